@@ -1,0 +1,28 @@
+// CDialogMessage: the program's one message box (error, warning, information,
+// question). GUI thread only. Every shortcut asks CMessagePresenter first.
+#pragma once
+
+#include <wx/string.h>
+
+class wxWindow;
+
+class CDialogMessage
+{
+public:
+  enum
+  {
+    ICON_WARNING = 256,
+    ICON_ERROR = 512,
+    ICON_QUESTION = 1024,
+    ICON_INFORMATION = 2048
+  };
+
+  // Yes/No question; returns 5103 (Yes) or 5104 (No).
+  static int Question(wxWindow* parent, const wxString& headline, const wxString& text);
+  static void Information(wxWindow* parent, const wxString& headline, const wxString& text);
+  static void Warning(wxWindow* parent, const wxString& headline, const wxString& text);
+  static void Error(wxWindow* parent, const wxString& headline, const wxString& text);
+
+private:
+  static int Show(wxWindow* parent, int icon, const wxString& headline, const wxString& text);
+};

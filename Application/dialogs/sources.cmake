@@ -1,0 +1,4 @@
+set(SUBSYSTEM_SOURCES
+  DialogMessage.cpp
+  MessagePresenter.cpp
+)

@@ -1,0 +1,155 @@
+#include "shell/Plumetra.h"
+
+#include <csignal>
+#include <sys/stat.h>
+
+#include <curl/curl.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+
+#include "shell/Log.h"
+#include "shell/LogStream.h"
+#include "util/Clock.h"
+
+namespace
+{
+wxString WithSeparator(const wxString& path)
+{
+  if (path.empty() || wxFileName::IsPathSeparator(path.Last()))
+    return path;
+  return path + wxFileName::GetPathSeparator();
+}
+
+void OnQuitSignal(int)
+{
+  // The toolkit calls this from its event loop, not from the signal context.
+  wxGetApp().RequestQuit();
+}
+}  // namespace
+
+CPlumetra::CPlumetra()
+{
+  CLog::Initialize();
+  m_StartTime = static_cast<int>(CClock::Now().GetTicks());
+  curl_global_init(CURL_GLOBAL_ALL);
+}
+
+CPlumetra::~CPlumetra()
+{
+  curl_global_cleanup();
+}
+
+wxString CPlumetra::GetPath(PATH_TYPE kind) const
+{
+  wxString program = WithSeparator(wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath());
+  switch (kind)
+  {
+  case PATH_PROGRAM: return program;
+  case PATH_RESOURCES: return program + L"resources/";
+  case PATH_SKINS_PROGRAM: return program + L"skins/";
+  case PATH_SKINS_CONFIG: return m_ConfigPath + L"skins/";
+  case PATH_PLUGINS: return program + L"plugins/";
+  case PATH_LOCALE_PROGRAM: return program + L"locale/";
+  case PATH_LOCALE_CONFIG: return m_ConfigPath + L"locale/";
+  case PATH_SCRIPTS_PROGRAM: return program + L"scripts/";
+  case PATH_SCRIPTS_CONFIG: return m_ConfigPath + L"scripts/";
+  case PATH_CONFIG: return m_ConfigPath;
+  case PATH_LOG: return m_LogPath;
+  case PATH_BACKUP: return m_BackupPath;
+  }
+  return program;
+}
+
+void CPlumetra::SetDisplayMonth(const wxDateTime& date)
+{
+  m_DisplayMonth = date.GetDateOnly();
+  m_DisplayMonth.SetDay(1);
+}
+
+void CPlumetra::RequestQuit()
+{
+  if (m_QuitRequested.exchange(true))
+    return;
+  CLog::Message(L"CPlumetra::RequestQuit(): Quit requested");
+  ExitMainLoop();
+}
+
+void CPlumetra::ChooseDirectories()
+{
+  wxString home = wxGetHomeDir();
+  wxString dotConfig = WithSeparator(home) + L".config";
+  wxString inConfig = WithSeparator(dotConfig) + L".plumetra2";
+  wxString inHome = WithSeparator(home) + L".plumetra2";
+  wxString chosen = inConfig;
+  if (!wxFileName::DirExists(inConfig) && wxFileName::DirExists(inHome))
+    chosen = inHome;
+  else if (!wxFileName::DirExists(dotConfig))
+    chosen = wxFileName::DirExists(inHome) ? inHome : inConfig;
+  if (!wxFileName::DirExists(chosen))
+  {
+    // Settings and the log hold secrets: the folder is the user's alone.
+    if (!wxFileName::DirExists(dotConfig) && chosen == inConfig)
+      ::mkdir(dotConfig.fn_str(), 0700);
+    ::mkdir(chosen.fn_str(), 0700);
+  }
+  m_ConfigPath = WithSeparator(chosen);
+  if (m_LogPath.empty())
+    m_LogPath = m_ConfigPath;
+  if (m_BackupPath.empty())
+    m_BackupPath = m_ConfigPath + L"backups/";
+  m_ConfigFile = m_ConfigPath + L"plumetra2.ini";
+}
+
+void CPlumetra::OpenLogFile()
+{
+  if (CLog::c_Mask == 0)
+  {
+    wxLog::EnableLogging(false);
+    return;
+  }
+  FILE* file = CLogStream::OpenLogFile(m_LogPath + L"plumetra2.log");
+  if (!file)
+  {
+    wxLog::EnableLogging(false);
+    return;
+  }
+  delete wxLog::SetActiveTarget(new CLogStream(file));
+}
+
+void CPlumetra::CloseLogFile()
+{
+  wxLog::Suspend();
+  // Replacing the file target deletes it, which closes the file.
+  delete wxLog::SetActiveTarget(new CLogStream(nullptr));
+}
+
+bool CPlumetra::OnInit()
+{
+  delete wxLog::SetActiveTarget(new CLogStream(nullptr));
+  wxLog::SetTimestamp(L"%X");
+
+  // The platform's quit request ends the run through the normal shutdown.
+  SetSignalHandler(SIGTERM, OnQuitSignal);
+  SetSignalHandler(SIGINT, OnQuitSignal);
+
+  ChooseDirectories();
+  OpenLogFile();
+  CLog::MessageArgs(L"Plumetra %i.%i.%i started", PLUMETRA_VERSION_MAJOR, PLUMETRA_VERSION_MINOR,
+                    PLUMETRA_VERSION_BUILD);
+  CLog::Debug(L"Debugging enabled");
+  CLog::VerboseArgs(L"Configuration directory: %s", m_ConfigPath);
+
+  SetDisplayMonth(CClock::Now());
+  CLog::DateTime(CLog::LOG_DEBUG, L"Display month:", m_DisplayMonth, false);
+
+  m_Initialized = true;
+  return true;
+}
+
+int CPlumetra::OnExit()
+{
+  m_Refreshing = true;
+  CLog::Message(L"CPlumetra::OnExit(): Shutting down");
+  CloseLogFile();
+  return wxApp::OnExit();
+}

@@ -1,0 +1,5 @@
+set(SUBSYSTEM_SOURCES
+  Log.cpp
+  LogStream.cpp
+  Plumetra.cpp
+)

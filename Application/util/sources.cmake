@@ -1,0 +1,6 @@
+set(SUBSYSTEM_SOURCES
+  Clock.cpp
+  MathParser.cpp
+  UtilAction.cpp
+  UtilText.cpp
+)

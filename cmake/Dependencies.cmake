@@ -1,0 +1,26 @@
+# Every third-party library, found once; targets link what they use.
+find_package(PkgConfig REQUIRED)
+
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS webview propgrid aui html xrc adv xml net core base)
+
+add_library(plumetra_wx INTERFACE)
+target_include_directories(plumetra_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+target_compile_definitions(plumetra_wx INTERFACE ${wxWidgets_DEFINITIONS})
+target_compile_options(plumetra_wx INTERFACE ${wxWidgets_CXX_FLAGS})
+target_link_libraries(plumetra_wx INTERFACE ${wxWidgets_LIBRARIES})
+
+pkg_check_modules(LIBICAL REQUIRED IMPORTED_TARGET libical)
+pkg_check_modules(LIBCURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.2)
+pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
+pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
+pkg_check_modules(GSTREAMER REQUIRED IMPORTED_TARGET gstreamer-1.0)
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+find_package(ZLIB REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+
+find_program(WXRC_PROGRAM NAMES wxrc wxrc-3.2 REQUIRED)

@@ -1,0 +1,54 @@
+// The test main shared by every test binary: starts the toolkit (without
+// running the program's start-up), turns toolkit assertions into test
+// failures and installs the seams.
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/image.h>
+
+#include "common/TestSeams.h"
+#include "shell/Plumetra.h"
+
+wxIMPLEMENT_APP_NO_MAIN(CPlumetra);
+
+namespace
+{
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg)
+{
+  ADD_FAILURE_AT(file.utf8_str(), line)
+      << "wx assertion in " << func.utf8_str() << ": " << cond.utf8_str() << " " << msg.utf8_str();
+}
+
+// Each test starts from the same clock, answers and captured output.
+class CSeamsListener : public testing::EmptyTestEventListener
+{
+  void OnTestStart(const testing::TestInfo&) override { testing_seams::Reset(); }
+};
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  testing::InitGoogleTest(&argc, argv);
+
+  // Fixed zone and language unless the caller chose them.
+  setenv("TZ", "Europe/Berlin", 0);
+  setenv("GDK_BACKEND", "x11", 1);
+  tzset();
+
+  if (!wxEntryStart(argc, argv))
+  {
+    fprintf(stderr, "The toolkit could not start (is DISPLAY set?)\n");
+    return 1;
+  }
+  wxSetAssertHandler(FailOnAssert);
+  wxInitAllImageHandlers();
+  testing_seams::Install();
+  testing::UnitTest::GetInstance()->listeners().Append(new CSeamsListener);
+
+  int result = RUN_ALL_TESTS();
+  wxEntryCleanup();
+  return result;
+}

@@ -1,0 +1,95 @@
+#include "common/TestSeams.h"
+
+#include <gtest/gtest.h>
+#include <wx/log.h>
+
+#include "shell/Log.h"
+#include "util/Clock.h"
+
+namespace testing_seams
+{
+namespace
+{
+std::deque<int> g_Answers;
+std::vector<PresentedMessage> g_Shown;
+std::vector<Launch> g_Launches;
+wxArrayString g_LogLines;
+
+// Keeps every finished log line in memory instead of a file.
+class CCapturingLog : public wxLog
+{
+protected:
+  void DoLogText(const wxString& line) override { g_LogLines.Add(line); }
+};
+}  // namespace
+
+wxDateTime DefaultNow()
+{
+  return wxDateTime(17, wxDateTime::Feb, 2026, 10, 30, 0);
+}
+
+void PrepareAnswer(int buttonId)
+{
+  g_Answers.push_back(buttonId);
+}
+
+const std::vector<PresentedMessage>& ShownMessages()
+{
+  return g_Shown;
+}
+
+const std::vector<Launch>& Launches()
+{
+  return g_Launches;
+}
+
+const wxArrayString& LogLines()
+{
+  wxLog::FlushActive();
+  return g_LogLines;
+}
+
+bool LogContains(const wxString& fragment)
+{
+  for (const wxString& line : LogLines())
+    if (line.Contains(fragment))
+      return true;
+  return false;
+}
+
+void Reset()
+{
+  CClock::Set(DefaultNow());
+  g_Answers.clear();
+  g_Shown.clear();
+  g_Launches.clear();
+  wxLog::FlushActive();
+  g_LogLines.clear();
+  CLog::c_Mask = 0x8007;
+}
+
+void Install()
+{
+  delete wxLog::SetActiveTarget(new CCapturingLog);
+  wxLog::EnableLogging(true);
+  wxLog::SetLogLevel(wxLOG_Max);
+
+  CMessagePresenter::SetHandler([](const PresentedMessage& message) {
+    g_Shown.push_back(message);
+    if (g_Answers.empty())
+    {
+      ADD_FAILURE() << "Unexpected message box: " << message.headline.utf8_str() << " / "
+                    << message.text.utf8_str();
+      return static_cast<int>(wxID_CANCEL);
+    }
+    int answer = g_Answers.front();
+    g_Answers.pop_front();
+    return answer;
+  });
+  CLauncher::SetHandler([](CLauncher::eKind kind, const wxArrayString& arguments) {
+    g_Launches.push_back({kind, arguments});
+    return true;
+  });
+  Reset();
+}
+}  // namespace testing_seams

@@ -1,0 +1,44 @@
+// Seams every test can use: a pinned clock, prepared answers for message
+// boxes, captured launches, and a captured log.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include "dialogs/MessagePresenter.h"
+#include "platform/Launcher.h"
+
+namespace testing_seams
+{
+// The date every test starts from unless it pins another: a Tuesday in
+// winter, away from daylight-saving changes.
+wxDateTime DefaultNow();
+
+// Message boxes: answers are taken in order; a box shown with no prepared
+// answer fails the running test and is answered with Cancel.
+void PrepareAnswer(int buttonId);
+const std::vector<PresentedMessage>& ShownMessages();
+
+struct Launch
+{
+  CLauncher::eKind kind;
+  wxArrayString arguments;
+};
+const std::vector<Launch>& Launches();
+
+// Lines written through the toolkit's logging since the last Reset().
+const wxArrayString& LogLines();
+// True when some captured line contains `fragment`.
+bool LogContains(const wxString& fragment);
+
+// Back to the start state: clock pinned to DefaultNow(), no answers, no
+// captured messages, launches or log lines, default log mask.
+void Reset();
+
+// Installs the seams (called once by the test main).
+void Install();
+}  // namespace testing_seams
