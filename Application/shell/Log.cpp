@@ -119,7 +119,8 @@ bool FormatInto(wxString& out, const wchar_t* format, va_list args)
     switch (conversion)
     {
     case L's':
-      if (length == L"l")
+    case L'S':  // the C library's spelling of "%ls"
+      if (length == L"l" || conversion == L'S')
       {
         const wchar_t* text = va_arg(args, const wchar_t*);
         out += PadText(text ? wxString(text) : wxString(L"(null)"), flags, width, precision);
@@ -233,7 +234,7 @@ wxString CLog::Format(const wchar_t* format, va_list args)
   return ok ? out : wxString();
 }
 
-wxString CLog::FormatArgs(const wchar_t* format, ...)
+wxString CLog::FormatRaw(const wchar_t* format, ...)
 {
   va_list args;
   va_start(args, format);
@@ -257,6 +258,12 @@ void CLog::Log(const wxString& prefix, const wxString& text)
   if (wxLog::IsEnabled() && wxLog::IsLevelEnabled(wxLOG_Message, wxLOG_COMPONENT))
   {
     wxLogRecordInfo info(__FILE__, __LINE__, __func__, wxLOG_COMPONENT);
+    // The toolkit's formatter prints this time before our stamp; it leaves
+    // it at 0 for records handed to OnLog directly.
+    info.timestampMS = static_cast<wxLongLong_t>(wxDateTime::Now().GetTicks()) * 1000;
+#if WXWIN_COMPATIBILITY_3_0
+    info.timestamp = wxDateTime::Now().GetTicks();
+#endif
     // The text goes to the toolkit as a finished message, never as a format.
     wxLog::OnLog(wxLOG_Message, L"[" + stamp + L"] " + prefix + text, info);
   }

@@ -53,37 +53,41 @@ public:
   static void ErrorArgs(const wchar_t* format, const Args&... args)
   {
     if (c_Mask & LOG_ERROR)
-      Log(L"ERROR: ", FormatArgs(format, Pass(args)...));
+      Log(L"ERROR: ", FormatRaw(format, Pass(args)...));
   }
   template <typename... Args>
   static void WarningArgs(const wchar_t* format, const Args&... args)
   {
     if (c_Mask & LOG_WARNING)
-      Log(L"WARNING: ", FormatArgs(format, Pass(args)...));
+      Log(L"WARNING: ", FormatRaw(format, Pass(args)...));
   }
   template <typename... Args>
   static void MessageArgs(const wchar_t* format, const Args&... args)
   {
     if (c_Mask & LOG_MESSAGE)
-      Log(wxEmptyString, FormatArgs(format, Pass(args)...));
+      Log(wxEmptyString, FormatRaw(format, Pass(args)...));
   }
   template <typename... Args>
   static void VerboseArgs(const wchar_t* format, const Args&... args)
   {
     if (c_Mask & LOG_VERBOSE)
-      Log(wxEmptyString, FormatArgs(format, Pass(args)...));
+      Log(wxEmptyString, FormatRaw(format, Pass(args)...));
   }
   template <typename... Args>
   static void DebugArgs(const wchar_t* format, const Args&... args)
   {
     if (c_Mask & LOG_DEBUG)
-      Log(L"DEBUG: ", FormatArgs(format, Pass(args)...));
+      Log(L"DEBUG: ", FormatRaw(format, Pass(args)...));
   }
 
   // "%s" becomes a wide conversion and "%S" an 8-bit one, then the C rules
   // apply; a broken format or argument list gives the empty text.
   static wxString Format(const wchar_t* format, va_list args);
-  static wxString FormatArgs(const wchar_t* format, ...);
+  template <typename... Args>
+  static wxString FormatArgs(const wchar_t* format, const Args&... args)
+  {
+    return FormatRaw(format, Pass(args)...);
+  }
 
   // One line: elapsed-time stamp, prefix, text. Does not test the mask.
   static void Log(const wxString& prefix, const wxString& text);
@@ -101,6 +105,8 @@ public:
 
 private:
   static wxCriticalSection m_LogGuard;
+
+  static wxString FormatRaw(const wchar_t* format, ...);
 
   // Only plain values may cross the C variadic boundary; texts are turned
   // into pointers that live as long as the caller's arguments.

@@ -20,6 +20,14 @@ wxString WithSeparator(const wxString& path)
   return path + wxFileName::GetPathSeparator();
 }
 
+// Debian's toolkit keeps its assertions live, and the default handler opens
+// a modal box on the user's desktop; a log line is what the user needs.
+void LogAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+               const wxString& msg)
+{
+  CLog::ErrorArgs(L"Assertion failed in %s (%s:%i): %s %s", func, file, line, cond, msg);
+}
+
 void OnQuitSignal(int)
 {
   // The toolkit calls this from its event loop, not from the signal context.
@@ -127,6 +135,7 @@ bool CPlumetra::OnInit()
 {
   delete wxLog::SetActiveTarget(new CLogStream(nullptr));
   wxLog::SetTimestamp(L"%X");
+  wxSetAssertHandler(LogAssert);
 
   // The platform's quit request ends the run through the normal shutdown.
   SetSignalHandler(SIGTERM, OnQuitSignal);

@@ -1,5 +1,6 @@
 set(SUBSYSTEM_SOURCES
   Clock.cpp
+  MathOperation.cpp
   MathParser.cpp
   UtilAction.cpp
   UtilText.cpp

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing and builds the program and its tests into build/
+# (or $BUILD_DIR). The staged program ends up in $BUILD_DIR/stage.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh
+BUILD_DIR=${BUILD_DIR:-build}
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$BUILD_DIR" -j"$(nproc)"
