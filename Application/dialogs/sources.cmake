@@ -1,4 +1,12 @@
 set(SUBSYSTEM_SOURCES
   DialogMessage.cpp
   MessagePresenter.cpp
+  AutoCompleteComboBox.cpp
+  AutoCompleteTextCtrl.cpp
+  DialogBulkChange.cpp
+  DialogComponent.cpp
+  DialogDayRange.cpp
+  DialogEvent.cpp
+  DialogTodo.cpp
+  HoverButton.cpp
 )

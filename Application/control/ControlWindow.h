@@ -1,0 +1,192 @@
+// CControlWindow: the hidden frame that is the GUI thread's hub. It receives
+// every custom command event and every menu command, owns the program-wide
+// timers (the one-second tick that flushes model changes, saves deferred
+// settings and notices a new day), keeps the application-level script
+// registries, the menu context of the last context menu, the open editors
+// and the script downloads. Created at start-up and deleted near the end of
+// shutdown by the application object. Other threads may only post events to
+// it (AddPendingEvent); everything else is GUI thread only.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/datetime.h>
+#include <wx/dynarray.h>
+#include <wx/frame.h>
+#include <wx/timer.h>
+#include <wx/variant.h>
+
+#include "control/CustomEvent.h"
+#include "dialogs/DialogComponent.h"
+#include "lists/TodoSorting.h"
+#include "model/IcalHandles.h"
+#include "util/Collections.h"
+
+class wxMenu;
+class wxMenuBar;
+class CalendarComponent;
+class CContextMenu;
+class CDialogMessage;
+class CDownloadThread;
+class CWindowContainer;
+
+// One script timer.
+struct TimerData
+{
+  std::unique_ptr<wxTimer> timer;
+  int function = 0;  // callback reference in the script registry
+  int id = 0;        // chosen by the toolkit
+  wxString name;     // handed back to the callback
+};
+
+// One application-level script event handler.
+struct LuaHandlerData
+{
+  int eventId = 0;
+  int function = 0;  // callback reference
+  wxString extra;    // handed back to the callback
+};
+
+// One script menu item; record i belongs to command id 10000 + i.
+struct LuaMenuItemData
+{
+  int function = 0;  // callback reference
+  wxString value;    // the item's key in the script's menu table
+};
+
+using CTimerArray = std::vector<std::unique_ptr<TimerData>>;
+// Running script downloads, owned until they have reported.
+WX_DEFINE_ARRAY_PTR(CDownloadThread*, CDownloaderArray);
+
+class CControlWindow : public wxFrame
+{
+ public:
+  // Timer ids.
+  enum
+  {
+    TIMER_TICK = 303,          // 1000 ms, repeating
+    TIMER_REDRAW = 304,        // delayed full redraw
+    TIMER_RESUME = 305,        // after the computer woke
+    TIMER_TRAY_TOOLTIP = 306,  // the status item's tooltip
+    TIMER_RELOAD = 308         // coalesced calendar reloads (500 ms)
+  };
+
+  // Menu command ranges handled by OnCommand.
+  enum
+  {
+    SCRIPT_MENU_FIRST_ID = 10000,
+    SCRIPT_MENU_LAST_ID = 19999
+  };
+
+  // Hidden; starts the one-second tick.
+  CControlWindow();
+  ~CControlWindow() override;
+
+  // ---- Custom command events ----
+  // 2000: runs the Action in the client data and deletes it.
+  void OnExecuteCommand(wxCommandEvent& event);
+  // 2001: the full refresh.
+  void OnRefreshSettings(wxCommandEvent& event);
+  void OnShowMessage(wxCommandEvent& event);        // 2002
+  void OnInstallCommand(wxCommandEvent& event);     // 2003
+  void OnReloadComponents(wxCommandEvent& event);   // 2004
+  void OnWriteSetting(wxCommandEvent& event);       // 2005
+  void OnAddCommand(wxCommandEvent& event);         // 2006
+  void OnScriptDownloaded(wxCommandEvent& event);   // 2007
+  void OnVersionDownloaded(wxCommandEvent& event);  // 2008
+  void OnUpdateStatus(wxCommandEvent& event);       // 2010
+  void OnEventWritten(wxCommandEvent& event);       // 2011
+  // 2013 of a skin settings dialog this window opened.
+  void OnUpdateSkinSettings(wxCommandEvent& event);
+  void OnDisplayChanged(wxDisplayChangedEvent& event);
+
+  // ---- Timers ----
+  void OnTimer(wxTimerEvent& event);
+  // "" reloads every calendar.
+  void ReloadComponents(const wxString& calendarId);
+  // Positions, stacks and shows the today window (always: whatever its
+  // settings say); nothing without one.
+  void ShowTodayWindow(bool always);
+  void HideTodayWindow();
+  void ResumePower();
+  void SetMenuDate(wxDateTime date);
+  // No global hotkeys on this platform: these do nothing.
+  void RegisterHotkeys();
+  void UnregisterHotkeys();
+  void OnHotkey(wxKeyEvent& event);
+
+  // ---- Application-level script registries ----
+  // interval in ms; functionRef: callback reference.
+  void CreateScriptTimer(int interval, int functionRef, const wxString& name);
+  void ClearScriptTimers();
+  void SetLuaEventHandler(int functionRef, int eventId, wxString extra);
+  // An empty map gives the handlers nil.
+  void HandleLuaEvent(int eventId, const CStringMap& values);
+  void ClearScriptHandlers();
+  // The window takes the menu; values are its items' keys in id order.
+  void RegisterMenu(CContextMenu* menu, const wxArrayString& values, int functionRef);
+  void ClearScriptMenus();
+  void CreateScriptDownloader(const wxString& url, int functionRef, const wxString& element,
+                              const wxString& skin, const wxString& user);
+  void OnScriptTimer(wxTimerEvent& event);
+
+  // ---- Update check ----
+  void CheckForUpdates();
+  // The running thread posting 2008 to the receiver, or null.
+  static CDownloadThread* StartUpdateCheckThread(wxEvtHandler* receiver, bool force);
+  static void ComparePlumetraVersion(wxString text, wxWindow* parent, bool verbose);
+
+  // ---- Menus ----
+  void CreateMenuBar();
+  void InstallMenuBar();
+  void EnableMenuBar(bool enable);
+  // Never null; the caller hands it back to DeleteMenu after use. window
+  // may be null (the status item); point in client pixels.
+  CContextMenu* CreateMenu(CWindowContainer* window, wxPoint point);
+  // Takes the script items back out, then deletes the menu.
+  void DeleteMenu(wxMenu* menu);
+  CContextMenu* CreateMonthsMenu();
+  CContextMenu* CreateWindowsMenu();
+  CContextMenu* CreateCalendarsMenu();
+  CContextMenu* CreateScheduleMenu(CWindowContainer* window);
+  void OnCommand(wxCommandEvent& event);
+
+  // ---- Item commands ----
+  void DeleteComponent(CalendarComponent* component);
+  void DeleteAllEvents();
+  // A changed copy of the task's component the caller owns, or null (no
+  // task, no component, or read-only). command: 157, 169, 170, 171, or any
+  // other for in process with the percentage.
+  icalcomponent* HandleTaskStatus(CalendarComponent* task, int command, int percent);
+
+  // ---- Fields ----
+  wxTimer m_TickTimer;
+  wxTimer m_RedrawTimer;
+  wxTimer m_ResumeTimer;
+  wxTimer m_TrayTooltipTimer;
+  wxTimer m_ReloadTimer;
+  CTimerArray m_ScriptTimers;
+  CDownloaderArray m_Downloaders;
+  CDownloadThread* m_UpdateThread = nullptr;
+  CStringSet m_ReloadCalendars;
+  // The menu context, written by whoever opens a menu or dialog for the user.
+  wxArrayString m_MenuComponents;  // UIDs of the items the menu was opened on
+  wxDateTime m_MenuDate;           // invalid: no date
+  wxString m_MenuWindow;
+  wxString m_MenuSkin;
+  int m_MenuSorting = TODO_SORT_NONE;  // an eTodoListSorting key
+  wxVariant m_MenuGroupValue;
+  wxString m_MenuWindowKey;  // skin "::" window
+  wxDateTime m_LastDate;     // last seen by the tick
+  int m_LastSaveCount = 0;   // pending-save counter seen by the last tick
+  bool m_FirstTick = true;
+  CDialogMessage* m_MessageDialog = nullptr;  // modeless box reused by 2002
+  wxMenuBar* m_MenuBar = nullptr;
+  std::vector<std::unique_ptr<LuaHandlerData>> m_LuaHandlers;
+  CDialogComponentArray m_Editors;  // open editors, not owned
+  int m_LastScriptMenuId = 0;
+  std::vector<std::unique_ptr<CContextMenu>> m_ScriptMenus;
+  std::vector<std::unique_ptr<LuaMenuItemData>> m_ScriptMenuItems;
+};

@@ -1,0 +1,33 @@
+// CDropTarget: the one entry through which a file the user hands to the
+// program is installed or imported: skin packages, skin add-ons and language
+// packages are installed, other files are offered to the calendar kinds that
+// import. Static helpers do the work; the drop target itself holds no data.
+// GUI thread only.
+#pragma once
+
+#include <wx/dnd.h>
+#include <wx/filename.h>
+#include <wx/string.h>
+
+class wxWindow;
+class CCalendarHandler;
+
+class CDropTarget : public wxFileDropTarget
+{
+ public:
+  CDropTarget() = default;
+
+  // Installs each file in turn; the result of the last, false for none.
+  bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& fileNames) override;
+
+  // source: the file; target: normally empty, at most the name to install a
+  // package under; quiet suppresses the closing report and the refresh.
+  static bool Install(wxFileName source, wxFileName target, bool quiet);
+  // False only when the handler cannot read the file. The handler stays the
+  // caller's; parent may be null.
+  static bool Import(CCalendarHandler* handler, const wxString& path, wxWindow* parent, bool quiet);
+  // True when a new package replaced the destination; an empty version
+  // skips the version test.
+  static bool MergeFiles(const wxFileName& addon, const wxFileName& base, const wxFileName& destination,
+                         const wxString& version);
+};

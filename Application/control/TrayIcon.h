@@ -1,0 +1,79 @@
+// CTrayIcon: the status item that shows today's day of the month (or the
+// week number) from a skin element, with the calendars' transfer state as a
+// small overlay and in its tooltip, and a copy of the main context menu.
+// Created at start-up and deleted at shutdown by the application object;
+// bound to a skin by the skin loading. GUI thread only.
+#pragma once
+
+#include <wx/gdicmn.h>
+#include <wx/icon.h>
+#include <wx/image.h>
+#include <wx/string.h>
+#include <wx/taskbar.h>
+#include <wx/timer.h>
+
+#include "util/Collections.h"
+
+class CSkin;
+
+class CTrayIcon : public wxTaskBarIcon
+{
+ public:
+  enum
+  {
+    ANIMATION_TIMER_ID = 307
+  };
+
+  // Calendar status values of SetStatus.
+  enum
+  {
+    STATUS_IDLE = 0,
+    STATUS_OFFLINE = 1,  // an error, or offline
+    STATUS_SYNC = 2      // a transfer is running
+  };
+
+  // Shows nothing until a skin is bound and UpdateIcon runs.
+  CTrayIcon();
+  // Stops the animation and hides the status item.
+  ~CTrayIcon() override;
+
+  // Hides the status item; true when it was shown.
+  bool RemoveIcon() override;
+
+  // Binds the object to a skin and loads the overlays; the element name is
+  // kept.
+  void Initialize(CSkin* skin);
+  // Redraws for today; rebuild removes and adds the item and its menu again.
+  void UpdateIcon(bool rebuild);
+  void UpdateIcon(int number, bool rebuild);
+  void SetStatus(int status, wxString calendarId);
+  // Screen position of the status item, (-1, -1) when unknown.
+  wxPoint GetIconPos();
+  wxString GetIconText();
+  wxImage CreateTrayImage();
+
+  void OnMouseMove(wxTaskBarIconEvent& event);
+  void OnLeftDown(wxTaskBarIconEvent& event);
+  void OnRightDown(wxTaskBarIconEvent& event);
+  void OnLeftDblClick(wxTaskBarIconEvent& event);
+  void OnRightDblClick(wxTaskBarIconEvent& event);
+  // Hands menu commands on to the control window.
+  void OnCommand(wxCommandEvent& event);
+  void OnTimer(wxTimerEvent& event);
+
+  CSkin* m_Skin = nullptr;  // not owned
+  wxString m_Element;       // the element shown; set by the skin loading
+  wxIcon m_Icon;
+  int m_Number = 0;    // day of the month or week number
+  CIndexMap m_Status;  // calendar id -> last status
+  bool m_Offline = false;
+  bool m_Syncing = false;
+  wxImage m_OfflineImage;
+  wxImage m_SyncImage;
+  wxTimer m_AnimationTimer;
+  int m_AnimationStep = 0;  // 0 to 3
+
+ protected:
+  // The status item's menu; built from the main context menu.
+  wxMenu* CreatePopupMenu() override;
+};

@@ -1,0 +1,5 @@
+set(SUBSYSTEM_SOURCES
+  ContextMenu.cpp
+  ControlWindow.cpp
+  DropTarget.cpp
+  TrayIcon.cpp)

@@ -1,0 +1,25 @@
+// CAutoCompleteComboBox: a combo box with pictures that completes typed text
+// from its own entries. Owned by its parent window; GUI thread only.
+#pragma once
+
+#include <wx/bmpcbox.h>
+
+class CAutoCompleteComboBox : public wxBitmapComboBox
+{
+  wxDECLARE_DYNAMIC_CLASS(CAutoCompleteComboBox);
+
+ public:
+  CAutoCompleteComboBox();
+  // The toolkit's combo-box arguments; the control also receives Tab.
+  CAutoCompleteComboBox(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
+                        const wxSize& size, int count, const wxString choices[], long style = 0,
+                        const wxValidator& validator = wxDefaultValidator,
+                        const wxString& name = wxBitmapComboBoxNameStr);
+  ~CAutoCompleteComboBox() override;
+
+  void OnTextUpdated(wxCommandEvent& event);
+  void OnComboBox(wxCommandEvent& event);
+
+  wxString m_PreviousText;
+  bool m_ChosenFromList = false;
+};

@@ -1,0 +1,281 @@
+// CDialogComponent: the common base of the event editor and the task
+// editor: one non-modal frame editing one event or task (or creating one),
+// with the shared fields, target calendars and categories, recurrence,
+// alarm rows, templates, info lines, the wait for the calendars' write
+// reports, closing, deleting and printing. Any number may be open; each
+// registers with the control window and destroys itself when closed. GUI
+// thread only.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <wx/bitmap.h>
+#include <wx/dateevt.h>
+#include <wx/datetime.h>
+#include <wx/dynarray.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/string.h>
+#include <wx/timer.h>
+
+#include "model/IcalHandles.h"
+#include "util/Collections.h"
+
+class wxBitmapButton;
+class wxBitmapComboBox;
+class wxButton;
+class wxCheckBox;
+class wxComboBox;
+class wxDatePickerCtrl;
+class wxListBox;
+class wxRadioButton;
+class wxSpinCtrl;
+class wxStaticText;
+class wxTextCtrl;
+class wxWindow;
+class CalendarComponent;
+class CItemCalendar;
+class CDialogComponent;
+struct ComponentTemplate;
+
+// Method of an alarm row.
+enum eAlarmType
+{
+  ALARM_TYPE_ALERT = 0,
+  ALARM_TYPE_EMAIL = 1,
+  ALARM_TYPE_SMS = 2
+};
+
+// Choice of the alarm sound chooser.
+enum eAlarmChoice
+{
+  ALARM_CHOICE_DEFAULT = 0,
+  ALARM_CHOICE_CUSTOM = 1,
+  ALARM_CHOICE_NONE = 2
+};
+
+// One alarm row; the controls belong to the row's parent window.
+struct AlarmControl
+{
+  wxStaticText* m_Label = nullptr;
+  wxSpinCtrl* m_Value = nullptr;             // id 1009: number of units
+  wxComboBox* m_Unit = nullptr;              // id 1010: 0 minutes, 1 hours, 2 days
+  wxBitmapButton* m_SoundButton = nullptr;   // id 1011
+  wxBitmapButton* m_RemoveButton = nullptr;  // id 1065
+  wxString m_Sound;                          // "" = the default sound
+  bool m_NoSound = false;
+  wxComboBox* m_Method = nullptr;  // id 1008: an eAlarmType
+};
+
+WX_DEFINE_ARRAY_PTR(AlarmControl*, CAlarmControlArray);
+// The open editors, in order of construction; the control window holds one.
+WX_DEFINE_ARRAY_PTR(CDialogComponent*, CDialogComponentArray);
+// Category name -> sample image.
+using CBitmapMap = std::unordered_map<wxString, wxBitmap, wxStringHash, wxStringEqual>;
+
+class CDialogComponent : public wxFrame
+{
+ public:
+  // Window names; the application closes every open editor by them.
+  static constexpr const wchar_t* c_EventDialogName = L"EventDialog";
+  static constexpr const wchar_t* c_TodoDialogName = L"TodoDialog";
+
+  // Bits of m_Changes.
+  enum
+  {
+    CHANGED_FIELD = 0x01,
+    CHANGED_ALARMS = 0x02,
+    CHANGED_CALENDAR = 0x04,
+    CHANGED_END = 0x08,
+    CHANGED_TIME = 0x10
+  };
+
+  // Registers the editor with the control window; the subclass loads the
+  // frame. windowKey: skin "::" window of the window it was opened from, or "".
+  explicit CDialogComponent(const wxString& windowKey);
+  // Unregisters the editor and frees the alarm rows and exception dates.
+  ~CDialogComponent() override;
+
+  // ---- Virtual steps, in the order the subclasses keep ----
+  virtual void OnSave(wxCommandEvent& event);
+  virtual void InitializeControls();
+  virtual void UpdateControls();
+  // kind: an icalcomponent_kind. A new component the caller owns.
+  virtual icalcomponent* CreateComponent(int kind, icaltimezone* zone);
+  // Takes the component.
+  virtual void AddComponent(icalcomponent* component);
+  virtual void CreateAlarm(icalcomponent* component, icaltimezone* zone);
+  virtual void ParseAlarm(icalcomponent* component);
+  virtual void SetFromTemplate(ComponentTemplate* preset);
+  // A new record the caller owns.
+  virtual ComponentTemplate* CreateTemplate(const wxString& name);
+  // unit: 0 minutes, 1 hours, 2 days.
+  virtual void CreateNewAlarm(int value, int unit, eAlarmType method, const wxString& sound, bool noSound);
+
+  // ---- Controls and times ----
+  // occurrence: the clicked occurrence of a recurring item, or null.
+  void InitializeFromComponent(CalendarComponent* item, const wxDateTime* occurrence);
+  void EnableMenuItems();
+  void InitializeRecurrence(const wxDateTime& date, bool keepWeekdays);
+  void ParseRecurrence(icalcomponent* component, const wxDateTime& base, bool allDay, bool baseInUtc);
+  void CreateRecurrence(icalcomponent* component, const wxDateTime& base, bool allDay, icaltimezone* zone);
+  wxDateTime GetStart();
+  wxDateTime GetEnd(bool forceTime);
+  void SetStart(wxDateTime date);
+  void SetEnd(wxDateTime date);
+  void SetDateValue(wxDatePickerCtrl* picker, const wxDateTime& date);
+  void SetTimeToControl(wxComboBox* list, const wxDateTime& time);
+  void GetTimeFromControl(wxComboBox* list, wxDateTime& time);
+
+  // ---- Calendars and categories ----
+  wxString FilterCalendars(wxString list);
+  wxArrayString GetEnabledCalendars();
+  // Target ids joined by ";".
+  wxString GetSelectedCalendars();
+  // Null when none applies.
+  icaltimezone* FindCalendarTimezone();
+  wxString GetSelectedCategories();
+  void SetSelectedCategories(const wxString& list);
+  // May replace either control by a new one and update the reference.
+  static void FillCategories(wxTextCtrl*& text, wxStaticText* label, wxBitmapComboBox*& combo,
+                             wxButton* button);
+  // True when the user confirmed a new selection.
+  static bool SelectCategories(CStringMap& categories, wxTextCtrl* text, wxWindow* parent);
+  // Never null.
+  static wxBitmap* GetCategoryBitmap(const wxString& name);
+  static void CreateCategoryBitmaps();
+  static void ClearCategoryBitmaps();
+
+  // ---- Saving, closing, templates ----
+  // 5103 save, 5104 discard, 5101 cancel.
+  int SaveChanges();
+  void WaitForWrite();
+  // A write report of event 2011.
+  void SetEventWritten(bool success, const wxString& calendarId);
+  void SaveToFile(icalcomponent* component);
+  void ShowInfoText(wxString text, bool upper);
+  void RefreshTemplateMenu();
+  void SetDefaultTemplate();
+
+  // ---- Alarm rows ----
+  unsigned int GetMaxAlarmCount();
+  void RemoveAllAlarms(bool keep);
+  // The row builder shared with the bulk-change dialog; null when the parent
+  // has no sizer. index: into the parent's sizer, -1 before the last item.
+  static AlarmControl* CreateNewAlarm(wxWindow* parent, int value, int unit, eAlarmType method,
+                                      const wxString& sound, bool isTodo, const wxImage& removeImage,
+                                      const wxImage& soundImage, int index, bool noSound);
+  static void RemoveAlarm(wxWindow* parent, CAlarmControlArray& alarms, AlarmControl* alarm);
+  static void EnableAlarmControls(wxComboBox* method, bool enable);
+  static bool ChooseAlarmSound(wxObject* source, CAlarmControlArray& alarms, wxWindow* parent,
+                               bool allowCustom);
+  static void CreateAlarms(icalcomponent* component, CAlarmControlArray& alarms, bool changed, bool google,
+                           icaltimezone* zone);
+
+  // ---- Event handlers ----
+  void OnClose(wxCloseEvent& event);
+  void OnRightUp(wxMouseEvent& event);
+  void OnContextMenu(wxContextMenuEvent& event);
+  void OnStartDateChanged(wxDateEvent& event);
+  void OnEndDateChanged(wxDateEvent& event);
+  void OnStartTimeChanged(wxCommandEvent& event);
+  void OnEndTimeChanged(wxCommandEvent& event);
+  void OnKillFocusStartTime(wxFocusEvent& event);
+  void OnKillFocusEndTime(wxFocusEvent& event);
+  void UpdateControlsHandler(wxCommandEvent& event);
+  void OnFieldChanged(wxCommandEvent& event);
+  void OnCalendarChanged(wxCommandEvent& event);
+  void OnExceptionAdd(wxCommandEvent& event);
+  void OnExceptionDelete(wxCommandEvent& event);
+  void OnSelectCalendars(wxCommandEvent& event);
+  void OnSelectCategories(wxCommandEvent& event);
+  void OnAddAlarm(wxCommandEvent& event);
+  void OnEditAlarm(wxCommandEvent& event);
+  void OnRemoveAlarm(wxCommandEvent& event);
+  void OnAlarmSound(wxCommandEvent& event);
+  void OnAlarmMethodChanged(wxCommandEvent& event);
+  void OnOK(wxCommandEvent& event);
+  void OnCancel(wxCommandEvent& event);
+  void OnDelete(wxCommandEvent& event);
+  void OnPrint(wxCommandEvent& event);
+  void OnSaveTemplate(wxCommandEvent& event);
+  void OnDeleteTemplate(wxCommandEvent& event);
+  void OnSetTemplate(wxCommandEvent& event);
+  void OnTemplate(wxCommandEvent& event);
+  void OnCharHook(wxKeyEvent& event);
+  void OnDescriptionKey(wxKeyEvent& event);
+  void OnTimer(wxTimerEvent& event);
+
+  // ---- Fields ----
+  wxString m_DialogName;  // "EventDialog" or "TodoDialog": frame, window and settings name
+  wxString m_WindowKey;
+  wxTextCtrl* m_textCtrlSummary = nullptr;           // 1000
+  wxComboBox* m_comboBoxLocation = nullptr;          // 1001
+  wxTextCtrl* m_textCtrlUrl = nullptr;               // 1059
+  wxCheckBox* m_checkBoxPrivate = nullptr;           // 1002
+  wxBitmapButton* m_buttonAddAlarm = nullptr;        // 1064
+  wxTextCtrl* m_textCtrlDescription = nullptr;       // 1012
+  wxComboBox* m_comboBoxCalendar = nullptr;          // 1061
+  wxStaticText* m_labelCalendar = nullptr;           // 1060
+  wxTextCtrl* m_textCtrlCalendars = nullptr;         // 1013
+  wxButton* m_buttonSelectCalendars = nullptr;       // 1014
+  wxBitmapComboBox* m_comboBoxCategories = nullptr;  // 1067
+  wxStaticText* m_labelCategories = nullptr;         // 1066
+  wxTextCtrl* m_textCtrlCategories = nullptr;        // 1015
+  wxButton* m_buttonSelectCategories = nullptr;      // 1016
+  wxCheckBox* m_checkBoxAllDay = nullptr;            // 1007; the all-day slot
+  wxDatePickerCtrl* m_datePickerStart = nullptr;     // 1003
+  wxComboBox* m_comboBoxStartTime = nullptr;         // 1004
+  wxDatePickerCtrl* m_datePickerEnd = nullptr;       // 1005 (task: due)
+  wxComboBox* m_comboBoxEndTime = nullptr;           // 1006 (task: due)
+  wxDateTime m_Start;
+  wxDateTime m_End;
+  wxCheckBox* m_checkBoxRepeatEvery = nullptr;        // 1017
+  wxSpinCtrl* m_spinCtrlInterval = nullptr;           // 1018
+  wxComboBox* m_comboBoxRecurrence = nullptr;         // 1019
+  wxCheckBox* m_checkBoxWeekdays[7] = {};             // Sunday 1026, Monday 1020 .. Saturday 1025
+  wxRadioButton* m_radioMonthly[6] = {};              // 1027 .. 1032
+  wxRadioButton* m_radioButtonForever = nullptr;      // 1033
+  wxRadioButton* m_radioButtonNumber = nullptr;       // 1034
+  wxSpinCtrl* m_spinCtrlNumber = nullptr;             // 1035
+  wxRadioButton* m_radioButtonUntil = nullptr;        // 1036
+  wxDatePickerCtrl* m_datePickerUntil = nullptr;      // 1037
+  wxButton* m_buttonAddException = nullptr;           // 1040
+  wxButton* m_buttonRemoveException = nullptr;        // 1041
+  wxDatePickerCtrl* m_datePickerException = nullptr;  // 1039
+  wxListBox* m_listBoxExceptions = nullptr;           // 1038
+  wxStaticText* m_labelUpdating = nullptr;            // 1063
+  icaltimezone* m_TimeZone = nullptr;                 // not owned; null for a new item
+  wxStaticText* m_labelTimeZone = nullptr;            // 1075
+  wxStaticText* m_textTimeZone = nullptr;             // 1076
+  wxButton* m_buttonOK = nullptr;                     // 5100
+  wxButton* m_buttonDelete = nullptr;                 // 1050
+  bool m_IsStored = false;
+  int m_CalendarRequirement = 0x2;  // 0x22 events, 0x42 tasks
+  wxString m_UID;
+  wxImage m_ImageSpeaker;
+  wxImage m_ImageSpeakerFaded;
+  wxImage m_ImageAddAlarm;
+  wxImage m_ImageAddAlarmFaded;
+  wxImage m_ImageRemove;
+  CAlarmControlArray m_Alarms;  // owned records
+  std::vector<wxDateTime> m_ExceptionDates;
+  int m_MonthlyOptions = 0;
+  int m_StartWeekday = -1;  // 0 Sunday .. 6 Saturday
+  CStringMap m_AllCategories;
+  CStringSet m_PendingWrites;  // calendar ids whose write report is awaited
+  bool m_IsTodo = false;
+  int m_Changes = 0;
+  wxString m_TemplateName;
+  bool m_FromReadOnlyCalendar = false;
+  bool m_ReadOnly = false;
+  bool m_AlarmSoundAllowed = true;
+  wxTimer m_Timer;  // id 309, every 300 ms while waiting for writes
+
+  static CBitmapMap c_CategoryBitmaps;
+  static wxBitmap c_DefaultCategoryBitmap;
+  // Set by every calendar item when it is created; draws the samples.
+  static CItemCalendar* c_CalendarItem;
+};

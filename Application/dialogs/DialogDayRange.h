@@ -1,0 +1,22 @@
+// CDialogDayRange: a small modal dialog asking for a range of days, built
+// in code; the caller reads the two calendar controls after OK. GUI thread
+// only.
+#pragma once
+
+#include <wx/dialog.h>
+
+class wxGenericCalendarCtrl;
+
+class CDialogDayRange : public wxDialog
+{
+ public:
+  // The title passed in is replaced.
+  CDialogDayRange(wxWindow* parent, int id, wxString title, wxPoint position, wxSize size, int style);
+  ~CDialogDayRange() override;
+
+  // Centres on the screen, then runs modally: 5100 OK, 5101 Cancel.
+  int ShowModal() override;
+
+  wxGenericCalendarCtrl* m_From = nullptr;
+  wxGenericCalendarCtrl* m_To = nullptr;
+};

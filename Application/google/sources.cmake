@@ -1,0 +1,5 @@
+set(SUBSYSTEM_SOURCES
+  DialogAuthenticate.cpp
+  GoogleCalendarHandler.cpp
+  GoogleTasksHandler.cpp
+)

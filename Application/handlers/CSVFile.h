@@ -1,0 +1,41 @@
+// CCSVFile: one comma-separated file in memory, a header row of column names
+// and data rows of text values. Used on the stack by one import or export of
+// the CSV kind (GUI thread). Reading decodes any Unicode form; writing is
+// UTF-8 without byte-order mark, "\n" line ends, non-empty values quoted.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+class wxFFile;
+
+class CCSVFile
+{
+public:
+  explicit CCSVFile(const wxString& fileName);
+  ~CCSVFile();
+
+  // False when the file cannot be opened.
+  bool Read();
+  // False with the 1-based row number (the header is row 1) of the first row
+  // holding more values than the header; `line` is untouched otherwise.
+  bool IsValid(unsigned long& line);
+  // Column compared without case; an empty text when absent.
+  const wxString& GetItem(unsigned long row, const wxString& column);
+  bool HasField(const wxString& column);
+  void AddRow(wxArrayString& row);
+  // False when the file cannot be opened for writing.
+  bool Write();
+  void Dump();
+  // Takes one row off the front of `text`.
+  wxArrayString ParseLine(wxString& text);
+  void WriteRow(wxFFile& file, wxArrayString row);
+  void WriteField(wxFFile& file, wxString value);
+
+  wxString m_FileName;
+  wxArrayString m_Headers;  // filled directly by the exporter
+  std::vector<std::unique_ptr<wxArrayString>> m_Rows;
+};

@@ -1,0 +1,149 @@
+#include "handlers/CalendarHandler.h"
+
+CHandlerSettingRows::CHandlerSettingRows(size_t count)
+{
+  m_Rows.reserve(count);
+  m_Pointers.reserve(count + 1);
+  for (size_t i = 0; i < count; ++i)
+  {
+    m_Rows.push_back(std::make_unique<CalendarHandlerSetting>());
+    m_Pointers.push_back(m_Rows.back().get());
+  }
+  m_Pointers.push_back(nullptr);
+}
+
+void CHandlerSettingRows::CopyFrom(const CHandlerSettingRows& other)
+{
+  for (size_t i = 0; i < m_Rows.size() && i < other.m_Rows.size(); ++i) *m_Rows[i] = *other.m_Rows[i];
+}
+
+CCalendarHandler::CCalendarHandler(wxConfigBase* config, const wxString& calendarId, const wxString& kindName)
+    : m_Config(config), m_CalendarId(calendarId), m_KindName(kindName)
+{
+}
+
+CCalendarHandler::~CCalendarHandler() = default;
+
+std::unique_ptr<CCalendarHandler> CCalendarHandler::Duplicate()
+{
+  return nullptr;
+}
+
+void CCalendarHandler::Initialize(void*) {}
+
+void CCalendarHandler::SetEnabled(bool enabled)
+{
+  m_Enabled = enabled;
+}
+
+wxString CCalendarHandler::GetOfflineCopy()
+{
+  return wxString();
+}
+
+bool CCalendarHandler::Read()
+{
+  return false;
+}
+
+bool CCalendarHandler::Write(CIcalComponentArray&)
+{
+  return false;
+}
+
+bool CCalendarHandler::Remove(CIcalComponentArray&)
+{
+  return false;
+}
+
+bool CCalendarHandler::Import(CIcalComponentArray&, const wxString&)
+{
+  return false;
+}
+
+bool CCalendarHandler::CanImport(const wxString&)
+{
+  return false;
+}
+
+bool CCalendarHandler::Export(const CIcalComponentArray&, const wxString&)
+{
+  return false;
+}
+
+wxString CCalendarHandler::GetImportString()
+{
+  return wxString();
+}
+
+wxString CCalendarHandler::GetExportString()
+{
+  return wxString();
+}
+
+CalendarHandlerSetting** CCalendarHandler::GetSettings(bool)
+{
+  return nullptr;
+}
+
+void CCalendarHandler::SetSettings(CalendarHandlerSetting**) {}
+
+void CCalendarHandler::InitSettings(CalendarHandlerSetting**) {}
+
+bool CCalendarHandler::SettingsChanged(CalendarHandlerSetting**, const wxString&)
+{
+  return false;
+}
+
+wxString CCalendarHandler::GetBackupFile()
+{
+  return wxString();
+}
+
+wxString CCalendarHandler::GetWizardDescription()
+{
+  return wxString();
+}
+
+wxConfigBase* CCalendarHandler::GetConfig()
+{
+  return m_Config;
+}
+
+wxString CCalendarHandler::GetSuggestedName()
+{
+  return wxString();
+}
+
+wxString CCalendarHandler::GetWizardButtonText()
+{
+  return wxString();
+}
+
+void CCalendarHandler::RunPreSettingsAction(bool) {}
+
+wxArrayInt CCalendarHandler::RunSettingsAction(wxString&)
+{
+  return wxArrayInt();
+}
+
+bool CCalendarHandler::IsValidCalendar(int flags, int required)
+{
+  return (flags & required) == required;
+}
+
+void CCalendarHandler::DuplicateData(CCalendarHandler* other)
+{
+  if (!other)
+    return;
+  m_Config = other->m_Config;
+  m_CalendarId = other->m_CalendarId;
+  m_KindName = other->m_KindName;
+  m_Enabled = other->m_Enabled;
+  m_ReadOnly = other->m_ReadOnly;
+  m_VisualCategory = other->m_VisualCategory;
+  m_IgnoreAlarms = other->m_IgnoreAlarms;
+  m_DefaultAlarm = other->m_DefaultAlarm;
+  m_TimeOffset = other->m_TimeOffset;
+  m_TimeZone = other->m_TimeZone;
+}

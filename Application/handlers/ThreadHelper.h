@@ -1,0 +1,104 @@
+// CThreadHelper: the second base of every online calendar's sync thread
+// (each is also a joinable wxThread). It runs the sync loop against the
+// handler's queues, keeps the offline copy in step, stops the thread in an
+// orderly way and holds the static helpers for transfers. Everything but
+// QuitThread runs on the sync thread; QuitThread runs on the GUI thread.
+#pragma once
+
+#include <memory>
+
+#include <wx/buffer.h>
+#include <wx/filename.h>
+#include <wx/string.h>
+#include <wx/thread.h>
+
+#include "model/IcalHandles.h"
+
+class COffline;
+class CPluginHandler;
+
+// Selects the reply-code table of the transfer error texts.
+enum PROTOCOL_TYPE
+{
+  PROTOCOL_NONE = 0,
+  PROTOCOL_HTTP = 1,
+  PROTOCOL_WEBCAL = 2,  // HTTP reached through a webcal(s) or webdav(s) address
+  PROTOCOL_FTP = 3
+};
+
+class CThreadHelper
+{
+public:
+  // Results of Initialize, ReadItems, WriteItems and RemoveItems.
+  enum : unsigned int
+  {
+    SYNC_DONE = 0,
+    SYNC_FAILED = 0x80000001,
+    SYNC_UNREACHABLE = 0x80000002,  // retried later; the only code the loop retries
+    SYNC_BAD_REPLY = 0x80000003,
+    SYNC_NOT_AUTHORISED = 0x80000004
+  };
+
+  CThreadHelper();
+  virtual ~CThreadHelper();
+
+  CThreadHelper(const CThreadHelper&) = delete;
+  CThreadHelper& operator=(const CThreadHelper&) = delete;
+
+  // `offline` is null when the calendar keeps no offline copy.
+  // Prepares a batch (sign-in, look-ups) under the transfer lock.
+  virtual unsigned int Initialize(COffline* offline) = 0;
+  virtual unsigned int Finalize() = 0;
+  // `lastRead` null: a full download.
+  virtual unsigned int ReadItems(COffline* offline, const icaltimetype& lastRead) = 0;
+  // The component stays the caller's.
+  virtual unsigned int WriteItems(icalcomponent* component, COffline* offline) = 0;
+  virtual unsigned int RemoveItems(icalcomponent* component) = 0;
+
+  // The sync loop; returns 0 once the quit flag is seen. pollMinutes <= 0:
+  // no periodic reads.
+  int HandleOperations(CPluginHandler* handler, int pollMinutes, bool retryWithoutProxy);
+  // Asks the loop to end and joins `thread`; the caller then deletes it.
+  void QuitThread(wxThread* thread);
+  // `name` without extension; keep false deletes the file.
+  void InitOfflineFile(const wxString& folder, const wxString& name, bool keep);
+  static wxFileName CreateOfflineFilePath(const wxString& folder, const wxString& name);
+  void FlushOfflineQueue(CPluginHandler* handler, COffline* offline);
+
+  // ---- Transfer callbacks (libcurl signatures) ----
+  // `buffer` is a wxMemoryBuffer* (may be null: the bytes are only counted).
+  static size_t MemWrite(char* data, size_t size, size_t count, void* buffer);
+  static size_t MemRead(char* destination, size_t size, size_t count, void* buffer);
+  // `buffers` points at two wxMemoryBuffer*: the one being read and the whole upload.
+  static int MemSeek(void* buffers, long long offset, int origin);
+  // `type` is curl_infotype; `handler` a CPluginHandler* or null. Always 0.
+  static int DebugWrite(void* handle, int type, char* data, size_t size, void* handler);
+  // Replaces what follows `start` up to `end` by "<REMOVED FROM LOG>".
+  static void RemoveFromString(wxString& text, const wxString& start, const wxString& end);
+  // The reply's "Date:" header as a UTC time; libical's null time when absent.
+  static icaltimetype GetServerTime(wxMemoryBuffer& headers);
+  static wxString GetErrorText(int transferCode, int replyCode, PROTOCOL_TYPE protocol);
+  // The same text; a copy, so that sync threads never share one buffer.
+  static wxString GetError(int transferCode, int replyCode, PROTOCOL_TYPE protocol)
+  {
+    return GetErrorText(transferCode, replyCode, protocol);
+  }
+
+  // The transfer lock: held for each batch unless m_Simultaneous is set,
+  // and always while a thread loads its offline copy.
+  static wxCriticalSection c_AccessCriticalSection;
+
+protected:
+  wxMutex m_QuitMutex{wxMUTEX_RECURSIVE};
+  bool m_Quit = false;
+  wxMutex m_ExitMutex;
+  wxCondition m_ExitCondition{m_ExitMutex};
+  wxFileName m_OfflineFile;
+  bool m_NoProxy = false;            // flipped after every unreachable result
+  bool m_RetryWithoutProxy = false;  // "RetryIfProxyFails"
+  bool m_KeepOffline = false;
+  bool m_SkipCompleted = false;  // passed to COffline::SaveChanges
+  bool m_Simultaneous = false;   // "SimultaneousTransfer"
+  // The server's clock from the last reply; written and read on the sync thread.
+  std::unique_ptr<icaltimetype> m_ServerTime;
+};

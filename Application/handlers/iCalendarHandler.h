@@ -1,0 +1,68 @@
+// CiCalendarHandler: the calendar kind "iCalendar Format", a calendar kept in
+// one iCalendar file on the local disk. Reads the whole file into the model,
+// writes changed items back through a working copy beside the file (so a
+// failure leaves the file whole), imports .ics/.vcs and exports .ics files,
+// and can watch the file with a CMonitorThread. GUI thread only.
+#pragma once
+
+#include <memory>
+
+#include <wx/string.h>
+
+#include "handlers/CalendarHandler.h"
+#include "handlers/HandlerLog.h"
+
+class CMonitorThread;
+
+// What the monitor thread needs of its calendar; the thread owns its copy.
+struct iCalendarSettings
+{
+  wxString m_FileName;  // the resolved full path
+  bool m_Monitor = false;
+};
+
+class CiCalendarHandler : public CCalendarHandler
+{
+public:
+  CiCalendarHandler(wxConfigBase* config, const wxString& calendarId, const wxString& kindName);
+  ~CiCalendarHandler() override;
+
+  std::unique_ptr<CCalendarHandler> Duplicate() override;
+  void Initialize(void* data) override;
+  void SetEnabled(bool enabled) override;
+  bool Read() override;
+  bool Write(CIcalComponentArray& components) override;
+  bool Remove(CIcalComponentArray& components) override;
+  bool Import(CIcalComponentArray& components, const wxString& path) override;
+  bool CanImport(const wxString& path) override;
+  bool Export(const CIcalComponentArray& components, const wxString& path) override;
+  wxString GetImportString() override;
+  wxString GetExportString() override;
+  CalendarHandlerSetting** GetSettings(bool newCalendar) override;
+  void SetSettings(CalendarHandlerSetting** settings) override;
+  // The file name as stored, not resolved.
+  wxString GetBackupFile() override;
+  wxString GetWizardDescription() override;
+  wxString GetSuggestedName() override;
+
+  void ReadSettings();
+  // Nothing for the wizard's "Dummy" calendar.
+  void WriteSettings();
+  void StartMonitor();
+  // Sets X-WR-CALNAME of the VCALENDAR to the calendar id (nothing for an empty id).
+  void UpdateXCalName(icalcomponent* calendar);
+
+  void Log(int level, const wxString& text);
+  template <typename... Args>
+  void LogArgs(int level, const wchar_t* format, const Args&... args)
+  {
+    Log(level, handler_log::Format(format, args...));
+  }
+
+  // Rows: "Filename", "Monitor changes".
+  CHandlerSettingRows m_Settings{2};
+  wxString m_FileName;  // "Filename" as stored; relative to the configuration directory
+  bool m_Monitor = false;
+  std::unique_ptr<CMonitorThread> m_MonitorThread;
+  bool m_Initialized = false;
+};

@@ -1,0 +1,14 @@
+set(SUBSYSTEM_SOURCES
+  CalendarHandler.cpp
+  CSVFile.cpp
+  CSVFormatHandler.cpp
+  HostFunctions.cpp
+  iCalendarHandler.cpp
+  iCalMacHandler.cpp
+  iCalMonitorThread.cpp
+  MonitorThread.cpp
+  Offline.cpp
+  PluginHandler.cpp
+  PluginManager.cpp
+  ThreadHelper.cpp
+)

@@ -1,0 +1,109 @@
+// CItemSchedule: the day and week schedule item: a weekday header, an
+// all-day area and a vertically scrolled grid of time rows with the day
+// columns, timed events as boxes in the grid and all-day events in the
+// all-day area. Owned by its window; GUI thread only.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include <wx/datetime.h>
+#include <wx/dynarray.h>
+#include <wx/string.h>
+
+#include "skin/AppearanceContainer.h"
+#include "windows/Item.h"
+#include "windows/ItemGroupScroll.h"
+#include "windows/WindowTypes.h"
+
+// The parts of the schedule whose template items the skin gives.
+enum eSchedule
+{
+  SCHEDULE_WEEKDAY_NORMAL = 0,
+  SCHEDULE_WEEKDAY_TODAY = 1,
+  SCHEDULE_WEEKDAY_WEEKEND = 2,
+  SCHEDULE_TIME_NORMAL = 3,
+  SCHEDULE_TIME_NOW = 4,
+  SCHEDULE_ALLDAY_TITLE = 5,
+  SCHEDULE_ALLDAY_NORMAL = 6,
+  SCHEDULE_ALLDAY_TODAY = 7,
+  SCHEDULE_ALLDAY_WEEKEND = 8,
+  SCHEDULE_GRID_ODD = 9,
+  SCHEDULE_GRID_ODD_TODAY = 10,
+  SCHEDULE_GRID_ODD_WEEKEND = 11,
+  SCHEDULE_GRID_EVEN = 12,
+  SCHEDULE_GRID_EVEN_TODAY = 13,
+  SCHEDULE_GRID_EVEN_WEEKEND = 14,
+  SCHEDULE_CURRENT_TIME = 15,
+  SCHEDULE_EVENT = 16  // the event box template: one CItemScheduleEvent
+};
+
+// Part -> its template items, owned by the schedule.
+using CScheduleItems = std::map<eSchedule, CItemArray>;
+
+class CItemSchedule : public CItem
+{
+ public:
+  CItemSchedule(CSkin* skin, CWindowContainer* window);
+  // The copy gets its own, empty scroll groups.
+  explicit CItemSchedule(const CItemSchedule* other);
+  // Deletes the template items, then both groups.
+  ~CItemSchedule() override;
+
+  CItem* Duplicate() override;
+  // Also stores the day count in the window's schedule day count.
+  void Create(bool reload) override;
+  void Initialize(const wxSize& windowSize) override;
+  void AddTooltips() override;
+  void ClearTooltips() override;
+  TooltipClient* GetToolTip(const wxPoint& point) override;
+  wxRect Draw(wxImage& target, bool all) override;
+  eEventResult OnMouseMove(wxMouseEvent& event) override;
+  eEventResult OnLeftDown(wxMouseEvent& event) override;
+  eEventResult OnLeftUp(wxMouseEvent& event) override;
+  eEventResult OnLeftDoubleClick(wxMouseEvent& event) override;
+  eEventResult OnMouseWheel(wxMouseEvent& event) override;
+  eEventResult OnKeyUp(wxKeyEvent& event) override;
+  wxMenu* GetContextMenu(const wxPoint& point, wxString& title) override;
+  void SetLayer(DrawLayer* layer) override;
+  void Set(const wxString& key, const wxString& value) override;
+  wxString Get(const wxString& key) override;
+
+  // An empty array is ignored; otherwise the schedule takes the items.
+  void SetItems(eSchedule part, CItemArray items);
+  // Null when the part has none.
+  CItemArray* GetItems(eSchedule part);
+  // Removes the items a drag in progress made.
+  void DeleteDragItems();
+
+  // Fields the skin readers set.
+  int m_WeekdayHeight = 20;  // "weekdayarea.h"
+  int m_TimeWidth = 30;      // "timearea.w"
+  int m_RowHeight = 30;      // "timearea.h"
+  int m_RowDuration = 60;    // "timearea.duration", minutes
+  int m_TimeTopMargin = 0;
+  int m_TimeBottomMargin = 0;
+  int m_DayCount = 1;                    // "daycount"
+  int m_TodayPosition = 1;               // "todayposition"
+  int m_AllDayMinHeight = 10;            // "alldayarea.eventminheight"
+  int m_AllDayMaxHeight = 20;            // "alldayarea.eventmaxheight"
+  int m_AllDayAreaMaxHeight = 50;        // "alldayarea.maxheight"
+  int m_AllDayAreaPreferredHeight = 20;  // "alldayarea.preferredheight"
+  int m_EventMinLength = 10;             // "eventarea.eventminheight", minutes
+  int m_DayWidth = 0;                    // computed at layout
+  CScheduleItems m_Items;
+  wxString m_BarElement;
+  wxArrayInt m_BarMargins;  // four
+  eScaling m_BarScaling = SCALING_NONE;
+  wxString m_ThumbElement;
+  wxArrayInt m_ThumbMargins;  // four
+  eScaling m_ThumbScaling = SCALING_NONE;
+  bool m_ShowScrollBarAlways = false;
+  bool m_AutoScroll = true;
+  wxArrayInt m_EventTextMargins;  // four
+  wxDateTime m_LastAutoScroll;
+  std::unique_ptr<CItemGroupScroll> m_GridGroup;    // id "Grid"
+  std::unique_ptr<CItemGroupScroll> m_AllDayGroup;  // id "AllDay"
+  CAppearanceContainer m_Appearances;               // "eventarea." keys; the box is number 0
+  double m_SnapStep = 0.0;                          // pixels per row snap
+};

@@ -1,0 +1,86 @@
+#include "items/ItemScheduleEvent.h"
+
+CItemScheduleEvent::CItemScheduleEvent(CSkin* skin, CWindowContainer* window) : CItemImage(skin, window) {}
+
+CItemScheduleEvent::CItemScheduleEvent(const CItemScheduleEvent* other)
+    : CItemImage(other), m_Component(other->m_Component), m_TextRect(other->m_TextRect)
+{
+  // TODO: filled in with the schedule event box (fitted text and links)
+  for (AppearanceItem* item : other->m_Appearance) m_Appearance.Add(new AppearanceItem(*item));
+}
+
+CItemScheduleEvent::~CItemScheduleEvent()
+{
+  delete m_FittedText;
+  for (AppearanceItem* item : m_Appearance) delete item;
+  for (LinkItem* link : m_Links) delete link;
+}
+
+CItem* CItemScheduleEvent::Duplicate()
+{
+  return new CItemScheduleEvent(this);
+}
+
+void CItemScheduleEvent::AddTooltips()
+{
+  // TODO: filled in with the schedule event box
+}
+
+wxRect CItemScheduleEvent::Draw(wxImage& /*target*/, bool /*all*/)
+{
+  // TODO: filled in with the schedule event box
+  return wxRect();
+}
+
+eEventResult CItemScheduleEvent::OnMouseMove(wxMouseEvent& /*event*/)
+{
+  // TODO: filled in with the schedule event box
+  return EVENT_NOT_HANDLED;
+}
+
+eEventResult CItemScheduleEvent::OnLeftDown(wxMouseEvent& /*event*/)
+{
+  // TODO: filled in with the schedule event box
+  return EVENT_NOT_HANDLED;
+}
+
+eEventResult CItemScheduleEvent::OnLeftUp(wxMouseEvent& /*event*/)
+{
+  // TODO: filled in with the schedule event box
+  return EVENT_NOT_HANDLED;
+}
+
+eEventResult CItemScheduleEvent::OnLeftDoubleClick(wxMouseEvent& /*event*/)
+{
+  // TODO: filled in with the schedule event box
+  return EVENT_NOT_HANDLED;
+}
+
+wxMenu* CItemScheduleEvent::GetContextMenu(const wxPoint& /*point*/, wxString& /*title*/)
+{
+  // TODO: filled in with the schedule event box
+  return nullptr;
+}
+
+void CItemScheduleEvent::SetAppearance(CAppearanceItemArray& items)
+{
+  for (AppearanceItem* item : m_Appearance) delete item;
+  m_Appearance = items;
+}
+
+void CItemScheduleEvent::SetTextRect(const wxRect& rect)
+{
+  // TODO: filled in with the schedule event box (clipping at the origin)
+  m_TextRect = rect;
+}
+
+void CItemScheduleEvent::CreateText(wxDateTime /*date*/)
+{
+  // TODO: filled in with the schedule event box
+}
+
+AppearanceItem* CItemScheduleEvent::FindTextAppearance()
+{
+  // TODO: filled in with the schedule event box
+  return nullptr;
+}

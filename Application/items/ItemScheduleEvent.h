@@ -1,0 +1,48 @@
+// CItemScheduleEvent: one event or task drawn as a box, in the schedule's
+// grid or all-day area and in calendar day cells. The owner duplicates the
+// skin's template per occurrence, places it and hands it the component, the
+// appearances and the date. Owned by its schedule group or calendar; GUI
+// thread only.
+#pragma once
+
+#include <wx/datetime.h>
+
+#include "skin/AppearanceItem.h"
+#include "windows/FittedText.h"
+#include "windows/ItemImage.h"
+
+class CalendarComponent;
+
+class CItemScheduleEvent : public CItemImage
+{
+ public:
+  CItemScheduleEvent(CSkin* skin, CWindowContainer* window);
+  // Text is left empty and the date invalid; the owner sets them.
+  explicit CItemScheduleEvent(const CItemScheduleEvent* other);
+  ~CItemScheduleEvent() override;
+
+  CItem* Duplicate() override;
+  void AddTooltips() override;
+  wxRect Draw(wxImage& target, bool all) override;
+  eEventResult OnMouseMove(wxMouseEvent& event) override;
+  eEventResult OnLeftDown(wxMouseEvent& event) override;
+  eEventResult OnLeftUp(wxMouseEvent& event) override;
+  eEventResult OnLeftDoubleClick(wxMouseEvent& event) override;
+  wxMenu* GetContextMenu(const wxPoint& point, wxString& title) override;
+
+  // Takes over the items; the caller frees only its array object.
+  void SetAppearance(CAppearanceItemArray& items);
+  void SetTextRect(const wxRect& rect);
+  // Composes and fits the text for the day.
+  void CreateText(wxDateTime date);
+  // The last appearance whose element draws text, or null.
+  AppearanceItem* FindTextAppearance();
+
+  CalendarComponent* m_Component = nullptr;  // borrowed from the model
+  wxRect m_TextRect;                         // window coordinates
+  CAppearanceItemArray m_Appearance;         // owned
+  wxString m_Text;
+  FittedText* m_FittedText = nullptr;  // owned chain
+  CLinkArray m_Links;                  // owned
+  wxDateTime m_Date;                   // the occurrence shown
+};

@@ -1,0 +1,4 @@
+set(SUBSYSTEM_SOURCES
+  ItemCalendar.cpp
+  ItemSchedule.cpp
+  ItemScheduleEvent.cpp)

@@ -1,0 +1,101 @@
+// CItemList: base of every list item (events, tasks, alarms, calendars,
+// tooltip entries and script-filled rows). It owns the row templates per row
+// kind, their appearances and the separator, re-uses rows between builds,
+// stacks and draws the rows, forwards the mouse to them and formats the
+// relative date words of list headers. A subclass's Create decides which
+// rows exist. Owned by its window; GUI thread only.
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include <wx/datetime.h>
+#include <wx/dynarray.h>
+#include <wx/string.h>
+
+#include "model/ModelTypes.h"
+#include "skin/AppearanceContainer.h"
+#include "windows/Item.h"
+
+class CItemGroupItem;
+class CItemImage;
+class CalendarComponent;
+
+// GUID "-" kind -> a row kept for re-use, owned.
+using CItemGroupMap = std::unordered_map<wxString, CItemGroupItem*, wxStringHash, wxStringEqual>;
+
+WX_DEFINE_ARRAY_PTR(CItemGroupItem*, CItemGroupItemArray);
+
+class CItemList : public CItem
+{
+ public:
+  CItemList(CSkin* skin, CWindowContainer* window);
+  // Duplicates the templates and the separator; the copy has no rows.
+  explicit CItemList(const CItemList* other);
+  // Deletes the rows kept for re-use, the templates, the rows and the
+  // separator.
+  ~CItemList() override;
+
+  CItemList* Duplicate() override;
+  // Lays the rows out; subclasses build the rows first.
+  void Create(bool reload) override;
+  int CalculateX(int windowWidth, CItem* previous) override;
+  int CalculateY(int windowHeight, CItem* previous) override;
+  void Initialize(const wxSize& windowSize) override;
+  void Translate(const wxPoint& offset) override;
+  void AddTooltips() override;
+  wxRect Draw(wxImage& target, bool all) override;
+  eEventResult OnMouseMove(wxMouseEvent& event) override;
+  eEventResult OnLeftDown(wxMouseEvent& event) override;
+  eEventResult OnLeftUp(wxMouseEvent& event) override;
+  eEventResult OnLeftDoubleClick(wxMouseEvent& event) override;
+  eEventResult OnRightDown(wxMouseEvent& event) override;
+  eEventResult OnRightUp(wxMouseEvent& event) override;
+  void SetWindow(CWindowContainer* window) override;
+  void SetLayer(DrawLayer* layer) override;
+  CItem* FindID(const wxString& id) override;
+  void AddStandardTooltip() override;
+  // Keys "separator.padding" and "separator." + an image key; others go to
+  // the item.
+  void Set(const wxString& key, const wxString& value) override;
+  wxString Get(const wxString& key) override;
+
+  // The list takes the template; the slot must exist.
+  void SetGroupItem(unsigned long kind, CItemGroupItem* item);
+  // Only the first image is taken (owned); four numbers replace the padding.
+  void SetSeparator(CItemImage* image, const wxArrayInt& padding);
+
+  // ---- Row building, for the subclasses' Create ----
+  void ResetGroups();
+  // A re-used or new row of the kind for the GUID; null when the kind has no
+  // template. Not yet added.
+  CItemGroupItem* CreateGroupItem(unsigned long kind, wxString guid);
+  // Null when there is no separator image.
+  CItemGroupItem* CreateGroupSeparator();
+  // The list takes the row; the subclass appends the row's component too.
+  void AddGroupItem(CItemGroupItem* row);
+  void ClearExistingGroups();
+
+  // The header text of a date for the window's settings; the format may
+  // hold "%D", "%HF", "%HS", "%HE" besides ordinary date codes.
+  static wxString CreateStringFromDate(wxDateTime date, CWindowContainer* window, wxString format);
+
+  // The component of the row under a window point (null for none) and that
+  // row's date.
+  CalendarComponent* HitTest(const wxPoint& point, wxDateTime& date);
+  // The first row whose text rectangle holds the point, or null.
+  CItemGroupItem* HitTest(const wxPoint& point);
+
+  // Fields; the skin readers set several directly.
+  std::vector<CItemGroupItem*> m_GroupItems;  // templates by kind, owned
+  CItemGroupItemArray m_Groups;               // rows of the last build, owned
+  CComponentArray m_Components;               // per row; not owned, may be null
+  CItemGroupMap m_ExistingGroups;
+  CAppearanceContainer m_Appearances;  // by row kind
+  CItemImage* m_Separator = nullptr;   // owned
+  wxArrayInt m_SeparatorPadding;       // four
+  int m_Indent = 10;                   // pixels per nesting level
+  int m_MaxWidth = -1;                 // -1: none
+  wxString m_EmptyText;                // "empty.text"
+  int m_RowsHeight = -1;               // sum of the rows' text-area heights
+};

@@ -1,0 +1,21 @@
+#include "lists/ItemListCalendar.h"
+
+CItemListCalendar::CItemListCalendar(CSkin* skin, CWindowContainer* window) : CItemList(skin, window)
+{
+  m_GroupItems.resize(ROW_KIND_COUNT, nullptr);
+}
+
+CItemListCalendar::CItemListCalendar(const CItemListCalendar* other) : CItemList(other) {}
+
+CItemListCalendar::~CItemListCalendar() = default;
+
+CItemListCalendar* CItemListCalendar::Duplicate()
+{
+  return new CItemListCalendar(this);
+}
+
+void CItemListCalendar::Create(bool reload)
+{
+  // TODO: filled in with the calendar list
+  CItemList::Create(reload);
+}

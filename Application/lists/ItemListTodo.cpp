@@ -1,0 +1,81 @@
+#include "lists/ItemListTodo.h"
+
+#include "windows/ItemImage.h"
+
+CItemListTodo::CItemListTodo(CSkin* skin, CWindowContainer* window) : CItemList(skin, window)
+{
+  m_GroupItems.resize(ROW_KIND_COUNT, nullptr);
+}
+
+CItemListTodo::CItemListTodo(const CItemListTodo* other) : CItemList(other) {}
+
+CItemListTodo::~CItemListTodo() = default;
+
+CItemListTodo* CItemListTodo::Duplicate()
+{
+  return new CItemListTodo(this);
+}
+
+void CItemListTodo::Create(bool reload)
+{
+  // TODO: filled in with the task list
+  CItemList::Create(reload);
+}
+
+wxMenu* CItemListTodo::GetContextMenu(const wxPoint& /*point*/, wxString& /*title*/)
+{
+  // TODO: filled in with the task list
+  return nullptr;
+}
+
+eEventResult CItemListTodo::OnLeftDoubleClick(wxMouseEvent& /*event*/)
+{
+  // TODO: filled in with the task list
+  return EVENT_NOT_HANDLED;
+}
+
+eEventResult CItemListTodo::OnKeyUp(wxKeyEvent& /*event*/)
+{
+  // TODO: filled in with the task list
+  return EVENT_NOT_HANDLED;
+}
+
+eEventResult CItemListTodo::OnTimer()
+{
+  // TODO: filled in with the task list
+  return EVENT_NOT_HANDLED;
+}
+
+void CItemListTodo::Set(const wxString& key, const wxString& value)
+{
+  // TODO: filled in with the task list
+  CItemList::Set(key, value);
+}
+
+wxString CItemListTodo::Get(const wxString& key)
+{
+  // TODO: filled in with the task list
+  return CItemList::Get(key);
+}
+
+void CItemListTodo::SetProgressImage(CItemImage* image)
+{
+  m_ProgressImage.reset(image);
+}
+
+void CItemListTodo::ShowTodayOnly()
+{
+  // TODO: filled in with the task list
+}
+
+wxString CItemListTodo::GetPriorityText(int /*priority*/)
+{
+  // TODO: filled in with the task list
+  return wxString();
+}
+
+wxString CItemListTodo::GetStatusText(int /*status*/)
+{
+  // TODO: filled in with the task list
+  return wxString();
+}

@@ -1,0 +1,21 @@
+#include "lists/ItemListTooltip.h"
+
+CItemListTooltip::CItemListTooltip(CSkin* skin, CWindowContainer* window) : CItemList(skin, window)
+{
+  m_GroupItems.resize(ROW_KIND_COUNT, nullptr);
+}
+
+CItemListTooltip::CItemListTooltip(const CItemListTooltip* other) : CItemList(other) {}
+
+CItemListTooltip::~CItemListTooltip() = default;
+
+CItemListTooltip* CItemListTooltip::Duplicate()
+{
+  return new CItemListTooltip(this);
+}
+
+void CItemListTooltip::Create(bool reload)
+{
+  // TODO: filled in with the tooltip list
+  CItemList::Create(reload);
+}

@@ -1,0 +1,3 @@
+set(SUBSYSTEM_SOURCES
+  MicrosoftLiveHandler.cpp
+)

@@ -1,0 +1,132 @@
+// CCalendarManager: the one store of every event and task of every configured
+// calendar, keyed by UID, and the owner of the calendars' handlers. Owned by
+// the application object. AddComponent may be called from any thread (sync
+// threads reach it through Plumetra_AddComponent); it only files the change
+// in the pending map under m_Mutex. Everything else, and every read of the
+// live store, runs on the GUI thread.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include <wx/arrstr.h>
+#include <wx/datetime.h>
+#include <wx/string.h>
+#include <wx/thread.h>
+
+#include "model/IcalHandles.h"
+#include "model/ModelTypes.h"
+
+struct ComponentFilter;
+
+class CCalendarManager
+{
+public:
+  // Mode bits of AddComponent.
+  enum
+  {
+    MODE_WRITE = 0x1,           // write to the record's writable handlers at the flush
+    MODE_OVERWRITE = 0x2,       // replace without comparing times
+    MODE_DELETE = 0x4,          // delete the UID
+    MODE_MOVE = 0x8,            // give the live record the new handler list
+    MODE_KEEP_HANDLERS = 0x10,  // with MODE_OVERWRITE: keep the existing handler list
+    MODE_FROM_HANDLER = 0x8000  // came from the handler: a delete is not sent back to it
+  };
+
+  // Kind bits of the date query.
+  enum
+  {
+    KIND_TASKS = 0x1,
+    KIND_EVENTS = 0x2,
+    KIND_CALENDAR_TASKS = 0x4  // tasks shown in calendars (without KIND_TASKS)
+  };
+
+  static const int c_DaySlots = 366;
+
+  CCalendarManager();
+  ~CCalendarManager();
+
+  CCalendarManager(const CCalendarManager&) = delete;
+  CCalendarManager& operator=(const CCalendarManager&) = delete;
+
+  // ---- Component store ----
+  // Takes the component in every case. False when it was dropped (no UID,
+  // or an instance whose master is unknown).
+  bool AddComponent(IcalComponentPtr component, const CHandlerArray& handlers, int mode);
+  // Applies the pending changes; true when the live store changed.
+  // allWritten becomes false when a handler's Write failed.
+  bool FlushComponents(bool& allWritten);
+  // The live record, else the pending one, else null.
+  CalendarComponent* GetComponent(const wxString& uid);
+  // handler null: every handler. False when the UID is not live.
+  bool DeleteComponent(const wxString& uid, CCalendarHandler* handler, bool removeFromStore,
+                       bool doNotTellHandler);
+  bool DeleteComponent(icalcomponent* component, CCalendarHandler* handler);
+  // On return `uids` holds the UIDs that could not be deleted.
+  bool DeleteComponents(wxArrayString& uids);
+  // Takes the record out of the day index or the task list, not out of the map.
+  void RemoveComponentFromManager(CalendarComponent* record);
+  // The day-index slots (0-365, inclusive, may wrap) of an event.
+  void GetSortedPositions(CalendarComponent* record, int* first, int* last);
+  bool HandleRecurrenceId(icalcomponent* component);
+  // Merges `added` into `existing` and frees it; true when `existing` changed.
+  bool MergeComponent(CalendarComponent* existing, std::unique_ptr<CalendarComponent> added,
+                      CHandlerArray& droppedHandlers);
+  // Empty id: empties the store (and deletes the handlers when asked);
+  // otherwise detaches that one calendar's items.
+  void Clear(const wxString& calendarId, bool deleteHandlers);
+
+  // ---- Handlers ----
+  CCalendarHandler* FindHandler(const wxString& calendarId);
+  // Null when the kind is not registered; the store owns the new handler.
+  CCalendarHandler* CreateHandler(const wxString& calendarId, const wxString& kind);
+  void DeleteHandler(const wxString& calendarId);
+
+  // ---- Date queries and filters ----
+  // Appends (does not empty) the matching live records, sorted; true when
+  // `out` is not empty. `date` may be invalid; `filter` may be null.
+  bool GetComponent(CComponentArray& out, const wxDateTime& date, int kinds, ComponentFilter* filter);
+  static int SortByStartTime(CalendarComponent** a, CalendarComponent** b);
+  bool CheckFilter(ComponentFilter* filter, CalendarComponent* record);
+  // Sets the record's m_OccurrenceStart and m_OccurrenceDuration.
+  bool CheckComponent(const wxDateTime& date, CalendarComponent* record);
+  // libical's icalproperty_status value; 0 for none.
+  int GetComponentStatus(CalendarComponent* record);
+  // `time` may be invalid (now, or the current due for a recurring task);
+  // `zone` may be null.
+  void SetComponentStatus(icalcomponent* component, int status, int percent, const wxDateTime& time,
+                          icaltimezone* zone);
+  bool HasSubTasks(const wxString& uid);
+  CComponentArray GetSubTasks(icalcomponent* component, bool recursive);
+  wxArrayString GetSubTaskGuids(const wxString& uid, bool recursive);
+
+  // ---- Recurrence and time arithmetic (local time) ----
+  // The item's last moment; invalid when it repeats without end.
+  wxDateTime CalculateEndTime(icalcomponent* component, icaltimezone* zone);
+  wxDateTime CalculateNearestDate(icalcomponent* component, const icalrecurrencetype& rule,
+                                  const wxDateTime& base, const wxDateTime& from);
+  bool IsExceptionDate(icalcomponent* component, const wxDateTime& date);
+  // weekStart: local weekday, Sunday 0.
+  wxDateTime CalculateNextDate(icalcomponent* component, const icalrecurrencetype& rule,
+                               const wxDateTime& date, int weekStart, bool allDay);
+  // Whole days from a to b, both taken at local midnight; negative when b is earlier.
+  static int DifferenceInDays(const wxDateTime& a, const wxDateTime& b);
+  wxDateTime CalculateNextDateFromToday(icalcomponent* component, const icalrecurrencetype& rule,
+                                        const wxDateTime& date, bool allDay);
+  wxDateTime CalculateDueTime(icalcomponent* component, icaltimezone* zone);
+  wxDateTime CalculateTaskStartTime(CalendarComponent* record, const wxDateTime& date);
+  // offsetSeconds counts from the start (events) or due (tasks).
+  wxDateTime GetNextAlarmTime(CalendarComponent* record, int offsetSeconds);
+  void UpdateAlarm(CalendarComponent* record);
+
+  // Guards m_PendingComponents and the whole of a flush; recursive so that a
+  // handler may add components from inside its Write.
+  wxMutex m_Mutex{wxMUTEX_RECURSIVE};
+  CComponentMap m_Components;         // live store; GUI thread only
+  CComponentMap m_PendingComponents;  // changes waiting for the next flush
+  // Slot d-1 holds the live events that may fall on day d of any year.
+  std::array<std::unique_ptr<CComponentArray>, c_DaySlots> m_EventsByDay;
+  CComponentArray m_Tasks;  // every live task, in filing order
+  CHandlerMap m_Handlers;
+  bool m_Flushing = false;
+};

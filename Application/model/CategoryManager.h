@@ -1,0 +1,75 @@
+// CCategoryManager: the settings that skins declare per category, the user's
+// values for them and each skin's removed categories (kept in "categories.ini"
+// in the configuration directory), and the list of every known category.
+// Owned by the application object; GUI thread only. Before the first reload
+// there is no file: reads give empty results and writes do nothing.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include "util/Collections.h"
+
+class wxFileConfig;
+
+// One setting that a skin declares for its categories (plain record).
+struct CustomCategorySetting
+{
+  wxString m_Name;  // key in the file; compared with case
+  wxString m_Type;  // "text" (when none), "color", "integer", "image" or "list"
+  wxString m_Default;
+  wxString m_Values;  // the skin's choices, separated by ";"
+  wxString m_Description;
+  wxString m_Path;  // ends with a path separator
+};
+
+// A skin's declared settings in declaration order; owned.
+using CCustomCategorySettingArray = std::vector<std::unique_ptr<CustomCategorySetting>>;
+// Skin name -> its declared settings.
+using CCustomCategorySettingArrayMap =
+    std::unordered_map<wxString, CCustomCategorySettingArray, wxStringHash, wxStringEqual>;
+// Skin name -> names of the categories that have values in the file.
+using CStringListMap = std::unordered_map<wxString, wxArrayString, wxStringHash, wxStringEqual>;
+
+class CCategoryManager
+{
+public:
+  CCategoryManager();
+  virtual ~CCategoryManager();
+
+  CCategoryManager(const CCategoryManager&) = delete;
+  CCategoryManager& operator=(const CCategoryManager&) = delete;
+
+  void Clear();
+  void ReloadCustomCategories();
+
+  // Snapshot of the last reload; an unknown skin gives a shared empty list.
+  const wxArrayString& GetCustomCategories(const wxString& skin);
+  // `defaultValue` may be null: then the skin's declared default applies.
+  wxString GetValue(const wxString& skin, const wxString& category, const wxString& setting,
+                    const wxString* defaultValue);
+  void ClearCategorySettings(const wxString& skin);
+  void AddCategorySetting(const wxString& skin, std::unique_ptr<CustomCategorySetting> setting);
+  // An unknown skin gives a shared empty array.
+  const CCustomCategorySettingArray& GetAllCategorySettings(const wxString& skin);
+  wxString GetSettingValues(const wxString& skin, const wxString& setting);
+  CStringMap GetCategoryValues(const wxString& skin, const wxString& category);
+  CStringMapMap GetAllCategoryValues(const wxString& skin);
+  // Does not write the file to disk.
+  void SetCategoryValues(const wxString& skin, const wxString& category, const CStringMap& values);
+  // Replaces the skin's whole group (removed categories included) and writes the file.
+  void SetAllCategoryValues(const wxString& skin, const CStringMapMap& values);
+  CStringSet GetRemovedCategories(const wxString& skin);
+  // Replaces the skin's removed categories and writes the file.
+  void SetRemovedCategories(const wxString& skin, const CStringSet& removed);
+  // Translated name -> stored name of every known category.
+  CStringMap GetAllCategories();
+
+  CCustomCategorySettingArrayMap m_CategorySettings;
+  CStringListMap m_CustomCategories;
+  std::unique_ptr<wxFileConfig> m_Config;
+};

@@ -1,0 +1,37 @@
+// Collections of the calendar model that cross subsystem boundaries.
+// Arrays are non-owning views; the two maps of the component store own
+// their records and handlers.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+
+#include <wx/dynarray.h>
+#include <wx/hashmap.h>
+#include <wx/string.h>
+
+#include "model/IcalHandles.h"
+
+class CalendarComponent;
+class CCalendarHandler;
+
+// Records of the component store, e.g. the result of a day query; not owned.
+WX_DEFINE_ARRAY_PTR(CalendarComponent*, CComponentArray);
+
+// The calendars that hold one component, in the order they were added; not owned.
+WX_DEFINE_ARRAY_PTR(CCalendarHandler*, CHandlerArray);
+
+// libical components handed to a handler's Write, Remove, Import and Export.
+// Not owned: whoever fills the array frees the components.
+WX_DEFINE_ARRAY_PTR(icalcomponent*, CIcalComponentArray);
+
+// Full id (UID, or UID "-" RECURRENCE-ID) -> libical component; not owned.
+WX_DECLARE_STRING_HASH_MAP(icalcomponent*, CIcalComponentMap);
+
+// UID -> record, owned by the component store (live and pending stores).
+using CComponentMap =
+    std::unordered_map<wxString, std::unique_ptr<CalendarComponent>, wxStringHash, wxStringEqual>;
+
+// Calendar id -> handler, owned by the component store.
+using CHandlerMap =
+    std::unordered_map<wxString, std::unique_ptr<CCalendarHandler>, wxStringHash, wxStringEqual>;

@@ -1,0 +1,56 @@
+// CTimeConverter: the program's table of known time zones and every
+// conversion between libical times and wxDateTime. Static only. The GUI
+// thread builds, reads and clears the table; sync threads add zones and look
+// them up through Plumetra_AddTimeZone and Plumetra_FindTimeZone.
+//
+// A wxDateTime made without a target zone is an absolute instant; made with
+// one, it is that zone's wall-clock time held as a local time. Floating and
+// date-only values are local wall-clock values. No time is wxDefaultDateTime.
+#pragma once
+
+#include <unordered_map>
+
+#include <wx/datetime.h>
+#include <wx/hashmap.h>
+#include <wx/string.h>
+
+#include "model/IcalHandles.h"
+
+class CalendarComponent;
+
+// Zone name (case-sensitive) -> zone, owned by the table.
+using CTimeZoneHashMap = std::unordered_map<wxString, IcalTimeZonePtr, wxStringHash, wxStringEqual>;
+
+class CTimeConverter
+{
+public:
+  CTimeConverter() = delete;
+
+  // Rebuilds the table from libical's built-in zones; call once libical's
+  // zone directory is set.
+  static void Initialize();
+  static void Clear();
+  // Stores a copy under the name; the caller keeps `zone`.
+  static void AddTimeZone(const wxString& name, icaltimezone* zone);
+  // Null for an unknown name; never adds to the table.
+  static icaltimezone* FindTimeZone(const wxString& name);
+  // The zone configured for the first of the record's calendars that names one.
+  static icaltimezone* FindTimeZone(CalendarComponent* record);
+  // The zone named by the TZID of DTSTART, else DTEND, else DUE.
+  static icaltimezone* CheckForTimeZone(icalcomponent* component);
+  // `kind` is libical's icalproperty_kind.
+  static icaltimezone* GetTimeZoneFromDateTime(icalcomponent* component, int kind);
+  static icaltimezone* GetTimeZoneFromTime(CalendarComponent* record);
+  // `zone` may be null; allDay is left alone when there is no time.
+  static wxDateTime GetStartTime(icalcomponent* component, icaltimezone* zone, bool& allDay);
+  // The due time for a VTODO.
+  static wxDateTime GetEndTime(icalcomponent* component, icaltimezone* zone, bool& allDay);
+  // True when the start or the end is a time.
+  static bool GetStartAndEndTimes(CalendarComponent* record, wxDateTime& start, wxDateTime& end, bool& allDay,
+                                  bool useOwnZone);
+  static wxDateTime DateTimeFromIcalTime(const icaltimetype& time, icaltimezone* zone);
+  // No time gives libical's null time.
+  static icaltimetype IcalTimeFromDateTime(const wxDateTime& time, bool allDay, icaltimezone* zone);
+
+  static CTimeZoneHashMap c_Timezones;
+};

@@ -1,0 +1,10 @@
+set(SUBSYSTEM_SOURCES
+  AlarmManager.cpp
+  CalendarComponent.cpp
+  CalendarManager.cpp
+  CategoryManager.cpp
+  IcalHandles.cpp
+  QuickAdd.cpp
+  TaskManager.cpp
+  TimeConverter.cpp
+)

@@ -1,0 +1,4 @@
+set(SUBSYSTEM_SOURCES
+  CalDAVHandler.cpp
+  NetworkHandler.cpp
+)

@@ -1,0 +1,136 @@
+// CDialogOptions: the modeless options dialog with its four pages (General,
+// Calendars, Skins, Advanced). Nothing a page edits reaches the settings
+// before OK, which writes every page, saves and asks the control window for
+// the full refresh. At most one exists; it destroys itself when closed. Its
+// static helpers serve the control window's window-settings commands as
+// well. GUI thread only.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+
+#include <wx/arrstr.h>
+#include <wx/dialog.h>
+#include <wx/dynarray.h>
+#include <wx/string.h>
+
+#include "config/ConfigTypes.h"
+#include "skin/SkinInfo.h"
+#include "skin/Variable.h"
+#include "util/Collections.h"
+#include "windows/WindowTypes.h"
+
+class wxHtmlLinkEvent;
+class wxListEvent;
+class wxPanel;
+class wxPropertyGrid;
+class wxPropertyGridEvent;
+class wxTextCtrl;
+class wxTreeCtrl;
+class wxTreeEvent;
+class CDialogSkinSettings;
+class CTreeData;
+
+// Skin name -> its description, owned; null when none could be had.
+using CSkinInfoMap = std::unordered_map<wxString, std::unique_ptr<SkinInfo>, wxStringHash, wxStringEqual>;
+
+class CDialogOptions : public wxDialog
+{
+ public:
+  // The window name; the control window finds the open dialog by it.
+  static constexpr const wchar_t* c_WindowName = L"Options";
+
+  // Builds the whole dialog; the caller shows it.
+  CDialogOptions();
+  ~CDialogOptions() override;
+
+  // Releases the dialog's records (once), then the toolkit's destroy.
+  bool Destroy() override;
+  // Stores the position, then Destroy.
+  void HandleClose();
+
+  wxWindow* CreateGeneralPanel();
+  wxWindow* CreateCalendarsPanel();
+  wxWindow* CreateSkinsPanel();
+  // The advanced grid filled from the settings, with its search bar.
+  wxWindow* CreateAdvancedPanel();
+  wxWindow* CreateSearch(wxPanel* parent);
+  void UpdateControls();
+
+  // ---- Skin window records ----
+  // Fills every field but the variables and the tray elements.
+  static void FillTreeData(CTreeData* data, const wxString& skin, const wxString& window);
+  // Writes into the settings object; saves nothing to disk.
+  static void WriteSkinSettings(CTreeData* data, const wxString& skin, const wxString& window);
+  // New variables the caller owns.
+  static CVariableArray GetVariables(SkinInfo* info, const wxString& skin, const wxString& window,
+                                     bool defaults);
+  // The dialog keeps ownership of these.
+  CVariableArray GetVariables(const wxString& skin, const wxString& window, bool defaults);
+  // Whether the window as loaded shows an event list (events) or a task
+  // list.
+  static bool HasItem(wxString skin, wxString window, bool events);
+  static bool HasItemRecursive(CItemArray& items, bool events);
+  // Tray icon click actions of the pair.
+  static CStringMap GetActions(const wxString& skin, const wxString& window);
+  // Null when a window of that name was brought forward instead.
+  static CDialogSkinSettings* ShowSkinSettings(wxWindow* parent, wxString name, CTreeData* data,
+                                               CVariableArray globals, int sections, bool owner);
+
+  // ---- Event handlers ----
+  void OnChangePanel(wxCommandEvent& event);
+  void OnOK(wxCommandEvent& event);
+  void OnCancel(wxCommandEvent& event);
+  void OnClose(wxCloseEvent& event);
+  void OnActivate(wxActivateEvent& event);
+  void OnHelp(wxCommandEvent& event);
+  void OnResetSettings(wxCommandEvent& event);
+  void OnGeneralCategories(wxCommandEvent& event);
+  void OnGeneralAddYears(wxCommandEvent& event);
+  void UpdateControlsScrollHandler(wxScrollEvent& event);
+  void UpdateControlsHandler(wxCommandEvent& event);
+  void UpdateControlsListHandler(wxListEvent& event);
+  void UpdateCalendarControlsHandler(wxCommandEvent& event);
+  void OnCalendarsAdd(wxCommandEvent& event);
+  void OnCalendarsRemove(wxCommandEvent& event);
+  void OnCalendarsDuplicate(wxCommandEvent& event);
+  void OnCalendarsUp(wxCommandEvent& event);
+  void OnCalendarsDown(wxCommandEvent& event);
+  void OnCalendarsResetOffline(wxCommandEvent& event);
+  void OnCalendarsAuthenticate(wxCommandEvent& event);
+  // A changed "Time zone" row is copied into the selected calendar.
+  void OnCalendarsChangeProperty(wxPropertyGridEvent& event);
+  void OnSkinsAdvanced(wxCommandEvent& event);
+  void OnSkinsSettings(wxCommandEvent& event);
+  void OnSkinsCategories(wxCommandEvent& event);
+  void OnSkinsRight(wxCommandEvent& event);
+  void OnSkinsLeft(wxCommandEvent& event);
+  void OnSkinsSelectionChanged(wxTreeEvent& event);
+  void OnSkinsActiveDoubleClick(wxTreeEvent& event);
+  void OnSkinsAvailableDoubleClick(wxTreeEvent& event);
+  void OnSkinsAvailableContextMenu(wxTreeEvent& event);
+  void OnSkinLinkClicked(wxHtmlLinkEvent& event);
+  void OnDeleteSkin(wxCommandEvent& event);
+  void OnOpenContainingFolder(wxCommandEvent& event);
+  void OnHotkeysSet(wxCommandEvent& event);
+  void OnHotkeysAdd(wxCommandEvent& event);
+  void OnHotkeysRemove(wxCommandEvent& event);
+  // Filters the advanced grid on every change of the search text.
+  void OnSearchText(wxCommandEvent& event);
+  void OnClearSearch(wxCommandEvent& event);
+
+  // ---- Fields (each page's Part adds its own) ----
+  wxArrayInt m_LanguageIds;                   // parallel to the language choice
+  CCalendarArray m_Calendars;                 // the Calendars page's list
+  CStringMap m_AllCategories;                 // translated name -> stored name
+  wxPropertyGrid* m_CalendarsGrid = nullptr;  // id 115
+  wxTreeCtrl* m_AvailableTree = nullptr;      // id 1400
+  wxTreeCtrl* m_ActiveTree = nullptr;         // id 1403
+  bool m_AdvancedView = false;
+  CSkinInfoMap m_SkinInfos;
+  CVariableArray m_Variables;  // owned
+  CHotkeyArray m_Hotkeys;
+  wxPropertyGrid* m_AdvancedGrid = nullptr;
+  wxTextCtrl* m_SearchText = nullptr;       // id 1501
+  wxWindow* m_ClearSearchButton = nullptr;  // id 1502
+};

@@ -1,0 +1,3 @@
+#include "options/TreeData.h"
+
+CTreeData::~CTreeData() = default;

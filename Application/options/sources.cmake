@@ -1,0 +1,7 @@
+set(SUBSYSTEM_SOURCES
+  DialogOptions.cpp
+  DialogSkinSettings.cpp
+  FolderProperty.cpp
+  FontFaceProperty.cpp
+  TimeZoneProperty.cpp
+  TreeData.cpp)

@@ -1,0 +1,87 @@
+// CAppearanceContainer: appearance lists by index. A skin holds one for its
+// category appearances, addressed by category name; the calendar, schedule
+// and list items hold one each for their parts, addressed by their own part
+// numbers. The container owns every list and every item in it. GUI thread
+// only.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/hashmap.h>
+#include <wx/string.h>
+
+#include <unordered_map>
+#include <vector>
+
+#include "skin/AppearanceItem.h"
+
+class CalendarComponent;
+
+// Name -> index; names compare exactly, with case.
+using CAppearanceIndexMap = std::unordered_map<wxString, int, wxStringHash, wxStringEqual>;
+
+class CAppearanceContainer
+{
+ public:
+  CAppearanceContainer();
+  ~CAppearanceContainer();
+
+  CAppearanceContainer(const CAppearanceContainer&) = delete;
+  // Deep copy: the two containers share no item afterwards.
+  CAppearanceContainer& operator=(const CAppearanceContainer& other);
+
+  // The index of a name; an unknown name gets the next number with create
+  // set, else -1.
+  int GetStringIndex(const wxString& name, bool create);
+
+  // Storing: the container takes the items; the list object handed in stays
+  // the caller's and is not changed.
+  void AddAppearanceItem(unsigned long index, AppearanceItem* item);
+  void AddAppearanceItem(const wxString& name, AppearanceItem* item);
+  void AddAppearanceItems(unsigned long index, CAppearanceItemArray& items);
+  void AddAppearanceItems(const wxString& name, CAppearanceItemArray& items);
+  void OverwriteAppearanceItems(const wxString& name, CAppearanceItemArray& items);
+  // Deletes the items of one list; the list and its name stay.
+  void RemoveAppearanceItems(unsigned long index);
+
+  // Querying: the lists returned borrow the container's items and hold only
+  // visible ones.
+  bool HasAppearance(unsigned long index);
+  bool HasAppearance(const wxString& name);
+  CAppearanceItemArray GetAppearances(unsigned long index);
+  CAppearanceItemArray GetAppearances(const wxString& name);
+
+  // One field of the single item at an index, by the appearance keys. Set
+  // refuses when the index holds more than one item; Get answers "" for no
+  // item or an unknown key.
+  void Set(unsigned long index, const wxString& key, const wxString& value);
+  wxString Get(unsigned long index, const wxString& key);
+
+  // Combining. The result holds copies owned by the caller, who deletes each
+  // item. Either list may be null; a mask of -1 lets every target through.
+  static CAppearanceItemArray CombineAppearances(CAppearanceItemArray* first, CAppearanceItemArray* second,
+                                                 int mask);
+  // Merges a copy of one item into the list by the exclusive-layer rule.
+  static void CombineAppearance(CAppearanceItemArray& target, AppearanceItem* item, int mask);
+
+  // Category appearances (on a skin's container). Results hold copies owned
+  // by the caller, except FindCategory and FilterForWindow, which borrow.
+  CAppearanceItemArray CreateCategoryAppearance(CalendarComponent* component, int place,
+                                                const wxString& window);
+  bool GetVisualCategory(CalendarComponent* component, CAppearanceItemArray& result, int place,
+                         const wxString& window);
+  bool GetCategory(CalendarComponent* component, CAppearanceItemArray& result, int place,
+                   const wxString& window);
+  CAppearanceItemArray FindCategory(const wxString& name);
+  // Moves the items that apply to the window and place out of the list.
+  static CAppearanceItemArray FilterForWindow(CAppearanceItemArray& items, const wxString& window, int place);
+  static void AdjustPriorities(CalendarComponent* component, CAppearanceItemArray& items);
+  // Every name of the index, in the index's own order.
+  wxArrayString GetAllCategoryNames();
+
+ private:
+  CAppearanceIndexMap m_Index;
+  std::vector<CAppearanceItemArray> m_Lists;  // index -> items, owned
+};
+
+// Sort order of combined lists: by layer, then by priority, both ascending.
+int SortByLayer(AppearanceItem** first, AppearanceItem** second);

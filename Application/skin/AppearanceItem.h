@@ -1,0 +1,56 @@
+// AppearanceItem: how one thing on a skin window is drawn in one layer:
+// which element, where and how scaled, which colours and text effect, and the
+// room kept free around it. Whatever the program draws from a skin is drawn
+// from a list of these, lowest layer first. Plain record; GUI thread only.
+#pragma once
+
+#include <wx/dynarray.h>
+#include <wx/string.h>
+
+#include "util/Util.h"
+
+struct AppearanceItem
+{
+  // Place bits of the target mask: where a category appearance applies.
+  enum
+  {
+    TARGET_CALENDAR_DAY = 1,
+    TARGET_EVENT_LIST = 2,
+    TARGET_TODO_LIST = 4,
+    TARGET_ALARM_LIST = 8,
+    TARGET_TOOLTIP = 16,
+    TARGET_EVENT_BOX = 32,
+    TARGET_EVENT_BOX_IMAGE = 64,
+    TARGET_ALL = -1
+  };
+
+  AppearanceItem();
+
+  int target = TARGET_ALL;                    // key "target"
+  wxString window;                            // a whole window id or a base id; empty: every window
+  int layer = 0;                              // key "layer"; lower layers are drawn first
+  int priority = 0;                           // key "priority"; the higher of two exclusive items stays
+  int visible = 1;                            // key "visible"; 0 hides the item everywhere
+  int showAlways = 0;                         // key "showalways"; never exclusive in its layer
+  int ignoreDefault = 0;                      // key "ignoredefault"
+  eAlign align = ALIGN_TOP_LEFT;              // key "align"
+  wxString element;                           // key "element": id of the skin element
+  wxString color = "0, 0, 0, 255";            // key "color": colour text or colour id
+  wxString linkColor = "200, 200, 255, 255";  // key "linkcolor"
+  eEffect effect = EFFECT_NORMAL;             // key "effect"
+  wxString effectColor = "0, 0, 0, 255";      // key "effectcolor"
+  int effectBlur = 0;                         // key "effectblur"
+  int effectOffsetX = 0;                      // key "effectoffset", first number
+  int effectOffsetY = 0;                      // key "effectoffset", second number
+  wxArrayInt padding;                         // key "padding": left, top, right, bottom (four zeros)
+  wxArrayInt offset;                          // key "offset": x, y of an icon (two zeros)
+  int indent = 0;                             // key "indent": start of the icon row from the left edge
+  eScaling scaling = SCALING_NONE;            // key "scaling"
+  wxArrayInt margins;                         // key "margins": borders kept unscaled (four zeros)
+  wxArrayInt iconMargins;                     // no key; empty unless the calendar item fills it
+};
+
+// Items in insertion order. Whether the list owns its items is said where it
+// comes from: a container's lists own theirs, query results borrow, combined
+// lists hold copies owned by the caller.
+WX_DEFINE_ARRAY_PTR(AppearanceItem*, CAppearanceItemArray);

@@ -1,0 +1,64 @@
+#include "skin/SkinIni.h"
+
+#include "skin/SkinInfo.h"
+#include "windows/Item.h"
+
+CSkinIni::CSkinIni(const wxString& path, const wxString& name) : CSkin(name), m_SkinFile(path) {}
+
+CSkinIni::~CSkinIni()
+{
+  for (CItemArray* list : {&m_CalendarItems, &m_TodoItems, &m_EventListItems, &m_AlarmItems, &m_TooltipItems})
+  {
+    for (CItem* item : *list) delete item;
+    list->Clear();
+  }
+}
+
+bool CSkinIni::LoadSkin(bool /*describeOnly*/)
+{
+  // TODO: filled in with the INI skin reader
+  return false;
+}
+
+bool CSkinIni::ReadElements()
+{
+  // TODO: filled in with the INI skin reader
+  m_TrayIconElement = CreateDefaultTray();
+  return CSkin::ReadElements();
+}
+
+void CSkinIni::ReadCategories(bool /*templatesOnly*/)
+{
+  // TODO: filled in with the INI skin reader
+}
+
+CWindowContainer* CSkinIni::CreateWindow(const wxString& /*id*/)
+{
+  // TODO: filled in with the INI skin reader
+  return nullptr;
+}
+
+CWindowTooltip* CSkinIni::CreateTooltip()
+{
+  // TODO: filled in with the INI skin reader
+  return nullptr;
+}
+
+void CSkinIni::InitializeTrayIcon(CTrayIcon& /*icon*/)
+{
+  // TODO: filled in with the INI skin reader
+}
+
+CWindowAlarm* CSkinIni::CreateAlarm()
+{
+  // TODO: filled in with the INI skin reader
+  return nullptr;
+}
+
+std::unique_ptr<SkinInfo> CSkinIni::GetSkinInfo()
+{
+  // TODO: filled in with the INI skin reader
+  return nullptr;
+}
+
+void CSkinIni::LoadScripts(lua_State* /*state*/) {}

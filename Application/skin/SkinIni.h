@@ -1,0 +1,47 @@
+// CSkinIni: the reader that converts the older INI skins into the skin
+// model: it reads the INI file's sections into elements, appearances and
+// template items, and builds the calendar, list, alarm and tooltip windows
+// from copies of those templates. Created by the skin manager; GUI thread
+// only.
+#pragma once
+
+#include <memory>
+
+#include <wx/filename.h>
+#include <wx/string.h>
+
+#include "skin/Skin.h"
+#include "windows/WindowTypes.h"
+
+class CSkinIni : public CSkin
+{
+ public:
+  CSkinIni(const wxString& path, const wxString& name);
+  // Deletes the template items, then the skin part.
+  ~CSkinIni() override;
+
+  bool LoadSkin(bool describeOnly) override;
+  // Registers the default tray elements, then the built-in ones.
+  bool ReadElements() override;
+  void ReadCategories(bool templatesOnly) override;
+  CWindowContainer* CreateWindow(const wxString& id) override;
+  CWindowTooltip* CreateTooltip() override;
+  void InitializeTrayIcon(CTrayIcon& icon) override;
+  CWindowAlarm* CreateAlarm() override;
+  std::unique_ptr<SkinInfo> GetSkinInfo() override;
+  // INI skins have no scripts.
+  void LoadScripts(lua_State* state) override;
+
+ private:
+  wxFileName m_SkinFile;
+  // Template items made for the skin with no window; windows get copies.
+  CItemArray m_CalendarItems;
+  CItemArray m_TodoItems;
+  CItemArray m_EventListItems;
+  CItemArray m_AlarmItems;
+  CItemArray m_TooltipItems;
+  wxString m_TrayIconElement;
+  bool m_HasTodoList = false;
+  bool m_HasEventList = false;
+  bool m_HasMessageBox = false;
+};

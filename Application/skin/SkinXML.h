@@ -1,0 +1,102 @@
+// CSkinXML: the reader of XML skins (folders with "skin.xml" and ".p2skin"
+// packages). It is the skin: it keeps the joined XML document for the
+// skin's life because windows are built from it on demand. Created by the
+// skin manager; GUI thread only.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/hashmap.h>
+#include <wx/string.h>
+#include <wx/xml/xml.h>
+
+#include "skin/AppearanceItem.h"
+#include "skin/Skin.h"
+#include "windows/WindowTypes.h"
+
+class wxFSFile;
+class CItem;
+class CItemGroup;
+class CItemImage;
+class CItemText;
+class CItemTime;
+
+// Window id -> its node in the document.
+using CXmlNodeMap = std::unordered_map<wxString, wxXmlNode*, wxStringHash, wxStringEqual>;
+
+class CSkinXML : public CSkin
+{
+ public:
+  // path: a folder's "skin.xml" or the package file. Nothing is read yet.
+  CSkinXML(const wxString& path, const wxString& name, bool zipped);
+  ~CSkinXML() override;
+
+  bool LoadSkin(bool describeOnly) override;
+  bool ReadElements() override;
+  bool ReadColors() override;
+  void ReadCategories(bool templatesOnly) override;
+  CWindowContainer* CreateWindow(const wxString& id) override;
+  CWindowTooltip* CreateTooltip() override;
+  void InitializeTrayIcon(CTrayIcon& icon) override;
+  CWindowAlarm* CreateAlarm() override;
+  CWindowContainer* CreateToday() override;
+  std::unique_ptr<SkinInfo> GetSkinInfo() override;
+  const wxArrayString* GetLanguages() override;
+  void LoadScripts(lua_State* state) override;
+
+  // The one road by which attribute values are read: the attribute (or the
+  // default) with the skin variables of the current window replaced; with
+  // evaluate, a text of two or more characters becomes the "%i" of its
+  // arithmetic value. Never fails.
+  wxString GetPropertyValue(wxXmlNode* node, const wxString& attribute, const wxString& defaultValue,
+                            bool evaluate);
+  // Location of a skin file in the toolkit's virtual file system.
+  wxString GetFullPath(const wxString& fileName);
+  // An open file the caller owns, or null.
+  std::unique_ptr<wxFSFile> OpenFile(const wxString& fileName);
+  // Names of the add-on files ("addon.xml", or ".p2skin-addon" with true).
+  wxArrayString ReadAddons(bool packages);
+  wxArrayString ReadTrayIconElements();
+
+  void ParseCommonWindow(CWindowContainer* window, wxXmlNode* node);
+  void ParseCommonProperties(wxXmlNode* node, CItem* item);
+  // Walks the node and its siblings into items for the group, or the window
+  // when group is null; true in every case.
+  bool ParseItems(CWindowContainer* window, CItemGroup* group, wxXmlNode* first, CItem* item);
+  bool ParseImage(CWindowContainer* window, wxXmlNode* node, CItemImage* item);
+  bool ParseText(CWindowContainer* window, wxXmlNode* node, CItemText* item);
+  bool ParseTime(CWindowContainer* window, wxXmlNode* node, CItemTime* item);
+  // The caller owns the items.
+  CItemArray ReadChildItems(CWindowContainer* window, wxXmlNode* first, const wxString& name);
+  // New items the caller owns, one per "appearance" child.
+  CAppearanceItemArray ParseAppearance(wxXmlNode* node, wxString category, const wxString& defaultWindow,
+                                       bool keepWithoutElement);
+  void ParseFontEffect(wxXmlNode* node, AppearanceItem* item, const wxString& category);
+  wxString GetCategoryPropertyValue(wxXmlNode* node, const wxString& attribute, const wxString& defaultValue,
+                                    bool evaluate, const wxString& category);
+
+ private:
+  bool LoadSkin(bool describeOnly, const wxString& fileName);
+  void ReadVariables(wxXmlNode* node);
+  void ReadThemes(wxXmlNode* node);
+  void ReadLanguages(wxXmlNode* node);
+
+  wxString m_Path;
+  bool m_Zipped = false;
+  wxString m_PackageFolder;
+  wxXmlDocument m_Document;
+  std::vector<wxXmlNode*> m_ElementNodes;  // nodes of m_Document
+  std::vector<wxXmlNode*> m_ColorNodes;
+  std::vector<wxXmlNode*> m_ScriptNodes;
+  std::vector<wxXmlNode*> m_CategoryNodes;
+  std::vector<wxXmlNode*> m_TrayIconNodes;
+  wxXmlNode* m_TooltipNode = nullptr;
+  wxXmlNode* m_AlarmNode = nullptr;
+  wxXmlNode* m_TodayNode = nullptr;
+  CXmlNodeMap m_Windows;
+  wxString m_CurrentWindow;  // the window whose variables values use
+  wxArrayString m_Languages;
+};

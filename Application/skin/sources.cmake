@@ -1,0 +1,16 @@
+set(SUBSYSTEM_SOURCES
+  AppearanceContainer.cpp
+  AppearanceItem.cpp
+  Color.cpp
+  Element.cpp
+  ElementBitmap.cpp
+  ElementBitmapFont.cpp
+  ElementFont.cpp
+  ElementGradient.cpp
+  ElementSolid.cpp
+  Skin.cpp
+  SkinData.cpp
+  SkinInfo.cpp
+  SkinIni.cpp
+  SkinManager.cpp
+  SkinXML.cpp)

@@ -1,0 +1,4 @@
+set(SUBSYSTEM_SOURCES
+  RTMHandler.cpp
+  ToodledoHandler.cpp
+)

@@ -1,0 +1,56 @@
+// CItemGroup: an item that holds other items: it lays them out inside its
+// own rectangle, draws them into an image of its own, blends that into the
+// window and hands every event, tooltip and context-menu request on to them.
+// Base of list rows, scrolling groups and copied groups. Owns its children;
+// GUI thread only.
+#pragma once
+
+#include "windows/Item.h"
+#include "windows/WindowTypes.h"
+
+class CItemGroup : public CItem
+{
+ public:
+  CItemGroup(CSkin* skin, CWindowContainer* window);
+  // Duplicates every child.
+  explicit CItemGroup(const CItemGroup* other);
+  // Deletes every child.
+  ~CItemGroup() override;
+
+  CItem* Duplicate() override;
+  void Create(bool reload) override;
+  int CalculateWidth() override;
+  int CalculateHeight() override;
+  int CalculateX(int windowWidth, CItem* previous) override;
+  int CalculateY(int windowHeight, CItem* previous) override;
+  void Initialize(const wxSize& windowSize) override;
+  void AddTooltips() override;
+  void ClearTooltips() override;
+  TooltipClient* GetToolTip(const wxPoint& point) override;
+  wxRect Draw(wxImage& target, bool all) override;
+  eEventResult OnMouseMove(wxMouseEvent& event) override;
+  eEventResult OnLeftDown(wxMouseEvent& event) override;
+  eEventResult OnLeftUp(wxMouseEvent& event) override;
+  eEventResult OnLeftDoubleClick(wxMouseEvent& event) override;
+  eEventResult OnRightDown(wxMouseEvent& event) override;
+  eEventResult OnRightUp(wxMouseEvent& event) override;
+  eEventResult OnMouseWheel(wxMouseEvent& event) override;
+  eEventResult OnKeyUp(wxKeyEvent& event) override;
+  eEventResult OnTimer() override;
+  wxMenu* GetContextMenu(const wxPoint& point, wxString& title) override;
+  void SetWindow(CWindowContainer* window) override;
+  CItem* FindID(const wxString& id) override;
+  int GetSmartHideStatus() override;
+  void AddStandardTooltip() override;
+  bool RedrawOnMonthChange() override;
+  // The group takes the item, becomes its parent and gives it its own
+  // layer.
+  virtual void AddItem(CItem* item);
+
+  // The child is not deleted; the caller owns it afterwards.
+  void RemoveItem(CItem* item);
+  void DeleteAllItems();
+
+  DrawLayer m_OwnLayer;   // the children draw into it
+  CItemArray m_Children;  // owned, in the order added
+};

@@ -1,0 +1,80 @@
+// CItemGroupItem: one row of a list: an event, task, alarm, calendar,
+// header, empty-list notice or separator. The list keeps one template per
+// row kind and fills duplicates with text, date, appearance and a link
+// button; the row measures and draws its text over its child items. Owned
+// by its list; GUI thread only.
+#pragma once
+
+#include <memory>
+
+#include <wx/datetime.h>
+#include <wx/variant.h>
+
+#include "skin/AppearanceItem.h"
+#include "windows/FittedText.h"
+#include "windows/ItemGroup.h"
+
+class CItemImage;
+
+class CItemGroupItem : public CItemGroup
+{
+ public:
+  // kind: the row-kind index of the list that makes the row.
+  CItemGroupItem(CSkin* skin, CWindowContainer* window, unsigned long kind);
+  // Deep copy; the date of the copy is invalid until SetDate.
+  explicit CItemGroupItem(const CItemGroupItem* other);
+  // Deletes the separator, the fitted lines, the appearance items and the
+  // links.
+  ~CItemGroupItem() override;
+
+  CItem* Duplicate() override;
+  void Create(bool reload) override;
+  int CalculateX(int windowWidth, CItem* previous) override;
+  int CalculateY(int windowHeight, CItem* previous) override;
+  void Initialize(const wxSize& windowSize) override;
+  void Translate(const wxPoint& offset) override;
+  eEventResult OnMouseMove(wxMouseEvent& event) override;
+  eEventResult OnLeftDown(wxMouseEvent& event) override;
+  eEventResult OnLeftUp(wxMouseEvent& event) override;
+  // As the owning list converts: rows share the list's coordinate space.
+  wxPoint ConvertToWindow(wxPoint point) override;
+  void Set(const wxString& key, const wxString& value) override;
+  wxString Get(const wxString& key) override;
+
+  // Forgets the fitted lines and links, so the row is measured again.
+  void SetText(const wxString& text);
+  // Also hands the date to every clock child.
+  void SetDate(const wxDateTime& date);
+  // Takes over the items; the caller's array only lends the pointers.
+  void SetAppearance(CAppearanceItemArray& items);
+  // Takes ownership.
+  void SetSeparator(CItemImage* separator);
+  // A globe button opening the link; "" removes it. The flag is not used.
+  void AddLinkButton(wxString link, bool flag);
+  wxSize CalculateItemSize(int width);
+  // The text layer, or null.
+  AppearanceItem* FindTextAppearance();
+  wxRect GetTextRect();
+  int GetHorizontalPadding();
+  int GetVerticalPadding();
+  int GetTextAreaHeight();
+  int GetTextAreaWidth();
+  // Returns the rectangle the text took.
+  wxRect DrawItemText(wxImage& target);
+  wxRect DrawItem(const wxString& text, wxImage& target, AppearanceItem* layer, int unused);
+
+  bool m_Multiline = true;  // false: fitted to one line
+  wxString m_GUID;          // UID of the row's component
+  wxString m_Text;
+  FittedText* m_FittedText = nullptr;  // owned chain
+  CLinkArray m_Links;                  // owned
+  int m_ItemWidth = 0;                 // 0: not measured yet
+  int m_ItemHeight = 0;
+  std::unique_ptr<CItemImage> m_Separator;  // set: a separator row
+  CAppearanceItemArray m_Appearance;        // owned
+  wxDateTime m_Date;
+  wxVariant m_Value;   // attached and read back by the list
+  int m_LinkRoom = 0;  // 16 while the link button exists
+  unsigned long m_Kind;
+  int m_Depth = 0;  // nesting of sub-tasks
+};

@@ -1,0 +1,68 @@
+// CItemGroupScroll: a group whose children are laid out in a content area
+// that may be taller than the group; a vertical scroll bar drawn from a bar
+// and a thumb image shows and moves the visible part. The whole scroll state
+// is the thumb position. Owned by its window, group or schedule; GUI thread
+// only.
+#pragma once
+
+#include <wx/dynarray.h>
+#include <wx/gdicmn.h>
+
+#include "windows/ItemGroup.h"
+
+class CItemGroupScroll : public CItemGroup
+{
+ public:
+  enum
+  {
+    THUMB_NORMAL = 0,
+    THUMB_PRESSED = 1,
+    THUMB_HOVER = 2
+  };
+
+  CItemGroupScroll(CSkin* skin, CWindowContainer* window);
+  explicit CItemGroupScroll(const CItemGroupScroll* other);
+  ~CItemGroupScroll() override;
+
+  CItem* Duplicate() override;
+  int CalculateX(int windowWidth, CItem* previous) override;
+  int CalculateY(int windowHeight, CItem* previous) override;
+  void Initialize(const wxSize& windowSize) override;
+  TooltipClient* GetToolTip(const wxPoint& point) override;
+  wxRect Draw(wxImage& target, bool all) override;
+  eEventResult OnMouseMove(wxMouseEvent& event) override;
+  eEventResult OnLeftDown(wxMouseEvent& event) override;
+  eEventResult OnLeftUp(wxMouseEvent& event) override;
+  eEventResult OnLeftDoubleClick(wxMouseEvent& event) override;
+  eEventResult OnMouseWheel(wxMouseEvent& event) override;
+  wxMenu* GetContextMenu(const wxPoint& point, wxString& title) override;
+  // Keys "showscrollbaralways", "shrinktofit", "barelement", "barscaling",
+  // "barmargins", "thumbelement", "thumbscaling", "thumbmargins".
+  void Set(const wxString& key, const wxString& value) override;
+  wxString Get(const wxString& key) override;
+
+  // offset in content pixels; save stores it as "ScrollGroupPosition".
+  void SetScrollOffset(int offset, bool save);
+  // Returns the contents height for the group's size.
+  int CalculateContentsSize(const wxSize& size);
+  // Borrowed from the elements; null when missing.
+  void GetImages(wxImage*& bar, wxImage*& thumb);
+
+  int m_ThumbPosition = 0;  // top of the thumb below the group's top
+  int m_PressPosition = 0;  // thumb position when it was pressed
+  int m_ContentsWidth = -1;
+  int m_ContentsHeight = -1;
+  wxRect m_ThumbRect;
+  int m_BarWidth = 0;
+  wxString m_BarElement;
+  wxArrayInt m_BarMargins;  // four
+  eScaling m_BarScaling = SCALING_NONE;
+  wxString m_ThumbElement;
+  wxArrayInt m_ThumbMargins;  // four
+  eScaling m_ThumbScaling = SCALING_NONE;
+  int m_ThumbState = THUMB_NORMAL;
+  wxPoint m_PressPoint;
+  bool m_Dragging = false;
+  bool m_ShowAlways = false;   // "showscrollbaralways"
+  bool m_ShrinkToFit = false;  // "shrinktofit"
+};

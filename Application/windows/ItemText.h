@@ -1,0 +1,42 @@
+// CItemText: free text in a desktop window, translated, broken into lines
+// that fit the item, limited to a number of lines and drawn with one text
+// element and appearance; links in it change look under the mouse and open
+// when clicked. Owned by its window or group; GUI thread only.
+#pragma once
+
+#include "skin/AppearanceItem.h"
+#include "windows/FittedText.h"
+#include "windows/Item.h"
+
+class CItemText : public CItem
+{
+ public:
+  CItemText(CSkin* skin, CWindowContainer* window);
+  // Deep-copies the fitted pieces and the links; the copy fits again.
+  explicit CItemText(const CItemText* other);
+  // Frees the fitted pieces and the links.
+  ~CItemText() override;
+
+  CItem* Duplicate() override;
+  void Create(bool reload) override;
+  int CalculateX(int windowWidth, CItem* previous) override;
+  wxRect Draw(wxImage& target, bool all) override;
+  eEventResult OnMouseMove(wxMouseEvent& event) override;
+  eEventResult OnLeftDown(wxMouseEvent& event) override;
+  eEventResult OnLeftUp(wxMouseEvent& event) override;
+  // Keys "text", "lines", "element", "color", "align", "effect",
+  // "effectcolor", "effectblur", "effectoffset", "linkcolor".
+  void Set(const wxString& key, const wxString& value) override;
+  wxString Get(const wxString& key) override;
+
+  // Size of the fitted block for the width, or 0 x 0.
+  wxSize CalculateItemSize(int width);
+
+  AppearanceItem m_Appearance;
+  wxString m_Text;        // before translation
+  int m_FittedWidth = 0;  // 0 x 0: not fitted yet
+  int m_FittedHeight = 0;
+  FittedText* m_FittedText = nullptr;  // owned chain
+  CLinkArray m_Links;                  // owned
+  int m_Lines = 0;                     // 0: no limit
+};

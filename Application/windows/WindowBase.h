@@ -1,0 +1,121 @@
+// CWindowBase: the part of every desktop window that does not depend on
+// items: it holds the platform window, remembers name, skin, size and
+// position, shows and hides (at once or with a fade), fades between normal
+// and mouse-over transparency, handles click-through, hands the composed
+// image to the platform window in one of three transparency modes, applies
+// the cursor items ask for and runs an item's hold action. Not a toolkit
+// window: an event handler fed by the platform window. GUI thread only.
+#pragma once
+
+#include <wx/cursor.h>
+#include <wx/event.h>
+#include <wx/gdicmn.h>
+#include <wx/image.h>
+#include <wx/longlong.h>
+#include <wx/string.h>
+#include <wx/timer.h>
+
+#include "windows/WindowImplOSX.h"
+
+class wxMenu;
+class CSkin;
+struct Action;
+
+// The window base's own command event for the two-stage redraw of the
+// "Copy" transparency mode.
+wxDECLARE_EVENT(wxEVT_DELAYED_REDRAW, wxCommandEvent);
+
+class CWindowBase : public wxEvtHandler
+{
+ public:
+  // m_State values.
+  enum
+  {
+    STATE_SHOWN = 0,
+    STATE_HIDDEN = 1,
+    STATE_SMART_HIDDEN = 2,  // no item has anything to show
+    STATE_TODAY = 4          // shown as the today window; never smart-hidden
+  };
+
+  // Values of the setting "TransparencyType".
+  enum
+  {
+    TRANSPARENCY_COPY = 0,
+    TRANSPARENCY_REGION = 1,
+    TRANSPARENCY_NATIVE = 2
+  };
+
+  // Reads the window's fade, transparency, click-through and position
+  // settings under (skin name, name). The skin may be null.
+  CWindowBase(const wxString& name, CSkin* skin);
+  ~CWindowBase() override;
+
+  // Creates the platform window.
+  virtual void Create();
+  virtual void RedrawWindow(bool allLayers, bool force) = 0;
+  virtual void RedrawContents(bool allLayers) = 0;
+  virtual void SetSize(const wxSize& size);
+
+  // "" when the window has no skin.
+  wxString GetSkinName() const;
+  wxPoint GetPosition() const;
+  // Moves the platform window; the recorded position is what the platform
+  // reports when keepPlatformPosition is set, else the point.
+  void Move(wxPoint point, bool keepPlatformPosition);
+  // Centres on the screen; the toolkit's direction flags.
+  void Centre(int direction);
+  // Shows the menu at a window point through the control window.
+  bool PopupMenu(wxMenu* menu, int x, int y);
+  // May replace the image by its scaled copy.
+  void SetTransparency(wxImage& image);
+  void ShowWindow(bool bringToFront);
+  void HideWindow(bool immediately);
+  // The cursor for the current mouse pass; ApplyCursor installs it.
+  void SetCursor(const wxStockCursor& cursor);
+  void ApplyCursor();
+  void KeepAbove(CWindowBase* other);
+  // The action stays the item's; it runs after 500 ms unless stopped.
+  void StartMouseHoldTimer(Action* action);
+  void StopMouseHoldTimer();
+
+  void OnMouseEnter(wxMouseEvent& event);
+  void OnMouseLeave(wxMouseEvent& event);
+  void OnDelayedRedraw(wxCommandEvent& event);
+  void OnFadeTimer(wxTimerEvent& event);
+  void OnFadeStartTimer(wxTimerEvent& event);
+  void OnClickThroughTimer(wxTimerEvent& event);
+  void OnMousePositionTimer(wxTimerEvent& event);
+  void OnButtonHoldTimer(wxTimerEvent& event);
+
+  // Fields; the container and the skin readers use them directly.
+  wxString m_Name;           // the second half of the window key
+  CSkin* m_Skin;             // not owned; may be null
+  wxSize m_Size;             // on screen, after scaling
+  wxPoint m_Position;        // top-left on screen
+  int m_MaskThreshold = 64;  // alpha threshold of the "Region" mode
+  wxSize m_ImageSize;        // composed image before "WindowScale"
+  wxSize m_SkinSize;         // declared by the skin; -1 leaves a dimension to the items
+  wxSize m_MinSize;          // -1 or 0: none
+  wxSize m_MaxSize;          // -1: none
+  wxSize m_ResizeStep;       // below 2: none
+  wxSize m_ResizeSize;       // the size being dragged during a resize
+  wxImage m_Background;      // desktop copy of the "Copy" mode
+  int m_State = STATE_HIDDEN;
+  wxCursor m_Cursor;
+  bool m_ClickThrough = false;
+  int m_ZPosition = POSITION_NORMAL;  // an ePosition
+  int m_Alpha = 0;                    // whole-window alpha, 0 to 255
+  int m_FadeTarget = 0;
+  int m_FadeFrom = 0;
+  int m_FadeDuration = 0;  // ms
+  int m_AlphaNormal = 255;
+  int m_AlphaMouseOver = 255;
+  wxTimer m_ClickThroughTimer;
+  wxTimer m_FadeTimer;
+  wxTimer m_FadeStartTimer;
+  wxTimer m_MousePositionTimer;
+  wxTimer m_ButtonHoldTimer;
+  wxLongLong_t m_FadeStartTime = 0;  // local ms when the running fade started
+  Action* m_HoldAction = nullptr;    // not owned
+  CWindowImplOSX m_Impl;
+};

@@ -1,0 +1,166 @@
+// CWindowContainer: the skin window: one desktop window of a skin holding an
+// ordered list of items. It lays its items out, groups them into cached draw
+// layers, composes the layers into one image for its window base, hides
+// itself when its items have nothing to show, refreshes time-dependent
+// layers from a one-second paint timer, routes input to its items, runs its
+// script handlers and actions, and snaps and stores its position. Created by
+// a skin reader, owned by the loaded skin set. GUI thread only.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <wx/event.h>
+#include <wx/gdicmn.h>
+#include <wx/image.h>
+#include <wx/string.h>
+#include <wx/timer.h>
+
+#include "util/Collections.h"
+#include "windows/WindowBase.h"
+#include "windows/WindowTypes.h"
+
+struct lua_State;
+struct Action;
+struct TooltipClient;
+class CItem;
+
+// Window script events that are not mouse events.
+enum LUA_EVENTS
+{
+  LUA_EVENT_INITIALIZE = 1000,       // the window is being laid out
+  LUA_EVENT_REDRAW = 1001,           // the window is being drawn
+  LUA_EVENT_DAY_CLICK = 1002,        // a calendar day was clicked
+  LUA_EVENT_DAY_DOUBLE_CLICK = 1003  // a calendar day was double-clicked
+};
+
+// One window script handler.
+struct LuaWindowHandler
+{
+  int key = 0;        // a mouse event type or a LUA_EVENTS value
+  int function = 0;   // reference in the script state's registry
+  wxString argument;  // handed back to the function on every call
+};
+
+// Event key -> handler; one handler per event.
+using CLuaHandlerMap = std::unordered_map<int, LuaWindowHandler>;
+
+// A plain text tooltip of an item.
+struct StandardTooltip
+{
+  wxString text;  // translated
+  wxRect rect;
+};
+
+class CWindowContainer : public CWindowBase
+{
+ public:
+  // Script event ids 0 to 16 a handler may be registered for.
+  enum
+  {
+    LUA_EVENT_ID_COUNT = 17
+  };
+
+  // Resize modes (window attribute "resize") and zones under the mouse.
+  enum
+  {
+    RESIZE_MODE_VERTICAL = 0,
+    RESIZE_MODE_HORIZONTAL = 1,
+    RESIZE_MODE_BOTH = 2,
+    RESIZE_MODE_NONE = 3
+  };
+
+  CWindowContainer(const wxString& name, CSkin* skin);
+  // Deletes the items and the layers.
+  ~CWindowContainer() override;
+
+  void RedrawWindow(bool allLayers, bool force) override;
+  void RedrawContents(bool allLayers) override;
+  void SetSize(const wxSize& size) override;
+  // Lays the window out; reload makes the items re-read their coordinate
+  // texts. True when the window got a proper size.
+  virtual bool Initialize(bool reload);
+
+  // The window owns the item from now on.
+  void AddItem(CItem* item);
+  // The first top-level match (groups search their children), or null.
+  CItem* FindItem(const wxString& id);
+  void DefineDrawLayers();
+  // Inserts by z-order; equal z-orders keep insertion order.
+  static void AddItemToDrawLayer(DrawLayer* layer, CItem* item);
+  void OnPaintTimer(wxTimerEvent& event);
+  bool RedrawOnMonthChange();
+  // Not owned.
+  TooltipClient* GetToolTip(const wxPoint& point);
+  void AddStandardTooltip(wxString text, wxRect rect);
+  wxString GetStandardTooltipText(wxPoint point);
+
+  // ---- Input ----
+  void OnLeftDown(wxMouseEvent& event);
+  void OnLeftUp(wxMouseEvent& event);
+  void OnLeftDoubleClick(wxMouseEvent& event);
+  void OnMiddleDown(wxMouseEvent& event);
+  void OnMiddleUp(wxMouseEvent& event);
+  void OnMiddleDoubleClick(wxMouseEvent& event);
+  void OnRightDown(wxMouseEvent& event);
+  void OnRightUp(wxMouseEvent& event);
+  void OnRightDoubleClick(wxMouseEvent& event);
+  void OnMouseMove(wxMouseEvent& event);
+  void OnMouseLeave(wxMouseEvent& event);
+  void OnMouseEnter(wxMouseEvent& event);
+  void OnMouseWheel(wxMouseEvent& event);
+  void OnContextMenu(wxContextMenuEvent& event);
+  void OnKeyUp(wxKeyEvent& event);
+  void OnKeyDown(wxKeyEvent& event);
+  void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
+
+  // ---- Script events, actions and substitutes ----
+  // functionRef: registry reference; id: script event id 0 to 16.
+  void SetLuaEventHandler(int functionRef, int id, wxString argument);
+  // Runs the handler of a mouse event; true when the window should go on.
+  bool HandleLuaEvent(const wxEvent* event);
+  // True unless the handler answered false.
+  bool SendLuaEvent(LUA_EVENTS event, const CStringMap& arguments);
+  void EncodeEvent(lua_State* state, const wxEvent* event);
+  // Take ownership (null allowed) and fill the run-time arguments.
+  void SetCreateAction(Action* action);
+  void SetInitalizeAction(Action* action);
+  void ResetSubstitutes();
+  void SetSubstitute(const wxString& key, const wxString& value);
+  void ReplaceSubstitutes(Action* action);
+  void ReplaceSubstitutes(wxString& text);
+
+  // ---- Moving, resizing, snapping ----
+  wxPoint SnapWindow(wxRect rect);
+  wxPoint SnapWindow(const wxRect& rect, const wxRect& other);
+  wxSize SnapResize(wxSize size);
+  void OnMove(wxMoveEvent& event);
+  void OnSize(wxSizeEvent& event);
+  static void BringAllWindowsOnTop();
+
+  // ---- Fields ----
+  CItemArray m_Items;  // top-level items in skin order, owned
+  wxPoint m_DragOffset;
+  wxPoint m_DragStart;
+  std::vector<std::unique_ptr<DrawLayer>> m_Layers;
+  bool m_Dragging = false;
+  wxTimer m_PaintTimer;
+  bool m_MouseLeft = false;
+  std::vector<StandardTooltip> m_StandardTooltips;
+  std::unique_ptr<Action> m_CreateAction;  // run once after creation
+  std::unique_ptr<Action> m_InitAction;    // run after every layout
+  CLuaHandlerMap m_LuaHandlers;
+  int m_UpdateRate = -1;    // ms; when not -1 it replaces every item's interval
+  int m_ResizeMargin = 16;  // pixels
+  int m_ResizeMode = RESIZE_MODE_NONE;
+  int m_ResizeZone = 3;  // 0 bottom, 1 right, 2 corner, 3 none
+  bool m_Resizing = false;
+  wxSize m_ResizeStartSize;
+  bool m_RightClickHandled = false;
+  int m_ScheduleStep = 0;    // days a schedule of this window shows; 0 = none
+  int m_ScheduleOffset = 0;  // days the schedule is moved from the displayed date
+  CStringMap m_Substitutes;
+
+  static wxImage c_ResizeImage;  // drawn over a window while it is resized
+};

@@ -1,0 +1,100 @@
+// CWindowImplOSX: the platform window behind every desktop window: a
+// borderless top-level window showing one image with per-pixel alpha, its
+// stacking level, click-through, the conversion of system input into toolkit
+// events for its owner, native text fields, and a few process-wide platform
+// answers. Held by value by its CWindowBase; GUI thread only. The system
+// objects live in a private part that the platform backend defines.
+#pragma once
+
+#include <memory>
+
+#include <wx/buffer.h>
+#include <wx/cursor.h>
+#include <wx/gdicmn.h>
+#include <wx/image.h>
+#include <wx/region.h>
+#include <wx/string.h>
+
+class wxWindow;
+class CWindowBase;
+class CItemEdit;
+class CNativeEditControl;
+
+// A window's stacking level (setting "WindowPosition").
+enum ePosition
+{
+  POSITION_ON_TOP = 0,
+  POSITION_NORMAL = 1,
+  POSITION_ON_BOTTOM = 2,
+  POSITION_ON_DESKTOP = 3
+};
+
+class CWindowImplOSX
+{
+ public:
+  // Feature bits of GetSupportFlags.
+  enum
+  {
+    SUPPORT_NATIVE_TRANSPARENCY = 0x001,  // transparency mode "Native" (2)
+    SUPPORT_COPY_TRANSPARENCY = 0x002,    // transparency mode "Copy" (0)
+    SUPPORT_REGION_TRANSPARENCY = 0x004,  // transparency mode "Region" (1)
+    SUPPORT_ALL_DESKTOPS = 0x008,         // setting "ShowInAllDesktops"
+    SUPPORT_CLICK_THROUGH = 0x010,        // setting "ClickThrough"
+    SUPPORT_ON_DESKTOP = 0x020,           // position "On Desktop"
+    SUPPORT_ON_BOTTOM = 0x040,            // position "On Bottom"
+    SUPPORT_ALPHA_TEXT = 0x080,           // text drawn straight into a 32-bit canvas
+    SUPPORT_FADING = 0x100                // fades and mouse-over transparency
+  };
+
+  explicit CWindowImplOSX(CWindowBase* owner);
+  ~CWindowImplOSX();
+
+  CWindowImplOSX(const CWindowImplOSX&) = delete;
+  CWindowImplOSX& operator=(const CWindowImplOSX&) = delete;
+
+  void Create(ePosition position);
+  bool IsShown();
+  // True when the visibility changed; false also without a window.
+  bool Show(bool show);
+  wxPoint Move(wxPoint point);
+  wxSize SetSize(wxSize size);
+  void SetZPosition(ePosition position);
+  void CaptureMouse();
+  void ReleaseMouse();
+  bool HasCapture();
+  wxPoint ScreenToClient(wxPoint point);
+  wxPoint ClientToScreen(wxPoint point);
+  void Refresh(bool eraseBackground, const wxRect* rect);
+  // Takes effect at the next Refresh.
+  void SetImage(const wxImage& image);
+  void SetShape(const wxRegion& region);
+  // alpha 0 to 255.
+  void SetTrueTransparency(bool enable, int alpha);
+  void SetClickThrough(bool enable);
+  void KeepAbove(CWindowImplOSX* other);
+  // True when the toolkit window has the owner's position and size.
+  bool IsSameWindow(wxWindow* window);
+  void SetTitle(const wxString& title);
+  bool SetCursor(const wxCursor& cursor);
+  void SetMouseOutside();
+  void SetNoFocus();
+  void SetInAllDesktops();
+  // A native text field over the window, owned by the caller; null on
+  // failure.
+  CNativeEditControl* CreateEditControl(const wxRect& rect, CItemEdit* item);
+
+  static int GetSupportFlags();
+  // File extension of calendar-kind plug-ins.
+  static wxString GetPluginExtension();
+  static const wchar_t* GetPathSeparator();
+  // 8 bytes, built on the first call and unchanged for the rest of the run.
+  static wxMemoryBuffer GetMachineID();
+  static bool DoesDesktopSupportNativeTransparency();
+
+ private:
+  struct Native;  // defined by the platform backend
+
+  CWindowBase* m_Owner;  // not owned
+  std::unique_ptr<Native> m_Native;
+  wxSize m_ImageSize;  // size given to the last SetSize
+};

@@ -1,0 +1,92 @@
+// CWindowManager: remembers where every desktop skin window stands: its
+// rectangle, the screen edges it touches and the window it hangs under, per
+// screen size (or one "Default" group), kept in "windows.ini" in the
+// configuration directory and flushed one second after the last change. It
+// only stores and derives geometry; it never moves a window. One exists for
+// the whole run, owned by the application object. GUI thread only.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+
+#include <wx/event.h>
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+#include <wx/timer.h>
+
+#include "util/Collections.h"
+#include "windows/WindowTypes.h"
+
+class wxFileConfig;
+
+// Window key (skin "::" window) -> rectangle; -1 values for nothing stored.
+using CRectMap = std::unordered_map<wxString, wxRect, wxStringHash, wxStringEqual>;
+// Screen group -> its rectangles.
+using CRectMapMap = std::unordered_map<wxString, CRectMap, wxStringHash, wxStringEqual>;
+// Screen group -> window key -> edge value.
+using CIndexMapMap = std::unordered_map<wxString, CIndexMap, wxStringHash, wxStringEqual>;
+
+class CWindowManager : public wxEvtHandler
+{
+ public:
+  // Edge bits; the display's index is kept from bit 16 upwards.
+  enum
+  {
+    EDGE_LEFT = 1,
+    EDGE_TOP = 2,
+    EDGE_RIGHT = 4,
+    EDGE_BOTTOM = 8,
+    EDGE_DISPLAY_SHIFT = 16
+  };
+
+  // Empty tables, no file yet; reads the current screen size.
+  CWindowManager();
+  // Writes pending changes.
+  ~CWindowManager() override;
+
+  // Empties the tables and closes the file (which writes its changes).
+  void Clear();
+  // Re-reads "windows.ini".
+  void Reload();
+  // Makes "%ix%i" of display 0 the current screen group.
+  void UpdateScreenSize();
+  void OnTimer(wxTimerEvent& event);
+
+  // "Default" when "SaveWindowPosition" is 2 for the pair, else the current
+  // screen group.
+  wxString GetGroup(const wxString& skin, const wxString& window);
+  // The not-found rectangle (all -1) when nothing is stored; with nearest,
+  // other screen sizes are searched.
+  wxRect FindRect(const wxString& group, const wxString& key, bool nearest);
+  int FindEdge(const wxString& group, const wxString& key);
+  wxString FindLink(const wxString& group, const wxString& key);
+  void UpdateRect(const wxString& group, const wxString& key, const wxRect& rect);
+  void UpdateEdge(const wxString& group, const wxString& key, int edge);
+  void UpdateLink(const wxString& group, const wxString& key, const wxString& link);
+
+  bool HasValue(const wxString& skin, const wxString& window);
+  wxPoint GetPosition(const wxString& skin, const wxString& window);
+  wxSize GetSize(const wxString& skin, const wxString& window);
+  // 0 when none.
+  int GetEdge(const wxString& skin, const wxString& window);
+  // The key of the window this one hangs under, or "".
+  wxString GetLink(const wxString& skin, const wxString& window);
+  void SetPosition(const wxString& skin, const wxString& window, const wxPoint& position);
+  void SetSize(const wxString& skin, const wxString& window, const wxSize& size);
+  void SetEdge(const wxString& skin, const wxString& window, int edge);
+  void SetLink(const wxString& skin, const wxString& window, const wxString& link);
+
+  // Recomputes link and edge of every visible desktop window.
+  void UpdateWindowLinks();
+  // The window of `windows` that `window` hangs under, never itself; null
+  // when none.
+  CWindowContainer* GetLinkedWindow(CWindowArray& windows, CWindowContainer* window);
+
+ private:
+  wxString m_ScreenGroup;
+  CRectMapMap m_Rects;
+  CIndexMapMap m_Edges;
+  CStringMapMap m_Links;
+  std::unique_ptr<wxFileConfig> m_File;  // none until the first Reload
+  wxTimer m_FlushTimer;
+};

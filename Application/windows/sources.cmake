@@ -1,0 +1,20 @@
+set(SUBSYSTEM_SOURCES
+  FittedText.cpp
+  Item.cpp
+  ItemButton.cpp
+  ItemEdit.cpp
+  ItemGroup.cpp
+  ItemGroupCopy.cpp
+  ItemGroupItem.cpp
+  ItemGroupScroll.cpp
+  ItemImage.cpp
+  ItemMonth.cpp
+  ItemText.cpp
+  ItemTime.cpp
+  ItemYear.cpp
+  WindowAlarm.cpp
+  WindowBase.cpp
+  WindowContainer.cpp
+  WindowImplOSX.cpp
+  WindowManager.cpp
+  WindowTooltip.cpp)
