@@ -1,0 +1,29 @@
+// CConfigBase: the common base of the settings object's 168 setting objects,
+// which read and write themselves at the settings store's current group.
+// They are members of CConfig and never deleted through a base pointer.
+// GUI thread.
+#pragma once
+
+#include <wx/string.h>
+
+class wxPGProperty;
+
+class CConfigBase
+{
+public:
+  // Global-only settings read their value here; the base does nothing.
+  virtual void Read();
+  // Per-pair settings read the value for (group, name) here; the base does nothing.
+  virtual void Read(const wxString& group, const wxString& name);
+  virtual void Write() = 0;
+
+  // The advanced-settings grid row that shows this setting; not owned, valid
+  // only while that grid exists; null for settings the grid does not show.
+  wxPGProperty* m_GridProperty = nullptr;
+
+protected:
+  CConfigBase() = default;
+  ~CConfigBase() = default;
+  CConfigBase(const CConfigBase&) = default;
+  CConfigBase& operator=(const CConfigBase&) = default;
+};

@@ -1,0 +1,9 @@
+set(SUBSYSTEM_SOURCES
+  BackupHelper.cpp
+  Config.cpp
+  ConfigTable.cpp
+  ConfigBase.cpp
+  ConfigSetting.cpp
+  ConfigStore.cpp
+  ConfigValue.cpp
+)
