@@ -3,14 +3,26 @@
 // plus a log line where a user or skin author needs to know.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include <wx/arrstr.h>
 #include <wx/bitmap.h>
+#include <wx/buffer.h>
 #include <wx/colour.h>
+#include <wx/datetime.h>
 #include <wx/dynarray.h>
 #include <wx/string.h>
 
+#include "model/IcalHandles.h"
+
 struct lua_State;
 struct LinkItem;
+class CalendarComponent;
+class wxWindow;
+
+// Dates read from a component, in property order.
+using CDateArray = std::vector<std::unique_ptr<wxDateTime>>;
 
 // Where an item anchors its content: one bit per point of a 3x3 grid
 // (rows use bits 0-2, 4-6 and 8-10; 8 and 128 are unused).
@@ -112,6 +124,59 @@ public:
   static bool Is64Bit();
   static wxString GetVersionNumber();
 
+  // ---- Dates and times ----
+  // Local time throughout; "now" and "today" come from CClock. A date that
+  // stands for a whole day is held at the first instant of that local day:
+  // midnight, or the end of a daylight-saving gap that swallows midnight.
+  // Dates that are built or moved here lie in the years 1 to 9999.
+
+  // Hour and minute from typed text ("930", "9:30", "1:05 p.m."); the
+  // date, seconds and milliseconds stay. An invalid value stays invalid.
+  static void ParseTime(wxDateTime& value, const wxString& text);
+  // In the user's "TimeFormat" / "DateFormat"; empty for an invalid value.
+  static wxString FormatTime(const wxDateTime& value);
+  static wxString FormatDate(const wxDateTime& value);
+  // A strftime-style user format made safe for wxDateTime::Format; never
+  // empty (an empty result becomes " ").
+  static wxString EncodeDateString(const wxString& format);
+  // The first date named in free text ("24.12.", "12/24", "tomorrow",
+  // "fri"), at the start of its day. The value is left untouched when the
+  // text names no date that exists.
+  static void ParseDate(wxDateTime& value, const wxString& text);
+  static wxDateTime& ResetTime(wxDateTime& value);
+  // Moves by calendar days keeping the local time of day; a value at the
+  // start of its day lands on the start of the target day. Days that do not
+  // exist locally are passed over. Leaving the years 1 to 9999 makes the
+  // value invalid; an invalid value stays invalid.
+  static void AddDays(wxDateTime& value, int count);
+  static void SubtractDays(wxDateTime& value, int count);
+  // Gregorian day number of a date (1 January 1970 is 2440587); month 0-11.
+  static int GetTruncatedJDN(unsigned short day, wxDateTime::Month month, int year);
+  // Weekday 0 Sunday - 6 Saturday, checked against the global "WeekendDays".
+  static bool IsWeekend(int weekday);
+  // Also true for the second Saturday of a month when bit 7 is set.
+  static bool IsWeekend(const wxDateTime& date);
+
+  // ---- Date words ----
+  // Translated; month 1-12, weekday 0 Sunday - 6 Saturday; empty outside.
+  static wxString GetMonthName(int month, bool shortName);
+  static wxString GetWeekdayName(int weekday, bool shortName, bool firstLetter, bool translate);
+  static wxString GetOrdinalNumber(int number);
+  // "1 day 2 hours 5 minutes"; empty for a negative count.
+  static wxString FormatMinutesToString(int minutes);
+  // Replaces each countdown keyword ("[days=YYYY1224]", also weeks, months,
+  // years) by its distance from `base`, without sign; an invalid base means
+  // now. Other bracketed text stays as written.
+  static wxString& ReplaceKeywords(wxString& text, wxDateTime base);
+  // The date of a countdown keyword: "YYYYMMDD" (placeholders allowed) at
+  // 12:00, or a 4-character year applied to `base`. Invalid for a date that
+  // does not exist or a field that is no number; `base` (and a warning) for
+  // a field out of range, `base` for other lengths.
+  static wxDateTime ExtractDate(wxString text, const wxDateTime& base);
+  // " (35)" or " (35th)" for an item in an anniversary category, counted up
+  // to the occurrence shown on `date`; empty otherwise.
+  static wxString GetYearsFromStart(CalendarComponent* record, const wxDateTime& date);
+
   // ---- Actions, links, window ids, hotkeys ----
   // A new Action (caller owns), or null for "" or a text that is not an action.
   static Action* ParseAction(const wxString& text);
@@ -124,4 +189,67 @@ public:
   static int CompareWindowID(const wxString& a, const wxString& b);
   static wxString FixHotkeyString(const wxString& name);
   static void DumpLuaStack(lua_State* state);
+
+  // ---- iCalendar properties ----
+  // `kind` is libical's icalproperty_kind. Texts in components are UTF-8;
+  // "set" always replaces every property of the kind. A null component reads
+  // as one without properties and is never written.
+  // A new lower-case UUID text, 8-4-4-4-12.
+  static wxString CreateGUID();
+  static wxString GetGUID(icalcomponent* component);
+  // SUMMARY (else DESCRIPTION, always cut to 100 characters); `menu` cuts to
+  // 100 characters and doubles "&"; `clean` reduces link markup to labels.
+  static wxString GetBriefText(icalcomponent* component, bool menu, bool clean);
+  // Reduces "[[target]]" and "[[target][label]]" to the target (keepTarget)
+  // or the label, in place; links labelled with the translated "edit" vanish.
+  static wxString& CleanText(wxString& text, bool keepTarget);
+  static bool HasProperty(icalcomponent* component, int kind);
+  // `zone` (may be null) is the zone the time is read in. `date` is set
+  // whenever the property has a date value; true only for a valid date.
+  static bool GetProperty(icalcomponent* component, int kind, wxDateTime& date, icaltimezone* zone);
+  static void GetAllProperties(icalcomponent* component, int kind, CDateArray& dates, icaltimezone* zone);
+  static void GetAllProperties(icalcomponent* component, int kind, wxArrayString& texts);
+  // False when there is no INTEGER value.
+  static bool GetProperty(icalcomponent* component, int kind, int& value);
+  // True when the property has a value; `text` is replaced only when that
+  // value holds text.
+  static bool GetProperty(icalcomponent* component, int kind, wxString& text);
+  // The whole first property as an iCalendar line.
+  static bool GetPropertyAsString(icalcomponent* component, int kind, wxString& text);
+  // An empty text only removes; the URL kind gets a URI value, others TEXT.
+  static void SetProperty(icalcomponent* component, int kind, const wxString& text);
+  // A null pointer only removes.
+  static void SetProperty(icalcomponent* component, int kind, const int* value);
+  // A null pointer or an invalid date only removes. A zone adds its TZID to a
+  // date-time value, never to a date-only one.
+  static void SetProperty(icalcomponent* component, int kind, const wxDateTime* date, bool dateOnly,
+                          icaltimezone* zone);
+  // One TEXT property per non-empty entry.
+  static void SetProperty(icalcomponent* component, int kind, const wxArrayString& texts);
+  static void RemoveProperty(icalcomponent* component, int kind);
+  // X-names compare exactly, with case. The property stays the component's.
+  static icalproperty* GetFirstXProperty(icalcomponent* component, const wxString& name);
+  static void RemoveXProperty(icalcomponent* component, const wxString& name);
+  // Always leaves exactly one property of the name, also for an empty text.
+  static void SetXProperty(icalcomponent* component, const wxString& name, const wxString& text);
+  static wxString GetXProperty(icalcomponent* component, const wxString& name);
+  // "X-PLUMETRA-READONLY" is "1"; unless `quiet`, warns the user on `parent`.
+  static bool IsReadOnly(icalcomponent* component, wxWindow* parent, bool quiet);
+  // Moves DTSTART and DTEND (events) or DUE (tasks) of non-all-day components
+  // and turns plain BYDAY weekdays of the rule along with them.
+  static void AddTimeOffset(icalcomponent* component, int minutes);
+  // zlib-compressed iCalendar text in Base64, for debug log lines.
+  static wxString ComponentAsCompressedText(icalcomponent* component);
+  static void DumpEvent(icalcomponent* component);
+
+  // ---- Stored secrets ----
+  // The 4 bytes of "randomseed" in the configuration directory; empty when
+  // it is missing, unreadable or short.
+  static wxMemoryBuffer GetRandomSeed();
+  // Writes a new seed (owner-only file) and returns it; empty on failure.
+  static wxMemoryBuffer CreateRandomSeed();
+  // Base64 (standard alphabet, "=" padding, no line breaks).
+  static wxString BufferToString(const wxMemoryBuffer& buffer);
+  // See CBase64::Decode for which texts decode; an invalid one gives nothing.
+  static wxMemoryBuffer StringToBuffer(const wxString& text);
 };

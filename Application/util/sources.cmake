@@ -1,7 +1,14 @@
 set(SUBSYSTEM_SOURCES
+  Base64.cpp
+  Cipher.cpp
   Clock.cpp
   MathOperation.cpp
   MathParser.cpp
+  Md5.cpp
+  PasswordManager.cpp
   UtilAction.cpp
+  UtilDate.cpp
+  UtilDateWords.cpp
+  UtilIcal.cpp
   UtilText.cpp
 )

@@ -1,0 +1,486 @@
+#include "util/Util.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <libical/ical.h>
+#include <uuid/uuid.h>
+#include <wx/intl.h>
+#include <zlib.h>
+
+#include "dialogs/DialogMessage.h"
+#include "model/TimeConverter.h"
+#include "shell/Log.h"
+#include "util/Base64.h"
+
+namespace
+{
+const size_t c_BriefLength = 100;
+const char c_ReadOnlyProperty[] = "X-PLUMETRA-READONLY";
+
+// libical hands out strings from its *_r functions for the caller to free.
+struct IcalStringDeleter
+{
+  void operator()(char* text) const { icalmemory_free_buffer(text); }
+};
+using IcalStringPtr = std::unique_ptr<char, IcalStringDeleter>;
+
+icalproperty_kind Kind(int kind)
+{
+  return static_cast<icalproperty_kind>(kind);
+}
+
+// A property's value as the text the program reads: the string of a textual
+// value, the iCalendar notation of any other; null when there is none.
+// Getters of the wrong value kind would read an unrelated union member.
+IcalStringPtr ValueText(icalproperty* property)
+{
+  icalvalue* value = property ? icalproperty_get_value(property) : nullptr;
+  if (!value)
+    return nullptr;
+  const char* text = nullptr;
+  switch (icalvalue_isa(value))
+  {
+    case ICAL_TEXT_VALUE: text = icalvalue_get_text(value); break;
+    case ICAL_X_VALUE: text = icalvalue_get_x(value); break;
+    case ICAL_URI_VALUE: text = icalvalue_get_uri(value); break;
+    case ICAL_CALADDRESS_VALUE: text = icalvalue_get_caladdress(value); break;
+    case ICAL_STRING_VALUE: text = icalvalue_get_string(value); break;
+    case ICAL_NO_VALUE: return nullptr;
+    default: return IcalStringPtr(icalvalue_as_ical_string_r(value));
+  }
+  return text ? IcalStringPtr(icalmemory_strdup(text)) : nullptr;
+}
+
+// The time a date-valued property holds; false for any other value kind.
+bool ValueTime(icalproperty* property, icaltimetype& time)
+{
+  icalvalue* value = icalproperty_get_value(property);
+  if (!value)
+    return false;
+  switch (icalvalue_isa(value))
+  {
+    case ICAL_DATE_VALUE: time = icalvalue_get_date(value); return true;
+    case ICAL_DATETIME_VALUE: time = icalvalue_get_datetime(value); return true;
+    case ICAL_DATETIMEPERIOD_VALUE:
+    {
+      // RDATE; a period has no single date.
+      icaldatetimeperiodtype both = icalvalue_get_datetimeperiod(value);
+      if (icaltime_is_null_time(both.time))
+        return false;
+      time = both.time;
+      return true;
+    }
+    default: return false;
+  }
+}
+
+std::vector<icalproperty*> PropertiesOf(icalcomponent* component, icalproperty_kind kind)
+{
+  std::vector<icalproperty*> found;
+  if (!component)
+    return found;
+  for (icalproperty* p = icalcomponent_get_first_property(component, kind); p;
+       p = icalcomponent_get_next_property(component, kind))
+    found.push_back(p);
+  return found;
+}
+
+std::vector<icalproperty*> XPropertiesNamed(icalcomponent* component, const wxString& name)
+{
+  std::vector<icalproperty*> found;
+  std::string wanted = name.utf8_string();
+  for (icalproperty* p : PropertiesOf(component, ICAL_X_PROPERTY))
+  {
+    const char* xName = icalproperty_get_x_name(p);
+    if (xName && wanted == xName)
+      found.push_back(p);
+  }
+  return found;
+}
+
+void RemoveAll(icalcomponent* component, const std::vector<icalproperty*>& properties)
+{
+  for (icalproperty* p : properties)
+  {
+    icalcomponent_remove_property(component, p);
+    icalproperty_free(p);
+  }
+}
+
+void AddWithValue(icalcomponent* component, icalproperty_kind kind, icalvalue* value)
+{
+  icalproperty* property = icalproperty_new(kind);
+  icalproperty_set_value(property, value);
+  icalcomponent_add_property(component, property);
+}
+
+bool IsMovable(const icaltimetype& time)
+{
+  return icaltime_is_valid_time(time) && !icaltime_is_null_time(time) && !time.is_date;
+}
+
+// Moves the first property of the kind when it holds a movable date-time.
+// Returns the weekday change (0-6) it caused, -1 when nothing moved.
+int MoveTime(icalcomponent* component, icalproperty_kind kind, int minutes)
+{
+  icalproperty* property = icalcomponent_get_first_property(component, kind);
+  icaltimetype time;
+  if (!property || !ValueTime(property, time) || !IsMovable(time) ||
+      icalvalue_isa(icalproperty_get_value(property)) != ICAL_DATETIME_VALUE)
+    return -1;
+  icaltimetype moved = icaltime_add(time, icaldurationtype_from_int(minutes * 60));
+  // Only the value changes: its TZID parameter stays as it was.
+  icalproperty_set_value(property, icalvalue_new_datetime(moved));
+  return (icaltime_day_of_week(moved) - icaltime_day_of_week(time) + 7) % 7;
+}
+
+void RotateWeekdays(icalcomponent* component, int shift)
+{
+  icalproperty* rule = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY);
+  if (!rule)
+    return;
+  icalvalue* value = icalproperty_get_value(rule);
+  if (!value || icalvalue_isa(value) != ICAL_RECUR_VALUE)
+    return;
+  icalrecurrencetype recurrence = icalproperty_get_rrule(rule);
+  for (int i = 0; i < ICAL_BY_DAY_SIZE && recurrence.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+  {
+    short day = recurrence.by_day[i];
+    if (icalrecurrencetype_day_position(day) != 0)
+      continue;
+    int weekday = icalrecurrencetype_day_day_of_week(day);  // 1 Sunday .. 7 Saturday
+    if (weekday < 1 || weekday > 7)
+      continue;
+    recurrence.by_day[i] = static_cast<short>((weekday + shift - 1) % 7 + 1);
+  }
+  icalproperty_set_rrule(rule, recurrence);
+}
+
+std::string CompressedBytes(const char* data, size_t length)
+{
+  std::string out;
+  z_stream stream;
+  std::memset(&stream, 0, sizeof(stream));
+  if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK)
+    return out;
+  out.resize(deflateBound(&stream, static_cast<uLong>(length)));
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+  stream.avail_in = static_cast<uInt>(length);
+  stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
+  stream.avail_out = static_cast<uInt>(out.size());
+  int result = deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  if (result != Z_STREAM_END)
+    out.clear();
+  return out;
+}
+}  // namespace
+
+wxString CUtil::CreateGUID()
+{
+  uuid_t bytes;
+  uuid_generate(bytes);
+  return wxString::Format(L"%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", bytes[0],
+                          bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
+                          bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+}
+
+wxString CUtil::GetGUID(icalcomponent* component)
+{
+  wxString uid;
+  GetProperty(component, ICAL_UID_PROPERTY, uid);
+  return uid;
+}
+
+wxString CUtil::GetBriefText(icalcomponent* component, bool menu, bool clean)
+{
+  wxString text;
+  if (component)
+  {
+    bool cut = menu;
+    if (HasProperty(component, ICAL_SUMMARY_PROPERTY))
+    {
+      GetProperty(component, ICAL_SUMMARY_PROPERTY, text);
+    }
+    else
+    {
+      GetProperty(component, ICAL_DESCRIPTION_PROPERTY, text);
+      cut = true;
+    }
+    if (clean)
+      CleanText(text, false);
+    if (cut && text.length() > c_BriefLength)
+      text = text.Left(c_BriefLength - 3) + L"...";
+  }
+  if (menu)
+    text.Replace(L"&", L"&&");
+  return text;
+}
+
+wxString& CUtil::CleanText(wxString& text, bool keepTarget)
+{
+  const wxString edit = wxGetTranslation(L"edit");
+  size_t linkStart = wxString::npos;
+  size_t labelStart = wxString::npos;
+  size_t i = 0;
+  while (i + 1 < text.length())
+  {
+    wxUniChar a = text[i];
+    wxUniChar b = text[i + 1];
+    if (a == L'[' && b == L'[')
+    {
+      linkStart = i;
+      labelStart = wxString::npos;
+      i += 2;
+    }
+    else if (linkStart != wxString::npos && a == L']' && b == L']')
+    {
+      wxString kept;
+      if (labelStart == wxString::npos)
+        kept = text.Mid(linkStart + 2, i - linkStart - 2);
+      else if (!edit.empty() && text.Mid(labelStart, i - labelStart).StartsWith(edit))
+        kept.clear();
+      else if (keepTarget)
+        kept = text.Mid(linkStart + 2, labelStart - 2 - linkStart - 2);
+      else
+        kept = text.Mid(labelStart, i - labelStart);
+      text = text.Left(linkStart) + kept + text.Mid(i + 2);
+      // A "[[" may now be formed by the end of the kept text and what follows.
+      size_t end = linkStart + kept.length();
+      i = end >= 2 ? end - 2 : 0;
+      linkStart = wxString::npos;
+      labelStart = wxString::npos;
+    }
+    else if (linkStart != wxString::npos && a == L']' && b == L'[')
+    {
+      labelStart = i + 2;
+      i += 2;
+    }
+    else
+    {
+      ++i;
+    }
+  }
+  return text;
+}
+
+bool CUtil::HasProperty(icalcomponent* component, int kind)
+{
+  return component && icalcomponent_get_first_property(component, Kind(kind)) != nullptr;
+}
+
+bool CUtil::GetProperty(icalcomponent* component, int kind, wxDateTime& date, icaltimezone* zone)
+{
+  icalproperty* property = component ? icalcomponent_get_first_property(component, Kind(kind)) : nullptr;
+  icaltimetype time;
+  if (!property || !ValueTime(property, time))
+    return false;
+  date = CTimeConverter::DateTimeFromIcalTime(time, zone);
+  return date.IsValid();
+}
+
+void CUtil::GetAllProperties(icalcomponent* component, int kind, CDateArray& dates, icaltimezone* zone)
+{
+  dates.clear();
+  for (icalproperty* property : PropertiesOf(component, Kind(kind)))
+  {
+    icaltimetype time;
+    if (!ValueTime(property, time))
+      continue;
+    wxDateTime date = CTimeConverter::DateTimeFromIcalTime(time, zone);
+    if (date.IsValid())
+      dates.push_back(std::make_unique<wxDateTime>(date));
+  }
+}
+
+void CUtil::GetAllProperties(icalcomponent* component, int kind, wxArrayString& texts)
+{
+  texts.clear();
+  for (icalproperty* property : PropertiesOf(component, Kind(kind)))
+  {
+    IcalStringPtr text = ValueText(property);
+    if (text)
+      texts.Add(ConvertString(text.get()));
+  }
+}
+
+bool CUtil::GetProperty(icalcomponent* component, int kind, int& value)
+{
+  icalproperty* property = component ? icalcomponent_get_first_property(component, Kind(kind)) : nullptr;
+  icalvalue* held = property ? icalproperty_get_value(property) : nullptr;
+  if (!held || icalvalue_isa(held) != ICAL_INTEGER_VALUE)
+    return false;
+  value = icalvalue_get_integer(held);
+  return true;
+}
+
+bool CUtil::GetProperty(icalcomponent* component, int kind, wxString& text)
+{
+  icalproperty* property = component ? icalcomponent_get_first_property(component, Kind(kind)) : nullptr;
+  if (!property || !icalproperty_get_value(property))
+    return false;
+  IcalStringPtr value = ValueText(property);
+  if (value)
+    text = ConvertString(value.get());
+  return true;
+}
+
+bool CUtil::GetPropertyAsString(icalcomponent* component, int kind, wxString& text)
+{
+  icalproperty* property = component ? icalcomponent_get_first_property(component, Kind(kind)) : nullptr;
+  if (!property)
+    return false;
+  IcalStringPtr line(icalproperty_as_ical_string_r(property));
+  if (line)
+    text = ConvertString(line.get());
+  return true;
+}
+
+void CUtil::SetProperty(icalcomponent* component, int kind, const wxString& text)
+{
+  if (!component)
+    return;
+  RemoveProperty(component, kind);
+  if (text.empty())
+    return;
+  std::string utf8 = text.utf8_string();
+  icalvalue* value =
+      Kind(kind) == ICAL_URL_PROPERTY ? icalvalue_new_uri(utf8.c_str()) : icalvalue_new_text(utf8.c_str());
+  AddWithValue(component, Kind(kind), value);
+}
+
+void CUtil::SetProperty(icalcomponent* component, int kind, const int* value)
+{
+  if (!component)
+    return;
+  RemoveProperty(component, kind);
+  if (value)
+    AddWithValue(component, Kind(kind), icalvalue_new_integer(*value));
+}
+
+void CUtil::SetProperty(icalcomponent* component, int kind, const wxDateTime* date, bool dateOnly,
+                        icaltimezone* zone)
+{
+  if (!component)
+    return;
+  RemoveProperty(component, kind);
+  if (!date || !date->IsValid())
+    return;
+  icaltimetype time = CTimeConverter::IcalTimeFromDateTime(*date, dateOnly, zone);
+  icalproperty* property = icalproperty_new(Kind(kind));
+  icalproperty_set_value(property, time.is_date ? icalvalue_new_date(time) : icalvalue_new_datetime(time));
+  // A UTC value ("Z") must not name a zone as well.
+  const char* tzid = zone && !dateOnly && !time.is_date ? icaltimezone_get_tzid(zone) : nullptr;
+  if (tzid && !icaltime_is_utc(time))
+    icalproperty_add_parameter(property, icalparameter_new_tzid(tzid));
+  icalcomponent_add_property(component, property);
+}
+
+void CUtil::SetProperty(icalcomponent* component, int kind, const wxArrayString& texts)
+{
+  if (!component)
+    return;
+  RemoveProperty(component, kind);
+  for (const wxString& text : texts)
+    if (!text.empty())
+      AddWithValue(component, Kind(kind), icalvalue_new_text(text.utf8_string().c_str()));
+}
+
+void CUtil::RemoveProperty(icalcomponent* component, int kind)
+{
+  RemoveAll(component, PropertiesOf(component, Kind(kind)));
+}
+
+icalproperty* CUtil::GetFirstXProperty(icalcomponent* component, const wxString& name)
+{
+  std::vector<icalproperty*> found = XPropertiesNamed(component, name);
+  return found.empty() ? nullptr : found.front();
+}
+
+void CUtil::RemoveXProperty(icalcomponent* component, const wxString& name)
+{
+  RemoveAll(component, XPropertiesNamed(component, name));
+}
+
+void CUtil::SetXProperty(icalcomponent* component, const wxString& name, const wxString& text)
+{
+  if (!component)
+    return;
+  RemoveXProperty(component, name);
+  icalproperty* property = icalproperty_new_x(text.utf8_string().c_str());
+  icalproperty_set_x_name(property, name.utf8_string().c_str());
+  icalcomponent_add_property(component, property);
+}
+
+wxString CUtil::GetXProperty(icalcomponent* component, const wxString& name)
+{
+  IcalStringPtr text = ValueText(GetFirstXProperty(component, name));
+  return text ? ConvertString(text.get()) : wxString();
+}
+
+bool CUtil::IsReadOnly(icalcomponent* component, wxWindow* parent, bool quiet)
+{
+  if (!component || !GetXProperty(component, c_ReadOnlyProperty).IsSameAs(L"1", false))
+    return false;
+  if (quiet)
+    return true;
+  if (icalcomponent_isa(component) == ICAL_VEVENT_COMPONENT)
+    CDialogMessage::Warning(parent, _("This is a read only event."),
+                            _("It's not possible to edit this event with Plumetra."));
+  else
+    CDialogMessage::Warning(parent, _("This is a read only task."),
+                            _("It's not possible to edit this task with Plumetra."));
+  return true;
+}
+
+void CUtil::AddTimeOffset(icalcomponent* component, int minutes)
+{
+  if (!component)
+    return;
+  bool event = icalcomponent_isa(component) == ICAL_VEVENT_COMPONENT;
+  int shift = 0;
+
+  int startShift = MoveTime(component, ICAL_DTSTART_PROPERTY, minutes);
+  if (event && startShift > 0)
+    shift = startShift;
+
+  if (event)
+  {
+    MoveTime(component, ICAL_DTEND_PROPERTY, minutes);
+  }
+  else
+  {
+    int dueShift = MoveTime(component, ICAL_DUE_PROPERTY, minutes);
+    if (dueShift > 0)
+      shift = dueShift;
+  }
+
+  if (shift != 0)
+    RotateWeekdays(component, shift);
+}
+
+wxString CUtil::ComponentAsCompressedText(icalcomponent* component)
+{
+  if (!component)
+    return wxString();
+  IcalStringPtr text(icalcomponent_as_ical_string_r(component));
+  if (!text || !*text)
+    return wxString();
+  std::string compressed = CompressedBytes(text.get(), strlen(text.get()));
+  if (compressed.empty())
+    return wxString();
+  return wxString::FromAscii(CBase64::Encode(compressed.data(), compressed.size()).c_str());
+}
+
+void CUtil::DumpEvent(icalcomponent* component)
+{
+  if (!component)
+    return;
+  IcalStringPtr text(icalcomponent_as_ical_string_r(component));
+  if (text)
+    CLog::Debug(ConvertString(text.get()));
+}
