@@ -10,4 +10,4 @@ source tools/xvfb.sh
 start_xvfb_if_needed
 echo "Build took $(( $(date +%s) - start )) s"
 cd "$BUILD_DIR"
-exec ctest --output-on-failure -j"$(nproc)"
+exec ctest --output-on-failure -j"${JOBS:-$(nproc)}"

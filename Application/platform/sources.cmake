@@ -1,3 +1,5 @@
 set(SUBSYSTEM_SOURCES
+  KeyStoreSecret.cpp
   Launcher.cpp
+  RuntimeDirUnix.cpp
 )

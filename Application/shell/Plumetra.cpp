@@ -4,8 +4,25 @@
 #include <sys/stat.h>
 
 #include <curl/curl.h>
+#include <lua.hpp>
+#include <wx/event.h>
 #include <wx/filename.h>
+#include <wx/html/helpctrl.h>
+#include <wx/intl.h>
+#include <wx/snglinst.h>
 #include <wx/stdpaths.h>
+
+#include "config/Config.h"
+#include "control/ControlWindow.h"
+#include "control/TrayIcon.h"
+#include "handlers/PluginManager.h"
+#include "model/AlarmManager.h"
+#include "model/CalendarManager.h"
+#include "model/CategoryManager.h"
+#include "model/TaskManager.h"
+#include "skin/SkinData.h"
+#include "skin/SkinManager.h"
+#include "windows/WindowManager.h"
 
 #include "shell/Log.h"
 #include "shell/LogStream.h"
@@ -34,6 +51,11 @@ void OnQuitSignal(int)
   wxGetApp().RequestQuit();
 }
 }  // namespace
+
+void LuaStateDeleter::operator()(lua_State* state) const
+{
+  lua_close(state);
+}
 
 CPlumetra::CPlumetra()
 {

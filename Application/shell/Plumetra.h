@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include <wx/app.h>
 #include <wx/datetime.h>
@@ -24,6 +25,29 @@ enum PATH_TYPE
   PATH_CONFIG,
   PATH_LOG,
   PATH_BACKUP
+};
+
+class CConfig;
+class CSkinManager;
+class CPluginManager;
+class CCalendarManager;
+class CCategoryManager;
+class CAlarmManager;
+class CWindowManager;
+class CTaskManager;
+class CControlWindow;
+class CTrayIcon;
+struct SkinData;
+struct lua_State;
+class wxLocale;
+class wxSingleInstanceChecker;
+class wxHtmlHelpController;
+class wxCommandEvent;
+
+// Closes the script state; declared here so the header needs no Lua include.
+struct LuaStateDeleter
+{
+  void operator()(lua_State* state) const;
 };
 
 class CPlumetra : public wxApp
@@ -46,6 +70,27 @@ public:
   void RequestQuit();
 
   // Members are public: other subsystems read them through wxGetApp().
+  // The managers are torn down explicitly in OnExit in the designed order;
+  // the declaration order here is the fallback order and matters too.
+  std::unique_ptr<CConfig> m_Config;
+  std::unique_ptr<CSkinManager> m_SkinManager;
+  std::unique_ptr<CPluginManager> m_PluginManager;
+  std::unique_ptr<CCalendarManager> m_CalendarManager;
+  std::unique_ptr<CCategoryManager> m_CategoryManager;
+  std::unique_ptr<CAlarmManager> m_AlarmManager;
+  std::unique_ptr<CWindowManager> m_WindowManager;
+  std::unique_ptr<CTaskManager> m_TaskManager;
+  CControlWindow* m_ControlWindow = nullptr;  // a top-level window: ends with Destroy()
+  std::unique_ptr<CTrayIcon> m_TrayIcon;
+  std::unique_ptr<wxSingleInstanceChecker> m_InstanceChecker;
+  std::unique_ptr<SkinData> m_SkinData;
+  std::unique_ptr<lua_State, LuaStateDeleter> m_LuaState;
+  std::unique_ptr<wxLocale> m_Locale;
+  std::unique_ptr<wxHtmlHelpController> m_HelpController;
+  wxString m_HelpLanguage;
+  std::unique_ptr<wxCommandEvent> m_StartupEvent;
+  bool m_ForegroundApp = false;
+
   wxDateTime m_DisplayMonth;  // first day of the shown month, 00:00
   bool m_Multiple = false;
   wxString m_LogPath;     // each ends with a separator

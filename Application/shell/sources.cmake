@@ -1,5 +1,6 @@
 set(SUBSYSTEM_SOURCES
   Log.cpp
+  IPCServer.cpp
   LogStream.cpp
   Plumetra.cpp
 )

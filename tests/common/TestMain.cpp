@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/filename.h>
 #include <wx/image.h>
 
 #include "common/TestSeams.h"
@@ -33,6 +34,14 @@ int main(int argc, char** argv)
 {
   testing::InitGoogleTest(&argc, argv);
 
+  // Nothing a test does may touch the user's own settings or data.
+  char home[] = "/tmp/plumetra-test-home-XXXXXX";
+  if (!mkdtemp(home))
+    return 1;
+  setenv("HOME", home, 1);
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("XDG_DATA_HOME");
+
   // Fixed zone and language unless the caller chose them.
   setenv("TZ", "Europe/Berlin", 0);
   setenv("GDK_BACKEND", "x11", 1);
@@ -50,5 +59,6 @@ int main(int argc, char** argv)
 
   int result = RUN_ALL_TESTS();
   wxEntryCleanup();
+  wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
   return result;
 }

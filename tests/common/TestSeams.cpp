@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <wx/log.h>
 
+#include "config/Config.h"
 #include "shell/Log.h"
+#include "shell/Plumetra.h"
 #include "util/Clock.h"
 
 namespace testing_seams
@@ -66,6 +68,8 @@ void Reset()
   wxLog::FlushActive();
   g_LogLines.clear();
   CLog::c_Mask = 0x8007;
+  // Every test starts from default settings.
+  wxGetApp().m_Config = std::make_unique<CConfig>(false);
 }
 
 void Install()

@@ -36,7 +36,8 @@ const wxArrayString& LogLines();
 bool LogContains(const wxString& fragment);
 
 // Back to the start state: clock pinned to DefaultNow(), no answers, no
-// captured messages, launches or log lines, default log mask.
+// captured messages, launches or log lines, default log mask, a settings
+// object with every default. HOME is a fresh temporary folder for the run.
 void Reset();
 
 // Installs the seams (called once by the test main).
