@@ -10,6 +10,7 @@
 #include <wx/bitmap.h>
 #include <wx/buffer.h>
 #include <wx/colour.h>
+#include <wx/gdicmn.h>
 #include <wx/datetime.h>
 #include <wx/dynarray.h>
 #include <wx/string.h>
@@ -17,6 +18,9 @@
 #include "model/IcalHandles.h"
 
 struct lua_State;
+class CWindowContainer;
+class CCalendarHandler;
+class wxTopLevelWindow;
 struct LinkItem;
 class CalendarComponent;
 class wxWindow;
@@ -123,6 +127,32 @@ public:
   static wxBitmap ReadIcon(wxString name);
   static bool Is64Bit();
   static wxString GetVersionNumber();
+
+  // ---- Scaling, screen fitting, dialog placement, program facts ----
+  // Between screen pixels of a skin window and the skin's own coordinates,
+  // by the window's "WindowScale" (percent); truncated toward zero.
+  static wxPoint GetScaledPosition(wxPoint point, CWindowContainer* window, bool toSkin);
+  static wxRect GetScaledRect(wxRect rect, CWindowContainer* window, bool toSkin);
+  // Where the rectangle's top-left corner should go so that at least
+  // minWidth x minHeight of it shows on a display ("KeepOnScreen", or force).
+  static wxPoint MapRectangleToScreen(const wxRect& rect, int minWidth, int minHeight, bool force);
+  // The same over the given display rectangles, whatever the settings say.
+  static wxPoint MapRectangleToDisplays(const wxRect& rect, int minWidth, int minHeight,
+                                        const std::vector<wxRect>& displays);
+  static wxPoint GetScreenOffset();
+  // index: dialogs of the same kind already open (each shifts by 20 px).
+  static void PlaceDialog(wxTopLevelWindow* dialog, const wxString& first, const wxString& second, int index,
+                          wxSize defaultSize, bool centreOnly);
+  static void SaveWindowPosition(const wxString& first, const wxString& second,
+                                 const wxTopLevelWindow* dialog);
+  static wxString GetExecutablePath();
+  // An empty text becomes "/".
+  static void AddPathSeparator(wxString& path);
+  // Up to and including the last "\" (else "/"); "" when there is none.
+  static wxString ExtractPath(wxString path);
+  static int GetHandlerEventFlags(CCalendarHandler* handler);
+  static int GetHandlerTaskFlags(CCalendarHandler* handler);
+  static int GetHandlerFlags(CCalendarHandler* handler, bool task);
 
   // ---- Dates and times ----
   // Local time throughout; "now" and "today" come from CClock. A date that

@@ -10,5 +10,6 @@ set(SUBSYSTEM_SOURCES
   UtilDate.cpp
   UtilDateWords.cpp
   UtilIcal.cpp
+  UtilScreen.cpp
   UtilText.cpp
 )

@@ -1,0 +1,236 @@
+#include "util/Util.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include <wx/display.h>
+#include <wx/stdpaths.h>
+#include <wx/toplevel.h>
+
+#include "config/Config.h"
+#include "handlers/CalendarHandler.h"
+#include "handlers/PluginManager.h"
+#include "shell/Plumetra.h"
+#include "windows/WindowContainer.h"
+
+namespace
+{
+// Stands for "no correction needed" in the screen fitting.
+constexpr int kNone = -1000000;
+// Bit of the support flags: the calendar accepts writes.
+constexpr int kSupportWrite = 0x2;
+
+CConfig* Config()
+{
+  return wxTheApp ? wxGetApp().m_Config.get() : nullptr;
+}
+
+int WindowScale(CWindowContainer* window)
+{
+  CConfig* config = Config();
+  if (!window || !config)
+    return 100;
+  return config->m_WindowScale.Get(window->GetSkinName(), window->m_Name);
+}
+
+std::vector<wxRect> DisplayRects()
+{
+  std::vector<wxRect> displays;
+  for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
+    displays.push_back(wxDisplay(i).GetGeometry());
+  return displays;
+}
+}  // namespace
+
+wxPoint CUtil::GetScaledPosition(wxPoint point, CWindowContainer* window, bool toSkin)
+{
+  int scale = WindowScale(window);
+  // A scale of 0 or less would divide by zero or mirror the window.
+  if (scale == 100 || scale <= 0)
+    return point;
+  double factor = scale / 100.0;
+  if (toSkin)
+    return wxPoint(static_cast<int>(point.x / factor), static_cast<int>(point.y / factor));
+  return wxPoint(static_cast<int>(point.x * factor), static_cast<int>(point.y * factor));
+}
+
+wxRect CUtil::GetScaledRect(wxRect rect, CWindowContainer* window, bool toSkin)
+{
+  wxPoint topLeft = GetScaledPosition(rect.GetTopLeft(), window, toSkin);
+  wxPoint bottomRight = GetScaledPosition(
+      wxPoint(rect.x + rect.width - 1, rect.y + rect.height - 1), window, toSkin);
+  return wxRect(topLeft.x, topLeft.y, bottomRight.x - topLeft.x + 1, bottomRight.y - topLeft.y + 1);
+}
+
+wxPoint CUtil::MapRectangleToDisplays(const wxRect& rect, int minWidth, int minHeight,
+                                      const std::vector<wxRect>& displays)
+{
+  const int x = rect.x, y = rect.y, w = rect.width, h = rect.height;
+  const int a = std::min(minWidth, w), b = std::min(minHeight, h);
+  int best = kNone;
+  wxPoint result(x, y);
+  for (const wxRect& display : displays)
+  {
+    const int right = display.x + display.width - 1;
+    const int bottom = display.y + display.height - 1;
+    if (y + b <= bottom && y + h - 1 - b >= display.y && x + a <= right && x + w - 1 - a >= display.x)
+      return wxPoint(x, y);
+
+    // Per axis: the distance to move (negative) and where to, or none.
+    int dv = kNone, newY = y;
+    int down = bottom - y - b, up = (y + h - 1 - b) - display.y;
+    if (down > kNone && down < 0)
+    {
+      dv = down;
+      newY = bottom - b;
+    }
+    if (up < 0 && up > dv)
+    {
+      dv = up;
+      newY = display.y + b - h;
+    }
+    int dh = kNone, newX = x;
+    int over = right - x - a, under = (x + w - 1 - a) - display.x;
+    if (over > kNone && over < 0)
+    {
+      dh = over;
+      newX = right - a;
+    }
+    if (under < 0 && under > dh)
+    {
+      dh = under;
+      newX = display.x + a - w;
+    }
+
+    int score;
+    if (dh == kNone)
+      score = dv;
+    else if (dv == kNone)
+      score = dh;
+    else
+      score = std::min(dh, dv);
+    if (score > best)
+    {
+      result = wxPoint(newX, newY);
+      best = score;
+    }
+  }
+  return result;
+}
+
+wxPoint CUtil::MapRectangleToScreen(const wxRect& rect, int minWidth, int minHeight, bool force)
+{
+  CConfig* config = Config();
+  bool keep = config ? config->m_KeepOnScreen.m_Value : true;
+  if (!keep && !force)
+    return rect.GetTopLeft();
+  std::vector<wxRect> displays = DisplayRects();
+  if (displays.empty())
+    return rect.GetTopLeft();
+  return MapRectangleToDisplays(rect, minWidth, minHeight, displays);
+}
+
+wxPoint CUtil::GetScreenOffset()
+{
+  wxPoint offset(0, 0);
+  for (const wxRect& display : DisplayRects())
+  {
+    offset.x = std::min(offset.x, display.x);
+    offset.y = std::min(offset.y, display.y);
+  }
+  return offset;
+}
+
+void CUtil::PlaceDialog(wxTopLevelWindow* dialog, const wxString& first, const wxString& second, int index,
+                        wxSize defaultSize, bool centreOnly)
+{
+  CConfig* config = Config();
+  if (!config || !dialog)
+    return;
+  wxSize size = config->GetDialogSize(first, second);
+  wxPoint position = config->GetDialogPosition(first, second);
+  bool maximized = config->m_WindowMaximized.Get(first, second);
+
+  if ((size.x == -1 && size.y == -1) || position.x == -1)
+  {
+    if (defaultSize.x != 0 && defaultSize.y != 0 && !centreOnly)
+      dialog->SetSize(defaultSize);
+    else if (!centreOnly && dialog->GetSize().y < 150)
+      dialog->SetSize(dialog->GetSize().x, 300);
+    wxRect screen = wxDisplay(0u).GetGeometry();
+    wxSize current = dialog->GetSize();
+    dialog->Move((screen.width - current.x) / 2, (screen.height - current.y) / 2);
+  }
+  else
+  {
+    if (centreOnly)
+      return;
+    wxPoint place = MapRectangleToScreen(wxRect(position, size), 100, 100, false);
+    dialog->SetSize(place.x + 20 * index, place.y + 20 * index, size.x, size.y);
+  }
+  if (maximized && !centreOnly)
+    dialog->Maximize(true);
+}
+
+void CUtil::SaveWindowPosition(const wxString& first, const wxString& second, const wxTopLevelWindow* dialog)
+{
+  CConfig* config = Config();
+  if (!config || !dialog || dialog->IsIconized())
+    return;
+  if (dialog->IsMaximized())
+  {
+    // The last normal place is kept for when the dialog opens unmaximised.
+    config->m_WindowMaximized.Set(first, second, true);
+  }
+  else
+  {
+    config->SetDialogPosition(first, second, dialog->GetPosition());
+    config->SetDialogSize(first, second, dialog->GetSize());
+    config->m_WindowMaximized.Set(first, second, false);
+  }
+  config->Save(true);
+}
+
+wxString CUtil::GetExecutablePath()
+{
+  static std::once_flag once;
+  static wxString path;
+  std::call_once(once, [] { path = wxStandardPaths::Get().GetExecutablePath(); });
+  return path;
+}
+
+void CUtil::AddPathSeparator(wxString& path)
+{
+  if (path.empty() || (path.Last() != L'\\' && path.Last() != L'/'))
+    path += L'/';
+}
+
+wxString CUtil::ExtractPath(wxString path)
+{
+  int cut = path.Find(L'\\', true);
+  if (cut == wxNOT_FOUND)
+    cut = path.Find(L'/', true);
+  return cut == wxNOT_FOUND ? wxString() : path.Left(cut + 1);
+}
+
+int CUtil::GetHandlerFlags(CCalendarHandler* handler, bool task)
+{
+  if (!handler || !wxTheApp || !wxGetApp().m_PluginManager)
+    return 0;
+  CPluginManager* plugins = wxGetApp().m_PluginManager.get();
+  int flags = task ? plugins->GetPluginTaskSupportFlags(handler->m_KindName)
+                   : plugins->GetPluginEventSupportFlags(handler->m_KindName);
+  if (handler->m_ReadOnly)
+    flags &= ~kSupportWrite;
+  return flags;
+}
+
+int CUtil::GetHandlerEventFlags(CCalendarHandler* handler)
+{
+  return GetHandlerFlags(handler, false);
+}
+
+int CUtil::GetHandlerTaskFlags(CCalendarHandler* handler)
+{
+  return GetHandlerFlags(handler, true);
+}

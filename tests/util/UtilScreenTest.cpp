@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
+
+#include "common/TestSeams.h"
+#include "config/Config.h"
+#include "handlers/CalendarHandler.h"
+#include "handlers/PluginManager.h"
+#include "shell/Plumetra.h"
+#include "util/Util.h"
+#include "windows/WindowContainer.h"
+
+namespace
+{
+CConfig& Config()
+{
+  return *wxGetApp().m_Config;
+}
+}  // namespace
+
+TEST(UtilScreen, ScalingFollowsTheWindowScale)
+{
+  CWindowContainer window(L"Calendar", nullptr);
+  EXPECT_EQ(wxPoint(30, 31), CUtil::GetScaledPosition(wxPoint(30, 31), &window, true));
+
+  Config().m_WindowScale.Set(L"", L"Calendar", 150);
+  EXPECT_EQ(wxPoint(20, 20), CUtil::GetScaledPosition(wxPoint(30, 31), &window, true));
+  EXPECT_EQ(wxPoint(30, 30), CUtil::GetScaledPosition(wxPoint(20, 20), &window, false));
+  EXPECT_EQ(wxRect(30, 30, 149, 76), CUtil::GetScaledRect(wxRect(20, 20, 100, 51), &window, false));
+
+  // A broken scale from a settings file must not divide by zero.
+  Config().m_WindowScale.Set(L"", L"Calendar", 0);
+  EXPECT_EQ(wxPoint(7, 8), CUtil::GetScaledPosition(wxPoint(7, 8), &window, true));
+}
+
+TEST(UtilScreen, RectanglesAreMovedOntoTheNearestDisplay)
+{
+  const std::vector<wxRect> single = {wxRect(0, 0, 1440, 900)};
+  const std::vector<wxRect> pair = {wxRect(0, 0, 1440, 900), wxRect(1440, 0, 1280, 1024)};
+  const struct
+  {
+    const char* name;
+    wxRect rect;
+    std::vector<wxRect> displays;
+    wxPoint expected;
+  } rows[] = {
+      {"far right moves just enough", wxRect(5000, 100, 300, 200), single, wxPoint(1339, 100)},
+      {"visible enough stays", wxRect(1200, 700, 300, 200), single, wxPoint(1200, 700)},
+      {"one pixel short moves up", wxRect(1300, 800, 300, 200), single, wxPoint(1300, 799)},
+      {"too high moves down", wxRect(100, -500, 300, 200), single, wxPoint(100, -100)},
+      {"too far left moves right", wxRect(-900, 10, 300, 200), single, wxPoint(-200, 10)},
+      {"below and right", wxRect(2000, 2000, 300, 200), single, wxPoint(1339, 799)},
+      {"a million away stays", wxRect(3000000, 0, 300, 200), single, wxPoint(3000000, 0)},
+      {"second display needs less", wxRect(3000, 100, 300, 200), pair, wxPoint(2619, 100)},
+      {"small rectangle needs only itself", wxRect(1500, 10, 50, 40), single, wxPoint(1389, 10)},
+      {"no display keeps it", wxRect(5000, 5000, 10, 10), {}, wxPoint(5000, 5000)},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(row.expected, CUtil::MapRectangleToDisplays(row.rect, 100, 100, row.displays));
+  }
+}
+
+TEST(UtilScreen, KeepOnScreenOffLeavesRectanglesUnlessForced)
+{
+  Config().m_KeepOnScreen.m_Value = false;
+  EXPECT_EQ(wxPoint(90000, 90), CUtil::MapRectangleToScreen(wxRect(90000, 90, 300, 200), 100, 100, false));
+  EXPECT_NE(wxPoint(90000, 90), CUtil::MapRectangleToScreen(wxRect(90000, 90, 300, 200), 100, 100, true));
+}
+
+TEST(UtilScreen, PathTexts)
+{
+  const struct
+  {
+    const wchar_t* path;
+    const wchar_t* extracted;
+    const wchar_t* withSeparator;
+  } rows[] = {
+      {L"/a/b/c.txt", L"/a/b/", L"/a/b/c.txt/"},
+      {L"c.txt", L"", L"c.txt/"},
+      {L"/a/b/", L"/a/b/", L"/a/b/"},
+      {L"C:\\dir/x\\y/z", L"C:\\dir/x\\", L"C:\\dir/x\\y/z/"},
+      {L"", L"", L"/"},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(wxString(row.path).utf8_str().data());
+    EXPECT_EQ(row.extracted, CUtil::ExtractPath(row.path));
+    wxString path = row.path;
+    CUtil::AddPathSeparator(path);
+    EXPECT_EQ(row.withSeparator, path);
+  }
+}
+
+TEST(UtilScreen, SupportFlagsDropWritesForReadOnlyCalendars)
+{
+  EXPECT_EQ(0, CUtil::GetHandlerEventFlags(nullptr));
+  wxGetApp().m_PluginManager = std::make_unique<CPluginManager>();
+  wxGetApp().m_PluginManager->RescanPlugins();
+  std::unique_ptr<CCalendarHandler> handler =
+      wxGetApp().m_PluginManager->CreateCalendarHandler(L"iCalendar Format", L"cal-1");
+  ASSERT_NE(nullptr, handler);
+  int events = CUtil::GetHandlerEventFlags(handler.get());
+  EXPECT_TRUE(events & 0x2);
+  EXPECT_TRUE(events & 0x20);
+  EXPECT_TRUE(CUtil::GetHandlerFlags(handler.get(), true) & 0x40);
+  handler->m_ReadOnly = true;
+  EXPECT_EQ(events & ~0x2, CUtil::GetHandlerEventFlags(handler.get()));
+
+  handler->m_KindName = L"No Such Kind";
+  EXPECT_EQ(0, CUtil::GetHandlerTaskFlags(handler.get()));
+  wxGetApp().m_PluginManager.reset();
+}
+
+TEST(UtilScreen, DialogsRememberTheirPlace)
+{
+  wxDialog* dialog = new wxDialog(nullptr, wxID_ANY, L"Probe", wxDefaultPosition, wxSize(200, 120));
+  // First opening: no saved place, a low dialog is made 300 high.
+  CUtil::PlaceDialog(dialog, L"Dialog", L"Probe", 0, wxSize(0, 0), false);
+  EXPECT_EQ(300, dialog->GetSize().y);
+
+  Config().SetDialogPosition(L"Dialog", L"Probe", wxPoint(100, 120));
+  Config().SetDialogSize(L"Dialog", L"Probe", wxSize(400, 250));
+  // The third editor of a kind opens 40 px right of and below the saved place.
+  CUtil::PlaceDialog(dialog, L"Dialog", L"Probe", 2, wxSize(0, 0), false);
+  EXPECT_EQ(wxPoint(140, 160), dialog->GetPosition());
+  EXPECT_EQ(wxSize(400, 250), dialog->GetSize());
+  dialog->Destroy();
+}
