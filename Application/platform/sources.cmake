@@ -2,4 +2,5 @@ set(SUBSYSTEM_SOURCES
   KeyStoreSecret.cpp
   Launcher.cpp
   RuntimeDirUnix.cpp
+  ScreenCopyX11.cpp
 )

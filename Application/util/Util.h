@@ -76,6 +76,8 @@ struct Action
   wxArrayString runtimeArguments;  // filled by the owner just before running
 };
 
+class wxFSFile;
+
 class CUtil
 {
 public:
@@ -125,6 +127,10 @@ public:
   static wxString WrapText(const wxString& text, int width);
   static bool Compare(int a, int b, int tolerance);
   static wxBitmap ReadIcon(wxString name);
+  // Opens "res/" + path inside the program's resource archive; null when it
+  // cannot be read. The caller owns the file; `address` gets the location
+  // for messages.
+  static wxFSFile* OpenResource(const wxString& path, wxString* address = nullptr);
   static bool Is64Bit();
   static wxString GetVersionNumber();
 

@@ -448,15 +448,23 @@ bool CUtil::Compare(int a, int b, int tolerance)
   return low <= a && a <= high;
 }
 
-wxBitmap CUtil::ReadIcon(wxString name)
+wxFSFile* CUtil::OpenResource(const wxString& path, wxString* address)
 {
   wxString archive = wxGetApp().GetPath(PATH_RESOURCES) + L"resources.zrc";
-  wxString address = L"file:" + EncodePath(archive) + L"#zip:/res/icons/" + name;
-  EnsureArchiveHandler(address);
-
+  wxString location = L"file:" + EncodePath(archive) + L"#zip:/res/" + path;
+  EnsureArchiveHandler(location);
+  if (address)
+    *address = location;
   wxFileSystem fileSystem;
-  std::unique_ptr<wxFSFile> file(fileSystem.OpenFile(address));
-  if (!file || !file->GetStream())
+  std::unique_ptr<wxFSFile> file(fileSystem.OpenFile(location));
+  return file && file->GetStream() ? file.release() : nullptr;
+}
+
+wxBitmap CUtil::ReadIcon(wxString name)
+{
+  wxString address;
+  std::unique_ptr<wxFSFile> file(OpenResource(L"icons/" + name, &address));
+  if (!file)
   {
     CLog::WarningArgs(L"CUtil::ReadIcon(): Failed to load the icon: %s", address);
     return wxBitmap();

@@ -2,6 +2,7 @@ set(SUBSYSTEM_SOURCES
   Base64.cpp
   Cipher.cpp
   Clock.cpp
+  ImageTools.cpp
   MathOperation.cpp
   MathParser.cpp
   Md5.cpp

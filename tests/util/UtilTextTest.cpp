@@ -19,6 +19,7 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
+#include "ResourceChild.h"
 #include "common/TestSeams.h"
 #include "util/Util.h"
 
@@ -627,15 +628,6 @@ bool WriteIconArchive(const wxString& path)
   return zip.Close() && file.Close();
 }
 
-wxString ReadFile(const wxString& path)
-{
-  wxFFile file(path);
-  wxString text;
-  if (file.IsOpened())
-    file.ReadAll(&text, wxConvUTF8);
-  return text;
-}
-
 void CheckIconsInChild()
 {
   wxBitmap ok = CUtil::ReadIcon(L"ok.png");
@@ -666,47 +658,6 @@ TEST(UtilTextIcon, ReadsIconsFromTheResourceArchive)
     CheckIconsInChild();
     return;
   }
-
-  // A blank and a non-ASCII letter in the folder name need the path encoding.
-  wxString base = wxFileName::CreateTempFileName(wxFileName::GetTempDir() + L"/plumetra-icon");
-  ASSERT_FALSE(base.empty());
-  wxRemoveFile(base);
-  wxString folder = base + L" \u00E9/";
-  ASSERT_TRUE(wxFileName::Mkdir(folder + L"resources", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-  struct Cleanup
-  {
-    wxString folder;
-    ~Cleanup() { wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE); }
-  } cleanup{folder};
-
-  ASSERT_TRUE(WriteIconArchive(folder + L"resources/resources.zrc"));
-  wxString exe = folder + L"test_util";
-  ASSERT_TRUE(wxCopyFile(wxStandardPaths::Get().GetExecutablePath(), exe));
-  ASSERT_TRUE(wxFileName(exe).SetPermissions(wxPOSIX_USER_READ | wxPOSIX_USER_WRITE | wxPOSIX_USER_EXECUTE));
-
-  std::string exePath = exe.utf8_string();
-  std::string logPath = (folder + L"child.log").utf8_string();
-  std::string filter = "--gtest_filter=UtilTextIcon.ReadsIconsFromTheResourceArchive";
-  std::vector<char*> argv = {exePath.data(), filter.data(), nullptr};
-  std::vector<std::string> env;
-  for (char** entry = environ; *entry; entry++) env.push_back(*entry);
-  env.push_back("PLUMETRA_ICON_CHILD=1");
-  std::vector<char*> envp;
-  for (std::string& entry : env) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, exePath.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  ASSERT_EQ(0, spawned) << strerror(spawned);
-  int status = 0;
-  ASSERT_EQ(pid, waitpid(pid, &status, 0));
-  wxString childLog = ReadFile(folder + L"child.log");
-  ASSERT_TRUE(WIFEXITED(status)) << childLog.utf8_string();
-  EXPECT_EQ(0, WEXITSTATUS(status)) << childLog.utf8_string();
-  EXPECT_TRUE(childLog.Contains(L"[  PASSED  ] 1 test")) << childLog.utf8_string();
+  // A blank (and a non-ASCII letter) in the folder name needs the path encoding.
+  RunInFolderWithResources(L" \u00E9", WriteIconArchive, "PLUMETRA_ICON_CHILD", "UtilTextIcon.ReadsIconsFromTheResourceArchive");
 }

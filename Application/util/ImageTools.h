@@ -1,0 +1,80 @@
+// Pixel operations over wxImage used to compose windows in memory: blits
+// with alpha, rotation, colour changes, blur, cuts, mirroring and loading
+// the program's own images. Static helpers for the GUI thread; they keep no
+// state and never take ownership of an image (wxImage shares its pixels by
+// reference count, so results are returned by value).
+//
+// Sizes and rectangles are in pixels of the image they refer to. A width or
+// height below 1 always gives an empty image or no change.
+#pragma once
+
+#include <wx/colour.h>
+#include <wx/gdicmn.h>
+#include <wx/image.h>
+#include <wx/string.h>
+
+// Puts one pixel over another: `source` and `destination` point at RGB
+// triples. A null `destinationAlpha` stands for an opaque destination
+// without an alpha plane, whose alpha then stays untouched.
+void DrawAlphaPoint(const unsigned char* source, unsigned char sourceAlpha, unsigned char* destination,
+                    unsigned char* destinationAlpha);
+
+class CImageTools
+{
+public:
+  // Blit mode: smooth sampling (bicubic when scaled, inverse distance when
+  // rotated); any other value samples the nearest pixel.
+  static const int c_SmoothMode = 4;
+
+  // Copy of the rectangle with an alpha plane; empty when the rectangle does
+  // not lie wholly inside the image.
+  static wxImage GetSubImage(const wxRect& rect, const wxImage& image);
+  // Left to right when `horizontal`, else top to bottom. The result always
+  // has an alpha plane (opaque when the source has none).
+  static wxImage Mirror(bool horizontal, const wxImage& image);
+  // In place; each alpha becomes alpha × factor truncated, limited to 0..255.
+  static void MultiplyAlpha(double factor, wxImage& image);
+
+  // Hue is added and wrapped into 0..1; saturation, value, brightness and
+  // contrast are limited to -1..1. All zero leaves the colour unchanged.
+  static wxColour ChangeColor(const wxColour& colour, double hue, double saturation, double value,
+                              double brightness, double contrast);
+  // The same change on every pixel in place; the alpha plane is untouched.
+  static void ChangeImage(wxImage& image, double hue, double saturation, double value, double brightness,
+                          double contrast);
+
+  // Composes the source rectangle, scaled to the destination rectangle, onto
+  // the destination; only pixels inside both images are touched. The mode
+  // follows the "ScaleQuality" setting.
+  static void AlphaBlit(const wxImage& source, const wxRect& sourceRect, wxImage& destination,
+                        const wxRect& destinationRect);
+  static void AlphaBlit(const wxImage& source, const wxRect& sourceRect, wxImage& destination,
+                        const wxRect& destinationRect, int mode);
+  // Draws the source rotated by `angle` radians about `centre` (source
+  // pixels) so that the centre lands on `point` (destination pixels).
+  // Returns the destination rectangle the rotated source covers, which may
+  // reach beyond the destination; empty when nothing can be drawn.
+  static wxRect RotateBlit(double angle, const wxImage& source, const wxPoint& centre, wxImage& destination,
+                           const wxPoint& point, int mode);
+
+  // The screen pixels under the rectangle, opaque. Parts of the rectangle off
+  // the screen stay black; empty when none of it is on the screen or the
+  // display cannot be reached.
+  static wxImage CopyDesktop(const wxRect& rect);
+  // Deep copy with its own colour and (when the source has one) alpha plane.
+  static wxImage CopyImage(const wxImage& image);
+  // One-pixel outline in the colour, alpha 255; pixels off the image skipped.
+  static void AddRectangle(const wxRect& rect, const wxColour& colour, wxImage& image);
+  // Black image with every alpha set to the low 8 bits of `alpha`. Empty for
+  // a size below 1 or above the largest image the program makes (logged).
+  static wxImage CreateImage(int width, int height, int alpha);
+  // The PNG "res/" + name in the resource archive; empty when it cannot be
+  // read (nothing is logged).
+  static wxImage LoadImageFromResources(const wxString& name);
+  // Box blur over 2·radius + 1 pixels, first along rows, then along columns.
+  // The image itself ends up holding the result, which is also returned;
+  // alpha is left as it was. A radius below 1 changes nothing.
+  static wxImage Blur(int radius, wxImage& image);
+
+  CImageTools() = delete;
+};
