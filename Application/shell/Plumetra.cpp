@@ -104,32 +104,6 @@ void CPlumetra::RequestQuit()
   ExitMainLoop();
 }
 
-void CPlumetra::ChooseDirectories()
-{
-  wxString home = wxGetHomeDir();
-  wxString dotConfig = WithSeparator(home) + L".config";
-  wxString inConfig = WithSeparator(dotConfig) + L".plumetra2";
-  wxString inHome = WithSeparator(home) + L".plumetra2";
-  wxString chosen = inConfig;
-  if (!wxFileName::DirExists(inConfig) && wxFileName::DirExists(inHome))
-    chosen = inHome;
-  else if (!wxFileName::DirExists(dotConfig))
-    chosen = wxFileName::DirExists(inHome) ? inHome : inConfig;
-  if (!wxFileName::DirExists(chosen))
-  {
-    // Settings and the log hold secrets: the folder is the user's alone.
-    if (!wxFileName::DirExists(dotConfig) && chosen == inConfig)
-      ::mkdir(dotConfig.fn_str(), 0700);
-    ::mkdir(chosen.fn_str(), 0700);
-  }
-  m_ConfigPath = WithSeparator(chosen);
-  if (m_LogPath.empty())
-    m_LogPath = m_ConfigPath;
-  if (m_BackupPath.empty())
-    m_BackupPath = m_ConfigPath + L"backups/";
-  m_ConfigFile = m_ConfigPath + L"plumetra2.ini";
-}
-
 void CPlumetra::OpenLogFile()
 {
   if (CLog::c_Mask == 0)
@@ -163,7 +137,10 @@ bool CPlumetra::OnInit()
   SetSignalHandler(SIGTERM, OnQuitSignal);
   SetSignalHandler(SIGINT, OnQuitSignal);
 
-  ChooseDirectories();
+  // Parses the command line; false: a parse error, or the request went to
+  // the running instance.
+  if (!wxApp::OnInit())
+    return false;
   OpenLogFile();
   CLog::MessageArgs(L"Plumetra %i.%i.%i started", PLUMETRA_VERSION_MAJOR, PLUMETRA_VERSION_MINOR,
                     PLUMETRA_VERSION_BUILD);

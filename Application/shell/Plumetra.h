@@ -58,6 +58,8 @@ public:
 
   bool OnInit() override;
   int OnExit() override;
+  void OnInitCmdLine(wxCmdLineParser& parser) override;
+  bool OnCmdLineParsed(wxCmdLineParser& parser) override;
 
   // A directory of the given kind, always ending with a separator. Nothing
   // is created or checked.
@@ -103,10 +105,18 @@ public:
   bool m_Portable = false;
   int m_StartTime = -1;  // seconds since 1970 at start (or wake)
 
+  // The configuration directory: the -c value as given; else the program's
+  // folder when "plumetra2.ini" lies there (portable); else ~/.config/.plumetra2,
+  // or ~/.plumetra2 when only that one exists, created owner-only.
+  void ChooseConfigurationDirectory(const wxString& configOption);
+
+  // Teaches the toolkit the languages its table lacks.
+  void AddLanguages();
+  // Deletes user catalogues that are both smaller and older than the
+  // program's own for the same language.
+  void CleanOldLanguages();
+
 private:
-  // Chooses the configuration directory: ~/.config/.plumetra2, or
-  // ~/.plumetra2 when only that one exists; created owner-only.
-  void ChooseDirectories();
   void OpenLogFile();
   void CloseLogFile();
 

@@ -3,4 +3,6 @@ set(SUBSYSTEM_SOURCES
   IPCServer.cpp
   LogStream.cpp
   Plumetra.cpp
+  PlumetraCommandLine.cpp
+  PlumetraLanguages.cpp
 )

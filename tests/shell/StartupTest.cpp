@@ -46,6 +46,8 @@ protected:
     char pattern[] = "/tmp/plumetra-home-XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(pattern));
     m_Home = pattern;
+    // A desktop user's home has ~/.config; the configuration goes there.
+    ASSERT_EQ(0, mkdir((m_Home + L"/.config").fn_str(), 0700));
     m_LogFile = m_Home + L"/.config/.plumetra2/plumetra2.log";
   }
 

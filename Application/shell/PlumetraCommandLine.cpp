@@ -1,0 +1,154 @@
+// The command line: which directories hold the configuration, the log and
+// the backups, how much is logged, and where a request given on the command
+// line goes (a running instance, or this one after its first refresh).
+#include "shell/Plumetra.h"
+
+#include <sys/stat.h>
+
+#include <wx/cmdline.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+
+#include "control/CustomEvent.h"
+#include "shell/IPCServer.h"
+#include "shell/Log.h"
+#include "shell/LogStream.h"
+#include "util/Util.h"
+
+namespace
+{
+const wchar_t* const kSettingsFileName = L"plumetra2.ini";
+
+// A file argument made absolute against the working directory, with "~",
+// "." and ".." resolved.
+wxString AbsolutePath(const wxString& path)
+{
+  wxFileName name(path);
+  name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE);
+  return name.GetFullPath();
+}
+}  // namespace
+
+void CPlumetra::OnInitCmdLine(wxCmdLineParser& parser)
+{
+  // Descriptions are translated when the usage text is built, not used as formats.
+  static const wxCmdLineEntryDesc options[] = {
+      {wxCMD_LINE_SWITCH, "m", "multiple", wxTRANSLATE("allow multiple instances"), wxCMD_LINE_VAL_NONE, 0},
+      {wxCMD_LINE_OPTION, "i", "install", wxTRANSLATE("install a skin or a language"), wxCMD_LINE_VAL_STRING, 0},
+      {wxCMD_LINE_OPTION, "I", "import", wxTRANSLATE("import the given file"), wxCMD_LINE_VAL_STRING, 0},
+      {wxCMD_LINE_OPTION, "c", "config", wxTRANSLATE("path where the configuration file will be stored"), wxCMD_LINE_VAL_STRING, 0},
+      {wxCMD_LINE_OPTION, "e", "execute", wxTRANSLATE("execute the given function in a script"), wxCMD_LINE_VAL_STRING, 0},
+      {wxCMD_LINE_OPTION, "l", "log", wxTRANSLATE("path where the log file will be stored"), wxCMD_LINE_VAL_STRING, 0},
+      {wxCMD_LINE_OPTION, "b", "backup", wxTRANSLATE("path where the backups will be stored"), wxCMD_LINE_VAL_STRING, 0},
+      {wxCMD_LINE_OPTION, "a", "add", wxTRANSLATE("add event or task to the calendar"), wxCMD_LINE_VAL_STRING, 0},
+      {wxCMD_LINE_SWITCH, nullptr, "verbose", wxTRANSLATE("enable verbose logging"), wxCMD_LINE_VAL_NONE, 0},
+      {wxCMD_LINE_SWITCH, nullptr, "debug", wxTRANSLATE("enable debug logging"), wxCMD_LINE_VAL_NONE, 0},
+      {wxCMD_LINE_SWITCH, nullptr, "nolog", wxTRANSLATE("disable all logging"), wxCMD_LINE_VAL_NONE, 0},
+      {wxCMD_LINE_SWITCH, nullptr, "quiet",
+       wxTRANSLATE("don't show the messagebox after importing and installing files"), wxCMD_LINE_VAL_NONE, 0},
+      wxCMD_LINE_DESC_END};
+  parser.SetSwitchChars(L"-");
+  parser.SetDesc(options);
+}
+
+void CPlumetra::ChooseConfigurationDirectory(const wxString& configOption)
+{
+  m_Portable = false;
+  if (!configOption.empty())
+  {
+    m_ConfigPath = configOption;
+    return;
+  }
+
+  wxFileName portable(CUtil::GetExecutablePath());
+  portable.SetFullName(kSettingsFileName);
+  if (portable.FileExists())
+  {
+    m_ConfigPath = portable.GetPath();
+    m_Portable = true;
+    return;
+  }
+
+  wxString home = wxGetHomeDir();
+  CUtil::AddPathSeparator(home);
+  wxString base = home;
+  if (wxFileName::DirExists(home + L".config"))
+  {
+    // An existing configuration in the home folder itself stays where it is.
+    bool inHome = wxFileName::DirExists(home + L".plumetra2");
+    bool inConfig = wxFileName::DirExists(home + L".config/.plumetra2");
+    if (!(inHome && !inConfig))
+      base = home + L".config/";
+  }
+  m_ConfigPath = base + L".plumetra2";
+  // Settings, secrets and the log live here: the user's alone. One level
+  // only; an existing directory keeps its mode.
+  ::mkdir(m_ConfigPath.fn_str(), 0700);
+}
+
+bool CPlumetra::OnCmdLineParsed(wxCmdLineParser& parser)
+{
+  bool result = wxApp::OnCmdLineParsed(parser);
+
+  m_Multiple = parser.Found(L"m");
+
+  wxString value;
+  ChooseConfigurationDirectory(parser.Found(L"c", &value) ? value : wxString());
+  m_LogPath = m_ConfigPath;
+  m_BackupPath = m_ConfigPath;
+  CUtil::AddPathSeparator(m_BackupPath);
+  m_BackupPath += L"backups";
+  if (parser.Found(L"l", &value) && !value.empty())
+    m_LogPath = value;
+  if (parser.Found(L"b", &value) && !value.empty())
+    m_BackupPath = value;
+  CUtil::AddPathSeparator(m_ConfigPath);
+  CUtil::AddPathSeparator(m_LogPath);
+  CUtil::AddPathSeparator(m_BackupPath);
+  m_ConfigFile = m_ConfigPath + kSettingsFileName;
+
+  bool quiet = parser.Found(L"quiet");
+  if (parser.Found(L"verbose"))
+    CLog::c_Mask |= CLog::LOG_VERBOSE;
+  if (parser.Found(L"debug"))
+    CLog::c_Mask |= CLog::LOG_VERBOSE | CLog::LOG_DEBUG;
+  if (parser.Found(L"nolog"))
+  {
+    CLog::c_Mask = 0;
+    delete wxLog::SetActiveTarget(new CLogStream(nullptr));
+  }
+
+  // The requests in the order a running instance receives them.
+  struct Request
+  {
+    wchar_t letter;
+    wxString value;
+  };
+  std::vector<Request> requests;
+  for (wchar_t letter : {L'i', L'I', L'e', L'a'})
+  {
+    if (!parser.Found(wxString(letter), &value))
+      continue;
+    if (letter == L'i' || letter == L'I')
+      value = AbsolutePath(value);
+    requests.push_back({letter, value});
+  }
+  if (requests.empty())
+    return result;
+
+  wxString prefix = quiet ? L"q" : L"";
+  {
+    CIPCClient client;
+    if (client.Connect(L"localhost", CIPCServer::GetServiceName(), c_IPCTopic))
+    {
+      for (const Request& request : requests)
+        client.m_Connection->Execute(prefix + request.letter + request.value);
+      return false;
+    }
+  }
+
+  // No running instance: this one runs the first request after its first
+  // full refresh; the others are not used.
+  m_StartupEvent = CIPCConnection::ParseRequest(prefix + requests[0].letter + requests[0].value);
+  return result;
+}
