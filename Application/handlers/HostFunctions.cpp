@@ -1,61 +1,156 @@
 #include "handlers/HostFunctions.h"
 
+#include <libical/ical.h>
+#include <wx/filedlg.h>
+#include <wx/thread.h>
+
+#include "config/Config.h"
+#include "control/ControlWindow.h"
+#include "control/CustomEvent.h"
+#include "dialogs/DialogMessage.h"
+#include "google/DialogAuthenticate.h"
+#include "handlers/CalendarHandler.h"
+#include "model/CalendarManager.h"
+#include "model/CategoryManager.h"
 #include "model/IcalHandles.h"
+#include "model/TimeConverter.h"
 #include "shell/Log.h"
+#include "shell/Plumetra.h"
+#include "util/Clock.h"
+#include "util/Md5.h"
 #include "util/PasswordManager.h"
+#include "util/Util.h"
+
+namespace
+{
+// Queued to the control window; before it exists, the text goes to the log.
+void PostToControl(int id, const wxString& text, int number = 0, long extra = 0)
+{
+  CControlWindow* control = wxTheApp ? wxGetApp().m_ControlWindow : nullptr;
+  if (!control)
+  {
+    CLog::MessageArgs(L"Host request %i: %s", id, text);
+    return;
+  }
+  wxCommandEvent event(wxEVT_CUSTOM_EVENT, id);
+  event.SetString(text.Clone());
+  event.SetInt(number);
+  event.SetExtraLong(extra);
+  control->GetEventHandler()->AddPendingEvent(event);
+}
+
+CCalendarManager* Store()
+{
+  return wxTheApp ? wxGetApp().m_CalendarManager.get() : nullptr;
+}
+}  // namespace
 
 extern "C"
 {
-  // TODO: filled in with the host functions (the store's AddComponent).
-  void Plumetra_AddComponent(icalcomponent* component, CCalendarHandler* handler, int)
+  void Plumetra_AddComponent(icalcomponent* component, CCalendarHandler* handler, int mode)
   {
-    if (!handler)
+    if (!handler || !component)
       return;
-    IcalComponentPtr dropped(component);
+    IcalComponentPtr owned(component);
+    CCalendarManager* store = Store();
+    if (!store)
+      return;
+    if (handler->m_TimeOffset != 0)
+      CUtil::AddTimeOffset(component, handler->m_TimeOffset);
+    CHandlerArray handlers;
+    handlers.Add(handler);
+    store->AddComponent(std::move(owned), handlers, mode);
   }
 
-  // TODO: filled in with the host functions.
-  void Plumetra_RemoveComponent(icalcomponent* component, CCalendarHandler*)
+  void Plumetra_RemoveComponent(icalcomponent* component, CCalendarHandler* handler)
   {
-    IcalComponentPtr dropped(component);
+    IcalComponentPtr owned(component);
+    CCalendarManager* store = Store();
+    if (!component || !handler || !store)
+      return;
+    CHandlerArray handlers;
+    handlers.Add(handler);
+    store->AddComponent(std::move(owned), handlers, CCalendarManager::MODE_DELETE | CCalendarManager::MODE_OVERWRITE);
   }
 
-  // TODO: filled in with the host functions (the time-zone table).
   void Plumetra_AddTimeZone(icalcomponent* timezone)
   {
-    IcalComponentPtr dropped(timezone);
+    IcalComponentPtr owned(timezone);
+    if (!timezone)
+      return;
+    icalproperty* property = icalcomponent_get_first_property(timezone, ICAL_TZID_PROPERTY);
+    const char* text = property ? icalproperty_get_tzid(property) : nullptr;
+    const wxString tzid = wxString::FromUTF8(text ? text : "");
+    if (CTimeConverter::FindTimeZone(tzid))
+      return;
+    IcalTimeZonePtr zone(icaltimezone_new());
+    if (!icaltimezone_set_component(zone.get(), owned.release()))
+      return;
+    // The table keeps its own copy and adds it only if no other thread has
+    // added the same id meanwhile.
+    CTimeConverter::AddTimeZone(tzid, zone.get());
   }
 
-  // TODO: filled in with the host functions.
-  icaltimezone* Plumetra_CheckForTimeZone(icalcomponent*)
+  icaltimezone* Plumetra_CheckForTimeZone(icalcomponent* component)
   {
-    return nullptr;
+    return CTimeConverter::CheckForTimeZone(component);
   }
 
-  // TODO: filled in with the host functions.
-  icaltimezone* Plumetra_FindTimeZone(const wxString&)
+  icaltimezone* Plumetra_FindTimeZone(const wxString& tzid)
   {
-    return nullptr;
+    return tzid.empty() ? nullptr : CTimeConverter::FindTimeZone(tzid);
   }
 
-  // TODO: filled in with the host functions.
-  void Plumetra_Log(int, const wchar_t*) {}
+  void Plumetra_Log(int level, const wchar_t* text)
+  {
+    const wchar_t* line = text ? text : L"";
+    switch (level)
+    {
+      case 1: CLog::Error(line); break;
+      case 2: CLog::Warning(line); break;
+      case 4: CLog::Message(line); break;
+      case 8: CLog::Verbose(line); break;
+      default: CLog::Debug(line); break;
+    }
+  }
 
   int Plumetra_GetLogLevel()
   {
     return CLog::c_Mask;
   }
 
-  // TODO: filled in with the host functions.
-  int Plumetra_Message(const wxString&, int, bool)
+  int Plumetra_Message(const wxString& text, int style, bool queued)
   {
-    return 0;
+    // A modal box would run an event loop on a worker thread, or inside a
+    // flush (which holds the store's mutex): both are queued instead.
+    CCalendarManager* store = Store();
+    if (!queued && (!wxThread::IsMain() || (store && store->m_Flushing)))
+      queued = true;
+    if (queued)
+    {
+      PostToControl(CUSTOM_EVENT_SHOW_MESSAGE, text, 0, style);
+      return 0;
+    }
+    const wxString headline = text.BeforeFirst(L'\n');
+    const wxString body = text.Find(L'\n') == wxNOT_FOUND ? wxString() : text.AfterFirst(L'\n');
+    if (style & wxYES_NO)
+      return CDialogMessage::Question(nullptr, headline, body);
+    if (style & wxICON_ERROR)
+      CDialogMessage::Error(nullptr, headline, body);
+    else if (style & wxICON_WARNING)
+      CDialogMessage::Warning(nullptr, headline, body);
+    else
+      CDialogMessage::Information(nullptr, headline, body);
+    return wxID_OK;
   }
 
-  // TODO: filled in with the host functions.
-  wxString Plumetra_ShowFileDialog(wxWindow*, long, const wchar_t*)
+  wxString Plumetra_ShowFileDialog(wxWindow* parent, long style, const wchar_t* wildcard)
   {
-    return wxString();
+    wxFileDialog dialog(parent, wxFileSelectorPromptStr, wxEmptyString, wxEmptyString,
+                        wildcard ? wxString(wildcard) : wxString(wxFileSelectorDefaultWildcardStr), style);
+    if (dialog.ShowModal() != wxID_OK)
+      return wxString();
+    return dialog.GetPath();
   }
 
   const wxMemoryBuffer& Plumetra_GetMachineID()
@@ -71,23 +166,28 @@ extern "C"
     return id;
   }
 
-  // TODO: filled in with the host functions.
-  void Plumetra_ReloadComponents(const wxString&) {}
-
-  // TODO: filled in with the host functions.
-  wxString Plumetra_GetPath(int)
+  void Plumetra_ReloadComponents(const wxString& calendarId)
   {
-    return wxString();
+    PostToControl(CUSTOM_EVENT_RELOAD_CALENDAR, calendarId);
   }
 
-  // TODO: filled in with the host functions.
+  wxString Plumetra_GetPath(int kind)
+  {
+    if (!wxTheApp)
+      return wxString();
+    // A deep copy per call: wxString's buffer is not shared safely across threads.
+    return wxGetApp().GetPath(static_cast<PATH_TYPE>(kind)).Clone();
+  }
+
   void Plumetra_CreateGUID(wxString& guid)
   {
-    guid.clear();
+    guid = CUtil::CreateGUID();
   }
 
-  // TODO: filled in with the host functions.
-  void Plumetra_WriteSetting(const wxString&, const wxString&, const wxString&) {}
+  void Plumetra_WriteSetting(const wxString& section, const wxString& key, const wxString& value)
+  {
+    PostToControl(CUSTOM_EVENT_WRITE_SETTING, section + L";" + key + L";" + value);
+  }
 
   void Plumetra_Encode(wxString& value, const wxString& name)
   {
@@ -101,44 +201,69 @@ extern "C"
       value = CPasswordManager::RestorePassword(value, name);
   }
 
-  // TODO: filled in with the host functions.
   void Plumetra_GetNetworkParameters(ProxyParams* params, bool* simultaneousTransfer)
   {
+    // The worker copy: this is also called from sync threads.
+    const WorkerSettings settings = CConfig::GetWorkerSettings();
     if (params)
-      *params = ProxyParams();
+    {
+      params->m_Server = settings.m_ProxyServer.Clone();
+      params->m_User = settings.m_ProxyUser.Clone();
+      params->m_Password = settings.m_ProxyPassword.Clone();
+      params->m_Type = settings.m_ProxyType;
+      params->m_RetryWithoutProxy = settings.m_RetryIfProxyFails;
+    }
     if (simultaneousTransfer)
-      *simultaneousTransfer = false;
+      *simultaneousTransfer = settings.m_SimultaneousTransfer;
   }
 
-  // TODO: filled in with the host functions.
-  void Plumetra_SetTrayStatus(int, const wxString&) {}
+  void Plumetra_SetTrayStatus(int status, const wxString& calendarId)
+  {
+    PostToControl(CUSTOM_EVENT_CALENDAR_STATUS, calendarId, status);
+  }
 
-  // TODO: filled in with the host functions.
   bool Plumetra_HasStartupDelayPassed()
   {
-    return false;
+    if (!wxTheApp)
+      return false;
+    const wxDateTime now = CClock::Now();
+    const long long seconds = now.IsValid() ? now.GetValue().GetValue() / 1000 : -1;
+    return seconds >= static_cast<long long>(wxGetApp().m_StartTime) + CConfig::GetWorkerSettings().m_StartupDelaySecs;
   }
 
-  // TODO: filled in with the host functions.
-  void Plumetra_EventWritten(bool, const wxString&) {}
-
-  // TODO: filled in with the host functions.
-  void Plumetra_CalculateMD5(const char*, int, wxString* out)
+  void Plumetra_EventWritten(bool ok, const wxString& calendarId)
   {
-    if (out)
-      out->clear();
+    PostToControl(CUSTOM_EVENT_ITEM_WRITTEN, calendarId, 0, ok ? 1 : 0);
   }
 
-  // TODO: filled in with the host functions.
-  wxString Plumetra_ShowAuthenticationDialog(const wxString&, const wxString&, const wxString&)
+  void Plumetra_CalculateMD5(const char* data, int length, wxString* out)
   {
-    return wxString();
+    if (!out)
+      return;
+    MD5Context context;
+    MD5Init(&context);
+    if (data && length > 0)
+      MD5Update(&context, reinterpret_cast<const unsigned char*>(data), static_cast<unsigned int>(length));
+    unsigned char digest[16];
+    MD5Final(digest, &context);
+    out->clear();
+    for (unsigned char byte : digest) *out += wxString::Format(L"%02X", byte);
+    out->MakeLower();
   }
 
-  // TODO: filled in with the host functions.
+  wxString Plumetra_ShowAuthenticationDialog(const wxString& authorizeUrl, const wxString& scope,
+                                             const wxString& account)
+  {
+    CDialogAuthenticate dialog(nullptr, authorizeUrl, scope, account);
+    dialog.ShowModal();
+    return dialog.m_Code;
+  }
+
   void Plumetra_GetAllCategories(CStringMap& categories)
   {
     categories.clear();
+    if (wxTheApp && wxGetApp().m_CategoryManager)
+      categories = wxGetApp().m_CategoryManager->GetAllCategories();
   }
 
 }  // extern "C"

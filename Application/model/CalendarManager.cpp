@@ -1,10 +1,19 @@
 #include "model/CalendarManager.h"
 
+#include <libical/ical.h>
+
+#include "control/CustomEvent.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
+#include "model/AlarmManager.h"
 #include "model/CalendarComponent.h"
 #include "model/ComponentFilter.h"
+#include "model/TimeConverter.h"
+#include "shell/Log.h"
 #include "shell/Plumetra.h"
+#include "skin/SkinData.h"
+#include "util/Util.h"
+#include "windows/WindowAlarm.h"
 
 CCalendarManager::CCalendarManager() = default;
 
@@ -13,71 +22,583 @@ CCalendarManager::~CCalendarManager()
   Clear(wxEmptyString, true);
 }
 
-// TODO: filled in with the component store.
-bool CCalendarManager::AddComponent(IcalComponentPtr, const CHandlerArray&, int)
+namespace
 {
-  return false;
+// Internal mark of a pending record that is a changed instance of a
+// recurring item (it has a RECURRENCE-ID). Such a record is turned into an
+// exception only at the flush, on the GUI thread and under m_Mutex, because
+// that changes the master, which may be a live record.
+const int c_PendingException = 0x40000000;
+
+wxString BriefText(icalcomponent* component)
+{
+  return CUtil::GetBriefText(component, false, true).Left(10);
 }
 
-// TODO: filled in with the component store.
+// The RECURRENCE-ID as iCalendar text: YYYYMMDDTHHMMSS[Z] or YYYYMMDD.
+wxString RecurrenceIdText(icalcomponent* component)
+{
+  icaltimetype rid = icalcomponent_get_recurrenceid(component);
+  if (icaltime_is_null_time(rid))
+    return wxString();
+  return wxString::FromUTF8(icaltime_as_ical_string(rid));
+}
+
+// The kind's event or task word; a read-only calendar loses the write bit.
+int HandlerFlags(CCalendarHandler* handler, bool task)
+{
+  CPluginManager* plugins = wxTheApp ? wxGetApp().m_PluginManager.get() : nullptr;
+  if (!handler || !plugins)
+    return 0;
+  int flags = task ? plugins->GetPluginTaskSupportFlags(handler->m_KindName)
+                   : plugins->GetPluginEventSupportFlags(handler->m_KindName);
+  if (handler->m_ReadOnly)
+    flags &= ~CCalendarHandler::SUPPORT_WRITE;
+  return flags;
+}
+
+bool HasWriteSupport(CCalendarHandler* handler, CalendarComponent* record)
+{
+  const bool task = record->m_Component && icalcomponent_isa(record->m_Component.get()) == ICAL_VTODO_COMPONENT;
+  return (HandlerFlags(handler, task) & CCalendarHandler::SUPPORT_WRITE) != 0;
+}
+
+void CopyAlarms(CalendarComponent* to, const CalendarComponent* from)
+{
+  to->m_Alarms.clear();
+  for (const auto& alarm : from->m_Alarms) to->m_Alarms.push_back(std::make_unique<ComponentAlarm>(*alarm));
+}
+
+// LAST-MODIFIED, else DTSTAMP, else the null time.
+icaltimetype ChangeTime(icalcomponent* component)
+{
+  if (icalproperty* modified = icalcomponent_get_first_property(component, ICAL_LASTMODIFIED_PROPERTY))
+    return icalproperty_get_lastmodified(modified);
+  if (icalproperty* stamp = icalcomponent_get_first_property(component, ICAL_DTSTAMP_PROPERTY))
+    return icalproperty_get_dtstamp(stamp);
+  return icaltime_null_time();
+}
+
+wxString CategoriesText(icalcomponent* component)
+{
+  icalproperty* property = icalcomponent_get_first_property(component, ICAL_CATEGORIES_PROPERTY);
+  const char* text = property ? icalproperty_get_categories(property) : nullptr;
+  return text ? wxString::FromUTF8(text) : wxString();
+}
+
+bool Contains(const CHandlerArray& handlers, CCalendarHandler* handler)
+{
+  return handlers.Index(handler) != wxNOT_FOUND;
+}
+
+void RemoveFromArray(CComponentArray& array, CalendarComponent* record)
+{
+  for (int i = static_cast<int>(array.GetCount()) - 1; i >= 0; --i)
+    if (array[i] == record)
+      array.RemoveAt(i);
+}
+
+// A WEEKLY rule without BYDAY repeats on its start's weekday; a YEARLY rule
+// with BYDAY is held as every twelfth month.
+void FixRule(CalendarComponent* record)
+{
+  icalcomponent* component = record->m_Component.get();
+  icalproperty* property = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY);
+  if (!property)
+    return;
+  icalrecurrencetype rule = icalproperty_get_rrule(property);
+  if (rule.interval <= 0)
+    rule.interval = 1;
+  const bool hasByDay = rule.by_day[0] != ICAL_RECURRENCE_ARRAY_MAX;
+  if (rule.freq == ICAL_WEEKLY_RECURRENCE && !hasByDay)
+  {
+    icaltimetype start = icalcomponent_get_dtstart(component);
+    if (icaltime_is_null_time(start))
+      return;
+    wxDateTime date = CTimeConverter::DateTimeFromIcalTime(start, CTimeConverter::FindTimeZone(record));
+    if (!date.IsValid())
+      return;
+    const int weekday =
+        icaltime_is_utc(start) ? date.GetWeekDay(wxDateTime::GMT0) : date.GetWeekDay();
+    rule.by_day[0] = static_cast<short>(weekday + 1);
+    rule.by_day[1] = ICAL_RECURRENCE_ARRAY_MAX;
+    icalproperty_set_rrule(property, rule);
+  }
+  else if (rule.freq == ICAL_YEARLY_RECURRENCE && hasByDay)
+  {
+    rule.freq = ICAL_MONTHLY_RECURRENCE;
+    rule.interval = static_cast<short>(rule.interval * 12);
+    icalproperty_set_rrule(property, rule);
+  }
+}
+
+// After a flush or a clear: the alarm window and the manager window refresh.
+void NotifyWindows()
+{
+  if (!wxTheApp)
+    return;
+  SkinData* skins = wxGetApp().m_SkinData.get();
+  if (skins && skins->alarmWindow)
+    skins->alarmWindow->ExtractAlarmsFromComponents();
+  wxWindow* manager = wxWindow::FindWindowByName(L"NewManager");
+  if (manager && manager->IsTopLevel())
+  {
+    wxCommandEvent event(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_MANAGER);
+    manager->GetEventHandler()->AddPendingEvent(event);
+  }
+}
+
+void ForgetAlarms(const wxString& uid)
+{
+  if (!wxTheApp)
+    return;
+  if (CAlarmManager* alarms = wxGetApp().m_AlarmManager.get())
+    alarms->SetAlarmSnoozeTime(wxDefaultDateTime, uid);
+  SkinData* skins = wxGetApp().m_SkinData.get();
+  if (skins && skins->alarmWindow)
+    skins->alarmWindow->RemoveAlarm(uid);
+}
+}  // namespace
+
+bool CCalendarManager::AddComponent(IcalComponentPtr component, const CHandlerArray& handlers, int mode)
+{
+  if (!component)
+    return false;
+  icalcomponent* raw = component.get();
+  if (CLog::c_Mask & 16)
+  {
+    CLog::DebugArgs(L"AddComponent: \"%s\"", BriefText(raw));
+    CLog::DateTime(16, L"AddComponent: Start:", icalcomponent_get_dtstart(raw));
+    if (icalcomponent_isa(raw) == ICAL_VEVENT_COMPONENT)
+      CLog::DateTime(16, L"AddComponent: End:", icalcomponent_get_dtend(raw));
+    else
+      CLog::DateTime(16, L"AddComponent: Due:", icalcomponent_get_due(raw));
+  }
+  const bool exception = icalcomponent_get_first_property(raw, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+
+  wxMutexLocker lock(m_Mutex);
+  auto record = std::make_unique<CalendarComponent>(std::move(component));
+  record->m_Handlers = handlers;
+  record->m_Flags = mode | (exception ? c_PendingException : 0);
+  FixRule(record.get());
+
+  wxString uid = CUtil::GetGUID(raw);
+  if (uid.empty())
+  {
+    CLog::Warning(L"The item doesn't have any UID.");
+    return false;
+  }
+  // An exception waits under the UID it will have, so it never merges with
+  // its master.
+  if (exception)
+    uid += RecurrenceIdText(raw);
+  auto pending = m_PendingComponents.find(uid);
+  if (pending != m_PendingComponents.end())
+  {
+    CHandlerArray dropped;
+    MergeComponent(pending->second.get(), std::move(record), dropped);
+  }
+  else
+    m_PendingComponents[uid] = std::move(record);
+  return true;
+}
+
+bool CCalendarManager::HandleRecurrenceId(icalcomponent* component)
+{
+  wxMutexLocker lock(m_Mutex);
+  const wxString uid = CUtil::GetGUID(component);
+  CalendarComponent* master = GetComponent(uid);
+  if (!master || !master->m_Component)
+  {
+    CLog::WarningArgs(L"Unable to find the original component \"%s\"", uid);
+    return false;
+  }
+  CUtil::SetXProperty(master->m_Component.get(), L"X-PLUMETRA-READONLY", L"1");
+  CUtil::SetXProperty(component, L"X-PLUMETRA-READONLY", L"1");
+  icaltimetype rid = icalcomponent_get_recurrenceid(component);
+  icalproperty* property = icalproperty_new_exdate(rid);
+  icalproperty* ridProperty = icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY);
+  if (icalparameter* tzid = icalproperty_get_first_parameter(ridProperty, ICAL_TZID_PARAMETER))
+    icalproperty_add_parameter(property, icalparameter_new_clone(tzid));
+  icalcomponent_add_property(master->m_Component.get(), property);
+  const wxString text = wxString::FromUTF8(icaltime_as_ical_string(rid));
+  CLog::DebugArgs(L"Created an exception for event \"%s\" on %s", uid, text);
+  icalcomponent_set_uid(component, (uid + text).utf8_str());
+  return true;
+}
+
+bool CCalendarManager::MergeComponent(CalendarComponent* existing, std::unique_ptr<CalendarComponent> added,
+                                      CHandlerArray& droppedHandlers)
+{
+  icalcomponent* newComponent = added->m_Component.get();
+  if (CLog::c_Mask & 16)
+  {
+    wxString summary;
+    CUtil::GetProperty(newComponent, ICAL_SUMMARY_PROPERTY, summary);
+    CLog::DebugArgs(L"Merging component %s \"%s\"", CUtil::GetGUID(existing->m_Component.get()), summary.Left(10));
+  }
+  auto takeOver = [&] {
+    existing->m_Component = std::move(added->m_Component);
+    existing->m_Flags = added->m_Flags;
+    CopyAlarms(existing, added.get());
+  };
+  bool changed = false;
+  if (added->m_Flags & MODE_OVERWRITE)
+  {
+    takeOver();
+    CLog::Debug(L"The existing component was overwritten with the new component.");
+    changed = true;
+    if (!(added->m_Flags & MODE_KEEP_HANDLERS))
+    {
+      for (CCalendarHandler* handler : existing->m_Handlers)
+        if (!Contains(added->m_Handlers, handler))
+          droppedHandlers.Add(handler);
+      existing->m_Handlers = added->m_Handlers;
+    }
+    return changed;
+  }
+  const icaltimetype existingTime = ChangeTime(existing->m_Component.get());
+  const icaltimetype newTime = ChangeTime(newComponent);
+  const int order = icaltime_compare(existingTime, newTime);
+  if (order > 0 ||
+      (order == 0 && CategoriesText(existing->m_Component.get()) == CategoriesText(newComponent)))
+  {
+    CLog::Debug(L"The new component is older -> do nothing.");
+  }
+  else
+  {
+    takeOver();
+    changed = true;
+    CLog::Debug(L"The existing component was replaced with the new one.");
+  }
+  for (CCalendarHandler* handler : added->m_Handlers)
+  {
+    if (!Contains(existing->m_Handlers, handler))
+    {
+      existing->m_Handlers.Add(handler);
+      changed = true;
+    }
+  }
+  return changed;
+}
+
 bool CCalendarManager::FlushComponents(bool& allWritten)
 {
   allWritten = true;
-  return false;
+  wxMutexLocker lock(m_Mutex);
+  if (m_Flushing || m_PendingComponents.empty())
+    return false;
+  m_Flushing = true;
+
+  std::map<CCalendarHandler*, std::vector<IcalComponentPtr>> writes;
+  std::vector<CCalendarHandler*> writeOrder;
+  bool changed = false;
+
+  // Plain records first, so that every master is live before its exceptions.
+  CComponentMap pending;
+  pending.swap(m_PendingComponents);
+  std::vector<std::unique_ptr<CalendarComponent>> exceptions;
+  for (auto& entry : pending)
+  {
+    if (entry.second->m_Flags & c_PendingException)
+      exceptions.push_back(std::move(entry.second));
+    else
+      changed |= ApplyPending(std::move(entry.second), writes, writeOrder);
+  }
+  for (auto& record : exceptions)
+  {
+    record->m_Flags &= ~c_PendingException;
+    if (!HandleRecurrenceId(record->m_Component.get()))
+      continue;
+    changed |= ApplyPending(std::move(record), writes, writeOrder);
+  }
+
+  for (CCalendarHandler* handler : writeOrder)
+  {
+    std::vector<IcalComponentPtr>& clones = writes[handler];
+    if (handler->m_ReadOnly)
+      continue;
+    CIcalComponentArray array;
+    for (const IcalComponentPtr& clone : clones) array.Add(clone.get());
+    if (!handler->Write(array))
+      allWritten = false;
+  }
+  m_Flushing = false;
+  NotifyWindows();
+  return changed;
 }
 
-// TODO: filled in with the component store.
-CalendarComponent* CCalendarManager::GetComponent(const wxString&)
+bool CCalendarManager::ApplyPending(std::unique_ptr<CalendarComponent> record, CHandlerWriteMap& writes,
+                                    std::vector<CCalendarHandler*>& writeOrder)
 {
-  return nullptr;
+  const wxString uid = CUtil::GetGUID(record->m_Component.get());
+  const int flags = record->m_Flags;
+  if (flags & MODE_DELETE)
+  {
+    if (record->m_Handlers.IsEmpty())
+      DeleteComponent(uid, nullptr, true, false);
+    else
+      for (CCalendarHandler* handler : CHandlerArray(record->m_Handlers))
+        DeleteComponent(uid, handler, true, (flags & MODE_FROM_HANDLER) != 0);
+    return true;
+  }
+  bool changed = false;
+  CalendarComponent* live = nullptr;
+  auto found = m_Components.find(uid);
+  if (flags & MODE_MOVE)
+  {
+    if (found == m_Components.end())
+    {
+      CLog::WarningArgs(L"Unable to move the component %s since it's cannot be found", uid);
+      return false;
+    }
+    live = found->second.get();
+    for (CCalendarHandler* handler : CHandlerArray(live->m_Handlers))
+      if (!Contains(record->m_Handlers, handler))
+        DeleteComponent(uid, handler, false, false);
+    live->m_Handlers = record->m_Handlers;
+    live->m_Flags = MODE_WRITE;
+    changed = true;
+  }
+  else
+  {
+    if (found != m_Components.end())
+    {
+      live = found->second.get();
+      if (icalcomponent_isa(live->m_Component.get()) == ICAL_VTODO_COMPONENT &&
+          m_Tasks.Index(live) == wxNOT_FOUND)
+        CLog::WarningArgs(L"Todo item %s was not found from the sorted array!", uid);
+      RemoveComponentFromManager(live);
+      CHandlerArray dropped;
+      changed = MergeComponent(live, std::move(record), dropped);
+      for (CCalendarHandler* handler : dropped)
+      {
+        if (!HasWriteSupport(handler, live))
+          continue;
+        CIcalComponentArray one;
+        one.Add(live->m_Component.get());
+        handler->Remove(one);
+      }
+    }
+    else
+    {
+      if (CLog::c_Mask & 16)
+        CLog::DebugArgs(icalcomponent_isa(record->m_Component.get()) == ICAL_VTODO_COMPONENT
+                            ? L"New task \"%s\": %s"
+                            : L"New event \"%s\": %s",
+                        BriefText(record->m_Component.get()),
+                        CUtil::ComponentAsCompressedText(record->m_Component.get()));
+      live = record.get();
+      m_Components[uid] = std::move(record);
+      changed = true;
+    }
+    live->m_Flags = flags;
+    FileComponent(live);
+  }
+
+  if (live->m_Flags & MODE_WRITE)
+  {
+    for (CCalendarHandler* handler : live->m_Handlers)
+    {
+      if (!HasWriteSupport(handler, live))
+        continue;
+      IcalComponentPtr clone(icalcomponent_new_clone(live->m_Component.get()));
+      if (handler->m_TimeOffset != 0)
+        CUtil::AddTimeOffset(clone.get(), -handler->m_TimeOffset);
+      if (!writes.count(handler))
+        writeOrder.push_back(handler);
+      writes[handler].push_back(std::move(clone));
+    }
+  }
+  UpdateAlarm(live);
+  live->m_Flags = 0;
+  return changed;
 }
 
-// TODO: filled in with the component store.
-bool CCalendarManager::DeleteComponent(const wxString&, CCalendarHandler*, bool, bool)
+void CCalendarManager::FileComponent(CalendarComponent* record)
 {
-  return false;
+  const icalcomponent_kind kind = icalcomponent_isa(record->m_Component.get());
+  if (kind == ICAL_VTODO_COMPONENT)
+  {
+    m_Tasks.Add(record);
+    return;
+  }
+  if (kind != ICAL_VEVENT_COMPONENT)
+    return;
+  int first = 0;
+  int last = 0;
+  GetSortedPositions(record, &first, &last);
+  for (int slot = first;; slot = (slot + 1) % c_DaySlots)
+  {
+    if (!m_EventsByDay[slot])
+      m_EventsByDay[slot] = std::make_unique<CComponentArray>();
+    m_EventsByDay[slot]->Add(record);
+    if (slot == last)
+      break;
+  }
 }
 
-// TODO: filled in with the component store.
-bool CCalendarManager::DeleteComponent(icalcomponent*, CCalendarHandler*)
+CalendarComponent* CCalendarManager::GetComponent(const wxString& uid)
 {
-  return false;
+  auto live = m_Components.find(uid);
+  if (live != m_Components.end())
+    return live->second.get();
+  wxMutexLocker lock(m_Mutex);
+  auto pending = m_PendingComponents.find(uid);
+  return pending == m_PendingComponents.end() ? nullptr : pending->second.get();
 }
 
-// TODO: filled in with the component store.
-bool CCalendarManager::DeleteComponents(wxArrayString&)
+bool CCalendarManager::DeleteComponent(const wxString& uid, CCalendarHandler* handler, bool removeFromStore,
+                                       bool doNotTellHandler)
 {
-  return false;
+  auto found = m_Components.find(uid);
+  if (found == m_Components.end())
+    return false;
+  CalendarComponent* live = found->second.get();
+  for (size_t i = 0; i < live->m_Handlers.GetCount(); ++i)
+  {
+    CCalendarHandler* entry = live->m_Handlers[i];
+    if (handler && entry != handler)
+      continue;
+    if (!doNotTellHandler && !entry->m_ReadOnly && HasWriteSupport(entry, live))
+    {
+      CLog::Debug(L"Deleting component: " + uid);
+      CIcalComponentArray one;
+      one.Add(live->m_Component.get());
+      entry->Remove(one);
+    }
+    if (handler)
+    {
+      live->m_Handlers.RemoveAt(i);
+      break;
+    }
+  }
+  if (removeFromStore)
+  {
+    if (handler && !live->m_Handlers.IsEmpty())
+      return true;
+    RemoveComponentFromManager(live);
+    m_Components.erase(found);
+    ForgetAlarms(uid);
+  }
+  return true;
 }
 
-// TODO: filled in with the component store.
-void CCalendarManager::RemoveComponentFromManager(CalendarComponent*) {}
-
-// TODO: filled in with the component store.
-void CCalendarManager::GetSortedPositions(CalendarComponent*, int* first, int* last)
+bool CCalendarManager::DeleteComponent(icalcomponent* component, CCalendarHandler* handler)
 {
+  return DeleteComponent(CUtil::GetGUID(component), handler, true, false);
+}
+
+bool CCalendarManager::DeleteComponents(wxArrayString& uids)
+{
+  std::map<CCalendarHandler*, CIcalComponentArray> byHandler;
+  for (const wxString& uid : uids)
+  {
+    auto found = m_Components.find(uid);
+    if (found == m_Components.end() || CUtil::IsReadOnly(found->second->m_Component.get(), nullptr, true))
+      continue;
+    for (CCalendarHandler* handler : found->second->m_Handlers)
+      byHandler[handler].Add(found->second->m_Component.get());
+  }
+  wxArrayString failed;
+  for (auto& entry : byHandler)
+  {
+    const int words = HandlerFlags(entry.first, false) | HandlerFlags(entry.first, true);
+    if (words & CCalendarHandler::SUPPORT_WRITE)
+    {
+      CLog::DebugArgs(L"Deleting %i components", static_cast<int>(entry.second.GetCount()));
+      entry.first->Remove(entry.second);
+    }
+    else
+      for (icalcomponent* component : entry.second) failed.Add(CUtil::GetGUID(component));
+  }
+  bool changed = false;
+  for (const wxString& uid : wxArrayString(uids))
+  {
+    if (failed.Index(uid) != wxNOT_FOUND)
+      continue;
+    auto found = m_Components.find(uid);
+    if (found != m_Components.end())
+    {
+      if (CUtil::IsReadOnly(found->second->m_Component.get(), nullptr, true))
+      {
+        failed.Add(uid);
+        continue;
+      }
+      RemoveComponentFromManager(found->second.get());
+      m_Components.erase(found);
+      changed = true;
+    }
+    ForgetAlarms(uid);
+  }
+  uids = failed;
+  return changed;
+}
+
+void CCalendarManager::RemoveComponentFromManager(CalendarComponent* record)
+{
+  const icalcomponent_kind kind = icalcomponent_isa(record->m_Component.get());
+  if (kind == ICAL_VEVENT_COMPONENT)
+  {
+    for (auto& slot : m_EventsByDay)
+      if (slot)
+        RemoveFromArray(*slot, record);
+  }
+  else if (kind == ICAL_VTODO_COMPONENT)
+    RemoveFromArray(m_Tasks, record);
+}
+
+void CCalendarManager::GetSortedPositions(CalendarComponent* record, int* first, int* last)
+{
+  wxDateTime start, end;
+  bool allDay = false;
   *first = 0;
   *last = 0;
+  if (!CTimeConverter::GetStartAndEndTimes(record, start, end, allDay, false) || !start.IsValid() ||
+      !end.IsValid())
+    return;
+  *first = start.GetDayOfYear() - 1;
+  *last = end.GetDayOfYear() - 1;
+  bool everySlot = false;
+  if (end.GetYear() > start.GetYear() + 1 || (end.GetYear() > start.GetYear() && *last >= *first))
+  {
+    *last = (*first + 365) % c_DaySlots;
+    everySlot = true;
+  }
+  icalproperty* rrule = icalcomponent_get_first_property(record->m_Component.get(), ICAL_RRULE_PROPERTY);
+  if (!rrule)
+    return;
+  if (icalproperty_get_rrule(rrule).freq == ICAL_YEARLY_RECURRENCE)
+  {
+    if (everySlot)
+      return;
+    if (*first > 0)
+      --*first;
+    if (*last <= 364)
+      ++*last;
+  }
+  else
+    *last = (*first + 365) % c_DaySlots;
 }
 
-// TODO: filled in with the component store.
-bool CCalendarManager::HandleRecurrenceId(icalcomponent*)
-{
-  return false;
-}
-
-// TODO: filled in with the component store.
-bool CCalendarManager::MergeComponent(CalendarComponent*, std::unique_ptr<CalendarComponent>, CHandlerArray&)
-{
-  return false;
-}
-
-// TODO: filled in with the component store; until then only the whole store
-// is emptied.
 void CCalendarManager::Clear(const wxString& calendarId, bool deleteHandlers)
 {
   if (!calendarId.empty())
+  {
+    bool allWritten = true;
+    FlushComponents(allWritten);
+    CCalendarHandler* handler = FindHandler(calendarId);
+    if (!handler)
+      CLog::WarningArgs(L"The handler for calendar \"%s\" was not found", calendarId);
+    else
+      DetachHandler(handler);
+    NotifyWindows();
     return;
+  }
+  // Handlers first: deleting one stops its threads, so nothing adds to the
+  // pending store while it is emptied.
+  if (deleteHandlers)
+    m_Handlers.clear();
   m_Tasks.Clear();
   for (auto& slot : m_EventsByDay) slot.reset();
   m_Components.clear();
@@ -85,8 +606,42 @@ void CCalendarManager::Clear(const wxString& calendarId, bool deleteHandlers)
     wxMutexLocker lock(m_Mutex);
     m_PendingComponents.clear();
   }
-  if (deleteHandlers)
-    m_Handlers.clear();
+  NotifyWindows();
+}
+
+void CCalendarManager::DetachHandler(CCalendarHandler* handler)
+{
+  {
+    wxMutexLocker lock(m_Mutex);
+    for (auto it = m_PendingComponents.begin(); it != m_PendingComponents.end();)
+    {
+      CHandlerArray& handlers = it->second->m_Handlers;
+      if (handlers.Index(handler) == wxNOT_FOUND)
+      {
+        ++it;
+        continue;
+      }
+      handlers.Remove(handler);
+      it = handlers.IsEmpty() ? m_PendingComponents.erase(it) : std::next(it);
+    }
+  }
+  for (auto it = m_Components.begin(); it != m_Components.end();)
+  {
+    CalendarComponent* record = it->second.get();
+    if (record->m_Handlers.Index(handler) == wxNOT_FOUND)
+    {
+      ++it;
+      continue;
+    }
+    record->m_Handlers.Remove(handler);
+    if (!record->m_Handlers.IsEmpty())
+    {
+      ++it;
+      continue;
+    }
+    RemoveComponentFromManager(record);
+    it = m_Components.erase(it);
+  }
 }
 
 CCalendarHandler* CCalendarManager::FindHandler(const wxString& calendarId)
@@ -109,7 +664,16 @@ CCalendarHandler* CCalendarManager::CreateHandler(const wxString& calendarId, co
 
 void CCalendarManager::DeleteHandler(const wxString& calendarId)
 {
-  m_Handlers.erase(calendarId);
+  auto found = m_Handlers.find(calendarId);
+  if (found == m_Handlers.end())
+    return;
+  // Deleting the handler stops its threads first; then no record may keep
+  // a pointer to it, pending or live.
+  CCalendarHandler* handler = found->second.get();
+  std::unique_ptr<CCalendarHandler> owned = std::move(found->second);
+  m_Handlers.erase(found);
+  owned.reset();
+  DetachHandler(handler);
 }
 
 // TODO: filled in with the date queries.

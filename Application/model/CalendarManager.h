@@ -7,7 +7,9 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/datetime.h>
@@ -72,14 +74,16 @@ public:
   // Merges `added` into `existing` and frees it; true when `existing` changed.
   bool MergeComponent(CalendarComponent* existing, std::unique_ptr<CalendarComponent> added,
                       CHandlerArray& droppedHandlers);
-  // Empty id: empties the store (and deletes the handlers when asked);
-  // otherwise detaches that one calendar's items.
+  // Empty id: deletes the handlers when asked (which stops their threads),
+  // then empties the pending and live stores; otherwise flushes and detaches
+  // that one calendar's items.
   void Clear(const wxString& calendarId, bool deleteHandlers);
 
   // ---- Handlers ----
   CCalendarHandler* FindHandler(const wxString& calendarId);
   // Null when the kind is not registered; the store owns the new handler.
   CCalendarHandler* CreateHandler(const wxString& calendarId, const wxString& kind);
+  // Its items go with it: records only it held are dropped, pending or live.
   void DeleteHandler(const wxString& calendarId);
 
   // ---- Date queries and filters ----
@@ -129,4 +133,15 @@ public:
   CComponentArray m_Tasks;  // every live task, in filing order
   CHandlerMap m_Handlers;
   bool m_Flushing = false;
+
+private:
+  using CHandlerWriteMap = std::map<CCalendarHandler*, std::vector<IcalComponentPtr>>;
+  // One pending record into the live store; collects its writes. True when
+  // the live store changed.
+  bool ApplyPending(std::unique_ptr<CalendarComponent> record, CHandlerWriteMap& writes,
+                    std::vector<CCalendarHandler*>& writeOrder);
+  // Into the day index (events) or the task list (tasks).
+  void FileComponent(CalendarComponent* record);
+  // Takes the handler out of every record; records only it held are dropped.
+  void DetachHandler(CCalendarHandler* handler);
 };

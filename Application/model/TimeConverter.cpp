@@ -2,82 +2,290 @@
 
 #include <libical/ical.h>
 
+#include "handlers/CalendarHandler.h"
 #include "model/CalendarComponent.h"
+#include "shell/Log.h"
+#include "util/Util.h"
 
 CTimeZoneHashMap CTimeConverter::c_Timezones;
+std::mutex CTimeConverter::c_TimezonesMutex;
 
-// TODO: filled in with the time-zone table.
+namespace
+{
+// A copy that converts on its own. icaltimezone_copy leaves the component
+// out; a built-in zone reloads it by its location, but a zone built from a
+// calendar's VTIMEZONE has no location, so it gets a clone of its component.
+IcalTimeZonePtr CopyZone(icaltimezone* zone)
+{
+  const char* location = icaltimezone_get_location(zone);
+  if (location && *location)
+    return IcalTimeZonePtr(icaltimezone_copy(zone));
+  icalcomponent* component = icaltimezone_get_component(zone);
+  if (!component)
+    return IcalTimeZonePtr(icaltimezone_copy(zone));
+  IcalTimeZonePtr copy(icaltimezone_new());
+  if (!icaltimezone_set_component(copy.get(), icalcomponent_new_clone(component)))
+    return nullptr;
+  return copy;
+}
+
+icaltimezone* FindLocked(const wxString& name)
+{
+  auto found = CTimeConverter::c_Timezones.find(name);
+  return found == CTimeConverter::c_Timezones.end() ? nullptr : found->second.get();
+}
+
+wxDateTime LocalWallClock(const icaltimetype& t)
+{
+  if (t.month < 1 || t.month > 12)
+    return wxDefaultDateTime;
+  return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(t.day), static_cast<wxDateTime::Month>(t.month - 1),
+                    t.year, static_cast<wxDateTime::wxDateTime_t>(t.hour),
+                    static_cast<wxDateTime::wxDateTime_t>(t.minute), static_cast<wxDateTime::wxDateTime_t>(t.second));
+}
+
+wxDateTime TimeOrNothing(icalcomponent* component, icaltimetype t, icalproperty_kind kind, icaltimezone* zone,
+                         bool& allDay)
+{
+  if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t))
+    return wxDefaultDateTime;
+  allDay = t.is_date != 0;
+  // A standalone component's TZID reaches the table only here.
+  if (!t.is_date && !t.zone)
+    t.zone = CTimeConverter::GetTimeZoneFromDateTime(component, kind);
+  return CTimeConverter::DateTimeFromIcalTime(t, zone);
+}
+}  // namespace
+
 void CTimeConverter::Initialize()
 {
-  Clear();
+  // Entries already present stay: other code may hold pointers to them.
+  icalarray* builtin = icaltimezone_get_builtin_timezones();
+  if (!builtin)
+    return;
+  std::lock_guard<std::mutex> lock(c_TimezonesMutex);
+  for (size_t i = 0; i < builtin->num_elements; ++i)
+  {
+    auto* zone = static_cast<icaltimezone*>(icalarray_element_at(builtin, i));
+    const char* location = icaltimezone_get_location(zone);
+    if (!location || !*location)
+      continue;
+    wxString name = wxString::FromUTF8(location);
+    if (c_Timezones.count(name))
+      continue;
+    IcalTimeZonePtr copy(icaltimezone_copy(zone));
+    if (copy)
+      c_Timezones.emplace(name, std::move(copy));
+  }
 }
 
 void CTimeConverter::Clear()
 {
+  std::lock_guard<std::mutex> lock(c_TimezonesMutex);
   c_Timezones.clear();
 }
 
-// TODO: filled in with the time-zone table.
-void CTimeConverter::AddTimeZone(const wxString&, icaltimezone*) {}
+void CTimeConverter::AddTimeZone(const wxString& name, icaltimezone* zone)
+{
+  if (!zone)
+    return;
+  std::lock_guard<std::mutex> lock(c_TimezonesMutex);
+  if (c_Timezones.count(name))
+    return;
+  IcalTimeZonePtr copy = CopyZone(zone);
+  if (copy)
+    c_Timezones.emplace(name, std::move(copy));
+}
 
 icaltimezone* CTimeConverter::FindTimeZone(const wxString& name)
 {
-  auto found = c_Timezones.find(name);
-  return found == c_Timezones.end() ? nullptr : found->second.get();
+  std::lock_guard<std::mutex> lock(c_TimezonesMutex);
+  return FindLocked(name);
 }
 
-// TODO: filled in with the time-zone table.
-icaltimezone* CTimeConverter::FindTimeZone(CalendarComponent*)
+icaltimezone* CTimeConverter::FindTimeZone(CalendarComponent* record)
 {
+  if (!record)
+    return nullptr;
+  for (size_t i = 0; i < record->m_Handlers.GetCount(); ++i)
+  {
+    const CCalendarHandler* handler = record->m_Handlers[i];
+    if (handler && !handler->m_TimeZone.empty())
+      return FindTimeZone(handler->m_TimeZone);
+  }
   return nullptr;
 }
 
-// TODO: filled in with the time-zone table.
-icaltimezone* CTimeConverter::CheckForTimeZone(icalcomponent*)
+icaltimezone* CTimeConverter::CheckForTimeZone(icalcomponent* component)
 {
+  icaltimezone* zone = GetTimeZoneFromDateTime(component, ICAL_DTSTART_PROPERTY);
+  if (!zone)
+    zone = GetTimeZoneFromDateTime(component, ICAL_DTEND_PROPERTY);
+  if (!zone)
+    zone = GetTimeZoneFromDateTime(component, ICAL_DUE_PROPERTY);
+  return zone;
+}
+
+icaltimezone* CTimeConverter::GetTimeZoneFromDateTime(icalcomponent* component, int kind)
+{
+  if (!component)
+    return nullptr;
+  icalproperty* property = icalcomponent_get_first_property(component, static_cast<icalproperty_kind>(kind));
+  if (!property)
+    return nullptr;
+  icalparameter* parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+  if (!parameter)
+  {
+    if (!icalproperty_get_value(property))
+      return nullptr;
+    return const_cast<icaltimezone*>(icalvalue_get_datetime(icalproperty_get_value(property)).zone);
+  }
+  const char* tzidText = icalparameter_get_tzid(parameter);
+  const wxString tzid = wxString::FromUTF8(tzidText ? tzidText : "");
+  std::lock_guard<std::mutex> lock(c_TimezonesMutex);
+  if (icaltimezone* zone = FindLocked(tzid))
+    return zone;
+  wxArrayString parts = CUtil::ParseStrings(tzid, L"/");
+  if (parts.GetCount() < 2)
+  {
+    CLog::DebugArgs(L"Unable to find timezone: %s (not enough parts)", tzid);
+    return nullptr;
+  }
+  // Vendor prefixes come before the location, and locations have two or
+  // three parts (America/Argentina/Buenos_Aires): the longest known suffix wins.
+  wxString suffix;
+  for (size_t first = 0; first + 2 <= parts.GetCount(); ++first)
+  {
+    suffix.clear();
+    for (size_t i = first; i < parts.GetCount(); ++i)
+      suffix += (suffix.empty() ? wxString() : wxString(L"/")) + parts[i];
+    if (icaltimezone* zone = FindLocked(suffix))
+      return zone;
+  }
+  CLog::DebugArgs(L"Unable to find timezone: %s", parts[parts.GetCount() - 2] + L"/" + parts.Last());
   return nullptr;
 }
 
-// TODO: filled in with the time-zone table.
-icaltimezone* CTimeConverter::GetTimeZoneFromDateTime(icalcomponent*, int)
+icaltimezone* CTimeConverter::GetTimeZoneFromTime(CalendarComponent* record)
 {
-  return nullptr;
+  if (!record || !record->m_Component)
+    return nullptr;
+  icalcomponent* component = record->m_Component.get();
+  const icaltimezone* zone = icalcomponent_get_dtstart(component).zone;
+  if (!zone)
+    zone = icalcomponent_get_dtend(component).zone;
+  if (!zone)
+    zone = icalcomponent_get_due(component).zone;
+  return const_cast<icaltimezone*>(zone);
 }
 
-// TODO: filled in with the time-zone table.
-icaltimezone* CTimeConverter::GetTimeZoneFromTime(CalendarComponent*)
+wxDateTime CTimeConverter::GetStartTime(icalcomponent* component, icaltimezone* zone, bool& allDay)
 {
-  return nullptr;
+  if (!component)
+    return wxDefaultDateTime;
+  return TimeOrNothing(component, icalcomponent_get_dtstart(component), ICAL_DTSTART_PROPERTY, zone, allDay);
 }
 
-// TODO: filled in with the time-zone table.
-wxDateTime CTimeConverter::GetStartTime(icalcomponent*, icaltimezone*, bool&)
+wxDateTime CTimeConverter::GetEndTime(icalcomponent* component, icaltimezone* zone, bool& allDay)
 {
-  return wxDefaultDateTime;
+  if (!component)
+    return wxDefaultDateTime;
+  if (icalcomponent_isa(component) == ICAL_VTODO_COMPONENT)
+    return TimeOrNothing(component, icalcomponent_get_due(component), ICAL_DUE_PROPERTY, zone, allDay);
+  // An end computed from DTSTART and DURATION is in the start's zone.
+  const icalproperty_kind from = icalcomponent_get_first_property(component, ICAL_DTEND_PROPERTY)
+                                     ? ICAL_DTEND_PROPERTY
+                                     : ICAL_DTSTART_PROPERTY;
+  return TimeOrNothing(component, icalcomponent_get_dtend(component), from, zone, allDay);
 }
 
-// TODO: filled in with the time-zone table.
-wxDateTime CTimeConverter::GetEndTime(icalcomponent*, icaltimezone*, bool&)
-{
-  return wxDefaultDateTime;
-}
-
-// TODO: filled in with the time-zone table.
-bool CTimeConverter::GetStartAndEndTimes(CalendarComponent*, wxDateTime& start, wxDateTime& end, bool&, bool)
+bool CTimeConverter::GetStartAndEndTimes(CalendarComponent* record, wxDateTime& start, wxDateTime& end,
+                                         bool& allDay, bool useOwnZone)
 {
   start = wxDefaultDateTime;
   end = wxDefaultDateTime;
-  return false;
+  if (!record || !record->m_Component)
+    return false;
+  icalcomponent* component = record->m_Component.get();
+  icaltimezone* zone = useOwnZone ? CheckForTimeZone(component) : nullptr;
+  if (!zone)
+    zone = FindTimeZone(record);
+  start = GetStartTime(component, zone, allDay);
+  end = GetEndTime(component, zone, allDay);
+  if (icalcomponent_isa(component) == ICAL_VEVENT_COMPONENT)
+  {
+    if (!start.IsValid())
+      start = end;
+    if (!end.IsValid() && start.IsValid())
+    {
+      end = start;
+      if (allDay)
+        CUtil::AddDays(end, 1);
+    }
+  }
+  return start.IsValid() || end.IsValid();
 }
 
-// TODO: filled in with the time-zone table.
-wxDateTime CTimeConverter::DateTimeFromIcalTime(const icaltimetype&, icaltimezone*)
+wxDateTime CTimeConverter::DateTimeFromIcalTime(const icaltimetype& time, icaltimezone* zone)
 {
-  return wxDefaultDateTime;
+  if (icaltime_is_null_time(time) || !icaltime_is_valid_time(time))
+    return wxDefaultDateTime;
+  if (time.is_date)
+  {
+    icaltimetype midnight = time;
+    midnight.hour = midnight.minute = midnight.second = 0;
+    return LocalWallClock(midnight);
+  }
+  if (zone)
+    return LocalWallClock(icaltime_convert_to_zone(time, zone));
+  if (!time.zone)
+    return LocalWallClock(time);
+  icaltimetype utc = icaltime_convert_to_zone(time, icaltimezone_get_utc_timezone());
+  if (!icaltime_is_utc(utc))
+    return LocalWallClock(utc);
+  if (utc.month < 1 || utc.month > 12)
+    return wxDefaultDateTime;
+  wxDateTime instant(CUtil::GetTruncatedJDN(static_cast<unsigned short>(utc.day),
+                                            static_cast<wxDateTime::Month>(utc.month - 1), utc.year) +
+                     0.5);
+  instant += wxTimeSpan::Milliseconds((static_cast<wxLongLong_t>(utc.hour) * 60 + utc.minute) * 60000LL +
+                                      utc.second * 1000LL);
+  return instant;
 }
 
-// TODO: filled in with the time-zone table.
-icaltimetype CTimeConverter::IcalTimeFromDateTime(const wxDateTime&, bool, icaltimezone*)
+icaltimetype CTimeConverter::IcalTimeFromDateTime(const wxDateTime& time, bool allDay, icaltimezone* zone)
 {
-  return icaltime_null_time();
+  icaltimetype result = icaltime_null_time();
+  if (!time.IsValid())
+    return result;
+  if (allDay)
+  {
+    const wxDateTime::Tm local = time.GetTm();
+    result = icaltime_null_date();
+    result.year = local.year;
+    result.month = local.mon + 1;
+    result.day = local.mday;
+    return result;
+  }
+  if (zone)
+  {
+    const wxDateTime::Tm local = time.GetTm();
+    result.year = local.year;
+    result.month = local.mon + 1;
+    result.day = local.mday;
+    result.hour = local.hour;
+    result.minute = local.min;
+    result.second = local.sec;
+    result.zone = zone;
+    return result;
+  }
+  const wxDateTime::Tm utc = time.GetTm(wxDateTime::GMT0);
+  result.year = utc.year;
+  result.month = utc.mon + 1;
+  result.day = utc.mday;
+  result.hour = utc.hour;
+  result.minute = utc.min;
+  result.second = utc.sec;
+  result.zone = icaltimezone_get_utc_timezone();
+  return result;
 }

@@ -8,6 +8,7 @@
 // date-only values are local wall-clock values. No time is wxDefaultDateTime.
 #pragma once
 
+#include <mutex>
 #include <unordered_map>
 
 #include <wx/datetime.h>
@@ -30,9 +31,11 @@ public:
   // zone directory is set.
   static void Initialize();
   static void Clear();
-  // Stores a copy under the name; the caller keeps `zone`.
+  // Stores a copy under the name unless the name is already taken (a stored
+  // zone is never replaced: pointers to it are handed out); the caller keeps
+  // `zone`. Any thread.
   static void AddTimeZone(const wxString& name, icaltimezone* zone);
-  // Null for an unknown name; never adds to the table.
+  // Null for an unknown name; never adds to the table. Any thread.
   static icaltimezone* FindTimeZone(const wxString& name);
   // The zone configured for the first of the record's calendars that names one.
   static icaltimezone* FindTimeZone(CalendarComponent* record);
@@ -52,5 +55,8 @@ public:
   // No time gives libical's null time.
   static icaltimetype IcalTimeFromDateTime(const wxDateTime& time, bool allDay, icaltimezone* zone);
 
+  // Guarded by c_TimezonesMutex; entries are only added while the program
+  // runs and freed by Clear at shutdown.
   static CTimeZoneHashMap c_Timezones;
+  static std::mutex c_TimezonesMutex;
 };

@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "handlers/CalendarHandler.h"
+#include "handlers/PluginManager.h"
+
+TEST(PluginManager, KindsAreFoundByTheirExactName)
+{
+  CPluginManager plugins;
+  plugins.RescanPlugins();
+  plugins.RescanPlugins();
+  ASSERT_EQ(10u, plugins.GetPlugins().size());
+  EXPECT_EQ(0x100042f, plugins.GetPluginEventSupportFlags(L"iCalendar Format"));
+  EXPECT_EQ(0x100244f, plugins.GetPluginTaskSupportFlags(L"iCalendar Format"));
+  std::unique_ptr<CCalendarHandler> handler = plugins.CreateCalendarHandler(L"iCalendar Format", L"Home");
+  ASSERT_NE(nullptr, handler);
+  EXPECT_EQ(L"Home", handler->m_CalendarId);
+  EXPECT_EQ(L"iCalendar Format", handler->m_KindName);
+  for (const wchar_t* unknown : {L"icalendar format", L"Nothing", L""})
+  {
+    SCOPED_TRACE(unknown);
+    EXPECT_EQ(nullptr, plugins.CreateCalendarHandler(unknown, L"Home"));
+    EXPECT_EQ(nullptr, plugins.FindPlugin(unknown));
+    EXPECT_EQ(0, plugins.GetPluginEventSupportFlags(unknown));
+    EXPECT_EQ(0, plugins.GetPluginTaskSupportFlags(unknown));
+  }
+}
+
+TEST(PluginManager, VersionWordsReadAsMajorMinorBuild)
+{
+  CPluginManager plugins;
+  plugins.RescanPlugins();
+  struct Row
+  {
+    const wchar_t* kind;
+    unsigned int word;
+  } rows[] = {{L"Outlook.com", 0x10000093}, {L"iCalendar Format", 0x100d0093}, {L"CalDAV Calendar", 0x10040093}};
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.kind);
+    ASSERT_NE(nullptr, plugins.FindPlugin(row.kind));
+    EXPECT_EQ(row.word, plugins.FindPlugin(row.kind)->m_Version);
+  }
+}

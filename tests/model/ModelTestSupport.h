@@ -1,0 +1,38 @@
+// Helpers shared by the model tests: inline iCalendar text, a scoped time
+// zone, and a handler that records what the store sends it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "handlers/CalendarHandler.h"
+#include "model/IcalHandles.h"
+
+// Wraps body lines (CRLF added) into one component of the given kind.
+IcalComponentPtr ParseComponent(const std::string& kind, const std::vector<std::string>& lines);
+
+// Sets TZ for the scope and restores the previous value.
+class ScopedTimeZone
+{
+public:
+  explicit ScopedTimeZone(const char* tz);
+  ~ScopedTimeZone();
+
+private:
+  std::string m_Old;
+  bool m_HadOld;
+};
+
+// Keeps the text of every component it is asked to write or remove.
+class CRecordingHandler : public CCalendarHandler
+{
+public:
+  explicit CRecordingHandler(const wxString& id, bool writeResult = true);
+
+  bool Write(CIcalComponentArray& components) override;
+  bool Remove(CIcalComponentArray& components) override;
+
+  std::vector<std::vector<std::string>> m_Writes;  // one entry per Write call
+  std::vector<std::string> m_Removes;              // one entry per removed component
+  bool m_WriteResult;
+};

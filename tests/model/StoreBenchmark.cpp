@@ -1,0 +1,98 @@
+// Loading a large calendar: libical's bare parse against the same file
+// handed to the component store (add plus flush). Run by hand:
+//   make bench_model_store && ./tests/model/bench_model_store
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <libical/ical.h>
+
+#include "handlers/CalendarHandler.h"
+#include "model/CalendarManager.h"
+#include "model/TimeConverter.h"
+#include "shell/Plumetra.h"
+
+wxIMPLEMENT_APP_NO_MAIN(CPlumetra);
+
+namespace
+{
+const int c_Items = 10000;
+
+// A tenth repeat (some with changed instances); times in several zones,
+// UTC and floating.
+const std::string& CalendarText()
+{
+  static const std::string text = [] {
+    const char* zones[] = {"Europe/Berlin", "America/New_York", "Asia/Tokyo", "America/Argentina/Buenos_Aires"};
+    std::string ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n";
+    char line[256];
+    for (int i = 0; i < c_Items; ++i)
+    {
+      const int month = 1 + i % 12, day = 1 + i % 28, hour = i % 24;
+      ics += "BEGIN:VEVENT\r\n";
+      snprintf(line, sizeof line, "UID:item-%d\r\nSUMMARY:Item %d\r\nDTSTAMP:20250101T000000Z\r\n", i, i);
+      ics += line;
+      if (i % 3 == 0)
+        snprintf(line, sizeof line, "DTSTART;TZID=%s:2026%02d%02dT%02d0000\r\nDTEND;TZID=%s:2026%02d%02dT%02d3000\r\n",
+                 zones[i % 4], month, day, hour, zones[i % 4], month, day, hour);
+      else if (i % 3 == 1)
+        snprintf(line, sizeof line, "DTSTART:2026%02d%02dT%02d0000Z\r\nDURATION:PT1H\r\n", month, day, hour);
+      else
+        snprintf(line, sizeof line, "DTSTART;VALUE=DATE:2026%02d%02d\r\n", month, day);
+      ics += line;
+      if (i % 10 == 0)
+        ics += (i % 20 == 0) ? "RRULE:FREQ=WEEKLY;COUNT=20\r\n" : "RRULE:FREQ=DAILY;INTERVAL=2\r\n";
+      ics += "END:VEVENT\r\n";
+      if (i % 50 == 0 && i % 3 == 1)
+      {
+        snprintf(line, sizeof line,
+                 "BEGIN:VEVENT\r\nUID:item-%d\r\nRECURRENCE-ID:2026%02d%02dT%02d0000Z\r\nSUMMARY:Moved\r\n"
+                 "DTSTART:2026%02d%02dT%02d0000Z\r\nDTSTAMP:20250101T000000Z\r\nEND:VEVENT\r\n",
+                 i, month, day, hour, month, day, (hour + 2) % 24);
+        ics += line;
+      }
+    }
+    ics += "END:VCALENDAR\r\n";
+    return ics;
+  }();
+  return text;
+}
+
+void BareParse(benchmark::State& state)
+{
+  for (auto _ : state)
+  {
+    IcalComponentPtr calendar(icalparser_parse_string(CalendarText().c_str()));
+    benchmark::DoNotOptimize(calendar.get());
+  }
+}
+
+void ParseAndStore(benchmark::State& state)
+{
+  CTimeConverter::Initialize();
+  CCalendarHandler handler(nullptr, L"bench", L"iCalendar Format");
+  CHandlerArray handlers;
+  handlers.Add(&handler);
+  for (auto _ : state)
+  {
+    CCalendarManager store;
+    IcalComponentPtr calendar(icalparser_parse_string(CalendarText().c_str()));
+    while (icalcomponent* event = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT))
+    {
+      icalcomponent_remove_component(calendar.get(), event);
+      store.AddComponent(IcalComponentPtr(event), handlers, 0);
+    }
+    bool allWritten = true;
+    store.FlushComponents(allWritten);
+    if (store.m_Components.size() < static_cast<size_t>(c_Items))
+      state.SkipWithError("items went missing");
+    state.PauseTiming();
+    store.Clear(wxEmptyString, false);
+    state.ResumeTiming();
+  }
+}
+}  // namespace
+
+BENCHMARK(BareParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseAndStore)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

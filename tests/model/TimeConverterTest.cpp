@@ -1,0 +1,259 @@
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <libical/ical.h>
+
+#include "ModelTestSupport.h"
+#include "common/TestSeams.h"
+#include "model/CalendarComponent.h"
+#include "model/TimeConverter.h"
+#include "shell/Log.h"
+
+namespace
+{
+class TimeConverterTest : public testing::Test
+{
+protected:
+  static void SetUpTestSuite() { CTimeConverter::Initialize(); }
+};
+
+wxString Wall(const wxDateTime& time)
+{
+  return time.IsValid() ? time.Format(L"%Y-%m-%d %H:%M:%S") : wxString(L"none");
+}
+
+icaltimetype Time(const char* text, const char* zone = nullptr)
+{
+  icaltimetype time = icaltime_from_string(text);
+  if (zone)
+    time.zone = CTimeConverter::FindTimeZone(zone);
+  return time;
+}
+}  // namespace
+
+TEST_F(TimeConverterTest, BuiltInZonesComeFromTheSystemDatabaseOncePerLocation)
+{
+  ASSERT_NE(nullptr, CTimeConverter::FindTimeZone(L"Europe/Helsinki"));
+  ASSERT_NE(nullptr, CTimeConverter::FindTimeZone(L"America/Argentina/Buenos_Aires"));
+  const size_t size = CTimeConverter::c_Timezones.size();
+  icaltimezone* helsinki = CTimeConverter::FindTimeZone(L"Europe/Helsinki");
+  CTimeConverter::Initialize();
+  EXPECT_EQ(size, CTimeConverter::c_Timezones.size());
+  // Handed-out pointers stay valid across a second Initialize.
+  EXPECT_EQ(helsinki, CTimeConverter::FindTimeZone(L"Europe/Helsinki"));
+}
+
+// Each row: the machine's TZ, the libical value, the target zone, the result's
+// local wall-clock text and, for instants, the seconds since 1970.
+struct FromIcalCase
+{
+  const char* name;
+  const char* tz;
+  const char* value;
+  const char* valueZone;
+  const char* target;
+  const char* wall;
+  long long ticks;  // -1: not checked
+};
+
+TEST_F(TimeConverterTest, DateTimeFromIcalTimeUnderSeveralMachineZones)
+{
+  const FromIcalCase cases[] = {
+      {"utc instant, Berlin machine", "Europe/Berlin", "20150101T120000Z", nullptr, nullptr, "2015-01-01 13:00:00",
+       1420113600},
+      {"utc instant, New York machine", "America/New_York", "20150101T120000Z", nullptr, nullptr,
+       "2015-01-01 07:00:00", 1420113600},
+      {"utc instant, Kolkata machine", "Asia/Kolkata", "20150101T120000Z", nullptr, nullptr, "2015-01-01 17:30:00",
+       1420113600},
+      {"utc into Helsinki wall clock", "America/New_York", "20150101T120000Z", nullptr, "Europe/Helsinki",
+       "2015-01-01 14:00:00", -1},
+      {"zoned summer value as instant", "UTC", "20150701T120000", "America/New_York", nullptr,
+       "2015-07-01 16:00:00", 1435766400},
+      {"zoned value into another zone", "UTC", "20150701T120000", "America/New_York", "Europe/Helsinki",
+       "2015-07-01 19:00:00", -1},
+      {"three-part zone", "UTC", "20150101T120000", "America/Argentina/Buenos_Aires", nullptr,
+       "2015-01-01 15:00:00", 1420124400},
+      {"floating stays local", "Asia/Kolkata", "20150101T120000", nullptr, nullptr, "2015-01-01 12:00:00", -1},
+      {"floating is only labelled by a target", "Asia/Kolkata", "20150101T120000", nullptr, "Europe/Helsinki",
+       "2015-01-01 12:00:00", -1},
+      {"date is local midnight", "America/New_York", "20150101", nullptr, "Europe/Helsinki", "2015-01-01 00:00:00",
+       -1},
+      {"before 1970", "Europe/Berlin", "19600501T120000Z", nullptr, nullptr, "1960-05-01 13:00:00", -305121600},
+      {"null time", "Europe/Berlin", "", nullptr, nullptr, "none", -1},
+  };
+  for (const FromIcalCase& row : cases)
+  {
+    SCOPED_TRACE(row.name);
+    ScopedTimeZone tz(row.tz);
+    icaltimetype value = *row.value ? Time(row.value, row.valueZone) : icaltime_null_time();
+    icaltimezone* target = row.target ? CTimeConverter::FindTimeZone(row.target) : nullptr;
+    const wxDateTime result = CTimeConverter::DateTimeFromIcalTime(value, target);
+    EXPECT_EQ(wxString(row.wall), Wall(result));
+    if (row.ticks != -1)
+    {
+      EXPECT_EQ(row.ticks, static_cast<long long>(result.GetValue().GetValue() / 1000));
+    }
+  }
+}
+
+TEST_F(TimeConverterTest, IcalTimeFromDateTimeUndoesTheConversion)
+{
+  icaltimezone* helsinki = CTimeConverter::FindTimeZone(L"Europe/Helsinki");
+  for (const char* tz : {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe"})
+  {
+    SCOPED_TRACE(tz);
+    ScopedTimeZone scoped(tz);
+    // An instant through UTC, also one before 1970 and one in a summer.
+    for (const char* text : {"20150501T100000Z", "19600501T120000Z", "20260329T013000Z"})
+    {
+      SCOPED_TRACE(text);
+      const wxDateTime instant = CTimeConverter::DateTimeFromIcalTime(Time(text), nullptr);
+      icaltimetype back = CTimeConverter::IcalTimeFromDateTime(instant, false, nullptr);
+      EXPECT_TRUE(icaltime_is_utc(back));
+      EXPECT_STREQ(text, icaltime_as_ical_string(back));
+    }
+    // A wall-clock time keeps its fields and takes the zone.
+    const wxDateTime wall(1, wxDateTime::May, 2015, 12, 0, 0);
+    icaltimetype zoned = CTimeConverter::IcalTimeFromDateTime(wall, false, helsinki);
+    EXPECT_EQ(helsinki, zoned.zone);
+    EXPECT_STREQ("20150501T120000", icaltime_as_ical_string(zoned));
+    EXPECT_EQ(Wall(wall), Wall(CTimeConverter::DateTimeFromIcalTime(zoned, helsinki)));
+    // A date.
+    icaltimetype date = CTimeConverter::IcalTimeFromDateTime(wall, true, helsinki);
+    EXPECT_TRUE(date.is_date);
+    EXPECT_STREQ("20150501", icaltime_as_ical_string(date));
+  }
+  EXPECT_TRUE(icaltime_is_null_time(CTimeConverter::IcalTimeFromDateTime(wxDefaultDateTime, false, nullptr)));
+}
+
+TEST_F(TimeConverterTest, TzidResolvesToTheLongestKnownSuffix)
+{
+  CLog::c_Mask |= 16;
+  struct Row
+  {
+    const char* tzid;
+    const char* expected;  // null: no zone
+    const char* log;
+  } rows[] = {
+      {"/vendor/20050126_1/Europe/Helsinki", "Europe/Helsinki", nullptr},
+      // Three-part locations used to be cut to their last two parts.
+      {"/x/America/Argentina/Buenos_Aires", "America/Argentina/Buenos_Aires", nullptr},
+      {"/softwarestudio.org/Olson_20011030_5/America/Indiana/Indianapolis", "America/Indiana/Indianapolis",
+       nullptr},
+      {"Helsinki", nullptr, "Unable to find timezone: Helsinki (not enough parts)"},
+      {"/vendor/Nowhere/Land", nullptr, "Unable to find timezone: Nowhere/Land"},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.tzid);
+    const size_t size = CTimeConverter::c_Timezones.size();
+    IcalComponentPtr event = ParseComponent(
+        "VEVENT", {"UID:a", std::string("DTSTART;TZID=") + row.tzid + ":20150101T120000", "DTEND:20150101T130000"});
+    for (int pass = 0; pass < 2; ++pass)
+    {
+      icaltimezone* expected = row.expected ? CTimeConverter::FindTimeZone(row.expected) : nullptr;
+      EXPECT_EQ(expected, CTimeConverter::GetTimeZoneFromDateTime(event.get(), ICAL_DTSTART_PROPERTY));
+      EXPECT_EQ(expected, CTimeConverter::CheckForTimeZone(event.get()));
+    }
+    EXPECT_EQ(size, CTimeConverter::c_Timezones.size());
+    if (row.log)
+    {
+      EXPECT_TRUE(testing_seams::LogContains(row.log));
+    }
+  }
+}
+
+TEST_F(TimeConverterTest, CalendarZoneIsDecidedByTheFirstHandlerNamingOne)
+{
+  CRecordingHandler none(L"none"), unknown(L"unknown"), known(L"known");
+  unknown.m_TimeZone = L"Mars/Olympus";
+  known.m_TimeZone = L"Europe/Helsinki";
+  CalendarComponent record(ParseComponent("VEVENT", {"UID:a", "DTSTART:20150101T120000Z"}));
+  record.m_Handlers.Add(&none);
+  record.m_Handlers.Add(&known);
+  EXPECT_EQ(CTimeConverter::FindTimeZone(L"Europe/Helsinki"), CTimeConverter::FindTimeZone(&record));
+  record.m_Handlers.Insert(&unknown, 1);
+  EXPECT_EQ(nullptr, CTimeConverter::FindTimeZone(&record));
+}
+
+TEST_F(TimeConverterTest, StartAndEndFollowTheKindOfItem)
+{
+  struct Row
+  {
+    const char* name;
+    const char* kind;
+    std::vector<std::string> lines;
+    const char* start;
+    const char* end;
+    bool allDay;
+    bool result;
+  } rows[] = {
+      {"all-day event with start only", "VEVENT", {"DTSTART;VALUE=DATE:20150101"}, "2015-01-01 00:00:00",
+       "2015-01-02 00:00:00", true, true},
+      {"timed event with start only", "VEVENT", {"DTSTART:20150101T120000"}, "2015-01-01 12:00:00",
+       "2015-01-01 12:00:00", false, true},
+      {"event with end only", "VEVENT", {"DTEND:20150101T120000"}, "2015-01-01 12:00:00", "2015-01-01 12:00:00",
+       false, true},
+      {"event with duration takes the start's TZID", "VEVENT",
+       {"DTSTART;TZID=/vendor/America/New_York:20150101T120000", "DURATION:PT1H"}, "2015-01-01 18:00:00",
+       "2015-01-01 19:00:00", false, true},
+      {"task with due only", "VTODO", {"DUE:20150101T120000Z"}, "none", "2015-01-01 13:00:00", false, true},
+      {"task with neither", "VTODO", {"SUMMARY:x"}, "none", "none", false, false},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> lines = row.lines;
+    lines.push_back("UID:x");
+    CalendarComponent record(ParseComponent(row.kind, lines));
+    wxDateTime start, end;
+    bool allDay = false;
+    EXPECT_EQ(row.result, CTimeConverter::GetStartAndEndTimes(&record, start, end, allDay, false));
+    EXPECT_EQ(wxString(row.start), Wall(start));
+    EXPECT_EQ(wxString(row.end), Wall(end));
+    EXPECT_EQ(row.allDay, allDay);
+  }
+}
+
+TEST_F(TimeConverterTest, AddedZonesAreNeverReplacedAndConvertOnTheirOwn)
+{
+  // A zone from a calendar's VTIMEZONE: fixed +05:00, under a private name.
+  IcalComponentPtr vtimezone = ParseComponent(
+      "VTIMEZONE", {"TZID:Test/Plus5", "BEGIN:STANDARD", "DTSTART:19700101T000000", "TZOFFSETFROM:+0500",
+                    "TZOFFSETTO:+0500", "END:STANDARD"});
+  icaltimezone* built = icaltimezone_new();
+  ASSERT_TRUE(icaltimezone_set_component(built, icalcomponent_new_clone(vtimezone.get())));
+  CTimeConverter::AddTimeZone(L"Test/Plus5", built);
+  icaltimezone_free(built, 1);  // the table keeps its own copy
+  icaltimezone* stored = CTimeConverter::FindTimeZone(L"Test/Plus5");
+  ASSERT_NE(nullptr, stored);
+  ScopedTimeZone tz("UTC");
+  EXPECT_EQ(L"2015-01-01 07:00:00", Wall(CTimeConverter::DateTimeFromIcalTime(Time("20150101T120000", "Test/Plus5"),
+                                                                             nullptr)));
+  // A second zone under the same name leaves the first in place.
+  CTimeConverter::AddTimeZone(L"Test/Plus5", CTimeConverter::FindTimeZone(L"Europe/Helsinki"));
+  EXPECT_EQ(stored, CTimeConverter::FindTimeZone(L"Test/Plus5"));
+}
+
+TEST_F(TimeConverterTest, SyncThreadsAddAndFindWhileTheGuiThreadReads)
+{
+  icaltimezone* helsinki = CTimeConverter::FindTimeZone(L"Europe/Helsinki");
+  std::atomic<bool> wrong{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 200; ++i)
+      {
+        CTimeConverter::AddTimeZone(wxString::Format(L"Thread/%d/%d", t, i % 20), helsinki);
+        if (CTimeConverter::FindTimeZone(L"Europe/Helsinki") != helsinki)
+          wrong = true;
+      }
+    });
+  for (int i = 0; i < 2000; ++i)
+    if (!CTimeConverter::FindTimeZone(L"Europe/Helsinki"))
+      wrong = true;
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_FALSE(wrong);
+  EXPECT_NE(nullptr, CTimeConverter::FindTimeZone(L"Thread/3/19"));
+}
