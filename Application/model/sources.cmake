@@ -2,6 +2,8 @@ set(SUBSYSTEM_SOURCES
   AlarmManager.cpp
   CalendarComponent.cpp
   CalendarManager.cpp
+  CalendarQueries.cpp
+  CalendarRecurrence.cpp
   CategoryManager.cpp
   IcalHandles.cpp
   QuickAdd.cpp
