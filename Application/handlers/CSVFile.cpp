@@ -1,33 +1,148 @@
 #include "handlers/CSVFile.h"
 
+#include <cstdio>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/convauto.h>
 #include <wx/ffile.h>
+#include <wx/filename.h>
+
+#include "handlers/HostFunctions.h"
+
+namespace
+{
+bool IsAsciiSpace(wxUniChar c)
+{
+  return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
+}
+
+wxString Trimmed(const wxString& value)
+{
+  size_t first = 0, last = value.length();
+  while (first < last && IsAsciiSpace(value[first]))
+    first++;
+  while (last > first && IsAsciiSpace(value[last - 1]))
+    last--;
+  return value.substr(first, last - first);
+}
+
+void LogLine(int level, const wxString& text)
+{
+  Plumetra_Log(level, text.wc_str());
+}
+
+// One row from `position` on; `position` moves past it. Working on an index
+// keeps reading linear in the file's size.
+wxArrayString ParseRow(const wxString& text, size_t& position)
+{
+  wxArrayString row;
+  wxString value;
+  bool quoted = false;
+  const size_t length = text.length();
+  size_t i = position;
+  bool ended = false;
+  for (; i < length; i++)
+  {
+    wxUniChar c = text[i];
+    if (c == L'"')
+    {
+      if (quoted && i + 1 < length && text[i + 1] == L'"')
+      {
+        value += L'"';
+        i++;
+      }
+      else
+        quoted = !quoted;
+    }
+    else if (c == L',' && !quoted)
+    {
+      row.Add(Trimmed(value));
+      value.clear();
+    }
+    else if (c == L'\n' && !quoted)
+    {
+      row.Add(Trimmed(value));
+      i++;
+      ended = true;
+      break;
+    }
+    else
+      value += c;
+  }
+  if (!ended && i > position)
+    row.Add(Trimmed(value));
+  position = i;
+  return row;
+}
+}  // namespace
 
 CCSVFile::CCSVFile(const wxString& fileName) : m_FileName(fileName) {}
 
-CCSVFile::~CCSVFile() = default;
-
-// TODO: filled in with the CSV file.
-bool CCSVFile::Read()
+CCSVFile::~CCSVFile()
 {
-  return false;
+  m_Rows.clear();
 }
 
-// TODO: filled in with the CSV file.
-bool CCSVFile::IsValid(unsigned long&)
+bool CCSVFile::Read()
 {
+  wxFFile file(m_FileName, "r");
+  if (!file.IsOpened())
+    return false;
+  wxString text;
+  {
+    wxConvAuto converter;
+    file.ReadAll(&text, converter);
+  }
+  file.Close();
+
+  size_t position = 0;
+  m_Headers = ParseRow(text, position);
+  while (position < text.length())
+  {
+    wxArrayString row = ParseRow(text, position);
+    while (row.size() < m_Headers.size())
+      row.Add(wxString());
+    AddRow(row);
+  }
   return true;
 }
 
-// TODO: filled in with the CSV file.
-const wxString& CCSVFile::GetItem(unsigned long, const wxString&)
+bool CCSVFile::IsValid(unsigned long& line)
+{
+  for (size_t i = 0; i < m_Rows.size(); i++)
+  {
+    if (m_Rows[i]->size() > m_Headers.size())
+    {
+      unsigned long number = static_cast<unsigned long>(i) + 2;
+      LogLine(1, wxString::Format(L"Line %lu contains incorrect number of items.", number));
+      line = number;
+      return false;
+    }
+  }
+  return true;
+}
+
+const wxString& CCSVFile::GetItem(unsigned long row, const wxString& column)
 {
   static const wxString empty;
+  for (size_t i = 0; i < m_Headers.size(); i++)
+  {
+    if (m_Headers[i].CmpNoCase(column) == 0 && row < m_Rows.size())
+    {
+      const wxArrayString& values = *m_Rows[row];
+      return i < values.size() ? values[i] : empty;
+    }
+  }
   return empty;
 }
 
-// TODO: filled in with the CSV file.
-bool CCSVFile::HasField(const wxString&)
+bool CCSVFile::HasField(const wxString& column)
 {
+  for (const wxString& name : m_Headers)
+    if (name.CmpNoCase(column) == 0)
+      return true;
   return false;
 }
 
@@ -36,24 +151,88 @@ void CCSVFile::AddRow(wxArrayString& row)
   m_Rows.push_back(std::make_unique<wxArrayString>(row));
 }
 
-// TODO: filled in with the CSV file.
 bool CCSVFile::Write()
 {
-  return false;
+  // The rows go to a file beside the target that replaces it only when
+  // every byte reached the disk: a full disk or a failed write leaves an
+  // existing export whole and is reported, not taken for success.
+  wxFileName target(m_FileName);
+  wxString folder = target.GetPath().empty() ? wxString(L".") : target.GetPath();
+  wxString temporary = wxFileName::CreateTempFileName(folder + wxFILE_SEP_PATH + L".csv");
+  if (temporary.empty())
+    return false;
+  bool written = false;
+  {
+    wxFFile file(temporary, "w");
+    if (file.IsOpened())
+    {
+      WriteRow(file, m_Headers);
+      for (const auto& row : m_Rows)
+        WriteRow(file, *row);
+      written = !file.Error() && file.Flush() && fsync(fileno(file.fp())) == 0;
+      written = file.Close() && written;
+    }
+  }
+  if (written)
+  {
+    // An existing file keeps its permissions.
+    struct stat info;
+    if (stat(m_FileName.fn_str(), &info) == 0)
+      chmod(temporary.fn_str(), info.st_mode & 07777);
+    else
+    {
+      mode_t mask = umask(0);
+      umask(mask);
+      chmod(temporary.fn_str(), 0666 & ~mask);
+    }
+    written = rename(temporary.fn_str(), m_FileName.fn_str()) == 0;
+  }
+  if (!written)
+    wxRemoveFile(temporary);
+  return written;
 }
 
-// TODO: filled in with the CSV file.
-void CCSVFile::Dump() {}
+void CCSVFile::Dump()
+{
+  LogLine(16, wxString::Format(L"Headers (%i)", static_cast<int>(m_Headers.size())));
+  for (size_t i = 0; i < m_Headers.size(); i++)
+    LogLine(16, wxString::Format(L"%i - ", static_cast<int>(i + 1)) + m_Headers[i]);
+  for (size_t r = 0; r < m_Rows.size(); r++)
+  {
+    const wxArrayString& row = *m_Rows[r];
+    LogLine(16, wxString::Format(L"Line %i (%i)", static_cast<int>(r + 2), static_cast<int>(row.size())));
+    for (size_t i = 0; i < row.size(); i++)
+      LogLine(16, wxString::Format(L"%i - ", static_cast<int>(i + 1)) + row[i]);
+  }
+}
 
-// TODO: filled in with the CSV file.
 wxArrayString CCSVFile::ParseLine(wxString& text)
 {
-  text.clear();
-  return wxArrayString();
+  size_t position = 0;
+  wxArrayString row = ParseRow(text, position);
+  text.erase(0, position);
+  while (row.size() < m_Headers.size())
+    row.Add(wxString());
+  return row;
 }
 
-// TODO: filled in with the CSV file.
-void CCSVFile::WriteRow(wxFFile&, wxArrayString) {}
+void CCSVFile::WriteRow(wxFFile& file, wxArrayString row)
+{
+  while (row.size() < m_Headers.size())
+    row.Add(wxString());
+  for (size_t i = 0; i < m_Headers.size(); i++)
+  {
+    if (i > 0)
+      file.Write(L",", wxConvUTF8);
+    WriteField(file, row[i]);
+  }
+  file.Write(L"\n", wxConvUTF8);
+}
 
-// TODO: filled in with the CSV file.
-void CCSVFile::WriteField(wxFFile&, wxString) {}
+void CCSVFile::WriteField(wxFFile& file, wxString value)
+{
+  if (value.empty())
+    return;
+  value.Replace(L"\"", L"\"\"");
+  file.Write(L"\"" + value + L"\"", wxConvUTF8);
+}
