@@ -1,8 +1,95 @@
 #include "handlers/CSVFormatHandler.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
 #include <libical/ical.h>
+#include <wx/intl.h>
+#include <wx/regex.h>
 
 #include "handlers/CSVFile.h"
+#include "handlers/HostFunctions.h"
+
+namespace
+{
+const wchar_t* const kEventColumns[] = {L"Subject",  L"Location",    L"Url",          L"Start Date",
+                                        L"Start Time", L"End Date",  L"End Time",     L"All day event",
+                                        L"Categories", L"Description", L"Private",    L"Reminder on/off",
+                                        L"Reminder Date", L"Reminder Time"};
+const wchar_t* const kTaskColumns[] = {L"Subject",       L"Location",    L"Url",        L"Start Date",
+                                       L"Start Time",    L"Due Date",    L"Due Time",   L"Date Completed",
+                                       L"% Complete",    L"Status",      L"Priority",   L"Categories",
+                                       L"Description",   L"Private",     L"Reminder on/off",
+                                       L"Reminder Date", L"Reminder Time"};
+
+// Three runs of digits, each pair separated by any one character.
+struct Triple
+{
+  bool matched = false;
+  long a = 0, b = 0, c = 0;
+  size_t firstLength = 0;
+};
+
+Triple FindTriple(const wxString& text)
+{
+  static const wxRegEx pattern(L"([0-9]+).([0-9]+).([0-9]+)", wxRE_ADVANCED);
+  Triple triple;
+  if (!pattern.Matches(text))
+    return triple;
+  wxString a = pattern.GetMatch(text, 1);
+  // Numbers too long for a date part fall out as unmatched.
+  if (a.length() > 9 || pattern.GetMatch(text, 2).length() > 9 || pattern.GetMatch(text, 3).length() > 9)
+    return triple;
+  a.ToLong(&triple.a);
+  pattern.GetMatch(text, 2).ToLong(&triple.b);
+  pattern.GetMatch(text, 3).ToLong(&triple.c);
+  triple.firstLength = a.length();
+  triple.matched = true;
+  return triple;
+}
+
+bool IsUsable(const icaltimetype& time)
+{
+  return !icaltime_is_null_time(time) && icaltime_is_valid_time(time);
+}
+
+// The value of the first property of the kind; null when there is none.
+icalvalue* FirstValue(icalcomponent* component, int kind)
+{
+  icalproperty* property = icalcomponent_get_first_property(component, static_cast<icalproperty_kind>(kind));
+  return property ? icalproperty_get_value(property) : nullptr;
+}
+
+long DayKey(const icaltimetype& time)
+{
+  return time.year * 10000L + time.month * 100L + time.day;
+}
+
+long DayKey(const wxDateTime& date)
+{
+  return date.GetYear() * 10000L + (date.GetMonth() + 1) * 100L + date.GetDay();
+}
+
+std::string Utf8(const wxString& text)
+{
+  return std::string(text.utf8_str());
+}
+
+bool IsTrue(const wxString& text)
+{
+  return text.CmpNoCase(L"True") == 0;
+}
+
+// The start, or the end (a task's due time, an event's end) when it is not
+// set; for an event without end or duration, the start.
+icaltimetype EventEnd(icalcomponent* component, const icaltimetype& start)
+{
+  icaltimetype end = icalcomponent_get_dtend(component);
+  return IsUsable(end) ? end : start;
+}
+}  // namespace
 
 CCSVFormatHandler::CCSVFormatHandler(wxConfigBase* config, const wxString& calendarId,
                                      const wxString& kindName)
@@ -12,123 +99,599 @@ CCSVFormatHandler::CCSVFormatHandler(wxConfigBase* config, const wxString& calen
 
 CCSVFormatHandler::~CCSVFormatHandler() = default;
 
-// TODO: filled in with the CSV kind.
-bool CCSVFormatHandler::Import(CIcalComponentArray&, const wxString&)
+bool CCSVFormatHandler::CanImport(const wxString& path)
 {
-  return false;
+  return path.length() >= 3 && path.Right(3).CmpNoCase(L"CSV") == 0;
 }
 
-// TODO: filled in with the CSV kind.
-bool CCSVFormatHandler::CanImport(const wxString&)
-{
-  return false;
-}
-
-// TODO: filled in with the CSV export.
-bool CCSVFormatHandler::Export(const CIcalComponentArray&, const wxString&)
-{
-  return false;
-}
-
-// TODO: filled in with the CSV kind.
 wxString CCSVFormatHandler::GetImportString()
 {
-  return wxString();
+  return wxGetTranslation(L"Comma Separated Values (*.csv)|*.csv");
 }
 
-// TODO: filled in with the CSV kind.
 wxString CCSVFormatHandler::GetExportString()
 {
-  return wxString();
+  return wxGetTranslation(L"Comma Separated Values (*.csv)|*.csv");
 }
 
-// TODO: filled in with the CSV kind.
 CalendarHandlerSetting** CCSVFormatHandler::GetSettings(bool)
 {
+  m_Settings[0].m_Label = _("Start date");
+  m_Settings[0].m_Type = 11;
+  m_Settings[1].m_Label = _("End date");
+  m_Settings[1].m_Type = 11;
   return m_Settings.Get();
 }
 
-// TODO: filled in with the CSV kind.
-void CCSVFormatHandler::SetSettings(CalendarHandlerSetting**) {}
-
-// TODO: filled in with the CSV kind.
-IcalComponentPtr CCSVFormatHandler::CreateItem(CCSVFile&, unsigned long)
+void CCSVFormatHandler::SetSettings(CalendarHandlerSetting** settings)
 {
-  return IcalComponentPtr(icalcomponent_new(ICAL_VTODO_COMPONENT));
+  if (!settings)
+    return;
+  wxDateTime* targets[] = {&m_StartDate, &m_EndDate};
+  for (int i = 0; i < 2 && settings[i]; i++)
+  {
+    wxDateTime parsed;
+    wxString::const_iterator end;
+    const wxString& value = settings[i]->m_StringValue;
+    if (parsed.ParseFormat(value, L"%Y-%m-%d", &end) && end == value.end())
+      *targets[i] = parsed.ResetTime();
+  }
 }
 
-// TODO: filled in with the CSV kind.
-icaltimetype CCSVFormatHandler::ParseDateTime(const wxString&, const wxString&)
+// ---- Import ----
+
+bool CCSVFormatHandler::Import(CIcalComponentArray& components, const wxString& path)
 {
-  return icaltime_null_time();
+  CCSVFile file(path);
+  if (!file.Read())
+  {
+    LogArgs(2, L"Unable to open file: %s", path);
+    return false;
+  }
+  unsigned long line = 0;
+  if (!file.IsValid(line))
+  {
+    LogArgs(2, L"Error in line: %i", static_cast<int>(line));
+    return false;
+  }
+  if (!file.HasField(L"Subject") || !file.HasField(L"Start Date"))
+  {
+    Log(2, L"The file's header doesn't contain known fields.");
+    return false;
+  }
+
+  for (unsigned long row = 0; row < file.m_Rows.size(); row++)
+  {
+    const wxString& start = file.GetItem(row, L"Start Date");
+    if (start.empty())
+      continue;
+    int verdict = ShouldMonthAndDateBeReversed(start);
+    if (verdict != 0)
+    {
+      m_DateOrder = verdict;
+      break;
+    }
+  }
+
+  for (unsigned long row = 0; row < file.m_Rows.size(); row++)
+    components.Add(CreateItem(file, row).release());  // the caller owns them
+  return true;
 }
 
-// TODO: filled in with the CSV kind.
-int CCSVFormatHandler::ShouldMonthAndDateBeReversed(const wxString&)
+int CCSVFormatHandler::ShouldMonthAndDateBeReversed(const wxString& date)
 {
+  Triple triple = FindTriple(date);
+  if (!triple.matched)
+    return 0;
+  if (triple.a > 12)
+    return 2;
+  if (triple.b > 12)
+    return 1;
   return 0;
 }
 
-// TODO: filled in with the CSV kind.
-void CCSVFormatHandler::AddProperty(icalcomponent*, int, const wxString&) {}
-
-// TODO: filled in with the CSV kind.
-void CCSVFormatHandler::AddProperty(icalcomponent*, int, const icaltimetype&) {}
-
-// TODO: filled in with the CSV kind.
-void CCSVFormatHandler::AddProperty(icalcomponent*, int, long) {}
-
-// TODO: filled in with the CSV export.
-void CCSVFormatHandler::CreateItemRows(CCSVFile&, icalcomponent*, bool) {}
-
-// TODO: filled in with the CSV export.
-bool CCSVFormatHandler::CheckRange(icaltimetype, icaltimetype)
+icaltimetype CCSVFormatHandler::ParseDateTime(const wxString& date, const wxString& time)
 {
-  return false;
+  icaltimetype result = icaltime_null_time();
+  Triple day = FindTriple(date);
+  if (!day.matched)
+  {
+    LogArgs(2, L"Unknown date value: %s", date);
+    return result;
+  }
+  bool monthFirst = m_DateOrder == 1 ||
+                    (m_DateOrder == 0 && day.firstLength < date.length() && date[day.firstLength] == L'/');
+  long year, month, dayOfMonth;
+  if (monthFirst && day.firstLength == 4)
+    year = day.a, month = day.c, dayOfMonth = day.b;
+  else if (monthFirst)
+    month = day.a, dayOfMonth = day.b, year = day.c;
+  else if (day.firstLength == 4)
+    year = day.a, month = day.b, dayOfMonth = day.c;
+  else
+    dayOfMonth = day.a, month = day.b, year = day.c;
+  if (year <= 99)
+    year += 2000;
+  // A day that does not exist (month 13, 31 April) is no date at all: the
+  // property is left out rather than written as an invalid time.
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || dayOfMonth < 1 ||
+      dayOfMonth > icaltime_days_in_month(static_cast<int>(month), static_cast<int>(year)))
+  {
+    LogArgs(2, L"Unknown date value: %s", date);
+    return result;
+  }
+  result.year = static_cast<int>(year);
+  result.month = static_cast<int>(month);
+  result.day = static_cast<int>(dayOfMonth);
+  if (time.empty())
+  {
+    result.is_date = 1;
+    return result;
+  }
+  result.is_date = 0;
+  Triple clock = FindTriple(time);
+  if (clock.matched && clock.a <= 23 && clock.b <= 59 && clock.c <= 59)
+  {
+    result.hour = static_cast<int>(clock.a);
+    result.minute = static_cast<int>(clock.b);
+    result.second = static_cast<int>(clock.c);
+  }
+  else
+    LogArgs(2, L"Unknown time value: %s", time);
+  return result;
 }
 
-// TODO: filled in with the CSV export.
-wxArrayString CCSVFormatHandler::CreateRow(icalcomponent*, bool, const icaltimetype&, const icaltimetype&)
+void CCSVFormatHandler::AddProperty(icalcomponent* component, int kind, const wxString& value)
 {
-  return wxArrayString();
+  icalproperty* property = icalproperty_new(static_cast<icalproperty_kind>(kind));
+  std::string text = Utf8(value);
+  icalproperty_set_value(property, kind == ICAL_URL_PROPERTY ? icalvalue_new_uri(text.c_str())
+                                                             : icalvalue_new_text(text.c_str()));
+  icalcomponent_add_property(component, property);
 }
 
-// TODO: filled in with the CSV export.
-void CCSVFormatHandler::ConvertDateTime(const icaltimetype&, icaltimezone*, wxString& date, wxString& clock)
+void CCSVFormatHandler::AddProperty(icalcomponent* component, int kind, const icaltimetype& value)
 {
-  date.clear();
-  clock.clear();
+  icalproperty* property = icalproperty_new(static_cast<icalproperty_kind>(kind));
+  icalproperty_set_value(property, value.is_date ? icalvalue_new_date(value) : icalvalue_new_datetime(value));
+  icalcomponent_add_property(component, property);
 }
 
-// TODO: filled in with the CSV export.
-wxDateTime CCSVFormatHandler::DateTimeFromIcalTime(const icaltimetype&)
+void CCSVFormatHandler::AddProperty(icalcomponent* component, int kind, long value)
 {
-  return wxDefaultDateTime;
+  icalproperty* property = icalproperty_new(static_cast<icalproperty_kind>(kind));
+  icalproperty_set_value(property, icalvalue_new_integer(static_cast<int>(value)));
+  icalcomponent_add_property(component, property);
 }
 
-// TODO: filled in with the CSV export.
-wxString CCSVFormatHandler::ConvertString(const char*)
+IcalComponentPtr CCSVFormatHandler::CreateItem(CCSVFile& file, unsigned long row)
 {
-  return wxString();
+  auto item = [&](const wchar_t* column) -> const wxString& { return file.GetItem(row, column); };
+  const bool event = !item(L"End Date").empty();
+  IcalComponentPtr component(icalcomponent_new(event ? ICAL_VEVENT_COMPONENT : ICAL_VTODO_COMPONENT));
+  icalcomponent* c = component.get();
+
+  wxString guid;
+  Plumetra_CreateGUID(guid);
+  AddProperty(c, ICAL_UID_PROPERTY, guid);
+  const struct
+  {
+    const wchar_t* column;
+    icalproperty_kind kind;
+  } texts[] = {{L"Subject", ICAL_SUMMARY_PROPERTY},
+               {L"Description", ICAL_DESCRIPTION_PROPERTY},
+               {L"Location", ICAL_LOCATION_PROPERTY},
+               {L"Url", ICAL_URL_PROPERTY}};
+  for (const auto& text : texts)
+    if (!item(text.column).empty())
+      AddProperty(c, text.kind, item(text.column));
+
+  const bool allDay = IsTrue(item(L"All day event"));
+  icaltimetype reference = icaltime_null_time();
+  wxString referenceDate;
+  if (!item(L"Start Date").empty())
+  {
+    icaltimetype start = ParseDateTime(item(L"Start Date"), event && allDay ? wxString() : item(L"Start Time"));
+    if (!icaltime_is_null_time(start))
+      AddProperty(c, ICAL_DTSTART_PROPERTY, start);
+    reference = start;
+    referenceDate = item(L"Start Date");
+  }
+  if (!event)
+  {
+    if (!item(L"Due Date").empty())
+    {
+      icaltimetype due = ParseDateTime(item(L"Due Date"), item(L"Due Time"));
+      if (!icaltime_is_null_time(due))
+        AddProperty(c, ICAL_DUE_PROPERTY, due);
+      reference = due;
+      referenceDate = item(L"Due Date");
+    }
+  }
+  else
+  {
+    icaltimetype end = ParseDateTime(item(L"End Date"), allDay ? wxString() : item(L"End Time"));
+    if (!icaltime_is_null_time(end))
+      AddProperty(c, ICAL_DTEND_PROPERTY, end);
+  }
+
+  if (!item(L"Categories").empty())
+    for (const wxString& part : wxSplit(item(L"Categories"), L';', 0))
+      if (!part.empty())
+        AddProperty(c, ICAL_CATEGORIES_PROPERTY, part);
+
+  if (!event)
+  {
+    if (!item(L"Date Completed").empty())
+    {
+      icaltimetype completed = ParseDateTime(item(L"Date Completed"), wxString());
+      if (!icaltime_is_null_time(completed))
+        AddProperty(c, ICAL_COMPLETED_PROPERTY, completed);
+    }
+    if (!item(L"% Complete").empty())
+    {
+      std::string text = Utf8(item(L"% Complete"));
+      double fraction = strtod(text.c_str(), nullptr);
+      if (fraction == 0)
+      {
+        std::replace(text.begin(), text.end(), '.', ',');
+        fraction = strtod(text.c_str(), nullptr);
+      }
+      // PERCENT-COMPLETE only holds 0 to 100.
+      double percent = std::clamp(fraction * 100, 0.0, 100.0);
+      AddProperty(c, ICAL_PERCENTCOMPLETE_PROPERTY, static_cast<long>(percent));
+    }
+    const wxString& status = item(L"Status");
+    if (!status.empty())
+    {
+      const struct
+      {
+        const wchar_t* text;
+        icalproperty_status status;
+      } statuses[] = {{L"Canceled", ICAL_STATUS_CANCELLED},
+                      {L"In Progress", ICAL_STATUS_INPROCESS},
+                      {L"Completed", ICAL_STATUS_COMPLETED},
+                      {L"Not Started", ICAL_STATUS_NEEDSACTION}};
+      bool known = false;
+      for (const auto& entry : statuses)
+        if (status.CmpNoCase(entry.text) == 0)
+        {
+          icalcomponent_add_property(c, icalproperty_new_status(entry.status));
+          known = true;
+          break;
+        }
+      if (!known)
+        LogArgs(2, L"Unknown status: %s", status);
+    }
+    const wxString& priority = item(L"Priority");
+    if (!priority.empty())
+    {
+      if (priority.CmpNoCase(L"Low") == 0)
+        AddProperty(c, ICAL_PRIORITY_PROPERTY, 9L);
+      else if (priority.CmpNoCase(L"High") == 0)
+        AddProperty(c, ICAL_PRIORITY_PROPERTY, 1L);
+      else if (priority.CmpNoCase(L"Normal") == 0)
+        AddProperty(c, ICAL_PRIORITY_PROPERTY, 5L);
+      else
+        LogArgs(2, L"Unknown priority: %s", priority);
+    }
+  }
+
+  if (IsTrue(item(L"Private")))
+    icalcomponent_add_property(c, icalproperty_new_class(ICAL_CLASS_PRIVATE));
+
+  if (IsTrue(item(L"Reminder on/off")))
+  {
+    const wxString& reminderDate = item(L"Reminder Date");
+    icaltimetype reminder = ParseDateTime(reminderDate, item(L"Reminder Time"));
+    if (FindTriple(reminderDate).matched && FindTriple(referenceDate).matched && IsUsable(reminder) &&
+        IsUsable(reference))
+    {
+      // Both are floating: their difference needs no zone.
+      icaltimezone* utc = icaltimezone_get_utc_timezone();
+      long long seconds = static_cast<long long>(icaltime_as_timet_with_zone(reminder, utc)) -
+                          static_cast<long long>(icaltime_as_timet_with_zone(reference, utc));
+      icalcomponent* alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
+      icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_AUDIO));
+      icaltriggertype trigger = icaltriggertype_from_int(static_cast<int>(seconds));
+      icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
+      icalcomponent_add_component(c, alarm);
+    }
+  }
+  return component;
 }
 
-// TODO: filled in with the CSV export.
-bool CCSVFormatHandler::GetProperty(icalcomponent*, int, wxString&)
+// ---- Export ----
+
+bool CCSVFormatHandler::Export(const CIcalComponentArray& components, const wxString& path)
 {
-  return false;
+  if (components.IsEmpty())
+  {
+    Log(2, L"Nothing to export");
+    return false;
+  }
+  icalcomponent* first = components[0];
+  const bool task = first && icalcomponent_isa(first) == ICAL_VTODO_COMPONENT;
+  CCSVFile file(path);
+  if (task)
+    for (const wchar_t* name : kTaskColumns) file.m_Headers.Add(name);
+  else
+    for (const wchar_t* name : kEventColumns) file.m_Headers.Add(name);
+  for (icalcomponent* component : components)
+    CreateItemRows(file, component, task);
+  return file.Write();
 }
 
-// TODO: filled in with the CSV export.
-bool CCSVFormatHandler::GetProperty(icalcomponent*, int, wxDateTime&)
+void CCSVFormatHandler::CreateItemRows(CCSVFile& file, icalcomponent* component, bool task)
 {
-  return false;
+  if (!component)
+    return;
+  icaltimetype start = icalcomponent_get_dtstart(component);
+  icaltimetype end = task ? icalcomponent_get_due(component) : EventEnd(component, start);
+
+  icalproperty* ruleProperty = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY);
+  if (!ruleProperty)
+  {
+    if (CheckRange(start, end))
+    {
+      wxArrayString row = CreateRow(component, task, start, end);
+      file.AddRow(row);
+    }
+    return;
+  }
+
+  std::vector<long> excluded;
+  for (icalproperty* exdate = icalcomponent_get_first_property(component, ICAL_EXDATE_PROPERTY); exdate;
+       exdate = icalcomponent_get_next_property(component, ICAL_EXDATE_PROPERTY))
+    excluded.push_back(DayKey(icalproperty_get_exdate(exdate)));
+
+  const bool startValid = IsUsable(start), endValid = IsUsable(end);
+  bool baseIsStart;
+  if (task || !startValid)
+  {
+    if (!endValid)
+    {
+      Log(2, L"The start and end dates are invalid");
+      return;
+    }
+    baseIsStart = false;
+  }
+  else
+    baseIsStart = true;
+  icaltimetype base = baseIsStart ? start : end;
+  icaltimetype other = baseIsStart ? end : start;
+  const bool otherValid = baseIsStart ? endValid : startValid;
+  icaldurationtype offset = otherValid ? icaltime_subtract(other, base) : icaldurationtype_null_duration();
+
+  // A series stored in UTC is written in local time with one shift, taken
+  // at its first day.
+  int shift = 0;
+  if (icaltime_is_utc(base) && !base.is_date)
+  {
+    tzset();
+    struct tm midnight = {};
+    midnight.tm_year = base.year - 1900;
+    midnight.tm_mon = base.month - 1;
+    midnight.tm_mday = base.day;
+    midnight.tm_isdst = -1;
+    mktime(&midnight);
+    shift = static_cast<int>(-timezone) + (midnight.tm_isdst > 0 ? 3600 : 0);
+  }
+
+  const long lastDay = m_EndDate.IsValid() ? DayKey(m_EndDate) : 0;
+  icalrecurrencetype rule = icalproperty_get_rrule(ruleProperty);
+  icalrecur_iterator* iterator = icalrecur_iterator_new(rule, base);
+  if (!iterator)
+    return;
+  for (icaltimetype occurrence = icalrecur_iterator_next(iterator); IsUsable(occurrence);
+       occurrence = icalrecur_iterator_next(iterator))
+  {
+    icaltimetype baseSide = occurrence;
+    icaltimetype otherSide = otherValid ? icaltime_add(occurrence, offset) : other;
+    icaltimetype& first = baseIsStart ? baseSide : otherSide;
+    icaltimetype& second = baseIsStart ? otherSide : baseSide;
+    // Occurrences come in time order: once one starts after the range, none
+    // later can touch it.
+    if (lastDay && IsUsable(first) && DayKey(first) > lastDay)
+      break;
+    if (!CheckRange(first, second))
+      continue;
+    if (std::find(excluded.begin(), excluded.end(), DayKey(occurrence)) != excluded.end())
+      continue;
+    if (icaltime_is_utc(occurrence) && !occurrence.is_date)
+    {
+      for (icaltimetype* side : {&first, &second})
+      {
+        if (!IsUsable(*side))
+          continue;
+        *side = icaltime_add(*side, icaldurationtype_from_int(shift));
+        side->zone = nullptr;
+      }
+    }
+    wxArrayString row = CreateRow(component, task, first, second);
+    file.AddRow(row);
+  }
+  icalrecur_iterator_free(iterator);
 }
 
-// TODO: filled in with the CSV export.
-bool CCSVFormatHandler::GetProperty(icalcomponent*, int, int&)
+bool CCSVFormatHandler::CheckRange(icaltimetype start, icaltimetype end)
 {
-  return false;
+  if (!IsUsable(start))
+    start = end;
+  if (!IsUsable(end))
+    end = start;
+  if (m_EndDate.IsValid() && IsUsable(start) && DayKey(start) > DayKey(m_EndDate))
+    return false;
+  if (!m_StartDate.IsValid() || !IsUsable(end))
+    return true;
+  return DayKey(end) >= DayKey(m_StartDate);
 }
 
-// TODO: filled in with the CSV kind.
-void CCSVFormatHandler::Log(int, const wxString&) {}
+wxArrayString CCSVFormatHandler::CreateRow(icalcomponent* component, bool task, const icaltimetype& start,
+                                           const icaltimetype& end)
+{
+  icaltimezone* zone = Plumetra_CheckForTimeZone(component);
+  wxArrayString row;
+  auto addText = [&](icalproperty_kind kind)
+  {
+    wxString value;
+    GetProperty(component, kind, value);
+    row.Add(value);
+  };
+  auto addTime = [&](const icaltimetype& time)
+  {
+    wxString date, clock;
+    ConvertDateTime(time, zone, date, clock);
+    row.Add(date);
+    row.Add(clock);
+  };
+
+  addText(ICAL_SUMMARY_PROPERTY);
+  addText(ICAL_LOCATION_PROPERTY);
+  {
+    icalproperty* url = icalcomponent_get_first_property(component, ICAL_URL_PROPERTY);
+    row.Add(url ? ConvertString(icalproperty_get_url(url)) : wxString());
+  }
+  addTime(start);
+  if (task)
+  {
+    addTime(end);
+    wxDateTime completed;
+    row.Add(GetProperty(component, ICAL_COMPLETED_PROPERTY, completed) ? completed.Format(L"%x") : wxString());
+    int percent = 0;
+    if (GetProperty(component, ICAL_PERCENTCOMPLETE_PROPERTY, percent))
+    {
+      wxString value = wxString::Format(L"%f", percent / 100.0);
+      value.Replace(L",", L".");
+      row.Add(value);
+    }
+    else
+      row.Add(wxString());
+    icalproperty* status = icalcomponent_get_first_property(component, ICAL_STATUS_PROPERTY);
+    switch (status ? icalproperty_get_status(status) : ICAL_STATUS_NONE)
+    {
+      case ICAL_STATUS_COMPLETED: row.Add(L"Completed"); break;
+      case ICAL_STATUS_INPROCESS: row.Add(L"In Progress"); break;
+      case ICAL_STATUS_CANCELLED: row.Add(L"Canceled"); break;
+      default: row.Add(wxString()); break;
+    }
+    int priority = 0;
+    if (GetProperty(component, ICAL_PRIORITY_PROPERTY, priority))
+      row.Add(priority >= 6 ? L"Low" : priority >= 1 && priority <= 4 ? L"High" : L"Normal");
+    else
+      row.Add(wxString());
+  }
+  else
+  {
+    addTime(end);
+    row.Add(start.is_date ? L"True" : L"False");
+  }
+
+  wxArrayString categories;
+  for (icalproperty* category = icalcomponent_get_first_property(component, ICAL_CATEGORIES_PROPERTY); category;
+       category = icalcomponent_get_next_property(component, ICAL_CATEGORIES_PROPERTY))
+    categories.Add(ConvertString(icalproperty_get_categories(category)));
+  row.Add(wxJoin(categories, L';', 0));
+  addText(ICAL_DESCRIPTION_PROPERTY);
+  icalproperty* privacy = icalcomponent_get_first_property(component, ICAL_CLASS_PROPERTY);
+  row.Add(privacy && icalproperty_get_class(privacy) == ICAL_CLASS_PRIVATE ? L"True" : L"False");
+
+  icalcomponent* alarm = icalcomponent_get_first_component(component, ICAL_VALARM_COMPONENT);
+  icalproperty* trigger = alarm ? icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY) : nullptr;
+  if (trigger)
+  {
+    row.Add(L"True");
+    icaltriggertype value = icalproperty_get_trigger(trigger);
+    icaldurationtype relative =
+        icaltime_is_null_time(value.time) ? value.duration : icaldurationtype_null_duration();
+    const icaltimetype& reference = task ? end : start;
+    // Without a reference there is no alarm time to write.
+    addTime(IsUsable(reference) ? icaltime_add(reference, relative) : icaltime_null_time());
+  }
+  else
+  {
+    row.Add(L"False");
+    row.Add(wxString());
+    row.Add(wxString());
+  }
+  return row;
+}
+
+void CCSVFormatHandler::ConvertDateTime(const icaltimetype& time, icaltimezone* zone, wxString& date,
+                                        wxString& clock)
+{
+  if (!IsUsable(time))
+    return;
+  icaltimetype moment = time;
+  icaltimezone* utc = icaltimezone_get_utc_timezone();
+  if (zone && zone != utc && !icaltime_is_utc(time) && !time.is_date)
+  {
+    moment.zone = zone;
+    moment = icaltime_convert_to_zone(moment, utc);
+  }
+  wxDateTime value = DateTimeFromIcalTime(moment);
+  if (!value.IsValid())
+    return;
+  date = value.FormatDate();
+  if (!time.is_date)
+    clock = value.FormatTime();
+}
+
+wxDateTime CCSVFormatHandler::DateTimeFromIcalTime(const icaltimetype& time)
+{
+  if (icaltime_is_null_time(time) || !icaltime_is_valid_time(time))
+    return wxDefaultDateTime;
+  if (time.is_date)
+    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(time.day),
+                      static_cast<wxDateTime::Month>(time.month - 1), time.year);
+  if (icaltime_is_utc(time))
+    return wxDateTime(static_cast<time_t>(icaltime_as_timet_with_zone(time, icaltimezone_get_utc_timezone())));
+  return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(time.day), static_cast<wxDateTime::Month>(time.month - 1),
+                    time.year, static_cast<wxDateTime::wxDateTime_t>(time.hour),
+                    static_cast<wxDateTime::wxDateTime_t>(time.minute),
+                    static_cast<wxDateTime::wxDateTime_t>(time.second));
+}
+
+wxString CCSVFormatHandler::ConvertString(const char* text)
+{
+  if (!text)
+    return wxString();
+  wxString result = wxString::FromUTF8(text);
+  if (result.empty() && *text)
+    result = wxString(text, wxConvLocal);
+  return result;
+}
+
+bool CCSVFormatHandler::GetProperty(icalcomponent* component, int kind, wxString& value)
+{
+  icalvalue* data = FirstValue(component, kind);
+  if (!data)
+    return false;
+  const char* text = icalvalue_get_text(data);
+  if (text)
+    value = ConvertString(text);
+  return true;
+}
+
+bool CCSVFormatHandler::GetProperty(icalcomponent* component, int kind, wxDateTime& value)
+{
+  icalvalue* data = FirstValue(component, kind);
+  if (!data)
+    return false;
+  value = DateTimeFromIcalTime(icalvalue_get_datetime(data));
+  return value.IsValid();
+}
+
+bool CCSVFormatHandler::GetProperty(icalcomponent* component, int kind, int& value)
+{
+  icalvalue* data = FirstValue(component, kind);
+  if (!data)
+    return false;
+  value = icalvalue_get_integer(data);
+  return true;
+}
+
+void CCSVFormatHandler::Log(int level, const wxString& text)
+{
+  Plumetra_Log(level, (m_CalendarId + L": " + text).wc_str());
+}

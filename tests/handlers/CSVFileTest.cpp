@@ -6,6 +6,7 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 
+#include "common/TempFolder.h"
 #include "common/TestSeams.h"
 #include "handlers/CSVFile.h"
 
@@ -14,17 +15,7 @@ namespace
 class CSVFileTest : public testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    char pattern[] = "/tmp/plumetra-csv-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    m_Folder = wxString(pattern) + L"/";
-  }
-  void TearDown() override
-  {
-    chmod(m_Folder.fn_str(), 0700);
-    wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
-  }
+  void SetUp() override { ASSERT_FALSE(m_Folder.empty()); }
 
   wxString WriteBytes(const std::string& bytes, const wxString& name = L"in.csv")
   {
@@ -42,7 +33,8 @@ protected:
     return bytes;
   }
 
-  wxString m_Folder;
+  TempFolder m_Temp{"plumetra-csv"};
+  const wxString& m_Folder = m_Temp.Path();
 };
 
 wxArrayString Row(std::initializer_list<const wchar_t*> values)
