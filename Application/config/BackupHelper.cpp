@@ -141,8 +141,7 @@ bool AddEntry(wxZipOutputStream& zip, const wxString& name, const wxString& orig
   return zip.CloseEntry();
 }
 
-// Where a restorable entry goes, or "" when its comment names no place the
-// restore may write to.
+// The places a restore may write to.
 struct RestorePlaces
 {
   wxString m_ConfigDir;      // normalised, with a separator
@@ -165,6 +164,7 @@ void AddStoredCalendarFiles(wxConfigBase& store, wxArrayString& files)
 {
   long count = 0;
   store.Read(L"Calendars/Count", &count);
+  // The count comes from the archive: bounded like the settings load's lists.
   for (long i = 1; i <= std::min(count, 1000L); ++i)
   {
     const wxString group = wxString::Format(L"Calendars/Calendar%ld/", i);
@@ -219,6 +219,8 @@ RestorePlaces CollectPlaces(const wxString& archive)
   return places;
 }
 
+// Where the entry with this comment goes, or "" when the comment names no
+// place the restore may write to.
 wxString RestoreTarget(const wxString& comment, const RestorePlaces& places)
 {
   const wxString origin = comment.Mid(wxStrlen(c_CommentPrefix));

@@ -135,7 +135,7 @@ protected:
   wxString m_Previous[3];
 };
 
-TEST_F(CBackupHelperTest, ArchiveHoldsTheDesignedEntriesAndComments)
+TEST_F(CBackupHelperTest, EveryEntryIsNamedAndCommentedWithItsOrigin)
 {
   Put(m_File, "[GlobalSettings]\nFirstRun=0\n");
   Put(m_Config + L"alarms.ini", "[Alarms]\n");
@@ -237,6 +237,27 @@ TEST_F(CBackupHelperTest, ExtractionThatCannotWriteReportsFailure)
   const wxString archive = m_Folder + L"/a.zip";
   WriteArchive(archive, {{"plumetra2.ini", "", "[A]\n"}});
   EXPECT_FALSE(CBackupHelper::ExtractBackedUpSettings(archive, m_Folder + L"/missing/plumetra2.ini"));
+}
+
+// A damaged entry must not replace a good settings file with half of one.
+TEST_F(CBackupHelperTest, DamagedEntryLeavesTheTargetWhole)
+{
+  const wxString archive = m_Folder + L"/damaged.zip";
+  WriteArchive(archive, {{"plumetra2.ini", "", std::string(4000, 'x') + "[A]\nB=1\n"}});
+  std::string bytes = ReadFile(archive);
+  const size_t data = 30 + std::string("plumetra2.ini").size();  // after the local header
+  ASSERT_GT(bytes.size(), data + 4);
+  bytes[data + 2] ^= 0x55;
+  Put(archive, bytes);
+
+  const wxString target = m_Outside + L"plumetra2.ini";
+  Put(target, "good");
+  EXPECT_FALSE(CBackupHelper::ExtractBackedUpSettings(archive, target));
+  EXPECT_EQ("good", ReadFile(target));
+  EXPECT_TRUE(testing_seams::LogContains(L"unable to write \"" + target + L"\""));
+  wxArrayString left;
+  wxDir::GetAllFiles(m_Outside, &left, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+  EXPECT_EQ(1u, left.size()) << "no temporary file is left behind";
 }
 
 TEST_F(CBackupHelperTest, NoBackupsToChooseFromIsSaid)
