@@ -1,50 +1,517 @@
 #include "config/BackupHelper.h"
 
-// TODO: filled in with the backups.
-void CBackupHelper::OrganizeBackups(wxString, int) {}
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+#include <sys/stat.h>
 
-// TODO: filled in with the backups.
-wxString CBackupHelper::ScanBackups(wxString, wxArrayInt& numbers, CBackupMap& paths)
+#include <wx/choicdlg.h>
+#include <wx/config.h>
+#include <wx/datetime.h>
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/fileconf.h>
+#include <wx/intl.h>
+#include <wx/mstream.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+
+#include "config/Config.h"
+#include "config/ConfigStore.h"
+#include "control/ControlWindow.h"
+#include "dialogs/DialogMessage.h"
+#include "handlers/CalendarHandler.h"
+#include "handlers/HostFunctions.h"
+#include "model/CalendarManager.h"
+#include "shell/Log.h"
+#include "shell/Plumetra.h"
+#include "util/Clock.h"
+#include "util/Util.h"
+
+namespace
+{
+const wchar_t* const c_BaseName = L"Plumetra2Backup";
+const wchar_t* const c_SettingsEntry = L"plumetra2.ini";
+const wchar_t* const c_CommentPrefix = L"P2:";
+const wchar_t* const c_ConfigPlaceholder = L"%P2CONFIG%";
+// Far beyond any backup the program writes; a claim above it is damage.
+const uint32_t c_MaxCentralDirectory = 64 * 1024 * 1024;
+// The settings file first, then the state files kept beside it.
+const wchar_t* const c_FixedFiles[] = {L"plumetra2.ini", L"categories.ini", L"alarms.ini", L"windows.ini",
+                                       L"taskstates.ini"};
+
+// Entry names and comments are UTF-8: the local 8-bit encoding of the
+// platforms the program runs on, and one that every path can be written in.
+wxMBConv& ZipEncoding()
+{
+  return wxConvUTF8;
+}
+
+wxString ConfigDirectory()
+{
+  return wxTheApp ? wxGetApp().GetPath(PATH_CONFIG) : wxString();
+}
+
+// The folder of the settings file in use, with a separator.
+wxString SettingsDirectory()
+{
+  const wxString file = wxTheApp ? wxGetApp().m_ConfigFile : wxString();
+  return file.empty() ? ConfigDirectory() : wxFileName(file).GetPathWithSep();
+}
+
+wxWindow* ControlWindow()
+{
+  return wxTheApp ? wxGetApp().m_ControlWindow : nullptr;
+}
+
+// The leading number of a file name; for dated archives YYYYMMDD.
+int DateNumber(const wxString& fileName)
+{
+  return config_store::LeadingInt(fileName);
+}
+
+// Every plain, not hidden file of a folder whose name holds the base name,
+// in the order the toolkit lists them. False when the folder cannot be opened.
+bool ListArchives(const wxString& folder, wxArrayString& names)
+{
+  if (!wxDir::Exists(folder))
+    return false;
+  wxDir dir(folder);
+  if (!dir.IsOpened())
+    return false;
+  wxString name;
+  for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES); more; more = dir.GetNext(&name))
+  {
+    if (name.Contains(c_BaseName))
+      names.Add(name);
+  }
+  return true;
+}
+
+wxString InFolder(const wxString& folder, const wxString& name)
+{
+  wxFileName path(folder, name);
+  path.MakeAbsolute();
+  return path.GetFullPath();
+}
+
+// Copies a stream to the end; false on a read or write error (a zip entry
+// whose checksum does not match reports a read error at its end).
+bool CopyStream(wxInputStream& in, wxOutputStream& out)
+{
+  char buffer[64 * 1024];
+  while (true)
+  {
+    in.Read(buffer, sizeof buffer);
+    const size_t count = in.LastRead();
+    if (count > 0 && (!out.WriteAll(buffer, count) || !out.IsOk()))
+      return false;
+    const wxStreamError state = in.GetLastError();
+    if (state == wxSTREAM_EOF)
+      return true;
+    if (state != wxSTREAM_NO_ERROR)
+      return false;
+    if (count == 0)
+      return true;
+  }
+}
+
+// A calendar's file as the backup stores and finds it: relative names
+// count from the configuration directory, "~" is the home folder.
+wxString ResolveCalendarFile(const wxString& file)
+{
+  wxFileName path(file);
+  path.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE, Plumetra_GetPath(PATH_CONFIG));
+  return path.GetFullPath();
+}
+
+bool AddEntry(wxZipOutputStream& zip, const wxString& name, const wxString& origin, wxInputStream* data)
+{
+  auto* entry = new wxZipEntry(name, CClock::Now());
+  entry->SetComment(c_CommentPrefix + CBackupHelper::FixString(origin, true));
+  entry->SetMethod(wxZIP_METHOD_DEFLATE);
+  if (!zip.PutNextEntry(entry))
+    return false;
+  if (data && !CopyStream(*data, zip))
+    return false;
+  return zip.CloseEntry();
+}
+
+// The places a restore may write to.
+struct RestorePlaces
+{
+  wxString m_ConfigDir;      // normalised, with a separator
+  wxArrayString m_Calendars;  // full paths of calendar files, normalised
+};
+
+bool HasParentStep(const wxString& path)
+{
+  for (const wxString& part : wxSplit(path, L'/', L'\0'))
+  {
+    if (part == L"..")
+      return true;
+  }
+  return false;
+}
+
+// The calendar files that the settings in `store` name (the "Filename" of
+// each calendar's own group).
+void AddStoredCalendarFiles(wxConfigBase& store, wxArrayString& files)
+{
+  long count = 0;
+  store.Read(L"Calendars/Count", &count);
+  // The count comes from the archive: bounded like the settings load's lists.
+  for (long i = 1; i <= std::min(count, 1000L); ++i)
+  {
+    const wxString group = wxString::Format(L"Calendars/Calendar%ld/", i);
+    wxString id, kind, groupName, file;
+    if (!store.Read(group + L"Name", &id) || !store.Read(group + L"Plugin", &kind))
+      continue;
+    if (!CConfig::EncodeGroupName(id, groupName))
+      continue;
+    if (store.HasEntry(kind + L"/" + groupName + L"/Filename") &&
+        store.Read(kind + L"/" + groupName + L"/Filename", &file) && !file.empty())
+      files.Add(ResolveCalendarFile(file));
+  }
+}
+
+// The calendar files of the current settings and of the archive's own
+// settings file: the only absolute places a restore writes to.
+RestorePlaces CollectPlaces(const wxString& archive)
+{
+  RestorePlaces places;
+  wxFileName config = wxFileName::DirName(ConfigDirectory());
+  config.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+  places.m_ConfigDir = config.GetPath(wxPATH_GET_SEPARATOR);
+
+  if (CCalendarManager* manager = wxTheApp ? wxGetApp().m_CalendarManager.get() : nullptr)
+  {
+    for (const auto& entry : manager->m_Handlers)
+    {
+      const wxString file = entry.second ? entry.second->GetBackupFile() : wxString();
+      if (!file.empty())
+        places.m_Calendars.Add(ResolveCalendarFile(file));
+    }
+  }
+
+  wxFFileInputStream file(archive, L"rb");
+  if (!file.IsOk())
+    return places;
+  wxZipInputStream zip(file, ZipEncoding());
+  for (std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry()); entry; entry.reset(zip.GetNextEntry()))
+  {
+    if (entry->GetInternalName() != c_SettingsEntry)
+      continue;
+    wxMemoryOutputStream bytes;
+    if (!CopyStream(zip, bytes))
+      break;
+    wxMemoryInputStream text(bytes);
+    // Read only: this store is never flushed.
+    wxFileConfig settings(text, wxConvUTF8);
+    settings.SetExpandEnvVars(false);
+    AddStoredCalendarFiles(settings, places.m_Calendars);
+    break;
+  }
+  return places;
+}
+
+// Where the entry with this comment goes, or "" when the comment names no
+// place the restore may write to.
+wxString RestoreTarget(const wxString& comment, const RestorePlaces& places)
+{
+  const wxString origin = comment.Mid(wxStrlen(c_CommentPrefix));
+  if (origin.StartsWith(c_ConfigPlaceholder))
+  {
+    // A file of the configuration directory: it must stay inside it.
+    const wxString rest = origin.Mid(wxStrlen(c_ConfigPlaceholder));
+    if (rest.empty() || rest.StartsWith(L"/") || HasParentStep(rest) || rest.Contains(c_ConfigPlaceholder))
+      return wxString();
+    wxFileName target(places.m_ConfigDir + rest);
+    target.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    const wxString path = target.GetFullPath();
+    return path.StartsWith(places.m_ConfigDir) && path.length() > places.m_ConfigDir.length() ? path
+                                                                                               : wxString();
+  }
+  // Anything else only when it is the file of a known calendar.
+  if (!wxFileName(origin).IsAbsolute() || HasParentStep(origin) || origin.Contains(c_ConfigPlaceholder))
+    return wxString();
+  const wxString path = ResolveCalendarFile(origin);
+  return places.m_Calendars.Index(path) != wxNOT_FOUND ? path : wxString();
+}
+
+uint32_t Little(const unsigned char* p, int bytes)
+{
+  uint32_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | p[i];
+  return value;
+}
+
+// The names of the entries that the archive's central directory marks as
+// Unix symbolic links or other non-regular files. The toolkit's reader
+// reports every Unix entry as a regular file, so the directory is read
+// here. An archive whose directory cannot be found gives no names.
+std::set<std::string> SpecialEntries(const wxString& archive)
+{
+  std::set<std::string> names;
+  wxFFile file(archive, L"rb");
+  const wxFileOffset length = file.IsOpened() ? file.Length() : 0;
+  // The end record (22 bytes) is followed by at most 64 KiB of comment.
+  const size_t tail = static_cast<size_t>(std::min<wxFileOffset>(length, 22 + 65535));
+  if (tail < 22 || !file.Seek(length - tail))
+    return names;
+  std::vector<unsigned char> end(tail);
+  if (file.Read(end.data(), tail) != tail)
+    return names;
+  size_t at = tail - 22;
+  while (at > 0 && Little(&end[at], 4) != 0x06054b50) --at;
+  if (Little(&end[at], 4) != 0x06054b50)
+    return names;
+  const uint32_t size = Little(&end[at + 12], 4);
+  const uint32_t offset = Little(&end[at + 16], 4);
+  if (size > c_MaxCentralDirectory || offset + static_cast<wxFileOffset>(size) > length || !file.Seek(offset))
+    return names;
+  std::vector<unsigned char> directory(size);
+  if (file.Read(directory.data(), size) != size)
+    return names;
+  for (size_t p = 0; p + 46 <= size && Little(&directory[p], 4) == 0x02014b50;)
+  {
+    const int system = directory[p + 5];
+    const uint32_t type = (Little(&directory[p + 38], 4) >> 16) & S_IFMT;
+    const size_t nameLength = Little(&directory[p + 28], 2);
+    const size_t next = p + 46 + nameLength + Little(&directory[p + 30], 2) + Little(&directory[p + 32], 2);
+    if (next > size)
+      break;
+    if (system == wxZIP_SYSTEM_UNIX && type != 0 && type != S_IFREG)
+      names.insert(std::string(reinterpret_cast<const char*>(&directory[p + 46]), nameLength));
+    p = next;
+  }
+  return names;
+}
+}  // namespace
+
+void CBackupHelper::OrganizeBackups(wxString folder, int keep)
+{
+  // The archives hold the settings file with its stored secrets.
+  if (!wxDir::Exists(folder))
+    wxFileName::Mkdir(folder, 0700);
+
+  wxArrayInt numbers;
+  CBackupMap paths;
+  const wxString baseName = ScanBackups(folder, numbers, paths);
+  while (static_cast<int>(numbers.size()) > keep)
+  {
+    const wxString& path = paths[numbers[0]];
+    if (!path.empty() && wxFileExists(path) && wxRemoveFile(path))
+      CLog::Debug(L"Removed backup file \"" + path + L"\"");
+    numbers.RemoveAt(0);
+  }
+
+  const wxString archive =
+      InFolder(folder, CClock::Now().Format(L"%Y%m%d-") + baseName + L".zip");
+  if (!CreateBackup(archive).empty() && wxFileExists(archive))
+    CLog::Message(L"Created backup file \"" + archive + L"\"");
+  else
+    CLog::Error(L"Unable to create backup file \"" + archive + L"\"");
+}
+
+wxString CBackupHelper::ScanBackups(wxString folder, wxArrayInt& numbers, CBackupMap& paths)
 {
   numbers.Clear();
   paths.clear();
-  return wxString();
+  wxArrayString names;
+  if (!ListArchives(folder, names))
+  {
+    CLog::ErrorArgs(L"Unable to open the backup folder: %s", folder);
+    return wxString();
+  }
+  for (const wxString& name : names)
+  {
+    const int number = DateNumber(name);
+    paths[number] = InFolder(folder, name);
+    numbers.Add(number);
+  }
+  numbers.Sort(SortInts);
+  return c_BaseName;
 }
 
-// TODO: filled in with the backups.
-wxArrayString CBackupHelper::CreateBackup(wxString)
+wxArrayString CBackupHelper::CreateBackup(wxString path)
 {
-  return wxArrayString();
+  wxArrayString names;
+  const bool written = config_store::ReplaceFile(path, [&names](wxOutputStream& out) {
+    wxZipOutputStream zip(out, -1, ZipEncoding());
+    const wxString folder = SettingsDirectory();
+    for (const wchar_t* name : c_FixedFiles)
+    {
+      const wxString file = folder + name;
+      const bool settings = wxStrcmp(name, c_SettingsEntry) == 0;
+      if (!settings && !wxFileExists(file))
+        continue;
+      wxFFileInputStream in(file, L"rb");
+      // The settings entry is always there, empty when the file is unreadable.
+      if (!AddEntry(zip, name, file, in.IsOk() ? &in : nullptr))
+        return false;
+      names.Add(name);
+    }
+
+    if (CCalendarManager* manager = wxTheApp ? wxGetApp().m_CalendarManager.get() : nullptr)
+    {
+      for (const auto& entry : manager->m_Handlers)
+      {
+        const wxString stored = entry.second ? entry.second->GetBackupFile() : wxString();
+        if (stored.empty())
+          continue;
+        const wxString file = ResolveCalendarFile(stored);
+        wxFFileInputStream in(file, L"rb");
+        if (!in.IsOk())
+        {
+          CLog::Warning(L"Unable to open file: " + file);
+          continue;
+        }
+        const wxString name = wxFileName(file).GetFullName();
+        if (!AddEntry(zip, entry.first + L"/" + name, file, &in))
+          return false;
+        names.Add(name);
+      }
+    }
+    return zip.Close();
+  });
+  if (!written)
+    names.Clear();
+  return names;
 }
 
-// TODO: filled in with the backups.
-wxString CBackupHelper::GetLatestBackup(wxString)
+wxString CBackupHelper::GetLatestBackup(wxString folder)
 {
-  return wxString();
+  wxArrayInt numbers;
+  CBackupMap paths;
+  ScanBackups(folder, numbers, paths);
+  return numbers.empty() ? wxString() : paths[numbers.Last()];
 }
 
-// TODO: filled in with the backups.
-bool CBackupHelper::ExtractBackedUpSettings(wxString, wxString)
+bool CBackupHelper::ExtractBackedUpSettings(wxString archive, wxString target)
 {
+  wxFFileInputStream file(archive, L"rb");
+  if (file.IsOk())
+  {
+    wxZipInputStream zip(file, ZipEncoding());
+    for (std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry()); entry; entry.reset(zip.GetNextEntry()))
+    {
+      if (entry->GetInternalName() != c_SettingsEntry)
+        continue;
+      return config_store::ReplaceFile(target, [&zip](wxOutputStream& out) { return CopyStream(zip, out); });
+    }
+  }
+  CDialogMessage::Information(ControlWindow(), _("The settings do not exist!"),
+                              _("The selected backup file doesn't contain the settings file."));
   return false;
 }
 
-// TODO: filled in with the backups.
 bool CBackupHelper::ExtractBackedUpSettings()
 {
-  return false;
+  const wxString target = SettingsDirectory() + c_SettingsEntry;
+  const wxString folder = wxTheApp ? wxGetApp().GetPath(PATH_BACKUP) : wxString();
+  wxArrayString names, labels, paths;
+  ListArchives(folder, names);
+  for (const wxString& name : names)
+  {
+    const int number = DateNumber(name);
+    // Out-of-range parts are pulled into range so that the toolkit accepts them.
+    const int year = number / 10000;
+    const auto month = static_cast<wxDateTime::Month>(std::clamp((number / 100) % 100, 1, 12) - 1);
+    const int day = std::clamp(number % 100, 1, static_cast<int>(wxDateTime::GetNumberOfDays(month, year)));
+    const wxDateTime date(static_cast<wxDateTime::wxDateTime_t>(day), month, year);
+    labels.Add(CUtil::FormatDate(date));
+    paths.Add(InFolder(folder, name));
+  }
+  if (labels.empty())
+  {
+    CDialogMessage::Information(ControlWindow(), _("No backups found!"),
+                                _("There are no backups available in the backup folder."));
+    return false;
+  }
+  wxSingleChoiceDialog choice(nullptr, _("Choose the backup file:"), _("Select") + L" .:. Plumetra2", labels);
+  choice.SetSelection(0);
+  if (choice.ShowModal() != wxID_OK)
+    return false;
+  return ExtractBackedUpSettings(paths[choice.GetSelection()], target);
 }
 
-// TODO: filled in with the backups.
-wxString CBackupHelper::FixString(const wxString& text, bool)
+wxString CBackupHelper::FixString(const wxString& text, bool toPlaceholder)
 {
+  const wxString folder = ConfigDirectory();
+  if (!toPlaceholder)
+  {
+    wxString result = text;
+    result.Replace(c_ConfigPlaceholder, folder);
+    return result;
+  }
+  if (!folder.empty() && text.Lower().StartsWith(folder.Lower()))
+    return c_ConfigPlaceholder + text.Mid(folder.length());
   return text;
 }
 
-// TODO: filled in with the backups.
-bool CBackupHelper::RestoreBackup(wxWindow*, wxString, wxString&)
+bool CBackupHelper::RestoreBackup(wxWindow* parent, wxString archive, wxString& unplaced)
 {
-  return false;
+  const RestorePlaces places = CollectPlaces(archive);
+  const std::set<std::string> links = SpecialEntries(archive);
+  wxFFileInputStream file(archive, L"rb");
+  if (!file.IsOk())
+  {
+    CLog::ErrorArgs(L"CBackupHelper::RestoreBackup(): unable to open \"%s\"", archive);
+    return false;
+  }
+  wxZipInputStream zip(file, ZipEncoding());
+  bool result = true;
+  int restored = 0;
+  for (std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry()); entry; entry.reset(zip.GetNextEntry()))
+  {
+    const wxString name = entry->GetInternalName();
+    const wxString comment = entry->GetComment();
+    if (!comment.StartsWith(c_CommentPrefix) || comment.length() == wxStrlen(c_CommentPrefix))
+    {
+      unplaced += name + L"\n";
+      continue;
+    }
+    // An archive is outside data: a recorded place that leaves the
+    // configuration directory, or that is no calendar's file, is refused.
+    const bool special = entry->IsDir() || links.count(name.utf8_string()) > 0;
+    const wxString target = special ? wxString() : RestoreTarget(comment, places);
+    if (target.empty())
+    {
+      CLog::WarningArgs(L"CBackupHelper::RestoreBackup(): \"%s\" is not restored to \"%s\"", name,
+                        comment.Mid(wxStrlen(c_CommentPrefix)));
+      unplaced += name + L"\n";
+      result = false;
+      continue;
+    }
+    if (parent && wxFileExists(target) &&
+        CDialogMessage::Question(parent, _("Do you want to overwrite the file?"),
+                                 _("The file already exists:") + L"\n" + target) != wxID_YES)
+      continue;
+
+    if (config_store::ReplaceFile(target, [&zip](wxOutputStream& out) { return CopyStream(zip, out); }))
+    {
+      ++restored;
+      continue;
+    }
+    result = false;
+    if (parent)
+      CDialogMessage::Warning(
+          parent, _("Restore error!"),
+          wxString::Format(
+              _("Unable to restore the file:\n%s\n\nYou need to extract the file manually from the backup archive."),
+              target));
+  }
+  if (restored == 0)
+  {
+    CLog::ErrorArgs(L"CBackupHelper::RestoreBackup(): nothing was restored from \"%s\"", archive);
+    return false;
+  }
+  return result;
 }
 
 int CBackupHelper::SortInts(int* a, int* b)

@@ -1,5 +1,7 @@
 #include "config/Config.h"
 
+#include <algorithm>
+#include <functional>
 #include <mutex>
 
 #include <wx/config.h>
@@ -17,6 +19,7 @@
 #include "shell/Plumetra.h"
 #include "util/Util.h"
 
+using config_store::LeadingInt;
 using config_store::ReadValue;
 using config_store::WriteValue;
 
@@ -71,16 +74,75 @@ int ReadCount(wxConfigBase* store, const wchar_t* section)
   return count;
 }
 
-// Every subgroup of the current group, collected first: the store's group
-// walk breaks when the path changes under it.
-wxArrayString SubGroups(wxConfigBase* store)
+// Every subgroup (or every entry) of the current group, collected first:
+// the store's walk breaks when the path changes under it.
+wxArrayString Children(wxConfigBase* store, bool groups)
 {
   wxArrayString names;
   wxString name;
   long cookie = 0;
-  for (bool more = store->GetFirstGroup(name, cookie); more; more = store->GetNextGroup(name, cookie))
+  bool more = groups ? store->GetFirstGroup(name, cookie) : store->GetFirstEntry(name, cookie);
+  for (; more; more = groups ? store->GetNextGroup(name, cookie) : store->GetNextEntry(name, cookie))
     names.Add(name);
   return names;
+}
+
+wxArrayString SubGroups(wxConfigBase* store)
+{
+  return Children(store, true);
+}
+
+wxArrayString Entries(wxConfigBase* store)
+{
+  return Children(store, false);
+}
+
+// Templates and manager columns share the two kind groups.
+wxString TemplateKind(bool tasks)
+{
+  return tasks ? L"Todo" : L"Event";
+}
+
+// Walks the groups of the "Event" and then the "Todo" group of a section
+// in file order, calling `visit` inside each; missing groups are not made.
+void ForEachKindGroup(const wchar_t* section, const std::function<void(bool tasks, const wxString& group)>& visit)
+{
+  wxConfigBase* store = config_store::Store();
+  if (!store->HasGroup(section))
+    return;
+  store->SetPath(section);
+  for (const bool tasks : {false, true})
+  {
+    const wxString kind = TemplateKind(tasks);
+    if (!store->HasGroup(kind))
+      continue;
+    store->SetPath(kind);
+    for (const wxString& group : SubGroups(store))
+    {
+      store->SetPath(group);
+      visit(tasks, group);
+      store->SetPath(L"..");
+    }
+    store->SetPath(L"..");
+  }
+  store->SetPath(L"..");
+}
+
+// At most this many alarms are read per template.
+const int c_MaxTemplateAlarms = 5;
+
+// The path of a skin variable below the root: "Variables", the skin's group,
+// the window's group when a window is named, the entry. Each name is escaped
+// like a group name, so no name can reach outside its skin's group.
+bool VariablePath(const wxString& skin, const wxString& window, const wxString& name, wxString& path)
+{
+  wxString skinGroup, windowGroup, entry;
+  if (!CConfig::EncodeGroupName(skin, skinGroup) || !CConfig::EncodeGroupName(name, entry))
+    return false;
+  if (!window.empty() && !CConfig::EncodeGroupName(window, windowGroup))
+    return false;
+  path = L"Variables/" + skinGroup + L"/" + (window.empty() ? wxString() : windowGroup + L"/") + entry;
+  return true;
 }
 }  // namespace
 
@@ -548,38 +610,225 @@ void CConfig::EnableCalendar(const wxString& id, bool enabled)
   store->SetPath(L"..");
 }
 
-// TODO: filled in with the manual task positions (read step of Load).
-void CConfig::ReadCustomTodoPositions() {}
+void CConfig::ReadCustomTodoPositions()
+{
+  wxConfigBase* store = config_store::Store();
+  if (!store->HasGroup(L"CustomTodoPositions"))
+    return;
+  store->SetPath(L"CustomTodoPositions");
+  for (const wxString& key : Entries(store))
+  {
+    wxString text;
+    ReadValue(store, key, text);
+    m_CustomTodoPositions[CUtil::DecodeForIni(key)] = LeadingInt(text);
+  }
+  store->SetPath(L"..");
+}
 
-// TODO: filled in with the categories and snooze choices (read step of Load).
-void CConfig::ReadDerivedLists() {}
+void CConfig::ReadDerivedLists()
+{
+  for (const wxString& category : CUtil::ParseStrings(m_DefaultCategories.m_Value, L";"))
+    m_Categories.insert(category);
 
-// TODO: filled in with the templates (read step of Load).
-void CConfig::ReadTemplates() {}
+  for (wxString part : CUtil::ParseStrings(m_SnoozeTimesText.m_Value, L";"))
+  {
+    SnoozeTime choice;
+    // Only a lower-case "r" marks a time before the target.
+    if (part.EndsWith(L"r"))
+    {
+      part.RemoveLast();
+      choice.m_BeforeTarget = true;
+    }
+    choice.m_Minutes = LeadingInt(part);
+    m_SnoozeTimes.push_back(choice);
+  }
+}
 
-// TODO: filled in with the manager columns (read step of Load).
-void CConfig::ReadManagerColumns() {}
+// ---- Templates ----
 
-// TODO: filled in with the templates.
+void CConfig::ReadTemplates()
+{
+  ForEachKindGroup(L"Templates", [this](bool tasks, const wxString& group) {
+    // A later group whose name differs only in case replaces the earlier one.
+    (tasks ? m_TodoTemplates : m_EventTemplates)[CUtil::DecodeForIni(group).Lower()] = ReadTemplate();
+  });
+}
+
 std::unique_ptr<ComponentTemplate> CConfig::ReadTemplate()
 {
-  return nullptr;
+  wxConfigBase* store = config_store::Store();
+  auto t = std::make_unique<ComponentTemplate>();
+  ReadValue(store, L"Name", t->m_Name);
+  ReadValue(store, L"Summary", t->m_Summary);
+  ReadValue(store, L"Location", t->m_Location);
+  ReadValue(store, L"Url", t->m_Url);
+  ReadValue(store, L"Description", t->m_Description);
+  ReadValue(store, L"StartTime", t->m_StartTime);
+  ReadValue(store, L"EndTime", t->m_EndTime);
+  ReadValue(store, L"Private", t->m_Private);
+  ReadValue(store, L"Busy", t->m_Busy);
+  ReadValue(store, L"Calendars", t->m_Calendars);
+  ReadValue(store, L"Categories", t->m_Categories);
+  ReadValue(store, L"AllDayEvent", t->m_AllDayEvent);
+  ReadValue(store, L"StartDefined", t->m_StartDefined);
+  ReadValue(store, L"DueDefined", t->m_DueDefined);
+  ReadValue(store, L"ShowInCalendar", t->m_ShowInCalendar);
+  ReadValue(store, L"Priority", t->m_Priority);
+  ReadValue(store, L"Status", t->m_Status);
+  ReadValue(store, L"Progress", t->m_Progress);
+  ReadValue(store, L"Repeat", t->m_Repeat);
+  ReadValue(store, L"RepeatCount", t->m_RepeatCount);
+  ReadValue(store, L"RepeatType", t->m_RepeatType);
+  ReadValue(store, L"WeeklyDays", t->m_WeeklyDays);
+  ReadValue(store, L"MonthlySelection", t->m_MonthlySelection);
+  ReadValue(store, L"RepeatEnd", t->m_RepeatEnd);
+  ReadValue(store, L"RepeatTimes", t->m_RepeatTimes);
+
+  int count = 0;
+  ReadValue(store, L"AlarmCount", count);
+  count = std::max(0, std::min(count, c_MaxTemplateAlarms));
+  for (int n = 1; n <= count; ++n)
+  {
+    wxString file;
+    int noSound = 0, time = 15, choice = 0, method = 0;
+    const wxString group = wxString::Format(L"Alarm%i", n);
+    // A missing group reads as an alarm of the defaults; entering it would
+    // create it in the store.
+    if (store->HasGroup(group))
+    {
+      store->SetPath(group);
+      ReadValue(store, L"AlarmFile", file);
+      ReadValue(store, L"AlarmNoSound", noSound);
+      ReadValue(store, L"AlarmTime", time);
+      ReadValue(store, L"AlarmChoise", choice);  // the stored key is spelt so
+      ReadValue(store, L"AlarmMethod", method);
+      store->SetPath(L"..");
+    }
+    t->m_AlarmFile.Add(file);
+    t->m_AlarmNoSound.Add(noSound);
+    t->m_AlarmTime.Add(time);
+    t->m_AlarmChoice.Add(choice);
+    t->m_AlarmMethod.Add(method);
+  }
+  return t;
 }
 
-// TODO: filled in with the templates.
-wxArrayString CConfig::GetTemplateArray(bool)
+wxArrayString CConfig::GetTemplateArray(bool tasks)
 {
-  return wxArrayString();
+  wxArrayString names;
+  for (const auto& entry : tasks ? m_TodoTemplates : m_EventTemplates) names.Add(entry.second->m_Name);
+  names.Sort();
+  return names;
 }
 
-// TODO: filled in with the templates.
-void CConfig::AddTemplate(std::unique_ptr<ComponentTemplate>, bool) {}
+void CConfig::AddTemplate(std::unique_ptr<ComponentTemplate> t, bool tasks)
+{
+  if (!t)
+    return;
+  wxString group;
+  if (!EncodeGroupName(t->m_Name.Lower(), group))
+  {
+    CLog::WarningArgs(L"CConfig::AddTemplate(): \"%s\" cannot be stored as a template name", t->m_Name);
+    return;
+  }
+  DeleteTemplate(t->m_Name, tasks);
+  ComponentTemplate* stored = t.get();
+  (tasks ? m_TodoTemplates : m_EventTemplates)[t->m_Name.Lower()] = std::move(t);
+  WriteTemplate(stored, tasks);
+}
 
-// TODO: filled in with the templates.
-void CConfig::DeleteTemplate(wxString, bool) {}
+void CConfig::DeleteTemplate(wxString name, bool tasks)
+{
+  name.MakeLower();
+  CTemplateMap& templates = tasks ? m_TodoTemplates : m_EventTemplates;
+  auto found = templates.find(name);
+  if (found == templates.end())
+  {
+    CLog::WarningArgs(L"No such template \"%s\"", name);
+    return;
+  }
+  templates.erase(found);
 
-// TODO: filled in with the templates.
-void CConfig::WriteTemplate(ComponentTemplate*, bool) {}
+  // The store matches group names without regard to case, so this finds the
+  // group whatever case it was written in.
+  wxString group;
+  if (!EncodeGroupName(name, group))
+    return;
+  wxConfigBase* store = config_store::Store();
+  const wxString kind = TemplateKind(tasks);
+  if (store->HasGroup(L"Templates/" + kind))
+  {
+    store->SetPath(L"Templates");
+    store->SetPath(kind);
+    store->DeleteGroup(group);
+    store->SetPath(L"..");
+    store->SetPath(L"..");
+  }
+  Flush();
+}
+
+void CConfig::WriteTemplate(ComponentTemplate* t, bool tasks)
+{
+  wxString group;
+  if (!t || !EncodeGroupName(t->m_Name, group))
+  {
+    CLog::WarningArgs(L"CConfig::WriteTemplate(): \"%s\" cannot be stored as a template name",
+                      t ? t->m_Name : wxString());
+    return;
+  }
+  wxConfigBase* store = config_store::Store();
+  store->SetPath(L"Templates");
+  store->SetPath(TemplateKind(tasks));
+  store->SetPath(group);
+  WriteValue(store, L"Name", t->m_Name);
+  WriteValue(store, L"Summary", t->m_Summary);
+  WriteValue(store, L"Location", t->m_Location);
+  WriteValue(store, L"Url", t->m_Url);
+  WriteValue(store, L"Description", t->m_Description);
+  WriteValue(store, L"StartTime", t->m_StartTime);
+  WriteValue(store, L"EndTime", t->m_EndTime);
+  WriteValue(store, L"Private", t->m_Private);
+  WriteValue(store, L"Busy", t->m_Busy);
+  WriteValue(store, L"Calendars", t->m_Calendars);
+  WriteValue(store, L"Categories", t->m_Categories);
+  WriteValue(store, L"AllDayEvent", t->m_AllDayEvent);
+  WriteValue(store, L"StartDefined", t->m_StartDefined);
+  WriteValue(store, L"DueDefined", t->m_DueDefined);
+  WriteValue(store, L"ShowInCalendar", t->m_ShowInCalendar);
+  WriteValue(store, L"Priority", t->m_Priority);
+  WriteValue(store, L"Status", t->m_Status);
+  WriteValue(store, L"Progress", t->m_Progress);
+  WriteValue(store, L"Repeat", t->m_Repeat);
+  WriteValue(store, L"RepeatCount", t->m_RepeatCount);
+  WriteValue(store, L"RepeatType", t->m_RepeatType);
+  WriteValue(store, L"WeeklyDays", t->m_WeeklyDays);
+  WriteValue(store, L"MonthlySelection", t->m_MonthlySelection);
+  WriteValue(store, L"RepeatEnd", t->m_RepeatEnd);
+  WriteValue(store, L"RepeatTimes", t->m_RepeatTimes);
+
+  // Alarms whose number, unit and sound lists disagree are not written at
+  // all; a missing method or no-sound entry reads back as 0.
+  const size_t count = t->m_AlarmChoice.size();
+  if (t->m_AlarmTime.size() == count && t->m_AlarmFile.size() == count)
+  {
+    WriteValue(store, L"AlarmCount", static_cast<int>(count));
+    for (size_t i = 0; i < count; ++i)
+    {
+      store->SetPath(wxString::Format(L"Alarm%i", static_cast<int>(i + 1)));
+      WriteValue(store, L"AlarmTime", t->m_AlarmTime[i]);
+      WriteValue(store, L"AlarmChoise", t->m_AlarmChoice[i]);
+      WriteValue(store, L"AlarmFile", t->m_AlarmFile[i]);
+      if (t->m_AlarmMethod.size() > i)
+        WriteValue(store, L"AlarmMethod", t->m_AlarmMethod[i]);
+      if (t->m_AlarmNoSound.size() > i)
+        WriteValue(store, L"AlarmNoSound", t->m_AlarmNoSound[i]);
+      store->SetPath(L"..");
+    }
+  }
+  store->SetPath(L"..");
+  store->SetPath(L"..");
+  store->SetPath(L"..");
+}
 
 void CConfig::AddCategory(const wxString& name)
 {
@@ -591,26 +840,98 @@ CStringSet& CConfig::GetCategories()
   return m_Categories;
 }
 
-// TODO: filled in with the skin variables.
-wxString CConfig::ReadVariable(const wxString&, const wxString&, const wxString&)
+// ---- Skin variables, task positions, manager columns, reset ----
+
+wxString CConfig::ReadVariable(const wxString& skin, const wxString& window, const wxString& name)
 {
-  return wxString();
+  wxString path;
+  wxString value;
+  if (!VariablePath(skin, window, name, path))
+    return value;
+  wxConfigBase* store = config_store::Store();
+  if (store->HasEntry(path))
+    ReadValue(store, path, value);
+  return value;
 }
 
-// TODO: filled in with the skin variables.
-void CConfig::WriteVariable(const wxString&, const wxString&, const wxString&, const wxString&) {}
-
-// TODO: filled in with the manual task positions.
-wxLongLong_t CConfig::GetCustomTodoPosition(wxString)
+void CConfig::WriteVariable(const wxString& skin, const wxString& window, const wxString& name,
+                            const wxString& value)
 {
-  return -1;
+  wxString path;
+  if (!VariablePath(skin, window, name, path))
+  {
+    CLog::WarningArgs(L"CConfig::WriteVariable(): \"%s\" of \"%s\" \"%s\" cannot be stored", name, skin,
+                      window);
+    return;
+  }
+  WriteValue(config_store::Store(), path, value);
 }
 
-// TODO: filled in with the manager columns.
-void CConfig::WriteManagerColumns() {}
+wxLongLong_t CConfig::GetCustomTodoPosition(wxString key)
+{
+  key.Trim(true);
+  auto found = m_CustomTodoPositions.find(key);
+  if (found == m_CustomTodoPositions.end())
+    return -1;
+  return static_cast<wxLongLong_t>(found->second) * 16777216;
+}
 
-// TODO: filled in with the settings reset.
-void CConfig::ResetAllSettings() {}
+void CConfig::ReadManagerColumns()
+{
+  wxConfigBase* store = config_store::Store();
+  ForEachKindGroup(L"ManagerColumns", [this, store](bool tasks, const wxString& group) {
+    ManagerColumn column;
+    column.m_Name = CUtil::DecodeForIni(group);
+    ReadValue(store, L"Size", column.m_Size);
+    ReadValue(store, L"Type", column.m_Type);
+    ReadValue(store, L"Pos", column.m_Position);
+    // Columns of equal position keep the file's order.
+    CManagerColumnArray& columns = tasks ? m_TodoColumns : m_EventColumns;
+    auto before = std::find_if(columns.begin(), columns.end(),
+                               [&](const ManagerColumn& other) { return other.m_Position > column.m_Position; });
+    columns.insert(before, column);
+  });
+}
+
+void CConfig::WriteManagerColumns()
+{
+  wxConfigBase* store = config_store::Store();
+  store->DeleteGroup(L"ManagerColumns");
+  store->SetPath(L"ManagerColumns");
+  for (const bool tasks : {false, true})
+  {
+    store->SetPath(TemplateKind(tasks));
+    int position = 0;
+    for (const ManagerColumn& column : tasks ? m_TodoColumns : m_EventColumns)
+    {
+      wxString group;
+      if (!EncodeGroupName(column.m_Name, group))
+      {
+        CLog::WarningArgs(L"CConfig::WriteManagerColumns(): \"%s\" cannot be stored as a column name",
+                          column.m_Name);
+        ++position;
+        continue;
+      }
+      store->SetPath(group);
+      WriteValue(store, L"Size", column.m_Size);
+      WriteValue(store, L"Type", column.m_Type);
+      WriteValue(store, L"Pos", position++);
+      store->SetPath(L"..");
+    }
+    store->SetPath(L"..");
+  }
+  store->SetPath(L"..");
+}
+
+void CConfig::ResetAllSettings()
+{
+  // The store's delete-all removes its file as well.
+  config_store::Store()->DeleteAll();
+  const wxString file = (wxTheApp ? wxGetApp().GetPath(PATH_CONFIG) : wxString()) + L"plumetra2.ini";
+  if (!config_store::ReplaceFile(file, [](wxOutputStream&) { return true; }))
+    CLog::ErrorArgs(L"CConfig::ResetAllSettings(): unable to empty the settings file \"%s\"", file);
+  m_FirstRun.m_Value = true;
+}
 
 // TODO: filled in with the advanced-settings read-back.
 wxString CConfig::TrimFormatString(wxString format)

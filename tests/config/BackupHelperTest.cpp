@@ -1,0 +1,388 @@
+// Backup archives: their entries as another zip tool sees them, the daily
+// rotation, extraction of the settings file, and restores that stay where
+// they belong.
+#include "ConfigFixture.h"
+
+#include <cstdio>
+#include <map>
+#include <sys/stat.h>
+
+#include <wx/dir.h>
+#include <wx/frame.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+
+#include "common/TestSeams.h"
+#include "config/BackupHelper.h"
+#include "handlers/iCalendarHandler.h"
+#include "util/Clock.h"
+
+namespace
+{
+// Entry name -> file comment, as `zipinfo -v` lists them.
+std::map<std::string, std::string> ZipInfo(const wxString& archive)
+{
+  std::map<std::string, std::string> entries;
+  const std::string command = "zipinfo -v '" + archive.utf8_string() + "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe)
+    return entries;
+  std::string name, line;
+  enum { kOther, kHeader, kName, kComment } state = kOther;
+  char buffer[4096];
+  while (fgets(buffer, sizeof buffer, pipe))
+  {
+    line = buffer;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (line.rfind("Central directory entry #", 0) == 0)
+      state = kHeader;
+    else if (state == kHeader && line.size() > 2 && line.rfind("  ", 0) == 0)
+    {
+      name = line.substr(2);
+      entries[name] = "";
+      state = kName;
+    }
+    else if (line.find("file comment begins") != std::string::npos)
+      state = kComment;
+    else if (line.find("file comment ends") != std::string::npos)
+      state = kOther;
+    else if (state == kComment)
+      entries[name] += line;
+  }
+  pclose(pipe);
+  return entries;
+}
+
+struct Entry
+{
+  std::string name;
+  std::string comment;
+  std::string data;
+  wxUint32 unixType = 0;  // 0: a plain file
+};
+
+void WriteArchive(const wxString& path, const std::vector<Entry>& entries)
+{
+  wxFFileOutputStream file(path, L"wb");
+  wxZipOutputStream zip(file, -1, wxConvUTF8);
+  for (const Entry& e : entries)
+  {
+    auto* entry = new wxZipEntry(wxString::FromUTF8(e.name));
+    entry->SetComment(wxString::FromUTF8(e.comment));
+    if (e.unixType)
+    {
+      entry->SetSystemMadeBy(wxZIP_SYSTEM_UNIX);
+      entry->SetExternalAttributes((e.unixType | 0777) << 16);
+    }
+    zip.PutNextEntry(entry);
+    zip.Write(e.data.data(), e.data.size());
+  }
+}
+
+void Put(const wxString& path, const std::string& text)
+{
+  std::ofstream(path.utf8_string(), std::ios::binary) << text;
+}
+
+int FileMode(const wxString& path)
+{
+  struct stat info;
+  return stat(path.utf8_str(), &info) == 0 ? static_cast<int>(info.st_mode & 0777) : -1;
+}
+}  // namespace
+
+class CBackupHelperTest : public CConfigFixture
+{
+protected:
+  void SetUp() override
+  {
+    CConfigFixture::SetUp();
+    m_Previous[0] = wxGetApp().m_ConfigPath;
+    m_Previous[1] = wxGetApp().m_ConfigFile;
+    m_Previous[2] = wxGetApp().m_BackupPath;
+    m_Config = m_Folder + L"/config/";
+    wxFileName::Mkdir(m_Config, 0700);
+    m_Outside = m_Folder + L"/elsewhere/";
+    wxFileName::Mkdir(m_Outside, 0700);
+    wxGetApp().m_ConfigPath = m_Config;
+    wxGetApp().m_ConfigFile = m_Config + L"plumetra2.ini";
+    wxGetApp().m_BackupPath = m_Config + L"backups/";
+    m_File = wxGetApp().m_ConfigFile;
+    OpenStore();
+  }
+
+  void TearDown() override
+  {
+    wxGetApp().m_ConfigPath = m_Previous[0];
+    wxGetApp().m_ConfigFile = m_Previous[1];
+    wxGetApp().m_BackupPath = m_Previous[2];
+    CConfigFixture::TearDown();
+  }
+
+  // A local calendar kept in `file` (as its settings store it).
+  void AddCalendar(const wxString& id, const wxString& file)
+  {
+    if (!wxGetApp().m_CalendarManager)
+      CreateCalendarManagers();
+    auto* handler =
+        dynamic_cast<CiCalendarHandler*>(wxGetApp().m_CalendarManager->CreateHandler(id, L"iCalendar Format"));
+    ASSERT_TRUE(handler);
+    handler->m_FileName = file;
+  }
+
+  wxString m_Config;
+  wxString m_Outside;
+  wxString m_Previous[3];
+};
+
+TEST_F(CBackupHelperTest, EveryEntryIsNamedAndCommentedWithItsOrigin)
+{
+  Put(m_File, "[GlobalSettings]\nFirstRun=0\n");
+  Put(m_Config + L"alarms.ini", "[Alarms]\n");
+  Put(m_Config + L"categories.ini", "[Categories]\n");
+  wxFileName::Mkdir(m_Config + L"cals", 0700);
+  Put(m_Config + L"cals/work.ics", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+  Put(m_Outside + L"home.ics", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+  AddCalendar(L"Work", L"cals/work.ics");
+  AddCalendar(L"Home", m_Outside + L"home.ics");
+  AddCalendar(L"Lost", m_Outside + L"missing.ics");
+
+  const wxString archive = m_Folder + L"/manual.zip";
+  const wxArrayString names = CBackupHelper::CreateBackup(archive);
+  EXPECT_EQ(5u, names.size());
+  EXPECT_TRUE(testing_seams::LogContains(L"Unable to open file: " + m_Outside + L"missing.ics"));
+  EXPECT_EQ(0600, FileMode(archive)) << "the archive holds the settings file";
+
+  const std::map<std::string, std::string> expected = {
+      {"plumetra2.ini", "P2:%P2CONFIG%plumetra2.ini"},
+      {"alarms.ini", "P2:%P2CONFIG%alarms.ini"},
+      {"categories.ini", "P2:%P2CONFIG%categories.ini"},
+      {"Work/work.ics", "P2:%P2CONFIG%cals/work.ics"},
+      {"Home/home.ics", "P2:" + (m_Outside + L"home.ics").utf8_string()}};
+  EXPECT_EQ(expected, ZipInfo(archive));
+}
+
+TEST_F(CBackupHelperTest, SettingsEntryIsThereEvenWhenTheFileIsNot)
+{
+  const wxString archive = m_Folder + L"/empty.zip";
+  ASSERT_EQ(1u, CBackupHelper::CreateBackup(archive).size());
+  EXPECT_EQ(1u, ZipInfo(archive).count("plumetra2.ini"));
+}
+
+TEST_F(CBackupHelperTest, FailedBackupLeavesNoArchive)
+{
+  const wxString archive = m_Folder + L"/no/such/folder/b.zip";
+  EXPECT_TRUE(CBackupHelper::CreateBackup(archive).empty());
+  EXPECT_FALSE(wxFileExists(archive));
+  wxArrayString left;
+  wxDir::GetAllFiles(m_Folder, &left, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+  for (const wxString& file : left) EXPECT_FALSE(file.Contains(L".b.zip")) << file;
+}
+
+TEST_F(CBackupHelperTest, RotationKeepsTheNewestAndAddsToday)
+{
+  const wxString folder = wxGetApp().GetPath(PATH_BACKUP);
+  wxFileName::Mkdir(folder, 0700);
+  for (int day = 1; day <= 12; ++day)
+    Put(folder + wxString::Format(L"202601%02d-Plumetra2Backup.zip", day), "old");
+  // No leading number: counts as 0 and goes first.
+  Put(folder + L"copy-Plumetra2Backup.zip", "old");
+  Put(folder + L"notes.txt", "not an archive");
+
+  CBackupHelper::OrganizeBackups(folder, 10);
+  wxArrayInt numbers;
+  CBackupMap paths;
+  EXPECT_EQ(L"Plumetra2Backup", CBackupHelper::ScanBackups(folder, numbers, paths));
+  ASSERT_EQ(11u, numbers.size());
+  EXPECT_EQ(20260103, numbers[0]) << "the undated copy, 1 and 2 January were pruned";
+  EXPECT_EQ(20260217, numbers.Last());
+  EXPECT_TRUE(testing_seams::LogContains(L"Created backup file \"" + folder + L"20260217-Plumetra2Backup.zip\""));
+  EXPECT_TRUE(wxFileExists(folder + L"notes.txt"));
+  EXPECT_EQ(folder + L"20260217-Plumetra2Backup.zip", CBackupHelper::GetLatestBackup(folder));
+
+  CBackupHelper::OrganizeBackups(folder, 10);
+  CBackupHelper::ScanBackups(folder, numbers, paths);
+  EXPECT_EQ(10u, numbers.size());
+  EXPECT_EQ(20260104, numbers[0]);
+}
+
+TEST_F(CBackupHelperTest, MissingFolderIsCreatedPrivateAndScanOfNothingIsEmpty)
+{
+  const wxString folder = m_Folder + L"/new-backups/";
+  EXPECT_EQ(L"", CBackupHelper::GetLatestBackup(folder));
+  EXPECT_TRUE(testing_seams::LogContains(L"Unable to open the backup folder: " + folder));
+  CBackupHelper::OrganizeBackups(folder, 3);
+  EXPECT_EQ(0700, FileMode(folder));
+  EXPECT_EQ(folder + L"20260217-Plumetra2Backup.zip", CBackupHelper::GetLatestBackup(folder));
+}
+
+TEST_F(CBackupHelperTest, SettingsAreExtractedOnlyFromTheExactEntry)
+{
+  const wxString archive = m_Folder + L"/a.zip";
+  const wxString target = m_Outside + L"restored.ini";
+  WriteArchive(archive, {{"Plumetra2.ini", "P2:x", "wrong case"}, {"plumetra2.ini", "", "[A]\nB=1\n"}});
+  EXPECT_TRUE(CBackupHelper::ExtractBackedUpSettings(archive, target));
+  EXPECT_EQ("[A]\nB=1\n", ReadFile(target));
+
+  WriteArchive(archive, {{"alarms.ini", "P2:%P2CONFIG%alarms.ini", "x"}});
+  testing_seams::PrepareAnswer(wxID_OK);
+  EXPECT_FALSE(CBackupHelper::ExtractBackedUpSettings(archive, target));
+  ASSERT_EQ(1u, testing_seams::ShownMessages().size());
+  EXPECT_EQ(L"The settings do not exist!", testing_seams::ShownMessages()[0].headline);
+  EXPECT_EQ("[A]\nB=1\n", ReadFile(target)) << "the old file is untouched";
+}
+
+TEST_F(CBackupHelperTest, ExtractionThatCannotWriteReportsFailure)
+{
+  const wxString archive = m_Folder + L"/a.zip";
+  WriteArchive(archive, {{"plumetra2.ini", "", "[A]\n"}});
+  EXPECT_FALSE(CBackupHelper::ExtractBackedUpSettings(archive, m_Folder + L"/missing/plumetra2.ini"));
+}
+
+// A damaged entry must not replace a good settings file with half of one.
+TEST_F(CBackupHelperTest, DamagedEntryLeavesTheTargetWhole)
+{
+  const wxString archive = m_Folder + L"/damaged.zip";
+  WriteArchive(archive, {{"plumetra2.ini", "", std::string(4000, 'x') + "[A]\nB=1\n"}});
+  std::string bytes = ReadFile(archive);
+  const size_t data = 30 + std::string("plumetra2.ini").size();  // after the local header
+  ASSERT_GT(bytes.size(), data + 4);
+  bytes[data + 2] ^= 0x55;
+  Put(archive, bytes);
+
+  const wxString target = m_Outside + L"plumetra2.ini";
+  Put(target, "good");
+  EXPECT_FALSE(CBackupHelper::ExtractBackedUpSettings(archive, target));
+  EXPECT_EQ("good", ReadFile(target));
+  EXPECT_TRUE(testing_seams::LogContains(L"unable to write \"" + target + L"\""));
+  wxArrayString left;
+  wxDir::GetAllFiles(m_Outside, &left, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+  EXPECT_EQ(1u, left.size()) << "no temporary file is left behind";
+}
+
+TEST_F(CBackupHelperTest, NoBackupsToChooseFromIsSaid)
+{
+  testing_seams::PrepareAnswer(wxID_OK);
+  EXPECT_FALSE(CBackupHelper::ExtractBackedUpSettings());
+  ASSERT_EQ(1u, testing_seams::ShownMessages().size());
+  EXPECT_EQ(L"No backups found!", testing_seams::ShownMessages()[0].headline);
+}
+
+TEST_F(CBackupHelperTest, FixStringSwapsTheConfigurationDirectory)
+{
+  wxString upper = m_Config;
+  upper.MakeUpper();
+  const struct
+  {
+    wxString text;
+    bool toPlaceholder;
+    wxString result;
+  } cases[] = {{m_Config + L"alarms.ini", true, L"%P2CONFIG%alarms.ini"},
+               {upper + L"alarms.ini", true, L"%P2CONFIG%alarms.ini"},
+               {m_Outside + L"home.ics", true, m_Outside + L"home.ics"},
+               {L"%P2CONFIG%a;%P2CONFIG%b", false, m_Config + L"a;" + m_Config + L"b"}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.result, CBackupHelper::FixString(c.text, c.toPlaceholder));
+  }
+}
+
+TEST_F(CBackupHelperTest, RestoreBringsEveryFileBack)
+{
+  Put(m_File, "[GlobalSettings]\nFirstRun=0\n");
+  Put(m_Config + L"alarms.ini", "[Alarms]\nA=1\n");
+  Put(m_Outside + L"home.ics", "home calendar");
+  AddCalendar(L"Home", m_Outside + L"home.ics");
+  const wxString archive = m_Folder + L"/full.zip";
+  ASSERT_EQ(3u, CBackupHelper::CreateBackup(archive).size());
+
+  Put(m_File, "changed");
+  wxRemoveFile(m_Config + L"alarms.ini");
+  Put(m_Outside + L"home.ics", "changed");
+  chmod((m_Outside + L"home.ics").utf8_str(), 0640);
+
+  wxString unplaced;
+  EXPECT_TRUE(CBackupHelper::RestoreBackup(nullptr, archive, unplaced));
+  EXPECT_EQ(L"", unplaced);
+  EXPECT_EQ("[GlobalSettings]\nFirstRun=0\n", ReadFile(m_File));
+  EXPECT_EQ("[Alarms]\nA=1\n", ReadFile(m_Config + L"alarms.ini"));
+  EXPECT_EQ("home calendar", ReadFile(m_Outside + L"home.ics"));
+  EXPECT_EQ(0640, FileMode(m_Outside + L"home.ics")) << "a restored file keeps its mode";
+}
+
+TEST_F(CBackupHelperTest, RestoreAsksBeforeOverwritingWhenItHasAWindow)
+{
+  Put(m_Config + L"alarms.ini", "current");
+  const wxString archive = m_Folder + L"/a.zip";
+  WriteArchive(archive, {{"alarms.ini", "P2:%P2CONFIG%alarms.ini", "backed up"},
+                         {"windows.ini", "P2:%P2CONFIG%windows.ini", "windows"}});
+  wxFrame* parent = new wxFrame(nullptr, wxID_ANY, L"parent");
+  testing_seams::PrepareAnswer(wxID_NO);
+  wxString unplaced;
+  EXPECT_TRUE(CBackupHelper::RestoreBackup(parent, archive, unplaced));
+  parent->Destroy();
+  EXPECT_EQ("current", ReadFile(m_Config + L"alarms.ini")) << "the user said no";
+  EXPECT_EQ("windows", ReadFile(m_Config + L"windows.ini"));
+  ASSERT_EQ(1u, testing_seams::ShownMessages().size()) << "no question for a new file";
+  EXPECT_EQ(L"Do you want to overwrite the file?", testing_seams::ShownMessages()[0].headline);
+}
+
+TEST_F(CBackupHelperTest, ArchiveOfAnotherConfigurationRestoresHere)
+{
+  const wxString archive = m_Folder + L"/other.zip";
+  WriteArchive(archive, {{"taskstates.ini", "P2:%P2CONFIG%taskstates.ini", "states"},
+                         {"extra.txt", "", "added by another tool"}});
+  wxString unplaced;
+  EXPECT_TRUE(CBackupHelper::RestoreBackup(nullptr, archive, unplaced));
+  EXPECT_EQ("states", ReadFile(m_Config + L"taskstates.ini"));
+  EXPECT_EQ(L"extra.txt\n", unplaced);
+  EXPECT_FALSE(wxFileExists(m_Config + L"extra.txt"));
+}
+
+// An archive is outside data: whatever its comments say, a restore writes
+// only into the configuration directory and onto known calendar files.
+TEST_F(CBackupHelperTest, RestoreNeverWritesOutsideWhereItBelongs)
+{
+  const std::string outside = m_Outside.utf8_string();
+  const std::string settings = "[Calendars]\nCount=1\n[Calendars/Calendar1]\nName=Trip\nPlugin=iCalendar Format\n"
+                               "[iCalendar Format/Trip]\nFilename=" + outside + "trip.ics\n";
+  AddCalendar(L"Home", m_Outside + L"home.ics");
+  const wxString archive = m_Folder + L"/evil.zip";
+  WriteArchive(archive, {{"plumetra2.ini", "P2:%P2CONFIG%plumetra2.ini", settings},
+                         {"up1", "P2:%P2CONFIG%../up1.txt", "x"},
+                         {"up2", "P2:%P2CONFIG%sub/../../up2.txt", "x"},
+                         {"abs-in-config", "P2:%P2CONFIG%/etc-like", "x"},
+                         {"absolute", "P2:" + outside + "evil.txt", "x"},
+                         {"relative", "P2:relative.txt", "x"},
+                         {"dots", "P2:" + outside + "../escaped.txt", "x"},
+                         {"link", "P2:%P2CONFIG%link", "/etc/passwd", 0120000},
+                         {"empty", "P2:", "x"},
+                         {"Home/home.ics", "P2:" + outside + "home.ics", "home"},
+                         {"Trip/trip.ics", "P2:" + outside + "trip.ics", "trip"},
+                         {"alarms.ini", "P2:%P2CONFIG%alarms.ini", "alarms"}});
+  wxString unplaced;
+  EXPECT_FALSE(CBackupHelper::RestoreBackup(nullptr, archive, unplaced))
+      << "not everything the archive asked for was written";
+  EXPECT_EQ("up1\nup2\nabs-in-config\nabsolute\nrelative\ndots\nlink\nempty\n", unplaced.utf8_string());
+
+  EXPECT_FALSE(wxFileExists(m_Folder + L"/up1.txt"));
+  EXPECT_FALSE(wxFileExists(m_Folder + L"/up2.txt"));
+  EXPECT_FALSE(wxFileExists(m_Outside + L"evil.txt"));
+  EXPECT_FALSE(wxFileExists(m_Folder + L"/escaped.txt"));
+  EXPECT_FALSE(wxFileExists(m_Config + L"etc-like"));
+  EXPECT_FALSE(wxFileName::Exists(m_Config + L"link", wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW));
+  EXPECT_EQ("home", ReadFile(m_Outside + L"home.ics")) << "a calendar of the current settings";
+  EXPECT_EQ("trip", ReadFile(m_Outside + L"trip.ics")) << "a calendar of the archive's settings";
+  EXPECT_EQ("alarms", ReadFile(m_Config + L"alarms.ini"));
+}
+
+TEST_F(CBackupHelperTest, RestoreThatWritesNothingReportsFailure)
+{
+  const wxString archive = m_Folder + L"/a.zip";
+  WriteArchive(archive, {{"cal.ics", "P2:%P2CONFIG%missing-folder/cal.ics", "x"}});
+  wxString unplaced;
+  EXPECT_FALSE(CBackupHelper::RestoreBackup(nullptr, archive, unplaced));
+  EXPECT_EQ(L"", unplaced);
+  EXPECT_FALSE(CBackupHelper::RestoreBackup(nullptr, m_Folder + L"/no-archive.zip", unplaced));
+}
