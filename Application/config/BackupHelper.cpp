@@ -213,7 +213,14 @@ RestorePlaces CollectPlaces(const wxString& archive)
     // Read only: this store is never flushed.
     wxFileConfig settings(text, wxConvUTF8);
     settings.SetExpandEnvVars(false);
-    AddStoredCalendarFiles(settings, places.m_Calendars);
+    // The archive's own settings are not to be trusted further than this:
+    // a file they name is taken back only when it is an iCalendar file, so
+    // an archive cannot overwrite, say, a shell start-up file.
+    wxArrayString named;
+    AddStoredCalendarFiles(settings, named);
+    for (const wxString& path : named)
+      if (wxFileName(path).GetExt().CmpNoCase(L"ics") == 0)
+        places.m_Calendars.Add(path);
     break;
   }
   return places;

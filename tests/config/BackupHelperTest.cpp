@@ -345,8 +345,11 @@ TEST_F(CBackupHelperTest, ArchiveOfAnotherConfigurationRestoresHere)
 TEST_F(CBackupHelperTest, RestoreNeverWritesOutsideWhereItBelongs)
 {
   const std::string outside = m_Outside.utf8_string();
-  const std::string settings = "[Calendars]\nCount=1\n[Calendars/Calendar1]\nName=Trip\nPlugin=iCalendar Format\n"
-                               "[iCalendar Format/Trip]\nFilename=" + outside + "trip.ics\n";
+  // The archive's settings also name a shell start-up file as a calendar.
+  const std::string settings = "[Calendars]\nCount=2\n[Calendars/Calendar1]\nName=Trip\nPlugin=iCalendar Format\n"
+                               "[Calendars/Calendar2]\nName=Shell\nPlugin=iCalendar Format\n"
+                               "[iCalendar Format/Trip]\nFilename=" + outside + "trip.ics\n"
+                               "[iCalendar Format/Shell]\nFilename=" + outside + ".profile\n";
   AddCalendar(L"Home", m_Outside + L"home.ics");
   const wxString archive = m_Folder + L"/evil.zip";
   WriteArchive(archive, {{"plumetra2.ini", "P2:%P2CONFIG%plumetra2.ini", settings},
@@ -360,11 +363,14 @@ TEST_F(CBackupHelperTest, RestoreNeverWritesOutsideWhereItBelongs)
                          {"empty", "P2:", "x"},
                          {"Home/home.ics", "P2:" + outside + "home.ics", "home"},
                          {"Trip/trip.ics", "P2:" + outside + "trip.ics", "trip"},
+                         {"Shell/.profile", "P2:" + outside + ".profile", "evil"},
                          {"alarms.ini", "P2:%P2CONFIG%alarms.ini", "alarms"}});
   wxString unplaced;
   EXPECT_FALSE(CBackupHelper::RestoreBackup(nullptr, archive, unplaced))
       << "not everything the archive asked for was written";
-  EXPECT_EQ("up1\nup2\nabs-in-config\nabsolute\nrelative\ndots\nlink\nempty\n", unplaced.utf8_string());
+  EXPECT_EQ("up1\nup2\nabs-in-config\nabsolute\nrelative\ndots\nlink\nempty\nShell/.profile\n",
+            unplaced.utf8_string());
+  EXPECT_FALSE(wxFileExists(m_Outside + L".profile"));
 
   EXPECT_FALSE(wxFileExists(m_Folder + L"/up1.txt"));
   EXPECT_FALSE(wxFileExists(m_Folder + L"/up2.txt"));
