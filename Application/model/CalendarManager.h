@@ -105,6 +105,8 @@ public:
   wxArrayString GetSubTaskGuids(const wxString& uid, bool recursive);
 
   // ---- Recurrence and time arithmetic (local time) ----
+  // The first RRULE with a non-positive INTERVAL taken as 1; false for none.
+  static bool ReadRule(icalcomponent* component, icalrecurrencetype& rule);
   // The item's last moment; invalid when it repeats without end.
   wxDateTime CalculateEndTime(icalcomponent* component, icaltimezone* zone);
   wxDateTime CalculateNearestDate(icalcomponent* component, const icalrecurrencetype& rule,
