@@ -93,18 +93,22 @@ int CategoryDecision(const ComponentFilter& filter, const wxString& name)
   return -1;
 }
 
-// The whole key of a record's start, read once per comparison.
-struct StartKey
+// Everything the result order looks at, read once per record.
+struct SortKey
 {
   bool hasStart = false;
   wxDateTime start;
   bool repeats = false;
+  wxString text;
+  wxString uid;
 };
 
-StartKey KeyOf(CalendarComponent* record)
+SortKey KeyOf(CalendarComponent* record)
 {
-  StartKey key;
+  SortKey key;
   icalcomponent* component = record ? record->m_Component.get() : nullptr;
+  key.text = CUtil::GetBriefText(component, false, true);
+  key.uid = CUtil::GetGUID(component);
   if (!component)
     return key;
   const icaltimetype start = icalcomponent_get_dtstart(component);
@@ -118,6 +122,29 @@ StartKey KeyOf(CalendarComponent* record)
 int MinuteOfDay(const wxDateTime& time)
 {
   return time.IsValid() ? time.GetHour() * 60 + time.GetMinute() : -1;
+}
+
+int CompareKeys(const SortKey& first, const SortKey& second)
+{
+  if (first.hasStart != second.hasStart)
+    return first.hasStart ? 1 : -1;
+  if (first.hasStart)
+  {
+    if (first.repeats || second.repeats)
+    {
+      const int difference = MinuteOfDay(first.start) - MinuteOfDay(second.start);
+      if (difference != 0)
+        return difference;
+    }
+    else if (first.start.IsValid() && second.start.IsValid() && first.start != second.start)
+      return first.start < second.start ? -1 : 1;
+  }
+  if (const int byText = first.text.CmpNoCase(second.text))
+    return byText;
+  // A total tie-break, so that equal-looking items keep one order.
+  if (const int byCase = first.text.Cmp(second.text))
+    return byCase;
+  return first.uid.Cmp(second.uid);
 }
 
 void WalkSubTasks(const CComponentArray& tasks, const wxString& uid, bool recursive,
@@ -180,48 +207,31 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
   if ((kinds & KIND_EVENTS) && date.IsValid())
   {
     const int slot = date.GetDayOfYear() - 1;
+    // The day's bounds once for the whole slot.
+    wxDateTime dayStart = date;
+    CUtil::ResetTime(dayStart);
+    wxDateTime dayEnd = dayStart;
+    CUtil::AddDays(dayEnd, 1);
     if (slot >= 0 && slot < c_DaySlots && m_EventsByDay[slot])
       for (CalendarComponent* event : *m_EventsByDay[slot])
-        if (CheckComponent(date, event) && CheckFilter(filter, event))
+        if (CheckComponentInDay(dayStart, dayEnd, event) && CheckFilter(filter, event))
           out.Add(event);
   }
   // A stable sort: the order's start-time rule is not transitive when
   // recurring and single items mix, and a stable merge sort never leaves
-  // the array whatever the comparison says.
-  std::vector<CalendarComponent*> sorted(out.begin(), out.end());
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](CalendarComponent* a, CalendarComponent* b) { return SortByStartTime(&a, &b) < 0; });
-  for (size_t i = 0; i < sorted.size(); ++i) out[i] = sorted[i];
+  // the array whatever the comparison says. Keys are read once per record.
+  std::vector<std::pair<SortKey, CalendarComponent*>> keyed;
+  keyed.reserve(out.GetCount());
+  for (CalendarComponent* record : out) keyed.emplace_back(KeyOf(record), record);
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return CompareKeys(a.first, b.first) < 0; });
+  for (size_t i = 0; i < keyed.size(); ++i) out[i] = keyed[i].second;
   return !out.IsEmpty();
 }
 
 int CCalendarManager::SortByStartTime(CalendarComponent** a, CalendarComponent** b)
 {
-  const StartKey first = KeyOf(*a);
-  const StartKey second = KeyOf(*b);
-  if (first.hasStart != second.hasStart)
-    return first.hasStart ? 1 : -1;
-  if (first.hasStart)
-  {
-    if (first.repeats || second.repeats)
-    {
-      const int difference = MinuteOfDay(first.start) - MinuteOfDay(second.start);
-      if (difference != 0)
-        return difference;
-    }
-    else if (first.start.IsValid() && second.start.IsValid() && first.start != second.start)
-      return first.start < second.start ? -1 : 1;
-  }
-  icalcomponent* left = *a ? (*a)->m_Component.get() : nullptr;
-  icalcomponent* right = *b ? (*b)->m_Component.get() : nullptr;
-  const wxString leftText = CUtil::GetBriefText(left, false, true);
-  const wxString rightText = CUtil::GetBriefText(right, false, true);
-  if (const int byText = leftText.CmpNoCase(rightText))
-    return byText;
-  // A total tie-break, so that equal-looking items keep one order.
-  if (const int byCase = leftText.Cmp(rightText))
-    return byCase;
-  return CUtil::GetGUID(left).Cmp(CUtil::GetGUID(right));
+  return CompareKeys(KeyOf(*a), KeyOf(*b));
 }
 
 bool CCalendarManager::CheckFilter(ComponentFilter* filter, CalendarComponent* record)
@@ -274,14 +284,22 @@ bool CCalendarManager::CheckFilter(ComponentFilter* filter, CalendarComponent* r
 
 bool CCalendarManager::CheckComponent(const wxDateTime& date, CalendarComponent* record)
 {
-  if (!record || !record->m_Component || !date.IsValid())
+  if (!date.IsValid())
     return false;
-  record->m_OccurrenceStart = wxDefaultDateTime;
-  record->m_OccurrenceDuration = 0;
   wxDateTime dayStart = date;
   CUtil::ResetTime(dayStart);
   wxDateTime dayEnd = dayStart;
   CUtil::AddDays(dayEnd, 1);
+  return CheckComponentInDay(dayStart, dayEnd, record);
+}
+
+bool CCalendarManager::CheckComponentInDay(const wxDateTime& dayStart, const wxDateTime& dayEnd,
+                                           CalendarComponent* record)
+{
+  if (!record || !record->m_Component)
+    return false;
+  record->m_OccurrenceStart = wxDefaultDateTime;
+  record->m_OccurrenceDuration = 0;
 
   wxDateTime start, end;
   bool allDay = false;
@@ -297,12 +315,19 @@ bool CCalendarManager::CheckComponent(const wxDateTime& date, CalendarComponent*
     record->m_OccurrenceDuration = (end - start).GetMilliseconds().GetValue();
 
   icalcomponent* component = record->m_Component.get();
-  const wxDateTime last = CalculateEndTime(component, CTimeConverter::FindTimeZone(record));
+  icalrecurrencetype rule;
+  const bool repeats = ReadRule(component, rule);
+  // The item's last moment (CalculateEndTime) from the times at hand: a
+  // month view asks this of every recurring item on every day, and reading
+  // the times again costs a zone lookup by name each.
+  wxDateTime last = end.IsValid() ? end : start;
+  if (allDay && !task && last == start)
+    CUtil::AddDays(last, 1);
+  if (repeats)
+    last = CalculateRuleEnd(component, rule, last, CTimeConverter::FindTimeZone(record));
   if (last.IsValid() && start != dayStart && (task ? last < dayStart : last <= dayStart))
     return false;
-
-  icalrecurrencetype rule;
-  if (!ReadRule(component, rule))
+  if (!repeats)
     return true;
   const wxDateTime occurrence = CalculateNearestDate(component, rule, start, dayStart);
   record->m_OccurrenceStart = occurrence;

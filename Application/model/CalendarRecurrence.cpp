@@ -128,16 +128,21 @@ wxDateTime LastDayOfPreviousMonth(const wxDateTime& date)
   return AddDays(date, -static_cast<int>(date.GetDay()));
 }
 
-// The time a weekly rule's BYDAY belongs to: DTSTART, or a task's DUE.
+// The time a weekly rule's BYDAY belongs to: DTSTART, or a task's DUE. Only
+// its fields and whether it is UTC are used, so the property's own value is
+// read: resolving its TZID would search libical's zone table on every call.
 icaltimetype WeeklyAnchor(icalcomponent* component)
 {
-  icaltimetype anchor = icalcomponent_get_dtstart(component);
+  icaltimetype anchor = icaltime_null_time();
+  if (icalproperty* start = icalcomponent_get_first_property(component, ICAL_DTSTART_PROPERTY))
+    anchor = icalproperty_get_dtstart(start);
   if (IsTask(component))
-  {
-    const icaltimetype due = icalcomponent_get_due(component);
-    if (!icaltime_is_null_time(due) && icaltime_is_valid_time(due))
-      anchor = due;
-  }
+    if (icalproperty* property = icalcomponent_get_first_property(component, ICAL_DUE_PROPERTY))
+    {
+      const icaltimetype due = icalproperty_get_due(property);
+      if (!icaltime_is_null_time(due) && icaltime_is_valid_time(due))
+        anchor = due;
+    }
   return anchor;
 }
 
@@ -157,14 +162,21 @@ wxDateTime WeeklyNearest(icalcomponent* component, const icalrecurrencetype& rul
   const int weeks = CCalendarManager::DifferenceInDays(base, from) / 7;
   wxDateTime result = AddDays(base, 7 * (weeks - weeks % interval));
   const int first = IsTask(component) ? icaltime_day_of_week(t) - 1 : static_cast<int>(result.GetWeekDay());
+  // The first of the next seven days (from the aligned date on) whose
+  // weekday is in BYDAY and which is not before the from time; the days are
+  // only built for matching weekdays.
+  int shifted = 0;
+  for (int i = 0; i < ICAL_BY_DAY_SIZE && rule.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+    shifted |= 1 << PositiveMod(EntryWeekday(rule.by_day[i]) + shift, 7);
   for (int h = 0; h < 7; ++h)
   {
-    for (int i = 0; i < ICAL_BY_DAY_SIZE && rule.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
-      if (PositiveMod(EntryWeekday(rule.by_day[i]) + shift, 7) == (first + h) % 7 && result >= from)
-        return result;
-    result = AddDays(result, 1);
+    if (!(shifted & (1 << ((first + h) % 7))))
+      continue;
+    const wxDateTime candidate = AddDays(result, h);
+    if (candidate >= from)
+      return candidate;
   }
-  return AddDays(result, -7);
+  return result;
 }
 
 // The n-th given weekday of a month: searched backwards two months at a
@@ -322,12 +334,12 @@ int CCalendarManager::DifferenceInDays(const wxDateTime& a, const wxDateTime& b)
 {
   if (!a.IsValid() || !b.IsValid())
     return 0;
-  wxDateTime from = a;
-  wxDateTime to = b;
-  CUtil::ResetTime(from);
-  CUtil::ResetTime(to);
-  const wxLongLong_t thousandths = (to - from).GetMilliseconds().GetValue() / 86400;
-  return static_cast<int>(std::floor(static_cast<double>(thousandths) / 1000.0 + 0.5));
+  // The difference of the two local calendar days: what the time between
+  // their midnights gives once 23- and 25-hour days are rounded, without
+  // building the midnights.
+  const wxDateTime::Tm from = a.GetTm();
+  const wxDateTime::Tm to = b.GetTm();
+  return CUtil::GetTruncatedJDN(to.mday, to.mon, to.year) - CUtil::GetTruncatedJDN(from.mday, from.mon, from.year);
 }
 
 bool CCalendarManager::IsExceptionDate(icalcomponent* component, const wxDateTime& date)
@@ -364,6 +376,14 @@ wxDateTime CCalendarManager::CalculateEndTime(icalcomponent* component, icaltime
   icalrecurrencetype rule;
   if (!CCalendarManager::ReadRule(component, rule))
     return end;
+  return CalculateRuleEnd(component, rule, end, zone);
+}
+
+wxDateTime CCalendarManager::CalculateRuleEnd(icalcomponent* component, const icalrecurrencetype& rule,
+                                              const wxDateTime& end, icaltimezone* zone)
+{
+  if (!end.IsValid())
+    return wxDefaultDateTime;
   const int interval = RuleInterval(rule);
   if (rule.count > 0)
   {
