@@ -1,8 +1,78 @@
 #include "model/AlarmManager.h"
 
-#include <wx/fileconf.h>
+#include <cstdlib>
 
+#include <libical/ical.h>
+#include <wx/convauto.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+
+#include "config/Config.h"
 #include "model/CalendarComponent.h"
+#include "model/TimeConverter.h"
+#include "shell/Log.h"
+#include "shell/Plumetra.h"
+#include "util/Clock.h"
+#include "util/Util.h"
+
+namespace
+{
+const wchar_t* const c_SnoozeSection = L"AlarmSnoozeTimes";
+const wchar_t* const c_DismissSection = L"AlarmDismissTimes";
+const wchar_t* const c_AckProperty = L"X-PLUMETRA-LASTALARMACK";
+const wchar_t* const c_MozAckProperty = L"X-MOZ-LASTACK";
+
+bool MozillaAlarms()
+{
+  return wxTheApp && wxGetApp().m_Config &&
+         wxGetApp().m_Config->m_AlarmSupportMozillaAlarms.Get(wxEmptyString, wxEmptyString);
+}
+
+// The leading decimal number of a stored value, as strtol reads it; 0 or
+// less is no time. Seconds are 64-bit, so times after 2038 come back whole.
+wxDateTime TimeFromStored(const wxString& text)
+{
+  const long long seconds = std::strtoll(text.utf8_str(), nullptr, 10);
+  if (seconds <= 0)
+    return wxDefaultDateTime;
+  return wxDateTime(wxLongLong(seconds) * 1000);
+}
+
+// A time before 1970 is stored as -1 (which reads back as no time).
+long long StoredFromTime(const wxDateTime& time)
+{
+  const wxLongLong_t milliseconds = time.GetValue().GetValue();
+  return milliseconds < 0 ? -1 : milliseconds / 1000;
+}
+
+// The iCalendar DATE-TIME carried by an acknowledgement property.
+icaltimetype AckTime(icalcomponent* component, const wxString& name)
+{
+  icalproperty* property = CUtil::GetFirstXProperty(component, name);
+  if (!property)
+    return icaltime_null_time();
+  const wxString text = CUtil::GetXProperty(component, name);
+  if (!text.empty())
+    return icaltime_from_string(text.utf8_str());
+  icalvalue* value = icalproperty_get_value(property);
+  if (value && icalvalue_isa(value) == ICAL_DATETIME_VALUE)
+    return icalvalue_get_datetime(value);
+  return icaltime_null_time();
+}
+
+void ReadSection(wxFileConfig& config, const wxString& section, CDateTimeMap& map)
+{
+  // Going into a missing section would create it.
+  if (!config.HasGroup(section))
+    return;
+  config.SetPath(section);
+  wxString key;
+  long cookie = 0;
+  for (bool more = config.GetFirstEntry(key, cookie); more; more = config.GetNextEntry(key, cookie))
+    map[CUtil::DecodeForIni(key)] = TimeFromStored(config.Read(key, wxEmptyString));
+  config.SetPath(L"..");
+}
+}  // namespace
 
 CAlarmManager::CAlarmManager() = default;
 
@@ -18,28 +88,83 @@ void CAlarmManager::Clear()
   m_Config.reset();
 }
 
-// TODO: filled in with the alarm manager.
 void CAlarmManager::ReloadAlarms()
 {
   Clear();
+  const wxString path =
+      wxFileName(wxGetApp().GetPath(PATH_CONFIG), L"alarms", L"ini").GetFullPath();
+  CLog::MessageArgs(L"Alarms file: %s", path);
+  // Local file only: the toolkit would also read a global file from /etc.
+  m_Config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
+                                            wxCONFIG_USE_LOCAL_FILE, wxConvAuto());
+  ReadSection(*m_Config, c_SnoozeSection, m_SnoozeTimes);
+  ReadSection(*m_Config, c_DismissSection, m_DismissTimes);
 }
 
-// TODO: filled in with the alarm manager.
-wxDateTime CAlarmManager::GetAlarmDismissTime(CalendarComponent*)
+wxDateTime CAlarmManager::GetAlarmDismissTime(CalendarComponent* record)
 {
-  return wxDefaultDateTime;
+  if (!record || !record->m_Component)
+    return wxDefaultDateTime;
+  icalcomponent* component = record->m_Component.get();
+  icaltimetype carried = AckTime(component, c_AckProperty);
+  if (icaltime_is_null_time(carried) && MozillaAlarms())
+  {
+    carried = AckTime(component, c_MozAckProperty);
+    if (icaltime_is_null_time(carried))
+      if (icalcomponent* alarm = icalcomponent_get_first_component(component, ICAL_VALARM_COMPONENT))
+        carried = AckTime(alarm, c_MozAckProperty);
+  }
+  const wxDateTime ack = icaltime_is_null_time(carried)
+                             ? wxDefaultDateTime
+                             : CTimeConverter::DateTimeFromIcalTime(carried, CTimeConverter::FindTimeZone(record));
+  const wxDateTime stored = GetAlarmTime(CUtil::GetGUID(component).Strip(wxString::trailing), m_DismissTimes);
+  if (!ack.IsValid() || (stored.IsValid() && ack < stored))
+    return stored;
+  return ack;
 }
 
-// TODO: filled in with the alarm manager.
-void CAlarmManager::SetAlarmDismissTime(const wxDateTime&, icalcomponent*, icaltimezone*) {}
+void CAlarmManager::SetAlarmDismissTime(const wxDateTime& time, icalcomponent* component, icaltimezone* zone)
+{
+  if (!component)
+    return;
+  if (time.IsValid())
+  {
+    char* text = icaltime_as_ical_string_r(CTimeConverter::IcalTimeFromDateTime(time, false, zone));
+    const wxString ack = wxString::FromUTF8(text ? text : "");
+    icalmemory_free_buffer(text);
+    CUtil::SetXProperty(component, c_AckProperty, ack);
+    if (MozillaAlarms())
+      CUtil::SetXProperty(component, c_MozAckProperty, ack);
+  }
+  else
+  {
+    // Both go, whatever the setting: a stale Mozilla mark would bring the
+    // dismissal back.
+    if (icalproperty* ack = CUtil::GetFirstXProperty(component, c_AckProperty))
+    {
+      icalcomponent_remove_property(component, ack);
+      icalproperty_free(ack);
+    }
+    if (icalproperty* ack = CUtil::GetFirstXProperty(component, c_MozAckProperty))
+    {
+      icalcomponent_remove_property(component, ack);
+      icalproperty_free(ack);
+    }
+  }
+  const wxDateTime now = CClock::Now();
+  CUtil::SetProperty(component, ICAL_LASTMODIFIED_PROPERTY, &now, false, nullptr);
+  SetAlarmTime(time, CUtil::GetGUID(component).Strip(wxString::trailing), m_DismissTimes, c_DismissSection);
+}
 
 wxDateTime CAlarmManager::GetAlarmSnoozeTime(const wxString& uid)
 {
   return GetAlarmTime(uid, m_SnoozeTimes);
 }
 
-// TODO: filled in with the alarm manager.
-void CAlarmManager::SetAlarmSnoozeTime(const wxDateTime&, const wxString&) {}
+void CAlarmManager::SetAlarmSnoozeTime(const wxDateTime& time, const wxString& uid)
+{
+  SetAlarmTime(time, uid, m_SnoozeTimes, c_SnoozeSection);
+}
 
 wxDateTime CAlarmManager::GetAlarmTime(const wxString& uid, CDateTimeMap& map)
 {
@@ -47,5 +172,23 @@ wxDateTime CAlarmManager::GetAlarmTime(const wxString& uid, CDateTimeMap& map)
   return found == map.end() ? wxDefaultDateTime : found->second;
 }
 
-// TODO: filled in with the alarm manager.
-void CAlarmManager::SetAlarmTime(const wxDateTime&, const wxString&, CDateTimeMap&, const wxString&) {}
+void CAlarmManager::SetAlarmTime(const wxDateTime& time, const wxString& uid, CDateTimeMap& map,
+                                 const wxString& section)
+{
+  map[uid] = time;
+  if (!m_Config)
+  {
+    CLog::Warning(L"CAlarmManager::SetAlarmTime(): the alarms file is not open.");
+    return;
+  }
+  m_Config->SetPath(section);
+  const wxString key = CUtil::EncodeForIni(uid);
+  if (time.IsValid())
+    m_Config->Write(key, wxString::Format(L"%lld", StoredFromTime(time)));
+  else
+    m_Config->DeleteEntry(key, true);
+  // Deleting the last entry takes the section with it and leaves us above it.
+  if (!m_Config->GetPath().empty())
+    m_Config->SetPath(L"..");
+  m_Config->Flush();
+}

@@ -105,8 +105,14 @@ public:
   wxArrayString GetSubTaskGuids(const wxString& uid, bool recursive);
 
   // ---- Recurrence and time arithmetic (local time) ----
+  // The first RRULE with a non-positive INTERVAL taken as 1; false for none.
+  static bool ReadRule(icalcomponent* component, icalrecurrencetype& rule);
   // The item's last moment; invalid when it repeats without end.
   wxDateTime CalculateEndTime(icalcomponent* component, icaltimezone* zone);
+  // The rule part of CalculateEndTime, for callers that hold the end of the
+  // first occurrence already (all-day events: start + 1 day at the least).
+  wxDateTime CalculateRuleEnd(icalcomponent* component, const icalrecurrencetype& rule, const wxDateTime& end,
+                              icaltimezone* zone);
   wxDateTime CalculateNearestDate(icalcomponent* component, const icalrecurrencetype& rule,
                                   const wxDateTime& base, const wxDateTime& from);
   bool IsExceptionDate(icalcomponent* component, const wxDateTime& date);
@@ -140,6 +146,8 @@ private:
   // the live store changed.
   bool ApplyPending(std::unique_ptr<CalendarComponent> record, CHandlerWriteMap& writes,
                     std::vector<CCalendarHandler*>& writeOrder);
+  // CheckComponent with the day's bounds [dayStart, dayEnd) worked out.
+  bool CheckComponentInDay(const wxDateTime& dayStart, const wxDateTime& dayEnd, CalendarComponent* record);
   // Into the day index (events) or the task list (tasks).
   void FileComponent(CalendarComponent* record);
   // Takes the handler out of every record; records only it held are dropped.

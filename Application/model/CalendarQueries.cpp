@@ -1,55 +1,448 @@
 // Day queries, filters and sub-task walks of the component store.
 #include "model/CalendarManager.h"
 
-#include <libical/ical.h>
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
 
-// TODO: filled in with the date queries.
-bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime&, int, ComponentFilter*)
+#include <libical/ical.h>
+#include <wx/intl.h>
+
+#include "config/Config.h"
+#include "handlers/CalendarHandler.h"
+#include "model/CalendarComponent.h"
+#include "model/CategoryManager.h"
+#include "model/ComponentFilter.h"
+#include "model/TimeConverter.h"
+#include "shell/Log.h"
+#include "shell/Plumetra.h"
+#include "util/Clock.h"
+#include "util/Util.h"
+
+namespace
 {
+// Catching a recurring task up with the present completes at most this many
+// of its past occurrences.
+const int c_MaxCatchUpRounds = 100;
+
+enum eFlagSetting
+{
+  SHOW_TASKS_IN_CALENDAR,
+  HIDE_COMPLETED,
+  HIDE_CANCELED
+};
+
+bool GlobalFlag(eFlagSetting which)
+{
+  if (!wxTheApp || !wxGetApp().m_Config)
+    return false;
+  CConfig& config = *wxGetApp().m_Config;
+  switch (which)
+  {
+    case SHOW_TASKS_IN_CALENDAR:
+      return config.m_ShowTasksInCalendar.Get(wxEmptyString, wxEmptyString);
+    case HIDE_COMPLETED:
+      return config.m_TodoListHideCompleted.Get(wxEmptyString, wxEmptyString);
+    case HIDE_CANCELED:
+      return config.m_TodoListHideCanceled.Get(wxEmptyString, wxEmptyString);
+  }
+  return false;
+}
+
+bool HasRule(icalcomponent* component)
+{
+  return icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) != nullptr;
+}
+
+bool IsTask(CalendarComponent* record)
+{
+  return icalcomponent_isa(record->m_Component.get()) == ICAL_VTODO_COMPONENT;
+}
+
+wxString RelatedTo(icalcomponent* component)
+{
+  icalproperty* property = icalcomponent_get_first_property(component, ICAL_RELATEDTO_PROPERTY);
+  const char* text = property ? icalproperty_get_relatedto(property) : nullptr;
+  return text ? wxString::FromUTF8(text) : wxString();
+}
+
+// A calendar list test of the filter; an item without handlers belongs to
+// the calendar "[None]" only.
+bool PassesCalendars(const ComponentFilter& filter, const wxArrayString& calendars)
+{
+  for (const wxString& calendar : calendars)
+    if (CUtil::FindFromList(calendar, filter.m_ExcludedCalendars))
+      return false;
+  if (filter.m_IncludedCalendars.IsEmpty())
+    return true;
+  for (const wxString& calendar : calendars)
+    if (CUtil::FindFromList(calendar, filter.m_IncludedCalendars))
+      return true;
+  return false;
+}
+
+// -1: no decision; 0 or 1: the name decides.
+int CategoryDecision(const ComponentFilter& filter, const wxString& name)
+{
+  if (name.empty())
+    return -1;
+  if (CUtil::FindFromList(name, filter.m_ExcludedCategories))
+    return 0;
+  if (CUtil::FindFromList(name, filter.m_IncludedCategories))
+    return 1;
+  return -1;
+}
+
+// Everything the result order looks at, read once per record.
+struct SortKey
+{
+  bool hasStart = false;
+  wxDateTime start;
+  bool repeats = false;
+  wxString text;
+  wxString uid;
+};
+
+SortKey KeyOf(CalendarComponent* record)
+{
+  SortKey key;
+  icalcomponent* component = record ? record->m_Component.get() : nullptr;
+  key.text = CUtil::GetBriefText(component, false, true);
+  key.uid = CUtil::GetGUID(component);
+  if (!component)
+    return key;
+  const icaltimetype start = icalcomponent_get_dtstart(component);
+  key.hasStart = !icaltime_is_null_time(start);
+  if (key.hasStart)
+    key.start = CTimeConverter::DateTimeFromIcalTime(start, CTimeConverter::FindTimeZone(record));
+  key.repeats = HasRule(component);
+  return key;
+}
+
+int MinuteOfDay(const wxDateTime& time)
+{
+  return time.IsValid() ? time.GetHour() * 60 + time.GetMinute() : -1;
+}
+
+int CompareKeys(const SortKey& first, const SortKey& second)
+{
+  if (first.hasStart != second.hasStart)
+    return first.hasStart ? 1 : -1;
+  if (first.hasStart)
+  {
+    if (first.repeats || second.repeats)
+    {
+      const int difference = MinuteOfDay(first.start) - MinuteOfDay(second.start);
+      if (difference != 0)
+        return difference;
+    }
+    else if (first.start.IsValid() && second.start.IsValid() && first.start != second.start)
+      return first.start < second.start ? -1 : 1;
+  }
+  if (const int byText = first.text.CmpNoCase(second.text))
+    return byText;
+  // A total tie-break, so that equal-looking items keep one order.
+  if (const int byCase = first.text.Cmp(second.text))
+    return byCase;
+  return first.uid.Cmp(second.uid);
+}
+
+void WalkSubTasks(const CComponentArray& tasks, const wxString& uid, bool recursive,
+                  std::unordered_set<wxString, wxStringHash, wxStringEqual>& visited, CComponentArray& out)
+{
+  for (CalendarComponent* task : tasks)
+  {
+    if (RelatedTo(task->m_Component.get()) != uid)
+      continue;
+    const wxString child = CUtil::GetGUID(task->m_Component.get());
+    // Tasks may name each other in a ring, or themselves: each is listed once.
+    if (!visited.insert(child).second)
+      continue;
+    out.Add(task);
+    if (recursive)
+      WalkSubTasks(tasks, child, recursive, visited, out);
+  }
+}
+}  // namespace
+
+bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date, int kinds,
+                                    ComponentFilter* filter)
+{
+  if ((kinds & (KIND_TASKS | KIND_CALENDAR_TASKS)) && !m_Tasks.IsEmpty())
+  {
+    const bool allTasks = (kinds & KIND_TASKS) != 0;
+    const bool showInCalendar = GlobalFlag(SHOW_TASKS_IN_CALENDAR);
+    const bool hideCompleted = GlobalFlag(HIDE_COMPLETED);
+    const bool hideCanceled = GlobalFlag(HIDE_CANCELED);
+    for (CalendarComponent* task : m_Tasks)
+    {
+      icalcomponent* component = task->m_Component.get();
+      if (!allTasks && !CUtil::GetXProperty(component, L"X-PLUMETRA-SHOWINCALENDAR").IsSameAs(L"1", false) &&
+          !showInCalendar)
+        continue;
+      if (date.IsValid())
+      {
+        if (!CheckComponent(date, task))
+          continue;
+        if (!allTasks)
+        {
+          const int status = GetComponentStatus(task);
+          if ((status == ICAL_STATUS_COMPLETED && hideCompleted) || (status == ICAL_STATUS_CANCELLED && hideCanceled))
+            continue;
+        }
+        if (allTasks || hideCompleted)
+        {
+          // Its occurrences before the completion are done.
+          wxDateTime completed;
+          if (HasRule(component) &&
+              CUtil::GetProperty(component, ICAL_COMPLETED_PROPERTY, completed, CTimeConverter::FindTimeZone(task)) &&
+              completed > date)
+            continue;
+        }
+      }
+      if (CheckFilter(filter, task))
+        out.Add(task);
+    }
+  }
+  if ((kinds & KIND_EVENTS) && date.IsValid())
+  {
+    const int slot = date.GetDayOfYear() - 1;
+    // The day's bounds once for the whole slot.
+    wxDateTime dayStart = date;
+    CUtil::ResetTime(dayStart);
+    wxDateTime dayEnd = dayStart;
+    CUtil::AddDays(dayEnd, 1);
+    if (slot >= 0 && slot < c_DaySlots && m_EventsByDay[slot])
+      for (CalendarComponent* event : *m_EventsByDay[slot])
+        if (CheckComponentInDay(dayStart, dayEnd, event) && CheckFilter(filter, event))
+          out.Add(event);
+  }
+  // A stable sort: the order's start-time rule is not transitive when
+  // recurring and single items mix, and a stable merge sort never leaves
+  // the array whatever the comparison says. Keys are read once per record.
+  std::vector<std::pair<SortKey, CalendarComponent*>> keyed;
+  keyed.reserve(out.GetCount());
+  for (CalendarComponent* record : out) keyed.emplace_back(KeyOf(record), record);
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return CompareKeys(a.first, b.first) < 0; });
+  for (size_t i = 0; i < keyed.size(); ++i) out[i] = keyed[i].second;
   return !out.IsEmpty();
 }
 
-// TODO: filled in with the date queries.
-int CCalendarManager::SortByStartTime(CalendarComponent**, CalendarComponent**)
+int CCalendarManager::SortByStartTime(CalendarComponent** a, CalendarComponent** b)
 {
-  return 0;
+  return CompareKeys(KeyOf(*a), KeyOf(*b));
 }
 
-// TODO: filled in with the date queries.
-bool CCalendarManager::CheckFilter(ComponentFilter*, CalendarComponent*)
+bool CCalendarManager::CheckFilter(ComponentFilter* filter, CalendarComponent* record)
 {
+  if (!record || !record->m_Component)
+    return false;
+  if (!filter)
+    return true;
+  icalcomponent* component = record->m_Component.get();
+  if (!filter->m_IncludedCalendars.IsEmpty() || !filter->m_ExcludedCalendars.IsEmpty())
+  {
+    wxArrayString calendars;
+    for (CCalendarHandler* handler : record->m_Handlers) calendars.Add(handler->m_CalendarId);
+    if (calendars.IsEmpty())
+      calendars.Add(wxGetTranslation(L"[None]"));
+    if (!PassesCalendars(*filter, calendars))
+      return false;
+  }
+  wxArrayString all, categories;
+  CUtil::GetAllProperties(component, ICAL_CATEGORIES_PROPERTY, all);
+  for (const wxString& category : all)
+    if (!category.empty())
+      categories.Add(category);
+  const wxString hidden = wxGetTranslation(L"<Hidden>");
+  for (const wxString& category : categories)
+    if (category == L"<Hidden>" || category == hidden)
+      return false;
+  if (filter->m_IncludedCategories.IsEmpty() && filter->m_ExcludedCategories.IsEmpty())
+    return true;
+
+  CStringMap names;
+  if (wxTheApp && wxGetApp().m_CategoryManager)
+    names = wxGetApp().m_CategoryManager->GetAllCategories();
+  auto decide = [&](const wxString& name) {
+    int decision = CategoryDecision(*filter, name);
+    if (decision >= 0)
+      return decision;
+    auto stored = names.find(name);
+    return stored == names.end() ? -1 : CategoryDecision(*filter, stored->second);
+  };
+  // The calendar's visual category is looked at before the item's own.
+  for (CCalendarHandler* handler : record->m_Handlers)
+    if (const int decision = decide(handler->m_VisualCategory); decision >= 0)
+      return decision == 1;
+  for (const wxString& category : categories)
+    if (const int decision = decide(category); decision >= 0)
+      return decision == 1;
+  return filter->m_IncludedCategories.IsEmpty();
+}
+
+bool CCalendarManager::CheckComponent(const wxDateTime& date, CalendarComponent* record)
+{
+  if (!date.IsValid())
+    return false;
+  wxDateTime dayStart = date;
+  CUtil::ResetTime(dayStart);
+  wxDateTime dayEnd = dayStart;
+  CUtil::AddDays(dayEnd, 1);
+  return CheckComponentInDay(dayStart, dayEnd, record);
+}
+
+bool CCalendarManager::CheckComponentInDay(const wxDateTime& dayStart, const wxDateTime& dayEnd,
+                                           CalendarComponent* record)
+{
+  if (!record || !record->m_Component)
+    return false;
+  record->m_OccurrenceStart = wxDefaultDateTime;
+  record->m_OccurrenceDuration = 0;
+
+  wxDateTime start, end;
+  bool allDay = false;
+  if (!CTimeConverter::GetStartAndEndTimes(record, start, end, allDay, false))
+    return false;
+  const bool task = IsTask(record);
+  if (!start.IsValid())
+    start = end;
+  if (start >= dayEnd)
+    return false;
+  record->m_OccurrenceStart = start;
+  if (start.IsValid() && end.IsValid())
+    record->m_OccurrenceDuration = (end - start).GetMilliseconds().GetValue();
+
+  icalcomponent* component = record->m_Component.get();
+  icalrecurrencetype rule;
+  const bool repeats = ReadRule(component, rule);
+  // The item's last moment (CalculateEndTime) from the times at hand: a
+  // month view asks this of every recurring item on every day, and reading
+  // the times again costs a zone lookup by name each.
+  wxDateTime last = end.IsValid() ? end : start;
+  if (allDay && !task && last == start)
+    CUtil::AddDays(last, 1);
+  if (repeats)
+    last = CalculateRuleEnd(component, rule, last, CTimeConverter::FindTimeZone(record));
+  if (last.IsValid() && start != dayStart && (task ? last < dayStart : last <= dayStart))
+    return false;
+  if (!repeats)
+    return true;
+  const wxDateTime occurrence = CalculateNearestDate(component, rule, start, dayStart);
+  record->m_OccurrenceStart = occurrence;
+  if (!occurrence.IsValid())
+  {
+    CLog::ErrorArgs(L"Invalid recurrence in component %s", CUtil::GetGUID(component));
+    return false;
+  }
+  const wxTimeSpan length = end.IsValid() ? end - start : wxTimeSpan();
+  wxDateTime occurrenceEnd = occurrence;
+  if (allDay)
+    occurrenceEnd.Add(wxDateSpan::Days(static_cast<int>(length.GetMinutes() / 1440)));
+  else
+    occurrenceEnd += length;
+  if (IsExceptionDate(component, occurrence))
+    return false;
+  if (occurrence >= dayEnd)
+    return false;
+  if (occurrence == dayStart)
+    return true;
+  return task ? occurrenceEnd >= dayStart : occurrenceEnd > dayStart;
+}
+
+int CCalendarManager::GetComponentStatus(CalendarComponent* record)
+{
+  if (!record || !record->m_Component)
+    return 0;
+  icalcomponent* component = record->m_Component.get();
+  int status = icalcomponent_get_first_property(component, ICAL_STATUS_PROPERTY)
+                   ? static_cast<int>(icalcomponent_get_status(component))
+                   : 0;
+  if (status == ICAL_STATUS_NONE)
+    status = 0;
+  if (status == 0 && icalcomponent_get_first_property(component, ICAL_COMPLETED_PROPERTY))
+    status = ICAL_STATUS_COMPLETED;
+  if (status == ICAL_STATUS_COMPLETED && HasRule(component))
+  {
+    // Done for an earlier occurrence and due again.
+    icaltimezone* zone = CTimeConverter::FindTimeZone(record);
+    const wxDateTime due = CalculateDueTime(component, zone);
+    wxDateTime completed;
+    if (due.IsValid() && CUtil::GetProperty(component, ICAL_COMPLETED_PROPERTY, completed, zone) && completed < due)
+      return ICAL_STATUS_NEEDSACTION;
+  }
+  return status;
+}
+
+void CCalendarManager::SetComponentStatus(icalcomponent* component, int status, int percent,
+                                          const wxDateTime& time, icaltimezone* zone)
+{
+  if (!component)
+    return;
+  icalcomponent_set_status(component, static_cast<icalproperty_status>(status));
+  if (status == ICAL_STATUS_INPROCESS)
+  {
+    CUtil::SetProperty(component, ICAL_PERCENTCOMPLETE_PROPERTY, &percent);
+    return;
+  }
+  if (status != ICAL_STATUS_COMPLETED)
+    return;
+  auto setCompleted = [&](const wxDateTime& value) {
+    CUtil::SetProperty(component, ICAL_COMPLETED_PROPERTY, &value, false, zone);
+  };
+  if (!HasRule(component))
+  {
+    setCompleted(time.IsValid() ? time : CClock::Now());
+    return;
+  }
+  if (!time.IsValid())
+  {
+    setCompleted(CalculateDueTime(component, zone));
+    return;
+  }
+  // Every past occurrence counts as done: the task is next due at its first
+  // occurrence from now on.
+  const wxDateTime now = CClock::Now();
+  wxDateTime due, previous;
+  for (int round = 0; round < c_MaxCatchUpRounds; ++round)
+  {
+    previous = due;
+    due = CalculateDueTime(component, zone);
+    if (!due.IsValid())
+      break;
+    setCompleted(due);
+    if (due >= now)
+      break;
+  }
+  setCompleted(previous.IsValid() ? previous : due);
+}
+
+bool CCalendarManager::HasSubTasks(const wxString& uid)
+{
+  for (CalendarComponent* task : m_Tasks)
+    if (RelatedTo(task->m_Component.get()) == uid)
+      return true;
   return false;
 }
 
-// TODO: filled in with the date queries.
-bool CCalendarManager::CheckComponent(const wxDateTime&, CalendarComponent*)
+CComponentArray CCalendarManager::GetSubTasks(icalcomponent* component, bool recursive)
 {
-  return false;
+  CComponentArray out;
+  if (!component)
+    return out;
+  const wxString uid = CUtil::GetGUID(component);
+  std::unordered_set<wxString, wxStringHash, wxStringEqual> visited{uid};
+  WalkSubTasks(m_Tasks, uid, recursive, visited, out);
+  return out;
 }
 
-// TODO: filled in with the date queries.
-int CCalendarManager::GetComponentStatus(CalendarComponent*)
+wxArrayString CCalendarManager::GetSubTaskGuids(const wxString& uid, bool recursive)
 {
-  return 0;
-}
-
-// TODO: filled in with the date queries.
-void CCalendarManager::SetComponentStatus(icalcomponent*, int, int, const wxDateTime&, icaltimezone*) {}
-
-// TODO: filled in with the date queries.
-bool CCalendarManager::HasSubTasks(const wxString&)
-{
-  return false;
-}
-
-// TODO: filled in with the date queries.
-CComponentArray CCalendarManager::GetSubTasks(icalcomponent*, bool)
-{
-  return CComponentArray();
-}
-
-// TODO: filled in with the date queries.
-wxArrayString CCalendarManager::GetSubTaskGuids(const wxString&, bool)
-{
-  return wxArrayString();
+  CComponentArray tasks;
+  std::unordered_set<wxString, wxStringHash, wxStringEqual> visited{uid};
+  WalkSubTasks(m_Tasks, uid, recursive, visited, tasks);
+  wxArrayString uids;
+  for (CalendarComponent* task : tasks) uids.Add(CUtil::GetGUID(task->m_Component.get()));
+  return uids;
 }

@@ -1,0 +1,262 @@
+#include <algorithm>
+#include <random>
+#include <set>
+
+#include "StoreFixture.h"
+
+#include "config/Config.h"
+#include "model/ComponentFilter.h"
+#include "util/Clock.h"
+
+namespace
+{
+const int c_Events = CCalendarManager::KIND_EVENTS;
+const int c_Tasks = CCalendarManager::KIND_TASKS;
+const int c_CalendarTasks = CCalendarManager::KIND_CALENDAR_TASKS;
+
+using Names = std::vector<std::string>;
+
+class QueryTest : public StoreFixture
+{
+protected:
+  QueryTest() : m_Work(L"Work"), m_Home(L"Home") {}
+
+  CConfig& Config() { return *wxGetApp().m_Config; }
+
+  CRecordingHandler m_Work;
+  CRecordingHandler m_Home;
+};
+
+wxArrayString List(std::initializer_list<const wchar_t*> names)
+{
+  wxArrayString list;
+  for (const wchar_t* name : names) list.Add(name);
+  return list;
+}
+}  // namespace
+
+TEST_F(QueryTest, DayQueryFindsSpansAllDayAndRecurrences)
+{
+  Add({"UID:night", "SUMMARY:Night", "DTSTART:20260310T220000", "DTEND:20260311T020000"});
+  Add({"UID:allday", "SUMMARY:Allday", "DTSTART;VALUE=DATE:20260310"});
+  Add({"UID:tomidnight", "SUMMARY:ToMidnight", "DTSTART:20260310T200000", "DTEND:20260311T000000"});
+  Add({"UID:count", "SUMMARY:Count", "DTSTART:20260309T070000", "DTEND:20260309T073000", "RRULE:FREQ=DAILY;COUNT=3"});
+  Add({"UID:twodays", "SUMMARY:TwoDays", "DTSTART;VALUE=DATE:20250310", "DTEND;VALUE=DATE:20250312",
+       "RRULE:FREQ=YEARLY"});
+  Add({"UID:zoned", "SUMMARY:Zoned", "DTSTART;TZID=America/New_York:20260311T200000", "DURATION:PT1H"});
+  AddTask({"UID:duemidnight", "SUMMARY:DueMidnight", "DUE:20260311T000000"});
+
+  struct Row
+  {
+    wxDateTime day;
+    Names names;
+  } rows[] = {
+      {Local(2026, 3, 9), {"Count"}},
+      {Local(2026, 3, 10), {"Allday", "Count", "TwoDays", "ToMidnight", "Night"}},
+      // An end at midnight does not reach the next day; a due at midnight does.
+      {Local(2026, 3, 11), {"Night", "TwoDays", "Count", "DueMidnight"}},
+      {Local(2026, 3, 12), {"Zoned"}},  // 20:00 in New York is 01:00 here
+      {Local(2026, 3, 13), {}},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(Text(row.day));
+    Names found = Day(row.day, c_Events | c_Tasks);
+    std::sort(found.begin(), found.end());
+    Names expected = row.names;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, found);
+  }
+}
+
+TEST_F(QueryTest, ExceptionsAndChangedInstancesReplaceOccurrences)
+{
+  Add({"UID:weekly", "SUMMARY:Weekly", "DTSTAMP:20250101T000000Z", "DTSTART:20260302T090000", "DURATION:PT1H",
+       "RRULE:FREQ=WEEKLY;BYDAY=MO", "EXDATE:20260309T090000"});
+  Add({"UID:weekly", "SUMMARY:Moved", "DTSTAMP:20250101T000000Z", "RECURRENCE-ID:20260316T090000",
+       "DTSTART:20260317T150000", "DURATION:PT1H"});
+
+  EXPECT_EQ(Names{"Weekly"}, Day(Local(2026, 3, 2), c_Events));
+  EXPECT_EQ(Names{}, Day(Local(2026, 3, 9), c_Events));
+  EXPECT_EQ(Names{}, Day(Local(2026, 3, 16), c_Events));
+  EXPECT_EQ(Names{"Moved"}, Day(Local(2026, 3, 17), c_Events));
+  EXPECT_EQ(Names{"Weekly"}, Day(Local(2026, 3, 23), c_Events));
+}
+
+TEST_F(QueryTest, OccurrenceStartAndLengthAreRecorded)
+{
+  CalendarComponent* record =
+      Add({"UID:daily", "SUMMARY:Daily", "DTSTART:20260301T093000", "DTEND:20260301T111500", "RRULE:FREQ=DAILY"});
+  ASSERT_NE(nullptr, record);
+  ASSERT_TRUE(m_Store->CheckComponent(Local(2026, 4, 2, 18), record));
+  EXPECT_EQ(Text(Local(2026, 4, 2, 9, 30)), Text(record->m_OccurrenceStart));
+  EXPECT_EQ(105 * 60 * 1000, record->m_OccurrenceDuration);
+  EXPECT_FALSE(m_Store->CheckComponent(Local(2026, 2, 28), record));
+}
+
+TEST_F(QueryTest, InvalidRecurrenceIsLoggedAndNotShown)
+{
+  Add({"UID:broken", "SUMMARY:Broken", "DTSTART:20260105T100000", "RRULE:FREQ=MONTHLY;BYDAY=MO,WE"});
+  EXPECT_EQ(Names{}, Day(Local(2026, 2, 2), c_Events));
+  EXPECT_TRUE(testing_seams::LogContains(L"Invalid recurrence in component broken"));
+}
+
+TEST_F(QueryTest, CalendarAndCategoryFilters)
+{
+  m_Home.m_VisualCategory = L"Family";
+  CalendarComponent* both = Add({"UID:both", "SUMMARY:Both", "CATEGORIES:Sport"}, {&m_Work, &m_Home});
+  CalendarComponent* none = Add({"UID:none", "SUMMARY:None"});
+  CalendarComponent* work = Add({"UID:work", "SUMMARY:Work"}, {&m_Work});
+  CalendarComponent* hidden = Add({"UID:hidden", "SUMMARY:Hidden", "CATEGORIES:<Hidden>"}, {&m_Work});
+  CalendarComponent* excludedOwn = Add({"UID:own", "SUMMARY:Own", "CATEGORIES:Sport"}, {&m_Home});
+
+  struct Row
+  {
+    const char* name;
+    ComponentFilter filter;
+    CalendarComponent* record;
+    bool passes;
+  } rows[] = {
+      {"excluded calendar drops an item it shares", {{}, List({L"work"}), {}, {}}, both, false},
+      {"included calendar keeps an item it shares", {List({L"Home"}), {}, {}, {}}, both, true},
+      {"no handlers: only [None] lets it in", {List({L"Home"}), {}, {}, {}}, none, false},
+      {"no handlers: [None] compared without case", {List({L"[none]"}), {}, {}, {}}, none, true},
+      {"hidden category whatever the filter", {{}, {}, {}, {}}, hidden, false},
+      {"included category, item in none", {{}, {}, List({L"Sport"}), {}}, work, false},
+      {"excluded category, item in none", {{}, {}, {}, List({L"Sport"})}, work, true},
+      {"excluded own category", {{}, {}, {}, List({L"sport"})}, both, false},
+      {"visual category of the calendar decides first", {{}, {}, List({L"Family"}), List({L"Sport"})}, excludedOwn,
+       true},
+  };
+  for (Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(row.passes, m_Store->CheckFilter(&row.filter, row.record));
+  }
+  EXPECT_TRUE(m_Store->CheckFilter(nullptr, hidden));
+  EXPECT_FALSE(m_Store->CheckFilter(nullptr, nullptr));
+}
+
+TEST_F(QueryTest, ResultsSortByStartThenText)
+{
+  Add({"UID:b", "SUMMARY:banana", "DTSTART:20260310T090000"});
+  Add({"UID:a", "SUMMARY:Apple", "DTSTART:20260310T090000"});
+  Add({"UID:early", "SUMMARY:Early", "DTSTART:20260310T080000"});
+  // Recurring: only its time of day counts, so 08:30 sorts before 09:00.
+  Add({"UID:rec", "SUMMARY:Recurring", "DTSTART:20250101T083000", "RRULE:FREQ=DAILY"});
+  AddTask({"UID:task", "SUMMARY:Task without start", "DUE:20260310T230000"});
+
+  EXPECT_EQ((Names{"Task without start", "Early", "Recurring", "Apple", "banana"}),
+            Day(Local(2026, 3, 10), c_Events | c_Tasks));
+}
+
+// Recurring items compare by time of day and single ones by date, which is
+// not transitive when they mix; sorting must still end with every item once.
+TEST_F(QueryTest, SortingMixedItemsNeverLosesItems)
+{
+  std::mt19937 random(7);
+  const int count = 300;
+  for (int i = 0; i < count; ++i)
+  {
+    char start[64];
+    const int hour = static_cast<int>(random() % 24);
+    if (i % 2)
+      snprintf(start, sizeof start, "DTSTART:2026%02d%02dT%02d0000", 1 + static_cast<int>(random() % 3),
+               1 + static_cast<int>(random() % 28), hour);
+    else
+      snprintf(start, sizeof start, "DTSTART:20250101T%02d0000", hour);
+    std::vector<std::string> lines = {"UID:item-" + std::to_string(i), "SUMMARY:Item", start};
+    if (i % 2 == 0)
+      lines.push_back("RRULE:FREQ=DAILY");
+    AddTask(lines);
+  }
+  CComponentArray out;
+  m_Store->GetComponent(out, wxDefaultDateTime, c_Tasks, nullptr);
+  ASSERT_EQ(static_cast<size_t>(count), out.GetCount());
+  std::set<CalendarComponent*> distinct(out.begin(), out.end());
+  EXPECT_EQ(static_cast<size_t>(count), distinct.size());
+}
+
+TEST_F(QueryTest, TasksShownInCalendars)
+{
+  AddTask({"UID:shown", "SUMMARY:Shown", "DUE:20260310T120000", "X-PLUMETRA-SHOWINCALENDAR:1"});
+  AddTask({"UID:plain", "SUMMARY:Plain", "DUE:20260310T130000"});
+  AddTask({"UID:completed", "SUMMARY:Completed", "DUE:20260310T140000", "STATUS:COMPLETED"});
+
+  // Tasks without a start sort by their text.
+  EXPECT_EQ(Names{"Shown"}, Day(Local(2026, 3, 10), c_CalendarTasks));
+  EXPECT_EQ((Names{"Completed", "Plain", "Shown"}), Day(Local(2026, 3, 10), c_Tasks));
+  EXPECT_EQ((Names{"Completed", "Plain", "Shown"}), Day(wxDefaultDateTime, c_Tasks));
+  EXPECT_EQ(Names{}, Day(Local(2026, 3, 11), c_Tasks));
+
+  Config().m_ShowTasksInCalendar.Set(wxEmptyString, wxEmptyString, true);
+  EXPECT_EQ((Names{"Completed", "Plain", "Shown"}), Day(Local(2026, 3, 10), c_CalendarTasks));
+  Config().m_TodoListHideCompleted.Set(wxEmptyString, wxEmptyString, true);
+  EXPECT_EQ((Names{"Plain", "Shown"}), Day(Local(2026, 3, 10), c_CalendarTasks));
+}
+
+TEST_F(QueryTest, RecurringTaskCompletedAfterTheDateIsLeftOut)
+{
+  AddTask({"UID:rt", "SUMMARY:Recurring task", "DUE:20260302T120000", "RRULE:FREQ=DAILY",
+           "COMPLETED:20260305T130000"});
+  EXPECT_EQ(Names{}, Day(Local(2026, 3, 4), c_Tasks));
+  EXPECT_EQ(Names{"Recurring task"}, Day(Local(2026, 3, 6), c_Tasks));
+}
+
+TEST_F(QueryTest, StatusOfRecurringTask)
+{
+  CalendarComponent* again = AddTask({"UID:again", "SUMMARY:Again", "DUE:20260302T120000",
+                                      "RRULE:FREQ=WEEKLY;BYDAY=MO", "STATUS:COMPLETED", "COMPLETED:20260302T130000"});
+  CalendarComponent* single = AddTask({"UID:single", "SUMMARY:Single", "COMPLETED:20260302T130000"});
+  CalendarComponent* open = AddTask({"UID:open", "SUMMARY:Open", "STATUS:IN-PROCESS"});
+  EXPECT_EQ(ICAL_STATUS_NEEDSACTION, m_Store->GetComponentStatus(again));
+  EXPECT_EQ(ICAL_STATUS_COMPLETED, m_Store->GetComponentStatus(single));
+  EXPECT_EQ(ICAL_STATUS_INPROCESS, m_Store->GetComponentStatus(open));
+}
+
+TEST_F(QueryTest, SetStatusCompletesPastOccurrences)
+{
+  // The clock stands at 17 February 2026, 10:30; due five days before.
+  IcalComponentPtr task =
+      ParseComponent("VTODO", {"UID:daily", "DUE:20260212T090000", "RRULE:FREQ=DAILY"});
+  m_Store->SetComponentStatus(task.get(), ICAL_STATUS_COMPLETED, 0, CClock::Now(), nullptr);
+  wxDateTime completed;
+  ASSERT_TRUE(CUtil::GetProperty(task.get(), ICAL_COMPLETED_PROPERTY, completed, nullptr));
+  // Today's 09:00 lies before now as well: the task is next due tomorrow.
+  EXPECT_EQ(Text(Local(2026, 2, 17, 9)), Text(completed));
+  EXPECT_EQ(Text(Local(2026, 2, 18, 9)), Text(m_Store->CalculateDueTime(task.get(), nullptr)));
+
+  IcalComponentPtr once = ParseComponent("VTODO", {"UID:once", "DUE:20260212T090000", "RRULE:FREQ=DAILY"});
+  m_Store->SetComponentStatus(once.get(), ICAL_STATUS_COMPLETED, 0, wxDefaultDateTime, nullptr);
+  ASSERT_TRUE(CUtil::GetProperty(once.get(), ICAL_COMPLETED_PROPERTY, completed, nullptr));
+  EXPECT_EQ(Text(Local(2026, 2, 12, 9)), Text(completed));
+
+  IcalComponentPtr plain = ParseComponent("VTODO", {"UID:plain", "DUE:20260212T090000"});
+  m_Store->SetComponentStatus(plain.get(), ICAL_STATUS_INPROCESS, 40, wxDefaultDateTime, nullptr);
+  int percent = 0;
+  EXPECT_TRUE(CUtil::GetProperty(plain.get(), ICAL_PERCENTCOMPLETE_PROPERTY, percent));
+  EXPECT_EQ(40, percent);
+  m_Store->SetComponentStatus(plain.get(), ICAL_STATUS_COMPLETED, 0, wxDefaultDateTime, nullptr);
+  ASSERT_TRUE(CUtil::GetProperty(plain.get(), ICAL_COMPLETED_PROPERTY, completed, nullptr));
+  EXPECT_EQ(Text(CClock::Now()), Text(completed));
+}
+
+// RELATED-TO may form a ring (or name the task itself): walks must end and
+// list each task once.
+TEST_F(QueryTest, SubTaskWalksEndOnRings)
+{
+  IcalComponentPtr root = ParseComponent("VTODO", {"UID:root"});
+  AddTask({"UID:child", "SUMMARY:Child", "RELATED-TO:root"});
+  AddTask({"UID:grandchild", "SUMMARY:Grandchild", "RELATED-TO:child"});
+  AddTask({"UID:self", "SUMMARY:Self", "RELATED-TO:self"});
+  AddTask({"UID:ring-a", "SUMMARY:A", "RELATED-TO:ring-b"});
+  AddTask({"UID:ring-b", "SUMMARY:B", "RELATED-TO:ring-a"});
+
+  EXPECT_TRUE(m_Store->HasSubTasks(L"root"));
+  EXPECT_FALSE(m_Store->HasSubTasks(L"grandchild"));
+  EXPECT_EQ(List({L"child", L"grandchild"}), m_Store->GetSubTaskGuids(L"root", true));
+  EXPECT_EQ(List({L"child"}), m_Store->GetSubTaskGuids(L"root", false));
+  EXPECT_EQ(2u, m_Store->GetSubTasks(root.get(), true).GetCount());
+  EXPECT_EQ(List({L"ring-b"}), m_Store->GetSubTaskGuids(L"ring-a", true));
+  EXPECT_EQ(List({}), m_Store->GetSubTaskGuids(L"self", true));
+}
