@@ -145,6 +145,10 @@ int CThreadHelper::HandleOperations(CPluginHandler* handler, int pollMinutes, bo
     RunBatch(handler, offline.get(), deadline, retryPending);
   }
 
+  // Local changes made just before the quit still reach the copy: the
+  // service may not have them, and the next start uploads them from there.
+  if (offline)
+    ApplyOfflineQueue(handler, offline.get(), false);
   offline.reset();  // saves what is still pending
   wxMutexLocker lock(m_ExitMutex);
   m_LoopEnded = true;
@@ -268,20 +272,26 @@ void CThreadHelper::FlushOfflineQueue(CPluginHandler* handler, COffline* offline
   if (!offline)
     return;
   if (handler && !IsQuitting())
+    ApplyOfflineQueue(handler, offline, true);
+  offline->SaveChanges(m_SkipCompleted);
+}
+
+void CThreadHelper::ApplyOfflineQueue(CPluginHandler* handler, COffline* offline, bool stopOnQuit)
+{
+  while (std::unique_ptr<AsyncOperation> operation = handler->GetOperation(false))
   {
-    while (std::unique_ptr<AsyncOperation> operation = handler->GetOperation(false))
+    if (stopOnQuit && IsQuitting())
+      break;
+    switch (operation->m_Type)
     {
-      if (IsQuitting())
+      case ASYNC_OPERATION_REMOVE: offline->RemoveComponent(operation->m_Component.get()); break;
+      case ASYNC_OPERATION_WRITE: offline->WriteComponent(operation->m_Component.get()); break;
+      case ASYNC_OPERATION_READ:
+        if (stopOnQuit)
+          offline->AddComponents(handler);
         break;
-      switch (operation->m_Type)
-      {
-        case ASYNC_OPERATION_REMOVE: offline->RemoveComponent(operation->m_Component.get()); break;
-        case ASYNC_OPERATION_WRITE: offline->WriteComponent(operation->m_Component.get()); break;
-        case ASYNC_OPERATION_READ: offline->AddComponents(handler); break;
-      }
     }
   }
-  offline->SaveChanges(m_SkipCompleted);
 }
 
 void CThreadHelper::PrepareTransfer(void* handle, CPluginHandler* handler)

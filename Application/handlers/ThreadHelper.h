@@ -134,6 +134,9 @@ protected:
   // After an unreachable result: flips the proxy choice, asks for a full
   // download and sets when the next attempt is due.
   void Retry(CPluginHandler* handler, long long& deadline, bool& retryPending);
+  // Applies the offline queue to the copy; `stopOnQuit` false at the loop's
+  // end, where reads (replays into the model) are skipped.
+  void ApplyOfflineQueue(CPluginHandler* handler, COffline* offline, bool stopOnQuit);
 
   wxMutex m_QuitMutex{wxMUTEX_RECURSIVE};
   bool m_Quit = false;

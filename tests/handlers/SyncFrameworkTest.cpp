@@ -482,6 +482,14 @@ protected:
         statuses.push_back(event.number);
     return statuses;
   }
+  std::string ReadOfflineCopy()
+  {
+    const wxString file = CThreadHelper::CreateOfflineFilePath(m_Folder, L"Test Kind-Cal-Offline").GetFullPath();
+    std::ifstream stream(std::string(file.utf8_str()));
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
+  }
   bool Pending(const wchar_t* uid) { return wxGetApp().m_CalendarManager->m_PendingComponents.count(uid) > 0; }
 
   static IcalComponentPtr Event(const std::string& uid, const std::string& extra = std::string())
@@ -643,7 +651,7 @@ TEST_F(SyncFrameworkTest, QuitDuringATransferEndsTheThreadWithinASecond)
 {
   CThreadHelper::c_Timing = CThreadHelper::Timing();  // the program's own timings
   StartServer();
-  CTestKindHandler& handler = StartHandler();
+  CTestKindHandler& handler = StartHandler(true);
   handler.m_Thread->m_ReadPath = "/slow";
   handler.Read();
   ASSERT_TRUE(WaitFor([&] { return m_Server->Count("GET /slow") == 1; }));
@@ -656,6 +664,8 @@ TEST_F(SyncFrameworkTest, QuitDuringATransferEndsTheThreadWithinASecond)
   EXPECT_LT(took, 2000) << "the sync thread took " << took << " ms to end";
   EXPECT_FALSE(handler.m_Thread);
   EXPECT_TRUE(testing_seams::LogContains(L"Cal: Quitting: an operation of type 1 was not carried out."));
+  // A change made just before quitting was lost for the service and the copy alike.
+  EXPECT_NE(std::string::npos, ReadOfflineCopy().find("UID:late"));
 }
 
 TEST_F(SyncFrameworkTest, OfflineCopyKeepsLocalChangesAndUploadsThemLater)
@@ -669,13 +679,7 @@ TEST_F(SyncFrameworkTest, OfflineCopyKeepsLocalChangesAndUploadsThemLater)
     CIcalComponentArray items;
     items.Add(item.get());
     handler.Write(items);
-    const wxString file = handler.m_Thread->CreateOfflineFilePath(m_Folder, L"Test Kind-Cal-Offline").GetFullPath();
-    ASSERT_TRUE(WaitFor([&] {
-      std::ifstream stream(std::string(file.utf8_str()));
-      std::stringstream text;
-      text << stream.rdbuf();
-      return text.str().find("UID:local") != std::string::npos;
-    }));
+    ASSERT_TRUE(WaitFor([&] { return ReadOfflineCopy().find("UID:local") != std::string::npos; }));
     ASSERT_TRUE(WaitFor([&] { return !Statuses().empty() && Statuses().back() == 1; }));
     m_Handler.reset();  // the write never reached the service
   }
@@ -776,14 +780,7 @@ TEST_F(SyncFrameworkTest, StartupWaitAppliesOfflineChangesButSendsNothing)
   wxGetApp().m_StartTime = static_cast<int>(CClock::Now().GetTicks());  // "StartupDelaySecs" is 5
   CTestKindHandler& handler = StartHandler(true);
   Write("early");
-  const wxString file = CThreadHelper::CreateOfflineFilePath(m_Folder, L"Test Kind-Cal-Offline").GetFullPath();
-  const auto copyHolds = [&] {
-    std::ifstream stream(std::string(file.utf8_str()));
-    std::stringstream text;
-    text << stream.rdbuf();
-    return text.str().find("UID:early") != std::string::npos;
-  };
-  EXPECT_TRUE(WaitFor(copyHolds));
+  EXPECT_TRUE(WaitFor([&] { return ReadOfflineCopy().find("UID:early") != std::string::npos; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_EQ(0, m_Server->Count("PUT"));
   EXPECT_EQ(1, handler.GetOperationCount(true));
