@@ -178,10 +178,11 @@ public:
     std::string what;
     bool proxySkipped;
     long long at;  // ms since the thread was made
+    Clock::time_point when;
   };
 
   CTestSyncThread(CPluginHandler* handler, const std::string& baseUrl, const wxString& folder, bool keepOffline,
-                  int pollMinutes, bool retryWithoutProxy)
+                  int pollMinutes, bool retryWithoutProxy, bool simultaneous = false)
       : wxThread(wxTHREAD_JOINABLE),
         m_Handler(handler),
         m_BaseUrl(baseUrl),
@@ -190,6 +191,7 @@ public:
         m_Made(Clock::now())
   {
     InitOfflineFile(folder, L"Test Kind-" + handler->m_CalendarId + L"-Offline", keepOffline);
+    m_Simultaneous = simultaneous;
   }
 
   ExitCode Entry() override
@@ -348,7 +350,7 @@ private:
   void Record(const std::string& what)
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Attempts.push_back({what, IsProxySkipped(), MillisSince(m_Made)});
+    m_Attempts.push_back({what, IsProxySkipped(), MillisSince(m_Made), Clock::now()});
   }
 
   CPluginHandler* m_Handler;
@@ -367,11 +369,12 @@ class CTestKindHandler : public CPluginHandler
 {
 public:
   CTestKindHandler(const wxString& id, const std::string& baseUrl, const wxString& folder, bool keepOffline = false,
-                   int pollMinutes = 0, bool retryWithoutProxy = false)
+                   int pollMinutes = 0, bool retryWithoutProxy = false, bool simultaneous = false)
       : CPluginHandler(nullptr, id, L"Test Kind")
   {
     m_KeepOffline = keepOffline;
-    m_Thread = std::make_unique<CTestSyncThread>(this, baseUrl, folder, keepOffline, pollMinutes, retryWithoutProxy);
+    m_Thread = std::make_unique<CTestSyncThread>(this, baseUrl, folder, keepOffline, pollMinutes, retryWithoutProxy,
+                                                 simultaneous);
   }
   ~CTestKindHandler() override { Stop(); }
 
@@ -799,4 +802,33 @@ TEST_F(SyncFrameworkTest, LongGapBetweenPassesIsTakenForASleepingComputer)
   EXPECT_TRUE(WaitFor([&] {
     return testing_seams::LogContains(L"Cal: 30 secs has passed since the last time check which possibly means");
   }));
+}
+
+TEST_F(SyncFrameworkTest, BatchesOfCalendarsTakeTurnsUnlessSimultaneous)
+{
+  StartServer();
+  for (const bool simultaneous : {false, true})
+  {
+    SCOPED_TRACE(simultaneous ? "SimultaneousTransfer" : "one at a time");
+    std::vector<std::unique_ptr<CTestKindHandler>> calendars;
+    for (const wchar_t* id : {L"One", L"Two"})
+    {
+      calendars.push_back(
+          std::make_unique<CTestKindHandler>(id, m_Server->Url(""), m_Folder, false, 0, false, simultaneous));
+      calendars.back()->m_Thread->m_ReadPath = "/delay";  // each read takes 0.8 s at the service
+      calendars.back()->Initialize(nullptr);
+    }
+    for (auto& calendar : calendars) calendar->Read();
+    ASSERT_TRUE(WaitFor([&] {
+      return calendars[0]->m_Thread->m_Finalized.load() == 1 && calendars[1]->m_Thread->m_Finalized.load() == 1;
+    }));
+    const auto first = calendars[0]->m_Thread->Attempts().at(0).when;
+    const auto second = calendars[1]->m_Thread->Attempts().at(0).when;
+    const long long apart =
+        std::llabs(std::chrono::duration_cast<std::chrono::milliseconds>(second - first).count());
+    if (simultaneous)
+      EXPECT_LT(apart, 600);
+    else
+      EXPECT_GE(apart, 750);
+  }
 }
