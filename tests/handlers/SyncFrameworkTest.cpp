@@ -548,7 +548,11 @@ TEST_F(SyncFrameworkTest, ReadsAndWritesRunOnTheCalendarsThreadInOrder)
   EXPECT_EQ("PUT /items/c 0", requests[1]);
   EXPECT_EQ("DELETE /items/a 0", requests[2]);
   EXPECT_EQ(0, handler.GetOperationCount(true));
-  EXPECT_EQ(handler.m_Thread->m_Finalized.load(), static_cast<int>(Statuses().size() / 2));
+  // Every batch reports "transfer" and then "idle", once Finalize has run.
+  EXPECT_TRUE(WaitFor([&] {
+    const std::vector<int> statuses = Statuses();
+    return static_cast<int>(statuses.size()) == 2 * handler.m_Thread->m_Finalized.load() && statuses.back() == 0;
+  }));
 }
 
 TEST_F(SyncFrameworkTest, PollIntervalQueuesReadsOnlyWhenSet)
@@ -815,7 +819,7 @@ TEST_F(SyncFrameworkTest, BatchesOfCalendarsTakeTurnsUnlessSimultaneous)
     {
       calendars.push_back(
           std::make_unique<CTestKindHandler>(id, m_Server->Url(""), m_Folder, false, 0, false, simultaneous));
-      calendars.back()->m_Thread->m_ReadPath = "/delay";  // each read takes 0.8 s at the service
+      calendars.back()->m_Thread->m_ReadPath = "/delay";  // each read takes 1.5 s at the service
       calendars.back()->Initialize(nullptr);
     }
     for (auto& calendar : calendars) calendar->Read();
@@ -827,8 +831,8 @@ TEST_F(SyncFrameworkTest, BatchesOfCalendarsTakeTurnsUnlessSimultaneous)
     const long long apart =
         std::llabs(std::chrono::duration_cast<std::chrono::milliseconds>(second - first).count());
     if (simultaneous)
-      EXPECT_LT(apart, 600);
+      EXPECT_LT(apart, 1000);
     else
-      EXPECT_GE(apart, 750);
+      EXPECT_GE(apart, 1400);
   }
 }

@@ -5,7 +5,7 @@ GET    /calendar           all items as one VCALENDAR
 PUT    /items/<uid>        stores one item (the body is a VEVENT or VTODO)
 DELETE /items/<uid>        removes one item
 GET    /slow               sends headers, then nothing (stalled transfer)
-GET    /delay              the calendar, after 0.8 s
+GET    /delay              the calendar, after 1.5 s
 GET    /redirect-other     302 to the same server under another host name
 GET    /redirect-file      302 to a file: address
 GET    /echo-auth          whether an Authorization header arrived
@@ -110,7 +110,7 @@ class Handler(BaseHTTPRequestHandler):
         if self.refused():
             return
         if self.path == "/delay":
-            time.sleep(0.8)
+            time.sleep(1.5)
             return self.reply(200, calendar_text().encode(), "text/calendar")
         if self.path.split("?")[0] == "/calendar":
             return self.reply(200, calendar_text().encode(), "text/calendar")
