@@ -447,13 +447,38 @@ bool IsSecretName(wxString name)
   return false;
 }
 
-// Header lines whose whole value is a credential.
+// Header lines whose whole value is a credential (also "Proxy-Authorization"
+// and "Set-Cookie"): the value is replaced up to the line's end.
 void HideHeaders(wxString& text)
 {
   static const wchar_t* const headers[] = {L"authorization:", L"cookie:"};
-  for (const wchar_t* header : headers)
-    CThreadHelper::RemoveFromString(text, header, L"\n");
-  // RemoveFromString keeps the "\r" of a header block inside the removed part.
+  wxString out;
+  size_t start = 0;
+  while (start <= text.length())
+  {
+    size_t end = text.find(L'\n', start);
+    const bool last = end == wxString::npos;
+    if (last)
+      end = text.length();
+    wxString line = text.Mid(start, end - start);
+    const bool carriageReturn = line.EndsWith(L"\r");
+    const wxString lower = line.Lower();
+    for (const wchar_t* header : headers)
+    {
+      const size_t found = lower.find(header);
+      if (found != wxString::npos)
+      {
+        line = line.Left(found + wxStrlen(header)) + c_Removed + (carriageReturn ? L"\r" : L"");
+        break;
+      }
+    }
+    out += line;
+    if (last)
+      break;
+    out += L'\n';
+    start = end + 1;
+  }
+  text = out;
 }
 
 // name=value (URL queries and forms) and "name": value (JSON).

@@ -9,6 +9,7 @@
 #include "common/TestSeams.h"
 #include "handlers/PluginHandler.h"
 #include "handlers/ThreadHelper.h"
+#include "shell/Log.h"
 
 namespace
 {
@@ -294,4 +295,20 @@ TEST(OperationQueue, LogLinesStartWithTheCalendarId)
   CPluginHandler handler(nullptr, L"Work", L"Test");
   handler.LogArgs(1, L"%i items from %s and %S at 100%%", 3, wxString(L"server"), "proxy");
   EXPECT_TRUE(testing_seams::LogContains(L"Work: 3 items from server and proxy at 100%"));
+}
+
+TEST(TransferText, DebugTraceLogsTextWithItsPrefixAndNeverSslData)
+{
+  CLog::c_Mask |= 8;
+  CPluginHandler handler(nullptr, L"Cal", L"Test");
+  char header[] = "Authorization: Basic c2VjcmV0\r\n";
+  EXPECT_EQ(0, CThreadHelper::DebugWrite(nullptr, 2, header, sizeof(header) - 1, &handler));
+  EXPECT_TRUE(testing_seams::LogContains(L"Cal: CURLINFO_HEADER_OUT: Authorization:<REMOVED FROM LOG>"));
+  EXPECT_FALSE(testing_seams::LogContains(L"c2VjcmV0"));
+
+  const size_t before = testing_seams::LogLines().size();
+  char binary[] = "\x16\x03\x01\x02\x00password=x";
+  EXPECT_EQ(0, CThreadHelper::DebugWrite(nullptr, 5, binary, sizeof(binary) - 1, &handler));  // SSL data in
+  EXPECT_EQ(0, CThreadHelper::DebugWrite(nullptr, 6, binary, sizeof(binary) - 1, nullptr));   // SSL data out
+  EXPECT_EQ(before, testing_seams::LogLines().size());
 }
