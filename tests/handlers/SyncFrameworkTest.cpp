@@ -836,3 +836,13 @@ TEST_F(SyncFrameworkTest, BatchesOfCalendarsTakeTurnsUnlessSimultaneous)
       EXPECT_GE(apart, 1400);
   }
 }
+
+TEST_F(SyncFrameworkTest, CalendarWithoutOfflineCopyDeletesAnOldOne)
+{
+  const wxFileName file = CThreadHelper::CreateOfflineFilePath(m_Folder, L"Test Kind-Cal-Offline");
+  std::ofstream(std::string(file.GetFullPath().utf8_str())) << "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n";
+  ASSERT_TRUE(file.FileExists());
+  CPluginHandler handler(nullptr, L"Cal", L"Test Kind");
+  CTestSyncThread thread(&handler, "http://127.0.0.1:1", m_Folder, false, 0, false);
+  EXPECT_FALSE(file.FileExists());
+}
