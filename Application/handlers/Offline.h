@@ -35,7 +35,9 @@ public:
   // The UID, plus "-" and the RECURRENCE-ID in iCalendar text when it has
   // one; empty without a UID.
   static wxString GetFullID(icalcomponent* component);
-  // Writes the file when something changed.
+  // Writes the file when something changed, through a temporary file
+  // renamed over it; after a failure the copy stays dirty (the next call
+  // tries again) and the old file stays whole.
   void SaveChanges(bool skipCompletedTasks);
   // Hands a clone of every item to the model (mode 0).
   void AddComponents(CCalendarHandler* handler);
@@ -44,7 +46,8 @@ public:
   void RemoveComponent(icalcomponent* component);
   void RemoveComponent(const wxString& fullId);
   // Fills m_Upload and m_Drop. `partial`: the download held only changes.
-  // `lastSync` in seconds since 1970. The arguments stay the caller's.
+  // `lastSync` in seconds since 1970. `deleted` items are matched by full
+  // id. The arguments stay the caller's.
   void MergeCalendars(const CIcalComponentMap& downloaded, CIcalComponentArray deleted, bool partial,
                       long lastSync);
   // True when a's LAST-MODIFIED (else DTSTAMP) is strictly later than b's.

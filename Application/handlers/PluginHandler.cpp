@@ -1,6 +1,15 @@
 #include "handlers/PluginHandler.h"
 
+#include <strings.h>
+
 #include <libical/ical.h>
+
+#include "handlers/HostFunctions.h"
+
+namespace
+{
+const char c_ReadOnlyProperty[] = "X-PLUMETRA-READONLY";
+}  // namespace
 
 CPluginHandler::CPluginHandler(wxConfigBase* config, const wxString& calendarId, const wxString& kindName)
     : CCalendarHandler(config, calendarId, kindName),
@@ -11,49 +20,85 @@ CPluginHandler::CPluginHandler(wxConfigBase* config, const wxString& calendarId,
 CPluginHandler::~CPluginHandler()
 {
   wxMutexLocker lock(m_QueueMutex);
+  if (!m_OnlineQueue.empty())
+    LogArgs(4, L"%i queued operations were not carried out.", static_cast<int>(m_OnlineQueue.size()));
   m_OnlineQueue.clear();
   m_OfflineQueue.clear();
 }
 
-// TODO: filled in with the operation queues.
 bool CPluginHandler::Read()
 {
+  SetLastReadTime(icaltime_null_time());
+  CreateOperation(true, ASYNC_OPERATION_READ, nullptr);
+  if (m_KeepOffline)
+    CreateOperation(false, ASYNC_OPERATION_READ, nullptr);
   return true;
 }
 
-// TODO: filled in with the operation queues.
-bool CPluginHandler::Write(CIcalComponentArray&)
+bool CPluginHandler::Write(CIcalComponentArray& components)
 {
+  for (icalcomponent* component : components)
+  {
+    CreateOperation(true, ASYNC_OPERATION_WRITE, IcalComponentPtr(icalcomponent_new_clone(component)));
+    if (m_KeepOffline)
+      CreateOperation(false, ASYNC_OPERATION_WRITE, IcalComponentPtr(icalcomponent_new_clone(component)));
+  }
   return true;
 }
 
-// TODO: filled in with the operation queues.
-bool CPluginHandler::Remove(CIcalComponentArray&)
+bool CPluginHandler::Remove(CIcalComponentArray& components)
 {
+  for (icalcomponent* component : components)
+  {
+    CreateOperation(true, ASYNC_OPERATION_REMOVE, IcalComponentPtr(icalcomponent_new_clone(component)));
+    if (m_KeepOffline)
+      CreateOperation(false, ASYNC_OPERATION_REMOVE, IcalComponentPtr(icalcomponent_new_clone(component)));
+  }
   return true;
 }
 
-// TODO: filled in with the operation queues.
-void CPluginHandler::CreateOperation(bool, ASYNC_OPERATION_TYPE, IcalComponentPtr) {}
-
-// TODO: filled in with the operation queues.
-void CPluginHandler::PrependOperation(bool, std::unique_ptr<AsyncOperation>) {}
-
-// TODO: filled in with the operation queues.
-std::unique_ptr<AsyncOperation> CPluginHandler::GetOperation(bool)
+void CPluginHandler::CreateOperation(bool online, ASYNC_OPERATION_TYPE type, IcalComponentPtr component)
 {
-  return nullptr;
+  if (type != ASYNC_OPERATION_READ && !component)
+    return;
+  auto operation = std::make_unique<AsyncOperation>();
+  operation->m_Type = type;
+  operation->m_Component = std::move(component);
+  wxMutexLocker lock(m_QueueMutex);
+  (online ? m_OnlineQueue : m_OfflineQueue).push_back(std::move(operation));
 }
 
-// TODO: filled in with the operation queues.
-int CPluginHandler::GetOperationCount(bool)
+void CPluginHandler::PrependOperation(bool online, std::unique_ptr<AsyncOperation> operation)
 {
-  return 0;
+  if (!operation)
+    return;
+  wxMutexLocker lock(m_QueueMutex);
+  (online ? m_OnlineQueue : m_OfflineQueue).push_front(std::move(operation));
 }
 
-// TODO: filled in with the operation queues.
-bool CPluginHandler::HasOperation(bool, ASYNC_OPERATION_TYPE)
+std::unique_ptr<AsyncOperation> CPluginHandler::GetOperation(bool online)
 {
+  wxMutexLocker lock(m_QueueMutex);
+  auto& queue = online ? m_OnlineQueue : m_OfflineQueue;
+  if (queue.empty())
+    return nullptr;
+  std::unique_ptr<AsyncOperation> operation = std::move(queue.front());
+  queue.pop_front();
+  return operation;
+}
+
+int CPluginHandler::GetOperationCount(bool online)
+{
+  wxMutexLocker lock(m_QueueMutex);
+  return static_cast<int>((online ? m_OnlineQueue : m_OfflineQueue).size());
+}
+
+bool CPluginHandler::HasOperation(bool online, ASYNC_OPERATION_TYPE type)
+{
+  wxMutexLocker lock(m_QueueMutex);
+  for (const auto& operation : online ? m_OnlineQueue : m_OfflineQueue)
+    if (operation->m_Type == type)
+      return true;
   return false;
 }
 
@@ -69,14 +114,31 @@ void CPluginHandler::SetLastReadTime(const icaltimetype& time)
   *m_LastRead = time;
 }
 
-// TODO: filled in with the operation queues.
-bool CPluginHandler::IsComponentReadOnly(icalcomponent*)
+bool CPluginHandler::IsComponentReadOnly(icalcomponent* component)
 {
+  if (!component)
+    return false;
+  for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_X_PROPERTY); property;
+       property = icalcomponent_get_next_property(component, ICAL_X_PROPERTY))
+  {
+    const char* name = icalproperty_get_x_name(property);
+    if (name && strcasecmp(name, c_ReadOnlyProperty) == 0)
+      return true;
+  }
   return false;
 }
 
-// TODO: filled in with the operation queues.
-void CPluginHandler::SetComponentAsReadOnly(icalcomponent*) {}
+void CPluginHandler::SetComponentAsReadOnly(icalcomponent* component)
+{
+  if (!component)
+    return;
+  icalproperty* property = icalproperty_new_x("1");
+  icalproperty_set_x_name(property, c_ReadOnlyProperty);
+  icalcomponent_add_property(component, property);
+}
 
-// TODO: filled in with the operation queues.
-void CPluginHandler::Log(int, const wxString&) {}
+void CPluginHandler::Log(int level, const wxString& text)
+{
+  const wxString line = m_CalendarId + L": " + text;
+  Plumetra_Log(level, line.wc_str());
+}

@@ -39,6 +39,25 @@ public:
     SYNC_NOT_AUTHORISED = 0x80000004
   };
 
+  // Waits and limits of the sync loop and of every transfer, in
+  // milliseconds; tests shorten them.
+  struct Timing
+  {
+    int m_PassMs = 1000;              // one pass of the loop
+    int m_StartupStepMs = 100;        // steps of the start-up wait
+    int m_MinuteMs = 60000;           // one minute of the poll interval
+    int m_RetryWaitMs = 60000;        // after an unreachable service
+    int m_SuspendGapMs = 30000;       // a longer gap means the computer slept
+    int m_SuspendWaitMs = 5000;       // and is followed by this wait
+    int m_QuitWaitMs = 5000;          // QuitThread's wait for the loop's signal
+    int m_ConnectTimeoutMs = 30000;   // per transfer
+    int m_LowSpeedSeconds = 60;       // a transfer slower than 1 byte/s this long fails
+  };
+  static Timing c_Timing;
+
+  // The environment variable naming a further CA file that transfers trust.
+  static const char c_CaFileVariable[];
+
   CThreadHelper();
   virtual ~CThreadHelper();
 
@@ -64,6 +83,21 @@ public:
   void InitOfflineFile(const wxString& folder, const wxString& name, bool keep);
   static wxFileName CreateOfflineFilePath(const wxString& folder, const wxString& name);
   void FlushOfflineQueue(CPluginHandler* handler, COffline* offline);
+  // True once QuitThread was called; any thread.
+  bool IsQuitting();
+
+  // Sets up a libcurl easy handle (`curl` is a CURL*) the way every transfer
+  // of a sync thread must run: peers verified, a further CA file from
+  // c_CaFileVariable, only http(s) and ftp(s) (also on redirects, at most
+  // c_MaxRedirects), credentials never sent to another host after a
+  // redirect, connect and low-speed timeouts, aborted once the thread is
+  // asked to quit, and traced through DebugWrite when the log includes
+  // debug. `handler` prefixes the trace (may be null).
+  void PrepareTransfer(void* curl, CPluginHandler* handler);
+  static constexpr long c_MaxRedirects = 10;
+  // Whether this attempt goes without the proxy ("RetryIfProxyFails" after
+  // an unreachable result through it).
+  bool IsProxySkipped() const { return m_NoProxy && m_RetryWithoutProxy; }
 
   // ---- Transfer callbacks (libcurl signatures) ----
   // `buffer` is a wxMemoryBuffer* (may be null: the bytes are only counted).
@@ -73,9 +107,15 @@ public:
   static int MemSeek(void* buffers, long long offset, int origin);
   // `type` is curl_infotype; `handler` a CPluginHandler* or null. Always 0.
   static int DebugWrite(void* handle, int type, char* data, size_t size, void* handler);
-  // Replaces what follows `start` up to `end` by "<REMOVED FROM LOG>".
+  // Replaces what follows `start` up to `end` by "<REMOVED FROM LOG>", at
+  // every occurrence, case ignored; without `end` the text is cut after `start`.
   static void RemoveFromString(wxString& text, const wxString& start, const wxString& end);
-  // The reply's "Date:" header as a UTC time; libical's null time when absent.
+  // Hides every credential of a traced transfer: authorization and cookie
+  // headers, passwords, tokens, secrets, codes, frobs and signatures in
+  // URLs, forms and JSON, and user-info in URLs.
+  static void HideCredentials(wxString& text);
+  // The reply's "Date:" header as a UTC time; libical's null date (year 0)
+  // when absent or impossible. Appends a zero byte to `headers`.
   static icaltimetype GetServerTime(wxMemoryBuffer& headers);
   static wxString GetErrorText(int transferCode, int replyCode, PROTOCOL_TYPE protocol);
   // The same text; a copy, so that sync threads never share one buffer.
@@ -89,6 +129,15 @@ public:
   static wxCriticalSection c_AccessCriticalSection;
 
 protected:
+  // One batch of the online queue; the result of its last operation.
+  unsigned int RunBatch(CPluginHandler* handler, COffline* offline, long long& deadline, bool& retryPending);
+  // After an unreachable result: flips the proxy choice, asks for a full
+  // download and sets when the next attempt is due.
+  void Retry(CPluginHandler* handler, long long& deadline, bool& retryPending);
+  // Applies the offline queue to the copy; `stopOnQuit` false at the loop's
+  // end, where reads (replays into the model) are skipped.
+  void ApplyOfflineQueue(CPluginHandler* handler, COffline* offline, bool stopOnQuit);
+
   wxMutex m_QuitMutex{wxMUTEX_RECURSIVE};
   bool m_Quit = false;
   wxMutex m_ExitMutex;
@@ -99,6 +148,7 @@ protected:
   bool m_KeepOffline = false;
   bool m_SkipCompleted = false;  // passed to COffline::SaveChanges
   bool m_Simultaneous = false;   // "SimultaneousTransfer"
+  bool m_LoopEnded = false;      // under m_ExitMutex
   // The server's clock from the last reply; written and read on the sync thread.
   std::unique_ptr<icaltimetype> m_ServerTime;
 };
