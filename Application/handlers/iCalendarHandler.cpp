@@ -174,30 +174,47 @@ icalcomponent* ExportCopy(icalcomponent* item)
   return copy;
 }
 
-const char* ZoneId(icaltimezone* zone)
+// The TZID the item's times name. libical's built-in zones carry a longer id
+// of their own ("/freeassociation.sourceforge.net/..."), which no reader
+// would match with the items' TZID parameters, so the written definition
+// takes the name the items use.
+std::string ZoneId(icalcomponent* item, icaltimezone* zone)
 {
-  const char* id = zone ? icaltimezone_get_tzid(zone) : nullptr;
+  for (icalproperty_kind kind : {ICAL_DTSTART_PROPERTY, ICAL_DUE_PROPERTY, ICAL_DTEND_PROPERTY})
+  {
+    icalproperty* property = icalcomponent_get_first_property(item, kind);
+    icalparameter* parameter = property ? icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER) : nullptr;
+    const char* id = parameter ? icalparameter_get_tzid(parameter) : nullptr;
+    if (id && *id)
+      return id;
+  }
+  const char* id = icaltimezone_get_tzid(zone);
   return id ? id : "";
 }
 
-bool HasZone(icalcomponent* calendar, const char* tzid)
+bool HasZone(icalcomponent* calendar, const std::string& tzid)
 {
   for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT); c;
        c = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT))
   {
     icalproperty* property = icalcomponent_get_first_property(c, ICAL_TZID_PROPERTY);
     const char* id = property ? icalproperty_get_tzid(property) : nullptr;
-    if (id && strcmp(id, tzid) == 0)
+    if (id && tzid == id)
       return true;
   }
   return false;
 }
 
-void AddZone(icalcomponent* calendar, icaltimezone* zone)
+void AddZone(icalcomponent* calendar, icaltimezone* zone, const std::string& tzid)
 {
   icalcomponent* definition = icaltimezone_get_component(zone);
-  if (definition)
-    icalcomponent_add_component(calendar, icalcomponent_new_clone(definition));
+  if (!definition)
+    return;
+  icalcomponent* copy = icalcomponent_new_clone(definition);
+  icalproperty* property = icalcomponent_get_first_property(copy, ICAL_TZID_PROPERTY);
+  if (property)
+    icalproperty_set_tzid(property, tzid.c_str());
+  icalcomponent_add_component(calendar, copy);
 }
 
 // One item of a Write: replaces the first child with its UID where it is
@@ -205,6 +222,7 @@ void AddZone(icalcomponent* calendar, icaltimezone* zone)
 void WriteItem(icalset* set, icalcomponent* item, icalcomponent*& target)
 {
   icaltimezone* zone = Plumetra_CheckForTimeZone(item);
+  const std::string zoneId = zone ? ZoneId(item, zone) : std::string();
   bool zonePresent = false;
   const char* uid = icalcomponent_get_uid(item);
   for (icalcomponent* calendar : TopLevel(set))
@@ -213,7 +231,7 @@ void WriteItem(icalset* set, icalcomponent* item, icalcomponent*& target)
       continue;
     if (!target)
       target = calendar;
-    if (zone && HasZone(calendar, ZoneId(zone)))
+    if (zone && HasZone(calendar, zoneId))
       zonePresent = true;
     for (icalcomponent* child : Children(calendar))
     {
@@ -223,7 +241,7 @@ void WriteItem(icalset* set, icalcomponent* item, icalcomponent*& target)
       icalcomponent_free(child);
       icalcomponent_add_component(calendar, icalcomponent_new_clone(item));
       if (zone && !zonePresent)
-        AddZone(target, zone);
+        AddZone(target, zone, zoneId);
       return;
     }
   }
@@ -234,7 +252,7 @@ void WriteItem(icalset* set, icalcomponent* item, icalcomponent*& target)
   }
   icalcomponent_add_component(target, icalcomponent_new_clone(item));
   if (zone && !zonePresent)
-    AddZone(target, zone);
+    AddZone(target, zone, zoneId);
 }
 
 void RemoveItem(icalset* set, icalcomponent* item)
@@ -627,8 +645,9 @@ bool CiCalendarHandler::Export(const CIcalComponentArray& components, const wxSt
     if (!item)
       continue;
     icaltimezone* zone = Plumetra_CheckForTimeZone(item);
-    if (zone && zones.insert(ZoneId(zone)).second)
-      AddZone(calendar, zone);
+    const std::string zoneId = zone ? ZoneId(item, zone) : std::string();
+    if (zone && zones.insert(zoneId).second)
+      AddZone(calendar, zone, zoneId);
     icalcomponent_add_component(calendar, ExportCopy(item));
   }
   // CreateTempFileName makes the file owner-only: a replaced file keeps its

@@ -1,9 +1,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -13,8 +16,10 @@
 
 #include "HandlerTestSupport.h"
 #include "common/TestSeams.h"
+#include "config/Config.h"
 #include "config/ConfigStore.h"
 #include "control/CustomEvent.h"
+#include "handlers/MonitorThread.h"
 #include "handlers/PluginManager.h"
 #include "handlers/iCalendarHandler.h"
 #include "model/CalendarComponent.h"
@@ -348,14 +353,30 @@ TEST_F(iCalendarHandlerTest, SettingsRoundTripThroughTheKindsGroup)
   store->DeleteGroup(c_Kind);
 }
 
-TEST_F(iCalendarHandlerTest, AnItemChangedInTheModelIsWrittenBackToItsFile)
+TEST_F(iCalendarHandlerTest, AConfiguredCalendarLoadsIsWrittenBackAndWatched)
 {
+  const int savedInterval = CMonitorThread::c_PollIntervalMs;
+  CMonitorThread::c_PollIntervalMs = 20;
   WriteText(Path(), Calendar(Event("a", "Before", "LAST-MODIFIED:20260101T080000Z\r\n")));
-  CCalendarHandler* handler = Store().CreateHandler(L"Local", c_Kind);
+  wxConfigBase* settings = config_store::Store();
+  settings->Write(L"/Calendars/Count", 1);
+  settings->Write(L"/Calendars/Calendar1/Name", L"Local");
+  settings->Write(L"/Calendars/Calendar1/Plugin", c_Kind);
+  settings->Write(L"/Calendars/Calendar1/Enabled", true);
+  settings->Write(wxString(L"/") + c_Kind + L"/Local/Filename", Path());
+  settings->Write(wxString(L"/") + c_Kind + L"/Local/Monitor", true);
+  settings->SetPath(L"/");
+  wxGetApp().m_Config->Load();
+  settings->DeleteGroup(L"/Calendars");
+  settings->DeleteGroup(wxString(L"/") + c_Kind);
+
+  CCalendarHandler* handler = Store().FindHandler(L"Local");
   ASSERT_NE(nullptr, handler);
-  static_cast<CiCalendarHandler*>(handler)->m_FileName = Path();
   ASSERT_TRUE(handler->Read());
   Flush();
+  ASSERT_NE(nullptr, Store().GetComponent(L"a"));
+
+  // Changed in the model: written back at the flush.
   CHandlerArray handlers;
   handlers.Add(handler);
   Store().AddComponent(IcalComponentPtr(icalcomponent_new_from_string(
@@ -363,6 +384,53 @@ TEST_F(iCalendarHandlerTest, AnItemChangedInTheModelIsWrittenBackToItsFile)
                        handlers, CCalendarManager::MODE_WRITE | CCalendarManager::MODE_OVERWRITE);
   Flush();
   EXPECT_EQ((std::vector<std::vector<std::string>>{{"a=After"}}), Layout(Path()));
+
+  // Changed by another program: the calendar asks to be reloaded.
+  m_Requests.Clear();
+  WriteText(Path(), Calendar(Event("a", "Elsewhere")));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  bool reload = false;
+  for (const PostedRequest& request : m_Requests.Of(CUSTOM_EVENT_RELOAD_CALENDAR))
+    reload = reload || request.text == L"Local";
+  EXPECT_TRUE(reload);
+  wxGetApp().m_CalendarManager.reset();
+  CMonitorThread::c_PollIntervalMs = savedInterval;
+}
+
+TEST_F(iCalendarHandlerTest, WrittenAndExportedItemsCarryTheirZoneOnce)
+{
+  auto zoned = [](const std::string& uid) {
+    return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20260101T080000Z\r\n"
+           "DTSTART;TZID=Europe/Berlin:20260217T090000\r\nEND:VEVENT\r\n";
+  };
+  WriteText(Path(), Calendar("X-WR-CALNAME:Old name\r\n" + Event("a", "A")));
+  Items items{zoned("z1"), zoned("z2")};
+  ASSERT_TRUE(m_Handler->Write(items.Get()));
+  ASSERT_TRUE(m_Handler->Write(items.Get()));
+  ASSERT_TRUE(m_Handler->Export(items.Get(), m_Folder.File(L"export.ics")));
+  for (const wxString& file : {Path(), m_Folder.File(L"export.ics")})
+  {
+    const std::string text = ReadText(file);
+    // The definition goes by the name the items use, so readers find it.
+    const size_t first = text.find("\nTZID:Europe/Berlin\r");
+    EXPECT_NE(std::string::npos, first) << text;
+    EXPECT_EQ(std::string::npos, text.find("\nTZID:", first + 1)) << text;
+  }
+  const std::string text = ReadText(Path());
+  EXPECT_NE(std::string::npos, text.find("X-WR-CALNAME:Home"));
+  EXPECT_EQ(std::string::npos, text.find("Old name"));
+}
+
+TEST_F(iCalendarHandlerTest, ACalendarReachedThroughALinkStaysALink)
+{
+  WriteText(m_Folder.File(L"real.ics"), Calendar(Event("a", "A")));
+  ASSERT_EQ(0, symlink(m_Folder.File(L"real.ics").fn_str(), Path().fn_str()));
+  Items items{Event("b", "B")};
+  ASSERT_TRUE(m_Handler->Write(items.Get()));
+  struct stat info;
+  ASSERT_EQ(0, lstat(Path().fn_str(), &info));
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ((std::vector<std::vector<std::string>>{{"a=A", "b=B"}}), Layout(m_Folder.File(L"real.ics")));
 }
 
 // Another iCalendar implementation must read what we write.
