@@ -53,18 +53,19 @@ protected:
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 
-  // Reload requests for the watched calendar after a few polls.
-  size_t ReloadsAfterPolls()
+  // Reload requests for the watched calendar: waits (within reason, the
+  // machine may be busy) for `expected` of them, then a few polls more so
+  // that extra ones would show.
+  size_t Reloads(size_t expected)
   {
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    while (expected > 0 && m_Requests.Of(CUSTOM_EVENT_RELOAD_CALENDAR).size() < expected && Clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(CMonitorThread::c_PollIntervalMs * 8));
-    size_t count = 0;
-    for (const PostedRequest& request : m_Requests.Of(CUSTOM_EVENT_RELOAD_CALENDAR))
-    {
-      EXPECT_EQ(wxString(L"Watched"), request.text);
-      ++count;
-    }
+    const std::vector<PostedRequest> requests = m_Requests.Of(CUSTOM_EVENT_RELOAD_CALENDAR);
+    for (const PostedRequest& request : requests) EXPECT_EQ(wxString(L"Watched"), request.text);
     m_Requests.Clear();
-    return count;
+    return requests.size();
   }
 
   // Moves the modification time, keeping the size.
@@ -87,18 +88,18 @@ protected:
 TEST_F(MonitorThreadTest, AChangeOfSizeOrTimeAsksForOneReload)
 {
   std::unique_ptr<CMonitorThread> thread = Start();
-  EXPECT_EQ(0u, ReloadsAfterPolls());
+  EXPECT_EQ(0u, Reloads(0));
 
   WriteText(Path(), "second, longer");
-  EXPECT_EQ(1u, ReloadsAfterPolls());
+  EXPECT_EQ(1u, Reloads(1));
   Touch(10);
-  EXPECT_EQ(1u, ReloadsAfterPolls());
+  EXPECT_EQ(1u, Reloads(1));
 
   // Gone is no change; back with another size it is one.
   wxRemoveFile(Path());
-  EXPECT_EQ(0u, ReloadsAfterPolls());
+  EXPECT_EQ(0u, Reloads(0));
   WriteText(Path(), "x");
-  EXPECT_EQ(1u, ReloadsAfterPolls());
+  EXPECT_EQ(1u, Reloads(1));
   EXPECT_TRUE(testing_seams::LogContains(L"Watched: Noticed a change in file"));
   thread->QuitThread();
 }
@@ -107,14 +108,16 @@ TEST_F(MonitorThreadTest, NothingIsNoticedWhileDisabledAndEnableRecordsOnlyTheSi
 {
   std::unique_ptr<CMonitorThread> thread = Start();
   thread->Disable();
+  // A poll that had begun before Disable may still finish.
+  std::this_thread::sleep_for(std::chrono::milliseconds(CMonitorThread::c_PollIntervalMs * 3));
   WriteText(Path(), "written by the handler");
   Touch(10);
-  EXPECT_EQ(0u, ReloadsAfterPolls());
+  EXPECT_EQ(0u, Reloads(0));
   // The handler's own write: the size is taken, the time is not, so the
   // calendar is reloaded from what was just written.
   thread->Enable();
-  EXPECT_EQ(1u, ReloadsAfterPolls());
-  EXPECT_EQ(0u, ReloadsAfterPolls());
+  EXPECT_EQ(1u, Reloads(1));
+  EXPECT_EQ(0u, Reloads(0));
   thread->QuitThread();
 }
 
@@ -141,10 +144,10 @@ TEST_F(MonitorThreadTest, TheHandlerRunsTheMonitorOnlyWhileInitializedAndEnabled
 
   // An outside edit reloads the calendar, and so does the handler's own write.
   WriteText(Path(), IcsLines({"BEGIN:VCALENDAR", "VERSION:2.0", "END:VCALENDAR"}));
-  EXPECT_EQ(1u, ReloadsAfterPolls());
+  EXPECT_EQ(1u, Reloads(1));
   CIcalComponentArray none;
   ASSERT_TRUE(m_Handler->Write(none));
-  EXPECT_EQ(1u, ReloadsAfterPolls());
+  EXPECT_EQ(1u, Reloads(1));
 
   m_Handler->SetEnabled(false);
   EXPECT_EQ(nullptr, m_Handler->m_MonitorThread);

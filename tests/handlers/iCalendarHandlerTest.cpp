@@ -388,10 +388,14 @@ TEST_F(iCalendarHandlerTest, AConfiguredCalendarLoadsIsWrittenBackAndWatched)
   // Changed by another program: the calendar asks to be reloaded.
   m_Requests.Clear();
   WriteText(Path(), Calendar(Event("a", "Elsewhere")));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   bool reload = false;
-  for (const PostedRequest& request : m_Requests.Of(CUSTOM_EVENT_RELOAD_CALENDAR))
-    reload = reload || request.text == L"Local";
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+       !reload && std::chrono::steady_clock::now() < end;)
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (const PostedRequest& request : m_Requests.Of(CUSTOM_EVENT_RELOAD_CALENDAR))
+      reload = reload || request.text == L"Local";
+  }
   EXPECT_TRUE(reload);
   wxGetApp().m_CalendarManager.reset();
   CMonitorThread::c_PollIntervalMs = savedInterval;
