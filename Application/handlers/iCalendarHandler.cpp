@@ -387,7 +387,7 @@ private:
 
 // Enters the kind's settings group (<kind name>/<calendar id>) and returns
 // to the caller's group when it ends. A reader does not enter a missing
-// group: entering would create it, and it would be saved empty.
+// group: entering would create it in the store.
 class CSettingsGroup
 {
 public:
@@ -452,11 +452,8 @@ void CiCalendarHandler::SetEnabled(bool enabled)
       StartMonitor();
     return;
   }
-  if (m_MonitorThread)
-  {
-    StopMonitor();
-    Plumetra_SetTrayStatus(0, m_CalendarId);
-  }
+  StopMonitor();
+  Plumetra_SetTrayStatus(0, m_CalendarId);
 }
 
 void CiCalendarHandler::StartMonitor()

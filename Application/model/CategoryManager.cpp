@@ -113,8 +113,11 @@ wxString CCategoryManager::GetValue(const wxString& skin, const wxString& catego
       }
     }
   }
+  // Entering a missing group would create it: a lookup leaves the groups
+  // as they were.
   wxString path, key;
-  if (!m_Config || !GroupPath(skin, category, path) || !CConfig::EncodeGroupName(setting, key))
+  if (!m_Config || !GroupPath(skin, category, path) || !CConfig::EncodeGroupName(setting, key) ||
+      !m_Config->HasGroup(path))
     return fallback;
   m_Config->SetPath(path);
   wxString value;

@@ -440,7 +440,18 @@ TEST_F(iCalendarHandlerTest, ACalendarReachedThroughALinkStaysALink)
 // Another iCalendar implementation must read what we write.
 TEST_F(iCalendarHandlerTest, TheWrittenFileParsesWithPythonIcalendar)
 {
-  if (system("python3 -c 'import icalendar' >/dev/null 2>&1") != 0)
+  // The Debian package serves the system's interpreter, which another
+  // python3 earlier on the PATH would not see.
+  std::string python;
+  for (const char* candidate : {"python3", "/usr/bin/python3"})
+  {
+    if (system((std::string(candidate) + " -c 'import icalendar' >/dev/null 2>&1").c_str()) == 0)
+    {
+      python = candidate;
+      break;
+    }
+  }
+  if (python.empty())
     GTEST_SKIP() << "python3-icalendar is not installed; the interoperability check did not run";
   WriteText(Path(), Calendar(Event("old", "Old")));
   Items items{Event("a", "Ünïcode, with; separators", "DESCRIPTION:line one\\nline two\r\n"),
@@ -456,6 +467,6 @@ TEST_F(iCalendarHandlerTest, TheWrittenFileParsesWithPythonIcalendar)
       "['Ünïcode, with; separators']\n";
   WriteText(m_Folder.File(L"check.py"), script);
   const std::string command =
-      "python3 '" + std::string(m_Folder.File(L"check.py").fn_str()) + "' '" + std::string(Path().fn_str()) + "'";
+      python + " '" + std::string(m_Folder.File(L"check.py").fn_str()) + "' '" + std::string(Path().fn_str()) + "'";
   EXPECT_EQ(0, system(command.c_str()));
 }

@@ -126,8 +126,14 @@ TEST_F(CategoryManagerTest, ValuesFallBackToTheGivenThenTheFirstDeclaredDefault)
   EXPECT_EQ(wxString(L"red;green"), m_Categories.GetSettingValues(L"S", L"Color"));
   EXPECT_EQ(wxString(), m_Categories.GetSettingValues(L"S", L"Missing"));
 
-  // A reload forgets the declarations: the skins declare them again.
+  // Looking a value up adds no category: after a write and a reload only
+  // the stored one is listed. A reload also forgets the declarations (the
+  // skins declare them again).
+  m_Categories.SetRemovedCategories(L"S", CStringSet{L"Gone"});
   m_Categories.ReloadCustomCategories();
+  wxArrayString stored;
+  stored.Add(L"Stored");
+  EXPECT_EQ(stored, m_Categories.GetCustomCategories(L"S"));
   EXPECT_TRUE(m_Categories.GetAllCategorySettings(L"S").empty());
 }
 
