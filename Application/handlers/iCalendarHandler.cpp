@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cctype>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -128,6 +130,19 @@ bool SyncPath(const wxString& path, int flags)
     return false;
   const bool synced = fsync(fd) == 0;
   return close(fd) == 0 && synced;
+}
+
+// Whether the file holds anything but blanks.
+bool HasText(const wxString& path)
+{
+  std::ifstream in(path.fn_str(), std::ios::binary);
+  char c;
+  while (in.get(c))
+  {
+    if (!isspace(static_cast<unsigned char>(c)))
+      return true;
+  }
+  return false;
 }
 
 void RemoveIfExists(const wxString& path)
@@ -375,6 +390,16 @@ private:
     if (!set)
     {
       ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), stored), false);
+      RemoveIfExists(working);
+      return false;
+    }
+    // libical reads a file it cannot parse (one cut off before its last
+    // line, say) as an empty set: writing it back would wipe the calendar.
+    if (TopLevel(set.get()).empty() && HasText(working))
+    {
+      m_Handler.LogArgs(CLog::LOG_ERROR, L"The file \"%s\" does not read as iCalendar; it is left as it is.", path);
+      ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), stored), true);
+      set.reset();
       RemoveIfExists(working);
       return false;
     }

@@ -265,6 +265,24 @@ TEST_F(iCalendarHandlerTest, AShortWriteIsCaughtBeforeTheFileIsReplaced)
   EXPECT_TRUE(messages[0].text.Contains(L"Unable to make a temporary copy")) << messages[0].text;
 }
 
+// Regression: libical reads a calendar cut off before its last line as
+// empty, and writing one item replaced all the others.
+TEST_F(iCalendarHandlerTest, AFileThatDoesNotParseIsNeverOverwritten)
+{
+  const std::string cut = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + Event("a", "A") + Event("b", "B");
+  WriteText(Path(), cut);
+  Items items{Event("c", "C")};
+  EXPECT_FALSE(m_Handler->Write(items.Get()));
+  EXPECT_FALSE(m_Handler->Remove(items.Get()));
+  EXPECT_EQ(cut, ReadText(Path()));
+  EXPECT_EQ((std::vector<long>{0, 0}), Written());
+  EXPECT_EQ(2u, m_Requests.Of(CUSTOM_EVENT_SHOW_MESSAGE).size());
+
+  // An empty or blank file is a calendar without items.
+  WriteText(Path(), " \r\n");
+  EXPECT_TRUE(m_Handler->Write(items.Get()));
+}
+
 TEST_F(iCalendarHandlerTest, ARelativeNameLivesInTheConfigurationFolder)
 {
   m_Handler->m_FileName = L"relative.ics";
