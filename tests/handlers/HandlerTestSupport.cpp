@@ -112,7 +112,7 @@ ScopedFileModesApply::ScopedFileModesApply()
   __user_cap_data_struct data[2] = {};
   if (!Capabilities(data, false) || (data[0].effective & c_OverrideBits) == 0)
     return;
-  m_Saved[0] = data[0].effective;
+  m_Saved = data[0].effective;
   data[0].effective &= ~c_OverrideBits;
   m_Dropped = Capabilities(data, true);
 }
@@ -123,7 +123,7 @@ ScopedFileModesApply::~ScopedFileModesApply()
     return;
   __user_cap_data_struct data[2] = {};
   Capabilities(data, false);
-  data[0].effective = m_Saved[0];
+  data[0].effective = m_Saved;
   Capabilities(data, true);
 }
 

@@ -62,7 +62,7 @@ public:
   ~ScopedFileModesApply();
 
 private:
-  unsigned m_Saved[2] = {0, 0};
+  unsigned m_Saved = 0;  // the effective set before
   bool m_Dropped = false;
 };
 

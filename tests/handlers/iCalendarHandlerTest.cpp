@@ -156,8 +156,13 @@ TEST_F(iCalendarHandlerTest, ReadDeliversEventsTasksAndZonesOfEveryCalendar)
 TEST_F(iCalendarHandlerTest, WriteReplacesWhereFoundAndAppendsNewItemsToTheFirstCalendar)
 {
   WriteText(Path(), Calendar(Event("a", "A") + Event("b", "B")) + Calendar(Event("c", "C") + Event("d", "D")));
+  chmod(Path().fn_str(), 0600);
   Items items{Event("c", "C2"), Event("new", "N")};
   ASSERT_TRUE(m_Handler->Write(items.Get()));
+  // The file replaced by the working copy keeps its mode.
+  struct stat info;
+  ASSERT_EQ(0, stat(Path().fn_str(), &info));
+  EXPECT_EQ(0600u, info.st_mode & 0777u);
   const std::vector<std::vector<std::string>> expected = {{"a=A", "b=B", "new=N"}, {"d=D", "c=C2"}};
   EXPECT_EQ(expected, Layout(Path()));
   const std::string text = ReadText(Path());
