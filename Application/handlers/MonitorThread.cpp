@@ -1,34 +1,129 @@
 #include "handlers/MonitorThread.h"
 
+#include <sys/stat.h>
+
+#include <chrono>
+
+#include <wx/datetime.h>
+
+#include "handlers/HostFunctions.h"
+#include "shell/Log.h"
+
+int CMonitorThread::c_PollIntervalMs = 1000;
+
 CMonitorThread::CMonitorThread(CiCalendarHandler* handler, std::unique_ptr<iCalendarSettings> settings)
     : wxThread(wxTHREAD_JOINABLE), m_Handler(handler), m_Settings(std::move(settings))
 {
 }
 
-CMonitorThread::~CMonitorThread() = default;
+CMonitorThread::~CMonitorThread()
+{
+  m_Handler->Log(CLog::LOG_DEBUG, L"MonitorThread: Destructor");
+}
+
+CMonitorThread::FileState CMonitorThread::ReadState() const
+{
+  FileState state;
+  struct stat info;
+  if (stat(m_Settings->m_FileName.fn_str(), &info) != 0)
+    return state;
+  state.valid = true;
+  state.size = static_cast<uint64_t>(info.st_size);
+  // Nanoseconds: two saves within one second must still differ.
+  state.modifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  return state;
+}
+
+wxString CMonitorThread::FormatTime(int64_t modifiedNs)
+{
+  if (modifiedNs == 0)
+    return wxString();
+  return wxDateTime(static_cast<time_t>(modifiedNs / 1000000000)).Format();
+}
+
+wxThreadError CMonitorThread::Start()
+{
+  const wxThreadError error = Run();
+  m_Started = error == wxTHREAD_NO_ERROR;
+  return error;
+}
 
 void CMonitorThread::Disable()
 {
-  wxMutexLocker lock(m_StateMutex);
+  std::lock_guard<std::mutex> lock(m_StateMutex);
   m_Enabled = false;
 }
 
-// TODO: filled in with the file monitor.
 void CMonitorThread::Enable()
 {
-  wxMutexLocker lock(m_StateMutex);
+  const FileState state = ReadState();
+  std::lock_guard<std::mutex> lock(m_StateMutex);
   m_Enabled = true;
+  m_LastSize = state.valid ? state.size : 0;
 }
 
-// TODO: filled in with the file monitor (waits for the loop to end).
 void CMonitorThread::QuitThread()
 {
-  wxMutexLocker lock(m_QuitMutex);
-  m_Quit = true;
+  m_Handler->Log(CLog::LOG_DEBUG, L"MonitorThread: QuitThread START");
+  {
+    std::lock_guard<std::mutex> lock(m_QuitMutex);
+    m_Quit = true;
+  }
+  m_QuitCondition.notify_all();
+  if (m_Started)
+  {
+    m_Handler->Log(CLog::LOG_DEBUG, L"MonitorThread: Waiting to quit...");
+    Wait();
+    m_Started = false;
+  }
+  m_Handler->Log(CLog::LOG_DEBUG, L"MonitorThread: QuitThread END");
 }
 
-// TODO: filled in with the file monitor.
 wxThread::ExitCode CMonitorThread::Entry()
 {
+  const wxString& path = m_Settings->m_FileName;
+  const FileState first = ReadState();
+  {
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    m_LastSize = first.valid ? first.size : 0;
+    m_LastTime = first.valid ? first.modifiedNs : 0;
+  }
+  m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Monitoring file \"%s\" Modified: %s Size: %i", path,
+                     FormatTime(first.modifiedNs), static_cast<int>(first.size & 0xffffffffu));
+  std::unique_lock<std::mutex> quitLock(m_QuitMutex);
+  while (!m_Quit)
+  {
+    quitLock.unlock();
+    bool enabled;
+    uint64_t lastSize;
+    int64_t lastTime;
+    {
+      std::lock_guard<std::mutex> lock(m_StateMutex);
+      enabled = m_Enabled;
+      lastSize = m_LastSize;
+      lastTime = m_LastTime;
+    }
+    if (enabled)
+    {
+      // A file that cannot be read (deleted, being replaced) is no change:
+      // it is noticed when it is back with another size or time.
+      const FileState now = ReadState();
+      if (now.valid && (now.size != lastSize || now.modifiedNs != lastTime))
+      {
+        m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Noticed a change in file \"%s\" Modified: %s Size: %i", path,
+                           FormatTime(now.modifiedNs), static_cast<int>(now.size & 0xffffffffu));
+        {
+          std::lock_guard<std::mutex> lock(m_StateMutex);
+          m_LastSize = now.size;
+          m_LastTime = now.modifiedNs;
+        }
+        Plumetra_ReloadComponents(m_Handler->m_CalendarId);
+      }
+    }
+    quitLock.lock();
+    m_QuitCondition.wait_for(quitLock, std::chrono::milliseconds(c_PollIntervalMs), [this] { return m_Quit; });
+  }
+  quitLock.unlock();
+  m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Stopped monitoring file \"%s\"", path);
   return 0;
 }

@@ -1,120 +1,778 @@
 #include "handlers/iCalendarHandler.h"
 
-#include "handlers/MonitorThread.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-CiCalendarHandler::CiCalendarHandler(wxConfigBase* config, const wxString& calendarId,
-                                     const wxString& kindName)
+#include <climits>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <libical/ical.h>
+#include <libical/icalss.h>
+#include <wx/confbase.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/stopwatch.h>
+
+#include "config/Config.h"
+#include "handlers/HostFunctions.h"
+#include "handlers/MonitorThread.h"
+#include "shell/Plumetra.h"
+#include "util/Clock.h"
+
+namespace
+{
+// icalset_free writes a changed set but drops the result of that write, so
+// every writer here commits first and checks.
+struct IcalSetDeleter
+{
+  void operator()(icalset* set) const
+  {
+    if (set)
+      icalset_free(set);
+  }
+};
+using IcalSetPtr = std::unique_ptr<icalset, IcalSetDeleter>;
+
+const int c_MessageStyle = 516;  // OK button, error icon
+
+IcalSetPtr OpenSet(const wxString& path, int flags)
+{
+  // libical's own safe saving stays off: the working copy does that job.
+  icalfileset_options options = {flags, 0644, 0, nullptr};
+  return IcalSetPtr(icalset_new(ICAL_FILE_SET, path.fn_str(), &options));
+}
+
+// The top-level components, taken before anything is added to the set.
+std::vector<icalcomponent*> TopLevel(icalset* set)
+{
+  std::vector<icalcomponent*> components;
+  for (icalcomponent* c = icalfileset_get_first_component(set); c; c = icalfileset_get_next_component(set))
+    components.push_back(c);
+  return components;
+}
+
+std::vector<icalcomponent*> Children(icalcomponent* parent)
+{
+  std::vector<icalcomponent*> children;
+  for (icalcomponent* c = icalcomponent_get_first_component(parent, ICAL_ANY_COMPONENT); c;
+       c = icalcomponent_get_next_component(parent, ICAL_ANY_COMPONENT))
+    children.push_back(c);
+  return children;
+}
+
+bool IsCalendar(icalcomponent* component)
+{
+  return icalcomponent_isa(component) == ICAL_VCALENDAR_COMPONENT;
+}
+
+// Children without a UID never match.
+bool HasUid(icalcomponent* component, const char* uid)
+{
+  const char* own = icalcomponent_get_uid(component);
+  return uid && own && strcmp(own, uid) == 0;
+}
+
+// What a written file must read back as: a short or failed write loses
+// components at the end.
+struct Shape
+{
+  size_t topLevel = 0;
+  size_t children = 0;
+  bool operator==(const Shape& other) const { return topLevel == other.topLevel && children == other.children; }
+};
+
+Shape ShapeOf(icalset* set)
+{
+  Shape shape;
+  for (icalcomponent* top : TopLevel(set))
+  {
+    ++shape.topLevel;
+    shape.children += Children(top).size();
+  }
+  return shape;
+}
+
+bool Exists(const wxString& path)
+{
+  struct stat info;
+  return stat(path.fn_str(), &info) == 0;
+}
+
+// The effective ids decide, as they do for the write itself.
+bool IsWritable(const wxString& path)
+{
+  return faccessat(AT_FDCWD, path.fn_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// Replacing a symbolic link by the rename would cut the link: the file it
+// points to is the one rewritten.
+wxString FollowLink(const wxString& path)
+{
+  struct stat info;
+  if (lstat(path.fn_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+    return path;
+  char resolved[PATH_MAX];
+  return realpath(path.fn_str(), resolved) ? wxString(resolved, wxConvFile) : path;
+}
+
+bool SyncPath(const wxString& path, int flags)
+{
+  const int fd = open(path.fn_str(), flags);
+  if (fd < 0)
+    return false;
+  const bool synced = fsync(fd) == 0;
+  return close(fd) == 0 && synced;
+}
+
+// Whether the file holds anything but blanks.
+bool HasText(const wxString& path)
+{
+  std::ifstream in(path.fn_str(), std::ios::binary);
+  char c;
+  while (in.get(c))
+  {
+    if (!isspace(static_cast<unsigned char>(c)))
+      return true;
+  }
+  return false;
+}
+
+void RemoveIfExists(const wxString& path)
+{
+  if (Exists(path))
+    unlink(path.fn_str());
+}
+
+icalcomponent* NewCalendar()
+{
+  icalcomponent* calendar = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
+  const wxString prodId = wxString::Format(L"-//Plumetra/iCalendarPlugin V%i.%i//EN", 1, 13);
+  icalcomponent_add_property(calendar, icalproperty_new_prodid(prodId.utf8_str()));
+  icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
+  icalcomponent_add_property(calendar, icalproperty_new_method(ICAL_METHOD_PUBLISH));
+  return calendar;
+}
+
+void RemoveXProperties(icalcomponent* component)
+{
+  std::vector<icalproperty*> doomed;
+  for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_X_PROPERTY); p;
+       p = icalcomponent_get_next_property(component, ICAL_X_PROPERTY))
+    doomed.push_back(p);
+  for (icalproperty* p : doomed)
+  {
+    icalcomponent_remove_property(component, p);
+    icalproperty_free(p);
+  }
+  for (icalcomponent* child : Children(component)) RemoveXProperties(child);
+}
+
+// The copy an export writes: a DTSTAMP, and none of the program's own properties.
+icalcomponent* ExportCopy(icalcomponent* item)
+{
+  icalcomponent* copy = icalcomponent_new_clone(item);
+  if (!icalcomponent_get_first_property(copy, ICAL_DTSTAMP_PROPERTY))
+  {
+    const wxDateTime now = CClock::Now();
+    icalcomponent_set_dtstamp(copy, icaltime_from_timet_with_zone(now.GetTicks(), 0,
+                                                                  icaltimezone_get_utc_timezone()));
+  }
+  RemoveXProperties(copy);
+  return copy;
+}
+
+// The TZID the item's times name. libical's built-in zones carry a longer id
+// of their own ("/freeassociation.sourceforge.net/..."), which no reader
+// would match with the items' TZID parameters, so the written definition
+// takes the name the items use.
+std::string ZoneId(icalcomponent* item, icaltimezone* zone)
+{
+  for (icalproperty_kind kind : {ICAL_DTSTART_PROPERTY, ICAL_DUE_PROPERTY, ICAL_DTEND_PROPERTY})
+  {
+    icalproperty* property = icalcomponent_get_first_property(item, kind);
+    icalparameter* parameter = property ? icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER) : nullptr;
+    const char* id = parameter ? icalparameter_get_tzid(parameter) : nullptr;
+    if (id && *id)
+      return id;
+  }
+  const char* id = icaltimezone_get_tzid(zone);
+  return id ? id : "";
+}
+
+bool HasZone(icalcomponent* calendar, const std::string& tzid)
+{
+  for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT); c;
+       c = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT))
+  {
+    icalproperty* property = icalcomponent_get_first_property(c, ICAL_TZID_PROPERTY);
+    const char* id = property ? icalproperty_get_tzid(property) : nullptr;
+    if (id && tzid == id)
+      return true;
+  }
+  return false;
+}
+
+void AddZone(icalcomponent* calendar, icaltimezone* zone, const std::string& tzid)
+{
+  icalcomponent* definition = icaltimezone_get_component(zone);
+  if (!definition)
+    return;
+  icalcomponent* copy = icalcomponent_new_clone(definition);
+  icalproperty* property = icalcomponent_get_first_property(copy, ICAL_TZID_PROPERTY);
+  if (property)
+    icalproperty_set_tzid(property, tzid.c_str());
+  icalcomponent_add_component(calendar, copy);
+}
+
+// One item of a Write: replaces the first child with its UID where it is
+// found, else goes to the end of the first calendar (`target`).
+void WriteItem(icalset* set, icalcomponent* item, icalcomponent*& target)
+{
+  icaltimezone* zone = Plumetra_CheckForTimeZone(item);
+  const std::string zoneId = zone ? ZoneId(item, zone) : std::string();
+  bool zonePresent = false;
+  const char* uid = icalcomponent_get_uid(item);
+  for (icalcomponent* calendar : TopLevel(set))
+  {
+    if (!IsCalendar(calendar))
+      continue;
+    if (!target)
+      target = calendar;
+    if (zone && HasZone(calendar, zoneId))
+      zonePresent = true;
+    for (icalcomponent* child : Children(calendar))
+    {
+      if (!HasUid(child, uid))
+        continue;
+      icalcomponent_remove_component(calendar, child);
+      icalcomponent_free(child);
+      icalcomponent_add_component(calendar, icalcomponent_new_clone(item));
+      if (zone && !zonePresent)
+        AddZone(target, zone, zoneId);
+      return;
+    }
+  }
+  if (!target)
+  {
+    target = NewCalendar();
+    icalfileset_add_component(set, target);
+  }
+  icalcomponent_add_component(target, icalcomponent_new_clone(item));
+  if (zone && !zonePresent)
+    AddZone(target, zone, zoneId);
+}
+
+void RemoveItem(icalset* set, icalcomponent* item)
+{
+  const char* uid = icalcomponent_get_uid(item);
+  for (icalcomponent* calendar : TopLevel(set))
+  {
+    if (!IsCalendar(calendar))
+      continue;
+    for (icalcomponent* child : Children(calendar))
+    {
+      if (!HasUid(child, uid))
+        continue;
+      icalcomponent_remove_component(calendar, child);
+      icalcomponent_free(child);
+    }
+  }
+}
+
+class CFileWriter
+{
+public:
+  explicit CFileWriter(CiCalendarHandler& handler) : m_Handler(handler) {}
+
+  void ShowError(const wxString& text, bool queued)
+  {
+    m_Handler.Log(CLog::LOG_ERROR, text);
+    Plumetra_Message(_("Write error!") + L"\n" + text, c_MessageStyle, queued);
+  }
+
+  // Commits the set to `temp`, checks libical's write, flushes the copy to
+  // disk and reads it back, then renames it over `target`. Nothing is ever
+  // deleted but `temp`, so a failure leaves `target` whole.
+  bool SaveAndReplace(IcalSetPtr set, const wxString& temp, const wxString& target)
+  {
+    const Shape written = ShapeOf(set.get());
+    m_Handler.Log(CLog::LOG_DEBUG, L"Writing the file.");
+    icalfileset_mark(set.get());
+    const bool committed = icalfileset_commit(set.get()) == ICAL_NO_ERROR;
+    set.reset();
+    bool saved = committed && SyncPath(temp, O_RDONLY);
+    if (saved)
+    {
+      IcalSetPtr back = OpenSet(temp, O_RDONLY);
+      saved = back && ShapeOf(back.get()) == written;
+    }
+    if (!saved)
+    {
+      ShowError(wxString::Format(_("Unable to make a temporary copy of the file \"%s\"."), target), true);
+      RemoveIfExists(temp);
+      return false;
+    }
+    m_Handler.Log(CLog::LOG_DEBUG, L"File written.");
+    m_Handler.Log(CLog::LOG_DEBUG, L"Renaming the backup file");
+    if (rename(temp.fn_str(), target.fn_str()) != 0)
+    {
+      ShowError(wxString::Format(_("Unable to replace the file \"%s\"."), target), true);
+      RemoveIfExists(temp);
+      return false;
+    }
+    SyncPath(wxFileName(target).GetPath(), O_RDONLY | O_DIRECTORY);
+    // Also marks the file changed for its monitor, which then reloads it.
+    utimensat(AT_FDCWD, target.fn_str(), nullptr, 0);
+    m_Handler.Log(CLog::LOG_DEBUG, L"File times set");
+    m_Handler.Log(CLog::LOG_DEBUG, L"All is ok");
+    return true;
+  }
+
+  // The calendar file changed through a working copy beside it.
+  bool Rewrite(const std::function<void(icalset*)>& change)
+  {
+    const wxString stored = m_Handler.m_FileName;
+    const wxString path = FollowLink(m_Handler.GetFullPath());
+    if (Exists(path) && !IsWritable(path))
+    {
+      ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), stored), true);
+      return false;
+    }
+    if (!wxFileName::DirExists(wxFileName(path).GetPath()))
+    {
+      ShowError(wxString::Format(_("The path to the calendar file \"%s\" does not exits. Go to "
+                                   "Options->Calendars and verify that the location of the file is "
+                                   "correctly set."),
+                                 stored),
+                true);
+      return false;
+    }
+    CMonitorThread* monitor = m_Handler.m_MonitorThread.get();
+    if (monitor)
+      monitor->Disable();
+    const bool ok = RewriteCopy(path, stored, change);
+    if (monitor)
+      monitor->Enable();
+    return ok;
+  }
+
+private:
+  bool RewriteCopy(const wxString& path, const wxString& stored, const std::function<void(icalset*)>& change)
+  {
+    const wxString working = path + L"-bak";
+    m_Handler.Log(CLog::LOG_DEBUG, L"Making backup of the original file.");
+    if (Exists(path))
+    {
+      m_Handler.Log(CLog::LOG_DEBUG, L"The original file exists.");
+      if (!wxCopyFile(path, working, true))
+      {
+        ShowError(wxString::Format(_("Unable to make a temporary copy of the file \"%s\"."), path), true);
+        RemoveIfExists(working);
+        return false;
+      }
+      m_Handler.Log(CLog::LOG_DEBUG, L"Backup created.");
+    }
+    else
+    {
+      // A new file starts empty, whatever an earlier failed write left.
+      RemoveIfExists(working);
+    }
+    m_Handler.LogArgs(CLog::LOG_DEBUG, L"Writing data to backup file: %s", working);
+    IcalSetPtr set = OpenSet(working, O_RDWR | O_CREAT);
+    if (!set)
+    {
+      ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), stored), false);
+      RemoveIfExists(working);
+      return false;
+    }
+    // libical reads a file it cannot parse (one cut off before its last
+    // line, say) as an empty set: writing it back would wipe the calendar.
+    if (TopLevel(set.get()).empty() && HasText(working))
+    {
+      m_Handler.LogArgs(CLog::LOG_ERROR, L"The file \"%s\" does not read as iCalendar; it is left as it is.", path);
+      ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), stored), true);
+      set.reset();
+      RemoveIfExists(working);
+      return false;
+    }
+    change(set.get());
+    return SaveAndReplace(std::move(set), working, path);
+  }
+
+  CiCalendarHandler& m_Handler;
+};
+
+// Enters the kind's settings group (<kind name>/<calendar id>) and returns
+// to the caller's group when it ends. A reader does not enter a missing
+// group: entering would create it in the store.
+class CSettingsGroup
+{
+public:
+  CSettingsGroup(wxConfigBase* config, const wxString& kind, const wxString& calendarId, bool create)
+      : m_Config(config), m_OldPath(config->GetPath())
+  {
+    wxString kindGroup, idGroup;
+    if (!CConfig::EncodeGroupName(kind, kindGroup) ||
+        (!calendarId.empty() && !CConfig::EncodeGroupName(calendarId, idGroup)))
+      return;
+    const wxString path = L"/" + kindGroup + (idGroup.empty() ? wxString() : L"/" + idGroup);
+    if (!create && !m_Config->HasGroup(path))
+      return;
+    m_Config->SetPath(path);
+    m_Entered = true;
+  }
+  ~CSettingsGroup() { m_Config->SetPath(m_OldPath.empty() ? wxString(L"/") : m_OldPath); }
+  bool Entered() const { return m_Entered; }
+
+private:
+  wxConfigBase* m_Config;
+  wxString m_OldPath;
+  bool m_Entered = false;
+};
+}  // namespace
+
+CiCalendarHandler::CiCalendarHandler(wxConfigBase* config, const wxString& calendarId, const wxString& kindName)
     : CCalendarHandler(config, calendarId, kindName)
 {
   ReadSettings();
 }
 
-// TODO: filled in with the iCalendar-file kind (stops the monitor first).
-CiCalendarHandler::~CiCalendarHandler() = default;
-
-// TODO: filled in with the iCalendar-file kind.
-std::unique_ptr<CCalendarHandler> CiCalendarHandler::Duplicate()
+CiCalendarHandler::~CiCalendarHandler()
 {
-  return nullptr;
+  StopMonitor();
 }
 
-// TODO: filled in with the iCalendar-file kind.
+std::unique_ptr<CCalendarHandler> CiCalendarHandler::Duplicate()
+{
+  auto copy = std::make_unique<CiCalendarHandler>(m_Config, m_CalendarId, m_KindName);
+  copy->DuplicateData(this);
+  // A calendar the wizard is still setting up has no stored settings yet.
+  copy->m_FileName = m_FileName;
+  copy->m_Monitor = m_Monitor;
+  copy->m_Settings.CopyFrom(m_Settings);
+  return copy;
+}
+
 void CiCalendarHandler::Initialize(void*)
 {
   m_Initialized = true;
+  if (m_Enabled && !m_MonitorThread && m_Monitor)
+    StartMonitor();
 }
 
-// TODO: filled in with the iCalendar-file kind.
 void CiCalendarHandler::SetEnabled(bool enabled)
 {
   m_Enabled = enabled;
+  if (enabled)
+  {
+    if (m_Initialized && !m_MonitorThread && m_Monitor)
+      StartMonitor();
+    return;
+  }
+  StopMonitor();
+  Plumetra_SetTrayStatus(0, m_CalendarId);
 }
 
-// TODO: filled in with the iCalendar-file kind.
+void CiCalendarHandler::StartMonitor()
+{
+  auto settings = std::make_unique<iCalendarSettings>();
+  settings->m_FileName = GetFullPath();
+  settings->m_Monitor = m_Monitor;
+  auto thread = std::make_unique<CMonitorThread>(this, std::move(settings));
+  const wxThreadError error = thread->Start();
+  if (error != wxTHREAD_NO_ERROR)
+  {
+    LogArgs(CLog::LOG_ERROR, L"Unable to start the monitor thread (%i)", static_cast<int>(error));
+    return;
+  }
+  m_MonitorThread = std::move(thread);
+}
+
+void CiCalendarHandler::StopMonitor()
+{
+  if (!m_MonitorThread)
+    return;
+  m_MonitorThread->QuitThread();
+  m_MonitorThread.reset();
+}
+
+wxString CiCalendarHandler::GetFullPath() const
+{
+  wxFileName name(m_FileName);
+  if (!name.IsAbsolute())
+    name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE, Plumetra_GetPath(PATH_CONFIG));
+  return name.GetFullPath();
+}
+
 bool CiCalendarHandler::Read()
 {
-  return false;
+  const wxString path = GetFullPath();
+  if (!Exists(path))
+  {
+    LogArgs(CLog::LOG_WARNING, L"The file \"%s\" does not exist.", path);
+    return false;
+  }
+  IcalSetPtr set = OpenSet(path, O_RDONLY);
+  if (!set)
+  {
+    LogArgs(CLog::LOG_ERROR, L"Unable to open file \"%s\" for reading.", path);
+    return false;
+  }
+  int events = 0, todos = 0;
+  for (icalcomponent* calendar : TopLevel(set.get()))
+  {
+    if (!IsCalendar(calendar))
+      continue;
+    for (icalcomponent* child : Children(calendar))
+    {
+      switch (icalcomponent_isa(child))
+      {
+        case ICAL_VEVENT_COMPONENT:
+          ++events;
+          Plumetra_AddComponent(icalcomponent_new_clone(child), this, 0);
+          break;
+        case ICAL_VTODO_COMPONENT:
+          ++todos;
+          Plumetra_AddComponent(icalcomponent_new_clone(child), this, 0);
+          break;
+        case ICAL_VTIMEZONE_COMPONENT: Plumetra_AddTimeZone(icalcomponent_new_clone(child)); break;
+        default: break;
+      }
+    }
+  }
+  LogArgs(CLog::LOG_MESSAGE, L"Read %i VEVENTs and %i VTODOs from file \"%s\"", events, todos, path);
+  return true;
 }
 
-// TODO: filled in with the iCalendar-file kind.
-bool CiCalendarHandler::Write(CIcalComponentArray&)
+bool CiCalendarHandler::Write(CIcalComponentArray& components)
 {
-  return false;
+  wxStopWatch watch;
+  LogArgs(CLog::LOG_DEBUG, L"Writing %s", m_FileName);
+  const wxString path = GetFullPath();
+  struct stat info;
+  LogArgs(CLog::LOG_DEBUG, L"File size: %i", stat(path.fn_str(), &info) == 0 ? static_cast<int>(info.st_size) : 0);
+  CFileWriter writer(*this);
+  const bool ok = writer.Rewrite([&](icalset* set) {
+    LogArgs(CLog::LOG_DEBUG, L"Writing %i components.", static_cast<int>(components.GetCount()));
+    icalcomponent* target = nullptr;
+    for (icalcomponent* item : components)
+    {
+      if (item)
+        WriteItem(set, item, target);
+    }
+    if (target)
+    {
+      icalcomponent_strip_errors(target);
+      UpdateXCalName(target);
+    }
+  });
+  LogArgs(CLog::LOG_DEBUG, L"Done: %i", static_cast<int>(watch.Time()));
+  // Every outcome is posted: an editor waits for it.
+  Plumetra_EventWritten(ok, m_CalendarId);
+  return ok;
 }
 
-// TODO: filled in with the iCalendar-file kind.
-bool CiCalendarHandler::Remove(CIcalComponentArray&)
+bool CiCalendarHandler::Remove(CIcalComponentArray& components)
 {
-  return false;
+  CFileWriter writer(*this);
+  const bool ok = writer.Rewrite([&](icalset* set) {
+    for (icalcomponent* item : components)
+    {
+      if (item)
+        RemoveItem(set, item);
+    }
+  });
+  Plumetra_EventWritten(ok, m_CalendarId);
+  return ok;
 }
 
-// TODO: filled in with the iCalendar-file kind.
-bool CiCalendarHandler::Import(CIcalComponentArray&, const wxString&)
+bool CiCalendarHandler::Import(CIcalComponentArray& components, const wxString& path)
 {
-  return false;
+  IcalSetPtr set = OpenSet(path, O_RDONLY);
+  if (!set)
+  {
+    LogArgs(CLog::LOG_ERROR, L"Unable to open file \"%s\" for reading.", path);
+    return false;
+  }
+  for (icalcomponent* calendar : TopLevel(set.get()))
+  {
+    if (!IsCalendar(calendar))
+      continue;
+    for (icalcomponent* child : Children(calendar))
+    {
+      const icalcomponent_kind kind = icalcomponent_isa(child);
+      if (kind == ICAL_VTIMEZONE_COMPONENT)
+      {
+        Plumetra_AddTimeZone(icalcomponent_new_clone(child));
+        continue;
+      }
+      if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT)
+        continue;
+      const char* uid = icalcomponent_get_uid(child);
+      if (!uid || !*uid)
+      {
+        Log(CLog::LOG_ERROR, L"The item doesn't contain UID so a new one will be created.");
+        wxString guid;
+        Plumetra_CreateGUID(guid);
+        icalcomponent_set_uid(child, guid.utf8_str());
+      }
+      components.Add(icalcomponent_new_clone(child));
+    }
+  }
+  return true;
 }
 
-// TODO: filled in with the iCalendar-file kind.
-bool CiCalendarHandler::CanImport(const wxString&)
+bool CiCalendarHandler::CanImport(const wxString& path)
 {
-  return false;
+  const wxString ending = path.Right(3).Lower();
+  return ending == L"ics" || ending == L"vcs";
 }
 
-// TODO: filled in with the iCalendar-file kind.
-bool CiCalendarHandler::Export(const CIcalComponentArray&, const wxString&)
+bool CiCalendarHandler::Export(const CIcalComponentArray& components, const wxString& path)
 {
-  return false;
+  wxFileName name(path);
+  if (!name.HasExt())
+    name.SetExt(L"ics");
+  const wxString target = FollowLink(name.GetFullPath());
+  CFileWriter writer(*this);
+  if (Exists(target) && !IsWritable(target))
+  {
+    writer.ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), target), true);
+    return false;
+  }
+  // The old file stays until the new one is complete.
+  const wxString temp = wxFileName::CreateTempFileName(target + L"-");
+  IcalSetPtr set = temp.empty() ? nullptr : OpenSet(temp, O_RDWR | O_CREAT);
+  if (!set)
+  {
+    writer.ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), target), true);
+    if (!temp.empty())
+      RemoveIfExists(temp);
+    return false;
+  }
+  icalcomponent* calendar = NewCalendar();
+  UpdateXCalName(calendar);
+  icalfileset_add_component(set.get(), calendar);
+  std::set<std::string> zones;
+  for (icalcomponent* item : components)
+  {
+    if (!item)
+      continue;
+    icaltimezone* zone = Plumetra_CheckForTimeZone(item);
+    const std::string zoneId = zone ? ZoneId(item, zone) : std::string();
+    if (zone && zones.insert(zoneId).second)
+      AddZone(calendar, zone, zoneId);
+    icalcomponent_add_component(calendar, ExportCopy(item));
+  }
+  // CreateTempFileName makes the file owner-only: a replaced file keeps its
+  // mode, a new export is an ordinary file.
+  struct stat old;
+  chmod(temp.fn_str(), stat(target.fn_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+  return writer.SaveAndReplace(std::move(set), temp, target);
 }
 
-// TODO: filled in with the iCalendar-file kind.
 wxString CiCalendarHandler::GetImportString()
 {
-  return wxString();
+  return _("iCalendar files (*.ics)|*.ics|vCalendar files (*.vcs)|*.vcs");
 }
 
-// TODO: filled in with the iCalendar-file kind.
 wxString CiCalendarHandler::GetExportString()
 {
-  return wxString();
+  return _("iCalendar files (*.ics)|*.ics");
 }
 
-// TODO: filled in with the iCalendar-file kind.
 CalendarHandlerSetting** CiCalendarHandler::GetSettings(bool)
 {
+  CalendarHandlerSetting& file = m_Settings[0];
+  file.m_Label = _("Filename");
+  file.m_Type = CalendarHandlerSetting::TYPE_FILE;
+  file.m_StringValue = m_FileName;
+  file.m_ShowInWizard = true;
+  CalendarHandlerSetting& monitor = m_Settings[1];
+  monitor.m_Label = _("Monitor changes");
+  monitor.m_Type = CalendarHandlerSetting::TYPE_BOOL;
+  monitor.m_BoolValue = m_Monitor;
+  monitor.m_ShowInWizard = false;
   return m_Settings.Get();
 }
 
-// TODO: filled in with the iCalendar-file kind.
-void CiCalendarHandler::SetSettings(CalendarHandlerSetting**) {}
+void CiCalendarHandler::SetSettings(CalendarHandlerSetting** settings)
+{
+  if (settings && settings[0] && settings[1])
+  {
+    m_FileName = settings[0]->m_StringValue;
+    m_Monitor = settings[1]->m_BoolValue;
+  }
+  WriteSettings();
+}
 
 wxString CiCalendarHandler::GetBackupFile()
 {
   return m_FileName;
 }
 
-// TODO: filled in with the iCalendar-file kind.
 wxString CiCalendarHandler::GetWizardDescription()
 {
-  return wxString();
+  return _("Choose a file for the calendar.\n\nYou can select an existing ics-file or type a new path name in which "
+           "case a new file will be created.");
 }
 
-// TODO: filled in with the iCalendar-file kind.
 wxString CiCalendarHandler::GetSuggestedName()
 {
-  return wxString();
+  return wxFileName(m_FileName).GetName();
 }
 
-// TODO: filled in with the iCalendar-file kind.
-void CiCalendarHandler::ReadSettings() {}
+void CiCalendarHandler::ReadSettings()
+{
+  if (!m_Config)
+    return;
+  CSettingsGroup group(m_Config, m_KindName, m_CalendarId, false);
+  if (!group.Entered())
+    return;
+  m_Config->Read(L"Filename", &m_FileName, wxString());
+  m_Config->Read(L"Monitor", &m_Monitor, false);
+}
 
-// TODO: filled in with the iCalendar-file kind.
-void CiCalendarHandler::WriteSettings() {}
+void CiCalendarHandler::WriteSettings()
+{
+  if (!m_Config || m_CalendarId == L"Dummy")
+    return;
+  CSettingsGroup group(m_Config, m_KindName, m_CalendarId, true);
+  if (!group.Entered())
+    return;
+  m_Config->Write(L"Filename", m_FileName);
+  m_Config->Write(L"Monitor", m_Monitor);
+}
 
-// TODO: filled in with the iCalendar-file kind.
-void CiCalendarHandler::StartMonitor() {}
+void CiCalendarHandler::UpdateXCalName(icalcomponent* calendar)
+{
+  if (m_CalendarId.empty() || !calendar)
+    return;
+  const wxScopedCharBuffer name = m_CalendarId.utf8_str();
+  for (icalproperty* p = icalcomponent_get_first_property(calendar, ICAL_X_PROPERTY); p;
+       p = icalcomponent_get_next_property(calendar, ICAL_X_PROPERTY))
+  {
+    const char* xName = icalproperty_get_x_name(p);
+    if (!xName || strcmp(xName, "X-WR-CALNAME") != 0)
+      continue;
+    if (icalproperty_get_value(p))
+      icalproperty_set_x(p, name.data());
+    return;
+  }
+  icalproperty* property = icalproperty_new_x(name.data());
+  icalproperty_set_x_name(property, "X-WR-CALNAME");
+  icalcomponent_add_property(calendar, property);
+}
 
-// TODO: filled in with the iCalendar-file kind.
-void CiCalendarHandler::UpdateXCalName(icalcomponent*) {}
-
-// TODO: filled in with the iCalendar-file kind.
-void CiCalendarHandler::Log(int, const wxString&) {}
+void CiCalendarHandler::Log(int level, const wxString& text)
+{
+  Plumetra_Log(level, (m_CalendarId + L": " + text).wc_str());
+}

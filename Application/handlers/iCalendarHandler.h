@@ -45,10 +45,16 @@ public:
   wxString GetWizardDescription() override;
   wxString GetSuggestedName() override;
 
+  // The stored file name, resolved against the configuration directory when
+  // it is not absolute ("~" expanded).
+  wxString GetFullPath() const;
+
   void ReadSettings();
   // Nothing for the wizard's "Dummy" calendar.
   void WriteSettings();
   void StartMonitor();
+  // Stops and deletes a running monitor; nothing when none runs.
+  void StopMonitor();
   // Sets X-WR-CALNAME of the VCALENDAR to the calendar id (nothing for an empty id).
   void UpdateXCalName(icalcomponent* calendar);
 

@@ -1,6 +1,52 @@
 #include "model/CategoryManager.h"
 
 #include <wx/fileconf.h>
+#include <wx/intl.h>
+
+#include "config/Config.h"
+#include "shell/Log.h"
+#include "shell/Plumetra.h"
+#include "skin/Skin.h"
+#include "skin/SkinData.h"
+#include "util/Util.h"
+
+namespace
+{
+const wchar_t* const c_Removed = L"RemovedCategories";
+
+// Skin, category and setting names come from skins and from the user: each
+// becomes one group or key of the file, with "/" escaped, and a name that
+// would step into another group ("." or "..") is refused.
+bool GroupPath(const wxString& skin, const wxString& category, wxString& path)
+{
+  wxString skinGroup, categoryGroup;
+  if (!CConfig::EncodeGroupName(skin, skinGroup) || !CConfig::EncodeGroupName(category, categoryGroup))
+  {
+    CLog::WarningArgs(L"CCategoryManager: the category \"%s\" of the skin \"%s\" cannot be stored in the file",
+                      category, skin);
+    return false;
+  }
+  path = L"/" + skinGroup + L"/" + categoryGroup;
+  return true;
+}
+
+// Every entry of the current group: decoded key -> value.
+CStringMap ReadEntries(wxFileConfig& file)
+{
+  CStringMap entries;
+  wxString key;
+  long index = 0;
+  for (bool more = file.GetFirstEntry(key, index); more; more = file.GetNextEntry(key, index))
+    file.Read(key, &entries[CUtil::DecodeForIni(key)], wxString());
+  return entries;
+}
+
+void Flush(wxFileConfig& file)
+{
+  if (!file.Flush())
+    CLog::Error(L"CCategoryManager: unable to write the category file");
+}
+}  // namespace
 
 CCategoryManager::CCategoryManager() = default;
 
@@ -16,10 +62,31 @@ void CCategoryManager::Clear()
   m_Config.reset();
 }
 
-// TODO: filled in with the category manager.
 void CCategoryManager::ReloadCustomCategories()
 {
   Clear();
+  const wxString path = wxGetApp().GetPath(PATH_CONFIG) + L"categories.ini";
+  CLog::MessageArgs(L"Category file: %s", path);
+  // Local file only: on Unix the toolkit would also read a global file from /etc.
+  m_Config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
+                                            wxCONFIG_USE_LOCAL_FILE, wxConvAuto());
+  wxArrayString skins;
+  wxString group;
+  long index = 0;
+  for (bool more = m_Config->GetFirstGroup(group, index); more; more = m_Config->GetNextGroup(group, index))
+    skins.Add(group);
+  for (const wxString& skin : skins)
+  {
+    m_Config->SetPath(L"/" + skin);
+    wxArrayString categories;
+    for (bool more = m_Config->GetFirstGroup(group, index); more; more = m_Config->GetNextGroup(group, index))
+    {
+      if (group != c_Removed)
+        categories.Add(CUtil::DecodeForIni(group));
+    }
+    m_CustomCategories[CUtil::DecodeForIni(skin)] = categories;
+  }
+  m_Config->SetPath(L"/");
 }
 
 const wxArrayString& CCategoryManager::GetCustomCategories(const wxString& skin)
@@ -29,11 +96,34 @@ const wxArrayString& CCategoryManager::GetCustomCategories(const wxString& skin)
   return found == m_CustomCategories.end() ? empty : found->second;
 }
 
-// TODO: filled in with the category manager.
-wxString CCategoryManager::GetValue(const wxString&, const wxString&, const wxString&,
+wxString CCategoryManager::GetValue(const wxString& skin, const wxString& category, const wxString& setting,
                                     const wxString* defaultValue)
 {
-  return defaultValue ? *defaultValue : wxString();
+  wxString fallback;
+  if (defaultValue)
+    fallback = *defaultValue;
+  else
+  {
+    for (const auto& declared : GetAllCategorySettings(skin))
+    {
+      if (declared->m_Name == setting)
+      {
+        fallback = declared->m_Default;
+        break;
+      }
+    }
+  }
+  // Entering a missing group would create it: a lookup leaves the groups
+  // as they were.
+  wxString path, key;
+  if (!m_Config || !GroupPath(skin, category, path) || !CConfig::EncodeGroupName(setting, key) ||
+      !m_Config->HasGroup(path))
+    return fallback;
+  m_Config->SetPath(path);
+  wxString value;
+  m_Config->Read(key, &value, fallback);
+  m_Config->SetPath(L"/");
+  return value;
 }
 
 void CCategoryManager::ClearCategorySettings(const wxString& skin)
@@ -43,10 +133,10 @@ void CCategoryManager::ClearCategorySettings(const wxString& skin)
     found->second.clear();
 }
 
-void CCategoryManager::AddCategorySetting(const wxString& skin,
-                                          std::unique_ptr<CustomCategorySetting> setting)
+void CCategoryManager::AddCategorySetting(const wxString& skin, std::unique_ptr<CustomCategorySetting> setting)
 {
-  m_CategorySettings[skin].push_back(std::move(setting));
+  if (setting)
+    m_CategorySettings[skin].push_back(std::move(setting));
 }
 
 const CCustomCategorySettingArray& CCategoryManager::GetAllCategorySettings(const wxString& skin)
@@ -56,41 +146,125 @@ const CCustomCategorySettingArray& CCategoryManager::GetAllCategorySettings(cons
   return found == m_CategorySettings.end() ? empty : found->second;
 }
 
-// TODO: filled in with the category manager.
-wxString CCategoryManager::GetSettingValues(const wxString&, const wxString&)
+wxString CCategoryManager::GetSettingValues(const wxString& skin, const wxString& setting)
 {
+  for (const auto& declared : GetAllCategorySettings(skin))
+  {
+    if (declared->m_Name == setting)
+      return declared->m_Values;
+  }
   return wxString();
 }
 
-// TODO: filled in with the category manager.
-CStringMap CCategoryManager::GetCategoryValues(const wxString&, const wxString&)
+CStringMap CCategoryManager::GetCategoryValues(const wxString& skin, const wxString& category)
 {
-  return CStringMap();
+  wxString path;
+  if (!m_Config || !GroupPath(skin, category, path) || !m_Config->HasGroup(path))
+    return CStringMap();
+  m_Config->SetPath(path);
+  CStringMap values = ReadEntries(*m_Config);
+  m_Config->SetPath(L"/");
+  return values;
 }
 
-// TODO: filled in with the category manager.
-CStringMapMap CCategoryManager::GetAllCategoryValues(const wxString&)
+CStringMapMap CCategoryManager::GetAllCategoryValues(const wxString& skin)
 {
-  return CStringMapMap();
+  CStringMapMap all;
+  for (const wxString& category : GetCustomCategories(skin)) all[category] = GetCategoryValues(skin, category);
+  return all;
 }
 
-// TODO: filled in with the category manager.
-void CCategoryManager::SetCategoryValues(const wxString&, const wxString&, const CStringMap&) {}
-
-// TODO: filled in with the category manager.
-void CCategoryManager::SetAllCategoryValues(const wxString&, const CStringMapMap&) {}
-
-// TODO: filled in with the category manager.
-CStringSet CCategoryManager::GetRemovedCategories(const wxString&)
+void CCategoryManager::SetCategoryValues(const wxString& skin, const wxString& category, const CStringMap& values)
 {
-  return CStringSet();
+  wxString path;
+  if (!m_Config || !GroupPath(skin, category, path))
+    return;
+  m_Config->SetPath(path);
+  for (const auto& pair : values)
+  {
+    wxString key;
+    if (CConfig::EncodeGroupName(pair.first, key))
+      m_Config->Write(key, pair.second);
+    else
+      CLog::WarningArgs(L"CCategoryManager: the setting \"%s\" cannot be stored in the file", pair.first);
+  }
+  m_Config->SetPath(L"/");
 }
 
-// TODO: filled in with the category manager.
-void CCategoryManager::SetRemovedCategories(const wxString&, const CStringSet&) {}
+void CCategoryManager::SetAllCategoryValues(const wxString& skin, const CStringMapMap& values)
+{
+  wxString skinGroup;
+  if (!m_Config || !CConfig::EncodeGroupName(skin, skinGroup))
+    return;
+  m_Config->DeleteGroup(L"/" + skinGroup);
+  for (const auto& pair : values) SetCategoryValues(skin, pair.first, pair.second);
+  Flush(*m_Config);
+}
 
-// TODO: filled in with the category manager.
+CStringSet CCategoryManager::GetRemovedCategories(const wxString& skin)
+{
+  CStringSet removed;
+  wxString path;
+  if (!m_Config || !GroupPath(skin, c_Removed, path) || !m_Config->HasGroup(path))
+    return removed;
+  m_Config->SetPath(path);
+  for (const auto& pair : ReadEntries(*m_Config)) removed.insert(pair.first);
+  m_Config->SetPath(L"/");
+  return removed;
+}
+
+void CCategoryManager::SetRemovedCategories(const wxString& skin, const CStringSet& removed)
+{
+  wxString path;
+  if (!m_Config || !GroupPath(skin, c_Removed, path))
+    return;
+  m_Config->DeleteGroup(path);
+  m_Config->SetPath(path);
+  for (const wxString& name : removed)
+  {
+    wxString key;
+    if (CConfig::EncodeGroupName(name, key))
+      m_Config->Write(key, L"1");
+  }
+  m_Config->SetPath(L"/");
+  Flush(*m_Config);
+}
+
 CStringMap CCategoryManager::GetAllCategories()
 {
-  return CStringMap();
+  CStringSet names;
+  if (wxGetApp().m_Config)
+    names = wxGetApp().m_Config->GetCategories();
+  // The union of every skin's removed set: filtering by the last skin's set
+  // alone would make the list depend on the order of the skin map.
+  CStringSet removedAnywhere;
+  SkinData* skins = wxGetApp().m_SkinData.get();
+  if (skins)
+  {
+    const bool readSkinCategories = !wxGetApp().m_Config || wxGetApp().m_Config->m_ReadSkinCategories.m_Value;
+    for (const auto& entry : skins->skins)
+    {
+      CSkin* skin = entry.second;
+      if (!skin)
+        continue;
+      if (readSkinCategories)
+      {
+        for (const wxString& name : skin->m_Categories.GetAllCategoryNames()) names.insert(name);
+      }
+      const CStringSet removed = GetRemovedCategories(skin->GetSkinName());
+      for (const wxString& name : GetCustomCategories(skin->GetSkinName()))
+      {
+        if (removed.count(name) == 0)
+          names.insert(name);
+      }
+      removedAnywhere.insert(removed.begin(), removed.end());
+    }
+  }
+  CStringMap result;
+  for (const wxString& name : names)
+  {
+    if (removedAnywhere.count(name) == 0)
+      result[wxGetTranslation(name)] = name;
+  }
+  return result;
 }

@@ -2,6 +2,25 @@
 
 #include <wx/fileconf.h>
 
+#include "config/Config.h"
+#include "shell/Log.h"
+#include "shell/Plumetra.h"
+#include "util/Util.h"
+
+namespace
+{
+const wchar_t* const c_Section = L"TaskStates";
+
+// A whole integer (blanks around it allowed) other than 0 is collapsed;
+// anything else, 0 included, is expanded.
+bool ParseState(wxString text)
+{
+  text.Trim(true).Trim(false);
+  long number = 0;
+  return text.ToLong(&number) && number != 0;
+}
+}  // namespace
+
 CTaskManager::CTaskManager() = default;
 
 CTaskManager::~CTaskManager() = default;
@@ -11,10 +30,26 @@ void CTaskManager::Clear()
   m_Config.reset();
 }
 
-// TODO: filled in with the task manager.
 void CTaskManager::ReloadTaskStates()
 {
-  Clear();
+  m_Config.reset();
+  const wxString path = wxGetApp().GetPath(PATH_CONFIG) + L"taskstates.ini";
+  CLog::MessageArgs(L"Task state file: %s", path);
+  // Local file only: on Unix the toolkit would also read a global file from /etc.
+  m_Config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
+                                            wxCONFIG_USE_LOCAL_FILE, wxConvAuto());
+  if (!m_Config->HasGroup(c_Section))
+    return;
+  m_Config->SetPath(c_Section);
+  wxString key;
+  long index = 0;
+  for (bool more = m_Config->GetFirstEntry(key, index); more; more = m_Config->GetNextEntry(key, index))
+  {
+    wxString value;
+    m_Config->Read(key, &value);
+    m_TaskStates[CUtil::DecodeForIni(key)] = ParseState(value);
+  }
+  m_Config->SetPath(L"/");
 }
 
 bool CTaskManager::AreSubtasksCollapsed(const wxString& uid)
@@ -33,5 +68,21 @@ void CTaskManager::ExpandSubtasks(const wxString& uid)
   WriteTaskStatus(uid, false);
 }
 
-// TODO: filled in with the task manager.
-void CTaskManager::WriteTaskStatus(const wxString&, bool) {}
+void CTaskManager::WriteTaskStatus(const wxString& uid, bool collapsed)
+{
+  m_TaskStates[uid] = collapsed;
+  if (!m_Config)
+    return;
+  // A UID is outside data: as a key it must not step into or out of groups.
+  wxString key;
+  if (!CConfig::EncodeGroupName(uid, key))
+  {
+    CLog::WarningArgs(L"CTaskManager::WriteTaskStatus(): the task \"%s\" cannot be stored in the file", uid);
+    return;
+  }
+  m_Config->SetPath(c_Section);
+  m_Config->Write(key, collapsed);
+  m_Config->SetPath(L"/");
+  if (!m_Config->Flush())
+    CLog::ErrorArgs(L"CTaskManager::WriteTaskStatus(): unable to write the task state file");
+}

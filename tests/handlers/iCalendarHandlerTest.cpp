@@ -1,0 +1,495 @@
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+#include <libical/ical.h>
+#include <wx/confbase.h>
+#include <wx/filename.h>
+
+#include "HandlerTestSupport.h"
+#include "common/TestSeams.h"
+#include "config/Config.h"
+#include "config/ConfigStore.h"
+#include "control/CustomEvent.h"
+#include "handlers/MonitorThread.h"
+#include "handlers/PluginManager.h"
+#include "handlers/iCalendarHandler.h"
+#include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
+#include "model/TimeConverter.h"
+#include "shell/Plumetra.h"
+
+namespace
+{
+const char* const c_Kind = "iCalendar Format";
+
+std::string Event(const std::string& uid, const std::string& summary, const std::string& extra = "")
+{
+  return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20260101T080000Z\r\nDTSTART:20260217T090000Z\r\nSUMMARY:" +
+         summary + "\r\n" + extra + "END:VEVENT\r\n";
+}
+
+std::string Calendar(const std::string& body)
+{
+  return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Elsewhere//EN\r\n" + body + "END:VCALENDAR\r\n";
+}
+
+// The libical components a caller hands to Write, Remove and Export.
+class Items
+{
+public:
+  Items(std::initializer_list<std::string> texts)
+  {
+    for (const std::string& text : texts) m_Array.Add(icalcomponent_new_from_string(text.c_str()));
+  }
+  ~Items()
+  {
+    for (icalcomponent* c : m_Array) icalcomponent_free(c);
+  }
+  CIcalComponentArray& Get() { return m_Array; }
+
+private:
+  CIcalComponentArray m_Array;
+};
+
+// UID and SUMMARY of every child of every VCALENDAR, in file order, one
+// VCALENDAR per entry.
+std::vector<std::vector<std::string>> Layout(const wxString& path)
+{
+  std::vector<std::vector<std::string>> layout;
+  icalcomponent* root = icalparser_parse_string(ReadText(path).c_str());
+  if (!root)
+    return layout;
+  auto visit = [&](icalcomponent* calendar) {
+    std::vector<std::string> children;
+    for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT))
+    {
+      const char* uid = icalcomponent_get_uid(c);
+      const char* summary = icalcomponent_get_summary(c);
+      children.push_back(std::string(uid ? uid : "-") + "=" + (summary ? summary : ""));
+    }
+    layout.push_back(children);
+  };
+  if (icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT)
+    visit(root);
+  else
+    for (icalcomponent* c = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT); c;
+         c = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT))
+      visit(c);
+  icalcomponent_free(root);
+  return layout;
+}
+
+class iCalendarHandlerTest : public testing::Test
+{
+protected:
+  static void SetUpTestSuite() { CTimeConverter::Initialize(); }
+  void SetUp() override
+  {
+    wxGetApp().m_ConfigPath = m_Folder.Path();
+    wxGetApp().m_PluginManager = std::make_unique<CPluginManager>();
+    wxGetApp().m_PluginManager->RescanPlugins();
+    wxGetApp().m_CalendarManager = std::make_unique<CCalendarManager>();
+    m_Handler = std::make_unique<CiCalendarHandler>(nullptr, L"Home", c_Kind);
+    m_Handler->m_FileName = m_Folder.File(L"home.ics");
+  }
+  void TearDown() override
+  {
+    m_Handler.reset();
+    wxGetApp().m_CalendarManager.reset();
+    wxGetApp().m_PluginManager.reset();
+    wxGetApp().m_ConfigPath.clear();
+  }
+
+  CCalendarManager& Store() { return *wxGetApp().m_CalendarManager; }
+  wxString Path() const { return m_Handler->GetFullPath(); }
+  void Flush()
+  {
+    bool allWritten = false;
+    Store().FlushComponents(allWritten);
+  }
+  // The written results posted so far, 1 for written and 0 for failed.
+  std::vector<long> Written()
+  {
+    std::vector<long> results;
+    for (const PostedRequest& request : m_Requests.Of(CUSTOM_EVENT_ITEM_WRITTEN))
+    {
+      EXPECT_EQ(wxString(L"Home"), request.text);
+      results.push_back(request.extra);
+    }
+    return results;
+  }
+
+  ScopedFolder m_Folder;
+  CapturedRequests m_Requests;
+  std::unique_ptr<CiCalendarHandler> m_Handler;
+};
+}  // namespace
+
+TEST_F(iCalendarHandlerTest, ReadDeliversEventsTasksAndZonesOfEveryCalendar)
+{
+  wxCopyFile(wxString(PLUMETRA_TEST_DATA_DIR) + L"/two-calendars-with-journal.ics", Path());
+  ASSERT_TRUE(m_Handler->Read());
+  Flush();
+  EXPECT_NE(nullptr, Store().GetComponent(L"event-1"));
+  EXPECT_NE(nullptr, Store().GetComponent(L"task-1"));
+  EXPECT_NE(nullptr, Store().GetComponent(L"event-2"));
+  EXPECT_EQ(nullptr, Store().GetComponent(L"journal-1"));
+  EXPECT_NE(nullptr, CTimeConverter::FindTimeZone(L"Plumetra/Test-Zone"));
+  EXPECT_TRUE(testing_seams::LogContains(L"Home: Read 2 VEVENTs and 1 VTODOs from file"));
+
+  // A missing file is a warning and no items.
+  m_Handler->m_FileName = m_Folder.File(L"missing.ics");
+  EXPECT_FALSE(m_Handler->Read());
+  EXPECT_TRUE(testing_seams::LogContains(L"does not exist."));
+}
+
+TEST_F(iCalendarHandlerTest, WriteReplacesWhereFoundAndAppendsNewItemsToTheFirstCalendar)
+{
+  WriteText(Path(), Calendar(Event("a", "A") + Event("b", "B")) + Calendar(Event("c", "C") + Event("d", "D")));
+  chmod(Path().fn_str(), 0600);
+  Items items{Event("c", "C2"), Event("new", "N")};
+  ASSERT_TRUE(m_Handler->Write(items.Get()));
+  // The file replaced by the working copy keeps its mode.
+  struct stat info;
+  ASSERT_EQ(0, stat(Path().fn_str(), &info));
+  EXPECT_EQ(0600u, info.st_mode & 0777u);
+  const std::vector<std::vector<std::string>> expected = {{"a=A", "b=B", "new=N"}, {"d=D", "c=C2"}};
+  EXPECT_EQ(expected, Layout(Path()));
+  const std::string text = ReadText(Path());
+  EXPECT_NE(std::string::npos, text.find("X-WR-CALNAME:Home"));
+  EXPECT_FALSE(wxFileName::FileExists(Path() + L"-bak"));
+  EXPECT_EQ(std::vector<long>{1}, Written());
+}
+
+TEST_F(iCalendarHandlerTest, FirstWriteCreatesTheFileWithOneCalendar)
+{
+  Items items{Event("a", "A")};
+  ASSERT_TRUE(m_Handler->Write(items.Get()));
+  const std::string text = ReadText(Path());
+  for (const char* line : {"PRODID:-//Plumetra/iCalendarPlugin V1.13//EN", "VERSION:2.0", "METHOD:PUBLISH",
+                           "X-WR-CALNAME:Home"})
+    EXPECT_NE(std::string::npos, text.find(line)) << line;
+  EXPECT_EQ((std::vector<std::vector<std::string>>{{"a=A"}}), Layout(Path()));
+}
+
+TEST_F(iCalendarHandlerTest, RemoveTakesEveryChildWithTheUidAndCreatesAMissingFile)
+{
+  WriteText(Path(), Calendar(Event("a", "A1") + Event("a", "A2") + Event("b", "B")) + Calendar(Event("a", "A3")));
+  Items items{Event("a", "")};
+  ASSERT_TRUE(m_Handler->Remove(items.Get()));
+  EXPECT_EQ((std::vector<std::vector<std::string>>{{"b=B"}, {}}), Layout(Path()));
+
+  m_Handler->m_FileName = m_Folder.File(L"new.ics");
+  ASSERT_TRUE(m_Handler->Remove(items.Get()));
+  EXPECT_TRUE(wxFileName::FileExists(m_Folder.File(L"new.ics")));
+  EXPECT_EQ((std::vector<long>{1, 1}), Written());
+}
+
+// Each failure leaves the file as it was, tells the user and posts the
+// failed result, so an editor waiting for the write does not wait for ever.
+TEST_F(iCalendarHandlerTest, AFailedWriteLeavesTheFileWholeAndPostsTheFailure)
+{
+  struct Row
+  {
+    const char* name;
+    const char* message;  // a part of the text shown
+    std::function<void(const wxString& folder, const wxString& file)> prepare;
+  } rows[] = {
+      {"read-only folder", "Unable to make a temporary copy",
+       [](const wxString& folder, const wxString&) { chmod(folder.fn_str(), 0555); }},
+      {"read-only file", "for writing", [](const wxString&, const wxString& file) { chmod(file.fn_str(), 0444); }},
+      {"missing folder", "does not exits", nullptr},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    ScopedFolder folder;
+    wxString file = folder.File(L"cal.ics");
+    const std::string original = Calendar(Event("a", "A"));
+    WriteText(file, original);
+    if (row.prepare)
+      row.prepare(folder.Path(), file);
+    else
+      file = folder.File(L"gone/cal.ics");
+    m_Handler->m_FileName = file;
+    m_Requests.Clear();
+    for (bool remove : {false, true})
+    {
+      ScopedFileModesApply modes;
+      Items items{Event("a", "changed")};
+      EXPECT_FALSE(remove ? m_Handler->Remove(items.Get()) : m_Handler->Write(items.Get()));
+    }
+    if (row.prepare)
+    {
+      EXPECT_EQ(original, ReadText(file));
+    }
+    EXPECT_FALSE(wxFileName::FileExists(file + L"-bak"));
+    EXPECT_EQ((std::vector<long>{0, 0}), Written());
+    const std::vector<PostedRequest> messages = m_Requests.Of(CUSTOM_EVENT_SHOW_MESSAGE);
+    ASSERT_EQ(2u, messages.size());
+    EXPECT_TRUE(messages[0].text.StartsWith(L"Write error!\n")) << messages[0].text;
+    EXPECT_TRUE(messages[0].text.Contains(row.message)) << messages[0].text;
+    EXPECT_EQ(516, messages[0].extra);
+  }
+}
+
+// Regression: libical drops the result of the write it does on release, so a
+// short write (a full disk) replaced the calendar by a cut-off copy.
+TEST_F(iCalendarHandlerTest, AShortWriteIsCaughtBeforeTheFileIsReplaced)
+{
+  const std::string original = Calendar(Event("a", "A"));
+  WriteText(Path(), original);
+  Items items{Event("big", "B", "DESCRIPTION:" + std::string(64 * 1024, 'x') + "\r\n")};
+  {
+    // Writes past 16 KiB fail as they would on a full disk.
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = 16 * 1024;
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    EXPECT_FALSE(m_Handler->Write(items.Get()));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+  }
+  EXPECT_EQ(original, ReadText(Path()));
+  EXPECT_FALSE(wxFileName::FileExists(Path() + L"-bak"));
+  EXPECT_EQ(std::vector<long>{0}, Written());
+  const std::vector<PostedRequest> messages = m_Requests.Of(CUSTOM_EVENT_SHOW_MESSAGE);
+  ASSERT_EQ(1u, messages.size());
+  EXPECT_TRUE(messages[0].text.Contains(L"Unable to make a temporary copy")) << messages[0].text;
+}
+
+// Regression: libical reads a calendar cut off before its last line as
+// empty, and writing one item replaced all the others.
+TEST_F(iCalendarHandlerTest, AFileThatDoesNotParseIsNeverOverwritten)
+{
+  const std::string cut = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + Event("a", "A") + Event("b", "B");
+  WriteText(Path(), cut);
+  Items items{Event("c", "C")};
+  EXPECT_FALSE(m_Handler->Write(items.Get()));
+  EXPECT_FALSE(m_Handler->Remove(items.Get()));
+  EXPECT_EQ(cut, ReadText(Path()));
+  EXPECT_EQ((std::vector<long>{0, 0}), Written());
+  EXPECT_EQ(2u, m_Requests.Of(CUSTOM_EVENT_SHOW_MESSAGE).size());
+
+  // An empty or blank file is a calendar without items.
+  WriteText(Path(), " \r\n");
+  EXPECT_TRUE(m_Handler->Write(items.Get()));
+}
+
+TEST_F(iCalendarHandlerTest, ARelativeNameLivesInTheConfigurationFolder)
+{
+  m_Handler->m_FileName = L"relative.ics";
+  Items items{Event("a", "A")};
+  ASSERT_TRUE(m_Handler->Write(items.Get()));
+  EXPECT_TRUE(wxFileName::FileExists(m_Folder.File(L"relative.ics")));
+  EXPECT_EQ(wxString(L"relative.ics"), m_Handler->GetBackupFile());
+  EXPECT_EQ(wxString(L"relative"), m_Handler->GetSuggestedName());
+  EXPECT_TRUE(m_Handler->Read());
+}
+
+TEST_F(iCalendarHandlerTest, ImportsIcsAndVcsNamesAndGivesItemsWithoutUidANewOne)
+{
+  struct Row
+  {
+    const wchar_t* path;
+    bool accepted;
+  } rows[] = {{L"a.ics", true}, {L"A.ICS", true}, {L"b.vcs", true}, {L"c.ical", false}, {L"ics", true}};
+  for (const Row& row : rows) EXPECT_EQ(row.accepted, m_Handler->CanImport(row.path)) << row.path;
+
+  WriteText(m_Folder.File(L"in.ics"), Calendar(Event("kept", "K") + "BEGIN:VTODO\r\nSUMMARY:no uid\r\nEND:VTODO\r\n" +
+                                               "BEGIN:VJOURNAL\r\nUID:j\r\nEND:VJOURNAL\r\n"));
+  CIcalComponentArray imported;
+  ASSERT_TRUE(m_Handler->Import(imported, m_Folder.File(L"in.ics")));
+  ASSERT_EQ(2u, imported.GetCount());
+  EXPECT_STREQ("kept", icalcomponent_get_uid(imported[0]));
+  const char* fresh = icalcomponent_get_uid(imported[1]);
+  ASSERT_NE(nullptr, fresh);
+  EXPECT_GT(strlen(fresh), 10u);
+  for (icalcomponent* c : imported) icalcomponent_free(c);
+  EXPECT_FALSE(m_Handler->Import(imported, m_Folder.File(L"none.ics")));
+}
+
+TEST_F(iCalendarHandlerTest, ExportWritesCleanItemsAndReplacesTheTargetOnlyWhenComplete)
+{
+  Items items{"BEGIN:VEVENT\r\nUID:x\r\nSUMMARY:S\r\nX-PLUMETRA-READONLY:1\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\n"
+              "TRIGGER:-PT5M\r\nX-PLUMETRA-ALARM-NOSOUND:1\r\nEND:VALARM\r\nEND:VEVENT\r\n"};
+  WriteText(m_Folder.File(L"out.ics"), "old content");
+  CiCalendarHandler exporter(nullptr, wxString(), c_Kind);
+  ASSERT_TRUE(exporter.Export(items.Get(), m_Folder.File(L"out")));
+  const std::string text = ReadText(m_Folder.File(L"out.ics"));
+  EXPECT_EQ(std::string::npos, text.find("X-")) << text;
+  EXPECT_NE(std::string::npos, text.find("DTSTAMP:20260217T093000Z")) << text;
+  EXPECT_EQ((std::vector<std::vector<std::string>>{{"x=S"}}), Layout(m_Folder.File(L"out.ics")));
+  // The caller's items are untouched.
+  EXPECT_NE(nullptr, icalcomponent_get_first_property(items.Get()[0], ICAL_X_PROPERTY));
+  EXPECT_EQ(nullptr, icalcomponent_get_first_property(items.Get()[0], ICAL_DTSTAMP_PROPERTY));
+
+  // A folder that takes no new file: the old export stays whole.
+  chmod(m_Folder.Path().fn_str(), 0555);
+  {
+    ScopedFileModesApply modes;
+    EXPECT_FALSE(exporter.Export(items.Get(), m_Folder.File(L"out.ics")));
+  }
+  chmod(m_Folder.Path().fn_str(), 0755);
+  EXPECT_EQ(text, ReadText(m_Folder.File(L"out.ics")));
+  ASSERT_EQ(1u, m_Requests.Of(CUSTOM_EVENT_SHOW_MESSAGE).size());
+}
+
+TEST_F(iCalendarHandlerTest, SettingsRoundTripThroughTheKindsGroup)
+{
+  wxConfigBase* store = config_store::Store();
+  CiCalendarHandler writer(store, L"Work/Team", c_Kind);
+  CalendarHandlerSetting** rows = writer.GetSettings(false);
+  EXPECT_EQ(CalendarHandlerSetting::TYPE_FILE, rows[0]->m_Type);
+  EXPECT_TRUE(rows[0]->m_ShowInWizard);
+  EXPECT_EQ(CalendarHandlerSetting::TYPE_BOOL, rows[1]->m_Type);
+  EXPECT_FALSE(rows[1]->m_ShowInWizard);
+  EXPECT_EQ(nullptr, rows[2]);
+  rows[0]->m_StringValue = L"work.ics";
+  rows[1]->m_BoolValue = true;
+  writer.SetSettings(rows);
+
+  CiCalendarHandler reader(store, L"Work/Team", c_Kind);
+  EXPECT_EQ(wxString(L"work.ics"), reader.m_FileName);
+  EXPECT_TRUE(reader.m_Monitor);
+  EXPECT_EQ(wxString(), store->GetPath());
+  std::unique_ptr<CCalendarHandler> copy = reader.Duplicate();
+  EXPECT_EQ(wxString(L"work.ics"), copy->GetBackupFile());
+
+  // The wizard's calendar in the making is never stored.
+  CiCalendarHandler dummy(store, L"Dummy", c_Kind);
+  dummy.m_FileName = L"dummy.ics";
+  dummy.WriteSettings();
+  EXPECT_FALSE(store->Exists(wxString(c_Kind) + L"/Dummy"));
+  store->DeleteGroup(c_Kind);
+}
+
+TEST_F(iCalendarHandlerTest, AConfiguredCalendarLoadsIsWrittenBackAndWatched)
+{
+  const int savedInterval = CMonitorThread::c_PollIntervalMs;
+  CMonitorThread::c_PollIntervalMs = 20;
+  WriteText(Path(), Calendar(Event("a", "Before", "LAST-MODIFIED:20260101T080000Z\r\n")));
+  wxConfigBase* settings = config_store::Store();
+  settings->Write(L"/Calendars/Count", 1);
+  settings->Write(L"/Calendars/Calendar1/Name", L"Local");
+  settings->Write(L"/Calendars/Calendar1/Plugin", c_Kind);
+  settings->Write(L"/Calendars/Calendar1/Enabled", true);
+  settings->Write(wxString(L"/") + c_Kind + L"/Local/Filename", Path());
+  settings->Write(wxString(L"/") + c_Kind + L"/Local/Monitor", true);
+  settings->SetPath(L"/");
+  wxGetApp().m_Config->Load();
+  settings->DeleteGroup(L"/Calendars");
+  settings->DeleteGroup(wxString(L"/") + c_Kind);
+
+  CCalendarHandler* handler = Store().FindHandler(L"Local");
+  ASSERT_NE(nullptr, handler);
+  ASSERT_TRUE(handler->Read());
+  Flush();
+  ASSERT_NE(nullptr, Store().GetComponent(L"a"));
+
+  // Changed in the model: written back at the flush.
+  CHandlerArray handlers;
+  handlers.Add(handler);
+  Store().AddComponent(IcalComponentPtr(icalcomponent_new_from_string(
+                           Event("a", "After", "LAST-MODIFIED:20260201T080000Z\r\n").c_str())),
+                       handlers, CCalendarManager::MODE_WRITE | CCalendarManager::MODE_OVERWRITE);
+  Flush();
+  EXPECT_EQ((std::vector<std::vector<std::string>>{{"a=After"}}), Layout(Path()));
+
+  // Changed by another program: the calendar asks to be reloaded.
+  m_Requests.Clear();
+  WriteText(Path(), Calendar(Event("a", "Elsewhere")));
+  bool reload = false;
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+       !reload && std::chrono::steady_clock::now() < end;)
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (const PostedRequest& request : m_Requests.Of(CUSTOM_EVENT_RELOAD_CALENDAR))
+      reload = reload || request.text == L"Local";
+  }
+  EXPECT_TRUE(reload);
+  wxGetApp().m_CalendarManager.reset();
+  CMonitorThread::c_PollIntervalMs = savedInterval;
+}
+
+TEST_F(iCalendarHandlerTest, WrittenAndExportedItemsCarryTheirZoneOnce)
+{
+  auto zoned = [](const std::string& uid) {
+    return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20260101T080000Z\r\n"
+           "DTSTART;TZID=Europe/Berlin:20260217T090000\r\nEND:VEVENT\r\n";
+  };
+  WriteText(Path(), Calendar("X-WR-CALNAME:Old name\r\n" + Event("a", "A")));
+  Items items{zoned("z1"), zoned("z2")};
+  ASSERT_TRUE(m_Handler->Write(items.Get()));
+  ASSERT_TRUE(m_Handler->Write(items.Get()));
+  ASSERT_TRUE(m_Handler->Export(items.Get(), m_Folder.File(L"export.ics")));
+  for (const wxString& file : {Path(), m_Folder.File(L"export.ics")})
+  {
+    const std::string text = ReadText(file);
+    // The definition goes by the name the items use, so readers find it.
+    const size_t first = text.find("\nTZID:Europe/Berlin\r");
+    EXPECT_NE(std::string::npos, first) << text;
+    EXPECT_EQ(std::string::npos, text.find("\nTZID:", first + 1)) << text;
+  }
+  const std::string text = ReadText(Path());
+  EXPECT_NE(std::string::npos, text.find("X-WR-CALNAME:Home"));
+  EXPECT_EQ(std::string::npos, text.find("Old name"));
+}
+
+TEST_F(iCalendarHandlerTest, ACalendarReachedThroughALinkStaysALink)
+{
+  WriteText(m_Folder.File(L"real.ics"), Calendar(Event("a", "A")));
+  ASSERT_EQ(0, symlink(m_Folder.File(L"real.ics").fn_str(), Path().fn_str()));
+  Items items{Event("b", "B")};
+  ASSERT_TRUE(m_Handler->Write(items.Get()));
+  struct stat info;
+  ASSERT_EQ(0, lstat(Path().fn_str(), &info));
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ((std::vector<std::vector<std::string>>{{"a=A", "b=B"}}), Layout(m_Folder.File(L"real.ics")));
+}
+
+// Another iCalendar implementation must read what we write.
+TEST_F(iCalendarHandlerTest, TheWrittenFileParsesWithPythonIcalendar)
+{
+  // The Debian package serves the system's interpreter, which another
+  // python3 earlier on the PATH would not see.
+  std::string python;
+  for (const char* candidate : {"python3", "/usr/bin/python3"})
+  {
+    if (system((std::string(candidate) + " -c 'import icalendar' >/dev/null 2>&1").c_str()) == 0)
+    {
+      python = candidate;
+      break;
+    }
+  }
+  if (python.empty())
+    GTEST_SKIP() << "python3-icalendar is not installed; the interoperability check did not run";
+  WriteText(Path(), Calendar(Event("old", "Old")));
+  Items items{Event("a", "Ünïcode, with; separators", "DESCRIPTION:line one\\nline two\r\n"),
+              "BEGIN:VTODO\r\nUID:t\r\nDTSTAMP:20260101T080000Z\r\nSUMMARY:Task\r\nDUE;VALUE=DATE:20260220\r\n"
+              "END:VTODO\r\n"};
+  ASSERT_TRUE(m_Handler->Write(items.Get()));
+  const std::string script =
+      "import sys, icalendar\n"
+      "cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())\n"
+      "uids = sorted(str(c['UID']) for c in cal.walk() if c.name in ('VEVENT', 'VTODO'))\n"
+      "assert uids == ['a', 'old', 't'], uids\n"
+      "assert [str(c['SUMMARY']) for c in cal.walk('VEVENT') if c['UID'] == 'a'] == "
+      "['Ünïcode, with; separators']\n";
+  WriteText(m_Folder.File(L"check.py"), script);
+  const std::string command =
+      python + " '" + std::string(m_Folder.File(L"check.py").fn_str()) + "' '" + std::string(Path().fn_str()) + "'";
+  EXPECT_EQ(0, system(command.c_str()));
+}
