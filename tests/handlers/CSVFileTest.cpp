@@ -6,7 +6,7 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 
-#include "common/TempFolder.h"
+#include "HandlerTestSupport.h"
 #include "common/TestSeams.h"
 #include "handlers/CSVFile.h"
 
@@ -19,21 +19,12 @@ protected:
 
   wxString WriteBytes(const std::string& bytes, const wxString& name = L"in.csv")
   {
-    wxString path = m_Folder + name;
-    wxFFile file(path, "wb");
-    file.Write(bytes.data(), bytes.size());
-    return path;
+    WriteText(m_Folder + name, bytes);
+    return m_Folder + name;
   }
+  std::string ReadBytes(const wxString& path) { return ReadText(path); }
 
-  std::string ReadBytes(const wxString& path)
-  {
-    wxFFile file(path, "rb");
-    std::string bytes(file.Length(), '\0');
-    file.Read(&bytes[0], bytes.size());
-    return bytes;
-  }
-
-  TempFolder m_Temp{"plumetra-csv"};
+  ScopedFolder m_Temp;
   const wxString& m_Folder = m_Temp.Path();
 };
 
@@ -147,13 +138,14 @@ TEST_F(CSVFileTest, FailedWriteLeavesTheOldFileAndSaysSo)
   wxDir::GetAllFiles(m_Folder, &left, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
   EXPECT_TRUE(left.empty()) << left[0];
 
-  if (geteuid() == 0)
-    GTEST_SKIP() << "root writes into read-only folders";
   wxString path = WriteBytes("old\n", L"keep.csv");
   ASSERT_EQ(0, chmod(m_Folder.fn_str(), 0500));
   CCSVFile out(path);
   out.m_Headers = Row({L"A"});
-  EXPECT_FALSE(out.Write());
+  {
+    ScopedFileModesApply modes;
+    EXPECT_FALSE(out.Write());
+  }
   chmod(m_Folder.fn_str(), 0700);
   EXPECT_EQ("old\n", ReadBytes(path));
 }

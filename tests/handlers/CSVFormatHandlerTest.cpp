@@ -7,7 +7,7 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 
-#include "common/TempFolder.h"
+#include "HandlerTestSupport.h"
 #include "common/TestSeams.h"
 #include "handlers/CSVFile.h"
 #include "handlers/CSVFormatHandler.h"
@@ -62,7 +62,7 @@ protected:
 
   CCSVFormatHandler m_Handler{nullptr, L"csv", L"Comma Separated Values"};
   CIcalComponentArray m_Items;
-  TempFolder m_Temp{"plumetra-csvkind"};
+  ScopedFolder m_Temp;
   const wxString& m_Folder = m_Temp.Path();
 };
 
