@@ -2,7 +2,8 @@
 // On this platform it is the program's own small store, one iCalendar file
 // per calendar ("<name>.ics") in a folder under the user's data directory,
 // which other programs may also edit. Every function may be called from any
-// thread: one lock serialises them. Files are rewritten through a temporary
+// thread: one lock serialises them, and a lock file in the folder keeps the
+// writes of another instance of the program apart. Files are rewritten through a temporary
 // file beside them and a rename, so a failed write leaves the old file whole.
 //
 // Calendar names are UTF-8. Results are 0 (STORE_OK) on success, otherwise

@@ -10,6 +10,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -304,6 +305,30 @@ int SaveFile(const std::string& name, const CalendarFile& file)
   return STORE_WRITE_FAILED;
 }
 
+// Another process of ours (a second program instance with its own
+// settings) may change the same calendar: the lock file in the folder keeps
+// its read-change-write apart from ours. Without a folder there is nothing
+// to lock, and the operation fails on its own.
+class FolderLock
+{
+public:
+  FolderLock() : m_File(open((Folder() + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+  {
+    while (m_File >= 0 && flock(m_File, LOCK_EX) != 0 && errno == EINTR)
+      ;
+  }
+  ~FolderLock()
+  {
+    if (m_File >= 0)
+      close(m_File);  // releases the lock
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+  int m_File;
+};
+
 // ---- Items ----
 
 bool IsItem(icalcomponent* component)
@@ -441,6 +466,7 @@ int iCalWriteEvent(const char* name, icalcomponent* component)
   if (!ValidName(name) || !component || !IsItem(component))
     return STORE_BAD_ARGUMENT;
   std::lock_guard<std::mutex> lock(StoreMutex());
+  FolderLock folderLock;
   CalendarFile file;
   if (int error = LoadFile(name, file))
     return error;
@@ -464,6 +490,7 @@ int iCalRemoveEvent(const char* name, icalcomponent* component)
   if (!ValidName(name) || !component || UidOf(component).empty())
     return STORE_BAD_ARGUMENT;
   std::lock_guard<std::mutex> lock(StoreMutex());
+  FolderLock folderLock;
   CalendarFile file;
   if (int error = LoadFile(name, file))
     return error;

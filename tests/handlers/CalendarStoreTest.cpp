@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,7 +81,7 @@ protected:
     if (DIR* dir = opendir(m_Folder.c_str()))
     {
       while (dirent* entry = readdir(dir))
-        if (entry->d_name[0] != '.' || (strcmp(entry->d_name, ".") && strcmp(entry->d_name, "..")))
+        if (strcmp(entry->d_name, ".") && strcmp(entry->d_name, "..") && strcmp(entry->d_name, ".lock"))
           files.push_back(entry->d_name);
       closedir(dir);
     }
@@ -386,4 +389,24 @@ TEST_F(CalendarStoreTest, ConcurrentWritersLoseNoItem)
   EXPECT_EQ(0, failures);
   EXPECT_EQ(40u, ReadItems("Work").size());
   EXPECT_EQ(std::vector<std::string>{"Work.ics"}, Files());
+}
+
+TEST_F(CalendarStoreTest, WritesWaitForAnotherProcessHoldingTheFolderLock)
+{
+  Put("Work.ics", "");
+  // flock conflicts between separate opens, as between two processes.
+  const int other = open((m_Folder + "/.lock").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_EQ(0, flock(other, LOCK_EX));
+  std::atomic<int> result{-1};
+  std::thread writer([&] {
+    IcalComponentPtr event = Parse(Item("e", "x"));
+    result = iCalWriteEvent("Work", event.get());
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_EQ(-1, result);
+  EXPECT_EQ("", Get("Work.ics"));
+  close(other);
+  writer.join();
+  EXPECT_EQ(STORE_OK, result);
+  EXPECT_EQ(std::vector<std::string>{"e=x"}, ReadItems("Work"));
 }
