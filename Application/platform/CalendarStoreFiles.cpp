@@ -228,6 +228,10 @@ int LoadFile(const std::string& name, CalendarFile& file)
       CLog::ErrorArgs(L"Calendar store: Cannot read \"%S\" (%S).", path, std::string(strerror(errno)));
     return error;
   }
+  // Some editors start UTF-8 files with a byte-order mark, which would hide
+  // the first line from the parser.
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+    text.erase(0, 3);
   // An empty file is an empty calendar (how one is made by hand).
   if (text.find_first_not_of(" \t\r\n") == std::string::npos)
   {

@@ -283,8 +283,11 @@ TEST_F(CalendarStoreTest, RewritesGoThroughATemporaryFileAndKeepTheMode)
   EXPECT_TRUE(testing_seams::LogContains(L"Cannot write"));
 }
 
-TEST_F(CalendarStoreTest, SeveralCalendarsInOneFileAreReadAndKept)
+TEST_F(CalendarStoreTest, FilesOfOtherProgramsAreReadAndKept)
 {
+  Put("Marked.ics", "\xEF\xBB\xBF" + Calendar(Item("m", "After a byte-order mark")));
+  EXPECT_EQ(std::vector<std::string>{"m=After a byte-order mark"}, ReadItems("Marked"));
+
   Put("Two.ics", Calendar(Item("a", "A")) + Calendar(Item("b", "B")));
   EXPECT_EQ((std::vector<std::string>{"a=A", "b=B"}), ReadItems("Two"));
   IcalComponentPtr changed = Parse(Item("b", "B2"));
