@@ -40,7 +40,9 @@ public:
   std::unique_ptr<CCalendarHandler> Duplicate() override;
   void Initialize(void* data) override;
   void SetEnabled(bool enabled) override;
-  // Always true.
+  // Read, Write and Remove return false when the store is missing (no
+  // store function, no such calendar) or any item failed. Write tells the
+  // waiting editors its result (Plumetra_EventWritten) every time.
   bool Read() override;
   bool Write(CIcalComponentArray& components) override;
   bool Remove(CIcalComponentArray& components) override;
@@ -72,7 +74,11 @@ public:
   bool m_Initialized = false;
   wxArrayString m_Calendars;  // the store's calendar names
   std::unique_ptr<CiCalMonitorThread> m_MonitorThread;
-  // Null until resolved.
+  // The calendar the running monitor watches: the store is told to stop
+  // watching that one even when the calendar name changed meanwhile.
+  wxString m_MonitoredName;
+  // Null until the first Initialize resolves them; a test may set its own
+  // before, which Initialize then keeps.
   iCalReadEventsFunc m_iCalReadEvents = nullptr;
   iCalWriteEventFunc m_iCalWriteEvent = nullptr;
   iCalRemoveEventFunc m_iCalRemoveEvent = nullptr;

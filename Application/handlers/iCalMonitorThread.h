@@ -16,15 +16,23 @@ public:
   CiCalMonitorThread(CiCalMacHandler* handler, const wxString& calendarName, iCalCheckForChangesFunc check);
   ~CiCalMonitorThread() override;
 
-  // Asks the loop to end and waits for it; the caller deletes the object.
+  // Asks the loop to end and joins the thread; the caller deletes the
+  // object. A loop that is slow to end is waited for, never killed.
   void QuitThread();
+
+  // Between two checks of the store; tests shorten it.
+  static int c_CheckIntervalMs;
 
 protected:
   ExitCode Entry() override;
 
 private:
-  CiCalMacHandler* m_Handler;
+  bool ShouldQuit();
+  void Log(int level, const wchar_t* text);
+
+  CiCalMacHandler* m_Handler;  // owner; only its id is copied
   wxString m_CalendarName;
+  wxString m_CalendarId;  // a copy, read on this thread
   iCalCheckForChangesFunc m_CheckForChanges;
   wxMutex m_QuitMutex{wxMUTEX_RECURSIVE};
   bool m_Quit = false;

@@ -3,4 +3,5 @@ set(SUBSYSTEM_SOURCES
   Launcher.cpp
   RuntimeDirUnix.cpp
   ScreenCopyX11.cpp
+  CalendarStoreFiles.cpp
 )

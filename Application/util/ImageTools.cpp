@@ -35,6 +35,16 @@ bool SizeAllowed(long long width, long long height, const wchar_t* origin)
   return true;
 }
 
+// wxImage copies share their pixels until one of them is changed through
+// the toolkit; our in-place operations write the buffers directly, so they
+// first give the image pixels of its own. Otherwise a caller's copy (a
+// cached skin bitmap, say) would change along with the image it handed in.
+void OwnPixels(wxImage& image)
+{
+  if (image.IsOk() && image.GetRefData()->GetRefCount() > 1)
+    image = image.Copy();
+}
+
 // ⌊value / 256⌋ also for negative values, as the blending arithmetic needs.
 inline int FloorDiv256(int value)
 {
@@ -360,6 +370,7 @@ void CImageTools::MultiplyAlpha(double factor, wxImage& image)
 {
   if (!image.IsOk() || !image.HasAlpha())
     return;
+  OwnPixels(image);
   unsigned char* alpha = image.GetAlpha();
   size_t count = static_cast<size_t>(image.GetWidth()) * image.GetHeight();
   for (size_t i = 0; i < count; i++) alpha[i] = ToByte(alpha[i] * factor);
@@ -382,6 +393,7 @@ void CImageTools::ChangeImage(wxImage& image, double hue, double saturation, dou
   ColourChange change(hue, saturation, value, brightness, contrast);
   if (!image.IsOk() || change.IsNone())
     return;
+  OwnPixels(image);
   unsigned char* data = image.GetData();
   size_t count = static_cast<size_t>(image.GetWidth()) * image.GetHeight();
   for (size_t i = 0; i < count; i++) change.Apply(data + i * 3);
@@ -401,6 +413,7 @@ void CImageTools::AlphaBlit(const wxImage& source, const wxRect& sourceRect, wxI
     return;
   if (!source.IsOk() || !destination.IsOk())
     return;
+  OwnPixels(destination);
   if (sourceRect.GetSize() == destinationRect.GetSize())
     BlitSameSize(source, sourceRect, destination, destinationRect);
   else if (mode == c_SmoothMode)
@@ -414,6 +427,7 @@ wxRect CImageTools::RotateBlit(double angle, const wxImage& source, const wxPoin
 {
   if (!std::isfinite(angle) || !source.IsOk() || !destination.IsOk())
     return wxRect();
+  OwnPixels(destination);
   const double s = std::sin(angle), c = std::cos(angle);
   const double cx = centre.x, cy = centre.y;
   const int w = source.GetWidth(), h = source.GetHeight();
@@ -528,6 +542,7 @@ void CImageTools::AddRectangle(const wxRect& rect, const wxColour& colour, wxIma
 {
   if (!image.IsOk() || !colour.IsOk() || rect.width < 1 || rect.height < 1)
     return;
+  OwnPixels(image);
   const long long w = image.GetWidth(), h = image.GetHeight();
   unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
   auto plot = [&](long long x, long long y)
@@ -580,6 +595,7 @@ wxImage CImageTools::Blur(int radius, wxImage& image)
 {
   if (radius < 1 || !image.IsOk())
     return image;
+  OwnPixels(image);
   const long long w = image.GetWidth(), h = image.GetHeight();
   unsigned char* data = image.GetData();
   std::vector<unsigned char> line;

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 #include <fcntl.h>
@@ -369,6 +370,39 @@ TEST(ImageToolsCopy, CopiesOwnTheirPixels)
   EXPECT_EQ(10, original.GetRed(0, 0));
   EXPECT_EQ(200, original.GetAlpha(0, 0));
   EXPECT_FALSE(CImageTools::CopyImage(wxImage(2, 2)).HasAlpha());
+}
+
+// Copies of a wxImage share pixels; writing through the raw buffers once
+// changed every copy (a cached bitmap changed with the image drawn from it).
+TEST(ImageToolsCopy, InPlaceChangesLeaveOtherCopiesAlone)
+{
+  struct Row
+  {
+    const char* name;
+    std::function<void(wxImage&)> change;
+  };
+  const Row rows[] = {
+      {"MultiplyAlpha", [](wxImage& image) { CImageTools::MultiplyAlpha(0.5, image); }},
+      {"ChangeImage", [](wxImage& image) { CImageTools::ChangeImage(image, 0.5, 0, 0, 0, 0); }},
+      {"AlphaBlit", [](wxImage& image) {
+         CImageTools::AlphaBlit(Filled(2, 2, 99, 255), wxRect(0, 0, 2, 2), image, wxRect(0, 0, 2, 2), 0);
+       }},
+      {"RotateBlit", [](wxImage& image) {
+         CImageTools::RotateBlit(0, Filled(2, 2, 99, 255), wxPoint(1, 1), image, wxPoint(1, 1), 0);
+       }},
+      {"AddRectangle", [](wxImage& image) { CImageTools::AddRectangle(wxRect(0, 0, 2, 2), *wxGREEN, image); }},
+      {"Blur", [](wxImage& image) { CImageTools::Blur(1, image); }},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    const wxImage original = Quad();
+    wxImage changed = original;
+    row.change(changed);
+    EXPECT_EQ(Reds(Quad()), Reds(original));
+    EXPECT_EQ(Alphas(Quad()), Alphas(original));
+    EXPECT_NE(std::make_pair(Reds(original), Alphas(original)), std::make_pair(Reds(changed), Alphas(changed)));
+  }
 }
 
 TEST(ImageToolsOutline, DrawsTheEdgesOnTheImageOnly)
