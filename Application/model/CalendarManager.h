@@ -9,6 +9,8 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -142,6 +144,12 @@ private:
                     std::vector<CCalendarHandler*>& writeOrder);
   // Into the day index (events) or the task list (tasks).
   void FileComponent(CalendarComponent* record);
+  // Out of them, as filed when its component was of the given kind.
+  void UnfileComponent(CalendarComponent* record, int kind);
   // Takes the handler out of every record; records only it held are dropped.
   void DetachHandler(CCalendarHandler* handler);
+
+  // First and last day slot of each filed event: taking an event out visits
+  // only its own slots, not the whole index.
+  std::unordered_map<CalendarComponent*, std::pair<int, int>> m_FiledSlots;
 };

@@ -13,13 +13,12 @@ std::mutex CTimeConverter::c_TimezonesMutex;
 namespace
 {
 // A copy that converts on its own. icaltimezone_copy leaves the component
-// out; a built-in zone reloads it by its location, but a zone built from a
-// calendar's VTIMEZONE has no location, so it gets a clone of its component.
+// out and a copy without one reloads the system zone of its location: right
+// for a built-in zone, wrong for a calendar's VTIMEZONE, whose location
+// (X-LIC-LOCATION) may be absent or name something else. Such a zone gets a
+// clone of its own component.
 IcalTimeZonePtr CopyZone(icaltimezone* zone)
 {
-  const char* location = icaltimezone_get_location(zone);
-  if (location && *location)
-    return IcalTimeZonePtr(icaltimezone_copy(zone));
   icalcomponent* component = icaltimezone_get_component(zone);
   if (!component)
     return IcalTimeZonePtr(icaltimezone_copy(zone));
@@ -35,9 +34,19 @@ icaltimezone* FindLocked(const wxString& name)
   return found == CTimeConverter::c_Timezones.end() ? nullptr : found->second.get();
 }
 
+// Calendar files may hold impossible dates (20150231): they stay no time
+// instead of reaching wxDateTime, which asserts on them.
+bool IsPossible(const icaltimetype& t)
+{
+  if (t.month < 1 || t.month > 12 || t.day < 1 || t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 ||
+      t.second < 0 || t.second > 60)
+    return false;
+  return t.day <= wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(t.month - 1), t.year);
+}
+
 wxDateTime LocalWallClock(const icaltimetype& t)
 {
-  if (t.month < 1 || t.month > 12)
+  if (!IsPossible(t))
     return wxDefaultDateTime;
   return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(t.day), static_cast<wxDateTime::Month>(t.month - 1),
                     t.year, static_cast<wxDateTime::wxDateTime_t>(t.hour),
@@ -228,7 +237,7 @@ bool CTimeConverter::GetStartAndEndTimes(CalendarComponent* record, wxDateTime& 
 
 wxDateTime CTimeConverter::DateTimeFromIcalTime(const icaltimetype& time, icaltimezone* zone)
 {
-  if (icaltime_is_null_time(time) || !icaltime_is_valid_time(time))
+  if (icaltime_is_null_time(time) || !icaltime_is_valid_time(time) || !IsPossible(time))
     return wxDefaultDateTime;
   if (time.is_date)
   {
@@ -243,7 +252,7 @@ wxDateTime CTimeConverter::DateTimeFromIcalTime(const icaltimetype& time, icalti
   icaltimetype utc = icaltime_convert_to_zone(time, icaltimezone_get_utc_timezone());
   if (!icaltime_is_utc(utc))
     return LocalWallClock(utc);
-  if (utc.month < 1 || utc.month > 12)
+  if (!IsPossible(utc))
     return wxDefaultDateTime;
   wxDateTime instant(CUtil::GetTruncatedJDN(static_cast<unsigned short>(utc.day),
                                             static_cast<wxDateTime::Month>(utc.month - 1), utc.year) +

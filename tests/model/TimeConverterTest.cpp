@@ -81,6 +81,18 @@ TEST_F(TimeConverterTest, DateTimeFromIcalTimeUnderSeveralMachineZones)
        -1},
       {"before 1970", "Europe/Berlin", "19600501T120000Z", nullptr, nullptr, "1960-05-01 13:00:00", -305121600},
       {"null time", "Europe/Berlin", "", nullptr, nullptr, "none", -1},
+      {"impossible date", "Europe/Berlin", "20150231T120000", nullptr, nullptr, "none", -1},
+      {"impossible zoned date", "Europe/Berlin", "20150230T120000Z", nullptr, nullptr, "none", -1},
+      {"impossible hour", "Europe/Berlin", "20150201T250000", nullptr, "Europe/Helsinki", "none", -1},
+      // The spring gap and the autumn overlap of a Berlin machine.
+      {"instant after the gap", "Europe/Berlin", "20150329T010000Z", nullptr, nullptr, "2015-03-29 03:00:00",
+       1427590800},
+      {"first 02:30 of the overlap", "Europe/Berlin", "20151025T003000Z", nullptr, nullptr,
+       "2015-10-25 02:30:00", 1445733000},
+      {"second 02:30 of the overlap", "Europe/Berlin", "20151025T013000Z", nullptr, nullptr,
+       "2015-10-25 02:30:00", 1445736600},
+      {"Helsinki wall clock across its own change", "America/New_York", "20150329T010000Z", nullptr,
+       "Europe/Helsinki", "2015-03-29 04:00:00", -1},
   };
   for (const FromIcalCase& row : cases)
   {
@@ -231,6 +243,17 @@ TEST_F(TimeConverterTest, AddedZonesAreNeverReplacedAndConvertOnTheirOwn)
   ScopedTimeZone tz("UTC");
   EXPECT_EQ(L"2015-01-01 07:00:00", Wall(CTimeConverter::DateTimeFromIcalTime(Time("20150101T120000", "Test/Plus5"),
                                                                              nullptr)));
+  // A calendar's zone whose X-LIC-LOCATION names a system zone with other
+  // rules converts by its own definition.
+  IcalComponentPtr labelled = ParseComponent(
+      "VTIMEZONE", {"TZID:Test/Labelled", "X-LIC-LOCATION:Europe/Helsinki", "BEGIN:STANDARD",
+                    "DTSTART:19700101T000000", "TZOFFSETFROM:+0500", "TZOFFSETTO:+0500", "END:STANDARD"});
+  icaltimezone* labelledZone = icaltimezone_new();
+  ASSERT_TRUE(icaltimezone_set_component(labelledZone, labelled.release()));
+  CTimeConverter::AddTimeZone(L"Test/Labelled", labelledZone);
+  icaltimezone_free(labelledZone, 1);
+  EXPECT_EQ(L"2015-07-01 07:00:00",
+            Wall(CTimeConverter::DateTimeFromIcalTime(Time("20150701T120000", "Test/Labelled"), nullptr)));
   // A second zone under the same name leaves the first in place.
   CTimeConverter::AddTimeZone(L"Test/Plus5", CTimeConverter::FindTimeZone(L"Europe/Helsinki"));
   EXPECT_EQ(stored, CTimeConverter::FindTimeZone(L"Test/Plus5"));
