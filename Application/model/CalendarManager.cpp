@@ -143,6 +143,14 @@ void FixRule(CalendarComponent* record)
   }
 }
 
+int ZeroBasedDayOfYear(const wxDateTime::Tm& tm)
+{
+  int day = tm.mday - 1;
+  for (int month = wxDateTime::Jan; month < tm.mon; ++month)
+    day += wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month), tm.year);
+  return day;
+}
+
 // After a flush or a clear: the alarm window and the manager window refresh.
 void NotifyWindows()
 {
@@ -298,6 +306,12 @@ bool CCalendarManager::MergeComponent(CalendarComponent* existing, std::unique_p
   return changed;
 }
 
+struct CCalendarManager::FlushBatch
+{
+  std::map<CCalendarHandler*, std::vector<IcalComponentPtr>> writes;
+  std::vector<CCalendarHandler*> writeOrder;  // handlers in the order of their first write
+};
+
 bool CCalendarManager::FlushComponents(bool& allWritten)
 {
   allWritten = true;
@@ -306,32 +320,35 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
     return false;
   m_Flushing = true;
 
-  std::map<CCalendarHandler*, std::vector<IcalComponentPtr>> writes;
-  std::vector<CCalendarHandler*> writeOrder;
+  FlushBatch batch;
   bool changed = false;
 
   // Plain records first, so that every master is live before its exceptions.
   CComponentMap pending;
   pending.swap(m_PendingComponents);
+  // A calendar's first load brings thousands of items: grow the maps once.
+  m_Components.reserve(m_Components.size() + pending.size());
+  m_FiledSlots.reserve(m_FiledSlots.size() + pending.size());
   std::vector<std::unique_ptr<CalendarComponent>> exceptions;
   for (auto& entry : pending)
   {
     if (entry.second->m_Flags & c_PendingException)
       exceptions.push_back(std::move(entry.second));
     else
-      changed |= ApplyPending(std::move(entry.second), writes, writeOrder);
+      changed |= ApplyPending(entry.first, std::move(entry.second), batch);
   }
   for (auto& record : exceptions)
   {
     record->m_Flags &= ~c_PendingException;
     if (!HandleRecurrenceId(record->m_Component.get()))
       continue;
-    changed |= ApplyPending(std::move(record), writes, writeOrder);
+    const wxString uid = CUtil::GetGUID(record->m_Component.get());
+    changed |= ApplyPending(uid, std::move(record), batch);
   }
 
-  for (CCalendarHandler* handler : writeOrder)
+  for (CCalendarHandler* handler : batch.writeOrder)
   {
-    std::vector<IcalComponentPtr>& clones = writes[handler];
+    std::vector<IcalComponentPtr>& clones = batch.writes[handler];
     if (handler->m_ReadOnly)
       continue;
     CIcalComponentArray array;
@@ -344,10 +361,9 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
   return changed;
 }
 
-bool CCalendarManager::ApplyPending(std::unique_ptr<CalendarComponent> record, CHandlerWriteMap& writes,
-                                    std::vector<CCalendarHandler*>& writeOrder)
+bool CCalendarManager::ApplyPending(const wxString& uid, std::unique_ptr<CalendarComponent> record,
+                                    FlushBatch& batch)
 {
-  const wxString uid = CUtil::GetGUID(record->m_Component.get());
   const int flags = record->m_Flags;
   if (flags & MODE_DELETE)
   {
@@ -427,9 +443,9 @@ bool CCalendarManager::ApplyPending(std::unique_ptr<CalendarComponent> record, C
       IcalComponentPtr clone(icalcomponent_new_clone(live->m_Component.get()));
       if (handler->m_TimeOffset != 0)
         CUtil::AddTimeOffset(clone.get(), -handler->m_TimeOffset);
-      if (!writes.count(handler))
-        writeOrder.push_back(handler);
-      writes[handler].push_back(std::move(clone));
+      if (!batch.writes.count(handler))
+        batch.writeOrder.push_back(handler);
+      batch.writes[handler].push_back(std::move(clone));
     }
   }
   UpdateAlarm(live);
@@ -594,10 +610,14 @@ void CCalendarManager::GetSortedPositions(CalendarComponent* record, int* first,
   if (!CTimeConverter::GetStartAndEndTimes(record, start, end, allDay, false) || !start.IsValid() ||
       !end.IsValid())
     return;
-  *first = start.GetDayOfYear() - 1;
-  *last = end.GetDayOfYear() - 1;
+  // One local broken-down time per end: each of wxDateTime's field getters
+  // converts on its own, and this runs for every event of every flush.
+  const wxDateTime::Tm startTm = start.GetTm();
+  const wxDateTime::Tm endTm = end.GetTm();
+  *first = ZeroBasedDayOfYear(startTm);
+  *last = ZeroBasedDayOfYear(endTm);
   bool everySlot = false;
-  if (end.GetYear() > start.GetYear() + 1 || (end.GetYear() > start.GetYear() && *last >= *first))
+  if (endTm.year > startTm.year + 1 || (endTm.year > startTm.year && *last >= *first))
   {
     *last = (*first + 365) % c_DaySlots;
     everySlot = true;

@@ -137,11 +137,11 @@ public:
   bool m_Flushing = false;
 
 private:
-  using CHandlerWriteMap = std::map<CCalendarHandler*, std::vector<IcalComponentPtr>>;
-  // One pending record into the live store; collects its writes. True when
+  // What one flush collects: the clones to write per handler.
+  struct FlushBatch;
+  // One pending record, filed under `uid`, into the live store. True when
   // the live store changed.
-  bool ApplyPending(std::unique_ptr<CalendarComponent> record, CHandlerWriteMap& writes,
-                    std::vector<CCalendarHandler*>& writeOrder);
+  bool ApplyPending(const wxString& uid, std::unique_ptr<CalendarComponent> record, FlushBatch& batch);
   // Into the day index (events) or the task list (tasks).
   void FileComponent(CalendarComponent* record);
   // Out of them, as filed when its component was of the given kind.

@@ -53,6 +53,23 @@ wxDateTime LocalWallClock(const icaltimetype& t)
                     static_cast<wxDateTime::wxDateTime_t>(t.minute), static_cast<wxDateTime::wxDateTime_t>(t.second));
 }
 
+// The property's own value. libical would resolve its TZID by a linear
+// search of the built-in zones on every read; for an item outside a calendar
+// TimeOrNothing finds the zone in our table instead, by hash.
+icaltimetype ValueOf(icalcomponent* component, icalproperty_kind kind)
+{
+  icalproperty* property = icalcomponent_get_first_property(component, kind);
+  icalvalue* value = property ? icalproperty_get_value(property) : nullptr;
+  return value ? icalvalue_get_datetime(value) : icaltime_null_time();
+}
+
+// Within a calendar, libical's own reading is kept: it resolves a TZID
+// against the calendar's VTIMEZONEs.
+bool Standalone(icalcomponent* component)
+{
+  return icalcomponent_get_parent(component) == nullptr;
+}
+
 wxDateTime TimeOrNothing(icalcomponent* component, icaltimetype t, icalproperty_kind kind, icaltimezone* zone,
                          bool& allDay)
 {
@@ -192,20 +209,29 @@ wxDateTime CTimeConverter::GetStartTime(icalcomponent* component, icaltimezone* 
 {
   if (!component)
     return wxDefaultDateTime;
-  return TimeOrNothing(component, icalcomponent_get_dtstart(component), ICAL_DTSTART_PROPERTY, zone, allDay);
+  const icaltimetype start = Standalone(component) ? ValueOf(component, ICAL_DTSTART_PROPERTY)
+                                                   : icalcomponent_get_dtstart(component);
+  return TimeOrNothing(component, start, ICAL_DTSTART_PROPERTY, zone, allDay);
 }
 
 wxDateTime CTimeConverter::GetEndTime(icalcomponent* component, icaltimezone* zone, bool& allDay)
 {
   if (!component)
     return wxDefaultDateTime;
+  const bool hasDuration = icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY) != nullptr;
   if (icalcomponent_isa(component) == ICAL_VTODO_COMPONENT)
-    return TimeOrNothing(component, icalcomponent_get_due(component), ICAL_DUE_PROPERTY, zone, allDay);
+  {
+    const bool hasDue = icalcomponent_get_first_property(component, ICAL_DUE_PROPERTY) != nullptr;
+    const icaltimetype due = Standalone(component) && hasDue ? ValueOf(component, ICAL_DUE_PROPERTY)
+                                                             : icalcomponent_get_due(component);
+    return TimeOrNothing(component, due, hasDue || !hasDuration ? ICAL_DUE_PROPERTY : ICAL_DTSTART_PROPERTY, zone,
+                         allDay);
+  }
   // An end computed from DTSTART and DURATION is in the start's zone.
-  const icalproperty_kind from = icalcomponent_get_first_property(component, ICAL_DTEND_PROPERTY)
-                                     ? ICAL_DTEND_PROPERTY
-                                     : ICAL_DTSTART_PROPERTY;
-  return TimeOrNothing(component, icalcomponent_get_dtend(component), from, zone, allDay);
+  const bool hasEnd = icalcomponent_get_first_property(component, ICAL_DTEND_PROPERTY) != nullptr;
+  const icaltimetype end = Standalone(component) && hasEnd && !hasDuration ? ValueOf(component, ICAL_DTEND_PROPERTY)
+                                                                           : icalcomponent_get_dtend(component);
+  return TimeOrNothing(component, end, hasEnd ? ICAL_DTEND_PROPERTY : ICAL_DTSTART_PROPERTY, zone, allDay);
 }
 
 bool CTimeConverter::GetStartAndEndTimes(CalendarComponent* record, wxDateTime& start, wxDateTime& end,

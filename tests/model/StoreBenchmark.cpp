@@ -2,6 +2,7 @@
 // handed to the component store (add plus flush). Run by hand:
 //   make bench_model_store && ./tests/model/bench_model_store
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <libical/ical.h>
@@ -97,6 +98,38 @@ void ParseAndStore(benchmark::State& state)
   }
 }
 
+// The store's two steps alone, for finding where its time goes.
+void StoreSteps(benchmark::State& state)
+{
+  CTimeConverter::Initialize();
+  CCalendarHandler handler(nullptr, L"bench", L"iCalendar Format");
+  CHandlerArray handlers;
+  handlers.Add(&handler);
+  const bool flushOnly = state.range(0) == 1;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    CCalendarManager store;
+    IcalComponentPtr calendar(icalparser_parse_string(CalendarText().c_str()));
+    std::vector<icalcomponent*> events;
+    while (icalcomponent* event = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT))
+    {
+      icalcomponent_remove_component(calendar.get(), event);
+      events.push_back(event);
+    }
+    if (!flushOnly)
+      state.ResumeTiming();
+    for (icalcomponent* event : events) store.AddComponent(IcalComponentPtr(event), handlers, 0);
+    if (flushOnly)
+      state.ResumeTiming();
+    bool allWritten = true;
+    store.FlushComponents(allWritten);
+    state.PauseTiming();
+    store.Clear(wxEmptyString, false);
+    state.ResumeTiming();
+  }
+}
+
 // An online calendar's poll: the same items delivered again into a full store.
 void ParseAndRedeliver(benchmark::State& state)
 {
@@ -113,6 +146,7 @@ void ParseAndRedeliver(benchmark::State& state)
 
 BENCHMARK(BareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseAndStore)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreSteps)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseAndRedeliver)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

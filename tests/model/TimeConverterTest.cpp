@@ -210,6 +210,14 @@ TEST_F(TimeConverterTest, StartAndEndFollowTheKindOfItem)
       {"event with duration takes the start's TZID", "VEVENT",
        {"DTSTART;TZID=/vendor/America/New_York:20150101T120000", "DURATION:PT1H"}, "2015-01-01 18:00:00",
        "2015-01-01 19:00:00", false, true},
+      {"zoned event", "VEVENT",
+       {"DTSTART;TZID=Europe/Helsinki:20150101T120000", "DTEND;TZID=America/New_York:20150101T120000"},
+       "2015-01-01 11:00:00", "2015-01-01 18:00:00", false, true},
+      {"task with zoned start and due", "VTODO",
+       {"DTSTART;TZID=Europe/Helsinki:20150101T120000", "DUE;TZID=Asia/Tokyo:20150101T230000"},
+       "2015-01-01 11:00:00", "2015-01-01 15:00:00", false, true},
+      {"task with start and duration", "VTODO", {"DTSTART:20150101T120000Z", "DURATION:PT2H"},
+       "2015-01-01 13:00:00", "2015-01-01 15:00:00", false, true},
       {"task with due only", "VTODO", {"DUE:20150101T120000Z"}, "none", "2015-01-01 13:00:00", false, true},
       {"task with neither", "VTODO", {"SUMMARY:x"}, "none", "none", false, false},
   };
@@ -279,4 +287,24 @@ TEST_F(TimeConverterTest, SyncThreadsAddAndFindWhileTheGuiThreadReads)
   for (std::thread& thread : threads) thread.join();
   EXPECT_FALSE(wrong);
   EXPECT_NE(nullptr, CTimeConverter::FindTimeZone(L"Thread/3/19"));
+}
+
+TEST_F(TimeConverterTest, ItemsInsideACalendarUseItsOwnZoneDefinitions)
+{
+  // The calendar defines "Europe/Helsinki" as +05:00, unlike the system zone.
+  IcalComponentPtr calendar(icalparser_parse_string(
+      "BEGIN:VCALENDAR\r\nBEGIN:VTIMEZONE\r\nTZID:Europe/Helsinki\r\nBEGIN:STANDARD\r\n"
+      "DTSTART:19700101T000000\r\nTZOFFSETFROM:+0500\r\nTZOFFSETTO:+0500\r\nEND:STANDARD\r\n"
+      "END:VTIMEZONE\r\nBEGIN:VEVENT\r\nUID:in\r\nDTSTART;TZID=Europe/Helsinki:20150101T120000\r\n"
+      "END:VEVENT\r\nEND:VCALENDAR\r\n"));
+  icalcomponent* event = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT);
+  ASSERT_NE(nullptr, event);
+  ScopedTimeZone tz("UTC");
+  bool allDay = true;
+  EXPECT_EQ(L"2015-01-01 07:00:00", Wall(CTimeConverter::GetStartTime(event, nullptr, allDay)));
+  EXPECT_FALSE(allDay);
+  // Taken out of the calendar it is read with the table's zone.
+  icalcomponent_remove_component(calendar.get(), event);
+  IcalComponentPtr standalone(event);
+  EXPECT_EQ(L"2015-01-01 10:00:00", Wall(CTimeConverter::GetStartTime(event, nullptr, allDay)));
 }
