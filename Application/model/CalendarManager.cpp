@@ -488,7 +488,13 @@ void CCalendarManager::UnfileComponent(CalendarComponent* record, int kind)
     return;
   auto filed = m_FiledSlots.find(record);
   if (filed == m_FiledSlots.end())
+  {
+    // Not filed here (m_EventsByDay is open to other code): look everywhere.
+    for (auto& slot : m_EventsByDay)
+      if (slot)
+        RemoveFromArray(*slot, record);
     return;
+  }
   for (int slot = filed->second.first;; slot = (slot + 1) % c_DaySlots)
   {
     if (m_EventsByDay[slot])
