@@ -84,8 +84,10 @@ extern "C"
     if (CTimeConverter::FindTimeZone(tzid))
       return;
     IcalTimeZonePtr zone(icaltimezone_new());
-    if (!icaltimezone_set_component(zone.get(), owned.release()))
+    // The zone takes the component only when it accepts it (it needs a TZID).
+    if (!icaltimezone_set_component(zone.get(), owned.get()))
       return;
+    owned.release();
     // The table keeps its own copy and adds it only if no other thread has
     // added the same id meanwhile.
     CTimeConverter::AddTimeZone(tzid, zone.get());

@@ -44,23 +44,11 @@ wxString RecurrenceIdText(icalcomponent* component)
   return wxString::FromUTF8(icaltime_as_ical_string(rid));
 }
 
-// The kind's event or task word; a read-only calendar loses the write bit.
-int HandlerFlags(CCalendarHandler* handler, bool task)
-{
-  CPluginManager* plugins = wxTheApp ? wxGetApp().m_PluginManager.get() : nullptr;
-  if (!handler || !plugins)
-    return 0;
-  int flags = task ? plugins->GetPluginTaskSupportFlags(handler->m_KindName)
-                   : plugins->GetPluginEventSupportFlags(handler->m_KindName);
-  if (handler->m_ReadOnly)
-    flags &= ~CCalendarHandler::SUPPORT_WRITE;
-  return flags;
-}
-
+// A read-only calendar never reports the write bit.
 bool HasWriteSupport(CCalendarHandler* handler, CalendarComponent* record)
 {
   const bool task = record->m_Component && icalcomponent_isa(record->m_Component.get()) == ICAL_VTODO_COMPONENT;
-  return (HandlerFlags(handler, task) & CCalendarHandler::SUPPORT_WRITE) != 0;
+  return (CUtil::GetHandlerFlags(handler, task) & CCalendarHandler::SUPPORT_WRITE) != 0;
 }
 
 void CopyAlarms(CalendarComponent* to, const CalendarComponent* from)
@@ -98,6 +86,29 @@ void RemoveFromArray(CComponentArray& array, CalendarComponent* record)
       array.RemoveAt(i);
 }
 
+// Value text and TZID text of a date-time property, so that an EXDATE is
+// matched with the RECURRENCE-ID it was made from exactly as written.
+wxString DateTimeKey(icalproperty* property)
+{
+  const char* value = icalproperty_get_value_as_string(property);
+  wxString key = wxString::FromUTF8(value ? value : "");
+  icalparameter* tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+  const char* zone = tzid ? icalparameter_get_tzid(tzid) : nullptr;
+  if (zone)
+    key << L";" << wxString::FromUTF8(zone);
+  return key;
+}
+
+bool HasExceptionDate(icalcomponent* master, icalproperty* recurrenceId)
+{
+  const wxString key = DateTimeKey(recurrenceId);
+  for (icalproperty* property = icalcomponent_get_first_property(master, ICAL_EXDATE_PROPERTY); property;
+       property = icalcomponent_get_next_property(master, ICAL_EXDATE_PROPERTY))
+    if (DateTimeKey(property) == key)
+      return true;
+  return false;
+}
+
 // A WEEKLY rule without BYDAY repeats on its start's weekday; a YEARLY rule
 // with BYDAY is held as every twelfth month.
 void FixRule(CalendarComponent* record)
@@ -130,6 +141,14 @@ void FixRule(CalendarComponent* record)
     rule.interval = static_cast<short>(rule.interval * 12);
     icalproperty_set_rrule(property, rule);
   }
+}
+
+int ZeroBasedDayOfYear(const wxDateTime::Tm& tm)
+{
+  int day = tm.mday - 1;
+  for (int month = wxDateTime::Jan; month < tm.mon; ++month)
+    day += wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month), tm.year);
+  return day;
 }
 
 // After a flush or a clear: the alarm window and the manager window refresh.
@@ -216,11 +235,16 @@ bool CCalendarManager::HandleRecurrenceId(icalcomponent* component)
   CUtil::SetXProperty(master->m_Component.get(), L"X-PLUMETRA-READONLY", L"1");
   CUtil::SetXProperty(component, L"X-PLUMETRA-READONLY", L"1");
   icaltimetype rid = icalcomponent_get_recurrenceid(component);
-  icalproperty* property = icalproperty_new_exdate(rid);
   icalproperty* ridProperty = icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY);
-  if (icalparameter* tzid = icalproperty_get_first_parameter(ridProperty, ICAL_TZID_PARAMETER))
-    icalproperty_add_parameter(property, icalparameter_new_clone(tzid));
-  icalcomponent_add_property(master->m_Component.get(), property);
+  // Online calendars deliver the same instance at every poll: one EXDATE
+  // per instance, or the master would grow without end.
+  if (!HasExceptionDate(master->m_Component.get(), ridProperty))
+  {
+    icalproperty* property = icalproperty_new_exdate(rid);
+    if (icalparameter* tzid = icalproperty_get_first_parameter(ridProperty, ICAL_TZID_PARAMETER))
+      icalproperty_add_parameter(property, icalparameter_new_clone(tzid));
+    icalcomponent_add_property(master->m_Component.get(), property);
+  }
   const wxString text = wxString::FromUTF8(icaltime_as_ical_string(rid));
   CLog::DebugArgs(L"Created an exception for event \"%s\" on %s", uid, text);
   icalcomponent_set_uid(component, (uid + text).utf8_str());
@@ -282,6 +306,12 @@ bool CCalendarManager::MergeComponent(CalendarComponent* existing, std::unique_p
   return changed;
 }
 
+struct CCalendarManager::FlushBatch
+{
+  std::map<CCalendarHandler*, std::vector<IcalComponentPtr>> writes;
+  std::vector<CCalendarHandler*> writeOrder;  // handlers in the order of their first write
+};
+
 bool CCalendarManager::FlushComponents(bool& allWritten)
 {
   allWritten = true;
@@ -290,32 +320,35 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
     return false;
   m_Flushing = true;
 
-  std::map<CCalendarHandler*, std::vector<IcalComponentPtr>> writes;
-  std::vector<CCalendarHandler*> writeOrder;
+  FlushBatch batch;
   bool changed = false;
 
   // Plain records first, so that every master is live before its exceptions.
   CComponentMap pending;
   pending.swap(m_PendingComponents);
+  // A calendar's first load brings thousands of items: grow the maps once.
+  m_Components.reserve(m_Components.size() + pending.size());
+  m_FiledSlots.reserve(m_FiledSlots.size() + pending.size());
   std::vector<std::unique_ptr<CalendarComponent>> exceptions;
   for (auto& entry : pending)
   {
     if (entry.second->m_Flags & c_PendingException)
       exceptions.push_back(std::move(entry.second));
     else
-      changed |= ApplyPending(std::move(entry.second), writes, writeOrder);
+      changed |= ApplyPending(entry.first, std::move(entry.second), batch);
   }
   for (auto& record : exceptions)
   {
     record->m_Flags &= ~c_PendingException;
     if (!HandleRecurrenceId(record->m_Component.get()))
       continue;
-    changed |= ApplyPending(std::move(record), writes, writeOrder);
+    const wxString uid = CUtil::GetGUID(record->m_Component.get());
+    changed |= ApplyPending(uid, std::move(record), batch);
   }
 
-  for (CCalendarHandler* handler : writeOrder)
+  for (CCalendarHandler* handler : batch.writeOrder)
   {
-    std::vector<IcalComponentPtr>& clones = writes[handler];
+    std::vector<IcalComponentPtr>& clones = batch.writes[handler];
     if (handler->m_ReadOnly)
       continue;
     CIcalComponentArray array;
@@ -328,10 +361,9 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
   return changed;
 }
 
-bool CCalendarManager::ApplyPending(std::unique_ptr<CalendarComponent> record, CHandlerWriteMap& writes,
-                                    std::vector<CCalendarHandler*>& writeOrder)
+bool CCalendarManager::ApplyPending(const wxString& uid, std::unique_ptr<CalendarComponent> record,
+                                    FlushBatch& batch)
 {
-  const wxString uid = CUtil::GetGUID(record->m_Component.get());
   const int flags = record->m_Flags;
   if (flags & MODE_DELETE)
   {
@@ -365,10 +397,9 @@ bool CCalendarManager::ApplyPending(std::unique_ptr<CalendarComponent> record, C
     if (found != m_Components.end())
     {
       live = found->second.get();
-      if (icalcomponent_isa(live->m_Component.get()) == ICAL_VTODO_COMPONENT &&
-          m_Tasks.Index(live) == wxNOT_FOUND)
+      const icalcomponent_kind filedAs = icalcomponent_isa(live->m_Component.get());
+      if (filedAs == ICAL_VTODO_COMPONENT && m_Tasks.Index(live) == wxNOT_FOUND)
         CLog::WarningArgs(L"Todo item %s was not found from the sorted array!", uid);
-      RemoveComponentFromManager(live);
       CHandlerArray dropped;
       changed = MergeComponent(live, std::move(record), dropped);
       for (CCalendarHandler* handler : dropped)
@@ -378,6 +409,13 @@ bool CCalendarManager::ApplyPending(std::unique_ptr<CalendarComponent> record, C
         CIcalComponentArray one;
         one.Add(live->m_Component.get());
         handler->Remove(one);
+      }
+      // Online calendars deliver every item again at each poll: an item the
+      // merge left as it was (same component, same calendars) keeps its place.
+      if (changed)
+      {
+        UnfileComponent(live, filedAs);
+        FileComponent(live);
       }
     }
     else
@@ -391,9 +429,9 @@ bool CCalendarManager::ApplyPending(std::unique_ptr<CalendarComponent> record, C
       live = record.get();
       m_Components[uid] = std::move(record);
       changed = true;
+      FileComponent(live);
     }
     live->m_Flags = flags;
-    FileComponent(live);
   }
 
   if (live->m_Flags & MODE_WRITE)
@@ -405,9 +443,9 @@ bool CCalendarManager::ApplyPending(std::unique_ptr<CalendarComponent> record, C
       IcalComponentPtr clone(icalcomponent_new_clone(live->m_Component.get()));
       if (handler->m_TimeOffset != 0)
         CUtil::AddTimeOffset(clone.get(), -handler->m_TimeOffset);
-      if (!writes.count(handler))
-        writeOrder.push_back(handler);
-      writes[handler].push_back(std::move(clone));
+      if (!batch.writes.count(handler))
+        batch.writeOrder.push_back(handler);
+      batch.writes[handler].push_back(std::move(clone));
     }
   }
   UpdateAlarm(live);
@@ -436,6 +474,35 @@ void CCalendarManager::FileComponent(CalendarComponent* record)
     if (slot == last)
       break;
   }
+  m_FiledSlots[record] = std::make_pair(first, last);
+}
+
+void CCalendarManager::UnfileComponent(CalendarComponent* record, int kind)
+{
+  if (kind == ICAL_VTODO_COMPONENT)
+  {
+    RemoveFromArray(m_Tasks, record);
+    return;
+  }
+  if (kind != ICAL_VEVENT_COMPONENT)
+    return;
+  auto filed = m_FiledSlots.find(record);
+  if (filed == m_FiledSlots.end())
+  {
+    // Not filed here (m_EventsByDay is open to other code): look everywhere.
+    for (auto& slot : m_EventsByDay)
+      if (slot)
+        RemoveFromArray(*slot, record);
+    return;
+  }
+  for (int slot = filed->second.first;; slot = (slot + 1) % c_DaySlots)
+  {
+    if (m_EventsByDay[slot])
+      RemoveFromArray(*m_EventsByDay[slot], record);
+    if (slot == filed->second.second)
+      break;
+  }
+  m_FiledSlots.erase(filed);
 }
 
 CalendarComponent* CCalendarManager::GetComponent(const wxString& uid)
@@ -503,7 +570,7 @@ bool CCalendarManager::DeleteComponents(wxArrayString& uids)
   wxArrayString failed;
   for (auto& entry : byHandler)
   {
-    const int words = HandlerFlags(entry.first, false) | HandlerFlags(entry.first, true);
+    const int words = CUtil::GetHandlerEventFlags(entry.first) | CUtil::GetHandlerTaskFlags(entry.first);
     if (words & CCalendarHandler::SUPPORT_WRITE)
     {
       CLog::DebugArgs(L"Deleting %i components", static_cast<int>(entry.second.GetCount()));
@@ -537,15 +604,7 @@ bool CCalendarManager::DeleteComponents(wxArrayString& uids)
 
 void CCalendarManager::RemoveComponentFromManager(CalendarComponent* record)
 {
-  const icalcomponent_kind kind = icalcomponent_isa(record->m_Component.get());
-  if (kind == ICAL_VEVENT_COMPONENT)
-  {
-    for (auto& slot : m_EventsByDay)
-      if (slot)
-        RemoveFromArray(*slot, record);
-  }
-  else if (kind == ICAL_VTODO_COMPONENT)
-    RemoveFromArray(m_Tasks, record);
+  UnfileComponent(record, icalcomponent_isa(record->m_Component.get()));
 }
 
 void CCalendarManager::GetSortedPositions(CalendarComponent* record, int* first, int* last)
@@ -557,10 +616,14 @@ void CCalendarManager::GetSortedPositions(CalendarComponent* record, int* first,
   if (!CTimeConverter::GetStartAndEndTimes(record, start, end, allDay, false) || !start.IsValid() ||
       !end.IsValid())
     return;
-  *first = start.GetDayOfYear() - 1;
-  *last = end.GetDayOfYear() - 1;
+  // One local broken-down time per end: each of wxDateTime's field getters
+  // converts on its own, and this runs for every event of every flush.
+  const wxDateTime::Tm startTm = start.GetTm();
+  const wxDateTime::Tm endTm = end.GetTm();
+  *first = ZeroBasedDayOfYear(startTm);
+  *last = ZeroBasedDayOfYear(endTm);
   bool everySlot = false;
-  if (end.GetYear() > start.GetYear() + 1 || (end.GetYear() > start.GetYear() && *last >= *first))
+  if (endTm.year > startTm.year + 1 || (endTm.year > startTm.year && *last >= *first))
   {
     *last = (*first + 365) % c_DaySlots;
     everySlot = true;
@@ -601,6 +664,7 @@ void CCalendarManager::Clear(const wxString& calendarId, bool deleteHandlers)
     m_Handlers.clear();
   m_Tasks.Clear();
   for (auto& slot : m_EventsByDay) slot.reset();
+  m_FiledSlots.clear();
   m_Components.clear();
   {
     wxMutexLocker lock(m_Mutex);
@@ -652,11 +716,14 @@ CCalendarHandler* CCalendarManager::FindHandler(const wxString& calendarId)
 
 CCalendarHandler* CCalendarManager::CreateHandler(const wxString& calendarId, const wxString& kind)
 {
-  CPluginManager* plugins = wxGetApp().m_PluginManager.get();
+  CPluginManager* plugins = wxTheApp ? wxGetApp().m_PluginManager.get() : nullptr;
   std::unique_ptr<CCalendarHandler> handler =
       plugins ? plugins->CreateCalendarHandler(kind, calendarId) : nullptr;
   if (!handler)
     return nullptr;
+  // Two calendars of one name: the earlier handler goes the way DeleteHandler
+  // takes it, so no record keeps a pointer to it.
+  DeleteHandler(calendarId);
   CCalendarHandler* created = handler.get();
   m_Handlers[calendarId] = std::move(handler);
   return created;

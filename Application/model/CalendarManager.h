@@ -9,6 +9,8 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -141,15 +143,21 @@ public:
   bool m_Flushing = false;
 
 private:
-  using CHandlerWriteMap = std::map<CCalendarHandler*, std::vector<IcalComponentPtr>>;
-  // One pending record into the live store; collects its writes. True when
+  // What one flush collects: the clones to write per handler.
+  struct FlushBatch;
+  // One pending record, filed under `uid`, into the live store. True when
   // the live store changed.
-  bool ApplyPending(std::unique_ptr<CalendarComponent> record, CHandlerWriteMap& writes,
-                    std::vector<CCalendarHandler*>& writeOrder);
+  bool ApplyPending(const wxString& uid, std::unique_ptr<CalendarComponent> record, FlushBatch& batch);
   // CheckComponent with the day's bounds [dayStart, dayEnd) worked out.
   bool CheckComponentInDay(const wxDateTime& dayStart, const wxDateTime& dayEnd, CalendarComponent* record);
   // Into the day index (events) or the task list (tasks).
   void FileComponent(CalendarComponent* record);
+  // Out of them, as filed when its component was of the given kind.
+  void UnfileComponent(CalendarComponent* record, int kind);
   // Takes the handler out of every record; records only it held are dropped.
   void DetachHandler(CCalendarHandler* handler);
+
+  // First and last day slot of each filed event: taking an event out visits
+  // only its own slots, not the whole index.
+  std::unordered_map<CalendarComponent*, std::pair<int, int>> m_FiledSlots;
 };

@@ -13,13 +13,12 @@ std::mutex CTimeConverter::c_TimezonesMutex;
 namespace
 {
 // A copy that converts on its own. icaltimezone_copy leaves the component
-// out; a built-in zone reloads it by its location, but a zone built from a
-// calendar's VTIMEZONE has no location, so it gets a clone of its component.
+// out and a copy without one reloads the system zone of its location: right
+// for a built-in zone, wrong for a calendar's VTIMEZONE, whose location
+// (X-LIC-LOCATION) may be absent or name something else. Such a zone gets a
+// clone of its own component.
 IcalTimeZonePtr CopyZone(icaltimezone* zone)
 {
-  const char* location = icaltimezone_get_location(zone);
-  if (location && *location)
-    return IcalTimeZonePtr(icaltimezone_copy(zone));
   icalcomponent* component = icaltimezone_get_component(zone);
   if (!component)
     return IcalTimeZonePtr(icaltimezone_copy(zone));
@@ -35,13 +34,40 @@ icaltimezone* FindLocked(const wxString& name)
   return found == CTimeConverter::c_Timezones.end() ? nullptr : found->second.get();
 }
 
+// Calendar files may hold impossible dates (20150231): they stay no time
+// instead of reaching wxDateTime, which asserts on them.
+bool IsPossible(const icaltimetype& t)
+{
+  if (t.month < 1 || t.month > 12 || t.day < 1 || t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 ||
+      t.second < 0 || t.second > 60)
+    return false;
+  return t.day <= wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(t.month - 1), t.year);
+}
+
 wxDateTime LocalWallClock(const icaltimetype& t)
 {
-  if (t.month < 1 || t.month > 12)
+  if (!IsPossible(t))
     return wxDefaultDateTime;
   return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(t.day), static_cast<wxDateTime::Month>(t.month - 1),
                     t.year, static_cast<wxDateTime::wxDateTime_t>(t.hour),
                     static_cast<wxDateTime::wxDateTime_t>(t.minute), static_cast<wxDateTime::wxDateTime_t>(t.second));
+}
+
+// The property's own value. libical would resolve its TZID by a linear
+// search of the built-in zones on every read; for an item outside a calendar
+// TimeOrNothing finds the zone in our table instead, by hash.
+icaltimetype ValueOf(icalcomponent* component, icalproperty_kind kind)
+{
+  icalproperty* property = icalcomponent_get_first_property(component, kind);
+  icalvalue* value = property ? icalproperty_get_value(property) : nullptr;
+  return value ? icalvalue_get_datetime(value) : icaltime_null_time();
+}
+
+// Within a calendar, libical's own reading is kept: it resolves a TZID
+// against the calendar's VTIMEZONEs.
+bool Standalone(icalcomponent* component)
+{
+  return icalcomponent_get_parent(component) == nullptr;
 }
 
 wxDateTime TimeOrNothing(icalcomponent* component, icaltimetype t, icalproperty_kind kind, icaltimezone* zone,
@@ -183,20 +209,29 @@ wxDateTime CTimeConverter::GetStartTime(icalcomponent* component, icaltimezone* 
 {
   if (!component)
     return wxDefaultDateTime;
-  return TimeOrNothing(component, icalcomponent_get_dtstart(component), ICAL_DTSTART_PROPERTY, zone, allDay);
+  const icaltimetype start = Standalone(component) ? ValueOf(component, ICAL_DTSTART_PROPERTY)
+                                                   : icalcomponent_get_dtstart(component);
+  return TimeOrNothing(component, start, ICAL_DTSTART_PROPERTY, zone, allDay);
 }
 
 wxDateTime CTimeConverter::GetEndTime(icalcomponent* component, icaltimezone* zone, bool& allDay)
 {
   if (!component)
     return wxDefaultDateTime;
+  const bool hasDuration = icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY) != nullptr;
   if (icalcomponent_isa(component) == ICAL_VTODO_COMPONENT)
-    return TimeOrNothing(component, icalcomponent_get_due(component), ICAL_DUE_PROPERTY, zone, allDay);
+  {
+    const bool hasDue = icalcomponent_get_first_property(component, ICAL_DUE_PROPERTY) != nullptr;
+    const icaltimetype due = Standalone(component) && hasDue ? ValueOf(component, ICAL_DUE_PROPERTY)
+                                                             : icalcomponent_get_due(component);
+    return TimeOrNothing(component, due, hasDue || !hasDuration ? ICAL_DUE_PROPERTY : ICAL_DTSTART_PROPERTY, zone,
+                         allDay);
+  }
   // An end computed from DTSTART and DURATION is in the start's zone.
-  const icalproperty_kind from = icalcomponent_get_first_property(component, ICAL_DTEND_PROPERTY)
-                                     ? ICAL_DTEND_PROPERTY
-                                     : ICAL_DTSTART_PROPERTY;
-  return TimeOrNothing(component, icalcomponent_get_dtend(component), from, zone, allDay);
+  const bool hasEnd = icalcomponent_get_first_property(component, ICAL_DTEND_PROPERTY) != nullptr;
+  const icaltimetype end = Standalone(component) && hasEnd && !hasDuration ? ValueOf(component, ICAL_DTEND_PROPERTY)
+                                                                           : icalcomponent_get_dtend(component);
+  return TimeOrNothing(component, end, hasEnd ? ICAL_DTEND_PROPERTY : ICAL_DTSTART_PROPERTY, zone, allDay);
 }
 
 bool CTimeConverter::GetStartAndEndTimes(CalendarComponent* record, wxDateTime& start, wxDateTime& end,
@@ -228,7 +263,7 @@ bool CTimeConverter::GetStartAndEndTimes(CalendarComponent* record, wxDateTime& 
 
 wxDateTime CTimeConverter::DateTimeFromIcalTime(const icaltimetype& time, icaltimezone* zone)
 {
-  if (icaltime_is_null_time(time) || !icaltime_is_valid_time(time))
+  if (icaltime_is_null_time(time) || !icaltime_is_valid_time(time) || !IsPossible(time))
     return wxDefaultDateTime;
   if (time.is_date)
   {
@@ -243,7 +278,7 @@ wxDateTime CTimeConverter::DateTimeFromIcalTime(const icaltimetype& time, icalti
   icaltimetype utc = icaltime_convert_to_zone(time, icaltimezone_get_utc_timezone());
   if (!icaltime_is_utc(utc))
     return LocalWallClock(utc);
-  if (utc.month < 1 || utc.month > 12)
+  if (!IsPossible(utc))
     return wxDefaultDateTime;
   wxDateTime instant(CUtil::GetTruncatedJDN(static_cast<unsigned short>(utc.day),
                                             static_cast<wxDateTime::Month>(utc.month - 1), utc.year) +

@@ -8,12 +8,15 @@
 
 #include "common/TestSeams.h"
 #include "config/Config.h"
+#include "control/ControlWindow.h"
+#include "control/CustomEvent.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/PluginManager.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "model/TimeConverter.h"
+#include "shell/Log.h"
 #include "shell/Plumetra.h"
 #include "util/Clock.h"
 
@@ -100,6 +103,11 @@ TEST_F(HostFunctionsTest, TimeZonesAreAddedOnceFromAnyThread)
   EXPECT_EQ(size, CTimeConverter::c_Timezones.size());
   EXPECT_EQ(stored, Plumetra_FindTimeZone(L"Host/Plus3"));
   EXPECT_EQ(nullptr, Plumetra_FindTimeZone(L""));
+  // A VTIMEZONE without TZID is freed and adds nothing.
+  Plumetra_AddTimeZone(Parse("BEGIN:VTIMEZONE\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+                             "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"));
+  Plumetra_AddTimeZone(nullptr);
+  EXPECT_EQ(size, CTimeConverter::c_Timezones.size());
 
   icaltimetype time = icaltime_from_string("20150101T120000");
   time.zone = stored;
@@ -173,4 +181,130 @@ TEST_F(HostFunctionsTest, StartupDelayCountsFromStartOrWake)
   EXPECT_EQ(delay <= 0, Plumetra_HasStartupDelayPassed());
   wxGetApp().m_StartTime = static_cast<int>(now - delay);
   EXPECT_TRUE(Plumetra_HasStartupDelayPassed());
+}
+
+TEST_F(HostFunctionsTest, LogLevelsMapToTheLoggersLevels)
+{
+  CLog::c_Mask |= 8 | 16;
+  struct Row
+  {
+    int level;
+    const wchar_t* text;
+    const wchar_t* line;
+  } rows[] = {
+      {1, L"level one", L"ERROR: level one"},
+      {2, L"level two", L"WARNING: level two"},
+      {4, L"level four", L"level four"},
+      {8, L"level eight", L"level eight"},
+      {3, L"level three", L"DEBUG: level three"},
+      {16, L"level sixteen", L"DEBUG: level sixteen"},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.level);
+    Plumetra_Log(row.level, row.text);
+    EXPECT_TRUE(testing_seams::LogContains(row.line));
+  }
+  EXPECT_FALSE(testing_seams::LogContains(L"DEBUG: level four"));
+  EXPECT_EQ(CLog::c_Mask, Plumetra_GetLogLevel());
+  Plumetra_Log(1, nullptr);  // no text: nothing to crash on
+}
+
+TEST_F(HostFunctionsTest, NetworkParametersComeFromTheSettings)
+{
+  CConfig& config = *wxGetApp().m_Config;
+  config.m_ProxyServer.m_Value = L"proxy.example:3128";
+  config.m_ProxyUser.m_Value = L"me";
+  config.m_ProxyPassword.m_Value = L"stored-form";
+  config.m_ProxyType.m_Value = 2;
+  config.m_RetryIfProxyFails.m_Value = true;
+  config.m_SimultaneousTransfer.m_Value = true;
+  config.PublishWorkerSettings();
+  ProxyParams params;
+  bool simultaneous = false;
+  std::thread sync([&] { Plumetra_GetNetworkParameters(&params, &simultaneous); });
+  sync.join();
+  EXPECT_EQ(L"proxy.example:3128", params.m_Server);
+  EXPECT_EQ(L"me", params.m_User);
+  EXPECT_EQ(L"stored-form", params.m_Password);  // handed on as stored; users decode it
+  EXPECT_EQ(2, params.m_Type);
+  EXPECT_TRUE(params.m_RetryWithoutProxy);
+  EXPECT_TRUE(simultaneous);
+  Plumetra_GetNetworkParameters(nullptr, nullptr);
+}
+
+TEST_F(HostFunctionsTest, EmptyPasswordsStayEmpty)
+{
+  wxString value;
+  Plumetra_Encode(value, L"iCalendar Format-Home");
+  EXPECT_TRUE(value.empty());
+  Plumetra_Decode(value, L"iCalendar Format-Home");
+  EXPECT_TRUE(value.empty());
+}
+
+namespace
+{
+// Stands in front of the control window's own handlers and keeps what the
+// host functions queue for it.
+class CRequestRecorder : public wxEvtHandler
+{
+public:
+  struct Request
+  {
+    int id;
+    wxString text;
+    int number;
+    long extra;
+  };
+  CRequestRecorder()
+  {
+    Bind(wxEVT_CUSTOM_EVENT, [this](wxCommandEvent& event) {
+      m_Requests.push_back({event.GetId(), event.GetString(), event.GetInt(), event.GetExtraLong()});
+    });
+  }
+  std::vector<Request> m_Requests;
+};
+}  // namespace
+
+TEST_F(HostFunctionsTest, RequestsReachTheControlWindowQueued)
+{
+  CControlWindow* control = new CControlWindow();
+  CRequestRecorder recorder;
+  control->PushEventHandler(&recorder);
+  wxGetApp().m_ControlWindow = control;
+
+  std::thread sync([] {
+    Plumetra_Message(L"Sync failed\nServer down", 516, false);
+    Plumetra_ReloadComponents(L"Work");
+    Plumetra_WriteSetting(L"Section", L"Key", L"");
+    Plumetra_SetTrayStatus(2, L"Work");
+    Plumetra_EventWritten(true, L"Work");
+    Plumetra_EventWritten(false, L"Home");
+  });
+  sync.join();
+  EXPECT_TRUE(recorder.m_Requests.empty());  // nothing runs on the sync thread
+  wxTheApp->ProcessPendingEvents();
+
+  const CRequestRecorder::Request expected[] = {
+      {CUSTOM_EVENT_SHOW_MESSAGE, L"Sync failed\nServer down", 0, 516},
+      {CUSTOM_EVENT_RELOAD_CALENDAR, L"Work", 0, 0},
+      {CUSTOM_EVENT_WRITE_SETTING, L"Section;Key;", 0, 0},
+      {CUSTOM_EVENT_CALENDAR_STATUS, L"Work", 2, 0},
+      {CUSTOM_EVENT_ITEM_WRITTEN, L"Work", 0, 1},
+      {CUSTOM_EVENT_ITEM_WRITTEN, L"Home", 0, 0},
+  };
+  ASSERT_EQ(sizeof(expected) / sizeof(expected[0]), recorder.m_Requests.size());
+  for (size_t i = 0; i < recorder.m_Requests.size(); ++i)
+  {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(expected[i].id, recorder.m_Requests[i].id);
+    EXPECT_EQ(expected[i].text, recorder.m_Requests[i].text);
+    EXPECT_EQ(expected[i].number, recorder.m_Requests[i].number);
+    EXPECT_EQ(expected[i].extra, recorder.m_Requests[i].extra);
+  }
+  EXPECT_TRUE(testing_seams::ShownMessages().empty());
+
+  wxGetApp().m_ControlWindow = nullptr;
+  control->PopEventHandler();
+  control->Destroy();
 }

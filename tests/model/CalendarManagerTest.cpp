@@ -1,10 +1,13 @@
 #include <thread>
 
+#include <wx/frame.h>
+
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 
 #include "ModelTestSupport.h"
 #include "common/TestSeams.h"
+#include "control/CustomEvent.h"
 #include "handlers/PluginManager.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
@@ -290,18 +293,41 @@ TEST_F(CalendarManagerTest, EventsAreFiledIntoTheirDaySlots)
 
 TEST_F(CalendarManagerTest, RulesAreMadeExplicit)
 {
-  Add({"UID:w", "DTSTART:20150107T100000", "RRULE:FREQ=WEEKLY"}, {}, 0);  // a Wednesday
-  Add({"UID:y", "DTSTART:20150105T100000", "RRULE:FREQ=YEARLY;BYDAY=1MO;INTERVAL=2"}, {}, 0);
-  Flush();
-  auto rule = [&](const wchar_t* uid) {
-    icalproperty* p = icalcomponent_get_first_property(m_Store->GetComponent(uid)->m_Component.get(),
-                                                       ICAL_RRULE_PROPERTY);
-    icalrecurrencetype r = icalproperty_get_rrule(p);
-    return std::string(icalrecurrencetype_as_string(&r));
+  struct Row
+  {
+    const char* name;
+    std::vector<std::string> lines;
+    std::vector<std::string> expected;  // parts of the stored rule
+    std::vector<std::string> absent;
+  } rows[] = {
+      {"weekly without BYDAY takes the start's weekday", {"DTSTART:20150107T100000", "RRULE:FREQ=WEEKLY"},
+       {"FREQ=WEEKLY", "BYDAY=WE"}, {}},
+      // 23:30 UTC on a Wednesday is Thursday in Berlin: a UTC start counts in UTC.
+      {"weekday of a UTC start is taken in UTC", {"DTSTART:20150107T233000Z", "RRULE:FREQ=WEEKLY"},
+       {"BYDAY=WE"}, {"BYDAY=TH"}},
+      {"weekday of a date", {"DTSTART;VALUE=DATE:20150110", "RRULE:FREQ=WEEKLY;INTERVAL=2"},
+       {"BYDAY=SA", "INTERVAL=2"}, {}},
+      {"yearly by weekday becomes every twelfth month",
+       {"DTSTART:20150105T100000", "RRULE:FREQ=YEARLY;BYDAY=1MO;INTERVAL=2"}, {"FREQ=MONTHLY", "INTERVAL=24"}, {}},
+      {"weekly with BYDAY stays", {"DTSTART:20150107T100000", "RRULE:FREQ=WEEKLY;BYDAY=MO,FR"},
+       {"BYDAY=MO,FR"}, {"BYDAY=WE"}},
+      {"plain yearly stays", {"DTSTART:20150107T100000", "RRULE:FREQ=YEARLY"}, {"FREQ=YEARLY"}, {"BYDAY"}},
   };
-  EXPECT_TRUE(Contains(rule(L"w"), "BYDAY=WE")) << rule(L"w");
-  EXPECT_TRUE(Contains(rule(L"y"), "FREQ=MONTHLY")) << rule(L"y");
-  EXPECT_TRUE(Contains(rule(L"y"), "INTERVAL=24")) << rule(L"y");
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    m_Store->Clear(wxEmptyString, false);
+    std::vector<std::string> lines = row.lines;
+    lines.push_back("UID:r");
+    Add(lines, {}, 0);
+    Flush();
+    icalproperty* property =
+        icalcomponent_get_first_property(m_Store->GetComponent(L"r")->m_Component.get(), ICAL_RRULE_PROPERTY);
+    icalrecurrencetype rule = icalproperty_get_rrule(property);
+    const std::string text = icalrecurrencetype_as_string(&rule);
+    for (const std::string& part : row.expected) EXPECT_TRUE(Contains(text, part)) << text;
+    for (const std::string& part : row.absent) EXPECT_FALSE(Contains(text, part)) << text;
+  }
 }
 
 TEST_F(CalendarManagerTest, RecurrenceExceptionsAreAppliedAtTheFlush)
@@ -336,6 +362,12 @@ TEST_F(CalendarManagerTest, RecurrenceExceptionsAreAppliedAtTheFlush)
   EXPECT_EQ(1, icalcomponent_count_properties(live->m_Component.get(), ICAL_EXDATE_PROPERTY));
   Flush();
   EXPECT_EQ(2, icalcomponent_count_properties(live->m_Component.get(), ICAL_EXDATE_PROPERTY));
+
+  // The same instance delivered again at the next poll adds no second EXDATE.
+  Add({"UID:abc", "RECURRENCE-ID:20150602T100000Z", "DTSTART:20150602T130000Z"}, {&a}, 0);
+  Flush();
+  EXPECT_EQ(2, icalcomponent_count_properties(live->m_Component.get(), ICAL_EXDATE_PROPERTY));
+  EXPECT_EQ(3u, m_Store->m_Components.size());
 
   // Without a master the instance is dropped.
   Add({"UID:nomaster", "RECURRENCE-ID:20150601T100000Z", "DTSTART:20150601T120000Z"}, {&a}, 0);
@@ -382,4 +414,105 @@ TEST_F(CalendarManagerTest, HandlersGoBeforeTheRecordsAndTakeTheirPendingRecords
   Add({"UID:pending-a", "DTSTART:20150101T100000Z"}, {a}, 0);
   m_Store->DeleteHandler(L"A");
   EXPECT_TRUE(m_Store->m_PendingComponents.empty());
+}
+
+TEST_F(CalendarManagerTest, ZonedExceptionKeepsItsZoneOnTheExdate)
+{
+  Add({"UID:z", "DTSTART;TZID=Europe/Helsinki:20150501T100000", "RRULE:FREQ=DAILY"}, {}, 0);
+  Add({"UID:z", "RECURRENCE-ID;TZID=Europe/Helsinki:20150601T100000", "DTSTART;TZID=Europe/Helsinki:20150601T120000"},
+      {}, 0);
+  Flush();
+  Add({"UID:z", "RECURRENCE-ID;TZID=Europe/Helsinki:20150601T100000", "DTSTART;TZID=Europe/Helsinki:20150601T120000"},
+      {}, 0);
+  Flush();
+  CalendarComponent* master = m_Store->GetComponent(L"z");
+  ASSERT_NE(nullptr, master);
+  ASSERT_EQ(1, icalcomponent_count_properties(master->m_Component.get(), ICAL_EXDATE_PROPERTY));
+  char* text = icalproperty_as_ical_string_r(
+      icalcomponent_get_first_property(master->m_Component.get(), ICAL_EXDATE_PROPERTY));
+  EXPECT_TRUE(Contains(text, "EXDATE;TZID=Europe/Helsinki:20150601T100000")) << text;
+  icalmemory_free_buffer(text);
+  EXPECT_NE(nullptr, m_Store->GetComponent(L"z20150601T100000"));
+}
+
+TEST_F(CalendarManagerTest, DeleteComponentsReturnsWhatCouldNotBeDeleted)
+{
+  CRecordingHandler a(L"A");
+  // A kind without the write bit.
+  CCalendarHandler csv(nullptr, L"CSV", L"Comma Separated Values");
+  Add({"UID:rw", "DTSTART:20150101T100000Z"}, {&a}, 0);
+  Add({"UID:ro", "DTSTART:20150101T100000Z", "X-PLUMETRA-READONLY:1"}, {&a}, 0);
+  Add({"UID:csv", "DTSTART:20150101T100000Z"}, {&csv}, 0);
+  Add({"UID:task", "DUE:20150101T100000Z"}, {&a}, 0, "VTODO");
+  Flush();
+  wxArrayString uids;
+  for (const wchar_t* uid : {L"rw", L"ro", L"csv", L"task", L"gone"}) uids.Add(uid);
+  EXPECT_TRUE(m_Store->DeleteComponents(uids));
+  uids.Sort();
+  ASSERT_EQ(2u, uids.GetCount());
+  EXPECT_EQ(L"csv", uids[0]);
+  EXPECT_EQ(L"ro", uids[1]);
+  // A's items went to it in one Remove; the read-only one was never sent.
+  ASSERT_EQ(2u, a.m_Removes.size());
+  for (const std::string& text : a.m_Removes) EXPECT_FALSE(Contains(text, "UID:ro")) << text;
+  EXPECT_EQ(nullptr, m_Store->GetComponent(L"rw"));
+  EXPECT_EQ(nullptr, m_Store->GetComponent(L"task"));
+  EXPECT_EQ(0u, m_Store->m_Tasks.GetCount());
+  EXPECT_NE(nullptr, m_Store->GetComponent(L"ro"));
+  EXPECT_NE(nullptr, m_Store->GetComponent(L"csv"));
+}
+
+TEST_F(CalendarManagerTest, MoveOfAnUnknownItemIsDiscarded)
+{
+  CRecordingHandler c(L"C");
+  Add({"UID:nowhere", "DTSTART:20150101T100000Z"}, {&c}, 9);
+  EXPECT_FALSE(Flush());
+  EXPECT_TRUE(testing_seams::LogContains(L"Unable to move the component nowhere since it's cannot be found"));
+  EXPECT_TRUE(m_Store->m_Components.empty());
+  EXPECT_TRUE(c.m_Writes.empty());
+}
+
+TEST_F(CalendarManagerTest, LookupFallsBackToThePendingStore)
+{
+  Add({"UID:p", "SUMMARY:pending", "DTSTART:20150101T100000Z"}, {}, 0);
+  EXPECT_EQ(L"pending", Summary(L"p"));
+  EXPECT_TRUE(m_Store->m_Components.empty());
+  Flush();
+  Add({"UID:p", "SUMMARY:newer", "DTSTART:20150101T100000Z", "LAST-MODIFIED:20200101T000000Z"}, {}, 0);
+  // The live record wins until the flush.
+  EXPECT_EQ(L"pending", Summary(L"p"));
+  Flush();
+  EXPECT_EQ(L"newer", Summary(L"p"));
+  EXPECT_EQ(nullptr, m_Store->GetComponent(L"unknown"));
+}
+
+TEST_F(CalendarManagerTest, ReplacedHandlerLeavesNoRecordPointingAtIt)
+{
+  CCalendarHandler* first = m_Store->CreateHandler(L"Twice", L"iCalendar Format");
+  ASSERT_NE(nullptr, first);
+  Add({"UID:t1", "DTSTART:20150101T100000Z"}, {first}, 0);
+  Flush();
+  CCalendarHandler* second = m_Store->CreateHandler(L"Twice", L"iCalendar Format");
+  ASSERT_NE(nullptr, second);
+  EXPECT_EQ(second, m_Store->FindHandler(L"Twice"));
+  EXPECT_EQ(nullptr, m_Store->GetComponent(L"t1"));
+  EXPECT_EQ(1u, m_Store->m_Handlers.size());
+}
+
+TEST_F(CalendarManagerTest, ManagerWindowIsToldAfterFlushesAndClears)
+{
+  wxFrame* manager = new wxFrame(nullptr, wxID_ANY, L"", wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
+                                 L"NewManager");
+  int refreshes = 0;
+  manager->Bind(wxEVT_CUSTOM_EVENT, [&](wxCommandEvent&) { ++refreshes; }, CUSTOM_EVENT_REFRESH_MANAGER);
+  Add({"UID:m", "DTSTART:20150101T100000Z"}, {}, 0);
+  Flush();
+  EXPECT_FALSE(Flush());  // nothing pending: nothing to tell
+  // An unknown calendar still refreshes the windows after its flush.
+  m_Store->Clear(L"unknown", false);
+  EXPECT_EQ(0, refreshes);  // queued, not sent
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(2, refreshes);
+  EXPECT_NE(nullptr, m_Store->GetComponent(L"m"));
+  manager->Destroy();
 }

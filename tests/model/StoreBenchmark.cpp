@@ -2,6 +2,7 @@
 // handed to the component store (add plus flush). Run by hand:
 //   make bench_model_store && ./tests/model/bench_model_store
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <libical/ical.h>
@@ -66,6 +67,19 @@ void BareParse(benchmark::State& state)
   }
 }
 
+// Parses the file and hands every item to the store as a handler's read does.
+void Load(CCalendarManager& store, const CHandlerArray& handlers)
+{
+  IcalComponentPtr calendar(icalparser_parse_string(CalendarText().c_str()));
+  while (icalcomponent* event = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT))
+  {
+    icalcomponent_remove_component(calendar.get(), event);
+    store.AddComponent(IcalComponentPtr(event), handlers, 0);
+  }
+  bool allWritten = true;
+  store.FlushComponents(allWritten);
+}
+
 void ParseAndStore(benchmark::State& state)
 {
   CTimeConverter::Initialize();
@@ -75,14 +89,7 @@ void ParseAndStore(benchmark::State& state)
   for (auto _ : state)
   {
     CCalendarManager store;
-    IcalComponentPtr calendar(icalparser_parse_string(CalendarText().c_str()));
-    while (icalcomponent* event = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT))
-    {
-      icalcomponent_remove_component(calendar.get(), event);
-      store.AddComponent(IcalComponentPtr(event), handlers, 0);
-    }
-    bool allWritten = true;
-    store.FlushComponents(allWritten);
+    Load(store, handlers);
     if (store.m_Components.size() < static_cast<size_t>(c_Items))
       state.SkipWithError("items went missing");
     state.PauseTiming();
@@ -90,9 +97,56 @@ void ParseAndStore(benchmark::State& state)
     state.ResumeTiming();
   }
 }
+
+// The store's two steps alone, for finding where its time goes.
+void StoreSteps(benchmark::State& state)
+{
+  CTimeConverter::Initialize();
+  CCalendarHandler handler(nullptr, L"bench", L"iCalendar Format");
+  CHandlerArray handlers;
+  handlers.Add(&handler);
+  const bool flushOnly = state.range(0) == 1;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    CCalendarManager store;
+    IcalComponentPtr calendar(icalparser_parse_string(CalendarText().c_str()));
+    std::vector<icalcomponent*> events;
+    while (icalcomponent* event = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT))
+    {
+      icalcomponent_remove_component(calendar.get(), event);
+      events.push_back(event);
+    }
+    if (!flushOnly)
+      state.ResumeTiming();
+    for (icalcomponent* event : events) store.AddComponent(IcalComponentPtr(event), handlers, 0);
+    if (flushOnly)
+      state.ResumeTiming();
+    bool allWritten = true;
+    store.FlushComponents(allWritten);
+    state.PauseTiming();
+    store.Clear(wxEmptyString, false);
+    state.ResumeTiming();
+  }
+}
+
+// An online calendar's poll: the same items delivered again into a full store.
+void ParseAndRedeliver(benchmark::State& state)
+{
+  CTimeConverter::Initialize();
+  CCalendarHandler handler(nullptr, L"bench", L"iCalendar Format");
+  CHandlerArray handlers;
+  handlers.Add(&handler);
+  CCalendarManager store;
+  Load(store, handlers);
+  for (auto _ : state) Load(store, handlers);
+  store.Clear(wxEmptyString, false);
+}
 }  // namespace
 
 BENCHMARK(BareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseAndStore)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreSteps)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseAndRedeliver)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -81,6 +81,18 @@ TEST_F(TimeConverterTest, DateTimeFromIcalTimeUnderSeveralMachineZones)
        -1},
       {"before 1970", "Europe/Berlin", "19600501T120000Z", nullptr, nullptr, "1960-05-01 13:00:00", -305121600},
       {"null time", "Europe/Berlin", "", nullptr, nullptr, "none", -1},
+      {"impossible date", "Europe/Berlin", "20150231T120000", nullptr, nullptr, "none", -1},
+      {"impossible zoned date", "Europe/Berlin", "20150230T120000Z", nullptr, nullptr, "none", -1},
+      {"impossible hour", "Europe/Berlin", "20150201T250000", nullptr, "Europe/Helsinki", "none", -1},
+      // The spring gap and the autumn overlap of a Berlin machine.
+      {"instant after the gap", "Europe/Berlin", "20150329T010000Z", nullptr, nullptr, "2015-03-29 03:00:00",
+       1427590800},
+      {"first 02:30 of the overlap", "Europe/Berlin", "20151025T003000Z", nullptr, nullptr,
+       "2015-10-25 02:30:00", 1445733000},
+      {"second 02:30 of the overlap", "Europe/Berlin", "20151025T013000Z", nullptr, nullptr,
+       "2015-10-25 02:30:00", 1445736600},
+      {"Helsinki wall clock across its own change", "America/New_York", "20150329T010000Z", nullptr,
+       "Europe/Helsinki", "2015-03-29 04:00:00", -1},
   };
   for (const FromIcalCase& row : cases)
   {
@@ -198,6 +210,14 @@ TEST_F(TimeConverterTest, StartAndEndFollowTheKindOfItem)
       {"event with duration takes the start's TZID", "VEVENT",
        {"DTSTART;TZID=/vendor/America/New_York:20150101T120000", "DURATION:PT1H"}, "2015-01-01 18:00:00",
        "2015-01-01 19:00:00", false, true},
+      {"zoned event", "VEVENT",
+       {"DTSTART;TZID=Europe/Helsinki:20150101T120000", "DTEND;TZID=America/New_York:20150101T120000"},
+       "2015-01-01 11:00:00", "2015-01-01 18:00:00", false, true},
+      {"task with zoned start and due", "VTODO",
+       {"DTSTART;TZID=Europe/Helsinki:20150101T120000", "DUE;TZID=Asia/Tokyo:20150101T230000"},
+       "2015-01-01 11:00:00", "2015-01-01 15:00:00", false, true},
+      {"task with start and duration", "VTODO", {"DTSTART:20150101T120000Z", "DURATION:PT2H"},
+       "2015-01-01 13:00:00", "2015-01-01 15:00:00", false, true},
       {"task with due only", "VTODO", {"DUE:20150101T120000Z"}, "none", "2015-01-01 13:00:00", false, true},
       {"task with neither", "VTODO", {"SUMMARY:x"}, "none", "none", false, false},
   };
@@ -231,6 +251,17 @@ TEST_F(TimeConverterTest, AddedZonesAreNeverReplacedAndConvertOnTheirOwn)
   ScopedTimeZone tz("UTC");
   EXPECT_EQ(L"2015-01-01 07:00:00", Wall(CTimeConverter::DateTimeFromIcalTime(Time("20150101T120000", "Test/Plus5"),
                                                                              nullptr)));
+  // A calendar's zone whose X-LIC-LOCATION names a system zone with other
+  // rules converts by its own definition.
+  IcalComponentPtr labelled = ParseComponent(
+      "VTIMEZONE", {"TZID:Test/Labelled", "X-LIC-LOCATION:Europe/Helsinki", "BEGIN:STANDARD",
+                    "DTSTART:19700101T000000", "TZOFFSETFROM:+0500", "TZOFFSETTO:+0500", "END:STANDARD"});
+  icaltimezone* labelledZone = icaltimezone_new();
+  ASSERT_TRUE(icaltimezone_set_component(labelledZone, labelled.release()));
+  CTimeConverter::AddTimeZone(L"Test/Labelled", labelledZone);
+  icaltimezone_free(labelledZone, 1);
+  EXPECT_EQ(L"2015-07-01 07:00:00",
+            Wall(CTimeConverter::DateTimeFromIcalTime(Time("20150701T120000", "Test/Labelled"), nullptr)));
   // A second zone under the same name leaves the first in place.
   CTimeConverter::AddTimeZone(L"Test/Plus5", CTimeConverter::FindTimeZone(L"Europe/Helsinki"));
   EXPECT_EQ(stored, CTimeConverter::FindTimeZone(L"Test/Plus5"));
@@ -256,4 +287,24 @@ TEST_F(TimeConverterTest, SyncThreadsAddAndFindWhileTheGuiThreadReads)
   for (std::thread& thread : threads) thread.join();
   EXPECT_FALSE(wrong);
   EXPECT_NE(nullptr, CTimeConverter::FindTimeZone(L"Thread/3/19"));
+}
+
+TEST_F(TimeConverterTest, ItemsInsideACalendarUseItsOwnZoneDefinitions)
+{
+  // The calendar defines "Europe/Helsinki" as +05:00, unlike the system zone.
+  IcalComponentPtr calendar(icalparser_parse_string(
+      "BEGIN:VCALENDAR\r\nBEGIN:VTIMEZONE\r\nTZID:Europe/Helsinki\r\nBEGIN:STANDARD\r\n"
+      "DTSTART:19700101T000000\r\nTZOFFSETFROM:+0500\r\nTZOFFSETTO:+0500\r\nEND:STANDARD\r\n"
+      "END:VTIMEZONE\r\nBEGIN:VEVENT\r\nUID:in\r\nDTSTART;TZID=Europe/Helsinki:20150101T120000\r\n"
+      "END:VEVENT\r\nEND:VCALENDAR\r\n"));
+  icalcomponent* event = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT);
+  ASSERT_NE(nullptr, event);
+  ScopedTimeZone tz("UTC");
+  bool allDay = true;
+  EXPECT_EQ(L"2015-01-01 07:00:00", Wall(CTimeConverter::GetStartTime(event, nullptr, allDay)));
+  EXPECT_FALSE(allDay);
+  // Taken out of the calendar it is read with the table's zone.
+  icalcomponent_remove_component(calendar.get(), event);
+  IcalComponentPtr standalone(event);
+  EXPECT_EQ(L"2015-01-01 10:00:00", Wall(CTimeConverter::GetStartTime(event, nullptr, allDay)));
 }

@@ -12,7 +12,6 @@
 #include "config/Config.h"
 #include "handlers/CalendarHandler.h"
 #include "model/CalendarComponent.h"
-#include "model/TimeConverter.h"
 #include "shell/Plumetra.h"
 #include "util/Clock.h"
 #include "util/Util.h"
@@ -130,11 +129,6 @@ private:
   std::string m_Previous;
 };
 
-// The anniversary suffix needs DTSTART as a local date.
-bool ConverterReady()
-{
-  return CTimeConverter::DateTimeFromIcalTime(icaltime_from_string("19800315"), nullptr).IsValid();
-}
 }  // namespace
 
 // ---- Names ----
@@ -412,8 +406,6 @@ struct AnniversaryFixture
 
 TEST(UtilDateAnniversary, YearsFromStart)
 {
-  if (!ConverterReady())
-    GTEST_SKIP() << "CTimeConverter does not convert times yet";
   struct Row
   {
     const char* name;
@@ -452,8 +444,6 @@ TEST(UtilDateAnniversary, YearsFromStart)
 
 TEST(UtilDateAnniversary, TranslatedCategoryAndOrdinal)
 {
-  if (!ConverterReady())
-    GTEST_SKIP() << "CTimeConverter does not convert times yet";
   CCatalogue catalogue(CTexts{{"Birthday", "Geburtstag"}, {"%ith", "%i. %s"}});
   wxGetApp().m_Config->m_AddYearsForCategories.m_Value = 1;
   AnniversaryFixture fixture("DTSTART;VALUE=DATE:19800315\r\nCATEGORIES:GEBURTSTAG\r\n");

@@ -7,7 +7,6 @@
 #include <zlib.h>
 
 #include "common/TestSeams.h"
-#include "model/TimeConverter.h"
 #include "shell/Log.h"
 #include "util/Base64.h"
 #include "util/Util.h"
@@ -45,11 +44,6 @@ std::string Utf8(const wxString& text)
   return text.utf8_string();
 }
 
-// The date-valued operations hand every conversion to CTimeConverter.
-bool ConverterReady()
-{
-  return CTimeConverter::DateTimeFromIcalTime(icaltime_from_string("20260217T103000"), nullptr).IsValid();
-}
 }  // namespace
 
 // ---- Setting and reading texts ----
@@ -389,9 +383,6 @@ TEST(UtilIcalDates, ZoneNamedOnlyOnDateTimes)
 
 TEST(UtilIcalDates, ReadsThroughTheTimeConverter)
 {
-  if (!ConverterReady())
-    GTEST_SKIP() << "CTimeConverter does not convert times yet";
-
   IcalComponentPtr event = Parse("VEVENT", {"DTSTART:20260217T103000", "EXDATE:20260303T103000",
                                             "EXDATE:20260224T103000", "DUE;VALUE=DATE:20260220"});
   wxDateTime date = wxDateTime(1, wxDateTime::Jan, 2000);
