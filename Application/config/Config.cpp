@@ -612,12 +612,6 @@ void CConfig::WriteManagerColumns() {}
 // TODO: filled in with the settings reset.
 void CConfig::ResetAllSettings() {}
 
-// TODO: filled in with the advanced-settings read-back.
-wxString CConfig::TrimFormatString(wxString format)
-{
-  return format;
-}
-
 void CConfig::SetDialogPosition(const wxString& first, const wxString& second, const wxPoint& position)
 {
   m_WindowPositionX.Set(first, second, position.x);
@@ -664,12 +658,3 @@ eTodoListSorting CConfig::GetTodoListSorting(const wxString& skin, const wxStrin
     return TODO_SORT_ALPHABETICAL;
   return static_cast<eTodoListSorting>(value);
 }
-
-// TODO: filled in with the advanced-settings grid.
-void CConfig::FillAdvancedSettings(wxPropertyGrid*) {}
-
-// TODO: filled in with the advanced-settings grid.
-void CConfig::FilterAdvancedSettings(wxPropertyGrid*, wxString) {}
-
-// TODO: filled in with the advanced-settings read-back.
-void CConfig::ParseAdvancedSettings(wxPropertyGrid*) {}
