@@ -515,6 +515,21 @@ TEST_F(AdvancedSettingsTest, UnreadableProxyPasswordSurvivesAnUntouchedRow)
   EXPECT_EQ(L"rs:AAECAwQFBgcICQoLDA0ODw==", config.m_ProxyPassword.m_Value);
 }
 
+// A new password that the credential store cannot keep does not replace the
+// old one by nothing, and never lands in the settings as typed.
+TEST_F(AdvancedSettingsTest, ProxyPasswordThatCannotBeStoredKeepsTheOldOne)
+{
+  CConfig& config = Config();
+  config.m_ProxyPassword.m_Value = L"rs:AAECAwQFBgcICQoLDA0ODw==";
+  Fill();
+  wxGetApp().m_ConfigPath = m_Folder + L"/missing/";  // no place for a random seed
+  m_Grid->SetPropertyValueString(Row(L"Proxy password"), L"typed secret");
+  config.ParseAdvancedSettings(m_Grid);
+  EXPECT_EQ(L"rs:AAECAwQFBgcICQoLDA0ODw==", config.m_ProxyPassword.m_Value);
+  EXPECT_TRUE(testing_seams::LogContains(L"The secret for \"Proxy\" was not stored"));
+  EXPECT_FALSE(testing_seams::LogContains(L"typed secret"));
+}
+
 // ---- Search ----
 
 TEST_F(AdvancedSettingsTest, SearchKeepsMatchingLabelsAndValuesAndAllHeadings)
