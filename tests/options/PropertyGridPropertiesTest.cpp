@@ -108,9 +108,7 @@ TEST_F(PropertyGridPropertiesTest, RowsAreMadeByClassName)
   EXPECT_NE(nullptr, dynamic_cast<wxPGFolderDialogAdapter*>(adapter.get()));
 }
 
-// The accepted path is not driven here: the native chooser only reports a
-// folder the user picked with the pointer.
-TEST_F(PropertyGridPropertiesTest, FolderChooserOpensWithItsTitleAndCancelKeepsTheValue)
+TEST_F(PropertyGridPropertiesTest, FolderChooserStartsAtTheValueAndSetsTheChosenFolder)
 {
   const wxString start = wxFileName::GetTempDir();
   wxPGProperty* row = m_Grid->Append(new wxFolderProperty(L"Icons", wxPG_LABEL, start));
@@ -132,6 +130,26 @@ TEST_F(PropertyGridPropertiesTest, FolderChooserOpensWithItsTitleAndCancelKeepsT
   EXPECT_EQ(L"Choose a directory", title);
   EXPECT_EQ(start, path);
   EXPECT_EQ(start, row->GetValueAsString());
+
+  const wxString chosen = wxFileName::CreateTempFileName(start + L"/plumetra-folder");
+  wxRemoveFile(chosen);
+  ASSERT_TRUE(wxMkdir(chosen));
+  {
+    CDialogAnswer<wxDirDialog> answer(
+        [&](wxDirDialog* dialog)
+        {
+          // With nothing selected, a folder chooser answers its current folder,
+          // which it takes on only after loading it.
+          gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog->GetHandle()), chosen.utf8_str());
+          wxMilliSleep(300);
+          while (gtk_events_pending()) gtk_main_iteration();
+          Respond(dialog, GTK_RESPONSE_ACCEPT);
+        });
+    PressButton(row);
+    EXPECT_TRUE(answer.m_Answered);
+  }
+  wxRmdir(chosen);
+  EXPECT_EQ(chosen, row->GetValueAsString());
 }
 
 TEST_F(PropertyGridPropertiesTest, FontFaceTextIsTakenAsTypedOnlyWhenItChanges)
