@@ -258,6 +258,7 @@ void ReadRow(wxPropertyGrid* grid, CConfigBase* setting)
   ReadAs<bool>(grid, setting, ReadBool) || ReadAs<int>(grid, setting, ReadInt) ||
       ReadAs<wxString>(grid, setting, ReadText);
 }
+
 // "Default" first, then every language of the loaded skins once.
 void FillSkinLanguages(wxArrayString& list)
 {
