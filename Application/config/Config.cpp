@@ -933,12 +933,6 @@ void CConfig::ResetAllSettings()
   m_FirstRun.m_Value = true;
 }
 
-// TODO: filled in with the advanced-settings read-back.
-wxString CConfig::TrimFormatString(wxString format)
-{
-  return format;
-}
-
 void CConfig::SetDialogPosition(const wxString& first, const wxString& second, const wxPoint& position)
 {
   m_WindowPositionX.Set(first, second, position.x);
@@ -985,12 +979,3 @@ eTodoListSorting CConfig::GetTodoListSorting(const wxString& skin, const wxStrin
     return TODO_SORT_ALPHABETICAL;
   return static_cast<eTodoListSorting>(value);
 }
-
-// TODO: filled in with the advanced-settings grid.
-void CConfig::FillAdvancedSettings(wxPropertyGrid*) {}
-
-// TODO: filled in with the advanced-settings grid.
-void CConfig::FilterAdvancedSettings(wxPropertyGrid*, wxString) {}
-
-// TODO: filled in with the advanced-settings read-back.
-void CConfig::ParseAdvancedSettings(wxPropertyGrid*) {}

@@ -161,6 +161,9 @@ public:
   // ---- Advanced-settings grid ----
   // Appends the ten categories and their rows to an empty grid (not null).
   void FillAdvancedSettings(wxPropertyGrid* grid);
+  // The same for the given window support flags (CWindowImplOSX bits);
+  // the one above passes the platform's.
+  void FillAdvancedSettings(wxPropertyGrid* grid, int supportFlags);
   // A null grid does nothing.
   void FilterAdvancedSettings(wxPropertyGrid* grid, wxString filter);
   // Stores every shown row back as the setting's (global) value.

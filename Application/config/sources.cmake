@@ -6,4 +6,5 @@ set(SUBSYSTEM_SOURCES
   ConfigSetting.cpp
   ConfigStore.cpp
   ConfigValue.cpp
+  ConfigAdvanced.cpp
 )

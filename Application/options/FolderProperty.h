@@ -17,6 +17,10 @@ class wxFolderProperty : public wxFileProperty
 
   // A new adapter the grid owns.
   wxPGEditorDialogAdapter* GetEditorDialog() const override;
+
+  // The attributes "DialogTitle" and "InitialPath"; empty when not set.
+  wxString GetDialogTitle() const;
+  wxString GetInitialPath() const;
 };
 
 class wxPGFolderDialogAdapter : public wxPGEditorDialogAdapter

@@ -1,5 +1,5 @@
 // CFontFaceProperty: a property-grid row whose value is a font face name,
-// with a button that offers the installed faces. The grid owns it. GUI
+// with a button that opens the font dialog. The grid owns it. GUI
 // thread only.
 #pragma once
 
