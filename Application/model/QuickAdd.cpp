@@ -1,6 +1,7 @@
 #include "model/QuickAdd.h"
 
 #include <algorithm>
+#include <climits>
 
 #include <libical/ical.h>
 #include <wx/regex.h>
@@ -370,7 +371,9 @@ void ParseMarks(wxString& text, Parsed& parsed)
 
 wxString RecurrenceRule(const char* frequency, long interval, long count)
 {
-  wxString rule = wxString::Format(L"FREQ=%s;INTERVAL=%ld", frequency, std::max(1L, interval));
+  // libical keeps the interval in a short; a larger one would wrap around.
+  interval = std::min(std::max(1L, interval), static_cast<long>(SHRT_MAX));
+  wxString rule = wxString::Format(L"FREQ=%s;INTERVAL=%ld", frequency, interval);
   if (count > 0)
     rule += wxString::Format(L";COUNT=%ld", count);
   return rule;
