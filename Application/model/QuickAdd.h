@@ -23,7 +23,8 @@ public:
   static void CreateTime(wxString hour, wxString minute, wxString ampm, icaltimetype& time);
   // A new VEVENT (event true) or VTODO with UID and time stamps and the
   // presets of the "quickadd" template; `start` is local. `calendars` is
-  // replaced by the template's calendars when it names any.
+  // replaced by the template's calendars when there is such a template, and
+  // left alone otherwise.
   static IcalComponentPtr CreateComponentFromTemplate(bool event, wxDateTime& start, bool allDay,
                                                       wxArrayString& calendars);
 };
