@@ -317,6 +317,12 @@ TEST_F(CConfigFileTest, WorkerThreadsReadAPublishedCopy)
 
   // While the GUI thread keeps changing them, a reader always gets one
   // whole set.
+  // A consistent set is published before the reader starts: the one read
+  // from the file does not follow the pattern checked below.
+  config.m_ProxyUser.m_Value = L"u";
+  config.m_ProxyServer.m_Value = L"u.example";
+  config.m_StartupDelaySecs.m_Value = 1;
+  config.PublishWorkerSettings();
   std::atomic<bool> stop{false};
   std::atomic<int> torn{0};
   std::thread reader([&] {
