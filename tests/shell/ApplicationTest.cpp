@@ -1,0 +1,391 @@
+// The application object's start-up steps one by one, inside the test
+// process: settings-file check and reload, the single-instance lock, the
+// dialog resources, closing dialogs, languages and the displayed month.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <wx/config.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/intl.h>
+#include <wx/snglinst.h>
+#include <wx/xrc/xmlres.h>
+
+#include "common/TestSeams.h"
+#include "TestFiles.h"
+#include "config/Config.h"
+#include "dialogs/DialogMessage.h"
+#include "shell/Plumetra.h"
+
+using testing_seams::PrepareAnswer;
+using testing_seams::ShownMessages;
+
+namespace
+{
+wxString MakeTempDir(const char* prefix)
+{
+  std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (!mkdtemp(buffer.data()))
+    return wxString();
+  return wxString(buffer.data()) + L"/";
+}
+
+// A scratch folder that goes with the test.
+class ScratchFolder : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_Dir = MakeTempDir("plumetra-app");
+    ASSERT_FALSE(m_Dir.empty());
+  }
+  void TearDown() override { wxFileName::Rmdir(m_Dir, wxPATH_RMDIR_RECURSIVE); }
+
+  wxString m_Dir;
+};
+}  // namespace
+
+// ---- Settings file check ----
+
+using SettingsFileCheck = ScratchFolder;
+
+TEST_F(SettingsFileCheck, CreatesAMissingFileOwnerOnlyWithoutAsking)
+{
+  wxString file = wxGetApp().VerifyConfigurationFile(wxFileName::DirName(m_Dir), false);
+  EXPECT_EQ(m_Dir + L"plumetra2.ini", file);
+  struct stat info;
+  ASSERT_EQ(0, stat(file.fn_str(), &info));
+  EXPECT_EQ(0, info.st_size);
+  EXPECT_EQ(0600u, info.st_mode & 0777);
+  EXPECT_TRUE(ShownMessages().empty());
+}
+
+TEST_F(SettingsFileCheck, ResetOfferDeletesTheSettingsOnlyWhenConfirmed)
+{
+  const struct
+  {
+    int answer;
+    wxString expected;
+  } rows[] = {{wxID_YES, L""}, {wxID_NO, L"[GlobalSettings]\n"}};
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.answer);
+    WriteTextFile(m_Dir + L"plumetra2.ini", L"[GlobalSettings]\n");
+    PrepareAnswer(row.answer);
+    wxString file = wxGetApp().VerifyConfigurationFile(wxFileName::DirName(m_Dir), true);
+    EXPECT_EQ(m_Dir + L"plumetra2.ini", file);
+    EXPECT_EQ(row.expected, ReadTextFile(file));
+    ASSERT_FALSE(ShownMessages().empty());
+    EXPECT_TRUE(ShownMessages().back().text.StartsWith(L"Do you want to reset all settings?\n"));
+  }
+}
+
+TEST_F(SettingsFileCheck, AFolderThatCannotHoldTheFileEndsWithItsPath)
+{
+  // A regular file where the folder should be.
+  WriteTextFile(m_Dir + L"notafolder", L"x");
+  PrepareAnswer(wxID_OK);
+  wxString file = wxGetApp().VerifyConfigurationFile(wxFileName::DirName(m_Dir + L"notafolder"), false);
+  EXPECT_EQ(L"", file);
+  ASSERT_EQ(1u, ShownMessages().size());
+  EXPECT_EQ(CDialogMessage::ICON_ERROR, ShownMessages()[0].icon);
+  EXPECT_TRUE(ShownMessages()[0].text.Contains(m_Dir + L"notafolder/plumetra2.ini")) << ShownMessages()[0].text;
+}
+
+TEST_F(SettingsFileCheck, AReadOnlyFileIsReportedAndStillUsed)
+{
+  if (geteuid() == 0)
+    GTEST_SKIP() << "root writes read-only files";
+  WriteTextFile(m_Dir + L"plumetra2.ini", L"[GlobalSettings]\n");
+  chmod((m_Dir + L"plumetra2.ini").fn_str(), 0400);
+  PrepareAnswer(wxID_OK);
+  EXPECT_EQ(m_Dir + L"plumetra2.ini", wxGetApp().VerifyConfigurationFile(wxFileName::DirName(m_Dir), false));
+  ASSERT_EQ(1u, ShownMessages().size());
+  EXPECT_TRUE(ShownMessages()[0].text.Contains(L"You won't be able to store any settings permanently."));
+}
+
+// ---- Reload of the settings ----
+
+using SettingsReload = ScratchFolder;
+
+TEST_F(SettingsReload, GivesDefaultsOverTheFileAndNeverWritesTheOldStoreOverIt)
+{
+  CPlumetra& app = wxGetApp();
+  wxString savedFile = app.m_ConfigFile;
+  app.m_ConfigFile = m_Dir + L"plumetra2.ini";
+  WriteTextFile(app.m_ConfigFile, L"[GlobalSettings]\nOld=1\n");
+  delete wxConfigBase::Set(CConfig::CreateStore(app.m_ConfigFile).release());
+  // An unsaved change in the old store, then the file is restored from elsewhere.
+  wxConfigBase::Get()->Write(L"GlobalSettings/Unsaved", 1);
+  WriteTextFile(app.m_ConfigFile, L"[GlobalSettings]\nRestored=1\n");
+  app.m_Config->m_AutomaticBackups.m_Value = 3;
+
+  app.ReloadConfig();
+
+  ASSERT_NE(nullptr, app.m_Config);
+  EXPECT_EQ(10, app.m_Config->m_AutomaticBackups.m_Value);
+  EXPECT_TRUE(wxConfigBase::Get()->HasEntry(L"GlobalSettings/Restored"));
+  EXPECT_EQ(L"[GlobalSettings]\nRestored=1\n", ReadTextFile(app.m_ConfigFile));
+
+  delete wxConfigBase::Set(nullptr);
+  app.m_ConfigFile = savedFile;
+}
+
+// ---- Single instance ----
+
+namespace
+{
+// Points the private runtime folder at a fresh directory for one test.
+class RuntimeFolder : public ScratchFolder
+{
+protected:
+  void SetUp() override
+  {
+    ScratchFolder::SetUp();
+    const char* old = getenv("XDG_RUNTIME_DIR");
+    m_Saved = old ? old : "";
+    m_HadValue = old != nullptr;
+    setenv("XDG_RUNTIME_DIR", m_Dir.fn_str(), 1);
+  }
+  void TearDown() override
+  {
+    wxGetApp().m_InstanceChecker.reset();
+    if (m_HadValue)
+      setenv("XDG_RUNTIME_DIR", m_Saved.c_str(), 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
+    ScratchFolder::TearDown();
+  }
+
+  std::string m_Saved;
+  bool m_HadValue = false;
+};
+}  // namespace
+
+using SingleInstance = RuntimeFolder;
+
+TEST_F(SingleInstance, TheFirstInstanceHoldsItsLockInThePrivateFolderUntilShutdown)
+{
+  CPlumetra& app = wxGetApp();
+  wxString lock = m_Dir + CPlumetra::GetInstanceLockName();
+  ASSERT_TRUE(app.CheckSingleInstance());
+  EXPECT_NE(nullptr, app.m_InstanceChecker);
+  EXPECT_TRUE(wxFileExists(lock));
+  EXPECT_TRUE(ShownMessages().empty());
+  app.m_InstanceChecker.reset();
+  EXPECT_FALSE(wxFileExists(lock));
+}
+
+TEST_F(SingleInstance, ASecondStartAsksAndRunsWithoutALockOnlyWhenWanted)
+{
+  const struct
+  {
+    int answer;
+    bool runs;
+  } rows[] = {{wxID_NO, false}, {wxID_YES, true}};
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.answer);
+    // The lock of another process that still runs: our parent.
+    wxString lock = m_Dir + CPlumetra::GetInstanceLockName();
+    WriteTextFile(lock, wxString::Format(L"%d", static_cast<int>(getppid())));
+    chmod(lock.fn_str(), 0600);
+    PrepareAnswer(row.answer);
+    EXPECT_EQ(row.runs, wxGetApp().CheckSingleInstance());
+    EXPECT_EQ(nullptr, wxGetApp().m_InstanceChecker);
+    ASSERT_FALSE(ShownMessages().empty());
+    const PresentedMessage& question = ShownMessages().back();
+    EXPECT_EQ(L"Do you want to start another instance?", question.headline);
+    EXPECT_TRUE(question.text.EndsWith(L"remove this file:\n" + m_Dir + CPlumetra::GetInstanceLockName()))
+        << question.text;
+    // The other instance's lock is left alone.
+    EXPECT_TRUE(wxFileExists(m_Dir + CPlumetra::GetInstanceLockName()));
+  }
+}
+
+// ---- Dialog resources ----
+
+class DialogResources : public ScratchFolder
+{
+protected:
+  void SetUp() override
+  {
+    ScratchFolder::SetUp();
+    CPlumetra::InitResourceHandlers();
+  }
+};
+
+TEST_F(DialogResources, EveryFileLoadsAndHoldsTheLayoutItsDialogAsksFor)
+{
+  wxString staged = wxString(PLUMETRA_STAGE_DIR) + L"/resources/";
+  ASSERT_TRUE(CPlumetra::LoadDialogResources(staged));
+  wxFrame parent(nullptr, wxID_ANY, L"parent");
+  for (const wchar_t* name : {L"EventDialog", L"TodoDialog", L"AlarmSound", L"NewManager", L"GeneralPanel",
+                              L"CalendarsPanel", L"SkinsPanel", L"HotkeysPanel", L"About", L"Print", L"BulkChange"})
+  {
+    SCOPED_TRACE(name);
+    wxObject* object = wxXmlResource::Get()->LoadObject(&parent, name, wxEmptyString);
+    ASSERT_NE(nullptr, object);
+    if (auto* window = wxDynamicCast(object, wxWindow))
+      window->Destroy();
+  }
+  for (const wchar_t* file : CPlumetra::c_DialogResourceFiles)
+    wxXmlResource::Get()->Unload(staged + file);
+}
+
+TEST_F(DialogResources, AMissingFileIsReportedAfterAllWereTried)
+{
+  wxString staged = wxString(PLUMETRA_STAGE_DIR) + L"/resources/";
+  for (const wchar_t* file : CPlumetra::c_DialogResourceFiles)
+  {
+    if (wxString(file) == L"print.xrs")
+      continue;
+    ASSERT_TRUE(wxCopyFile(staged + file, m_Dir + file));
+  }
+  {
+    wxLogNull quiet;  // the toolkit's own complaint about the missing file
+    EXPECT_FALSE(CPlumetra::LoadDialogResources(m_Dir));
+  }
+  // The file after the missing one was still loaded.
+  wxFrame parent(nullptr, wxID_ANY, L"parent");
+  wxObject* object = wxXmlResource::Get()->LoadObject(&parent, L"BulkChange", wxEmptyString);
+  ASSERT_NE(nullptr, object);
+  static_cast<wxWindow*>(object)->Destroy();
+  for (const wchar_t* file : CPlumetra::c_DialogResourceFiles)
+    wxXmlResource::Get()->Unload(m_Dir + file);
+}
+
+// ---- Closing dialogs ----
+
+TEST(CloseAllDialogs, DestroysEveryDialogByItsNameAndNothingElse)
+{
+  auto open = [](const wchar_t* name) {
+    return new wxFrame(nullptr, wxID_ANY, name, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, name);
+  };
+  const wchar_t* dialogs[] = {L"About",      L"NewManager", L"DebugWindow", L"Options",     L"EventDialog",
+                              L"EventDialog", L"TodoDialog", L"SkinSettings", L"SkinSettings"};
+  for (const wchar_t* name : dialogs)
+    open(name);
+  wxFrame* other = open(L"SomethingElse");
+
+  wxGetApp().CloseAllDialogs();
+  // Editors and skin settings are gone at once, before any idle time.
+  for (const wchar_t* name : {L"EventDialog", L"TodoDialog", L"SkinSettings"})
+    EXPECT_EQ(nullptr, wxWindow::FindWindowByName(name)) << name;
+  wxGetApp().ProcessIdle();  // deletes what was only marked
+  for (const wchar_t* name : dialogs)
+    EXPECT_EQ(nullptr, wxWindow::FindWindowByName(name)) << name;
+  EXPECT_EQ(other, wxWindow::FindWindowByName(L"SomethingElse"));
+  delete other;
+}
+
+// ---- Languages ----
+
+TEST(Languages, TheExtraLanguagesAreKnownByNumberAndName)
+{
+  wxGetApp().AddLanguages();
+  const wxLanguageInfo* leet = wxLocale::FindLanguageInfo(L"l33t");
+  ASSERT_NE(nullptr, leet);
+  EXPECT_EQ(L"Leet-Speak", leet->Description);
+  const wxLanguageInfo* sonnabend = wxLocale::FindLanguageInfo(L"de_DE2");
+  ASSERT_NE(nullptr, sonnabend);
+  EXPECT_EQ(sonnabend, wxLocale::GetLanguageInfo(sonnabend->Language));
+  // The nine follow one another after the toolkit's own, even where the
+  // toolkit knows a language of the same name ("bs").
+  const wchar_t* names[] = {L"bs", L"ast_ES", L"chr", L"fil", L"l33t", L"de_DE2", L"cv_RU", L"sr_SR", L"fur_IT"};
+  for (int i = 0; i < 9; ++i)
+  {
+    const wxLanguageInfo* info = wxLocale::GetLanguageInfo(wxLANGUAGE_USER_DEFINED + 1 + i);
+    ASSERT_NE(nullptr, info) << i;
+    EXPECT_EQ(names[i], info->CanonicalName);
+  }
+}
+
+namespace
+{
+class OldCatalogues : public ScratchFolder
+{
+protected:
+  void SetUp() override
+  {
+    ScratchFolder::SetUp();
+    m_SavedConfig = wxGetApp().m_ConfigPath;
+    wxGetApp().m_ConfigPath = m_Dir;
+    m_User = wxGetApp().GetPath(PATH_LOCALE_CONFIG);
+    m_Program = wxGetApp().GetPath(PATH_LOCALE_PROGRAM);
+  }
+  void TearDown() override
+  {
+    for (const wxString& name : m_ProgramDirs)
+      wxFileName::Rmdir(m_Program + name, wxPATH_RMDIR_RECURSIVE);
+    wxFileName::Rmdir(m_Program);  // only when it was ours and is empty now
+    wxGetApp().m_ConfigPath = m_SavedConfig;
+    ScratchFolder::TearDown();
+  }
+
+  void Catalogue(const wxString& root, const wxString& language, int size)
+  {
+    if (root == m_Program && m_ProgramDirs.Index(language) == wxNOT_FOUND)
+      m_ProgramDirs.Add(language);
+    WriteTextFile(root + language + L"/plumetra2.mo", wxString(L'x', size));
+    WriteTextFile(root + language + L"/plumetra2.po", L"po");
+  }
+
+  wxString m_SavedConfig, m_User, m_Program;
+  wxArrayString m_ProgramDirs;
+};
+}  // namespace
+
+TEST_F(OldCatalogues, OnlyASmallerAndOlderUserCatalogueGoes)
+{
+  // The user's catalogues are written first and the program's a second
+  // later, so every user catalogue is the older one.
+  Catalogue(m_User, L"zz_smaller", 10);
+  Catalogue(m_User, L"zz_kept", 10);
+  WriteTextFile(m_User + L"zz_kept/notes.txt", L"mine");
+  Catalogue(m_User, L"zz_larger", 500);
+  Catalogue(m_User, L"zz_alone", 10);
+  WriteTextFile(m_User + L"zz_nomo/plumetra2.po", L"po");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  Catalogue(m_Program, L"zz_smaller", 100);
+  Catalogue(m_Program, L"zz_kept", 100);
+  Catalogue(m_Program, L"zz_larger", 100);
+  Catalogue(m_Program, L"zz_nomo", 100);
+
+  wxGetApp().CleanOldLanguages();
+
+  EXPECT_FALSE(wxDirExists(m_User + L"zz_smaller"));
+  // A folder with other files stays, without the catalogue.
+  EXPECT_FALSE(wxFileExists(m_User + L"zz_kept/plumetra2.mo"));
+  EXPECT_FALSE(wxFileExists(m_User + L"zz_kept/plumetra2.po"));
+  EXPECT_TRUE(wxFileExists(m_User + L"zz_kept/notes.txt"));
+  EXPECT_TRUE(wxFileExists(m_User + L"zz_larger/plumetra2.mo"));
+  EXPECT_TRUE(wxFileExists(m_User + L"zz_alone/plumetra2.mo"));
+  EXPECT_TRUE(wxFileExists(m_User + L"zz_nomo/plumetra2.po"));
+  // The program's own are never touched.
+  EXPECT_TRUE(wxFileExists(m_Program + L"zz_smaller/plumetra2.mo"));
+}
+
+TEST_F(OldCatalogues, ANewerUserCatalogueStaysEvenWhenSmaller)
+{
+  Catalogue(m_Program, L"zz_newer", 100);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  Catalogue(m_User, L"zz_newer", 10);
+  wxGetApp().CleanOldLanguages();
+  EXPECT_TRUE(wxFileExists(m_User + L"zz_newer/plumetra2.mo"));
+}
+
+// ---- Displayed month ----
+
+TEST(DisplayMonth, IsTheFirstOfTheMonthAtMidnight)
+{
+  wxGetApp().SetDisplayMonth(wxDateTime(31, wxDateTime::Mar, 2026, 23, 59, 59));
+  EXPECT_EQ(wxDateTime(1, wxDateTime::Mar, 2026), wxGetApp().m_DisplayMonth);
+}
