@@ -16,7 +16,6 @@
 #include <wx/snglinst.h>
 #include <wx/stdpaths.h>
 #include <wx/toplevel.h>
-#include <wx/translation.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
@@ -214,9 +213,7 @@ bool CPlumetra::OnInit()
     CLog::Debug(L"Assert check done.");
   }
 
-  // A catalogue the user installed wins over the program's own.
-  wxFileTranslationsLoader::AddCatalogLookupPathPrefix(GetPath(PATH_LOCALE_CONFIG));
-  wxFileTranslationsLoader::AddCatalogLookupPathPrefix(GetPath(PATH_LOCALE_PROGRAM));
+  AddCatalogLookupPaths();
   AddLanguages();
   CleanOldLanguages();
 

@@ -152,6 +152,12 @@ public:
   // or ~/.plumetra2 when only that one exists, created owner-only.
   void ChooseConfigurationDirectory(const wxString& configOption);
 
+  // Where the toolkit looks for catalogues: the user's locale folder first,
+  // so an installed language package wins over the program's own.
+  void AddCatalogLookupPaths();
+  // A new locale for the stored language with the program's catalogue.
+  void ApplyLanguage();
+
   // Teaches the toolkit the languages its table lacks.
   void AddLanguages();
   // Deletes user catalogues that are both smaller and older than the

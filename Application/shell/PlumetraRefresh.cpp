@@ -47,14 +47,7 @@ bool CPlumetra::RefreshSettings()
   m_CalendarManager->Clear(wxEmptyString, true);
   m_PluginManager->RescanPlugins();
 
-  m_Locale.reset();
-  m_Locale = std::make_unique<wxLocale>();
-  {
-    // A language the system has no locale for still gets its catalogue.
-    wxLogNull quiet;
-    m_Locale->Init(m_Config->GetLanguage(), wxLOCALE_LOAD_DEFAULT);
-  }
-  m_Locale->AddCatalog(L"plumetra2");
+  ApplyLanguage();
 
   m_Config->Load();
   m_CategoryManager->ReloadCustomCategories();

@@ -382,6 +382,38 @@ TEST_F(OldCatalogues, ANewerUserCatalogueStaysEvenWhenSmaller)
   EXPECT_TRUE(wxFileExists(m_User + L"zz_newer/plumetra2.mo"));
 }
 
+namespace
+{
+// Compiles a catalogue that translates "Yes" as given.
+void CompiledCatalogue(const wxString& folder, const wxString& yes)
+{
+  WriteTextFile(folder + L"plumetra2.po", L"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                                          L"msgid \"Yes\"\nmsgstr \"" + yes + L"\"\n");
+  wxString command = L"msgfmt -o '" + folder + L"plumetra2.mo' '" + folder + L"plumetra2.po'";
+  ASSERT_EQ(0, system(command.utf8_str()));
+}
+}  // namespace
+
+TEST_F(OldCatalogues, TheUsersCatalogueWinsOverTheProgramsOwn)
+{
+  CPlumetra& app = wxGetApp();
+  WriteTextFile(m_Dir + L"plumetra2.ini", L"[GlobalSettings]\nLanguageName=de_DE\n");
+  delete wxConfigBase::Set(CConfig::CreateStore(m_Dir + L"plumetra2.ini").release());
+  m_ProgramDirs.Add(L"de");
+  CompiledCatalogue(m_Program + L"de/", L"Ja (program)");
+  CompiledCatalogue(m_User + L"de/", L"Ja (user)");
+  app.AddCatalogLookupPaths();
+
+  app.ApplyLanguage();
+  EXPECT_EQ(L"Ja (user)", wxGetTranslation(L"Yes"));
+  ASSERT_TRUE(wxFileName::Rmdir(m_User + L"de", wxPATH_RMDIR_RECURSIVE));
+  app.ApplyLanguage();
+  EXPECT_EQ(L"Ja (program)", wxGetTranslation(L"Yes"));
+
+  app.m_Locale.reset();
+  delete wxConfigBase::Set(nullptr);
+}
+
 // ---- Displayed month ----
 
 TEST(DisplayMonth, IsTheFirstOfTheMonthAtMidnight)
