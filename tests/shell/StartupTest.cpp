@@ -22,6 +22,10 @@
 
 namespace
 {
+// The toolkit's exit status when start-up returns false; a crash on the
+// way out would show as 128 + its signal instead.
+const int c_FailedStart = 255;
+
 // Waits up to `seconds` for `done` to be true.
 template <typename Predicate>
 bool WaitFor(double seconds, Predicate done)
@@ -189,7 +193,7 @@ TEST_F(StartedProgram, FirstStartSetsUpItsFolderAndEndsWhenThereAreNoSkins)
   EXPECT_EQ(0600u, Mode(m_LogFile));
 
   ASSERT_TRUE(AnswerBox(pid));
-  EXPECT_NE(0, WaitForEnd(pid)) << "a start without skins must fail";
+  EXPECT_EQ(c_FailedStart, WaitForEnd(pid)) << "a start without skins must fail";
   EXPECT_FALSE(Exists(LockFile()));
   EXPECT_FALSE(Exists(Socket()));
 
@@ -212,7 +216,7 @@ TEST_F(StartedProgram, AMissingDialogResourceEndsTheStartAfterAllWereTried)
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(WaitFor(30, [&] { return LogContains(m_LogFile, L"print.xrs"); })) << ReadTextFile(m_LogFile);
   ASSERT_TRUE(AnswerBox(pid));
-  EXPECT_NE(0, WaitForEnd(pid));
+  EXPECT_EQ(c_FailedStart, WaitForEnd(pid));
   wxString log = ReadTextFile(m_LogFile);
   EXPECT_FALSE(log.Contains(L"There are no skins")) << log;
   EXPECT_FALSE(Exists(LockFile()));
@@ -235,7 +239,7 @@ TEST_F(StartedProgram, NoLogWritesNoLogFile)
   pid_t pid = Start({"--nolog"});
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(AnswerBox(pid));
-  EXPECT_NE(0, WaitForEnd(pid));
+  EXPECT_EQ(c_FailedStart, WaitForEnd(pid));
   EXPECT_TRUE(wxFileExists(m_ConfigDir + L"plumetra2.ini"));
   EXPECT_FALSE(wxFileExists(m_LogFile));
 }
@@ -248,7 +252,7 @@ TEST_F(StartedProgram, ASecondStartHandsItsRequestToTheRunningOneAndEnds)
 
   pid_t second = Start({"-a", "Dentist tomorrow 10:00"});
   ASSERT_GT(second, 0);
-  EXPECT_NE(-1, WaitForEnd(second)) << "the second start must end by itself";
+  EXPECT_EQ(c_FailedStart, WaitForEnd(second)) << "the second start ends by itself";
   ASSERT_TRUE(WaitFor(10, [&] { return LogContains(m_LogFile, L"Executing: aDentist tomorrow 10:00"); }))
       << ReadTextFile(m_LogFile);
   // The first one is still starting: nothing can serve the request yet.
