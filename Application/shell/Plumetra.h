@@ -89,6 +89,15 @@ public:
   // the user has been told.
   bool RefreshSettings();
 
+  // One line of the settings file as the debug log may show it: the value
+  // of every key that names a password, token, auth code, frob or secret
+  // (in any case) becomes "<REMOVED FROM LOG>"; the key stays visible.
+  static wxString RedactSettingsLine(const wxString& line);
+  // The debug log's view of the settings file, line by line, redacted.
+  void LogSettingsFile();
+  // The time and every directory, at the message level.
+  void LogEnvironment();
+
   // The single-instance lock in the private runtime directory. False when
   // another instance runs and the user declined to start a second one.
   bool CheckSingleInstance();

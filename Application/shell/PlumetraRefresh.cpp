@@ -2,17 +2,22 @@
 // made again from the settings files, the skins and the scripts.
 #include "shell/Plumetra.h"
 
+#include <wx/ffile.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include <wx/tokenzr.h>
 
 #include "config/Config.h"
 #include "control/ControlWindow.h"
+#include "dialogs/DialogMessage.h"
 #include "handlers/PluginManager.h"
 #include "model/AlarmManager.h"
 #include "model/CalendarManager.h"
 #include "model/CategoryManager.h"
 #include "model/TaskManager.h"
 #include "shell/Log.h"
+#include "util/Clock.h"
+#include "skin/SkinData.h"
 #include "skin/SkinManager.h"
 #include "windows/WindowManager.h"
 
@@ -28,7 +33,75 @@ public:
 private:
   bool& m_Flag;
 };
+
+// Lower-case fragments of keys whose values are credentials. The task
+// services keep "AuthToken", "AuthFrob" and "SessionToken" here too.
+const wchar_t* const kSecretKeyParts[] = {L"password", L"token", L"authcode", L"frob", L"secret"};
+const wchar_t* const kRemoved = L"<REMOVED FROM LOG>";
+
+// Calendar handlers hand their own lines on only while the external bit is
+// set; none of theirs may land in the middle of the dump.
+class ExternalLogPaused
+{
+public:
+  ExternalLogPaused() { CLog::c_Mask &= ~CLog::LOG_EXTERNAL; }
+  ~ExternalLogPaused() { CLog::c_Mask |= CLog::LOG_EXTERNAL; }
+};
 }  // namespace
+
+wxString CPlumetra::RedactSettingsLine(const wxString& line)
+{
+  int equals = line.Find(L'=');
+  if (equals == wxNOT_FOUND)
+    return line;
+  wxString key = line.Left(equals).Lower();
+  key.Replace(L"_", L"");
+  key.Replace(L" ", L"");
+  for (const wchar_t* part : kSecretKeyParts)
+    if (key.Contains(part))
+      return line.Left(equals + 1) + kRemoved;
+  return line;
+}
+
+void CPlumetra::LogSettingsFile()
+{
+  ExternalLogPaused paused;
+  CLog::Verbose(L"--------SETTINGS--------");
+  wxFFile file(m_ConfigFile, "rb");
+  wxString content;
+  if (file.IsOpened() && file.Length() > 0 && file.ReadAll(&content, wxConvAuto()))
+  {
+    wxStringTokenizer lines(content, L"\n", wxTOKEN_RET_EMPTY_ALL);
+    while (lines.HasMoreTokens())
+      CLog::Verbose(RedactSettingsLine(lines.GetNextToken()));
+  }
+  CLog::Verbose(L"------------------------");
+}
+
+void CPlumetra::LogEnvironment()
+{
+  wxDateTime now = CClock::Now();
+  CLog::DateTime(CLog::LOG_MESSAGE, L"Local Time:", now, false);
+  CLog::DateTime(CLog::LOG_MESSAGE, L"  UTC Time:", now, true);
+  CLog::Message(L"Paths:");
+  const struct
+  {
+    const wchar_t* label;
+    PATH_TYPE kind;
+  } paths[] = {{L"Program", PATH_PROGRAM},
+               {L"Resources", PATH_RESOURCES},
+               {L"Skins (program)", PATH_SKINS_PROGRAM},
+               {L"Skins (config)", PATH_SKINS_CONFIG},
+               {L"Plugins", PATH_PLUGINS},
+               {L"Locale (program)", PATH_LOCALE_PROGRAM},
+               {L"Locale (config)", PATH_LOCALE_CONFIG},
+               {L"Scripts (program)", PATH_SCRIPTS_PROGRAM},
+               {L"Scripts (config)", PATH_SCRIPTS_CONFIG},
+               {L"Backup", PATH_BACKUP}};
+  for (const auto& path : paths)
+    CLog::MessageArgs(L"\t%s: %s", path.label, GetPath(path.kind));
+  CLog::MessageArgs(L"\tConfig: %s", m_ConfigFile);
+}
 
 bool CPlumetra::RefreshSettings()
 {
@@ -73,8 +146,28 @@ bool CPlumetra::RefreshSettings()
     return false;
   }
 
-  // TODO: loading the active skins, the scripts and the first redraw come
-  // with the skin loader; until then no skin set can be shown.
-  CLog::Error(L"CPlumetra::RefreshSettings(): Skins cannot be loaded yet");
+  // TODO: the first-run setup and the default-skin offer come with the
+  // first-run setup.
+  m_Config->SetRefreshStep(1);
+  std::unique_ptr<SkinData> skins = m_SkinManager->LoadSkin(m_Config->m_ActiveSkins);
+  if (!skins)
+  {
+    CLog::Error(L"CPlumetra::RefreshSettings(): The selected skin could not be loaded");
+    CDialogMessage::Warning(m_ControlWindow, _("Unable to load the skin!"),
+                            _("The selected skin could not be loaded. You can find more details from the "
+                              "Plumetra's log."));
+    return false;
+  }
+  m_Config->SetRefreshStep(2);
+  m_SkinData.reset();
+  m_SkinData = std::move(skins);
+  LogEnvironment();
+  if (CLog::c_Mask & CLog::LOG_DEBUG)
+    LogSettingsFile();
+
+  // TODO: the script state, the calendars' first read, the first redraw and
+  // the windows' create actions come with the script interface and the
+  // redraw; until then a loaded skin set is not shown.
+  CLog::Error(L"CPlumetra::RefreshSettings(): Skin windows cannot be shown yet");
   return false;
 }

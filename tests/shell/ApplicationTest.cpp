@@ -20,6 +20,7 @@
 #include "TestFiles.h"
 #include "config/Config.h"
 #include "dialogs/DialogMessage.h"
+#include "shell/Log.h"
 #include "shell/Plumetra.h"
 
 using testing_seams::PrepareAnswer;
@@ -412,6 +413,56 @@ TEST_F(OldCatalogues, TheUsersCatalogueWinsOverTheProgramsOwn)
 
   app.m_Locale.reset();
   delete wxConfigBase::Set(nullptr);
+}
+
+// ---- Settings dump ----
+
+TEST(SettingsDump, CredentialsNeverReachTheLog)
+{
+  const struct
+  {
+    const wchar_t* line;
+    const wchar_t* logged;
+  } rows[] = {
+      {L"Password=hunter2", L"Password=<REMOVED FROM LOG>"},
+      {L"password=hunter2", L"password=<REMOVED FROM LOG>"},
+      {L"RefreshToken=abc", L"RefreshToken=<REMOVED FROM LOG>"},
+      {L"AccessToken=abc", L"AccessToken=<REMOVED FROM LOG>"},
+      {L"AuthCode=abc", L"AuthCode=<REMOVED FROM LOG>"},
+      // Keys the task services store.
+      {L"AuthToken=abc", L"AuthToken=<REMOVED FROM LOG>"},
+      {L"AuthFrob=abc", L"AuthFrob=<REMOVED FROM LOG>"},
+      {L"SessionToken=abc", L"SessionToken=<REMOVED FROM LOG>"},
+      {L"Client_Secret=abc", L"Client_Secret=<REMOVED FROM LOG>"},
+      {L"Auth_Code=abc", L"Auth_Code=<REMOVED FROM LOG>"},
+      // A value that merely mentions a password stays.
+      {L"Summary=Password reset", L"Summary=Password reset"},
+      {L"Url=https://example.invalid/cal", L"Url=https://example.invalid/cal"},
+      {L"[Calendar_Password]", L"[Calendar_Password]"},
+      {L"", L""},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(row.logged, CPlumetra::RedactSettingsLine(row.line)) << row.line;
+}
+
+TEST(SettingsDump, ShowsEveryLineBetweenItsMarkers)
+{
+  wxString dir = MakeTempDir("plumetra-dump");
+  CPlumetra& app = wxGetApp();
+  wxString saved = app.m_ConfigFile;
+  app.m_ConfigFile = dir + L"plumetra2.ini";
+  WriteTextFile(app.m_ConfigFile, L"[Calendars/1]\nName=Work\nPassword=hunter2\n");
+  CLog::c_Mask |= CLog::LOG_VERBOSE | CLog::LOG_EXTERNAL;
+
+  app.LogSettingsFile();
+
+  EXPECT_TRUE(testing_seams::LogContains(L"--------SETTINGS--------"));
+  EXPECT_TRUE(testing_seams::LogContains(L"Name=Work"));
+  EXPECT_TRUE(testing_seams::LogContains(L"Password=<REMOVED FROM LOG>"));
+  EXPECT_FALSE(testing_seams::LogContains(L"hunter2"));
+  EXPECT_TRUE(CLog::c_Mask & CLog::LOG_EXTERNAL);
+  app.m_ConfigFile = saved;
+  wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
 }
 
 // ---- Displayed month ----
