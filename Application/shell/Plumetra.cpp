@@ -265,6 +265,7 @@ bool CPlumetra::OnInit()
   }
   if (m_Config->m_AutomaticBackups.m_Value > 0)
     CBackupHelper::OrganizeBackups(GetPath(PATH_BACKUP), m_Config->m_AutomaticBackups.m_Value);
+  ShowReleaseNotes();
 
   m_Initialized = true;
   return true;

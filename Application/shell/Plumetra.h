@@ -89,6 +89,15 @@ public:
   // the user has been told.
   bool RefreshSettings();
 
+  // "Plumetra ", "64-Bit " on a 64-bit build, and the version.
+  static wxString GetApplicationTitle();
+  // Made on first use with the book in the current language (else the
+  // language-neutral one); remade when the language changes.
+  wxHtmlHelpController* GetHelpController();
+  // Once per settings file: tells the user of an enabled calendar of the
+  // retired Google kind.
+  void ShowReleaseNotes();
+
   // One line of the settings file as the debug log may show it: the value
   // of every key that names a password, token, auth code, frob or secret
   // (in any case) becomes "<REMOVED FROM LOG>"; the key stays visible.

@@ -8,4 +8,5 @@ set(SUBSYSTEM_SOURCES
   PlumetraDirectories.cpp
   PlumetraInstance.cpp
   PlumetraRefresh.cpp
+  PlumetraHelp.cpp
 )

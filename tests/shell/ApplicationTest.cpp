@@ -12,6 +12,7 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/html/helpctrl.h>
 #include <wx/intl.h>
 #include <wx/snglinst.h>
 #include <wx/xrc/xmlres.h>
@@ -463,6 +464,74 @@ TEST(SettingsDump, ShowsEveryLineBetweenItsMarkers)
   EXPECT_TRUE(CLog::c_Mask & CLog::LOG_EXTERNAL);
   app.m_ConfigFile = saved;
   wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
+}
+
+// ---- Title and release notes ----
+
+TEST(ApplicationTitle, NamesTheRealWordSizeOfTheBuild)
+{
+  wxString expected = sizeof(void*) == 8 ? L"Plumetra 64-Bit 2.13.1" : L"Plumetra 2.13.1";
+  EXPECT_EQ(expected, CPlumetra::GetApplicationTitle());
+}
+
+TEST(HelpController, IsMadeAgainWhenTheLanguageChanges)
+{
+  CPlumetra& app = wxGetApp();
+  wxLogNull quiet;  // no help book is built here
+  app.m_Config->m_SkinLanguage.m_Value = L"German";
+  wxHtmlHelpController* first = app.GetHelpController();
+  ASSERT_NE(nullptr, first);
+  EXPECT_EQ(first, app.GetHelpController());
+  EXPECT_EQ(L"German", app.m_HelpLanguage);
+  app.m_Config->m_SkinLanguage.m_Value = L"French";
+  app.GetHelpController();
+  EXPECT_EQ(L"French", app.m_HelpLanguage);
+  app.m_HelpController.reset();
+  app.m_HelpLanguage.clear();
+}
+
+using ReleaseNotes = ScratchFolder;
+
+TEST_F(ReleaseNotes, TellOnceAboutAnEnabledCalendarOfTheRetiredKind)
+{
+  const struct
+  {
+    const char* name;
+    const wchar_t* calendars;
+    bool notice;
+  } rows[] = {
+      {"enabled old kind", L"[Calendars]\nCount=2\n[Calendars/Calendar1]\nPlugin=ICS File\n"
+                           L"[Calendars/Calendar2]\nPlugin=Google Calendar\n", true},
+      {"disabled old kind", L"[Calendars]\nCount=1\n[Calendars/Calendar1]\nPlugin=Google Calendar\nEnabled=0\n",
+       false},
+      {"new kind", L"[Calendars]\nCount=1\n[Calendars/Calendar1]\nPlugin=Google Calendar (v3)\n", false},
+      {"other case", L"[Calendars]\nCount=1\n[Calendars/Calendar1]\nPlugin=google calendar\n", false},
+      {"no calendars", L"", false},
+  };
+  CPlumetra& app = wxGetApp();
+  wxString saved = app.m_ConfigFile;
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    testing_seams::Reset();
+    app.m_ConfigFile = m_Dir + L"plumetra2.ini";
+    WriteTextFile(app.m_ConfigFile, row.calendars);
+    delete wxConfigBase::Set(CConfig::CreateStore(app.m_ConfigFile).release());
+    if (row.notice)
+      PrepareAnswer(wxID_OK);
+
+    app.ShowReleaseNotes();
+    EXPECT_EQ(row.notice ? 1u : 0u, ShownMessages().size());
+    EXPECT_EQ(wxString(), wxConfigBase::Get()->GetPath()) << "the store is left at its root";
+    EXPECT_TRUE(app.m_Config->m_GoogleCalendarCheck.m_Value);
+    // A second start reads the flag from the file and shows nothing.
+    app.m_Config->Load();
+    EXPECT_TRUE(app.m_Config->m_GoogleCalendarCheck.m_Value);
+    app.ShowReleaseNotes();
+    EXPECT_EQ(row.notice ? 1u : 0u, ShownMessages().size());
+  }
+  delete wxConfigBase::Set(nullptr);
+  app.m_ConfigFile = saved;
 }
 
 // ---- Displayed month ----
