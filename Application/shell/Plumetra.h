@@ -89,6 +89,10 @@ public:
   // the user has been told.
   bool RefreshSettings();
 
+  // A local "Default" calendar and the default skin's windows for a fresh
+  // installation; `skinOnly`: only the active windows are replaced.
+  void SetupInitialConfig(bool skinOnly);
+
   // "Plumetra ", "64-Bit " on a 64-bit build, and the version.
   static wxString GetApplicationTitle();
   // Made on first use with the book in the current language (else the

@@ -146,8 +146,10 @@ bool CPlumetra::RefreshSettings()
     return false;
   }
 
-  // TODO: the first-run setup and the default-skin offer come with the
-  // first-run setup.
+  if (m_Config->m_FirstRun.m_Value)
+    SetupInitialConfig(false);
+  // TODO: the offer of the default skin after a refresh that stopped while
+  // loading skins comes with the recovery of an unfinished refresh.
   m_Config->SetRefreshStep(1);
   std::unique_ptr<SkinData> skins = m_SkinManager->LoadSkin(m_Config->m_ActiveSkins);
   if (!skins)

@@ -9,4 +9,5 @@ set(SUBSYSTEM_SOURCES
   PlumetraInstance.cpp
   PlumetraRefresh.cpp
   PlumetraHelp.cpp
+  PlumetraFirstRun.cpp
 )

@@ -22,6 +22,7 @@
 #include "config/Config.h"
 #include "dialogs/DialogMessage.h"
 #include "shell/Log.h"
+#include "windows/WindowImplOSX.h"
 #include "shell/Plumetra.h"
 
 using testing_seams::PrepareAnswer;
@@ -529,6 +530,34 @@ TEST_F(ReleaseNotes, TellOnceAboutAnEnabledCalendarOfTheRetiredKind)
     EXPECT_TRUE(app.m_Config->m_GoogleCalendarCheck.m_Value);
     app.ShowReleaseNotes();
     EXPECT_EQ(row.notice ? 1u : 0u, ShownMessages().size());
+  }
+  delete wxConfigBase::Set(nullptr);
+  app.m_ConfigFile = saved;
+}
+
+// ---- First run ----
+
+using FirstRun = ScratchFolder;
+
+TEST_F(FirstRun, TurnsItselfOffInTheFileUnlessOnlyTheSkinIsReplaced)
+{
+  CPlumetra& app = wxGetApp();
+  wxString saved = app.m_ConfigFile;
+  app.m_ConfigFile = m_Dir + L"plumetra2.ini";
+  for (bool skinOnly : {true, false})
+  {
+    SCOPED_TRACE(skinOnly);
+    WriteTextFile(app.m_ConfigFile, L"");
+    delete wxConfigBase::Set(CConfig::CreateStore(app.m_ConfigFile).release());
+    app.m_Config->Load();
+    ASSERT_TRUE(app.m_Config->m_FirstRun.m_Value);
+
+    app.SetupInitialConfig(skinOnly);  // the 1920-pixel test screen asks nothing
+
+    EXPECT_EQ(CWindowImplOSX::DoesDesktopSupportNativeTransparency() ? 2 : 1,
+              app.m_Config->m_TransparencyType.m_Value);
+    app.m_Config->Load();
+    EXPECT_EQ(skinOnly, app.m_Config->m_FirstRun.m_Value);
   }
   delete wxConfigBase::Set(nullptr);
   app.m_ConfigFile = saved;
