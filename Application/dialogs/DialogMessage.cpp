@@ -49,3 +49,9 @@ void CDialogMessage::Error(wxWindow* parent, const wxString& headline, const wxS
 {
   Show(parent, ICON_ERROR, headline, text);
 }
+
+void CDialogMessage::DestroyWindows()
+{
+  // TODO: the boxes are the toolkit's own modal ones until the program's
+  // message box is built; each ends with its own loop.
+}

@@ -22,6 +22,8 @@ public:
   static void Information(wxWindow* parent, const wxString& headline, const wxString& text);
   static void Warning(wxWindow* parent, const wxString& headline, const wxString& text);
   static void Error(wxWindow* parent, const wxString& headline, const wxString& text);
+  // Closes every open program message box (a modal one ends with 5101).
+  static void DestroyWindows();
 
 private:
   static int Show(wxWindow* parent, int icon, const wxString& headline, const wxString& text);

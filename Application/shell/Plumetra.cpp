@@ -1,42 +1,52 @@
 #include "shell/Plumetra.h"
 
 #include <csignal>
-#include <sys/stat.h>
 
 #include <curl/curl.h>
+#include <libical/ical.h>
 #include <lua.hpp>
+#include <wx/config.h>
 #include <wx/event.h>
 #include <wx/filename.h>
+#include <wx/fs_arc.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
+#include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/snglinst.h>
 #include <wx/stdpaths.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
 
+#include "config/BackupHelper.h"
 #include "config/Config.h"
 #include "control/ControlWindow.h"
 #include "control/TrayIcon.h"
+#include "dialogs/DialogComponent.h"
+#include "dialogs/DialogMessage.h"
 #include "handlers/PluginManager.h"
 #include "model/AlarmManager.h"
 #include "model/CalendarManager.h"
 #include "model/CategoryManager.h"
 #include "model/TaskManager.h"
-#include "skin/SkinData.h"
-#include "skin/SkinManager.h"
-#include "windows/WindowManager.h"
-
+#include "model/TimeConverter.h"
+#include "shell/IPCServer.h"
 #include "shell/Log.h"
 #include "shell/LogStream.h"
+#include "skin/SkinData.h"
+#include "skin/SkinManager.h"
 #include "util/Clock.h"
+#include "util/PasswordManager.h"
+#include "util/Util.h"
+#include "windows/WindowManager.h"
+
+const wchar_t* const CPlumetra::c_DialogResourceFiles[8] = {
+    L"event.xrs", L"todo.xrs", L"alarm.xrs", L"newmanager.xrs",
+    L"options.xrs", L"about.xrs", L"print.xrs", L"bulkchange.xrs"};
 
 namespace
 {
-wxString WithSeparator(const wxString& path)
-{
-  if (path.empty() || wxFileName::IsPathSeparator(path.Last()))
-    return path;
-  return path + wxFileName::GetPathSeparator();
-}
-
 // Debian's toolkit keeps its assertions live, and the default handler opens
 // a modal box on the user's desktop; a log line is what the user needs.
 void LogAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
@@ -49,6 +59,19 @@ void OnQuitSignal(int)
 {
   // The toolkit calls this from its event loop, not from the signal context.
   wxGetApp().RequestQuit();
+}
+
+// Top-level windows of that name that are not already on their way out.
+std::vector<wxTopLevelWindow*> FindTopLevelWindows(const wxString& name)
+{
+  std::vector<wxTopLevelWindow*> found;
+  for (wxWindow* window : wxTopLevelWindows)
+  {
+    auto* frame = wxDynamicCast(window, wxTopLevelWindow);
+    if (frame && frame->GetName() == name && !wxPendingDelete.Member(frame))
+      found.push_back(frame);
+  }
+  return found;
 }
 }  // namespace
 
@@ -66,33 +89,20 @@ CPlumetra::CPlumetra()
 
 CPlumetra::~CPlumetra()
 {
+  CDialogComponent::ClearCategoryBitmaps();
+  m_LuaState.reset();
+  m_Locale.reset();
+  icalmemory_free_ring();
+  free_zone_directory();
+  icaltimezone_release_zone_tab();
+  icaltimezone_free_builtin_timezones();
   curl_global_cleanup();
-}
-
-wxString CPlumetra::GetPath(PATH_TYPE kind) const
-{
-  wxString program = WithSeparator(wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath());
-  switch (kind)
-  {
-  case PATH_PROGRAM: return program;
-  case PATH_RESOURCES: return program + L"resources/";
-  case PATH_SKINS_PROGRAM: return program + L"skins/";
-  case PATH_SKINS_CONFIG: return m_ConfigPath + L"skins/";
-  case PATH_PLUGINS: return program + L"plugins/";
-  case PATH_LOCALE_PROGRAM: return program + L"locale/";
-  case PATH_LOCALE_CONFIG: return m_ConfigPath + L"locale/";
-  case PATH_SCRIPTS_PROGRAM: return program + L"scripts/";
-  case PATH_SCRIPTS_CONFIG: return m_ConfigPath + L"scripts/";
-  case PATH_CONFIG: return m_ConfigPath;
-  case PATH_LOG: return m_LogPath;
-  case PATH_BACKUP: return m_BackupPath;
-  }
-  return program;
 }
 
 void CPlumetra::SetDisplayMonth(const wxDateTime& date)
 {
-  m_DisplayMonth = date.GetDateOnly();
+  m_DisplayMonth = date;
+  CUtil::ResetTime(m_DisplayMonth);
   m_DisplayMonth.SetDay(1);
 }
 
@@ -114,6 +124,7 @@ void CPlumetra::OpenLogFile()
   FILE* file = CLogStream::OpenLogFile(m_LogPath + L"plumetra2.log");
   if (!file)
   {
+    // Without a file nothing may reach the user's screen either.
     wxLog::EnableLogging(false);
     return;
   }
@@ -123,8 +134,38 @@ void CPlumetra::OpenLogFile()
 void CPlumetra::CloseLogFile()
 {
   wxLog::Suspend();
-  // Replacing the file target deletes it, which closes the file.
+  // Replacing the file target deletes it, which closes the file once.
   delete wxLog::SetActiveTarget(new CLogStream(nullptr));
+}
+
+void CPlumetra::InitResourceHandlers()
+{
+  static bool done = false;
+  if (done)
+    return;
+  done = true;
+  wxFileSystem::AddHandler(new wxArchiveFSHandler);
+  wxXmlResource::Get()->InitAllHandlers();
+  wxInitAllImageHandlers();
+}
+
+bool CPlumetra::LoadDialogResources(const wxString& folder)
+{
+  bool complete = true;
+  for (const wchar_t* name : c_DialogResourceFiles)
+  {
+    wxFileName file(folder, name);
+    file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE);
+    if (!file.FileExists())
+    {
+      CLog::ErrorArgs(L"CPlumetra::LoadDialogResources(): Missing %s", file.GetFullPath());
+      complete = false;
+    }
+    // Every file is tried, so the log names all that are missing.
+    if (!wxXmlResource::Get()->Load(file.GetFullPath()) && file.FileExists())
+      CLog::ErrorArgs(L"CPlumetra::LoadDialogResources(): Unable to load %s", file.GetFullPath());
+  }
+  return complete;
 }
 
 bool CPlumetra::OnInit()
@@ -141,23 +182,156 @@ bool CPlumetra::OnInit()
   // the running instance.
   if (!wxApp::OnInit())
     return false;
+  wxString configPath = GetPath(PATH_CONFIG);
+
+  // Skin packages and the image archive open through the virtual file system.
+  InitResourceHandlers();
+
+  if (!m_Multiple && !CheckSingleInstance())
+    return false;
+
+  m_ConfigFile = VerifyConfigurationFile(wxFileName::DirName(configPath));
+  if (m_ConfigFile.empty())
+  {
+    ReleaseAll();
+    return false;
+  }
+  delete wxConfigBase::Set(CConfig::CreateStore(m_ConfigFile).release());
+  m_Config = std::make_unique<CConfig>(m_Portable);
+  m_LuaState.reset();
+  m_Refreshing = false;
+
   OpenLogFile();
   CLog::MessageArgs(L"Plumetra %i.%i.%i started", PLUMETRA_VERSION_MAJOR, PLUMETRA_VERSION_MINOR,
                     PLUMETRA_VERSION_BUILD);
   CLog::Debug(L"Debugging enabled");
-  CLog::VerboseArgs(L"Configuration directory: %s", m_ConfigPath);
+  if ((CLog::c_Mask & CLog::LOG_DEBUG) && wxGetKeyState(WXK_SHIFT))
+  {
+    // Shows where the toolkit's assertion failures end up.
+    wxDateTime unset;
+    unset.Add(wxDateSpan::Day());
+    CLog::Debug(L"Assert check done.");
+  }
 
+  AddCatalogLookupPaths();
+  AddLanguages();
+  CleanOldLanguages();
+
+  bool resources = LoadDialogResources(GetPath(PATH_RESOURCES));
+  // libical reads the system's time-zone database; no zone folder is shipped.
+  CTimeConverter::Initialize();
+  if (!resources)
+  {
+    PlainMessage(wxString::Format(_("Unable to load resources from path:\n%s"), GetPath(PATH_RESOURCES)),
+                 L"Plumetra", wxOK | wxICON_ERROR);
+    ReleaseAll();
+    return false;
+  }
+
+  CLog::DebugArgs(L"Running the %i bit version.", CUtil::Is64Bit() ? 64 : 32);
   SetDisplayMonth(CClock::Now());
   CLog::DateTime(CLog::LOG_DEBUG, L"Display month:", m_DisplayMonth, false);
+  CLog::VerboseArgs(L"Configuration directory: %s", m_ConfigPath);
+
+  m_ControlWindow = new CControlWindow;
+  m_SkinManager = std::make_unique<CSkinManager>();
+  m_PluginManager = std::make_unique<CPluginManager>();
+  m_CalendarManager = std::make_unique<CCalendarManager>();
+  m_CategoryManager = std::make_unique<CCategoryManager>();
+  m_AlarmManager = std::make_unique<CAlarmManager>();
+  m_WindowManager = std::make_unique<CWindowManager>();
+  m_TaskManager = std::make_unique<CTaskManager>();
+  m_TrayIcon = std::make_unique<CTrayIcon>();
+  m_IPCServer = std::make_unique<CIPCServer>();
+  wxString service = CIPCServer::GetServiceName();
+  // Without the server this instance runs on; it only misses forwarded requests.
+  if (service.empty() || !m_IPCServer->Create(service))
+    CLog::WarningArgs(L"CPlumetra::OnInit(): Unable to listen on \"%s\"", service);
+
+  CPasswordManager::Initialize();
+
+  if (!RefreshSettings())
+  {
+    ReleaseAll();
+    return false;
+  }
+
+  m_ControlWindow->CheckForUpdates();
+  if (m_StartupEvent)
+  {
+    // Runs from the event loop, after the windows are up.
+    m_ControlWindow->GetEventHandler()->AddPendingEvent(*m_StartupEvent);
+    m_StartupEvent.reset();
+  }
+  if (m_Config->m_AutomaticBackups.m_Value > 0)
+    CBackupHelper::OrganizeBackups(GetPath(PATH_BACKUP), m_Config->m_AutomaticBackups.m_Value);
+  ShowReleaseNotes();
 
   m_Initialized = true;
   return true;
 }
 
+void CPlumetra::CloseAllDialogs()
+{
+  // The box the control window collects messages in goes with the others.
+  if (m_ControlWindow)
+    m_ControlWindow->m_MessageDialog = nullptr;
+  CDialogMessage::DestroyWindows();
+
+  for (const wchar_t* name : {L"About", L"NewManager", L"DebugWindow", L"Options"})
+    for (wxTopLevelWindow* window : FindTopLevelWindows(name))
+      window->Destroy();
+
+  // Editors and skin settings go at once: one only marked for deletion
+  // would still run its handlers against the settings being replaced.
+  for (const wchar_t* name : {L"EventDialog", L"TodoDialog", L"SkinSettings"})
+    for (wxTopLevelWindow* window : FindTopLevelWindows(name))
+      delete window;
+
+  if (m_HelpController && m_HelpController->GetFrame() && m_HelpController->GetFrame()->IsShown())
+    m_HelpController->GetFrame()->Close(false);
+}
+
+void CPlumetra::ReleaseAll()
+{
+  CTimeConverter::Clear();
+  m_Refreshing = true;
+  m_IPCServer.reset();
+  if (m_HelpController)
+  {
+    m_HelpController->Quit();
+    m_HelpController.reset();
+  }
+  m_TrayIcon.reset();
+  // Out of the member first: windows that go ask the application for skins.
+  std::unique_ptr<SkinData> skins = std::move(m_SkinData);
+  skins.reset();
+  m_CalendarManager.reset();
+  m_SkinManager.reset();
+  m_PluginManager.reset();
+  m_CategoryManager.reset();
+  m_AlarmManager.reset();
+  m_WindowManager.reset();
+  m_TaskManager.reset();
+  delete wxConfigBase::Set(nullptr);
+  CloseLogFile();
+  m_Config.reset();
+  if (m_ControlWindow)
+  {
+    m_ControlWindow->Destroy();
+    m_ControlWindow = nullptr;
+  }
+  // Removes the lock file.
+  m_InstanceChecker.reset();
+}
+
 int CPlumetra::OnExit()
 {
-  m_Refreshing = true;
-  CLog::Message(L"CPlumetra::OnExit(): Shutting down");
-  CloseLogFile();
+  CLog::Debug(L"CPlumetra::OnExit()");
+  CloseAllDialogs();
+  // Scripts hear of the exit while they and their windows still exist.
+  if (m_ControlWindow)
+    m_ControlWindow->HandleLuaEvent(1003, CStringMap());
+  ReleaseAll();
   return wxApp::OnExit();
 }

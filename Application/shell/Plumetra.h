@@ -43,6 +43,8 @@ class wxLocale;
 class wxSingleInstanceChecker;
 class wxHtmlHelpController;
 class wxCommandEvent;
+class wxFileName;
+class CIPCServer;
 
 // Closes the script state; declared here so the header needs no Lua include.
 struct LuaStateDeleter
@@ -67,6 +69,67 @@ public:
 
   void SetDisplayMonth(const wxDateTime& date);
 
+  // Destroys every open dialog, message box and the help window, without
+  // storing their positions.
+  void CloseAllDialogs();
+
+  // Makes sure "plumetra2.ini" exists in `directory` (offering a reset when
+  // Shift and Control are held, and a restore from the newest backup when
+  // the file is missing or empty). Its full path, or "" when it can neither
+  // be found nor created (the user has been told).
+  wxString VerifyConfigurationFile(wxFileName directory);
+  // The same with the reset offer decided by the caller.
+  wxString VerifyConfigurationFile(wxFileName directory, bool offerReset);
+  // A new settings store over m_ConfigFile and a settings object holding
+  // every default; the caller loads the file afterwards.
+  void ReloadConfig();
+
+  // Reads the settings, the calendars and the skins and shows the windows.
+  // False when no skin was found or the active skins failed to load, after
+  // the user has been told.
+  bool RefreshSettings();
+
+  // A local "Default" calendar and the default skin's windows for a fresh
+  // installation; `skinOnly`: only the active windows are replaced.
+  void SetupInitialConfig(bool skinOnly);
+
+  // "Plumetra ", "64-Bit " on a 64-bit build, and the version.
+  static wxString GetApplicationTitle();
+  // Made on first use with the book in the current language (else the
+  // language-neutral one); remade when the language changes.
+  wxHtmlHelpController* GetHelpController();
+  // Once per settings file: tells the user of an enabled calendar of the
+  // retired Google kind.
+  void ShowReleaseNotes();
+
+  // One line of the settings file as the debug log may show it: the value
+  // of every key that names a password, token, auth code, frob or secret
+  // (in any case) becomes "<REMOVED FROM LOG>"; the key stays visible.
+  static wxString RedactSettingsLine(const wxString& line);
+  // The debug log's view of the settings file, line by line, redacted.
+  void LogSettingsFile();
+  // The time and every directory, at the message level.
+  void LogEnvironment();
+
+  // The single-instance lock in the private runtime directory. False when
+  // another instance runs and the user declined to start a second one.
+  bool CheckSingleInstance();
+  // The lock file's name inside the runtime directory.
+  static wxString GetInstanceLockName();
+
+  // The toolkit's handlers for archives (skin packages, the image archive),
+  // dialog resources and images. Once per process.
+  static void InitResourceHandlers();
+  // The eight dialog resource files, each handed to the toolkit's resource
+  // store whether it exists or not. False when any of them is missing.
+  static bool LoadDialogResources(const wxString& folder);
+  static const wchar_t* const c_DialogResourceFiles[8];
+
+  // The toolkit's plain message box (not the program's own), asked through
+  // CMessagePresenter first. `style`: wxOK or wxYES_NO with a wxICON_ flag.
+  // Returns wxID_OK, wxID_YES, wxID_NO or wxID_CANCEL.
+  static int PlainMessage(const wxString& text, const wxString& caption, long style);
+
   // The platform's quit request (SIGTERM, SIGINT): leave the event loop so
   // that the normal shutdown runs.
   void RequestQuit();
@@ -89,6 +152,7 @@ public:
   std::unique_ptr<lua_State, LuaStateDeleter> m_LuaState;
   std::unique_ptr<wxLocale> m_Locale;
   std::unique_ptr<wxHtmlHelpController> m_HelpController;
+  std::unique_ptr<CIPCServer> m_IPCServer;
   wxString m_HelpLanguage;
   std::unique_ptr<wxCommandEvent> m_StartupEvent;
   bool m_ForegroundApp = false;
@@ -110,6 +174,12 @@ public:
   // or ~/.plumetra2 when only that one exists, created owner-only.
   void ChooseConfigurationDirectory(const wxString& configOption);
 
+  // Where the toolkit looks for catalogues: the user's locale folder first,
+  // so an installed language package wins over the program's own.
+  void AddCatalogLookupPaths();
+  // A new locale for the stored language with the program's catalogue.
+  void ApplyLanguage();
+
   // Teaches the toolkit the languages its table lacks.
   void AddLanguages();
   // Deletes user catalogues that are both smaller and older than the
@@ -119,6 +189,9 @@ public:
 private:
   void OpenLogFile();
   void CloseLogFile();
+  // The managers, windows and settings, released in shutdown order; also
+  // after a start that ended early, so no lock, socket or window outlives it.
+  void ReleaseAll();
 
   std::atomic<bool> m_QuitRequested{false};
 };

@@ -7,6 +7,9 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <wx/translation.h>
+
+#include "config/Config.h"
 #include "shell/Log.h"
 
 namespace
@@ -30,6 +33,25 @@ const ExtraLanguage kExtraLanguages[] = {
     {8, L"fur_IT", L"Friulian"},
 };
 }  // namespace
+
+void CPlumetra::AddCatalogLookupPaths()
+{
+  // Searched in the order added: the user's folder wins.
+  wxFileTranslationsLoader::AddCatalogLookupPathPrefix(GetPath(PATH_LOCALE_CONFIG));
+  wxFileTranslationsLoader::AddCatalogLookupPathPrefix(GetPath(PATH_LOCALE_PROGRAM));
+}
+
+void CPlumetra::ApplyLanguage()
+{
+  m_Locale.reset();
+  m_Locale = std::make_unique<wxLocale>();
+  {
+    // A language the system has no locale for still gets its catalogue.
+    wxLogNull quiet;
+    m_Locale->Init(m_Config->GetLanguage(), wxLOCALE_LOAD_DEFAULT);
+  }
+  m_Locale->AddCatalog(kCatalogue);
+}
 
 void CPlumetra::AddLanguages()
 {

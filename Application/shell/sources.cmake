@@ -5,4 +5,9 @@ set(SUBSYSTEM_SOURCES
   Plumetra.cpp
   PlumetraCommandLine.cpp
   PlumetraLanguages.cpp
+  PlumetraDirectories.cpp
+  PlumetraInstance.cpp
+  PlumetraRefresh.cpp
+  PlumetraHelp.cpp
+  PlumetraFirstRun.cpp
 )

@@ -11,6 +11,7 @@
 #include "common/TestSeams.h"
 #include "shell/Log.h"
 #include "shell/LogStream.h"
+#include "TestFiles.h"
 
 using testing_seams::LogContains;
 using testing_seams::LogLines;
@@ -26,14 +27,6 @@ wxString LastLineText()
   wxString line = lines.Last();
   int bracket = line.Find(L"] ");
   return bracket == wxNOT_FOUND ? line : line.Mid(bracket + 2);
-}
-
-wxString ReadFile(const wxString& path)
-{
-  wxFFile file(path, "rb");
-  wxString content;
-  file.ReadAll(&content, wxConvUTF8);
-  return content;
 }
 
 class LogFile : public testing::Test
@@ -225,7 +218,7 @@ TEST_F(LogFile, LinesReachTheFileAtOnceInTheDesignedFormat)
   CLog::MessageArgs(L"caf%S", "\xc3\xa9");
 
   // No flush or close: each line must already be on disk.
-  wxString content = ReadFile(m_Path);
+  wxString content = ReadTextFile(m_Path);
   wxArrayString lines = wxSplit(content.BeforeLast(L'\n'), L'\n', 0);
   ASSERT_EQ(2u, lines.size()) << content;
   wxRegEx format(L"^[0-9]{2}:[0-9]{2}:[0-9]{2}: \\[[0-9]+:[0-9]{2}:[0-9]{2}\\.[0-9]{3}\\] (.*)$",
@@ -265,7 +258,7 @@ TEST_F(LogFile, FileIsPrivateAndStartsEmpty)
   file = CLogStream::OpenLogFile(m_Path);
   ASSERT_NE(nullptr, file);
   fclose(file);
-  EXPECT_EQ(L"", ReadFile(m_Path));
+  EXPECT_EQ(L"", ReadTextFile(m_Path));
   EXPECT_EQ(nullptr, CLogStream::OpenLogFile(L"/nonexistent-dir/plumetra2.log"));
 }
 

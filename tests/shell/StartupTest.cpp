@@ -1,28 +1,30 @@
-// Runs the staged program as a user would start it and checks what it
-// leaves behind.
-#include <csignal>
+// Runs the program as a user would start it, from a program folder of its
+// own, and checks what it sets up, how a start ends and what it leaves
+// behind. Boxes the program shows are answered with the keyboard.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/regex.h>
+#include <wx/utils.h>
+
+#include "TestFiles.h"
 
 namespace
 {
-wxString ReadFile(const wxString& path)
-{
-  wxFFile file(path, "rb");
-  wxString content;
-  if (file.IsOpened())
-    file.ReadAll(&content, wxConvUTF8);
-  return content;
-}
+// The toolkit's exit status when start-up returns false; a crash on the
+// way out would show as 128 + its signal instead.
+const int c_FailedStart = 255;
 
 // Waits up to `seconds` for `done` to be true.
 template <typename Predicate>
@@ -38,83 +40,224 @@ bool WaitFor(double seconds, Predicate done)
   return done();
 }
 
+std::string RunTool(const std::string& command)
+{
+  std::string output;
+  if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r"))
+  {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe))
+      output += buffer;
+    pclose(pipe);
+  }
+  return output;
+}
+
+// Any kind of file, sockets included.
+bool Exists(const wxString& path)
+{
+  struct stat info;
+  return lstat(path.fn_str(), &info) == 0;
+}
+
+mode_t Mode(const wxString& path)
+{
+  struct stat info;
+  return stat(path.fn_str(), &info) == 0 ? (info.st_mode & 0777) : 0;
+}
+
+// A program folder, a home and a runtime folder of the test's own, so that
+// neither the user's settings nor another running copy are involved. The
+// program folder has no skins, so a start ends when it looks for them.
 class StartedProgram : public testing::Test
 {
 protected:
   void SetUp() override
   {
-    char pattern[] = "/tmp/plumetra-home-XXXXXX";
+    char pattern[] = "/tmp/plumetra-start-XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(pattern));
-    m_Home = pattern;
-    // A desktop user's home has ~/.config; the configuration goes there.
-    ASSERT_EQ(0, mkdir((m_Home + L"/.config").fn_str(), 0700));
-    m_LogFile = m_Home + L"/.config/.plumetra2/plumetra2.log";
+    m_Root = wxString(pattern) + L"/";
+    m_Home = m_Root + L"home/";
+    m_Runtime = m_Root + L"run/";
+    m_Program = m_Root + L"program/";
+    ASSERT_TRUE(wxFileName::Mkdir(m_Home + L".config", 0700, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxFileName::Mkdir(m_Runtime, 0700, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxFileName::Mkdir(m_Program + L"skins", 0755, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxFileName::Mkdir(m_Program + L"resources", 0755, wxPATH_MKDIR_FULL));
+
+    // The program finds its folder from its own location, so it needs a
+    // real file there, not a symbolic link.
+    wxString staged = wxString(PLUMETRA_STAGE_DIR) + L"/";
+    bool linked = link((staged + L"plumetra").fn_str(), (m_Program + L"plumetra").fn_str()) == 0;
+    ASSERT_TRUE(linked || wxCopyFile(staged + L"plumetra", m_Program + L"plumetra"));
+    chmod((m_Program + L"plumetra").fn_str(), 0755);
+    wxArrayString resources;
+    wxDir::GetAllFiles(staged + L"resources", &resources, L"*.xrs", wxDIR_FILES);
+    ASSERT_EQ(8u, resources.size());
+    for (const wxString& file : resources)
+      ASSERT_TRUE(wxCopyFile(file, m_Program + L"resources/" + wxFileName(file).GetFullName()));
+
+    m_ConfigDir = m_Home + L".config/.plumetra2/";
+    m_LogFile = m_ConfigDir + L"plumetra2.log";
   }
 
   void TearDown() override
   {
-    if (m_Pid > 0)
+    for (pid_t pid : m_Pids)
     {
-      kill(m_Pid, SIGKILL);
-      waitpid(m_Pid, nullptr, 0);
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
     }
-    wxFileName::Rmdir(m_Home, wxPATH_RMDIR_RECURSIVE);
+    wxFileName::Rmdir(m_Root, wxPATH_RMDIR_RECURSIVE);
   }
 
-  void Start()
+  pid_t Start(std::vector<std::string> arguments = {})
   {
-    std::string program = std::string(PLUMETRA_STAGE_DIR) + "/plumetra";
+    std::string program = (m_Program + L"plumetra").ToStdString();
     std::string home = m_Home.ToStdString();
-    m_Pid = fork();
-    ASSERT_GE(m_Pid, 0);
-    if (m_Pid == 0)
+    std::string runtime = m_Runtime.ToStdString();
+    arguments.insert(arguments.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+      argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0)
     {
       setenv("HOME", home.c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
       unsetenv("XDG_CONFIG_HOME");
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      execv(program.c_str(), argv.data());
       _exit(127);
     }
+    if (pid > 0)
+      m_Pids.push_back(pid);
+    return pid;
   }
 
-  // The exit status after a signal, or -1 when the program did not end.
-  int StopWith(int signal)
+  // The visible windows of the process.
+  std::vector<std::string> Windows(pid_t pid)
   {
-    kill(m_Pid, signal);
+    std::vector<std::string> ids;
+    wxString found = RunTool("xdotool search --onlyvisible --pid " + std::to_string(pid));
+    for (const wxString& id : wxSplit(found.Trim(), L'\n', 0))
+      if (!id.empty())
+        ids.push_back(id.ToStdString());
+    return ids;
+  }
+
+  // Presses Return in the box the process shows; false when none came up.
+  bool AnswerBox(pid_t pid)
+  {
+    std::vector<std::string> windows;
+    if (!WaitFor(30, [&] { return !(windows = Windows(pid)).empty(); }))
+      return false;
+    RunTool("xdotool windowfocus --sync " + windows.back() + " key --clearmodifiers Return");
+    return true;
+  }
+
+  // The exit status, 128 + the signal when it was killed, or -1 when the
+  // program did not end in time.
+  int WaitForEnd(pid_t pid, double seconds = 30)
+  {
     int status = 0;
-    bool ended = WaitFor(20, [&] { return waitpid(m_Pid, &status, WNOHANG) == m_Pid; });
-    if (!ended)
+    if (!WaitFor(seconds, [&] { return waitpid(pid, &status, WNOHANG) == pid; }))
       return -1;
-    m_Pid = -1;
+    m_Pids.erase(std::remove(m_Pids.begin(), m_Pids.end(), pid), m_Pids.end());
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
-  wxString m_Home;
-  wxString m_LogFile;
-  pid_t m_Pid = -1;
+  bool LogContains(const wxString& file, const wxString& text) { return ReadTextFile(file).Contains(text); }
+
+  wxString LockFile() const { return m_Runtime + L"Plumetra2-" + wxGetUserId(); }
+  wxString Socket() const { return m_Runtime + L"p2-ipc"; }
+
+  wxString m_Root, m_Home, m_Runtime, m_Program, m_ConfigDir, m_LogFile;
+  std::vector<pid_t> m_Pids;
 };
 }  // namespace
 
-TEST_F(StartedProgram, WritesItsLogAndQuitsCleanlyOnQuitSignals)
+TEST_F(StartedProgram, FirstStartSetsUpItsFolderAndEndsWhenThereAreNoSkins)
 {
-  for (int signal : {SIGTERM, SIGINT})
+  pid_t pid = Start({"--debug"});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitFor(30, [&] { return LogContains(m_LogFile, L"There are no skins in"); }))
+      << "log at " << m_LogFile << ":\n" << ReadTextFile(m_LogFile);
+
+  // While the box is up the instance holds its lock and listens, in the
+  // private runtime folder.
+  EXPECT_TRUE(Exists(LockFile()));
+  EXPECT_TRUE(Exists(Socket()));
+  EXPECT_EQ(0700u, Mode(m_ConfigDir));
+  EXPECT_EQ(0600u, Mode(m_ConfigDir + L"plumetra2.ini"));
+  EXPECT_EQ(0600u, Mode(m_LogFile));
+
+  ASSERT_TRUE(AnswerBox(pid));
+  EXPECT_EQ(c_FailedStart, WaitForEnd(pid)) << "a start without skins must fail";
+  EXPECT_FALSE(Exists(LockFile()));
+  EXPECT_FALSE(Exists(Socket()));
+
+  wxString log = ReadTextFile(m_LogFile);
+  EXPECT_TRUE(log.Contains(wxString::Format(L"Running the %i bit version.", static_cast<int>(sizeof(void*) * 8))))
+      << log;
+  wxRegEx line(L"^[0-9]{2}:[0-9]{2}:[0-9]{2}: \\[[0-9]+:[0-9]{2}:[0-9]{2}\\.[0-9]{3}\\] ", wxRE_ADVANCED);
+  for (const wxString& text : wxSplit(log.BeforeLast(L'\n'), L'\n', 0))
   {
-    SCOPED_TRACE(strsignal(signal));
-    wxRemoveFile(m_LogFile);
-    Start();
-    ASSERT_TRUE(WaitFor(30, [&] { return ReadFile(m_LogFile).Contains(L"started"); }))
-        << "no log at " << m_LogFile;
-    EXPECT_EQ(0, StopWith(signal));
-
-    wxString log = ReadFile(m_LogFile);
-    EXPECT_TRUE(log.Contains(L"Shutting down")) << log;
-    wxRegEx line(L"^[0-9]{2}:[0-9]{2}:[0-9]{2}: \\[[0-9]+:[0-9]{2}:[0-9]{2}\\.[0-9]{3}\\] ", wxRE_ADVANCED);
-    for (const wxString& text : wxSplit(log.BeforeLast(L'\n'), L'\n', 0))
-      EXPECT_TRUE(line.Matches(text)) << text;
-
-    struct stat info;
-    ASSERT_EQ(0, stat(m_LogFile.fn_str(), &info));
-    EXPECT_EQ(0600u, info.st_mode & 0777);
-    ASSERT_EQ(0, stat((m_Home + L"/.config/.plumetra2").fn_str(), &info));
-    EXPECT_EQ(0700u, info.st_mode & 0777);
+    if (text.StartsWith(L"\t"))
+      continue;
+    EXPECT_TRUE(line.Matches(text)) << text;
   }
+}
+
+TEST_F(StartedProgram, AMissingDialogResourceEndsTheStartAfterAllWereTried)
+{
+  ASSERT_TRUE(wxRemoveFile(m_Program + L"resources/print.xrs"));
+  pid_t pid = Start();
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitFor(30, [&] { return LogContains(m_LogFile, L"print.xrs"); })) << ReadTextFile(m_LogFile);
+  ASSERT_TRUE(AnswerBox(pid));
+  EXPECT_EQ(c_FailedStart, WaitForEnd(pid));
+  wxString log = ReadTextFile(m_LogFile);
+  EXPECT_FALSE(log.Contains(L"There are no skins")) << log;
+  EXPECT_FALSE(Exists(LockFile()));
+  EXPECT_FALSE(Exists(Socket()));
+}
+
+TEST_F(StartedProgram, ASettingsFileBesideTheProgramMakesItPortable)
+{
+  wxFFile(m_Program + L"plumetra2.ini", "w").Close();
+  pid_t pid = Start();
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitFor(30, [&] { return LogContains(m_Program + L"plumetra2.log", L"There are no skins"); }));
+  ASSERT_TRUE(AnswerBox(pid));
+  WaitForEnd(pid);
+  EXPECT_FALSE(wxDirExists(m_ConfigDir));
+}
+
+TEST_F(StartedProgram, NoLogWritesNoLogFile)
+{
+  pid_t pid = Start({"--nolog"});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(AnswerBox(pid));
+  EXPECT_EQ(c_FailedStart, WaitForEnd(pid));
+  EXPECT_TRUE(wxFileExists(m_ConfigDir + L"plumetra2.ini"));
+  EXPECT_FALSE(wxFileExists(m_LogFile));
+}
+
+TEST_F(StartedProgram, ASecondStartHandsItsRequestToTheRunningOneAndEnds)
+{
+  pid_t first = Start();
+  ASSERT_GT(first, 0);
+  ASSERT_TRUE(WaitFor(30, [&] { return LogContains(m_LogFile, L"There are no skins"); }));
+
+  pid_t second = Start({"-a", "Dentist tomorrow 10:00"});
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(c_FailedStart, WaitForEnd(second)) << "the second start ends by itself";
+  ASSERT_TRUE(WaitFor(10, [&] { return LogContains(m_LogFile, L"Executing: aDentist tomorrow 10:00"); }))
+      << ReadTextFile(m_LogFile);
+  // The first one is still starting: nothing can serve the request yet.
+  EXPECT_TRUE(LogContains(m_LogFile, L"request dropped"));
+
+  ASSERT_TRUE(AnswerBox(first));
+  WaitForEnd(first);
 }

@@ -1,0 +1,95 @@
+// A fresh installation gets one local calendar and the default skin's
+// windows; on a large screen the user may choose larger fonts and windows.
+#include "shell/Plumetra.h"
+
+#include <wx/config.h>
+#include <wx/display.h>
+#include <wx/intl.h>
+
+#include "config/Config.h"
+#include "dialogs/DialogMessage.h"
+#include "handlers/CalendarHandler.h"
+#include "handlers/PluginManager.h"
+#include "skin/SkinInfo.h"
+#include "skin/SkinManager.h"
+#include "windows/WindowImplOSX.h"
+
+namespace
+{
+// The default skin's list windows at the large size, straight into the
+// store: they take effect when the settings are next loaded.
+void WriteLargeListWidths()
+{
+  wxConfigBase* store = wxConfigBase::Get();
+  wxString previous = store->GetPath();
+  for (const wchar_t* group : {L"/OverriddenSettings/Nivelle4/Event List", L"/OverriddenSettings/Nivelle4/Todo List"})
+  {
+    store->SetPath(group);
+    store->Write(L"WindowSizeX", L"330");
+  }
+  store->SetPath(previous.empty() ? wxString(L"/") : previous);
+}
+}  // namespace
+
+void CPlumetra::SetupInitialConfig(bool skinOnly)
+{
+  const bool transparent = CWindowImplOSX::DoesDesktopSupportNativeTransparency();
+  bool large = false;
+  if (wxDisplay(0u).GetClientArea().GetWidth() > 1920 && transparent)
+  {
+    // TODO: the buttons read "&Large" and "&Small" once the program's own
+    // message box takes custom buttons; the ids are the same.
+    large = CDialogMessage::Question(nullptr, _("Use large default skin?"),
+                                     _("The default values might be too small for your screen resolution. Do "
+                                       "you want to use larger fonts and windows?")) == wxID_YES;
+    if (large)
+    {
+      m_Config->m_FontScale.Set(wxEmptyString, wxEmptyString, 150);
+      WriteLargeListWidths();
+    }
+  }
+
+  CCalendarArray calendars;
+  std::unique_ptr<CCalendarHandler> handler;
+  if (!skinOnly && m_PluginManager)
+    handler = m_PluginManager->CreateCalendarHandler(L"iCalendar Format", _("Default"));
+  if (handler)
+  {
+    // Portable: the bare name keeps the settings valid wherever the folder goes.
+    wxString file = GetPath(PATH_CONFIG) == GetPath(PATH_PROGRAM) ? wxString(L"Default.ics")
+                                                                   : GetPath(PATH_CONFIG) + L"Default.ics";
+    CalendarItem item;
+    item.m_Name = _("Default");
+    item.m_Handler = handler.get();
+    item.m_Settings = handler->GetSettings(false);
+    if (item.m_Settings && item.m_Settings[0])
+      item.m_Settings[0]->m_StringValue = file;
+    calendars.push_back(item);
+  }
+
+  const wxString skin = transparent ? L"Nivelle4" : L"Tintabria";
+  m_Config->m_TransparencyType.Set(wxEmptyString, wxEmptyString, transparent ? 2 : 1);
+  CSkinConfigArray windows;
+  if (std::unique_ptr<SkinInfo> info = m_SkinManager ? m_SkinManager->GetSkinInfo(skin) : nullptr)
+  {
+    for (const wchar_t* name : {L"Alarm", L"Tooltip", L"TrayIcon"})
+      windows.push_back({skin, name});
+    if (!large)
+      windows.push_back({skin, L"Today"});
+    for (const wxString& name : info->windows)
+      windows.push_back({skin, large && name.IsSameAs(L"Calendar", false) ? wxString(L"Large Calendar") : name});
+  }
+
+  if (!skinOnly)
+  {
+    m_Config->Save(true);
+    m_Config->SaveCalendars(calendars);
+    for (CalendarItem& item : calendars)
+      item.m_Handler->SetSettings(item.m_Settings);
+  }
+  m_Config->SaveActiveSkins(windows);
+  calendars.clear();
+  handler.reset();
+  if (!skinOnly)
+    m_Config->Load();
+}

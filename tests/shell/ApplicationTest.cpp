@@ -1,0 +1,572 @@
+// The application object's start-up steps one by one, inside the test
+// process: settings-file check and reload, the single-instance lock, the
+// dialog resources, closing dialogs, languages and the displayed month.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <wx/config.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/html/helpctrl.h>
+#include <wx/intl.h>
+#include <wx/snglinst.h>
+#include <wx/xrc/xmlres.h>
+
+#include "common/TestSeams.h"
+#include "TestFiles.h"
+#include "config/Config.h"
+#include "dialogs/DialogMessage.h"
+#include "shell/Log.h"
+#include "windows/WindowImplOSX.h"
+#include "shell/Plumetra.h"
+
+using testing_seams::PrepareAnswer;
+using testing_seams::ShownMessages;
+
+namespace
+{
+wxString MakeTempDir(const char* prefix)
+{
+  std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (!mkdtemp(buffer.data()))
+    return wxString();
+  return wxString(buffer.data()) + L"/";
+}
+
+// A scratch folder that goes with the test.
+class ScratchFolder : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_Dir = MakeTempDir("plumetra-app");
+    ASSERT_FALSE(m_Dir.empty());
+  }
+  void TearDown() override { wxFileName::Rmdir(m_Dir, wxPATH_RMDIR_RECURSIVE); }
+
+  wxString m_Dir;
+};
+}  // namespace
+
+// ---- Settings file check ----
+
+using SettingsFileCheck = ScratchFolder;
+
+TEST_F(SettingsFileCheck, CreatesAMissingFileOwnerOnlyWithoutAsking)
+{
+  wxString file = wxGetApp().VerifyConfigurationFile(wxFileName::DirName(m_Dir), false);
+  EXPECT_EQ(m_Dir + L"plumetra2.ini", file);
+  struct stat info;
+  ASSERT_EQ(0, stat(file.fn_str(), &info));
+  EXPECT_EQ(0, info.st_size);
+  EXPECT_EQ(0600u, info.st_mode & 0777);
+  EXPECT_TRUE(ShownMessages().empty());
+}
+
+TEST_F(SettingsFileCheck, ResetOfferDeletesTheSettingsOnlyWhenConfirmed)
+{
+  const struct
+  {
+    int answer;
+    wxString expected;
+  } rows[] = {{wxID_YES, L""}, {wxID_NO, L"[GlobalSettings]\n"}};
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.answer);
+    WriteTextFile(m_Dir + L"plumetra2.ini", L"[GlobalSettings]\n");
+    PrepareAnswer(row.answer);
+    wxString file = wxGetApp().VerifyConfigurationFile(wxFileName::DirName(m_Dir), true);
+    EXPECT_EQ(m_Dir + L"plumetra2.ini", file);
+    EXPECT_EQ(row.expected, ReadTextFile(file));
+    ASSERT_FALSE(ShownMessages().empty());
+    EXPECT_TRUE(ShownMessages().back().text.StartsWith(L"Do you want to reset all settings?\n"));
+  }
+}
+
+TEST_F(SettingsFileCheck, AFolderThatCannotHoldTheFileEndsWithItsPath)
+{
+  // A regular file where the folder should be.
+  WriteTextFile(m_Dir + L"notafolder", L"x");
+  PrepareAnswer(wxID_OK);
+  wxString file = wxGetApp().VerifyConfigurationFile(wxFileName::DirName(m_Dir + L"notafolder"), false);
+  EXPECT_EQ(L"", file);
+  ASSERT_EQ(1u, ShownMessages().size());
+  EXPECT_EQ(CDialogMessage::ICON_ERROR, ShownMessages()[0].icon);
+  EXPECT_TRUE(ShownMessages()[0].text.Contains(m_Dir + L"notafolder/plumetra2.ini")) << ShownMessages()[0].text;
+}
+
+TEST_F(SettingsFileCheck, AReadOnlyFileIsReportedAndStillUsed)
+{
+  if (geteuid() == 0)
+    GTEST_SKIP() << "root writes read-only files";
+  WriteTextFile(m_Dir + L"plumetra2.ini", L"[GlobalSettings]\n");
+  chmod((m_Dir + L"plumetra2.ini").fn_str(), 0400);
+  PrepareAnswer(wxID_OK);
+  EXPECT_EQ(m_Dir + L"plumetra2.ini", wxGetApp().VerifyConfigurationFile(wxFileName::DirName(m_Dir), false));
+  ASSERT_EQ(1u, ShownMessages().size());
+  EXPECT_TRUE(ShownMessages()[0].text.Contains(L"You won't be able to store any settings permanently."));
+}
+
+// ---- Reload of the settings ----
+
+using SettingsReload = ScratchFolder;
+
+TEST_F(SettingsReload, GivesDefaultsOverTheFileAndNeverWritesTheOldStoreOverIt)
+{
+  CPlumetra& app = wxGetApp();
+  wxString savedFile = app.m_ConfigFile;
+  app.m_ConfigFile = m_Dir + L"plumetra2.ini";
+  WriteTextFile(app.m_ConfigFile, L"[GlobalSettings]\nOld=1\n");
+  delete wxConfigBase::Set(CConfig::CreateStore(app.m_ConfigFile).release());
+  // An unsaved change in the old store, then the file is restored from elsewhere.
+  wxConfigBase::Get()->Write(L"GlobalSettings/Unsaved", 1);
+  WriteTextFile(app.m_ConfigFile, L"[GlobalSettings]\nRestored=1\n");
+  app.m_Config->m_AutomaticBackups.m_Value = 3;
+
+  app.ReloadConfig();
+
+  ASSERT_NE(nullptr, app.m_Config);
+  EXPECT_EQ(10, app.m_Config->m_AutomaticBackups.m_Value);
+  EXPECT_TRUE(wxConfigBase::Get()->HasEntry(L"GlobalSettings/Restored"));
+  EXPECT_EQ(L"[GlobalSettings]\nRestored=1\n", ReadTextFile(app.m_ConfigFile));
+
+  delete wxConfigBase::Set(nullptr);
+  app.m_ConfigFile = savedFile;
+}
+
+// ---- Single instance ----
+
+namespace
+{
+// Points the private runtime folder at a fresh directory for one test.
+class RuntimeFolder : public ScratchFolder
+{
+protected:
+  void SetUp() override
+  {
+    ScratchFolder::SetUp();
+    const char* old = getenv("XDG_RUNTIME_DIR");
+    m_Saved = old ? old : "";
+    m_HadValue = old != nullptr;
+    setenv("XDG_RUNTIME_DIR", m_Dir.fn_str(), 1);
+  }
+  void TearDown() override
+  {
+    wxGetApp().m_InstanceChecker.reset();
+    if (m_HadValue)
+      setenv("XDG_RUNTIME_DIR", m_Saved.c_str(), 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
+    ScratchFolder::TearDown();
+  }
+
+  std::string m_Saved;
+  bool m_HadValue = false;
+};
+}  // namespace
+
+using SingleInstance = RuntimeFolder;
+
+TEST_F(SingleInstance, TheFirstInstanceHoldsItsLockInThePrivateFolderUntilShutdown)
+{
+  CPlumetra& app = wxGetApp();
+  wxString lock = m_Dir + CPlumetra::GetInstanceLockName();
+  ASSERT_TRUE(app.CheckSingleInstance());
+  EXPECT_NE(nullptr, app.m_InstanceChecker);
+  EXPECT_TRUE(wxFileExists(lock));
+  EXPECT_TRUE(ShownMessages().empty());
+  app.m_InstanceChecker.reset();
+  EXPECT_FALSE(wxFileExists(lock));
+}
+
+TEST_F(SingleInstance, ASecondStartAsksAndRunsWithoutALockOnlyWhenWanted)
+{
+  const struct
+  {
+    int answer;
+    bool runs;
+  } rows[] = {{wxID_NO, false}, {wxID_YES, true}};
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.answer);
+    // The lock of another process that still runs: our parent.
+    wxString lock = m_Dir + CPlumetra::GetInstanceLockName();
+    WriteTextFile(lock, wxString::Format(L"%d", static_cast<int>(getppid())));
+    chmod(lock.fn_str(), 0600);
+    PrepareAnswer(row.answer);
+    EXPECT_EQ(row.runs, wxGetApp().CheckSingleInstance());
+    EXPECT_EQ(nullptr, wxGetApp().m_InstanceChecker);
+    ASSERT_FALSE(ShownMessages().empty());
+    const PresentedMessage& question = ShownMessages().back();
+    EXPECT_EQ(L"Do you want to start another instance?", question.headline);
+    EXPECT_TRUE(question.text.EndsWith(L"remove this file:\n" + m_Dir + CPlumetra::GetInstanceLockName()))
+        << question.text;
+    // The other instance's lock is left alone.
+    EXPECT_TRUE(wxFileExists(m_Dir + CPlumetra::GetInstanceLockName()));
+  }
+}
+
+// ---- Dialog resources ----
+
+class DialogResources : public ScratchFolder
+{
+protected:
+  void SetUp() override
+  {
+    ScratchFolder::SetUp();
+    CPlumetra::InitResourceHandlers();
+  }
+};
+
+TEST_F(DialogResources, EveryFileLoadsAndHoldsTheLayoutItsDialogAsksFor)
+{
+  wxString staged = wxString(PLUMETRA_STAGE_DIR) + L"/resources/";
+  ASSERT_TRUE(CPlumetra::LoadDialogResources(staged));
+  wxFrame parent(nullptr, wxID_ANY, L"parent");
+  for (const wchar_t* name : {L"EventDialog", L"TodoDialog", L"AlarmSound", L"NewManager", L"GeneralPanel",
+                              L"CalendarsPanel", L"SkinsPanel", L"HotkeysPanel", L"About", L"Print", L"BulkChange"})
+  {
+    SCOPED_TRACE(name);
+    wxObject* object = wxXmlResource::Get()->LoadObject(&parent, name, wxEmptyString);
+    ASSERT_NE(nullptr, object);
+    if (auto* window = wxDynamicCast(object, wxWindow))
+      window->Destroy();
+  }
+  for (const wchar_t* file : CPlumetra::c_DialogResourceFiles)
+    wxXmlResource::Get()->Unload(staged + file);
+}
+
+TEST_F(DialogResources, AMissingFileIsReportedAfterAllWereTried)
+{
+  wxString staged = wxString(PLUMETRA_STAGE_DIR) + L"/resources/";
+  for (const wchar_t* file : CPlumetra::c_DialogResourceFiles)
+  {
+    if (wxString(file) == L"print.xrs")
+      continue;
+    ASSERT_TRUE(wxCopyFile(staged + file, m_Dir + file));
+  }
+  {
+    wxLogNull quiet;  // the toolkit's own complaint about the missing file
+    EXPECT_FALSE(CPlumetra::LoadDialogResources(m_Dir));
+  }
+  // The file after the missing one was still loaded.
+  wxFrame parent(nullptr, wxID_ANY, L"parent");
+  wxObject* object = wxXmlResource::Get()->LoadObject(&parent, L"BulkChange", wxEmptyString);
+  ASSERT_NE(nullptr, object);
+  static_cast<wxWindow*>(object)->Destroy();
+  for (const wchar_t* file : CPlumetra::c_DialogResourceFiles)
+    wxXmlResource::Get()->Unload(m_Dir + file);
+}
+
+// ---- Closing dialogs ----
+
+TEST(CloseAllDialogs, DestroysEveryDialogByItsNameAndNothingElse)
+{
+  auto open = [](const wchar_t* name) {
+    return new wxFrame(nullptr, wxID_ANY, name, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, name);
+  };
+  const wchar_t* dialogs[] = {L"About",      L"NewManager", L"DebugWindow", L"Options",     L"EventDialog",
+                              L"EventDialog", L"TodoDialog", L"SkinSettings", L"SkinSettings"};
+  for (const wchar_t* name : dialogs)
+    open(name);
+  wxFrame* other = open(L"SomethingElse");
+
+  wxGetApp().CloseAllDialogs();
+  // Editors and skin settings are gone at once, before any idle time.
+  for (const wchar_t* name : {L"EventDialog", L"TodoDialog", L"SkinSettings"})
+    EXPECT_EQ(nullptr, wxWindow::FindWindowByName(name)) << name;
+  wxGetApp().ProcessIdle();  // deletes what was only marked
+  for (const wchar_t* name : dialogs)
+    EXPECT_EQ(nullptr, wxWindow::FindWindowByName(name)) << name;
+  EXPECT_EQ(other, wxWindow::FindWindowByName(L"SomethingElse"));
+  delete other;
+}
+
+// ---- Languages ----
+
+TEST(Languages, TheExtraLanguagesAreKnownByNumberAndName)
+{
+  wxGetApp().AddLanguages();
+  const wxLanguageInfo* leet = wxLocale::FindLanguageInfo(L"l33t");
+  ASSERT_NE(nullptr, leet);
+  EXPECT_EQ(L"Leet-Speak", leet->Description);
+  const wxLanguageInfo* sonnabend = wxLocale::FindLanguageInfo(L"de_DE2");
+  ASSERT_NE(nullptr, sonnabend);
+  EXPECT_EQ(sonnabend, wxLocale::GetLanguageInfo(sonnabend->Language));
+  // The nine follow one another after the toolkit's own, even where the
+  // toolkit knows a language of the same name ("bs").
+  const wchar_t* names[] = {L"bs", L"ast_ES", L"chr", L"fil", L"l33t", L"de_DE2", L"cv_RU", L"sr_SR", L"fur_IT"};
+  for (int i = 0; i < 9; ++i)
+  {
+    const wxLanguageInfo* info = wxLocale::GetLanguageInfo(wxLANGUAGE_USER_DEFINED + 1 + i);
+    ASSERT_NE(nullptr, info) << i;
+    EXPECT_EQ(names[i], info->CanonicalName);
+  }
+}
+
+namespace
+{
+class OldCatalogues : public ScratchFolder
+{
+protected:
+  void SetUp() override
+  {
+    ScratchFolder::SetUp();
+    m_SavedConfig = wxGetApp().m_ConfigPath;
+    wxGetApp().m_ConfigPath = m_Dir;
+    m_User = wxGetApp().GetPath(PATH_LOCALE_CONFIG);
+    m_Program = wxGetApp().GetPath(PATH_LOCALE_PROGRAM);
+  }
+  void TearDown() override
+  {
+    for (const wxString& name : m_ProgramDirs)
+      wxFileName::Rmdir(m_Program + name, wxPATH_RMDIR_RECURSIVE);
+    wxFileName::Rmdir(m_Program);  // only when it was ours and is empty now
+    wxGetApp().m_ConfigPath = m_SavedConfig;
+    ScratchFolder::TearDown();
+  }
+
+  void Catalogue(const wxString& root, const wxString& language, int size)
+  {
+    if (root == m_Program && m_ProgramDirs.Index(language) == wxNOT_FOUND)
+      m_ProgramDirs.Add(language);
+    WriteTextFile(root + language + L"/plumetra2.mo", wxString(L'x', size));
+    WriteTextFile(root + language + L"/plumetra2.po", L"po");
+  }
+
+  wxString m_SavedConfig, m_User, m_Program;
+  wxArrayString m_ProgramDirs;
+};
+}  // namespace
+
+TEST_F(OldCatalogues, OnlyASmallerAndOlderUserCatalogueGoes)
+{
+  // The user's catalogues are written first and the program's a second
+  // later, so every user catalogue is the older one.
+  Catalogue(m_User, L"zz_smaller", 10);
+  Catalogue(m_User, L"zz_kept", 10);
+  WriteTextFile(m_User + L"zz_kept/notes.txt", L"mine");
+  Catalogue(m_User, L"zz_larger", 500);
+  Catalogue(m_User, L"zz_alone", 10);
+  WriteTextFile(m_User + L"zz_nomo/plumetra2.po", L"po");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  Catalogue(m_Program, L"zz_smaller", 100);
+  Catalogue(m_Program, L"zz_kept", 100);
+  Catalogue(m_Program, L"zz_larger", 100);
+  Catalogue(m_Program, L"zz_nomo", 100);
+
+  wxGetApp().CleanOldLanguages();
+
+  EXPECT_FALSE(wxDirExists(m_User + L"zz_smaller"));
+  // A folder with other files stays, without the catalogue.
+  EXPECT_FALSE(wxFileExists(m_User + L"zz_kept/plumetra2.mo"));
+  EXPECT_FALSE(wxFileExists(m_User + L"zz_kept/plumetra2.po"));
+  EXPECT_TRUE(wxFileExists(m_User + L"zz_kept/notes.txt"));
+  EXPECT_TRUE(wxFileExists(m_User + L"zz_larger/plumetra2.mo"));
+  EXPECT_TRUE(wxFileExists(m_User + L"zz_alone/plumetra2.mo"));
+  EXPECT_TRUE(wxFileExists(m_User + L"zz_nomo/plumetra2.po"));
+  // The program's own are never touched.
+  EXPECT_TRUE(wxFileExists(m_Program + L"zz_smaller/plumetra2.mo"));
+}
+
+TEST_F(OldCatalogues, ANewerUserCatalogueStaysEvenWhenSmaller)
+{
+  Catalogue(m_Program, L"zz_newer", 100);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  Catalogue(m_User, L"zz_newer", 10);
+  wxGetApp().CleanOldLanguages();
+  EXPECT_TRUE(wxFileExists(m_User + L"zz_newer/plumetra2.mo"));
+}
+
+namespace
+{
+// Compiles a catalogue that translates "Yes" as given.
+void CompiledCatalogue(const wxString& folder, const wxString& yes)
+{
+  WriteTextFile(folder + L"plumetra2.po", L"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                                          L"msgid \"Yes\"\nmsgstr \"" + yes + L"\"\n");
+  wxString command = L"msgfmt -o '" + folder + L"plumetra2.mo' '" + folder + L"plumetra2.po'";
+  ASSERT_EQ(0, system(command.utf8_str()));
+}
+}  // namespace
+
+TEST_F(OldCatalogues, TheUsersCatalogueWinsOverTheProgramsOwn)
+{
+  CPlumetra& app = wxGetApp();
+  WriteTextFile(m_Dir + L"plumetra2.ini", L"[GlobalSettings]\nLanguageName=de_DE\n");
+  delete wxConfigBase::Set(CConfig::CreateStore(m_Dir + L"plumetra2.ini").release());
+  m_ProgramDirs.Add(L"de");
+  CompiledCatalogue(m_Program + L"de/", L"Ja (program)");
+  CompiledCatalogue(m_User + L"de/", L"Ja (user)");
+  app.AddCatalogLookupPaths();
+
+  app.ApplyLanguage();
+  EXPECT_EQ(L"Ja (user)", wxGetTranslation(L"Yes"));
+  ASSERT_TRUE(wxFileName::Rmdir(m_User + L"de", wxPATH_RMDIR_RECURSIVE));
+  app.ApplyLanguage();
+  EXPECT_EQ(L"Ja (program)", wxGetTranslation(L"Yes"));
+
+  app.m_Locale.reset();
+  delete wxConfigBase::Set(nullptr);
+}
+
+// ---- Settings dump ----
+
+TEST(SettingsDump, CredentialsNeverReachTheLog)
+{
+  const struct
+  {
+    const wchar_t* line;
+    const wchar_t* logged;
+  } rows[] = {
+      {L"Password=hunter2", L"Password=<REMOVED FROM LOG>"},
+      {L"password=hunter2", L"password=<REMOVED FROM LOG>"},
+      {L"RefreshToken=abc", L"RefreshToken=<REMOVED FROM LOG>"},
+      {L"AccessToken=abc", L"AccessToken=<REMOVED FROM LOG>"},
+      {L"AuthCode=abc", L"AuthCode=<REMOVED FROM LOG>"},
+      // Keys the task services store.
+      {L"AuthToken=abc", L"AuthToken=<REMOVED FROM LOG>"},
+      {L"AuthFrob=abc", L"AuthFrob=<REMOVED FROM LOG>"},
+      {L"SessionToken=abc", L"SessionToken=<REMOVED FROM LOG>"},
+      {L"Client_Secret=abc", L"Client_Secret=<REMOVED FROM LOG>"},
+      {L"Auth_Code=abc", L"Auth_Code=<REMOVED FROM LOG>"},
+      // A value that merely mentions a password stays.
+      {L"Summary=Password reset", L"Summary=Password reset"},
+      {L"Url=https://example.invalid/cal", L"Url=https://example.invalid/cal"},
+      {L"[Calendar_Password]", L"[Calendar_Password]"},
+      {L"", L""},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(row.logged, CPlumetra::RedactSettingsLine(row.line)) << row.line;
+}
+
+TEST(SettingsDump, ShowsEveryLineBetweenItsMarkers)
+{
+  wxString dir = MakeTempDir("plumetra-dump");
+  CPlumetra& app = wxGetApp();
+  wxString saved = app.m_ConfigFile;
+  app.m_ConfigFile = dir + L"plumetra2.ini";
+  WriteTextFile(app.m_ConfigFile, L"[Calendars/1]\nName=Work\nPassword=hunter2\n");
+  CLog::c_Mask |= CLog::LOG_VERBOSE | CLog::LOG_EXTERNAL;
+
+  app.LogSettingsFile();
+
+  EXPECT_TRUE(testing_seams::LogContains(L"--------SETTINGS--------"));
+  EXPECT_TRUE(testing_seams::LogContains(L"Name=Work"));
+  EXPECT_TRUE(testing_seams::LogContains(L"Password=<REMOVED FROM LOG>"));
+  EXPECT_FALSE(testing_seams::LogContains(L"hunter2"));
+  EXPECT_TRUE(CLog::c_Mask & CLog::LOG_EXTERNAL);
+  app.m_ConfigFile = saved;
+  wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
+}
+
+// ---- Title and release notes ----
+
+TEST(ApplicationTitle, NamesTheRealWordSizeOfTheBuild)
+{
+  wxString expected = sizeof(void*) == 8 ? L"Plumetra 64-Bit 2.13.1" : L"Plumetra 2.13.1";
+  EXPECT_EQ(expected, CPlumetra::GetApplicationTitle());
+}
+
+TEST(HelpController, IsMadeAgainWhenTheLanguageChanges)
+{
+  CPlumetra& app = wxGetApp();
+  wxLogNull quiet;  // no help book is built here
+  app.m_Config->m_SkinLanguage.m_Value = L"German";
+  wxHtmlHelpController* first = app.GetHelpController();
+  ASSERT_NE(nullptr, first);
+  EXPECT_EQ(first, app.GetHelpController());
+  EXPECT_EQ(L"German", app.m_HelpLanguage);
+  app.m_Config->m_SkinLanguage.m_Value = L"French";
+  app.GetHelpController();
+  EXPECT_EQ(L"French", app.m_HelpLanguage);
+  app.m_HelpController.reset();
+  app.m_HelpLanguage.clear();
+}
+
+using ReleaseNotes = ScratchFolder;
+
+TEST_F(ReleaseNotes, TellOnceAboutAnEnabledCalendarOfTheRetiredKind)
+{
+  const struct
+  {
+    const char* name;
+    const wchar_t* calendars;
+    bool notice;
+  } rows[] = {
+      {"enabled old kind", L"[Calendars]\nCount=2\n[Calendars/Calendar1]\nPlugin=ICS File\n"
+                           L"[Calendars/Calendar2]\nPlugin=Google Calendar\n", true},
+      {"disabled old kind", L"[Calendars]\nCount=1\n[Calendars/Calendar1]\nPlugin=Google Calendar\nEnabled=0\n",
+       false},
+      {"new kind", L"[Calendars]\nCount=1\n[Calendars/Calendar1]\nPlugin=Google Calendar (v3)\n", false},
+      {"other case", L"[Calendars]\nCount=1\n[Calendars/Calendar1]\nPlugin=google calendar\n", false},
+      {"no calendars", L"", false},
+  };
+  CPlumetra& app = wxGetApp();
+  wxString saved = app.m_ConfigFile;
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    testing_seams::Reset();
+    app.m_ConfigFile = m_Dir + L"plumetra2.ini";
+    WriteTextFile(app.m_ConfigFile, row.calendars);
+    delete wxConfigBase::Set(CConfig::CreateStore(app.m_ConfigFile).release());
+    if (row.notice)
+      PrepareAnswer(wxID_OK);
+
+    app.ShowReleaseNotes();
+    EXPECT_EQ(row.notice ? 1u : 0u, ShownMessages().size());
+    EXPECT_EQ(wxString(), wxConfigBase::Get()->GetPath()) << "the store is left at its root";
+    EXPECT_TRUE(app.m_Config->m_GoogleCalendarCheck.m_Value);
+    // A second start reads the flag from the file and shows nothing.
+    app.m_Config->Load();
+    EXPECT_TRUE(app.m_Config->m_GoogleCalendarCheck.m_Value);
+    app.ShowReleaseNotes();
+    EXPECT_EQ(row.notice ? 1u : 0u, ShownMessages().size());
+  }
+  delete wxConfigBase::Set(nullptr);
+  app.m_ConfigFile = saved;
+}
+
+// ---- First run ----
+
+using FirstRun = ScratchFolder;
+
+TEST_F(FirstRun, TurnsItselfOffInTheFileUnlessOnlyTheSkinIsReplaced)
+{
+  CPlumetra& app = wxGetApp();
+  wxString saved = app.m_ConfigFile;
+  app.m_ConfigFile = m_Dir + L"plumetra2.ini";
+  for (bool skinOnly : {true, false})
+  {
+    SCOPED_TRACE(skinOnly);
+    WriteTextFile(app.m_ConfigFile, L"");
+    delete wxConfigBase::Set(CConfig::CreateStore(app.m_ConfigFile).release());
+    app.m_Config->Load();
+    ASSERT_TRUE(app.m_Config->m_FirstRun.m_Value);
+
+    app.SetupInitialConfig(skinOnly);  // the 1920-pixel test screen asks nothing
+
+    EXPECT_EQ(CWindowImplOSX::DoesDesktopSupportNativeTransparency() ? 2 : 1,
+              app.m_Config->m_TransparencyType.m_Value);
+    app.m_Config->Load();
+    EXPECT_EQ(skinOnly, app.m_Config->m_FirstRun.m_Value);
+  }
+  delete wxConfigBase::Set(nullptr);
+  app.m_ConfigFile = saved;
+}
+
+// ---- Displayed month ----
+
+TEST(DisplayMonth, IsTheFirstOfTheMonthAtMidnight)
+{
+  wxGetApp().SetDisplayMonth(wxDateTime(31, wxDateTime::Mar, 2026, 23, 59, 59));
+  EXPECT_EQ(wxDateTime(1, wxDateTime::Mar, 2026), wxGetApp().m_DisplayMonth);
+}
