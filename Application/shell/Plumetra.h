@@ -171,6 +171,13 @@ public:
   void LogSettingsFile();
   // The time and every directory, at the message level.
   void LogEnvironment();
+  // The registered calendar kinds with their versions.
+  void LogPlugins();
+  // The names of the script state's globals, at the verbose level.
+  void LogScriptGlobals();
+  // A refresh that stopped after the skins were loaded offers a reset, a
+  // backup or keeping the settings; the refresh step found afterwards.
+  int RecoverUnfinishedRefresh();
 
   // The single-instance lock in the private runtime directory. False when
   // another instance runs and the user declined to start a second one.
