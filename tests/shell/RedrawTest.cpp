@@ -9,7 +9,9 @@
 
 #include "common/TestSeams.h"
 #include "shell/Plumetra.h"
+#include "skin/SkinData.h"
 #include "util/Util.h"
+#include "windows/WindowContainer.h"
 #include "windows/WindowManager.h"
 
 namespace
@@ -167,4 +169,60 @@ TEST_F(Actions, AMissingOrFailingFunctionLogsOneErrorAndLeavesTheStackClean)
     EXPECT_EQ(0, lua_gettop(state)) << c.name;
   }
   wxGetApp().ExecuteAction(nullptr);
+}
+
+// ---- Finding windows by key ----
+
+class FindingWindows : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    auto skins = std::make_unique<SkinData>();
+    for (const wchar_t* name : {L"Calendar", L"Today", L"calendar.2", L"Notes", L"Calendar::"})
+      skins->windows.Add(new CWindowContainer(name, nullptr));
+    skins->windows.Add(nullptr);  // a window that failed to load
+    wxGetApp().m_SkinData = std::move(skins);
+  }
+  void TearDown() override { wxGetApp().m_SkinData.reset(); }
+
+  // The names found, in order, joined with "|".
+  static wxString Found(const wxString& key)
+  {
+    wxString names;
+    for (CWindowContainer* window : wxGetApp().FindWindows(key))
+      names += (names.empty() ? L"" : L"|") + window->m_Name;
+    return names;
+  }
+};
+
+TEST_F(FindingWindows, KeysMatchNamesCopiesAndSkins)
+{
+  const struct
+  {
+    const wchar_t* key;
+    const wchar_t* found;
+  } cases[] = {
+      {L"Calendar", L"Calendar|calendar.2"},  // every copy, any case
+      {L"CALENDAR.2", L"calendar.2"},         // only that copy
+      {L"::Calendar", L"Calendar|calendar.2"},
+      {L"OtherSkin::Calendar", L""},
+      {L"Calendar::", L"Calendar::"},  // nothing after "::": a window name
+      {L"Today", L"Today"},            // no today window: the window so named
+      {L"Missing", L""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(wxString(c.found), Found(c.key)) << c.key;
+}
+
+TEST_F(FindingWindows, TodayIsTheTodayWindowWhenTheSkinsHaveOne)
+{
+  wxGetApp().m_SkinData->todayWindow = std::make_unique<CWindowContainer>(L"TodayWindow", nullptr);
+  CWindowArray found = wxGetApp().FindWindows(L"Today");
+  ASSERT_EQ(1u, found.size());
+  EXPECT_EQ(wxGetApp().m_SkinData->todayWindow.get(), found[0]);
+  // The special name is compared with regard to case.
+  EXPECT_EQ(L"Today", Found(L"today"));
+  wxGetApp().m_SkinData.reset();
+  EXPECT_TRUE(wxGetApp().FindWindows(L"Calendar").empty()) << "before any skin was loaded";
 }
