@@ -1,12 +1,21 @@
 // A refresh that stopped after the skins were loaded: the next start offers a
 // reset, a backup or keeping the settings, and each does what it says.
 #include <gtest/gtest.h>
+#include <lua5.2/lua.hpp>
 #include <wx/config.h>
 #include <wx/filename.h>
 
 #include "TestFiles.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
+#include "handlers/PluginManager.h"
+#include "model/AlarmManager.h"
+#include "model/CalendarManager.h"
+#include "model/CategoryManager.h"
+#include "model/TaskManager.h"
+#include "shell/Log.h"
+#include "skin/SkinManager.h"
+#include "windows/WindowManager.h"
 #include "dialogs/DialogMessage.h"
 #include "shell/Plumetra.h"
 
@@ -106,4 +115,80 @@ TEST_F(UnfinishedRefresh, EachAnswerDoesWhatItSays)
     wxGetApp().m_Config->Load();
     EXPECT_EQ(!c.settingsKept, wxGetApp().m_Config->m_FirstRun.m_Value) << "as the next load sees it";
   }
+}
+
+// ---- The whole refresh, as far as it goes without skins ----
+
+TEST_F(UnfinishedRefresh, ARefreshWithoutSkinsAsksFirstThenTellsAndStops)
+{
+  CPlumetra& app = wxGetApp();
+  app.m_SkinManager = std::make_unique<CSkinManager>();
+  app.m_PluginManager = std::make_unique<CPluginManager>();
+  app.m_CalendarManager = std::make_unique<CCalendarManager>();
+  app.m_CategoryManager = std::make_unique<CCategoryManager>();
+  app.m_AlarmManager = std::make_unique<CAlarmManager>();
+  app.m_TaskManager = std::make_unique<CTaskManager>();
+  app.m_WindowManager = std::make_unique<CWindowManager>();
+  LeaveSettings(2);
+  PrepareAnswer(kKeep);
+  PrepareAnswer(wxID_OK);
+
+  EXPECT_FALSE(app.RefreshSettings());
+
+  ASSERT_EQ(2u, ShownMessages().size());
+  EXPECT_EQ(L"Startup error!", ShownMessages()[0].headline);
+  EXPECT_TRUE(ShownMessages()[1].text.StartsWith(L"There are no skins in path:\n")) << ShownMessages()[1].text;
+  EXPECT_FALSE(app.m_Refreshing);
+  EXPECT_EQ(2, app.m_Config->GetRefreshStep()) << "the recovery's value stays for the next start";
+
+  app.m_WindowManager.reset();
+  app.m_TaskManager.reset();
+  app.m_AlarmManager.reset();
+  app.m_CategoryManager.reset();
+  app.m_CalendarManager.reset();
+  app.m_PluginManager.reset();
+  app.m_SkinManager.reset();
+}
+
+// ---- What the debug log shows ----
+
+TEST_F(UnfinishedRefresh, TheGlobalsDumpNamesEveryGlobalWithoutChangingNumericKeys)
+{
+  CPlumetra& app = wxGetApp();
+  app.m_LuaState.reset(luaL_newstate());
+  lua_State* state = app.m_LuaState.get();
+  luaL_openlibs(state);
+  ASSERT_EQ(0, luaL_dostring(state, "MyGlobal = 1; _G[42] = 'answer'; _G[true] = 1"));
+  CLog::c_Mask |= CLog::LOG_VERBOSE;
+
+  app.LogScriptGlobals();
+
+  EXPECT_TRUE(testing_seams::LogContains(L"--------LUA GLOBALS--------"));
+  EXPECT_TRUE(testing_seams::LogContains(L"MyGlobal"));
+  EXPECT_TRUE(testing_seams::LogContains(L"42"));
+  EXPECT_TRUE(testing_seams::LogContains(L"boolean"));
+  lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  lua_rawgeti(state, -1, 42);
+  EXPECT_STREQ("answer", lua_tostring(state, -1)) << "the numeric key is still a number";
+  lua_pop(state, 2);
+  EXPECT_EQ(0, lua_gettop(state));
+  EXPECT_TRUE(CLog::c_Mask & CLog::LOG_EXTERNAL);
+  app.m_LuaState.reset();
+}
+
+TEST_F(UnfinishedRefresh, PluginVersionsShowMajorMinorAndBuild)
+{
+  CPlumetra& app = wxGetApp();
+  app.m_PluginManager = std::make_unique<CPluginManager>();
+  app.m_PluginManager->RescanPlugins();
+  ASSERT_FALSE(app.m_PluginManager->GetPlugins().empty());
+  auto& first = *app.m_PluginManager->GetPlugins().front();
+  first.m_Version = 0x2F0A0007u;  // bits 24-27 are not shown
+  app.LogPlugins();
+  EXPECT_TRUE(testing_seams::LogContains(L"Available plugins:"));
+  EXPECT_TRUE(testing_seams::LogContains(L"\t" + first.m_Name + L" (2.10.7)"));
+  first.m_Version = 0x80010002u;  // a set top bit reads as a negative major
+  app.LogPlugins();
+  EXPECT_TRUE(testing_seams::LogContains(L"\t" + first.m_Name + L" (-8.1.2)"));
+  app.m_PluginManager.reset();
 }
