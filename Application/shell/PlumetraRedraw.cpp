@@ -151,7 +151,8 @@ void CPlumetra::RedrawAll(bool force, bool monthChangeOnly)
 
 bool CPlumetra::RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade)
 {
-  if (!window)
+  // A script or menu command may ask before the first refresh loaded skins.
+  if (!window || !m_SkinData)
     return false;
   const wxString skin = window->GetSkinName();
   const wxString& name = window->m_Name;
