@@ -1,6 +1,12 @@
 #include "dialogs/DialogMessage.h"
 
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
 
 #include "dialogs/MessagePresenter.h"
 
@@ -28,6 +34,46 @@ int CDialogMessage::Show(wxWindow* parent, int icon, const wxString& headline, c
   case wxID_OK: return wxID_OK;
   default: return wxID_CANCEL;
   }
+}
+
+int CDialogMessage::Custom(wxWindow* parent, int icon, const wxString& headline, const wxString& text,
+                           const Buttons& buttons)
+{
+  int answer = wxID_CANCEL;
+  if (CMessagePresenter::Intercept({icon, headline, text}, answer))
+    return answer;
+
+  wxDialog box(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxSTAY_ON_TOP);
+  wxArtID art = icon == ICON_QUESTION  ? wxART_QUESTION
+                : icon == ICON_ERROR   ? wxART_ERROR
+                : icon == ICON_WARNING ? wxART_WARNING
+                                       : wxART_INFORMATION;
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(new wxStaticBitmap(&box, wxID_ANY, wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX)), 0, wxALL, 10);
+  auto* texts = new wxBoxSizer(wxVERTICAL);
+  auto* title = new wxStaticText(&box, wxID_ANY, headline);
+  title->SetFont(title->GetFont().Bold());
+  texts->Add(title, 0, wxBOTTOM, 6);
+  auto* body = new wxStaticText(&box, wxID_ANY, text);
+  body->Wrap(400);
+  texts->Add(body);
+  row->Add(texts, 1, wxALL, 10);
+  auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
+  buttonRow->AddStretchSpacer();
+  for (const auto& button : buttons)
+  {
+    auto* control = new wxButton(&box, button.first, button.second);
+    const int id = button.first;
+    control->Bind(wxEVT_BUTTON, [&box, id](wxCommandEvent&) { box.EndModal(id); });
+    buttonRow->Add(control, 0, wxLEFT, 6);
+  }
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  column->Add(row, 1, wxEXPAND);
+  column->Add(buttonRow, 0, wxEXPAND | wxALL, 10);
+  box.SetSizerAndFit(column);
+  box.CentreOnScreen();
+  return box.ShowModal();
 }
 
 int CDialogMessage::Question(wxWindow* parent, const wxString& headline, const wxString& text)

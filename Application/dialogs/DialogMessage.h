@@ -2,6 +2,9 @@
 // question). GUI thread only. Every shortcut asks CMessagePresenter first.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include <wx/string.h>
 
 class wxWindow;
@@ -22,6 +25,12 @@ public:
   static void Information(wxWindow* parent, const wxString& headline, const wxString& text);
   static void Warning(wxWindow* parent, const wxString& headline, const wxString& text);
   static void Error(wxWindow* parent, const wxString& headline, const wxString& text);
+  // One message row under buttons of the caller's choice (id, label), in
+  // order; returns the id of the button pressed, or wxID_CANCEL when the box
+  // was closed otherwise.
+  using Buttons = std::vector<std::pair<int, wxString>>;
+  static int Custom(wxWindow* parent, int icon, const wxString& headline, const wxString& text,
+                    const Buttons& buttons);
   // Closes every open program message box (a modal one ends with 5101).
   static void DestroyWindows();
 

@@ -6,10 +6,16 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/datetime.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
+
+#include "windows/WindowTypes.h"
+
+struct Action;
 
 enum PATH_TYPE
 {
@@ -89,6 +95,61 @@ public:
   // the user has been told.
   bool RefreshSettings();
 
+  // Lays out, places and repaints every skin window; `monthChangeOnly`
+  // limits the work to the windows that show the displayed month.
+  void RedrawAll(bool force, bool monthChangeOnly);
+  // Places, repaints, shows or hides one window; windows without a stored
+  // position are stacked down the screen from `cascade`. True when the
+  // window's "WindowVisible" is on.
+  bool RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade);
+  // The windows a key ("skin::window", "window" or "Today") names, in
+  // window-list order.
+  CWindowArray FindWindows(const wxString& key);
+  // Calls the action's global script function with its run-time arguments;
+  // null does nothing.
+  void ExecuteAction(Action* action);
+
+  // The geometry of placing a window, on plain rectangles.
+  // A stored position pulled onto the edges the window touched (EDGE_ bits,
+  // display index from bit 16), but only on the display it was stored for:
+  // `display` is the one holding the position (wxNOT_FOUND for none).
+  static wxPoint SnapToStoredEdges(wxPoint position, const wxSize& size, int edge, int display,
+                                   const wxRect& clientArea);
+  // A never-placed window: centred on a display `displayWidth` wide, its top
+  // at the cascade point (100 at first), which moves down by its height.
+  static wxPoint NextCascadePosition(wxPoint& cascade, const wxSize& size, int displayWidth);
+  // Links are followed at most this often, so a cycle still ends.
+  static const int c_MaxLinkSteps = 99;
+  static const int c_MaxStackedWindows = 100;
+  // From `start`, the window that `linkOf` leads to after at most 99 steps,
+  // or sooner where a window has no link left.
+  template <class Window, class LinkOf>
+  static Window* FollowLinks(Window* start, LinkOf linkOf)
+  {
+    Window* window = start;
+    for (int step = 0; step < c_MaxLinkSteps; ++step)
+    {
+      Window* linked = linkOf(window);
+      if (!linked)
+        break;
+      window = linked;
+    }
+    return window;
+  }
+  // "GrowUpwards": the windows a window hangs from are stacked above `top`,
+  // nearest first, at most 100 of them; `move(window, y)` places each.
+  template <class Window, class LinkOf, class HeightOf, class MoveTo>
+  static void StackAbove(int top, Window* first, LinkOf linkOf, HeightOf heightOf, MoveTo move)
+  {
+    Window* window = first;
+    for (int count = 0; window && count < c_MaxStackedWindows; ++count)
+    {
+      top -= heightOf(window);
+      move(window, top);
+      window = linkOf(window);
+    }
+  }
+
   // A local "Default" calendar and the default skin's windows for a fresh
   // installation; `skinOnly`: only the active windows are replaced.
   void SetupInitialConfig(bool skinOnly);
@@ -110,6 +171,13 @@ public:
   void LogSettingsFile();
   // The time and every directory, at the message level.
   void LogEnvironment();
+  // The registered calendar kinds with their versions.
+  void LogPlugins();
+  // The names of the script state's globals, at the verbose level.
+  void LogScriptGlobals();
+  // A refresh that stopped after the skins were loaded offers a reset, a
+  // backup or keeping the settings; the refresh step found afterwards.
+  int RecoverUnfinishedRefresh();
 
   // The single-instance lock in the private runtime directory. False when
   // another instance runs and the user declined to start a second one.

@@ -2,23 +2,36 @@
 // made again from the settings files, the skins and the scripts.
 #include "shell/Plumetra.h"
 
+#include <lua.hpp>
 #include <wx/ffile.h>
+#include <wx/filefn.h>
 #include <wx/intl.h>
+#include <wx/mimetype.h>
 #include <wx/msgdlg.h>
+#include <wx/propgrid/propgridiface.h>
 #include <wx/tokenzr.h>
+#include <wx/utils.h>
 
+#include "config/BackupHelper.h"
 #include "config/Config.h"
 #include "control/ControlWindow.h"
 #include "dialogs/DialogMessage.h"
+#include "dialogs/DialogComponent.h"
+#include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
 #include "model/AlarmManager.h"
 #include "model/CalendarManager.h"
 #include "model/CategoryManager.h"
 #include "model/TaskManager.h"
+#include "script/ScriptInterface.h"
 #include "shell/Log.h"
+#include "skin/Skin.h"
 #include "util/Clock.h"
 #include "skin/SkinData.h"
 #include "skin/SkinManager.h"
+#include "util/Util.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowImplOSX.h"
 #include "windows/WindowManager.h"
 
 namespace
@@ -103,9 +116,71 @@ void CPlumetra::LogEnvironment()
   CLog::MessageArgs(L"\tConfig: %s", m_ConfigFile);
 }
 
+void CPlumetra::LogPlugins()
+{
+  CLog::Message(L"Available plugins:");
+  for (const auto& plugin : m_PluginManager->GetPlugins())
+  {
+    const auto version = static_cast<int>(plugin->m_Version);
+    CLog::MessageArgs(L"\t%s (%i.%i.%i)", plugin->m_Name, version >> 28, (version >> 16) & 0xff, version & 0xffff);
+  }
+}
+
+void CPlumetra::LogScriptGlobals()
+{
+  if (!m_LuaState)
+    return;
+  ExternalLogPaused paused;
+  lua_State* state = m_LuaState.get();
+  CLog::Verbose(L"--------LUA GLOBALS--------");
+  lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  lua_pushnil(state);
+  while (lua_next(state, -2) != 0)
+  {
+    // A copy is turned into text: lua_tostring on the key itself would
+    // change it under lua_next.
+    lua_pushvalue(state, -2);
+    const char* name = lua_type(state, -1) == LUA_TSTRING || lua_type(state, -1) == LUA_TNUMBER
+                           ? lua_tostring(state, -1)
+                           : luaL_typename(state, -1);
+    CLog::Verbose(wxString::FromUTF8(name));
+    lua_pop(state, 2);
+  }
+  lua_pop(state, 1);
+  CLog::Verbose(L"\n------------------------");
+}
+
+int CPlumetra::RecoverUnfinishedRefresh()
+{
+  for (;;)
+  {
+    const int step = m_Config->GetRefreshStep();
+    if (step != 2)
+      return step;
+    const int answer = CDialogMessage::Custom(
+        m_ControlWindow, CDialogMessage::ICON_QUESTION, _("Startup error!"),
+        _("Plumetra was not able to refresh the settings correctly. Do you want to reset all settings and try again "
+          "or use one of the backed up versions?"),
+        {{wxID_YES, _("&Reset")}, {wxID_OK, _("&Use backup")}, {wxID_NO, _("&Keep")}});
+    if (answer == wxID_OK)
+    {
+      // A backup that cannot be had, or one that stopped the same way, asks again.
+      if (CBackupHelper::ExtractBackedUpSettings())
+        ReloadConfig();
+      continue;
+    }
+    if (answer == wxID_YES)
+      m_Config->ResetAllSettings();
+    return step;
+  }
+}
+
 bool CPlumetra::RefreshSettings()
 {
   RefreshingFlag refreshing(m_Refreshing);
+  // The today window goes with the old skins; the new one comes back up
+  // when the user had it open.
+  const bool todayWasShown = m_SkinData && m_SkinData->todayWindow && m_SkinData->todayWindow->m_Impl.IsShown();
 
   CloseAllDialogs();
   if (m_ControlWindow)
@@ -119,6 +194,7 @@ bool CPlumetra::RefreshSettings()
   }
   m_CalendarManager->Clear(wxEmptyString, true);
   m_PluginManager->RescanPlugins();
+  const int unfinishedStep = RecoverUnfinishedRefresh();
 
   ApplyLanguage();
 
@@ -148,28 +224,93 @@ bool CPlumetra::RefreshSettings()
 
   if (m_Config->m_FirstRun.m_Value)
     SetupInitialConfig(false);
-  // TODO: the offer of the default skin after a refresh that stopped while
-  // loading skins comes with the recovery of an unfinished refresh.
+  if (unfinishedStep == 1 &&
+      CDialogMessage::Question(m_ControlWindow, _("Startup error!"),
+                               _("Plumetra was not able to load the selected skin. Do you want to use the default "
+                                 "skin instead?")) == wxID_YES)
+    SetupInitialConfig(true);
+
   m_Config->SetRefreshStep(1);
   std::unique_ptr<SkinData> skins = m_SkinManager->LoadSkin(m_Config->m_ActiveSkins);
   if (!skins)
   {
+    // The step stays 1: the next start offers the default skin.
     CLog::Error(L"CPlumetra::RefreshSettings(): The selected skin could not be loaded");
-    CDialogMessage::Warning(m_ControlWindow, _("Unable to load the skin!"),
-                            _("The selected skin could not be loaded. You can find more details from the "
-                              "Plumetra's log."));
+    const int answer = CDialogMessage::Custom(
+        m_ControlWindow, CDialogMessage::ICON_WARNING, _("Unable to load the skin!"),
+        _("The selected skin could not be loaded. You can find more details from the Plumetra's log."),
+        {{wxID_YES, _("&Ok")}, {wxID_NO, _("&Show log")}});
+    if (answer == wxID_NO)
+    {
+      std::unique_ptr<wxFileType> type(wxTheMimeTypesManager->GetFileTypeFromExtension(L"txt"));
+      wxString command;
+      if (type && type->GetOpenCommand(&command, wxFileType::MessageParameters(m_LogPath + L"plumetra2.log")))
+        wxExecute(command, wxEXEC_ASYNC);
+    }
     return false;
   }
   m_Config->SetRefreshStep(2);
   m_SkinData.reset();
   m_SkinData = std::move(skins);
+
+  wxPropertyGridInterface::SetBoolChoices(_("Yes"), _("No"));
   LogEnvironment();
+
+  m_LuaState.reset(luaL_newstate());
+  luaL_openlibs(m_LuaState.get());
+
+  LogPlugins();
   if (CLog::c_Mask & CLog::LOG_DEBUG)
     LogSettingsFile();
 
-  // TODO: the script state, the calendars' first read, the first redraw and
-  // the windows' create actions come with the script interface and the
-  // redraw; until then a loaded skin set is not shown.
-  CLog::Error(L"CPlumetra::RefreshSettings(): Skin windows cannot be shown yet");
-  return false;
+  for (const wxString& id : m_Config->m_Calendars)
+  {
+    CLog::DebugArgs(L"Calendar Handler: %s", id);
+    CCalendarHandler* handler = m_CalendarManager->FindHandler(id);
+    if (handler && handler->m_Enabled)
+      handler->Read();
+  }
+  bool allWritten = true;
+  m_CalendarManager->FlushComponents(allWritten);
+
+  RegisterLuaFunctions(m_LuaState.get());
+  {
+    const wxString workingDirectory = wxGetCwd();
+    wxSetWorkingDirectory(GetPath(PATH_PROGRAM));
+    m_SkinManager->ReadCommonScripts(m_LuaState.get(), GetPath(PATH_SCRIPTS_PROGRAM));
+    // In portable mode both are one folder; its scripts run once.
+    if (GetPath(PATH_SCRIPTS_CONFIG).CmpNoCase(GetPath(PATH_SCRIPTS_PROGRAM)) != 0)
+      m_SkinManager->ReadCommonScripts(m_LuaState.get(), GetPath(PATH_SCRIPTS_CONFIG));
+    wxSetWorkingDirectory(workingDirectory);
+  }
+  for (auto& skin : m_SkinData->skins)
+  {
+    if (!skin.second)
+      continue;
+    skin.second->LoadScripts(m_LuaState.get());
+    skin.second->ReadCategories(false);
+  }
+  if (CLog::c_Mask & CLog::LOG_VERBOSE)
+    LogScriptGlobals();
+
+  if (m_ControlWindow)
+    m_ControlWindow->RegisterHotkeys();
+  // The category samples are drawn by a calendar item the redraw lays out.
+  CDialogComponent::ClearCategoryBitmaps();
+  RedrawAll(true, false);
+  CDialogComponent::CreateCategoryBitmaps();
+
+  for (CWindowContainer* window : m_SkinData->windows)
+    if (window && window->m_CreateAction)
+      ExecuteAction(window->m_CreateAction.get());
+  CWindowContainer* today = m_SkinData->todayWindow.get();
+  if (todayWasShown && m_Config->m_EventsInTray.m_Value && today)
+  {
+    ExecuteAction(today->m_CreateAction.get());
+    if (m_ControlWindow)
+      m_ControlWindow->ShowTodayWindow(false);
+  }
+
+  m_Config->SetRefreshStep(0);
+  return true;
 }

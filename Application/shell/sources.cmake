@@ -10,4 +10,5 @@ set(SUBSYSTEM_SOURCES
   PlumetraRefresh.cpp
   PlumetraHelp.cpp
   PlumetraFirstRun.cpp
+  PlumetraRedraw.cpp
 )

@@ -1,0 +1,274 @@
+// Redrawing and placing the skin windows, finding them by key, and running
+// their script actions.
+#include "shell/Plumetra.h"
+
+#include <lua.hpp>
+#include <wx/display.h>
+#include <wx/intl.h>
+
+#include "config/Config.h"
+#include "control/ControlWindow.h"
+#include "control/TrayIcon.h"
+#include "dialogs/DialogMessage.h"
+#include "model/CalendarManager.h"
+#include "shell/Log.h"
+#include "skin/SkinData.h"
+#include "util/Clock.h"
+#include "util/Util.h"
+#include "windows/WindowAlarm.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowManager.h"
+#include "windows/WindowTooltip.h"
+
+namespace
+{
+// A display's index for a point, wxNOT_FOUND when none holds it.
+int DisplayOf(const wxPoint& point)
+{
+  return wxDisplay::GetFromPoint(point);
+}
+}  // namespace
+
+wxPoint CPlumetra::SnapToStoredEdges(wxPoint position, const wxSize& size, int edge, int display,
+                                     const wxRect& clientArea)
+{
+  if (edge == 0 || display == wxNOT_FOUND || display != (edge >> CWindowManager::EDGE_DISPLAY_SHIFT))
+    return position;
+  // The right and bottom snaps stop one pixel short of the edge; moving a
+  // window counts one pixel off as touching.
+  if (edge & CWindowManager::EDGE_LEFT)
+    position.x = clientArea.x;
+  else if (edge & CWindowManager::EDGE_RIGHT)
+    position.x = clientArea.x + clientArea.width - 1 - size.x;
+  if (edge & CWindowManager::EDGE_TOP)
+    position.y = clientArea.y;
+  else if (edge & CWindowManager::EDGE_BOTTOM)
+    position.y = clientArea.y + clientArea.height - 1 - size.y;
+  return position;
+}
+
+wxPoint CPlumetra::NextCascadePosition(wxPoint& cascade, const wxSize& size, int displayWidth)
+{
+  cascade.x = (displayWidth - size.x) / 2;
+  if (cascade.y == 0)
+    cascade.y = 100;
+  wxPoint position = cascade;
+  cascade.y += size.y;
+  return position;
+}
+
+void CPlumetra::RedrawAll(bool force, bool monthChangeOnly)
+{
+  if (m_WindowManager)
+    m_WindowManager->UpdateScreenSize();
+  const wxLongLong started = wxGetLocalTimeMillis();
+  if (!m_SkinData)
+    return;
+
+  m_Redrawing = true;
+  CWindowTooltip* tooltip = m_SkinData->tooltipWindow.get();
+  if (tooltip)
+    tooltip->DisableTooltip();
+
+  bool visible = false;
+  bool tipShown = false;
+  if (!monthChangeOnly)
+  {
+    if (m_SkinData->alarmWindow)
+      m_SkinData->alarmWindow->ShowWindowIfNecessary(true);
+    if (m_TrayIcon)
+    {
+      m_TrayIcon->UpdateIcon(m_Refreshing);
+      // There is no Dock here: only the status item counts as a surface the
+      // user can reach.
+      visible = m_Config->m_ShowTrayIcon.m_Value;
+      if (tooltip)
+      {
+        tipShown = tooltip->m_Impl.IsShown();
+        wxDateTime today = CClock::Now();
+        CUtil::ResetTime(today);
+        CComponentArray events;
+        m_CalendarManager->GetComponent(events, today, 2, nullptr);
+        tooltip->SetTrayTooltip(events.empty() ? nullptr
+                                               : tooltip->CreateTooltip(events, nullptr, wxRect(), CClock::Now()));
+      }
+    }
+  }
+
+  wxPoint cascade(0, 0);
+  CWindowArray remaining = m_SkinData->windows;
+  remaining.Remove(nullptr);
+  while (!remaining.empty())
+  {
+    // A window is always placed after the window it hangs from.
+    CWindowContainer* window = FollowLinks(remaining[0], [&](CWindowContainer* from) {
+      return m_WindowManager->GetLinkedWindow(remaining, from);
+    });
+    if (!monthChangeOnly || window->RedrawOnMonthChange())
+      visible = RedrawOne(window, force, cascade) || visible;
+    remaining.Remove(window);
+  }
+  CWindowContainer* today = m_SkinData->todayWindow.get();
+  if (today && today->m_Impl.IsShown())
+    RedrawOne(today, force, cascade);
+
+  if (!monthChangeOnly && !visible && !m_SkinData->windows.empty() && m_Config->m_CheckHiddenWindows.m_Value)
+  {
+    int answer = CDialogMessage::Question(
+        m_ControlWindow, _("Everything is hidden."),
+        _("It looks like all the windows and the trayicon have been hidden. Was this your purpose?\n\nClick 'Yes' "
+          "if you want to keep everything hidden and never see this dialog again. Click 'No' to make all windows "
+          "visible again."));
+    if (answer == wxID_YES)
+    {
+      m_Config->m_CheckHiddenWindows.m_Value = false;
+      m_Config->Save(false);
+    }
+    else
+    {
+      for (CWindowContainer* window : m_SkinData->windows)
+      {
+        if (!window)
+          continue;
+        m_Config->m_WindowVisible.Set(window->GetSkinName(), window->m_Name, true);
+        window->ShowWindow(true);
+      }
+    }
+  }
+
+  if (tooltip)
+    tooltip->EnableTooltip(true);
+  m_Redrawing = false;
+
+  if (tipShown && m_TrayIcon && m_SkinData && m_SkinData->tooltipWindow)
+  {
+    wxPoint point = m_TrayIcon->GetIconPos();
+    if (point.x != -1 && point.y != -1)
+      m_SkinData->tooltipWindow->ShowTrayTooltip(point, m_Config->m_TrayShowDurationSecs.m_Value * 1000);
+  }
+  CLog::DebugArgs(L"Redrawing all windows took %i ms", static_cast<int>((wxGetLocalTimeMillis() - started).GetValue()));
+}
+
+bool CPlumetra::RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade)
+{
+  // A script or menu command may ask before the first refresh loaded skins.
+  if (!window || !m_SkinData)
+    return false;
+  const wxString skin = window->GetSkinName();
+  const wxString& name = window->m_Name;
+  window->Initialize(false);
+  const wxSize size = window->m_Size;
+  const bool growUpwards = m_Config->m_GrowUpwards.Get(skin, name);
+
+  wxPoint position(0, 0);
+  if (m_WindowManager->HasValue(skin, name))
+  {
+    position = m_WindowManager->GetPosition(skin, name);
+    // The stored point is the bottom edge of a window that grows upwards.
+    if (growUpwards)
+      position.y -= size.y;
+    const int edge = m_WindowManager->GetEdge(skin, name);
+    if (m_Config->m_KeepOnScreen.m_Value && edge != 0)
+    {
+      const int display = DisplayOf(position);
+      const wxRect client = display == wxNOT_FOUND ? wxRect() : wxDisplay(display).GetClientArea();
+      position = SnapToStoredEdges(position, size, edge, display, client);
+    }
+  }
+  else
+  {
+    const int display = DisplayOf(wxPoint(0, 0));
+    if (display != wxNOT_FOUND)
+      position = NextCascadePosition(cascade, size, wxDisplay(display).GetGeometry().width);
+  }
+
+  CWindowContainer* linked = m_WindowManager->GetLinkedWindow(m_SkinData->windows, window);
+  if (linked)
+  {
+    if (growUpwards)
+    {
+      StackAbove(
+          position.y, linked,
+          [&](CWindowContainer* from) { return m_WindowManager->GetLinkedWindow(m_SkinData->windows, from); },
+          [](CWindowContainer* other) { return other->m_Size.y; },
+          [](CWindowContainer* other, int y) { other->Move(wxPoint(other->m_Position.x, y), false); });
+    }
+    else
+    {
+      position.y = linked->m_Position.y + linked->m_Size.y;
+    }
+  }
+
+  position = CUtil::MapRectangleToScreen(wxRect(position, size), size.x, size.y, false);
+  window->Move(position, false);
+  window->RedrawWindow(true, force);
+
+  const bool visible = m_Config->m_WindowVisible.Get(skin, name);
+  const bool shown = window->m_Impl.IsShown();
+  if (visible && !shown)
+  {
+    if (window->m_State != CWindowBase::STATE_SMART_HIDDEN)
+      window->ShowWindow(true);
+  }
+  else if (!visible && shown)
+  {
+    window->HideWindow(false);
+  }
+  window->m_Impl.SetZPosition(static_cast<ePosition>(window->m_ZPosition));
+  window->m_Impl.Refresh(true, nullptr);
+  return visible;
+}
+
+CWindowArray CPlumetra::FindWindows(const wxString& key)
+{
+  CWindowArray found;
+  if (!m_SkinData)
+    return found;
+  wxString skinPart;
+  wxString windowPart = key;
+  const int separator = key.Find(L"::");
+  if (separator != wxNOT_FOUND && static_cast<size_t>(separator) + 2 < key.length())
+  {
+    skinPart = key.Left(separator);
+    windowPart = key.Mid(separator + 2);
+  }
+  wxString baseName;
+  int index = 0;
+  CUtil::SplitWindowID(windowPart, baseName, &index);
+  if (baseName == L"Today" && m_SkinData->todayWindow)
+  {
+    found.Add(m_SkinData->todayWindow.get());
+    return found;
+  }
+  for (CWindowContainer* window : m_SkinData->windows)
+  {
+    if (!window)
+      continue;
+    if (!skinPart.empty() && skinPart.CmpNoCase(window->GetSkinName()) != 0)
+      continue;
+    const bool matches =
+        index > 0 ? window->m_Name.CmpNoCase(windowPart) == 0 : CUtil::CompareWindowID(window->m_Name, baseName) == 0;
+    if (matches)
+      found.Add(window);
+  }
+  return found;
+}
+
+void CPlumetra::ExecuteAction(Action* action)
+{
+  // A request handled by a modal loop of the first refresh may come before
+  // there is a script state.
+  if (!action || !m_LuaState)
+    return;
+  lua_State* state = m_LuaState.get();
+  lua_getglobal(state, action->name.utf8_str());
+  for (const wxString& argument : action->runtimeArguments)
+    lua_pushstring(state, argument.utf8_str());
+  if (lua_pcall(state, static_cast<int>(action->runtimeArguments.size()), 0, 0) != LUA_OK)
+  {
+    const char* message = lua_tostring(state, -1);
+    CLog::ErrorArgs(L"Running function \"%s\" failed: %s", action->name,
+                    wxString::FromUTF8(message ? message : "(no message)"));
+    lua_pop(state, 1);
+  }
+}

@@ -1,0 +1,228 @@
+// Where skin windows go (stored edges, the cascade of never-placed windows,
+// links and windows that grow upwards), computed on plain rectangles, and
+// the running of script actions.
+#include <map>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <lua5.2/lua.hpp>
+
+#include "common/TestSeams.h"
+#include "shell/Plumetra.h"
+#include "skin/SkinData.h"
+#include "util/Util.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowManager.h"
+
+namespace
+{
+const int kDisplayShift = CWindowManager::EDGE_DISPLAY_SHIFT;
+
+// A window of the tests: its height and the window it hangs from.
+struct Box
+{
+  int height = 0;
+  Box* link = nullptr;
+};
+}  // namespace
+
+TEST(StoredPlacement, SnapsOnlyToTheEdgesOfTheDisplayItWasStoredFor)
+{
+  const wxRect client(0, 0, 1440, 870);
+  const wxRect second(1440, 25, 1920, 1055);
+  const wxSize size(200, 300);
+  const wxPoint stored(500, 400);
+  const struct
+  {
+    const char* what;
+    int edge;
+    int display;  // the display holding the stored point
+    wxRect area;
+    wxPoint expected;
+  } cases[] = {
+      {"right edge stops one pixel short", CWindowManager::EDGE_RIGHT, 0, client, {1239, 400}},
+      {"left and top", CWindowManager::EDGE_LEFT | CWindowManager::EDGE_TOP, 0, client, {0, 0}},
+      {"bottom", CWindowManager::EDGE_BOTTOM, 0, client, {500, 569}},
+      {"left wins over right", CWindowManager::EDGE_LEFT | CWindowManager::EDGE_RIGHT, 0, client, {0, 400}},
+      {"on the second display", CWindowManager::EDGE_TOP | CWindowManager::EDGE_RIGHT | (1 << kDisplayShift), 1,
+       second, {3159, 25}},
+      {"edges of another display", CWindowManager::EDGE_RIGHT | (1 << kDisplayShift), 0, client, stored},
+      {"no display holds the point", CWindowManager::EDGE_RIGHT, wxNOT_FOUND, wxRect(), stored},
+      {"no edges", 0, 0, client, stored},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.expected, CPlumetra::SnapToStoredEdges(stored, size, c.edge, c.display, c.area)) << c.what;
+}
+
+TEST(CascadePlacement, NeverPlacedWindowsAreCentredAndStackedFromY100)
+{
+  wxPoint cascade(0, 0);
+  EXPECT_EQ(wxPoint(860, 100), CPlumetra::NextCascadePosition(cascade, wxSize(200, 150), 1920));
+  EXPECT_EQ(wxPoint(834, 250), CPlumetra::NextCascadePosition(cascade, wxSize(251, 40), 1920));
+  EXPECT_EQ(wxPoint(860, 290), CPlumetra::NextCascadePosition(cascade, wxSize(200, 10), 1920));
+  EXPECT_EQ(wxPoint(860, 300), cascade);
+  // Wider than the display: the half is truncated toward zero.
+  wxPoint wide(0, 0);
+  EXPECT_EQ(wxPoint(-50, 100), CPlumetra::NextCascadePosition(wide, wxSize(2021, 5), 1920));
+}
+
+TEST(LinkedPlacement, AWindowIsDrawnAfterTheWindowItHangsFrom)
+{
+  // B hangs below A but comes first in the list: A is drawn first.
+  Box a, b, c;
+  b.link = &a;
+  std::vector<Box*> list = {&b, &c, &a};
+  std::vector<Box*> order;
+  while (!list.empty())
+  {
+    Box* next = CPlumetra::FollowLinks(list.front(), [&](Box* from) {
+      bool present = std::find(list.begin(), list.end(), from->link) != list.end();
+      return present ? from->link : nullptr;
+    });
+    order.push_back(next);
+    list.erase(std::find(list.begin(), list.end(), next));
+  }
+  EXPECT_EQ((std::vector<Box*>{&a, &b, &c}), order);
+}
+
+TEST(LinkedPlacement, CyclesEndAfter99LinksAndStackingAfter100Windows)
+{
+  Box a{10}, b{20};
+  a.link = &b;
+  b.link = &a;
+  int steps = 0;
+  Box* reached = CPlumetra::FollowLinks(&a, [&](Box* from) {
+    ++steps;
+    return from->link;
+  });
+  EXPECT_EQ(99, steps);
+  EXPECT_EQ(&b, reached);  // 99 steps from A over a two-cycle
+
+  std::vector<int> moves;
+  CPlumetra::StackAbove(
+      1000, &a, [](Box* from) { return from->link; }, [](Box* box) { return box->height; },
+      [&](Box*, int y) { moves.push_back(y); });
+  ASSERT_EQ(100u, moves.size());
+  EXPECT_EQ(1000 - 50 * 30, moves.back());
+}
+
+TEST(LinkedPlacement, GrowingUpwardsStacksTheChainAboveTheWindow)
+{
+  // The window's top is at 700; it hangs from A, which hangs from B.
+  Box b{120}, a{80, &b};
+  std::map<Box*, int> tops;
+  CPlumetra::StackAbove(
+      700, &a, [](Box* from) { return from->link; }, [](Box* box) { return box->height; },
+      [&](Box* box, int y) { tops[box] = y; });
+  EXPECT_EQ(620, tops[&a]);
+  EXPECT_EQ(500, tops[&b]);
+  EXPECT_EQ(2u, tops.size());
+}
+
+// ---- Actions ----
+
+class Actions : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    testing_seams::Reset();
+    wxGetApp().m_LuaState.reset(luaL_newstate());
+    luaL_openlibs(wxGetApp().m_LuaState.get());
+  }
+  void TearDown() override { wxGetApp().m_LuaState.reset(); }
+};
+
+TEST_F(Actions, CallTheGlobalFunctionWithTheRunTimeArgumentsOnly)
+{
+  lua_State* state = wxGetApp().m_LuaState.get();
+  ASSERT_EQ(0, luaL_dostring(state, "function Mark(a, b) marked = a .. '|' .. tostring(b) end"));
+  Action action;
+  action.name = L"Mark";
+  action.arguments.Add(L"#WINDOW#");
+  action.runtimeArguments.Add(L"Skin::Kalender");
+  action.runtimeArguments.Add(wxString::FromUTF8("Größe"));
+  wxGetApp().ExecuteAction(&action);
+  lua_getglobal(state, "marked");
+  EXPECT_EQ(std::string("Skin::Kalender|Größe"), lua_tostring(state, -1));
+  lua_pop(state, 1);
+  EXPECT_EQ(0, lua_gettop(state));
+}
+
+TEST_F(Actions, AMissingOrFailingFunctionLogsOneErrorAndLeavesTheStackClean)
+{
+  lua_State* state = wxGetApp().m_LuaState.get();
+  ASSERT_EQ(0, luaL_dostring(state, "function Fail() error('broken on purpose') end"));
+  const struct
+  {
+    const char* name;
+    const char* logged;
+  } cases[] = {{"NoSuchFunction", "Running function \"NoSuchFunction\" failed:"},
+               {"Fail", "broken on purpose"}};
+  for (const auto& c : cases)
+  {
+    testing_seams::Reset();
+    Action action;
+    action.name = c.name;
+    wxGetApp().ExecuteAction(&action);
+    EXPECT_TRUE(testing_seams::LogContains(c.logged)) << c.name;
+    EXPECT_EQ(0, lua_gettop(state)) << c.name;
+  }
+  wxGetApp().ExecuteAction(nullptr);
+}
+
+// ---- Finding windows by key ----
+
+class FindingWindows : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    auto skins = std::make_unique<SkinData>();
+    for (const wchar_t* name : {L"Calendar", L"Today", L"calendar.2", L"Notes", L"Calendar::"})
+      skins->windows.Add(new CWindowContainer(name, nullptr));
+    skins->windows.Add(nullptr);  // a window that failed to load
+    wxGetApp().m_SkinData = std::move(skins);
+  }
+  void TearDown() override { wxGetApp().m_SkinData.reset(); }
+
+  // The names found, in order, joined with "|".
+  static wxString Found(const wxString& key)
+  {
+    wxString names;
+    for (CWindowContainer* window : wxGetApp().FindWindows(key))
+      names += (names.empty() ? L"" : L"|") + window->m_Name;
+    return names;
+  }
+};
+
+TEST_F(FindingWindows, KeysMatchNamesCopiesAndSkins)
+{
+  const struct
+  {
+    const wchar_t* key;
+    const wchar_t* found;
+  } cases[] = {
+      {L"Calendar", L"Calendar|calendar.2"},  // every copy, any case
+      {L"CALENDAR.2", L"calendar.2"},         // only that copy
+      {L"::Calendar", L"Calendar|calendar.2"},
+      {L"OtherSkin::Calendar", L""},
+      {L"Calendar::", L"Calendar::"},  // nothing after "::": a window name
+      {L"Today", L"Today"},            // no today window: the window so named
+      {L"Missing", L""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(wxString(c.found), Found(c.key)) << c.key;
+}
+
+TEST_F(FindingWindows, TodayIsTheTodayWindowWhenTheSkinsHaveOne)
+{
+  wxGetApp().m_SkinData->todayWindow = std::make_unique<CWindowContainer>(L"TodayWindow", nullptr);
+  CWindowArray found = wxGetApp().FindWindows(L"Today");
+  ASSERT_EQ(1u, found.size());
+  EXPECT_EQ(wxGetApp().m_SkinData->todayWindow.get(), found[0]);
+  // The special name is compared with regard to case.
+  EXPECT_EQ(L"Today", Found(L"today"));
+  wxGetApp().m_SkinData.reset();
+  EXPECT_TRUE(wxGetApp().FindWindows(L"Calendar").empty()) << "before any skin was loaded";
+}

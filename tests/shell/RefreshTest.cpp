@@ -1,0 +1,194 @@
+// A refresh that stopped after the skins were loaded: the next start offers a
+// reset, a backup or keeping the settings, and each does what it says.
+#include <gtest/gtest.h>
+#include <lua5.2/lua.hpp>
+#include <wx/config.h>
+#include <wx/filename.h>
+
+#include "TestFiles.h"
+#include "common/TestSeams.h"
+#include "config/Config.h"
+#include "handlers/PluginManager.h"
+#include "model/AlarmManager.h"
+#include "model/CalendarManager.h"
+#include "model/CategoryManager.h"
+#include "model/TaskManager.h"
+#include "shell/Log.h"
+#include "skin/SkinManager.h"
+#include "windows/WindowManager.h"
+#include "dialogs/DialogMessage.h"
+#include "shell/Plumetra.h"
+
+using testing_seams::PrepareAnswer;
+using testing_seams::ShownMessages;
+
+namespace
+{
+const int kReset = wxID_YES;
+const int kUseBackup = wxID_OK;
+const int kKeep = wxID_NO;
+
+class UnfinishedRefresh : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    testing_seams::Reset();
+    CPlumetra& app = wxGetApp();
+    m_Saved = {app.m_ConfigPath, app.m_ConfigFile, app.m_BackupPath};
+    wxString file = wxFileName::CreateTempFileName(L"plumetra-refresh");
+    wxRemoveFile(file);
+    ASSERT_TRUE(wxFileName::Mkdir(file, 0700));
+    m_Dir = file + L"/";
+    app.m_ConfigPath = m_Dir;
+    app.m_ConfigFile = m_Dir + L"plumetra2.ini";
+    app.m_BackupPath = m_Dir + L"backup/";  // no backups in it
+    wxFileName::Mkdir(app.m_BackupPath, 0700);
+  }
+  void TearDown() override
+  {
+    delete wxConfigBase::Set(nullptr);
+    CPlumetra& app = wxGetApp();
+    app.m_ConfigPath = m_Saved[0];
+    app.m_ConfigFile = m_Saved[1];
+    app.m_BackupPath = m_Saved[2];
+    wxFileName::Rmdir(m_Dir, wxPATH_RMDIR_RECURSIVE);
+    testing_seams::Reset();
+  }
+
+  // Settings as a run left them that ended at the given step.
+  void LeaveSettings(int step)
+  {
+    WriteTextFile(wxGetApp().m_ConfigFile,
+                  wxString::Format(L"[GlobalSettings]\nRefreshStep=%i\nFirstRun=0\nLanguage=58\n", step));
+    wxGetApp().ReloadConfig();
+    wxGetApp().m_Config->Load();
+  }
+
+  wxString m_Dir;
+  std::array<wxString, 3> m_Saved;
+};
+}  // namespace
+
+TEST_F(UnfinishedRefresh, OnlyARefreshStoppedAfterTheSkinsLoadedAsks)
+{
+  for (int step : {0, 1})
+  {
+    LeaveSettings(step);
+    EXPECT_EQ(step, wxGetApp().RecoverUnfinishedRefresh());
+  }
+  EXPECT_TRUE(ShownMessages().empty());
+}
+
+TEST_F(UnfinishedRefresh, EachAnswerDoesWhatItSays)
+{
+  const struct
+  {
+    const char* what;
+    std::vector<int> answers;
+    size_t boxes;
+    bool settingsKept;
+  } cases[] = {
+      {"keep", {kKeep}, 1, true},
+      {"closed", {wxID_CANCEL}, 1, true},
+      {"reset", {kReset}, 1, false},
+      // No backups: told so, then asked again.
+      {"backup, none there, then keep", {kUseBackup, wxID_OK, kKeep}, 3, true},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    testing_seams::Reset();
+    LeaveSettings(2);
+    for (int answer : c.answers)
+      PrepareAnswer(answer);
+
+    EXPECT_EQ(2, wxGetApp().RecoverUnfinishedRefresh());
+
+    ASSERT_EQ(c.boxes, ShownMessages().size());
+    EXPECT_EQ(L"Startup error!", ShownMessages().front().headline);
+    EXPECT_EQ(CDialogMessage::ICON_QUESTION, ShownMessages().front().icon);
+    EXPECT_EQ(L"Startup error!", ShownMessages().back().headline);
+    EXPECT_EQ(!c.settingsKept, wxGetApp().m_Config->m_FirstRun.m_Value);
+    const wxString onDisk = ReadTextFile(wxGetApp().m_ConfigFile);
+    EXPECT_EQ(c.settingsKept, onDisk.Contains(L"Language=58")) << onDisk;
+    wxGetApp().m_Config->Load();
+    EXPECT_EQ(!c.settingsKept, wxGetApp().m_Config->m_FirstRun.m_Value) << "as the next load sees it";
+  }
+}
+
+// ---- The whole refresh, as far as it goes without skins ----
+
+TEST_F(UnfinishedRefresh, ARefreshWithoutSkinsAsksFirstThenTellsAndStops)
+{
+  CPlumetra& app = wxGetApp();
+  app.m_SkinManager = std::make_unique<CSkinManager>();
+  app.m_PluginManager = std::make_unique<CPluginManager>();
+  app.m_CalendarManager = std::make_unique<CCalendarManager>();
+  app.m_CategoryManager = std::make_unique<CCategoryManager>();
+  app.m_AlarmManager = std::make_unique<CAlarmManager>();
+  app.m_TaskManager = std::make_unique<CTaskManager>();
+  app.m_WindowManager = std::make_unique<CWindowManager>();
+  LeaveSettings(2);
+  PrepareAnswer(kKeep);
+  PrepareAnswer(wxID_OK);
+
+  EXPECT_FALSE(app.RefreshSettings());
+
+  ASSERT_EQ(2u, ShownMessages().size());
+  EXPECT_EQ(L"Startup error!", ShownMessages()[0].headline);
+  EXPECT_TRUE(ShownMessages()[1].text.StartsWith(L"There are no skins in path:\n")) << ShownMessages()[1].text;
+  EXPECT_FALSE(app.m_Refreshing);
+  EXPECT_EQ(2, app.m_Config->GetRefreshStep()) << "the recovery's value stays for the next start";
+
+  app.m_WindowManager.reset();
+  app.m_TaskManager.reset();
+  app.m_AlarmManager.reset();
+  app.m_CategoryManager.reset();
+  app.m_CalendarManager.reset();
+  app.m_PluginManager.reset();
+  app.m_SkinManager.reset();
+}
+
+// ---- What the debug log shows ----
+
+TEST_F(UnfinishedRefresh, TheGlobalsDumpNamesEveryGlobalWithoutChangingNumericKeys)
+{
+  CPlumetra& app = wxGetApp();
+  app.m_LuaState.reset(luaL_newstate());
+  lua_State* state = app.m_LuaState.get();
+  luaL_openlibs(state);
+  ASSERT_EQ(0, luaL_dostring(state, "MyGlobal = 1; _G[42] = 'answer'; _G[true] = 1"));
+  CLog::c_Mask |= CLog::LOG_VERBOSE;
+
+  app.LogScriptGlobals();
+
+  EXPECT_TRUE(testing_seams::LogContains(L"--------LUA GLOBALS--------"));
+  EXPECT_TRUE(testing_seams::LogContains(L"MyGlobal"));
+  EXPECT_TRUE(testing_seams::LogContains(L"42"));
+  EXPECT_TRUE(testing_seams::LogContains(L"boolean"));
+  lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  lua_rawgeti(state, -1, 42);
+  EXPECT_STREQ("answer", lua_tostring(state, -1)) << "the numeric key is still a number";
+  lua_pop(state, 2);
+  EXPECT_EQ(0, lua_gettop(state));
+  EXPECT_TRUE(CLog::c_Mask & CLog::LOG_EXTERNAL);
+  app.m_LuaState.reset();
+}
+
+TEST_F(UnfinishedRefresh, PluginVersionsShowMajorMinorAndBuild)
+{
+  CPlumetra& app = wxGetApp();
+  app.m_PluginManager = std::make_unique<CPluginManager>();
+  app.m_PluginManager->RescanPlugins();
+  ASSERT_FALSE(app.m_PluginManager->GetPlugins().empty());
+  auto& first = *app.m_PluginManager->GetPlugins().front();
+  first.m_Version = 0x2F0A0007u;  // bits 24-27 are not shown
+  app.LogPlugins();
+  EXPECT_TRUE(testing_seams::LogContains(L"Available plugins:"));
+  EXPECT_TRUE(testing_seams::LogContains(L"\t" + first.m_Name + L" (2.10.7)"));
+  first.m_Version = 0x80010002u;  // a set top bit reads as a negative major
+  app.LogPlugins();
+  EXPECT_TRUE(testing_seams::LogContains(L"\t" + first.m_Name + L" (-8.1.2)"));
+  app.m_PluginManager.reset();
+}
