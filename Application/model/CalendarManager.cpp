@@ -151,37 +151,6 @@ int ZeroBasedDayOfYear(const wxDateTime::Tm& tm)
   return day;
 }
 
-// A day slot grows one event at a time; on a calendar's first load that
-// means many reallocations of ever larger blocks amid the memory the parse
-// just freed, which dominated the flush. Room is made once instead: a
-// repeating event may land in every slot, single ones spread over the year
-// (twice the even share, as they bunch on some days).
-void ReserveDaySlots(std::array<std::unique_ptr<CComponentArray>, CCalendarManager::c_DaySlots>& slots,
-                     const CComponentMap& pending)
-{
-  size_t repeating = 0;
-  size_t single = 0;
-  for (const auto& entry : pending)
-  {
-    icalcomponent* component = entry.second->m_Component.get();
-    if (!component || icalcomponent_isa(component) != ICAL_VEVENT_COMPONENT)
-      continue;
-    if (icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY))
-      ++repeating;
-    else
-      ++single;
-  }
-  const size_t perSlot = repeating + 2 * single / CCalendarManager::c_DaySlots;
-  if (perSlot == 0)
-    return;
-  for (auto& slot : slots)
-  {
-    if (!slot)
-      slot = std::make_unique<CComponentArray>();
-    slot->Alloc(slot->GetCount() + perSlot);
-  }
-}
-
 // After a flush or a clear: the alarm window and the manager window refresh.
 void NotifyWindows()
 {
@@ -360,7 +329,6 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
   // A calendar's first load brings thousands of items: grow the maps once.
   m_Components.reserve(m_Components.size() + pending.size());
   m_FiledSlots.reserve(m_FiledSlots.size() + pending.size());
-  ReserveDaySlots(m_EventsByDay, pending);
   std::vector<std::unique_ptr<CalendarComponent>> exceptions;
   for (auto& entry : pending)
   {
