@@ -98,6 +98,7 @@ struct SortKey
 {
   bool hasStart = false;
   wxDateTime start;
+  int minuteOfDay = -1;  // of the start; a local-time conversion, so not made per comparison
   bool repeats = false;
   wxString text;
   wxString uid;
@@ -115,13 +116,13 @@ SortKey KeyOf(CalendarComponent* record)
   key.hasStart = !icaltime_is_null_time(start);
   if (key.hasStart)
     key.start = CTimeConverter::DateTimeFromIcalTime(start, CTimeConverter::FindTimeZone(record));
+  if (key.start.IsValid())
+  {
+    const wxDateTime::Tm local = key.start.GetTm();
+    key.minuteOfDay = local.hour * 60 + local.min;
+  }
   key.repeats = HasRule(component);
   return key;
-}
-
-int MinuteOfDay(const wxDateTime& time)
-{
-  return time.IsValid() ? time.GetHour() * 60 + time.GetMinute() : -1;
 }
 
 int CompareKeys(const SortKey& first, const SortKey& second)
@@ -132,7 +133,7 @@ int CompareKeys(const SortKey& first, const SortKey& second)
   {
     if (first.repeats || second.repeats)
     {
-      const int difference = MinuteOfDay(first.start) - MinuteOfDay(second.start);
+      const int difference = first.minuteOfDay - second.minuteOfDay;
       if (difference != 0)
         return difference;
     }

@@ -1,5 +1,11 @@
 #include "model/TimeConverter.h"
 
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 #include <libical/ical.h>
 
 #include "handlers/CalendarHandler.h"
@@ -26,6 +32,47 @@ IcalTimeZonePtr CopyZone(icaltimezone* zone)
   if (!icaltimezone_set_component(copy.get(), icalcomponent_new_clone(component)))
     return nullptr;
   return copy;
+}
+
+// Day queries read the same few TZIDs thousands of times. The zones last
+// found for them are kept per thread, so that a read costs a comparison
+// instead of a conversion, a lock and a hash. Any change of the table
+// starts a new generation, which forgets them all; names not found are not
+// kept (their lookup logs).
+std::atomic<unsigned> g_TableGeneration{0};
+
+struct FoundZone
+{
+  std::string tzid;
+  icaltimezone* zone = nullptr;
+  unsigned generation = 0;
+};
+
+thread_local std::array<FoundZone, 8> t_FoundZones;
+thread_local size_t t_NextFoundZone = 0;
+
+icaltimezone* RecentlyFound(const char* tzid)
+{
+  const unsigned generation = g_TableGeneration.load(std::memory_order_acquire);
+  for (const FoundZone& found : t_FoundZones)
+    if (found.zone && found.generation == generation && found.tzid == tzid)
+      return found.zone;
+  return nullptr;
+}
+
+void RememberFound(const char* tzid, icaltimezone* zone, unsigned generation)
+{
+  FoundZone& slot = t_FoundZones[t_NextFoundZone];
+  t_NextFoundZone = (t_NextFoundZone + 1) % t_FoundZones.size();
+  slot.tzid = tzid;
+  slot.zone = zone;
+  slot.generation = generation;
+}
+
+// Under c_TimezonesMutex, after every change of the table.
+void TableChanged()
+{
+  g_TableGeneration.fetch_add(1, std::memory_order_release);
 }
 
 icaltimezone* FindLocked(const wxString& name)
@@ -85,6 +132,14 @@ wxDateTime TimeOrNothing(icalcomponent* component, icaltimetype t, icalproperty_
 
 void CTimeConverter::Initialize()
 {
+  // With TZ unset, glibc checks /etc/localtime again (a stat) on every
+  // local-time conversion; named explicitly, the same file is read once.
+  // Runs at start-up, before any other thread reads the environment.
+  if (!getenv("TZ"))
+  {
+    setenv("TZ", ":/etc/localtime", 0);
+    tzset();
+  }
   // Entries already present stay: other code may hold pointers to them.
   icalarray* builtin = icaltimezone_get_builtin_timezones();
   if (!builtin)
@@ -103,12 +158,14 @@ void CTimeConverter::Initialize()
     if (copy)
       c_Timezones.emplace(name, std::move(copy));
   }
+  TableChanged();
 }
 
 void CTimeConverter::Clear()
 {
   std::lock_guard<std::mutex> lock(c_TimezonesMutex);
   c_Timezones.clear();
+  TableChanged();
 }
 
 void CTimeConverter::AddTimeZone(const wxString& name, icaltimezone* zone)
@@ -120,7 +177,10 @@ void CTimeConverter::AddTimeZone(const wxString& name, icaltimezone* zone)
     return;
   IcalTimeZonePtr copy = CopyZone(zone);
   if (copy)
+  {
     c_Timezones.emplace(name, std::move(copy));
+    TableChanged();
+  }
 }
 
 icaltimezone* CTimeConverter::FindTimeZone(const wxString& name)
@@ -167,10 +227,18 @@ icaltimezone* CTimeConverter::GetTimeZoneFromDateTime(icalcomponent* component, 
     return const_cast<icaltimezone*>(icalvalue_get_datetime(icalproperty_get_value(property)).zone);
   }
   const char* tzidText = icalparameter_get_tzid(parameter);
-  const wxString tzid = wxString::FromUTF8(tzidText ? tzidText : "");
-  std::lock_guard<std::mutex> lock(c_TimezonesMutex);
-  if (icaltimezone* zone = FindLocked(tzid))
+  if (!tzidText)
+    tzidText = "";
+  if (icaltimezone* zone = RecentlyFound(tzidText))
     return zone;
+  const wxString tzid = wxString::FromUTF8(tzidText);
+  std::lock_guard<std::mutex> lock(c_TimezonesMutex);
+  const unsigned generation = g_TableGeneration.load(std::memory_order_relaxed);
+  if (icaltimezone* zone = FindLocked(tzid))
+  {
+    RememberFound(tzidText, zone, generation);
+    return zone;
+  }
   wxArrayString parts = CUtil::ParseStrings(tzid, L"/");
   if (parts.GetCount() < 2)
   {
@@ -186,7 +254,10 @@ icaltimezone* CTimeConverter::GetTimeZoneFromDateTime(icalcomponent* component, 
     for (size_t i = first; i < parts.GetCount(); ++i)
       suffix += (suffix.empty() ? wxString() : wxString(L"/")) + parts[i];
     if (icaltimezone* zone = FindLocked(suffix))
+    {
+      RememberFound(tzidText, zone, generation);
       return zone;
+    }
   }
   CLog::DebugArgs(L"Unable to find timezone: %s", parts[parts.GetCount() - 2] + L"/" + parts.Last());
   return nullptr;
