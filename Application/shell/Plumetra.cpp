@@ -1,6 +1,10 @@
 #include "shell/Plumetra.h"
 
+#include <algorithm>
 #include <csignal>
+#include <vector>
+
+#include <gtk/gtk.h>
 
 #include <curl/curl.h>
 #include <libical/ical.h>
@@ -13,6 +17,7 @@
 #include <wx/html/helpfrm.h>
 #include <wx/image.h>
 #include <wx/intl.h>
+#include <wx/modalhook.h>
 #include <wx/snglinst.h>
 #include <wx/stdpaths.h>
 #include <wx/toplevel.h>
@@ -53,6 +58,47 @@ void LogAssert(const wxString& file, int line, const wxString& func, const wxStr
                const wxString& msg)
 {
   CLog::ErrorArgs(L"Assertion failed in %s (%s:%i): %s %s", func, file, line, cond, msg);
+}
+
+// The modal boxes open right now, innermost last: a quit request has to
+// end them, or the run would wait in a box nobody answers.
+class CModalTracker : public wxModalDialogHook
+{
+public:
+  std::vector<wxDialog*> m_Open;
+
+protected:
+  int Enter(wxDialog* dialog) override
+  {
+    m_Open.push_back(dialog);
+    return wxID_NONE;
+  }
+  void Exit(wxDialog* dialog) override
+  {
+    auto found = std::find(m_Open.rbegin(), m_Open.rend(), dialog);
+    if (found != m_Open.rend())
+      m_Open.erase(std::next(found).base());
+  }
+};
+
+CModalTracker& ModalTracker()
+{
+  static CModalTracker tracker;
+  return tracker;
+}
+
+void EndOpenModalBoxes()
+{
+  std::vector<wxDialog*> open = ModalTracker().m_Open;
+  for (auto dialog = open.rbegin(); dialog != open.rend(); ++dialog)
+  {
+    // Native boxes run GTK's own dialog loop; the others the toolkit's.
+    GtkWidget* widget = (*dialog)->GetHandle();
+    if (widget && GTK_IS_DIALOG(widget))
+      gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_DELETE_EVENT);
+    else
+      (*dialog)->EndModal(wxID_CANCEL);
+  }
 }
 
 void OnQuitSignal(int)
@@ -111,6 +157,7 @@ void CPlumetra::RequestQuit()
   if (m_QuitRequested.exchange(true))
     return;
   CLog::Message(L"CPlumetra::RequestQuit(): Quit requested");
+  EndOpenModalBoxes();
   ExitMainLoop();
 }
 
@@ -177,6 +224,7 @@ bool CPlumetra::OnInit()
   // The platform's quit request ends the run through the normal shutdown.
   SetSignalHandler(SIGTERM, OnQuitSignal);
   SetSignalHandler(SIGINT, OnQuitSignal);
+  ModalTracker().Register();
 
   // Parses the command line; false: a parse error, or the request went to
   // the running instance.
@@ -252,6 +300,13 @@ bool CPlumetra::OnInit()
 
   if (!RefreshSettings())
   {
+    if (m_QuitRequested)
+    {
+      // A quit asked for while start-up waited in a box: the normal
+      // shutdown, once the loop runs.
+      CallAfter([this] { ExitMainLoop(); });
+      return true;
+    }
     ReleaseAll();
     return false;
   }
@@ -268,6 +323,8 @@ bool CPlumetra::OnInit()
   ShowReleaseNotes();
 
   m_Initialized = true;
+  if (m_QuitRequested)
+    CallAfter([this] { ExitMainLoop(); });
   return true;
 }
 

@@ -209,6 +209,25 @@ TEST_F(StartedProgram, FirstStartSetsUpItsFolderAndEndsWhenThereAreNoSkins)
   }
 }
 
+TEST_F(StartedProgram, AQuitSignalEndsTheRunAlsoWhileABoxIsOpen)
+{
+  for (int signal : {SIGTERM, SIGINT})
+  {
+    SCOPED_TRACE(strsignal(signal));
+    wxRemoveFile(m_LogFile);
+    pid_t pid = Start();
+    ASSERT_GT(pid, 0);
+    // The "no skins" box is up and nobody answers it.
+    ASSERT_TRUE(WaitFor(30, [&] { return LogContains(m_LogFile, L"There are no skins in") && !Windows(pid).empty(); }))
+        << ReadTextFile(m_LogFile);
+    kill(pid, signal);
+    EXPECT_EQ(0, WaitForEnd(pid, 10)) << ReadTextFile(m_LogFile);
+    EXPECT_TRUE(LogContains(m_LogFile, L"Quit requested"));
+    EXPECT_FALSE(Exists(LockFile()));
+    EXPECT_FALSE(Exists(Socket()));
+  }
+}
+
 TEST_F(StartedProgram, AMissingDialogResourceEndsTheStartAfterAllWereTried)
 {
   ASSERT_TRUE(wxRemoveFile(m_Program + L"resources/print.xrs"));
