@@ -1,5 +1,9 @@
 #include "handlers/CalendarHandler.h"
 
+#include <wx/config.h>
+
+#include "config/Config.h"
+
 CHandlerSettingRows::CHandlerSettingRows(size_t count)
 {
   m_Rows.reserve(count);
@@ -146,4 +150,28 @@ void CCalendarHandler::DuplicateData(CCalendarHandler* other)
   m_DefaultAlarm = other->m_DefaultAlarm;
   m_TimeOffset = other->m_TimeOffset;
   m_TimeZone = other->m_TimeZone;
+}
+
+CHandlerSettingsGroup::CHandlerSettingsGroup(wxConfigBase* config, const wxString& kind, const wxString& calendarId,
+                                             bool create)
+    : m_Config(config)
+{
+  if (!config)
+    return;
+  m_OldPath = config->GetPath();
+  wxString kindGroup, idGroup;
+  if (!CConfig::EncodeGroupName(kind, kindGroup) ||
+      (!calendarId.empty() && !CConfig::EncodeGroupName(calendarId, idGroup)))
+    return;
+  const wxString path = L"/" + kindGroup + (idGroup.empty() ? wxString() : L"/" + idGroup);
+  if (!create && !config->HasGroup(path))
+    return;
+  config->SetPath(path);
+  m_Entered = true;
+}
+
+CHandlerSettingsGroup::~CHandlerSettingsGroup()
+{
+  if (m_Entered)
+    m_Config->SetPath(m_OldPath.empty() ? wxString(L"/") : m_OldPath);
 }

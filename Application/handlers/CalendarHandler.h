@@ -68,6 +68,29 @@ private:
   std::vector<CalendarHandlerSetting*> m_Pointers;
 };
 
+class wxConfigBase;
+
+// Puts the settings store's path at a calendar's group ("/<kind>/<id>", or
+// "/<kind>" for an empty id) for the life of the object. Names are escaped as
+// settings groups; one that cannot name a group is never entered. Without
+// `create`, a group not yet in the store is not entered either, since
+// entering would create it.
+class CHandlerSettingsGroup
+{
+public:
+  CHandlerSettingsGroup(wxConfigBase* config, const wxString& kind, const wxString& calendarId, bool create);
+  ~CHandlerSettingsGroup();
+  CHandlerSettingsGroup(const CHandlerSettingsGroup&) = delete;
+  CHandlerSettingsGroup& operator=(const CHandlerSettingsGroup&) = delete;
+
+  bool Entered() const { return m_Entered; }
+
+private:
+  wxConfigBase* m_Config;
+  wxString m_OldPath;
+  bool m_Entered = false;
+};
+
 class CCalendarHandler
 {
 public:

@@ -24,33 +24,6 @@ void Resolve(Function& slot, Function function)
   if (!slot)
     slot = function;
 }
-
-// Changes the settings store's path to the calendar's group for the life of
-// the object. Not usable for a calendar id that cannot name a group.
-class CalendarGroup
-{
-public:
-  CalendarGroup(wxConfigBase* config, const wxString& kind, const wxString& calendarId) : m_Config(config)
-  {
-    wxString group;
-    m_Usable = config && (calendarId.empty() || CConfig::EncodeGroupName(calendarId, group));
-    if (!m_Usable)
-      return;
-    m_OldPath = config->GetPath();
-    config->SetPath(L"/" + kind + (group.empty() ? wxString() : L"/" + group));
-  }
-  ~CalendarGroup()
-  {
-    if (m_Usable)
-      config_store::RestorePath(m_Config, m_OldPath);
-  }
-  bool IsUsable() const { return m_Usable; }
-
-private:
-  wxConfigBase* m_Config;
-  wxString m_OldPath;
-  bool m_Usable = false;
-};
 }  // namespace
 
 CiCalMacHandler::CiCalMacHandler(wxConfigBase* config, const wxString& calendarId, const wxString& kindName)
@@ -232,8 +205,8 @@ wxString CiCalMacHandler::GetSuggestedName()
 
 void CiCalMacHandler::ReadSettings()
 {
-  CalendarGroup group(m_Config, m_KindName, m_CalendarId);
-  if (!group.IsUsable())
+  CHandlerSettingsGroup group(m_Config, m_KindName, m_CalendarId, true);
+  if (!group.Entered())
     return;
   m_CalendarName = m_Config->Read(L"Calendar", wxString());
   m_ImportLimit = static_cast<int>(m_Config->ReadLong(L"Limit", 1));
@@ -243,8 +216,8 @@ void CiCalMacHandler::ReadSettings()
 
 void CiCalMacHandler::WriteSettings()
 {
-  CalendarGroup group(m_Config, m_KindName, m_CalendarId);
-  if (!group.IsUsable())
+  CHandlerSettingsGroup group(m_Config, m_KindName, m_CalendarId, true);
+  if (!group.Entered())
     return;
   m_Config->Write(L"Calendar", m_CalendarName);
   m_Config->Write(L"Limit", m_ImportLimit);

@@ -410,33 +410,6 @@ private:
   CiCalendarHandler& m_Handler;
 };
 
-// Enters the kind's settings group (<kind name>/<calendar id>) and returns
-// to the caller's group when it ends. A reader does not enter a missing
-// group: entering would create it in the store.
-class CSettingsGroup
-{
-public:
-  CSettingsGroup(wxConfigBase* config, const wxString& kind, const wxString& calendarId, bool create)
-      : m_Config(config), m_OldPath(config->GetPath())
-  {
-    wxString kindGroup, idGroup;
-    if (!CConfig::EncodeGroupName(kind, kindGroup) ||
-        (!calendarId.empty() && !CConfig::EncodeGroupName(calendarId, idGroup)))
-      return;
-    const wxString path = L"/" + kindGroup + (idGroup.empty() ? wxString() : L"/" + idGroup);
-    if (!create && !m_Config->HasGroup(path))
-      return;
-    m_Config->SetPath(path);
-    m_Entered = true;
-  }
-  ~CSettingsGroup() { m_Config->SetPath(m_OldPath.empty() ? wxString(L"/") : m_OldPath); }
-  bool Entered() const { return m_Entered; }
-
-private:
-  wxConfigBase* m_Config;
-  wxString m_OldPath;
-  bool m_Entered = false;
-};
 }  // namespace
 
 CiCalendarHandler::CiCalendarHandler(wxConfigBase* config, const wxString& calendarId, const wxString& kindName)
@@ -734,7 +707,7 @@ void CiCalendarHandler::ReadSettings()
 {
   if (!m_Config)
     return;
-  CSettingsGroup group(m_Config, m_KindName, m_CalendarId, false);
+  CHandlerSettingsGroup group(m_Config, m_KindName, m_CalendarId, false);
   if (!group.Entered())
     return;
   m_Config->Read(L"Filename", &m_FileName, wxString());
@@ -745,7 +718,7 @@ void CiCalendarHandler::WriteSettings()
 {
   if (!m_Config || m_CalendarId == L"Dummy")
     return;
-  CSettingsGroup group(m_Config, m_KindName, m_CalendarId, true);
+  CHandlerSettingsGroup group(m_Config, m_KindName, m_CalendarId, true);
   if (!group.Entered())
     return;
   m_Config->Write(L"Filename", m_FileName);

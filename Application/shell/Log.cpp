@@ -39,10 +39,10 @@ wxString PadText(wxString text, const std::wstring& flags, int width, int precis
 }
 
 template <typename T>
-bool AppendNumber(wxString& out, const std::wstring& spec, T value)
+bool AppendNumber(wxString& out, const std::wstring& conversionText, T value)
 {
   wchar_t buffer[kMaxFieldWidth + 64];
-  int written = std::swprintf(buffer, sizeof(buffer) / sizeof(buffer[0]), spec.c_str(), value);
+  int written = std::swprintf(buffer, sizeof(buffer) / sizeof(buffer[0]), conversionText.c_str(), value);
   if (written < 0)
     return false;
   out.append(buffer, written);
@@ -108,13 +108,13 @@ bool FormatInto(wxString& out, const wchar_t* format, va_list args)
     ++p;
 
     // Rebuild the conversion without '*' so swprintf gets one argument.
-    std::wstring spec = L"%" + flags;
+    std::wstring conversionText = L"%" + flags;
     if (width >= 0)
-      spec += std::to_wstring(width);
+      conversionText += std::to_wstring(width);
     if (precision >= 0)
-      spec += L"." + std::to_wstring(precision);
-    spec += length;
-    spec += conversion;
+      conversionText += L"." + std::to_wstring(precision);
+    conversionText += length;
+    conversionText += conversion;
 
     switch (conversion)
     {
@@ -148,11 +148,11 @@ bool FormatInto(wxString& out, const wchar_t* format, va_list args)
     {
       bool ok;
       if (length == L"ll" || length == L"q" || length == L"j")
-        ok = AppendNumber(out, spec, va_arg(args, long long));
+        ok = AppendNumber(out, conversionText, va_arg(args, long long));
       else if (length == L"l" || length == L"z" || length == L"t")
-        ok = AppendNumber(out, spec, va_arg(args, long));
+        ok = AppendNumber(out, conversionText, va_arg(args, long));
       else
-        ok = AppendNumber(out, spec, va_arg(args, int));
+        ok = AppendNumber(out, conversionText, va_arg(args, int));
       if (!ok)
         return false;
       break;
@@ -165,12 +165,12 @@ bool FormatInto(wxString& out, const wchar_t* format, va_list args)
     case L'G':
     case L'a':
     case L'A':
-      if (!(length == L"L" ? AppendNumber(out, spec, va_arg(args, long double))
-                           : AppendNumber(out, spec, va_arg(args, double))))
+      if (!(length == L"L" ? AppendNumber(out, conversionText, va_arg(args, long double))
+                           : AppendNumber(out, conversionText, va_arg(args, double))))
         return false;
       break;
     case L'p':
-      if (!AppendNumber(out, spec, va_arg(args, void*)))
+      if (!AppendNumber(out, conversionText, va_arg(args, void*)))
         return false;
       break;
     default:

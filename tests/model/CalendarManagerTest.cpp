@@ -6,6 +6,7 @@
 #include <libical/ical.h>
 
 #include "ModelTestSupport.h"
+#include "StoreFixture.h"
 #include "common/TestSeams.h"
 #include "control/CustomEvent.h"
 #include "handlers/PluginManager.h"
@@ -17,23 +18,10 @@
 
 namespace
 {
-class CalendarManagerTest : public testing::Test
+// The store's own tests use the shared set-up with their own way of adding.
+class CalendarManagerTest : public StoreFixture
 {
 protected:
-  static void SetUpTestSuite() { CTimeConverter::Initialize(); }
-
-  void SetUp() override
-  {
-    wxGetApp().m_PluginManager = std::make_unique<CPluginManager>();
-    wxGetApp().m_PluginManager->RescanPlugins();
-    m_Store = std::make_unique<CCalendarManager>();
-  }
-  void TearDown() override
-  {
-    m_Store.reset();
-    wxGetApp().m_PluginManager.reset();
-  }
-
   static CHandlerArray Handlers(std::initializer_list<CCalendarHandler*> list)
   {
     CHandlerArray array;
@@ -71,7 +59,6 @@ protected:
     return slots;
   }
 
-  std::unique_ptr<CCalendarManager> m_Store;
 };
 
 bool Contains(const std::string& text, const std::string& part)
