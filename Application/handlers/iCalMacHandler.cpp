@@ -5,7 +5,6 @@
 #include <wx/intl.h>
 
 #include "config/Config.h"
-#include "config/ConfigStore.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/iCalMonitorThread.h"
 #include "platform/CalendarStore.h"
