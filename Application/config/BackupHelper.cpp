@@ -8,7 +8,6 @@
 #include <vector>
 #include <sys/stat.h>
 
-#include <wx/choicdlg.h>
 #include <wx/config.h>
 #include <wx/datetime.h>
 #include <wx/dir.h>
@@ -24,6 +23,7 @@
 #include "config/ConfigStore.h"
 #include "control/ControlWindow.h"
 #include "dialogs/DialogMessage.h"
+#include "dialogs/MessagePresenter.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/HostFunctions.h"
 #include "model/CalendarManager.h"
@@ -440,11 +440,11 @@ bool CBackupHelper::ExtractBackedUpSettings()
                                 _("There are no backups available in the backup folder."));
     return false;
   }
-  wxSingleChoiceDialog choice(nullptr, _("Choose the backup file:"), _("Select") + L" .:. Plumetra2", labels);
-  choice.SetSelection(0);
-  if (choice.ShowModal() != wxID_OK)
+  const int chosen =
+      CMessagePresenter::Choose(nullptr, _("Select") + L" .:. Plumetra2", _("Choose the backup file:"), labels);
+  if (chosen == wxNOT_FOUND)
     return false;
-  return ExtractBackedUpSettings(paths[choice.GetSelection()], target);
+  return ExtractBackedUpSettings(paths[chosen], target);
 }
 
 wxString CBackupHelper::FixString(const wxString& text, bool toPlaceholder)

@@ -4,6 +4,7 @@
 
 #include "control/ContextMenu.h"
 #include "dialogs/DialogMessage.h"
+#include "shell/Plumetra.h"
 
 wxDEFINE_EVENT(wxEVT_CUSTOM_EVENT, wxCommandEvent);
 
@@ -17,6 +18,36 @@ CControlWindow::CControlWindow()
 CControlWindow::~CControlWindow()
 {
   // TODO: filled in with the control window (registries, downloads, menu bar)
+}
+
+bool CControlWindow::TryBefore(wxEvent& event)
+{
+  const wxEventType type = event.GetEventType();
+  const bool held = type == wxEVT_CUSTOM_EVENT || type == wxEVT_TIMER || type == wxEVT_MENU;
+  if (!held || !wxTheApp || !wxGetApp().m_Refreshing)
+    return wxFrame::TryBefore(event);
+  // One tick after the refresh stands for all the ticks it missed.
+  if (type == wxEVT_TIMER)
+  {
+    for (auto& waiting : m_HeldEvents)
+    {
+      if (waiting->GetEventType() == wxEVT_TIMER && waiting->GetId() == event.GetId())
+      {
+        waiting.reset(event.Clone());
+        return true;
+      }
+    }
+  }
+  m_HeldEvents.emplace_back(event.Clone());
+  return true;
+}
+
+void CControlWindow::ReleaseHeldEvents()
+{
+  std::vector<std::unique_ptr<wxEvent>> held;
+  held.swap(m_HeldEvents);
+  for (auto& event : held)
+    GetEventHandler()->AddPendingEvent(*event);
 }
 
 void CControlWindow::OnExecuteCommand(wxCommandEvent& /*event*/)

@@ -153,6 +153,11 @@ class CControlWindow : public wxFrame
   CContextMenu* CreateScheduleMenu(CWindowContainer* window);
   void OnCommand(wxCommandEvent& event);
 
+  // ---- Holding during a full refresh ----
+  // Hands the requests, ticks and timer events held while the refresh ran
+  // back to this window, in the order they came.
+  void ReleaseHeldEvents();
+
   // ---- Item commands ----
   void DeleteComponent(CalendarComponent* component);
   void DeleteAllEvents();
@@ -189,4 +194,13 @@ class CControlWindow : public wxFrame
   int m_LastScriptMenuId = 0;
   std::vector<std::unique_ptr<CContextMenu>> m_ScriptMenus;
   std::vector<std::unique_ptr<LuaMenuItemData>> m_ScriptMenuItems;
+
+ protected:
+  // A dialog of the full refresh runs its own loop, which would deliver
+  // requests and ticks to a model and skin set that are half cleared; they
+  // wait here until the refresh ends.
+  bool TryBefore(wxEvent& event) override;
+
+ private:
+  std::vector<std::unique_ptr<wxEvent>> m_HeldEvents;
 };

@@ -13,7 +13,7 @@
 int CDialogMessage::Show(wxWindow* parent, int icon, const wxString& headline, const wxString& text)
 {
   int answer = wxID_CANCEL;
-  if (CMessagePresenter::Intercept({icon, headline, text}, answer))
+  if (CMessagePresenter::Intercept({icon, headline, text, {}}, answer))
     return answer;
 
   // TODO: the program's own box with stored "do not show" answers replaces
@@ -40,7 +40,7 @@ int CDialogMessage::Custom(wxWindow* parent, int icon, const wxString& headline,
                            const Buttons& buttons)
 {
   int answer = wxID_CANCEL;
-  if (CMessagePresenter::Intercept({icon, headline, text}, answer))
+  if (CMessagePresenter::Intercept({icon, headline, text, {}}, answer))
     return answer;
 
   wxDialog box(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,

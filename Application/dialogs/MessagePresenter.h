@@ -5,13 +5,19 @@
 
 #include <functional>
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
+
+class wxWindow;
 
 struct PresentedMessage
 {
   int icon = 0;  // 256 warning, 512 error, 1024 question, 2048 information
   wxString headline;
   wxString text;
+  // Filled for a choice among items; the answer is then the chosen index,
+  // or wxNOT_FOUND when the user cancelled.
+  wxArrayString choices;
 };
 
 class CMessagePresenter
@@ -25,4 +31,8 @@ public:
   static void SetHandler(Handler handler);
   // True when a handler answered; the answer is then in `answer`.
   static bool Intercept(const PresentedMessage& message, int& answer);
+
+  // Asks the user to pick one item; the first is preselected. The chosen
+  // index, or wxNOT_FOUND when cancelled.
+  static int Choose(wxWindow* parent, const wxString& caption, const wxString& text, const wxArrayString& choices);
 };

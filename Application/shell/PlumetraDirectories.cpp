@@ -66,7 +66,7 @@ wxString CPlumetra::GetPath(PATH_TYPE kind) const
 int CPlumetra::PlainMessage(const wxString& text, const wxString& caption, long style)
 {
   int answer = wxID_CANCEL;
-  if (CMessagePresenter::Intercept({PresenterIcon(style), caption, text}, answer))
+  if (CMessagePresenter::Intercept({PresenterIcon(style), caption, text, {}}, answer))
     return answer;
   wxMessageDialog box(nullptr, text, caption, style | wxCENTRE);
   return box.ShowModal();

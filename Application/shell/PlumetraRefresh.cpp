@@ -36,15 +36,21 @@
 
 namespace
 {
-// m_Refreshing is set for exactly as long as the refresh runs, on every path.
+// m_Refreshing is set for exactly as long as the refresh runs, on every path;
+// what the control window held meanwhile is handed back when it ends.
 class RefreshingFlag
 {
 public:
-  explicit RefreshingFlag(bool& flag) : m_Flag(flag) { m_Flag = true; }
-  ~RefreshingFlag() { m_Flag = false; }
+  explicit RefreshingFlag(CPlumetra& app) : m_App(app) { m_App.m_Refreshing = true; }
+  ~RefreshingFlag()
+  {
+    m_App.m_Refreshing = false;
+    if (m_App.m_ControlWindow)
+      m_App.m_ControlWindow->ReleaseHeldEvents();
+  }
 
 private:
-  bool& m_Flag;
+  CPlumetra& m_App;
 };
 
 // Lower-case fragments of keys whose values are credentials. The task
@@ -177,7 +183,7 @@ int CPlumetra::RecoverUnfinishedRefresh()
 
 bool CPlumetra::RefreshSettings()
 {
-  RefreshingFlag refreshing(m_Refreshing);
+  RefreshingFlag refreshing(*this);
   // The today window goes with the old skins; the new one comes back up
   // when the user had it open.
   const bool todayWasShown = m_SkinData && m_SkinData->todayWindow && m_SkinData->todayWindow->m_Impl.IsShown();

@@ -13,6 +13,7 @@ namespace testing_seams
 namespace
 {
 std::deque<int> g_Answers;
+std::function<void()> g_WhileShown;
 std::vector<PresentedMessage> g_Shown;
 std::vector<Launch> g_Launches;
 wxArrayString g_LogLines;
@@ -33,6 +34,11 @@ wxDateTime DefaultNow()
 void PrepareAnswer(int buttonId)
 {
   g_Answers.push_back(buttonId);
+}
+
+void WhileNextBoxIsShown(std::function<void()> action)
+{
+  g_WhileShown = std::move(action);
 }
 
 const std::vector<PresentedMessage>& ShownMessages()
@@ -63,6 +69,7 @@ void Reset()
 {
   CClock::Set(DefaultNow());
   g_Answers.clear();
+  g_WhileShown = nullptr;
   g_Shown.clear();
   g_Launches.clear();
   wxLog::FlushActive();
@@ -80,6 +87,12 @@ void Install()
 
   CMessagePresenter::SetHandler([](const PresentedMessage& message) {
     g_Shown.push_back(message);
+    if (g_WhileShown)
+    {
+      std::function<void()> action;
+      action.swap(g_WhileShown);
+      action();
+    }
     if (g_Answers.empty())
     {
       ADD_FAILURE() << "Unexpected message box: " << message.headline.utf8_str() << " / "

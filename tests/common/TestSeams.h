@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -19,8 +20,12 @@ namespace testing_seams
 wxDateTime DefaultNow();
 
 // Message boxes: answers are taken in order; a box shown with no prepared
-// answer fails the running test and is answered with Cancel.
+// answer fails the running test and is answered with Cancel. For a choice
+// among items the answer is the chosen index.
 void PrepareAnswer(int buttonId);
+// Runs `action` while the next box is up, before it is answered: what the
+// user or another program does while a dialog runs its own loop.
+void WhileNextBoxIsShown(std::function<void()> action);
 const std::vector<PresentedMessage>& ShownMessages();
 
 struct Launch

@@ -7,14 +7,19 @@
 
 #include "TestFiles.h"
 #include "common/TestSeams.h"
+#include "config/BackupHelper.h"
 #include "config/Config.h"
+#include "control/ControlWindow.h"
+#include "control/CustomEvent.h"
 #include "handlers/PluginManager.h"
 #include "model/AlarmManager.h"
 #include "model/CalendarManager.h"
 #include "model/CategoryManager.h"
 #include "model/TaskManager.h"
+#include "shell/IPCServer.h"
 #include "shell/Log.h"
 #include "skin/SkinManager.h"
+#include "util/Util.h"
 #include "windows/WindowManager.h"
 #include "dialogs/DialogMessage.h"
 #include "shell/Plumetra.h"
@@ -54,6 +59,30 @@ protected:
     app.m_BackupPath = m_Saved[2];
     wxFileName::Rmdir(m_Dir, wxPATH_RMDIR_RECURSIVE);
     testing_seams::Reset();
+  }
+
+  // Every manager the refresh works through, fresh.
+  void InstallManagers()
+  {
+    CPlumetra& app = wxGetApp();
+    app.m_SkinManager = std::make_unique<CSkinManager>();
+    app.m_PluginManager = std::make_unique<CPluginManager>();
+    app.m_CalendarManager = std::make_unique<CCalendarManager>();
+    app.m_CategoryManager = std::make_unique<CCategoryManager>();
+    app.m_AlarmManager = std::make_unique<CAlarmManager>();
+    app.m_TaskManager = std::make_unique<CTaskManager>();
+    app.m_WindowManager = std::make_unique<CWindowManager>();
+  }
+  void ReleaseManagers()
+  {
+    CPlumetra& app = wxGetApp();
+    app.m_WindowManager.reset();
+    app.m_TaskManager.reset();
+    app.m_AlarmManager.reset();
+    app.m_CategoryManager.reset();
+    app.m_CalendarManager.reset();
+    app.m_PluginManager.reset();
+    app.m_SkinManager.reset();
   }
 
   // Settings as a run left them that ended at the given step.
@@ -122,13 +151,7 @@ TEST_F(UnfinishedRefresh, EachAnswerDoesWhatItSays)
 TEST_F(UnfinishedRefresh, ARefreshWithoutSkinsAsksFirstThenTellsAndStops)
 {
   CPlumetra& app = wxGetApp();
-  app.m_SkinManager = std::make_unique<CSkinManager>();
-  app.m_PluginManager = std::make_unique<CPluginManager>();
-  app.m_CalendarManager = std::make_unique<CCalendarManager>();
-  app.m_CategoryManager = std::make_unique<CCategoryManager>();
-  app.m_AlarmManager = std::make_unique<CAlarmManager>();
-  app.m_TaskManager = std::make_unique<CTaskManager>();
-  app.m_WindowManager = std::make_unique<CWindowManager>();
+  InstallManagers();
   LeaveSettings(2);
   PrepareAnswer(kKeep);
   PrepareAnswer(wxID_OK);
@@ -140,14 +163,94 @@ TEST_F(UnfinishedRefresh, ARefreshWithoutSkinsAsksFirstThenTellsAndStops)
   EXPECT_TRUE(ShownMessages()[1].text.StartsWith(L"There are no skins in path:\n")) << ShownMessages()[1].text;
   EXPECT_FALSE(app.m_Refreshing);
   EXPECT_EQ(2, app.m_Config->GetRefreshStep()) << "the recovery's value stays for the next start";
+  ReleaseManagers();
+}
 
-  app.m_WindowManager.reset();
-  app.m_TaskManager.reset();
-  app.m_AlarmManager.reset();
-  app.m_CategoryManager.reset();
-  app.m_CalendarManager.reset();
-  app.m_PluginManager.reset();
-  app.m_SkinManager.reset();
+// A box of the refresh runs its own loop: a forwarded request or a tick
+// delivered there would act on a model the refresh has just cleared.
+TEST_F(UnfinishedRefresh, RequestsAndTicksArrivingWhileItsBoxIsUpWaitUntilItEnds)
+{
+  CPlumetra& app = wxGetApp();
+  InstallManagers();
+  auto* window = new CControlWindow();
+  app.m_ControlWindow = window;
+  const bool wasInitialized = app.m_Initialized;
+  app.m_Initialized = true;
+  std::vector<int> delivered;
+  window->Bind(wxEVT_CUSTOM_EVENT, [&](wxCommandEvent& event) { delivered.push_back(event.GetId()); });
+  window->Bind(wxEVT_TIMER, [&](wxTimerEvent& event) { delivered.push_back(event.GetId()); });
+  wxTimer tick(window, CControlWindow::TIMER_TICK);
+  auto ticks = [&](int count) {
+    for (int i = 0; i < count; ++i)
+    {
+      wxTimerEvent event(tick);
+      window->GetEventHandler()->ProcessEvent(event);
+    }
+  };
+
+  LeaveSettings(2);
+  PrepareAnswer(kKeep);
+  testing_seams::WhileNextBoxIsShown([&] {
+    CIPCConnection connection;
+    connection.SetConnected(false);  // no socket behind it to say goodbye on
+    const char request[] = "aLunch with Anna tomorrow 12:00";
+    EXPECT_TRUE(connection.OnExecute(c_IPCTopic, request, sizeof request, wxIPC_UTF8TEXT));
+    wxTheApp->ProcessPendingEvents();  // what the box's own loop does
+    ticks(3);
+    EXPECT_TRUE(delivered.empty());
+  });
+  PrepareAnswer(wxID_OK);  // "There are no skins in path"
+  EXPECT_FALSE(app.RefreshSettings());
+  wxTheApp->ProcessPendingEvents();
+
+  EXPECT_EQ((std::vector<int>{CUSTOM_EVENT_ADD_ITEM, CControlWindow::TIMER_TICK}), delivered)
+      << "in the order they came, one tick for all the missed ones, after the refresh";
+  delivered.clear();
+  ticks(2);
+  EXPECT_EQ((std::vector<int>{CControlWindow::TIMER_TICK, CControlWindow::TIMER_TICK}), delivered)
+      << "outside a refresh nothing waits";
+
+  app.m_Initialized = wasInitialized;
+  app.m_ControlWindow = nullptr;
+  delete window;
+  ReleaseManagers();
+}
+
+TEST_F(UnfinishedRefresh, UseBackupRestoresTheChosenSettings)
+{
+  CPlumetra& app = wxGetApp();
+  // The backup holds the settings of a run that finished.
+  WriteTextFile(app.m_ConfigFile, L"[GlobalSettings]\nRefreshStep=0\nFirstRun=0\nLanguage=77\n");
+  ASSERT_FALSE(CBackupHelper::CreateBackup(app.m_BackupPath + L"20261130Plumetra2Backup.zip").empty());
+
+  const struct
+  {
+    const char* what;
+    std::vector<int> answers;
+    int step;
+    size_t boxes;
+    const wchar_t* language;
+  } cases[] = {
+      {"the backup chosen", {kUseBackup, 0}, 0, 2, L"Language=77"},
+      {"the chooser cancelled, then keep", {kUseBackup, wxNOT_FOUND, kKeep}, 2, 3, L"Language=58"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    testing_seams::Reset();
+    LeaveSettings(2);
+    for (int answer : c.answers)
+      PrepareAnswer(answer);
+
+    EXPECT_EQ(c.step, app.RecoverUnfinishedRefresh());
+
+    ASSERT_EQ(c.boxes, ShownMessages().size());
+    const PresentedMessage& chooser = ShownMessages()[1];
+    EXPECT_EQ(L"Choose the backup file:", chooser.text);
+    ASSERT_EQ(1u, chooser.choices.size());
+    EXPECT_EQ(CUtil::FormatDate(wxDateTime(30, wxDateTime::Nov, 2026)), chooser.choices[0]);
+    EXPECT_TRUE(ReadTextFile(app.m_ConfigFile).Contains(c.language));
+  }
 }
 
 // ---- What the debug log shows ----
