@@ -35,9 +35,10 @@ wxPoint CWindowBase::GetPosition() const
   return m_Position;
 }
 
-void CWindowBase::Move(wxPoint /*point*/, bool /*keepPlatformPosition*/)
+void CWindowBase::Move(wxPoint point, bool keepPlatformPosition)
 {
-  // TODO: filled in with the window base
+  const wxPoint placed = m_Impl.Move(point);
+  m_Position = keepPlatformPosition ? placed : point;
 }
 
 void CWindowBase::Centre(int /*direction*/)

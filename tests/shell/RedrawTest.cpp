@@ -7,7 +7,12 @@
 #include <gtest/gtest.h>
 #include <lua5.2/lua.hpp>
 
+#include <wx/display.h>
+
 #include "common/TestSeams.h"
+#include "config/Config.h"
+#include "control/TrayIcon.h"
+#include "model/CalendarManager.h"
 #include "shell/Plumetra.h"
 #include "skin/SkinData.h"
 #include "util/Util.h"
@@ -117,6 +122,103 @@ TEST(LinkedPlacement, GrowingUpwardsStacksTheChainAboveTheWindow)
   EXPECT_EQ(620, tops[&a]);
   EXPECT_EQ(500, tops[&b]);
   EXPECT_EQ(2u, tops.size());
+}
+
+// ---- Redrawing every window ----
+
+// Two never-placed windows of a loaded skin set, with the settings and
+// managers a redraw reads.
+class RedrawingAll : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    testing_seams::Reset();
+    CPlumetra& app = wxGetApp();
+    app.m_WindowManager = std::make_unique<CWindowManager>();
+    app.m_CalendarManager = std::make_unique<CCalendarManager>();
+    auto skins = std::make_unique<SkinData>();
+    for (const auto& window : {std::make_pair(L"Month", wxSize(200, 150)), std::make_pair(L"Tasks", wxSize(300, 100))})
+    {
+      auto* container = new CWindowContainer(window.first, nullptr);
+      container->m_Size = window.second;
+      skins->windows.Add(container);
+    }
+    app.m_SkinData = std::move(skins);
+  }
+  void TearDown() override
+  {
+    CPlumetra& app = wxGetApp();
+    app.m_SkinData.reset();
+    app.m_TrayIcon.reset();
+    app.m_CalendarManager.reset();
+    app.m_WindowManager.reset();
+    testing_seams::Reset();
+  }
+  static CWindowContainer* Window(size_t index) { return wxGetApp().m_SkinData->windows[index]; }
+};
+
+TEST_F(RedrawingAll, NeverPlacedWindowsCascadeDownTheMainDisplay)
+{
+  CPlumetra& app = wxGetApp();
+  app.RedrawAll(true, false);
+  const int width = wxDisplay(0u).GetGeometry().width;
+  EXPECT_EQ(wxPoint((width - 200) / 2, 100), Window(0)->m_Position);
+  EXPECT_EQ(wxPoint((width - 300) / 2, 250), Window(1)->m_Position);
+  EXPECT_FALSE(app.m_Redrawing);
+  EXPECT_TRUE(testing_seams::ShownMessages().empty()) << "the windows are visible";
+}
+
+TEST_F(RedrawingAll, EverythingHiddenIsAskedAboutOnlyWhenNothingCanBeReached)
+{
+  const int kNotAsked = 0;
+  const struct
+  {
+    const char* what;
+    bool trayIcon;        // the status item exists
+    bool showTrayIcon;    // and is to be shown
+    bool showDockIcon;    // there is no Dock here: never a surface
+    bool checkHidden;
+    int answer;
+    bool visibleAfter;    // what the windows' setting says afterwards
+    bool checkHiddenAfter;
+  } cases[] = {
+      {"the status item is a way back", true, true, false, true, kNotAsked, false, true},
+      {"only the Dock setting is on", true, false, true, true, wxID_NO, true, true},
+      {"no status item at all", false, true, false, true, wxID_NO, true, true},
+      {"the user meant it", false, false, false, true, wxID_YES, false, false},
+      {"the user asked never to be asked", false, false, false, false, kNotAsked, false, false},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    testing_seams::Reset();
+    CPlumetra& app = wxGetApp();
+    CConfig& config = *app.m_Config;
+    if (c.trayIcon)
+      app.m_TrayIcon = std::make_unique<CTrayIcon>();
+    else
+      app.m_TrayIcon.reset();
+    config.m_ShowTrayIcon.m_Value = c.showTrayIcon;
+    config.m_ShowDockIcon.m_Value = c.showDockIcon;
+    config.m_CheckHiddenWindows.m_Value = c.checkHidden;
+    for (size_t i = 0; i < 2; ++i)
+      config.m_WindowVisible.Set(Window(i)->GetSkinName(), Window(i)->m_Name, false);
+    if (c.answer != kNotAsked)
+      testing_seams::PrepareAnswer(c.answer);
+
+    app.RedrawAll(true, false);
+
+    const auto& shown = testing_seams::ShownMessages();
+    ASSERT_EQ(c.answer == kNotAsked ? 0u : 1u, shown.size());
+    if (!shown.empty())
+    {
+      EXPECT_EQ(L"Everything is hidden.", shown[0].headline);
+    }
+    for (size_t i = 0; i < 2; ++i)
+      EXPECT_EQ(c.visibleAfter, config.m_WindowVisible.Get(Window(i)->GetSkinName(), Window(i)->m_Name)) << i;
+    EXPECT_EQ(c.checkHiddenAfter, config.m_CheckHiddenWindows.m_Value);
+  }
 }
 
 // ---- Actions ----
