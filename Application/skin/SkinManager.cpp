@@ -129,12 +129,16 @@ bool CSkinManager::ScanFolder(const wxString& folder, FolderSet& visited)
   if (!OpenFolder(dir, folder))
     return false;
   // Folders without skins are searched below; a link back up the tree would
-  // otherwise lead the search round for ever.
-  if (!visited.insert(RealFolder(folder)).second)
+  // otherwise lead the search round for ever. A folder reached again counts
+  // as it did the first time.
+  const std::string real = RealFolder(folder);
+  auto known = visited.find(real);
+  if (known != visited.end())
   {
     CLog::WarningArgs(L"CSkinManager::RescanSkins(): The folder was searched already: %s", folder);
-    return false;
+    return known->second;
   }
+  visited[real] = false;
 
   const wxString base = AbsoluteFolder(folder);
   bool found = false;
@@ -148,6 +152,7 @@ bool CSkinManager::ScanFolder(const wxString& folder, FolderSet& visited)
     else
       CLog::ErrorArgs(L"File/folder \"%s\" is not a Plumetra skin.", path);
   }
+  visited[real] = found;
   return found;
 }
 

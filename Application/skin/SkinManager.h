@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -74,9 +74,10 @@ class CSkinManager
   wxArrayString m_SkinPaths;
 
  private:
-  // Real paths of the folders one top-level scan has entered, so that links
-  // leading back up the tree end the search.
-  using FolderSet = std::unordered_set<std::string>;
+  // Real paths of the folders one top-level scan has entered, with whether
+  // skins were found there (false while the search is still inside), so
+  // that links leading back up the tree end the search.
+  using FolderSet = std::unordered_map<std::string, bool>;
 
   bool ScanFolder(const wxString& folder, FolderSet& visited);
   // One entry of a scanned folder; true when it counts as found.

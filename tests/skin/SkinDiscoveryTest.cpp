@@ -161,6 +161,20 @@ TEST_F(SkinDiscovery, LinksLeadingBackUpTheTreeEndTheSearch)
   EXPECT_EQ(3, CountLog(L"The folder was searched already"));
 }
 
+TEST_F(SkinDiscovery, AFolderReachedTwiceCountsAsItDidTheFirstTime)
+{
+  Write(L"skins/Shared/Inner/skin.xml");
+  MakeFolder(L"skins/Group");
+  ASSERT_EQ(0, symlink("../Shared", Path(L"skins/Group/Road").fn_str()));
+  CSkinManager manager;
+
+  EXPECT_TRUE(manager.RescanSkins(Path(L"skins/")));
+
+  EXPECT_EQ(Names({L"Inner"}), manager.m_SkinNames);
+  EXPECT_EQ(1, CountLog(L"The folder was searched already"));
+  EXPECT_EQ(0, CountLog(L"is not a Plumetra skin")) << "both roads lead to a skin";
+}
+
 TEST_F(SkinDiscovery, TheUsersFolderTakesOverANameUnlessItsPackageIsOlder)
 {
   const struct

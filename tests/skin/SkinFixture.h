@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,14 @@
 #include "shell/Log.h"
 #include "shell/Plumetra.h"
 #include "shell/TestFiles.h"
+
+inline wxArrayString Names(std::initializer_list<const wchar_t*> names)
+{
+  wxArrayString list;
+  for (const wchar_t* name : names)
+    list.Add(name);
+  return list;
+}
 
 class CSkinFixture : public testing::Test
 {

@@ -57,14 +57,6 @@ class SkinLoading : public CSkinFixture
   CSkinManager m_Manager;
 };
 
-wxArrayString Names(std::initializer_list<const wchar_t*> names)
-{
-  wxArrayString list;
-  for (const wchar_t* name : names)
-    list.Add(name);
-  return list;
-}
-
 const wchar_t* const kNoWindows = L"The skin doesn't contain any windows.";
 }  // namespace
 
