@@ -1,6 +1,5 @@
 #include "skin/SkinManager.h"
 
-#include <climits>
 #include <cstdlib>
 
 #include <sys/stat.h>
@@ -234,9 +233,8 @@ std::unique_ptr<CSkin> CSkinManager::CreateSkin(const wxString& path, const wxSt
   return nullptr;
 }
 
-std::unique_ptr<SkinData> CSkinManager::LoadSkin(const CSkinConfigArray& active)
+const CSkinConfigArray* CSkinManager::WindowsToLoad(const CSkinConfigArray& active, CSkinConfigArray& defaults)
 {
-  CPlumetra& app = wxGetApp();
   int chosen = 0;
   bool installed = false;
   for (const SkinConfig& record : active)
@@ -250,33 +248,37 @@ std::unique_ptr<SkinData> CSkinManager::LoadSkin(const CSkinConfigArray& active)
     }
   }
 
-  const bool showTrayIcon = app.m_Config && app.m_Config->m_ShowTrayIcon.m_Value;
+  const CConfig* config = wxGetApp().m_Config.get();
+  const bool showTrayIcon = config && config->m_ShowTrayIcon.m_Value;
   bool desktopWindow = false;
   for (const SkinConfig& record : active)
     desktopWindow = desktopWindow || ShowsOnDesktop(record, showTrayIcon);
+  if (installed && desktopWindow)
+    return &active;
 
+  wxString text;
+  if (active.empty())
+    text = _("Unable to find active skins.\nClick OK to load the first available skin.");
+  else if (!installed)
+    text = _("The skin doesn't exist.\nClick OK to load the first available skin.");
+  else
+    text = _("The skin doesn't have any active windows.\nThe default windows are used instead.");
+  CPlumetra::PlainMessage(text, L"Plumetra", wxOK);
   // The caller's list may be the settings' own, which storing the default
-  // windows rewrites: once they are used, only `defaults` is read.
-  CSkinConfigArray defaults;
-  const CSkinConfigArray* windows = &active;
-  if (!installed || !desktopWindow)
-  {
-    wxString text;
-    if (active.empty())
-      text = _("Unable to find active skins.\nClick OK to load the first available skin.");
-    else if (!installed)
-      text = _("The skin doesn't exist.\nClick OK to load the first available skin.");
-    else
-      text = _("The skin doesn't have any active windows.\nThe default windows are used instead.");
-    CPlumetra::PlainMessage(text, L"Plumetra", wxOK);
-    if (!UseDefaultWindows(chosen, defaults))
-      return nullptr;
-    windows = &defaults;
-  }
+  // windows rewrites: from here on only `defaults` is read.
+  return UseDefaultWindows(chosen, defaults) ? &defaults : nullptr;
+}
 
+std::unique_ptr<SkinData> CSkinManager::LoadSkin(const CSkinConfigArray& active)
+{
+  CSkinConfigArray defaults;
+  const CSkinConfigArray* windows = WindowsToLoad(active, defaults);
+  if (!windows)
+    return nullptr;
+
+  CTrayIcon* tray = wxGetApp().m_TrayIcon.get();
   // Should the set be given up, the tray icon must not stay bound to one of
   // the skins deleted with it.
-  CTrayIcon* tray = app.m_TrayIcon.get();
   CSkin* trayIconSkin = tray ? tray->m_Skin : nullptr;
   const wxString trayIconElement = tray ? tray->m_Element : wxString();
 

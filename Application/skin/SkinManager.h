@@ -88,6 +88,9 @@ class CSkinManager
                   bool takeOver);
   // A folder holding "*.ini" entries, one skin each; false when it holds none.
   bool ScanIniSkins(const wxString& folder, const wxString& folderName);
+  // The list to load: the caller's own, or (after telling the user why) the
+  // default windows in `defaults`; null when no skin is installed.
+  const CSkinConfigArray* WindowsToLoad(const CSkinConfigArray& active, CSkinConfigArray& defaults);
   // Replaces the list by the default windows of skin `chosen`; false when
   // no skin is installed at all.
   bool UseDefaultWindows(int chosen, CSkinConfigArray& windows);
