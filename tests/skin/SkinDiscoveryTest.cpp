@@ -43,7 +43,9 @@ class ProgramSkinFolder
  public:
   ProgramSkinFolder() : m_Path(wxGetApp().GetPath(PATH_SKINS_PROGRAM))
   {
-    EXPECT_FALSE(wxDirExists(m_Path)) << "left over from an earlier run: " << m_Path;
+    // A run stopped half-way may have left it behind.
+    if (wxDirExists(m_Path))
+      wxFileName::Rmdir(m_Path, wxPATH_RMDIR_RECURSIVE);
     wxFileName::Mkdir(m_Path, 0700, wxPATH_MKDIR_FULL);
   }
   ~ProgramSkinFolder() { wxFileName::Rmdir(m_Path, wxPATH_RMDIR_RECURSIVE); }
