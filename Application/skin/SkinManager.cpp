@@ -1,8 +1,104 @@
 #include "skin/SkinManager.h"
 
+#include <cstdlib>
+
+#include <sys/stat.h>
+
+#include <lua.hpp>
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include "config/Config.h"
+#include "control/TrayIcon.h"
+#include "shell/Log.h"
+#include "shell/Plumetra.h"
 #include "skin/Skin.h"
 #include "skin/SkinData.h"
+#include "skin/SkinIni.h"
 #include "skin/SkinInfo.h"
+#include "skin/SkinXML.h"
+#include "windows/WindowAlarm.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowTooltip.h"
+
+namespace
+{
+CSkinManager::ReaderFactory& Factory()
+{
+  static CSkinManager::ReaderFactory factory;
+  return factory;
+}
+
+// Compares the end of the text without regard to case; shorter texts never
+// match.
+bool EndsWithNoCase(const wxString& text, const wxString& ending)
+{
+  return text.length() >= ending.length() && text.Right(ending.length()).CmpNoCase(ending) == 0;
+}
+
+// The text after the last ".", or "" when there is none.
+wxString Extension(const wxString& fileName)
+{
+  return fileName.Find('.', true) == wxNOT_FOUND ? wxString() : fileName.AfterLast('.');
+}
+
+// The text before the last "."; the whole text when there is none.
+wxString WithoutExtension(const wxString& fileName)
+{
+  return fileName.Find('.', true) == wxNOT_FOUND ? fileName : fileName.BeforeLast('.');
+}
+
+wxString AbsoluteFolder(const wxString& folder)
+{
+  wxString path = wxIsAbsolutePath(folder) ? folder : wxGetCwd() + wxFILE_SEP_PATH + folder;
+  if (!wxFileName::IsPathSeparator(path.Last()))
+    path += wxFILE_SEP_PATH;
+  return path;
+}
+
+// Whole seconds since 1970; -1 when the file cannot be looked at.
+long long ModificationSeconds(const wxString& path)
+{
+  struct stat info;
+  if (stat(path.fn_str(), &info) != 0)
+    return -1;
+  return static_cast<long long>(info.st_mtime);
+}
+
+// The folder with every link resolved, so two roads to one folder compare
+// equal; the path as given when it cannot be resolved.
+std::string RealFolder(const wxString& folder)
+{
+  const wxCharBuffer path = folder.fn_str();
+  std::unique_ptr<char, decltype(&std::free)> real(realpath(path.data(), nullptr), &std::free);
+  return real ? std::string(real.get()) : std::string(path.data());
+}
+
+// A folder that cannot be opened is not an error here: both callers treat it
+// as holding nothing, without a message.
+bool OpenFolder(wxDir& dir, const wxString& folder)
+{
+  wxLogNull quiet;
+  return wxDir::Exists(folder) && dir.Open(folder);
+}
+
+// Names that never make a window on the desktop by themselves.
+bool ShowsOnDesktop(const SkinConfig& record, bool showTrayIcon)
+{
+  if (record.m_Window == L"TrayIcon")
+    return showTrayIcon;
+  return record.m_Window != L"Tooltip" && record.m_Window != L"Alarm";
+}
+
+const char* LuaMessage(lua_State* state)
+{
+  const char* message = lua_tostring(state, -1);
+  return message ? message : "(the error is not a text)";
+}
+}  // namespace
 
 CSkinManager::CSkinManager() = default;
 
@@ -10,38 +106,303 @@ CSkinManager::~CSkinManager() = default;
 
 bool CSkinManager::RescanSkins()
 {
-  // TODO: filled in with skin discovery
-  return false;
+  m_SkinNames.Clear();
+  m_SkinPaths.Clear();
+  const CPlumetra& app = wxGetApp();
+  // The user's folder goes second so that its skins can take over a name.
+  const bool program = RescanSkins(app.GetPath(PATH_SKINS_PROGRAM));
+  const bool user = RescanSkins(app.GetPath(PATH_SKINS_CONFIG));
+  return program || user;
 }
 
-bool CSkinManager::RescanSkins(const wxString& /*folder*/)
+bool CSkinManager::RescanSkins(const wxString& folder)
 {
-  // TODO: filled in with skin discovery
-  return false;
+  FolderSet visited;
+  return ScanFolder(folder, visited);
 }
 
-std::unique_ptr<CSkin> CSkinManager::CreateSkin(const wxString& /*path*/, const wxString& /*name*/)
+bool CSkinManager::ScanFolder(const wxString& folder, FolderSet& visited)
 {
-  // TODO: filled in with skin discovery
+  CLog::DebugArgs(L"Scanning folder for skins: %s", folder);
+  wxDir dir;
+  if (!OpenFolder(dir, folder))
+    return false;
+  // Folders without skins are searched below; a link back up the tree would
+  // otherwise lead the search round for ever. A folder reached again counts
+  // as it did the first time.
+  const std::string real = RealFolder(folder);
+  auto known = visited.find(real);
+  if (known != visited.end())
+  {
+    CLog::WarningArgs(L"CSkinManager::RescanSkins(): The folder was searched already: %s", folder);
+    return known->second;
+  }
+  visited[real] = false;
+
+  const wxString base = AbsoluteFolder(folder);
+  bool found = false;
+  wxString fileName;
+  for (bool more = dir.GetFirst(&fileName, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN); more;
+       more = dir.GetNext(&fileName))
+  {
+    const wxString path = base + fileName;
+    if (ScanEntry(path, fileName, visited))
+      found = true;
+    else
+      CLog::ErrorArgs(L"File/folder \"%s\" is not a Plumetra skin.", path);
+  }
+  visited[real] = found;
+  return found;
+}
+
+bool CSkinManager::ScanEntry(const wxString& path, const wxString& fileName, FolderSet& visited)
+{
+  const wxString name = WithoutExtension(fileName);
+  if (Extension(fileName).CmpNoCase(L"p2skin") == 0)
+  {
+    const int listed = m_SkinNames.Index(name, true);
+    const bool newer =
+        listed != wxNOT_FOUND && ModificationSeconds(path) > ModificationSeconds(m_SkinPaths[listed]);
+    RecordSkin(name, path, CLog::FormatArgs(L"Found skin: %s", fileName), fileName, newer);
+    return true;
+  }
+  if (!wxDirExists(path))
+    return false;
+
+  const wxString xml = path + L"/skin.xml";
+  if (wxFileExists(xml))
+  {
+    RecordSkin(name, xml, CLog::FormatArgs(L"Found uncompressed skin: %s", fileName), fileName, true);
+    return true;
+  }
+  if (ScanIniSkins(path, fileName))
+    return true;
+  return ScanFolder(path, visited);
+}
+
+void CSkinManager::RecordSkin(const wxString& name, const wxString& path, const wxString& foundLine,
+                              const wxString& entry, bool takeOver)
+{
+  const int listed = m_SkinNames.Index(name, true);
+  if (listed == wxNOT_FOUND)
+  {
+    m_SkinNames.Add(name);
+    m_SkinPaths.Add(path);
+    CLog::Debug(foundLine);
+    return;
+  }
+  CLog::DebugArgs(L"The skin is already in the list: %s", entry);
+  if (takeOver)
+    m_SkinPaths[listed] = path;
+}
+
+bool CSkinManager::ScanIniSkins(const wxString& folder, const wxString& folderName)
+{
+  wxDir dir;
+  if (!OpenFolder(dir, folder))
+    return false;
+  bool seen = false;
+  wxString iniName;
+  for (bool more = dir.GetFirst(&iniName, L"*.ini", wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN); more;
+       more = dir.GetNext(&iniName))
+  {
+    seen = true;
+    const wxString name = folderName + L":" + iniName;
+    const wxString path = folder + L"/" + iniName;
+    RecordSkin(name, path, CLog::FormatArgs(L"Found legacy skin: %s", path), iniName, true);
+  }
+  return seen;
+}
+
+void CSkinManager::SetReaderFactory(ReaderFactory factory)
+{
+  Factory() = std::move(factory);
+}
+
+std::unique_ptr<CSkin> CSkinManager::CreateSkin(const wxString& path, const wxString& name)
+{
+  if (Factory())
+    if (std::unique_ptr<CSkin> skin = Factory()(path, name))
+      return skin;
+  if (EndsWithNoCase(path, L"p2skin"))
+    return std::make_unique<CSkinXML>(path, name, true);
+  if (EndsWithNoCase(path, L"xml"))
+    return std::make_unique<CSkinXML>(path, name, false);
+  if (EndsWithNoCase(path, L"ini"))
+    return std::make_unique<CSkinIni>(path, name);
   return nullptr;
 }
 
-std::unique_ptr<SkinData> CSkinManager::LoadSkin(const CSkinConfigArray& /*active*/)
+const CSkinConfigArray* CSkinManager::WindowsToLoad(const CSkinConfigArray& active, CSkinConfigArray& defaults)
 {
-  // TODO: filled in with skin loading
-  return nullptr;
+  int chosen = 0;
+  bool installed = false;
+  for (const SkinConfig& record : active)
+  {
+    const int index = m_SkinNames.Index(record.m_Skin, true);
+    if (index != wxNOT_FOUND)
+    {
+      chosen = index;
+      installed = true;
+      break;
+    }
+  }
+
+  const CConfig* config = wxGetApp().m_Config.get();
+  const bool showTrayIcon = config && config->m_ShowTrayIcon.m_Value;
+  bool desktopWindow = false;
+  for (const SkinConfig& record : active)
+    desktopWindow = desktopWindow || ShowsOnDesktop(record, showTrayIcon);
+  if (installed && desktopWindow)
+    return &active;
+
+  wxString text;
+  if (active.empty())
+    text = _("Unable to find active skins.\nClick OK to load the first available skin.");
+  else if (!installed)
+    text = _("The skin doesn't exist.\nClick OK to load the first available skin.");
+  else
+    text = _("The skin doesn't have any active windows.\nThe default windows are used instead.");
+  CPlumetra::PlainMessage(text, L"Plumetra", wxOK);
+  // The caller's list may be the settings' own, which storing the default
+  // windows rewrites: from here on only `defaults` is read.
+  return UseDefaultWindows(chosen, defaults) ? &defaults : nullptr;
 }
 
-wxString CSkinManager::GetSkinPath(const wxString& /*name*/)
+std::unique_ptr<SkinData> CSkinManager::LoadSkin(const CSkinConfigArray& active)
 {
-  // TODO: filled in with skin discovery
-  return wxString();
+  CSkinConfigArray defaults;
+  const CSkinConfigArray* windows = WindowsToLoad(active, defaults);
+  if (!windows)
+    return nullptr;
+
+  CTrayIcon* tray = wxGetApp().m_TrayIcon.get();
+  // Should the set be given up, the tray icon must not stay bound to one of
+  // the skins deleted with it.
+  CSkin* trayIconSkin = tray ? tray->m_Skin : nullptr;
+  const wxString trayIconElement = tray ? tray->m_Element : wxString();
+
+  auto data = std::make_unique<SkinData>();
+  CSkin* firstLoaded = nullptr;
+  bool trayIconSet = false;
+  for (const SkinConfig& record : *windows)
+  {
+    CSkin* skin = nullptr;
+    auto known = data->skins.find(record.m_Skin);
+    if (known == data->skins.end())
+    {
+      skin = LoadOneSkin(record.m_Skin).release();
+      data->skins[record.m_Skin] = skin;
+      if (!firstLoaded)
+        firstLoaded = skin;
+    }
+    else
+      skin = known->second;
+    if (skin && CreateOneWindow(skin, record.m_Window, *data))
+      trayIconSet = true;
+  }
+
+  // The set's map has no order of its own: the first skin that loaded, in
+  // list order, gives the default tray image.
+  if (!trayIconSet && firstLoaded && tray)
+  {
+    tray->Initialize(firstLoaded);
+    tray->m_Element = firstLoaded->CreateDefaultTray();
+  }
+
+  if (data->windows.IsEmpty())
+  {
+    CLog::Error(L"The skin doesn't contain any windows.");
+    if (tray)
+    {
+      tray->m_Skin = trayIconSkin;
+      tray->m_Element = trayIconElement;
+    }
+    return nullptr;
+  }
+  return data;
 }
 
-bool CSkinManager::DeleteSkin(const wxString& /*name*/)
+bool CSkinManager::UseDefaultWindows(int chosen, CSkinConfigArray& windows)
 {
-  // TODO: filled in with skin discovery
+  windows.clear();
+  if (m_SkinNames.IsEmpty())
+    return false;
+  const wxString skin = m_SkinNames[chosen];
+  std::unique_ptr<SkinInfo> info = GetSkinInfo(skin);
+  if (!info)
+    return true;
+
+  for (const wchar_t* special : {L"Alarm", L"Tooltip", L"TrayIcon", L"Today"})
+    windows.push_back({skin, special});
+  const wxArrayString& names = info->defaultWindows.IsEmpty() ? info->windows : info->defaultWindows;
+  for (const wxString& window : names)
+    windows.push_back({skin, window});
+  if (CConfig* config = wxGetApp().m_Config.get())
+    config->SaveActiveSkins(windows);
+  return true;
+}
+
+std::unique_ptr<CSkin> CSkinManager::LoadOneSkin(const wxString& name)
+{
+  const int index = m_SkinNames.Index(name, true);
+  std::unique_ptr<CSkin> skin = index == wxNOT_FOUND ? nullptr : CreateSkin(m_SkinPaths[index], name);
+  if (skin && !skin->LoadSkin(false))
+  {
+    CLog::ErrorArgs(L"Loading of skin \"%s\" failed.", name);
+    skin.reset();
+  }
+  else if (skin && !skin->ReadElements())
+  {
+    CLog::ErrorArgs(L"Reading elements of skin \"%s\" failed.", name);
+    skin.reset();
+  }
+  if (!skin)
+  {
+    CLog::ErrorArgs(L"Initialization of skin \"%s\" failed.", name);
+    return nullptr;
+  }
+  skin->ReadColors();
+  CLog::DebugArgs(L"Skin \"%s\" read ok.", name);
+  return skin;
+}
+
+bool CSkinManager::CreateOneWindow(CSkin* skin, const wxString& window, SkinData& data)
+{
+  CLog::DebugArgs(L"Creating window \"%s\".", window);
+  // A later record of a special name replaces (and deletes) the earlier
+  // window; nothing else refers to it yet.
+  if (window == L"Alarm")
+    data.alarmWindow.reset(skin->CreateAlarm());
+  else if (window == L"Today")
+    data.todayWindow.reset(skin->CreateToday());
+  else if (window == L"Tooltip")
+    data.tooltipWindow.reset(skin->CreateTooltip());
+  else if (window == L"TrayIcon")
+  {
+    if (CTrayIcon* tray = wxGetApp().m_TrayIcon.get())
+      skin->InitializeTrayIcon(*tray);
+    return true;
+  }
+  else if (CWindowContainer* created = skin->CreateWindow(window))
+    data.windows.Add(created);
   return false;
+}
+
+wxString CSkinManager::GetSkinPath(const wxString& name)
+{
+  const int index = m_SkinNames.Index(name, true);
+  return index == wxNOT_FOUND ? wxString() : m_SkinPaths[index];
+}
+
+bool CSkinManager::DeleteSkin(const wxString& name)
+{
+  const int index = m_SkinNames.Index(name, true);
+  if (index == wxNOT_FOUND)
+    return false;
+  CLog::DebugArgs(L"Deleting: %s", m_SkinPaths[index]);
+  wxLogNull quiet;
+  return wxRemoveFile(m_SkinPaths[index]);
 }
 
 std::unique_ptr<SkinInfo> CSkinManager::GetSkinInfo(const wxString& /*name*/)
@@ -61,14 +422,53 @@ void CSkinManager::CacheSkinInfo(const wxString& /*path*/, const wxString& /*nam
   // TODO: filled in with the skin-info cache
 }
 
-bool CSkinManager::ReadCommonScripts(lua_State* /*state*/, wxString /*folder*/)
+bool CSkinManager::ReadCommonScripts(lua_State* state, wxString folder)
 {
-  // TODO: filled in with the common scripts
-  return false;
+  wxDir dir;
+  if (!OpenFolder(dir, folder))
+    return false;
+  CLog::DebugArgs(L"Scanning folder for scripts: %s", folder);
+  const wxString base = AbsoluteFolder(folder);
+  wxString fileName;
+  for (bool more = dir.GetFirst(&fileName, wxEmptyString, wxDIR_FILES); more; more = dir.GetNext(&fileName))
+  {
+    if (!fileName.Contains(L".lua"))
+      continue;
+    CLog::DebugArgs(L"Found file: %s", fileName);
+    const wxCharBuffer path = (base + fileName).fn_str();
+    if (luaL_loadfilex(state, path.data(), nullptr) != LUA_OK)
+    {
+      CLog::ErrorArgs(L"Unable to load script \"%s\"\n%hs", fileName, LuaMessage(state));
+      lua_pop(state, 1);
+    }
+    else if (lua_pcall(state, 0, 0, 0) != LUA_OK)
+    {
+      CLog::ErrorArgs(L"Unable to parse script \"%s\": %hs", fileName, LuaMessage(state));
+      lua_pop(state, 1);
+    }
+  }
+  return true;
 }
 
-wxArrayString CSkinManager::GetHotkeyFunctions(lua_State* /*state*/)
+wxArrayString CSkinManager::GetHotkeyFunctions(lua_State* state)
 {
-  // TODO: filled in with the common scripts
-  return wxArrayString();
+  wxArrayString names;
+  lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  lua_pushnil(state);
+  while (lua_next(state, -2) != 0)
+  {
+    // Only real string keys: converting a number key in place would derail
+    // the walk.
+    if (lua_type(state, -2) == LUA_TSTRING)
+    {
+      size_t length = 0;
+      const char* key = lua_tolstring(state, -2, &length);
+      if (length >= 7 && std::char_traits<char>::compare(key, "Hotkey_", 7) == 0)
+        names.Add(wxString::From8BitData(key, length));
+    }
+    lua_pop(state, 1);
+  }
+  lua_pop(state, 1);
+  names.Sort();
+  return names;
 }

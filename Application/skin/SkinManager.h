@@ -5,7 +5,10 @@
 // application object. GUI thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -28,10 +31,22 @@ class CSkinManager
   bool RescanSkins();
   // Adds the skins of one folder and below; true when any was found there.
   bool RescanSkins(const wxString& folder);
-  // A new reader for the path, or null.
+  // A new reader for the path, or null. The reader is chosen by the path's
+  // ending: ".p2skin" a package, "xml" a skin folder, "ini" an old skin.
   static std::unique_ptr<CSkin> CreateSkin(const wxString& path, const wxString& name);
+
+  // Test seam: a factory CreateSkin asks first, so tests can hand in skins of
+  // their own. When it returns null, the reader is chosen by the path as
+  // usual; an empty function removes it.
+  using ReaderFactory = std::function<std::unique_ptr<CSkin>(const wxString& path, const wxString& name)>;
+  static void SetReaderFactory(ReaderFactory factory);
+
   // Loads every skin of the active (skin, window) pairs and creates their
-  // windows; null when the skins cannot be loaded.
+  // windows; null when the skins cannot be loaded. When the list names no
+  // installed skin or no window that shows on the desktop, the user is told
+  // and the chosen skin's default windows are used and stored as the active
+  // windows. Binds the application's tray icon object to a loaded skin; on
+  // null it is left bound as it was before.
   std::unique_ptr<SkinData> LoadSkin(const CSkinConfigArray& active);
   // The path recorded for the first equal name (exact), or "".
   wxString GetSkinPath(const wxString& name);
@@ -57,4 +72,31 @@ class CSkinManager
   // Parallel lists in registration order: name i is found at path i.
   wxArrayString m_SkinNames;
   wxArrayString m_SkinPaths;
+
+ private:
+  // Real paths of the folders one top-level scan has entered, with whether
+  // skins were found there (false while the search is still inside), so
+  // that links leading back up the tree end the search.
+  using FolderSet = std::unordered_map<std::string, bool>;
+
+  bool ScanFolder(const wxString& folder, FolderSet& visited);
+  // One entry of a scanned folder; true when it counts as found.
+  bool ScanEntry(const wxString& path, const wxString& fileName, FolderSet& visited);
+  // Appends a new name and logs `foundLine`; a listed name is reported by
+  // its entry and takes the path only with `takeOver`.
+  void RecordSkin(const wxString& name, const wxString& path, const wxString& foundLine, const wxString& entry,
+                  bool takeOver);
+  // A folder holding "*.ini" entries, one skin each; false when it holds none.
+  bool ScanIniSkins(const wxString& folder, const wxString& folderName);
+  // The list to load: the caller's own, or (after telling the user why) the
+  // default windows in `defaults`; null when no skin is installed.
+  const CSkinConfigArray* WindowsToLoad(const CSkinConfigArray& active, CSkinConfigArray& defaults);
+  // Replaces the list by the default windows of skin `chosen`; false when
+  // no skin is installed at all.
+  bool UseDefaultWindows(int chosen, CSkinConfigArray& windows);
+  // Loads one skin for the set; null (logged) when it cannot be loaded.
+  std::unique_ptr<CSkin> LoadOneSkin(const wxString& name);
+  // Creates the window the record names from its skin into the set; true
+  // when the record set up the tray icon.
+  bool CreateOneWindow(CSkin* skin, const wxString& window, SkinData& data);
 };

@@ -1,0 +1,102 @@
+#include "TestSkin.h"
+
+#include "control/TrayIcon.h"
+#include "skin/SkinInfo.h"
+#include "skin/SkinManager.h"
+#include "windows/WindowAlarm.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowTooltip.h"
+
+const wchar_t* const CTestSkin::c_TrayElement = L"test.trayicon";
+
+CTestSkin::CTestSkin(const wxString& name, const TestSkinBehaviour& behaviour)
+    : CSkin(name), m_Behaviour(behaviour)
+{
+}
+
+bool CTestSkin::LoadSkin(bool /*describeOnly*/)
+{
+  return !m_Behaviour.loadFails;
+}
+
+bool CTestSkin::ReadElements()
+{
+  return !m_Behaviour.elementsFail && CSkin::ReadElements();
+}
+
+bool CTestSkin::ReadColors()
+{
+  ++m_ColorReads;
+  return false;
+}
+
+void CTestSkin::ReadCategories(bool /*templatesOnly*/) {}
+
+CWindowContainer* CTestSkin::CreateWindow(const wxString& id)
+{
+  if (m_Behaviour.windows.Index(id.BeforeFirst('.'), true) == wxNOT_FOUND)
+    return nullptr;
+  return new CWindowContainer(id, this);
+}
+
+CWindowTooltip* CTestSkin::CreateTooltip()
+{
+  return m_Behaviour.tooltip ? new CWindowTooltip(this) : nullptr;
+}
+
+void CTestSkin::InitializeTrayIcon(CTrayIcon& icon)
+{
+  icon.Initialize(this);
+  icon.m_Element = c_TrayElement;
+}
+
+CWindowAlarm* CTestSkin::CreateAlarm()
+{
+  return m_Behaviour.alarm ? new CWindowAlarm(this) : nullptr;
+}
+
+CWindowContainer* CTestSkin::CreateToday()
+{
+  return m_Behaviour.today ? new CWindowContainer(L"Today", this) : nullptr;
+}
+
+std::unique_ptr<SkinInfo> CTestSkin::GetSkinInfo()
+{
+  auto info = std::make_unique<SkinInfo>();
+  info->windows = m_Behaviour.windows;
+  info->defaultWindows = m_Behaviour.defaultWindows;
+  info->support = SkinInfo::SUPPORT_XML | SkinInfo::SUPPORT_TRAY_ICON;
+  if (m_Behaviour.tooltip)
+    info->support |= SkinInfo::SUPPORT_TOOLTIP;
+  if (m_Behaviour.alarm)
+    info->support |= SkinInfo::SUPPORT_ALARM;
+  if (m_Behaviour.today)
+    info->support |= SkinInfo::SUPPORT_TODAY;
+  return info;
+}
+
+void CTestSkin::LoadScripts(lua_State* /*state*/)
+{
+  ++m_ScriptLoads;
+}
+
+CTestSkinFactory::CTestSkinFactory()
+{
+  CSkinManager::SetReaderFactory([this](const wxString& /*path*/, const wxString& name) -> std::unique_ptr<CSkin> {
+    auto known = m_Behaviours.find(name);
+    if (known == m_Behaviours.end())
+      return nullptr;
+    m_Created.Add(name);
+    return std::make_unique<CTestSkin>(name, known->second);
+  });
+}
+
+CTestSkinFactory::~CTestSkinFactory()
+{
+  CSkinManager::SetReaderFactory(nullptr);
+}
+
+TestSkinBehaviour& CTestSkinFactory::Add(const wxString& name)
+{
+  return m_Behaviours[name];
+}
