@@ -285,7 +285,7 @@ bool CPlumetra::RefreshSettings()
     wxSetWorkingDirectory(GetPath(PATH_PROGRAM));
     m_SkinManager->ReadCommonScripts(m_LuaState.get(), GetPath(PATH_SCRIPTS_PROGRAM));
     // In portable mode both are one folder; its scripts run once.
-    if (GetPath(PATH_SCRIPTS_CONFIG).CmpNoCase(GetPath(PATH_SCRIPTS_PROGRAM)) != 0)
+    if (GetPath(PATH_SCRIPTS_CONFIG) != GetPath(PATH_SCRIPTS_PROGRAM))
       m_SkinManager->ReadCommonScripts(m_LuaState.get(), GetPath(PATH_SCRIPTS_CONFIG));
     wxSetWorkingDirectory(workingDirectory);
   }

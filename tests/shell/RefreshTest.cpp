@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <lua5.2/lua.hpp>
 #include <wx/config.h>
+#include <wx/fileconf.h>
 #include <wx/filename.h>
 
 #include "TestFiles.h"
@@ -23,6 +24,9 @@
 #include "windows/WindowManager.h"
 #include "dialogs/DialogMessage.h"
 #include "shell/Plumetra.h"
+#include "skin/SkinData.h"
+#include "skin/TestSkin.h"
+#include "windows/WindowContainer.h"
 
 using testing_seams::PrepareAnswer;
 using testing_seams::ShownMessages;
@@ -251,6 +255,111 @@ TEST_F(UnfinishedRefresh, UseBackupRestoresTheChosenSettings)
     EXPECT_EQ(CUtil::FormatDate(wxDateTime(30, wxDateTime::Nov, 2026)), chooser.choices[0]);
     EXPECT_TRUE(ReadTextFile(app.m_ConfigFile).Contains(c.language));
   }
+}
+
+// ---- A whole refresh with a skin ----
+
+class FullRefresh : public UnfinishedRefresh
+{
+protected:
+  void SetUp() override
+  {
+    UnfinishedRefresh::SetUp();
+    ASSERT_TRUE(wxFileName::Mkdir(m_Dir + L"skins/Plain", 0700, wxPATH_MKDIR_FULL));
+    WriteTextFile(m_Dir + L"skins/Plain/skin.xml", L"<skin/>");
+    m_Factory = std::make_unique<CTestSkinFactory>();
+    m_Factory->Add(L"Plain").windows.Add(L"Month");
+    InstallManagers();
+    m_SavedMask = CLog::c_Mask;
+  }
+  void TearDown() override
+  {
+    CLog::c_Mask = m_SavedMask;
+    CPlumetra& app = wxGetApp();
+    app.m_SkinData.reset();
+    app.m_LuaState.reset();
+    ReleaseManagers();
+    m_Factory.reset();
+    UnfinishedRefresh::TearDown();
+  }
+
+  // Settings of a finished run that show the skin's month window; `extra`
+  // goes into the global group.
+  void LeaveSettingsShowingTheSkin(int step, const wxString& extra = wxString())
+  {
+    WriteTextFile(wxGetApp().m_ConfigFile,
+                  wxString::Format(L"[GlobalSettings]\nRefreshStep=%i\nFirstRun=0\nLanguage=58\n", step) + extra +
+                      L"[ActiveSkins]\nCount=1\n[ActiveSkins/Window1]\nSkin=Plain\nName=Month\n");
+    wxGetApp().ReloadConfig();
+    wxGetApp().m_Config->Load();
+  }
+
+  // The step as the next start would read it from the file.
+  static long StepOnDisk()
+  {
+    wxFileConfig file(wxEmptyString, wxEmptyString, wxGetApp().m_ConfigFile, wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+    return file.Read(L"GlobalSettings/RefreshStep", -1L);
+  }
+
+  std::unique_ptr<CTestSkinFactory> m_Factory;
+  int m_SavedMask = 0;
+};
+
+TEST_F(FullRefresh, TheStepOnDiskGoesOneTwoZeroAndTheDebugLogShowsWhatWasLoaded)
+{
+  CPlumetra& app = wxGetApp();
+  LeaveSettingsShowingTheSkin(0, L"ProxyPassword=rs:c2VjcmV0\nAuthToken=abc123\n");
+  std::vector<long> steps;
+  TestSkinBehaviour& skin = m_Factory->Add(L"Plain");
+  skin.whileLoading = [&] { steps.push_back(StepOnDisk()); };
+  skin.whileLoadingScripts = [&] { steps.push_back(StepOnDisk()); };
+  CLog::c_Mask |= CLog::LOG_DEBUG | CLog::LOG_VERBOSE;
+
+  ASSERT_TRUE(app.RefreshSettings());
+
+  EXPECT_EQ((std::vector<long>{1, 2}), steps) << "1 while the skin loads, 2 once it has";
+  EXPECT_EQ(0, StepOnDisk());
+  EXPECT_FALSE(app.m_Refreshing);
+  ASSERT_TRUE(app.m_SkinData);
+  ASSERT_EQ(1u, app.m_SkinData->windows.size());
+  EXPECT_EQ(L"Month", app.m_SkinData->windows[0]->m_Name);
+  EXPECT_TRUE(app.m_LuaState);
+  EXPECT_TRUE(testing_seams::LogContains(L"\tSkins (config): " + m_Dir + L"skins/"));
+  EXPECT_TRUE(testing_seams::LogContains(L"Available plugins:"));
+  EXPECT_TRUE(testing_seams::LogContains(L"--------SETTINGS--------"));
+  EXPECT_TRUE(testing_seams::LogContains(L"ProxyPassword=<REMOVED FROM LOG>"));
+  EXPECT_TRUE(testing_seams::LogContains(L"AuthToken=<REMOVED FROM LOG>"));
+  EXPECT_FALSE(testing_seams::LogContains(L"abc123"));
+  EXPECT_FALSE(testing_seams::LogContains(L"c2VjcmV0"));
+  EXPECT_TRUE(testing_seams::LogContains(L"--------LUA GLOBALS--------"));
+  EXPECT_TRUE(ShownMessages().empty());
+}
+
+TEST_F(FullRefresh, ASkinThatFailsToLoadLeavesStepOneAndTheNextStartOffersTheDefaultSkin)
+{
+  CPlumetra& app = wxGetApp();
+  LeaveSettingsShowingTheSkin(0);
+  m_Factory->Add(L"Plain").loadFails = true;
+  PrepareAnswer(wxID_YES);  // "&Ok" under the warning
+
+  EXPECT_FALSE(app.RefreshSettings());
+
+  ASSERT_EQ(1u, ShownMessages().size());
+  EXPECT_EQ(L"Unable to load the skin!", ShownMessages()[0].headline);
+  EXPECT_EQ(CDialogMessage::ICON_WARNING, ShownMessages()[0].icon);
+  EXPECT_EQ(1, StepOnDisk());
+
+  // The next start: the skin loads again, and the user keeps it.
+  testing_seams::Reset();
+  app.ReloadConfig();
+  app.m_Config->Load();
+  m_Factory->Add(L"Plain").loadFails = false;
+  PrepareAnswer(wxID_NO);
+  EXPECT_TRUE(app.RefreshSettings());
+  ASSERT_EQ(1u, ShownMessages().size());
+  EXPECT_EQ(L"Startup error!", ShownMessages()[0].headline);
+  EXPECT_TRUE(ShownMessages()[0].text.Contains(L"default skin")) << ShownMessages()[0].text;
+  EXPECT_EQ(0, StepOnDisk());
 }
 
 // ---- What the debug log shows ----

@@ -16,6 +16,8 @@ CTestSkin::CTestSkin(const wxString& name, const TestSkinBehaviour& behaviour)
 
 bool CTestSkin::LoadSkin(bool /*describeOnly*/)
 {
+  if (m_Behaviour.whileLoading)
+    m_Behaviour.whileLoading();
   return !m_Behaviour.loadFails;
 }
 
@@ -78,6 +80,8 @@ std::unique_ptr<SkinInfo> CTestSkin::GetSkinInfo()
 void CTestSkin::LoadScripts(lua_State* /*state*/)
 {
   ++m_ScriptLoads;
+  if (m_Behaviour.whileLoadingScripts)
+    m_Behaviour.whileLoadingScripts();
 }
 
 CTestSkinFactory::CTestSkinFactory()

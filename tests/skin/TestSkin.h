@@ -3,6 +3,7 @@
 // factory hands it to the skin manager in place of the real readers.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -21,6 +22,10 @@ struct TestSkinBehaviour
   bool alarm = false;  // CreateAlarm, CreateTooltip and CreateToday make a window
   bool tooltip = false;
   bool today = false;
+  // Run when the skin loads and when its scripts load, to look at the
+  // program's state at those moments.
+  std::function<void()> whileLoading;
+  std::function<void()> whileLoadingScripts;
 };
 
 class CTestSkin : public CSkin
