@@ -1,17 +1,22 @@
 #include "skin/SkinManager.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include <sys/stat.h>
 
 #include <lua.hpp>
 #include <wx/dir.h>
+#include <wx/fileconf.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/wfstream.h>
 
 #include "config/Config.h"
+#include "config/ConfigStore.h"
 #include "control/TrayIcon.h"
 #include "shell/Log.h"
 #include "shell/Plumetra.h"
@@ -20,6 +25,7 @@
 #include "skin/SkinIni.h"
 #include "skin/SkinInfo.h"
 #include "skin/SkinXML.h"
+#include "util/Util.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowTooltip.h"
@@ -405,21 +411,237 @@ bool CSkinManager::DeleteSkin(const wxString& name)
   return wxRemoveFile(m_SkinPaths[index]);
 }
 
-std::unique_ptr<SkinInfo> CSkinManager::GetSkinInfo(const wxString& /*name*/)
+namespace
 {
-  // TODO: filled in with skin descriptions
-  return nullptr;
+// Skin-wide variables are stored under this window name.
+const wchar_t* const kGlobalWindow = L"<GLOBAL>";
+
+bool IsPackage(const wxString& path)
+{
+  return EndsWithNoCase(path, L"p2skin");
 }
 
-std::unique_ptr<SkinInfo> CSkinManager::CheckSkinInfo(const wxString& /*path*/, const wxString& /*name*/)
+wxString CacheFile()
 {
-  // TODO: filled in with the skin-info cache
-  return nullptr;
+  return wxGetApp().GetPath(PATH_CONFIG) + L"skincache.ini";
 }
 
-void CSkinManager::CacheSkinInfo(const wxString& /*path*/, const wxString& /*name*/, SkinInfo* /*info*/)
+// What identifies a package's state: its size (low 32 bits) and its
+// modification time in whole seconds, -1 when unknown or beyond 32 bits.
+struct PackageStamp
 {
-  // TODO: filled in with the skin-info cache
+  int size = 0;
+  int modified = -1;
+};
+
+PackageStamp StampOf(const wxString& path)
+{
+  PackageStamp stamp;
+  struct stat info;
+  if (stat(path.fn_str(), &info) != 0)
+    return stamp;
+  stamp.size = static_cast<int>(static_cast<wxUint32>(static_cast<unsigned long long>(info.st_size)));
+  if (info.st_mtime >= INT32_MIN && info.st_mtime <= INT32_MAX)
+    stamp.modified = static_cast<int>(info.st_mtime);
+  return stamp;
+}
+
+// The cache as it is on disk; a missing or unreadable file reads as empty.
+// Values are taken as written: a "%" or "$" in a skin's texts is no
+// environment reference.
+std::unique_ptr<wxFileConfig> OpenCache()
+{
+  std::unique_ptr<wxFileConfig> cache;
+  const wxString file = CacheFile();
+  if (wxFileExists(file))
+  {
+    wxFileInputStream in(file);
+    if (in.IsOk())
+      cache = std::make_unique<wxFileConfig>(in, wxConvAuto());
+  }
+  if (!cache)
+  {
+    wxMemoryInputStream empty("", 0);
+    cache = std::make_unique<wxFileConfig>(empty, wxConvAuto());
+  }
+  cache->SetExpandEnvVars(false);
+  return cache;
+}
+
+// Group names of the cache: "/" in a name must not open a subgroup.
+wxString GroupOf(const wxString& name)
+{
+  return CUtil::EncodeForIni(name);
+}
+
+wxString ReadText(wxFileConfig& cache, const wxString& key)
+{
+  wxString value;
+  cache.Read(key, &value);
+  return value;
+}
+
+int ReadInt(wxFileConfig& cache, const wxString& key)
+{
+  long value = 0;
+  if (!cache.Read(key, &value) || value < INT32_MIN || value > INT32_MAX)
+    return 0;
+  return static_cast<int>(value);
+}
+
+// Every subgroup name of the current group.
+wxArrayString Subgroups(wxFileConfig& cache)
+{
+  wxArrayString names;
+  wxString name;
+  long index = 0;
+  for (bool more = cache.GetFirstGroup(name, index); more; more = cache.GetNextGroup(name, index))
+    names.Add(name);
+  return names;
+}
+}  // namespace
+
+std::unique_ptr<SkinInfo> CSkinManager::GetSkinInfo(const wxString& name)
+{
+  CLog::DebugArgs(L"Info for skin: %s", name);
+  const int index = m_SkinNames.Index(name, true);
+  if (index == wxNOT_FOUND)
+  {
+    CLog::WarningArgs(L"Unable to find skin: %s", name);
+    return nullptr;
+  }
+  const wxString path = m_SkinPaths[index];
+  if (std::unique_ptr<SkinInfo> cached = CheckSkinInfo(path, name))
+    return cached;
+
+  std::unique_ptr<CSkin> reader = CreateSkin(path, name);
+  if (!reader)
+    return nullptr;
+  if (!reader->LoadSkin(true))
+  {
+    CLog::WarningArgs(L"Loading the skin %s failed.", name);
+    return nullptr;
+  }
+  std::unique_ptr<SkinInfo> info = reader->GetSkinInfo();
+  if (info)
+    CacheSkinInfo(path, name, info.get());
+  return info;
+}
+
+std::unique_ptr<SkinInfo> CSkinManager::CheckSkinInfo(const wxString& path, const wxString& name)
+{
+  if (!IsPackage(path))
+    return nullptr;
+  std::unique_ptr<wxFileConfig> cache = OpenCache();
+  cache->SetPath(L"/" + GroupOf(name));
+  const int cachedModified = ReadInt(*cache, L"filemodified");
+  const int cachedSize = ReadInt(*cache, L"filesize");
+  const PackageStamp now = StampOf(path);
+  if (now.size != cachedSize || now.modified != cachedModified)
+  {
+    // The name is a file name and may hold "%": it never becomes part of a format.
+    CLog::Debug(L"Skin \"" + name + L"\": " +
+                wxString::Format(L"The size (%i) and modified (%i) don't match with the cached values (%i and %i).",
+                                 now.size, now.modified, cachedSize, cachedModified));
+    return nullptr;
+  }
+  CLog::DebugArgs(L"Skin \"%s\": The size (%i) and modified (%i) match with the cached values.", name, now.size,
+                  now.modified);
+
+  auto info = std::make_unique<SkinInfo>();
+  info->version = ReadText(*cache, L"version");
+  info->author = ReadText(*cache, L"author");
+  info->email = ReadText(*cache, L"email");
+  info->homepage = ReadText(*cache, L"homepage");
+  info->screenshot = ReadText(*cache, L"screenshot");
+  info->comment = ReadText(*cache, L"comment");
+  info->history = ReadText(*cache, L"history");
+  info->windows = CUtil::ParseStrings(ReadText(*cache, L"windows"), L";");
+  info->defaultWindows = CUtil::ParseStrings(ReadText(*cache, L"defaultWindows"), L";");
+  info->installedAddons = CUtil::ParseStrings(ReadText(*cache, L"installedAddons"), L";");
+  info->trayIconElements = CUtil::ParseStrings(ReadText(*cache, L"trayIconElements"), L";");
+  info->support = ReadInt(*cache, L"support");
+
+  if (cache->HasGroup(L"Variables"))
+  {
+    cache->SetPath(L"Variables");
+    for (const wxString& windowGroup : Subgroups(*cache))
+    {
+      const wxString window = windowGroup == kGlobalWindow ? wxString() : CUtil::DecodeForIni(windowGroup);
+      cache->SetPath(windowGroup);
+      CVariableMap& variables = info->variables[window];
+      for (const wxString& variableGroup : Subgroups(*cache))
+      {
+        cache->SetPath(variableGroup);
+        auto variable = std::make_unique<Variable>();
+        variable->hidden = ReadInt(*cache, L"hidden") != 0;
+        variable->skin = ReadText(*cache, L"skin");
+        variable->window = ReadText(*cache, L"window");
+        variable->name = ReadText(*cache, L"name");
+        variable->defaultValue = ReadText(*cache, L"defaultValue");
+        variable->value = ReadText(*cache, L"value");
+        variable->values = ReadText(*cache, L"values");
+        variable->description = ReadText(*cache, L"description");
+        variable->type = ReadText(*cache, L"type");
+        const wxString key = CUtil::DecodeForIni(variableGroup);
+        // A second record under one key would be lost, not leaked.
+        delete variables[key];
+        variables[key] = variable.release();
+        cache->SetPath(L"..");
+      }
+      cache->SetPath(L"..");
+    }
+  }
+  return info;
+}
+
+void CSkinManager::CacheSkinInfo(const wxString& path, const wxString& name, SkinInfo* info)
+{
+  if (!info || !IsPackage(path))
+    return;
+  const wxString file = CacheFile();
+  CLog::MessageArgs(L"Caching skin %s to file: %s", name, file);
+  std::unique_ptr<wxFileConfig> cache = OpenCache();
+  const wxString group = L"/" + GroupOf(name);
+  cache->DeleteGroup(group);
+  cache->SetPath(group);
+  const PackageStamp now = StampOf(path);
+  cache->Write(L"filemodified", static_cast<long>(now.modified));
+  cache->Write(L"filesize", static_cast<long>(now.size));
+  cache->Write(L"version", info->version);
+  cache->Write(L"author", info->author);
+  cache->Write(L"email", info->email);
+  cache->Write(L"homepage", info->homepage);
+  cache->Write(L"screenshot", info->screenshot);
+  cache->Write(L"comment", info->comment);
+  cache->Write(L"history", info->history);
+  cache->Write(L"windows", CUtil::CreateStrings(info->windows));
+  cache->Write(L"defaultWindows", CUtil::CreateStrings(info->defaultWindows));
+  cache->Write(L"installedAddons", CUtil::CreateStrings(info->installedAddons));
+  cache->Write(L"trayIconElements", CUtil::CreateStrings(info->trayIconElements));
+  cache->Write(L"support", static_cast<long>(info->support));
+  for (const auto& window : info->variables)
+  {
+    const wxString windowGroup = window.first.empty() ? wxString(kGlobalWindow) : GroupOf(window.first);
+    for (const auto& entry : window.second)
+    {
+      const Variable* variable = entry.second;
+      if (!variable)
+        continue;
+      cache->SetPath(group + L"/Variables/" + windowGroup + L"/" + GroupOf(entry.first));
+      cache->Write(L"hidden", variable->hidden ? 1L : 0L);
+      cache->Write(L"skin", variable->skin);
+      cache->Write(L"window", variable->window);
+      cache->Write(L"name", variable->name);
+      cache->Write(L"defaultValue", variable->defaultValue);
+      cache->Write(L"value", variable->value);
+      cache->Write(L"values", variable->values);
+      cache->Write(L"description", variable->description);
+      cache->Write(L"type", variable->type);
+    }
+  }
+  cache->SetPath(L"/");
+  config_store::ReplaceFile(file, [&cache](wxOutputStream& out) { return cache->Save(out, wxConvUTF8); });
 }
 
 bool CSkinManager::ReadCommonScripts(lua_State* state, wxString folder)

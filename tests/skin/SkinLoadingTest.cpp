@@ -152,8 +152,6 @@ TEST_F(SkinLoading, TheDefaultWindowsReplaceTheListAndAreStored)
 {
   Install(L"A", {L"Main", L"Side", L"Extra"}).alarm = true;
   Install(L"B", {L"Main", L"Side"}).defaultWindows = Names({L"Side"});
-  if (!m_Manager.GetSkinInfo(L"A"))
-    GTEST_SKIP() << "skins cannot describe themselves yet";
 
   const struct
   {

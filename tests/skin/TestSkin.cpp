@@ -74,6 +74,8 @@ std::unique_ptr<SkinInfo> CTestSkin::GetSkinInfo()
     info->support |= SkinInfo::SUPPORT_ALARM;
   if (m_Behaviour.today)
     info->support |= SkinInfo::SUPPORT_TODAY;
+  if (m_Behaviour.describe)
+    m_Behaviour.describe(*info);
   return info;
 }
 

@@ -26,6 +26,8 @@ struct TestSkinBehaviour
   // program's state at those moments.
   std::function<void()> whileLoading;
   std::function<void()> whileLoadingScripts;
+  // Adds to the description the skin gives of itself.
+  std::function<void(SkinInfo&)> describe;
 };
 
 class CTestSkin : public CSkin
