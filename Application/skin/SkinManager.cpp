@@ -468,6 +468,36 @@ std::unique_ptr<wxFileConfig> OpenCache()
   return cache;
 }
 
+// The keys of the cache, in the order they are written.
+const struct
+{
+  const wchar_t* key;
+  wxString SkinInfo::*field;
+} kInfoTexts[] = {{L"version", &SkinInfo::version},   {L"author", &SkinInfo::author},
+                  {L"email", &SkinInfo::email},       {L"homepage", &SkinInfo::homepage},
+                  {L"screenshot", &SkinInfo::screenshot}, {L"comment", &SkinInfo::comment},
+                  {L"history", &SkinInfo::history}};
+const struct
+{
+  const wchar_t* key;
+  wxArrayString SkinInfo::*field;
+} kInfoLists[] = {{L"windows", &SkinInfo::windows},
+                  {L"defaultWindows", &SkinInfo::defaultWindows},
+                  {L"installedAddons", &SkinInfo::installedAddons},
+                  {L"trayIconElements", &SkinInfo::trayIconElements}};
+const struct
+{
+  const wchar_t* key;
+  wxString Variable::*field;
+} kVariableTexts[] = {{L"skin", &Variable::skin},
+                      {L"window", &Variable::window},
+                      {L"name", &Variable::name},
+                      {L"defaultValue", &Variable::defaultValue},
+                      {L"value", &Variable::value},
+                      {L"values", &Variable::values},
+                      {L"description", &Variable::description},
+                      {L"type", &Variable::type}};
+
 // Group names of the cache: "/" in a name must not open a subgroup.
 wxString GroupOf(const wxString& name)
 {
@@ -549,17 +579,10 @@ std::unique_ptr<SkinInfo> CSkinManager::CheckSkinInfo(const wxString& path, cons
                   now.modified);
 
   auto info = std::make_unique<SkinInfo>();
-  info->version = ReadText(*cache, L"version");
-  info->author = ReadText(*cache, L"author");
-  info->email = ReadText(*cache, L"email");
-  info->homepage = ReadText(*cache, L"homepage");
-  info->screenshot = ReadText(*cache, L"screenshot");
-  info->comment = ReadText(*cache, L"comment");
-  info->history = ReadText(*cache, L"history");
-  info->windows = CUtil::ParseStrings(ReadText(*cache, L"windows"), L";");
-  info->defaultWindows = CUtil::ParseStrings(ReadText(*cache, L"defaultWindows"), L";");
-  info->installedAddons = CUtil::ParseStrings(ReadText(*cache, L"installedAddons"), L";");
-  info->trayIconElements = CUtil::ParseStrings(ReadText(*cache, L"trayIconElements"), L";");
+  for (const auto& text : kInfoTexts)
+    (*info).*text.field = ReadText(*cache, text.key);
+  for (const auto& list : kInfoLists)
+    (*info).*list.field = CUtil::ParseStrings(ReadText(*cache, list.key), L";");
   info->support = ReadInt(*cache, L"support");
 
   if (cache->HasGroup(L"Variables"))
@@ -575,14 +598,8 @@ std::unique_ptr<SkinInfo> CSkinManager::CheckSkinInfo(const wxString& path, cons
         cache->SetPath(variableGroup);
         auto variable = std::make_unique<Variable>();
         variable->hidden = ReadInt(*cache, L"hidden") != 0;
-        variable->skin = ReadText(*cache, L"skin");
-        variable->window = ReadText(*cache, L"window");
-        variable->name = ReadText(*cache, L"name");
-        variable->defaultValue = ReadText(*cache, L"defaultValue");
-        variable->value = ReadText(*cache, L"value");
-        variable->values = ReadText(*cache, L"values");
-        variable->description = ReadText(*cache, L"description");
-        variable->type = ReadText(*cache, L"type");
+        for (const auto& text : kVariableTexts)
+          (*variable).*text.field = ReadText(*cache, text.key);
         const wxString key = CUtil::DecodeForIni(variableGroup);
         // A second record under one key would be lost, not leaked.
         delete variables[key];
@@ -608,17 +625,10 @@ void CSkinManager::CacheSkinInfo(const wxString& path, const wxString& name, Ski
   const PackageStamp now = StampOf(path);
   cache->Write(L"filemodified", static_cast<long>(now.modified));
   cache->Write(L"filesize", static_cast<long>(now.size));
-  cache->Write(L"version", info->version);
-  cache->Write(L"author", info->author);
-  cache->Write(L"email", info->email);
-  cache->Write(L"homepage", info->homepage);
-  cache->Write(L"screenshot", info->screenshot);
-  cache->Write(L"comment", info->comment);
-  cache->Write(L"history", info->history);
-  cache->Write(L"windows", CUtil::CreateStrings(info->windows));
-  cache->Write(L"defaultWindows", CUtil::CreateStrings(info->defaultWindows));
-  cache->Write(L"installedAddons", CUtil::CreateStrings(info->installedAddons));
-  cache->Write(L"trayIconElements", CUtil::CreateStrings(info->trayIconElements));
+  for (const auto& text : kInfoTexts)
+    cache->Write(text.key, (*info).*text.field);
+  for (const auto& list : kInfoLists)
+    cache->Write(list.key, CUtil::CreateStrings((*info).*list.field));
   cache->Write(L"support", static_cast<long>(info->support));
   for (const auto& window : info->variables)
   {
@@ -630,14 +640,8 @@ void CSkinManager::CacheSkinInfo(const wxString& path, const wxString& name, Ski
         continue;
       cache->SetPath(group + L"/Variables/" + windowGroup + L"/" + GroupOf(entry.first));
       cache->Write(L"hidden", variable->hidden ? 1L : 0L);
-      cache->Write(L"skin", variable->skin);
-      cache->Write(L"window", variable->window);
-      cache->Write(L"name", variable->name);
-      cache->Write(L"defaultValue", variable->defaultValue);
-      cache->Write(L"value", variable->value);
-      cache->Write(L"values", variable->values);
-      cache->Write(L"description", variable->description);
-      cache->Write(L"type", variable->type);
+      for (const auto& text : kVariableTexts)
+        cache->Write(text.key, (*variable).*text.field);
     }
   }
   cache->SetPath(L"/");
