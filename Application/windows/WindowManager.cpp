@@ -1,131 +1,362 @@
 #include "windows/WindowManager.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include <wx/display.h>
 #include <wx/fileconf.h>
+
+#include "config/Config.h"
+#include "shell/Log.h"
+#include "shell/Plumetra.h"
+#include "skin/SkinData.h"
+#include "util/Util.h"
+#include "windows/WindowContainer.h"
+
+namespace
+{
+const wxRect kNotFound(-1, -1, -1, -1);
+const int kFlushDelayMs = 1000;
+
+wxString WindowKey(const wxString& skin, const wxString& window)
+{
+  return skin + L"::" + window;
+}
+
+wxString KeyOf(CWindowContainer* window)
+{
+  return WindowKey(window->GetSkinName(), window->m_Name);
+}
+
+bool IsNotFound(const wxRect& rect)
+{
+  return rect.x == -1 && rect.y == -1 && rect.width == -1 && rect.height == -1;
+}
+
+// Width and height of a screen group's name; false for any other name
+// ("Default" included).
+bool ScreenSizeOf(const wxString& group, int& width, int& height)
+{
+  const wxArrayInt numbers = CUtil::ParseInts(group, L'x');
+  if (numbers.size() != 2)
+    return false;
+  width = numbers[0];
+  height = numbers[1];
+  return true;
+}
+
+int ReadInt(wxFileConfig& file, const wxString& key, int missing)
+{
+  long value = 0;
+  if (!file.Read(key, &value) || value < INT32_MIN || value > INT32_MAX)
+    return missing;
+  return static_cast<int>(value);
+}
+
+bool IsVisible(CWindowContainer* window)
+{
+  return wxGetApp().m_Config->m_WindowVisible.Get(window->GetSkinName(), window->m_Name);
+}
+}  // namespace
 
 CWindowManager::CWindowManager()
 {
-  // TODO: filled in with the window manager (timer binding, screen size)
+  m_FlushTimer.SetOwner(this);
+  Bind(wxEVT_TIMER, &CWindowManager::OnTimer, this, m_FlushTimer.GetId());
+  UpdateScreenSize();
 }
 
-CWindowManager::~CWindowManager() = default;
+CWindowManager::~CWindowManager()
+{
+  m_FlushTimer.Stop();
+  Clear();
+}
 
 void CWindowManager::Clear()
 {
-  // TODO: filled in with the window manager
+  m_Rects.clear();
+  m_Edges.clear();
+  m_Links.clear();
+  // Deleting the file object writes what the timer has not written yet.
+  m_File.reset();
 }
 
 void CWindowManager::Reload()
 {
-  // TODO: filled in with the window manager
+  Clear();
+  const wxString path = wxGetApp().GetPath(PATH_CONFIG) + L"windows.ini";
+  CLog::MessageArgs(L"Windows file: %s", path);
+  m_File = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
+                                          wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE, wxConvAuto());
+  // Window keys and links are names, never environment references.
+  m_File->SetExpandEnvVars(false);
+
+  wxFileConfig& file = *m_File;
+  wxString group;
+  long groupIndex = 0;
+  wxArrayString groups;
+  for (bool more = file.GetFirstGroup(group, groupIndex); more; more = file.GetNextGroup(group, groupIndex))
+    groups.Add(group);
+  for (const wxString& screen : groups)
+  {
+    file.SetPath(L"/" + screen);
+    wxArrayString keys;
+    wxString key;
+    long keyIndex = 0;
+    for (bool more = file.GetFirstGroup(key, keyIndex); more; more = file.GetNextGroup(key, keyIndex))
+      keys.Add(key);
+    for (const wxString& window : keys)
+    {
+      file.SetPath(L"/" + screen + L"/" + window);
+      UpdateRect(screen, window,
+                 wxRect(ReadInt(file, L"X", -1), ReadInt(file, L"Y", -1), ReadInt(file, L"W", -1),
+                        ReadInt(file, L"H", -1)));
+      long edge = 0;
+      if (file.Read(L"Edge", &edge) && edge >= INT32_MIN && edge <= INT32_MAX)
+        UpdateEdge(screen, window, static_cast<int>(edge));
+      wxString link;
+      if (file.Read(L"Link", &link))
+        UpdateLink(screen, window, link);
+    }
+  }
+  file.SetPath(L"/");
 }
 
 void CWindowManager::UpdateScreenSize()
 {
-  // TODO: filled in with the window manager
+  if (wxDisplay::GetCount() == 0)
+    return;
+  const wxRect geometry = wxDisplay(0u).GetGeometry();
+  m_ScreenGroup = wxString::Format(L"%ix%i", geometry.width, geometry.height);
 }
 
 void CWindowManager::OnTimer(wxTimerEvent& /*event*/)
 {
-  // TODO: filled in with the window manager
+  if (m_File)
+    m_File->Flush();
 }
 
-wxString CWindowManager::GetGroup(const wxString& /*skin*/, const wxString& /*window*/)
+wxString CWindowManager::GetGroup(const wxString& skin, const wxString& window)
 {
-  // TODO: filled in with the window manager
-  return m_ScreenGroup;
+  return wxGetApp().m_Config->m_SaveWindowPosition.Get(skin, window) == 2 ? wxString(L"Default") : m_ScreenGroup;
 }
 
-wxRect CWindowManager::FindRect(const wxString& /*group*/, const wxString& /*key*/, bool /*nearest*/)
+wxRect CWindowManager::FindRect(const wxString& group, const wxString& key, bool nearest)
 {
-  // TODO: filled in with the window manager
-  return wxRect(-1, -1, -1, -1);
+  const auto stored = m_Rects.find(group);
+  if (stored != m_Rects.end())
+  {
+    const auto rect = stored->second.find(key);
+    return rect == stored->second.end() ? kNotFound : rect->second;
+  }
+  int width = 0, height = 0;
+  if (!nearest || !ScreenSizeOf(group, width, height))
+    return kNotFound;
+
+  // Visited in name order, so that of two equally near sizes the same one
+  // wins on every run.
+  std::map<wxString, const CRectMap*> groups;
+  for (const auto& entry : m_Rects)
+    groups.emplace(entry.first, &entry.second);
+  bool chosen = false;
+  int chosenWidth = 0, chosenHeight = 0;
+  long long chosenDistance = 0;
+  for (const auto& entry : groups)
+  {
+    int candidateWidth = 0, candidateHeight = 0;
+    if (!ScreenSizeOf(entry.first, candidateWidth, candidateHeight))
+      continue;
+    const long long distance = std::llabs(static_cast<long long>(width) - candidateWidth) +
+                               std::llabs(static_cast<long long>(height) - candidateHeight);
+    if (chosen && distance >= chosenDistance)
+      continue;
+    const auto rect = entry.second->find(key);
+    if (rect == entry.second->end() || rect->second.x == -1 || rect->second.y == -1)
+      continue;
+    chosen = true;
+    chosenWidth = candidateWidth;
+    chosenHeight = candidateHeight;
+    chosenDistance = distance;
+  }
+  if (!chosen)
+    return kNotFound;
+  return FindRect(wxString::Format(L"%ix%i", chosenWidth, chosenHeight), key, false);
 }
 
-int CWindowManager::FindEdge(const wxString& /*group*/, const wxString& /*key*/)
+int CWindowManager::FindEdge(const wxString& group, const wxString& key)
 {
-  // TODO: filled in with the window manager
-  return 0;
+  const auto stored = m_Edges.find(group);
+  if (stored == m_Edges.end())
+    return 0;
+  const auto edge = stored->second.find(key);
+  return edge == stored->second.end() ? 0 : edge->second;
 }
 
-wxString CWindowManager::FindLink(const wxString& /*group*/, const wxString& /*key*/)
+wxString CWindowManager::FindLink(const wxString& group, const wxString& key)
 {
-  // TODO: filled in with the window manager
-  return wxString();
+  const auto stored = m_Links.find(group);
+  if (stored == m_Links.end())
+    return wxString();
+  const auto link = stored->second.find(key);
+  return link == stored->second.end() ? wxString() : link->second;
 }
 
-void CWindowManager::UpdateRect(const wxString& /*group*/, const wxString& /*key*/, const wxRect& /*rect*/)
+void CWindowManager::UpdateRect(const wxString& group, const wxString& key, const wxRect& rect)
 {
-  // TODO: filled in with the window manager
+  m_Rects[group][key] = rect;
 }
 
-void CWindowManager::UpdateEdge(const wxString& /*group*/, const wxString& /*key*/, int /*edge*/)
+void CWindowManager::UpdateEdge(const wxString& group, const wxString& key, int edge)
 {
-  // TODO: filled in with the window manager
+  m_Edges[group][key] = edge;
 }
 
-void CWindowManager::UpdateLink(const wxString& /*group*/, const wxString& /*key*/, const wxString& /*link*/)
+void CWindowManager::UpdateLink(const wxString& group, const wxString& key, const wxString& link)
 {
-  // TODO: filled in with the window manager
+  m_Links[group][key] = link;
 }
 
-bool CWindowManager::HasValue(const wxString& /*skin*/, const wxString& /*window*/)
+bool CWindowManager::HasValue(const wxString& skin, const wxString& window)
 {
-  // TODO: filled in with the window manager
-  return false;
+  const wxRect rect = FindRect(GetGroup(skin, window), WindowKey(skin, window), true);
+  return !IsNotFound(rect);
 }
 
-wxPoint CWindowManager::GetPosition(const wxString& /*skin*/, const wxString& /*window*/)
+wxPoint CWindowManager::GetPosition(const wxString& skin, const wxString& window)
 {
-  // TODO: filled in with the window manager
-  return wxPoint(-1, -1);
+  if (m_Rects.empty())
+    return wxGetApp().m_Config->GetDialogPosition(skin, window);
+  const wxRect rect = FindRect(GetGroup(skin, window), WindowKey(skin, window), true);
+  return rect.GetPosition();
 }
 
-wxSize CWindowManager::GetSize(const wxString& /*skin*/, const wxString& /*window*/)
+wxSize CWindowManager::GetSize(const wxString& skin, const wxString& window)
 {
-  // TODO: filled in with the window manager
-  return wxSize(-1, -1);
+  if (m_Rects.empty())
+    return wxGetApp().m_Config->GetDialogSize(skin, window);
+  const wxRect rect = FindRect(GetGroup(skin, window), WindowKey(skin, window), true);
+  return rect.GetSize();
 }
 
-int CWindowManager::GetEdge(const wxString& /*skin*/, const wxString& /*window*/)
+int CWindowManager::GetEdge(const wxString& skin, const wxString& window)
 {
-  // TODO: filled in with the window manager
-  return 0;
+  return FindEdge(GetGroup(skin, window), WindowKey(skin, window));
 }
 
-wxString CWindowManager::GetLink(const wxString& /*skin*/, const wxString& /*window*/)
+wxString CWindowManager::GetLink(const wxString& skin, const wxString& window)
 {
-  // TODO: filled in with the window manager
-  return wxString();
+  return FindLink(GetGroup(skin, window), WindowKey(skin, window));
 }
 
-void CWindowManager::SetPosition(const wxString& /*skin*/, const wxString& /*window*/,
-                                 const wxPoint& /*position*/)
+void CWindowManager::WriteEntry(const wxString& group, const wxString& key,
+                                const std::function<void(wxFileConfig& file)>& write)
 {
-  // TODO: filled in with the window manager
+  if (m_File)
+  {
+    m_File->SetPath(L"/" + group + L"/" + key);
+    write(*m_File);
+    m_File->SetPath(L"/");
+  }
+  m_FlushTimer.StartOnce(kFlushDelayMs);
 }
 
-void CWindowManager::SetSize(const wxString& /*skin*/, const wxString& /*window*/, const wxSize& /*size*/)
+void CWindowManager::SetPosition(const wxString& skin, const wxString& window, const wxPoint& position)
 {
-  // TODO: filled in with the window manager
+  const wxString group = GetGroup(skin, window);
+  const wxString key = WindowKey(skin, window);
+  UpdateRect(group, key, wxRect(position, GetSize(skin, window)));
+  WriteEntry(group, key, [&position](wxFileConfig& file) {
+    file.Write(L"X", static_cast<long>(position.x));
+    file.Write(L"Y", static_cast<long>(position.y));
+  });
 }
 
-void CWindowManager::SetEdge(const wxString& /*skin*/, const wxString& /*window*/, int /*edge*/)
+void CWindowManager::SetSize(const wxString& skin, const wxString& window, const wxSize& size)
 {
-  // TODO: filled in with the window manager
+  const wxString group = GetGroup(skin, window);
+  const wxString key = WindowKey(skin, window);
+  UpdateRect(group, key, wxRect(GetPosition(skin, window), size));
+  WriteEntry(group, key, [&size](wxFileConfig& file) {
+    file.Write(L"W", static_cast<long>(size.x));
+    file.Write(L"H", static_cast<long>(size.y));
+  });
 }
 
-void CWindowManager::SetLink(const wxString& /*skin*/, const wxString& /*window*/, const wxString& /*link*/)
+void CWindowManager::SetEdge(const wxString& skin, const wxString& window, int edge)
 {
-  // TODO: filled in with the window manager
+  const wxString group = GetGroup(skin, window);
+  const wxString key = WindowKey(skin, window);
+  UpdateEdge(group, key, edge);
+  WriteEntry(group, key, [edge](wxFileConfig& file) { file.Write(L"Edge", static_cast<long>(edge)); });
+}
+
+void CWindowManager::SetLink(const wxString& skin, const wxString& window, const wxString& link)
+{
+  const wxString group = GetGroup(skin, window);
+  const wxString key = WindowKey(skin, window);
+  UpdateLink(group, key, link);
+  WriteEntry(group, key, [&link](wxFileConfig& file) { file.Write(L"Link", link); });
 }
 
 void CWindowManager::UpdateWindowLinks()
 {
-  // TODO: filled in with the window manager
+  SkinData* skins = wxGetApp().m_SkinData.get();
+  if (!skins || skins->windows.empty())
+    return;
+  const CWindowArray& windows = skins->windows;
+  for (CWindowContainer* window : windows)
+  {
+    if (!window || !IsVisible(window))
+      continue;
+    const wxString skin = window->GetSkinName();
+    const wxRect rect(window->m_Position, window->m_Size);
+    SetLink(skin, window->m_Name, wxString());
+    for (CWindowContainer* other : windows)
+    {
+      if (!other || other == window || !IsVisible(other))
+        continue;
+      const wxRect target(other->m_Position, other->m_Size);
+      // Its top edge lies on the other's bottom edge, and the two are close
+      // enough side by side.
+      if (CUtil::Compare(rect.y, target.y + target.height, 1) &&
+          std::abs(rect.x - target.x) <= std::max(rect.width, target.width))
+        SetLink(skin, window->m_Name, KeyOf(other));
+    }
+
+    const int topLeft = wxDisplay::GetFromPoint(rect.GetTopLeft());
+    const int display = wxDisplay::GetFromPoint(rect.GetBottomRight());
+    if (topLeft == wxNOT_FOUND || display == wxNOT_FOUND)
+    {
+      SetEdge(skin, window->m_Name, 0);
+      continue;
+    }
+    const wxRect area = wxDisplay(static_cast<unsigned>(display)).GetClientArea();
+    int edge = display << EDGE_DISPLAY_SHIFT;
+    if (CUtil::Compare(area.x, rect.x, 1))
+      edge |= EDGE_LEFT;
+    if (CUtil::Compare(area.y, rect.y, 1))
+      edge |= EDGE_TOP;
+    if (CUtil::Compare(area.GetRight(), rect.GetRight(), 1))
+      edge |= EDGE_RIGHT;
+    if (CUtil::Compare(area.GetBottom(), rect.GetBottom(), 1))
+      edge |= EDGE_BOTTOM;
+    SetEdge(skin, window->m_Name, edge);
+  }
 }
 
-CWindowContainer* CWindowManager::GetLinkedWindow(CWindowArray& /*windows*/, CWindowContainer* /*window*/)
+CWindowContainer* CWindowManager::GetLinkedWindow(CWindowArray& windows, CWindowContainer* window)
 {
-  // TODO: filled in with the window manager
+  if (!window)
+    return nullptr;
+  const wxString skin = window->GetSkinName();
+  const wxString link = FindLink(GetGroup(skin, window->m_Name), WindowKey(skin, window->m_Name));
+  if (link.empty())
+    return nullptr;
+  for (CWindowContainer* candidate : windows)
+  {
+    if (candidate && candidate != window && KeyOf(candidate) == link)
+      return candidate;
+  }
   return nullptr;
 }

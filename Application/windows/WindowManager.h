@@ -6,6 +6,7 @@
 // the whole run, owned by the application object. GUI thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -83,6 +84,10 @@ class CWindowManager : public wxEvtHandler
   CWindowContainer* GetLinkedWindow(CWindowArray& windows, CWindowContainer* window);
 
  private:
+  // Writes through the open file under the window's group and restarts the
+  // flush timer, so a series of changes reaches the disk once.
+  void WriteEntry(const wxString& group, const wxString& key, const std::function<void(wxFileConfig& file)>& write);
+
   wxString m_ScreenGroup;
   CRectMapMap m_Rects;
   CIndexMapMap m_Edges;
