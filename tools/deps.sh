@@ -16,6 +16,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   # tests
   libgtest-dev xvfb xauth xdotool imagemagick x11-utils dbus-daemon gnome-keyring
+  xcompmgr openbox
   python3 python3-icalendar
 )
 
