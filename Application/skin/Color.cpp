@@ -14,14 +14,12 @@ struct Adjustment
 };
 
 const Adjustment c_Adjustments[] = {
-    {L"hue", &CColor::m_Hue},
-    {L"saturation", &CColor::m_Saturation},
-    {L"value", &CColor::m_Value},
-    {L"brightness", &CColor::m_Brightness},
+    {L"hue", &CColor::m_Hue},           {L"saturation", &CColor::m_Saturation},
+    {L"value", &CColor::m_Value},       {L"brightness", &CColor::m_Brightness},
     {L"contrast", &CColor::m_Contrast},
 };
 
-double CColor::* FindAdjustment(const wxString& key)
+double CColor::*FindAdjustment(const wxString& key)
 {
   for (const Adjustment& adjustment : c_Adjustments)
   {
@@ -34,13 +32,17 @@ double CColor::* FindAdjustment(const wxString& key)
 
 // The effective colour is computed at once, so a colour that a skin names
 // without ever adjusting it is already the colour its fields say.
-CColor::CColor(const wxString& id) : m_ID(id) { Recalc(); }
+CColor::CColor(const wxString& id) : m_ID(id)
+{
+  Recalc();
+}
 
 CColor::~CColor() = default;
 
 void CColor::Recalc()
 {
-  m_EffectiveColor = CImageTools::ChangeColor(m_Color, m_Hue, m_Saturation, m_Value, m_Brightness, m_Contrast);
+  m_EffectiveColor =
+      CImageTools::ChangeColor(m_Color, m_Hue, m_Saturation, m_Value, m_Brightness, m_Contrast);
 }
 
 void CColor::Set(const wxString& key, const wxString& value)

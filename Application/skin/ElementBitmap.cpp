@@ -35,12 +35,9 @@ const IntKey c_IntKeys[] = {
 };
 
 const DoubleKey c_DoubleKeys[] = {
-    {L"hue", &CElementBitmap::m_Hue},
-    {L"saturation", &CElementBitmap::m_Saturation},
-    {L"value", &CElementBitmap::m_Value},
-    {L"brightness", &CElementBitmap::m_Brightness},
-    {L"contrast", &CElementBitmap::m_Contrast},
-    {L"rotate", &CElementBitmap::m_Rotation},
+    {L"hue", &CElementBitmap::m_Hue},           {L"saturation", &CElementBitmap::m_Saturation},
+    {L"value", &CElementBitmap::m_Value},       {L"brightness", &CElementBitmap::m_Brightness},
+    {L"contrast", &CElementBitmap::m_Contrast}, {L"rotate", &CElementBitmap::m_Rotation},
 };
 
 template <typename Entry, size_t N>

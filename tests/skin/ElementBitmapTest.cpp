@@ -466,13 +466,14 @@ TEST_F(ElementBitmap, RotateKeepsTheImageWhenThereIsNothingToTurn)
 
 TEST_F(ElementBitmap, ALanguagePlaceholderIsResolvedOnceAndKept)
 {
-  Save(L"images/Deutsch/title.png", Cells(10, 10, {c_Red}));
-  Save(L"images/English/title.png", Cells(10, 10, {c_Blue}));
-  Save(L"images/Suomi/title.png", Cells(10, 10, {c_Green}));
+  Save(L"my images/Deutsch/title.png", Cells(10, 10, {c_Red}));
+  Save(L"my images/English/title.png", Cells(10, 10, {c_Blue}));
+  Save(L"my images/Suomi/title.png", Cells(10, 10, {c_Green}));
+  Save(L"my images/Fran\u00e7ais/title.png", Cells(10, 10, {c_White}));
   // As the reader hands names over: a plain path, or an escaped location in
   // which the "%" of the placeholder arrives as "%25".
-  const wxString plain = Path(L"images/%L/title.png");
-  const wxString escaped = CUtil::EncodePath(m_Dir) + L"images/%25L/title.png";
+  const wxString plain = Path(L"my images/%L/title.png");
+  const wxString escaped = CUtil::EncodePath(m_Dir + L"my images/") + L"%25L/title.png";
 
   const struct
   {
@@ -485,6 +486,9 @@ TEST_F(ElementBitmap, ALanguagePlaceholderIsResolvedOnceAndKept)
       {L"Deutsch", escaped, c_Red, L"Deutsch"},
       {L"Klingon", plain, c_Blue, L"English"},
       {L"Klingon", escaped, c_Blue, L"English"},
+      // The language goes into an escaped location as it is.
+      {L"Fran\u00e7ais", plain, c_White, L"Fran\u00e7ais"},
+      {L"Fran\u00e7ais", escaped, c_White, L"Fran\u00e7ais"},
   };
   for (const auto& test : cases)
   {
