@@ -26,7 +26,7 @@ class CColor
 
   wxString m_ID;
   wxColour m_Color{0, 0, 0, 255};  // base colour
-  wxColour m_EffectiveColor;       // not computed before the first Recalc
+  wxColour m_EffectiveColor;       // computed at construction and by Recalc
   double m_Hue = 0.0;              // 1 is a full turn
   double m_Saturation = 0.0;       // -1 to 1
   double m_Value = 0.0;            // -1 to 1

@@ -1,19 +1,18 @@
 #include "skin/Element.h"
 
+#include "shell/Log.h"
+
 CElement::CElement(const wxString& id) : m_ID(id) {}
 
 CElement::~CElement() = default;
 
-void CElement::Set(const wxString& key, const wxString& value)
+void CElement::Set(const wxString& key, const wxString& /*value*/)
 {
-  // TODO: filled in with the skin model
-  (void)key;
-  (void)value;
+  CLog::WarningArgs(L"CElement::Set(): Unknown field: %s", key);
 }
 
 wxString CElement::Get(const wxString& key)
 {
-  // TODO: filled in with the skin model
-  (void)key;
+  CLog::WarningArgs(L"CElement::Get(): Unknown field: %s", key);
   return wxString();
 }

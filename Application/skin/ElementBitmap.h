@@ -18,6 +18,8 @@
 
 #include "skin/Element.h"
 
+class wxFSFile;
+
 class CElementBitmap : public CElement
 {
  public:
@@ -30,8 +32,8 @@ class CElementBitmap : public CElement
   wxString Get(const wxString& key) override;
 
   // Loads the image when no frame is loaded. Borrowed (the element keeps
-  // it); null with an error line when the index is outside the list or the
-  // slot is empty. Indexes are 0 and up.
+  // it); may be null: an empty slot gives null quietly, an index outside the
+  // list null with an error line. Indexes are 0 and up.
   virtual wxImage* GetImage(int frame);
 
   // True when the frame slot exists and holds an image; loads first (through
@@ -39,11 +41,13 @@ class CElementBitmap : public CElement
   bool HasImage(int frame);
 
   // Gives the element a ready image at an index of 0 or more; takes
-  // ownership and replaces an image already at that index.
+  // ownership and replaces an image already at that index. The list grows
+  // with empty slots as needed; a negative index frees the image.
   void SetImage(wxImage* image, int frame);
 
-  // The image itself when the rotation is 0 or the image is null; otherwise
-  // a new rotated image, and the one passed in is deleted.
+  // The image itself when the rotation is 0 (or not a finite number) or the
+  // image is null; otherwise a new rotated image, and the one passed in is
+  // deleted.
   wxImage* Rotate(wxImage* image);
 
   // Fields the skin readers fill directly.
@@ -58,4 +62,13 @@ class CElementBitmap : public CElement
   double m_Contrast = 0.0;
   int m_FrameCount = 1;
   double m_Rotation = 0.0;  // degrees
+
+ private:
+  // Fills the frame list from the file; a failure is logged and leaves the
+  // list empty, so the next request tries again.
+  void Load();
+  // Opens the file, resolving a language placeholder in its name for good.
+  std::unique_ptr<wxFSFile> OpenFile();
+  // Appends the empty slot 0 and then the frames cut from the strip.
+  void CutFrames(const wxImage& image);
 };
