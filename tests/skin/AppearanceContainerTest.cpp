@@ -32,7 +32,7 @@ class AppearanceTest : public testing::Test
 };
 }  // namespace
 
-TEST_F(AppearanceTest, FreshItemReadsTheDocumentedDefaults)
+TEST_F(AppearanceTest, FreshItemReadsItsDefaults)
 {
   m_Container.AddAppearanceItem(0ul, new AppearanceItem);
   const struct
@@ -372,8 +372,8 @@ TEST_F(AppearanceTest, CombiningFollowsTheLayerRule)
   const struct
   {
     const char* name;
-    std::vector<ItemSpec> first;
-    std::vector<ItemSpec> second;
+    std::vector<ItemFields> first;
+    std::vector<ItemFields> second;
     int mask;
     const char* expected;
   } rows[] = {
@@ -396,9 +396,9 @@ TEST_F(AppearanceTest, CombiningFollowsTheLayerRule)
   {
     SCOPED_TRACE(row.name);
     OwnedList first;
-    for (const ItemSpec& spec : row.first) first.items.Add(MakeItem(spec));
+    for (const ItemFields& fields : row.first) first.items.Add(MakeItem(fields));
     OwnedList second;
-    for (const ItemSpec& spec : row.second) second.items.Add(MakeItem(spec));
+    for (const ItemFields& fields : row.second) second.items.Add(MakeItem(fields));
     OwnedList result(CAppearanceContainer::CombineAppearances(&first.items, &second.items, row.mask));
     EXPECT_EQ(row.expected, Elements(result.items));
   }

@@ -7,7 +7,7 @@
 
 #include "skin/AppearanceContainer.h"
 
-struct ItemSpec
+struct ItemFields
 {
   const char* element;
   int layer = 0;
@@ -18,16 +18,16 @@ struct ItemSpec
   const char* window = "";
 };
 
-inline AppearanceItem* MakeItem(const ItemSpec& spec)
+inline AppearanceItem* MakeItem(const ItemFields& fields)
 {
   auto* item = new AppearanceItem;
-  item->element = wxString::FromUTF8(spec.element);
-  item->layer = spec.layer;
-  item->priority = spec.priority;
-  item->showAlways = spec.showAlways;
-  item->target = spec.target;
-  item->visible = spec.visible;
-  item->window = wxString::FromUTF8(spec.window);
+  item->element = wxString::FromUTF8(fields.element);
+  item->layer = fields.layer;
+  item->priority = fields.priority;
+  item->showAlways = fields.showAlways;
+  item->target = fields.target;
+  item->visible = fields.visible;
+  item->window = wxString::FromUTF8(fields.window);
   return item;
 }
 
@@ -36,9 +36,9 @@ struct OwnedList
 {
   OwnedList() = default;
   explicit OwnedList(const CAppearanceItemArray& list) : items(list) {}
-  OwnedList(std::initializer_list<ItemSpec> specs)
+  OwnedList(std::initializer_list<ItemFields> rows)
   {
-    for (const ItemSpec& spec : specs) items.Add(MakeItem(spec));
+    for (const ItemFields& fields : rows) items.Add(MakeItem(fields));
   }
   ~OwnedList() { CAppearanceContainer::DeleteItems(items); }
   OwnedList(const OwnedList&) = delete;

@@ -33,9 +33,9 @@ class CategoryAppearance : public CSkinFixture
     CSkinFixture::TearDown();
   }
 
-  void Declare(const wxString& category, std::initializer_list<ItemSpec> specs)
+  void Declare(const wxString& category, std::initializer_list<ItemFields> rows)
   {
-    for (const ItemSpec& spec : specs) m_Skin.AddAppearanceItem(category, MakeItem(spec));
+    for (const ItemFields& fields : rows) m_Skin.AddAppearanceItem(category, MakeItem(fields));
   }
 
   // A calendar with the given visual category (empty: none).
