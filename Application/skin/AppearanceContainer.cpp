@@ -1,160 +1,514 @@
 #include "skin/AppearanceContainer.h"
 
+#include <algorithm>
+#include <climits>
+#include <cwchar>
+
+#include <libical/ical.h>
+#include <wx/intl.h>
+
+#include "config/Config.h"
+#include "handlers/CalendarHandler.h"
+#include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
+#include "model/TimeConverter.h"
+#include "shell/Log.h"
+#include "shell/Plumetra.h"
+
+namespace
+{
+// The leading decimal number of a skin value, sign and leading blanks
+// allowed; 0 when the text does not begin with one. Clamped so that a long
+// run of digits cannot wrap into a number of the other sign.
+int ReadInt(const wxString& text)
+{
+  long value = wcstol(text.wc_str(), nullptr, 10);
+  return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+}
+
+wxString WriteInt(int value)
+{
+  return wxString::Format(L"%i", value);
+}
+
+// One row of the key table of Set and Get.
+struct AppearanceKey
+{
+  const wchar_t* key;
+  void (*set)(AppearanceItem& item, const wxString& value);
+  wxString (*get)(const AppearanceItem& item);
+};
+
+const AppearanceKey c_Keys[] = {
+    {L"target", [](AppearanceItem& i, const wxString& v) { i.target = ReadInt(v); },
+     [](const AppearanceItem& i) { return WriteInt(i.target); }},
+    {L"priority", [](AppearanceItem& i, const wxString& v) { i.priority = ReadInt(v); },
+     [](const AppearanceItem& i) { return WriteInt(i.priority); }},
+    {L"visible", [](AppearanceItem& i, const wxString& v) { i.visible = ReadInt(v); },
+     [](const AppearanceItem& i) { return WriteInt(i.visible); }},
+    {L"showalways", [](AppearanceItem& i, const wxString& v) { i.showAlways = ReadInt(v); },
+     [](const AppearanceItem& i) { return WriteInt(i.showAlways); }},
+    {L"ignoredefault", [](AppearanceItem& i, const wxString& v) { i.ignoreDefault = ReadInt(v); },
+     [](const AppearanceItem& i) { return WriteInt(i.ignoreDefault); }},
+    {L"element", [](AppearanceItem& i, const wxString& v) { i.element = v; },
+     [](const AppearanceItem& i) { return i.element; }},
+    {L"align", [](AppearanceItem& i, const wxString& v) { i.align = CUtil::ParseAlign(v); },
+     [](const AppearanceItem& i) { return CUtil::CreateAlign(i.align); }},
+    {L"color", [](AppearanceItem& i, const wxString& v) { i.color = v; },
+     [](const AppearanceItem& i) { return i.color; }},
+    {L"linkcolor", [](AppearanceItem& i, const wxString& v) { i.linkColor = v; },
+     [](const AppearanceItem& i) { return i.linkColor; }},
+    {L"padding", [](AppearanceItem& i, const wxString& v) { i.padding = CUtil::ParseInts(v, L','); },
+     [](const AppearanceItem& i) { return CUtil::CreateInts(i.padding); }},
+    {L"layer", [](AppearanceItem& i, const wxString& v) { i.layer = ReadInt(v); },
+     [](const AppearanceItem& i) { return WriteInt(i.layer); }},
+    {L"effect", [](AppearanceItem& i, const wxString& v) { i.effect = CUtil::ParseEffect(v); },
+     [](const AppearanceItem& i) { return CUtil::CreateEffect(i.effect); }},
+    {L"effectcolor", [](AppearanceItem& i, const wxString& v) { i.effectColor = v; },
+     [](const AppearanceItem& i) { return i.effectColor; }},
+    {L"effectblur", [](AppearanceItem& i, const wxString& v) { i.effectBlur = ReadInt(v); },
+     [](const AppearanceItem& i) { return WriteInt(i.effectBlur); }},
+    {L"effectoffset",
+     [](AppearanceItem& i, const wxString& v) {
+       const wxArrayInt numbers = CUtil::ParseInts(v, L',');
+       i.effectOffsetX = numbers.size() > 0 ? numbers[0] : 0;
+       i.effectOffsetY = numbers.size() > 1 ? numbers[1] : 0;
+     },
+     [](const AppearanceItem& i) { return wxString::Format(L"%i,%i", i.effectOffsetX, i.effectOffsetY); }},
+    {L"offset", [](AppearanceItem& i, const wxString& v) { i.offset = CUtil::ParseInts(v, L','); },
+     [](const AppearanceItem& i) { return CUtil::CreateInts(i.offset); }},
+    {L"indent", [](AppearanceItem& i, const wxString& v) { i.indent = ReadInt(v); },
+     [](const AppearanceItem& i) { return WriteInt(i.indent); }},
+    {L"scaling", [](AppearanceItem& i, const wxString& v) { i.scaling = CUtil::ParseScaling(v); },
+     [](const AppearanceItem& i) { return CUtil::CreateScaling(i.scaling); }},
+    {L"margins", [](AppearanceItem& i, const wxString& v) { i.margins = CUtil::ParseInts(v, L','); },
+     [](const AppearanceItem& i) { return CUtil::CreateInts(i.margins); }},
+};
+
+const AppearanceKey* FindKey(const wxString& key)
+{
+  for (const AppearanceKey& row : c_Keys)
+  {
+    if (key.IsSameAs(row.key, false))
+      return &row;
+  }
+  return nullptr;
+}
+
+// Moves out of `items`, last first, those named for `window` that serve `place`.
+CAppearanceItemArray MoveForWindow(CAppearanceItemArray& items, const wxString& window, int place)
+{
+  CAppearanceItemArray moved;
+  for (size_t i = items.size(); i-- > 0;)
+  {
+    AppearanceItem* item = items[i];
+    if (item->window == window && (item->target & place) != 0)
+    {
+      moved.Add(item);
+      items.RemoveAt(i);
+    }
+  }
+  return moved;
+}
+
+// The recurrence part of the priority bonus: the more often a component
+// repeats, the less its look counts against others in one merged list.
+int RecurrenceBonus(icalcomponent* component)
+{
+  icalproperty* rule = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY);
+  if (!rule)
+    return 50;
+  switch (icalproperty_get_rrule(rule).freq)
+  {
+    case ICAL_DAILY_RECURRENCE: return 10;
+    case ICAL_WEEKLY_RECURRENCE: return 20;
+    case ICAL_MONTHLY_RECURRENCE: return 30;
+    case ICAL_YEARLY_RECURRENCE: return 40;
+    default: return 50;
+  }
+}
+
+int SaturatedAdd(int a, int b)
+{
+  const long long sum = static_cast<long long>(a) + b;
+  return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+}
+}  // namespace
+
 CAppearanceContainer::CAppearanceContainer() = default;
 
 CAppearanceContainer::~CAppearanceContainer()
 {
-  for (CAppearanceItemArray& list : m_Lists)
-  {
-    for (AppearanceItem* item : list) delete item;
-  }
+  for (CAppearanceItemArray& list : m_Lists) DeleteItems(list);
 }
 
-CAppearanceContainer& CAppearanceContainer::operator=(const CAppearanceContainer& /*other*/)
+CAppearanceContainer& CAppearanceContainer::operator=(const CAppearanceContainer& other)
 {
-  // TODO: filled in with the skin model
+  if (this == &other)
+    return *this;
+  // Items copy over a fresh container; anything held before goes, or the
+  // lists would no longer line up with the names taken over.
+  for (CAppearanceItemArray& list : m_Lists) DeleteItems(list);
+  m_Lists.clear();
+  m_Index = other.m_Index;
+  m_Names = other.m_Names;
+  m_Lists.resize(other.m_Lists.size());
+  for (size_t index = 0; index < other.m_Lists.size(); ++index)
+  {
+    for (AppearanceItem* item : other.m_Lists[index]) m_Lists[index].Add(new AppearanceItem(*item));
+  }
   return *this;
 }
 
-int CAppearanceContainer::GetStringIndex(const wxString& /*name*/, bool /*create*/)
+int CAppearanceContainer::GetStringIndex(const wxString& name, bool create)
 {
-  // TODO: filled in with the skin model
-  return -1;
+  auto found = m_Index.find(name);
+  if (found != m_Index.end())
+    return found->second;
+  if (!create)
+    return -1;
+  const int index = static_cast<int>(m_Names.size());
+  m_Index[name] = index;
+  m_Names.Add(name);
+  return index;
 }
 
-void CAppearanceContainer::AddAppearanceItem(unsigned long /*index*/, AppearanceItem* item)
+CAppearanceItemArray* CAppearanceContainer::GetList(unsigned long index)
 {
-  // TODO: filled in with the skin model; the container owns what it is given
-  delete item;
+  return index < m_Lists.size() ? &m_Lists[index] : nullptr;
 }
 
-void CAppearanceContainer::AddAppearanceItem(const wxString& /*name*/, AppearanceItem* item)
+CAppearanceItemArray& CAppearanceContainer::GrowTo(unsigned long index)
 {
-  // TODO: filled in with the skin model; the container owns what it is given
-  delete item;
+  if (index >= m_Lists.size())
+    m_Lists.resize(index + 1);
+  return m_Lists[index];
 }
 
-void CAppearanceContainer::AddAppearanceItems(unsigned long /*index*/, CAppearanceItemArray& items)
+void CAppearanceContainer::AddAppearanceItem(unsigned long index, AppearanceItem* item)
 {
-  // TODO: filled in with the skin model; the container owns what it is given
+  CAppearanceItemArray& list = GrowTo(index);
+  if (item)
+    list.Add(item);
+}
+
+void CAppearanceContainer::AddAppearanceItem(const wxString& name, AppearanceItem* item)
+{
+  AddAppearanceItem(static_cast<unsigned long>(GetStringIndex(name, true)), item);
+}
+
+void CAppearanceContainer::AddAppearanceItems(unsigned long index, CAppearanceItemArray& items)
+{
+  CAppearanceItemArray& list = GrowTo(index);
+  for (AppearanceItem* item : items)
+  {
+    if (item)
+      list.Add(item);
+  }
+}
+
+void CAppearanceContainer::AddAppearanceItems(const wxString& name, CAppearanceItemArray& items)
+{
+  AddAppearanceItems(static_cast<unsigned long>(GetStringIndex(name, true)), items);
+}
+
+void CAppearanceContainer::OverwriteAppearanceItems(const wxString& name, CAppearanceItemArray& items)
+{
+  CAppearanceItemArray& list = GrowTo(static_cast<unsigned long>(GetStringIndex(name, true)));
+  // A caller may hand back items it borrowed from this very list (a script
+  // reordering a category): those must survive the removal.
+  for (AppearanceItem* old : list)
+  {
+    if (items.Index(old) == wxNOT_FOUND)
+      delete old;
+  }
+  list.Clear();
+  for (AppearanceItem* item : items)
+  {
+    if (item && list.Index(item) == wxNOT_FOUND)
+      list.Add(item);
+  }
+}
+
+void CAppearanceContainer::RemoveAppearanceItems(unsigned long index)
+{
+  if (CAppearanceItemArray* list = GetList(index))
+    DeleteItems(*list);
+}
+
+bool CAppearanceContainer::HasAppearance(unsigned long index)
+{
+  CAppearanceItemArray* list = GetList(index);
+  if (!list)
+    return false;
+  return std::any_of(list->begin(), list->end(), [](AppearanceItem* item) { return item->visible != 0; });
+}
+
+bool CAppearanceContainer::HasAppearance(const wxString& name)
+{
+  const int index = GetStringIndex(name, false);
+  return index >= 0 && HasAppearance(static_cast<unsigned long>(index));
+}
+
+CAppearanceItemArray CAppearanceContainer::GetAppearances(unsigned long index)
+{
+  CAppearanceItemArray visible;
+  if (CAppearanceItemArray* list = GetList(index))
+  {
+    for (AppearanceItem* item : *list)
+    {
+      if (item->visible != 0)
+        visible.Add(item);
+    }
+  }
+  return visible;
+}
+
+CAppearanceItemArray CAppearanceContainer::GetAppearances(const wxString& name)
+{
+  const int index = GetStringIndex(name, false);
+  return index < 0 ? CAppearanceItemArray() : GetAppearances(static_cast<unsigned long>(index));
+}
+
+AppearanceItem* CAppearanceContainer::GetSingleItem(unsigned long index, bool forSet)
+{
+  CAppearanceItemArray* list = GetList(index);
+  if (!list)
+    return nullptr;
+  // A key addresses one item; with several in the list there is no telling
+  // which one a script means.
+  if (list->size() != 1)
+  {
+    CLog::Debug(forSet ? L"CAppearanceContainer::Set(): Unable to set the appearance value since the array "
+                         L"contains more than 1 items."
+                       : L"CAppearanceContainer::Get(): Unable to get the appearance value since the array "
+                         L"contains more than 1 items.");
+    return nullptr;
+  }
+  return (*list)[0];
+}
+
+void CAppearanceContainer::Set(unsigned long index, const wxString& key, const wxString& value)
+{
+  AppearanceItem* item = GetSingleItem(index, true);
+  const AppearanceKey* row = item ? FindKey(key) : nullptr;
+  if (row)
+    row->set(*item, value);
+}
+
+wxString CAppearanceContainer::Get(unsigned long index, const wxString& key)
+{
+  AppearanceItem* item = GetSingleItem(index, false);
+  const AppearanceKey* row = item ? FindKey(key) : nullptr;
+  return row ? row->get(*item) : wxString();
+}
+
+CAppearanceItemArray CAppearanceContainer::CombineAppearances(CAppearanceItemArray* first,
+                                                              CAppearanceItemArray* second, int mask)
+{
+  CAppearanceItemArray result;
+  for (CAppearanceItemArray* list : {first, second})
+  {
+    if (!list)
+      continue;
+    for (AppearanceItem* item : *list) CombineAppearance(result, item, mask);
+  }
+  std::stable_sort(result.begin(), result.end(),
+                   [](AppearanceItem* a, AppearanceItem* b) { return SortByLayer(&a, &b) < 0; });
+  return result;
+}
+
+void CAppearanceContainer::CombineAppearance(CAppearanceItemArray& target, AppearanceItem* item, int mask)
+{
+  if (!item || (item->target & mask) == 0 || item->visible == 0)
+    return;
+  if (item->showAlways == 0)
+  {
+    for (AppearanceItem*& held : target)
+    {
+      if (held->layer != item->layer || held->showAlways != 0)
+        continue;
+      // One exclusive item per layer: the higher priority stays, the earlier at a tie.
+      if (item->priority > held->priority)
+      {
+        delete held;
+        held = new AppearanceItem(*item);
+      }
+      return;
+    }
+  }
+  target.Add(new AppearanceItem(*item));
+}
+
+void CAppearanceContainer::DeleteItems(CAppearanceItemArray& items)
+{
   for (AppearanceItem* item : items) delete item;
+  items.Clear();
 }
 
-void CAppearanceContainer::AddAppearanceItems(const wxString& /*name*/, CAppearanceItemArray& items)
+CAppearanceItemArray CAppearanceContainer::CreateCategoryAppearance(CalendarComponent* component, int place,
+                                                                    const wxString& window)
 {
-  // TODO: filled in with the skin model; the container owns what it is given
-  for (AppearanceItem* item : items) delete item;
+  CAppearanceItemArray result;
+  if (!component || !component->m_Component)
+    return result;
+
+  const int mode = wxGetApp().m_Config ? wxGetApp().m_Config->m_VisualCategoryMode.m_Value : 0;
+  if (mode == 2)
+  {
+    if (!GetVisualCategory(component, result, place, window))
+      GetCategory(component, result, place, window);
+  }
+  else if (mode == 1)
+  {
+    if (!GetVisualCategory(component, result, place, window))
+    {
+      GetCategory(component, result, place, window);
+    }
+    else
+    {
+      // The calendar's look replaces the component's own, except that the
+      // component's show-always items (its icons) stay on top of it.
+      for (size_t i = result.size(); i-- > 0;)
+      {
+        if (result[i]->showAlways == 1)
+        {
+          delete result[i];
+          result.RemoveAt(i);
+        }
+      }
+      CAppearanceItemArray own;
+      if (GetCategory(component, own, place, window))
+      {
+        for (size_t i = own.size(); i-- > 0;)
+        {
+          if (own[i]->showAlways == 1)
+            result.Add(own[i]);
+          else
+            delete own[i];
+        }
+        own.Clear();
+      }
+      DeleteItems(own);
+    }
+  }
+  else
+  {
+    if (!GetCategory(component, result, place, window))
+      GetVisualCategory(component, result, place, window);
+  }
+  AdjustPriorities(component, result);
+  return result;
 }
 
-void CAppearanceContainer::OverwriteAppearanceItems(const wxString& /*name*/, CAppearanceItemArray& items)
+bool CAppearanceContainer::MergeCategory(const wxString& name, CAppearanceItemArray& result, int place,
+                                         const wxString& window)
 {
-  // TODO: filled in with the skin model; the container owns what it is given
-  for (AppearanceItem* item : items) delete item;
+  CAppearanceItemArray items = FindCategory(name);
+  if (items.empty())
+    return false;
+  CAppearanceItemArray filtered = FilterForWindow(items, window, place);
+  if (!filtered.empty())
+  {
+    CAppearanceItemArray merged = CombineAppearances(&result, &filtered, place);
+    DeleteItems(result);
+    result = merged;
+  }
+  return true;
 }
 
-void CAppearanceContainer::RemoveAppearanceItems(unsigned long /*index*/)
+bool CAppearanceContainer::GetVisualCategory(CalendarComponent* component, CAppearanceItemArray& result, int place,
+                                             const wxString& window)
 {
-  // TODO: filled in with the skin model
+  if (!component)
+    return false;
+  bool seen = false;
+  for (CCalendarHandler* handler : component->m_Handlers)
+  {
+    if (!handler || handler->m_VisualCategory.empty())
+      continue;
+    seen = true;
+    MergeCategory(handler->m_VisualCategory, result, place, window);
+  }
+  return seen;
 }
 
-bool CAppearanceContainer::HasAppearance(unsigned long /*index*/)
+bool CAppearanceContainer::GetCategory(CalendarComponent* component, CAppearanceItemArray& result, int place,
+                                       const wxString& window)
 {
-  // TODO: filled in with the skin model
-  return false;
+  if (!component || !component->m_Component)
+    return false;
+  wxArrayString names;
+  CUtil::GetAllProperties(component->m_Component.get(), ICAL_CATEGORIES_PROPERTY, names);
+  bool found = false;
+  for (const wxString& name : names)
+  {
+    if (!name.empty() && MergeCategory(name, result, place, window))
+      found = true;
+  }
+  return found;
 }
 
-bool CAppearanceContainer::HasAppearance(const wxString& /*name*/)
+CAppearanceItemArray CAppearanceContainer::FindCategory(const wxString& name)
 {
-  // TODO: filled in with the skin model
-  return false;
+  int index = GetStringIndex(name, false);
+  for (size_t i = 0; index < 0 && i < m_Names.size(); ++i)
+  {
+    // Components may carry a category in the user's language while the skin
+    // declares it in English.
+    if (wxGetTranslation(m_Names[i]).IsSameAs(name, false))
+      index = static_cast<int>(i);
+  }
+  CAppearanceItemArray* list = index < 0 ? nullptr : GetList(static_cast<unsigned long>(index));
+  return list ? *list : CAppearanceItemArray();
 }
 
-CAppearanceItemArray CAppearanceContainer::GetAppearances(unsigned long /*index*/)
+CAppearanceItemArray CAppearanceContainer::FilterForWindow(CAppearanceItemArray& items, const wxString& window,
+                                                           int place)
 {
-  // TODO: filled in with the skin model
-  return CAppearanceItemArray();
+  wxString base;
+  CUtil::SplitWindowID(window, base, nullptr);
+  // Looks named for a window replace the general ones there: the whole id
+  // first, then the base id, and only then the items for every window.
+  CAppearanceItemArray result = MoveForWindow(items, window, place);
+  if (result.empty())
+    result = MoveForWindow(items, base, place);
+  if (result.empty())
+    result = MoveForWindow(items, wxString(), place);
+  return result;
 }
 
-CAppearanceItemArray CAppearanceContainer::GetAppearances(const wxString& /*name*/)
+void CAppearanceContainer::AdjustPriorities(CalendarComponent* component, CAppearanceItemArray& items)
 {
-  // TODO: filled in with the skin model
-  return CAppearanceItemArray();
-}
-
-void CAppearanceContainer::Set(unsigned long /*index*/, const wxString& /*key*/, const wxString& /*value*/)
-{
-  // TODO: filled in with the skin model
-}
-
-wxString CAppearanceContainer::Get(unsigned long /*index*/, const wxString& /*key*/)
-{
-  // TODO: filled in with the skin model
-  return wxString();
-}
-
-CAppearanceItemArray CAppearanceContainer::CombineAppearances(CAppearanceItemArray* /*first*/,
-                                                              CAppearanceItemArray* /*second*/, int /*mask*/)
-{
-  // TODO: filled in with the skin model
-  return CAppearanceItemArray();
-}
-
-void CAppearanceContainer::CombineAppearance(CAppearanceItemArray& /*target*/, AppearanceItem* /*item*/,
-                                             int /*mask*/)
-{
-  // TODO: filled in with the skin model
-}
-
-CAppearanceItemArray CAppearanceContainer::CreateCategoryAppearance(CalendarComponent* /*component*/,
-                                                                    int /*place*/, const wxString& /*window*/)
-{
-  // TODO: filled in with the category appearances
-  return CAppearanceItemArray();
-}
-
-bool CAppearanceContainer::GetVisualCategory(CalendarComponent* /*component*/,
-                                             CAppearanceItemArray& /*result*/, int /*place*/,
-                                             const wxString& /*window*/)
-{
-  // TODO: filled in with the category appearances
-  return false;
-}
-
-bool CAppearanceContainer::GetCategory(CalendarComponent* /*component*/, CAppearanceItemArray& /*result*/,
-                                       int /*place*/, const wxString& /*window*/)
-{
-  // TODO: filled in with the category appearances
-  return false;
-}
-
-CAppearanceItemArray CAppearanceContainer::FindCategory(const wxString& /*name*/)
-{
-  // TODO: filled in with the category appearances
-  return CAppearanceItemArray();
-}
-
-CAppearanceItemArray CAppearanceContainer::FilterForWindow(CAppearanceItemArray& /*items*/,
-                                                           const wxString& /*window*/, int /*place*/)
-{
-  // TODO: filled in with the category appearances
-  return CAppearanceItemArray();
-}
-
-void CAppearanceContainer::AdjustPriorities(CalendarComponent* /*component*/, CAppearanceItemArray& /*items*/)
-{
-  // TODO: filled in with the category appearances
+  if (!component || !component->m_Component)
+    return;
+  int bonus = RecurrenceBonus(component->m_Component.get());
+  wxDateTime start;
+  wxDateTime end;
+  bool allDay = false;
+  CTimeConverter::GetStartAndEndTimes(component, start, end, allDay, false);
+  if (start.IsValid() && end.IsValid())
+  {
+    // Among equal recurrences, a short event wins over one spanning many days.
+    const int days = CCalendarManager::DifferenceInDays(start, end);
+    if (days >= 2)
+      bonus -= days;
+  }
+  for (AppearanceItem* item : items) item->priority = SaturatedAdd(item->priority, bonus);
 }
 
 wxArrayString CAppearanceContainer::GetAllCategoryNames()
 {
-  // TODO: filled in with the category appearances
-  return wxArrayString();
+  return m_Names;
 }
 
 int SortByLayer(AppearanceItem** first, AppearanceItem** second)
 {
-  // TODO: filled in with the skin model
-  (void)first;
-  (void)second;
+  const AppearanceItem& a = **first;
+  const AppearanceItem& b = **second;
+  if (a.layer != b.layer)
+    return a.layer < b.layer ? -1 : 1;
+  if (a.priority != b.priority)
+    return a.priority < b.priority ? -1 : 1;
   return 0;
 }

@@ -62,6 +62,8 @@ class CAppearanceContainer
                                                  int mask);
   // Merges a copy of one item into the list by the exclusive-layer rule.
   static void CombineAppearance(CAppearanceItemArray& target, AppearanceItem* item, int mask);
+  // For owners of combined lists: deletes every item and empties the list.
+  static void DeleteItems(CAppearanceItemArray& items);
 
   // Category appearances (on a skin's container). Results hold copies owned
   // by the caller, except FindCategory and FilterForWindow, which borrow.
@@ -75,11 +77,21 @@ class CAppearanceContainer
   // Moves the items that apply to the window and place out of the list.
   static CAppearanceItemArray FilterForWindow(CAppearanceItemArray& items, const wxString& window, int place);
   static void AdjustPriorities(CalendarComponent* component, CAppearanceItemArray& items);
-  // Every name of the index, in the index's own order.
+  // Every name of the index, in the order the names were first used.
   wxArrayString GetAllCategoryNames();
 
  private:
+  CAppearanceItemArray* GetList(unsigned long index);
+  CAppearanceItemArray& GrowTo(unsigned long index);
+  // The single item Set and Get act on; null otherwise (logged when the list
+  // holds none or several).
+  AppearanceItem* GetSingleItem(unsigned long index, bool forSet);
+  // Merges the items of one category into `result`; false when the skin has
+  // none under that name.
+  bool MergeCategory(const wxString& name, CAppearanceItemArray& result, int place, const wxString& window);
+
   CAppearanceIndexMap m_Index;
+  wxArrayString m_Names;                      // index -> name, for walks in a fixed order
   std::vector<CAppearanceItemArray> m_Lists;  // index -> items, owned
 };
 
