@@ -252,3 +252,41 @@ TEST(ElementBitmapFontTest, AlphabetAndSeparationReloadTheStrip)
   EXPECT_EQ(wxSize(15, 10), font.GetSize(L"12"));
   EXPECT_EQ(3, font.m_Loads);
 }
+
+// A rectangle without size is a point: the text hangs from it by the
+// alignment instead of being placed inside.
+TEST(ElementBitmapFontTest, AlignmentInRectanglesAndAtPoints)
+{
+  struct Row
+  {
+    eAlign align;
+    wxRect rect;
+    wxPoint at;
+  };
+  const Row rows[] = {
+      {ALIGN_TOP_LEFT, wxRect(10, 10, 60, 30), wxPoint(10, 10)},
+      {ALIGN_TOP_CENTER, wxRect(10, 10, 60, 30), wxPoint(25, 10)},
+      {ALIGN_TOP_RIGHT, wxRect(10, 10, 60, 30), wxPoint(40, 10)},
+      {ALIGN_CENTER_LEFT, wxRect(10, 10, 61, 31), wxPoint(10, 20)},
+      {ALIGN_CENTER, wxRect(10, 10, 61, 31), wxPoint(25, 20)},
+      {ALIGN_BOTTOM_CENTER, wxRect(10, 10, 60, 30), wxPoint(25, 30)},
+      {ALIGN_BOTTOM_RIGHT, wxRect(10, 10, 60, 30), wxPoint(40, 30)},
+      {ALIGN_TOP_LEFT, wxRect(50, 20, 0, 0), wxPoint(50, 20)},
+      {ALIGN_CENTER, wxRect(50, 20, 0, 0), wxPoint(35, 15)},
+      {ALIGN_BOTTOM_RIGHT, wxRect(50, 20, 0, 0), wxPoint(20, 10)},
+      {ALIGN_CENTER_RIGHT, wxRect(50, 20, 0, 0), wxPoint(20, 15)},
+  };
+  CTestBitmapFont font(Strip(10, 10, 3, false), L"123");
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(wxString::Format(L"align %i in (%i, %i, %i, %i)", int(row.align), row.rect.x, row.rect.y,
+                                  row.rect.width, row.rect.height));
+    AppearanceItem item;
+    item.align = row.align;
+    wxImage target = Canvas(100, 60);
+    // "123" is 30 by 10.
+    EXPECT_EQ(wxRect(row.at, wxSize(30, 10)),
+              font.DrawText(nullptr, L"123", target, row.rect, &item, LINK_NONE, false));
+    EXPECT_EQ(0, GlyphAt(target, row.at.x, row.at.y));
+  }
+}
