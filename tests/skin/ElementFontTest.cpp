@@ -208,6 +208,27 @@ TEST(ElementFontTest, SizesArePixelsOfTheSkin)
 
   CTestFont small(false, 10);
   EXPECT_LT(small.CalculateTextSize(L"Ag", nullptr).x * 2, measured.x);
+
+  // A new size reaches the next measurement.
+  small.Set(L"size", L"60");
+  EXPECT_GT(small.CalculateTextSize(L"Ag", nullptr).y, measured.y * 3 / 2);
+}
+
+TEST(ElementFontTest, SizesBelowOnePixelStillMakeAFont)
+{
+  // The toolkit would read a size of 0 as "its default size" and refuses
+  // negative ones; a skin's nonsense size must not turn into large text.
+  for (int size : {0, -5})
+  {
+    SCOPED_TRACE(size);
+    CTestFont font(true, size);
+    ASSERT_TRUE(font.GetFont()->IsOk());
+    EXPECT_LE(font.GetHeight(), 3);
+    AppearanceItem item = Look(EFFECT_NORMAL);
+    wxImage target = TransparentImage(50, 20);
+    const wxRect drawn = font.DrawText(nullptr, L"Text", target, wxRect(0, 0, 50, 20), &item, LINK_NONE, false);
+    EXPECT_LE(drawn.height, 3);
+  }
 }
 
 TEST(ElementFontTest, FontFaceSettingReplacesEveryFace)
