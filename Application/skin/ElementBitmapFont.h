@@ -37,4 +37,12 @@ class CElementBitmapFont : public CElementBitmap, public IElementTextable
   wxString m_Alphabet;
   wxArrayInt m_GlyphWidths;  // one per alphabet character; -1 = cell width
   int m_Separation = 0;      // pixels between two glyphs
+
+ private:
+  struct Cells;
+  // The strip (frame 0) cut by the alphabet's length.
+  Cells GetCells();
+  // How far a character moves the pen; `glyph` gets its alphabet position
+  // or wxNOT_FOUND.
+  int Advance(const Cells& cells, wxUniChar c, int* glyph) const;
 };

@@ -55,4 +55,14 @@ class CElementFont : public CElement, public IElementTextable
   int m_Encoding = 0;
   int m_CaseMode = CASE_UNCHANGED;
   bool m_Strikethrough = false;  // drawn as a line, not a font attribute
+
+ protected:
+  // Whether text can be drawn straight into a canvas with alpha (the
+  // platform window layer's answer); tests choose the drawing road here.
+  virtual bool CanDrawAlphaText();
+
+ private:
+  struct LineCanvas;
+  void DrawDirect(LineCanvas& canvas);
+  void DrawMasked(LineCanvas& canvas);
 };

@@ -12,6 +12,10 @@
 class CElementSolid : public CElementBitmap
 {
  public:
+  // A colour text "r,g,b,a" as exactly four numbers, missing ones 255; an
+  // empty text is opaque white. Gradients read theirs the same way.
+  static wxArrayInt ParseColorValue(const wxString& text);
+
   explicit CElementSolid(const wxString& id);
   ~CElementSolid() override;
 
