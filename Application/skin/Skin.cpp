@@ -1,8 +1,63 @@
 #include "skin/Skin.h"
 
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+
+#include "config/Config.h"
+#include "shell/Log.h"
+#include "shell/Plumetra.h"
 #include "skin/Color.h"
 #include "skin/Element.h"
+#include "skin/ElementBitmap.h"
+#include "skin/ElementFont.h"
 #include "skin/SkinInfo.h"
+#include "util/MathParser.h"
+#include "util/Util.h"
+
+namespace
+{
+// Where an image of the program's own archive lives for the virtual file
+// system; the bitmap element opens it when it is first drawn.
+wxString BuiltInImage(const wxString& name)
+{
+  wxString archive = wxGetApp().GetPath(PATH_RESOURCES) + L"resources.zrc";
+  return L"file:" + CUtil::EncodePath(archive) + L"#zip:/res/" + name;
+}
+
+CElementBitmap* BuiltInBitmap(const wxString& id, const wxString& image, int frames)
+{
+  auto* element = new CElementBitmap(id);
+  element->m_FileName = BuiltInImage(image);
+  element->m_FrameCount = frames;
+  return element;
+}
+
+Variable* FindVariable(const CVariableMapMap& map, const wxString& window, const wxString& name)
+{
+  auto variables = map.find(window);
+  if (variables == map.end())
+    return nullptr;
+  auto found = variables->second.find(name);
+  return found == variables->second.end() ? nullptr : found->second;
+}
+
+wxString BaseWindowName(const wxString& window)
+{
+  wxString base;
+  CUtil::SplitWindowID(window, base, nullptr);
+  return base;
+}
+
+// The format a time or date variable falls back to: the program's setting,
+// unless that is empty or says "Default".
+wxString FormatFallback(const wxString& setting, const wxString& builtIn)
+{
+  if (setting.empty() || setting == _("Default") || setting == L"Default")
+    return builtIn;
+  return setting;
+}
+}  // namespace
 
 CSkin::CSkin(const wxString& name) : m_Name(name) {}
 
@@ -17,7 +72,16 @@ CSkin::~CSkin()
 
 bool CSkin::ReadElements()
 {
-  // TODO: filled in with the skin model
+  // A skin may declare these ids itself; its own element was added first
+  // and stays.
+  AddElement(BuiltInBitmap(L"internal.button.globe", L"globe.png", 3), false);
+  AddElement(BuiltInBitmap(L"internal.background.drag", L"schedule-drag-area.png", 1), false);
+  auto* font = new CElementFont(L"internal.font.small");
+  font->m_Face = L"Arial";
+  font->m_Size = 8;
+  AddElement(font, false);
+  AddElement(BuiltInBitmap(L"internal.todo.drag.start", L"list-drag-start.png", 1), false);
+  AddElement(BuiltInBitmap(L"internal.todo.drag.target", L"list-drag-target.png", 1), false);
   return true;
 }
 
@@ -31,36 +95,90 @@ CWindowContainer* CSkin::CreateToday()
   return nullptr;
 }
 
-CElement* CSkin::GetElement(const wxString& /*id*/)
+CElement* CSkin::GetElement(const wxString& id)
 {
-  // TODO: filled in with the skin model
+  if (id.empty())
+    return nullptr;
+  auto found = m_Elements.find(id);
+  if (found != m_Elements.end())
+    return found->second;
+  CLog::WarningArgs(L"The element cannot be found \"%s\".", id);
   return nullptr;
 }
 
-bool CSkin::AddElement(CElement* element, bool /*replace*/)
+bool CSkin::AddElement(CElement* element, bool replace)
 {
-  // TODO: filled in with the skin model; the skin owns what it is given
-  delete element;
-  return false;
+  if (!element)
+  {
+    CLog::Warning(L"The element is NULL.");
+    return false;
+  }
+  CElement*& slot = m_Elements[element->GetId()];
+  if (slot && !replace)
+  {
+    CLog::WarningArgs(L"The element already exists \"%s\".", element->GetId());
+    if (slot != element)  // the stored one must survive being handed in again
+      delete element;
+    return false;
+  }
+  if (slot == element)
+    return true;
+  delete slot;
+  slot = element;
+  return true;
 }
 
-void CSkin::CreateElement(const wxMemoryBuffer& /*buffer*/, const wxString& /*fileName*/,
-                          const wxString& /*id*/)
+void CSkin::CreateElement(const wxMemoryBuffer& buffer, const wxString& fileName, const wxString& id)
 {
-  // TODO: filled in with the skin model
+  wxMemoryInputStream stream(buffer.GetData(), buffer.GetDataLen());
+  auto image = std::make_unique<wxImage>();
+  if (buffer.GetDataLen() > 0)
+  {
+    // The decoders' own complaints say less than the warning below.
+    wxLogNull quiet;
+    image->LoadFile(stream, static_cast<wxBitmapType>(CUtil::GetBitmapType(fileName)));
+  }
+  if (!image->IsOk())
+  {
+    CLog::WarningArgs(L"Unable to create the image: %s", id);
+    return;
+  }
+  // Opaque everywhere, except where a mask colour marked a pixel as
+  // transparent (GIF and XPM keep their transparency so).
+  if (!image->HasAlpha())
+    image->InitAlpha();
+
+  auto* element = new CElementBitmap(id);
+  element->m_Frames.clear();
+  element->m_Frames.push_back(std::move(image));
+  AddElement(element, true);
 }
 
 bool CSkin::AddColor(CColor* color)
 {
-  // TODO: filled in with the skin model; the skin owns what it is given
-  delete color;
-  return false;
+  if (!color)
+  {
+    CLog::Warning(L"The color is NULL.");
+    return false;
+  }
+  CColor*& slot = m_Colors[color->GetId()];
+  if (slot != color)
+  {
+    delete slot;
+    slot = color;
+  }
+  return true;
 }
 
-wxColour CSkin::GetColor(const wxString& /*id*/)
+wxColour CSkin::GetColor(const wxString& id)
 {
-  // TODO: filled in with the skin model
-  return wxColour(255, 255, 255, 255);
+  if (!id.empty())
+  {
+    auto found = m_Colors.find(id);
+    if (found != m_Colors.end())
+      return found->second->GetEffectiveColor();
+  }
+  return CUtil::ParseColor(id);
 }
 
 const wxArrayString* CSkin::GetLanguages()
@@ -73,70 +191,180 @@ wxString CSkin::GetSkinName()
   return m_Name;
 }
 
-void CSkin::Set(const wxString& /*id*/, const wxString& /*key*/, const wxString& /*value*/)
+void CSkin::Set(const wxString& id, const wxString& key, const wxString& value)
 {
-  // TODO: filled in with the skin model
+  if (CElement* element = GetElement(id))
+  {
+    element->Set(key, value);
+    return;
+  }
+  auto color = m_Colors.find(id);
+  if (color != m_Colors.end())
+  {
+    color->second->Set(key, value);
+    return;
+  }
+  CLog::WarningArgs(L"CSkin::Set(): Unknown element or color: %s", id);
 }
 
-wxString CSkin::Get(const wxString& /*id*/, const wxString& /*key*/)
+wxString CSkin::Get(const wxString& id, const wxString& key)
 {
-  // TODO: filled in with the skin model
+  if (CElement* element = GetElement(id))
+    return element->Get(key);
+  auto color = m_Colors.find(id);
+  if (color != m_Colors.end())
+    return color->second->Get(key);
+  CLog::WarningArgs(L"CSkin::Get(): Unknown element or color: %s", id);
   return wxString();
 }
 
 wxString CSkin::CreateDefaultTray()
 {
-  // TODO: filled in with the skin model (adds the two tray elements)
-  return "default.trayicon.large";
+  AddElement(BuiltInBitmap(L"default.trayicon", L"trayicon-mac.png", 31), false);
+  AddElement(BuiltInBitmap(L"default.trayicon.large", L"trayicon-large.png", 31), false);
+  return L"default.trayicon.large";
 }
 
-void CSkin::CreateVariableValue(const wxString& /*window*/, const wxString& /*name*/,
-                                const wxString& /*value*/, const wxString& /*description*/,
-                                const wxString& /*values*/, const wxString& /*type*/, bool /*hidden*/)
+void CSkin::CreateVariableValue(const wxString& window, const wxString& name, const wxString& value,
+                                const wxString& description, const wxString& values, const wxString& type,
+                                bool hidden)
 {
-  // TODO: filled in with the skin variables
+  auto* variable = new Variable;
+  variable->hidden = hidden;
+  variable->name = name;
+  variable->defaultValue = value;
+  variable->value = value;
+  variable->values = values;
+  variable->description = description;
+  variable->type = type;
+
+  Variable*& slot = m_Variables[window][name];
+  delete slot;
+  slot = variable;
 }
 
-bool CSkin::SetVariableValue(const wxString& /*window*/, const wxString& /*name*/, const wxString& /*value*/)
+bool CSkin::SetVariableValue(const wxString& window, const wxString& name, const wxString& value)
 {
-  // TODO: filled in with the skin variables
-  return false;
+  Variable* variable = FindVariable(m_Variables, window, name);
+  if (!variable)
+    return false;
+  CLog::DebugArgs(L"Changed %s from %s to %s.", name, variable->value, value);
+  variable->value = value;
+  if (wxGetApp().m_Config)
+    wxGetApp().m_Config->WriteVariable(m_Name, window, name, value);
+  return true;
 }
 
-wxString CSkin::GetVariableValue(const wxString& /*window*/, const wxString& /*name*/)
+wxString CSkin::GetVariableValue(const wxString& window, const wxString& name)
 {
-  // TODO: filled in with the skin variables
-  return wxString();
+  Variable* variable = FindVariable(m_Variables, BaseWindowName(window), name);
+  if (!variable)
+    return wxString();
+
+  CConfig* config = wxGetApp().m_Config.get();
+  // The full window id: every instance of a window keeps its own value.
+  wxString value = config ? config->ReadVariable(m_Name, window, name) : wxString();
+  if (value.empty())
+    value = variable->value;
+
+  if (variable->type == L"boolean")
+  {
+    if (value == L"false")
+      return L"0";
+    if (value == L"true")
+      return L"1";
+  }
+  else if (value.empty() && variable->type == L"timeformat")
+  {
+    return FormatFallback(config ? config->m_TimeFormat.m_Value : wxString(), L"%#H:%M");
+  }
+  else if (value.empty() && variable->type == L"dateformat")
+  {
+    return FormatFallback(config ? config->m_DateFormat.m_Value : wxString(), L"%#d.%#m.");
+  }
+  return value;
 }
 
-wxString CSkin::GetVariableValues(const wxString& /*window*/, const wxString& /*name*/)
+wxString CSkin::GetVariableValues(const wxString& window, const wxString& name)
 {
-  // TODO: filled in with the skin variables
-  return wxString();
+  Variable* variable = FindVariable(m_Variables, BaseWindowName(window), name);
+  return variable ? variable->values : wxString();
 }
 
-wxString CSkin::GetVariableDescriptions(const wxString& /*window*/, const wxString& /*name*/)
+wxString CSkin::GetVariableDescriptions(const wxString& window, const wxString& name)
 {
-  // TODO: filled in with the skin variables
-  return wxString();
+  Variable* variable = FindVariable(m_Variables, BaseWindowName(window), name);
+  return variable ? variable->description : wxString();
 }
 
-wxArrayString CSkin::GetAllVariables(const wxString& /*window*/)
+wxArrayString CSkin::GetAllVariables(const wxString& window)
 {
-  // TODO: filled in with the skin variables
-  return wxArrayString();
+  wxArrayString names;
+  auto variables = m_Variables.find(window);
+  if (variables != m_Variables.end())
+  {
+    for (const auto& entry : variables->second)
+      if (entry.second)
+        names.Add(entry.first);
+  }
+  return names;
 }
 
-wxString CSkin::ReplaceVariables(const wxString& text, const wxString& /*window*/)
+wxString CSkin::ReplaceVariables(const wxString& text, const wxString& window)
 {
-  // TODO: filled in with the skin variables
-  return text;
+  // Pieces between the "%" signs, empty ones kept.
+  wxArrayString pieces;
+  wxString piece;
+  for (wxUniChar c : text)
+  {
+    if (c == L'%')
+    {
+      pieces.Add(piece);
+      piece.clear();
+    }
+    else
+    {
+      piece += c;
+    }
+  }
+  pieces.Add(piece);
+
+  const size_t count = pieces.size();
+  if (count < 3)
+    return text;
+
+  wxString result = pieces[0];
+  size_t i = 1;
+  while (i < count - 1)
+  {
+    wxString value = GetVariableValue(window, pieces[i]);
+    if (value.empty())
+      value = GetVariableValue(wxString(), pieces[i]);
+    if (value.empty())
+    {
+      // No variable: the "%" that closed this piece may open the next name.
+      result << L'%' << pieces[i];
+      i += 1;
+      continue;
+    }
+    if (value == L"true")
+      value = L"1";
+    else if (value == L"false")
+      value = L"0";
+    result << value << pieces[i + 1];
+    i += 2;
+  }
+  if (i < count && !pieces[i].empty())
+    result << L'%' << pieces[i];
+  return result;
 }
 
-wxString CSkin::RecalculateValue(const wxString& text, const wxString& /*window*/)
+wxString CSkin::RecalculateValue(const wxString& text, const wxString& window)
 {
-  // TODO: filled in with the skin variables
-  return text;
+  wxString value = ReplaceVariables(text, window);
+  if (value.length() >= 2)
+    value = wxString::Format(L"%i", CMathParser::Evaluate(value));
+  return value;
 }
 
 void CSkin::SetThemeVariableValue(const wxString& /*window*/, const wxString& /*name*/,
@@ -145,19 +373,31 @@ void CSkin::SetThemeVariableValue(const wxString& /*window*/, const wxString& /*
   // Themes are read but have no effect.
 }
 
-void CSkin::CopyVariableMap(const CVariableMapMap& /*from*/, CVariableMapMap& /*to*/)
+void CSkin::CopyVariableMap(const CVariableMapMap& from, CVariableMapMap& to)
 {
-  // TODO: filled in with the skin variables
+  if (&from == &to)
+    return;
+  for (const auto& window : from)
+  {
+    CVariableMap& target = to[window.first];
+    for (const auto& entry : window.second)
+    {
+      if (!entry.second)
+        continue;
+      Variable*& slot = target[entry.first];
+      delete slot;
+      slot = new Variable(*entry.second);
+    }
+  }
 }
 
 void CSkin::DeleteVariableMap(CVariableMapMap& map)
 {
+  // The window maps stay; emptying them keeps later lookups from meeting
+  // deleted records.
   for (auto& window : map)
   {
-    for (auto& entry : window.second)
-    {
-      delete entry.second;
-      entry.second = nullptr;
-    }
+    for (auto& entry : window.second) delete entry.second;
+    window.second.clear();
   }
 }

@@ -59,7 +59,9 @@ class CSkin
   // id is taken and replace is false, or for null.
   virtual bool AddElement(CElement* element, bool replace);
   // A bitmap element from image bytes in memory; replaces one of that id.
-  // The file name only chooses the image type.
+  // The file name only chooses the image type. An image without alpha is
+  // made opaque, except pixels of a transparent mask colour. Bytes that do
+  // not decode change nothing (one warning).
   virtual void CreateElement(const wxMemoryBuffer& buffer, const wxString& fileName, const wxString& id);
   // Takes ownership; always replaces. False for null.
   virtual bool AddColor(CColor* color);
@@ -104,7 +106,7 @@ class CSkin
   // Themes have no effect; kept so the readers can pass them on.
   void SetThemeVariableValue(const wxString& window, const wxString& name, const wxString& value);
   static void CopyVariableMap(const CVariableMapMap& from, CVariableMapMap& to);
-  // Deletes every record of the map; the maps themselves stay.
+  // Deletes every record of the map; the window maps stay, emptied.
   static void DeleteVariableMap(CVariableMapMap& map);
 
   // The skin's category appearances, addressed by category name.
