@@ -149,8 +149,7 @@ void CSkin::CreateElement(const wxMemoryBuffer& buffer, const wxString& fileName
     image->InitAlpha();
 
   auto* element = new CElementBitmap(id);
-  element->m_Frames.clear();
-  element->m_Frames.push_back(std::move(image));
+  element->SetImage(image.release(), 0);
   AddElement(element, true);
 }
 
