@@ -529,6 +529,8 @@ TEST_F(SyncFrameworkTest, ReadsAndWritesRunOnTheCalendarsThreadInOrder)
 {
   StartServer();
   m_Server->Control("items", EventText("a") + EventText("b"));
+  // The service's clock runs ten minutes behind ours.
+  m_Server->Control("clock", "-600");
   CTestKindHandler& handler = StartHandler();
   handler.Read();
   ASSERT_TRUE(WaitFor([&] { return Pending(L"a") && Pending(L"b"); }));

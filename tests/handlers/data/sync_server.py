@@ -9,7 +9,8 @@ GET    /delay              the calendar, after 1.5 s
 GET    /redirect-other     302 to the same server under another host name
 GET    /redirect-file      302 to a file: address
 GET    /echo-auth          whether an Authorization header arrived
-POST   /control            form: items=<ics text>, unavailable=0|1, fail=<code>
+POST   /control            form: items=<ics text>, unavailable=0|1, fail=<code>,
+                           clock=<seconds the Date header is off from now>
 GET    /control/log        one line per request: METHOD PATH AUTH(0|1)
 
 Prints "PORT <n>" on its first line once it listens. With --tls DIR it
@@ -25,8 +26,8 @@ import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
-STATE = {"items": {}, "unavailable": False, "fail": 0, "log": []}
-LOCK = threading.Lock()
+STATE = {"items": {}, "unavailable": False, "fail": 0, "clock": 0, "log": []}
+LOCK = threading.RLock()
 
 
 def calendar_text():
@@ -55,6 +56,11 @@ def split_items(text):
 class Handler(BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
+
+    def date_time_string(self, timestamp=None):
+        with LOCK:
+            offset = STATE["clock"]
+        return super().date_time_string((timestamp or time.time()) + offset)
 
     def record(self):
         with LOCK:
@@ -144,6 +150,8 @@ class Handler(BaseHTTPRequestHandler):
                 STATE["unavailable"] = form["unavailable"][0] == "1"
             if "fail" in form:
                 STATE["fail"] = int(form["fail"][0])
+            if "clock" in form:
+                STATE["clock"] = int(form["clock"][0])
         self.reply(200)
 
 
