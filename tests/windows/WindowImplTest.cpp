@@ -3,13 +3,18 @@
 // the stacking and desktop hints a window manager sees, click-through, and
 // the input events its owner receives.
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 
 #include <gtest/gtest.h>
 
 #include "PrivateDesktop.h"
+#include "common/TestSeams.h"
 #include "handlers/HostFunctions.h"
+#include "platform/WindowBackend.h"
+#include "shell/Log.h"
 #include "windows/WindowImplOSX.h"
 
 namespace
@@ -274,4 +279,40 @@ TEST(WindowImpl, MachineIdIsTheCredentialStoresKey)
   EXPECT_EQ(0, memcmp(stored.GetData(), CWindowImplOSX::GetMachineID().GetData(), 8));
 }
 
+TEST(WindowImpl, SleepAndWakeNoticesAreFollowed)
+{
+  if (!HaveProgram("dbus-daemon") || !HaveProgram("gdbus"))
+    GTEST_SKIP() << "dbus-daemon or gdbus is not installed";
+  int fds[2];
+  ASSERT_EQ(0, pipe(fds));
+  Child bus;
+  const bool started = bus.Start({"dbus-daemon", "--session", "--nofork", "--print-address=" + std::to_string(fds[1])}, "");
+  close(fds[1]);
+  const std::string address = started ? ReadLine(fds[0], 10000) : std::string();
+  close(fds[0]);
+  ASSERT_FALSE(address.empty()) << "dbus-daemon did not start";
+  CLog::c_Mask |= CLog::LOG_DEBUG;
+  ASSERT_TRUE(platform::WatchSleepOnBus(wxString::FromUTF8(address)));
+
+  struct Row
+  {
+    const char* argument;
+    const wchar_t* logged;
+    bool woken;  // the resume has run by now
+  } rows[] = {{"true", L"goes to sleep", false}, {"false", L"woke up", true}};
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.argument);
+    // As a session bus, so that the sender registers with the bus and the
+    // bus passes its signal on.
+    const std::string command = "DBUS_SESSION_BUS_ADDRESS='" + address +
+                                "' gdbus emit --session --object-path /org/freedesktop/login1 --signal "
+                                "org.freedesktop.login1.Manager.PrepareForSleep " +
+                                row.argument + " >/dev/null 2>&1";
+    ASSERT_EQ(0, std::system(command.c_str()));
+    EXPECT_TRUE(PumpUntil([&] { return testing_seams::LogContains(row.logged); }));
+    EXPECT_EQ(row.woken, testing_seams::LogContains(L"woke up"));
+  }
+  platform::WatchSleepOnBus(wxString());
+}
 }  // namespace
