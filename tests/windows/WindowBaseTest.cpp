@@ -25,7 +25,9 @@ class CountingWindow : public RecordingWindow
  public:
   using RecordingWindow::RecordingWindow;
   void RedrawWindow(bool, bool) override { m_Redraws++; }
+  void RedrawContents(bool) override { m_ContentRedraws++; }
   int m_Redraws = 0;
+  int m_ContentRedraws = 0;
 };
 
 CConfig& Config()
@@ -288,6 +290,47 @@ TEST_F(BareDesktop, RegionModeCutsTheWindowToTheImageAndScales)
   small.InitAlpha();
   window.SetTransparency(small);
   EXPECT_EQ(wxSize(80, 40), small.GetSize());
+}
+
+TEST_F(BareDesktop, DelayedRedrawHidesFirstThenRedrawsAndShowsWhenItShould)
+{
+  struct Row
+  {
+    const char* name;
+    int state;
+    bool visibleSetting;
+    bool shownAfter;
+  } rows[] = {
+      {"shown", CWindowBase::STATE_SHOWN, true, true},
+      {"smart-hidden stays hidden", CWindowBase::STATE_SMART_HIDDEN, true, false},
+      {"switched off stays hidden", CWindowBase::STATE_SHOWN, false, false},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    CLog::c_Mask |= CLog::LOG_DEBUG;
+    Config().m_CopyTransparencySleepTime.m_Value = 10;
+    Config().m_WindowVisible.Set(L"", L"", row.visibleSetting);
+    CountingWindow window(L"Delayed");
+    Prepare(window, wxRect(50, 60, 20, 20), *wxBLUE, 255);
+    window.ShowWindow(false);
+    window.m_State = row.state;
+
+    wxCommandEvent first(wxEVT_DELAYED_REDRAW, 0);
+    first.SetInt(1);
+    window.ProcessEvent(first);
+    EXPECT_FALSE(window.m_Impl.IsShown()) << "hidden while the desktop is copied";
+    EXPECT_TRUE(testing_seams::LogContains(L"Window Delayed hidden for delayed redraw."));
+    EXPECT_EQ(0, window.m_ContentRedraws) << "the second stage waits for the event loop";
+
+    ASSERT_TRUE(PumpUntil([&] { return window.m_ContentRedraws > 0; }));
+    Pump(50);
+    EXPECT_EQ(1, window.m_ContentRedraws);
+    EXPECT_TRUE(testing_seams::LogContains(L"OnDelayedRedraw(2) : Delayed"));
+    EXPECT_EQ(row.shownAfter, window.m_Impl.IsShown());
+    EXPECT_EQ(wxPoint(50, 60), window.GetPosition());
+    testing_seams::Reset();
+  }
 }
 
 // ---- Button hold ----
