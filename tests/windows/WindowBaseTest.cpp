@@ -234,9 +234,15 @@ TEST_F(CompositedDesktop, ClickThroughWhileOverUntilAModifierIsHeld)
   EXPECT_EQ(1, below.Count(wxEVT_LEFT_DOWN));
   EXPECT_EQ(1, window.Count(wxEVT_LEFT_DOWN));
 
-  // Leaving ends the watch.
+  // Leaving ends the watch and makes the window clickable again: entering
+  // with Shift held (which does not turn click-through on) clicks it.
   Xdotool("mousemove 600 500");
-  EXPECT_TRUE(PumpUntil([&] { return !window.m_ClickThroughTimer.IsRunning(); }));
+  ASSERT_TRUE(PumpUntil([&] { return !window.m_ClickThroughTimer.IsRunning(); }));
+  window.m_Events.clear();
+  below.m_Events.clear();
+  for (const char* step : {"keydown shift", "mousemove 320 220", "click 1", "keyup shift"}) Xdotool(step);
+  EXPECT_EQ(1, window.Count(wxEVT_LEFT_DOWN));
+  EXPECT_EQ(0, below.Count(wxEVT_LEFT_DOWN));
 }
 
 // ---- Transparency modes ----
