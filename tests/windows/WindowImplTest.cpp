@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +194,54 @@ TEST_F(BareDesktop, RightButtonReleaseBecomesAContextMenuEvent)
   EXPECT_EQ(0, window.Count(wxEVT_RIGHT_UP));
   ASSERT_EQ(1, window.Count(wxEVT_CONTEXT_MENU));
   EXPECT_EQ(wxPoint(610, 420), window.m_Events.back().point) << "in screen coordinates";
+}
+
+TEST_F(BareDesktop, KeysReachTheOwnerWithCodeCharacterAndModifiers)
+{
+  RecordingWindow& window = NewWindow<RecordingWindow>(L"Keys");
+  window.Place(wxRect(650, 50, 50, 50), *wxBLUE);
+  ASSERT_TRUE(PumpUntil([&] { return Desktop().Mapped("Keys"); }));
+  // Without a window manager the keyboard follows the pointer.
+  Xdotool("mousemove 670 70");
+  struct Key
+  {
+    wxEventType type;
+    int code;
+    wxChar character;
+    bool shift;
+  };
+  std::vector<Key> keys;
+  auto record = [&](wxKeyEvent& event) {
+    keys.push_back({event.GetEventType(), event.GetKeyCode(), event.GetUnicodeKey(), event.ShiftDown()});
+  };
+  window.Bind(wxEVT_KEY_DOWN, record);
+  window.Bind(wxEVT_KEY_UP, record);
+
+  struct Row
+  {
+    const char* key;
+    int code;
+    wxChar character;
+    bool shift;
+  } rows[] = {
+      {"a", 'A', L'a', false},
+      {"shift+b", 'B', L'B', true},
+      {"Return", WXK_RETURN, L'\r', false},
+      {"Left", WXK_LEFT, 0, false},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.key);
+    keys.clear();
+    Xdotool(std::string("key ") + row.key);
+    // The Shift key alone reaches nobody; the letter comes down and up.
+    ASSERT_EQ(2u, keys.size());
+    EXPECT_EQ(wxEVT_KEY_DOWN, keys[0].type);
+    EXPECT_EQ(wxEVT_KEY_UP, keys[1].type);
+    EXPECT_EQ(row.code, keys[0].code);
+    EXPECT_EQ(row.character, keys[0].character);
+    EXPECT_EQ(row.shift, keys[0].shift);
+  }
 }
 
 // ---- Levels and desktops ----
