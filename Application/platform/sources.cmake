@@ -4,4 +4,5 @@ set(SUBSYSTEM_SOURCES
   RuntimeDirUnix.cpp
   ScreenCopyX11.cpp
   CalendarStoreFiles.cpp
+  WindowBackendGtk.cpp
 )

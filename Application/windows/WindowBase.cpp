@@ -1,27 +1,92 @@
 #include "windows/WindowBase.h"
 
-#include <wx/menu.h>
+#include <algorithm>
 
+#include <wx/dcscreen.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
+
+#include "config/Config.h"
+#include "control/ControlWindow.h"
+#include "platform/WindowBackend.h"
+#include "shell/Log.h"
+#include "shell/Plumetra.h"
 #include "skin/Skin.h"
+#include "util/ImageTools.h"
+#include "util/Util.h"
 
 wxDEFINE_EVENT(wxEVT_DELAYED_REDRAW, wxCommandEvent);
+
+// The container declares its own enter and leave entries, which call these.
+wxBEGIN_EVENT_TABLE(CWindowBase, wxEvtHandler)
+  EVT_COMMAND(0, wxEVT_DELAYED_REDRAW, CWindowBase::OnDelayedRedraw)
+  EVT_LEAVE_WINDOW(CWindowBase::OnMouseLeave)
+  EVT_ENTER_WINDOW(CWindowBase::OnMouseEnter)
+wxEND_EVENT_TABLE()
+
+namespace
+{
+const int c_FadeStepMs = 10;
+const int c_ClickThroughWatchMs = 100;
+const int c_PointerWatchMs = 1000;
+const int c_HoldMs = 500;
+
+bool HasModifier(const wxMouseEvent& event)
+{
+  return event.ControlDown() || event.ShiftDown() || event.AltDown();
+}
+}  // namespace
 
 CWindowBase::CWindowBase(const wxString& name, CSkin* skin)
     : m_Name(name), m_Skin(skin), m_Cursor(wxCURSOR_ARROW), m_Impl(this)
 {
-  // TODO: filled in with the window base (settings, timer bindings)
+  const wxString skinName = GetSkinName();
+  CConfig& config = *wxGetApp().m_Config;
+  if (CWindowImplOSX::GetSupportFlags() & CWindowImplOSX::SUPPORT_FADING)
+  {
+    m_FadeDuration = config.m_FadeDuration.Get(skinName, m_Name);
+    m_AlphaNormal = config.m_TransparencyNormal.Get(skinName, m_Name);
+    m_AlphaMouseOver = config.m_TransparencyMouseOver.Get(skinName, m_Name);
+  }
+  m_ClickThrough = config.m_ClickThrough.Get(skinName, m_Name);
+  m_ZPosition = config.m_WindowPosition.Get(skinName, m_Name);
+
+  m_ClickThroughTimer.SetOwner(this);
+  m_FadeTimer.SetOwner(this);
+  m_FadeStartTimer.SetOwner(this);
+  m_MousePositionTimer.SetOwner(this);
+  m_ButtonHoldTimer.SetOwner(this);
+  Bind(wxEVT_TIMER, &CWindowBase::OnClickThroughTimer, this, m_ClickThroughTimer.GetId());
+  Bind(wxEVT_TIMER, &CWindowBase::OnFadeTimer, this, m_FadeTimer.GetId());
+  Bind(wxEVT_TIMER, &CWindowBase::OnFadeStartTimer, this, m_FadeStartTimer.GetId());
+  Bind(wxEVT_TIMER, &CWindowBase::OnMousePositionTimer, this, m_MousePositionTimer.GetId());
+  Bind(wxEVT_TIMER, &CWindowBase::OnButtonHoldTimer, this, m_ButtonHoldTimer.GetId());
 }
 
-CWindowBase::~CWindowBase() = default;
+CWindowBase::~CWindowBase()
+{
+  // A timer event already queued must not reach a half-destroyed window.
+  for (wxTimer* timer : {&m_ClickThroughTimer, &m_FadeTimer, &m_FadeStartTimer, &m_MousePositionTimer,
+                         &m_ButtonHoldTimer})
+    timer->Stop();
+  Unbind(wxEVT_TIMER, &CWindowBase::OnClickThroughTimer, this, m_ClickThroughTimer.GetId());
+  Unbind(wxEVT_TIMER, &CWindowBase::OnFadeTimer, this, m_FadeTimer.GetId());
+  Unbind(wxEVT_TIMER, &CWindowBase::OnFadeStartTimer, this, m_FadeStartTimer.GetId());
+  Unbind(wxEVT_TIMER, &CWindowBase::OnMousePositionTimer, this, m_MousePositionTimer.GetId());
+  Unbind(wxEVT_TIMER, &CWindowBase::OnButtonHoldTimer, this, m_ButtonHoldTimer.GetId());
+}
 
 void CWindowBase::Create()
 {
-  // TODO: filled in with the window base
+  m_Impl.Create(static_cast<ePosition>(m_ZPosition));
+  if (wxGetApp().m_Config->m_ShowInAllDesktops.Get(GetSkinName(), m_Name))
+    m_Impl.SetInAllDesktops();
+  m_MousePositionTimer.Start(c_PointerWatchMs, wxTIMER_CONTINUOUS);
 }
 
 void CWindowBase::SetSize(const wxSize& size)
 {
-  // TODO: filled in with the window base
+  m_Impl.SetSize(size);
   m_Size = size;
 }
 
@@ -41,93 +106,306 @@ void CWindowBase::Move(wxPoint point, bool keepPlatformPosition)
   m_Position = keepPlatformPosition ? placed : point;
 }
 
-void CWindowBase::Centre(int /*direction*/)
+void CWindowBase::Centre(int direction)
 {
-  // TODO: filled in with the window base
+  const wxSize screen = wxScreenDC().GetSize();
+  const wxRect centred = wxRect(m_Position, m_Size).CentreIn(wxRect(screen), direction);
+  m_Position = m_Impl.Move(centred.GetPosition());
 }
 
-bool CWindowBase::PopupMenu(wxMenu* /*menu*/, int /*x*/, int /*y*/)
+bool CWindowBase::PopupMenu(wxMenu* menu, int x, int y)
 {
-  // TODO: filled in with the window base
-  return false;
+  CControlWindow* control = wxGetApp().m_ControlWindow;
+  if (!menu || !control)
+    return false;
+  // Commands go to the control window; the menu itself hangs on this window,
+  // since a hidden window cannot hold a pop-up menu here.
+  return m_Impl.PopupMenu(menu, m_Impl.ClientToScreen(wxPoint(x, y)), control);
 }
 
-void CWindowBase::SetTransparency(wxImage& /*image*/)
+int CWindowBase::TransparencyType() const
 {
-  // TODO: filled in with the window base
+  return wxGetApp().m_Config->m_TransparencyType.Get(GetSkinName(), m_Name);
 }
 
-void CWindowBase::ShowWindow(bool /*bringToFront*/)
+bool CWindowBase::FadesNatively() const
 {
-  // TODO: filled in with the window base
+  return TransparencyType() == TRANSPARENCY_NATIVE &&
+         (CWindowImplOSX::GetSupportFlags() & CWindowImplOSX::SUPPORT_NATIVE_TRANSPARENCY) && m_FadeDuration > 0;
 }
 
-void CWindowBase::HideWindow(bool /*immediately*/)
+void CWindowBase::SetTransparency(wxImage& image)
 {
-  // TODO: filled in with the window base
+  const wxString skinName = GetSkinName();
+  const int type = TransparencyType();
+  const bool scaled = wxGetApp().m_Config->m_WindowScale.Get(skinName, m_Name) != 100;
+  auto scale = [&] {
+    if (!scaled)
+      return;
+    wxImage target = CImageTools::CreateImage(m_Size.x, m_Size.y, 0);
+    if (target.IsOk())
+      CImageTools::AlphaBlit(image, wxRect(m_ImageSize), target, wxRect(m_Size));
+    image = target;
+  };
+
+  if (type == TRANSPARENCY_COPY)
+  {
+    m_Impl.SetTrueTransparency(false, m_Alpha);
+    m_Impl.SetShape(wxRegion());
+    if (!m_Background.IsOk())
+    {
+      m_Background = CImageTools::CopyDesktop(wxRect(m_Position, m_Size));
+      CLog::DebugArgs(L"CWindowBase::SetTransparency() Background copied (%i, %i, %i, %i)", m_Position.x,
+                      m_Position.y, m_Size.x, m_Size.y);
+    }
+    // Without a copy (no display, no pixels) the window is drawn over black
+    // rather than not at all.
+    wxImage result = m_Background.IsOk() ? CImageTools::CopyImage(m_Background)
+                                         : CImageTools::CreateImage(m_Size.x, m_Size.y, 255);
+    if (result.IsOk() && image.IsOk())
+      CImageTools::AlphaBlit(image, wxRect(scaled ? m_ImageSize : m_Size), result, wxRect(m_Size));
+    m_Impl.SetImage(result);
+  }
+  else if (type == TRANSPARENCY_NATIVE &&
+           (CWindowImplOSX::GetSupportFlags() & CWindowImplOSX::SUPPORT_NATIVE_TRANSPARENCY))
+  {
+    m_Impl.SetShape(wxRegion());
+    scale();
+    m_Impl.SetImage(image);
+    m_Impl.SetTrueTransparency(true, m_Alpha);
+  }
+  else
+  {
+    m_Impl.SetTrueTransparency(false, m_Alpha);
+    scale();
+    // The mask is made on a copy: the caller's image keeps its alpha.
+    wxImage masked = CImageTools::CopyImage(image);
+    wxRegion shape;
+    if (masked.IsOk())
+    {
+      masked.ConvertAlphaToMask(static_cast<unsigned char>(std::clamp(m_MaskThreshold, 0, 255)));
+      shape = wxRegion(wxBitmap(masked));
+    }
+    m_Impl.SetImage(masked);
+    m_Impl.SetShape(shape);
+  }
+  m_Impl.Refresh(true, nullptr);
 }
 
-void CWindowBase::SetCursor(const wxStockCursor& /*cursor*/)
+void CWindowBase::ShowWindow(bool bringToFront)
 {
-  // TODO: filled in with the window base
+  if (m_State == STATE_SHOWN && m_Alpha == m_AlphaNormal)
+  {
+    m_Impl.Show(true);
+    if (bringToFront)
+      m_Impl.KeepAbove(nullptr);
+    RedrawWindow(true, true);
+    return;
+  }
+  if (FadesNatively())
+  {
+    m_FadeStartTimer.Stop();
+    m_FadeTimer.Stop();
+    m_FadeFrom = m_Alpha = 0;
+    m_FadeTarget = m_AlphaNormal;
+    m_Impl.SetTrueTransparency(true, 0);
+    m_Impl.Show(true);
+    if (bringToFront)
+      m_Impl.KeepAbove(nullptr);
+    m_State = STATE_SHOWN;
+    RedrawWindow(true, true);
+    m_FadeStartTime = wxGetLocalTimeMillis().GetValue();
+    m_FadeTimer.Start(c_FadeStepMs, wxTIMER_CONTINUOUS);
+    return;
+  }
+  m_Alpha = m_AlphaNormal;
+  m_Impl.Show(true);
+  if (bringToFront)
+    m_Impl.KeepAbove(nullptr);
+  m_State = STATE_SHOWN;
+  RedrawWindow(true, true);
+  CLog::DebugArgs(L"Window %s shown (%i, %i, %i, %i)", m_Name, m_Position.x, m_Position.y, m_Size.x, m_Size.y);
+}
+
+void CWindowBase::HideWindow(bool immediately)
+{
+  if (m_State == STATE_HIDDEN && !m_Impl.IsShown())
+    return;
+  if (immediately)
+  {
+    m_State = STATE_HIDDEN;
+    m_Impl.Show(false);
+    return;
+  }
+  if (m_State == STATE_SMART_HIDDEN)
+  {
+    m_FadeStartTimer.Stop();
+    m_FadeTimer.Stop();
+    m_State = STATE_HIDDEN;
+    m_Impl.Show(false);
+    CLog::DebugArgs(L"Window %s hidden (was already though...)", m_Name);
+    return;
+  }
+  if (FadesNatively())
+  {
+    m_FadeTimer.Stop();
+    m_FadeFrom = m_Alpha;
+    m_FadeTarget = 0;
+    m_FadeStartTime = wxGetLocalTimeMillis().GetValue();
+    m_FadeTimer.Start(c_FadeStepMs, wxTIMER_CONTINUOUS);
+    CLog::DebugArgs(L"Window %s will be hidden after the fade", m_Name);
+    return;
+  }
+  m_State = STATE_HIDDEN;
+  m_Impl.Show(false);
+  CLog::DebugArgs(L"Window %s hidden", m_Name);
+}
+
+void CWindowBase::SetCursor(const wxStockCursor& cursor)
+{
+  // Within one mouse pass the first item that asks for more than the arrow
+  // wins over later arrow requests.
+  if (cursor != wxCURSOR_ARROW)
+    m_Cursor = wxCursor(cursor);
 }
 
 void CWindowBase::ApplyCursor()
 {
-  // TODO: filled in with the window base
+  m_Impl.SetCursor(m_Cursor);
+  m_Cursor = wxCursor(wxCURSOR_ARROW);
 }
 
-void CWindowBase::KeepAbove(CWindowBase* /*other*/)
+void CWindowBase::KeepAbove(CWindowBase* other)
 {
-  // TODO: filled in with the window base
+  m_Impl.KeepAbove(other ? &other->m_Impl : nullptr);
 }
 
-void CWindowBase::StartMouseHoldTimer(Action* /*action*/)
+void CWindowBase::StartMouseHoldTimer(Action* action)
 {
-  // TODO: filled in with the window base
+  m_HoldAction = action;
+  m_ButtonHoldTimer.Start(c_HoldMs, wxTIMER_ONE_SHOT);
 }
 
 void CWindowBase::StopMouseHoldTimer()
 {
-  // TODO: filled in with the window base
+  m_HoldAction = nullptr;
+  m_ButtonHoldTimer.Stop();
 }
 
-void CWindowBase::OnMouseEnter(wxMouseEvent& /*event*/)
+void CWindowBase::StartHoverFade(int target)
 {
-  // TODO: filled in with the window base
+  m_FadeStartTimer.Stop();
+  m_FadeTimer.Stop();
+  m_FadeFrom = m_Alpha;
+  // Hover fades never reach 0, which would hide the window.
+  m_FadeTarget = std::max(1, target);
+  const int delay = wxGetApp().m_Config->m_FadeDelay.Get(GetSkinName(), m_Name);
+  m_FadeStartTimer.Start(std::max(1, delay), wxTIMER_ONE_SHOT);
+}
+
+void CWindowBase::OnMouseEnter(wxMouseEvent& event)
+{
+  if (!HasModifier(event) && m_AlphaNormal != m_AlphaMouseOver)
+    StartHoverFade(m_AlphaMouseOver);
+  if (TransparencyType() == TRANSPARENCY_NATIVE &&
+      (CWindowImplOSX::GetSupportFlags() & CWindowImplOSX::SUPPORT_NATIVE_TRANSPARENCY) && m_ClickThrough)
+  {
+    if (!HasModifier(event))
+      m_Impl.SetClickThrough(true);
+    m_ClickThroughTimer.Start(c_ClickThroughWatchMs, wxTIMER_CONTINUOUS);
+  }
 }
 
 void CWindowBase::OnMouseLeave(wxMouseEvent& /*event*/)
 {
-  // TODO: filled in with the window base
+  // A click-through window sees leave events while the pointer is still
+  // over it; the watch timer notices the real leave.
+  if (m_ClickThroughTimer.IsRunning() || m_AlphaNormal == m_AlphaMouseOver)
+    return;
+  StartHoverFade(m_AlphaNormal);
 }
 
-void CWindowBase::OnDelayedRedraw(wxCommandEvent& /*event*/)
+void CWindowBase::OnDelayedRedraw(wxCommandEvent& event)
 {
-  // TODO: filled in with the window base
+  const int stage = event.GetInt();
+  CLog::DebugArgs(L"OnDelayedRedraw(%i) : %s", stage, m_Name);
+  if (stage != 2)
+  {
+    CLog::DebugArgs(L"Window %s hidden for delayed redraw.", m_Name);
+    m_Impl.Show(false);
+    // The second stage runs once the desktop has repainted where the window
+    // was, so the new copy does not contain the window itself.
+    wxCommandEvent next(wxEVT_DELAYED_REDRAW, 0);
+    next.SetInt(2);
+    AddPendingEvent(next);
+    return;
+  }
+  CConfig& config = *wxGetApp().m_Config;
+  wxMilliSleep(std::max(0, config.m_CopyTransparencySleepTime.m_Value));
+  RedrawContents(true);
+  if (config.m_WindowVisible.Get(GetSkinName(), m_Name) && m_State != STATE_SMART_HIDDEN)
+  {
+    m_Impl.Show(true);
+    m_Position = m_Impl.Move(m_Position);
+    m_Impl.SetZPosition(static_cast<ePosition>(m_ZPosition));
+  }
 }
 
 void CWindowBase::OnFadeTimer(wxTimerEvent& /*event*/)
 {
-  // TODO: filled in with the window base
+  const wxLongLong_t remaining = m_FadeDuration - (wxGetLocalTimeMillis().GetValue() - m_FadeStartTime);
+  if (remaining <= 0 || m_FadeDuration <= 0)
+  {
+    m_FadeTimer.Stop();
+    m_Alpha = m_FadeTarget;
+    if (m_FadeTarget == 0)
+    {
+      m_State = STATE_HIDDEN;
+      m_Impl.Show(false);
+    }
+  }
+  else
+  {
+    const double progress = 1.0 - static_cast<double>(remaining) / m_FadeDuration;
+    const double value = std::min(m_FadeFrom + (m_FadeTarget - m_FadeFrom) * progress, 255.0);
+    m_Alpha = value > 0 ? static_cast<int>(value) : 0;
+  }
+  m_Impl.SetTrueTransparency(true, m_Alpha);
 }
 
 void CWindowBase::OnFadeStartTimer(wxTimerEvent& /*event*/)
 {
-  // TODO: filled in with the window base
+  if (m_State != STATE_SHOWN)
+    return;
+  m_FadeStartTime = wxGetLocalTimeMillis().GetValue();
+  m_FadeTimer.Start(c_FadeStepMs, wxTIMER_CONTINUOUS);
 }
 
 void CWindowBase::OnClickThroughTimer(wxTimerEvent& /*event*/)
 {
-  // TODO: filled in with the window base
+  if (wxRect(m_Position, m_Size).Contains(platform::PointerPosition()))
+  {
+    // Holding a modifier makes the window clickable; letting go does not
+    // undo that until the pointer enters again.
+    if (platform::ModifierKeyHeld())
+      m_Impl.SetClickThrough(false);
+    return;
+  }
+  m_ClickThroughTimer.Stop();
+  m_Impl.SetClickThrough(false);
+  wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+  OnMouseLeave(leave);
 }
 
 void CWindowBase::OnMousePositionTimer(wxTimerEvent& /*event*/)
 {
-  // TODO: filled in with the window base
+  if (!wxRect(m_Position, m_Size).Contains(platform::PointerPosition()))
+    m_Impl.SetMouseOutside();
 }
 
 void CWindowBase::OnButtonHoldTimer(wxTimerEvent& /*event*/)
 {
-  // TODO: filled in with the window base
+  Action* action = m_HoldAction;
+  if (action)
+    wxGetApp().ExecuteAction(action);
 }

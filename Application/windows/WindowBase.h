@@ -118,4 +118,12 @@ class CWindowBase : public wxEvtHandler
   wxLongLong_t m_FadeStartTime = 0;  // local ms when the running fade started
   Action* m_HoldAction = nullptr;    // not owned
   CWindowImplOSX m_Impl;
+
+ private:
+  // Starts the fade toward `target` after the "FadeDelay".
+  void StartHoverFade(int target);
+  bool FadesNatively() const;
+  int TransparencyType() const;
+
+  wxDECLARE_EVENT_TABLE();
 };

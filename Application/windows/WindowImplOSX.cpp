@@ -1,158 +1,12 @@
+// The platform-independent answers of the platform window; everything that
+// talks to the windowing system is in the backend under platform/.
 #include "windows/WindowImplOSX.h"
 
-#include "windows/NativeEditControl.h"
-
-// TODO: the platform backend defines the system objects of a window.
-struct CWindowImplOSX::Native
-{
-};
-
-CWindowImplOSX::CWindowImplOSX(CWindowBase* owner) : m_Owner(owner) {}
-
-CWindowImplOSX::~CWindowImplOSX() = default;
-
-void CWindowImplOSX::Create(ePosition /*position*/)
-{
-  // TODO: filled in with the platform window
-}
-
-bool CWindowImplOSX::IsShown()
-{
-  // TODO: filled in with the platform window
-  return false;
-}
-
-bool CWindowImplOSX::Show(bool /*show*/)
-{
-  // TODO: filled in with the platform window
-  return false;
-}
-
-wxPoint CWindowImplOSX::Move(wxPoint point)
-{
-  // TODO: filled in with the platform window
-  return point;
-}
-
-wxSize CWindowImplOSX::SetSize(wxSize size)
-{
-  // TODO: filled in with the platform window
-  m_ImageSize = size;
-  return m_ImageSize;
-}
-
-void CWindowImplOSX::SetZPosition(ePosition /*position*/)
-{
-  // TODO: filled in with the platform window
-}
-
-void CWindowImplOSX::CaptureMouse()
-{
-  // TODO: filled in with the platform window
-}
-
-void CWindowImplOSX::ReleaseMouse()
-{
-  // TODO: filled in with the platform window
-}
-
-bool CWindowImplOSX::HasCapture()
-{
-  // TODO: filled in with the platform window
-  return false;
-}
-
-wxPoint CWindowImplOSX::ScreenToClient(wxPoint point)
-{
-  // TODO: filled in with the platform window
-  return point;
-}
-
-wxPoint CWindowImplOSX::ClientToScreen(wxPoint point)
-{
-  // TODO: filled in with the platform window
-  return point;
-}
-
-void CWindowImplOSX::Refresh(bool /*eraseBackground*/, const wxRect* /*rect*/)
-{
-  // TODO: filled in with the platform window
-}
-
-void CWindowImplOSX::SetImage(const wxImage& /*image*/)
-{
-  // TODO: filled in with the platform window
-}
-
-void CWindowImplOSX::SetShape(const wxRegion& /*region*/)
-{
-  // TODO: filled in with the platform window
-}
-
-void CWindowImplOSX::SetTrueTransparency(bool /*enable*/, int /*alpha*/)
-{
-  // TODO: filled in with the platform window
-}
-
-void CWindowImplOSX::SetClickThrough(bool /*enable*/)
-{
-  // TODO: filled in with the platform window
-}
-
-void CWindowImplOSX::KeepAbove(CWindowImplOSX* /*other*/)
-{
-  // TODO: filled in with the platform window
-}
-
-bool CWindowImplOSX::IsSameWindow(wxWindow* /*window*/)
-{
-  // TODO: filled in with the platform window
-  return false;
-}
-
-void CWindowImplOSX::SetTitle(const wxString& /*title*/)
-{
-  // TODO: filled in with the platform window
-}
-
-bool CWindowImplOSX::SetCursor(const wxCursor& /*cursor*/)
-{
-  // TODO: filled in with the platform window
-  return false;
-}
-
-void CWindowImplOSX::SetMouseOutside()
-{
-  // TODO: filled in with the platform window
-}
-
-void CWindowImplOSX::SetNoFocus()
-{
-  // TODO: filled in with the platform window
-}
-
-void CWindowImplOSX::SetInAllDesktops()
-{
-  // TODO: filled in with the platform window
-}
-
-CNativeEditControl* CWindowImplOSX::CreateEditControl(const wxRect& /*rect*/, CItemEdit* /*item*/)
-{
-  // TODO: filled in with the platform window
-  return nullptr;
-}
-
-int CWindowImplOSX::GetSupportFlags()
-{
-  // TODO: filled in with the platform window (computed from the desktop at
-  // start-up)
-  return 0;
-}
+#include "handlers/HostFunctions.h"
 
 wxString CWindowImplOSX::GetPluginExtension()
 {
-  // TODO: filled in with the platform window
-  return wxString();
+  return L".so";
 }
 
 const wchar_t* CWindowImplOSX::GetPathSeparator()
@@ -162,12 +16,12 @@ const wchar_t* CWindowImplOSX::GetPathSeparator()
 
 wxMemoryBuffer CWindowImplOSX::GetMachineID()
 {
-  // TODO: filled in with the platform window
-  return wxMemoryBuffer();
-}
-
-bool CWindowImplOSX::DoesDesktopSupportNativeTransparency()
-{
-  // TODO: filled in with the platform window
-  return false;
+  // One identifier for the whole program: the credential store reads the
+  // same bytes through the host functions, and stored secrets depend on them
+  // staying the same from run to run.
+  // A copy of its own, so that no caller can change the shared bytes.
+  const wxMemoryBuffer& id = Plumetra_GetMachineID();
+  wxMemoryBuffer copy;
+  copy.AppendData(id.GetData(), id.GetDataLen());
+  return copy;
 }

@@ -15,6 +15,7 @@
 #include <wx/region.h>
 #include <wx/string.h>
 
+class wxMenu;
 class wxWindow;
 class CWindowBase;
 class CItemEdit;
@@ -82,6 +83,9 @@ class CWindowImplOSX
   // A native text field over the window, owned by the caller; null on
   // failure.
   CNativeEditControl* CreateEditControl(const wxRect& rect, CItemEdit* item);
+  // Pops the menu up at a screen point over this window and returns when it
+  // closes; its commands go to `invoker`. False without a shown window.
+  bool PopupMenu(wxMenu* menu, wxPoint screen, wxWindow* invoker);
 
   static int GetSupportFlags();
   // File extension of calendar-kind plug-ins.
@@ -93,6 +97,7 @@ class CWindowImplOSX
 
  private:
   struct Native;  // defined by the platform backend
+  struct Events;  // the backend's input handlers
 
   CWindowBase* m_Owner;  // not owned
   std::unique_ptr<Native> m_Native;

@@ -1,0 +1,869 @@
+// The desktop windows on GTK 3 and X11: undecorated top-level windows that
+// paint one image, with an ARGB visual where a compositing manager runs, EWMH
+// hints for levels and all-desktops, an empty input shape for click-through,
+// and the conversion of GDK input into toolkit events for the owner.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <gio/gio.h>
+#include <gtk/gtk.h>
+#include <wx/event.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/window.h>
+
+#include "control/ControlWindow.h"
+#include "control/DropTarget.h"
+#include "handlers/HostFunctions.h"
+#include "platform/WindowBackend.h"
+#include "shell/Log.h"
+#include "shell/Plumetra.h"
+#include "windows/NativeEditControl.h"
+#include "windows/WindowBase.h"
+#include "windows/WindowImplOSX.h"
+
+namespace
+{
+// Owners of C handles, each released by its library's own call. A top-level
+// GtkWindow belongs to GTK once created, but destroying it is ours;
+// gdk_display_open hands us the one reference that gdk_display_close ends.
+template <auto Release>
+struct Releaser
+{
+  template <typename T>
+  void operator()(T* handle) const
+  {
+    Release(handle);
+  }
+};
+using WidgetPtr = std::unique_ptr<GtkWidget, Releaser<gtk_widget_destroy>>;
+using SurfacePtr = std::unique_ptr<cairo_surface_t, Releaser<cairo_surface_destroy>>;
+using RegionPtr = std::unique_ptr<cairo_region_t, Releaser<cairo_region_destroy>>;
+using DisplayPtr = std::unique_ptr<GdkDisplay, Releaser<gdk_display_close>>;
+using ConnectionPtr = std::unique_ptr<GDBusConnection, Releaser<g_object_unref>>;
+using CursorPtr = std::unique_ptr<GdkCursor, Releaser<g_object_unref>>;
+using CharsPtr = std::unique_ptr<gchar, Releaser<g_free>>;
+using StringsPtr = std::unique_ptr<gchar*, Releaser<g_strfreev>>;
+
+DisplayPtr c_PrivateDisplay;  // set only while tests use a display of their own
+
+GdkDisplay* DesktopDisplay()
+{
+  return c_PrivateDisplay ? c_PrivateDisplay.get() : gdk_display_get_default();
+}
+
+bool IsComposited()
+{
+  GdkDisplay* display = DesktopDisplay();
+  return display && gdk_screen_is_composited(gdk_display_get_default_screen(display));
+}
+
+// X coordinates are 16-bit; a larger value would wrap around to the far side.
+int Clamp16(int value)
+{
+  return std::clamp(value, -32768, 32767);
+}
+
+// The pointer's screen position and the held modifiers, asked of the
+// server itself: the keymap's own record of the modifiers only follows
+// changes it has been told about.
+GdkModifierType QueryPointer(wxPoint* point)
+{
+  GdkDisplay* display = DesktopDisplay();
+  GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  GdkModifierType mask = static_cast<GdkModifierType>(0);
+  if (!pointer)
+    return mask;
+  GdkWindow* root = gdk_screen_get_root_window(gdk_display_get_default_screen(display));
+  gdouble x = 0, y = 0;
+  gdk_window_get_device_position_double(root, pointer, &x, &y, &mask);
+  if (point)
+    *point = wxPoint(static_cast<int>(x), static_cast<int>(y));
+  return mask;
+}
+
+// One connection that watches logind for the computer waking.
+struct SleepWatch
+{
+  ConnectionPtr connection;
+  guint subscription = 0;
+
+  ~SleepWatch() { Stop(); }
+  void Stop()
+  {
+    if (connection && subscription)
+      g_dbus_connection_signal_unsubscribe(connection.get(), subscription);
+    subscription = 0;
+    connection.reset();
+  }
+};
+SleepWatch c_SleepWatch;
+
+void OnPrepareForSleep(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                       GVariant* parameters, gpointer)
+{
+  if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)")))
+    return;
+  gboolean goingToSleep = FALSE;
+  g_variant_get(parameters, "(b)", &goingToSleep);
+  // We hold no inhibitor lock, so sleep is never delayed; only waking matters.
+  if (goingToSleep)
+  {
+    CLog::Debug(L"CWindowImplOSX: the computer goes to sleep");
+    return;
+  }
+  CLog::Debug(L"CWindowImplOSX: the computer woke up");
+  if (wxTheApp && wxGetApp().m_ControlWindow)
+    wxGetApp().m_ControlWindow->ResumePower();
+}
+
+// sender: null accepts the signal from anyone (private test buses only).
+bool Subscribe(ConnectionPtr connection, const gchar* sender)
+{
+  c_SleepWatch.Stop();
+  if (!connection)
+    return false;
+  c_SleepWatch.subscription = g_dbus_connection_signal_subscribe(
+      connection.get(), sender, "org.freedesktop.login1.Manager", "PrepareForSleep", "/org/freedesktop/login1",
+      nullptr, G_DBUS_SIGNAL_FLAGS_NONE, OnPrepareForSleep, nullptr, nullptr);
+  c_SleepWatch.connection = std::move(connection);
+  return true;
+}
+
+void WatchSystemSleep()
+{
+  GError* error = nullptr;
+  ConnectionPtr bus(g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error));
+  if (!bus)
+  {
+    CLog::DebugArgs(L"CWindowImplOSX::Create(): no system bus, sleep and wake are not followed: %s",
+                    wxString::FromUTF8(error ? error->message : ""));
+    g_clear_error(&error);
+    return;
+  }
+  Subscribe(std::move(bus), "org.freedesktop.login1");
+}
+
+void OnMonitorsChanged(GdkScreen*, gpointer)
+{
+  CLog::Debug(L"CWindowImplOSX: the screen configuration changed");
+  if (!wxTheApp || !wxGetApp().m_ControlWindow)
+    return;
+  wxDisplayChangedEvent event;
+  wxGetApp().m_ControlWindow->GetEventHandler()->ProcessEvent(event);
+}
+
+// Every screen we made windows on tells the control window when its
+// monitors change; each is connected once.
+void WatchScreen(GdkScreen* screen)
+{
+  static std::vector<GdkScreen*> c_Watched;
+  if (std::find(c_Watched.begin(), c_Watched.end(), screen) != c_Watched.end())
+    return;
+  c_Watched.push_back(screen);
+  g_signal_connect(screen, "monitors-changed", G_CALLBACK(OnMonitorsChanged), nullptr);
+  g_signal_connect(screen, "size-changed", G_CALLBACK(OnMonitorsChanged), nullptr);
+}
+
+void SetUpProcess()
+{
+  static bool c_Done = false;
+  if (c_Done)
+    return;
+  c_Done = true;
+  WatchSystemSleep();
+}
+
+// Premultiplied ARGB as cairo wants it; no alpha channel means opaque.
+SurfacePtr SurfaceFromImage(const wxImage& image)
+{
+  if (!image.IsOk() || image.GetWidth() < 1 || image.GetHeight() < 1)
+    return SurfacePtr();
+  const int width = image.GetWidth();
+  const int height = image.GetHeight();
+  SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+  {
+    CLog::ErrorArgs(L"CWindowImplOSX::SetImage(): no image of %i x %i", width, height);
+    return SurfacePtr();
+  }
+  cairo_surface_flush(surface.get());
+  const unsigned char* rgb = image.GetData();
+  const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
+  unsigned char* target = cairo_image_surface_get_data(surface.get());
+  const int stride = cairo_image_surface_get_stride(surface.get());
+  for (int y = 0; y < height; y++)
+  {
+    auto* row = reinterpret_cast<uint32_t*>(target + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < width; x++, rgb += 3)
+    {
+      const uint32_t a = alpha ? *alpha++ : 255;
+      const uint32_t r = rgb[0] * a / 255, g = rgb[1] * a / 255, b = rgb[2] * a / 255;
+      row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+  cairo_surface_mark_dirty(surface.get());
+  return surface;
+}
+
+void SetModifiers(wxKeyboardState& target, guint state)
+{
+  target.SetControlDown(state & GDK_CONTROL_MASK);
+  target.SetShiftDown(state & GDK_SHIFT_MASK);
+  target.SetAltDown(state & GDK_MOD1_MASK);
+  target.SetMetaDown(state & (GDK_META_MASK | GDK_SUPER_MASK));
+}
+
+void SetButtons(wxMouseEvent& target, guint state)
+{
+  target.m_leftDown = state & GDK_BUTTON1_MASK;
+  target.m_middleDown = state & GDK_BUTTON2_MASK;
+  target.m_rightDown = state & GDK_BUTTON3_MASK;
+}
+
+// GDK button numbers: 1 left, 2 middle, 3 right, 8 back, 9 forward.
+wxEventType ButtonEventType(guint button, GdkEventType type)
+{
+  const bool down = type == GDK_BUTTON_PRESS;
+  const bool twice = type == GDK_2BUTTON_PRESS;
+  switch (button)
+  {
+    case 1: return down ? wxEVT_LEFT_DOWN : twice ? wxEVT_LEFT_DCLICK : wxEVT_LEFT_UP;
+    case 2: return down ? wxEVT_MIDDLE_DOWN : twice ? wxEVT_MIDDLE_DCLICK : wxEVT_MIDDLE_UP;
+    case 3: return down ? wxEVT_RIGHT_DOWN : twice ? wxEVT_RIGHT_DCLICK : wxEVT_RIGHT_UP;
+    case 8: return down ? wxEVT_AUX1_DOWN : twice ? wxEVT_AUX1_DCLICK : wxEVT_AUX1_UP;
+    case 9: return down ? wxEVT_AUX2_DOWN : twice ? wxEVT_AUX2_DCLICK : wxEVT_AUX2_UP;
+    default: return wxEVT_NULL;
+  }
+}
+
+// The keys a skin or an edit box cares about; everything else goes by its
+// character.
+int KeyCodeOf(guint keyval)
+{
+  static const struct
+  {
+    guint keyval;
+    int code;
+  } c_Keys[] = {
+      {GDK_KEY_Return, WXK_RETURN},     {GDK_KEY_KP_Enter, WXK_NUMPAD_ENTER}, {GDK_KEY_Escape, WXK_ESCAPE},
+      {GDK_KEY_Tab, WXK_TAB},           {GDK_KEY_ISO_Left_Tab, WXK_TAB},      {GDK_KEY_BackSpace, WXK_BACK},
+      {GDK_KEY_Delete, WXK_DELETE},     {GDK_KEY_Insert, WXK_INSERT},         {GDK_KEY_Home, WXK_HOME},
+      {GDK_KEY_End, WXK_END},           {GDK_KEY_Page_Up, WXK_PAGEUP},        {GDK_KEY_Page_Down, WXK_PAGEDOWN},
+      {GDK_KEY_Left, WXK_LEFT},         {GDK_KEY_Right, WXK_RIGHT},           {GDK_KEY_Up, WXK_UP},
+      {GDK_KEY_Down, WXK_DOWN},         {GDK_KEY_Shift_L, WXK_SHIFT},         {GDK_KEY_Shift_R, WXK_SHIFT},
+      {GDK_KEY_Control_L, WXK_CONTROL}, {GDK_KEY_Control_R, WXK_CONTROL},     {GDK_KEY_Alt_L, WXK_ALT},
+      {GDK_KEY_Alt_R, WXK_ALT},         {GDK_KEY_space, WXK_SPACE},
+  };
+  for (const auto& key : c_Keys)
+    if (key.keyval == keyval)
+      return key.code;
+  if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F24)
+    return WXK_F1 + static_cast<int>(keyval - GDK_KEY_F1);
+  const gunichar character = gdk_keyval_to_unicode(gdk_keyval_to_upper(keyval));
+  return character ? static_cast<int>(character) : WXK_NONE;
+}
+
+// The Alarm and Tooltip windows live in levels of their own above every
+// skin window; these lists keep them in creation order for restacking.
+std::vector<CWindowImplOSX*> c_Windows;
+}  // namespace
+
+struct CWindowImplOSX::Native
+{
+  WidgetPtr window;
+  GdkDisplay* display = nullptr;  // the display the window was made on; not owned
+  SurfacePtr image;
+  wxPoint position;         // top-left last asked for or reported
+  bool positioned = false;  // Move was called at least once
+  wxPoint reported;         // top-left last told to the owner
+  bool hasReported = false;
+  bool clickThrough = false;
+
+  GdkWindow* Gdk() const { return window ? gtk_widget_get_window(window.get()) : nullptr; }
+  GtkWindow* Gtk() const { return GTK_WINDOW(window.get()); }
+};
+
+// The GTK signal handlers, with access to the platform object they serve.
+struct CWindowImplOSX::Events
+{
+  static wxPoint Origin(GtkWidget* widget)
+  {
+    int x = 0, y = 0;
+    if (GdkWindow* window = gtk_widget_get_window(widget))
+      gdk_window_get_origin(window, &x, &y);
+    return wxPoint(x, y);
+  }
+
+  // Window coordinates from the event's screen position.
+  static void Locate(wxMouseEvent& mouse, GtkWidget* widget, double xRoot, double yRoot, guint32 time)
+  {
+    const wxPoint client = wxPoint(static_cast<int>(xRoot), static_cast<int>(yRoot)) - Origin(widget);
+    mouse.m_x = client.x;
+    mouse.m_y = client.y;
+    mouse.SetTimestamp(time);
+  }
+
+  static gboolean Draw(GtkWidget*, cairo_t* cr, gpointer data)
+  {
+    Paint(static_cast<CWindowImplOSX*>(data), cr);
+    return TRUE;
+  }
+
+  static gboolean Button(GtkWidget* widget, GdkEventButton* event, gpointer data)
+  {
+    auto* self = static_cast<CWindowImplOSX*>(data);
+    if (event->type == GDK_3BUTTON_PRESS)
+      return TRUE;
+    const wxPoint screen(static_cast<int>(event->x_root), static_cast<int>(event->y_root));
+    if (event->type == GDK_BUTTON_RELEASE && event->button == 3)
+    {
+      // The context menu opens on release, as the owner expects; the
+      // release itself is not reported.
+      wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, 0, screen);
+      Deliver(self, menu);
+      return TRUE;
+    }
+    const wxEventType type = ButtonEventType(event->button, event->type);
+    if (type == wxEVT_NULL)
+      return FALSE;
+    wxMouseEvent mouse(type);
+    SetButtons(mouse, event->state);
+    if (event->type != GDK_BUTTON_RELEASE)
+    {
+      mouse.m_leftDown = mouse.m_leftDown || event->button == 1;
+      mouse.m_middleDown = mouse.m_middleDown || event->button == 2;
+      mouse.m_rightDown = mouse.m_rightDown || event->button == 3;
+    }
+    mouse.m_clickCount = event->type == GDK_2BUTTON_PRESS ? 2 : 1;
+    SetModifiers(mouse, event->state);
+    Locate(mouse, widget, event->x_root, event->y_root, event->time);
+    Deliver(self, mouse);
+    // Handled: an unhandled press reaches the window a second time.
+    return TRUE;
+  }
+
+  static gboolean Motion(GtkWidget* widget, GdkEventMotion* event, gpointer data)
+  {
+    wxMouseEvent mouse(wxEVT_MOTION);
+    SetButtons(mouse, event->state);
+    SetModifiers(mouse, event->state);
+    Locate(mouse, widget, event->x_root, event->y_root, event->time);
+    Deliver(static_cast<CWindowImplOSX*>(data), mouse);
+    return TRUE;
+  }
+
+  static gboolean Scroll(GtkWidget* widget, GdkEventScroll* event, gpointer data)
+  {
+    int rotation = 0;
+    wxMouseWheelAxis axis = wxMOUSE_WHEEL_VERTICAL;
+    switch (event->direction)
+    {
+      case GDK_SCROLL_UP: rotation = 120; break;
+      case GDK_SCROLL_DOWN: rotation = -120; break;
+      case GDK_SCROLL_LEFT: rotation = -120; axis = wxMOUSE_WHEEL_HORIZONTAL; break;
+      case GDK_SCROLL_RIGHT: rotation = 120; axis = wxMOUSE_WHEEL_HORIZONTAL; break;
+      default: return TRUE;
+    }
+    // Every wheel notch arrives twice as often as items expect to scroll;
+    // one counter for all windows lets every second one through.
+    static unsigned c_WheelEvents = 0;
+    if (c_WheelEvents++ % 2 != 0)
+      return TRUE;
+    wxMouseEvent mouse(wxEVT_MOUSEWHEEL);
+    SetButtons(mouse, event->state);
+    SetModifiers(mouse, event->state);
+    mouse.m_wheelRotation = rotation;
+    mouse.m_wheelDelta = 120;
+    mouse.m_linesPerAction = 3;
+    mouse.m_columnsPerAction = 3;
+    mouse.m_wheelAxis = axis;
+    Locate(mouse, widget, event->x_root, event->y_root, event->time);
+    Deliver(static_cast<CWindowImplOSX*>(data), mouse);
+    return TRUE;
+  }
+
+  static gboolean Crossing(GtkWidget*, GdkEventCrossing* event, gpointer data)
+  {
+    // Moving into or out of a child (an edit field) is no enter or leave of
+    // the desktop window.
+    if (event->detail == GDK_NOTIFY_INFERIOR)
+      return FALSE;
+    wxMouseEvent mouse(event->type == GDK_ENTER_NOTIFY ? wxEVT_ENTER_WINDOW : wxEVT_LEAVE_WINDOW);
+    SetButtons(mouse, event->state);
+    // The keys held now: a crossing caused by a change of the input shape
+    // carries no modifiers of its own.
+    SetModifiers(mouse, event->state | QueryPointer(nullptr));
+    mouse.m_x = static_cast<int>(event->x);
+    mouse.m_y = static_cast<int>(event->y);
+    mouse.SetTimestamp(event->time);
+    Deliver(static_cast<CWindowImplOSX*>(data), mouse);
+    return FALSE;
+  }
+
+  static gboolean Key(GtkWidget*, GdkEventKey* event, gpointer data)
+  {
+    // A modifier alone is no key for the owner; it shows in the next event.
+    if (event->is_modifier)
+      return FALSE;
+    wxKeyEvent key(event->type == GDK_KEY_PRESS ? wxEVT_KEY_DOWN : wxEVT_KEY_UP);
+    SetModifiers(key, event->state);
+    key.m_keyCode = KeyCodeOf(event->keyval);
+    key.m_uniChar = static_cast<wxChar>(gdk_keyval_to_unicode(event->keyval));
+    key.m_rawCode = event->keyval;
+    key.m_rawFlags = event->hardware_keycode;
+    key.SetTimestamp(event->time);
+    Deliver(static_cast<CWindowImplOSX*>(data), key);
+    // Unhandled, so a focused edit field still receives the key.
+    return FALSE;
+  }
+
+  static gboolean Configure(GtkWidget* widget, GdkEventConfigure*, gpointer data)
+  {
+    Moved(static_cast<CWindowImplOSX*>(data), Origin(widget));
+    return FALSE;
+  }
+
+  static gboolean FocusIn(GtkWidget*, GdkEventFocus*, gpointer)
+  {
+    if (wxTheApp && wxGetApp().m_ControlWindow)
+      wxGetApp().m_ControlWindow->InstallMenuBar();
+    return FALSE;
+  }
+
+  static void DragReceived(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* data, guint, guint, gpointer)
+  {
+    StringsPtr uris(gtk_selection_data_get_uris(data));
+    if (!uris)
+      return;
+    for (gchar** uri = uris.get(); *uri; uri++)
+    {
+      // Only local files can be installed; other dragged items are ignored.
+      CharsPtr path(g_filename_from_uri(*uri, nullptr, nullptr));
+      if (!path)
+        continue;
+      wxString file = wxString::FromUTF8(path.get());
+      if (file.empty())
+        file = wxString(path.get(), wxConvFile);
+      CharsPtr composed(g_utf8_normalize(file.utf8_str().data(), -1, G_NORMALIZE_NFC));
+      if (composed)
+        file = wxString::FromUTF8(composed.get());
+      CLog::DebugArgs(L"Dropped: %s", file);
+      CDropTarget::Install(wxFileName(file), wxFileName(), false);
+    }
+  }
+
+  static void Paint(CWindowImplOSX* self, cairo_t* cr)
+  {
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    cairo_paint(cr);
+    if (self->m_Native->image)
+    {
+      cairo_rectangle(cr, 0, 0, self->m_ImageSize.x, self->m_ImageSize.y);
+      cairo_clip(cr);
+      cairo_set_source_surface(cr, self->m_Native->image.get(), 0, 0);
+      cairo_paint(cr);
+    }
+    cairo_restore(cr);
+  }
+
+  static void Deliver(CWindowImplOSX* self, wxEvent& event)
+  {
+    if (self->m_Owner)
+      self->m_Owner->ProcessEvent(event);
+  }
+
+  static void Moved(CWindowImplOSX* self, wxPoint origin)
+  {
+    Native& native = *self->m_Native;
+    if (native.hasReported && native.reported == origin)
+      return;
+    native.reported = origin;
+    native.hasReported = true;
+    native.position = origin;
+    native.positioned = true;
+    // The rectangle form carries what the owner reads, but is made as a
+    // "moving" event; this one reports a finished move.
+    wxMoveEvent move(wxRect(origin, wxSize(0, 0)), 0);
+    move.SetEventType(wxEVT_MOVE);
+    Deliver(self, move);
+  }
+
+  // Within the keep-above layer the window manager keeps the order of
+  // raises: alarm windows go up first, tooltips last, so tooltips end on top.
+  static void RestackLevels()
+  {
+    for (const wchar_t* name : {L"Alarm", L"Tooltip"})
+      for (CWindowImplOSX* window : c_Windows)
+        if (window->m_Owner && window->m_Owner->m_Name == name && window->IsShown() && window->m_Native->Gdk())
+          gdk_window_raise(window->m_Native->Gdk());
+  }
+};
+
+namespace platform
+{
+bool SetDesktopDisplay(const wxString& name)
+{
+  if (name.empty())
+  {
+    c_PrivateDisplay.reset();
+    return true;
+  }
+  DisplayPtr display(gdk_display_open(name.utf8_str().data()));
+  if (!display)
+  {
+    CLog::ErrorArgs(L"platform::SetDesktopDisplay(): cannot open %s", name);
+    return false;
+  }
+  c_PrivateDisplay = std::move(display);
+  return true;
+}
+
+bool WatchSleepOnBus(const wxString& address)
+{
+  if (address.empty())
+  {
+    c_SleepWatch.Stop();
+    return true;
+  }
+  GError* error = nullptr;
+  ConnectionPtr bus(g_dbus_connection_new_for_address_sync(
+      address.utf8_str().data(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, &error));
+  if (!bus)
+  {
+    CLog::ErrorArgs(L"platform::WatchSleepOnBus(): %s", wxString::FromUTF8(error ? error->message : ""));
+    g_clear_error(&error);
+    return false;
+  }
+  return Subscribe(std::move(bus), nullptr);
+}
+
+wxPoint PointerPosition()
+{
+  wxPoint point;
+  QueryPointer(&point);
+  return point;
+}
+
+bool ModifierKeyHeld()
+{
+  return QueryPointer(nullptr) & (GDK_MOD1_MASK | GDK_SHIFT_MASK | GDK_CONTROL_MASK);
+}
+}  // namespace platform
+
+CWindowImplOSX::CWindowImplOSX(CWindowBase* owner) : m_Owner(owner), m_Native(std::make_unique<Native>())
+{
+  c_Windows.push_back(this);
+}
+
+CWindowImplOSX::~CWindowImplOSX()
+{
+  c_Windows.erase(std::remove(c_Windows.begin(), c_Windows.end(), this), c_Windows.end());
+  if (m_Native->window)
+    g_signal_handlers_disconnect_by_data(m_Native->window.get(), this);
+}
+
+void CWindowImplOSX::Create(ePosition /*position*/)
+{
+  SetUpProcess();
+  if (m_Native->window)
+    return;
+  GdkDisplay* display = DesktopDisplay();
+  if (!display)
+  {
+    CLog::Error(L"CWindowImplOSX::Create(): no display");
+    return;
+  }
+  GdkScreen* screen = gdk_display_get_default_screen(display);
+  m_Native->display = display;
+  m_Native->window.reset(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  GtkWidget* widget = m_Native->window.get();
+  GtkWindow* window = m_Native->Gtk();
+  gtk_window_set_screen(window, screen);
+  // An ARGB visual gives per-pixel alpha only under a compositing manager;
+  // without one its transparent pixels would show garbage, so the default
+  // visual and the desktop copy of the window base serve instead.
+  GdkVisual* visual = gdk_screen_is_composited(screen) ? gdk_screen_get_rgba_visual(screen) : nullptr;
+  gtk_widget_set_visual(widget, visual ? visual : gdk_screen_get_system_visual(screen));
+  gtk_widget_set_app_paintable(widget, TRUE);
+  gtk_window_set_decorated(window, FALSE);
+  gtk_window_set_skip_taskbar_hint(window, TRUE);
+  gtk_window_set_skip_pager_hint(window, TRUE);
+  gtk_window_set_focus_on_map(window, FALSE);
+  gtk_window_set_title(window, m_Owner ? m_Owner->m_Name.utf8_str().data() : "");
+  gtk_window_set_default_size(window, 1, 1);
+  gtk_widget_add_events(widget, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                    GDK_SCROLL_MASK | GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK |
+                                    GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_STRUCTURE_MASK |
+                                    GDK_FOCUS_CHANGE_MASK);
+  g_signal_connect(widget, "draw", G_CALLBACK(Events::Draw), this);
+  g_signal_connect(widget, "button-press-event", G_CALLBACK(Events::Button), this);
+  g_signal_connect(widget, "button-release-event", G_CALLBACK(Events::Button), this);
+  g_signal_connect(widget, "motion-notify-event", G_CALLBACK(Events::Motion), this);
+  g_signal_connect(widget, "scroll-event", G_CALLBACK(Events::Scroll), this);
+  g_signal_connect(widget, "enter-notify-event", G_CALLBACK(Events::Crossing), this);
+  g_signal_connect(widget, "leave-notify-event", G_CALLBACK(Events::Crossing), this);
+  g_signal_connect(widget, "key-press-event", G_CALLBACK(Events::Key), this);
+  g_signal_connect(widget, "key-release-event", G_CALLBACK(Events::Key), this);
+  g_signal_connect(widget, "configure-event", G_CALLBACK(Events::Configure), this);
+  g_signal_connect(widget, "focus-in-event", G_CALLBACK(Events::FocusIn), this);
+  static const GtkTargetEntry c_UriList = {const_cast<gchar*>("text/uri-list"), 0, 0};
+  gtk_drag_dest_set(widget, GTK_DEST_DEFAULT_ALL, &c_UriList, 1, GDK_ACTION_COPY);
+  g_signal_connect(widget, "drag-data-received", G_CALLBACK(Events::DragReceived), this);
+  gtk_widget_realize(widget);
+  WatchScreen(screen);
+  if (m_Native->positioned)
+    gtk_window_move(window, m_Native->position.x, m_Native->position.y);
+  if (m_ImageSize.x > 0 && m_ImageSize.y > 0)
+    gtk_window_resize(window, m_ImageSize.x, m_ImageSize.y);
+}
+
+bool CWindowImplOSX::IsShown()
+{
+  return m_Native->window && gtk_widget_get_visible(m_Native->window.get());
+}
+
+bool CWindowImplOSX::Show(bool show)
+{
+  const wxString name = m_Owner ? m_Owner->m_Name : wxString();
+  CLog::DebugArgs(show ? L"CWindowImplOSX::Show(): Show %s" : L"CWindowImplOSX::Show(): Hide %s", name);
+  if (!m_Native->window || IsShown() == show)
+    return false;
+  if (show)
+  {
+    // A window mapped again may otherwise be placed anew by the window
+    // manager.
+    if (m_Native->positioned)
+      gtk_window_move(m_Native->Gtk(), m_Native->position.x, m_Native->position.y);
+    gtk_widget_show(m_Native->window.get());
+    Events::RestackLevels();
+  }
+  else
+    gtk_widget_hide(m_Native->window.get());
+  return true;
+}
+
+wxPoint CWindowImplOSX::Move(wxPoint point)
+{
+  m_Native->position = wxPoint(Clamp16(point.x), Clamp16(point.y));
+  m_Native->positioned = true;
+  if (m_Native->window)
+    gtk_window_move(m_Native->Gtk(), m_Native->position.x, m_Native->position.y);
+  return point;
+}
+
+wxSize CWindowImplOSX::SetSize(wxSize size)
+{
+  CLog::DebugArgs(L"CWindowImplOSX::SetSize(): %s (%i, %i)", m_Owner ? m_Owner->m_Name : wxString(), size.x,
+                  size.y);
+  m_ImageSize = size;
+  // A window cannot be smaller than one pixel; an empty image draws nothing.
+  if (m_Native->window)
+    gtk_window_resize(m_Native->Gtk(), std::max(1, size.x), std::max(1, size.y));
+  return m_ImageSize;
+}
+
+void CWindowImplOSX::SetZPosition(ePosition position)
+{
+  if (!m_Native->window)
+    return;
+  GtkWindow* window = m_Native->Gtk();
+  const wxString name = m_Owner ? m_Owner->m_Name : wxString();
+  const bool special = name == L"Tooltip" || name == L"Alarm";
+  switch (position)
+  {
+    case POSITION_ON_TOP:
+      gtk_window_set_keep_below(window, FALSE);
+      gtk_window_set_keep_above(window, TRUE);
+      break;
+    case POSITION_NORMAL:
+      gtk_window_set_keep_below(window, FALSE);
+      gtk_window_set_keep_above(window, FALSE);
+      break;
+    case POSITION_ON_BOTTOM:
+    case POSITION_ON_DESKTOP:
+      gtk_window_set_keep_above(window, FALSE);
+      gtk_window_set_keep_below(window, TRUE);
+      break;
+    default: break;
+  }
+  if (special)
+  {
+    // Alarms and tooltips sit above every skin window whatever their own
+    // setting, are never listed, and follow the user to every desktop.
+    gtk_window_set_keep_below(window, FALSE);
+    gtk_window_set_keep_above(window, TRUE);
+    gtk_window_set_skip_taskbar_hint(window, TRUE);
+    gtk_window_set_skip_pager_hint(window, TRUE);
+    gtk_window_stick(window);
+  }
+  Events::RestackLevels();
+}
+
+void CWindowImplOSX::CaptureMouse() {}
+
+void CWindowImplOSX::ReleaseMouse() {}
+
+bool CWindowImplOSX::HasCapture()
+{
+  return false;
+}
+
+wxPoint CWindowImplOSX::ScreenToClient(wxPoint point)
+{
+  return point - m_Native->position;
+}
+
+wxPoint CWindowImplOSX::ClientToScreen(wxPoint point)
+{
+  return point + m_Native->position;
+}
+
+void CWindowImplOSX::Refresh(bool /*eraseBackground*/, const wxRect* /*rect*/)
+{
+  CLog::DebugArgs(L"CWindowImplOSX::Refresh(): %s", m_Owner ? m_Owner->m_Name : wxString());
+  if (m_Native->window)
+    gtk_widget_queue_draw(m_Native->window.get());
+}
+
+void CWindowImplOSX::SetImage(const wxImage& image)
+{
+  m_Native->image = SurfaceFromImage(image);
+}
+
+void CWindowImplOSX::SetShape(const wxRegion& region)
+{
+  // With per-pixel alpha the outline follows the image; without it a region
+  // is the only way to keep the cut-out parts of the image off the screen.
+  GdkWindow* window = m_Native->Gdk();
+  if (!window)
+    return;
+  if (region.IsEmpty())
+    gdk_window_shape_combine_region(window, nullptr, 0, 0);
+  else
+    gdk_window_shape_combine_region(window, region.GetRegion(), 0, 0);
+}
+
+void CWindowImplOSX::SetTrueTransparency(bool /*enable*/, int alpha)
+{
+  if (m_Native->window)
+    gtk_widget_set_opacity(m_Native->window.get(), std::clamp(alpha, 0, 255) / 255.0);
+}
+
+void CWindowImplOSX::SetClickThrough(bool enable)
+{
+  GdkWindow* window = m_Native->Gdk();
+  if (!window || enable == m_Native->clickThrough)
+    return;
+  m_Native->clickThrough = enable;
+  if (enable)
+  {
+    // An empty input shape sends every click to whatever lies below.
+    RegionPtr empty(cairo_region_create());
+    gdk_window_input_shape_combine_region(window, empty.get(), 0, 0);
+  }
+  else
+    gdk_window_input_shape_combine_region(window, nullptr, 0, 0);
+}
+
+void CWindowImplOSX::KeepAbove(CWindowImplOSX* /*other*/)
+{
+  if (GdkWindow* window = m_Native->Gdk())
+    gdk_window_raise(window);
+  Events::RestackLevels();
+}
+
+bool CWindowImplOSX::IsSameWindow(wxWindow* window)
+{
+  if (!window || !m_Owner)
+    return false;
+  return window->GetScreenPosition() == m_Owner->m_Position && window->GetSize() == m_Owner->m_Size;
+}
+
+void CWindowImplOSX::SetTitle(const wxString& title)
+{
+  if (m_Native->window)
+    gtk_window_set_title(m_Native->Gtk(), title.utf8_str().data());
+}
+
+bool CWindowImplOSX::SetCursor(const wxCursor& cursor)
+{
+  GdkWindow* window = m_Native->Gdk();
+  if (!window)
+    return true;
+  // The toolkit's cursors belong to its own display; ours may be another.
+  GdkCursor* stock = cursor.IsOk() ? cursor.GetCursor() : nullptr;
+  GdkCursorType type = stock ? gdk_cursor_get_cursor_type(stock) : GDK_LEFT_PTR;
+  if (type == GDK_CURSOR_IS_PIXMAP || type == GDK_BLANK_CURSOR)
+  {
+    gdk_window_set_cursor(window, gdk_cursor_get_display(stock) == m_Native->display ? stock : nullptr);
+    return true;
+  }
+  CursorPtr own(gdk_cursor_new_for_display(m_Native->display, type));
+  gdk_window_set_cursor(window, own.get());
+  return true;
+}
+
+void CWindowImplOSX::SetMouseOutside() {}
+
+void CWindowImplOSX::SetNoFocus() {}
+
+void CWindowImplOSX::SetInAllDesktops()
+{
+  if (m_Native->window)
+    gtk_window_stick(m_Native->Gtk());
+}
+
+CNativeEditControl* CWindowImplOSX::CreateEditControl(const wxRect& /*rect*/, CItemEdit* /*item*/)
+{
+  // TODO: the edit box's native field joins the window once the edit box
+  // item is built.
+  return nullptr;
+}
+
+bool CWindowImplOSX::PopupMenu(wxMenu* menu, wxPoint screen, wxWindow* invoker)
+{
+  GdkWindow* window = m_Native->Gdk();
+  if (!menu || !window || !IsShown())
+    return false;
+  const wxPoint client = ScreenToClient(screen);
+  const GdkRectangle at = {client.x, client.y, 1, 1};
+  wxMenuInvokingWindowSetter setInvoker(*menu, invoker);
+  menu->UpdateUI();
+  gtk_menu_set_screen(GTK_MENU(menu->m_menu), gdk_window_get_screen(window));
+  // The toolkit clears the flag when the menu closes, whatever closed it.
+  menu->m_popupShown = true;
+  gtk_menu_popup_at_rect(GTK_MENU(menu->m_menu), window, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST,
+                         nullptr);
+  // Without a pointer grab the menu never appears and never closes either.
+  if (!gtk_widget_get_visible(menu->m_menu))
+  {
+    menu->m_popupShown = false;
+    return false;
+  }
+  while (menu->m_popupShown) gtk_main_iteration();
+  return true;
+}
+
+int CWindowImplOSX::GetSupportFlags()
+{
+  int flags = SUPPORT_ALL_DESKTOPS | SUPPORT_CLICK_THROUGH | SUPPORT_ON_DESKTOP | SUPPORT_ALPHA_TEXT;
+  if (IsComposited())
+    flags |= SUPPORT_NATIVE_TRANSPARENCY | SUPPORT_FADING;
+  else
+    flags |= SUPPORT_COPY_TRANSPARENCY;
+  return flags;
+}
+
+bool CWindowImplOSX::DoesDesktopSupportNativeTransparency()
+{
+  return IsComposited();
+}
