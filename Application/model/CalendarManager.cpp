@@ -30,6 +30,29 @@ namespace
 // that changes the master, which may be a live record.
 const int c_PendingException = 0x40000000;
 
+// Up to this many queued events are filed one by one; more go in slot by slot.
+const size_t c_DirectFiling = 16;
+
+// CUtil::GetGUID, without its text conversions for the usual short UID of
+// plain ASCII text: a calendar's first load reads thousands of UIDs.
+wxString UidOf(icalcomponent* component)
+{
+  icalproperty* property = icalcomponent_get_first_property(component, ICAL_UID_PROPERTY);
+  icalvalue* value = property ? icalproperty_get_value(property) : nullptr;
+  const char* text = value && icalvalue_isa(value) == ICAL_TEXT_VALUE ? icalvalue_get_text(value) : nullptr;
+  if (!text)
+    return CUtil::GetGUID(component);
+  wchar_t wide[128];
+  size_t length = 0;
+  for (; text[length]; ++length)
+  {
+    if (length == WXSIZEOF(wide) || static_cast<unsigned char>(text[length]) >= 0x80)
+      return CUtil::GetGUID(component);
+    wide[length] = static_cast<wchar_t>(text[length]);
+  }
+  return wxString(wide, length);
+}
+
 wxString BriefText(icalcomponent* component)
 {
   return CUtil::GetBriefText(component, false, true).Left(10);
@@ -201,7 +224,7 @@ bool CCalendarManager::AddComponent(IcalComponentPtr component, const CHandlerAr
   record->m_Flags = mode | (exception ? c_PendingException : 0);
   FixRule(record.get());
 
-  wxString uid = CUtil::GetGUID(raw);
+  wxString uid = UidOf(raw);
   if (uid.empty())
   {
     CLog::Warning(L"The item doesn't have any UID.");
@@ -211,14 +234,14 @@ bool CCalendarManager::AddComponent(IcalComponentPtr component, const CHandlerAr
   // its master.
   if (exception)
     uid += RecurrenceIdText(raw);
-  auto pending = m_PendingComponents.find(uid);
-  if (pending != m_PendingComponents.end())
+  auto pending = m_PendingComponents.try_emplace(std::move(uid));
+  if (pending.second)
+    pending.first->second = std::move(record);
+  else
   {
     CHandlerArray dropped;
-    MergeComponent(pending->second.get(), std::move(record), dropped);
+    MergeComponent(pending.first->second.get(), std::move(record), dropped);
   }
-  else
-    m_PendingComponents[uid] = std::move(record);
   return true;
 }
 
@@ -329,22 +352,27 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
   // A calendar's first load brings thousands of items: grow the maps once.
   m_Components.reserve(m_Components.size() + pending.size());
   m_FiledSlots.reserve(m_FiledSlots.size() + pending.size());
-  std::vector<std::unique_ptr<CalendarComponent>> exceptions;
-  for (auto& entry : pending)
+  // Each pending entry moves over whole, key and all: no copy, no
+  // allocation per item.
+  std::vector<CComponentMap::node_type> exceptions;
+  while (!pending.empty())
   {
-    if (entry.second->m_Flags & c_PendingException)
-      exceptions.push_back(std::move(entry.second));
+    CComponentMap::node_type entry = pending.extract(pending.begin());
+    if (entry.mapped()->m_Flags & c_PendingException)
+      exceptions.push_back(std::move(entry));
     else
-      changed |= ApplyPending(entry.first, std::move(entry.second), batch);
+      changed |= ApplyPending(std::move(entry), batch);
   }
-  for (auto& record : exceptions)
+  for (CComponentMap::node_type& entry : exceptions)
   {
+    CalendarComponent* record = entry.mapped().get();
     record->m_Flags &= ~c_PendingException;
     if (!HandleRecurrenceId(record->m_Component.get()))
       continue;
-    const wxString uid = CUtil::GetGUID(record->m_Component.get());
-    changed |= ApplyPending(uid, std::move(record), batch);
+    entry.key() = CUtil::GetGUID(record->m_Component.get());
+    changed |= ApplyPending(std::move(entry), batch);
   }
+  FileQueued();
 
   for (CCalendarHandler* handler : batch.writeOrder)
   {
@@ -361,9 +389,10 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
   return changed;
 }
 
-bool CCalendarManager::ApplyPending(const wxString& uid, std::unique_ptr<CalendarComponent> record,
-                                    FlushBatch& batch)
+bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& batch)
 {
+  const wxString& uid = entry.key();
+  std::unique_ptr<CalendarComponent>& record = entry.mapped();
   const int flags = record->m_Flags;
   if (flags & MODE_DELETE)
   {
@@ -402,6 +431,9 @@ bool CCalendarManager::ApplyPending(const wxString& uid, std::unique_ptr<Calenda
         CLog::WarningArgs(L"Todo item %s was not found from the sorted array!", uid);
       CHandlerArray dropped;
       changed = MergeComponent(live, std::move(record), dropped);
+      // A handler sees the day index whole.
+      if (!dropped.IsEmpty())
+        FileQueued();
       for (CCalendarHandler* handler : dropped)
       {
         if (!HasWriteSupport(handler, live))
@@ -427,7 +459,7 @@ bool CCalendarManager::ApplyPending(const wxString& uid, std::unique_ptr<Calenda
                         BriefText(record->m_Component.get()),
                         CUtil::ComponentAsCompressedText(record->m_Component.get()));
       live = record.get();
-      m_Components[uid] = std::move(record);
+      m_Components.insert(std::move(entry));
       changed = true;
       FileComponent(live);
     }
@@ -463,22 +495,95 @@ void CCalendarManager::FileComponent(CalendarComponent* record)
   }
   if (kind != ICAL_VEVENT_COMPONENT)
     return;
-  int first = 0;
-  int last = 0;
-  GetSortedPositions(record, &first, &last);
-  for (int slot = first;; slot = (slot + 1) % c_DaySlots)
+  QueuedEvent queued{record, 0, 0};
+  GetSortedPositions(record, &queued.first, &queued.last);
+  m_FilingQueue.push_back(queued);
+}
+
+void CCalendarManager::FileQueued()
+{
+  if (m_FilingQueue.empty())
+    return;
+  std::vector<QueuedEvent> queue;
+  queue.swap(m_FilingQueue);
+  for (const QueuedEvent& event : queue) m_FiledSlots[event.record] = std::make_pair(event.first, event.last);
+  // A few events (a flush of edits, or one between deletions) go straight in.
+  if (queue.size() <= c_DirectFiling)
   {
-    if (!m_EventsByDay[slot])
-      m_EventsByDay[slot] = std::make_unique<CComponentArray>();
-    m_EventsByDay[slot]->Add(record);
-    if (slot == last)
-      break;
+    for (const QueuedEvent& event : queue)
+      for (int slot = event.first;; slot = (slot + 1) % c_DaySlots)
+      {
+        if (!m_EventsByDay[slot])
+          m_EventsByDay[slot] = std::make_unique<CComponentArray>();
+        m_EventsByDay[slot]->Add(event.record);
+        if (slot == event.last)
+          break;
+      }
+    return;
   }
-  m_FiledSlots[record] = std::make_pair(first, last);
+  // Slot by slot: each slot grows once and is written front to back. Filed
+  // one event at a time, a repeating event would touch all 366 arrays in
+  // turn, and a calendar's first load brings a thousand of them. Events in
+  // every slot go into each slot merged, in queue order, with the others,
+  // which are sorted by slot first.
+  // Queue position and record of each event in every slot, side by side:
+  // this list is read once per slot.
+  std::vector<std::pair<size_t, CalendarComponent*>> everywhere;
+  std::array<size_t, c_DaySlots + 1> begin{};
+  auto slotCount = [](const QueuedEvent& event) {
+    return (event.last - event.first + c_DaySlots) % c_DaySlots + 1;
+  };
+  for (size_t i = 0; i < queue.size(); ++i)
+  {
+    if (slotCount(queue[i]) == c_DaySlots)
+      everywhere.emplace_back(i, queue[i].record);
+    else
+      for (int slot = queue[i].first;; slot = (slot + 1) % c_DaySlots)
+      {
+        ++begin[slot + 1];
+        if (slot == queue[i].last)
+          break;
+      }
+  }
+  for (int slot = 0; slot < c_DaySlots; ++slot) begin[slot + 1] += begin[slot];
+  std::vector<size_t> bySlot(begin[c_DaySlots]);
+  std::array<size_t, c_DaySlots> next;
+  std::copy(begin.begin(), begin.end() - 1, next.begin());
+  for (size_t i = 0; i < queue.size(); ++i)
+  {
+    if (slotCount(queue[i]) == c_DaySlots)
+      continue;
+    for (int slot = queue[i].first;; slot = (slot + 1) % c_DaySlots)
+    {
+      bySlot[next[slot]++] = i;
+      if (slot == queue[i].last)
+        break;
+    }
+  }
+  for (int slot = 0; slot < c_DaySlots; ++slot)
+  {
+    size_t own = begin[slot];
+    const size_t ownEnd = begin[slot + 1];
+    if (own == ownEnd && everywhere.empty())
+      continue;
+    std::unique_ptr<CComponentArray>& events = m_EventsByDay[slot];
+    if (!events)
+      events = std::make_unique<CComponentArray>();
+    events->Alloc(events->GetCount() + (ownEnd - own) + everywhere.size());
+    auto all = everywhere.begin();
+    while (own < ownEnd || all != everywhere.end())
+    {
+      if (all == everywhere.end() || (own < ownEnd && bySlot[own] < all->first))
+        events->Add(queue[bySlot[own++]].record);
+      else
+        events->Add((all++)->second);
+    }
+  }
 }
 
 void CCalendarManager::UnfileComponent(CalendarComponent* record, int kind)
 {
+  FileQueued();
   if (kind == ICAL_VTODO_COMPONENT)
   {
     RemoveFromArray(m_Tasks, record);
@@ -518,6 +623,7 @@ CalendarComponent* CCalendarManager::GetComponent(const wxString& uid)
 bool CCalendarManager::DeleteComponent(const wxString& uid, CCalendarHandler* handler, bool removeFromStore,
                                        bool doNotTellHandler)
 {
+  FileQueued();
   auto found = m_Components.find(uid);
   if (found == m_Components.end())
     return false;
@@ -663,6 +769,7 @@ void CCalendarManager::Clear(const wxString& calendarId, bool deleteHandlers)
   if (deleteHandlers)
     m_Handlers.clear();
   m_Tasks.Clear();
+  m_FilingQueue.clear();
   for (auto& slot : m_EventsByDay) slot.reset();
   m_FiledSlots.clear();
   m_Components.clear();
