@@ -168,10 +168,9 @@ void FixRule(CalendarComponent* record)
 
 int ZeroBasedDayOfYear(const wxDateTime::Tm& tm)
 {
-  int day = tm.mday - 1;
-  for (int month = wxDateTime::Jan; month < tm.mon; ++month)
-    day += wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month), tm.year);
-  return day;
+  static const int c_DaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  const bool leapDay = tm.mon > wxDateTime::Feb && wxDateTime::IsLeapYear(tm.year);
+  return c_DaysBefore[tm.mon] + (leapDay ? 1 : 0) + tm.mday - 1;
 }
 
 // After a flush or a clear: the alarm window and the manager window refresh.

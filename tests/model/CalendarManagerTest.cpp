@@ -258,6 +258,9 @@ TEST_F(CalendarManagerTest, EventsAreFiledIntoTheirDaySlots)
       {"over new year, timed", {"DTSTART:20141230T100000", "DTEND:20150102T100000"}, {0, 1, 363, 364, 365}},
       {"a whole year", {"DTSTART:20150301T100000", "DTEND:20160301T100000"}, {}},
       {"yearly on 1 January", {"DTSTART:20150101T100000", "RRULE:FREQ=YEARLY"}, {0, 1}},
+      {"29 February", {"DTSTART;VALUE=DATE:20160229"}, {59, 60}},
+      {"after February, leap year", {"DTSTART:20161231T100000", "DTEND:20161231T110000"}, {365}},
+      {"after February, common year", {"DTSTART:20151231T100000", "DTEND:20151231T110000"}, {364}},
       {"weekly", {"DTSTART:20150101T100000", "RRULE:FREQ=WEEKLY"}, {}},
   };
   for (const Row& row : rows)
