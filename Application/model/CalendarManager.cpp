@@ -1,5 +1,8 @@
 #include "model/CalendarManager.h"
 
+#include <algorithm>
+#include <ctime>
+
 #include <libical/ical.h>
 
 #include "control/CustomEvent.h"
@@ -171,6 +174,25 @@ int ZeroBasedDayOfYear(const wxDateTime::Tm& tm)
   static const int c_DaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
   const bool leapDay = tm.mon > wxDateTime::Feb && wxDateTime::IsLeapYear(tm.year);
   return c_DaysBefore[tm.mon] + (leapDay ? 1 : 0) + tm.mday - 1;
+}
+
+struct LocalDay
+{
+  int year;
+  int day;  // of the year, 0-365
+};
+
+// Within time_t's range the toolkit's local broken-down time is the C
+// library's, which gives the day of the year at less cost; this runs twice
+// for every event of every flush.
+LocalDay LocalDayOf(const wxDateTime& time)
+{
+  const time_t ticks = time.GetTicks();  // -1 outside the range, as the toolkit checks
+  struct tm local;
+  if (ticks != static_cast<time_t>(-1) && localtime_r(&ticks, &local))
+    return {local.tm_year + 1900, local.tm_yday};
+  const wxDateTime::Tm tm = time.GetTm();
+  return {tm.year, ZeroBasedDayOfYear(tm)};
 }
 
 // After a flush or a clear: the alarm window and the manager window refresh.
@@ -721,14 +743,12 @@ void CCalendarManager::GetSortedPositions(CalendarComponent* record, int* first,
   if (!CTimeConverter::GetStartAndEndTimes(record, start, end, allDay, false) || !start.IsValid() ||
       !end.IsValid())
     return;
-  // One local broken-down time per end: each of wxDateTime's field getters
-  // converts on its own, and this runs for every event of every flush.
-  const wxDateTime::Tm startTm = start.GetTm();
-  const wxDateTime::Tm endTm = end.GetTm();
-  *first = ZeroBasedDayOfYear(startTm);
-  *last = ZeroBasedDayOfYear(endTm);
+  const LocalDay startDay = LocalDayOf(start);
+  const LocalDay endDay = LocalDayOf(end);
+  *first = startDay.day;
+  *last = endDay.day;
   bool everySlot = false;
-  if (endTm.year > startTm.year + 1 || (endTm.year > startTm.year && *last >= *first))
+  if (endDay.year > startDay.year + 1 || (endDay.year > startDay.year && *last >= *first))
   {
     *last = (*first + 365) % c_DaySlots;
     everySlot = true;

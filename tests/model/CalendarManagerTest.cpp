@@ -261,6 +261,7 @@ TEST_F(CalendarManagerTest, EventsAreFiledIntoTheirDaySlots)
       {"29 February", {"DTSTART;VALUE=DATE:20160229"}, {59, 60}},
       {"after February, leap year", {"DTSTART:20161231T100000", "DTEND:20161231T110000"}, {365}},
       {"after February, common year", {"DTSTART:20151231T100000", "DTEND:20151231T110000"}, {364}},
+      {"before 1970", {"DTSTART:19641231T100000", "DTEND:19650101T110000"}, {0, 365}},
       {"weekly", {"DTSTART:20150101T100000", "RRULE:FREQ=WEEKLY"}, {}},
   };
   for (const Row& row : rows)
