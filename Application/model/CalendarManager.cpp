@@ -542,11 +542,11 @@ void CCalendarManager::FileQueued()
       }
     return;
   }
-  // Slot by slot: each slot grows once and is written front to back. Filed
-  // one event at a time, a repeating event would touch all 366 arrays in
-  // turn, and a calendar's first load brings a thousand of them. Events in
-  // every slot go into each slot merged, in queue order, with the others,
-  // which are sorted by slot first.
+  // Slot by slot: each slot is written front to back. Filed one event at a
+  // time, a repeating event would touch all 366 arrays in turn, and a
+  // calendar's first load brings a thousand of them. Events in every slot go
+  // into each slot merged, in queue order, with the others, which are sorted
+  // by slot first.
   // Queue position and record of each event in every slot, side by side:
   // this list is read once per slot.
   std::vector<std::pair<size_t, CalendarComponent*>> everywhere;
@@ -590,7 +590,9 @@ void CCalendarManager::FileQueued()
     std::unique_ptr<CComponentArray>& events = m_EventsByDay[slot];
     if (!events)
       events = std::make_unique<CComponentArray>();
-    events->Alloc(events->GetCount() + (ownEnd - own) + everywhere.size());
+    // No room is made ahead: grown one slot after the other, each slot's
+    // outgrown blocks serve the next one, where blocks of exact size come
+    // fresh from the system, page by page.
     auto all = everywhere.begin();
     while (own < ownEnd || all != everywhere.end())
     {
