@@ -546,9 +546,8 @@ void CCalendarManager::FileQueued()
   // time, a repeating event would touch all 366 arrays in turn, and a
   // calendar's first load brings a thousand of them. Events in every slot go
   // into each slot merged, in queue order, with the others, which are sorted
-  // by slot first.
-  // Queue position and record of each event in every slot, side by side:
-  // this list is read once per slot.
+  // by slot first. Those in every slot are kept as queue position and record
+  // side by side, as this list is read once per slot.
   std::vector<std::pair<size_t, CalendarComponent*>> everywhere;
   std::array<size_t, c_DaySlots + 1> begin{};
   auto slotCount = [](const QueuedEvent& event) {
