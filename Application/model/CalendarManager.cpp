@@ -1,5 +1,8 @@
 #include "model/CalendarManager.h"
 
+#include <algorithm>
+#include <ctime>
+
 #include <libical/ical.h>
 
 #include "control/CustomEvent.h"
@@ -29,6 +32,29 @@ namespace
 // exception only at the flush, on the GUI thread and under m_Mutex, because
 // that changes the master, which may be a live record.
 const int c_PendingException = 0x40000000;
+
+// Up to this many queued events are filed one by one; more go in slot by slot.
+const size_t c_DirectFiling = 16;
+
+// CUtil::GetGUID, without its text conversions for the usual short UID of
+// plain ASCII text: a calendar's first load reads thousands of UIDs.
+wxString UidOf(icalcomponent* component)
+{
+  icalproperty* property = icalcomponent_get_first_property(component, ICAL_UID_PROPERTY);
+  icalvalue* value = property ? icalproperty_get_value(property) : nullptr;
+  const char* text = value && icalvalue_isa(value) == ICAL_TEXT_VALUE ? icalvalue_get_text(value) : nullptr;
+  if (!text)
+    return CUtil::GetGUID(component);
+  wchar_t wide[128];
+  size_t length = 0;
+  for (; text[length]; ++length)
+  {
+    if (length == WXSIZEOF(wide) || static_cast<unsigned char>(text[length]) >= 0x80)
+      return CUtil::GetGUID(component);
+    wide[length] = static_cast<wchar_t>(text[length]);
+  }
+  return wxString(wide, length);
+}
 
 wxString BriefText(icalcomponent* component)
 {
@@ -145,10 +171,28 @@ void FixRule(CalendarComponent* record)
 
 int ZeroBasedDayOfYear(const wxDateTime::Tm& tm)
 {
-  int day = tm.mday - 1;
-  for (int month = wxDateTime::Jan; month < tm.mon; ++month)
-    day += wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month), tm.year);
-  return day;
+  static const int c_DaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  const bool leapDay = tm.mon > wxDateTime::Feb && wxDateTime::IsLeapYear(tm.year);
+  return c_DaysBefore[tm.mon] + (leapDay ? 1 : 0) + tm.mday - 1;
+}
+
+struct LocalDay
+{
+  int year;
+  int day;  // of the year, 0-365
+};
+
+// Within time_t's range the toolkit's local broken-down time is the C
+// library's, which gives the day of the year at less cost; this runs twice
+// for every event of every flush.
+LocalDay LocalDayOf(const wxDateTime& time)
+{
+  const time_t ticks = time.GetTicks();  // -1 outside the range, as the toolkit checks
+  struct tm local;
+  if (ticks != static_cast<time_t>(-1) && localtime_r(&ticks, &local))
+    return {local.tm_year + 1900, local.tm_yday};
+  const wxDateTime::Tm tm = time.GetTm();
+  return {tm.year, ZeroBasedDayOfYear(tm)};
 }
 
 // After a flush or a clear: the alarm window and the manager window refresh.
@@ -201,7 +245,7 @@ bool CCalendarManager::AddComponent(IcalComponentPtr component, const CHandlerAr
   record->m_Flags = mode | (exception ? c_PendingException : 0);
   FixRule(record.get());
 
-  wxString uid = CUtil::GetGUID(raw);
+  wxString uid = UidOf(raw);
   if (uid.empty())
   {
     CLog::Warning(L"The item doesn't have any UID.");
@@ -211,14 +255,14 @@ bool CCalendarManager::AddComponent(IcalComponentPtr component, const CHandlerAr
   // its master.
   if (exception)
     uid += RecurrenceIdText(raw);
-  auto pending = m_PendingComponents.find(uid);
-  if (pending != m_PendingComponents.end())
+  auto pending = m_PendingComponents.try_emplace(std::move(uid));
+  if (pending.second)
+    pending.first->second = std::move(record);
+  else
   {
     CHandlerArray dropped;
-    MergeComponent(pending->second.get(), std::move(record), dropped);
+    MergeComponent(pending.first->second.get(), std::move(record), dropped);
   }
-  else
-    m_PendingComponents[uid] = std::move(record);
   return true;
 }
 
@@ -329,22 +373,27 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
   // A calendar's first load brings thousands of items: grow the maps once.
   m_Components.reserve(m_Components.size() + pending.size());
   m_FiledSlots.reserve(m_FiledSlots.size() + pending.size());
-  std::vector<std::unique_ptr<CalendarComponent>> exceptions;
-  for (auto& entry : pending)
+  // Each pending entry moves over whole, key and all: no copy, no
+  // allocation per item.
+  std::vector<CComponentMap::node_type> exceptions;
+  while (!pending.empty())
   {
-    if (entry.second->m_Flags & c_PendingException)
-      exceptions.push_back(std::move(entry.second));
+    CComponentMap::node_type entry = pending.extract(pending.begin());
+    if (entry.mapped()->m_Flags & c_PendingException)
+      exceptions.push_back(std::move(entry));
     else
-      changed |= ApplyPending(entry.first, std::move(entry.second), batch);
+      changed |= ApplyPending(std::move(entry), batch);
   }
-  for (auto& record : exceptions)
+  for (CComponentMap::node_type& entry : exceptions)
   {
+    CalendarComponent* record = entry.mapped().get();
     record->m_Flags &= ~c_PendingException;
     if (!HandleRecurrenceId(record->m_Component.get()))
       continue;
-    const wxString uid = CUtil::GetGUID(record->m_Component.get());
-    changed |= ApplyPending(uid, std::move(record), batch);
+    entry.key() = CUtil::GetGUID(record->m_Component.get());
+    changed |= ApplyPending(std::move(entry), batch);
   }
+  FileQueued();
 
   for (CCalendarHandler* handler : batch.writeOrder)
   {
@@ -361,9 +410,10 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
   return changed;
 }
 
-bool CCalendarManager::ApplyPending(const wxString& uid, std::unique_ptr<CalendarComponent> record,
-                                    FlushBatch& batch)
+bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& batch)
 {
+  const wxString& uid = entry.key();
+  std::unique_ptr<CalendarComponent>& record = entry.mapped();
   const int flags = record->m_Flags;
   if (flags & MODE_DELETE)
   {
@@ -402,6 +452,9 @@ bool CCalendarManager::ApplyPending(const wxString& uid, std::unique_ptr<Calenda
         CLog::WarningArgs(L"Todo item %s was not found from the sorted array!", uid);
       CHandlerArray dropped;
       changed = MergeComponent(live, std::move(record), dropped);
+      // A handler sees the day index whole.
+      if (!dropped.IsEmpty())
+        FileQueued();
       for (CCalendarHandler* handler : dropped)
       {
         if (!HasWriteSupport(handler, live))
@@ -427,7 +480,7 @@ bool CCalendarManager::ApplyPending(const wxString& uid, std::unique_ptr<Calenda
                         BriefText(record->m_Component.get()),
                         CUtil::ComponentAsCompressedText(record->m_Component.get()));
       live = record.get();
-      m_Components[uid] = std::move(record);
+      m_Components.insert(std::move(entry));
       changed = true;
       FileComponent(live);
     }
@@ -463,22 +516,96 @@ void CCalendarManager::FileComponent(CalendarComponent* record)
   }
   if (kind != ICAL_VEVENT_COMPONENT)
     return;
-  int first = 0;
-  int last = 0;
-  GetSortedPositions(record, &first, &last);
-  for (int slot = first;; slot = (slot + 1) % c_DaySlots)
+  QueuedEvent queued{record, 0, 0};
+  GetSortedPositions(record, &queued.first, &queued.last);
+  m_FilingQueue.push_back(queued);
+}
+
+void CCalendarManager::FileQueued()
+{
+  if (m_FilingQueue.empty())
+    return;
+  std::vector<QueuedEvent> queue;
+  queue.swap(m_FilingQueue);
+  for (const QueuedEvent& event : queue) m_FiledSlots[event.record] = std::make_pair(event.first, event.last);
+  // A few events (a flush of edits, or one between deletions) go straight in.
+  if (queue.size() <= c_DirectFiling)
   {
-    if (!m_EventsByDay[slot])
-      m_EventsByDay[slot] = std::make_unique<CComponentArray>();
-    m_EventsByDay[slot]->Add(record);
-    if (slot == last)
-      break;
+    for (const QueuedEvent& event : queue)
+      for (int slot = event.first;; slot = (slot + 1) % c_DaySlots)
+      {
+        if (!m_EventsByDay[slot])
+          m_EventsByDay[slot] = std::make_unique<CComponentArray>();
+        m_EventsByDay[slot]->Add(event.record);
+        if (slot == event.last)
+          break;
+      }
+    return;
   }
-  m_FiledSlots[record] = std::make_pair(first, last);
+  // Slot by slot: each slot is written front to back. Filed one event at a
+  // time, a repeating event would touch all 366 arrays in turn, and a
+  // calendar's first load brings a thousand of them. Events in every slot go
+  // into each slot merged, in queue order, with the others, which are sorted
+  // by slot first. Those in every slot are kept as queue position and record
+  // side by side, as this list is read once per slot.
+  std::vector<std::pair<size_t, CalendarComponent*>> everywhere;
+  std::array<size_t, c_DaySlots + 1> begin{};
+  auto slotCount = [](const QueuedEvent& event) {
+    return (event.last - event.first + c_DaySlots) % c_DaySlots + 1;
+  };
+  for (size_t i = 0; i < queue.size(); ++i)
+  {
+    if (slotCount(queue[i]) == c_DaySlots)
+      everywhere.emplace_back(i, queue[i].record);
+    else
+      for (int slot = queue[i].first;; slot = (slot + 1) % c_DaySlots)
+      {
+        ++begin[slot + 1];
+        if (slot == queue[i].last)
+          break;
+      }
+  }
+  for (int slot = 0; slot < c_DaySlots; ++slot) begin[slot + 1] += begin[slot];
+  std::vector<size_t> bySlot(begin[c_DaySlots]);
+  std::array<size_t, c_DaySlots> next;
+  std::copy(begin.begin(), begin.end() - 1, next.begin());
+  for (size_t i = 0; i < queue.size(); ++i)
+  {
+    if (slotCount(queue[i]) == c_DaySlots)
+      continue;
+    for (int slot = queue[i].first;; slot = (slot + 1) % c_DaySlots)
+    {
+      bySlot[next[slot]++] = i;
+      if (slot == queue[i].last)
+        break;
+    }
+  }
+  for (int slot = 0; slot < c_DaySlots; ++slot)
+  {
+    size_t own = begin[slot];
+    const size_t ownEnd = begin[slot + 1];
+    if (own == ownEnd && everywhere.empty())
+      continue;
+    std::unique_ptr<CComponentArray>& events = m_EventsByDay[slot];
+    if (!events)
+      events = std::make_unique<CComponentArray>();
+    // No room is made ahead: grown one slot after the other, each slot's
+    // outgrown blocks serve the next one, where blocks of exact size come
+    // fresh from the system, page by page.
+    auto all = everywhere.begin();
+    while (own < ownEnd || all != everywhere.end())
+    {
+      if (all == everywhere.end() || (own < ownEnd && bySlot[own] < all->first))
+        events->Add(queue[bySlot[own++]].record);
+      else
+        events->Add((all++)->second);
+    }
+  }
 }
 
 void CCalendarManager::UnfileComponent(CalendarComponent* record, int kind)
 {
+  FileQueued();
   if (kind == ICAL_VTODO_COMPONENT)
   {
     RemoveFromArray(m_Tasks, record);
@@ -518,6 +645,7 @@ CalendarComponent* CCalendarManager::GetComponent(const wxString& uid)
 bool CCalendarManager::DeleteComponent(const wxString& uid, CCalendarHandler* handler, bool removeFromStore,
                                        bool doNotTellHandler)
 {
+  FileQueued();
   auto found = m_Components.find(uid);
   if (found == m_Components.end())
     return false;
@@ -616,14 +744,12 @@ void CCalendarManager::GetSortedPositions(CalendarComponent* record, int* first,
   if (!CTimeConverter::GetStartAndEndTimes(record, start, end, allDay, false) || !start.IsValid() ||
       !end.IsValid())
     return;
-  // One local broken-down time per end: each of wxDateTime's field getters
-  // converts on its own, and this runs for every event of every flush.
-  const wxDateTime::Tm startTm = start.GetTm();
-  const wxDateTime::Tm endTm = end.GetTm();
-  *first = ZeroBasedDayOfYear(startTm);
-  *last = ZeroBasedDayOfYear(endTm);
+  const LocalDay startDay = LocalDayOf(start);
+  const LocalDay endDay = LocalDayOf(end);
+  *first = startDay.day;
+  *last = endDay.day;
   bool everySlot = false;
-  if (endTm.year > startTm.year + 1 || (endTm.year > startTm.year && *last >= *first))
+  if (endDay.year > startDay.year + 1 || (endDay.year > startDay.year && *last >= *first))
   {
     *last = (*first + 365) % c_DaySlots;
     everySlot = true;
@@ -663,6 +789,7 @@ void CCalendarManager::Clear(const wxString& calendarId, bool deleteHandlers)
   if (deleteHandlers)
     m_Handlers.clear();
   m_Tasks.Clear();
+  m_FilingQueue.clear();
   for (auto& slot : m_EventsByDay) slot.reset();
   m_FiledSlots.clear();
   m_Components.clear();

@@ -145,13 +145,17 @@ public:
 private:
   // What one flush collects: the clones to write per handler.
   struct FlushBatch;
-  // One pending record, filed under `uid`, into the live store. True when
-  // the live store changed.
-  bool ApplyPending(const wxString& uid, std::unique_ptr<CalendarComponent> record, FlushBatch& batch);
+  // One pending entry (UID and record) into the live store. True when the
+  // live store changed.
+  bool ApplyPending(CComponentMap::node_type entry, FlushBatch& batch);
   // CheckComponent with the day's bounds [dayStart, dayEnd) worked out.
   bool CheckComponentInDay(const wxDateTime& dayStart, const wxDateTime& dayEnd, CalendarComponent* record);
-  // Into the day index (events) or the task list (tasks).
+  // Into the task list (tasks) or the filing queue (events).
   void FileComponent(CalendarComponent* record);
+  // The queued events into their day slots; the index is whole again. Runs
+  // before anything reads or changes the index and before a handler is
+  // called.
+  void FileQueued();
   // Out of them, as filed when its component was of the given kind.
   void UnfileComponent(CalendarComponent* record, int kind);
   // Takes the handler out of every record; records only it held are dropped.
@@ -160,4 +164,14 @@ private:
   // First and last day slot of each filed event: taking an event out visits
   // only its own slots, not the whole index.
   std::unordered_map<CalendarComponent*, std::pair<int, int>> m_FiledSlots;
+
+  struct QueuedEvent
+  {
+    CalendarComponent* record;
+    int first;  // day slots as from GetSortedPositions
+    int last;
+  };
+  // Events a flush has placed but not yet put into their day slots, in the
+  // order they were placed.
+  std::vector<QueuedEvent> m_FilingQueue;
 };

@@ -169,6 +169,7 @@ void WalkSubTasks(const CComponentArray& tasks, const wxString& uid, bool recurs
 bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date, int kinds,
                                     ComponentFilter* filter)
 {
+  FileQueued();
   if ((kinds & (KIND_TASKS | KIND_CALENDAR_TASKS)) && !m_Tasks.IsEmpty())
   {
     const bool allTasks = (kinds & KIND_TASKS) != 0;

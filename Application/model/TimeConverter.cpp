@@ -100,12 +100,42 @@ wxDateTime LocalWallClock(const icaltimetype& t)
                     static_cast<wxDateTime::wxDateTime_t>(t.minute), static_cast<wxDateTime::wxDateTime_t>(t.second));
 }
 
+// The first property of each kind that the time readers look at, found in
+// one walk over the component's properties instead of one walk per kind.
+struct TimeProperties
+{
+  icalproperty* start = nullptr;
+  icalproperty* end = nullptr;
+  icalproperty* duration = nullptr;
+  icalproperty* due = nullptr;
+};
+
+TimeProperties FindTimeProperties(icalcomponent* component)
+{
+  TimeProperties found;
+  for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); property;
+       property = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY))
+  {
+    icalproperty** slot = nullptr;
+    switch (icalproperty_isa(property))
+    {
+      case ICAL_DTSTART_PROPERTY: slot = &found.start; break;
+      case ICAL_DTEND_PROPERTY: slot = &found.end; break;
+      case ICAL_DURATION_PROPERTY: slot = &found.duration; break;
+      case ICAL_DUE_PROPERTY: slot = &found.due; break;
+      default: break;
+    }
+    if (slot && !*slot)
+      *slot = property;
+  }
+  return found;
+}
+
 // The property's own value. libical would resolve its TZID by a linear
 // search of the built-in zones on every read; for an item outside a calendar
 // TimeOrNothing finds the zone in our table instead, by hash.
-icaltimetype ValueOf(icalcomponent* component, icalproperty_kind kind)
+icaltimetype ValueOf(icalproperty* property)
 {
-  icalproperty* property = icalcomponent_get_first_property(component, kind);
   icalvalue* value = property ? icalproperty_get_value(property) : nullptr;
   return value ? icalvalue_get_datetime(value) : icaltime_null_time();
 }
@@ -117,16 +147,87 @@ bool Standalone(icalcomponent* component)
   return icalcomponent_get_parent(component) == nullptr;
 }
 
-wxDateTime TimeOrNothing(icalcomponent* component, icaltimetype t, icalproperty_kind kind, icaltimezone* zone,
-                         bool& allDay)
+// The zone named by the property's TZID, else the zone of its value.
+icaltimezone* ZoneOf(icalproperty* property)
+{
+  if (!property)
+    return nullptr;
+  icalparameter* parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+  if (!parameter)
+  {
+    if (!icalproperty_get_value(property))
+      return nullptr;
+    return const_cast<icaltimezone*>(icalvalue_get_datetime(icalproperty_get_value(property)).zone);
+  }
+  const char* tzidText = icalparameter_get_tzid(parameter);
+  if (!tzidText)
+    tzidText = "";
+  if (icaltimezone* zone = RecentlyFound(tzidText))
+    return zone;
+  const wxString tzid = wxString::FromUTF8(tzidText);
+  std::lock_guard<std::mutex> lock(CTimeConverter::c_TimezonesMutex);
+  const unsigned generation = g_TableGeneration.load(std::memory_order_relaxed);
+  if (icaltimezone* zone = FindLocked(tzid))
+  {
+    RememberFound(tzidText, zone, generation);
+    return zone;
+  }
+  wxArrayString parts = CUtil::ParseStrings(tzid, L"/");
+  if (parts.GetCount() < 2)
+  {
+    CLog::DebugArgs(L"Unable to find timezone: %s (not enough parts)", tzid);
+    return nullptr;
+  }
+  // Vendor prefixes come before the location, and locations have two or
+  // three parts (America/Argentina/Buenos_Aires): the longest known suffix wins.
+  wxString suffix;
+  for (size_t first = 0; first + 2 <= parts.GetCount(); ++first)
+  {
+    suffix.clear();
+    for (size_t i = first; i < parts.GetCount(); ++i)
+      suffix += (suffix.empty() ? wxString() : wxString(L"/")) + parts[i];
+    if (icaltimezone* zone = FindLocked(suffix))
+    {
+      RememberFound(tzidText, zone, generation);
+      return zone;
+    }
+  }
+  CLog::DebugArgs(L"Unable to find timezone: %s", parts[parts.GetCount() - 2] + L"/" + parts.Last());
+  return nullptr;
+}
+
+// `property` is where a time without zone takes its TZID from.
+wxDateTime TimeOrNothing(icaltimetype t, icalproperty* property, icaltimezone* zone, bool& allDay)
 {
   if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t))
     return wxDefaultDateTime;
   allDay = t.is_date != 0;
   // A standalone component's TZID reaches the table only here.
   if (!t.is_date && !t.zone)
-    t.zone = CTimeConverter::GetTimeZoneFromDateTime(component, kind);
+    t.zone = ZoneOf(property);
   return CTimeConverter::DateTimeFromIcalTime(t, zone);
+}
+
+wxDateTime StartTime(icalcomponent* component, const TimeProperties& found, icaltimezone* zone, bool& allDay)
+{
+  const icaltimetype start = Standalone(component) ? ValueOf(found.start) : icalcomponent_get_dtstart(component);
+  return TimeOrNothing(start, found.start, zone, allDay);
+}
+
+wxDateTime EndTime(icalcomponent* component, const TimeProperties& found, icaltimezone* zone, bool& allDay)
+{
+  const bool hasDuration = found.duration != nullptr;
+  if (icalcomponent_isa(component) == ICAL_VTODO_COMPONENT)
+  {
+    const bool hasDue = found.due != nullptr;
+    const icaltimetype due = Standalone(component) && hasDue ? ValueOf(found.due) : icalcomponent_get_due(component);
+    return TimeOrNothing(due, hasDue || !hasDuration ? found.due : found.start, zone, allDay);
+  }
+  // An end computed from DTSTART and DURATION is in the start's zone.
+  const bool hasEnd = found.end != nullptr;
+  const icaltimetype end = Standalone(component) && hasEnd && !hasDuration ? ValueOf(found.end)
+                                                                           : icalcomponent_get_dtend(component);
+  return TimeOrNothing(end, hasEnd ? found.end : found.start, zone, allDay);
 }
 }  // namespace
 
@@ -216,51 +317,7 @@ icaltimezone* CTimeConverter::GetTimeZoneFromDateTime(icalcomponent* component, 
 {
   if (!component)
     return nullptr;
-  icalproperty* property = icalcomponent_get_first_property(component, static_cast<icalproperty_kind>(kind));
-  if (!property)
-    return nullptr;
-  icalparameter* parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
-  if (!parameter)
-  {
-    if (!icalproperty_get_value(property))
-      return nullptr;
-    return const_cast<icaltimezone*>(icalvalue_get_datetime(icalproperty_get_value(property)).zone);
-  }
-  const char* tzidText = icalparameter_get_tzid(parameter);
-  if (!tzidText)
-    tzidText = "";
-  if (icaltimezone* zone = RecentlyFound(tzidText))
-    return zone;
-  const wxString tzid = wxString::FromUTF8(tzidText);
-  std::lock_guard<std::mutex> lock(c_TimezonesMutex);
-  const unsigned generation = g_TableGeneration.load(std::memory_order_relaxed);
-  if (icaltimezone* zone = FindLocked(tzid))
-  {
-    RememberFound(tzidText, zone, generation);
-    return zone;
-  }
-  wxArrayString parts = CUtil::ParseStrings(tzid, L"/");
-  if (parts.GetCount() < 2)
-  {
-    CLog::DebugArgs(L"Unable to find timezone: %s (not enough parts)", tzid);
-    return nullptr;
-  }
-  // Vendor prefixes come before the location, and locations have two or
-  // three parts (America/Argentina/Buenos_Aires): the longest known suffix wins.
-  wxString suffix;
-  for (size_t first = 0; first + 2 <= parts.GetCount(); ++first)
-  {
-    suffix.clear();
-    for (size_t i = first; i < parts.GetCount(); ++i)
-      suffix += (suffix.empty() ? wxString() : wxString(L"/")) + parts[i];
-    if (icaltimezone* zone = FindLocked(suffix))
-    {
-      RememberFound(tzidText, zone, generation);
-      return zone;
-    }
-  }
-  CLog::DebugArgs(L"Unable to find timezone: %s", parts[parts.GetCount() - 2] + L"/" + parts.Last());
-  return nullptr;
+  return ZoneOf(icalcomponent_get_first_property(component, static_cast<icalproperty_kind>(kind)));
 }
 
 icaltimezone* CTimeConverter::GetTimeZoneFromTime(CalendarComponent* record)
@@ -280,29 +337,14 @@ wxDateTime CTimeConverter::GetStartTime(icalcomponent* component, icaltimezone* 
 {
   if (!component)
     return wxDefaultDateTime;
-  const icaltimetype start = Standalone(component) ? ValueOf(component, ICAL_DTSTART_PROPERTY)
-                                                   : icalcomponent_get_dtstart(component);
-  return TimeOrNothing(component, start, ICAL_DTSTART_PROPERTY, zone, allDay);
+  return StartTime(component, FindTimeProperties(component), zone, allDay);
 }
 
 wxDateTime CTimeConverter::GetEndTime(icalcomponent* component, icaltimezone* zone, bool& allDay)
 {
   if (!component)
     return wxDefaultDateTime;
-  const bool hasDuration = icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY) != nullptr;
-  if (icalcomponent_isa(component) == ICAL_VTODO_COMPONENT)
-  {
-    const bool hasDue = icalcomponent_get_first_property(component, ICAL_DUE_PROPERTY) != nullptr;
-    const icaltimetype due = Standalone(component) && hasDue ? ValueOf(component, ICAL_DUE_PROPERTY)
-                                                             : icalcomponent_get_due(component);
-    return TimeOrNothing(component, due, hasDue || !hasDuration ? ICAL_DUE_PROPERTY : ICAL_DTSTART_PROPERTY, zone,
-                         allDay);
-  }
-  // An end computed from DTSTART and DURATION is in the start's zone.
-  const bool hasEnd = icalcomponent_get_first_property(component, ICAL_DTEND_PROPERTY) != nullptr;
-  const icaltimetype end = Standalone(component) && hasEnd && !hasDuration ? ValueOf(component, ICAL_DTEND_PROPERTY)
-                                                                           : icalcomponent_get_dtend(component);
-  return TimeOrNothing(component, end, hasEnd ? ICAL_DTEND_PROPERTY : ICAL_DTSTART_PROPERTY, zone, allDay);
+  return EndTime(component, FindTimeProperties(component), zone, allDay);
 }
 
 bool CTimeConverter::GetStartAndEndTimes(CalendarComponent* record, wxDateTime& start, wxDateTime& end,
@@ -316,8 +358,9 @@ bool CTimeConverter::GetStartAndEndTimes(CalendarComponent* record, wxDateTime& 
   icaltimezone* zone = useOwnZone ? CheckForTimeZone(component) : nullptr;
   if (!zone)
     zone = FindTimeZone(record);
-  start = GetStartTime(component, zone, allDay);
-  end = GetEndTime(component, zone, allDay);
+  const TimeProperties found = FindTimeProperties(component);
+  start = StartTime(component, found, zone, allDay);
+  end = EndTime(component, found, zone, allDay);
   if (icalcomponent_isa(component) == ICAL_VEVENT_COMPONENT)
   {
     if (!start.IsValid())

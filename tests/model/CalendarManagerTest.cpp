@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstdio>
+#include <string>
 #include <thread>
 
 #include <wx/frame.h>
@@ -255,6 +258,10 @@ TEST_F(CalendarManagerTest, EventsAreFiledIntoTheirDaySlots)
       {"over new year, timed", {"DTSTART:20141230T100000", "DTEND:20150102T100000"}, {0, 1, 363, 364, 365}},
       {"a whole year", {"DTSTART:20150301T100000", "DTEND:20160301T100000"}, {}},
       {"yearly on 1 January", {"DTSTART:20150101T100000", "RRULE:FREQ=YEARLY"}, {0, 1}},
+      {"29 February", {"DTSTART;VALUE=DATE:20160229"}, {59, 60}},
+      {"after February, leap year", {"DTSTART:20161231T100000", "DTEND:20161231T110000"}, {365}},
+      {"after February, common year", {"DTSTART:20151231T100000", "DTEND:20151231T110000"}, {364}},
+      {"before 1970", {"DTSTART:19641231T100000", "DTEND:19650101T110000"}, {0, 365}},
       {"weekly", {"DTSTART:20150101T100000", "RRULE:FREQ=WEEKLY"}, {}},
   };
   for (const Row& row : rows)
@@ -276,6 +283,90 @@ TEST_F(CalendarManagerTest, EventsAreFiledIntoTheirDaySlots)
   Flush();
   EXPECT_TRUE(Slots(m_Store->GetComponent(L"t")).empty());
   EXPECT_EQ(1u, m_Store->m_Tasks.GetCount());
+}
+
+// A calendar's first load files its events together; the day index must
+// come out as if each event had been filed alone, in the flush's order
+// (which the handler's write batch shows), also when a later flush moves
+// some of them.
+TEST_F(CalendarManagerTest, ManyEventsAreFiledInFlushOrder)
+{
+  CRecordingHandler handler(L"A");
+  auto event = [](int i, int version) {
+    char start[64], end[64];
+    const int month = 1 + i % 12, day = 1 + (i * 7 + version) % 27;
+    std::vector<std::string> lines = {"UID:f" + std::to_string(i),
+                                      "LAST-MODIFIED:2015010" + std::to_string(1 + version) + "T000000Z"};
+    switch (i % 4)
+    {
+      case 0:  // every slot
+        snprintf(start, sizeof start, "DTSTART:2015%02d%02dT100000", month, day);
+        lines.insert(lines.end(), {start, "RRULE:FREQ=WEEKLY"});
+        break;
+      case 1:  // over the new year
+        snprintf(start, sizeof start, "DTSTART;VALUE=DATE:201412%02d", 20 + (i + version) % 10);
+        snprintf(end, sizeof end, "DTEND;VALUE=DATE:201501%02d", 1 + i % 5);
+        lines.insert(lines.end(), {start, end});
+        break;
+      case 2:  // a few days
+        snprintf(start, sizeof start, "DTSTART:2015%02d%02dT100000", month, day);
+        snprintf(end, sizeof end, "DTEND:2015%02d%02dT090000", month, day + 2);
+        lines.insert(lines.end(), {start, end});
+        break;
+      default:  // yearly: one day either side
+        snprintf(start, sizeof start, "DTSTART:2015%02d%02dT100000", month, day);
+        lines.insert(lines.end(), {start, "RRULE:FREQ=YEARLY"});
+    }
+    return lines;
+  };
+  auto writtenUids = [&handler]() {
+    std::vector<std::string> uids;
+    for (const std::string& text : handler.m_Writes.back())
+    {
+      const size_t at = text.find("UID:") + 4;
+      uids.push_back(text.substr(at, text.find('\r', at) - at));
+    }
+    return uids;
+  };
+  auto expectSlots = [&](const std::vector<std::string>& order) {
+    for (int slot = 0; slot < CCalendarManager::c_DaySlots; ++slot)
+    {
+      SCOPED_TRACE(slot);
+      std::vector<std::string> expected, filed;
+      for (const std::string& uid : order)
+      {
+        int first = 0, last = 0;
+        m_Store->GetSortedPositions(m_Store->GetComponent(uid), &first, &last);
+        if ((slot - first + CCalendarManager::c_DaySlots) % CCalendarManager::c_DaySlots <=
+            (last - first + CCalendarManager::c_DaySlots) % CCalendarManager::c_DaySlots)
+          expected.push_back(uid);
+      }
+      if (m_Store->m_EventsByDay[slot])
+        for (CalendarComponent* record : *m_Store->m_EventsByDay[slot])
+          filed.push_back(CUtil::GetGUID(record->m_Component.get()).utf8_string());
+      EXPECT_EQ(expected, filed);
+    }
+  };
+
+  for (int i = 0; i < 80; ++i) Add(event(i, 0), {&handler}, CCalendarManager::MODE_WRITE);
+  Flush();
+  std::vector<std::string> order = writtenUids();
+  ASSERT_EQ(80u, order.size());
+  expectSlots(order);
+
+  // Changed events leave their slots and are filed again after the rest.
+  for (int i = 0; i < 80; i += 3) Add(event(i, 1), {&handler}, CCalendarManager::MODE_WRITE);
+  for (int i = 80; i < 100; ++i) Add(event(i, 0), {&handler}, CCalendarManager::MODE_WRITE);
+  Flush();
+  const std::vector<std::string> again = writtenUids();
+  order.erase(std::remove_if(order.begin(), order.end(),
+                             [&](const std::string& uid) {
+                               return std::find(again.begin(), again.end(), uid) != again.end();
+                             }),
+              order.end());
+  order.insert(order.end(), again.begin(), again.end());
+  ASSERT_EQ(100u, order.size());
+  expectSlots(order);
 }
 
 TEST_F(CalendarManagerTest, RulesAreMadeExplicit)
