@@ -53,6 +53,10 @@ class CSkinXML : public CSkin
   // arithmetic value. Never fails.
   wxString GetPropertyValue(wxXmlNode* node, const wxString& attribute, const wxString& defaultValue,
                             bool evaluate);
+  // The base-10 integer at the start of a property text (leading blanks and
+  // a sign allowed), held to the int range. False, value untouched, when the
+  // text does not begin with a number.
+  static bool ReadNumber(const wxString& text, int& value);
   // Location of a skin file in the toolkit's virtual file system.
   wxString GetFullPath(const wxString& fileName);
   // An open file the caller owns, or null.
@@ -61,7 +65,11 @@ class CSkinXML : public CSkin
   wxArrayString ReadAddons(bool packages);
   wxArrayString ReadTrayIconElements();
 
+  // The size, resizing, shape, action and redraw attributes of a window,
+  // today or alarm node.
   void ParseCommonWindow(CWindowContainer* window, wxXmlNode* node);
+  // Id, placement texts, visibility, z-order and extra area of any item
+  // node; never refuses the item.
   void ParseCommonProperties(wxXmlNode* node, CItem* item);
   // Walks the node and its siblings into items for the group, or the window
   // when group is null; true in every case.
@@ -83,7 +91,13 @@ class CSkinXML : public CSkin
   void ReadVariables(wxXmlNode* node);
   void ReadThemes(wxXmlNode* node);
   void ReadLanguages(wxXmlNode* node);
+  // The property read as a number; the default's number when the text holds
+  // none.
+  int GetNumber(wxXmlNode* node, const wxString& attribute, const wxString& defaultValue, bool evaluate);
 
+ protected:
+  // Filled by the loading walk and only read afterwards; protected so that
+  // a test double can stand in for the walk.
   wxString m_Path;
   bool m_Zipped = false;
   wxString m_PackageFolder;
