@@ -63,6 +63,8 @@ class CFillItem : public CItem
   }
   eEventResult OnTimer() override { return m_TimerResult; }
   bool RedrawOnMonthChange() override { return m_FollowsMonth; }
+  // One area over the whole item.
+  void AddTooltips() override { AddArea(wxRect(m_Rect.GetSize()), m_ID); }
 
   // As the skin reader fills them: coordinates into the raw and the current
   // text, other keys through Set.

@@ -22,6 +22,7 @@
 #include "util/Util.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowManager.h"
+#include "windows/WindowTooltip.h"
 
 namespace
 {
@@ -539,6 +540,32 @@ TEST_F(WindowContainerTest, TooltipsAndItemsAreFoundInItemOrder)
   EXPECT_EQ(L"", m_Window.GetStandardTooltipText(wxPoint(30, 30)));
   ASSERT_TRUE(m_Window.Initialize(false));
   EXPECT_EQ(L"", m_Window.GetStandardTooltipText(wxPoint(6, 6))) << "every layout starts afresh";
+}
+
+TEST_F(WindowContainerTest, FullRedrawsRebuildTooltipsWhileATooltipWindowExists)
+{
+  CFillItem& item = Add(L"item", wxRect(0, 0, 10, 10));
+  ASSERT_TRUE(m_Window.Initialize(false));
+  item.AddArea(wxRect(0, 0, 3, 3), L"stale");
+
+  m_Window.RedrawWindow(true, false);
+  EXPECT_EQ(1u, item.m_Tooltips.size()) << "no tooltip window: left alone";
+
+  wxGetApp().m_SkinData = std::make_unique<SkinData>();
+  wxGetApp().m_SkinData->tooltipWindow = std::make_unique<CWindowTooltip>(&m_Skin);
+  item.m_Layer->dirty = true;
+  m_Window.RedrawWindow(false, false);
+  ASSERT_EQ(1u, item.m_Tooltips.size()) << "only full redraws rebuild them";
+  EXPECT_EQ(wxRect(0, 0, 3, 3), item.m_Tooltips[0]->rect);
+
+  m_Window.RedrawWindow(true, false);
+  ASSERT_EQ(1u, item.m_Tooltips.size());
+  EXPECT_EQ(wxRect(0, 0, 10, 10), item.m_Tooltips[0]->rect);
+
+  Config().m_ShowTooltips.Set(L"", L"", false);
+  m_Window.RedrawWindow(true, false);
+  EXPECT_TRUE(item.m_Tooltips.empty());
+  wxGetApp().m_SkinData.reset();
 }
 
 // ---- On a real screen ----
