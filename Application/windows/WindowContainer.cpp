@@ -56,8 +56,10 @@ CWindowContainer::~CWindowContainer()
 
 void CWindowContainer::RedrawWindow(bool allLayers, bool force)
 {
+  // An image that holds nothing has no size to ask for.
+  const wxSize background = m_Background.IsOk() ? m_Background.GetSize() : wxSize(0, 0);
   if (wxGetApp().m_Config->m_TransparencyType.Get(GetSkinName(), m_Name) == TRANSPARENCY_COPY &&
-      (force || m_Background.GetSize() != m_Size))
+      (force || background != m_Size))
   {
     // The desktop behind the window must be copied while the window is
     // away; the window base does that on a later turn of the event loop.

@@ -386,6 +386,16 @@ TEST_F(WindowContainerTest, HiddenOrCopyModeWindowsDoNotDrawAtOnce)
   EXPECT_TRUE(m_Window.HasQueuedEvents());
   m_Window.DeletePendingEvents();
 
+  // Without a copy, or with one of another size, it is renewed too.
+  for (const wxImage& background : {wxImage(), wxImage(3, 3)})
+  {
+    m_Window.m_Background = background;
+    m_Window.RedrawWindow(false, false);
+    EXPECT_EQ(0, m_Window.m_Shown);
+    EXPECT_TRUE(m_Window.HasQueuedEvents());
+    m_Window.DeletePendingEvents();
+  }
+
   // A copy of the right size is drawn over at once.
   m_Window.m_Background = wxImage(m_Window.m_Size);
   m_Window.RedrawWindow(false, false);
