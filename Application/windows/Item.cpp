@@ -1,23 +1,36 @@
 #include "windows/Item.h"
 
+#include <algorithm>
+
 #include <wx/menu.h>
 
-CItem::CItem(CSkin* skin, CWindowContainer* window) : m_Skin(skin), m_Window(window)
+#include "shell/Log.h"
+#include "shell/Plumetra.h"
+#include "skin/AppearanceItem.h"
+#include "skin/ElementBitmap.h"
+#include "skin/ElementTextable.h"
+#include "skin/Skin.h"
+#include "skin/SkinData.h"
+#include "util/MathParser.h"
+#include "windows/ItemGroup.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowTooltip.h"
+
+CItem::CItem(CSkin* skin, CWindowContainer* window)
+    : m_Skin(skin), m_Window(window), m_InstanceKey(CUtil::CreateGUID())
 {
-  // TODO: filled in with the item base (a new GUID as the instance key)
   m_ExtraArea.Add(0, 4);
 }
 
 CItem::CItem(const CItem* other) : m_Skin(other->m_Skin), m_Window(other->m_Window)
 {
   *this = *other;
-  // TODO: filled in with the item base (a new GUID as the instance key)
+  m_InstanceKey = CUtil::CreateGUID();
 }
 
 CItem::~CItem()
 {
-  // TODO: filled in with the item base (the tooltip window is told first)
-  for (TooltipClient* client : m_Tooltips) delete client;
+  CItem::ClearTooltips();
 }
 
 CItem& CItem::operator=(const CItem& other)
@@ -53,38 +66,183 @@ CItem& CItem::operator=(const CItem& other)
   return *this;
 }
 
-void CItem::Create(bool /*reload*/)
+void CItem::Create(bool reload)
 {
-  // TODO: filled in with the item base
+  if (reload)
+  {
+    for (int i = 0; i < COORD_COUNT; ++i) m_Coordinates[i] = Recalculate(m_RawCoordinates[i]);
+  }
+  for (int i = 0; i < COORD_COUNT; ++i) m_Values[i] = m_Offsets[i] = 0;
+  m_Given = m_Relative = m_OriginBits = m_Solved = 0;
+
+  if (m_Visible)
+  {
+    for (int i = 0; i < COORD_COUNT; ++i)
+    {
+      if (!m_Coordinates[i].empty())
+        m_Given |= Bit(i);
+      m_Values[i] = m_Offsets[i] = EvaluateCoordinate(m_Coordinates[i]);
+    }
+    for (int i = COORD_X1; i <= COORD_Y2; ++i)
+    {
+      if (m_Coordinates[i].Find(L'r') != wxNOT_FOUND)
+        m_Relative |= Bit(i);
+    }
+    m_OriginBits = static_cast<unsigned char>(OriginPart(m_Origin1, 0) | OriginPart(m_Origin1, 1) << 2 |
+                                              OriginPart(m_Origin2, 0) << 4 | OriginPart(m_Origin2, 1) << 6);
+  }
+  else
+  {
+    // An empty rectangle at the window's origin, solved without warnings.
+    m_Given = Bit(COORD_X1) | Bit(COORD_Y1) | Bit(COORD_X2) | Bit(COORD_Y2);
+  }
+
+  // Actions a kind prepares right after this resolve "#ID#" to this item.
+  if (m_Window)
+    m_Window->SetSubstitute(L"#ID#", m_ID);
+}
+
+int CItem::OriginPart(eAlign align, int axis)
+{
+  if (axis == 0)
+  {
+    if (align & (ALIGN_TOP_CENTER | ALIGN_CENTER | ALIGN_BOTTOM_CENTER))
+      return ORIGIN_CENTRE;
+    if (align & (ALIGN_TOP_RIGHT | ALIGN_CENTER_RIGHT | ALIGN_BOTTOM_RIGHT))
+      return ORIGIN_FAR;
+    return ORIGIN_NEAR;
+  }
+  if (align & (ALIGN_CENTER_LEFT | ALIGN_CENTER | ALIGN_CENTER_RIGHT))
+    return ORIGIN_CENTRE;
+  if (align & (ALIGN_BOTTOM_LEFT | ALIGN_BOTTOM_CENTER | ALIGN_BOTTOM_RIGHT))
+    return ORIGIN_FAR;
+  return ORIGIN_NEAR;
 }
 
 int CItem::CalculateWidth()
 {
-  // TODO: filled in with the item base
-  return 0;
+  return DeriveSize(0);
 }
 
 int CItem::CalculateHeight()
 {
-  // TODO: filled in with the item base
-  return 0;
+  return DeriveSize(1);
 }
 
-int CItem::CalculateX(int /*windowWidth*/, CItem* /*previous*/)
+int CItem::DeriveSize(int axis)
 {
-  // TODO: filled in with the item base
-  return 0;
+  const int first = COORD_X1 + axis;
+  const int second = COORD_X2 + axis;
+  const int size = COORD_W + axis;
+  const int firstShift = axis * 2;
+  const int secondShift = 4 + axis * 2;
+  if (IsGiven(first) && IsGiven(size) && !IsGiven(second))
+  {
+    m_Values[second] = m_Offsets[second] = m_Values[first] + m_Values[size];
+    m_Given |= Bit(second);
+    // The far edge follows the near one: same origin, same relativity.
+    const int part = (m_OriginBits >> firstShift) & 3;
+    m_OriginBits = static_cast<unsigned char>((m_OriginBits & ~(3 << secondShift)) | part << secondShift);
+    if (IsRelative(first))
+      m_Relative |= Bit(second);
+    else
+      m_Relative &= static_cast<unsigned char>(~Bit(second));
+  }
+  else if (IsGiven(first) && IsGiven(second) && !IsGiven(size) &&
+           ((m_OriginBits >> firstShift) & 3) == ((m_OriginBits >> secondShift) & 3) &&
+           IsRelative(first) == IsRelative(second))
+  {
+    m_Values[size] = m_Offsets[size] = m_Values[second] - m_Values[first];
+    m_Given |= Bit(size);
+  }
+  return m_Values[size];
 }
 
-int CItem::CalculateY(int /*windowHeight*/, CItem* /*previous*/)
+int CItem::CalculateX(int windowWidth, CItem* previous)
 {
-  // TODO: filled in with the item base
-  return 0;
+  return SolveAxis(0, windowWidth, previous);
+}
+
+int CItem::CalculateY(int windowHeight, CItem* previous)
+{
+  return SolveAxis(1, windowHeight, previous);
+}
+
+bool CItem::SolveCoordinate(int coordinate, int windowExtent, const CItem* previous)
+{
+  const int axis = coordinate % 2;
+  const int first = COORD_X1 + axis;
+  const int second = COORD_X2 + axis;
+  const int shift = (coordinate == second ? 4 : 0) + axis * 2;
+  const int origin = (m_OriginBits >> shift) & 3;
+  // Vertically the relative rules build on the current value, which differs
+  // from the offset only after a provisional far edge was stored; skins are
+  // laid out against exactly that.
+  const int base = axis == 0 ? m_Offsets[coordinate] : m_Values[coordinate];
+
+  if (!IsRelative(coordinate))
+  {
+    // Anchored to the near side the value stands as evaluated.
+    if (origin != ORIGIN_NEAR)
+    {
+      if (windowExtent == -1)
+        return false;
+      m_Values[coordinate] = m_Offsets[coordinate] + (origin == ORIGIN_CENTRE ? windowExtent / 2 : windowExtent);
+    }
+  }
+  else
+  {
+    if (!previous || !previous->IsSolved(first))
+      return false;
+    const int nearEdge = previous->m_Values[first] - previous->m_ExtraArea[axis];
+    if (origin == ORIGIN_NEAR)
+      m_Values[coordinate] = base + nearEdge;
+    else if (!previous->IsSolved(second))
+      return false;
+    else
+    {
+      const int farEdge = previous->m_Values[second] + previous->m_ExtraArea[axis + 2];
+      m_Values[coordinate] = base + (origin == ORIGIN_CENTRE ? nearEdge + (farEdge - nearEdge) / 2 : farEdge);
+    }
+  }
+  m_Solved |= Bit(coordinate);
+  return true;
+}
+
+int CItem::SolveAxis(int axis, int windowExtent, CItem* previous)
+{
+  const int first = COORD_X1 + axis;
+  const int second = COORD_X2 + axis;
+  const int size = COORD_W + axis;
+  const bool secondWasSolved = IsSolved(second);
+
+  if (!IsSolved(first) && !SolveCoordinate(first, windowExtent, previous))
+    return 0;
+  if (secondWasSolved)
+    return 0;
+  if (IsGiven(second) && SolveCoordinate(second, windowExtent, previous))
+    return m_Values[second];
+
+  int result = m_Values[second];
+  if (IsGiven(size))
+  {
+    m_Values[second] = m_Values[first] + m_Values[size];
+    // An item anchored with a negative offset to the far side needs that
+    // much room beyond its far edge.
+    result = m_Values[second] + (m_Offsets[second] < 0 ? -m_Offsets[second] : 0);
+  }
+  return result;
 }
 
 void CItem::Initialize(const wxSize& /*windowSize*/)
 {
-  // TODO: filled in with the item base
+  if (!IsSolved(COORD_X1))
+    CLog::WarningArgs(L"The item \"%s\" has invalid x1 (%s).", m_ID, m_Coordinates[COORD_X1]);
+  if (!IsSolved(COORD_Y1))
+    CLog::WarningArgs(L"The item \"%s\" has invalid y1 (%s).", m_ID, m_Coordinates[COORD_Y1]);
+  m_Rect = wxRect(m_Values[COORD_X1] + m_ExtraArea[0], m_Values[COORD_Y1] + m_ExtraArea[1],
+                  std::max(0, m_Values[COORD_X2] - m_Values[COORD_X1]),
+                  std::max(0, m_Values[COORD_Y2] - m_Values[COORD_Y1]));
 }
 
 void CItem::Translate(const wxPoint& offset)
@@ -96,14 +254,26 @@ void CItem::AddTooltips() {}
 
 void CItem::ClearTooltips()
 {
-  // TODO: filled in with the item base (the tooltip window is told first)
-  for (TooltipClient* client : m_Tooltips) delete client;
+  CWindowTooltip* tooltip = wxGetApp().m_SkinData ? wxGetApp().m_SkinData->tooltipWindow.get() : nullptr;
+  for (TooltipClient* client : m_Tooltips)
+  {
+    // The tooltip window must not go on showing an area that is gone.
+    if (tooltip && tooltip->m_CurrentClient == client)
+      tooltip->DisableTooltip();
+    delete client;
+  }
   m_Tooltips.Clear();
+  if (tooltip)
+    tooltip->EnableTooltip(true);
 }
 
-TooltipClient* CItem::GetToolTip(const wxPoint& /*point*/)
+TooltipClient* CItem::GetToolTip(const wxPoint& point)
 {
-  // TODO: filled in with the item base
+  for (TooltipClient* client : m_Tooltips)
+  {
+    if (client->rect.Contains(point))
+      return client;
+  }
   return nullptr;
 }
 
@@ -198,8 +368,9 @@ void CItem::AddStandardTooltip() {}
 
 wxPoint CItem::ConvertToWindow(wxPoint point)
 {
-  // TODO: filled in with the item base (adds the parent group's origin)
-  return point;
+  if (!m_Parent)
+    return point;
+  return point + m_Parent->ConvertToWindow(m_Parent->m_Rect.GetTopLeft());
 }
 
 bool CItem::RedrawOnMonthChange()
@@ -207,32 +378,93 @@ bool CItem::RedrawOnMonthChange()
   return false;
 }
 
-void CItem::Set(const wxString& /*key*/, const wxString& /*value*/)
+void CItem::Set(const wxString& key, const wxString& value)
 {
-  // TODO: filled in with the item base
+  const int coordinate = CoordinateOfKey(key);
+  if (coordinate != wxNOT_FOUND)
+  {
+    // w and h change only the current text, so the next reload undoes them.
+    m_Coordinates[coordinate] = value;
+    if (coordinate < COORD_W)
+      m_RawCoordinates[coordinate] = value;
+  }
+  else if (key.CmpNoCase(L"origin1") == 0)
+    m_Origin1 = CUtil::ParseAlign(value);
+  else if (key.CmpNoCase(L"origin2") == 0)
+    m_Origin2 = CUtil::ParseAlign(value);
+  else if (key.CmpNoCase(L"visible") == 0)
+    m_Visible = wcstol(value.wc_str(), nullptr, 10) != 0;
+  else if (key.CmpNoCase(L"extraarea") == 0)
+  {
+    // Anything but four numbers would leave the layout reading past the end.
+    const wxArrayInt area = CUtil::ParseInts(value, L',');
+    if (area.size() == 4)
+      m_ExtraArea = area;
+  }
+  else
+  {
+    CLog::WarningArgs(L"Unknown field (%s) for item (%s).", key, m_ID);
+    return;
+  }
+  if (m_Layer)
+    m_Layer->dirty = true;
 }
 
-wxString CItem::Get(const wxString& /*key*/)
+wxString CItem::Get(const wxString& key)
 {
-  // TODO: filled in with the item base
+  const int coordinate = CoordinateOfKey(key);
+  if (coordinate != wxNOT_FOUND)
+    return m_Coordinates[coordinate];
+  if (key.CmpNoCase(L"origin1") == 0)
+    return CUtil::CreateAlign(m_Origin1);
+  if (key.CmpNoCase(L"origin2") == 0)
+    return CUtil::CreateAlign(m_Origin2);
+  if (key.CmpNoCase(L"visible") == 0)
+    return wxString::Format(L"%i", m_Visible ? 1 : 0);
+  if (key.CmpNoCase(L"extraarea") == 0)
+    return CUtil::CreateInts(m_ExtraArea);
+  // Scripts ask every item whether it follows the month; most do not.
+  if (key.CmpNoCase(L"showmonth") == 0)
+    return wxString();
+  CLog::WarningArgs(L"Unknown field (%s) for item (%s).", key, m_ID);
   return wxString();
+}
+
+int CItem::CoordinateOfKey(const wxString& key)
+{
+  static const wchar_t* const c_Keys[COORD_COUNT] = {L"x1", L"y1", L"x2", L"y2", L"w", L"h"};
+  for (int i = 0; i < COORD_COUNT; ++i)
+  {
+    if (key.CmpNoCase(c_Keys[i]) == 0)
+      return i;
+  }
+  return wxNOT_FOUND;
 }
 
 void CItem::CopyToRaw()
 {
-  // TODO: filled in with the item base
+  for (int i = COORD_X1; i <= COORD_Y2; ++i) m_RawCoordinates[i] = m_Coordinates[i];
 }
 
-int CItem::EvaluateCoordinate(wxString /*text*/)
+int CItem::EvaluateCoordinate(wxString text)
 {
-  // TODO: filled in with the item base
-  return 0;
+  if (m_Window)
+    m_Window->ReplaceSubstitutes(text);
+  if (text.empty())
+    return 0;
+  if (text.Last() == L'r')
+    text.RemoveLast();
+  return CMathParser::Evaluate(text);
 }
 
 wxString CItem::Recalculate(const wxString& text)
 {
-  // TODO: filled in with the item base
-  return text;
+  wxString result = text;
+  if (m_Window)
+    m_Window->ReplaceSubstitutes(result);
+  if (m_Skin)
+    result = m_Skin->ReplaceVariables(result, m_Window ? m_Window->m_Name : wxString());
+  return result;
 }
 
 eEventResult CItem::CombineEventResult(eEventResult first, eEventResult second)
@@ -240,15 +472,43 @@ eEventResult CItem::CombineEventResult(eEventResult first, eEventResult second)
   return first > second ? first : second;
 }
 
-wxDateTime CItem::GetDisplayDate(int /*offset*/, bool /*absolute*/)
+wxDateTime CItem::GetDisplayDate(int offset, bool absolute)
 {
-  // TODO: filled in with the item base
-  return wxDateTime();
+  wxDateTime date = wxGetApp().m_DisplayMonth;
+  if (!date.IsValid())
+    return date;
+  if (absolute)
+    offset = offset - 1 - static_cast<int>(date.GetMonth());
+  date += wxDateSpan::Months(offset);
+  // Adding months across a daylight-saving change can land on the evening
+  // before; such a date means the next day's midnight.
+  if (date.GetHour() == 23 && date.GetMillisecond() == 0)
+    date += wxTimeSpan::Milliseconds(86400000);
+  return date;
 }
 
-wxSize CItem::GetElementSize(CSkin* /*skin*/, AppearanceItem* /*item*/, wxString /*text*/)
+wxSize CItem::GetElementSize(CSkin* skin, AppearanceItem* item, wxString text)
 {
-  // TODO: filled in with the item base
+  if (!skin || !item || item->element.empty())
+    return wxSize(0, 0);
+  CElement* element = skin->GetElement(item->element);
+  if (!element)
+  {
+    CLog::ErrorArgs(L"CItem::GetItemSize(): Unable to find the element \"%s\"", item->element);
+    return wxSize(0, 0);
+  }
+  if (auto* textable = dynamic_cast<IElementTextable*>(element))
+    return textable->CalculateTextSize(text, item);
+  if (auto* bitmap = dynamic_cast<CElementBitmap*>(element))
+  {
+    int frame = 0;
+    if (!bitmap->HasImage(frame))
+      frame = static_cast<int>(wcstol(text.wc_str(), nullptr, 10));
+    if (!bitmap->HasImage(frame))
+      return wxSize(0, 0);
+    return bitmap->GetImage(frame)->GetSize();
+  }
+  CLog::ErrorArgs(L"CItem::GetItemSize(): Unsupported element \"%s\"", item->element);
   return wxSize(0, 0);
 }
 

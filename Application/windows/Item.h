@@ -195,4 +195,27 @@ class CItem
   unsigned char m_Relative = 0;            // 0x01 x1 .. 0x08 y2: relative to the previous item
   unsigned char m_OriginBits = 0;
   unsigned char m_Solved = 0;  // 0x01 x1 .. 0x08 y2: final for this layout
+
+ private:
+  // Parts of an origin along one axis, as kept in m_OriginBits.
+  enum
+  {
+    ORIGIN_NEAR = 0,    // left or top
+    ORIGIN_CENTRE = 1,
+    ORIGIN_FAR = 2      // right or bottom
+  };
+
+  static unsigned char Bit(int coordinate) { return static_cast<unsigned char>(1 << coordinate); }
+  // axis 0 horizontal, 1 vertical.
+  static int OriginPart(eAlign align, int axis);
+  // An index of m_Coordinates for "x1" .. "h" in any case, else wxNOT_FOUND.
+  static int CoordinateOfKey(const wxString& key);
+  bool IsGiven(int coordinate) const { return m_Given & Bit(coordinate); }
+  bool IsSolved(int coordinate) const { return m_Solved & Bit(coordinate); }
+  bool IsRelative(int coordinate) const { return m_Relative & Bit(coordinate); }
+  // The far edge or the size derived from the other two; returns the size.
+  int DeriveSize(int axis);
+  // False while the window extent or the previous item leaves it open.
+  bool SolveCoordinate(int coordinate, int windowExtent, const CItem* previous);
+  int SolveAxis(int axis, int windowExtent, CItem* previous);
 };

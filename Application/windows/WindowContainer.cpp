@@ -1,47 +1,307 @@
 #include "windows/WindowContainer.h"
 
+#include <algorithm>
+
+#include <wx/intl.h>
+
+#include "config/Config.h"
+#include "platform/WindowBackend.h"
+#include "shell/Log.h"
+#include "shell/Plumetra.h"
+#include "skin/SkinData.h"
+#include "util/Clock.h"
+#include "util/ImageTools.h"
 #include "util/Util.h"
 #include "windows/FittedText.h"
 #include "windows/Item.h"
+#include "windows/WindowManager.h"
+#include "windows/WindowTooltip.h"
 
 wxImage CWindowContainer::c_ResizeImage;
 
+namespace
+{
+const int c_PaintTickMs = 1000;
+const wxLongLong_t c_DayMs = 86400000;
+
+// Layer timing runs on the program's clock so that tests can move time.
+wxLongLong_t ClockMillis()
+{
+  return CClock::Now().GetValue().GetValue();
+}
+}  // namespace
+
 CWindowContainer::CWindowContainer(const wxString& name, CSkin* skin) : CWindowBase(name, skin)
 {
-  // TODO: filled in with the window container (timer, substitutes, resize image)
+  if (wxGetApp().m_Config->m_UseWindowNames.Get(GetSkinName(), m_Name))
+    m_Impl.SetTitle(m_Name + L" .:. " + CPlumetra::GetApplicationTitle());
+  m_PaintTimer.SetOwner(this);
+  Bind(wxEVT_TIMER, &CWindowContainer::OnPaintTimer, this, m_PaintTimer.GetId());
+  if (!c_ResizeImage.IsOk())
+    c_ResizeImage = CImageTools::LoadImageFromResources(L"resize-area.png");
+  ResetSubstitutes();
 }
 
 CWindowContainer::~CWindowContainer()
 {
+  m_PaintTimer.Stop();
+  Unbind(wxEVT_TIMER, &CWindowContainer::OnPaintTimer, this, m_PaintTimer.GetId());
   for (CItem* item : m_Items) delete item;
   m_Items.Clear();
+  m_StandardTooltips.clear();
+  m_Layers.clear();
+  m_CreateAction.reset();
+  m_InitAction.reset();
 }
 
-void CWindowContainer::RedrawWindow(bool /*allLayers*/, bool /*force*/)
+void CWindowContainer::RedrawWindow(bool allLayers, bool force)
 {
-  // TODO: filled in with the window container
+  // An image that holds nothing has no size to ask for.
+  const wxSize background = m_Background.IsOk() ? m_Background.GetSize() : wxSize(0, 0);
+  if (wxGetApp().m_Config->m_TransparencyType.Get(GetSkinName(), m_Name) == TRANSPARENCY_COPY &&
+      (force || background != m_Size))
+  {
+    // The desktop behind the window must be copied while the window is
+    // away; the window base does that on a later turn of the event loop.
+    m_Background.Destroy();
+    wxCommandEvent delayed(wxEVT_DELAYED_REDRAW, 0);
+    delayed.SetInt(1);
+    AddPendingEvent(delayed);
+    return;
+  }
+  if (m_State == STATE_HIDDEN)
+    return;
+  const wxLongLong started = wxGetLocalTimeMillis();
+  RedrawContents(allLayers);
+  CLog::DebugArgs(L"Redrawing window %s took %i ms (%i, %i)", m_Name,
+                  static_cast<int>((wxGetLocalTimeMillis() - started).GetValue()), allLayers ? 1 : 0,
+                  force ? 1 : 0);
 }
 
-void CWindowContainer::RedrawContents(bool /*allLayers*/)
+void CWindowContainer::RedrawContents(bool allLayers)
 {
-  // TODO: filled in with the window container
+  SendLuaEvent(LUA_EVENT_REDRAW, CStringMap());
+  wxImage composite = CImageTools::CreateImage(std::max(m_ResizeSize.x, m_ImageSize.x),
+                                               std::max(m_ResizeSize.y, m_ImageSize.y), 0);
+  for (const std::unique_ptr<DrawLayer>& layer : m_Layers)
+  {
+    if (allLayers || layer->dirty)
+      DrawLayerItems(*layer, allLayers);
+    if (composite.IsOk() && layer->image.IsOk())
+      CImageTools::AlphaBlit(layer->image, wxRect(layer->image.GetSize()), composite, layer->rect);
+  }
+
+  if (m_Resizing && c_ResizeImage.IsOk() && composite.IsOk())
+  {
+    wxArrayInt margins;
+    margins.Add(2, 4);
+    CItem::DrawImage(&c_ResizeImage, ALIGN_TOP_LEFT, SCALING_TILE, margins, composite, wxRect(m_ResizeSize));
+  }
+
+  CConfig& config = *wxGetApp().m_Config;
+  const wxString skinName = GetSkinName();
+  if (config.m_TransparencyType.Get(skinName, m_Name) == TRANSPARENCY_NATIVE &&
+      (CWindowImplOSX::GetSupportFlags() & CWindowImplOSX::SUPPORT_NATIVE_TRANSPARENCY) && m_FadeDuration == 0)
+    m_Alpha = m_AlphaNormal;
+  ShowComposite(composite);
+
+  if (config.m_SmartWindows.Get(skinName, m_Name) && m_State != STATE_TODAY)
+    ApplySmartHiding();
+}
+
+void CWindowContainer::DrawLayerItems(DrawLayer& layer, bool allLayers)
+{
+  CConfig& config = *wxGetApp().m_Config;
+  const wxString skinName = GetSkinName();
+  const bool outlines = config.m_AddSkinRectangles.Get(skinName, m_Name);
+  CWindowTooltip* tooltip = wxGetApp().m_SkinData ? wxGetApp().m_SkinData->tooltipWindow.get() : nullptr;
+  const bool rebuildTooltips = allLayers && tooltip;
+  const bool showTooltips = rebuildTooltips && config.m_ShowTooltips.Get(skinName, m_Name);
+
+  layer.image = CImageTools::CreateImage(m_ImageSize.x, m_ImageSize.y, 0);
+  layer.dirty = false;
+  // A window never laid out has nothing to draw into.
+  if (!layer.image.IsOk())
+    return;
+  bool first = true;
+  for (CItem* item : layer.items)
+  {
+    if (!item->m_Visible)
+      continue;
+    const wxRect drawn = item->Draw(layer.image, allLayers);
+    if (outlines)
+    {
+      CImageTools::AddRectangle(drawn, wxColour(128, 0, 128, 255), layer.image);
+      CImageTools::AddRectangle(item->m_Rect, wxColour(255, 0, 255, 255), layer.image);
+    }
+    if (rebuildTooltips)
+    {
+      item->ClearTooltips();
+      if (showTooltips)
+        item->AddTooltips();
+    }
+    layer.rect = first ? drawn : layer.rect.Union(drawn);
+    first = false;
+  }
+
+  const wxRect full(m_ImageSize);
+  layer.rect.Intersect(full);
+  // Blending touches only what the items drew.
+  if (layer.rect != full && layer.rect.width > 0 && layer.rect.height > 0 && layer.image.IsOk())
+    layer.image = CImageTools::GetSubImage(layer.rect, layer.image);
+}
+
+void CWindowContainer::ApplySmartHiding()
+{
+  bool nothingToShow = false;
+  for (CItem* item : m_Items)
+  {
+    const int status = item->GetSmartHideStatus();
+    if (status == CItem::SMART_HIDE_SOMETHING_TO_SHOW)
+    {
+      if (m_State == STATE_SMART_HIDDEN)
+        ShowWindow(true);
+      return;
+    }
+    if (status == CItem::SMART_HIDE_NOTHING_TO_SHOW)
+      nothingToShow = true;
+  }
+  if (nothingToShow)
+  {
+    m_Impl.Show(false);
+    m_State = STATE_SMART_HIDDEN;
+  }
+}
+
+void CWindowContainer::ShowComposite(wxImage& composite)
+{
+  SetTransparency(composite);
 }
 
 void CWindowContainer::SetSize(const wxSize& size)
 {
-  // TODO: filled in with the window container
   CWindowBase::SetSize(size);
+  wxSizeEvent event(size, 0);
+  OnSize(event);
 }
 
-bool CWindowContainer::Initialize(bool /*reload*/)
+bool CWindowContainer::Initialize(bool reload)
 {
-  // TODO: filled in with the window container
-  return false;
+  m_StandardTooltips.clear();
+  SendLuaEvent(LUA_EVENT_INITIALIZE, CStringMap());
+
+  const wxSize requested = RequestedSize();
+  SetSubstitute(L"WIDTH", wxString::Format(L"%i", requested.x));
+  SetSubstitute(L"HEIGHT", wxString::Format(L"%i", requested.y));
+  if (!LayOutItems(reload, requested))
+    return false;
+
+  for (CItem* item : m_Items) item->Initialize(m_Size);
+  for (CItem* item : m_Items) item->AddStandardTooltip();
+  m_ImageSize = m_Size;
+
+  const int scale = wxGetApp().m_Config->m_WindowScale.Get(GetSkinName(), m_Name);
+  if (scale != 100)
+  {
+    m_Size.x = static_cast<int>(m_Size.x * scale / 100.0);
+    m_Size.y = static_cast<int>(m_Size.y * scale / 100.0);
+  }
+  SetSize(m_Size);
+  DefineDrawLayers();
+  if (m_InitAction)
+    wxGetApp().ExecuteAction(m_InitAction.get());
+  m_PaintTimer.Start(c_PaintTickMs, wxTIMER_CONTINUOUS);
+  return true;
+}
+
+wxSize CWindowContainer::RequestedSize()
+{
+  wxSize size = m_SkinSize;
+  if (m_ResizeMode != RESIZE_MODE_NONE)
+    ApplyStoredSize(size);
+  if (m_MinSize.x > 0 && size.x < m_MinSize.x)
+    size.x = m_MinSize.x;
+  if (m_MinSize.y > 0 && size.y < m_MinSize.y)
+    size.y = m_MinSize.y;
+  return size;
+}
+
+void CWindowContainer::ApplyStoredSize(wxSize& size)
+{
+  if (m_SkinSize.x == -1 && (m_ResizeMode == RESIZE_MODE_HORIZONTAL || m_ResizeMode == RESIZE_MODE_BOTH))
+    CLog::WarningArgs(L"The window %s does not have width. Resizing will not work.", m_Name);
+  if (m_SkinSize.y == -1 && (m_ResizeMode == RESIZE_MODE_VERTICAL || m_ResizeMode == RESIZE_MODE_BOTH))
+    CLog::WarningArgs(L"The window %s does not have height. Resizing will not work.", m_Name);
+  if (CWindowManager* manager = wxGetApp().m_WindowManager.get())
+  {
+    const wxSize stored = manager->GetSize(GetSkinName(), m_Name);
+    if (stored.x != -1 && m_SkinSize.x != -1)
+      size.x = stored.x;
+    if (stored.y != -1 && m_SkinSize.y != -1)
+      size.y = stored.y;
+  }
+}
+
+bool CWindowContainer::LayOutItems(bool reload, const wxSize& requested)
+{
+  CConfig& config = *wxGetApp().m_Config;
+  for (CItem* item : m_Items) item->Create(reload);
+  for (CItem* item : m_Items)
+  {
+    item->CalculateWidth();
+    item->CalculateHeight();
+  }
+
+  int width = requested.x;
+  if (width == -1)
+  {
+    width = 0;
+    CItem* previous = nullptr;
+    for (CItem* item : m_Items)
+    {
+      width = std::max(width, item->CalculateX(-1, previous) + item->m_ExtraArea[2]);
+      previous = item;
+    }
+  }
+  if (width < 1)
+  {
+    CLog::WarningArgs(L"Window \"%s\" doesn't have any width. Using the default value.", m_Name);
+    width = config.m_DefaultSizeX.m_Value;
+  }
+
+  // The items solve against the requested height here, not the one being
+  // found: a height left open stays open for bottom-anchored items.
+  int height = requested.y;
+  CItem* previous = nullptr;
+  for (CItem* item : m_Items)
+  {
+    item->CalculateX(width, previous);
+    height = std::max(height, item->CalculateY(requested.y, previous) + item->m_ExtraArea[3]);
+    previous = item;
+  }
+  if (height < 1)
+  {
+    CLog::WarningArgs(L"Window \"%s\" doesn't have any height. Using the default value.", m_Name);
+    height = config.m_DefaultSizeY.m_Value;
+  }
+  previous = nullptr;
+  for (CItem* item : m_Items)
+  {
+    item->CalculateY(height, previous);
+    previous = item;
+  }
+
+  m_Size = wxSize(requested.x > 0 ? requested.x : width, requested.y > 0 ? requested.y : height);
+  if (m_Size.x <= 0 && m_Size.y <= 0)
+  {
+    CLog::Message(L"Unable to initialize the window: The window does not have a proper size");
+    return false;
+  }
+  return true;
 }
 
 void CWindowContainer::AddItem(CItem* item)
 {
-  // TODO: filled in with the window container
   m_Items.Add(item);
 }
 
@@ -57,39 +317,140 @@ CItem* CWindowContainer::FindItem(const wxString& id)
 
 void CWindowContainer::DefineDrawLayers()
 {
-  // TODO: filled in with the window container
+  const wxLongLong_t now = ClockMillis();
+  m_Layers.clear();
+  DrawLayer* current = nullptr;
+  int currentInterval = 0;
+  for (CItem* item : m_Items)
+  {
+    if (!item)
+      continue;
+    const int interval = m_UpdateRate != -1 ? m_UpdateRate : item->m_UpdateInterval;
+    if (!current || interval != currentInterval)
+    {
+      auto layer = std::make_unique<DrawLayer>();
+      if (interval == -1)
+      {
+        layer->interval = static_cast<int>(c_DayMs);
+        layer->nextUpdate = CClock::Today().GetValue().GetValue() + c_DayMs;
+      }
+      else if (interval > 0)
+      {
+        layer->interval = interval;
+        layer->nextUpdate = now + interval;
+      }
+      // Zero, and any other negative value a skin may give, never falls due
+      // by time: a negative step would make the layer due at every tick.
+      current = layer.get();
+      currentInterval = interval;
+      m_Layers.push_back(std::move(layer));
+    }
+    AddItemToDrawLayer(current, item);
+    item->SetLayer(current);
+  }
 }
 
-void CWindowContainer::AddItemToDrawLayer(DrawLayer* /*layer*/, CItem* /*item*/)
+void CWindowContainer::AddItemToDrawLayer(DrawLayer* layer, CItem* item)
 {
-  // TODO: filled in with the window container
+  if (!layer || !item)
+    return;
+  for (size_t i = 0; i < layer->items.size(); ++i)
+  {
+    if (layer->items[i]->m_ZOrder > item->m_ZOrder)
+    {
+      layer->items.Insert(item, i);
+      return;
+    }
+  }
+  layer->items.Add(item);
 }
 
 void CWindowContainer::OnPaintTimer(wxTimerEvent& /*event*/)
 {
-  // TODO: filled in with the window container
+  if (m_MouseLeft)
+  {
+    // The items still think the mouse is over them; one move tells them.
+    wxMouseEvent move(wxEVT_NULL);
+    const wxPoint point = m_Impl.ScreenToClient(platform::PointerPosition());
+    move.m_x = point.x;
+    move.m_y = point.y;
+    OnMouseMove(move);
+    m_MouseLeft = false;
+  }
+
+  eEventResult result = EVENT_NOT_HANDLED;
+  for (CItem* item : m_Items) result = CItem::CombineEventResult(result, item->OnTimer());
+
+  const wxLongLong_t now = ClockMillis();
+  bool due = false;
+  for (const std::unique_ptr<DrawLayer>& layer : m_Layers)
+  {
+    if (layer->nextUpdate != 0 && layer->nextUpdate <= now)
+    {
+      layer->dirty = true;
+      layer->nextUpdate += layer->interval;
+      due = true;
+    }
+  }
+  if (due)
+  {
+    RedrawWindow(false, false);
+    return;
+  }
+  switch (result)
+  {
+    case EVENT_REDRAW_DIRTY:
+    case EVENT_REDRAW_CHANGED:
+      RedrawWindow(false, false);
+      break;
+    case EVENT_REDRAW_WINDOW:
+      RedrawWindow(true, false);
+      break;
+    case EVENT_REDRAW_MONTH:
+      wxGetApp().RedrawAll(false, true);
+      break;
+    case EVENT_REDRAW_ALL:
+      wxGetApp().RedrawAll(false, false);
+      break;
+    default:
+      break;
+  }
 }
 
 bool CWindowContainer::RedrawOnMonthChange()
 {
-  // TODO: filled in with the window container
+  for (CItem* item : m_Items)
+  {
+    if (item->RedrawOnMonthChange())
+      return true;
+  }
   return false;
 }
 
-TooltipClient* CWindowContainer::GetToolTip(const wxPoint& /*point*/)
+TooltipClient* CWindowContainer::GetToolTip(const wxPoint& point)
 {
-  // TODO: filled in with the window container
+  for (CItem* item : m_Items)
+  {
+    if (!item->m_Visible)
+      continue;
+    if (TooltipClient* client = item->GetToolTip(point))
+      return client;
+  }
   return nullptr;
 }
 
-void CWindowContainer::AddStandardTooltip(wxString /*text*/, wxRect /*rect*/)
+void CWindowContainer::AddStandardTooltip(wxString text, wxRect rect)
 {
-  // TODO: filled in with the window container
+  m_StandardTooltips.push_back(StandardTooltip{wxGetTranslation(text), rect});
 }
 
-wxString CWindowContainer::GetStandardTooltipText(wxPoint /*point*/)
+wxString CWindowContainer::GetStandardTooltipText(wxPoint point)
 {
-  // TODO: filled in with the window container
+  for (const StandardTooltip& tooltip : m_StandardTooltips)
+  {
+    if (tooltip.rect.Contains(point))
+      return tooltip.text;
+  }
   return wxString();
 }
 
@@ -152,7 +513,9 @@ void CWindowContainer::SetInitalizeAction(Action* action)
 
 void CWindowContainer::ResetSubstitutes()
 {
-  // TODO: filled in with the window script events
+  m_Substitutes.clear();
+  m_Substitutes[L"#SKIN#"] = GetSkinName();
+  m_Substitutes[L"#WINDOW#"] = GetSkinName() + L"::" + m_Name;
 }
 
 void CWindowContainer::SetSubstitute(const wxString& key, const wxString& value)
@@ -165,9 +528,9 @@ void CWindowContainer::ReplaceSubstitutes(Action* /*action*/)
   // TODO: filled in with the window script events
 }
 
-void CWindowContainer::ReplaceSubstitutes(wxString& /*text*/)
+void CWindowContainer::ReplaceSubstitutes(wxString& text)
 {
-  // TODO: filled in with the window script events
+  for (const auto& entry : m_Substitutes) text.Replace(L"#" + entry.first + L"#", entry.second);
 }
 
 wxPoint CWindowContainer::SnapWindow(wxRect rect)

@@ -163,4 +163,21 @@ class CWindowContainer : public CWindowBase
   CStringMap m_Substitutes;
 
   static wxImage c_ResizeImage;  // drawn over a window while it is resized
+
+ protected:
+  // Hands the composed image (unscaled, with alpha) to the window base;
+  // tests read it here.
+  virtual void ShowComposite(wxImage& composite);
+
+ private:
+  // The skin size, or the stored size where resizing allows it, at least
+  // the minimum; -1 where the skin leaves a dimension open.
+  wxSize RequestedSize();
+  // The size the user left the window at, where the skin gives one.
+  void ApplyStoredSize(wxSize& size);
+  // Solves every item's coordinates and sets m_Size; false when the window
+  // gets no size at all.
+  bool LayOutItems(bool reload, const wxSize& requested);
+  void DrawLayerItems(DrawLayer& layer, bool allLayers);
+  void ApplySmartHiding();
 };

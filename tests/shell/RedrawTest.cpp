@@ -141,7 +141,7 @@ protected:
     for (const auto& window : {std::make_pair(L"Month", wxSize(200, 150)), std::make_pair(L"Tasks", wxSize(300, 100))})
     {
       auto* container = new CWindowContainer(window.first, nullptr);
-      container->m_Size = window.second;
+      container->m_SkinSize = window.second;  // each redraw lays the window out again
       skins->windows.Add(container);
     }
     app.m_SkinData = std::move(skins);
