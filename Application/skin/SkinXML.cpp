@@ -3,8 +3,18 @@
 #include <algorithm>
 #include <climits>
 #include <cwchar>
+#include <cstdlib>
+#include <vector>
 
+#include <lua.hpp>
+#include <wx/dir.h>
+#include <wx/filename.h>
 #include <wx/filesys.h>
+#include <wx/fs_arc.h>
+#include <wx/tokenzr.h>
+#include <wx/uri.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
 
 #include "shell/Log.h"
 #include "skin/SkinInfo.h"
@@ -16,6 +26,67 @@
 namespace
 {
 const wchar_t* const c_TodayWindow = L"Today";
+const wchar_t* const c_SkinFile = L"skin.xml";
+const wchar_t* const c_PackageEnding = L".p2skin";
+// Deeper nesting than this is taken for a loop through differently spelled
+// names of the same file.
+const size_t c_MaxIncludeDepth = 32;
+
+// A skin may only name files of its own: no absolute paths, no way up, and
+// nothing the virtual file system would read as a further location ("#",
+// ":"). Escaped spellings are checked too, since the file handlers decode
+// them.
+bool IsOwnFileName(const wxString& name)
+{
+  for (const wxString& spelling : {name, wxURI::Unescape(name)})
+  {
+    if (spelling.empty() || spelling[0] == L'/' || spelling[0] == L'\\' || spelling.find_first_of(L":#") != wxString::npos)
+      return false;
+    wxStringTokenizer parts(spelling, L"/\\");
+    while (parts.HasMoreTokens())
+      if (parts.GetNextToken() == L"..")
+        return false;
+  }
+  return true;
+}
+
+// The real path of a file, links resolved; empty when it does not exist.
+wxString RealPath(const wxString& path)
+{
+  char* real = realpath(path.fn_str(), nullptr);
+  if (!real)
+    return wxString();
+  wxString result = wxString(real, *wxConvFileName);
+  free(real);
+  return result;
+}
+
+// A file of a folder skin counts only when it really lies inside the
+// folder, so a link cannot lead out of it.
+bool LiesInFolder(const wxString& folder, const wxString& name)
+{
+  wxString realFolder = RealPath(folder);
+  wxString realFile = RealPath(folder + L"/" + name);
+  return !realFolder.empty() && !realFile.empty() && realFile.StartsWith(realFolder + L"/");
+}
+
+void EnsureArchiveHandler()
+{
+  static bool added = false;
+  if (!added && !wxFileSystem::HasHandlerForPath(L"file:/x.zip#zip:/x"))
+    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+  added = true;
+}
+
+// Parses a skin file; null when it is not well-formed.
+std::unique_ptr<wxXmlDocument> ParseFile(wxFSFile& file)
+{
+  auto document = std::make_unique<wxXmlDocument>();
+  wxInputStream* stream = file.GetStream();
+  if (!stream || !document->Load(*stream, L"UTF-8"))
+    return nullptr;
+  return document;
+}
 }  // namespace
 
 CSkinXML::CSkinXML(const wxString& path, const wxString& name, bool zipped)
@@ -27,14 +98,161 @@ CSkinXML::~CSkinXML() = default;
 
 bool CSkinXML::LoadSkin(bool /*describeOnly*/)
 {
-  // TODO: filled in with the XML skin reader
-  return false;
+  CLog::MessageArgs(L"Reading skin %s", m_Path);
+  if (!LoadSkin(false, c_SkinFile))
+    return false;
+  bool loaded = true;
+  // Every add-on is tried, even after one failed.
+  for (const wxString& addon : ReadAddons(false))
+    loaded = LoadSkin(false, addon) && loaded;
+  return loaded;
 }
 
-bool CSkinXML::LoadSkin(bool /*describeOnly*/, const wxString& /*fileName*/)
+bool CSkinXML::LoadSkin(bool /*describeOnly*/, const wxString& fileName)
 {
-  // TODO: filled in with the XML skin reader
-  return false;
+  std::unique_ptr<wxFSFile> file = OpenFile(fileName);
+  if (!file)
+  {
+    CLog::ErrorArgs(L"Unable to open %s from file: %s", fileName, m_Path);
+    return false;
+  }
+  std::unique_ptr<wxXmlDocument> document = ParseFile(*file);
+  if (!document)
+  {
+    CLog::ErrorArgs(L"Unable to read the file: %s", fileName);
+    return false;
+  }
+
+  bool error = false;
+  m_IncludeChain.assign(1, fileName);
+  LoadSkin(document->GetRoot(), error);
+  m_IncludeChain.clear();
+
+  // The nodes kept from the walk belong to the root, so it joins the skin's
+  // document whatever the walk found.
+  wxXmlNode* root = document->DetachRoot();
+  if (root)
+  {
+    if (!m_Document.GetRoot())
+      m_Document.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, L"Root"));
+    m_Document.GetRoot()->AddChild(root);
+  }
+  if (error)
+    return false;
+  if (!root)
+  {
+    CLog::Warning(L"The xml-file doesn't have any nodes.");
+    return false;
+  }
+  if (!root->GetName().IsSameAs(L"skin", false))
+  {
+    CLog::Warning(L"Unable to find \"skin\"-node from the xml-file.");
+    return false;
+  }
+  if (CUtil::ToDouble(GetPropertyValue(root, L"version", L"0.0", false)) < 1.0)
+    CLog::Warning(L"The skin-node doesn't have the version (or it's incorrect).");
+  ReadCategories(true);
+  return true;
+}
+
+void CSkinXML::LoadSkin(wxXmlNode* node, bool& error)
+{
+  for (; node && !error; node = node->GetNext())
+  {
+    const wxString& name = node->GetName();
+    auto is = [&name](const wchar_t* keyword) { return name.IsSameAs(keyword, false); };
+    auto takeChildren = [node](std::vector<wxXmlNode*>& list)
+    {
+      for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+        list.push_back(child);
+    };
+    if (is(L"include"))
+      Include(node, error);
+    else if (is(L"elements"))
+      takeChildren(m_ElementNodes);
+    else if (is(L"colors"))
+      takeChildren(m_ColorNodes);
+    else if (is(L"scripts"))
+      takeChildren(m_ScriptNodes);
+    else if (is(L"categories"))
+      takeChildren(m_CategoryNodes);
+    else if (is(L"tooltip"))
+      m_TooltipNode = node;
+    else if (is(L"trayicon"))
+      m_TrayIconNodes.push_back(node);
+    else if (is(L"alarm"))
+      m_AlarmNode = node;
+    else if (is(L"todaywindow") || is(L"today"))
+      m_TodayNode = node;
+    else if (is(L"window"))
+      RegisterWindow(node, error);
+    else if (is(L"variables"))
+      ReadVariables(node);
+    else if (is(L"themes"))
+      ReadThemes(node);
+    else if (is(L"languages"))
+      ReadLanguages(node);
+    else
+      LoadSkin(node->GetChildren(), error);
+  }
+}
+
+void CSkinXML::Include(wxXmlNode* node, bool& error)
+{
+  wxString fileName = GetPropertyValue(node, L"file", wxString(), false);
+  wxString key = fileName;
+  key.Replace(L"\\", L"/");
+  const bool looping = m_IncludeChain.size() >= c_MaxIncludeDepth ||
+                       std::find(m_IncludeChain.begin(), m_IncludeChain.end(), key) != m_IncludeChain.end();
+  std::unique_ptr<wxFSFile> file = looping ? nullptr : OpenFile(fileName);
+  if (!file)
+  {
+    CLog::ErrorArgs(L"Failed to load the file \"%s\".", fileName);
+    error = true;
+    return;
+  }
+  CLog::DebugArgs(L"Reading file %s", fileName);
+  std::unique_ptr<wxXmlDocument> document = ParseFile(*file);
+  if (!document || !document->GetRoot())
+  {
+    CLog::ErrorArgs(L"Failed to parse the file \"%s\".", fileName);
+    error = true;
+    return;
+  }
+  while (wxXmlNode* child = node->GetChildren())
+  {
+    node->RemoveChild(child);
+    delete child;
+  }
+  node->AddChild(new wxXmlNode(*document->GetRoot()));
+  m_IncludeChain.push_back(key);
+  LoadSkin(node->GetChildren(), error);
+  m_IncludeChain.pop_back();
+}
+
+void CSkinXML::RegisterWindow(wxXmlNode* node, bool& error)
+{
+  wxString id = GetPropertyValue(node, L"id", wxString(), false);
+  if (id.Contains(L"/"))
+    CLog::ErrorArgs(L"Window \"%s\" contains an illegal character.", id);
+  else if (id.empty())
+    CLog::Error(L"Window doesn't have any id.");
+  else if (m_Windows.count(id))
+    CLog::ErrorArgs(L"Window with id \"%s\" already exists.", id);
+  else
+  {
+    m_Windows[id] = node;
+    return;
+  }
+  error = true;
+}
+
+wxXmlNode* CSkinXML::GetNode(wxXmlNode* parent, const wxString& name)
+{
+  for (wxXmlNode* child = parent ? parent->GetChildren() : nullptr; child; child = child->GetNext())
+    if (child->GetName().IsSameAs(name, false))
+      return child;
+  return nullptr;
 }
 
 bool CSkinXML::ReadElements()
@@ -131,9 +349,44 @@ const wxArrayString* CSkinXML::GetLanguages()
   return &m_Languages;
 }
 
-void CSkinXML::LoadScripts(lua_State* /*state*/)
+void CSkinXML::LoadScripts(lua_State* state)
 {
-  // TODO: filled in with the XML skin reader
+  for (wxXmlNode* node : m_ScriptNodes)
+  {
+    wxString fileName = GetPropertyValue(node, L"file", wxString(), false);
+    if (fileName.empty())
+      continue;
+    std::unique_ptr<wxFSFile> file = OpenFile(fileName);
+    wxInputStream* stream = file ? file->GetStream() : nullptr;
+    if (!stream)
+    {
+      CLog::ErrorArgs(L"Unable to open file \"%s\"", fileName);
+      continue;
+    }
+    // The reported size is only a hint: read until the stream ends.
+    wxFileOffset reported = stream->GetSize();
+    std::vector<char> buffer(std::max<size_t>(1024, reported > 0 ? static_cast<size_t>(reported) : 0));
+    size_t used = 0;
+    while (stream->CanRead() && !stream->Eof())
+    {
+      if (used == buffer.size())
+        buffer.resize(buffer.size() * 2);
+      used += stream->Read(buffer.data() + used, buffer.size() - used).LastRead();
+      if (stream->LastRead() == 0)
+        break;
+    }
+    wxCharBuffer chunkName = fileName.fn_str();
+    if (luaL_loadbufferx(state, buffer.data(), used, chunkName.data(), nullptr) != LUA_OK)
+    {
+      CLog::ErrorArgs(L"Unable to load script \"%s\"\n%s", fileName, wxString::FromUTF8(lua_tostring(state, -1)));
+      lua_pop(state, 1);
+    }
+    else if (lua_pcall(state, 0, 0, 0) != LUA_OK)
+    {
+      CLog::ErrorArgs(L"Unable to parse script \"%s\": %s", fileName, wxString::FromUTF8(lua_tostring(state, -1)));
+      lua_pop(state, 1);
+    }
+  }
 }
 
 wxString CSkinXML::GetPropertyValue(wxXmlNode* node, const wxString& attribute, const wxString& defaultValue,
@@ -172,22 +425,81 @@ int CSkinXML::GetNumber(wxXmlNode* node, const wxString& attribute, const wxStri
   return value;
 }
 
-wxString CSkinXML::GetFullPath(const wxString& /*fileName*/)
+wxString CSkinXML::GetFullPath(const wxString& fileName)
 {
-  // TODO: filled in with the XML skin reader
-  return wxString();
+  if (m_Zipped)
+    return L"file:" + CUtil::EncodePath(m_Path) + L"#zip:/" + m_PackageFolder + fileName;
+  wxString folder = wxFileName(m_Path).GetPath(wxPATH_GET_VOLUME);
+  return CUtil::EncodePath(folder) + L"/" + CUtil::EncodePath(fileName);
 }
 
-std::unique_ptr<wxFSFile> CSkinXML::OpenFile(const wxString& /*fileName*/)
+std::unique_ptr<wxFSFile> CSkinXML::OpenFile(const wxString& fileName)
 {
-  // TODO: filled in with the XML skin reader
-  return nullptr;
+  if (!IsOwnFileName(fileName))
+    return nullptr;
+  if (!m_Zipped && !LiesInFolder(wxFileName(m_Path).GetPath(wxPATH_GET_VOLUME), fileName))
+    return nullptr;
+  EnsureArchiveHandler();
+  wxFileSystem fileSystem;
+  std::unique_ptr<wxFSFile> file(fileSystem.OpenFile(GetFullPath(fileName), wxFS_READ));
+  // A package may keep its files in one top folder, named by its first entry.
+  if (!file && fileName == c_SkinFile && m_PackageFolder.empty() && m_Path.EndsWith(c_PackageEnding))
+  {
+    wxFFileInputStream input(m_Path);
+    wxZipInputStream zip(input, wxConvLocal);
+    std::unique_ptr<wxZipEntry> first(input.IsOk() ? zip.GetNextEntry() : nullptr);
+    wxString folder = first ? first->GetName() : wxString();
+    folder.Replace(L"\\", L"/");
+    if (!folder.empty() && IsOwnFileName(folder))
+    {
+      m_PackageFolder = folder;
+      file.reset(fileSystem.OpenFile(GetFullPath(fileName), wxFS_READ));
+    }
+  }
+  return file && file->GetStream() ? std::move(file) : nullptr;
 }
 
-wxArrayString CSkinXML::ReadAddons(bool /*packages*/)
+wxArrayString CSkinXML::ReadAddons(bool packages)
 {
-  // TODO: filled in with the XML skin reader
-  return wxArrayString();
+  const wxString ending = packages ? L".p2skin-addon" : L"addon.xml";
+  wxArrayString names;
+  if (m_Path.EndsWith(c_PackageEnding))
+  {
+    wxFFileInputStream input(m_Path);
+    if (!input.IsOk())
+      return names;
+    wxZipInputStream zip(input, wxConvLocal);
+    wxString prefix = m_PackageFolder;
+    for (std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry()); entry; entry.reset(zip.GetNextEntry()))
+    {
+      wxString name = entry->GetName();
+      if (!name.EndsWith(ending))
+        continue;
+      // An entry that names a place outside the package is never offered.
+      if (!IsOwnFileName(name))
+      {
+        CLog::WarningArgs(L"Ignoring the add-on \"%s\" outside the skin.", name);
+        continue;
+      }
+      // Add-on files are opened below the package folder like any other
+      // file, so their names must not repeat it.
+      wxString slashed = name;
+      slashed.Replace(L"\\", L"/");
+      if (!packages && !prefix.empty() && slashed.StartsWith(prefix))
+        name = slashed.Mid(prefix.length());
+      names.Add(name);
+    }
+    return names;
+  }
+  wxDir dir(wxFileName(m_Path).GetPath(wxPATH_GET_VOLUME));
+  if (!dir.IsOpened())
+    return names;
+  wxString name;
+  for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN); more;
+       more = dir.GetNext(&name))
+    if (name.EndsWith(ending))
+      names.Add(name);
+  return names;
 }
 
 wxArrayString CSkinXML::ReadTrayIconElements()

@@ -64,6 +64,8 @@ class CSkinXML : public CSkin
   // Names of the add-on files ("addon.xml", or ".p2skin-addon" with true).
   wxArrayString ReadAddons(bool packages);
   wxArrayString ReadTrayIconElements();
+  // The first child named so, without regard to case, or null.
+  static wxXmlNode* GetNode(wxXmlNode* parent, const wxString& name);
 
   // The size, resizing, shape, action and redraw attributes of a window,
   // today or alarm node.
@@ -88,6 +90,11 @@ class CSkinXML : public CSkin
 
  private:
   bool LoadSkin(bool describeOnly, const wxString& fileName);
+  // Sorts the node and its following siblings into the reader; stops at the
+  // first error, which it leaves in error.
+  void LoadSkin(wxXmlNode* node, bool& error);
+  void Include(wxXmlNode* node, bool& error);
+  void RegisterWindow(wxXmlNode* node, bool& error);
   void ReadVariables(wxXmlNode* node);
   void ReadThemes(wxXmlNode* node);
   void ReadLanguages(wxXmlNode* node);
@@ -113,4 +120,7 @@ class CSkinXML : public CSkin
   CXmlNodeMap m_Windows;
   wxString m_CurrentWindow;  // the window whose variables values use
   wxArrayString m_Languages;
+  // Files being read, outermost first: a file met again on this chain would
+  // include itself without end.
+  std::vector<wxString> m_IncludeChain;
 };
