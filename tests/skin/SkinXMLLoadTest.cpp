@@ -164,6 +164,24 @@ TEST_F(SkinXMLLoad, IncludesNeverLeaveTheSkinFolder)
   }
 }
 
+// A chain of distinct files ends at a fixed depth, as a loop through
+// differently spelled names would; a shallow chain loads.
+TEST_F(SkinXMLLoad, IncludeNestingEndsAtALimit)
+{
+  for (int depth : {5, 40})
+  {
+    testing_seams::Reset();
+    std::vector<std::pair<wxString, wxString>> files{{L"skin.xml", L"<skin version='1.0'><include file='d1.xml'/></skin>"}};
+    for (int level = 1; level < depth; ++level)
+      files.emplace_back(wxString::Format(L"d%d.xml", level),
+                         wxString::Format(L"<g><include file='d%d.xml'/></g>", level + 1));
+    files.emplace_back(wxString::Format(L"d%d.xml", depth), L"<window id='Deep'/>");
+    auto skin = FolderSkin(files);
+    EXPECT_EQ(depth == 5, skin->LoadSkin(false)) << depth;
+    EXPECT_EQ(depth == 5, skin->HasWindow(L"Deep")) << depth;
+  }
+}
+
 TEST_F(SkinXMLLoad, AddonRepeatingAWindowFailsTheSkinButTheOthersStillLoad)
 {
   auto skin = FolderSkin({{L"skin.xml", c_Plain},
