@@ -210,14 +210,21 @@ TEST_F(SkinXMLLoad, MissingSkinFileIsReported)
 TEST_F(SkinXMLLoad, PackageWithTopFolderReadsEverythingBelowIt)
 {
   auto skin = Package({{L"My Skin/", L""},
-                       {L"My Skin/skin.xml", L"<skin version='1.0'><include file='parts/win.xml'/></skin>"},
+                       {L"My Skin/skin.xml",
+                        L"<skin version='1.0'><include file='parts/win.xml'/>"
+                        L"<scripts><script file='parts/s.lua'/></scripts></skin>"},
                        {L"My Skin/parts/win.xml", L"<window id='Main'/>"},
+                       {L"My Skin/parts/s.lua", L"packed = 42"},
                        {L"My Skin/blue-addon.xml", L"<skin version='1.0'><window id='Blue'/></skin>"}});
   ASSERT_TRUE(skin->LoadSkin(false));
   EXPECT_EQ(L"My Skin/", skin->PackageFolder());
   EXPECT_TRUE(skin->HasWindow(L"Main"));
   EXPECT_TRUE(skin->HasWindow(L"Blue"));
   EXPECT_EQ(2u, skin->Files());
+  std::unique_ptr<lua_State, decltype(&lua_close)> state(luaL_newstate(), &lua_close);
+  skin->LoadScripts(state.get());
+  lua_getglobal(state.get(), "packed");
+  EXPECT_EQ(42, lua_tointeger(state.get(), -1));
 }
 
 TEST_F(SkinXMLLoad, PackageAtTheRootNeedsNoFolder)
