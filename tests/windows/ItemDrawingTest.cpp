@@ -90,6 +90,38 @@ class ItemDrawingTest : public testing::Test
   void SetUp() override { testing_seams::Reset(); }
 };
 
+TEST_F(ItemDrawingTest, AlignCoordsPlacesInsideOrAroundAPoint)
+{
+  struct Case
+  {
+    eAlign align;
+    wxRect rect;
+    wxPoint inside;
+    wxPoint around;  // the same corner as a point
+  } const cases[] = {
+      {ALIGN_TOP_LEFT, {10, 20, 41, 31}, {10, 20}, {10, 20}},
+      {ALIGN_TOP_CENTER, {10, 20, 41, 31}, {25, 20}, {5, 20}},
+      {ALIGN_TOP_RIGHT, {10, 20, 41, 31}, {41, 20}, {0, 20}},
+      {ALIGN_CENTER_LEFT, {10, 20, 41, 31}, {10, 30}, {10, 15}},
+      {ALIGN_CENTER, {10, 20, 41, 31}, {25, 30}, {5, 15}},
+      {ALIGN_CENTER_RIGHT, {10, 20, 41, 31}, {41, 30}, {0, 15}},
+      {ALIGN_BOTTOM_LEFT, {10, 20, 41, 31}, {10, 41}, {10, 10}},
+      {ALIGN_BOTTOM_CENTER, {10, 20, 41, 31}, {25, 41}, {5, 10}},
+      {ALIGN_BOTTOM_RIGHT, {10, 20, 41, 31}, {41, 41}, {0, 10}},
+      {static_cast<eAlign>(0), {10, 20, 41, 31}, {10, 20}, {10, 20}},
+  };
+  const wxSize size(10, 10);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(static_cast<int>(c.align));
+    EXPECT_EQ(c.inside, CItem::AlignCoords(c.align, c.rect, size));
+    EXPECT_EQ(c.around, CItem::AlignCoords(c.align, wxRect(c.rect.GetTopLeft(), wxSize()), size));
+  }
+  // Each half truncates on its own.
+  EXPECT_EQ(wxPoint(0, 0), CItem::AlignCoords(ALIGN_CENTER, wxRect(0, 0, 11, 11), size));
+  EXPECT_EQ(wxPoint(-5, -5), CItem::AlignCoords(ALIGN_CENTER, wxRect(0, 0, 0, 0), size));
+}
+
 TEST_F(ItemDrawingTest, StretchKeepsTheBordersUnscaled)
 {
   wxImage image = NineSlice();
