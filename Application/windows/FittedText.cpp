@@ -1,5 +1,7 @@
 #include "windows/FittedText.h"
 
+#include <algorithm>
+
 FittedText::FittedText(const wxString& pieceText) : text(pieceText) {}
 
 FittedText::FittedText(const FittedText* other)
@@ -33,9 +35,19 @@ FittedText::~FittedText()
   }
 }
 
-void FittedText::Split(int /*position*/)
+void FittedText::Split(int position)
 {
-  // TODO: filled in with the item text fitting
+  const int length = static_cast<int>(text.length());
+  position = std::max(0, std::min(position, length));
+  FittedText* rest = new FittedText(text.Mid(position));
+  rest->rect = wxRect(rect.x, rect.y, 0, 0);
+  rest->indent = indent;
+  rest->link = link;
+  rest->lineEnd = lineEnd;
+  rest->next = next;
+  next = rest;
+  lineEnd = false;
+  text.Truncate(position);
 }
 
 TooltipText::~TooltipText()
