@@ -8,6 +8,7 @@
 #include <wx/frame.h>
 #include <wx/propgrid/propgrid.h>
 
+#include "common/BareSkin.h"
 #include "common/TestSeams.h"
 #include "dialogs/ComponentTemplate.h"
 #include "handlers/HostFunctions.h"
@@ -36,19 +37,11 @@ const int c_AllFeatures = Impl::SUPPORT_NATIVE_TRANSPARENCY | Impl::SUPPORT_COPY
                           Impl::SUPPORT_ALL_DESKTOPS | Impl::SUPPORT_FADING;
 
 // A loaded skin that only answers its languages.
-class CLanguageSkin : public CSkin
+class CLanguageSkin : public CBareSkin
 {
  public:
-  CLanguageSkin(const wxString& name, const wxArrayString& languages) : CSkin(name), m_Languages(languages) {}
-  bool LoadSkin(bool) override { return true; }
-  void ReadCategories(bool) override {}
-  CWindowContainer* CreateWindow(const wxString&) override { return nullptr; }
-  CWindowTooltip* CreateTooltip() override { return nullptr; }
-  void InitializeTrayIcon(CTrayIcon&) override {}
-  CWindowAlarm* CreateAlarm() override { return nullptr; }
-  std::unique_ptr<SkinInfo> GetSkinInfo() override { return nullptr; }
+  CLanguageSkin(const wxString& name, const wxArrayString& languages) : CBareSkin(name), m_Languages(languages) {}
   const wxArrayString* GetLanguages() override { return m_Languages.empty() ? nullptr : &m_Languages; }
-  void LoadScripts(lua_State*) override {}
 
  private:
   wxArrayString m_Languages;

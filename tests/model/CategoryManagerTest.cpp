@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ScopedConfigFolder.h"
+#include "common/BareSkin.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
 #include "model/CategoryManager.h"
@@ -15,19 +16,7 @@
 namespace
 {
 // A loaded skin reduced to its name.
-class CNamedSkin : public CSkin
-{
-public:
-  explicit CNamedSkin(const wxString& name) : CSkin(name) {}
-  bool LoadSkin(bool) override { return true; }
-  void ReadCategories(bool) override {}
-  CWindowContainer* CreateWindow(const wxString&) override { return nullptr; }
-  CWindowTooltip* CreateTooltip() override { return nullptr; }
-  void InitializeTrayIcon(CTrayIcon&) override {}
-  CWindowAlarm* CreateAlarm() override { return nullptr; }
-  std::unique_ptr<SkinInfo> GetSkinInfo() override { return nullptr; }
-  void LoadScripts(lua_State*) override {}
-};
+using CNamedSkin = CBareSkin;
 
 std::unique_ptr<CustomCategorySetting> Setting(const wxString& name, const wxString& defaultValue,
                                                const wxString& values = wxString())

@@ -12,6 +12,7 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include "common/BareSkin.h"
 #include "skin/Skin.h"
 #include "skin/SkinInfo.h"
 #include "windows/FittedText.h"
@@ -19,19 +20,7 @@
 
 namespace item_test
 {
-class CBareSkin : public CSkin
-{
- public:
-  explicit CBareSkin(const wxString& name) : CSkin(name) {}
-  bool LoadSkin(bool) override { return true; }
-  void ReadCategories(bool) override {}
-  CWindowContainer* CreateWindow(const wxString&) override { return nullptr; }
-  CWindowTooltip* CreateTooltip() override { return nullptr; }
-  void InitializeTrayIcon(CTrayIcon&) override {}
-  CWindowAlarm* CreateAlarm() override { return nullptr; }
-  std::unique_ptr<SkinInfo> GetSkinInfo() override { return nullptr; }
-  void LoadScripts(lua_State*) override {}
-};
+using ::CBareSkin;
 
 class CFillItem : public CItem
 {

@@ -1,0 +1,22 @@
+// The least a loaded skin can be for tests that only need one to exist (its
+// name, its elements and colours): it loads nothing and makes no window.
+#pragma once
+
+#include <memory>
+
+#include "skin/Skin.h"
+#include "skin/SkinInfo.h"
+
+class CBareSkin : public CSkin
+{
+ public:
+  explicit CBareSkin(const wxString& name) : CSkin(name) {}
+  bool LoadSkin(bool) override { return true; }
+  void ReadCategories(bool) override {}
+  CWindowContainer* CreateWindow(const wxString&) override { return nullptr; }
+  CWindowTooltip* CreateTooltip() override { return nullptr; }
+  void InitializeTrayIcon(CTrayIcon&) override {}
+  CWindowAlarm* CreateAlarm() override { return nullptr; }
+  std::unique_ptr<SkinInfo> GetSkinInfo() override { return nullptr; }
+  void LoadScripts(lua_State*) override {}
+};
