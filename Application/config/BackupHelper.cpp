@@ -22,12 +22,12 @@
 #include "config/Config.h"
 #include "config/ConfigStore.h"
 #include "control/ControlWindow.h"
-#include "dialogs/DialogMessage.h"
-#include "dialogs/MessagePresenter.h"
+#include "util/AppPaths.h"
+#include "util/MessagePresenter.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/HostFunctions.h"
 #include "model/CalendarManager.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "util/Clock.h"
 #include "util/Util.h"
@@ -53,7 +53,7 @@ wxMBConv& ZipEncoding()
 
 wxString ConfigDirectory()
 {
-  return wxTheApp ? wxGetApp().GetPath(PATH_CONFIG) : wxString();
+  return CAppPaths::Get(PATH_CONFIG);
 }
 
 // The folder of the settings file in use, with a separator.
@@ -412,7 +412,7 @@ bool CBackupHelper::ExtractBackedUpSettings(wxString archive, wxString target)
       return config_store::ReplaceFile(target, [&zip](wxOutputStream& out) { return CopyStream(zip, out); });
     }
   }
-  CDialogMessage::Information(ControlWindow(), _("The settings do not exist!"),
+  CMessagePresenter::Information(ControlWindow(), _("The settings do not exist!"),
                               _("The selected backup file doesn't contain the settings file."));
   return false;
 }
@@ -420,7 +420,7 @@ bool CBackupHelper::ExtractBackedUpSettings(wxString archive, wxString target)
 bool CBackupHelper::ExtractBackedUpSettings()
 {
   const wxString target = SettingsDirectory() + c_SettingsEntry;
-  const wxString folder = wxTheApp ? wxGetApp().GetPath(PATH_BACKUP) : wxString();
+  const wxString folder = CAppPaths::Get(PATH_BACKUP);
   wxArrayString names, labels, paths;
   ListArchives(folder, names);
   for (const wxString& name : names)
@@ -436,7 +436,7 @@ bool CBackupHelper::ExtractBackedUpSettings()
   }
   if (labels.empty())
   {
-    CDialogMessage::Information(ControlWindow(), _("No backups found!"),
+    CMessagePresenter::Information(ControlWindow(), _("No backups found!"),
                                 _("There are no backups available in the backup folder."));
     return false;
   }
@@ -496,7 +496,7 @@ bool CBackupHelper::RestoreBackup(wxWindow* parent, wxString archive, wxString& 
       continue;
     }
     if (parent && wxFileExists(target) &&
-        CDialogMessage::Question(parent, _("Do you want to overwrite the file?"),
+        CMessagePresenter::Question(parent, _("Do you want to overwrite the file?"),
                                  _("The file already exists:") + L"\n" + target) != wxID_YES)
       continue;
 
@@ -507,7 +507,7 @@ bool CBackupHelper::RestoreBackup(wxWindow* parent, wxString archive, wxString& 
     }
     result = false;
     if (parent)
-      CDialogMessage::Warning(
+      CMessagePresenter::Warning(
           parent, _("Restore error!"),
           wxString::Format(
               _("Unable to restore the file:\n%s\n\nYou need to extract the file manually from the backup archive."),

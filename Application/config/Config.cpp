@@ -15,7 +15,8 @@
 #include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
 #include "model/CalendarManager.h"
-#include "shell/Log.h"
+#include "util/AppPaths.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "util/Util.h"
 
@@ -153,9 +154,26 @@ CConfig::CConfig(bool portable) : m_Portable(portable)
   PublishWorkerSettings();
 }
 
+namespace
+{
+CConfig* g_Current = nullptr;  // GUI thread only
+}
+
 CConfig::~CConfig()
 {
+  if (g_Current == this)
+    g_Current = nullptr;
   Clear();
+}
+
+CConfig* CConfig::Current()
+{
+  return g_Current;
+}
+
+void CConfig::SetCurrent(CConfig* config)
+{
+  g_Current = config;
 }
 
 void CConfig::Clear()
@@ -927,7 +945,7 @@ void CConfig::ResetAllSettings()
 {
   // The store's delete-all removes its file as well.
   config_store::Store()->DeleteAll();
-  const wxString file = (wxTheApp ? wxGetApp().GetPath(PATH_CONFIG) : wxString()) + L"plumetra2.ini";
+  const wxString file = (CAppPaths::Get(PATH_CONFIG)) + L"plumetra2.ini";
   if (!config_store::ReplaceFile(file, [](wxOutputStream&) { return true; }))
     CLog::ErrorArgs(L"CConfig::ResetAllSettings(): unable to empty the settings file \"%s\"", file);
   m_FirstRun.m_Value = true;

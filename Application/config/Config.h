@@ -37,6 +37,13 @@ public:
   CConfig(const CConfig&) = delete;
   CConfig& operator=(const CConfig&) = delete;
 
+  // The program's settings: the object its owner (the application, or a
+  // test) made current; null before that and after it is destroyed. The
+  // settings are one per process, as a settings file is, so every layer
+  // reads them here instead of asking the application for them.
+  static CConfig* Current();
+  static void SetCurrent(CConfig* config);
+
   // ---- Settings table ----
   // Every setting back to its default, every list but the manual task
   // positions emptied, and the calendar model emptied with its handlers.

@@ -3,7 +3,7 @@
 #include <wx/config.h>
 
 #include "config/ConfigStore.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 
 template <typename T>
 CConfigSetting<T>::CConfigSetting() = default;

@@ -12,7 +12,7 @@
 #include <wx/filename.h>
 #include <wx/wfstream.h>
 
-#include "shell/Log.h"
+#include "util/Log.h"
 
 #include "util/Util.h"
 

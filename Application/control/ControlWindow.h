@@ -21,7 +21,7 @@
 #include "control/CustomEvent.h"
 #include "dialogs/DialogComponent.h"
 #include "lists/TodoSorting.h"
-#include "model/IcalHandles.h"
+#include "util/IcalHandles.h"
 #include "util/Collections.h"
 
 class wxMenu;

@@ -7,7 +7,7 @@
 #include <wx/dialog.h>
 
 #include "dialogs/DialogComponent.h"
-#include "model/IcalHandles.h"
+#include "util/IcalHandles.h"
 #include "model/ModelTypes.h"
 
 class wxChoice;

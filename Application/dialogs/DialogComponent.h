@@ -20,7 +20,7 @@
 #include <wx/string.h>
 #include <wx/timer.h>
 
-#include "model/IcalHandles.h"
+#include "util/IcalHandles.h"
 #include "util/Collections.h"
 
 class wxBitmapButton;

@@ -2,20 +2,17 @@
 
 #include <wx/artprov.h>
 #include <wx/button.h>
+#include <wx/choicdlg.h>
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
-#include "dialogs/MessagePresenter.h"
+#include "util/MessagePresenter.h"
 
 int CDialogMessage::Show(wxWindow* parent, int icon, const wxString& headline, const wxString& text)
 {
-  int answer = wxID_CANCEL;
-  if (CMessagePresenter::Intercept({icon, headline, text, {}}, answer))
-    return answer;
-
   // TODO: the program's own box with stored "do not show" answers replaces
   // the toolkit's box once the dialogs are built.
   long style = wxCENTRE | wxSTAY_ON_TOP;
@@ -36,13 +33,9 @@ int CDialogMessage::Show(wxWindow* parent, int icon, const wxString& headline, c
   }
 }
 
-int CDialogMessage::Custom(wxWindow* parent, int icon, const wxString& headline, const wxString& text,
-                           const Buttons& buttons)
+int CDialogMessage::ShowCustom(wxWindow* parent, int icon, const wxString& headline, const wxString& text,
+                               const Buttons& buttons)
 {
-  int answer = wxID_CANCEL;
-  if (CMessagePresenter::Intercept({icon, headline, text, {}}, answer))
-    return answer;
-
   wxDialog box(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxSTAY_ON_TOP);
   wxArtID art = icon == ICON_QUESTION  ? wxART_QUESTION
@@ -76,24 +69,53 @@ int CDialogMessage::Custom(wxWindow* parent, int icon, const wxString& headline,
   return box.ShowModal();
 }
 
+int CDialogMessage::Present(const PresentedMessage& message)
+{
+  if (message.plainStyle)
+  {
+    wxMessageDialog box(message.parent, message.text, message.headline, message.plainStyle | wxCENTRE);
+    return box.ShowModal();
+  }
+  if (!message.choices.empty())
+  {
+    wxSingleChoiceDialog dialog(message.parent, message.text, message.headline, message.choices);
+    dialog.SetSelection(0);
+    return dialog.ShowModal() == wxID_OK ? dialog.GetSelection() : wxNOT_FOUND;
+  }
+  if (!message.buttons.empty())
+    return ShowCustom(message.parent, message.icon, message.headline, message.text, message.buttons);
+  return Show(message.parent, message.icon, message.headline, message.text);
+}
+
+void CDialogMessage::InstallPresenter()
+{
+  CMessagePresenter::SetPresenter(&CDialogMessage::Present);
+}
+
+int CDialogMessage::Custom(wxWindow* parent, int icon, const wxString& headline, const wxString& text,
+                           const Buttons& buttons)
+{
+  return CMessagePresenter::Custom(parent, icon, headline, text, buttons);
+}
+
 int CDialogMessage::Question(wxWindow* parent, const wxString& headline, const wxString& text)
 {
-  return Show(parent, ICON_QUESTION, headline, text);
+  return CMessagePresenter::Question(parent, headline, text);
 }
 
 void CDialogMessage::Information(wxWindow* parent, const wxString& headline, const wxString& text)
 {
-  Show(parent, ICON_INFORMATION, headline, text);
+  CMessagePresenter::Information(parent, headline, text);
 }
 
 void CDialogMessage::Warning(wxWindow* parent, const wxString& headline, const wxString& text)
 {
-  Show(parent, ICON_WARNING, headline, text);
+  CMessagePresenter::Warning(parent, headline, text);
 }
 
 void CDialogMessage::Error(wxWindow* parent, const wxString& headline, const wxString& text)
 {
-  Show(parent, ICON_ERROR, headline, text);
+  CMessagePresenter::Error(parent, headline, text);
 }
 
 void CDialogMessage::DestroyWindows()

@@ -7,6 +7,8 @@
 
 #include <wx/string.h>
 
+#include "util/MessagePresenter.h"
+
 class wxWindow;
 
 class CDialogMessage
@@ -14,10 +16,10 @@ class CDialogMessage
 public:
   enum
   {
-    ICON_WARNING = 256,
-    ICON_ERROR = 512,
-    ICON_QUESTION = 1024,
-    ICON_INFORMATION = 2048
+    ICON_WARNING = PresentedMessage::ICON_WARNING,
+    ICON_ERROR = PresentedMessage::ICON_ERROR,
+    ICON_QUESTION = PresentedMessage::ICON_QUESTION,
+    ICON_INFORMATION = PresentedMessage::ICON_INFORMATION
   };
 
   // Yes/No question; returns 5103 (Yes) or 5104 (No).
@@ -31,9 +33,15 @@ public:
   using Buttons = std::vector<std::pair<int, wxString>>;
   static int Custom(wxWindow* parent, int icon, const wxString& headline, const wxString& text,
                     const Buttons& buttons);
+  // Shows a message for real: the presenter the program installs.
+  static int Present(const PresentedMessage& message);
+  // Makes this box the one CMessagePresenter shows.
+  static void InstallPresenter();
   // Closes every open program message box (a modal one ends with 5101).
   static void DestroyWindows();
 
 private:
+  static int ShowCustom(wxWindow* parent, int icon, const wxString& headline, const wxString& text,
+                        const Buttons& buttons);
   static int Show(wxWindow* parent, int icon, const wxString& headline, const wxString& text);
 };

@@ -1,6 +1,5 @@
 set(SUBSYSTEM_SOURCES
   DialogMessage.cpp
-  MessagePresenter.cpp
   AutoCompleteComboBox.cpp
   AutoCompleteTextCtrl.cpp
   DialogBulkChange.cpp

@@ -8,7 +8,7 @@
 
 #include "handlers/CalendarHandler.h"
 #include "handlers/HandlerLog.h"
-#include "model/IcalHandles.h"
+#include "util/IcalHandles.h"
 
 class CCSVFile;
 

@@ -9,7 +9,7 @@
 
 #include <wx/string.h>
 
-#include "shell/Log.h"
+#include "util/Log.h"
 
 namespace handler_log
 {

@@ -7,17 +7,18 @@
 #include "config/Config.h"
 #include "control/ControlWindow.h"
 #include "control/CustomEvent.h"
-#include "dialogs/DialogMessage.h"
 #include "google/DialogAuthenticate.h"
 #include "handlers/CalendarHandler.h"
 #include "model/CalendarManager.h"
 #include "model/CategoryManager.h"
-#include "model/IcalHandles.h"
+#include "util/AppPaths.h"
+#include "util/IcalHandles.h"
 #include "model/TimeConverter.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "util/Clock.h"
 #include "util/Md5.h"
+#include "util/MessagePresenter.h"
 #include "util/PasswordManager.h"
 #include "util/Util.h"
 
@@ -136,13 +137,13 @@ extern "C"
     const wxString headline = text.BeforeFirst(L'\n');
     const wxString body = text.Find(L'\n') == wxNOT_FOUND ? wxString() : text.AfterFirst(L'\n');
     if (style & wxYES_NO)
-      return CDialogMessage::Question(nullptr, headline, body);
+      return CMessagePresenter::Question(nullptr, headline, body);
     if (style & wxICON_ERROR)
-      CDialogMessage::Error(nullptr, headline, body);
+      CMessagePresenter::Error(nullptr, headline, body);
     else if (style & wxICON_WARNING)
-      CDialogMessage::Warning(nullptr, headline, body);
+      CMessagePresenter::Warning(nullptr, headline, body);
     else
-      CDialogMessage::Information(nullptr, headline, body);
+      CMessagePresenter::Information(nullptr, headline, body);
     return wxID_OK;
   }
 
@@ -178,7 +179,7 @@ extern "C"
     if (!wxTheApp)
       return wxString();
     // A deep copy per call: wxString's buffer is not shared safely across threads.
-    return wxGetApp().GetPath(static_cast<PATH_TYPE>(kind)).Clone();
+    return CAppPaths::Get(static_cast<PATH_TYPE>(kind)).Clone();
   }
 
   void Plumetra_CreateGUID(wxString& guid)

@@ -7,7 +7,7 @@
 #include <wx/buffer.h>
 #include <wx/string.h>
 
-#include "model/IcalHandles.h"
+#include "util/IcalHandles.h"
 #include "util/Collections.h"
 
 class CCalendarHandler;

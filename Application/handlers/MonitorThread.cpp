@@ -7,7 +7,7 @@
 #include <wx/datetime.h>
 
 #include "handlers/HostFunctions.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 
 int CMonitorThread::c_PollIntervalMs = 1000;
 

@@ -12,7 +12,7 @@
 #include <wx/string.h>
 
 #include "handlers/HandlerLog.h"
-#include "model/IcalHandles.h"
+#include "util/IcalHandles.h"
 #include "model/ModelTypes.h"
 
 class CCalendarHandler;

@@ -14,7 +14,7 @@
 
 #include "handlers/CalendarHandler.h"
 #include "handlers/HandlerLog.h"
-#include "model/IcalHandles.h"
+#include "util/IcalHandles.h"
 
 enum ASYNC_OPERATION_TYPE
 {

@@ -12,7 +12,7 @@
 #include <wx/string.h>
 #include <wx/thread.h>
 
-#include "model/IcalHandles.h"
+#include "util/IcalHandles.h"
 
 class COffline;
 class CPluginHandler;

@@ -10,7 +10,8 @@
 #include "config/Config.h"
 #include "model/CalendarComponent.h"
 #include "model/TimeConverter.h"
-#include "shell/Log.h"
+#include "util/AppPaths.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "util/Clock.h"
 #include "util/Util.h"
@@ -24,8 +25,8 @@ const wchar_t* const c_MozAckProperty = L"X-MOZ-LASTACK";
 
 bool MozillaAlarms()
 {
-  return wxTheApp && wxGetApp().m_Config &&
-         wxGetApp().m_Config->m_AlarmSupportMozillaAlarms.Get(wxEmptyString, wxEmptyString);
+  return CConfig::Current() &&
+         CConfig::Current()->m_AlarmSupportMozillaAlarms.Get(wxEmptyString, wxEmptyString);
 }
 
 // The leading decimal number of a stored value, as strtol reads it; 0 or
@@ -92,7 +93,7 @@ void CAlarmManager::ReloadAlarms()
 {
   Clear();
   const wxString path =
-      wxFileName(wxGetApp().GetPath(PATH_CONFIG), L"alarms", L"ini").GetFullPath();
+      wxFileName(CAppPaths::Get(PATH_CONFIG), L"alarms", L"ini").GetFullPath();
   CLog::MessageArgs(L"Alarms file: %s", path);
   // Local file only: the toolkit would also read a global file from /etc.
   m_Config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,

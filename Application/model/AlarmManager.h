@@ -9,7 +9,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
-#include "model/IcalHandles.h"
+#include "util/IcalHandles.h"
 #include "util/Collections.h"
 
 class CalendarComponent;

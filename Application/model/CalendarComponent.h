@@ -11,7 +11,7 @@
 #include <wx/longlong.h>
 #include <wx/string.h>
 
-#include "model/IcalHandles.h"
+#include "util/IcalHandles.h"
 #include "model/ModelTypes.h"
 
 // One computed alarm of a record.

@@ -12,7 +12,7 @@
 #include "model/CalendarComponent.h"
 #include "model/ComponentFilter.h"
 #include "model/TimeConverter.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "skin/SkinData.h"
 #include "util/Util.h"

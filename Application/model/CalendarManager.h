@@ -18,7 +18,7 @@
 #include <wx/string.h>
 #include <wx/thread.h>
 
-#include "model/IcalHandles.h"
+#include "util/IcalHandles.h"
 #include "model/ModelTypes.h"
 
 struct ComponentFilter;

@@ -14,7 +14,7 @@
 #include "model/CategoryManager.h"
 #include "model/ComponentFilter.h"
 #include "model/TimeConverter.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "util/Clock.h"
 #include "util/Util.h"
@@ -34,9 +34,9 @@ enum eFlagSetting
 
 bool GlobalFlag(eFlagSetting which)
 {
-  if (!wxTheApp || !wxGetApp().m_Config)
+  if (!CConfig::Current())
     return false;
-  CConfig& config = *wxGetApp().m_Config;
+  CConfig& config = *CConfig::Current();
   switch (which)
   {
     case SHOW_TASKS_IN_CALENDAR:

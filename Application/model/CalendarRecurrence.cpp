@@ -17,7 +17,7 @@
 #include "model/AlarmManager.h"
 #include "model/CalendarComponent.h"
 #include "model/TimeConverter.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "util/Clock.h"
 #include "util/Util.h"
@@ -261,9 +261,9 @@ CAlarmManager* AlarmManager()
 
 int HideFromAlarmAfterDays()
 {
-  if (!wxTheApp || !wxGetApp().m_Config)
+  if (!CConfig::Current())
     return 7;
-  return wxGetApp().m_Config->m_HideFromAlarmAfterDays.m_Value;
+  return CConfig::Current()->m_HideFromAlarmAfterDays.m_Value;
 }
 
 // The sound of an AUDIO alarm whose first attachment is a URL.

@@ -4,7 +4,8 @@
 #include <wx/intl.h>
 
 #include "config/Config.h"
-#include "shell/Log.h"
+#include "util/AppPaths.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "skin/Skin.h"
 #include "skin/SkinData.h"
@@ -65,7 +66,7 @@ void CCategoryManager::Clear()
 void CCategoryManager::ReloadCustomCategories()
 {
   Clear();
-  const wxString path = wxGetApp().GetPath(PATH_CONFIG) + L"categories.ini";
+  const wxString path = CAppPaths::Get(PATH_CONFIG) + L"categories.ini";
   CLog::MessageArgs(L"Category file: %s", path);
   // Local file only: on Unix the toolkit would also read a global file from /etc.
   m_Config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
@@ -233,15 +234,15 @@ void CCategoryManager::SetRemovedCategories(const wxString& skin, const CStringS
 CStringMap CCategoryManager::GetAllCategories()
 {
   CStringSet names;
-  if (wxGetApp().m_Config)
-    names = wxGetApp().m_Config->GetCategories();
+  if (CConfig::Current())
+    names = CConfig::Current()->GetCategories();
   // The union of every skin's removed set: filtering by the last skin's set
   // alone would make the list depend on the order of the skin map.
   CStringSet removedAnywhere;
   SkinData* skins = wxGetApp().m_SkinData.get();
   if (skins)
   {
-    const bool readSkinCategories = !wxGetApp().m_Config || wxGetApp().m_Config->m_ReadSkinCategories.m_Value;
+    const bool readSkinCategories = !CConfig::Current() || CConfig::Current()->m_ReadSkinCategories.m_Value;
     for (const auto& entry : skins->skins)
     {
       CSkin* skin = entry.second;

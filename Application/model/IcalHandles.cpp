@@ -1,4 +1,4 @@
-#include "model/IcalHandles.h"
+#include "util/IcalHandles.h"
 
 #include <libical/ical.h>
 

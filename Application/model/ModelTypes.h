@@ -10,7 +10,7 @@
 #include <wx/hashmap.h>
 #include <wx/string.h>
 
-#include "model/IcalHandles.h"
+#include "util/IcalHandles.h"
 
 class CalendarComponent;
 class CCalendarHandler;

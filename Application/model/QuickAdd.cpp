@@ -9,7 +9,7 @@
 #include "config/Config.h"
 #include "dialogs/ComponentTemplate.h"
 #include "model/TimeConverter.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "util/Clock.h"
 #include "util/Util.h"
@@ -624,7 +624,7 @@ IcalComponentPtr CQuickAdd::CreateComponentFromTemplate(bool event, wxDateTime& 
     return component;
   CUtil::SetProperty(component.get(), ICAL_UID_PROPERTY, CUtil::CreateGUID());
 
-  CConfig* config = wxGetApp().m_Config.get();
+  CConfig* config = CConfig::Current();
   if (config)
   {
     const CTemplateMap& templates = event ? config->m_EventTemplates : config->m_TodoTemplates;

@@ -7,7 +7,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
-#include "model/IcalHandles.h"
+#include "util/IcalHandles.h"
 
 class CQuickAdd
 {

@@ -3,7 +3,8 @@
 #include <wx/fileconf.h>
 
 #include "config/Config.h"
-#include "shell/Log.h"
+#include "util/AppPaths.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "util/Util.h"
 
@@ -33,7 +34,7 @@ void CTaskManager::Clear()
 void CTaskManager::ReloadTaskStates()
 {
   m_Config.reset();
-  const wxString path = wxGetApp().GetPath(PATH_CONFIG) + L"taskstates.ini";
+  const wxString path = CAppPaths::Get(PATH_CONFIG) + L"taskstates.ini";
   CLog::MessageArgs(L"Task state file: %s", path);
   // Local file only: on Unix the toolkit would also read a global file from /etc.
   m_Config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,

@@ -10,7 +10,7 @@
 
 #include "handlers/CalendarHandler.h"
 #include "model/CalendarComponent.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "util/Util.h"
 
 CTimeZoneHashMap CTimeConverter::c_Timezones;

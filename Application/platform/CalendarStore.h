@@ -15,7 +15,7 @@
 
 #include <wx/string.h>
 
-#include "model/IcalHandles.h"
+#include "util/IcalHandles.h"
 
 enum
 {

@@ -16,7 +16,7 @@
 
 #include <libical/ical.h>
 
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "util/Clock.h"
 #include "util/Util.h"
 

@@ -7,7 +7,7 @@
 #include <libsecret/secret.h>
 #include <unistd.h>
 
-#include "shell/Log.h"
+#include "util/Log.h"
 
 namespace
 {

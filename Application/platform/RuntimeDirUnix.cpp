@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "shell/Log.h"
+#include "util/Log.h"
 
 bool CRuntimeDir::IsPrivateDirectory(const wxString& path)
 {

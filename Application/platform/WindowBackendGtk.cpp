@@ -18,7 +18,7 @@
 #include "control/DropTarget.h"
 #include "handlers/HostFunctions.h"
 #include "platform/WindowBackend.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "windows/NativeEditControl.h"
 #include "windows/WindowBase.h"

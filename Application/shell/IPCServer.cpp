@@ -7,7 +7,7 @@
 #include "control/ControlWindow.h"
 #include "control/CustomEvent.h"
 #include "platform/RuntimeDir.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "util/Util.h"
 

@@ -37,8 +37,8 @@
 #include "model/TaskManager.h"
 #include "model/TimeConverter.h"
 #include "shell/IPCServer.h"
-#include "shell/Log.h"
-#include "shell/LogStream.h"
+#include "util/Log.h"
+#include "util/LogStream.h"
 #include "skin/SkinData.h"
 #include "skin/SkinManager.h"
 #include "util/Clock.h"
@@ -168,7 +168,7 @@ void CPlumetra::OpenLogFile()
     wxLog::EnableLogging(false);
     return;
   }
-  FILE* file = CLogStream::OpenLogFile(m_LogPath + L"plumetra2.log");
+  FILE* file = CLogStream::OpenLogFile(GetPath(PATH_LOG) + L"plumetra2.log");
   if (!file)
   {
     // Without a file nothing may reach the user's screen either.
@@ -220,6 +220,8 @@ bool CPlumetra::OnInit()
   delete wxLog::SetActiveTarget(new CLogStream(nullptr));
   wxLog::SetTimestamp(L"%X");
   wxSetAssertHandler(LogAssert);
+  // Every layer's questions and messages are shown by the program's box.
+  CDialogMessage::InstallPresenter();
 
   // The platform's quit request ends the run through the normal shutdown.
   SetSignalHandler(SIGTERM, OnQuitSignal);
@@ -246,6 +248,7 @@ bool CPlumetra::OnInit()
   }
   delete wxConfigBase::Set(CConfig::CreateStore(m_ConfigFile).release());
   m_Config = std::make_unique<CConfig>(m_Portable);
+  CConfig::SetCurrent(m_Config.get());
   m_LuaState.reset();
   m_Refreshing = false;
 
@@ -279,7 +282,7 @@ bool CPlumetra::OnInit()
   CLog::DebugArgs(L"Running the %i bit version.", CUtil::Is64Bit() ? 64 : 32);
   SetDisplayMonth(CClock::Now());
   CLog::DateTime(CLog::LOG_DEBUG, L"Display month:", m_DisplayMonth, false);
-  CLog::VerboseArgs(L"Configuration directory: %s", m_ConfigPath);
+  CLog::VerboseArgs(L"Configuration directory: %s", GetPath(PATH_CONFIG));
 
   m_ControlWindow = new CControlWindow;
   m_SkinManager = std::make_unique<CSkinManager>();

@@ -13,25 +13,11 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include "util/AppPaths.h"
 #include "windows/WindowTypes.h"
 
 struct Action;
 
-enum PATH_TYPE
-{
-  PATH_PROGRAM = 0,
-  PATH_RESOURCES,
-  PATH_SKINS_PROGRAM,
-  PATH_SKINS_CONFIG,
-  PATH_PLUGINS,
-  PATH_LOCALE_PROGRAM,
-  PATH_LOCALE_CONFIG,
-  PATH_SCRIPTS_PROGRAM,
-  PATH_SCRIPTS_CONFIG,
-  PATH_CONFIG,
-  PATH_LOG,
-  PATH_BACKUP
-};
 
 class CConfig;
 class CSkinManager;
@@ -227,9 +213,6 @@ public:
 
   wxDateTime m_DisplayMonth;  // first day of the shown month, 00:00
   bool m_Multiple = false;
-  wxString m_LogPath;     // each ends with a separator
-  wxString m_BackupPath;
-  wxString m_ConfigPath;
   wxString m_ConfigFile;  // full path of "plumetra2.ini"
   bool m_Refreshing = false;
   bool m_Redrawing = false;

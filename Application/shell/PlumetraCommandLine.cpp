@@ -11,8 +11,9 @@
 
 #include "control/CustomEvent.h"
 #include "shell/IPCServer.h"
-#include "shell/Log.h"
-#include "shell/LogStream.h"
+#include "util/AppPaths.h"
+#include "util/Log.h"
+#include "util/LogStream.h"
 #include "util/Util.h"
 
 namespace
@@ -56,7 +57,7 @@ void CPlumetra::ChooseConfigurationDirectory(const wxString& configOption)
   m_Portable = false;
   if (!configOption.empty())
   {
-    m_ConfigPath = configOption;
+    CAppPaths::SetConfig(configOption);
     return;
   }
 
@@ -64,7 +65,7 @@ void CPlumetra::ChooseConfigurationDirectory(const wxString& configOption)
   portable.SetFullName(kSettingsFileName);
   if (portable.FileExists())
   {
-    m_ConfigPath = portable.GetPath();
+    CAppPaths::SetConfig(portable.GetPath());
     m_Portable = true;
     return;
   }
@@ -80,10 +81,11 @@ void CPlumetra::ChooseConfigurationDirectory(const wxString& configOption)
     if (!(inHome && !inConfig))
       base = home + L".config/";
   }
-  m_ConfigPath = base + L".plumetra2";
+  const wxString folder = base + L".plumetra2";
+  CAppPaths::SetConfig(folder);
   // Settings, secrets and the log live here: the user's alone. One level
   // only; an existing directory keeps its mode.
-  ::mkdir(m_ConfigPath.fn_str(), 0700);
+  ::mkdir(folder.fn_str(), 0700);
 }
 
 bool CPlumetra::OnCmdLineParsed(wxCmdLineParser& parser)
@@ -94,18 +96,22 @@ bool CPlumetra::OnCmdLineParsed(wxCmdLineParser& parser)
 
   wxString value;
   ChooseConfigurationDirectory(parser.Found(L"c", &value) ? value : wxString());
-  m_LogPath = m_ConfigPath;
-  m_BackupPath = m_ConfigPath;
-  CUtil::AddPathSeparator(m_BackupPath);
-  m_BackupPath += L"backups";
+  wxString configPath = CAppPaths::Get(PATH_CONFIG);
+  wxString logPath = configPath;
+  wxString backupPath = configPath;
+  CUtil::AddPathSeparator(backupPath);
+  backupPath += L"backups";
   if (parser.Found(L"l", &value) && !value.empty())
-    m_LogPath = value;
+    logPath = value;
   if (parser.Found(L"b", &value) && !value.empty())
-    m_BackupPath = value;
-  CUtil::AddPathSeparator(m_ConfigPath);
-  CUtil::AddPathSeparator(m_LogPath);
-  CUtil::AddPathSeparator(m_BackupPath);
-  m_ConfigFile = m_ConfigPath + kSettingsFileName;
+    backupPath = value;
+  CUtil::AddPathSeparator(configPath);
+  CUtil::AddPathSeparator(logPath);
+  CUtil::AddPathSeparator(backupPath);
+  CAppPaths::SetConfig(configPath);
+  CAppPaths::SetLog(logPath);
+  CAppPaths::SetBackup(backupPath);
+  m_ConfigFile = configPath + kSettingsFileName;
 
   bool quiet = parser.Found(L"quiet");
   if (parser.Found(L"verbose"))

@@ -16,60 +16,25 @@
 #include "config/BackupHelper.h"
 #include "config/Config.h"
 #include "dialogs/DialogMessage.h"
-#include "dialogs/MessagePresenter.h"
-#include "shell/Log.h"
+#include "util/MessagePresenter.h"
+#include "util/AppPaths.h"
+#include "util/Log.h"
 
 namespace
 {
 const wchar_t* const kSettingsFileName = L"plumetra2.ini";
 
-wxString WithSeparator(const wxString& path)
-{
-  if (path.empty() || wxFileName::IsPathSeparator(path.Last()))
-    return path;
-  return path + wxFileName::GetPathSeparator();
-}
 
-int PresenterIcon(long style)
-{
-  if (style & wxICON_ERROR)
-    return CDialogMessage::ICON_ERROR;
-  if (style & wxICON_WARNING)
-    return CDialogMessage::ICON_WARNING;
-  if (style & wxICON_QUESTION)
-    return CDialogMessage::ICON_QUESTION;
-  return CDialogMessage::ICON_INFORMATION;
-}
 }  // namespace
 
 wxString CPlumetra::GetPath(PATH_TYPE kind) const
 {
-  wxString program = WithSeparator(wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath());
-  switch (kind)
-  {
-  case PATH_PROGRAM: return program;
-  case PATH_RESOURCES: return program + L"resources/";
-  case PATH_SKINS_PROGRAM: return program + L"skins/";
-  case PATH_SKINS_CONFIG: return m_ConfigPath + L"skins/";
-  case PATH_PLUGINS: return program + L"plugins/";
-  case PATH_LOCALE_PROGRAM: return program + L"locale/";
-  case PATH_LOCALE_CONFIG: return m_ConfigPath + L"locale/";
-  case PATH_SCRIPTS_PROGRAM: return program + L"scripts/";
-  case PATH_SCRIPTS_CONFIG: return m_ConfigPath + L"scripts/";
-  case PATH_CONFIG: return m_ConfigPath;
-  case PATH_LOG: return m_LogPath;
-  case PATH_BACKUP: return m_BackupPath;
-  }
-  return program;
+  return CAppPaths::Get(kind);
 }
 
 int CPlumetra::PlainMessage(const wxString& text, const wxString& caption, long style)
 {
-  int answer = wxID_CANCEL;
-  if (CMessagePresenter::Intercept({PresenterIcon(style), caption, text, {}}, answer))
-    return answer;
-  wxMessageDialog box(nullptr, text, caption, style | wxCENTRE);
-  return box.ShowModal();
+  return CMessagePresenter::Plain(text, caption, style);
 }
 
 wxString CPlumetra::VerifyConfigurationFile(wxFileName directory)
@@ -146,4 +111,5 @@ void CPlumetra::ReloadConfig()
     file->DisableAutoSave();
   delete previous;
   m_Config = std::make_unique<CConfig>(m_Portable);
+  CConfig::SetCurrent(m_Config.get());
 }

@@ -9,7 +9,7 @@
 
 #include "dialogs/DialogMessage.h"
 #include "platform/RuntimeDir.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 
 wxString CPlumetra::GetInstanceLockName()
 {

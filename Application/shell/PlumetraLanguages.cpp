@@ -10,7 +10,7 @@
 #include <wx/translation.h>
 
 #include "config/Config.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 
 namespace
 {

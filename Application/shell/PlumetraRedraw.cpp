@@ -11,7 +11,7 @@
 #include "control/TrayIcon.h"
 #include "dialogs/DialogMessage.h"
 #include "model/CalendarManager.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "skin/SkinData.h"
 #include "util/Clock.h"
 #include "util/Util.h"

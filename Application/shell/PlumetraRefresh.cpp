@@ -24,7 +24,7 @@
 #include "model/CategoryManager.h"
 #include "model/TaskManager.h"
 #include "script/ScriptInterface.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "skin/Skin.h"
 #include "util/Clock.h"
 #include "skin/SkinData.h"
@@ -250,7 +250,7 @@ bool CPlumetra::RefreshSettings()
     {
       std::unique_ptr<wxFileType> type(wxTheMimeTypesManager->GetFileTypeFromExtension(L"txt"));
       wxString command;
-      if (type && type->GetOpenCommand(&command, wxFileType::MessageParameters(m_LogPath + L"plumetra2.log")))
+      if (type && type->GetOpenCommand(&command, wxFileType::MessageParameters(GetPath(PATH_LOG) + L"plumetra2.log")))
         wxExecute(command, wxEXEC_ASYNC);
     }
     return false;

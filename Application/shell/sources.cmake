@@ -1,7 +1,5 @@
 set(SUBSYSTEM_SOURCES
-  Log.cpp
   IPCServer.cpp
-  LogStream.cpp
   Plumetra.cpp
   PlumetraCommandLine.cpp
   PlumetraLanguages.cpp

@@ -12,7 +12,7 @@
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "model/TimeConverter.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 
 namespace
@@ -353,7 +353,7 @@ CAppearanceItemArray CAppearanceContainer::CreateCategoryAppearance(CalendarComp
   if (!component || !component->m_Component)
     return result;
 
-  const int mode = wxGetApp().m_Config ? wxGetApp().m_Config->m_VisualCategoryMode.m_Value : 0;
+  const int mode = CConfig::Current() ? CConfig::Current()->m_VisualCategoryMode.m_Value : 0;
   if (mode == 2)
   {
     if (!GetVisualCategory(component, result, place, window))

@@ -1,6 +1,6 @@
 #include "skin/Color.h"
 
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "util/ImageTools.h"
 #include "util/Util.h"
 

@@ -1,6 +1,6 @@
 #include "skin/Element.h"
 
-#include "shell/Log.h"
+#include "util/Log.h"
 
 CElement::CElement(const wxString& id) : m_ID(id) {}
 

@@ -10,7 +10,7 @@
 #include <wx/mstream.h>
 
 #include "config/Config.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "util/ImageTools.h"
 #include "util/Util.h"

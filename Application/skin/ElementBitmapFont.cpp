@@ -1,6 +1,6 @@
 #include "skin/ElementBitmapFont.h"
 
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "skin/AppearanceItem.h"
 #include "util/ImageTools.h"
 #include "util/Util.h"

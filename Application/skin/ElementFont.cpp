@@ -158,9 +158,9 @@ wxFont* CElementFont::GetFont()
     return m_Font.get();
 
   wxString face = m_Face;
-  if (wxGetApp().m_Config)
+  if (CConfig::Current())
   {
-    const wxString chosen = wxGetApp().m_Config->m_FontFace.Get(wxEmptyString, wxEmptyString);
+    const wxString chosen = CConfig::Current()->m_FontFace.Get(wxEmptyString, wxEmptyString);
     if (!chosen.empty())
       face = chosen;
   }

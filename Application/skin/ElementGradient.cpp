@@ -1,6 +1,6 @@
 #include "skin/ElementGradient.h"
 
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "skin/ElementSolid.h"
 #include "util/Util.h"
 

@@ -1,6 +1,6 @@
 #include "skin/ElementSolid.h"
 
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "util/Util.h"
 
 wxArrayInt CElementSolid::ParseColorValue(const wxString& text)

@@ -5,7 +5,8 @@
 #include <wx/mstream.h>
 
 #include "config/Config.h"
-#include "shell/Log.h"
+#include "util/AppPaths.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "skin/Color.h"
 #include "skin/Element.h"
@@ -21,7 +22,7 @@ namespace
 // system; the bitmap element opens it when it is first drawn.
 wxString BuiltInImage(const wxString& name)
 {
-  wxString archive = wxGetApp().GetPath(PATH_RESOURCES) + L"resources.zrc";
+  wxString archive = CAppPaths::Get(PATH_RESOURCES) + L"resources.zrc";
   return L"file:" + CUtil::EncodePath(archive) + L"#zip:/res/" + name;
 }
 
@@ -249,8 +250,8 @@ bool CSkin::SetVariableValue(const wxString& window, const wxString& name, const
     return false;
   CLog::DebugArgs(L"Changed %s from %s to %s.", name, variable->value, value);
   variable->value = value;
-  if (wxGetApp().m_Config)
-    wxGetApp().m_Config->WriteVariable(m_Name, window, name, value);
+  if (CConfig::Current())
+    CConfig::Current()->WriteVariable(m_Name, window, name, value);
   return true;
 }
 
@@ -260,7 +261,7 @@ wxString CSkin::GetVariableValue(const wxString& window, const wxString& name)
   if (!variable)
     return wxString();
 
-  CConfig* config = wxGetApp().m_Config.get();
+  CConfig* config = CConfig::Current();
   // The full window id: every instance of a window keeps its own value.
   wxString value = config ? config->ReadVariable(m_Name, window, name) : wxString();
   if (value.empty())

@@ -18,13 +18,15 @@
 #include "config/Config.h"
 #include "config/ConfigStore.h"
 #include "control/TrayIcon.h"
-#include "shell/Log.h"
+#include "util/AppPaths.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "skin/Skin.h"
 #include "skin/SkinData.h"
 #include "skin/SkinIni.h"
 #include "skin/SkinInfo.h"
 #include "skin/SkinXML.h"
+#include "util/MessagePresenter.h"
 #include "util/Util.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
@@ -254,7 +256,7 @@ const CSkinConfigArray* CSkinManager::WindowsToLoad(const CSkinConfigArray& acti
     }
   }
 
-  const CConfig* config = wxGetApp().m_Config.get();
+  const CConfig* config = CConfig::Current();
   const bool showTrayIcon = config && config->m_ShowTrayIcon.m_Value;
   bool desktopWindow = false;
   for (const SkinConfig& record : active)
@@ -269,7 +271,7 @@ const CSkinConfigArray* CSkinManager::WindowsToLoad(const CSkinConfigArray& acti
     text = _("The skin doesn't exist.\nClick OK to load the first available skin.");
   else
     text = _("The skin doesn't have any active windows.\nThe default windows are used instead.");
-  CPlumetra::PlainMessage(text, L"Plumetra", wxOK);
+  CMessagePresenter::Plain(text, L"Plumetra", wxOK);
   // The caller's list may be the settings' own, which storing the default
   // windows rewrites: from here on only `defaults` is read.
   return UseDefaultWindows(chosen, defaults) ? &defaults : nullptr;
@@ -344,7 +346,7 @@ bool CSkinManager::UseDefaultWindows(int chosen, CSkinConfigArray& windows)
   const wxArrayString& names = info->defaultWindows.IsEmpty() ? info->windows : info->defaultWindows;
   for (const wxString& window : names)
     windows.push_back({skin, window});
-  if (CConfig* config = wxGetApp().m_Config.get())
+  if (CConfig* config = CConfig::Current())
     config->SaveActiveSkins(windows);
   return true;
 }
@@ -423,7 +425,7 @@ bool IsPackage(const wxString& path)
 
 wxString CacheFile()
 {
-  return wxGetApp().GetPath(PATH_CONFIG) + L"skincache.ini";
+  return CAppPaths::Get(PATH_CONFIG) + L"skincache.ini";
 }
 
 // What identifies a package's state: its size (low 32 bits) and its

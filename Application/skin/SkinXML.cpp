@@ -16,7 +16,7 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "skin/SkinInfo.h"
 #include "util/MathParser.h"
 #include "util/Util.h"

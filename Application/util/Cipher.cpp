@@ -5,7 +5,7 @@
 
 #include <sys/random.h>
 
-#include "shell/Log.h"
+#include "util/Log.h"
 
 bool CCipher::RandomBytes(unsigned char* out, size_t length)
 {

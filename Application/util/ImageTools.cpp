@@ -13,7 +13,7 @@
 
 #include "config/Config.h"
 #include "platform/ScreenCopy.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "util/Util.h"
 
@@ -402,7 +402,7 @@ void CImageTools::ChangeImage(wxImage& image, double hue, double saturation, dou
 void CImageTools::AlphaBlit(const wxImage& source, const wxRect& sourceRect, wxImage& destination,
                             const wxRect& destinationRect)
 {
-  int quality = wxGetApp().m_Config ? wxGetApp().m_Config->m_ScaleQuality.m_Value : 0;
+  int quality = CConfig::Current() ? CConfig::Current()->m_ScaleQuality.m_Value : 0;
   AlphaBlit(source, sourceRect, destination, destinationRect, quality == 1 ? c_SmoothMode : 0);
 }
 

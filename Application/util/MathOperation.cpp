@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "shell/Log.h"
+#include "util/Log.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include <cwctype>
 
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "util/Util.h"
 
 std::vector<double> CMathParser::c_ArrayValues;

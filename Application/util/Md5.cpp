@@ -4,7 +4,7 @@
 
 #include <openssl/evp.h>
 
-#include "shell/Log.h"
+#include "util/Log.h"
 
 void Md5EvpDeleter::operator()(evp_md_ctx_st* context) const
 {

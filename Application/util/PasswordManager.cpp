@@ -10,7 +10,8 @@
 #include "config/Config.h"
 #include "handlers/HostFunctions.h"
 #include "platform/KeyStore.h"
-#include "shell/Log.h"
+#include "util/AppPaths.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "util/Cipher.h"
 #include "util/Util.h"
@@ -23,7 +24,7 @@ const size_t c_SeedLength = 4;
 
 wxString SeedPath()
 {
-  return wxGetApp().GetPath(PATH_CONFIG) + L"randomseed";
+  return CAppPaths::Get(PATH_CONFIG) + L"randomseed";
 }
 
 // wxMemoryBuffer copies share their bytes, and the cipher appends the salt to
@@ -70,7 +71,7 @@ wxString CPasswordManager::StorePassword(const wxString& secret, const wxString&
 {
   wxMemoryBuffer plain = PlainBytes(secret);
 
-  if (!wxGetApp().m_Config || !wxGetApp().m_Config->m_UseCustomPasswordEncoding.m_Value)
+  if (!CConfig::Current() || !CConfig::Current()->m_UseCustomPasswordEncoding.m_Value)
   {
     wxMemoryBuffer account;
     if (EncryptData(plain, account, name))

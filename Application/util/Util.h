@@ -15,7 +15,7 @@
 #include <wx/dynarray.h>
 #include <wx/string.h>
 
-#include "model/IcalHandles.h"
+#include "util/IcalHandles.h"
 
 struct lua_State;
 class CWindowContainer;

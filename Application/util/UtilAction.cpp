@@ -8,9 +8,9 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
-#include "dialogs/DialogMessage.h"
 #include "platform/Launcher.h"
-#include "shell/Log.h"
+#include "util/Log.h"
+#include "util/MessagePresenter.h"
 #include "windows/FittedText.h"
 
 namespace
@@ -151,7 +151,7 @@ void CUtil::ExecuteLink(LinkItem* link)
 
   wxString question = _("The file does not exist:\n%s");
   question.Replace(L"%s", target, false);
-  if (CDialogMessage::Question(nullptr, _("Do you want to create the file?"), question) == wxID_YES)
+  if (CMessagePresenter::Question(nullptr, _("Do you want to create the file?"), question) == wxID_YES)
   {
     {
       // The error box below is the report; the toolkit's own line would be
@@ -165,7 +165,7 @@ void CUtil::ExecuteLink(LinkItem* link)
     {
       wxString headline = _("Unable to create the file \"%s\".");
       headline.Replace(L"%s", file.GetFullPath(), false);
-      CDialogMessage::Error(nullptr, headline, _("The folder does not have write permissions."));
+      CMessagePresenter::Error(nullptr, headline, _("The folder does not have write permissions."));
       return;
     }
   }

@@ -7,7 +7,7 @@
 #include <wx/regex.h>
 
 #include "config/Config.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "util/Clock.h"
 
@@ -123,7 +123,7 @@ void MoveDays(wxDateTime& value, long long count)
 
 int WeekendDays()
 {
-  const auto& config = wxGetApp().m_Config;
+  const auto& config = CConfig::Current();
   return config ? config->m_WeekendDays.Get(wxEmptyString, wxEmptyString) : 65;
 }
 
@@ -275,12 +275,12 @@ void CUtil::ParseTime(wxDateTime& value, const wxString& text)
 
 wxString CUtil::FormatTime(const wxDateTime& value)
 {
-  return FormatWithSetting(value, wxGetApp().m_Config->m_TimeFormat.m_Value, L"%#H:%M");
+  return FormatWithSetting(value, CConfig::Current()->m_TimeFormat.m_Value, L"%#H:%M");
 }
 
 wxString CUtil::FormatDate(const wxDateTime& value)
 {
-  return FormatWithSetting(value, wxGetApp().m_Config->m_DateFormat.m_Value, L"%x");
+  return FormatWithSetting(value, CConfig::Current()->m_DateFormat.m_Value, L"%x");
 }
 
 wxString CUtil::EncodeDateString(const wxString& format)

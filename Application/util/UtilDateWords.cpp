@@ -9,7 +9,7 @@
 #include "handlers/CalendarHandler.h"
 #include "model/CalendarComponent.h"
 #include "model/TimeConverter.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "util/Clock.h"
 
@@ -223,7 +223,7 @@ bool InAnniversaryCategory(CalendarComponent* record)
 {
   wxArrayString names;
   wxArrayString translated;
-  for (const wxString& name : CUtil::ParseStrings(wxGetApp().m_Config->m_AddYearsCategoryList.m_Value, L";"))
+  for (const wxString& name : CUtil::ParseStrings(CConfig::Current()->m_AddYearsCategoryList.m_Value, L";"))
   {
     names.Add(name.Lower());
     translated.Add(wxGetTranslation(name).Lower());
@@ -354,7 +354,7 @@ wxString CUtil::GetYearsFromStart(CalendarComponent* record, const wxDateTime& d
   if (days + 100 < 365)
     return wxString();
   const long long years = (days + 100) / 365;
-  if (wxGetApp().m_Config->m_AddYearsForCategories.m_Value == 1)
+  if (CConfig::Current()->m_AddYearsForCategories.m_Value == 1)
     return L" (" + GetOrdinalNumber(static_cast<int>(years)) + L")";
   return L" (" + Number(years) + L")";
 }

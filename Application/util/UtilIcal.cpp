@@ -10,10 +10,10 @@
 #include <wx/intl.h>
 #include <zlib.h>
 
-#include "dialogs/DialogMessage.h"
 #include "model/TimeConverter.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "util/Base64.h"
+#include "util/MessagePresenter.h"
 
 namespace
 {
@@ -429,10 +429,10 @@ bool CUtil::IsReadOnly(icalcomponent* component, wxWindow* parent, bool quiet)
   if (quiet)
     return true;
   if (icalcomponent_isa(component) == ICAL_VEVENT_COMPONENT)
-    CDialogMessage::Warning(parent, _("This is a read only event."),
+    CMessagePresenter::Warning(parent, _("This is a read only event."),
                             _("It's not possible to edit this event with Plumetra."));
   else
-    CDialogMessage::Warning(parent, _("This is a read only task."),
+    CMessagePresenter::Warning(parent, _("This is a read only task."),
                             _("It's not possible to edit this task with Plumetra."));
   return true;
 }

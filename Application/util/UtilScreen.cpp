@@ -22,7 +22,7 @@ constexpr int kSupportWrite = 0x2;
 
 CConfig* Config()
 {
-  return wxTheApp ? wxGetApp().m_Config.get() : nullptr;
+  return CConfig::Current();
 }
 
 int WindowScale(CWindowContainer* window)

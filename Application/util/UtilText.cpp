@@ -17,7 +17,8 @@
 #include <wx/strconv.h>
 #include <wx/uri.h>
 
-#include "shell/Log.h"
+#include "util/AppPaths.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "util/MathParser.h"
 
@@ -450,7 +451,7 @@ bool CUtil::Compare(int a, int b, int tolerance)
 
 wxFSFile* CUtil::OpenResource(const wxString& path, wxString* address)
 {
-  wxString archive = wxGetApp().GetPath(PATH_RESOURCES) + L"resources.zrc";
+  wxString archive = CAppPaths::Get(PATH_RESOURCES) + L"resources.zrc";
   wxString location = L"file:" + EncodePath(archive) + L"#zip:/res/" + path;
   EnsureArchiveHandler(location);
   if (address)

@@ -1,5 +1,9 @@
 set(SUBSYSTEM_SOURCES
   Base64.cpp
+  AppPaths.cpp
+  Log.cpp
+  LogStream.cpp
+  MessagePresenter.cpp
   Cipher.cpp
   Clock.cpp
   ImageTools.cpp

@@ -6,7 +6,7 @@
 #include <wx/menu.h>
 
 #include "config/Config.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "skin/AppearanceItem.h"
 #include "skin/ElementBitmap.h"
@@ -710,7 +710,7 @@ wxSize CItem::FitMultilineString(const wxString& text, int maxLines, IElementTex
     lineStart = breakAt + 1;
   }
 
-  const CConfig* config = wxGetApp().m_Config.get();
+  const CConfig* config = CConfig::Current();
   if (!config || !config->m_DisableTextFormatting.m_Value)
   {
     ApplyMarkers(*first, lineHeight);

@@ -9,7 +9,7 @@
 #include "config/Config.h"
 #include "control/ControlWindow.h"
 #include "platform/WindowBackend.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "skin/Skin.h"
 #include "util/ImageTools.h"
@@ -41,7 +41,7 @@ CWindowBase::CWindowBase(const wxString& name, CSkin* skin)
     : m_Name(name), m_Skin(skin), m_Cursor(wxCURSOR_ARROW), m_Impl(this)
 {
   const wxString skinName = GetSkinName();
-  CConfig& config = *wxGetApp().m_Config;
+  CConfig& config = *CConfig::Current();
   if (CWindowImplOSX::GetSupportFlags() & CWindowImplOSX::SUPPORT_FADING)
   {
     m_FadeDuration = config.m_FadeDuration.Get(skinName, m_Name);
@@ -79,7 +79,7 @@ CWindowBase::~CWindowBase()
 void CWindowBase::Create()
 {
   m_Impl.Create(static_cast<ePosition>(m_ZPosition));
-  if (wxGetApp().m_Config->m_ShowInAllDesktops.Get(GetSkinName(), m_Name))
+  if (CConfig::Current()->m_ShowInAllDesktops.Get(GetSkinName(), m_Name))
     m_Impl.SetInAllDesktops();
   m_MousePositionTimer.Start(c_PointerWatchMs, wxTIMER_CONTINUOUS);
 }
@@ -125,7 +125,7 @@ bool CWindowBase::PopupMenu(wxMenu* menu, int x, int y)
 
 int CWindowBase::TransparencyType() const
 {
-  return wxGetApp().m_Config->m_TransparencyType.Get(GetSkinName(), m_Name);
+  return CConfig::Current()->m_TransparencyType.Get(GetSkinName(), m_Name);
 }
 
 bool CWindowBase::FadesNatively() const
@@ -138,7 +138,7 @@ void CWindowBase::SetTransparency(wxImage& image)
 {
   const wxString skinName = GetSkinName();
   const int type = TransparencyType();
-  const bool scaled = wxGetApp().m_Config->m_WindowScale.Get(skinName, m_Name) != 100;
+  const bool scaled = CConfig::Current()->m_WindowScale.Get(skinName, m_Name) != 100;
   auto scale = [&] {
     if (!scaled)
       return;
@@ -299,7 +299,7 @@ void CWindowBase::StartHoverFade(int target)
   m_FadeFrom = m_Alpha;
   // Hover fades never reach 0, which would hide the window.
   m_FadeTarget = std::max(1, target);
-  const int delay = wxGetApp().m_Config->m_FadeDelay.Get(GetSkinName(), m_Name);
+  const int delay = CConfig::Current()->m_FadeDelay.Get(GetSkinName(), m_Name);
   m_FadeStartTimer.Start(std::max(1, delay), wxTIMER_ONE_SHOT);
 }
 
@@ -340,7 +340,7 @@ void CWindowBase::OnDelayedRedraw(wxCommandEvent& event)
     AddPendingEvent(next);
     return;
   }
-  CConfig& config = *wxGetApp().m_Config;
+  CConfig& config = *CConfig::Current();
   wxMilliSleep(std::max(0, config.m_CopyTransparencySleepTime.m_Value));
   RedrawContents(true);
   if (config.m_WindowVisible.Get(GetSkinName(), m_Name) && m_State != STATE_SMART_HIDDEN)

@@ -6,7 +6,7 @@
 
 #include "config/Config.h"
 #include "platform/WindowBackend.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "skin/SkinData.h"
 #include "util/Clock.h"
@@ -33,7 +33,7 @@ wxLongLong_t ClockMillis()
 
 CWindowContainer::CWindowContainer(const wxString& name, CSkin* skin) : CWindowBase(name, skin)
 {
-  if (wxGetApp().m_Config->m_UseWindowNames.Get(GetSkinName(), m_Name))
+  if (CConfig::Current()->m_UseWindowNames.Get(GetSkinName(), m_Name))
     m_Impl.SetTitle(m_Name + L" .:. " + CPlumetra::GetApplicationTitle());
   m_PaintTimer.SetOwner(this);
   Bind(wxEVT_TIMER, &CWindowContainer::OnPaintTimer, this, m_PaintTimer.GetId());
@@ -58,7 +58,7 @@ void CWindowContainer::RedrawWindow(bool allLayers, bool force)
 {
   // An image that holds nothing has no size to ask for.
   const wxSize background = m_Background.IsOk() ? m_Background.GetSize() : wxSize(0, 0);
-  if (wxGetApp().m_Config->m_TransparencyType.Get(GetSkinName(), m_Name) == TRANSPARENCY_COPY &&
+  if (CConfig::Current()->m_TransparencyType.Get(GetSkinName(), m_Name) == TRANSPARENCY_COPY &&
       (force || background != m_Size))
   {
     // The desktop behind the window must be copied while the window is
@@ -98,7 +98,7 @@ void CWindowContainer::RedrawContents(bool allLayers)
     CItem::DrawImage(&c_ResizeImage, ALIGN_TOP_LEFT, SCALING_TILE, margins, composite, wxRect(m_ResizeSize));
   }
 
-  CConfig& config = *wxGetApp().m_Config;
+  CConfig& config = *CConfig::Current();
   const wxString skinName = GetSkinName();
   if (config.m_TransparencyType.Get(skinName, m_Name) == TRANSPARENCY_NATIVE &&
       (CWindowImplOSX::GetSupportFlags() & CWindowImplOSX::SUPPORT_NATIVE_TRANSPARENCY) && m_FadeDuration == 0)
@@ -111,7 +111,7 @@ void CWindowContainer::RedrawContents(bool allLayers)
 
 void CWindowContainer::DrawLayerItems(DrawLayer& layer, bool allLayers)
 {
-  CConfig& config = *wxGetApp().m_Config;
+  CConfig& config = *CConfig::Current();
   const wxString skinName = GetSkinName();
   const bool outlines = config.m_AddSkinRectangles.Get(skinName, m_Name);
   CWindowTooltip* tooltip = wxGetApp().m_SkinData ? wxGetApp().m_SkinData->tooltipWindow.get() : nullptr;
@@ -200,7 +200,7 @@ bool CWindowContainer::Initialize(bool reload)
   for (CItem* item : m_Items) item->AddStandardTooltip();
   m_ImageSize = m_Size;
 
-  const int scale = wxGetApp().m_Config->m_WindowScale.Get(GetSkinName(), m_Name);
+  const int scale = CConfig::Current()->m_WindowScale.Get(GetSkinName(), m_Name);
   if (scale != 100)
   {
     m_Size.x = static_cast<int>(m_Size.x * scale / 100.0);
@@ -244,7 +244,7 @@ void CWindowContainer::ApplyStoredSize(wxSize& size)
 
 bool CWindowContainer::LayOutItems(bool reload, const wxSize& requested)
 {
-  CConfig& config = *wxGetApp().m_Config;
+  CConfig& config = *CConfig::Current();
   for (CItem* item : m_Items) item->Create(reload);
   for (CItem* item : m_Items)
   {

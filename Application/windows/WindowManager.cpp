@@ -8,7 +8,8 @@
 #include <wx/fileconf.h>
 
 #include "config/Config.h"
-#include "shell/Log.h"
+#include "util/AppPaths.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "skin/SkinData.h"
 #include "util/Util.h"
@@ -56,7 +57,7 @@ int ReadInt(wxFileConfig& file, const wxString& key, int missing)
 
 bool IsVisible(CWindowContainer* window)
 {
-  return wxGetApp().m_Config->m_WindowVisible.Get(window->GetSkinName(), window->m_Name);
+  return CConfig::Current()->m_WindowVisible.Get(window->GetSkinName(), window->m_Name);
 }
 }  // namespace
 
@@ -85,7 +86,7 @@ void CWindowManager::Clear()
 void CWindowManager::Reload()
 {
   Clear();
-  const wxString path = wxGetApp().GetPath(PATH_CONFIG) + L"windows.ini";
+  const wxString path = CAppPaths::Get(PATH_CONFIG) + L"windows.ini";
   CLog::MessageArgs(L"Windows file: %s", path);
   m_File = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
                                           wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE, wxConvAuto());
@@ -139,7 +140,7 @@ void CWindowManager::OnTimer(wxTimerEvent& /*event*/)
 
 wxString CWindowManager::GetGroup(const wxString& skin, const wxString& window)
 {
-  return wxGetApp().m_Config->m_SaveWindowPosition.Get(skin, window) == 2 ? wxString(L"Default") : m_ScreenGroup;
+  return CConfig::Current()->m_SaveWindowPosition.Get(skin, window) == 2 ? wxString(L"Default") : m_ScreenGroup;
 }
 
 wxRect CWindowManager::FindRect(const wxString& group, const wxString& key, bool nearest)
@@ -226,7 +227,7 @@ bool CWindowManager::HasValue(const wxString& skin, const wxString& window)
 wxPoint CWindowManager::GetPosition(const wxString& skin, const wxString& window)
 {
   if (m_Rects.empty())
-    return wxGetApp().m_Config->GetDialogPosition(skin, window);
+    return CConfig::Current()->GetDialogPosition(skin, window);
   const wxRect rect = FindRect(GetGroup(skin, window), WindowKey(skin, window), true);
   return rect.GetPosition();
 }
@@ -234,7 +235,7 @@ wxPoint CWindowManager::GetPosition(const wxString& skin, const wxString& window
 wxSize CWindowManager::GetSize(const wxString& skin, const wxString& window)
 {
   if (m_Rects.empty())
-    return wxGetApp().m_Config->GetDialogSize(skin, window);
+    return CConfig::Current()->GetDialogSize(skin, window);
   const wxRect rect = FindRect(GetGroup(skin, window), WindowKey(skin, window), true);
   return rect.GetSize();
 }

@@ -14,7 +14,7 @@
 #include <wx/string.h>
 #include <wx/timer.h>
 
-#include "model/IcalHandles.h"
+#include "util/IcalHandles.h"
 #include "model/ModelTypes.h"
 #include "windows/WindowContainer.h"
 

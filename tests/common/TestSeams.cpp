@@ -4,7 +4,7 @@
 #include <wx/log.h>
 
 #include "config/Config.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "util/Clock.h"
 
@@ -77,6 +77,7 @@ void Reset()
   CLog::c_Mask = 0x8007;
   // Every test starts from default settings.
   wxGetApp().m_Config = std::make_unique<CConfig>(false);
+  CConfig::SetCurrent(wxGetApp().m_Config.get());
 }
 
 void Install()

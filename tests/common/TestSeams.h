@@ -10,7 +10,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
-#include "dialogs/MessagePresenter.h"
+#include "util/MessagePresenter.h"
 #include "platform/Launcher.h"
 
 namespace testing_seams

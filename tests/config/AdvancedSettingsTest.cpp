@@ -1,6 +1,7 @@
 // The advanced-settings grid: the rows a real property grid gets, the search
 // that narrows them, and the read-back of edited rows into the settings.
 #include "ConfigFixture.h"
+#include "util/AppPaths.h"
 
 #include <map>
 #include <vector>
@@ -55,8 +56,8 @@ class AdvancedSettingsTest : public CConfigFixture
   void SetUp() override
   {
     CConfigFixture::SetUp();
-    m_PreviousConfigPath = wxGetApp().m_ConfigPath;
-    wxGetApp().m_ConfigPath = m_Folder + L"/";
+    m_PreviousConfigPath = CAppPaths::Get(PATH_CONFIG);
+    CAppPaths::SetConfig(m_Folder + L"/");
     Config().m_UseCustomPasswordEncoding.m_Value = true;
     m_Frame = new wxFrame(nullptr, wxID_ANY, L"Advanced settings", wxDefaultPosition, wxSize(640, 800));
     m_Grid =
@@ -67,7 +68,7 @@ class AdvancedSettingsTest : public CConfigFixture
   {
     delete m_Frame;
     wxGetApp().m_SkinData.reset();
-    wxGetApp().m_ConfigPath = m_PreviousConfigPath;
+    CAppPaths::SetConfig(m_PreviousConfigPath);
     CConfigFixture::TearDown();
   }
 
@@ -515,7 +516,7 @@ TEST_F(AdvancedSettingsTest, ProxyPasswordThatCannotBeStoredKeepsTheOldOne)
   CConfig& config = Config();
   config.m_ProxyPassword.m_Value = L"rs:AAECAwQFBgcICQoLDA0ODw==";
   Fill();
-  wxGetApp().m_ConfigPath = m_Folder + L"/missing/";  // no place for a random seed
+  CAppPaths::SetConfig(m_Folder + L"/missing/");  // no place for a random seed
   m_Grid->SetPropertyValueString(Row(L"Proxy password"), L"typed secret");
   config.ParseAdvancedSettings(m_Grid);
   EXPECT_EQ(L"rs:AAECAwQFBgcICQoLDA0ODw==", config.m_ProxyPassword.m_Value);

@@ -2,6 +2,7 @@
 // rotation, extraction of the settings file, and restores that stay where
 // they belong.
 #include "ConfigFixture.h"
+#include "util/AppPaths.h"
 
 #include <cstdio>
 #include <map>
@@ -97,25 +98,25 @@ protected:
   void SetUp() override
   {
     CConfigFixture::SetUp();
-    m_Previous[0] = wxGetApp().m_ConfigPath;
+    m_Previous[0] = CAppPaths::Get(PATH_CONFIG);
     m_Previous[1] = wxGetApp().m_ConfigFile;
-    m_Previous[2] = wxGetApp().m_BackupPath;
+    m_Previous[2] = CAppPaths::Get(PATH_BACKUP);
     m_Config = m_Folder + L"/config/";
     wxFileName::Mkdir(m_Config, 0700);
     m_Outside = m_Folder + L"/elsewhere/";
     wxFileName::Mkdir(m_Outside, 0700);
-    wxGetApp().m_ConfigPath = m_Config;
+    CAppPaths::SetConfig(m_Config);
     wxGetApp().m_ConfigFile = m_Config + L"plumetra2.ini";
-    wxGetApp().m_BackupPath = m_Config + L"backups/";
+    CAppPaths::SetBackup(m_Config + L"backups/");
     m_File = wxGetApp().m_ConfigFile;
     OpenStore();
   }
 
   void TearDown() override
   {
-    wxGetApp().m_ConfigPath = m_Previous[0];
+    CAppPaths::SetConfig(m_Previous[0]);
     wxGetApp().m_ConfigFile = m_Previous[1];
-    wxGetApp().m_BackupPath = m_Previous[2];
+    CAppPaths::SetBackup(m_Previous[2]);
     CConfigFixture::TearDown();
   }
 

@@ -15,7 +15,7 @@
 #include <wx/intl.h>
 
 #include "common/TestSeams.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 
 namespace
 {

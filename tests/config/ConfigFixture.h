@@ -85,6 +85,8 @@ protected:
   {
     OpenStore();
     wxGetApp().m_Config = std::make_unique<CConfig>(false);
+    CConfig::SetCurrent(wxGetApp().m_Config.get());
+  CConfig::SetCurrent(wxGetApp().m_Config.get());
     wxGetApp().m_Config->Load();
     return Config();
   }

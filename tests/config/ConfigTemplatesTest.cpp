@@ -1,6 +1,7 @@
 // Templates, skin variables, manual task positions, snooze choices, manager
 // columns and the settings reset.
 #include "ConfigFixture.h"
+#include "util/AppPaths.h"
 
 #include <sys/stat.h>
 
@@ -375,8 +376,8 @@ using CConfigResetTest = CConfigFixture;
 
 TEST_F(CConfigResetTest, ResetLeavesAnEmptyPrivateFileAndAFirstRun)
 {
-  const wxString previous = wxGetApp().m_ConfigPath;
-  wxGetApp().m_ConfigPath = m_Folder + L"/";
+  const wxString previous = CAppPaths::Get(PATH_CONFIG);
+  CAppPaths::SetConfig(m_Folder + L"/");
   Config().m_FirstRun.m_Value = false;
   Config().AddTemplate(MakeTemplate(L"Gone", 0), false);
   ASSERT_TRUE(Config().Save(true));
@@ -390,5 +391,5 @@ TEST_F(CConfigResetTest, ResetLeavesAnEmptyPrivateFileAndAFirstRun)
   ASSERT_EQ(0, stat(m_File.utf8_str(), &info));
   EXPECT_EQ(0600u, info.st_mode & 0777);
   EXPECT_FALSE(wxConfigBase::Get()->HasGroup(L"Templates"));
-  wxGetApp().m_ConfigPath = previous;
+  CAppPaths::SetConfig(previous);
 }

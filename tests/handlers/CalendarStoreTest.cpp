@@ -22,7 +22,7 @@
 #include <libical/ical.h>
 
 #include "common/TestSeams.h"
-#include "model/IcalHandles.h"
+#include "util/IcalHandles.h"
 #include "platform/CalendarStore.h"
 #include "util/Clock.h"
 

@@ -16,7 +16,7 @@
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "model/TimeConverter.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "util/Clock.h"
 

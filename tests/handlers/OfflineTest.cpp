@@ -13,7 +13,7 @@
 #include "handlers/PluginHandler.h"
 #include "model/CalendarManager.h"
 #include "model/TimeConverter.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 
 namespace

@@ -33,7 +33,7 @@
 #include "handlers/ThreadHelper.h"
 #include "model/CalendarManager.h"
 #include "model/TimeConverter.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "util/Clock.h"
 

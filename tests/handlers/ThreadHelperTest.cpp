@@ -9,7 +9,7 @@
 #include "common/TestSeams.h"
 #include "handlers/PluginHandler.h"
 #include "handlers/ThreadHelper.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 
 namespace
 {

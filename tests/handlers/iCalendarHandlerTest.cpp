@@ -15,6 +15,7 @@
 #include <wx/filename.h>
 
 #include "HandlerTestSupport.h"
+#include "util/AppPaths.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
 #include "config/ConfigStore.h"
@@ -95,7 +96,7 @@ protected:
   static void SetUpTestSuite() { CTimeConverter::Initialize(); }
   void SetUp() override
   {
-    wxGetApp().m_ConfigPath = m_Folder.Path();
+    CAppPaths::SetConfig(m_Folder.Path());
     wxGetApp().m_PluginManager = std::make_unique<CPluginManager>();
     wxGetApp().m_PluginManager->RescanPlugins();
     wxGetApp().m_CalendarManager = std::make_unique<CCalendarManager>();
@@ -107,7 +108,7 @@ protected:
     m_Handler.reset();
     wxGetApp().m_CalendarManager.reset();
     wxGetApp().m_PluginManager.reset();
-    wxGetApp().m_ConfigPath.clear();
+    CAppPaths::SetConfig(wxString());
   }
 
   CCalendarManager& Store() { return *wxGetApp().m_CalendarManager; }

@@ -6,6 +6,7 @@
 #include <wx/filename.h>
 
 #include "StoreFixture.h"
+#include "util/AppPaths.h"
 
 #include "config/Config.h"
 #include "model/AlarmManager.h"
@@ -21,16 +22,16 @@ protected:
     StoreFixture::SetUp();
     char folder[] = "/tmp/plumetra-alarms-XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(folder));
-    m_OldConfigPath = wxGetApp().m_ConfigPath;
-    wxGetApp().m_ConfigPath = wxString(folder) + L"/";
+    m_OldConfigPath = CAppPaths::Get(PATH_CONFIG);
+    CAppPaths::SetConfig(wxString(folder) + L"/");
     Restart();
   }
 
   void TearDown() override
   {
     wxGetApp().m_AlarmManager.reset();
-    wxFileName::Rmdir(wxGetApp().m_ConfigPath, wxPATH_RMDIR_RECURSIVE);
-    wxGetApp().m_ConfigPath = m_OldConfigPath;
+    wxFileName::Rmdir(CAppPaths::Get(PATH_CONFIG), wxPATH_RMDIR_RECURSIVE);
+    CAppPaths::SetConfig(m_OldConfigPath);
     StoreFixture::TearDown();
   }
 
@@ -44,7 +45,7 @@ protected:
 
   CAlarmManager& Alarms() { return *wxGetApp().m_AlarmManager; }
 
-  std::string FilePath() { return (wxGetApp().m_ConfigPath + L"alarms.ini").utf8_string(); }
+  std::string FilePath() { return (CAppPaths::Get(PATH_CONFIG) + L"alarms.ini").utf8_string(); }
 
   std::string FileText()
   {

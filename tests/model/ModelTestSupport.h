@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "handlers/CalendarHandler.h"
-#include "model/IcalHandles.h"
+#include "util/IcalHandles.h"
 
 // Wraps body lines (CRLF added) into one component of the given kind.
 IcalComponentPtr ParseComponent(const std::string& kind, const std::vector<std::string>& lines);

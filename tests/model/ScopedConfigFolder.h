@@ -11,6 +11,7 @@
 #include <wx/filename.h>
 
 #include "shell/Plumetra.h"
+#include "util/AppPaths.h"
 
 class ScopedConfigFolder
 {
@@ -21,11 +22,11 @@ public:
     if (!mkdtemp(pattern))
       ADD_FAILURE() << "no scratch folder";
     m_Path = wxString(pattern) + L"/";
-    wxGetApp().m_ConfigPath = m_Path;
+    CAppPaths::SetConfig(m_Path);
   }
   ~ScopedConfigFolder()
   {
-    wxGetApp().m_ConfigPath.clear();
+    CAppPaths::SetConfig(wxString());
     wxFileName::Rmdir(m_Path, wxPATH_RMDIR_RECURSIVE);
   }
 

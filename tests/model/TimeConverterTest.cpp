@@ -8,7 +8,7 @@
 #include "common/TestSeams.h"
 #include "model/CalendarComponent.h"
 #include "model/TimeConverter.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 
 namespace
 {

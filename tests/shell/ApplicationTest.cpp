@@ -18,10 +18,11 @@
 #include <wx/xrc/xmlres.h>
 
 #include "common/TestSeams.h"
+#include "util/AppPaths.h"
 #include "TestFiles.h"
 #include "config/Config.h"
 #include "dialogs/DialogMessage.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "windows/WindowImplOSX.h"
 #include "shell/Plumetra.h"
 
@@ -319,8 +320,8 @@ protected:
   void SetUp() override
   {
     ScratchFolder::SetUp();
-    m_SavedConfig = wxGetApp().m_ConfigPath;
-    wxGetApp().m_ConfigPath = m_Dir;
+    m_SavedConfig = CAppPaths::Get(PATH_CONFIG);
+    CAppPaths::SetConfig(m_Dir);
     m_User = wxGetApp().GetPath(PATH_LOCALE_CONFIG);
     m_Program = wxGetApp().GetPath(PATH_LOCALE_PROGRAM);
   }
@@ -329,7 +330,7 @@ protected:
     for (const wxString& name : m_ProgramDirs)
       wxFileName::Rmdir(m_Program + name, wxPATH_RMDIR_RECURSIVE);
     wxFileName::Rmdir(m_Program);  // only when it was ours and is empty now
-    wxGetApp().m_ConfigPath = m_SavedConfig;
+    CAppPaths::SetConfig(m_SavedConfig);
     ScratchFolder::TearDown();
   }
 

@@ -12,9 +12,10 @@
 #include <wx/filename.h>
 
 #include "common/TestSeams.h"
+#include "util/AppPaths.h"
 #include "control/CustomEvent.h"
 #include "shell/IPCServer.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "util/Util.h"
 
@@ -127,20 +128,20 @@ TEST_F(CommandLine, HomeConfigurationRule)
   CPlumetra& app = wxGetApp();
   // No ~/.config: the home folder itself.
   ASSERT_EQ(1, Run({}));
-  EXPECT_EQ(m_Home + L"/.plumetra2/", app.m_ConfigPath);
+  EXPECT_EQ(m_Home + L"/.plumetra2/", CAppPaths::Get(PATH_CONFIG));
   EXPECT_EQ(0700u, ModeOf(m_Home + L"/.plumetra2"));
 
   // ~/.config exists too, and the old place has the configuration: it stays.
   ASSERT_TRUE(wxFileName::Mkdir(m_Home + L"/.config"));
   ASSERT_EQ(1, Run({}));
-  EXPECT_EQ(m_Home + L"/.plumetra2/", app.m_ConfigPath);
+  EXPECT_EQ(m_Home + L"/.plumetra2/", CAppPaths::Get(PATH_CONFIG));
 
   // Without the old one, ~/.config/.plumetra2 is made, owner-only.
   wxFileName::Rmdir(m_Home + L"/.plumetra2");
   mode_t previous = umask(0);
   ASSERT_EQ(1, Run({}));
   umask(previous);
-  EXPECT_EQ(m_Home + L"/.config/.plumetra2/", app.m_ConfigPath);
+  EXPECT_EQ(m_Home + L"/.config/.plumetra2/", CAppPaths::Get(PATH_CONFIG));
   EXPECT_EQ(0700u, ModeOf(m_Home + L"/.config/.plumetra2"));
 }
 
@@ -154,8 +155,8 @@ TEST_F(CommandLine, PortableWhenTheSettingsFileLiesBesideTheProgram)
   wxRemoveFile(beside.GetFullPath());
   ASSERT_EQ(1, result);
   EXPECT_TRUE(wxGetApp().m_Portable);
-  EXPECT_EQ(beside.GetPath() + L"/", wxGetApp().m_ConfigPath);
-  EXPECT_EQ(beside.GetPath() + L"/backups/", wxGetApp().m_BackupPath);
+  EXPECT_EQ(beside.GetPath() + L"/", CAppPaths::Get(PATH_CONFIG));
+  EXPECT_EQ(beside.GetPath() + L"/backups/", CAppPaths::Get(PATH_BACKUP));
   EXPECT_EQ(wxGetApp().GetPath(PATH_PROGRAM), wxGetApp().GetPath(PATH_CONFIG));
 }
 

@@ -9,8 +9,8 @@
 #include <wx/regex.h>
 
 #include "common/TestSeams.h"
-#include "shell/Log.h"
-#include "shell/LogStream.h"
+#include "util/Log.h"
+#include "util/LogStream.h"
 #include "TestFiles.h"
 
 using testing_seams::LogContains;

@@ -7,6 +7,7 @@
 #include <wx/filename.h>
 
 #include "TestFiles.h"
+#include "util/AppPaths.h"
 #include "common/TestSeams.h"
 #include "config/BackupHelper.h"
 #include "config/Config.h"
@@ -18,7 +19,7 @@
 #include "model/CategoryManager.h"
 #include "model/TaskManager.h"
 #include "shell/IPCServer.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "skin/SkinManager.h"
 #include "util/Util.h"
 #include "windows/WindowManager.h"
@@ -44,23 +45,23 @@ protected:
   {
     testing_seams::Reset();
     CPlumetra& app = wxGetApp();
-    m_Saved = {app.m_ConfigPath, app.m_ConfigFile, app.m_BackupPath};
+    m_Saved = {CAppPaths::Get(PATH_CONFIG), app.m_ConfigFile, CAppPaths::Get(PATH_BACKUP)};
     wxString file = wxFileName::CreateTempFileName(L"plumetra-refresh");
     wxRemoveFile(file);
     ASSERT_TRUE(wxFileName::Mkdir(file, 0700));
     m_Dir = file + L"/";
-    app.m_ConfigPath = m_Dir;
+    CAppPaths::SetConfig(m_Dir);
     app.m_ConfigFile = m_Dir + L"plumetra2.ini";
-    app.m_BackupPath = m_Dir + L"backup/";  // no backups in it
-    wxFileName::Mkdir(app.m_BackupPath, 0700);
+    CAppPaths::SetBackup(m_Dir + L"backup/");  // no backups in it
+    wxFileName::Mkdir(CAppPaths::Get(PATH_BACKUP), 0700);
   }
   void TearDown() override
   {
     delete wxConfigBase::Set(nullptr);
     CPlumetra& app = wxGetApp();
-    app.m_ConfigPath = m_Saved[0];
+    CAppPaths::SetConfig(m_Saved[0]);
     app.m_ConfigFile = m_Saved[1];
-    app.m_BackupPath = m_Saved[2];
+    CAppPaths::SetBackup(m_Saved[2]);
     wxFileName::Rmdir(m_Dir, wxPATH_RMDIR_RECURSIVE);
     testing_seams::Reset();
   }
@@ -225,7 +226,7 @@ TEST_F(UnfinishedRefresh, UseBackupRestoresTheChosenSettings)
   CPlumetra& app = wxGetApp();
   // The backup holds the settings of a run that finished.
   WriteTextFile(app.m_ConfigFile, L"[GlobalSettings]\nRefreshStep=0\nFirstRun=0\nLanguage=77\n");
-  ASSERT_FALSE(CBackupHelper::CreateBackup(app.m_BackupPath + L"20261130Plumetra2Backup.zip").empty());
+  ASSERT_FALSE(CBackupHelper::CreateBackup(CAppPaths::Get(PATH_BACKUP) + L"20261130Plumetra2Backup.zip").empty());
 
   const struct
   {

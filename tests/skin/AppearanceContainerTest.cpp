@@ -9,7 +9,7 @@
 
 #include "AppearanceTestSupport.h"
 #include "common/TestSeams.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "skin/AppearanceContainer.h"
 
 namespace

@@ -15,7 +15,7 @@
 
 #include "TestSkin.h"
 #include "common/TestSeams.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "skin/Color.h"
 #include "skin/Element.h"

@@ -13,8 +13,9 @@
 #include <wx/filename.h>
 
 #include "common/TestSeams.h"
+#include "util/AppPaths.h"
 #include "config/Config.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "shell/TestFiles.h"
 
@@ -34,8 +35,8 @@ class CSkinFixture : public testing::Test
     char folder[] = "/tmp/plumetra-skin-XXXXXX";
     ASSERT_TRUE(mkdtemp(folder));
     m_Dir = wxString::FromUTF8(folder) + L"/";
-    m_SavedConfigPath = wxGetApp().m_ConfigPath;
-    wxGetApp().m_ConfigPath = m_Dir;
+    m_SavedConfigPath = CAppPaths::Get(PATH_CONFIG);
+    CAppPaths::SetConfig(m_Dir);
     m_Previous = wxConfigBase::Set(nullptr);
     m_Store = CConfig::CreateStore(m_Dir + L"plumetra2.ini");
     wxConfigBase::Set(m_Store.get());
@@ -47,7 +48,7 @@ class CSkinFixture : public testing::Test
     wxConfigBase::Set(m_Previous);
     m_Store->DisableAutoSave();
     m_Store.reset();
-    wxGetApp().m_ConfigPath = m_SavedConfigPath;
+    CAppPaths::SetConfig(m_SavedConfigPath);
     wxFileName::Rmdir(m_Dir, wxPATH_RMDIR_RECURSIVE);
   }
 

@@ -12,10 +12,11 @@
 #include <wx/filename.h>
 
 #include "common/TestSeams.h"
+#include "util/AppPaths.h"
 #include "config/Config.h"
 #include "handlers/HostFunctions.h"
 #include "platform/KeyStore.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "util/Cipher.h"
 #include "util/PasswordManager.h"
@@ -59,18 +60,18 @@ class PasswordManagerTest : public testing::Test
  protected:
   void SetUp() override
   {
-    m_PreviousConfigPath = wxGetApp().m_ConfigPath;
+    m_PreviousConfigPath = CAppPaths::Get(PATH_CONFIG);
     char dir[] = "/tmp/plumetra-secrets-XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(dir));
     m_Dir = dir;
-    wxGetApp().m_ConfigPath = m_Dir + L"/";
+    CAppPaths::SetConfig(m_Dir + L"/");
     wxGetApp().m_Config->m_UseCustomPasswordEncoding.m_Value = true;
     CLog::c_Mask |= CLog::LOG_VERBOSE | CLog::LOG_DEBUG;
   }
 
   void TearDown() override
   {
-    wxGetApp().m_ConfigPath = m_PreviousConfigPath;
+    CAppPaths::SetConfig(m_PreviousConfigPath);
     wxFileName::Rmdir(m_Dir, wxPATH_RMDIR_RECURSIVE);
   }
 
@@ -206,14 +207,14 @@ TEST_F(PasswordManagerTest, NoSeedFileMeansNothingIsStored)
     SCOPED_TRACE(row.name);
     testing_seams::Reset();
     wxGetApp().m_Config->m_UseCustomPasswordEncoding.m_Value = true;
-    wxGetApp().m_ConfigPath = m_Dir + L"/";
+    CAppPaths::SetConfig(m_Dir + L"/");
     if (row.seedIsDirectory)
     {
       ASSERT_TRUE(wxMkdir(SeedPath()));
     }
     else
     {
-      wxGetApp().m_ConfigPath = m_Dir + L"/missing/";
+      CAppPaths::SetConfig(m_Dir + L"/missing/");
     }
 
     wxString stored = CPasswordManager::StorePassword(L"never plain", L"CalDAV-work");

@@ -10,7 +10,7 @@
 #include <wx/filename.h>
 
 #include "common/TestSeams.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "util/Util.h"
 #include "windows/FittedText.h"
 

@@ -7,7 +7,7 @@
 #include <zlib.h>
 
 #include "common/TestSeams.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "util/Base64.h"
 #include "util/Util.h"
 

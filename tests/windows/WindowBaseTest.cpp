@@ -10,7 +10,7 @@
 #include "PrivateDesktop.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "util/Util.h"
 #include "windows/WindowBase.h"

@@ -12,10 +12,11 @@
 #include <wx/filename.h>
 
 #include "ItemTestSupport.h"
+#include "util/AppPaths.h"
 #include "PrivateDesktop.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "skin/SkinData.h"
 #include "util/Clock.h"
@@ -114,8 +115,8 @@ TEST_F(WindowContainerTest, RequestedSizeFollowsSkinStoredSizeAndMinimum)
   char folder[] = "/tmp/plumetra-container-XXXXXX";
   ASSERT_TRUE(mkdtemp(folder));
   CPlumetra& app = wxGetApp();
-  const wxString savedPath = app.m_ConfigPath;
-  app.m_ConfigPath = wxString::FromUTF8(folder) + L"/";
+  const wxString savedPath = CAppPaths::Get(PATH_CONFIG);
+  CAppPaths::SetConfig(wxString::FromUTF8(folder) + L"/");
   app.m_WindowManager = std::make_unique<CWindowManager>();
   app.m_WindowManager->Reload();
   app.m_WindowManager->SetSize(L"Test", L"Calendar", wxSize(220, 90));
@@ -163,7 +164,7 @@ TEST_F(WindowContainerTest, RequestedSizeFollowsSkinStoredSizeAndMinimum)
   }
 
   app.m_WindowManager.reset();
-  app.m_ConfigPath = savedPath;
+  CAppPaths::SetConfig(savedPath);
   wxFileName::Rmdir(wxString::FromUTF8(folder), wxPATH_RMDIR_RECURSIVE);
 }
 

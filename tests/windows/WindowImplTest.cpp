@@ -15,7 +15,7 @@
 #include "common/TestSeams.h"
 #include "handlers/HostFunctions.h"
 #include "platform/WindowBackend.h"
-#include "shell/Log.h"
+#include "util/Log.h"
 #include "windows/WindowImplOSX.h"
 
 namespace

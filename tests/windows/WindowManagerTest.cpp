@@ -9,6 +9,7 @@
 #include <wx/filename.h>
 
 #include "common/TestSeams.h"
+#include "util/AppPaths.h"
 #include "config/Config.h"
 #include "shell/Plumetra.h"
 #include "shell/TestFiles.h"
@@ -29,15 +30,15 @@ class WindowPlaces : public testing::Test
     char folder[] = "/tmp/plumetra-windows-XXXXXX";
     ASSERT_TRUE(mkdtemp(folder));
     m_Dir = wxString::FromUTF8(folder) + L"/";
-    m_SavedConfigPath = wxGetApp().m_ConfigPath;
-    wxGetApp().m_ConfigPath = m_Dir;
+    m_SavedConfigPath = CAppPaths::Get(PATH_CONFIG);
+    CAppPaths::SetConfig(m_Dir);
     wxGetApp().m_SkinData = std::make_unique<SkinData>();
   }
   void TearDown() override
   {
     m_Manager.reset();
     wxGetApp().m_SkinData.reset();
-    wxGetApp().m_ConfigPath = m_SavedConfigPath;
+    CAppPaths::SetConfig(m_SavedConfigPath);
     wxFileName::Rmdir(m_Dir, wxPATH_RMDIR_RECURSIVE);
     testing_seams::Reset();
   }

@@ -1,4 +1,4 @@
-#include "shell/Log.h"
+#include "util/Log.h"
 
 #include <cwchar>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "shell/LogStream.h"
+#include "util/LogStream.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
