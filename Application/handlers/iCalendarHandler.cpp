@@ -24,7 +24,7 @@
 #include "config/Config.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/MonitorThread.h"
-#include "shell/Plumetra.h"
+#include "util/AppPaths.h"
 #include "util/Clock.h"
 
 namespace

@@ -12,7 +12,6 @@
 #include "model/TimeConverter.h"
 #include "util/AppPaths.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
 #include "util/Clock.h"
 #include "util/Util.h"
 

@@ -10,7 +10,6 @@
 #include "dialogs/ComponentTemplate.h"
 #include "model/TimeConverter.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
 #include "util/Clock.h"
 #include "util/Util.h"
 

@@ -5,7 +5,6 @@
 #include "config/Config.h"
 #include "util/AppPaths.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
 #include "util/Util.h"
 
 namespace

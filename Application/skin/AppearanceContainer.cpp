@@ -13,7 +13,6 @@
 #include "model/CalendarManager.h"
 #include "model/TimeConverter.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
 
 namespace
 {

@@ -10,7 +10,6 @@
 #include <wx/gdicmn.h>
 
 #include "config/Config.h"
-#include "shell/Plumetra.h"
 #include "skin/AppearanceItem.h"
 #include "skin/Skin.h"
 #include "util/ImageTools.h"

@@ -7,7 +7,6 @@
 #include "config/Config.h"
 #include "util/AppPaths.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
 #include "skin/Color.h"
 #include "skin/Element.h"
 #include "skin/ElementBitmap.h"

@@ -14,7 +14,6 @@
 #include "config/Config.h"
 #include "platform/ScreenCopy.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
 #include "util/Util.h"
 
 namespace

@@ -12,7 +12,6 @@
 #include "platform/KeyStore.h"
 #include "util/AppPaths.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
 #include "util/Cipher.h"
 #include "util/Util.h"
 

@@ -8,7 +8,6 @@
 
 #include "config/Config.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
 #include "util/Clock.h"
 
 namespace

@@ -10,7 +10,6 @@
 #include "model/CalendarComponent.h"
 #include "model/TimeConverter.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
 #include "util/Clock.h"
 
 namespace

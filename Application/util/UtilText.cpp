@@ -19,7 +19,6 @@
 
 #include "util/AppPaths.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
 #include "util/MathParser.h"
 
 namespace
