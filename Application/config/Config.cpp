@@ -11,7 +11,7 @@
 #include <wx/utils.h>
 
 #include "config/ConfigStore.h"
-#include "dialogs/ComponentTemplate.h"
+#include "config/ComponentTemplate.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
 #include "model/CalendarManager.h"

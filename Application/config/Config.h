@@ -21,7 +21,7 @@
 #include "config/ConfigSetting.h"
 #include "config/ConfigTypes.h"
 #include "config/ConfigValue.h"
-#include "lists/TodoSorting.h"
+#include "config/TodoSorting.h"
 #include "util/Collections.h"
 
 class wxPropertyGrid;

@@ -20,7 +20,7 @@
 
 #include "control/CustomEvent.h"
 #include "dialogs/DialogComponent.h"
-#include "lists/TodoSorting.h"
+#include "config/TodoSorting.h"
 #include "util/IcalHandles.h"
 #include "util/Collections.h"
 

@@ -1,6 +1,6 @@
 #include "dialogs/DialogComponent.h"
 
-#include "dialogs/ComponentTemplate.h"
+#include "config/ComponentTemplate.h"
 
 CBitmapMap CDialogComponent::c_CategoryBitmaps;
 wxBitmap CDialogComponent::c_DefaultCategoryBitmap;

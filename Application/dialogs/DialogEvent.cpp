@@ -1,6 +1,6 @@
 #include "dialogs/DialogEvent.h"
 
-#include "dialogs/ComponentTemplate.h"
+#include "config/ComponentTemplate.h"
 
 int CDialogEvent::c_Instances = 0;
 

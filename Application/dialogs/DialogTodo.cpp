@@ -1,6 +1,6 @@
 #include "dialogs/DialogTodo.h"
 
-#include "dialogs/ComponentTemplate.h"
+#include "config/ComponentTemplate.h"
 
 int CDialogTodo::c_Instances = 0;
 

@@ -8,7 +8,7 @@
 #include <wx/variant.h>
 
 #include "dialogs/DialogComponent.h"
-#include "lists/TodoSorting.h"
+#include "config/TodoSorting.h"
 
 class CDialogTodo : public CDialogComponent
 {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "lists/ItemList.h"
-#include "lists/TodoSorting.h"
+#include "config/TodoSorting.h"
 #include "windows/ItemImage.h"
 
 class CItemListTodo : public CItemList

@@ -7,7 +7,7 @@
 #include <wx/regex.h>
 
 #include "config/Config.h"
-#include "dialogs/ComponentTemplate.h"
+#include "config/ComponentTemplate.h"
 #include "model/TimeConverter.h"
 #include "util/Log.h"
 #include "util/Clock.h"

@@ -10,7 +10,7 @@
 #include <wx/string.h>
 #include <wx/treebase.h>
 
-#include "lists/TodoSorting.h"
+#include "config/TodoSorting.h"
 #include "skin/Variable.h"
 #include "util/Collections.h"
 

@@ -11,7 +11,7 @@
 
 #include "common/BareSkin.h"
 #include "common/TestSeams.h"
-#include "dialogs/ComponentTemplate.h"
+#include "config/ComponentTemplate.h"
 #include "handlers/HostFunctions.h"
 #include "skin/Skin.h"
 #include "skin/SkinData.h"

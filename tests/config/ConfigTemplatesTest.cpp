@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "common/TestSeams.h"
-#include "dialogs/ComponentTemplate.h"
+#include "config/ComponentTemplate.h"
 
 namespace
 {

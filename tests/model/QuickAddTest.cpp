@@ -5,7 +5,7 @@
 
 #include "ModelTestSupport.h"
 #include "config/Config.h"
-#include "dialogs/ComponentTemplate.h"
+#include "config/ComponentTemplate.h"
 #include "model/QuickAdd.h"
 #include "shell/Plumetra.h"
 #include "util/Clock.h"
