@@ -39,6 +39,7 @@
 #include "shell/IPCServer.h"
 #include "util/Log.h"
 #include "util/LogStream.h"
+#include "skin/ElementBitmap.h"
 #include "skin/SkinData.h"
 #include "skin/SkinManager.h"
 #include "util/Clock.h"
@@ -131,11 +132,19 @@ CPlumetra::CPlumetra()
   CLog::Initialize();
   m_StartTime = static_cast<int>(CClock::Now().GetTicks());
   curl_global_init(CURL_GLOBAL_ALL);
+  // Skin images kept per language follow the program's own language.
+  CElementBitmap::SetProgramLanguageSource([this]() -> wxString {
+    if (!m_Locale)
+      return wxString();
+    const wxString language = wxLocale::GetLanguageName(m_Locale->GetLanguage());
+    return language.empty() ? m_Locale->GetName() : language;
+  });
 }
 
 CPlumetra::~CPlumetra()
 {
   CDialogComponent::ClearCategoryBitmaps();
+  CElementBitmap::SetProgramLanguageSource(nullptr);
   m_LuaState.reset();
   m_Locale.reset();
   icalmemory_free_ring();

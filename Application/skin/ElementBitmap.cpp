@@ -11,7 +11,6 @@
 
 #include "config/Config.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
 #include "util/ImageTools.h"
 #include "util/Util.h"
 
@@ -75,17 +74,19 @@ wxString ReplaceLanguage(wxString fileName, const wxString& language)
   return fileName;
 }
 
+CElementBitmap::LanguageSource& ProgramLanguage()
+{
+  static CElementBitmap::LanguageSource source;
+  return source;
+}
+
 // The skin language setting, else the name of the program's own language.
 wxString SkinLanguage()
 {
-  CPlumetra& app = wxGetApp();
-  wxString language = app.m_Config ? app.m_Config->m_SkinLanguage.m_Value : wxString();
-  if (language.empty() && app.m_Locale)
-  {
-    language = wxLocale::GetLanguageName(app.m_Locale->GetLanguage());
-    if (language.empty())
-      language = app.m_Locale->GetName();
-  }
+  const CConfig* config = CConfig::Current();
+  wxString language = config ? config->m_SkinLanguage.m_Value : wxString();
+  if (language.empty() && ProgramLanguage())
+    language = ProgramLanguage()();
   return language;
 }
 
@@ -109,6 +110,11 @@ wxImage Decode(wxFSFile& file, const wxString& fileName)
 }  // namespace
 
 CElementBitmap::CElementBitmap(const wxString& id) : CElement(id) {}
+
+void CElementBitmap::SetProgramLanguageSource(LanguageSource source)
+{
+  ProgramLanguage() = std::move(source);
+}
 
 CElementBitmap::~CElementBitmap() = default;
 

@@ -10,6 +10,7 @@
 // flag). Buttons rely on this.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,13 @@ class CElementBitmap : public CElement
   // image is null; otherwise a new rotated image, and the one passed in is
   // deleted.
   wxImage* Rotate(wxImage* image);
+
+  // Where the name of the program's language comes from: asked when a file
+  // name holds the language placeholder and no skin language is set. The
+  // application object installs it for its lifetime; without one the name
+  // is empty and the placeholder becomes "English".
+  using LanguageSource = std::function<wxString()>;
+  static void SetProgramLanguageSource(LanguageSource source);
 
   // Fields the skin readers fill directly.
   std::vector<std::unique_ptr<wxImage>> m_Frames;  // empty until loaded
