@@ -12,11 +12,12 @@
 #include <wx/taskbar.h>
 #include <wx/timer.h>
 
+#include "skin/TrayIconBinding.h"
 #include "util/Collections.h"
 
 class CSkin;
 
-class CTrayIcon : public wxTaskBarIcon
+class CTrayIcon : public wxTaskBarIcon, public CTrayIconBinding
 {
  public:
   enum
@@ -42,7 +43,15 @@ class CTrayIcon : public wxTaskBarIcon
 
   // Binds the object to a skin and loads the overlays; the element name is
   // kept.
-  void Initialize(CSkin* skin);
+  void Initialize(CSkin* skin) override;
+  void SetElement(const wxString& element) override { m_Element = element; }
+  CSkin* GetSkin() const override { return m_Skin; }
+  wxString GetElement() const override { return m_Element; }
+  void Restore(CSkin* skin, const wxString& element) override
+  {
+    m_Skin = skin;
+    m_Element = element;
+  }
   // Redraws for today; rebuild removes and adds the item and its menu again.
   void UpdateIcon(bool rebuild);
   void UpdateIcon(int number, bool rebuild);

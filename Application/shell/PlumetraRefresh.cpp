@@ -15,6 +15,7 @@
 #include "config/BackupHelper.h"
 #include "config/Config.h"
 #include "control/ControlWindow.h"
+#include "control/TrayIcon.h"
 #include "dialogs/DialogMessage.h"
 #include "dialogs/DialogComponent.h"
 #include "handlers/CalendarHandler.h"
@@ -237,7 +238,7 @@ bool CPlumetra::RefreshSettings()
     SetupInitialConfig(true);
 
   m_Config->SetRefreshStep(1);
-  std::unique_ptr<SkinData> skins = m_SkinManager->LoadSkin(m_Config->m_ActiveSkins);
+  std::unique_ptr<SkinData> skins = m_SkinManager->LoadSkin(m_Config->m_ActiveSkins, m_TrayIcon.get());
   if (!skins)
   {
     // The step stays 1: the next start offers the default skin.

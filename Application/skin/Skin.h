@@ -23,7 +23,7 @@ class CColor;
 class CWindowContainer;
 class CWindowTooltip;
 class CWindowAlarm;
-class CTrayIcon;
+class CTrayIconBinding;
 
 class CSkin
 {
@@ -47,8 +47,8 @@ class CSkin
   // window creators return a new window the caller owns, or null.
   virtual CWindowContainer* CreateWindow(const wxString& id) = 0;
   virtual CWindowTooltip* CreateTooltip() = 0;
-  // Binds the application's tray object to this skin and names its element.
-  virtual void InitializeTrayIcon(CTrayIcon& icon) = 0;
+  // Binds the status item to this skin and names the element it shows.
+  virtual void InitializeTrayIcon(CTrayIconBinding& icon) = 0;
   virtual CWindowAlarm* CreateAlarm() = 0;
   // The base has no today window: null.
   virtual CWindowContainer* CreateToday();

@@ -44,7 +44,7 @@ CWindowTooltip* CSkinIni::CreateTooltip()
   return nullptr;
 }
 
-void CSkinIni::InitializeTrayIcon(CTrayIcon& /*icon*/)
+void CSkinIni::InitializeTrayIcon(CTrayIconBinding& /*icon*/)
 {
   // TODO: filled in with the INI skin reader
 }

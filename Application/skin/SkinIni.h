@@ -26,7 +26,7 @@ class CSkinIni : public CSkin
   void ReadCategories(bool templatesOnly) override;
   CWindowContainer* CreateWindow(const wxString& id) override;
   CWindowTooltip* CreateTooltip() override;
-  void InitializeTrayIcon(CTrayIcon& icon) override;
+  void InitializeTrayIcon(CTrayIconBinding& icon) override;
   CWindowAlarm* CreateAlarm() override;
   std::unique_ptr<SkinInfo> GetSkinInfo() override;
   // INI skins have no scripts.

@@ -17,15 +17,14 @@
 
 #include "config/Config.h"
 #include "config/ConfigStore.h"
-#include "control/TrayIcon.h"
 #include "util/AppPaths.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
 #include "skin/Skin.h"
 #include "skin/SkinData.h"
 #include "skin/SkinIni.h"
 #include "skin/SkinInfo.h"
 #include "skin/SkinXML.h"
+#include "skin/TrayIconBinding.h"
 #include "util/MessagePresenter.h"
 #include "util/Util.h"
 #include "windows/WindowAlarm.h"
@@ -116,10 +115,9 @@ bool CSkinManager::RescanSkins()
 {
   m_SkinNames.Clear();
   m_SkinPaths.Clear();
-  const CPlumetra& app = wxGetApp();
   // The user's folder goes second so that its skins can take over a name.
-  const bool program = RescanSkins(app.GetPath(PATH_SKINS_PROGRAM));
-  const bool user = RescanSkins(app.GetPath(PATH_SKINS_CONFIG));
+  const bool program = RescanSkins(CAppPaths::Get(PATH_SKINS_PROGRAM));
+  const bool user = RescanSkins(CAppPaths::Get(PATH_SKINS_CONFIG));
   return program || user;
 }
 
@@ -277,18 +275,17 @@ const CSkinConfigArray* CSkinManager::WindowsToLoad(const CSkinConfigArray& acti
   return UseDefaultWindows(chosen, defaults) ? &defaults : nullptr;
 }
 
-std::unique_ptr<SkinData> CSkinManager::LoadSkin(const CSkinConfigArray& active)
+std::unique_ptr<SkinData> CSkinManager::LoadSkin(const CSkinConfigArray& active, CTrayIconBinding* trayIcon)
 {
   CSkinConfigArray defaults;
   const CSkinConfigArray* windows = WindowsToLoad(active, defaults);
   if (!windows)
     return nullptr;
 
-  CTrayIcon* tray = wxGetApp().m_TrayIcon.get();
   // Should the set be given up, the tray icon must not stay bound to one of
   // the skins deleted with it.
-  CSkin* trayIconSkin = tray ? tray->m_Skin : nullptr;
-  const wxString trayIconElement = tray ? tray->m_Element : wxString();
+  CSkin* trayIconSkin = trayIcon ? trayIcon->GetSkin() : nullptr;
+  const wxString trayIconElement = trayIcon ? trayIcon->GetElement() : wxString();
 
   auto data = std::make_unique<SkinData>();
   CSkin* firstLoaded = nullptr;
@@ -306,26 +303,23 @@ std::unique_ptr<SkinData> CSkinManager::LoadSkin(const CSkinConfigArray& active)
     }
     else
       skin = known->second;
-    if (skin && CreateOneWindow(skin, record.m_Window, *data))
+    if (skin && CreateOneWindow(skin, record.m_Window, *data, trayIcon))
       trayIconSet = true;
   }
 
   // The set's map has no order of its own: the first skin that loaded, in
   // list order, gives the default tray image.
-  if (!trayIconSet && firstLoaded && tray)
+  if (!trayIconSet && firstLoaded && trayIcon)
   {
-    tray->Initialize(firstLoaded);
-    tray->m_Element = firstLoaded->CreateDefaultTray();
+    trayIcon->Initialize(firstLoaded);
+    trayIcon->SetElement(firstLoaded->CreateDefaultTray());
   }
 
   if (data->windows.IsEmpty())
   {
     CLog::Error(L"The skin doesn't contain any windows.");
-    if (tray)
-    {
-      tray->m_Skin = trayIconSkin;
-      tray->m_Element = trayIconElement;
-    }
+    if (trayIcon)
+      trayIcon->Restore(trayIconSkin, trayIconElement);
     return nullptr;
   }
   return data;
@@ -375,7 +369,8 @@ std::unique_ptr<CSkin> CSkinManager::LoadOneSkin(const wxString& name)
   return skin;
 }
 
-bool CSkinManager::CreateOneWindow(CSkin* skin, const wxString& window, SkinData& data)
+bool CSkinManager::CreateOneWindow(CSkin* skin, const wxString& window, SkinData& data,
+                                   CTrayIconBinding* trayIcon)
 {
   CLog::DebugArgs(L"Creating window \"%s\".", window);
   // A later record of a special name replaces (and deletes) the earlier
@@ -388,8 +383,8 @@ bool CSkinManager::CreateOneWindow(CSkin* skin, const wxString& window, SkinData
     data.tooltipWindow.reset(skin->CreateTooltip());
   else if (window == L"TrayIcon")
   {
-    if (CTrayIcon* tray = wxGetApp().m_TrayIcon.get())
-      skin->InitializeTrayIcon(*tray);
+    if (trayIcon)
+      skin->InitializeTrayIcon(*trayIcon);
     return true;
   }
   else if (CWindowContainer* created = skin->CreateWindow(window))

@@ -19,6 +19,7 @@ struct lua_State;
 struct SkinData;
 struct SkinInfo;
 class CSkin;
+class CTrayIconBinding;
 
 class CSkinManager
 {
@@ -45,9 +46,9 @@ class CSkinManager
   // windows; null when the skins cannot be loaded. When the list names no
   // installed skin or no window that shows on the desktop, the user is told
   // and the chosen skin's default windows are used and stored as the active
-  // windows. Binds the application's tray icon object to a loaded skin; on
-  // null it is left bound as it was before.
-  std::unique_ptr<SkinData> LoadSkin(const CSkinConfigArray& active);
+  // windows. Binds the status item (null when there is none) to a loaded
+  // skin; on null it is left bound as it was before.
+  std::unique_ptr<SkinData> LoadSkin(const CSkinConfigArray& active, CTrayIconBinding* trayIcon);
   // The path recorded for the first equal name (exact), or "".
   wxString GetSkinPath(const wxString& name);
   // Removes the file recorded for the skin; false when unknown or not
@@ -98,5 +99,5 @@ class CSkinManager
   std::unique_ptr<CSkin> LoadOneSkin(const wxString& name);
   // Creates the window the record names from its skin into the set; true
   // when the record set up the tray icon.
-  bool CreateOneWindow(CSkin* skin, const wxString& window, SkinData& data);
+  bool CreateOneWindow(CSkin* skin, const wxString& window, SkinData& data, CTrayIconBinding* trayIcon);
 };

@@ -311,7 +311,7 @@ CWindowTooltip* CSkinXML::CreateTooltip()
   return nullptr;
 }
 
-void CSkinXML::InitializeTrayIcon(CTrayIcon& /*icon*/)
+void CSkinXML::InitializeTrayIcon(CTrayIconBinding& /*icon*/)
 {
   // TODO: filled in with the XML skin reader
 }

@@ -40,7 +40,7 @@ class CSkinXML : public CSkin
   void ReadCategories(bool templatesOnly) override;
   CWindowContainer* CreateWindow(const wxString& id) override;
   CWindowTooltip* CreateTooltip() override;
-  void InitializeTrayIcon(CTrayIcon& icon) override;
+  void InitializeTrayIcon(CTrayIconBinding& icon) override;
   CWindowAlarm* CreateAlarm() override;
   CWindowContainer* CreateToday() override;
   std::unique_ptr<SkinInfo> GetSkinInfo() override;

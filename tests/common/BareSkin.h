@@ -15,7 +15,7 @@ class CBareSkin : public CSkin
   void ReadCategories(bool) override {}
   CWindowContainer* CreateWindow(const wxString&) override { return nullptr; }
   CWindowTooltip* CreateTooltip() override { return nullptr; }
-  void InitializeTrayIcon(CTrayIcon&) override {}
+  void InitializeTrayIcon(CTrayIconBinding&) override {}
   CWindowAlarm* CreateAlarm() override { return nullptr; }
   std::unique_ptr<SkinInfo> GetSkinInfo() override { return nullptr; }
   void LoadScripts(lua_State*) override {}

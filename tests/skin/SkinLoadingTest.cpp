@@ -21,17 +21,6 @@ namespace
 class SkinLoading : public CSkinFixture
 {
  protected:
-  void SetUp() override
-  {
-    CSkinFixture::SetUp();
-    wxGetApp().m_TrayIcon = std::make_unique<CTrayIcon>();
-  }
-  void TearDown() override
-  {
-    wxGetApp().m_TrayIcon.reset();
-    CSkinFixture::TearDown();
-  }
-
   // An installed test skin that knows the given windows.
   TestSkinBehaviour& Install(const wxString& name, std::initializer_list<const wchar_t*> windows = {})
   {
@@ -51,10 +40,11 @@ class SkinLoading : public CSkinFixture
     return names;
   }
 
-  static CTrayIcon& Tray() { return *wxGetApp().m_TrayIcon; }
+  CTrayIcon& Tray() { return m_Tray; }
 
   CTestSkinFactory m_Factory;
   CSkinManager m_Manager;
+  CTrayIcon m_Tray;  // the status item every load binds
 };
 
 const wchar_t* const kNoWindows = L"The skin doesn't contain any windows.";
@@ -65,7 +55,7 @@ TEST_F(SkinLoading, EachSkinLoadsOnceAndItsWindowsFollowTheList)
   Install(L"A", {L"Main", L"Side"});
 
   std::unique_ptr<SkinData> data =
-      m_Manager.LoadSkin({{L"A", L"Side"}, {L"A", L"Main"}, {L"A", L"Main.2"}, {L"A", L"Unknown"}});
+      m_Manager.LoadSkin({{L"A", L"Side"}, {L"A", L"Main"}, {L"A", L"Main.2"}, {L"A", L"Unknown"}}, &m_Tray);
 
   ASSERT_TRUE(data);
   EXPECT_TRUE(ShownMessages().empty());
@@ -84,7 +74,7 @@ TEST_F(SkinLoading, AMissingSkinIsSkippedWithOneErrorAndNoQuestion)
   Install(L"A", {L"Main"});
 
   std::unique_ptr<SkinData> data =
-      m_Manager.LoadSkin({{L"Gone", L"Main"}, {L"Gone", L"Side"}, {L"A", L"Main"}});
+      m_Manager.LoadSkin({{L"Gone", L"Main"}, {L"Gone", L"Side"}, {L"A", L"Main"}}, &m_Tray);
 
   ASSERT_TRUE(data);
   EXPECT_TRUE(ShownMessages().empty());
@@ -123,7 +113,7 @@ TEST_F(SkinLoading, AListWithoutDesktopWindowsTellsTheUser)
     if (!c.message.empty())
       PrepareAnswer(wxID_OK);
 
-    EXPECT_FALSE(m_Manager.LoadSkin(c.list));
+    EXPECT_FALSE(m_Manager.LoadSkin(c.list, &m_Tray));
 
     if (c.message.empty())
     {
@@ -143,7 +133,7 @@ TEST_F(SkinLoading, AListWithoutDesktopWindowsTellsTheUser)
 TEST_F(SkinLoading, WithoutAnyInstalledSkinThereIsNothingToFallBackOn)
 {
   PrepareAnswer(wxID_OK);
-  EXPECT_FALSE(m_Manager.LoadSkin({}));
+  EXPECT_FALSE(m_Manager.LoadSkin({}, &m_Tray));
   EXPECT_EQ(1u, ShownMessages().size());
   EXPECT_EQ(0, CountLog(kNoWindows));
 }
@@ -173,7 +163,7 @@ TEST_F(SkinLoading, TheDefaultWindowsReplaceTheListAndAreStored)
     // The refresh hands in the settings' own list, which storing rewrites.
     config.m_ActiveSkins = c.list;
 
-    std::unique_ptr<SkinData> data = m_Manager.LoadSkin(config.m_ActiveSkins);
+    std::unique_ptr<SkinData> data = m_Manager.LoadSkin(config.m_ActiveSkins, &m_Tray);
 
     ASSERT_TRUE(data);
     EXPECT_EQ(c.windows, WindowNames(*data));
@@ -199,7 +189,7 @@ TEST_F(SkinLoading, ASetWhoseEverySkinFailsIsGivenUp)
   Install(L"NoSuchWindow");
 
   EXPECT_FALSE(m_Manager.LoadSkin(
-      {{L"NoLoad", L"Main"}, {L"NoElements", L"Main"}, {L"Gone", L"Main"}, {L"NoSuchWindow", L"Main"}}));
+      {{L"NoLoad", L"Main"}, {L"NoElements", L"Main"}, {L"Gone", L"Main"}, {L"NoSuchWindow", L"Main"}}, &m_Tray));
 
   const wxArrayString& lines = testing_seams::LogLines();
   const wxString expected[] = {
@@ -225,7 +215,7 @@ TEST_F(SkinLoading, SpecialWindowsComeFromTheirLastRecord)
   Install(L"B").alarm = true;
 
   std::unique_ptr<SkinData> data = m_Manager.LoadSkin(
-      {{L"A", L"Alarm"}, {L"A", L"Tooltip"}, {L"A", L"Today"}, {L"A", L"Main"}, {L"B", L"Alarm"}});
+      {{L"A", L"Alarm"}, {L"A", L"Tooltip"}, {L"A", L"Today"}, {L"A", L"Main"}, {L"B", L"Alarm"}}, &m_Tray);
 
   ASSERT_TRUE(data);
   EXPECT_EQ(Names({L"Main"}), WindowNames(*data));
@@ -258,7 +248,7 @@ TEST_F(SkinLoading, TheTrayIconIsBoundToTheSkinThatAsksOrTheFirstLoaded)
     Tray().m_Skin = nullptr;
     Tray().m_Element.clear();
 
-    std::unique_ptr<SkinData> data = m_Manager.LoadSkin(c.list);
+    std::unique_ptr<SkinData> data = m_Manager.LoadSkin(c.list, &m_Tray);
 
     ASSERT_TRUE(data);
     EXPECT_EQ(data->skins.at(c.skin), Tray().m_Skin);
@@ -286,7 +276,7 @@ TEST_F(SkinLoading, AGivenUpSetLeavesTheTrayIconAsItWas)
     Tray().m_Skin = &current;
     Tray().m_Element = L"current.trayicon";
 
-    EXPECT_FALSE(m_Manager.LoadSkin(c.list));
+    EXPECT_FALSE(m_Manager.LoadSkin(c.list, &m_Tray));
 
     EXPECT_EQ(&current, Tray().m_Skin);
     EXPECT_EQ(L"current.trayicon", Tray().m_Element);

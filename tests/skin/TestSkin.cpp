@@ -1,8 +1,8 @@
 #include "TestSkin.h"
 
-#include "control/TrayIcon.h"
 #include "skin/SkinInfo.h"
 #include "skin/SkinManager.h"
+#include "skin/TrayIconBinding.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowTooltip.h"
@@ -46,10 +46,10 @@ CWindowTooltip* CTestSkin::CreateTooltip()
   return m_Behaviour.tooltip ? new CWindowTooltip(this) : nullptr;
 }
 
-void CTestSkin::InitializeTrayIcon(CTrayIcon& icon)
+void CTestSkin::InitializeTrayIcon(CTrayIconBinding& icon)
 {
   icon.Initialize(this);
-  icon.m_Element = c_TrayElement;
+  icon.SetElement(c_TrayElement);
 }
 
 CWindowAlarm* CTestSkin::CreateAlarm()

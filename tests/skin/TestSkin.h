@@ -44,7 +44,7 @@ class CTestSkin : public CSkin
   void ReadCategories(bool templatesOnly) override;
   CWindowContainer* CreateWindow(const wxString& id) override;
   CWindowTooltip* CreateTooltip() override;
-  void InitializeTrayIcon(CTrayIcon& icon) override;
+  void InitializeTrayIcon(CTrayIconBinding& icon) override;
   CWindowAlarm* CreateAlarm() override;
   CWindowContainer* CreateToday() override;
   // Windows: the known windows; default windows as set; the special
