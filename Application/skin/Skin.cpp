@@ -63,9 +63,7 @@ CSkin::CSkin(const wxString& name) : m_Name(name) {}
 
 CSkin::~CSkin()
 {
-  for (auto& entry : m_Elements) delete entry.second;
   m_Elements.clear();
-  for (auto& entry : m_Colors) delete entry.second;
   m_Colors.clear();
   DeleteVariableMap(m_Variables);
 }
@@ -101,7 +99,7 @@ CElement* CSkin::GetElement(const wxString& id)
     return nullptr;
   auto found = m_Elements.find(id);
   if (found != m_Elements.end())
-    return found->second;
+    return found->second.get();
   CLog::WarningArgs(L"The element cannot be found \"%s\".", id);
   return nullptr;
 }
@@ -113,18 +111,17 @@ bool CSkin::AddElement(CElement* element, bool replace)
     CLog::Warning(L"The element is NULL.");
     return false;
   }
-  CElement*& slot = m_Elements[element->GetId()];
+  std::unique_ptr<CElement>& slot = m_Elements[element->GetId()];
+  // The stored element handed in again must survive, whatever the outcome;
+  // any other refused element goes when this returns.
+  std::unique_ptr<CElement> owned(slot.get() == element ? nullptr : element);
   if (slot && !replace)
   {
     CLog::WarningArgs(L"The element already exists \"%s\".", element->GetId());
-    if (slot != element)  // the stored one must survive being handed in again
-      delete element;
     return false;
   }
-  if (slot == element)
-    return true;
-  delete slot;
-  slot = element;
+  if (owned)
+    slot = std::move(owned);
   return true;
 }
 
@@ -160,12 +157,9 @@ bool CSkin::AddColor(CColor* color)
     CLog::Warning(L"The color is NULL.");
     return false;
   }
-  CColor*& slot = m_Colors[color->GetId()];
-  if (slot != color)
-  {
-    delete slot;
-    slot = color;
-  }
+  std::unique_ptr<CColor>& slot = m_Colors[color->GetId()];
+  if (slot.get() != color)
+    slot.reset(color);
   return true;
 }
 

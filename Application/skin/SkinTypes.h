@@ -2,6 +2,7 @@
 // the loaded skins by name. Keys compare exactly, with case.
 #pragma once
 
+#include <memory>
 #include <unordered_map>
 
 #include <wx/hashmap.h>
@@ -12,8 +13,8 @@ class CColor;
 class CSkin;
 
 // Element id -> element, owned by the skin.
-using CElementMap = std::unordered_map<wxString, CElement*, wxStringHash, wxStringEqual>;
+using CElementMap = std::unordered_map<wxString, std::unique_ptr<CElement>, wxStringHash, wxStringEqual>;
 // Colour id -> colour, owned by the skin.
-using CColorMap = std::unordered_map<wxString, CColor*, wxStringHash, wxStringEqual>;
+using CColorMap = std::unordered_map<wxString, std::unique_ptr<CColor>, wxStringHash, wxStringEqual>;
 // Skin name -> loaded skin, or null for a skin that failed to load.
 using CSkinMap = std::unordered_map<wxString, CSkin*, wxStringHash, wxStringEqual>;
