@@ -39,7 +39,7 @@ Variable* FindVariable(const CVariableMapMap& map, const wxString& window, const
   if (variables == map.end())
     return nullptr;
   auto found = variables->second.find(name);
-  return found == variables->second.end() ? nullptr : found->second;
+  return found == variables->second.end() ? nullptr : found->second.get();
 }
 
 wxString BaseWindowName(const wxString& window)
@@ -222,7 +222,7 @@ void CSkin::CreateVariableValue(const wxString& window, const wxString& name, co
                                 const wxString& description, const wxString& values, const wxString& type,
                                 bool hidden)
 {
-  auto* variable = new Variable;
+  auto variable = std::make_unique<Variable>();
   variable->hidden = hidden;
   variable->name = name;
   variable->defaultValue = value;
@@ -230,10 +230,7 @@ void CSkin::CreateVariableValue(const wxString& window, const wxString& name, co
   variable->values = values;
   variable->description = description;
   variable->type = type;
-
-  Variable*& slot = m_Variables[window][name];
-  delete slot;
-  slot = variable;
+  m_Variables[window][name] = std::move(variable);
 }
 
 bool CSkin::SetVariableValue(const wxString& window, const wxString& name, const wxString& value)
@@ -375,22 +372,14 @@ void CSkin::CopyVariableMap(const CVariableMapMap& from, CVariableMapMap& to)
     CVariableMap& target = to[window.first];
     for (const auto& entry : window.second)
     {
-      if (!entry.second)
-        continue;
-      Variable*& slot = target[entry.first];
-      delete slot;
-      slot = new Variable(*entry.second);
+      if (entry.second)
+        target[entry.first] = std::make_unique<Variable>(*entry.second);
     }
   }
 }
 
 void CSkin::DeleteVariableMap(CVariableMapMap& map)
 {
-  // The window maps stay; emptying them keeps later lookups from meeting
-  // deleted records.
-  for (auto& window : map)
-  {
-    for (auto& entry : window.second) delete entry.second;
-    window.second.clear();
-  }
+  // The window maps stay, emptied.
+  for (auto& window : map) window.second.clear();
 }

@@ -1,8 +1,3 @@
 #include "skin/SkinInfo.h"
 
-#include "skin/Skin.h"
-
-SkinInfo::~SkinInfo()
-{
-  CSkin::DeleteVariableMap(variables);
-}
+SkinInfo::~SkinInfo() = default;

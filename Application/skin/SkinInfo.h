@@ -23,7 +23,6 @@ struct SkinInfo
   };
 
   SkinInfo() = default;
-  // Deletes every Variable of `variables`.
   ~SkinInfo();
 
   SkinInfo(const SkinInfo&) = delete;
@@ -40,6 +39,6 @@ struct SkinInfo
   wxArrayString defaultWindows;  // active when the skin is first used
   wxArrayString installedAddons;
   wxArrayString trayIconElements;
-  CVariableMapMap variables;  // owned copies
+  CVariableMapMap variables;  // copies
   int support = 0;
 };

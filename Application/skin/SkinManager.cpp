@@ -597,10 +597,8 @@ std::unique_ptr<SkinInfo> CSkinManager::CheckSkinInfo(const wxString& path, cons
         variable->hidden = ReadInt(*cache, L"hidden") != 0;
         for (const auto& text : kVariableTexts)
           (*variable).*text.field = ReadText(*cache, text.key);
-        const wxString key = CUtil::DecodeForIni(variableGroup);
-        // A second record under one key would be lost, not leaked.
-        delete variables[key];
-        variables[key] = variable.release();
+        // A second record under one key replaces the first.
+        variables[CUtil::DecodeForIni(variableGroup)] = std::move(variable);
         cache->SetPath(L"..");
       }
       cache->SetPath(L"..");
@@ -632,7 +630,7 @@ void CSkinManager::CacheSkinInfo(const wxString& path, const wxString& name, Ski
     const wxString windowGroup = window.first.empty() ? wxString(kGlobalWindow) : GroupOf(window.first);
     for (const auto& entry : window.second)
     {
-      const Variable* variable = entry.second;
+      const Variable* variable = entry.second.get();
       if (!variable)
         continue;
       cache->SetPath(group + L"/Variables/" + windowGroup + L"/" + GroupOf(entry.first));

@@ -8,6 +8,7 @@
 #include <wx/hashmap.h>
 #include <wx/string.h>
 
+#include <memory>
 #include <unordered_map>
 
 struct Variable
@@ -23,8 +24,8 @@ struct Variable
   wxString type;  // "boolean", "timeformat", "dateformat", "folder", "file" or free
 };
 
-// Variable name -> record. Keys compare exactly, with case.
-using CVariableMap = std::unordered_map<wxString, Variable*, wxStringHash, wxStringEqual>;
+// Variable name -> record, owned. Keys compare exactly, with case.
+using CVariableMap = std::unordered_map<wxString, std::unique_ptr<Variable>, wxStringHash, wxStringEqual>;
 // Window name -> its variables; the empty window name holds the skin-wide ones.
 using CVariableMapMap = std::unordered_map<wxString, CVariableMap, wxStringHash, wxStringEqual>;
 // A list of variables; whether it owns them is said where it is held.

@@ -33,10 +33,10 @@ class SkinInfoCache : public CSkinFixture
       info.comment = L"Two lines\nwith 100% of the \"days\" and $HOME\tas text";
       info.history = L"  leading and trailing blanks  ";
       info.trayIconElements = Names({L"tray.small", L"tray.large"});
-      info.variables[wxString()][L"Accent"] = new Variable{false, L"Blue", L"", L"Accent", L"0,0,255", L"255,0,0",
-                                                           L"", L"Accent colour", L""};
-      info.variables[L"Month.2"][L"ShowWeeks"] =
-          new Variable{true, L"Blue", L"Month.2", L"ShowWeeks", L"true", L"false", L"true;false", L"", L"boolean"};
+      info.variables[wxString()][L"Accent"] = std::make_unique<Variable>(
+          Variable{false, L"Blue", L"", L"Accent", L"0,0,255", L"255,0,0", L"", L"Accent colour", L""});
+      info.variables[L"Month.2"][L"ShowWeeks"] = std::make_unique<Variable>(
+          Variable{true, L"Blue", L"Month.2", L"ShowWeeks", L"true", L"false", L"true;false", L"", L"boolean"});
     };
     m_Manager.RescanSkins();
     ASSERT_EQ(Path(L"skins/Blue.p2skin"), m_Manager.GetSkinPath(L"Blue"));

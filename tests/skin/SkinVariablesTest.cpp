@@ -220,7 +220,8 @@ TEST_F(SkinVariables, RecalculatedTextsAreWholeNumbers)
 TEST(SkinVariableMaps, CopiesAreWholeAndIndependentAndDeletingEmptiesTheMaps)
 {
   CVariableMapMap from;
-  auto* record = new Variable;
+  auto owned = std::make_unique<Variable>();
+  Variable* record = owned.get();
   record->hidden = true;
   record->skin = L"S";
   record->window = L"W";
@@ -230,14 +231,14 @@ TEST(SkinVariableMaps, CopiesAreWholeAndIndependentAndDeletingEmptiesTheMaps)
   record->values = L"a;b";
   record->description = L"text";
   record->type = L"list";
-  from[L"W"][L"n"] = record;
-  from[L""][L"g"] = new Variable{false, L"", L"", L"g", L"1", L"2", L"", L"", L""};
+  from[L"W"][L"n"] = std::move(owned);
+  from[L""][L"g"] = std::make_unique<Variable>(Variable{false, L"", L"", L"g", L"1", L"2", L"", L"", L""});
 
   CVariableMapMap to;
-  to[L"W"][L"n"] = new Variable{false, L"", L"", L"n", L"old", L"old", L"", L"", L""};
+  to[L"W"][L"n"] = std::make_unique<Variable>(Variable{false, L"", L"", L"n", L"old", L"old", L"", L"", L""});
   CSkin::CopyVariableMap(from, to);
 
-  Variable* copy = to[L"W"][L"n"];
+  Variable* copy = to[L"W"][L"n"].get();
   ASSERT_NE(nullptr, copy);
   EXPECT_NE(record, copy);
   EXPECT_TRUE(copy->hidden);
