@@ -245,7 +245,7 @@ CStringMap CCategoryManager::GetAllCategories()
     const bool readSkinCategories = !CConfig::Current() || CConfig::Current()->m_ReadSkinCategories.m_Value;
     for (const auto& entry : skins->skins)
     {
-      CSkin* skin = entry.second;
+      CSkin* skin = entry.second.get();
       if (!skin)
         continue;
       if (readSkinCategories)

@@ -15,6 +15,5 @@ SkinData::~SkinData()
   todayWindow.reset();
   for (CWindowContainer* window : windows) delete window;
   windows.Clear();
-  for (auto& entry : skins) delete entry.second;
   skins.clear();
 }

@@ -296,13 +296,14 @@ std::unique_ptr<SkinData> CSkinManager::LoadSkin(const CSkinConfigArray& active,
     auto known = data->skins.find(record.m_Skin);
     if (known == data->skins.end())
     {
-      skin = LoadOneSkin(record.m_Skin).release();
-      data->skins[record.m_Skin] = skin;
+      std::unique_ptr<CSkin>& loaded = data->skins[record.m_Skin];
+      loaded = LoadOneSkin(record.m_Skin);
+      skin = loaded.get();
       if (!firstLoaded)
         firstLoaded = skin;
     }
     else
-      skin = known->second;
+      skin = known->second.get();
     if (skin && CreateOneWindow(skin, record.m_Window, *data, trayIcon))
       trayIconSet = true;
   }

@@ -17,4 +17,4 @@ using CElementMap = std::unordered_map<wxString, std::unique_ptr<CElement>, wxSt
 // Colour id -> colour, owned by the skin.
 using CColorMap = std::unordered_map<wxString, std::unique_ptr<CColor>, wxStringHash, wxStringEqual>;
 // Skin name -> loaded skin, or null for a skin that failed to load.
-using CSkinMap = std::unordered_map<wxString, CSkin*, wxStringHash, wxStringEqual>;
+using CSkinMap = std::unordered_map<wxString, std::unique_ptr<CSkin>, wxStringHash, wxStringEqual>;

@@ -114,7 +114,8 @@ class AdvancedSettingsTest : public CConfigFixture
   {
     if (!wxGetApp().m_SkinData)
       wxGetApp().m_SkinData = std::make_unique<SkinData>();
-    wxGetApp().m_SkinData->skins[name] = languages.empty() ? nullptr : new CLanguageSkin(name, languages);
+    wxGetApp().m_SkinData->skins[name] =
+        languages.empty() ? nullptr : std::make_unique<CLanguageSkin>(name, languages);
   }
 
   wxString m_PreviousConfigPath;

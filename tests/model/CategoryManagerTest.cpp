@@ -151,8 +151,8 @@ TEST_F(CategoryManagerTest, AllCategoriesJoinConfiguredAndSkinCategoriesLessTheR
   m_Categories.SetRemovedCategories(L"B", CStringSet{L"Holiday"});
   m_Categories.ReloadCustomCategories();
   wxGetApp().m_SkinData = std::make_unique<SkinData>();
-  wxGetApp().m_SkinData->skins[L"A"] = new CNamedSkin(L"A");
-  wxGetApp().m_SkinData->skins[L"B"] = new CNamedSkin(L"B");
+  wxGetApp().m_SkinData->skins[L"A"] = std::make_unique<CNamedSkin>(L"A");
+  wxGetApp().m_SkinData->skins[L"B"] = std::make_unique<CNamedSkin>(L"B");
   wxGetApp().m_SkinData->skins[L"Broken"] = nullptr;
 
   // Whatever the order of the skins, a category removed from one of them is

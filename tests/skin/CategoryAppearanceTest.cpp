@@ -366,11 +366,11 @@ TEST_F(CategoryAppearance, SkinCategoriesAreOfferedByTheCategoryManager)
 
   CCategoryManager categories;
   categories.ReloadCustomCategories();
-  auto* skin = new CTestSkin(L"Skin", TestSkinBehaviour());
+  auto skin = std::make_unique<CTestSkin>(L"Skin", TestSkinBehaviour());
   skin->m_Categories.AddAppearanceItem(L"Work", MakeItem({"work"}));
   skin->m_Categories.AddAppearanceItem(L"Sport", MakeItem({"sport"}));
   wxGetApp().m_SkinData = std::make_unique<SkinData>();
-  wxGetApp().m_SkinData->skins[L"Skin"] = skin;
+  wxGetApp().m_SkinData->skins[L"Skin"] = std::move(skin);
 
   const CStringMap offered = categories.GetAllCategories();
   EXPECT_EQ(1u, offered.count(L"Work"));

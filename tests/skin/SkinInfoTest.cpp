@@ -35,8 +35,8 @@ class SkinInfoCache : public CSkinFixture
       info.trayIconElements = Names({L"tray.small", L"tray.large"});
       info.variables[wxString()][L"Accent"] = std::make_unique<Variable>(
           Variable{false, L"Blue", L"", L"Accent", L"0,0,255", L"255,0,0", L"", L"Accent colour", L""});
-      info.variables[L"Month.2"][L"ShowWeeks"] = std::make_unique<Variable>(
-          Variable{true, L"Blue", L"Month.2", L"ShowWeeks", L"true", L"false", L"true;false", L"", L"boolean"});
+      info.variables[L"Month.2"][L"ShowWeeks"] = std::make_unique<Variable>(Variable{
+          true, L"Blue", L"Month.2", L"ShowWeeks", L"true", L"false", L"true;false", L"", L"boolean"});
     };
     m_Manager.RescanSkins();
     ASSERT_EQ(Path(L"skins/Blue.p2skin"), m_Manager.GetSkinPath(L"Blue"));

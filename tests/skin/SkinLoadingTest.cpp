@@ -61,7 +61,7 @@ TEST_F(SkinLoading, EachSkinLoadsOnceAndItsWindowsFollowTheList)
   EXPECT_TRUE(ShownMessages().empty());
   EXPECT_EQ(Names({L"Side", L"Main", L"Main.2"}), WindowNames(*data));
   EXPECT_EQ(Names({L"A"}), m_Factory.m_Created);
-  auto* skin = dynamic_cast<CTestSkin*>(data->skins.at(L"A"));
+  auto* skin = dynamic_cast<CTestSkin*>(data->skins.at(L"A").get());
   ASSERT_TRUE(skin);
   EXPECT_EQ(1, skin->m_ColorReads);
   EXPECT_EQ(skin, data->windows[0]->m_Skin);
@@ -81,7 +81,7 @@ TEST_F(SkinLoading, AMissingSkinIsSkippedWithOneErrorAndNoQuestion)
   EXPECT_EQ(Names({L"Main"}), WindowNames(*data));
   EXPECT_EQ(1, CountLog(L"Initialization of skin \"Gone\" failed."));
   ASSERT_EQ(1u, data->skins.count(L"Gone"));
-  EXPECT_EQ(nullptr, data->skins.at(L"Gone"));
+  EXPECT_EQ(nullptr, data->skins.at(L"Gone").get());
 }
 
 TEST_F(SkinLoading, AListWithoutDesktopWindowsTellsTheUser)
@@ -189,7 +189,8 @@ TEST_F(SkinLoading, ASetWhoseEverySkinFailsIsGivenUp)
   Install(L"NoSuchWindow");
 
   EXPECT_FALSE(m_Manager.LoadSkin(
-      {{L"NoLoad", L"Main"}, {L"NoElements", L"Main"}, {L"Gone", L"Main"}, {L"NoSuchWindow", L"Main"}}, &m_Tray));
+      {{L"NoLoad", L"Main"}, {L"NoElements", L"Main"}, {L"Gone", L"Main"}, {L"NoSuchWindow", L"Main"}},
+      &m_Tray));
 
   const wxArrayString& lines = testing_seams::LogLines();
   const wxString expected[] = {
@@ -220,9 +221,9 @@ TEST_F(SkinLoading, SpecialWindowsComeFromTheirLastRecord)
   ASSERT_TRUE(data);
   EXPECT_EQ(Names({L"Main"}), WindowNames(*data));
   ASSERT_TRUE(data->alarmWindow && data->tooltipWindow && data->todayWindow);
-  EXPECT_EQ(data->skins.at(L"B"), data->alarmWindow->m_Skin);
-  EXPECT_EQ(data->skins.at(L"A"), data->tooltipWindow->m_Skin);
-  EXPECT_EQ(data->skins.at(L"A"), data->todayWindow->m_Skin);
+  EXPECT_EQ(data->skins.at(L"B").get(), data->alarmWindow->m_Skin);
+  EXPECT_EQ(data->skins.at(L"A").get(), data->tooltipWindow->m_Skin);
+  EXPECT_EQ(data->skins.at(L"A").get(), data->todayWindow->m_Skin);
 }
 
 TEST_F(SkinLoading, TheTrayIconIsBoundToTheSkinThatAsksOrTheFirstLoaded)
@@ -251,7 +252,7 @@ TEST_F(SkinLoading, TheTrayIconIsBoundToTheSkinThatAsksOrTheFirstLoaded)
     std::unique_ptr<SkinData> data = m_Manager.LoadSkin(c.list, &m_Tray);
 
     ASSERT_TRUE(data);
-    EXPECT_EQ(data->skins.at(c.skin), Tray().m_Skin);
+    EXPECT_EQ(data->skins.at(c.skin).get(), Tray().m_Skin);
     EXPECT_EQ(c.element, Tray().m_Element);
   }
 }
