@@ -5,14 +5,7 @@
 
 CSkinIni::CSkinIni(const wxString& path, const wxString& name) : CSkin(name), m_SkinFile(path) {}
 
-CSkinIni::~CSkinIni()
-{
-  for (CItemArray* list : {&m_CalendarItems, &m_TodoItems, &m_EventListItems, &m_AlarmItems, &m_TooltipItems})
-  {
-    for (CItem* item : *list) delete item;
-    list->Clear();
-  }
-}
+CSkinIni::~CSkinIni() = default;
 
 bool CSkinIni::LoadSkin(bool /*describeOnly*/)
 {

@@ -6,18 +6,19 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <wx/filename.h>
 #include <wx/string.h>
 
 #include "skin/Skin.h"
-#include "windows/WindowTypes.h"
+
+class CItem;
 
 class CSkinIni : public CSkin
 {
  public:
   CSkinIni(const wxString& path, const wxString& name);
-  // Deletes the template items, then the skin part.
   ~CSkinIni() override;
 
   bool LoadSkin(bool describeOnly) override;
@@ -35,11 +36,12 @@ class CSkinIni : public CSkin
  private:
   wxFileName m_SkinFile;
   // Template items made for the skin with no window; windows get copies.
-  CItemArray m_CalendarItems;
-  CItemArray m_TodoItems;
-  CItemArray m_EventListItems;
-  CItemArray m_AlarmItems;
-  CItemArray m_TooltipItems;
+  // They go before the skin part.
+  std::vector<std::unique_ptr<CItem>> m_CalendarItems;
+  std::vector<std::unique_ptr<CItem>> m_TodoItems;
+  std::vector<std::unique_ptr<CItem>> m_EventListItems;
+  std::vector<std::unique_ptr<CItem>> m_AlarmItems;
+  std::vector<std::unique_ptr<CItem>> m_TooltipItems;
   wxString m_TrayIconElement;
   bool m_HasTodoList = false;
   bool m_HasEventList = false;
