@@ -136,10 +136,7 @@ int SaturatedAdd(int a, int b)
 
 CAppearanceContainer::CAppearanceContainer() = default;
 
-CAppearanceContainer::~CAppearanceContainer()
-{
-  for (CAppearanceItemArray& list : m_Lists) DeleteItems(list);
-}
+CAppearanceContainer::~CAppearanceContainer() = default;
 
 CAppearanceContainer& CAppearanceContainer::operator=(const CAppearanceContainer& other)
 {
@@ -147,14 +144,14 @@ CAppearanceContainer& CAppearanceContainer::operator=(const CAppearanceContainer
     return *this;
   // Items copy over a fresh container; anything held before goes, or the
   // lists would no longer line up with the names taken over.
-  for (CAppearanceItemArray& list : m_Lists) DeleteItems(list);
   m_Lists.clear();
   m_Index = other.m_Index;
   m_Names = other.m_Names;
   m_Lists.resize(other.m_Lists.size());
   for (size_t index = 0; index < other.m_Lists.size(); ++index)
   {
-    for (AppearanceItem* item : other.m_Lists[index]) m_Lists[index].Add(new AppearanceItem(*item));
+    for (const auto& item : other.m_Lists[index])
+      m_Lists[index].push_back(std::make_unique<AppearanceItem>(*item));
   }
   return *this;
 }
@@ -172,12 +169,12 @@ int CAppearanceContainer::GetStringIndex(const wxString& name, bool create)
   return index;
 }
 
-CAppearanceItemArray* CAppearanceContainer::GetList(unsigned long index)
+CAppearanceContainer::HeldItems* CAppearanceContainer::GetList(unsigned long index)
 {
   return index < m_Lists.size() ? &m_Lists[index] : nullptr;
 }
 
-CAppearanceItemArray& CAppearanceContainer::GrowTo(unsigned long index)
+CAppearanceContainer::HeldItems& CAppearanceContainer::GrowTo(unsigned long index)
 {
   if (index >= m_Lists.size())
     m_Lists.resize(index + 1);
@@ -186,9 +183,9 @@ CAppearanceItemArray& CAppearanceContainer::GrowTo(unsigned long index)
 
 void CAppearanceContainer::AddAppearanceItem(unsigned long index, AppearanceItem* item)
 {
-  CAppearanceItemArray& list = GrowTo(index);
+  HeldItems& list = GrowTo(index);
   if (item)
-    list.Add(item);
+    list.emplace_back(item);
 }
 
 void CAppearanceContainer::AddAppearanceItem(const wxString& name, AppearanceItem* item)
@@ -198,11 +195,11 @@ void CAppearanceContainer::AddAppearanceItem(const wxString& name, AppearanceIte
 
 void CAppearanceContainer::AddAppearanceItems(unsigned long index, CAppearanceItemArray& items)
 {
-  CAppearanceItemArray& list = GrowTo(index);
+  HeldItems& list = GrowTo(index);
   for (AppearanceItem* item : items)
   {
     if (item)
-      list.Add(item);
+      list.emplace_back(item);
   }
 }
 
@@ -213,34 +210,37 @@ void CAppearanceContainer::AddAppearanceItems(const wxString& name, CAppearanceI
 
 void CAppearanceContainer::OverwriteAppearanceItems(const wxString& name, CAppearanceItemArray& items)
 {
-  CAppearanceItemArray& list = GrowTo(static_cast<unsigned long>(GetStringIndex(name, true)));
+  HeldItems& list = GrowTo(static_cast<unsigned long>(GetStringIndex(name, true)));
   // A caller may hand back items it borrowed from this very list (a script
-  // reordering a category): those must survive the removal.
-  for (AppearanceItem* old : list)
-  {
-    if (items.Index(old) == wxNOT_FOUND)
-      delete old;
-  }
-  list.Clear();
+  // reordering a category): those move over; the others go with `previous`.
+  HeldItems previous = std::move(list);
+  list.clear();
+  auto find = [](HeldItems& held, AppearanceItem* item)
+  { return std::find_if(held.begin(), held.end(), [item](const auto& h) { return h.get() == item; }); };
   for (AppearanceItem* item : items)
   {
-    if (item && list.Index(item) == wxNOT_FOUND)
-      list.Add(item);
+    if (!item || find(list, item) != list.end())
+      continue;
+    auto old = find(previous, item);
+    if (old != previous.end())
+      list.push_back(std::move(*old));
+    else
+      list.emplace_back(item);
   }
 }
 
 void CAppearanceContainer::RemoveAppearanceItems(unsigned long index)
 {
-  if (CAppearanceItemArray* list = GetList(index))
-    DeleteItems(*list);
+  if (HeldItems* list = GetList(index))
+    list->clear();
 }
 
 bool CAppearanceContainer::HasAppearance(unsigned long index)
 {
-  CAppearanceItemArray* list = GetList(index);
+  HeldItems* list = GetList(index);
   if (!list)
     return false;
-  return std::any_of(list->begin(), list->end(), [](AppearanceItem* item) { return item->visible != 0; });
+  return std::any_of(list->begin(), list->end(), [](const auto& item) { return item->visible != 0; });
 }
 
 bool CAppearanceContainer::HasAppearance(const wxString& name)
@@ -252,12 +252,12 @@ bool CAppearanceContainer::HasAppearance(const wxString& name)
 CAppearanceItemArray CAppearanceContainer::GetAppearances(unsigned long index)
 {
   CAppearanceItemArray visible;
-  if (CAppearanceItemArray* list = GetList(index))
+  if (HeldItems* list = GetList(index))
   {
-    for (AppearanceItem* item : *list)
+    for (const auto& item : *list)
     {
       if (item->visible != 0)
-        visible.Add(item);
+        visible.Add(item.get());
     }
   }
   return visible;
@@ -271,7 +271,7 @@ CAppearanceItemArray CAppearanceContainer::GetAppearances(const wxString& name)
 
 AppearanceItem* CAppearanceContainer::GetSingleItem(unsigned long index, bool forSet)
 {
-  CAppearanceItemArray* list = GetList(index);
+  HeldItems* list = GetList(index);
   if (!list)
     return nullptr;
   // A key addresses one item; with several in the list there is no telling
@@ -284,7 +284,7 @@ AppearanceItem* CAppearanceContainer::GetSingleItem(unsigned long index, bool fo
                          L"contains more than 1 items.");
     return nullptr;
   }
-  return (*list)[0];
+  return (*list)[0].get();
 }
 
 void CAppearanceContainer::Set(unsigned long index, const wxString& key, const wxString& value)
@@ -329,10 +329,7 @@ void CAppearanceContainer::CombineAppearance(CAppearanceItemArray& target, Appea
         continue;
       // One exclusive item per layer: the higher priority stays, the earlier at a tie.
       if (item->priority > held->priority)
-      {
-        delete held;
-        held = new AppearanceItem(*item);
-      }
+        *held = *item;
       return;
     }
   }
@@ -368,11 +365,12 @@ CAppearanceItemArray CAppearanceContainer::CreateCategoryAppearance(CalendarComp
     {
       // The calendar's look replaces the component's own, except that the
       // component's show-always items (its icons) stay on top of it.
+      CAppearanceItemArray dropped;
       for (size_t i = result.size(); i-- > 0;)
       {
         if (result[i]->showAlways == 1)
         {
-          delete result[i];
+          dropped.Add(result[i]);
           result.RemoveAt(i);
         }
       }
@@ -384,11 +382,12 @@ CAppearanceItemArray CAppearanceContainer::CreateCategoryAppearance(CalendarComp
           if (own[i]->showAlways == 1)
             result.Add(own[i]);
           else
-            delete own[i];
+            dropped.Add(own[i]);
         }
         own.Clear();
       }
       DeleteItems(own);
+      DeleteItems(dropped);
     }
   }
   else
@@ -458,8 +457,12 @@ CAppearanceItemArray CAppearanceContainer::FindCategory(const wxString& name)
     if (wxGetTranslation(m_Names[i]).IsSameAs(name, false))
       index = static_cast<int>(i);
   }
-  CAppearanceItemArray* list = index < 0 ? nullptr : GetList(static_cast<unsigned long>(index));
-  return list ? *list : CAppearanceItemArray();
+  CAppearanceItemArray items;
+  if (HeldItems* list = index < 0 ? nullptr : GetList(static_cast<unsigned long>(index)))
+  {
+    for (const auto& item : *list) items.Add(item.get());
+  }
+  return items;
 }
 
 CAppearanceItemArray CAppearanceContainer::FilterForWindow(CAppearanceItemArray& items, const wxString& window,

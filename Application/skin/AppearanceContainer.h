@@ -9,6 +9,7 @@
 #include <wx/hashmap.h>
 #include <wx/string.h>
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -56,8 +57,9 @@ class CAppearanceContainer
   void Set(unsigned long index, const wxString& key, const wxString& value);
   wxString Get(unsigned long index, const wxString& key);
 
-  // Combining. The result holds copies owned by the caller, who deletes each
-  // item. Either list may be null; a mask of -1 lets every target through.
+  // Combining. The result holds copies owned by the caller, who frees them
+  // with DeleteItems. Either list may be null; a mask of -1 lets every
+  // target through.
   static CAppearanceItemArray CombineAppearances(CAppearanceItemArray* first, CAppearanceItemArray* second,
                                                  int mask);
   // Merges a copy of one item into the list by the exclusive-layer rule.
@@ -81,8 +83,10 @@ class CAppearanceContainer
   wxArrayString GetAllCategoryNames();
 
  private:
-  CAppearanceItemArray* GetList(unsigned long index);
-  CAppearanceItemArray& GrowTo(unsigned long index);
+  using HeldItems = std::vector<std::unique_ptr<AppearanceItem>>;
+
+  HeldItems* GetList(unsigned long index);
+  HeldItems& GrowTo(unsigned long index);
   // The single item Set and Get act on; null otherwise (logged when the list
   // holds none or several).
   AppearanceItem* GetSingleItem(unsigned long index, bool forSet);
@@ -91,8 +95,8 @@ class CAppearanceContainer
   bool MergeCategory(const wxString& name, CAppearanceItemArray& result, int place, const wxString& window);
 
   CAppearanceIndexMap m_Index;
-  wxArrayString m_Names;                      // index -> name, for walks in a fixed order
-  std::vector<CAppearanceItemArray> m_Lists;  // index -> items, owned
+  wxArrayString m_Names;           // index -> name, for walks in a fixed order
+  std::vector<HeldItems> m_Lists;  // index -> items
 };
 
 // Sort order of combined lists: by layer, then by priority, both ascending.
