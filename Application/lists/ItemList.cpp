@@ -1,8 +1,5 @@
 #include "lists/ItemList.h"
 
-#include "windows/ItemGroupItem.h"
-#include "windows/ItemImage.h"
-
 CItemList::CItemList(CSkin* skin, CWindowContainer* window) : CItem(skin, window)
 {
   m_SeparatorPadding.Add(0, 4);
@@ -17,18 +14,19 @@ CItemList::CItemList(const CItemList* other)
       m_RowsHeight(other->m_RowsHeight)
 {
   // TODO: filled in with the list item base (appearances, components)
-  for (CItemGroupItem* item : other->m_GroupItems)
-    m_GroupItems.push_back(item ? new CItemGroupItem(item) : nullptr);
+  for (const auto& item : other->m_GroupItems)
+    m_GroupItems.push_back(item ? std::make_unique<CItemGroupItem>(item.get()) : nullptr);
   if (other->m_Separator)
-    m_Separator = new CItemImage(other->m_Separator);
+    m_Separator = std::make_unique<CItemImage>(other->m_Separator.get());
 }
 
 CItemList::~CItemList()
 {
+  // In the order the header promises, not the members' reverse order.
   ClearExistingGroups();
-  for (CItemGroupItem* item : m_GroupItems) delete item;
-  for (CItemGroupItem* row : m_Groups) delete row;
-  delete m_Separator;
+  m_GroupItems.clear();
+  m_Groups.clear();
+  m_Separator.reset();
 }
 
 CItemList* CItemList::Duplicate()
@@ -148,25 +146,18 @@ wxString CItemList::Get(const wxString& key)
   return CItem::Get(key);
 }
 
-void CItemList::SetGroupItem(unsigned long kind, CItemGroupItem* item)
+void CItemList::SetGroupItem(unsigned long kind, std::unique_ptr<CItemGroupItem> item)
 {
   // TODO: filled in with the list item base (attaches the window)
   if (kind < m_GroupItems.size())
-  {
-    delete m_GroupItems[kind];
-    m_GroupItems[kind] = item;
-  }
-  else
-    delete item;
+    m_GroupItems[kind] = std::move(item);
 }
 
-void CItemList::SetSeparator(CItemImage* image, const wxArrayInt& padding)
+void CItemList::SetSeparator(std::unique_ptr<CItemImage> image, const wxArrayInt& padding)
 {
   // TODO: filled in with the list item base (attaches the window)
   if (!m_Separator)
-    m_Separator = image;
-  else
-    delete image;
+    m_Separator = std::move(image);
   if (padding.GetCount() == 4)
     m_SeparatorPadding = padding;
 }
@@ -176,27 +167,26 @@ void CItemList::ResetGroups()
   // TODO: filled in with the list item base
 }
 
-CItemGroupItem* CItemList::CreateGroupItem(unsigned long /*kind*/, wxString /*guid*/)
+std::unique_ptr<CItemGroupItem> CItemList::CreateGroupItem(unsigned long /*kind*/, wxString /*guid*/)
 {
   // TODO: filled in with the list item base
   return nullptr;
 }
 
-CItemGroupItem* CItemList::CreateGroupSeparator()
+std::unique_ptr<CItemGroupItem> CItemList::CreateGroupSeparator()
 {
   // TODO: filled in with the list item base
   return nullptr;
 }
 
-void CItemList::AddGroupItem(CItemGroupItem* row)
+void CItemList::AddGroupItem(std::unique_ptr<CItemGroupItem> row)
 {
   // TODO: filled in with the list item base (parent and window)
-  m_Groups.Add(row);
+  m_Groups.push_back(std::move(row));
 }
 
 void CItemList::ClearExistingGroups()
 {
-  for (auto& entry : m_ExistingGroups) delete entry.second;
   m_ExistingGroups.clear();
 }
 

@@ -6,6 +6,7 @@
 // rows exist. Owned by its window; GUI thread only.
 #pragma once
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -16,15 +17,16 @@
 #include "model/ModelTypes.h"
 #include "skin/AppearanceContainer.h"
 #include "windows/Item.h"
+#include "windows/ItemGroupItem.h"
+#include "windows/ItemImage.h"
 
-class CItemGroupItem;
-class CItemImage;
 class CalendarComponent;
 
-// GUID "-" kind -> a row kept for re-use, owned.
-using CItemGroupMap = std::unordered_map<wxString, CItemGroupItem*, wxStringHash, wxStringEqual>;
-
-WX_DEFINE_ARRAY_PTR(CItemGroupItem*, CItemGroupItemArray);
+// GUID "-" kind -> a row kept for re-use.
+using CItemGroupMap =
+    std::unordered_map<wxString, std::unique_ptr<CItemGroupItem>, wxStringHash, wxStringEqual>;
+// Rows, or row templates by kind (a kind without one holds null).
+using CItemGroupItems = std::vector<std::unique_ptr<CItemGroupItem>>;
 
 class CItemList : public CItem
 {
@@ -60,20 +62,20 @@ class CItemList : public CItem
   void Set(const wxString& key, const wxString& value) override;
   wxString Get(const wxString& key) override;
 
-  // The list takes the template; the slot must exist.
-  void SetGroupItem(unsigned long kind, CItemGroupItem* item);
-  // Only the first image is taken (owned); four numbers replace the padding.
-  void SetSeparator(CItemImage* image, const wxArrayInt& padding);
+  // The template for a kind; dropped when the list has no such kind.
+  void SetGroupItem(unsigned long kind, std::unique_ptr<CItemGroupItem> item);
+  // Only the first image is kept; four numbers replace the padding.
+  void SetSeparator(std::unique_ptr<CItemImage> image, const wxArrayInt& padding);
 
   // ---- Row building, for the subclasses' Create ----
   void ResetGroups();
   // A re-used or new row of the kind for the GUID; null when the kind has no
   // template. Not yet added.
-  CItemGroupItem* CreateGroupItem(unsigned long kind, wxString guid);
+  std::unique_ptr<CItemGroupItem> CreateGroupItem(unsigned long kind, wxString guid);
   // Null when there is no separator image.
-  CItemGroupItem* CreateGroupSeparator();
-  // The list takes the row; the subclass appends the row's component too.
-  void AddGroupItem(CItemGroupItem* row);
+  std::unique_ptr<CItemGroupItem> CreateGroupSeparator();
+  // The subclass appends the row's component too.
+  void AddGroupItem(std::unique_ptr<CItemGroupItem> row);
   void ClearExistingGroups();
 
   // The header text of a date for the window's settings; the format may
@@ -87,15 +89,15 @@ class CItemList : public CItem
   CItemGroupItem* HitTest(const wxPoint& point);
 
   // Fields; the skin readers set several directly.
-  std::vector<CItemGroupItem*> m_GroupItems;  // templates by kind, owned
-  CItemGroupItemArray m_Groups;               // rows of the last build, owned
-  CComponentArray m_Components;               // per row; not owned, may be null
+  CItemGroupItems m_GroupItems;  // templates by kind
+  CItemGroupItems m_Groups;      // rows of the last build
+  CComponentArray m_Components;  // per row; not owned, may be null
   CItemGroupMap m_ExistingGroups;
-  CAppearanceContainer m_Appearances;  // by row kind
-  CItemImage* m_Separator = nullptr;   // owned
-  wxArrayInt m_SeparatorPadding;       // four
-  int m_Indent = 10;                   // pixels per nesting level
-  int m_MaxWidth = -1;                 // -1: none
-  wxString m_EmptyText;                // "empty.text"
-  int m_RowsHeight = -1;               // sum of the rows' text-area heights
+  CAppearanceContainer m_Appearances;       // by row kind
+  std::unique_ptr<CItemImage> m_Separator;  // null: no separator rows
+  wxArrayInt m_SeparatorPadding;            // four
+  int m_Indent = 10;                        // pixels per nesting level
+  int m_MaxWidth = -1;                      // -1: none
+  wxString m_EmptyText;                     // "empty.text"
+  int m_RowsHeight = -1;                    // sum of the rows' text-area heights
 };

@@ -2,7 +2,7 @@
 
 CItemListAlarm::CItemListAlarm(CSkin* skin, CWindowContainer* window) : CItemList(skin, window)
 {
-  m_GroupItems.resize(ROW_KIND_COUNT, nullptr);
+  m_GroupItems.resize(ROW_KIND_COUNT);
 }
 
 CItemListAlarm::CItemListAlarm(const CItemListAlarm* other) : CItemList(other) {}

@@ -2,7 +2,7 @@
 
 CItemListCalendar::CItemListCalendar(CSkin* skin, CWindowContainer* window) : CItemList(skin, window)
 {
-  m_GroupItems.resize(ROW_KIND_COUNT, nullptr);
+  m_GroupItems.resize(ROW_KIND_COUNT);
 }
 
 CItemListCalendar::CItemListCalendar(const CItemListCalendar* other) : CItemList(other) {}

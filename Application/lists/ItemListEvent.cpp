@@ -2,7 +2,7 @@
 
 CItemListEvent::CItemListEvent(CSkin* skin, CWindowContainer* window) : CItemList(skin, window)
 {
-  m_GroupItems.resize(ROW_KIND_COUNT, nullptr);
+  m_GroupItems.resize(ROW_KIND_COUNT);
 }
 
 CItemListEvent::CItemListEvent(const CItemListEvent* other)

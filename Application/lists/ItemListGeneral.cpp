@@ -4,7 +4,7 @@
 
 CItemListGeneral::CItemListGeneral(CSkin* skin, CWindowContainer* window) : CItemList(skin, window)
 {
-  m_GroupItems.resize(ROW_KIND_COUNT, nullptr);
+  m_GroupItems.resize(ROW_KIND_COUNT);
 }
 
 CItemListGeneral::CItemListGeneral(const CItemListGeneral* other)
@@ -37,7 +37,7 @@ wxString CItemListGeneral::Get(const wxString& key)
   return CItemList::Get(key);
 }
 
-void CItemListGeneral::SetProgressImage(CItemImage* image)
+void CItemListGeneral::SetProgressImage(std::unique_ptr<CItemImage> image)
 {
-  m_ProgressImage.reset(image);
+  m_ProgressImage = std::move(image);
 }

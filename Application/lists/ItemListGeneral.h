@@ -25,8 +25,8 @@ class CItemListGeneral : public CItemList
   void Set(const wxString& key, const wxString& value) override;
   wxString Get(const wxString& key) override;
 
-  // Takes ownership; deletes the previous one.
-  void SetProgressImage(CItemImage* image);
+  // Replaces the previous one.
+  void SetProgressImage(std::unique_ptr<CItemImage> image);
 
   bool m_Multiline = true;  // "multiline"
   std::unique_ptr<CItemImage> m_ProgressImage;

@@ -4,7 +4,7 @@
 
 CItemListTodo::CItemListTodo(CSkin* skin, CWindowContainer* window) : CItemList(skin, window)
 {
-  m_GroupItems.resize(ROW_KIND_COUNT, nullptr);
+  m_GroupItems.resize(ROW_KIND_COUNT);
 }
 
 CItemListTodo::CItemListTodo(const CItemListTodo* other) : CItemList(other) {}
@@ -58,9 +58,9 @@ wxString CItemListTodo::Get(const wxString& key)
   return CItemList::Get(key);
 }
 
-void CItemListTodo::SetProgressImage(CItemImage* image)
+void CItemListTodo::SetProgressImage(std::unique_ptr<CItemImage> image)
 {
-  m_ProgressImage.reset(image);
+  m_ProgressImage = std::move(image);
 }
 
 void CItemListTodo::ShowTodayOnly()

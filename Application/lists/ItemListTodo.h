@@ -32,8 +32,8 @@ class CItemListTodo : public CItemList
   eEventResult OnKeyUp(wxKeyEvent& event) override;
   eEventResult OnTimer() override;
 
-  // Takes ownership; deletes the previous one.
-  void SetProgressImage(CItemImage* image);
+  // Replaces the previous one.
+  void SetProgressImage(std::unique_ptr<CItemImage> image);
   // Hides upcoming, cancelled and completed tasks for the list's window,
   // each only when no value is stored for it yet.
   void ShowTodayOnly();

@@ -2,7 +2,7 @@
 
 CItemListTooltip::CItemListTooltip(CSkin* skin, CWindowContainer* window) : CItemList(skin, window)
 {
-  m_GroupItems.resize(ROW_KIND_COUNT, nullptr);
+  m_GroupItems.resize(ROW_KIND_COUNT);
 }
 
 CItemListTooltip::CItemListTooltip(const CItemListTooltip* other) : CItemList(other) {}
