@@ -169,12 +169,12 @@ int CAppearanceContainer::GetStringIndex(const wxString& name, bool create)
   return index;
 }
 
-CAppearanceContainer::HeldItems* CAppearanceContainer::GetList(unsigned long index)
+COwnedAppearanceItems* CAppearanceContainer::GetList(unsigned long index)
 {
   return index < m_Lists.size() ? &m_Lists[index] : nullptr;
 }
 
-CAppearanceContainer::HeldItems& CAppearanceContainer::GrowTo(unsigned long index)
+COwnedAppearanceItems& CAppearanceContainer::GrowTo(unsigned long index)
 {
   if (index >= m_Lists.size())
     m_Lists.resize(index + 1);
@@ -183,7 +183,7 @@ CAppearanceContainer::HeldItems& CAppearanceContainer::GrowTo(unsigned long inde
 
 void CAppearanceContainer::AddAppearanceItem(unsigned long index, AppearanceItem* item)
 {
-  HeldItems& list = GrowTo(index);
+  COwnedAppearanceItems& list = GrowTo(index);
   if (item)
     list.emplace_back(item);
 }
@@ -195,7 +195,7 @@ void CAppearanceContainer::AddAppearanceItem(const wxString& name, AppearanceIte
 
 void CAppearanceContainer::AddAppearanceItems(unsigned long index, CAppearanceItemArray& items)
 {
-  HeldItems& list = GrowTo(index);
+  COwnedAppearanceItems& list = GrowTo(index);
   for (AppearanceItem* item : items)
   {
     if (item)
@@ -210,12 +210,12 @@ void CAppearanceContainer::AddAppearanceItems(const wxString& name, CAppearanceI
 
 void CAppearanceContainer::OverwriteAppearanceItems(const wxString& name, CAppearanceItemArray& items)
 {
-  HeldItems& list = GrowTo(static_cast<unsigned long>(GetStringIndex(name, true)));
+  COwnedAppearanceItems& list = GrowTo(static_cast<unsigned long>(GetStringIndex(name, true)));
   // A caller may hand back items it borrowed from this very list (a script
   // reordering a category): those move over; the others go with `previous`.
-  HeldItems previous = std::move(list);
+  COwnedAppearanceItems previous = std::move(list);
   list.clear();
-  auto find = [](HeldItems& held, AppearanceItem* item)
+  auto find = [](COwnedAppearanceItems& held, AppearanceItem* item)
   { return std::find_if(held.begin(), held.end(), [item](const auto& h) { return h.get() == item; }); };
   for (AppearanceItem* item : items)
   {
@@ -231,13 +231,13 @@ void CAppearanceContainer::OverwriteAppearanceItems(const wxString& name, CAppea
 
 void CAppearanceContainer::RemoveAppearanceItems(unsigned long index)
 {
-  if (HeldItems* list = GetList(index))
+  if (COwnedAppearanceItems* list = GetList(index))
     list->clear();
 }
 
 bool CAppearanceContainer::HasAppearance(unsigned long index)
 {
-  HeldItems* list = GetList(index);
+  COwnedAppearanceItems* list = GetList(index);
   if (!list)
     return false;
   return std::any_of(list->begin(), list->end(), [](const auto& item) { return item->visible != 0; });
@@ -252,7 +252,7 @@ bool CAppearanceContainer::HasAppearance(const wxString& name)
 CAppearanceItemArray CAppearanceContainer::GetAppearances(unsigned long index)
 {
   CAppearanceItemArray visible;
-  if (HeldItems* list = GetList(index))
+  if (COwnedAppearanceItems* list = GetList(index))
   {
     for (const auto& item : *list)
     {
@@ -271,7 +271,7 @@ CAppearanceItemArray CAppearanceContainer::GetAppearances(const wxString& name)
 
 AppearanceItem* CAppearanceContainer::GetSingleItem(unsigned long index, bool forSet)
 {
-  HeldItems* list = GetList(index);
+  COwnedAppearanceItems* list = GetList(index);
   if (!list)
     return nullptr;
   // A key addresses one item; with several in the list there is no telling
@@ -458,7 +458,7 @@ CAppearanceItemArray CAppearanceContainer::FindCategory(const wxString& name)
       index = static_cast<int>(i);
   }
   CAppearanceItemArray items;
-  if (HeldItems* list = index < 0 ? nullptr : GetList(static_cast<unsigned long>(index)))
+  if (COwnedAppearanceItems* list = index < 0 ? nullptr : GetList(static_cast<unsigned long>(index)))
   {
     for (const auto& item : *list) items.Add(item.get());
   }

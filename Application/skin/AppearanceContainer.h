@@ -83,10 +83,8 @@ class CAppearanceContainer
   wxArrayString GetAllCategoryNames();
 
  private:
-  using HeldItems = std::vector<std::unique_ptr<AppearanceItem>>;
-
-  HeldItems* GetList(unsigned long index);
-  HeldItems& GrowTo(unsigned long index);
+  COwnedAppearanceItems* GetList(unsigned long index);
+  COwnedAppearanceItems& GrowTo(unsigned long index);
   // The single item Set and Get act on; null otherwise (logged when the list
   // holds none or several).
   AppearanceItem* GetSingleItem(unsigned long index, bool forSet);
@@ -95,8 +93,8 @@ class CAppearanceContainer
   bool MergeCategory(const wxString& name, CAppearanceItemArray& result, int place, const wxString& window);
 
   CAppearanceIndexMap m_Index;
-  wxArrayString m_Names;           // index -> name, for walks in a fixed order
-  std::vector<HeldItems> m_Lists;  // index -> items
+  wxArrayString m_Names;                       // index -> name, for walks in a fixed order
+  std::vector<COwnedAppearanceItems> m_Lists;  // index -> items
 };
 
 // Sort order of combined lists: by layer, then by priority, both ascending.

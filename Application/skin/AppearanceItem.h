@@ -4,6 +4,9 @@
 // from a list of these, lowest layer first. Plain record; GUI thread only.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include <wx/dynarray.h>
 #include <wx/string.h>
 
@@ -51,6 +54,8 @@ struct AppearanceItem
 };
 
 // Items in insertion order. Whether the list owns its items is said where it
-// comes from: a container's lists own theirs, query results borrow, combined
-// lists hold copies owned by the caller.
+// comes from: query results borrow, combined lists hold copies owned by the
+// caller.
 WX_DEFINE_ARRAY_PTR(AppearanceItem*, CAppearanceItemArray);
+// Items in insertion order, owned by the list.
+using COwnedAppearanceItems = std::vector<std::unique_ptr<AppearanceItem>>;
