@@ -18,11 +18,8 @@ CItemCalendar::CItemCalendar(const CItemCalendar* other) : CItem(other)
 
 CItemCalendar::~CItemCalendar()
 {
-  for (auto& part : m_Items)
-  {
-    for (CItem* item : part.second) delete item;
-  }
-  for (CItem* box : m_EventBoxes) delete box;
+  m_Items.clear();
+  m_EventBoxes.clear();
 }
 
 CItem* CItemCalendar::Duplicate()
@@ -118,13 +115,13 @@ wxString CItemCalendar::Get(const wxString& key)
   return CItem::Get(key);
 }
 
-void CItemCalendar::SetItems(eCalendarItems part, CItemArray items)
+void CItemCalendar::SetItems(eCalendarItems part, std::vector<std::unique_ptr<CItem>> items)
 {
-  if (!items.IsEmpty())
-    m_Items[part] = items;
+  if (!items.empty())
+    m_Items[part] = std::move(items);
 }
 
-CItemArray* CItemCalendar::GetItems(eCalendarItems part)
+std::vector<std::unique_ptr<CItem>>* CItemCalendar::GetItems(eCalendarItems part)
 {
   auto found = m_Items.find(part);
   return found == m_Items.end() ? nullptr : &found->second;

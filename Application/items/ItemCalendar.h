@@ -5,6 +5,8 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <vector>
 
 #include <wx/datetime.h>
 #include <wx/dynarray.h>
@@ -30,8 +32,8 @@ enum eCalendarItems
   CALENDAR_EVENTTEXT = 10  // the event box template
 };
 
-// Part -> its skin items, owned by the calendar.
-using CCalendarItems = std::map<eCalendarItems, CItemArray>;
+// Part -> its skin items.
+using CCalendarItems = std::map<eCalendarItems, std::vector<std::unique_ptr<CItem>>>;
 
 class CItemCalendar : public CItem
 {
@@ -67,10 +69,10 @@ class CItemCalendar : public CItem
   void Set(const wxString& key, const wxString& value) override;
   wxString Get(const wxString& key) override;
 
-  // An empty array is ignored; otherwise the calendar takes the items.
-  void SetItems(eCalendarItems part, CItemArray items);
+  // An empty list is ignored; otherwise it replaces the part's items.
+  void SetItems(eCalendarItems part, std::vector<std::unique_ptr<CItem>> items);
   // Null when the part has none.
-  CItemArray* GetItems(eCalendarItems part);
+  std::vector<std::unique_ptr<CItem>>* GetItems(eCalendarItems part);
   // Ends a drag in progress.
   void DeleteDragItems();
   // Draws a day cell with that day number as a day carrying an item of the
@@ -107,5 +109,5 @@ class CItemCalendar : public CItem
   wxArrayInt m_EventIconMargins;       // four
   CAppearanceContainer m_Appearances;  // by eCalendarItems
   CCalendarItems m_Items;
-  CItemArray m_EventBoxes;  // owned
+  std::vector<std::unique_ptr<CItem>> m_EventBoxes;
 };

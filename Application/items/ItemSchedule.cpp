@@ -28,10 +28,8 @@ CItemSchedule::CItemSchedule(const CItemSchedule* other)
 
 CItemSchedule::~CItemSchedule()
 {
-  for (auto& part : m_Items)
-  {
-    for (CItem* item : part.second) delete item;
-  }
+  // The groups are members declared after the items: they go after them.
+  m_Items.clear();
 }
 
 CItem* CItemSchedule::Duplicate()
@@ -134,13 +132,13 @@ wxString CItemSchedule::Get(const wxString& key)
   return CItem::Get(key);
 }
 
-void CItemSchedule::SetItems(eSchedule part, CItemArray items)
+void CItemSchedule::SetItems(eSchedule part, std::vector<std::unique_ptr<CItem>> items)
 {
-  if (!items.IsEmpty())
-    m_Items[part] = items;
+  if (!items.empty())
+    m_Items[part] = std::move(items);
 }
 
-CItemArray* CItemSchedule::GetItems(eSchedule part)
+std::vector<std::unique_ptr<CItem>>* CItemSchedule::GetItems(eSchedule part)
 {
   auto found = m_Items.find(part);
   return found == m_Items.end() ? nullptr : &found->second;

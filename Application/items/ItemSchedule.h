@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <wx/datetime.h>
 #include <wx/dynarray.h>
@@ -38,8 +39,8 @@ enum eSchedule
   SCHEDULE_EVENT = 16  // the event box template: one CItemScheduleEvent
 };
 
-// Part -> its template items, owned by the schedule.
-using CScheduleItems = std::map<eSchedule, CItemArray>;
+// Part -> its template items.
+using CScheduleItems = std::map<eSchedule, std::vector<std::unique_ptr<CItem>>>;
 
 class CItemSchedule : public CItem
 {
@@ -69,10 +70,10 @@ class CItemSchedule : public CItem
   void Set(const wxString& key, const wxString& value) override;
   wxString Get(const wxString& key) override;
 
-  // An empty array is ignored; otherwise the schedule takes the items.
-  void SetItems(eSchedule part, CItemArray items);
+  // An empty list is ignored; otherwise it replaces the part's items.
+  void SetItems(eSchedule part, std::vector<std::unique_ptr<CItem>> items);
   // Null when the part has none.
-  CItemArray* GetItems(eSchedule part);
+  std::vector<std::unique_ptr<CItem>>* GetItems(eSchedule part);
   // Removes the items a drag in progress made.
   void DeleteDragItems();
 

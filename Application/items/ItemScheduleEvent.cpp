@@ -6,13 +6,15 @@ CItemScheduleEvent::CItemScheduleEvent(const CItemScheduleEvent* other)
     : CItemImage(other), m_Component(other->m_Component), m_TextRect(other->m_TextRect)
 {
   // TODO: filled in with the schedule event box (fitted text and links)
-  for (AppearanceItem* item : other->m_Appearance) m_Appearance.Add(new AppearanceItem(*item));
+  for (const auto& item : other->m_Appearance)
+    m_Appearance.push_back(std::make_unique<AppearanceItem>(*item));
 }
 
 CItemScheduleEvent::~CItemScheduleEvent()
 {
-  delete m_FittedText;
-  for (AppearanceItem* item : m_Appearance) delete item;
+  // The fitted pieces point at the links: they go first.
+  m_FittedText.reset();
+  m_Appearance.clear();
   for (LinkItem* link : m_Links) delete link;
 }
 
@@ -64,8 +66,8 @@ wxMenu* CItemScheduleEvent::GetContextMenu(const wxPoint& /*point*/, wxString& /
 
 void CItemScheduleEvent::SetAppearance(CAppearanceItemArray& items)
 {
-  for (AppearanceItem* item : m_Appearance) delete item;
-  m_Appearance = items;
+  m_Appearance.clear();
+  for (AppearanceItem* item : items) m_Appearance.emplace_back(item);
 }
 
 void CItemScheduleEvent::SetTextRect(const wxRect& rect)

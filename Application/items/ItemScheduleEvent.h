@@ -5,6 +5,8 @@
 // thread only.
 #pragma once
 
+#include <memory>
+
 #include <wx/datetime.h>
 
 #include "skin/AppearanceItem.h"
@@ -30,7 +32,8 @@ class CItemScheduleEvent : public CItemImage
   eEventResult OnLeftDoubleClick(wxMouseEvent& event) override;
   wxMenu* GetContextMenu(const wxPoint& point, wxString& title) override;
 
-  // Takes over the items; the caller frees only its array object.
+  // Takes over the items, replacing the ones held; the caller frees only
+  // its array object.
   void SetAppearance(CAppearanceItemArray& items);
   void SetTextRect(const wxRect& rect);
   // Composes and fits the text for the day.
@@ -40,9 +43,9 @@ class CItemScheduleEvent : public CItemImage
 
   CalendarComponent* m_Component = nullptr;  // borrowed from the model
   wxRect m_TextRect;                         // window coordinates
-  CAppearanceItemArray m_Appearance;         // owned
+  COwnedAppearanceItems m_Appearance;
   wxString m_Text;
-  FittedText* m_FittedText = nullptr;  // owned chain
-  CLinkArray m_Links;                  // owned
-  wxDateTime m_Date;                   // the occurrence shown
+  std::unique_ptr<FittedText> m_FittedText;  // the whole chain
+  CLinkArray m_Links;                        // owned
+  wxDateTime m_Date;                         // the occurrence shown
 };
