@@ -14,6 +14,7 @@
 #include "skin/SkinInfo.h"
 #include "util/MathParser.h"
 #include "util/Util.h"
+#include "windows/WindowContainer.h"
 
 namespace
 {
@@ -88,7 +89,7 @@ bool CSkin::ReadColors()
   return false;
 }
 
-CWindowContainer* CSkin::CreateToday()
+std::unique_ptr<CWindowContainer> CSkin::CreateToday()
 {
   return nullptr;
 }

@@ -44,14 +44,14 @@ class CSkin
   virtual bool ReadColors();
   virtual void ReadCategories(bool templatesOnly) = 0;
   // A window id is a window name, optionally "." and an instance number. The
-  // window creators return a new window the caller owns, or null.
-  virtual CWindowContainer* CreateWindow(const wxString& id) = 0;
-  virtual CWindowTooltip* CreateTooltip() = 0;
+  // window creators return a new window, or null.
+  virtual std::unique_ptr<CWindowContainer> CreateWindow(const wxString& id) = 0;
+  virtual std::unique_ptr<CWindowTooltip> CreateTooltip() = 0;
   // Binds the status item to this skin and names the element it shows.
   virtual void InitializeTrayIcon(CTrayIconBinding& icon) = 0;
-  virtual CWindowAlarm* CreateAlarm() = 0;
+  virtual std::unique_ptr<CWindowAlarm> CreateAlarm() = 0;
   // The base has no today window: null.
-  virtual CWindowContainer* CreateToday();
+  virtual std::unique_ptr<CWindowContainer> CreateToday();
 
   // Null for "" (no message) and for an unknown id (one warning).
   virtual CElement* GetElement(const wxString& id);

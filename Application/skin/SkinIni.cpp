@@ -2,6 +2,9 @@
 
 #include "skin/SkinInfo.h"
 #include "windows/Item.h"
+#include "windows/WindowAlarm.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowTooltip.h"
 
 CSkinIni::CSkinIni(const wxString& path, const wxString& name) : CSkin(name), m_SkinFile(path) {}
 
@@ -25,13 +28,13 @@ void CSkinIni::ReadCategories(bool /*templatesOnly*/)
   // TODO: filled in with the INI skin reader
 }
 
-CWindowContainer* CSkinIni::CreateWindow(const wxString& /*id*/)
+std::unique_ptr<CWindowContainer> CSkinIni::CreateWindow(const wxString& /*id*/)
 {
   // TODO: filled in with the INI skin reader
   return nullptr;
 }
 
-CWindowTooltip* CSkinIni::CreateTooltip()
+std::unique_ptr<CWindowTooltip> CSkinIni::CreateTooltip()
 {
   // TODO: filled in with the INI skin reader
   return nullptr;
@@ -42,7 +45,7 @@ void CSkinIni::InitializeTrayIcon(CTrayIconBinding& /*icon*/)
   // TODO: filled in with the INI skin reader
 }
 
-CWindowAlarm* CSkinIni::CreateAlarm()
+std::unique_ptr<CWindowAlarm> CSkinIni::CreateAlarm()
 {
   // TODO: filled in with the INI skin reader
   return nullptr;

@@ -25,10 +25,10 @@ class CSkinIni : public CSkin
   // Registers the default tray elements, then the built-in ones.
   bool ReadElements() override;
   void ReadCategories(bool templatesOnly) override;
-  CWindowContainer* CreateWindow(const wxString& id) override;
-  CWindowTooltip* CreateTooltip() override;
+  std::unique_ptr<CWindowContainer> CreateWindow(const wxString& id) override;
+  std::unique_ptr<CWindowTooltip> CreateTooltip() override;
   void InitializeTrayIcon(CTrayIconBinding& icon) override;
-  CWindowAlarm* CreateAlarm() override;
+  std::unique_ptr<CWindowAlarm> CreateAlarm() override;
   std::unique_ptr<SkinInfo> GetSkinInfo() override;
   // INI skins have no scripts.
   void LoadScripts(lua_State* state) override;

@@ -377,19 +377,19 @@ bool CSkinManager::CreateOneWindow(CSkin* skin, const wxString& window, SkinData
   // A later record of a special name replaces (and deletes) the earlier
   // window; nothing else refers to it yet.
   if (window == L"Alarm")
-    data.alarmWindow.reset(skin->CreateAlarm());
+    data.alarmWindow = skin->CreateAlarm();
   else if (window == L"Today")
-    data.todayWindow.reset(skin->CreateToday());
+    data.todayWindow = skin->CreateToday();
   else if (window == L"Tooltip")
-    data.tooltipWindow.reset(skin->CreateTooltip());
+    data.tooltipWindow = skin->CreateTooltip();
   else if (window == L"TrayIcon")
   {
     if (trayIcon)
       skin->InitializeTrayIcon(*trayIcon);
     return true;
   }
-  else if (CWindowContainer* created = skin->CreateWindow(window))
-    data.windows.Add(created);
+  else if (std::unique_ptr<CWindowContainer> created = skin->CreateWindow(window))
+    data.windows.Add(created.release());
   return false;
 }
 

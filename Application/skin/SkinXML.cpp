@@ -21,7 +21,9 @@
 #include "util/MathParser.h"
 #include "util/Util.h"
 #include "windows/Item.h"
+#include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
+#include "windows/WindowTooltip.h"
 
 namespace
 {
@@ -272,13 +274,13 @@ void CSkinXML::ReadCategories(bool /*templatesOnly*/)
   // TODO: filled in with the XML skin reader
 }
 
-CWindowContainer* CSkinXML::CreateWindow(const wxString& id)
+std::unique_ptr<CWindowContainer> CSkinXML::CreateWindow(const wxString& id)
 {
   wxString baseId;
   CUtil::SplitWindowID(id, baseId, nullptr);
   m_CurrentWindow = id;
 
-  CWindowContainer* window = nullptr;
+  std::unique_ptr<CWindowContainer> window;
   if (id.Contains(L"/"))
   {
     CLog::ErrorArgs(L"Window \"%s\" cannot be created because its name contains an illegal character.", id);
@@ -294,10 +296,10 @@ CWindowContainer* CSkinXML::CreateWindow(const wxString& id)
     {
       // The instance keeps its full id: its settings and variable values
       // are stored under it.
-      window = new CWindowContainer(id, this);
+      window = std::make_unique<CWindowContainer>(id, this);
       window->Create();
-      ParseCommonWindow(window, found->second);
-      ParseItems(window, nullptr, found->second->GetChildren(), nullptr);
+      ParseCommonWindow(window.get(), found->second);
+      ParseItems(window.get(), nullptr, found->second->GetChildren(), nullptr);
     }
   }
 
@@ -305,7 +307,7 @@ CWindowContainer* CSkinXML::CreateWindow(const wxString& id)
   return window;
 }
 
-CWindowTooltip* CSkinXML::CreateTooltip()
+std::unique_ptr<CWindowTooltip> CSkinXML::CreateTooltip()
 {
   // TODO: filled in with the XML skin reader
   return nullptr;
@@ -316,13 +318,13 @@ void CSkinXML::InitializeTrayIcon(CTrayIconBinding& /*icon*/)
   // TODO: filled in with the XML skin reader
 }
 
-CWindowAlarm* CSkinXML::CreateAlarm()
+std::unique_ptr<CWindowAlarm> CSkinXML::CreateAlarm()
 {
   // TODO: filled in with the XML skin reader
   return nullptr;
 }
 
-CWindowContainer* CSkinXML::CreateToday()
+std::unique_ptr<CWindowContainer> CSkinXML::CreateToday()
 {
   if (!m_TodayNode)
   {
@@ -331,10 +333,10 @@ CWindowContainer* CSkinXML::CreateToday()
   }
   // Stays set after the build: later reads of today values use it.
   m_CurrentWindow = c_TodayWindow;
-  auto* window = new CWindowContainer(c_TodayWindow, this);
+  auto window = std::make_unique<CWindowContainer>(c_TodayWindow, this);
   window->Create();
-  ParseCommonWindow(window, m_TodayNode);
-  ParseItems(window, nullptr, m_TodayNode->GetChildren(), nullptr);
+  ParseCommonWindow(window.get(), m_TodayNode);
+  ParseItems(window.get(), nullptr, m_TodayNode->GetChildren(), nullptr);
   return window;
 }
 
@@ -616,11 +618,11 @@ bool CSkinXML::ParseTime(CWindowContainer* /*window*/, wxXmlNode* /*node*/, CIte
   return false;
 }
 
-CItemArray CSkinXML::ReadChildItems(CWindowContainer* /*window*/, wxXmlNode* /*first*/,
-                                    const wxString& /*name*/)
+std::vector<std::unique_ptr<CItem>> CSkinXML::ReadChildItems(CWindowContainer* /*window*/,
+                                                             wxXmlNode* /*first*/, const wxString& /*name*/)
 {
   // TODO: filled in with the XML skin reader
-  return CItemArray();
+  return {};
 }
 
 CAppearanceItemArray CSkinXML::ParseAppearance(wxXmlNode* /*node*/, wxString /*category*/,

@@ -38,11 +38,11 @@ class CSkinXML : public CSkin
   bool ReadElements() override;
   bool ReadColors() override;
   void ReadCategories(bool templatesOnly) override;
-  CWindowContainer* CreateWindow(const wxString& id) override;
-  CWindowTooltip* CreateTooltip() override;
+  std::unique_ptr<CWindowContainer> CreateWindow(const wxString& id) override;
+  std::unique_ptr<CWindowTooltip> CreateTooltip() override;
   void InitializeTrayIcon(CTrayIconBinding& icon) override;
-  CWindowAlarm* CreateAlarm() override;
-  CWindowContainer* CreateToday() override;
+  std::unique_ptr<CWindowAlarm> CreateAlarm() override;
+  std::unique_ptr<CWindowContainer> CreateToday() override;
   std::unique_ptr<SkinInfo> GetSkinInfo() override;
   const wxArrayString* GetLanguages() override;
   void LoadScripts(lua_State* state) override;
@@ -79,8 +79,8 @@ class CSkinXML : public CSkin
   bool ParseImage(CWindowContainer* window, wxXmlNode* node, CItemImage* item);
   bool ParseText(CWindowContainer* window, wxXmlNode* node, CItemText* item);
   bool ParseTime(CWindowContainer* window, wxXmlNode* node, CItemTime* item);
-  // The caller owns the items.
-  CItemArray ReadChildItems(CWindowContainer* window, wxXmlNode* first, const wxString& name);
+  std::vector<std::unique_ptr<CItem>> ReadChildItems(CWindowContainer* window, wxXmlNode* first,
+                                                     const wxString& name);
   // New items the caller owns, one per "appearance" child.
   CAppearanceItemArray ParseAppearance(wxXmlNode* node, wxString category, const wxString& defaultWindow,
                                        bool keepWithoutElement);

@@ -6,6 +6,9 @@
 
 #include "skin/Skin.h"
 #include "skin/SkinInfo.h"
+#include "windows/WindowAlarm.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowTooltip.h"
 
 class CBareSkin : public CSkin
 {
@@ -13,10 +16,10 @@ class CBareSkin : public CSkin
   explicit CBareSkin(const wxString& name) : CSkin(name) {}
   bool LoadSkin(bool) override { return true; }
   void ReadCategories(bool) override {}
-  CWindowContainer* CreateWindow(const wxString&) override { return nullptr; }
-  CWindowTooltip* CreateTooltip() override { return nullptr; }
+  std::unique_ptr<CWindowContainer> CreateWindow(const wxString&) override { return nullptr; }
+  std::unique_ptr<CWindowTooltip> CreateTooltip() override { return nullptr; }
   void InitializeTrayIcon(CTrayIconBinding&) override {}
-  CWindowAlarm* CreateAlarm() override { return nullptr; }
+  std::unique_ptr<CWindowAlarm> CreateAlarm() override { return nullptr; }
   std::unique_ptr<SkinInfo> GetSkinInfo() override { return nullptr; }
   void LoadScripts(lua_State*) override {}
 };

@@ -24,10 +24,7 @@ class SkinXMLReader : public CSkinFixture
   {
     m_Skin.CreateVariableValue(window, name, value, wxString(), wxString(), wxString(), false);
   }
-  std::unique_ptr<CWindowContainer> Window(const wxString& id)
-  {
-    return std::unique_ptr<CWindowContainer>(m_Skin.CreateWindow(id));
-  }
+  std::unique_ptr<CWindowContainer> Window(const wxString& id) { return m_Skin.CreateWindow(id); }
 
   CSkinXMLFromText m_Skin{L"Reader"};
 };
@@ -168,7 +165,7 @@ TEST_F(SkinXMLReader, WindowAttributesAreReadEvaluatedOrAsWritten)
     SCOPED_TRACE(c.attributes);
     CSkinXMLFromText skin(L"Reader");
     skin.Use(wxString::Format("<skin><window id='W' %s/></skin>", c.attributes).utf8_str());
-    std::unique_ptr<CWindowContainer> window(skin.CreateWindow(L"W"));
+    std::unique_ptr<CWindowContainer> window = skin.CreateWindow(L"W");
     ASSERT_TRUE(window);
     const int values[] = {window->m_SkinSize.x,   window->m_SkinSize.y,   window->m_MinSize.x,
                           window->m_MaxSize.y,    window->m_ResizeStep.x, window->m_ResizeStep.y,
@@ -272,13 +269,13 @@ TEST_F(SkinXMLReader, InstancesOfOneNodeTakeTheirOwnVariableValues)
 
 TEST_F(SkinXMLReader, TheTodayWindowIsBuiltFromItsNodeAndKeepsItsNameForLaterReads)
 {
-  std::unique_ptr<CWindowContainer> none(m_Skin.CreateToday());
+  std::unique_ptr<CWindowContainer> none = m_Skin.CreateToday();
   EXPECT_FALSE(none);
   EXPECT_TRUE(LogContains(L"Unable to create the today window. The skin doesn't contain such."));
 
   Declare(L"Today", L"width", L"250");
   m_Skin.Use("<skin><today w='%width%' resize='both'/></skin>");
-  std::unique_ptr<CWindowContainer> today(m_Skin.CreateToday());
+  std::unique_ptr<CWindowContainer> today = m_Skin.CreateToday();
   ASSERT_TRUE(today);
   EXPECT_EQ(L"Today", today->m_Name);
   EXPECT_EQ(250, today->m_SkinSize.x);

@@ -34,16 +34,16 @@ bool CTestSkin::ReadColors()
 
 void CTestSkin::ReadCategories(bool /*templatesOnly*/) {}
 
-CWindowContainer* CTestSkin::CreateWindow(const wxString& id)
+std::unique_ptr<CWindowContainer> CTestSkin::CreateWindow(const wxString& id)
 {
   if (m_Behaviour.windows.Index(id.BeforeFirst('.'), true) == wxNOT_FOUND)
     return nullptr;
-  return new CWindowContainer(id, this);
+  return std::make_unique<CWindowContainer>(id, this);
 }
 
-CWindowTooltip* CTestSkin::CreateTooltip()
+std::unique_ptr<CWindowTooltip> CTestSkin::CreateTooltip()
 {
-  return m_Behaviour.tooltip ? new CWindowTooltip(this) : nullptr;
+  return m_Behaviour.tooltip ? std::make_unique<CWindowTooltip>(this) : nullptr;
 }
 
 void CTestSkin::InitializeTrayIcon(CTrayIconBinding& icon)
@@ -52,14 +52,14 @@ void CTestSkin::InitializeTrayIcon(CTrayIconBinding& icon)
   icon.SetElement(c_TrayElement);
 }
 
-CWindowAlarm* CTestSkin::CreateAlarm()
+std::unique_ptr<CWindowAlarm> CTestSkin::CreateAlarm()
 {
-  return m_Behaviour.alarm ? new CWindowAlarm(this) : nullptr;
+  return m_Behaviour.alarm ? std::make_unique<CWindowAlarm>(this) : nullptr;
 }
 
-CWindowContainer* CTestSkin::CreateToday()
+std::unique_ptr<CWindowContainer> CTestSkin::CreateToday()
 {
-  return m_Behaviour.today ? new CWindowContainer(L"Today", this) : nullptr;
+  return m_Behaviour.today ? std::make_unique<CWindowContainer>(L"Today", this) : nullptr;
 }
 
 std::unique_ptr<SkinInfo> CTestSkin::GetSkinInfo()

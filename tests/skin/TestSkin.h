@@ -42,11 +42,11 @@ class CTestSkin : public CSkin
   bool ReadElements() override;
   bool ReadColors() override;
   void ReadCategories(bool templatesOnly) override;
-  CWindowContainer* CreateWindow(const wxString& id) override;
-  CWindowTooltip* CreateTooltip() override;
+  std::unique_ptr<CWindowContainer> CreateWindow(const wxString& id) override;
+  std::unique_ptr<CWindowTooltip> CreateTooltip() override;
   void InitializeTrayIcon(CTrayIconBinding& icon) override;
-  CWindowAlarm* CreateAlarm() override;
-  CWindowContainer* CreateToday() override;
+  std::unique_ptr<CWindowAlarm> CreateAlarm() override;
+  std::unique_ptr<CWindowContainer> CreateToday() override;
   // Windows: the known windows; default windows as set; the special
   // windows as support bits.
   std::unique_ptr<SkinInfo> GetSkinInfo() override;
