@@ -74,6 +74,7 @@ wxString ReplaceLanguage(wxString fileName, const wxString& language)
   return fileName;
 }
 
+// Empty until the application installs its source.
 CElementBitmap::LanguageSource& ProgramLanguage()
 {
   static CElementBitmap::LanguageSource source;
@@ -111,12 +112,12 @@ wxImage Decode(wxFSFile& file, const wxString& fileName)
 
 CElementBitmap::CElementBitmap(const wxString& id) : CElement(id) {}
 
+CElementBitmap::~CElementBitmap() = default;
+
 void CElementBitmap::SetProgramLanguageSource(LanguageSource source)
 {
   ProgramLanguage() = std::move(source);
 }
-
-CElementBitmap::~CElementBitmap() = default;
 
 void CElementBitmap::Set(const wxString& key, const wxString& value)
 {
