@@ -154,8 +154,11 @@ class CControlWindow : public wxFrame
   void OnCommand(wxCommandEvent& event);
 
   // ---- Holding during a full refresh ----
-  // Hands the requests, ticks and timer events held while the refresh ran
-  // back to this window, in the order they came.
+  // From now on requests, ticks, timer events and menu commands wait for
+  // ReleaseHeldEvents.
+  void HoldEvents();
+  // Hands what was held back to this window, in the order it came, and
+  // stops holding.
   void ReleaseHeldEvents();
 
   // ---- Item commands ----
@@ -202,5 +205,6 @@ class CControlWindow : public wxFrame
   bool TryBefore(wxEvent& event) override;
 
  private:
+  bool m_Holding = false;
   std::vector<std::unique_ptr<wxEvent>> m_HeldEvents;
 };

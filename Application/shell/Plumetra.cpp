@@ -356,6 +356,8 @@ void CPlumetra::ReleaseAll()
 {
   CTimeConverter::Clear();
   m_Refreshing = true;
+  if (m_ControlWindow)
+    m_ControlWindow->HoldEvents();
   m_IPCServer.reset();
   if (m_HelpController)
   {
