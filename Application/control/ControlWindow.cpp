@@ -1,8 +1,10 @@
 #include "control/ControlWindow.h"
 
+#include <wx/filename.h>
 #include <wx/menu.h>
 
 #include "control/ContextMenu.h"
+#include "control/DropTarget.h"
 #include "dialogs/DialogMessage.h"
 
 wxDEFINE_EVENT(wxEVT_CUSTOM_EVENT, wxCommandEvent);
@@ -143,6 +145,27 @@ void CControlWindow::HideTodayWindow()
 void CControlWindow::ResumePower()
 {
   // TODO: filled in with the control window
+}
+
+void CControlWindow::OnComputerWoke()
+{
+  ResumePower();
+}
+
+void CControlWindow::OnScreensChanged()
+{
+  wxDisplayChangedEvent event;
+  GetEventHandler()->ProcessEvent(event);
+}
+
+void CControlWindow::OnApplicationActivated()
+{
+  InstallMenuBar();
+}
+
+void CControlWindow::OnFileDropped(const wxString& path)
+{
+  CDropTarget::Install(wxFileName(path), wxFileName(), false);
 }
 
 void CControlWindow::SetMenuDate(wxDateTime date)

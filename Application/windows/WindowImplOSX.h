@@ -2,11 +2,9 @@
 // borderless top-level window showing one image with per-pixel alpha, its
 // stacking level, click-through, the conversion of system input into toolkit
 // events for its owner, native text fields, and a few process-wide platform
-// answers. Held by value by its CWindowBase; GUI thread only. The system
-// objects live in a private part that the platform backend defines.
+// answers. Held by value by its CWindowBase; GUI thread only. The windowing
+// system is reached through the platform's desktop window.
 #pragma once
-
-#include <memory>
 
 #include <wx/buffer.h>
 #include <wx/cursor.h>
@@ -15,22 +13,15 @@
 #include <wx/region.h>
 #include <wx/string.h>
 
+#include "platform/DesktopWindow.h"
+
 class wxMenu;
 class wxWindow;
 class CWindowBase;
 class CItemEdit;
 class CNativeEditControl;
 
-// A window's stacking level (setting "WindowPosition").
-enum ePosition
-{
-  POSITION_ON_TOP = 0,
-  POSITION_NORMAL = 1,
-  POSITION_ON_BOTTOM = 2,
-  POSITION_ON_DESKTOP = 3
-};
-
-class CWindowImplOSX
+class CWindowImplOSX : private CDesktopWindowOwner
 {
  public:
   // Feature bits of GetSupportFlags.
@@ -96,10 +87,11 @@ class CWindowImplOSX
   static bool DoesDesktopSupportNativeTransparency();
 
  private:
-  struct Native;  // defined by the platform backend
-  struct Events;  // the backend's input handlers
+  // What the desktop window asks of its owner.
+  void OnDesktopEvent(wxEvent& event) override;
+  wxString GetDesktopName() const override;
+  eBand GetDesktopBand() const override;
 
   CWindowBase* m_Owner;  // not owned
-  std::unique_ptr<Native> m_Native;
-  wxSize m_ImageSize;  // size given to the last SetSize
+  CDesktopWindow m_Desktop;
 };
