@@ -7,16 +7,15 @@
 
 #include "config/Config.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
 #include "skin/AppearanceItem.h"
 #include "skin/ElementBitmap.h"
 #include "skin/ElementTextable.h"
 #include "skin/Skin.h"
-#include "skin/SkinData.h"
 #include "util/ImageTools.h"
 #include "util/MathParser.h"
 #include "windows/ItemGroup.h"
 #include "windows/WindowContainer.h"
+#include "windows/WindowHost.h"
 #include "windows/WindowTooltip.h"
 
 CItem::CItem(CSkin* skin, CWindowContainer* window)
@@ -257,7 +256,7 @@ void CItem::AddTooltips() {}
 
 void CItem::ClearTooltips()
 {
-  CWindowTooltip* tooltip = wxGetApp().m_SkinData ? wxGetApp().m_SkinData->tooltipWindow.get() : nullptr;
+  CWindowTooltip* tooltip = CWindowHost::TooltipWindow();
   for (TooltipClient* client : m_Tooltips)
   {
     // The tooltip window must not go on showing an area that is gone.
@@ -477,7 +476,8 @@ eEventResult CItem::CombineEventResult(eEventResult first, eEventResult second)
 
 wxDateTime CItem::GetDisplayDate(int offset, bool absolute)
 {
-  wxDateTime date = wxGetApp().m_DisplayMonth;
+  CWindowHost* host = CWindowHost::Current();
+  wxDateTime date = host ? host->GetDisplayMonth() : wxDateTime();
   if (!date.IsValid())
     return date;
   if (absolute)

@@ -7,13 +7,12 @@
 #include "config/Config.h"
 #include "platform/WindowBackend.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
-#include "skin/SkinData.h"
 #include "util/Clock.h"
 #include "util/ImageTools.h"
 #include "util/Util.h"
 #include "windows/FittedText.h"
 #include "windows/Item.h"
+#include "windows/WindowHost.h"
 #include "windows/WindowManager.h"
 #include "windows/WindowTooltip.h"
 
@@ -33,8 +32,9 @@ wxLongLong_t ClockMillis()
 
 CWindowContainer::CWindowContainer(const wxString& name, CSkin* skin) : CWindowBase(name, skin)
 {
-  if (CConfig::Current()->m_UseWindowNames.Get(GetSkinName(), m_Name))
-    m_Impl.SetTitle(m_Name + L" .:. " + CPlumetra::GetApplicationTitle());
+  CWindowHost* host = CWindowHost::Current();
+  if (host && CConfig::Current()->m_UseWindowNames.Get(GetSkinName(), m_Name))
+    m_Impl.SetTitle(m_Name + L" .:. " + host->GetApplicationTitle());
   m_PaintTimer.SetOwner(this);
   Bind(wxEVT_TIMER, &CWindowContainer::OnPaintTimer, this, m_PaintTimer.GetId());
   if (!c_ResizeImage.IsOk())
@@ -114,7 +114,7 @@ void CWindowContainer::DrawLayerItems(DrawLayer& layer, bool allLayers)
   CConfig& config = *CConfig::Current();
   const wxString skinName = GetSkinName();
   const bool outlines = config.m_AddSkinRectangles.Get(skinName, m_Name);
-  CWindowTooltip* tooltip = wxGetApp().m_SkinData ? wxGetApp().m_SkinData->tooltipWindow.get() : nullptr;
+  CWindowTooltip* tooltip = CWindowHost::TooltipWindow();
   const bool rebuildTooltips = allLayers && tooltip;
   const bool showTooltips = rebuildTooltips && config.m_ShowTooltips.Get(skinName, m_Name);
 
@@ -208,8 +208,9 @@ bool CWindowContainer::Initialize(bool reload)
   }
   SetSize(m_Size);
   DefineDrawLayers();
-  if (m_InitAction)
-    wxGetApp().ExecuteAction(m_InitAction.get());
+  CWindowHost* host = CWindowHost::Current();
+  if (m_InitAction && host)
+    host->ExecuteAction(m_InitAction.get());
   m_PaintTimer.Start(c_PaintTickMs, wxTIMER_CONTINUOUS);
   return true;
 }
@@ -232,7 +233,8 @@ void CWindowContainer::ApplyStoredSize(wxSize& size)
     CLog::WarningArgs(L"The window %s does not have width. Resizing will not work.", m_Name);
   if (m_SkinSize.y == -1 && (m_ResizeMode == RESIZE_MODE_VERTICAL || m_ResizeMode == RESIZE_MODE_BOTH))
     CLog::WarningArgs(L"The window %s does not have height. Resizing will not work.", m_Name);
-  if (CWindowManager* manager = wxGetApp().m_WindowManager.get())
+  CWindowHost* host = CWindowHost::Current();
+  if (CWindowManager* manager = host ? host->GetWindowManager() : nullptr)
   {
     const wxSize stored = manager->GetSize(GetSkinName(), m_Name);
     if (stored.x != -1 && m_SkinSize.x != -1)
@@ -407,10 +409,12 @@ void CWindowContainer::OnPaintTimer(wxTimerEvent& /*event*/)
       RedrawWindow(true, false);
       break;
     case EVENT_REDRAW_MONTH:
-      wxGetApp().RedrawAll(false, true);
+      if (CWindowHost* host = CWindowHost::Current())
+        host->RedrawAll(false, true);
       break;
     case EVENT_REDRAW_ALL:
-      wxGetApp().RedrawAll(false, false);
+      if (CWindowHost* host = CWindowHost::Current())
+        host->RedrawAll(false, false);
       break;
     default:
       break;
