@@ -25,9 +25,9 @@ CItemCalendar::~CItemCalendar()
   for (CItem* box : m_EventBoxes) delete box;
 }
 
-CItem* CItemCalendar::Duplicate()
+std::unique_ptr<CItem> CItemCalendar::Duplicate()
 {
-  return new CItemCalendar(this);
+  return std::make_unique<CItemCalendar>(this);
 }
 
 void CItemCalendar::Create(bool reload)

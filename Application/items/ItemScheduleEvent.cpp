@@ -16,9 +16,9 @@ CItemScheduleEvent::~CItemScheduleEvent()
   for (LinkItem* link : m_Links) delete link;
 }
 
-CItem* CItemScheduleEvent::Duplicate()
+std::unique_ptr<CItem> CItemScheduleEvent::Duplicate()
 {
-  return new CItemScheduleEvent(this);
+  return std::make_unique<CItemScheduleEvent>(this);
 }
 
 void CItemScheduleEvent::AddTooltips()

@@ -21,7 +21,7 @@ class CItemScheduleEvent : public CItemImage
   explicit CItemScheduleEvent(const CItemScheduleEvent* other);
   ~CItemScheduleEvent() override;
 
-  CItem* Duplicate() override;
+  std::unique_ptr<CItem> Duplicate() override;
   void AddTooltips() override;
   wxRect Draw(wxImage& target, bool all) override;
   eEventResult OnMouseMove(wxMouseEvent& event) override;

@@ -31,9 +31,9 @@ CItemList::~CItemList()
   delete m_Separator;
 }
 
-CItemList* CItemList::Duplicate()
+std::unique_ptr<CItem> CItemList::Duplicate()
 {
-  return new CItemList(this);
+  return std::make_unique<CItemList>(this);
 }
 
 void CItemList::Create(bool reload)

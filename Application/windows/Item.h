@@ -7,6 +7,8 @@
 // thread only.
 #pragma once
 
+#include <memory>
+
 #include <wx/arrstr.h>
 #include <wx/datetime.h>
 #include <wx/dynarray.h>
@@ -74,9 +76,8 @@ class CItem
   CItem& operator=(const CItem& other);
 
   // ---- Virtual operations, in the order every kind keeps ----
-  // A new copy of the item (children and appearances included); the caller
-  // owns it.
-  virtual CItem* Duplicate() = 0;
+  // A new copy of the item (children and appearances included).
+  virtual std::unique_ptr<CItem> Duplicate() = 0;
   // Prepares a layout; reload derives the current texts from the raw ones.
   virtual void Create(bool reload);
   virtual int CalculateWidth();

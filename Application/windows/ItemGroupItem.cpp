@@ -30,9 +30,9 @@ CItemGroupItem::~CItemGroupItem()
   for (AppearanceItem* item : m_Appearance) delete item;
 }
 
-CItem* CItemGroupItem::Duplicate()
+std::unique_ptr<CItem> CItemGroupItem::Duplicate()
 {
-  return new CItemGroupItem(this);
+  return std::make_unique<CItemGroupItem>(this);
 }
 
 void CItemGroupItem::Create(bool reload)

@@ -27,7 +27,7 @@ class CItemGroupItem : public CItemGroup
   // links.
   ~CItemGroupItem() override;
 
-  CItem* Duplicate() override;
+  std::unique_ptr<CItem> Duplicate() override;
   void Create(bool reload) override;
   int CalculateX(int windowWidth, CItem* previous) override;
   int CalculateY(int windowHeight, CItem* previous) override;

@@ -14,9 +14,9 @@ CItemText::~CItemText()
   for (LinkItem* link : m_Links) delete link;
 }
 
-CItem* CItemText::Duplicate()
+std::unique_ptr<CItem> CItemText::Duplicate()
 {
-  return new CItemText(this);
+  return std::make_unique<CItemText>(this);
 }
 
 void CItemText::Create(bool reload)

@@ -17,7 +17,7 @@ class CItemText : public CItem
   // Frees the fitted pieces and the links.
   ~CItemText() override;
 
-  CItem* Duplicate() override;
+  std::unique_ptr<CItem> Duplicate() override;
   void Create(bool reload) override;
   int CalculateX(int windowWidth, CItem* previous) override;
   wxRect Draw(wxImage& target, bool all) override;

@@ -31,7 +31,7 @@ class CFillItem : public CItem
   }
   explicit CFillItem(const CFillItem* other) : CItem(other), m_Colour(other->m_Colour) {}
 
-  CItem* Duplicate() override { return new CFillItem(this); }
+  std::unique_ptr<CItem> Duplicate() override { return std::make_unique<CFillItem>(this); }
 
   // Opaque pixels of the colour over the rectangle, clipped to the image.
   wxRect Draw(wxImage& target, bool) override
