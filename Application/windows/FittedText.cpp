@@ -49,13 +49,3 @@ void FittedText::Split(int position)
   lineEnd = false;
   text.Truncate(position);
 }
-
-TooltipText::~TooltipText()
-{
-  for (AppearanceItem* item : appearances) delete item;
-}
-
-TooltipClient::~TooltipClient()
-{
-  for (TooltipText* entry : texts) delete entry;
-}

@@ -3,6 +3,9 @@
 // GUI thread only.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include <wx/dynarray.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
@@ -62,32 +65,16 @@ struct FittedText
 // it is drawn with.
 struct TooltipText
 {
-  TooltipText() = default;
-  ~TooltipText();  // deletes the appearance items
-
-  TooltipText(const TooltipText&) = delete;
-  TooltipText& operator=(const TooltipText&) = delete;
-
   wxString header;
   wxString text;
-  CAppearanceItemArray appearances;  // owned
+  std::vector<std::unique_ptr<AppearanceItem>> appearances;
 };
-
-WX_DEFINE_ARRAY_PTR(TooltipText*, CTooltipTextList);
 
 // One tooltip area of an item (or the status item's tray client): the
 // entries shown while the mouse rests in the rectangle.
 struct TooltipClient
 {
-  TooltipClient() = default;
-  ~TooltipClient();  // deletes every entry
-
-  TooltipClient(const TooltipClient&) = delete;
-  TooltipClient& operator=(const TooltipClient&) = delete;
-
   wxRect rect;                         // in the coordinates of the item's rectangle
   CWindowContainer* window = nullptr;  // not owned; null for the tray client
-  CTooltipTextList texts;              // owned, in order
+  std::vector<std::unique_ptr<TooltipText>> texts;  // in order
 };
-
-WX_DEFINE_ARRAY_PTR(TooltipClient*, CTooltipList);

@@ -257,24 +257,23 @@ void CItem::AddTooltips() {}
 void CItem::ClearTooltips()
 {
   CWindowTooltip* tooltip = CWindowHost::TooltipWindow();
-  for (TooltipClient* client : m_Tooltips)
+  for (const auto& client : m_Tooltips)
   {
     // The tooltip window must not go on showing an area that is gone.
-    if (tooltip && tooltip->m_CurrentClient == client)
+    if (tooltip && tooltip->m_CurrentClient == client.get())
       tooltip->DisableTooltip();
-    delete client;
   }
-  m_Tooltips.Clear();
+  m_Tooltips.clear();
   if (tooltip)
     tooltip->EnableTooltip(true);
 }
 
 TooltipClient* CItem::GetToolTip(const wxPoint& point)
 {
-  for (TooltipClient* client : m_Tooltips)
+  for (const auto& client : m_Tooltips)
   {
     if (client->rect.Contains(point))
-      return client;
+      return client.get();
   }
   return nullptr;
 }

@@ -183,7 +183,7 @@ class CItem
   bool m_Visible = true;
   int m_ZOrder = 0;
   int m_SmartHideStatus = SMART_HIDE_NO_OPINION;
-  CTooltipList m_Tooltips;                 // owned
+  std::vector<std::unique_ptr<TooltipClient>> m_Tooltips;
   eAlign m_Origin1 = ALIGN_TOP_LEFT;       // origin of x1, y1
   eAlign m_Origin2 = ALIGN_TOP_LEFT;       // origin of x2, y2
   wxString m_Coordinates[COORD_COUNT];     // expressions the next Create evaluates

@@ -85,12 +85,12 @@ class CFillItem : public CItem
   // A tooltip area with one entry whose text names it.
   TooltipClient* AddArea(const wxRect& rect, const wxString& text)
   {
-    auto* client = new TooltipClient;
+    auto client = std::make_unique<TooltipClient>();
     client->rect = rect;
-    client->texts.Add(new TooltipText);
+    client->texts.push_back(std::make_unique<TooltipText>());
     client->texts[0]->text = text;
-    m_Tooltips.Add(client);
-    return client;
+    m_Tooltips.push_back(std::move(client));
+    return m_Tooltips.back().get();
   }
 
   wxColour m_Colour;
