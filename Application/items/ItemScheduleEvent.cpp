@@ -11,9 +11,7 @@ CItemScheduleEvent::CItemScheduleEvent(const CItemScheduleEvent* other)
 
 CItemScheduleEvent::~CItemScheduleEvent()
 {
-  delete m_FittedText;
   for (AppearanceItem* item : m_Appearance) delete item;
-  for (LinkItem* link : m_Links) delete link;
 }
 
 std::unique_ptr<CItem> CItemScheduleEvent::Duplicate()

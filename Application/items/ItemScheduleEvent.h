@@ -42,7 +42,7 @@ class CItemScheduleEvent : public CItemImage
   wxRect m_TextRect;                         // window coordinates
   CAppearanceItemArray m_Appearance;         // owned
   wxString m_Text;
-  FittedText* m_FittedText = nullptr;  // owned chain
-  CLinkArray m_Links;                  // owned
+  std::unique_ptr<FittedText> m_FittedText;
+  CLinkArray m_Links;
   wxDateTime m_Date;                   // the occurrence shown
 };

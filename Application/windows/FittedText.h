@@ -31,7 +31,8 @@ struct LinkItem
   wxString target;
 };
 
-WX_DEFINE_ARRAY_PTR(LinkItem*, CLinkArray);
+// The links of one text, in the order found.
+using CLinkArray = std::vector<std::unique_ptr<LinkItem>>;
 
 // One piece of a fitted text. A fitted text is a singly linked chain; a
 // visual line is one or more pieces, the last with lineEnd set. A link is
@@ -43,7 +44,7 @@ struct FittedText
   // Copies this piece (sharing the same LinkItem) and deep-copies the rest of
   // the chain.
   explicit FittedText(const FittedText* other);
-  // Destroys the rest of the chain after this piece.
+  // Destroys the rest of the chain after this piece, without recursing.
   ~FittedText();
 
   FittedText(const FittedText&) = delete;
@@ -57,8 +58,8 @@ struct FittedText
   int indent = 0;  // pixels, of the hard line the piece came from
   wxString text;
   bool lineEnd = true;
-  LinkItem* link = nullptr;    // not owned
-  FittedText* next = nullptr;  // owned
+  LinkItem* link = nullptr;  // not owned
+  std::unique_ptr<FittedText> next;
 };
 
 // One entry of a tooltip: its first line, its body and the appearance layers

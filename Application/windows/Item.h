@@ -145,11 +145,12 @@ class CItem
 
   // ---- Text fitting and drawing ----
   // Breaks the text into at most maxLines lines (0 = no limit) that fit
-  // `width`; the chain is stored in *first (the caller owns it) and links
-  // found are appended to `links` (the caller owns them). Returns (largest
-  // right edge, total height).
+  // `width`; the chain replaces `first` (empty without an element) and links
+  // found are appended to `links`. Returns (largest right edge, total
+  // height).
   static wxSize FitMultilineString(const wxString& text, int maxLines, IElementTextable* element, int width,
-                                   int firstOffset, int indent, FittedText** first, CLinkArray& links);
+                                   int firstOffset, int indent, std::unique_ptr<FittedText>& first,
+                                   CLinkArray& links);
   // Fits one logical line into x .. width; returns (x + line width, line
   // height) and leaves `piece` at the last piece of the visual line.
   static wxSize FitString(FittedText*& piece, IElementTextable* element, int x, int width, bool wrap,

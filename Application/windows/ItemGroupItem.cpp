@@ -25,8 +25,6 @@ CItemGroupItem::CItemGroupItem(const CItemGroupItem* other)
 
 CItemGroupItem::~CItemGroupItem()
 {
-  delete m_FittedText;
-  for (LinkItem* link : m_Links) delete link;
   for (AppearanceItem* item : m_Appearance) delete item;
 }
 

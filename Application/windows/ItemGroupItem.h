@@ -66,8 +66,8 @@ class CItemGroupItem : public CItemGroup
   bool m_Multiline = true;  // false: fitted to one line
   wxString m_GUID;          // UID of the row's component
   wxString m_Text;
-  FittedText* m_FittedText = nullptr;  // owned chain
-  CLinkArray m_Links;                  // owned
+  std::unique_ptr<FittedText> m_FittedText;
+  CLinkArray m_Links;
   int m_ItemWidth = 0;                 // 0: not measured yet
   int m_ItemHeight = 0;
   std::unique_ptr<CItemImage> m_Separator;  // set: a separator row

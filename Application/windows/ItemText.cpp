@@ -8,11 +8,7 @@ CItemText::CItemText(const CItemText* other)
   // TODO: filled in with the text item (copies of the pieces and links)
 }
 
-CItemText::~CItemText()
-{
-  delete m_FittedText;
-  for (LinkItem* link : m_Links) delete link;
-}
+CItemText::~CItemText() = default;
 
 std::unique_ptr<CItem> CItemText::Duplicate()
 {
