@@ -114,9 +114,9 @@ void CItemGroupItem::SetAppearance(CAppearanceItemArray& items)
   m_Appearance = items;
 }
 
-void CItemGroupItem::SetSeparator(CItemImage* separator)
+void CItemGroupItem::SetSeparator(std::unique_ptr<CItemImage> separator)
 {
-  m_Separator.reset(separator);
+  m_Separator = std::move(separator);
 }
 
 void CItemGroupItem::AddLinkButton(wxString /*link*/, bool /*flag*/)

@@ -47,8 +47,7 @@ class CItemGroupItem : public CItemGroup
   void SetDate(const wxDateTime& date);
   // Takes over the items; the caller's array only lends the pointers.
   void SetAppearance(CAppearanceItemArray& items);
-  // Takes ownership.
-  void SetSeparator(CItemImage* separator);
+  void SetSeparator(std::unique_ptr<CItemImage> separator);
   // A globe button opening the link; "" removes it. The flag is not used.
   void AddLinkButton(wxString link, bool flag);
   wxSize CalculateItemSize(int width);

@@ -147,7 +147,7 @@ void CWindowImplOSX::SetInAllDesktops()
   m_Desktop.SetInAllDesktops();
 }
 
-CNativeEditControl* CWindowImplOSX::CreateEditControl(const wxRect& /*rect*/, CItemEdit* /*item*/)
+std::unique_ptr<CNativeEditControl> CWindowImplOSX::CreateEditControl(const wxRect& /*rect*/, CItemEdit* /*item*/)
 {
   // TODO: the edit box's native field joins the window once the edit box
   // item is built.

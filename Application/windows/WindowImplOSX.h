@@ -6,6 +6,8 @@
 // system is reached through the platform's desktop window.
 #pragma once
 
+#include <memory>
+
 #include <wx/buffer.h>
 #include <wx/cursor.h>
 #include <wx/gdicmn.h>
@@ -71,9 +73,8 @@ class CWindowImplOSX : private CDesktopWindowOwner
   void SetMouseOutside();
   void SetNoFocus();
   void SetInAllDesktops();
-  // A native text field over the window, owned by the caller; null on
-  // failure.
-  CNativeEditControl* CreateEditControl(const wxRect& rect, CItemEdit* item);
+  // A native text field over the window; null on failure.
+  std::unique_ptr<CNativeEditControl> CreateEditControl(const wxRect& rect, CItemEdit* item);
   // Pops the menu up at a screen point over this window and returns when it
   // closes; its commands go to `invoker`. False without a shown window.
   bool PopupMenu(wxMenu* menu, wxPoint screen, wxWindow* invoker);
