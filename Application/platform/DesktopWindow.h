@@ -56,6 +56,20 @@ class CDesktopWindowOwner
 class CDesktopWindow
 {
  public:
+  // Feature bits of GetSupportFlags.
+  enum
+  {
+    SUPPORT_NATIVE_TRANSPARENCY = 0x001,  // transparency mode "Native" (2)
+    SUPPORT_COPY_TRANSPARENCY = 0x002,    // transparency mode "Copy" (0)
+    SUPPORT_REGION_TRANSPARENCY = 0x004,  // transparency mode "Region" (1)
+    SUPPORT_ALL_DESKTOPS = 0x008,         // setting "ShowInAllDesktops"
+    SUPPORT_CLICK_THROUGH = 0x010,        // setting "ClickThrough"
+    SUPPORT_ON_DESKTOP = 0x020,           // position "On Desktop"
+    SUPPORT_ON_BOTTOM = 0x040,            // position "On Bottom"
+    SUPPORT_ALPHA_TEXT = 0x080,           // text drawn straight into a 32-bit canvas
+    SUPPORT_FADING = 0x100                // fades and mouse-over transparency
+  };
+
   explicit CDesktopWindow(CDesktopWindowOwner& owner);
   ~CDesktopWindow();
 
@@ -93,6 +107,8 @@ class CDesktopWindow
   // closes; its commands go to `invoker`. False without a shown window.
   bool PopupMenu(wxMenu* menu, wxPoint screen, wxWindow* invoker);
 
+  // What desktop windows can do on the desktop as it is now.
+  static int GetSupportFlags();
   // Whether a compositing manager runs on the desktop display, which gives
   // windows per-pixel alpha.
   static bool IsComposited();

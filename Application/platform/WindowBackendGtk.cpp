@@ -803,6 +803,16 @@ bool CDesktopWindow::PopupMenu(wxMenu* menu, wxPoint screen, wxWindow* invoker)
   return true;
 }
 
+int CDesktopWindow::GetSupportFlags()
+{
+  int flags = SUPPORT_ALL_DESKTOPS | SUPPORT_CLICK_THROUGH | SUPPORT_ON_DESKTOP | SUPPORT_ALPHA_TEXT;
+  if (DisplayIsComposited())
+    flags |= SUPPORT_NATIVE_TRANSPARENCY | SUPPORT_FADING;
+  else
+    flags |= SUPPORT_COPY_TRANSPARENCY;
+  return flags;
+}
+
 bool CDesktopWindow::IsComposited()
 {
   return DisplayIsComposited();

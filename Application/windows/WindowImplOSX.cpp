@@ -161,12 +161,7 @@ bool CWindowImplOSX::PopupMenu(wxMenu* menu, wxPoint screen, wxWindow* invoker)
 
 int CWindowImplOSX::GetSupportFlags()
 {
-  int flags = SUPPORT_ALL_DESKTOPS | SUPPORT_CLICK_THROUGH | SUPPORT_ON_DESKTOP | SUPPORT_ALPHA_TEXT;
-  if (CDesktopWindow::IsComposited())
-    flags |= SUPPORT_NATIVE_TRANSPARENCY | SUPPORT_FADING;
-  else
-    flags |= SUPPORT_COPY_TRANSPARENCY;
-  return flags;
+  return CDesktopWindow::GetSupportFlags();
 }
 
 bool CWindowImplOSX::DoesDesktopSupportNativeTransparency()

@@ -26,18 +26,18 @@ class CNativeEditControl;
 class CWindowImplOSX : private CDesktopWindowOwner
 {
  public:
-  // Feature bits of GetSupportFlags.
+  // Feature bits of GetSupportFlags, as the platform defines them.
   enum
   {
-    SUPPORT_NATIVE_TRANSPARENCY = 0x001,  // transparency mode "Native" (2)
-    SUPPORT_COPY_TRANSPARENCY = 0x002,    // transparency mode "Copy" (0)
-    SUPPORT_REGION_TRANSPARENCY = 0x004,  // transparency mode "Region" (1)
-    SUPPORT_ALL_DESKTOPS = 0x008,         // setting "ShowInAllDesktops"
-    SUPPORT_CLICK_THROUGH = 0x010,        // setting "ClickThrough"
-    SUPPORT_ON_DESKTOP = 0x020,           // position "On Desktop"
-    SUPPORT_ON_BOTTOM = 0x040,            // position "On Bottom"
-    SUPPORT_ALPHA_TEXT = 0x080,           // text drawn straight into a 32-bit canvas
-    SUPPORT_FADING = 0x100                // fades and mouse-over transparency
+    SUPPORT_NATIVE_TRANSPARENCY = CDesktopWindow::SUPPORT_NATIVE_TRANSPARENCY,
+    SUPPORT_COPY_TRANSPARENCY = CDesktopWindow::SUPPORT_COPY_TRANSPARENCY,
+    SUPPORT_REGION_TRANSPARENCY = CDesktopWindow::SUPPORT_REGION_TRANSPARENCY,
+    SUPPORT_ALL_DESKTOPS = CDesktopWindow::SUPPORT_ALL_DESKTOPS,
+    SUPPORT_CLICK_THROUGH = CDesktopWindow::SUPPORT_CLICK_THROUGH,
+    SUPPORT_ON_DESKTOP = CDesktopWindow::SUPPORT_ON_DESKTOP,
+    SUPPORT_ON_BOTTOM = CDesktopWindow::SUPPORT_ON_BOTTOM,
+    SUPPORT_ALPHA_TEXT = CDesktopWindow::SUPPORT_ALPHA_TEXT,
+    SUPPORT_FADING = CDesktopWindow::SUPPORT_FADING
   };
 
   explicit CWindowImplOSX(CWindowBase* owner);
