@@ -258,8 +258,8 @@ int KeyCodeOf(guint keyval)
   return character ? static_cast<int>(character) : WXK_NONE;
 }
 
-// The Alarm and Tooltip windows live in levels of their own above every
-// skin window; these lists keep them in creation order for restacking.
+// Alarm and tooltip windows live in bands of their own above every skin
+// window; this list keeps the windows in creation order for restacking.
 std::vector<CDesktopWindow*> c_Windows;
 }  // namespace
 
