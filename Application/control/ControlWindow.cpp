@@ -1,10 +1,11 @@
 #include "control/ControlWindow.h"
 
+#include <wx/filename.h>
 #include <wx/menu.h>
 
 #include "control/ContextMenu.h"
+#include "control/DropTarget.h"
 #include "dialogs/DialogMessage.h"
-#include "shell/Plumetra.h"
 
 wxDEFINE_EVENT(wxEVT_CUSTOM_EVENT, wxCommandEvent);
 
@@ -24,7 +25,7 @@ bool CControlWindow::TryBefore(wxEvent& event)
 {
   const wxEventType type = event.GetEventType();
   const bool held = type == wxEVT_CUSTOM_EVENT || type == wxEVT_TIMER || type == wxEVT_MENU;
-  if (!held || !wxTheApp || !wxGetApp().m_Refreshing)
+  if (!held || !m_Holding)
     return wxFrame::TryBefore(event);
   // One tick after the refresh stands for all the ticks it missed.
   if (type == wxEVT_TIMER)
@@ -42,8 +43,14 @@ bool CControlWindow::TryBefore(wxEvent& event)
   return true;
 }
 
+void CControlWindow::HoldEvents()
+{
+  m_Holding = true;
+}
+
 void CControlWindow::ReleaseHeldEvents()
 {
+  m_Holding = false;
   std::vector<std::unique_ptr<wxEvent>> held;
   held.swap(m_HeldEvents);
   for (auto& event : held)
@@ -138,6 +145,27 @@ void CControlWindow::HideTodayWindow()
 void CControlWindow::ResumePower()
 {
   // TODO: filled in with the control window
+}
+
+void CControlWindow::OnComputerWoke()
+{
+  ResumePower();
+}
+
+void CControlWindow::OnScreensChanged()
+{
+  wxDisplayChangedEvent event;
+  GetEventHandler()->ProcessEvent(event);
+}
+
+void CControlWindow::OnApplicationActivated()
+{
+  InstallMenuBar();
+}
+
+void CControlWindow::OnFileDropped(const wxString& path)
+{
+  CDropTarget::Install(wxFileName(path), wxFileName(), false);
 }
 
 void CControlWindow::SetMenuDate(wxDateTime date)

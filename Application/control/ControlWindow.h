@@ -3,9 +3,11 @@
 // timers (the one-second tick that flushes model changes, saves deferred
 // settings and notices a new day), keeps the application-level script
 // registries, the menu context of the last context menu, the open editors
-// and the script downloads. Created at start-up and deleted near the end of
-// shutdown by the application object. Other threads may only post events to
-// it (AddPendingEvent); everything else is GUI thread only.
+// and the script downloads. It receives the desktop's notices (waking,
+// screen changes, activation, dropped files) for its lifetime. Created at
+// start-up and deleted near the end of shutdown by the application object.
+// Other threads may only post events to it (AddPendingEvent); everything
+// else is GUI thread only.
 #pragma once
 
 #include <memory>
@@ -21,6 +23,7 @@
 #include "control/CustomEvent.h"
 #include "dialogs/DialogComponent.h"
 #include "config/TodoSorting.h"
+#include "platform/DesktopNotices.h"
 #include "util/IcalHandles.h"
 #include "util/Collections.h"
 
@@ -60,7 +63,7 @@ using CTimerArray = std::vector<std::unique_ptr<TimerData>>;
 // Running script downloads, owned until they have reported.
 WX_DEFINE_ARRAY_PTR(CDownloadThread*, CDownloaderArray);
 
-class CControlWindow : public wxFrame
+class CControlWindow : public wxFrame, private CDesktopNotices
 {
  public:
   // Timer ids.
@@ -154,8 +157,11 @@ class CControlWindow : public wxFrame
   void OnCommand(wxCommandEvent& event);
 
   // ---- Holding during a full refresh ----
-  // Hands the requests, ticks and timer events held while the refresh ran
-  // back to this window, in the order they came.
+  // From now on requests, ticks, timer events and menu commands wait for
+  // ReleaseHeldEvents.
+  void HoldEvents();
+  // Hands what was held back to this window, in the order it came, and
+  // stops holding.
   void ReleaseHeldEvents();
 
   // ---- Item commands ----
@@ -202,5 +208,14 @@ class CControlWindow : public wxFrame
   bool TryBefore(wxEvent& event) override;
 
  private:
+  // The desktop's notices.
+  void OnComputerWoke() override;
+  void OnScreensChanged() override;
+  void OnApplicationActivated() override;
+  void OnFileDropped(const wxString& path) override;
+
+  bool m_Holding = false;
   std::vector<std::unique_ptr<wxEvent>> m_HeldEvents;
+  // Last, so that notices arrive only while everything else exists.
+  CDesktopNotices::CRegistration m_DesktopNotices{this};
 };

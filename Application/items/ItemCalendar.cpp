@@ -22,9 +22,9 @@ CItemCalendar::~CItemCalendar()
   m_EventBoxes.clear();
 }
 
-CItem* CItemCalendar::Duplicate()
+std::unique_ptr<CItem> CItemCalendar::Duplicate()
 {
-  return new CItemCalendar(this);
+  return std::make_unique<CItemCalendar>(this);
 }
 
 void CItemCalendar::Create(bool reload)

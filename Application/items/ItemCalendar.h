@@ -51,7 +51,7 @@ class CItemCalendar : public CItem
   // Deletes the parts' items, the event boxes and the drag item.
   ~CItemCalendar() override;
 
-  CItem* Duplicate() override;
+  std::unique_ptr<CItem> Duplicate() override;
   // Also makes this item the editors' sample calendar.
   void Create(bool reload) override;
   void Initialize(const wxSize& windowSize) override;

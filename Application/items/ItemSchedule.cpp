@@ -32,9 +32,9 @@ CItemSchedule::~CItemSchedule()
   m_Items.clear();
 }
 
-CItem* CItemSchedule::Duplicate()
+std::unique_ptr<CItem> CItemSchedule::Duplicate()
 {
-  return new CItemSchedule(this);
+  return std::make_unique<CItemSchedule>(this);
 }
 
 void CItemSchedule::Create(bool reload)

@@ -51,7 +51,7 @@ class CItemSchedule : public CItem
   // Deletes the template items, then both groups.
   ~CItemSchedule() override;
 
-  CItem* Duplicate() override;
+  std::unique_ptr<CItem> Duplicate() override;
   // Also stores the day count in the window's schedule day count.
   void Create(bool reload) override;
   void Initialize(const wxSize& windowSize) override;

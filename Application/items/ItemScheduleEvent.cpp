@@ -15,12 +15,11 @@ CItemScheduleEvent::~CItemScheduleEvent()
   // The fitted pieces point at the links: they go first.
   m_FittedText.reset();
   m_Appearance.clear();
-  for (LinkItem* link : m_Links) delete link;
 }
 
-CItem* CItemScheduleEvent::Duplicate()
+std::unique_ptr<CItem> CItemScheduleEvent::Duplicate()
 {
-  return new CItemScheduleEvent(this);
+  return std::make_unique<CItemScheduleEvent>(this);
 }
 
 void CItemScheduleEvent::AddTooltips()

@@ -23,7 +23,7 @@ class CItemScheduleEvent : public CItemImage
   explicit CItemScheduleEvent(const CItemScheduleEvent* other);
   ~CItemScheduleEvent() override;
 
-  CItem* Duplicate() override;
+  std::unique_ptr<CItem> Duplicate() override;
   void AddTooltips() override;
   wxRect Draw(wxImage& target, bool all) override;
   eEventResult OnMouseMove(wxMouseEvent& event) override;
@@ -46,6 +46,6 @@ class CItemScheduleEvent : public CItemImage
   COwnedAppearanceItems m_Appearance;
   wxString m_Text;
   std::unique_ptr<FittedText> m_FittedText;  // the whole chain
-  CLinkArray m_Links;                        // owned
+  CLinkArray m_Links;
   wxDateTime m_Date;                         // the occurrence shown
 };

@@ -29,9 +29,9 @@ CItemList::~CItemList()
   m_Separator.reset();
 }
 
-CItemList* CItemList::Duplicate()
+std::unique_ptr<CItem> CItemList::Duplicate()
 {
-  return new CItemList(this);
+  return std::make_unique<CItemList>(this);
 }
 
 void CItemList::Create(bool reload)

@@ -38,7 +38,7 @@ class CItemList : public CItem
   // separator.
   ~CItemList() override;
 
-  CItemList* Duplicate() override;
+  std::unique_ptr<CItem> Duplicate() override;
   // Lays the rows out; subclasses build the rows first.
   void Create(bool reload) override;
   int CalculateX(int windowWidth, CItem* previous) override;

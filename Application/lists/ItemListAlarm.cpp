@@ -9,9 +9,9 @@ CItemListAlarm::CItemListAlarm(const CItemListAlarm* other) : CItemList(other) {
 
 CItemListAlarm::~CItemListAlarm() = default;
 
-CItemListAlarm* CItemListAlarm::Duplicate()
+std::unique_ptr<CItem> CItemListAlarm::Duplicate()
 {
-  return new CItemListAlarm(this);
+  return std::make_unique<CItemListAlarm>(this);
 }
 
 void CItemListAlarm::Create(bool reload)

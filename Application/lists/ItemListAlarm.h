@@ -17,7 +17,7 @@ class CItemListAlarm : public CItemList
   explicit CItemListAlarm(const CItemListAlarm* other);
   ~CItemListAlarm() override;
 
-  CItemListAlarm* Duplicate() override;
+  std::unique_ptr<CItem> Duplicate() override;
   // Builds the rows, then lays them out.
   void Create(bool reload) override;
   wxMenu* GetContextMenu(const wxPoint& point, wxString& title) override;

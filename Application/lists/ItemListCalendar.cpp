@@ -9,9 +9,9 @@ CItemListCalendar::CItemListCalendar(const CItemListCalendar* other) : CItemList
 
 CItemListCalendar::~CItemListCalendar() = default;
 
-CItemListCalendar* CItemListCalendar::Duplicate()
+std::unique_ptr<CItem> CItemListCalendar::Duplicate()
 {
-  return new CItemListCalendar(this);
+  return std::make_unique<CItemListCalendar>(this);
 }
 
 void CItemListCalendar::Create(bool reload)

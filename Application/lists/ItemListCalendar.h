@@ -17,7 +17,7 @@ class CItemListCalendar : public CItemList
   explicit CItemListCalendar(const CItemListCalendar* other);
   ~CItemListCalendar() override;
 
-  CItemListCalendar* Duplicate() override;
+  std::unique_ptr<CItem> Duplicate() override;
   // Builds the rows, then lays them out.
   void Create(bool reload) override;
 };

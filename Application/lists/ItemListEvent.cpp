@@ -12,9 +12,9 @@ CItemListEvent::CItemListEvent(const CItemListEvent* other)
 
 CItemListEvent::~CItemListEvent() = default;
 
-CItemListEvent* CItemListEvent::Duplicate()
+std::unique_ptr<CItem> CItemListEvent::Duplicate()
 {
-  return new CItemListEvent(this);
+  return std::make_unique<CItemListEvent>(this);
 }
 
 void CItemListEvent::Create(bool reload)

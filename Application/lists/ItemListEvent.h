@@ -17,7 +17,7 @@ class CItemListEvent : public CItemList
   explicit CItemListEvent(const CItemListEvent* other);
   ~CItemListEvent() override;
 
-  CItemListEvent* Duplicate() override;
+  std::unique_ptr<CItem> Duplicate() override;
   // Builds the rows, then lays them out.
   void Create(bool reload) override;
   wxMenu* GetContextMenu(const wxPoint& point, wxString& title) override;

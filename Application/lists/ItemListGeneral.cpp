@@ -14,9 +14,9 @@ CItemListGeneral::CItemListGeneral(const CItemListGeneral* other)
 
 CItemListGeneral::~CItemListGeneral() = default;
 
-CItemListGeneral* CItemListGeneral::Duplicate()
+std::unique_ptr<CItem> CItemListGeneral::Duplicate()
 {
-  return new CItemListGeneral(this);
+  return std::make_unique<CItemListGeneral>(this);
 }
 
 void CItemListGeneral::Create(bool reload)

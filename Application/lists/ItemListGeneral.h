@@ -19,7 +19,7 @@ class CItemListGeneral : public CItemList
   explicit CItemListGeneral(const CItemListGeneral* other);
   ~CItemListGeneral() override;
 
-  CItemListGeneral* Duplicate() override;
+  std::unique_ptr<CItem> Duplicate() override;
   // Builds the rows, then lays them out.
   void Create(bool reload) override;
   void Set(const wxString& key, const wxString& value) override;

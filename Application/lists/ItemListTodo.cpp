@@ -11,9 +11,9 @@ CItemListTodo::CItemListTodo(const CItemListTodo* other) : CItemList(other) {}
 
 CItemListTodo::~CItemListTodo() = default;
 
-CItemListTodo* CItemListTodo::Duplicate()
+std::unique_ptr<CItem> CItemListTodo::Duplicate()
 {
-  return new CItemListTodo(this);
+  return std::make_unique<CItemListTodo>(this);
 }
 
 void CItemListTodo::Create(bool reload)

@@ -22,7 +22,7 @@ class CItemListTodo : public CItemList
   explicit CItemListTodo(const CItemListTodo* other);
   ~CItemListTodo() override;
 
-  CItemListTodo* Duplicate() override;
+  std::unique_ptr<CItem> Duplicate() override;
   // Builds the rows, then lays them out.
   void Create(bool reload) override;
   wxMenu* GetContextMenu(const wxPoint& point, wxString& title) override;

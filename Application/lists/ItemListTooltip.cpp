@@ -9,9 +9,9 @@ CItemListTooltip::CItemListTooltip(const CItemListTooltip* other) : CItemList(ot
 
 CItemListTooltip::~CItemListTooltip() = default;
 
-CItemListTooltip* CItemListTooltip::Duplicate()
+std::unique_ptr<CItem> CItemListTooltip::Duplicate()
 {
-  return new CItemListTooltip(this);
+  return std::make_unique<CItemListTooltip>(this);
 }
 
 void CItemListTooltip::Create(bool reload)

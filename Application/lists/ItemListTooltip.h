@@ -17,7 +17,7 @@ class CItemListTooltip : public CItemList
   explicit CItemListTooltip(const CItemListTooltip* other);
   ~CItemListTooltip() override;
 
-  CItemListTooltip* Duplicate() override;
+  std::unique_ptr<CItem> Duplicate() override;
   // Builds the rows, then lays them out.
   void Create(bool reload) override;
 };

@@ -1,7 +1,8 @@
 // The desktop windows on GTK 3 and X11: undecorated top-level windows that
 // paint one image, with an ARGB visual where a compositing manager runs, EWMH
 // hints for levels and all-desktops, an empty input shape for click-through,
-// and the conversion of GDK input into toolkit events for the owner.
+// the conversion of GDK input into toolkit events for the owner, and the
+// desktop's notices to the whole program (waking, screens, activation, drops).
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -10,19 +11,13 @@
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 #include <wx/event.h>
-#include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/window.h>
 
-#include "control/ControlWindow.h"
-#include "control/DropTarget.h"
-#include "handlers/HostFunctions.h"
+#include "platform/DesktopNotices.h"
+#include "platform/DesktopWindow.h"
 #include "platform/WindowBackend.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
-#include "windows/NativeEditControl.h"
-#include "windows/WindowBase.h"
-#include "windows/WindowImplOSX.h"
 
 namespace
 {
@@ -54,7 +49,7 @@ GdkDisplay* DesktopDisplay()
   return c_PrivateDisplay ? c_PrivateDisplay.get() : gdk_display_get_default();
 }
 
-bool IsComposited()
+bool DisplayIsComposited()
 {
   GdkDisplay* display = DesktopDisplay();
   return display && gdk_screen_is_composited(gdk_display_get_default_screen(display));
@@ -112,12 +107,11 @@ void OnPrepareForSleep(GDBusConnection*, const gchar*, const gchar*, const gchar
   // We hold no inhibitor lock, so sleep is never delayed; only waking matters.
   if (goingToSleep)
   {
-    CLog::Debug(L"CWindowImplOSX: the computer goes to sleep");
+    CLog::Debug(L"CDesktopWindow: the computer goes to sleep");
     return;
   }
-  CLog::Debug(L"CWindowImplOSX: the computer woke up");
-  if (wxTheApp && wxGetApp().m_ControlWindow)
-    wxGetApp().m_ControlWindow->ResumePower();
+  CLog::Debug(L"CDesktopWindow: the computer woke up");
+  CDesktopNotices::ComputerWoke();
 }
 
 // sender: null accepts the signal from anyone (private test buses only).
@@ -139,7 +133,7 @@ void WatchSystemSleep()
   ConnectionPtr bus(g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error));
   if (!bus)
   {
-    CLog::DebugArgs(L"CWindowImplOSX::Create(): no system bus, sleep and wake are not followed: %s",
+    CLog::DebugArgs(L"CDesktopWindow::Create(): no system bus, sleep and wake are not followed: %s",
                     wxString::FromUTF8(error ? error->message : ""));
     g_clear_error(&error);
     return;
@@ -149,15 +143,12 @@ void WatchSystemSleep()
 
 void OnMonitorsChanged(GdkScreen*, gpointer)
 {
-  CLog::Debug(L"CWindowImplOSX: the screen configuration changed");
-  if (!wxTheApp || !wxGetApp().m_ControlWindow)
-    return;
-  wxDisplayChangedEvent event;
-  wxGetApp().m_ControlWindow->GetEventHandler()->ProcessEvent(event);
+  CLog::Debug(L"CDesktopWindow: the screen configuration changed");
+  CDesktopNotices::ScreensChanged();
 }
 
-// Every screen we made windows on tells the control window when its
-// monitors change; each is connected once.
+// Every screen we made windows on tells the program when its monitors
+// change; each is connected once.
 void WatchScreen(GdkScreen* screen)
 {
   static std::vector<GdkScreen*> c_Watched;
@@ -187,7 +178,7 @@ SurfacePtr SurfaceFromImage(const wxImage& image)
   SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
   {
-    CLog::ErrorArgs(L"CWindowImplOSX::SetImage(): no image of %i x %i", width, height);
+    CLog::ErrorArgs(L"CDesktopWindow::SetImage(): no image of %i x %i", width, height);
     return SurfacePtr();
   }
   cairo_surface_flush(surface.get());
@@ -267,12 +258,12 @@ int KeyCodeOf(guint keyval)
   return character ? static_cast<int>(character) : WXK_NONE;
 }
 
-// The Alarm and Tooltip windows live in levels of their own above every
-// skin window; these lists keep them in creation order for restacking.
-std::vector<CWindowImplOSX*> c_Windows;
+// Alarm and tooltip windows live in bands of their own above every skin
+// window; this list keeps the windows in creation order for restacking.
+std::vector<CDesktopWindow*> c_Windows;
 }  // namespace
 
-struct CWindowImplOSX::Native
+struct CDesktopWindow::Native
 {
   WidgetPtr window;
   GdkDisplay* display = nullptr;  // the display the window was made on; not owned
@@ -288,7 +279,7 @@ struct CWindowImplOSX::Native
 };
 
 // The GTK signal handlers, with access to the platform object they serve.
-struct CWindowImplOSX::Events
+struct CDesktopWindow::Events
 {
   static wxPoint Origin(GtkWidget* widget)
   {
@@ -309,13 +300,13 @@ struct CWindowImplOSX::Events
 
   static gboolean Draw(GtkWidget*, cairo_t* cr, gpointer data)
   {
-    Paint(static_cast<CWindowImplOSX*>(data), cr);
+    Paint(static_cast<CDesktopWindow*>(data), cr);
     return TRUE;
   }
 
   static gboolean Button(GtkWidget* widget, GdkEventButton* event, gpointer data)
   {
-    auto* self = static_cast<CWindowImplOSX*>(data);
+    auto* self = static_cast<CDesktopWindow*>(data);
     if (event->type == GDK_3BUTTON_PRESS)
       return TRUE;
     const wxPoint screen(static_cast<int>(event->x_root), static_cast<int>(event->y_root));
@@ -352,7 +343,7 @@ struct CWindowImplOSX::Events
     SetButtons(mouse, event->state);
     SetModifiers(mouse, event->state);
     Locate(mouse, widget, event->x_root, event->y_root, event->time);
-    Deliver(static_cast<CWindowImplOSX*>(data), mouse);
+    Deliver(static_cast<CDesktopWindow*>(data), mouse);
     return TRUE;
   }
 
@@ -382,7 +373,7 @@ struct CWindowImplOSX::Events
     mouse.m_columnsPerAction = 3;
     mouse.m_wheelAxis = axis;
     Locate(mouse, widget, event->x_root, event->y_root, event->time);
-    Deliver(static_cast<CWindowImplOSX*>(data), mouse);
+    Deliver(static_cast<CDesktopWindow*>(data), mouse);
     return TRUE;
   }
 
@@ -400,7 +391,7 @@ struct CWindowImplOSX::Events
     mouse.m_x = static_cast<int>(event->x);
     mouse.m_y = static_cast<int>(event->y);
     mouse.SetTimestamp(event->time);
-    Deliver(static_cast<CWindowImplOSX*>(data), mouse);
+    Deliver(static_cast<CDesktopWindow*>(data), mouse);
     return FALSE;
   }
 
@@ -416,21 +407,20 @@ struct CWindowImplOSX::Events
     key.m_rawCode = event->keyval;
     key.m_rawFlags = event->hardware_keycode;
     key.SetTimestamp(event->time);
-    Deliver(static_cast<CWindowImplOSX*>(data), key);
+    Deliver(static_cast<CDesktopWindow*>(data), key);
     // Unhandled, so a focused edit field still receives the key.
     return FALSE;
   }
 
   static gboolean Configure(GtkWidget* widget, GdkEventConfigure*, gpointer data)
   {
-    Moved(static_cast<CWindowImplOSX*>(data), Origin(widget));
+    Moved(static_cast<CDesktopWindow*>(data), Origin(widget));
     return FALSE;
   }
 
   static gboolean FocusIn(GtkWidget*, GdkEventFocus*, gpointer)
   {
-    if (wxTheApp && wxGetApp().m_ControlWindow)
-      wxGetApp().m_ControlWindow->InstallMenuBar();
+    CDesktopNotices::ApplicationActivated();
     return FALSE;
   }
 
@@ -452,11 +442,11 @@ struct CWindowImplOSX::Events
       if (composed)
         file = wxString::FromUTF8(composed.get());
       CLog::DebugArgs(L"Dropped: %s", file);
-      CDropTarget::Install(wxFileName(file), wxFileName(), false);
+      CDesktopNotices::FileDropped(file);
     }
   }
 
-  static void Paint(CWindowImplOSX* self, cairo_t* cr)
+  static void Paint(CDesktopWindow* self, cairo_t* cr)
   {
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -472,13 +462,12 @@ struct CWindowImplOSX::Events
     cairo_restore(cr);
   }
 
-  static void Deliver(CWindowImplOSX* self, wxEvent& event)
+  static void Deliver(CDesktopWindow* self, wxEvent& event)
   {
-    if (self->m_Owner)
-      self->m_Owner->ProcessEvent(event);
+    self->m_Owner.OnDesktopEvent(event);
   }
 
-  static void Moved(CWindowImplOSX* self, wxPoint origin)
+  static void Moved(CDesktopWindow* self, wxPoint origin)
   {
     Native& native = *self->m_Native;
     if (native.hasReported && native.reported == origin)
@@ -498,9 +487,9 @@ struct CWindowImplOSX::Events
   // raises: alarm windows go up first, tooltips last, so tooltips end on top.
   static void RestackLevels()
   {
-    for (const wchar_t* name : {L"Alarm", L"Tooltip"})
-      for (CWindowImplOSX* window : c_Windows)
-        if (window->m_Owner && window->m_Owner->m_Name == name && window->IsShown() && window->m_Native->Gdk())
+    for (CDesktopWindowOwner::eBand band : {CDesktopWindowOwner::BAND_ALARM, CDesktopWindowOwner::BAND_TOOLTIP})
+      for (CDesktopWindow* window : c_Windows)
+        if (window->m_Owner.GetDesktopBand() == band && window->IsShown() && window->m_Native->Gdk())
           gdk_window_raise(window->m_Native->Gdk());
   }
 };
@@ -559,19 +548,19 @@ bool ModifierKeyHeld()
 }
 }  // namespace platform
 
-CWindowImplOSX::CWindowImplOSX(CWindowBase* owner) : m_Owner(owner), m_Native(std::make_unique<Native>())
+CDesktopWindow::CDesktopWindow(CDesktopWindowOwner& owner) : m_Owner(owner), m_Native(std::make_unique<Native>())
 {
   c_Windows.push_back(this);
 }
 
-CWindowImplOSX::~CWindowImplOSX()
+CDesktopWindow::~CDesktopWindow()
 {
   c_Windows.erase(std::remove(c_Windows.begin(), c_Windows.end(), this), c_Windows.end());
   if (m_Native->window)
     g_signal_handlers_disconnect_by_data(m_Native->window.get(), this);
 }
 
-void CWindowImplOSX::Create(ePosition /*position*/)
+void CDesktopWindow::Create()
 {
   SetUpProcess();
   if (m_Native->window)
@@ -579,7 +568,7 @@ void CWindowImplOSX::Create(ePosition /*position*/)
   GdkDisplay* display = DesktopDisplay();
   if (!display)
   {
-    CLog::Error(L"CWindowImplOSX::Create(): no display");
+    CLog::Error(L"CDesktopWindow::Create(): no display");
     return;
   }
   GdkScreen* screen = gdk_display_get_default_screen(display);
@@ -598,7 +587,7 @@ void CWindowImplOSX::Create(ePosition /*position*/)
   gtk_window_set_skip_taskbar_hint(window, TRUE);
   gtk_window_set_skip_pager_hint(window, TRUE);
   gtk_window_set_focus_on_map(window, FALSE);
-  gtk_window_set_title(window, m_Owner ? m_Owner->m_Name.utf8_str().data() : "");
+  gtk_window_set_title(window, m_Owner.GetDesktopName().utf8_str().data());
   gtk_window_set_default_size(window, 1, 1);
   gtk_widget_add_events(widget, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                     GDK_SCROLL_MASK | GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK |
@@ -626,15 +615,13 @@ void CWindowImplOSX::Create(ePosition /*position*/)
     gtk_window_resize(window, m_ImageSize.x, m_ImageSize.y);
 }
 
-bool CWindowImplOSX::IsShown()
+bool CDesktopWindow::IsShown() const
 {
   return m_Native->window && gtk_widget_get_visible(m_Native->window.get());
 }
 
-bool CWindowImplOSX::Show(bool show)
+bool CDesktopWindow::Show(bool show)
 {
-  const wxString name = m_Owner ? m_Owner->m_Name : wxString();
-  CLog::DebugArgs(show ? L"CWindowImplOSX::Show(): Show %s" : L"CWindowImplOSX::Show(): Hide %s", name);
   if (!m_Native->window || IsShown() == show)
     return false;
   if (show)
@@ -651,7 +638,7 @@ bool CWindowImplOSX::Show(bool show)
   return true;
 }
 
-wxPoint CWindowImplOSX::Move(wxPoint point)
+wxPoint CDesktopWindow::Move(wxPoint point)
 {
   m_Native->position = wxPoint(Clamp16(point.x), Clamp16(point.y));
   m_Native->positioned = true;
@@ -660,24 +647,18 @@ wxPoint CWindowImplOSX::Move(wxPoint point)
   return point;
 }
 
-wxSize CWindowImplOSX::SetSize(wxSize size)
+void CDesktopWindow::SetSize(wxSize size)
 {
-  CLog::DebugArgs(L"CWindowImplOSX::SetSize(): %s (%i, %i)", m_Owner ? m_Owner->m_Name : wxString(), size.x,
-                  size.y);
   m_ImageSize = size;
-  // A window cannot be smaller than one pixel; an empty image draws nothing.
   if (m_Native->window)
     gtk_window_resize(m_Native->Gtk(), std::max(1, size.x), std::max(1, size.y));
-  return m_ImageSize;
 }
 
-void CWindowImplOSX::SetZPosition(ePosition position)
+void CDesktopWindow::SetZPosition(ePosition position)
 {
   if (!m_Native->window)
     return;
   GtkWindow* window = m_Native->Gtk();
-  const wxString name = m_Owner ? m_Owner->m_Name : wxString();
-  const bool special = name == L"Tooltip" || name == L"Alarm";
   switch (position)
   {
     case POSITION_ON_TOP:
@@ -695,10 +676,8 @@ void CWindowImplOSX::SetZPosition(ePosition position)
       break;
     default: break;
   }
-  if (special)
+  if (m_Owner.GetDesktopBand() != CDesktopWindowOwner::BAND_NONE)
   {
-    // Alarms and tooltips sit above every skin window whatever their own
-    // setting, are never listed, and follow the user to every desktop.
     gtk_window_set_keep_below(window, FALSE);
     gtk_window_set_keep_above(window, TRUE);
     gtk_window_set_skip_taskbar_hint(window, TRUE);
@@ -708,38 +687,28 @@ void CWindowImplOSX::SetZPosition(ePosition position)
   Events::RestackLevels();
 }
 
-void CWindowImplOSX::CaptureMouse() {}
-
-void CWindowImplOSX::ReleaseMouse() {}
-
-bool CWindowImplOSX::HasCapture()
-{
-  return false;
-}
-
-wxPoint CWindowImplOSX::ScreenToClient(wxPoint point)
+wxPoint CDesktopWindow::ScreenToClient(wxPoint point) const
 {
   return point - m_Native->position;
 }
 
-wxPoint CWindowImplOSX::ClientToScreen(wxPoint point)
+wxPoint CDesktopWindow::ClientToScreen(wxPoint point) const
 {
   return point + m_Native->position;
 }
 
-void CWindowImplOSX::Refresh(bool /*eraseBackground*/, const wxRect* /*rect*/)
+void CDesktopWindow::Refresh()
 {
-  CLog::DebugArgs(L"CWindowImplOSX::Refresh(): %s", m_Owner ? m_Owner->m_Name : wxString());
   if (m_Native->window)
     gtk_widget_queue_draw(m_Native->window.get());
 }
 
-void CWindowImplOSX::SetImage(const wxImage& image)
+void CDesktopWindow::SetImage(const wxImage& image)
 {
   m_Native->image = SurfaceFromImage(image);
 }
 
-void CWindowImplOSX::SetShape(const wxRegion& region)
+void CDesktopWindow::SetShape(const wxRegion& region)
 {
   // With per-pixel alpha the outline follows the image; without it a region
   // is the only way to keep the cut-out parts of the image off the screen.
@@ -752,13 +721,13 @@ void CWindowImplOSX::SetShape(const wxRegion& region)
     gdk_window_shape_combine_region(window, region.GetRegion(), 0, 0);
 }
 
-void CWindowImplOSX::SetTrueTransparency(bool /*enable*/, int alpha)
+void CDesktopWindow::SetOpacity(int alpha)
 {
   if (m_Native->window)
     gtk_widget_set_opacity(m_Native->window.get(), std::clamp(alpha, 0, 255) / 255.0);
 }
 
-void CWindowImplOSX::SetClickThrough(bool enable)
+void CDesktopWindow::SetClickThrough(bool enable)
 {
   GdkWindow* window = m_Native->Gdk();
   if (!window || enable == m_Native->clickThrough)
@@ -774,62 +743,43 @@ void CWindowImplOSX::SetClickThrough(bool enable)
     gdk_window_input_shape_combine_region(window, nullptr, 0, 0);
 }
 
-void CWindowImplOSX::KeepAbove(CWindowImplOSX* /*other*/)
+void CDesktopWindow::Raise()
 {
   if (GdkWindow* window = m_Native->Gdk())
     gdk_window_raise(window);
   Events::RestackLevels();
 }
 
-bool CWindowImplOSX::IsSameWindow(wxWindow* window)
-{
-  if (!window || !m_Owner)
-    return false;
-  return window->GetScreenPosition() == m_Owner->m_Position && window->GetSize() == m_Owner->m_Size;
-}
-
-void CWindowImplOSX::SetTitle(const wxString& title)
+void CDesktopWindow::SetTitle(const wxString& title)
 {
   if (m_Native->window)
     gtk_window_set_title(m_Native->Gtk(), title.utf8_str().data());
 }
 
-bool CWindowImplOSX::SetCursor(const wxCursor& cursor)
+void CDesktopWindow::SetCursor(const wxCursor& cursor)
 {
   GdkWindow* window = m_Native->Gdk();
   if (!window)
-    return true;
+    return;
   // The toolkit's cursors belong to its own display; ours may be another.
   GdkCursor* stock = cursor.IsOk() ? cursor.GetCursor() : nullptr;
   GdkCursorType type = stock ? gdk_cursor_get_cursor_type(stock) : GDK_LEFT_PTR;
   if (type == GDK_CURSOR_IS_PIXMAP || type == GDK_BLANK_CURSOR)
   {
     gdk_window_set_cursor(window, gdk_cursor_get_display(stock) == m_Native->display ? stock : nullptr);
-    return true;
+    return;
   }
   CursorPtr own(gdk_cursor_new_for_display(m_Native->display, type));
   gdk_window_set_cursor(window, own.get());
-  return true;
 }
 
-void CWindowImplOSX::SetMouseOutside() {}
-
-void CWindowImplOSX::SetNoFocus() {}
-
-void CWindowImplOSX::SetInAllDesktops()
+void CDesktopWindow::SetInAllDesktops()
 {
   if (m_Native->window)
     gtk_window_stick(m_Native->Gtk());
 }
 
-CNativeEditControl* CWindowImplOSX::CreateEditControl(const wxRect& /*rect*/, CItemEdit* /*item*/)
-{
-  // TODO: the edit box's native field joins the window once the edit box
-  // item is built.
-  return nullptr;
-}
-
-bool CWindowImplOSX::PopupMenu(wxMenu* menu, wxPoint screen, wxWindow* invoker)
+bool CDesktopWindow::PopupMenu(wxMenu* menu, wxPoint screen, wxWindow* invoker)
 {
   GdkWindow* window = m_Native->Gdk();
   if (!menu || !window || !IsShown())
@@ -853,17 +803,17 @@ bool CWindowImplOSX::PopupMenu(wxMenu* menu, wxPoint screen, wxWindow* invoker)
   return true;
 }
 
-int CWindowImplOSX::GetSupportFlags()
+int CDesktopWindow::GetSupportFlags()
 {
   int flags = SUPPORT_ALL_DESKTOPS | SUPPORT_CLICK_THROUGH | SUPPORT_ON_DESKTOP | SUPPORT_ALPHA_TEXT;
-  if (IsComposited())
+  if (DisplayIsComposited())
     flags |= SUPPORT_NATIVE_TRANSPARENCY | SUPPORT_FADING;
   else
     flags |= SUPPORT_COPY_TRANSPARENCY;
   return flags;
 }
 
-bool CWindowImplOSX::DoesDesktopSupportNativeTransparency()
+bool CDesktopWindow::IsComposited()
 {
-  return IsComposited();
+  return DisplayIsComposited();
 }

@@ -5,4 +5,5 @@ set(SUBSYSTEM_SOURCES
   ScreenCopyX11.cpp
   CalendarStoreFiles.cpp
   WindowBackendGtk.cpp
+  DesktopNotices.cpp
 )

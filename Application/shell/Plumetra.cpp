@@ -45,6 +45,7 @@
 #include "util/Clock.h"
 #include "util/PasswordManager.h"
 #include "util/Util.h"
+#include "windows/WindowHost.h"
 #include "windows/WindowManager.h"
 
 const wchar_t* const CPlumetra::c_DialogResourceFiles[8] = {
@@ -120,6 +121,28 @@ std::vector<wxTopLevelWindow*> FindTopLevelWindows(const wxString& name)
   }
   return found;
 }
+
+// The skin windows reach the application's skin set, managers, control
+// window and redraws through this host.
+class CApplicationWindowHost final : public CWindowHost
+{
+public:
+  explicit CApplicationWindowHost(CPlumetra& app) : m_App(app) {}
+
+  SkinData* GetSkinData() override { return m_App.m_SkinData.get(); }
+  CWindowManager* GetWindowManager() override { return m_App.m_WindowManager.get(); }
+  wxDateTime GetDisplayMonth() override { return m_App.m_DisplayMonth; }
+  wxWindow* GetCommandWindow() override { return m_App.m_ControlWindow; }
+  void ExecuteAction(Action* action) override { m_App.ExecuteAction(action); }
+  void RedrawAll(bool force, bool monthChangeOnly) override { m_App.RedrawAll(force, monthChangeOnly); }
+  wxString GetApplicationTitle() override { return CPlumetra::GetApplicationTitle(); }
+
+private:
+  CPlumetra& m_App;
+};
+
+// Lives exactly as long as the application object.
+std::unique_ptr<CApplicationWindowHost> c_WindowHost;
 }  // namespace
 
 void LuaStateDeleter::operator()(lua_State* state) const
@@ -139,10 +162,12 @@ CPlumetra::CPlumetra()
     const wxString language = wxLocale::GetLanguageName(m_Locale->GetLanguage());
     return language.empty() ? m_Locale->GetName() : language;
   });
+  c_WindowHost = std::make_unique<CApplicationWindowHost>(*this);
 }
 
 CPlumetra::~CPlumetra()
 {
+  c_WindowHost.reset();
   CDialogComponent::ClearCategoryBitmaps();
   CElementBitmap::SetProgramLanguageSource(nullptr);
   m_LuaState.reset();
@@ -365,6 +390,8 @@ void CPlumetra::ReleaseAll()
 {
   CTimeConverter::Clear();
   m_Refreshing = true;
+  if (m_ControlWindow)
+    m_ControlWindow->HoldEvents();
   m_IPCServer.reset();
   if (m_HelpController)
   {

@@ -37,12 +37,18 @@
 
 namespace
 {
-// m_Refreshing is set for exactly as long as the refresh runs, on every path;
-// what the control window held meanwhile is handed back when it ends.
+// m_Refreshing is set, and the control window holds what reaches it, for
+// exactly as long as the refresh runs, on every path; what it held is handed
+// back when it ends.
 class RefreshingFlag
 {
 public:
-  explicit RefreshingFlag(CPlumetra& app) : m_App(app) { m_App.m_Refreshing = true; }
+  explicit RefreshingFlag(CPlumetra& app) : m_App(app)
+  {
+    m_App.m_Refreshing = true;
+    if (m_App.m_ControlWindow)
+      m_App.m_ControlWindow->HoldEvents();
+  }
   ~RefreshingFlag()
   {
     m_App.m_Refreshing = false;

@@ -9,53 +9,37 @@ FittedText::FittedText(const FittedText* other)
 {
   // Iterative, so that a long text cannot exhaust the stack.
   FittedText* tail = this;
-  for (const FittedText* source = other->next; source; source = source->next)
+  for (const FittedText* source = other->next.get(); source; source = source->next.get())
   {
-    FittedText* copy = new FittedText(source->text);
+    auto copy = std::make_unique<FittedText>(source->text);
     copy->rect = source->rect;
     copy->indent = source->indent;
     copy->lineEnd = source->lineEnd;
     copy->link = source->link;
-    tail->next = copy;
-    tail = copy;
+    tail->next = std::move(copy);
+    tail = tail->next.get();
   }
 }
 
 FittedText::~FittedText()
 {
-  // Unlink before deleting so that each piece's destructor sees no chain.
-  FittedText* piece = next;
-  next = nullptr;
-  while (piece)
-  {
-    FittedText* following = piece->next;
-    piece->next = nullptr;
-    delete piece;
-    piece = following;
-  }
+  // Each piece is unlinked before it goes, so that its destructor sees no
+  // chain.
+  std::unique_ptr<FittedText> piece = std::move(next);
+  while (piece) piece = std::move(piece->next);
 }
 
 void FittedText::Split(int position)
 {
   const int length = static_cast<int>(text.length());
   position = std::max(0, std::min(position, length));
-  FittedText* rest = new FittedText(text.Mid(position));
+  auto rest = std::make_unique<FittedText>(text.Mid(position));
   rest->rect = wxRect(rect.x, rect.y, 0, 0);
   rest->indent = indent;
   rest->link = link;
   rest->lineEnd = lineEnd;
-  rest->next = next;
-  next = rest;
+  rest->next = std::move(next);
+  next = std::move(rest);
   lineEnd = false;
   text.Truncate(position);
-}
-
-TooltipText::~TooltipText()
-{
-  for (AppearanceItem* item : appearances) delete item;
-}
-
-TooltipClient::~TooltipClient()
-{
-  for (TooltipText* entry : texts) delete entry;
 }

@@ -3,6 +3,9 @@
 // GUI thread only.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include <wx/dynarray.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
@@ -28,7 +31,8 @@ struct LinkItem
   wxString target;
 };
 
-WX_DEFINE_ARRAY_PTR(LinkItem*, CLinkArray);
+// The links of one text, in the order found.
+using CLinkArray = std::vector<std::unique_ptr<LinkItem>>;
 
 // One piece of a fitted text. A fitted text is a singly linked chain; a
 // visual line is one or more pieces, the last with lineEnd set. A link is
@@ -40,7 +44,7 @@ struct FittedText
   // Copies this piece (sharing the same LinkItem) and deep-copies the rest of
   // the chain.
   explicit FittedText(const FittedText* other);
-  // Destroys the rest of the chain after this piece.
+  // Destroys the rest of the chain after this piece, without recursing.
   ~FittedText();
 
   FittedText(const FittedText&) = delete;
@@ -54,40 +58,24 @@ struct FittedText
   int indent = 0;  // pixels, of the hard line the piece came from
   wxString text;
   bool lineEnd = true;
-  LinkItem* link = nullptr;    // not owned
-  FittedText* next = nullptr;  // owned
+  LinkItem* link = nullptr;  // not owned
+  std::unique_ptr<FittedText> next;
 };
 
 // One entry of a tooltip: its first line, its body and the appearance layers
 // it is drawn with.
 struct TooltipText
 {
-  TooltipText() = default;
-  ~TooltipText();  // deletes the appearance items
-
-  TooltipText(const TooltipText&) = delete;
-  TooltipText& operator=(const TooltipText&) = delete;
-
   wxString header;
   wxString text;
-  CAppearanceItemArray appearances;  // owned
+  std::vector<std::unique_ptr<AppearanceItem>> appearances;
 };
-
-WX_DEFINE_ARRAY_PTR(TooltipText*, CTooltipTextList);
 
 // One tooltip area of an item (or the status item's tray client): the
 // entries shown while the mouse rests in the rectangle.
 struct TooltipClient
 {
-  TooltipClient() = default;
-  ~TooltipClient();  // deletes every entry
-
-  TooltipClient(const TooltipClient&) = delete;
-  TooltipClient& operator=(const TooltipClient&) = delete;
-
   wxRect rect;                         // in the coordinates of the item's rectangle
   CWindowContainer* window = nullptr;  // not owned; null for the tray client
-  CTooltipTextList texts;              // owned, in order
+  std::vector<std::unique_ptr<TooltipText>> texts;  // in order
 };
-
-WX_DEFINE_ARRAY_PTR(TooltipClient*, CTooltipList);

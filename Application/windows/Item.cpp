@@ -7,16 +7,15 @@
 
 #include "config/Config.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
 #include "skin/AppearanceItem.h"
 #include "skin/ElementBitmap.h"
 #include "skin/ElementTextable.h"
 #include "skin/Skin.h"
-#include "skin/SkinData.h"
 #include "util/ImageTools.h"
 #include "util/MathParser.h"
 #include "windows/ItemGroup.h"
 #include "windows/WindowContainer.h"
+#include "windows/WindowHost.h"
 #include "windows/WindowTooltip.h"
 
 CItem::CItem(CSkin* skin, CWindowContainer* window)
@@ -257,25 +256,24 @@ void CItem::AddTooltips() {}
 
 void CItem::ClearTooltips()
 {
-  CWindowTooltip* tooltip = wxGetApp().m_SkinData ? wxGetApp().m_SkinData->tooltipWindow.get() : nullptr;
-  for (TooltipClient* client : m_Tooltips)
+  CWindowTooltip* tooltip = CWindowHost::TooltipWindow();
+  for (const auto& client : m_Tooltips)
   {
     // The tooltip window must not go on showing an area that is gone.
-    if (tooltip && tooltip->m_CurrentClient == client)
+    if (tooltip && tooltip->m_CurrentClient == client.get())
       tooltip->DisableTooltip();
-    delete client;
   }
-  m_Tooltips.Clear();
+  m_Tooltips.clear();
   if (tooltip)
     tooltip->EnableTooltip(true);
 }
 
 TooltipClient* CItem::GetToolTip(const wxPoint& point)
 {
-  for (TooltipClient* client : m_Tooltips)
+  for (const auto& client : m_Tooltips)
   {
     if (client->rect.Contains(point))
-      return client;
+      return client.get();
   }
   return nullptr;
 }
@@ -477,7 +475,8 @@ eEventResult CItem::CombineEventResult(eEventResult first, eEventResult second)
 
 wxDateTime CItem::GetDisplayDate(int offset, bool absolute)
 {
-  wxDateTime date = wxGetApp().m_DisplayMonth;
+  CWindowHost* host = CWindowHost::Current();
+  wxDateTime date = host ? host->GetDisplayMonth() : wxDateTime();
   if (!date.IsValid())
     return date;
   if (absolute)
@@ -539,18 +538,18 @@ FittedText* IsolateLink(FittedText* piece, size_t start, size_t end, LinkItem* l
   if (start > 0)
   {
     piece->Split(static_cast<int>(start));
-    linkPiece = piece->next;
+    linkPiece = piece->next.get();
   }
   linkPiece->link = link;
-  return linkPiece->next;
+  return linkPiece->next.get();
 }
 
 LinkItem* NewLink(const wxString& target, CLinkArray& links)
 {
-  LinkItem* link = new LinkItem;
+  links.push_back(std::make_unique<LinkItem>());
+  LinkItem* link = links.back().get();
   link->state = LINK_NORMAL;
   link->target = target;
-  links.Add(link);
   return link;
 }
 
@@ -634,14 +633,14 @@ FittedText* FindLinks(FittedText* piece, CLinkArray& links)
       --depth;
     ++k;
   }
-  return piece->next;
+  return piece->next.get();
 }
 
 // List and quote markers at the start of hard lines.
 void ApplyMarkers(FittedText* first, int lineHeight)
 {
   std::vector<int> numbering;
-  for (FittedText* piece = first; piece; piece = piece->next)
+  for (FittedText* piece = first; piece; piece = piece->next.get())
   {
     wxString& text = piece->text;
     if (text.empty())
@@ -679,11 +678,11 @@ void ApplyMarkers(FittedText* first, int lineHeight)
 }  // namespace
 
 wxSize CItem::FitMultilineString(const wxString& text, int maxLines, IElementTextable* element, int width,
-                                 int firstOffset, int indent, FittedText** first, CLinkArray& links)
+                                 int firstOffset, int indent, std::unique_ptr<FittedText>& first,
+                                 CLinkArray& links)
 {
-  if (first)
-    *first = nullptr;
-  if (!element || !first)
+  first.reset();
+  if (!element)
     return wxSize(0, 0);
   const int lineHeight = element->GetHeight();
 
@@ -700,12 +699,13 @@ wxSize CItem::FitMultilineString(const wxString& text, int maxLines, IElementTex
   {
     if (maxLines > 0 && hardLines >= maxLines)
       break;
-    FittedText* piece = new FittedText(copy.Mid(lineStart, breakAt - lineStart));
+    auto piece = std::make_unique<FittedText>(copy.Mid(lineStart, breakAt - lineStart));
+    FittedText* added = piece.get();
     if (tail)
-      tail->next = piece;
+      tail->next = std::move(piece);
     else
-      *first = piece;
-    tail = piece;
+      first = std::move(piece);
+    tail = added;
     ++hardLines;
     lineStart = breakAt + 1;
   }
@@ -713,14 +713,14 @@ wxSize CItem::FitMultilineString(const wxString& text, int maxLines, IElementTex
   const CConfig* config = CConfig::Current();
   if (!config || !config->m_DisableTextFormatting.m_Value)
   {
-    ApplyMarkers(*first, lineHeight);
-    for (FittedText* piece = *first; piece;) piece = FindLinks(piece, links);
+    ApplyMarkers(first.get(), lineHeight);
+    for (FittedText* piece = first.get(); piece;) piece = FindLinks(piece, links);
   }
 
   int right = 0;
   int height = 0;
   FittedText* lineEnd = nullptr;
-  FittedText* piece = *first;
+  FittedText* piece = first.get();
   for (int line = 0; piece && (maxLines == 0 || line < maxLines); ++line)
   {
     int x = piece->indent;
@@ -737,13 +737,12 @@ wxSize CItem::FitMultilineString(const wxString& text, int maxLines, IElementTex
     right = std::max(right, size.x);
     height += size.y;
     lineEnd = piece;
-    piece = piece->next;
+    piece = piece->next.get();
   }
   // Lines beyond the last allowed one would have no place; they go.
   if (lineEnd && lineEnd->next)
   {
-    delete lineEnd->next;
-    lineEnd->next = nullptr;
+    lineEnd->next.reset();
     lineEnd->lineEnd = true;
   }
   return wxSize(right, height);
@@ -755,7 +754,7 @@ wxSize CItem::FitString(FittedText*& piece, IElementTextable* element, int x, in
   FittedText* start = piece;
   FittedText* last = piece;
   wxString line;
-  for (FittedText* walk = piece; walk; walk = walk->next)
+  for (FittedText* walk = piece; walk; walk = walk->next.get())
   {
     line += walk->text;
     last = walk;
@@ -804,7 +803,7 @@ wxSize CItem::FitString(FittedText*& piece, IElementTextable* element, int x, in
       {
         position -= holder->text.length();
         previous = holder;
-        holder = holder->next;
+        holder = holder->next.get();
       }
       if (position < holder->text.length() && holder->text[position] == L' ')
         holder->text.erase(position, 1);
@@ -830,10 +829,8 @@ wxSize CItem::FitString(FittedText*& piece, IElementTextable* element, int x, in
     else
     {
       // Not one character fits: the whole line is emptied, links and all.
-      FittedText* rest = last->next;
-      last->next = nullptr;
-      delete start->next;
-      start->next = rest;
+      std::unique_ptr<FittedText> rest = std::move(last->next);
+      start->next = std::move(rest);
       start->text.clear();
       start->link = nullptr;
       start->lineEnd = true;
@@ -842,14 +839,13 @@ wxSize CItem::FitString(FittedText*& piece, IElementTextable* element, int x, in
     if (ellipsis)
     {
       piece->text += L"...";
-      delete piece->next;
-      piece->next = nullptr;
+      piece->next.reset();
       piece->lineEnd = true;
     }
   }
 
   start->rect.x = x;
-  for (FittedText* walk = start;; walk = walk->next)
+  for (FittedText* walk = start;; walk = walk->next.get())
   {
     const wxSize own = walk->text.empty() ? size : element->CalculateTextSize(walk->text, nullptr);
     walk->rect.width = own.x;
@@ -896,7 +892,7 @@ wxSize CItem::FindStringLength(wxString& whole, wxString& part, IElementTextable
 
 LinkItem* CItem::LinkHitTest(const wxPoint& point, FittedText* first)
 {
-  for (FittedText* piece = first; piece; piece = piece->next)
+  for (FittedText* piece = first; piece; piece = piece->next.get())
     if (piece->link && piece->rect.Contains(point))
       return piece->link;
   return nullptr;
@@ -922,7 +918,7 @@ wxRect CItem::DrawMultilineText(CSkin* skin, const FittedText* first, wxImage& t
     else if (appearance.align & (ALIGN_TOP_LEFT | ALIGN_CENTER_LEFT | ALIGN_BOTTOM_LEFT))
       appearance.align = ALIGN_TOP_LEFT;
   }
-  for (const FittedText* piece = first; piece; piece = piece->next)
+  for (const FittedText* piece = first; piece; piece = piece->next.get())
   {
     const wxRect place(rect.x + piece->rect.x, rect.y + piece->rect.y, rect.width, rect.height);
     const wxRect drawn = element->DrawText(skin, piece->text, target, place, &appearance,

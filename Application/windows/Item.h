@@ -7,6 +7,8 @@
 // thread only.
 #pragma once
 
+#include <memory>
+
 #include <wx/arrstr.h>
 #include <wx/datetime.h>
 #include <wx/dynarray.h>
@@ -74,9 +76,8 @@ class CItem
   CItem& operator=(const CItem& other);
 
   // ---- Virtual operations, in the order every kind keeps ----
-  // A new copy of the item (children and appearances included); the caller
-  // owns it.
-  virtual CItem* Duplicate() = 0;
+  // A new copy of the item (children and appearances included).
+  virtual std::unique_ptr<CItem> Duplicate() = 0;
   // Prepares a layout; reload derives the current texts from the raw ones.
   virtual void Create(bool reload);
   virtual int CalculateWidth();
@@ -144,11 +145,12 @@ class CItem
 
   // ---- Text fitting and drawing ----
   // Breaks the text into at most maxLines lines (0 = no limit) that fit
-  // `width`; the chain is stored in *first (the caller owns it) and links
-  // found are appended to `links` (the caller owns them). Returns (largest
-  // right edge, total height).
+  // `width`; the chain replaces `first` (empty without an element) and links
+  // found are appended to `links`. Returns (largest right edge, total
+  // height).
   static wxSize FitMultilineString(const wxString& text, int maxLines, IElementTextable* element, int width,
-                                   int firstOffset, int indent, FittedText** first, CLinkArray& links);
+                                   int firstOffset, int indent, std::unique_ptr<FittedText>& first,
+                                   CLinkArray& links);
   // Fits one logical line into x .. width; returns (x + line width, line
   // height) and leaves `piece` at the last piece of the visual line.
   static wxSize FitString(FittedText*& piece, IElementTextable* element, int x, int width, bool wrap,
@@ -182,7 +184,7 @@ class CItem
   bool m_Visible = true;
   int m_ZOrder = 0;
   int m_SmartHideStatus = SMART_HIDE_NO_OPINION;
-  CTooltipList m_Tooltips;                 // owned
+  std::vector<std::unique_ptr<TooltipClient>> m_Tooltips;
   eAlign m_Origin1 = ALIGN_TOP_LEFT;       // origin of x1, y1
   eAlign m_Origin2 = ALIGN_TOP_LEFT;       // origin of x2, y2
   wxString m_Coordinates[COORD_COUNT];     // expressions the next Create evaluates

@@ -35,9 +35,9 @@ CItemButton::CItemButton(const CItemButton* other)
 
 CItemButton::~CItemButton() = default;
 
-CItem* CItemButton::Duplicate()
+std::unique_ptr<CItem> CItemButton::Duplicate()
 {
-  return new CItemButton(this);
+  return std::make_unique<CItemButton>(this);
 }
 
 void CItemButton::Create(bool reload)

@@ -25,7 +25,7 @@ class CItemButton : public CItemImage
   explicit CItemButton(const CItemButton* other);
   ~CItemButton() override;
 
-  CItem* Duplicate() override;
+  std::unique_ptr<CItem> Duplicate() override;
   void Create(bool reload) override;
   wxRect Draw(wxImage& target, bool all) override;
   eEventResult OnMouseMove(wxMouseEvent& event) override;

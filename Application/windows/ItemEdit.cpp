@@ -18,9 +18,9 @@ CItemEdit::~CItemEdit()
   m_Control.reset();
 }
 
-CItem* CItemEdit::Duplicate()
+std::unique_ptr<CItem> CItemEdit::Duplicate()
 {
-  return new CItemEdit(this);
+  return std::make_unique<CItemEdit>(this);
 }
 
 void CItemEdit::Create(bool reload)

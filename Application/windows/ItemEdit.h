@@ -21,7 +21,7 @@ class CItemEdit : public CItem
   // Deletes the field, then the actions.
   ~CItemEdit() override;
 
-  CItem* Duplicate() override;
+  std::unique_ptr<CItem> Duplicate() override;
   // Creates the field on first use.
   void Create(bool reload) override;
   // Places and styles the field; draws nothing into the image.

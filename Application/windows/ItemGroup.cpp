@@ -5,12 +5,12 @@ CItemGroup::CItemGroup(CSkin* skin, CWindowContainer* window) : CItem(skin, wind
 CItemGroup::CItemGroup(const CItemGroup* other) : CItem(other)
 {
   // TODO: filled in with the group item (layer state)
-  for (CItem* child : other->m_Children)
+  for (const auto& child : other->m_Children)
   {
-    CItem* copy = child->Duplicate();
+    std::unique_ptr<CItem> copy = child->Duplicate();
     copy->m_Parent = this;
     copy->SetLayer(&m_OwnLayer);
-    m_Children.Add(copy);
+    m_Children.push_back(std::move(copy));
   }
 }
 
@@ -19,9 +19,9 @@ CItemGroup::~CItemGroup()
   DeleteAllItems();
 }
 
-CItem* CItemGroup::Duplicate()
+std::unique_ptr<CItem> CItemGroup::Duplicate()
 {
-  return new CItemGroup(this);
+  return std::make_unique<CItemGroup>(this);
 }
 
 void CItemGroup::Create(bool reload)
@@ -62,12 +62,12 @@ void CItemGroup::Initialize(const wxSize& windowSize)
 
 void CItemGroup::AddTooltips()
 {
-  for (CItem* child : m_Children) child->AddTooltips();
+  for (const auto& child : m_Children) child->AddTooltips();
 }
 
 void CItemGroup::ClearTooltips()
 {
-  for (CItem* child : m_Children) child->ClearTooltips();
+  for (const auto& child : m_Children) child->ClearTooltips();
 }
 
 TooltipClient* CItemGroup::GetToolTip(const wxPoint& /*point*/)
@@ -145,14 +145,14 @@ wxMenu* CItemGroup::GetContextMenu(const wxPoint& /*point*/, wxString& /*title*/
 void CItemGroup::SetWindow(CWindowContainer* window)
 {
   CItem::SetWindow(window);
-  for (CItem* child : m_Children) child->SetWindow(window);
+  for (const auto& child : m_Children) child->SetWindow(window);
 }
 
 CItem* CItemGroup::FindID(const wxString& id)
 {
   if (id == m_ID)
     return this;
-  for (CItem* child : m_Children)
+  for (const auto& child : m_Children)
   {
     if (CItem* found = child->FindID(id))
       return found;
@@ -168,7 +168,7 @@ int CItemGroup::GetSmartHideStatus()
 
 void CItemGroup::AddStandardTooltip()
 {
-  for (CItem* child : m_Children) child->AddStandardTooltip();
+  for (const auto& child : m_Children) child->AddStandardTooltip();
 }
 
 bool CItemGroup::RedrawOnMonthChange()
@@ -177,24 +177,24 @@ bool CItemGroup::RedrawOnMonthChange()
   return false;
 }
 
-void CItemGroup::AddItem(CItem* item)
+void CItemGroup::AddItem(std::unique_ptr<CItem> item)
 {
   // TODO: filled in with the group item (layers, dirty marks)
   item->m_Parent = this;
   item->SetLayer(&m_OwnLayer);
-  m_Children.Add(item);
-  m_OwnLayer.items.Add(item);
+  m_OwnLayer.items.Add(item.get());
+  m_Children.push_back(std::move(item));
 }
 
-void CItemGroup::RemoveItem(CItem* /*item*/)
+std::unique_ptr<CItem> CItemGroup::RemoveItem(CItem* /*item*/)
 {
   // TODO: filled in with the group item
+  return nullptr;
 }
 
 void CItemGroup::DeleteAllItems()
 {
   // The layer list is rebuilt at every layout, so a child need not be in it.
   m_OwnLayer.items.Clear();
-  for (CItem* child : m_Children) delete child;
-  m_Children.Clear();
+  m_Children.clear();
 }

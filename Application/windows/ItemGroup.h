@@ -5,6 +5,9 @@
 // GUI thread only.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "windows/Item.h"
 #include "windows/WindowTypes.h"
 
@@ -17,7 +20,7 @@ class CItemGroup : public CItem
   // Deletes every child.
   ~CItemGroup() override;
 
-  CItem* Duplicate() override;
+  std::unique_ptr<CItem> Duplicate() override;
   void Create(bool reload) override;
   int CalculateWidth() override;
   int CalculateHeight() override;
@@ -43,14 +46,13 @@ class CItemGroup : public CItem
   int GetSmartHideStatus() override;
   void AddStandardTooltip() override;
   bool RedrawOnMonthChange() override;
-  // The group takes the item, becomes its parent and gives it its own
-  // layer.
-  virtual void AddItem(CItem* item);
+  // The group becomes the item's parent and gives it its own layer.
+  virtual void AddItem(std::unique_ptr<CItem> item);
 
-  // The child is not deleted; the caller owns it afterwards.
-  void RemoveItem(CItem* item);
+  // The child handed back to the caller; null when it is none.
+  std::unique_ptr<CItem> RemoveItem(CItem* item);
   void DeleteAllItems();
 
-  DrawLayer m_OwnLayer;   // the children draw into it
-  CItemArray m_Children;  // owned, in the order added
+  DrawLayer m_OwnLayer;                            // the children draw into it
+  std::vector<std::unique_ptr<CItem>> m_Children;  // in the order added
 };

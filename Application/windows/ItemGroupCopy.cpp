@@ -9,23 +9,19 @@ CItemGroupCopy::CItemGroupCopy(const CItemGroupCopy* other)
       m_XCountText(other->m_XCountText),
       m_YCountText(other->m_YCountText)
 {
-  for (CItem* item : other->m_Templates)
+  for (const auto& item : other->m_Templates)
   {
-    CItem* copy = item->Duplicate();
+    std::unique_ptr<CItem> copy = item->Duplicate();
     copy->m_Parent = this;
-    m_Templates.Add(copy);
+    m_Templates.push_back(std::move(copy));
   }
 }
 
-CItemGroupCopy::~CItemGroupCopy()
-{
-  for (CItem* item : m_Templates) delete item;
-  m_Templates.Clear();
-}
+CItemGroupCopy::~CItemGroupCopy() = default;
 
-CItem* CItemGroupCopy::Duplicate()
+std::unique_ptr<CItem> CItemGroupCopy::Duplicate()
 {
-  return new CItemGroupCopy(this);
+  return std::make_unique<CItemGroupCopy>(this);
 }
 
 void CItemGroupCopy::Create(bool reload)
@@ -46,13 +42,14 @@ wxString CItemGroupCopy::Get(const wxString& key)
   return CItemGroup::Get(key);
 }
 
-void CItemGroupCopy::AddItem(CItem* item)
+void CItemGroupCopy::AddItem(std::unique_ptr<CItem> item)
 {
   item->m_Parent = this;
-  m_Templates.Add(item);
+  m_Templates.push_back(std::move(item));
 }
 
-void CItemGroupCopy::RemoveItem(CItem* /*item*/)
+std::unique_ptr<CItem> CItemGroupCopy::RemoveItem(CItem* /*item*/)
 {
   // TODO: filled in with the copied group
+  return nullptr;
 }

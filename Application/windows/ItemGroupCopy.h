@@ -11,22 +11,21 @@ class CItemGroupCopy : public CItemGroup
  public:
   CItemGroupCopy(CSkin* skin, CWindowContainer* window);
   explicit CItemGroupCopy(const CItemGroupCopy* other);
-  // Deletes the templates (the children go with the group).
   ~CItemGroupCopy() override;
 
-  CItem* Duplicate() override;
+  std::unique_ptr<CItem> Duplicate() override;
   // Replaces the children by fresh copies of the templates.
   void Create(bool reload) override;
   // Keys "xcount" and "ycount".
   void Set(const wxString& key, const wxString& value) override;
   wxString Get(const wxString& key) override;
   // Adds a template, not a child.
-  void AddItem(CItem* item) override;
-  // Removes a template without deleting it.
-  void RemoveItem(CItem* item);
+  void AddItem(std::unique_ptr<CItem> item) override;
+  // The template handed back to the caller; null when it is none.
+  std::unique_ptr<CItem> RemoveItem(CItem* item);
 
-  CItemArray m_Templates;  // owned; never drawn themselves
-  int m_XCount = 1;        // as evaluated at the last Create
+  std::vector<std::unique_ptr<CItem>> m_Templates;  // never drawn themselves
+  int m_XCount = 1;                                 // as evaluated at the last Create
   int m_YCount = 1;
   wxString m_XCountText = "1";  // kept unevaluated
   wxString m_YCountText = "1";

@@ -25,14 +25,12 @@ CItemGroupItem::CItemGroupItem(const CItemGroupItem* other)
 
 CItemGroupItem::~CItemGroupItem()
 {
-  delete m_FittedText;
-  for (LinkItem* link : m_Links) delete link;
   for (AppearanceItem* item : m_Appearance) delete item;
 }
 
-CItem* CItemGroupItem::Duplicate()
+std::unique_ptr<CItem> CItemGroupItem::Duplicate()
 {
-  return new CItemGroupItem(this);
+  return std::make_unique<CItemGroupItem>(this);
 }
 
 void CItemGroupItem::Create(bool reload)
@@ -116,9 +114,9 @@ void CItemGroupItem::SetAppearance(CAppearanceItemArray& items)
   m_Appearance = items;
 }
 
-void CItemGroupItem::SetSeparator(CItemImage* separator)
+void CItemGroupItem::SetSeparator(std::unique_ptr<CItemImage> separator)
 {
-  m_Separator.reset(separator);
+  m_Separator = std::move(separator);
 }
 
 void CItemGroupItem::AddLinkButton(wxString /*link*/, bool /*flag*/)

@@ -27,7 +27,7 @@ class CItemGroupItem : public CItemGroup
   // links.
   ~CItemGroupItem() override;
 
-  CItem* Duplicate() override;
+  std::unique_ptr<CItem> Duplicate() override;
   void Create(bool reload) override;
   int CalculateX(int windowWidth, CItem* previous) override;
   int CalculateY(int windowHeight, CItem* previous) override;
@@ -47,8 +47,7 @@ class CItemGroupItem : public CItemGroup
   void SetDate(const wxDateTime& date);
   // Takes over the items; the caller's array only lends the pointers.
   void SetAppearance(CAppearanceItemArray& items);
-  // Takes ownership.
-  void SetSeparator(CItemImage* separator);
+  void SetSeparator(std::unique_ptr<CItemImage> separator);
   // A globe button opening the link; "" removes it. The flag is not used.
   void AddLinkButton(wxString link, bool flag);
   wxSize CalculateItemSize(int width);
@@ -66,8 +65,8 @@ class CItemGroupItem : public CItemGroup
   bool m_Multiline = true;  // false: fitted to one line
   wxString m_GUID;          // UID of the row's component
   wxString m_Text;
-  FittedText* m_FittedText = nullptr;  // owned chain
-  CLinkArray m_Links;                  // owned
+  std::unique_ptr<FittedText> m_FittedText;
+  CLinkArray m_Links;
   int m_ItemWidth = 0;                 // 0: not measured yet
   int m_ItemHeight = 0;
   std::unique_ptr<CItemImage> m_Separator;  // set: a separator row

@@ -31,9 +31,9 @@ CItemGroupScroll::CItemGroupScroll(const CItemGroupScroll* other)
 
 CItemGroupScroll::~CItemGroupScroll() = default;
 
-CItem* CItemGroupScroll::Duplicate()
+std::unique_ptr<CItem> CItemGroupScroll::Duplicate()
 {
-  return new CItemGroupScroll(this);
+  return std::make_unique<CItemGroupScroll>(this);
 }
 
 int CItemGroupScroll::CalculateX(int windowWidth, CItem* previous)

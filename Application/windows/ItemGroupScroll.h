@@ -24,7 +24,7 @@ class CItemGroupScroll : public CItemGroup
   explicit CItemGroupScroll(const CItemGroupScroll* other);
   ~CItemGroupScroll() override;
 
-  CItem* Duplicate() override;
+  std::unique_ptr<CItem> Duplicate() override;
   int CalculateX(int windowWidth, CItem* previous) override;
   int CalculateY(int windowHeight, CItem* previous) override;
   void Initialize(const wxSize& windowSize) override;

@@ -22,9 +22,9 @@ CItemImage::CItemImage(const CItemImage* other)
 
 CItemImage::~CItemImage() = default;
 
-CItem* CItemImage::Duplicate()
+std::unique_ptr<CItem> CItemImage::Duplicate()
 {
-  return new CItemImage(this);
+  return std::make_unique<CItemImage>(this);
 }
 
 void CItemImage::Create(bool reload)

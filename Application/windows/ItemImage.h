@@ -19,7 +19,7 @@ class CItemImage : public CItem
   explicit CItemImage(const CItemImage* other);
   ~CItemImage() override;
 
-  CItem* Duplicate() override;
+  std::unique_ptr<CItem> Duplicate() override;
   void Create(bool reload) override;
   void Initialize(const wxSize& windowSize) override;
   void AddTooltips() override;

@@ -14,9 +14,9 @@ CItemMonth::CItemMonth(const CItemMonth* other)
 
 CItemMonth::~CItemMonth() = default;
 
-CItem* CItemMonth::Duplicate()
+std::unique_ptr<CItem> CItemMonth::Duplicate()
 {
-  return new CItemMonth(this);
+  return std::make_unique<CItemMonth>(this);
 }
 
 void CItemMonth::Create(bool reload)

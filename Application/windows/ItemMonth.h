@@ -13,7 +13,7 @@ class CItemMonth : public CItem
   explicit CItemMonth(const CItemMonth* other);
   ~CItemMonth() override;
 
-  CItem* Duplicate() override;
+  std::unique_ptr<CItem> Duplicate() override;
   void Create(bool reload) override;
   wxRect Draw(wxImage& target, bool all) override;
   // Moves the displayed month; returns EVENT_REDRAW_MONTH.

@@ -8,15 +8,11 @@ CItemText::CItemText(const CItemText* other)
   // TODO: filled in with the text item (copies of the pieces and links)
 }
 
-CItemText::~CItemText()
-{
-  delete m_FittedText;
-  for (LinkItem* link : m_Links) delete link;
-}
+CItemText::~CItemText() = default;
 
-CItem* CItemText::Duplicate()
+std::unique_ptr<CItem> CItemText::Duplicate()
 {
-  return new CItemText(this);
+  return std::make_unique<CItemText>(this);
 }
 
 void CItemText::Create(bool reload)

@@ -17,7 +17,7 @@ class CItemText : public CItem
   // Frees the fitted pieces and the links.
   ~CItemText() override;
 
-  CItem* Duplicate() override;
+  std::unique_ptr<CItem> Duplicate() override;
   void Create(bool reload) override;
   int CalculateX(int windowWidth, CItem* previous) override;
   wxRect Draw(wxImage& target, bool all) override;
@@ -36,7 +36,7 @@ class CItemText : public CItem
   wxString m_Text;        // before translation
   int m_FittedWidth = 0;  // 0 x 0: not fitted yet
   int m_FittedHeight = 0;
-  FittedText* m_FittedText = nullptr;  // owned chain
-  CLinkArray m_Links;                  // owned
+  std::unique_ptr<FittedText> m_FittedText;
+  CLinkArray m_Links;
   int m_Lines = 0;                     // 0: no limit
 };

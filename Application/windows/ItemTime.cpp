@@ -25,9 +25,9 @@ CItemTime::CItemTime(const CItemTime* other)
 
 CItemTime::~CItemTime() = default;
 
-CItem* CItemTime::Duplicate()
+std::unique_ptr<CItem> CItemTime::Duplicate()
 {
-  return new CItemTime(this);
+  return std::make_unique<CItemTime>(this);
 }
 
 void CItemTime::Create(bool reload)

@@ -17,7 +17,7 @@ class CItemTime : public CItem
   explicit CItemTime(const CItemTime* other);
   ~CItemTime() override;
 
-  CItem* Duplicate() override;
+  std::unique_ptr<CItem> Duplicate() override;
   void Create(bool reload) override;
   wxRect Draw(wxImage& target, bool all) override;
   // True when the item follows the displayed month ("showmonth" set).

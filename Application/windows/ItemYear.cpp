@@ -13,9 +13,9 @@ CItemYear::CItemYear(const CItemYear* other)
 
 CItemYear::~CItemYear() = default;
 
-CItem* CItemYear::Duplicate()
+std::unique_ptr<CItem> CItemYear::Duplicate()
 {
-  return new CItemYear(this);
+  return std::make_unique<CItemYear>(this);
 }
 
 void CItemYear::Create(bool reload)

@@ -13,7 +13,7 @@ class CItemYear : public CItem
   explicit CItemYear(const CItemYear* other);
   ~CItemYear() override;
 
-  CItem* Duplicate() override;
+  std::unique_ptr<CItem> Duplicate() override;
   void Create(bool reload) override;
   wxRect Draw(wxImage& target, bool all) override;
   bool RedrawOnMonthChange() override;

@@ -1,10 +1,10 @@
 #include "windows/WindowAlarm.h"
 
-int CompareAlarms(AlarmComponent** first, AlarmComponent** second)
+int CompareAlarms(const AlarmComponent& first, const AlarmComponent& second)
 {
-  if ((*first)->time < (*second)->time)
+  if (first.time < second.time)
     return -1;
-  if ((*first)->time > (*second)->time)
+  if (first.time > second.time)
     return 1;
   return 0;
 }
@@ -17,8 +17,7 @@ CWindowAlarm::CWindowAlarm(CSkin* skin) : CWindowContainer("Alarm", skin)
 CWindowAlarm::~CWindowAlarm()
 {
   // TODO: filled in with the alarm window (stops the sound)
-  for (AlarmComponent* alarm : m_Alarms) delete alarm;
-  m_Alarms.Clear();
+  m_Alarms.clear();
 }
 
 void CWindowAlarm::Create()

@@ -6,9 +6,11 @@
 // owned by the loaded skin set. GUI thread only.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include <wx/arrstr.h>
 #include <wx/datetime.h>
-#include <wx/dynarray.h>
 #include <wx/string.h>
 #include <wx/timer.h>
 
@@ -23,10 +25,8 @@ struct AlarmComponent
   bool noSound = false;
 };
 
-WX_DEFINE_ARRAY_PTR(AlarmComponent*, CAlarmComponentArray);
-
 // -1, 0 or 1 by time only; alarms of equal time have no defined order.
-int CompareAlarms(AlarmComponent** first, AlarmComponent** second);
+int CompareAlarms(const AlarmComponent& first, const AlarmComponent& second);
 
 class CWindowAlarm : public CWindowContainer
 {
@@ -58,7 +58,7 @@ class CWindowAlarm : public CWindowContainer
   bool ShowWindowIfNecessary(bool force);
   void OnTimer(wxTimerEvent& event);
 
-  CAlarmComponentArray m_Alarms;  // owned, sorted by CompareAlarms
+  std::vector<std::unique_ptr<AlarmComponent>> m_Alarms;  // sorted by CompareAlarms
   wxArrayString m_VisibleAlarms;
   wxTimer m_AlarmTimer;
   wxString m_DefaultSound;  // full path; empty until the first extraction

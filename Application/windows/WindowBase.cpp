@@ -7,13 +7,12 @@
 #include <wx/utils.h>
 
 #include "config/Config.h"
-#include "control/ControlWindow.h"
 #include "platform/WindowBackend.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
 #include "skin/Skin.h"
 #include "util/ImageTools.h"
 #include "util/Util.h"
+#include "windows/WindowHost.h"
 
 wxDEFINE_EVENT(wxEVT_DELAYED_REDRAW, wxCommandEvent);
 
@@ -115,12 +114,13 @@ void CWindowBase::Centre(int direction)
 
 bool CWindowBase::PopupMenu(wxMenu* menu, int x, int y)
 {
-  CControlWindow* control = wxGetApp().m_ControlWindow;
-  if (!menu || !control)
+  CWindowHost* host = CWindowHost::Current();
+  wxWindow* commands = host ? host->GetCommandWindow() : nullptr;
+  if (!menu || !commands)
     return false;
   // Commands go to the control window; the menu itself hangs on this window,
   // since a hidden window cannot hold a pop-up menu here.
-  return m_Impl.PopupMenu(menu, m_Impl.ClientToScreen(wxPoint(x, y)), control);
+  return m_Impl.PopupMenu(menu, m_Impl.ClientToScreen(wxPoint(x, y)), commands);
 }
 
 int CWindowBase::TransparencyType() const
@@ -406,6 +406,7 @@ void CWindowBase::OnMousePositionTimer(wxTimerEvent& /*event*/)
 void CWindowBase::OnButtonHoldTimer(wxTimerEvent& /*event*/)
 {
   Action* action = m_HoldAction;
-  if (action)
-    wxGetApp().ExecuteAction(action);
+  CWindowHost* host = CWindowHost::Current();
+  if (action && host)
+    host->ExecuteAction(action);
 }

@@ -7,13 +7,12 @@
 #include "config/Config.h"
 #include "platform/WindowBackend.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
-#include "skin/SkinData.h"
 #include "util/Clock.h"
 #include "util/ImageTools.h"
 #include "util/Util.h"
 #include "windows/FittedText.h"
 #include "windows/Item.h"
+#include "windows/WindowHost.h"
 #include "windows/WindowManager.h"
 #include "windows/WindowTooltip.h"
 
@@ -33,8 +32,9 @@ wxLongLong_t ClockMillis()
 
 CWindowContainer::CWindowContainer(const wxString& name, CSkin* skin) : CWindowBase(name, skin)
 {
-  if (CConfig::Current()->m_UseWindowNames.Get(GetSkinName(), m_Name))
-    m_Impl.SetTitle(m_Name + L" .:. " + CPlumetra::GetApplicationTitle());
+  CWindowHost* host = CWindowHost::Current();
+  if (host && CConfig::Current()->m_UseWindowNames.Get(GetSkinName(), m_Name))
+    m_Impl.SetTitle(m_Name + L" .:. " + host->GetApplicationTitle());
   m_PaintTimer.SetOwner(this);
   Bind(wxEVT_TIMER, &CWindowContainer::OnPaintTimer, this, m_PaintTimer.GetId());
   if (!c_ResizeImage.IsOk())
@@ -46,8 +46,7 @@ CWindowContainer::~CWindowContainer()
 {
   m_PaintTimer.Stop();
   Unbind(wxEVT_TIMER, &CWindowContainer::OnPaintTimer, this, m_PaintTimer.GetId());
-  for (CItem* item : m_Items) delete item;
-  m_Items.Clear();
+  m_Items.clear();
   m_StandardTooltips.clear();
   m_Layers.clear();
   m_CreateAction.reset();
@@ -114,7 +113,7 @@ void CWindowContainer::DrawLayerItems(DrawLayer& layer, bool allLayers)
   CConfig& config = *CConfig::Current();
   const wxString skinName = GetSkinName();
   const bool outlines = config.m_AddSkinRectangles.Get(skinName, m_Name);
-  CWindowTooltip* tooltip = wxGetApp().m_SkinData ? wxGetApp().m_SkinData->tooltipWindow.get() : nullptr;
+  CWindowTooltip* tooltip = CWindowHost::TooltipWindow();
   const bool rebuildTooltips = allLayers && tooltip;
   const bool showTooltips = rebuildTooltips && config.m_ShowTooltips.Get(skinName, m_Name);
 
@@ -154,7 +153,7 @@ void CWindowContainer::DrawLayerItems(DrawLayer& layer, bool allLayers)
 void CWindowContainer::ApplySmartHiding()
 {
   bool nothingToShow = false;
-  for (CItem* item : m_Items)
+  for (const auto& item : m_Items)
   {
     const int status = item->GetSmartHideStatus();
     if (status == CItem::SMART_HIDE_SOMETHING_TO_SHOW)
@@ -196,8 +195,8 @@ bool CWindowContainer::Initialize(bool reload)
   if (!LayOutItems(reload, requested))
     return false;
 
-  for (CItem* item : m_Items) item->Initialize(m_Size);
-  for (CItem* item : m_Items) item->AddStandardTooltip();
+  for (const auto& item : m_Items) item->Initialize(m_Size);
+  for (const auto& item : m_Items) item->AddStandardTooltip();
   m_ImageSize = m_Size;
 
   const int scale = CConfig::Current()->m_WindowScale.Get(GetSkinName(), m_Name);
@@ -208,8 +207,9 @@ bool CWindowContainer::Initialize(bool reload)
   }
   SetSize(m_Size);
   DefineDrawLayers();
-  if (m_InitAction)
-    wxGetApp().ExecuteAction(m_InitAction.get());
+  CWindowHost* host = CWindowHost::Current();
+  if (m_InitAction && host)
+    host->ExecuteAction(m_InitAction.get());
   m_PaintTimer.Start(c_PaintTickMs, wxTIMER_CONTINUOUS);
   return true;
 }
@@ -232,7 +232,8 @@ void CWindowContainer::ApplyStoredSize(wxSize& size)
     CLog::WarningArgs(L"The window %s does not have width. Resizing will not work.", m_Name);
   if (m_SkinSize.y == -1 && (m_ResizeMode == RESIZE_MODE_VERTICAL || m_ResizeMode == RESIZE_MODE_BOTH))
     CLog::WarningArgs(L"The window %s does not have height. Resizing will not work.", m_Name);
-  if (CWindowManager* manager = wxGetApp().m_WindowManager.get())
+  CWindowHost* host = CWindowHost::Current();
+  if (CWindowManager* manager = host ? host->GetWindowManager() : nullptr)
   {
     const wxSize stored = manager->GetSize(GetSkinName(), m_Name);
     if (stored.x != -1 && m_SkinSize.x != -1)
@@ -245,8 +246,8 @@ void CWindowContainer::ApplyStoredSize(wxSize& size)
 bool CWindowContainer::LayOutItems(bool reload, const wxSize& requested)
 {
   CConfig& config = *CConfig::Current();
-  for (CItem* item : m_Items) item->Create(reload);
-  for (CItem* item : m_Items)
+  for (const auto& item : m_Items) item->Create(reload);
+  for (const auto& item : m_Items)
   {
     item->CalculateWidth();
     item->CalculateHeight();
@@ -257,10 +258,10 @@ bool CWindowContainer::LayOutItems(bool reload, const wxSize& requested)
   {
     width = 0;
     CItem* previous = nullptr;
-    for (CItem* item : m_Items)
+    for (const auto& item : m_Items)
     {
       width = std::max(width, item->CalculateX(-1, previous) + item->m_ExtraArea[2]);
-      previous = item;
+      previous = item.get();
     }
   }
   if (width < 1)
@@ -273,11 +274,11 @@ bool CWindowContainer::LayOutItems(bool reload, const wxSize& requested)
   // found: a height left open stays open for bottom-anchored items.
   int height = requested.y;
   CItem* previous = nullptr;
-  for (CItem* item : m_Items)
+  for (const auto& item : m_Items)
   {
     item->CalculateX(width, previous);
     height = std::max(height, item->CalculateY(requested.y, previous) + item->m_ExtraArea[3]);
-    previous = item;
+    previous = item.get();
   }
   if (height < 1)
   {
@@ -285,10 +286,10 @@ bool CWindowContainer::LayOutItems(bool reload, const wxSize& requested)
     height = config.m_DefaultSizeY.m_Value;
   }
   previous = nullptr;
-  for (CItem* item : m_Items)
+  for (const auto& item : m_Items)
   {
     item->CalculateY(height, previous);
-    previous = item;
+    previous = item.get();
   }
 
   m_Size = wxSize(requested.x > 0 ? requested.x : width, requested.y > 0 ? requested.y : height);
@@ -300,14 +301,14 @@ bool CWindowContainer::LayOutItems(bool reload, const wxSize& requested)
   return true;
 }
 
-void CWindowContainer::AddItem(CItem* item)
+void CWindowContainer::AddItem(std::unique_ptr<CItem> item)
 {
-  m_Items.Add(item);
+  m_Items.push_back(std::move(item));
 }
 
 CItem* CWindowContainer::FindItem(const wxString& id)
 {
-  for (CItem* item : m_Items)
+  for (const auto& item : m_Items)
   {
     if (CItem* found = item->FindID(id))
       return found;
@@ -321,7 +322,7 @@ void CWindowContainer::DefineDrawLayers()
   m_Layers.clear();
   DrawLayer* current = nullptr;
   int currentInterval = 0;
-  for (CItem* item : m_Items)
+  for (const auto& item : m_Items)
   {
     if (!item)
       continue;
@@ -345,7 +346,7 @@ void CWindowContainer::DefineDrawLayers()
       currentInterval = interval;
       m_Layers.push_back(std::move(layer));
     }
-    AddItemToDrawLayer(current, item);
+    AddItemToDrawLayer(current, item.get());
     item->SetLayer(current);
   }
 }
@@ -379,7 +380,7 @@ void CWindowContainer::OnPaintTimer(wxTimerEvent& /*event*/)
   }
 
   eEventResult result = EVENT_NOT_HANDLED;
-  for (CItem* item : m_Items) result = CItem::CombineEventResult(result, item->OnTimer());
+  for (const auto& item : m_Items) result = CItem::CombineEventResult(result, item->OnTimer());
 
   const wxLongLong_t now = ClockMillis();
   bool due = false;
@@ -407,10 +408,12 @@ void CWindowContainer::OnPaintTimer(wxTimerEvent& /*event*/)
       RedrawWindow(true, false);
       break;
     case EVENT_REDRAW_MONTH:
-      wxGetApp().RedrawAll(false, true);
+      if (CWindowHost* host = CWindowHost::Current())
+        host->RedrawAll(false, true);
       break;
     case EVENT_REDRAW_ALL:
-      wxGetApp().RedrawAll(false, false);
+      if (CWindowHost* host = CWindowHost::Current())
+        host->RedrawAll(false, false);
       break;
     default:
       break;
@@ -419,7 +422,7 @@ void CWindowContainer::OnPaintTimer(wxTimerEvent& /*event*/)
 
 bool CWindowContainer::RedrawOnMonthChange()
 {
-  for (CItem* item : m_Items)
+  for (const auto& item : m_Items)
   {
     if (item->RedrawOnMonthChange())
       return true;
@@ -429,7 +432,7 @@ bool CWindowContainer::RedrawOnMonthChange()
 
 TooltipClient* CWindowContainer::GetToolTip(const wxPoint& point)
 {
-  for (CItem* item : m_Items)
+  for (const auto& item : m_Items)
   {
     if (!item->m_Visible)
       continue;

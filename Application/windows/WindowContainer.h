@@ -82,8 +82,7 @@ class CWindowContainer : public CWindowBase
   // texts. True when the window got a proper size.
   virtual bool Initialize(bool reload);
 
-  // The window owns the item from now on.
-  void AddItem(CItem* item);
+  void AddItem(std::unique_ptr<CItem> item);
   // The first top-level match (groups search their children), or null.
   CItem* FindItem(const wxString& id);
   void DefineDrawLayers();
@@ -140,7 +139,7 @@ class CWindowContainer : public CWindowBase
   static void BringAllWindowsOnTop();
 
   // ---- Fields ----
-  CItemArray m_Items;  // top-level items in skin order, owned
+  std::vector<std::unique_ptr<CItem>> m_Items;  // top-level items in skin order
   wxPoint m_DragOffset;
   wxPoint m_DragStart;
   std::vector<std::unique_ptr<DrawLayer>> m_Layers;

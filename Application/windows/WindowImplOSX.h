@@ -2,8 +2,8 @@
 // borderless top-level window showing one image with per-pixel alpha, its
 // stacking level, click-through, the conversion of system input into toolkit
 // events for its owner, native text fields, and a few process-wide platform
-// answers. Held by value by its CWindowBase; GUI thread only. The system
-// objects live in a private part that the platform backend defines.
+// answers. Held by value by its CWindowBase; GUI thread only. The windowing
+// system is reached through the platform's desktop window.
 #pragma once
 
 #include <memory>
@@ -15,36 +15,29 @@
 #include <wx/region.h>
 #include <wx/string.h>
 
+#include "platform/DesktopWindow.h"
+
 class wxMenu;
 class wxWindow;
 class CWindowBase;
 class CItemEdit;
 class CNativeEditControl;
 
-// A window's stacking level (setting "WindowPosition").
-enum ePosition
-{
-  POSITION_ON_TOP = 0,
-  POSITION_NORMAL = 1,
-  POSITION_ON_BOTTOM = 2,
-  POSITION_ON_DESKTOP = 3
-};
-
-class CWindowImplOSX
+class CWindowImplOSX : private CDesktopWindowOwner
 {
  public:
-  // Feature bits of GetSupportFlags.
+  // Feature bits of GetSupportFlags, as the platform defines them.
   enum
   {
-    SUPPORT_NATIVE_TRANSPARENCY = 0x001,  // transparency mode "Native" (2)
-    SUPPORT_COPY_TRANSPARENCY = 0x002,    // transparency mode "Copy" (0)
-    SUPPORT_REGION_TRANSPARENCY = 0x004,  // transparency mode "Region" (1)
-    SUPPORT_ALL_DESKTOPS = 0x008,         // setting "ShowInAllDesktops"
-    SUPPORT_CLICK_THROUGH = 0x010,        // setting "ClickThrough"
-    SUPPORT_ON_DESKTOP = 0x020,           // position "On Desktop"
-    SUPPORT_ON_BOTTOM = 0x040,            // position "On Bottom"
-    SUPPORT_ALPHA_TEXT = 0x080,           // text drawn straight into a 32-bit canvas
-    SUPPORT_FADING = 0x100                // fades and mouse-over transparency
+    SUPPORT_NATIVE_TRANSPARENCY = CDesktopWindow::SUPPORT_NATIVE_TRANSPARENCY,
+    SUPPORT_COPY_TRANSPARENCY = CDesktopWindow::SUPPORT_COPY_TRANSPARENCY,
+    SUPPORT_REGION_TRANSPARENCY = CDesktopWindow::SUPPORT_REGION_TRANSPARENCY,
+    SUPPORT_ALL_DESKTOPS = CDesktopWindow::SUPPORT_ALL_DESKTOPS,
+    SUPPORT_CLICK_THROUGH = CDesktopWindow::SUPPORT_CLICK_THROUGH,
+    SUPPORT_ON_DESKTOP = CDesktopWindow::SUPPORT_ON_DESKTOP,
+    SUPPORT_ON_BOTTOM = CDesktopWindow::SUPPORT_ON_BOTTOM,
+    SUPPORT_ALPHA_TEXT = CDesktopWindow::SUPPORT_ALPHA_TEXT,
+    SUPPORT_FADING = CDesktopWindow::SUPPORT_FADING
   };
 
   explicit CWindowImplOSX(CWindowBase* owner);
@@ -80,9 +73,8 @@ class CWindowImplOSX
   void SetMouseOutside();
   void SetNoFocus();
   void SetInAllDesktops();
-  // A native text field over the window, owned by the caller; null on
-  // failure.
-  CNativeEditControl* CreateEditControl(const wxRect& rect, CItemEdit* item);
+  // A native text field over the window; null on failure.
+  std::unique_ptr<CNativeEditControl> CreateEditControl(const wxRect& rect, CItemEdit* item);
   // Pops the menu up at a screen point over this window and returns when it
   // closes; its commands go to `invoker`. False without a shown window.
   bool PopupMenu(wxMenu* menu, wxPoint screen, wxWindow* invoker);
@@ -96,10 +88,11 @@ class CWindowImplOSX
   static bool DoesDesktopSupportNativeTransparency();
 
  private:
-  struct Native;  // defined by the platform backend
-  struct Events;  // the backend's input handlers
+  // What the desktop window asks of its owner.
+  void OnDesktopEvent(wxEvent& event) override;
+  wxString GetDesktopName() const override;
+  eBand GetDesktopBand() const override;
 
   CWindowBase* m_Owner;  // not owned
-  std::unique_ptr<Native> m_Native;
-  wxSize m_ImageSize;  // size given to the last SetSize
+  CDesktopWindow m_Desktop;
 };

@@ -10,10 +10,10 @@
 #include "config/Config.h"
 #include "util/AppPaths.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
 #include "skin/SkinData.h"
 #include "util/Util.h"
 #include "windows/WindowContainer.h"
+#include "windows/WindowHost.h"
 
 namespace
 {
@@ -302,7 +302,8 @@ void CWindowManager::SetLink(const wxString& skin, const wxString& window, const
 
 void CWindowManager::UpdateWindowLinks()
 {
-  SkinData* skins = wxGetApp().m_SkinData.get();
+  CWindowHost* host = CWindowHost::Current();
+  SkinData* skins = host ? host->GetSkinData() : nullptr;
   if (!skins || skins->windows.empty())
     return;
   const CWindowArray& windows = skins->windows;

@@ -55,13 +55,14 @@ void CWindowTooltip::ShowTrayTooltip(wxPoint /*point*/, int /*milliseconds*/)
   // TODO: filled in with the tooltip window
 }
 
-void CWindowTooltip::SetTrayTooltip(TooltipClient* client)
+void CWindowTooltip::SetTrayTooltip(std::unique_ptr<TooltipClient> client)
 {
-  m_TrayClient.reset(client);
+  m_TrayClient = std::move(client);
 }
 
-TooltipClient* CWindowTooltip::CreateTooltip(CComponentArray& /*components*/, CWindowContainer* /*window*/,
-                                             const wxRect& /*rect*/, const wxDateTime& /*date*/)
+std::unique_ptr<TooltipClient> CWindowTooltip::CreateTooltip(CComponentArray& /*components*/,
+                                                             CWindowContainer* /*window*/, const wxRect& /*rect*/,
+                                                             const wxDateTime& /*date*/)
 {
   // TODO: filled in with the tooltip contents
   return nullptr;

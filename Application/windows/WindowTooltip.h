@@ -16,9 +16,9 @@
 
 #include "util/IcalHandles.h"
 #include "model/ModelTypes.h"
+#include "windows/FittedText.h"
 #include "windows/WindowContainer.h"
 
-struct TooltipClient;
 class CItemImage;
 class CItemListTooltip;
 
@@ -51,11 +51,11 @@ class CWindowTooltip : public CWindowContainer
   void ShowTooltip(wxPoint anchor);
   // A screen point; the check interval in milliseconds.
   void ShowTrayTooltip(wxPoint point, int milliseconds);
-  // Takes ownership; deletes the previous tray client.
-  void SetTrayTooltip(TooltipClient* client);
-  // A new tooltip the caller owns, or null when the array is empty or no
-  // entry was kept. window may be null (the tray client).
-  TooltipClient* CreateTooltip(CComponentArray& components, CWindowContainer* window, const wxRect& rect,
+  // Replaces the tray client; null leaves none.
+  void SetTrayTooltip(std::unique_ptr<TooltipClient> client);
+  // A new tooltip, or null when the array is empty or no entry was kept.
+  // window may be null (the tray client).
+  std::unique_ptr<TooltipClient> CreateTooltip(CComponentArray& components, CWindowContainer* window, const wxRect& rect,
                                const wxDateTime& date);
   // The category line, or "".
   static wxString AddCategoriesText(icalcomponent* component);

@@ -10,8 +10,8 @@
 class CItem;
 class CWindowContainer;
 
-// Item pointers: a window's items, a group's children, a layer's items.
-// Whether the array owns them is said where it is held.
+// Item pointers, such as a layer's items. Whether the array owns them is
+// said where it is held.
 WX_DEFINE_ARRAY_PTR(CItem*, CItemArray);
 
 WX_DEFINE_ARRAY_PTR(CWindowContainer*, CWindowArrayBase);

@@ -15,6 +15,7 @@ set(SUBSYSTEM_SOURCES
   WindowAlarm.cpp
   WindowBase.cpp
   WindowContainer.cpp
+  WindowHost.cpp
   WindowImplOSX.cpp
   WindowManager.cpp
   WindowTooltip.cpp)

@@ -125,7 +125,6 @@ TEST_F(CommandLine, DirectoriesFollowTheOptions)
 
 TEST_F(CommandLine, HomeConfigurationRule)
 {
-  CPlumetra& app = wxGetApp();
   // No ~/.config: the home folder itself.
   ASSERT_EQ(1, Run({}));
   EXPECT_EQ(m_Home + L"/.plumetra2/", CAppPaths::Get(PATH_CONFIG));

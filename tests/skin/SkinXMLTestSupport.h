@@ -55,6 +55,6 @@ class CPlainItem : public CItem
 {
  public:
   CPlainItem() : CItem(nullptr, nullptr) {}
-  CItem* Duplicate() override { return nullptr; }
+  std::unique_ptr<CItem> Duplicate() override { return nullptr; }
   wxRect Draw(wxImage& /*target*/, bool /*all*/) override { return wxRect(); }
 };

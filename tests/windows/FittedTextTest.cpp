@@ -1,5 +1,7 @@
 // Text fitted into a width: hard and soft breaks, line limits with an
 // ellipsis, list and quote markers, links, and drawing the fitted pieces.
+#include <pthread.h>
+
 #include <memory>
 #include <vector>
 
@@ -59,23 +61,16 @@ class FittedTextTest : public testing::Test
 {
  protected:
   void SetUp() override { testing_seams::Reset(); }
-  void TearDown() override
-  {
-    delete m_First;
-    for (LinkItem* link : m_Links) delete link;
-  }
 
   wxSize Fit(const wxString& text, int width, int maxLines = 0, int firstOffset = 0, int indent = 0)
   {
-    delete m_First;
-    m_First = nullptr;
-    return CItem::FitMultilineString(text, maxLines, &m_Element, width, firstOffset, indent, &m_First, m_Links);
+    return CItem::FitMultilineString(text, maxLines, &m_Element, width, firstOffset, indent, m_First, m_Links);
   }
 
   std::vector<Piece> Pieces() const
   {
     std::vector<Piece> pieces;
-    for (FittedText* piece = m_First; piece; piece = piece->next)
+    for (FittedText* piece = m_First.get(); piece; piece = piece->next.get())
       pieces.push_back({piece->text, piece->rect.x, piece->rect.y, piece->lineEnd,
                         piece->link ? piece->link->target : wxString()});
     return pieces;
@@ -85,7 +80,7 @@ class FittedTextTest : public testing::Test
   std::vector<wxString> Lines() const
   {
     std::vector<wxString> lines(1);
-    for (FittedText* piece = m_First; piece; piece = piece->next)
+    for (FittedText* piece = m_First.get(); piece; piece = piece->next.get())
     {
       lines.back() += piece->text;
       if (piece->lineEnd && piece->next)
@@ -95,7 +90,7 @@ class FittedTextTest : public testing::Test
   }
 
   CFixedTextable m_Element;
-  FittedText* m_First = nullptr;
+  std::unique_ptr<FittedText> m_First;
   CLinkArray m_Links;
 };
 
@@ -217,7 +212,7 @@ TEST_F(FittedTextTest, FindsLinks)
     std::vector<std::pair<wxString, wxString>> pieces;
     for (const Piece& piece : Pieces()) pieces.emplace_back(piece.text, piece.link);
     EXPECT_EQ(c.pieces, pieces);
-    for (LinkItem* link : m_Links) EXPECT_EQ(LINK_NORMAL, link->state);
+    for (const auto& link : m_Links) EXPECT_EQ(LINK_NORMAL, link->state);
   }
 }
 
@@ -236,10 +231,10 @@ TEST_F(FittedTextTest, WrappedLinkSharesItsRecordAndIsHit)
 
   item_test::CBareSkin skin(L"Test");
   item_test::CFillItem item(&skin, nullptr);
-  EXPECT_EQ(m_Links[0], item.LinkHitTest(wxPoint(15, 5), m_First));
-  EXPECT_EQ(m_Links[0], item.LinkHitTest(wxPoint(5, 15), m_First));
-  EXPECT_EQ(nullptr, item.LinkHitTest(wxPoint(5, 5), m_First));
-  EXPECT_EQ(nullptr, item.LinkHitTest(wxPoint(100, 15), m_First));
+  EXPECT_EQ(m_Links[0].get(), item.LinkHitTest(wxPoint(15, 5), m_First.get()));
+  EXPECT_EQ(m_Links[0].get(), item.LinkHitTest(wxPoint(5, 15), m_First.get()));
+  EXPECT_EQ(nullptr, item.LinkHitTest(wxPoint(5, 5), m_First.get()));
+  EXPECT_EQ(nullptr, item.LinkHitTest(wxPoint(100, 15), m_First.get()));
 }
 
 TEST_F(FittedTextTest, FindStringLengthHalvesAndAddsPieces)
@@ -264,7 +259,7 @@ TEST_F(FittedTextTest, SplitAndCopyKeepTheChain)
   first.indent = 4;
   first.link = &link;
   first.Split(5);
-  ASSERT_NE(nullptr, first.next);
+  ASSERT_NE(nullptr, first.next.get());
   EXPECT_EQ(L"hello", first.text);
   EXPECT_FALSE(first.lineEnd);
   EXPECT_EQ(L" world", first.next->text);
@@ -274,10 +269,46 @@ TEST_F(FittedTextTest, SplitAndCopyKeepTheChain)
   EXPECT_EQ(&link, first.next->link);
 
   FittedText copy(&first);
-  ASSERT_NE(nullptr, copy.next);
-  EXPECT_NE(first.next, copy.next);
+  ASSERT_NE(nullptr, copy.next.get());
+  EXPECT_NE(first.next.get(), copy.next.get());
   EXPECT_EQ(L" world", copy.next->text);
   EXPECT_EQ(&link, copy.next->link);
+}
+
+// A chain is copied and destroyed piece by piece: done by recursion, a long
+// text would exhaust the stack. The work runs on a small stack of its own so
+// that a chain of modest length shows it.
+TEST_F(FittedTextTest, LongChainsAreCopiedAndDestroyedWithoutRecursion)
+{
+  struct Work
+  {
+    int length = 100000;
+    int copied = 0;
+    static void* Run(void* data)
+    {
+      auto* work = static_cast<Work*>(data);
+      auto first = std::make_unique<FittedText>(L"x");
+      FittedText* tail = first.get();
+      for (int i = 1; i < work->length; ++i)
+      {
+        tail->next = std::make_unique<FittedText>(L"x");
+        tail = tail->next.get();
+      }
+      auto copy = std::make_unique<FittedText>(first.get());
+      for (const FittedText* piece = copy.get(); piece; piece = piece->next.get()) ++work->copied;
+      first.reset();
+      copy.reset();
+      return nullptr;
+    }
+  } work;
+  pthread_attr_t attributes;
+  ASSERT_EQ(0, pthread_attr_init(&attributes));
+  ASSERT_EQ(0, pthread_attr_setstacksize(&attributes, 256 * 1024));
+  pthread_t thread;
+  ASSERT_EQ(0, pthread_create(&thread, &attributes, &Work::Run, &work));
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+  EXPECT_EQ(work.length, work.copied);
 }
 
 TEST_F(FittedTextTest, DrawsPiecesAtTheirPlaces)
@@ -288,7 +319,7 @@ TEST_F(FittedTextTest, DrawsPiecesAtTheirPlaces)
   m_Links[0]->state = LINK_HOVER;
   wxImage target(300, 100);
   const wxRect drawn =
-      CItem::DrawMultilineText(nullptr, m_First, target, &m_Element, wxRect(10, 20, 200, 50), &appearance, false);
+      CItem::DrawMultilineText(nullptr, m_First.get(), target, &m_Element, wxRect(10, 20, 200, 50), &appearance, false);
   ASSERT_EQ(2u, m_Element.m_Drawn.size());
   EXPECT_EQ(wxRect(10, 20, 200, 50), m_Element.m_Drawn[0].rect);
   EXPECT_EQ(wxRect(50, 20, 200, 50), m_Element.m_Drawn[1].rect);
@@ -302,11 +333,11 @@ TEST_F(FittedTextTest, DrawsPiecesAtTheirPlaces)
   Fit(L"", 200);
   m_Element.m_Drawn.clear();
   const wxRect single =
-      CItem::DrawMultilineText(nullptr, m_First, target, &m_Element, wxRect(10, 20, 200, 50), &appearance, false);
+      CItem::DrawMultilineText(nullptr, m_First.get(), target, &m_Element, wxRect(10, 20, 200, 50), &appearance, false);
   EXPECT_EQ(ALIGN_BOTTOM_RIGHT, m_Element.m_Drawn[0].align);
   EXPECT_EQ(wxRect(10, 20, 10, 12), single);
 
   EXPECT_EQ(wxRect(3, 4, 0, 0),
-            CItem::DrawMultilineText(nullptr, m_First, target, &m_Element, wxRect(3, 4, 9, 9), nullptr, false));
+            CItem::DrawMultilineText(nullptr, m_First.get(), target, &m_Element, wxRect(3, 4, 9, 9), nullptr, false));
 }
 }  // namespace

@@ -12,6 +12,7 @@
 #include "skin/ElementBitmap.h"
 #include "skin/ElementTextable.h"
 #include "windows/ItemGroup.h"
+#include "windows/ItemGroupCopy.h"
 #include "windows/WindowContainer.h"
 
 namespace
@@ -268,7 +269,7 @@ TEST_F(ItemLayout, CopiesKeepTheIdButNotTheInstanceKeyOrTooltips)
   auto item = NewItem(L"Clock", {{L"x1", L"4"}});
   item->m_ZOrder = 3;
   item->AddArea(wxRect(0, 0, 10, 10), L"tip");
-  std::unique_ptr<CItem> copy(item->Duplicate());
+  std::unique_ptr<CItem> copy = item->Duplicate();
 
   EXPECT_EQ(L"Clock", copy->m_ID);
   EXPECT_EQ(3, copy->m_ZOrder);
@@ -310,6 +311,31 @@ TEST_F(ItemLayout, PointsOfGroupedItemsConvertThroughEveryGroup)
   item->m_Parent = &inner;
   EXPECT_EQ(wxPoint(113, 57), item->ConvertToWindow(wxPoint(3, 2)));
   EXPECT_EQ(wxPoint(3, 2), outer.ConvertToWindow(wxPoint(3, 2)));
+}
+
+TEST_F(ItemLayout, CopiedGroupsOwnCopiesOfTheirChildrenAndTemplates)
+{
+  CItemGroup group(&m_Skin, &m_Window);
+  group.AddItem(NewItem(L"child", {}));
+  CItemGroupCopy grid(&m_Skin, &m_Window);
+  grid.AddItem(NewItem(L"cell", {}));
+  EXPECT_TRUE(grid.m_Children.empty()) << "an item added to a copied group is a template";
+
+  std::unique_ptr<CItem> groupCopy = group.Duplicate();
+  std::unique_ptr<CItem> gridCopy = grid.Duplicate();
+  auto* copiedGroup = dynamic_cast<CItemGroup*>(groupCopy.get());
+  auto* copiedGrid = dynamic_cast<CItemGroupCopy*>(gridCopy.get());
+  ASSERT_NE(nullptr, copiedGroup);
+  ASSERT_NE(nullptr, copiedGrid);
+  ASSERT_EQ(1u, copiedGroup->m_Children.size());
+  ASSERT_EQ(1u, copiedGrid->m_Templates.size());
+  const CItem* child = copiedGroup->m_Children[0].get();
+  EXPECT_NE(group.m_Children[0].get(), child);
+  EXPECT_EQ(L"child", child->m_ID);
+  EXPECT_EQ(copiedGroup, child->m_Parent);
+  EXPECT_EQ(&copiedGroup->m_OwnLayer, child->m_Layer);
+  EXPECT_NE(grid.m_Templates[0].get(), copiedGrid->m_Templates[0].get());
+  EXPECT_EQ(copiedGrid, copiedGrid->m_Templates[0]->m_Parent);
 }
 
 // ---- Static helpers ----

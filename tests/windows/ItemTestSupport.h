@@ -31,7 +31,7 @@ class CFillItem : public CItem
   }
   explicit CFillItem(const CFillItem* other) : CItem(other), m_Colour(other->m_Colour) {}
 
-  CItem* Duplicate() override { return new CFillItem(this); }
+  std::unique_ptr<CItem> Duplicate() override { return std::make_unique<CFillItem>(this); }
 
   // Opaque pixels of the colour over the rectangle, clipped to the image.
   wxRect Draw(wxImage& target, bool) override
@@ -85,12 +85,12 @@ class CFillItem : public CItem
   // A tooltip area with one entry whose text names it.
   TooltipClient* AddArea(const wxRect& rect, const wxString& text)
   {
-    auto* client = new TooltipClient;
+    auto client = std::make_unique<TooltipClient>();
     client->rect = rect;
-    client->texts.Add(new TooltipText);
+    client->texts.push_back(std::make_unique<TooltipText>());
     client->texts[0]->text = text;
-    m_Tooltips.Add(client);
-    return client;
+    m_Tooltips.push_back(std::move(client));
+    return m_Tooltips.back().get();
   }
 
   wxColour m_Colour;

@@ -75,14 +75,15 @@ class WindowContainerTest : public testing::Test
   CFillItem& Add(const wxString& id, const wxRect& rect, const wxColour& colour = *wxRED, int interval = -1,
                  int zOrder = 0)
   {
-    auto* item = new CFillItem(&m_Skin, &m_Window, colour);
+    auto item = std::make_unique<CFillItem>(&m_Skin, &m_Window, colour);
+    CFillItem& added = *item;
     item->m_ID = id;
     item->PlaceRect(rect);
     item->m_UpdateInterval = interval;
     item->m_ZOrder = zOrder;
     item->m_Log = &m_DrawLog;
-    m_Window.AddItem(item);
-    return *item;
+    m_Window.AddItem(std::move(item));
+    return added;
   }
 
   int Draws() const { return static_cast<int>(m_DrawLog.size()); }
@@ -594,14 +595,14 @@ TEST_F(CompositedDesktop, ComposedLayersReachTheScreen)
   Config().m_TransparencyType.Set(L"", L"", CWindowBase::TRANSPARENCY_NATIVE);
   Config().m_FadeDuration.Set(L"", L"", 0);
   CScreenWindow& window = NewWindow<CScreenWindow>(L"Composed");
-  auto* red = new CFillItem(nullptr, &window, *wxRED);
+  auto red = std::make_unique<CFillItem>(nullptr, &window, *wxRED);
   red->Place({{L"x1", L"0"}, {L"y1", L"0"}, {L"w", L"20"}, {L"h", L"20"}});
-  auto* blue = new CFillItem(nullptr, &window, *wxBLUE);
+  auto blue = std::make_unique<CFillItem>(nullptr, &window, *wxBLUE);
   blue->Place({{L"x1", L"0r"}, {L"y1", L"10"}, {L"w", L"10"}, {L"h", L"10"}});
   blue->m_UpdateInterval = 1000;
   blue->m_ZOrder = 1;
-  window.AddItem(red);
-  window.AddItem(blue);
+  window.AddItem(std::move(red));
+  window.AddItem(std::move(blue));
   window.m_SkinSize = wxSize(40, 20);
 
   const wxRect place(60, 70, 40, 20);

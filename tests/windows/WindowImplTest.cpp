@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "PrivateDesktop.h"
 #include "common/TestSeams.h"
 #include "handlers/HostFunctions.h"
+#include "platform/DesktopNotices.h"
 #include "platform/WindowBackend.h"
 #include "util/Log.h"
 #include "windows/WindowImplOSX.h"
@@ -21,6 +23,21 @@
 namespace
 {
 using namespace desktop_test;
+
+// Counts the desktop's notices while registered.
+class RecordingNotices : public CDesktopNotices
+{
+ public:
+  void OnComputerWoke() override { ++m_Woke; }
+  void OnScreensChanged() override { ++m_Screens; }
+  void OnApplicationActivated() override { ++m_Activated; }
+  void OnFileDropped(const wxString& path) override { m_Dropped.Add(path); }
+
+  int m_Woke = 0;
+  int m_Screens = 0;
+  int m_Activated = 0;
+  wxArrayString m_Dropped;
+};
 
 // ---- Appearance ----
 
@@ -342,6 +359,8 @@ TEST(WindowImpl, SleepAndWakeNoticesAreFollowed)
   ASSERT_FALSE(address.empty()) << "dbus-daemon did not start";
   CLog::c_Mask |= CLog::LOG_DEBUG;
   ASSERT_TRUE(platform::WatchSleepOnBus(wxString::FromUTF8(address)));
+  RecordingNotices notices;
+  CDesktopNotices::CRegistration registration(&notices);
 
   struct Row
   {
@@ -361,7 +380,46 @@ TEST(WindowImpl, SleepAndWakeNoticesAreFollowed)
     ASSERT_EQ(0, std::system(command.c_str()));
     EXPECT_TRUE(PumpUntil([&] { return testing_seams::LogContains(row.logged); }));
     EXPECT_EQ(row.woken, testing_seams::LogContains(L"woke up"));
+    EXPECT_EQ(row.woken ? 1 : 0, notices.m_Woke);
   }
   platform::WatchSleepOnBus(wxString());
+}
+
+TEST(DesktopNotices, ReachOnlyTheReceiversRegisteredWhenTheyArrive)
+{
+  RecordingNotices kept;
+  CDesktopNotices::CRegistration keptRegistration(&kept);
+  RecordingNotices gone;
+  {
+    CDesktopNotices::CRegistration goneRegistration(&gone);
+    CDesktopNotices::FileDropped(L"/tmp/a.zip");
+  }
+  CDesktopNotices::FileDropped(L"/tmp/b.zip");
+  CDesktopNotices::ScreensChanged();
+  CDesktopNotices::ApplicationActivated();
+  EXPECT_EQ(wxArrayString(1, L"/tmp/a.zip"), gone.m_Dropped);
+  EXPECT_EQ(0, gone.m_Screens) << "a receiver whose registration ended hears nothing more";
+  ASSERT_EQ(2u, kept.m_Dropped.size());
+  EXPECT_EQ(L"/tmp/b.zip", kept.m_Dropped[1]);
+  EXPECT_EQ(1, kept.m_Screens);
+  EXPECT_EQ(1, kept.m_Activated);
+
+  // A receiver that ends another's registration while being told: the other
+  // is not told any more.
+  struct Ending : RecordingNotices
+  {
+    std::unique_ptr<CDesktopNotices::CRegistration> other;
+    void OnComputerWoke() override
+    {
+      RecordingNotices::OnComputerWoke();
+      other.reset();
+    }
+  } ending;
+  RecordingNotices ended;
+  CDesktopNotices::CRegistration endingRegistration(&ending);
+  ending.other = std::make_unique<CDesktopNotices::CRegistration>(&ended);
+  CDesktopNotices::ComputerWoke();
+  EXPECT_EQ(1, ending.m_Woke);
+  EXPECT_EQ(0, ended.m_Woke);
 }
 }  // namespace

@@ -1,0 +1,35 @@
+#include "windows/WindowHost.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "skin/SkinData.h"
+#include "windows/WindowTooltip.h"
+
+namespace
+{
+// Oldest first; the last one is current.
+std::vector<CWindowHost*> c_Hosts;
+}  // namespace
+
+CWindowHost::CWindowHost()
+{
+  c_Hosts.push_back(this);
+}
+
+CWindowHost::~CWindowHost()
+{
+  c_Hosts.erase(std::remove(c_Hosts.begin(), c_Hosts.end(), this), c_Hosts.end());
+}
+
+CWindowHost* CWindowHost::Current()
+{
+  return c_Hosts.empty() ? nullptr : c_Hosts.back();
+}
+
+CWindowTooltip* CWindowHost::TooltipWindow()
+{
+  CWindowHost* host = Current();
+  SkinData* skins = host ? host->GetSkinData() : nullptr;
+  return skins ? skins->tooltipWindow.get() : nullptr;
+}

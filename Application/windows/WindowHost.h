@@ -1,0 +1,51 @@
+// CWindowHost: what the skin windows and their items need from the program
+// around them: the loaded skin set (the tooltip window, the window list), the
+// window manager, the displayed month, the window that receives the commands
+// of their pop-up menus, running actions, full redraws and the program's
+// title. The application implements it and keeps one registered for its
+// lifetime; windows without a host go without (no tooltips, no actions, no
+// redraws). GUI thread only.
+#pragma once
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+class wxWindow;
+class CWindowManager;
+class CWindowTooltip;
+struct Action;
+struct SkinData;
+
+class CWindowHost
+{
+ public:
+  CWindowHost(const CWindowHost&) = delete;
+  CWindowHost& operator=(const CWindowHost&) = delete;
+
+  // The host made last that still exists, or null.
+  static CWindowHost* Current();
+  // The current host's tooltip window, or null without a host, skins or
+  // tooltip window.
+  static CWindowTooltip* TooltipWindow();
+
+  // Null while no skins are loaded.
+  virtual SkinData* GetSkinData() = 0;
+  // May be null.
+  virtual CWindowManager* GetWindowManager() = 0;
+  // The first day of the displayed month, 00:00; invalid before start-up.
+  virtual wxDateTime GetDisplayMonth() = 0;
+  // Where the commands of a window's pop-up menu go; may be null.
+  virtual wxWindow* GetCommandWindow() = 0;
+  // Runs the action's script function; null does nothing.
+  virtual void ExecuteAction(Action* action) = 0;
+  // Lays out, places and repaints the skin windows; `monthChangeOnly`
+  // limits the work to those that show the displayed month.
+  virtual void RedrawAll(bool force, bool monthChangeOnly) = 0;
+  virtual wxString GetApplicationTitle() = 0;
+
+ protected:
+  // A new host is the current one until it ends; the one before returns
+  // then.
+  CWindowHost();
+  virtual ~CWindowHost();
+};
