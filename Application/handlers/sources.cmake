@@ -2,6 +2,7 @@ set(SUBSYSTEM_SOURCES
   CalendarHandler.cpp
   CSVFile.cpp
   CSVFormatHandler.cpp
+  HandlerKinds.cpp
   HostFunctions.cpp
   iCalendarHandler.cpp
   iCalMacHandler.cpp

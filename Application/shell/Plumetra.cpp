@@ -30,17 +30,21 @@
 #include "control/TrayIcon.h"
 #include "dialogs/DialogComponent.h"
 #include "dialogs/DialogMessage.h"
+#include "google/GoogleKinds.h"
 #include "handlers/PluginManager.h"
+#include "live/LiveKinds.h"
 #include "model/AlarmManager.h"
 #include "model/CalendarManager.h"
 #include "model/CategoryManager.h"
 #include "model/TaskManager.h"
 #include "model/TimeConverter.h"
+#include "network/NetworkKinds.h"
 #include "shell/IPCServer.h"
 #include "util/Log.h"
 #include "util/LogStream.h"
 #include "skin/SkinData.h"
 #include "skin/SkinManager.h"
+#include "tasks/TaskServiceKinds.h"
 #include "util/Clock.h"
 #include "util/PasswordManager.h"
 #include "util/Util.h"
@@ -196,6 +200,14 @@ void CPlumetra::InitResourceHandlers()
   wxInitAllImageHandlers();
 }
 
+void CPlumetra::RegisterCalendarKinds()
+{
+  RegisterNetworkKinds();
+  RegisterGoogleKinds();
+  RegisterTaskServiceKinds();
+  RegisterLiveKinds();
+}
+
 bool CPlumetra::LoadDialogResources(const wxString& folder)
 {
   bool complete = true;
@@ -286,6 +298,7 @@ bool CPlumetra::OnInit()
 
   m_ControlWindow = new CControlWindow;
   m_SkinManager = std::make_unique<CSkinManager>();
+  RegisterCalendarKinds();
   m_PluginManager = std::make_unique<CPluginManager>();
   m_CalendarManager = std::make_unique<CCalendarManager>();
   m_CategoryManager = std::make_unique<CCategoryManager>();

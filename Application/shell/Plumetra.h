@@ -174,6 +174,9 @@ public:
   // The toolkit's handlers for archives (skin packages, the image archive),
   // dialog resources and images. Once per process.
   static void InitResourceHandlers();
+  // Makes the calendar kinds of the service folders known to the handler
+  // registry (the handlers' own kinds always are). Repeating it is harmless.
+  static void RegisterCalendarKinds();
   // The eight dialog resource files, each handed to the toolkit's resource
   // store whether it exists or not. False when any of them is missing.
   static bool LoadDialogResources(const wxString& folder);
