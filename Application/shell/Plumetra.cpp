@@ -39,6 +39,7 @@
 #include "model/TaskManager.h"
 #include "model/TimeConverter.h"
 #include "network/NetworkKinds.h"
+#include "shell/CalendarRelay.h"
 #include "shell/IPCServer.h"
 #include "util/Log.h"
 #include "util/LogStream.h"
@@ -305,6 +306,10 @@ bool CPlumetra::OnInit()
   m_AlarmManager = std::make_unique<CAlarmManager>();
   m_WindowManager = std::make_unique<CWindowManager>();
   m_TaskManager = std::make_unique<CTaskManager>();
+  // The store's neighbours outlive it: ReleaseAll resets the store first.
+  m_CalendarManager->SetAlarmManager(m_AlarmManager.get());
+  m_CalendarManager->SetCategoryManager(m_CategoryManager.get());
+  m_CalendarRelay = std::make_unique<CCalendarRelay>(*m_CalendarManager, m_SkinData);
   m_TrayIcon = std::make_unique<CTrayIcon>();
   m_IPCServer = std::make_unique<CIPCServer>();
   wxString service = CIPCServer::GetServiceName();
@@ -380,6 +385,7 @@ void CPlumetra::ReleaseAll()
   std::unique_ptr<SkinData> skins = std::move(m_SkinData);
   skins.reset();
   m_CalendarManager.reset();
+  m_CalendarRelay.reset();
   m_SkinManager.reset();
   m_PluginManager.reset();
   m_CategoryManager.reset();

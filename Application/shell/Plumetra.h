@@ -23,6 +23,7 @@ class CConfig;
 class CSkinManager;
 class CPluginManager;
 class CCalendarManager;
+class CCalendarRelay;
 class CCategoryManager;
 class CAlarmManager;
 class CWindowManager;
@@ -198,6 +199,7 @@ public:
   std::unique_ptr<CSkinManager> m_SkinManager;
   std::unique_ptr<CPluginManager> m_PluginManager;
   std::unique_ptr<CCalendarManager> m_CalendarManager;
+  std::unique_ptr<CCalendarRelay> m_CalendarRelay;  // the store's notices to the windows
   std::unique_ptr<CCategoryManager> m_CategoryManager;
   std::unique_ptr<CAlarmManager> m_AlarmManager;
   std::unique_ptr<CWindowManager> m_WindowManager;

@@ -1,4 +1,5 @@
 set(SUBSYSTEM_SOURCES
+  CalendarRelay.cpp
   IPCServer.cpp
   Plumetra.cpp
   PlumetraCommandLine.cpp
