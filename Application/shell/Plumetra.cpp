@@ -43,6 +43,7 @@
 #include "shell/IPCServer.h"
 #include "util/Log.h"
 #include "util/LogStream.h"
+#include "skin/LoadedSkinCategories.h"
 #include "skin/SkinData.h"
 #include "skin/SkinManager.h"
 #include "tasks/TaskServiceKinds.h"
@@ -309,6 +310,7 @@ bool CPlumetra::OnInit()
   // The store's neighbours outlive it: ReleaseAll resets the store first.
   m_CalendarManager->SetAlarmManager(m_AlarmManager.get());
   m_CalendarManager->SetCategoryManager(m_CategoryManager.get());
+  m_CategoryManager->SetSkinCategories(std::make_unique<CLoadedSkinCategories>(m_SkinData));
   m_CalendarRelay = std::make_unique<CCalendarRelay>(*m_CalendarManager, m_SkinData);
   m_TrayIcon = std::make_unique<CTrayIcon>();
   m_IPCServer = std::make_unique<CIPCServer>();
