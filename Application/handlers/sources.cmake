@@ -4,6 +4,7 @@ set(SUBSYSTEM_SOURCES
   CSVFormatHandler.cpp
   HandlerKinds.cpp
   HostFunctions.cpp
+  HostServices.cpp
   iCalendarHandler.cpp
   iCalMacHandler.cpp
   iCalMonitorThread.cpp

@@ -40,6 +40,7 @@
 #include "model/TimeConverter.h"
 #include "network/NetworkKinds.h"
 #include "shell/CalendarRelay.h"
+#include "shell/HostBridge.h"
 #include "shell/IPCServer.h"
 #include "util/Log.h"
 #include "util/LogStream.h"
@@ -312,6 +313,7 @@ bool CPlumetra::OnInit()
   m_CalendarManager->SetCategoryManager(m_CategoryManager.get());
   m_CategoryManager->SetSkinCategories(std::make_unique<CLoadedSkinCategories>(m_SkinData));
   m_CalendarRelay = std::make_unique<CCalendarRelay>(*m_CalendarManager, m_SkinData);
+  m_HostBridge = std::make_unique<CHostBridge>(*this);
   m_TrayIcon = std::make_unique<CTrayIcon>();
   m_IPCServer = std::make_unique<CIPCServer>();
   wxString service = CIPCServer::GetServiceName();
@@ -404,6 +406,7 @@ void CPlumetra::ReleaseAll()
   }
   // Removes the lock file.
   m_InstanceChecker.reset();
+  m_HostBridge.reset();
 }
 
 int CPlumetra::OnExit()

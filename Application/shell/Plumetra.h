@@ -24,6 +24,7 @@ class CSkinManager;
 class CPluginManager;
 class CCalendarManager;
 class CCalendarRelay;
+class CHostBridge;
 class CCategoryManager;
 class CAlarmManager;
 class CWindowManager;
@@ -212,6 +213,7 @@ public:
   std::unique_ptr<wxLocale> m_Locale;
   std::unique_ptr<wxHtmlHelpController> m_HelpController;
   std::unique_ptr<CIPCServer> m_IPCServer;
+  std::unique_ptr<CHostBridge> m_HostBridge;  // the host services of the calendar kinds
   wxString m_HelpLanguage;
   std::unique_ptr<wxCommandEvent> m_StartupEvent;
   bool m_ForegroundApp = false;
