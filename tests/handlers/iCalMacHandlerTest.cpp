@@ -130,6 +130,7 @@ protected:
     std::string pattern = std::string(getenv("HOME")) + "/data-XXXXXX";
     m_Data = mkdtemp(&pattern[0]);
     setenv("XDG_DATA_HOME", m_Data.c_str(), 1);
+    // CUtil looks the kinds' support flags up in the application's registry.
     wxGetApp().m_PluginManager = std::make_unique<CPluginManager>();
     wxGetApp().m_PluginManager->RescanPlugins();
     m_Store = std::make_unique<CCalendarManager>();

@@ -392,7 +392,7 @@ TEST_F(iCalendarHandlerTest, AConfiguredCalendarLoadsIsWrittenBackAndWatched)
   settings->Write(wxString(L"/") + c_Kind + L"/Local/Filename", Path());
   settings->Write(wxString(L"/") + c_Kind + L"/Local/Monitor", true);
   settings->SetPath(L"/");
-  wxGetApp().m_Config->Load();
+  CConfig::Current()->Load();
   settings->DeleteGroup(L"/Calendars");
   settings->DeleteGroup(wxString(L"/") + c_Kind);
 
