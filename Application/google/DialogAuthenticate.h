@@ -1,7 +1,8 @@
 // CDialogAuthenticate: the modal window in which the user signs in to Google
 // or Microsoft Live (OAuth 2.0) in an embedded web view; it catches the
 // authorisation code, or offers a manual route through the default browser.
-// Made on the stack by Plumetra_ShowAuthenticationDialog; GUI thread.
+// Made on the stack by the application's host services (CHostBridge) when a
+// calendar kind asks for a sign-in; GUI thread.
 #pragma once
 
 #include <wx/dialog.h>

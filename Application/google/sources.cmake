@@ -1,5 +1,6 @@
 set(SUBSYSTEM_SOURCES
   DialogAuthenticate.cpp
   GoogleCalendarHandler.cpp
+  GoogleKinds.cpp
   GoogleTasksHandler.cpp
 )

@@ -1,6 +1,6 @@
 // CCalendarHandler: the base of every calendar kind, one object per
-// configured calendar. Made by CPluginManager::CreateCalendarHandler, given
-// its common fields by the settings load, then owned by the component store.
+// configured calendar. Made by its kind's maker in CHandlerKinds, given its
+// common fields by the settings load, then owned by the component store.
 // Its operations run on the GUI thread, except RunSettingsAction, which the
 // new-calendar wizard runs on its action thread. A kind keeps its own
 // settings in the settings group <kind name>/<calendar id>; the id "Dummy"

@@ -1,21 +1,17 @@
 #include "handlers/HostFunctions.h"
 
 #include <libical/ical.h>
-#include <wx/filedlg.h>
 #include <wx/thread.h>
 
 #include "config/Config.h"
-#include "control/ControlWindow.h"
-#include "control/CustomEvent.h"
-#include "google/DialogAuthenticate.h"
 #include "handlers/CalendarHandler.h"
+#include "handlers/HostServices.h"
 #include "model/CalendarManager.h"
 #include "model/CategoryManager.h"
 #include "util/AppPaths.h"
 #include "util/IcalHandles.h"
 #include "model/TimeConverter.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
 #include "util/Clock.h"
 #include "util/Md5.h"
 #include "util/MessagePresenter.h"
@@ -24,25 +20,20 @@
 
 namespace
 {
-// Queued to the control window; before it exists, the text goes to the log.
-void PostToControl(int id, const wxString& text, int number = 0, long extra = 0)
+// Queued for the GUI thread; while nothing takes requests (start-up, tests),
+// the text goes to the log.
+void Post(CHostServices::eRequest request, const wxString& text, int number = 0, long extra = 0)
 {
-  CControlWindow* control = wxTheApp ? wxGetApp().m_ControlWindow : nullptr;
-  if (!control)
-  {
-    CLog::MessageArgs(L"Host request %i: %s", id, text);
-    return;
-  }
-  wxCommandEvent event(wxEVT_CUSTOM_EVENT, id);
-  event.SetString(text.Clone());
-  event.SetInt(number);
-  event.SetExtraLong(extra);
-  control->GetEventHandler()->AddPendingEvent(event);
+  CHostServices* host = CHostServices::Get();
+  // A deep copy: the text crosses to the GUI thread.
+  if (!host || !host->Post(request, text.Clone(), number, extra))
+    CLog::MessageArgs(L"Host request %i: %s", static_cast<int>(request), text);
 }
 
 CCalendarManager* Store()
 {
-  return wxTheApp ? wxGetApp().m_CalendarManager.get() : nullptr;
+  CHostServices* host = CHostServices::Get();
+  return host ? host->GetCalendarManager() : nullptr;
 }
 }  // namespace
 
@@ -131,7 +122,7 @@ extern "C"
       queued = true;
     if (queued)
     {
-      PostToControl(CUSTOM_EVENT_SHOW_MESSAGE, text, 0, style);
+      Post(CHostServices::REQUEST_SHOW_MESSAGE, text, 0, style);
       return 0;
     }
     const wxString headline = text.BeforeFirst(L'\n');
@@ -149,11 +140,8 @@ extern "C"
 
   wxString Plumetra_ShowFileDialog(wxWindow* parent, long style, const wchar_t* wildcard)
   {
-    wxFileDialog dialog(parent, wxFileSelectorPromptStr, wxEmptyString, wxEmptyString,
-                        wildcard ? wxString(wildcard) : wxString(wxFileSelectorDefaultWildcardStr), style);
-    if (dialog.ShowModal() != wxID_OK)
-      return wxString();
-    return dialog.GetPath();
+    CHostServices* host = CHostServices::Get();
+    return host ? host->ChooseFile(parent, style, wildcard) : wxString();
   }
 
   const wxMemoryBuffer& Plumetra_GetMachineID()
@@ -171,13 +159,11 @@ extern "C"
 
   void Plumetra_ReloadComponents(const wxString& calendarId)
   {
-    PostToControl(CUSTOM_EVENT_RELOAD_CALENDAR, calendarId);
+    Post(CHostServices::REQUEST_RELOAD_CALENDAR, calendarId);
   }
 
   wxString Plumetra_GetPath(int kind)
   {
-    if (!wxTheApp)
-      return wxString();
     // A deep copy per call: wxString's buffer is not shared safely across threads.
     return CAppPaths::Get(static_cast<PATH_TYPE>(kind)).Clone();
   }
@@ -189,7 +175,7 @@ extern "C"
 
   void Plumetra_WriteSetting(const wxString& section, const wxString& key, const wxString& value)
   {
-    PostToControl(CUSTOM_EVENT_WRITE_SETTING, section + L";" + key + L";" + value);
+    Post(CHostServices::REQUEST_WRITE_SETTING, section + L";" + key + L";" + value);
   }
 
   void Plumetra_Encode(wxString& value, const wxString& name)
@@ -222,21 +208,22 @@ extern "C"
 
   void Plumetra_SetTrayStatus(int status, const wxString& calendarId)
   {
-    PostToControl(CUSTOM_EVENT_CALENDAR_STATUS, calendarId, status);
+    Post(CHostServices::REQUEST_CALENDAR_STATUS, calendarId, status);
   }
 
   bool Plumetra_HasStartupDelayPassed()
   {
-    if (!wxTheApp)
+    CHostServices* host = CHostServices::Get();
+    if (!host)
       return false;
     const wxDateTime now = CClock::Now();
     const long long seconds = now.IsValid() ? now.GetValue().GetValue() / 1000 : -1;
-    return seconds >= static_cast<long long>(wxGetApp().m_StartTime) + CConfig::GetWorkerSettings().m_StartupDelaySecs;
+    return seconds >= host->GetStartTime() + CConfig::GetWorkerSettings().m_StartupDelaySecs;
   }
 
   void Plumetra_EventWritten(bool ok, const wxString& calendarId)
   {
-    PostToControl(CUSTOM_EVENT_ITEM_WRITTEN, calendarId, 0, ok ? 1 : 0);
+    Post(CHostServices::REQUEST_ITEM_WRITTEN, calendarId, 0, ok ? 1 : 0);
   }
 
   void Plumetra_CalculateMD5(const char* data, int length, wxString* out)
@@ -257,16 +244,16 @@ extern "C"
   wxString Plumetra_ShowAuthenticationDialog(const wxString& authorizeUrl, const wxString& scope,
                                              const wxString& account)
   {
-    CDialogAuthenticate dialog(nullptr, authorizeUrl, scope, account);
-    dialog.ShowModal();
-    return dialog.m_Code;
+    CHostServices* host = CHostServices::Get();
+    return host ? host->Authenticate(authorizeUrl, scope, account) : wxString();
   }
 
   void Plumetra_GetAllCategories(CStringMap& categories)
   {
     categories.clear();
-    if (wxTheApp && wxGetApp().m_CategoryManager)
-      categories = wxGetApp().m_CategoryManager->GetAllCategories();
+    CHostServices* host = CHostServices::Get();
+    if (CCategoryManager* manager = host ? host->GetCategoryManager() : nullptr)
+      categories = manager->GetAllCategories();
   }
 
 }  // extern "C"

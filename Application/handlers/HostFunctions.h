@@ -1,7 +1,8 @@
 // The host functions through which calendar kinds and their sync threads
-// reach the rest of the program, and the proxy record they fill. Plain C
-// linkage. Functions marked "any thread" only queue requests for the GUI
-// thread or take their own locks; the others belong to the GUI thread.
+// reach the rest of the program (what lies above the handlers they reach
+// through the installed CHostServices), and the proxy record they fill.
+// Plain C linkage. Functions marked "any thread" only queue requests for the
+// GUI thread or take their own locks; the others belong to the GUI thread.
 #pragma once
 
 #include <wx/buffer.h>
@@ -66,7 +67,8 @@ extern "C"
   void Plumetra_GetNetworkParameters(ProxyParams* params, bool* simultaneousTransfer);
   // Any thread. status: 0 idle, 1 error or offline, 2 transfer.
   void Plumetra_SetTrayStatus(int status, const wxString& calendarId);
-  // Any thread. False until "StartupDelaySecs" have passed since start or wake.
+  // Any thread. False until "StartupDelaySecs" have passed since start or wake
+  // (and while no host services are installed).
   bool Plumetra_HasStartupDelayPassed();
   // Any thread. Tells waiting editors whether the calendar's write succeeded.
   void Plumetra_EventWritten(bool ok, const wxString& calendarId);

@@ -4,17 +4,8 @@
 
 #include <wx/config.h>
 
-#include "google/GoogleCalendarHandler.h"
-#include "google/GoogleTasksHandler.h"
-#include "handlers/CSVFormatHandler.h"
 #include "handlers/CalendarHandler.h"
-#include "handlers/iCalMacHandler.h"
-#include "handlers/iCalendarHandler.h"
-#include "live/MicrosoftLiveHandler.h"
-#include "network/CalDAVHandler.h"
-#include "network/NetworkHandler.h"
-#include "tasks/RTMHandler.h"
-#include "tasks/ToodledoHandler.h"
+#include "handlers/HandlerKinds.h"
 
 namespace
 {
@@ -39,7 +30,7 @@ struct BuiltInKind
   unsigned int taskFlags;
 };
 
-// The kinds in registration order; CreateCalendarHandler knows the same names.
+// The kinds in registration order; CHandlerKinds holds the makers of the same names.
 const BuiltInKind* BuiltInKinds(size_t& count)
 {
   static const BuiltInKind kinds[] = {
@@ -113,26 +104,5 @@ int CPluginManager::GetPluginTaskSupportFlags(const wxString& kind)
 std::unique_ptr<CCalendarHandler> CPluginManager::CreateCalendarHandler(const wxString& kind,
                                                                          const wxString& calendarId)
 {
-  wxConfigBase* config = wxConfigBase::Get();
-  if (kind == L"iCalendar Format")
-    return std::make_unique<CiCalendarHandler>(config, calendarId, kind);
-  if (kind == L"Google Tasks")
-    return std::make_unique<CGoogleTasksHandler>(config, calendarId, kind);
-  if (kind == L"Google Calendar (v3)")
-    return std::make_unique<CGoogleCalendarHandler>(config, calendarId, kind);
-  if (kind == L"Network Shared Calendar")
-    return std::make_unique<CNetworkHandler>(config, calendarId, kind);
-  if (kind == L"Remember The Milk")
-    return std::make_unique<CRTMHandler>(config, calendarId, kind);
-  if (kind == L"Comma Separated Values")
-    return std::make_unique<CCSVFormatHandler>(config, calendarId, kind);
-  if (kind == L"Mac iCal")
-    return std::make_unique<CiCalMacHandler>(config, calendarId, kind);
-  if (kind == L"Toodledo")
-    return std::make_unique<CToodledoHandler>(config, calendarId, kind);
-  if (kind == L"CalDAV Calendar")
-    return std::make_unique<CCalDAVHandler>(config, calendarId, kind);
-  if (kind == L"Outlook.com")
-    return std::make_unique<CMicrosoftLiveHandler>(config, calendarId, kind);
-  return nullptr;
+  return CHandlerKinds::Create(kind, wxConfigBase::Get(), calendarId);
 }

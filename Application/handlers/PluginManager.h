@@ -1,7 +1,8 @@
 // CPluginManager: the registry of the ten built-in calendar kinds. It answers
 // questions about a kind by its name (compared with case) and makes the
-// handler of a calendar. Owned by the application object; the full refresh
-// registers the kinds again. GUI thread only.
+// handler of a calendar through the makers CHandlerKinds holds. Owned by the
+// application object; the full refresh registers the kinds again. GUI thread
+// only.
 #pragma once
 
 #include <memory>
@@ -43,7 +44,8 @@ public:
   int GetPluginEventSupportFlags(const wxString& kind);
   int GetPluginTaskSupportFlags(const wxString& kind);
   // A new handler of the kind for the calendar, on the global settings
-  // object; null for an unknown kind. The handler reads its settings at once.
+  // object; null for a kind without a registered maker. The handler reads
+  // its settings at once.
   std::unique_ptr<CCalendarHandler> CreateCalendarHandler(const wxString& kind, const wxString& calendarId);
   // The registered kinds in registration order.
   const std::vector<std::unique_ptr<PluginDescription>>& GetPlugins() const { return m_Plugins; }

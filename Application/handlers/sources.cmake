@@ -2,7 +2,9 @@ set(SUBSYSTEM_SOURCES
   CalendarHandler.cpp
   CSVFile.cpp
   CSVFormatHandler.cpp
+  HandlerKinds.cpp
   HostFunctions.cpp
+  HostServices.cpp
   iCalendarHandler.cpp
   iCalMacHandler.cpp
   iCalMonitorThread.cpp

@@ -1,3 +1,4 @@
 set(SUBSYSTEM_SOURCES
+  LiveKinds.cpp
   MicrosoftLiveHandler.cpp
 )

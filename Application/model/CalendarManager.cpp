@@ -5,18 +5,16 @@
 
 #include <libical/ical.h>
 
-#include "control/CustomEvent.h"
+#include <wx/config.h>
+
 #include "handlers/CalendarHandler.h"
-#include "handlers/PluginManager.h"
+#include "handlers/HandlerKinds.h"
 #include "model/AlarmManager.h"
 #include "model/CalendarComponent.h"
 #include "model/ComponentFilter.h"
 #include "model/TimeConverter.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
-#include "skin/SkinData.h"
 #include "util/Util.h"
-#include "windows/WindowAlarm.h"
 
 CCalendarManager::CCalendarManager() = default;
 
@@ -195,33 +193,39 @@ LocalDay LocalDayOf(const wxDateTime& time)
   return {tm.year, ZeroBasedDayOfYear(tm)};
 }
 
-// After a flush or a clear: the alarm window and the manager window refresh.
-void NotifyWindows()
+// Calls every registered observer. Over a copy: an observer may end its own
+// or another registration meanwhile, and one that has ended is not called.
+template <class Call>
+void TellObservers(const CCalendarObserverList& registered, Call call)
 {
-  if (!wxTheApp)
-    return;
-  SkinData* skins = wxGetApp().m_SkinData.get();
-  if (skins && skins->alarmWindow)
-    skins->alarmWindow->ExtractAlarmsFromComponents();
-  wxWindow* manager = wxWindow::FindWindowByName(L"NewManager");
-  if (manager && manager->IsTopLevel())
+  const CCalendarObserverList observers = registered;
+  for (CCalendarObserver* observer : observers)
   {
-    wxCommandEvent event(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_MANAGER);
-    manager->GetEventHandler()->AddPendingEvent(event);
+    if (std::find(registered.begin(), registered.end(), observer) != registered.end())
+      call(*observer);
   }
 }
-
-void ForgetAlarms(const wxString& uid)
-{
-  if (!wxTheApp)
-    return;
-  if (CAlarmManager* alarms = wxGetApp().m_AlarmManager.get())
-    alarms->SetAlarmSnoozeTime(wxDefaultDateTime, uid);
-  SkinData* skins = wxGetApp().m_SkinData.get();
-  if (skins && skins->alarmWindow)
-    skins->alarmWindow->RemoveAlarm(uid);
-}
 }  // namespace
+
+CCalendarObserverRegistration CCalendarManager::AddObserver(CCalendarObserver* observer)
+{
+  if (!observer)
+    return CCalendarObserverRegistration();
+  m_Observers->push_back(observer);
+  return CCalendarObserverRegistration(m_Observers, observer);
+}
+
+void CCalendarManager::NotifyChanged()
+{
+  TellObservers(*m_Observers, [](CCalendarObserver& observer) { observer.OnCalendarsChanged(); });
+}
+
+void CCalendarManager::ForgetAlarms(const wxString& uid)
+{
+  if (m_Alarms)
+    m_Alarms->SetAlarmSnoozeTime(wxDefaultDateTime, uid);
+  TellObservers(*m_Observers, [&uid](CCalendarObserver& observer) { observer.OnComponentRemoved(uid); });
+}
 
 bool CCalendarManager::AddComponent(IcalComponentPtr component, const CHandlerArray& handlers, int mode)
 {
@@ -406,7 +410,7 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
       allWritten = false;
   }
   m_Flushing = false;
-  NotifyWindows();
+  NotifyChanged();
   return changed;
 }
 
@@ -781,7 +785,7 @@ void CCalendarManager::Clear(const wxString& calendarId, bool deleteHandlers)
       CLog::WarningArgs(L"The handler for calendar \"%s\" was not found", calendarId);
     else
       DetachHandler(handler);
-    NotifyWindows();
+    NotifyChanged();
     return;
   }
   // Handlers first: deleting one stops its threads, so nothing adds to the
@@ -797,7 +801,7 @@ void CCalendarManager::Clear(const wxString& calendarId, bool deleteHandlers)
     wxMutexLocker lock(m_Mutex);
     m_PendingComponents.clear();
   }
-  NotifyWindows();
+  NotifyChanged();
 }
 
 void CCalendarManager::DetachHandler(CCalendarHandler* handler)
@@ -843,9 +847,7 @@ CCalendarHandler* CCalendarManager::FindHandler(const wxString& calendarId)
 
 CCalendarHandler* CCalendarManager::CreateHandler(const wxString& calendarId, const wxString& kind)
 {
-  CPluginManager* plugins = wxTheApp ? wxGetApp().m_PluginManager.get() : nullptr;
-  std::unique_ptr<CCalendarHandler> handler =
-      plugins ? plugins->CreateCalendarHandler(kind, calendarId) : nullptr;
+  std::unique_ptr<CCalendarHandler> handler = CHandlerKinds::Create(kind, wxConfigBase::Get(), calendarId);
   if (!handler)
     return nullptr;
   // Two calendars of one name: the earlier handler goes the way DeleteHandler

@@ -3,7 +3,8 @@
 // the application object. AddComponent may be called from any thread (sync
 // threads reach it through Plumetra_AddComponent); it only files the change
 // in the pending map under m_Mutex. Everything else, and every read of the
-// live store, runs on the GUI thread.
+// live store, runs on the GUI thread. Its neighbours (the alarm and category
+// managers, the observers above the model) are handed to it by the owner.
 #pragma once
 
 #include <array>
@@ -19,9 +20,12 @@
 #include <wx/thread.h>
 
 #include "util/IcalHandles.h"
+#include "model/CalendarObserver.h"
 #include "model/ModelTypes.h"
 
 struct ComponentFilter;
+class CAlarmManager;
+class CCategoryManager;
 
 class CCalendarManager
 {
@@ -52,6 +56,16 @@ public:
 
   CCalendarManager(const CCalendarManager&) = delete;
   CCalendarManager& operator=(const CCalendarManager&) = delete;
+
+  // ---- Neighbours (set by the owner; each may stay null) ----
+  // Alarm times read its dismiss marks; an item that leaves the store takes
+  // its snooze time with it. Must outlive the store or be set back to null.
+  void SetAlarmManager(CAlarmManager* alarms) { m_Alarms = alarms; }
+  // Category filters also match the stored names of translated categories.
+  // Must outlive the store or be set back to null.
+  void SetCategoryManager(CCategoryManager* categories) { m_Categories = categories; }
+  // `observer` hears of changes until the registration ends.
+  [[nodiscard]] CCalendarObserverRegistration AddObserver(CCalendarObserver* observer);
 
   // ---- Component store ----
   // Takes the component in every case. False when it was dropped (no UID,
@@ -143,6 +157,14 @@ public:
   bool m_Flushing = false;
 
 private:
+  void NotifyChanged();
+  // Out of the alarm manager's snooze list and the observers' views.
+  void ForgetAlarms(const wxString& uid);
+
+  CAlarmManager* m_Alarms = nullptr;
+  CCategoryManager* m_Categories = nullptr;
+  std::shared_ptr<CCalendarObserverList> m_Observers = std::make_shared<CCalendarObserverList>();
+
   // What one flush collects: the clones to write per handler.
   struct FlushBatch;
   // One pending entry (UID and record) into the live store. True when the

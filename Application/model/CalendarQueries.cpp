@@ -15,7 +15,6 @@
 #include "model/ComponentFilter.h"
 #include "model/TimeConverter.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
 #include "util/Clock.h"
 #include "util/Util.h"
 
@@ -265,8 +264,8 @@ bool CCalendarManager::CheckFilter(ComponentFilter* filter, CalendarComponent* r
     return true;
 
   CStringMap names;
-  if (wxTheApp && wxGetApp().m_CategoryManager)
-    names = wxGetApp().m_CategoryManager->GetAllCategories();
+  if (m_Categories)
+    names = m_Categories->GetAllCategories();
   auto decide = [&](const wxString& name) {
     int decision = CategoryDecision(*filter, name);
     if (decision >= 0)

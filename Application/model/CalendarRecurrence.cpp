@@ -18,7 +18,6 @@
 #include "model/CalendarComponent.h"
 #include "model/TimeConverter.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
 #include "util/Clock.h"
 #include "util/Util.h"
 
@@ -251,12 +250,6 @@ int MonthlyProbeDay(const icalrecurrencetype& rule)
   if (!hasByDay || FirstPosition(rule) >= 2)
     return 8;
   return 1;
-}
-
-// The alarm manager's mark, or null when there is none (tests, shutdown).
-CAlarmManager* AlarmManager()
-{
-  return wxTheApp ? wxGetApp().m_AlarmManager.get() : nullptr;
 }
 
 int HideFromAlarmAfterDays()
@@ -580,8 +573,7 @@ wxDateTime CCalendarManager::GetNextAlarmTime(CalendarComponent* record, int off
   if (!record || !record->m_Component)
     return wxDefaultDateTime;
   icalcomponent* component = record->m_Component.get();
-  CAlarmManager* alarms = AlarmManager();
-  wxDateTime ack = alarms ? alarms->GetAlarmDismissTime(record) : wxDefaultDateTime;
+  wxDateTime ack = m_Alarms ? m_Alarms->GetAlarmDismissTime(record) : wxDefaultDateTime;
   const wxDateTime limit = CClock::Now().Subtract(wxDateSpan::Days(HideFromAlarmAfterDays()));
   if (!ack.IsValid() || (IsEvent(component) && ack < limit))
     ack = limit;

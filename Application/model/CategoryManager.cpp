@@ -6,9 +6,6 @@
 #include "config/Config.h"
 #include "util/AppPaths.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
-#include "skin/Skin.h"
-#include "skin/SkinData.h"
 #include "util/Util.h"
 
 namespace
@@ -239,21 +236,14 @@ CStringMap CCategoryManager::GetAllCategories()
   // The union of every skin's removed set: filtering by the last skin's set
   // alone would make the list depend on the order of the skin map.
   CStringSet removedAnywhere;
-  SkinData* skins = wxGetApp().m_SkinData.get();
-  if (skins)
+  if (m_SkinCategories)
   {
     const bool readSkinCategories = !CConfig::Current() || CConfig::Current()->m_ReadSkinCategories.m_Value;
-    for (const auto& entry : skins->skins)
+    for (const CSkinCategorySource::SkinCategories& skin : m_SkinCategories->GetSkinCategories(readSkinCategories))
     {
-      CSkin* skin = entry.second.get();
-      if (!skin)
-        continue;
-      if (readSkinCategories)
-      {
-        for (const wxString& name : skin->m_Categories.GetAllCategoryNames()) names.insert(name);
-      }
-      const CStringSet removed = GetRemovedCategories(skin->GetSkinName());
-      for (const wxString& name : GetCustomCategories(skin->GetSkinName()))
+      for (const wxString& name : skin.m_Declared) names.insert(name);
+      const CStringSet removed = GetRemovedCategories(skin.m_Skin);
+      for (const wxString& name : GetCustomCategories(skin.m_Skin))
       {
         if (removed.count(name) == 0)
           names.insert(name);

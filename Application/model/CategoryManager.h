@@ -1,8 +1,9 @@
 // CCategoryManager: the settings that skins declare per category, the user's
 // values for them and each skin's removed categories (kept in "categories.ini"
 // in the configuration directory), and the list of every known category.
-// Owned by the application object; GUI thread only. Before the first reload
-// there is no file: reads give empty results and writes do nothing.
+// Owned by the application object, which also hands it what the loaded skins
+// declare; GUI thread only. Before the first reload there is no file: reads
+// give empty results and writes do nothing.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "model/SkinCategorySource.h"
 #include "util/Collections.h"
 
 class wxFileConfig;
@@ -66,10 +68,16 @@ public:
   CStringSet GetRemovedCategories(const wxString& skin);
   // Replaces the skin's removed categories and writes the file.
   void SetRemovedCategories(const wxString& skin, const CStringSet& removed);
-  // Translated name -> stored name of every known category.
+  // Translated name -> stored name of every known category. Without a skin
+  // source only the configured categories count.
   CStringMap GetAllCategories();
+  // Replaces the source of the loaded skins' categories; null for none.
+  void SetSkinCategories(std::unique_ptr<CSkinCategorySource> source) { m_SkinCategories = std::move(source); }
 
   CCustomCategorySettingArrayMap m_CategorySettings;
   CStringListMap m_CustomCategories;
   std::unique_ptr<wxFileConfig> m_Config;
+
+private:
+  std::unique_ptr<CSkinCategorySource> m_SkinCategories;
 };

@@ -1,4 +1,5 @@
 set(SUBSYSTEM_SOURCES
   CalDAVHandler.cpp
+  NetworkKinds.cpp
   NetworkHandler.cpp
 )

@@ -30,18 +30,25 @@
 #include "control/TrayIcon.h"
 #include "dialogs/DialogComponent.h"
 #include "dialogs/DialogMessage.h"
+#include "google/GoogleKinds.h"
 #include "handlers/PluginManager.h"
+#include "live/LiveKinds.h"
 #include "model/AlarmManager.h"
 #include "model/CalendarManager.h"
 #include "model/CategoryManager.h"
 #include "model/TaskManager.h"
 #include "model/TimeConverter.h"
+#include "network/NetworkKinds.h"
+#include "shell/CalendarRelay.h"
+#include "shell/HostBridge.h"
 #include "shell/IPCServer.h"
 #include "util/Log.h"
 #include "util/LogStream.h"
 #include "skin/ElementBitmap.h"
+#include "skin/LoadedSkinCategories.h"
 #include "skin/SkinData.h"
 #include "skin/SkinManager.h"
+#include "tasks/TaskServiceKinds.h"
 #include "util/Clock.h"
 #include "util/PasswordManager.h"
 #include "util/Util.h"
@@ -230,6 +237,14 @@ void CPlumetra::InitResourceHandlers()
   wxInitAllImageHandlers();
 }
 
+void CPlumetra::RegisterCalendarKinds()
+{
+  RegisterNetworkKinds();
+  RegisterGoogleKinds();
+  RegisterTaskServiceKinds();
+  RegisterLiveKinds();
+}
+
 bool CPlumetra::LoadDialogResources(const wxString& folder)
 {
   bool complete = true;
@@ -320,12 +335,19 @@ bool CPlumetra::OnInit()
 
   m_ControlWindow = new CControlWindow;
   m_SkinManager = std::make_unique<CSkinManager>();
+  RegisterCalendarKinds();
   m_PluginManager = std::make_unique<CPluginManager>();
   m_CalendarManager = std::make_unique<CCalendarManager>();
   m_CategoryManager = std::make_unique<CCategoryManager>();
   m_AlarmManager = std::make_unique<CAlarmManager>();
   m_WindowManager = std::make_unique<CWindowManager>();
   m_TaskManager = std::make_unique<CTaskManager>();
+  // The store's neighbours outlive it: ReleaseAll resets the store first.
+  m_CalendarManager->SetAlarmManager(m_AlarmManager.get());
+  m_CalendarManager->SetCategoryManager(m_CategoryManager.get());
+  m_CategoryManager->SetSkinCategories(std::make_unique<CLoadedSkinCategories>(m_SkinData));
+  m_CalendarRelay = std::make_unique<CCalendarRelay>(*m_CalendarManager, m_SkinData);
+  m_HostBridge = std::make_unique<CHostBridge>(*this);
   m_TrayIcon = std::make_unique<CTrayIcon>();
   m_IPCServer = std::make_unique<CIPCServer>();
   wxString service = CIPCServer::GetServiceName();
@@ -403,6 +425,7 @@ void CPlumetra::ReleaseAll()
   std::unique_ptr<SkinData> skins = std::move(m_SkinData);
   skins.reset();
   m_CalendarManager.reset();
+  m_CalendarRelay.reset();
   m_SkinManager.reset();
   m_PluginManager.reset();
   m_CategoryManager.reset();
@@ -419,6 +442,7 @@ void CPlumetra::ReleaseAll()
   }
   // Removes the lock file.
   m_InstanceChecker.reset();
+  m_HostBridge.reset();
 }
 
 int CPlumetra::OnExit()

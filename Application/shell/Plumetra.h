@@ -23,6 +23,8 @@ class CConfig;
 class CSkinManager;
 class CPluginManager;
 class CCalendarManager;
+class CCalendarRelay;
+class CHostBridge;
 class CCategoryManager;
 class CAlarmManager;
 class CWindowManager;
@@ -174,6 +176,9 @@ public:
   // The toolkit's handlers for archives (skin packages, the image archive),
   // dialog resources and images. Once per process.
   static void InitResourceHandlers();
+  // Makes the calendar kinds of the service folders known to the handler
+  // registry (the handlers' own kinds always are). Repeating it is harmless.
+  static void RegisterCalendarKinds();
   // The eight dialog resource files, each handed to the toolkit's resource
   // store whether it exists or not. False when any of them is missing.
   static bool LoadDialogResources(const wxString& folder);
@@ -195,6 +200,7 @@ public:
   std::unique_ptr<CSkinManager> m_SkinManager;
   std::unique_ptr<CPluginManager> m_PluginManager;
   std::unique_ptr<CCalendarManager> m_CalendarManager;
+  std::unique_ptr<CCalendarRelay> m_CalendarRelay;  // the store's notices to the windows
   std::unique_ptr<CCategoryManager> m_CategoryManager;
   std::unique_ptr<CAlarmManager> m_AlarmManager;
   std::unique_ptr<CWindowManager> m_WindowManager;
@@ -207,6 +213,7 @@ public:
   std::unique_ptr<wxLocale> m_Locale;
   std::unique_ptr<wxHtmlHelpController> m_HelpController;
   std::unique_ptr<CIPCServer> m_IPCServer;
+  std::unique_ptr<CHostBridge> m_HostBridge;  // the host services of the calendar kinds
   wxString m_HelpLanguage;
   std::unique_ptr<wxCommandEvent> m_StartupEvent;
   bool m_ForegroundApp = false;

@@ -1,4 +1,6 @@
 set(SUBSYSTEM_SOURCES
+  CalendarRelay.cpp
+  HostBridge.cpp
   IPCServer.cpp
   Plumetra.cpp
   PlumetraCommandLine.cpp

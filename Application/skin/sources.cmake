@@ -8,6 +8,7 @@ set(SUBSYSTEM_SOURCES
   ElementFont.cpp
   ElementGradient.cpp
   ElementSolid.cpp
+  LoadedSkinCategories.cpp
   Skin.cpp
   SkinData.cpp
   SkinInfo.cpp

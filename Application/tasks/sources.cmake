@@ -1,4 +1,5 @@
 set(SUBSYSTEM_SOURCES
   RTMHandler.cpp
+  TaskServiceKinds.cpp
   ToodledoHandler.cpp
 )

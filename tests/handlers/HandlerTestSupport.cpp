@@ -10,12 +10,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
-#include <wx/event.h>
 #include <wx/filename.h>
-
-#include "control/ControlWindow.h"
-#include "control/CustomEvent.h"
-#include "shell/Plumetra.h"
 
 ScopedFolder::ScopedFolder()
 {
@@ -32,64 +27,39 @@ ScopedFolder::~ScopedFolder()
   wxFileName::Rmdir(m_Path, wxPATH_RMDIR_RECURSIVE);
 }
 
-namespace
-{
-// Takes each event as it is posted, from whichever thread posts it.
-class CCatcher : public wxEvtHandler
-{
-public:
-  CCatcher(std::vector<PostedRequest>& requests, std::mutex& mutex) : m_Requests(requests), m_Mutex(mutex) {}
+CTestHost::CTestHost(CCalendarManager* store) : m_Store(store), m_Previous(CHostServices::Install(this)) {}
 
-  void QueueEvent(wxEvent* event) override
-  {
-    std::unique_ptr<wxEvent> owned(event);
-    auto* command = dynamic_cast<wxCommandEvent*>(event);
-    if (!command || command->GetEventType() != wxEVT_CUSTOM_EVENT)
-      return;
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Requests.push_back({command->GetId(), command->GetString(), command->GetInt(), command->GetExtraLong()});
-  }
-
-private:
-  std::vector<PostedRequest>& m_Requests;
-  std::mutex& m_Mutex;
-};
-}  // namespace
-
-CapturedRequests::CapturedRequests() : m_Catcher(new CCatcher(m_Requests, m_Mutex))
+CTestHost::~CTestHost()
 {
-  if (!wxGetApp().m_ControlWindow)
-  {
-    wxGetApp().m_ControlWindow = new CControlWindow();
-    m_OwnWindow = true;
-  }
-  wxGetApp().m_ControlWindow->PushEventHandler(m_Catcher);
+  CHostServices::Install(m_Previous);
 }
 
-CapturedRequests::~CapturedRequests()
+bool CTestHost::Post(eRequest request, const wxString& text, int number, long extra)
 {
-  CControlWindow* window = wxGetApp().m_ControlWindow;
-  window->PopEventHandler(true);
-  if (m_OwnWindow)
-  {
-    wxGetApp().m_ControlWindow = nullptr;
-    window->Destroy();
-  }
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_Requests.push_back({request, text.Clone(), number, extra});
+  return true;
 }
 
-std::vector<PostedRequest> CapturedRequests::Of(int id)
+std::vector<PostedRequest> CTestHost::Of(eRequest request)
 {
   std::lock_guard<std::mutex> lock(m_Mutex);
   std::vector<PostedRequest> found;
-  for (const PostedRequest& request : m_Requests)
+  for (const PostedRequest& posted : m_Requests)
   {
-    if (request.id == id)
-      found.push_back(request);
+    if (posted.id == request)
+      found.push_back(posted);
   }
   return found;
 }
 
-void CapturedRequests::Clear()
+std::vector<PostedRequest> CTestHost::All()
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  return m_Requests;
+}
+
+void CTestHost::Clear()
 {
   std::lock_guard<std::mutex> lock(m_Mutex);
   m_Requests.clear();

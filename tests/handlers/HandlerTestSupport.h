@@ -1,14 +1,16 @@
-// Helpers of the handler tests: a scratch folder, the requests that host
-// functions post to the control window, and file modes that bite for root.
+// Helpers of the handler tests: a scratch folder, a stand-in for the program
+// above the handlers that keeps the requests the host functions post, and
+// file modes that bite for root.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include <wx/string.h>
 
-class wxEvtHandler;
+#include "handlers/HostServices.h"
 
 // A fresh folder, removed with everything in it when the scope ends.
 class ScopedFolder
@@ -25,32 +27,48 @@ private:
   wxString m_Path;
 };
 
-// One custom command event as it was posted.
+// One request as the host functions posted it.
 struct PostedRequest
 {
-  int id = 0;
+  CHostServices::eRequest id = CHostServices::REQUEST_SHOW_MESSAGE;
   wxString text;
   int number = 0;
   long extra = 0;
 };
 
-// While it lives the control window exists, and every custom event posted
-// to it (from any thread) is kept here instead of being acted on.
-class CapturedRequests
+// Stands for the program above the handlers while it lives: installed as
+// the host services, it keeps every request posted to it (from any thread)
+// instead of acting on it, and hands the host functions the store and
+// start time it is given. Dialogs are cancelled.
+class CTestHost : public CHostServices
 {
 public:
-  CapturedRequests();
-  ~CapturedRequests();
+  explicit CTestHost(CCalendarManager* store = nullptr);
+  ~CTestHost() override;
 
-  // Every request of that id posted so far, in order.
-  std::vector<PostedRequest> Of(int id);
+  CTestHost(const CTestHost&) = delete;
+  CTestHost& operator=(const CTestHost&) = delete;
+
+  // Every request of that kind posted so far, in order.
+  std::vector<PostedRequest> Of(eRequest request);
+  std::vector<PostedRequest> All();
   void Clear();
+
+  bool Post(eRequest request, const wxString& text, int number, long extra) override;
+  CCalendarManager* GetCalendarManager() override { return m_Store; }
+  CCategoryManager* GetCategoryManager() override { return m_Categories; }
+  wxString Authenticate(const wxString&, const wxString&, const wxString&) override { return wxString(); }
+  wxString ChooseFile(wxWindow*, long, const wchar_t*) override { return wxString(); }
+  long long GetStartTime() override { return m_StartTime; }
+
+  std::atomic<CCalendarManager*> m_Store;
+  CCategoryManager* m_Categories = nullptr;
+  std::atomic<long long> m_StartTime{0};  // seconds since 1970: the start-up delay has long passed
 
 private:
   std::vector<PostedRequest> m_Requests;
-  std::mutex m_Mutex;  // monitor threads post too
-  wxEvtHandler* m_Catcher;
-  bool m_OwnWindow = false;
+  std::mutex m_Mutex;  // sync and monitor threads post too
+  CHostServices* m_Previous;
 };
 
 // Root ignores file modes; for the scope this thread does not (the

@@ -6,16 +6,17 @@
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 
+#include "HandlerTestSupport.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
-#include "control/ControlWindow.h"
-#include "control/CustomEvent.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/PluginManager.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
+#include "model/CategoryManager.h"
 #include "model/TimeConverter.h"
+#include "util/AppPaths.h"
 #include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "util/Clock.h"
@@ -33,16 +34,15 @@ protected:
   static void SetUpTestSuite() { CTimeConverter::Initialize(); }
   void SetUp() override
   {
+    // CUtil looks the kinds' support flags up in the application's registry.
     wxGetApp().m_PluginManager = std::make_unique<CPluginManager>();
     wxGetApp().m_PluginManager->RescanPlugins();
-    wxGetApp().m_CalendarManager = std::make_unique<CCalendarManager>();
   }
-  void TearDown() override
-  {
-    wxGetApp().m_CalendarManager.reset();
-    wxGetApp().m_PluginManager.reset();
-  }
-  CCalendarManager& Store() { return *wxGetApp().m_CalendarManager; }
+  void TearDown() override { wxGetApp().m_PluginManager.reset(); }
+  CCalendarManager& Store() { return m_Store; }
+
+  CCalendarManager m_Store;
+  CTestHost m_Host{&m_Store};
 };
 
 // Writes nothing: the store's flush calls it while a message is sent.
@@ -117,12 +117,12 @@ TEST_F(HostFunctionsTest, TimeZonesAreAddedOnceFromAnyThread)
 
 TEST_F(HostFunctionsTest, MessagesNeverOpenABoxOffTheGuiThreadOrInsideAFlush)
 {
-  // No control window in this test: queued messages are logged.
   int result = -1;
   std::thread worker([&] { result = Plumetra_Message(L"Sync failed\nServer down", 516, false); });
   worker.join();
   EXPECT_EQ(0, result);
-  EXPECT_TRUE(testing_seams::LogContains(L"Sync failed"));
+  ASSERT_EQ(1u, m_Host.Of(CHostServices::REQUEST_SHOW_MESSAGE).size());
+  EXPECT_EQ(L"Sync failed\nServer down", m_Host.Of(CHostServices::REQUEST_SHOW_MESSAGE)[0].text);
 
   CComplainingHandler handler;
   CHandlerArray handlers;
@@ -134,12 +134,16 @@ TEST_F(HostFunctionsTest, MessagesNeverOpenABoxOffTheGuiThreadOrInsideAFlush)
   EXPECT_FALSE(allWritten);
   EXPECT_EQ(0, handler.m_Result);
   EXPECT_TRUE(testing_seams::ShownMessages().empty());
-  EXPECT_TRUE(testing_seams::LogContains(L"Disk full"));
+  ASSERT_EQ(2u, m_Host.Of(CHostServices::REQUEST_SHOW_MESSAGE).size());
+  EXPECT_EQ(L"Write failed\nDisk full", m_Host.Of(CHostServices::REQUEST_SHOW_MESSAGE)[1].text);
 }
 
 TEST_F(HostFunctionsTest, RequestsCarryTheirPayload)
 {
+  // Until something takes requests (early in the start), their text is logged.
+  CHostServices* host = CHostServices::Install(nullptr);
   Plumetra_WriteSetting(L"Section", L"Key", L"");
+  CHostServices::Install(host);
   EXPECT_TRUE(testing_seams::LogContains(L"Section;Key;"));
   wxString guid;
   Plumetra_CreateGUID(guid);
@@ -160,7 +164,7 @@ TEST_F(HostFunctionsTest, RequestsCarryTheirPayload)
 
 TEST_F(HostFunctionsTest, PathsAreCopiesPerCall)
 {
-  const wxString expected = wxGetApp().GetPath(PATH_CONFIG);
+  const wxString expected = CAppPaths::Get(PATH_CONFIG);
   std::vector<std::thread> threads;
   std::atomic<int> wrong{0};
   for (int t = 0; t < 4; ++t)
@@ -177,9 +181,9 @@ TEST_F(HostFunctionsTest, StartupDelayCountsFromStartOrWake)
 {
   const long long now = CClock::Now().GetValue().GetValue() / 1000;
   const int delay = CConfig::GetWorkerSettings().m_StartupDelaySecs;
-  wxGetApp().m_StartTime = static_cast<int>(now);
+  m_Host.m_StartTime = now;
   EXPECT_EQ(delay <= 0, Plumetra_HasStartupDelayPassed());
-  wxGetApp().m_StartTime = static_cast<int>(now - delay);
+  m_Host.m_StartTime = now - delay;
   EXPECT_TRUE(Plumetra_HasStartupDelayPassed());
 }
 
@@ -212,7 +216,7 @@ TEST_F(HostFunctionsTest, LogLevelsMapToTheLoggersLevels)
 
 TEST_F(HostFunctionsTest, NetworkParametersComeFromTheSettings)
 {
-  CConfig& config = *wxGetApp().m_Config;
+  CConfig& config = *CConfig::Current();
   config.m_ProxyServer.m_Value = L"proxy.example:3128";
   config.m_ProxyUser.m_Value = L"me";
   config.m_ProxyPassword.m_Value = L"stored-form";
@@ -242,37 +246,8 @@ TEST_F(HostFunctionsTest, EmptyPasswordsStayEmpty)
   EXPECT_TRUE(value.empty());
 }
 
-namespace
+TEST_F(HostFunctionsTest, RequestsReachTheHostFromAnyThread)
 {
-// Stands in front of the control window's own handlers and keeps what the
-// host functions queue for it.
-class CRequestRecorder : public wxEvtHandler
-{
-public:
-  struct Request
-  {
-    int id;
-    wxString text;
-    int number;
-    long extra;
-  };
-  CRequestRecorder()
-  {
-    Bind(wxEVT_CUSTOM_EVENT, [this](wxCommandEvent& event) {
-      m_Requests.push_back({event.GetId(), event.GetString(), event.GetInt(), event.GetExtraLong()});
-    });
-  }
-  std::vector<Request> m_Requests;
-};
-}  // namespace
-
-TEST_F(HostFunctionsTest, RequestsReachTheControlWindowQueued)
-{
-  CControlWindow* control = new CControlWindow();
-  CRequestRecorder recorder;
-  control->PushEventHandler(&recorder);
-  wxGetApp().m_ControlWindow = control;
-
   std::thread sync([] {
     Plumetra_Message(L"Sync failed\nServer down", 516, false);
     Plumetra_ReloadComponents(L"Work");
@@ -282,29 +257,38 @@ TEST_F(HostFunctionsTest, RequestsReachTheControlWindowQueued)
     Plumetra_EventWritten(false, L"Home");
   });
   sync.join();
-  EXPECT_TRUE(recorder.m_Requests.empty());  // nothing runs on the sync thread
-  wxTheApp->ProcessPendingEvents();
 
-  const CRequestRecorder::Request expected[] = {
-      {CUSTOM_EVENT_SHOW_MESSAGE, L"Sync failed\nServer down", 0, 516},
-      {CUSTOM_EVENT_RELOAD_CALENDAR, L"Work", 0, 0},
-      {CUSTOM_EVENT_WRITE_SETTING, L"Section;Key;", 0, 0},
-      {CUSTOM_EVENT_CALENDAR_STATUS, L"Work", 2, 0},
-      {CUSTOM_EVENT_ITEM_WRITTEN, L"Work", 0, 1},
-      {CUSTOM_EVENT_ITEM_WRITTEN, L"Home", 0, 0},
+  const PostedRequest expected[] = {
+      {CHostServices::REQUEST_SHOW_MESSAGE, L"Sync failed\nServer down", 0, 516},
+      {CHostServices::REQUEST_RELOAD_CALENDAR, L"Work", 0, 0},
+      {CHostServices::REQUEST_WRITE_SETTING, L"Section;Key;", 0, 0},
+      {CHostServices::REQUEST_CALENDAR_STATUS, L"Work", 2, 0},
+      {CHostServices::REQUEST_ITEM_WRITTEN, L"Work", 0, 1},
+      {CHostServices::REQUEST_ITEM_WRITTEN, L"Home", 0, 0},
   };
-  ASSERT_EQ(sizeof(expected) / sizeof(expected[0]), recorder.m_Requests.size());
-  for (size_t i = 0; i < recorder.m_Requests.size(); ++i)
+  const std::vector<PostedRequest> requests = m_Host.All();
+  ASSERT_EQ(sizeof(expected) / sizeof(expected[0]), requests.size());
+  for (size_t i = 0; i < requests.size(); ++i)
   {
     SCOPED_TRACE(i);
-    EXPECT_EQ(expected[i].id, recorder.m_Requests[i].id);
-    EXPECT_EQ(expected[i].text, recorder.m_Requests[i].text);
-    EXPECT_EQ(expected[i].number, recorder.m_Requests[i].number);
-    EXPECT_EQ(expected[i].extra, recorder.m_Requests[i].extra);
+    EXPECT_EQ(expected[i].id, requests[i].id);
+    EXPECT_EQ(expected[i].text, requests[i].text);
+    EXPECT_EQ(expected[i].number, requests[i].number);
+    EXPECT_EQ(expected[i].extra, requests[i].extra);
   }
   EXPECT_TRUE(testing_seams::ShownMessages().empty());
+}
 
-  wxGetApp().m_ControlWindow = nullptr;
-  control->PopEventHandler();
-  control->Destroy();
+TEST_F(HostFunctionsTest, CategoriesComeFromTheHostsCategoryManager)
+{
+  CConfig::Current()->GetCategories() = {L"Work"};
+  CStringMap categories{{L"stale", L"stale"}};
+  Plumetra_GetAllCategories(categories);
+  EXPECT_TRUE(categories.empty()) << "no category manager: no categories";
+
+  CCategoryManager manager;
+  m_Host.m_Categories = &manager;
+  Plumetra_GetAllCategories(categories);
+  EXPECT_EQ((CStringMap{{L"Work", L"Work"}}), categories);
+  m_Host.m_Categories = nullptr;
 }

@@ -8,10 +8,8 @@
 
 #include "HandlerTestSupport.h"
 #include "common/TestSeams.h"
-#include "control/CustomEvent.h"
 #include "handlers/MonitorThread.h"
 #include "handlers/iCalendarHandler.h"
-#include "shell/Plumetra.h"
 
 namespace
 {
@@ -59,12 +57,13 @@ protected:
   size_t Reloads(size_t expected)
   {
     const auto end = Clock::now() + std::chrono::seconds(5);
-    while (expected > 0 && m_Requests.Of(CUSTOM_EVENT_RELOAD_CALENDAR).size() < expected && Clock::now() < end)
+    while (expected > 0 && m_Host.Of(CHostServices::REQUEST_RELOAD_CALENDAR).size() < expected &&
+           Clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(CMonitorThread::c_PollIntervalMs * 8));
-    const std::vector<PostedRequest> requests = m_Requests.Of(CUSTOM_EVENT_RELOAD_CALENDAR);
+    const std::vector<PostedRequest> requests = m_Host.Of(CHostServices::REQUEST_RELOAD_CALENDAR);
     for (const PostedRequest& request : requests) EXPECT_EQ(wxString(L"Watched"), request.text);
-    m_Requests.Clear();
+    m_Host.Clear();
     return requests.size();
   }
 
@@ -79,7 +78,7 @@ protected:
   }
 
   ScopedFolder m_Folder;
-  CapturedRequests m_Requests;
+  CTestHost m_Host;
   std::unique_ptr<CiCalendarHandler> m_Handler;
   int m_SavedInterval = 1000;
 };
@@ -151,7 +150,7 @@ TEST_F(MonitorThreadTest, TheHandlerRunsTheMonitorOnlyWhileInitializedAndEnabled
 
   m_Handler->SetEnabled(false);
   EXPECT_EQ(nullptr, m_Handler->m_MonitorThread);
-  const std::vector<PostedRequest> status = m_Requests.Of(CUSTOM_EVENT_CALENDAR_STATUS);
+  const std::vector<PostedRequest> status = m_Host.Of(CHostServices::REQUEST_CALENDAR_STATUS);
   ASSERT_EQ(1u, status.size());
   EXPECT_EQ(0, status[0].number);
   m_Handler->SetEnabled(true);

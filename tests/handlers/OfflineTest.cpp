@@ -8,13 +8,13 @@
 #include <libical/ical.h>
 #include <wx/filename.h>
 
+#include "HandlerTestSupport.h"
 #include "common/TestSeams.h"
 #include "handlers/Offline.h"
 #include "handlers/PluginHandler.h"
 #include "model/CalendarManager.h"
 #include "model/TimeConverter.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
 
 namespace
 {
@@ -276,7 +276,8 @@ TEST_F(OfflineTest, UnreadableFileGivesAnEmptyCopy)
 
 TEST_F(OfflineTest, AddComponentsHandsEveryItemToTheStore)
 {
-  wxGetApp().m_CalendarManager = std::make_unique<CCalendarManager>();
+  CCalendarManager store;
+  CTestHost host(&store);
   CCalendarHandler handler(nullptr, L"Cal", L"Test");
   {
     COffline offline(m_File);
@@ -286,6 +287,5 @@ TEST_F(OfflineTest, AddComponentsHandsEveryItemToTheStore)
     offline.WriteComponent(b.get());
     offline.AddComponents(&handler);
   }
-  EXPECT_EQ(2u, wxGetApp().m_CalendarManager->m_PendingComponents.size());
-  wxGetApp().m_CalendarManager.reset();
+  EXPECT_EQ(2u, store.m_PendingComponents.size());
 }

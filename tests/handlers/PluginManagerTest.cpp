@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "handlers/CalendarHandler.h"
+#include "handlers/HandlerKinds.h"
 #include "handlers/PluginManager.h"
 
 TEST(PluginManager, KindsAreFoundByTheirExactName)
@@ -40,4 +41,29 @@ TEST(PluginManager, VersionWordsReadAsMajorMinorBuild)
     ASSERT_NE(nullptr, plugins.FindPlugin(row.kind));
     EXPECT_EQ(row.word, plugins.FindPlugin(row.kind)->m_Version);
   }
+}
+
+namespace
+{
+std::unique_ptr<CCalendarHandler> MakeRenamed(wxConfigBase* config, const wxString& calendarId, const wxString&)
+{
+  return std::make_unique<CCalendarHandler>(config, calendarId, L"renamed");
+}
+}  // namespace
+
+TEST(HandlerKinds, AKindIsMadeOnceRegisteredByItsLatestMaker)
+{
+  CPluginManager plugins;
+  EXPECT_EQ(nullptr, plugins.CreateCalendarHandler(L"Registry Test Kind", L"Cal"));
+  CHandlerKinds::Register(L"Registry Test Kind", &CHandlerKinds::Make<CCalendarHandler>);
+  std::unique_ptr<CCalendarHandler> made = plugins.CreateCalendarHandler(L"Registry Test Kind", L"Cal");
+  ASSERT_NE(nullptr, made);
+  EXPECT_EQ(L"Cal", made->m_CalendarId);
+  EXPECT_EQ(L"Registry Test Kind", made->m_KindName);
+
+  CHandlerKinds::Register(L"Registry Test Kind", &MakeRenamed);
+  made = CHandlerKinds::Create(L"Registry Test Kind", nullptr, L"Cal");
+  ASSERT_NE(nullptr, made);
+  EXPECT_EQ(L"renamed", made->m_KindName);
+  EXPECT_EQ(nullptr, CHandlerKinds::Create(L"registry test kind", nullptr, L"Cal"));
 }

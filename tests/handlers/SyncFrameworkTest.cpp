@@ -24,9 +24,8 @@
 #include <libical/ical.h>
 #include <wx/filename.h>
 
+#include "HandlerTestSupport.h"
 #include "common/TestSeams.h"
-#include "control/ControlWindow.h"
-#include "control/CustomEvent.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/Offline.h"
 #include "handlers/PluginHandler.h"
@@ -34,7 +33,6 @@
 #include "model/CalendarManager.h"
 #include "model/TimeConverter.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
 #include "util/Clock.h"
 
 namespace
@@ -397,13 +395,6 @@ public:
   std::unique_ptr<CTestSyncThread> m_Thread;
 };
 
-struct PostedEvent
-{
-  int id;
-  wxString text;
-  int number;
-};
-
 class SyncFrameworkTest : public testing::Test
 {
 protected:
@@ -424,15 +415,10 @@ protected:
     CThreadHelper::c_Timing.m_MinuteMs = 400;
     CThreadHelper::c_Timing.m_RetryWaitMs = 1500;
     CThreadHelper::c_Timing.m_ConnectTimeoutMs = 5000;
-    wxGetApp().m_CalendarManager = std::make_unique<CCalendarManager>();
+    m_Store = std::make_unique<CCalendarManager>();
+    m_Host.m_Store = m_Store.get();
     // The start-up delay counts from a time before the pinned clock.
-    m_StartTime = wxGetApp().m_StartTime;
-    wxGetApp().m_StartTime = static_cast<int>(CClock::Now().GetTicks()) - 3600;
-    m_Control = new CControlWindow();
-    m_Control->Bind(wxEVT_CUSTOM_EVENT, [this](wxCommandEvent& event) {
-      m_Events.push_back({event.GetId(), event.GetString(), event.GetInt()});
-    });
-    wxGetApp().m_ControlWindow = m_Control;
+    m_Host.m_StartTime = CClock::Now().GetTicks() - 3600;
   }
 
   void TearDown() override
@@ -440,10 +426,8 @@ protected:
     m_Handler.reset();
     m_Server.reset();
     wxTheApp->ProcessPendingEvents();
-    wxGetApp().m_ControlWindow = nullptr;
-    m_Control->Destroy();
-    wxGetApp().m_CalendarManager.reset();
-    wxGetApp().m_StartTime = m_StartTime;
+    m_Host.m_Store = nullptr;
+    m_Store.reset();
     CThreadHelper::c_Timing = CThreadHelper::Timing();
     wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
   }
@@ -480,9 +464,9 @@ protected:
   std::vector<int> Statuses()
   {
     std::vector<int> statuses;
-    for (const PostedEvent& event : m_Events)
-      if (event.id == CUSTOM_EVENT_CALENDAR_STATUS && event.text == L"Cal")
-        statuses.push_back(event.number);
+    for (const PostedRequest& request : m_Host.Of(CHostServices::REQUEST_CALENDAR_STATUS))
+      if (request.text == L"Cal")
+        statuses.push_back(request.number);
     return statuses;
   }
   std::string ReadOfflineCopy()
@@ -493,7 +477,7 @@ protected:
     text << stream.rdbuf();
     return text.str();
   }
-  bool Pending(const wchar_t* uid) { return wxGetApp().m_CalendarManager->m_PendingComponents.count(uid) > 0; }
+  bool Pending(const wchar_t* uid) { return m_Store->m_PendingComponents.count(uid) > 0; }
 
   static IcalComponentPtr Event(const std::string& uid, const std::string& extra = std::string())
   {
@@ -519,9 +503,8 @@ protected:
   wxString m_Folder;
   std::unique_ptr<CLoopbackServer> m_Server;
   std::unique_ptr<CTestKindHandler> m_Handler;
-  CControlWindow* m_Control = nullptr;
-  std::vector<PostedEvent> m_Events;
-  int m_StartTime = -1;
+  std::unique_ptr<CCalendarManager> m_Store;
+  CTestHost m_Host;
 };
 }  // namespace
 
@@ -642,10 +625,10 @@ TEST_F(SyncFrameworkTest, FailedOperationIsDroppedWithAMessage)
   EXPECT_EQ(0, handler.GetOperationCount(true));
   EXPECT_TRUE(testing_seams::LogContains(L"Cal: Result: (0) 500 Internal Server Error."));
   bool messaged = false, reported = false;
-  for (const PostedEvent& event : m_Events)
+  for (const PostedRequest& request : m_Host.All())
   {
-    messaged |= event.id == CUSTOM_EVENT_SHOW_MESSAGE && event.text == L"Cal\nInternal Server Error";
-    reported |= event.id == CUSTOM_EVENT_ITEM_WRITTEN;
+    messaged |= request.id == CHostServices::REQUEST_SHOW_MESSAGE && request.text == L"Cal\nInternal Server Error";
+    reported |= request.id == CHostServices::REQUEST_ITEM_WRITTEN;
   }
   EXPECT_TRUE(messaged);
   EXPECT_TRUE(reported);
@@ -694,7 +677,9 @@ TEST_F(SyncFrameworkTest, OfflineCopyKeepsLocalChangesAndUploadsThemLater)
   }
   m_Server->Control("unavailable", "0");
   ASSERT_EQ(std::string::npos, m_Server->Get("/calendar").find("UID:local"));
-  wxGetApp().m_CalendarManager = std::make_unique<CCalendarManager>();
+  m_Host.m_Store = nullptr;
+  m_Store = std::make_unique<CCalendarManager>();
+  m_Host.m_Store = m_Store.get();
 
   // Next start: the copy shows at once, and the empty download does not
   // drop the item made here since the last sync; it is uploaded.
@@ -785,8 +770,8 @@ TEST_F(SyncFrameworkTest, DebugTraceOfATransferHidesCredentials)
 TEST_F(SyncFrameworkTest, StartupWaitAppliesOfflineChangesButSendsNothing)
 {
   StartServer();
-  const int startTime = wxGetApp().m_StartTime;
-  wxGetApp().m_StartTime = static_cast<int>(CClock::Now().GetTicks());  // "StartupDelaySecs" is 5
+  const long long startTime = m_Host.m_StartTime;
+  m_Host.m_StartTime = CClock::Now().GetTicks();  // "StartupDelaySecs" is 5
   CTestKindHandler& handler = StartHandler(true);
   Write("early");
   EXPECT_TRUE(WaitFor([&] { return ReadOfflineCopy().find("UID:early") != std::string::npos; }));
@@ -794,7 +779,7 @@ TEST_F(SyncFrameworkTest, StartupWaitAppliesOfflineChangesButSendsNothing)
   EXPECT_EQ(0, m_Server->Count("PUT"));
   EXPECT_EQ(1, handler.GetOperationCount(true));
 
-  wxGetApp().m_StartTime = startTime;
+  m_Host.m_StartTime = startTime;
   EXPECT_TRUE(WaitFor([&] { return m_Server->Count("PUT /items/early") == 1; }));
 }
 

@@ -17,9 +17,8 @@
 #include <wx/fileconf.h>
 #include <wx/sstream.h>
 
+#include "HandlerTestSupport.h"
 #include "common/TestSeams.h"
-#include "control/ControlWindow.h"
-#include "control/CustomEvent.h"
 #include "handlers/PluginManager.h"
 #include "handlers/iCalMacHandler.h"
 #include "handlers/iCalMonitorThread.h"
@@ -109,14 +108,6 @@ void UseFakeStore(CiCalMacHandler& handler)
   handler.m_iCalCheckForChanges = &FakeStore::Check;
 }
 
-struct Posted
-{
-  int id;
-  wxString text;
-  int number;
-  long extra;
-};
-
 IcalComponentPtr Parse(const std::string& text)
 {
   return IcalComponentPtr(icalcomponent_new_from_string(text.c_str()));
@@ -139,40 +130,28 @@ protected:
     std::string pattern = std::string(getenv("HOME")) + "/data-XXXXXX";
     m_Data = mkdtemp(&pattern[0]);
     setenv("XDG_DATA_HOME", m_Data.c_str(), 1);
+    // CUtil looks the kinds' support flags up in the application's registry.
     wxGetApp().m_PluginManager = std::make_unique<CPluginManager>();
     wxGetApp().m_PluginManager->RescanPlugins();
-    wxGetApp().m_CalendarManager = std::make_unique<CCalendarManager>();
-    m_Control = new CControlWindow();
-    m_Control->Bind(wxEVT_CUSTOM_EVENT, [this](wxCommandEvent& event) {
-      m_Posted.push_back({event.GetId(), event.GetString(), event.GetInt(), event.GetExtraLong()});
-    });
-    wxGetApp().m_ControlWindow = m_Control;
+    m_Store = std::make_unique<CCalendarManager>();
+    m_Host.m_Store = m_Store.get();
   }
   void TearDown() override
   {
-    wxGetApp().m_CalendarManager.reset();  // stops the handlers' monitors
+    m_Host.m_Store = nullptr;
+    m_Store.reset();  // stops the handlers' monitors
     wxGetApp().m_PluginManager.reset();
-    wxGetApp().m_ControlWindow = nullptr;
-    m_Control->Destroy();
     unsetenv("XDG_DATA_HOME");
     CiCalMonitorThread::c_CheckIntervalMs = 1000;
   }
 
-  CCalendarManager& Store() { return *wxGetApp().m_CalendarManager; }
+  CCalendarManager& Store() { return *m_Store; }
   CiCalMacHandler& NewHandler(const wxString& id)
   {
     return *static_cast<CiCalMacHandler*>(Store().CreateHandler(id, L"Mac iCal"));
   }
-  // The requests posted to the control window with that id, delivered now.
-  std::vector<Posted> Requests(int id)
-  {
-    wxTheApp->ProcessPendingEvents();
-    std::vector<Posted> found;
-    for (const Posted& posted : m_Posted)
-      if (posted.id == id)
-        found.push_back(posted);
-    return found;
-  }
+  // The requests of that kind posted so far.
+  std::vector<PostedRequest> Requests(CHostServices::eRequest request) { return m_Host.Of(request); }
   void PutCalendar(const std::string& name, const std::string& items)
   {
     const std::string folder = m_Data + "/plumetra2/calendars";
@@ -183,8 +162,8 @@ protected:
   }
 
   std::string m_Data;
-  CControlWindow* m_Control = nullptr;
-  std::vector<Posted> m_Posted;
+  std::unique_ptr<CCalendarManager> m_Store;
+  CTestHost m_Host;
 };
 }  // namespace
 
@@ -310,7 +289,7 @@ TEST_F(iCalMacHandlerTest, AUidTheStoreReplacesLeavesOneItemUnderTheNewUid)
   ASSERT_NE(nullptr, Store().GetComponent(L"store-1"));
   EXPECT_EQ(std::vector<std::string>{"local-1"}, FakeStore::Get().writes);
   EXPECT_TRUE(FakeStore::Get().removes.empty());  // no delete went back to the store
-  std::vector<Posted> written = Requests(CUSTOM_EVENT_ITEM_WRITTEN);
+  std::vector<PostedRequest> written = Requests(CHostServices::REQUEST_ITEM_WRITTEN);
   ASSERT_EQ(1u, written.size());
   EXPECT_EQ(1, written[0].extra);
   EXPECT_EQ(wxString(L"W"), written[0].text);
@@ -336,7 +315,7 @@ TEST_F(iCalMacHandlerTest, WriteAndRemoveFailWhenAnyItemFailsOrThereIsNoStore)
     SCOPED_TRACE(row.name);
     FakeStore::Get().Clear();
     FakeStore::Get().failing = {"bad"};
-    m_Posted.clear();
+    m_Host.Clear();
     CiCalMacHandler handler(nullptr, L"W", L"Mac iCal");
     if (row.store)
       UseFakeStore(handler);
@@ -352,7 +331,7 @@ TEST_F(iCalMacHandlerTest, WriteAndRemoveFailWhenAnyItemFailsOrThereIsNoStore)
     EXPECT_EQ(row.store ? row.uids : std::vector<std::string>(), FakeStore::Get().writes);
     EXPECT_EQ(row.store ? row.uids : std::vector<std::string>(), FakeStore::Get().removes);
     // Every write tells the waiting editors how it went.
-    std::vector<Posted> written = Requests(CUSTOM_EVENT_ITEM_WRITTEN);
+    std::vector<PostedRequest> written = Requests(CHostServices::REQUEST_ITEM_WRITTEN);
     ASSERT_EQ(1u, written.size());
     EXPECT_EQ(row.ok ? 1 : 0, written[0].extra);
   }
@@ -380,17 +359,17 @@ TEST_F(iCalMacHandlerTest, MonitorReloadsOnceTheCountHeldStill)
     SCOPED_TRACE(row.name);
     FakeStore::Get().Clear();
     FakeStore::Get().counts = row.counts;
-    m_Posted.clear();
+    m_Host.Clear();
     CiCalMonitorThread thread(&handler, L"Work", &FakeStore::Check);
     ASSERT_EQ(wxTHREAD_NO_ERROR, thread.Run());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (FakeStore::Get().Checks() <= row.counts.size() + 1 && std::chrono::steady_clock::now() < deadline)
       wxMilliSleep(5);
     thread.QuitThread();
-    std::vector<Posted> reloads = Requests(CUSTOM_EVENT_RELOAD_CALENDAR);
+    std::vector<PostedRequest> reloads = Requests(CHostServices::REQUEST_RELOAD_CALENDAR);
     EXPECT_EQ(row.reloads, static_cast<int>(reloads.size()));
     EXPECT_EQ(row.reloads, FakeStore::Get().acknowledgements);
-    for (const Posted& reload : reloads) EXPECT_EQ(wxString(L"M"), reload.text);
+    for (const PostedRequest& reload : reloads) EXPECT_EQ(wxString(L"M"), reload.text);
   }
 }
 
@@ -413,7 +392,7 @@ TEST_F(iCalMacHandlerTest, EnablingStartsAndDisablingStopsTheMonitor)
   EXPECT_EQ(std::vector<std::string>{"Work"}, FakeStore::Get().stops);
   EXPECT_FALSE(handler.m_MonitorThread);
   handler.SetEnabled(false);  // no monitor: the tray status is still reset
-  std::vector<Posted> status = Requests(CUSTOM_EVENT_CALENDAR_STATUS);
+  std::vector<PostedRequest> status = Requests(CHostServices::REQUEST_CALENDAR_STATUS);
   ASSERT_EQ(2u, status.size());
   EXPECT_EQ(0, status[1].number);
   EXPECT_EQ(wxString(L"E"), status[1].text);
@@ -439,13 +418,13 @@ TEST_F(iCalMacHandlerTest, AnotherProgramsChangeToTheStoreReloadsTheCalendar)
   components.Add(own.get());
   ASSERT_TRUE(handler.Write(components));
   wxMilliSleep(100);
-  EXPECT_TRUE(Requests(CUSTOM_EVENT_RELOAD_CALENDAR).empty());
+  EXPECT_TRUE(Requests(CHostServices::REQUEST_RELOAD_CALENDAR).empty());
 
   PutCalendar("Work", Event("a") + Event("b"));
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (Requests(CUSTOM_EVENT_RELOAD_CALENDAR).empty() && std::chrono::steady_clock::now() < deadline)
+  while (Requests(CHostServices::REQUEST_RELOAD_CALENDAR).empty() && std::chrono::steady_clock::now() < deadline)
     wxMilliSleep(10);
-  std::vector<Posted> reloads = Requests(CUSTOM_EVENT_RELOAD_CALENDAR);
+  std::vector<PostedRequest> reloads = Requests(CHostServices::REQUEST_RELOAD_CALENDAR);
   ASSERT_EQ(1u, reloads.size());
   EXPECT_EQ(wxString(L"R"), reloads[0].text);
 }

@@ -19,7 +19,6 @@
 #include "common/TestSeams.h"
 #include "config/Config.h"
 #include "config/ConfigStore.h"
-#include "control/CustomEvent.h"
 #include "handlers/MonitorThread.h"
 #include "handlers/PluginManager.h"
 #include "handlers/iCalendarHandler.h"
@@ -99,13 +98,16 @@ protected:
     CAppPaths::SetConfig(m_Folder.Path());
     wxGetApp().m_PluginManager = std::make_unique<CPluginManager>();
     wxGetApp().m_PluginManager->RescanPlugins();
+    // The settings still make their calendars' handlers in the application's store.
     wxGetApp().m_CalendarManager = std::make_unique<CCalendarManager>();
+    m_Host.m_Store = wxGetApp().m_CalendarManager.get();
     m_Handler = std::make_unique<CiCalendarHandler>(nullptr, L"Home", c_Kind);
     m_Handler->m_FileName = m_Folder.File(L"home.ics");
   }
   void TearDown() override
   {
     m_Handler.reset();
+    m_Host.m_Store = nullptr;
     wxGetApp().m_CalendarManager.reset();
     wxGetApp().m_PluginManager.reset();
     CAppPaths::SetConfig(wxString());
@@ -122,7 +124,7 @@ protected:
   std::vector<long> Written()
   {
     std::vector<long> results;
-    for (const PostedRequest& request : m_Requests.Of(CUSTOM_EVENT_ITEM_WRITTEN))
+    for (const PostedRequest& request : m_Host.Of(CHostServices::REQUEST_ITEM_WRITTEN))
     {
       EXPECT_EQ(wxString(L"Home"), request.text);
       results.push_back(request.extra);
@@ -131,7 +133,7 @@ protected:
   }
 
   ScopedFolder m_Folder;
-  CapturedRequests m_Requests;
+  CTestHost m_Host;
   std::unique_ptr<CiCalendarHandler> m_Handler;
 };
 }  // namespace
@@ -223,7 +225,7 @@ TEST_F(iCalendarHandlerTest, AFailedWriteLeavesTheFileWholeAndPostsTheFailure)
     else
       file = folder.File(L"gone/cal.ics");
     m_Handler->m_FileName = file;
-    m_Requests.Clear();
+    m_Host.Clear();
     for (bool remove : {false, true})
     {
       ScopedFileModesApply modes;
@@ -236,7 +238,7 @@ TEST_F(iCalendarHandlerTest, AFailedWriteLeavesTheFileWholeAndPostsTheFailure)
     }
     EXPECT_FALSE(wxFileName::FileExists(file + L"-bak"));
     EXPECT_EQ((std::vector<long>{0, 0}), Written());
-    const std::vector<PostedRequest> messages = m_Requests.Of(CUSTOM_EVENT_SHOW_MESSAGE);
+    const std::vector<PostedRequest> messages = m_Host.Of(CHostServices::REQUEST_SHOW_MESSAGE);
     ASSERT_EQ(2u, messages.size());
     EXPECT_TRUE(messages[0].text.StartsWith(L"Write error!\n")) << messages[0].text;
     EXPECT_TRUE(messages[0].text.Contains(row.message)) << messages[0].text;
@@ -266,7 +268,7 @@ TEST_F(iCalendarHandlerTest, AShortWriteIsCaughtBeforeTheFileIsReplaced)
   EXPECT_EQ(original, ReadText(Path()));
   EXPECT_FALSE(wxFileName::FileExists(Path() + L"-bak"));
   EXPECT_EQ(std::vector<long>{0}, Written());
-  const std::vector<PostedRequest> messages = m_Requests.Of(CUSTOM_EVENT_SHOW_MESSAGE);
+  const std::vector<PostedRequest> messages = m_Host.Of(CHostServices::REQUEST_SHOW_MESSAGE);
   ASSERT_EQ(1u, messages.size());
   EXPECT_TRUE(messages[0].text.Contains(L"Unable to make a temporary copy")) << messages[0].text;
 }
@@ -282,7 +284,7 @@ TEST_F(iCalendarHandlerTest, AFileThatDoesNotParseIsNeverOverwritten)
   EXPECT_FALSE(m_Handler->Remove(items.Get()));
   EXPECT_EQ(cut, ReadText(Path()));
   EXPECT_EQ((std::vector<long>{0, 0}), Written());
-  EXPECT_EQ(2u, m_Requests.Of(CUSTOM_EVENT_SHOW_MESSAGE).size());
+  EXPECT_EQ(2u, m_Host.Of(CHostServices::REQUEST_SHOW_MESSAGE).size());
 
   // An empty or blank file is a calendar without items.
   WriteText(Path(), " \r\n");
@@ -345,7 +347,7 @@ TEST_F(iCalendarHandlerTest, ExportWritesCleanItemsAndReplacesTheTargetOnlyWhenC
   }
   chmod(m_Folder.Path().fn_str(), 0755);
   EXPECT_EQ(text, ReadText(m_Folder.File(L"out.ics")));
-  ASSERT_EQ(1u, m_Requests.Of(CUSTOM_EVENT_SHOW_MESSAGE).size());
+  ASSERT_EQ(1u, m_Host.Of(CHostServices::REQUEST_SHOW_MESSAGE).size());
 }
 
 TEST_F(iCalendarHandlerTest, SettingsRoundTripThroughTheKindsGroup)
@@ -390,7 +392,7 @@ TEST_F(iCalendarHandlerTest, AConfiguredCalendarLoadsIsWrittenBackAndWatched)
   settings->Write(wxString(L"/") + c_Kind + L"/Local/Filename", Path());
   settings->Write(wxString(L"/") + c_Kind + L"/Local/Monitor", true);
   settings->SetPath(L"/");
-  wxGetApp().m_Config->Load();
+  CConfig::Current()->Load();
   settings->DeleteGroup(L"/Calendars");
   settings->DeleteGroup(wxString(L"/") + c_Kind);
 
@@ -410,17 +412,18 @@ TEST_F(iCalendarHandlerTest, AConfiguredCalendarLoadsIsWrittenBackAndWatched)
   EXPECT_EQ((std::vector<std::vector<std::string>>{{"a=After"}}), Layout(Path()));
 
   // Changed by another program: the calendar asks to be reloaded.
-  m_Requests.Clear();
+  m_Host.Clear();
   WriteText(Path(), Calendar(Event("a", "Elsewhere")));
   bool reload = false;
   for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
        !reload && std::chrono::steady_clock::now() < end;)
   {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    for (const PostedRequest& request : m_Requests.Of(CUSTOM_EVENT_RELOAD_CALENDAR))
+    for (const PostedRequest& request : m_Host.Of(CHostServices::REQUEST_RELOAD_CALENDAR))
       reload = reload || request.text == L"Local";
   }
   EXPECT_TRUE(reload);
+  m_Host.m_Store = nullptr;
   wxGetApp().m_CalendarManager.reset();
   CMonitorThread::c_PollIntervalMs = savedInterval;
 }

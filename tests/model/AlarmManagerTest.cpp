@@ -29,7 +29,8 @@ protected:
 
   void TearDown() override
   {
-    wxGetApp().m_AlarmManager.reset();
+    m_Store->SetAlarmManager(nullptr);
+    m_Alarms.reset();
     wxFileName::Rmdir(CAppPaths::Get(PATH_CONFIG), wxPATH_RMDIR_RECURSIVE);
     CAppPaths::SetConfig(m_OldConfigPath);
     StoreFixture::TearDown();
@@ -38,12 +39,13 @@ protected:
   // A new manager that reads the file, as at the next start of the program.
   void Restart()
   {
-    wxGetApp().m_AlarmManager.reset();
-    wxGetApp().m_AlarmManager = std::make_unique<CAlarmManager>();
+    m_Store->SetAlarmManager(nullptr);
+    m_Alarms = std::make_unique<CAlarmManager>();
+    m_Store->SetAlarmManager(m_Alarms.get());
     Alarms().ReloadAlarms();
   }
 
-  CAlarmManager& Alarms() { return *wxGetApp().m_AlarmManager; }
+  CAlarmManager& Alarms() { return *m_Alarms; }
 
   std::string FilePath() { return (CAppPaths::Get(PATH_CONFIG) + L"alarms.ini").utf8_string(); }
 
@@ -72,6 +74,7 @@ protected:
   }
 
   wxString m_OldConfigPath;
+  std::unique_ptr<CAlarmManager> m_Alarms;
 };
 
 bool Contains(const std::string& text, const std::string& part)
@@ -180,19 +183,19 @@ TEST_F(AlarmManagerTest, MozillaMarkFollowsTheSetting)
            "TRIGGER:-PT5M", "X-MOZ-LASTACK:20260214T080000Z", "END:VALARM"});
   ASSERT_NE(nullptr, record);
   icalcomponent* component = record->m_Component.get();
-  wxGetApp().m_Config->m_AlarmSupportMozillaAlarms.Set(wxEmptyString, wxEmptyString, false);
+  CConfig::Current()->m_AlarmSupportMozillaAlarms.Set(wxEmptyString, wxEmptyString, false);
   EXPECT_EQ("-", Text(Alarms().GetAlarmDismissTime(record)));
   Alarms().SetAlarmDismissTime(Local(2026, 2, 15), component, nullptr);
   EXPECT_TRUE(CUtil::GetXProperty(component, L"X-MOZ-LASTACK").empty());
   Alarms().SetAlarmDismissTime(wxDefaultDateTime, component, nullptr);
 
-  wxGetApp().m_Config->m_AlarmSupportMozillaAlarms.Set(wxEmptyString, wxEmptyString, true);
+  CConfig::Current()->m_AlarmSupportMozillaAlarms.Set(wxEmptyString, wxEmptyString, true);
   EXPECT_EQ(Text(Utc(2026, 2, 14, 8)), Text(Alarms().GetAlarmDismissTime(record)));
   Alarms().SetAlarmDismissTime(Local(2026, 2, 16), component, nullptr);
   EXPECT_FALSE(CUtil::GetXProperty(component, L"X-MOZ-LASTACK").empty());
 
   // Clearing removes both marks whatever the setting says.
-  wxGetApp().m_Config->m_AlarmSupportMozillaAlarms.Set(wxEmptyString, wxEmptyString, false);
+  CConfig::Current()->m_AlarmSupportMozillaAlarms.Set(wxEmptyString, wxEmptyString, false);
   Alarms().SetAlarmDismissTime(wxDefaultDateTime, component, nullptr);
   EXPECT_EQ(nullptr, CUtil::GetFirstXProperty(component, L"X-MOZ-LASTACK"));
   EXPECT_EQ(nullptr, CUtil::GetFirstXProperty(component, L"X-PLUMETRA-LASTALARMACK"));

@@ -3,20 +3,16 @@
 #include <string>
 #include <thread>
 
-#include <wx/frame.h>
-
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 
 #include "ModelTestSupport.h"
 #include "StoreFixture.h"
 #include "common/TestSeams.h"
-#include "control/CustomEvent.h"
-#include "handlers/PluginManager.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
+#include "model/CalendarObserver.h"
 #include "model/TimeConverter.h"
-#include "shell/Plumetra.h"
 #include "util/Util.h"
 
 namespace
@@ -577,20 +573,66 @@ TEST_F(CalendarManagerTest, ReplacedHandlerLeavesNoRecordPointingAtIt)
   EXPECT_EQ(1u, m_Store->m_Handlers.size());
 }
 
-TEST_F(CalendarManagerTest, ManagerWindowIsToldAfterFlushesAndClears)
+namespace
 {
-  wxFrame* manager = new wxFrame(nullptr, wxID_ANY, L"", wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
-                                 L"NewManager");
-  int refreshes = 0;
-  manager->Bind(wxEVT_CUSTOM_EVENT, [&](wxCommandEvent&) { ++refreshes; }, CUSTOM_EVENT_REFRESH_MANAGER);
+// Stands for the windows above the store: counts the change notices and
+// keeps the removed UIDs.
+struct CRecordingObserver : CCalendarObserver
+{
+  void OnCalendarsChanged() override { ++m_Changes; }
+  void OnComponentRemoved(const wxString& uid) override { m_Removed.push_back(uid); }
+  int m_Changes = 0;
+  std::vector<wxString> m_Removed;
+};
+}  // namespace
+
+TEST_F(CalendarManagerTest, ObserversHearOfFlushesClearsAndRemovedItems)
+{
+  CRecordingObserver observer;
+  CCalendarObserverRegistration registration = m_Store->AddObserver(&observer);
   Add({"UID:m", "DTSTART:20150101T100000Z"}, {}, 0);
+  Add({"UID:n", "DTSTART:20150101T100000Z"}, {}, 0);
   Flush();
   EXPECT_FALSE(Flush());  // nothing pending: nothing to tell
-  // An unknown calendar still refreshes the windows after its flush.
+  // An unknown calendar still tells after its flush.
   m_Store->Clear(L"unknown", false);
-  EXPECT_EQ(0, refreshes);  // queued, not sent
-  wxTheApp->ProcessPendingEvents();
-  EXPECT_EQ(2, refreshes);
+  EXPECT_EQ(2, observer.m_Changes);
   EXPECT_NE(nullptr, m_Store->GetComponent(L"m"));
-  manager->Destroy();
+
+  // The alarms of a deleted UID go, whether the store held it or not.
+  wxArrayString uids;
+  uids.Add(L"m");
+  uids.Add(L"gone");
+  m_Store->DeleteComponents(uids);
+  m_Store->DeleteComponent(L"n", nullptr, true, true);
+  EXPECT_EQ((std::vector<wxString>{L"m", L"gone", L"n"}), observer.m_Removed);
+
+  registration = CCalendarObserverRegistration();
+  m_Store->Clear(wxEmptyString, false);
+  EXPECT_EQ(2, observer.m_Changes);
+}
+
+// The windows register and end their registrations as they come and go,
+// also while a notice is being delivered and after the store is gone.
+TEST_F(CalendarManagerTest, ARegistrationMayEndDuringANoticeOrAfterTheStore)
+{
+  CRecordingObserver second;
+  CCalendarObserverRegistration secondRegistration;
+  struct CEnding : CCalendarObserver
+  {
+    void OnCalendarsChanged() override { m_Other->End(); }
+    void OnComponentRemoved(const wxString&) override {}
+    CCalendarObserverRegistration* m_Other = nullptr;
+  } first;
+  first.m_Other = &secondRegistration;
+  CCalendarObserverRegistration firstRegistration = m_Store->AddObserver(&first);
+  secondRegistration = m_Store->AddObserver(&second);
+  m_Store->Clear(wxEmptyString, false);
+  EXPECT_EQ(0, second.m_Changes);
+
+  CRecordingObserver last;
+  CCalendarObserverRegistration outliving = m_Store->AddObserver(&last);
+  m_Store.reset();
+  EXPECT_EQ(1, last.m_Changes);  // the store's own clear as it goes
+  outliving.End();
 }

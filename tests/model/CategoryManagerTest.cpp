@@ -4,19 +4,35 @@
 #include <gtest/gtest.h>
 
 #include "ScopedConfigFolder.h"
-#include "common/BareSkin.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
 #include "model/CategoryManager.h"
-#include "shell/Plumetra.h"
-#include "skin/Skin.h"
-#include "skin/SkinData.h"
-#include "skin/SkinInfo.h"
 
 namespace
 {
-// A loaded skin reduced to its name.
-using CNamedSkin = CBareSkin;
+// Loaded skins reduced to their names and declared categories.
+class CFixedSkins : public CSkinCategorySource
+{
+public:
+  explicit CFixedSkins(std::vector<SkinCategories> skins) : m_Skins(std::move(skins)) {}
+  std::vector<SkinCategories> GetSkinCategories(bool declared) const override
+  {
+    std::vector<SkinCategories> skins = m_Skins;
+    if (!declared)
+      for (SkinCategories& skin : skins) skin.m_Declared.Clear();
+    return skins;
+  }
+
+private:
+  std::vector<SkinCategories> m_Skins;
+};
+
+wxArrayString Names(std::initializer_list<const wchar_t*> names)
+{
+  wxArrayString array;
+  for (const wchar_t* name : names) array.Add(name);
+  return array;
+}
 
 std::unique_ptr<CustomCategorySetting> Setting(const wxString& name, const wxString& defaultValue,
                                                const wxString& values = wxString())
@@ -32,7 +48,6 @@ class CategoryManagerTest : public testing::Test
 {
 protected:
   void SetUp() override { m_Categories.ReloadCustomCategories(); }
-  void TearDown() override { wxGetApp().m_SkinData.reset(); }
 
   std::string FileText() const { return m_Folder.Text(L"categories.ini"); }
   void SetFileText(const std::string& text) const { m_Folder.SetText(L"categories.ini", text); }
@@ -141,7 +156,7 @@ TEST_F(CategoryManagerTest, NamesThatWouldLeaveTheirGroupAreRefused)
 
 TEST_F(CategoryManagerTest, AllCategoriesJoinConfiguredAndSkinCategoriesLessTheRemovedOnes)
 {
-  CStringSet& configured = wxGetApp().m_Config->GetCategories();
+  CStringSet& configured = CConfig::Current()->GetCategories();
   configured = {L"Work", L"Holiday"};
   EXPECT_EQ((CStringMap{{L"Work", L"Work"}, {L"Holiday", L"Holiday"}}), m_Categories.GetAllCategories());
 
@@ -150,15 +165,16 @@ TEST_F(CategoryManagerTest, AllCategoriesJoinConfiguredAndSkinCategoriesLessTheR
   m_Categories.SetAllCategoryValues(L"B", {{L"Music", {{L"Color", L"3"}}}, {L"Garden", {{L"Color", L"4"}}}});
   m_Categories.SetRemovedCategories(L"B", CStringSet{L"Holiday"});
   m_Categories.ReloadCustomCategories();
-  wxGetApp().m_SkinData = std::make_unique<SkinData>();
-  wxGetApp().m_SkinData->skins[L"A"] = std::make_unique<CNamedSkin>(L"A");
-  wxGetApp().m_SkinData->skins[L"B"] = std::make_unique<CNamedSkin>(L"B");
-  wxGetApp().m_SkinData->skins[L"Broken"] = nullptr;
+  m_Categories.SetSkinCategories(
+      std::make_unique<CFixedSkins>(std::vector<CSkinCategorySource::SkinCategories>{
+          {L"A", Names({L"Declared"})}, {L"B", Names({L"Music"})}}));
 
   // Whatever the order of the skins, a category removed from one of them is
-  // not offered.
+  // not offered, not even when another skin declares it.
   const CStringMap expected{{L"Work", L"Work"}, {L"Sport", L"Sport"}, {L"Garden", L"Garden"}};
-  EXPECT_EQ(expected, m_Categories.GetAllCategories());
-  wxGetApp().m_Config->m_ReadSkinCategories.m_Value = false;
+  CStringMap withDeclared = expected;
+  withDeclared[L"Declared"] = L"Declared";
+  EXPECT_EQ(withDeclared, m_Categories.GetAllCategories());
+  CConfig::Current()->m_ReadSkinCategories.m_Value = false;
   EXPECT_EQ(expected, m_Categories.GetAllCategories());
 }

@@ -21,7 +21,7 @@ class QueryTest : public StoreFixture
 protected:
   QueryTest() : m_Work(L"Work"), m_Home(L"Home") {}
 
-  CConfig& Config() { return *wxGetApp().m_Config; }
+  CConfig& Config() { return *CConfig::Current(); }
 
   CRecordingHandler m_Work;
   CRecordingHandler m_Home;

@@ -438,12 +438,13 @@ TEST_F(RecurrenceTest, FinalOccurrenceOfCountedTaskIsKept)
 
   // The alarm of the final occurrence, once the one before was dismissed.
   CClock::Set(Local(2026, 1, 2, 14));
-  wxGetApp().m_AlarmManager = std::make_unique<CAlarmManager>();
+  CAlarmManager alarms;
+  m_Store->SetAlarmManager(&alarms);
   CalendarComponent* record = AddTask({"UID:counted", "SUMMARY:Counted", "DUE:20260101T120000",
                                        "RRULE:FREQ=DAILY;COUNT=3", "X-PLUMETRA-LASTALARMACK:20260102T120000"});
   ASSERT_NE(nullptr, record);
   EXPECT_EQ(Text(Local(2026, 1, 3, 11)), Text(m_Store->GetNextAlarmTime(record, -3600)));
-  wxGetApp().m_AlarmManager.reset();
+  m_Store->SetAlarmManager(nullptr);
 }
 
 TEST_F(RecurrenceTest, TaskStartMovesWithItsDue)

@@ -25,6 +25,7 @@ protected:
 
   void SetUp() override
   {
+    // CUtil looks the kinds' support flags up in the application's registry.
     wxGetApp().m_PluginManager = std::make_unique<CPluginManager>();
     wxGetApp().m_PluginManager->RescanPlugins();
     m_Store = std::make_unique<CCalendarManager>();

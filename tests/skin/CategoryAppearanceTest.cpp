@@ -18,6 +18,7 @@
 #include "model/CalendarComponent.h"
 #include "model/CategoryManager.h"
 #include "shell/Plumetra.h"
+#include "skin/LoadedSkinCategories.h"
 #include "skin/SkinData.h"
 
 namespace
@@ -364,13 +365,16 @@ TEST_F(CategoryAppearance, SkinCategoriesAreOfferedByTheCategoryManager)
 {
   EXPECT_TRUE(m_Skin.GetAllCategoryNames().empty());
 
+  std::unique_ptr<SkinData> skins;
   CCategoryManager categories;
+  categories.SetSkinCategories(std::make_unique<CLoadedSkinCategories>(skins));
   categories.ReloadCustomCategories();
   auto skin = std::make_unique<CTestSkin>(L"Skin", TestSkinBehaviour());
   skin->m_Categories.AddAppearanceItem(L"Work", MakeItem({"work"}));
   skin->m_Categories.AddAppearanceItem(L"Sport", MakeItem({"sport"}));
-  wxGetApp().m_SkinData = std::make_unique<SkinData>();
-  wxGetApp().m_SkinData->skins[L"Skin"] = std::move(skin);
+  skins = std::make_unique<SkinData>();
+  skins->skins[L"Skin"] = std::move(skin);
+  skins->skins[L"Broken"] = nullptr;  // failed to load: offers nothing
 
   const CStringMap offered = categories.GetAllCategories();
   EXPECT_EQ(1u, offered.count(L"Work"));

@@ -1,0 +1,11 @@
+#include "google/GoogleKinds.h"
+
+#include "google/GoogleCalendarHandler.h"
+#include "google/GoogleTasksHandler.h"
+#include "handlers/HandlerKinds.h"
+
+void RegisterGoogleKinds()
+{
+  CHandlerKinds::Register(L"Google Tasks", &CHandlerKinds::Make<CGoogleTasksHandler>);
+  CHandlerKinds::Register(L"Google Calendar (v3)", &CHandlerKinds::Make<CGoogleCalendarHandler>);
+}

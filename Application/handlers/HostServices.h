@@ -1,0 +1,49 @@
+// CHostServices: what the host functions need from the program above the
+// handlers: a queue of requests to the GUI thread, the calendar and category
+// managers, the sign-in and file dialogs, and the time of start or wake. The
+// application implements it and installs it for the whole run; tests install
+// their own. Each function notes its thread.
+#pragma once
+
+#include <wx/string.h>
+
+class CCalendarManager;
+class CCategoryManager;
+class wxWindow;
+
+class CHostServices
+{
+public:
+  // What the host functions ask of the GUI thread; the payload of each as
+  // the host function that posts it describes.
+  enum eRequest
+  {
+    REQUEST_SHOW_MESSAGE,     // text: headline, "\n", body; extra: message-box style bits
+    REQUEST_RELOAD_CALENDAR,  // text: calendar id
+    REQUEST_WRITE_SETTING,    // text: section, key and value joined by ";"
+    REQUEST_CALENDAR_STATUS,  // text: calendar id; number: 0 idle, 1 error or offline, 2 transfer
+    REQUEST_ITEM_WRITTEN      // text: calendar id; extra: 1 written, 0 failed
+  };
+
+  virtual ~CHostServices() = default;
+
+  // Any thread. Queues the request; false when nothing can take it yet.
+  virtual bool Post(eRequest request, const wxString& text, int number, long extra) = 0;
+  // Any thread (sync threads file their items). Null while there is none.
+  virtual CCalendarManager* GetCalendarManager() = 0;
+  // GUI thread. Null while there is none.
+  virtual CCategoryManager* GetCategoryManager() = 0;
+  // GUI thread. Runs the sign-in dialog; the code it obtained, empty for none.
+  virtual wxString Authenticate(const wxString& authorizeUrl, const wxString& scope, const wxString& account) = 0;
+  // GUI thread. The chosen path, empty when cancelled; `wildcard` null for
+  // the toolkit's default.
+  virtual wxString ChooseFile(wxWindow* parent, long style, const wchar_t* wildcard) = 0;
+  // Any thread. Seconds since 1970 at start or wake.
+  virtual long long GetStartTime() = 0;
+
+  // The installed services, or null. Install before the first calendar is
+  // made and take them away only after the last one has gone; returns the
+  // ones installed before.
+  static CHostServices* Install(CHostServices* services);
+  static CHostServices* Get();
+};

@@ -1,0 +1,7 @@
+// RegisterNetworkKinds(): makes the Network Shared Calendar and CalDAV
+// Calendar kinds known to CHandlerKinds, so the calendar store can make their
+// handlers by kind name. Called once at start-up by the application (again
+// is harmless); GUI thread.
+#pragma once
+
+void RegisterNetworkKinds();

@@ -1,0 +1,7 @@
+// RegisterTaskServiceKinds(): makes the Remember The Milk and Toodledo kinds
+// known to CHandlerKinds, so the calendar store can make their handlers by
+// kind name. Called once at start-up by the application (again is harmless);
+// GUI thread.
+#pragma once
+
+void RegisterTaskServiceKinds();

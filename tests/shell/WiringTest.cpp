@@ -1,0 +1,138 @@
+// How the application ties the lower layers to the upper ones: the calendar
+// kinds of the service folders, and the seams through which the model and
+// the handlers reach the windows.
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <libical/ical.h>
+#include <wx/frame.h>
+
+#include "common/TestSeams.h"
+#include "control/ControlWindow.h"
+#include "control/CustomEvent.h"
+#include "handlers/CalendarHandler.h"
+#include "handlers/HostFunctions.h"
+#include "handlers/PluginManager.h"
+#include "model/CalendarManager.h"
+#include "shell/CalendarRelay.h"
+#include "shell/HostBridge.h"
+#include "shell/Plumetra.h"
+#include "skin/SkinData.h"
+
+// A kind the registry lists but cannot make would leave its calendars
+// without a handler after every start.
+TEST(CalendarKinds, EveryListedKindIsMadeAfterTheStartUpRegistration)
+{
+  CPlumetra::RegisterCalendarKinds();
+  CPluginManager plugins;
+  plugins.RescanPlugins();
+  ASSERT_EQ(10u, plugins.GetPlugins().size());
+  for (const auto& plugin : plugins.GetPlugins())
+  {
+    SCOPED_TRACE(plugin->m_Name);
+    std::unique_ptr<CCalendarHandler> handler = plugins.CreateCalendarHandler(plugin->m_Name, L"Wired");
+    ASSERT_NE(nullptr, handler);
+    EXPECT_EQ(plugin->m_Name, handler->m_KindName);
+    EXPECT_EQ(L"Wired", handler->m_CalendarId);
+  }
+}
+
+TEST(CalendarRelay, TheManagerWindowIsToldQueuedAfterFlushesAndClears)
+{
+  CCalendarManager store;
+  std::unique_ptr<SkinData> skins;  // none loaded: the alarm window is skipped
+  CCalendarRelay relay(store, skins);
+  wxFrame* manager = new wxFrame(nullptr, wxID_ANY, L"", wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
+                                 L"NewManager");
+  int refreshes = 0;
+  manager->Bind(wxEVT_CUSTOM_EVENT, [&](wxCommandEvent&) { ++refreshes; }, CUSTOM_EVENT_REFRESH_MANAGER);
+  CHandlerArray none;
+  store.AddComponent(IcalComponentPtr(icalcomponent_new_from_string(
+                         "BEGIN:VEVENT\r\nUID:m\r\nDTSTART:20150101T100000Z\r\nEND:VEVENT\r\n")),
+                     none, 0);
+  bool allWritten = false;
+  store.FlushComponents(allWritten);
+  store.Clear(L"unknown", false);
+  store.DeleteComponent(L"m", nullptr, true, true);
+  EXPECT_EQ(0, refreshes);  // queued, not sent
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(2, refreshes);
+  manager->Destroy();
+}
+
+namespace
+{
+// Stands in front of the control window's own handlers and keeps what the
+// host functions queue for it.
+class CRequestRecorder : public wxEvtHandler
+{
+public:
+  struct Request
+  {
+    int id;
+    wxString text;
+    int number;
+    long extra;
+  };
+  CRequestRecorder()
+  {
+    Bind(wxEVT_CUSTOM_EVENT, [this](wxCommandEvent& event) {
+      m_Requests.push_back({event.GetId(), event.GetString(), event.GetInt(), event.GetExtraLong()});
+    });
+  }
+  std::vector<Request> m_Requests;
+};
+}  // namespace
+
+TEST(HostBridge, RequestsReachTheControlWindowQueuedAndItemsTheApplicationsStore)
+{
+  CPlumetra& app = wxGetApp();
+  CHostBridge bridge(app);
+  EXPECT_FALSE(bridge.Post(CHostServices::REQUEST_RELOAD_CALENDAR, L"Work", 0, 0)) << "no control window yet";
+
+  CControlWindow* control = new CControlWindow();
+  CRequestRecorder recorder;
+  control->PushEventHandler(&recorder);
+  app.m_ControlWindow = control;
+  app.m_CalendarManager = std::make_unique<CCalendarManager>();
+  CCalendarHandler handler(nullptr, L"Work", L"iCalendar Format");
+
+  std::thread sync([&handler] {
+    Plumetra_Message(L"Sync failed\nServer down", 516, false);
+    Plumetra_ReloadComponents(L"Work");
+    Plumetra_WriteSetting(L"Section", L"Key", L"");
+    Plumetra_SetTrayStatus(2, L"Work");
+    Plumetra_EventWritten(true, L"Work");
+    Plumetra_EventWritten(false, L"Home");
+    Plumetra_AddComponent(icalcomponent_new_from_string("BEGIN:VEVENT\r\nUID:s\r\nEND:VEVENT\r\n"), &handler, 0);
+  });
+  sync.join();
+  EXPECT_TRUE(recorder.m_Requests.empty());  // nothing runs on the sync thread
+  EXPECT_EQ(1u, app.m_CalendarManager->m_PendingComponents.count(L"s"));
+  wxTheApp->ProcessPendingEvents();
+
+  const CRequestRecorder::Request expected[] = {
+      {CUSTOM_EVENT_SHOW_MESSAGE, L"Sync failed\nServer down", 0, 516},
+      {CUSTOM_EVENT_RELOAD_CALENDAR, L"Work", 0, 0},
+      {CUSTOM_EVENT_WRITE_SETTING, L"Section;Key;", 0, 0},
+      {CUSTOM_EVENT_CALENDAR_STATUS, L"Work", 2, 0},
+      {CUSTOM_EVENT_ITEM_WRITTEN, L"Work", 0, 1},
+      {CUSTOM_EVENT_ITEM_WRITTEN, L"Home", 0, 0},
+  };
+  ASSERT_EQ(sizeof(expected) / sizeof(expected[0]), recorder.m_Requests.size());
+  for (size_t i = 0; i < recorder.m_Requests.size(); ++i)
+  {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(expected[i].id, recorder.m_Requests[i].id);
+    EXPECT_EQ(expected[i].text, recorder.m_Requests[i].text);
+    EXPECT_EQ(expected[i].number, recorder.m_Requests[i].number);
+    EXPECT_EQ(expected[i].extra, recorder.m_Requests[i].extra);
+  }
+  EXPECT_TRUE(testing_seams::ShownMessages().empty());
+
+  app.m_CalendarManager.reset();
+  app.m_ControlWindow = nullptr;
+  control->PopEventHandler();
+  control->Destroy();
+}
