@@ -423,6 +423,7 @@ bool CBackupHelper::ExtractBackedUpSettings()
   const wxString folder = CAppPaths::Get(PATH_BACKUP);
   wxArrayString names, labels, paths;
   ListArchives(folder, names);
+  const wxString dateFormat = CConfig::Current() ? CConfig::Current()->m_DateFormat.m_Value : wxString();
   for (const wxString& name : names)
   {
     const int number = DateNumber(name);
@@ -431,7 +432,7 @@ bool CBackupHelper::ExtractBackedUpSettings()
     const auto month = static_cast<wxDateTime::Month>(std::clamp((number / 100) % 100, 1, 12) - 1);
     const int day = std::clamp(number % 100, 1, static_cast<int>(wxDateTime::GetNumberOfDays(month, year)));
     const wxDateTime date(static_cast<wxDateTime::wxDateTime_t>(day), month, year);
-    labels.Add(CUtil::FormatDate(date));
+    labels.Add(CUtil::FormatDate(date, dateFormat));
     paths.Add(InFolder(folder, name));
   }
   if (labels.empty())

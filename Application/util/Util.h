@@ -169,9 +169,11 @@ public:
   // Hour and minute from typed text ("930", "9:30", "1:05 p.m."); the
   // date, seconds and milliseconds stay. An invalid value stays invalid.
   static void ParseTime(wxDateTime& value, const wxString& text);
-  // In the user's "TimeFormat" / "DateFormat"; empty for an invalid value.
-  static wxString FormatTime(const wxDateTime& value);
-  static wxString FormatDate(const wxDateTime& value);
+  // In `format`, the user's "TimeFormat" / "DateFormat" ("#" ignored); an
+  // empty or "Default" format is "%#H:%M" / the locale's date. Empty for an
+  // invalid value.
+  static wxString FormatTime(const wxDateTime& value, const wxString& format);
+  static wxString FormatDate(const wxDateTime& value, const wxString& format);
   // A strftime-style user format made safe for wxDateTime::Format; never
   // empty (an empty result becomes " ").
   static wxString EncodeDateString(const wxString& format);
@@ -188,10 +190,11 @@ public:
   static void SubtractDays(wxDateTime& value, int count);
   // Gregorian day number of a date (1 January 1970 is 2440587); month 0-11.
   static int GetTruncatedJDN(unsigned short day, wxDateTime::Month month, int year);
-  // Weekday 0 Sunday - 6 Saturday, checked against the global "WeekendDays".
-  static bool IsWeekend(int weekday);
+  // Weekday 0 Sunday - 6 Saturday, checked against `weekendDays`, the bits
+  // of the user's "WeekendDays" (bit 0 Sunday - bit 6 Saturday).
+  static bool IsWeekend(int weekday, int weekendDays);
   // Also true for the second Saturday of a month when bit 7 is set.
-  static bool IsWeekend(const wxDateTime& date);
+  static bool IsWeekend(const wxDateTime& date, int weekendDays);
 
   // ---- Date words ----
   // Translated; month 1-12, weekday 0 Sunday - 6 Saturday; empty outside.

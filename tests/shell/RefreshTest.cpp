@@ -253,7 +253,7 @@ TEST_F(UnfinishedRefresh, UseBackupRestoresTheChosenSettings)
     const PresentedMessage& chooser = ShownMessages()[1];
     EXPECT_EQ(L"Choose the backup file:", chooser.text);
     ASSERT_EQ(1u, chooser.choices.size());
-    EXPECT_EQ(CUtil::FormatDate(wxDateTime(30, wxDateTime::Nov, 2026)), chooser.choices[0]);
+    EXPECT_EQ(CUtil::FormatDate(wxDateTime(30, wxDateTime::Nov, 2026), app.m_Config->m_DateFormat.m_Value), chooser.choices[0]);
     EXPECT_TRUE(ReadTextFile(app.m_ConfigFile).Contains(c.language));
   }
 }

@@ -261,10 +261,8 @@ TEST(UtilDateWordsTranslated, TranslatedDefaultMeansTheLocaleDateFormat)
 {
   CCatalogue catalogue(CTexts{{"Default", "Standard"}});
   const wxDateTime value = Local(2012, 4, 21);
-  wxGetApp().m_Config->m_DateFormat.m_Value = L"Standard";
-  EXPECT_EQ(Utf8(value.Format(L"%x")), Utf8(CUtil::FormatDate(value)));
-  wxGetApp().m_Config->m_TimeFormat.m_Value = L"Standard";
-  EXPECT_EQ("00:00", Utf8(CUtil::FormatTime(value)));
+  EXPECT_EQ(Utf8(value.Format(L"%x")), Utf8(CUtil::FormatDate(value, L"Standard")));
+  EXPECT_EQ("00:00", Utf8(CUtil::FormatTime(value, L"Standard")));
 }
 
 // ---- Countdown keywords ----
