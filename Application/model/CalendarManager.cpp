@@ -73,8 +73,9 @@ wxString RecurrenceIdText(icalcomponent* component)
 // A read-only calendar never reports the write bit.
 bool HasWriteSupport(CCalendarHandler* handler, CalendarComponent* record)
 {
+  CPluginManager* plugins = wxTheApp ? wxGetApp().m_PluginManager.get() : nullptr;
   const bool task = record->m_Component && icalcomponent_isa(record->m_Component.get()) == ICAL_VTODO_COMPONENT;
-  return (CUtil::GetHandlerFlags(handler, task) & CCalendarHandler::SUPPORT_WRITE) != 0;
+  return plugins && (plugins->GetHandlerFlags(handler, task) & CCalendarHandler::SUPPORT_WRITE) != 0;
 }
 
 void CopyAlarms(CalendarComponent* to, const CalendarComponent* from)
@@ -696,9 +697,11 @@ bool CCalendarManager::DeleteComponents(wxArrayString& uids)
       byHandler[handler].Add(found->second->m_Component.get());
   }
   wxArrayString failed;
+  CPluginManager* plugins = wxTheApp ? wxGetApp().m_PluginManager.get() : nullptr;
   for (auto& entry : byHandler)
   {
-    const int words = CUtil::GetHandlerEventFlags(entry.first) | CUtil::GetHandlerTaskFlags(entry.first);
+    const int words =
+        plugins ? plugins->GetHandlerEventFlags(entry.first) | plugins->GetHandlerTaskFlags(entry.first) : 0;
     if (words & CCalendarHandler::SUPPORT_WRITE)
     {
       CLog::DebugArgs(L"Deleting %i components", static_cast<int>(entry.second.GetCount()));

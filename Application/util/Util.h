@@ -18,8 +18,6 @@
 #include "util/IcalHandles.h"
 
 struct lua_State;
-class CWindowContainer;
-class CCalendarHandler;
 class wxTopLevelWindow;
 struct LinkItem;
 class CalendarComponent;
@@ -65,6 +63,14 @@ enum eResize
   RESIZE_HORIZONTAL = 1,
   RESIZE_BOTH = 2,
   RESIZE_NONE = 3
+};
+
+// Where a dialog was last shown, as the settings keep it per dialog.
+struct DialogPlace
+{
+  wxPoint position{-1, -1};  // (-1, -1) when never saved
+  wxSize size{-1, -1};       // (-1, -1) when never saved
+  bool maximized = false;
 };
 
 // One call of a global script function, as written in a skin, on the command
@@ -136,29 +142,33 @@ public:
 
   // ---- Scaling, screen fitting, dialog placement, program facts ----
   // Between screen pixels of a skin window and the skin's own coordinates,
-  // by the window's "WindowScale" (percent); truncated toward zero.
-  static wxPoint GetScaledPosition(wxPoint point, CWindowContainer* window, bool toSkin);
-  static wxRect GetScaledRect(wxRect rect, CWindowContainer* window, bool toSkin);
+  // by the window's "WindowScale" (percent; 0 or less leaves the point as
+  // it is); truncated toward zero.
+  static wxPoint GetScaledPosition(wxPoint point, int scale, bool toSkin);
+  static wxRect GetScaledRect(wxRect rect, int scale, bool toSkin);
   // Where the rectangle's top-left corner should go so that at least
-  // minWidth x minHeight of it shows on a display ("KeepOnScreen", or force).
-  static wxPoint MapRectangleToScreen(const wxRect& rect, int minWidth, int minHeight, bool force);
+  // minWidth x minHeight of it shows on a display. `keep`: the user's
+  // "KeepOnScreen", or true where the rectangle must show whatever it says;
+  // false leaves the rectangle where it is.
+  static wxPoint MapRectangleToScreen(const wxRect& rect, int minWidth, int minHeight, bool keep);
   // The same over the given display rectangles, whatever the settings say.
   static wxPoint MapRectangleToDisplays(const wxRect& rect, int minWidth, int minHeight,
                                         const std::vector<wxRect>& displays);
   static wxPoint GetScreenOffset();
-  // index: dialogs of the same kind already open (each shifts by 20 px).
-  static void PlaceDialog(wxTopLevelWindow* dialog, const wxString& first, const wxString& second, int index,
-                          wxSize defaultSize, bool centreOnly);
-  static void SaveWindowPosition(const wxString& first, const wxString& second,
-                                 const wxTopLevelWindow* dialog);
+  // `saved`: the dialog's place as the settings keep it. index: dialogs of
+  // the same kind already open (each shifts by 20 px). `keepOnScreen`: the
+  // user's "KeepOnScreen".
+  static void PlaceDialog(wxTopLevelWindow* dialog, const DialogPlace& saved, int index, wxSize defaultSize,
+                          bool centreOnly, bool keepOnScreen);
+  // The dialog's place for the settings to keep, written into `place`: a
+  // maximised dialog only marks it maximised and keeps the last normal
+  // place. False, with `place` untouched, for no dialog or an iconised one.
+  static bool SaveWindowPosition(const wxTopLevelWindow* dialog, DialogPlace& place);
   static wxString GetExecutablePath();
   // An empty text becomes "/".
   static void AddPathSeparator(wxString& path);
   // Up to and including the last "\" (else "/"); "" when there is none.
   static wxString ExtractPath(wxString path);
-  static int GetHandlerEventFlags(CCalendarHandler* handler);
-  static int GetHandlerTaskFlags(CCalendarHandler* handler);
-  static int GetHandlerFlags(CCalendarHandler* handler, bool task);
 
   // ---- Dates and times ----
   // Local time throughout; "now" and "today" come from CClock. A date that
