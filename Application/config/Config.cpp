@@ -16,6 +16,7 @@
 #include "handlers/PluginManager.h"
 #include "model/CalendarManager.h"
 #include "util/AppPaths.h"
+#include "util/ImageTools.h"
 #include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "util/Util.h"
@@ -174,6 +175,12 @@ CConfig* CConfig::Current()
 void CConfig::SetCurrent(CConfig* config)
 {
   g_Current = config;
+  // The image helpers lie below the settings: they learn the scale quality
+  // from here for as long as there are settings.
+  if (config)
+    CImageTools::SetScaleQualitySource([] { return g_Current ? g_Current->m_ScaleQuality.m_Value : 0; });
+  else
+    CImageTools::SetScaleQualitySource(nullptr);
 }
 
 void CConfig::Clear()

@@ -473,7 +473,7 @@ TEST_F(AdvancedSettingsTest, TemplateRowsStartAtNoneAndStoreTheChosenName)
 TEST_F(AdvancedSettingsTest, ProxyPasswordIsShownMaskedAndStoredEncoded)
 {
   CConfig& config = Config();
-  config.m_ProxyPassword.m_Value = CPasswordManager::StorePassword(L"s3cret", L"Proxy");
+  config.m_ProxyPassword.m_Value = CPasswordManager::StorePassword(L"s3cret", L"Proxy", false);
   ASSERT_TRUE(config.m_ProxyPassword.m_Value.StartsWith(L"rs:"));
   const wxString stored = config.m_ProxyPassword.m_Value;
   Fill();
@@ -529,7 +529,7 @@ TEST_F(AdvancedSettingsTest, ProxyPasswordThatCannotBeStoredKeepsTheOldOne)
 TEST_F(AdvancedSettingsTest, SearchKeepsMatchingLabelsAndValuesAndAllHeadings)
 {
   Config().m_FontFace.Set(L"", L"", L"Liberation Serif");
-  Config().m_ProxyPassword.m_Value = CPasswordManager::StorePassword(L"liberation", L"Proxy");
+  Config().m_ProxyPassword.m_Value = CPasswordManager::StorePassword(L"liberation", L"Proxy", false);
   Fill();
 
   struct Case

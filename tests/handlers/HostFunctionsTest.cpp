@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <libical/ical.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include "common/TestSeams.h"
 #include "config/Config.h"
@@ -16,6 +18,7 @@
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "model/TimeConverter.h"
+#include "util/AppPaths.h"
 #include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "util/Clock.h"
@@ -240,6 +243,32 @@ TEST_F(HostFunctionsTest, EmptyPasswordsStayEmpty)
   EXPECT_TRUE(value.empty());
   Plumetra_Decode(value, L"iCalendar Format-Home");
   EXPECT_TRUE(value.empty());
+}
+
+// "UseCustomPasswordEncoding" keeps secrets out of the key store: under the
+// random seed of the configuration directory, which only a real secret creates.
+TEST_F(HostFunctionsTest, CustomPasswordEncodingUsesTheRandomSeed)
+{
+  CAppPaths::CScopedRestore restore;
+  char dir[] = "/tmp/plumetra-secrets-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(dir));
+  const wxString folder = wxString(dir) + L"/";
+  CAppPaths::SetConfig(folder);
+  CConfig::Current()->m_UseCustomPasswordEncoding.m_Value = true;
+
+  wxString value;
+  Plumetra_Encode(value, L"Proxy");
+  EXPECT_EQ("", value.utf8_string());
+  Plumetra_Decode(value, L"Proxy");
+  EXPECT_EQ("", value.utf8_string());
+  EXPECT_FALSE(wxFileExists(folder + L"randomseed"));
+
+  value = wxString::FromUTF8("pässword");
+  Plumetra_Encode(value, L"Proxy");
+  EXPECT_TRUE(value.StartsWith(L"rs:")) << value.utf8_string();
+  Plumetra_Decode(value, L"Proxy");
+  EXPECT_EQ("pässword", value.utf8_string());
+  wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
 }
 
 namespace
