@@ -19,7 +19,6 @@
 
 struct lua_State;
 class wxTopLevelWindow;
-struct LinkItem;
 class CalendarComponent;
 class wxWindow;
 
@@ -233,7 +232,9 @@ public:
   static Action* CopyAction(Action* action);
   // The arguments as run-time arguments, for actions that no window fills in.
   static void FillRuntimeArguments(Action* action);
-  static void ExecuteLink(LinkItem* link);
+  // Opens a link's target (a URL, file or folder); offers to create a
+  // missing file in an existing folder. An empty target does nothing.
+  static void ExecuteLink(const wxString& target);
   static void SplitWindowID(const wxString& id, wxString& name, int* index);
   static int CompareWindowID(const wxString& a, const wxString& b);
   static wxString FixHotkeyString(const wxString& name);
