@@ -356,7 +356,7 @@ bool CCalendarManager::IsExceptionDate(icalcomponent* component, const wxDateTim
   if (!component || !date.IsValid() || !icalcomponent_get_first_property(component, ICAL_EXDATE_PROPERTY))
     return false;
   CDateArray dates;
-  CUtil::GetAllProperties(component, ICAL_EXDATE_PROPERTY, dates, nullptr);
+  CTimeConverter::GetAllProperties(component, ICAL_EXDATE_PROPERTY, dates, nullptr);
   for (const auto& exception : dates)
     if (exception && exception->IsValid() && exception->GetDay() == date.GetDay() &&
         exception->GetMonth() == date.GetMonth() && exception->GetYear() == date.GetYear())
@@ -552,7 +552,7 @@ wxDateTime CCalendarManager::CalculateDueTime(icalcomponent* component, icaltime
   icalrecurrencetype rule;
   wxDateTime completed;
   if (!due.IsValid() || !CCalendarManager::ReadRule(component, rule) ||
-      !CUtil::GetProperty(component, ICAL_COMPLETED_PROPERTY, completed, zone))
+      !CTimeConverter::GetProperty(component, ICAL_COMPLETED_PROPERTY, completed, zone))
     return due;
 
   const wxDateTime last = CalculateEndTime(component, zone);

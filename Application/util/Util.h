@@ -22,9 +22,6 @@ class wxTopLevelWindow;
 class CalendarComponent;
 class wxWindow;
 
-// Dates read from a component, in property order.
-using CDateArray = std::vector<std::unique_ptr<wxDateTime>>;
-
 // Where an item anchors its content: one bit per point of a 3x3 grid
 // (rows use bits 0-2, 4-6 and 8-10; 8 and 128 are unused).
 enum eAlign
@@ -243,7 +240,8 @@ public:
   // ---- iCalendar properties ----
   // `kind` is libical's icalproperty_kind. Texts in components are UTF-8;
   // "set" always replaces every property of the kind. A null component reads
-  // as one without properties and is never written.
+  // as one without properties and is never written. Date-valued properties
+  // are read and written by CTimeConverter, which converts their times.
   // A new lower-case UUID text, 8-4-4-4-12.
   static wxString CreateGUID();
   static wxString GetGUID(icalcomponent* component);
@@ -254,10 +252,6 @@ public:
   // or the label, in place; links labelled with the translated "edit" vanish.
   static wxString& CleanText(wxString& text, bool keepTarget);
   static bool HasProperty(icalcomponent* component, int kind);
-  // `zone` (may be null) is the zone the time is read in. `date` is set
-  // whenever the property has a date value; true only for a valid date.
-  static bool GetProperty(icalcomponent* component, int kind, wxDateTime& date, icaltimezone* zone);
-  static void GetAllProperties(icalcomponent* component, int kind, CDateArray& dates, icaltimezone* zone);
   static void GetAllProperties(icalcomponent* component, int kind, wxArrayString& texts);
   // False when there is no INTEGER value.
   static bool GetProperty(icalcomponent* component, int kind, int& value);
@@ -270,10 +264,6 @@ public:
   static void SetProperty(icalcomponent* component, int kind, const wxString& text);
   // A null pointer only removes.
   static void SetProperty(icalcomponent* component, int kind, const int* value);
-  // A null pointer or an invalid date only removes. A zone adds its TZID to a
-  // date-time value, never to a date-only one.
-  static void SetProperty(icalcomponent* component, int kind, const wxDateTime* date, bool dateOnly,
-                          icaltimezone* zone);
   // One TEXT property per non-empty entry.
   static void SetProperty(icalcomponent* component, int kind, const wxArrayString& texts);
   static void RemoveProperty(icalcomponent* component, int kind);

@@ -345,7 +345,8 @@ wxString CUtil::GetYearsFromStart(CalendarComponent* record, const wxDateTime& d
   if (!record || !record->m_Component || !date.IsValid() || !InAnniversaryCategory(record))
     return wxString();
   wxDateTime start;
-  if (!GetProperty(record->m_Component.get(), ICAL_DTSTART_PROPERTY, start, CTimeConverter::FindTimeZone(record)))
+  if (!CTimeConverter::GetProperty(record->m_Component.get(), ICAL_DTSTART_PROPERTY, start,
+                                   CTimeConverter::FindTimeZone(record)))
     return wxString();
   // From milliseconds: the toolkit's minute count is an int and overflows
   // after about 4,000 years.
