@@ -19,7 +19,6 @@
 
 struct lua_State;
 class wxTopLevelWindow;
-class CalendarComponent;
 class wxWindow;
 
 // Where an item anchors its content: one bit per point of a 3x3 grid
@@ -218,9 +217,6 @@ public:
   // does not exist or a field that is no number; `base` (and a warning) for
   // a field out of range, `base` for other lengths.
   static wxDateTime ExtractDate(wxString text, const wxDateTime& base);
-  // " (35)" or " (35th)" for an item in an anniversary category, counted up
-  // to the occurrence shown on `date`; empty otherwise.
-  static wxString GetYearsFromStart(CalendarComponent* record, const wxDateTime& date);
 
   // ---- Actions, links, window ids, hotkeys ----
   // A new Action (caller owns), or null for "" or a text that is not an action.
