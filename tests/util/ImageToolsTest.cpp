@@ -20,9 +20,7 @@
 #include <wx/zipstrm.h>
 #include "ResourceChild.h"
 #include "common/TestSeams.h"
-#include "config/Config.h"
 #include "platform/ScreenCopy.h"
-#include "shell/Plumetra.h"
 #include "util/ImageTools.h"
 
 namespace
