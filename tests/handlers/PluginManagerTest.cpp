@@ -25,23 +25,6 @@ TEST(PluginManager, KindsAreFoundByTheirExactName)
   }
 }
 
-TEST(PluginManager, VersionWordsReadAsMajorMinorBuild)
-{
-  CPluginManager plugins;
-  plugins.RescanPlugins();
-  struct Row
-  {
-    const wchar_t* kind;
-    unsigned int word;
-  } rows[] = {{L"Outlook.com", 0x10000093}, {L"iCalendar Format", 0x100d0093}, {L"CalDAV Calendar", 0x10040093}};
-  for (const Row& row : rows)
-  {
-    SCOPED_TRACE(row.kind);
-    ASSERT_NE(nullptr, plugins.FindPlugin(row.kind));
-    EXPECT_EQ(row.word, plugins.FindPlugin(row.kind)->m_Version);
-  }
-}
-
 TEST(PluginManager, HandlerFlagsDropWritesForReadOnlyCalendars)
 {
   CPluginManager plugins;
@@ -58,4 +41,21 @@ TEST(PluginManager, HandlerFlagsDropWritesForReadOnlyCalendars)
 
   handler->m_KindName = L"No Such Kind";
   EXPECT_EQ(0, plugins.GetHandlerTaskFlags(handler.get()));
+}
+
+TEST(PluginManager, VersionWordsReadAsMajorMinorBuild)
+{
+  CPluginManager plugins;
+  plugins.RescanPlugins();
+  struct Row
+  {
+    const wchar_t* kind;
+    unsigned int word;
+  } rows[] = {{L"Outlook.com", 0x10000093}, {L"iCalendar Format", 0x100d0093}, {L"CalDAV Calendar", 0x10040093}};
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.kind);
+    ASSERT_NE(nullptr, plugins.FindPlugin(row.kind));
+    EXPECT_EQ(row.word, plugins.FindPlugin(row.kind)->m_Version);
+  }
 }
