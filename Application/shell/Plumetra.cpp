@@ -30,6 +30,7 @@
 #include "control/TrayIcon.h"
 #include "dialogs/DialogComponent.h"
 #include "dialogs/DialogMessage.h"
+#include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
 #include "model/AlarmManager.h"
 #include "model/CalendarManager.h"
@@ -52,6 +53,21 @@ const wchar_t* const CPlumetra::c_DialogResourceFiles[8] = {
 
 namespace
 {
+// The files of the calendars that keep one, for the daily backup.
+CBackupCalendarFiles BackupCalendarFiles(CCalendarManager* manager)
+{
+  CBackupCalendarFiles files;
+  if (!manager)
+    return files;
+  for (const auto& entry : manager->m_Handlers)
+  {
+    const wxString file = entry.second ? entry.second->GetBackupFile() : wxString();
+    if (!file.empty())
+      files.emplace_back(entry.first, file);
+  }
+  return files;
+}
+
 // Debian's toolkit keeps its assertions live, and the default handler opens
 // a modal box on the user's desktop; a log line is what the user needs.
 void LogAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
@@ -322,7 +338,8 @@ bool CPlumetra::OnInit()
     m_StartupEvent.reset();
   }
   if (m_Config->m_AutomaticBackups.m_Value > 0)
-    CBackupHelper::OrganizeBackups(GetPath(PATH_BACKUP), m_Config->m_AutomaticBackups.m_Value);
+    CBackupHelper::OrganizeBackups(GetPath(PATH_BACKUP), m_Config->m_AutomaticBackups.m_Value, m_ConfigFile,
+                                   BackupCalendarFiles(m_CalendarManager.get()));
   ShowReleaseNotes();
 
   m_Initialized = true;

@@ -226,7 +226,8 @@ TEST_F(UnfinishedRefresh, UseBackupRestoresTheChosenSettings)
   CPlumetra& app = wxGetApp();
   // The backup holds the settings of a run that finished.
   WriteTextFile(app.m_ConfigFile, L"[GlobalSettings]\nRefreshStep=0\nFirstRun=0\nLanguage=77\n");
-  ASSERT_FALSE(CBackupHelper::CreateBackup(CAppPaths::Get(PATH_BACKUP) + L"20261130Plumetra2Backup.zip").empty());
+  const wxString backup = CAppPaths::Get(PATH_BACKUP) + L"20261130Plumetra2Backup.zip";
+  ASSERT_FALSE(CBackupHelper::CreateBackup(backup, app.m_ConfigFile, {}).empty());
 
   const struct
   {
