@@ -1,6 +1,7 @@
 set(SUBSYSTEM_SOURCES
   BackupHelper.cpp
   Config.cpp
+  ConfigCalendars.cpp
   ConfigTable.cpp
   ConfigBase.cpp
   ConfigSetting.cpp

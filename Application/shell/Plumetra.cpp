@@ -38,6 +38,7 @@
 #include "model/TaskManager.h"
 #include "model/TimeConverter.h"
 #include "shell/IPCServer.h"
+#include "shell/SettingsCalendars.h"
 #include "util/Log.h"
 #include "util/LogStream.h"
 #include "skin/SkinData.h"
@@ -142,7 +143,7 @@ void LuaStateDeleter::operator()(lua_State* state) const
   lua_close(state);
 }
 
-CPlumetra::CPlumetra()
+CPlumetra::CPlumetra() : m_SettingsCalendars(std::make_unique<CSettingsCalendars>(*this))
 {
   CLog::Initialize();
   m_StartTime = static_cast<int>(CClock::Now().GetTicks());

@@ -9,4 +9,5 @@ set(SUBSYSTEM_SOURCES
   PlumetraHelp.cpp
   PlumetraFirstRun.cpp
   PlumetraRedraw.cpp
+  SettingsCalendars.cpp
 )

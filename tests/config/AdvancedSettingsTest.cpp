@@ -17,6 +17,7 @@
 #include "skin/SkinData.h"
 #include "skin/SkinInfo.h"
 #include "util/PasswordManager.h"
+#include "shell/Plumetra.h"
 #include "windows/WindowImplOSX.h"
 
 namespace

@@ -1,0 +1,47 @@
+#include "shell/SettingsCalendars.h"
+
+#include "config/ConfigTypes.h"
+#include "handlers/CalendarHandler.h"
+#include "handlers/PluginManager.h"
+#include "model/CalendarManager.h"
+#include "shell/Plumetra.h"
+
+CSettingsCalendars::CSettingsCalendars(CPlumetra& app) : m_App(app), m_Install(this) {}
+
+void CSettingsCalendars::ClearCalendars()
+{
+  if (m_App.m_CalendarManager)
+    m_App.m_CalendarManager->Clear(wxEmptyString, true);
+}
+
+bool CSettingsCalendars::AddCalendar(const CalendarItem& item, const wxString& kind)
+{
+  CCalendarManager* manager = m_App.m_CalendarManager.get();
+  CCalendarHandler* handler = manager ? manager->CreateHandler(item.m_Name, kind) : nullptr;
+  if (!handler)
+    return false;
+  handler->SetEnabled(item.m_Enabled);
+  handler->m_ReadOnly = item.m_ReadOnly;
+  handler->m_IgnoreAlarms = item.m_SuppressAlarms;
+  handler->m_VisualCategory = item.m_VisualCategory;
+  handler->m_TimeOffset = item.m_TimeOffset;
+  handler->m_TimeZone = item.m_TimeZone;
+  handler->m_DefaultAlarm = item.m_DefaultAlarm;
+  handler->Initialize(nullptr);
+  return true;
+}
+
+wxString CSettingsCalendars::GetKindName(const CCalendarHandler* handler)
+{
+  return handler->m_KindName;
+}
+
+wxArrayString CSettingsCalendars::GetKindNames()
+{
+  wxArrayString kinds;
+  if (m_App.m_PluginManager)
+  {
+    for (const auto& plugin : m_App.m_PluginManager->GetPlugins()) kinds.Add(plugin->m_Name);
+  }
+  return kinds;
+}
