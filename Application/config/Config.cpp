@@ -180,7 +180,6 @@ void CConfig::SetCurrent(CConfig* config)
 void CConfig::Clear()
 {
   InitSettings();
-  m_SkinLanguages.Clear();
   m_Calendars.Clear();
   m_Categories.clear();
   m_ActiveSkins.clear();

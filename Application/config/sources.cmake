@@ -7,5 +7,4 @@ set(SUBSYSTEM_SOURCES
   ConfigSetting.cpp
   ConfigStore.cpp
   ConfigValue.cpp
-  ConfigAdvanced.cpp
 )

@@ -231,7 +231,8 @@ TEST_F(CBackupHelperTest, ExtractionThatCannotWriteReportsFailure)
 {
   const wxString archive = m_Folder + L"/a.zip";
   WriteArchive(archive, {{"plumetra2.ini", "", "[A]\n"}});
-  EXPECT_FALSE(CBackupHelper::ExtractBackedUpSettings(nullptr, archive, m_Folder + L"/missing/plumetra2.ini"));
+  const wxString target = m_Folder + L"/missing/plumetra2.ini";
+  EXPECT_FALSE(CBackupHelper::ExtractBackedUpSettings(nullptr, archive, target));
 }
 
 // A damaged entry must not replace a good settings file with half of one.
