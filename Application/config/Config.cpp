@@ -45,8 +45,8 @@ public:
   const wxString m_File;
 };
 
-// A store CreateStore did not make (a test's, say) is named as the
-// configuration directory's settings file.
+// A store that CreateStore did not make is named as the configuration
+// directory's settings file.
 wxString StoreFile(wxConfigBase* store)
 {
   if (auto* own = dynamic_cast<CSettingsStore*>(store))
