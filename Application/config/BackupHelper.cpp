@@ -21,14 +21,9 @@
 
 #include "config/Config.h"
 #include "config/ConfigStore.h"
-#include "control/ControlWindow.h"
 #include "util/AppPaths.h"
 #include "util/MessagePresenter.h"
-#include "handlers/CalendarHandler.h"
-#include "handlers/HostFunctions.h"
-#include "model/CalendarManager.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
 #include "util/Clock.h"
 #include "util/Util.h"
 
@@ -57,15 +52,9 @@ wxString ConfigDirectory()
 }
 
 // The folder of the settings file in use, with a separator.
-wxString SettingsDirectory()
+wxString SettingsDirectory(const wxString& settingsFile)
 {
-  const wxString file = wxTheApp ? wxGetApp().m_ConfigFile : wxString();
-  return file.empty() ? ConfigDirectory() : wxFileName(file).GetPathWithSep();
-}
-
-wxWindow* ControlWindow()
-{
-  return wxTheApp ? wxGetApp().m_ControlWindow : nullptr;
+  return settingsFile.empty() ? ConfigDirectory() : wxFileName(settingsFile).GetPathWithSep();
 }
 
 // The leading number of a file name; for dated archives YYYYMMDD.
@@ -125,7 +114,7 @@ bool CopyStream(wxInputStream& in, wxOutputStream& out)
 wxString ResolveCalendarFile(const wxString& file)
 {
   wxFileName path(file);
-  path.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE, Plumetra_GetPath(PATH_CONFIG));
+  path.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE, ConfigDirectory());
   return path.GetFullPath();
 }
 
@@ -181,21 +170,17 @@ void AddStoredCalendarFiles(wxConfigBase& store, wxArrayString& files)
 
 // The calendar files of the current settings and of the archive's own
 // settings file: the only absolute places a restore writes to.
-RestorePlaces CollectPlaces(const wxString& archive)
+RestorePlaces CollectPlaces(const wxString& archive, const CBackupCalendarFiles& calendars)
 {
   RestorePlaces places;
   wxFileName config = wxFileName::DirName(ConfigDirectory());
   config.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
   places.m_ConfigDir = config.GetPath(wxPATH_GET_SEPARATOR);
 
-  if (CCalendarManager* manager = wxTheApp ? wxGetApp().m_CalendarManager.get() : nullptr)
+  for (const auto& calendar : calendars)
   {
-    for (const auto& entry : manager->m_Handlers)
-    {
-      const wxString file = entry.second ? entry.second->GetBackupFile() : wxString();
-      if (!file.empty())
-        places.m_Calendars.Add(ResolveCalendarFile(file));
-    }
+    if (!calendar.second.empty())
+      places.m_Calendars.Add(ResolveCalendarFile(calendar.second));
   }
 
   wxFFileInputStream file(archive, L"rb");
@@ -300,7 +285,8 @@ std::set<std::string> SpecialEntries(const wxString& archive)
 }
 }  // namespace
 
-void CBackupHelper::OrganizeBackups(wxString folder, int keep)
+void CBackupHelper::OrganizeBackups(wxString folder, int keep, const wxString& settingsFile,
+                                    const CBackupCalendarFiles& calendars)
 {
   // The archives hold the settings file with its stored secrets.
   if (!wxDir::Exists(folder))
@@ -319,7 +305,7 @@ void CBackupHelper::OrganizeBackups(wxString folder, int keep)
 
   const wxString archive =
       InFolder(folder, CClock::Now().Format(L"%Y%m%d-") + baseName + L".zip");
-  if (!CreateBackup(archive).empty() && wxFileExists(archive))
+  if (!CreateBackup(archive, settingsFile, calendars).empty() && wxFileExists(archive))
     CLog::Message(L"Created backup file \"" + archive + L"\"");
   else
     CLog::Error(L"Unable to create backup file \"" + archive + L"\"");
@@ -345,12 +331,13 @@ wxString CBackupHelper::ScanBackups(wxString folder, wxArrayInt& numbers, CBacku
   return c_BaseName;
 }
 
-wxArrayString CBackupHelper::CreateBackup(wxString path)
+wxArrayString CBackupHelper::CreateBackup(wxString path, const wxString& settingsFile,
+                                          const CBackupCalendarFiles& calendars)
 {
   wxArrayString names;
-  const bool written = config_store::ReplaceFile(path, [&names](wxOutputStream& out) {
+  const bool written = config_store::ReplaceFile(path, [&](wxOutputStream& out) {
     wxZipOutputStream zip(out, -1, ZipEncoding());
-    const wxString folder = SettingsDirectory();
+    const wxString folder = SettingsDirectory(settingsFile);
     for (const wchar_t* name : c_FixedFiles)
     {
       const wxString file = folder + name;
@@ -364,25 +351,22 @@ wxArrayString CBackupHelper::CreateBackup(wxString path)
       names.Add(name);
     }
 
-    if (CCalendarManager* manager = wxTheApp ? wxGetApp().m_CalendarManager.get() : nullptr)
+    for (const auto& calendar : calendars)
     {
-      for (const auto& entry : manager->m_Handlers)
+      const wxString& stored = calendar.second;
+      if (stored.empty())
+        continue;
+      const wxString file = ResolveCalendarFile(stored);
+      wxFFileInputStream in(file, L"rb");
+      if (!in.IsOk())
       {
-        const wxString stored = entry.second ? entry.second->GetBackupFile() : wxString();
-        if (stored.empty())
-          continue;
-        const wxString file = ResolveCalendarFile(stored);
-        wxFFileInputStream in(file, L"rb");
-        if (!in.IsOk())
-        {
-          CLog::Warning(L"Unable to open file: " + file);
-          continue;
-        }
-        const wxString name = wxFileName(file).GetFullName();
-        if (!AddEntry(zip, entry.first + L"/" + name, file, &in))
-          return false;
-        names.Add(name);
+        CLog::Warning(L"Unable to open file: " + file);
+        continue;
       }
+      const wxString name = wxFileName(file).GetFullName();
+      if (!AddEntry(zip, calendar.first + L"/" + name, file, &in))
+        return false;
+      names.Add(name);
     }
     return zip.Close();
   });
@@ -399,7 +383,7 @@ wxString CBackupHelper::GetLatestBackup(wxString folder)
   return numbers.empty() ? wxString() : paths[numbers.Last()];
 }
 
-bool CBackupHelper::ExtractBackedUpSettings(wxString archive, wxString target)
+bool CBackupHelper::ExtractBackedUpSettings(wxWindow* parent, wxString archive, wxString target)
 {
   wxFFileInputStream file(archive, L"rb");
   if (file.IsOk())
@@ -412,17 +396,18 @@ bool CBackupHelper::ExtractBackedUpSettings(wxString archive, wxString target)
       return config_store::ReplaceFile(target, [&zip](wxOutputStream& out) { return CopyStream(zip, out); });
     }
   }
-  CMessagePresenter::Information(ControlWindow(), _("The settings do not exist!"),
+  CMessagePresenter::Information(parent, _("The settings do not exist!"),
                               _("The selected backup file doesn't contain the settings file."));
   return false;
 }
 
-bool CBackupHelper::ExtractBackedUpSettings()
+bool CBackupHelper::ExtractBackedUpSettings(wxWindow* parent, const wxString& settingsFile)
 {
-  const wxString target = SettingsDirectory() + c_SettingsEntry;
+  const wxString target = SettingsDirectory(settingsFile) + c_SettingsEntry;
   const wxString folder = CAppPaths::Get(PATH_BACKUP);
   wxArrayString names, labels, paths;
   ListArchives(folder, names);
+  const wxString dateFormat = CConfig::Current() ? CConfig::Current()->m_DateFormat.m_Value : wxString();
   for (const wxString& name : names)
   {
     const int number = DateNumber(name);
@@ -431,12 +416,12 @@ bool CBackupHelper::ExtractBackedUpSettings()
     const auto month = static_cast<wxDateTime::Month>(std::clamp((number / 100) % 100, 1, 12) - 1);
     const int day = std::clamp(number % 100, 1, static_cast<int>(wxDateTime::GetNumberOfDays(month, year)));
     const wxDateTime date(static_cast<wxDateTime::wxDateTime_t>(day), month, year);
-    labels.Add(CUtil::FormatDate(date));
+    labels.Add(CUtil::FormatDate(date, dateFormat));
     paths.Add(InFolder(folder, name));
   }
   if (labels.empty())
   {
-    CMessagePresenter::Information(ControlWindow(), _("No backups found!"),
+    CMessagePresenter::Information(parent, _("No backups found!"),
                                 _("There are no backups available in the backup folder."));
     return false;
   }
@@ -444,7 +429,7 @@ bool CBackupHelper::ExtractBackedUpSettings()
       CMessagePresenter::Choose(nullptr, _("Select") + L" .:. Plumetra2", _("Choose the backup file:"), labels);
   if (chosen == wxNOT_FOUND)
     return false;
-  return ExtractBackedUpSettings(paths[chosen], target);
+  return ExtractBackedUpSettings(parent, paths[chosen], target);
 }
 
 wxString CBackupHelper::FixString(const wxString& text, bool toPlaceholder)
@@ -461,9 +446,10 @@ wxString CBackupHelper::FixString(const wxString& text, bool toPlaceholder)
   return text;
 }
 
-bool CBackupHelper::RestoreBackup(wxWindow* parent, wxString archive, wxString& unplaced)
+bool CBackupHelper::RestoreBackup(wxWindow* parent, wxString archive, const CBackupCalendarFiles& calendars,
+                                  wxString& unplaced)
 {
-  const RestorePlaces places = CollectPlaces(archive);
+  const RestorePlaces places = CollectPlaces(archive, calendars);
   const std::set<std::string> links = SpecialEntries(archive);
   wxFFileInputStream file(archive, L"rb");
   if (!file.IsOk())

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/dynarray.h>
@@ -15,6 +17,10 @@ class wxWindow;
 
 // Date number (the leading digits of a file name) -> full path of the file.
 using CBackupMap = std::unordered_map<int, wxString>;
+// (calendar id, the calendar's file as its handler names it for the backup)
+// of every calendar that has one; the calendar model lies above the backup,
+// so its owner hands the list in.
+using CBackupCalendarFiles = std::vector<std::pair<wxString, wxString>>;
 
 class CBackupHelper
 {
@@ -22,28 +28,35 @@ public:
   CBackupHelper() = delete;
 
   // Creates the folder when missing, deletes the oldest dated archives beyond
-  // `keep`, then writes today's archive.
-  static void OrganizeBackups(wxString folder, int keep);
+  // `keep`, then writes today's archive (see CreateBackup).
+  static void OrganizeBackups(wxString folder, int keep, const wxString& settingsFile,
+                              const CBackupCalendarFiles& calendars);
   // Lists the archives of a folder, numbers sorted ascending. Returns the
   // archives' base name, or "" when the folder cannot be opened.
   static wxString ScanBackups(wxString folder, wxArrayInt& numbers, CBackupMap& paths);
-  // Writes an archive; returns the names of the files it holds.
-  static wxArrayString CreateBackup(wxString path);
+  // Writes an archive of the settings file in use (its full path; "" for
+  // the configuration directory's), the state files beside it and the
+  // calendars' files; returns the names of the files it holds.
+  static wxArrayString CreateBackup(wxString path, const wxString& settingsFile,
+                                    const CBackupCalendarFiles& calendars);
   // The newest dated archive's full path; "" when there is none.
   static wxString GetLatestBackup(wxString folder);
   // Copies the archive's settings entry onto `target`; false (after an
-  // information box) when the archive has none.
-  static bool ExtractBackedUpSettings(wxString archive, wxString target);
+  // information box on `parent`, which may be null) when the archive has none.
+  static bool ExtractBackedUpSettings(wxWindow* parent, wxString archive, wxString target);
   // Lets the user pick an archive of the backup folder and restores the
-  // settings file from it; false when there is none or the user cancelled.
-  static bool ExtractBackedUpSettings();
+  // settings file in use (as for CreateBackup) from it; false when there is
+  // none or the user cancelled.
+  static bool ExtractBackedUpSettings(wxWindow* parent, const wxString& settingsFile);
   // toPlaceholder: a leading configuration directory becomes "%P2CONFIG%";
   // otherwise every "%P2CONFIG%" becomes the configuration directory.
   static wxString FixString(const wxString& text, bool toPlaceholder);
-  // Restores every entry to its recorded path. `parent` null: nothing is
-  // asked or shown. Entries without a place are appended to `unplaced`, one
-  // per line.
-  static bool RestoreBackup(wxWindow* parent, wxString archive, wxString& unplaced);
+  // Restores every entry to its recorded path: a file of the configuration
+  // directory, or the file of one of `calendars` or of a calendar the
+  // archive's own settings name. `parent` null: nothing is asked or shown.
+  // Entries without a place are appended to `unplaced`, one per line.
+  static bool RestoreBackup(wxWindow* parent, wxString archive, const CBackupCalendarFiles& calendars,
+                            wxString& unplaced);
   // Ascending order of date numbers.
   static int SortInts(int* a, int* b);
 };

@@ -10,14 +10,12 @@
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
+#include "config/ConfigCalendars.h"
 #include "config/ConfigStore.h"
 #include "config/ComponentTemplate.h"
-#include "handlers/CalendarHandler.h"
-#include "handlers/PluginManager.h"
-#include "model/CalendarManager.h"
 #include "util/AppPaths.h"
+#include "util/ImageTools.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
 #include "util/Util.h"
 
 using config_store::LeadingInt;
@@ -47,16 +45,13 @@ public:
   const wxString m_File;
 };
 
+// A store that CreateStore did not make is named as the configuration
+// directory's settings file.
 wxString StoreFile(wxConfigBase* store)
 {
   if (auto* own = dynamic_cast<CSettingsStore*>(store))
     return own->m_File;
-  return wxTheApp ? wxGetApp().m_ConfigFile : wxString();
-}
-
-CCalendarManager* CalendarManager()
-{
-  return wxTheApp ? wxGetApp().m_CalendarManager.get() : nullptr;
+  return CAppPaths::Get(PATH_CONFIG) + L"plumetra2.ini";
 }
 
 std::mutex g_WorkerMutex;
@@ -174,12 +169,17 @@ CConfig* CConfig::Current()
 void CConfig::SetCurrent(CConfig* config)
 {
   g_Current = config;
+  // The image helpers lie below the settings: they learn the scale quality
+  // from here for as long as there are settings.
+  if (config)
+    CImageTools::SetScaleQualitySource([] { return g_Current ? g_Current->m_ScaleQuality.m_Value : 0; });
+  else
+    CImageTools::SetScaleQualitySource(nullptr);
 }
 
 void CConfig::Clear()
 {
   InitSettings();
-  m_SkinLanguages.Clear();
   m_Calendars.Clear();
   m_Categories.clear();
   m_ActiveSkins.clear();
@@ -189,8 +189,8 @@ void CConfig::Clear()
   m_EventTemplates.clear();
   m_TodoColumns.clear();
   m_EventColumns.clear();
-  if (CCalendarManager* manager = CalendarManager())
-    manager->Clear(wxEmptyString, true);
+  if (CConfigCalendars* calendars = CConfigCalendars::Current())
+    calendars->ClearCalendars();
 }
 
 void CConfig::ReadAll(const wxString& group, const wxString& name)
@@ -464,24 +464,11 @@ void CConfig::ReadCalendars()
     // An id that cannot name a group would let the handler's settings
     // address some other group of the file.
     wxString unused;
-    CCalendarManager* manager = CalendarManager();
-    CCalendarHandler* handler = manager && EncodeGroupName(item.m_Name, unused)
-                                    ? manager->CreateHandler(item.m_Name, kind)
-                                    : nullptr;
-    if (!handler)
-      CLog::WarningArgs(L"Unable to create handler for \"%s\"", item.m_Name);
-    else
-    {
-      handler->SetEnabled(item.m_Enabled);
-      handler->m_ReadOnly = item.m_ReadOnly;
-      handler->m_IgnoreAlarms = item.m_SuppressAlarms;
-      handler->m_VisualCategory = item.m_VisualCategory;
-      handler->m_TimeOffset = item.m_TimeOffset;
-      handler->m_TimeZone = item.m_TimeZone;
-      handler->m_DefaultAlarm = item.m_DefaultAlarm;
-      handler->Initialize(nullptr);
+    CConfigCalendars* calendars = CConfigCalendars::Current();
+    if (calendars && EncodeGroupName(item.m_Name, unused) && calendars->AddCalendar(item, kind))
       m_Calendars.Add(item.m_Name);
-    }
+    else
+      CLog::WarningArgs(L"Unable to create handler for \"%s\"", item.m_Name);
     store->SetPath(L"Calendars");
   }
   store->SetPath(L"..");
@@ -533,15 +520,15 @@ void CConfig::ReadActiveSkins()
 void CConfig::SaveCalendars(CCalendarArray& calendars)
 {
   wxConfigBase* store = config_store::Store();
-  CPluginManager* plugins = wxTheApp ? wxGetApp().m_PluginManager.get() : nullptr;
+  CConfigCalendars* model = CConfigCalendars::Current();
   for (const wxString& id : m_Calendars)
   {
     bool kept = false;
     for (const CalendarItem& item : calendars) kept = kept || id.IsSameAs(item.m_Name, false);
     wxString group;
-    if (kept || !plugins || !EncodeGroupName(id, group))
+    if (kept || !model || !EncodeGroupName(id, group))
       continue;
-    for (const auto& plugin : plugins->GetPlugins()) store->DeleteGroup(plugin->m_Name + L"/" + group);
+    for (const wxString& kind : model->GetKindNames()) store->DeleteGroup(kind + L"/" + group);
   }
 
   store->DeleteGroup(L"Calendars");
@@ -552,7 +539,7 @@ void CConfig::SaveCalendars(CCalendarArray& calendars)
   {
     store->SetPath(wxString::Format(L"Calendar%i", ++number));
     WriteValue(store, L"Name", item.m_Name);
-    WriteValue(store, L"Plugin", item.m_Handler ? item.m_Handler->m_KindName : wxString());
+    WriteValue(store, L"Plugin", item.m_Handler && model ? model->GetKindName(item.m_Handler) : wxString());
     WriteValue(store, L"Enabled", item.m_Enabled);
     WriteValue(store, L"ReadOnly", item.m_ReadOnly);
     WriteValue(store, L"SuppressAlarms", item.m_SuppressAlarms);

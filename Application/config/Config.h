@@ -2,8 +2,7 @@
 // once (a CConfigSetting with per-pair overrides, or a global-only
 // CConfigValue), reads and writes them and the other lists of the main
 // settings file ("plumetra2.ini", through the toolkit's global configuration
-// object), and builds and reads back the options dialog's advanced grid.
-// One at a time, owned by the application object; GUI thread. Every
+// object). One at a time, owned by the application object; GUI thread. Every
 // operation expects the store's current group at its root and leaves it there.
 #pragma once
 
@@ -23,8 +22,6 @@
 #include "config/ConfigValue.h"
 #include "config/TodoSorting.h"
 #include "util/Collections.h"
-
-class wxPropertyGrid;
 
 class CConfig
 {
@@ -148,9 +145,6 @@ public:
   void WriteManagerColumns();
   // Empties the store and the settings file and turns "FirstRun" on.
   void ResetAllSettings();
-  // Cuts the example off a format picked from the grid's lists and drops
-  // the translated "Default".
-  static wxString TrimFormatString(wxString format);
 
   // ---- Per-dialog and per-window accessors (memory only) ----
   void SetDialogPosition(const wxString& first, const wxString& second, const wxPoint& position);
@@ -164,17 +158,6 @@ public:
   void SetTodoListSorting(const wxString& skin, const wxString& window, eTodoListSorting sorting,
                           bool primary);
   eTodoListSorting GetTodoListSorting(const wxString& skin, const wxString& window, bool primary);
-
-  // ---- Advanced-settings grid ----
-  // Appends the ten categories and their rows to an empty grid (not null).
-  void FillAdvancedSettings(wxPropertyGrid* grid);
-  // The same for the given window support flags (CWindowImplOSX bits);
-  // the one above passes the platform's.
-  void FillAdvancedSettings(wxPropertyGrid* grid, int supportFlags);
-  // A null grid does nothing.
-  void FilterAdvancedSettings(wxPropertyGrid* grid, wxString filter);
-  // Stores every shown row back as the setting's (global) value.
-  void ParseAdvancedSettings(wxPropertyGrid* grid);
 
   // The settings table: the per-pair settings first, then the global-only
   // ones. The declaration order is the order of m_SettingList and
@@ -357,7 +340,6 @@ public:
   CStringSet m_Categories;
   CSkinConfigArray m_ActiveSkins;
   CHotkeyArray m_Hotkeys;
-  wxArrayString m_SkinLanguages;    // the grid's choices; entry 0 is "Default"
   CIndexMap m_CustomTodoPositions;  // kept across loads
   CTemplateMap m_TodoTemplates;
   CTemplateMap m_EventTemplates;

@@ -6,8 +6,6 @@
 
 #include <wx/string.h>
 
-class wxPGProperty;
-
 class CConfigBase
 {
 public:
@@ -16,10 +14,6 @@ public:
   // Per-pair settings read the value for (group, name) here; the base does nothing.
   virtual void Read(const wxString& group, const wxString& name);
   virtual void Write() = 0;
-
-  // The advanced-settings grid row that shows this setting; not owned, valid
-  // only while that grid exists; null for settings the grid does not show.
-  wxPGProperty* m_GridProperty = nullptr;
 
 protected:
   CConfigBase() = default;

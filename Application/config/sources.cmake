@@ -1,10 +1,10 @@
 set(SUBSYSTEM_SOURCES
   BackupHelper.cpp
   Config.cpp
+  ConfigCalendars.cpp
   ConfigTable.cpp
   ConfigBase.cpp
   ConfigSetting.cpp
   ConfigStore.cpp
   ConfigValue.cpp
-  ConfigAdvanced.cpp
 )

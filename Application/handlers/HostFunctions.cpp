@@ -146,15 +146,7 @@ extern "C"
 
   const wxMemoryBuffer& Plumetra_GetMachineID()
   {
-    // The key of the oldest stored-secret form: the same fixed value on every
-    // machine, so such texts stay readable anywhere (they were never secure).
-    static const wxMemoryBuffer id = [] {
-      static const unsigned char bytes[8] = {0x50, 0x6c, 0x75, 0x6d, 0x65, 0x74, 0x72, 0x61};
-      wxMemoryBuffer buffer;
-      buffer.AppendData(bytes, sizeof(bytes));
-      return buffer;
-    }();
-    return id;
+    return CPasswordManager::GetMachineID();
   }
 
   void Plumetra_ReloadComponents(const wxString& calendarId)
@@ -180,8 +172,10 @@ extern "C"
 
   void Plumetra_Encode(wxString& value, const wxString& name)
   {
-    if (!value.empty())
-      value = CPasswordManager::StorePassword(value, name);
+    if (value.empty())
+      return;
+    const CConfig* config = CConfig::Current();
+    value = CPasswordManager::StorePassword(value, name, !config || !config->m_UseCustomPasswordEncoding.m_Value);
   }
 
   void Plumetra_Decode(wxString& value, const wxString& name)

@@ -101,6 +101,27 @@ int CPluginManager::GetPluginTaskSupportFlags(const wxString& kind)
   return plugin ? static_cast<int>(plugin->m_TaskFlags) : 0;
 }
 
+int CPluginManager::GetHandlerFlags(const CCalendarHandler* handler, bool task)
+{
+  if (!handler)
+    return 0;
+  int flags =
+      task ? GetPluginTaskSupportFlags(handler->m_KindName) : GetPluginEventSupportFlags(handler->m_KindName);
+  if (handler->m_ReadOnly)
+    flags &= ~CCalendarHandler::SUPPORT_WRITE;
+  return flags;
+}
+
+int CPluginManager::GetHandlerEventFlags(const CCalendarHandler* handler)
+{
+  return GetHandlerFlags(handler, false);
+}
+
+int CPluginManager::GetHandlerTaskFlags(const CCalendarHandler* handler)
+{
+  return GetHandlerFlags(handler, true);
+}
+
 std::unique_ptr<CCalendarHandler> CPluginManager::CreateCalendarHandler(const wxString& kind,
                                                                          const wxString& calendarId)
 {

@@ -49,6 +49,11 @@ public:
   std::unique_ptr<CCalendarHandler> CreateCalendarHandler(const wxString& kind, const wxString& calendarId);
   // The registered kinds in registration order.
   const std::vector<std::unique_ptr<PluginDescription>>& GetPlugins() const { return m_Plugins; }
+  // The support flags of the handler's kind for events or tasks, without
+  // SUPPORT_WRITE for a read-only calendar; 0 for no handler or an unknown kind.
+  int GetHandlerFlags(const CCalendarHandler* handler, bool task);
+  int GetHandlerEventFlags(const CCalendarHandler* handler);
+  int GetHandlerTaskFlags(const CCalendarHandler* handler);
 
 private:
   std::vector<std::unique_ptr<PluginDescription>> m_Plugins;

@@ -152,7 +152,7 @@ void CAlarmManager::SetAlarmDismissTime(const wxDateTime& time, icalcomponent* c
     }
   }
   const wxDateTime now = CClock::Now();
-  CUtil::SetProperty(component, ICAL_LASTMODIFIED_PROPERTY, &now, false, nullptr);
+  CTimeConverter::SetProperty(component, ICAL_LASTMODIFIED_PROPERTY, &now, false, nullptr);
   SetAlarmTime(time, CUtil::GetGUID(component).Strip(wxString::trailing), m_DismissTimes, c_DismissSection);
 }
 

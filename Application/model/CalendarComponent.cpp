@@ -1,5 +1,64 @@
 #include "model/CalendarComponent.h"
 
+#include <libical/ical.h>
+#include <wx/intl.h>
+
+#include "config/Config.h"
+#include "handlers/CalendarHandler.h"
+#include "model/TimeConverter.h"
+#include "util/Util.h"
+
+namespace
+{
+bool InAnniversaryCategory(CalendarComponent* record)
+{
+  const CConfig* config = CConfig::Current();
+  const wxString list = config ? config->m_AddYearsCategoryList.m_Value : wxString();
+  wxArrayString names;
+  wxArrayString translated;
+  for (const wxString& name : CUtil::ParseStrings(list, L";"))
+  {
+    names.Add(name.Lower());
+    translated.Add(wxGetTranslation(name).Lower());
+  }
+  wxArrayString categories;
+  CUtil::GetAllProperties(record->m_Component.get(), ICAL_CATEGORIES_PROPERTY, categories);
+  for (const wxString& category : categories)
+  {
+    const wxString lower = category.Lower();
+    if (names.Index(lower) != wxNOT_FOUND || translated.Index(lower) != wxNOT_FOUND)
+      return true;
+  }
+  for (size_t i = 0; i < record->m_Handlers.size(); ++i)
+  {
+    const CCalendarHandler* handler = record->m_Handlers[i];
+    if (handler && names.Index(handler->m_VisualCategory.Lower()) != wxNOT_FOUND)
+      return true;
+  }
+  return false;
+}
+}  // namespace
+
 CalendarComponent::CalendarComponent(IcalComponentPtr component) : m_Component(std::move(component)) {}
 
 CalendarComponent::~CalendarComponent() = default;
+
+wxString CalendarComponent::GetYearsFromStart(const wxDateTime& date)
+{
+  if (!m_Component || !date.IsValid() || !InAnniversaryCategory(this))
+    return wxString();
+  wxDateTime start;
+  if (!CTimeConverter::GetProperty(m_Component.get(), ICAL_DTSTART_PROPERTY, start,
+                                   CTimeConverter::FindTimeZone(this)))
+    return wxString();
+  // From milliseconds: the toolkit's minute count is an int and overflows
+  // after about 4,000 years.
+  const long long days = (date - start).GetValue().GetValue() / 60000 / 1440;
+  if (days + 100 < 365)
+    return wxString();
+  const long long years = (days + 100) / 365;
+  const CConfig* config = CConfig::Current();
+  if (config && config->m_AddYearsForCategories.m_Value == 1)
+    return L" (" + CUtil::GetOrdinalNumber(static_cast<int>(years)) + L")";
+  return L" (" + wxString::Format(L"%lld", years) + L")";
+}

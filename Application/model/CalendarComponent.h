@@ -33,6 +33,12 @@ public:
   CalendarComponent(const CalendarComponent&) = delete;
   CalendarComponent& operator=(const CalendarComponent&) = delete;
 
+  // " (35)" or " (35th)" (the user's "AddYearsForCategories") for an item in
+  // one of the user's anniversary categories ("AddYearsCategoryList", or a
+  // calendar's visual category), counted up to the occurrence shown on
+  // `date`; empty otherwise.
+  wxString GetYearsFromStart(const wxDateTime& date);
+
   IcalComponentPtr m_Component;  // the VEVENT or VTODO itself
   CHandlerArray m_Handlers;      // not owned
   int m_Flags = 0;               // mode bits of the change being applied; 0 outside a flush

@@ -9,6 +9,7 @@
 
 #include "handlers/CalendarHandler.h"
 #include "handlers/HandlerKinds.h"
+#include "handlers/PluginManager.h"
 #include "model/AlarmManager.h"
 #include "model/CalendarComponent.h"
 #include "model/ComponentFilter.h"
@@ -69,10 +70,10 @@ wxString RecurrenceIdText(icalcomponent* component)
 }
 
 // A read-only calendar never reports the write bit.
-bool HasWriteSupport(CCalendarHandler* handler, CalendarComponent* record)
+bool HasWriteSupport(CPluginManager* plugins, CCalendarHandler* handler, CalendarComponent* record)
 {
   const bool task = record->m_Component && icalcomponent_isa(record->m_Component.get()) == ICAL_VTODO_COMPONENT;
-  return (CUtil::GetHandlerFlags(handler, task) & CCalendarHandler::SUPPORT_WRITE) != 0;
+  return plugins && (plugins->GetHandlerFlags(handler, task) & CCalendarHandler::SUPPORT_WRITE) != 0;
 }
 
 void CopyAlarms(CalendarComponent* to, const CalendarComponent* from)
@@ -461,7 +462,7 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
         FileQueued();
       for (CCalendarHandler* handler : dropped)
       {
-        if (!HasWriteSupport(handler, live))
+        if (!HasWriteSupport(m_Plugins, handler, live))
           continue;
         CIcalComponentArray one;
         one.Add(live->m_Component.get());
@@ -495,7 +496,7 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
   {
     for (CCalendarHandler* handler : live->m_Handlers)
     {
-      if (!HasWriteSupport(handler, live))
+      if (!HasWriteSupport(m_Plugins, handler, live))
         continue;
       IcalComponentPtr clone(icalcomponent_new_clone(live->m_Component.get()));
       if (handler->m_TimeOffset != 0)
@@ -659,7 +660,7 @@ bool CCalendarManager::DeleteComponent(const wxString& uid, CCalendarHandler* ha
     CCalendarHandler* entry = live->m_Handlers[i];
     if (handler && entry != handler)
       continue;
-    if (!doNotTellHandler && !entry->m_ReadOnly && HasWriteSupport(entry, live))
+    if (!doNotTellHandler && !entry->m_ReadOnly && HasWriteSupport(m_Plugins, entry, live))
     {
       CLog::Debug(L"Deleting component: " + uid);
       CIcalComponentArray one;
@@ -700,9 +701,11 @@ bool CCalendarManager::DeleteComponents(wxArrayString& uids)
       byHandler[handler].Add(found->second->m_Component.get());
   }
   wxArrayString failed;
+  CPluginManager* plugins = m_Plugins;
   for (auto& entry : byHandler)
   {
-    const int words = CUtil::GetHandlerEventFlags(entry.first) | CUtil::GetHandlerTaskFlags(entry.first);
+    const int words =
+        plugins ? plugins->GetHandlerEventFlags(entry.first) | plugins->GetHandlerTaskFlags(entry.first) : 0;
     if (words & CCalendarHandler::SUPPORT_WRITE)
     {
       CLog::DebugArgs(L"Deleting %i components", static_cast<int>(entry.second.GetCount()));

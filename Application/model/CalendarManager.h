@@ -26,6 +26,7 @@
 struct ComponentFilter;
 class CAlarmManager;
 class CCategoryManager;
+class CPluginManager;
 
 class CCalendarManager
 {
@@ -64,6 +65,10 @@ public:
   // Category filters also match the stored names of translated categories.
   // Must outlive the store or be set back to null.
   void SetCategoryManager(CCategoryManager* categories) { m_Categories = categories; }
+  // Whether a calendar takes writes is the plug-in manager's answer; without
+  // one no calendar is written to. Must outlive the store or be set back to
+  // null.
+  void SetPluginManager(CPluginManager* plugins) { m_Plugins = plugins; }
   // `observer` hears of changes until the registration ends.
   [[nodiscard]] CCalendarObserverRegistration AddObserver(CCalendarObserver* observer);
 
@@ -163,6 +168,7 @@ private:
 
   CAlarmManager* m_Alarms = nullptr;
   CCategoryManager* m_Categories = nullptr;
+  CPluginManager* m_Plugins = nullptr;
   std::shared_ptr<CCalendarObserverList> m_Observers = std::make_shared<CCalendarObserverList>();
 
   // What one flush collects: the clones to write per handler.

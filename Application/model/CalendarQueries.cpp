@@ -196,7 +196,8 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
           // Its occurrences before the completion are done.
           wxDateTime completed;
           if (HasRule(component) &&
-              CUtil::GetProperty(component, ICAL_COMPLETED_PROPERTY, completed, CTimeConverter::FindTimeZone(task)) &&
+              CTimeConverter::GetProperty(component, ICAL_COMPLETED_PROPERTY, completed,
+                                          CTimeConverter::FindTimeZone(task)) &&
               completed > date)
             continue;
         }
@@ -370,7 +371,8 @@ int CCalendarManager::GetComponentStatus(CalendarComponent* record)
     icaltimezone* zone = CTimeConverter::FindTimeZone(record);
     const wxDateTime due = CalculateDueTime(component, zone);
     wxDateTime completed;
-    if (due.IsValid() && CUtil::GetProperty(component, ICAL_COMPLETED_PROPERTY, completed, zone) && completed < due)
+    if (due.IsValid() && CTimeConverter::GetProperty(component, ICAL_COMPLETED_PROPERTY, completed, zone) &&
+        completed < due)
       return ICAL_STATUS_NEEDSACTION;
   }
   return status;
@@ -390,7 +392,7 @@ void CCalendarManager::SetComponentStatus(icalcomponent* component, int status, 
   if (status != ICAL_STATUS_COMPLETED)
     return;
   auto setCompleted = [&](const wxDateTime& value) {
-    CUtil::SetProperty(component, ICAL_COMPLETED_PROPERTY, &value, false, zone);
+    CTimeConverter::SetProperty(component, ICAL_COMPLETED_PROPERTY, &value, false, zone);
   };
   if (!HasRule(component))
   {

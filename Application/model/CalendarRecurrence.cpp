@@ -198,6 +198,14 @@ wxDateTime NthWeekdayOfMonth(wxDateTime result, const wxDateTime& base, const wx
   return wxDefaultDateTime;
 }
 
+// The user's global weekend days (Saturday and Sunday without settings);
+// overrides of skins and windows do not move working days.
+int WeekendDays()
+{
+  const CConfig* config = CConfig::Current();
+  return config ? config->m_WeekendDays.Get(wxEmptyString, wxEmptyString) : 65;
+}
+
 wxDateTime MonthlyNearest(const icalrecurrencetype& rule, const wxDateTime& base, const wxDateTime& from)
 {
   const int interval = RuleInterval(rule);
@@ -221,18 +229,19 @@ wxDateTime MonthlyNearest(const icalrecurrencetype& rule, const wxDateTime& base
   }
   if (IsWorkingDays(rule))
   {
+    const int weekendDays = WeekendDays();
     // Seven steps reach any weekday, even when every day is a weekend day.
     if (rule.by_set_pos[0] == 1 || FirstPosition(rule) == 1)
     {
       result.SetDay(1);
-      for (int i = 0; i < 7 && CUtil::IsWeekend(result); ++i) result = AddDays(result, 1);
+      for (int i = 0; i < 7 && CUtil::IsWeekend(result, weekendDays); ++i) result = AddDays(result, 1);
     }
     else if (rule.by_set_pos[0] == -1 || FirstPosition(rule) == -1)
     {
       if (from.GetDay() > 15)
         result = AddMonths(result, 1);
       result = LastDayOfPreviousMonth(result);
-      for (int i = 0; i < 7 && CUtil::IsWeekend(result); ++i) result = AddDays(result, -1);
+      for (int i = 0; i < 7 && CUtil::IsWeekend(result, weekendDays); ++i) result = AddDays(result, -1);
     }
     return result;
   }
@@ -340,7 +349,7 @@ bool CCalendarManager::IsExceptionDate(icalcomponent* component, const wxDateTim
   if (!component || !date.IsValid() || !icalcomponent_get_first_property(component, ICAL_EXDATE_PROPERTY))
     return false;
   CDateArray dates;
-  CUtil::GetAllProperties(component, ICAL_EXDATE_PROPERTY, dates, nullptr);
+  CTimeConverter::GetAllProperties(component, ICAL_EXDATE_PROPERTY, dates, nullptr);
   for (const auto& exception : dates)
     if (exception && exception->IsValid() && exception->GetDay() == date.GetDay() &&
         exception->GetMonth() == date.GetMonth() && exception->GetYear() == date.GetYear())
@@ -536,7 +545,7 @@ wxDateTime CCalendarManager::CalculateDueTime(icalcomponent* component, icaltime
   icalrecurrencetype rule;
   wxDateTime completed;
   if (!due.IsValid() || !CCalendarManager::ReadRule(component, rule) ||
-      !CUtil::GetProperty(component, ICAL_COMPLETED_PROPERTY, completed, zone))
+      !CTimeConverter::GetProperty(component, ICAL_COMPLETED_PROPERTY, completed, zone))
     return due;
 
   const wxDateTime last = CalculateEndTime(component, zone);

@@ -633,7 +633,7 @@ IcalComponentPtr CQuickAdd::CreateComponentFromTemplate(bool event, wxDateTime& 
   }
 
   const wxDateTime now = CClock::Now();
-  CUtil::SetProperty(component.get(), ICAL_DTSTAMP_PROPERTY, &now, false, nullptr);
-  CUtil::SetProperty(component.get(), ICAL_LASTMODIFIED_PROPERTY, &now, false, nullptr);
+  CTimeConverter::SetProperty(component.get(), ICAL_DTSTAMP_PROPERTY, &now, false, nullptr);
+  CTimeConverter::SetProperty(component.get(), ICAL_LASTMODIFIED_PROPERTY, &now, false, nullptr);
   return component;
 }

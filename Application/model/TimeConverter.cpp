@@ -229,6 +229,28 @@ wxDateTime EndTime(icalcomponent* component, const TimeProperties& found, icalti
                                                                            : icalcomponent_get_dtend(component);
   return TimeOrNothing(end, hasEnd ? found.end : found.start, zone, allDay);
 }
+// The time a date-valued property holds; false for any other value kind.
+bool ValueTime(icalproperty* property, icaltimetype& time)
+{
+  icalvalue* value = icalproperty_get_value(property);
+  if (!value)
+    return false;
+  switch (icalvalue_isa(value))
+  {
+    case ICAL_DATE_VALUE: time = icalvalue_get_date(value); return true;
+    case ICAL_DATETIME_VALUE: time = icalvalue_get_datetime(value); return true;
+    case ICAL_DATETIMEPERIOD_VALUE:
+    {
+      // RDATE; a period has no single date.
+      icaldatetimeperiodtype both = icalvalue_get_datetimeperiod(value);
+      if (icaltime_is_null_time(both.time))
+        return false;
+      time = both.time;
+      return true;
+    }
+    default: return false;
+  }
+}
 }  // namespace
 
 void CTimeConverter::Initialize()
@@ -437,4 +459,51 @@ icaltimetype CTimeConverter::IcalTimeFromDateTime(const wxDateTime& time, bool a
   result.second = utc.sec;
   result.zone = icaltimezone_get_utc_timezone();
   return result;
+}
+
+bool CTimeConverter::GetProperty(icalcomponent* component, int kind, wxDateTime& date, icaltimezone* zone)
+{
+  const icalproperty_kind propertyKind = static_cast<icalproperty_kind>(kind);
+  icalproperty* property = component ? icalcomponent_get_first_property(component, propertyKind) : nullptr;
+  icaltimetype time;
+  if (!property || !ValueTime(property, time))
+    return false;
+  date = DateTimeFromIcalTime(time, zone);
+  return date.IsValid();
+}
+
+void CTimeConverter::GetAllProperties(icalcomponent* component, int kind, CDateArray& dates, icaltimezone* zone)
+{
+  dates.clear();
+  if (!component)
+    return;
+  const icalproperty_kind propertyKind = static_cast<icalproperty_kind>(kind);
+  for (icalproperty* property = icalcomponent_get_first_property(component, propertyKind); property;
+       property = icalcomponent_get_next_property(component, propertyKind))
+  {
+    icaltimetype time;
+    if (!ValueTime(property, time))
+      continue;
+    wxDateTime date = DateTimeFromIcalTime(time, zone);
+    if (date.IsValid())
+      dates.push_back(std::make_unique<wxDateTime>(date));
+  }
+}
+
+void CTimeConverter::SetProperty(icalcomponent* component, int kind, const wxDateTime* date, bool dateOnly,
+                                 icaltimezone* zone)
+{
+  if (!component)
+    return;
+  CUtil::RemoveProperty(component, kind);
+  if (!date || !date->IsValid())
+    return;
+  icaltimetype time = IcalTimeFromDateTime(*date, dateOnly, zone);
+  icalproperty* property = icalproperty_new(static_cast<icalproperty_kind>(kind));
+  icalproperty_set_value(property, time.is_date ? icalvalue_new_date(time) : icalvalue_new_datetime(time));
+  // A UTC value ("Z") must not name a zone as well.
+  const char* tzid = zone && !dateOnly && !time.is_date ? icaltimezone_get_tzid(zone) : nullptr;
+  if (tzid && !icaltime_is_utc(time))
+    icalproperty_add_parameter(property, icalparameter_new_tzid(tzid));
+  icalcomponent_add_property(component, property);
 }

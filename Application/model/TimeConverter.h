@@ -8,8 +8,10 @@
 // date-only values are local wall-clock values. No time is wxDefaultDateTime.
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include <wx/datetime.h>
 #include <wx/hashmap.h>
@@ -18,6 +20,9 @@
 #include "util/IcalHandles.h"
 
 class CalendarComponent;
+
+// Dates read from a component, in property order.
+using CDateArray = std::vector<std::unique_ptr<wxDateTime>>;
 
 // Zone name (case-sensitive) -> zone, owned by the table.
 using CTimeZoneHashMap = std::unordered_map<wxString, IcalTimeZonePtr, wxStringHash, wxStringEqual>;
@@ -54,6 +59,21 @@ public:
   static wxDateTime DateTimeFromIcalTime(const icaltimetype& time, icaltimezone* zone);
   // No time gives libical's null time.
   static icaltimetype IcalTimeFromDateTime(const wxDateTime& time, bool allDay, icaltimezone* zone);
+
+  // ---- Date-valued properties ----
+  // `kind` is libical's icalproperty_kind; `zone` (may be null) is the zone
+  // the time is read or written in. A null component reads as one without
+  // properties and is never written.
+  // `date` is set whenever the property has a date value; true only for a
+  // valid date.
+  static bool GetProperty(icalcomponent* component, int kind, wxDateTime& date, icaltimezone* zone);
+  // Every valid date of the kind, in property order; `dates` is emptied first.
+  static void GetAllProperties(icalcomponent* component, int kind, CDateArray& dates, icaltimezone* zone);
+  // Replaces every property of the kind. A null pointer or an invalid date
+  // only removes. A zone adds its TZID to a date-time value, never to a
+  // date-only one.
+  static void SetProperty(icalcomponent* component, int kind, const wxDateTime* date, bool dateOnly,
+                          icaltimezone* zone);
 
   // Guarded by c_TimezonesMutex; entries are only added while the program
   // runs and freed by Clear at shutdown.

@@ -9,4 +9,5 @@ set(SUBSYSTEM_SOURCES
   QuickAdd.cpp
   TaskManager.cpp
   TimeConverter.cpp
+  SettingsCalendars.cpp
 )

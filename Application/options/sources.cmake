@@ -1,4 +1,5 @@
 set(SUBSYSTEM_SOURCES
+  AdvancedSettings.cpp
   DialogOptions.cpp
   DialogSkinSettings.cpp
   FolderProperty.cpp

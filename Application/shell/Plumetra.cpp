@@ -31,6 +31,7 @@
 #include "dialogs/DialogComponent.h"
 #include "dialogs/DialogMessage.h"
 #include "google/GoogleKinds.h"
+#include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
 #include "live/LiveKinds.h"
 #include "model/AlarmManager.h"
@@ -42,6 +43,7 @@
 #include "shell/CalendarRelay.h"
 #include "shell/HostBridge.h"
 #include "shell/IPCServer.h"
+#include "model/SettingsCalendars.h"
 #include "util/Log.h"
 #include "util/LogStream.h"
 #include "skin/ElementBitmap.h"
@@ -61,6 +63,21 @@ const wchar_t* const CPlumetra::c_DialogResourceFiles[8] = {
 
 namespace
 {
+// The files of the calendars that keep one, for the daily backup.
+CBackupCalendarFiles BackupCalendarFiles(CCalendarManager* manager)
+{
+  CBackupCalendarFiles files;
+  if (!manager)
+    return files;
+  for (const auto& entry : manager->m_Handlers)
+  {
+    const wxString file = entry.second ? entry.second->GetBackupFile() : wxString();
+    if (!file.empty())
+      files.emplace_back(entry.first, file);
+  }
+  return files;
+}
+
 // Debian's toolkit keeps its assertions live, and the default handler opens
 // a modal box on the user's desktop; a log line is what the user needs.
 void LogAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
@@ -158,6 +175,7 @@ void LuaStateDeleter::operator()(lua_State* state) const
 }
 
 CPlumetra::CPlumetra()
+    : m_SettingsCalendars(std::make_unique<CSettingsCalendars>(m_CalendarManager, m_PluginManager))
 {
   CLog::Initialize();
   m_StartTime = static_cast<int>(CClock::Now().GetTicks());
@@ -345,6 +363,7 @@ bool CPlumetra::OnInit()
   // The store's neighbours outlive it: ReleaseAll resets the store first.
   m_CalendarManager->SetAlarmManager(m_AlarmManager.get());
   m_CalendarManager->SetCategoryManager(m_CategoryManager.get());
+  m_CalendarManager->SetPluginManager(m_PluginManager.get());
   m_CategoryManager->SetSkinCategories(std::make_unique<CLoadedSkinCategories>(m_SkinData));
   m_CalendarRelay = std::make_unique<CCalendarRelay>(*m_CalendarManager, m_SkinData);
   m_HostBridge = std::make_unique<CHostBridge>(*this);
@@ -378,7 +397,8 @@ bool CPlumetra::OnInit()
     m_StartupEvent.reset();
   }
   if (m_Config->m_AutomaticBackups.m_Value > 0)
-    CBackupHelper::OrganizeBackups(GetPath(PATH_BACKUP), m_Config->m_AutomaticBackups.m_Value);
+    CBackupHelper::OrganizeBackups(GetPath(PATH_BACKUP), m_Config->m_AutomaticBackups.m_Value, m_ConfigFile,
+                                   BackupCalendarFiles(m_CalendarManager.get()));
   ShowReleaseNotes();
 
   m_Initialized = true;

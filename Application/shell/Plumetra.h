@@ -20,6 +20,7 @@ struct Action;
 
 
 class CConfig;
+class CSettingsCalendars;
 class CSkinManager;
 class CPluginManager;
 class CCalendarManager;
@@ -197,6 +198,8 @@ public:
   // The managers are torn down explicitly in OnExit in the designed order;
   // the declaration order here is the fallback order and matters too.
   std::unique_ptr<CConfig> m_Config;
+  // The calendar model as the settings see it; installed from start to end.
+  std::unique_ptr<CSettingsCalendars> m_SettingsCalendars;
   std::unique_ptr<CSkinManager> m_SkinManager;
   std::unique_ptr<CPluginManager> m_PluginManager;
   std::unique_ptr<CCalendarManager> m_CalendarManager;

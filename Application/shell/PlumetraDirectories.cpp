@@ -15,6 +15,7 @@
 
 #include "config/BackupHelper.h"
 #include "config/Config.h"
+#include "control/ControlWindow.h"
 #include "dialogs/DialogMessage.h"
 #include "util/MessagePresenter.h"
 #include "util/AppPaths.h"
@@ -67,7 +68,7 @@ wxString CPlumetra::VerifyConfigurationFile(wxFileName directory, bool offerRese
         PlainMessage(_("The settings file is missing or empty.\nDo you want to restore it from the latest "
                        "back up file?"),
                      L"Plumetra", wxYES_NO | wxICON_WARNING) == wxID_YES)
-      CBackupHelper::ExtractBackedUpSettings(latest, file);
+      CBackupHelper::ExtractBackedUpSettings(m_ControlWindow, latest, file);
   }
 
   if (!directory.FileExists())

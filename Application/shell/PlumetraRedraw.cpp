@@ -199,7 +199,8 @@ bool CPlumetra::RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade
     }
   }
 
-  position = CUtil::MapRectangleToScreen(wxRect(position, size), size.x, size.y, false);
+  position =
+      CUtil::MapRectangleToScreen(wxRect(position, size), size.x, size.y, m_Config->m_KeepOnScreen.m_Value);
   window->Move(position, false);
   window->RedrawWindow(true, force);
 

@@ -11,13 +11,14 @@
 #include <wx/fs_arc.h>
 #include <wx/log.h>
 
-#include "config/Config.h"
 #include "platform/ScreenCopy.h"
 #include "util/Log.h"
 #include "util/Util.h"
 
 namespace
 {
+CImageTools::QualitySource g_QualitySource;  // GUI thread only
+
 // Sizes come from skins and scripts; anything beyond this many pixels (a
 // 8192 × 8192 image, 256 MB with alpha) is a mistake, not a window.
 const long long c_MaxPixels = 8192LL * 8192LL;
@@ -401,8 +402,13 @@ void CImageTools::ChangeImage(wxImage& image, double hue, double saturation, dou
 void CImageTools::AlphaBlit(const wxImage& source, const wxRect& sourceRect, wxImage& destination,
                             const wxRect& destinationRect)
 {
-  int quality = CConfig::Current() ? CConfig::Current()->m_ScaleQuality.m_Value : 0;
+  const int quality = g_QualitySource ? g_QualitySource() : 0;
   AlphaBlit(source, sourceRect, destination, destinationRect, quality == 1 ? c_SmoothMode : 0);
+}
+
+void CImageTools::SetScaleQualitySource(QualitySource source)
+{
+  g_QualitySource = std::move(source);
 }
 
 void CImageTools::AlphaBlit(const wxImage& source, const wxRect& sourceRect, wxImage& destination,

@@ -8,6 +8,8 @@
 // height below 1 always gives an empty image or no change.
 #pragma once
 
+#include <functional>
+
 #include <wx/colour.h>
 #include <wx/gdicmn.h>
 #include <wx/image.h>
@@ -45,11 +47,17 @@ public:
 
   // Composes the source rectangle, scaled to the destination rectangle, onto
   // the destination; only pixels inside both images are touched. The mode
-  // follows the "ScaleQuality" setting.
+  // follows the user's "ScaleQuality", as the quality source tells it.
   static void AlphaBlit(const wxImage& source, const wxRect& sourceRect, wxImage& destination,
                         const wxRect& destinationRect);
   static void AlphaBlit(const wxImage& source, const wxRect& sourceRect, wxImage& destination,
                         const wxRect& destinationRect, int mode);
+  // Where the four-argument AlphaBlit learns the user's "ScaleQuality"
+  // (1 smooth, anything else the nearest pixel), asked at every such blit.
+  // The settings install it while they are the program's; without one the
+  // blit samples the nearest pixel. An empty source removes it.
+  using QualitySource = std::function<int()>;
+  static void SetScaleQualitySource(QualitySource source);
   // Draws the source rotated by `angle` radians about `centre` (source
   // pixels) so that the centre lands on `point` (destination pixels).
   // Returns the destination rectangle the rotated source covers, which may

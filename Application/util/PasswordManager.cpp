@@ -7,8 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "config/Config.h"
-#include "handlers/HostFunctions.h"
 #include "platform/KeyStore.h"
 #include "util/AppPaths.h"
 #include "util/Log.h"
@@ -66,11 +64,11 @@ bool SeedFileIsUsable(const wxString& path)
 
 void CPasswordManager::Initialize() {}
 
-wxString CPasswordManager::StorePassword(const wxString& secret, const wxString& name)
+wxString CPasswordManager::StorePassword(const wxString& secret, const wxString& name, bool useKeyStore)
 {
   wxMemoryBuffer plain = PlainBytes(secret);
 
-  if (!CConfig::Current() || !CConfig::Current()->m_UseCustomPasswordEncoding.m_Value)
+  if (useKeyStore)
   {
     wxMemoryBuffer account;
     if (EncryptData(plain, account, name))
@@ -124,11 +122,24 @@ wxString CPasswordManager::RestorePassword(const wxString& stored, const wxStrin
   }
   else
   {
-    key = DeepCopy(Plumetra_GetMachineID());
+    key = DeepCopy(GetMachineID());
     data = CUtil::StringToBuffer(stored);
   }
 
   return TextFromBytes(CCipher::Decrypt(data, key));
+}
+
+const wxMemoryBuffer& CPasswordManager::GetMachineID()
+{
+  // The key of the oldest stored-secret form: the same fixed value on every
+  // machine, so such texts stay readable anywhere (they were never secure).
+  static const wxMemoryBuffer id = [] {
+    static const unsigned char bytes[8] = {0x50, 0x6c, 0x75, 0x6d, 0x65, 0x74, 0x72, 0x61};
+    wxMemoryBuffer buffer;
+    buffer.AppendData(bytes, sizeof(bytes));
+    return buffer;
+  }();
+  return id;
 }
 
 bool EncryptData(const wxMemoryBuffer& plain, wxMemoryBuffer& out, const wxString& name)

@@ -3,8 +3,8 @@
 // key store, "rs:" + Base64(salt + ciphertext) for a secret enciphered under
 // the "randomseed" file of the configuration directory, or (read only, older
 // settings) Base64(salt + ciphertext) under the fixed machine identifier.
-// Static only, no state in memory. Stores on the GUI thread (they read the
-// settings); restores on any thread.
+// Static only, no state in memory. Stores on the GUI thread; restores on
+// any thread.
 #pragma once
 
 #include <wx/buffer.h>
@@ -20,9 +20,14 @@ class CPasswordManager
 
   // The text to keep in the settings; empty (with an error line) when the
   // secret could be kept neither in the key store nor under a random seed.
-  static wxString StorePassword(const wxString& secret, const wxString& name);
+  // `useKeyStore`: the key store is tried first (the user's
+  // "UseCustomPasswordEncoding" is off); else the random seed only.
+  static wxString StorePassword(const wxString& secret, const wxString& name, bool useKeyStore);
   // The secret; empty when it cannot be recovered.
   static wxString RestorePassword(const wxString& stored, const wxString& name);
+  // The 8-byte key of the oldest form, the same on every machine; built
+  // once. Any thread.
+  static const wxMemoryBuffer& GetMachineID();
 };
 
 // The key-store half of the store. EncryptData adds an item holding `plain`

@@ -18,15 +18,8 @@
 #include "util/IcalHandles.h"
 
 struct lua_State;
-class CWindowContainer;
-class CCalendarHandler;
 class wxTopLevelWindow;
-struct LinkItem;
-class CalendarComponent;
 class wxWindow;
-
-// Dates read from a component, in property order.
-using CDateArray = std::vector<std::unique_ptr<wxDateTime>>;
 
 // Where an item anchors its content: one bit per point of a 3x3 grid
 // (rows use bits 0-2, 4-6 and 8-10; 8 and 128 are unused).
@@ -65,6 +58,14 @@ enum eResize
   RESIZE_HORIZONTAL = 1,
   RESIZE_BOTH = 2,
   RESIZE_NONE = 3
+};
+
+// Where a dialog was last shown, as the settings keep it per dialog.
+struct DialogPlace
+{
+  wxPoint position{-1, -1};  // (-1, -1) when never saved
+  wxSize size{-1, -1};       // (-1, -1) when never saved
+  bool maximized = false;
 };
 
 // One call of a global script function, as written in a skin, on the command
@@ -136,29 +137,33 @@ public:
 
   // ---- Scaling, screen fitting, dialog placement, program facts ----
   // Between screen pixels of a skin window and the skin's own coordinates,
-  // by the window's "WindowScale" (percent); truncated toward zero.
-  static wxPoint GetScaledPosition(wxPoint point, CWindowContainer* window, bool toSkin);
-  static wxRect GetScaledRect(wxRect rect, CWindowContainer* window, bool toSkin);
+  // by the window's "WindowScale" (percent; 0 or less leaves the point as
+  // it is); truncated toward zero.
+  static wxPoint GetScaledPosition(wxPoint point, int scale, bool toSkin);
+  static wxRect GetScaledRect(wxRect rect, int scale, bool toSkin);
   // Where the rectangle's top-left corner should go so that at least
-  // minWidth x minHeight of it shows on a display ("KeepOnScreen", or force).
-  static wxPoint MapRectangleToScreen(const wxRect& rect, int minWidth, int minHeight, bool force);
+  // minWidth x minHeight of it shows on a display. `keep`: the user's
+  // "KeepOnScreen", or true where the rectangle must show whatever it says;
+  // false leaves the rectangle where it is.
+  static wxPoint MapRectangleToScreen(const wxRect& rect, int minWidth, int minHeight, bool keep);
   // The same over the given display rectangles, whatever the settings say.
   static wxPoint MapRectangleToDisplays(const wxRect& rect, int minWidth, int minHeight,
                                         const std::vector<wxRect>& displays);
   static wxPoint GetScreenOffset();
-  // index: dialogs of the same kind already open (each shifts by 20 px).
-  static void PlaceDialog(wxTopLevelWindow* dialog, const wxString& first, const wxString& second, int index,
-                          wxSize defaultSize, bool centreOnly);
-  static void SaveWindowPosition(const wxString& first, const wxString& second,
-                                 const wxTopLevelWindow* dialog);
+  // `saved`: the dialog's place as the settings keep it. index: dialogs of
+  // the same kind already open (each shifts by 20 px). `keepOnScreen`: the
+  // user's "KeepOnScreen".
+  static void PlaceDialog(wxTopLevelWindow* dialog, const DialogPlace& saved, int index, wxSize defaultSize,
+                          bool centreOnly, bool keepOnScreen);
+  // The dialog's place for the settings to keep, written into `place`: a
+  // maximised dialog only marks it maximised and keeps the last normal
+  // place. False, with `place` untouched, for no dialog or an iconised one.
+  static bool SaveWindowPosition(const wxTopLevelWindow* dialog, DialogPlace& place);
   static wxString GetExecutablePath();
   // An empty text becomes "/".
   static void AddPathSeparator(wxString& path);
   // Up to and including the last "\" (else "/"); "" when there is none.
   static wxString ExtractPath(wxString path);
-  static int GetHandlerEventFlags(CCalendarHandler* handler);
-  static int GetHandlerTaskFlags(CCalendarHandler* handler);
-  static int GetHandlerFlags(CCalendarHandler* handler, bool task);
 
   // ---- Dates and times ----
   // Local time throughout; "now" and "today" come from CClock. A date that
@@ -169,9 +174,11 @@ public:
   // Hour and minute from typed text ("930", "9:30", "1:05 p.m."); the
   // date, seconds and milliseconds stay. An invalid value stays invalid.
   static void ParseTime(wxDateTime& value, const wxString& text);
-  // In the user's "TimeFormat" / "DateFormat"; empty for an invalid value.
-  static wxString FormatTime(const wxDateTime& value);
-  static wxString FormatDate(const wxDateTime& value);
+  // In `format`, the user's "TimeFormat" / "DateFormat" ("#" ignored); an
+  // empty or "Default" format is "%#H:%M" / the locale's date. Empty for an
+  // invalid value.
+  static wxString FormatTime(const wxDateTime& value, const wxString& format);
+  static wxString FormatDate(const wxDateTime& value, const wxString& format);
   // A strftime-style user format made safe for wxDateTime::Format; never
   // empty (an empty result becomes " ").
   static wxString EncodeDateString(const wxString& format);
@@ -188,10 +195,11 @@ public:
   static void SubtractDays(wxDateTime& value, int count);
   // Gregorian day number of a date (1 January 1970 is 2440587); month 0-11.
   static int GetTruncatedJDN(unsigned short day, wxDateTime::Month month, int year);
-  // Weekday 0 Sunday - 6 Saturday, checked against the global "WeekendDays".
-  static bool IsWeekend(int weekday);
+  // Weekday 0 Sunday - 6 Saturday, checked against `weekendDays`, the bits
+  // of the user's "WeekendDays" (bit 0 Sunday - bit 6 Saturday).
+  static bool IsWeekend(int weekday, int weekendDays);
   // Also true for the second Saturday of a month when bit 7 is set.
-  static bool IsWeekend(const wxDateTime& date);
+  static bool IsWeekend(const wxDateTime& date, int weekendDays);
 
   // ---- Date words ----
   // Translated; month 1-12, weekday 0 Sunday - 6 Saturday; empty outside.
@@ -209,9 +217,6 @@ public:
   // does not exist or a field that is no number; `base` (and a warning) for
   // a field out of range, `base` for other lengths.
   static wxDateTime ExtractDate(wxString text, const wxDateTime& base);
-  // " (35)" or " (35th)" for an item in an anniversary category, counted up
-  // to the occurrence shown on `date`; empty otherwise.
-  static wxString GetYearsFromStart(CalendarComponent* record, const wxDateTime& date);
 
   // ---- Actions, links, window ids, hotkeys ----
   // A new Action (caller owns), or null for "" or a text that is not an action.
@@ -220,7 +225,9 @@ public:
   static Action* CopyAction(Action* action);
   // The arguments as run-time arguments, for actions that no window fills in.
   static void FillRuntimeArguments(Action* action);
-  static void ExecuteLink(LinkItem* link);
+  // Opens a link's target (a URL, file or folder); offers to create a
+  // missing file in an existing folder. An empty target does nothing.
+  static void ExecuteLink(const wxString& target);
   static void SplitWindowID(const wxString& id, wxString& name, int* index);
   static int CompareWindowID(const wxString& a, const wxString& b);
   static wxString FixHotkeyString(const wxString& name);
@@ -229,7 +236,8 @@ public:
   // ---- iCalendar properties ----
   // `kind` is libical's icalproperty_kind. Texts in components are UTF-8;
   // "set" always replaces every property of the kind. A null component reads
-  // as one without properties and is never written.
+  // as one without properties and is never written. Date-valued properties
+  // are read and written by CTimeConverter, which converts their times.
   // A new lower-case UUID text, 8-4-4-4-12.
   static wxString CreateGUID();
   static wxString GetGUID(icalcomponent* component);
@@ -240,10 +248,6 @@ public:
   // or the label, in place; links labelled with the translated "edit" vanish.
   static wxString& CleanText(wxString& text, bool keepTarget);
   static bool HasProperty(icalcomponent* component, int kind);
-  // `zone` (may be null) is the zone the time is read in. `date` is set
-  // whenever the property has a date value; true only for a valid date.
-  static bool GetProperty(icalcomponent* component, int kind, wxDateTime& date, icaltimezone* zone);
-  static void GetAllProperties(icalcomponent* component, int kind, CDateArray& dates, icaltimezone* zone);
   static void GetAllProperties(icalcomponent* component, int kind, wxArrayString& texts);
   // False when there is no INTEGER value.
   static bool GetProperty(icalcomponent* component, int kind, int& value);
@@ -256,10 +260,6 @@ public:
   static void SetProperty(icalcomponent* component, int kind, const wxString& text);
   // A null pointer only removes.
   static void SetProperty(icalcomponent* component, int kind, const int* value);
-  // A null pointer or an invalid date only removes. A zone adds its TZID to a
-  // date-time value, never to a date-only one.
-  static void SetProperty(icalcomponent* component, int kind, const wxDateTime* date, bool dateOnly,
-                          icaltimezone* zone);
   // One TEXT property per non-empty entry.
   static void SetProperty(icalcomponent* component, int kind, const wxArrayString& texts);
   static void RemoveProperty(icalcomponent* component, int kind);

@@ -11,7 +11,6 @@
 #include "platform/Launcher.h"
 #include "util/Log.h"
 #include "util/MessagePresenter.h"
-#include "windows/FittedText.h"
 
 namespace
 {
@@ -127,11 +126,10 @@ void CUtil::FillRuntimeArguments(Action* action)
     action->runtimeArguments = action->arguments;
 }
 
-void CUtil::ExecuteLink(LinkItem* link)
+void CUtil::ExecuteLink(const wxString& target)
 {
-  if (!link)
+  if (target.empty())
     return;
-  const wxString& target = link->target;
 
   // An existing folder counts as existing too: offering to create it as a
   // file could only end in a false "no write permission" error.

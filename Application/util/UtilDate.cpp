@@ -6,7 +6,6 @@
 #include <wx/intl.h>
 #include <wx/regex.h>
 
-#include "config/Config.h"
 #include "util/Log.h"
 #include "util/Clock.h"
 
@@ -118,12 +117,6 @@ void MoveDays(wxDateTime& value, long long count)
     return;
   }
   value = wxDateTime();
-}
-
-int WeekendDays()
-{
-  const auto& config = CConfig::Current();
-  return config ? config->m_WeekendDays.Get(wxEmptyString, wxEmptyString) : 65;
 }
 
 // The locale's designator for a time in the morning (hour 0) or afternoon
@@ -272,14 +265,14 @@ void CUtil::ParseTime(wxDateTime& value, const wxString& text)
   value.SetMinute(static_cast<wxDateTime::wxDateTime_t>(minute > 59 ? 59 : minute));
 }
 
-wxString CUtil::FormatTime(const wxDateTime& value)
+wxString CUtil::FormatTime(const wxDateTime& value, const wxString& format)
 {
-  return FormatWithSetting(value, CConfig::Current()->m_TimeFormat.m_Value, L"%#H:%M");
+  return FormatWithSetting(value, format, L"%#H:%M");
 }
 
-wxString CUtil::FormatDate(const wxDateTime& value)
+wxString CUtil::FormatDate(const wxDateTime& value, const wxString& format)
 {
-  return FormatWithSetting(value, CConfig::Current()->m_DateFormat.m_Value, L"%x");
+  return FormatWithSetting(value, format, L"%x");
 }
 
 wxString CUtil::EncodeDateString(const wxString& format)
@@ -402,21 +395,20 @@ int CUtil::GetTruncatedJDN(unsigned short day, wxDateTime::Month month, int year
   return static_cast<int>(day + (y / 100 * 146097) / 4 + ((y % 100) * 1461) / 4 + (m * 153 + 2) / 5 - 32046);
 }
 
-bool CUtil::IsWeekend(int weekday)
+bool CUtil::IsWeekend(int weekday, int weekendDays)
 {
   if (weekday < 0 || weekday > 6)
     return false;
-  return (WeekendDays() >> weekday) & 1;
+  return (weekendDays >> weekday) & 1;
 }
 
-bool CUtil::IsWeekend(const wxDateTime& date)
+bool CUtil::IsWeekend(const wxDateTime& date, int weekendDays)
 {
   if (!date.IsValid())
     return false;
-  const int days = WeekendDays();
   const int weekday = date.GetWeekDay();
-  if ((days >> weekday) & 1)
+  if ((weekendDays >> weekday) & 1)
     return true;
   const int dayOfMonth = date.GetDay();
-  return weekday == wxDateTime::Sat && (days & 128) && dayOfMonth >= 8 && dayOfMonth <= 14;
+  return weekday == wxDateTime::Sat && (weekendDays & 128) && dayOfMonth >= 8 && dayOfMonth <= 14;
 }

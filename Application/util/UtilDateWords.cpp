@@ -2,13 +2,8 @@
 
 #include <cstdlib>
 
-#include <libical/ical.h>
 #include <wx/intl.h>
 
-#include "config/Config.h"
-#include "handlers/CalendarHandler.h"
-#include "model/CalendarComponent.h"
-#include "model/TimeConverter.h"
 #include "util/Log.h"
 #include "util/Clock.h"
 
@@ -218,31 +213,6 @@ bool CountdownValue(const wxString& candidate, const wxDateTime& base, long long
   return true;
 }
 
-bool InAnniversaryCategory(CalendarComponent* record)
-{
-  wxArrayString names;
-  wxArrayString translated;
-  for (const wxString& name : CUtil::ParseStrings(CConfig::Current()->m_AddYearsCategoryList.m_Value, L";"))
-  {
-    names.Add(name.Lower());
-    translated.Add(wxGetTranslation(name).Lower());
-  }
-  wxArrayString categories;
-  CUtil::GetAllProperties(record->m_Component.get(), ICAL_CATEGORIES_PROPERTY, categories);
-  for (const wxString& category : categories)
-  {
-    const wxString lower = category.Lower();
-    if (names.Index(lower) != wxNOT_FOUND || translated.Index(lower) != wxNOT_FOUND)
-      return true;
-  }
-  for (size_t i = 0; i < record->m_Handlers.size(); ++i)
-  {
-    const CCalendarHandler* handler = record->m_Handlers[i];
-    if (handler && names.Index(handler->m_VisualCategory.Lower()) != wxNOT_FOUND)
-      return true;
-  }
-  return false;
-}
 }  // namespace
 
 wxString CUtil::GetMonthName(int month, bool shortName)
@@ -338,22 +308,4 @@ wxDateTime CUtil::ExtractDate(wxString text, const wxDateTime& base)
   if (text.length() == 4)
     return FourCharacterDate(text, base);
   return base;
-}
-
-wxString CUtil::GetYearsFromStart(CalendarComponent* record, const wxDateTime& date)
-{
-  if (!record || !record->m_Component || !date.IsValid() || !InAnniversaryCategory(record))
-    return wxString();
-  wxDateTime start;
-  if (!GetProperty(record->m_Component.get(), ICAL_DTSTART_PROPERTY, start, CTimeConverter::FindTimeZone(record)))
-    return wxString();
-  // From milliseconds: the toolkit's minute count is an int and overflows
-  // after about 4,000 years.
-  const long long days = (date - start).GetValue().GetValue() / 60000 / 1440;
-  if (days + 100 < 365)
-    return wxString();
-  const long long years = (days + 100) / 365;
-  if (CConfig::Current()->m_AddYearsForCategories.m_Value == 1)
-    return L" (" + GetOrdinalNumber(static_cast<int>(years)) + L")";
-  return L" (" + Number(years) + L")";
 }

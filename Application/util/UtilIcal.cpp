@@ -10,7 +10,6 @@
 #include <wx/intl.h>
 #include <zlib.h>
 
-#include "model/TimeConverter.h"
 #include "util/Log.h"
 #include "util/Base64.h"
 #include "util/MessagePresenter.h"
@@ -52,29 +51,6 @@ IcalStringPtr ValueText(icalproperty* property)
     default: return IcalStringPtr(icalvalue_as_ical_string_r(value));
   }
   return text ? IcalStringPtr(icalmemory_strdup(text)) : nullptr;
-}
-
-// The time a date-valued property holds; false for any other value kind.
-bool ValueTime(icalproperty* property, icaltimetype& time)
-{
-  icalvalue* value = icalproperty_get_value(property);
-  if (!value)
-    return false;
-  switch (icalvalue_isa(value))
-  {
-    case ICAL_DATE_VALUE: time = icalvalue_get_date(value); return true;
-    case ICAL_DATETIME_VALUE: time = icalvalue_get_datetime(value); return true;
-    case ICAL_DATETIMEPERIOD_VALUE:
-    {
-      // RDATE; a period has no single date.
-      icaldatetimeperiodtype both = icalvalue_get_datetimeperiod(value);
-      if (icaltime_is_null_time(both.time))
-        return false;
-      time = both.time;
-      return true;
-    }
-    default: return false;
-  }
 }
 
 std::vector<icalproperty*> PropertiesOf(icalcomponent* component, icalproperty_kind kind)
@@ -127,9 +103,11 @@ bool IsMovable(const icaltimetype& time)
 int MoveTime(icalcomponent* component, icalproperty_kind kind, int minutes)
 {
   icalproperty* property = icalcomponent_get_first_property(component, kind);
-  icaltimetype time;
-  if (!property || !ValueTime(property, time) || !IsMovable(time) ||
-      icalvalue_isa(icalproperty_get_value(property)) != ICAL_DATETIME_VALUE)
+  icalvalue* value = property ? icalproperty_get_value(property) : nullptr;
+  if (!value || icalvalue_isa(value) != ICAL_DATETIME_VALUE)
+    return -1;
+  const icaltimetype time = icalvalue_get_datetime(value);
+  if (!IsMovable(time))
     return -1;
   icaltimetype moved = icaltime_add(time, icaldurationtype_from_int(minutes * 60));
   // Only the value changes: its TZID parameter stays as it was.
@@ -273,30 +251,6 @@ bool CUtil::HasProperty(icalcomponent* component, int kind)
   return component && icalcomponent_get_first_property(component, Kind(kind)) != nullptr;
 }
 
-bool CUtil::GetProperty(icalcomponent* component, int kind, wxDateTime& date, icaltimezone* zone)
-{
-  icalproperty* property = component ? icalcomponent_get_first_property(component, Kind(kind)) : nullptr;
-  icaltimetype time;
-  if (!property || !ValueTime(property, time))
-    return false;
-  date = CTimeConverter::DateTimeFromIcalTime(time, zone);
-  return date.IsValid();
-}
-
-void CUtil::GetAllProperties(icalcomponent* component, int kind, CDateArray& dates, icaltimezone* zone)
-{
-  dates.clear();
-  for (icalproperty* property : PropertiesOf(component, Kind(kind)))
-  {
-    icaltimetype time;
-    if (!ValueTime(property, time))
-      continue;
-    wxDateTime date = CTimeConverter::DateTimeFromIcalTime(time, zone);
-    if (date.IsValid())
-      dates.push_back(std::make_unique<wxDateTime>(date));
-  }
-}
-
 void CUtil::GetAllProperties(icalcomponent* component, int kind, wxArrayString& texts)
 {
   texts.clear();
@@ -360,24 +314,6 @@ void CUtil::SetProperty(icalcomponent* component, int kind, const int* value)
   RemoveProperty(component, kind);
   if (value)
     AddWithValue(component, Kind(kind), icalvalue_new_integer(*value));
-}
-
-void CUtil::SetProperty(icalcomponent* component, int kind, const wxDateTime* date, bool dateOnly,
-                        icaltimezone* zone)
-{
-  if (!component)
-    return;
-  RemoveProperty(component, kind);
-  if (!date || !date->IsValid())
-    return;
-  icaltimetype time = CTimeConverter::IcalTimeFromDateTime(*date, dateOnly, zone);
-  icalproperty* property = icalproperty_new(Kind(kind));
-  icalproperty_set_value(property, time.is_date ? icalvalue_new_date(time) : icalvalue_new_datetime(time));
-  // A UTC value ("Z") must not name a zone as well.
-  const char* tzid = zone && !dateOnly && !time.is_date ? icaltimezone_get_tzid(zone) : nullptr;
-  if (tzid && !icaltime_is_utc(time))
-    icalproperty_add_parameter(property, icalparameter_new_tzid(tzid));
-  icalcomponent_add_property(component, property);
 }
 
 void CUtil::SetProperty(icalcomponent* component, int kind, const wxArrayString& texts)

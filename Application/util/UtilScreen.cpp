@@ -7,31 +7,10 @@
 #include <wx/stdpaths.h>
 #include <wx/toplevel.h>
 
-#include "config/Config.h"
-#include "handlers/CalendarHandler.h"
-#include "handlers/PluginManager.h"
-#include "shell/Plumetra.h"
-#include "windows/WindowContainer.h"
-
 namespace
 {
 // Stands for "no correction needed" in the screen fitting.
 constexpr int kNone = -1000000;
-// Bit of the support flags: the calendar accepts writes.
-constexpr int kSupportWrite = 0x2;
-
-CConfig* Config()
-{
-  return CConfig::Current();
-}
-
-int WindowScale(CWindowContainer* window)
-{
-  CConfig* config = Config();
-  if (!window || !config)
-    return 100;
-  return config->m_WindowScale.Get(window->GetSkinName(), window->m_Name);
-}
 
 std::vector<wxRect> DisplayRects()
 {
@@ -42,9 +21,8 @@ std::vector<wxRect> DisplayRects()
 }
 }  // namespace
 
-wxPoint CUtil::GetScaledPosition(wxPoint point, CWindowContainer* window, bool toSkin)
+wxPoint CUtil::GetScaledPosition(wxPoint point, int scale, bool toSkin)
 {
-  int scale = WindowScale(window);
   // A scale of 0 or less would divide by zero or mirror the window.
   if (scale == 100 || scale <= 0)
     return point;
@@ -54,11 +32,11 @@ wxPoint CUtil::GetScaledPosition(wxPoint point, CWindowContainer* window, bool t
   return wxPoint(static_cast<int>(point.x * factor), static_cast<int>(point.y * factor));
 }
 
-wxRect CUtil::GetScaledRect(wxRect rect, CWindowContainer* window, bool toSkin)
+wxRect CUtil::GetScaledRect(wxRect rect, int scale, bool toSkin)
 {
-  wxPoint topLeft = GetScaledPosition(rect.GetTopLeft(), window, toSkin);
+  wxPoint topLeft = GetScaledPosition(rect.GetTopLeft(), scale, toSkin);
   wxPoint bottomRight = GetScaledPosition(
-      wxPoint(rect.x + rect.width - 1, rect.y + rect.height - 1), window, toSkin);
+      wxPoint(rect.x + rect.width - 1, rect.y + rect.height - 1), scale, toSkin);
   return wxRect(topLeft.x, topLeft.y, bottomRight.x - topLeft.x + 1, bottomRight.y - topLeft.y + 1);
 }
 
@@ -118,11 +96,9 @@ wxPoint CUtil::MapRectangleToDisplays(const wxRect& rect, int minWidth, int minH
   return result;
 }
 
-wxPoint CUtil::MapRectangleToScreen(const wxRect& rect, int minWidth, int minHeight, bool force)
+wxPoint CUtil::MapRectangleToScreen(const wxRect& rect, int minWidth, int minHeight, bool keep)
 {
-  CConfig* config = Config();
-  bool keep = config ? config->m_KeepOnScreen.m_Value : true;
-  if (!keep && !force)
+  if (!keep)
     return rect.GetTopLeft();
   std::vector<wxRect> displays = DisplayRects();
   if (displays.empty())
@@ -141,15 +117,13 @@ wxPoint CUtil::GetScreenOffset()
   return offset;
 }
 
-void CUtil::PlaceDialog(wxTopLevelWindow* dialog, const wxString& first, const wxString& second, int index,
-                        wxSize defaultSize, bool centreOnly)
+void CUtil::PlaceDialog(wxTopLevelWindow* dialog, const DialogPlace& saved, int index, wxSize defaultSize,
+                        bool centreOnly, bool keepOnScreen)
 {
-  CConfig* config = Config();
-  if (!config || !dialog)
+  if (!dialog)
     return;
-  wxSize size = config->GetDialogSize(first, second);
-  wxPoint position = config->GetDialogPosition(first, second);
-  bool maximized = config->m_WindowMaximized.Get(first, second);
+  const wxSize& size = saved.size;
+  const wxPoint& position = saved.position;
 
   if ((size.x == -1 && size.y == -1) || position.x == -1)
   {
@@ -165,30 +139,26 @@ void CUtil::PlaceDialog(wxTopLevelWindow* dialog, const wxString& first, const w
   {
     if (centreOnly)
       return;
-    wxPoint place = MapRectangleToScreen(wxRect(position, size), 100, 100, false);
+    wxPoint place = MapRectangleToScreen(wxRect(position, size), 100, 100, keepOnScreen);
     dialog->SetSize(place.x + 20 * index, place.y + 20 * index, size.x, size.y);
   }
-  if (maximized && !centreOnly)
+  if (saved.maximized && !centreOnly)
     dialog->Maximize(true);
 }
 
-void CUtil::SaveWindowPosition(const wxString& first, const wxString& second, const wxTopLevelWindow* dialog)
+bool CUtil::SaveWindowPosition(const wxTopLevelWindow* dialog, DialogPlace& place)
 {
-  CConfig* config = Config();
-  if (!config || !dialog || dialog->IsIconized())
-    return;
-  if (dialog->IsMaximized())
+  if (!dialog || dialog->IsIconized())
+    return false;
+  place.maximized = dialog->IsMaximized();
+  // A maximised dialog keeps its last normal place for when it opens
+  // unmaximised.
+  if (!place.maximized)
   {
-    // The last normal place is kept for when the dialog opens unmaximised.
-    config->m_WindowMaximized.Set(first, second, true);
+    place.position = dialog->GetPosition();
+    place.size = dialog->GetSize();
   }
-  else
-  {
-    config->SetDialogPosition(first, second, dialog->GetPosition());
-    config->SetDialogSize(first, second, dialog->GetSize());
-    config->m_WindowMaximized.Set(first, second, false);
-  }
-  config->Save(true);
+  return true;
 }
 
 wxString CUtil::GetExecutablePath()
@@ -211,26 +181,4 @@ wxString CUtil::ExtractPath(wxString path)
   if (cut == wxNOT_FOUND)
     cut = path.Find(L'/', true);
   return cut == wxNOT_FOUND ? wxString() : path.Left(cut + 1);
-}
-
-int CUtil::GetHandlerFlags(CCalendarHandler* handler, bool task)
-{
-  if (!handler || !wxTheApp || !wxGetApp().m_PluginManager)
-    return 0;
-  CPluginManager* plugins = wxGetApp().m_PluginManager.get();
-  int flags = task ? plugins->GetPluginTaskSupportFlags(handler->m_KindName)
-                   : plugins->GetPluginEventSupportFlags(handler->m_KindName);
-  if (handler->m_ReadOnly)
-    flags &= ~kSupportWrite;
-  return flags;
-}
-
-int CUtil::GetHandlerEventFlags(CCalendarHandler* handler)
-{
-  return GetHandlerFlags(handler, false);
-}
-
-int CUtil::GetHandlerTaskFlags(CCalendarHandler* handler)
-{
-  return GetHandlerFlags(handler, true);
 }

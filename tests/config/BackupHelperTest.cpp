@@ -15,7 +15,6 @@
 
 #include "common/TestSeams.h"
 #include "config/BackupHelper.h"
-#include "handlers/iCalendarHandler.h"
 #include "util/Clock.h"
 
 namespace
@@ -99,41 +98,36 @@ protected:
   {
     CConfigFixture::SetUp();
     m_Previous[0] = CAppPaths::Get(PATH_CONFIG);
-    m_Previous[1] = wxGetApp().m_ConfigFile;
-    m_Previous[2] = CAppPaths::Get(PATH_BACKUP);
+    m_Previous[1] = CAppPaths::Get(PATH_BACKUP);
     m_Config = m_Folder + L"/config/";
     wxFileName::Mkdir(m_Config, 0700);
     m_Outside = m_Folder + L"/elsewhere/";
     wxFileName::Mkdir(m_Outside, 0700);
     CAppPaths::SetConfig(m_Config);
-    wxGetApp().m_ConfigFile = m_Config + L"plumetra2.ini";
     CAppPaths::SetBackup(m_Config + L"backups/");
-    m_File = wxGetApp().m_ConfigFile;
+    m_File = m_Config + L"plumetra2.ini";
     OpenStore();
   }
 
   void TearDown() override
   {
     CAppPaths::SetConfig(m_Previous[0]);
-    wxGetApp().m_ConfigFile = m_Previous[1];
-    CAppPaths::SetBackup(m_Previous[2]);
+    CAppPaths::SetBackup(m_Previous[1]);
     CConfigFixture::TearDown();
   }
 
   // A local calendar kept in `file` (as its settings store it).
-  void AddCalendar(const wxString& id, const wxString& file)
+  void AddCalendar(const wxString& id, const wxString& file) { m_Calendars.emplace_back(id, file); }
+
+  wxArrayString CreateBackup(const wxString& archive)
   {
-    if (!wxGetApp().m_CalendarManager)
-      CreateCalendarManagers();
-    auto* handler =
-        dynamic_cast<CiCalendarHandler*>(wxGetApp().m_CalendarManager->CreateHandler(id, L"iCalendar Format"));
-    ASSERT_TRUE(handler);
-    handler->m_FileName = file;
+    return CBackupHelper::CreateBackup(archive, m_File, m_Calendars);
   }
 
   wxString m_Config;
   wxString m_Outside;
-  wxString m_Previous[3];
+  wxString m_Previous[2];
+  CBackupCalendarFiles m_Calendars;
 };
 
 TEST_F(CBackupHelperTest, EveryEntryIsNamedAndCommentedWithItsOrigin)
@@ -149,7 +143,7 @@ TEST_F(CBackupHelperTest, EveryEntryIsNamedAndCommentedWithItsOrigin)
   AddCalendar(L"Lost", m_Outside + L"missing.ics");
 
   const wxString archive = m_Folder + L"/manual.zip";
-  const wxArrayString names = CBackupHelper::CreateBackup(archive);
+  const wxArrayString names = CreateBackup(archive);
   EXPECT_EQ(5u, names.size());
   EXPECT_TRUE(testing_seams::LogContains(L"Unable to open file: " + m_Outside + L"missing.ics"));
   EXPECT_EQ(0600, FileMode(archive)) << "the archive holds the settings file";
@@ -166,14 +160,14 @@ TEST_F(CBackupHelperTest, EveryEntryIsNamedAndCommentedWithItsOrigin)
 TEST_F(CBackupHelperTest, SettingsEntryIsThereEvenWhenTheFileIsNot)
 {
   const wxString archive = m_Folder + L"/empty.zip";
-  ASSERT_EQ(1u, CBackupHelper::CreateBackup(archive).size());
+  ASSERT_EQ(1u, CreateBackup(archive).size());
   EXPECT_EQ(1u, ZipInfo(archive).count("plumetra2.ini"));
 }
 
 TEST_F(CBackupHelperTest, FailedBackupLeavesNoArchive)
 {
   const wxString archive = m_Folder + L"/no/such/folder/b.zip";
-  EXPECT_TRUE(CBackupHelper::CreateBackup(archive).empty());
+  EXPECT_TRUE(CreateBackup(archive).empty());
   EXPECT_FALSE(wxFileExists(archive));
   wxArrayString left;
   wxDir::GetAllFiles(m_Folder, &left, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
@@ -182,7 +176,7 @@ TEST_F(CBackupHelperTest, FailedBackupLeavesNoArchive)
 
 TEST_F(CBackupHelperTest, RotationKeepsTheNewestAndAddsToday)
 {
-  const wxString folder = wxGetApp().GetPath(PATH_BACKUP);
+  const wxString folder = CAppPaths::Get(PATH_BACKUP);
   wxFileName::Mkdir(folder, 0700);
   for (int day = 1; day <= 12; ++day)
     Put(folder + wxString::Format(L"202601%02d-Plumetra2Backup.zip", day), "old");
@@ -190,7 +184,7 @@ TEST_F(CBackupHelperTest, RotationKeepsTheNewestAndAddsToday)
   Put(folder + L"copy-Plumetra2Backup.zip", "old");
   Put(folder + L"notes.txt", "not an archive");
 
-  CBackupHelper::OrganizeBackups(folder, 10);
+  CBackupHelper::OrganizeBackups(folder, 10, m_File, m_Calendars);
   wxArrayInt numbers;
   CBackupMap paths;
   EXPECT_EQ(L"Plumetra2Backup", CBackupHelper::ScanBackups(folder, numbers, paths));
@@ -201,7 +195,7 @@ TEST_F(CBackupHelperTest, RotationKeepsTheNewestAndAddsToday)
   EXPECT_TRUE(wxFileExists(folder + L"notes.txt"));
   EXPECT_EQ(folder + L"20260217-Plumetra2Backup.zip", CBackupHelper::GetLatestBackup(folder));
 
-  CBackupHelper::OrganizeBackups(folder, 10);
+  CBackupHelper::OrganizeBackups(folder, 10, m_File, m_Calendars);
   CBackupHelper::ScanBackups(folder, numbers, paths);
   EXPECT_EQ(10u, numbers.size());
   EXPECT_EQ(20260104, numbers[0]);
@@ -212,7 +206,7 @@ TEST_F(CBackupHelperTest, MissingFolderIsCreatedPrivateAndScanOfNothingIsEmpty)
   const wxString folder = m_Folder + L"/new-backups/";
   EXPECT_EQ(L"", CBackupHelper::GetLatestBackup(folder));
   EXPECT_TRUE(testing_seams::LogContains(L"Unable to open the backup folder: " + folder));
-  CBackupHelper::OrganizeBackups(folder, 3);
+  CBackupHelper::OrganizeBackups(folder, 3, m_File, m_Calendars);
   EXPECT_EQ(0700, FileMode(folder));
   EXPECT_EQ(folder + L"20260217-Plumetra2Backup.zip", CBackupHelper::GetLatestBackup(folder));
 }
@@ -222,12 +216,12 @@ TEST_F(CBackupHelperTest, SettingsAreExtractedOnlyFromTheExactEntry)
   const wxString archive = m_Folder + L"/a.zip";
   const wxString target = m_Outside + L"restored.ini";
   WriteArchive(archive, {{"Plumetra2.ini", "P2:x", "wrong case"}, {"plumetra2.ini", "", "[A]\nB=1\n"}});
-  EXPECT_TRUE(CBackupHelper::ExtractBackedUpSettings(archive, target));
+  EXPECT_TRUE(CBackupHelper::ExtractBackedUpSettings(nullptr, archive, target));
   EXPECT_EQ("[A]\nB=1\n", ReadFile(target));
 
   WriteArchive(archive, {{"alarms.ini", "P2:%P2CONFIG%alarms.ini", "x"}});
   testing_seams::PrepareAnswer(wxID_OK);
-  EXPECT_FALSE(CBackupHelper::ExtractBackedUpSettings(archive, target));
+  EXPECT_FALSE(CBackupHelper::ExtractBackedUpSettings(nullptr, archive, target));
   ASSERT_EQ(1u, testing_seams::ShownMessages().size());
   EXPECT_EQ(L"The settings do not exist!", testing_seams::ShownMessages()[0].headline);
   EXPECT_EQ("[A]\nB=1\n", ReadFile(target)) << "the old file is untouched";
@@ -237,7 +231,8 @@ TEST_F(CBackupHelperTest, ExtractionThatCannotWriteReportsFailure)
 {
   const wxString archive = m_Folder + L"/a.zip";
   WriteArchive(archive, {{"plumetra2.ini", "", "[A]\n"}});
-  EXPECT_FALSE(CBackupHelper::ExtractBackedUpSettings(archive, m_Folder + L"/missing/plumetra2.ini"));
+  const wxString target = m_Folder + L"/missing/plumetra2.ini";
+  EXPECT_FALSE(CBackupHelper::ExtractBackedUpSettings(nullptr, archive, target));
 }
 
 // A damaged entry must not replace a good settings file with half of one.
@@ -253,7 +248,7 @@ TEST_F(CBackupHelperTest, DamagedEntryLeavesTheTargetWhole)
 
   const wxString target = m_Outside + L"plumetra2.ini";
   Put(target, "good");
-  EXPECT_FALSE(CBackupHelper::ExtractBackedUpSettings(archive, target));
+  EXPECT_FALSE(CBackupHelper::ExtractBackedUpSettings(nullptr, archive, target));
   EXPECT_EQ("good", ReadFile(target));
   EXPECT_TRUE(testing_seams::LogContains(L"unable to write \"" + target + L"\""));
   wxArrayString left;
@@ -264,7 +259,7 @@ TEST_F(CBackupHelperTest, DamagedEntryLeavesTheTargetWhole)
 TEST_F(CBackupHelperTest, NoBackupsToChooseFromIsSaid)
 {
   testing_seams::PrepareAnswer(wxID_OK);
-  EXPECT_FALSE(CBackupHelper::ExtractBackedUpSettings());
+  EXPECT_FALSE(CBackupHelper::ExtractBackedUpSettings(nullptr, m_File));
   ASSERT_EQ(1u, testing_seams::ShownMessages().size());
   EXPECT_EQ(L"No backups found!", testing_seams::ShownMessages()[0].headline);
 }
@@ -296,7 +291,7 @@ TEST_F(CBackupHelperTest, RestoreBringsEveryFileBack)
   Put(m_Outside + L"home.ics", "home calendar");
   AddCalendar(L"Home", m_Outside + L"home.ics");
   const wxString archive = m_Folder + L"/full.zip";
-  ASSERT_EQ(3u, CBackupHelper::CreateBackup(archive).size());
+  ASSERT_EQ(3u, CreateBackup(archive).size());
 
   Put(m_File, "changed");
   wxRemoveFile(m_Config + L"alarms.ini");
@@ -304,7 +299,7 @@ TEST_F(CBackupHelperTest, RestoreBringsEveryFileBack)
   chmod((m_Outside + L"home.ics").utf8_str(), 0640);
 
   wxString unplaced;
-  EXPECT_TRUE(CBackupHelper::RestoreBackup(nullptr, archive, unplaced));
+  EXPECT_TRUE(CBackupHelper::RestoreBackup(nullptr, archive, m_Calendars, unplaced));
   EXPECT_EQ(L"", unplaced);
   EXPECT_EQ("[GlobalSettings]\nFirstRun=0\n", ReadFile(m_File));
   EXPECT_EQ("[Alarms]\nA=1\n", ReadFile(m_Config + L"alarms.ini"));
@@ -321,7 +316,7 @@ TEST_F(CBackupHelperTest, RestoreAsksBeforeOverwritingWhenItHasAWindow)
   wxFrame* parent = new wxFrame(nullptr, wxID_ANY, L"parent");
   testing_seams::PrepareAnswer(wxID_NO);
   wxString unplaced;
-  EXPECT_TRUE(CBackupHelper::RestoreBackup(parent, archive, unplaced));
+  EXPECT_TRUE(CBackupHelper::RestoreBackup(parent, archive, m_Calendars, unplaced));
   parent->Destroy();
   EXPECT_EQ("current", ReadFile(m_Config + L"alarms.ini")) << "the user said no";
   EXPECT_EQ("windows", ReadFile(m_Config + L"windows.ini"));
@@ -335,7 +330,7 @@ TEST_F(CBackupHelperTest, ArchiveOfAnotherConfigurationRestoresHere)
   WriteArchive(archive, {{"taskstates.ini", "P2:%P2CONFIG%taskstates.ini", "states"},
                          {"extra.txt", "", "added by another tool"}});
   wxString unplaced;
-  EXPECT_TRUE(CBackupHelper::RestoreBackup(nullptr, archive, unplaced));
+  EXPECT_TRUE(CBackupHelper::RestoreBackup(nullptr, archive, m_Calendars, unplaced));
   EXPECT_EQ("states", ReadFile(m_Config + L"taskstates.ini"));
   EXPECT_EQ(L"extra.txt\n", unplaced);
   EXPECT_FALSE(wxFileExists(m_Config + L"extra.txt"));
@@ -367,7 +362,7 @@ TEST_F(CBackupHelperTest, RestoreNeverWritesOutsideWhereItBelongs)
                          {"Shell/.profile", "P2:" + outside + ".profile", "evil"},
                          {"alarms.ini", "P2:%P2CONFIG%alarms.ini", "alarms"}});
   wxString unplaced;
-  EXPECT_FALSE(CBackupHelper::RestoreBackup(nullptr, archive, unplaced))
+  EXPECT_FALSE(CBackupHelper::RestoreBackup(nullptr, archive, m_Calendars, unplaced))
       << "not everything the archive asked for was written";
   EXPECT_EQ("up1\nup2\nabs-in-config\nabsolute\nrelative\ndots\nlink\nempty\nShell/.profile\n",
             unplaced.utf8_string());
@@ -389,7 +384,7 @@ TEST_F(CBackupHelperTest, RestoreThatWritesNothingReportsFailure)
   const wxString archive = m_Folder + L"/a.zip";
   WriteArchive(archive, {{"cal.ics", "P2:%P2CONFIG%missing-folder/cal.ics", "x"}});
   wxString unplaced;
-  EXPECT_FALSE(CBackupHelper::RestoreBackup(nullptr, archive, unplaced));
+  EXPECT_FALSE(CBackupHelper::RestoreBackup(nullptr, archive, m_Calendars, unplaced));
   EXPECT_EQ(L"", unplaced);
-  EXPECT_FALSE(CBackupHelper::RestoreBackup(nullptr, m_Folder + L"/no-archive.zip", unplaced));
+  EXPECT_FALSE(CBackupHelper::RestoreBackup(nullptr, m_Folder + L"/no-archive.zip", m_Calendars, unplaced));
 }

@@ -14,9 +14,6 @@
 #include <wx/filename.h>
 
 #include "config/Config.h"
-#include "handlers/PluginManager.h"
-#include "model/CalendarManager.h"
-#include "shell/Plumetra.h"
 
 class CConfigFixture : public testing::Test
 {
@@ -33,9 +30,7 @@ protected:
 
   void TearDown() override
   {
-    // Handlers hold the store; they go first.
-    wxGetApp().m_CalendarManager.reset();
-    wxGetApp().m_PluginManager.reset();
+    m_Restarted.reset();
     CloseStore();
     wxConfigBase::Set(m_Previous);
     CConfig::c_FlushRetryDelayMs = 500;
@@ -78,30 +73,23 @@ protected:
     return text.str();
   }
 
-  CConfig& Config() { return *wxGetApp().m_Config; }
+  CConfig& Config() { return *CConfig::Current(); }
 
-  // A settings object made afresh and loaded from a new store over the file.
+  // A settings object made afresh, made the current one and loaded from a
+  // new store over the file.
   CConfig& Restart()
   {
     OpenStore();
-    wxGetApp().m_Config = std::make_unique<CConfig>(false);
-    CConfig::SetCurrent(wxGetApp().m_Config.get());
-  CConfig::SetCurrent(wxGetApp().m_Config.get());
-    wxGetApp().m_Config->Load();
-    return Config();
-  }
-
-  // The calendar model and the registry of calendar kinds, as the full
-  // refresh sets them up before a load.
-  void CreateCalendarManagers()
-  {
-    wxGetApp().m_PluginManager = std::make_unique<CPluginManager>();
-    wxGetApp().m_PluginManager->RescanPlugins();
-    wxGetApp().m_CalendarManager = std::make_unique<CCalendarManager>();
+    auto config = std::make_unique<CConfig>(false);
+    CConfig::SetCurrent(config.get());
+    m_Restarted = std::move(config);
+    m_Restarted->Load();
+    return *m_Restarted;
   }
 
   wxString m_Folder;
   wxString m_File;
   std::unique_ptr<wxFileConfig> m_Store;
+  std::unique_ptr<CConfig> m_Restarted;  // the settings of the last Restart
   wxConfigBase* m_Previous = nullptr;
 };

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "common/TestSeams.h"
-#include "handlers/CalendarHandler.h"
+#include "config/ConfigCalendars.h"
 
 namespace
 {
@@ -18,13 +19,61 @@ int CountLines(const wxString& fragment)
   for (const wxString& line : testing_seams::LogLines()) count += line.Contains(fragment) ? 1 : 0;
   return count;
 }
+
+// The calendar model as the settings see it, for the length of a test: it
+// knows two kinds, keeps what it is handed and stands for each added
+// calendar's handler by a token of its own.
+class CModelStandIn : public CConfigCalendars
+{
+public:
+  void ClearCalendars() override
+  {
+    ++m_Clears;
+    m_Added.clear();
+  }
+  bool AddCalendar(const CalendarItem& item, const wxString& kind) override
+  {
+    if (GetKindNames().Index(kind) == wxNOT_FOUND)
+      return false;
+    m_Added.push_back({item, kind});
+    return true;
+  }
+  wxString GetKindName(const CCalendarHandler* handler) override
+  {
+    for (size_t i = 0; i < m_Added.size(); ++i)
+      if (Handler(i) == handler)
+        return m_Added[i].second;
+    ADD_FAILURE() << "a handler the model never made";
+    return wxString();
+  }
+  wxArrayString GetKindNames() override
+  {
+    wxArrayString kinds;
+    kinds.Add(L"Comma Separated Values");
+    kinds.Add(L"iCalendar Format");
+    return kinds;
+  }
+
+  // Only the model itself ever looks behind a handler pointer.
+  CCalendarHandler* Handler(size_t index)
+  {
+    return reinterpret_cast<CCalendarHandler*>(&m_Tokens[index]);
+  }
+
+  std::vector<std::pair<CalendarItem, wxString>> m_Added;
+  int m_Clears = 0;
+
+private:
+  char m_Tokens[16] = {};
+  CScopedInstall m_Install{this};
+};
 }  // namespace
 
 using CConfigCalendarsTest = CConfigFixture;
 
-TEST_F(CConfigCalendarsTest, LoadCreatesTheHandlersOfRegisteredKinds)
+TEST_F(CConfigCalendarsTest, LoadHandsEveryStoredCalendarToTheModel)
 {
-  CreateCalendarManagers();
+  CModelStandIn model;
   WriteFile("[Calendars]\n"
             "Count=5\n"
             "[Calendars/Calendar1]\n"
@@ -56,23 +105,24 @@ TEST_F(CConfigCalendarsTest, LoadCreatesTheHandlersOfRegisteredKinds)
   EXPECT_EQ(1, CountLines(L"Unable to create handler for \"..\""));
   EXPECT_EQ(1, CountLines(L"Unable to create handler for \"\"")) << "Calendar5 is missing";
 
-  CCalendarHandler* work = wxGetApp().m_CalendarManager->FindHandler(L"Work");
-  ASSERT_TRUE(work);
-  EXPECT_EQ(L"Comma Separated Values", work->m_KindName);
-  EXPECT_TRUE(work->m_Enabled) << "a missing Enabled switches the calendar on";
-  EXPECT_TRUE(work->m_ReadOnly);
-  EXPECT_TRUE(work->m_IgnoreAlarms);
-  EXPECT_EQ(L"15", work->m_DefaultAlarm);
-  EXPECT_EQ(L"Business", work->m_VisualCategory);
-  EXPECT_EQ(-60, work->m_TimeOffset);
-  EXPECT_EQ(L"Europe/Berlin", work->m_TimeZone);
-  EXPECT_FALSE(wxGetApp().m_CalendarManager->FindHandler(L"Home/Family")->m_Enabled);
-  EXPECT_FALSE(wxGetApp().m_CalendarManager->FindHandler(L".."));
+  ASSERT_EQ(2u, model.m_Added.size()) << "\"..\" never reaches the model";
+  const CalendarItem& work = model.m_Added[0].first;
+  EXPECT_EQ(L"Work", work.m_Name);
+  EXPECT_EQ(L"Comma Separated Values", model.m_Added[0].second);
+  EXPECT_TRUE(work.m_Enabled) << "a missing Enabled switches the calendar on";
+  EXPECT_TRUE(work.m_ReadOnly);
+  EXPECT_TRUE(work.m_SuppressAlarms);
+  EXPECT_EQ(L"15", work.m_DefaultAlarm);
+  EXPECT_EQ(L"Business", work.m_VisualCategory);
+  EXPECT_EQ(-60, work.m_TimeOffset);
+  EXPECT_EQ(L"Europe/Berlin", work.m_TimeZone);
+  EXPECT_EQ(L"Home/Family", model.m_Added[1].first.m_Name);
+  EXPECT_FALSE(model.m_Added[1].first.m_Enabled);
 }
 
 TEST_F(CConfigCalendarsTest, SaveDeletesRemovedCalendarsUnderEveryKindOnly)
 {
-  CreateCalendarManagers();
+  CModelStandIn model;
   WriteFile("[Calendars]\n"
             "Count=3\n"
             "[Calendars/Calendar1]\n"
@@ -103,7 +153,7 @@ TEST_F(CConfigCalendarsTest, SaveDeletesRemovedCalendarsUnderEveryKindOnly)
   // The dialog hands the kept calendar back with its id in other letter case.
   CCalendarArray kept(1);
   kept[0].m_Name = L"work";
-  kept[0].m_Handler = wxGetApp().m_CalendarManager->FindHandler(L"Work");
+  kept[0].m_Handler = model.Handler(0);
   kept[0].m_Enabled = false;
   kept[0].m_TimeOffset = 30;
   config.SaveCalendars(kept);
@@ -233,10 +283,11 @@ TEST_F(CConfigListsTest, ListSavesReplaceTheirSectionsAndOnlyWindowsFlush)
 
 TEST_F(CConfigListsTest, ClearEmptiesTheListsButNotTaskPositions)
 {
-  CreateCalendarManagers();
+  CModelStandIn model;
   WriteFile("[Calendars]\nCount=1\n[Calendars/Calendar1]\nName=Work\nPlugin=Comma Separated Values\n");
   CConfig& config = Restart();
-  ASSERT_TRUE(wxGetApp().m_CalendarManager->FindHandler(L"Work"));
+  ASSERT_EQ(1u, model.m_Added.size());
+  const int clears = model.m_Clears;
   config.m_Categories.insert(L"Work");
   config.m_Hotkeys.push_back({});
   config.m_ActiveSkins.push_back({});
@@ -254,7 +305,8 @@ TEST_F(CConfigListsTest, ClearEmptiesTheListsButNotTaskPositions)
   EXPECT_TRUE(config.m_TodoColumns.empty());
   EXPECT_FALSE(config.m_WindowScale.HasValue(L"S", L"W"));
   EXPECT_EQ(1u, config.m_CustomTodoPositions.count(L"task"));
-  EXPECT_FALSE(wxGetApp().m_CalendarManager->FindHandler(L"Work")) << "handlers go with the settings";
+  EXPECT_EQ(clears + 1, model.m_Clears) << "handlers go with the settings";
+  EXPECT_TRUE(model.m_Added.empty());
 }
 
 TEST_F(CConfigListsTest, DialogAndWindowAccessorsUseTheirPairs)

@@ -6,6 +6,7 @@
 
 #include "common/TestSeams.h"
 #include "config/ConfigSetting.h"
+#include "util/ImageTools.h"
 
 namespace
 {
@@ -236,4 +237,31 @@ TEST_F(CConfigSettingStore, NewObjectHoldsDefaultsAndThePortableFlag)
     EXPECT_EQ(100, config.m_WindowScale.Get(L"Skin", L"Window"));
     EXPECT_EQ(wxPoint(-1, -1), config.GetDialogPosition(L"Dialog", L"Options"));
   }
+}
+
+// The image helpers lie below the settings: the settings made current hand
+// them the user's scale quality, and take it back when they go.
+TEST(CConfigCurrent, GivesTheImageHelpersTheScaleQuality)
+{
+  auto blit = []
+  {
+    wxImage source(2, 1);
+    source.SetRGB(0, 0, 0, 0, 0);
+    source.SetRGB(1, 0, 200, 0, 0);
+    wxImage destination(4, 1);
+    CImageTools::AlphaBlit(source, wxRect(0, 0, 2, 1), destination, wxRect(0, 0, 4, 1));
+    return destination.GetRed(1, 0);
+  };
+  CConfig* previous = CConfig::Current();
+  {
+    CConfig config(false);
+    CConfig::SetCurrent(&config);
+    config.m_ScaleQuality.m_Value = 0;
+    const int nearest = blit();
+    config.m_ScaleQuality.m_Value = 1;
+    EXPECT_NE(nearest, blit());
+    CConfig::SetCurrent(nullptr);
+    EXPECT_EQ(nearest, blit());
+  }
+  CConfig::SetCurrent(previous);
 }

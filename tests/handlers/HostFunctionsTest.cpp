@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <libical/ical.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include "HandlerTestSupport.h"
 #include "common/TestSeams.h"
@@ -18,7 +20,6 @@
 #include "model/TimeConverter.h"
 #include "util/AppPaths.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
 #include "util/Clock.h"
 
 namespace
@@ -34,13 +35,13 @@ protected:
   static void SetUpTestSuite() { CTimeConverter::Initialize(); }
   void SetUp() override
   {
-    // CUtil looks the kinds' support flags up in the application's registry.
-    wxGetApp().m_PluginManager = std::make_unique<CPluginManager>();
-    wxGetApp().m_PluginManager->RescanPlugins();
+    // Whether a calendar takes writes is the plug-in manager's answer.
+    m_Plugins.RescanPlugins();
+    m_Store.SetPluginManager(&m_Plugins);
   }
-  void TearDown() override { wxGetApp().m_PluginManager.reset(); }
   CCalendarManager& Store() { return m_Store; }
 
+  CPluginManager m_Plugins;
   CCalendarManager m_Store;
   CTestHost m_Host{&m_Store};
 };
@@ -244,6 +245,32 @@ TEST_F(HostFunctionsTest, EmptyPasswordsStayEmpty)
   EXPECT_TRUE(value.empty());
   Plumetra_Decode(value, L"iCalendar Format-Home");
   EXPECT_TRUE(value.empty());
+}
+
+// "UseCustomPasswordEncoding" keeps secrets out of the key store: under the
+// random seed of the configuration directory, which only a real secret creates.
+TEST_F(HostFunctionsTest, CustomPasswordEncodingUsesTheRandomSeed)
+{
+  CAppPaths::CScopedRestore restore;
+  char dir[] = "/tmp/plumetra-secrets-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(dir));
+  const wxString folder = wxString(dir) + L"/";
+  CAppPaths::SetConfig(folder);
+  CConfig::Current()->m_UseCustomPasswordEncoding.m_Value = true;
+
+  wxString value;
+  Plumetra_Encode(value, L"Proxy");
+  EXPECT_EQ("", value.utf8_string());
+  Plumetra_Decode(value, L"Proxy");
+  EXPECT_EQ("", value.utf8_string());
+  EXPECT_FALSE(wxFileExists(folder + L"randomseed"));
+
+  value = wxString::FromUTF8("pässword");
+  Plumetra_Encode(value, L"Proxy");
+  EXPECT_TRUE(value.StartsWith(L"rs:")) << value.utf8_string();
+  Plumetra_Decode(value, L"Proxy");
+  EXPECT_EQ("pässword", value.utf8_string());
+  wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
 }
 
 TEST_F(HostFunctionsTest, RequestsReachTheHostFromAnyThread)

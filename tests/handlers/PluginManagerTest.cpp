@@ -26,6 +26,24 @@ TEST(PluginManager, KindsAreFoundByTheirExactName)
   }
 }
 
+TEST(PluginManager, HandlerFlagsDropWritesForReadOnlyCalendars)
+{
+  CPluginManager plugins;
+  plugins.RescanPlugins();
+  EXPECT_EQ(0, plugins.GetHandlerEventFlags(nullptr));
+  std::unique_ptr<CCalendarHandler> handler = plugins.CreateCalendarHandler(L"iCalendar Format", L"cal-1");
+  ASSERT_NE(nullptr, handler);
+  const int events = plugins.GetHandlerEventFlags(handler.get());
+  EXPECT_TRUE(events & CCalendarHandler::SUPPORT_WRITE);
+  EXPECT_TRUE(events & 0x20);
+  EXPECT_TRUE(plugins.GetHandlerFlags(handler.get(), true) & 0x40);
+  handler->m_ReadOnly = true;
+  EXPECT_EQ(events & ~CCalendarHandler::SUPPORT_WRITE, plugins.GetHandlerEventFlags(handler.get()));
+
+  handler->m_KindName = L"No Such Kind";
+  EXPECT_EQ(0, plugins.GetHandlerTaskFlags(handler.get()));
+}
+
 TEST(PluginManager, VersionWordsReadAsMajorMinorBuild)
 {
   CPluginManager plugins;

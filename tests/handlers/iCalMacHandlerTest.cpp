@@ -25,7 +25,6 @@
 #include "model/CalendarManager.h"
 #include "model/TimeConverter.h"
 #include "platform/CalendarStore.h"
-#include "shell/Plumetra.h"
 
 namespace
 {
@@ -130,17 +129,16 @@ protected:
     std::string pattern = std::string(getenv("HOME")) + "/data-XXXXXX";
     m_Data = mkdtemp(&pattern[0]);
     setenv("XDG_DATA_HOME", m_Data.c_str(), 1);
-    // CUtil looks the kinds' support flags up in the application's registry.
-    wxGetApp().m_PluginManager = std::make_unique<CPluginManager>();
-    wxGetApp().m_PluginManager->RescanPlugins();
+    // Whether a calendar takes writes is the plug-in manager's answer.
+    m_Plugins.RescanPlugins();
     m_Store = std::make_unique<CCalendarManager>();
+    m_Store->SetPluginManager(&m_Plugins);
     m_Host.m_Store = m_Store.get();
   }
   void TearDown() override
   {
     m_Host.m_Store = nullptr;
     m_Store.reset();  // stops the handlers' monitors
-    wxGetApp().m_PluginManager.reset();
     unsetenv("XDG_DATA_HOME");
     CiCalMonitorThread::c_CheckIntervalMs = 1000;
   }
@@ -162,6 +160,7 @@ protected:
   }
 
   std::string m_Data;
+  CPluginManager m_Plugins;
   std::unique_ptr<CCalendarManager> m_Store;
   CTestHost m_Host;
 };

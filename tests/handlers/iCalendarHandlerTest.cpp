@@ -15,6 +15,7 @@
 #include <wx/filename.h>
 
 #include "HandlerTestSupport.h"
+#include "model/SettingsCalendars.h"
 #include "util/AppPaths.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
@@ -25,7 +26,6 @@
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "model/TimeConverter.h"
-#include "shell/Plumetra.h"
 
 namespace
 {
@@ -96,11 +96,12 @@ protected:
   void SetUp() override
   {
     CAppPaths::SetConfig(m_Folder.Path());
-    wxGetApp().m_PluginManager = std::make_unique<CPluginManager>();
-    wxGetApp().m_PluginManager->RescanPlugins();
-    // The settings still make their calendars' handlers in the application's store.
-    wxGetApp().m_CalendarManager = std::make_unique<CCalendarManager>();
-    m_Host.m_Store = wxGetApp().m_CalendarManager.get();
+    m_Plugins = std::make_unique<CPluginManager>();
+    m_Plugins->RescanPlugins();
+    // The settings make their calendars' handlers in this store.
+    m_Calendars = std::make_unique<CCalendarManager>();
+    m_Calendars->SetPluginManager(m_Plugins.get());
+    m_Host.m_Store = m_Calendars.get();
     m_Handler = std::make_unique<CiCalendarHandler>(nullptr, L"Home", c_Kind);
     m_Handler->m_FileName = m_Folder.File(L"home.ics");
   }
@@ -108,12 +109,15 @@ protected:
   {
     m_Handler.reset();
     m_Host.m_Store = nullptr;
-    wxGetApp().m_CalendarManager.reset();
-    wxGetApp().m_PluginManager.reset();
+    m_Calendars.reset();
+    m_Plugins.reset();
     CAppPaths::SetConfig(wxString());
   }
 
-  CCalendarManager& Store() { return *wxGetApp().m_CalendarManager; }
+  CCalendarManager& Store() { return *m_Calendars; }
+  std::unique_ptr<CPluginManager> m_Plugins;
+  std::unique_ptr<CCalendarManager> m_Calendars;
+  CSettingsCalendars m_Model{m_Calendars, m_Plugins};
   wxString Path() const { return m_Handler->GetFullPath(); }
   void Flush()
   {
@@ -424,7 +428,7 @@ TEST_F(iCalendarHandlerTest, AConfiguredCalendarLoadsIsWrittenBackAndWatched)
   }
   EXPECT_TRUE(reload);
   m_Host.m_Store = nullptr;
-  wxGetApp().m_CalendarManager.reset();
+  m_Calendars.reset();
   CMonitorThread::c_PollIntervalMs = savedInterval;
 }
 

@@ -221,14 +221,14 @@ TEST_F(QueryTest, SetStatusCompletesPastOccurrences)
       ParseComponent("VTODO", {"UID:daily", "DUE:20260212T090000", "RRULE:FREQ=DAILY"});
   m_Store->SetComponentStatus(task.get(), ICAL_STATUS_COMPLETED, 0, CClock::Now(), nullptr);
   wxDateTime completed;
-  ASSERT_TRUE(CUtil::GetProperty(task.get(), ICAL_COMPLETED_PROPERTY, completed, nullptr));
+  ASSERT_TRUE(CTimeConverter::GetProperty(task.get(), ICAL_COMPLETED_PROPERTY, completed, nullptr));
   // Today's 09:00 lies before now as well: the task is next due tomorrow.
   EXPECT_EQ(Text(Local(2026, 2, 17, 9)), Text(completed));
   EXPECT_EQ(Text(Local(2026, 2, 18, 9)), Text(m_Store->CalculateDueTime(task.get(), nullptr)));
 
   IcalComponentPtr once = ParseComponent("VTODO", {"UID:once", "DUE:20260212T090000", "RRULE:FREQ=DAILY"});
   m_Store->SetComponentStatus(once.get(), ICAL_STATUS_COMPLETED, 0, wxDefaultDateTime, nullptr);
-  ASSERT_TRUE(CUtil::GetProperty(once.get(), ICAL_COMPLETED_PROPERTY, completed, nullptr));
+  ASSERT_TRUE(CTimeConverter::GetProperty(once.get(), ICAL_COMPLETED_PROPERTY, completed, nullptr));
   EXPECT_EQ(Text(Local(2026, 2, 12, 9)), Text(completed));
 
   IcalComponentPtr plain = ParseComponent("VTODO", {"UID:plain", "DUE:20260212T090000"});
@@ -237,7 +237,7 @@ TEST_F(QueryTest, SetStatusCompletesPastOccurrences)
   EXPECT_TRUE(CUtil::GetProperty(plain.get(), ICAL_PERCENTCOMPLETE_PROPERTY, percent));
   EXPECT_EQ(40, percent);
   m_Store->SetComponentStatus(plain.get(), ICAL_STATUS_COMPLETED, 0, wxDefaultDateTime, nullptr);
-  ASSERT_TRUE(CUtil::GetProperty(plain.get(), ICAL_COMPLETED_PROPERTY, completed, nullptr));
+  ASSERT_TRUE(CTimeConverter::GetProperty(plain.get(), ICAL_COMPLETED_PROPERTY, completed, nullptr));
   EXPECT_EQ(Text(CClock::Now()), Text(completed));
 }
 

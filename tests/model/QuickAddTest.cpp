@@ -7,7 +7,6 @@
 #include "config/Config.h"
 #include "config/ComponentTemplate.h"
 #include "model/QuickAdd.h"
-#include "shell/Plumetra.h"
 #include "util/Clock.h"
 #include "util/Util.h"
 
@@ -153,7 +152,7 @@ protected:
     auto preset = std::make_unique<ComponentTemplate>();
     preset->m_Name = L"QuickAdd";
     ComponentTemplate& result = *preset;
-    CConfig& config = *wxGetApp().m_Config;
+    CConfig& config = *CConfig::Current();
     (event ? config.m_EventTemplates : config.m_TodoTemplates)[L"quickadd"] = std::move(preset);
     return result;
   }

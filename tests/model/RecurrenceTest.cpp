@@ -5,6 +5,7 @@
 
 #include "StoreFixture.h"
 
+#include "config/Config.h"
 #include "model/AlarmManager.h"
 #include "util/Clock.h"
 
@@ -482,4 +483,19 @@ TEST_F(RecurrenceTest, EarlyMorningWeeklyItemStepsOnLocalWeekdays)
   IcalComponentPtr utc = Item({"DTSTART:20260105T233000Z", "RRULE:FREQ=WEEKLY;BYDAY=MO"});
   EXPECT_EQ(Text(Local(2026, 1, 13, 0, 30)), Text(m_Store->CalculateNextDate(utc.get(), Rule("FREQ=WEEKLY;BYDAY=MO"),
                                                                           Local(2026, 1, 6, 0, 30), 2, false)));
+}
+
+// Working days skip the user's global weekend days; an override of a skin
+// or window must not move them.
+TEST_F(RecurrenceTest, WorkingDaysFollowTheGlobalWeekendDays)
+{
+  const char* rule = "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=1";
+  IcalComponentPtr item = Item({"DTSTART:20260101T100000", std::string("RRULE:") + rule});
+  auto firstWorkingDayOfAugust = [&]
+  { return Text(m_Store->CalculateNearestDate(item.get(), Rule(rule), Local(2026, 1, 1, 10), Local(2026, 8, 10))); };
+
+  CConfig::Current()->m_WeekendDays.Set(L"Skin", L"Window", 0);
+  EXPECT_EQ(Text(Local(2026, 8, 3, 10)), firstWorkingDayOfAugust()) << "1 August 2026 is a Saturday";
+  CConfig::Current()->m_WeekendDays.Set(wxEmptyString, wxEmptyString, 0);
+  EXPECT_EQ(Text(Local(2026, 8, 1, 10)), firstWorkingDayOfAugust());
 }

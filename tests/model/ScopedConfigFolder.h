@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
-#include "shell/Plumetra.h"
 #include "util/AppPaths.h"
 
 class ScopedConfigFolder

@@ -10,7 +10,6 @@
 #include "handlers/CalendarHandler.h"
 #include "model/CalendarManager.h"
 #include "model/TimeConverter.h"
-#include "shell/Plumetra.h"
 
 wxIMPLEMENT_APP_NO_MAIN(CPlumetra);
 

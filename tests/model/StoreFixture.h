@@ -15,7 +15,6 @@
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "model/TimeConverter.h"
-#include "shell/Plumetra.h"
 #include "util/Util.h"
 
 class StoreFixture : public testing::Test
@@ -25,17 +24,13 @@ protected:
 
   void SetUp() override
   {
-    // CUtil looks the kinds' support flags up in the application's registry.
-    wxGetApp().m_PluginManager = std::make_unique<CPluginManager>();
-    wxGetApp().m_PluginManager->RescanPlugins();
+    // Whether a calendar takes writes is the plug-in manager's answer.
+    m_Plugins.RescanPlugins();
     m_Store = std::make_unique<CCalendarManager>();
+    m_Store->SetPluginManager(&m_Plugins);
   }
 
-  void TearDown() override
-  {
-    m_Store.reset();
-    wxGetApp().m_PluginManager.reset();
-  }
+  void TearDown() override { m_Store.reset(); }
 
   // Adds and flushes one item; the live record, or null when it was dropped.
   CalendarComponent* Add(const std::vector<std::string>& lines, std::vector<CCalendarHandler*> handlers = {},
@@ -82,5 +77,6 @@ protected:
 
   static icalrecurrencetype Rule(const char* text) { return icalrecurrencetype_from_string(text); }
 
+  CPluginManager m_Plugins;
   std::unique_ptr<CCalendarManager> m_Store;
 };

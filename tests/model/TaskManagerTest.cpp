@@ -3,7 +3,6 @@
 #include "ScopedConfigFolder.h"
 #include "common/TestSeams.h"
 #include "model/TaskManager.h"
-#include "shell/Plumetra.h"
 
 namespace
 {

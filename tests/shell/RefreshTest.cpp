@@ -226,7 +226,8 @@ TEST_F(UnfinishedRefresh, UseBackupRestoresTheChosenSettings)
   CPlumetra& app = wxGetApp();
   // The backup holds the settings of a run that finished.
   WriteTextFile(app.m_ConfigFile, L"[GlobalSettings]\nRefreshStep=0\nFirstRun=0\nLanguage=77\n");
-  ASSERT_FALSE(CBackupHelper::CreateBackup(CAppPaths::Get(PATH_BACKUP) + L"20261130Plumetra2Backup.zip").empty());
+  const wxString backup = CAppPaths::Get(PATH_BACKUP) + L"20261130Plumetra2Backup.zip";
+  ASSERT_FALSE(CBackupHelper::CreateBackup(backup, app.m_ConfigFile, {}).empty());
 
   const struct
   {
@@ -253,7 +254,7 @@ TEST_F(UnfinishedRefresh, UseBackupRestoresTheChosenSettings)
     const PresentedMessage& chooser = ShownMessages()[1];
     EXPECT_EQ(L"Choose the backup file:", chooser.text);
     ASSERT_EQ(1u, chooser.choices.size());
-    EXPECT_EQ(CUtil::FormatDate(wxDateTime(30, wxDateTime::Nov, 2026)), chooser.choices[0]);
+    EXPECT_EQ(CUtil::FormatDate(wxDateTime(30, wxDateTime::Nov, 2026), app.m_Config->m_DateFormat.m_Value), chooser.choices[0]);
     EXPECT_TRUE(ReadTextFile(app.m_ConfigFile).Contains(c.language));
   }
 }

@@ -20,9 +20,7 @@
 #include <wx/zipstrm.h>
 #include "ResourceChild.h"
 #include "common/TestSeams.h"
-#include "config/Config.h"
 #include "platform/ScreenCopy.h"
-#include "shell/Plumetra.h"
 #include "util/ImageTools.h"
 
 namespace
@@ -191,7 +189,7 @@ TEST(ImageToolsAlphaBlit, FourArgumentFormFollowsScaleQuality)
 {
   auto blit = [](int quality)
   {
-    wxGetApp().m_Config->m_ScaleQuality.m_Value = quality;
+    CImageTools::SetScaleQualitySource([quality] { return quality; });
     wxImage destination = Filled(4, 4, 0, 0);
     CImageTools::AlphaBlit(Quad(), wxRect(0, 0, 2, 2), destination, wxRect(0, 0, 4, 4));
     return Reds(destination);
@@ -206,6 +204,12 @@ TEST(ImageToolsAlphaBlit, FourArgumentFormFollowsScaleQuality)
   EXPECT_EQ(explicitly(CImageTools::c_SmoothMode), blit(1));
   EXPECT_EQ(explicitly(0), blit(2));
   EXPECT_NE(explicitly(0), explicitly(CImageTools::c_SmoothMode));
+
+  // Without a source there is no setting to follow: the nearest pixel.
+  CImageTools::SetScaleQualitySource(nullptr);
+  wxImage destination = Filled(4, 4, 0, 0);
+  CImageTools::AlphaBlit(Quad(), wxRect(0, 0, 2, 2), destination, wxRect(0, 0, 4, 4));
+  EXPECT_EQ(explicitly(0), Reds(destination));
 }
 
 TEST(ImageToolsRotateBlit, AngleZeroCopiesAroundTheCentre)

@@ -13,11 +13,8 @@
 
 #include "common/TestSeams.h"
 #include "util/AppPaths.h"
-#include "config/Config.h"
-#include "handlers/HostFunctions.h"
 #include "platform/KeyStore.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
 #include "util/Cipher.h"
 #include "util/PasswordManager.h"
 #include "util/Util.h"
@@ -65,7 +62,6 @@ class PasswordManagerTest : public testing::Test
     ASSERT_NE(nullptr, mkdtemp(dir));
     m_Dir = dir;
     CAppPaths::SetConfig(m_Dir + L"/");
-    wxGetApp().m_Config->m_UseCustomPasswordEncoding.m_Value = true;
     CLog::c_Mask |= CLog::LOG_VERBOSE | CLog::LOG_DEBUG;
   }
 
@@ -91,8 +87,14 @@ class PasswordManagerTest : public testing::Test
     return CUtil::StringToBuffer(stored.Mid(3)).GetDataLen();
   }
 
+  wxString Store(const wxString& secret, const wxString& name) const
+  {
+    return CPasswordManager::StorePassword(secret, name, m_UseKeyStore);
+  }
+
   wxString m_PreviousConfigPath;
   wxString m_Dir;
+  bool m_UseKeyStore = false;
 };
 }  // namespace
 
@@ -105,7 +107,7 @@ TEST_F(PasswordManagerTest, RandomSeedFormRoundTrips)
   for (const char* secret : secrets)
   {
     SCOPED_TRACE(secret);
-    wxString stored = CPasswordManager::StorePassword(FromUtf8(secret), L"Proxy");
+    wxString stored = Store(FromUtf8(secret), L"Proxy");
     ASSERT_TRUE(stored.StartsWith(L"rs:")) << Utf8(stored);
     EXPECT_EQ(CCipher::c_SaltLength + strlen(secret) + 1, PayloadLength(stored));
     EXPECT_EQ(secret, Utf8(CPasswordManager::RestorePassword(stored, L"Proxy")));
@@ -121,8 +123,8 @@ TEST_F(PasswordManagerTest, RandomSeedFormRoundTrips)
 TEST_F(PasswordManagerTest, SameSecretTwiceGetsTwoSalts)
 {
   // Both stores fall into one second; the salts must differ all the same.
-  wxString first = CPasswordManager::StorePassword(L"same", L"Proxy");
-  wxString second = CPasswordManager::StorePassword(L"same", L"Proxy");
+  wxString first = Store(L"same", L"Proxy");
+  wxString second = Store(L"same", L"Proxy");
   EXPECT_NE(Utf8(first), Utf8(second));
   EXPECT_EQ("same", Utf8(CPasswordManager::RestorePassword(second, L"Proxy")));
 }
@@ -130,7 +132,7 @@ TEST_F(PasswordManagerTest, SameSecretTwiceGetsTwoSalts)
 TEST_F(PasswordManagerTest, ExistingSeedIsKept)
 {
   WriteKnownSeed();
-  wxString stored = CPasswordManager::StorePassword(L"kept", L"Proxy");
+  wxString stored = Store(L"kept", L"Proxy");
   wxFile seed(SeedPath());
   char bytes[8] = {};
   EXPECT_EQ(4, seed.Read(bytes, sizeof(bytes)));
@@ -168,7 +170,7 @@ TEST_F(PasswordManagerTest, EarlierTextsStillDecode)
 
 TEST_F(PasswordManagerTest, LostOrReplacedSeedNeverGivesTheSecret)
 {
-  wxString stored = CPasswordManager::StorePassword(L"top secret", L"Proxy");
+  wxString stored = Store(L"top secret", L"Proxy");
   ASSERT_TRUE(wxRemoveFile(SeedPath()));
   EXPECT_NE("top secret", Utf8(CPasswordManager::RestorePassword(stored, L"Proxy")));
   WriteKnownSeed();
@@ -206,7 +208,6 @@ TEST_F(PasswordManagerTest, NoSeedFileMeansNothingIsStored)
   {
     SCOPED_TRACE(row.name);
     testing_seams::Reset();
-    wxGetApp().m_Config->m_UseCustomPasswordEncoding.m_Value = true;
     CAppPaths::SetConfig(m_Dir + L"/");
     if (row.seedIsDirectory)
     {
@@ -217,7 +218,7 @@ TEST_F(PasswordManagerTest, NoSeedFileMeansNothingIsStored)
       CAppPaths::SetConfig(m_Dir + L"/missing/");
     }
 
-    wxString stored = CPasswordManager::StorePassword(L"never plain", L"CalDAV-work");
+    wxString stored = Store(L"never plain", L"CalDAV-work");
     EXPECT_EQ("", Utf8(stored));
     EXPECT_TRUE(
         LogMentions(L"CPasswordManager::StorePassword(): The secret for \"CalDAV-work\" was not stored"));
@@ -244,11 +245,11 @@ TEST_F(PasswordManagerTest, FailedKeyStoreLookupGivesNothing)
 
 TEST_F(PasswordManagerTest, NoKeyStoreFallsBackToRandomSeed)
 {
-  wxGetApp().m_Config->m_UseCustomPasswordEncoding.m_Value = false;
+  m_UseKeyStore = true;
   if (KeyStoreAnswers())
     GTEST_SKIP() << "a Secret Service answers here, so the fallback is not taken";
 
-  wxString stored = CPasswordManager::StorePassword(FromUtf8("Grüße"), L"Proxy");
+  wxString stored = Store(FromUtf8("Grüße"), L"Proxy");
   ASSERT_TRUE(stored.StartsWith(L"rs:")) << Utf8(stored);
   EXPECT_EQ("Grüße", Utf8(CPasswordManager::RestorePassword(stored, L"Proxy")));
 }
@@ -257,11 +258,11 @@ TEST_F(PasswordManagerTest, KeyStoreFormRoundTrips)
 {
   if (!PrivateKeyStore() || !KeyStoreAnswers())
     GTEST_SKIP() << "needs a throw-away Secret Service (run through tests/util/keyring-session.sh)";
-  wxGetApp().m_Config->m_UseCustomPasswordEncoding.m_Value = false;
+  m_UseKeyStore = true;
 
   wxString name = FromUtf8("CalDAV-Kalender ü ") + CUtil::CreateGUID();
   wxString secret = FromUtf8("Pässwort 1€");
-  wxString stored = CPasswordManager::StorePassword(secret, name);
+  wxString stored = Store(secret, name);
   wxMemoryBuffer nameBytes;
   nameBytes.AppendData(name.utf8_str().data(), name.utf8_str().length());
   EXPECT_EQ(Utf8(L"os:" + CUtil::BufferToString(nameBytes)), Utf8(stored));
@@ -280,32 +281,14 @@ TEST_F(PasswordManagerTest, ExistingKeyStoreItemIsNeverReplaced)
 {
   if (!PrivateKeyStore() || !KeyStoreAnswers())
     GTEST_SKIP() << "needs a throw-away Secret Service (run through tests/util/keyring-session.sh)";
-  wxGetApp().m_Config->m_UseCustomPasswordEncoding.m_Value = false;
+  m_UseKeyStore = true;
 
   wxString name = L"Proxy-" + CUtil::CreateGUID();
-  wxString first = CPasswordManager::StorePassword(L"first", name);
+  wxString first = Store(L"first", name);
   ASSERT_TRUE(first.StartsWith(L"os:"));
-  wxString second = CPasswordManager::StorePassword(L"second", name);
+  wxString second = Store(L"second", name);
   ASSERT_TRUE(second.StartsWith(L"rs:")) << Utf8(second);
   EXPECT_EQ("first", Utf8(CPasswordManager::RestorePassword(first, name)));
   EXPECT_EQ("second", Utf8(CPasswordManager::RestorePassword(second, name)));
   EXPECT_EQ(CKeyStore::KEYSTORE_FAILED, CKeyStore::Add(name, "x", 1));
-}
-
-// ---- Host functions ----
-
-TEST_F(PasswordManagerTest, HostFunctionsLeaveEmptyTextsEmpty)
-{
-  wxString value;
-  Plumetra_Encode(value, L"Proxy");
-  EXPECT_EQ("", Utf8(value));
-  Plumetra_Decode(value, L"Proxy");
-  EXPECT_EQ("", Utf8(value));
-  EXPECT_FALSE(wxFileExists(SeedPath()));
-
-  value = FromUtf8("pässword");
-  Plumetra_Encode(value, L"Proxy");
-  EXPECT_TRUE(value.StartsWith(L"rs:")) << Utf8(value);
-  Plumetra_Decode(value, L"Proxy");
-  EXPECT_EQ("pässword", Utf8(value));
 }

@@ -12,7 +12,6 @@
 #include "common/TestSeams.h"
 #include "util/Log.h"
 #include "util/Util.h"
-#include "windows/FittedText.h"
 
 namespace
 {
@@ -217,9 +216,7 @@ protected:
 
   void Open(const wxString& target)
   {
-    LinkItem link;
-    link.target = target;
-    CUtil::ExecuteLink(&link);
+    CUtil::ExecuteLink(target);
   }
 
   wxArrayString LaunchedTargets() const
@@ -252,7 +249,7 @@ TEST_F(UtilActionLink, HandsOverWithoutAsking)
   EXPECT_EQ(wxArrayString(std::size(rows), rows), LaunchedTargets());
   EXPECT_TRUE(testing_seams::ShownMessages().empty());
 
-  CUtil::ExecuteLink(nullptr);
+  CUtil::ExecuteLink(wxString());
   EXPECT_EQ(std::size(rows), testing_seams::Launches().size());
 }
 

@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/TestSeams.h"
-#include "config/Config.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
 #include "util/Clock.h"
 #include "util/Util.h"
 
@@ -66,11 +64,6 @@ wxDateTime Local(int year, int month, int day, int hour = 0, int minute = 0)
 std::string Text(const wxDateTime& time)
 {
   return time.IsValid() ? time.Format(L"%Y-%m-%d %H:%M:%S").utf8_string() : "invalid";
-}
-
-void SetWeekendDays(int days)
-{
-  wxGetApp().m_Config->m_WeekendDays.Set(wxEmptyString, wxEmptyString, days);
 }
 }  // namespace
 
@@ -138,16 +131,15 @@ TEST(UtilDateFormat, UsesTheUserFormatOrTheDefault)
   for (const Row& row : rows)
   {
     SCOPED_TRACE(row.name);
-    testing_seams::Reset();
-    (row.date ? wxGetApp().m_Config->m_DateFormat : wxGetApp().m_Config->m_TimeFormat).m_Value = row.format;
-    EXPECT_EQ(row.expected, (row.date ? CUtil::FormatDate(row.value) : CUtil::FormatTime(row.value)).utf8_string());
+    EXPECT_EQ(row.expected, (row.date ? CUtil::FormatDate(row.value, row.format)
+                                      : CUtil::FormatTime(row.value, row.format)).utf8_string());
   }
 }
 
 TEST(UtilDateFormat, InvalidValueGivesEmptyText)
 {
-  EXPECT_EQ("", CUtil::FormatTime(wxDateTime()).utf8_string());
-  EXPECT_EQ("", CUtil::FormatDate(wxDateTime()).utf8_string());
+  EXPECT_EQ("", CUtil::FormatTime(wxDateTime(), L"%H:%M").utf8_string());
+  EXPECT_EQ("", CUtil::FormatDate(wxDateTime(), L"").utf8_string());
 }
 
 TEST(UtilDateFormat, EncodeDateStringEscapesUnknownCodes)
@@ -445,8 +437,7 @@ TEST(UtilDateWeekend, WeekdayNumbers)
   for (const Row& row : rows)
   {
     SCOPED_TRACE(std::to_string(row.weekendDays) + " / " + std::to_string(row.weekday));
-    SetWeekendDays(row.weekendDays);
-    EXPECT_EQ(row.expected, CUtil::IsWeekend(row.weekday));
+    EXPECT_EQ(row.expected, CUtil::IsWeekend(row.weekday, row.weekendDays));
   }
 }
 
@@ -472,14 +463,6 @@ TEST(UtilDateWeekend, DatesWithSecondSaturdays)
   for (const Row& row : rows)
   {
     SCOPED_TRACE(std::to_string(row.weekendDays) + " / " + Text(row.date));
-    SetWeekendDays(row.weekendDays);
-    EXPECT_EQ(row.expected, CUtil::IsWeekend(row.date));
+    EXPECT_EQ(row.expected, CUtil::IsWeekend(row.date, row.weekendDays));
   }
-}
-
-TEST(UtilDateWeekend, OnlyTheGlobalValueCounts)
-{
-  wxGetApp().m_Config->m_WeekendDays.Set(L"Skin", L"Window", 2);
-  EXPECT_FALSE(CUtil::IsWeekend(1));
-  EXPECT_TRUE(CUtil::IsWeekend(0));
 }

@@ -1,91 +1,16 @@
-#include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
-#include <libical/ical.h>
-#include <wx/translation.h>
 
+#include "common/Catalogue.h"
 #include "common/TestSeams.h"
-#include "config/Config.h"
-#include "handlers/CalendarHandler.h"
-#include "model/CalendarComponent.h"
-#include "shell/Plumetra.h"
 #include "util/Clock.h"
 #include "util/Util.h"
 
 namespace
 {
-using CTexts = std::map<std::string, std::string>;
-
-// A gettext catalogue file (.mo) holding `texts`, UTF-8.
-std::string BuildCatalogue(CTexts texts)
-{
-  texts[""] = "Content-Type: text/plain; charset=UTF-8\n";
-  const uint32_t count = static_cast<uint32_t>(texts.size());
-  const uint32_t originals = 28;
-  const uint32_t translations = originals + 8 * count;
-  const uint32_t strings = translations + 8 * count;
-  auto put = [](std::string& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
-  };
-  std::string header;
-  std::string originalTable;
-  std::string translationTable;
-  std::string pool;
-  for (const auto& entry : texts)
-  {
-    put(originalTable, static_cast<uint32_t>(entry.first.size()));
-    put(originalTable, strings + static_cast<uint32_t>(pool.size()));
-    pool += entry.first + '\0';
-  }
-  for (const auto& entry : texts)
-  {
-    put(translationTable, static_cast<uint32_t>(entry.second.size()));
-    put(translationTable, strings + static_cast<uint32_t>(pool.size()));
-    pool += entry.second + '\0';
-  }
-  for (uint32_t value : {0x950412deu, 0u, count, originals, translations, 0u, strings}) put(header, value);
-  return header + originalTable + translationTable + pool;
-}
-
-class CMemoryLoader : public wxTranslationsLoader
-{
-public:
-  explicit CMemoryLoader(std::string data) : m_Data(std::move(data)) {}
-  wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString&) override
-  {
-    return wxMsgCatalog::CreateFromData(wxScopedCharBuffer::CreateNonOwned(m_Data.data(), m_Data.size()), domain);
-  }
-  wxArrayString GetAvailableTranslations(const wxString&) const override
-  {
-    wxArrayString languages;
-    languages.Add(L"de");
-    return languages;
-  }
-
-private:
-  std::string m_Data;
-};
-
-// A language package for one test: wxGetTranslation finds `texts`.
-class CCatalogue
-{
-public:
-  explicit CCatalogue(const CTexts& texts)
-  {
-    EXPECT_EQ(nullptr, wxTranslations::Get());
-    auto translations = std::make_unique<wxTranslations>();
-    translations->SetLoader(new CMemoryLoader(BuildCatalogue(texts)));
-    translations->SetLanguage(L"de");
-    EXPECT_TRUE(translations->AddCatalog(L"plumetra-test"));
-    wxTranslations::Set(translations.release());
-  }
-  ~CCatalogue() { wxTranslations::Set(nullptr); }
-};
-
 wxDateTime Local(int year, int month, int day, int hour = 0, int minute = 0)
 {
   return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month - 1), year,
@@ -261,10 +186,8 @@ TEST(UtilDateWordsTranslated, TranslatedDefaultMeansTheLocaleDateFormat)
 {
   CCatalogue catalogue(CTexts{{"Default", "Standard"}});
   const wxDateTime value = Local(2012, 4, 21);
-  wxGetApp().m_Config->m_DateFormat.m_Value = L"Standard";
-  EXPECT_EQ(Utf8(value.Format(L"%x")), Utf8(CUtil::FormatDate(value)));
-  wxGetApp().m_Config->m_TimeFormat.m_Value = L"Standard";
-  EXPECT_EQ("00:00", Utf8(CUtil::FormatTime(value)));
+  EXPECT_EQ(Utf8(value.Format(L"%x")), Utf8(CUtil::FormatDate(value, L"Standard")));
+  EXPECT_EQ("00:00", Utf8(CUtil::FormatTime(value, L"Standard")));
 }
 
 // ---- Countdown keywords ----
@@ -383,72 +306,4 @@ TEST(UtilDateCountdown, OnlyKeywordsReadTheirDate)
   CUtil::ReplaceKeywords(text, wxDateTime());
   EXPECT_EQ("[[file=20151301][x=20150431]]", Utf8(text));
   EXPECT_FALSE(testing_seams::LogContains(L"Incorrect date format"));
-}
-
-// ---- Anniversaries ----
-
-namespace
-{
-struct AnniversaryFixture
-{
-  explicit AnniversaryFixture(const char* properties, const wchar_t* visualCategory = L"")
-      : handler(nullptr, L"Cal", L"iCalendar Format")
-  {
-    const std::string text = std::string("BEGIN:VEVENT\r\nUID:a\r\n") + properties + "END:VEVENT\r\n";
-    record.m_Component.reset(icalparser_parse_string(text.c_str()));
-    handler.m_VisualCategory = visualCategory;
-    record.m_Handlers.Add(&handler);
-  }
-  CCalendarHandler handler;
-  CalendarComponent record;
-};
-}  // namespace
-
-TEST(UtilDateAnniversary, YearsFromStart)
-{
-  struct Row
-  {
-    const char* name;
-    const char* properties;
-    const wchar_t* visualCategory;
-    wxDateTime date;
-    int form;  // AddYearsForCategories
-    const char* expected;
-  };
-  const char* birthday = "DTSTART;VALUE=DATE:19800315\r\nCATEGORIES:Birthday\r\n";
-  const Row rows[] = {
-      {"count", birthday, L"", Local(2015, 3, 15), 0, " (35)"},
-      {"ordinal", birthday, L"", Local(2015, 3, 15), 1, " (35th)"},
-      {"about 100 days ahead", birthday, L"", Local(2014, 12, 10), 0, " (35)"},
-      {"on the first day", birthday, L"", Local(1980, 3, 15), 0, ""},
-      {"before the start", birthday, L"", Local(1970, 3, 15), 0, ""},
-      {"265 days on", birthday, L"", Local(1980, 12, 5), 0, " (1)"},
-      {"264 days on", birthday, L"", Local(1980, 12, 4), 0, ""},
-      {"category in lower case", "DTSTART;VALUE=DATE:19800315\r\nCATEGORIES:Work,birthday\r\n", L"",
-       Local(2015, 3, 15), 0, " (35)"},
-      {"calendar's visual category", "DTSTART;VALUE=DATE:19800315\r\n", L"Anniversary", Local(2015, 3, 15), 0,
-       " (35)"},
-      {"other category", "DTSTART;VALUE=DATE:19800315\r\nCATEGORIES:Work\r\n", L"", Local(2015, 3, 15), 0, ""},
-      {"no start", "CATEGORIES:Birthday\r\n", L"", Local(2015, 3, 15), 0, ""},
-      {"invalid occurrence", birthday, L"", wxDateTime(), 0, ""},
-  };
-  for (const Row& row : rows)
-  {
-    SCOPED_TRACE(row.name);
-    AnniversaryFixture fixture(row.properties, row.visualCategory);
-    wxGetApp().m_Config->m_AddYearsForCategories.m_Value = row.form;
-    EXPECT_EQ(row.expected, Utf8(CUtil::GetYearsFromStart(&fixture.record, row.date)));
-  }
-  EXPECT_EQ("", Utf8(CUtil::GetYearsFromStart(nullptr, Local(2015, 3, 15))));
-}
-
-TEST(UtilDateAnniversary, TranslatedCategoryAndOrdinal)
-{
-  CCatalogue catalogue(CTexts{{"Birthday", "Geburtstag"}, {"%ith", "%i. %s"}});
-  wxGetApp().m_Config->m_AddYearsForCategories.m_Value = 1;
-  AnniversaryFixture fixture("DTSTART;VALUE=DATE:19800315\r\nCATEGORIES:GEBURTSTAG\r\n");
-  EXPECT_EQ(" (35. %s)", Utf8(CUtil::GetYearsFromStart(&fixture.record, Local(2015, 3, 15))));
-  // A calendar's visual category is compared untranslated only.
-  AnniversaryFixture visual("DTSTART;VALUE=DATE:19800315\r\n", L"Geburtstag");
-  EXPECT_EQ("", Utf8(CUtil::GetYearsFromStart(&visual.record, Local(2015, 3, 15))));
 }

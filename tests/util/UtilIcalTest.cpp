@@ -123,10 +123,6 @@ TEST(UtilIcalProperties, ValuesOfAnotherKindAreNeverMisread)
   EXPECT_EQ("5", Utf8(text));
   EXPECT_TRUE(CUtil::GetProperty(todo.get(), ICAL_RRULE_PROPERTY, text));
   EXPECT_EQ("FREQ=WEEKLY;BYDAY=MO", Utf8(text));
-
-  wxDateTime date = wxDateTime(1, wxDateTime::Jan, 2000);
-  EXPECT_FALSE(CUtil::GetProperty(todo.get(), ICAL_SUMMARY_PROPERTY, date, nullptr));
-  EXPECT_EQ(wxDateTime(1, wxDateTime::Jan, 2000), date);
 }
 
 TEST(UtilIcalProperties, IntegerSetAndRemove)
@@ -341,67 +337,6 @@ TEST(UtilIcalCleanText, ReducesLinksToTargetsOrLabels)
     EXPECT_EQ(row.target, Utf8(CUtil::CleanText(target, true)));
     EXPECT_EQ(row.label, Utf8(label));  // changed in place
   }
-}
-
-// ---- Dates ----
-
-TEST(UtilIcalDates, SetDateOnlyRemovesWithoutAValidDate)
-{
-  const wxDateTime invalid;
-  const wxDateTime* inputs[] = {nullptr, &invalid};
-  for (const wxDateTime* input : inputs)
-  {
-    IcalComponentPtr event = Parse("VEVENT", {"DTSTART:20260101T100000", "DTSTART:20260102T100000"});
-    CUtil::SetProperty(event.get(), ICAL_DTSTART_PROPERTY, input, false, nullptr);
-    EXPECT_FALSE(CUtil::HasProperty(event.get(), ICAL_DTSTART_PROPERTY));
-  }
-}
-
-TEST(UtilIcalDates, ZoneNamedOnlyOnDateTimes)
-{
-  icaltimezone* berlin = icaltimezone_get_builtin_timezone("Europe/Berlin");
-  ASSERT_NE(nullptr, berlin);
-  const wxDateTime date(17, wxDateTime::Feb, 2026, 10, 30);
-  struct Row
-  {
-    bool dateOnly;
-    bool withZone;
-    bool tzid;
-  };
-  const Row rows[] = {{false, true, true}, {true, true, false}, {false, false, false}, {true, false, false}};
-  for (const Row& row : rows)
-  {
-    SCOPED_TRACE(testing::Message() << "date only " << row.dateOnly << ", zone " << row.withZone);
-    IcalComponentPtr event = Parse("VEVENT", {});
-    CUtil::SetProperty(event.get(), ICAL_DTSTART_PROPERTY, &date, row.dateOnly,
-                       row.withZone ? berlin : nullptr);
-    icalproperty* start = icalcomponent_get_first_property(event.get(), ICAL_DTSTART_PROPERTY);
-    ASSERT_NE(nullptr, start);
-    EXPECT_EQ(row.tzid, icalproperty_get_first_parameter(start, ICAL_TZID_PARAMETER) != nullptr);
-  }
-}
-
-TEST(UtilIcalDates, ReadsThroughTheTimeConverter)
-{
-  IcalComponentPtr event = Parse("VEVENT", {"DTSTART:20260217T103000", "EXDATE:20260303T103000",
-                                            "EXDATE:20260224T103000", "DUE;VALUE=DATE:20260220"});
-  wxDateTime date = wxDateTime(1, wxDateTime::Jan, 2000);
-  EXPECT_FALSE(CUtil::GetProperty(event.get(), ICAL_DTEND_PROPERTY, date, nullptr));
-  EXPECT_EQ(wxDateTime(1, wxDateTime::Jan, 2000), date);
-  EXPECT_TRUE(CUtil::GetProperty(event.get(), ICAL_DTSTART_PROPERTY, date, nullptr));
-  EXPECT_EQ(wxDateTime(17, wxDateTime::Feb, 2026, 10, 30), date);
-
-  CDateArray dates;
-  dates.push_back(std::make_unique<wxDateTime>(wxDateTime::Now()));
-  CUtil::GetAllProperties(event.get(), ICAL_EXDATE_PROPERTY, dates, nullptr);
-  ASSERT_EQ(2u, dates.size());
-  EXPECT_EQ(wxDateTime(3, wxDateTime::Mar, 2026, 10, 30), *dates[0]);
-  EXPECT_EQ(wxDateTime(24, wxDateTime::Feb, 2026, 10, 30), *dates[1]);
-
-  IcalComponentPtr written = Parse("VEVENT", {});
-  const wxDateTime day(20, wxDateTime::Feb, 2026);
-  CUtil::SetProperty(written.get(), ICAL_DUE_PROPERTY, &day, true, nullptr);
-  EXPECT_EQ("DUE;VALUE=DATE:20260220", Line(written.get(), ICAL_DUE_PROPERTY));
 }
 
 // ---- Time offset ----

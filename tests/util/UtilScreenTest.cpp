@@ -2,34 +2,18 @@
 #include <wx/dialog.h>
 
 #include "common/TestSeams.h"
-#include "config/Config.h"
-#include "handlers/CalendarHandler.h"
-#include "handlers/PluginManager.h"
-#include "shell/Plumetra.h"
 #include "util/Util.h"
-#include "windows/WindowContainer.h"
-
-namespace
-{
-CConfig& Config()
-{
-  return *wxGetApp().m_Config;
-}
-}  // namespace
 
 TEST(UtilScreen, ScalingFollowsTheWindowScale)
 {
-  CWindowContainer window(L"Calendar", nullptr);
-  EXPECT_EQ(wxPoint(30, 31), CUtil::GetScaledPosition(wxPoint(30, 31), &window, true));
+  EXPECT_EQ(wxPoint(30, 31), CUtil::GetScaledPosition(wxPoint(30, 31), 100, true));
 
-  Config().m_WindowScale.Set(L"", L"Calendar", 150);
-  EXPECT_EQ(wxPoint(20, 20), CUtil::GetScaledPosition(wxPoint(30, 31), &window, true));
-  EXPECT_EQ(wxPoint(30, 30), CUtil::GetScaledPosition(wxPoint(20, 20), &window, false));
-  EXPECT_EQ(wxRect(30, 30, 149, 76), CUtil::GetScaledRect(wxRect(20, 20, 100, 51), &window, false));
+  EXPECT_EQ(wxPoint(20, 20), CUtil::GetScaledPosition(wxPoint(30, 31), 150, true));
+  EXPECT_EQ(wxPoint(30, 30), CUtil::GetScaledPosition(wxPoint(20, 20), 150, false));
+  EXPECT_EQ(wxRect(30, 30, 149, 76), CUtil::GetScaledRect(wxRect(20, 20, 100, 51), 150, false));
 
   // A broken scale from a settings file must not divide by zero.
-  Config().m_WindowScale.Set(L"", L"Calendar", 0);
-  EXPECT_EQ(wxPoint(7, 8), CUtil::GetScaledPosition(wxPoint(7, 8), &window, true));
+  EXPECT_EQ(wxPoint(7, 8), CUtil::GetScaledPosition(wxPoint(7, 8), 0, true));
 }
 
 TEST(UtilScreen, RectanglesAreMovedOntoTheNearestDisplay)
@@ -61,9 +45,8 @@ TEST(UtilScreen, RectanglesAreMovedOntoTheNearestDisplay)
   }
 }
 
-TEST(UtilScreen, KeepOnScreenOffLeavesRectanglesUnlessForced)
+TEST(UtilScreen, KeepOnScreenOffLeavesRectanglesWhereTheyAre)
 {
-  Config().m_KeepOnScreen.m_Value = false;
   EXPECT_EQ(wxPoint(90000, 90), CUtil::MapRectangleToScreen(wxRect(90000, 90, 300, 200), 100, 100, false));
   EXPECT_NE(wxPoint(90000, 90), CUtil::MapRectangleToScreen(wxRect(90000, 90, 300, 200), 100, 100, true));
 }
@@ -92,38 +75,25 @@ TEST(UtilScreen, PathTexts)
   }
 }
 
-TEST(UtilScreen, SupportFlagsDropWritesForReadOnlyCalendars)
-{
-  EXPECT_EQ(0, CUtil::GetHandlerEventFlags(nullptr));
-  wxGetApp().m_PluginManager = std::make_unique<CPluginManager>();
-  wxGetApp().m_PluginManager->RescanPlugins();
-  std::unique_ptr<CCalendarHandler> handler =
-      wxGetApp().m_PluginManager->CreateCalendarHandler(L"iCalendar Format", L"cal-1");
-  ASSERT_NE(nullptr, handler);
-  int events = CUtil::GetHandlerEventFlags(handler.get());
-  EXPECT_TRUE(events & 0x2);
-  EXPECT_TRUE(events & 0x20);
-  EXPECT_TRUE(CUtil::GetHandlerFlags(handler.get(), true) & 0x40);
-  handler->m_ReadOnly = true;
-  EXPECT_EQ(events & ~0x2, CUtil::GetHandlerEventFlags(handler.get()));
-
-  handler->m_KindName = L"No Such Kind";
-  EXPECT_EQ(0, CUtil::GetHandlerTaskFlags(handler.get()));
-  wxGetApp().m_PluginManager.reset();
-}
-
 TEST(UtilScreen, DialogsRememberTheirPlace)
 {
   wxDialog* dialog = new wxDialog(nullptr, wxID_ANY, L"Probe", wxDefaultPosition, wxSize(200, 120));
   // First opening: no saved place, a low dialog is made 300 high.
-  CUtil::PlaceDialog(dialog, L"Dialog", L"Probe", 0, wxSize(0, 0), false);
+  CUtil::PlaceDialog(dialog, DialogPlace(), 0, wxSize(0, 0), false, true);
   EXPECT_EQ(300, dialog->GetSize().y);
 
-  Config().SetDialogPosition(L"Dialog", L"Probe", wxPoint(100, 120));
-  Config().SetDialogSize(L"Dialog", L"Probe", wxSize(400, 250));
+  DialogPlace saved;
+  saved.position = wxPoint(100, 120);
+  saved.size = wxSize(400, 250);
   // The third editor of a kind opens 40 px right of and below the saved place.
-  CUtil::PlaceDialog(dialog, L"Dialog", L"Probe", 2, wxSize(0, 0), false);
+  CUtil::PlaceDialog(dialog, saved, 2, wxSize(0, 0), false, true);
   EXPECT_EQ(wxPoint(140, 160), dialog->GetPosition());
   EXPECT_EQ(wxSize(400, 250), dialog->GetSize());
+
+  DialogPlace place;
+  ASSERT_TRUE(CUtil::SaveWindowPosition(dialog, place));
+  EXPECT_EQ(wxPoint(140, 160), place.position);
+  EXPECT_EQ(wxSize(400, 250), place.size);
+  EXPECT_FALSE(place.maximized);
   dialog->Destroy();
 }

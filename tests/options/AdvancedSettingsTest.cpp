@@ -1,6 +1,6 @@
 // The advanced-settings grid: the rows a real property grid gets, the search
 // that narrows them, and the read-back of edited rows into the settings.
-#include "ConfigFixture.h"
+#include "config/ConfigFixture.h"
 #include "util/AppPaths.h"
 
 #include <map>
@@ -12,7 +12,7 @@
 #include "common/BareSkin.h"
 #include "common/TestSeams.h"
 #include "config/ComponentTemplate.h"
-#include "handlers/HostFunctions.h"
+#include "options/AdvancedSettings.h"
 #include "skin/Skin.h"
 #include "skin/SkinData.h"
 #include "skin/SkinInfo.h"
@@ -67,7 +67,8 @@ class AdvancedSettingsTest : public CConfigFixture
   void TearDown() override
   {
     delete m_Frame;
-    wxGetApp().m_SkinData.reset();
+    m_Advanced.reset();
+    m_Skins.reset();
     CAppPaths::SetConfig(m_PreviousConfigPath);
     CConfigFixture::TearDown();
   }
@@ -75,7 +76,8 @@ class AdvancedSettingsTest : public CConfigFixture
   // As the options dialog opens its advanced page.
   void Fill(int supportFlags = c_AllFeatures)
   {
-    Config().FillAdvancedSettings(m_Grid, supportFlags);
+    m_Advanced = std::make_unique<CAdvancedSettings>(Config(), m_Skins.get());
+    m_Advanced->FillAdvancedSettings(m_Grid, supportFlags);
     m_Grid->SetPropertyAttributeAll(wxPG_BOOL_USE_CHECKBOX, true);
   }
 
@@ -112,15 +114,16 @@ class AdvancedSettingsTest : public CConfigFixture
 
   void AddSkin(const wxString& name, const wxArrayString& languages)
   {
-    if (!wxGetApp().m_SkinData)
-      wxGetApp().m_SkinData = std::make_unique<SkinData>();
-    wxGetApp().m_SkinData->skins[name] =
-        languages.empty() ? nullptr : std::make_unique<CLanguageSkin>(name, languages);
+    if (!m_Skins)
+      m_Skins = std::make_unique<SkinData>();
+    m_Skins->skins[name] = languages.empty() ? nullptr : std::make_unique<CLanguageSkin>(name, languages);
   }
 
   wxString m_PreviousConfigPath;
   wxFrame* m_Frame = nullptr;
   wxPropertyGrid* m_Grid = nullptr;
+  std::unique_ptr<SkinData> m_Skins;  // the loaded skins; none at first
+  std::unique_ptr<CAdvancedSettings> m_Advanced;  // the page of the last Fill
 };
 
 }  // namespace
@@ -200,8 +203,8 @@ TEST_F(AdvancedSettingsTest, RowsShowGlobalValuesNotWindowOverrides)
     SCOPED_TRACE(label.utf8_string());
     EXPECT_EQ(text, Shown(label));
   }
-  EXPECT_EQ(Row(L"Font face"), config.m_FontFace.m_GridProperty);
-  EXPECT_EQ(Row(L"Show tooltips"), config.m_ShowTooltips.m_GridProperty);
+  EXPECT_EQ(Row(L"Font face"), m_Advanced->GetRow(config.m_FontFace));
+  EXPECT_EQ(Row(L"Show tooltips"), m_Advanced->GetRow(config.m_ShowTooltips));
 }
 
 TEST_F(AdvancedSettingsTest, PlatformRowsAbsentLeaveTheirSettingsAlone)
@@ -218,8 +221,8 @@ TEST_F(AdvancedSettingsTest, PlatformRowsAbsentLeaveTheirSettingsAlone)
                                static_cast<CConfigBase*>(&config.m_FadeDuration),
                                static_cast<CConfigBase*>(&config.m_TooltipFadeDuration),
                                static_cast<CConfigBase*>(&config.m_ShowInAllDesktops)})
-    EXPECT_EQ(nullptr, setting->m_GridProperty);
-  config.ParseAdvancedSettings(m_Grid);
+    EXPECT_EQ(nullptr, m_Advanced->GetRow(*setting));
+  m_Advanced->ParseAdvancedSettings(m_Grid);
   EXPECT_EQ(1, config.m_TransparencyType.Get(L"", L""));
   EXPECT_EQ(700, config.m_FadeDuration.Get(L"", L""));
   EXPECT_EQ(300, config.m_TooltipFadeDuration.Get(L"", L""));
@@ -235,10 +238,10 @@ TEST_F(AdvancedSettingsTest, TransparencyChoicesCarryTheStoredTypeNotTheirPositi
   EXPECT_EQ(L"Native", row->GetValueAsString());
 
   m_Grid->SetPropertyValueString(row, L"Copy");
-  Config().ParseAdvancedSettings(m_Grid);
+  m_Advanced->ParseAdvancedSettings(m_Grid);
   EXPECT_EQ(0, Config().m_TransparencyType.Get(L"", L""));
   m_Grid->SetPropertyValueString(row, L"Native");
-  Config().ParseAdvancedSettings(m_Grid);
+  m_Advanced->ParseAdvancedSettings(m_Grid);
   EXPECT_EQ(2, Config().m_TransparencyType.Get(L"", L""));
 }
 
@@ -259,7 +262,7 @@ TEST_F(AdvancedSettingsTest, ApplyingSetsGlobalValuesAndKeepsWindowOverrides)
   m_Grid->SetPropertyValueString(Row(L"Font face"), L"DejaVu Sans");
   m_Grid->SetPropertyValueString(Row(L"Custom category icon path"), L"/home/me/icons");
   m_Grid->SetPropertyValue(Row(L"Keep on screen"), false);
-  config.ParseAdvancedSettings(m_Grid);
+  m_Advanced->ParseAdvancedSettings(m_Grid);
 
   EXPECT_FALSE(config.m_ShowTooltips.Get(L"", L""));
   EXPECT_FALSE(config.m_ShowTooltips.Get(L"Other", L"Window2"));
@@ -288,7 +291,7 @@ TEST_F(AdvancedSettingsTest, UntouchedGridAppliesBackUnchanged)
   config.m_TimeFormat.m_Value = L"%H.%M";
   config.m_EventListHeaderFormat.Set(L"", L"", L"%A %Y-%m-%d");
   Fill();
-  config.ParseAdvancedSettings(m_Grid);
+  m_Advanced->ParseAdvancedSettings(m_Grid);
 
   EXPECT_EQ(37, config.m_TooltipTodoItems.m_Value);
   EXPECT_EQ(2, config.m_TooltipEventItems.m_Value);
@@ -306,13 +309,13 @@ TEST_F(AdvancedSettingsTest, StoredNumberWithoutChoiceSurvivesAnUntouchedRow)
 {
   Config().m_TrayContent.m_Value = 5;
   Fill();
-  Config().ParseAdvancedSettings(m_Grid);
+  m_Advanced->ParseAdvancedSettings(m_Grid);
   EXPECT_EQ(5, Config().m_TrayContent.m_Value);
 }
 
 // ---- Formats ----
 
-TEST(CConfigTrimFormatString, DropsDefaultWordAndPresetExample)
+TEST(CAdvancedSettingsTrimFormatString, DropsDefaultWordAndPresetExample)
 {
   const std::pair<const wchar_t*, const wchar_t*> cases[] = {
       {L"Default", L""},
@@ -331,7 +334,7 @@ TEST(CConfigTrimFormatString, DropsDefaultWordAndPresetExample)
   for (const auto& [text, expected] : cases)
   {
     SCOPED_TRACE(wxString(text).utf8_string());
-    EXPECT_EQ(wxString(expected), CConfig::TrimFormatString(text));
+    EXPECT_EQ(wxString(expected), CAdvancedSettings::TrimFormatString(text));
   }
 }
 
@@ -359,7 +362,7 @@ TEST_F(AdvancedSettingsTest, ChosenFormatsAreStoredWithoutTheirExample)
   {
     SCOPED_TRACE(wxString(c.row).utf8_string() + " <- " + wxString(c.chosen).utf8_string());
     m_Grid->SetPropertyValueString(Row(c.row), c.chosen);
-    Config().ParseAdvancedSettings(m_Grid);
+    m_Advanced->ParseAdvancedSettings(m_Grid);
     wxString stored;
     if (wxString(c.row) == L"Time format")
       stored = Config().m_TimeFormat.m_Value;
@@ -389,7 +392,7 @@ TEST_F(AdvancedSettingsTest, EmptyFormatsShowDefaultButStayEmpty)
   EXPECT_EQ(L"", config.m_TodoListHeaderFormat.Get(L"", L""));
   EXPECT_EQ(L"", config.m_EventListHeaderFormat.Get(L"", L""));
 
-  config.ParseAdvancedSettings(m_Grid);
+  m_Advanced->ParseAdvancedSettings(m_Grid);
   EXPECT_EQ(L"", config.m_TimeFormat.m_Value);
   EXPECT_EQ(L"", config.m_DateFormat.m_Value);
   EXPECT_EQ(L"", config.m_TodoListHeaderFormat.Get(L"", L""));
@@ -410,7 +413,7 @@ TEST_F(AdvancedSettingsTest, SkinLanguagesAreListedOnceAfterDefault)
   Reopen();  // the dialog opened a second time
 
   const wxArrayString expected = Strings({L"Default", L"Deutsch", L"de", L"en", L"es", L"fr"});
-  EXPECT_EQ(expected, Config().m_SkinLanguages);
+  EXPECT_EQ(expected, m_Advanced->GetSkinLanguages());
   EXPECT_EQ(L"es", Shown(L"Skin language"));
 
   struct Case
@@ -421,7 +424,7 @@ TEST_F(AdvancedSettingsTest, SkinLanguagesAreListedOnceAfterDefault)
   for (const Case& c : {Case{L"de", L"de"}, Case{L"Default", L""}, Case{L"fr", L"fr"}})
   {
     m_Grid->SetPropertyValueString(Row(L"Skin language"), c.chosen);
-    Config().ParseAdvancedSettings(m_Grid);
+    m_Advanced->ParseAdvancedSettings(m_Grid);
     EXPECT_EQ(wxString(c.stored), Config().m_SkinLanguage.m_Value);
   }
 }
@@ -436,9 +439,9 @@ TEST_F(AdvancedSettingsTest, UnknownOrEmptySkinLanguageSelectsDefault)
     Reopen();
     EXPECT_EQ(L"Default", Shown(L"Skin language"));
   }
-  wxGetApp().m_SkinData.reset();
+  m_Skins.reset();
   Reopen();
-  EXPECT_EQ(Strings({L"Default"}), Config().m_SkinLanguages);
+  EXPECT_EQ(Strings({L"Default"}), m_Advanced->GetSkinLanguages());
 }
 
 TEST_F(AdvancedSettingsTest, TemplateRowsStartAtNoneAndStoreTheChosenName)
@@ -455,7 +458,7 @@ TEST_F(AdvancedSettingsTest, TemplateRowsStartAtNoneAndStoreTheChosenName)
   Fill();
   EXPECT_EQ(L"<None>", Shown(L"Default task template"));
   EXPECT_EQ(L"<None>", Shown(L"Default event template"));
-  config.ParseAdvancedSettings(m_Grid);
+  m_Advanced->ParseAdvancedSettings(m_Grid);
   EXPECT_EQ(L"", config.m_DefaultTodoTemplate.m_Value);
   EXPECT_EQ(L"", config.m_DefaultEventTemplate.m_Value);
 
@@ -463,7 +466,7 @@ TEST_F(AdvancedSettingsTest, TemplateRowsStartAtNoneAndStoreTheChosenName)
     GTEST_SKIP() << "the settings object does not list its templates yet";
   Reopen();
   m_Grid->SetPropertyValueString(Row(L"Default task template"), L"Work");
-  config.ParseAdvancedSettings(m_Grid);
+  m_Advanced->ParseAdvancedSettings(m_Grid);
   EXPECT_EQ(L"Work", config.m_DefaultTodoTemplate.m_Value);
   Reopen();
   EXPECT_EQ(L"Work", Shown(L"Default task template"));
@@ -474,7 +477,7 @@ TEST_F(AdvancedSettingsTest, TemplateRowsStartAtNoneAndStoreTheChosenName)
 TEST_F(AdvancedSettingsTest, ProxyPasswordIsShownMaskedAndStoredEncoded)
 {
   CConfig& config = Config();
-  config.m_ProxyPassword.m_Value = CPasswordManager::StorePassword(L"s3cret", L"Proxy");
+  config.m_ProxyPassword.m_Value = CPasswordManager::StorePassword(L"s3cret", L"Proxy", false);
   ASSERT_TRUE(config.m_ProxyPassword.m_Value.StartsWith(L"rs:"));
   const wxString stored = config.m_ProxyPassword.m_Value;
   Fill();
@@ -485,16 +488,16 @@ TEST_F(AdvancedSettingsTest, ProxyPasswordIsShownMaskedAndStoredEncoded)
   EXPECT_EQ(L"s3cret", m_Grid->GetPropertyValueAsString(row));
 
   // Untouched: the stored form stays as it was.
-  config.ParseAdvancedSettings(m_Grid);
+  m_Advanced->ParseAdvancedSettings(m_Grid);
   EXPECT_EQ(stored, config.m_ProxyPassword.m_Value);
 
   m_Grid->SetPropertyValueString(row, L"n3w pass");
-  config.ParseAdvancedSettings(m_Grid);
+  m_Advanced->ParseAdvancedSettings(m_Grid);
   EXPECT_TRUE(config.m_ProxyPassword.m_Value.StartsWith(L"rs:")) << config.m_ProxyPassword.m_Value;
   EXPECT_EQ(L"n3w pass", CPasswordManager::RestorePassword(config.m_ProxyPassword.m_Value, L"Proxy"));
 
   m_Grid->SetPropertyValueString(row, L"");
-  config.ParseAdvancedSettings(m_Grid);
+  m_Advanced->ParseAdvancedSettings(m_Grid);
   EXPECT_EQ(L"", config.m_ProxyPassword.m_Value);
 }
 
@@ -506,7 +509,7 @@ TEST_F(AdvancedSettingsTest, UnreadableProxyPasswordSurvivesAnUntouchedRow)
   config.m_ProxyPassword.m_Value = L"rs:AAECAwQFBgcICQoLDA0ODw==";  // no random seed to read it with
   Fill();
   EXPECT_EQ(L"", m_Grid->GetPropertyValueAsString(Row(L"Proxy password")));
-  config.ParseAdvancedSettings(m_Grid);
+  m_Advanced->ParseAdvancedSettings(m_Grid);
   EXPECT_EQ(L"rs:AAECAwQFBgcICQoLDA0ODw==", config.m_ProxyPassword.m_Value);
 }
 
@@ -519,7 +522,7 @@ TEST_F(AdvancedSettingsTest, ProxyPasswordThatCannotBeStoredKeepsTheOldOne)
   Fill();
   CAppPaths::SetConfig(m_Folder + L"/missing/");  // no place for a random seed
   m_Grid->SetPropertyValueString(Row(L"Proxy password"), L"typed secret");
-  config.ParseAdvancedSettings(m_Grid);
+  m_Advanced->ParseAdvancedSettings(m_Grid);
   EXPECT_EQ(L"rs:AAECAwQFBgcICQoLDA0ODw==", config.m_ProxyPassword.m_Value);
   EXPECT_TRUE(testing_seams::LogContains(L"The secret for \"Proxy\" was not stored"));
   EXPECT_FALSE(testing_seams::LogContains(L"typed secret"));
@@ -530,7 +533,7 @@ TEST_F(AdvancedSettingsTest, ProxyPasswordThatCannotBeStoredKeepsTheOldOne)
 TEST_F(AdvancedSettingsTest, SearchKeepsMatchingLabelsAndValuesAndAllHeadings)
 {
   Config().m_FontFace.Set(L"", L"", L"Liberation Serif");
-  Config().m_ProxyPassword.m_Value = CPasswordManager::StorePassword(L"liberation", L"Proxy");
+  Config().m_ProxyPassword.m_Value = CPasswordManager::StorePassword(L"liberation", L"Proxy", false);
   Fill();
 
   struct Case
@@ -549,7 +552,7 @@ TEST_F(AdvancedSettingsTest, SearchKeepsMatchingLabelsAndValuesAndAllHeadings)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.label);
-    Config().FilterAdvancedSettings(m_Grid, c.filter);
+    CAdvancedSettings::FilterAdvancedSettings(m_Grid, c.filter);
     std::vector<wxString> shown;
     for (auto it = m_Grid->GetIterator(); !it.AtEnd(); ++it)
     {
@@ -572,15 +575,15 @@ TEST_F(AdvancedSettingsTest, EmptySearchShowsEveryRowAgainWithItsSubRows)
 {
   Fill();
   wxPGProperty* weekend = Row(L"Weekend days");
-  Config().FilterAdvancedSettings(m_Grid, L"zzz");
+  CAdvancedSettings::FilterAdvancedSettings(m_Grid, L"zzz");
   EXPECT_FALSE(Visible(weekend));
   EXPECT_FALSE(Visible(weekend->Item(0)));
 
-  Config().FilterAdvancedSettings(m_Grid, L"");
+  CAdvancedSettings::FilterAdvancedSettings(m_Grid, L"");
   int rows = 0;
   for (auto it = m_Grid->GetIterator(); !it.AtEnd(); ++it, ++rows)
     EXPECT_TRUE(Visible(*it)) << (*it)->GetLabel();
   EXPECT_EQ(107, rows);
   EXPECT_TRUE(Visible(weekend->Item(0)));
-  Config().FilterAdvancedSettings(nullptr, L"proxy");
+  CAdvancedSettings::FilterAdvancedSettings(nullptr, L"proxy");
 }
