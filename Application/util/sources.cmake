@@ -1,5 +1,6 @@
 set(SUBSYSTEM_SOURCES
   Base64.cpp
+  AtomicFile.cpp
   AppPaths.cpp
   Log.cpp
   LogStream.cpp
