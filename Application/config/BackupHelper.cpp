@@ -23,6 +23,7 @@
 #include "config/ConfigStore.h"
 #include "control/ControlWindow.h"
 #include "util/AppPaths.h"
+#include "util/AtomicFile.h"
 #include "util/MessagePresenter.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/HostFunctions.h"
@@ -348,7 +349,7 @@ wxString CBackupHelper::ScanBackups(wxString folder, wxArrayInt& numbers, CBacku
 wxArrayString CBackupHelper::CreateBackup(wxString path)
 {
   wxArrayString names;
-  const bool written = config_store::ReplaceFile(path, [&names](wxOutputStream& out) {
+  const bool written = CAtomicFile::ReplaceStream(path, [&names](wxOutputStream& out) {
     wxZipOutputStream zip(out, -1, ZipEncoding());
     const wxString folder = SettingsDirectory();
     for (const wchar_t* name : c_FixedFiles)
@@ -385,7 +386,7 @@ wxArrayString CBackupHelper::CreateBackup(wxString path)
       }
     }
     return zip.Close();
-  });
+  }, CAtomicFile::c_PrivateMode);
   if (!written)
     names.Clear();
   return names;
@@ -409,7 +410,8 @@ bool CBackupHelper::ExtractBackedUpSettings(wxString archive, wxString target)
     {
       if (entry->GetInternalName() != c_SettingsEntry)
         continue;
-      return config_store::ReplaceFile(target, [&zip](wxOutputStream& out) { return CopyStream(zip, out); });
+      return CAtomicFile::ReplaceStream(target, [&zip](wxOutputStream& out) { return CopyStream(zip, out); },
+                                       CAtomicFile::c_PrivateMode);
     }
   }
   CMessagePresenter::Information(ControlWindow(), _("The settings do not exist!"),
@@ -500,7 +502,8 @@ bool CBackupHelper::RestoreBackup(wxWindow* parent, wxString archive, wxString& 
                                  _("The file already exists:") + L"\n" + target) != wxID_YES)
       continue;
 
-    if (config_store::ReplaceFile(target, [&zip](wxOutputStream& out) { return CopyStream(zip, out); }))
+    if (CAtomicFile::ReplaceStream(
+            target, [&zip](wxOutputStream& out) { return CopyStream(zip, out); }, CAtomicFile::c_PrivateMode))
     {
       ++restored;
       continue;

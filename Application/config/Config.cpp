@@ -16,6 +16,7 @@
 #include "handlers/PluginManager.h"
 #include "model/CalendarManager.h"
 #include "util/AppPaths.h"
+#include "util/AtomicFile.h"
 #include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "util/Util.h"
@@ -946,7 +947,7 @@ void CConfig::ResetAllSettings()
   // The store's delete-all removes its file as well.
   config_store::Store()->DeleteAll();
   const wxString file = (CAppPaths::Get(PATH_CONFIG)) + L"plumetra2.ini";
-  if (!config_store::ReplaceFile(file, [](wxOutputStream&) { return true; }))
+  if (!CAtomicFile::ReplaceStream(file, [](wxOutputStream&) { return true; }, CAtomicFile::c_PrivateMode))
     CLog::ErrorArgs(L"CConfig::ResetAllSettings(): unable to empty the settings file \"%s\"", file);
   m_FirstRun.m_Value = true;
 }

@@ -16,9 +16,9 @@
 #include <wx/wfstream.h>
 
 #include "config/Config.h"
-#include "config/ConfigStore.h"
 #include "control/TrayIcon.h"
 #include "util/AppPaths.h"
+#include "util/AtomicFile.h"
 #include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "skin/Skin.h"
@@ -647,7 +647,8 @@ void CSkinManager::CacheSkinInfo(const wxString& path, const wxString& name, Ski
     }
   }
   cache->SetPath(L"/");
-  config_store::ReplaceFile(file, [&cache](wxOutputStream& out) { return cache->Save(out, wxConvUTF8); });
+  CAtomicFile::ReplaceStream(
+      file, [&cache](wxOutputStream& out) { return cache->Save(out, wxConvUTF8); }, CAtomicFile::c_PrivateMode);
 }
 
 bool CSkinManager::ReadCommonScripts(lua_State* state, wxString folder)

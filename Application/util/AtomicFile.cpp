@@ -140,7 +140,7 @@ bool ReplaceWith(const wxString& target, int newMode,
   const int fd = to.empty() ? -1 : CreateTemporary(folder, exists ? 0600 : newMode, temporary);
   if (fd < 0)
   {
-    CLog::ErrorArgs(L"CAtomicFile::Replace(): cannot create a temporary file beside \"%s\": %s", target,
+    CLog::ErrorArgs(L"CAtomicFile::Replace(): unable to create a temporary file beside \"%s\": %s", target,
                     wxSysErrorMsgStr(to.empty() ? ENOENT : errno));
     return false;
   }
@@ -156,10 +156,10 @@ bool ReplaceWith(const wxString& target, int newMode,
   {
     unlink(temporary.c_str());
     if (failure.error)
-      CLog::ErrorArgs(L"CAtomicFile::Replace(): cannot write \"%s\" (%s): %s", target, failure.step,
+      CLog::ErrorArgs(L"CAtomicFile::Replace(): unable to write \"%s\" (%s): %s", target, failure.step,
                       wxSysErrorMsgStr(failure.error));
     else
-      CLog::ErrorArgs(L"CAtomicFile::Replace(): cannot write \"%s\" (%s)", target,
+      CLog::ErrorArgs(L"CAtomicFile::Replace(): unable to write \"%s\" (%s)", target,
                       failure.step ? failure.step : L"the content was not written");
     return false;
   }

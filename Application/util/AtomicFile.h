@@ -17,12 +17,14 @@ class CAtomicFile
 public:
   CAtomicFile() = delete;
 
+  // For files that may hold secrets or private items.
+  static constexpr int c_PrivateMode = 0600;
+
   // For every call: an existing target keeps its permission bits; a new one
-  // gets `newMode` less the process umask, as open() would give it (0600 for
-  // a file that may hold secrets or private items). The folder is not
-  // created. The result is false when anything failed; the failure is
-  // logged with the target's path, the target is then as it was and the
-  // temporary file is gone.
+  // gets `newMode` less the process umask, as open() would give it. The
+  // folder is not created. The result is false when anything failed; the
+  // failure is logged with the target's path, the target is then as it was
+  // and the temporary file is gone.
 
   static bool Replace(const wxString& target, const std::string& bytes, int newMode);
   // `write` returns false to give up; a stream error counts as failure too.
