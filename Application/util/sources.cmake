@@ -6,6 +6,7 @@ set(SUBSYSTEM_SOURCES
   LogStream.cpp
   MessagePresenter.cpp
   Cipher.cpp
+  SecretFilter.cpp
   Clock.cpp
   ImageTools.cpp
   MathOperation.cpp
