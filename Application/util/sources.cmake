@@ -2,6 +2,7 @@ set(SUBSYSTEM_SOURCES
   Base64.cpp
   AtomicFile.cpp
   AppPaths.cpp
+  LocalIni.cpp
   Log.cpp
   LogStream.cpp
   MessagePresenter.cpp
