@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include <libical/ical.h>
-#include <wx/convauto.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 
@@ -11,6 +10,7 @@
 #include "model/CalendarComponent.h"
 #include "model/TimeConverter.h"
 #include "util/AppPaths.h"
+#include "util/LocalIni.h"
 #include "util/Log.h"
 #include "util/Clock.h"
 #include "util/Util.h"
@@ -94,9 +94,7 @@ void CAlarmManager::ReloadAlarms()
   const wxString path =
       wxFileName(CAppPaths::Get(PATH_CONFIG), L"alarms", L"ini").GetFullPath();
   CLog::MessageArgs(L"Alarms file: %s", path);
-  // Local file only: the toolkit would also read a global file from /etc.
-  m_Config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
-                                            wxCONFIG_USE_LOCAL_FILE, wxConvAuto());
+  m_Config = CLocalIni::Open(path, CLocalIni::EXPAND_ENVIRONMENT);
   ReadSection(*m_Config, c_SnoozeSection, m_SnoozeTimes);
   ReadSection(*m_Config, c_DismissSection, m_DismissTimes);
 }

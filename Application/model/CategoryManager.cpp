@@ -5,6 +5,7 @@
 
 #include "config/Config.h"
 #include "util/AppPaths.h"
+#include "util/LocalIni.h"
 #include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "skin/Skin.h"
@@ -68,9 +69,7 @@ void CCategoryManager::ReloadCustomCategories()
   Clear();
   const wxString path = CAppPaths::Get(PATH_CONFIG) + L"categories.ini";
   CLog::MessageArgs(L"Category file: %s", path);
-  // Local file only: on Unix the toolkit would also read a global file from /etc.
-  m_Config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
-                                            wxCONFIG_USE_LOCAL_FILE, wxConvAuto());
+  m_Config = CLocalIni::Open(path, CLocalIni::EXPAND_ENVIRONMENT);
   wxArrayString skins;
   wxString group;
   long index = 0;

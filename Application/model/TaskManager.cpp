@@ -4,6 +4,7 @@
 
 #include "config/Config.h"
 #include "util/AppPaths.h"
+#include "util/LocalIni.h"
 #include "util/Log.h"
 #include "util/Util.h"
 
@@ -35,9 +36,7 @@ void CTaskManager::ReloadTaskStates()
   m_Config.reset();
   const wxString path = CAppPaths::Get(PATH_CONFIG) + L"taskstates.ini";
   CLog::MessageArgs(L"Task state file: %s", path);
-  // Local file only: on Unix the toolkit would also read a global file from /etc.
-  m_Config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
-                                            wxCONFIG_USE_LOCAL_FILE, wxConvAuto());
+  m_Config = CLocalIni::Open(path, CLocalIni::EXPAND_ENVIRONMENT);
   if (!m_Config->HasGroup(c_Section))
     return;
   m_Config->SetPath(c_Section);

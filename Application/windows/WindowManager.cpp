@@ -9,6 +9,7 @@
 
 #include "config/Config.h"
 #include "util/AppPaths.h"
+#include "util/LocalIni.h"
 #include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "skin/SkinData.h"
@@ -88,10 +89,8 @@ void CWindowManager::Reload()
   Clear();
   const wxString path = CAppPaths::Get(PATH_CONFIG) + L"windows.ini";
   CLog::MessageArgs(L"Windows file: %s", path);
-  m_File = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
-                                          wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE, wxConvAuto());
   // Window keys and links are names, never environment references.
-  m_File->SetExpandEnvVars(false);
+  m_File = CLocalIni::Open(path, CLocalIni::AS_WRITTEN);
 
   wxFileConfig& file = *m_File;
   wxString group;
