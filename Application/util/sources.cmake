@@ -3,6 +3,7 @@ set(SUBSYSTEM_SOURCES
   AtomicFile.cpp
   AppPaths.cpp
   LocalIni.cpp
+  LuaCall.cpp
   Log.cpp
   LogStream.cpp
   MessagePresenter.cpp
