@@ -26,6 +26,7 @@
 #include "skin/SkinIni.h"
 #include "skin/SkinInfo.h"
 #include "skin/SkinXML.h"
+#include "util/LuaCall.h"
 #include "util/MessagePresenter.h"
 #include "util/Util.h"
 #include "windows/WindowAlarm.h"
@@ -670,10 +671,10 @@ bool CSkinManager::ReadCommonScripts(lua_State* state, wxString folder)
       CLog::ErrorArgs(L"Unable to load script \"%s\"\n%hs", fileName, LuaMessage(state));
       lua_pop(state, 1);
     }
-    else if (lua_pcall(state, 0, 0, 0) != LUA_OK)
+    else
     {
-      CLog::ErrorArgs(L"Unable to parse script \"%s\": %hs", fileName, LuaMessage(state));
-      lua_pop(state, 1);
+      CLuaCall::Protected(state, 0, 0, L"CSkinManager::ReadCommonScripts()",
+                          wxString::Format(L"Unable to parse script \"%s\"", fileName));
     }
   }
   return true;
