@@ -15,6 +15,7 @@ set(SUBSYSTEM_SOURCES
   MathParser.cpp
   Md5.cpp
   PasswordManager.cpp
+  SettingsGroup.cpp
   UtilAction.cpp
   UtilDate.cpp
   UtilDateWords.cpp
