@@ -85,9 +85,4 @@ int LeadingInt(const wxString& text)
     return 0;
   return static_cast<int>(value);
 }
-
-void RestorePath(wxConfigBase* store, const wxString& path)
-{
-  store->SetPath(path.empty() ? wxString(L"/") : path);
-}
 }  // namespace config_store

@@ -33,7 +33,4 @@ bool EncodeGroupName(const wxString& name, wxString& group);
 // The leading decimal integer of a text, as strtol reads it (white space
 // and a sign may precede it); 0 when there is none or it is outside int.
 int LeadingInt(const wxString& text);
-
-// Back to a path taken from GetPath() (empty at the root).
-void RestorePath(wxConfigBase* store, const wxString& path);
 }  // namespace config_store

@@ -13,6 +13,7 @@
 #include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "skin/SkinData.h"
+#include "util/SettingsGroup.h"
 #include "util/Util.h"
 #include "windows/WindowContainer.h"
 
@@ -100,7 +101,7 @@ void CWindowManager::Reload()
     groups.Add(group);
   for (const wxString& screen : groups)
   {
-    file.SetPath(L"/" + screen);
+    const CSettingsGroup screenGroup(file, L"/" + screen);
     wxArrayString keys;
     wxString key;
     long keyIndex = 0;
@@ -108,7 +109,7 @@ void CWindowManager::Reload()
       keys.Add(key);
     for (const wxString& window : keys)
     {
-      file.SetPath(L"/" + screen + L"/" + window);
+      const CSettingsGroup windowGroup(file, window);
       UpdateRect(screen, window,
                  wxRect(ReadInt(file, L"X", -1), ReadInt(file, L"Y", -1), ReadInt(file, L"W", -1),
                         ReadInt(file, L"H", -1)));
@@ -120,7 +121,6 @@ void CWindowManager::Reload()
         UpdateLink(screen, window, link);
     }
   }
-  file.SetPath(L"/");
 }
 
 void CWindowManager::UpdateScreenSize()
@@ -254,9 +254,8 @@ void CWindowManager::WriteEntry(const wxString& group, const wxString& key,
 {
   if (m_File)
   {
-    m_File->SetPath(L"/" + group + L"/" + key);
+    const CSettingsGroup entry(*m_File, L"/" + group + L"/" + key);
     write(*m_File);
-    m_File->SetPath(L"/");
   }
   m_FlushTimer.StartOnce(kFlushDelayMs);
 }
