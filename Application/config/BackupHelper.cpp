@@ -22,6 +22,7 @@
 #include "config/Config.h"
 #include "config/ConfigStore.h"
 #include "util/AppPaths.h"
+#include "util/AtomicFile.h"
 #include "util/MessagePresenter.h"
 #include "util/Log.h"
 #include "util/Clock.h"
@@ -335,7 +336,7 @@ wxArrayString CBackupHelper::CreateBackup(wxString path, const wxString& setting
                                           const CBackupCalendarFiles& calendars)
 {
   wxArrayString names;
-  const bool written = config_store::ReplaceFile(path, [&](wxOutputStream& out) {
+  const bool written = CAtomicFile::ReplaceStream(path, [&](wxOutputStream& out) {
     wxZipOutputStream zip(out, -1, ZipEncoding());
     const wxString folder = SettingsDirectory(settingsFile);
     for (const wchar_t* name : c_FixedFiles)
@@ -369,7 +370,7 @@ wxArrayString CBackupHelper::CreateBackup(wxString path, const wxString& setting
       names.Add(name);
     }
     return zip.Close();
-  });
+  }, CAtomicFile::c_PrivateMode);
   if (!written)
     names.Clear();
   return names;
@@ -393,7 +394,8 @@ bool CBackupHelper::ExtractBackedUpSettings(wxWindow* parent, wxString archive, 
     {
       if (entry->GetInternalName() != c_SettingsEntry)
         continue;
-      return config_store::ReplaceFile(target, [&zip](wxOutputStream& out) { return CopyStream(zip, out); });
+      return CAtomicFile::ReplaceStream(target, [&zip](wxOutputStream& out) { return CopyStream(zip, out); },
+                                       CAtomicFile::c_PrivateMode);
     }
   }
   CMessagePresenter::Information(parent, _("The settings do not exist!"),
@@ -486,7 +488,8 @@ bool CBackupHelper::RestoreBackup(wxWindow* parent, wxString archive, const CBac
                                  _("The file already exists:") + L"\n" + target) != wxID_YES)
       continue;
 
-    if (config_store::ReplaceFile(target, [&zip](wxOutputStream& out) { return CopyStream(zip, out); }))
+    if (CAtomicFile::ReplaceStream(
+            target, [&zip](wxOutputStream& out) { return CopyStream(zip, out); }, CAtomicFile::c_PrivateMode))
     {
       ++restored;
       continue;

@@ -14,8 +14,10 @@
 #include "config/ConfigStore.h"
 #include "config/ComponentTemplate.h"
 #include "util/AppPaths.h"
+#include "util/AtomicFile.h"
 #include "util/ImageTools.h"
 #include "util/Log.h"
+#include "util/SettingsGroup.h"
 #include "util/Util.h"
 
 using config_store::LeadingInt;
@@ -106,22 +108,19 @@ void ForEachKindGroup(const wchar_t* section, const std::function<void(bool task
   wxConfigBase* store = config_store::Store();
   if (!store->HasGroup(section))
     return;
-  store->SetPath(section);
+  const CSettingsGroup sectionGroup(*store, section);
   for (const bool tasks : {false, true})
   {
     const wxString kind = TemplateKind(tasks);
     if (!store->HasGroup(kind))
       continue;
-    store->SetPath(kind);
+    const CSettingsGroup kindGroup(*store, kind);
     for (const wxString& group : SubGroups(store))
     {
-      store->SetPath(group);
+      const CSettingsGroup entered(*store, group);
       visit(tasks, group);
-      store->SetPath(L"..");
     }
-    store->SetPath(L"..");
   }
-  store->SetPath(L"..");
 }
 
 // At most this many alarms are read per template.
@@ -229,9 +228,10 @@ void CConfig::Load()
   Clear();
   wxConfigBase* store = config_store::Store();
 
-  store->SetPath(L"DefaultSettings");
-  ReadAll(wxEmptyString, wxEmptyString);
-  store->SetPath(L"..");
+  {
+    const CSettingsGroup defaults(*store, L"DefaultSettings");
+    ReadAll(wxEmptyString, wxEmptyString);
+  }
 
   ReadOverrides();
   ReadGlobalSettings();
@@ -252,25 +252,22 @@ void CConfig::ReadOverrides()
   wxConfigBase* store = config_store::Store();
   if (!store->HasGroup(L"OverriddenSettings"))
     return;
-  store->SetPath(L"OverriddenSettings");
+  const CSettingsGroup overrides(*store, L"OverriddenSettings");
   for (const wxString& first : SubGroups(store))
   {
-    store->SetPath(first);
+    const CSettingsGroup firstGroup(*store, first);
     for (const wxString& second : SubGroups(store))
     {
-      store->SetPath(second);
+      const CSettingsGroup secondGroup(*store, second);
       ReadAll(CUtil::DecodeForIni(first), CUtil::DecodeForIni(second));
-      store->SetPath(L"..");
     }
-    store->SetPath(L"..");
   }
-  store->SetPath(L"..");
 }
 
 void CConfig::ReadGlobalSettings()
 {
   wxConfigBase* store = config_store::Store();
-  store->SetPath(L"GlobalSettings");
+  const CSettingsGroup global(*store, L"GlobalSettings");
   for (CConfigBase* value : m_ValueList) value->Read();
 
   // Older files kept these three in milliseconds; they are read once and
@@ -299,7 +296,6 @@ void CConfig::ReadGlobalSettings()
   m_TimeFormat.Read();
   m_TooltipFormat.Read();
   store->SetExpandEnvVars(true);
-  store->SetPath(L"..");
 }
 
 bool CConfig::Save(bool now)
@@ -312,14 +308,15 @@ bool CConfig::Save(bool now)
   wxConfigBase* store = config_store::Store();
   for (CConfigBase* setting : m_SettingList) setting->Write();
   m_FirstRun.m_Value = false;
-  store->SetPath(L"GlobalSettings");
-  for (CConfigBase* value : m_ValueList) value->Write();
-  for (const wchar_t* legacy : {L"TrayShowDuration", L"ResumeDelay", L"StartupDelay"})
   {
-    if (store->HasEntry(legacy))
-      store->DeleteEntry(legacy, true);
+    const CSettingsGroup global(*store, L"GlobalSettings");
+    for (CConfigBase* value : m_ValueList) value->Write();
+    for (const wchar_t* legacy : {L"TrayShowDuration", L"ResumeDelay", L"StartupDelay"})
+    {
+      if (store->HasEntry(legacy))
+        store->DeleteEntry(legacy, true);
+    }
   }
-  store->SetPath(L"..");
   const bool written = Flush();
   m_PendingSaves = 0;
   PublishWorkerSettings();
@@ -384,9 +381,10 @@ void CConfig::PublishWorkerSettings()
 void CConfig::SetRefreshStep(int step)
 {
   wxConfigBase* store = config_store::Store();
-  store->SetPath(L"GlobalSettings");
-  WriteValue(store, L"RefreshStep", step);
-  store->SetPath(L"..");
+  {
+    const CSettingsGroup global(*store, L"GlobalSettings");
+    WriteValue(store, L"RefreshStep", step);
+  }
   Flush();
   CLog::DebugArgs(L"Refresh step %i", step);
 }
@@ -395,9 +393,8 @@ int CConfig::GetRefreshStep()
 {
   wxConfigBase* store = config_store::Store();
   int step = 0;
-  store->SetPath(L"GlobalSettings");
+  const CSettingsGroup global(*store, L"GlobalSettings");
   ReadValue(store, L"RefreshStep", step);
-  store->SetPath(L"..");
   return step;
 }
 
@@ -406,10 +403,11 @@ int CConfig::GetLanguage()
   wxConfigBase* store = config_store::Store();
   wxString name;
   int language = 0;
-  store->SetPath(L"GlobalSettings");
-  ReadValue(store, L"LanguageName", name);
-  ReadValue(store, L"Language", language);
-  store->SetPath(L"..");
+  {
+    const CSettingsGroup global(*store, L"GlobalSettings");
+    ReadValue(store, L"LanguageName", name);
+    ReadValue(store, L"Language", language);
+  }
   // The toolkit renumbers its languages between versions; the name stays.
   if (!name.empty())
   {
@@ -426,10 +424,9 @@ void CConfig::SetLanguage(int language)
   const wxString name =
       language == wxLANGUAGE_DEFAULT ? wxString() : wxLocale::GetLanguageCanonicalName(language);
   wxConfigBase* store = config_store::Store();
-  store->SetPath(L"GlobalSettings");
+  const CSettingsGroup global(*store, L"GlobalSettings");
   WriteValue(store, L"LanguageName", name);
   WriteValue(store, L"Language", language);
-  store->SetPath(L"..");
 }
 
 // ---- Calendar, hotkey and active-skin lists ----
@@ -437,16 +434,19 @@ void CConfig::SetLanguage(int language)
 void CConfig::ReadCalendars()
 {
   wxConfigBase* store = config_store::Store();
-  store->SetPath(L"Calendars");
-  const int count = ReadCount(store, L"Calendars");
+  int count = 0;
+  {
+    const CSettingsGroup list(*store, L"Calendars");
+    count = ReadCount(store, L"Calendars");
+  }
   for (int i = 1; i <= count; ++i)
   {
     CalendarItem item;
     wxString kind;
-    const wxString group = wxString::Format(L"Calendar%i", i);
+    const wxString group = wxString::Format(L"Calendars/Calendar%i", i);
     if (store->HasGroup(group))
     {
-      store->SetPath(group);
+      const CSettingsGroup entered(*store, group);
       ReadValue(store, L"Name", item.m_Name);
       ReadValue(store, L"Plugin", kind);
       ReadValue(store, L"Enabled", item.m_Enabled);
@@ -456,10 +456,8 @@ void CConfig::ReadCalendars()
       ReadValue(store, L"VisualCategory", item.m_VisualCategory);
       ReadValue(store, L"TimeOffset", item.m_TimeOffset);
       ReadValue(store, L"TimeZone", item.m_TimeZone);
-      store->SetPath(L"..");
     }
-    // The handler enters its own group relative to the root.
-    store->SetPath(L"..");
+    // Back at the root: the handler enters its own group relative to it.
 
     // An id that cannot name a group would let the handler's settings
     // address some other group of the file.
@@ -469,15 +467,13 @@ void CConfig::ReadCalendars()
       m_Calendars.Add(item.m_Name);
     else
       CLog::WarningArgs(L"Unable to create handler for \"%s\"", item.m_Name);
-    store->SetPath(L"Calendars");
   }
-  store->SetPath(L"..");
 }
 
 void CConfig::ReadHotkeys()
 {
   wxConfigBase* store = config_store::Store();
-  store->SetPath(L"Hotkeys");
+  const CSettingsGroup hotkeys(*store, L"Hotkeys");
   const int count = ReadCount(store, L"Hotkeys");
   for (int i = 1; i <= count; ++i)
   {
@@ -485,21 +481,19 @@ void CConfig::ReadHotkeys()
     const wxString group = wxString::Format(L"Hotkey%i", i);
     if (store->HasGroup(group))
     {
-      store->SetPath(group);
+      const CSettingsGroup entered(*store, group);
       ReadValue(store, L"KeyCode", hotkey.m_KeyCode);
       ReadValue(store, L"Modifier", hotkey.m_Modifier);
       ReadValue(store, L"Function", hotkey.m_Function);
-      store->SetPath(L"..");
     }
     m_Hotkeys.push_back(hotkey);
   }
-  store->SetPath(L"..");
 }
 
 void CConfig::ReadActiveSkins()
 {
   wxConfigBase* store = config_store::Store();
-  store->SetPath(L"ActiveSkins");
+  const CSettingsGroup skins(*store, L"ActiveSkins");
   const int count = ReadCount(store, L"ActiveSkins");
   for (int i = 1; i <= count; ++i)
   {
@@ -507,14 +501,12 @@ void CConfig::ReadActiveSkins()
     const wxString group = wxString::Format(L"Window%i", i);
     if (store->HasGroup(group))
     {
-      store->SetPath(group);
+      const CSettingsGroup entered(*store, group);
       ReadValue(store, L"Skin", window.m_Skin);
       ReadValue(store, L"Name", window.m_Window);
-      store->SetPath(L"..");
     }
     m_ActiveSkins.push_back(window);
   }
-  store->SetPath(L"..");
 }
 
 void CConfig::SaveCalendars(CCalendarArray& calendars)
@@ -532,12 +524,12 @@ void CConfig::SaveCalendars(CCalendarArray& calendars)
   }
 
   store->DeleteGroup(L"Calendars");
-  store->SetPath(L"Calendars");
+  const CSettingsGroup list(*store, L"Calendars");
   WriteValue(store, L"Count", static_cast<int>(calendars.size()));
   int number = 0;
   for (const CalendarItem& item : calendars)
   {
-    store->SetPath(wxString::Format(L"Calendar%i", ++number));
+    const CSettingsGroup entry(*store, wxString::Format(L"Calendar%i", ++number));
     WriteValue(store, L"Name", item.m_Name);
     WriteValue(store, L"Plugin", item.m_Handler && model ? model->GetKindName(item.m_Handler) : wxString());
     WriteValue(store, L"Enabled", item.m_Enabled);
@@ -547,27 +539,23 @@ void CConfig::SaveCalendars(CCalendarArray& calendars)
     WriteValue(store, L"VisualCategory", item.m_VisualCategory);
     WriteValue(store, L"TimeOffset", item.m_TimeOffset);
     WriteValue(store, L"TimeZone", item.m_TimeZone);
-    store->SetPath(L"..");
   }
-  store->SetPath(L"..");
 }
 
 void CConfig::SaveHotkeys(CHotkeyArray& hotkeys)
 {
   wxConfigBase* store = config_store::Store();
   store->DeleteGroup(L"Hotkeys");
-  store->SetPath(L"Hotkeys");
+  const CSettingsGroup list(*store, L"Hotkeys");
   WriteValue(store, L"Count", static_cast<int>(hotkeys.size()));
   int number = 0;
   for (const HotkeyDefinition& hotkey : hotkeys)
   {
-    store->SetPath(wxString::Format(L"Hotkey%i", ++number));
+    const CSettingsGroup entry(*store, wxString::Format(L"Hotkey%i", ++number));
     WriteValue(store, L"KeyCode", hotkey.m_KeyCode);
     WriteValue(store, L"Modifier", hotkey.m_Modifier);
     WriteValue(store, L"Function", hotkey.m_Function);
-    store->SetPath(L"..");
   }
-  store->SetPath(L"..");
 }
 
 bool CConfig::SaveActiveSkins(CSkinConfigArray& windows)
@@ -575,18 +563,20 @@ bool CConfig::SaveActiveSkins(CSkinConfigArray& windows)
   wxConfigBase* store = config_store::Store();
   store->DeleteGroup(L"ActiveSkins");
   m_ActiveSkins.clear();
-  store->SetPath(L"ActiveSkins");
-  WriteValue(store, L"Count", static_cast<int>(windows.size()));
-  int number = 0;
-  for (const SkinConfig& window : windows)
   {
-    store->SetPath(wxString::Format(L"Window%i", ++number));
-    WriteValue(store, L"Skin", window.m_Skin);
-    WriteValue(store, L"Name", window.m_Window);
-    store->SetPath(L"..");
-    m_ActiveSkins.push_back(window);
+    const CSettingsGroup list(*store, L"ActiveSkins");
+    WriteValue(store, L"Count", static_cast<int>(windows.size()));
+    int number = 0;
+    for (const SkinConfig& window : windows)
+    {
+      {
+        const CSettingsGroup entry(*store, wxString::Format(L"Window%i", ++number));
+        WriteValue(store, L"Skin", window.m_Skin);
+        WriteValue(store, L"Name", window.m_Window);
+      }
+      m_ActiveSkins.push_back(window);
+    }
   }
-  store->SetPath(L"..");
   return Flush();
 }
 
@@ -596,7 +586,7 @@ void CConfig::EnableCalendar(const wxString& id, bool enabled)
   if (id.empty())
     return;
   wxConfigBase* store = config_store::Store();
-  store->SetPath(L"Calendars");
+  const CSettingsGroup list(*store, L"Calendars");
   // The walk ends at the first group without a name, not at "Count".
   for (int n = 1;; ++n)
   {
@@ -604,15 +594,15 @@ void CConfig::EnableCalendar(const wxString& id, bool enabled)
     if (!store->HasGroup(group))
       break;
     wxString name;
-    store->SetPath(group);
-    ReadValue(store, L"Name", name);
-    if (name == id)
-      WriteValue(store, L"Enabled", enabled);
-    store->SetPath(L"..");
+    {
+      const CSettingsGroup entry(*store, group);
+      ReadValue(store, L"Name", name);
+      if (name == id)
+        WriteValue(store, L"Enabled", enabled);
+    }
     if (name == id || name.empty())
       break;
   }
-  store->SetPath(L"..");
 }
 
 void CConfig::ReadCustomTodoPositions()
@@ -620,14 +610,13 @@ void CConfig::ReadCustomTodoPositions()
   wxConfigBase* store = config_store::Store();
   if (!store->HasGroup(L"CustomTodoPositions"))
     return;
-  store->SetPath(L"CustomTodoPositions");
+  const CSettingsGroup positions(*store, L"CustomTodoPositions");
   for (const wxString& key : Entries(store))
   {
     wxString text;
     ReadValue(store, key, text);
     m_CustomTodoPositions[CUtil::DecodeForIni(key)] = LeadingInt(text);
   }
-  store->SetPath(L"..");
 }
 
 void CConfig::ReadDerivedLists()
@@ -701,13 +690,12 @@ std::unique_ptr<ComponentTemplate> CConfig::ReadTemplate()
     // create it in the store.
     if (store->HasGroup(group))
     {
-      store->SetPath(group);
+      const CSettingsGroup entered(*store, group);
       ReadValue(store, L"AlarmFile", file);
       ReadValue(store, L"AlarmNoSound", noSound);
       ReadValue(store, L"AlarmTime", time);
       ReadValue(store, L"AlarmChoise", choice);  // the stored key is spelt so
       ReadValue(store, L"AlarmMethod", method);
-      store->SetPath(L"..");
     }
     t->m_AlarmFile.Add(file);
     t->m_AlarmNoSound.Add(noSound);
@@ -763,11 +751,8 @@ void CConfig::DeleteTemplate(wxString name, bool tasks)
   const wxString kind = TemplateKind(tasks);
   if (store->HasGroup(L"Templates/" + kind))
   {
-    store->SetPath(L"Templates");
-    store->SetPath(kind);
+    const CSettingsGroup templates(*store, L"Templates/" + kind);
     store->DeleteGroup(group);
-    store->SetPath(L"..");
-    store->SetPath(L"..");
   }
   Flush();
 }
@@ -782,9 +767,7 @@ void CConfig::WriteTemplate(ComponentTemplate* t, bool tasks)
     return;
   }
   wxConfigBase* store = config_store::Store();
-  store->SetPath(L"Templates");
-  store->SetPath(TemplateKind(tasks));
-  store->SetPath(group);
+  const CSettingsGroup stored(*store, L"Templates/" + TemplateKind(tasks) + L"/" + group);
   WriteValue(store, L"Name", t->m_Name);
   WriteValue(store, L"Summary", t->m_Summary);
   WriteValue(store, L"Location", t->m_Location);
@@ -819,7 +802,7 @@ void CConfig::WriteTemplate(ComponentTemplate* t, bool tasks)
     WriteValue(store, L"AlarmCount", static_cast<int>(count));
     for (size_t i = 0; i < count; ++i)
     {
-      store->SetPath(wxString::Format(L"Alarm%i", static_cast<int>(i + 1)));
+      const CSettingsGroup alarm(*store, wxString::Format(L"Alarm%i", static_cast<int>(i + 1)));
       WriteValue(store, L"AlarmTime", t->m_AlarmTime[i]);
       WriteValue(store, L"AlarmChoise", t->m_AlarmChoice[i]);
       WriteValue(store, L"AlarmFile", t->m_AlarmFile[i]);
@@ -827,12 +810,8 @@ void CConfig::WriteTemplate(ComponentTemplate* t, bool tasks)
         WriteValue(store, L"AlarmMethod", t->m_AlarmMethod[i]);
       if (t->m_AlarmNoSound.size() > i)
         WriteValue(store, L"AlarmNoSound", t->m_AlarmNoSound[i]);
-      store->SetPath(L"..");
     }
   }
-  store->SetPath(L"..");
-  store->SetPath(L"..");
-  store->SetPath(L"..");
 }
 
 void CConfig::AddCategory(const wxString& name)
@@ -902,10 +881,10 @@ void CConfig::WriteManagerColumns()
 {
   wxConfigBase* store = config_store::Store();
   store->DeleteGroup(L"ManagerColumns");
-  store->SetPath(L"ManagerColumns");
+  const CSettingsGroup columns(*store, L"ManagerColumns");
   for (const bool tasks : {false, true})
   {
-    store->SetPath(TemplateKind(tasks));
+    const CSettingsGroup kind(*store, TemplateKind(tasks));
     int position = 0;
     for (const ManagerColumn& column : tasks ? m_TodoColumns : m_EventColumns)
     {
@@ -917,15 +896,12 @@ void CConfig::WriteManagerColumns()
         ++position;
         continue;
       }
-      store->SetPath(group);
+      const CSettingsGroup entry(*store, group);
       WriteValue(store, L"Size", column.m_Size);
       WriteValue(store, L"Type", column.m_Type);
       WriteValue(store, L"Pos", position++);
-      store->SetPath(L"..");
     }
-    store->SetPath(L"..");
   }
-  store->SetPath(L"..");
 }
 
 void CConfig::ResetAllSettings()
@@ -933,7 +909,7 @@ void CConfig::ResetAllSettings()
   // The store's delete-all removes its file as well.
   config_store::Store()->DeleteAll();
   const wxString file = (CAppPaths::Get(PATH_CONFIG)) + L"plumetra2.ini";
-  if (!config_store::ReplaceFile(file, [](wxOutputStream&) { return true; }))
+  if (!CAtomicFile::ReplaceStream(file, [](wxOutputStream&) { return true; }, CAtomicFile::c_PrivateMode))
     CLog::ErrorArgs(L"CConfig::ResetAllSettings(): unable to empty the settings file \"%s\"", file);
   m_FirstRun.m_Value = true;
 }

@@ -4,6 +4,7 @@
 
 #include "config/ConfigStore.h"
 #include "util/Log.h"
+#include "util/SettingsGroup.h"
 
 template <typename T>
 CConfigSetting<T>::CConfigSetting() = default;
@@ -108,11 +109,9 @@ void CConfigSetting<T>::Clear(const wxString& group, const wxString& name)
   if (!store->HasGroup(path))
     return;
   // Deleting the last entry also deletes the group and moves the store one
-  // level up, so the way back is by the remembered path, not by "..".
-  const wxString previous = store->GetPath();
-  store->SetPath(path);
+  // level up; the guard goes back by the remembered path, not by "..".
+  const CSettingsGroup entry(*store, path);
   store->DeleteEntry(m_Key, true);
-  config_store::RestorePath(store, previous);
 }
 
 template <typename T>
@@ -136,27 +135,23 @@ template <typename T>
 void CConfigSetting<T>::Write()
 {
   wxConfigBase* store = config_store::Store();
-  store->SetPath(L"DefaultSettings");
-  config_store::WriteValue(store, m_Key, m_Value);
-  store->SetPath(L"..");
+  {
+    const CSettingsGroup defaults(*store, L"DefaultSettings");
+    config_store::WriteValue(store, m_Key, m_Value);
+  }
 
-  store->SetPath(L"OverriddenSettings");
+  const CSettingsGroup overrides(*store, L"OverriddenSettings");
   for (const Values* node = m_Values.get(); node; node = node->m_Next.get())
   {
-    // An override without a group has no place in the file: entering an
-    // empty group name would stay at the parent, and the two steps back up
-    // would then leave "OverriddenSettings".
+    // An override without a group has no place in the file: an empty name
+    // names no group below "OverriddenSettings".
     wxString groupName, entryGroup;
     if (!config_store::EncodeGroupName(node->m_Group, groupName) ||
         !config_store::EncodeGroupName(node->m_Name, entryGroup))
       continue;
-    store->SetPath(groupName);
-    store->SetPath(entryGroup);
+    const CSettingsGroup entry(*store, groupName + L"/" + entryGroup);
     config_store::WriteValue(store, m_Key, node->m_Value);
-    store->SetPath(L"..");
-    store->SetPath(L"..");
   }
-  store->SetPath(L"..");
 }
 
 template class CConfigSetting<int>;

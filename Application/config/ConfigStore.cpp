@@ -3,14 +3,8 @@
 #include <cerrno>
 #include <climits>
 #include <cwchar>
-#include <cstdio>
-
-#include <sys/stat.h>
 
 #include <wx/config.h>
-#include <wx/file.h>
-#include <wx/filename.h>
-#include <wx/wfstream.h>
 
 #include "util/Log.h"
 
@@ -90,51 +84,5 @@ int LeadingInt(const wxString& text)
   if (errno == ERANGE || value < INT_MIN || value > INT_MAX)
     return 0;
   return static_cast<int>(value);
-}
-
-void RestorePath(wxConfigBase* store, const wxString& path)
-{
-  store->SetPath(path.empty() ? wxString(L"/") : path);
-}
-
-bool ReplaceFile(const wxString& target, const std::function<bool(wxOutputStream& out)>& write)
-{
-  const wxFileName name(target);
-  if (!name.IsOk() || name.GetFullName().empty() || !wxFileName::DirExists(name.GetPath()))
-  {
-    CLog::ErrorArgs(L"ReplaceFile(): no folder to write \"%s\" in", target);
-    return false;
-  }
-  // mkstemp underneath: the temporary file is the owner's only from the start.
-  wxFile file;
-  const wxString temporary =
-      wxFileName::CreateTempFileName(name.GetPathWithSep() + L"." + name.GetFullName() + L".", &file);
-  if (temporary.empty())
-  {
-    CLog::ErrorArgs(L"ReplaceFile(): unable to create a temporary file beside \"%s\"", target);
-    return false;
-  }
-
-  bool written;
-  {
-    wxFileOutputStream out(file);
-    written = write(out) && out.IsOk();
-  }
-  written = written && file.Flush() && file.Close();
-  const wxCharBuffer from = temporary.fn_str();
-  const wxCharBuffer to = target.fn_str();
-  struct stat old;
-  if (written && stat(to.data(), &old) == 0)
-    written = chmod(from.data(), old.st_mode & 07777) == 0;
-  if (written)
-    written = std::rename(from.data(), to.data()) == 0;
-  if (!written)
-  {
-    if (file.IsOpened())
-      file.Close();
-    wxRemoveFile(temporary);
-    CLog::ErrorArgs(L"ReplaceFile(): unable to write \"%s\"", target);
-  }
-  return written;
 }
 }  // namespace config_store

@@ -3,12 +3,9 @@
 // rule by which a name becomes a group of the settings file. GUI thread.
 #pragma once
 
-#include <functional>
-
 #include <wx/string.h>
 
 class wxConfigBase;
-class wxOutputStream;
 
 namespace config_store
 {
@@ -36,14 +33,4 @@ bool EncodeGroupName(const wxString& name, wxString& group);
 // The leading decimal integer of a text, as strtol reads it (white space
 // and a sign may precede it); 0 when there is none or it is outside int.
 int LeadingInt(const wxString& text);
-
-// Back to a path taken from GetPath() (empty at the root).
-void RestorePath(wxConfigBase* store, const wxString& path);
-
-// Writes `target` through a temporary file in the same folder that is
-// renamed over it only when `write` returned true and every byte reached
-// the disk; otherwise the old file stays whole and the temporary file is
-// removed. A new file is created 0600, an existing one keeps its mode. The
-// folder is not created. False on failure (logged with the path).
-bool ReplaceFile(const wxString& target, const std::function<bool(wxOutputStream& out)>& write);
 }  // namespace config_store

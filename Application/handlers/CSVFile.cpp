@@ -2,14 +2,11 @@
 
 #include <cstdio>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <wx/convauto.h>
 #include <wx/ffile.h>
-#include <wx/filename.h>
 
 #include "handlers/HostFunctions.h"
+#include "util/AtomicFile.h"
 
 namespace
 {
@@ -153,43 +150,21 @@ void CCSVFile::AddRow(wxArrayString& row)
 
 bool CCSVFile::Write()
 {
-  // The rows go to a file beside the target that replaces it only when
-  // every byte reached the disk: a full disk or a failed write leaves an
-  // existing export whole and is reported, not taken for success.
-  wxFileName target(m_FileName);
-  wxString folder = target.GetPath().empty() ? wxString(L".") : target.GetPath();
-  wxString temporary = wxFileName::CreateTempFileName(folder + wxFILE_SEP_PATH + L".csv");
-  if (temporary.empty())
-    return false;
-  bool written = false;
-  {
-    wxFFile file(temporary, "w");
-    if (file.IsOpened())
-    {
-      WriteRow(file, m_Headers);
-      for (const auto& row : m_Rows)
-        WriteRow(file, *row);
-      written = !file.Error() && file.Flush() && fsync(fileno(file.fp())) == 0;
-      written = file.Close() && written;
-    }
-  }
-  if (written)
-  {
-    // An existing file keeps its permissions.
-    struct stat info;
-    if (stat(m_FileName.fn_str(), &info) == 0)
-      chmod(temporary.fn_str(), info.st_mode & 07777);
-    else
-    {
-      mode_t mask = umask(0);
-      umask(mask);
-      chmod(temporary.fn_str(), 0666 & ~mask);
-    }
-    written = rename(temporary.fn_str(), m_FileName.fn_str()) == 0;
-  }
-  if (!written)
-    wxRemoveFile(temporary);
-  return written;
+  // A full disk or a failed write leaves an existing export whole and is
+  // reported, not taken for success. A new export is an ordinary file.
+  return CAtomicFile::ReplaceFilled(
+      m_FileName,
+      [this](const wxString& temporary) {
+        wxFFile file(temporary, "w");
+        if (!file.IsOpened())
+          return false;
+        WriteRow(file, m_Headers);
+        for (const auto& row : m_Rows)
+          WriteRow(file, *row);
+        const bool written = !file.Error() && file.Flush();
+        return file.Close() && written;
+      },
+      0666);
 }
 
 void CCSVFile::Dump()

@@ -154,11 +154,9 @@ void CCalendarHandler::DuplicateData(CCalendarHandler* other)
 
 CHandlerSettingsGroup::CHandlerSettingsGroup(wxConfigBase* config, const wxString& kind, const wxString& calendarId,
                                              bool create)
-    : m_Config(config)
 {
   if (!config)
     return;
-  m_OldPath = config->GetPath();
   wxString kindGroup, idGroup;
   if (!CConfig::EncodeGroupName(kind, kindGroup) ||
       (!calendarId.empty() && !CConfig::EncodeGroupName(calendarId, idGroup)))
@@ -166,12 +164,7 @@ CHandlerSettingsGroup::CHandlerSettingsGroup(wxConfigBase* config, const wxStrin
   const wxString path = L"/" + kindGroup + (idGroup.empty() ? wxString() : L"/" + idGroup);
   if (!create && !config->HasGroup(path))
     return;
-  config->SetPath(path);
-  m_Entered = true;
+  m_Group.emplace(*config, path);
 }
 
-CHandlerSettingsGroup::~CHandlerSettingsGroup()
-{
-  if (m_Entered)
-    m_Config->SetPath(m_OldPath.empty() ? wxString(L"/") : m_OldPath);
-}
+CHandlerSettingsGroup::~CHandlerSettingsGroup() = default;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -15,6 +16,7 @@
 #include <wx/string.h>
 
 #include "model/ModelTypes.h"
+#include "util/SettingsGroup.h"
 
 class wxConfigBase;
 
@@ -83,12 +85,10 @@ public:
   CHandlerSettingsGroup(const CHandlerSettingsGroup&) = delete;
   CHandlerSettingsGroup& operator=(const CHandlerSettingsGroup&) = delete;
 
-  bool Entered() const { return m_Entered; }
+  bool Entered() const { return m_Group.has_value(); }
 
 private:
-  wxConfigBase* m_Config;
-  wxString m_OldPath;
-  bool m_Entered = false;
+  std::optional<CSettingsGroup> m_Group;  // empty when not entered
 };
 
 class CCalendarHandler

@@ -1,11 +1,6 @@
 #include "handlers/Offline.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -15,6 +10,7 @@
 
 #include "handlers/HostFunctions.h"
 #include "handlers/PluginHandler.h"
+#include "util/AtomicFile.h"
 
 namespace
 {
@@ -36,47 +32,6 @@ bool IsCompletedTask(icalcomponent* component)
 {
   return icalcomponent_isa(component) == ICAL_VTODO_COMPONENT &&
          icalcomponent_get_status(component) == ICAL_STATUS_COMPLETED;
-}
-
-// Writes `text` to a new file beside `path` and renames it over `path`, so a
-// failure leaves the old copy whole. The old file's mode is kept; a new file
-// is private (it may hold the user's private items). Returns an error text,
-// empty on success.
-std::string ReplaceFile(const std::string& path, const std::string& text)
-{
-  const std::string temporary = path + ".tmp";
-  mode_t mode = 0600;
-  struct stat existing;
-  if (stat(path.c_str(), &existing) == 0)
-    mode = existing.st_mode & 07777;
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0)
-    return std::strerror(errno);
-  std::string error;
-  const char* data = text.data();
-  size_t left = text.size();
-  while (left > 0 && error.empty())
-  {
-    const ssize_t written = write(fd, data, left);
-    if (written < 0 && errno == EINTR)
-      continue;
-    if (written <= 0)
-      error = std::strerror(errno);
-    else
-    {
-      data += written;
-      left -= static_cast<size_t>(written);
-    }
-  }
-  if (error.empty() && (fchmod(fd, mode) != 0 || fsync(fd) != 0))
-    error = std::strerror(errno);
-  if (close(fd) != 0 && error.empty())
-    error = std::strerror(errno);
-  if (error.empty() && rename(temporary.c_str(), path.c_str()) != 0)
-    error = std::strerror(errno);
-  if (!error.empty())
-    unlink(temporary.c_str());
-  return error;
 }
 }  // namespace
 
@@ -177,11 +132,12 @@ void COffline::SaveChanges(bool skipCompletedTasks)
   }
 
   char* text = icalcomponent_as_ical_string_r(calendar.get());
-  const std::string error = ReplaceFile(std::string(path.utf8_str()), text ? text : "");
+  // A new copy is private: it may hold the user's private items.
+  const bool written = CAtomicFile::Replace(path, text ? text : "", CAtomicFile::c_PrivateMode);
   free(text);
-  if (!error.empty())
+  if (!written)
   {
-    LogArgs(1, L"Unable to write the offline file \"%s\": %S", path, error);
+    LogArgs(1, L"Unable to write the offline file \"%s\".", path);
     return;  // still dirty: the next pass tries again
   }
   m_Changed = false;

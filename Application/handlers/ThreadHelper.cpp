@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 
 #include <curl/curl.h>
 #include <libical/ical.h>
@@ -16,6 +15,7 @@
 #include "handlers/HostFunctions.h"
 #include "handlers/Offline.h"
 #include "handlers/PluginHandler.h"
+#include "util/SecretFilter.h"
 
 wxCriticalSection CThreadHelper::c_AccessCriticalSection;
 CThreadHelper::Timing CThreadHelper::c_Timing;
@@ -23,8 +23,6 @@ const char CThreadHelper::c_CaFileVariable[] = "PLUMETRA_CA_FILE";
 
 namespace
 {
-const wchar_t c_Removed[] = L"<REMOVED FROM LOG>";
-
 // Milliseconds of a clock that runs on while the computer sleeps (so a
 // suspension shows as a gap) and never goes backwards.
 long long BootMillis()
@@ -422,154 +420,14 @@ void CThreadHelper::RemoveFromString(wxString& text, const wxString& start, cons
       text.Truncate(value);
       return;
     }
-    text = text.Left(value) + c_Removed + text.Mid(stop);
-    from = value + wxStrlen(c_Removed);
+    text = text.Left(value) + CSecretFilter::c_Removed + text.Mid(stop);
+    from = value + wxStrlen(CSecretFilter::c_Removed);
   }
 }
-
-namespace
-{
-bool IsNameChar(wchar_t c)
-{
-  return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_' ||
-         c == L'-' || c == L'.';
-}
-
-// Names of parameters and JSON members whose values are credentials.
-bool IsSecretName(wxString name)
-{
-  name.MakeLower();
-  static const wchar_t* const parts[] = {L"pass", L"pwd", L"token", L"secret", L"code", L"frob",
-                                         L"sig",  L"auth", L"session", L"cookie", L"key"};
-  for (const wchar_t* part : parts)
-    if (name.find(part) != wxString::npos)
-      return true;
-  return false;
-}
-
-// Header lines whose whole value is a credential (also "Proxy-Authorization"
-// and "Set-Cookie"): the value is replaced up to the line's end.
-void HideHeaders(wxString& text)
-{
-  static const wchar_t* const headers[] = {L"authorization:", L"cookie:"};
-  wxString out;
-  size_t start = 0;
-  while (start <= text.length())
-  {
-    size_t end = text.find(L'\n', start);
-    const bool last = end == wxString::npos;
-    if (last)
-      end = text.length();
-    wxString line = text.Mid(start, end - start);
-    const bool carriageReturn = line.EndsWith(L"\r");
-    const wxString lower = line.Lower();
-    for (const wchar_t* header : headers)
-    {
-      const size_t found = lower.find(header);
-      if (found != wxString::npos)
-      {
-        line = line.Left(found + wxStrlen(header)) + c_Removed + (carriageReturn ? L"\r" : L"");
-        break;
-      }
-    }
-    out += line;
-    if (last)
-      break;
-    out += L'\n';
-    start = end + 1;
-  }
-  text = out;
-}
-
-// name=value (URL queries and forms) and "name": value (JSON).
-void HideParameters(wxString& text)
-{
-  wxString out;
-  size_t i = 0;
-  const size_t length = text.length();
-  while (i < length)
-  {
-    if (!IsNameChar(text[i]))
-    {
-      out += text[i++];
-      continue;
-    }
-    size_t nameEnd = i;
-    while (nameEnd < length && IsNameChar(text[nameEnd])) ++nameEnd;
-    const wxString name = text.Mid(i, nameEnd - i);
-    const bool quoted = i > 0 && text[i - 1] == L'"' && nameEnd < length && text[nameEnd] == L'"';
-    size_t cursor = nameEnd + (quoted ? 1 : 0);
-    out += text.Mid(i, cursor - i);
-    i = cursor;
-    if (!IsSecretName(name))
-      continue;
-    if (quoted)
-    {
-      while (cursor < length && (text[cursor] == L' ' || text[cursor] == L'\t')) ++cursor;
-      if (cursor >= length || text[cursor] != L':')
-        continue;
-      ++cursor;
-      while (cursor < length && (text[cursor] == L' ' || text[cursor] == L'\t')) ++cursor;
-      out += text.Mid(i, cursor - i);
-      i = cursor;
-      if (i < length && text[i] == L'"')
-      {
-        size_t close = i + 1;
-        while (close < length && text[close] != L'"') close += text[close] == L'\\' ? 2 : 1;
-        out << L'"' << c_Removed << L'"';
-        i = close < length ? close + 1 : length;
-      }
-      else
-      {
-        while (i < length && text[i] != L',' && text[i] != L'}' && text[i] != L'\n') ++i;
-        out << c_Removed;
-      }
-    }
-    else if (i < length && text[i] == L'=')
-    {
-      out += L'=';
-      ++i;
-      while (i < length && text[i] != L'&' && text[i] != L' ' && text[i] != L'\r' && text[i] != L'\n' &&
-             text[i] != L'"' && text[i] != L'\'' && text[i] != L'#')
-        ++i;
-      out << c_Removed;
-    }
-  }
-  text = out;
-}
-
-bool EndsUserInfo(wchar_t c)
-{
-  return c == L'\0' || std::wcschr(L"/?#@ \t\r\n\"'<>", c) != nullptr;
-}
-
-// scheme://user:password@host -> scheme://<REMOVED FROM LOG>@host
-void HideUserInfo(wxString& text)
-{
-  size_t from = 0;
-  for (;;)
-  {
-    const size_t scheme = text.find(L"://", from);
-    if (scheme == wxString::npos)
-      return;
-    const size_t start = scheme + 3;
-    size_t stop = start;
-    while (stop < text.length() && !EndsUserInfo(text[stop])) ++stop;
-    if (stop < text.length() && text[stop] == L'@' && stop > start)
-    {
-      text = text.Left(start) + c_Removed + text.Mid(stop);
-      stop = start + wxStrlen(c_Removed);
-    }
-    from = stop;
-  }
-}
-}  // namespace
 
 void CThreadHelper::HideCredentials(wxString& text)
 {
-  HideHeaders(text);
-  HideUserInfo(text);
-  HideParameters(text);
+  CSecretFilter::Hide(text);
 }
 
 icaltimetype CThreadHelper::GetServerTime(wxMemoryBuffer& headers)

@@ -110,9 +110,7 @@ public:
   // Replaces what follows `start` up to `end` by "<REMOVED FROM LOG>", at
   // every occurrence, case ignored; without `end` the text is cut after `start`.
   static void RemoveFromString(wxString& text, const wxString& start, const wxString& end);
-  // Hides every credential of a traced transfer: authorization and cookie
-  // headers, passwords, tokens, secrets, codes, frobs and signatures in
-  // URLs, forms and JSON, and user-info in URLs.
+  // Hides every credential of a traced transfer (CSecretFilter::Hide).
   static void HideCredentials(wxString& text);
   // The reply's "Date:" header as a UTC time; libical's null date (year 0)
   // when absent or impossible. Appends a zero byte to `headers`.

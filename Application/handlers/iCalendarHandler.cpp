@@ -25,6 +25,7 @@
 #include "handlers/HostFunctions.h"
 #include "handlers/MonitorThread.h"
 #include "util/AppPaths.h"
+#include "util/AtomicFile.h"
 #include "util/Clock.h"
 
 namespace
@@ -123,13 +124,18 @@ wxString FollowLink(const wxString& path)
   return realpath(path.fn_str(), resolved) ? wxString(resolved, wxConvFile) : path;
 }
 
-bool SyncPath(const wxString& path, int flags)
+// The file's bytes into `to`, which is rewritten in place.
+bool CopyContent(const wxString& from, const wxString& to)
 {
-  const int fd = open(path.fn_str(), flags);
-  if (fd < 0)
+  std::ifstream in(from.fn_str(), std::ios::binary);
+  std::ofstream out(to.fn_str(), std::ios::binary | std::ios::trunc);
+  if (!in || !out)
     return false;
-  const bool synced = fsync(fd) == 0;
-  return close(fd) == 0 && synced;
+  // Inserting an empty stream would count as a failed insertion.
+  if (in.peek() != std::ifstream::traits_type::eof())
+    out << in.rdbuf();
+  out.close();
+  return !in.bad() && !out.fail();
 }
 
 // Whether the file holds anything but blanks.
@@ -143,12 +149,6 @@ bool HasText(const wxString& path)
       return true;
   }
   return false;
-}
-
-void RemoveIfExists(const wxString& path)
-{
-  if (Exists(path))
-    unlink(path.fn_str());
 }
 
 icalcomponent* NewCalendar()
@@ -298,41 +298,54 @@ public:
     Plumetra_Message(_("Write error!") + L"\n" + text, c_MessageStyle, queued);
   }
 
-  // Commits the set to `temp`, checks libical's write, flushes the copy to
-  // disk and reads it back, then renames it over `target`. Nothing is ever
-  // deleted but `temp`, so a failure leaves `target` whole.
-  bool SaveAndReplace(IcalSetPtr set, const wxString& temp, const wxString& target)
+  // Builds the new version of `target` in a temporary file beside it
+  // through `fill` and renames it over `target` only when that succeeded;
+  // nothing but the temporary file is ever deleted, so a failure leaves
+  // `target` whole. `fill` shows its own failures; `noCopy` is shown when
+  // no temporary file could be made. An existing file keeps its mode, a new
+  // one is an ordinary file.
+  bool Replace(const wxString& target, const std::function<bool(const wxString& temp)>& fill, const wxString& noCopy)
+  {
+    enum { NOT_STARTED, FAILED, FILLED } stage = NOT_STARTED;
+    const bool replaced = CAtomicFile::ReplaceFilled(
+        target,
+        [&](const wxString& temp) {
+          stage = fill(temp) ? FILLED : FAILED;
+          return stage == FILLED;
+        },
+        0644);
+    if (!replaced)
+    {
+      if (stage == NOT_STARTED)
+        ShowError(noCopy, true);
+      else if (stage == FILLED)
+        ShowError(wxString::Format(_("Unable to replace the file \"%s\"."), target), true);
+      return false;
+    }
+    // Also marks the file changed for its monitor, which then reloads it.
+    utimensat(AT_FDCWD, target.fn_str(), nullptr, 0);
+    m_Handler.Log(CLog::LOG_DEBUG, L"File times set");
+    m_Handler.Log(CLog::LOG_DEBUG, L"All is ok");
+    return true;
+  }
+
+  // Commits the set to `temp` and reads it back: libical drops the result
+  // of the write it does on release, so a short write (a full disk) shows
+  // only as components missing from what reads back.
+  bool Save(IcalSetPtr set, const wxString& temp, const wxString& target)
   {
     const Shape written = ShapeOf(set.get());
     m_Handler.Log(CLog::LOG_DEBUG, L"Writing the file.");
     icalfileset_mark(set.get());
     const bool committed = icalfileset_commit(set.get()) == ICAL_NO_ERROR;
     set.reset();
-    bool saved = committed && SyncPath(temp, O_RDONLY);
-    if (saved)
-    {
-      IcalSetPtr back = OpenSet(temp, O_RDONLY);
-      saved = back && ShapeOf(back.get()) == written;
-    }
-    if (!saved)
+    IcalSetPtr back = committed ? OpenSet(temp, O_RDONLY) : nullptr;
+    if (!back || !(ShapeOf(back.get()) == written))
     {
       ShowError(wxString::Format(_("Unable to make a temporary copy of the file \"%s\"."), target), true);
-      RemoveIfExists(temp);
       return false;
     }
     m_Handler.Log(CLog::LOG_DEBUG, L"File written.");
-    m_Handler.Log(CLog::LOG_DEBUG, L"Renaming the backup file");
-    if (rename(temp.fn_str(), target.fn_str()) != 0)
-    {
-      ShowError(wxString::Format(_("Unable to replace the file \"%s\"."), target), true);
-      RemoveIfExists(temp);
-      return false;
-    }
-    SyncPath(wxFileName(target).GetPath(), O_RDONLY | O_DIRECTORY);
-    // Also marks the file changed for its monitor, which then reloads it.
-    utimensat(AT_FDCWD, target.fn_str(), nullptr, 0);
-    m_Handler.Log(CLog::LOG_DEBUG, L"File times set");
-    m_Handler.Log(CLog::LOG_DEBUG, L"All is ok");
     return true;
   }
 
@@ -367,44 +380,42 @@ public:
 private:
   bool RewriteCopy(const wxString& path, const wxString& stored, const std::function<void(icalset*)>& change)
   {
-    const wxString working = path + L"-bak";
+    const wxString noCopy = wxString::Format(_("Unable to make a temporary copy of the file \"%s\"."), path);
     m_Handler.Log(CLog::LOG_DEBUG, L"Making backup of the original file.");
-    if (Exists(path))
-    {
-      m_Handler.Log(CLog::LOG_DEBUG, L"The original file exists.");
-      if (!wxCopyFile(path, working, true))
-      {
-        ShowError(wxString::Format(_("Unable to make a temporary copy of the file \"%s\"."), path), true);
-        RemoveIfExists(working);
-        return false;
-      }
-      m_Handler.Log(CLog::LOG_DEBUG, L"Backup created.");
-    }
-    else
-    {
-      // A new file starts empty, whatever an earlier failed write left.
-      RemoveIfExists(working);
-    }
-    m_Handler.LogArgs(CLog::LOG_DEBUG, L"Writing data to backup file: %s", working);
-    IcalSetPtr set = OpenSet(working, O_RDWR | O_CREAT);
-    if (!set)
-    {
-      ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), stored), false);
-      RemoveIfExists(working);
-      return false;
-    }
-    // libical reads a file it cannot parse (one cut off before its last
-    // line, say) as an empty set: writing it back would wipe the calendar.
-    if (TopLevel(set.get()).empty() && HasText(working))
-    {
-      m_Handler.LogArgs(CLog::LOG_ERROR, L"The file \"%s\" does not read as iCalendar; it is left as it is.", path);
-      ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), stored), true);
-      set.reset();
-      RemoveIfExists(working);
-      return false;
-    }
-    change(set.get());
-    return SaveAndReplace(std::move(set), working, path);
+    return Replace(
+        path,
+        [&](const wxString& working) {
+          // A new file starts empty.
+          if (Exists(path))
+          {
+            m_Handler.Log(CLog::LOG_DEBUG, L"The original file exists.");
+            if (!CopyContent(path, working))
+            {
+              ShowError(noCopy, true);
+              return false;
+            }
+            m_Handler.Log(CLog::LOG_DEBUG, L"Backup created.");
+          }
+          m_Handler.LogArgs(CLog::LOG_DEBUG, L"Writing data to backup file: %s", working);
+          IcalSetPtr set = OpenSet(working, O_RDWR | O_CREAT);
+          if (!set)
+          {
+            ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), stored), false);
+            return false;
+          }
+          // libical reads a file it cannot parse (one cut off before its last
+          // line, say) as an empty set: writing it back would wipe the calendar.
+          if (TopLevel(set.get()).empty() && HasText(working))
+          {
+            m_Handler.LogArgs(CLog::LOG_ERROR, L"The file \"%s\" does not read as iCalendar; it is left as it is.",
+                              path);
+            ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), stored), true);
+            return false;
+          }
+          change(set.get());
+          return Save(std::move(set), working, path);
+        },
+        noCopy);
   }
 
   CiCalendarHandler& m_Handler;
@@ -622,34 +633,32 @@ bool CiCalendarHandler::Export(const CIcalComponentArray& components, const wxSt
     return false;
   }
   // The old file stays until the new one is complete.
-  const wxString temp = wxFileName::CreateTempFileName(target + L"-");
-  IcalSetPtr set = temp.empty() ? nullptr : OpenSet(temp, O_RDWR | O_CREAT);
-  if (!set)
-  {
-    writer.ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), target), true);
-    if (!temp.empty())
-      RemoveIfExists(temp);
-    return false;
-  }
-  icalcomponent* calendar = NewCalendar();
-  UpdateXCalName(calendar);
-  icalfileset_add_component(set.get(), calendar);
-  std::set<std::string> zones;
-  for (icalcomponent* item : components)
-  {
-    if (!item)
-      continue;
-    icaltimezone* zone = Plumetra_CheckForTimeZone(item);
-    const std::string zoneId = zone ? ZoneId(item, zone) : std::string();
-    if (zone && zones.insert(zoneId).second)
-      AddZone(calendar, zone, zoneId);
-    icalcomponent_add_component(calendar, ExportCopy(item));
-  }
-  // CreateTempFileName makes the file owner-only: a replaced file keeps its
-  // mode, a new export is an ordinary file.
-  struct stat old;
-  chmod(temp.fn_str(), stat(target.fn_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-  return writer.SaveAndReplace(std::move(set), temp, target);
+  return writer.Replace(
+      target,
+      [&](const wxString& temp) {
+        IcalSetPtr set = OpenSet(temp, O_RDWR | O_CREAT);
+        if (!set)
+        {
+          writer.ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), target), true);
+          return false;
+        }
+        icalcomponent* calendar = NewCalendar();
+        UpdateXCalName(calendar);
+        icalfileset_add_component(set.get(), calendar);
+        std::set<std::string> zones;
+        for (icalcomponent* item : components)
+        {
+          if (!item)
+            continue;
+          icaltimezone* zone = Plumetra_CheckForTimeZone(item);
+          const std::string zoneId = zone ? ZoneId(item, zone) : std::string();
+          if (zone && zones.insert(zoneId).second)
+            AddZone(calendar, zone, zoneId);
+          icalcomponent_add_component(calendar, ExportCopy(item));
+        }
+        return writer.Save(std::move(set), temp, target);
+      },
+      wxString::Format(_("Unable to open file \"%s\" for writing."), target));
 }
 
 wxString CiCalendarHandler::GetImportString()

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include <libical/ical.h>
-#include <wx/convauto.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 
@@ -11,8 +10,10 @@
 #include "model/CalendarComponent.h"
 #include "model/TimeConverter.h"
 #include "util/AppPaths.h"
+#include "util/LocalIni.h"
 #include "util/Log.h"
 #include "util/Clock.h"
+#include "util/SettingsGroup.h"
 #include "util/Util.h"
 
 namespace
@@ -65,12 +66,11 @@ void ReadSection(wxFileConfig& config, const wxString& section, CDateTimeMap& ma
   // Going into a missing section would create it.
   if (!config.HasGroup(section))
     return;
-  config.SetPath(section);
+  const CSettingsGroup group(config, section);
   wxString key;
   long cookie = 0;
   for (bool more = config.GetFirstEntry(key, cookie); more; more = config.GetNextEntry(key, cookie))
     map[CUtil::DecodeForIni(key)] = TimeFromStored(config.Read(key, wxEmptyString));
-  config.SetPath(L"..");
 }
 }  // namespace
 
@@ -94,9 +94,7 @@ void CAlarmManager::ReloadAlarms()
   const wxString path =
       wxFileName(CAppPaths::Get(PATH_CONFIG), L"alarms", L"ini").GetFullPath();
   CLog::MessageArgs(L"Alarms file: %s", path);
-  // Local file only: the toolkit would also read a global file from /etc.
-  m_Config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
-                                            wxCONFIG_USE_LOCAL_FILE, wxConvAuto());
+  m_Config = CLocalIni::Open(path, CLocalIni::EXPAND_ENVIRONMENT);
   ReadSection(*m_Config, c_SnoozeSection, m_SnoozeTimes);
   ReadSection(*m_Config, c_DismissSection, m_DismissTimes);
 }
@@ -181,14 +179,15 @@ void CAlarmManager::SetAlarmTime(const wxDateTime& time, const wxString& uid, CD
     CLog::Warning(L"CAlarmManager::SetAlarmTime(): the alarms file is not open.");
     return;
   }
-  m_Config->SetPath(section);
-  const wxString key = CUtil::EncodeForIni(uid);
-  if (time.IsValid())
-    m_Config->Write(key, wxString::Format(L"%lld", StoredFromTime(time)));
-  else
-    m_Config->DeleteEntry(key, true);
-  // Deleting the last entry takes the section with it and leaves us above it.
-  if (!m_Config->GetPath().empty())
-    m_Config->SetPath(L"..");
+  {
+    // Deleting the last entry takes the section with it and moves the path;
+    // the guard still leads back to where it was.
+    const CSettingsGroup group(*m_Config, section);
+    const wxString key = CUtil::EncodeForIni(uid);
+    if (time.IsValid())
+      m_Config->Write(key, wxString::Format(L"%lld", StoredFromTime(time)));
+    else
+      m_Config->DeleteEntry(key, true);
+  }
   m_Config->Flush();
 }

@@ -5,7 +5,9 @@
 
 #include "config/Config.h"
 #include "util/AppPaths.h"
+#include "util/LocalIni.h"
 #include "util/Log.h"
+#include "util/SettingsGroup.h"
 #include "util/Util.h"
 
 namespace
@@ -65,9 +67,7 @@ void CCategoryManager::ReloadCustomCategories()
   Clear();
   const wxString path = CAppPaths::Get(PATH_CONFIG) + L"categories.ini";
   CLog::MessageArgs(L"Category file: %s", path);
-  // Local file only: on Unix the toolkit would also read a global file from /etc.
-  m_Config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
-                                            wxCONFIG_USE_LOCAL_FILE, wxConvAuto());
+  m_Config = CLocalIni::Open(path, CLocalIni::EXPAND_ENVIRONMENT);
   wxArrayString skins;
   wxString group;
   long index = 0;
@@ -75,7 +75,7 @@ void CCategoryManager::ReloadCustomCategories()
     skins.Add(group);
   for (const wxString& skin : skins)
   {
-    m_Config->SetPath(L"/" + skin);
+    const CSettingsGroup skinGroup(*m_Config, L"/" + skin);
     wxArrayString categories;
     for (bool more = m_Config->GetFirstGroup(group, index); more; more = m_Config->GetNextGroup(group, index))
     {
@@ -84,7 +84,6 @@ void CCategoryManager::ReloadCustomCategories()
     }
     m_CustomCategories[CUtil::DecodeForIni(skin)] = categories;
   }
-  m_Config->SetPath(L"/");
 }
 
 const wxArrayString& CCategoryManager::GetCustomCategories(const wxString& skin)
@@ -117,10 +116,9 @@ wxString CCategoryManager::GetValue(const wxString& skin, const wxString& catego
   if (!m_Config || !GroupPath(skin, category, path) || !CConfig::EncodeGroupName(setting, key) ||
       !m_Config->HasGroup(path))
     return fallback;
-  m_Config->SetPath(path);
+  const CSettingsGroup group(*m_Config, path);
   wxString value;
   m_Config->Read(key, &value, fallback);
-  m_Config->SetPath(L"/");
   return value;
 }
 
@@ -159,10 +157,8 @@ CStringMap CCategoryManager::GetCategoryValues(const wxString& skin, const wxStr
   wxString path;
   if (!m_Config || !GroupPath(skin, category, path) || !m_Config->HasGroup(path))
     return CStringMap();
-  m_Config->SetPath(path);
-  CStringMap values = ReadEntries(*m_Config);
-  m_Config->SetPath(L"/");
-  return values;
+  const CSettingsGroup group(*m_Config, path);
+  return ReadEntries(*m_Config);
 }
 
 CStringMapMap CCategoryManager::GetAllCategoryValues(const wxString& skin)
@@ -177,7 +173,7 @@ void CCategoryManager::SetCategoryValues(const wxString& skin, const wxString& c
   wxString path;
   if (!m_Config || !GroupPath(skin, category, path))
     return;
-  m_Config->SetPath(path);
+  const CSettingsGroup group(*m_Config, path);
   for (const auto& pair : values)
   {
     wxString key;
@@ -186,7 +182,6 @@ void CCategoryManager::SetCategoryValues(const wxString& skin, const wxString& c
     else
       CLog::WarningArgs(L"CCategoryManager: the setting \"%s\" cannot be stored in the file", pair.first);
   }
-  m_Config->SetPath(L"/");
 }
 
 void CCategoryManager::SetAllCategoryValues(const wxString& skin, const CStringMapMap& values)
@@ -205,9 +200,8 @@ CStringSet CCategoryManager::GetRemovedCategories(const wxString& skin)
   wxString path;
   if (!m_Config || !GroupPath(skin, c_Removed, path) || !m_Config->HasGroup(path))
     return removed;
-  m_Config->SetPath(path);
+  const CSettingsGroup group(*m_Config, path);
   for (const auto& pair : ReadEntries(*m_Config)) removed.insert(pair.first);
-  m_Config->SetPath(L"/");
   return removed;
 }
 
@@ -217,14 +211,15 @@ void CCategoryManager::SetRemovedCategories(const wxString& skin, const CStringS
   if (!m_Config || !GroupPath(skin, c_Removed, path))
     return;
   m_Config->DeleteGroup(path);
-  m_Config->SetPath(path);
-  for (const wxString& name : removed)
   {
-    wxString key;
-    if (CConfig::EncodeGroupName(name, key))
-      m_Config->Write(key, L"1");
+    const CSettingsGroup group(*m_Config, path);
+    for (const wxString& name : removed)
+    {
+      wxString key;
+      if (CConfig::EncodeGroupName(name, key))
+        m_Config->Write(key, L"1");
+    }
   }
-  m_Config->SetPath(L"/");
   Flush(*m_Config);
 }
 

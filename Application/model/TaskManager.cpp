@@ -4,7 +4,9 @@
 
 #include "config/Config.h"
 #include "util/AppPaths.h"
+#include "util/LocalIni.h"
 #include "util/Log.h"
+#include "util/SettingsGroup.h"
 #include "util/Util.h"
 
 namespace
@@ -35,12 +37,10 @@ void CTaskManager::ReloadTaskStates()
   m_Config.reset();
   const wxString path = CAppPaths::Get(PATH_CONFIG) + L"taskstates.ini";
   CLog::MessageArgs(L"Task state file: %s", path);
-  // Local file only: on Unix the toolkit would also read a global file from /etc.
-  m_Config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
-                                            wxCONFIG_USE_LOCAL_FILE, wxConvAuto());
+  m_Config = CLocalIni::Open(path, CLocalIni::EXPAND_ENVIRONMENT);
   if (!m_Config->HasGroup(c_Section))
     return;
-  m_Config->SetPath(c_Section);
+  const CSettingsGroup section(*m_Config, c_Section);
   wxString key;
   long index = 0;
   for (bool more = m_Config->GetFirstEntry(key, index); more; more = m_Config->GetNextEntry(key, index))
@@ -49,7 +49,6 @@ void CTaskManager::ReloadTaskStates()
     m_Config->Read(key, &value);
     m_TaskStates[CUtil::DecodeForIni(key)] = ParseState(value);
   }
-  m_Config->SetPath(L"/");
 }
 
 bool CTaskManager::AreSubtasksCollapsed(const wxString& uid)
@@ -80,9 +79,10 @@ void CTaskManager::WriteTaskStatus(const wxString& uid, bool collapsed)
     CLog::WarningArgs(L"CTaskManager::WriteTaskStatus(): the task \"%s\" cannot be stored in the file", uid);
     return;
   }
-  m_Config->SetPath(c_Section);
-  m_Config->Write(key, collapsed);
-  m_Config->SetPath(L"/");
+  {
+    const CSettingsGroup section(*m_Config, c_Section);
+    m_Config->Write(key, collapsed);
+  }
   if (!m_Config->Flush())
     CLog::ErrorArgs(L"CTaskManager::WriteTaskStatus(): unable to write the task state file");
 }

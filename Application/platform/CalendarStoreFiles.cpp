@@ -16,6 +16,7 @@
 
 #include <libical/ical.h>
 
+#include "util/AtomicFile.h"
 #include "util/Log.h"
 #include "util/Clock.h"
 #include "util/Util.h"
@@ -169,7 +170,6 @@ private:
 struct CalendarFile
 {
   IcalComponentPtr root;
-  mode_t mode = 0600;  // kept when the file is rewritten
 
   std::vector<icalcomponent*> Calendars() const
   {
@@ -192,7 +192,7 @@ IcalComponentPtr NewCalendar()
   return calendar;
 }
 
-bool ReadText(const std::string& path, std::string& text, mode_t& mode, int& error)
+bool ReadText(const std::string& path, std::string& text, int& error)
 {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
@@ -204,7 +204,6 @@ bool ReadText(const std::string& path, std::string& text, mode_t& mode, int& err
   bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= c_MaxFileSize;
   if (ok)
   {
-    mode = info.st_mode & 07777;
     char buffer[65536];
     ssize_t count;
     while ((count = read(fd, buffer, sizeof(buffer))) > 0 && static_cast<off_t>(text.size()) <= c_MaxFileSize)
@@ -222,7 +221,7 @@ int LoadFile(const std::string& name, CalendarFile& file)
   const std::string path = PathOf(name);
   std::string text;
   int error = STORE_OK;
-  if (!ReadText(path, text, file.mode, error))
+  if (!ReadText(path, text, error))
   {
     if (error != STORE_NO_CALENDAR)
       CLog::ErrorArgs(L"Calendar store: Cannot read \"%S\" (%S).", path, std::string(strerror(errno)));
@@ -270,42 +269,14 @@ std::string Serialise(const CalendarFile& file)
   return text;
 }
 
-bool WriteAll(int fd, const std::string& text)
-{
-  size_t done = 0;
-  while (done < text.size())
-  {
-    ssize_t count = write(fd, text.data() + done, text.size() - done);
-    if (count < 0 && errno == EINTR)
-      continue;
-    if (count <= 0)
-      return false;
-    done += static_cast<size_t>(count);
-  }
-  return true;
-}
-
 // Written beside the target and renamed over it only once complete, so
 // readers (and a crash) see the old file or the new one, never a part.
 int SaveFile(const std::string& name, const CalendarFile& file)
 {
   const std::string path = PathOf(name);
-  // Hidden, so listings skip it, and short, so every name that fits a file
-  // name also has room for its temporary file.
-  std::string temporary = Folder() + "/.plumetra2-XXXXXX";
-  int fd = mkostemp(&temporary[0], O_CLOEXEC);
-  if (fd < 0)
-  {
-    CLog::ErrorArgs(L"Calendar store: Cannot create a file beside \"%S\" (%S).", path,
-                    std::string(strerror(errno)));
-    return STORE_WRITE_FAILED;
-  }
-  bool ok = WriteAll(fd, Serialise(file)) && fchmod(fd, file.mode) == 0 && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok && rename(temporary.c_str(), path.c_str()) == 0)
+  if (CAtomicFile::Replace(wxString(path.c_str(), *wxConvFileName), Serialise(file), CAtomicFile::c_PrivateMode))
     return STORE_OK;
-  CLog::ErrorArgs(L"Calendar store: Cannot write \"%S\" (%S).", path, std::string(strerror(errno)));
-  unlink(temporary.c_str());
+  CLog::ErrorArgs(L"Calendar store: Cannot write \"%S\".", path);
   return STORE_WRITE_FAILED;
 }
 

@@ -153,8 +153,8 @@ public:
   void ShowReleaseNotes();
 
   // One line of the settings file as the debug log may show it: the value
-  // of every key that names a password, token, auth code, frob or secret
-  // (in any case) becomes "<REMOVED FROM LOG>"; the key stays visible.
+  // of every key that names a credential (CSecretFilter::IsSecretName)
+  // becomes "<REMOVED FROM LOG>"; the key stays visible.
   static wxString RedactSettingsLine(const wxString& line);
   // The debug log's view of the settings file, line by line, redacted.
   void LogSettingsFile();

@@ -12,6 +12,7 @@
 #include "handlers/PluginManager.h"
 #include "skin/SkinInfo.h"
 #include "skin/SkinManager.h"
+#include "util/SettingsGroup.h"
 #include "windows/WindowImplOSX.h"
 
 namespace
@@ -21,13 +22,11 @@ namespace
 void WriteLargeListWidths()
 {
   wxConfigBase* store = wxConfigBase::Get();
-  wxString previous = store->GetPath();
   for (const wchar_t* group : {L"/OverriddenSettings/Nivelle4/Event List", L"/OverriddenSettings/Nivelle4/Todo List"})
   {
-    store->SetPath(group);
+    const CSettingsGroup window(*store, group);
     store->Write(L"WindowSizeX", L"330");
   }
-  store->SetPath(previous.empty() ? wxString(L"/") : previous);
 }
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "config/Config.h"
 #include "config/ConfigStore.h"
 #include "dialogs/DialogMessage.h"
+#include "util/SettingsGroup.h"
 #include "util/Util.h"
 
 namespace
@@ -25,7 +26,7 @@ bool HasOldGoogleCalendar()
   wxConfigBase* store = config_store::Store();
   if (!store || !store->HasGroup(L"Calendars"))
     return false;
-  store->SetPath(L"Calendars");
+  const CSettingsGroup calendars(*store, L"Calendars");
   int count = 0;
   config_store::ReadValue(store, L"Count", count);
   bool found = false;
@@ -34,15 +35,13 @@ bool HasOldGoogleCalendar()
     wxString group = wxString::Format(L"Calendar%i", i);
     if (!store->HasGroup(group))
       continue;
-    store->SetPath(group);
+    const CSettingsGroup entry(*store, group);
     wxString kind;
     bool enabled = true;
     config_store::ReadValue(store, L"Plugin", kind);
     config_store::ReadValue(store, L"Enabled", enabled);
     found = kind == L"Google Calendar" && enabled;
-    store->SetPath(L"..");
   }
-  store->SetPath(L"..");
   return found;
 }
 }  // namespace

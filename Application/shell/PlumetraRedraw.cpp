@@ -14,6 +14,7 @@
 #include "util/Log.h"
 #include "skin/SkinData.h"
 #include "util/Clock.h"
+#include "util/LuaCall.h"
 #include "util/Util.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
@@ -265,11 +266,6 @@ void CPlumetra::ExecuteAction(Action* action)
   lua_getglobal(state, action->name.utf8_str());
   for (const wxString& argument : action->runtimeArguments)
     lua_pushstring(state, argument.utf8_str());
-  if (lua_pcall(state, static_cast<int>(action->runtimeArguments.size()), 0, 0) != LUA_OK)
-  {
-    const char* message = lua_tostring(state, -1);
-    CLog::ErrorArgs(L"Running function \"%s\" failed: %s", action->name,
-                    wxString::FromUTF8(message ? message : "(no message)"));
-    lua_pop(state, 1);
-  }
+  CLuaCall::Protected(state, static_cast<int>(action->runtimeArguments.size()), 0, L"CPlumetra::ExecuteAction()",
+                      wxString::Format(L"Running function \"%s\" failed", action->name));
 }

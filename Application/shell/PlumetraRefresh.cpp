@@ -30,6 +30,7 @@
 #include "util/Clock.h"
 #include "skin/SkinData.h"
 #include "skin/SkinManager.h"
+#include "util/SecretFilter.h"
 #include "util/Util.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowImplOSX.h"
@@ -60,11 +61,6 @@ private:
   CPlumetra& m_App;
 };
 
-// Lower-case fragments of keys whose values are credentials. The task
-// services keep "AuthToken", "AuthFrob" and "SessionToken" here too.
-const wchar_t* const kSecretKeyParts[] = {L"password", L"token", L"authcode", L"frob", L"secret"};
-const wchar_t* const kRemoved = L"<REMOVED FROM LOG>";
-
 // Calendar handlers hand their own lines on only while the external bit is
 // set; none of theirs may land in the middle of the dump.
 class ExternalLogPaused
@@ -77,16 +73,7 @@ public:
 
 wxString CPlumetra::RedactSettingsLine(const wxString& line)
 {
-  int equals = line.Find(L'=');
-  if (equals == wxNOT_FOUND)
-    return line;
-  wxString key = line.Left(equals).Lower();
-  key.Replace(L"_", L"");
-  key.Replace(L" ", L"");
-  for (const wchar_t* part : kSecretKeyParts)
-    if (key.Contains(part))
-      return line.Left(equals + 1) + kRemoved;
-  return line;
+  return CSecretFilter::SettingsLine(line);
 }
 
 void CPlumetra::LogSettingsFile()

@@ -16,8 +16,8 @@
 #include <wx/wfstream.h>
 
 #include "config/Config.h"
-#include "config/ConfigStore.h"
 #include "util/AppPaths.h"
+#include "util/AtomicFile.h"
 #include "util/Log.h"
 #include "skin/Skin.h"
 #include "skin/SkinData.h"
@@ -25,7 +25,9 @@
 #include "skin/SkinInfo.h"
 #include "skin/SkinXML.h"
 #include "skin/TrayIconBinding.h"
+#include "util/LuaCall.h"
 #include "util/MessagePresenter.h"
+#include "util/SettingsGroup.h"
 #include "util/Util.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
@@ -585,24 +587,22 @@ std::unique_ptr<SkinInfo> CSkinManager::CheckSkinInfo(const wxString& path, cons
 
   if (cache->HasGroup(L"Variables"))
   {
-    cache->SetPath(L"Variables");
+    const CSettingsGroup variablesGroup(*cache, L"Variables");
     for (const wxString& windowGroup : Subgroups(*cache))
     {
       const wxString window = windowGroup == kGlobalWindow ? wxString() : CUtil::DecodeForIni(windowGroup);
-      cache->SetPath(windowGroup);
+      const CSettingsGroup windowEntry(*cache, windowGroup);
       CVariableMap& variables = info->variables[window];
       for (const wxString& variableGroup : Subgroups(*cache))
       {
-        cache->SetPath(variableGroup);
+        const CSettingsGroup variableEntry(*cache, variableGroup);
         auto variable = std::make_unique<Variable>();
         variable->hidden = ReadInt(*cache, L"hidden") != 0;
         for (const auto& text : kVariableTexts)
           (*variable).*text.field = ReadText(*cache, text.key);
         // A second record under one key replaces the first.
         variables[CUtil::DecodeForIni(variableGroup)] = std::move(variable);
-        cache->SetPath(L"..");
       }
-      cache->SetPath(L"..");
     }
   }
   return info;
@@ -617,31 +617,33 @@ void CSkinManager::CacheSkinInfo(const wxString& path, const wxString& name, Ski
   std::unique_ptr<wxFileConfig> cache = OpenCache();
   const wxString group = L"/" + GroupOf(name);
   cache->DeleteGroup(group);
-  cache->SetPath(group);
-  const PackageStamp now = StampOf(path);
-  cache->Write(L"filemodified", static_cast<long>(now.modified));
-  cache->Write(L"filesize", static_cast<long>(now.size));
-  for (const auto& text : kInfoTexts)
-    cache->Write(text.key, (*info).*text.field);
-  for (const auto& list : kInfoLists)
-    cache->Write(list.key, CUtil::CreateStrings((*info).*list.field));
-  cache->Write(L"support", static_cast<long>(info->support));
-  for (const auto& window : info->variables)
   {
-    const wxString windowGroup = window.first.empty() ? wxString(kGlobalWindow) : GroupOf(window.first);
-    for (const auto& entry : window.second)
+    const CSettingsGroup skinGroup(*cache, group);
+    const PackageStamp now = StampOf(path);
+    cache->Write(L"filemodified", static_cast<long>(now.modified));
+    cache->Write(L"filesize", static_cast<long>(now.size));
+    for (const auto& text : kInfoTexts)
+      cache->Write(text.key, (*info).*text.field);
+    for (const auto& list : kInfoLists)
+      cache->Write(list.key, CUtil::CreateStrings((*info).*list.field));
+    cache->Write(L"support", static_cast<long>(info->support));
+    for (const auto& window : info->variables)
     {
-      const Variable* variable = entry.second.get();
-      if (!variable)
-        continue;
-      cache->SetPath(group + L"/Variables/" + windowGroup + L"/" + GroupOf(entry.first));
-      cache->Write(L"hidden", variable->hidden ? 1L : 0L);
-      for (const auto& text : kVariableTexts)
-        cache->Write(text.key, (*variable).*text.field);
+      const wxString windowGroup = window.first.empty() ? wxString(kGlobalWindow) : GroupOf(window.first);
+      for (const auto& entry : window.second)
+      {
+        const Variable* variable = entry.second.get();
+        if (!variable)
+          continue;
+        const CSettingsGroup variableGroup(*cache, L"Variables/" + windowGroup + L"/" + GroupOf(entry.first));
+        cache->Write(L"hidden", variable->hidden ? 1L : 0L);
+        for (const auto& text : kVariableTexts)
+          cache->Write(text.key, (*variable).*text.field);
+      }
     }
   }
-  cache->SetPath(L"/");
-  config_store::ReplaceFile(file, [&cache](wxOutputStream& out) { return cache->Save(out, wxConvUTF8); });
+  CAtomicFile::ReplaceStream(
+      file, [&cache](wxOutputStream& out) { return cache->Save(out, wxConvUTF8); }, CAtomicFile::c_PrivateMode);
 }
 
 bool CSkinManager::ReadCommonScripts(lua_State* state, wxString folder)
@@ -663,10 +665,10 @@ bool CSkinManager::ReadCommonScripts(lua_State* state, wxString folder)
       CLog::ErrorArgs(L"Unable to load script \"%s\"\n%hs", fileName, LuaMessage(state));
       lua_pop(state, 1);
     }
-    else if (lua_pcall(state, 0, 0, 0) != LUA_OK)
+    else
     {
-      CLog::ErrorArgs(L"Unable to parse script \"%s\": %hs", fileName, LuaMessage(state));
-      lua_pop(state, 1);
+      CLuaCall::Protected(state, 0, 0, L"CSkinManager::ReadCommonScripts()",
+                          wxString::Format(L"Unable to parse script \"%s\"", fileName));
     }
   }
   return true;

@@ -18,6 +18,7 @@
 
 #include "util/Log.h"
 #include "skin/SkinInfo.h"
+#include "util/LuaCall.h"
 #include "util/MathParser.h"
 #include "util/Util.h"
 #include "windows/Item.h"
@@ -383,10 +384,10 @@ void CSkinXML::LoadScripts(lua_State* state)
       CLog::ErrorArgs(L"Unable to load script \"%s\"\n%s", fileName, wxString::FromUTF8(lua_tostring(state, -1)));
       lua_pop(state, 1);
     }
-    else if (lua_pcall(state, 0, 0, 0) != LUA_OK)
+    else
     {
-      CLog::ErrorArgs(L"Unable to parse script \"%s\": %s", fileName, wxString::FromUTF8(lua_tostring(state, -1)));
-      lua_pop(state, 1);
+      CLuaCall::Protected(state, 0, 0, L"CSkinXML::LoadScripts()",
+                          wxString::Format(L"Unable to parse script \"%s\"", fileName));
     }
   }
 }

@@ -1,16 +1,21 @@
 set(SUBSYSTEM_SOURCES
   Base64.cpp
+  AtomicFile.cpp
   AppPaths.cpp
+  LocalIni.cpp
+  LuaCall.cpp
   Log.cpp
   LogStream.cpp
   MessagePresenter.cpp
   Cipher.cpp
+  SecretFilter.cpp
   Clock.cpp
   ImageTools.cpp
   MathOperation.cpp
   MathParser.cpp
   Md5.cpp
   PasswordManager.cpp
+  SettingsGroup.cpp
   UtilAction.cpp
   UtilDate.cpp
   UtilDateWords.cpp

@@ -9,8 +9,10 @@
 
 #include "config/Config.h"
 #include "util/AppPaths.h"
+#include "util/LocalIni.h"
 #include "util/Log.h"
 #include "skin/SkinData.h"
+#include "util/SettingsGroup.h"
 #include "util/Util.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowHost.h"
@@ -88,10 +90,8 @@ void CWindowManager::Reload()
   Clear();
   const wxString path = CAppPaths::Get(PATH_CONFIG) + L"windows.ini";
   CLog::MessageArgs(L"Windows file: %s", path);
-  m_File = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
-                                          wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE, wxConvAuto());
   // Window keys and links are names, never environment references.
-  m_File->SetExpandEnvVars(false);
+  m_File = CLocalIni::Open(path, CLocalIni::AS_WRITTEN);
 
   wxFileConfig& file = *m_File;
   wxString group;
@@ -101,7 +101,7 @@ void CWindowManager::Reload()
     groups.Add(group);
   for (const wxString& screen : groups)
   {
-    file.SetPath(L"/" + screen);
+    const CSettingsGroup screenGroup(file, L"/" + screen);
     wxArrayString keys;
     wxString key;
     long keyIndex = 0;
@@ -109,7 +109,7 @@ void CWindowManager::Reload()
       keys.Add(key);
     for (const wxString& window : keys)
     {
-      file.SetPath(L"/" + screen + L"/" + window);
+      const CSettingsGroup windowGroup(file, window);
       UpdateRect(screen, window,
                  wxRect(ReadInt(file, L"X", -1), ReadInt(file, L"Y", -1), ReadInt(file, L"W", -1),
                         ReadInt(file, L"H", -1)));
@@ -121,7 +121,6 @@ void CWindowManager::Reload()
         UpdateLink(screen, window, link);
     }
   }
-  file.SetPath(L"/");
 }
 
 void CWindowManager::UpdateScreenSize()
@@ -255,9 +254,8 @@ void CWindowManager::WriteEntry(const wxString& group, const wxString& key,
 {
   if (m_File)
   {
-    m_File->SetPath(L"/" + group + L"/" + key);
+    const CSettingsGroup entry(*m_File, L"/" + group + L"/" + key);
     write(*m_File);
-    m_File->SetPath(L"/");
   }
   m_FlushTimer.StartOnce(kFlushDelayMs);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <libical/ical.h>
+#include <wx/dir.h>
 #include <wx/filename.h>
 
 #include "HandlerTestSupport.h"
@@ -40,6 +41,18 @@ std::string ReadFile(const wxString& path)
   std::stringstream text;
   text << stream.rdbuf();
   return text.str();
+}
+
+// Every entry of `folder`, hidden ones included.
+wxArrayString Entries(const wxString& folder)
+{
+  wxArrayString names;
+  wxDir dir(folder);
+  wxString name;
+  for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN); more;
+       more = dir.GetNext(&name))
+    names.Add(name);
+  return names;
 }
 
 class OfflineTest : public testing::Test
@@ -194,7 +207,7 @@ TEST_F(OfflineTest, SavedCopyLoadsAgainWithItsZonesAndWithoutDroppedItems)
   struct stat info;
   ASSERT_EQ(0, stat(m_File.GetFullPath().utf8_str(), &info));
   EXPECT_EQ(0600u, info.st_mode & 0777u);
-  EXPECT_FALSE(wxFileName::FileExists(m_File.GetFullPath() + L".tmp"));
+  EXPECT_EQ(wxArrayString(1, m_File.GetFullName()), Entries(m_Folder)) << "no temporary file is left";
 
   COffline loaded(m_File);
   EXPECT_EQ(3u, loaded.m_Items.size());
@@ -237,15 +250,17 @@ TEST_F(OfflineTest, FailedWriteKeepsTheOldFileAndRetries)
   COffline offline(m_File);
   IcalComponentPtr second = Item("second", "");
   offline.WriteComponent(second.get());
-  // A folder in the way of the temporary file makes the write fail.
-  const wxString blocker = m_File.GetFullPath() + L".tmp";
-  ASSERT_TRUE(wxFileName::Mkdir(blocker));
-  offline.SaveChanges(false);
+  // A folder that takes no new file makes the write fail.
+  chmod(m_Folder.fn_str(), 0500);
+  {
+    ScopedFileModesApply modes;
+    offline.SaveChanges(false);
+  }
+  chmod(m_Folder.fn_str(), 0700);
   EXPECT_TRUE(offline.m_Changed);
   EXPECT_EQ(before, ReadFile(m_File.GetFullPath()));
   EXPECT_TRUE(testing_seams::LogContains(L"Unable to write the offline file"));
 
-  wxFileName::Rmdir(blocker);
   offline.SaveChanges(false);
   EXPECT_FALSE(offline.m_Changed);
   EXPECT_NE(std::string::npos, ReadFile(m_File.GetFullPath()).find("UID:second"));

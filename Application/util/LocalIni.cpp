@@ -1,0 +1,13 @@
+#include "util/LocalIni.h"
+
+#include <wx/convauto.h>
+#include <wx/fileconf.h>
+
+std::unique_ptr<wxFileConfig> CLocalIni::Open(const wxString& path, Values values)
+{
+  // Without wxCONFIG_USE_GLOBAL_FILE no global file is looked for at all.
+  auto file = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
+                                             wxCONFIG_USE_LOCAL_FILE, wxConvAuto());
+  file->SetExpandEnvVars(values == EXPAND_ENVIRONMENT);
+  return file;
+}

@@ -1,0 +1,237 @@
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/stream.h>
+
+#include "common/TestSeams.h"
+#include "util/AtomicFile.h"
+
+namespace
+{
+// The three ways of handing over the content, each writing `text`.
+struct Writer
+{
+  const char* name;
+  std::function<bool(const wxString& target, const std::string& text, int newMode)> replace;
+};
+
+const Writer c_Writers[] = {
+    {"bytes", [](const wxString& target, const std::string& text,
+                 int newMode) { return CAtomicFile::Replace(target, text, newMode); }},
+    {"stream",
+     [](const wxString& target, const std::string& text, int newMode) {
+       return CAtomicFile::ReplaceStream(
+           target, [&text](wxOutputStream& out) { return out.WriteAll(text.data(), text.size()); }, newMode);
+     }},
+    {"path",
+     [](const wxString& target, const std::string& text, int newMode) {
+       return CAtomicFile::ReplaceFilled(
+           target,
+           [&text](const wxString& temporary) {
+             std::ofstream out(temporary.fn_str(), std::ios::binary | std::ios::trunc);
+             return static_cast<bool>(out << text);
+           },
+           newMode);
+     }},
+};
+
+class AtomicFileTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    char folder[] = "/tmp/plumetra-atomic-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    m_Folder = folder;
+  }
+  void TearDown() override { wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE); }
+
+  wxString File(const wxString& name) const { return m_Folder + L"/" + name; }
+
+  static void Put(const wxString& path, const std::string& text, mode_t mode)
+  {
+    std::ofstream(path.fn_str(), std::ios::binary) << text;
+    chmod(path.fn_str(), mode);
+  }
+
+  static std::string Get(const wxString& path)
+  {
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  static unsigned ModeOf(const wxString& path)
+  {
+    struct stat info;
+    return stat(path.fn_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
+  }
+
+  // Every entry of the folder, hidden ones included, sorted.
+  std::vector<std::string> Entries() const
+  {
+    wxArrayString names;
+    wxDir dir(m_Folder);
+    wxString name;
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN); more;
+         more = dir.GetNext(&name))
+      names.Add(name);
+    names.Sort();
+    std::vector<std::string> entries;
+    for (const wxString& entry : names)
+      entries.push_back(entry.ToStdString());
+    return entries;
+  }
+
+  wxString m_Folder;
+};
+
+TEST_F(AtomicFileTest, ReplacesTheWholeFileAndKeepsItsMode)
+{
+  for (const Writer& writer : c_Writers)
+  {
+    SCOPED_TRACE(writer.name);
+    const wxString target = File(L"calendar.ics");
+    Put(target, "old content that is longer than the new one", 0640);
+    struct stat before;
+    ASSERT_EQ(0, stat(target.fn_str(), &before));
+
+    ASSERT_TRUE(writer.replace(target, "new", 0600));
+    EXPECT_EQ("new", Get(target));
+    EXPECT_EQ(0640u, ModeOf(target));
+    struct stat after;
+    ASSERT_EQ(0, stat(target.fn_str(), &after));
+    EXPECT_NE(before.st_ino, after.st_ino) << "renamed over, not rewritten in place";
+    EXPECT_EQ(std::vector<std::string>{"calendar.ics"}, Entries());
+  }
+}
+
+// A new file is made as open() would make it: the requested bits less the
+// umask, so a private file never gets more than its owner's bits.
+TEST_F(AtomicFileTest, ANewFileGetsTheRequestedModeLessTheUmask)
+{
+  const mode_t savedMask = umask(022);
+  const struct
+  {
+    int requested;
+    unsigned expected;
+  } rows[] = {{0600, 0600u}, {0644, 0644u}, {0666, 0644u}};
+  for (const Writer& writer : c_Writers)
+    for (const auto& row : rows)
+    {
+      SCOPED_TRACE(testing::Message() << writer.name << " " << std::oct << row.requested);
+      const wxString target = File(L"new.txt");
+      ASSERT_TRUE(writer.replace(target, "text", row.requested));
+      EXPECT_EQ(row.expected, ModeOf(target));
+      EXPECT_EQ("text", Get(target));
+      EXPECT_EQ(std::vector<std::string>{"new.txt"}, Entries());
+      wxRemoveFile(target);
+    }
+  umask(savedMask);
+}
+
+// Each failure keeps the old file as it was, leaves no temporary file and
+// names the target in the log.
+TEST_F(AtomicFileTest, AFailureLeavesTheOldFileWholeAndNoTemporaryFile)
+{
+  const std::string old = "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n";
+  const std::string big(64 * 1024, 'x');
+  const struct Row
+  {
+    const char* name;
+    std::function<bool(const wxString& target)> replace;
+  } rows[] = {
+      {"stream writer gives up",
+       [](const wxString& target) {
+         return CAtomicFile::ReplaceStream(
+             target, [](wxOutputStream& out) {
+               out.WriteAll("part", 4);
+               return false;
+             }, 0600);
+       }},
+      {"path writer gives up",
+       [](const wxString& target) {
+         return CAtomicFile::ReplaceFilled(
+             target,
+             [](const wxString& temporary) {
+               std::ofstream(temporary.fn_str()) << "part";
+               return false;
+             },
+             0600);
+       }},
+      {"path writer removes the file",
+       [](const wxString& target) {
+         return CAtomicFile::ReplaceFilled(
+             target, [](const wxString& temporary) { return wxRemoveFile(temporary); }, 0600);
+       }},
+      {"disk full",
+       [&big](const wxString& target) {
+         // Writes past 16 KiB fail as they would on a full disk.
+         struct rlimit saved;
+         getrlimit(RLIMIT_FSIZE, &saved);
+         struct rlimit small = saved;
+         small.rlim_cur = 16 * 1024;
+         void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+         setrlimit(RLIMIT_FSIZE, &small);
+         const bool replaced = CAtomicFile::Replace(target, big, 0600);
+         setrlimit(RLIMIT_FSIZE, &saved);
+         signal(SIGXFSZ, oldHandler);
+         return replaced;
+       }},
+  };
+  int number = 0;
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    const wxString name = wxString::Format(L"work%d.ics", ++number);
+    const wxString target = File(name);
+    Put(target, old, 0604);
+    EXPECT_FALSE(row.replace(target));
+    EXPECT_EQ(old, Get(target));
+    EXPECT_EQ(0604u, ModeOf(target));
+    EXPECT_EQ(std::vector<std::string>{name.ToStdString()}, Entries());
+    EXPECT_TRUE(testing_seams::LogContains(L"\"" + target + L"\"")) << "the log names the file";
+    wxRemoveFile(target);
+  }
+}
+
+TEST_F(AtomicFileTest, NothingIsCreatedWhereTheTargetCannotBe)
+{
+  // A missing folder is not created.
+  EXPECT_FALSE(CAtomicFile::Replace(File(L"missing/file.ini"), "text", 0600));
+  EXPECT_TRUE(Entries().empty());
+  EXPECT_TRUE(testing_seams::LogContains(File(L"missing/file.ini")));
+
+  // A folder in the target's place cannot be renamed over: it stays, and
+  // the temporary file goes.
+  ASSERT_TRUE(wxFileName::Mkdir(File(L"taken")));
+  Put(File(L"taken/inside"), "kept", 0600);
+  EXPECT_FALSE(CAtomicFile::Replace(File(L"taken"), "text", 0600));
+  EXPECT_EQ("kept", Get(File(L"taken/inside")));
+  EXPECT_EQ(std::vector<std::string>{"taken"}, Entries());
+}
+
+// A target given without a folder lies in the working directory.
+TEST_F(AtomicFileTest, ARelativeTargetIsReplacedInTheWorkingDirectory)
+{
+  const wxString saved = wxGetCwd();
+  ASSERT_TRUE(wxSetWorkingDirectory(m_Folder));
+  const bool replaced = CAtomicFile::Replace(L"export.csv", "a;b\n", 0666);
+  wxSetWorkingDirectory(saved);
+  ASSERT_TRUE(replaced);
+  EXPECT_EQ("a;b\n", Get(File(L"export.csv")));
+  EXPECT_EQ(std::vector<std::string>{"export.csv"}, Entries());
+}
+}  // namespace

@@ -1,0 +1,95 @@
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+
+#include "util/LocalIni.h"
+
+namespace
+{
+void Put(const wxString& path, const std::string& text)
+{
+  std::ofstream(path.fn_str(), std::ios::binary) << text;
+}
+
+class LocalIniTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    char folder[] = "/tmp/plumetra-ini-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    m_Folder = folder;
+    m_Local = m_Folder + L"/windows.ini";
+  }
+  void TearDown() override
+  {
+    if (!m_Global.empty())
+      wxRemoveFile(m_Global);
+    if (!m_SavedAppName.empty())
+      wxTheApp->SetAppName(m_SavedAppName);
+    wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
+  }
+
+  // The global file the toolkit would merge for this process: it is looked
+  // for in the system's configuration folder under the application's name,
+  // so the name is made unique for the test.
+  bool PutGlobal(const std::string& text)
+  {
+    m_SavedAppName = wxTheApp->GetAppName();
+    const wxString name = wxString::Format(L"plumetra-test-%d", static_cast<int>(getpid()));
+    wxTheApp->SetAppName(name);
+    const wxString global = wxFileConfig::GetGlobalFileName(name);
+    std::ofstream out(global.fn_str(), std::ios::binary);
+    if (!(out << text) || !(out.flush()))
+      return false;
+    m_Global = global;
+    return true;
+  }
+
+  wxString m_Folder;
+  wxString m_Local;
+  wxString m_Global;
+  wxString m_SavedAppName;
+};
+
+TEST_F(LocalIniTest, AGlobalFileIsNeverRead)
+{
+  if (!PutGlobal("[Shared]\nKey=global\n[Screen]\nWindow=global\n"))
+    GTEST_SKIP() << "the system's configuration folder takes no file: "
+                 << wxFileConfig::GetGlobalFileName(wxTheApp->GetAppName());
+  Put(m_Local, "[Screen]\nOther=local\n");
+
+  // The toolkit's default for a local file does merge it.
+  wxFileConfig merged(wxEmptyString, wxEmptyString, m_Local, wxEmptyString,
+                      wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
+  ASSERT_TRUE(merged.HasGroup(L"Shared")) << "the global file is in place";
+
+  for (CLocalIni::Values values : {CLocalIni::EXPAND_ENVIRONMENT, CLocalIni::AS_WRITTEN})
+  {
+    std::unique_ptr<wxFileConfig> ini = CLocalIni::Open(m_Local, values);
+    ASSERT_TRUE(ini);
+    EXPECT_FALSE(ini->HasGroup(L"Shared"));
+    EXPECT_FALSE(ini->HasEntry(L"/Screen/Window"));
+    EXPECT_EQ(L"local", ini->Read(L"/Screen/Other", wxString()));
+  }
+}
+
+TEST_F(LocalIniTest, ValuesAreExpandedOnlyWhereAsked)
+{
+  setenv("PLUMETRA_INI_TEST", "expanded", 1);
+  Put(m_Local, "[Links]\nLink=$PLUMETRA_INI_TEST/${PLUMETRA_INI_TEST}\n");
+  EXPECT_EQ(L"expanded/expanded",
+            CLocalIni::Open(m_Local, CLocalIni::EXPAND_ENVIRONMENT)->Read(L"/Links/Link", wxString()));
+  EXPECT_EQ(L"$PLUMETRA_INI_TEST/${PLUMETRA_INI_TEST}",
+            CLocalIni::Open(m_Local, CLocalIni::AS_WRITTEN)->Read(L"/Links/Link", wxString()));
+  unsetenv("PLUMETRA_INI_TEST");
+}
+}  // namespace
