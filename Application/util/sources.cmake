@@ -1,6 +1,7 @@
 set(SUBSYSTEM_SOURCES
   Base64.cpp
   AppPaths.cpp
+  IcalHandles.cpp
   Log.cpp
   LogStream.cpp
   MessagePresenter.cpp
