@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$(date +%s)
+bash tools/deps.sh
+# The layers first: a file that reaches upward fails the run before the build.
+python3 tools/check-layers.py
 bash tools/build.sh
 BUILD_DIR=${BUILD_DIR:-build}
 source tools/xvfb.sh

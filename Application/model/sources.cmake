@@ -5,7 +5,6 @@ set(SUBSYSTEM_SOURCES
   CalendarQueries.cpp
   CalendarRecurrence.cpp
   CategoryManager.cpp
-  IcalHandles.cpp
   QuickAdd.cpp
   TaskManager.cpp
   TimeConverter.cpp

@@ -2,6 +2,7 @@ set(SUBSYSTEM_SOURCES
   Base64.cpp
   AtomicFile.cpp
   AppPaths.cpp
+  IcalHandles.cpp
   LocalIni.cpp
   LuaCall.cpp
   Log.cpp

@@ -1,6 +1,8 @@
 // The test main shared by every test binary: starts the toolkit (without
 // running the program's start-up), turns toolkit assertions into test
-// failures and installs the seams.
+// failures and installs the seams. The tests of the lower layers build it
+// without the application object and without a display: their code may
+// not need either; only their screen tests get a display.
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -10,9 +12,12 @@
 #include <wx/image.h>
 
 #include "common/TestSeams.h"
-#include "shell/Plumetra.h"
+#include "config/Config.h"
 
+#ifdef PLUMETRA_TEST_WITH_APPLICATION
+#include "shell/Plumetra.h"
 wxIMPLEMENT_APP_NO_MAIN(CPlumetra);
+#endif
 
 namespace
 {
@@ -47,6 +52,16 @@ int main(int argc, char** argv)
   setenv("GDK_BACKEND", "x11", 1);
   tzset();
 
+#if defined(PLUMETRA_TEST_WITH_SCREEN)
+  // The screen and window tests of a lower layer: the toolkit's own
+  // application, still without the program's.
+  wxApp::SetInstance(new wxApp);
+#elif !defined(PLUMETRA_TEST_WITH_APPLICATION)
+  // A console application: the toolkit's base and image code without GTK,
+  // so these tests run where no display exists.
+  wxApp::SetInstance(new wxAppConsole);
+  unsetenv("DISPLAY");
+#endif
   if (!wxEntryStart(argc, argv))
   {
     fprintf(stderr, "The toolkit could not start (is DISPLAY set?)\n");
@@ -55,6 +70,13 @@ int main(int argc, char** argv)
   wxSetAssertHandler(FailOnAssert);
   wxInitAllImageHandlers();
   testing_seams::Install();
+#ifdef PLUMETRA_TEST_WITH_APPLICATION
+  // The settings belong to the application object, as in the program.
+  testing_seams::SetConfigOwner([](std::unique_ptr<CConfig> config) {
+    wxGetApp().m_Config = std::move(config);
+    CConfig::SetCurrent(wxGetApp().m_Config.get());
+  });
+#endif
   testing::UnitTest::GetInstance()->listeners().Append(new CSeamsListener);
 
   int result = RUN_ALL_TESTS();

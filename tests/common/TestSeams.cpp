@@ -5,7 +5,6 @@
 
 #include "config/Config.h"
 #include "util/Log.h"
-#include "shell/Plumetra.h"
 #include "util/Clock.h"
 
 namespace testing_seams
@@ -17,6 +16,8 @@ std::function<void()> g_WhileShown;
 std::vector<PresentedMessage> g_Shown;
 std::vector<Launch> g_Launches;
 wxArrayString g_LogLines;
+std::unique_ptr<CConfig> g_Config;
+std::function<void(std::unique_ptr<CConfig>)> g_ConfigOwner;
 
 // Keeps every finished log line in memory instead of a file.
 class CCapturingLog : public wxLog
@@ -76,8 +77,21 @@ void Reset()
   g_LogLines.clear();
   CLog::c_Mask = 0x8007;
   // Every test starts from default settings.
-  wxGetApp().m_Config = std::make_unique<CConfig>(false);
-  CConfig::SetCurrent(wxGetApp().m_Config.get());
+  auto config = std::make_unique<CConfig>(false);
+  if (g_ConfigOwner)
+  {
+    g_ConfigOwner(std::move(config));
+    return;
+  }
+  g_Config = std::move(config);
+  CConfig::SetCurrent(g_Config.get());
+}
+
+void SetConfigOwner(std::function<void(std::unique_ptr<CConfig>)> owner)
+{
+  g_ConfigOwner = std::move(owner);
+  g_Config.reset();
+  Reset();
 }
 
 void Install()

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -12,6 +13,8 @@
 
 #include "util/MessagePresenter.h"
 #include "platform/Launcher.h"
+
+class CConfig;
 
 namespace testing_seams
 {
@@ -44,6 +47,11 @@ bool LogContains(const wxString& fragment);
 // captured messages, launches or log lines, default log mask, a settings
 // object with every default. HOME is a fresh temporary folder for the run.
 void Reset();
+
+// Who owns the settings object each Reset() makes: by default the seams
+// themselves; the tests of the upper layers hand it to the application
+// object, where the program keeps it. Resets at once.
+void SetConfigOwner(std::function<void(std::unique_ptr<CConfig>)> owner);
 
 // Installs the seams (called once by the test main).
 void Install();

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 
 #include <wx/dir.h>
-#include <wx/frame.h>
+#include <wx/window.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
@@ -313,11 +313,12 @@ TEST_F(CBackupHelperTest, RestoreAsksBeforeOverwritingWhenItHasAWindow)
   const wxString archive = m_Folder + L"/a.zip";
   WriteArchive(archive, {{"alarms.ini", "P2:%P2CONFIG%alarms.ini", "backed up"},
                          {"windows.ini", "P2:%P2CONFIG%windows.ini", "windows"}});
-  wxFrame* parent = new wxFrame(nullptr, wxID_ANY, L"parent");
+  // Only stands for "someone to ask": the prepared answer means no box is
+  // ever shown over it, so it needs no display.
+  wxWindow parent;
   testing_seams::PrepareAnswer(wxID_NO);
   wxString unplaced;
-  EXPECT_TRUE(CBackupHelper::RestoreBackup(parent, archive, m_Calendars, unplaced));
-  parent->Destroy();
+  EXPECT_TRUE(CBackupHelper::RestoreBackup(&parent, archive, m_Calendars, unplaced));
   EXPECT_EQ("current", ReadFile(m_Config + L"alarms.ini")) << "the user said no";
   EXPECT_EQ("windows", ReadFile(m_Config + L"windows.ini"));
   ASSERT_EQ(1u, testing_seams::ShownMessages().size()) << "no question for a new file";

@@ -11,7 +11,6 @@
 #include "model/CalendarManager.h"
 #include "model/TimeConverter.h"
 
-wxIMPLEMENT_APP_NO_MAIN(CPlumetra);
 
 namespace
 {

@@ -11,16 +11,13 @@
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
-#include <wx/frame.h>
 #include <wx/mstream.h>
-#include <wx/panel.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 #include "ResourceChild.h"
 #include "common/TestSeams.h"
-#include "platform/ScreenCopy.h"
 #include "util/ImageTools.h"
 
 namespace
@@ -516,50 +513,6 @@ TEST(ImageToolsBlur, WindowClampsAtTheEdgesWhateverTheRadius)
 
   wxImage untouched = Quad();
   EXPECT_EQ(Reds(Quad()), Reds(CImageTools::Blur(0, untouched)));
-}
-
-// ---- Screen copies ----
-
-TEST(ImageToolsDesktop, CopiesWhatIsOnTheScreen)
-{
-  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, L"", wxPoint(10, 10), wxSize(60, 40),
-                               wxFRAME_NO_TASKBAR | wxBORDER_NONE | wxSTAY_ON_TOP);
-  wxPanel* panel = new wxPanel(frame);
-  panel->SetBackgroundColour(wxColour(200, 30, 90));
-  frame->Show();
-  wxImage copy;
-  for (int i = 0; i < 100; i++)
-  {
-    wxYield();
-    copy = CImageTools::CopyDesktop(wxRect(30, 25, 4, 3));
-    if (copy.IsOk() && copy.GetRed(0, 0) == 200)
-      break;
-    wxMilliSleep(20);
-  }
-  frame->Destroy();
-  wxYield();
-
-  ASSERT_TRUE(copy.IsOk());
-  EXPECT_EQ(wxSize(4, 3), copy.GetSize());
-  EXPECT_EQ(200, copy.GetRed(3, 2));
-  EXPECT_EQ(30, copy.GetGreen(3, 2));
-  EXPECT_EQ(90, copy.GetBlue(3, 2));
-  EXPECT_EQ(255, copy.GetAlpha(3, 2));
-}
-
-TEST(ImageToolsDesktop, OffScreenOrUnreachableGivesEmptyOrBlack)
-{
-  // Partly off the screen: full size, the off-screen part black and opaque.
-  wxImage partly = CImageTools::CopyDesktop(wxRect(-3, -3, 5, 5));
-  ASSERT_TRUE(partly.IsOk());
-  EXPECT_EQ(wxSize(5, 5), partly.GetSize());
-  EXPECT_EQ(0, partly.GetRed(0, 0));
-  EXPECT_EQ(255, partly.GetAlpha(0, 0));
-
-  EXPECT_FALSE(CImageTools::CopyDesktop(wxRect(-50, -50, 10, 10)).IsOk());
-  EXPECT_FALSE(CImageTools::CopyDesktop(wxRect(100000, 10, 10, 10)).IsOk());
-  EXPECT_FALSE(CImageTools::CopyDesktop(wxRect(2147483000, 2147483000, 4000, 4000)).IsOk());
-  EXPECT_FALSE(platform::CopyScreenArea(wxRect(0, 0, 10, 10), L"unix:54321").IsOk());
 }
 
 // ---- Resource images ----

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <wx/dialog.h>
 
 #include "common/TestSeams.h"
 #include "util/Util.h"
@@ -45,12 +44,6 @@ TEST(UtilScreen, RectanglesAreMovedOntoTheNearestDisplay)
   }
 }
 
-TEST(UtilScreen, KeepOnScreenOffLeavesRectanglesWhereTheyAre)
-{
-  EXPECT_EQ(wxPoint(90000, 90), CUtil::MapRectangleToScreen(wxRect(90000, 90, 300, 200), 100, 100, false));
-  EXPECT_NE(wxPoint(90000, 90), CUtil::MapRectangleToScreen(wxRect(90000, 90, 300, 200), 100, 100, true));
-}
-
 TEST(UtilScreen, PathTexts)
 {
   const struct
@@ -73,27 +66,4 @@ TEST(UtilScreen, PathTexts)
     CUtil::AddPathSeparator(path);
     EXPECT_EQ(row.withSeparator, path);
   }
-}
-
-TEST(UtilScreen, DialogsRememberTheirPlace)
-{
-  wxDialog* dialog = new wxDialog(nullptr, wxID_ANY, L"Probe", wxDefaultPosition, wxSize(200, 120));
-  // First opening: no saved place, a low dialog is made 300 high.
-  CUtil::PlaceDialog(dialog, DialogPlace(), 0, wxSize(0, 0), false, true);
-  EXPECT_EQ(300, dialog->GetSize().y);
-
-  DialogPlace saved;
-  saved.position = wxPoint(100, 120);
-  saved.size = wxSize(400, 250);
-  // The third editor of a kind opens 40 px right of and below the saved place.
-  CUtil::PlaceDialog(dialog, saved, 2, wxSize(0, 0), false, true);
-  EXPECT_EQ(wxPoint(140, 160), dialog->GetPosition());
-  EXPECT_EQ(wxSize(400, 250), dialog->GetSize());
-
-  DialogPlace place;
-  ASSERT_TRUE(CUtil::SaveWindowPosition(dialog, place));
-  EXPECT_EQ(wxPoint(140, 160), place.position);
-  EXPECT_EQ(wxSize(400, 250), place.size);
-  EXPECT_FALSE(place.maximized);
-  dialog->Destroy();
 }
