@@ -6,6 +6,7 @@
 #include <wx/regex.h>
 #include <zlib.h>
 
+#include "common/IcalText.h"
 #include "common/TestSeams.h"
 #include "util/Log.h"
 #include "util/Base64.h"
@@ -13,30 +14,12 @@
 
 namespace
 {
-// Wraps the body lines of one component; lines end with CRLF as on the wire.
-IcalComponentPtr Parse(const std::string& kind, const std::vector<std::string>& lines)
-{
-  std::string text = "BEGIN:" + kind + "\r\n";
-  for (const std::string& line : lines) text += line + "\r\n";
-  text += "END:" + kind + "\r\n";
-  return IcalComponentPtr(icalcomponent_new_from_string(text.c_str()));
-}
+using testing_ical::Line;
+using testing_ical::Parse;
 
 int Count(icalcomponent* component, icalproperty_kind kind)
 {
   return icalcomponent_count_properties(component, kind);
-}
-
-std::string Line(icalcomponent* component, icalproperty_kind kind)
-{
-  icalproperty* property = icalcomponent_get_first_property(component, kind);
-  if (!property)
-    return "";
-  char* text = icalproperty_as_ical_string_r(property);
-  std::string line(text);
-  icalmemory_free_buffer(text);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  return line;
 }
 
 std::string Utf8(const wxString& text)
