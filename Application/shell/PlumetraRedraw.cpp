@@ -97,7 +97,7 @@ void CPlumetra::RedrawAll(bool force, bool monthChangeOnly)
   }
 
   wxPoint cascade(0, 0);
-  CWindowArray remaining = m_SkinData->windows;
+  CWindowArray remaining = m_SkinData->WindowList();
   remaining.Remove(nullptr);
   while (!remaining.empty())
   {
@@ -127,7 +127,7 @@ void CPlumetra::RedrawAll(bool force, bool monthChangeOnly)
     }
     else
     {
-      for (CWindowContainer* window : m_SkinData->windows)
+      for (const std::unique_ptr<CWindowContainer>& window : m_SkinData->windows)
       {
         if (!window)
           continue;
@@ -183,14 +183,15 @@ bool CPlumetra::RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade
       position = NextCascadePosition(cascade, size, wxDisplay(display).GetGeometry().width);
   }
 
-  CWindowContainer* linked = m_WindowManager->GetLinkedWindow(m_SkinData->windows, window);
+  const CWindowArray windows = m_SkinData->WindowList();
+  CWindowContainer* linked = m_WindowManager->GetLinkedWindow(windows, window);
   if (linked)
   {
     if (growUpwards)
     {
       StackAbove(
           position.y, linked,
-          [&](CWindowContainer* from) { return m_WindowManager->GetLinkedWindow(m_SkinData->windows, from); },
+          [&](CWindowContainer* from) { return m_WindowManager->GetLinkedWindow(windows, from); },
           [](CWindowContainer* other) { return other->m_Size.y; },
           [](CWindowContainer* other, int y) { other->Move(wxPoint(other->m_Position.x, y), false); });
     }
@@ -242,7 +243,7 @@ CWindowArray CPlumetra::FindWindows(const wxString& key)
     found.Add(m_SkinData->todayWindow.get());
     return found;
   }
-  for (CWindowContainer* window : m_SkinData->windows)
+  for (const std::unique_ptr<CWindowContainer>& window : m_SkinData->windows)
   {
     if (!window)
       continue;
@@ -251,7 +252,7 @@ CWindowArray CPlumetra::FindWindows(const wxString& key)
     const bool matches =
         index > 0 ? window->m_Name.CmpNoCase(windowPart) == 0 : CUtil::CompareWindowID(window->m_Name, baseName) == 0;
     if (matches)
-      found.Add(window);
+      found.Add(window.get());
   }
   return found;
 }

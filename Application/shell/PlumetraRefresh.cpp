@@ -300,7 +300,7 @@ bool CPlumetra::RefreshSettings()
   RedrawAll(true, false);
   CDialogComponent::CreateCategoryBitmaps();
 
-  for (CWindowContainer* window : m_SkinData->windows)
+  for (const std::unique_ptr<CWindowContainer>& window : m_SkinData->windows)
     if (window && window->m_CreateAction)
       ExecuteAction(window->m_CreateAction.get());
   CWindowContainer* today = m_SkinData->todayWindow.get();

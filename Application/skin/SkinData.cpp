@@ -13,7 +13,15 @@ SkinData::~SkinData()
   tooltipWindow.reset();
   alarmWindow.reset();
   todayWindow.reset();
-  for (CWindowContainer* window : windows) delete window;
-  windows.Clear();
+  for (std::unique_ptr<CWindowContainer>& window : windows) window.reset();
+  windows.clear();
   skins.clear();
+}
+
+CWindowArray SkinData::WindowList() const
+{
+  CWindowArray list;
+  list.Alloc(windows.size());
+  for (const std::unique_ptr<CWindowContainer>& window : windows) list.Add(window.get());
+  return list;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "skin/SkinTypes.h"
 #include "windows/WindowTypes.h"
@@ -13,6 +14,10 @@
 class CWindowTooltip;
 class CWindowAlarm;
 class CWindowContainer;
+
+// Desktop windows owned by the loaded skin set, in creation order; an entry
+// may be null.
+using COwnedWindows = std::vector<std::unique_ptr<CWindowContainer>>;
 
 struct SkinData
 {
@@ -25,6 +30,9 @@ struct SkinData
   std::unique_ptr<CWindowTooltip> tooltipWindow;  // from a "Tooltip" entry
   std::unique_ptr<CWindowAlarm> alarmWindow;      // from an "Alarm" entry
   std::unique_ptr<CWindowContainer> todayWindow;  // from a "Today" entry
-  CWindowArray windows;                           // every other window, owned; an entry may be null
+  COwnedWindows windows;                          // every other window; an entry may be null
   CSkinMap skins;                                 // owned; null for a skin that failed to load
+
+  // `windows` as a borrowed list in the same order, nulls kept.
+  CWindowArray WindowList() const;
 };

@@ -318,7 +318,7 @@ std::unique_ptr<SkinData> CSkinManager::LoadSkin(const CSkinConfigArray& active,
     trayIcon->SetElement(firstLoaded->CreateDefaultTray());
   }
 
-  if (data->windows.IsEmpty())
+  if (data->windows.empty())
   {
     CLog::Error(L"The skin doesn't contain any windows.");
     if (trayIcon)
@@ -391,7 +391,7 @@ bool CSkinManager::CreateOneWindow(CSkin* skin, const wxString& window, SkinData
     return true;
   }
   else if (std::unique_ptr<CWindowContainer> created = skin->CreateWindow(window))
-    data.windows.Add(created.release());
+    data.windows.push_back(std::move(created));
   return false;
 }
 

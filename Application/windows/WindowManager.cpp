@@ -304,7 +304,7 @@ void CWindowManager::UpdateWindowLinks()
   SkinData* skins = host ? host->GetSkinData() : nullptr;
   if (!skins || skins->windows.empty())
     return;
-  const CWindowArray& windows = skins->windows;
+  const CWindowArray windows = skins->WindowList();
   for (CWindowContainer* window : windows)
   {
     if (!window || !IsVisible(window))
@@ -345,7 +345,7 @@ void CWindowManager::UpdateWindowLinks()
   }
 }
 
-CWindowContainer* CWindowManager::GetLinkedWindow(CWindowArray& windows, CWindowContainer* window)
+CWindowContainer* CWindowManager::GetLinkedWindow(const CWindowArray& windows, CWindowContainer* window)
 {
   if (!window)
     return nullptr;

@@ -81,7 +81,7 @@ class CWindowManager : public wxEvtHandler
   void UpdateWindowLinks();
   // The window of `windows` that `window` hangs under, never itself; null
   // when none.
-  CWindowContainer* GetLinkedWindow(CWindowArray& windows, CWindowContainer* window);
+  CWindowContainer* GetLinkedWindow(const CWindowArray& windows, CWindowContainer* window);
 
  private:
   // Writes through the open file under the window's group and restarts the

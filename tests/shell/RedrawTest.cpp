@@ -140,9 +140,9 @@ protected:
     auto skins = std::make_unique<SkinData>();
     for (const auto& window : {std::make_pair(L"Month", wxSize(200, 150)), std::make_pair(L"Tasks", wxSize(300, 100))})
     {
-      auto* container = new CWindowContainer(window.first, nullptr);
+      auto container = std::make_unique<CWindowContainer>(window.first, nullptr);
       container->m_SkinSize = window.second;  // each redraw lays the window out again
-      skins->windows.Add(container);
+      skins->windows.push_back(std::move(container));
     }
     app.m_SkinData = std::move(skins);
   }
@@ -155,7 +155,7 @@ protected:
     app.m_WindowManager.reset();
     testing_seams::Reset();
   }
-  static CWindowContainer* Window(size_t index) { return wxGetApp().m_SkinData->windows[index]; }
+  static CWindowContainer* Window(size_t index) { return wxGetApp().m_SkinData->windows[index].get(); }
 };
 
 TEST_F(RedrawingAll, NeverPlacedWindowsCascadeDownTheMainDisplay)
@@ -282,8 +282,8 @@ protected:
   {
     auto skins = std::make_unique<SkinData>();
     for (const wchar_t* name : {L"Calendar", L"Today", L"calendar.2", L"Notes", L"Calendar::"})
-      skins->windows.Add(new CWindowContainer(name, nullptr));
-    skins->windows.Add(nullptr);  // a window that failed to load
+      skins->windows.push_back(std::make_unique<CWindowContainer>(name, nullptr));
+    skins->windows.push_back(nullptr);  // a window that failed to load
     wxGetApp().m_SkinData = std::move(skins);
   }
   void TearDown() override { wxGetApp().m_SkinData.reset(); }

@@ -35,7 +35,7 @@ class SkinLoading : public CSkinFixture
   static wxArrayString WindowNames(const SkinData& data)
   {
     wxArrayString names;
-    for (CWindowContainer* window : data.windows)
+    for (const std::unique_ptr<CWindowContainer>& window : data.windows)
       names.Add(window->m_Name);
     return names;
   }

@@ -57,11 +57,11 @@ class WindowPlaces : public testing::Test
   // A desktop window of the loaded set; skinless windows have the key "::name".
   CWindowContainer* AddWindow(const wxString& name, const wxRect& rect)
   {
-    auto* window = new CWindowContainer(name, nullptr);
+    auto window = std::make_unique<CWindowContainer>(name, nullptr);
     window->m_Position = rect.GetPosition();
     window->m_Size = rect.GetSize();
-    wxGetApp().m_SkinData->windows.Add(window);
-    return window;
+    wxGetApp().m_SkinData->windows.push_back(std::move(window));
+    return wxGetApp().m_SkinData->windows.back().get();
   }
 
   wxString m_Dir;
@@ -163,7 +163,7 @@ TEST_F(WindowPlaces, AWindowHangsUnderTheLastWindowWhoseBottomItsTopTouches)
     CWindowContainer* target = AddWindow(L"V", wxRect(190, c.targetBottom - 60, 120, 60));
     Manager().UpdateWindowLinks();
     EXPECT_EQ(c.linked ? L"::V" : L"", Manager().GetLink(L"", L"W"));
-    EXPECT_EQ(c.linked ? target : nullptr, Manager().GetLinkedWindow(wxGetApp().m_SkinData->windows, window));
+    EXPECT_EQ(c.linked ? target : nullptr, Manager().GetLinkedWindow(wxGetApp().m_SkinData->WindowList(), window));
   }
 
   // Of two windows it could hang under, the later one in the list is kept;
@@ -214,7 +214,7 @@ TEST_F(WindowPlaces, ALinkToItselfOrToAnotherCaseOrToAMissingWindowGivesNone)
   for (const wchar_t* link : {L"::W", L"::v", L"::Gone"})
   {
     Manager().SetLink(L"", L"W", link);
-    EXPECT_EQ(nullptr, Manager().GetLinkedWindow(wxGetApp().m_SkinData->windows, window)) << link;
+    EXPECT_EQ(nullptr, Manager().GetLinkedWindow(wxGetApp().m_SkinData->WindowList(), window)) << link;
   }
 }
 
