@@ -63,10 +63,9 @@ wxMenu* CItemScheduleEvent::GetContextMenu(const wxPoint& /*point*/, wxString& /
   return nullptr;
 }
 
-void CItemScheduleEvent::SetAppearance(CAppearanceItemArray& items)
+void CItemScheduleEvent::SetAppearance(COwnedAppearanceItems items)
 {
-  m_Appearance.clear();
-  for (AppearanceItem* item : items) m_Appearance.emplace_back(item);
+  m_Appearance = std::move(items);
 }
 
 void CItemScheduleEvent::SetTextRect(const wxRect& rect)

@@ -32,9 +32,8 @@ class CItemScheduleEvent : public CItemImage
   eEventResult OnLeftDoubleClick(wxMouseEvent& event) override;
   wxMenu* GetContextMenu(const wxPoint& point, wxString& title) override;
 
-  // Takes over the items, replacing the ones held; the caller frees only
-  // its array object.
-  void SetAppearance(CAppearanceItemArray& items);
+  // Replaces the items held with the given ones.
+  void SetAppearance(COwnedAppearanceItems items);
   void SetTextRect(const wxRect& rect);
   // Composes and fits the text for the day.
   void CreateText(wxDateTime date);

@@ -20,13 +20,11 @@ CItemGroupItem::CItemGroupItem(const CItemGroupItem* other)
       m_Depth(other->m_Depth)
 {
   // TODO: filled in with the list row item (separator, lines, links)
-  for (AppearanceItem* item : other->m_Appearance) m_Appearance.Add(new AppearanceItem(*item));
+  for (const std::unique_ptr<AppearanceItem>& item : other->m_Appearance)
+    m_Appearance.push_back(std::make_unique<AppearanceItem>(*item));
 }
 
-CItemGroupItem::~CItemGroupItem()
-{
-  for (AppearanceItem* item : m_Appearance) delete item;
-}
+CItemGroupItem::~CItemGroupItem() = default;
 
 std::unique_ptr<CItem> CItemGroupItem::Duplicate()
 {
@@ -107,11 +105,10 @@ void CItemGroupItem::SetDate(const wxDateTime& /*date*/)
   // TODO: filled in with the list row item
 }
 
-void CItemGroupItem::SetAppearance(CAppearanceItemArray& items)
+void CItemGroupItem::SetAppearance(COwnedAppearanceItems items)
 {
   // TODO: filled in with the list row item
-  for (AppearanceItem* item : m_Appearance) delete item;
-  m_Appearance = items;
+  m_Appearance = std::move(items);
 }
 
 void CItemGroupItem::SetSeparator(std::unique_ptr<CItemImage> separator)

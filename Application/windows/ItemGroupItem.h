@@ -45,8 +45,8 @@ class CItemGroupItem : public CItemGroup
   void SetText(const wxString& text);
   // Also hands the date to every clock child.
   void SetDate(const wxDateTime& date);
-  // Takes over the items; the caller's array only lends the pointers.
-  void SetAppearance(CAppearanceItemArray& items);
+  // Replaces the row's appearance with the given items.
+  void SetAppearance(COwnedAppearanceItems items);
   void SetSeparator(std::unique_ptr<CItemImage> separator);
   // A globe button opening the link; "" removes it. The flag is not used.
   void AddLinkButton(wxString link, bool flag);
@@ -70,7 +70,7 @@ class CItemGroupItem : public CItemGroup
   int m_ItemWidth = 0;                 // 0: not measured yet
   int m_ItemHeight = 0;
   std::unique_ptr<CItemImage> m_Separator;  // set: a separator row
-  CAppearanceItemArray m_Appearance;        // owned
+  COwnedAppearanceItems m_Appearance;
   wxDateTime m_Date;
   wxVariant m_Value;   // attached and read back by the list
   int m_LinkRoom = 0;  // 16 while the link button exists
