@@ -302,28 +302,33 @@ wxString CAppearanceContainer::Get(unsigned long index, const wxString& key)
   return row ? row->get(*item) : wxString();
 }
 
-CAppearanceItemArray CAppearanceContainer::CombineAppearances(CAppearanceItemArray* first,
-                                                              CAppearanceItemArray* second, int mask)
+COwnedAppearanceItems CAppearanceContainer::CombineAppearances(const CAppearanceItemArray* first,
+                                                               const CAppearanceItemArray* second, int mask)
 {
-  CAppearanceItemArray result;
-  for (CAppearanceItemArray* list : {first, second})
+  COwnedAppearanceItems result;
+  for (const CAppearanceItemArray* list : {first, second})
   {
     if (!list)
       continue;
-    for (AppearanceItem* item : *list) CombineAppearance(result, item, mask);
+    for (const AppearanceItem* item : *list) CombineAppearance(result, item, mask);
   }
   std::stable_sort(result.begin(), result.end(),
-                   [](AppearanceItem* a, AppearanceItem* b) { return SortByLayer(&a, &b) < 0; });
+                   [](const std::unique_ptr<AppearanceItem>& a, const std::unique_ptr<AppearanceItem>& b)
+                   {
+                     AppearanceItem* left = a.get();
+                     AppearanceItem* right = b.get();
+                     return SortByLayer(&left, &right) < 0;
+                   });
   return result;
 }
 
-void CAppearanceContainer::CombineAppearance(CAppearanceItemArray& target, AppearanceItem* item, int mask)
+void CAppearanceContainer::CombineAppearance(COwnedAppearanceItems& target, const AppearanceItem* item, int mask)
 {
   if (!item || (item->target & mask) == 0 || item->visible == 0)
     return;
   if (item->showAlways == 0)
   {
-    for (AppearanceItem*& held : target)
+    for (std::unique_ptr<AppearanceItem>& held : target)
     {
       if (held->layer != item->layer || held->showAlways != 0)
         continue;
@@ -333,19 +338,13 @@ void CAppearanceContainer::CombineAppearance(CAppearanceItemArray& target, Appea
       return;
     }
   }
-  target.Add(new AppearanceItem(*item));
+  target.push_back(std::make_unique<AppearanceItem>(*item));
 }
 
-void CAppearanceContainer::DeleteItems(CAppearanceItemArray& items)
+COwnedAppearanceItems CAppearanceContainer::CreateCategoryAppearance(CalendarComponent* component, int place,
+                                                                     const wxString& window)
 {
-  for (AppearanceItem* item : items) delete item;
-  items.Clear();
-}
-
-CAppearanceItemArray CAppearanceContainer::CreateCategoryAppearance(CalendarComponent* component, int place,
-                                                                    const wxString& window)
-{
-  CAppearanceItemArray result;
+  COwnedAppearanceItems result;
   if (!component || !component->m_Component)
     return result;
 
@@ -365,29 +364,20 @@ CAppearanceItemArray CAppearanceContainer::CreateCategoryAppearance(CalendarComp
     {
       // The calendar's look replaces the component's own, except that the
       // component's show-always items (its icons) stay on top of it.
-      CAppearanceItemArray dropped;
       for (size_t i = result.size(); i-- > 0;)
       {
         if (result[i]->showAlways == 1)
-        {
-          dropped.Add(result[i]);
-          result.RemoveAt(i);
-        }
+          result.erase(result.begin() + static_cast<std::ptrdiff_t>(i));
       }
-      CAppearanceItemArray own;
+      COwnedAppearanceItems own;
       if (GetCategory(component, own, place, window))
       {
         for (size_t i = own.size(); i-- > 0;)
         {
           if (own[i]->showAlways == 1)
-            result.Add(own[i]);
-          else
-            dropped.Add(own[i]);
+            result.push_back(std::move(own[i]));
         }
-        own.Clear();
       }
-      DeleteItems(own);
-      DeleteItems(dropped);
     }
   }
   else
@@ -399,7 +389,7 @@ CAppearanceItemArray CAppearanceContainer::CreateCategoryAppearance(CalendarComp
   return result;
 }
 
-bool CAppearanceContainer::MergeCategory(const wxString& name, CAppearanceItemArray& result, int place,
+bool CAppearanceContainer::MergeCategory(const wxString& name, COwnedAppearanceItems& result, int place,
                                          const wxString& window)
 {
   CAppearanceItemArray items = FindCategory(name);
@@ -408,14 +398,14 @@ bool CAppearanceContainer::MergeCategory(const wxString& name, CAppearanceItemAr
   CAppearanceItemArray filtered = FilterForWindow(items, window, place);
   if (!filtered.empty())
   {
-    CAppearanceItemArray merged = CombineAppearances(&result, &filtered, place);
-    DeleteItems(result);
-    result = merged;
+    CAppearanceItemArray held;
+    for (const std::unique_ptr<AppearanceItem>& item : result) held.Add(item.get());
+    result = CombineAppearances(&held, &filtered, place);
   }
   return true;
 }
 
-bool CAppearanceContainer::GetVisualCategory(CalendarComponent* component, CAppearanceItemArray& result, int place,
+bool CAppearanceContainer::GetVisualCategory(CalendarComponent* component, COwnedAppearanceItems& result, int place,
                                              const wxString& window)
 {
   if (!component)
@@ -431,7 +421,7 @@ bool CAppearanceContainer::GetVisualCategory(CalendarComponent* component, CAppe
   return seen;
 }
 
-bool CAppearanceContainer::GetCategory(CalendarComponent* component, CAppearanceItemArray& result, int place,
+bool CAppearanceContainer::GetCategory(CalendarComponent* component, COwnedAppearanceItems& result, int place,
                                        const wxString& window)
 {
   if (!component || !component->m_Component)
@@ -480,7 +470,7 @@ CAppearanceItemArray CAppearanceContainer::FilterForWindow(CAppearanceItemArray&
   return result;
 }
 
-void CAppearanceContainer::AdjustPriorities(CalendarComponent* component, CAppearanceItemArray& items)
+void CAppearanceContainer::AdjustPriorities(CalendarComponent* component, COwnedAppearanceItems& items)
 {
   if (!component || !component->m_Component)
     return;
@@ -496,7 +486,7 @@ void CAppearanceContainer::AdjustPriorities(CalendarComponent* component, CAppea
     if (days >= 2)
       bonus -= days;
   }
-  for (AppearanceItem* item : items) item->priority = SaturatedAdd(item->priority, bonus);
+  for (const std::unique_ptr<AppearanceItem>& item : items) item->priority = SaturatedAdd(item->priority, bonus);
 }
 
 wxArrayString CAppearanceContainer::GetAllCategoryNames()

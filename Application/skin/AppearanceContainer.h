@@ -57,28 +57,24 @@ class CAppearanceContainer
   void Set(unsigned long index, const wxString& key, const wxString& value);
   wxString Get(unsigned long index, const wxString& key);
 
-  // Combining. The result holds copies owned by the caller, who frees them
-  // with DeleteItems. Either list may be null; a mask of -1 lets every
-  // target through.
-  static CAppearanceItemArray CombineAppearances(CAppearanceItemArray* first, CAppearanceItemArray* second,
-                                                 int mask);
+  // Combining. The result holds copies of the items. Either list may be
+  // null; a mask of -1 lets every target through.
+  static COwnedAppearanceItems CombineAppearances(const CAppearanceItemArray* first,
+                                                  const CAppearanceItemArray* second, int mask);
   // Merges a copy of one item into the list by the exclusive-layer rule.
-  static void CombineAppearance(CAppearanceItemArray& target, AppearanceItem* item, int mask);
-  // For owners of combined lists: deletes every item and empties the list.
-  static void DeleteItems(CAppearanceItemArray& items);
+  static void CombineAppearance(COwnedAppearanceItems& target, const AppearanceItem* item, int mask);
 
-  // Category appearances (on a skin's container). Results hold copies owned
-  // by the caller, except FindCategory and FilterForWindow, which borrow.
-  CAppearanceItemArray CreateCategoryAppearance(CalendarComponent* component, int place,
-                                                const wxString& window);
-  bool GetVisualCategory(CalendarComponent* component, CAppearanceItemArray& result, int place,
+  // Category appearances (on a skin's container). Results hold copies,
+  // except FindCategory and FilterForWindow, which borrow.
+  COwnedAppearanceItems CreateCategoryAppearance(CalendarComponent* component, int place, const wxString& window);
+  bool GetVisualCategory(CalendarComponent* component, COwnedAppearanceItems& result, int place,
                          const wxString& window);
-  bool GetCategory(CalendarComponent* component, CAppearanceItemArray& result, int place,
+  bool GetCategory(CalendarComponent* component, COwnedAppearanceItems& result, int place,
                    const wxString& window);
   CAppearanceItemArray FindCategory(const wxString& name);
   // Moves the items that apply to the window and place out of the list.
   static CAppearanceItemArray FilterForWindow(CAppearanceItemArray& items, const wxString& window, int place);
-  static void AdjustPriorities(CalendarComponent* component, CAppearanceItemArray& items);
+  static void AdjustPriorities(CalendarComponent* component, COwnedAppearanceItems& items);
   // Every name of the index, in the order the names were first used.
   wxArrayString GetAllCategoryNames();
 
@@ -90,7 +86,7 @@ class CAppearanceContainer
   AppearanceItem* GetSingleItem(unsigned long index, bool forSet);
   // Merges the items of one category into `result`; false when the skin has
   // none under that name.
-  bool MergeCategory(const wxString& name, CAppearanceItemArray& result, int place, const wxString& window);
+  bool MergeCategory(const wxString& name, COwnedAppearanceItems& result, int place, const wxString& window);
 
   CAppearanceIndexMap m_Index;
   wxArrayString m_Names;                       // index -> name, for walks in a fixed order

@@ -53,9 +53,8 @@ struct AppearanceItem
   wxArrayInt iconMargins;                     // no key; empty unless the calendar item fills it
 };
 
-// Items in insertion order. Whether the list owns its items is said where it
-// comes from: query results borrow, combined lists hold copies owned by the
-// caller.
+// Items in insertion order, not owned: query results borrow them, and a list
+// handed to a container for storing hands its items over.
 WX_DEFINE_ARRAY_PTR(AppearanceItem*, CAppearanceItemArray);
 // Items in insertion order, owned by the list.
 using COwnedAppearanceItems = std::vector<std::unique_ptr<AppearanceItem>>;

@@ -205,9 +205,9 @@ TEST_F(AppearanceTest, NamesGetNumbersInTheOrderFirstUsed)
 
 TEST_F(AppearanceTest, AddingAListAppendsItsItemsAndLeavesTheListObjectAlone)
 {
-  OwnedList given{{"a"}, {"b"}};
-  CAppearanceItemArray handed = given.items;
-  given.items.Clear();  // the container owns the items from here
+  CAppearanceItemArray handed;
+  handed.Add(MakeItem({"a"}));
+  handed.Add(MakeItem({"b"}));
   m_Container.AddAppearanceItem(L"Work", MakeItem({"first"}));
   m_Container.AddAppearanceItems(L"Work", handed);
   EXPECT_EQ(2u, handed.size());
@@ -396,9 +396,9 @@ TEST_F(AppearanceTest, CombiningFollowsTheLayerRule)
   {
     SCOPED_TRACE(row.name);
     OwnedList first;
-    for (const ItemFields& fields : row.first) first.items.Add(MakeItem(fields));
+    for (const ItemFields& fields : row.first) first.Add(fields);
     OwnedList second;
-    for (const ItemFields& fields : row.second) second.items.Add(MakeItem(fields));
+    for (const ItemFields& fields : row.second) second.Add(fields);
     OwnedList result(CAppearanceContainer::CombineAppearances(&first.items, &second.items, row.mask));
     EXPECT_EQ(row.expected, Elements(result.items));
   }
@@ -407,11 +407,10 @@ TEST_F(AppearanceTest, CombiningFollowsTheLayerRule)
 TEST_F(AppearanceTest, AWinnerTakesTheLosersPlaceBeforeSorting)
 {
   OwnedList target{{"a", 0, 5}, {"x", 1}};
-  AppearanceItem* winner = MakeItem({"b", 0, 7});
-  CAppearanceContainer::CombineAppearance(target.items, winner, -1);
-  EXPECT_EQ("b x", Elements(target.items));
-  EXPECT_NE(winner, target.items[0]);  // a copy went in
-  delete winner;
+  std::unique_ptr<AppearanceItem> winner(MakeItem({"b", 0, 7}));
+  CAppearanceContainer::CombineAppearance(target.owned, winner.get(), -1);
+  EXPECT_EQ("b x", Elements(target.owned));
+  EXPECT_NE(winner.get(), target.owned[0].get());  // a copy went in
 }
 
 TEST_F(AppearanceTest, CombiningCopiesSoTheResultOutlivesItsSources)

@@ -1,8 +1,9 @@
 // Small builders for appearance lists in tests: an item from a few fields,
-// a list that frees its items, and a list's elements as one text.
+// a list that owns its items, and a list's elements as one text.
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "skin/AppearanceContainer.h"
@@ -31,19 +32,27 @@ inline AppearanceItem* MakeItem(const ItemFields& fields)
   return item;
 }
 
-// Owns the items of a list for one test.
+// Owns the items of a list for one test; `items` borrows them in the order
+// they were added.
 struct OwnedList
 {
   OwnedList() = default;
-  explicit OwnedList(const CAppearanceItemArray& list) : items(list) {}
+  explicit OwnedList(COwnedAppearanceItems list) : owned(std::move(list))
+  {
+    for (const std::unique_ptr<AppearanceItem>& item : owned) items.Add(item.get());
+  }
   OwnedList(std::initializer_list<ItemFields> rows)
   {
-    for (const ItemFields& fields : rows) items.Add(MakeItem(fields));
+    for (const ItemFields& fields : rows) Add(fields);
   }
-  ~OwnedList() { CAppearanceContainer::DeleteItems(items); }
-  OwnedList(const OwnedList&) = delete;
-  OwnedList& operator=(const OwnedList&) = delete;
 
+  void Add(const ItemFields& fields)
+  {
+    owned.emplace_back(MakeItem(fields));
+    items.Add(owned.back().get());
+  }
+
+  COwnedAppearanceItems owned;
   CAppearanceItemArray items;
 };
 
@@ -52,5 +61,12 @@ inline std::string Elements(const CAppearanceItemArray& items)
 {
   std::string text;
   for (const AppearanceItem* item : items) text += (text.empty() ? "" : " ") + item->element.utf8_string();
+  return text;
+}
+
+inline std::string Elements(const COwnedAppearanceItems& items)
+{
+  std::string text;
+  for (const auto& item : items) text += (text.empty() ? "" : " ") + item->element.utf8_string();
   return text;
 }

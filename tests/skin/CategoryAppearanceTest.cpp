@@ -200,7 +200,6 @@ TEST_F(CategoryAppearance, FilterMovesTheMatchingItemsOutOfTheGivenList)
   CAppearanceItemArray moved = CAppearanceContainer::FilterForWindow(items.items, L"Calendar.3", c_Day);
   EXPECT_EQ("c a", Elements(moved));  // walked from the end
   EXPECT_EQ("b", Elements(items.items));
-  OwnedList owned(moved);
 }
 
 TEST_F(CategoryAppearance, ExclusiveItemsOfTwoCategoriesCompeteByPriority)
@@ -256,11 +255,11 @@ TEST_F(CategoryAppearance, MergeResultsTellWhatWasFoundNotWhatPassedTheFilter)
   auto unknown = Component({"CATEGORIES:Unknown"}, {Calendar(L"")});
 
   OwnedList result;
-  EXPECT_TRUE(m_Skin.GetCategory(remote.get(), result.items, c_Day, L"Calendar"));
-  EXPECT_TRUE(m_Skin.GetVisualCategory(remote.get(), result.items, c_Day, L"Calendar"));
-  EXPECT_FALSE(m_Skin.GetCategory(unknown.get(), result.items, c_Day, L"Calendar"));
-  EXPECT_FALSE(m_Skin.GetVisualCategory(unknown.get(), result.items, c_Day, L"Calendar"));
-  EXPECT_TRUE(result.items.empty());
+  EXPECT_TRUE(m_Skin.GetCategory(remote.get(), result.owned, c_Day, L"Calendar"));
+  EXPECT_TRUE(m_Skin.GetVisualCategory(remote.get(), result.owned, c_Day, L"Calendar"));
+  EXPECT_FALSE(m_Skin.GetCategory(unknown.get(), result.owned, c_Day, L"Calendar"));
+  EXPECT_FALSE(m_Skin.GetVisualCategory(unknown.get(), result.owned, c_Day, L"Calendar"));
+  EXPECT_TRUE(result.owned.empty());
 }
 
 // The bonus lets a one-off event's look win over a recurring one's, and a
@@ -316,8 +315,8 @@ TEST_F(CategoryAppearance, BonusDoesNotWrapAtTheTopPriority)
 {
   OwnedList items{{"top", 0, INT_MAX}};
   auto component = Component({"DTSTART:20260217T100000"});
-  CAppearanceContainer::AdjustPriorities(component.get(), items.items);
-  EXPECT_EQ(INT_MAX, items.items[0]->priority);
+  CAppearanceContainer::AdjustPriorities(component.get(), items.owned);
+  EXPECT_EQ(INT_MAX, items.owned[0]->priority);
 }
 
 // The fallback compares the asked name, in any case, with each declared
