@@ -52,6 +52,7 @@
 #include "skin/SkinManager.h"
 #include "tasks/TaskServiceKinds.h"
 #include "util/Clock.h"
+#include "util/MessagePresenter.h"
 #include "util/PasswordManager.h"
 #include "util/Util.h"
 #include "windows/WindowHost.h"
@@ -340,7 +341,7 @@ bool CPlumetra::OnInit()
   CTimeConverter::Initialize();
   if (!resources)
   {
-    PlainMessage(wxString::Format(_("Unable to load resources from path:\n%s"), GetPath(PATH_RESOURCES)),
+    CMessagePresenter::Plain(wxString::Format(_("Unable to load resources from path:\n%s"), GetPath(PATH_RESOURCES)),
                  L"Plumetra", wxOK | wxICON_ERROR);
     ReleaseAll();
     return false;

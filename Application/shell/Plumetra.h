@@ -1,7 +1,8 @@
-// CPlumetra: the application object. One exists for the whole run; every
-// subsystem reaches it through wxGetApp(). It owns the settings, the managers,
-// the control window and the log target, and keeps the program's directories
-// and the displayed month. GUI thread only, except the read-only path texts.
+// CPlumetra: the application object. One exists for the whole run. It owns
+// the settings, the managers, the control window and the log target, and
+// wires them: the lower layers get their neighbours from it through the
+// interfaces they declare, never by asking for it. It keeps the displayed
+// month. GUI thread only.
 #pragma once
 
 #include <atomic>
@@ -185,16 +186,12 @@ public:
   static bool LoadDialogResources(const wxString& folder);
   static const wchar_t* const c_DialogResourceFiles[8];
 
-  // The toolkit's plain message box (not the program's own), asked through
-  // CMessagePresenter first. `style`: wxOK or wxYES_NO with a wxICON_ flag.
-  // Returns wxID_OK, wxID_YES, wxID_NO or wxID_CANCEL.
-  static int PlainMessage(const wxString& text, const wxString& caption, long style);
-
   // The platform's quit request (SIGTERM, SIGINT): leave the event loop so
   // that the normal shutdown runs.
   void RequestQuit();
 
-  // Members are public: other subsystems read them through wxGetApp().
+  // Members are public for the application's own files and the upper
+  // layers' tests; the other layers get what they need handed to them.
   // The managers are torn down explicitly in OnExit in the designed order;
   // the declaration order here is the fallback order and matters too.
   std::unique_ptr<CConfig> m_Config;

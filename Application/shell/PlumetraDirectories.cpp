@@ -33,11 +33,6 @@ wxString CPlumetra::GetPath(PATH_TYPE kind) const
   return CAppPaths::Get(kind);
 }
 
-int CPlumetra::PlainMessage(const wxString& text, const wxString& caption, long style)
-{
-  return CMessagePresenter::Plain(text, caption, style);
-}
-
 wxString CPlumetra::VerifyConfigurationFile(wxFileName directory)
 {
   return VerifyConfigurationFile(directory, wxGetKeyState(WXK_SHIFT) && wxGetKeyState(WXK_CONTROL));
@@ -53,7 +48,7 @@ wxString CPlumetra::VerifyConfigurationFile(wxFileName directory, bool offerRese
   {
     wxString question = _("Do you want to reset all settings?") + L"\n" +
                         _("Note that your events and tasks will be left untouched.");
-    if (PlainMessage(question, L"Plumetra", wxYES_NO | wxICON_QUESTION) == wxID_YES)
+    if (CMessagePresenter::Plain(question, L"Plumetra", wxYES_NO | wxICON_QUESTION) == wxID_YES)
     {
       wxRemoveFile(file);
       reset = true;
@@ -65,7 +60,7 @@ wxString CPlumetra::VerifyConfigurationFile(wxFileName directory, bool offerRese
     wxString latest = CBackupHelper::GetLatestBackup(GetPath(PATH_BACKUP));
     bool empty = !directory.FileExists() || directory.GetSize() == 0;
     if (empty && !latest.empty() &&
-        PlainMessage(_("The settings file is missing or empty.\nDo you want to restore it from the latest "
+        CMessagePresenter::Plain(_("The settings file is missing or empty.\nDo you want to restore it from the latest "
                        "back up file?"),
                      L"Plumetra", wxYES_NO | wxICON_WARNING) == wxID_YES)
       CBackupHelper::ExtractBackedUpSettings(m_ControlWindow, latest, file);
@@ -84,7 +79,7 @@ wxString CPlumetra::VerifyConfigurationFile(wxFileName directory, bool offerRese
   }
   if (!directory.FileExists())
   {
-    PlainMessage(wxString::Format(_("Unable to create configuration file:\n\n%s\n\nMake sure that the folder "
+    CMessagePresenter::Plain(wxString::Format(_("Unable to create configuration file:\n\n%s\n\nMake sure that the folder "
                                     "has write permissions."),
                                   file),
                  L"Plumetra", wxOK | wxICON_ERROR);
@@ -94,7 +89,7 @@ wxString CPlumetra::VerifyConfigurationFile(wxFileName directory, bool offerRese
   wxDateTime::SetCountry(wxDateTime::Country_Default);
 
   if (!directory.IsFileWritable())
-    PlainMessage(wxString::Format(_("The configuration file is not writable:\n\n%s\n\nMake sure that it has "
+    CMessagePresenter::Plain(wxString::Format(_("The configuration file is not writable:\n\n%s\n\nMake sure that it has "
                                     "correct permissions."),
                                   file) +
                      L"\n\n" + _("You won't be able to store any settings permanently."),

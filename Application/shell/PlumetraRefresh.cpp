@@ -30,6 +30,7 @@
 #include "util/Clock.h"
 #include "skin/SkinData.h"
 #include "skin/SkinManager.h"
+#include "util/MessagePresenter.h"
 #include "util/SecretFilter.h"
 #include "util/Util.h"
 #include "windows/WindowContainer.h"
@@ -217,7 +218,7 @@ bool CPlumetra::RefreshSettings()
   if (!m_SkinManager->RescanSkins())
   {
     CLog::ErrorArgs(L"CPlumetra::RefreshSettings(): There are no skins in %s", GetPath(PATH_SKINS_PROGRAM));
-    PlainMessage(wxString::Format(_("There are no skins in path:\n%s"), GetPath(PATH_SKINS_PROGRAM)),
+    CMessagePresenter::Plain(wxString::Format(_("There are no skins in path:\n%s"), GetPath(PATH_SKINS_PROGRAM)),
                  wxMessageBoxCaptionStr, wxOK);
     return false;
   }
