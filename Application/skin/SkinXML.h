@@ -22,6 +22,7 @@ class CItem;
 class CItemGroup;
 class CItemImage;
 class CItemText;
+class CElementBitmap;
 class CItemTime;
 
 // Window id -> its node in the document.
@@ -63,9 +64,23 @@ class CSkinXML : public CSkin
   std::unique_ptr<wxFSFile> OpenFile(const wxString& fileName);
   // Names of the add-on files ("addon.xml", or ".p2skin-addon" with true).
   wxArrayString ReadAddons(bool packages);
+  // The "element" of every tray icon node in document order, empty ones
+  // included.
   wxArrayString ReadTrayIconElements();
   // The first child named so, without regard to case, or null.
   static wxXmlNode* GetNode(wxXmlNode* parent, const wxString& name);
+  // The text with every backslash followed by "n" (as written in a skin
+  // file, not a line break) turned into "<br>".
+  static wxString FixString(wxString text);
+  // The arithmetic value of a property text. A value that is no finite
+  // number, or lies outside the int range for the integer, gives 0 with an
+  // error line naming the text.
+  static int EvaluateInteger(const wxString& text);
+  static double EvaluateDecimal(const wxString& text);
+
+  // The opacity and colour adjustments of a "bitmap" or "bitmapfont" node;
+  // absent or empty attributes leave the element's own values.
+  void ReadImageFilter(CElementBitmap* element, wxXmlNode* node);
 
   // The size, resizing, shape, action and redraw attributes of a window,
   // today or alarm node.
@@ -98,9 +113,21 @@ class CSkinXML : public CSkin
   void ReadVariables(wxXmlNode* node);
   void ReadThemes(wxXmlNode* node);
   void ReadLanguages(wxXmlNode* node);
+  // Registers the custom category settings of a "template" node with the
+  // category manager, replacing the skin's earlier ones.
+  void ReadCategoryTemplate(wxXmlNode* node);
+  // Builds the template's appearance for each custom category the user
+  // gave values for in this skin.
+  void ReadCustomCategories(wxXmlNode* node);
   // The property read as a number; the default's number when the text holds
   // none.
   int GetNumber(wxXmlNode* node, const wxString& attribute, const wxString& defaultValue, bool evaluate);
+  // The property read as a number; `fallback` when the text holds none.
+  int GetNumber(wxXmlNode* node, const wxString& attribute, const wxString& defaultValue, bool evaluate,
+                int fallback);
+  // The property as an adjustment; false (value untouched) when it is
+  // absent or empty.
+  bool GetAdjustment(wxXmlNode* node, const wxString& attribute, double& value);
 
  protected:
   // Filled by the loading walk and only read afterwards; protected so that
@@ -120,6 +147,9 @@ class CSkinXML : public CSkin
   CXmlNodeMap m_Windows;
   wxString m_CurrentWindow;  // the window whose variables values use
   wxArrayString m_Languages;
+  // Where a category icon that the skin does not define is looked for.
+  wxString GetCategoryIconPath(const wxString& name);
+
   // Files being read, outermost first: a file met again on this chain would
   // include itself without end.
   std::vector<wxString> m_IncludeChain;
