@@ -96,8 +96,9 @@ class CSkinXML : public CSkin
   bool ParseTime(CWindowContainer* window, wxXmlNode* node, CItemTime* item);
   std::vector<std::unique_ptr<CItem>> ReadChildItems(CWindowContainer* window, wxXmlNode* first,
                                                      const wxString& name);
-  // New items the caller owns, one per "appearance" child.
-  CAppearanceItemArray ParseAppearance(wxXmlNode* node, wxString category, const wxString& defaultWindow,
+  // New items the caller owns, one per "appearance" child. Virtual so that
+  // tests of the category readers can stand in for it.
+  virtual CAppearanceItemArray ParseAppearance(wxXmlNode* node, wxString category, const wxString& defaultWindow,
                                        bool keepWithoutElement);
   void ParseFontEffect(wxXmlNode* node, AppearanceItem* item, const wxString& category);
   wxString GetCategoryPropertyValue(wxXmlNode* node, const wxString& attribute, const wxString& defaultValue,
