@@ -22,6 +22,7 @@ class CItem;
 class CItemGroup;
 class CItemImage;
 class CItemText;
+class CElement;
 class CElementBitmap;
 class CItemTime;
 
@@ -114,6 +115,10 @@ class CSkinXML : public CSkin
   void ReadVariables(wxXmlNode* node);
   void ReadThemes(wxXmlNode* node);
   void ReadLanguages(wxXmlNode* node);
+  // One element of each kind from its node; never null.
+  std::unique_ptr<CElement> ReadBitmap(wxXmlNode* node, const wxString& id);
+  std::unique_ptr<CElement> ReadBitmapFont(wxXmlNode* node, const wxString& id);
+  std::unique_ptr<CElement> ReadFont(wxXmlNode* node, const wxString& id);
   // Registers the custom category settings of a "template" node with the
   // category manager, replacing the skin's earlier ones.
   void ReadCategoryTemplate(wxXmlNode* node);

@@ -115,68 +115,78 @@ bool CSkinXML::ReadElements()
       continue;
     const wxString id = GetPropertyValue(node, L"id", wxString(), false);
     const wxString& kind = node->GetName();
-    CElement* element = nullptr;
+    std::unique_ptr<CElement> element;
     if (kind.IsSameAs(L"bitmap", false))
-    {
-      auto* bitmap = new CElementBitmap(id);
-      bitmap->m_FileName = GetFullPath(GetPropertyValue(node, L"file", wxString(), false));
-      ReadFrames(GetPropertyValue(node, L"frames", wxString(), false), *bitmap);
-      bitmap->m_IgnoreFirstFrame = GetPropertyValue(node, L"ignorefirstframe", L"0", false) == L"1";
-      const wxString rotate = GetPropertyValue(node, L"rotate", wxString(), false);
-      // A text that does not begin with a number turns by one degree, as
-      // skins have always had it.
-      if (!rotate.empty())
-        bitmap->m_Rotation = StartsWithNumber(rotate) ? CUtil::ToDouble(rotate) : 1.0;
-      if (!std::isfinite(bitmap->m_Rotation))
-        bitmap->m_Rotation = 0.0;
-      ReadImageFilter(bitmap, node);
-      element = bitmap;
-    }
+      element = ReadBitmap(node, id);
     else if (kind.IsSameAs(L"bitmapfont", false))
-    {
-      auto* font = new CElementBitmapFont(id);
-      font->m_FileName = GetFullPath(GetPropertyValue(node, L"file", wxString(), false));
-      ReadFrames(GetPropertyValue(node, L"frames", wxString(), false), *font);
-      font->m_Separation = GetNumber(node, L"separation", L"0", true, 10);
-      const wxString alphabet = GetPropertyValue(node, L"alphabet", wxString(), false);
-      if (!alphabet.empty())
-        font->SetAlphabet(alphabet);
-      ReadImageFilter(font, node);
-      element = font;
-    }
+      element = ReadBitmapFont(node, id);
     else if (kind.IsSameAs(L"font", false))
-    {
-      auto* font = new CElementFont(id);
-      font->m_Size = ScaledFontSize(GetNumber(node, L"size", L"10", true, 10));
-      font->m_Family = FontCode(c_Families, GetPropertyValue(node, L"family", L"DEFAULT", false), c_FontDefaultFamily);
-      font->m_Style = FontCode(c_Styles, GetPropertyValue(node, L"style", L"NORMAL", false), c_FontNormal);
-      font->m_Weight = FontCode(c_Weights, GetPropertyValue(node, L"weight", L"NORMAL", false), c_FontNormal);
-      const wxString line = GetPropertyValue(node, L"line", L"NOLINE", false);
-      font->m_Strikethrough = line.IsSameAs(L"STRIKETHROUGH", false);
-      font->m_Underlined = line.IsSameAs(L"UNDERLINE", false);
-      font->m_CaseMode = GetNumber(node, L"uppercase", L"0", true, 0);
-      font->m_Face = GetPropertyValue(node, L"facename", wxString(), false);
-      element = font;
-    }
+      element = ReadFont(node, id);
     else if (kind.IsSameAs(L"solid", false))
     {
-      auto* solid = new CElementSolid(id);
+      auto solid = std::make_unique<CElementSolid>(id);
       solid->m_Color = ColorList(GetPropertyValue(node, L"color", L"255,255,255,255", false));
-      element = solid;
+      element = std::move(solid);
     }
     else if (kind.IsSameAs(L"gradient", false))
     {
-      auto* gradient = new CElementGradient(id);
+      auto gradient = std::make_unique<CElementGradient>(id);
       gradient->m_Color1 = ColorList(GetPropertyValue(node, L"color1", L"0,0,0,255", false));
       gradient->m_Color2 = ColorList(GetPropertyValue(node, L"color2", L"255,255,255,255", false));
       gradient->m_Direction = GetPropertyValue(node, L"direction", L"HORIZONTAL", false);
-      element = gradient;
+      element = std::move(gradient);
     }
+    // The first element of an id stays: an add-on cannot replace one.
     if (element)
-      AddElement(element, false);
+      AddElement(element.release(), false);
   }
   // After the skin's own, so that a skin may replace a built-in element.
   return CSkin::ReadElements();
+}
+
+std::unique_ptr<CElement> CSkinXML::ReadBitmap(wxXmlNode* node, const wxString& id)
+{
+  auto bitmap = std::make_unique<CElementBitmap>(id);
+  bitmap->m_FileName = GetFullPath(GetPropertyValue(node, L"file", wxString(), false));
+  ReadFrames(GetPropertyValue(node, L"frames", wxString(), false), *bitmap);
+  bitmap->m_IgnoreFirstFrame = GetPropertyValue(node, L"ignorefirstframe", L"0", false) == L"1";
+  const wxString rotate = GetPropertyValue(node, L"rotate", wxString(), false);
+  // A text that does not begin with a number turns by one degree, as skins
+  // have always had it.
+  if (!rotate.empty())
+    bitmap->m_Rotation = StartsWithNumber(rotate) ? CUtil::ToDouble(rotate) : 1.0;
+  if (!std::isfinite(bitmap->m_Rotation))
+    bitmap->m_Rotation = 0.0;
+  ReadImageFilter(bitmap.get(), node);
+  return bitmap;
+}
+
+std::unique_ptr<CElement> CSkinXML::ReadBitmapFont(wxXmlNode* node, const wxString& id)
+{
+  auto font = std::make_unique<CElementBitmapFont>(id);
+  font->m_FileName = GetFullPath(GetPropertyValue(node, L"file", wxString(), false));
+  ReadFrames(GetPropertyValue(node, L"frames", wxString(), false), *font);
+  font->m_Separation = GetNumber(node, L"separation", L"0", true, 10);
+  const wxString alphabet = GetPropertyValue(node, L"alphabet", wxString(), false);
+  if (!alphabet.empty())
+    font->SetAlphabet(alphabet);
+  ReadImageFilter(font.get(), node);
+  return font;
+}
+
+std::unique_ptr<CElement> CSkinXML::ReadFont(wxXmlNode* node, const wxString& id)
+{
+  auto font = std::make_unique<CElementFont>(id);
+  font->m_Size = ScaledFontSize(GetNumber(node, L"size", L"10", true, 10));
+  font->m_Family = FontCode(c_Families, GetPropertyValue(node, L"family", L"DEFAULT", false), c_FontDefaultFamily);
+  font->m_Style = FontCode(c_Styles, GetPropertyValue(node, L"style", L"NORMAL", false), c_FontNormal);
+  font->m_Weight = FontCode(c_Weights, GetPropertyValue(node, L"weight", L"NORMAL", false), c_FontNormal);
+  const wxString line = GetPropertyValue(node, L"line", L"NOLINE", false);
+  font->m_Strikethrough = line.IsSameAs(L"STRIKETHROUGH", false);
+  font->m_Underlined = line.IsSameAs(L"UNDERLINE", false);
+  font->m_CaseMode = GetNumber(node, L"uppercase", L"0", true, 0);
+  font->m_Face = GetPropertyValue(node, L"facename", wxString(), false);
+  return font;
 }
 
 void CSkinXML::ReadImageFilter(CElementBitmap* element, wxXmlNode* node)
