@@ -13,6 +13,7 @@
 #include "skin/AppearanceItem.h"
 #include "skin/Skin.h"
 #include "util/ImageTools.h"
+#include "util/Log.h"
 #include "util/Util.h"
 #include "windows/Item.h"
 #include "windows/WindowImplOSX.h"
@@ -163,14 +164,20 @@ wxFont* CElementFont::GetFont()
     if (!chosen.empty())
       face = chosen;
   }
-  // A size below one pixel would make the toolkit pick its default size.
-  const int pixels = std::max(m_Size, 1);
+  // The toolkit refuses sizes below one, and would read 0 as its default
+  // size anyway: such a size (a font scale of 0, a script's nonsense) is
+  // said once and then drawn at the default size on purpose.
+  const bool usable = m_Size > 0;
+  if (!usable)
+    CLog::WarningArgs(L"CElementFont::GetFont(): The font \"%s\" has the size %i; the default size is used.", m_ID,
+                      m_Size);
+  const int points = usable ? m_Size : wxNORMAL_FONT->GetPointSize();
   m_Font = std::make_unique<wxFont>();
-  m_Font->Create(pixels, static_cast<wxFontFamily>(m_Family), static_cast<wxFontStyle>(m_Style),
+  m_Font->Create(points, static_cast<wxFontFamily>(m_Family), static_cast<wxFontStyle>(m_Style),
                  static_cast<wxFontWeight>(m_Weight), m_Underlined, face,
                  static_cast<wxFontEncoding>(m_Encoding));
-  if (m_Font->IsOk())
-    m_Font->SetFractionalPointSize(PixelsToPoints(pixels));
+  if (m_Font->IsOk() && usable)
+    m_Font->SetFractionalPointSize(PixelsToPoints(m_Size));
   return m_Font.get();
 }
 

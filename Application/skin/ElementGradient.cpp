@@ -49,8 +49,8 @@ wxImage* CElementGradient::GetImage(int /*frame*/)
     CLog::ErrorArgs(L"Unknown direction (%s) for gradient (%s)", m_Direction, m_ID);
 
   // Colours never set run as the skin readers' defaults do: black to white.
-  const wxArrayInt from = m_Color1.size() == 4 ? m_Color1 : CElementSolid::ParseColorValue(L"0,0,0");
-  const wxArrayInt to = m_Color2.size() == 4 ? m_Color2 : CElementSolid::ParseColorValue(wxEmptyString);
+  const wxArrayInt from = m_Color1.size() >= 4 ? m_Color1 : CElementSolid::ParseColorValue(L"0,0,0");
+  const wxArrayInt to = m_Color2.size() >= 4 ? m_Color2 : CElementSolid::ParseColorValue(wxEmptyString);
 
   const int steps = 256;
   auto image = std::make_unique<wxImage>(horizontal ? steps : 1, horizontal ? 1 : steps, false);

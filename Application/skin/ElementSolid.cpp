@@ -41,7 +41,7 @@ wxImage* CElementSolid::GetImage(int /*frame*/)
     return m_Image.get();
 
   // A colour never set draws as the skin readers' default, opaque white.
-  const wxArrayInt color = m_Color.size() == 4 ? m_Color : ParseColorValue(wxEmptyString);
+  const wxArrayInt color = m_Color.size() >= 4 ? m_Color : ParseColorValue(wxEmptyString);
   auto image = std::make_unique<wxImage>(1, 1, false);
   if (!image->IsOk())
   {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cwchar>
 #include <cstdlib>
 #include <vector>
@@ -258,23 +259,6 @@ wxXmlNode* CSkinXML::GetNode(wxXmlNode* parent, const wxString& name)
   return nullptr;
 }
 
-bool CSkinXML::ReadElements()
-{
-  // TODO: filled in with the XML skin reader
-  return CSkin::ReadElements();
-}
-
-bool CSkinXML::ReadColors()
-{
-  // TODO: filled in with the XML skin reader
-  return false;
-}
-
-void CSkinXML::ReadCategories(bool /*templatesOnly*/)
-{
-  // TODO: filled in with the XML skin reader
-}
-
 std::unique_ptr<CWindowContainer> CSkinXML::CreateWindow(const wxString& id)
 {
   wxString baseId;
@@ -341,12 +325,6 @@ std::unique_ptr<CWindowContainer> CSkinXML::CreateToday()
   return window;
 }
 
-std::unique_ptr<SkinInfo> CSkinXML::GetSkinInfo()
-{
-  // TODO: filled in with the XML skin reader
-  return nullptr;
-}
-
 const wxArrayString* CSkinXML::GetLanguages()
 {
   return &m_Languages;
@@ -403,8 +381,30 @@ wxString CSkinXML::GetPropertyValue(wxXmlNode* node, const wxString& attribute, 
   // A single character stays as written: a lone digit needs no parser and a
   // lone letter then reads as "no number", keeping the default.
   if (evaluate && text.length() >= 2)
-    text = wxString::Format(L"%i", CMathParser::Evaluate(text));
+    text = wxString::Format(L"%i", EvaluateInteger(text));
   return text;
+}
+
+int CSkinXML::EvaluateInteger(const wxString& text)
+{
+  const double value = CMathParser::EvaluateDouble(text);
+  // Compared as doubles: converting a value outside the int range is
+  // undefined, and holding it at the limit would hand a skin's runaway
+  // expression on as a huge size.
+  if (std::isfinite(value) && value > static_cast<double>(INT_MIN) - 1.0 &&
+      value < static_cast<double>(INT_MAX) + 1.0)
+    return static_cast<int>(value);
+  CLog::ErrorArgs(L"CSkinXML::EvaluateInteger(): The value of \"%s\" is out of range; 0 is used.", text);
+  return 0;
+}
+
+double CSkinXML::EvaluateDecimal(const wxString& text)
+{
+  const double value = CMathParser::EvaluateDouble(text);
+  if (std::isfinite(value))
+    return value;
+  CLog::ErrorArgs(L"CSkinXML::EvaluateDecimal(): The value of \"%s\" is not a finite number; 0 is used.", text);
+  return 0;
 }
 
 bool CSkinXML::ReadNumber(const wxString& text, int& value)
@@ -426,6 +426,23 @@ int CSkinXML::GetNumber(wxXmlNode* node, const wxString& attribute, const wxStri
   ReadNumber(defaultValue, value);
   ReadNumber(GetPropertyValue(node, attribute, defaultValue, evaluate), value);
   return value;
+}
+
+int CSkinXML::GetNumber(wxXmlNode* node, const wxString& attribute, const wxString& defaultValue, bool evaluate,
+                        int fallback)
+{
+  int value = fallback;
+  ReadNumber(GetPropertyValue(node, attribute, defaultValue, evaluate), value);
+  return value;
+}
+
+bool CSkinXML::GetAdjustment(wxXmlNode* node, const wxString& attribute, double& value)
+{
+  const wxString text = GetPropertyValue(node, attribute, wxString(), false);
+  if (text.empty())
+    return false;
+  value = EvaluateDecimal(text);
+  return true;
 }
 
 wxString CSkinXML::GetFullPath(const wxString& fileName)
@@ -503,12 +520,6 @@ wxArrayString CSkinXML::ReadAddons(bool packages)
     if (name.EndsWith(ending))
       names.Add(name);
   return names;
-}
-
-wxArrayString CSkinXML::ReadTrayIconElements()
-{
-  // TODO: filled in with the XML skin reader
-  return wxArrayString();
 }
 
 void CSkinXML::ParseCommonWindow(CWindowContainer* window, wxXmlNode* node)
@@ -644,19 +655,4 @@ wxString CSkinXML::GetCategoryPropertyValue(wxXmlNode* /*node*/, const wxString&
 {
   // TODO: filled in with the XML skin reader
   return defaultValue;
-}
-
-void CSkinXML::ReadVariables(wxXmlNode* /*node*/)
-{
-  // TODO: filled in with the XML skin reader
-}
-
-void CSkinXML::ReadThemes(wxXmlNode* /*node*/)
-{
-  // TODO: filled in with the XML skin reader
-}
-
-void CSkinXML::ReadLanguages(wxXmlNode* /*node*/)
-{
-  // TODO: filled in with the XML skin reader
 }

@@ -22,6 +22,8 @@ class CItem;
 class CItemGroup;
 class CItemImage;
 class CItemText;
+class CElement;
+class CElementBitmap;
 class CItemTime;
 
 // Window id -> its node in the document.
@@ -63,9 +65,23 @@ class CSkinXML : public CSkin
   std::unique_ptr<wxFSFile> OpenFile(const wxString& fileName);
   // Names of the add-on files ("addon.xml", or ".p2skin-addon" with true).
   wxArrayString ReadAddons(bool packages);
+  // The "element" of every tray icon node in document order, empty ones
+  // included.
   wxArrayString ReadTrayIconElements();
   // The first child named so, without regard to case, or null.
   static wxXmlNode* GetNode(wxXmlNode* parent, const wxString& name);
+  // The text with every backslash followed by "n" (as written in a skin
+  // file, not a line break) turned into "<br>".
+  static wxString FixString(wxString text);
+  // The arithmetic value of a property text. A value that is no finite
+  // number, or lies outside the int range for the integer, gives 0 with an
+  // error line naming the text.
+  static int EvaluateInteger(const wxString& text);
+  static double EvaluateDecimal(const wxString& text);
+
+  // The opacity and colour adjustments of a "bitmap" or "bitmapfont" node;
+  // absent or empty attributes leave the element's own values.
+  void ReadImageFilter(CElementBitmap* element, wxXmlNode* node);
 
   // The size, resizing, shape, action and redraw attributes of a window,
   // today or alarm node.
@@ -81,8 +97,9 @@ class CSkinXML : public CSkin
   bool ParseTime(CWindowContainer* window, wxXmlNode* node, CItemTime* item);
   std::vector<std::unique_ptr<CItem>> ReadChildItems(CWindowContainer* window, wxXmlNode* first,
                                                      const wxString& name);
-  // New items the caller owns, one per "appearance" child.
-  CAppearanceItemArray ParseAppearance(wxXmlNode* node, wxString category, const wxString& defaultWindow,
+  // New items the caller owns, one per "appearance" child. Virtual so that
+  // tests of the category readers can stand in for it.
+  virtual CAppearanceItemArray ParseAppearance(wxXmlNode* node, wxString category, const wxString& defaultWindow,
                                        bool keepWithoutElement);
   void ParseFontEffect(wxXmlNode* node, AppearanceItem* item, const wxString& category);
   wxString GetCategoryPropertyValue(wxXmlNode* node, const wxString& attribute, const wxString& defaultValue,
@@ -98,9 +115,25 @@ class CSkinXML : public CSkin
   void ReadVariables(wxXmlNode* node);
   void ReadThemes(wxXmlNode* node);
   void ReadLanguages(wxXmlNode* node);
+  // One element of each kind from its node; never null.
+  std::unique_ptr<CElement> ReadBitmap(wxXmlNode* node, const wxString& id);
+  std::unique_ptr<CElement> ReadBitmapFont(wxXmlNode* node, const wxString& id);
+  std::unique_ptr<CElement> ReadFont(wxXmlNode* node, const wxString& id);
+  // Registers the custom category settings of a "template" node with the
+  // category manager, replacing the skin's earlier ones.
+  void ReadCategoryTemplate(wxXmlNode* node);
+  // Builds the template's appearance for each custom category the user
+  // gave values for in this skin.
+  void ReadCustomCategories(wxXmlNode* node);
   // The property read as a number; the default's number when the text holds
   // none.
   int GetNumber(wxXmlNode* node, const wxString& attribute, const wxString& defaultValue, bool evaluate);
+  // The property read as a number; `fallback` when the text holds none.
+  int GetNumber(wxXmlNode* node, const wxString& attribute, const wxString& defaultValue, bool evaluate,
+                int fallback);
+  // The property as an adjustment; false (value untouched) when it is
+  // absent or empty.
+  bool GetAdjustment(wxXmlNode* node, const wxString& attribute, double& value);
 
  protected:
   // Filled by the loading walk and only read afterwards; protected so that
@@ -120,6 +153,9 @@ class CSkinXML : public CSkin
   CXmlNodeMap m_Windows;
   wxString m_CurrentWindow;  // the window whose variables values use
   wxArrayString m_Languages;
+  // Where a category icon that the skin does not define is looked for.
+  wxString GetCategoryIconPath(const wxString& name);
+
   // Files being read, outermost first: a file met again on this chain would
   // include itself without end.
   std::vector<wxString> m_IncludeChain;

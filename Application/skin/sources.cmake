@@ -14,4 +14,6 @@ set(SUBSYSTEM_SOURCES
   SkinInfo.cpp
   SkinIni.cpp
   SkinManager.cpp
-  SkinXML.cpp)
+  SkinXML.cpp
+  SkinXMLInfo.cpp
+  SkinXMLSections.cpp)

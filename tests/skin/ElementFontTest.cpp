@@ -214,20 +214,23 @@ TEST(ElementFontTest, SizesArePixelsOfTheSkin)
   EXPECT_GT(small.CalculateTextSize(L"Ag", nullptr).y, measured.y * 3 / 2);
 }
 
-TEST(ElementFontTest, SizesBelowOnePixelStillMakeAFont)
+TEST(ElementFontTest, SizesBelowOnePixelTakeTheDefaultSizeWithAWarning)
 {
-  // The toolkit would read a size of 0 as "its default size" and refuses
-  // negative ones; a skin's nonsense size must not turn into large text.
+  // The toolkit refuses sizes below one: a font scale of 0 or a script's
+  // size of -5 never reaches it, and the text stays readable.
   for (int size : {0, -5})
   {
     SCOPED_TRACE(size);
     CTestFont font(true, size);
     ASSERT_TRUE(font.GetFont()->IsOk());
-    EXPECT_LE(font.GetHeight(), 3);
+    EXPECT_EQ(wxNORMAL_FONT->GetPointSize(), font.GetFont()->GetPointSize());
+    EXPECT_TRUE(testing_seams::LogContains(
+        wxString::Format(L"The font \"font.test\" has the size %i; the default size is used.", size)));
+    EXPECT_GT(font.GetHeight(), 3);
     AppearanceItem item = Look(EFFECT_NORMAL);
-    wxImage target = TransparentImage(50, 20);
-    const wxRect drawn = font.DrawText(nullptr, L"Text", target, wxRect(0, 0, 50, 20), &item, LINK_NONE, false);
-    EXPECT_LE(drawn.height, 3);
+    wxImage target = TransparentImage(80, 40);
+    const wxRect drawn = font.DrawText(nullptr, L"Text", target, wxRect(0, 0, 80, 40), &item, LINK_NONE, false);
+    EXPECT_GT(drawn.height, 3);
   }
 }
 
