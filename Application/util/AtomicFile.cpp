@@ -44,7 +44,8 @@ std::string FolderOf(const std::string& target)
 
 const char c_TemporaryPrefix[] = ".plumetra2-";
 const size_t c_TemporaryDigits = 10;
-// What mkstemp puts after the name of a file the toolkit flushes.
+// The toolkit flushes a file through a temporary file named after it: its
+// name without the extension and six letters or digits from mkstemp.
 const size_t c_FlushSuffixLength = 6;
 
 // Hidden, so folder listings skip it, and short, so that every name that
@@ -82,10 +83,11 @@ bool IsFlushTemporary(const std::string& name, const std::vector<std::string>& f
 {
   for (const std::string& file : flushed)
   {
-    if (file.empty() || name.size() != file.size() + c_FlushSuffixLength || name.compare(0, file.size(), file) != 0)
+    const std::string stem = file.substr(0, file.rfind('.'));
+    if (stem.empty() || name.size() != stem.size() + c_FlushSuffixLength || name.compare(0, stem.size(), stem) != 0)
       continue;
     bool suffix = true;
-    for (size_t i = file.size(); i < name.size(); ++i)
+    for (size_t i = stem.size(); i < name.size(); ++i)
       suffix = suffix && isalnum(static_cast<unsigned char>(name[i]));
     if (suffix)
       return true;

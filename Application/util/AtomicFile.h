@@ -43,8 +43,9 @@ public:
 
   // Removes from `folder` what writes cut short by a crash, a kill or a
   // power cut left there: the temporary files of this class and, for each
-  // name in `flushedNames`, the toolkit's temporary files of that file (the
-  // name and six letters or digits, as wxFileConfig::Flush makes them).
+  // file name in `flushedNames` ("alarms.ini"), the toolkit's temporary
+  // files of that file (wxFileConfig::Flush names them "alarms" and six
+  // letters or digits).
   // Only stale regular files of this user go, so a write another instance
   // does right now keeps its file; nothing else in the folder is touched.
   // Returns how many files were removed.

@@ -260,11 +260,12 @@ TEST_F(AtomicFileTest, OnlyStaleTemporaryFilesOfOursAreSwept)
   } rows[] = {
       {".plumetra2-0123456789", OLD_FILE, true},
       {".plumetra2-abcdef0123", FRESH_FILE, false},  // a write running right now
-      {"alarms.iniAb12Cd", OLD_FILE, true},
-      {"plumetra2.iniZZ9zz9", OLD_FILE, true},
+      {"alarmsAb12Cd", OLD_FILE, true},
+      {"plumetra2ZZ9zz9", OLD_FILE, true},
       {"alarms.ini", OLD_FILE, false},
-      {"notes.txtAb12Cd", OLD_FILE, false},  // not a file the program flushes
-      {"alarms.iniAb12C", OLD_FILE, false},
+      {"notesAb12Cd", OLD_FILE, false},  // not a file the program flushes
+      {"alarmsAb12C", OLD_FILE, false},
+      {"alarms.iniAb12Cd", OLD_FILE, false},
       {".plumetra2-012345678", OLD_FILE, false},
       {".plumetra2-0123456789a", OLD_FILE, false},
       {".plumetra2-ABCDEF0123", OLD_FILE, false},
@@ -298,6 +299,11 @@ TEST_F(AtomicFileTest, OnlyStaleTemporaryFilesOfOursAreSwept)
     else
       kept.push_back(row.name);
   }
+  // The name the toolkit really gives the temporary file of a flush.
+  const wxString flushTemporary = wxFileName::CreateTempFileName(File(L"alarms.ini"));
+  ASSERT_FALSE(flushTemporary.empty());
+  ASSERT_EQ(0, utimensat(AT_FDCWD, flushTemporary.fn_str(), old, 0));
+  ++expectedRemoved;
   ASSERT_EQ(0, utimensat(AT_FDCWD, outside.c_str(), old, 0));
   std::sort(kept.begin(), kept.end());
 
