@@ -446,7 +446,8 @@ TEST_F(CSVFormat, AnEndlessSeriesIsExportedForItsRangeOnly)
     items.Add(Parse(row.item));
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(m_Handler.Export(items, m_Folder + L"series.csv"));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 10000) << "ms";
     icalcomponent_free(items[0]);
     CCSVFile file(m_Folder + L"series.csv");
     ASSERT_TRUE(file.Read());
