@@ -359,9 +359,9 @@ bool CPlumetra::OnInit()
   m_Refreshing = false;
 
   OpenLogFile();
-  RemoveStaleTemporaries(m_ConfigFile);
   CLog::MessageArgs(L"Plumetra %i.%i.%i started", PLUMETRA_VERSION_MAJOR, PLUMETRA_VERSION_MINOR,
                     PLUMETRA_VERSION_BUILD);
+  RemoveStaleTemporaries(m_ConfigFile);
   CLog::Debug(L"Debugging enabled");
   if ((CLog::c_Mask & CLog::LOG_DEBUG) && wxGetKeyState(WXK_SHIFT))
   {
