@@ -25,6 +25,15 @@ wxString Trimmed(const wxString& value)
   return value.substr(first, last - first);
 }
 
+// wxFFile::Close keeps its handle when fclose fails (a full disk shows
+// there), and its destructor would then close the same FILE again.
+bool CloseOnce(wxFFile& file)
+{
+  FILE* handle = file.fp();
+  file.Detach();
+  return handle && fclose(handle) == 0;
+}
+
 void LogLine(int level, const wxString& text)
 {
   Plumetra_Log(level, text.wc_str());
@@ -145,26 +154,40 @@ bool CCSVFile::HasField(const wxString& column)
 
 void CCSVFile::AddRow(wxArrayString& row)
 {
-  m_Rows.push_back(std::make_unique<wxArrayString>(row));
+  if (!m_Output)
+    m_Rows.push_back(std::make_unique<wxArrayString>(row));
+  else if (!m_Output->Error())  // after a failed write the export is lost anyway
+    WriteRow(*m_Output, row);
 }
 
 bool CCSVFile::Write()
 {
+  return Write(std::function<void()>());
+}
+
+bool CCSVFile::Write(const std::function<void()>& more)
+{
   // A full disk or a failed write leaves an existing export whole and is
-  // reported, not taken for success. A new export is an ordinary file.
+  // reported, not taken for success. Exports hold the user's items.
   return CAtomicFile::ReplaceFilled(
       m_FileName,
-      [this](const wxString& temporary) {
+      [this, &more](const wxString& temporary) {
         wxFFile file(temporary, "w");
         if (!file.IsOpened())
           return false;
         WriteRow(file, m_Headers);
         for (const auto& row : m_Rows)
           WriteRow(file, *row);
-        const bool written = !file.Error() && file.Flush();
-        return file.Close() && written;
+        if (more)
+        {
+          m_Output = &file;
+          more();
+          m_Output = nullptr;
+        }
+        const bool written = !file.Error() && fflush(file.fp()) == 0;
+        return CloseOnce(file) && written;
       },
-      0666);
+      CAtomicFile::c_PrivateMode);
 }
 
 void CCSVFile::Dump()

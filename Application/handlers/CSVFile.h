@@ -4,6 +4,7 @@
 // UTF-8 without byte-order mark, "\n" line ends, non-empty values quoted.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,9 +27,15 @@ public:
   // Column compared without case; an empty text when absent.
   const wxString& GetItem(unsigned long row, const wxString& column);
   bool HasField(const wxString& column);
+  // Keeps a copy, or while Write(more) runs, writes the row at once.
   void AddRow(wxArrayString& row);
-  // False when the file cannot be opened for writing.
+  // False when the file cannot be written whole; an existing file is then
+  // left as it was. A new file is private to the user.
   bool Write();
+  // Writes the header and the rows added so far, then runs `more`, whose
+  // AddRow calls go straight to the file without being kept: a long export
+  // needs no more memory than one row.
+  bool Write(const std::function<void()>& more);
   void Dump();
   // Takes one row off the front of `text`.
   wxArrayString ParseLine(wxString& text);
@@ -38,4 +45,7 @@ public:
   wxString m_FileName;
   wxArrayString m_Headers;  // filled directly by the exporter
   std::vector<std::unique_ptr<wxArrayString>> m_Rows;
+
+private:
+  wxFFile* m_Output = nullptr;  // set while Write(more) runs
 };

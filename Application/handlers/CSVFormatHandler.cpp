@@ -5,6 +5,8 @@
 #include <ctime>
 #include <vector>
 
+#include <langinfo.h>
+
 #include <libical/ical.h>
 #include <wx/intl.h>
 #include <wx/regex.h>
@@ -75,6 +77,35 @@ long DayKey(const wxDateTime& date)
 std::string Utf8(const wxString& text)
 {
   return std::string(text.utf8_str());
+}
+
+// Occurrences of one series looked at in an export at most: a series that
+// repeats every minute for ever, or one that starts decades before the
+// range, would otherwise take minutes.
+const long c_MaxOccurrences = 1000000;
+
+// The locale's date format (what "%x" writes) with four-digit years: a
+// two-digit year reads back as 20yy, so 1999 would come back as 2099.
+wxString FullYearDateFormat()
+{
+  const wxString format(nl_langinfo(D_FMT), wxConvLibc);
+  wxString full;
+  for (size_t i = 0; i < format.length(); i++)
+  {
+    if (format[i] != L'%' || i + 1 == format.length())
+    {
+      full += format[i];
+      continue;
+    }
+    const wxUniChar code = format[++i];
+    if (code == L'y')
+      full += L"%Y";
+    else if (code == L'D')
+      full += L"%m/%d/%Y";
+    else
+      full << L'%' << code;
+  }
+  return full.empty() ? wxString(L"%Y-%m-%d") : full;
 }
 
 bool IsTrue(const wxString& text)
@@ -417,9 +448,12 @@ bool CCSVFormatHandler::Export(const CIcalComponentArray& components, const wxSt
     for (const wchar_t* name : kTaskColumns) file.m_Headers.Add(name);
   else
     for (const wchar_t* name : kEventColumns) file.m_Headers.Add(name);
-  for (icalcomponent* component : components)
-    CreateItemRows(file, component, task);
-  return file.Write();
+  // The rows go to the file as they are made: a long series is never held
+  // in memory whole.
+  return file.Write([&] {
+    for (icalcomponent* component : components)
+      CreateItemRows(file, component, task);
+  });
 }
 
 void CCSVFormatHandler::CreateItemRows(CCSVFile& file, icalcomponent* component, bool task)
@@ -483,16 +517,24 @@ void CCSVFormatHandler::CreateItemRows(CCSVFile& file, icalcomponent* component,
   icalrecur_iterator* iterator = icalrecur_iterator_new(rule, base);
   if (!iterator)
     return;
+  long steps = 0;
   for (icaltimetype occurrence = icalrecur_iterator_next(iterator); IsUsable(occurrence);
        occurrence = icalrecur_iterator_next(iterator))
   {
+    if (++steps > c_MaxOccurrences)
+    {
+      LogArgs(2, L"Only the first %i occurrences of \"%s\" were looked at", static_cast<int>(c_MaxOccurrences),
+              ConvertString(icalcomponent_get_summary(component)));
+      break;
+    }
     icaltimetype baseSide = occurrence;
     icaltimetype otherSide = otherValid ? icaltime_add(occurrence, offset) : other;
     icaltimetype& first = baseIsStart ? baseSide : otherSide;
     icaltimetype& second = baseIsStart ? otherSide : baseSide;
     // Occurrences come in time order: once one starts after the range, none
-    // later can touch it.
-    if (lastDay && IsUsable(first) && DayKey(first) > lastDay)
+    // later can touch it. A task without start begins at its due time.
+    const icaltimetype& begins = IsUsable(first) ? first : second;
+    if (lastDay && DayKey(begins) > lastDay)
       break;
     if (!CheckRange(first, second))
       continue;
@@ -557,7 +599,8 @@ wxArrayString CCSVFormatHandler::CreateRow(icalcomponent* component, bool task, 
   {
     addTime(end);
     wxDateTime completed;
-    row.Add(GetProperty(component, ICAL_COMPLETED_PROPERTY, completed) ? completed.Format(L"%x") : wxString());
+    row.Add(GetProperty(component, ICAL_COMPLETED_PROPERTY, completed) ? completed.Format(FullYearDateFormat())
+                                                                        : wxString());
     int percent = 0;
     if (GetProperty(component, ICAL_PERCENTCOMPLETE_PROPERTY, percent))
     {
@@ -632,7 +675,7 @@ void CCSVFormatHandler::ConvertDateTime(const icaltimetype& time, icaltimezone* 
   wxDateTime value = DateTimeFromIcalTime(moment);
   if (!value.IsValid())
     return;
-  date = value.FormatDate();
+  date = value.Format(FullYearDateFormat());
   if (!time.is_date)
     clock = value.FormatTime();
 }

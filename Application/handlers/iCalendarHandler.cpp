@@ -47,7 +47,7 @@ const int c_MessageStyle = 516;  // OK button, error icon
 IcalSetPtr OpenSet(const wxString& path, int flags)
 {
   // libical's own safe saving stays off: the working copy does that job.
-  icalfileset_options options = {flags, 0644, 0, nullptr};
+  icalfileset_options options = {flags, CAtomicFile::c_PrivateMode, 0, nullptr};
   return IcalSetPtr(icalset_new(ICAL_FILE_SET, path.fn_str(), &options));
 }
 
@@ -79,6 +79,58 @@ bool HasUid(icalcomponent* component, const char* uid)
 {
   const char* own = icalcomponent_get_uid(component);
   return uid && own && strcmp(own, uid) == 0;
+}
+
+// Whether libical can write the component out again. Its parser keeps a
+// component with an empty name ("BEGIN:"), and one with an X- name without
+// the name; neither has a text then: icalfileset_commit would take the
+// length of the missing text and crash, and nested ones vanish silently.
+bool IsNamed(icalcomponent* component)
+{
+  const icalcomponent_kind kind = icalcomponent_isa(component);
+  if (kind == ICAL_NO_COMPONENT)
+    return false;
+  if (kind != ICAL_X_COMPONENT)
+    return icalcomponent_kind_to_string(kind) != nullptr;
+  char* text = icalcomponent_as_ical_string_r(component);
+  free(text);
+  return text != nullptr;
+}
+
+// Takes out (and frees) every component below `parent` that libical cannot
+// write; the number taken out.
+int DropNameless(icalcomponent* parent)
+{
+  int dropped = 0;
+  for (icalcomponent* child : Children(parent))
+  {
+    if (IsNamed(child))
+    {
+      dropped += DropNameless(child);
+      continue;
+    }
+    icalcomponent_remove_component(parent, child);
+    icalcomponent_free(child);
+    ++dropped;
+  }
+  return dropped;
+}
+
+int DropNameless(icalset* set)
+{
+  int dropped = 0;
+  for (icalcomponent* top : TopLevel(set))
+  {
+    if (IsNamed(top))
+    {
+      dropped += DropNameless(top);
+      continue;
+    }
+    icalfileset_remove_component(set, top);
+    icalcomponent_free(top);
+    ++dropped;
+  }
+  return dropped;
 }
 
 // What a written file must read back as: a short or failed write loses
@@ -302,8 +354,8 @@ public:
   // through `fill` and renames it over `target` only when that succeeded;
   // nothing but the temporary file is ever deleted, so a failure leaves
   // `target` whole. `fill` shows its own failures; `noCopy` is shown when
-  // no temporary file could be made. An existing file keeps its mode, a new
-  // one is an ordinary file.
+  // no temporary file could be made. An existing file keeps its mode; a new
+  // one holds the user's items and is the user's only.
   bool Replace(const wxString& target, const std::function<bool(const wxString& temp)>& fill, const wxString& noCopy)
   {
     enum { NOT_STARTED, FAILED, FILLED } stage = NOT_STARTED;
@@ -313,7 +365,7 @@ public:
           stage = fill(temp) ? FILLED : FAILED;
           return stage == FILLED;
         },
-        0644);
+        CAtomicFile::c_PrivateMode);
     if (!replaced)
     {
       if (stage == NOT_STARTED)
@@ -334,6 +386,11 @@ public:
   // only as components missing from what reads back.
   bool Save(IcalSetPtr set, const wxString& temp, const wxString& target)
   {
+    // Their content cannot be written anyway; left in, they would stop the
+    // whole file from being written.
+    if (const int dropped = DropNameless(set.get()))
+      m_Handler.LogArgs(CLog::LOG_WARNING, L"%i components without a name are left out of \"%s\".", dropped,
+                        target);
     const Shape written = ShapeOf(set.get());
     m_Handler.Log(CLog::LOG_DEBUG, L"Writing the file.");
     icalfileset_mark(set.get());

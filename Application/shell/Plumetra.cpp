@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <set>
 #include <vector>
 
 #include <gtk/gtk.h>
@@ -51,6 +52,7 @@
 #include "skin/SkinData.h"
 #include "skin/SkinManager.h"
 #include "tasks/TaskServiceKinds.h"
+#include "util/AtomicFile.h"
 #include "util/Clock.h"
 #include "util/MessagePresenter.h"
 #include "util/PasswordManager.h"
@@ -77,6 +79,42 @@ CBackupCalendarFiles BackupCalendarFiles(CCalendarManager* manager)
       files.emplace_back(entry.first, file);
   }
   return files;
+}
+
+// Writes cut short by a crash or a kill leave their temporary files beside
+// the files the program keeps. The configuration folder holds the settings
+// and state files, which the toolkit flushes under temporary names of its own.
+void RemoveStaleTemporaries(const wxString& configFile)
+{
+  wxArrayString flushed;
+  flushed.Add(wxFileName(configFile).GetFullName());
+  for (const wchar_t* name : {L"alarms.ini", L"categories.ini", L"taskstates.ini", L"windows.ini"})
+    flushed.Add(name);
+  CAtomicFile::RemoveStaleTemporaries(CAppPaths::Get(PATH_CONFIG), flushed);
+  if (CAppPaths::Get(PATH_BACKUP) != CAppPaths::Get(PATH_CONFIG))
+    CAtomicFile::RemoveStaleTemporaries(CAppPaths::Get(PATH_BACKUP));
+}
+
+// The folders of the calendar files and offline copies.
+void RemoveStaleTemporaries(CCalendarManager* manager)
+{
+  std::set<wxString> folders;
+  for (const auto& entry : manager->m_Handlers)
+  {
+    if (!entry.second)
+      continue;
+    for (const wxString& file : {entry.second->GetBackupFile(), entry.second->GetOfflineCopy()})
+    {
+      if (file.empty())
+        continue;
+      wxFileName name(file);
+      if (!name.IsAbsolute())
+        name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE, CAppPaths::Get(PATH_CONFIG));
+      folders.insert(name.GetPath());
+    }
+  }
+  for (const wxString& folder : folders)
+    CAtomicFile::RemoveStaleTemporaries(folder);
 }
 
 // Debian's toolkit keeps its assertions live, and the default handler opens
@@ -323,6 +361,7 @@ bool CPlumetra::OnInit()
   OpenLogFile();
   CLog::MessageArgs(L"Plumetra %i.%i.%i started", PLUMETRA_VERSION_MAJOR, PLUMETRA_VERSION_MINOR,
                     PLUMETRA_VERSION_BUILD);
+  RemoveStaleTemporaries(m_ConfigFile);
   CLog::Debug(L"Debugging enabled");
   if ((CLog::c_Mask & CLog::LOG_DEBUG) && wxGetKeyState(WXK_SHIFT))
   {
@@ -390,6 +429,7 @@ bool CPlumetra::OnInit()
     return false;
   }
 
+  RemoveStaleTemporaries(m_CalendarManager.get());
   m_ControlWindow->CheckForUpdates();
   if (m_StartupEvent)
   {

@@ -1,13 +1,19 @@
 #include "util/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <vector>
 
 #include <wx/file.h>
 #include <wx/log.h>
@@ -36,6 +42,12 @@ std::string FolderOf(const std::string& target)
   return slash == 0 ? std::string("/") : target.substr(0, slash);
 }
 
+const char c_TemporaryPrefix[] = ".plumetra2-";
+const size_t c_TemporaryDigits = 10;
+// The toolkit flushes a file through a temporary file named after it: its
+// name without the extension and six letters or digits from mkstemp.
+const size_t c_FlushSuffixLength = 6;
+
 // Hidden, so folder listings skip it, and short, so that every name that
 // fits a file name also leaves room for its temporary file.
 std::string TemporaryName(const std::string& folder)
@@ -49,8 +61,38 @@ std::string TemporaryName(const std::string& folder)
       bytes[i] = static_cast<unsigned char>(value >> (i * 8 % 32));
   }
   char name[32];
-  snprintf(name, sizeof(name), ".plumetra2-%02x%02x%02x%02x%02x", bytes[0], bytes[1], bytes[2], bytes[3], bytes[4]);
+  snprintf(name, sizeof(name), "%s%02x%02x%02x%02x%02x", c_TemporaryPrefix, bytes[0], bytes[1], bytes[2], bytes[3],
+           bytes[4]);
   return (folder == "/" ? std::string() : folder) + "/" + name;
+}
+
+bool IsOurTemporary(const std::string& name)
+{
+  const size_t prefix = strlen(c_TemporaryPrefix);
+  if (name.size() != prefix + c_TemporaryDigits || name.compare(0, prefix, c_TemporaryPrefix) != 0)
+    return false;
+  for (size_t i = prefix; i < name.size(); ++i)
+  {
+    if (!isdigit(static_cast<unsigned char>(name[i])) && (name[i] < 'a' || name[i] > 'f'))
+      return false;
+  }
+  return true;
+}
+
+bool IsFlushTemporary(const std::string& name, const std::vector<std::string>& flushed)
+{
+  for (const std::string& file : flushed)
+  {
+    const std::string stem = file.substr(0, file.rfind('.'));
+    if (stem.empty() || name.size() != stem.size() + c_FlushSuffixLength || name.compare(0, stem.size(), stem) != 0)
+      continue;
+    bool suffix = true;
+    for (size_t i = stem.size(); i < name.size(); ++i)
+      suffix = suffix && isalnum(static_cast<unsigned char>(name[i]));
+    if (suffix)
+      return true;
+  }
+  return false;
 }
 
 // The new file with the permission bits the target ends with; O_EXCL, so
@@ -204,4 +246,39 @@ bool CAtomicFile::ReplaceFilled(const wxString& target,
     failure = {L"writing", 0};
     return false;
   });
+}
+
+int CAtomicFile::RemoveStaleTemporaries(const wxString& folder, const wxArrayString& flushedNames)
+{
+  const std::string path(folder.fn_str());
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(path.empty() ? nullptr : opendir(path.c_str()), closedir);
+  if (!dir)
+    return 0;
+  std::vector<std::string> flushed;
+  for (const wxString& name : flushedNames)
+    flushed.emplace_back(name.fn_str());
+  const time_t now = time(nullptr);
+  int removed = 0;
+  while (const dirent* entry = readdir(dir.get()))
+  {
+    const std::string name = entry->d_name;
+    if (!IsOurTemporary(name) && !IsFlushTemporary(name, flushed))
+      continue;
+    // Not through a link, and never a file of someone else's.
+    struct stat info;
+    if (fstatat(dirfd(dir.get()), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != geteuid() || now - info.st_mtime < c_StaleSeconds)
+      continue;
+    const wxString file = folder + (folder.EndsWith(L"/") ? L"" : L"/") + wxString(name.c_str(), *wxConvFileName);
+    if (unlinkat(dirfd(dir.get()), name.c_str(), 0) == 0)
+    {
+      ++removed;
+      CLog::MessageArgs(L"CAtomicFile::RemoveStaleTemporaries(): removed \"%s\", left by a write that was cut short",
+                        file);
+    }
+    else
+      CLog::WarningArgs(L"CAtomicFile::RemoveStaleTemporaries(): unable to remove \"%s\": %s", file,
+                        wxSysErrorMsgStr(errno));
+  }
+  return removed;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 class wxOutputStream;
@@ -35,4 +36,18 @@ public:
   // rewrite the file in place, but must neither remove nor rename it.
   static bool ReplaceFilled(const wxString& target, const std::function<bool(const wxString& temporary)>& fill,
                             int newMode);
+
+  // A temporary file nobody wrote to for this long (seconds) belongs to a
+  // write that was cut short: no write takes that long.
+  static constexpr int c_StaleSeconds = 600;
+
+  // Removes from `folder` what writes cut short by a crash, a kill or a
+  // power cut left there: the temporary files of this class and, for each
+  // file name in `flushedNames` ("alarms.ini"), the toolkit's temporary
+  // files of that file (wxFileConfig::Flush names them "alarms" and six
+  // letters or digits).
+  // Only stale regular files of this user go, so a write another instance
+  // does right now keeps its file; nothing else in the folder is touched.
+  // Returns how many files were removed.
+  static int RemoveStaleTemporaries(const wxString& folder, const wxArrayString& flushedNames = wxArrayString());
 };

@@ -9,5 +9,9 @@ std::unique_ptr<wxFileConfig> CLocalIni::Open(const wxString& path, Values value
   auto file = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
                                              wxCONFIG_USE_LOCAL_FILE, wxConvAuto());
   file->SetExpandEnvVars(values == EXPAND_ENVIRONMENT);
+  // The files hold the user's alarms, categories and tasks: one the flush
+  // creates is the owner's only, whatever the process umask. An existing
+  // file keeps its mode.
+  file->SetUmask(0077);
   return file;
 }

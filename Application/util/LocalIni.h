@@ -24,7 +24,7 @@ public:
     AS_WRITTEN
   };
 
-  // Never null: a missing or unreadable file reads as empty and is created
-  // by the first flush that has something to write.
+  // Never null: a missing or unreadable file reads as empty and is created,
+  // readable by the user only, by the first flush that has something to write.
   static std::unique_ptr<wxFileConfig> Open(const wxString& path, Values values);
 };

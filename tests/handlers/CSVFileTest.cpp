@@ -1,5 +1,9 @@
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <functional>
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>
@@ -148,4 +152,60 @@ TEST_F(CSVFileTest, FailedWriteLeavesTheOldFileAndSaysSo)
   }
   chmod(m_Folder.fn_str(), 0700);
   EXPECT_EQ("old\n", ReadBytes(path));
+}
+
+// Regression: an export that filled the disk closed its file twice, so the
+// program aborted and left its temporary file filling the disk. Rows kept
+// and rows streamed from a producer end the same way.
+TEST_F(CSVFileTest, AFullDiskFailsTheWriteAndLeavesNothingBehind)
+{
+  const wxArrayString row = Row({L"0123456789012345678901234567890123456789"});
+  const struct
+  {
+    const char* name;
+    std::function<bool(CCSVFile& file)> write;
+  } ways[] = {
+      {"rows kept",
+       [&row](CCSVFile& file) {
+         for (int i = 0; i < 2000; i++)
+         {
+           wxArrayString copy = row;
+           file.AddRow(copy);
+         }
+         return file.Write();
+       }},
+      {"rows streamed",
+       [&row](CCSVFile& file) {
+         return file.Write([&] {
+           for (int i = 0; i < 2000; i++)
+           {
+             wxArrayString copy = row;
+             file.AddRow(copy);
+           }
+         });
+       }},
+  };
+  for (const auto& way : ways)
+  {
+    SCOPED_TRACE(way.name);
+    const wxString path = WriteBytes("old\n", L"full.csv");
+    CCSVFile out(path);
+    out.m_Headers = Row({L"A"});
+    // Writes past 16 KiB fail as they would on a full disk.
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = 16 * 1024;
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool written = way.write(out);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ("old\n", ReadBytes(path));
+    wxArrayString left;
+    wxDir::GetAllFiles(m_Folder, &left, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+    EXPECT_EQ(1u, left.size()) << left.back();
+  }
 }

@@ -1,3 +1,6 @@
+#include <sys/resource.h>
+
+#include <chrono>
 #include <clocale>
 #include <memory>
 #include <string>
@@ -292,7 +295,8 @@ TEST_F(CSVFormat, ExportWritesOneRowPerOccurrence)
   {
     wxDateTime start(days[i], wxDateTime::Jan, 2015, 10, 0, 0);
     EXPECT_EQ(L"Weekly", file.GetItem(i, L"Subject"));
-    EXPECT_EQ(start.FormatDate(), file.GetItem(i, L"Start Date"));
+    // The C locale's date format, with the full year.
+    EXPECT_EQ(start.Format(L"%m/%d/%Y"), file.GetItem(i, L"Start Date"));
     EXPECT_EQ(start.FormatTime(), file.GetItem(i, L"Start Time"));
     EXPECT_EQ(wxDateTime(days[i], wxDateTime::Jan, 2015, 11, 0, 0).FormatTime(), file.GetItem(i, L"End Time"));
     EXPECT_EQ(L"False", file.GetItem(i, L"All day event"));
@@ -381,4 +385,92 @@ TEST_F(CSVFormat, ExportedItemsImportAgainWithTheSameDates)
   EXPECT_EQ("two\nlines", std::string(icalcomponent_get_description(m_Items[0])));
   EXPECT_EQ("20150110T123000", PropertyText(m_Items[0], ICAL_DTSTART_PROPERTY));
   EXPECT_EQ("20150110T133000", PropertyText(m_Items[0], ICAL_DTEND_PROPERTY));
+}
+
+// Regression: dates were written with two-digit years, which read back as
+// 20yy, so an item of 1999 came back in 2099.
+TEST_F(CSVFormat, ExportedDatesKeepTheirCentury)
+{
+  for (const std::string year : {"1999", "1950", "2049", "2099"})
+  {
+    SCOPED_TRACE(year);
+    CIcalComponentArray events, tasks;
+    events.Add(Parse(("BEGIN:VEVENT\r\nUID:e\r\nSUMMARY:E\r\nDTSTART:" + year + "1231T233000\r\nDTEND:" + year +
+                      "1231T234500\r\nEND:VEVENT\r\n").c_str()));
+    tasks.Add(Parse(("BEGIN:VTODO\r\nUID:t\r\nSUMMARY:T\r\nDUE:" + year + "0615T120000\r\nCOMPLETED:" + year +
+                     "0614T100000Z\r\nEND:VTODO\r\n").c_str()));
+    ASSERT_TRUE(m_Handler.Export(events, m_Folder + L"events.csv"));
+    ASSERT_TRUE(m_Handler.Export(tasks, m_Folder + L"tasks.csv"));
+    icalcomponent_free(events[0]);
+    icalcomponent_free(tasks[0]);
+
+    ASSERT_TRUE(m_Handler.Import(m_Items, m_Folder + L"events.csv"));
+    ASSERT_EQ(1u, m_Items.size());
+    EXPECT_EQ(year + "1231T233000", PropertyText(m_Items[0], ICAL_DTSTART_PROPERTY));
+    EXPECT_EQ(year + "1231T234500", PropertyText(m_Items[0], ICAL_DTEND_PROPERTY));
+    icalcomponent_free(m_Items[0]);
+    m_Items.Clear();
+    ASSERT_TRUE(m_Handler.Import(m_Items, m_Folder + L"tasks.csv"));
+    ASSERT_EQ(1u, m_Items.size());
+    EXPECT_EQ(year + "0615T120000", PropertyText(m_Items[0], ICAL_DUE_PROPERTY));
+    EXPECT_EQ(year + "0614", PropertyText(m_Items[0], ICAL_COMPLETED_PROPERTY));
+    icalcomponent_free(m_Items[0]);
+    m_Items.Clear();
+  }
+}
+
+// A series without end is expanded only up to the range's last day, also
+// for a task that has no start and counts from its due time (which once ran
+// the series up to the library's last year). A series too dense to reach
+// the range stops at a limit, and says so.
+TEST_F(CSVFormat, AnEndlessSeriesIsExportedForItsRangeOnly)
+{
+  m_Handler.m_StartDate = wxDateTime(20, wxDateTime::Jan, 2030);
+  m_Handler.m_EndDate = m_Handler.m_StartDate;
+  const struct
+  {
+    const char* name;
+    const char* item;
+    size_t rows;
+  } series[] = {
+      {"hourly event", "BEGIN:VEVENT\r\nUID:e\r\nDTSTART:20250101T003000\r\nRRULE:FREQ=HOURLY\r\nEND:VEVENT\r\n", 24},
+      {"hourly task without start", "BEGIN:VTODO\r\nUID:t\r\nDUE:20250101T003000\r\nRRULE:FREQ=HOURLY\r\nEND:VTODO\r\n",
+       24},
+      {"every second from years before", "BEGIN:VEVENT\r\nUID:s\r\nSUMMARY:Dense\r\nDTSTART:20290101T000000\r\n"
+       "RRULE:FREQ=SECONDLY\r\nEND:VEVENT\r\n", 0},
+  };
+  for (const auto& row : series)
+  {
+    SCOPED_TRACE(row.name);
+    CIcalComponentArray items;
+    items.Add(Parse(row.item));
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(m_Handler.Export(items, m_Folder + L"series.csv"));
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 10000) << "ms";
+    icalcomponent_free(items[0]);
+    CCSVFile file(m_Folder + L"series.csv");
+    ASSERT_TRUE(file.Read());
+    EXPECT_EQ(row.rows, file.m_Rows.size());
+  }
+  EXPECT_TRUE(testing_seams::LogContains(L"occurrences of \"Dense\" were looked at"));
+}
+
+// Rows go to the file as they are made: a long series is never held in
+// memory whole (an hourly one without range once took gigabytes).
+TEST_F(CSVFormat, ALongExportIsWrittenWithoutKeepingItsRows)
+{
+  CIcalComponentArray items;
+  items.Add(Parse("BEGIN:VEVENT\r\nUID:h\r\nSUMMARY:Hourly\r\nDESCRIPTION:Some words to make the row longer\r\n"
+                  "DTSTART:20250101T003000\r\nRRULE:FREQ=HOURLY;COUNT=100000\r\nEND:VEVENT\r\n"));
+  struct rusage before, after;
+  getrusage(RUSAGE_SELF, &before);
+  ASSERT_TRUE(m_Handler.Export(items, m_Folder + L"long.csv"));
+  getrusage(RUSAGE_SELF, &after);
+  icalcomponent_free(items[0]);
+  // Kept, the rows take well over 100 MB.
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 40 * 1024) << "KiB";
+  CCSVFile file(m_Folder + L"long.csv");
+  ASSERT_TRUE(file.Read());
+  EXPECT_EQ(100000u, file.m_Rows.size());
 }

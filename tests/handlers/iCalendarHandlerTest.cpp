@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
 
 #include <chrono>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "common/TestSeams.h"
 #include "config/Config.h"
 #include "config/ConfigStore.h"
+#include "handlers/CSVFormatHandler.h"
 #include "handlers/MonitorThread.h"
 #include "handlers/PluginManager.h"
 #include "handlers/iCalendarHandler.h"
@@ -293,6 +295,80 @@ TEST_F(iCalendarHandlerTest, AFileThatDoesNotParseIsNeverOverwritten)
   // An empty or blank file is a calendar without items.
   WriteText(Path(), " \r\n");
   EXPECT_TRUE(m_Handler->Write(items.Get()));
+}
+
+// Regression: libical keeps a component without a name (an empty "BEGIN:",
+// or an X- one whose name its parser drops) but cannot write it out: the
+// write crashed, or for a nested one failed, and the change was lost.
+TEST_F(iCalendarHandlerTest, ComponentsWithoutANameDoNotStopAWrite)
+{
+  const struct
+  {
+    const char* name;
+    std::string text;
+  } rows[] = {
+      {"the 13 bytes after the calendar", Calendar(Event("a", "A")) + "\r\nBEGIN:\nEND:"},
+      {"the 13 bytes alone", "\r\nBEGIN:\nEND:"},
+      {"an empty component in the calendar", Calendar("BEGIN:\r\nEND:\r\n" + Event("a", "A"))},
+      {"an X- component after the calendar",
+       Calendar(Event("a", "A")) + "BEGIN:X-OTHER\r\nX-NOTE:kept?\r\nEND:X-OTHER\r\n"},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    WriteText(Path(), row.text);
+    m_Host.Clear();
+    Items changed{Event("a", "changed")};
+    EXPECT_TRUE(m_Handler->Write(changed.Get()));
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{"a=changed"}}), Layout(Path()));
+    Items removed{Event("a", "")};
+    EXPECT_TRUE(m_Handler->Remove(removed.Get()));
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{}}), Layout(Path()));
+    EXPECT_EQ((std::vector<long>{1, 1}), Written());
+  }
+}
+
+// Calendars and exports hold the user's items: a file made for them is the
+// user's only, whatever the umask; one that exists keeps its mode.
+TEST_F(iCalendarHandlerTest, FilesOfItemsAreMadeForTheUserOnly)
+{
+  const mode_t savedMask = umask(022);
+  CCSVFormatHandler csv(nullptr, wxString(), L"Comma Separated Values");
+  const struct
+  {
+    const char* name;
+    std::function<bool(CiCalendarHandler& handler, const wxString& path, CIcalComponentArray& items)> write;
+  } rows[] = {
+      {"calendar",
+       [](CiCalendarHandler& handler, const wxString& path, CIcalComponentArray& items) {
+         handler.m_FileName = path;
+         return handler.Write(items);
+       }},
+      {"iCalendar export",
+       [](CiCalendarHandler& handler, const wxString& path, CIcalComponentArray& items) {
+         return handler.Export(items, path);
+       }},
+      {"CSV export",
+       [&csv](CiCalendarHandler&, const wxString& path, CIcalComponentArray& items) {
+         return csv.Export(items, path);
+       }},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    const wxString path = m_Folder.File(wxString(row.name) + L".file");
+    Items items{Event("a", "Doctor")};
+    ASSERT_TRUE(row.write(*m_Handler, path, items.Get()));
+    struct stat info;
+    ASSERT_EQ(0, stat(path.fn_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 07777);
+
+    ASSERT_EQ(0, chmod(path.fn_str(), 0644));
+    ASSERT_TRUE(row.write(*m_Handler, path, items.Get()));
+    ASSERT_EQ(0, stat(path.fn_str(), &info));
+    EXPECT_EQ(0644u, info.st_mode & 07777);
+  }
+  umask(savedMask);
 }
 
 TEST_F(iCalendarHandlerTest, ARelativeNameLivesInTheConfigurationFolder)

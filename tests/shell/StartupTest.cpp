@@ -1,6 +1,7 @@
 // Runs the program as a user would start it, from a program folder of its
 // own, and checks what it sets up, how a start ends and what it leaves
 // behind. Boxes the program shows are answered with the keyboard.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -279,4 +281,28 @@ TEST_F(StartedProgram, ASecondStartHandsItsRequestToTheRunningOneAndEnds)
 
   ASSERT_TRUE(AnswerBox(first));
   WaitForEnd(first);
+}
+
+// Temporary files of writes a crash or a kill cut short go at the next
+// start; a fresh one, of another instance writing right now, stays.
+TEST_F(StartedProgram, AStartRemovesTheTemporaryFilesOfCutShortWrites)
+{
+  ASSERT_TRUE(wxFileName::Mkdir(m_ConfigDir, 0700, wxPATH_MKDIR_FULL));
+  const wxString stale[] = {L".plumetra2-0123456789", L"alarmsAb12Cd", L"plumetra2Xy34Zw"};
+  const wxString fresh = m_ConfigDir + L".plumetra2-abcdefabcd";
+  const timespec longAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+  for (const wxString& name : stale)
+  {
+    wxFFile(m_ConfigDir + name, "w").Write(wxString(L"left over"));
+    ASSERT_EQ(0, utimensat(AT_FDCWD, (m_ConfigDir + name).fn_str(), longAgo, 0));
+  }
+  wxFFile(fresh, "w").Write(wxString(L"being written"));
+
+  pid_t pid = Start();
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(AnswerBox(pid));
+  EXPECT_EQ(c_FailedStart, WaitForEnd(pid));
+  for (const wxString& name : stale)
+    EXPECT_FALSE(Exists(m_ConfigDir + name)) << name;
+  EXPECT_TRUE(Exists(fresh));
 }

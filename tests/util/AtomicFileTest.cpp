@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -6,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>
@@ -233,5 +236,86 @@ TEST_F(AtomicFileTest, ARelativeTargetIsReplacedInTheWorkingDirectory)
   ASSERT_TRUE(replaced);
   EXPECT_EQ("a;b\n", Get(File(L"export.csv")));
   EXPECT_EQ(std::vector<std::string>{"export.csv"}, Entries());
+}
+
+// A start clears what writes cut short left behind, and only that: our
+// temporary names and the toolkit's for the files it flushes, once nobody
+// wrote to them for a while.
+TEST_F(AtomicFileTest, OnlyStaleTemporaryFilesOfOursAreSwept)
+{
+  const std::string outside = "/tmp/plumetra-sweep-outside-" + std::to_string(getpid());
+  std::ofstream(outside) << "someone else's";
+  enum Kind
+  {
+    OLD_FILE,
+    FRESH_FILE,
+    OLD_FOLDER,
+    OLD_LINK
+  };
+  const struct
+  {
+    const char* name;
+    Kind kind;
+    bool removed;
+  } rows[] = {
+      {".plumetra2-0123456789", OLD_FILE, true},
+      {".plumetra2-abcdef0123", FRESH_FILE, false},  // a write running right now
+      {"alarmsAb12Cd", OLD_FILE, true},
+      {"plumetra2ZZ9zz9", OLD_FILE, true},
+      {"alarms.ini", OLD_FILE, false},
+      {"notesAb12Cd", OLD_FILE, false},  // not a file the program flushes
+      {"alarmsAb12C", OLD_FILE, false},
+      {"alarms.iniAb12Cd", OLD_FILE, false},
+      {".plumetra2-012345678", OLD_FILE, false},
+      {".plumetra2-0123456789a", OLD_FILE, false},
+      {".plumetra2-ABCDEF0123", OLD_FILE, false},
+      {".plumetra2-1111111111", OLD_FOLDER, false},
+      {".plumetra2-2222222222", OLD_LINK, false},
+      {"calendar.ics", OLD_FILE, false},
+  };
+  const timespec old[2] = {{time(nullptr) - CAtomicFile::c_StaleSeconds - 60, 0},
+                           {time(nullptr) - CAtomicFile::c_StaleSeconds - 60, 0}};
+  std::vector<std::string> kept;
+  int expectedRemoved = 0;
+  for (const auto& row : rows)
+  {
+    const wxString path = File(row.name);
+    if (row.kind == OLD_FOLDER)
+    {
+      ASSERT_TRUE(wxFileName::Mkdir(path));
+    }
+    else if (row.kind == OLD_LINK)
+    {
+      ASSERT_EQ(0, symlink(outside.c_str(), path.fn_str()));
+    }
+    else
+      Put(path, "left over", 0600);
+    if (row.kind != FRESH_FILE)
+    {
+      ASSERT_EQ(0, utimensat(AT_FDCWD, path.fn_str(), old, AT_SYMLINK_NOFOLLOW));
+    }
+    if (row.removed)
+      ++expectedRemoved;
+    else
+      kept.push_back(row.name);
+  }
+  // The name the toolkit really gives the temporary file of a flush.
+  const wxString flushTemporary = wxFileName::CreateTempFileName(File(L"alarms.ini"));
+  ASSERT_FALSE(flushTemporary.empty());
+  ASSERT_EQ(0, utimensat(AT_FDCWD, flushTemporary.fn_str(), old, 0));
+  ++expectedRemoved;
+  ASSERT_EQ(0, utimensat(AT_FDCWD, outside.c_str(), old, 0));
+  std::sort(kept.begin(), kept.end());
+
+  wxArrayString flushed;
+  flushed.Add(L"alarms.ini");
+  flushed.Add(L"plumetra2.ini");
+  EXPECT_EQ(expectedRemoved, CAtomicFile::RemoveStaleTemporaries(m_Folder, flushed));
+  EXPECT_EQ(kept, Entries());
+  EXPECT_EQ("someone else's", Get(outside));
+  EXPECT_TRUE(testing_seams::LogContains(File(L".plumetra2-0123456789")));
+  unlink(outside.c_str());
+
+  EXPECT_EQ(0, CAtomicFile::RemoveStaleTemporaries(File(L"missing")));
 }
 }  // namespace
