@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include <wx/app.h>
@@ -26,6 +27,7 @@ namespace fuzz_support
 namespace
 {
 wxString g_Scratch;
+std::string g_ScratchBytes;  // for the exit handler: the toolkit's text conversions may be gone by then
 std::unique_ptr<CConfig> g_Config;
 
 // A toolkit assertion reached from input is a fault of ours: the program
@@ -47,8 +49,8 @@ protected:
 
 void RemoveScratch()
 {
-  if (!g_Scratch.empty())
-    wxFileName::Rmdir(g_Scratch, wxPATH_RMDIR_RECURSIVE);
+  std::error_code ignored;
+  std::filesystem::remove_all(g_ScratchBytes, ignored);
 }
 }  // namespace
 
@@ -63,6 +65,7 @@ void Start(eToolkit toolkit)
     perror("mkdtemp");
     abort();
   }
+  g_ScratchBytes = pattern;
   g_Scratch = wxString::FromUTF8(pattern.c_str()) + L"/";
   atexit(RemoveScratch);
 

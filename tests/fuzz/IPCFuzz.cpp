@@ -2,6 +2,8 @@
 // picks the data format the peer claims (UTF-8, UTF-16, UTF-32 or another);
 // the rest is the request as received.
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include <wx/sckipc.h>
 
@@ -23,8 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   static const wxIPCFormat c_Formats[] = {wxIPC_UTF8TEXT, wxIPC_UTF16TEXT, wxIPC_UTF32TEXT, wxIPC_TEXT};
   const wxIPCFormat format = c_Formats[data[0] % 4];
 
+  // The toolkit hands the request over in a buffer of its own, allocated
+  // and so aligned for any code unit.
+  std::vector<uint32_t> buffer((size - 1 + 3) / 4 + 1);
+  memcpy(buffer.data(), data + 1, size - 1);
+
   bool ok = true;
-  std::unique_ptr<wxCommandEvent> event = CIPCConnection::DecodeRequest(data + 1, size - 1, format, ok);
+  std::unique_ptr<wxCommandEvent> event = CIPCConnection::DecodeRequest(buffer.data(), size - 1, format, ok);
   fuzz_support::Check(ok || !event, "an unknown format gives no request");
   if (event && event->GetId() == CUSTOM_EVENT_EXECUTE_ACTION)
   {

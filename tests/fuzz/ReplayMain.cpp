@@ -95,7 +95,7 @@ int main(int argc, char** argv)
 
   for (const fs::path& path : inputs)
   {
-    const std::string name = path.string();
+    const std::string& name = path.native();
     g_Current = name.c_str();
     std::ifstream file(path, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
