@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,6 +17,8 @@
 #include <wx/fileconf.h>
 #include <wx/intl.h>
 #include <wx/mstream.h>
+#include <wx/sstream.h>
+#include <wx/convauto.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
@@ -23,6 +26,7 @@
 #include "config/ConfigStore.h"
 #include "util/AppPaths.h"
 #include "util/AtomicFile.h"
+#include "util/LocalIni.h"
 #include "util/MessagePresenter.h"
 #include "util/Log.h"
 #include "util/Clock.h"
@@ -90,14 +94,23 @@ wxString InFolder(const wxString& folder, const wxString& name)
 }
 
 // Copies a stream to the end; false on a read or write error (a zip entry
-// whose checksum does not match reports a read error at its end).
-bool CopyStream(wxInputStream& in, wxOutputStream& out)
+// whose checksum does not match reports a read error at its end) and once
+// more than `limit` bytes came (logged: the sizes an archive states are
+// not to be trusted, only what it unpacks to).
+bool CopyStream(wxInputStream& in, wxOutputStream& out, size_t limit)
 {
   char buffer[64 * 1024];
+  size_t total = 0;
   while (true)
   {
     in.Read(buffer, sizeof buffer);
     const size_t count = in.LastRead();
+    total += count;
+    if (total > limit)
+    {
+      CLog::ErrorArgs(L"CBackupHelper: an entry unpacks to more than %i bytes", static_cast<int>(limit));
+      return false;
+    }
     if (count > 0 && (!out.WriteAll(buffer, count) || !out.IsOk()))
       return false;
     const wxStreamError state = in.GetLastError();
@@ -126,7 +139,8 @@ bool AddEntry(wxZipOutputStream& zip, const wxString& name, const wxString& orig
   entry->SetMethod(wxZIP_METHOD_DEFLATE);
   if (!zip.PutNextEntry(entry))
     return false;
-  if (data && !CopyStream(*data, zip))
+  // The program's own files: whatever their size, they are backed up.
+  if (data && !CopyStream(*data, zip, std::numeric_limits<size_t>::max()))
     return false;
   return zip.CloseEntry();
 }
@@ -193,9 +207,12 @@ RestorePlaces CollectPlaces(const wxString& archive, const CBackupCalendarFiles&
     if (entry->GetInternalName() != c_SettingsEntry)
       continue;
     wxMemoryOutputStream bytes;
-    if (!CopyStream(zip, bytes))
+    if (!CopyStream(zip, bytes, CBackupHelper::c_MaxStateEntry) || bytes.GetLength() == 0)
       break;
-    wxMemoryInputStream text(bytes);
+    std::string raw(static_cast<size_t>(bytes.GetLength()), '\0');
+    bytes.CopyTo(&raw[0], raw.size());
+    // Read as the settings store reads its file, after the same check.
+    wxStringInputStream text(CLocalIni::Checked(wxString(raw.data(), wxConvAuto(), raw.size())));
     // Read only: this store is never flushed.
     wxFileConfig settings(text, wxConvUTF8);
     settings.SetExpandEnvVars(false);
@@ -212,27 +229,47 @@ RestorePlaces CollectPlaces(const wxString& archive, const CBackupCalendarFiles&
   return places;
 }
 
+bool IsFixedFile(const wxString& name)
+{
+  for (const wchar_t* fixed : c_FixedFiles)
+    if (name == fixed)
+      return true;
+  return false;
+}
+
 // Where the entry with this comment goes, or "" when the comment names no
-// place the restore may write to.
-wxString RestoreTarget(const wxString& comment, const RestorePlaces& places)
+// file a backup makes. `limit` is what the entry may unpack to.
+wxString RestoreTarget(const wxString& comment, const RestorePlaces& places, size_t& limit)
 {
   const wxString origin = comment.Mid(wxStrlen(c_CommentPrefix));
+  wxString path;
   if (origin.StartsWith(c_ConfigPlaceholder))
   {
-    // A file of the configuration directory: it must stay inside it.
+    // The settings and state files by their own names; anything else of
+    // the configuration directory (scripts, skins, add-ons) never came from
+    // a backup, and a script placed there would run.
     const wxString rest = origin.Mid(wxStrlen(c_ConfigPlaceholder));
+    if (IsFixedFile(rest))
+    {
+      limit = CBackupHelper::c_MaxStateEntry;
+      return places.m_ConfigDir + rest;
+    }
     if (rest.empty() || rest.StartsWith(L"/") || HasParentStep(rest) || rest.Contains(c_ConfigPlaceholder))
       return wxString();
     wxFileName target(places.m_ConfigDir + rest);
     target.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
-    const wxString path = target.GetFullPath();
-    return path.StartsWith(places.m_ConfigDir) && path.length() > places.m_ConfigDir.length() ? path
-                                                                                               : wxString();
+    path = target.GetFullPath();
+    if (!path.StartsWith(places.m_ConfigDir))
+      return wxString();
   }
-  // Anything else only when it is the file of a known calendar.
-  if (!wxFileName(origin).IsAbsolute() || HasParentStep(origin) || origin.Contains(c_ConfigPlaceholder))
-    return wxString();
-  const wxString path = ResolveCalendarFile(origin);
+  else
+  {
+    if (!wxFileName(origin).IsAbsolute() || HasParentStep(origin) || origin.Contains(c_ConfigPlaceholder))
+      return wxString();
+    path = ResolveCalendarFile(origin);
+  }
+  // Otherwise only the file of a known calendar.
+  limit = CBackupHelper::c_MaxCalendarEntry;
   return places.m_Calendars.Index(path) != wxNOT_FOUND ? path : wxString();
 }
 
@@ -394,8 +431,9 @@ bool CBackupHelper::ExtractBackedUpSettings(wxWindow* parent, wxString archive, 
     {
       if (entry->GetInternalName() != c_SettingsEntry)
         continue;
-      return CAtomicFile::ReplaceStream(target, [&zip](wxOutputStream& out) { return CopyStream(zip, out); },
-                                       CAtomicFile::c_PrivateMode);
+      return CAtomicFile::ReplaceStream(
+          target, [&zip](wxOutputStream& out) { return CopyStream(zip, out, c_MaxStateEntry); },
+          CAtomicFile::c_PrivateMode);
     }
   }
   CMessagePresenter::Information(parent, _("The settings do not exist!"),
@@ -474,7 +512,8 @@ bool CBackupHelper::RestoreBackup(wxWindow* parent, wxString archive, const CBac
     // An archive is outside data: a recorded place that leaves the
     // configuration directory, or that is no calendar's file, is refused.
     const bool special = entry->IsDir() || links.count(name.utf8_string()) > 0;
-    const wxString target = special ? wxString() : RestoreTarget(comment, places);
+    size_t limit = 0;
+    const wxString target = special ? wxString() : RestoreTarget(comment, places, limit);
     if (target.empty())
     {
       CLog::WarningArgs(L"CBackupHelper::RestoreBackup(): \"%s\" is not restored to \"%s\"", name,
@@ -489,7 +528,8 @@ bool CBackupHelper::RestoreBackup(wxWindow* parent, wxString archive, const CBac
       continue;
 
     if (CAtomicFile::ReplaceStream(
-            target, [&zip](wxOutputStream& out) { return CopyStream(zip, out); }, CAtomicFile::c_PrivateMode))
+            target, [&zip, limit](wxOutputStream& out) { return CopyStream(zip, out, limit); },
+            CAtomicFile::c_PrivateMode))
     {
       ++restored;
       continue;

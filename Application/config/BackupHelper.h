@@ -5,6 +5,7 @@
 // restore. Static only; GUI thread.
 #pragma once
 
+#include <cstddef>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -26,6 +27,12 @@ class CBackupHelper
 {
 public:
   CBackupHelper() = delete;
+
+  // The most an entry may unpack to: the settings and state files are small
+  // text; a calendar file may be large. A larger entry is taken for damage
+  // or a trap and is not unpacked.
+  static constexpr size_t c_MaxStateEntry = 8 * 1024 * 1024;
+  static constexpr size_t c_MaxCalendarEntry = 256 * 1024 * 1024;
 
   // Creates the folder when missing, deletes the oldest dated archives beyond
   // `keep`, then writes today's archive (see CreateBackup).
@@ -51,10 +58,11 @@ public:
   // toPlaceholder: a leading configuration directory becomes "%P2CONFIG%";
   // otherwise every "%P2CONFIG%" becomes the configuration directory.
   static wxString FixString(const wxString& text, bool toPlaceholder);
-  // Restores every entry to its recorded path: a file of the configuration
-  // directory, or the file of one of `calendars` or of a calendar the
-  // archive's own settings name. `parent` null: nothing is asked or shown.
-  // Entries without a place are appended to `unplaced`, one per line.
+  // Restores every entry to its recorded path, when that is a file a backup
+  // makes: the settings or a state file of the configuration directory, or
+  // the file of one of `calendars` or of a calendar the archive's own
+  // settings name. `parent` null: nothing is asked or shown. Entries without
+  // a place are appended to `unplaced`, one per line.
   static bool RestoreBackup(wxWindow* parent, wxString archive, const CBackupCalendarFiles& calendars,
                             wxString& unplaced);
   // Ascending order of date numbers.

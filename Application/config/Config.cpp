@@ -14,6 +14,7 @@
 #include "config/ConfigStore.h"
 #include "config/ComponentTemplate.h"
 #include "util/AppPaths.h"
+#include "util/LocalIni.h"
 #include "util/AtomicFile.h"
 #include "util/ImageTools.h"
 #include "util/Log.h"
@@ -211,6 +212,8 @@ std::unique_ptr<wxFileConfig> CConfig::CreateStore(const wxString& file)
   const wxString folder = wxFileName(file).GetPath();
   if (!folder.empty() && !wxFileName::DirExists(folder))
     wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
+  // A damaged file would trip the toolkit's parser.
+  CLocalIni::RepairFile(file);
   auto store = std::make_unique<CSettingsStore>(file);
   // The file holds stored secrets: whatever the process umask, a file the
   // store creates is the owner's only.

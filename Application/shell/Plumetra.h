@@ -143,6 +143,9 @@ public:
   // A local "Default" calendar and the default skin's windows for a fresh
   // installation; `skinOnly`: only the active windows are replaced.
   void SetupInitialConfig(bool skinOnly);
+  // The same for a main display of `displayWidth` pixels on a desktop that
+  // does or does not show per-pixel transparent windows.
+  void SetupInitialConfig(bool skinOnly, int displayWidth, bool transparent);
 
   // "Plumetra ", "64-Bit " on a 64-bit build, and the version.
   static wxString GetApplicationTitle();

@@ -7,11 +7,11 @@
 #include <wx/intl.h>
 
 #include "config/Config.h"
-#include "dialogs/DialogMessage.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
 #include "skin/SkinInfo.h"
 #include "skin/SkinManager.h"
+#include "util/MessagePresenter.h"
 #include "util/SettingsGroup.h"
 #include "windows/WindowImplOSX.h"
 
@@ -32,15 +32,19 @@ void WriteLargeListWidths()
 
 void CPlumetra::SetupInitialConfig(bool skinOnly)
 {
-  const bool transparent = CWindowImplOSX::DoesDesktopSupportNativeTransparency();
+  SetupInitialConfig(skinOnly, wxDisplay(0u).GetClientArea().GetWidth(),
+                     CWindowImplOSX::DoesDesktopSupportNativeTransparency());
+}
+
+void CPlumetra::SetupInitialConfig(bool skinOnly, int displayWidth, bool transparent)
+{
   bool large = false;
-  if (wxDisplay(0u).GetClientArea().GetWidth() > 1920 && transparent)
+  if (displayWidth > 1920 && transparent)
   {
-    // TODO: the buttons read "&Large" and "&Small" once the program's own
-    // message box takes custom buttons; the ids are the same.
-    large = CDialogMessage::Question(nullptr, _("Use large default skin?"),
-                                     _("The default values might be too small for your screen resolution. Do "
-                                       "you want to use larger fonts and windows?")) == wxID_YES;
+    large = CMessagePresenter::Custom(nullptr, PresentedMessage::ICON_QUESTION, _("Use large default skin?"),
+                                      _("The default values might be too small for your screen resolution. Do "
+                                        "you want to use larger fonts and windows?"),
+                                      {{wxID_YES, _("&Large")}, {wxID_NO, _("&Small")}}) == wxID_YES;
     if (large)
     {
       m_Config->m_FontScale.Set(wxEmptyString, wxEmptyString, 150);

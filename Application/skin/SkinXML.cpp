@@ -11,6 +11,7 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
+#include <wx/mstream.h>
 #include <wx/fs_arc.h>
 #include <wx/tokenzr.h>
 #include <wx/uri.h>
@@ -35,6 +36,11 @@ const wchar_t* const c_PackageEnding = L".p2skin";
 // Deeper nesting than this is taken for a loop through differently spelled
 // names of the same file.
 const size_t c_MaxIncludeDepth = 32;
+// What one skin may read in all, "skin.xml", its add-ons and every include
+// counted each time it is included: far beyond any real skin. The depth
+// alone bounds nothing when each file includes the next one twice.
+const size_t c_MaxSkinFiles = 500;
+const size_t c_MaxSkinBytes = 4 * 1024 * 1024;
 
 // A skin may only name files of its own: no absolute paths, no way up, and
 // nothing the virtual file system would read as a further location ("#",
@@ -82,12 +88,35 @@ void EnsureArchiveHandler()
   added = true;
 }
 
-// Parses a skin file; null when it is not well-formed.
-std::unique_ptr<wxXmlDocument> ParseFile(wxFSFile& file)
+// Parses a skin file of at most `budget` bytes and takes its size off the
+// budget; null when it is larger (logged) or not well-formed.
+std::unique_ptr<wxXmlDocument> ParseFile(wxFSFile& file, size_t& budget)
 {
-  auto document = std::make_unique<wxXmlDocument>();
   wxInputStream* stream = file.GetStream();
-  if (!stream || !document->Load(*stream, L"UTF-8"))
+  if (!stream)
+    return nullptr;
+  std::vector<char> bytes;
+  char buffer[16 * 1024];
+  for (;;)
+  {
+    stream->Read(buffer, sizeof buffer);
+    const size_t count = stream->LastRead();
+    if (count == 0)
+      break;
+    if (count > budget)
+    {
+      budget = 0;
+      CLog::ErrorArgs(L"CSkinXML: the skin's files hold more than %i bytes", static_cast<int>(c_MaxSkinBytes));
+      return nullptr;
+    }
+    budget -= count;
+    bytes.insert(bytes.end(), buffer, buffer + count);
+  }
+  if (bytes.empty())
+    return nullptr;  // not a document
+  wxMemoryInputStream text(bytes.data(), bytes.size());
+  auto document = std::make_unique<wxXmlDocument>();
+  if (!document->Load(text, L"UTF-8"))
     return nullptr;
   return document;
 }
@@ -103,6 +132,8 @@ CSkinXML::~CSkinXML() = default;
 bool CSkinXML::LoadSkin(bool /*describeOnly*/)
 {
   CLog::MessageArgs(L"Reading skin %s", m_Path);
+  m_FilesLeft = c_MaxSkinFiles;
+  m_BytesLeft = c_MaxSkinBytes;
   if (!LoadSkin(false, c_SkinFile))
     return false;
   bool loaded = true;
@@ -114,13 +145,13 @@ bool CSkinXML::LoadSkin(bool /*describeOnly*/)
 
 bool CSkinXML::LoadSkin(bool /*describeOnly*/, const wxString& fileName)
 {
-  std::unique_ptr<wxFSFile> file = OpenFile(fileName);
+  std::unique_ptr<wxFSFile> file = TakeFileFromBudget() ? OpenFile(fileName) : nullptr;
   if (!file)
   {
     CLog::ErrorArgs(L"Unable to open %s from file: %s", fileName, m_Path);
     return false;
   }
-  std::unique_ptr<wxXmlDocument> document = ParseFile(*file);
+  std::unique_ptr<wxXmlDocument> document = ParseFile(*file, m_BytesLeft);
   if (!document)
   {
     CLog::ErrorArgs(L"Unable to read the file: %s", fileName);
@@ -208,7 +239,7 @@ void CSkinXML::Include(wxXmlNode* node, bool& error)
   key.Replace(L"\\", L"/");
   const bool looping = m_IncludeChain.size() >= c_MaxIncludeDepth ||
                        std::find(m_IncludeChain.begin(), m_IncludeChain.end(), key) != m_IncludeChain.end();
-  std::unique_ptr<wxFSFile> file = looping ? nullptr : OpenFile(fileName);
+  std::unique_ptr<wxFSFile> file = looping || !TakeFileFromBudget() ? nullptr : OpenFile(fileName);
   if (!file)
   {
     CLog::ErrorArgs(L"Failed to load the file \"%s\".", fileName);
@@ -216,7 +247,7 @@ void CSkinXML::Include(wxXmlNode* node, bool& error)
     return;
   }
   CLog::DebugArgs(L"Reading file %s", fileName);
-  std::unique_ptr<wxXmlDocument> document = ParseFile(*file);
+  std::unique_ptr<wxXmlDocument> document = ParseFile(*file, m_BytesLeft);
   if (!document || !document->GetRoot())
   {
     CLog::ErrorArgs(L"Failed to parse the file \"%s\".", fileName);
@@ -232,6 +263,17 @@ void CSkinXML::Include(wxXmlNode* node, bool& error)
   m_IncludeChain.push_back(key);
   LoadSkin(node->GetChildren(), error);
   m_IncludeChain.pop_back();
+}
+
+bool CSkinXML::TakeFileFromBudget()
+{
+  if (m_FilesLeft == 0)
+  {
+    CLog::ErrorArgs(L"CSkinXML: the skin reads more than %i files", static_cast<int>(c_MaxSkinFiles));
+    return false;
+  }
+  --m_FilesLeft;
+  return true;
 }
 
 void CSkinXML::RegisterWindow(wxXmlNode* node, bool& error)

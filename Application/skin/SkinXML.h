@@ -111,6 +111,9 @@ class CSkinXML : public CSkin
   // first error, which it leaves in error.
   void LoadSkin(wxXmlNode* node, bool& error);
   void Include(wxXmlNode* node, bool& error);
+  // Counts one more file read for the skin; false (logged) when the skin
+  // has read all it may.
+  bool TakeFileFromBudget();
   void RegisterWindow(wxXmlNode* node, bool& error);
   void ReadVariables(wxXmlNode* node);
   void ReadThemes(wxXmlNode* node);
@@ -159,4 +162,7 @@ class CSkinXML : public CSkin
   // Files being read, outermost first: a file met again on this chain would
   // include itself without end.
   std::vector<wxString> m_IncludeChain;
+  // What the skin may still read (files, bytes); set by LoadSkin(bool).
+  size_t m_FilesLeft = 0;
+  size_t m_BytesLeft = 0;
 };

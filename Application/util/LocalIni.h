@@ -25,6 +25,19 @@ public:
   };
 
   // Never null: a missing or unreadable file reads as empty and is created,
-  // readable by the user only, by the first flush that has something to write.
+  // readable by the user only, by the first flush that has something to
+  // write. A damaged file is mended first (RepairFile).
   static std::unique_ptr<wxFileConfig> Open(const wxString& path, Values values);
+
+  // INI text as the toolkit can take it. Its parser asserts on a group
+  // header that names a group met before (also spelled otherwise: "[/a]",
+  // "[a/./b/..]") and on a key that is empty; the program never writes
+  // either, so both mean a damaged or hand-made file. The sections of a
+  // repeated group join its first one, in order, so every value reads as
+  // the toolkit would have read it; lines with an empty key go (no name
+  // could read them). `changed` (may be null) tells whether anything did.
+  static wxString Checked(const wxString& text, bool* changed = nullptr);
+  // Rewrites the file with its Checked() text when that differs (logged as
+  // a warning). False only when a damaged file could not be rewritten.
+  static bool RepairFile(const wxString& path);
 };

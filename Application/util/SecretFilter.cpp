@@ -179,6 +179,19 @@ void HideUserInfo(wxString& text)
   }
 }
 
+// "user:password@host" without a scheme, as proxy addresses are written:
+// only at the start of the text, which must be the address alone.
+void HideBareUserInfo(wxString& text)
+{
+  const size_t at = text.find(L'@');
+  if (at == wxString::npos || at == 0)
+    return;
+  const wxString userInfo = text.Left(at);
+  if (userInfo.find(L':') == wxString::npos || userInfo.find_first_of(L"/ \t") != wxString::npos)
+    return;
+  text = CSecretFilter::c_Removed + text.Mid(at);
+}
+
 // <password>text</password>, also with a namespace prefix (<d:password>)
 // or attributes: the text up to the next tag goes.
 void HideElements(wxString& text)
@@ -232,9 +245,16 @@ bool CSecretFilter::IsSecretName(const wxString& name)
 wxString CSecretFilter::SettingsLine(const wxString& line)
 {
   const int equals = line.Find(L'=');
-  if (equals == wxNOT_FOUND || !IsSecretName(line.Left(equals)))
+  if (equals == wxNOT_FOUND)
     return line;
-  return line.Left(equals + 1) + c_Removed;
+  if (IsSecretName(line.Left(equals)))
+    return line.Left(equals + 1) + c_Removed;
+  // An ordinary key may still hold an address with credentials (a proxy,
+  // a calendar's URL with a token in its query).
+  wxString value = line.Mid(equals + 1);
+  HideBareUserInfo(value);
+  Hide(value);
+  return line.Left(equals + 1) + value;
 }
 
 void CSecretFilter::Hide(wxString& text)

@@ -19,7 +19,9 @@ public:
   static bool IsSecretName(const wxString& name);
 
   // One line of a settings file: "key=value" with a secret key keeps the
-  // key; every other line (group headers too) comes back as it is.
+  // key; any other value is passed through Hide(), and a leading
+  // "user:password@" (a proxy address without a scheme) goes too. Lines
+  // without "=" (group headers) come back as they are.
   static wxString SettingsLine(const wxString& line);
 
   // Hides every credential in traced transfer text: the values of secret

@@ -23,7 +23,10 @@ class wxWindow;
 
 // Where an item anchors its content: one bit per point of a 3x3 grid
 // (rows use bits 0-2, 4-6 and 8-10; 8 and 128 are unused).
-enum eAlign
+// The keyword enums have a fixed type: numbers from skins and scripts reach
+// them unchecked, and every int must be a value the keyword helpers can
+// refuse.
+enum eAlign : int
 {
   ALIGN_TOP_LEFT = 1,
   ALIGN_TOP_CENTER = 2,
@@ -36,7 +39,7 @@ enum eAlign
   ALIGN_BOTTOM_RIGHT = 1024
 };
 
-enum eScaling
+enum eScaling : int
 {
   SCALING_NONE = 0,
   SCALING_STRETCH = 1,
@@ -44,7 +47,7 @@ enum eScaling
   SCALING_TILE = 3
 };
 
-enum eEffect
+enum eEffect : int
 {
   EFFECT_NORMAL = 0,
   EFFECT_SHADOW = 1,

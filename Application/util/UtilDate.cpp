@@ -1,5 +1,6 @@
 #include "util/Util.h"
 
+#include <algorithm>
 #include <ctime>
 #include <cwchar>
 
@@ -132,6 +133,37 @@ wxString LocaleDesignator(int hour)
   return wxString(buffer, length);
 }
 
+// The toolkit hands a whole format to strftime() with a buffer of 4096
+// characters and asserts when the text does not fit, which a long format
+// from the settings or a skin reaches. Pieces of at most this many codes and
+// characters stay far below it whatever the locale's names (a code gives at
+// most some dozens of characters); results are the same, since every code
+// is formatted on its own anyway.
+constexpr size_t c_MaxFormatPiece = 64;
+
+// `format` as EncodeDateString made it: every "%" starts a two-character code.
+wxString FormatInPieces(const wxDateTime& value, const wxString& format)
+{
+  if (format.length() <= c_MaxFormatPiece)
+    return value.Format(format, wxDateTime::Local);
+  wxString result;
+  size_t start = 0;
+  while (start < format.length())
+  {
+    size_t end = std::min(start + c_MaxFormatPiece, format.length());
+    // A piece never ends between "%" and its letter: count the run of "%"
+    // before the cut; an odd run leaves one opening a code.
+    size_t percents = 0;
+    while (end - percents > start && format[end - percents - 1] == L'%')
+      ++percents;
+    if (percents % 2 == 1 && end < format.length())
+      ++end;
+    result += value.Format(format.Mid(start, end - start), wxDateTime::Local);
+    start = end;
+  }
+  return result;
+}
+
 wxString FormatWithSetting(const wxDateTime& value, wxString format, const wchar_t* defaultFormat)
 {
   if (!value.IsValid())
@@ -141,7 +173,7 @@ wxString FormatWithSetting(const wxDateTime& value, wxString format, const wchar
   format.Replace(L"#", wxEmptyString);
   try
   {
-    return value.Format(CUtil::EncodeDateString(format), wxDateTime::Local);
+    return FormatInPieces(value, CUtil::EncodeDateString(format));
   }
   catch (...)
   {

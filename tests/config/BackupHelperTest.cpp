@@ -361,12 +361,19 @@ TEST_F(CBackupHelperTest, RestoreNeverWritesOutsideWhereItBelongs)
                          {"Home/home.ics", "P2:" + outside + "home.ics", "home"},
                          {"Trip/trip.ics", "P2:" + outside + "trip.ics", "trip"},
                          {"Shell/.profile", "P2:" + outside + ".profile", "evil"},
+                         // Regression: a script of the configuration directory
+                         // was restored and ran at the next refresh.
+                         {"script", "P2:%P2CONFIG%scripts/x.lua", "os.execute('x')"},
+                         {"other file", "P2:%P2CONFIG%notes.txt", "x"},
                          {"alarms.ini", "P2:%P2CONFIG%alarms.ini", "alarms"}});
   wxString unplaced;
   EXPECT_FALSE(CBackupHelper::RestoreBackup(nullptr, archive, m_Calendars, unplaced))
       << "not everything the archive asked for was written";
-  EXPECT_EQ("up1\nup2\nabs-in-config\nabsolute\nrelative\ndots\nlink\nempty\nShell/.profile\n",
+  EXPECT_EQ("up1\nup2\nabs-in-config\nabsolute\nrelative\ndots\nlink\nempty\nShell/.profile\nscript\n"
+            "other file\n",
             unplaced.utf8_string());
+  EXPECT_FALSE(wxFileExists(m_Config + L"scripts/x.lua"));
+  EXPECT_FALSE(wxFileExists(m_Config + L"notes.txt"));
   EXPECT_FALSE(wxFileExists(m_Outside + L".profile"));
 
   EXPECT_FALSE(wxFileExists(m_Folder + L"/up1.txt"));
@@ -383,9 +390,74 @@ TEST_F(CBackupHelperTest, RestoreNeverWritesOutsideWhereItBelongs)
 TEST_F(CBackupHelperTest, RestoreThatWritesNothingReportsFailure)
 {
   const wxString archive = m_Folder + L"/a.zip";
+  AddCalendar(L"Cal", L"missing-folder/cal.ics");
   WriteArchive(archive, {{"cal.ics", "P2:%P2CONFIG%missing-folder/cal.ics", "x"}});
   wxString unplaced;
   EXPECT_FALSE(CBackupHelper::RestoreBackup(nullptr, archive, m_Calendars, unplaced));
   EXPECT_EQ(L"", unplaced);
   EXPECT_FALSE(CBackupHelper::RestoreBackup(nullptr, m_Folder + L"/no-archive.zip", m_Calendars, unplaced));
+}
+
+TEST_F(CBackupHelperTest, CalendarFilesOfTheConfigurationDirectoryComeBack)
+{
+  wxFileName::Mkdir(m_Config + L"cals", 0700);
+  AddCalendar(L"Work", L"cals/work.ics");
+  const wxString archive = m_Folder + L"/a.zip";
+  WriteArchive(archive, {{"Work/work.ics", "P2:%P2CONFIG%cals/work.ics", "work"},
+                         {"Old/old.ics", "P2:%P2CONFIG%cals/old.ics", "no calendar of ours"}});
+  wxString unplaced;
+  EXPECT_FALSE(CBackupHelper::RestoreBackup(nullptr, archive, m_Calendars, unplaced));
+  EXPECT_EQ("work", ReadFile(m_Config + L"cals/work.ics"));
+  EXPECT_EQ(L"Old/old.ics\n", unplaced);
+  EXPECT_FALSE(wxFileExists(m_Config + L"cals/old.ics"));
+}
+
+// Regression: each of these settings entries tripped an assertion of the
+// toolkit while the restore looked for the calendars they name.
+TEST_F(CBackupHelperTest, OddSettingsEntriesRestoreAsTheyAre)
+{
+  const struct
+  {
+    const char* name;
+    std::string settings;
+  } rows[] = {
+      {"empty", ""},
+      {"repeated group", "[Calendars]\nCount=1\n[GlobalSettings]\n[Calendars]\nCount=2\n"},
+      {"empty key", "[Calendars]\n=1\n"},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    const wxString archive = m_Folder + L"/a.zip";
+    WriteArchive(archive, {{"plumetra2.ini", "P2:%P2CONFIG%plumetra2.ini", row.settings}});
+    wxString unplaced;
+    EXPECT_TRUE(CBackupHelper::RestoreBackup(nullptr, archive, m_Calendars, unplaced));
+    EXPECT_EQ(row.settings, ReadFile(m_File));
+  }
+}
+
+// Regression: a settings entry that unpacked to 300 MB took seconds and
+// gigabytes before anything was written.
+TEST_F(CBackupHelperTest, EntriesLargerThanABackupHoldsAreNotUnpacked)
+{
+  Put(m_File, "good");
+  Put(m_Config + L"alarms.ini", "good");
+  Put(m_Outside + L"home.ics", "good");
+  AddCalendar(L"Home", m_Outside + L"home.ics");
+  const std::string tooLarge(CBackupHelper::c_MaxStateEntry + 1, '\n');
+  const wxString archive = m_Folder + L"/large.zip";
+  WriteArchive(archive, {{"plumetra2.ini", "P2:%P2CONFIG%plumetra2.ini", tooLarge},
+                         {"alarms.ini", "P2:%P2CONFIG%alarms.ini", tooLarge},
+                         {"Home/home.ics", "P2:" + m_Outside.utf8_string() + "home.ics", tooLarge}});
+
+  wxString unplaced;
+  EXPECT_FALSE(CBackupHelper::RestoreBackup(nullptr, archive, m_Calendars, unplaced));
+  EXPECT_EQ("good", ReadFile(m_File));
+  EXPECT_EQ("good", ReadFile(m_Config + L"alarms.ini"));
+  EXPECT_EQ(tooLarge.size(), ReadFile(m_Outside + L"home.ics").size()) << "a calendar may be larger";
+  EXPECT_TRUE(testing_seams::LogContains(L"an entry unpacks to more than"));
+
+  const wxString target = m_Outside + L"plumetra2.ini";
+  EXPECT_FALSE(CBackupHelper::ExtractBackedUpSettings(nullptr, archive, target));
+  EXPECT_FALSE(wxFileExists(target));
 }

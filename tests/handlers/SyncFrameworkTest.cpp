@@ -704,8 +704,21 @@ TEST_F(SyncFrameworkTest, TransfersVerifyTlsAndTrustAnAddedCaFile)
   const std::string certificate = std::string(folder.utf8_str()) + "/cert.pem";
   setenv(CThreadHelper::c_CaFileVariable, certificate.c_str(), 1);
   EXPECT_EQ(CThreadHelper::SYNC_DONE, probe.Transfer("GET", "/calendar", std::string(), reply));
-  unsetenv(CThreadHelper::c_CaFileVariable);
   EXPECT_NE(std::string::npos, reply.find("BEGIN:VCALENDAR"));
+
+  // A trusted certificate for 127.0.0.1 does not vouch for another name that
+  // leads to the same server: fails only while host names are verified.
+  const std::string port = std::to_string(server.Port());
+  const std::string url = "https://elsewhere.test:" + port + "/calendar";
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> resolve(
+      curl_slist_append(nullptr, ("elsewhere.test:" + port + ":127.0.0.1").c_str()), &curl_slist_free_all);
+  const auto byAnotherName = [&](CURL* curl) {
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_RESOLVE, resolve.get());
+  };
+  EXPECT_EQ(CThreadHelper::SYNC_FAILED, probe.Transfer("GET", "/calendar", std::string(), reply, byAnotherName));
+  EXPECT_EQ(CURLE_PEER_FAILED_VERIFICATION, probe.m_LastCode);
+  unsetenv(CThreadHelper::c_CaFileVariable);
 }
 
 TEST_F(SyncFrameworkTest, RedirectsKeepCredentialsAtHomeAndStayOnWebProtocols)

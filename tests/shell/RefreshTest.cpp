@@ -364,6 +364,124 @@ TEST_F(FullRefresh, ASkinThatFailsToLoadLeavesStepOneAndTheNextStartOffersTheDef
   EXPECT_EQ(0, StepOnDisk());
 }
 
+// ---- First-run setup ----
+
+class FirstRunSetup : public UnfinishedRefresh
+{
+protected:
+  void SetUp() override
+  {
+    UnfinishedRefresh::SetUp();
+    m_Factory = std::make_unique<CTestSkinFactory>();
+    for (const wchar_t* skin : {L"Nivelle4", L"Tintabria"})
+    {
+      ASSERT_TRUE(wxFileName::Mkdir(m_Dir + L"skins/" + skin, 0700, wxPATH_MKDIR_FULL));
+      WriteTextFile(m_Dir + L"skins/" + skin + L"/skin.xml", L"<skin/>");
+      TestSkinBehaviour& behaviour = m_Factory->Add(skin);
+      behaviour.windows.Add(L"Calendar");
+      behaviour.windows.Add(L"Event List");
+    }
+    InstallManagers();
+    wxGetApp().m_PluginManager->RescanPlugins();
+    wxGetApp().m_SkinManager->RescanSkins();
+  }
+  void TearDown() override
+  {
+    ReleaseManagers();
+    m_Factory.reset();
+    UnfinishedRefresh::TearDown();
+  }
+
+  // The active windows as "skin::window" and the calendars as "name=file",
+  // as the settings file holds them.
+  static wxString ActiveWindows()
+  {
+    wxString list;
+    for (const SkinConfig& window : wxGetApp().m_Config->m_ActiveSkins)
+      list << window.m_Skin << L"::" << window.m_Window << L";";
+    return list;
+  }
+  static wxString Calendars()
+  {
+    wxFileConfig file(wxEmptyString, wxEmptyString, wxGetApp().m_ConfigFile, wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+    wxString list;
+    for (long i = 1; i <= file.Read(L"Calendars/Count", 0L); ++i)
+    {
+      const wxString name = file.Read(wxString::Format(L"Calendars/Calendar%ld/Name", i), wxString());
+      const wxString kind = file.Read(wxString::Format(L"Calendars/Calendar%ld/Plugin", i), wxString());
+      list << name << L"=" << file.Read(kind + L"/" + name + L"/Filename", wxString()) << L";";
+    }
+    return list;
+  }
+
+  std::unique_ptr<CTestSkinFactory> m_Factory;
+};
+
+TEST_F(FirstRunSetup, MakesTheDefaultCalendarAndTheDefaultSkinsWindows)
+{
+  const wxString small = L"Nivelle4::Alarm;Nivelle4::Tooltip;Nivelle4::TrayIcon;Nivelle4::Today;"
+                         L"Nivelle4::Calendar;Nivelle4::Event List;";
+  const struct
+  {
+    const char* name;
+    int width;
+    bool transparent;
+    int answer;  // 0: no question
+    bool skinOnly;
+    bool portable;
+    wxString windows;
+  } rows[] = {
+      {"1920 pixels", 1920, true, 0, false, false, small},
+      {"wide, answered Large", 2560, true, wxID_YES, false, false,
+       L"Nivelle4::Alarm;Nivelle4::Tooltip;Nivelle4::TrayIcon;Nivelle4::Large Calendar;Nivelle4::Event List;"},
+      {"wide, answered Small", 2560, true, wxID_NO, false, false, small},
+      {"wide, without transparency", 2560, false, 0, false, false,
+       L"Tintabria::Alarm;Tintabria::Tooltip;Tintabria::TrayIcon;Tintabria::Today;Tintabria::Calendar;"
+       L"Tintabria::Event List;"},
+      {"portable", 1920, true, 0, false, true, small},
+      {"only the skin", 1920, true, 0, true, false, small},
+  };
+  CPlumetra& app = wxGetApp();
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    testing_seams::Reset();
+    // The skin-only case follows a failed skin load of an older installation.
+    WriteTextFile(app.m_ConfigFile, row.skinOnly ? L"[Calendars]\nCount=1\n[Calendars/Calendar1]\nName=Work\n"
+                                                   L"Plugin=iCalendar Format\n[iCalendar Format/Work]\n"
+                                                   L"Filename=/data/work.ics\n"
+                                                 : L"");
+    app.ReloadConfig();
+    app.m_Config->Load();
+    if (row.answer)
+      PrepareAnswer(row.answer);
+    if (row.portable)
+      CAppPaths::SetConfig(CAppPaths::Get(PATH_PROGRAM));
+
+    app.SetupInitialConfig(row.skinOnly, row.width, row.transparent);
+
+    CAppPaths::SetConfig(m_Dir);
+    EXPECT_EQ(row.windows, ActiveWindows());
+    app.m_Config->Load();
+    EXPECT_EQ(row.windows, ActiveWindows()) << "as the file holds them";
+    EXPECT_EQ(row.skinOnly, app.m_Config->m_FirstRun.m_Value);
+    const wxString file = row.portable ? wxString(L"Default.ics") : m_Dir + L"Default.ics";
+    EXPECT_EQ(row.skinOnly ? wxString(L"Work=/data/work.ics;") : L"Default=" + file + L";", Calendars());
+    EXPECT_EQ(row.answer == wxID_YES ? 150 : 100, app.m_Config->m_FontScale.m_Value);
+    EXPECT_EQ(row.answer == wxID_YES ? L"330" : L"",
+              wxConfigBase::Get()->Read(L"/OverriddenSettings/Nivelle4/Event List/WindowSizeX", wxString()));
+    ASSERT_EQ(row.answer ? 1u : 0u, ShownMessages().size());
+    if (row.answer)
+    {
+      const PresentedMessage& question = ShownMessages()[0];
+      EXPECT_EQ(L"Use large default skin?", question.headline);
+      EXPECT_EQ(PresentedMessage::ICON_QUESTION, question.icon);
+      const std::vector<std::pair<int, wxString>> buttons = {{wxID_YES, L"&Large"}, {wxID_NO, L"&Small"}};
+      EXPECT_EQ(buttons, question.buttons);
+    }
+  }
+}
+
 // ---- What the debug log shows ----
 
 TEST_F(UnfinishedRefresh, TheGlobalsDumpNamesEveryGlobalWithoutChangingNumericKeys)

@@ -182,6 +182,46 @@ TEST_F(SkinXMLLoad, IncludeNestingEndsAtALimit)
   }
 }
 
+// Regression: includes that fan out (each file including the next one
+// twice) took half a minute and most of a gigabyte at 20 levels, within the
+// depth limit. A skin's files are bounded in number and size in all.
+TEST_F(SkinXMLLoad, IncludesEndAtTheSkinsLimitsOfFilesAndBytes)
+{
+  const auto fanOut = [](int levels)
+  {
+    std::vector<std::pair<wxString, wxString>> files{{L"skin.xml", L"<skin version='1.0'><include file='f1.xml'/></skin>"}};
+    for (int level = 1; level < levels; ++level)
+      files.emplace_back(wxString::Format(L"f%d.xml", level),
+                         wxString::Format(L"<g><include file='f%d.xml'/><include file='f%d.xml'/></g>", level + 1, level + 1));
+    files.emplace_back(wxString::Format(L"f%d.xml", levels), L"<elements><solid id='leaf'/></elements>");
+    return files;
+  };
+  const struct
+  {
+    const char* name;
+    std::vector<std::pair<wxString, wxString>> files;
+    bool loads;
+    const wchar_t* logged;
+  } rows[] = {
+      {"fan-out of 32 includes", fanOut(6), true, L""},
+      {"fan-out of a million includes", fanOut(21), false, L"the skin reads more than 500 files"},
+      {"an include too large", {{L"skin.xml", L"<skin version='1.0'><include file='big.xml'/></skin>"},
+                                {L"big.xml", L"<g>" + wxString(L' ', 4 * 1024 * 1024) + L"</g>"}},
+       false, L"the skin's files hold more than 4194304 bytes"},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    testing_seams::Reset();
+    auto skin = FolderSkin(row.files);
+    EXPECT_EQ(row.loads, skin->LoadSkin(false));
+    if (row.loads)
+      EXPECT_EQ(32u, skin->Elements());
+    else
+      EXPECT_TRUE(testing_seams::LogContains(row.logged));
+  }
+}
+
 TEST_F(SkinXMLLoad, AddonRepeatingAWindowFailsTheSkinButTheOthersStillLoad)
 {
   auto skin = FolderSkin({{L"skin.xml", c_Plain},

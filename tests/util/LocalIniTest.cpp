@@ -1,7 +1,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -91,5 +94,47 @@ TEST_F(LocalIniTest, ValuesAreExpandedOnlyWhereAsked)
   EXPECT_EQ(L"$PLUMETRA_INI_TEST/${PLUMETRA_INI_TEST}",
             CLocalIni::Open(m_Local, CLocalIni::AS_WRITTEN)->Read(L"/Links/Link", wxString()));
   unsetenv("PLUMETRA_INI_TEST");
+}
+}  // namespace
+
+namespace
+{
+std::string Get(const wxString& path)
+{
+  std::ifstream in(path.fn_str(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Regression: each of these made the toolkit's parser assert.
+TEST_F(LocalIniTest, DamagedFilesAreMendedBeforeTheToolkitReadsThem)
+{
+  struct Row
+  {
+    const char* name;
+    std::string text;
+    std::vector<std::pair<const wchar_t*, const wchar_t*>> values;  // path, value
+    std::string mended;  // the file afterwards
+  };
+  const Row rows[] = {
+      {"repeated group", "[A]\nk=1\n[B]\nb=2\n[A]\nj=3\nk=4\n",
+       {{L"/A/k", L"4"}, {L"/A/j", L"3"}, {L"/B/b", L"2"}},
+       "[A]\nk=1\nj=3\nk=4\n[B]\nb=2\n"},
+      {"one group spelled three ways", "[A/B]\nx=1\r\n[/A/./B/]\ny=2\r[C/../A/B]\nz=3",
+       {{L"/A/B/x", L"1"}, {L"/A/B/y", L"2"}, {L"/A/B/z", L"3"}},
+       "[A/B]\nx=1\ny=2\nz=3\n"},
+      {"empty keys", "=0\n[A]\n = 1\n\\ =2\nk=3\n", {{L"/A/k", L"3"}}, "[A]\nk=3\n"},
+      {"root named again, escaped key", "a=1\n[]\nb=2\n[A]\n[/]\n\\==3\n",
+       {{L"/a", L"1"}, {L"/b", L"2"}, {L"/=", L"3"}},
+       "a=1\n[]\nb=2\n[A]\n[/]\n\\==3\n"},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    Put(m_Local, row.text);
+    std::unique_ptr<wxFileConfig> ini = CLocalIni::Open(m_Local, CLocalIni::AS_WRITTEN);
+    for (const auto& value : row.values)
+      EXPECT_EQ(value.second, ini->Read(value.first, L"(missing)")) << wxString(value.first);
+    EXPECT_EQ(row.mended, Get(m_Local));
+  }
 }
 }  // namespace

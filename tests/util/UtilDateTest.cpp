@@ -136,6 +136,42 @@ TEST(UtilDateFormat, UsesTheUserFormatOrTheDefault)
   }
 }
 
+// Regression: a format whose text passed 4096 characters made the toolkit
+// assert and give nothing.
+TEST(UtilDateFormat, LongFormatsComeOutWhole)
+{
+  CTimeLocale locale;
+  const wxDateTime value = Local(2012, 4, 21, 7, 5);
+  const wxString pad(L'x', 63);  // puts the next code across the first piece's end
+  struct Row
+  {
+    const char* name;
+    wxString format;
+    wxString expected;
+  };
+  wxString years, yearsText, across, acrossText;
+  for (int i = 0; i < 2100; ++i)
+  {
+    years += L"%Y";
+    yearsText += L"2012";
+  }
+  for (int i = 0; i < 100; ++i)
+  {
+    across += pad + L"%d" + pad + L"%%";
+    acrossText += pad + L"21" + pad + L"%";
+  }
+  const Row rows[] = {
+      {"plain text", wxString(L'x', 5000), wxString(L'x', 5000)},
+      {"codes", years, yearsText},
+      {"codes and percent signs across pieces", across, acrossText},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(row.expected, CUtil::FormatDate(value, row.format));
+  }
+}
+
 TEST(UtilDateFormat, InvalidValueGivesEmptyText)
 {
   EXPECT_EQ("", CUtil::FormatTime(wxDateTime(), L"%H:%M").utf8_string());
