@@ -16,6 +16,7 @@
 #include <wx/wfstream.h>
 
 #include "config/Config.h"
+#include "util/LocalIni.h"
 #include "util/AppPaths.h"
 #include "util/AtomicFile.h"
 #include "util/Log.h"
@@ -453,7 +454,9 @@ std::unique_ptr<wxFileConfig> OpenCache()
 {
   std::unique_ptr<wxFileConfig> cache;
   const wxString file = CacheFile();
-  if (wxFileExists(file))
+  // A damaged cache would trip the toolkit's parser: mend it first, as
+  // every other INI file of ours.
+  if (wxFileExists(file) && CLocalIni::RepairFile(file))
   {
     wxFileInputStream in(file);
     if (in.IsOk())
