@@ -24,6 +24,7 @@
 #include "model/ModelTypes.h"
 
 struct ComponentFilter;
+struct ComponentTimes;
 class CAlarmManager;
 class CCategoryManager;
 class CPluginManager;
@@ -176,6 +177,15 @@ private:
   // One pending entry (UID and record) into the live store. True when the
   // live store changed.
   bool ApplyPending(CComponentMap::node_type entry, FlushBatch& batch);
+  // The record's times, worked out when first asked for since its last change.
+  ComponentTimes& Times(CalendarComponent* record);
+  // Makes the record's list of occurrences hold every one that starts in
+  // [from, to) (and some after). False when the item does not repeat or its
+  // rule has no occurrence (logged once per change).
+  bool ListOccurrences(CalendarComponent* record, const wxDateTime& from, const wxDateTime& to);
+  // The occurrence's local day is one of the EXDATEs' (as IsExceptionDate).
+  static bool IsListedException(const ComponentTimes& times, const wxDateTime& occurrence);
+  static wxDateTime OccurrenceEnd(const ComponentTimes& times, const wxDateTime& occurrence);
   // CheckComponent with the day's bounds [dayStart, dayEnd) worked out.
   bool CheckComponentInDay(const wxDateTime& dayStart, const wxDateTime& dayEnd, CalendarComponent* record);
   // Into the task list (tasks) or the filing queue (events).

@@ -96,7 +96,8 @@ TEST_F(QueryTest, OccurrenceStartAndLengthAreRecorded)
 
 TEST_F(QueryTest, InvalidRecurrenceIsLoggedAndNotShown)
 {
-  Add({"UID:broken", "SUMMARY:Broken", "DTSTART:20260105T100000", "RRULE:FREQ=MONTHLY;BYDAY=MO,WE"});
+  // 30 February never comes.
+  Add({"UID:broken", "SUMMARY:Broken", "DTSTART:20260105T100000", "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30"});
   EXPECT_EQ(Names{}, Day(Local(2026, 2, 2), c_Events));
   EXPECT_TRUE(testing_seams::LogContains(L"Invalid recurrence in component broken"));
 }
