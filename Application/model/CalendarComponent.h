@@ -59,7 +59,12 @@ struct ComponentTimes
   wxDateTime m_FirstOccurrence;   // of the whole rule
   wxDateTime m_CoveredFrom;
   std::vector<wxDateTime> m_Occurrences;
+  std::vector<wxDateTime> m_OccurrenceEnds;  // of each of them
   IcalRecurIteratorPtr m_Iterator;
+
+  // The task state shown (GetComponentStatus), once known.
+  bool m_StatusReady = false;
+  int m_Status = 0;
 
   // Sorting.
   bool m_KeyReady = false;

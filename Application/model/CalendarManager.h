@@ -185,7 +185,8 @@ private:
   bool ListOccurrences(CalendarComponent* record, const wxDateTime& from, const wxDateTime& to);
   // The occurrence's local day is one of the EXDATEs' (as IsExceptionDate).
   static bool IsListedException(const ComponentTimes& times, const wxDateTime& occurrence);
-  static wxDateTime OccurrenceEnd(const ComponentTimes& times, const wxDateTime& occurrence);
+  // GetComponentStatus without keeping the answer.
+  int ComputeStatus(CalendarComponent* record);
   // CheckComponent with the day's bounds [dayStart, dayEnd) worked out.
   bool CheckComponentInDay(const wxDateTime& dayStart, const wxDateTime& dayEnd, CalendarComponent* record);
   // Into the task list (tasks) or the filing queue (events).

@@ -164,6 +164,16 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
                                     ComponentFilter* filter)
 {
   FileQueued();
+  // The day's bounds once for the whole query: local-time arithmetic costs
+  // more than checking an item.
+  wxDateTime dayStart, dayEnd;
+  if (date.IsValid())
+  {
+    dayStart = date;
+    CUtil::ResetTime(dayStart);
+    dayEnd = dayStart;
+    CUtil::AddDays(dayEnd, 1);
+  }
   if ((kinds & (KIND_TASKS | KIND_CALENDAR_TASKS)) && !m_Tasks.IsEmpty())
   {
     const bool allTasks = (kinds & KIND_TASKS) != 0;
@@ -177,7 +187,7 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
         continue;
       if (date.IsValid())
       {
-        if (!CheckComponent(date, task))
+        if (!CheckComponentInDay(dayStart, dayEnd, task))
           continue;
         if (!allTasks)
         {
@@ -203,11 +213,6 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
   if ((kinds & KIND_EVENTS) && date.IsValid())
   {
     const int slot = date.GetDayOfYear() - 1;
-    // The day's bounds once for the whole slot.
-    wxDateTime dayStart = date;
-    CUtil::ResetTime(dayStart);
-    wxDateTime dayEnd = dayStart;
-    CUtil::AddDays(dayEnd, 1);
     if (slot >= 0 && slot < c_DaySlots && m_EventsByDay[slot])
       for (CalendarComponent* event : *m_EventsByDay[slot])
         if (CheckComponentInDay(dayStart, dayEnd, event) && CheckFilter(filter, event))
@@ -322,18 +327,17 @@ bool CCalendarManager::CheckComponentInDay(const wxDateTime& dayStart, const wxD
   // start less the item's length; the latest one that is not an exception
   // is the one shown (an occurrence that starts on the day before one
   // that runs on from an earlier day).
-  wxDateTime from = dayStart;
-  if (times.m_AllDay)
-    CUtil::AddDays(from, -times.m_LengthDays);
-  else
-    from -= wxTimeSpan::Milliseconds(times.m_LengthMs);
+  // A day a little longer than any calendar day for each day of the
+  // length: a bound, not a day, so no local-time arithmetic is needed.
+  const wxDateTime from =
+      dayStart - wxTimeSpan::Milliseconds(times.m_AllDay ? (times.m_LengthDays + 1) * 90000000LL : times.m_LengthMs);
   if (!ListOccurrences(record, from, dayEnd))
     return false;
-  const std::vector<wxDateTime>& occurrences = times.m_Occurrences;
-  for (auto it = std::lower_bound(occurrences.begin(), occurrences.end(), dayEnd); it != occurrences.begin();)
+  const std::vector<wxDateTime>& starts = times.m_Occurrences;
+  for (size_t i = std::lower_bound(starts.begin(), starts.end(), dayEnd) - starts.begin(); i-- > 0;)
   {
-    const wxDateTime& occurrence = *--it;
-    const wxDateTime occurrenceEnd = OccurrenceEnd(times, occurrence);
+    const wxDateTime& occurrence = starts[i];
+    const wxDateTime& occurrenceEnd = times.m_OccurrenceEnds[i];
     if (occurrence != dayStart && (task ? occurrenceEnd < dayStart : occurrenceEnd <= dayStart))
       break;
     if (IsListedException(times, occurrence))
@@ -348,6 +352,19 @@ int CCalendarManager::GetComponentStatus(CalendarComponent* record)
 {
   if (!record || !record->m_Component)
     return 0;
+  // The due of a recurring task is a walk over its rule; the state stays
+  // what it was until the item changes.
+  ComponentTimes& times = record->m_Times;
+  if (!times.m_StatusReady)
+  {
+    times.m_Status = ComputeStatus(record);
+    times.m_StatusReady = true;
+  }
+  return times.m_Status;
+}
+
+int CCalendarManager::ComputeStatus(CalendarComponent* record)
+{
   icalcomponent* component = record->m_Component.get();
   int status = icalcomponent_get_first_property(component, ICAL_STATUS_PROPERTY)
                    ? static_cast<int>(icalcomponent_get_status(component))
@@ -374,6 +391,10 @@ void CCalendarManager::SetComponentStatus(icalcomponent* component, int status, 
 {
   if (!component)
     return;
+  // A live item changed in place shows its new state at once.
+  if (auto live = m_Components.find(CUtil::GetGUID(component));
+      live != m_Components.end() && live->second->m_Component.get() == component)
+    live->second->m_Times.Reset();
   icalcomponent_set_status(component, static_cast<icalproperty_status>(status));
   if (status == ICAL_STATUS_INPROCESS)
   {

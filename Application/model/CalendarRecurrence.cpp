@@ -348,15 +348,28 @@ ComponentTimes& CCalendarManager::Times(CalendarComponent* record)
 bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTime& from, const wxDateTime& to)
 {
   ComponentTimes& times = Times(record);
+  if (!times.m_Repeats || times.m_NoOccurrence)
+    return false;
+  std::vector<wxDateTime>& starts = times.m_Occurrences;
+  // What a view asks for again and again is listed already: no rule is read.
+  if (times.m_Expanded && (from >= times.m_CoveredFrom || times.m_CoveredFrom == times.m_FirstOccurrence) &&
+      (times.m_Exhausted || (!starts.empty() && starts.back() >= to)))
+    return true;
+
   icalcomponent* component = record->m_Component.get();
   icalrecurrencetype rule;
-  if (!times.m_Repeats || !ReadRule(component, rule))
+  if (!ReadRule(component, rule))
     return false;
   const icaltimetype anchor = RuleAnchor(component, false);
   icaltimezone* zone = CTimeConverter::FindTimeZone(record);
   int steps = 0;
+  auto append = [&](const wxDateTime& start) {
+    starts.push_back(start);
+    times.m_OccurrenceEnds.push_back(times.m_AllDay ? AddDays(start, times.m_LengthDays)
+                                                    : start + wxTimeSpan::Milliseconds(times.m_LengthMs));
+  };
   auto extend = [&](const wxDateTime& until) {
-    while (!times.m_Exhausted && (times.m_Occurrences.empty() || times.m_Occurrences.back() < until))
+    while (!times.m_Exhausted && (starts.empty() || starts.back() < until))
     {
       const wxDateTime next = NextOccurrence(times.m_Iterator.get(), zone, steps);
       if (!next.IsValid())
@@ -365,8 +378,12 @@ bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTi
         times.m_Exhausted = steps < c_MaxSteps;
         return;
       }
-      times.m_Occurrences.push_back(next);
+      append(next);
     }
+  };
+  auto clear = [&] {
+    starts.clear();
+    times.m_OccurrenceEnds.clear();
   };
   if (!times.m_Expanded)
   {
@@ -380,35 +397,35 @@ bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTi
       CLog::ErrorArgs(L"Invalid recurrence in component %s", CUtil::GetGUID(component));
       return false;
     }
-    times.m_Occurrences.push_back(times.m_FirstOccurrence);
+    append(times.m_FirstOccurrence);
     times.m_CoveredFrom = times.m_FirstOccurrence;
   }
-  if (times.m_NoOccurrence)
-    return false;
   if (to <= times.m_FirstOccurrence)
     return true;
   // The iterator only goes forward: asked for earlier days than it has
   // listed, or for days far beyond them, it starts again near them. (A rule
   // that cannot jump walks on, from its start when it must go back.)
   const bool behind = from < times.m_CoveredFrom && times.m_CoveredFrom > times.m_FirstOccurrence;
-  const bool farAhead = !times.m_Exhausted && CanJump(rule) && !times.m_Occurrences.empty() &&
-                        AddDays(times.m_Occurrences.back(), c_LookAheadDays) < from;
+  const bool farAhead = !times.m_Exhausted && CanJump(rule) && !starts.empty() &&
+                        AddDays(starts.back(), c_LookAheadDays) < from;
   if (behind || farAhead)
   {
     bool jumped = false;
     times.m_Iterator = NewIterator(rule, anchor, from, &jumped);
-    times.m_Occurrences.clear();
+    clear();
     times.m_Exhausted = false;
     times.m_CoveredFrom = jumped ? AddDays(from, -1) : times.m_FirstOccurrence;
   }
-  else if (times.m_Occurrences.size() > c_MaxKeptOccurrences && CanJump(rule))
+  else if (starts.size() > c_MaxKeptOccurrences && CanJump(rule))
   {
     // Drop what lies well behind; the list stays short for rules that run on.
     const wxDateTime keepFrom = AddDays(from, -1);
-    const auto kept = std::lower_bound(times.m_Occurrences.begin(), times.m_Occurrences.end(), keepFrom);
-    if (kept != times.m_Occurrences.begin() && times.m_CoveredFrom < keepFrom)
+    const auto kept = std::lower_bound(starts.begin(), starts.end(), keepFrom);
+    if (kept != starts.begin() && times.m_CoveredFrom < keepFrom)
     {
-      times.m_Occurrences.erase(times.m_Occurrences.begin(), kept);
+      times.m_OccurrenceEnds.erase(times.m_OccurrenceEnds.begin(),
+                                   times.m_OccurrenceEnds.begin() + (kept - starts.begin()));
+      starts.erase(starts.begin(), kept);
       times.m_CoveredFrom = keepFrom;
     }
   }
@@ -425,13 +442,6 @@ bool CCalendarManager::IsListedException(const ComponentTimes& times, const wxDa
   const wxDateTime::Tm day = occurrence.GetTm();
   return std::binary_search(times.m_ExceptionDays.begin(), times.m_ExceptionDays.end(),
                             CUtil::GetTruncatedJDN(day.mday, day.mon, day.year));
-}
-
-wxDateTime CCalendarManager::OccurrenceEnd(const ComponentTimes& times, const wxDateTime& occurrence)
-{
-  if (times.m_AllDay)
-    return AddDays(occurrence, times.m_LengthDays);
-  return occurrence + wxTimeSpan::Milliseconds(times.m_LengthMs);
 }
 
 bool CCalendarManager::ReadRule(icalcomponent* component, icalrecurrencetype& rule)
