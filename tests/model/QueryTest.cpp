@@ -258,6 +258,10 @@ TEST_F(QueryTest, StatusOfRecurringTask)
   EXPECT_EQ(ICAL_STATUS_NEEDSACTION, m_Store->GetComponentStatus(again));
   EXPECT_EQ(ICAL_STATUS_COMPLETED, m_Store->GetComponentStatus(single));
   EXPECT_EQ(ICAL_STATUS_INPROCESS, m_Store->GetComponentStatus(open));
+
+  // The state is kept between queries: a live item set in place shows its new one.
+  m_Store->SetComponentStatus(open->m_Component.get(), ICAL_STATUS_CANCELLED, 0, wxDefaultDateTime, nullptr);
+  EXPECT_EQ(ICAL_STATUS_CANCELLED, m_Store->GetComponentStatus(open));
 }
 
 TEST_F(QueryTest, SetStatusCompletesPastOccurrences)
