@@ -683,6 +683,7 @@ bool CCalendarManager::DeleteComponent(const wxString& uid, CCalendarHandler* ha
     if (handler)
     {
       live->m_Handlers.RemoveAt(i);
+      live->m_Times.Reset();
       break;
     }
   }
@@ -855,6 +856,8 @@ void CCalendarManager::DetachHandler(CCalendarHandler* handler)
     record->m_Handlers.Remove(handler);
     if (!record->m_Handlers.IsEmpty())
     {
+      // Its times may have been read in that calendar's zone.
+      record->m_Times.Reset();
       ++it;
       continue;
     }
