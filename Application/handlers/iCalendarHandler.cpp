@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cctype>
 #include <cstdlib>
@@ -561,32 +562,57 @@ bool CiCalendarHandler::Read()
     LogArgs(CLog::LOG_WARNING, L"The file \"%s\" does not exist.", path);
     return false;
   }
-  IcalSetPtr set = OpenSet(path, O_RDONLY);
-  if (!set)
+  // The whole file in one read and one parse: libical's file set reads it a
+  // byte per system call. Its items then move out of the parsed tree into
+  // the store instead of being copied, so the file is held once.
+  std::ifstream in(path.fn_str(), std::ios::binary);
+  if (!in)
   {
     LogArgs(CLog::LOG_ERROR, L"Unable to open file \"%s\" for reading.", path);
     return false;
   }
-  int events = 0, todos = 0;
-  for (icalcomponent* calendar : TopLevel(set.get()))
+  std::string text;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0)
   {
-    if (!IsCalendar(calendar))
-      continue;
+    text.resize(static_cast<size_t>(size));
+    in.read(&text[0], size);
+    text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  }
+  if (size < 0 || in.bad())
+  {
+    LogArgs(CLog::LOG_ERROR, L"Unable to open file \"%s\" for reading.", path);
+    return false;
+  }
+  in.close();
+  std::unique_ptr<icalcomponent, void (*)(icalcomponent*)> root(
+      text.empty() ? nullptr : icalparser_parse_string(text.c_str()), icalcomponent_free);
+  std::string().swap(text);
+  std::vector<icalcomponent*> calendars;
+  if (root && IsCalendar(root.get()))
+    calendars.push_back(root.get());
+  else if (root)
+    for (icalcomponent* top : Children(root.get()))
+      if (IsCalendar(top))
+        calendars.push_back(top);
+  int events = 0, todos = 0;
+  for (icalcomponent* calendar : calendars)
+  {
     for (icalcomponent* child : Children(calendar))
     {
-      switch (icalcomponent_isa(child))
+      const icalcomponent_kind kind = icalcomponent_isa(child);
+      if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT && kind != ICAL_VTIMEZONE_COMPONENT)
+        continue;
+      icalcomponent_remove_component(calendar, child);
+      if (kind == ICAL_VTIMEZONE_COMPONENT)
       {
-        case ICAL_VEVENT_COMPONENT:
-          ++events;
-          Plumetra_AddComponent(icalcomponent_new_clone(child), this, 0);
-          break;
-        case ICAL_VTODO_COMPONENT:
-          ++todos;
-          Plumetra_AddComponent(icalcomponent_new_clone(child), this, 0);
-          break;
-        case ICAL_VTIMEZONE_COMPONENT: Plumetra_AddTimeZone(icalcomponent_new_clone(child)); break;
-        default: break;
+        Plumetra_AddTimeZone(child);
+        continue;
       }
+      ++(kind == ICAL_VEVENT_COMPONENT ? events : todos);
+      Plumetra_AddComponent(child, this, 0);
     }
   }
   LogArgs(CLog::LOG_MESSAGE, L"Read %i VEVENTs and %i VTODOs from file \"%s\"", events, todos, path);

@@ -39,6 +39,16 @@ bool InAnniversaryCategory(CalendarComponent* record)
 }
 }  // namespace
 
+void IcalRecurIteratorDeleter::operator()(icalrecur_iterator* iterator) const
+{
+  icalrecur_iterator_free(iterator);
+}
+
+void ComponentTimes::Reset()
+{
+  *this = ComponentTimes();
+}
+
 CalendarComponent::CalendarComponent(IcalComponentPtr component) : m_Component(std::move(component)) {}
 
 CalendarComponent::~CalendarComponent() = default;

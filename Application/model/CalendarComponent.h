@@ -14,6 +14,14 @@
 #include "util/IcalHandles.h"
 #include "model/ModelTypes.h"
 
+typedef struct icalrecur_iterator_impl icalrecur_iterator;
+
+struct IcalRecurIteratorDeleter
+{
+  void operator()(icalrecur_iterator* iterator) const;
+};
+using IcalRecurIteratorPtr = std::unique_ptr<icalrecur_iterator, IcalRecurIteratorDeleter>;
+
 // One computed alarm of a record.
 struct ComponentAlarm
 {
@@ -21,6 +29,50 @@ struct ComponentAlarm
   int m_Offset = 0;   // seconds from the occurrence's start (events) or due (tasks); negative: before
   wxString m_Sound;   // sound file of the VALARM; empty for the default sound
   bool m_NoSound = false;
+};
+
+// What the day queries and their sorting read of one record, worked out
+// once after each change (the flush files events with it) instead of on
+// every day a view asks for. Times are as CTimeConverter::GetStartAndEndTimes
+// gives them (the calendar's zone, else local instants). Owned by the record;
+// GUI thread only; emptied by Reset whenever the component changes.
+struct ComponentTimes
+{
+  void Reset();
+
+  bool m_Ready = false;
+  bool m_Task = false;
+  bool m_AllDay = false;
+  bool m_Repeats = false;
+  bool m_ShowInCalendar = false;  // "X-PLUMETRA-SHOWINCALENDAR" is "1"
+  wxDateTime m_Start;             // a task without start: its due
+  wxDateTime m_End;
+  wxLongLong_t m_LengthMs = 0;  // end - start; 0 without either
+  int m_LengthDays = 0;         // whole days of that, for an all-day item
+  std::vector<int> m_ExceptionDays;  // local day numbers (JDN) of the EXDATEs, sorted
+
+  // The rule's occurrences, in order: every one that starts within
+  // [m_CoveredFrom, the last one listed]; the iterator goes on from there.
+  bool m_Expanded = false;        // the fields below are set up
+  bool m_NoOccurrence = false;    // the rule has none at all
+  bool m_Exhausted = false;       // none after the last one listed
+  wxDateTime m_FirstOccurrence;   // of the whole rule
+  wxDateTime m_CoveredFrom;
+  std::vector<wxDateTime> m_Occurrences;
+  std::vector<wxDateTime> m_OccurrenceEnds;  // of each of them
+  IcalRecurIteratorPtr m_Iterator;
+
+  // The task state shown (GetComponentStatus), once known.
+  bool m_StatusReady = false;
+  int m_Status = 0;
+
+  // Sorting.
+  bool m_KeyReady = false;
+  bool m_HasStart = false;
+  int m_MinuteOfDay = -1;
+  wxDateTime m_SortStart;
+  wxString m_BriefText;
+  wxString m_Uid;
 };
 
 class CalendarComponent
@@ -48,4 +100,6 @@ public:
   // The occurrence matched by the last day query and its length in ms.
   wxDateTime m_OccurrenceStart;
   wxLongLong_t m_OccurrenceDuration = 0;
+  // Worked out from m_Component; see ComponentTimes.
+  ComponentTimes m_Times;
 };

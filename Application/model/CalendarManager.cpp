@@ -134,8 +134,16 @@ bool HasExceptionDate(icalcomponent* master, icalproperty* recurrenceId)
   return false;
 }
 
-// A WEEKLY rule without BYDAY repeats on its start's weekday; a YEARLY rule
-// with BYDAY is held as every twelfth month.
+bool Listed(const short* list)
+{
+  return list[0] != ICAL_RECURRENCE_ARRAY_MAX;
+}
+
+// A WEEKLY rule without BYDAY repeats on its start's weekday, which is
+// written into it. A YEARLY rule with BYDAY in its start's month only is
+// held as every twelfth month; any other such rule (the first Monday of the
+// year, or of several months) means something else as a monthly one and
+// stays as it is.
 void FixRule(CalendarComponent* record)
 {
   icalcomponent* component = record->m_Component.get();
@@ -145,22 +153,21 @@ void FixRule(CalendarComponent* record)
   icalrecurrencetype rule = icalproperty_get_rrule(property);
   if (rule.interval <= 0)
     rule.interval = 1;
-  const bool hasByDay = rule.by_day[0] != ICAL_RECURRENCE_ARRAY_MAX;
+  const bool hasByDay = Listed(rule.by_day);
+  // The start as written: its weekday is the one in its own zone (UTC for
+  // a UTC time), where the rule counts.
+  const icaltimetype start = CTimeConverter::GetIcalTime(component, ICAL_DTSTART_PROPERTY);
   if (rule.freq == ICAL_WEEKLY_RECURRENCE && !hasByDay)
   {
-    icaltimetype start = icalcomponent_get_dtstart(component);
     if (icaltime_is_null_time(start))
       return;
-    wxDateTime date = CTimeConverter::DateTimeFromIcalTime(start, CTimeConverter::FindTimeZone(record));
-    if (!date.IsValid())
-      return;
-    const int weekday =
-        icaltime_is_utc(start) ? date.GetWeekDay(wxDateTime::GMT0) : date.GetWeekDay();
-    rule.by_day[0] = static_cast<short>(weekday + 1);
+    rule.by_day[0] = static_cast<short>(icaltime_day_of_week(start));
     rule.by_day[1] = ICAL_RECURRENCE_ARRAY_MAX;
     icalproperty_set_rrule(property, rule);
   }
-  else if (rule.freq == ICAL_YEARLY_RECURRENCE && hasByDay)
+  else if (rule.freq == ICAL_YEARLY_RECURRENCE && hasByDay && !icaltime_is_null_time(start) &&
+           rule.by_month[0] == start.month && !Listed(rule.by_month + 1) && !Listed(rule.by_week_no) &&
+           !Listed(rule.by_year_day))
   {
     rule.freq = ICAL_MONTHLY_RECURRENCE;
     rule.interval = static_cast<short>(rule.interval * 12);
@@ -282,6 +289,8 @@ bool CCalendarManager::HandleRecurrenceId(icalcomponent* component)
     return false;
   }
   CUtil::SetXProperty(master->m_Component.get(), L"X-PLUMETRA-READONLY", L"1");
+  // Its EXDATEs change.
+  master->m_Times.Reset();
   CUtil::SetXProperty(component, L"X-PLUMETRA-READONLY", L"1");
   icaltimetype rid = icalcomponent_get_recurrenceid(component);
   icalproperty* ridProperty = icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY);
@@ -312,6 +321,7 @@ bool CCalendarManager::MergeComponent(CalendarComponent* existing, std::unique_p
   }
   auto takeOver = [&] {
     existing->m_Component = std::move(added->m_Component);
+    existing->m_Times.Reset();
     existing->m_Flags = added->m_Flags;
     CopyAlarms(existing, added.get());
   };
@@ -444,6 +454,8 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
       if (!Contains(record->m_Handlers, handler))
         DeleteComponent(uid, handler, false, false);
     live->m_Handlers = record->m_Handlers;
+    // The calendars decide the zone its times are read in.
+    live->m_Times.Reset();
     live->m_Flags = MODE_WRITE;
     changed = true;
   }
@@ -472,6 +484,7 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
       // merge left as it was (same component, same calendars) keeps its place.
       if (changed)
       {
+        live->m_Times.Reset();
         UnfileComponent(live, filedAs);
         FileComponent(live);
       }
@@ -670,6 +683,7 @@ bool CCalendarManager::DeleteComponent(const wxString& uid, CCalendarHandler* ha
     if (handler)
     {
       live->m_Handlers.RemoveAt(i);
+      live->m_Times.Reset();
       break;
     }
   }
@@ -744,15 +758,15 @@ void CCalendarManager::RemoveComponentFromManager(CalendarComponent* record)
 
 void CCalendarManager::GetSortedPositions(CalendarComponent* record, int* first, int* last)
 {
-  wxDateTime start, end;
-  bool allDay = false;
   *first = 0;
   *last = 0;
-  if (!CTimeConverter::GetStartAndEndTimes(record, start, end, allDay, false) || !start.IsValid() ||
-      !end.IsValid())
+  if (!record || !record->m_Component)
     return;
-  const LocalDay startDay = LocalDayOf(start);
-  const LocalDay endDay = LocalDayOf(end);
+  const ComponentTimes& times = Times(record);
+  if (!times.m_Start.IsValid() || !times.m_End.IsValid())
+    return;
+  const LocalDay startDay = LocalDayOf(times.m_Start);
+  const LocalDay endDay = LocalDayOf(times.m_End);
   *first = startDay.day;
   *last = endDay.day;
   bool everySlot = false;
@@ -764,7 +778,15 @@ void CCalendarManager::GetSortedPositions(CalendarComponent* record, int* first,
   icalproperty* rrule = icalcomponent_get_first_property(record->m_Component.get(), ICAL_RRULE_PROPERTY);
   if (!rrule)
     return;
-  if (icalproperty_get_rrule(rrule).freq == ICAL_YEARLY_RECURRENCE)
+  const icalrecurrencetype rule = icalproperty_get_rrule(rrule);
+  // Only a plain yearly rule keeps its start's day of the year (give or
+  // take the leap day and a zone's shift); BYMONTH, BYDAY and the like move
+  // it anywhere in the year.
+  const bool plainYearly = rule.freq == ICAL_YEARLY_RECURRENCE && !Listed(rule.by_second) &&
+                           !Listed(rule.by_minute) && !Listed(rule.by_hour) && !Listed(rule.by_day) &&
+                           !Listed(rule.by_month_day) && !Listed(rule.by_year_day) && !Listed(rule.by_week_no) &&
+                           !Listed(rule.by_month) && !Listed(rule.by_set_pos);
+  if (plainYearly)
   {
     if (everySlot)
       return;
@@ -834,6 +856,8 @@ void CCalendarManager::DetachHandler(CCalendarHandler* handler)
     record->m_Handlers.Remove(handler);
     if (!record->m_Handlers.IsEmpty())
     {
+      // Its times may have been read in that calendar's zone.
+      record->m_Times.Reset();
       ++it;
       continue;
     }

@@ -24,6 +24,7 @@
 #include "model/ModelTypes.h"
 
 struct ComponentFilter;
+struct ComponentTimes;
 class CAlarmManager;
 class CCategoryManager;
 class CPluginManager;
@@ -126,18 +127,31 @@ public:
   wxArrayString GetSubTaskGuids(const wxString& uid, bool recursive);
 
   // ---- Recurrence and time arithmetic (local time) ----
+  // Occurrences are libical's expansion of the rule (RFC 5545), counted in
+  // the zone of the time the rule counts from: DTSTART, or for the walks
+  // over a task's due times its DUE. Without a record the results are local
+  // instants; the record's forms use its calendar's zone.
   // The first RRULE with a non-positive INTERVAL taken as 1; false for none.
   static bool ReadRule(icalcomponent* component, icalrecurrencetype& rule);
-  // The item's last moment; invalid when it repeats without end.
+  // The end of the item's last occurrence; invalid when it repeats without
+  // end (or with a COUNT too long to count that is not a plain daily or
+  // weekly one).
   wxDateTime CalculateEndTime(icalcomponent* component, icaltimezone* zone);
   // The rule part of CalculateEndTime, for callers that hold the end of the
   // first occurrence already (all-day events: start + 1 day at the least).
   wxDateTime CalculateRuleEnd(icalcomponent* component, const icalrecurrencetype& rule, const wxDateTime& end,
                               icaltimezone* zone);
+  // The latest occurrence that starts by the end of from's local day, else
+  // the first one; invalid when the rule has none. `base` is the item's
+  // start or due as the caller read it (another time: the rule counts from
+  // it as a floating time).
   wxDateTime CalculateNearestDate(icalcomponent* component, const icalrecurrencetype& rule,
                                   const wxDateTime& base, const wxDateTime& from);
+  // Whether an EXDATE falls on the date's local day.
   bool IsExceptionDate(icalcomponent* component, const wxDateTime& date);
-  // weekStart: local weekday, Sunday 0.
+  // The first occurrence after `date`; invalid after the last. Weeks count
+  // from the rule's WKST and weekdays are the rule's own, so weekStart and
+  // allDay are not needed.
   wxDateTime CalculateNextDate(icalcomponent* component, const icalrecurrencetype& rule,
                                const wxDateTime& date, int weekStart, bool allDay);
   // Whole days from a to b, both taken at local midnight; negative when b is earlier.
@@ -176,6 +190,16 @@ private:
   // One pending entry (UID and record) into the live store. True when the
   // live store changed.
   bool ApplyPending(CComponentMap::node_type entry, FlushBatch& batch);
+  // The record's times, worked out when first asked for since its last change.
+  ComponentTimes& Times(CalendarComponent* record);
+  // Makes the record's list of occurrences hold every one that starts in
+  // [from, to) (and some after). False when the item does not repeat or its
+  // rule has no occurrence (logged once per change).
+  bool ListOccurrences(CalendarComponent* record, const wxDateTime& from, const wxDateTime& to);
+  // The occurrence's local day is one of the EXDATEs' (as IsExceptionDate).
+  static bool IsListedException(const ComponentTimes& times, const wxDateTime& occurrence);
+  // GetComponentStatus without keeping the answer.
+  int ComputeStatus(CalendarComponent* record);
   // CheckComponent with the day's bounds [dayStart, dayEnd) worked out.
   bool CheckComponentInDay(const wxDateTime& dayStart, const wxDateTime& dayEnd, CalendarComponent* record);
   // Into the task list (tasks) or the filing queue (events).

@@ -53,11 +53,6 @@ bool HasRule(icalcomponent* component)
   return icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) != nullptr;
 }
 
-bool IsTask(CalendarComponent* record)
-{
-  return icalcomponent_isa(record->m_Component.get()) == ICAL_VTODO_COMPONENT;
-}
-
 wxString RelatedTo(icalcomponent* component)
 {
   icalproperty* property = icalcomponent_get_first_property(component, ICAL_RELATEDTO_PROPERTY);
@@ -92,59 +87,59 @@ int CategoryDecision(const ComponentFilter& filter, const wxString& name)
   return -1;
 }
 
-// Everything the result order looks at, read once per record.
-struct SortKey
+// Everything the result order looks at, read once per change of the record.
+const ComponentTimes& KeyOf(CalendarComponent* record)
 {
-  bool hasStart = false;
-  wxDateTime start;
-  int minuteOfDay = -1;  // of the start; a local-time conversion, so not made per comparison
-  bool repeats = false;
-  wxString text;
-  wxString uid;
-};
-
-SortKey KeyOf(CalendarComponent* record)
-{
-  SortKey key;
-  icalcomponent* component = record ? record->m_Component.get() : nullptr;
-  key.text = CUtil::GetBriefText(component, false, true);
-  key.uid = CUtil::GetGUID(component);
+  static const ComponentTimes c_None;
+  if (!record)
+    return c_None;
+  ComponentTimes& key = record->m_Times;
+  if (key.m_KeyReady)
+    return key;
+  key.m_KeyReady = true;
+  icalcomponent* component = record->m_Component.get();
+  key.m_BriefText = CUtil::GetBriefText(component, false, true);
+  key.m_Uid = CUtil::GetGUID(component);
   if (!component)
     return key;
   const icaltimetype start = icalcomponent_get_dtstart(component);
-  key.hasStart = !icaltime_is_null_time(start);
-  if (key.hasStart)
-    key.start = CTimeConverter::DateTimeFromIcalTime(start, CTimeConverter::FindTimeZone(record));
-  if (key.start.IsValid())
+  key.m_HasStart = !icaltime_is_null_time(start);
+  if (key.m_HasStart)
+    key.m_SortStart = CTimeConverter::DateTimeFromIcalTime(start, CTimeConverter::FindTimeZone(record));
+  if (key.m_SortStart.IsValid())
   {
-    const wxDateTime::Tm local = key.start.GetTm();
-    key.minuteOfDay = local.hour * 60 + local.min;
+    const wxDateTime::Tm local = key.m_SortStart.GetTm();
+    key.m_MinuteOfDay = local.hour * 60 + local.min;
   }
-  key.repeats = HasRule(component);
   return key;
 }
 
-int CompareKeys(const SortKey& first, const SortKey& second)
+int CompareKeys(const ComponentTimes& first, bool firstRepeats, const ComponentTimes& second, bool secondRepeats)
 {
-  if (first.hasStart != second.hasStart)
-    return first.hasStart ? 1 : -1;
-  if (first.hasStart)
+  if (first.m_HasStart != second.m_HasStart)
+    return first.m_HasStart ? 1 : -1;
+  if (first.m_HasStart)
   {
-    if (first.repeats || second.repeats)
+    if (firstRepeats || secondRepeats)
     {
-      const int difference = first.minuteOfDay - second.minuteOfDay;
+      const int difference = first.m_MinuteOfDay - second.m_MinuteOfDay;
       if (difference != 0)
         return difference;
     }
-    else if (first.start.IsValid() && second.start.IsValid() && first.start != second.start)
-      return first.start < second.start ? -1 : 1;
+    else if (first.m_SortStart.IsValid() && second.m_SortStart.IsValid() && first.m_SortStart != second.m_SortStart)
+      return first.m_SortStart < second.m_SortStart ? -1 : 1;
   }
-  if (const int byText = first.text.CmpNoCase(second.text))
+  if (const int byText = first.m_BriefText.CmpNoCase(second.m_BriefText))
     return byText;
   // A total tie-break, so that equal-looking items keep one order.
-  if (const int byCase = first.text.Cmp(second.text))
+  if (const int byCase = first.m_BriefText.Cmp(second.m_BriefText))
     return byCase;
-  return first.uid.Cmp(second.uid);
+  return first.m_Uid.Cmp(second.m_Uid);
+}
+
+bool Repeats(CalendarComponent* record)
+{
+  return record && record->m_Component && HasRule(record->m_Component.get());
 }
 
 void WalkSubTasks(const CComponentArray& tasks, const wxString& uid, bool recursive,
@@ -169,6 +164,16 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
                                     ComponentFilter* filter)
 {
   FileQueued();
+  // The day's bounds once for the whole query: local-time arithmetic costs
+  // more than checking an item.
+  wxDateTime dayStart, dayEnd;
+  if (date.IsValid())
+  {
+    dayStart = date;
+    CUtil::ResetTime(dayStart);
+    dayEnd = dayStart;
+    CUtil::AddDays(dayEnd, 1);
+  }
   if ((kinds & (KIND_TASKS | KIND_CALENDAR_TASKS)) && !m_Tasks.IsEmpty())
   {
     const bool allTasks = (kinds & KIND_TASKS) != 0;
@@ -178,12 +183,11 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
     for (CalendarComponent* task : m_Tasks)
     {
       icalcomponent* component = task->m_Component.get();
-      if (!allTasks && !CUtil::GetXProperty(component, L"X-PLUMETRA-SHOWINCALENDAR").IsSameAs(L"1", false) &&
-          !showInCalendar)
+      if (!allTasks && !showInCalendar && !Times(task).m_ShowInCalendar)
         continue;
       if (date.IsValid())
       {
-        if (!CheckComponent(date, task))
+        if (!CheckComponentInDay(dayStart, dayEnd, task))
           continue;
         if (!allTasks)
         {
@@ -209,11 +213,6 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
   if ((kinds & KIND_EVENTS) && date.IsValid())
   {
     const int slot = date.GetDayOfYear() - 1;
-    // The day's bounds once for the whole slot.
-    wxDateTime dayStart = date;
-    CUtil::ResetTime(dayStart);
-    wxDateTime dayEnd = dayStart;
-    CUtil::AddDays(dayEnd, 1);
     if (slot >= 0 && slot < c_DaySlots && m_EventsByDay[slot])
       for (CalendarComponent* event : *m_EventsByDay[slot])
         if (CheckComponentInDay(dayStart, dayEnd, event) && CheckFilter(filter, event))
@@ -222,18 +221,25 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
   // A stable sort: the order's start-time rule is not transitive when
   // recurring and single items mix, and a stable merge sort never leaves
   // the array whatever the comparison says. Keys are read once per record.
-  std::vector<std::pair<SortKey, CalendarComponent*>> keyed;
+  struct Keyed
+  {
+    const ComponentTimes* key;
+    bool repeats;
+    CalendarComponent* record;
+  };
+  std::vector<Keyed> keyed;
   keyed.reserve(out.GetCount());
-  for (CalendarComponent* record : out) keyed.emplace_back(KeyOf(record), record);
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const auto& a, const auto& b) { return CompareKeys(a.first, b.first) < 0; });
-  for (size_t i = 0; i < keyed.size(); ++i) out[i] = keyed[i].second;
+  for (CalendarComponent* record : out) keyed.push_back({&KeyOf(record), Repeats(record), record});
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    return CompareKeys(*a.key, a.repeats, *b.key, b.repeats) < 0;
+  });
+  for (size_t i = 0; i < keyed.size(); ++i) out[i] = keyed[i].record;
   return !out.IsEmpty();
 }
 
 int CCalendarManager::SortByStartTime(CalendarComponent** a, CalendarComponent** b)
 {
-  return CompareKeys(KeyOf(*a), KeyOf(*b));
+  return CompareKeys(KeyOf(*a), Repeats(*a), KeyOf(*b), Repeats(*b));
 }
 
 bool CCalendarManager::CheckFilter(ComponentFilter* filter, CalendarComponent* record)
@@ -303,60 +309,62 @@ bool CCalendarManager::CheckComponentInDay(const wxDateTime& dayStart, const wxD
   record->m_OccurrenceStart = wxDefaultDateTime;
   record->m_OccurrenceDuration = 0;
 
-  wxDateTime start, end;
-  bool allDay = false;
-  if (!CTimeConverter::GetStartAndEndTimes(record, start, end, allDay, false))
+  const ComponentTimes& times = Times(record);
+  const wxDateTime& start = times.m_Start;
+  if (!start.IsValid() || start >= dayEnd)
     return false;
-  const bool task = IsTask(record);
-  if (!start.IsValid())
-    start = end;
-  if (start >= dayEnd)
-    return false;
-  record->m_OccurrenceStart = start;
-  if (start.IsValid() && end.IsValid())
-    record->m_OccurrenceDuration = (end - start).GetMilliseconds().GetValue();
-
-  icalcomponent* component = record->m_Component.get();
-  icalrecurrencetype rule;
-  const bool repeats = ReadRule(component, rule);
-  // The item's last moment (CalculateEndTime) from the times at hand: a
-  // month view asks this of every recurring item on every day, and reading
-  // the times again costs a zone lookup by name each.
-  wxDateTime last = end.IsValid() ? end : start;
-  if (allDay && !task && last == start)
-    CUtil::AddDays(last, 1);
-  if (repeats)
-    last = CalculateRuleEnd(component, rule, last, CTimeConverter::FindTimeZone(record));
-  if (last.IsValid() && start != dayStart && (task ? last < dayStart : last <= dayStart))
-    return false;
-  if (!repeats)
-    return true;
-  const wxDateTime occurrence = CalculateNearestDate(component, rule, start, dayStart);
-  record->m_OccurrenceStart = occurrence;
-  if (!occurrence.IsValid())
+  record->m_OccurrenceDuration = times.m_LengthMs;
+  const bool task = times.m_Task;
+  if (!times.m_Repeats)
   {
-    CLog::ErrorArgs(L"Invalid recurrence in component %s", CUtil::GetGUID(component));
-    return false;
+    record->m_OccurrenceStart = start;
+    wxDateTime last = times.m_End.IsValid() ? times.m_End : start;
+    if (times.m_AllDay && !task && last == start)
+      CUtil::AddDays(last, 1);
+    return start == dayStart || (task ? last >= dayStart : last > dayStart);
   }
-  const wxTimeSpan length = end.IsValid() ? end - start : wxTimeSpan();
-  wxDateTime occurrenceEnd = occurrence;
-  if (allDay)
-    occurrenceEnd.Add(wxDateSpan::Days(static_cast<int>(length.GetMinutes() / 1440)));
-  else
-    occurrenceEnd += length;
-  if (IsExceptionDate(component, occurrence))
+  // Every occurrence that reaches into the day starts after the day's
+  // start less the item's length; the latest one that is not an exception
+  // is the one shown (an occurrence that starts on the day before one
+  // that runs on from an earlier day).
+  // A day a little longer than any calendar day for each day of the
+  // length: a bound, not a day, so no local-time arithmetic is needed.
+  const wxDateTime from =
+      dayStart - wxTimeSpan::Milliseconds(times.m_AllDay ? (times.m_LengthDays + 1) * 90000000LL : times.m_LengthMs);
+  if (!ListOccurrences(record, from, dayEnd))
     return false;
-  if (occurrence >= dayEnd)
-    return false;
-  if (occurrence == dayStart)
+  const std::vector<wxDateTime>& starts = times.m_Occurrences;
+  for (size_t i = std::lower_bound(starts.begin(), starts.end(), dayEnd) - starts.begin(); i-- > 0;)
+  {
+    const wxDateTime& occurrence = starts[i];
+    const wxDateTime& occurrenceEnd = times.m_OccurrenceEnds[i];
+    if (occurrence != dayStart && (task ? occurrenceEnd < dayStart : occurrenceEnd <= dayStart))
+      break;
+    if (IsListedException(times, occurrence))
+      continue;
+    record->m_OccurrenceStart = occurrence;
     return true;
-  return task ? occurrenceEnd >= dayStart : occurrenceEnd > dayStart;
+  }
+  return false;
 }
 
 int CCalendarManager::GetComponentStatus(CalendarComponent* record)
 {
   if (!record || !record->m_Component)
     return 0;
+  // The due of a recurring task is a walk over its rule; the state stays
+  // what it was until the item changes.
+  ComponentTimes& times = record->m_Times;
+  if (!times.m_StatusReady)
+  {
+    times.m_Status = ComputeStatus(record);
+    times.m_StatusReady = true;
+  }
+  return times.m_Status;
+}
+
+int CCalendarManager::ComputeStatus(CalendarComponent* record)
+{
   icalcomponent* component = record->m_Component.get();
   int status = icalcomponent_get_first_property(component, ICAL_STATUS_PROPERTY)
                    ? static_cast<int>(icalcomponent_get_status(component))
@@ -383,6 +391,10 @@ void CCalendarManager::SetComponentStatus(icalcomponent* component, int status, 
 {
   if (!component)
     return;
+  // A live item changed in place shows its new state at once.
+  if (auto live = m_Components.find(CUtil::GetGUID(component));
+      live != m_Components.end() && live->second->m_Component.get() == component)
+    live->second->m_Times.Reset();
   icalcomponent_set_status(component, static_cast<icalproperty_status>(status));
   if (status == ICAL_STATUS_INPROCESS)
   {

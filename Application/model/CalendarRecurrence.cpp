@@ -1,9 +1,14 @@
 // End, due and alarm times and the walk over recurrences.
 //
-// Occurrences are found by arithmetic: a jump by whole intervals to the
-// neighbourhood of the wanted day, then a short local search. Rules are never
-// expanded from their start, so a query costs the same for an item that began
-// yesterday and one that began thirty years ago. All times are local.
+// Occurrences are libical's: its iterator expands every rule as RFC 5545
+// reads it (weeks counted from WKST, BYMONTH, BYSETPOS, days a month lacks
+// skipped, COUNT and UNTIL as written), in the zone of the time the rule
+// counts from, and each occurrence then becomes the program's time. A walk
+// that only needs occurrences near some day jumps there first
+// (icalrecur_iterator_set_start, which keeps the rule's alignment), so a
+// query costs about the same for an item that began yesterday and one that
+// began thirty years ago. A rule with COUNT cannot jump: it is counted from
+// its start, which COUNT itself bounds.
 #include "model/CalendarManager.h"
 
 #include <algorithm>
@@ -23,14 +28,26 @@
 
 namespace
 {
-// Stepping loops over outside data stop here: a daily rule walked for this
-// many steps has covered more than a century.
-const int c_MaxSteps = 50000;
-const int c_MaxMonthTries = 12;
+// One walk over a rule stops after this many occurrences: an hourly rule
+// walked this far covers two years, a daily one half a century.
+const int c_MaxSteps = 20000;
+// A rule's last occurrence is counted out up to this COUNT; a longer plain
+// daily or weekly rule is counted by arithmetic, any other is taken as
+// repeating without end.
+const int c_MaxCountedOccurrences = 5000;
+// Jump targets are the start of the day this many days before the wanted
+// time, as written in the rule's own zone: no zone is more than 26 hours
+// away from another, so nothing from a day before the wanted time is lost.
+const int c_JumpMarginDays = 3;
+// A day query lists occurrences this far beyond its day: a month view asks
+// for the following days next.
+const int c_LookAheadDays = 42;
+// A list of occurrences far behind what is asked for is started again.
+const size_t c_MaxKeptOccurrences = 4096;
 const wxLongLong_t c_AlmostADayMs = 86399000;
 
 // The toolkit adds a date span through a 16-bit day of the month, so long
-// jumps (a weekly rule counted over years) go in steps it can hold.
+// jumps go in steps it can hold.
 const int c_MaxDaysPerStep = 20000;
 
 wxDateTime AddDays(wxDateTime date, int days)
@@ -44,71 +61,9 @@ wxDateTime AddDays(wxDateTime date, int days)
   return date;
 }
 
-wxDateTime AddMonths(wxDateTime date, int months)
-{
-  return date.IsValid() ? date.Add(wxDateSpan::Months(months)) : date;
-}
-
-wxDateTime AddYears(wxDateTime date, int years)
-{
-  return date.IsValid() ? date.Add(wxDateSpan::Years(years)) : date;
-}
-
 int RuleInterval(const icalrecurrencetype& rule)
 {
   return rule.interval > 0 ? rule.interval : 1;
-}
-
-int PositiveMod(int value, int divisor)
-{
-  const int rest = value % divisor;
-  return rest < 0 ? rest + divisor : rest;
-}
-
-// The toolkit's weekday (Sunday 0) of a BYDAY entry.
-int EntryWeekday(short entry)
-{
-  return static_cast<int>(icalrecurrencetype_day_day_of_week(entry)) - 1;
-}
-
-bool HasEntry(const short* list)
-{
-  return list[0] != ICAL_RECURRENCE_ARRAY_MAX;
-}
-
-// Bit w (toolkit numbering) set for each weekday of BYDAY.
-int WeekdayMask(const icalrecurrencetype& rule)
-{
-  int mask = 0;
-  for (int i = 0; i < ICAL_BY_DAY_SIZE && rule.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
-  {
-    const int weekday = EntryWeekday(rule.by_day[i]);
-    if (weekday >= 0 && weekday < 7)
-      mask |= 1 << weekday;
-  }
-  return mask;
-}
-
-int CountBits(int mask)
-{
-  int count = 0;
-  for (; mask; mask &= mask - 1) ++count;
-  return count;
-}
-
-// BYDAY=MO,TU,WE,TH,FR: the working days of the week.
-bool IsWorkingDays(const icalrecurrencetype& rule)
-{
-  for (int i = 0; i < 5; ++i)
-    if (rule.by_day[i] == ICAL_RECURRENCE_ARRAY_MAX ||
-        icalrecurrencetype_day_day_of_week(rule.by_day[i]) != static_cast<icalrecurrencetype_weekday>(i + 2))
-      return false;
-  return true;
-}
-
-int FirstPosition(const icalrecurrencetype& rule)
-{
-  return HasEntry(rule.by_day) ? icalrecurrencetype_day_position(rule.by_day[0]) : 0;
 }
 
 bool IsEvent(icalcomponent* component)
@@ -121,144 +76,214 @@ bool IsTask(icalcomponent* component)
   return icalcomponent_isa(component) == ICAL_VTODO_COMPONENT;
 }
 
-// Back to the last day of the month before the date's month.
-wxDateTime LastDayOfPreviousMonth(const wxDateTime& date)
+bool HasEntry(const short* list)
 {
-  return AddDays(date, -static_cast<int>(date.GetDay()));
+  return list[0] != ICAL_RECURRENCE_ARRAY_MAX;
 }
 
-// The time a weekly rule's BYDAY belongs to: DTSTART, or a task's DUE. Only
-// its fields and whether it is UTC are used, so the property's own value is
-// read: resolving its TZID would search libical's zone table on every call.
-icaltimetype WeeklyAnchor(icalcomponent* component)
+bool HasByParts(const icalrecurrencetype& rule)
 {
-  icaltimetype anchor = icaltime_null_time();
-  if (icalproperty* start = icalcomponent_get_first_property(component, ICAL_DTSTART_PROPERTY))
-    anchor = icalproperty_get_dtstart(start);
-  if (IsTask(component))
-    if (icalproperty* property = icalcomponent_get_first_property(component, ICAL_DUE_PROPERTY))
-    {
-      const icaltimetype due = icalproperty_get_due(property);
-      if (!icaltime_is_null_time(due) && icaltime_is_valid_time(due))
-        anchor = due;
-    }
-  return anchor;
+  return HasEntry(rule.by_second) || HasEntry(rule.by_minute) || HasEntry(rule.by_hour) || HasEntry(rule.by_day) ||
+         HasEntry(rule.by_month_day) || HasEntry(rule.by_year_day) || HasEntry(rule.by_week_no) ||
+         HasEntry(rule.by_month) || HasEntry(rule.by_set_pos);
 }
 
-wxDateTime WeeklyNearest(icalcomponent* component, const icalrecurrencetype& rule, const wxDateTime& base,
-                         const wxDateTime& from)
+bool DailyOrSlower(const icalrecurrencetype& rule)
 {
-  const icaltimetype t = WeeklyAnchor(component);
-  // A UTC start can fall on another local day than its UTC date: its BYDAY
-  // weekdays are UTC weekdays and move with it.
-  int shift = 0;
-  if (IsEvent(component) && icaltime_is_utc(t) && static_cast<int>(base.GetDay()) != t.day)
+  return rule.freq == ICAL_DAILY_RECURRENCE || rule.freq == ICAL_WEEKLY_RECURRENCE ||
+         rule.freq == ICAL_MONTHLY_RECURRENCE || rule.freq == ICAL_YEARLY_RECURRENCE;
+}
+
+// libical's jump is right for these frequencies only, and a rule with COUNT
+// must be counted from its start.
+bool CanJump(const icalrecurrencetype& rule)
+{
+  return rule.count <= 0 && DailyOrSlower(rule);
+}
+
+// Days that one step of the rule may span.
+int PeriodDays(const icalrecurrencetype& rule)
+{
+  switch (rule.freq)
   {
-    const int baseHour = base.GetHour();
-    shift = t.hour > baseHour ? 1 : (t.hour < baseHour ? -1 : 0);
+    case ICAL_DAILY_RECURRENCE: return RuleInterval(rule);
+    case ICAL_WEEKLY_RECURRENCE: return 7 * RuleInterval(rule);
+    case ICAL_MONTHLY_RECURRENCE: return 31 * RuleInterval(rule);
+    case ICAL_YEARLY_RECURRENCE: return 366 * RuleInterval(rule);
+    default: return 1;
   }
-  const int interval = RuleInterval(rule);
-  const int weeks = CCalendarManager::DifferenceInDays(base, from) / 7;
-  wxDateTime result = AddDays(base, 7 * (weeks - weeks % interval));
-  const int first = IsTask(component) ? icaltime_day_of_week(t) - 1 : static_cast<int>(result.GetWeekDay());
-  // The first of the next seven days (from the aligned date on) whose
-  // weekday is in BYDAY and which is not before the from time; the days are
-  // only built for matching weekdays.
-  int shifted = 0;
-  for (int i = 0; i < ICAL_BY_DAY_SIZE && rule.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
-    shifted |= 1 << PositiveMod(EntryWeekday(rule.by_day[i]) + shift, 7);
-  for (int h = 0; h < 7; ++h)
-  {
-    if (!(shifted & (1 << ((first + h) % 7))))
-      continue;
-    const wxDateTime candidate = AddDays(result, h);
-    if (candidate >= from)
-      return candidate;
-  }
-  return result;
 }
 
-// The n-th given weekday of a month: searched backwards two months at a
-// time, since a fifth weekday exists only in some months.
-wxDateTime NthWeekdayOfMonth(wxDateTime result, const wxDateTime& base, const wxDateTime& from, int position,
-                             int interval)
+// The time the rule counts from: DTSTART (a task without one: its DUE).
+// The walks over a task's due times count from its DUE.
+icaltimetype RuleAnchor(icalcomponent* component, bool dueOfTask)
 {
-  for (int attempt = 0; attempt < c_MaxMonthTries; ++attempt)
+  const icaltimetype start = CTimeConverter::GetIcalTime(component, ICAL_DTSTART_PROPERTY);
+  if (!IsTask(component))
+    return start;
+  const icaltimetype due = CTimeConverter::GetIcalTime(component, ICAL_DUE_PROPERTY);
+  if (icaltime_is_null_time(start) || (dueOfTask && !icaltime_is_null_time(due)))
+    return due;
+  return start;
+}
+
+// The anchor written as the program's time `base` (a caller's own start or
+// due), else `base` itself as a floating time.
+icaltimetype AnchorFor(icalcomponent* component, const wxDateTime& base)
+{
+  for (bool due : {false, true})
   {
-    result.SetDay(1);
-    if (from.GetDay() <= 7 && position != 1 && interval == 1)
-      result = AddMonths(result, -1);
-    const wxDateTime::Month month = result.GetMonth();
-    result = AddDays(result, 7 * (position - 1));
-    result = AddDays(result, PositiveMod(base.GetWeekDay() - result.GetWeekDay(), 7));
-    if (result.GetMonth() == month)
-      return result;
-    result = AddMonths(result, -2);
+    const icaltimetype anchor = RuleAnchor(component, due);
+    if (!icaltime_is_null_time(anchor) && CTimeConverter::DateTimeFromIcalTime(anchor, nullptr) == base)
+      return anchor;
+  }
+  return CTimeConverter::IcalTimeFromDateTime(base, false, nullptr);
+}
+
+// Midnight of the day c_JumpMarginDays before `from`, as a time of the
+// anchor's own kind and zone.
+icaltimetype JumpTarget(const icaltimetype& anchor, const wxDateTime& from)
+{
+  const wxDateTime::Tm day = AddDays(from, -c_JumpMarginDays).GetTm();
+  icaltimetype target = anchor;
+  target.year = day.year;
+  target.month = day.mon + 1;
+  target.day = day.mday;
+  target.hour = target.minute = target.second = 0;
+  return target;
+}
+
+// A new iterator over the rule, moved on to near `from` when it can jump
+// there (invalid `from`: from the first occurrence). Null when libical
+// takes the rule for one without occurrences.
+IcalRecurIteratorPtr NewIterator(const icalrecurrencetype& rule, const icaltimetype& anchor, const wxDateTime& from,
+                                 bool* jumped = nullptr)
+{
+  if (jumped)
+    *jumped = false;
+  if (icaltime_is_null_time(anchor))
+    return nullptr;
+  IcalRecurIteratorPtr iterator(icalrecur_iterator_new(rule, anchor));
+  if (!iterator || !from.IsValid() || !CanJump(rule))
+    return iterator;
+  const icaltimetype target = JumpTarget(anchor, from);
+  if (icaltime_compare(target, anchor) <= 0)
+    return iterator;
+  if (icalrecur_iterator_set_start(iterator.get(), target))
+  {
+    if (jumped)
+      *jumped = true;
+    return iterator;
+  }
+  return IcalRecurIteratorPtr(icalrecur_iterator_new(rule, anchor));
+}
+
+// The next occurrence as the program's time; invalid at the end. Dates a
+// calendar may not hold (libical normalises, but a zone's gap may not
+// convert) are passed over.
+wxDateTime NextOccurrence(icalrecur_iterator* iterator, icaltimezone* zone, int& steps)
+{
+  while (iterator && steps < c_MaxSteps)
+  {
+    ++steps;
+    const icaltimetype next = icalrecur_iterator_next(iterator);
+    if (icaltime_is_null_time(next))
+      return wxDefaultDateTime;
+    const wxDateTime time = CTimeConverter::DateTimeFromIcalTime(next, zone);
+    if (time.IsValid())
+      return time;
   }
   return wxDefaultDateTime;
 }
 
-// The user's global weekend days (Saturday and Sunday without settings);
-// overrides of skins and windows do not move working days.
-int WeekendDays()
+// Calls `visit` for each occurrence from near `from` on (invalid: from the
+// first) until it returns false; true when the walk ended that way, false
+// when the rule ran out or the walk hit its limit.
+bool Walk(const icalrecurrencetype& rule, const icaltimetype& anchor, icaltimezone* zone, const wxDateTime& from,
+          const std::function<bool(const wxDateTime&)>& visit)
 {
-  const CConfig* config = CConfig::Current();
-  return config ? config->m_WeekendDays.Get(wxEmptyString, wxEmptyString) : 65;
+  IcalRecurIteratorPtr iterator = NewIterator(rule, anchor, from);
+  int steps = 0;
+  for (wxDateTime occurrence = NextOccurrence(iterator.get(), zone, steps); occurrence.IsValid();
+       occurrence = NextOccurrence(iterator.get(), zone, steps))
+    if (!visit(occurrence))
+      return true;
+  return false;
 }
 
-wxDateTime MonthlyNearest(const icalrecurrencetype& rule, const wxDateTime& base, const wxDateTime& from)
+// The start of the rule's last occurrence; invalid when it repeats without
+// end (or too long to count). `none` is set when it has no occurrence.
+wxDateTime LastOccurrence(const icalrecurrencetype& rule, const icaltimetype& anchor, icaltimezone* zone, bool& none)
 {
-  const int interval = RuleInterval(rule);
-  const int months =
-      (from.GetYear() * 12 + from.GetMonth()) - (base.GetYear() * 12 + static_cast<int>(base.GetMonth()));
-  wxDateTime result = AddMonths(base, months - months % interval);
-  if (!HasEntry(rule.by_day))
+  none = false;
+  if (icaltime_is_null_time(anchor) || (rule.count <= 0 && icaltime_is_null_time(rule.until)))
+    return wxDefaultDateTime;
+  if (rule.count > c_MaxCountedOccurrences)
   {
-    if (rule.by_month_day[0] != -1)
-      return result;
-    if (from.GetDay() >= 16)
-      result = AddMonths(result, 1);
-    return LastDayOfPreviousMonth(result);
+    // Only a plain daily or weekly rule steps by a fixed number of days (a
+    // weekly rule holds its start's weekday as BYDAY, as the store writes it).
+    icalrecurrencetype bare = rule;
+    if (rule.freq == ICAL_WEEKLY_RECURRENCE && HasEntry(rule.by_day) && !HasEntry(rule.by_day + 1) &&
+        icalrecurrencetype_day_position(rule.by_day[0]) == 0 &&
+        static_cast<int>(icalrecurrencetype_day_day_of_week(rule.by_day[0])) == icaltime_day_of_week(anchor))
+      bare.by_day[0] = ICAL_RECURRENCE_ARRAY_MAX;
+    const bool plain = !HasByParts(bare);
+    if (!plain || (rule.freq != ICAL_DAILY_RECURRENCE && rule.freq != ICAL_WEEKLY_RECURRENCE))
+      return wxDefaultDateTime;
+    const long long days = static_cast<long long>(rule.count - 1) * PeriodDays(rule);
+    if (days > 3000000)
+      return wxDefaultDateTime;
+    icaltimetype last = anchor;
+    icaltime_adjust(&last, static_cast<int>(days), 0, 0, 0);
+    // libical holds no year after 3000; beyond it the days are added to
+    // the first occurrence here.
+    if (icaltime_is_valid_time(last))
+      return CTimeConverter::DateTimeFromIcalTime(last, zone);
+    return AddDays(CTimeConverter::DateTimeFromIcalTime(anchor, zone), static_cast<int>(days));
   }
-  if (rule.by_day[1] == ICAL_RECURRENCE_ARRAY_MAX && FirstPosition(rule) == -1)
+  wxDateTime last;
+  bool any = false;
+  bool limited = true;
+  // An UNTIL lets the walk start near it; if that finds nothing, from the start.
+  if (rule.count <= 0 && CanJump(rule))
   {
-    if (from.GetDay() > 15)
-      result = AddMonths(result, 1);
-    result = LastDayOfPreviousMonth(result);
-    return AddDays(result, -PositiveMod(result.GetWeekDay() - EntryWeekday(rule.by_day[0]), 7));
+    const wxDateTime until = CTimeConverter::DateTimeFromIcalTime(rule.until, zone);
+    if (until.IsValid())
+      limited = Walk(rule, anchor, zone, AddDays(until, -PeriodDays(rule) - 1), [&](const wxDateTime& occurrence) {
+        last = occurrence;
+        any = true;
+        return true;
+      });
   }
-  if (IsWorkingDays(rule))
+  if (!any)
   {
-    const int weekendDays = WeekendDays();
-    // Seven steps reach any weekday, even when every day is a weekend day.
-    if (rule.by_set_pos[0] == 1 || FirstPosition(rule) == 1)
+    IcalRecurIteratorPtr iterator = NewIterator(rule, anchor, wxDefaultDateTime);
+    int steps = 0;
+    for (wxDateTime occurrence = NextOccurrence(iterator.get(), zone, steps); occurrence.IsValid();
+         occurrence = NextOccurrence(iterator.get(), zone, steps))
     {
-      result.SetDay(1);
-      for (int i = 0; i < 7 && CUtil::IsWeekend(result, weekendDays); ++i) result = AddDays(result, 1);
+      last = occurrence;
+      any = true;
     }
-    else if (rule.by_set_pos[0] == -1 || FirstPosition(rule) == -1)
-    {
-      if (from.GetDay() > 15)
-        result = AddMonths(result, 1);
-      result = LastDayOfPreviousMonth(result);
-      for (int i = 0; i < 7 && CUtil::IsWeekend(result, weekendDays); ++i) result = AddDays(result, -1);
-    }
-    return result;
+    limited = steps >= c_MaxSteps;
   }
-  return NthWeekdayOfMonth(result, base, from, FirstPosition(rule), interval);
+  if (!any)
+  {
+    none = !limited;
+    return wxDefaultDateTime;
+  }
+  return limited ? wxDefaultDateTime : last;
 }
 
-// The probe day of a monthly step: late in the month for rules that count
-// from its end, a week in for the n-th weekday, else the first.
-int MonthlyProbeDay(const icalrecurrencetype& rule)
+// `end` shifted from the anchor's first occurrence to `occurrence`: whole
+// days for a date, else the same length.
+wxDateTime ShiftEnd(const wxDateTime& end, const wxDateTime& first, const wxDateTime& occurrence, bool date)
 {
-  const bool hasByDay = HasEntry(rule.by_day);
-  if (rule.by_month_day[0] == -1 || (hasByDay && FirstPosition(rule) == -1) ||
-      (IsWorkingDays(rule) && rule.by_set_pos[0] == -1))
-    return 16;
-  if (!hasByDay || FirstPosition(rule) >= 2)
-    return 8;
-  return 1;
+  if (!end.IsValid() || !first.IsValid() || !occurrence.IsValid())
+    return occurrence;
+  if (date)
+    return AddDays(occurrence, CCalendarManager::DifferenceInDays(first, end));
+  return occurrence + (end - first);
 }
 
 int HideFromAlarmAfterDays()
@@ -282,44 +307,142 @@ wxString AlarmSound(icalcomponent* alarm)
   return url ? wxString::FromUTF8(url) : wxString();
 }
 
-struct WalkResult
-{
-  wxDateTime found;     // the first accepted occurrence; invalid when none
-  wxDateTime previous;  // the occurrence visited before the last one looked at
-  bool pastEnd = false; // the walk went past the item's last moment
-};
-
-// Steps from `first` through the occurrences until one is accepted. A
-// valid `last` ends the walk at the first occurrence strictly after it, so
-// that a task's final due (which is its last moment) is still visited.
-WalkResult WalkOccurrences(CCalendarManager& store, icalcomponent* component, const icalrecurrencetype& rule,
-                           const wxDateTime& first, int weekStart, bool allDay, const wxDateTime& last,
-                           const std::function<bool(const wxDateTime&)>& accept)
-{
-  WalkResult result;
-  wxDateTime occurrence = first;
-  result.previous = first;
-  for (int step = 0; step < c_MaxSteps && occurrence.IsValid(); ++step)
-  {
-    if (last.IsValid() && occurrence > last)
-    {
-      result.pastEnd = true;
-      return result;
-    }
-    if (accept(occurrence))
-    {
-      result.found = occurrence;
-      return result;
-    }
-    const wxDateTime next = store.CalculateNextDate(component, rule, occurrence, weekStart, allDay);
-    if (!next.IsValid() || next <= occurrence)
-      return result;
-    result.previous = occurrence;
-    occurrence = next;
-  }
-  return result;
-}
 }  // namespace
+
+ComponentTimes& CCalendarManager::Times(CalendarComponent* record)
+{
+  ComponentTimes& times = record->m_Times;
+  if (times.m_Ready || !record->m_Component)
+    return times;
+  times.m_Ready = true;
+  icalcomponent* component = record->m_Component.get();
+  times.m_Task = IsTask(component);
+  bool allDay = false;
+  CTimeConverter::GetStartAndEndTimes(record, times.m_Start, times.m_End, allDay, false);
+  times.m_AllDay = allDay;
+  if (!times.m_Start.IsValid())
+    times.m_Start = times.m_End;
+  else if (times.m_End.IsValid())
+  {
+    times.m_LengthMs = (times.m_End - times.m_Start).GetMilliseconds().GetValue();
+    times.m_LengthDays = static_cast<int>(times.m_LengthMs / 60000 / 1440);
+  }
+  times.m_Repeats = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) != nullptr;
+  if (times.m_Repeats && icalcomponent_get_first_property(component, ICAL_EXDATE_PROPERTY))
+  {
+    // Read as IsExceptionDate reads them: local days.
+    CDateArray dates;
+    CTimeConverter::GetAllProperties(component, ICAL_EXDATE_PROPERTY, dates, nullptr);
+    for (const auto& date : dates)
+    {
+      const wxDateTime::Tm day = date->GetTm();
+      times.m_ExceptionDays.push_back(CUtil::GetTruncatedJDN(day.mday, day.mon, day.year));
+    }
+    std::sort(times.m_ExceptionDays.begin(), times.m_ExceptionDays.end());
+  }
+  if (times.m_Task)
+    times.m_ShowInCalendar = CUtil::GetXProperty(component, L"X-PLUMETRA-SHOWINCALENDAR").IsSameAs(L"1", false);
+  return times;
+}
+
+bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTime& from, const wxDateTime& to)
+{
+  ComponentTimes& times = Times(record);
+  if (!times.m_Repeats || times.m_NoOccurrence)
+    return false;
+  std::vector<wxDateTime>& starts = times.m_Occurrences;
+  // What a view asks for again and again is listed already: no rule is read.
+  if (times.m_Expanded && (from >= times.m_CoveredFrom || times.m_CoveredFrom == times.m_FirstOccurrence) &&
+      (times.m_Exhausted || (!starts.empty() && starts.back() >= to)))
+    return true;
+
+  icalcomponent* component = record->m_Component.get();
+  icalrecurrencetype rule;
+  if (!ReadRule(component, rule))
+    return false;
+  const icaltimetype anchor = RuleAnchor(component, false);
+  icaltimezone* zone = CTimeConverter::FindTimeZone(record);
+  int steps = 0;
+  auto append = [&](const wxDateTime& start) {
+    starts.push_back(start);
+    times.m_OccurrenceEnds.push_back(times.m_AllDay ? AddDays(start, times.m_LengthDays)
+                                                    : start + wxTimeSpan::Milliseconds(times.m_LengthMs));
+  };
+  auto extend = [&](const wxDateTime& until) {
+    while (!times.m_Exhausted && (starts.empty() || starts.back() < until))
+    {
+      const wxDateTime next = NextOccurrence(times.m_Iterator.get(), zone, steps);
+      if (!next.IsValid())
+      {
+        // A walk cut short by its limit goes on at the next query.
+        times.m_Exhausted = steps < c_MaxSteps;
+        return;
+      }
+      append(next);
+    }
+  };
+  auto clear = [&] {
+    starts.clear();
+    times.m_OccurrenceEnds.clear();
+  };
+  if (!times.m_Expanded)
+  {
+    times.m_Expanded = true;
+    times.m_Iterator = NewIterator(rule, anchor, wxDefaultDateTime);
+    times.m_FirstOccurrence = NextOccurrence(times.m_Iterator.get(), zone, steps);
+    if (!times.m_FirstOccurrence.IsValid())
+    {
+      times.m_NoOccurrence = true;
+      times.m_Iterator.reset();
+      CLog::ErrorArgs(L"Invalid recurrence in component %s", CUtil::GetGUID(component));
+      return false;
+    }
+    append(times.m_FirstOccurrence);
+    times.m_CoveredFrom = times.m_FirstOccurrence;
+  }
+  if (to <= times.m_FirstOccurrence)
+    return true;
+  // The iterator only goes forward: asked for earlier days than it has
+  // listed, or for days far beyond them, it starts again near them. (A rule
+  // that cannot jump walks on, from its start when it must go back.)
+  const bool behind = from < times.m_CoveredFrom && times.m_CoveredFrom > times.m_FirstOccurrence;
+  const bool farAhead = !times.m_Exhausted && CanJump(rule) && !starts.empty() &&
+                        AddDays(starts.back(), c_LookAheadDays) < from;
+  if (behind || farAhead)
+  {
+    bool jumped = false;
+    times.m_Iterator = NewIterator(rule, anchor, from, &jumped);
+    clear();
+    times.m_Exhausted = false;
+    times.m_CoveredFrom = jumped ? AddDays(from, -1) : times.m_FirstOccurrence;
+  }
+  else if (starts.size() > c_MaxKeptOccurrences && CanJump(rule))
+  {
+    // Drop what lies well behind; the list stays short for rules that run on.
+    const wxDateTime keepFrom = AddDays(from, -1);
+    const auto kept = std::lower_bound(starts.begin(), starts.end(), keepFrom);
+    if (kept != starts.begin() && times.m_CoveredFrom < keepFrom)
+    {
+      times.m_OccurrenceEnds.erase(times.m_OccurrenceEnds.begin(),
+                                   times.m_OccurrenceEnds.begin() + (kept - starts.begin()));
+      starts.erase(starts.begin(), kept);
+      times.m_CoveredFrom = keepFrom;
+    }
+  }
+  extend(to);
+  if (!times.m_Exhausted && steps < c_MaxSteps)
+    extend(AddDays(to, c_LookAheadDays));
+  return true;
+}
+
+bool CCalendarManager::IsListedException(const ComponentTimes& times, const wxDateTime& occurrence)
+{
+  if (times.m_ExceptionDays.empty())
+    return false;
+  const wxDateTime::Tm day = occurrence.GetTm();
+  return std::binary_search(times.m_ExceptionDays.begin(), times.m_ExceptionDays.end(),
+                            CUtil::GetTruncatedJDN(day.mday, day.mon, day.year));
+}
 
 bool CCalendarManager::ReadRule(icalcomponent* component, icalrecurrencetype& rule)
 {
@@ -384,60 +507,15 @@ wxDateTime CCalendarManager::CalculateEndTime(icalcomponent* component, icaltime
 wxDateTime CCalendarManager::CalculateRuleEnd(icalcomponent* component, const icalrecurrencetype& rule,
                                               const wxDateTime& end, icaltimezone* zone)
 {
-  if (!end.IsValid())
+  if (!component || !end.IsValid())
     return wxDefaultDateTime;
-  const int interval = RuleInterval(rule);
-  if (rule.count > 0)
-  {
-    const int steps = (rule.count - 1) * interval;
-    switch (rule.freq)
-    {
-      case ICAL_DAILY_RECURRENCE:
-        return AddDays(end, steps);
-      case ICAL_WEEKLY_RECURRENCE:
-      {
-        // Any seven consecutive days hold each BYDAY weekday once, so whole
-        // blocks of seven are counted arithmetically; a rule without BYDAY
-        // (a task with DUE and no DTSTART) repeats on the end's weekday.
-        int mask = WeekdayMask(rule);
-        if (!mask)
-          mask = 1 << end.GetWeekDay();
-        const int perWeek = CountBits(mask);
-        int remaining = rule.count;
-        const int blocks = (remaining - 1) / perWeek;
-        remaining -= blocks * perWeek;
-        wxDateTime day = AddDays(end, blocks * 7 * interval);
-        for (int walked = 0; walked < 8 * 7; ++walked)
-        {
-          if (mask & (1 << day.GetWeekDay()))
-            if (--remaining == 0)
-              return day;
-          day = AddDays(day, 1);
-          if ((walked + 1) % 7 == 0 && interval >= 2)
-            day = AddDays(day, 7 * (interval - 1));
-        }
-        return day;
-      }
-      case ICAL_MONTHLY_RECURRENCE:
-      {
-        wxDateTime after = AddMonths(end, steps + 1);
-        after.SetDay(1);
-        return after;
-      }
-      case ICAL_YEARLY_RECURRENCE:
-        return AddYears(end, steps);
-      default:
-        return end;
-    }
-  }
-  if (icaltime_is_null_time(rule.until))
-    return wxDefaultDateTime;
-  wxDateTime until = CTimeConverter::DateTimeFromIcalTime(rule.until, zone);
-  if (!until.IsValid())
-    return until;
-  if (IsEvent(component))
-    until = AddDays(until, 1);
-  return CUtil::ResetTime(until);
+  const icaltimetype anchor = RuleAnchor(component, false);
+  bool none = false;
+  const wxDateTime last = LastOccurrence(rule, anchor, zone, none);
+  if (none)
+    return end;
+  const wxDateTime first = CTimeConverter::DateTimeFromIcalTime(anchor, zone);
+  return last.IsValid() ? ShiftEnd(end, first, last, anchor.is_date != 0) : wxDefaultDateTime;
 }
 
 wxDateTime CCalendarManager::CalculateNearestDate(icalcomponent* component, const icalrecurrencetype& rule,
@@ -445,95 +523,65 @@ wxDateTime CCalendarManager::CalculateNearestDate(icalcomponent* component, cons
 {
   if (!component || !base.IsValid() || !from.IsValid())
     return wxDefaultDateTime;
-  const int interval = RuleInterval(rule);
-  switch (rule.freq)
+  const icaltimetype anchor = AnchorFor(component, base);
+  wxDateTime dayEnd = from;
+  CUtil::ResetTime(dayEnd);
+  dayEnd = AddDays(dayEnd, 1);
+  // The latest occurrence that starts by the end of from's day, else the
+  // first one. A rule with long gaps (daily in January only) may have its
+  // latest one before the jump target: then from the start.
+  wxDateTime latest, first;
+  auto visit = [&](const wxDateTime& occurrence) {
+    if (!first.IsValid())
+      first = occurrence;
+    if (occurrence >= dayEnd)
+      return false;
+    latest = occurrence;
+    return true;
+  };
+  Walk(rule, anchor, nullptr, AddDays(from, -PeriodDays(rule) - 1), visit);
+  if (!latest.IsValid())
   {
-    case ICAL_DAILY_RECURRENCE:
-    {
-      const int days = DifferenceInDays(base, from);
-      return AddDays(base, days - days % interval);
-    }
-    case ICAL_WEEKLY_RECURRENCE:
-      return WeeklyNearest(component, rule, base, from);
-    case ICAL_MONTHLY_RECURRENCE:
-      return MonthlyNearest(rule, base, from);
-    case ICAL_YEARLY_RECURRENCE:
-    {
-      const int years = static_cast<int>(std::lround(DifferenceInDays(base, from) / 365.0));
-      return AddYears(base, years - years % interval);
-    }
-    default:
-      return base;
+    first = wxDefaultDateTime;
+    Walk(rule, anchor, nullptr, wxDefaultDateTime, visit);
   }
+  return latest.IsValid() ? latest : first;
 }
 
 wxDateTime CCalendarManager::CalculateNextDate(icalcomponent* component, const icalrecurrencetype& rule,
-                                               const wxDateTime& date, int weekStart, bool allDay)
+                                               const wxDateTime& date, int, bool)
 {
-  if (!date.IsValid())
+  // Weeks are counted from the rule's WKST and weekdays in the rule's own
+  // zone, so the caller's week start and all-day flag have no say.
+  if (!component || !date.IsValid())
     return wxDefaultDateTime;
-  const int interval = RuleInterval(rule);
-  switch (rule.freq)
-  {
-    case ICAL_DAILY_RECURRENCE:
-      return AddDays(date, interval);
-    case ICAL_WEEKLY_RECURRENCE:
-    {
-      const int mask = WeekdayMask(rule);
-      if (!HasEntry(rule.by_day))
-        return AddDays(date, 7 * interval);
-      if (!mask)
-        return wxDefaultDateTime;
-      // BYDAY weekdays are those of the anchor's own frame: UTC weekdays for
-      // a UTC anchor, local ones otherwise. (Taking UTC weekdays for local
-      // times put an early-morning occurrence east of UTC on the wrong day.)
-      const bool utcWeekdays = !allDay && component && icaltime_is_utc(WeeklyAnchor(component));
-      int weekday = utcWeekdays ? date.GetWeekDay(wxDateTime::GMT0) : date.GetWeekDay();
-      wxDateTime next = date;
-      for (int step = 0; step < 7; ++step)
-      {
-        next = AddDays(next, 1);
-        weekday = (weekday + 1) % 7;
-        if (weekday == PositiveMod(weekStart, 7) && interval >= 2)
-          next = AddDays(next, 7 * (interval - 1));
-        if (mask & (1 << weekday))
-          return next;
-      }
-      return wxDefaultDateTime;
-    }
-    case ICAL_MONTHLY_RECURRENCE:
-    {
-      wxDateTime probe = date;
-      probe.SetDay(static_cast<wxDateTime::wxDateTime_t>(MonthlyProbeDay(rule)));
-      probe = AddMonths(probe, interval);
-      wxDateTime candidate;
-      for (int attempt = 0; attempt < c_MaxMonthTries; ++attempt)
-      {
-        candidate = CalculateNearestDate(component, rule, date, probe);
-        if (candidate.IsValid() && candidate != date)
-          return candidate;
-        probe = AddMonths(probe, interval);
-      }
-      return candidate;
-    }
-    case ICAL_YEARLY_RECURRENCE:
-      return AddYears(date, interval);
-    default:
-      return wxDefaultDateTime;
-  }
+  const icaltimetype anchor = RuleAnchor(component, IsTask(component));
+  wxDateTime next;
+  Walk(rule, anchor, nullptr, date, [&](const wxDateTime& occurrence) {
+    if (occurrence <= date)
+      return true;
+    next = occurrence;
+    return false;
+  });
+  return next;
 }
 
 wxDateTime CCalendarManager::CalculateNextDateFromToday(icalcomponent* component, const icalrecurrencetype& rule,
-                                                        const wxDateTime& date, bool allDay)
+                                                        const wxDateTime& date, bool)
 {
-  if (!date.IsValid())
+  if (!component || !date.IsValid())
     return wxDefaultDateTime;
   const wxDateTime now = CClock::Now();
-  return WalkOccurrences(*this, component, rule, date, date.GetWeekDay(), allDay, wxDefaultDateTime,
-                         [&](const wxDateTime& occurrence) {
-                           return !IsExceptionDate(component, occurrence) && occurrence >= now;
-                         })
-      .found;
+  const wxDateTime from = std::max(date, now);
+  const icaltimetype anchor = RuleAnchor(component, IsTask(component));
+  wxDateTime found;
+  Walk(rule, anchor, nullptr, from, [&](const wxDateTime& occurrence) {
+    if (occurrence < from || IsExceptionDate(component, occurrence))
+      return true;
+    found = occurrence;
+    return false;
+  });
+  return found;
 }
 
 wxDateTime CCalendarManager::CalculateDueTime(icalcomponent* component, icaltimezone* zone)
@@ -548,18 +596,22 @@ wxDateTime CCalendarManager::CalculateDueTime(icalcomponent* component, icaltime
       !CTimeConverter::GetProperty(component, ICAL_COMPLETED_PROPERTY, completed, zone))
     return due;
 
-  const wxDateTime last = CalculateEndTime(component, zone);
-  wxDateTime occurrence = CalculateNearestDate(component, rule, due, completed);
-  if (!occurrence.IsValid())
-    return due;
+  // The first occurrence due at least 23:59:59 after the completion; a
+  // finished recurrence keeps its final due.
+  const icaltimetype anchor = RuleAnchor(component, true);
   const wxDateTime limit = completed + wxTimeSpan::Milliseconds(c_AlmostADayMs);
-  const bool dateOnly = icalcomponent_get_due(component).is_date != 0;
-  const WalkResult walk = WalkOccurrences(*this, component, rule, occurrence, due.GetWeekDay(), dateOnly, last,
-                                          [&](const wxDateTime& candidate) {
-                                            return !IsExceptionDate(component, candidate) && candidate >= limit;
-                                          });
-  // A finished recurrence keeps its final due.
-  return walk.pastEnd ? walk.previous : walk.found;
+  wxDateTime found;
+  Walk(rule, anchor, zone, limit, [&](const wxDateTime& occurrence) {
+    if (occurrence < limit || IsExceptionDate(component, occurrence))
+      return true;
+    found = occurrence;
+    return false;
+  });
+  if (found.IsValid())
+    return found;
+  bool none = false;
+  const wxDateTime last = LastOccurrence(rule, anchor, zone, none);
+  return last.IsValid() ? last : due;
 }
 
 wxDateTime CCalendarManager::CalculateTaskStartTime(CalendarComponent* record, const wxDateTime&)
@@ -590,7 +642,8 @@ wxDateTime CCalendarManager::GetNextAlarmTime(CalendarComponent* record, int off
   wxDateTime start, end;
   bool allDay = false;
   CTimeConverter::GetStartAndEndTimes(record, start, end, allDay, false);
-  const wxDateTime base = IsTask(component) ? end : start;
+  const bool task = IsTask(component);
+  const wxDateTime base = task ? end : start;
   const wxTimeSpan offset = wxTimeSpan::Seconds(offsetSeconds);
 
   icalrecurrencetype rule;
@@ -611,15 +664,14 @@ wxDateTime CCalendarManager::GetNextAlarmTime(CalendarComponent* record, int off
   }
   if (!base.IsValid())
     return wxDefaultDateTime;
-  const wxDateTime last = CalculateEndTime(component, CTimeConverter::FindTimeZone(record));
-  const wxDateTime first = CalculateNearestDate(component, rule, base, ack);
-  const wxDateTime found =
-      WalkOccurrences(*this, component, rule, first, base.GetWeekDay(), allDay, last,
-                      [&](const wxDateTime& occurrence) {
-                        return !IsExceptionDate(component, occurrence) && occurrence + offset > ack &&
-                               occurrence >= base;
-                      })
-          .found;
+  wxDateTime found;
+  Walk(rule, RuleAnchor(component, task), CTimeConverter::FindTimeZone(record), ack - offset,
+       [&](const wxDateTime& occurrence) {
+         if (occurrence + offset <= ack || occurrence < base || IsExceptionDate(component, occurrence))
+           return true;
+         found = occurrence;
+         return false;
+       });
   return found.IsValid() ? found + offset : wxDefaultDateTime;
 }
 

@@ -397,6 +397,18 @@ bool CTimeConverter::GetStartAndEndTimes(CalendarComponent* record, wxDateTime& 
   return start.IsValid() || end.IsValid();
 }
 
+icaltimetype CTimeConverter::GetIcalTime(icalcomponent* component, int kind)
+{
+  icalproperty* property =
+      component ? icalcomponent_get_first_property(component, static_cast<icalproperty_kind>(kind)) : nullptr;
+  icaltimetype time = ValueOf(property);
+  if (icaltime_is_null_time(time) || !icaltime_is_valid_time(time))
+    return icaltime_null_time();
+  if (!time.is_date && !time.zone)
+    time.zone = ZoneOf(property);
+  return time;
+}
+
 wxDateTime CTimeConverter::DateTimeFromIcalTime(const icaltimetype& time, icaltimezone* zone)
 {
   if (icaltime_is_null_time(time) || !icaltime_is_valid_time(time) || !IsPossible(time))

@@ -56,6 +56,10 @@ public:
   // True when the start or the end is a time.
   static bool GetStartAndEndTimes(CalendarComponent* record, wxDateTime& start, wxDateTime& end, bool& allDay,
                                   bool useOwnZone);
+  // The first property of the kind as libical's time, its TZID resolved
+  // against the table as the readers above resolve it; the null time when
+  // there is none. Recurrence rules count in this time's own zone.
+  static icaltimetype GetIcalTime(icalcomponent* component, int kind);
   static wxDateTime DateTimeFromIcalTime(const icaltimetype& time, icaltimezone* zone);
   // No time gives libical's null time.
   static icaltimetype IcalTimeFromDateTime(const wxDateTime& time, bool allDay, icaltimezone* zone);

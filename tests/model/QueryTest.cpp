@@ -83,6 +83,51 @@ TEST_F(QueryTest, ExceptionsAndChangedInstancesReplaceOccurrences)
   EXPECT_EQ(Names{"Weekly"}, Day(Local(2026, 3, 23), c_Events));
 }
 
+// Occurrences are listed once per item and kept between queries: every
+// change of the item, of its exceptions or of the calendars that hold it
+// (whose zone it is read in) must show at the next query, and queries may
+// go back in time as well as forward.
+TEST_F(QueryTest, KeptOccurrencesFollowChangesAndEarlierDays)
+{
+  auto shownAt = [&](const wxDateTime& day) {
+    CComponentArray out;
+    m_Store->GetComponent(out, day, c_Events, nullptr);
+    return out.IsEmpty() ? std::string("-") : Text(out[0]->m_OccurrenceStart);
+  };
+  Add({"UID:s", "SUMMARY:S", "LAST-MODIFIED:20250101T000000Z", "DTSTART;TZID=Europe/Berlin:20200106T090000", "DURATION:PT1H",
+       "RRULE:FREQ=WEEKLY;BYDAY=MO"},
+      {&m_Work});
+  EXPECT_EQ(Text(Local(2030, 3, 4, 9)), shownAt(Local(2030, 3, 4)));
+  EXPECT_EQ(Text(Local(2026, 3, 2, 9)), shownAt(Local(2026, 3, 2))) << "back after a query years ahead";
+  EXPECT_EQ(Text(Local(2020, 1, 6, 9)), shownAt(Local(2020, 1, 6)));
+
+  // A newer copy with another rule.
+  Add({"UID:s", "SUMMARY:S", "LAST-MODIFIED:20250201T000000Z", "DTSTART;TZID=Europe/Berlin:20200106T090000", "DURATION:PT1H",
+       "RRULE:FREQ=WEEKLY;BYDAY=TU"},
+      {&m_Work});
+  EXPECT_EQ("-", shownAt(Local(2026, 3, 2)));
+  EXPECT_EQ(Text(Local(2026, 3, 3, 9)), shownAt(Local(2026, 3, 3)));
+
+  // A changed instance arriving later takes its day out of the series.
+  Add({"UID:s", "SUMMARY:S", "RECURRENCE-ID;TZID=Europe/Berlin:20260310T090000",
+       "DTSTART;TZID=Europe/Berlin:20260311T090000", "DURATION:PT1H"});
+  EXPECT_EQ(Text(Local(2026, 3, 11, 9)), shownAt(Local(2026, 3, 11)));
+  CComponentArray out;
+  m_Store->GetComponent(out, Local(2026, 3, 10), c_Events, nullptr);
+  EXPECT_TRUE(out.IsEmpty());
+
+  // Moved to a calendar in New York, whose wall clock it is then shown in:
+  // 09:00 in Berlin is 04:00 there.
+  m_Home.m_TimeZone = L"America/New_York";
+  IcalComponentPtr moved = ParseComponent("VEVENT", {"UID:s"});
+  CHandlerArray home;
+  home.Add(&m_Home);
+  ASSERT_TRUE(m_Store->AddComponent(std::move(moved), home, CCalendarManager::MODE_MOVE));
+  bool allWritten = true;
+  m_Store->FlushComponents(allWritten);
+  EXPECT_EQ(Text(Local(2026, 3, 17, 4)), shownAt(Local(2026, 3, 17)));
+}
+
 TEST_F(QueryTest, OccurrenceStartAndLengthAreRecorded)
 {
   CalendarComponent* record =
@@ -96,7 +141,8 @@ TEST_F(QueryTest, OccurrenceStartAndLengthAreRecorded)
 
 TEST_F(QueryTest, InvalidRecurrenceIsLoggedAndNotShown)
 {
-  Add({"UID:broken", "SUMMARY:Broken", "DTSTART:20260105T100000", "RRULE:FREQ=MONTHLY;BYDAY=MO,WE"});
+  // 30 February never comes.
+  Add({"UID:broken", "SUMMARY:Broken", "DTSTART:20260105T100000", "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30"});
   EXPECT_EQ(Names{}, Day(Local(2026, 2, 2), c_Events));
   EXPECT_TRUE(testing_seams::LogContains(L"Invalid recurrence in component broken"));
 }
@@ -212,6 +258,10 @@ TEST_F(QueryTest, StatusOfRecurringTask)
   EXPECT_EQ(ICAL_STATUS_NEEDSACTION, m_Store->GetComponentStatus(again));
   EXPECT_EQ(ICAL_STATUS_COMPLETED, m_Store->GetComponentStatus(single));
   EXPECT_EQ(ICAL_STATUS_INPROCESS, m_Store->GetComponentStatus(open));
+
+  // The state is kept between queries: a live item set in place shows its new one.
+  m_Store->SetComponentStatus(open->m_Component.get(), ICAL_STATUS_CANCELLED, 0, wxDefaultDateTime, nullptr);
+  EXPECT_EQ(ICAL_STATUS_CANCELLED, m_Store->GetComponentStatus(open));
 }
 
 TEST_F(QueryTest, SetStatusCompletesPastOccurrences)

@@ -12,43 +12,28 @@
 namespace
 {
 // ---------------------------------------------------------------------------
-// Differential test: the store's day queries against libical's iterator.
+// Differential test: the store's day queries against libical's iterator,
+// day by day, with no difference allowed.
 
-const wxDateTime c_WindowStart = wxDateTime(1, wxDateTime::Jan, 2026);
-const wxDateTime c_WindowEnd = wxDateTime(1, wxDateTime::Jan, 2028);  // exclusive
-
-using Occurrences = std::vector<wxDateTime>;
-
-// How the engine is designed to differ from a full expansion: each turns
-// libical's occurrences into what the engine shows.
-enum class Difference
+// Local midnights: made after the test main has pinned the zone.
+wxDateTime WindowStart()
 {
-  None,
-  // Occurrences keep the local wall-clock time of the first one, so an item
-  // anchored in UTC or another zone moves by an hour where this zone's
-  // daylight-saving dates differ from its own.
-  LocalWallClock,
-  // A day of the month that a month lacks becomes the month's last day
-  // (calendar arithmetic clamps) instead of being skipped.
-  ClampsToMonthEnd,
-  // BYMONTH is not read: a yearly rule repeats in its start's month only.
-  IgnoresByMonth,
-  // Weeks of INTERVAL=2 are counted from the start's weekday, not from WKST.
-  WeeksFromStart,
-  // A monthly BYDAY without a position has no occurrence at all.
-  NoOccurrence,
-  // COUNT of a monthly rule is taken as a count of months.
-  CountsMonths,
-  // UNTIL ends the item at the end of its day, not at its time.
-  UntilByDay
-};
+  return wxDateTime(1, wxDateTime::Jan, 2026);
+}
+
+// Exclusive; three years hold a leap day.
+wxDateTime WindowEnd()
+{
+  return wxDateTime(1, wxDateTime::Jan, 2029);
+}
 
 struct DifferentialRow
 {
   const char* name;
   const char* dtstart;
   const char* rrule;
-  Difference difference;
+  const char* duration = "PT1H";
+  const char* calendarZone = nullptr;  // the calendar's own zone setting
 };
 
 std::ostream& operator<<(std::ostream& out, const DifferentialRow& row)
@@ -57,153 +42,128 @@ std::ostream& operator<<(std::ostream& out, const DifferentialRow& row)
 }
 
 const DifferentialRow c_Rows[] = {
-    {"DailyAcrossBothChanges", "DTSTART;TZID=Europe/Berlin:20260301T100000", "FREQ=DAILY", Difference::None},
-    {"DailyFloating", "DTSTART:20260320T233000", "FREQ=DAILY;INTERVAL=1", Difference::None},
-    {"DailyIntervalCount", "DTSTART:20260310T100000", "FREQ=DAILY;INTERVAL=3;COUNT=10", Difference::None},
-    {"DailyUntilUtc", "DTSTART;TZID=Europe/Berlin:20260320T100000", "FREQ=DAILY;UNTIL=20260415T080000Z",
-     Difference::None},
-    {"DailyUntilEarlierThatDay", "DTSTART;TZID=Europe/Berlin:20260320T100000",
-     "FREQ=DAILY;UNTIL=20260415T070000Z", Difference::UntilByDay},
-    {"WeeklyPlain", "DTSTART:20260107T183000", "FREQ=WEEKLY", Difference::None},
-    {"WeeklyCount", "DTSTART;TZID=Europe/Berlin:20260305T090000", "FREQ=WEEKLY;COUNT=6", Difference::None},
-    {"WeeklyByDayIntervalFromMonday", "DTSTART:20260105T100000", "FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE,FR",
-     Difference::None},
-    {"WeeklyByDayUntil", "DTSTART:20260106T100000", "FREQ=WEEKLY;BYDAY=TU,TH;UNTIL=20261029T235959",
-     Difference::None},
-    {"WeeklyByDayCount", "DTSTART:20260106T100000", "FREQ=WEEKLY;BYDAY=TU,TH,SA;COUNT=40", Difference::None},
-    {"WeeklyIntervalFromMidweek", "DTSTART:20260107T100000", "FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE",
-     Difference::WeeksFromStart},
-    {"MonthlyPlain", "DTSTART:20260115T100000", "FREQ=MONTHLY", Difference::None},
-    {"MonthlyIntervalCount", "DTSTART;TZID=Europe/Berlin:20260115T100000", "FREQ=MONTHLY;INTERVAL=2;COUNT=5",
-     Difference::None},
-    {"MonthlyByMonthDayMatchingStart", "DTSTART:20260120T100000", "FREQ=MONTHLY;BYMONTHDAY=20", Difference::None},
-    {"MonthlyLastDay", "DTSTART:20260131T100000", "FREQ=MONTHLY;BYMONTHDAY=-1", Difference::None},
-    {"MonthlyLastFriday", "DTSTART:20260130T100000", "FREQ=MONTHLY;BYDAY=-1FR", Difference::None},
-    {"MonthlySecondTuesday", "DTSTART:20260113T100000", "FREQ=MONTHLY;BYDAY=2TU", Difference::None},
-    {"MonthlyFirstMonday", "DTSTART:20260105T100000", "FREQ=MONTHLY;BYDAY=1MO", Difference::None},
-    {"MonthlyFifthTuesday", "DTSTART:20260331T100000", "FREQ=MONTHLY;BYDAY=5TU", Difference::None},
-    {"MonthlyFirstWorkingDay", "DTSTART:20260101T100000", "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=1",
-     Difference::None},
-    {"MonthlyLastWorkingDay", "DTSTART:20260130T100000", "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1",
-     Difference::None},
-    {"MonthlyThirtyFirst", "DTSTART:20260131T100000", "FREQ=MONTHLY;BYMONTHDAY=31", Difference::ClampsToMonthEnd},
-    {"MonthlyWeekdaysWithoutPosition", "DTSTART:20260105T100000", "FREQ=MONTHLY;BYDAY=MO,WE",
-     Difference::NoOccurrence},
-    {"MonthlyFifthTuesdayCount", "DTSTART:20260331T100000", "FREQ=MONTHLY;BYDAY=5TU;COUNT=3",
-     Difference::CountsMonths},
-    {"YearlyPlain", "DTSTART:20260315T100000", "FREQ=YEARLY", Difference::None},
-    {"YearlyCount", "DTSTART;TZID=Europe/Berlin:20250620T100000", "FREQ=YEARLY;COUNT=2", Difference::None},
-    {"YearlyByMonthOfStart", "DTSTART:20260610T100000", "FREQ=YEARLY;BYMONTH=6", Difference::None},
+    // Frequencies, COUNT and UNTIL.
+    {"DailyAcrossBothChanges", "DTSTART;TZID=Europe/Berlin:20260301T100000", "FREQ=DAILY"},
+    {"DailyFloating", "DTSTART:20260320T233000", "FREQ=DAILY;INTERVAL=1"},
+    {"DailyIntervalCount", "DTSTART:20260310T100000", "FREQ=DAILY;INTERVAL=3;COUNT=10"},
+    {"DailyUntilUtc", "DTSTART;TZID=Europe/Berlin:20260320T100000", "FREQ=DAILY;UNTIL=20260415T080000Z"},
+    // UNTIL ends at its time, not at the end of its day.
+    {"DailyUntilEarlierThatDay", "DTSTART;TZID=Europe/Berlin:20260320T100000", "FREQ=DAILY;UNTIL=20260415T070000Z"},
+    {"DailyStartedYearsBefore", "DTSTART:20190103T080000", "FREQ=DAILY;INTERVAL=5"},
+    {"WeeklyPlain", "DTSTART:20260107T183000", "FREQ=WEEKLY"},
+    {"WeeklyCount", "DTSTART;TZID=Europe/Berlin:20260305T090000", "FREQ=WEEKLY;COUNT=6"},
+    {"WeeklyByDayIntervalFromMonday", "DTSTART:20260105T100000", "FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE,FR"},
+    {"WeeklyByDayUntil", "DTSTART:20260106T100000", "FREQ=WEEKLY;BYDAY=TU,TH;UNTIL=20261029T235959"},
+    {"WeeklyByDayCount", "DTSTART:20260106T100000", "FREQ=WEEKLY;BYDAY=TU,TH,SA;COUNT=40"},
+    // Weeks of INTERVAL=2 are counted from the week (from WKST) that holds DTSTART.
+    {"WeeklyIntervalFromMidweek", "DTSTART:20260107T100000", "FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE"},
+    {"WeeklyIntervalOtherWeekday", "DTSTART:20260305T100000", "FREQ=WEEKLY;INTERVAL=2;BYDAY=TU"},
+    {"WeeklyIntervalWeekStartSunday", "DTSTART:20260107T100000", "FREQ=WEEKLY;INTERVAL=2;BYDAY=SU,WE;WKST=SU"},
+    {"WeeklyIntervalStartedYearsBefore", "DTSTART:20210104T100000", "FREQ=WEEKLY;INTERVAL=3;BYDAY=MO,TH"},
+    {"MonthlyPlain", "DTSTART:20260115T100000", "FREQ=MONTHLY"},
+    {"MonthlyIntervalCount", "DTSTART;TZID=Europe/Berlin:20260115T100000", "FREQ=MONTHLY;INTERVAL=2;COUNT=5"},
+    {"MonthlyByMonthDayMatchingStart", "DTSTART:20260120T100000", "FREQ=MONTHLY;BYMONTHDAY=20"},
+    // The 15th, not DTSTART's 2nd.
+    {"MonthlyByMonthDayOtherThanStart", "DTSTART:20260302T100000", "FREQ=MONTHLY;BYMONTHDAY=15"},
+    {"MonthlyLastDay", "DTSTART:20260131T100000", "FREQ=MONTHLY;BYMONTHDAY=-1"},
+    {"MonthlySeveralMonthDays", "DTSTART:20260101T100000", "FREQ=MONTHLY;BYMONTHDAY=1,15,-2"},
+    {"MonthlyLastFriday", "DTSTART:20260130T100000", "FREQ=MONTHLY;BYDAY=-1FR"},
+    {"MonthlySecondTuesday", "DTSTART:20260113T100000", "FREQ=MONTHLY;BYDAY=2TU"},
+    // The second Tuesday, not the second Sunday.
+    {"MonthlySecondTuesdayFromSunday", "DTSTART:20260301T100000", "FREQ=MONTHLY;BYDAY=2TU"},
+    {"MonthlyFirstMonday", "DTSTART:20260105T100000", "FREQ=MONTHLY;BYDAY=1MO"},
+    {"MonthlyFifthTuesday", "DTSTART:20260331T100000", "FREQ=MONTHLY;BYDAY=5TU"},
+    {"MonthlyFirstWorkingDay", "DTSTART:20260101T100000", "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=1"},
+    {"MonthlyLastWorkingDay", "DTSTART:20260130T100000", "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1"},
+    {"MonthlyThirtyFirst", "DTSTART:20260131T100000", "FREQ=MONTHLY;BYMONTHDAY=31"},
+    {"MonthlyWeekdaysWithoutPosition", "DTSTART:20260105T100000", "FREQ=MONTHLY;BYDAY=MO,WE"},
+    {"MonthlyFifthTuesdayCount", "DTSTART:20260331T100000", "FREQ=MONTHLY;BYDAY=5TU;COUNT=3"},
+    {"MonthlyFridayThirteenth", "DTSTART:20260213T100000", "FREQ=MONTHLY;BYDAY=FR;BYMONTHDAY=13"},
+    {"MonthlyIntervalStartedYearsBefore", "DTSTART:20230131T100000", "FREQ=MONTHLY;INTERVAL=5"},
+    {"YearlyPlain", "DTSTART:20260315T100000", "FREQ=YEARLY"},
+    {"YearlyCount", "DTSTART;TZID=Europe/Berlin:20250620T100000", "FREQ=YEARLY;COUNT=2"},
+    {"YearlyByMonthOfStart", "DTSTART:20260610T100000", "FREQ=YEARLY;BYMONTH=6"},
     {"YearlyLastSundayOfMarchOnTheChange", "DTSTART;TZID=Europe/Berlin:20260329T100000",
-     "FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU", Difference::None},
-    {"YearlyLeapDay", "DTSTART:20240229T100000", "FREQ=YEARLY", Difference::ClampsToMonthEnd},
-    {"YearlyTwoMonths", "DTSTART:20260110T100000", "FREQ=YEARLY;BYMONTH=1,7", Difference::IgnoresByMonth},
-    {"DailyInNewYork", "DTSTART;TZID=America/New_York:20260301T100000", "FREQ=DAILY", Difference::LocalWallClock},
-    {"WeeklyInUtc", "DTSTART:20260302T090000Z", "FREQ=WEEKLY;BYDAY=MO", Difference::LocalWallClock},
+     "FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU"},
+    {"YearlyLeapDay", "DTSTART:20240229T100000", "FREQ=YEARLY"},
+    {"YearlyTwoMonths", "DTSTART:20260110T100000", "FREQ=YEARLY;BYMONTH=1,7"},
+    {"YearlyFirstMondayOfTheYear", "DTSTART:20260105T100000", "FREQ=YEARLY;BYDAY=1MO"},
+    {"YearlyLastWeekdayOfTwoMonths", "DTSTART:20260130T100000", "FREQ=YEARLY;BYMONTH=1,10;BYDAY=-1FR"},
+    {"YearlyByYearDay", "DTSTART:20260101T100000", "FREQ=YEARLY;BYYEARDAY=1,100,-1"},
+    {"YearlyByWeekNumber", "DTSTART:20260511T100000", "FREQ=YEARLY;BYWEEKNO=20;BYDAY=MO,FR"},
+    {"YearlyByWeekNumberEveryOther", "DTSTART:20250101T100000", "FREQ=YEARLY;INTERVAL=2;BYWEEKNO=1,-1;BYDAY=TH"},
+    {"YearlyBySetPosition", "DTSTART:20260101T100000", "FREQ=YEARLY;BYMONTH=3,9;BYDAY=SA,SU;BYSETPOS=2,-1"},
+    {"DailyByMonth", "DTSTART:20260101T080000", "FREQ=DAILY;BYMONTH=2,12"},
+    {"DailyByHourAndMinute", "DTSTART:20260101T080000", "FREQ=DAILY;INTERVAL=10;BYHOUR=8,20;BYMINUTE=0,30",
+     "PT10M"},
+    {"WeeklyByHourAcrossMidnight", "DTSTART;TZID=America/New_York:20260105T080000",
+     "FREQ=WEEKLY;BYDAY=MO;BYHOUR=8,20"},
+    // Zones: the series keeps its own zone's wall clock, which moves here
+    // where that zone changes daylight-saving time on other dates.
+    {"DailyInNewYork", "DTSTART;TZID=America/New_York:20260301T100000", "FREQ=DAILY"},
+    {"WeeklyInTokyoLateEvening", "DTSTART;TZID=Asia/Tokyo:20260106T230000", "FREQ=WEEKLY;BYDAY=TU,FR"},
+    {"MonthlyInBuenosAires", "DTSTART;TZID=America/Argentina/Buenos_Aires:20260131T213000",
+     "FREQ=MONTHLY;BYMONTHDAY=-1"},
+    {"WeeklyInUtc", "DTSTART:20260302T090000Z", "FREQ=WEEKLY;BYDAY=MO"},
+    {"WeeklyInUtcLateEvening", "DTSTART:20260105T233000Z", "FREQ=WEEKLY;BYDAY=MO,TH"},
+    {"BerlinSeenFromNewYorkCalendar", "DTSTART;TZID=Europe/Berlin:20260302T030000", "FREQ=WEEKLY;BYDAY=MO,WE",
+     "PT1H", "America/New_York"},
+    {"FloatingInTokyoCalendar", "DTSTART:20260302T090000", "FREQ=MONTHLY;BYDAY=2TU", "PT1H", "Asia/Tokyo"},
+    // Spans beyond one day.
+    {"ThreeDayAllDayWeekly", "DTSTART;VALUE=DATE:20260105", "FREQ=WEEKLY;BYDAY=MO,WE,FR", "P3D"},
+    {"TwoDayAllDayMonthly", "DTSTART;VALUE=DATE:20260130", "FREQ=MONTHLY;BYMONTHDAY=-1", "P2D"},
+    {"OvernightDaily", "DTSTART;TZID=Asia/Tokyo:20260110T220000", "FREQ=DAILY;INTERVAL=3", "PT30H"},
+    {"EndsAtMidnightWeekly", "DTSTART:20260105T200000", "FREQ=WEEKLY;BYDAY=MO", "PT4H"},
+    {"AllDayYearlyTwoDays", "DTSTART;VALUE=DATE:20250310", "FREQ=YEARLY", "P2D"},
 };
 
-std::vector<std::string> Texts(const Occurrences& occurrences)
+// "2026-03-02 Mon 10:00" for each day of the window that shows the item,
+// with the occurrence shown: the latest one that reaches into the day.
+using DayList = std::vector<std::string>;
+
+std::string DayText(const wxDateTime& day, const wxDateTime& occurrence)
 {
-  std::vector<std::string> texts;
-  for (const wxDateTime& time : occurrences) texts.push_back(time.Format(L"%Y-%m-%d %a %H:%M").utf8_string());
-  return texts;
+  return (day.Format(L"%Y-%m-%d: ") + occurrence.Format(L"%Y-%m-%d %a %H:%M")).utf8_string();
 }
 
 // libical's occurrences from the item's own text (not the store's copy,
-// whose rule the store may have rewritten), a little beyond the window.
-Occurrences LibicalOccurrences(icalcomponent* component)
+// whose rule the store may have rewritten), turned into days.
+DayList LibicalDays(icalcomponent* component, icaltimezone* calendarZone)
 {
-  Occurrences result;
+  std::vector<wxDateTime> occurrences;
   const icaltimetype start = icalcomponent_get_dtstart(component);
   const icalrecurrencetype rule =
       icalproperty_get_rrule(icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY));
   icalrecur_iterator* iterator = icalrecur_iterator_new(rule, start);
-  const wxDateTime end = c_WindowEnd + wxDateSpan::Weeks(3);
-  for (int i = 0; iterator && i < 5000; ++i)
+  for (int i = 0; iterator && i < 20000; ++i)
   {
     const icaltimetype next = icalrecur_iterator_next(iterator);
     if (icaltime_is_null_time(next))
       break;
-    const wxDateTime time = CTimeConverter::DateTimeFromIcalTime(next, nullptr);
-    if (time >= end)
+    const wxDateTime time = CTimeConverter::DateTimeFromIcalTime(next, calendarZone);
+    if (time >= WindowEnd())
       break;
-    result.push_back(time);
+    occurrences.push_back(time);
   }
   icalrecur_iterator_free(iterator);
-  return result;
-}
 
-wxDateTime AtTimeOf(wxDateTime day, const wxDateTime& clock)
-{
-  return day.SetHour(clock.GetHour()).SetMinute(clock.GetMinute());
-}
-
-Occurrences Expected(const DifferentialRow& row, const Occurrences& full, const wxDateTime& first,
-                     icalcomponent* component)
-{
-  Occurrences expected;
-  switch (row.difference)
+  const icaldurationtype duration = icalcomponent_get_duration(component);
+  DayList days;
+  for (wxDateTime day = WindowStart(); day < WindowEnd(); day += wxDateSpan::Day())
   {
-    case Difference::None:
-      expected = full;
-      break;
-    case Difference::LocalWallClock:
-      for (const wxDateTime& time : full) expected.push_back(AtTimeOf(time, first));
-      break;
-    case Difference::ClampsToMonthEnd:
+    const wxDateTime dayEnd = day + wxDateSpan::Day();
+    wxDateTime shown;
+    for (const wxDateTime& occurrence : occurrences)
     {
-      const icalrecurrencetype rule =
-          icalproperty_get_rrule(icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY));
-      expected = full;
-      for (wxDateTime month = wxDateTime(1, first.GetMonth(), c_WindowStart.GetYear()); month < c_WindowEnd;
-           month += wxDateSpan::Months(rule.freq == ICAL_YEARLY_RECURRENCE ? 12 : 1))
-      {
-        const bool has = std::any_of(full.begin(), full.end(), [&](const wxDateTime& time) {
-          return time.GetMonth() == month.GetMonth() && time.GetYear() == month.GetYear();
-        });
-        if (!has)
-          expected.push_back(AtTimeOf(wxDateTime(month).SetToLastMonthDay(), first));
-      }
-      break;
+      const wxDateTime end = start.is_date ? occurrence + wxDateSpan::Days(duration.days + 7 * duration.weeks)
+                                           : occurrence + wxTimeSpan::Seconds(icaldurationtype_as_int(duration));
+      if (occurrence < dayEnd && (occurrence == day || end > day))
+        shown = occurrence;
     }
-    case Difference::IgnoresByMonth:
-      for (const wxDateTime& time : full)
-        if (time.GetMonth() == first.GetMonth())
-          expected.push_back(time);
-      break;
-    case Difference::WeeksFromStart:
-      for (const wxDateTime& time : full)
-        expected.push_back(time.GetWeekDay() == wxDateTime::Mon ? time - wxDateSpan::Week() : time);
-      break;
-    case Difference::NoOccurrence:
-      break;
-    case Difference::CountsMonths:
-    {
-      const icalrecurrencetype rule =
-          icalproperty_get_rrule(icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY));
-      wxDateTime end = first + wxDateSpan::Months(rule.count - 1);
-      end.SetToLastMonthDay();
-      for (const wxDateTime& time : full)
-        if (time <= end)
-          expected.push_back(time);
-      break;
-    }
-    case Difference::UntilByDay:
-    {
-      const icalrecurrencetype rule =
-          icalproperty_get_rrule(icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY));
-      expected = full;
-      wxDateTime untilDay = CTimeConverter::DateTimeFromIcalTime(rule.until, nullptr);
-      expected.push_back(AtTimeOf(untilDay, first));
-      break;
-    }
+    if (shown.IsValid())
+      days.push_back(DayText(day, shown));
   }
-  std::sort(expected.begin(), expected.end());
-  Occurrences inWindow;
-  for (const wxDateTime& time : expected)
-    if (time >= c_WindowStart && time < c_WindowEnd)
-      inWindow.push_back(time);
-  return inWindow;
+  return days;
 }
 
 class RecurrenceDifferentialTest : public StoreFixture, public testing::WithParamInterface<DifferentialRow>
@@ -214,26 +174,34 @@ class RecurrenceDifferentialTest : public StoreFixture, public testing::WithPara
 TEST_P(RecurrenceDifferentialTest, DayQueriesMatchLibicalExpansion)
 {
   const DifferentialRow& row = GetParam();
-  const std::vector<std::string> lines = {"UID:diff", "SUMMARY:Diff", "DTSTAMP:20250101T000000Z", row.dtstart,
-                                          "DURATION:PT1H", std::string("RRULE:") + row.rrule};
-  CalendarComponent* record = Add(lines);
-  ASSERT_NE(nullptr, record);
+  const std::vector<std::string> lines = {"UID:diff",
+                                          "SUMMARY:Diff",
+                                          "DTSTAMP:20250101T000000Z",
+                                          row.dtstart,
+                                          std::string("DURATION:") + row.duration,
+                                          std::string("RRULE:") + row.rrule};
+  CCalendarHandler calendar(nullptr, L"zoned", L"iCalendar Format");
+  std::vector<CCalendarHandler*> handlers;
+  if (row.calendarZone)
+  {
+    calendar.m_TimeZone = row.calendarZone;
+    handlers.push_back(&calendar);
+  }
+  ASSERT_NE(nullptr, Add(lines, handlers));
 
-  Occurrences engine;
-  for (wxDateTime day = c_WindowStart; day < c_WindowEnd; CUtil::AddDays(day, 1))
+  DayList engine;
+  for (wxDateTime day = WindowStart(); day < WindowEnd(); day += wxDateSpan::Day())
   {
     CComponentArray out;
     m_Store->GetComponent(out, day, CCalendarManager::KIND_EVENTS, nullptr);
-    for (CalendarComponent* found : out)
-      if (engine.empty() || engine.back() != found->m_OccurrenceStart)
-        engine.push_back(found->m_OccurrenceStart);
+    for (CalendarComponent* found : out) engine.push_back(DayText(day, found->m_OccurrenceStart));
   }
 
   IcalComponentPtr original = ParseComponent("VEVENT", lines);
-  const Occurrences full = LibicalOccurrences(original.get());
-  ASSERT_FALSE(full.empty());
-  const Occurrences expected = Expected(row, full, full.front(), original.get());
-  EXPECT_EQ(Texts(expected), Texts(engine));
+  const DayList expected =
+      LibicalDays(original.get(), row.calendarZone ? CTimeConverter::FindTimeZone(row.calendarZone) : nullptr);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(expected, engine);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, RecurrenceDifferentialTest, testing::ValuesIn(c_Rows),
@@ -275,6 +243,8 @@ TEST_F(RecurrenceTest, DifferenceInDaysCountsWholeDaysAcrossDaylightSaving)
   }
 }
 
+// The nearest date is the latest occurrence that starts by the end of the
+// from time's day (the first one when the from time comes earlier).
 TEST_F(RecurrenceTest, NearestAndNextDates)
 {
   struct Row
@@ -286,22 +256,28 @@ TEST_F(RecurrenceTest, NearestAndNextDates)
   } rows[] = {
       {"daily interval 3", "DTSTART:20260301T100000", "FREQ=DAILY;INTERVAL=3", Local(2026, 3, 1, 10),
        Local(2026, 3, 6), Local(2026, 3, 4, 10)},
+      {"the occurrence on the from day itself", "DTSTART:20260301T100000", "FREQ=DAILY;INTERVAL=3",
+       Local(2026, 3, 1, 10), Local(2026, 3, 7), Local(2026, 3, 7, 10)},
+      {"before the first occurrence", "DTSTART:20260301T100000", "FREQ=DAILY;INTERVAL=3", Local(2026, 3, 1, 10),
+       Local(2026, 2, 1), Local(2026, 3, 1, 10)},
+      {"last Friday seen from that day", "DTSTART:20260130T100000", "FREQ=MONTHLY;BYDAY=-1FR",
+       Local(2026, 1, 30, 10), Local(2026, 4, 24), Local(2026, 4, 24, 10)},
       {"last Friday seen from the 20th", "DTSTART:20260130T100000", "FREQ=MONTHLY;BYDAY=-1FR",
-       Local(2026, 1, 30, 10), Local(2026, 4, 20), Local(2026, 4, 24, 10)},
-      {"last Friday seen from the 10th", "DTSTART:20260130T100000", "FREQ=MONTHLY;BYDAY=-1FR",
-       Local(2026, 1, 30, 10), Local(2026, 4, 10), Local(2026, 3, 27, 10)},
+       Local(2026, 1, 30, 10), Local(2026, 4, 20), Local(2026, 3, 27, 10)},
       {"first working day", "DTSTART:20260101T100000", "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=1",
        Local(2026, 1, 1, 10), Local(2026, 8, 10), Local(2026, 8, 3, 10)},
       {"last day in a leap year", "DTSTART:20280131T100000", "FREQ=MONTHLY;BYMONTHDAY=-1", Local(2028, 1, 31, 10),
-       Local(2028, 2, 20), Local(2028, 2, 29, 10)},
-      {"yearly rounds 3.47 years down", "DTSTART:20120315T100000", "FREQ=YEARLY", Local(2012, 3, 15, 10),
-       Local(2015, 9, 1), Local(2015, 3, 15, 10)},
-      {"yearly rounds 3.55 years up", "DTSTART:20120315T100000", "FREQ=YEARLY", Local(2012, 3, 15, 10),
-       Local(2015, 10, 1), Local(2016, 3, 15, 10)},
-      {"fifth Tuesday searched in earlier months", "DTSTART:20260331T100000", "FREQ=MONTHLY;BYDAY=5TU",
+       Local(2028, 2, 29), Local(2028, 2, 29, 10)},
+      {"yearly, years later", "DTSTART:20120315T100000", "FREQ=YEARLY", Local(2012, 3, 15, 10), Local(2015, 10, 1),
+       Local(2015, 3, 15, 10)},
+      {"yearly in a later month", "DTSTART:20260110T100000", "FREQ=YEARLY;BYMONTH=1,7", Local(2026, 1, 10, 10),
+       Local(2026, 9, 1), Local(2026, 7, 10, 10)},
+      {"fifth Tuesday in an earlier month", "DTSTART:20260331T100000", "FREQ=MONTHLY;BYDAY=5TU",
        Local(2026, 3, 31, 10), Local(2026, 7, 10), Local(2026, 6, 30, 10)},
-      {"weekdays without position", "DTSTART:20260105T100000", "FREQ=MONTHLY;BYDAY=MO,WE", Local(2026, 1, 5, 10),
-       Local(2026, 3, 10), wxDefaultDateTime},
+      {"weekdays without position are every such weekday", "DTSTART:20260105T100000", "FREQ=MONTHLY;BYDAY=MO,WE",
+       Local(2026, 1, 5, 10), Local(2026, 3, 10), Local(2026, 3, 9, 10)},
+      {"no occurrence at all", "DTSTART:20260105T100000", "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30",
+       Local(2026, 1, 5, 10), Local(2026, 3, 10), wxDefaultDateTime},
   };
   for (const Row& row : rows)
   {
@@ -316,26 +292,40 @@ TEST_F(RecurrenceTest, NextDateStepsByRule)
   struct Row
   {
     const char* name;
+    const char* dtstart;
     const char* rule;
     wxDateTime date, next;
   } rows[] = {
-      {"daily interval 3", "FREQ=DAILY;INTERVAL=3", Local(2026, 3, 4, 10), Local(2026, 3, 7, 10)},
+      {"daily interval 3", "DTSTART:20260301T100000", "FREQ=DAILY;INTERVAL=3", Local(2026, 3, 4, 10),
+       Local(2026, 3, 7, 10)},
       // DTSTART on Monday 5 January: after Friday of the first week comes
       // the Monday two weeks after the start.
-      {"second week skipped", "FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE,FR", Local(2026, 1, 9, 10),
-       Local(2026, 1, 19, 10)},
-      {"within the week", "FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE,FR", Local(2026, 1, 5, 10), Local(2026, 1, 7, 10)},
-      {"weekly over the spring change", "FREQ=WEEKLY", Local(2026, 3, 23, 10), Local(2026, 3, 30, 10)},
-      {"monthly last Friday", "FREQ=MONTHLY;BYDAY=-1FR", Local(2026, 1, 30, 10), Local(2026, 2, 27, 10)},
-      {"monthly second Tuesday", "FREQ=MONTHLY;BYDAY=2TU", Local(2026, 1, 13, 10), Local(2026, 2, 10, 10)},
-      {"monthly every other", "FREQ=MONTHLY;INTERVAL=2", Local(2026, 1, 15, 10), Local(2026, 3, 15, 10)},
-      {"yearly", "FREQ=YEARLY", Local(2026, 3, 15, 10), Local(2027, 3, 15, 10)},
-      {"secondly has none", "FREQ=SECONDLY", Local(2026, 3, 15, 10), wxDefaultDateTime},
+      {"second week skipped", "DTSTART:20260105T100000", "FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE,FR",
+       Local(2026, 1, 9, 10), Local(2026, 1, 19, 10)},
+      {"within the week", "DTSTART:20260105T100000", "FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE,FR", Local(2026, 1, 5, 10),
+       Local(2026, 1, 7, 10)},
+      // Weeks count from the week that holds DTSTART (a Thursday), not from
+      // its weekday: the Tuesday after it is in the skipped week.
+      {"alternate weeks from a Thursday start", "DTSTART:20260305T100000", "FREQ=WEEKLY;INTERVAL=2;BYDAY=TU",
+       Local(2026, 3, 5, 10), Local(2026, 3, 17, 10)},
+      {"weekly over the spring change", "DTSTART:20260105T100000", "FREQ=WEEKLY", Local(2026, 3, 23, 10),
+       Local(2026, 3, 30, 10)},
+      {"monthly last Friday", "DTSTART:20260130T100000", "FREQ=MONTHLY;BYDAY=-1FR", Local(2026, 1, 30, 10),
+       Local(2026, 2, 27, 10)},
+      {"monthly second Tuesday", "DTSTART:20260113T100000", "FREQ=MONTHLY;BYDAY=2TU", Local(2026, 1, 13, 10),
+       Local(2026, 2, 10, 10)},
+      {"monthly every other", "DTSTART:20260115T100000", "FREQ=MONTHLY;INTERVAL=2", Local(2026, 1, 15, 10),
+       Local(2026, 3, 15, 10)},
+      {"a 31st skips shorter months", "DTSTART:20260131T100000", "FREQ=MONTHLY", Local(2026, 1, 31, 10),
+       Local(2026, 3, 31, 10)},
+      {"yearly", "DTSTART:20260315T100000", "FREQ=YEARLY", Local(2026, 3, 15, 10), Local(2027, 3, 15, 10)},
+      {"after the last of a count", "DTSTART:20260315T100000", "FREQ=DAILY;COUNT=2", Local(2026, 3, 16, 10),
+       wxDefaultDateTime},
   };
   for (const Row& row : rows)
   {
     SCOPED_TRACE(row.name);
-    IcalComponentPtr item = Item({"DTSTART:20260105T100000", std::string("RRULE:") + row.rule});
+    IcalComponentPtr item = Item({row.dtstart, std::string("RRULE:") + row.rule});
     EXPECT_EQ(Text(row.next),
               Text(m_Store->CalculateNextDate(item.get(), Rule(row.rule), row.date, wxDateTime::Mon, false)));
   }
@@ -362,14 +352,20 @@ TEST_F(RecurrenceTest, EndTimeOfCountAndUntil)
        Local(2026, 1, 5, 11)},
       {"until date, event", "VEVENT", {"DTSTART;VALUE=DATE:20260101", "RRULE:FREQ=DAILY;UNTIL=20260110"},
        Local(2026, 1, 11)},
+      {"until at a time ends with the occurrence before it", "VEVENT",
+       {"DTSTART:20260101T100000", "DTEND:20260101T110000", "RRULE:FREQ=DAILY;UNTIL=20260110T090000"},
+       Local(2026, 1, 9, 11)},
       {"until date, task", "VTODO", {"DUE;VALUE=DATE:20260101", "RRULE:FREQ=DAILY;UNTIL=20260110"},
        Local(2026, 1, 10)},
       {"weekly by day count", "VEVENT",
        {"DTSTART:20260105T100000", "DTEND:20260105T110000", "RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE;COUNT=5"},
        Local(2026, 2, 2, 11)},
+      // COUNT counts occurrences, not months: the third is on 15 May.
       {"monthly count", "VEVENT",
        {"DTSTART:20260115T100000", "DTEND:20260115T110000", "RRULE:FREQ=MONTHLY;INTERVAL=2;COUNT=3"},
-       Local(2026, 6, 1, 11)},
+       Local(2026, 5, 15, 11)},
+      {"monthly count skips a month without the day", "VEVENT",
+       {"DTSTART:20260131T100000", "DTEND:20260131T110000", "RRULE:FREQ=MONTHLY;COUNT=2"}, Local(2026, 3, 31, 11)},
       {"yearly count", "VEVENT", {"DTSTART:20260315T100000", "RRULE:FREQ=YEARLY;COUNT=3"}, Local(2028, 3, 15, 10)},
       {"no end", "VEVENT", {"DTSTART:20260315T100000", "RRULE:FREQ=DAILY"}, wxDefaultDateTime},
       {"all-day without end", "VEVENT", {"DTSTART;VALUE=DATE:20260315"}, Local(2026, 3, 16)},
@@ -485,9 +481,10 @@ TEST_F(RecurrenceTest, EarlyMorningWeeklyItemStepsOnLocalWeekdays)
                                                                           Local(2026, 1, 6, 0, 30), 2, false)));
 }
 
-// Working days skip the user's global weekend days; an override of a skin
-// or window must not move them.
-TEST_F(RecurrenceTest, WorkingDaysFollowTheGlobalWeekendDays)
+// BYDAY=MO,...,FR names its weekdays: the user's weekend days, global or
+// overridden, do not move the item (every other calendar shows it on the
+// rule's days).
+TEST_F(RecurrenceTest, WorkingDaysAreTheRuleWeekdaysWhateverTheWeekendDays)
 {
   const char* rule = "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=1";
   IcalComponentPtr item = Item({"DTSTART:20260101T100000", std::string("RRULE:") + rule});
@@ -497,5 +494,5 @@ TEST_F(RecurrenceTest, WorkingDaysFollowTheGlobalWeekendDays)
   CConfig::Current()->m_WeekendDays.Set(L"Skin", L"Window", 0);
   EXPECT_EQ(Text(Local(2026, 8, 3, 10)), firstWorkingDayOfAugust()) << "1 August 2026 is a Saturday";
   CConfig::Current()->m_WeekendDays.Set(wxEmptyString, wxEmptyString, 0);
-  EXPECT_EQ(Text(Local(2026, 8, 1, 10)), firstWorkingDayOfAugust());
+  EXPECT_EQ(Text(Local(2026, 8, 3, 10)), firstWorkingDayOfAugust());
 }

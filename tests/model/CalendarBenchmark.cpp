@@ -1,0 +1,388 @@
+// A local calendar as another program writes it, read the way the program
+// reads it (the file handler into the store) and shown as a month view.
+// Run by hand in a Release or RelWithDebInfo build:
+//   make bench_model_calendar && ./tests/model/bench_model_calendar
+//
+// The file: 10,000 items, 8,000 events (a tenth recurring) and 2,000 tasks,
+// in four zones, UTC and floating, with all-day and multi-day items and the
+// zones' VTIMEZONEs. Compared with it:
+//   BareParse      libical's parse of the same file (read into memory first)
+//   HandlerLoad    the calendar handler's Read and the store's flush
+//   MonthView      the 42 day queries of a month view (events and the tasks
+//                  shown in calendars), as a view redraws it
+//   MonthViewCold  the same right after the load, before any occurrence is
+//                  listed
+//   SingleDay      one day query
+//   Memory         counters: libical's parsed tree, and the peak and kept
+//                  memory of the handler's load, each in a child process
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <libical/ical.h>
+
+#include "handlers/HostServices.h"
+#include "handlers/iCalendarHandler.h"
+#include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
+#include "model/TimeConverter.h"
+
+namespace
+{
+const int c_Events = 8000;
+const int c_Tasks = 2000;
+const char* const c_Zones[] = {"Europe/Berlin", "America/New_York", "Asia/Tokyo", "America/Argentina/Buenos_Aires"};
+const char* const c_Rules[] = {
+    "FREQ=WEEKLY;BYDAY=MO,WE,FR",   "FREQ=DAILY;INTERVAL=2",        "FREQ=MONTHLY;BYMONTHDAY=15",
+    "FREQ=MONTHLY;BYDAY=2TU",       "FREQ=YEARLY",                  "FREQ=WEEKLY;INTERVAL=2;BYDAY=TU;COUNT=30",
+    "FREQ=DAILY;UNTIL=20270101T000000Z", "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1",
+};
+
+std::string ZoneBlocks()
+{
+  std::string blocks;
+  for (const char* name : c_Zones)
+  {
+    icaltimezone* zone = icaltimezone_get_builtin_timezone(name);
+    if (icalcomponent* component = zone ? icaltimezone_get_component(zone) : nullptr)
+      blocks += icalcomponent_as_ical_string(component);
+  }
+  return blocks;
+}
+
+std::string CalendarText()
+{
+  std::string ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Elsewhere//Bench//EN\r\n" + ZoneBlocks();
+  char line[512];
+  for (int i = 0; i < c_Events; ++i)
+  {
+    // Spread over 2025 to 2027, so that a month holds a few hundred.
+    const int year = 2025 + i % 3, month = 1 + (i / 3) % 12, day = 1 + (i / 36) % 28, hour = i % 24;
+    snprintf(line, sizeof line, "BEGIN:VEVENT\r\nUID:event-%d@elsewhere\r\nDTSTAMP:20250101T000000Z\r\n"
+                                "SUMMARY:Event %d\r\n", i, i);
+    ics += line;
+    switch (i % 5)
+    {
+      case 0:
+      case 1:
+        snprintf(line, sizeof line, "DTSTART;TZID=%s:%04d%02d%02dT%02d0000\r\nDTEND;TZID=%s:%04d%02d%02dT%02d4500\r\n",
+                 c_Zones[i % 4], year, month, day, hour, c_Zones[i % 4], year, month, day, hour);
+        break;
+      case 2:
+        snprintf(line, sizeof line, "DTSTART:%04d%02d%02dT%02d3000Z\r\nDURATION:PT1H\r\n", year, month, day, hour);
+        break;
+      case 3:
+        // All-day, some over several days.
+        snprintf(line, sizeof line, "DTSTART;VALUE=DATE:%04d%02d%02d\r\nDURATION:P%dD\r\n", year, month, day,
+                 1 + i % 4);
+        break;
+      default:
+        snprintf(line, sizeof line, "DTSTART:%04d%02d%02dT%02d1500\r\nDTEND:%04d%02d%02dT%02d1500\r\n", year, month,
+                 day, hour, year, month, day, (hour + 2) % 24);
+        if ((hour + 2) % 24 < hour)
+          snprintf(line, sizeof line, "DTSTART:%04d%02d%02dT%02d1500\r\nDURATION:PT26H\r\n", year, month, day, hour);
+        break;
+    }
+    ics += line;
+    if (i % 10 == 0)
+      ics += std::string("RRULE:") + c_Rules[(i / 10) % 8] + "\r\n";
+    if (i % 7 == 0)
+      ics += "CATEGORIES:Work\r\nDESCRIPTION:A line of text that other programs write into most items.\r\n";
+    if (i % 13 == 0)
+      ics += "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Reminder\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n";
+    ics += "END:VEVENT\r\n";
+  }
+  for (int i = 0; i < c_Tasks; ++i)
+  {
+    const int month = 1 + i % 12, day = 1 + i % 28;
+    snprintf(line, sizeof line, "BEGIN:VTODO\r\nUID:task-%d@elsewhere\r\nDTSTAMP:20250101T000000Z\r\n"
+                                "SUMMARY:Task %d\r\nDUE;VALUE=DATE:2026%02d%02d\r\n", i, i, month, day);
+    ics += line;
+    if (i % 10 == 0)
+      ics += "RRULE:FREQ=WEEKLY\r\n";
+    if (i % 4 == 0)
+      ics += "X-PLUMETRA-SHOWINCALENDAR:1\r\n";
+    if (i % 5 == 0)
+      ics += "STATUS:COMPLETED\r\nCOMPLETED:20260101T100000Z\r\n";
+    ics += "END:VTODO\r\n";
+  }
+  ics += "END:VCALENDAR\r\n";
+  return ics;
+}
+
+// The file, written once for the whole run.
+const std::string& CalendarFile()
+{
+  static const std::string path = [] {
+    char name[] = "/tmp/plumetra-bench-XXXXXX.ics";
+    const int fd = mkstemps(name, 4);
+    if (fd < 0)
+      return std::string();
+    close(fd);
+    std::ofstream(name, std::ios::binary) << CalendarText();
+    return std::string(name);
+  }();
+  return path;
+}
+
+std::string ReadFile(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Stands for the program above the handlers: the items go to one store.
+class CBenchHost : public CHostServices
+{
+public:
+  bool Post(eRequest, const wxString&, int, long) override { return true; }
+  CCalendarManager* GetCalendarManager() override { return m_Store; }
+  CCategoryManager* GetCategoryManager() override { return nullptr; }
+  wxString Authenticate(const wxString&, const wxString&, const wxString&) override { return wxString(); }
+  wxString ChooseFile(wxWindow*, long, const wchar_t*) override { return wxString(); }
+  long long GetStartTime() override { return 0; }
+
+  CCalendarManager* m_Store = nullptr;
+};
+
+CBenchHost& Host()
+{
+  static CBenchHost* host = [] {
+    CTimeConverter::Initialize();
+    auto* made = new CBenchHost;
+    CHostServices::Install(made);
+    return made;
+  }();
+  return *host;
+}
+
+CiCalendarHandler& Handler()
+{
+  static CiCalendarHandler* handler = [] {
+    auto* made = new CiCalendarHandler(nullptr, L"bench", L"iCalendar Format");
+    made->m_FileName = wxString::FromUTF8(CalendarFile().c_str());
+    return made;
+  }();
+  return *handler;
+}
+
+void Load(CCalendarManager& store)
+{
+  Host().m_Store = &store;
+  Handler().Read();
+  bool allWritten = true;
+  store.FlushComponents(allWritten);
+  Host().m_Store = nullptr;
+}
+
+void BareParse(benchmark::State& state)
+{
+  for (auto _ : state)
+  {
+    const std::string text = ReadFile(CalendarFile());
+    IcalComponentPtr calendar(icalparser_parse_string(text.c_str()));
+    benchmark::DoNotOptimize(calendar.get());
+  }
+}
+
+void HandlerLoad(benchmark::State& state)
+{
+  for (auto _ : state)
+  {
+    CCalendarManager store;
+    Load(store);
+    state.PauseTiming();
+    if (store.m_Components.size() < static_cast<size_t>(c_Events + c_Tasks))
+      state.SkipWithError("items went missing");
+    store.Clear(wxEmptyString, false);
+    state.ResumeTiming();
+  }
+}
+
+CCalendarManager& LoadedStore()
+{
+  static CCalendarManager* store = [] {
+    auto* loaded = new CCalendarManager;
+    Load(*loaded);
+    return loaded;
+  }();
+  return *store;
+}
+
+// The month view of March 2026: six weeks from Monday 23 February.
+size_t QueryDays(CCalendarManager& store, int days)
+{
+  size_t found = 0;
+  wxDateTime day(23, wxDateTime::Feb, 2026);
+  for (int i = 0; i < days; ++i, day += wxDateSpan::Day())
+  {
+    CComponentArray out;
+    store.GetComponent(out, day, CCalendarManager::KIND_EVENTS | CCalendarManager::KIND_CALENDAR_TASKS, nullptr);
+    found += out.GetCount();
+  }
+  return found;
+}
+
+void MonthView(benchmark::State& state)
+{
+  CCalendarManager& store = LoadedStore();
+  size_t found = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(found = QueryDays(store, 42));
+  state.counters["entries"] = static_cast<double>(found);
+}
+
+// The lists of occurrences dropped, as a flush leaves a changed item.
+void ForgetOccurrences(CCalendarManager& store)
+{
+  for (auto& entry : store.m_Components)
+  {
+    ComponentTimes& times = entry.second->m_Times;
+    times.m_Expanded = false;
+    times.m_NoOccurrence = times.m_Exhausted = false;
+    times.m_Occurrences.clear();
+    times.m_Iterator.reset();
+  }
+}
+
+void MonthViewCold(benchmark::State& state)
+{
+  CCalendarManager& store = LoadedStore();
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    ForgetOccurrences(store);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(QueryDays(store, 42));
+  }
+}
+
+void SingleDay(benchmark::State& state)
+{
+  CCalendarManager& store = LoadedStore();
+  QueryDays(store, 42);
+  size_t found = 0;
+  for (auto _ : state)
+  {
+    CComponentArray out;
+    store.GetComponent(out, wxDateTime(17, wxDateTime::Mar, 2026),
+                       CCalendarManager::KIND_EVENTS | CCalendarManager::KIND_CALENDAR_TASKS, nullptr);
+    benchmark::DoNotOptimize(found = out.GetCount());
+  }
+  state.counters["entries"] = static_cast<double>(found);
+}
+
+long StatusKb(const char* field)
+{
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(field) + ":";
+  while (std::getline(status, line))
+    if (line.compare(0, prefix.size(), prefix) == 0)
+      return std::stol(line.substr(prefix.size()));
+  return 0;
+}
+
+struct MemoryUse
+{
+  double heapKept = 0;  // bytes of the heap still in use afterwards
+  double peakRss = 0;   // bytes the resident set grew by at its peak
+};
+
+// Runs `work` in a child process, so that nothing freed earlier hides its
+// growth, and returns what it used.
+template <class Work>
+MemoryUse Measure(Work work)
+{
+  int fds[2];
+  if (pipe(fds) != 0)
+    return {};
+  const pid_t child = fork();
+  if (child == 0)
+  {
+    close(fds[0]);
+    malloc_trim(0);
+    // Resets the peak resident set size to the present one.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long rssBefore = StatusKb("VmRSS");
+    const size_t heapBefore = mallinfo2().uordblks;
+    auto kept = work();
+    MemoryUse use;
+    use.heapKept = static_cast<double>(mallinfo2().uordblks - heapBefore);
+    use.peakRss = (StatusKb("VmHWM") - rssBefore) * 1024.0;
+    benchmark::DoNotOptimize(kept.get());
+    if (write(fds[1], &use, sizeof use) != sizeof use)
+      _exit(1);
+    _exit(0);
+  }
+  close(fds[1]);
+  MemoryUse use;
+  if (read(fds[0], &use, sizeof use) != sizeof use)
+    use = MemoryUse();
+  close(fds[0]);
+  waitpid(child, nullptr, 0);
+  return use;
+}
+
+void Memory(benchmark::State& state)
+{
+  Host();
+  CalendarFile();
+  Handler();
+  MemoryUse tree, parse, load;
+  for (auto _ : state)
+  {
+    // libical's tree alone: the text is gone when it is measured.
+    tree = Measure([] {
+      std::string text = ReadFile(CalendarFile());
+      IcalComponentPtr calendar(icalparser_parse_string(text.c_str()));
+      std::string().swap(text);
+      return calendar;
+    });
+    parse = Measure([] {
+      const std::string text = ReadFile(CalendarFile());
+      return IcalComponentPtr(icalparser_parse_string(text.c_str()));
+    });
+    load = Measure([] {
+      auto store = std::make_unique<CCalendarManager>();
+      Load(*store);
+      return store;
+    });
+  }
+  state.counters["tree_MB"] = tree.heapKept / 1e6;
+  state.counters["bare_parse_peak_MB"] = parse.peakRss / 1e6;
+  state.counters["load_peak_MB"] = load.peakRss / 1e6;
+  state.counters["load_kept_MB"] = load.heapKept / 1e6;
+  state.counters["peak_per_tree"] = tree.heapKept > 0 ? load.peakRss / tree.heapKept : 0;
+  state.counters["kept_per_tree"] = tree.heapKept > 0 ? load.heapKept / tree.heapKept : 0;
+}
+}  // namespace
+
+BENCHMARK(BareParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(HandlerLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(MonthView)->Unit(benchmark::kMillisecond);
+BENCHMARK(MonthViewCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(SingleDay)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Memory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+  // The view is the one of a user in Berlin, as in the tests.
+  setenv("TZ", "Europe/Berlin", 0);
+  tzset();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (!CalendarFile().empty())
+    std::remove(CalendarFile().c_str());
+  return 0;
+}
