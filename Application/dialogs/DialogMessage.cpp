@@ -261,8 +261,9 @@ void CDialogMessage::OnButton(wxCommandEvent& event)
     }
     config->Save(true);
   }
-  // A modeless box (the control window's) is only hidden: ending a modal
-  // loop that does not run would be an error.
+  // A modeless box (the control window's) is only hidden, keeping the
+  // answer: ending a modal loop that does not run would be an error.
+  SetReturnCode(event.GetId());
   EndDialog(event.GetId());
 }
 

@@ -34,9 +34,9 @@ public:
     ICON_INFORMATION = PresentedMessage::ICON_INFORMATION
   };
   // Above this height (pixels) a box takes no further messages.
-  static const int c_MaxHeight = 600;
+  static constexpr int c_MaxHeight = 600;
   // Bodies are wrapped at this many characters.
-  static const int c_WrapWidth = 100;
+  static constexpr int c_WrapWidth = 100;
 
   // The window name is "MessageDialog" + the number of boxes alive before
   // this one; the box stays on top.

@@ -26,7 +26,7 @@ class CHoverButton : public wxControl
                const wxString& background, bool inactive);
   ~CHoverButton() override;
 
-  static const int c_InactiveHeight = 10;
+  static constexpr int c_InactiveHeight = 10;
 
   // Loads the images; a missing entry leaves its image empty.
   void LoadBitmap(const wxString& image, const wxString& background);
