@@ -1,5 +1,6 @@
 // CAutoCompleteComboBox: a combo box with pictures that completes typed text
-// from its own entries. Owned by its parent window; GUI thread only.
+// from its own entries (the categories field when one category is chosen).
+// Owned by its parent window; GUI thread only.
 #pragma once
 
 #include <wx/bmpcbox.h>
@@ -17,9 +18,16 @@ class CAutoCompleteComboBox : public wxBitmapComboBox
                         const wxString& name = wxBitmapComboBoxNameStr);
   ~CAutoCompleteComboBox() override;
 
+  // The first entry whose beginning is `typed` (case ignored), or
+  // wxNOT_FOUND; nothing typed matches nothing.
+  static int FindCompletion(const wxString& typed, const wxArrayString& entries);
+
   void OnTextUpdated(wxCommandEvent& event);
   void OnComboBox(wxCommandEvent& event);
 
   wxString m_PreviousText;
   bool m_ChosenFromList = false;
+
+ private:
+  void BindEvents();
 };

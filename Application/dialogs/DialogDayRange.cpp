@@ -1,15 +1,64 @@
 #include "dialogs/DialogDayRange.h"
 
-CDialogDayRange::CDialogDayRange(wxWindow* /*parent*/, int /*id*/, wxString /*title*/, wxPoint /*position*/,
-                                 wxSize /*size*/, int /*style*/)
+#include <wx/button.h>
+#include <wx/calctrl.h>
+#include <wx/generic/calctrlg.h>
+#include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "util/Clock.h"
+#include "windows/WindowHost.h"
+
+CDialogDayRange::CDialogDayRange(wxWindow* parent, int id, wxString /*title*/, wxPoint position, wxSize size,
+                                 int style)
+    : wxDialog(parent, id, wxString(), position, size, style)
 {
-  // TODO: filled in with the day-range picker (window and controls)
+  CWindowHost* host = CWindowHost::Current();
+  SetTitle(_("Select the day range") + L" .:. " + (host ? host->GetApplicationTitle() : wxString()));
+
+  const int flags = wxALL | wxALIGN_CENTER;
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  auto* explanation = new wxStaticText(
+      this, wxID_ANY,
+      _("This exporter is unable to save recurring events so they need to be converted to single instances. "
+        "Please define the day range which will be saved to the file."));
+  explanation->Wrap(500);
+  column->Add(explanation, 0, flags, 5);
+
+  // A year back and on from today; wxDateSpan keeps 29 February in its
+  // month, so the other year gives 28 February.
+  const wxDateTime today = CClock::Today();
+  auto makeCalendar = [this](const wxDateTime& date) {
+    auto* calendar = new wxGenericCalendarCtrl(this, wxID_ANY, date, wxDefaultPosition, wxDefaultSize,
+                                               wxCAL_SHOW_HOLIDAYS, L"CalendarCtrl");
+    calendar->SetMinSize(wxSize(220, 160));
+    return calendar;
+  };
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(new wxStaticText(this, wxID_ANY, _("From:")), 0, flags, 5);
+  m_From = makeCalendar(today - wxDateSpan::Year());
+  row->Add(m_From, 0, flags, 5);
+  row->Add(new wxStaticText(this, wxID_ANY, _("To:")), 0, flags, 5);
+  m_To = makeCalendar(today + wxDateSpan::Year());
+  row->Add(m_To, 0, flags, 5);
+  column->Add(row, 0, flags, 5);
+
+  auto* buttons = new wxStdDialogButtonSizer();
+  buttons->AddButton(new wxButton(this, wxID_OK));
+  buttons->AddButton(new wxButton(this, wxID_CANCEL));
+  buttons->Realize();
+  column->Add(buttons, 0, flags, 5);
+
+  SetSizer(column);
+  Layout();
+  column->Fit(this);
 }
 
 CDialogDayRange::~CDialogDayRange() = default;
 
 int CDialogDayRange::ShowModal()
 {
-  // TODO: filled in with the day-range picker
-  return wxID_CANCEL;
+  CentreOnScreen(wxBOTH);
+  return wxDialog::ShowModal();
 }

@@ -1,32 +1,121 @@
 #include "dialogs/HoverButton.h"
 
+#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+
+#include "util/ImageTools.h"
+
 wxIMPLEMENT_DYNAMIC_CLASS(CHoverButton, wxControl);
 
-CHoverButton::CHoverButton() : m_IconX(0), m_IconY(0) {}
-
-CHoverButton::CHoverButton(const wxString& label, wxWindow* /*parent*/, int /*id*/, const wxString& /*image*/,
-                           const wxString& /*background*/, bool inactive)
-    : m_Label(label), m_Plain(inactive), m_Inactive(inactive)
+namespace
 {
-  // TODO: filled in with the hover button (creates the control, loads images)
+// Callers name entries with the archive's folder ("res/..."); the loader
+// looks below that folder already.
+wxImage LoadEntry(const wxString& name)
+{
+  wxString below;
+  return CImageTools::LoadImageFromResources(name.StartsWith(L"res/", &below) ? below : name);
+}
+}  // namespace
+
+CHoverButton::CHoverButton() : m_IconX(0), m_IconY(0)
+{
+  BindEvents();
+}
+
+CHoverButton::CHoverButton(const wxString& label, wxWindow* parent, int id, const wxString& image,
+                           const wxString& background, bool inactive)
+{
+  Create(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, wxDefaultValidator, label);
+  SetToolTip(label);
+  m_Label = label;
+  m_Plain = inactive;
+  m_Inactive = inactive;
+  LoadBitmap(image, background);
+  // After the flags: an inactive piece starts 10 pixels tall.
+  SetInitialSize(DoGetBestSize());
+  BindEvents();
 }
 
 CHoverButton::~CHoverButton() = default;
 
-wxSize CHoverButton::DoGetBestSize() const
+void CHoverButton::BindEvents()
 {
-  // TODO: filled in with the hover button
-  return wxSize(0, 0);
+  Bind(wxEVT_ERASE_BACKGROUND, &CHoverButton::OnEraseBackground, this);
+  Bind(wxEVT_PAINT, &CHoverButton::OnPaint, this);
+  Bind(wxEVT_ENTER_WINDOW, &CHoverButton::OnWindowEnter, this);
+  Bind(wxEVT_LEAVE_WINDOW, &CHoverButton::OnWindowLeave, this);
+  Bind(wxEVT_LEFT_DCLICK, &CHoverButton::OnActivate, this);
+  Bind(wxEVT_LEFT_DOWN, &CHoverButton::OnActivate, this);
 }
 
-void CHoverButton::LoadBitmap(const wxString& /*image*/, const wxString& /*background*/)
+wxSize CHoverButton::DoGetBestSize() const
 {
-  // TODO: filled in with the hover button
+  if (m_Inactive)
+    return wxSize(m_Background.IsOk() ? m_Background.GetWidth() : 0, c_InactiveHeight);
+  if (m_Background.IsOk())
+    return m_Background.GetSize();
+  return m_IconNormal.IsOk() ? m_IconNormal.GetSize() : wxSize(0, 0);
+}
+
+void CHoverButton::LoadBitmap(const wxString& image, const wxString& background)
+{
+  if (!image.empty())
+  {
+    m_IconNormal = LoadEntry(image + L"-normal.png");
+    m_IconHover = LoadEntry(image + L"-hover.png");
+  }
+  if (!background.empty())
+  {
+    m_Background = LoadEntry(background + L"-normal.png");
+    m_BackgroundAfterPressed = LoadEntry(background + L"-top.png");
+  }
 }
 
 void CHoverButton::UpdateOtherButtonStates()
 {
-  // TODO: filled in with the hover button
+  wxSizer* sizer = GetContainingSizer();
+  if (!sizer)
+    return;
+  bool previousIsThis = false;
+  for (wxSizerItem* item : sizer->GetChildren())
+  {
+    auto* button = wxDynamicCast(item->GetWindow(), CHoverButton);
+    if (!button)
+      continue;
+    if (button == this)
+    {
+      previousIsThis = true;
+      continue;
+    }
+    button->m_Pressed = false;
+    button->m_AfterPressed = previousIsThis;
+    button->Update();
+    previousIsThis = false;
+  }
+}
+
+wxString CHoverButton::ShortenLabel(wxString text, int width, const std::function<int(const wxString&)>& measure)
+{
+  if (measure(text) <= width)
+    return text;
+  const int space = text.Find(L' ');
+  if (space != wxNOT_FOUND)
+  {
+    text[size_t(space)] = L'\n';
+    return text;
+  }
+  // Ends at an empty text when even "..." does not fit (or there is no
+  // background to fit into).
+  while (!text.empty())
+  {
+    text.RemoveLast();
+    if (measure(text + L"...") <= width)
+      return text + L"...";
+  }
+  return wxString();
 }
 
 void CHoverButton::OnEraseBackground(wxEraseEvent& /*event*/)
@@ -36,20 +125,68 @@ void CHoverButton::OnEraseBackground(wxEraseEvent& /*event*/)
 
 void CHoverButton::OnPaint(wxPaintEvent& /*event*/)
 {
-  // TODO: filled in with the hover button
+  wxPaintDC dc(this);
+  Draw(dc);
+}
+
+void CHoverButton::Draw(wxDC& dc)
+{
+  const wxSize area = m_Background.IsOk() ? m_Background.GetSize() : wxSize(0, 0);
+
+  if (m_Pressed && !m_Plain)
+  {
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    dc.SetBrush(wxBrush(face));
+    dc.SetPen(wxPen(face, 1));
+    dc.DrawRectangle(0, 0, area.x, area.y);
+  }
+  else if (m_AfterPressed && m_BackgroundAfterPressed.IsOk())
+    dc.DrawBitmap(wxBitmap(m_BackgroundAfterPressed), 0, 0, true);
+  else if (m_Background.IsOk())
+    dc.DrawBitmap(wxBitmap(m_Background), 0, 0, true);
+
+  if (!m_Inactive)
+  {
+    const wxImage& icon = (m_Hovered || (m_Pressed && !m_Plain)) ? m_IconHover : m_IconNormal;
+    if (icon.IsOk())
+      dc.DrawBitmap(wxBitmap(icon), m_IconX, m_IconY, true);
+  }
+
+  if (m_Plain)
+    return;
+  dc.SetFont(wxFont(wxFontInfo(14).Family(wxFONTFAMILY_DEFAULT)));
+  wxString text = m_Label.Upper();
+  const int top = area.y - 15 - dc.GetTextExtent(text).y;
+  text = ShortenLabel(text, area.x, [&dc](const wxString& part) { return dc.GetTextExtent(part).x; });
+  // A pale copy one pixel lower shows as a light edge under the dark text.
+  dc.SetTextForeground(wxColour(200, 200, 200));
+  dc.DrawLabel(text, wxRect(0, top, area.x, area.y), wxALIGN_CENTER_HORIZONTAL | wxALIGN_TOP);
+  dc.SetTextForeground(wxColour(80, 80, 80));
+  dc.DrawLabel(text, wxRect(0, top - 1, area.x, area.y), wxALIGN_CENTER_HORIZONTAL | wxALIGN_TOP);
 }
 
 void CHoverButton::OnWindowEnter(wxMouseEvent& /*event*/)
 {
-  // TODO: filled in with the hover button
+  m_Hovered = true;
+  Refresh(true);
 }
 
 void CHoverButton::OnWindowLeave(wxMouseEvent& /*event*/)
 {
-  // TODO: filled in with the hover button
+  m_Hovered = false;
+  Refresh(true);
 }
 
 void CHoverButton::OnActivate(wxMouseEvent& /*event*/)
 {
-  // TODO: filled in with the hover button
+  if (m_Inactive)
+    return;
+  m_Pressed = true;
+  UpdateOtherButtonStates();
+  Refresh();
+  if (GetParent())
+    GetParent()->Refresh();
+  wxCommandEvent clicked(wxEVT_BUTTON, GetId());
+  clicked.SetEventObject(this);
+  ProcessWindowEvent(clicked);
 }

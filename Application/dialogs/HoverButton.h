@@ -4,9 +4,13 @@
 // parent window; GUI thread only.
 #pragma once
 
+#include <functional>
+
 #include <wx/control.h>
 #include <wx/image.h>
 #include <wx/string.h>
+
+class wxDC;
 
 class CHoverButton : public wxControl
 {
@@ -22,10 +26,23 @@ class CHoverButton : public wxControl
                const wxString& background, bool inactive);
   ~CHoverButton() override;
 
+  static constexpr int c_InactiveHeight = 10;
+
+  // Loads the images; a missing entry leaves its image empty.
   void LoadBitmap(const wxString& image, const wxString& background);
   // Releases the other buttons of the same sizer and marks the one after
   // this button.
   void UpdateOtherButtonStates();
+
+  // A label (in capitals) fitted into `width` pixels as `measure` counts
+  // them: unchanged when it fits; else its first space becomes a line feed;
+  // else letters go from its end until it fits with "..." after it, down to
+  // an empty text when nothing fits.
+  static wxString ShortenLabel(wxString text, int width, const std::function<int(const wxString&)>& measure);
+
+  // Draws the button as its state says: background (or the button face
+  // when pressed), icon, label. The drawing area is the background's size.
+  void Draw(wxDC& dc);
 
   void OnEraseBackground(wxEraseEvent& event);
   void OnPaint(wxPaintEvent& event);
@@ -47,5 +64,10 @@ class CHoverButton : public wxControl
   bool m_Inactive = false;
 
  protected:
+  // Inactive: the background's width and c_InactiveHeight; otherwise the
+  // background's size, or the normal icon's without a background.
   wxSize DoGetBestSize() const override;
+
+ private:
+  void BindEvents();
 };
