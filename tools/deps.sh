@@ -15,7 +15,7 @@ packages=(
   tzdata locales-all gettext zip unzip
   fonts-liberation2 fonts-dejavu-core
   # tests
-  libgtest-dev xvfb xauth xdotool imagemagick x11-utils dbus-daemon gnome-keyring
+  libgtest-dev libxtst-dev xvfb xauth xdotool imagemagick x11-utils dbus-daemon gnome-keyring
   xcompmgr openbox
   python3 python3-icalendar
 )
