@@ -5,4 +5,5 @@ set(SUBSYSTEM_SOURCES
   ItemListEvent.cpp
   ItemListGeneral.cpp
   ItemListTodo.cpp
-  ItemListTooltip.cpp)
+  ItemListTooltip.cpp
+  ListItemMaker.cpp)

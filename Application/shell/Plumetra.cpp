@@ -47,6 +47,7 @@
 #include "model/SettingsCalendars.h"
 #include "util/Log.h"
 #include "util/LogStream.h"
+#include "lists/ListItemMaker.h"
 #include "skin/ElementBitmap.h"
 #include "skin/LoadedSkinCategories.h"
 #include "skin/SkinData.h"
@@ -206,6 +207,8 @@ private:
 
 // Lives exactly as long as the application object.
 std::unique_ptr<CApplicationWindowHost> c_WindowHost;
+// The XML skin reader makes the tooltip and alarm lists through it.
+CListItemMaker c_ListItemMaker;
 }  // namespace
 
 void LuaStateDeleter::operator()(lua_State* state) const
@@ -227,11 +230,13 @@ CPlumetra::CPlumetra()
     return language.empty() ? m_Locale->GetName() : language;
   });
   c_WindowHost = std::make_unique<CApplicationWindowHost>(*this);
+  CSkinListItems::Install(&c_ListItemMaker);
 }
 
 CPlumetra::~CPlumetra()
 {
   c_WindowHost.reset();
+  CSkinListItems::Install(nullptr);
   CDialogComponent::ClearCategoryBitmaps();
   CElementBitmap::SetProgramLanguageSource(nullptr);
   m_LuaState.reset();

@@ -334,23 +334,6 @@ std::unique_ptr<CWindowContainer> CSkinXML::CreateWindow(const wxString& id)
   return window;
 }
 
-std::unique_ptr<CWindowTooltip> CSkinXML::CreateTooltip()
-{
-  // TODO: filled in with the XML skin reader
-  return nullptr;
-}
-
-void CSkinXML::InitializeTrayIcon(CTrayIconBinding& /*icon*/)
-{
-  // TODO: filled in with the XML skin reader
-}
-
-std::unique_ptr<CWindowAlarm> CSkinXML::CreateAlarm()
-{
-  // TODO: filled in with the XML skin reader
-  return nullptr;
-}
-
 std::unique_ptr<CWindowContainer> CSkinXML::CreateToday()
 {
   if (!m_TodayNode)
@@ -645,56 +628,4 @@ void CSkinXML::ParseCommonProperties(wxXmlNode* node, CItem* item)
     item->m_ExtraArea = extraArea;
   else
     CLog::WarningArgs(L"Unable to parse the extraarea for the item \"%s\".", item->m_ID);
-}
-
-bool CSkinXML::ParseItems(CWindowContainer* /*window*/, CItemGroup* /*group*/, wxXmlNode* /*first*/,
-                          CItem* /*item*/)
-{
-  // TODO: filled in with the XML skin reader
-  return true;
-}
-
-bool CSkinXML::ParseImage(CWindowContainer* /*window*/, wxXmlNode* /*node*/, CItemImage* /*item*/)
-{
-  // TODO: filled in with the XML skin reader
-  return false;
-}
-
-bool CSkinXML::ParseText(CWindowContainer* /*window*/, wxXmlNode* /*node*/, CItemText* /*item*/)
-{
-  // TODO: filled in with the XML skin reader
-  return false;
-}
-
-bool CSkinXML::ParseTime(CWindowContainer* /*window*/, wxXmlNode* /*node*/, CItemTime* /*item*/)
-{
-  // TODO: filled in with the XML skin reader
-  return false;
-}
-
-std::vector<std::unique_ptr<CItem>> CSkinXML::ReadChildItems(CWindowContainer* /*window*/,
-                                                             wxXmlNode* /*first*/, const wxString& /*name*/)
-{
-  // TODO: filled in with the XML skin reader
-  return {};
-}
-
-CAppearanceItemArray CSkinXML::ParseAppearance(wxXmlNode* /*node*/, wxString /*category*/,
-                                               const wxString& /*defaultWindow*/, bool /*keepWithoutElement*/)
-{
-  // TODO: filled in with the XML skin reader
-  return CAppearanceItemArray();
-}
-
-void CSkinXML::ParseFontEffect(wxXmlNode* /*node*/, AppearanceItem* /*item*/, const wxString& /*category*/)
-{
-  // TODO: filled in with the XML skin reader
-}
-
-wxString CSkinXML::GetCategoryPropertyValue(wxXmlNode* /*node*/, const wxString& /*attribute*/,
-                                            const wxString& defaultValue, bool /*evaluate*/,
-                                            const wxString& /*category*/)
-{
-  // TODO: filled in with the XML skin reader
-  return defaultValue;
 }

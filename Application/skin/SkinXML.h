@@ -20,6 +20,7 @@
 class wxFSFile;
 class CItem;
 class CItemGroup;
+class CItemGroupItem;
 class CItemImage;
 class CItemText;
 class CElement;
@@ -90,13 +91,22 @@ class CSkinXML : public CSkin
   // node; never refuses the item.
   void ParseCommonProperties(wxXmlNode* node, CItem* item);
   // Walks the node and its siblings into items for the group, or the window
-  // when group is null; true in every case.
-  bool ParseItems(CWindowContainer* window, CItemGroup* group, wxXmlNode* first, CItem* item);
+  // when group is null; true in every case. `pending` (may be null) holds an
+  // item the caller made: the first "item" or "header" node moves it into
+  // the window's items; otherwise it stays with the caller.
+  bool ParseItems(CWindowContainer* window, CItemGroup* group, wxXmlNode* first,
+                  std::unique_ptr<CItem>* pending);
+  // Fill an item the caller made; false when the item is of no use (no
+  // element; a button needs none). The window argument is not used.
   bool ParseImage(CWindowContainer* window, wxXmlNode* node, CItemImage* item);
   bool ParseText(CWindowContainer* window, wxXmlNode* node, CItemText* item);
   bool ParseTime(CWindowContainer* window, wxXmlNode* node, CItemTime* item);
+  // The usable image, time and text items under every sibling named so.
   std::vector<std::unique_ptr<CItem>> ReadChildItems(CWindowContainer* window, wxXmlNode* first,
                                                      const wxString& name);
+  // A list's row template of the slot: its "id" and its items.
+  std::unique_ptr<CItemGroupItem> ParseItemGroupItem(CWindowContainer* window, wxXmlNode* node,
+                                                     unsigned long slot);
   // New items the caller owns, one per "appearance" child. Virtual so that
   // tests of the category readers can stand in for it.
   virtual CAppearanceItemArray ParseAppearance(wxXmlNode* node, wxString category, const wxString& defaultWindow,
@@ -137,6 +147,18 @@ class CSkinXML : public CSkin
   // The property as an adjustment; false (value untouched) when it is
   // absent or empty.
   bool GetAdjustment(wxXmlNode* node, const wxString& attribute, double& value);
+  // The item of an item node, or null when the node gives none; known is
+  // false for a name that is no item kind.
+  std::unique_ptr<CItem> ReadItem(CWindowContainer* window, wxXmlNode* node, bool& known);
+  std::unique_ptr<CItem> ReadButton(CWindowContainer* window, wxXmlNode* node);
+  std::unique_ptr<CItem> ReadScrollGroup(CWindowContainer* window, wxXmlNode* node);
+  std::unique_ptr<CItem> ReadCopyGroup(CWindowContainer* window, wxXmlNode* node);
+  std::unique_ptr<CItem> ReadEdit(CWindowContainer* window, wxXmlNode* node);
+  std::unique_ptr<CItem> ReadMonth(CWindowContainer* window, wxXmlNode* node);
+  std::unique_ptr<CItem> ReadYear(CWindowContainer* window, wxXmlNode* node);
+  // A "header", "item" or "separator" child of a tooltip or alarm node into
+  // the window's list; false for any other child.
+  bool ReadListChild(CWindowContainer* window, wxXmlNode* child, CItem& list);
 
  protected:
   // Filled by the loading walk and only read afterwards; protected so that

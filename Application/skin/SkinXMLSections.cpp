@@ -51,13 +51,14 @@ int FontCode(const FontKeyword (&table)[N], const wxString& text, int otherwise)
   return otherwise;
 }
 
-// Red, green, blue, alpha; missing numbers at the end are opaque 255. A
-// longer list is kept whole: the element draws from the first four.
+// Exactly red, green, blue, alpha: missing numbers at the end are opaque
+// 255, further ones are dropped.
 wxArrayInt ColorList(const wxString& text)
 {
   wxArrayInt color = CUtil::ParseInts(text, L',');
   while (color.size() < 4)
     color.Add(255);
+  color.resize(4);
   return color;
 }
 

@@ -13,7 +13,11 @@ set(SUBSYSTEM_SOURCES
   SkinData.cpp
   SkinInfo.cpp
   SkinIni.cpp
+  SkinListItems.cpp
   SkinManager.cpp
   SkinXML.cpp
+  SkinXMLAppearance.cpp
   SkinXMLInfo.cpp
-  SkinXMLSections.cpp)
+  SkinXMLItems.cpp
+  SkinXMLSections.cpp
+  SkinXMLSpecialWindows.cpp)

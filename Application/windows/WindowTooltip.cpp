@@ -1,6 +1,9 @@
 #include "windows/WindowTooltip.h"
 
+#include "config/Config.h"
+#include "util/Util.h"
 #include "windows/FittedText.h"
+#include "windows/ItemImage.h"
 
 CWindowTooltip::CWindowTooltip(CSkin* skin) : CWindowContainer("Tooltip", skin)
 {
@@ -10,19 +13,28 @@ CWindowTooltip::CWindowTooltip(CSkin* skin) : CWindowContainer("Tooltip", skin)
 
 CWindowTooltip::~CWindowTooltip() = default;
 
-void CWindowTooltip::SetOffset(wxPoint /*offset*/)
+void CWindowTooltip::SetOffset(wxPoint offset)
 {
-  // TODO: filled in with the tooltip window
+  const CConfig* config = CConfig::Current();
+  const int scale = config ? config->m_WindowScale.Get(GetSkinName(), m_Name) : 100;
+  m_Offset = CUtil::GetScaledPosition(offset, scale, false);
 }
 
-void CWindowTooltip::SetTooltipBackground(CItemImage* /*image*/)
+void CWindowTooltip::SetTooltipBackground(std::unique_ptr<CItemImage> image)
 {
-  // TODO: filled in with the tooltip window
+  if (m_Background || !image)
+    return;
+  m_Background = image.get();
+  // The first frame is the placement right of and below the pointer.
+  m_Background->m_Frame = 1;
+  m_BackgroundMargins = m_Background->m_Margins;
+  m_Items.insert(m_Items.begin(), std::move(image));
 }
 
-void CWindowTooltip::SetTooltipList(CItemListTooltip* /*list*/)
+void CWindowTooltip::SetTooltipList(CItemListTooltip* list)
 {
-  // TODO: filled in with the tooltip window
+  if (!m_TooltipList)
+    m_TooltipList = list;
 }
 
 void CWindowTooltip::DisableTooltip()

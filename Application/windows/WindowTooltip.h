@@ -37,9 +37,11 @@ class CWindowTooltip : public CWindowContainer
 
   // Scaled by the tooltip window's "WindowScale".
   void SetOffset(wxPoint offset);
-  // Only the first call counts; the image becomes the window's first item.
-  void SetTooltipBackground(CItemImage* image);
-  // Only the first call counts; the list is an item of the window.
+  // Only the first call counts: the image becomes the window's first item
+  // and lends the window its margins; a later image is dropped.
+  void SetTooltipBackground(std::unique_ptr<CItemImage> image);
+  // Only the first call counts. Not owned: the list is an item of the
+  // window, or m_UnplacedList.
   void SetTooltipList(CItemListTooltip* list);
   // Stops the timers, hides at once, forgets the client, count minus 1.
   void DisableTooltip();
@@ -80,7 +82,10 @@ class CWindowTooltip : public CWindowContainer
   wxArrayInt m_BackgroundMargins;
   wxPoint m_Offset;
   CItemImage* m_Background = nullptr;         // an item of the window
-  CItemListTooltip* m_TooltipList = nullptr;  // an item of the window
+  CItemListTooltip* m_TooltipList = nullptr;  // an item of the window, or m_UnplacedList
+  // The tooltip list when the skin gave it no place among the items: not
+  // drawn as an item, yet it lays the texts out.
+  std::unique_ptr<CItem> m_UnplacedList;
   TooltipClient* m_CurrentClient = nullptr;   // not owned
   std::unique_ptr<TooltipClient> m_TrayClient;
 };

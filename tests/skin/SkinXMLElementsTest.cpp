@@ -256,7 +256,7 @@ TEST_F(SkinXMLElements, SolidAndGradientColourLists)
   auto skin = LoadSections(
       L"<elements><solid id='red' color='255,0,0'/><solid id='blue' color='0,0,255,128'/><solid id='white'/>"
       L"<solid id='long' color='0,255,0,64,9'/><solid id='odd' color='x,12px'/>"
-      L"<gradient id='plain'/><gradient id='down' color1='10,20,30' color2='1,2,3,4' direction='Vertical'/>"
+      L"<gradient id='plain'/><gradient id='down' color1='10,20,30' color2='1,2,3,4,5' direction='Vertical'/>"
       L"</elements>");
   skin->ReadElements();
   const struct
@@ -265,7 +265,7 @@ TEST_F(SkinXMLElements, SolidAndGradientColourLists)
     wxArrayInt color;
   } solids[] = {
       {L"red", Ints({255, 0, 0, 255})},         {L"blue", Ints({0, 0, 255, 128})},
-      {L"white", Ints({255, 255, 255, 255})},   {L"long", Ints({0, 255, 0, 64, 9})},
+      {L"white", Ints({255, 255, 255, 255})},   {L"long", Ints({0, 255, 0, 64})},
       {L"odd", Ints({0, 12, 255, 255})},
   };
   for (const auto& c : solids)
@@ -275,7 +275,7 @@ TEST_F(SkinXMLElements, SolidAndGradientColourLists)
     ASSERT_TRUE(solid);
     EXPECT_EQ(c.color, solid->m_Color);
   }
-  // A longer list draws from its first four numbers.
+  // A longer list keeps its first four numbers.
   wxImage* drawn = skin->Element<CElementSolid>(L"long")->GetImage(0);
   ASSERT_TRUE(drawn);
   EXPECT_EQ(255, drawn->GetGreen(0, 0));

@@ -1,6 +1,7 @@
 // An XML skin reader whose document comes from a text written in the test
-// instead of from skin files: its "window" children are known by id and its
-// "today" child is the today window, as after loading. Single nodes for
+// instead of from skin files: its "window" children are known by id, and its
+// "today", "tooltip", "alarm" and "trayicon" children are the special
+// nodes, as after loading. Single nodes for
 // attribute tests come from texts of their own.
 #pragma once
 
@@ -30,6 +31,12 @@ class CSkinXMLFromText : public CSkinXML
         m_Windows[child->GetAttribute(L"id")] = child;
       else if (child->GetName().IsSameAs(L"today", false))
         m_TodayNode = child;
+      else if (child->GetName().IsSameAs(L"tooltip", false))
+        m_TooltipNode = child;
+      else if (child->GetName().IsSameAs(L"alarm", false))
+        m_AlarmNode = child;
+      else if (child->GetName().IsSameAs(L"trayicon", false))
+        m_TrayIconNodes.push_back(child);
     }
   }
 

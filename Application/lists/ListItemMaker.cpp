@@ -1,0 +1,46 @@
+#include "lists/ListItemMaker.h"
+
+#include "lists/ItemListAlarm.h"
+#include "lists/ItemListTooltip.h"
+#include "windows/WindowTooltip.h"
+
+namespace
+{
+// Every list handed back here was made by CreateList.
+CItemList& AsList(CItem& item)
+{
+  return static_cast<CItemList&>(item);
+}
+}  // namespace
+
+std::unique_ptr<CItem> CListItemMaker::CreateList(eKind kind, CSkin* skin, CWindowContainer* window)
+{
+  if (kind == LIST_ALARM)
+    return std::make_unique<CItemListAlarm>(skin, window);
+  return std::make_unique<CItemListTooltip>(skin, window);
+}
+
+void CListItemMaker::SetMaxWidth(CItem& list, int width)
+{
+  AsList(list).m_MaxWidth = width;
+}
+
+void CListItemMaker::SetGroupItem(CItem& list, unsigned long slot, std::unique_ptr<CItemGroupItem> row)
+{
+  AsList(list).SetGroupItem(slot, std::move(row));
+}
+
+void CListItemMaker::SetSeparator(CItem& list, std::unique_ptr<CItemImage> image, const wxArrayInt& padding)
+{
+  AsList(list).SetSeparator(std::move(image), padding);
+}
+
+CAppearanceContainer& CListItemMaker::GetAppearances(CItem& list)
+{
+  return AsList(list).m_Appearances;
+}
+
+void CListItemMaker::SetTooltipList(CWindowTooltip& window, CItem& list)
+{
+  window.SetTooltipList(static_cast<CItemListTooltip*>(&list));
+}
