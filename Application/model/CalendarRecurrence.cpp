@@ -181,7 +181,41 @@ IcalRecurIteratorPtr NewIterator(const icalrecurrencetype& rule, const icaltimet
 // The next occurrence as the program's time; invalid at the end. Dates a
 // calendar may not hold (libical normalises, but a zone's gap may not
 // convert) are passed over.
-wxDateTime NextOccurrence(icalrecur_iterator* iterator, icaltimezone* zone, int& steps)
+// BYDAY=MO,TU,WE,TH,FR with the first or last position: the user's first or
+// last working day of the month. libical knows only Saturday and Sunday as
+// weekend days; the user's own ones move the day within its month.
+int WorkingDayPosition(const icalrecurrencetype& rule)
+{
+  if (rule.freq != ICAL_MONTHLY_RECURRENCE)
+    return 0;
+  for (int i = 0; i < 5; ++i)
+    if (rule.by_day[i] == ICAL_RECURRENCE_ARRAY_MAX ||
+        icalrecurrencetype_day_day_of_week(rule.by_day[i]) != static_cast<icalrecurrencetype_weekday>(i + 2))
+      return 0;
+  const int position = rule.by_set_pos[0] != ICAL_RECURRENCE_ARRAY_MAX ? rule.by_set_pos[0]
+                                                                        : icalrecurrencetype_day_position(rule.by_day[0]);
+  return position == 1 || position == -1 ? position : 0;
+}
+
+wxDateTime UsersWorkingDay(const wxDateTime& occurrence, int position)
+{
+  const CConfig* config = CConfig::Current();
+  const int weekendDays = config ? config->m_WeekendDays.Get(wxEmptyString, wxEmptyString) : 65;
+  wxDateTime day = occurrence;
+  day.SetDay(position > 0 ? 1 : wxDateTime::GetNumberOfDays(day.GetMonth(), day.GetYear()));
+  // Seven steps reach any weekday; when every day is a weekend day the
+  // rule's own day stays.
+  for (int i = 0; i < 7; ++i)
+  {
+    if (!CUtil::IsWeekend(day, weekendDays))
+      return day;
+    day = AddDays(day, position > 0 ? 1 : -1);
+  }
+  return occurrence;
+}
+
+wxDateTime NextOccurrence(icalrecur_iterator* iterator, icaltimezone* zone, int& steps,
+                          int workingDay = 0)
 {
   while (iterator && steps < c_MaxSteps)
   {
@@ -191,7 +225,7 @@ wxDateTime NextOccurrence(icalrecur_iterator* iterator, icaltimezone* zone, int&
       return wxDefaultDateTime;
     const wxDateTime time = CTimeConverter::DateTimeFromIcalTime(next, zone);
     if (time.IsValid())
-      return time;
+      return workingDay ? UsersWorkingDay(time, workingDay) : time;
   }
   return wxDefaultDateTime;
 }
@@ -204,8 +238,9 @@ bool Walk(const icalrecurrencetype& rule, const icaltimetype& anchor, icaltimezo
 {
   IcalRecurIteratorPtr iterator = NewIterator(rule, anchor, from);
   int steps = 0;
-  for (wxDateTime occurrence = NextOccurrence(iterator.get(), zone, steps); occurrence.IsValid();
-       occurrence = NextOccurrence(iterator.get(), zone, steps))
+  const int workingDay = WorkingDayPosition(rule);
+  for (wxDateTime occurrence = NextOccurrence(iterator.get(), zone, steps, workingDay); occurrence.IsValid();
+       occurrence = NextOccurrence(iterator.get(), zone, steps, workingDay))
     if (!visit(occurrence))
       return true;
   return false;
@@ -259,8 +294,9 @@ wxDateTime LastOccurrence(const icalrecurrencetype& rule, const icaltimetype& an
   {
     IcalRecurIteratorPtr iterator = NewIterator(rule, anchor, wxDefaultDateTime);
     int steps = 0;
-    for (wxDateTime occurrence = NextOccurrence(iterator.get(), zone, steps); occurrence.IsValid();
-         occurrence = NextOccurrence(iterator.get(), zone, steps))
+    const int workingDay = WorkingDayPosition(rule);
+    for (wxDateTime occurrence = NextOccurrence(iterator.get(), zone, steps, workingDay); occurrence.IsValid();
+         occurrence = NextOccurrence(iterator.get(), zone, steps, workingDay))
     {
       last = occurrence;
       any = true;
@@ -362,6 +398,7 @@ bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTi
     return false;
   const icaltimetype anchor = RuleAnchor(component, false);
   icaltimezone* zone = CTimeConverter::FindTimeZone(record);
+  const int workingDay = WorkingDayPosition(rule);
   int steps = 0;
   auto append = [&](const wxDateTime& start) {
     starts.push_back(start);
@@ -371,7 +408,7 @@ bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTi
   auto extend = [&](const wxDateTime& until) {
     while (!times.m_Exhausted && (starts.empty() || starts.back() < until))
     {
-      const wxDateTime next = NextOccurrence(times.m_Iterator.get(), zone, steps);
+      const wxDateTime next = NextOccurrence(times.m_Iterator.get(), zone, steps, workingDay);
       if (!next.IsValid())
       {
         // A walk cut short by its limit goes on at the next query.
@@ -389,7 +426,7 @@ bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTi
   {
     times.m_Expanded = true;
     times.m_Iterator = NewIterator(rule, anchor, wxDefaultDateTime);
-    times.m_FirstOccurrence = NextOccurrence(times.m_Iterator.get(), zone, steps);
+    times.m_FirstOccurrence = NextOccurrence(times.m_Iterator.get(), zone, steps, workingDay);
     if (!times.m_FirstOccurrence.IsValid())
     {
       times.m_NoOccurrence = true;

@@ -481,10 +481,10 @@ TEST_F(RecurrenceTest, EarlyMorningWeeklyItemStepsOnLocalWeekdays)
                                                                           Local(2026, 1, 6, 0, 30), 2, false)));
 }
 
-// BYDAY=MO,...,FR names its weekdays: the user's weekend days, global or
-// overridden, do not move the item (every other calendar shows it on the
-// rule's days).
-TEST_F(RecurrenceTest, WorkingDaysAreTheRuleWeekdaysWhateverTheWeekendDays)
+// The first working day of the month is the user's: with no weekend days a
+// month that begins on a Saturday begins with a working day. Only the global
+// weekend days count; a window's own ones do not move the item.
+TEST_F(RecurrenceTest, WorkingDaysFollowTheGlobalWeekendDays)
 {
   const char* rule = "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=1";
   IcalComponentPtr item = Item({"DTSTART:20260101T100000", std::string("RRULE:") + rule});
@@ -494,5 +494,13 @@ TEST_F(RecurrenceTest, WorkingDaysAreTheRuleWeekdaysWhateverTheWeekendDays)
   CConfig::Current()->m_WeekendDays.Set(L"Skin", L"Window", 0);
   EXPECT_EQ(Text(Local(2026, 8, 3, 10)), firstWorkingDayOfAugust()) << "1 August 2026 is a Saturday";
   CConfig::Current()->m_WeekendDays.Set(wxEmptyString, wxEmptyString, 0);
-  EXPECT_EQ(Text(Local(2026, 8, 3, 10)), firstWorkingDayOfAugust());
+  EXPECT_EQ(Text(Local(2026, 8, 1, 10)), firstWorkingDayOfAugust());
+
+  // The last working day, with Friday and Saturday as the weekend: 31 July
+  // 2026 is a Friday, so the Thursday before.
+  const char* last = "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1";
+  IcalComponentPtr end = Item({"DTSTART:20260130T100000", std::string("RRULE:") + last});
+  CConfig::Current()->m_WeekendDays.Set(wxEmptyString, wxEmptyString, (1 << 5) | (1 << 6));
+  EXPECT_EQ(Text(Local(2026, 7, 30, 10)),
+            Text(m_Store->CalculateNearestDate(end.get(), Rule(last), Local(2026, 1, 30, 10), Local(2026, 7, 31, 12))));
 }
