@@ -18,6 +18,8 @@ packages=(
   libgtest-dev libxtst-dev xvfb xauth xdotool imagemagick x11-utils dbus-daemon gnome-keyring
   xcompmgr openbox
   python3 python3-icalendar
+  # network peers: nginx (its DAV module serves PUT, DELETE and MOVE), FTP and FTPS, and the test CA
+  nginx-light python3-pyftpdlib python3-openssl openssl
 )
 
 missing=()

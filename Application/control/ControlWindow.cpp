@@ -6,6 +6,7 @@
 #include "control/ContextMenu.h"
 #include "control/DropTarget.h"
 #include "dialogs/DialogMessage.h"
+#include "network/DownloadThread.h"
 
 wxDEFINE_EVENT(wxEVT_CUSTOM_EVENT, wxCommandEvent);
 
@@ -18,7 +19,13 @@ CControlWindow::CControlWindow()
 
 CControlWindow::~CControlWindow()
 {
-  // TODO: filled in with the control window (registries, downloads, menu bar)
+  // Downloads still waiting or transferring are stopped and joined: none
+  // may run on, or post to this window, once it is gone.
+  for (size_t i = 0; i < m_Downloaders.GetCount(); ++i) CDownloadThread::Dispose(m_Downloaders[i]);
+  m_Downloaders.Clear();
+  CDownloadThread::Dispose(m_UpdateThread);
+  m_UpdateThread = nullptr;
+  // TODO: filled in with the control window (registries, menu bar)
 }
 
 bool CControlWindow::TryBefore(wxEvent& event)

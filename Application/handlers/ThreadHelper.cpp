@@ -8,6 +8,8 @@
 
 #include <curl/curl.h>
 #include <libical/ical.h>
+#include <zlib.h>
+#include <wx/arrstr.h>
 #include <wx/intl.h>
 #include <wx/regex.h>
 #include <wx/uri.h>
@@ -20,6 +22,8 @@
 wxCriticalSection CThreadHelper::c_AccessCriticalSection;
 CThreadHelper::Timing CThreadHelper::c_Timing;
 const char CThreadHelper::c_CaFileVariable[] = "PLUMETRA_CA_FILE";
+// Far above any calendar file, far below what would exhaust memory.
+size_t CThreadHelper::c_MaxTransferBytes = 64 * 1024 * 1024;
 
 namespace
 {
@@ -36,13 +40,30 @@ const char* const c_Months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // Progress callback: a non-zero result makes libcurl abort the transfer.
-int AbortWhenQuitting(void* helper, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+int AbortWhenStopped(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-  return static_cast<CThreadHelper*>(helper)->IsQuitting() ? 1 : 0;
+  const CThreadHelper::TransferStop* record = static_cast<const CThreadHelper::TransferStop*>(stop);
+  return record->m_Stop && record->m_Stop(record->m_Data) ? 1 : 0;
 }
+
+bool HelperQuitting(void* helper)
+{
+  return static_cast<CThreadHelper*>(helper)->IsQuitting();
+}
+
+struct SlistDeleter
+{
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+// Set by tests only, while no transfer runs.
+std::unique_ptr<curl_slist, SlistDeleter> s_PinnedHosts;
 }  // namespace
 
-CThreadHelper::CThreadHelper() : m_ServerTime(std::make_unique<icaltimetype>(icaltime_null_date())) {}
+CThreadHelper::CThreadHelper() : m_ServerTime(std::make_unique<icaltimetype>(icaltime_null_date()))
+{
+  m_TransferStop.m_Stop = &HelperQuitting;
+  m_TransferStop.m_Data = this;
+}
 
 CThreadHelper::~CThreadHelper() = default;
 
@@ -292,7 +313,30 @@ void CThreadHelper::ApplyOfflineQueue(CPluginHandler* handler, COffline* offline
   }
 }
 
+void CThreadHelper::PinHostNames(const std::vector<std::string>& entries)
+{
+  s_PinnedHosts.reset();
+  curl_slist* list = nullptr;
+  for (const std::string& entry : entries)
+    list = curl_slist_append(list, entry.c_str());
+  s_PinnedHosts.reset(list);
+}
+
 void CThreadHelper::PrepareTransfer(void* handle, CPluginHandler* handler)
+{
+  CURL* curl = static_cast<CURL*>(handle);
+  if (!curl)
+    return;
+  ApplyTransferRules(curl, &m_TransferStop);
+  if (Plumetra_GetLogLevel() & 16)
+  {
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &CThreadHelper::DebugWrite);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, handler);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+  }
+}
+
+void CThreadHelper::ApplyTransferRules(void* handle, const TransferStop* stop)
 {
   CURL* curl = static_cast<CURL*>(handle);
   if (!curl)
@@ -313,15 +357,15 @@ void CThreadHelper::PrepareTransfer(void* handle, CPluginHandler* handler)
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(c_Timing.m_ConnectTimeoutMs));
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(c_Timing.m_LowSpeedSeconds));
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &AbortWhenQuitting);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-  if (Plumetra_GetLogLevel() & 16)
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(c_MaxTransferBytes));
+  if (stop && stop->m_Stop)
   {
-    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &CThreadHelper::DebugWrite);
-    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, handler);
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &AbortWhenStopped);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, stop);
   }
+  if (s_PinnedHosts)
+    curl_easy_setopt(curl, CURLOPT_RESOLVE, s_PinnedHosts.get());
 }
 
 // ---- Transfer callbacks ----
@@ -330,7 +374,12 @@ size_t CThreadHelper::MemWrite(char* data, size_t size, size_t count, void* buff
 {
   const size_t bytes = size * count;
   if (buffer && bytes > 0)
-    static_cast<wxMemoryBuffer*>(buffer)->AppendData(data, bytes);
+  {
+    wxMemoryBuffer* target = static_cast<wxMemoryBuffer*>(buffer);
+    if (target->GetDataLen() + bytes > c_MaxTransferBytes)
+      return 0;
+    target->AppendData(data, bytes);
+  }
   return bytes;
 }
 
@@ -428,6 +477,64 @@ void CThreadHelper::RemoveFromString(wxString& text, const wxString& start, cons
 void CThreadHelper::HideCredentials(wxString& text)
 {
   CSecretFilter::Hide(text);
+  // The FTP password goes as a command, "PASS secret", not as a header.
+  static const wxRegEx c_FtpPassword(L"(^|\n|: )(PASS|ACCT) [^\r\n]*", wxRE_ADVANCED | wxRE_ICASE);
+  if (c_FtpPassword.IsValid())
+    c_FtpPassword.ReplaceAll(&text, wxString(L"\\1\\2 ") + CSecretFilter::c_Removed);
+}
+
+bool CThreadHelper::FindHeader(const wxMemoryBuffer& headers, const wxString& name, wxString& value)
+{
+  const std::string bytes(static_cast<const char*>(headers.GetData()), headers.GetDataLen());
+  const wxString text = wxString::FromUTF8(bytes.c_str());
+  const wxString wanted = name.Lower() + L":";
+  bool found = false;
+  for (wxString line : wxSplit(text, L'\n', L'\0'))
+  {
+    line.Trim(true);
+    // Each reply starts with its status line; only the last one counts.
+    if (line.StartsWith(L"HTTP/"))
+      found = false;
+    else if (line.Lower().StartsWith(wanted))
+    {
+      value = line.Mid(wanted.length()).Trim(false).Trim(true);
+      found = true;
+    }
+  }
+  return found;
+}
+
+bool CThreadHelper::Inflate(wxMemoryBuffer& body)
+{
+  z_stream stream{};
+  // 15 + 32: the window size, and a gzip or zlib header found by itself.
+  if (inflateInit2(&stream, 15 + 32) != Z_OK)
+    return false;
+  stream.next_in = static_cast<Bytef*>(body.GetData());
+  stream.avail_in = static_cast<uInt>(body.GetDataLen());
+  wxMemoryBuffer out;
+  int result = Z_OK;
+  while (result == Z_OK)
+  {
+    Bytef chunk[16384];
+    stream.next_out = chunk;
+    stream.avail_out = sizeof(chunk);
+    result = inflate(&stream, Z_NO_FLUSH);
+    const size_t produced = sizeof(chunk) - stream.avail_out;
+    if (out.GetDataLen() + produced > c_MaxTransferBytes)
+    {
+      result = Z_MEM_ERROR;
+      break;
+    }
+    out.AppendData(chunk, produced);
+    if (result == Z_BUF_ERROR && stream.avail_in == 0)
+      break;  // the input ended before the stream did
+  }
+  inflateEnd(&stream);
+  if (result != Z_STREAM_END)
+    return false;
+  body = out;
+  return true;
 }
 
 icaltimetype CThreadHelper::GetServerTime(wxMemoryBuffer& headers)

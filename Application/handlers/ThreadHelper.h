@@ -6,6 +6,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <wx/buffer.h>
 #include <wx/filename.h>
@@ -95,12 +97,34 @@ public:
   // debug. `handler` prefixes the trace (may be null).
   void PrepareTransfer(void* curl, CPluginHandler* handler);
   static constexpr long c_MaxRedirects = 10;
+  // What stops a transfer early: `m_Stop(m_Data)` true aborts it. Polled
+  // on the transferring thread; the caller keeps the record alive.
+  struct TransferStop
+  {
+    bool (*m_Stop)(void* data) = nullptr;
+    void* m_Data = nullptr;
+  };
+  // The rules every transfer of the program runs under, sync threads and
+  // one-shot downloads alike (PrepareTransfer adds the trace): peers
+  // verified with the further CA file, the four schemes, c_MaxRedirects,
+  // no credentials for another host, the timeouts of c_Timing, the size cap
+  // c_MaxTransferBytes, aborted when `stop` says so (may be null).
+  static void ApplyTransferRules(void* curl, const TransferStop* stop);
+  // The most bytes one transfer may bring, and an inflated body may grow
+  // to: MemWrite refuses more, so the transfer fails with a write error.
+  static size_t c_MaxTransferBytes;
+  // Host names that transfers reach without asking DNS, as libcurl's
+  // "host:port:address" entries; empty in the program, set by tests while
+  // no transfer runs.
+  static void PinHostNames(const std::vector<std::string>& entries);
   // Whether this attempt goes without the proxy ("RetryIfProxyFails" after
   // an unreachable result through it).
   bool IsProxySkipped() const { return m_NoProxy && m_RetryWithoutProxy; }
 
   // ---- Transfer callbacks (libcurl signatures) ----
   // `buffer` is a wxMemoryBuffer* (may be null: the bytes are only counted).
+  // Takes nothing (so the transfer fails) once the buffer would pass
+  // c_MaxTransferBytes.
   static size_t MemWrite(char* data, size_t size, size_t count, void* buffer);
   static size_t MemRead(char* destination, size_t size, size_t count, void* buffer);
   // `buffers` points at two wxMemoryBuffer*: the one being read and the whole upload.
@@ -115,6 +139,13 @@ public:
   // The reply's "Date:" header as a UTC time; libical's null date (year 0)
   // when absent or impossible. Appends a zero byte to `headers`.
   static icaltimetype GetServerTime(wxMemoryBuffer& headers);
+  // The value of the header `name` (any case) in the last reply that
+  // `headers` holds (a followed redirect leaves several), blanks trimmed;
+  // false when that reply has none.
+  static bool FindHeader(const wxMemoryBuffer& headers, const wxString& name, wxString& value);
+  // Inflates a gzip or zlib body in place. False, with the body as it was,
+  // when it does not inflate or would grow past c_MaxTransferBytes.
+  static bool Inflate(wxMemoryBuffer& body);
   static wxString GetErrorText(int transferCode, int replyCode, PROTOCOL_TYPE protocol);
   // The same text; a copy, so that sync threads never share one buffer.
   static wxString GetError(int transferCode, int replyCode, PROTOCOL_TYPE protocol)
@@ -147,6 +178,7 @@ protected:
   bool m_SkipCompleted = false;  // passed to COffline::SaveChanges
   bool m_Simultaneous = false;   // "SimultaneousTransfer"
   bool m_LoopEnded = false;      // under m_ExitMutex
+  TransferStop m_TransferStop;   // this helper's quit flag
   // The server's clock from the last reply; written and read on the sync thread.
   std::unique_ptr<icaltimetype> m_ServerTime;
 };

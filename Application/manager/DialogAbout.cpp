@@ -1,5 +1,7 @@
 #include "manager/DialogAbout.h"
 
+#include "network/DownloadThread.h"
+
 CDialogAbout::CDialogAbout()
 {
   // TODO: filled in with the about box (resource, page, button)
@@ -7,7 +9,9 @@ CDialogAbout::CDialogAbout()
 
 CDialogAbout::~CDialogAbout()
 {
-  // TODO: filled in with the about box (waits for the update check)
+  // The running check is stopped and joined before its receiver goes.
+  CDownloadThread::Dispose(m_UpdateThread);
+  m_UpdateThread = nullptr;
 }
 
 wxString CDialogAbout::ExtractTranslator(const wxString& /*path*/)

@@ -14,6 +14,8 @@
 #include "handlers/PluginHandler.h"
 #include "util/Collections.h"
 
+class CNetworkThread;
+
 // The settings of one network calendar; every sync thread gets its own copy.
 struct NetworkSettings
 {
@@ -53,9 +55,19 @@ public:
   void ReadSettings();
   // Nothing without a settings object or for the wizard's "Dummy" calendar.
   void WriteSettings();
+  // The offline copy's name without folder and extension; also the stem of
+  // the dated backups.
+  static wxString OfflineName(const wxString& kindName, const wxString& calendarId, const wxString& url);
+  // The running sync thread, or null.
+  CNetworkThread* GetThread() { return m_Thread.get(); }
 
   // Rows: URL, user, password, poll, backup, suppress errors, offline copy, safe upload, authentication.
   CHandlerSettingRows m_Settings{9};
   NetworkSettings m_NetworkSettings;
-  // TODO: the owned sync worker is added together with its thread class.
+
+private:
+  // Quits and joins the thread, then deletes it.
+  void StopThread();
+
+  std::unique_ptr<CNetworkThread> m_Thread;
 };

@@ -1,5 +1,7 @@
 set(SUBSYSTEM_SOURCES
   CalDAVHandler.cpp
+  DownloadThread.cpp
   NetworkKinds.cpp
   NetworkHandler.cpp
+  NetworkThread.cpp
 )

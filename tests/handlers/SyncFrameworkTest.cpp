@@ -1,11 +1,6 @@
 // The sync framework driven by a small online kind of the tests' own, which
 // talks to a calendar service that the tests start on 127.0.0.1
 // (data/sync_server.py) and stop again.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -25,6 +20,7 @@
 #include <wx/filename.h>
 
 #include "HandlerTestSupport.h"
+#include "common/LoopbackServer.h"
 #include "common/TestSeams.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/Offline.h"
@@ -50,119 +46,6 @@ struct CurlDeleter
 };
 using CurlPtr = std::unique_ptr<CURL, CurlDeleter>;
 
-size_t AppendTo(char* data, size_t size, size_t count, void* out)
-{
-  static_cast<std::string*>(out)->append(data, size * count);
-  return size * count;
-}
-
-// The service, started on a free port of 127.0.0.1 and stopped by its owner.
-class CLoopbackServer
-{
-public:
-  explicit CLoopbackServer(const std::string& tlsFolder = std::string())
-  {
-    int out[2];
-    if (pipe(out) != 0)
-      return;
-    const std::string script = PLUMETRA_TEST_DATA_DIR "/sync_server.py";
-    // Debian's interpreter: a shim earlier on PATH may be slow to start.
-    const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-    m_Pid = fork();
-    if (m_Pid == 0)
-    {
-      dup2(out[1], 1);
-      close(out[0]);
-      close(out[1]);
-      if (tlsFolder.empty())
-        execlp(python, python, script.c_str(), static_cast<char*>(nullptr));
-      else
-        execlp(python, python, script.c_str(), "--tls", tlsFolder.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    std::string line;
-    pollfd wait{out[0], POLLIN, 0};
-    const auto start = Clock::now();
-    while (line.find('\n') == std::string::npos && MillisSince(start) < 30000 && poll(&wait, 1, 500) >= 0)
-    {
-      char buffer[64];
-      if (!(wait.revents & (POLLIN | POLLHUP)))
-        continue;
-      const ssize_t got = read(out[0], buffer, sizeof(buffer));
-      if (got <= 0)
-        break;
-      line.append(buffer, static_cast<size_t>(got));
-    }
-    close(out[0]);
-    if (line.rfind("PORT ", 0) == 0)
-      m_Port = std::atoi(line.c_str() + 5);
-    m_Scheme = tlsFolder.empty() ? "http" : "https";
-  }
-  ~CLoopbackServer()
-  {
-    if (m_Pid > 0)
-    {
-      kill(m_Pid, SIGTERM);
-      waitpid(m_Pid, nullptr, 0);
-    }
-  }
-  CLoopbackServer(const CLoopbackServer&) = delete;
-  CLoopbackServer& operator=(const CLoopbackServer&) = delete;
-
-  int Port() const { return m_Port; }
-  std::string Url(const std::string& path) const
-  {
-    return m_Scheme + "://127.0.0.1:" + std::to_string(m_Port) + path;
-  }
-  // Changes the service's state: "items=...", "unavailable=1", "fail=500".
-  void Control(const std::string& field, const std::string& value)
-  {
-    CurlPtr curl(curl_easy_init());
-    char* escaped = curl_easy_escape(curl.get(), value.c_str(), static_cast<int>(value.size()));
-    const std::string form = field + "=" + escaped;
-    curl_free(escaped);
-    std::string reply;
-    curl_easy_setopt(curl.get(), CURLOPT_URL, Url("/control").c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, form.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendTo);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
-    EXPECT_EQ(CURLE_OK, curl_easy_perform(curl.get()));
-  }
-  std::string Get(const std::string& path)
-  {
-    CurlPtr curl(curl_easy_init());
-    std::string reply;
-    curl_easy_setopt(curl.get(), CURLOPT_URL, Url(path).c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendTo);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
-    curl_easy_perform(curl.get());
-    return reply;
-  }
-  // "METHOD PATH AUTH" per request, oldest first.
-  std::vector<std::string> Requests()
-  {
-    std::vector<std::string> lines;
-    std::istringstream stream(Get("/control/log"));
-    for (std::string line; std::getline(stream, line);)
-      if (!line.empty())
-        lines.push_back(line);
-    return lines;
-  }
-  int Count(const std::string& request)
-  {
-    int count = 0;
-    for (const std::string& line : Requests())
-      if (line.rfind(request, 0) == 0)
-        ++count;
-    return count;
-  }
-
-private:
-  pid_t m_Pid = -1;
-  int m_Port = 0;
-  std::string m_Scheme;
-};
 
 class CTestKindHandler;
 
@@ -434,7 +317,7 @@ protected:
 
   void StartServer()
   {
-    m_Server = std::make_unique<CLoopbackServer>();
+    m_Server = CLoopbackServer::SyncServer(PLUMETRA_TEST_DATA_DIR "/sync_server.py");
     ASSERT_NE(0, m_Server->Port()) << "the loopback service did not start";
   }
 
@@ -692,10 +575,11 @@ TEST_F(SyncFrameworkTest, TransfersVerifyTlsAndTrustAnAddedCaFile)
 {
   const wxString folder = m_Folder + L"/tls";
   wxFileName::Mkdir(folder, 0700);
-  CLoopbackServer server(std::string(folder.utf8_str()));
-  ASSERT_NE(0, server.Port());
+  std::unique_ptr<CLoopbackServer> server =
+      CLoopbackServer::SyncServer(PLUMETRA_TEST_DATA_DIR "/sync_server.py", std::string(folder.utf8_str()));
+  ASSERT_NE(0, server->Port());
   CPluginHandler handler(nullptr, L"Cal", L"Test Kind");
-  CTestSyncThread probe(&handler, server.Url(""), m_Folder, false, 0, false);
+  CTestSyncThread probe(&handler, server->Url(""), m_Folder, false, 0, false);
 
   std::string reply;
   EXPECT_EQ(CThreadHelper::SYNC_FAILED, probe.Transfer("GET", "/calendar", std::string(), reply));
@@ -708,7 +592,7 @@ TEST_F(SyncFrameworkTest, TransfersVerifyTlsAndTrustAnAddedCaFile)
 
   // A trusted certificate for 127.0.0.1 does not vouch for another name that
   // leads to the same server: fails only while host names are verified.
-  const std::string port = std::to_string(server.Port());
+  const std::string port = std::to_string(server->Port());
   const std::string url = "https://elsewhere.test:" + port + "/calendar";
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> resolve(
       curl_slist_append(nullptr, ("elsewhere.test:" + port + ":127.0.0.1").c_str()), &curl_slist_free_all);

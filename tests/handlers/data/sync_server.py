@@ -9,13 +9,19 @@ GET    /delay              the calendar, after 1.5 s
 GET    /redirect-other     302 to the same server under another host name
 GET    /redirect-file      302 to a file: address
 GET    /echo-auth          whether an Authorization header arrived
+GET    /hop?href=<url>     302 without Location, the target in an HREF="..." body
+GET    /hop?location=<url> 302 to <url> (may be relative)
+GET    /gzip?header=<name> the calendar gzip-compressed, announced by <name>
+                           ("Content-Encoding" in any case)
 POST   /control            form: items=<ics text>, unavailable=0|1, fail=<code>,
                            clock=<seconds the Date header is off from now>
 GET    /control/log        one line per request: METHOD PATH AUTH(0|1)
 
 Prints "PORT <n>" on its first line once it listens. With --tls DIR it
-makes a self-signed certificate for 127.0.0.1 in DIR and serves HTTPS.
+makes a self-signed certificate for 127.0.0.1 in DIR and serves HTTPS;
+with --cert CERT KEY it serves HTTPS with that certificate.
 """
+import gzip
 import os
 import socketserver
 import ssl
@@ -111,6 +117,25 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Location", "file:///etc/hostname")
             self.send_header("Content-Length", "0")
             return self.end_headers()
+        route, _, query = self.path.partition("?")
+        params = urllib.parse.parse_qs(query, keep_blank_values=True)
+        if route == "/hop":
+            self.send_response(302)
+            body = b""
+            if "href" in params:
+                body = ('<html><a HREF="%s">moved</a></html>' % params["href"][0]).encode()
+            else:
+                self.send_header("Location", params["location"][0])
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            return self.wfile.write(body)
+        if route == "/gzip":
+            body = gzip.compress(calendar_text().encode())
+            self.send_response(200)
+            self.send_header(params["header"][0], "gzip")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            return self.wfile.write(body)
         if self.path == "/echo-auth":
             return self.reply(200, b"1" if self.headers.get("Authorization") else b"0")
         if self.refused():
@@ -169,6 +194,10 @@ class Server(ThreadingHTTPServer):
 
 def main():
     server = Server(("127.0.0.1", 0), Handler)
+    if len(sys.argv) == 4 and sys.argv[1] == "--cert":
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[2], sys.argv[3])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     if len(sys.argv) == 3 and sys.argv[1] == "--tls":
         folder = sys.argv[2]
         cert, key = os.path.join(folder, "cert.pem"), os.path.join(folder, "key.pem")

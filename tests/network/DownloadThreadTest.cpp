@@ -1,0 +1,179 @@
+// The one-shot download thread against the tests' calendar service.
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/event.h>
+
+#include "NetworkTestSupport.h"
+#include "network/DownloadThread.h"
+#include "util/Clock.h"
+
+namespace
+{
+wxDEFINE_EVENT(TEST_DOWNLOAD_EVENT, wxCommandEvent);
+const int c_EventId = 2007;
+
+// Stands for the control window: keeps what each event carried.
+class CReceiver : public wxEvtHandler
+{
+public:
+  struct Received
+  {
+    int id;
+    int result;
+    CDownloadThread* thread;
+  };
+  CReceiver() { Bind(TEST_DOWNLOAD_EVENT, &CReceiver::OnDownloaded, this); }
+  void OnDownloaded(wxCommandEvent& event)
+  {
+    m_Received.push_back({event.GetId(), event.GetInt(), static_cast<CDownloadThread*>(event.GetClientData())});
+  }
+  std::vector<Received> m_Received;
+};
+
+class DownloadThreadTest : public NetworkTest
+{
+protected:
+  void StartServer()
+  {
+    m_Server = CLoopbackServer::SyncServer(PLUMETRA_SYNC_SERVER);
+    ASSERT_TRUE(m_Server->Running()) << "the calendar service did not start";
+    m_Server->Control("items", Vevent("a", "First"));
+  }
+  CDownloadThread* Start(const std::string& url, wxEvtHandler* receiver)
+  {
+    auto* thread = new CDownloadThread(receiver, wxString::FromUTF8(url.c_str()), 42, L"element", L"skin", L"extra",
+                                       TEST_DOWNLOAD_EVENT, c_EventId);
+    EXPECT_TRUE(thread->Start());
+    return thread;
+  }
+
+  std::unique_ptr<CLoopbackServer> m_Server;
+  CReceiver m_Receiver;
+};
+}  // namespace
+
+TEST(DownloadThreadAddressTest, OnlyUpperCaseAmpersandAndColonAreDecoded)
+{
+  EXPECT_EQ(L"http://h/a?x=1&y=http://z", CDownloadThread::DecodeUrl(L"http://h/a?x=1%26y=http%3A//z"));
+  EXPECT_EQ(L"http://h/a%3a%20b", CDownloadThread::DecodeUrl(L"http://h/a%3a%20b"));
+}
+
+TEST_F(DownloadThreadTest, ResultReachesTheReceiverWithTheThreadAndItsFields)
+{
+  StartServer();
+  struct Row
+  {
+    const char* path;
+    int result;
+    bool closingZero;  // only a successful download is closed with a 0 byte
+  };
+  for (const Row& row : {Row{"/calendar", 200, true}, Row{"/missing", 404, false}})
+  {
+    SCOPED_TRACE(row.path);
+    m_Receiver.m_Received.clear();
+    CDownloadThread* thread = Start(m_Server->Url(row.path), &m_Receiver);
+    ASSERT_TRUE(WaitFor([&] { return !m_Receiver.m_Received.empty(); }));
+    const CReceiver::Received& received = m_Receiver.m_Received.front();
+    EXPECT_EQ(c_EventId, received.id);
+    EXPECT_EQ(row.result, received.result);
+    ASSERT_EQ(thread, received.thread);
+    EXPECT_EQ(42, thread->GetTag());
+    EXPECT_EQ(L"element", thread->GetFirstText());
+    EXPECT_EQ(L"skin", thread->GetSecondText());
+    EXPECT_EQ(L"extra", thread->GetExtraText());
+    const wxMemoryBuffer& data = thread->GetData();
+    const std::string body = m_Server->Get(row.path);
+    ASSERT_EQ(body.size() + (row.closingZero ? 1 : 0), data.GetDataLen());
+    EXPECT_EQ(body, std::string(static_cast<const char*>(data.GetData()), body.size()));
+    EXPECT_EQ(wxString::FromUTF8(body.c_str()), thread->GetText());
+    CDownloadThread::Dispose(thread);
+  }
+}
+
+TEST_F(DownloadThreadTest, TransfersKeepTheSyncThreadsRules)
+{
+  const CTestCertificates& certificates = Certificates();
+  std::unique_ptr<CLoopbackServer> secure = CLoopbackServer::SyncServer(PLUMETRA_SYNC_SERVER, "", &certificates);
+  ASSERT_TRUE(secure->Running());
+  struct Row
+  {
+    const char* name;
+    std::string url;
+    bool trusted;
+    int result;
+  };
+  const Row rows[] = {
+      {"test CA trusted", secure->Url("/calendar"), true, 200},
+      {"test CA not trusted", secure->Url("/calendar"), false, 0},
+      {"a local file", "file:///etc/hostname", true, 0},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    if (row.trusted)
+      setenv(CThreadHelper::c_CaFileVariable, certificates.CaFile().c_str(), 1);
+    else
+      unsetenv(CThreadHelper::c_CaFileVariable);
+    m_Receiver.m_Received.clear();
+    CDownloadThread* thread = Start(row.url, &m_Receiver);
+    ASSERT_TRUE(WaitFor([&] { return !m_Receiver.m_Received.empty(); }));
+    EXPECT_EQ(row.result, m_Receiver.m_Received.front().result);
+    if (row.result == 0)
+    {
+      EXPECT_EQ(0u, thread->GetData().GetDataLen());
+    }
+    CDownloadThread::Dispose(thread);
+  }
+}
+
+TEST_F(DownloadThreadTest, StartupDelayHoldsTheTransferAndDisposeEndsTheWait)
+{
+  StartServer();
+  const long long started = m_Host.m_StartTime;
+  m_Host.m_StartTime = CClock::Now().GetTicks();  // "StartupDelaySecs" is 5
+  CDownloadThread* thread = Start(m_Server->Url("/calendar"), &m_Receiver);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(0, m_Server->Count("GET /calendar"));
+
+  // Stopped while waiting: joined at once, nothing fetched, nothing posted.
+  const auto start = std::chrono::steady_clock::now();
+  CDownloadThread::Dispose(thread);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_TRUE(m_Receiver.m_Received.empty());
+  EXPECT_EQ(0, m_Server->Count("GET /calendar"));
+
+  thread = Start(m_Server->Url("/calendar"), &m_Receiver);
+  m_Host.m_StartTime = started;  // the delay has passed now
+  EXPECT_TRUE(WaitFor([&] { return !m_Receiver.m_Received.empty(); }));
+  EXPECT_EQ(1, m_Server->Count("GET /calendar"));
+  CDownloadThread::Dispose(thread);
+}
+
+TEST_F(DownloadThreadTest, DisposeDuringAStalledTransferJoinsWithinASecond)
+{
+  StartServer();
+  CDownloadThread* thread = Start(m_Server->Url("/slow"), &m_Receiver);
+  ASSERT_TRUE(WaitFor([&] { return m_Server->Count("GET /slow") == 1; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto start = std::chrono::steady_clock::now();
+  CDownloadThread::Dispose(thread);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_TRUE(m_Receiver.m_Received.empty());
+}
+
+TEST_F(DownloadThreadTest, WithoutReceiverNothingIsPosted)
+{
+  StartServer();
+  CDownloadThread* thread = Start(m_Server->Url("/calendar"), nullptr);
+  ASSERT_TRUE(WaitFor([&] { return m_Server->Count("GET /calendar") == 1; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_TRUE(m_Receiver.m_Received.empty());
+  EXPECT_EQ(200, thread->GetResult());
+  CDownloadThread::Dispose(thread);
+}

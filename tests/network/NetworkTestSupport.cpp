@@ -1,0 +1,108 @@
+#include "NetworkTestSupport.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include <curl/curl.h>
+#include <wx/app.h>
+#include <wx/filename.h>
+
+#include "handlers/HostFunctions.h"
+#include "handlers/ThreadHelper.h"
+#include "model/TimeConverter.h"
+#include "util/Clock.h"
+
+void NetworkTest::SetUpTestSuite()
+{
+  curl_global_init(CURL_GLOBAL_ALL);
+  CTimeConverter::Initialize();
+}
+
+void NetworkTest::SetUp()
+{
+  m_Folder = wxFileName::GetHomeDir() + L"/net-" +
+             wxString::FromUTF8(testing::UnitTest::GetInstance()->current_test_info()->name());
+  wxFileName::Mkdir(m_Folder, 0700, wxPATH_MKDIR_FULL);
+  CThreadHelper::c_Timing = CThreadHelper::Timing();
+  CThreadHelper::c_Timing.m_PassMs = 100;
+  CThreadHelper::c_Timing.m_StartupStepMs = 10;
+  CThreadHelper::c_Timing.m_MinuteMs = 400;
+  CThreadHelper::c_Timing.m_RetryWaitMs = 1000;
+  CThreadHelper::c_Timing.m_ConnectTimeoutMs = 5000;
+  m_Store = std::make_unique<CCalendarManager>();
+  m_Host.m_Store = m_Store.get();
+  // The start-up delay counts from a time before the pinned clock.
+  m_Host.m_StartTime = CClock::Now().GetTicks() - 3600;
+}
+
+void NetworkTest::TearDown()
+{
+  unsetenv(CThreadHelper::c_CaFileVariable);
+  CThreadHelper::PinHostNames({});
+  wxTheApp->ProcessPendingEvents();
+  m_Host.m_Store = nullptr;
+  m_Store.reset();
+  CThreadHelper::c_Timing = CThreadHelper::Timing();
+  wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
+}
+
+bool NetworkTest::WaitFor(const std::function<bool()>& done, int ms)
+{
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(ms))
+  {
+    wxTheApp->ProcessPendingEvents();
+    if (done())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  wxTheApp->ProcessPendingEvents();
+  return done();
+}
+
+const CTestCertificates& NetworkTest::Certificates()
+{
+  if (!m_Certificates)
+  {
+    const std::string folder = Folder() + "/certs";
+    wxFileName::Mkdir(wxString::FromUTF8(folder.c_str()), 0700);
+    m_Certificates = std::make_unique<CTestCertificates>(folder);
+    EXPECT_TRUE(m_Certificates->Ok()) << "openssl did not make the test certificates";
+    setenv(CThreadHelper::c_CaFileVariable, m_Certificates->CaFile().c_str(), 1);
+  }
+  return *m_Certificates;
+}
+
+std::unique_ptr<CNetworkHandler> NetworkTest::MakeHandler(const wxString& id, const std::string& url,
+                                                          const std::string& user, const std::string& password)
+{
+  auto handler = std::make_unique<CNetworkHandler>(nullptr, id, L"Network Shared Calendar");
+  NetworkSettings& settings = handler->m_NetworkSettings;
+  settings.m_Url = wxString::FromUTF8(url.c_str());
+  settings.m_Username = wxString::FromUTF8(user.c_str());
+  settings.m_Password = wxString::FromUTF8(password.c_str());
+  Plumetra_Encode(settings.m_Password, L"Network Shared Calendar-" + id);
+  settings.m_OfflineFolder = wxFileName::DirName(m_Folder + L"/backups");
+  return handler;
+}
+
+std::vector<int> NetworkTest::Statuses(const wxString& id)
+{
+  std::vector<int> statuses;
+  for (const PostedRequest& request : m_Host.Of(CHostServices::REQUEST_CALENDAR_STATUS))
+    if (request.text == id)
+      statuses.push_back(request.number);
+  return statuses;
+}
+
+std::string Vevent(const std::string& uid, const std::string& summary, const std::string& extra)
+{
+  return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260217T100000Z\r\nSUMMARY:" +
+         summary + "\r\n" + extra + "END:VEVENT\r\n";
+}
+
+std::string Vcalendar(const std::string& body)
+{
+  return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//Peer//EN\r\n" + body + "END:VCALENDAR\r\n";
+}

@@ -1,0 +1,46 @@
+// Shared set-up of the network tests: a test host with a component store,
+// shortened sync timings, a scratch folder, the test CA trusted through
+// PLUMETRA_CA_FILE, and helpers to wait for the GUI thread's queue.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/string.h>
+
+#include "HandlerTestSupport.h"
+#include "common/LoopbackServer.h"
+#include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
+#include "network/NetworkHandler.h"
+
+class NetworkTest : public testing::Test
+{
+protected:
+  static void SetUpTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs the GUI thread's queued events until `done` holds.
+  bool WaitFor(const std::function<bool()>& done, int ms = 15000);
+  // The test CA, made once per test in the scratch folder and trusted.
+  const CTestCertificates& Certificates();
+  // A handler of the kind, not started, with its offline folder in the
+  // scratch folder; `password` plain (stored here in its stored form).
+  std::unique_ptr<CNetworkHandler> MakeHandler(const wxString& id, const std::string& url,
+                                               const std::string& user = "", const std::string& password = "");
+  bool Pending(const wxString& uid) { return m_Store->m_PendingComponents.count(uid) > 0; }
+  // Calendar-status requests posted for `id`, in order.
+  std::vector<int> Statuses(const wxString& id);
+  std::string Folder() const { return std::string(m_Folder.utf8_str()); }
+
+  wxString m_Folder;  // ends without a separator
+  std::unique_ptr<CCalendarManager> m_Store;
+  CTestHost m_Host;
+  std::unique_ptr<CTestCertificates> m_Certificates;
+};
+
+std::string Vevent(const std::string& uid, const std::string& summary, const std::string& extra = "");
+std::string Vcalendar(const std::string& body);
