@@ -230,9 +230,9 @@ TEST_F(NetworkPeersTest, FtpUploadsKeepThePreviousFileAsBak)
     const char* scheme;
     int useFtps;
   };
-  // TODO: rows for explicit and implicit TLS once the FTPS peer's data
-  // connections complete their handshake with libcurl.
-  for (const Row& row : {Row{"plain", "ftp", 0}})
+  // useFTPS is handed to libcurl as its TLS level: 3 asks TLS for the
+  // control and the data connections.
+  for (const Row& row : {Row{"plain", "ftp", 0}, Row{"explicit", "ftp", 3}, Row{"implicit", "ftps", 0}})
   {
     SCOPED_TRACE(row.tls);
     const std::string root = Folder() + "/ftp-" + row.tls;

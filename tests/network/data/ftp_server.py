@@ -24,12 +24,25 @@ def main():
     authorizer.add_user(user, password, root, perm="elradfmwMT")
     handler = FTPHandler
     if "--tls" in options:
-        from pyftpdlib.handlers import TLS_FTPHandler
+        from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
         at = options.index("--tls")
+
+        class SecureData(TLS_DTPHandler):
+            # libcurl starts the data connection's handshake before it sends
+            # the transfer command; the library's handler takes that early
+            # read for a hang-up and closes the connection.
+            def readable(self):
+                if self._ssl_accepting:
+                    return True
+                return super().readable()
 
         class Secure(TLS_FTPHandler):
             certfile = options[at + 1]
             keyfile = options[at + 2]
+            dtp_handler = SecureData
+            # A client that forgets TLS must fail, not pass in plain text.
+            tls_control_required = True
+            tls_data_required = True
 
         handler = Secure
         if "--implicit" in options:
