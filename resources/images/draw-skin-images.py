@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Draws the pictures of the default skins into their folders.
+
+    draw-skin-images.py SKINS_FOLDER    writes SKINS_FOLDER/<skin>/images/...
+    draw-skin-images.py --list          prints the paths it writes
+
+The skins are mostly fonts, solids and gradients; pictures are drawn only
+where a shape needs them: rounded panels (drawn nine-sliced, so their
+corners never stretch), the tooltip bubble with its tail towards the
+pointer (one frame per placement) and the month buttons (normal, pressed
+and hovered).
+"""
+import os
+import sys
+
+sys.dont_write_bytecode = True  # leaves nothing behind in the source tree
+from raster import Canvas, circle, line, polygon, rect, strip
+
+# Nivelle4 is for desktops that show per-pixel transparency: dark glass that
+# reads on light and dark wallpapers alike. Tintabria stands on a copy of the
+# desktop: light paper from gradients, opaque.
+SKINS = {
+    "Nivelle4": {
+        "panel": (26, 30, 36, 214), "edge": (255, 255, 255, 46),
+        "bubble": (26, 30, 36, 236), "bubble_edge": (255, 255, 255, 70),
+        "mark": (255, 255, 255), "hover": (255, 255, 255, 40), "press": (255, 255, 255, 80),
+    },
+    "Tintabria": {
+        "bubble": (255, 253, 240, 250), "bubble_edge": (90, 90, 90, 200),
+        "mark": (52, 58, 64), "hover": (0, 0, 0, 22), "press": (0, 0, 0, 48),
+    },
+}
+
+# The tooltip bubble: its tail lies inside the left and bottom margins of the
+# nine-slice drawing (the skins give the margins 20,9,9,14).
+BUBBLE_W, BUBBLE_H, BODY_H = 48, 44, 34
+
+
+def panel(style):
+    """24 x 24, corners of radius 7: drawn with margins 8 on every side."""
+    c = Canvas(24, 24)
+    body = rect(0, 0, 24, 24, 7)
+    c.paint(style["panel"], body)
+    c.paint(style["edge"], rect(0.5, 0.5, 23.5, 23.5, 6.5).outline(1.0))
+    return c
+
+
+def bubble(style, mirror_x, mirror_y):
+    def at(x, y):
+        return (BUBBLE_W - x if mirror_x else x, BUBBLE_H - y if mirror_y else y)
+
+    body_top = 0.5 if not mirror_y else BUBBLE_H - BODY_H + 0.5
+    body = rect(0.5, body_top, BUBBLE_W - 0.5, body_top + BODY_H - 1, 7)
+    tail = polygon([at(8, BODY_H - 3), at(8, BUBBLE_H - 0.5), at(19, BODY_H - 3)])
+    shape = body | tail
+    c = Canvas(BUBBLE_W, BUBBLE_H)
+    c.paint(style["bubble"], shape)
+    c.paint(style["bubble_edge"], shape.outline(1.0))
+    return c
+
+
+def month_button(style, direction, state):
+    """16 x 16: a chevron; pressed and hovered show a round shade behind it."""
+    c = Canvas(16, 16)
+    if state == 2:
+        c.paint(style["press"], circle(8, 8, 7.5))
+    elif state == 3:
+        c.paint(style["hover"], circle(8, 8, 7.5))
+    points = [(9.6, 4), (5.8, 8), (9.6, 12)] if direction < 0 else [(6.4, 4), (10.2, 8), (6.4, 12)]
+    c.paint(style["mark"], line(points, 1.9), 0.85 if state == 1 else 1.0)
+    return c
+
+
+def images():
+    out = []
+    for skin, style in SKINS.items():
+        if "panel" in style:
+            out.append((skin + "/images/panel.png", lambda s=style: panel(s)))
+        out += [
+            (skin + "/images/tooltip.png",
+             lambda s=style: strip([bubble(s, False, False), bubble(s, True, False),
+                                    bubble(s, False, True), bubble(s, True, True)])),
+            (skin + "/images/previous.png", lambda s=style: strip([month_button(s, -1, i) for i in (1, 2, 3)])),
+            (skin + "/images/next.png", lambda s=style: strip([month_button(s, 1, i) for i in (1, 2, 3)])),
+        ]
+    return out
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    if sys.argv[1] == "--list":
+        print("\n".join(name for name, _ in images()))
+        return
+    for name, make in images():
+        path = os.path.join(sys.argv[1], name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as out:
+            out.write(make().png())
+
+
+if __name__ == "__main__":
+    main()
