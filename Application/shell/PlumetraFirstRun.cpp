@@ -2,6 +2,8 @@
 // windows; on a large screen the user may choose larger fonts and windows.
 #include "shell/Plumetra.h"
 
+#include <algorithm>
+
 #include <wx/config.h>
 #include <wx/display.h>
 #include <wx/intl.h>
@@ -79,8 +81,17 @@ void CPlumetra::SetupInitialConfig(bool skinOnly, int displayWidth, bool transpa
       windows.push_back({skin, name});
     if (!large)
       windows.push_back({skin, L"Today"});
-    for (const wxString& name : info->windows)
-      windows.push_back({skin, large && name.IsSameAs(L"Calendar", false) ? wxString(L"Large Calendar") : name});
+    // The windows the skin marks for a first start (all it declares when it
+    // marks none); a skin offering both calendars shows one of them.
+    const wxArrayString& names = info->defaultWindows.IsEmpty() ? info->windows : info->defaultWindows;
+    for (const wxString& name : names)
+    {
+      const wxString window = large && name.IsSameAs(L"Calendar", false) ? wxString(L"Large Calendar") : name;
+      const bool listed = std::any_of(windows.begin(), windows.end(), [&](const SkinConfig& entry)
+                                      { return entry.m_Window.IsSameAs(window, false); });
+      if (!listed)
+        windows.push_back({skin, window});
+    }
   }
 
   if (!skinOnly)

@@ -381,6 +381,15 @@ protected:
       behaviour.windows.Add(L"Calendar");
       behaviour.windows.Add(L"Event List");
     }
+    // Nivelle4 offers more windows than it marks for a first start, among
+    // them the large calendar the large choice would name a second time;
+    // Tintabria marks none, so all it declares start.
+    TestSkinBehaviour& marked = m_Factory->Add(L"Nivelle4");
+    marked.windows = wxArrayString();
+    for (const wchar_t* name : {L"Calendar", L"Clock", L"Event List", L"Large Calendar"})
+      marked.windows.Add(name);
+    marked.defaultWindows.Add(L"Calendar");
+    marked.defaultWindows.Add(L"Event List");
     InstallManagers();
     wxGetApp().m_PluginManager->RescanPlugins();
     wxGetApp().m_SkinManager->RescanSkins();
