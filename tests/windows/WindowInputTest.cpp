@@ -15,6 +15,7 @@
 #include <wx/filename.h>
 
 #include "ItemTestSupport.h"
+#include "PrivateDesktop.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
 #include "shell/Plumetra.h"
@@ -600,5 +601,171 @@ TEST_F(WindowStore, OnlyMouseAndScriptResizesStoreTheSize)
       EXPECT_EQ(id == 1 || resizing ? wxSize(120, 80) : wxSize(-1, -1), m_Manager->GetSize(L"Test", L"Main"));
     }
   }
+}
+
+// ---- Real pointer and keys on a desktop with a window manager ----
+
+class MovingDesktop : public desktop_test::ManagedDesktop
+{
+ protected:
+  MovingDesktop() : m_Skin(L"Test") {}
+
+  void SetUp() override
+  {
+    desktop_test::ManagedDesktop::SetUp();
+    if (IsSkipped())
+      return;
+    char folder[] = "/tmp/plumetra-moving-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    m_Dir = wxString::FromUTF8(folder) + L"/";
+    m_SavedConfigPath = CAppPaths::Get(PATH_CONFIG);
+    CAppPaths::SetConfig(m_Dir);
+    m_Manager = std::make_unique<CWindowManager>();
+    m_Manager->Reload();
+    m_Host.m_Manager = m_Manager.get();
+    m_State = luaL_newstate();
+    m_Host.m_State = m_State;
+    Config().m_TransparencyType.Set(L"", L"", CWindowBase::TRANSPARENCY_REGION);
+    Config().m_FadeDuration.Set(L"", L"", 0);
+  }
+  void TearDown() override
+  {
+    m_Host.m_Skins.windows.clear();
+    m_Host.m_Manager = nullptr;
+    m_Manager.reset();
+    if (m_State)
+      lua_close(m_State);
+    if (!m_Dir.empty())
+    {
+      CAppPaths::SetConfig(m_SavedConfigPath);
+      wxFileName::Rmdir(m_Dir, wxPATH_RMDIR_RECURSIVE);
+    }
+    desktop_test::ManagedDesktop::TearDown();
+  }
+
+  // A shown window of one probe item filling it.
+  CWindowContainer* ShowAt(const wxString& name, const wxRect& rect, const wxColour& colour,
+                           int resizeMode = CWindowContainer::RESIZE_MODE_NONE, wxSize step = wxSize(0, 0))
+  {
+    auto window = std::make_unique<CWindowContainer>(name, &m_Skin);
+    auto probe = std::make_unique<CProbeItem>(&m_Skin, window.get(), colour);
+    probe->Place({{L"x1", L"0"}, {L"y1", L"0"}, {L"w", L"#WIDTH#"}, {L"h", L"#HEIGHT#"}});
+    window->AddItem(std::move(probe));
+    window->m_SkinSize = rect.GetSize();
+    window->m_MinSize = window->m_MaxSize = wxSize(-1, -1);
+    window->m_ResizeMode = resizeMode;
+    window->m_ResizeStep = step;
+    window->Create();
+    window->Initialize(false);
+    window->Move(rect.GetPosition(), false);
+    window->ShowWindow(false);
+    CWindowContainer* shown = window.get();
+    m_Host.m_Skins.windows.push_back(std::move(window));
+    EXPECT_TRUE(desktop_test::PumpUntil([&] { return Desktop().Mapped(std::string(name.utf8_str())); }));
+    return shown;
+  }
+  static CProbeItem& ProbeOf(CWindowContainer* window) { return static_cast<CProbeItem&>(*window->m_Items[0]); }
+
+  CBareSkin m_Skin;
+  CTestHost m_Host;
+  std::unique_ptr<CWindowManager> m_Manager;
+  lua_State* m_State = nullptr;
+  wxString m_Dir;
+  wxString m_SavedConfigPath;
+};
+
+TEST_F(MovingDesktop, DraggedWindowsSnapToEachOtherAndShiftMovesThemAllUnsnapped)
+{
+  CWindowContainer* left = ShowAt(L"Left", wxRect(100, 100, 100, 60), *wxRED);
+  CWindowContainer* right = ShowAt(L"Right", wxRect(300, 100, 100, 60), *wxBLUE);
+  // Taken 50 right of its left edge and let go with its right edge 7 short
+  // of the other window.
+  Xdotool("mousemove 150 130 mousedown 1");
+  Xdotool("mousemove 180 130");
+  Xdotool("mousemove 243 130");
+  Xdotool("mouseup 1");
+  EXPECT_EQ(wxPoint(200, 100), left->m_Position);
+  EXPECT_EQ(wxPoint(200, 100), m_Manager->GetPosition(L"Test", L"Left"));
+  desktop_test::Pump(200);
+  const wxImage joined = Desktop().Screen(wxRect(190, 90, 220, 80));
+  desktop_test::ExpectColour(joined, wxPoint(12, 20), 255, 0, 0);
+  desktop_test::ExpectColour(joined, wxPoint(109, 20), 255, 0, 0);
+  desktop_test::ExpectColour(joined, wxPoint(110, 20), 0, 0, 255);
+
+  Xdotool("keydown shift");
+  Xdotool("mousemove 250 130 mousedown 1");
+  Xdotool("mousemove 260 140");
+  Xdotool("mousemove 273 152");
+  Xdotool("mouseup 1");
+  Xdotool("keyup shift");
+  EXPECT_EQ(wxPoint(223, 122), left->m_Position);
+  EXPECT_EQ(wxPoint(323, 122), right->m_Position);
+  EXPECT_EQ(wxPoint(323, 122), m_Manager->GetPosition(L"Test", L"Right"));
+  EXPECT_FALSE(left->m_Dragging || right->m_Dragging);
+}
+
+TEST_F(MovingDesktop, DraggingTheRightEdgeResizesInStepsAndTheSizeIsKept)
+{
+  // stepW 10 on a skin width of 95: the widths allowed end in 5.
+  CWindowContainer* window = ShowAt(L"Wide", wxRect(100, 300, 95, 40), *wxGREEN,
+                                    CWindowContainer::RESIZE_MODE_HORIZONTAL, wxSize(10, 0));
+  Xdotool("mousemove 150 320");
+  Xdotool("mousemove 190 320");
+  EXPECT_EQ(1, window->m_ResizeZone);
+  Xdotool("mousedown 1");
+  Xdotool("mousemove 205 320");
+  Xdotool("mousemove 218 320");
+  EXPECT_EQ(wxSize(125, 40), window->m_ResizeSize) << "123 dragged";
+  EXPECT_EQ(95, window->m_ImageSize.x) << "laid out again only at the release";
+  Xdotool("mouseup 1");
+  EXPECT_FALSE(window->m_Resizing);
+  EXPECT_EQ(wxSize(125, 40), window->m_Size);
+  EXPECT_EQ(wxSize(125, 40), m_Manager->GetSize(L"Test", L"Wide"));
+  desktop_test::Pump(200);
+  const wxImage grown = Desktop().Screen(wxRect(100, 300, 140, 40));
+  desktop_test::ExpectColour(grown, wxPoint(120, 30), 0, 255, 0);
+}
+
+TEST_F(MovingDesktop, ThePointerIsLetGoAtEveryReleaseWhateverAnswersIt)
+{
+  CWindowContainer* window = ShowAt(L"Held", wxRect(400, 300, 60, 60), *wxRED);
+  CProbeItem& probe = ProbeOf(window);
+  struct Row
+  {
+    const char* name;
+    const char* script;  // the release handler, or none
+    eEventResult itemAnswer;
+  };
+  const Row rows[] = {{"an item redraws all windows", nullptr, EVENT_REDRAW_ALL},
+                      {"the script swallows the release", "function f() return false end", EVENT_NOT_HANDLED}};
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    probe.m_Answers[wxEVT_LEFT_UP] = row.itemAnswer;
+    if (row.script)
+    {
+      ASSERT_EQ(LUA_OK, luaL_dostring(m_State, row.script));
+      lua_getglobal(m_State, "f");
+      window->SetLuaEventHandler(luaL_ref(m_State, LUA_REGISTRYINDEX), 1, wxString());
+    }
+    Xdotool("mousemove 420 320 mousedown 1");
+    EXPECT_TRUE(window->m_Impl.HasCapture()) << "a move holds the pointer";
+    Xdotool("mouseup 1");
+    EXPECT_FALSE(window->m_Impl.HasCapture());
+  }
+}
+
+TEST_F(MovingDesktop, KeysOnAWindowSendTheMonthCommands)
+{
+  CWindowContainer* window = ShowAt(L"Keys", wxRect(500, 100, 60, 60), *wxBLUE);
+  // The window manager gives a clicked window the keyboard.
+  Xdotool("mousemove 530 130 click 1");
+  Xdotool("key Right");
+  // The modifier is let go after the key, as people type; a command
+  // follows the key's release.
+  Xdotool("keydown ctrl key 3 keyup ctrl");
+  Xdotool("keydown alt key 3 keyup alt");
+  EXPECT_EQ(std::vector<int>({131, 402, 502}), m_Host.m_Commands);
+  EXPECT_EQ(std::vector<int>({WXK_RIGHT, '3', '3'}), ProbeOf(window).m_Keys) << "the items get the keys too";
 }
 }  // namespace
