@@ -125,7 +125,10 @@ void CWindowContainer::OnLeftDown(wxMouseEvent& event)
     return;
 
   m_DragStart = m_Position;
-  const wxPoint screen = m_Impl.ClientToScreen(clicked);
+  // From the window's own record: the platform's view of where the window
+  // stands may still be an early report of the window manager's, and a
+  // drag must keep the grabbed point under the pointer.
+  const wxPoint screen = m_Position + clicked;
   m_DragOffset = screen - m_DragStart;
   if (m_ResizeZone == c_MoveZone)
   {
