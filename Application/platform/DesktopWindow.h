@@ -100,6 +100,13 @@ class CDesktopWindow
   void SetClickThrough(bool enable);
   // To the top of its level.
   void Raise();
+  // Holds the pointer so that every pointer event comes to this window
+  // until ReleaseMouse; false without a shown window or when another
+  // program holds it. The owner hears of a capture taken away as
+  // wxEVT_MOUSE_CAPTURE_LOST.
+  bool CaptureMouse();
+  void ReleaseMouse();
+  bool HasCapture() const;
   void SetTitle(const wxString& title);
   void SetCursor(const wxCursor& cursor);
   void SetInAllDesktops();

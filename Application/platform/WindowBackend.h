@@ -23,4 +23,9 @@ bool WatchSleepOnBus(const wxString& address);
 wxPoint PointerPosition();
 // Whether Alt, Shift or Control is held on the desktop display.
 bool ModifierKeyHeld();
+// Whether Shift is held on the desktop display.
+bool ShiftKeyHeld();
+// The work area (the monitor less panels and docks) of the desktop
+// display's monitor that holds the screen point; false when none holds it.
+bool WorkAreaAt(wxPoint point, wxRect& area);
 }  // namespace platform

@@ -273,6 +273,7 @@ struct CDesktopWindow::Native
   wxPoint reported;         // top-left last told to the owner
   bool hasReported = false;
   bool clickThrough = false;
+  bool captured = false;  // an explicit pointer grab of ours is active
 
   GdkWindow* Gdk() const { return window ? gtk_widget_get_window(window.get()) : nullptr; }
   GtkWindow* Gtk() const { return GTK_WINDOW(window.get()); }
@@ -310,14 +311,6 @@ struct CDesktopWindow::Events
     if (event->type == GDK_3BUTTON_PRESS)
       return TRUE;
     const wxPoint screen(static_cast<int>(event->x_root), static_cast<int>(event->y_root));
-    if (event->type == GDK_BUTTON_RELEASE && event->button == 3)
-    {
-      // The context menu opens on release, as the owner expects; the
-      // release itself is not reported.
-      wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, 0, screen);
-      Deliver(self, menu);
-      return TRUE;
-    }
     const wxEventType type = ButtonEventType(event->button, event->type);
     if (type == wxEVT_NULL)
       return FALSE;
@@ -333,6 +326,13 @@ struct CDesktopWindow::Events
     SetModifiers(mouse, event->state);
     Locate(mouse, widget, event->x_root, event->y_root, event->time);
     Deliver(self, mouse);
+    if (type == wxEVT_RIGHT_UP)
+    {
+      // The context menu follows the release, so that the owner's items
+      // have seen the release and can keep the menu away.
+      wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, 0, screen);
+      Deliver(self, menu);
+    }
     // Handled: an unhandled press reaches the window a second time.
     return TRUE;
   }
@@ -359,11 +359,8 @@ struct CDesktopWindow::Events
       case GDK_SCROLL_RIGHT: rotation = 120; axis = wxMOUSE_WHEEL_HORIZONTAL; break;
       default: return TRUE;
     }
-    // Every wheel notch arrives twice as often as items expect to scroll;
-    // one counter for all windows lets every second one through.
-    static unsigned c_WheelEvents = 0;
-    if (c_WheelEvents++ % 2 != 0)
-      return TRUE;
+    // Without the smooth-scroll mask the server sends one discrete event
+    // per notch, and each is one step for the owner.
     wxMouseEvent mouse(wxEVT_MOUSEWHEEL);
     SetButtons(mouse, event->state);
     SetModifiers(mouse, event->state);
@@ -418,6 +415,17 @@ struct CDesktopWindow::Events
     return FALSE;
   }
 
+  static gboolean GrabBroken(GtkWidget*, GdkEventGrabBroken*, gpointer data)
+  {
+    auto* self = static_cast<CDesktopWindow*>(data);
+    if (!self->m_Native->captured)
+      return FALSE;
+    self->m_Native->captured = false;
+    wxMouseCaptureLostEvent lost;
+    Deliver(self, lost);
+    return FALSE;
+  }
+
   static gboolean FocusIn(GtkWidget*, GdkEventFocus*, gpointer)
   {
     CDesktopNotices::ApplicationActivated();
@@ -435,12 +443,11 @@ struct CDesktopWindow::Events
       CharsPtr path(g_filename_from_uri(*uri, nullptr, nullptr));
       if (!path)
         continue;
+      // Passed on as the file system names it: a path changed to another
+      // Unicode form could name another file, or none.
       wxString file = wxString::FromUTF8(path.get());
       if (file.empty())
         file = wxString(path.get(), wxConvFile);
-      CharsPtr composed(g_utf8_normalize(file.utf8_str().data(), -1, G_NORMALIZE_NFC));
-      if (composed)
-        file = wxString::FromUTF8(composed.get());
       CLog::DebugArgs(L"Dropped: %s", file);
       CDesktopNotices::FileDropped(file);
     }
@@ -546,6 +553,33 @@ bool ModifierKeyHeld()
 {
   return QueryPointer(nullptr) & (GDK_MOD1_MASK | GDK_SHIFT_MASK | GDK_CONTROL_MASK);
 }
+
+bool ShiftKeyHeld()
+{
+  return QueryPointer(nullptr) & GDK_SHIFT_MASK;
+}
+
+bool WorkAreaAt(wxPoint point, wxRect& area)
+{
+  GdkDisplay* display = DesktopDisplay();
+  if (!display)
+    return false;
+  // gdk_display_get_monitor_at_point falls back to the nearest monitor; a
+  // point outside every monitor must find none.
+  for (int i = 0; i < gdk_display_get_n_monitors(display); i++)
+  {
+    GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+    GdkRectangle bounds;
+    gdk_monitor_get_geometry(monitor, &bounds);
+    if (!wxRect(bounds.x, bounds.y, bounds.width, bounds.height).Contains(point))
+      continue;
+    GdkRectangle work;
+    gdk_monitor_get_workarea(monitor, &work);
+    area = wxRect(work.x, work.y, work.width, work.height);
+    return true;
+  }
+  return false;
+}
 }  // namespace platform
 
 CDesktopWindow::CDesktopWindow(CDesktopWindowOwner& owner) : m_Owner(owner), m_Native(std::make_unique<Native>())
@@ -556,6 +590,7 @@ CDesktopWindow::CDesktopWindow(CDesktopWindowOwner& owner) : m_Owner(owner), m_N
 CDesktopWindow::~CDesktopWindow()
 {
   c_Windows.erase(std::remove(c_Windows.begin(), c_Windows.end(), this), c_Windows.end());
+  ReleaseMouse();
   if (m_Native->window)
     g_signal_handlers_disconnect_by_data(m_Native->window.get(), this);
 }
@@ -604,6 +639,7 @@ void CDesktopWindow::Create()
   g_signal_connect(widget, "key-release-event", G_CALLBACK(Events::Key), this);
   g_signal_connect(widget, "configure-event", G_CALLBACK(Events::Configure), this);
   g_signal_connect(widget, "focus-in-event", G_CALLBACK(Events::FocusIn), this);
+  g_signal_connect(widget, "grab-broken-event", G_CALLBACK(Events::GrabBroken), this);
   static const GtkTargetEntry c_UriList = {const_cast<gchar*>("text/uri-list"), 0, 0};
   gtk_drag_dest_set(widget, GTK_DEST_DEFAULT_ALL, &c_UriList, 1, GDK_ACTION_COPY);
   g_signal_connect(widget, "drag-data-received", G_CALLBACK(Events::DragReceived), this);
@@ -748,6 +784,38 @@ void CDesktopWindow::Raise()
   if (GdkWindow* window = m_Native->Gdk())
     gdk_window_raise(window);
   Events::RestackLevels();
+}
+
+bool CDesktopWindow::CaptureMouse()
+{
+  GdkWindow* window = m_Native->Gdk();
+  if (!window || !IsShown())
+    return false;
+  if (m_Native->captured)
+    return true;
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+  // Owner events: our other windows still get the pointer events over them.
+  const GdkGrabStatus status =
+      gdk_seat_grab(seat, window, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr, nullptr, nullptr);
+  m_Native->captured = status == GDK_GRAB_SUCCESS;
+  if (!m_Native->captured)
+    CLog::DebugArgs(L"CDesktopWindow::CaptureMouse(): %s: refused (%i)", m_Owner.GetDesktopName(),
+                    static_cast<int>(status));
+  return m_Native->captured;
+}
+
+void CDesktopWindow::ReleaseMouse()
+{
+  if (!m_Native->captured)
+    return;
+  m_Native->captured = false;
+  if (GdkWindow* window = m_Native->Gdk())
+    gdk_seat_ungrab(gdk_display_get_default_seat(gdk_window_get_display(window)));
+}
+
+bool CDesktopWindow::HasCapture() const
+{
+  return m_Native->captured;
 }
 
 void CDesktopWindow::SetTitle(const wxString& title)

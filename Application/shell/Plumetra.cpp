@@ -27,6 +27,7 @@
 
 #include "config/BackupHelper.h"
 #include "config/Config.h"
+#include "control/ContextMenu.h"
 #include "control/ControlWindow.h"
 #include "control/TrayIcon.h"
 #include "dialogs/DialogComponent.h"
@@ -200,6 +201,29 @@ public:
   void ExecuteAction(Action* action) override { m_App.ExecuteAction(action); }
   void RedrawAll(bool force, bool monthChangeOnly) override { m_App.RedrawAll(force, monthChangeOnly); }
   wxString GetApplicationTitle() override { return CPlumetra::GetApplicationTitle(); }
+  lua_State* GetScriptState() override { return m_App.m_LuaState.get(); }
+  bool IsRedrawingAll() override { return m_App.m_Redrawing; }
+  void RedrawOne(CWindowContainer* window) override
+  {
+    wxPoint cascade(0, 0);
+    m_App.RedrawOne(window, false, cascade);
+  }
+  void RunCommand(wxCommandEvent& event) override
+  {
+    if (m_App.m_ControlWindow)
+      m_App.m_ControlWindow->OnCommand(event);
+  }
+  wxMenu* CreateContextMenu(CWindowContainer* window, const wxPoint& point) override
+  {
+    return m_App.m_ControlWindow ? m_App.m_ControlWindow->CreateMenu(window, point) : nullptr;
+  }
+  void DeleteContextMenu(wxMenu* menu) override
+  {
+    if (m_App.m_ControlWindow)
+      m_App.m_ControlWindow->DeleteMenu(menu);
+    else
+      CWindowHost::DeleteContextMenu(menu);
+  }
 
 private:
   CPlumetra& m_App;

@@ -119,11 +119,14 @@ class CWindowBase : public wxEvtHandler
   Action* m_HoldAction = nullptr;    // not owned
   CWindowImplOSX m_Impl;
 
+ protected:
+  // The window's "TransparencyType" setting.
+  int TransparencyType() const;
+
  private:
   // Starts the fade toward `target` after the "FadeDelay".
   void StartHoverFade(int target);
   bool FadesNatively() const;
-  int TransparencyType() const;
 
   wxDECLARE_EVENT_TABLE();
 };

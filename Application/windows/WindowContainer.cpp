@@ -398,26 +398,7 @@ void CWindowContainer::OnPaintTimer(wxTimerEvent& /*event*/)
     RedrawWindow(false, false);
     return;
   }
-  switch (result)
-  {
-    case EVENT_REDRAW_DIRTY:
-    case EVENT_REDRAW_CHANGED:
-      RedrawWindow(false, false);
-      break;
-    case EVENT_REDRAW_WINDOW:
-      RedrawWindow(true, false);
-      break;
-    case EVENT_REDRAW_MONTH:
-      if (CWindowHost* host = CWindowHost::Current())
-        host->RedrawAll(false, true);
-      break;
-    case EVENT_REDRAW_ALL:
-      if (CWindowHost* host = CWindowHost::Current())
-        host->RedrawAll(false, false);
-      break;
-    default:
-      break;
-  }
+  ActOnResult(result);
 }
 
 bool CWindowContainer::RedrawOnMonthChange()
@@ -457,63 +438,6 @@ wxString CWindowContainer::GetStandardTooltipText(wxPoint point)
   return wxString();
 }
 
-void CWindowContainer::OnLeftDown(wxMouseEvent& /*event*/) {}           // TODO: window input routing
-void CWindowContainer::OnLeftUp(wxMouseEvent& /*event*/) {}             // TODO: window input routing
-void CWindowContainer::OnLeftDoubleClick(wxMouseEvent& /*event*/) {}    // TODO: window input routing
-void CWindowContainer::OnMiddleDown(wxMouseEvent& /*event*/) {}         // TODO: window input routing
-void CWindowContainer::OnMiddleUp(wxMouseEvent& /*event*/) {}           // TODO: window input routing
-void CWindowContainer::OnMiddleDoubleClick(wxMouseEvent& /*event*/) {}  // TODO: window input routing
-void CWindowContainer::OnRightDown(wxMouseEvent& /*event*/) {}          // TODO: window input routing
-void CWindowContainer::OnRightUp(wxMouseEvent& /*event*/) {}            // TODO: window input routing
-void CWindowContainer::OnRightDoubleClick(wxMouseEvent& /*event*/) {}   // TODO: window input routing
-void CWindowContainer::OnMouseMove(wxMouseEvent& /*event*/) {}          // TODO: window input routing
-void CWindowContainer::OnMouseLeave(wxMouseEvent& /*event*/) {}         // TODO: window input routing
-void CWindowContainer::OnMouseEnter(wxMouseEvent& /*event*/) {}         // TODO: window input routing
-void CWindowContainer::OnMouseWheel(wxMouseEvent& /*event*/) {}         // TODO: window input routing
-void CWindowContainer::OnContextMenu(wxContextMenuEvent& /*event*/) {}  // TODO: window input routing
-void CWindowContainer::OnKeyUp(wxKeyEvent& /*event*/) {}                // TODO: window input routing
-void CWindowContainer::OnKeyDown(wxKeyEvent& /*event*/) {}              // TODO: window input routing
-
-void CWindowContainer::OnMouseCaptureLost(wxMouseCaptureLostEvent& /*event*/)
-{
-  // Handling it at all keeps the toolkit from treating the lost capture as
-  // unhandled.
-}
-
-void CWindowContainer::SetLuaEventHandler(int /*functionRef*/, int /*id*/, wxString /*argument*/)
-{
-  // TODO: filled in with the window script events
-}
-
-bool CWindowContainer::HandleLuaEvent(const wxEvent* /*event*/)
-{
-  // TODO: filled in with the window script events
-  return true;
-}
-
-bool CWindowContainer::SendLuaEvent(LUA_EVENTS /*event*/, const CStringMap& /*arguments*/)
-{
-  // TODO: filled in with the window script events
-  return true;
-}
-
-void CWindowContainer::EncodeEvent(lua_State* /*state*/, const wxEvent* /*event*/)
-{
-  // TODO: filled in with the window script events
-}
-
-void CWindowContainer::SetCreateAction(Action* action)
-{
-  // TODO: filled in with the window script events (run-time arguments)
-  m_CreateAction.reset(action);
-}
-
-void CWindowContainer::SetInitalizeAction(Action* action)
-{
-  // TODO: filled in with the window script events (run-time arguments)
-  m_InitAction.reset(action);
-}
-
 void CWindowContainer::ResetSubstitutes()
 {
   m_Substitutes.clear();
@@ -526,45 +450,7 @@ void CWindowContainer::SetSubstitute(const wxString& key, const wxString& value)
   m_Substitutes[key] = value;
 }
 
-void CWindowContainer::ReplaceSubstitutes(Action* /*action*/)
-{
-  // TODO: filled in with the window script events
-}
-
 void CWindowContainer::ReplaceSubstitutes(wxString& text)
 {
   for (const auto& entry : m_Substitutes) text.Replace(L"#" + entry.first + L"#", entry.second);
-}
-
-wxPoint CWindowContainer::SnapWindow(wxRect rect)
-{
-  // TODO: filled in with window snapping
-  return rect.GetTopLeft();
-}
-
-wxPoint CWindowContainer::SnapWindow(const wxRect& rect, const wxRect& /*other*/)
-{
-  // TODO: filled in with window snapping
-  return rect.GetTopLeft();
-}
-
-wxSize CWindowContainer::SnapResize(wxSize size)
-{
-  // TODO: filled in with window snapping
-  return size;
-}
-
-void CWindowContainer::OnMove(wxMoveEvent& /*event*/)
-{
-  // TODO: filled in with window snapping
-}
-
-void CWindowContainer::OnSize(wxSizeEvent& /*event*/)
-{
-  // TODO: filled in with window snapping
-}
-
-void CWindowContainer::BringAllWindowsOnTop()
-{
-  // TODO: filled in with window snapping
 }

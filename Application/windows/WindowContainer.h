@@ -118,6 +118,7 @@ class CWindowContainer : public CWindowBase
   // functionRef: registry reference; id: script event id 0 to 16.
   void SetLuaEventHandler(int functionRef, int id, wxString argument);
   // Runs the handler of a mouse event; true when the window should go on.
+  // The event is as the window received it (window pixels).
   bool HandleLuaEvent(const wxEvent* event);
   // True unless the handler answered false.
   bool SendLuaEvent(LUA_EVENTS event, const CStringMap& arguments);
@@ -169,6 +170,30 @@ class CWindowContainer : public CWindowBase
   virtual void ShowComposite(wxImage& composite);
 
  private:
+  // ---- Input (WindowContainerInput.cpp) ----
+  // The redraw an item answer asks for.
+  void ActOnResult(int result);  // an eEventResult
+  // Window pixels to unscaled skin coordinates, in the event itself.
+  void ToSkinCoordinates(wxMouseEvent& event);
+  // The command id a released key stands for, or 0; moves a schedule.
+  int ShortcutCommand(const wxKeyEvent& event);
+  void DragMove();
+  void DragResize();
+  // Chooses the resize zone under the pointer and shows its cursor.
+  void UpdateResizeZone();
+
+  // ---- Scripts (WindowContainerScript.cpp) ----
+  // Calls the handler whose function and first argument lie on the stack
+  // above `top`; leaves the stack at `top`. False only when the handler
+  // answered false.
+  bool CallLuaHandler(lua_State* state, int top, const LuaWindowHandler& handler);
+  // The run-time arguments of the window's own actions.
+  void FillActionArguments(Action* action);
+
+  // ---- Moving (WindowContainerSnap.cpp) ----
+  // Stores m_Position (the bottom edge with "GrowUpwards").
+  void StorePosition();
+
   // The skin size, or the stored size where resizing allows it, at least
   // the minimum; -1 where the skin leaves a dimension open.
   wxSize RequestedSize();
@@ -179,4 +204,6 @@ class CWindowContainer : public CWindowBase
   bool LayOutItems(bool reload, const wxSize& requested);
   void DrawLayerItems(DrawLayer& layer, bool allLayers);
   void ApplySmartHiding();
+
+  wxDECLARE_EVENT_TABLE();
 };

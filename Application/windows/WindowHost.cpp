@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <wx/menu.h>
+
 #include "skin/SkinData.h"
 #include "windows/WindowTooltip.h"
 
@@ -32,4 +34,9 @@ CWindowTooltip* CWindowHost::TooltipWindow()
   CWindowHost* host = Current();
   SkinData* skins = host ? host->GetSkinData() : nullptr;
   return skins ? skins->tooltipWindow.get() : nullptr;
+}
+
+void CWindowHost::DeleteContextMenu(wxMenu* menu)
+{
+  delete menu;
 }

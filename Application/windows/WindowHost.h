@@ -8,13 +8,18 @@
 #pragma once
 
 #include <wx/datetime.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
+class wxCommandEvent;
+class wxMenu;
 class wxWindow;
+class CWindowContainer;
 class CWindowManager;
 class CWindowTooltip;
 struct Action;
 struct SkinData;
+struct lua_State;
 
 class CWindowHost
 {
@@ -42,6 +47,22 @@ class CWindowHost
   // limits the work to those that show the displayed month.
   virtual void RedrawAll(bool force, bool monthChangeOnly) = 0;
   virtual wxString GetApplicationTitle() = 0;
+
+  // What windows without these services go without; the application
+  // provides all of them.
+  // The state that window script handlers are registered in; null while
+  // there is none.
+  virtual lua_State* GetScriptState() { return nullptr; }
+  // True while RedrawAll runs: windows then neither snap nor relink.
+  virtual bool IsRedrawingAll() { return false; }
+  // Lays out, places and repaints one window.
+  virtual void RedrawOne(CWindowContainer* /*window*/) {}
+  // Runs one of the program's menu commands (the id the event carries).
+  virtual void RunCommand(wxCommandEvent& /*event*/) {}
+  // The window's context menu for a point in window pixels, or null for
+  // none; it goes back to DeleteContextMenu after the pop-up.
+  virtual wxMenu* CreateContextMenu(CWindowContainer* /*window*/, const wxPoint& /*point*/) { return nullptr; }
+  virtual void DeleteContextMenu(wxMenu* menu);
 
  protected:
   // A new host is the current one until it ends; the one before returns

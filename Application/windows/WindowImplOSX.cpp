@@ -68,15 +68,19 @@ void CWindowImplOSX::SetZPosition(ePosition position)
   m_Desktop.SetZPosition(position);
 }
 
-// The desktop window sees every press and release itself; nothing needs
-// catching.
-void CWindowImplOSX::CaptureMouse() {}
+void CWindowImplOSX::CaptureMouse()
+{
+  m_Desktop.CaptureMouse();
+}
 
-void CWindowImplOSX::ReleaseMouse() {}
+void CWindowImplOSX::ReleaseMouse()
+{
+  m_Desktop.ReleaseMouse();
+}
 
 bool CWindowImplOSX::HasCapture()
 {
-  return false;
+  return m_Desktop.HasCapture();
 }
 
 wxPoint CWindowImplOSX::ScreenToClient(wxPoint point)

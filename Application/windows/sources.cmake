@@ -15,6 +15,9 @@ set(SUBSYSTEM_SOURCES
   WindowAlarm.cpp
   WindowBase.cpp
   WindowContainer.cpp
+  WindowContainerInput.cpp
+  WindowContainerScript.cpp
+  WindowContainerSnap.cpp
   WindowHost.cpp
   WindowImplOSX.cpp
   WindowManager.cpp

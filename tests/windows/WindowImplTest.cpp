@@ -179,26 +179,24 @@ TEST_F(BareDesktop, ClickThroughSendsClicksToTheWindowBelow)
   }
 }
 
-TEST_F(BareDesktop, EverySecondWheelEventIsDelivered)
+TEST_F(BareDesktop, EveryWheelNotchIsDeliveredOnce)
 {
   RecordingWindow& window = NewWindow<RecordingWindow>(L"Wheel");
   window.Place(wxRect(500, 100, 50, 50), *wxBLUE);
   ASSERT_TRUE(PumpUntil([&] { return Desktop().Mapped("Wheel"); }));
   Xdotool("mousemove 520 120");
 
-  // Up, down, up, down: two get through, and both turn the same way.
+  // Up, down, up, down: four steps, each turning its own way.
   Xdotool("click 4 click 5 click 4 click 5");
   std::vector<int> rotations;
   for (const Received& event : window.m_Events)
     if (event.type == wxEVT_MOUSEWHEEL)
       rotations.push_back(event.rotation);
-  ASSERT_EQ(2u, rotations.size());
-  EXPECT_EQ(rotations[0], rotations[1]);
-  EXPECT_EQ(120, std::abs(rotations[0]));
+  EXPECT_EQ(std::vector<int>({120, -120, 120, -120}), rotations);
   EXPECT_EQ(wxPoint(20, 20), window.m_Events.back().point);
 }
 
-TEST_F(BareDesktop, RightButtonReleaseBecomesAContextMenuEvent)
+TEST_F(BareDesktop, RightButtonReleaseIsFollowedByAContextMenuEvent)
 {
   RecordingWindow& window = NewWindow<RecordingWindow>(L"Menu");
   window.Place(wxRect(600, 400, 50, 50), *wxGREEN);
@@ -207,10 +205,16 @@ TEST_F(BareDesktop, RightButtonReleaseBecomesAContextMenuEvent)
   window.m_Events.clear();
 
   Xdotool("click 3");
-  EXPECT_EQ(1, window.Count(wxEVT_RIGHT_DOWN));
-  EXPECT_EQ(0, window.Count(wxEVT_RIGHT_UP));
-  ASSERT_EQ(1, window.Count(wxEVT_CONTEXT_MENU));
-  EXPECT_EQ(wxPoint(610, 420), window.m_Events.back().point) << "in screen coordinates";
+  std::vector<Received> clicks;
+  for (const Received& event : window.m_Events)
+    if (event.type != wxEVT_MOVE)
+      clicks.push_back(event);
+  ASSERT_EQ(3u, clicks.size());
+  EXPECT_EQ(wxEVT_RIGHT_DOWN, clicks[0].type);
+  EXPECT_EQ(wxEVT_RIGHT_UP, clicks[1].type);
+  EXPECT_EQ(wxPoint(10, 20), clicks[1].point);
+  EXPECT_EQ(wxEVT_CONTEXT_MENU, clicks[2].type) << "after the release, so items can keep it away";
+  EXPECT_EQ(wxPoint(610, 420), clicks[2].point) << "in screen coordinates";
 }
 
 TEST_F(BareDesktop, KeysReachTheOwnerWithCodeCharacterAndModifiers)
