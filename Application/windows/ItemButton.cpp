@@ -27,11 +27,13 @@ void QueueAction(Action* action)
   std::shared_ptr<Action> copy(CUtil::CopyAction(action));
   wxWindow* commands = host->GetCommandWindow();
   wxEvtHandler* receiver = commands ? commands->GetEventHandler() : static_cast<wxEvtHandler*>(wxTheApp);
-  receiver->CallAfter([copy] {
-    // The host of the moment: the one that queued may be gone by now.
-    if (CWindowHost* current = CWindowHost::Current())
-      current->ExecuteAction(copy.get());
-  });
+  receiver->CallAfter(
+      [copy]
+      {
+        // The host of the moment: the one that queued may be gone by now.
+        if (CWindowHost* current = CWindowHost::Current())
+          current->ExecuteAction(copy.get());
+      });
 }
 }  // namespace
 

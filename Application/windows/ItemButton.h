@@ -91,6 +91,6 @@ class CItemButton : public CItemImage
   void StopHold();
   void ReplaceHold(std::unique_ptr<Action>& slot, Action* action);
 
-  bool m_HoldRunning = false;        // this button started the window's hold timer
+  bool m_HoldRunning = false;             // this button started the window's hold timer
   const Action* m_RunningHold = nullptr;  // compared only: the hold action it started with
 };

@@ -105,7 +105,8 @@ int CItemText::CalculateX(int windowWidth, CItem* previous)
 
 IElementTextable* CItemText::TextElement(CElement** found)
 {
-  CElement* element = m_Skin && !m_Appearance.element.empty() ? m_Skin->GetElement(m_Appearance.element) : nullptr;
+  CElement* element =
+      m_Skin && !m_Appearance.element.empty() ? m_Skin->GetElement(m_Appearance.element) : nullptr;
   if (found)
     *found = element;
   return dynamic_cast<IElementTextable*>(element);

@@ -29,9 +29,9 @@ class ItemImageTest : public testing::Test
     m_Window.m_State = CWindowBase::STATE_SHOWN;
     m_Window.m_SkinSize = wxSize(100, 40);
     m_Skin.Add<CFramesBitmap>(L"whole", std::vector<wxImage>{Solid(16, 16, kRed)}, true);
-    m_Skin.Add<CFramesBitmap>(L"strip",
-                              std::vector<wxImage>{Solid(30, 10, kRed), Solid(30, 10, kGreen), Solid(30, 10, kBlue)},
-                              false);
+    m_Skin.Add<CFramesBitmap>(
+        L"strip", std::vector<wxImage>{Solid(30, 10, kRed), Solid(30, 10, kGreen), Solid(30, 10, kBlue)},
+        false);
   }
 
   template <typename Item>
@@ -70,13 +70,22 @@ TEST_F(ItemImageTest, MissingSidesComeFromThePicture)
   } cases[] = {
       {"both from the picture", L"whole", {{L"x1", L"0"}, {L"y1", L"0"}}, wxSize(16, 16)},
       {"only the height", L"whole", {{L"x1", L"0"}, {L"y1", L"0"}, {L"w", L"40"}}, wxSize(40, 16)},
-      {"switched off, edges given", L"whole",
-       {{L"x1", L"0"}, {L"y1", L"0"}, {L"x2", L"5"}, {L"y2", L"7"}, {L"minsizefromimage", L"0"}}, wxSize(5, 7)},
-      {"switched off, no edges", L"whole", {{L"x1", L"0"}, {L"y1", L"0"}, {L"minsizefromimage", L"0"}},
+      {"switched off, edges given",
+       L"whole",
+       {{L"x1", L"0"}, {L"y1", L"0"}, {L"x2", L"5"}, {L"y2", L"7"}, {L"minsizefromimage", L"0"}},
+       wxSize(5, 7)},
+      {"switched off, no edges",
+       L"whole",
+       {{L"x1", L"0"}, {L"y1", L"0"}, {L"minsizefromimage", L"0"}},
        wxSize(0, 0)},
-      {"a missing frame measures frame 0", L"whole", {{L"x1", L"0"}, {L"y1", L"0"}, {L"frame", L"7"}},
+      {"a missing frame measures frame 0",
+       L"whole",
+       {{L"x1", L"0"}, {L"y1", L"0"}, {L"frame", L"7"}},
        wxSize(16, 16)},
-      {"a strip measures its frame", L"strip", {{L"x1", L"0"}, {L"y1", L"0"}, {L"frame", L"2"}}, wxSize(30, 10)},
+      {"a strip measures its frame",
+       L"strip",
+       {{L"x1", L"0"}, {L"y1", L"0"}, {L"frame", L"2"}},
+       wxSize(30, 10)},
   };
   for (const auto& test : cases)
   {
@@ -101,8 +110,12 @@ TEST_F(ItemImageTest, LargeEnoughItemsDrawTheirPictureUnscaled)
   {
     SCOPED_TRACE(test.name);
     m_Window.m_Items.clear();
-    Add<CItemImage>(L"whole", {{L"x1", L"0"}, {L"y1", L"0"}, {L"w", L"100"}, {L"h", test.height},
-                               {L"scaling", L"STRETCH"}, {L"maxsizefromimage", L"1"}});
+    Add<CItemImage>(L"whole", {{L"x1", L"0"},
+                               {L"y1", L"0"},
+                               {L"w", L"100"},
+                               {L"h", test.height},
+                               {L"scaling", L"STRETCH"},
+                               {L"maxsizefromimage", L"1"}});
     ASSERT_TRUE(m_Window.Initialize(false));
     m_Window.RedrawWindow(true, false);
     EXPECT_EQ(255, At(5, 5).Alpha());
@@ -165,7 +178,8 @@ class ItemButtonTest : public ItemImageTest
  protected:
   CItemButton& Button(const wxString& element = L"strip")
   {
-    CItemButton& button = Add<CItemButton>(element, {{L"x1", L"10"}, {L"y1", L"10"}, {L"w", L"30"}, {L"h", L"10"}});
+    CItemButton& button =
+        Add<CItemButton>(element, {{L"x1", L"10"}, {L"y1", L"10"}, {L"w", L"30"}, {L"h", L"10"}});
     button.Set(L"action", L"Click()");
     button.Set(L"rightaction", L"RightClick()");
     button.Set(L"dblclkaction", L"Double()");
@@ -202,16 +216,27 @@ TEST_F(ItemButtonTest, GesturesChangeTheLookAndQueueTheirActions)
   } cases[] = {
       {"press and release inside", L"strip", {{LEFT_DOWN, 15, 4, 1}, {LEFT_UP, 15, 4, 0}}, {L"Click"}},
       {"released outside", L"strip", {{LEFT_DOWN, 15, 4, 1}, {MOVE, 60, 4, 0}, {LEFT_UP, 60, 0, 0}}, {}},
-      {"out and back in", L"strip",
-       {{LEFT_DOWN, 15, 4, 1}, {MOVE, 60, 4, 0}, {MOVE, 20, 4, 1}, {LEFT_UP, 20, 4, 0}}, {L"Click"}},
-      {"another button's release ends the press", L"strip", {{LEFT_DOWN, 15, 4, 1}, {RIGHT_UP, 15, 4, 0}},
+      {"out and back in",
+       L"strip",
+       {{LEFT_DOWN, 15, 4, 1}, {MOVE, 60, 4, 0}, {MOVE, 20, 4, 1}, {LEFT_UP, 20, 4, 0}},
+       {L"Click"}},
+      {"another button's release ends the press",
+       L"strip",
+       {{LEFT_DOWN, 15, 4, 1}, {RIGHT_UP, 15, 4, 0}},
        {L"RightClick"}},
-      {"hover once, leave once", L"strip", {{MOVE, 15, 4, 2}, {MOVE, 16, 0, 2}, {MOVE, 60, 4, 0}, {MOVE, 61, 0, 0}},
+      {"hover once, leave once",
+       L"strip",
+       {{MOVE, 15, 4, 2}, {MOVE, 16, 0, 2}, {MOVE, 60, 4, 0}, {MOVE, 61, 0, 0}},
        {}},
-      {"a press from hover", L"strip", {{MOVE, 15, 4, 2}, {LEFT_DOWN, 15, 4, 1}, {LEFT_UP, 15, 4, 0}}, {L"Click"}},
+      {"a press from hover",
+       L"strip",
+       {{MOVE, 15, 4, 2}, {LEFT_DOWN, 15, 4, 1}, {LEFT_UP, 15, 4, 0}},
+       {L"Click"}},
       {"press outside", L"strip", {{LEFT_DOWN, 60, 0, 0}, {LEFT_UP, 15, 0, 0}}, {}},
       {"double click", L"strip", {{LEFT_DOUBLE, 15, 0, 0}}, {L"Double"}},
-      {"no picture: no redraws, still clicks", L"nothing", {{LEFT_DOWN, 15, 0, 1}, {LEFT_UP, 15, 0, 0}},
+      {"no picture: no redraws, still clicks",
+       L"nothing",
+       {{LEFT_DOWN, 15, 0, 1}, {LEFT_UP, 15, 0, 0}},
        {L"Click"}},
   };
   for (const auto& test : cases)
@@ -317,7 +342,8 @@ TEST_F(ItemButtonTest, AHoldEndsWithItsButtonOrItsAction)
     void (*during)(CCompositeWindow& window, CItemButton& button);
   } cases[] = {
       {"button destroyed", [](CCompositeWindow& window, CItemButton&) { window.m_Items.clear(); }},
-      {"hold action replaced", [](CCompositeWindow&, CItemButton& button) { button.Set(L"holdaction", L"Other()"); }},
+      {"hold action replaced",
+       [](CCompositeWindow&, CItemButton& button) { button.Set(L"holdaction", L"Other()"); }},
   };
   for (const auto& test : cases)
   {

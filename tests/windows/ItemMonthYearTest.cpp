@@ -79,7 +79,8 @@ TEST_F(ItemMonthYearTest, BothShowTheMonthTheirShowmonthNames)
     SCOPED_TRACE(wxString::Format(L"%s %s", test.showMonth, test.abbreviate).ToStdString());
     m_Host.m_Month = wxDateTime(1, test.displayed, test.year);
     m_Window.m_Items.clear();
-    Add<CItemMonth>({{L"element", L"font"}, {L"showmonth", test.showMonth}, {L"abbreviate", test.abbreviate}});
+    Add<CItemMonth>(
+        {{L"element", L"font"}, {L"showmonth", test.showMonth}, {L"abbreviate", test.abbreviate}});
     Add<CItemYear>({{L"element", L"font"}, {L"showmonth", test.showMonth}});
     EXPECT_EQ((std::vector<wxString>{test.month, test.yearText}), Drawn());
   }
@@ -153,8 +154,9 @@ TEST_F(ItemMonthYearTest, OpenSizesComeFromJanuaryOrFourDigits)
   {
     SCOPED_TRACE(test.name);
     m_Window.m_Items.clear();
-    CItem& item = test.year ? static_cast<CItem&>(Add<CItemYear>({{L"element", test.element}, {L"align", test.align}}))
-                            : Add<CItemMonth>({{L"element", test.element}, {L"align", test.align}});
+    CItem& item =
+        test.year ? static_cast<CItem&>(Add<CItemYear>({{L"element", test.element}, {L"align", test.align}}))
+                  : Add<CItemMonth>({{L"element", test.element}, {L"align", test.align}});
     ASSERT_TRUE(m_Window.Initialize(false));
     EXPECT_EQ(test.size, item.m_Rect.GetSize());
   }

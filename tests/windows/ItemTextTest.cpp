@@ -60,11 +60,18 @@ TEST_F(ItemTextTest, TheTextIsFittedToTheWidthTheSkinLeavesIt)
       {"two lines at most", L"a\nb\nc\nd", {{L"x1", L"0"}, {L"y1", L"0"}, {L"lines", L"2"}}, wxSize(10, 40)},
       {"the window's width", L"aaaa bbbb", {{L"x1", L"0"}, {L"y1", L"0"}}, wxSize(90, 20)},
       {"a width", L"aaaa bbbb", {{L"x1", L"0"}, {L"y1", L"0"}, {L"w", L"50"}}, wxSize(40, 40)},
-      {"both edges from the left", L"aaaa bbbb", {{L"x1", L"10"}, {L"y1", L"0"}, {L"x2", L"60"}}, wxSize(40, 40)},
-      {"the far edge from the right", L"aaaa bbbb",
-       {{L"x1", L"10"}, {L"y1", L"0"}, {L"x2", L"-140"}, {L"origin2", L"TOP-RIGHT"}}, wxSize(40, 40)},
-      {"the near edge from the right", L"aaaa bbbb",
-       {{L"x1", L"-150"}, {L"y1", L"0"}, {L"x2", L"100"}, {L"origin1", L"TOP-RIGHT"}}, wxSize(40, 40)},
+      {"both edges from the left",
+       L"aaaa bbbb",
+       {{L"x1", L"10"}, {L"y1", L"0"}, {L"x2", L"60"}},
+       wxSize(40, 40)},
+      {"the far edge from the right",
+       L"aaaa bbbb",
+       {{L"x1", L"10"}, {L"y1", L"0"}, {L"x2", L"-140"}, {L"origin2", L"TOP-RIGHT"}},
+       wxSize(40, 40)},
+      {"the near edge from the right",
+       L"aaaa bbbb",
+       {{L"x1", L"-150"}, {L"y1", L"0"}, {L"x2", L"100"}, {L"origin1", L"TOP-RIGHT"}},
+       wxSize(40, 40)},
   };
   for (const auto& test : cases)
   {
@@ -86,16 +93,20 @@ TEST_F(ItemTextTest, LinksAreHitWhereTheyAreDrawn)
     Keys keys;
     wxRect expected;  // where the link's four characters land
   } cases[] = {
-      {"anchored bottom-right", L"[[http://a.example][link]]",
+      {"anchored bottom-right",
+       L"[[http://a.example][link]]",
        {{L"x1", L"100"}, {L"y1", L"50"}, {L"align", L"BOTTOM-RIGHT"}},
        wxRect(60, 30, 40, 20)},
-      {"centred in a sized item", L"[[http://a.example][link]]",
+      {"centred in a sized item",
+       L"[[http://a.example][link]]",
        {{L"x1", L"20"}, {L"y1", L"10"}, {L"w", L"100"}, {L"h", L"40"}, {L"align", L"CENTER"}},
        wxRect(50, 20, 40, 20)},
-      {"between words", L"go [[http://a.example][link]] now",
+      {"between words",
+       L"go [[http://a.example][link]] now",
        {{L"x1", L"20"}, {L"y1", L"10"}, {L"w", L"150"}, {L"h", L"40"}, {L"align", L"CENTER-LEFT"}},
        wxRect(50, 10, 40, 20)},
-      {"on a second line", L"first line here\n[[http://a.example][link]]",
+      {"on a second line",
+       L"first line here\n[[http://a.example][link]]",
        {{L"x1", L"20"}, {L"y1", L"10"}, {L"w", L"150"}, {L"h", L"60"}, {L"align", L"BOTTOM-LEFT"}},
        wxRect(20, 30, 40, 20)},
   };
@@ -118,7 +129,8 @@ TEST_F(ItemTextTest, LinksAreHitWhereTheyAreDrawn)
     const wxPoint inside[] = {drawn.GetTopLeft(), drawn.GetBottomRight()};
     for (const wxPoint& point : inside)
     {
-      EXPECT_EQ(EVENT_REDRAW_CHANGED, Send(text, &CItem::OnMouseMove, point.x, point.y)) << point.x << "," << point.y;
+      EXPECT_EQ(EVENT_REDRAW_CHANGED, Send(text, &CItem::OnMouseMove, point.x, point.y))
+          << point.x << "," << point.y;
       EXPECT_EQ(LINK_HOVER, link.state);
       Send(text, &CItem::OnMouseMove, 0, 99);
     }
@@ -144,17 +156,24 @@ TEST_F(ItemTextTest, LinkStatesFollowTheMouseAndAReleaseOnTheLinkOpensIt)
     eLinkState state;
     size_t launches;
   } steps[] = {
-      {"over the link", [](CItemText& t, int x) { return Send(t, &CItem::OnMouseMove, x, 5); }, 45, 4, LINK_HOVER, 0},
-      {"still over it", [](CItemText& t, int x) { return Send(t, &CItem::OnMouseMove, x, 5); }, 50, 0, LINK_HOVER, 0},
-      {"pressed", [](CItemText& t, int x) { return Send(t, &CItem::OnLeftDown, x, 5); }, 50, 4, LINK_PRESSED, 0},
-      {"moving on it", [](CItemText& t, int x) { return Send(t, &CItem::OnMouseMove, x, 5); }, 55, 0, LINK_PRESSED, 0},
-      {"released on it", [](CItemText& t, int x) { return Send(t, &CItem::OnLeftUp, x, 5); }, 55, 4, LINK_HOVER, 1},
-      {"off it", [](CItemText& t, int x) { return Send(t, &CItem::OnMouseMove, x, 5); }, 10, 4, LINK_NORMAL, 1},
-      {"pressed again", [](CItemText& t, int x) { return Send(t, &CItem::OnLeftDown, x, 5); }, 60, 4, LINK_PRESSED, 1},
+      {"over the link", [](CItemText& t, int x) { return Send(t, &CItem::OnMouseMove, x, 5); }, 45, 4,
+       LINK_HOVER, 0},
+      {"still over it", [](CItemText& t, int x) { return Send(t, &CItem::OnMouseMove, x, 5); }, 50, 0,
+       LINK_HOVER, 0},
+      {"pressed", [](CItemText& t, int x) { return Send(t, &CItem::OnLeftDown, x, 5); }, 50, 4, LINK_PRESSED,
+       0},
+      {"moving on it", [](CItemText& t, int x) { return Send(t, &CItem::OnMouseMove, x, 5); }, 55, 0,
+       LINK_PRESSED, 0},
+      {"released on it", [](CItemText& t, int x) { return Send(t, &CItem::OnLeftUp, x, 5); }, 55, 4,
+       LINK_HOVER, 1},
+      {"off it", [](CItemText& t, int x) { return Send(t, &CItem::OnMouseMove, x, 5); }, 10, 4, LINK_NORMAL,
+       1},
+      {"pressed again", [](CItemText& t, int x) { return Send(t, &CItem::OnLeftDown, x, 5); }, 60, 4,
+       LINK_PRESSED, 1},
       {"released on plain text", [](CItemText& t, int x) { return Send(t, &CItem::OnLeftUp, x, 5); }, 10, 0,
        LINK_PRESSED, 1},
-      {"the next move", [](CItemText& t, int x) { return Send(t, &CItem::OnMouseMove, x, 5); }, 10, 4, LINK_NORMAL,
-       1},
+      {"the next move", [](CItemText& t, int x) { return Send(t, &CItem::OnMouseMove, x, 5); }, 10, 4,
+       LINK_NORMAL, 1},
   };
   for (const auto& step : steps)
   {

@@ -81,16 +81,11 @@ TEST_F(ItemTimeTest, ZoneTextsGiveTheirOffsets)
     bool local;
     const wchar_t* warning;
   } cases[] = {
-      {L"+05:30", 19800, false, nullptr},
-      {L"-3:15", -11700, false, nullptr},
-      {L"GMT+02:30", 9000, false, nullptr},
-      {L"CET", 3600, false, nullptr},
-      {L"cet", 3600, false, nullptr},
-      {L"A_CST", 34200, false, nullptr},
-      {L"+3", 10800, false, nullptr},
-      {L"-12", -43200, false, nullptr},
-      {L"Local", 0, true, nullptr},
-      {L"Mars", kKept, false, L"Unknown timezone: Mars"},
+      {L"+05:30", 19800, false, nullptr},   {L"-3:15", -11700, false, nullptr},
+      {L"GMT+02:30", 9000, false, nullptr}, {L"CET", 3600, false, nullptr},
+      {L"cet", 3600, false, nullptr},       {L"A_CST", 34200, false, nullptr},
+      {L"+3", 10800, false, nullptr},       {L"-12", -43200, false, nullptr},
+      {L"Local", 0, true, nullptr},         {L"Mars", kKept, false, L"Unknown timezone: Mars"},
       {L"", kKept, false, nullptr},
   };
   for (const auto& test : cases)
@@ -120,11 +115,8 @@ TEST_F(ItemTimeTest, FormatsWithoutSecondsOrMinutesRedrawOnceAMinute)
     int interval;
     const wchar_t* stored;
   } cases[] = {
-      {L"%H:%M", 1000, L"%H:%M"},
-      {L"%X", 1000, L"%X"},
-      {L"%A, %d %B", 60000, L"%A, %d %B"},
-      {L"%#d", 60000, L"%d"},
-      {L"%#S", 1000, L"%S"},
+      {L"%H:%M", 1000, L"%H:%M"}, {L"%X", 1000, L"%X"},  {L"%A, %d %B", 60000, L"%A, %d %B"},
+      {L"%#d", 60000, L"%d"},     {L"%#S", 1000, L"%S"},
   };
   for (const auto& test : cases)
   {
@@ -257,7 +249,8 @@ TEST_F(ItemTimeTest, TheFormattedNumberPicksTheFrame)
     m_Window.m_Items.clear();
     CItemTime& item = AddTime(L"digits", L"%S", 10, 10);
     item.Set(L"remainder", L"0");
-    item.m_Time = wxDateTime(1, wxDateTime::Feb, 2024, 12, 0, static_cast<wxDateTime::wxDateTime_t>(test.second));
+    item.m_Time =
+        wxDateTime(1, wxDateTime::Feb, 2024, 12, 0, static_cast<wxDateTime::wxDateTime_t>(test.second));
     ASSERT_TRUE(m_Window.Initialize(false));
     m_Window.RedrawWindow(true, false);
     const wxImage& image = m_Window.m_Composite;
@@ -272,7 +265,8 @@ TEST_F(ItemTimeTest, TheFormattedNumberPicksTheFrame)
 
 TEST_F(ItemTimeTest, TheTickOfAClockWindowRedrawsOnlyItsSecondsLayer)
 {
-  auto& background = m_Skin.Add<CFramesBitmap>(L"background", std::vector<wxImage>{Solid(100, 100, *wxBLUE)}, true);
+  auto& background =
+      m_Skin.Add<CFramesBitmap>(L"background", std::vector<wxImage>{Solid(100, 100, *wxBLUE)}, true);
   auto& hands = m_Skin.Add<CFramesBitmap>(L"hand", std::vector<wxImage>{Hand()}, true);
   auto& captions = m_Skin.Add<CBlockFont>(L"captions");
   auto image = std::make_unique<CItemImage>(&m_Skin, &m_Window);

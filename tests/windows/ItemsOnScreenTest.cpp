@@ -102,10 +102,11 @@ TEST_F(CompositedDesktop, SkinItemsShowAndAnswerTheRealPointer)
   skin.Add<CFramesBitmap>(L"panel", std::vector<wxImage>{Solid(8, 8, wxColour(40, 40, 60))}, true);
   skin.Add<CFramesBitmap>(L"dot", std::vector<wxImage>{Solid(12, 12, wxColour(250, 220, 0))}, true);
   skin.Add<CFramesBitmap>(L"tile", std::vector<wxImage>{NineSlice()}, true);
-  skin.Add<CFramesBitmap>(L"button",
-                          std::vector<wxImage>{Solid(70, 24, wxColour(120, 120, 120)), Solid(70, 24, wxColour(30, 30, 30)),
-                                               Solid(70, 24, wxColour(220, 220, 220))},
-                          false);
+  skin.Add<CFramesBitmap>(
+      L"button",
+      std::vector<wxImage>{Solid(70, 24, wxColour(120, 120, 120)), Solid(70, 24, wxColour(30, 30, 30)),
+                           Solid(70, 24, wxColour(220, 220, 220))},
+      false);
   skin.Add<CFramesBitmap>(L"hour", std::vector<wxImage>{Solid(5, 26, *wxWHITE)}, true);
   skin.Add<CFramesBitmap>(L"minute", std::vector<wxImage>{Solid(3, 38, *wxWHITE)}, true);
   skin.Add<CFramesBitmap>(L"second", std::vector<wxImage>{Solid(1, 42, *wxRED)}, true);
@@ -115,16 +116,27 @@ TEST_F(CompositedDesktop, SkinItemsShowAndAnswerTheRealPointer)
   Place<CItemImage>(*window, skin, L"background", L"0", L"0",
                     {{L"element", L"panel"}, {L"w", L"360"}, {L"h", L"240"}, {L"scaling", L"STRETCH"}});
   Place<CItemImage>(*window, skin, L"sliced", L"10", L"10",
-                    {{L"element", L"frame"}, {L"w", L"110"}, {L"h", L"110"}, {L"scaling", L"STRETCH"},
+                    {{L"element", L"frame"},
+                     {L"w", L"110"},
+                     {L"h", L"110"},
+                     {L"scaling", L"STRETCH"},
                      {L"margins", L"10,10,10,10"}});
   Place<CItemImage>(*window, skin, L"centred", L"130", L"10",
                     {{L"element", L"dot"}, {L"w", L"60"}, {L"h", L"40"}, {L"align", L"CENTER"}});
-  Place<CItemImage>(*window, skin, L"tiled", L"130", L"60", {{L"element", L"tile"}, {L"w", L"75"}, {L"h", L"60"},
-                                                             {L"scaling", L"TILE"}, {L"margins", L"10,10,10,10"}});
-  Place<CItemMonth>(*window, skin, L"month", L"220", L"10", {{L"element", L"font"}, {L"color", L"255,255,255,255"}});
-  Place<CItemYear>(*window, skin, L"year", L"300", L"10", {{L"element", L"font"}, {L"color", L"255,255,255,255"}});
+  Place<CItemImage>(*window, skin, L"tiled", L"130", L"60",
+                    {{L"element", L"tile"},
+                     {L"w", L"75"},
+                     {L"h", L"60"},
+                     {L"scaling", L"TILE"},
+                     {L"margins", L"10,10,10,10"}});
+  Place<CItemMonth>(*window, skin, L"month", L"220", L"10",
+                    {{L"element", L"font"}, {L"color", L"255,255,255,255"}});
+  Place<CItemYear>(*window, skin, L"year", L"300", L"10",
+                   {{L"element", L"font"}, {L"color", L"255,255,255,255"}});
   Place<CItemText>(*window, skin, L"text", L"220", L"40",
-                   {{L"element", L"font"}, {L"w", L"130"}, {L"color", L"255,255,255,255"},
+                   {{L"element", L"font"},
+                    {L"w", L"130"},
+                    {L"color", L"255,255,255,255"},
                     {L"text", L"Visit [[http://example.org/][our site]] today"}});
   auto& button = Place<CItemButton>(*window, skin, L"button", L"220", L"150", {{L"element", L"button"}});
   button.Set(L"action", L"Clicked()");
@@ -137,11 +149,13 @@ TEST_F(CompositedDesktop, SkinItemsShowAndAnswerTheRealPointer)
     const wchar_t* remainder;
     const wchar_t* cx;
     const wchar_t* cy;
-  } hands[] = {{L"hour", L"43200", L"2", L"22"}, {L"minute", L"3600", L"1", L"34"}, {L"second", L"60", L"0", L"38"}};
+  } hands[] = {
+      {L"hour", L"43200", L"2", L"22"}, {L"minute", L"3600", L"1", L"34"}, {L"second", L"60", L"0", L"38"}};
   for (const auto& hand : hands)
   {
-    Place<CItemTime>(*window, skin, hand.element, L"65", L"65",
-                     {{L"element", hand.element}, {L"remainder", hand.remainder}, {L"cx", hand.cx}, {L"cy", hand.cy}});
+    Place<CItemTime>(
+        *window, skin, hand.element, L"65", L"65",
+        {{L"element", hand.element}, {L"remainder", hand.remainder}, {L"cx", hand.cx}, {L"cy", hand.cy}});
   }
 
   const wxPoint origin(100, 100);
@@ -195,7 +209,8 @@ TEST_F(CompositedDesktop, SkinItemsShowAndAnswerTheRealPointer)
     }
   }
   ASSERT_NE(wxPoint(), linkPoint);
-  Xdotool("mousemove " + std::to_string(origin.x + linkPoint.x) + " " + std::to_string(origin.y + linkPoint.y));
+  Xdotool("mousemove " + std::to_string(origin.x + linkPoint.x) + " " +
+          std::to_string(origin.y + linkPoint.y));
   Desktop().Run("import -window root " + folder + "/link.png");
   EXPECT_EQ(LINK_HOVER, text->m_Links.at(0)->state);
   Xdotool("click 1");
