@@ -6,6 +6,8 @@
 // items itself, the least routing these items need.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <wx/filename.h>
 
 #include "PrivateDesktop.h"
@@ -183,18 +185,32 @@ TEST_F(CompositedDesktop, SkinItemsShowAndAnswerTheRealPointer)
   // The normal frame of the button.
   desktop_test::ExpectColour(screen, wxPoint(255, 162), 120, 120, 120);
 
+  // The compositor may show a new frame a little later.
+  auto expectButton = [&](int red, int green, int blue)
+  {
+    desktop_test::PumpUntil(
+        [&]
+        {
+          const wxImage now = Desktop().Screen(area);
+          return now.IsOk() && std::abs(now.GetRed(255, 162) - red) <= 3 &&
+                 std::abs(now.GetGreen(255, 162) - green) <= 3 && std::abs(now.GetBlue(255, 162) - blue) <= 3;
+        },
+        2000);
+    desktop_test::ExpectColour(Desktop().Screen(area), wxPoint(255, 162), red, green, blue);
+  };
+
   // Hover, press and release on the button.
   const wxPoint buttonPoint = origin + wxPoint(255, 162);
   Xdotool("mousemove " + std::to_string(buttonPoint.x) + " " + std::to_string(buttonPoint.y));
-  desktop_test::ExpectColour(Desktop().Screen(area), wxPoint(255, 162), 220, 220, 220);
+  expectButton(220, 220, 220);
   Xdotool("mousedown 1");
-  desktop_test::ExpectColour(Desktop().Screen(area), wxPoint(255, 162), 30, 30, 30);
+  expectButton(30, 30, 30);
   Desktop().Run("import -window root " + folder + "/pressed.png");
   Xdotool("mouseup 1");
   desktop_test::PumpUntil([&] { return !host.m_Runs.empty(); });
   EXPECT_EQ(std::vector<wxString>{L"Clicked"}, host.Names());
   Xdotool("mousemove " + std::to_string(origin.x + 300) + " " + std::to_string(origin.y + 230));
-  desktop_test::ExpectColour(Desktop().Screen(area), wxPoint(255, 162), 120, 120, 120);
+  expectButton(120, 120, 120);
 
   // The link: its words follow "Visit " on the text's first line.
   auto* text = static_cast<CItemText*>(window->FindItem(L"text"));
