@@ -197,6 +197,7 @@ public:
   SkinData* GetSkinData() override { return m_App.m_SkinData.get(); }
   CWindowManager* GetWindowManager() override { return m_App.m_WindowManager.get(); }
   wxDateTime GetDisplayMonth() override { return m_App.m_DisplayMonth; }
+  void SetDisplayMonth(const wxDateTime& date) override { m_App.SetDisplayMonth(date); }
   wxWindow* GetCommandWindow() override { return m_App.m_ControlWindow; }
   void ExecuteAction(Action* action) override { m_App.ExecuteAction(action); }
   void RedrawAll(bool force, bool monthChangeOnly) override { m_App.RedrawAll(force, monthChangeOnly); }

@@ -263,20 +263,20 @@ void CElementBitmap::CutFrames(const wxImage& image)
   // Wider than high is a row of frames; square or higher a column.
   const bool horizontal = image.GetWidth() > image.GetHeight();
   const int length = horizontal ? image.GetWidth() : image.GetHeight();
-  const int cell = length / m_FrameCount;
-  if (static_cast<long long>(cell) * m_FrameCount != length)
+  // More frames than pixels are capped at one pixel each: a strip never
+  // yields a frame without size.
+  const int frames = std::min(m_FrameCount, length);
+  if (frames < 1)
+    return;
+  const int cell = length / frames;
+  if (static_cast<long long>(length / m_FrameCount) * m_FrameCount != length)
   {
     CLog::ErrorArgs(horizontal ? L"Bitmap \"%s\" has illegal width (%i). Unable to divide it to %i frames."
                                : L"Bitmap \"%s\" has illegal height (%i). Unable to divide it to %i frames.",
                     m_FileName, length, m_FrameCount);
   }
-  // More frames than pixels leaves nothing to cut: the element stays
-  // unloaded instead of filling its list with empty frames.
-  if (cell < 1)
-    return;
-
   m_Frames.emplace_back();  // index 0 stays empty: frames count from 1
-  for (int i = m_IgnoreFirstFrame ? 1 : 0; i < m_FrameCount; i++)
+  for (int i = m_IgnoreFirstFrame ? 1 : 0; i < frames; i++)
   {
     const wxRect rect = horizontal ? wxRect(i * cell, 0, cell, image.GetHeight())
                                    : wxRect(0, i * cell, image.GetWidth(), cell);

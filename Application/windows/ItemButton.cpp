@@ -1,12 +1,39 @@
 #include "windows/ItemButton.h"
 
+#include <wx/app.h>
+
+#include "skin/ElementBitmap.h"
+#include "skin/Skin.h"
 #include "util/Util.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowHost.h"
 
 namespace
 {
 std::unique_ptr<Action> CopyOf(const std::unique_ptr<Action>& action)
 {
   return std::unique_ptr<Action>(action ? CUtil::CopyAction(action.get()) : nullptr);
+}
+
+// Runs a copy of the action after the current mouse event has been handled,
+// so that a script that rebuilds the windows never pulls the button away
+// from under its own handler. The copy keeps the arguments as substituted
+// at the last layout.
+void QueueAction(Action* action)
+{
+  CWindowHost* host = CWindowHost::Current();
+  if (!host || !wxTheApp)
+    return;
+  std::shared_ptr<Action> copy(CUtil::CopyAction(action));
+  wxWindow* commands = host->GetCommandWindow();
+  wxEvtHandler* receiver = commands ? commands->GetEventHandler() : static_cast<wxEvtHandler*>(wxTheApp);
+  receiver->CallAfter(
+      [copy]
+      {
+        // The host of the moment: the one that queued may be gone by now.
+        if (CWindowHost* current = CWindowHost::Current())
+          current->ExecuteAction(copy.get());
+      });
 }
 }  // namespace
 
@@ -33,7 +60,99 @@ CItemButton::CItemButton(const CItemButton* other)
 {
 }
 
-CItemButton::~CItemButton() = default;
+CItemButton::~CItemButton()
+{
+  StopHold();
+}
+
+std::vector<Action*> CItemButton::Actions() const
+{
+  return {m_LeftAction.get(),   m_LeftDblClkAction.get(),   m_LeftHoldAction.get(),
+          m_RightAction.get(),  m_RightDblClkAction.get(),  m_RightHoldAction.get(),
+          m_MiddleAction.get(), m_MiddleDblClkAction.get(), m_MiddleHoldAction.get()};
+}
+
+CItemButton::Setter CItemButton::SetterOfKey(const wxString& key)
+{
+  static const struct
+  {
+    const wchar_t* key;
+    Setter setter;
+  } c_Setters[] = {
+      {L"action", &CItemButton::SetLeftAction},
+      {L"leftaction", &CItemButton::SetLeftAction},
+      {L"dblclkaction", &CItemButton::SetLeftDblClkAction},
+      {L"leftdblclkaction", &CItemButton::SetLeftDblClkAction},
+      {L"holdaction", &CItemButton::SetLeftHoldAction},
+      {L"leftholdaction", &CItemButton::SetLeftHoldAction},
+      {L"rightaction", &CItemButton::SetRightAction},
+      {L"rightdblclkaction", &CItemButton::SetRightDblClkAction},
+      {L"rightholdaction", &CItemButton::SetRightHoldAction},
+      {L"middleaction", &CItemButton::SetMiddleAction},
+      {L"middledblclkaction", &CItemButton::SetMiddleDblClkAction},
+      {L"middleholdaction", &CItemButton::SetMiddleHoldAction},
+  };
+  for (const auto& entry : c_Setters)
+  {
+    if (key.CmpNoCase(entry.key) == 0)
+      return entry.setter;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<Action>* CItemButton::ActionOfKey(const wxString& key)
+{
+  const struct
+  {
+    const wchar_t* key;
+    std::unique_ptr<Action>* action;
+  } actions[] = {
+      {L"action", &m_LeftAction},
+      {L"leftaction", &m_LeftAction},
+      {L"dblclkaction", &m_LeftDblClkAction},
+      {L"leftdblclkaction", &m_LeftDblClkAction},
+      {L"holdaction", &m_LeftHoldAction},
+      {L"leftholdaction", &m_LeftHoldAction},
+      {L"rightaction", &m_RightAction},
+      {L"rightdblclkaction", &m_RightDblClkAction},
+      {L"rightholdaction", &m_RightHoldAction},
+      {L"middleaction", &m_MiddleAction},
+      {L"middledblclkaction", &m_MiddleDblClkAction},
+      {L"middleholdaction", &m_MiddleHoldAction},
+  };
+  for (const auto& entry : actions)
+  {
+    if (key.CmpNoCase(entry.key) == 0)
+      return entry.action;
+  }
+  return nullptr;
+}
+
+eEventResult CItemButton::Changed()
+{
+  if (!m_HasImage)
+    return EVENT_NOT_HANDLED;
+  if (m_Layer)
+    m_Layer->dirty = true;
+  return EVENT_REDRAW_CHANGED;
+}
+
+void CItemButton::StopHold()
+{
+  if (m_HoldRunning && m_Window)
+    m_Window->StopMouseHoldTimer();
+  m_HoldRunning = false;
+  m_RunningHold = nullptr;
+}
+
+void CItemButton::ReplaceHold(std::unique_ptr<Action>& slot, Action* action)
+{
+  // A hold of the action that goes must not fire: a script that replaces it
+  // while the button is held expects the old one gone.
+  if (m_HoldRunning && slot && m_RunningHold == slot.get())
+    StopHold();
+  slot.reset(action);
+}
 
 std::unique_ptr<CItem> CItemButton::Duplicate()
 {
@@ -42,20 +161,53 @@ std::unique_ptr<CItem> CItemButton::Duplicate()
 
 void CItemButton::Create(bool reload)
 {
-  // TODO: filled in with the button item
+  // The image item measures the picture from the normal frame.
+  m_Frame = 1;
   CItemImage::Create(reload);
+  if (m_Window)
+  {
+    for (Action* action : Actions())
+    {
+      if (action)
+        m_Window->ReplaceSubstitutes(action);
+    }
+  }
+  m_HasImage = GetImage() != nullptr;
 }
 
-wxRect CItemButton::Draw(wxImage& /*target*/, bool /*all*/)
+wxRect CItemButton::Draw(wxImage& target, bool all)
 {
-  // TODO: filled in with the button item
-  return wxRect();
+  m_Frame = m_State + 1;
+  return CItemImage::Draw(target, all);
 }
 
-eEventResult CItemButton::OnMouseMove(wxMouseEvent& /*event*/)
+eEventResult CItemButton::OnMouseMove(wxMouseEvent& event)
 {
-  // TODO: filled in with the button item
-  return EVENT_NOT_HANDLED;
+  const bool inside = m_Rect.Contains(event.GetPosition());
+  if (inside && m_HasImage && m_Window)
+    m_Window->SetCursor(wxCURSOR_HAND);
+  int state = m_State;
+  if (inside)
+  {
+    // Coming back in while still held shows the press again; the hold does
+    // not start over.
+    if (m_Pressed && m_State == STATE_NORMAL)
+      state = STATE_PRESSED;
+    else if (!m_Pressed && m_State != STATE_HOVER)
+      state = STATE_HOVER;
+  }
+  else if (m_Pressed ? m_State == STATE_PRESSED : m_State != STATE_NORMAL)
+  {
+    if (m_Window)
+      m_Window->SetCursor(wxCURSOR_ARROW);
+    if (m_Pressed)
+      StopHold();
+    state = STATE_NORMAL;
+  }
+  if (state == m_State)
+    return EVENT_NOT_HANDLED;
+  m_State = state;
+  return Changed();
 }
 
 eEventResult CItemButton::OnLeftDown(wxMouseEvent& event)
@@ -105,37 +257,72 @@ eEventResult CItemButton::OnMiddleDoubleClick(wxMouseEvent& event)
 
 void CItemButton::Set(const wxString& key, const wxString& value)
 {
-  // TODO: filled in with the button item
-  CItemImage::Set(key, value);
+  if (Setter setter = SetterOfKey(key))
+    (this->*setter)(CUtil::ParseAction(value));
+  else
+    CItemImage::Set(key, value);
 }
 
 wxString CItemButton::Get(const wxString& key)
 {
-  // TODO: filled in with the button item
+  if (std::unique_ptr<Action>* action = ActionOfKey(key))
+    return *action ? CUtil::ActionToString(action->get()) : wxString();
   return CItemImage::Get(key);
 }
 
 wxImage* CItemButton::GetImage()
 {
-  // TODO: filled in with the button item
+  CElement* element = m_Skin && !m_Element.empty() ? m_Skin->GetElement(m_Element) : nullptr;
+  auto* bitmap = dynamic_cast<CElementBitmap*>(element);
+  if (!bitmap)
+    return nullptr;
+  // A state the strip has no frame for shows the next lower one: hover
+  // falls back to pressed, then normal, then the whole picture.
+  for (int frame = m_State + 1; frame >= 0; --frame)
+  {
+    if (bitmap->HasImage(frame))
+      return bitmap->GetImage(frame);
+  }
   return nullptr;
 }
 
-eEventResult CItemButton::HandleMouseDown(wxMouseEvent& /*event*/, Action* /*hold*/)
+eEventResult CItemButton::HandleMouseDown(wxMouseEvent& event, Action* hold)
 {
-  // TODO: filled in with the button item
-  return EVENT_NOT_HANDLED;
+  if (!m_Rect.Contains(event.GetPosition()))
+    return EVENT_NOT_HANDLED;
+  m_State = STATE_PRESSED;
+  m_Pressed = true;
+  if (m_Window)
+  {
+    // Started even without an action: a release then has a timer to stop.
+    m_Window->StartMouseHoldTimer(hold);
+    m_HoldRunning = true;
+    m_RunningHold = hold;
+  }
+  return Changed();
 }
 
-eEventResult CItemButton::HandleMouseUp(wxMouseEvent& /*event*/, Action* /*action*/)
+eEventResult CItemButton::HandleMouseUp(wxMouseEvent& event, Action* action)
 {
-  // TODO: filled in with the button item
-  return EVENT_NOT_HANDLED;
+  const bool wasPressed = m_State == STATE_PRESSED;
+  if (wasPressed && m_Pressed && action && m_Rect.Contains(event.GetPosition()))
+    QueueAction(action);
+  m_Pressed = false;
+  // Any release ends the press, whichever mouse button it was.
+  if (m_Window)
+    m_Window->StopMouseHoldTimer();
+  m_HoldRunning = false;
+  m_RunningHold = nullptr;
+  if (!wasPressed)
+    return EVENT_NOT_HANDLED;
+  m_State = STATE_NORMAL;
+  return Changed();
 }
 
-eEventResult CItemButton::HandleMouseDoubleClick(wxMouseEvent& /*event*/, Action* /*action*/)
+eEventResult CItemButton::HandleMouseDoubleClick(wxMouseEvent& /*event*/, Action* action)
 {
-  // TODO: filled in with the button item
+  if (action)
+    QueueAction(action);
   return EVENT_NOT_HANDLED;
 }
 
@@ -153,7 +340,7 @@ Action* CItemButton::SetLeftDblClkAction(Action* action)
 
 Action* CItemButton::SetLeftHoldAction(Action* action)
 {
-  m_LeftHoldAction.reset(action);
+  ReplaceHold(m_LeftHoldAction, action);
   return action;
 }
 
@@ -171,7 +358,7 @@ Action* CItemButton::SetRightDblClkAction(Action* action)
 
 Action* CItemButton::SetRightHoldAction(Action* action)
 {
-  m_RightHoldAction.reset(action);
+  ReplaceHold(m_RightHoldAction, action);
   return action;
 }
 
@@ -189,6 +376,6 @@ Action* CItemButton::SetMiddleDblClkAction(Action* action)
 
 Action* CItemButton::SetMiddleHoldAction(Action* action)
 {
-  m_MiddleHoldAction.reset(action);
+  ReplaceHold(m_MiddleHoldAction, action);
   return action;
 }

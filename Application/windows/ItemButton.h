@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "windows/ItemImage.h"
 
@@ -74,4 +75,22 @@ class CItemButton : public CItemImage
   std::unique_ptr<Action> m_MiddleAction;
   std::unique_ptr<Action> m_MiddleDblClkAction;
   std::unique_ptr<Action> m_MiddleHoldAction;
+
+ private:
+  using Setter = Action* (CItemButton::*)(Action*);
+
+  // The nine actions, each possibly null.
+  std::vector<Action*> Actions() const;
+  // The setter or the slot of an action property key, or null.
+  static Setter SetterOfKey(const wxString& key);
+  std::unique_ptr<Action>* ActionOfKey(const wxString& key);
+  // A changed look: the layer is dirty and a redraw asked for, when there
+  // is a picture to show it.
+  eEventResult Changed();
+  // Stops the window's hold timer when this button started it.
+  void StopHold();
+  void ReplaceHold(std::unique_ptr<Action>& slot, Action* action);
+
+  bool m_HoldRunning = false;             // this button started the window's hold timer
+  const Action* m_RunningHold = nullptr;  // compared only: the hold action it started with
 };

@@ -6,6 +6,8 @@
 #include "skin/AppearanceItem.h"
 #include "windows/Item.h"
 
+class CElement;
+
 class CItemMonth : public CItem
 {
  public:
@@ -27,4 +29,7 @@ class CItemMonth : public CItem
   int m_MonthNumber = 0;      // parsed at Create
   bool m_Absolute = false;    // a month of the displayed year
   bool m_Abbreviate = false;  // short month name
+
+ private:
+  CElement* FindElement() const;
 };

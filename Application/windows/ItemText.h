@@ -8,6 +8,8 @@
 #include "windows/FittedText.h"
 #include "windows/Item.h"
 
+class CElement;
+
 class CItemText : public CItem
 {
  public:
@@ -39,4 +41,15 @@ class CItemText : public CItem
   std::unique_ptr<FittedText> m_FittedText;
   CLinkArray m_Links;
   int m_Lines = 0;                     // 0: no limit
+
+ private:
+  // The text element of the appearance, or null; `found` gets the element
+  // of that name whatever its kind.
+  IElementTextable* TextElement(CElement** found);
+  // Where a fitted piece lands in the window when the item draws it.
+  wxRect DrawnRect(const FittedText& piece) const;
+  // The link drawn under the point, or null.
+  LinkItem* LinkAt(const wxPoint& point) const;
+  // Marks the layer dirty; the answer that asks for its redraw.
+  eEventResult Changed();
 };

@@ -1,9 +1,34 @@
 #include "windows/ItemTime.h"
 
+#include <climits>
+
 #include <wx/intl.h>
 #include <wx/regex.h>
 
+#include "config/Config.h"
+#include "skin/Element.h"
+#include "skin/ElementBitmap.h"
+#include "skin/ElementBitmapFont.h"
+#include "skin/ElementTextable.h"
+#include "skin/Skin.h"
+#include "util/Clock.h"
+#include "util/ImageTools.h"
 #include "util/Log.h"
+#include "windows/ItemAppearanceKeys.h"
+#include "windows/WindowContainer.h"
+
+namespace
+{
+int LeadingInt(const wxString& value)
+{
+  return static_cast<int>(wcstol(value.wc_str(), nullptr, 10));
+}
+
+bool HasWeekCode(const wxString& format)
+{
+  return format.Contains(L"%W") || format.Contains(L"%#W");
+}
+}  // namespace
 
 CItemTime::CItemTime(CSkin* skin, CWindowContainer* window) : CItem(skin, window)
 {
@@ -37,13 +62,133 @@ std::unique_ptr<CItem> CItemTime::Duplicate()
 
 void CItemTime::Create(bool reload)
 {
-  // TODO: filled in with the time item
   CItem::Create(reload);
+  CUtil::ParseShowMonth(m_ShowMonth, m_MonthOffset, m_AbsoluteMonth);
+
+  // A frame or a hand hangs from a point: without a size of its own the
+  // rectangle is that point.
+  CElement* element = FindElement();
+  if (dynamic_cast<CElementBitmap*>(element) && !dynamic_cast<CElementBitmapFont*>(element) && m_Visible)
+  {
+    for (int coordinate : {COORD_W, COORD_H})
+    {
+      if (m_Coordinates[coordinate].empty())
+      {
+        m_Values[coordinate] = m_Offsets[coordinate] = 0;
+        m_Given |= 1 << coordinate;
+      }
+    }
+  }
 }
 
-wxRect CItemTime::Draw(wxImage& /*target*/, bool /*all*/)
+CElement* CItemTime::FindElement() const
 {
-  // TODO: filled in with the time item
+  return m_Skin && !m_Appearance.element.empty() ? m_Skin->GetElement(m_Appearance.element) : nullptr;
+}
+
+wxDateTime CItemTime::ShownTime() const
+{
+  if (m_Time.IsValid())
+    return m_Time;
+  if (!m_ShowMonth.empty())
+    return GetDisplayDate(m_MonthOffset, m_AbsoluteMonth);
+  wxDateTime now = CClock::Now();
+  if (m_Window && m_Window->m_ScheduleOffset != 0)
+    now += wxDateSpan::Days(m_Window->m_ScheduleOffset);
+  return now;
+}
+
+wxString CItemTime::FormatTime(const wxDateTime& time, const wxString& format) const
+{
+  wxString text;
+  try
+  {
+    text = time.Format(CUtil::EncodeDateString(format));
+  }
+  catch (...)
+  {
+    CLog::ErrorArgs(L"wxDateTime::Format() crashed. Format: %s", m_Format);
+  }
+  return text;
+}
+
+int CItemTime::WeekNumber(const wxDateTime& time) const
+{
+  const CConfig* config = CConfig::Current();
+  const int firstWeekday = config ? config->m_FirstWeekday.m_Value : 1;
+  const wxString skin = m_Window ? m_Window->GetSkinName() : wxString();
+  const wxString window = m_Window ? m_Window->m_Name : wxString();
+  const int delta = config ? config->m_WeekNumberDelta.Get(skin, window) : 0;
+  wxDateTime start = time;
+  const int weekday = static_cast<int>(start.GetWeekDay());
+  // Back to the latest first day of the week.
+  if (weekday != firstWeekday)
+    start += wxDateSpan::Days(((7 - weekday + firstWeekday) % 7) - 7);
+  start += wxDateSpan::Weeks(delta);
+  return static_cast<int>(start.GetWeekOfYear(wxDateTime::Monday_First));
+}
+
+wxString CItemTime::MakeText(const wxDateTime& time) const
+{
+  if (!HasWeekCode(m_Format))
+    return FormatTime(time, m_Format);
+  const wxString week = wxString::Format(L"%i", WeekNumber(time));
+  wxString format = m_Format;
+  format.Replace(L"%W", week);
+  format.Replace(L"%#W", week);
+  return FormatTime(time, format);
+}
+
+wxRect CItemTime::Draw(wxImage& target, bool /*all*/)
+{
+  wxDateTime time = ShownTime();
+  // No displayed month yet (before start-up): nothing to show.
+  if (!time.IsValid())
+    return wxRect();
+  time.MakeTimezone(m_Zone, m_Dst);
+
+  wxString text = MakeText(time);
+  long number = 0;
+  text.ToLong(&number, 10);
+  text = wxGetTranslation(text);
+
+  CElement* element = FindElement();
+  if (!element)
+  {
+    CLog::MessageArgs(L"CItemTime::Draw(): Unable to find the element \"%s\"", m_Appearance.element);
+    return wxRect();
+  }
+  if (auto* textable = dynamic_cast<IElementTextable*>(element))
+  {
+    // A bitmap font has glyphs for the English marks only, whatever the
+    // language.
+    if (dynamic_cast<CElementBitmapFont*>(element) && m_Format.Contains(L"%p"))
+    {
+      wxString format = m_Format;
+      format.Replace(L"%p", time.GetHour() < 12 ? L"AM" : L"PM");
+      text = FormatTime(time, format);
+    }
+    return textable->DrawText(m_Skin, text, target, m_Rect, &m_Appearance, LINK_NONE, false);
+  }
+  if (auto* bitmap = dynamic_cast<CElementBitmap*>(element))
+  {
+    const int frame = number >= 0 && number <= INT_MAX && bitmap->HasImage(static_cast<int>(number))
+                          ? static_cast<int>(number)
+                          : 0;
+    wxImage* picture = bitmap->HasImage(frame) ? bitmap->GetImage(frame) : nullptr;
+    if (!picture || !picture->IsOk())
+      return wxRect();
+    if (m_Remainder != 0)
+    {
+      const wxPoint anchor = AlignCoords(m_Appearance.align, m_Rect, wxSize(0, 0));
+      const int seconds = time.GetHour() * 3600 + time.GetMinute() * 60 + time.GetSecond();
+      const double angle = (seconds % m_Remainder) * 6.2831853 / m_Remainder;
+      return CImageTools::RotateBlit(angle, *picture, wxPoint(m_PivotX, m_PivotY), target, anchor,
+                                     m_Antialias ? 4 : 0);
+    }
+    return DrawImage(target, *picture, m_Appearance.align, m_Rect, picture->GetSize(), false);
+  }
+  CLog::MessageArgs(L"CItemTime::Draw(): Unsupported element \"%s\"", m_Appearance.element);
   return wxRect();
 }
 
@@ -54,13 +199,56 @@ bool CItemTime::RedrawOnMonthChange()
 
 void CItemTime::Set(const wxString& key, const wxString& value)
 {
-  // TODO: filled in with the time item
-  CItem::Set(key, value);
+  if (key.CmpNoCase(L"timezone") == 0)
+  {
+    // Takes effect at the next tick of the clock's own layer.
+    SetTimeZone(value, m_Dst);
+    return;
+  }
+  if (key.CmpNoCase(L"format") == 0)
+    m_Format = value;
+  else if (key.CmpNoCase(L"dst") == 0)
+    m_Dst = LeadingInt(value) != 0;
+  else if (key.CmpNoCase(L"remainder") == 0)
+    m_Remainder = LeadingInt(value);
+  else if (key.CmpNoCase(L"cx") == 0)
+    m_PivotX = LeadingInt(value);
+  else if (key.CmpNoCase(L"cy") == 0)
+    m_PivotY = LeadingInt(value);
+  else if (key.CmpNoCase(L"antialias") == 0)
+    m_Antialias = LeadingInt(value) != 0;
+  else if (key.CmpNoCase(L"showmonth") == 0)
+    m_ShowMonth = value;
+  else if (!CItemAppearanceKeys::Set(m_Appearance, key, value, false))
+  {
+    CItem::Set(key, value);
+    return;
+  }
+  if (m_Layer)
+    m_Layer->dirty = true;
 }
 
 wxString CItemTime::Get(const wxString& key)
 {
-  // TODO: filled in with the time item
+  if (key.CmpNoCase(L"timezone") == 0)
+    return m_ZoneText;
+  if (key.CmpNoCase(L"format") == 0)
+    return m_Format;
+  if (key.CmpNoCase(L"dst") == 0)
+    return wxString::Format(L"%i", m_Dst ? 1 : 0);
+  if (key.CmpNoCase(L"remainder") == 0)
+    return wxString::Format(L"%i", m_Remainder);
+  if (key.CmpNoCase(L"cx") == 0)
+    return wxString::Format(L"%i", m_PivotX);
+  if (key.CmpNoCase(L"cy") == 0)
+    return wxString::Format(L"%i", m_PivotY);
+  if (key.CmpNoCase(L"antialias") == 0)
+    return wxString::Format(L"%i", m_Antialias ? 1 : 0);
+  if (key.CmpNoCase(L"showmonth") == 0)
+    return m_ShowMonth;
+  wxString value;
+  if (CItemAppearanceKeys::Get(m_Appearance, key, value, false))
+    return value;
   return CItem::Get(key);
 }
 

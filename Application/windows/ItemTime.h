@@ -10,6 +10,8 @@
 #include "skin/AppearanceItem.h"
 #include "windows/Item.h"
 
+class CElement;
+
 class CItemTime : public CItem
 {
  public:
@@ -44,4 +46,17 @@ class CItemTime : public CItem
   wxString m_ShowMonth;
   int m_MonthOffset = 0;
   bool m_AbsoluteMonth = false;
+
+ private:
+  CElement* FindElement() const;
+  // The given time, a date of the displayed month, or the clock (moved by
+  // the window's schedule offset); invalid while no month is displayed.
+  wxDateTime ShownTime() const;
+  // The format's text for the time, week code included.
+  wxString MakeText(const wxDateTime& time) const;
+  // Guarded: a formatter failure is logged and leaves the text empty.
+  wxString FormatTime(const wxDateTime& time, const wxString& format) const;
+  // ISO week of the latest first day of the week, moved by the window's
+  // "WeekNumberDelta" weeks.
+  int WeekNumber(const wxDateTime& time) const;
 };

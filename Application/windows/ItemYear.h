@@ -6,6 +6,8 @@
 #include "skin/AppearanceItem.h"
 #include "windows/Item.h"
 
+class CElement;
+
 class CItemYear : public CItem
 {
  public:
@@ -24,4 +26,7 @@ class CItemYear : public CItem
   wxString m_ShowMonth;
   int m_MonthNumber = 0;
   bool m_Absolute = false;
+
+ private:
+  CElement* FindElement() const;
 };

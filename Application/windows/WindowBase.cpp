@@ -282,13 +282,15 @@ void CWindowBase::KeepAbove(CWindowBase* other)
 
 void CWindowBase::StartMouseHoldTimer(Action* action)
 {
-  m_HoldAction = action;
+  // A copy: a script or a rebuild may delete the item's action inside the
+  // wait.
+  m_HoldAction.reset(action ? CUtil::CopyAction(action) : nullptr);
   m_ButtonHoldTimer.Start(c_HoldMs, wxTIMER_ONE_SHOT);
 }
 
 void CWindowBase::StopMouseHoldTimer()
 {
-  m_HoldAction = nullptr;
+  m_HoldAction.reset();
   m_ButtonHoldTimer.Stop();
 }
 
@@ -405,8 +407,9 @@ void CWindowBase::OnMousePositionTimer(wxTimerEvent& /*event*/)
 
 void CWindowBase::OnButtonHoldTimer(wxTimerEvent& /*event*/)
 {
-  Action* action = m_HoldAction;
+  // Taken out first: the action may destroy this window.
+  std::unique_ptr<Action> action = std::move(m_HoldAction);
   CWindowHost* host = CWindowHost::Current();
   if (action && host)
-    host->ExecuteAction(action);
+    host->ExecuteAction(action.get());
 }

@@ -7,6 +7,8 @@
 // window: an event handler fed by the platform window. GUI thread only.
 #pragma once
 
+#include <memory>
+
 #include <wx/cursor.h>
 #include <wx/event.h>
 #include <wx/gdicmn.h>
@@ -74,7 +76,8 @@ class CWindowBase : public wxEvtHandler
   void SetCursor(const wxStockCursor& cursor);
   void ApplyCursor();
   void KeepAbove(CWindowBase* other);
-  // The action stays the item's; it runs after 500 ms unless stopped.
+  // Runs a copy of the action (null: nothing) after 500 ms unless stopped;
+  // the item may replace or delete its own meanwhile.
   void StartMouseHoldTimer(Action* action);
   void StopMouseHoldTimer();
 
@@ -116,7 +119,7 @@ class CWindowBase : public wxEvtHandler
   wxTimer m_MousePositionTimer;
   wxTimer m_ButtonHoldTimer;
   wxLongLong_t m_FadeStartTime = 0;  // local ms when the running fade started
-  Action* m_HoldAction = nullptr;    // not owned
+  std::unique_ptr<Action> m_HoldAction;  // the window's own copy
   CWindowImplOSX m_Impl;
 
  protected:

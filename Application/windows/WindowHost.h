@@ -39,6 +39,9 @@ class CWindowHost
   virtual CWindowManager* GetWindowManager() = 0;
   // The first day of the displayed month, 00:00; invalid before start-up.
   virtual wxDateTime GetDisplayMonth() = 0;
+  // Makes the month of the date the displayed one (day 1, 00:00). A host
+  // that shows no month ignores it.
+  virtual void SetDisplayMonth(const wxDateTime& /*date*/) {}
   // Where the commands of a window's pop-up menu go; may be null.
   virtual wxWindow* GetCommandWindow() = 0;
   // Runs the action's script function; null does nothing.

@@ -9,6 +9,7 @@ set(SUBSYSTEM_SOURCES
   ItemGroupScroll.cpp
   ItemImage.cpp
   ItemMonth.cpp
+  ItemAppearanceKeys.cpp
   ItemText.cpp
   ItemTime.cpp
   ItemYear.cpp

@@ -236,14 +236,21 @@ TEST_F(ElementBitmap, FrameCountsBelowTwoKeepTheWholeImage)
   }
 }
 
-TEST_F(ElementBitmap, MoreFramesThanPixelsLoadsNothing)
+TEST_F(ElementBitmap, MoreFramesThanPixelsAreCappedAtOnePixelEach)
 {
   // A script may ask for any number of frames; a strip that cannot give
-  // even one pixel per frame must not fill memory with empty slots.
+  // even one pixel per frame must neither fill memory with empty slots nor
+  // cut frames without size.
   auto bitmap = Bitmap(Save(L"small.png", Cells(30, 20, {c_Red})), 2000000000);
   EXPECT_FALSE(bitmap->HasImage(0));
-  EXPECT_FALSE(bitmap->HasImage(1));
-  EXPECT_TRUE(bitmap->m_Frames.empty());
+  ASSERT_EQ(31u, bitmap->m_Frames.size());
+  for (int frame : {1, 30})
+  {
+    SCOPED_TRACE(frame);
+    ASSERT_TRUE(bitmap->HasImage(frame));
+    EXPECT_EQ(L"1x20", SizeOf(bitmap->GetImage(frame)));
+  }
+  EXPECT_FALSE(bitmap->HasImage(31));
   EXPECT_TRUE(LogContains(L"has illegal width (30). Unable to divide it to 2000000000 frames."));
 }
 
