@@ -395,6 +395,13 @@ wxArrayString CBackupHelper::CreateBackup(wxString path, const wxString& setting
       if (stored.empty())
         continue;
       const wxString file = ResolveCalendarFile(stored);
+      // Asked first: the toolkit's stream would log an error of its own for
+      // a file the calendar's first item has not made yet.
+      if (!wxFileName::FileExists(file))
+      {
+        CLog::Warning(L"Unable to open file: " + file);
+        continue;
+      }
       wxFFileInputStream in(file, L"rb");
       if (!in.IsOk())
       {
