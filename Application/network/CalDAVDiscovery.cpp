@@ -184,7 +184,12 @@ wxArrayString CCalDAVThread::GetCalendarList(wxString& error)
     error = _("Unable to connect to the server. Make sure your network connection is working.");
     return list;
   }
-  if (options != SYNC_DONE || GetCalendars(list) != SYNC_DONE || list.empty())
+  const unsigned int listed = options == SYNC_DONE ? GetCalendars(list) : options;
+  // Servers that answer OPTIONS without asking for credentials refuse them
+  // only at the first PROPFIND.
+  if (listed == SYNC_UNAUTHORISED)
+    error = _("Unable to authenticate to the server.");
+  else if (listed != SYNC_DONE || list.empty())
     error = _("Unable to read the calendars from the server.");
   return list;
 }

@@ -21,6 +21,11 @@
 
 using namespace caldav_transfer;
 
+namespace
+{
+const long c_ExpectContinueMs = 100;
+}  // namespace
+
 const char CCalDAVThread::c_CalendarServerNamespace[] = "http://calendarserver.org/ns/";
 const char CCalDAVThread::c_HostedServiceDomain[] = "icloud.com";
 
@@ -118,6 +123,9 @@ void CCalDAVThread::InitGeneralSettings(void* handle)
   if (Plumetra_GetLogLevel() & 16)
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_ErrorBuffer.data());
   curl_easy_setopt(curl, CURLOPT_USERAGENT, c_UserAgent);
+  // Every CalDAV body is small, and many servers never answer "Expect:
+  // 100-continue": libcurl's second of waiting would be added to each request.
+  curl_easy_setopt(curl, CURLOPT_EXPECT_100_TIMEOUT_MS, c_ExpectContinueMs);
 }
 
 void CCalDAVThread::LogCurlError()
@@ -259,8 +267,9 @@ void CCalDAVThread::AddDTEND(icalcomponent* component)
 {
   if (!component || icalcomponent_isa(component) != ICAL_VEVENT_COMPONENT)
     return;
-  const icaltimetype end = icalcomponent_get_dtend(component);
-  if (!icaltime_is_null_time(end) && icaltime_is_valid_time(end))
+  // libical derives an end from DTSTART alone, so the properties decide.
+  if (icalcomponent_get_first_property(component, ICAL_DTEND_PROPERTY) ||
+      icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY))
     return;
   icaltimetype start = icalcomponent_get_dtstart(component);
   if (icaltime_is_null_time(start))
