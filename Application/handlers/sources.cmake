@@ -1,5 +1,6 @@
 set(SUBSYSTEM_SOURCES
   CalendarHandler.cpp
+  ConflictFile.cpp
   CSVFile.cpp
   CSVFormatHandler.cpp
   HandlerKinds.cpp

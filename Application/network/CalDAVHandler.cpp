@@ -1,105 +1,327 @@
 #include "network/CalDAVHandler.h"
 
+#include <cstring>
+
+#include <libical/ical.h>
+#include <wx/config.h>
+#include <wx/intl.h>
+
+#include "handlers/ThreadHelper.h"
+#include "network/CalDAVThread.h"
+#include "util/AppPaths.h"
+
+namespace
+{
+enum eRow
+{
+  ROW_URL,
+  ROW_USERNAME,
+  ROW_PASSWORD,
+  ROW_CALENDAR,
+  ROW_POLL,
+  ROW_SUPPRESS_ERRORS,
+  ROW_OFFLINE_COPY,
+  ROW_AUTHENTICATION,
+  ROW_SUPPORT
+};
+
+int ReadInt(wxConfigBase* config, const wchar_t* key, int fallback)
+{
+  long value = fallback;
+  config->Read(key, &value, static_cast<long>(fallback));
+  return static_cast<int>(value);
+}
+
+void FillChoice(CalendarHandlerSetting& row, const wxString& label, int value,
+                std::initializer_list<wxString> choices)
+{
+  row.m_Label = label;
+  row.m_Type = CalendarHandlerSetting::TYPE_CHOICE;
+  row.m_IntValue = value;
+  row.m_ShowInWizard = false;
+  row.m_Choices.Clear();
+  for (const wxString& choice : choices) row.m_Choices.Add(choice);
+}
+}  // namespace
+
 CCalDAVHandler::CCalDAVHandler(wxConfigBase* config, const wxString& calendarId, const wxString& kindName)
     : CPluginHandler(config, calendarId, kindName)
 {
+  m_CalDAVSettings.m_OfflineFolder = wxFileName::DirName(Plumetra_GetPath(PATH_BACKUP));
+  Plumetra_GetNetworkParameters(&m_CalDAVSettings.m_Proxy, &m_CalDAVSettings.m_SimultaneousTransfer);
   ReadSettings();
+  m_EffectiveSupport = m_CalDAVSettings.m_Support == 0 ? 1 : m_CalDAVSettings.m_Support;
+  m_KeepOffline = m_CalDAVSettings.m_KeepOfflineCopy;
 }
 
-// TODO: filled in with the CalDAV kind (stops and deletes the worker first).
-CCalDAVHandler::~CCalDAVHandler() = default;
+CCalDAVHandler::~CCalDAVHandler()
+{
+  StopThread();
+}
 
-// TODO: filled in with the CalDAV kind.
 std::unique_ptr<CCalendarHandler> CCalDAVHandler::Duplicate()
 {
-  return nullptr;
+  auto copy = std::make_unique<CCalDAVHandler>(m_Config, m_CalendarId, m_KindName);
+  copy->DuplicateData(this);
+  copy->m_Settings.CopyFrom(m_Settings);
+  return copy;
 }
 
-// TODO: filled in with the CalDAV kind.
-void CCalDAVHandler::Initialize(void*) {}
+void CCalDAVHandler::Initialize(void*)
+{
+  if (!m_Enabled || m_Thread)
+    return;
+  m_Thread = std::make_unique<CCalDAVThread>(this, DuplicateSettings());
+  const wxThreadError error = m_Thread->Create();
+  const wxThreadError started = error == wxTHREAD_NO_ERROR ? m_Thread->Run() : error;
+  if (started != wxTHREAD_NO_ERROR)
+  {
+    LogArgs(1, L"Unable to start the CalDAV thread (%i)", static_cast<int>(started));
+    m_Thread.reset();
+  }
+}
 
-// TODO: filled in with the CalDAV kind.
+void CCalDAVHandler::StopThread()
+{
+  if (!m_Thread)
+    return;
+  m_Thread->QuitThread(m_Thread.get());
+  m_Thread.reset();
+}
+
 void CCalDAVHandler::SetEnabled(bool enabled)
 {
   m_Enabled = enabled;
+  if (enabled)
+    return;
+  StopThread();
+  Plumetra_SetTrayStatus(0, m_CalendarId);
 }
 
-// TODO: filled in with the CalDAV kind.
 wxString CCalDAVHandler::GetOfflineCopy()
 {
-  return wxString();
+  return CThreadHelper::CreateOfflineFilePath(m_CalDAVSettings.m_OfflineFolder.GetPath(),
+                                              m_KindName + L"-" + m_CalendarId + L"-Offline")
+      .GetFullPath();
 }
 
-// TODO: filled in with the CalDAV kind.
-CalendarHandlerSetting** CCalDAVHandler::GetSettings(bool)
+CalendarHandlerSetting** CCalDAVHandler::GetSettings(bool useDummyKey)
 {
+  const auto text = [this](eRow row, const wxString& label, int type, const wxString& value, bool wizard) {
+    CalendarHandlerSetting& setting = m_Settings[row];
+    setting.m_Label = label;
+    setting.m_Type = type;
+    setting.m_StringValue = value;
+    setting.m_ShowInWizard = wizard;
+  };
+  const auto check = [this](eRow row, const wxString& label, bool value) {
+    CalendarHandlerSetting& setting = m_Settings[row];
+    setting.m_Label = label;
+    setting.m_Type = CalendarHandlerSetting::TYPE_BOOL;
+    setting.m_BoolValue = value;
+    setting.m_ShowInWizard = false;
+  };
+  const CalDAVSettings& s = m_CalDAVSettings;
+  wxString password = s.m_Password;
+  if (!password.empty())
+    Plumetra_Decode(password, m_KindName + L"-" + (useDummyKey ? wxString(L"Dummy") : m_CalendarId));
+
+  text(ROW_URL, _("URL"), CalendarHandlerSetting::TYPE_URL, s.m_Url, true);
+  text(ROW_USERNAME, _("Username"), CalendarHandlerSetting::TYPE_TEXT, s.m_Username, true);
+  text(ROW_PASSWORD, _("Password"), CalendarHandlerSetting::TYPE_PASSWORD, password, true);
+  // The choices stay: the calendar choice action may have filled them.
+  text(ROW_CALENDAR, _("Calendar name"), CalendarHandlerSetting::TYPE_TEXT, s.m_Calendar, false);
+  CalendarHandlerSetting& poll = m_Settings[ROW_POLL];
+  poll.m_Label = _("Poll frequency (mins)");
+  poll.m_Type = CalendarHandlerSetting::TYPE_INTEGER;
+  poll.m_IntValue = s.m_PollFrequency;
+  poll.m_ShowInWizard = false;
+  check(ROW_SUPPRESS_ERRORS, _("Suppress errors"), s.m_SuppressErrors);
+  check(ROW_OFFLINE_COPY, _("Keep offline copy"), s.m_KeepOfflineCopy);
+  FillChoice(m_Settings[ROW_AUTHENTICATION], _("Authentication"), s.m_AuthType,
+             {_("Basic"), _("Digest"), _("GSS-Negotiate"), _("NTLM")});
+  FillChoice(m_Settings[ROW_SUPPORT], _("Support"), s.m_Support,
+             {_("Automatic"), _("Events"), _("Tasks"), _("Both")});
   return m_Settings.Get();
 }
 
-// TODO: filled in with the CalDAV kind.
-void CCalDAVHandler::SetSettings(CalendarHandlerSetting**) {}
+void CCalDAVHandler::SetSettings(CalendarHandlerSetting** settings)
+{
+  if (settings)
+  {
+    // The dialogs edit the rows GetSettings handed out, so those are read.
+    CalDAVSettings& s = m_CalDAVSettings;
+    s.m_Url = m_Settings[ROW_URL].m_StringValue;
+    s.m_Username = m_Settings[ROW_USERNAME].m_StringValue;
+    s.m_Password = m_Settings[ROW_PASSWORD].m_StringValue;
+    if (!s.m_Password.empty())
+      Plumetra_Encode(s.m_Password, m_KindName + L"-" + m_CalendarId);
+    s.m_Calendar = m_Settings[ROW_CALENDAR].m_StringValue;
+    s.m_PollFrequency = m_Settings[ROW_POLL].m_IntValue;
+    s.m_SuppressErrors = m_Settings[ROW_SUPPRESS_ERRORS].m_BoolValue;
+    s.m_KeepOfflineCopy = m_Settings[ROW_OFFLINE_COPY].m_BoolValue;
+    s.m_AuthType = m_Settings[ROW_AUTHENTICATION].m_IntValue;
+    s.m_Support = m_Settings[ROW_SUPPORT].m_IntValue;
+  }
+  WriteSettings();
+}
 
-// TODO: filled in with the CalDAV kind.
 wxString CCalDAVHandler::GetWizardDescription()
 {
-  return wxString();
+  return _("Choose a URL, username and password for the calendar and click the select calendar button.\n\nThe "
+           "username and password fields can be left empty if they are not needed.");
 }
 
-// TODO: filled in with the CalDAV kind.
 wxString CCalDAVHandler::GetSuggestedName()
 {
-  return wxString();
+  const wxString& url = m_CalDAVSettings.m_Url;
+  if (url.empty() || url.EndsWith(L"/"))
+    return wxString();
+  return wxFileName(url.AfterLast(L'/')).GetName();
 }
 
-// TODO: filled in with the CalDAV kind.
 wxString CCalDAVHandler::GetWizardButtonText()
 {
-  return wxString();
+  return _("Select Calendar");
 }
 
-// TODO: filled in with the CalDAV kind.
-wxArrayInt CCalDAVHandler::RunSettingsAction(wxString&)
+wxArrayInt CCalDAVHandler::RunSettingsAction(wxString& error)
 {
-  return wxArrayInt();
+  wxArrayInt rows;
+  // Never started: only its discovery runs, here on the wizard's thread.
+  CCalDAVThread lister(this, DuplicateSettings());
+  const wxArrayString names = lister.GetCalendarList(error);
+  if (!error.empty())
+    return rows;
+  CalendarHandlerSetting& row = m_Settings[ROW_CALENDAR];
+  // A second press lists the server's calendars again, not twice.
+  row.m_Choices.Clear();
+  for (const wxString& name : names) row.m_Choices.Add(name);
+  row.m_IntValue = 0;
+  row.m_Type = CalendarHandlerSetting::TYPE_CHOICE;
+  row.m_ShowInWizard = true;
+  rows.Add(ROW_CALENDAR);
+  return rows;
 }
 
-// TODO: filled in with the CalDAV kind.
 bool CCalDAVHandler::IsValidCalendar(int flags, int required)
 {
+  const int support = m_EffectiveSupport;
+  if ((required & SUPPORT_TASKS) && !(support & 2))
+    return false;
+  if ((required & SUPPORT_EVENTS) && !(support & 1))
+    return false;
   return CCalendarHandler::IsValidCalendar(flags, required);
 }
 
-// TODO: filled in with the CalDAV kind.
-void CCalDAVHandler::ReadSettings() {}
+void CCalDAVHandler::ReadSettings()
+{
+  if (!m_Config)
+    return;
+  CHandlerSettingsGroup group(m_Config, m_KindName, m_CalendarId, false);
+  if (!group.Entered())
+    return;
+  CalDAVSettings& s = m_CalDAVSettings;
+  m_Config->Read(L"Url", &s.m_Url, wxString());
+  m_Config->Read(L"Username", &s.m_Username, wxString());
+  m_Config->Read(L"Password", &s.m_Password, wxString());
+  m_Config->Read(L"Calendar", &s.m_Calendar, wxString());
+  s.m_PollFrequency = ReadInt(m_Config, L"PollFrequency", 0);
+  m_Config->Read(L"SuppressErrors", &s.m_SuppressErrors, false);
+  m_Config->Read(L"KeepOfflineCopy", &s.m_KeepOfflineCopy, false);
+  s.m_LastSync = ReadInt(m_Config, L"LastSync", 0);
+  m_Config->Read(L"dontSendContinue", &s.m_DontSendContinue, false);
+  m_Config->Read(L"disableCookies", &s.m_DisableCookies, false);
+  s.m_AuthType = ReadInt(m_Config, L"authType", 0);
+  s.m_Support = ReadInt(m_Config, L"support", 0);
+}
 
-// TODO: filled in with the CalDAV kind.
-void CCalDAVHandler::WriteSettings() {}
+void CCalDAVHandler::WriteSettings()
+{
+  if (!m_Config || m_CalendarId == L"Dummy")
+    return;
+  CHandlerSettingsGroup group(m_Config, m_KindName, m_CalendarId, true);
+  if (!group.Entered())
+    return;
+  const CalDAVSettings& s = m_CalDAVSettings;
+  m_Config->Write(L"Url", s.m_Url);
+  m_Config->Write(L"Username", s.m_Username);
+  m_Config->Write(L"Password", s.m_Password);
+  m_Config->Write(L"Calendar", s.m_Calendar);
+  m_Config->Write(L"PollFrequency", static_cast<long>(s.m_PollFrequency));
+  m_Config->Write(L"SuppressErrors", s.m_SuppressErrors);
+  m_Config->Write(L"KeepOfflineCopy", s.m_KeepOfflineCopy);
+  m_Config->Write(L"dontSendContinue", s.m_DontSendContinue);
+  m_Config->Write(L"disableCookies", s.m_DisableCookies);
+  m_Config->Write(L"authType", static_cast<long>(s.m_AuthType));
+  m_Config->Write(L"support", static_cast<long>(s.m_Support));
+}
 
 std::unique_ptr<CalDAVSettings> CCalDAVHandler::DuplicateSettings()
 {
-  return std::make_unique<CalDAVSettings>(m_CalDAVSettings);
+  // Texts that share no buffer with the handler's: the thread reads them
+  // while the GUI thread may change the handler's.
+  auto copy = std::make_unique<CalDAVSettings>(m_CalDAVSettings);
+  copy->m_Url = m_CalDAVSettings.m_Url.Clone();
+  copy->m_Username = m_CalDAVSettings.m_Username.Clone();
+  copy->m_Password = m_CalDAVSettings.m_Password.Clone();
+  copy->m_Calendar = m_CalDAVSettings.m_Calendar.Clone();
+  copy->m_Proxy.m_Server = m_CalDAVSettings.m_Proxy.m_Server.Clone();
+  copy->m_Proxy.m_User = m_CalDAVSettings.m_Proxy.m_User.Clone();
+  copy->m_Proxy.m_Password = m_CalDAVSettings.m_Proxy.m_Password.Clone();
+  copy->m_OfflineFolder = wxFileName::DirName(m_CalDAVSettings.m_OfflineFolder.GetPath().Clone());
+  return copy;
 }
 
-// TODO: filled in with the CalDAV kind.
-icalproperty* CCalDAVHandler::GetFirstXProperty(icalcomponent*, const char*)
+icalproperty* CCalDAVHandler::GetFirstXProperty(icalcomponent* component, const char* name)
 {
+  if (!component || !name)
+    return nullptr;
+  for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_X_PROPERTY); property;
+       property = icalcomponent_get_next_property(component, ICAL_X_PROPERTY))
+  {
+    const char* xName = icalproperty_get_x_name(property);
+    if (xName && std::strcmp(xName, name) == 0)
+      return property;
+  }
   return nullptr;
 }
 
-// TODO: filled in with the CalDAV kind.
-void CCalDAVHandler::RemoveXProperty(icalcomponent*, const char*) {}
-
-// TODO: filled in with the CalDAV kind.
-void CCalDAVHandler::CreateXProperty(icalcomponent*, const char*, const wxString&) {}
-
-// TODO: filled in with the CalDAV kind.
-wxString CCalDAVHandler::GetXProperty(icalcomponent*, const char*)
+void CCalDAVHandler::RemoveXProperty(icalcomponent* component, const char* name)
 {
-  return wxString();
+  while (icalproperty* property = GetFirstXProperty(component, name))
+  {
+    icalcomponent_remove_property(component, property);
+    icalproperty_free(property);
+  }
 }
 
-// TODO: filled in with the CalDAV kind.
-wxString CCalDAVHandler::ConvertString(const char*)
+void CCalDAVHandler::CreateXProperty(icalcomponent* component, const char* name, const wxString& value)
 {
-  return wxString();
+  if (!component || !name)
+    return;
+  RemoveXProperty(component, name);
+  const wxScopedCharBuffer bytes = value.utf8_str();
+  icalproperty* property = icalproperty_new_x(bytes.data());
+  icalproperty_set_x_name(property, name);
+  icalcomponent_add_property(component, property);
+}
+
+wxString CCalDAVHandler::GetXProperty(icalcomponent* component, const char* name)
+{
+  icalproperty* property = GetFirstXProperty(component, name);
+  if (!property)
+    return wxString();
+  icalvalue* value = icalproperty_get_value(property);
+  return value ? ConvertString(icalvalue_get_x(value)) : wxString();
+}
+
+wxString CCalDAVHandler::ConvertString(const char* text)
+{
+  if (!text)
+    return wxString();
+  wxString converted = wxString::FromUTF8(text);
+  if (converted.empty() && *text)
+    converted = wxString(text, wxConvLocal);
+  return converted;
 }

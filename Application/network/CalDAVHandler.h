@@ -5,6 +5,7 @@
 // thread, except RunSettingsAction (the wizard's action thread).
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include <wx/filename.h>
@@ -13,6 +14,8 @@
 #include "handlers/HostFunctions.h"
 #include "handlers/PluginHandler.h"
 #include "util/Collections.h"
+
+class CCalDAVThread;
 
 // The settings of one CalDAV calendar; every sync thread gets its own copy.
 struct CalDAVSettings
@@ -66,11 +69,19 @@ public:
   // Empty when there is none.
   static wxString GetXProperty(icalcomponent* component, const char* name);
   static wxString ConvertString(const char* text);
+  // The running sync thread, or null.
+  CCalDAVThread* GetThread() { return m_Thread.get(); }
 
   // Rows: URL, user, password, calendar, poll, suppress errors, offline copy, authentication, support.
   CHandlerSettingRows m_Settings{9};
   CalDAVSettings m_CalDAVSettings;
-  // 1 events, 2 tasks, 3 both: "support", or what discovery found while it is 0.
-  int m_EffectiveSupport = 1;
-  // TODO: the owned sync worker is added together with its thread class.
+  // 1 events, 2 tasks, 3 both: "support", or what discovery found while it
+  // is 0. Written by the sync thread, read by the GUI thread.
+  std::atomic<int> m_EffectiveSupport{1};
+
+private:
+  // Quits and joins the thread, then deletes it.
+  void StopThread();
+
+  std::unique_ptr<CCalDAVThread> m_Thread;
 };

@@ -1,5 +1,9 @@
 set(SUBSYSTEM_SOURCES
+  CalDAVDiscovery.cpp
+  CalDAVDownload.cpp
   CalDAVHandler.cpp
+  CalDAVThread.cpp
+  CalDAVXml.cpp
   DownloadThread.cpp
   NetworkKinds.cpp
   NetworkHandler.cpp

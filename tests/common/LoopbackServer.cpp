@@ -272,6 +272,28 @@ std::unique_ptr<CLoopbackServer> CLoopbackServer::Ftp(const std::string& script,
   return std::make_unique<CLoopbackServer>(argv, 0, tls == "implicit" ? "ftps" : "ftp", SIGTERM);
 }
 
+std::unique_ptr<CLoopbackServer> CLoopbackServer::Radicale(const std::string& folder,
+                                                           const CTestCertificates& certificates,
+                                                           const std::string& user, const std::string& password)
+{
+  const int port = FreePort();
+  mkdir(folder.c_str(), 0700);
+  WriteFile(folder + "/users", user + ":" + password + "\n");
+  WriteFile(folder + "/config", "[server]\nhosts = 127.0.0.1:" + std::to_string(port) +
+                                    "\nssl = True\ncertificate = " + certificates.CertFile() +
+                                    "\nkey = " + certificates.KeyFile() +
+                                    "\n[auth]\ntype = htpasswd\nhtpasswd_filename = " + folder +
+                                    "/users\nhtpasswd_encryption = plain\n"
+                                    "[rights]\ntype = owner_only\n[storage]\nfilesystem_folder = " + folder +
+                                    "/collections\n[web]\ntype = none\n"
+                                    "[logging]\nlevel = info\nmask_passwords = True\n");
+  // Radicale logs to its standard error only.
+  return std::make_unique<CLoopbackServer>(
+      std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" -m radicale --config \"$1\" 2>>\"$2\"", Python(),
+                               folder + "/config", folder + "/radicale.log"},
+      port, "https", SIGTERM);
+}
+
 std::string CLoopbackServer::Url(const std::string& path) const
 {
   return m_Scheme + "://127.0.0.1:" + std::to_string(m_Port) + path;

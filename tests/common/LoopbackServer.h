@@ -52,6 +52,13 @@ public:
                                               const std::string& user, const std::string& password,
                                               const std::string& tls, const CTestCertificates* certificates);
 
+  // Radicale (Debian's python3-radicale) on a free port over HTTPS with the
+  // test certificate: htpasswd with one user, owner-only rights, its
+  // collections under `folder`/collections and its request log (info level)
+  // in `folder`/radicale.log.
+  static std::unique_ptr<CLoopbackServer> Radicale(const std::string& folder, const CTestCertificates& certificates,
+                                                   const std::string& user, const std::string& password);
+
   // Whether a peer's program exists (tests skip without it).
   static bool HasNginx();
   static bool HasPythonModule(const std::string& module);

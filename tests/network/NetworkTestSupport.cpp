@@ -5,6 +5,7 @@
 #include <thread>
 
 #include <curl/curl.h>
+#include <libical/ical.h>
 #include <wx/app.h>
 #include <wx/filename.h>
 
@@ -85,6 +86,44 @@ std::unique_ptr<CNetworkHandler> NetworkTest::MakeHandler(const wxString& id, co
   Plumetra_Encode(settings.m_Password, L"Network Shared Calendar-" + id);
   settings.m_OfflineFolder = wxFileName::DirName(m_Folder + L"/backups");
   return handler;
+}
+
+std::unique_ptr<CCalDAVHandler> NetworkTest::MakeCalDAVHandler(const wxString& id, const std::string& url,
+                                                                const std::string& calendar, const std::string& user,
+                                                                const std::string& password)
+{
+  auto handler = std::make_unique<CCalDAVHandler>(nullptr, id, L"CalDAV Calendar");
+  CalDAVSettings& settings = handler->m_CalDAVSettings;
+  settings.m_Url = wxString::FromUTF8(url.c_str());
+  settings.m_Calendar = wxString::FromUTF8(calendar.c_str());
+  settings.m_Username = wxString::FromUTF8(user.c_str());
+  settings.m_Password = wxString::FromUTF8(password.c_str());
+  if (!settings.m_Password.empty())
+    Plumetra_Encode(settings.m_Password, L"CalDAV Calendar-" + id);
+  settings.m_OfflineFolder = wxFileName::DirName(m_Folder + L"/backups");
+  return handler;
+}
+
+std::string NetworkTest::PendingText(const wxString& uid, int* mode)
+{
+  wxMutexLocker lock(m_Store->m_Mutex);
+  const auto found = m_Store->m_PendingComponents.find(uid);
+  if (found == m_Store->m_PendingComponents.end() || !found->second || !found->second->m_Component)
+    return std::string();
+  if (mode)
+    *mode = found->second->m_Flags;
+  char* text = icalcomponent_as_ical_string_r(found->second->m_Component.get());
+  const std::string copy = text ? text : "";
+  free(text);
+  return copy;
+}
+
+std::vector<std::string> NetworkTest::Messages()
+{
+  std::vector<std::string> texts;
+  for (const PostedRequest& request : m_Host.Of(CHostServices::REQUEST_SHOW_MESSAGE))
+    texts.push_back(std::string(request.text.utf8_str()));
+  return texts;
 }
 
 std::vector<int> NetworkTest::Statuses(const wxString& id)

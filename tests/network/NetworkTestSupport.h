@@ -14,6 +14,7 @@
 #include "common/LoopbackServer.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
+#include "network/CalDAVHandler.h"
 #include "network/NetworkHandler.h"
 
 class NetworkTest : public testing::Test
@@ -31,7 +32,16 @@ protected:
   // scratch folder; `password` plain (stored here in its stored form).
   std::unique_ptr<CNetworkHandler> MakeHandler(const wxString& id, const std::string& url,
                                                const std::string& user = "", const std::string& password = "");
+  // The same for a CalDAV calendar showing the calendar `calendar`.
+  std::unique_ptr<CCalDAVHandler> MakeCalDAVHandler(const wxString& id, const std::string& url,
+                                                    const std::string& calendar, const std::string& user = "",
+                                                    const std::string& password = "");
   bool Pending(const wxString& uid) { return m_Store->m_PendingComponents.count(uid) > 0; }
+  // The pending change of `uid` as iCalendar text and its mode bits; empty
+  // text when there is none. Taken under the store's lock.
+  std::string PendingText(const wxString& uid, int* mode = nullptr);
+  // Texts of the messages posted so far.
+  std::vector<std::string> Messages();
   // Calendar-status requests posted for `id`, in order.
   std::vector<int> Statuses(const wxString& id);
   std::string Folder() const { return std::string(m_Folder.utf8_str()); }

@@ -14,8 +14,14 @@ GET    /hop?location=<url> 302 to <url> (may be relative)
 GET    /gzip?header=<name> the calendar gzip-compressed, announced by <name>
                            ("Content-Encoding" in any case)
 POST   /control            form: items=<ics text>, unavailable=0|1, fail=<code>,
-                           clock=<seconds the Date header is off from now>
+                           clock=<seconds the Date header is off from now>,
+                           canned=<METHOD PATH STATUS [DEPTH], header lines, a blank line,
+                           body>: that reply for every request of that method and path
+                           (and Depth header, when given; any method, WebDAV ones
+                           included), before anything else
 GET    /control/log        one line per request: METHOD PATH AUTH(0|1)
+GET    /control/request?n=<i>  the i-th request (negative: from the end) as its
+                           header lines, a blank line and its body
 
 Prints "PORT <n>" on its first line once it listens. With --tls DIR it
 makes a self-signed certificate for 127.0.0.1 in DIR and serves HTTPS;
@@ -32,7 +38,7 @@ import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
-STATE = {"items": {}, "unavailable": False, "fail": 0, "clock": 0, "log": []}
+STATE = {"items": {}, "unavailable": False, "fail": 0, "clock": 0, "log": [], "canned": {}, "requests": []}
 LOCK = threading.RLock()
 
 
@@ -80,6 +86,36 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def try_canned(self):
+        """Answers with a canned reply for this method and path, if one was set."""
+        with LOCK:
+            depth = self.headers.get("Depth")
+            entry = STATE["canned"].get((self.command, self.path, depth),
+                                        STATE["canned"].get((self.command, self.path, None)))
+        if entry is None:
+            return False
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if length else b""
+        self.record()
+        with LOCK:
+            STATE["requests"].append(str(self.headers).encode() + b"\n" + body)
+        status, headers, reply = entry
+        self.send_response(status)
+        for line in headers:
+            # As written, so that tests can send lines such as "ETag:xyz".
+            self._headers_buffer.append((line + "\r\n").encode("latin-1"))
+        self.send_header("Content-Length", str(len(reply)))
+        self.end_headers()
+        self.wfile.write(reply)
+        return True
+
+    def do_DAV(self):
+        if not self.try_canned():
+            self.record()
+            self.reply(404)
+
+    do_PROPFIND = do_REPORT = do_OPTIONS = do_MKCALENDAR = do_DAV
+
     def refused(self):
         with LOCK:
             if STATE["unavailable"]:
@@ -99,6 +135,14 @@ class Handler(BaseHTTPRequestHandler):
             with LOCK:
                 text = "\n".join(STATE["log"])
             return self.reply(200, text.encode())
+        if self.path.startswith("/control/request?"):
+            index = int(urllib.parse.parse_qs(self.path.partition("?")[2])["n"][0])
+            with LOCK:
+                requests = STATE["requests"]
+                text = requests[index] if -len(requests) <= index < len(requests) else b""
+            return self.reply(200, text)
+        if self.try_canned():
+            return
         self.record()
         if self.path == "/slow":
             self.send_response(200)
@@ -148,6 +192,8 @@ class Handler(BaseHTTPRequestHandler):
         self.reply(404)
 
     def do_PUT(self):
+        if self.try_canned():
+            return
         self.record()
         text = self.body()
         if self.refused():
@@ -157,6 +203,8 @@ class Handler(BaseHTTPRequestHandler):
         self.reply(201)
 
     def do_DELETE(self):
+        if self.try_canned():
+            return
         self.record()
         if self.refused():
             return
@@ -177,6 +225,12 @@ class Handler(BaseHTTPRequestHandler):
                 STATE["fail"] = int(form["fail"][0])
             if "clock" in form:
                 STATE["clock"] = int(form["clock"][0])
+            if "canned" in form:
+                head, _, body = form["canned"][0].partition("\n\n")
+                lines = head.split("\n")
+                method, path, status, *depth = lines[0].split(" ")
+                headers = [line for line in lines[1:] if line]
+                STATE["canned"][(method, path, depth[0] if depth else None)] = (int(status), headers, body.encode())
         self.reply(200)
 
 

@@ -1,0 +1,457 @@
+#include "network/CalDAVThread.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include <curl/curl.h>
+#include <libical/ical.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+
+#include "handlers/ConflictFile.h"
+#include "handlers/HostFunctions.h"
+#include "handlers/Offline.h"
+#include "model/CalendarManager.h"
+#include "network/CalDAVTransfer.h"
+#include "network/NetworkThread.h"
+#include "util/AppPaths.h"
+#include "util/Clock.h"
+
+using namespace caldav_transfer;
+
+namespace
+{
+const long c_ExpectContinueMs = 100;
+}  // namespace
+
+const char CCalDAVThread::c_CalendarServerNamespace[] = "http://calendarserver.org/ns/";
+const char CCalDAVThread::c_HostedServiceDomain[] = "icloud.com";
+
+CCalDAVThread::CCalDAVThread(CCalDAVHandler* handler, std::unique_ptr<CalDAVSettings> settings)
+    : wxThread(wxTHREAD_JOINABLE), m_Handler(handler), m_Settings(std::move(settings)), m_ErrorBuffer(1024, 0)
+{
+  if (!m_Settings)
+    m_Settings = std::make_unique<CalDAVSettings>();
+  m_Simultaneous = m_Settings->m_SimultaneousTransfer;
+  if (!m_Settings->m_Password.empty())
+    Plumetra_Decode(m_Settings->m_Password, handler->m_KindName + L"-" + handler->m_CalendarId);
+  if (!m_Settings->m_Proxy.m_Password.empty())
+    Plumetra_Decode(m_Settings->m_Proxy.m_Password, L"Proxy");
+  InitOfflineFile(m_Settings->m_OfflineFolder.GetPath(), handler->m_KindName + L"-" + handler->m_CalendarId + L"-Offline",
+                  m_Settings->m_KeepOfflineCopy);
+}
+
+CCalDAVThread::~CCalDAVThread() = default;
+
+wxThread::ExitCode CCalDAVThread::Entry()
+{
+  const int result =
+      HandleOperations(m_Handler, m_Settings->m_PollFrequency, m_Settings->m_Proxy.m_RetryWithoutProxy);
+  return reinterpret_cast<ExitCode>(static_cast<intptr_t>(result));
+}
+
+unsigned int CCalDAVThread::Initialize(COffline*)
+{
+  if (!m_CalendarUrl.empty())
+    return SYNC_FAILED;
+  return GetCalendarUrl(m_Settings->m_Calendar, m_CalendarUrl);
+}
+
+unsigned int CCalDAVThread::Finalize()
+{
+  return SYNC_DONE;
+}
+
+// ---- Transfer set-up ----
+
+void CCalDAVThread::InitGeneralSettings(void* handle)
+{
+  CURL* curl = static_cast<CURL*>(handle);
+  PrepareTransfer(curl, m_Handler);
+  if (!m_Settings->m_DisableCookies)
+  {
+    const wxString folder = Plumetra_GetPath(PATH_CONFIG);
+    if (!folder.empty())
+    {
+      m_CookieFile = Utf8(wxFileName(folder, L"cookies.txt").GetFullPath());
+      // libcurl writes the jar with the mode of the file it finds: made
+      // private before it first writes.
+      const int fd = open(m_CookieFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+      if (fd >= 0)
+        close(fd);
+      curl_easy_setopt(curl, CURLOPT_COOKIEFILE, m_CookieFile.c_str());
+      curl_easy_setopt(curl, CURLOPT_COOKIEJAR, m_CookieFile.c_str());
+    }
+  }
+  if (!m_Settings->m_Username.empty())
+  {
+    m_Credentials = Utf8(m_Settings->m_Username);
+    if (!m_Settings->m_Password.empty())
+      m_Credentials += ":" + Utf8(m_Settings->m_Password);
+    curl_easy_setopt(curl, CURLOPT_USERPWD, m_Credentials.c_str());
+    long method = CURLAUTH_BASIC;
+    switch (m_Settings->m_AuthType)
+    {
+      case 1: method = CURLAUTH_DIGEST; break;
+      case 2: method = CURLAUTH_NEGOTIATE; break;
+      case 3: method = CURLAUTH_NTLM; break;
+      default: break;
+    }
+    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, method);
+  }
+  const ProxyParams& proxy = m_Settings->m_Proxy;
+  if (!proxy.m_Server.empty() && !IsProxySkipped())
+  {
+    m_ProxyAddress = Utf8(proxy.m_Server);
+    curl_easy_setopt(curl, CURLOPT_PROXY, m_ProxyAddress.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROXYTYPE,
+                     proxy.m_Type == 1 ? CURLPROXY_SOCKS4 : proxy.m_Type == 2 ? CURLPROXY_SOCKS5 : CURLPROXY_HTTP);
+    if (!proxy.m_User.empty())
+    {
+      m_ProxyCredentials = Utf8(proxy.m_User);
+      if (!proxy.m_Password.empty())
+        m_ProxyCredentials += ":" + Utf8(proxy.m_Password);
+      curl_easy_setopt(curl, CURLOPT_PROXYUSERPWD, m_ProxyCredentials.c_str());
+      curl_easy_setopt(curl, CURLOPT_PROXYAUTH, CURLAUTH_BASIC);
+    }
+  }
+  if (m_ErrorBuffer.size() < CURL_ERROR_SIZE)
+    m_ErrorBuffer.resize(CURL_ERROR_SIZE);
+  m_ErrorBuffer[0] = 0;
+  if (Plumetra_GetLogLevel() & 16)
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_ErrorBuffer.data());
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, c_UserAgent);
+  // Every CalDAV body is small, and many servers never answer "Expect:
+  // 100-continue": libcurl's second of waiting would be added to each request.
+  curl_easy_setopt(curl, CURLOPT_EXPECT_100_TIMEOUT_MS, c_ExpectContinueMs);
+}
+
+void CCalDAVThread::LogCurlError()
+{
+  if (!m_ErrorBuffer.empty() && m_ErrorBuffer[0])
+  {
+    const wxString line = L"Curl error: " + wxString::FromUTF8(m_ErrorBuffer.data());
+    Plumetra_Log(16, line.wc_str());
+  }
+}
+
+void CCalDAVThread::ShowError(const wxString& detail)
+{
+  if (m_Settings->m_SuppressErrors || IsQuitting())
+    return;
+  const wxString text = L"[" + CClock::Now().FormatTime() + L"] " +
+                        wxString::Format(_("CalDAV Error (%s)!"), m_Handler->m_CalendarId) + L"\n" + detail;
+  Plumetra_Message(text, 0x104, true);
+}
+
+// ---- Requests ----
+
+unsigned int CCalDAVThread::MakeRequest(const wxString& address, const wxString& method, const char* depth,
+                                        const wxString& body, wxMemoryBuffer& reply)
+{
+  CurlPtr curl(curl_easy_init());
+  if (!curl)
+  {
+    m_Handler->Log(1, L"Unable to initialize the network library.");
+    return SYNC_FAILED;
+  }
+  InitGeneralSettings(curl.get());
+  const std::string url = Utf8(address), verb = Utf8(method);
+  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, verb.c_str());
+
+  const std::string text = Utf8(L"<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n" + body);
+  wxMemoryBuffer whole, reading, headers;
+  whole.AppendData(text.data(), text.size());
+  reading.AppendData(text.data(), text.size());
+  wxMemoryBuffer* pair[2] = {&reading, &whole};
+  curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(curl.get(), CURLOPT_READFUNCTION, &CThreadHelper::MemRead);
+  curl_easy_setopt(curl.get(), CURLOPT_READDATA, &reading);
+  curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(text.size()));
+  // A redirect or an authentication round trip sends the body again.
+  curl_easy_setopt(curl.get(), CURLOPT_SEEKFUNCTION, &CThreadHelper::MemSeek);
+  curl_easy_setopt(curl.get(), CURLOPT_SEEKDATA, pair);
+  SlistPtr lines = MakeList({"Content-Type: application/xml; charset=\"utf-8\"", depth});
+  if (m_Settings->m_DontSendContinue)
+    curl_slist_append(lines.get(), "Expect:");
+  curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, lines.get());
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &CThreadHelper::MemWrite);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
+  curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
+  curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &headers);
+
+  m_Handler->LogArgs(4, L"Making request: %s", address);
+  const int code = curl_easy_perform(curl.get());
+  const long status = StatusOf(curl.get());
+  m_Handler->LogArgs(4, L"Result: (%i) %i %s.", code, static_cast<int>(status),
+                     GetError(code, static_cast<int>(status), PROTOCOL_HTTP));
+  if (code == CURLE_OK && IsSuccess(status))
+    return SYNC_DONE;
+  LogCurlError();
+  if (IsUnreachable(code))
+    return SYNC_UNREACHABLE;
+  if (status == 401)
+    return SYNC_UNAUTHORISED;
+  if (status == 501)
+    return SYNC_NOT_IMPLEMENTED;
+  return SYNC_FAILED;
+}
+
+CStringMap CCalDAVThread::ParseHeaders(const wxMemoryBuffer& headers)
+{
+  CStringMap parsed;
+  const std::string bytes(static_cast<const char*>(headers.GetData()), headers.GetDataLen());
+  const wxArrayString lines = wxSplit(wxString::FromUTF8(bytes.c_str()), L'\n', L'\0');
+  for (wxString line : lines)
+  {
+    line.Trim(true);
+    if (line.empty())
+      continue;
+    const int colon = line.Find(L':');
+    if (colon == wxNOT_FOUND)
+    {
+      parsed[line] = wxString();
+      continue;
+    }
+    wxString value = line.Mid(colon + 1);
+    parsed[line.Left(colon).Trim(true)] = value.Trim(false);
+  }
+  return parsed;
+}
+
+wxString CCalDAVThread::FindHeader(const CStringMap& headers, const wxString& name)
+{
+  for (const auto& entry : headers)
+    if (entry.first.IsSameAs(name, false))
+      return entry.second;
+  return wxString();
+}
+
+wxString CCalDAVThread::ResourceName(const wxString& uid)
+{
+  wxString plain = uid;
+  plain.Replace(L"{", wxString());
+  plain.Replace(L"}", wxString());
+  // Unreserved characters stay; everything else, "/", "?", "%" and every
+  // non-ASCII byte included, is percent-encoded.
+  const wxScopedCharBuffer bytes = plain.utf8_str();
+  wxString name;
+  for (size_t i = 0; i < bytes.length(); ++i)
+  {
+    const unsigned char c = static_cast<unsigned char>(bytes.data()[i]);
+    const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                            c == '_' || c == '.' || c == '~';
+    if (unreserved)
+      name += static_cast<wchar_t>(c);
+    else
+      name += wxString::Format(L"%%%02X", c);
+  }
+  return name;
+}
+
+// ---- Writes and removals ----
+
+IcalComponentPtr CCalDAVThread::CreateCalendar()
+{
+  IcalComponentPtr calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+  const wxString prodId = wxString::Format(L"-//Plumetra/CalDAVPlugin V%i.%i//EN", 1, 4);
+  icalcomponent_add_property(calendar.get(), icalproperty_new_prodid(prodId.utf8_str()));
+  icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+  return calendar;
+}
+
+void CCalDAVThread::AddDTEND(icalcomponent* component)
+{
+  if (!component || icalcomponent_isa(component) != ICAL_VEVENT_COMPONENT)
+    return;
+  // libical derives an end from DTSTART alone, so the properties decide.
+  if (icalcomponent_get_first_property(component, ICAL_DTEND_PROPERTY) ||
+      icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY))
+    return;
+  icaltimetype start = icalcomponent_get_dtstart(component);
+  if (icaltime_is_null_time(start))
+    return;
+  if (start.is_date)
+    icaltime_adjust(&start, 1, 0, 0, 0);
+  icalcomponent_set_dtend(component, start);
+}
+
+std::string CCalDAVThread::UploadText(icalcomponent* component)
+{
+  IcalComponentPtr calendar = CreateCalendar();
+  if (icaltimezone* zone = Plumetra_CheckForTimeZone(component))
+    if (icalcomponent* definition = icaltimezone_get_component(zone))
+      icalcomponent_add_component(calendar.get(), icalcomponent_new_clone(definition));
+  IcalComponentPtr item(icalcomponent_new_clone(component));
+  AddDTEND(item.get());
+  icalcomponent_add_component(calendar.get(), item.release());
+  char* text = icalcomponent_as_ical_string_r(calendar.get());
+  const std::string bytes = text ? text : "";
+  free(text);
+  return bytes;
+}
+
+wxString CCalDAVThread::KeepConflict(const std::string& text, icalcomponent* component)
+{
+  const char* uid = icalcomponent_get_uid(component);
+  const wxString path = CConflictFile::Keep(m_Settings->m_OfflineFolder.GetPath(),
+                                            m_Handler->m_KindName + L"-" + m_Handler->m_CalendarId,
+                                            uid ? wxString::FromUTF8(uid) : wxString(), text);
+  if (path.empty())
+    m_Handler->Log(1, L"Unable to keep the local version of a refused item.");
+  else
+    m_Handler->LogArgs(2, L"The server's version won; the local version was kept in \"%s\".", path);
+  return path;
+}
+
+unsigned int CCalDAVThread::WriteItems(icalcomponent* component, COffline* offline)
+{
+  if (m_CalendarUrl.empty())
+  {
+    // The change stays in the offline copy; the merge after the next full
+    // download uploads it.
+    m_Handler->Log(1, L"The calendar was not found on the server yet, so the item was not uploaded.");
+    Plumetra_EventWritten(false, m_Handler->m_CalendarId);
+    return SYNC_DONE;
+  }
+  const wxString server = ExtractServerFromUrl(m_Settings->m_Url);
+  const wxString collection = m_CalendarUrl.Mid(ExtractServerFromUrl(m_CalendarUrl).length());
+  wxString href = CCalDAVHandler::GetXProperty(component, c_HrefProperty);
+  wxString address = href.empty() ? wxString() : MakeAbsolute(href, L"item");
+  const wxString hrefPath = address.Mid(ExtractServerFromUrl(address).length());
+  const bool existing = !address.empty() && hrefPath.StartsWith(collection);
+  std::string precondition;
+  if (existing)
+  {
+    const wxString etag = CCalDAVHandler::GetXProperty(component, c_EtagProperty);
+    precondition = etag.empty() ? "If-Match:*" : "If-Match: " + Utf8(etag);
+  }
+  else
+  {
+    const char* uid = icalcomponent_get_uid(component);
+    address = m_CalendarUrl + (m_CalendarUrl.EndsWith(L"/") ? L"" : L"/") +
+              ResourceName(CCalDAVHandler::ConvertString(uid)) + L".ics";
+    precondition = "If-None-Match: *";
+  }
+
+  const std::string text = UploadText(component);
+  CurlPtr curl(curl_easy_init());
+  if (!curl)
+  {
+    m_Handler->Log(1, L"The network library is not initialized.");
+    Plumetra_EventWritten(false, m_Handler->m_CalendarId);
+    return SYNC_DONE;
+  }
+  InitGeneralSettings(curl.get());
+  const std::string url = Utf8(address);
+  wxMemoryBuffer whole, reading, response, headers;
+  whole.AppendData(text.data(), text.size());
+  reading.AppendData(text.data(), text.size());
+  wxMemoryBuffer* pair[2] = {&reading, &whole};
+  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(curl.get(), CURLOPT_READFUNCTION, &CThreadHelper::MemRead);
+  curl_easy_setopt(curl.get(), CURLOPT_READDATA, &reading);
+  curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(text.size()));
+  curl_easy_setopt(curl.get(), CURLOPT_SEEKFUNCTION, &CThreadHelper::MemSeek);
+  curl_easy_setopt(curl.get(), CURLOPT_SEEKDATA, pair);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &CThreadHelper::MemWrite);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &response);
+  curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
+  curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &headers);
+  SlistPtr lines = MakeList({"Content-Type: text/calendar", precondition});
+  if (m_Settings->m_DontSendContinue)
+    curl_slist_append(lines.get(), "Expect:");
+  curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, lines.get());
+
+  m_Handler->LogArgs(4, L"Uploading: %s", address);
+  const int code = curl_easy_perform(curl.get());
+  const long status = StatusOf(curl.get());
+  const wxString error = GetError(code, static_cast<int>(status), PROTOCOL_HTTP);
+  m_Handler->LogArgs(4, L"Result: (%i) %i %s.", code, static_cast<int>(status), error);
+  if (code == CURLE_OK && IsSuccess(status))
+  {
+    const wxString etag = FindHeader(ParseHeaders(headers), L"ETag");
+    // Without a new tag the old one would make the next write fail for sure.
+    CCalDAVHandler::CreateXProperty(component, c_EtagProperty, etag);
+    if (!existing)
+      CCalDAVHandler::CreateXProperty(component, c_HrefProperty, address.Mid(ExtractServerFromUrl(address).length()));
+    Plumetra_AddComponent(icalcomponent_new_clone(component), m_Handler, CCalendarManager::MODE_OVERWRITE);
+    if (offline)
+      offline->WriteComponent(component);
+    Plumetra_EventWritten(true, m_Handler->m_CalendarId);
+    return SYNC_DONE;
+  }
+  LogCurlError();
+  if (IsUnreachable(code))
+  {
+    // Kept queued: the sync loop tries again once the server is back.
+    m_Handler->LogArgs(2, L"The server is not reachable; the upload of %s waits.", address);
+    return SYNC_UNREACHABLE;
+  }
+  wxString detail = wxString::Format(_("Error uploading the data to the url:\n%s\n\nServer returned result: (%i) %i %s."),
+                                     address, code, static_cast<int>(status), error);
+  if (status == 412)
+  {
+    const wxString kept = KeepConflict(text, component);
+    if (!kept.empty())
+      detail += L"\n\n" + wxString::Format(_("The item was changed on the server too. The server's version is kept "
+                                             "and yours was saved in:\n%s"),
+                                           kept);
+  }
+  ShowError(detail);
+  Plumetra_EventWritten(false, m_Handler->m_CalendarId);
+  return SYNC_DONE;
+}
+
+unsigned int CCalDAVThread::RemoveItems(icalcomponent* component)
+{
+  const wxString href = CCalDAVHandler::GetXProperty(component, c_HrefProperty);
+  if (href.empty())
+  {
+    m_Handler->Log(16, L"The item never reached the server; nothing to delete.");
+    return SYNC_DONE;
+  }
+  const wxString address = MakeAbsolute(href, L"item");
+  if (address.empty())
+    return SYNC_FAILED;
+  CurlPtr curl(curl_easy_init());
+  if (!curl)
+  {
+    m_Handler->Log(1, L"The network library is not initialized.");
+    return SYNC_FAILED;
+  }
+  InitGeneralSettings(curl.get());
+  const std::string url = Utf8(address);
+  wxMemoryBuffer response, headers;
+  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, "DELETE");
+  curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &CThreadHelper::MemWrite);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &response);
+  curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
+  curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &headers);
+  SlistPtr lines;
+  if (m_Settings->m_DontSendContinue)
+  {
+    lines = MakeList({"Expect:"});
+    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, lines.get());
+  }
+  m_Handler->LogArgs(4, L"Deleting: %s", address);
+  const int code = curl_easy_perform(curl.get());
+  const long status = StatusOf(curl.get());
+  const wxString error = GetError(code, static_cast<int>(status), PROTOCOL_HTTP);
+  m_Handler->LogArgs(4, L"Result: (%i) %i %s.", code, static_cast<int>(status), error);
+  if (code == CURLE_OK && IsSuccess(status))
+    return SYNC_DONE;
+  LogCurlError();
+  if (IsUnreachable(code))
+    return SYNC_UNREACHABLE;
+  ShowError(_("Unable to delete the event.") +
+            wxString::Format(_("Server returned result: (%i) %i %s."), code, static_cast<int>(status), error));
+  return SYNC_FAILED;
+}

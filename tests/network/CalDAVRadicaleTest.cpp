@@ -1,0 +1,188 @@
+// A CalDAV calendar against Radicale on 127.0.0.1 over HTTPS: the wizard's
+// calendar list, reads, writes, changes made on the server, the cost of an
+// unchanged collection, a wrong password and a server that goes away.
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+#include <libical/ical.h>
+
+#include "NetworkTestSupport.h"
+#include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
+#include "network/CalDAVThread.h"
+
+namespace
+{
+size_t AppendTo(char* data, size_t size, size_t count, void* out)
+{
+  static_cast<std::string*>(out)->append(data, size * count);
+  return size * count;
+}
+
+IcalComponentPtr Parse(const std::string& text)
+{
+  return IcalComponentPtr(icalcomponent_new_from_string(text.c_str()));
+}
+
+class CalDAVRadicaleTest : public NetworkTest
+{
+protected:
+  void SetUp() override
+  {
+    NetworkTest::SetUp();
+    if (!CLoopbackServer::HasPythonModule("radicale"))
+      GTEST_SKIP() << "Radicale is not installed (tools/deps.sh installs it)";
+    m_Server = CLoopbackServer::Radicale(Folder() + "/radicale", Certificates(), "anna", "secret");
+    ASSERT_TRUE(m_Server->Running()) << ReadFile(Folder() + "/radicale/radicale.log");
+    ASSERT_EQ(201, Dav("MKCALENDAR", "/anna/work/", Mkcalendar("Work")));
+    ASSERT_EQ(201, Dav("MKCALENDAR", "/anna/home/", Mkcalendar("Home")));
+    ASSERT_EQ(201, Dav("PUT", "/anna/work/meeting.ics", Vcalendar(Vevent("meeting", "Meeting"))));
+    ASSERT_EQ(201, Dav("PUT", "/anna/work/report.ics",
+                       Vcalendar("BEGIN:VTODO\r\nUID:report\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Report\r\n"
+                                 "END:VTODO\r\n")));
+  }
+  static std::string Mkcalendar(const std::string& name)
+  {
+    return "<?xml version=\"1.0\"?><C:mkcalendar xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\"><D:set>"
+           "<D:prop><D:displayname>" + name + "</D:displayname></D:prop></D:set></C:mkcalendar>";
+  }
+  // A request of another client; the HTTP status.
+  long Dav(const std::string& method, const std::string& path, const std::string& body = "")
+  {
+    CURL* curl = curl_easy_init();
+    std::string reply;
+    const std::string url = m_Server->Url(path);
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+    curl_easy_setopt(curl, CURLOPT_USERPWD, "anna:secret");
+    curl_easy_setopt(curl, CURLOPT_CAINFO, Certificates().CaFile().c_str());
+    if (!body.empty())
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendTo);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+    curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    return status;
+  }
+  std::string Stored(const std::string& name)
+  {
+    return ReadFile(Folder() + "/radicale/collections/collection-root/anna/work/" + name);
+  }
+  int Logged(const std::string& request)
+  {
+    const std::string log = ReadFile(Folder() + "/radicale/radicale.log");
+    int count = 0;
+    for (size_t at = log.find(request); at != std::string::npos; at = log.find(request, at + 1)) ++count;
+    return count;
+  }
+  std::unique_ptr<CCalDAVHandler> Started(const std::string& password = "secret")
+  {
+    auto handler = MakeCalDAVHandler(L"Work", m_Server->Url("/"), "work", "anna", password);
+    handler->m_CalDAVSettings.m_PollFrequency = 1;
+    handler->Initialize(nullptr);
+    EXPECT_NE(nullptr, handler->GetThread());
+    handler->Read();
+    return handler;
+  }
+  void Write(CCalDAVHandler& handler, icalcomponent* item)
+  {
+    CIcalComponentArray items;
+    items.Add(item);
+    handler.Write(items);
+  }
+  bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+  // The item in the model after a flush of what the thread handed over, as
+  // iCalendar text; empty when the model has none.
+  std::string Live(const wxString& uid)
+  {
+    bool allWritten = true;
+    m_Store->FlushComponents(allWritten);
+    const auto found = m_Store->m_Components.find(uid);
+    if (found == m_Store->m_Components.end() || !found->second->m_Component)
+      return std::string();
+    char* text = icalcomponent_as_ical_string_r(found->second->m_Component.get());
+    const std::string copy = text ? text : "";
+    free(text);
+    return copy;
+  }
+
+  std::unique_ptr<CLoopbackServer> m_Server;
+};
+}  // namespace
+
+TEST_F(CalDAVRadicaleTest, WizardListsTheCalendarsOfTheRootAndRefusesAWrongPassword)
+{
+  std::unique_ptr<CCalDAVHandler> handler =
+      MakeCalDAVHandler(L"Dummy", m_Server->Url("/"), "", "anna", "secret");
+  wxString error;
+  const wxArrayInt rows = handler->RunSettingsAction(error);
+  EXPECT_EQ(L"", error);
+  ASSERT_EQ(1u, rows.size());
+  const CalendarHandlerSetting& row = handler->m_Settings[rows[0]];
+  EXPECT_EQ(CalendarHandlerSetting::TYPE_CHOICE, row.m_Type);
+  EXPECT_NE(wxNOT_FOUND, row.m_Choices.Index(L"Work"));
+  EXPECT_NE(wxNOT_FOUND, row.m_Choices.Index(L"Home"));
+  EXPECT_EQ(2u, row.m_Choices.size());
+
+  std::unique_ptr<CCalDAVHandler> intruder = MakeCalDAVHandler(L"Dummy", m_Server->Url("/"), "", "anna", "wrong");
+  EXPECT_TRUE(intruder->RunSettingsAction(error).empty());
+  EXPECT_EQ(L"Unable to authenticate to the server.", error);
+}
+
+TEST_F(CalDAVRadicaleTest, CalendarStaysInStepBothWaysAndAnUnchangedOneCostsOneRequest)
+{
+  std::unique_ptr<CCalDAVHandler> handler = Started();
+  ASSERT_TRUE(WaitFor([&] { return Live(L"meeting") != "" && Live(L"report") != ""; }));
+  EXPECT_EQ(3, handler->m_EffectiveSupport.load());  // Work holds events and tasks
+
+  // Created, then edited in the program.
+  IcalComponentPtr created = Parse(Vevent("lunch", "Lunch"));
+  Write(*handler, created.get());
+  ASSERT_TRUE(WaitFor([&] { return Has(Stored("lunch.ics"), "SUMMARY:Lunch"); }));
+  ASSERT_TRUE(WaitFor([&] { return Has(Live(L"lunch"), "X-PLUMETRA-CALDAV-ETAG"); }));
+  IcalComponentPtr edited = Parse(Live(L"lunch"));
+  icalcomponent_set_summary(edited.get(), "Lunch with Ben");
+  Write(*handler, edited.get());
+  ASSERT_TRUE(WaitFor([&] { return Has(Stored("lunch.ics"), "SUMMARY:Lunch with Ben"); }));
+
+  // Changed and deleted by another client: seen at the next poll.
+  ASSERT_EQ(2, Dav("PUT", "/anna/work/meeting.ics", Vcalendar(Vevent("meeting", "Meeting moved"))) / 100);
+  ASSERT_EQ(2, Dav("DELETE", "/anna/work/report.ics") / 100);
+  ASSERT_TRUE(WaitFor([&] { return Has(Live(L"meeting"), "SUMMARY:Meeting moved") && Live(L"report").empty(); }));
+  EXPECT_TRUE(Has(Live(L"lunch"), "SUMMARY:Lunch with Ben"));
+
+  // Nothing changes now: each poll asks for the collection tag only.
+  WaitFor([] { return false; }, 600);
+  const int tags = Logged("PROPFIND request for '/anna/work/' with depth '0'");
+  const int listings = Logged("with depth '1'");
+  const int reports = Logged("REPORT request");
+  WaitFor([] { return false; }, 1500);
+  EXPECT_GE(Logged("PROPFIND request for '/anna/work/' with depth '0'"), tags + 2);
+  EXPECT_EQ(listings, Logged("with depth '1'"));
+  EXPECT_EQ(reports, Logged("REPORT request"));
+  handler.reset();
+}
+
+TEST_F(CalDAVRadicaleTest, WrongPasswordIsReportedAndAnEditWaitsForTheServer)
+{
+  {
+    std::unique_ptr<CCalDAVHandler> intruder = Started("wrong");
+    ASSERT_TRUE(WaitFor([&] {
+      for (const std::string& text : Messages())
+        if (Has(text, "Authentication failed. Verify that you have entered correct username and password."))
+          return true;
+      return false;
+    }));
+  }
+  std::unique_ptr<CCalDAVHandler> handler = Started();
+  ASSERT_TRUE(WaitFor([&] { return Has(Live(L"meeting"), "X-PLUMETRA-CALDAV-HREF"); }));
+  IcalComponentPtr edited = Parse(Live(L"meeting"));
+  icalcomponent_set_summary(edited.get(), "Meeting offline");
+  m_Server->Stop();
+  Write(*handler, edited.get());
+  WaitFor([] { return false; }, 800);
+  ASSERT_TRUE(m_Server->Restart()) << ReadFile(Folder() + "/radicale/radicale.log");
+  EXPECT_TRUE(WaitFor([&] { return Has(Stored("meeting.ics"), "SUMMARY:Meeting offline"); }));
+  handler.reset();
+}
