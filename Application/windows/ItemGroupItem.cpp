@@ -131,7 +131,8 @@ int CItemGroupItem::CalculateX(int windowWidth, CItem* previous)
       m_ItemWidth = size.x;
       m_ItemHeight = size.y;
     }
-    m_Coordinates[COORD_W] = wxString::Format(L"%i", m_ItemWidth + GetHorizontalPadding());
+    // The value alone: a text would count as given at the next layout,
+    // before the row is measured again.
     m_Values[COORD_W] = m_Offsets[COORD_W] = m_ItemWidth + GetHorizontalPadding();
     m_Given |= 1 << COORD_W;
   }
@@ -144,7 +145,6 @@ int CItemGroupItem::CalculateY(int windowHeight, CItem* previous)
     m_Separator->CalculateY(windowHeight, previous);
   else
   {
-    m_Coordinates[COORD_H] = wxString::Format(L"%i", GetTextAreaHeight());
     m_Values[COORD_H] = m_Offsets[COORD_H] = GetTextAreaHeight();
     m_Given |= 1 << COORD_H;
   }
