@@ -63,7 +63,8 @@ class CEditWindow : public CWindowContainer
   explicit CEditWindow(const wxString& name) : CWindowContainer(name, &Skin()) {}
 };
 
-class EditBoxTest : public ManagedDesktop
+template <typename Desktop>
+class EditBoxOn : public Desktop
 {
  protected:
   // A window of 200 x 40 at `at` whose edit box covers (10, 8, 180, 24).
@@ -72,7 +73,7 @@ class EditBoxTest : public ManagedDesktop
     CConfig& config = *CConfig::Current();
     config.m_TransparencyType.Set(L"", L"", CWindowBase::TRANSPARENCY_NATIVE);
     config.m_FadeDuration.Set(L"", L"", 0);
-    CEditWindow& window = NewWindow<CEditWindow>(name);
+    CEditWindow& window = this->template NewWindow<CEditWindow>(name);
     m_Host.m_Window = &window;
     auto edit = std::make_unique<CItemEdit>(&Skin(), &window);
     CItemEdit& item = *edit;
@@ -94,15 +95,20 @@ class EditBoxTest : public ManagedDesktop
     window.Move(at, false);
     window.ShowWindow(false);
     window.RedrawWindow(true, false);
-    EXPECT_TRUE(PumpUntil([&] { return Desktop().Mapped(name.ToStdString()); }));
+    EXPECT_TRUE(PumpUntil([&] { return this->Desktop().Mapped(name.ToStdString()); }));
     Pump(200);
     return item;
   }
 
-  void Click(const wxPoint& at) { Xdotool(wxString::Format("mousemove %i %i click 1", at.x, at.y).ToStdString()); }
+  void Click(const wxPoint& at)
+  {
+    this->Xdotool(wxString::Format("mousemove %i %i click 1", at.x, at.y).ToStdString());
+  }
 
   CRecordingHost m_Host;
 };
+using EditBoxTest = EditBoxOn<ManagedDesktop>;
+using CompositedEditBoxTest = EditBoxOn<CompositedDesktop>;
 
 TEST_F(EditBoxTest, TypedTextRunsTheUpdateActionBeforeEachKeyAndEnterOnReturn)
 {
@@ -197,6 +203,23 @@ TEST_F(EditBoxTest, ScriptKeysReachTheField)
   testing_seams::Reset();
   edit.Set(L"element", L"nofont");
   EXPECT_TRUE(testing_seams::LogContains(L"CItemEdit::Set(): Unsupported element \"nofont\""));
+}
+
+TEST_F(CompositedEditBoxTest, FieldIsDrawnOverAWindowWithPerPixelAlpha)
+{
+  const wxRect place(100, 100, 200, 40);
+  CItemEdit& edit = Open(L"Alpha", place.GetPosition(), L"");
+  edit.Set(L"text", L"abc");
+  Pump(200);
+  const wxImage screen = Desktop().Screen(place);
+  screen.SaveFile(L"/tmp/s4/edit-composited.png", wxBITMAP_TYPE_PNG);
+  edit.m_Window->HideWindow(true);
+  Pump(300);
+  const wxImage desktop = Desktop().Screen(place);
+  ASSERT_TRUE(screen.IsOk() && desktop.IsOk());
+  ExpectColour(screen, wxPoint(170, 28), 255, 255, 200);
+  // The window draws nothing around the field: the desktop shows through.
+  ExpectColour(screen, wxPoint(4, 4), desktop.GetRed(4, 4), desktop.GetGreen(4, 4), desktop.GetBlue(4, 4));
 }
 
 TEST(EditBox, NothingIsReadOrWrittenBeforeTheFieldExists)
