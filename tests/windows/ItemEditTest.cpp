@@ -14,6 +14,7 @@
 #include "skin/ElementFont.h"
 #include "util/Util.h"
 #include "windows/ItemEdit.h"
+#include "windows/ItemGroup.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowHost.h"
 
@@ -67,8 +68,9 @@ template <typename Desktop>
 class EditBoxOn : public Desktop
 {
  protected:
-  // A window of 200 x 40 at `at` whose edit box covers (10, 8, 180, 24).
-  CItemEdit& Open(const wxString& name, const wxPoint& at, const wxString& infoText)
+  // A window of 200 x 40 at `at` whose edit box covers (10, 8, 180, 24),
+  // or, in a group, (110, 8, 80, 24).
+  CItemEdit& Open(const wxString& name, const wxPoint& at, const wxString& infoText, bool inGroup = false)
   {
     CConfig& config = *CConfig::Current();
     config.m_TransparencyType.Set(L"", L"", CWindowBase::TRANSPARENCY_NATIVE);
@@ -88,7 +90,18 @@ class EditBoxOn : public Desktop
     item.m_BgColor = L"255,255,200";
     item.m_Action.reset(CUtil::ParseAction(L"OnEnter(#TEXT#)"));
     item.m_UpdateAction.reset(CUtil::ParseAction(L"OnChange(#TEXT#)"));
-    window.AddItem(std::move(edit));
+    if (inGroup)
+    {
+      auto group = std::make_unique<CItemGroup>(&Skin(), &window);
+      const wchar_t* place[] = {L"100", L"8", L"90", L"24"};
+      for (int i = 0; i < 4; ++i) group->m_RawCoordinates[slots[i]] = group->m_Coordinates[slots[i]] = place[i];
+      const wchar_t* inside[] = {L"10", L"0", L"80", L"24"};
+      for (int i = 0; i < 4; ++i) item.m_RawCoordinates[slots[i]] = item.m_Coordinates[slots[i]] = inside[i];
+      group->AddItem(std::move(edit));
+      window.AddItem(std::move(group));
+    }
+    else
+      window.AddItem(std::move(edit));
     window.m_SkinSize = wxSize(200, 40);
     window.Create();
     EXPECT_TRUE(window.Initialize(false));
@@ -172,6 +185,13 @@ TEST_F(EditBoxTest, InfoTextNeverBecomesTheUsersText)
   EXPECT_EQ(L"", edit.Get(L"text"));
   EXPECT_EQ(L"Search", edit.Get(L"infotext"));
   Desktop().Screen(wxRect(0, 0, 400, 300)).SaveFile(L"/tmp/s4/edit-hint-again.png", wxBITMAP_TYPE_PNG);
+}
+
+TEST_F(EditBoxTest, FieldInAGroupLiesOverItsPlaceInTheWindow)
+{
+  CItemEdit& edit = Open(L"Grouped", wxPoint(100, 400), L"", true);
+  Click(wxPoint(100 + 150, 400 + 20));
+  EXPECT_TRUE(PumpUntil([&] { return edit.Get(L"focus") == L"1"; })) << "the field is where the group puts it";
 }
 
 TEST_F(EditBoxTest, ScriptKeysReachTheField)
