@@ -21,7 +21,7 @@ namespace
 class COSXEditControl : public CNativeEditControl, private CDesktopEditFieldOwner
 {
  public:
-  COSXEditControl(CItemEdit* item) : m_Item(item), m_Field(*this) {}
+  explicit COSXEditControl(CItemEdit* item) : m_Item(item), m_Field(*this) {}
 
   // Null when the window cannot hold an entry.
   static std::unique_ptr<CNativeEditControl> CreateControl(const wxRect& rect, CItemEdit* item,
