@@ -17,6 +17,8 @@
 
 class wxMenu;
 class wxWindow;
+class CDesktopEditField;
+typedef struct _GtkWidget GtkWidget;
 
 // A window's stacking level (setting "WindowPosition").
 enum ePosition
@@ -121,8 +123,13 @@ class CDesktopWindow
   static bool IsComposited();
 
  private:
+  friend class CDesktopEditField;
   struct Native;  // defined by the backend
   struct Events;  // the backend's input handlers
+
+  // The layer entries are placed on, made on first use; null without a
+  // system window.
+  GtkWidget* FieldLayer();
 
   CDesktopWindowOwner& m_Owner;
   std::unique_ptr<Native> m_Native;

@@ -274,6 +274,7 @@ struct CDesktopWindow::Native
   bool hasReported = false;
   bool clickThrough = false;
   bool captured = false;  // an explicit pointer grab of ours is active
+  GtkWidget* fields = nullptr;  // the layer of edit entries; owned by the window
 
   GdkWindow* Gdk() const { return window ? gtk_widget_get_window(window.get()) : nullptr; }
   GtkWindow* Gtk() const { return GTK_WINDOW(window.get()); }
@@ -302,7 +303,18 @@ struct CDesktopWindow::Events
   static gboolean Draw(GtkWidget*, cairo_t* cr, gpointer data)
   {
     Paint(static_cast<CDesktopWindow*>(data), cr);
-    return TRUE;
+    // Unhandled, so that the window goes on to draw its edit entries over
+    // the image (an app-paintable window draws no background of its own).
+    return FALSE;
+  }
+
+  // A press that no entry took takes the keyboard focus out of the entries,
+  // as a click beside a text field does.
+  static void Unfocus(GtkWidget* widget)
+  {
+    GtkWindow* window = GTK_WINDOW(widget);
+    if (gtk_window_get_focus(window))
+      gtk_window_set_focus(window, nullptr);
   }
 
   static gboolean Button(GtkWidget* widget, GdkEventButton* event, gpointer data)
@@ -322,6 +334,8 @@ struct CDesktopWindow::Events
       mouse.m_middleDown = mouse.m_middleDown || event->button == 2;
       mouse.m_rightDown = mouse.m_rightDown || event->button == 3;
     }
+    if (event->type == GDK_BUTTON_PRESS)
+      Unfocus(widget);
     mouse.m_clickCount = event->type == GDK_2BUTTON_PRESS ? 2 : 1;
     SetModifiers(mouse, event->state);
     Locate(mouse, widget, event->x_root, event->y_root, event->time);
@@ -429,6 +443,14 @@ struct CDesktopWindow::Events
   static gboolean FocusIn(GtkWidget*, GdkEventFocus*, gpointer)
   {
     CDesktopNotices::ApplicationActivated();
+    return FALSE;
+  }
+
+  // Run after the window told its entry that the focus left: a window made
+  // active again starts with no entry focused.
+  static gboolean FocusOut(GtkWidget* widget, GdkEventFocus*, gpointer)
+  {
+    Unfocus(widget);
     return FALSE;
   }
 
@@ -640,6 +662,7 @@ void CDesktopWindow::Create()
   g_signal_connect(widget, "configure-event", G_CALLBACK(Events::Configure), this);
   g_signal_connect(widget, "focus-in-event", G_CALLBACK(Events::FocusIn), this);
   g_signal_connect(widget, "grab-broken-event", G_CALLBACK(Events::GrabBroken), this);
+  g_signal_connect_after(widget, "focus-out-event", G_CALLBACK(Events::FocusOut), this);
   static const GtkTargetEntry c_UriList = {const_cast<gchar*>("text/uri-list"), 0, 0};
   gtk_drag_dest_set(widget, GTK_DEST_DEFAULT_ALL, &c_UriList, 1, GDK_ACTION_COPY);
   g_signal_connect(widget, "drag-data-received", G_CALLBACK(Events::DragReceived), this);
@@ -666,7 +689,18 @@ bool CDesktopWindow::Show(bool show)
     // manager.
     if (m_Native->positioned)
       gtk_window_move(m_Native->Gtk(), m_Native->position.x, m_Native->position.y);
+    // Showing a window would put the focus into its first entry; an entry
+    // gets it only from a click or a script.
+    GtkWidget* focus = gtk_window_get_focus(m_Native->Gtk());
     gtk_widget_show(m_Native->window.get());
+    GtkWidget* moved = gtk_window_get_focus(m_Native->Gtk());
+    if (moved != focus)
+    {
+      // Focused that way, an entry also selected all of its text.
+      if (GTK_IS_EDITABLE(moved))
+        gtk_editable_select_region(GTK_EDITABLE(moved), 0, 0);
+      gtk_window_set_focus(m_Native->Gtk(), focus);
+    }
     Events::RestackLevels();
   }
   else
@@ -869,6 +903,21 @@ bool CDesktopWindow::PopupMenu(wxMenu* menu, wxPoint screen, wxWindow* invoker)
   }
   while (menu->m_popupShown) gtk_main_iteration();
   return true;
+}
+
+GtkWidget* CDesktopWindow::FieldLayer()
+{
+  if (!m_Native->window)
+    return nullptr;
+  if (!m_Native->fields)
+  {
+    // A layer without a system window of its own: the desktop window keeps
+    // every pointer event that no entry takes.
+    m_Native->fields = gtk_fixed_new();
+    gtk_container_add(GTK_CONTAINER(m_Native->window.get()), m_Native->fields);
+    gtk_widget_show(m_Native->fields);
+  }
+  return m_Native->fields;
 }
 
 int CDesktopWindow::GetSupportFlags()

@@ -5,5 +5,6 @@ set(SUBSYSTEM_SOURCES
   ScreenCopyX11.cpp
   CalendarStoreFiles.cpp
   WindowBackendGtk.cpp
+  EditFieldGtk.cpp
   DesktopNotices.cpp
 )

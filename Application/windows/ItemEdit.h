@@ -45,4 +45,13 @@ class CItemEdit : public CItem
   std::unique_ptr<Action> m_Action;        // on Return or Enter
   std::unique_ptr<Action> m_UpdateAction;  // on every other key
   bool m_Focus = false;
+
+ private:
+  // The item's rectangle on the window, scaled as the window is.
+  wxRect FieldRect();
+  void ApplyColours();
+  // A message naming the element when it is no font; origin opens it.
+  void ApplyFont(const wchar_t* origin);
+  // Queues a copy with "#TEXT#" filled in; nothing while invisible.
+  void RunAction(Action* action);
 };

@@ -55,4 +55,18 @@ class CItemGroup : public CItem
 
   DrawLayer m_OwnLayer;                            // the children draw into it
   std::vector<std::unique_ptr<CItem>> m_Children;  // in the order added
+
+ protected:
+  // Lays the children out in an area of `size` and orders them into the own
+  // layer.
+  void InitializeChildren(const wxSize& size);
+  // Draws the visible children into a new transparent own image of `size`.
+  void DrawChildren(const wxSize& size, bool all);
+  // Hands a copy of the event, moved into the group, to the visible children
+  // (with onlyUnderPointer, only those whose rectangle holds the pointer).
+  eEventResult Forward(wxMouseEvent& event, eEventResult (CItem::*handler)(wxMouseEvent&), bool onlyUnderPointer);
+  // A handled result makes the layer the group is drawn in dirty.
+  eEventResult Answered(eEventResult result);
+  // After a change of children of a group that is already placed.
+  void MarkPlacedDirty();
 };

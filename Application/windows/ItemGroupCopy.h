@@ -29,4 +29,8 @@ class CItemGroupCopy : public CItemGroup
   int m_YCount = 1;
   wxString m_XCountText = "1";  // kept unevaluated
   wxString m_YCountText = "1";
+
+ private:
+  // Holds the evaluated counts to a grid the window can still hold; logged.
+  void LimitGrid();
 };

@@ -36,7 +36,9 @@ class CItemGroupItem : public CItemGroup
   eEventResult OnMouseMove(wxMouseEvent& event) override;
   eEventResult OnLeftDown(wxMouseEvent& event) override;
   eEventResult OnLeftUp(wxMouseEvent& event) override;
-  // As the owning list converts: rows share the list's coordinate space.
+  // As the owning list converts: rows share the list's coordinate space,
+  // and a row's parent is the group that holds its list (null for a list
+  // placed directly in a window).
   wxPoint ConvertToWindow(wxPoint point) override;
   void Set(const wxString& key, const wxString& value) override;
   wxString Get(const wxString& key) override;
@@ -76,4 +78,9 @@ class CItemGroupItem : public CItemGroup
   int m_LinkRoom = 0;  // 16 while the link button exists
   unsigned long m_Kind;
   int m_Depth = 0;  // nesting of sub-tasks
+
+ private:
+  // The link under a point of the row's space, or null.
+  LinkItem* LinkAt(const wxPoint& point);
+  void SetCursor(const wxStockCursor& cursor);
 };

@@ -1,5 +1,34 @@
 #include "windows/ItemGroupScroll.h"
 
+#include <algorithm>
+
+#include "config/Config.h"
+#include "skin/ElementBitmap.h"
+#include "skin/Skin.h"
+#include "util/ImageTools.h"
+#include "util/Log.h"
+#include "windows/WindowContainer.h"
+
+namespace
+{
+const unsigned char c_Y1 = 0x02;
+const unsigned char c_Y2 = 0x08;
+
+// The event as the children of the content see it: moved down by the
+// content offset (the group itself then moves it by its own corner).
+wxMouseEvent Scrolled(const wxMouseEvent& event, int offset)
+{
+  wxMouseEvent copy(event);
+  copy.m_y += offset;
+  return copy;
+}
+
+CElementBitmap* BitmapElement(CSkin* skin, const wxString& name)
+{
+  return skin ? dynamic_cast<CElementBitmap*>(skin->GetElement(name)) : nullptr;
+}
+}  // namespace
+
 CItemGroupScroll::CItemGroupScroll(CSkin* skin, CWindowContainer* window) : CItemGroup(skin, window)
 {
   m_UpdateInterval = 0;
@@ -36,98 +65,373 @@ std::unique_ptr<CItem> CItemGroupScroll::Duplicate()
   return std::make_unique<CItemGroupScroll>(this);
 }
 
-int CItemGroupScroll::CalculateX(int windowWidth, CItem* previous)
+// ---- Scroll state ----
+
+bool CItemGroupScroll::CanScroll() const
 {
-  // TODO: filled in with the scrolling group
-  return CItemGroup::CalculateX(windowWidth, previous);
+  // Contents not laid out yet (-1) or no taller than the group: nothing to
+  // scroll, and no height to divide by.
+  return m_Rect.height > 0 && m_ContentsHeight > m_Rect.height;
 }
 
-int CItemGroupScroll::CalculateY(int windowHeight, CItem* previous)
+int CItemGroupScroll::GetContentOffset() const
 {
-  // TODO: filled in with the scrolling group
-  return CItemGroup::CalculateY(windowHeight, previous);
+  if (!CanScroll())
+    return 0;
+  return static_cast<int>(static_cast<long long>(m_ThumbPosition) * m_ContentsHeight / m_Rect.height);
 }
 
-void CItemGroupScroll::Initialize(const wxSize& windowSize)
+int CItemGroupScroll::ThumbLength() const
 {
-  // TODO: filled in with the scrolling group
-  CItemGroup::Initialize(windowSize);
+  if (!CanScroll())
+    return std::max(m_Rect.height, 0);
+  // The thumb as last placed; before any drawing, the share of the content
+  // the group shows.
+  if (!m_ThumbRect.IsEmpty())
+    return std::min(m_ThumbRect.height, m_Rect.height);
+  return static_cast<int>(static_cast<long long>(m_Rect.height) * m_Rect.height / m_ContentsHeight);
 }
 
-TooltipClient* CItemGroupScroll::GetToolTip(const wxPoint& /*point*/)
+int CItemGroupScroll::ClampThumb(int position) const
 {
-  // TODO: filled in with the scrolling group
-  return nullptr;
+  position = std::min(position, m_Rect.height - ThumbLength());
+  return std::max(position, 0);
 }
 
-wxRect CItemGroupScroll::Draw(wxImage& /*target*/, bool /*all*/)
+void CItemGroupScroll::SaveThumb()
 {
-  // TODO: filled in with the scrolling group
-  return wxRect();
+  if (m_Rect.height <= 0)
+    return;
+  StoreOffset(GetContentOffset());
 }
 
-eEventResult CItemGroupScroll::OnMouseMove(wxMouseEvent& /*event*/)
+void CItemGroupScroll::StoreOffset(int offset)
 {
-  // TODO: filled in with the scrolling group
-  return EVENT_NOT_HANDLED;
+  CConfig* config = CConfig::Current();
+  if (!config)
+    return;
+  config->m_ScrollGroupPosition.Set(m_Skin ? m_Skin->GetSkinName() : wxString(), m_Window ? m_Window->m_Name : wxString(),
+                                    offset);
+  config->Save(false);
 }
 
-eEventResult CItemGroupScroll::OnLeftDown(wxMouseEvent& /*event*/)
+void CItemGroupScroll::MarkDirty()
 {
-  // TODO: filled in with the scrolling group
-  return EVENT_NOT_HANDLED;
+  if (m_Layer)
+    m_Layer->dirty = true;
 }
 
-eEventResult CItemGroupScroll::OnLeftUp(wxMouseEvent& /*event*/)
+void CItemGroupScroll::SetScrollOffset(int offset, bool save)
 {
-  // TODO: filled in with the scrolling group
-  return EVENT_NOT_HANDLED;
-}
-
-eEventResult CItemGroupScroll::OnLeftDoubleClick(wxMouseEvent& /*event*/)
-{
-  // TODO: filled in with the scrolling group
-  return EVENT_NOT_HANDLED;
-}
-
-eEventResult CItemGroupScroll::OnMouseWheel(wxMouseEvent& /*event*/)
-{
-  // TODO: filled in with the scrolling group
-  return EVENT_NOT_HANDLED;
-}
-
-wxMenu* CItemGroupScroll::GetContextMenu(const wxPoint& /*point*/, wxString& /*title*/)
-{
-  // TODO: filled in with the scrolling group
-  return nullptr;
-}
-
-void CItemGroupScroll::Set(const wxString& key, const wxString& value)
-{
-  // TODO: filled in with the scrolling group
-  CItemGroup::Set(key, value);
-}
-
-wxString CItemGroupScroll::Get(const wxString& key)
-{
-  // TODO: filled in with the scrolling group
-  return CItemGroup::Get(key);
-}
-
-void CItemGroupScroll::SetScrollOffset(int /*offset*/, bool /*save*/)
-{
-  // TODO: filled in with the scrolling group
-}
-
-int CItemGroupScroll::CalculateContentsSize(const wxSize& /*size*/)
-{
-  // TODO: filled in with the scrolling group
-  return 0;
+  if (save)
+    StoreOffset(offset);
+  if (!CanScroll())
+  {
+    m_ThumbPosition = 0;
+    return;
+  }
+  const int content = std::min(std::max(offset, 0), m_ContentsHeight - m_Rect.height);
+  m_ThumbPosition = static_cast<int>(static_cast<long long>(m_Rect.height) * content / m_ContentsHeight);
 }
 
 void CItemGroupScroll::GetImages(wxImage*& bar, wxImage*& thumb)
 {
-  // TODO: filled in with the scrolling group
-  bar = nullptr;
-  thumb = nullptr;
+  CElementBitmap* barElement = BitmapElement(m_Skin, m_BarElement);
+  if (!barElement)
+    CLog::Message(L"Bar image is missing or incorrect type.");
+  else
+    bar = barElement->GetImage(0);
+
+  CElementBitmap* thumbElement = BitmapElement(m_Skin, m_ThumbElement);
+  if (!thumbElement)
+  {
+    CLog::Message(L"Thumb image is missing or incorrect type.");
+    return;
+  }
+  thumb = thumbElement->GetImage(0);
+  // A strip of frames leaves slot 0 empty: normal, pressed and hover are
+  // frames 1 to 3, each falling back to the one below.
+  for (int frame = m_ThumbState + 1; !thumb && frame >= 1; --frame) thumb = thumbElement->GetImage(frame);
+}
+
+// ---- Layout ----
+
+int CItemGroupScroll::CalculateX(int windowWidth, CItem* previous)
+{
+  return CItem::CalculateX(windowWidth, previous);
+}
+
+int CItemGroupScroll::CalculateY(int windowHeight, CItem* previous)
+{
+  // The window asks twice per layout; by the second time the children are
+  // solved and would report no height, so the contents are measured once.
+  const bool measured = (m_Solved & c_Y1) && (m_Solved & c_Y2);
+  const int result = CItem::CalculateY(windowHeight, previous);
+  if (measured || !(m_Solved & c_Y1) || !(m_Solved & c_Y2))
+    return result;
+  const int height = m_Values[COORD_Y2] - m_Values[COORD_Y1];
+  m_ContentsWidth = -1;
+  m_ContentsHeight = -1;
+  CalculateContentsSize(wxSize(m_Values[COORD_X2] - m_Values[COORD_X1], height));
+  if (m_ShrinkToFit && m_ContentsHeight < height)
+  {
+    m_Values[COORD_H] = m_ContentsHeight;
+    m_Values[COORD_Y2] = m_Values[COORD_Y1] + m_ContentsHeight;
+    return m_Values[COORD_Y2];
+  }
+  return result;
+}
+
+int CItemGroupScroll::CalculateContentsSize(const wxSize& size)
+{
+  wxImage* bar = nullptr;
+  wxImage* thumb = nullptr;
+  GetImages(bar, thumb);
+  if (bar && thumb)
+    m_BarWidth = std::max(bar->GetWidth(), thumb->GetWidth());
+  m_ContentsWidth = size.x - m_BarWidth;
+
+  int bottom = -1;
+  CItem* before = nullptr;
+  for (const auto& child : m_Children)
+  {
+    child->CalculateX(m_ContentsWidth, before);
+    bottom = std::max(bottom, child->CalculateY(-1, before));
+    before = child.get();
+  }
+  if (bottom >= 0)
+    m_ContentsHeight = std::max(bottom, 1);
+  else
+  {
+    CLog::WarningArgs(L"ScrollGroup \"%s\" doesn't have any height. Using the default value.", m_ID);
+    m_ContentsHeight = size.y;
+  }
+  before = nullptr;
+  for (const auto& child : m_Children)
+  {
+    child->CalculateY(m_ContentsHeight, before);
+    before = child.get();
+  }
+  return m_ContentsHeight;
+}
+
+void CItemGroupScroll::Initialize(const wxSize& windowSize)
+{
+  CItem::Initialize(windowSize);
+  m_ContentsHeight = std::max(m_ContentsHeight, m_Rect.height);
+  InitializeChildren(wxSize(m_ContentsWidth, m_ContentsHeight));
+}
+
+// ---- Drawing ----
+
+wxRect CItemGroupScroll::Draw(wxImage& target, bool all)
+{
+  const bool barShown = m_ShowAlways || m_ContentsHeight > m_Rect.height;
+  if (!barShown)
+    m_ThumbPosition = 0;
+  wxImage* bar = nullptr;
+  wxImage* thumb = nullptr;
+  wxRect barRect;
+  if (barShown)
+  {
+    GetImages(bar, thumb);
+    if (bar && thumb)
+      PlaceBar(*bar, *thumb, barRect);
+  }
+
+  const int visibleWidth = m_Rect.width - m_BarWidth;
+  if (m_OwnLayer.dirty || all)
+    DrawChildren(wxSize(std::max(m_ContentsWidth, 0), std::max(m_ContentsHeight, 0)), all);
+  if (m_Rect.height > 0 && visibleWidth > 0)
+  {
+    const wxRect shown(0, GetContentOffset(), visibleWidth, m_Rect.height);
+    CImageTools::AlphaBlit(m_OwnLayer.image, shown, target, wxRect(m_Rect.GetTopLeft(), shown.GetSize()));
+  }
+  if (bar && thumb)
+  {
+    DrawImage(bar, ALIGN_TOP_LEFT, m_BarScaling, m_BarMargins, target, barRect);
+    DrawImage(thumb, ALIGN_TOP_LEFT, m_ThumbScaling, m_ThumbMargins, target, m_ThumbRect);
+  }
+  return m_Rect;
+}
+
+void CItemGroupScroll::PlaceBar(const wxImage& bar, const wxImage& thumb, wxRect& barRect)
+{
+  int length = m_Rect.height;
+  if (CanScroll())
+    length = static_cast<int>(static_cast<long long>(m_Rect.height) * m_Rect.height / m_ContentsHeight);
+  length = std::min(std::max(length, thumb.GetHeight()), m_Rect.height);
+  if (m_ThumbPosition + length > m_Rect.height)
+    m_ThumbPosition = std::max(m_Rect.height - length, 0);
+  const int column = m_Rect.x + m_Rect.width - m_BarWidth + m_BarWidth / 2;
+  barRect = wxRect(column - bar.GetWidth() / 2, m_Rect.y, bar.GetWidth(), m_Rect.height);
+  m_ThumbRect = wxRect(column - thumb.GetWidth() / 2, m_Rect.y + m_ThumbPosition, thumb.GetWidth(), length);
+}
+
+// ---- Input ----
+
+eEventResult CItemGroupScroll::OnMouseWheel(wxMouseEvent& event)
+{
+  if (!CanScroll())
+    return EVENT_NOT_HANDLED;
+  CConfig* config = CConfig::Current();
+  int step = config ? config->m_ListWheelScroll.Get(m_Skin ? m_Skin->GetSkinName() : wxString(),
+                                                    m_Window ? m_Window->m_Name : wxString())
+                    : 10;
+  if (step <= 0)
+    step = 1;
+  const int moved = event.GetWheelRotation() <= 0 ? m_ThumbPosition + step : m_ThumbPosition - step;
+  m_ThumbPosition = ClampThumb(moved);
+  MarkDirty();
+  SaveThumb();
+  return EVENT_REDRAW_CHANGED;
+}
+
+eEventResult CItemGroupScroll::OnMouseMove(wxMouseEvent& event)
+{
+  if (m_Dragging && event.LeftIsDown() && m_Rect.height > 0)
+  {
+    const int position = ClampThumb(event.GetY() + m_PressPosition - m_PressPoint.y);
+    if (position == m_ThumbPosition)
+      return EVENT_HANDLED;
+    m_ThumbPosition = position;
+    SaveThumb();
+    MarkDirty();
+    return EVENT_REDRAW_CHANGED;
+  }
+  eEventResult own = EVENT_NOT_HANDLED;
+  if (m_ThumbRect.Contains(event.GetPosition()))
+  {
+    if (m_ThumbState != THUMB_HOVER)
+    {
+      m_ThumbState = THUMB_HOVER;
+      MarkDirty();
+      return EVENT_REDRAW_CHANGED;
+    }
+    own = EVENT_HANDLED;
+  }
+  else if (m_ThumbState != THUMB_NORMAL)
+  {
+    m_ThumbState = THUMB_NORMAL;
+    MarkDirty();
+    own = EVENT_REDRAW_CHANGED;
+  }
+  wxMouseEvent scrolled = Scrolled(event, GetContentOffset());
+  return CombineEventResult(own, CItemGroup::OnMouseMove(scrolled));
+}
+
+eEventResult CItemGroupScroll::OnLeftDown(wxMouseEvent& event)
+{
+  if (m_ThumbRect.Contains(event.GetPosition()))
+  {
+    if (m_Window)
+      m_Window->m_Impl.CaptureMouse();
+    m_PressPosition = m_ThumbPosition;
+    m_PressPoint = event.GetPosition();
+    m_Dragging = true;
+    m_ThumbState = THUMB_PRESSED;
+    MarkDirty();
+    return EVENT_REDRAW_CHANGED;
+  }
+  const bool inTrack = m_ThumbRect.width > 0 && event.GetX() >= m_ThumbRect.x &&
+                       event.GetX() < m_ThumbRect.x + m_ThumbRect.width && event.GetY() >= m_Rect.y &&
+                       event.GetY() < m_Rect.y + m_Rect.height;
+  if (inTrack)
+  {
+    m_ThumbPosition = ClampThumb(event.GetY() - m_Rect.y - ThumbLength() / 2);
+    if (m_Rect.height <= 0)
+      return EVENT_NOT_HANDLED;
+    SaveThumb();
+    MarkDirty();
+    return EVENT_REDRAW_CHANGED;
+  }
+  wxMouseEvent scrolled = Scrolled(event, GetContentOffset());
+  return CItemGroup::OnLeftDown(scrolled);
+}
+
+eEventResult CItemGroupScroll::OnLeftUp(wxMouseEvent& event)
+{
+  if (m_Window && m_Window->m_Impl.HasCapture())
+    m_Window->m_Impl.ReleaseMouse();
+  m_Dragging = false;
+  const eEventResult own = OnMouseMove(event);
+  wxMouseEvent scrolled = Scrolled(event, GetContentOffset());
+  return CombineEventResult(own, CItemGroup::OnLeftUp(scrolled));
+}
+
+eEventResult CItemGroupScroll::OnLeftDoubleClick(wxMouseEvent& event)
+{
+  wxMouseEvent scrolled = Scrolled(event, GetContentOffset());
+  return CItemGroup::OnLeftDoubleClick(scrolled);
+}
+
+wxMenu* CItemGroupScroll::GetContextMenu(const wxPoint& point, wxString& title)
+{
+  return CItemGroup::GetContextMenu(wxPoint(point.x, point.y + GetContentOffset()), title);
+}
+
+TooltipClient* CItemGroupScroll::GetToolTip(const wxPoint& point)
+{
+  if (point.y < m_Values[COORD_Y1] || point.y > m_Values[COORD_Y2])
+    return nullptr;
+  return CItemGroup::GetToolTip(wxPoint(point.x, point.y + GetContentOffset()));
+}
+
+// ---- Properties ----
+
+void CItemGroupScroll::Set(const wxString& key, const wxString& value)
+{
+  const wxString lower = key.Lower();
+  if (lower == L"showscrollbaralways" || lower == L"showscrollbaraways")
+    m_ShowAlways = wxAtoi(value) != 0;
+  else if (lower == L"shrinktofit")
+    m_ShrinkToFit = wxAtoi(value) != 0;
+  else if (lower == L"barelement")
+    m_BarElement = value;
+  else if (lower == L"barscaling")
+    m_BarScaling = CUtil::ParseScaling(value);
+  else if (lower == L"barmargins")
+    SetMargins(m_BarMargins, value);
+  else if (lower == L"thumbelement")
+    m_ThumbElement = value;
+  else if (lower == L"thumbscaling")
+    m_ThumbScaling = CUtil::ParseScaling(value);
+  else if (lower == L"thumbmargins")
+    SetMargins(m_ThumbMargins, value);
+  else
+  {
+    CItemGroup::Set(key, value);
+    return;
+  }
+  MarkDirty();
+}
+
+void CItemGroupScroll::SetMargins(wxArrayInt& margins, const wxString& value)
+{
+  // The nine-slice drawing reads exactly four margins.
+  const wxArrayInt parsed = CUtil::ParseInts(value, L',');
+  if (parsed.size() == 4)
+    margins = parsed;
+}
+
+wxString CItemGroupScroll::Get(const wxString& key)
+{
+  const wxString lower = key.Lower();
+  if (lower == L"showscrollbaralways" || lower == L"showscrollbaraways")
+    return wxString::Format(L"%i", m_ShowAlways ? 1 : 0);
+  if (lower == L"shrinktofit")
+    return wxString::Format(L"%i", m_ShrinkToFit ? 1 : 0);
+  if (lower == L"barelement")
+    return m_BarElement;
+  if (lower == L"barscaling")
+    return CUtil::CreateScaling(m_BarScaling);
+  if (lower == L"barmargins")
+    return CUtil::CreateInts(m_BarMargins);
+  if (lower == L"thumbelement")
+    return m_ThumbElement;
+  if (lower == L"thumbscaling")
+    return CUtil::CreateScaling(m_ThumbScaling);
+  if (lower == L"thumbmargins")
+    return CUtil::CreateInts(m_ThumbMargins);
+  return CItemGroup::Get(key);
 }

@@ -65,4 +65,22 @@ class CItemGroupScroll : public CItemGroup
   bool m_Dragging = false;
   bool m_ShowAlways = false;   // "showscrollbaralways"
   bool m_ShrinkToFit = false;  // "shrinktofit"
+
+  // Content pixels above the shown part: thumb position x contents height
+  // / group height; 0 while there is nothing to scroll.
+  int GetContentOffset() const;
+
+ private:
+  // Only contents taller than a group of some height scroll.
+  bool CanScroll() const;
+  int ThumbLength() const;
+  // Between the top of the bar and the lowest place the thumb fits.
+  int ClampThumb(int position) const;
+  // Stores the content offset of the thumb as "ScrollGroupPosition".
+  void SaveThumb();
+  void StoreOffset(int offset);
+  void MarkDirty();
+  // Sizes the thumb and centres bar and thumb in the bar column.
+  void PlaceBar(const wxImage& bar, const wxImage& thumb, wxRect& barRect);
+  static void SetMargins(wxArrayInt& margins, const wxString& value);
 };
