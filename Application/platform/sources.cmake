@@ -6,4 +6,5 @@ set(SUBSYSTEM_SOURCES
   CalendarStoreFiles.cpp
   WindowBackendGtk.cpp
   DesktopNotices.cpp
+  SoundPlayer.cpp
 )

@@ -200,6 +200,8 @@ public:
   void ExecuteAction(Action* action) override { m_App.ExecuteAction(action); }
   void RedrawAll(bool force, bool monthChangeOnly) override { m_App.RedrawAll(force, monthChangeOnly); }
   wxString GetApplicationTitle() override { return CPlumetra::GetApplicationTitle(); }
+  CCalendarManager* GetCalendarManager() override { return m_App.m_CalendarManager.get(); }
+  CAlarmManager* GetAlarmManager() override { return m_App.m_AlarmManager.get(); }
 
 private:
   CPlumetra& m_App;

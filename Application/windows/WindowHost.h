@@ -11,6 +11,8 @@
 #include <wx/string.h>
 
 class wxWindow;
+class CAlarmManager;
+class CCalendarManager;
 class CWindowManager;
 class CWindowTooltip;
 struct Action;
@@ -42,6 +44,10 @@ class CWindowHost
   // limits the work to those that show the displayed month.
   virtual void RedrawAll(bool force, bool monthChangeOnly) = 0;
   virtual wxString GetApplicationTitle() = 0;
+  // The calendar store and the alarm bookkeeping the alarm window works
+  // on; either may be null (no alarms are found or stored then).
+  virtual CCalendarManager* GetCalendarManager() { return nullptr; }
+  virtual CAlarmManager* GetAlarmManager() { return nullptr; }
 
  protected:
   // A new host is the current one until it ends; the one before returns

@@ -13,9 +13,11 @@ set(SUBSYSTEM_SOURCES
   ItemTime.cpp
   ItemYear.cpp
   WindowAlarm.cpp
+  AlarmSound.cpp
   WindowBase.cpp
   WindowContainer.cpp
   WindowHost.cpp
   WindowImplOSX.cpp
   WindowManager.cpp
-  WindowTooltip.cpp)
+  WindowTooltip.cpp
+  TooltipContents.cpp)
