@@ -1,9 +1,11 @@
 // CItemListAlarm: the list of the due alarms of the alarm window: a header
-// row with the date words and the time left, and an item row per alarm.
+// row with the alarm's time and an item row with the item's text per
+// shown alarm, in the order of the items' next alarm times.
 // Owned by its window; GUI thread only.
 #pragma once
 
 #include "lists/ItemList.h"
+#include "lists/PlainTextRows.h"
 
 class CItemListAlarm : public CItemList
 {
@@ -24,4 +26,10 @@ class CItemListAlarm : public CItemList
   eEventResult OnLeftDoubleClick(wxMouseEvent& event) override;
   void Set(const wxString& key, const wxString& value) override;
   wxString Get(const wxString& key) override;
+  // Fits the rows to the laid-out width.
+  void Initialize(const wxSize& windowSize) override;
+  wxRect Draw(wxImage& target, bool all) override;
+
+ private:
+  CPlainTextRows m_Rows;
 };

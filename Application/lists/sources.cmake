@@ -6,4 +6,5 @@ set(SUBSYSTEM_SOURCES
   ItemListGeneral.cpp
   ItemListTodo.cpp
   ItemListTooltip.cpp
-  ListItemMaker.cpp)
+  ListItemMaker.cpp
+  PlainTextRows.cpp)

@@ -7,4 +7,5 @@ set(SUBSYSTEM_SOURCES
   WindowBackendGtk.cpp
   EditFieldGtk.cpp
   DesktopNotices.cpp
+  SoundPlayer.cpp
 )

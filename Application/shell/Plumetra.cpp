@@ -225,6 +225,8 @@ public:
     else
       CWindowHost::DeleteContextMenu(menu);
   }
+  CCalendarManager* GetCalendarManager() override { return m_App.m_CalendarManager.get(); }
+  CAlarmManager* GetAlarmManager() override { return m_App.m_AlarmManager.get(); }
 
 private:
   CPlumetra& m_App;

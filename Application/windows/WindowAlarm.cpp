@@ -1,5 +1,51 @@
 #include "windows/WindowAlarm.h"
 
+#include <algorithm>
+
+#include <libical/ical.h>
+#include <wx/filename.h>
+
+#include "config/Config.h"
+#include "model/AlarmManager.h"
+#include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
+#include "model/TimeConverter.h"
+#include "platform/Launcher.h"
+#include "platform/SoundPlayer.h"
+#include "util/AppPaths.h"
+#include "util/Clock.h"
+#include "util/Log.h"
+#include "util/Util.h"
+#include "windows/AlarmSound.h"
+#include "windows/WindowHost.h"
+#include "windows/WindowManager.h"
+
+namespace
+{
+const int c_AlarmTickMs = 1000;
+// With this many alarms on show the window is no longer refreshed each
+// minute: laying out a long list every minute costs more than it shows.
+const size_t c_MostRefreshedAlarms = 10;
+
+wxDateTime NextMinute(const wxDateTime& now)
+{
+  wxDateTime next = now + wxTimeSpan::Seconds(60);
+  next.SetSecond(0);
+  next.SetMillisecond(0);
+  return next;
+}
+
+// Where the alarm entries stay sorted: after every entry of the same time.
+void InsertSorted(std::vector<std::unique_ptr<AlarmComponent>>& alarms, std::unique_ptr<AlarmComponent> alarm)
+{
+  auto place = std::upper_bound(alarms.begin(), alarms.end(), alarm,
+                                [](const std::unique_ptr<AlarmComponent>& a, const std::unique_ptr<AlarmComponent>& b) {
+                                  return CompareAlarms(*a, *b) < 0;
+                                });
+  alarms.insert(place, std::move(alarm));
+}
+}  // namespace
+
 int CompareAlarms(const AlarmComponent& first, const AlarmComponent& second)
 {
   if (first.time < second.time)
@@ -9,26 +55,84 @@ int CompareAlarms(const AlarmComponent& first, const AlarmComponent& second)
   return 0;
 }
 
-CWindowAlarm::CWindowAlarm(CSkin* skin) : CWindowContainer("Alarm", skin)
+CWindowAlarm::CWindowAlarm(CSkin* skin)
+    : CWindowContainer("Alarm", skin), m_Sound(std::make_unique<CSoundPlayer>())
 {
-  // TODO: filled in with the alarm window (timer, transparency defaults)
+  // An alarm must be seen and clicked, whatever the skin's windows do.
+  m_AlphaNormal = 255;
+  m_AlphaMouseOver = 255;
+  m_ClickThrough = false;
+  m_AlarmTimer.SetOwner(this, ALARM_TIMER_ID);
+  Bind(wxEVT_TIMER, &CWindowAlarm::OnTimer, this, ALARM_TIMER_ID);
+  m_AlarmTimer.Start(c_AlarmTickMs, wxTIMER_CONTINUOUS);
 }
 
 CWindowAlarm::~CWindowAlarm()
 {
-  // TODO: filled in with the alarm window (stops the sound)
+  m_AlarmTimer.Stop();
+  Unbind(wxEVT_TIMER, &CWindowAlarm::OnTimer, this, ALARM_TIMER_ID);
   m_Alarms.clear();
+  StopSound();
 }
 
 void CWindowAlarm::Create()
 {
-  // TODO: filled in with the alarm window
+  m_ZPosition = CConfig::Current()->m_KeepAlarmOnTop.m_Value ? POSITION_ON_TOP : POSITION_NORMAL;
   CWindowContainer::Create();
+}
+
+CCalendarManager* CWindowAlarm::Calendars()
+{
+  CWindowHost* host = CWindowHost::Current();
+  return host ? host->GetCalendarManager() : nullptr;
+}
+
+CAlarmManager* CWindowAlarm::AlarmStore()
+{
+  CWindowHost* host = CWindowHost::Current();
+  return host ? host->GetAlarmManager() : nullptr;
 }
 
 void CWindowAlarm::ExtractAlarmsFromComponents()
 {
-  // TODO: filled in with the alarm window
+  m_Alarms.clear();
+  CCalendarManager* calendars = Calendars();
+  CAlarmManager* store = AlarmStore();
+  if (calendars)
+  {
+    for (const auto& entry : calendars->m_Components)
+    {
+      CalendarComponent* record = entry.second.get();
+      if (!record || !record->m_Component)
+        continue;
+      const wxString uid = CUtil::GetGUID(record->m_Component.get());
+      for (const auto& computed : record->m_Alarms)
+      {
+        if (!computed || !computed->m_Time.IsValid())
+          continue;
+        auto alarm = std::make_unique<AlarmComponent>();
+        alarm->guid = uid;
+        alarm->time = computed->m_Time;
+        alarm->sound = computed->m_Sound;
+        alarm->noSound = computed->m_NoSound;
+        const wxDateTime snoozed = store ? store->GetAlarmSnoozeTime(uid) : wxDateTime();
+        if (snoozed.IsValid() && snoozed > alarm->time)
+        {
+          alarm->time = snoozed;
+          CLog::DebugArgs(L"Snoozed alarm for %s until %s", uid, alarm->time.FormatISOCombined(L' '));
+        }
+        CLog::DebugArgs(L"New alarm for %s on %s", uid, alarm->time.FormatISOCombined(L' '));
+        InsertSorted(m_Alarms, std::move(alarm));
+      }
+    }
+  }
+
+  if (m_DefaultSound.empty())
+  {
+    wxFileName file(CConfig::Current()->m_DefaultAlarmFile.m_Value);
+    file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE, CAppPaths::Get(PATH_PROGRAM));
+    m_DefaultSound = file.GetFullPath();
+  }
 }
 
 wxArrayString& CWindowAlarm::GetVisibleAlarmGUIDs()
@@ -36,34 +140,263 @@ wxArrayString& CWindowAlarm::GetVisibleAlarmGUIDs()
   return m_VisibleAlarms;
 }
 
-bool CWindowAlarm::Dismiss(const wxString& /*guid*/, bool /*record*/)
-{
-  // TODO: filled in with the alarm window
-  return false;
-}
-
-void CWindowAlarm::Snooze(const wxString& /*guid*/, wxTimeSpan /*span*/, bool /*beforeStart*/)
-{
-  // TODO: filled in with the alarm window
-}
-
-void CWindowAlarm::ResetSnooze(const wxString& /*guid*/)
-{
-  // TODO: filled in with the alarm window
-}
-
-void CWindowAlarm::RemoveAlarm(const wxString& /*guid*/)
-{
-  // TODO: filled in with the alarm window
-}
-
-bool CWindowAlarm::ShowWindowIfNecessary(bool /*force*/)
-{
-  // TODO: filled in with the alarm window
-  return false;
-}
-
 void CWindowAlarm::OnTimer(wxTimerEvent& /*event*/)
 {
-  // TODO: filled in with the alarm window
+  const wxDateTime now = CClock::Now();
+  const wxArrayString previous = m_VisibleAlarms;
+  m_VisibleAlarms.Clear();
+  std::vector<const AlarmComponent*> sounds;  // stays in entry order, so sorted
+  for (const auto& alarm : m_Alarms)
+  {
+    // Only the earliest due alarm of an item counts, for the list and the
+    // sound alike.
+    if (alarm->time > now || m_VisibleAlarms.Index(alarm->guid) != wxNOT_FOUND)
+      continue;
+    m_VisibleAlarms.Add(alarm->guid);
+    if (!alarm->noSound)
+      sounds.push_back(alarm.get());
+  }
+
+  CConfig& config = *CConfig::Current();
+  m_RefreshEachMinute = m_VisibleAlarms.size() <= c_MostRefreshedAlarms &&
+                        config.m_AlarmShowDueToEvent.Get(GetSkinName(), m_Name);
+  bool newAlarm = false;
+  for (const wxString& guid : m_VisibleAlarms) newAlarm = newAlarm || previous.Index(guid) == wxNOT_FOUND;
+
+  if (ShowWindowIfNecessary(m_RedisplayRequested || newAlarm))
+  {
+    if (newAlarm)
+    {
+      for (const AlarmComponent* alarm : sounds) SoundAlarm(*alarm, now);
+    }
+    m_NextRefreshTime = NextMinute(now);
+    return;
+  }
+
+  if (m_Impl.IsShown() && m_RefreshEachMinute && (!m_NextRefreshTime.IsValid() || m_NextRefreshTime < now))
+  {
+    Initialize(false);
+    if (config.m_KeepAlarmOnTop.m_Value)
+      m_Impl.SetZPosition(static_cast<ePosition>(m_ZPosition));
+    RedrawWindow(true, false);
+    m_NextRefreshTime = NextMinute(now);
+  }
+  if (config.m_LoopAlarmTime.m_Value != 0 && m_SoundStopTime.IsValid() && m_SoundStopTime < now)
+  {
+    CLog::DebugArgs(L"Now: %s", now.FormatISOCombined(L' '));
+    StopSound();
+    m_SoundStopTime = wxDateTime();
+  }
+}
+
+void CWindowAlarm::SoundAlarm(const AlarmComponent& alarm, const wxDateTime& now)
+{
+  const wxString sound = alarm.sound.empty() ? m_DefaultSound : alarm.sound;
+  CCalendarManager* calendars = Calendars();
+  const CalendarComponent* record = calendars ? calendars->GetComponent(alarm.guid) : nullptr;
+  const AlarmSoundChoice choice = CAlarmSound::Choose(sound, record);
+  if (!choice.warning.empty())
+    CLog::WarningArgs(L"CWindowAlarm::SoundAlarm(): %s Playing the default sound.", choice.warning);
+  switch (choice.kind)
+  {
+    case AlarmSoundChoice::PLAY_FILE:
+      PlayFile(choice.file, now);
+      break;
+    case AlarmSoundChoice::RUN_PROGRAM:
+      // The program's outcome is its own business; the alarm shows anyway.
+      CLauncher::RunProgram(choice.arguments);
+      break;
+    case AlarmSoundChoice::PLAY_DEFAULT:
+      PlayFile(m_DefaultSound, now);
+      break;
+  }
+}
+
+void CWindowAlarm::PlayFile(const wxString& file, const wxDateTime& now)
+{
+  StopSound();
+  const int loopSeconds = CConfig::Current()->m_LoopAlarmTime.m_Value;
+  wxString error;
+  if (!m_Sound->Play(file, loopSeconds != 0, error))
+  {
+    if (file != m_DefaultSound)
+    {
+      CLog::WarningArgs(L"CWindowAlarm::PlayFile(): Cannot play \"%s\" (%s); playing the default sound.", file, error);
+      if (!m_Sound->Play(m_DefaultSound, loopSeconds != 0, error))
+        CLog::ErrorArgs(L"CWindowAlarm::PlayFile(): Cannot play the default sound \"%s\" (%s).", m_DefaultSound, error);
+    }
+    else
+    {
+      CLog::ErrorArgs(L"CWindowAlarm::PlayFile(): Cannot play the default sound \"%s\" (%s).", file, error);
+    }
+  }
+  m_SoundStopTime = now + wxTimeSpan::Seconds(loopSeconds);
+  CLog::DebugArgs(L"Now: %s", now.FormatISOCombined(L' '));
+  CLog::DebugArgs(L"PlayStopTime: %s", m_SoundStopTime.FormatISOCombined(L' '));
+}
+
+void CWindowAlarm::StopSound()
+{
+  if (m_Sound)
+    m_Sound->Stop();
+}
+
+bool CWindowAlarm::ShowWindowIfNecessary(bool force)
+{
+  if (m_VisibleAlarms.IsEmpty())
+  {
+    if (m_Impl.IsShown())
+    {
+      StopSound();
+      HideWindow(false);
+    }
+    return false;
+  }
+  if (m_Impl.IsShown() && !force)
+    return false;
+
+  Initialize(false);
+  CWindowHost* host = CWindowHost::Current();
+  CWindowManager* manager = host ? host->GetWindowManager() : nullptr;
+  const wxString skinName = GetSkinName();
+  if (manager && manager->HasValue(skinName, L"Alarm"))
+  {
+    const wxRect stored(manager->GetPosition(skinName, L"Alarm"), m_Size);
+    Move(CUtil::MapRectangleToScreen(stored, m_Size.x, m_Size.y, true), false);
+  }
+  else
+  {
+    Centre(wxBOTH);
+  }
+  m_Impl.SetZPosition(static_cast<ePosition>(m_ZPosition));
+  RedrawWindow(true, true);
+  if (CConfig::Current()->m_TransparencyType.Get(skinName, m_Name) != TRANSPARENCY_COPY)
+    ShowWindow(false);
+  m_RedisplayRequested = false;
+  return true;
+}
+
+bool CWindowAlarm::Dismiss(const wxString& guid, bool record)
+{
+  StopSound();
+  CCalendarManager* calendars = Calendars();
+  CAlarmManager* store = AlarmStore();
+  bool found = false;
+  for (size_t i = 0; i < m_VisibleAlarms.size(); ++i)
+  {
+    const wxString visible = m_VisibleAlarms[i];
+    if (!guid.empty() && visible != guid)
+      continue;
+    CalendarComponent* item = calendars ? calendars->GetComponent(visible) : nullptr;
+    if (record && item && item->m_Component && store)
+    {
+      store->SetAlarmDismissTime(CClock::Now(), item->m_Component.get(), CTimeConverter::FindTimeZone(item));
+      // Written back so that the dismissal travels with the item.
+      calendars->AddComponent(IcalComponentPtr(icalcomponent_new_clone(item->m_Component.get())), item->m_Handlers,
+                              CCalendarManager::MODE_WRITE | CCalendarManager::MODE_OVERWRITE);
+    }
+    m_RedisplayRequested = true;
+    if (store)
+      store->SetAlarmSnoozeTime(wxDateTime(), visible);
+    found = true;
+    if (!guid.empty())
+    {
+      m_VisibleAlarms.RemoveAt(i);
+      break;
+    }
+  }
+  if (guid.empty())
+    m_VisibleAlarms.Clear();
+  if (record && calendars)
+  {
+    // The flush extracts the entries again, now past the dismissal.
+    bool allWritten = true;
+    calendars->FlushComponents(allWritten);
+  }
+  if (m_VisibleAlarms.IsEmpty())
+  {
+    HideWindow(false);
+    m_RedisplayRequested = false;
+  }
+  return found;
+}
+
+void CWindowAlarm::Snooze(const wxString& guid, wxTimeSpan span, bool beforeStart)
+{
+  StopSound();
+  CCalendarManager* calendars = Calendars();
+  CalendarComponent* item = calendars ? calendars->GetComponent(guid) : nullptr;
+  if (item)
+  {
+    const wxDateTime now = CClock::Now();
+    // An item whose occurrence was never matched has no start to count
+    // back from; it is snoozed from now instead of to an invalid time.
+    const wxDateTime snooze = beforeStart && item->m_OccurrenceStart.IsValid() ? item->m_OccurrenceStart - span
+                                                                               : now + span;
+    for (const auto& computed : item->m_Alarms)
+    {
+      if (computed && computed->m_Time.IsValid() && computed->m_Time < snooze)
+        computed->m_Time = snooze;
+    }
+    for (const auto& alarm : m_Alarms)
+    {
+      if (alarm->guid == guid && alarm->time < snooze)
+        alarm->time = snooze;
+    }
+    // Raising times may have broken the order the tick relies on.
+    std::stable_sort(m_Alarms.begin(), m_Alarms.end(),
+                     [](const std::unique_ptr<AlarmComponent>& a, const std::unique_ptr<AlarmComponent>& b) {
+                       return CompareAlarms(*a, *b) < 0;
+                     });
+    if (CAlarmManager* store = AlarmStore())
+      store->SetAlarmSnoozeTime(snooze, guid);
+    CLog::DebugArgs(L"Snoozed until: %s", snooze.FormatISOCombined(L' '));
+  }
+  const int index = m_VisibleAlarms.Index(guid);
+  if (index != wxNOT_FOUND)
+  {
+    m_VisibleAlarms.RemoveAt(static_cast<size_t>(index));
+    m_RedisplayRequested = true;
+  }
+  if (m_VisibleAlarms.IsEmpty())
+  {
+    HideWindow(false);
+    m_RedisplayRequested = false;
+  }
+}
+
+void CWindowAlarm::ResetSnooze(const wxString& guid)
+{
+  CCalendarManager* calendars = Calendars();
+  CAlarmManager* store = AlarmStore();
+  CalendarComponent* item = calendars ? calendars->GetComponent(guid) : nullptr;
+  if (!item || !store)
+    return;
+  const wxDateTime snoozed = store->GetAlarmSnoozeTime(guid);
+  if (!snoozed.IsValid())
+    return;
+  const wxDateTime now = CClock::Now();
+  for (const auto& computed : item->m_Alarms)
+  {
+    if (computed && computed->m_Time.IsValid() && computed->m_Time == snoozed)
+      computed->m_Time = now;
+  }
+  for (const auto& alarm : m_Alarms)
+  {
+    if (alarm->guid == guid && alarm->time == snoozed)
+      alarm->time = now;
+  }
+  std::stable_sort(m_Alarms.begin(), m_Alarms.end(),
+                   [](const std::unique_ptr<AlarmComponent>& a, const std::unique_ptr<AlarmComponent>& b) {
+                     return CompareAlarms(*a, *b) < 0;
+                   });
+}
+
+void CWindowAlarm::RemoveAlarm(const wxString& guid)
+{
+  m_Alarms.erase(std::remove_if(m_Alarms.begin(), m_Alarms.end(),
+                                [&guid](const std::unique_ptr<AlarmComponent>& alarm) {
+                                  return alarm->guid.IsSameAs(guid, false);
+                                }),
+                 m_Alarms.end());
 }

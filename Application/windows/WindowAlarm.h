@@ -16,6 +16,10 @@
 
 #include "windows/WindowContainer.h"
 
+class CSoundPlayer;
+class CCalendarManager;
+class CAlarmManager;
+
 // One pending alarm of one component.
 struct AlarmComponent
 {
@@ -57,6 +61,8 @@ class CWindowAlarm : public CWindowContainer
   // True when the window was displayed anew.
   bool ShowWindowIfNecessary(bool force);
   void OnTimer(wxTimerEvent& event);
+  // What the window plays: tests read it.
+  CSoundPlayer& GetSoundPlayer() { return *m_Sound; }
 
   std::vector<std::unique_ptr<AlarmComponent>> m_Alarms;  // sorted by CompareAlarms
   wxArrayString m_VisibleAlarms;
@@ -66,4 +72,15 @@ class CWindowAlarm : public CWindowContainer
   wxDateTime m_NextRefreshTime;
   wxDateTime m_SoundStopTime;
   bool m_RefreshEachMinute = true;
+
+ private:
+  // Plays, runs or falls back to the default sound for one due alarm.
+  void SoundAlarm(const AlarmComponent& alarm, const wxDateTime& now);
+  // A file that does not play gives way to the default sound.
+  void PlayFile(const wxString& file, const wxDateTime& now);
+  void StopSound();
+  static CCalendarManager* Calendars();
+  static CAlarmManager* AlarmStore();
+
+  std::unique_ptr<CSoundPlayer> m_Sound;
 };

@@ -15,6 +15,8 @@ class wxCommandEvent;
 class wxMenu;
 class wxWindow;
 class CWindowContainer;
+class CAlarmManager;
+class CCalendarManager;
 class CWindowManager;
 class CWindowTooltip;
 struct Action;
@@ -50,6 +52,10 @@ class CWindowHost
   // limits the work to those that show the displayed month.
   virtual void RedrawAll(bool force, bool monthChangeOnly) = 0;
   virtual wxString GetApplicationTitle() = 0;
+  // The calendar store and the alarm bookkeeping the alarm window works
+  // on; either may be null (no alarms are found or stored then).
+  virtual CCalendarManager* GetCalendarManager() { return nullptr; }
+  virtual CAlarmManager* GetAlarmManager() { return nullptr; }
 
   // What windows without these services go without; the application
   // provides all of them.

@@ -19,8 +19,8 @@
 #include "windows/FittedText.h"
 #include "windows/WindowContainer.h"
 
+class CItem;
 class CItemImage;
-class CItemListTooltip;
 
 class CWindowTooltip : public CWindowContainer
 {
@@ -40,9 +40,9 @@ class CWindowTooltip : public CWindowContainer
   // Only the first call counts: the image becomes the window's first item
   // and lends the window its margins; a later image is dropped.
   void SetTooltipBackground(std::unique_ptr<CItemImage> image);
-  // Only the first call counts. Not owned: the list is an item of the
-  // window, or m_UnplacedList.
-  void SetTooltipList(CItemListTooltip* list);
+  // Only the first call counts. Not owned: the list (a CItemListTooltip)
+  // is an item of the window, or m_UnplacedList.
+  void SetTooltipList(CItem* list);
   // Stops the timers, hides at once, forgets the client, count minus 1.
   void DisableTooltip();
   // reset: the count becomes 0; otherwise plus 1.
@@ -53,12 +53,19 @@ class CWindowTooltip : public CWindowContainer
   void ShowTooltip(wxPoint anchor);
   // A screen point; the check interval in milliseconds.
   void ShowTrayTooltip(wxPoint point, int milliseconds);
-  // Replaces the tray client; null leaves none.
+  // Replaces the tray client; null leaves none. A tray tooltip on show
+  // closes first.
   void SetTrayTooltip(std::unique_ptr<TooltipClient> client);
   // A new tooltip, or null when the array is empty or no entry was kept.
   // window may be null (the tray client).
-  std::unique_ptr<TooltipClient> CreateTooltip(CComponentArray& components, CWindowContainer* window, const wxRect& rect,
-                               const wxDateTime& date);
+  std::unique_ptr<TooltipClient> CreateTooltip(CComponentArray& components, CWindowContainer* window,
+                                               const wxRect& rect, const wxDateTime& date);
+  // Where a tooltip of `size` goes for the anchor `point` (screen) on the
+  // display `display` (null: none holds the point), moved by `offset`.
+  // Returns the placement: 1 right above, 2 left above, 3 right below,
+  // 4 left below.
+  static int ChoosePlacement(const wxPoint& point, const wxSize& size, const wxRect* display, const wxPoint& offset,
+                             wxPoint& position);
   // The category line, or "".
   static wxString AddCategoriesText(icalcomponent* component);
   // The recurrence line, or "".
@@ -82,10 +89,20 @@ class CWindowTooltip : public CWindowContainer
   wxArrayInt m_BackgroundMargins;
   wxPoint m_Offset;
   CItemImage* m_Background = nullptr;         // an item of the window
-  CItemListTooltip* m_TooltipList = nullptr;  // an item of the window, or m_UnplacedList
+  CItem* m_TooltipList = nullptr;  // a CItemListTooltip: an item of the window, or m_UnplacedList
   // The tooltip list when the skin gave it no place among the items: not
   // drawn as an item, yet it lays the texts out.
   std::unique_ptr<CItem> m_UnplacedList;
   TooltipClient* m_CurrentClient = nullptr;   // not owned
   std::unique_ptr<TooltipClient> m_TrayClient;
+
+ private:
+  // Stops both timers, hides (at once or with the fade) and forgets the
+  // client.
+  void Close(bool immediately);
+  // Shift, Control or Alt held, or the left button down.
+  static bool MouseBusy(bool modifiers);
+  int ShowDelay() const;
+  // The event moved into the owner window's coordinates.
+  wxMouseEvent ToOwner(const wxMouseEvent& event) const;
 };

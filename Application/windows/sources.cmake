@@ -14,6 +14,7 @@ set(SUBSYSTEM_SOURCES
   ItemTime.cpp
   ItemYear.cpp
   WindowAlarm.cpp
+  AlarmSound.cpp
   WindowBase.cpp
   WindowContainer.cpp
   WindowContainerInput.cpp
@@ -22,4 +23,5 @@ set(SUBSYSTEM_SOURCES
   WindowHost.cpp
   WindowImplOSX.cpp
   WindowManager.cpp
-  WindowTooltip.cpp)
+  WindowTooltip.cpp
+  TooltipContents.cpp)

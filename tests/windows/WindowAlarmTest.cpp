@@ -1,0 +1,295 @@
+// The alarm window: due alarms of the calendar store become shown rows and
+// sound once (the earliest alarm of an item decides), a sound that does not
+// play gives way to the default sound, programs run only for local items,
+// snoozes and dismissals last across a restart, and a looping sound stops
+// after its time.
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+
+#include "SoundSupport.h"
+#include "common/BareSkin.h"
+#include "common/IcalText.h"
+#include "common/TestSeams.h"
+#include "config/Config.h"
+#include "handlers/CalendarHandler.h"
+#include "model/AlarmManager.h"
+#include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
+#include "model/CalendarObserver.h"
+#include "model/TimeConverter.h"
+#include "platform/SoundPlayer.h"
+#include "util/AppPaths.h"
+#include "util/Clock.h"
+#include "util/Util.h"
+#include "windows/WindowAlarm.h"
+#include "windows/WindowHost.h"
+
+namespace
+{
+// The program around the alarm window: its store and alarm bookkeeping,
+// and the store's change notices passed on as the application does.
+class CAlarmTestHost : public CWindowHost, public CCalendarObserver
+{
+ public:
+  SkinData* GetSkinData() override { return nullptr; }
+  CWindowManager* GetWindowManager() override { return nullptr; }
+  wxDateTime GetDisplayMonth() override { return wxDateTime(); }
+  wxWindow* GetCommandWindow() override { return nullptr; }
+  void ExecuteAction(Action*) override {}
+  void RedrawAll(bool, bool) override {}
+  wxString GetApplicationTitle() override { return L"Test"; }
+  CCalendarManager* GetCalendarManager() override { return m_Store.get(); }
+  CAlarmManager* GetAlarmManager() override { return m_Alarms.get(); }
+
+  void OnCalendarsChanged() override
+  {
+    if (m_Window)
+      m_Window->ExtractAlarmsFromComponents();
+  }
+  void OnComponentRemoved(const wxString& uid) override
+  {
+    if (m_Window)
+      m_Window->RemoveAlarm(uid);
+  }
+
+  // As at a start of the program: a new store and bookkeeping read from
+  // "alarms.ini".
+  void Start()
+  {
+    m_Registration = CCalendarObserverRegistration();
+    m_Store.reset();
+    m_Alarms = std::make_unique<CAlarmManager>();
+    m_Alarms->ReloadAlarms();
+    m_Store = std::make_unique<CCalendarManager>();
+    m_Store->SetAlarmManager(m_Alarms.get());
+    m_Registration = m_Store->AddObserver(this);
+  }
+  void Stop()
+  {
+    m_Registration = CCalendarObserverRegistration();
+    m_Store.reset();
+    m_Alarms.reset();
+  }
+
+  std::unique_ptr<CAlarmManager> m_Alarms;
+  std::unique_ptr<CCalendarManager> m_Store;
+  CCalendarObserverRegistration m_Registration;
+  CWindowAlarm* m_Window = nullptr;
+};
+
+class WindowAlarmTest : public testing::Test
+{
+ protected:
+  static void SetUpTestSuite()
+  {
+    CTimeConverter::Initialize();
+    sound_test::UseSilentOutput();
+  }
+
+  WindowAlarmTest()
+      : m_Now(testing_seams::DefaultNow()),
+        m_Skin(L"Test"),
+        m_Local(nullptr, L"Home", L"iCalendar Format"),
+        m_Remote(nullptr, L"Team", L"CalDAV Calendar")
+  {
+    char folder[] = "/tmp/plumetra-alarmwindow-XXXXXX";
+    m_Folder = wxString::FromUTF8(mkdtemp(folder)) + L"/";
+    CAppPaths::SetConfig(m_Folder);
+    m_Default = m_Folder + L"default.wav";
+    sound_test::WriteWave(m_Default, 3000);
+    CConfig& config = *CConfig::Current();
+    config.m_DefaultAlarmFile.m_Value = m_Default;
+    config.m_TransparencyType.Set(L"", L"", CWindowBase::TRANSPARENCY_NATIVE);
+    m_Host.Start();
+  }
+
+  ~WindowAlarmTest() override
+  {
+    m_Host.m_Window = nullptr;
+    m_Window.reset();
+    m_Host.Stop();
+    wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
+  }
+
+  // The window as a skin reader makes it.
+  CWindowAlarm& Window()
+  {
+    if (!m_Window)
+    {
+      m_Window = std::make_unique<CWindowAlarm>(&m_Skin);
+      m_Window->Create();
+      m_Window->m_SkinSize = wxSize(200, 100);
+      m_Host.m_Window = m_Window.get();
+      m_Window->ExtractAlarmsFromComponents();
+    }
+    return *m_Window;
+  }
+
+  // An event starting `minutes` after now with an alarm 15 minutes before;
+  // `alarm` holds extra VALARM lines.
+  void AddEvent(const std::string& uid, int minutes, CCalendarHandler* handler,
+                const std::vector<std::string>& alarm = {})
+  {
+    const wxDateTime start = m_Now + wxTimeSpan::Minutes(minutes);
+    std::vector<std::string> lines = {"UID:" + uid, "SUMMARY:Meeting " + uid,
+                                      "DTSTART:" + start.Format(L"%Y%m%dT%H%M%S").utf8_string(),
+                                      "BEGIN:VALARM", "TRIGGER:-PT15M"};
+    lines.insert(lines.end(), alarm.begin(), alarm.end());
+    lines.push_back("END:VALARM");
+    CHandlerArray handlers;
+    handlers.Add(handler);
+    m_Host.m_Store->AddComponent(testing_ical::Parse("VEVENT", lines), handlers, 0);
+    bool allWritten = true;
+    m_Host.m_Store->FlushComponents(allWritten);
+  }
+
+  void Tick(const wxDateTime& at)
+  {
+    CClock::Set(at);
+    wxTimerEvent event(Window().m_AlarmTimer);
+    Window().OnTimer(event);
+  }
+
+  std::vector<wxString> Visible() { return {Window().m_VisibleAlarms.begin(), Window().m_VisibleAlarms.end()}; }
+  wxString Playing() { return Window().GetSoundPlayer().GetPlaying(); }
+
+  wxDateTime m_Now;
+  wxString m_Folder;
+  wxString m_Default;
+  CBareSkin m_Skin;
+  CCalendarHandler m_Local;
+  CCalendarHandler m_Remote;
+  CAlarmTestHost m_Host;
+  std::unique_ptr<CWindowAlarm> m_Window;
+};
+
+TEST_F(WindowAlarmTest, AnAlarmDueNowShowsTheWindowWithTheDefaultSound)
+{
+  AddEvent("due", 15, &m_Local);
+  AddEvent("later", 60, &m_Local);
+  Tick(m_Now - wxTimeSpan::Second());
+  EXPECT_TRUE(Visible().empty());
+  EXPECT_FALSE(Window().m_Impl.IsShown());
+
+  Tick(m_Now);
+  EXPECT_EQ(std::vector<wxString>{L"due"}, Visible());
+  EXPECT_TRUE(Window().m_Impl.IsShown());
+  EXPECT_EQ(m_Default, Playing());
+}
+
+TEST_F(WindowAlarmTest, TheEarliestAlarmOfAnItemDecidesTheRowAndTheSound)
+{
+  // Entries as the store gives them: a silent alarm before a sounding one.
+  const wxString loud = m_Folder + L"loud.wav";
+  sound_test::WriteWave(loud, 3000);
+  Window().m_Alarms.push_back(std::make_unique<AlarmComponent>(AlarmComponent{m_Now - wxTimeSpan::Minutes(10), L"a", L"", true}));
+  Window().m_Alarms.push_back(std::make_unique<AlarmComponent>(AlarmComponent{m_Now - wxTimeSpan::Minutes(5), L"a", loud, false}));
+  Tick(m_Now);
+  EXPECT_EQ(std::vector<wxString>{L"a"}, Visible());
+  EXPECT_EQ(L"", Playing());
+}
+
+TEST_F(WindowAlarmTest, ASoundThatDoesNotPlayGivesWayToTheDefaultSound)
+{
+  const wxString broken = m_Folder + L"broken.wav";
+  sound_test::WriteText(broken, "not a sound");
+  struct Case
+  {
+    const char* name;
+    wxString sound;
+  } cases[] = {{"missing file", m_Folder + L"gone.mp3"}, {"not audio", broken}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_Window.reset();
+    const size_t before = testing_seams::LogLines().size();
+    Window().m_Alarms.push_back(std::make_unique<AlarmComponent>(AlarmComponent{m_Now, L"x", c.sound, false}));
+    Tick(m_Now);
+    EXPECT_TRUE(Window().m_Impl.IsShown());
+    EXPECT_EQ(m_Default, Playing());
+    int lines = 0;
+    for (size_t i = before; i < testing_seams::LogLines().size(); ++i)
+      lines += testing_seams::LogLines()[i].Contains(L"Cannot play") ? 1 : 0;
+    EXPECT_EQ(1, lines);
+  }
+}
+
+TEST_F(WindowAlarmTest, AProgramRunsOnlyForAnItemOfALocalCalendar)
+{
+  const std::vector<std::string> program = {"ACTION:AUDIO", "ATTACH:notify-send [summary]"};
+  AddEvent("team", 15, &m_Remote, program);
+  Tick(m_Now);
+  EXPECT_TRUE(testing_seams::Launches().empty());
+  EXPECT_EQ(m_Default, Playing());
+  EXPECT_TRUE(testing_seams::LogContains(L"does not come from a local calendar"));
+
+  // A new alarm sounds every due one again: the remote item's once more.
+  AddEvent("home", 15, &m_Local, program);
+  Tick(m_Now + wxTimeSpan::Second());
+  ASSERT_EQ(1u, testing_seams::Launches().size());
+  EXPECT_EQ(CLauncher::LAUNCH_PROGRAM, testing_seams::Launches()[0].kind);
+  const wxArrayString& arguments = testing_seams::Launches()[0].arguments;
+  ASSERT_EQ(2u, arguments.size());
+  EXPECT_EQ(L"notify-send", arguments[0]);
+  EXPECT_EQ(L"Meeting home", arguments[1]);
+}
+
+TEST_F(WindowAlarmTest, ASnoozeLastsAcrossARestart)
+{
+  AddEvent("due", 15, &m_Local);
+  Tick(m_Now);
+  ASSERT_EQ(std::vector<wxString>{L"due"}, Visible());
+  Window().Snooze(L"due", wxTimeSpan::Minutes(10), false);
+  EXPECT_TRUE(Visible().empty());
+  EXPECT_EQ(L"", Playing());
+
+  m_Host.m_Window = nullptr;
+  m_Window.reset();
+  m_Host.Start();
+  AddEvent("due", 15, &m_Local);
+  Tick(m_Now + wxTimeSpan::Minutes(9));
+  EXPECT_TRUE(Visible().empty());
+  Tick(m_Now + wxTimeSpan::Minutes(10));
+  EXPECT_EQ(std::vector<wxString>{L"due"}, Visible());
+}
+
+TEST_F(WindowAlarmTest, ADismissalLastsAcrossARestart)
+{
+  AddEvent("due", 15, &m_Local);
+  AddEvent("other", 15, &m_Local);
+  Tick(m_Now);
+  ASSERT_EQ(2u, Visible().size());
+  EXPECT_TRUE(Window().Dismiss(L"due", true));
+  EXPECT_EQ(std::vector<wxString>{L"other"}, Visible());
+  EXPECT_FALSE(Window().Dismiss(L"unknown", true));
+
+  m_Host.m_Window = nullptr;
+  m_Window.reset();
+  m_Host.Start();
+  AddEvent("due", 15, &m_Local);
+  AddEvent("other", 15, &m_Local);
+  Tick(m_Now + wxTimeSpan::Minutes(1));
+  EXPECT_EQ(std::vector<wxString>{L"other"}, Visible());
+
+  // An empty id dismisses every shown alarm and hides the window.
+  EXPECT_TRUE(Window().Dismiss(L"", false));
+  EXPECT_TRUE(Visible().empty());
+  EXPECT_FALSE(Window().m_Impl.IsShown());
+}
+
+TEST_F(WindowAlarmTest, ALoopingSoundStopsAfterItsTime)
+{
+  CConfig::Current()->m_LoopAlarmTime.m_Value = 30;
+  AddEvent("due", 15, &m_Local);
+  Tick(m_Now);
+  EXPECT_EQ(m_Default, Playing());
+  Tick(m_Now + wxTimeSpan::Seconds(30));
+  EXPECT_EQ(m_Default, Playing());
+  Tick(m_Now + wxTimeSpan::Seconds(31));
+  EXPECT_EQ(L"", Playing());
+}
+}  // namespace
