@@ -33,15 +33,37 @@ const wchar_t* const c_EventList = L"Event List";
 const wchar_t* const c_TodoList = L"Todo List";
 const int c_Threshold = 64;
 
-// Section names in file order, repeats kept. A line of one character holds
-// no name: dropping its first and last character leaves nothing to take.
-wxArrayString SectionNames(const wxString& text)
+// The file's sections in file order, repeats kept, and the text the
+// toolkit reads them from.
+struct SectionTexts
 {
   wxArrayString names;
+  // One group per section line: the toolkit would join sections of one
+  // name (and asserts on the way), where each must be read on its own.
+  wxArrayString groups;
+  wxString config;
+};
+
+SectionTexts SplitSections(const wxString& text)
+{
+  SectionTexts sections;
   for (const wxString& line : CUtil::ParseStrings(text, L"\n\r"))
-    if (line.length() >= 2 && line[0] == L'[')
-      names.Add(line.Mid(1, line.length() - 2));
-  return names;
+  {
+    if (line[0] != L'[')
+    {
+      sections.config << line << L"\n";
+      continue;
+    }
+    // A line of one character holds no name: dropping its first and last
+    // character leaves nothing to take.
+    if (line.length() < 2)
+      continue;
+    const wxString group = wxString::Format(L"Section%zu", sections.names.size());
+    sections.names.Add(line.Mid(1, line.length() - 2));
+    sections.groups.Add(group);
+    sections.config << L"[" << group << L"]\n";
+  }
+  return sections;
 }
 
 bool Is(const wxString& name, const wchar_t* section)
@@ -151,7 +173,7 @@ bool CSkinIni::LoadSkin(bool describeOnly)
     opened = !file.Error();
     text = DecodeSkinText(bytes.data(), read);
   }
-  const wxArrayString sections = SectionNames(text);
+  const SectionTexts sections = SplitSections(text);
 
   CreateVariableValue(c_Calendar, L"Visible_month", L"0",
                       _("Defines the month that the calendar shows. Set to +1 for the next month, -1 for the "
@@ -165,17 +187,27 @@ bool CSkinIni::LoadSkin(bool describeOnly)
   }
   else
   {
-    wxStringInputStream stream(text);
+    wxStringInputStream stream(sections.config);
     wxFileConfig config(stream, wxConvUTF8);
     // Skin values are taken as written, never as "$NAME" of the environment.
     config.SetExpandEnvVars(false);
+    // The parts drawn into the days read the first Days section.
+    m_DaysGroup = L"/Days";  // none: every key takes its default
+    for (size_t i = 0; i < sections.names.size(); ++i)
+    {
+      if (sections.names[i].IsSameAs(L"Days", false))
+      {
+        m_DaysGroup = L"/" + sections.groups[i];
+        break;
+      }
+    }
     bool mainSeen = false;
     bool daysRead = false;
-    for (const wxString& name : sections)
+    for (size_t i = 0; i < sections.names.size(); ++i)
     {
-      // Absolute paths: a name holding "/" or ".." cannot leave the walk
-      // somewhere else for the next section.
-      config.SetPath(L"/" + name);
+      const wxString& name = sections.names[i];
+      m_SectionPath = L"/" + name;
+      config.SetPath(L"/" + sections.groups[i]);
       if (describeOnly)
       {
         DescribeSection(config, name, mainSeen, result);
@@ -255,9 +287,10 @@ void CSkinIni::ReadSection(wxFileConfig& config, const wxString& name, bool& mai
     if (!daysRead)
     {
       daysRead = true;
-      config.SetPath(L"/Days");
+      const wxString group = config.GetPath();
+      config.SetPath(m_DaysGroup);
       ParseDays(config);
-      config.SetPath(wxString(L"/") + part.name);
+      config.SetPath(group);
     }
     (this->*part.parser)(config);
     return;

@@ -80,8 +80,8 @@ class CSkinIni : public CSkin
   // with the tail at each corner (1 lower left, 2 lower right, 3 upper left,
   // 4 upper right).
   void CreateTooltipBackground(const wxString& id, const wxColour& colour);
-  // Gives a task list the event list's header look and header row; nothing
-  // while no EventList section has been read.
+  // Gives a task list the event list's header look and header row in place
+  // of any it had; nothing while no EventList section has been read.
   void SetTodoHeader(CItem& todoList);
   // An old bang command ("!PlumetraShowNext 2") as a call of a global
   // script function. Null (one warning) for an unknown command; an empty
@@ -157,6 +157,10 @@ class CSkinIni : public CSkin
   CIniItems* ItemsForWindow(long window, bool time);
 
   wxFileName m_SkinFile;
+  // While loading: "/" and the name of the section being read, and where
+  // the first Days section's keys are.
+  wxString m_SectionPath;
+  wxString m_DaysGroup;
   // Kept from the Days section for the sections read after it.
   long m_DaysIgnoreToday = 0;
   long m_DaysIgnoreEvent = 0;

@@ -63,7 +63,7 @@ void CSkinIni::ParseTime(wxFileConfig& config)
   const wxString format = ReadText(config, L"Format");
 
   auto clock = std::make_unique<CItemTime>(this, nullptr);
-  clock->m_ID = config.GetPath();
+  clock->m_ID = m_SectionPath;
   PlaceAt(*clock, x, y);
   const wxString element = wxString::Format(L"ini.time.%li", c_NextClock++);
   if (rasterizer == L"BITMAP")
@@ -89,7 +89,7 @@ void CSkinIni::ParseButton(wxFileConfig& config)
   const wxString command = ReadText(config, L"Command");
 
   auto button = std::make_unique<CItemButton>(this, nullptr);
-  button->m_ID = config.GetPath();
+  button->m_ID = m_SectionPath;
   // An unknown command leaves the button without a click action.
   button->SetLeftAction(CreateAction(command));
   PlaceAt(*button, x, y);

@@ -258,7 +258,11 @@ void CSkinIni::SetTodoHeader(CItem& todoList)
   look->align = header.align;
   look->color = header.color;
   look->padding[3] = header.padding.size() > 3 ? header.padding[3] : 0;
-  lists->GetAppearances(todoList).AddAppearanceItem(1, look);
+  // A later EventList section replaces the header it gave before: one
+  // header look, as the event list itself has.
+  CAppearanceContainer& looks = lists->GetAppearances(todoList);
+  looks.RemoveAppearanceItems(1);
+  looks.AddAppearanceItem(1, look);
   lists->SetGroupItem(todoList, 1, std::make_unique<CItemGroupItem>(m_EventListHeaderRow));
 }
 
