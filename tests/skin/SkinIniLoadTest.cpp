@@ -13,6 +13,9 @@
 #include "skin/ElementBitmapFont.h"
 #include "skin/ElementFont.h"
 #include "skin/ElementSolid.h"
+#include "skin/SkinData.h"
+#include "skin/SkinManager.h"
+#include "control/TrayIcon.h"
 #include "skin/SkinInfo.h"
 #include "skin/TrayIconBinding.h"
 #include "windows/ItemButton.h"
@@ -815,5 +818,33 @@ TEST_F(SkinIniLoad, CategorySettingsAndLooks)
   EXPECT_EQ(L"0,0,0,4", CUtil::CreateInts(looks[2]->padding));
   for (AppearanceItem* look : looks)
     EXPECT_EQ(L"ini.eventlist.item.font", look->element);
+}
+TEST_F(SkinIniLoad, TheSkinManagerLoadsAnIniSkinWithItsWindows)
+{
+  WritePng(L"Old/back.png", 8, 8, *wxBLUE);
+  WriteIni(c_Oldest);
+  CSkinManager manager;
+  manager.m_SkinNames.Add(L"Old:skin.ini");
+  manager.m_SkinPaths.Add(Path(L"Old/skin.ini"));
+  CTrayIcon tray;
+  std::unique_ptr<SkinData> data = manager.LoadSkin({{L"Old:skin.ini", L"Calendar"},
+                                                     {L"Old:skin.ini", L"Todo List"},
+                                                     {L"Old:skin.ini", L"Event List"},
+                                                     {L"Old:skin.ini", L"Alarm"},
+                                                     {L"Old:skin.ini", L"Tooltip"},
+                                                     {L"Old:skin.ini", L"TrayIcon"}},
+                                                    &tray);
+  ASSERT_TRUE(data);
+  ASSERT_TRUE(dynamic_cast<CSkinIni*>(data->skins.at(L"Old:skin.ini").get()));
+  wxArrayString names;
+  for (const auto& window : data->windows)
+    names.Add(window ? window->m_Name : wxString(L"-"));
+  EXPECT_EQ(L"Calendar,Todo List,Event List", wxJoin(names, L','));
+  EXPECT_EQ(wxSize(200, -1), data->windows[1]->m_SkinSize);
+  EXPECT_EQ(wxSize(150, -1), data->windows[2]->m_SkinSize);
+  ASSERT_TRUE(data->alarmWindow);
+  EXPECT_EQ(4u, data->alarmWindow->m_Items.size());  // the oldest form's clock joins the alarm
+  ASSERT_TRUE(data->tooltipWindow);
+  EXPECT_EQ(L"default.trayicon.large", tray.GetElement());
 }
 }  // namespace
