@@ -1,6 +1,6 @@
-// CListItemMaker: makes and dresses the tooltip and alarm lists for the XML
-// skin reader, which lies a layer below the lists. The application installs
-// one for the whole run. GUI thread only.
+// CListItemMaker: makes and dresses the lists and the calendar item for the
+// skin readers, which lie a layer below them. The application installs one
+// for the whole run. GUI thread only.
 #pragma once
 
 #include "skin/SkinListItems.h"
@@ -14,4 +14,9 @@ class CListItemMaker : public CSkinListItems
   void SetSeparator(CItem& list, std::unique_ptr<CItemImage> image, const wxArrayInt& padding) override;
   CAppearanceContainer& GetAppearances(CItem& list) override;
   void SetTooltipList(CWindowTooltip& window, CItem& list) override;
+  std::unique_ptr<CItem> CreateCalendar(CSkin* skin, CWindowContainer* window) override;
+  CAppearanceContainer* GetCalendarAppearances(CItem& item) override;
+  bool SetCalendarLayout(CItem& item, int layout) override;
+  bool SetCalendarWeekdayAbbreviation(CItem& item, int abbreviation) override;
+  bool SetCalendarShowMonth(CItem& item, const wxString& showMonth) override;
 };

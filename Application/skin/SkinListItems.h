@@ -1,13 +1,14 @@
-// CSkinListItems: the list items of the tooltip and alarm windows as the
-// XML skin reader needs them. The lists live a layer above the skin
-// readers, so that layer implements this and installs it for the whole run
-// (the application at start-up); the reader makes no such window while none
-// is installed. GUI thread only.
+// CSkinListItems: the list items (and the calendar item) as the skin
+// readers need them. They live a layer above the skin readers, so that layer
+// implements this and installs it for the whole run (the application at
+// start-up); a reader makes no such item while none is installed. GUI
+// thread only.
 #pragma once
 
 #include <memory>
 
 #include <wx/dynarray.h>
+#include <wx/string.h>
 
 class CAppearanceContainer;
 class CItem;
@@ -23,7 +24,9 @@ class CSkinListItems
   enum eKind
   {
     LIST_TOOLTIP,  // a CItemListTooltip
-    LIST_ALARM     // a CItemListAlarm
+    LIST_ALARM,    // a CItemListAlarm
+    LIST_TODO,     // a CItemListTodo
+    LIST_EVENT     // a CItemListEvent
   };
 
   virtual ~CSkinListItems() = default;
@@ -41,6 +44,18 @@ class CSkinListItems
   virtual CAppearanceContainer& GetAppearances(CItem& list) = 0;
   // Hands a tooltip list to its window (CWindowTooltip::SetTooltipList).
   virtual void SetTooltipList(CWindowTooltip& window, CItem& list) = 0;
+
+  // A new calendar item (CItemCalendar) for the skin and the window.
+  virtual std::unique_ptr<CItem> CreateCalendar(CSkin* skin, CWindowContainer* window) = 0;
+  // The calendar's appearances by part (eCalendarItems); null when the item
+  // is no calendar.
+  virtual CAppearanceContainer* GetCalendarAppearances(CItem& item) = 0;
+  // Each is false, and changes nothing, when the item is no calendar.
+  // layout: CItemCalendar::eLayout. abbreviation: the bits of the calendar's
+  // "weekdays.abbreviate" (1 short names, 2 first letter only).
+  virtual bool SetCalendarLayout(CItem& item, int layout) = 0;
+  virtual bool SetCalendarWeekdayAbbreviation(CItem& item, int abbreviation) = 0;
+  virtual bool SetCalendarShowMonth(CItem& item, const wxString& showMonth) = 0;
 
   // Returns the one installed before; null uninstalls.
   static CSkinListItems* Install(CSkinListItems* lists);

@@ -13,6 +13,10 @@ set(SUBSYSTEM_SOURCES
   SkinData.cpp
   SkinInfo.cpp
   SkinIni.cpp
+  SkinIniCalendar.cpp
+  SkinIniLists.cpp
+  SkinIniSections.cpp
+  SkinIniValues.cpp
   SkinListItems.cpp
   SkinManager.cpp
   SkinXML.cpp
