@@ -222,9 +222,12 @@ void CControlWindow::OnWriteSetting(wxCommandEvent& event)
   }
   const wxString previous = settings->GetPath();
   settings->SetPath(L"/" + group);
-  settings->DeleteEntry(parts[1], true);
+  // Deleting the last entry of a group also leaves the group, so a value is
+  // written over the old one instead of after a delete.
   if (parts.size() == 3)
     settings->Write(parts[1], parts[2]);
+  else
+    settings->DeleteEntry(parts[1], true);
   settings->SetPath(previous);
   settings->Flush();
   if (parts.size() == 3)

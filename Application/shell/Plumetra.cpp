@@ -201,6 +201,15 @@ public:
   void SetDisplayMonth(const wxDateTime& date) override { m_App.SetDisplayMonth(date); }
   wxWindow* GetCommandWindow() override { return m_App.m_ControlWindow; }
   void ExecuteAction(Action* action) override { m_App.ExecuteAction(action); }
+  bool QueueAction(Action* action) override
+  {
+    if (!m_App.m_ControlWindow)
+      return false;
+    wxCommandEvent event(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_EXECUTE_ACTION);
+    event.SetClientData(action);
+    m_App.m_ControlWindow->GetEventHandler()->AddPendingEvent(event);
+    return true;
+  }
   void RedrawAll(bool force, bool monthChangeOnly) override { m_App.RedrawAll(force, monthChangeOnly); }
   wxString GetApplicationTitle() override { return CPlumetra::GetApplicationTitle(); }
   lua_State* GetScriptState() override { return m_App.m_LuaState.get(); }
