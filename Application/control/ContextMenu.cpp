@@ -1,24 +1,51 @@
 #include "control/ContextMenu.h"
 
+#include "config/Config.h"
+#include "util/Util.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowHost.h"
+#include "windows/WindowTooltip.h"
+
 CContextMenu::CContextMenu() : wxMenu(0)
 {
-  // TODO: filled in with the context menu type (disables the tooltip window)
+  // A tooltip popping up over an open menu would cover it.
+  if (CWindowTooltip* tooltip = CWindowHost::TooltipWindow())
+    tooltip->DisableTooltip();
 }
 
 CContextMenu::~CContextMenu()
 {
-  // TODO: filled in with the context menu type (enables the tooltip window)
+  if (CWindowTooltip* tooltip = CWindowHost::TooltipWindow())
+    tooltip->EnableTooltip(false);
 }
 
-wxMenuItem* CContextMenu::AppendMenuItem(wxMenu* menu, int id, wxString label, wxString /*icon*/,
-                                         wxString /*shortcut*/, bool checkable, CWindowContainer* /*window*/)
+wxMenuItem* CContextMenu::AppendMenuItem(wxMenu* menu, int id, wxString label, wxString icon, wxString /*shortcut*/,
+                                         bool checkable, CWindowContainer* window)
 {
-  // TODO: filled in with the context menu type (icon and help text)
-  return menu->Append(id, label, wxString(), checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+  // The shortcut text is never shown, so "DisableShortcuts" has nothing to
+  // hide here.
+  auto* item = new wxMenuItem(menu, id, label, wxString(), checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+  // The toolkit gives only normal items a bitmap on this platform.
+  if (!icon.empty() && !checkable)
+  {
+    const wxBitmap bitmap = CUtil::ReadIcon(icon);
+    if (bitmap.IsOk())
+      item->SetBitmap(bitmap);
+  }
+  // The command dispatch finds the window a navigation command is for by it.
+  if (window)
+    item->SetHelp(window->m_Name);
+  return menu->Append(item);
 }
 
-wxMenuItem* CContextMenu::AppendSubMenu(wxMenu* menu, wxString label, wxString /*icon*/, wxMenu* submenu)
+wxMenuItem* CContextMenu::AppendSubMenu(wxMenu* menu, wxString label, wxString icon, wxMenu* submenu)
 {
-  // TODO: filled in with the context menu type (icon)
-  return menu->AppendSubMenu(submenu, label);
+  auto* item = new wxMenuItem(menu, wxID_ANY, label, wxString(), wxITEM_NORMAL, submenu);
+  if (!icon.empty())
+  {
+    const wxBitmap bitmap = CUtil::ReadIcon(icon);
+    if (bitmap.IsOk())
+      item->SetBitmap(bitmap);
+  }
+  return menu->Append(item);
 }

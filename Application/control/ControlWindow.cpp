@@ -1,31 +1,120 @@
 #include "control/ControlWindow.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include <libical/ical.h>
+#include <wx/display.h>
 #include <wx/filename.h>
+#include <wx/fileconf.h>
 #include <wx/menu.h>
 
+extern "C"
+{
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include "config/Config.h"
 #include "control/ContextMenu.h"
+#include "control/ControlHost.h"
 #include "control/DropTarget.h"
+#include "control/TrayIcon.h"
 #include "dialogs/DialogMessage.h"
+#include "handlers/CalendarHandler.h"
+#include "handlers/PluginManager.h"
+#include "model/CalendarManager.h"
+#include "model/QuickAdd.h"
 #include "network/DownloadThread.h"
+#include "skin/Skin.h"
+#include "skin/SkinData.h"
+#include "util/Clock.h"
+#include "util/Log.h"
+#include "util/Util.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowManager.h"
+#include "windows/WindowTooltip.h"
 
 wxDEFINE_EVENT(wxEVT_CUSTOM_EVENT, wxCommandEvent);
 
-CControlWindow::CControlWindow()
-    : wxFrame(nullptr, wxID_ANY, "Plumetra2 Control Window", wxDefaultPosition, wxDefaultSize, 0),
-      m_LastDate(wxDateTime::Now())
+namespace
 {
-  // TODO: filled in with the control window (position, timers, bindings)
+const int c_TickMs = 1000;
+const int c_DateChangeRedrawMs = 15000;
+const int c_DisplayChangeRedrawMs = 1000;
+const int c_TrayTooltipDelayMs = 5000;
+const int c_ReloadDelayMs = 500;
+// The toolkit's icon bits of a message-box style.
+const long c_IconMask = 0xC0F00;
+const wchar_t* const c_Removed = L"<REMOVED FROM LOG>";
+
+// Pushes text for a script: UTF-8, by its length.
+void PushString(lua_State* state, const wxString& text)
+{
+  const wxScopedCharBuffer utf8 = text.utf8_str();
+  lua_pushlstring(state, utf8.data(), utf8.length());
+}
+}  // namespace
+
+CControlWindow::CControlWindow(CControlHost* host)
+    : wxFrame(nullptr, wxID_ANY, "Plumetra2 Control Window", wxDefaultPosition, wxDefaultSize, 0),
+      m_TickTimer(this, TIMER_TICK),
+      m_RedrawTimer(this, TIMER_REDRAW),
+      m_ResumeTimer(this, TIMER_RESUME),
+      m_TrayTooltipTimer(this, TIMER_TRAY_TOOLTIP),
+      m_ReloadTimer(this, TIMER_RELOAD),
+      m_LastDate(CClock::Now()),
+      m_Host(host)
+{
+  SetSize(0, 0, 1, 1);
+  static const struct
+  {
+    int id;
+    void (CControlWindow::*handler)(wxCommandEvent&);
+  } c_Handlers[] = {{CUSTOM_EVENT_EXECUTE_ACTION, &CControlWindow::OnExecuteCommand},
+                    {CUSTOM_EVENT_REFRESH_SETTINGS, &CControlWindow::OnRefreshSettings},
+                    {CUSTOM_EVENT_SHOW_MESSAGE, &CControlWindow::OnShowMessage},
+                    {CUSTOM_EVENT_INSTALL_FILE, &CControlWindow::OnInstallCommand},
+                    {CUSTOM_EVENT_RELOAD_CALENDAR, &CControlWindow::OnReloadComponents},
+                    {CUSTOM_EVENT_WRITE_SETTING, &CControlWindow::OnWriteSetting},
+                    {CUSTOM_EVENT_ADD_ITEM, &CControlWindow::OnAddCommand},
+                    {CUSTOM_EVENT_SCRIPT_DOWNLOADED, &CControlWindow::OnScriptDownloaded},
+                    {CUSTOM_EVENT_VERSION_DOWNLOADED, &CControlWindow::OnVersionDownloaded},
+                    {CUSTOM_EVENT_CALENDAR_STATUS, &CControlWindow::OnUpdateStatus},
+                    {CUSTOM_EVENT_ITEM_WRITTEN, &CControlWindow::OnEventWritten}};
+  for (const auto& entry : c_Handlers)
+    Bind(wxEVT_CUSTOM_EVENT, entry.handler, this, entry.id);
+  Bind(wxEVT_DISPLAY_CHANGED, &CControlWindow::OnDisplayChanged, this);
+  for (int id : {TIMER_TICK, TIMER_REDRAW, TIMER_RESUME, TIMER_TRAY_TOOLTIP, TIMER_RELOAD})
+    Bind(wxEVT_TIMER, &CControlWindow::OnTimer, this, id);
+  Bind(wxEVT_MENU, &CControlWindow::OnCommand, this, 100, 999);
+  Bind(wxEVT_MENU, &CControlWindow::OnCommand, this, 4999, 5999);
+  Bind(wxEVT_MENU, &CControlWindow::OnCommand, this, SCRIPT_MENU_FIRST_ID, SCRIPT_MENU_LAST_ID + 1);
+  m_TickTimer.Start(c_TickMs);
 }
 
 CControlWindow::~CControlWindow()
 {
+  delete m_MenuBar;
+  m_MenuBar = nullptr;
+  ClearScriptTimers();
+  ClearScriptHandlers();
   // Downloads still waiting or transferring are stopped and joined: none
   // may run on, or post to this window, once it is gone.
   for (size_t i = 0; i < m_Downloaders.GetCount(); ++i) CDownloadThread::Dispose(m_Downloaders[i]);
   m_Downloaders.Clear();
+  m_DownloadGenerations.clear();
   CDownloadThread::Dispose(m_UpdateThread);
   m_UpdateThread = nullptr;
-  // TODO: filled in with the control window (registries, menu bar)
+  m_ScriptMenus.clear();
+  m_ScriptMenuItems.clear();
+  // Held events may carry actions this window owns.
+  for (auto& held : m_HeldEvents)
+  {
+    auto* command = dynamic_cast<wxCommandEvent*>(held.get());
+    if (command && command->GetEventType() == wxEVT_CUSTOM_EVENT && command->GetId() == CUSTOM_EVENT_EXECUTE_ACTION)
+      delete static_cast<Action*>(command->GetClientData());
+  }
 }
 
 bool CControlWindow::TryBefore(wxEvent& event)
@@ -64,59 +153,156 @@ void CControlWindow::ReleaseHeldEvents()
     GetEventHandler()->AddPendingEvent(*event);
 }
 
-void CControlWindow::OnExecuteCommand(wxCommandEvent& /*event*/)
+void CControlWindow::OnExecuteCommand(wxCommandEvent& event)
 {
-  // TODO: filled in with the control window
+  std::unique_ptr<Action> action(static_cast<Action*>(event.GetClientData()));
+  event.SetClientData(nullptr);
+  if (action && m_Host)
+    m_Host->ExecuteAction(action.get());
 }
 
 void CControlWindow::OnRefreshSettings(wxCommandEvent& /*event*/)
 {
-  // TODO: filled in with the control window
+  if (m_Host)
+    m_Host->RefreshSettings();
 }
 
-void CControlWindow::OnShowMessage(wxCommandEvent& /*event*/)
+void CControlWindow::OnShowMessage(wxCommandEvent& event)
 {
-  // TODO: filled in with the control window
+  const wxString text = event.GetString();
+  const long flags = event.GetExtraLong();
+  if (m_MessageDialog && m_MessageDialog->IsShown())
+  {
+    m_MessageDialog->AddMessage(flags & c_IconMask, text.BeforeFirst('\n'), text.AfterFirst('\n'));
+    return;
+  }
+  if (m_MessageDialog)
+  {
+    m_MessageDialog->Destroy();
+    m_MessageDialog = nullptr;
+  }
+  CDialogMessage* box = CDialogMessage::Create(nullptr, flags, text);
+  if (!box)
+    return;
+  m_MessageDialog = box;
+  box->Show();
+  box->Raise();
 }
 
-void CControlWindow::OnInstallCommand(wxCommandEvent& /*event*/)
+void CControlWindow::OnInstallCommand(wxCommandEvent& event)
 {
-  // TODO: filled in with the control window
+  CDropTarget::Install(wxFileName(event.GetString()), wxFileName(), event.GetInt() != 0);
 }
 
-void CControlWindow::OnReloadComponents(wxCommandEvent& /*event*/)
+void CControlWindow::OnReloadComponents(wxCommandEvent& event)
 {
-  // TODO: filled in with the control window
+  const wxString calendarId = event.GetString();
+  CLog::DebugArgs(L"Reloading components for calendar %s in 500 millisecs...", calendarId);
+  m_ReloadTimer.StartOnce(c_ReloadDelayMs);
+  m_ReloadCalendars.insert(calendarId);
 }
 
-void CControlWindow::OnWriteSetting(wxCommandEvent& /*event*/)
+void CControlWindow::OnWriteSetting(wxCommandEvent& event)
 {
-  // TODO: filled in with the control window
+  // Calendar kinds store tokens and auth codes this way: the log shows
+  // where a value went, never the value.
+  const wxArrayString parts = CUtil::ParseStrings(event.GetString(), L";");
+  if (parts.size() != 2 && parts.size() != 3)
+  {
+    CLog::WarningArgs(L"The setting doesn't contain all components: %s;%s;%s", parts.empty() ? wxString() : parts[0],
+                      parts.size() > 1 ? parts[1] : wxString(), c_Removed);
+    return;
+  }
+  wxString group;
+  wxConfigBase* settings = wxConfigBase::Get(false);
+  if (!settings || !CConfig::EncodeGroupName(parts[0], group))
+  {
+    CLog::WarningArgs(L"CControlWindow::OnWriteSetting(): Unable to write to the section (%s)", parts[0]);
+    return;
+  }
+  const wxString previous = settings->GetPath();
+  settings->SetPath(L"/" + group);
+  // Deleting the last entry of a group also leaves the group, so a value is
+  // written over the old one instead of after a delete.
+  if (parts.size() == 3)
+    settings->Write(parts[1], parts[2]);
+  else
+    settings->DeleteEntry(parts[1], true);
+  settings->SetPath(previous);
+  settings->Flush();
+  if (parts.size() == 3)
+    CLog::DebugArgs(L"Wrote setting (%s) %s=%s", parts[0], parts[1], c_Removed);
+  else
+    CLog::DebugArgs(L"Cleared setting (%s) %s", parts[0], parts[1]);
 }
 
-void CControlWindow::OnAddCommand(wxCommandEvent& /*event*/)
+void CControlWindow::OnAddCommand(wxCommandEvent& event)
 {
-  // TODO: filled in with the control window
+  const wxString text = event.GetString();
+  wxArrayString targets;
+  IcalComponentPtr component = CQuickAdd::ParseString(text, targets);
+  if (!component)
+  {
+    CDialogMessage::Error(nullptr, _("Parse Error!"), _("Unable to create a new item from the string:\n") + text);
+    return;
+  }
+  CCalendarManager* manager = m_Host ? m_Host->GetCalendarManager() : nullptr;
+  CPluginManager* plugins = m_Host ? m_Host->GetPluginManager() : nullptr;
+  CConfig* config = CConfig::Current();
+  const bool task = icalcomponent_isa(component.get()) == ICAL_VTODO_COMPONENT;
+  CHandlerArray chosen;
+  // The settings' calendar list gives the order: the store's own map has
+  // none, and "the first candidate" must be the same one every time.
+  if (manager && plugins && config)
+  {
+    for (const wxString& calendarId : config->m_Calendars)
+    {
+      CCalendarHandler* handler = manager->FindHandler(calendarId);
+      if (!handler || !handler->m_Enabled || handler->m_ReadOnly ||
+          !(plugins->GetHandlerFlags(handler, task) & (task ? 0x40 : 0x20)))
+        continue;
+      if (targets.empty())
+      {
+        chosen.Add(handler);
+        break;
+      }
+      if (targets.Index(handler->m_CalendarId, true) != wxNOT_FOUND)
+        chosen.Add(handler);
+    }
+  }
+  if (chosen.empty())
+  {
+    CDialogMessage::Error(nullptr, _("Create Error!"), _("Unable to select the target calendar for the item."));
+    return;
+  }
+  // No flush: the next tick flushes and redraws.
+  manager->AddComponent(std::move(component), chosen, 3);
 }
 
-void CControlWindow::OnScriptDownloaded(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the control window
-}
 
 void CControlWindow::OnVersionDownloaded(wxCommandEvent& /*event*/)
 {
   // TODO: filled in with the control window
 }
 
-void CControlWindow::OnUpdateStatus(wxCommandEvent& /*event*/)
+void CControlWindow::OnUpdateStatus(wxCommandEvent& event)
 {
-  // TODO: filled in with the control window
+  CStringMap values;
+  static const wchar_t* const c_Status[] = {L"ok", L"offline", L"sync"};
+  const int status = event.GetInt();
+  if (status >= 0 && status < 3)
+    values[L"status"] = c_Status[status];
+  values[L"calendar"] = event.GetString();
+  HandleLuaEvent(1001, values);
+  if (CTrayIcon* tray = m_Host ? m_Host->GetTrayIcon() : nullptr)
+    tray->SetStatus(status, event.GetString());
 }
 
-void CControlWindow::OnEventWritten(wxCommandEvent& /*event*/)
+void CControlWindow::OnEventWritten(wxCommandEvent& event)
 {
-  // TODO: filled in with the control window
+  // An editor may close itself and leave the array on the way.
+  for (size_t i = 0; i < m_Editors.GetCount(); ++i)
+    m_Editors[i]->SetEventWritten(event.GetExtraLong() != 0, event.GetString());
 }
 
 void CControlWindow::OnUpdateSkinSettings(wxCommandEvent& /*event*/)
@@ -126,32 +312,181 @@ void CControlWindow::OnUpdateSkinSettings(wxCommandEvent& /*event*/)
 
 void CControlWindow::OnDisplayChanged(wxDisplayChangedEvent& /*event*/)
 {
-  // TODO: filled in with the control window
+  wxDisplay::InvalidateCache();
+  m_RedrawTimer.StartOnce(c_DisplayChangeRedrawMs);
 }
 
-void CControlWindow::OnTimer(wxTimerEvent& /*event*/)
+void CControlWindow::OnTimer(wxTimerEvent& event)
 {
-  // TODO: filled in with the control window
+  if (!m_Host || !m_Host->GetCalendarManager())
+    return;
+  switch (event.GetId())
+  {
+    case TIMER_REDRAW:
+      m_Host->RedrawAll(true, false);
+      if (CTrayIcon* tray = m_Host->GetTrayIcon())
+        tray->UpdateIcon(true);
+      break;
+    case TIMER_RESUME:
+    {
+      CLog::Debug(L"Got resume timer event. Reloading the components...");
+      HandleLuaEvent(1000, CStringMap());
+      wxCommandEvent all(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_RELOAD_CALENDAR);
+      OnReloadComponents(all);
+      break;
+    }
+    case TIMER_TRAY_TOOLTIP:
+      ShowTrayTooltip();
+      break;
+    case TIMER_RELOAD:
+    {
+      CStringSet waiting;
+      waiting.swap(m_ReloadCalendars);
+      for (const wxString& calendarId : waiting)
+        ReloadComponents(calendarId);
+      break;
+    }
+    default:
+      RunTick();
+      break;
+  }
 }
 
-void CControlWindow::ReloadComponents(const wxString& /*calendarId*/)
+void CControlWindow::RunTick()
 {
-  // TODO: filled in with the control window
+  bool allWritten = true;
+  if (m_Host->GetCalendarManager()->FlushComponents(allWritten))
+    m_Host->RedrawAll(false, false);
+
+  CConfig* config = CConfig::Current();
+  if (config)
+  {
+    // Written once a whole tick has passed without a new request.
+    int pending = config->m_PendingSaves;
+    if (pending != 0 && pending == m_LastSaveCount)
+    {
+      config->Save(true);
+      pending = 0;
+    }
+    m_LastSaveCount = pending;
+  }
+
+  const wxDateTime now = CClock::Now();
+  bool dateChanged = false;
+  if (now.IsValid() && (!m_LastDate.IsValid() || now.GetDay() != m_LastDate.GetDay() ||
+                        now.GetMonth() != m_LastDate.GetMonth() || now.GetYear() != m_LastDate.GetYear()))
+  {
+    dateChanged = true;
+    m_LastDate = now;
+    m_Host->SetDisplayMonth(now);
+    m_Host->RedrawAll(false, false);
+    // Away from midnight the computer probably slept through the change;
+    // what woke with it settles first, then everything is drawn again.
+    if (now.GetHour() != 0 || now.GetMinute() != 0)
+      m_RedrawTimer.StartOnce(c_DateChangeRedrawMs);
+    if (config && config->m_AutomaticBackups.m_Value > 0)
+      m_Host->OrganizeBackups(config->m_AutomaticBackups.m_Value);
+  }
+
+  if ((dateChanged || m_FirstTick) && config && config->m_EventsInTray.m_Value)
+  {
+    if (config->m_ShowTrayIcon.m_Value)
+      m_TrayTooltipTimer.StartOnce(c_TrayTooltipDelayMs);
+    m_FirstTick = false;
+    ShowTodayWindow(false);
+  }
+
+  if (IsShown())
+    Hide();
 }
 
-void CControlWindow::ShowTodayWindow(bool /*always*/)
+void CControlWindow::ShowTrayTooltip()
 {
-  // TODO: filled in with the control window
+  SkinData* skins = m_Host->GetSkinData();
+  CTrayIcon* tray = m_Host->GetTrayIcon();
+  CConfig* config = CConfig::Current();
+  if (!skins || !skins->tooltipWindow || !tray || !config)
+    return;
+  const wxPoint position = tray->GetIconPos();
+  if (position.x == -1 || position.y == -1)
+    return;
+  const wxPoint onScreen = CUtil::MapRectangleToScreen(wxRect(position, wxSize(0, 0)), 20, 0, true);
+  skins->tooltipWindow->ShowTrayTooltip(onScreen, config->m_TrayShowDurationSecs.m_Value * 1000);
+}
+
+void CControlWindow::ReloadComponents(const wxString& calendarId)
+{
+  CCalendarManager* manager = m_Host ? m_Host->GetCalendarManager() : nullptr;
+  if (!manager)
+    return;
+  manager->Clear(calendarId, false);
+  if (CConfig* config = CConfig::Current())
+  {
+    for (const wxString& id : config->m_Calendars)
+    {
+      CCalendarHandler* handler = manager->FindHandler(id);
+      if (handler && handler->m_Enabled && (calendarId.empty() || calendarId == id))
+        handler->Read();
+    }
+  }
+  bool allWritten = true;
+  manager->FlushComponents(allWritten);
+  m_Host->RedrawAll(true, false);
+}
+
+void CControlWindow::ShowTodayWindow(bool always)
+{
+  SkinData* skins = m_Host ? m_Host->GetSkinData() : nullptr;
+  if (!skins || !skins->todayWindow)
+    return;
+  CWindowContainer* today = skins->todayWindow.get();
+  today->Initialize(false);
+  const wxString skin = today->GetSkinName();
+  CWindowManager* windows = m_Host->GetWindowManager();
+  if (windows && windows->HasValue(skin, today->m_Name))
+  {
+    const wxRect stored(windows->GetPosition(skin, today->m_Name), today->m_Size);
+    today->Move(CUtil::MapRectangleToScreen(stored, today->m_Size.x, today->m_Size.y, true), false);
+  }
+  else
+  {
+    today->Centre(wxBOTH);
+  }
+  today->RedrawWindow(true, true);
+  CConfig* config = CConfig::Current();
+  if (config && config->m_TransparencyType.Get(skin, today->m_Name) != 0)
+    today->ShowWindow(false);
+  if (always)
+  {
+    today->m_Impl.Show(true);
+    today->m_State = CWindowBase::STATE_TODAY;
+  }
 }
 
 void CControlWindow::HideTodayWindow()
 {
-  // TODO: filled in with the control window
+  SkinData* skins = m_Host ? m_Host->GetSkinData() : nullptr;
+  if (skins && skins->todayWindow)
+    skins->todayWindow->HideWindow(false);
 }
 
 void CControlWindow::ResumePower()
 {
-  // TODO: filled in with the control window
+  CConfig* config = CConfig::Current();
+  const int resumeDelay = config ? config->m_ResumeDelaySecs.m_Value : 0;
+  CLog::DebugArgs(L"Resuming the power in %i secs...", resumeDelay);
+  if (resumeDelay <= 0)
+    return;
+  const int startupDelay = config->m_StartupDelaySecs.m_Value;
+  // 64-bit seconds: no end in 2038.
+  const wxDateTime now = CClock::Now();
+  const long long seconds = now.IsValid() ? now.GetValue().GetValue() / 1000 : -1;
+  const long long reference = seconds + resumeDelay - startupDelay;
+  if (m_Host)
+    m_Host->SetStartTime(reference);
+  CLog::DebugArgs(L"Startup time set to %lld. Next check in %lld. Time is now %lld.", reference,
+                  reference + startupDelay, seconds);
+  m_ResumeTimer.StartOnce(resumeDelay * 1000);
 }
 
 void CControlWindow::OnComputerWoke()
@@ -178,6 +513,7 @@ void CControlWindow::OnFileDropped(const wxString& path)
 void CControlWindow::SetMenuDate(wxDateTime date)
 {
   m_MenuDate = date;
+  CLog::DateTime(CLog::LOG_DEBUG, L"Menu date", date, false);
 }
 
 void CControlWindow::RegisterHotkeys()
@@ -195,52 +531,192 @@ void CControlWindow::OnHotkey(wxKeyEvent& /*event*/)
   // No global hotkeys on this platform.
 }
 
-void CControlWindow::CreateScriptTimer(int /*interval*/, int /*functionRef*/, const wxString& /*name*/)
+void CControlWindow::CreateScriptTimer(int interval, int functionRef, const wxString& name)
 {
-  // TODO: filled in with the control window
+  auto record = std::make_unique<TimerData>();
+  record->timer = std::make_unique<wxTimer>(this, wxID_ANY);
+  record->id = record->timer->GetId();
+  record->function = functionRef;
+  record->name = name;
+  Bind(wxEVT_TIMER, &CControlWindow::OnScriptTimer, this, record->id);
+  record->timer->Start(interval);
+  m_ScriptTimers.push_back(std::move(record));
 }
 
 void CControlWindow::ClearScriptTimers()
 {
-  // TODO: filled in with the control window
+  // The references die with the script state that the refresh replaces
+  // next; so do the downloads that state started.
+  ++m_ScriptGeneration;
+  for (auto& record : m_ScriptTimers)
+  {
+    record->timer->Stop();
+    Unbind(wxEVT_TIMER, &CControlWindow::OnScriptTimer, this, record->id);
+  }
+  m_ScriptTimers.clear();
 }
 
-void CControlWindow::SetLuaEventHandler(int /*functionRef*/, int /*eventId*/, wxString /*extra*/)
+void CControlWindow::SetLuaEventHandler(int functionRef, int eventId, wxString extra)
 {
-  // TODO: filled in with the control window
+  auto record = std::make_unique<LuaHandlerData>();
+  record->eventId = eventId;
+  record->function = functionRef;
+  record->extra = extra;
+  m_LuaHandlers.push_back(std::move(record));
 }
 
-void CControlWindow::HandleLuaEvent(int /*eventId*/, const CStringMap& /*values*/)
+void CControlWindow::HandleLuaEvent(int eventId, const CStringMap& values)
 {
-  // TODO: filled in with the control window
+  lua_State* state = m_Host ? m_Host->GetScriptState() : nullptr;
+  if (!state)
+    return;
+  // A handler may register another one: the count is read each time.
+  for (size_t i = 0; i < m_LuaHandlers.size(); ++i)
+  {
+    if (m_LuaHandlers[i]->eventId != eventId)
+      continue;
+    const int function = m_LuaHandlers[i]->function;
+    const wxString extra = m_LuaHandlers[i]->extra;
+    lua_rawgeti(state, LUA_REGISTRYINDEX, function);
+    if (values.empty())
+    {
+      lua_pushnil(state);
+    }
+    else
+    {
+      lua_newtable(state);
+      for (const auto& entry : values)
+      {
+        PushString(state, entry.first);
+        PushString(state, entry.second);
+        lua_settable(state, -3);
+      }
+    }
+    PushString(state, extra);
+    CallScript(state, 2, "Script event callback failed: %s");
+  }
+}
+
+void CControlWindow::CallScript(lua_State* state, int arguments, const char* failure)
+{
+  if (lua_pcall(state, arguments, 0, 0) == LUA_OK)
+    return;
+  const char* message = lua_tostring(state, -1);
+  CLog::ErrorArgs(wxString::FromUTF8(failure).wc_str(), wxString::FromUTF8(message ? message : "?"));
+  lua_pop(state, 1);
 }
 
 void CControlWindow::ClearScriptHandlers()
 {
-  // TODO: filled in with the control window
+  m_LuaHandlers.clear();
 }
 
-void CControlWindow::RegisterMenu(CContextMenu* menu, const wxArrayString& /*values*/, int /*functionRef*/)
+void CControlWindow::RegisterMenu(CContextMenu* menu, const wxArrayString& values, int functionRef)
 {
-  // TODO: filled in with the script registries
   m_ScriptMenus.emplace_back(menu);
+  for (const wxString& value : values)
+  {
+    auto record = std::make_unique<LuaMenuItemData>();
+    record->function = functionRef;
+    record->value = value;
+    m_ScriptMenuItems.push_back(std::move(record));
+  }
 }
 
 void CControlWindow::ClearScriptMenus()
 {
-  // TODO: filled in with the control window
+  // The item records stay: later menus number their items after them.
+  m_ScriptMenus.clear();
 }
 
-void CControlWindow::CreateScriptDownloader(const wxString& /*url*/, int /*functionRef*/,
-                                            const wxString& /*element*/, const wxString& /*skin*/,
-                                            const wxString& /*user*/)
+void CControlWindow::CreateScriptDownloader(const wxString& url, int functionRef, const wxString& element,
+                                            const wxString& skin, const wxString& user)
 {
-  // TODO: filled in with the control window
+  auto thread = std::make_unique<CDownloadThread>(this, url, functionRef, element, skin, user, wxEVT_CUSTOM_EVENT,
+                                                  CUSTOM_EVENT_SCRIPT_DOWNLOADED);
+  if (!thread->Start())
+  {
+    CLog::ErrorArgs(L"Unable to start the download thread (%i)", static_cast<int>(wxTHREAD_NO_RESOURCE));
+    return;
+  }
+  m_DownloadGenerations[thread.get()] = m_ScriptGeneration;
+  m_Downloaders.Add(thread.release());
 }
 
-void CControlWindow::OnScriptTimer(wxTimerEvent& /*event*/)
+void CControlWindow::OnScriptTimer(wxTimerEvent& event)
 {
-  // TODO: filled in with the control window
+  auto found = std::find_if(m_ScriptTimers.begin(), m_ScriptTimers.end(),
+                            [&](const std::unique_ptr<TimerData>& record) { return record->id == event.GetId(); });
+  lua_State* state = m_Host ? m_Host->GetScriptState() : nullptr;
+  if (found == m_ScriptTimers.end() || !state)
+    return;
+  const int function = (*found)->function;
+  const int id = (*found)->id;
+  lua_rawgeti(state, LUA_REGISTRYINDEX, function);
+  PushString(state, (*found)->name);
+  if (lua_pcall(state, 1, 1, 0) != LUA_OK)
+  {
+    const char* message = lua_tostring(state, -1);
+    CLog::ErrorArgs(L"Script timer callback failed: %s", wxString::FromUTF8(message ? message : "?"));
+    lua_pop(state, 1);
+    return;
+  }
+  const bool stop = lua_isboolean(state, -1) && !lua_toboolean(state, -1);
+  lua_pop(state, 1);
+  if (!stop)
+    return;
+  // The callback may have cleared or added timers: look the record up again.
+  found = std::find_if(m_ScriptTimers.begin(), m_ScriptTimers.end(),
+                       [&](const std::unique_ptr<TimerData>& record) { return record->id == id; });
+  if (found == m_ScriptTimers.end())
+    return;
+  luaL_unref(state, LUA_REGISTRYINDEX, function);
+  (*found)->timer->Stop();
+  Unbind(wxEVT_TIMER, &CControlWindow::OnScriptTimer, this, id);
+  m_ScriptTimers.erase(found);
+}
+
+void CControlWindow::OnScriptDownloaded(wxCommandEvent& event)
+{
+  CDownloadThread* thread = static_cast<CDownloadThread*>(event.GetClientData());
+  if (!thread || m_Downloaders.Index(thread) == wxNOT_FOUND)
+    return;
+  const auto generation = m_DownloadGenerations.find(thread);
+  const bool current = generation != m_DownloadGenerations.end() && generation->second == m_ScriptGeneration;
+  lua_State* state = m_Host ? m_Host->GetScriptState() : nullptr;
+  // A download of a script state that a refresh replaced: its reference
+  // means nothing in the new state.
+  if (current && state)
+  {
+    lua_rawgeti(state, LUA_REGISTRYINDEX, thread->GetTag());
+    lua_pushinteger(state, event.GetInt());
+    if (!thread->GetFirstText().empty())
+    {
+      SkinData* skins = m_Host->GetSkinData();
+      auto skin = skins ? skins->skins.find(thread->GetSecondText()) : CSkinMap::iterator();
+      if (skins && skin != skins->skins.end() && skin->second)
+        skin->second->CreateElement(thread->GetData(), CDownloadThread::DecodeUrl(thread->GetAddress()),
+                                    thread->GetFirstText());
+      else
+        CLog::WarningArgs(L"No such skin: %s", thread->GetSecondText());
+      lua_pushnil(state);
+    }
+    else
+    {
+      // Read by the length: a failed download has no closing 0 byte.
+      const wxMemoryBuffer& data = thread->GetData();
+      const char* bytes = static_cast<const char*>(data.GetData());
+      const size_t length = data.GetDataLen();
+      const void* end = length ? std::memchr(bytes, 0, length) : nullptr;
+      lua_pushlstring(state, length ? bytes : "", end ? static_cast<const char*>(end) - bytes : length);
+    }
+    PushString(state, thread->GetExtraText());
+    CallScript(state, 3, "Script download callback failed: %s");
+    luaL_unref(state, LUA_REGISTRYINDEX, thread->GetTag());
+  }
+  m_Downloaders.Remove(thread);
+  m_DownloadGenerations.erase(thread);
+  CDownloadThread::Dispose(thread);
 }
 
 void CControlWindow::CheckForUpdates()

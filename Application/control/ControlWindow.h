@@ -10,6 +10,7 @@
 // else is GUI thread only.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -19,9 +20,11 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 #include <wx/variant.h>
+#include <wx/weakref.h>
 
 #include "control/CustomEvent.h"
 #include "dialogs/DialogComponent.h"
+#include "dialogs/DialogMessage.h"
 #include "config/TodoSorting.h"
 #include "platform/DesktopNotices.h"
 #include "util/IcalHandles.h"
@@ -31,9 +34,10 @@ class wxMenu;
 class wxMenuBar;
 class CalendarComponent;
 class CContextMenu;
-class CDialogMessage;
+class CControlHost;
 class CDownloadThread;
 class CWindowContainer;
+struct lua_State;
 
 // One script timer.
 struct TimerData
@@ -83,8 +87,10 @@ class CControlWindow : public wxFrame, private CDesktopNotices
     SCRIPT_MENU_LAST_ID = 19999
   };
 
-  // Hidden; starts the one-second tick.
-  CControlWindow();
+  // Hidden; starts the one-second tick. The host (not owned, may be null:
+  // then the handlers that need the application do nothing) must outlive
+  // the window.
+  explicit CControlWindow(CControlHost* host);
   ~CControlWindow() override;
 
   // ---- Custom command events ----
@@ -193,7 +199,9 @@ class CControlWindow : public wxFrame, private CDesktopNotices
   wxDateTime m_LastDate;     // last seen by the tick
   int m_LastSaveCount = 0;   // pending-save counter seen by the last tick
   bool m_FirstTick = true;
-  CDialogMessage* m_MessageDialog = nullptr;  // modeless box reused by 2002
+  // The modeless box reused by 2002; weak, because closing all dialogs
+  // destroys it behind this window's back.
+  wxWeakRef<CDialogMessage> m_MessageDialog;
   wxMenuBar* m_MenuBar = nullptr;
   std::vector<std::unique_ptr<LuaHandlerData>> m_LuaHandlers;
   CDialogComponentArray m_Editors;  // open editors, not owned
@@ -214,6 +222,18 @@ class CControlWindow : public wxFrame, private CDesktopNotices
   void OnApplicationActivated() override;
   void OnFileDropped(const wxString& path) override;
 
+  // Calls the callback reference with the values already pushed above it;
+  // a failure is logged as `failure` with the script's message.
+  void CallScript(lua_State* state, int arguments, const char* failure);
+  // Runs one timer's work; GUI thread, after the guard.
+  void RunTick();
+  void ShowTrayTooltip();
+
+  CControlHost* m_Host;  // not owned
+  // Counts the script states: a download started by one that a full
+  // refresh has replaced reports to nobody.
+  unsigned m_ScriptGeneration = 0;
+  std::map<const CDownloadThread*, unsigned> m_DownloadGenerations;
   bool m_Holding = false;
   std::vector<std::unique_ptr<wxEvent>> m_HeldEvents;
   // Last, so that notices arrive only while everything else exists.

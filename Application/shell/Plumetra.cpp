@@ -28,6 +28,7 @@
 #include "config/BackupHelper.h"
 #include "config/Config.h"
 #include "control/ContextMenu.h"
+#include "control/ControlHost.h"
 #include "control/ControlWindow.h"
 #include "control/TrayIcon.h"
 #include "dialogs/DialogComponent.h"
@@ -200,6 +201,15 @@ public:
   void SetDisplayMonth(const wxDateTime& date) override { m_App.SetDisplayMonth(date); }
   wxWindow* GetCommandWindow() override { return m_App.m_ControlWindow; }
   void ExecuteAction(Action* action) override { m_App.ExecuteAction(action); }
+  bool QueueAction(Action* action) override
+  {
+    if (!m_App.m_ControlWindow)
+      return false;
+    wxCommandEvent event(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_EXECUTE_ACTION);
+    event.SetClientData(action);
+    m_App.m_ControlWindow->GetEventHandler()->AddPendingEvent(event);
+    return true;
+  }
   void RedrawAll(bool force, bool monthChangeOnly) override { m_App.RedrawAll(force, monthChangeOnly); }
   wxString GetApplicationTitle() override { return CPlumetra::GetApplicationTitle(); }
   lua_State* GetScriptState() override { return m_App.m_LuaState.get(); }
@@ -232,8 +242,37 @@ private:
   CPlumetra& m_App;
 };
 
+// The control window reaches the application's managers, script state,
+// refreshes and redraws through this host.
+class CApplicationControlHost final : public CControlHost
+{
+public:
+  explicit CApplicationControlHost(CPlumetra& app) : m_App(app) {}
+
+  CCalendarManager* GetCalendarManager() override { return m_App.m_CalendarManager.get(); }
+  CPluginManager* GetPluginManager() override { return m_App.m_PluginManager.get(); }
+  SkinData* GetSkinData() override { return m_App.m_SkinData.get(); }
+  CWindowManager* GetWindowManager() override { return m_App.m_WindowManager.get(); }
+  CTrayIcon* GetTrayIcon() override { return m_App.m_TrayIcon.get(); }
+  lua_State* GetScriptState() override { return m_App.m_LuaState.get(); }
+  void ExecuteAction(Action* action) override { m_App.ExecuteAction(action); }
+  void RefreshSettings() override { m_App.RefreshSettings(); }
+  void RedrawAll(bool force, bool monthChangeOnly) override { m_App.RedrawAll(force, monthChangeOnly); }
+  void SetDisplayMonth(const wxDateTime& date) override { m_App.SetDisplayMonth(date); }
+  void OrganizeBackups(int keep) override
+  {
+    CBackupHelper::OrganizeBackups(m_App.GetPath(PATH_BACKUP), keep, m_App.m_ConfigFile,
+                                   BackupCalendarFiles(m_App.m_CalendarManager.get()));
+  }
+  void SetStartTime(long long seconds) override { m_App.m_StartTime = seconds; }
+
+private:
+  CPlumetra& m_App;
+};
+
 // Lives exactly as long as the application object.
 std::unique_ptr<CApplicationWindowHost> c_WindowHost;
+std::unique_ptr<CApplicationControlHost> c_ControlHost;
 // The XML skin reader makes the tooltip and alarm lists through it.
 CListItemMaker c_ListItemMaker;
 }  // namespace
@@ -247,7 +286,7 @@ CPlumetra::CPlumetra()
     : m_SettingsCalendars(std::make_unique<CSettingsCalendars>(m_CalendarManager, m_PluginManager))
 {
   CLog::Initialize();
-  m_StartTime = static_cast<int>(CClock::Now().GetTicks());
+  m_StartTime = CClock::Now().GetValue().GetValue() / 1000;
   curl_global_init(CURL_GLOBAL_ALL);
   // Skin images kept per language follow the program's own language.
   CElementBitmap::SetProgramLanguageSource([this]() -> wxString {
@@ -257,12 +296,14 @@ CPlumetra::CPlumetra()
     return language.empty() ? m_Locale->GetName() : language;
   });
   c_WindowHost = std::make_unique<CApplicationWindowHost>(*this);
+  c_ControlHost = std::make_unique<CApplicationControlHost>(*this);
   CSkinListItems::Install(&c_ListItemMaker);
 }
 
 CPlumetra::~CPlumetra()
 {
   c_WindowHost.reset();
+  c_ControlHost.reset();
   CSkinListItems::Install(nullptr);
   CDialogComponent::ClearCategoryBitmaps();
   CElementBitmap::SetProgramLanguageSource(nullptr);
@@ -423,7 +464,7 @@ bool CPlumetra::OnInit()
   CLog::DateTime(CLog::LOG_DEBUG, L"Display month:", m_DisplayMonth, false);
   CLog::VerboseArgs(L"Configuration directory: %s", GetPath(PATH_CONFIG));
 
-  m_ControlWindow = new CControlWindow;
+  m_ControlWindow = new CControlWindow(c_ControlHost.get());
   m_SkinManager = std::make_unique<CSkinManager>();
   RegisterCalendarKinds();
   m_PluginManager = std::make_unique<CPluginManager>();

@@ -228,7 +228,8 @@ public:
   bool m_Redrawing = false;
   bool m_Initialized = false;
   bool m_Portable = false;
-  int m_StartTime = -1;  // seconds since 1970 at start (or wake)
+  // Seconds since 1970 at start (or wake); worker threads read it.
+  std::atomic<long long> m_StartTime{-1};
 
   // The configuration directory: the -c value as given; else the program's
   // folder when "plumetra2.ini" lies there (portable); else ~/.config/.plumetra2,

@@ -18,13 +18,19 @@ std::unique_ptr<Action> CopyOf(const std::unique_ptr<Action>& action)
 // Runs a copy of the action after the current mouse event has been handled,
 // so that a script that rebuilds the windows never pulls the button away
 // from under its own handler. The copy keeps the arguments as substituted
-// at the last layout.
+// at the last layout. The host's queue holds it while a full refresh runs.
 void QueueAction(Action* action)
 {
   CWindowHost* host = CWindowHost::Current();
   if (!host || !wxTheApp)
     return;
-  std::shared_ptr<Action> copy(CUtil::CopyAction(action));
+  std::unique_ptr<Action> queued(CUtil::CopyAction(action));
+  if (host->QueueAction(queued.get()))
+  {
+    queued.release();
+    return;
+  }
+  std::shared_ptr<Action> copy(std::move(queued));
   wxWindow* commands = host->GetCommandWindow();
   wxEvtHandler* receiver = commands ? commands->GetEventHandler() : static_cast<wxEvtHandler*>(wxTheApp);
   receiver->CallAfter(

@@ -48,6 +48,10 @@ class CWindowHost
   virtual wxWindow* GetCommandWindow() = 0;
   // Runs the action's script function; null does nothing.
   virtual void ExecuteAction(Action* action) = 0;
+  // Queues the action (the host takes it) to run from the event loop,
+  // held like the program's other requests while a full refresh runs.
+  // False when the host has no such queue; the caller keeps the action.
+  virtual bool QueueAction(Action* /*action*/) { return false; }
   // Lays out, places and repaints the skin windows; `monthChangeOnly`
   // limits the work to those that show the displayed month.
   virtual void RedrawAll(bool force, bool monthChangeOnly) = 0;

@@ -177,7 +177,7 @@ TEST_F(UnfinishedRefresh, RequestsAndTicksArrivingWhileItsBoxIsUpWaitUntilItEnds
 {
   CPlumetra& app = wxGetApp();
   InstallManagers();
-  auto* window = new CControlWindow();
+  auto* window = new CControlWindow(nullptr);
   app.m_ControlWindow = window;
   const bool wasInitialized = app.m_Initialized;
   app.m_Initialized = true;

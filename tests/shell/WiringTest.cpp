@@ -91,7 +91,7 @@ TEST(HostBridge, RequestsReachTheControlWindowQueuedAndItemsTheApplicationsStore
   CHostBridge bridge(app);
   EXPECT_FALSE(bridge.Post(CHostServices::REQUEST_RELOAD_CALENDAR, L"Work", 0, 0)) << "no control window yet";
 
-  CControlWindow* control = new CControlWindow();
+  CControlWindow* control = new CControlWindow(nullptr);
   CRequestRecorder recorder;
   control->PushEventHandler(&recorder);
   app.m_ControlWindow = control;
