@@ -33,6 +33,8 @@
 #include "dialogs/DialogComponent.h"
 #include "dialogs/DialogMessage.h"
 #include "google/GoogleKinds.h"
+#include "items/CalendarItemMaker.h"
+#include "items/ItemCalendar.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
 #include "live/LiveKinds.h"
@@ -234,6 +236,7 @@ private:
 std::unique_ptr<CApplicationWindowHost> c_WindowHost;
 // The XML skin reader makes the tooltip and alarm lists through it.
 CListItemMaker c_ListItemMaker;
+CCalendarItemMaker c_CalendarItemMaker;
 }  // namespace
 
 void LuaStateDeleter::operator()(lua_State* state) const
@@ -256,12 +259,15 @@ CPlumetra::CPlumetra()
   });
   c_WindowHost = std::make_unique<CApplicationWindowHost>(*this);
   CSkinListItems::Install(&c_ListItemMaker);
+  CSkinCalendarItems::Install(&c_CalendarItemMaker);
+  CItemCalendar::c_SampleSlot = &CDialogComponent::c_CalendarItem;
 }
 
 CPlumetra::~CPlumetra()
 {
   c_WindowHost.reset();
   CSkinListItems::Install(nullptr);
+  CSkinCalendarItems::Install(nullptr);
   CDialogComponent::ClearCategoryBitmaps();
   CElementBitmap::SetProgramLanguageSource(nullptr);
   m_LuaState.reset();

@@ -13,6 +13,7 @@ set(SUBSYSTEM_SOURCES
   SkinData.cpp
   SkinInfo.cpp
   SkinIni.cpp
+  SkinCalendarItems.cpp
   SkinListItems.cpp
   SkinManager.cpp
   SkinXML.cpp
