@@ -1,5 +1,38 @@
 #include "items/ItemCalendar.h"
 
+#include <cwchar>
+
+#include "util/Log.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowHost.h"
+#include "windows/WindowTooltip.h"
+
+CItemCalendar** CItemCalendar::c_SampleSlot = nullptr;
+
+namespace
+{
+// Leading decimal integer; trailing characters ignored, none gives 0.
+int LeadingInt(const wxString& value)
+{
+  return static_cast<int>(wcstol(value.wc_str(), nullptr, 10));
+}
+
+const wchar_t* const c_LayoutNames[] = {L"GRID", L"HORIZONTAL", L"VERTICAL", L"FREE"};
+
+struct PrefixKind
+{
+  const wchar_t* prefix;
+  eCalendarItems kind;
+};
+const PrefixKind c_Prefixes[] = {
+    {L"days.", CALENDAR_DAYS},         {L"exdays.", CALENDAR_EXDAYS},
+    {L"weekends.", CALENDAR_WEEKENDS}, {L"exweekends.", CALENDAR_EXWEEKENDS},
+    {L"events.", CALENDAR_EVENTS},     {L"exevents.", CALENDAR_EXEVENTS},
+    {L"todayevents.", CALENDAR_TODAYEVENTS}, {L"today.", CALENDAR_TODAY},
+    {L"weeknums.", CALENDAR_WEEKNUMS}, {L"weekdays.", CALENDAR_WEEKDAYS},
+};
+}  // namespace
+
 CItemCalendar::CItemCalendar(CSkin* skin, CWindowContainer* window) : CItem(skin, window)
 {
   m_SmartHideStatus = SMART_HIDE_SOMETHING_TO_SHOW;
@@ -8,18 +41,56 @@ CItemCalendar::CItemCalendar(CSkin* skin, CWindowContainer* window) : CItem(skin
   m_EventIconMargins.Add(0, 4);
 }
 
-CItemCalendar::CItemCalendar(const CItemCalendar* other) : CItem(other)
+CItemCalendar::CItemCalendar(const CItemCalendar* other)
+    : CItem(other),
+      m_Layout(other->m_Layout),
+      m_Coords(other->m_Coords),
+      m_WeekdayCoords(other->m_WeekdayCoords),
+      m_ShortWeekdays(other->m_ShortWeekdays),
+      m_FirstLetterOnly(other->m_FirstLetterOnly),
+      m_ShowMonth(other->m_ShowMonth),
+      m_MonthOffset(other->m_MonthOffset),
+      m_AbsoluteMonth(other->m_AbsoluteMonth),
+      m_RowsBefore(other->m_RowsBefore),
+      m_RowsAfter(other->m_RowsAfter),
+      m_KeepTodayInPlace(other->m_KeepTodayInPlace),
+      m_ShowPreviousDays(other->m_ShowPreviousDays),
+      m_ShowNextDays(other->m_ShowNextDays),
+      m_Separate(other->m_Separate),
+      m_FirstDayOnly(other->m_FirstDayOnly),
+      m_IgnoreFirstDay(other->m_IgnoreFirstDay),
+      m_IgnoreLastDay(other->m_IgnoreLastDay),
+      m_WeekNumberWidth(other->m_WeekNumberWidth),
+      m_WeekdayHeight(other->m_WeekdayHeight),
+      m_WeekdayWidth(other->m_WeekdayWidth),
+      m_DayHeight(other->m_DayHeight),
+      m_DayWidth(other->m_DayWidth),
+      m_EventTextMargins(other->m_EventTextMargins),
+      m_EventAreaMargins(other->m_EventAreaMargins),
+      m_EventMaxHeight(other->m_EventMaxHeight),
+      m_IgnoreCategories(other->m_IgnoreCategories),
+      m_EventIconMargins(other->m_EventIconMargins)
 {
-  // TODO: filled in with the calendar item (settings, appearances, parts)
-  m_EventTextMargins.Add(0, 4);
-  m_EventAreaMargins.Add(0, 4);
-  m_EventIconMargins.Add(0, 4);
+  m_Appearances = other->m_Appearances;
+  for (const auto& part : other->m_Items)
+  {
+    std::vector<std::unique_ptr<CItem>> copies;
+    for (const auto& item : part.second)
+      copies.push_back(item->Duplicate());
+    SetItems(part.first, std::move(copies));
+  }
 }
 
 CItemCalendar::~CItemCalendar()
 {
-  m_Items.clear();
+  // The editors draw their category samples with a calendar; never with
+  // one that is gone.
+  if (c_SampleSlot && *c_SampleSlot == this)
+    *c_SampleSlot = nullptr;
+  m_Drawables.clear();
   m_EventBoxes.clear();
+  m_Items.clear();
+  m_DayComponents.clear();
 }
 
 std::unique_ptr<CItem> CItemCalendar::Duplicate()
@@ -29,73 +100,86 @@ std::unique_ptr<CItem> CItemCalendar::Duplicate()
 
 void CItemCalendar::Create(bool reload)
 {
-  // TODO: filled in with the calendar item
   CItem::Create(reload);
+  CUtil::ParseShowMonth(wxString(m_ShowMonth), m_MonthOffset, m_AbsoluteMonth);
+  if (c_SampleSlot)
+    *c_SampleSlot = this;
 }
 
 void CItemCalendar::Initialize(const wxSize& windowSize)
 {
-  // TODO: filled in with the calendar item
   CItem::Initialize(windowSize);
+  DeleteDragItems();
+  if (m_Layer)
+  {
+    for (const auto& box : m_EventBoxes)
+      m_Layer->items.Remove(box.get());
+  }
+  m_EventBoxes.clear();
+  m_DayComponents.clear();
+  EnumDays(ACTION_LAYOUT, nullptr, nullptr);
 }
 
 void CItemCalendar::AddTooltips()
 {
-  // TODO: filled in with the calendar item
+  if (m_Items.count(CALENDAR_EVENTTEXT))
+  {
+    for (const auto& box : m_EventBoxes)
+      box->AddTooltips();
+    return;
+  }
+  EnumDays(ACTION_TOOLTIPS, nullptr, nullptr);
 }
 
-wxRect CItemCalendar::Draw(wxImage& /*target*/, bool /*all*/)
+wxRect CItemCalendar::Draw(wxImage& target, bool /*all*/)
 {
-  // TODO: filled in with the calendar item
-  return wxRect();
+  return EnumDays(ACTION_DRAW, &target, nullptr).rect;
 }
 
 eEventResult CItemCalendar::OnMouseMove(wxMouseEvent& /*event*/)
 {
-  // TODO: filled in with the calendar item
   return EVENT_NOT_HANDLED;
 }
 
 eEventResult CItemCalendar::OnLeftDown(wxMouseEvent& /*event*/)
 {
-  // TODO: filled in with the calendar item
   return EVENT_NOT_HANDLED;
 }
 
 eEventResult CItemCalendar::OnLeftUp(wxMouseEvent& /*event*/)
 {
-  // TODO: filled in with the calendar item
   return EVENT_NOT_HANDLED;
 }
 
 eEventResult CItemCalendar::OnLeftDoubleClick(wxMouseEvent& /*event*/)
 {
-  // TODO: filled in with the calendar item
   return EVENT_NOT_HANDLED;
 }
 
 eEventResult CItemCalendar::OnMouseWheel(wxMouseEvent& /*event*/)
 {
-  // TODO: filled in with the calendar item
   return EVENT_NOT_HANDLED;
 }
 
 eEventResult CItemCalendar::OnKeyUp(wxKeyEvent& /*event*/)
 {
-  // TODO: filled in with the calendar item
   return EVENT_NOT_HANDLED;
 }
 
 wxMenu* CItemCalendar::GetContextMenu(const wxPoint& /*point*/, wxString& /*title*/)
 {
-  // TODO: filled in with the calendar item
   return nullptr;
 }
 
 void CItemCalendar::SetLayer(DrawLayer* layer)
 {
-  // TODO: filled in with the calendar item (the event boxes join the layer)
   CItem::SetLayer(layer);
+  for (const auto& box : m_EventBoxes)
+  {
+    if (layer)
+      layer->items.Add(box.get());
+    box->SetLayer(layer);
+  }
 }
 
 bool CItemCalendar::RedrawOnMonthChange()
@@ -105,13 +189,141 @@ bool CItemCalendar::RedrawOnMonthChange()
 
 void CItemCalendar::Set(const wxString& key, const wxString& value)
 {
-  // TODO: filled in with the calendar item
-  CItem::Set(key, value);
+  const wxString lower = key.Lower();
+  bool handled = true;
+  if (lower == "preshowcount")
+    m_RowsBefore = LeadingInt(value);
+  else if (lower == "postshowcount")
+    m_RowsAfter = LeadingInt(value);
+  else if (lower == "keeptodayinplace")
+    m_KeepTodayInPlace = LeadingInt(value) != 0;
+  else if (lower == "ignorecategories")
+    m_IgnoreCategories = LeadingInt(value) != 0;
+  else if (lower == "coords")
+    m_Coords = CUtil::ParseInts(value, ',');
+  else if (lower == "showmonth")
+    m_ShowMonth = value;
+  else if (lower == "layout")
+  {
+    const wxString upper = value.Upper();
+    bool known = false;
+    for (int i = 0; i < 4; ++i)
+    {
+      if (upper == c_LayoutNames[i])
+      {
+        m_Layout = i;
+        known = true;
+      }
+    }
+    if (!known)
+      CLog::WarningArgs(L"No such layout: \"%s\".", value);
+  }
+  else
+  {
+    handled = false;
+    for (const PrefixKind& entry : c_Prefixes)
+    {
+      const size_t length = wcslen(entry.prefix);
+      if (lower.compare(0, length, entry.prefix) != 0)
+        continue;
+      handled = true;
+      const wxString rest = lower.Mid(length);
+      const int number = LeadingInt(value);
+      if (entry.kind == CALENDAR_DAYS && rest == "h")
+        m_DayHeight = number;
+      else if (entry.kind == CALENDAR_DAYS && rest == "w")
+        m_DayWidth = number;
+      else if (entry.kind == CALENDAR_EXDAYS && rest == "showpreexdays")
+        m_ShowPreviousDays = number != 0;
+      else if (entry.kind == CALENDAR_EXDAYS && rest == "showpostexdays")
+        m_ShowNextDays = number != 0;
+      else if ((entry.kind == CALENDAR_EVENTS || entry.kind == CALENDAR_EXEVENTS ||
+                entry.kind == CALENDAR_TODAYEVENTS) &&
+               rest == "separate")
+        m_Separate = number != 0;
+      else if (entry.kind == CALENDAR_EVENTS && rest == "margins")
+        m_EventIconMargins = CUtil::ParseInts(value, ',');
+      else if (entry.kind == CALENDAR_WEEKNUMS && rest == "firstdayonly")
+        m_FirstDayOnly = number != 0;
+      else if (entry.kind == CALENDAR_WEEKNUMS && rest == "width")
+        m_WeekNumberWidth = number;
+      else if (entry.kind == CALENDAR_WEEKDAYS && rest == "abbreviate")
+      {
+        m_ShortWeekdays = (number & 1) != 0;
+        m_FirstLetterOnly = (number & 2) != 0;
+      }
+      else if (entry.kind == CALENDAR_WEEKDAYS && rest == "height")
+        m_WeekdayHeight = number;
+      else if (entry.kind == CALENDAR_WEEKDAYS && rest == "width")
+        m_WeekdayWidth = number;
+      else if (entry.kind == CALENDAR_WEEKDAYS && rest == "coords")
+        m_WeekdayCoords = CUtil::ParseInts(value, ',');
+      else
+        m_Appearances.Set(entry.kind, key.Mid(length), value);
+      break;
+    }
+  }
+  if (!handled)
+  {
+    CItem::Set(key, value);
+    return;
+  }
+  if (m_Layer)
+    m_Layer->dirty = true;
 }
 
 wxString CItemCalendar::Get(const wxString& key)
 {
-  // TODO: filled in with the calendar item
+  const wxString lower = key.Lower();
+  auto number = [](int value) { return wxString::Format("%i", value); };
+  if (lower == "preshowcount")
+    return number(m_RowsBefore);
+  if (lower == "postshowcount")
+    return number(m_RowsAfter);
+  if (lower == "keeptodayinplace")
+    return number(m_KeepTodayInPlace ? 1 : 0);
+  if (lower == "ignorecategories")
+    return number(m_IgnoreCategories ? 1 : 0);
+  if (lower == "coords")
+    return CUtil::CreateInts(m_Coords);
+  if (lower == "showmonth")
+    return m_ShowMonth;
+  if (lower == "layout")
+    return m_Layout >= 0 && m_Layout < 4 ? wxString(c_LayoutNames[m_Layout]) : wxString();
+  for (const PrefixKind& entry : c_Prefixes)
+  {
+    const size_t length = wcslen(entry.prefix);
+    if (lower.compare(0, length, entry.prefix) != 0)
+      continue;
+    const wxString rest = lower.Mid(length);
+    if (entry.kind == CALENDAR_DAYS && rest == "h")
+      return number(m_DayHeight);
+    if (entry.kind == CALENDAR_DAYS && rest == "w")
+      return number(m_DayWidth);
+    if (entry.kind == CALENDAR_EXDAYS && rest == "showpreexdays")
+      return number(m_ShowPreviousDays ? 1 : 0);
+    if (entry.kind == CALENDAR_EXDAYS && rest == "showpostexdays")
+      return number(m_ShowNextDays ? 1 : 0);
+    if ((entry.kind == CALENDAR_EVENTS || entry.kind == CALENDAR_EXEVENTS ||
+         entry.kind == CALENDAR_TODAYEVENTS) &&
+        rest == "separate")
+      return number(m_Separate ? 1 : 0);
+    if (entry.kind == CALENDAR_EVENTS && rest == "margins")
+      return CUtil::CreateInts(m_EventIconMargins);
+    if (entry.kind == CALENDAR_WEEKNUMS && rest == "firstdayonly")
+      return number(m_FirstDayOnly ? 1 : 0);
+    if (entry.kind == CALENDAR_WEEKNUMS && rest == "width")
+      return number(m_WeekNumberWidth);
+    if (entry.kind == CALENDAR_WEEKDAYS && rest == "abbreviate")
+      return m_ShortWeekdays ? "1" : (m_FirstLetterOnly ? "2" : "0");
+    if (entry.kind == CALENDAR_WEEKDAYS && rest == "height")
+      return number(m_WeekdayHeight);
+    if (entry.kind == CALENDAR_WEEKDAYS && rest == "width")
+      return number(m_WeekdayWidth);
+    if (entry.kind == CALENDAR_WEEKDAYS && rest == "coords")
+      return CUtil::CreateInts(m_WeekdayCoords);
+    return m_Appearances.Get(entry.kind, key.Mid(length));
+  }
   return CItem::Get(key);
 }
 
@@ -129,11 +341,33 @@ std::vector<std::unique_ptr<CItem>>* CItemCalendar::GetItems(eCalendarItems part
 
 void CItemCalendar::DeleteDragItems()
 {
-  // TODO: filled in with the calendar item
+  if (CWindowTooltip* tooltip = CWindowHost::TooltipWindow())
+    tooltip->EnableTooltip(false);
+  m_DraggedBox = nullptr;
+  if (m_DragItem)
+  {
+    if (m_Layer)
+      m_Layer->items.Remove(m_DragItem.get());
+    m_DragItem.reset();
+    if (m_Window)
+    {
+      m_Window->SetCursor(wxCURSOR_ARROW);
+      m_Window->ApplyCursor();
+    }
+  }
 }
 
-void CItemCalendar::DrawSampleDay(wxImage& /*target*/, int /*day*/, wxSize /*size*/,
-                                  const wxString& /*category*/)
+wxString CItemCalendar::SkinName() const
 {
-  // TODO: filled in with the calendar item
+  return m_Window ? m_Window->GetSkinName() : wxString();
+}
+
+wxString CItemCalendar::WindowName() const
+{
+  return m_Window ? m_Window->m_Name : wxString();
+}
+
+int CItemCalendar::DayKey(const wxDateTime& day)
+{
+  return day.GetYear() * 10000 + static_cast<int>(day.GetMonth()) * 100 + day.GetDay();
 }

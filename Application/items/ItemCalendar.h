@@ -12,6 +12,7 @@
 #include <wx/dynarray.h>
 #include <wx/string.h>
 
+#include "model/ModelTypes.h"
 #include "skin/AppearanceContainer.h"
 #include "windows/Item.h"
 #include "windows/WindowTypes.h"
@@ -31,6 +32,21 @@ enum eCalendarItems
   CALENDAR_WEEKNUMS = 9,
   CALENDAR_EVENTTEXT = 10  // the event box template
 };
+
+// One appearance waiting for the final pass of a draw, in its day cell.
+struct DrawableCalendarItem
+{
+  wxString text;     // the day of the month
+  int imageIndex = 0;
+  std::unique_ptr<AppearanceItem> appearance;  // null once dropped
+  wxRect cell;
+  int cellKey = 0;  // day of the year | layer << 16
+  int iconX = 0;
+  int iconY = 0;
+};
+
+// Day key (year * 10000 + month index * 100 + day) -> the day's components.
+using CComponentArrayMap = std::map<int, std::unique_ptr<CComponentArray>>;
 
 // Part -> its skin items.
 using CCalendarItems = std::map<eCalendarItems, std::vector<std::unique_ptr<CItem>>>;
@@ -79,6 +95,45 @@ class CItemCalendar : public CItem
   // category ("" = none) would be drawn.
   void DrawSampleDay(wxImage& target, int day, wxSize size, const wxString& category);
 
+  enum eItemAction
+  {
+    ACTION_HIT_TEST = 0,
+    ACTION_TOOLTIPS = 1,
+    ACTION_DRAW = 2,
+    ACTION_LAYOUT = 4
+  };
+  // What one walk over the shown days gives back.
+  struct EnumResult
+  {
+    bool hit = false;
+    wxDateTime date;  // the day hit
+    wxRect rect;      // union of what was drawn
+  };
+  EnumResult EnumDays(eItemAction action, wxImage* image, const wxPoint* point);
+  EnumResult EnumDaysGrid(eItemAction action, wxImage* image, const wxPoint* point);
+  EnumResult EnumDaysHorizontal(eItemAction action, wxImage* image, const wxPoint* point, bool vertical);
+  EnumResult EnumDaysFree(eItemAction action, wxImage* image, const wxPoint* point);
+  // The day under the point; invalid for none.
+  wxDateTime HitTest(const wxPoint& point);
+  wxRect GetFirstDayRect();
+  wxDateTime GetFirstDrawnDate();
+  static int CalcX(int n, int first, int step) { return n <= 0 ? 0 : first + step * (n - 1); }
+  static int CalcY(int n, int first, int step) { return n <= 0 ? 0 : first + step * (n - 1); }
+  static int DayKey(const wxDateTime& day);
+
+  void GatherEvents(const wxDateTime& day);
+  CComponentArray GetComponentsForDay(const wxDateTime& day);
+  void DrawDay(const wxDateTime& day, const wxDateTime& shown, wxImage& target, const wxRect& cell);
+  wxRect DrawItems(const wxString& text, int index, wxImage& target, CAppearanceItemArray& items,
+                   const wxRect& rect);
+  wxRect DrawItem(const wxString& text, int index, wxImage& target, AppearanceItem* item, const wxRect& dest,
+                  const wxRect& cell);
+  // `noCombining` skips the CombineCalendarIcons rules (sample days).
+  wxRect DrawAllDays(wxImage& target, bool noCombining);
+
+  wxString SkinName() const;
+  wxString WindowName() const;
+
   // Fields the skin readers set.
   int m_Layout = LAYOUT_GRID;
   wxArrayInt m_Coords;         // free layout: day coordinates
@@ -110,4 +165,15 @@ class CItemCalendar : public CItem
   CAppearanceContainer m_Appearances;  // by eCalendarItems
   CCalendarItems m_Items;
   std::vector<std::unique_ptr<CItem>> m_EventBoxes;
+  std::vector<std::unique_ptr<DrawableCalendarItem>> m_Drawables;
+  CComponentArrayMap m_DayComponents;
+  std::unique_ptr<CItem> m_DragItem;
+  CItem* m_DraggedBox = nullptr;  // one of m_EventBoxes
+  bool m_Dragging = false;
+  wxDateTime m_PressedDate;
+  wxPoint m_PressedPoint;
+
+  // Where the editors' sample calendar is kept, installed by the editors;
+  // a calendar that goes away empties it when it holds that calendar.
+  static CItemCalendar** c_SampleSlot;
 };

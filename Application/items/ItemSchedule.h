@@ -12,6 +12,7 @@
 #include <wx/dynarray.h>
 #include <wx/string.h>
 
+#include "items/EventPosition.h"
 #include "skin/AppearanceContainer.h"
 #include "windows/Item.h"
 #include "windows/ItemGroupScroll.h"
@@ -76,6 +77,9 @@ class CItemSchedule : public CItem
   std::vector<std::unique_ptr<CItem>>* GetItems(eSchedule part);
   // Removes the items a drag in progress made.
   void DeleteDragItems();
+  // Gives every record its column and span among those it overlaps (by
+  // time, or by whole days in date mode); the number of columns, at least 1.
+  static int CheckEventOverlap(CEventPositionArray& records, bool dateMode);
 
   // Fields the skin readers set.
   int m_WeekdayHeight = 20;  // "weekdayarea.h"

@@ -34,6 +34,8 @@
 #include "dialogs/DialogComponent.h"
 #include "dialogs/DialogMessage.h"
 #include "google/GoogleKinds.h"
+#include "items/CalendarItemMaker.h"
+#include "items/ItemCalendar.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
 #include "live/LiveKinds.h"
@@ -275,6 +277,7 @@ std::unique_ptr<CApplicationWindowHost> c_WindowHost;
 std::unique_ptr<CApplicationControlHost> c_ControlHost;
 // The XML skin reader makes the tooltip and alarm lists through it.
 CListItemMaker c_ListItemMaker;
+CCalendarItemMaker c_CalendarItemMaker;
 }  // namespace
 
 void LuaStateDeleter::operator()(lua_State* state) const
@@ -298,6 +301,8 @@ CPlumetra::CPlumetra()
   c_WindowHost = std::make_unique<CApplicationWindowHost>(*this);
   c_ControlHost = std::make_unique<CApplicationControlHost>(*this);
   CSkinListItems::Install(&c_ListItemMaker);
+  CSkinCalendarItems::Install(&c_CalendarItemMaker);
+  CItemCalendar::c_SampleSlot = &CDialogComponent::c_CalendarItem;
 }
 
 CPlumetra::~CPlumetra()
@@ -305,6 +310,7 @@ CPlumetra::~CPlumetra()
   c_WindowHost.reset();
   c_ControlHost.reset();
   CSkinListItems::Install(nullptr);
+  CSkinCalendarItems::Install(nullptr);
   CDialogComponent::ClearCategoryBitmaps();
   CElementBitmap::SetProgramLanguageSource(nullptr);
   m_LuaState.reset();

@@ -155,6 +155,8 @@ class CSkinXML : public CSkin
   std::unique_ptr<CItem> ReadCopyGroup(CWindowContainer* window, wxXmlNode* node);
   std::unique_ptr<CItem> ReadEdit(CWindowContainer* window, wxXmlNode* node);
   std::unique_ptr<CItem> ReadMonth(CWindowContainer* window, wxXmlNode* node);
+  // Null while no calendar maker is installed (CSkinCalendarItems).
+  std::unique_ptr<CItem> ReadCalendar(CWindowContainer* window, wxXmlNode* node);
   std::unique_ptr<CItem> ReadYear(CWindowContainer* window, wxXmlNode* node);
   // A "header", "item" or "separator" child of a tooltip or alarm node into
   // the window's list; false for any other child.

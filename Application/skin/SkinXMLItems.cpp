@@ -8,6 +8,7 @@
 
 #include <wx/intl.h>
 
+#include "skin/SkinCalendarItems.h"
 #include "util/Log.h"
 #include "util/Util.h"
 #include "windows/ItemButton.h"
@@ -97,6 +98,8 @@ std::unique_ptr<CItem> CSkinXML::ReadItem(CWindowContainer* window, wxXmlNode* n
     return ReadMonth(window, node);
   if (Is(node, L"year"))
     return ReadYear(window, node);
+  if (Is(node, L"calendar"))
+    return ReadCalendar(window, node);
   if (IsLaterKind(node))
   {
     // TODO: the calendar, schedule and list readers come with their items.
@@ -257,6 +260,122 @@ std::unique_ptr<CItem> CSkinXML::ReadMonth(CWindowContainer* window, wxXmlNode* 
     return nullptr;
   }
   return month;
+}
+
+namespace
+{
+// Integers split at commas, padded with zeros or cut to exactly `count`.
+wxArrayInt FixedInts(const wxString& text, size_t count)
+{
+  wxArrayInt values = CUtil::ParseInts(text, ',');
+  while (values.GetCount() < count)
+    values.Add(0);
+  while (values.GetCount() > count)
+    values.RemoveAt(values.GetCount() - 1);
+  return values;
+}
+}  // namespace
+
+std::unique_ptr<CItem> CSkinXML::ReadCalendar(CWindowContainer* window, wxXmlNode* node)
+{
+  CSkinCalendarItems* maker = CSkinCalendarItems::Get();
+  if (!maker)
+    return nullptr;
+  std::unique_ptr<CItem> calendar = maker->CreateCalendar(this, window);
+  ParseCommonProperties(node, calendar.get());
+  const wxString layout = GetPropertyValue(node, L"layout", L"GRID", false);
+  const wxArrayInt coords = FixedInts(GetPropertyValue(node, L"coords", wxString(), false), 62);
+  const wxString showMonth = GetPropertyValue(node, L"showmonth", L"0", false);
+  const int keepToday = GetNumber(node, L"keeptodayinplace", L"0", true, 0);
+  const int postCount = GetNumber(node, L"postshowcount", L"0", true, 0);
+  const int preCount = GetNumber(node, L"preshowcount", L"0", true, 0);
+  auto number = [](int value) { return wxString::Format("%i", value); };
+  calendar->Set(L"showmonth", showMonth);
+  calendar->Set(L"keeptodayinplace", keepToday == 1 ? L"1" : L"0");
+  calendar->Set(L"postshowcount", number(postCount));
+  calendar->Set(L"preshowcount", number(preCount));
+  calendar->Set(L"layout", layout);
+  calendar->Set(L"coords", CUtil::CreateInts(coords));
+
+  static const wchar_t* const c_Parts[] = {L"days",        L"exdays", L"weekends", L"exweekends",
+                                           L"today",       L"todayevents", L"events", L"exevents",
+                                           L"weekdays",    L"weeknums"};
+  const wxString windowName = window ? window->m_Name : wxString();
+  for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+  {
+    if (child->GetType() != wxXML_ELEMENT_NODE)
+      continue;
+    if (Is(child, L"category"))
+    {
+      const wxString id = GetPropertyValue(child, L"id", wxString(), false);
+      CAppearanceItemArray items = ParseAppearance(child, wxString(), windowName, false);
+      m_Categories.AddAppearanceItems(id, items);
+      continue;
+    }
+    if (Is(child, L"eventtext"))
+    {
+      std::unique_ptr<CItemImage> box = maker->CreateEventBox(this, window);
+      ParseImage(window, child, box.get());
+      const wxArrayInt textMargins = FixedInts(GetPropertyValue(child, L"textmargins", L"0,0,0,0", false), 4);
+      const wxArrayInt areaMargins = FixedInts(GetPropertyValue(child, L"areamargins", L"0,0,0,0", false), 4);
+      const int maxHeight = GetNumber(child, L"maxheight", L"-1", true, -1);
+      maker->SetEventText(*calendar, textMargins, areaMargins, maxHeight);
+      std::vector<std::unique_ptr<CItem>> templates;
+      templates.push_back(std::move(box));
+      maker->SetItems(*calendar, 10, std::move(templates));
+      CAppearanceItemArray items = ParseAppearance(child, wxString(), wxString(), false);
+      maker->GetAppearances(*calendar).AddAppearanceItems(10, items);
+      continue;
+    }
+    int part = -1;
+    for (int i = 0; i < 10; ++i)
+    {
+      if (Is(child, c_Parts[i]))
+        part = i;
+    }
+    if (part < 0)
+      continue;
+    switch (part)
+    {
+      case 0:
+        calendar->Set(L"days.w", number(GetNumber(child, L"w", L"0", true, 0)));
+        calendar->Set(L"days.h", number(GetNumber(child, L"h", L"0", true, 0)));
+        break;
+      case 1:
+      {
+        const int before = GetNumber(child, L"showpreexdays", L"1", true, 1);
+        const int after = GetNumber(child, L"showpostexdays", L"1", true, before);
+        calendar->Set(L"exdays.showpreexdays", number(before));
+        calendar->Set(L"exdays.showpostexdays", number(after));
+        break;
+      }
+      case 6:
+        calendar->Set(L"events.separate", number(GetNumber(child, L"separate", L"0", true, 0)));
+        calendar->Set(L"ignorecategories", number(GetNumber(child, L"ignorecategories", L"0", true, 0)));
+        calendar->Set(L"events.margins",
+                      CUtil::CreateInts(FixedInts(GetPropertyValue(child, L"margins", L"0,0,0,0", false), 4)));
+        break;
+      case 8:
+        calendar->Set(L"weekdays.abbreviate", number(GetNumber(child, L"abbreviate", L"1", true, 0)));
+        calendar->Set(L"weekdays.height", number(GetNumber(child, L"height", L"0", true, 0)));
+        calendar->Set(L"weekdays.width", number(GetNumber(child, L"width", L"0", true, 0)));
+        calendar->Set(L"weekdays.coords",
+                      CUtil::CreateInts(FixedInts(GetPropertyValue(child, L"coords", wxString(), false), 62)));
+        break;
+      case 9:
+        calendar->Set(L"weeknums.firstdayonly", number(GetNumber(child, L"firstdayonly", L"1", true, 0)));
+        maker->SetWeekNumberEnds(*calendar, GetNumber(child, L"ignorefirstday", L"0", true, 0) != 0,
+                                 GetNumber(child, L"ignorelastday", L"0", true, 0) != 0);
+        calendar->Set(L"weeknums.width", number(GetNumber(child, L"width", L"0", true, 0)));
+        break;
+      default:
+        break;
+    }
+    CAppearanceItemArray items = ParseAppearance(child, wxString(), wxString(), false);
+    maker->GetAppearances(*calendar).AddAppearanceItems(part, items);
+    maker->SetItems(*calendar, part, ReadChildItems(window, child, child->GetName()));
+  }
+  return calendar;
 }
 
 std::unique_ptr<CItem> CSkinXML::ReadYear(CWindowContainer* window, wxXmlNode* node)

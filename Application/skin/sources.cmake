@@ -17,6 +17,7 @@ set(SUBSYSTEM_SOURCES
   SkinIniLists.cpp
   SkinIniSections.cpp
   SkinIniValues.cpp
+  SkinCalendarItems.cpp
   SkinListItems.cpp
   SkinManager.cpp
   SkinXML.cpp

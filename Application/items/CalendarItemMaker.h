@@ -1,0 +1,17 @@
+// CCalendarItemMaker: makes and fills calendar items for the skin reader
+// (CSkinCalendarItems). The application installs one for the whole run.
+#pragma once
+
+#include "skin/SkinCalendarItems.h"
+
+class CCalendarItemMaker : public CSkinCalendarItems
+{
+ public:
+  std::unique_ptr<CItem> CreateCalendar(CSkin* skin, CWindowContainer* window) override;
+  std::unique_ptr<CItemImage> CreateEventBox(CSkin* skin, CWindowContainer* window) override;
+  void SetWeekNumberEnds(CItem& calendar, bool ignoreFirstDay, bool ignoreLastDay) override;
+  void SetEventText(CItem& calendar, const wxArrayInt& textMargins, const wxArrayInt& areaMargins,
+                    int maxHeight) override;
+  void SetItems(CItem& calendar, int part, std::vector<std::unique_ptr<CItem>> items) override;
+  CAppearanceContainer& GetAppearances(CItem& calendar) override;
+};

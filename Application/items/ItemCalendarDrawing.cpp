@@ -1,0 +1,405 @@
+// What the calendar draws in a day cell: the looks of the day's kind, the
+// looks its events and categories bring, and the final pass in which the
+// items of one cell and layer flow side by side like icons.
+#include "items/ItemCalendar.h"
+
+#include <algorithm>
+#include <map>
+
+#include "config/Config.h"
+#include "handlers/HostServices.h"
+#include "model/CalendarManager.h"
+#include "model/ComponentFilter.h"
+#include "skin/ElementBitmap.h"
+#include "skin/ElementTextable.h"
+#include "skin/Skin.h"
+#include "util/Clock.h"
+#include "util/Log.h"
+#include "windows/ItemTime.h"
+#include "windows/WindowContainer.h"
+
+namespace
+{
+CAppearanceItemArray Borrow(const COwnedAppearanceItems& items)
+{
+  CAppearanceItemArray result;
+  for (const auto& item : items)
+    result.Add(item.get());
+  return result;
+}
+
+COwnedAppearanceItems Combine(const COwnedAppearanceItems& first, const COwnedAppearanceItems& second, int mask)
+{
+  CAppearanceItemArray a = Borrow(first);
+  CAppearanceItemArray b = Borrow(second);
+  return CAppearanceContainer::CombineAppearances(&a, &b, mask);
+}
+
+COwnedAppearanceItems Combine(CAppearanceItemArray& first, CAppearanceItemArray& second, int mask)
+{
+  return CAppearanceContainer::CombineAppearances(&first, &second, mask);
+}
+
+wxRect Unite(const wxRect& total, const wxRect& part)
+{
+  if (part.IsEmpty())
+    return total;
+  if (total.IsEmpty())
+    return part;
+  return total.Union(part);
+}
+
+bool IsToday(const wxDateTime& day)
+{
+  const wxDateTime now = CClock::Now();
+  return day.GetYear() == now.GetYear() && day.GetMonth() == now.GetMonth() && day.GetDay() == now.GetDay();
+}
+
+bool AnyNotIgnoringDefault(const COwnedAppearanceItems& items)
+{
+  return std::any_of(items.begin(), items.end(), [](const auto& item) { return item->ignoreDefault == 0; });
+}
+
+// The icon margins as four numbers; missing ones count as 0.
+int Margin(const AppearanceItem& item, size_t index)
+{
+  return index < item.iconMargins.GetCount() ? item.iconMargins[index] : 0;
+}
+
+int OffsetOf(const AppearanceItem& item, size_t index)
+{
+  return index < item.offset.GetCount() ? item.offset[index] : 0;
+}
+
+bool ByLayer(const std::unique_ptr<DrawableCalendarItem>& a, const std::unique_ptr<DrawableCalendarItem>& b)
+{
+  if (a->appearance->layer != b->appearance->layer)
+    return a->appearance->layer < b->appearance->layer;
+  return a->appearance->priority < b->appearance->priority;
+}
+}  // namespace
+
+void CItemCalendar::GatherEvents(const wxDateTime& day)
+{
+  CCalendarManager* manager = CHostServices::Get() ? CHostServices::Get()->GetCalendarManager() : nullptr;
+  if (!manager)
+    return;
+  ComponentFilter filter;
+  if (const CConfig* config = CConfig::Current())
+  {
+    const wxString skin = SkinName(), window = WindowName();
+    filter.m_IncludedCalendars = CUtil::ParseStrings(config->m_IncludedCalendars.Get(skin, window), L";");
+    filter.m_ExcludedCalendars = CUtil::ParseStrings(config->m_ExcludedCalendars.Get(skin, window), L";");
+    filter.m_IncludedCategories = CUtil::ParseStrings(config->m_IncludedCategories.Get(skin, window), L";");
+    filter.m_ExcludedCategories = CUtil::ParseStrings(config->m_ExcludedCategories.Get(skin, window), L";");
+  }
+  auto components = std::make_unique<CComponentArray>();
+  manager->GetComponent(*components, day, 6, &filter);
+  m_DayComponents[DayKey(day)] = std::move(components);
+}
+
+CComponentArray CItemCalendar::GetComponentsForDay(const wxDateTime& day)
+{
+  auto found = m_DayComponents.find(DayKey(day));
+  return found == m_DayComponents.end() ? CComponentArray() : *found->second;
+}
+
+void CItemCalendar::DrawDay(const wxDateTime& day, const wxDateTime& shown, wxImage& target, const wxRect& cell)
+{
+  const wxString text = wxString::Format("%i", day.GetDay());
+  const int index = day.GetDay();
+  const int weekendDays = CConfig::Current() ? CConfig::Current()->m_WeekendDays.Get(SkinName(), WindowName()) : 65;
+  const bool weekend = CUtil::IsWeekend(day, weekendDays);
+  // Parity, not equality: with many rows shown the months alternate looks.
+  const bool shownMonth = (static_cast<int>(day.GetMonth()) % 2) == (static_cast<int>(shown.GetMonth()) % 2);
+  eCalendarItems base;
+  if (shownMonth)
+    base = weekend && m_Appearances.HasAppearance(CALENDAR_WEEKENDS) ? CALENDAR_WEEKENDS : CALENDAR_DAYS;
+  else
+    base = weekend && m_Appearances.HasAppearance(CALENDAR_EXWEEKENDS) ? CALENDAR_EXWEEKENDS : CALENDAR_EXDAYS;
+  eCalendarItems subItems = base;
+  const bool today = IsToday(day);
+
+  CAppearanceItemArray baseLooks = m_Appearances.GetAppearances(base);
+  CAppearanceItemArray todayLooks;
+  CAppearanceItemArray eventLooks;
+  if (!shownMonth && m_Appearances.HasAppearance(CALENDAR_EXEVENTS))
+    eventLooks = m_Appearances.GetAppearances(CALENDAR_EXEVENTS);
+  else if (today && m_Appearances.HasAppearance(CALENDAR_TODAYEVENTS))
+    eventLooks = m_Appearances.GetAppearances(CALENDAR_TODAYEVENTS);
+  else
+    eventLooks = m_Appearances.GetAppearances(CALENDAR_EVENTS);
+  if (m_Separate)
+  {
+    for (AppearanceItem* item : eventLooks)
+      item->showAlways = 1;
+  }
+  if (today)
+  {
+    todayLooks = m_Appearances.GetAppearances(CALENDAR_TODAY);
+    subItems = CALENDAR_TODAY;
+  }
+
+  CComponentArray components = GetComponentsForDay(day);
+  COwnedAppearanceItems looks = Combine(baseLooks, todayLooks, -1);
+  if (!components.IsEmpty())
+  {
+    COwnedAppearanceItems accumulated;
+    COwnedAppearanceItems events = CAppearanceContainer::CombineAppearances(&eventLooks, nullptr, -1);
+    bool somePlain = false;
+    for (CalendarComponent* component : components)
+    {
+      COwnedAppearanceItems category;
+      if (!m_IgnoreCategories && m_Skin)
+        category = m_Skin->m_Categories.CreateCategoryAppearance(component, 1, WindowName());
+      const bool plain = category.empty() || AnyNotIgnoringDefault(category);
+      somePlain = somePlain || plain;
+      if (m_Separate && plain)
+        category = Combine(category, events, -1);
+      accumulated = Combine(category, accumulated, 1);
+    }
+    if (!m_Separate && (accumulated.empty() || somePlain || AnyNotIgnoringDefault(accumulated)))
+      accumulated = Combine(accumulated, events, -1);
+    const bool margins = std::any_of(m_EventIconMargins.begin(), m_EventIconMargins.end(),
+                                     [](int value) { return value != 0; });
+    if (margins)
+    {
+      wxArrayInt four;
+      for (size_t i = 0; i < 4; ++i)
+        four.Add(i < m_EventIconMargins.GetCount() ? m_EventIconMargins[i] : 0);
+      for (const auto& item : accumulated)
+        item->iconMargins = four;
+    }
+    looks = Combine(looks, accumulated, -1);
+  }
+
+  // Sub-items are drawn at once, under everything of the final pass.
+  if (auto* items = GetItems(subItems))
+  {
+    for (const auto& item : *items)
+    {
+      if (auto* time = dynamic_cast<CItemTime*>(item.get()))
+        time->m_Time = day;
+      item->Create(false);
+      item->CalculateWidth();
+      item->CalculateHeight();
+      item->CalculateX(cell.width, nullptr);
+      item->CalculateY(cell.height, nullptr);
+      item->Initialize(cell.GetSize());
+      item->Translate(cell.GetPosition());
+      item->Draw(target, true);
+    }
+  }
+
+  for (auto& look : looks)
+  {
+    auto drawable = std::make_unique<DrawableCalendarItem>();
+    drawable->text = text;
+    drawable->imageIndex = index;
+    drawable->cellKey = day.GetDayOfYear() | (look->layer << 16);
+    drawable->cell = cell;
+    drawable->appearance = std::move(look);
+    m_Drawables.push_back(std::move(drawable));
+  }
+}
+
+wxRect CItemCalendar::DrawItems(const wxString& text, int index, wxImage& target, CAppearanceItemArray& items,
+                                const wxRect& rect)
+{
+  wxRect result;
+  COwnedAppearanceItems copies = CAppearanceContainer::CombineAppearances(&items, nullptr, -1);
+  for (const auto& copy : copies)
+    result = Unite(result, DrawItem(text, index, target, copy.get(), rect, rect));
+  return result;
+}
+
+wxRect CItemCalendar::DrawItem(const wxString& text, int index, wxImage& target, AppearanceItem* item,
+                               const wxRect& dest, const wxRect& cell)
+{
+  CElement* element = m_Skin ? m_Skin->GetElement(item->element) : nullptr;
+  if (!element)
+  {
+    CLog::MessageArgs(L"CItemCalendar::DrawItem(): Unable to find the element \"%s\"", item->element);
+    return wxRect();
+  }
+  if (auto* textable = dynamic_cast<IElementTextable*>(element))
+    return textable->DrawText(m_Skin, text, target, dest, item, LINK_NONE, false);
+  if (auto* bitmap = dynamic_cast<CElementBitmap*>(element))
+  {
+    wxImage* image = bitmap->GetImage(bitmap->HasImage(index) ? index : 0);
+    if (!image || !image->IsOk())
+      return wxRect();
+    if (item->scaling != SCALING_NONE)
+    {
+      wxArrayInt margins = item->margins;
+      return DrawImage(image, item->align, item->scaling, margins, target, cell);
+    }
+    return DrawImage(target, *image, item->align, dest, image->GetSize(), false);
+  }
+  CLog::MessageArgs(L"CItemCalendar::DrawItem(): Unsupported element \"%s\"", item->element);
+  return wxRect();
+}
+
+wxRect CItemCalendar::DrawAllDays(wxImage& target, bool noCombining)
+{
+  wxRect result;
+  std::sort(m_Drawables.begin(), m_Drawables.end(), ByLayer);
+  auto drop = [](DrawableCalendarItem& drawable) { drawable.appearance.reset(); };
+
+  const int combining = noCombining || !CConfig::Current()
+                            ? 0
+                            : CConfig::Current()->m_CombineCalendarIcons.Get(SkinName(), WindowName());
+  const size_t count = m_Drawables.size();
+  if (combining == 1)
+  {
+    for (size_t i = 0; i < count; ++i)
+    {
+      DrawableCalendarItem& first = *m_Drawables[i];
+      if (!first.appearance)
+        continue;
+      for (size_t j = i + 1; j < count; ++j)
+      {
+        DrawableCalendarItem& other = *m_Drawables[j];
+        if (other.appearance && other.appearance->layer == first.appearance->layer &&
+            other.cellKey == first.cellKey && other.appearance->element == first.appearance->element)
+          drop(other);
+      }
+    }
+  }
+  else if (combining == 2)
+  {
+    for (size_t i = 0; i < count; ++i)
+    {
+      DrawableCalendarItem& first = *m_Drawables[i];
+      if (!first.appearance)
+        continue;
+      CLog::DebugArgs(L"Priority: %s %i", first.appearance->element, first.appearance->priority);
+      for (size_t j = 0; j < count; ++j)
+      {
+        DrawableCalendarItem& other = *m_Drawables[j];
+        if (j == i || !other.appearance || other.appearance->layer != first.appearance->layer ||
+            other.cellKey != first.cellKey)
+          continue;
+        if (first.appearance->priority >= other.appearance->priority)
+        {
+          CLog::DebugArgs(L"Priority: %s %i <> %s %i", first.appearance->element, first.appearance->priority,
+                          other.appearance->element, other.appearance->priority);
+          drop(other);
+        }
+      }
+    }
+  }
+  else if (combining == 3)
+  {
+    for (auto& drawable : m_Drawables)
+    {
+      if (drawable->appearance && drawable->appearance->layer > 0 && drawable->appearance->showAlways)
+        drop(*drawable);
+    }
+  }
+
+  // Placement: the items of one cell key flow in rows; neighbours overlap
+  // by one pixel.
+  std::map<int, wxRect> blocks;
+  std::map<int, wxRect> lastPlaced;
+  for (auto& drawable : m_Drawables)
+  {
+    AppearanceItem* item = drawable->appearance.get();
+    if (!item)
+      continue;
+    int width = drawable->cell.width, height = drawable->cell.height;
+    if (!item->iconMargins.IsEmpty())
+    {
+      width -= Margin(*item, 2);
+      height -= Margin(*item, 3);
+    }
+    const wxSize size = GetElementSize(m_Skin, item, drawable->text);
+    int x = 0, y = 0;
+    wxSize block = size;
+    auto found = blocks.find(drawable->cellKey);
+    if (found != blocks.end())
+    {
+      const wxRect& last = lastPlaced[drawable->cellKey];
+      const wxRect& current = found->second;
+      x = last.x + last.width - 1;
+      if (size.x / 2 + x + OffsetOf(*item, 0) > width)
+      {
+        x = 0;
+        y = current.height - 1;
+        block = wxSize(current.width, current.height + size.y);
+      }
+      else
+      {
+        y = last.y;
+        block = wxSize(current.width + size.x, current.height);
+      }
+    }
+    if (size.y / 2 + y + OffsetOf(*item, 1) >= height)
+      continue;
+    drawable->iconX = x;
+    drawable->iconY = y;
+    blocks[drawable->cellKey] = wxRect(wxPoint(0, 0), block);
+    lastPlaced[drawable->cellKey] = wxRect(x, y, size.x, size.y);
+  }
+
+  for (auto& drawable : m_Drawables)
+  {
+    AppearanceItem* item = drawable->appearance.get();
+    if (!item)
+      continue;
+    wxRect cell = drawable->cell;
+    if (!item->iconMargins.IsEmpty())
+    {
+      cell.x += Margin(*item, 0);
+      cell.y += Margin(*item, 1);
+      cell.width -= Margin(*item, 2);
+      cell.height -= Margin(*item, 3);
+    }
+    auto found = blocks.find(drawable->cellKey);
+    const wxSize block = found == blocks.end() ? wxSize(0, 0) : found->second.GetSize();
+    const wxPoint pos = AlignCoords(item->align, cell, block);
+    const wxRect dest(pos.x + OffsetOf(*item, 0) + drawable->iconX, pos.y + OffsetOf(*item, 1) + drawable->iconY,
+                      block.x, block.y);
+    result = Unite(result, DrawItem(drawable->text, drawable->imageIndex, target, item, dest, cell));
+  }
+  m_Drawables.clear();
+  return result;
+}
+
+void CItemCalendar::DrawSampleDay(wxImage& target, int day, wxSize size, const wxString& category)
+{
+  const wxString text = wxString::Format("%i", day);
+  CAppearanceItemArray dayLooks = m_Appearances.GetAppearances(CALENDAR_DAYS);
+  CAppearanceItemArray eventLooks = m_Appearances.GetAppearances(CALENDAR_EVENTS);
+  CAppearanceItemArray categoryLooks;
+  if (m_Skin)
+  {
+    CAppearanceItemArray found = m_Skin->m_Categories.FindCategory(category);
+    categoryLooks = CAppearanceContainer::FilterForWindow(found, WindowName(), 1);
+  }
+  COwnedAppearanceItems looks;
+  if (!categoryLooks.IsEmpty() && categoryLooks[0]->ignoreDefault)
+    looks = Combine(dayLooks, categoryLooks, 1);
+  else
+  {
+    looks = Combine(dayLooks, eventLooks, 1);
+    if (!categoryLooks.IsEmpty())
+    {
+      CAppearanceItemArray combined = Borrow(looks);
+      looks = Combine(combined, categoryLooks, 1);
+    }
+  }
+  for (auto& look : looks)
+  {
+    look->offset.Clear();
+    look->offset.Add(0, 2);
+    auto drawable = std::make_unique<DrawableCalendarItem>();
+    drawable->text = text;
+    drawable->imageIndex = day;
+    drawable->cell = wxRect(wxPoint(0, 0), size);
+    drawable->cellKey = day;
+    drawable->appearance = std::move(look);
+    m_Drawables.push_back(std::move(drawable));
+  }
+  DrawAllDays(target, true);
+}

@@ -1,0 +1,415 @@
+// The four day layouts of the calendar: each walk visits the shown days in
+// order, computes each cell and hit-tests, adds tooltips, draws or gathers.
+#include "items/ItemCalendar.h"
+
+#include "config/Config.h"
+#include "handlers/HostServices.h"
+#include "model/CalendarManager.h"
+#include "model/ComponentFilter.h"
+#include "util/Clock.h"
+#include "util/Log.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowHost.h"
+#include "windows/WindowTooltip.h"
+
+namespace
+{
+wxRect Unite(const wxRect& total, const wxRect& part)
+{
+  if (part.IsEmpty())
+    return total;
+  if (total.IsEmpty())
+    return part;
+  return total.Union(part);
+}
+
+int At(const wxArrayInt& list, size_t index)
+{
+  return index < list.GetCount() ? list[index] : 0;
+}
+
+// The week number shown for a date: moved by the user's week delta, and the
+// 366th day of a year counts as the next year's first.
+int WeekNumberOf(wxDateTime date, int delta)
+{
+  date += wxDateSpan::Weeks(delta);
+  if (date.GetDayOfYear() == 366)
+    date += wxDateSpan::Days(1);
+  return date.GetWeekOfYear(wxDateTime::Monday_First);
+}
+
+int Setting(const CConfigSetting<int> CConfig::*member, const wxString& skin, const wxString& window, int fallback)
+{
+  const CConfig* config = CConfig::Current();
+  return config ? (config->*member).Get(skin, window) : fallback;
+}
+
+bool IsLastOfMonth(const wxDateTime& day)
+{
+  return day.GetDay() == wxDateTime::GetNumberOfDays(day.GetMonth(), day.GetYear());
+}
+}  // namespace
+
+CItemCalendar::EnumResult CItemCalendar::EnumDays(eItemAction action, wxImage* image, const wxPoint* point)
+{
+  switch (m_Layout)
+  {
+    case LAYOUT_GRID:
+      return EnumDaysGrid(action, image, point);
+    case LAYOUT_HORIZONTAL:
+      return EnumDaysHorizontal(action, image, point, false);
+    case LAYOUT_VERTICAL:
+      return EnumDaysHorizontal(action, image, point, true);
+    case LAYOUT_FREE:
+      return EnumDaysFree(action, image, point);
+    default:
+      return EnumResult();
+  }
+}
+
+wxDateTime CItemCalendar::HitTest(const wxPoint& point)
+{
+  EnumResult result = EnumDays(ACTION_HIT_TEST, nullptr, &point);
+  return result.hit ? result.date : wxDateTime();
+}
+
+wxDateTime CItemCalendar::GetFirstDrawnDate()
+{
+  wxDateTime day = GetDisplayDate(m_MonthOffset, m_AbsoluteMonth);
+  if (!day.IsValid())
+    return day;
+  const int first = Setting(&CConfig::m_FirstWeekday, SkinName(), WindowName(), 1);
+  const int weekday = static_cast<int>(day.GetWeekDay());
+  day -= wxDateSpan::Days(((weekday - first) % 7 + 7) % 7);
+  if (m_RowsBefore != 0)
+    day -= wxDateSpan::Days(7 * m_RowsBefore);
+  if (m_KeepTodayInPlace)
+  {
+    const long long minutes = (CClock::Now() - day).GetMilliseconds().GetValue() / 60000;
+    const int weeks = static_cast<int>(minutes / 10080);
+    day += wxDateSpan::Weeks(weeks - m_RowsBefore);
+  }
+  return day;
+}
+
+wxRect CItemCalendar::GetFirstDayRect()
+{
+  wxRect rect = m_Rect;
+  if (m_Appearances.HasAppearance(CALENDAR_WEEKNUMS) && m_WeekNumberWidth > 0)
+  {
+    rect.x += m_WeekNumberWidth;
+    rect.width -= m_WeekNumberWidth;
+  }
+  rect.width /= 7;
+  if (m_Appearances.HasAppearance(CALENDAR_WEEKDAYS) && m_WeekdayHeight > 0)
+  {
+    rect.y += m_WeekdayHeight;
+    rect.height -= m_WeekdayHeight;
+  }
+  int rows = 6 + m_RowsBefore + m_RowsAfter;
+  if (rows <= 0)
+    rows = 1;
+  rect.height /= rows;
+  return rect;
+}
+
+CItemCalendar::EnumResult CItemCalendar::EnumDaysGrid(eItemAction action, wxImage* image, const wxPoint* point)
+{
+  EnumResult result;
+  const bool header = m_Appearances.HasAppearance(CALENDAR_WEEKDAYS);
+  const bool weekNumbers = m_Appearances.HasAppearance(CALENDAR_WEEKNUMS);
+  const bool otherDays = m_Appearances.HasAppearance(CALENDAR_EXDAYS);
+  const int X = m_Rect.x, Y = m_Rect.y, W = m_Rect.width, H = m_Rect.height;
+
+  const int dayRows = 6 + m_RowsBefore + m_RowsAfter;
+  const int rows = dayRows + (header ? 1 : 0);
+  const int cols = 7 + (weekNumbers ? 1 : 0);
+  // Negative row counts can leave the grid without a day row: no cells then,
+  // rather than dividing by zero.
+  if (dayRows < 1)
+    return result;
+  int firstColumn, column;
+  if (weekNumbers && m_WeekNumberWidth > 0)
+  {
+    firstColumn = m_WeekNumberWidth;
+    column = (W - m_WeekNumberWidth) / (cols - 1);
+  }
+  else
+    firstColumn = column = W / cols;
+  int firstRow, row;
+  if (header && m_WeekdayHeight > 0)
+  {
+    firstRow = m_WeekdayHeight;
+    row = (H - m_WeekdayHeight) / (rows - 1);
+  }
+  else
+    firstRow = row = H / rows;
+  if (column < 1 || row < 1)
+    return result;
+
+  const wxDateTime shown = GetDisplayDate(m_MonthOffset, m_AbsoluteMonth);
+  if (!shown.IsValid())
+    return result;
+  const wxString skin = SkinName(), window = WindowName();
+  const int firstWeekday = Setting(&CConfig::m_FirstWeekday, skin, window, 1);
+  wxDateTime day = GetFirstDrawnDate();
+  const int firstDayColumn = weekNumbers ? 1 : 0;
+  const int firstDayRow = header ? 1 : 0;
+  const int shownKey = shown.GetYear() * 100 + static_cast<int>(shown.GetMonth());
+
+  if (action == ACTION_DRAW && header)
+  {
+    CAppearanceItemArray looks = m_Appearances.GetAppearances(CALENDAR_WEEKDAYS);
+    int weekday = firstWeekday;
+    for (int c = firstDayColumn; c < cols; ++c)
+    {
+      const wxString name = CUtil::GetWeekdayName(weekday, m_ShortWeekdays, m_FirstLetterOnly, true);
+      const wxRect cell(X + CalcX(c, firstColumn, column), Y, column, firstRow);
+      result.rect = Unite(result.rect, DrawItems(name, weekday + 1, *image, looks, cell));
+      weekday = (weekday + 1) % 7;
+    }
+  }
+  if (action == ACTION_DRAW && weekNumbers)
+  {
+    CAppearanceItemArray looks = m_Appearances.GetAppearances(CALENDAR_WEEKNUMS);
+    const int delta = Setting(&CConfig::m_WeekNumberDelta, skin, window, 0);
+    wxDateTime numberDate = day;
+    wxDateTime rowDate = day;
+    for (int r = firstDayRow; r < rows; ++r)
+    {
+      const int week = WeekNumberOf(numberDate, delta);
+      const wxRect cell(X, Y + CalcY(r, firstRow, row), firstColumn, row);
+      result.rect = Unite(result.rect, DrawItems(wxString::Format("%i", week), week, *image, looks, cell));
+      numberDate += wxDateSpan::Days(7);
+      rowDate += wxDateSpan::Days(7);
+      if (!(otherDays && m_ShowNextDays) && rowDate.GetMonth() != shown.GetMonth())
+        break;
+    }
+  }
+
+  CWindowTooltip* tooltip = action == ACTION_TOOLTIPS ? CWindowHost::TooltipWindow() : nullptr;
+  for (int r = firstDayRow; r < rows; ++r)
+  {
+    for (int c = firstDayColumn; c < cols; ++c, day += wxDateSpan::Days(1))
+    {
+      const wxRect cell(X + CalcX(c, firstColumn, column), Y + CalcY(r, firstRow, row), column, row);
+      const int dayKey = day.GetYear() * 100 + static_cast<int>(day.GetMonth());
+      if (dayKey != shownKey)
+      {
+        if (!otherDays)
+          continue;
+        if (dayKey > shownKey && !m_ShowNextDays)
+          continue;
+        if (dayKey < shownKey && !m_ShowPreviousDays)
+          continue;
+      }
+      switch (action)
+      {
+        case ACTION_DRAW:
+          DrawDay(day, shown, *image, cell);
+          result.rect = Unite(result.rect, cell);
+          break;
+        case ACTION_LAYOUT:
+          GatherEvents(day);
+          break;
+        case ACTION_TOOLTIPS:
+          if (tooltip)
+          {
+            CComponentArray components = GetComponentsForDay(day);
+            if (auto client = tooltip->CreateTooltip(components, m_Window, cell, day))
+              m_Tooltips.push_back(std::move(client));
+          }
+          break;
+        case ACTION_HIT_TEST:
+          if (point && cell.Contains(*point))
+          {
+            CLog::DateTime(16, "Hit Date:", day, false);
+            result.hit = true;
+            result.date = day;
+            return result;
+          }
+          break;
+      }
+    }
+  }
+  if (action == ACTION_DRAW)
+    result.rect = Unite(result.rect, DrawAllDays(*image, false));
+  return result;
+}
+
+CItemCalendar::EnumResult CItemCalendar::EnumDaysHorizontal(eItemAction action, wxImage* image,
+                                                            const wxPoint* point, bool vertical)
+{
+  EnumResult result;
+  const bool header = m_Appearances.HasAppearance(CALENDAR_WEEKDAYS);
+  const bool weekNumbers = m_Appearances.HasAppearance(CALENDAR_WEEKNUMS);
+  const int X = m_Rect.x, Y = m_Rect.y, W = m_Rect.width, H = m_Rect.height;
+  // Along the row (or column) every day gets 1/31; across it the header
+  // takes its share and the days the rest.
+  const int along = (vertical ? H : W) / 31;
+  const int across = vertical ? W : H;
+  const int headerSize = vertical ? m_WeekdayWidth : m_WeekdayHeight;
+  int headerExtent = 0, dayExtent = across;
+  if (header)
+  {
+    if (headerSize > 0)
+    {
+      headerExtent = headerSize;
+      dayExtent = across - headerSize;
+    }
+    else
+      headerExtent = dayExtent = across / 2;
+  }
+  if (along < 1 || dayExtent < 1)
+    return result;
+
+  const wxDateTime shown = GetDisplayDate(m_MonthOffset, m_AbsoluteMonth);
+  if (!shown.IsValid())
+    return result;
+  const wxString skin = SkinName(), window = WindowName();
+  const int firstWeekday = Setting(&CConfig::m_FirstWeekday, skin, window, 1);
+  const int delta = Setting(&CConfig::m_WeekNumberDelta, skin, window, 0);
+  CWindowTooltip* tooltip = action == ACTION_TOOLTIPS ? CWindowHost::TooltipWindow() : nullptr;
+  CAppearanceItemArray weekdayLooks = m_Appearances.GetAppearances(CALENDAR_WEEKDAYS);
+  CAppearanceItemArray weekLooks = m_Appearances.GetAppearances(CALENDAR_WEEKNUMS);
+
+  wxDateTime day = shown;
+  for (int i = 0; i < 31; ++i)
+  {
+    const wxRect cell = vertical ? wxRect(X + headerExtent, Y + i * along, dayExtent, along)
+                                 : wxRect(X + i * along, Y + headerExtent, along, dayExtent);
+    const wxRect headerCell = vertical ? wxRect(X, Y + i * along, headerExtent, along)
+                                       : wxRect(X + i * along, Y, along, headerExtent);
+    switch (action)
+    {
+      case ACTION_HIT_TEST:
+        if (point && cell.Contains(*point))
+        {
+          result.hit = true;
+          result.date = day;
+          return result;
+        }
+        break;
+      case ACTION_TOOLTIPS:
+        if (tooltip)
+        {
+          CComponentArray components = GetComponentsForDay(day);
+          if (auto client = tooltip->CreateTooltip(components, m_Window, cell, day))
+            m_Tooltips.push_back(std::move(client));
+        }
+        break;
+      case ACTION_DRAW:
+      {
+        const int weekday = static_cast<int>(day.GetWeekDay());
+        if (header)
+        {
+          const wxString name = CUtil::GetWeekdayName(weekday, m_ShortWeekdays, m_FirstLetterOnly, true);
+          result.rect = Unite(result.rect, DrawItems(name, weekday + 1, *image, weekdayLooks, headerCell));
+        }
+        if (weekNumbers && (!m_FirstDayOnly || weekday == firstWeekday) &&
+            !(m_IgnoreFirstDay && day.GetDay() == 1) && !(m_IgnoreLastDay && IsLastOfMonth(day)))
+        {
+          const int week = WeekNumberOf(day, delta);
+          wxRect rect = cell;
+          if (!weekLooks.IsEmpty() && weekLooks[0]->offset.GetCount() >= 2)
+            rect.Offset(weekLooks[0]->offset[0], weekLooks[0]->offset[1]);
+          DrawItems(wxString::Format("%i", week), week, *image, weekLooks, rect);
+        }
+        DrawDay(day, shown, *image, cell);
+        result.rect = Unite(result.rect, cell);
+        break;
+      }
+      case ACTION_LAYOUT:
+        GatherEvents(day);
+        break;
+    }
+    day += wxDateSpan::Days(1);
+    if (day.GetDay() == 1)
+      break;
+  }
+  if (action == ACTION_DRAW)
+    result.rect = Unite(result.rect, DrawAllDays(*image, false));
+  return result;
+}
+
+CItemCalendar::EnumResult CItemCalendar::EnumDaysFree(eItemAction action, wxImage* image, const wxPoint* point)
+{
+  EnumResult result;
+  const int X = m_Rect.x, Y = m_Rect.y;
+  int width = m_DayWidth, height = m_DayHeight;
+  CAppearanceItemArray dayLooks = m_Appearances.GetAppearances(CALENDAR_DAYS);
+  if (!dayLooks.IsEmpty())
+  {
+    const wxSize measured = GetElementSize(m_Skin, dayLooks[0], "00");
+    if (height == 0)
+      height = measured.y;
+    if (width == 0)
+      width = measured.x;
+  }
+  if (width < 1 || height < 1)
+    return result;
+  const wxDateTime shown = GetDisplayDate(m_MonthOffset, m_AbsoluteMonth);
+  if (!shown.IsValid())
+    return result;
+  CWindowTooltip* tooltip = action == ACTION_TOOLTIPS ? CWindowHost::TooltipWindow() : nullptr;
+  CAppearanceItemArray weekdayLooks = m_Appearances.GetAppearances(CALENDAR_WEEKDAYS);
+
+  wxDateTime day = shown;
+  for (size_t i = 0; i < 31; ++i)
+  {
+    const wxRect cell(X + At(m_Coords, 2 * i), Y + At(m_Coords, 2 * i + 1), width, height);
+    switch (action)
+    {
+      case ACTION_HIT_TEST:
+        if (point && cell.Contains(*point))
+        {
+          result.hit = true;
+          result.date = day;
+          return result;
+        }
+        break;
+      case ACTION_TOOLTIPS:
+      {
+        // The free layout asks the model itself rather than the day table.
+        CCalendarManager* manager = CHostServices::Get() ? CHostServices::Get()->GetCalendarManager() : nullptr;
+        if (tooltip && manager)
+        {
+          const CConfig* config = CConfig::Current();
+          ComponentFilter filter;
+          if (config)
+          {
+            const wxString skin = SkinName(), window = WindowName();
+            filter.m_IncludedCalendars = CUtil::ParseStrings(config->m_IncludedCalendars.Get(skin, window), L";");
+            filter.m_ExcludedCalendars = CUtil::ParseStrings(config->m_ExcludedCalendars.Get(skin, window), L";");
+            filter.m_IncludedCategories = CUtil::ParseStrings(config->m_IncludedCategories.Get(skin, window), L";");
+            filter.m_ExcludedCategories = CUtil::ParseStrings(config->m_ExcludedCategories.Get(skin, window), L";");
+          }
+          CComponentArray components;
+          manager->GetComponent(components, day, 6, &filter);
+          if (auto client = tooltip->CreateTooltip(components, m_Window, cell, day))
+            m_Tooltips.push_back(std::move(client));
+        }
+        break;
+      }
+      case ACTION_DRAW:
+        if (!m_WeekdayCoords.IsEmpty())
+        {
+          const int weekday = static_cast<int>(day.GetWeekDay());
+          const wxString name = CUtil::GetWeekdayName(weekday, m_ShortWeekdays, m_FirstLetterOnly, true);
+          const wxRect label(X + At(m_WeekdayCoords, 2 * i), Y + At(m_WeekdayCoords, 2 * i + 1), width, height);
+          result.rect = Unite(result.rect, DrawItems(name, weekday + 1, *image, weekdayLooks, label));
+        }
+        DrawDay(day, shown, *image, cell);
+        break;
+      case ACTION_LAYOUT:
+        GatherEvents(day);
+        break;
+    }
+    day += wxDateSpan::Days(1);
+    if (day.GetDay() == 1)
+      break;
+  }
+  if (action == ACTION_DRAW)
+    result.rect = Unite(result.rect, DrawAllDays(*image, false));
+  return result;
+}
