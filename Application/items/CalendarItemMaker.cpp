@@ -38,3 +38,35 @@ CAppearanceContainer& CCalendarItemMaker::GetAppearances(CItem& calendar)
 {
   return static_cast<CItemCalendar&>(calendar).m_Appearances;
 }
+
+CAppearanceContainer* CCalendarItemMaker::FindAppearances(CItem& item)
+{
+  auto* calendar = dynamic_cast<CItemCalendar*>(&item);
+  return calendar ? &calendar->m_Appearances : nullptr;
+}
+
+bool CCalendarItemMaker::SetLayout(CItem& item, int layout)
+{
+  auto* calendar = dynamic_cast<CItemCalendar*>(&item);
+  if (calendar)
+    calendar->m_Layout = layout;
+  return calendar;
+}
+
+bool CCalendarItemMaker::SetWeekdayAbbreviation(CItem& item, int abbreviation)
+{
+  auto* calendar = dynamic_cast<CItemCalendar*>(&item);
+  if (!calendar)
+    return false;
+  calendar->m_ShortWeekdays = (abbreviation & 1) != 0;
+  calendar->m_FirstLetterOnly = (abbreviation & 2) != 0;
+  return true;
+}
+
+bool CCalendarItemMaker::SetShowMonth(CItem& item, const wxString& showMonth)
+{
+  auto* calendar = dynamic_cast<CItemCalendar*>(&item);
+  if (calendar)
+    calendar->m_ShowMonth = showMonth;
+  return calendar;
+}

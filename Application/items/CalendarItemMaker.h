@@ -14,4 +14,8 @@ class CCalendarItemMaker : public CSkinCalendarItems
                     int maxHeight) override;
   void SetItems(CItem& calendar, int part, std::vector<std::unique_ptr<CItem>> items) override;
   CAppearanceContainer& GetAppearances(CItem& calendar) override;
+  CAppearanceContainer* FindAppearances(CItem& item) override;
+  bool SetLayout(CItem& item, int layout) override;
+  bool SetWeekdayAbbreviation(CItem& item, int abbreviation) override;
+  bool SetShowMonth(CItem& item, const wxString& showMonth) override;
 };

@@ -1,6 +1,5 @@
 #include "lists/ListItemMaker.h"
 
-#include "items/ItemCalendar.h"
 #include "lists/ItemListAlarm.h"
 #include "lists/ItemListEvent.h"
 #include "lists/ItemListTodo.h"
@@ -55,41 +54,4 @@ CAppearanceContainer& CListItemMaker::GetAppearances(CItem& list)
 void CListItemMaker::SetTooltipList(CWindowTooltip& window, CItem& list)
 {
   window.SetTooltipList(static_cast<CItemListTooltip*>(&list));
-}
-
-std::unique_ptr<CItem> CListItemMaker::CreateCalendar(CSkin* skin, CWindowContainer* window)
-{
-  return std::make_unique<CItemCalendar>(skin, window);
-}
-
-CAppearanceContainer* CListItemMaker::GetCalendarAppearances(CItem& item)
-{
-  auto* calendar = dynamic_cast<CItemCalendar*>(&item);
-  return calendar ? &calendar->m_Appearances : nullptr;
-}
-
-bool CListItemMaker::SetCalendarLayout(CItem& item, int layout)
-{
-  auto* calendar = dynamic_cast<CItemCalendar*>(&item);
-  if (calendar)
-    calendar->m_Layout = layout;
-  return calendar;
-}
-
-bool CListItemMaker::SetCalendarWeekdayAbbreviation(CItem& item, int abbreviation)
-{
-  auto* calendar = dynamic_cast<CItemCalendar*>(&item);
-  if (!calendar)
-    return false;
-  calendar->m_ShortWeekdays = (abbreviation & 1) != 0;
-  calendar->m_FirstLetterOnly = (abbreviation & 2) != 0;
-  return true;
-}
-
-bool CListItemMaker::SetCalendarShowMonth(CItem& item, const wxString& showMonth)
-{
-  auto* calendar = dynamic_cast<CItemCalendar*>(&item);
-  if (calendar)
-    calendar->m_ShowMonth = showMonth;
-  return calendar;
 }

@@ -14,9 +14,4 @@ class CListItemMaker : public CSkinListItems
   void SetSeparator(CItem& list, std::unique_ptr<CItemImage> image, const wxArrayInt& padding) override;
   CAppearanceContainer& GetAppearances(CItem& list) override;
   void SetTooltipList(CWindowTooltip& window, CItem& list) override;
-  std::unique_ptr<CItem> CreateCalendar(CSkin* skin, CWindowContainer* window) override;
-  CAppearanceContainer* GetCalendarAppearances(CItem& item) override;
-  bool SetCalendarLayout(CItem& item, int layout) override;
-  bool SetCalendarWeekdayAbbreviation(CItem& item, int abbreviation) override;
-  bool SetCalendarShowMonth(CItem& item, const wxString& showMonth) override;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <wx/dynarray.h>
+#include <wx/string.h>
 
 class CAppearanceContainer;
 class CItem;
@@ -35,6 +36,14 @@ class CSkinCalendarItems
   virtual void SetItems(CItem& calendar, int part, std::vector<std::unique_ptr<CItem>> items) = 0;
   // The calendar's own appearances by part.
   virtual CAppearanceContainer& GetAppearances(CItem& calendar) = 0;
+  // For items that may not be calendars (copies of an older skin's
+  // templates): null, or false, when the item is no calendar.
+  // layout: CItemCalendar::eLayout; abbreviation: bit 1 short weekday
+  // names, bit 2 their first letter only.
+  virtual CAppearanceContainer* FindAppearances(CItem& item) = 0;
+  virtual bool SetLayout(CItem& item, int layout) = 0;
+  virtual bool SetWeekdayAbbreviation(CItem& item, int abbreviation) = 0;
+  virtual bool SetShowMonth(CItem& item, const wxString& showMonth) = 0;
 
   // Returns the one installed before; null uninstalls.
   static CSkinCalendarItems* Install(CSkinCalendarItems* calendars);

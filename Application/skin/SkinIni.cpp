@@ -14,6 +14,7 @@
 #include "handlers/HostServices.h"
 #include "model/CategoryManager.h"
 #include "skin/SkinInfo.h"
+#include "skin/SkinCalendarItems.h"
 #include "skin/SkinListItems.h"
 #include "skin/TrayIconBinding.h"
 #include "util/Log.h"
@@ -411,11 +412,11 @@ std::unique_ptr<CWindowContainer> CSkinIni::CreateWindow(const wxString& id)
   window->m_MaskThreshold = c_Threshold;
   // Each instance of the calendar shows its own month.
   const wxString showMonth = GetVariableValue(id, L"Visible_month");
-  CSkinListItems* lists = CSkinListItems::Get();
+  CSkinCalendarItems* calendars = CSkinCalendarItems::Get();
   for (const auto& item : m_CalendarItems)
   {
     std::unique_ptr<CItem> copy = item->Duplicate();
-    const bool calendar = lists && lists->SetCalendarShowMonth(*copy, showMonth);
+    const bool calendar = calendars && calendars->SetShowMonth(*copy, showMonth);
     if (auto* month = calendar ? nullptr : dynamic_cast<CItemMonth*>(copy.get()))
       month->m_ShowMonth = showMonth;
     else if (auto* year = calendar ? nullptr : dynamic_cast<CItemYear*>(copy.get()))

@@ -7,7 +7,7 @@
 
 #include "skin/ElementBitmap.h"
 #include "skin/ElementSolid.h"
-#include "skin/SkinListItems.h"
+#include "skin/SkinCalendarItems.h"
 #include "util/Log.h"
 #include "windows/ItemImage.h"
 #include "windows/ItemMonth.h"
@@ -193,13 +193,13 @@ void CSkinIni::ParseDays(wxFileConfig& config)
   const long separation = ReadNumber(config, L"DaysSeparation", 0);
   const long layout = ReadNumber(config, L"DaysLayout", 0);
 
-  CSkinListItems* lists = CSkinListItems::Get();
-  if (!lists)
+  CSkinCalendarItems* calendars = CSkinCalendarItems::Get();
+  if (!calendars)
   {
     CLog::Error(L"CSkinIni::ParseDays(): No calendar items are installed; the days are left out.");
     return;
   }
-  std::unique_ptr<CItem> days = lists->CreateCalendar(this, nullptr);
+  std::unique_ptr<CItem> days = calendars->CreateCalendar(this, nullptr);
   days->m_ID = L"days";
   SetCoordinate(*days, CItem::COORD_X1, x);
   SetCoordinate(*days, CItem::COORD_Y1, y);
@@ -225,12 +225,12 @@ void CSkinIni::ParseDays(wxFileConfig& config)
     LoadFont(font, L"ini.days");
     weekends = !weekendColor.empty();
   }
-  CAppearanceContainer& looks = *lists->GetCalendarAppearances(*days);
+  CAppearanceContainer& looks = calendars->GetAppearances(*days);
   looks.AddAppearanceItem(PART_DAYS, PartLook(-1, 0, L"ini.days", align, color));
   if (weekends)
     looks.AddAppearanceItem(PART_WEEKENDS, PartLook(-1, 0, weekendElement, align, weekendColor));
   const bool known = layout == LAYOUT_HORIZONTAL || layout == LAYOUT_VERTICAL;
-  lists->SetCalendarLayout(*days, known ? static_cast<int>(layout) : static_cast<int>(LAYOUT_GRID));
+  calendars->SetLayout(*days, known ? static_cast<int>(layout) : static_cast<int>(LAYOUT_GRID));
   m_CalendarItems.push_back(std::move(days));
 }
 
@@ -287,8 +287,8 @@ void CSkinIni::ParseDayPart(wxFileConfig& config, const DayPart& part)
   }
 
   CItem* days = FindDays();
-  CSkinListItems* lists = CSkinListItems::Get();
-  CAppearanceContainer* looks = days && lists ? lists->GetCalendarAppearances(*days) : nullptr;
+  CSkinCalendarItems* calendars = CSkinCalendarItems::Get();
+  CAppearanceContainer* looks = days && calendars ? calendars->FindAppearances(*days) : nullptr;
   if (!looks)
   {
     CLog::Warning(part.warning);
@@ -318,7 +318,7 @@ void CSkinIni::ParseDayPart(wxFileConfig& config, const DayPart& part)
     if (!names.empty())
     {
       const size_t length = names.length();
-      lists->SetCalendarWeekdayAbbreviation(*days, (length < 28 ? 1 : 0) + (length == 13 ? 2 : 0));
+      calendars->SetWeekdayAbbreviation(*days, (length < 28 ? 1 : 0) + (length == 13 ? 2 : 0));
     }
   }
   else if (part.kind == PART_WEEKNUMBERS)

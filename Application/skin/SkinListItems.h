@@ -45,18 +45,6 @@ class CSkinListItems
   // Hands a tooltip list to its window (CWindowTooltip::SetTooltipList).
   virtual void SetTooltipList(CWindowTooltip& window, CItem& list) = 0;
 
-  // A new calendar item (CItemCalendar) for the skin and the window.
-  virtual std::unique_ptr<CItem> CreateCalendar(CSkin* skin, CWindowContainer* window) = 0;
-  // The calendar's appearances by part (eCalendarItems); null when the item
-  // is no calendar.
-  virtual CAppearanceContainer* GetCalendarAppearances(CItem& item) = 0;
-  // Each is false, and changes nothing, when the item is no calendar.
-  // layout: CItemCalendar::eLayout. abbreviation: the bits of the calendar's
-  // "weekdays.abbreviate" (1 short names, 2 first letter only).
-  virtual bool SetCalendarLayout(CItem& item, int layout) = 0;
-  virtual bool SetCalendarWeekdayAbbreviation(CItem& item, int abbreviation) = 0;
-  virtual bool SetCalendarShowMonth(CItem& item, const wxString& showMonth) = 0;
-
   // Returns the one installed before; null uninstalls.
   static CSkinListItems* Install(CSkinListItems* lists);
   // Null while none is installed.
