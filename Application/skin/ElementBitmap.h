@@ -41,6 +41,10 @@ class CElementBitmap : public CElement
   // GetImage(0)) when nothing is loaded.
   bool HasImage(int frame);
 
+  // False for elements that build one picture for every frame (solids,
+  // gradients): they keep no frame list, so HasImage never answers for them.
+  virtual bool HasFrames() const { return true; }
+
   // Gives the element a ready image at an index of 0 or more; takes
   // ownership and replaces an image already at that index. The list grows
   // with empty slots as needed; a negative index frees the image.

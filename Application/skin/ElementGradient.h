@@ -22,6 +22,7 @@ class CElementGradient : public CElementBitmap
   wxString Get(const wxString& key) override;
   // The built image for every frame index; borrowed, may be null.
   wxImage* GetImage(int frame) override;
+  bool HasFrames() const override { return false; }
 
   std::unique_ptr<wxImage> m_Image;  // empty until built
   wxArrayInt m_Color1;               // red, green, blue, alpha; empty until set

@@ -24,6 +24,7 @@ class CElementSolid : public CElementBitmap
   wxString Get(const wxString& key) override;
   // The built image for every frame index; borrowed, may be null.
   wxImage* GetImage(int frame) override;
+  bool HasFrames() const override { return false; }
 
   std::unique_ptr<wxImage> m_Image;  // empty until built
   wxArrayInt m_Color;                // red, green, blue, alpha; empty until set

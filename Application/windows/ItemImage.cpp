@@ -49,8 +49,9 @@ void CItemImage::Create(bool reload)
   if (auto* bitmap = dynamic_cast<CElementBitmap*>(element))
   {
     // HasImage first: asking for a frame the strip lacks would log an error
-    // at every layout.
-    wxImage* image = bitmap->HasImage(m_Frame) ? bitmap->GetImage(m_Frame) : nullptr;
+    // at every layout. Solids and gradients hold no frames (HasImage is
+    // false) but build their one picture for any frame.
+    wxImage* image = bitmap->HasImage(m_Frame) || !bitmap->HasFrames() ? bitmap->GetImage(m_Frame) : nullptr;
     if (!image && bitmap->HasImage(0))
       image = bitmap->GetImage(0);
     if (image && image->IsOk())
@@ -184,7 +185,8 @@ wxImage* CItemImage::GetImage()
     return nullptr;
   }
   auto* bitmap = dynamic_cast<CElementBitmap*>(element);
-  wxImage* image = bitmap && bitmap->HasImage(m_Frame) ? bitmap->GetImage(m_Frame) : nullptr;
+  wxImage* image =
+      bitmap && (bitmap->HasImage(m_Frame) || !bitmap->HasFrames()) ? bitmap->GetImage(m_Frame) : nullptr;
   if (!image)
     CLog::MessageArgs(L"CItemImage::GetImage(): Unsupported element \"%s\"", m_Element);
   return image;

@@ -8,6 +8,8 @@
 #include "SkinItemsSupport.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
+#include "skin/ElementGradient.h"
+#include "skin/ElementSolid.h"
 #include "windows/ItemButton.h"
 #include "windows/ItemImage.h"
 
@@ -121,6 +123,33 @@ TEST_F(ItemImageTest, LargeEnoughItemsDrawTheirPictureUnscaled)
     EXPECT_EQ(255, At(5, 5).Alpha());
     EXPECT_EQ(test.stretched ? 255 : 0, At(90, 5).Alpha());
   }
+}
+
+// Solids and gradients keep no frames but build a picture for any frame:
+// skins paint their panels with them.
+TEST_F(ItemImageTest, SolidAndGradientElementsFillTheItem)
+{
+  CElementSolid& solid = m_Skin.Add<CElementSolid>(L"fill");
+  solid.Set(L"color", L"0,0,255");
+  CElementGradient& gradient = m_Skin.Add<CElementGradient>(L"ramp");
+  gradient.Set(L"color1", L"255,0,0");
+  gradient.Set(L"color2", L"255,0,0");
+  for (const wchar_t* element : {L"fill", L"ramp"})
+  {
+    SCOPED_TRACE(wxString(element).utf8_str().data());
+    m_Window.m_Items.clear();
+    Add<CItemImage>(element, {{L"x1", L"0"}, {L"y1", L"0"}, {L"x2", L"0"}, {L"y2", L"0"}, {L"origin2", L"BOTTOM-RIGHT"},
+                              {L"minsizefromimage", L"0"}, {L"scaling", L"STRETCH"}});
+    ASSERT_TRUE(m_Window.Initialize(false));
+    m_Window.RedrawWindow(true, false);
+    const wxColour expected = wxString(element) == L"fill" ? kBlue : kRed;
+    for (const wxPoint& point : {wxPoint(1, 1), wxPoint(50, 20), wxPoint(98, 38)})
+    {
+      EXPECT_EQ(expected.GetRGB(), At(point.x, point.y).GetRGB()) << point.x << "," << point.y;
+      EXPECT_EQ(255, At(point.x, point.y).Alpha());
+    }
+  }
+  EXPECT_FALSE(testing_seams::LogContains(L"Unsupported element"));
 }
 
 TEST_F(ItemImageTest, NineSliceMarginsAreOnlyTakenAsFour)
