@@ -27,22 +27,6 @@ wxString LiveRedirect()
   return CServiceAddresses::Get(CServiceAddresses::LIVE_ACCOUNTS) + L"/oauth20_desktop.srf";
 }
 
-// The host of an absolute address, lower case, without user, port or path.
-wxString HostOf(const wxString& address)
-{
-  const int scheme = address.Find(L"://");
-  if (scheme == wxNOT_FOUND)
-    return wxString();
-  wxString rest = address.Mid(scheme + 3);
-  const size_t end = rest.find_first_of(L"/?#");
-  if (end != wxString::npos)
-    rest.Truncate(end);
-  if (rest.Find(L'@') != wxNOT_FOUND)
-    rest = rest.AfterLast(L'@');
-  rest = rest.StartsWith(L"[") ? rest.BeforeFirst(L']') + L"]" : rest.BeforeFirst(L':');
-  return rest.Lower();
-}
-
 // A query value: everything but RFC 3986's unreserved characters and "@"
 // percent-encoded, so no address can add parameters of its own.
 wxString QueryValue(const wxString& text)
@@ -142,6 +126,8 @@ CDialogAuthenticate::CDialogAuthenticate(wxWindow* parent, const wxString& autho
     m_WebView->SetMaxSize(wxSize(600, 500));
     sizer->Add(m_WebView, 1, wxEXPAND | wxALL, 5);
     m_WebView->Bind(wxEVT_WEBVIEW_LOADED, &CDialogAuthenticate::OnDocumentLoaded, this);
+    // The engine may name the page only after it reported the load.
+    m_WebView->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, &CDialogAuthenticate::OnTitleChanged, this);
     TrustTestAuthorities();
     m_WebView->LoadURL(m_Address);
   }
@@ -176,8 +162,9 @@ int CDialogAuthenticate::ShowModal()
 
 bool CDialogAuthenticate::IsLiveAddress(const wxString& authorizeUrl)
 {
-  const wxString host = HostOf(authorizeUrl);
-  return !host.empty() && host == CServiceAddresses::Host(CServiceAddresses::LIVE_ACCOUNTS);
+  // The whole origin counts: both providers may share a host (tests do).
+  const wxString live = CServiceAddresses::Get(CServiceAddresses::LIVE_ACCOUNTS);
+  return authorizeUrl.Lower().StartsWith(live.Lower() + L"/");
 }
 
 wxString CDialogAuthenticate::BuildAddress(const wxString& authorizeUrl, const wxString& scope, const wxString& email)
@@ -237,8 +224,18 @@ void CDialogAuthenticate::OnDocumentLoaded(wxWebViewEvent& event)
   wxString logged = event.GetURL();
   CSecretFilter::Hide(logged);
   CLog::DebugArgs(L"Document loaded: %s", logged);
-  const wxString code = m_Live ? CodeFromRedirect(event.GetURL()) : CodeFromTitle(m_WebView->GetCurrentTitle());
-  if (code.empty())
+  TakeCode(m_Live ? CodeFromRedirect(event.GetURL()) : CodeFromTitle(m_WebView->GetCurrentTitle()));
+}
+
+void CDialogAuthenticate::OnTitleChanged(wxWebViewEvent& event)
+{
+  if (!m_Live)
+    TakeCode(CodeFromTitle(event.GetString()));
+}
+
+void CDialogAuthenticate::TakeCode(const wxString& code)
+{
+  if (code.empty() || !m_Code.empty())
     return;
   m_Code = code;
   if (IsModal())

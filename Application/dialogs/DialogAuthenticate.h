@@ -21,7 +21,8 @@ class CDialogAuthenticate : public wxDialog
 {
 public:
   // `scope` is inserted as given, so callers pass it percent-encoded; an
-  // address on the configured Live account host selects the Live provider.
+  // address under the configured Live account address selects the Live
+  // provider.
   CDialogAuthenticate(wxWindow* parent, const wxString& authorizeUrl, const wxString& scope,
                       const wxString& email);
   ~CDialogAuthenticate() override;
@@ -49,7 +50,10 @@ public:
 
 private:
   void OnDocumentLoaded(wxWebViewEvent& event);
+  void OnTitleChanged(wxWebViewEvent& event);
   void OnClose(wxCloseEvent& event);
+  // Ends the window with the first code caught; empty codes are ignored.
+  void TakeCode(const wxString& code);
   // Trusts the further CA file for the page's host; see the .cpp.
   void TrustTestAuthorities();
 

@@ -9,6 +9,7 @@
 #include <wx/app.h>
 #include <wx/textdlg.h>
 #include <wx/timer.h>
+#include <wx/webview.h>
 
 #include "GoogleTestSupport.h"
 #include "common/TestSeams.h"
@@ -135,7 +136,9 @@ TEST_F(DialogAuthenticateTest, ClosedWithoutACodeItOffersTheManualRoute)
     if (!closed)
     {
       closed = true;
-      dialog.Close();  // as the user does; the question and prompt run from here
+      // As the user does. Not from this timer's own call: the question and
+      // the prompt run their loops from there, and the timer must go on.
+      wxTheApp->CallAfter([&dialog] { dialog.Close(); });
       return false;
     }
     for (wxWindow* window : wxTopLevelWindows)
@@ -174,7 +177,7 @@ TEST_F(DialogAuthenticateTest, AServerOfAnotherAuthorityIsNotTrusted)
   Every100Ms([&]() {
     if (std::chrono::steady_clock::now() - started < std::chrono::seconds(5))
       return false;
-    dialog.Close();
+    wxTheApp->CallAfter([&dialog] { dialog.Close(); });
     return true;
   });
   dialog.ShowModal();
