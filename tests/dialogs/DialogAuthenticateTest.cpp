@@ -11,7 +11,7 @@
 #include <wx/timer.h>
 #include <wx/webview.h>
 
-#include "GoogleTestSupport.h"
+#include "google/GoogleTestSupport.h"
 #include "common/TestSeams.h"
 #include "config/ServiceAddresses.h"
 #include "dialogs/DialogAuthenticate.h"
