@@ -12,6 +12,7 @@
 
 #include "config/ConfigCalendars.h"
 #include "config/ConfigStore.h"
+#include "config/ServiceAddresses.h"
 #include "config/ComponentTemplate.h"
 #include "util/AppPaths.h"
 #include "util/LocalIni.h"
@@ -245,6 +246,7 @@ void CConfig::Load()
   ReadDerivedLists();
   ReadTemplates();
   ReadManagerColumns();
+  CServiceAddresses::Load(*store);
 
   m_PendingSaves = 0;
   PublishWorkerSettings();

@@ -7,4 +7,5 @@ set(SUBSYSTEM_SOURCES
   ConfigSetting.cpp
   ConfigStore.cpp
   ConfigValue.cpp
+  ServiceAddresses.cpp
 )

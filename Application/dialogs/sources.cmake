@@ -1,5 +1,6 @@
 set(SUBSYSTEM_SOURCES
   DialogMessage.cpp
+  DialogAuthenticate.cpp
   AutoCompleteComboBox.cpp
   AutoCompleteTextCtrl.cpp
   DialogBulkChange.cpp

@@ -1,85 +1,473 @@
 #include "google/GoogleCalendarHandler.h"
 
+#include <wx/app.h>
+#include <wx/config.h>
+#include <wx/intl.h>
+#include <wx/tokenzr.h>
+
+#include "config/Config.h"
+#include "config/ServiceAddresses.h"
+#include "google/GoogleCalendarThread.h"
+#include "handlers/ThreadHelper.h"
+#include "util/AppPaths.h"
+#include "util/Log.h"
+#include "util/SettingsGroup.h"
+
+const wchar_t* const CGoogleCalendarHandler::c_ColorNames[11] = {
+    L"Bold blue", L"Blue", L"Turquoise", L"Green", L"Bold green", L"Yellow",
+    L"Orange",    L"Red",  L"Bold red",  L"Purple", L"Gray"};
+
+namespace
+{
+const wchar_t c_AuthGroup[] = L"Google Calendar Auth";
+const wchar_t c_Dummy[] = L"Dummy";
+
+enum eRow
+{
+  ROW_EMAIL,
+  ROW_CALENDAR,
+  ROW_UID,
+  ROW_POLL,
+  ROW_SUPPRESS_ERRORS,
+  ROW_OFFLINE_COPY,
+  ROW_IGNORE_PRIVATE,
+  ROW_IMPORT_LIMIT,
+  ROW_COLOR_HEADING,
+  ROW_FIRST_COLOR
+};
+
+int ReadInt(wxConfigBase* config, const wchar_t* key, int fallback)
+{
+  long value = fallback;
+  config->Read(key, &value, static_cast<long>(fallback));
+  return static_cast<int>(value);
+}
+
+// A value the credential store made: kept in the key store ("os:") or
+// enciphered under the random seed ("rs:"). Tokens were once kept plainly.
+bool IsStoredForm(const wxString& value)
+{
+  return value.StartsWith(L"os:") || value.StartsWith(L"rs:");
+}
+
+wxString SecretName(const wxString& email, const wchar_t* key)
+{
+  return wxString(c_AuthGroup) + L"-" + email + L"-" + key;
+}
+
+// The choice a row shows: the chosen entry when the index is valid, else its text.
+wxString ChosenText(const CalendarHandlerSetting& row)
+{
+  if (row.m_IntValue >= 0 && static_cast<size_t>(row.m_IntValue) < row.m_Choices.GetCount())
+    return row.m_Choices[row.m_IntValue];
+  return row.m_StringValue;
+}
+}  // namespace
+
 CGoogleCalendarHandler::CGoogleCalendarHandler(wxConfigBase* config, const wxString& calendarId,
                                                const wxString& kindName)
     : CPluginHandler(config, calendarId, kindName)
 {
+  Plumetra_GetNetworkParameters(&m_GoogleCalendarSettings.m_Proxy, &m_GoogleCalendarSettings.m_SimultaneousTransfer);
+  m_GoogleCalendarSettings.m_OfflineFolder = wxFileName::DirName(Plumetra_GetPath(PATH_BACKUP));
   ReadSettings();
+  m_KeepOffline = m_GoogleCalendarSettings.m_KeepOfflineCopy;
 }
 
-// TODO: filled in with the Google Calendar kind (stops and deletes the worker first).
-CGoogleCalendarHandler::~CGoogleCalendarHandler() = default;
+CGoogleCalendarHandler::~CGoogleCalendarHandler()
+{
+  StopThread();
+}
 
-// TODO: filled in with the Google Calendar kind.
 std::unique_ptr<CCalendarHandler> CGoogleCalendarHandler::Duplicate()
 {
-  return nullptr;
+  auto copy = std::make_unique<CGoogleCalendarHandler>(m_Config, m_CalendarId, m_KindName);
+  copy->DuplicateData(this);
+  copy->m_Settings.CopyFrom(m_Settings);
+  return copy;
 }
 
-// TODO: filled in with the Google Calendar kind.
-void CGoogleCalendarHandler::Initialize(void*) {}
+void CGoogleCalendarHandler::Initialize(void*)
+{
+  // The wizard's calendar is only being set up: it never syncs.
+  if (!m_Enabled || m_Thread || m_CalendarId == c_Dummy)
+    return;
+  m_Thread = std::make_unique<CGoogleCalendarThread>(this, DuplicateSettings());
+  const wxThreadError error = m_Thread->Create();
+  const wxThreadError started = error == wxTHREAD_NO_ERROR ? m_Thread->Run() : error;
+  if (started != wxTHREAD_NO_ERROR)
+  {
+    LogArgs(1, L"Unable to start the Google Calendar thread (%i)", static_cast<int>(started));
+    m_Thread.reset();
+  }
+}
 
-// TODO: filled in with the Google Calendar kind.
+void CGoogleCalendarHandler::StopThread()
+{
+  if (!m_Thread)
+    return;
+  m_Thread->QuitThread(m_Thread.get());
+  m_Thread.reset();
+}
+
 void CGoogleCalendarHandler::SetEnabled(bool enabled)
 {
   m_Enabled = enabled;
+  if (enabled)
+    return;
+  StopThread();
+  Plumetra_SetTrayStatus(0, m_CalendarId);
 }
 
-// TODO: filled in with the Google Calendar kind.
 wxString CGoogleCalendarHandler::GetOfflineCopy()
 {
-  return wxString();
+  return CThreadHelper::CreateOfflineFilePath(m_GoogleCalendarSettings.m_OfflineFolder.GetPath(),
+                                              m_KindName + L"-" + m_CalendarId + L"-Offline")
+      .GetFullPath();
 }
 
-// TODO: filled in with the Google Calendar kind.
 CalendarHandlerSetting** CGoogleCalendarHandler::GetSettings(bool)
 {
+  const GoogleCalendarSettings& s = m_GoogleCalendarSettings;
+  const auto text = [this](eRow row, const wxString& label, int type, const wxString& value, bool wizard) {
+    CalendarHandlerSetting& setting = m_Settings[row];
+    setting.m_Label = label;
+    setting.m_Type = type;
+    setting.m_StringValue = value;
+    setting.m_ShowInWizard = wizard;
+  };
+  const auto check = [this](eRow row, const wxString& label, bool value) {
+    CalendarHandlerSetting& setting = m_Settings[row];
+    setting.m_Label = label;
+    setting.m_Type = CalendarHandlerSetting::TYPE_BOOL;
+    setting.m_BoolValue = value;
+    setting.m_ShowInWizard = false;
+  };
+  text(ROW_EMAIL, _("Email"), CalendarHandlerSetting::TYPE_EMAIL, s.m_Email, true);
+  // Rows 1 and 2 keep their choices ("Select calendar" may have filled them).
+  text(ROW_CALENDAR, _("Calendar name"), CalendarHandlerSetting::TYPE_TEXT, s.m_Calendar, false);
+  text(ROW_UID, _("UID"), CalendarHandlerSetting::TYPE_TEXT, s.m_UID, false);
+
+  CalendarHandlerSetting& poll = m_Settings[ROW_POLL];
+  text(ROW_POLL, _("Poll frequency (mins)"), CalendarHandlerSetting::TYPE_CHOICE,
+       wxString::Format(L"%i", s.m_PollFrequency), false);
+  poll.m_Choices.Clear();
+  poll.m_Choices.Add(_("Never"));
+  for (const wchar_t* minutes : {L"15", L"30", L"60", L"120"}) poll.m_Choices.Add(minutes);
+  switch (s.m_PollFrequency)
+  {
+    case 0: poll.m_IntValue = 0; break;
+    case 15: poll.m_IntValue = 1; break;
+    case 30: poll.m_IntValue = 2; break;
+    case 60: poll.m_IntValue = 3; break;
+    case 120: poll.m_IntValue = 4; break;
+    default:
+      poll.m_IntValue = 5;
+      poll.m_Choices.Add(poll.m_StringValue);
+      break;
+  }
+
+  check(ROW_SUPPRESS_ERRORS, _("Suppress errors"), s.m_SuppressErrors);
+  check(ROW_OFFLINE_COPY, _("Keep offline copy"), s.m_KeepOfflineCopy);
+  check(ROW_IGNORE_PRIVATE, _("Ignore private events"), s.m_IgnorePrivate);
+
+  CalendarHandlerSetting& limit = m_Settings[ROW_IMPORT_LIMIT];
+  text(ROW_IMPORT_LIMIT, _("Import limit"), CalendarHandlerSetting::TYPE_CHOICE, wxString(), false);
+  limit.m_IntValue = s.m_ImportLimit;
+  limit.m_Choices.Clear();
+  for (const wxString& choice :
+       {_("Everything"), _("Future only"), _("Past month"), _("Past 6 months"), _("Past year"), _("Past 2 years")})
+    limit.m_Choices.Add(choice);
+
+  text(ROW_COLOR_HEADING, _("Color mapping"), CalendarHandlerSetting::TYPE_HEADING, wxString(), false);
+
+  CStringMap all;
+  Plumetra_GetAllCategories(all);
+  wxArrayString categories;
+  categories.Add(wxString());
+  for (const auto& entry : all) categories.Add(entry.first);
+  categories.Sort();
+  int row = ROW_FIRST_COLOR;
+  for (const wchar_t* name : c_ColorNames)
+  {
+    const auto found = s.m_ColorMap.find(name);
+    const wxString category = found == s.m_ColorMap.end() ? wxString() : found->second;
+    // A category that no longer exists stays selectable.
+    if (categories.Index(category, true) == wxNOT_FOUND)
+      categories.Add(category);
+    CalendarHandlerSetting& setting = m_Settings[row++];
+    setting.m_Label = name;
+    setting.m_Type = CalendarHandlerSetting::TYPE_CHOICE;
+    setting.m_StringValue = category;
+    setting.m_IntValue = categories.Index(category, true);
+    setting.m_Choices = categories;
+    setting.m_ShowInWizard = false;
+  }
   return m_Settings.Get();
 }
 
-// TODO: filled in with the Google Calendar kind.
-void CGoogleCalendarHandler::SetSettings(CalendarHandlerSetting**) {}
+void CGoogleCalendarHandler::SetSettings(CalendarHandlerSetting** settings)
+{
+  if (settings)
+  {
+    GoogleCalendarSettings& s = m_GoogleCalendarSettings;
+    const CalendarHandlerSetting& calendar = m_Settings[ROW_CALENDAR];
+    s.m_Calendar = calendar.m_StringValue;
+    s.m_UID = m_Settings[ROW_UID].m_StringValue;
+    if (calendar.m_Type == CalendarHandlerSetting::TYPE_LABELLED_CHOICE)
+    {
+      if (calendar.m_IntValue >= 0 && static_cast<size_t>(calendar.m_IntValue) < calendar.m_Choices.GetCount())
+      {
+        const wxString entry = calendar.m_Choices[calendar.m_IntValue];
+        const wxArrayString pieces = ParseStrings(entry, L"||");
+        if (pieces.GetCount() == 2)
+        {
+          s.m_Calendar = pieces[0];
+          s.m_UID = pieces[1];
+        }
+        else
+          s.m_Calendar = entry;
+      }
+      else
+        LogArgs(2, L"Google calendar index is incorrect (%i)", calendar.m_IntValue);
+    }
+    s.m_Email = m_Settings[ROW_EMAIL].m_StringValue;
+    long minutes = 0;
+    if (!ChosenText(m_Settings[ROW_POLL]).ToLong(&minutes, 10) || minutes < 0 || minutes > 0x7fffffffL)
+      minutes = 0;
+    s.m_PollFrequency = static_cast<int>(minutes);
+    s.m_SuppressErrors = m_Settings[ROW_SUPPRESS_ERRORS].m_BoolValue;
+    s.m_IgnorePrivate = m_Settings[ROW_IGNORE_PRIVATE].m_BoolValue;
+    s.m_KeepOfflineCopy = m_Settings[ROW_OFFLINE_COPY].m_BoolValue;
+    s.m_ImportLimit = m_Settings[ROW_IMPORT_LIMIT].m_IntValue;
+    for (int row = ROW_FIRST_COLOR; row < ROW_FIRST_COLOR + 11; ++row)
+    {
+      const CalendarHandlerSetting& setting = m_Settings[row];
+      wxString name = setting.m_Label;
+      for (const wchar_t* color : c_ColorNames)
+        if (wxGetTranslation(color) == setting.m_Label)
+          name = color;
+      s.m_ColorMap[name] = ChosenText(setting);
+    }
+  }
+  WriteSettings();
+}
 
-// TODO: filled in with the Google Calendar kind.
 wxString CGoogleCalendarHandler::GetWizardDescription()
 {
-  return wxString();
+  return _("Enter your Google account email address and click the \"Select calendar\" button and choose the "
+           "calendar you want to access.");
 }
 
-// TODO: filled in with the Google Calendar kind.
 wxString CGoogleCalendarHandler::GetSuggestedName()
 {
-  return wxString();
+  return m_GoogleCalendarSettings.m_Calendar.empty() ? _("Google Calendar") : m_GoogleCalendarSettings.m_Calendar;
 }
 
-// TODO: filled in with the Google Calendar kind.
 wxString CGoogleCalendarHandler::GetWizardButtonText()
 {
-  return wxString();
+  return _("Select calendar");
 }
 
-// TODO: filled in with the Google Calendar kind.
-void CGoogleCalendarHandler::RunPreSettingsAction(bool) {}
-
-// TODO: filled in with the Google Calendar kind.
-wxArrayInt CGoogleCalendarHandler::RunSettingsAction(wxString&)
+void CGoogleCalendarHandler::RunPreSettingsAction(bool force)
 {
-  return wxArrayInt();
+  GoogleCalendarSettings& s = m_GoogleCalendarSettings;
+  s.m_AuthCode = ReadToken(m_Config, s.m_Email, L"AuthCode");
+  s.m_RefreshToken = ReadToken(m_Config, s.m_Email, L"RefreshToken");
+  // The wizard's worker is made on the action thread, where the key store
+  // must not be asked.
+  m_PlainProxyPassword = s.m_Proxy.m_Password;
+  Plumetra_Decode(m_PlainProxyPassword, L"Proxy");
+  if (!force && !s.m_AuthCode.empty())
+    return;
+  const wxString scope = L"https%3A%2F%2F" + CServiceAddresses::Host(CServiceAddresses::GOOGLE_API) +
+                         L"%2Fauth%2Fcalendar";
+  s.m_AuthCode = Plumetra_ShowAuthenticationDialog(
+      CServiceAddresses::Get(CServiceAddresses::GOOGLE_ACCOUNTS) + L"/o/oauth2/auth", scope, s.m_Email);
+  StoreToken(s.m_Email, L"AuthCode", s.m_AuthCode);
 }
 
-// TODO: filled in with the Google Calendar kind.
-void CGoogleCalendarHandler::ReadSettings() {}
+wxArrayInt CGoogleCalendarHandler::RunSettingsAction(wxString& error)
+{
+  std::unique_ptr<GoogleCalendarSettings> settings = DuplicateSettings();
+  settings->m_Proxy.m_Password = m_PlainProxyPassword.Clone();
+  CGoogleCalendarThread worker(this, std::move(settings), true);
+  CGoogleCalendarArray calendars = worker.GetCalendars(error, false);
+  if (!error.empty())
+    return wxArrayInt();
+  CalendarHandlerSetting& row = m_Settings[ROW_CALENDAR];
+  for (const auto& calendar : calendars) row.m_Choices.Add(calendar->m_Name + L"||" + calendar->m_Id);
+  row.m_IntValue = 0;
+  row.m_Type = CalendarHandlerSetting::TYPE_LABELLED_CHOICE;
+  row.m_ShowInWizard = true;
+  wxArrayInt refreshed;
+  refreshed.Add(ROW_CALENDAR);
+  return refreshed;
+}
 
-// TODO: filled in with the Google Calendar kind.
-void CGoogleCalendarHandler::WriteSettings() {}
+void CGoogleCalendarHandler::ReadSettings()
+{
+  if (!m_Config)
+    return;
+  GoogleCalendarSettings& s = m_GoogleCalendarSettings;
+  for (const wchar_t* name : c_ColorNames) s.m_ColorMap[name] = wxString();
+  {
+    CHandlerSettingsGroup group(m_Config, m_KindName, m_CalendarId, false);
+    if (group.Entered())
+    {
+      m_Config->Read(L"Calendar", &s.m_Calendar, wxString());
+      m_Config->Read(L"UID", &s.m_UID, wxString());
+      m_Config->Read(L"Email", &s.m_Email, wxString());
+      s.m_PollFrequency = ReadInt(m_Config, L"PollFrequency", 0);
+      m_Config->Read(L"SuppressErrors", &s.m_SuppressErrors, false);
+      m_Config->Read(L"KeepOfflineCopy", &s.m_KeepOfflineCopy, false);
+      m_Config->Read(L"IgnorePrivate", &s.m_IgnorePrivate, false);
+      s.m_ImportLimit = ReadInt(m_Config, L"importLimit", 0);
+      s.m_LastSync = ReadInt(m_Config, L"LastSync", 0);
+      if (m_Config->HasGroup(L"ColorMap"))
+      {
+        const CSettingsGroup colors(*m_Config, L"ColorMap");
+        for (const wchar_t* name : c_ColorNames) m_Config->Read(name, &s.m_ColorMap[name], wxString());
+      }
+    }
+  }
+  s.m_AuthCode = ReadToken(m_Config, s.m_Email, L"AuthCode");
+  s.m_RefreshToken = ReadToken(m_Config, s.m_Email, L"RefreshToken");
+
+  // The wizard suggests the account of a Google calendar that exists.
+  if (m_CalendarId == c_Dummy && s.m_Email.empty())
+  {
+    CHandlerSettingsGroup kind(m_Config, m_KindName, wxString(), false);
+    if (!kind.Entered())
+      return;
+    wxString group;
+    long cookie = 0;
+    wxArrayString groups;
+    for (bool more = m_Config->GetFirstGroup(group, cookie); more; more = m_Config->GetNextGroup(group, cookie))
+      groups.Add(group);
+    for (const wxString& name : groups)
+    {
+      if (!s.m_Email.empty())
+        break;
+      const CSettingsGroup calendar(*m_Config, name);
+      m_Config->Read(L"Email", &s.m_Email, wxString());
+    }
+  }
+}
+
+void CGoogleCalendarHandler::WriteSettings()
+{
+  if (!m_Config || m_CalendarId == c_Dummy)
+    return;
+  const GoogleCalendarSettings& s = m_GoogleCalendarSettings;
+  {
+    CHandlerSettingsGroup group(m_Config, m_KindName, m_CalendarId, true);
+    if (!group.Entered())
+      return;
+    m_Config->Write(L"Calendar", s.m_Calendar);
+    m_Config->Write(L"UID", s.m_UID);
+    m_Config->Write(L"Email", s.m_Email);
+    m_Config->Write(L"PollFrequency", static_cast<long>(s.m_PollFrequency));
+    m_Config->Write(L"SuppressErrors", s.m_SuppressErrors);
+    m_Config->Write(L"IgnorePrivate", s.m_IgnorePrivate);
+    m_Config->Write(L"KeepOfflineCopy", s.m_KeepOfflineCopy);
+    m_Config->Write(L"importLimit", static_cast<long>(s.m_ImportLimit));
+    const CSettingsGroup colors(*m_Config, L"ColorMap");
+    for (const auto& entry : s.m_ColorMap) m_Config->Write(entry.first, entry.second);
+  }
+  wxString section;
+  if (!GetTokenSection(s.m_Email, section))
+    return;
+  wxString stored = s.m_AuthCode;
+  Plumetra_Encode(stored, SecretName(s.m_Email, L"AuthCode"));
+  const CSettingsGroup tokens(*m_Config, L"/" + section);
+  m_Config->Write(L"AuthCode", stored);
+}
 
 std::unique_ptr<GoogleCalendarSettings> CGoogleCalendarHandler::DuplicateSettings()
 {
-  return std::make_unique<GoogleCalendarSettings>(m_GoogleCalendarSettings);
+  // Texts that share no buffer with the handler's: the worker reads them
+  // on its own thread.
+  const GoogleCalendarSettings& s = m_GoogleCalendarSettings;
+  auto copy = std::make_unique<GoogleCalendarSettings>(s);
+  for (wxString* text : {&copy->m_UID, &copy->m_Calendar, &copy->m_Email, &copy->m_AuthCode, &copy->m_RefreshToken,
+                         &copy->m_Proxy.m_Server, &copy->m_Proxy.m_User, &copy->m_Proxy.m_Password})
+    *text = text->Clone();
+  copy->m_OfflineFolder = wxFileName::DirName(s.m_OfflineFolder.GetPath().Clone());
+  copy->m_ColorMap.clear();
+  for (const auto& entry : s.m_ColorMap) copy->m_ColorMap[entry.first.Clone()] = entry.second.Clone();
+  copy->m_Palette.clear();
+  for (const auto& entry : s.m_Palette) copy->m_Palette[entry.first.Clone()] = entry.second.Clone();
+  return copy;
 }
 
-// TODO: filled in with the Google Calendar kind.
-wxArrayString CGoogleCalendarHandler::ParseStrings(const wxString&, const wchar_t*)
+wxArrayString CGoogleCalendarHandler::ParseStrings(const wxString& text, const wchar_t* separators)
 {
-  return wxArrayString();
+  const wxString delimiters = separators ? separators : L"";
+  wxArrayString pieces;
+  wxStringTokenizer tokenizer(text + delimiters, delimiters, wxTOKEN_RET_EMPTY_ALL);
+  while (tokenizer.HasMoreTokens())
+  {
+    const wxString piece = tokenizer.GetNextToken();
+    if (!piece.empty())
+      pieces.Add(piece);
+  }
+  return pieces;
+}
+
+bool CGoogleCalendarHandler::GetTokenSection(const wxString& email, wxString& section)
+{
+  wxString group;
+  // ";" separates the parts of a settings request.
+  if (email.Find(L';') != wxNOT_FOUND || !CConfig::EncodeGroupName(email, group))
+    return false;
+  section = wxString(c_AuthGroup) + L"/" + group;
+  return true;
+}
+
+wxString CGoogleCalendarHandler::ReadToken(wxConfigBase* config, const wxString& email, const wchar_t* key)
+{
+  wxString section;
+  if (!config || !GetTokenSection(email, section) || !config->HasGroup(L"/" + section))
+    return wxString();
+  wxString value;
+  {
+    const CSettingsGroup group(*config, L"/" + section);
+    config->Read(key, &value, wxString());
+    if (value.empty())
+      return value;
+    if (!IsStoredForm(value))
+    {
+      wxString stored = value;
+      Plumetra_Encode(stored, SecretName(email, key));
+      if (!stored.empty())
+        config->Write(key, stored);
+      return value;
+    }
+  }
+  Plumetra_Decode(value, SecretName(email, key));
+  return value;
+}
+
+void CGoogleCalendarHandler::StoreToken(const wxString& email, const wchar_t* key, const wxString& plain)
+{
+  wxString section;
+  if (!GetTokenSection(email, section))
+    return;
+  wxString stored = plain;
+  Plumetra_Encode(stored, SecretName(email, key));
+  Plumetra_WriteSetting(section, key, stored);
+}
+
+void CGoogleCalendarHandler::StoreTokenLater(const wxString& email, const wchar_t* key, const wxString& plain)
+{
+  if (!wxTheApp)
+  {
+    CLog::Warning(L"CGoogleCalendarHandler::StoreTokenLater(): no application to store the token.");
+    return;
+  }
+  const wxString address = email.Clone();
+  const wxString value = plain.Clone();
+  const wxString name = key;
+  wxTheApp->CallAfter([address, name, value] { StoreToken(address, name.wc_str(), value); });
 }

@@ -32,11 +32,13 @@ struct GoogleCalendarSettings
   ProxyParams m_Proxy;         // from the global settings
   wxFileName m_OfflineFolder;  // the backup directory
   int m_ImportLimit = 0;       // 0-5, index into the import-limit choices
-  wxString m_AuthCode;
-  wxString m_RefreshToken;
+  wxString m_AuthCode;      // plain in memory; the stored form in the settings file
+  wxString m_RefreshToken;  // likewise
   CStringMap m_ColorMap;  // colour name -> category name (empty: none)
   CStringMap m_Palette;   // colour name -> the provider's colour id; never stored
 };
+
+class CGoogleCalendarThread;
 
 class CGoogleCalendarHandler : public CPluginHandler
 {
@@ -64,9 +66,35 @@ public:
   // The non-empty pieces of `text` between any of the separator characters.
   static wxArrayString ParseStrings(const wxString& text, const wchar_t* separators);
 
+  // The eleven colour names, in the order they are read.
+  static const wchar_t* const c_ColorNames[11];
+  // The settings section of an account's tokens, "Google Calendar Auth/"
+  // and the e-mail escaped as a group name; false for an address that
+  // cannot name a group (the tokens are then neither read nor stored).
+  static bool GetTokenSection(const wxString& email, wxString& section);
+  // GUI thread. Reads one token of the account from `config` in plain
+  // text; a value still stored plainly is stored again in its stored form.
+  static wxString ReadToken(wxConfigBase* config, const wxString& email, const wchar_t* key);
+  // GUI thread. Asks for the token to be written in its stored form (an
+  // empty value deletes the key).
+  static void StoreToken(const wxString& email, const wchar_t* key, const wxString& plain);
+  // Any thread: StoreToken on the GUI thread, so the plain value never
+  // travels in a settings request.
+  static void StoreTokenLater(const wxString& email, const wchar_t* key, const wxString& plain);
+  // The running sync worker, or null.
+  CGoogleCalendarThread* GetThread() { return m_Thread.get(); }
+
   // Rows: e-mail, calendar, UID, poll, suppress errors, offline copy, ignore
   // private, import limit, the colour heading, then one row per colour.
   CHandlerSettingRows m_Settings{20};
   GoogleCalendarSettings m_GoogleCalendarSettings;
-  // TODO: the owned sync worker is added together with its thread class.
+
+private:
+  // Quits and joins the worker, then deletes it.
+  void StopThread();
+
+  std::unique_ptr<CGoogleCalendarThread> m_Thread;
+  // The proxy password in plain text, decoded on the GUI thread for the
+  // wizard's worker, which is made on the wizard's action thread.
+  wxString m_PlainProxyPassword;
 };

@@ -1,6 +1,6 @@
 set(SUBSYSTEM_SOURCES
-  DialogAuthenticate.cpp
   GoogleCalendarHandler.cpp
+  GoogleCalendarThread.cpp
   GoogleKinds.cpp
   GoogleTasksHandler.cpp
 )

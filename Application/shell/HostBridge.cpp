@@ -4,7 +4,7 @@
 
 #include "control/ControlWindow.h"
 #include "control/CustomEvent.h"
-#include "google/DialogAuthenticate.h"
+#include "dialogs/DialogAuthenticate.h"
 #include "model/CalendarManager.h"
 #include "model/CategoryManager.h"
 #include "shell/Plumetra.h"

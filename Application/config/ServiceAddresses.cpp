@@ -1,0 +1,110 @@
+#include "config/ServiceAddresses.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include <wx/config.h>
+
+#include "util/SettingsGroup.h"
+
+const wchar_t CServiceAddresses::c_GoogleClientId[] = L"870455281734.apps.googleusercontent.com";
+const wchar_t CServiceAddresses::c_GoogleClientSecret[] = L"Tb7kWm-Rp2NcYv5LdJf8GsQu";
+const wchar_t CServiceAddresses::c_GoogleApiKey[] = L"Qm3vTr8yLp-KdW2nXc_7HbZj5Ft9Rg4Ks6VeJ1a";
+const wchar_t CServiceAddresses::c_LiveClientId[] = L"7D5B9C2A6F18E4B7";
+const wchar_t CServiceAddresses::c_LiveClientSecret[] = L"Wq7Lm2Zt-Hx9Kc4Vb8Nd3Rf6Yg5Jp1Sa";
+
+namespace
+{
+struct Entry
+{
+  const wchar_t* key;
+  const char* variable;
+  const wchar_t* fallback;
+};
+
+const Entry c_Entries[CServiceAddresses::SERVICE_COUNT] = {
+    {L"GoogleAccounts", "PLUMETRA_GOOGLE_ACCOUNTS_URL", L"https://accounts.google.com"},
+    {L"GoogleApi", "PLUMETRA_GOOGLE_API_URL", L"https://www.googleapis.com"},
+    {L"LiveAccounts", "PLUMETRA_LIVE_ACCOUNTS_URL", L"https://login.live.com"},
+    {L"LiveApi", "PLUMETRA_LIVE_API_URL", L"https://apis.live.net"},
+    {L"RtmApi", "PLUMETRA_RTM_API_URL", L"https://api.rememberthemilk.com"},
+    {L"RtmWeb", "PLUMETRA_RTM_WEB_URL", L"https://www.rememberthemilk.com"},
+    {L"ToodledoApi", "PLUMETRA_TOODLEDO_API_URL", L"https://api.toodledo.com"},
+};
+
+std::mutex g_Mutex;
+wxString g_Stored[CServiceAddresses::SERVICE_COUNT];  // from the settings; under g_Mutex
+
+// Callers append paths that start with "/".
+wxString WithoutTrailingSlash(wxString address)
+{
+  address.Trim(true).Trim(false);
+  while (address.EndsWith(L"/"))
+    address.RemoveLast();
+  return address;
+}
+}  // namespace
+
+const wchar_t* CServiceAddresses::Key(eService service)
+{
+  return c_Entries[service].key;
+}
+
+const char* CServiceAddresses::Variable(eService service)
+{
+  return c_Entries[service].variable;
+}
+
+wxString CServiceAddresses::Get(eService service)
+{
+  if (service < 0 || service >= SERVICE_COUNT)
+    return wxString();
+  if (const char* value = std::getenv(c_Entries[service].variable); value && *value)
+  {
+    const wxString address = WithoutTrailingSlash(wxString::FromUTF8(value));
+    if (!address.empty())
+      return address;
+  }
+  {
+    std::lock_guard<std::mutex> lock(g_Mutex);
+    if (!g_Stored[service].empty())
+      return g_Stored[service].Clone();
+  }
+  return c_Entries[service].fallback;
+}
+
+wxString CServiceAddresses::Host(eService service)
+{
+  wxString rest = Get(service);
+  const int scheme = rest.Find(L"://");
+  if (scheme != wxNOT_FOUND)
+    rest = rest.Mid(scheme + 3);
+  const size_t end = rest.find_first_of(L"/?#");
+  if (end != wxString::npos)
+    rest.Truncate(end);
+  if (rest.Find(L'@') != wxNOT_FOUND)
+    rest = rest.AfterLast(L'@');
+  if (rest.StartsWith(L"["))
+    rest = rest.BeforeFirst(L']') + L"]";
+  else
+    rest = rest.BeforeFirst(L':');
+  return rest.Lower();
+}
+
+void CServiceAddresses::Load(wxConfigBase& store)
+{
+  wxString values[SERVICE_COUNT];
+  if (store.HasGroup(L"/Services"))
+  {
+    const CSettingsGroup group(store, L"/Services");
+    for (int i = 0; i < SERVICE_COUNT; ++i)
+    {
+      wxString value;
+      // Only web addresses: anything else would send requests nowhere useful.
+      if (store.Read(c_Entries[i].key, &value) && (value.StartsWith(L"https://") || value.StartsWith(L"http://")))
+        values[i] = WithoutTrailingSlash(value);
+    }
+  }
+  std::lock_guard<std::mutex> lock(g_Mutex);
+  for (int i = 0; i < SERVICE_COUNT; ++i) g_Stored[i] = values[i].Clone();
+}

@@ -1,0 +1,66 @@
+// CDialogAuthenticate: the modal window in which the user signs in to Google
+// or Microsoft Live (OAuth 2.0) in an embedded web view; it catches the
+// authorisation code, or offers a manual route through the default browser.
+// Made on the stack by the application's host services (CHostBridge) when a
+// calendar kind asks for a sign-in through Plumetra_ShowAuthenticationDialog;
+// GUI thread. The web view trusts a server the system does not know only
+// when its chain verifies against the further CA file (PLUMETRA_CA_FILE)
+// for that very host.
+#pragma once
+
+#include <set>
+
+#include <wx/dialog.h>
+#include <wx/string.h>
+
+class wxCloseEvent;
+class wxWebView;
+class wxWebViewEvent;
+
+class CDialogAuthenticate : public wxDialog
+{
+public:
+  // `scope` is inserted as given, so callers pass it percent-encoded; an
+  // address under the configured Live account address selects the Live
+  // provider.
+  CDialogAuthenticate(wxWindow* parent, const wxString& authorizeUrl, const wxString& scope,
+                      const wxString& email);
+  ~CDialogAuthenticate() override;
+
+  // Centres the window on the screen, then runs it modally.
+  int ShowModal() override;
+
+  // ---- Text rules, usable without a window ----
+  static bool IsLiveAddress(const wxString& authorizeUrl);
+  // The full address the web view opens and the manual route hands to the browser.
+  static wxString BuildAddress(const wxString& authorizeUrl, const wxString& scope, const wxString& email);
+  // What follows the first "code=" up to the next "&"; text without
+  // "code=" is taken whole (a code pasted alone). Blanks around it go.
+  static wxString CodeFrom(const wxString& text);
+  // The code of a Google page titled "Success code=...", or empty.
+  static wxString CodeFromTitle(const wxString& title);
+  // The code of a Live redirect to the desktop page, or empty.
+  static wxString CodeFromRedirect(const wxString& address);
+
+  const wxString& GetAddress() const { return m_Address; }
+  wxWebView* GetWebView() const { return m_WebView; }
+
+  // The authorisation code; empty until one was caught or pasted.
+  wxString m_Code;
+
+private:
+  void OnDocumentLoaded(wxWebViewEvent& event);
+  void OnTitleChanged(wxWebViewEvent& event);
+  void OnClose(wxCloseEvent& event);
+  // Ends the window with the first code caught; empty codes are ignored.
+  void TakeCode(const wxString& code);
+  // Trusts the further CA file for the page's host; see the .cpp.
+  void TrustTestAuthorities();
+
+  wxWebView* m_WebView = nullptr;  // child of this window
+  wxString m_Address;              // the full authorisation address
+  bool m_Live = false;
+  std::set<wxString> m_AllowedHosts;  // hosts whose certificate was checked and allowed once
+
+  friend struct DialogAuthenticateTls;
+};

@@ -1,0 +1,132 @@
+// CGoogleCalendarThread: the sync worker of one Google calendar. Each batch
+// signs in when it holds no access token (OAuth 2.0: the authorisation code
+// or the stored refresh token is exchanged at the token endpoint), resolves
+// the configured calendar in the account's calendar list and fetches the
+// colour palette when a colour is mapped to a category. Created and deleted
+// by its CGoogleCalendarHandler on the GUI thread; everything else runs on
+// the worker's thread. The wizard's "Select calendar" makes one that never
+// runs and lists the calendars on its action thread.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/buffer.h>
+#include <wx/string.h>
+#include <wx/thread.h>
+
+#include "google/GoogleCalendarHandler.h"
+#include "handlers/ThreadHelper.h"
+
+// One entry of the account's calendar list.
+struct GoogleCalendar
+{
+  wxString m_Name;      // "summary"
+  wxString m_Id;        // "id" with every "#" written "%23", ready for a request path
+  wxString m_TimeZone;  // "timeZone"
+};
+
+using CGoogleCalendarArray = std::vector<std::unique_ptr<GoogleCalendar>>;
+
+class CGoogleCalendarThread : public wxThread, public CThreadHelper
+{
+public:
+  // Joinable. Takes the settings copy and decodes its proxy password in
+  // place, unless `proxyPasswordPlain` says the caller already did (the
+  // wizard's worker, made off the GUI thread).
+  CGoogleCalendarThread(CGoogleCalendarHandler* handler, std::unique_ptr<GoogleCalendarSettings> settings,
+                        bool proxyPasswordPlain = false);
+  ~CGoogleCalendarThread() override;
+
+  ExitCode Entry() override;
+
+  // Sign-in when needed, the calendar look-up (one more sign-in after a
+  // 401), the palette when a colour is mapped and none is known yet.
+  unsigned int Initialize(COffline* offline) override;
+  unsigned int Finalize() override;
+  // TODO: event download and upload come with the event conversion; until
+  // then these fail (SYNC_FAILED) without touching the service.
+  unsigned int ReadItems(COffline* offline, const icaltimetype& lastRead) override;
+  unsigned int WriteItems(icalcomponent* component, COffline* offline) override;
+  unsigned int RemoveItems(icalcomponent* component) override;
+
+  // Exchanges the authorisation code, or the refresh token when one is
+  // stored, for an access token. 0, SYNC_FAILED, SYNC_UNREACHABLE or
+  // SYNC_BAD_REPLY; never SYNC_NOT_AUTHORISED.
+  unsigned int Authenticate();
+  // Resolves the configured calendar; `allowReauth`: a 401 comes back as
+  // SYNC_NOT_AUTHORISED without a message. A calendar that is not found is
+  // reported to the user and gives 0.
+  unsigned int GetCalendarUrl(bool allowReauth);
+  // Fills the palette; failures are only logged.
+  unsigned int GetColors();
+  // The visible calendars; 0 when at least one came back.
+  unsigned int GetCalendars(CGoogleCalendarArray& calendars, bool allowReauth);
+  // The wizard's listing: signs in first when needed; on failure an empty
+  // list and the user's text in `error`.
+  CGoogleCalendarArray GetCalendars(wxString& error, bool allowReauth);
+
+  CGoogleCalendarArray ParseCalendars(const wxMemoryBuffer& body);
+  void ParseColors(const wxMemoryBuffer& body);
+
+  // The suffix of a failure message taken from an error reply: "\n" and the
+  // first "message" value of a compact JSON reply, or the whole reply when
+  // it is no JSON object; empty when nothing is left.
+  static wxString StripResult(const wxString& reply);
+  // Every character as "%" and its code in lower-case hex.
+  static wxString UrlEncodeString(const wxString& text);
+  // `text` percent-encoded as a form value (UTF-8, RFC 3986 unreserved kept).
+  static std::string FormValue(const wxString& text);
+  // Inflates the body when the reply's headers announce gzip (any case).
+  // False when an announced body does not inflate within the size cap.
+  static bool UncompressResult(wxMemoryBuffer& body, const wxMemoryBuffer& headers);
+
+  // The most bytes of a JSON reply that are parsed; larger replies count as
+  // unreadable.
+  static size_t c_MaxJsonBytes;
+
+  const GoogleCalendar& GetCalendar() const { return m_Calendar; }
+  const GoogleCalendarSettings& GetSettings() const { return *m_Settings; }
+  const wxString& GetAccessToken() const { return m_AccessToken; }
+  // The gsessionid text every later request carries; empty until a
+  // redirect named one. Any thread.
+  static wxString GetSessionId();
+  // Tests only, while no worker transfers.
+  static void ResetSessionId();
+
+private:
+  struct Reply
+  {
+    int transferCode = 0;
+    long status = 0;
+    wxMemoryBuffer body{1024};
+    wxMemoryBuffer headers{1024};
+  };
+  // The request procedure of every API call: GET of the API host's `path`
+  // with the key, "pp=0" and the gsessionid. On failure logs, shows
+  // `failureText` (a format with the transfer code, status and error text;
+  // empty: never shown) unless suppressed, and returns the code.
+  unsigned int Request(const wxString& path, bool allowReauth, const wxString& failureText, bool showUnreachable,
+                       Reply& reply);
+  void InitGeneralSettings(void* curl);
+  int HandleRedirect(void* curl, wxString address, wxMemoryBuffer& headers);
+  // Posts "[time] Google Calendar Error (<id>)!\n<text>" to the user.
+  void ShowError(const wxString& text);
+  void LogCurlError();
+  // The token step's failure report; resets the stored codes on a revoked grant.
+  void ReportAuthenticationFailure(const Reply& reply, const wxString& bodyText);
+
+  CGoogleCalendarHandler* m_Handler;  // not owned
+  std::unique_ptr<GoogleCalendarSettings> m_Settings;
+  GoogleCalendar m_Calendar;
+  // Kept alive for libcurl while a transfer runs.
+  std::string m_ProxyAddress;
+  std::string m_ProxyCredentials;
+  std::string m_CookieFile;
+  std::vector<char> m_ErrorBuffer;
+  wxString m_AccessToken;
+
+  static wxString c_GoogleGSessionId;
+  static wxCriticalSection c_SessionIdCriticalSection;
+};

@@ -1,0 +1,183 @@
+// The Google Calendar kind's settings, rows, tokens and wizard actions.
+#include <gtest/gtest.h>
+
+#include "GoogleTestSupport.h"
+#include "config/ServiceAddresses.h"
+#include "google/GoogleCalendarHandler.h"
+#include "handlers/HostFunctions.h"
+
+namespace
+{
+const wchar_t c_Kind[] = L"Google Calendar (v3)";
+
+class GoogleCalendarHandlerTest : public GoogleTest
+{
+};
+
+bool IsStored(const wxString& value)
+{
+  return value.StartsWith(L"os:") || value.StartsWith(L"rs:");
+}
+}  // namespace
+
+TEST_F(GoogleCalendarHandlerTest, MissingKeysGiveDefaultsAndElevenEmptyColours)
+{
+  CGoogleCalendarHandler handler(&m_File, L"Work", c_Kind);
+  const GoogleCalendarSettings& s = handler.m_GoogleCalendarSettings;
+  EXPECT_TRUE(s.m_Calendar.empty() && s.m_UID.empty() && s.m_Email.empty());
+  EXPECT_EQ(0, s.m_PollFrequency);
+  EXPECT_FALSE(s.m_SuppressErrors || s.m_IgnorePrivate || s.m_KeepOfflineCopy);
+  EXPECT_EQ(0, s.m_ImportLimit);
+  ASSERT_EQ(11u, s.m_ColorMap.size());
+  for (const wchar_t* name : CGoogleCalendarHandler::c_ColorNames) EXPECT_EQ(L"", s.m_ColorMap.at(name)) << name;
+  EXPECT_EQ(L"Google Calendar", handler.GetSuggestedName());
+}
+
+TEST_F(GoogleCalendarHandlerTest, RowsAreWrittenAndReadBack)
+{
+  m_File.Write(L"/Google Calendar (v3)/Work/PollFrequency", 45L);
+  m_File.Write(L"/Google Calendar (v3)/Work/ColorMap/Red", L"Gone category");
+  {
+    CGoogleCalendarHandler handler(&m_File, L"Work", c_Kind);
+    CalendarHandlerSetting** rows = handler.GetSettings(false);
+    // 45 minutes is no offered choice: it becomes a sixth.
+    EXPECT_EQ(5, rows[3]->m_IntValue);
+    ASSERT_EQ(6u, rows[3]->m_Choices.GetCount());
+    EXPECT_EQ(L"45", rows[3]->m_Choices[5]);
+    handler.GetSettings(false);
+    EXPECT_EQ(6u, rows[3]->m_Choices.GetCount());  // refilled, not grown
+    // A mapped category that no longer exists stays selected, after the list.
+    int red = -1;
+    for (int row = 9; row < 20; ++row)
+      if (rows[row]->m_Label == L"Red")
+        red = row;
+    ASSERT_NE(-1, red);
+    EXPECT_EQ(L"Gone category", rows[red]->m_Choices[rows[red]->m_IntValue]);
+    EXPECT_EQ(L"", rows[red]->m_Choices[0]);
+
+    rows[0]->m_StringValue = L"anna@mail.test";
+    rows[1]->m_StringValue = L"Work";
+    rows[3]->m_IntValue = 0;  // "Never"
+    rows[4]->m_BoolValue = true;
+    rows[7]->m_IntValue = 2;
+    rows[red]->m_IntValue = 0;  // no category any more
+    handler.SetSettings(rows);
+  }
+  CGoogleCalendarHandler again(&m_File, L"Work", c_Kind);
+  const GoogleCalendarSettings& s = again.m_GoogleCalendarSettings;
+  EXPECT_EQ(L"anna@mail.test", s.m_Email);
+  EXPECT_EQ(L"Work", s.m_Calendar);
+  EXPECT_EQ(0, s.m_PollFrequency);
+  EXPECT_TRUE(s.m_SuppressErrors);
+  EXPECT_EQ(2, s.m_ImportLimit);
+  EXPECT_EQ(L"", s.m_ColorMap.at(L"Red"));
+  EXPECT_EQ(L"Work", again.GetSuggestedName());
+  EXPECT_FALSE(m_File.Exists(L"/Google Calendar (v3)/Work/LastSync"));
+}
+
+TEST_F(GoogleCalendarHandlerTest, ChosenCalendarEntrySplitsIntoNameAndId)
+{
+  struct Row
+  {
+    const char* name;
+    const wchar_t* entry;
+    int index;
+    const wchar_t* calendar;
+    const wchar_t* uid;
+  };
+  const Row rows[] = {
+      {"name and id", L"Work||work@group.test", 0, L"Work", L"work@group.test"},
+      {"a bar in the name", L"A|B||id@group.test", 0, L"A|B||id@group.test", L"typed-id"},
+      {"index out of range", L"Work||work@group.test", 3, L"typed name", L"typed-id"},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    CGoogleCalendarHandler handler(&m_File, L"Pick", c_Kind);
+    CalendarHandlerSetting** settings = handler.GetSettings(false);
+    settings[1]->m_StringValue = L"typed name";
+    settings[2]->m_StringValue = L"typed-id";
+    settings[1]->m_Type = CalendarHandlerSetting::TYPE_LABELLED_CHOICE;
+    settings[1]->m_Choices.Clear();
+    settings[1]->m_Choices.Add(row.entry);
+    settings[1]->m_IntValue = row.index;
+    handler.SetSettings(settings);
+    EXPECT_EQ(row.calendar, handler.m_GoogleCalendarSettings.m_Calendar);
+    EXPECT_EQ(row.uid, handler.m_GoogleCalendarSettings.m_UID);
+  }
+}
+
+TEST_F(GoogleCalendarHandlerTest, ParseStringsDropsEmptyPieces)
+{
+  const wxArrayString pieces = CGoogleCalendarHandler::ParseStrings(L"||a|||b c|", L"|");
+  ASSERT_EQ(2u, pieces.GetCount());
+  EXPECT_EQ(L"a", pieces[0]);
+  EXPECT_EQ(L"b c", pieces[1]);
+  EXPECT_EQ(1u, CGoogleCalendarHandler::ParseStrings(L"whole", nullptr).GetCount());
+}
+
+TEST_F(GoogleCalendarHandlerTest, WizardCalendarWritesNothingStartsNothingAndSuggestsAnAccount)
+{
+  m_File.Write(L"/Google Calendar (v3)/Home/Email", L"bob@mail.test");
+  CGoogleCalendarHandler dummy(&m_File, L"Dummy", c_Kind);
+  EXPECT_EQ(L"bob@mail.test", dummy.m_GoogleCalendarSettings.m_Email);
+  dummy.SetSettings(dummy.GetSettings(true));
+  EXPECT_FALSE(m_File.HasGroup(L"/Google Calendar (v3)/Dummy"));
+  dummy.Initialize(nullptr);
+  EXPECT_EQ(nullptr, dummy.GetThread());
+}
+
+// Tokens keep their keys but only ever hold the credential store's form.
+TEST_F(GoogleCalendarHandlerTest, TokensAreStoredEncodedUnderTheEscapedAccount)
+{
+  // An older file with plain tokens, and an address with "/" in it.
+  m_File.Write(L"/Google Calendar (v3)/Work/Email", L"a/b@mail.test");
+  m_File.Write(L"/Google Calendar Auth/a_#FS#_b@mail.test/AuthCode", L"plain-code");
+  m_File.Write(L"/Google Calendar Auth/a_#FS#_b@mail.test/RefreshToken", L"plain-refresh");
+  CGoogleCalendarHandler handler(&m_File, L"Work", c_Kind);
+  EXPECT_EQ(L"plain-code", handler.m_GoogleCalendarSettings.m_AuthCode);
+  EXPECT_EQ(L"plain-refresh", handler.m_GoogleCalendarSettings.m_RefreshToken);
+  wxString code, refresh;
+  m_File.Read(L"/Google Calendar Auth/a_#FS#_b@mail.test/AuthCode", &code);
+  m_File.Read(L"/Google Calendar Auth/a_#FS#_b@mail.test/RefreshToken", &refresh);
+  EXPECT_TRUE(IsStored(code)) << code;
+  EXPECT_TRUE(IsStored(refresh)) << refresh;
+  EXPECT_FALSE(m_File.HasGroup(L"/Google Calendar Auth/a"));  // no group made from the "/"
+
+  handler.m_GoogleCalendarSettings.m_AuthCode = L"newer-code";
+  handler.WriteSettings();
+  m_File.Read(L"/Google Calendar Auth/a_#FS#_b@mail.test/AuthCode", &code);
+  EXPECT_TRUE(IsStored(code)) << code;
+  wxString plain = code;
+  Plumetra_Decode(plain, L"Google Calendar Auth-a/b@mail.test-AuthCode");
+  EXPECT_EQ(L"newer-code", plain);
+}
+
+TEST_F(GoogleCalendarHandlerTest, SignInStoresTheCodeEncodedAndAnEmptyCodeDeletesIt)
+{
+  m_File.Write(L"/Google Calendar (v3)/Work/Email", L"anna@mail.test");
+  CGoogleCalendarHandler handler(&m_File, L"Work", c_Kind);
+  m_Host.m_Code = L"4/secret-code";
+  handler.RunPreSettingsAction(false);
+  ASSERT_EQ(1u, m_Host.m_SignIns.size());
+  EXPECT_EQ(L"https://127.0.0.1:9/o/oauth2/auth", m_Host.m_SignIns[0][0]);
+  EXPECT_EQ(L"https%3A%2F%2F127.0.0.1%2Fauth%2Fcalendar", m_Host.m_SignIns[0][1]);
+  EXPECT_EQ(L"anna@mail.test", m_Host.m_SignIns[0][2]);
+  EXPECT_EQ(L"4/secret-code", handler.m_GoogleCalendarSettings.m_AuthCode);
+  std::vector<wxString> writes = Writes();
+  ASSERT_EQ(1u, writes.size());
+  EXPECT_TRUE(writes[0].StartsWith(L"Google Calendar Auth/anna@mail.test;AuthCode;")) << writes[0];
+  EXPECT_FALSE(writes[0].Contains(L"secret-code")) << writes[0];
+
+  // A stored code is not asked for again unless forced.
+  ApplyWrites();
+  handler.RunPreSettingsAction(false);
+  EXPECT_EQ(1u, m_Host.m_SignIns.size());
+  m_Host.m_Code.clear();
+  handler.RunPreSettingsAction(true);
+  EXPECT_EQ(2u, m_Host.m_SignIns.size());
+  EXPECT_EQ(L"", handler.m_GoogleCalendarSettings.m_AuthCode);
+  writes = Writes();
+  ASSERT_EQ(1u, writes.size());
+  EXPECT_EQ(L"Google Calendar Auth/anna@mail.test;AuthCode;", writes[0]);
+}
