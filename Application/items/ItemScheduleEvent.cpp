@@ -1,19 +1,89 @@
 #include "items/ItemScheduleEvent.h"
 
+#include <algorithm>
+
+#include <libical/ical.h>
+
+#include "config/Config.h"
+#include "handlers/CalendarHandler.h"
+#include "model/CalendarComponent.h"
+#include "model/TimeConverter.h"
+#include "skin/ElementBitmap.h"
+#include "skin/ElementBitmapFont.h"
+#include "skin/ElementTextable.h"
+#include "skin/Skin.h"
+#include "util/IcalHandles.h"
+#include "util/Log.h"
+#include "util/Util.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowHost.h"
+#include "windows/WindowTooltip.h"
+
+namespace
+{
+bool WindowSetting(const CConfigSetting<bool> CConfig::*member, const wxString& skin, const wxString& window,
+                   bool fallback)
+{
+  const CConfig* config = CConfig::Current();
+  return config ? (config->*member).Get(skin, window) : fallback;
+}
+
+// Icons are bitmap elements; a bitmap font draws text, not an icon.
+CElementBitmap* IconElement(CSkin* skin, const AppearanceItem& item)
+{
+  if (!skin)
+    return nullptr;
+  auto* bitmap = dynamic_cast<CElementBitmap*>(skin->GetElement(item.element));
+  if (!bitmap || dynamic_cast<CElementBitmapFont*>(bitmap))
+    return nullptr;
+  return bitmap;
+}
+
+IElementTextable* TextElement(CSkin* skin, const AppearanceItem* item)
+{
+  if (!skin || !item)
+    return nullptr;
+  return dynamic_cast<IElementTextable*>(skin->GetElement(item->element));
+}
+
+int Padding(const AppearanceItem* item, size_t index)
+{
+  return item->padding.size() > index ? item->padding[index] : 0;
+}
+}  // namespace
+
 CItemScheduleEvent::CItemScheduleEvent(CSkin* skin, CWindowContainer* window) : CItemImage(skin, window) {}
 
 CItemScheduleEvent::CItemScheduleEvent(const CItemScheduleEvent* other)
     : CItemImage(other), m_Component(other->m_Component), m_TextRect(other->m_TextRect)
 {
-  // TODO: filled in with the schedule event box (fitted text and links)
   for (const auto& item : other->m_Appearance)
     m_Appearance.push_back(std::make_unique<AppearanceItem>(*item));
+  // The copied pieces must point at this box's own link records, so the
+  // links are copied first and the pieces re-pointed by position.
+  for (const auto& link : other->m_Links)
+    m_Links.push_back(std::make_unique<LinkItem>(*link));
+  if (other->m_FittedText)
+  {
+    m_FittedText = std::make_unique<FittedText>(other->m_FittedText.get());
+    for (FittedText* piece = m_FittedText.get(); piece; piece = piece->next.get())
+    {
+      if (!piece->link)
+        continue;
+      LinkItem* mine = nullptr;
+      for (size_t i = 0; i < other->m_Links.size() && !mine; ++i)
+        if (other->m_Links[i].get() == piece->link)
+          mine = m_Links[i].get();
+      piece->link = mine;
+    }
+  }
 }
 
 CItemScheduleEvent::~CItemScheduleEvent()
 {
   // The fitted pieces point at the links: they go first.
   m_FittedText.reset();
+  m_Links.clear();
   m_Appearance.clear();
 }
 
@@ -24,42 +94,157 @@ std::unique_ptr<CItem> CItemScheduleEvent::Duplicate()
 
 void CItemScheduleEvent::AddTooltips()
 {
-  // TODO: filled in with the schedule event box
+  if (!m_Component)
+    return;
+  CWindowTooltip* tooltips = CWindowHost::TooltipWindow();
+  if (!tooltips)
+    return;
+  CComponentArray components;
+  components.Add(m_Component);
+  std::unique_ptr<TooltipClient> client = tooltips->CreateTooltip(components, m_Window, m_Rect, m_Date);
+  if (client)
+    m_Tooltips.push_back(std::move(client));
 }
 
-wxRect CItemScheduleEvent::Draw(wxImage& /*target*/, bool /*all*/)
+wxRect CItemScheduleEvent::Draw(wxImage& target, bool all)
 {
-  // TODO: filled in with the schedule event box
-  return wxRect();
+  const wxRect background = CItemImage::Draw(target, all);
+  const wxString skinName = m_Window ? m_Window->GetSkinName() : wxString();
+  const wxString windowName = m_Window ? m_Window->m_Name : wxString();
+  AppearanceItem* textLook = FindTextAppearance();
+  if (!WindowSetting(&CConfig::m_ScheduleShowDescriptions, skinName, windowName, true) || !textLook ||
+      !m_FittedText)
+    return background;
+
+  const int indent = std::max(0, textLook->indent);
+  int x = m_TextRect.x + indent;
+  int used = indent;
+  int tallest = 0;
+  for (const auto& item : m_Appearance)
+  {
+    CElementBitmap* icon = IconElement(m_Skin, *item);
+    wxImage* picture = icon ? icon->GetImage(0) : nullptr;
+    if (!picture || !picture->IsOk())
+      continue;
+    wxPoint place(x, m_TextRect.y);
+    if (item->offset.size() == 2)
+      place += wxPoint(item->offset[0], item->offset[1]);
+    DrawImage(target, *picture, ALIGN_TOP_LEFT, wxRect(place, m_TextRect.GetSize()), picture->GetSize(), true);
+    tallest = std::max(tallest, picture->GetHeight());
+    used += picture->GetWidth();
+    x += picture->GetWidth();
+  }
+
+  IElementTextable* element = TextElement(m_Skin, textLook);
+  if (!element)
+  {
+    CLog::MessageArgs(L"CItemScheduleEvent::Draw(): Unable to find the text element \"%s\"", textLook->element);
+    return background;
+  }
+  wxRect textRect = m_TextRect;
+  if (used > m_TextRect.width)
+    textRect.y += tallest;
+  return DrawMultilineText(m_Skin, m_FittedText.get(), target, element, textRect, textLook, true);
 }
 
-eEventResult CItemScheduleEvent::OnMouseMove(wxMouseEvent& /*event*/)
+eEventResult CItemScheduleEvent::OnMouseMove(wxMouseEvent& event)
 {
-  // TODO: filled in with the schedule event box
-  return EVENT_NOT_HANDLED;
+  const wxPoint point = event.GetPosition();
+  bool dirty = false;
+  if (m_TextRect.Contains(point))
+  {
+    LinkItem* hit = nullptr;
+    if (!m_Links.empty())
+    {
+      hit = LinkHitTest(point - m_Rect.GetTopLeft(), m_FittedText.get());
+      if (hit)
+      {
+        if (m_Window)
+          m_Window->SetCursor(wxCURSOR_HAND);
+        if (hit->state != LINK_HOVER && hit->state != LINK_PRESSED)
+        {
+          hit->state = LINK_HOVER;
+          dirty = true;
+        }
+      }
+    }
+    for (const auto& link : m_Links)
+    {
+      if (link.get() != hit && link->state != LINK_NORMAL)
+      {
+        link->state = LINK_NORMAL;
+        dirty = true;
+      }
+    }
+    if (!hit && m_Window)
+      m_Window->SetCursor(wxCURSOR_ARROW);
+  }
+  else
+  {
+    // Leaving the text: whatever was hovered or pressed goes back to normal.
+    bool any = false;
+    for (const auto& link : m_Links)
+    {
+      if (link->state != LINK_NORMAL)
+      {
+        link->state = LINK_NORMAL;
+        any = true;
+      }
+    }
+    if (any)
+    {
+      if (m_Window)
+        m_Window->SetCursor(wxCURSOR_ARROW);
+      dirty = true;
+    }
+  }
+  if (!dirty)
+    return EVENT_NOT_HANDLED;
+  if (m_Layer)
+    m_Layer->dirty = true;
+  return EVENT_REDRAW_CHANGED;
 }
 
-eEventResult CItemScheduleEvent::OnLeftDown(wxMouseEvent& /*event*/)
+eEventResult CItemScheduleEvent::OnLeftDown(wxMouseEvent& event)
 {
-  // TODO: filled in with the schedule event box
-  return EVENT_NOT_HANDLED;
+  const wxPoint point = event.GetPosition();
+  if (!m_TextRect.Contains(point) || m_Links.empty())
+    return EVENT_NOT_HANDLED;
+  LinkItem* hit = LinkHitTest(point - m_Rect.GetTopLeft(), m_FittedText.get());
+  if (!hit || hit->state == LINK_PRESSED)
+    return EVENT_NOT_HANDLED;
+  hit->state = LINK_PRESSED;
+  if (m_Layer)
+    m_Layer->dirty = true;
+  return EVENT_REDRAW_CHANGED;
 }
 
-eEventResult CItemScheduleEvent::OnLeftUp(wxMouseEvent& /*event*/)
+eEventResult CItemScheduleEvent::OnLeftUp(wxMouseEvent& event)
 {
-  // TODO: filled in with the schedule event box
-  return EVENT_NOT_HANDLED;
+  const wxPoint point = event.GetPosition();
+  if (!m_TextRect.Contains(point) || m_Links.empty())
+    return EVENT_NOT_HANDLED;
+  LinkItem* hit = LinkHitTest(point - m_Rect.GetTopLeft(), m_FittedText.get());
+  if (!hit || hit->state != LINK_PRESSED)
+    return EVENT_NOT_HANDLED;
+  CUtil::ExecuteLink(hit->target);
+  hit->state = LINK_HOVER;
+  if (m_Layer)
+    m_Layer->dirty = true;
+  return EVENT_REDRAW_CHANGED;
 }
 
 eEventResult CItemScheduleEvent::OnLeftDoubleClick(wxMouseEvent& /*event*/)
 {
-  // TODO: filled in with the schedule event box
+  // The editors live above this layer and reach the box through no seam
+  // yet: the press goes on to the owner and the window.
   return EVENT_NOT_HANDLED;
 }
 
 wxMenu* CItemScheduleEvent::GetContextMenu(const wxPoint& /*point*/, wxString& /*title*/)
 {
-  // TODO: filled in with the schedule event box
+  // The box's menu needs the control window's menu context, which lives
+  // above this layer: the window's own menu is shown instead.
   return nullptr;
 }
 
@@ -70,17 +255,106 @@ void CItemScheduleEvent::SetAppearance(COwnedAppearanceItems items)
 
 void CItemScheduleEvent::SetTextRect(const wxRect& rect)
 {
-  // TODO: filled in with the schedule event box (clipping at the origin)
   m_TextRect = rect;
+  // A box that starts left of or above the window keeps its text in the
+  // part that shows.
+  if (m_Rect.x < 0)
+  {
+    m_TextRect.x += -m_Rect.x;
+    m_TextRect.width -= -m_Rect.x;
+  }
+  if (m_Rect.y < 0)
+  {
+    m_TextRect.y += -m_Rect.y;
+    m_TextRect.height -= -m_Rect.y;
+  }
 }
 
-void CItemScheduleEvent::CreateText(wxDateTime /*date*/)
+void CItemScheduleEvent::CreateText(wxDateTime date)
 {
-  // TODO: filled in with the schedule event box
+  if (!m_Component)
+    return;
+  const wxString skinName = m_Window ? m_Window->GetSkinName() : wxString();
+  const wxString windowName = m_Window ? m_Window->m_Name : wxString();
+  if (!WindowSetting(&CConfig::m_ScheduleShowDescriptions, skinName, windowName, true))
+    return;
+
+  m_Text.clear();
+  if (WindowSetting(&CConfig::m_ScheduleShowStartTime, skinName, windowName, false))
+  {
+    wxDateTime start, end;
+    bool allDay = false;
+    if (CTimeConverter::GetStartAndEndTimes(m_Component, start, end, allDay, false) && start.IsValid() && !allDay)
+    {
+      const CConfig* config = CConfig::Current();
+      const wxString format = config ? config->m_TimeFormat.m_Value : wxString();
+      m_Text += CUtil::FormatTime(start, format);
+      if (WindowSetting(&CConfig::m_ScheduleShowEndTime, skinName, windowName, false) && end.IsValid() &&
+          end != start)
+        m_Text += " - " + CUtil::FormatTime(end, format);
+      m_Text += " ";
+    }
+  }
+  m_Text += CUtil::GetBriefText(m_Component->m_Component.get(), false, false);
+  if (!m_Text.empty() && WindowSetting(&CConfig::m_AddYears, wxString(), wxString(), false))
+    m_Text += m_Component->GetYearsFromStart(date);
+  CUtil::ReplaceKeywords(m_Text, date);
+  if (WindowSetting(&CConfig::m_ScheduleShowLocation, skinName, windowName, false))
+  {
+    icalproperty* location =
+        icalcomponent_get_first_property(m_Component->m_Component.get(), ICAL_LOCATION_PROPERTY);
+    const char* text = location ? icalproperty_get_location(location) : nullptr;
+    if (text && *text)
+      m_Text += " (" + wxString::FromUTF8(text) + ")";
+  }
+  if (WindowSetting(&CConfig::m_ScheduleShowCalendar, skinName, windowName, false))
+  {
+    wxString ids;
+    for (size_t i = 0; i < m_Component->m_Handlers.size(); ++i)
+    {
+      if (i > 0)
+        ids += ", ";
+      ids += m_Component->m_Handlers[i]->m_CalendarId;
+    }
+    m_Text += " [" + ids + "]";
+  }
+  Fit();
+}
+
+void CItemScheduleEvent::Fit()
+{
+  int available = m_TextRect.width;
+  int iconWidth = 0, iconHeight = 0;
+  for (const auto& item : m_Appearance)
+  {
+    if (!IconElement(m_Skin, *item))
+      continue;
+    const wxSize size = GetElementSize(m_Skin, item.get(), m_Text);
+    iconWidth += size.x;
+    iconHeight = std::max(iconHeight, size.y);
+  }
+  AppearanceItem* textLook = FindTextAppearance();
+  IElementTextable* element = TextElement(m_Skin, textLook);
+  if (!element || m_Text.empty())
+    return;
+  available -= Padding(textLook, 0) + Padding(textLook, 2);
+
+  m_FittedText.reset();
+  m_Links.clear();
+  int lineHeight = element->CalculateTextSize("X", nullptr).y;
+  if (lineHeight == 0)
+    lineHeight = element->GetHeight();
+  // A font that measures nothing must not divide by zero.
+  lineHeight = std::max(1, lineHeight);
+  const int lines = std::max(1, (m_TextRect.height - (iconWidth > available ? iconHeight : 0)) / lineHeight);
+  const int firstOffset = iconWidth <= available ? iconWidth : 0;
+  FitMultilineString(m_Text, lines, element, available, firstOffset, textLook->indent, m_FittedText, m_Links);
 }
 
 AppearanceItem* CItemScheduleEvent::FindTextAppearance()
 {
-  // TODO: filled in with the schedule event box
+  for (auto it = m_Appearance.rbegin(); it != m_Appearance.rend(); ++it)
+    if (TextElement(m_Skin, it->get()))
+      return it->get();
   return nullptr;
 }

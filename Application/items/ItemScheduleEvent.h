@@ -39,6 +39,9 @@ class CItemScheduleEvent : public CItemImage
   void CreateText(wxDateTime date);
   // The last appearance whose element draws text, or null.
   AppearanceItem* FindTextAppearance();
+  // Breaks the composed text into the lines the text rectangle holds, the
+  // icons sharing the first line when they fit beside the text.
+  void Fit();
 
   CalendarComponent* m_Component = nullptr;  // borrowed from the model
   wxRect m_TextRect;                         // window coordinates

@@ -7,8 +7,8 @@
 The skins are mostly fonts, solids and gradients; pictures are drawn only
 where a shape needs them: rounded panels (drawn nine-sliced, so their
 corners never stretch), the tooltip bubble with its tail towards the
-pointer (one frame per placement) and the month buttons (normal, pressed
-and hovered).
+pointer (one frame per placement), the month buttons (normal, pressed
+and hovered) and the calendar's day marks.
 """
 import os
 import sys
@@ -24,10 +24,12 @@ SKINS = {
         "panel": (26, 30, 36, 214), "edge": (255, 255, 255, 46),
         "bubble": (26, 30, 36, 236), "bubble_edge": (255, 255, 255, 70),
         "mark": (255, 255, 255), "hover": (255, 255, 255, 40), "press": (255, 255, 255, 80),
+        "today": (98, 176, 232, 150), "today_edge": (255, 255, 255, 110), "event": (255, 255, 255, 230),
     },
     "Tintabria": {
         "bubble": (255, 253, 240, 250), "bubble_edge": (90, 90, 90, 200),
         "mark": (52, 58, 64), "hover": (0, 0, 0, 22), "press": (0, 0, 0, 48),
+        "today": (38, 112, 166, 255), "today_edge": (20, 70, 110, 255), "event": (52, 58, 64, 230),
     },
 }
 
@@ -71,6 +73,29 @@ def month_button(style, direction, state):
     return c
 
 
+# Day marks of the month calendar: a dot under the day number for a day with
+# events, one colour per category, and the rounded ground of today's cell.
+CATEGORY_DOTS = {
+    "birthday": (236, 110, 140), "holiday": (70, 170, 100),
+    "work": (60, 140, 220), "personal": (230, 150, 40),
+}
+
+
+def dot(colour):
+    """7 x 7: a round mark, drawn unscaled."""
+    c = Canvas(7, 7)
+    c.paint(colour, circle(3.5, 3.5, 2.9))
+    return c
+
+
+def today_ground(style):
+    """16 x 16, corners of radius 5: drawn with margins 6 on every side."""
+    c = Canvas(16, 16)
+    c.paint(style["today"], rect(1, 1, 15, 15, 5))
+    c.paint(style["today_edge"], rect(1.5, 1.5, 14.5, 14.5, 4.5).outline(1.0))
+    return c
+
+
 def images():
     out = []
     for skin, style in SKINS.items():
@@ -82,7 +107,11 @@ def images():
                                     bubble(s, False, True), bubble(s, True, True)])),
             (skin + "/images/previous.png", lambda s=style: strip([month_button(s, -1, i) for i in (1, 2, 3)])),
             (skin + "/images/next.png", lambda s=style: strip([month_button(s, 1, i) for i in (1, 2, 3)])),
+            (skin + "/images/today.png", lambda s=style: today_ground(s)),
+            (skin + "/images/event.png", lambda s=style: dot(s["event"])),
         ]
+        out += [(skin + "/images/category-%s.png" % name, lambda c=colour: dot(c))
+                for name, colour in CATEGORY_DOTS.items()]
     return out
 
 
