@@ -1,7 +1,6 @@
 #include "control/ControlWindow.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include <libical/ical.h>
 #include <wx/display.h>
@@ -452,6 +451,7 @@ void CControlWindow::ShowTodayWindow(bool always)
   {
     today->Centre(wxBOTH);
   }
+  today->m_Impl.SetZPosition(static_cast<ePosition>(today->m_ZPosition));
   today->RedrawWindow(true, true);
   CConfig* config = CConfig::Current();
   if (config && config->m_TransparencyType.Get(skin, today->m_Name) != 0)
@@ -703,12 +703,15 @@ void CControlWindow::OnScriptDownloaded(wxCommandEvent& event)
     }
     else
     {
-      // Read by the length: a failed download has no closing 0 byte.
+      // Read by the length, 0 bytes inside included: only a successful
+      // download carries the one closing 0 byte, which is not data.
       const wxMemoryBuffer& data = thread->GetData();
       const char* bytes = static_cast<const char*>(data.GetData());
-      const size_t length = data.GetDataLen();
-      const void* end = length ? std::memchr(bytes, 0, length) : nullptr;
-      lua_pushlstring(state, length ? bytes : "", end ? static_cast<const char*>(end) - bytes : length);
+      size_t length = data.GetDataLen();
+      const int status = event.GetInt();
+      if (status >= 200 && status <= 299 && length > 0 && bytes[length - 1] == '\0')
+        --length;
+      lua_pushlstring(state, length ? bytes : "", length);
     }
     PushString(state, thread->GetExtraText());
     CallScript(state, 3, "Script download callback failed: %s");

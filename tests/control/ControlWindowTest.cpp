@@ -1,37 +1,104 @@
+#include <stdlib.h>
+
+#include <chrono>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
+#include <libical/ical.h>
 #include <lua.hpp>
 #include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/ffile.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 
+#include "common/BareSkin.h"
+#include "common/LoopbackServer.h"
+#include "common/TestSeams.h"
+#include "config/Config.h"
+#include "control/ContextMenu.h"
 #include "control/ControlHost.h"
 #include "control/ControlWindow.h"
 #include "control/CustomEvent.h"
 #include "dialogs/DialogMessage.h"
+#include "handlers/PluginManager.h"
+#include "handlers/iCalendarHandler.h"
+#include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
+#include "shell/HostBridge.h"
+#include "shell/Plumetra.h"
+#include "skin/SkinData.h"
+#include "util/Clock.h"
+#include "util/Log.h"
 #include "util/Util.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowTooltip.h"
 
 namespace
 {
-// A host with a script state and a count of the actions it ran.
+using Clock = std::chrono::steady_clock;
+
+// Runs the toolkit's loop for real time, so that timers fire, until `done`
+// or `ms` have passed; true when done.
+template <typename Done>
+bool PumpUntil(int ms, Done done)
+{
+  // Outside a running loop the toolkit dispatches nothing without one.
+  wxEventLoopGuarantor loop;
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  while (Clock::now() < end)
+  {
+    wxTheApp->ProcessPendingEvents();
+    while (wxTheApp->Pending()) wxTheApp->Dispatch();
+    if (done())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return done();
+}
+
+void PumpFor(int ms)
+{
+  PumpUntil(ms, [] { return false; });
+}
+
+wxString ReadText(const wxString& path)
+{
+  wxString text;
+  wxFFile file(path, "rb");
+  if (file.IsOpened())
+    file.ReadAll(&text, wxConvUTF8);
+  return text;
+}
+
+void WriteText(const wxString& path, const std::string& text)
+{
+  wxFFile file(path, "wb");
+  file.Write(text.data(), text.size());
+}
+
+// A host with a script state; it counts the actions it ran and notes the
+// redraws, displayed months and backups it was asked for. The store, the
+// calendar kinds and the skins are the test's, when it gives them.
 class CTestHost : public CControlHost
 {
  public:
   CTestHost() : m_State(luaL_newstate()) { luaL_openlibs(m_State); }
   ~CTestHost() override { lua_close(m_State); }
 
-  CCalendarManager* GetCalendarManager() override { return nullptr; }
-  CPluginManager* GetPluginManager() override { return nullptr; }
-  SkinData* GetSkinData() override { return nullptr; }
+  CCalendarManager* GetCalendarManager() override { return m_Store; }
+  CPluginManager* GetPluginManager() override { return m_Plugins; }
+  SkinData* GetSkinData() override { return m_Skins; }
   CWindowManager* GetWindowManager() override { return nullptr; }
   CTrayIcon* GetTrayIcon() override { return nullptr; }
   lua_State* GetScriptState() override { return m_State; }
   void ExecuteAction(Action* action) override { m_Actions.push_back(action->name); }
   void RefreshSettings() override {}
-  void RedrawAll(bool, bool) override {}
-  void SetDisplayMonth(const wxDateTime&) override {}
-  void OrganizeBackups(int) override {}
+  void RedrawAll(bool force, bool) override { (force ? m_FullRedraws : m_Redraws).push_back(Clock::now()); }
+  void SetDisplayMonth(const wxDateTime& date) override { m_Months.push_back(date); }
+  void OrganizeBackups(int keep) override { m_Backups.push_back(keep); }
   void SetStartTime(long long) override {}
 
   // Runs a chunk; returns a registry reference to the value it returns.
@@ -51,6 +118,13 @@ class CTestHost : public CControlHost
 
   lua_State* m_State;
   std::vector<wxString> m_Actions;
+  CCalendarManager* m_Store = nullptr;
+  CPluginManager* m_Plugins = nullptr;
+  SkinData* m_Skins = nullptr;
+  std::vector<Clock::time_point> m_Redraws;      // RedrawAll(false, ...)
+  std::vector<Clock::time_point> m_FullRedraws;  // RedrawAll(true, ...)
+  std::vector<wxDateTime> m_Months;
+  std::vector<int> m_Backups;
 };
 
 struct ControlWindowTest : ::testing::Test
@@ -174,4 +248,354 @@ TEST_F(ControlWindowTest, MessagesPileUpInOneBoxUntilItIsGone)
   EXPECT_NE(nullptr, m_Window->m_MessageDialog.get());
   EXPECT_EQ(1, CDialogMessage::c_Instances);
   m_Window->m_MessageDialog->Destroy();
+}
+
+TEST_F(ControlWindowTest, WrittenSettingsLeaveTheirValuesOutOfTheLog)
+{
+  CLog::c_Mask |= CLog::LOG_DEBUG;
+  wxFileName file(wxFileName::CreateTempFileName("control"));
+  auto* settings = new wxFileConfig(wxString(), wxString(), file.GetFullPath(), wxString(), wxCONFIG_USE_LOCAL_FILE);
+  wxConfigBase* previous = wxConfigBase::Set(settings);
+  for (const char* request : {"Work;Token;s3cret", "Work;Token;s3cret;more"})
+  {
+    wxCommandEvent write(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_WRITE_SETTING);
+    write.SetString(request);
+    m_Window->OnWriteSetting(write);
+  }
+  EXPECT_TRUE(testing_seams::LogContains(L"Wrote setting (Work) Token=<REMOVED FROM LOG>"));
+  EXPECT_TRUE(testing_seams::LogContains(L"The setting doesn't contain all components"));
+  EXPECT_FALSE(testing_seams::LogContains(L"s3cret"));
+  delete wxConfigBase::Set(previous);
+  wxRemoveFile(file.GetFullPath());
+}
+
+// A context menu lives while it is open; each one, submenus included, holds
+// the tooltip down until it is gone.
+TEST_F(ControlWindowTest, ContextMenusWithIconsKeepTheTooltipQuietWhileTheyExist)
+{
+  CBareSkin skin(L"Test");
+  wxGetApp().m_SkinData = std::make_unique<SkinData>();
+  wxGetApp().m_SkinData->tooltipWindow = std::make_unique<CWindowTooltip>(&skin);
+  CWindowTooltip& tooltip = *wxGetApp().m_SkinData->tooltipWindow;
+  {
+    auto menu = std::make_unique<CContextMenu>();
+    CContextMenu::AppendMenuItem(menu.get(), 100, L"Today", L"today.png", L"Home", false, nullptr);
+    auto* more = new CContextMenu();
+    wxMenuItem* check = CContextMenu::AppendMenuItem(more, 101, L"Done", L"check.png", wxString(), true, nullptr);
+    CContextMenu::AppendSubMenu(menu.get(), L"More", L"calendar.png", more);
+    EXPECT_TRUE(check->IsCheckable());
+    EXPECT_FALSE(check->IsChecked());
+    EXPECT_EQ(-2, tooltip.m_DisableCount);
+    EXPECT_FALSE(tooltip.m_OpenTimer.IsRunning());
+  }
+  EXPECT_EQ(0, tooltip.m_DisableCount) << "closing gives back what opening took";
+  wxGetApp().m_SkinData.reset();
+}
+
+namespace
+{
+// Local calendars of the settings' list, each with its own .ics file, in a
+// store the host hands out.
+struct LocalCalendars : ControlWindowTest
+{
+  void SetUp() override
+  {
+    char pattern[] = "/tmp/plumetra-control-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    m_Folder = wxString(pattern) + L"/";
+    // The calendar kinds hand what they read to the application's store.
+    CPlumetra& app = wxGetApp();
+    app.m_PluginManager = std::make_unique<CPluginManager>();
+    app.m_PluginManager->RescanPlugins();
+    app.m_CalendarManager = std::make_unique<CCalendarManager>();
+    app.m_CalendarManager->SetPluginManager(app.m_PluginManager.get());
+    m_Host.m_Store = app.m_CalendarManager.get();
+    m_Host.m_Plugins = app.m_PluginManager.get();
+    m_Bridge = std::make_unique<CHostBridge>(app);
+    ControlWindowTest::SetUp();
+  }
+  void TearDown() override
+  {
+    ControlWindowTest::TearDown();
+    m_Bridge.reset();
+    wxGetApp().m_CalendarManager.reset();
+    wxGetApp().m_PluginManager.reset();
+    wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
+  }
+  CCalendarManager& Store() { return *m_Host.m_Store; }
+
+  CiCalendarHandler* AddCalendar(const wxString& id, bool readOnly = false)
+  {
+    auto* handler = dynamic_cast<CiCalendarHandler*>(Store().CreateHandler(id, L"iCalendar Format"));
+    EXPECT_NE(nullptr, handler);
+    if (!handler)
+      return nullptr;
+    handler->m_FileName = File(id);
+    handler->m_ReadOnly = readOnly;
+    CConfig::Current()->m_Calendars.Add(id);
+    return handler;
+  }
+  wxString File(const wxString& id) const { return m_Folder + id + L".ics"; }
+  void WriteEvent(const wxString& id, const std::string& summary)
+  {
+    WriteText(File(id), "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\nBEGIN:VEVENT\r\nUID:a\r\n"
+                        "DTSTAMP:20260101T080000Z\r\nDTSTART:20260217T090000Z\r\nSUMMARY:" +
+                            summary + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+  }
+  std::string Summary(const wxString& uid)
+  {
+    CalendarComponent* component = Store().GetComponent(uid);
+    const char* summary = component ? icalcomponent_get_summary(component->m_Component.get()) : nullptr;
+    return summary ? summary : "";
+  }
+  void Post(int id, const wxString& text)
+  {
+    wxCommandEvent event(wxEVT_CUSTOM_EVENT, id);
+    event.SetString(text);
+    m_Window->GetEventHandler()->AddPendingEvent(event);
+  }
+
+  wxString m_Folder;
+  std::unique_ptr<CHostBridge> m_Bridge;
+};
+}  // namespace
+
+// A monitor posts a reload for each change it sees; a burst of them reads
+// the file once, half a second after the last.
+TEST_F(LocalCalendars, ABurstOfReloadRequestsReadsTheFileOnceAfterTheLast)
+{
+  AddCalendar(L"Home");
+  Clock::time_point last;
+  for (const char* summary : {"One", "Two", "Three"})
+  {
+    WriteEvent(L"Home", summary);
+    last = Clock::now();
+    Post(CUSTOM_EVENT_RELOAD_CALENDAR, L"Home");
+    PumpFor(200);
+  }
+  ASSERT_TRUE(PumpUntil(3000, [&] { return !m_Host.m_FullRedraws.empty(); }));
+  PumpFor(700);
+  ASSERT_EQ(1u, m_Host.m_FullRedraws.size());
+  const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(m_Host.m_FullRedraws[0] - last).count();
+  EXPECT_GE(after, 495);
+  EXPECT_LT(after, 1500);
+  EXPECT_EQ("Three", Summary(L"a")) << wxJoin(testing_seams::LogLines(), '\n');
+}
+
+// The IPC path from a second start to event 2006 is checked with the shell;
+// here the event meets the calendars.
+TEST_F(LocalCalendars, QuickEntryLandsInTheOnlyWritableCalendarsFileWithinASecond)
+{
+  AddCalendar(L"Shared", true);
+  AddCalendar(L"Home");
+  const Clock::time_point posted = Clock::now();
+  Post(CUSTOM_EVENT_ADD_ITEM, L"Dentist tomorrow 10:00");
+  ASSERT_TRUE(PumpUntil(3000, [&] { return ReadText(File(L"Home")).Contains(L"SUMMARY:Dentist"); }))
+      << ReadText(File(L"Home"));
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - posted).count(), 1500);
+  EXPECT_TRUE(ReadText(File(L"Home")).Contains(L"20260218T")) << "tomorrow of the pinned clock";
+  EXPECT_FALSE(wxFileExists(File(L"Shared")));
+  EXPECT_TRUE(testing_seams::ShownMessages().empty());
+}
+
+TEST_F(LocalCalendars, QuickEntryWithoutAWritableCalendarAddsNothingAndSaysSo)
+{
+  AddCalendar(L"Shared", true);
+  testing_seams::PrepareAnswer(wxID_OK);
+  Post(CUSTOM_EVENT_ADD_ITEM, L"Dentist tomorrow 10:00");
+  PumpFor(1500);
+  ASSERT_EQ(1u, testing_seams::ShownMessages().size());
+  EXPECT_FALSE(wxFileExists(File(L"Shared")));
+}
+
+// Saving waits for a quiet tick: written by the tick after the one that
+// first saw the request.
+TEST_F(LocalCalendars, AChangedSettingReachesTheFileOneToTwoSecondsLater)
+{
+  const wxString file = m_Folder + L"plumetra2.ini";
+  std::unique_ptr<wxFileConfig> store = CConfig::CreateStore(file);
+  wxConfigBase* previous = wxConfigBase::Set(store.get());
+  CConfig* config = CConfig::Current();
+  config->m_AutomaticBackups.m_Value = 7;
+  const Clock::time_point asked = Clock::now();
+  config->Save(false);
+  ASSERT_TRUE(PumpUntil(4000, [&] { return ReadText(file).Contains(L"AutomaticBackups=7"); })) << ReadText(file);
+  const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
+  EXPECT_GE(after, 950);
+  EXPECT_LT(after, 2500);
+
+  // A request at every tick keeps postponing the write.
+  config->m_AutomaticBackups.m_Value = 8;
+  for (int tick = 0; tick < 4; ++tick)
+  {
+    config->Save(false);
+    wxTimerEvent event(m_Window->m_TickTimer);
+    m_Window->OnTimer(event);
+  }
+  EXPECT_FALSE(ReadText(file).Contains(L"AutomaticBackups=8"));
+  wxTimerEvent event(m_Window->m_TickTimer);
+  m_Window->OnTimer(event);
+  EXPECT_TRUE(ReadText(file).Contains(L"AutomaticBackups=8"));
+  wxConfigBase::Set(previous);
+}
+
+namespace
+{
+// The pinned clock drives the tick by hand; the skins have a today window.
+struct DateChange : LocalCalendars
+{
+  void SetUp() override
+  {
+    CClock::Set(wxDateTime(31, wxDateTime::Jan, 2026, 23, 59, 0));
+    LocalCalendars::SetUp();
+    m_Skins.todayWindow = std::make_unique<CWindowContainer>(L"Today", &m_Skin);
+    m_Skins.todayWindow->Create();
+    m_Host.m_Skins = &m_Skins;
+  }
+  void TearDown() override
+  {
+    LocalCalendars::TearDown();
+    m_Skins.todayWindow.reset();
+  }
+  void Tick()
+  {
+    wxTimerEvent event(m_Window->m_TickTimer);
+    m_Window->OnTimer(event);
+  }
+  CWindowContainer& Today() { return *m_Skins.todayWindow; }
+
+  CBareSkin m_Skin{L"Test"};
+  SkinData m_Skins;
+};
+}  // namespace
+
+TEST_F(DateChange, MovesTheWindowsToTheNewMonthShowsTodayAndAfterASleepRedrawsAgain)
+{
+  struct Row
+  {
+    const char* name;
+    int hour, minute;
+    bool redrawnAgain;
+  };
+  const Row rows[] = {{"at midnight", 0, 0, false}, {"woken at 07:30", 7, 30, true}};
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    CClock::Set(wxDateTime(31, wxDateTime::Jan, 2026, 23, 59, 0));
+    delete m_Window;
+    m_Window = new CControlWindow(&m_Host);
+    m_Host.m_Months.clear();
+    m_Host.m_Redraws.clear();
+    m_Host.m_FullRedraws.clear();
+    Tick();
+    EXPECT_TRUE(Today().m_Impl.IsShown()) << "the first tick shows it";
+    EXPECT_TRUE(m_Host.m_Months.empty());
+    m_Window->HideTodayWindow();
+    ASSERT_FALSE(Today().m_Impl.IsShown());
+
+    CClock::Set(wxDateTime(1, wxDateTime::Feb, 2026, row.hour, row.minute, 0));
+    Tick();
+    ASSERT_EQ(1u, m_Host.m_Months.size());
+    EXPECT_EQ(wxDateTime::Feb, m_Host.m_Months[0].GetMonth());
+    EXPECT_EQ(1u, m_Host.m_Redraws.size());
+    EXPECT_TRUE(Today().m_Impl.IsShown());
+    EXPECT_EQ(std::vector<int>{10}, m_Host.m_Backups);
+    m_Host.m_Backups.clear();
+    EXPECT_EQ(row.redrawnAgain, m_Window->m_RedrawTimer.IsRunning());
+    if (row.redrawnAgain)
+    {
+      EXPECT_EQ(15000, m_Window->m_RedrawTimer.GetInterval());
+      wxTimerEvent redraw(m_Window->m_RedrawTimer);
+      m_Window->OnTimer(redraw);
+      EXPECT_EQ(1u, m_Host.m_FullRedraws.size());
+    }
+    Tick();
+    EXPECT_EQ(1u, m_Host.m_Months.size()) << "the same day again changes nothing";
+  }
+}
+
+namespace
+{
+// A static file server on 127.0.0.1 serving a folder of the test's own.
+struct ScriptDownloads : ControlWindowTest
+{
+  void SetUp() override
+  {
+    char pattern[] = "/tmp/plumetra-download-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    m_Folder = pattern;
+    const char* script =
+        "import functools, http.server, sys\n"
+        "handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])\n"
+        "server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)\n"
+        "print('PORT %d' % server.server_address[1], flush=True)\n"
+        "server.serve_forever()\n";
+    m_Server = std::make_unique<CLoopbackServer>(std::vector<std::string>{"python3", "-c", script, m_Folder}, 0,
+                                                 "http", SIGTERM);
+    ASSERT_TRUE(m_Server->Running()) << "the file server did not start";
+    ControlWindowTest::SetUp();
+  }
+  void TearDown() override
+  {
+    ControlWindowTest::TearDown();
+    m_Server.reset();
+    wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
+  }
+  // The callback notes what it was given in globals.
+  int Callback()
+  {
+    return m_Host.Reference("return function(status, data, extra) status_seen = status; data_seen = data; "
+                            "extra_seen = extra end");
+  }
+  std::string Data()
+  {
+    lua_getglobal(m_Host.m_State, "data_seen");
+    size_t length = 0;
+    const char* bytes = lua_tolstring(m_Host.m_State, -1, &length);
+    std::string data = bytes ? std::string(bytes, length) : "(none)";
+    lua_pop(m_Host.m_State, 1);
+    return data;
+  }
+
+  std::string m_Folder;
+  std::unique_ptr<CLoopbackServer> m_Server;
+};
+}  // namespace
+
+TEST_F(ScriptDownloads, TheCallbackGetsTheStatusAllTheBytesAndItsText)
+{
+  const std::string binary("ab\0cd", 5);
+  WriteText(wxString::FromUTF8(m_Folder + "/data.bin"), binary);
+  struct Row
+  {
+    const char* path;
+    const char* status;
+    bool wholeBody;  // the bytes the server sent
+  };
+  for (const Row& row : {Row{"/data.bin", "200", true}, Row{"/missing", "404", false}})
+  {
+    SCOPED_TRACE(row.path);
+    luaL_dostring(m_Host.m_State, "status_seen = nil; data_seen = nil; extra_seen = nil");
+    m_Window->CreateScriptDownloader(wxString::FromUTF8(m_Server->Url(row.path)), Callback(), wxString(), wxString(),
+                                     L"mine");
+    ASSERT_TRUE(PumpUntil(10000, [&] { return m_Window->m_Downloaders.IsEmpty(); }));
+    EXPECT_EQ(row.status, m_Host.Global("status_seen"));
+    EXPECT_EQ("mine", m_Host.Global("extra_seen"));
+    if (row.wholeBody)
+      EXPECT_EQ(binary, Data());
+    else
+      EXPECT_EQ(m_Server->Get(row.path), Data());
+  }
+}
+
+TEST_F(ScriptDownloads, OneThatReportsAfterAFullRefreshIsDroppedWithoutACall)
+{
+  WriteText(wxString::FromUTF8(m_Folder + "/data.bin"), "late");
+  luaL_dostring(m_Host.m_State, "status_seen = nil");
+  m_Window->CreateScriptDownloader(wxString::FromUTF8(m_Server->Url("/data.bin")), Callback(), wxString(), wxString(),
+                                   wxString());
+  // The refresh clears the script registries before the new state exists.
+  m_Window->ClearScriptTimers();
+  ASSERT_TRUE(PumpUntil(10000, [&] { return m_Window->m_Downloaders.IsEmpty(); }));
+  EXPECT_EQ("", m_Host.Global("status_seen"));
 }
