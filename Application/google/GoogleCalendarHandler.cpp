@@ -9,6 +9,7 @@
 #include "config/ServiceAddresses.h"
 #include "google/GoogleCalendarThread.h"
 #include "handlers/ThreadHelper.h"
+#include "network/WorkerThread.h"
 #include "util/AppPaths.h"
 #include "util/Log.h"
 #include "util/SettingsGroup.h"
@@ -93,21 +94,12 @@ void CGoogleCalendarHandler::Initialize(void*)
   if (!m_Enabled || m_Thread || m_CalendarId == c_Dummy)
     return;
   m_Thread = std::make_unique<CGoogleCalendarThread>(this, DuplicateSettings());
-  const wxThreadError error = m_Thread->Create();
-  const wxThreadError started = error == wxTHREAD_NO_ERROR ? m_Thread->Run() : error;
-  if (started != wxTHREAD_NO_ERROR)
-  {
-    LogArgs(1, L"Unable to start the Google Calendar thread (%i)", static_cast<int>(started));
-    m_Thread.reset();
-  }
+  worker_thread::Start(m_Thread, *this, L"Google Calendar");
 }
 
 void CGoogleCalendarHandler::StopThread()
 {
-  if (!m_Thread)
-    return;
-  m_Thread->QuitThread(m_Thread.get());
-  m_Thread.reset();
+  worker_thread::Stop(m_Thread);
 }
 
 void CGoogleCalendarHandler::SetEnabled(bool enabled)

@@ -12,9 +12,16 @@
 
 #include "config/ServiceAddresses.h"
 #include "handlers/HostFunctions.h"
+#include "network/CurlTransfer.h"
 #include "util/AppPaths.h"
 #include "util/Clock.h"
 #include "util/SecretFilter.h"
+
+using curl_transfer::CurlPtr;
+using curl_transfer::IsUnreachable;
+using curl_transfer::SlistPtr;
+using curl_transfer::StatusOf;
+using curl_transfer::Utf8;
 
 // Members in the order the reply gives them (the palette takes the last of equal colours).
 using Json = nlohmann::ordered_json;
@@ -30,24 +37,6 @@ const char c_UserAgent[] = "Plumetra-GoogleCalendarPlugin/1.0 (gzip)";
 const char c_TokenUserAgent[] = "Plumetra-GoogleCalendarPlugin/1.0";
 const wchar_t c_OutOfBandRedirect[] = L"urn:ietf:wg:oauth:2.0:oob";
 const wchar_t c_CalendarsFailure[] = L"Unable to download the calendars.\nServer returned result: (%i) %i %s.";
-
-struct CurlDeleter
-{
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-using CurlPtr = std::unique_ptr<CURL, CurlDeleter>;
-
-struct SlistDeleter
-{
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
-
-std::string Utf8(const wxString& text)
-{
-  const wxScopedCharBuffer bytes = text.utf8_str();
-  return std::string(bytes.data(), bytes.length());
-}
 
 wxString FromUtf8(const std::string& text)
 {
@@ -69,20 +58,7 @@ wxString BodyText(const wxMemoryBuffer& body)
 
 bool IsSuccess(int code, long status)
 {
-  return code == CURLE_OK && status >= 200 && status <= 299;
-}
-
-bool IsUnreachable(int code)
-{
-  return code == CURLE_COULDNT_RESOLVE_PROXY || code == CURLE_COULDNT_RESOLVE_HOST ||
-         code == CURLE_COULDNT_CONNECT || code == CURLE_RECV_ERROR;
-}
-
-long StatusOf(CURL* curl)
-{
-  long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  return status;
+  return code == CURLE_OK && curl_transfer::IsSuccess(status);
 }
 
 // Log text of an address or body: every credential hidden.
@@ -142,7 +118,7 @@ Json ExtractJsonResults(CGoogleCalendarHandler* handler, const wxMemoryBuffer& b
 
 CGoogleCalendarThread::CGoogleCalendarThread(CGoogleCalendarHandler* handler,
                                              std::unique_ptr<GoogleCalendarSettings> settings, bool proxyPasswordPlain)
-    : wxThread(wxTHREAD_JOINABLE), m_Handler(handler), m_Settings(std::move(settings)), m_ErrorBuffer(1024, 0)
+    : wxThread(wxTHREAD_JOINABLE), m_Handler(handler), m_Settings(std::move(settings))
 {
   if (!m_Settings)
     m_Settings = std::make_unique<GoogleCalendarSettings>();
@@ -231,48 +207,17 @@ void CGoogleCalendarThread::InitGeneralSettings(void* handle)
   // other than the service's own, over https, is ever followed.
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  const wxString folder = Plumetra_GetPath(PATH_CONFIG);
-  if (!folder.empty())
-  {
-    m_CookieFile = Utf8(wxFileName(folder, L"cookies.txt").GetFullPath());
-    // libcurl writes the jar with the mode of the file it finds: made
-    // private before it first writes.
-    const int fd = open(m_CookieFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd >= 0)
-      close(fd);
-    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, m_CookieFile.c_str());
-    curl_easy_setopt(curl, CURLOPT_COOKIEJAR, m_CookieFile.c_str());
-  }
-  const ProxyParams& proxy = m_Settings->m_Proxy;
-  if (!proxy.m_Server.empty() && !IsProxySkipped())
-  {
-    m_ProxyAddress = Utf8(proxy.m_Server);
-    curl_easy_setopt(curl, CURLOPT_PROXY, m_ProxyAddress.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROXYTYPE,
-                     proxy.m_Type == 1 ? CURLPROXY_SOCKS4 : proxy.m_Type == 2 ? CURLPROXY_SOCKS5 : CURLPROXY_HTTP);
-    if (!proxy.m_User.empty())
-    {
-      m_ProxyCredentials = Utf8(proxy.m_User);
-      if (!proxy.m_Password.empty())
-        m_ProxyCredentials += ":" + Utf8(proxy.m_Password);
-      curl_easy_setopt(curl, CURLOPT_PROXYUSERPWD, m_ProxyCredentials.c_str());
-      curl_easy_setopt(curl, CURLOPT_PROXYAUTH, CURLAUTH_BASIC);
-    }
-  }
-  if (m_ErrorBuffer.size() < CURL_ERROR_SIZE)
-    m_ErrorBuffer.resize(CURL_ERROR_SIZE);
-  m_ErrorBuffer[0] = 0;
-  if (Plumetra_GetLogLevel() & 16)
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_ErrorBuffer.data());
+  m_CurlOptions.SetCookieJar(curl);
+  if (!IsProxySkipped())
+    m_CurlOptions.SetProxy(curl, m_Settings->m_Proxy);
+  m_CurlOptions.SetErrorBuffer(curl);
 }
 
 void CGoogleCalendarThread::LogCurlError()
 {
-  if (!m_ErrorBuffer.empty() && m_ErrorBuffer[0])
-  {
-    const wxString line = L"Curl error: " + Hidden(wxString::FromUTF8(m_ErrorBuffer.data()));
-    Plumetra_Log(16, line.wc_str());
-  }
+  const wxString error = m_CurlOptions.GetErrorText();
+  if (!error.empty())
+    Plumetra_Log(16, (L"Curl error: " + Hidden(error)).wc_str());
 }
 
 void CGoogleCalendarThread::ShowError(const wxString& text)

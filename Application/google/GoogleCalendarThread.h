@@ -18,6 +18,7 @@
 
 #include "google/GoogleCalendarHandler.h"
 #include "handlers/ThreadHelper.h"
+#include "network/CurlOptions.h"
 
 // One entry of the account's calendar list.
 struct GoogleCalendar
@@ -120,11 +121,7 @@ private:
   CGoogleCalendarHandler* m_Handler;  // not owned
   std::unique_ptr<GoogleCalendarSettings> m_Settings;
   GoogleCalendar m_Calendar;
-  // Kept alive for libcurl while a transfer runs.
-  std::string m_ProxyAddress;
-  std::string m_ProxyCredentials;
-  std::string m_CookieFile;
-  std::vector<char> m_ErrorBuffer;
+  CCurlOptions m_CurlOptions;
   wxString m_AccessToken;
 
   static wxString c_GoogleGSessionId;

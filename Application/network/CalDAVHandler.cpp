@@ -8,6 +8,7 @@
 
 #include "handlers/ThreadHelper.h"
 #include "network/CalDAVThread.h"
+#include "network/WorkerThread.h"
 #include "util/AppPaths.h"
 
 namespace
@@ -72,21 +73,12 @@ void CCalDAVHandler::Initialize(void*)
   if (!m_Enabled || m_Thread)
     return;
   m_Thread = std::make_unique<CCalDAVThread>(this, DuplicateSettings());
-  const wxThreadError error = m_Thread->Create();
-  const wxThreadError started = error == wxTHREAD_NO_ERROR ? m_Thread->Run() : error;
-  if (started != wxTHREAD_NO_ERROR)
-  {
-    LogArgs(1, L"Unable to start the CalDAV thread (%i)", static_cast<int>(started));
-    m_Thread.reset();
-  }
+  worker_thread::Start(m_Thread, *this, L"CalDAV");
 }
 
 void CCalDAVHandler::StopThread()
 {
-  if (!m_Thread)
-    return;
-  m_Thread->QuitThread(m_Thread.get());
-  m_Thread.reset();
+  worker_thread::Stop(m_Thread);
 }
 
 void CCalDAVHandler::SetEnabled(bool enabled)

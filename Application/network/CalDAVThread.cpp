@@ -30,7 +30,7 @@ const char CCalDAVThread::c_CalendarServerNamespace[] = "http://calendarserver.o
 const char CCalDAVThread::c_HostedServiceDomain[] = "icloud.com";
 
 CCalDAVThread::CCalDAVThread(CCalDAVHandler* handler, std::unique_ptr<CalDAVSettings> settings)
-    : wxThread(wxTHREAD_JOINABLE), m_Handler(handler), m_Settings(std::move(settings)), m_ErrorBuffer(1024, 0)
+    : wxThread(wxTHREAD_JOINABLE), m_Handler(handler), m_Settings(std::move(settings))
 {
   if (!m_Settings)
     m_Settings = std::make_unique<CalDAVSettings>();
@@ -71,57 +71,11 @@ void CCalDAVThread::InitGeneralSettings(void* handle)
   CURL* curl = static_cast<CURL*>(handle);
   PrepareTransfer(curl, m_Handler);
   if (!m_Settings->m_DisableCookies)
-  {
-    const wxString folder = Plumetra_GetPath(PATH_CONFIG);
-    if (!folder.empty())
-    {
-      m_CookieFile = Utf8(wxFileName(folder, L"cookies.txt").GetFullPath());
-      // libcurl writes the jar with the mode of the file it finds: made
-      // private before it first writes.
-      const int fd = open(m_CookieFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-      if (fd >= 0)
-        close(fd);
-      curl_easy_setopt(curl, CURLOPT_COOKIEFILE, m_CookieFile.c_str());
-      curl_easy_setopt(curl, CURLOPT_COOKIEJAR, m_CookieFile.c_str());
-    }
-  }
-  if (!m_Settings->m_Username.empty())
-  {
-    m_Credentials = Utf8(m_Settings->m_Username);
-    if (!m_Settings->m_Password.empty())
-      m_Credentials += ":" + Utf8(m_Settings->m_Password);
-    curl_easy_setopt(curl, CURLOPT_USERPWD, m_Credentials.c_str());
-    long method = CURLAUTH_BASIC;
-    switch (m_Settings->m_AuthType)
-    {
-      case 1: method = CURLAUTH_DIGEST; break;
-      case 2: method = CURLAUTH_NEGOTIATE; break;
-      case 3: method = CURLAUTH_NTLM; break;
-      default: break;
-    }
-    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, method);
-  }
-  const ProxyParams& proxy = m_Settings->m_Proxy;
-  if (!proxy.m_Server.empty() && !IsProxySkipped())
-  {
-    m_ProxyAddress = Utf8(proxy.m_Server);
-    curl_easy_setopt(curl, CURLOPT_PROXY, m_ProxyAddress.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROXYTYPE,
-                     proxy.m_Type == 1 ? CURLPROXY_SOCKS4 : proxy.m_Type == 2 ? CURLPROXY_SOCKS5 : CURLPROXY_HTTP);
-    if (!proxy.m_User.empty())
-    {
-      m_ProxyCredentials = Utf8(proxy.m_User);
-      if (!proxy.m_Password.empty())
-        m_ProxyCredentials += ":" + Utf8(proxy.m_Password);
-      curl_easy_setopt(curl, CURLOPT_PROXYUSERPWD, m_ProxyCredentials.c_str());
-      curl_easy_setopt(curl, CURLOPT_PROXYAUTH, CURLAUTH_BASIC);
-    }
-  }
-  if (m_ErrorBuffer.size() < CURL_ERROR_SIZE)
-    m_ErrorBuffer.resize(CURL_ERROR_SIZE);
-  m_ErrorBuffer[0] = 0;
-  if (Plumetra_GetLogLevel() & 16)
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_ErrorBuffer.data());
+    m_CurlOptions.SetCookieJar(curl);
+  m_CurlOptions.SetCredentials(curl, m_Settings->m_Username, m_Settings->m_Password, m_Settings->m_AuthType);
+  if (!IsProxySkipped())
+    m_CurlOptions.SetProxy(curl, m_Settings->m_Proxy);
+  m_CurlOptions.SetErrorBuffer(curl);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, c_UserAgent);
   // Every CalDAV body is small, and many servers never answer "Expect:
   // 100-continue": libcurl's second of waiting would be added to each request.
@@ -130,11 +84,9 @@ void CCalDAVThread::InitGeneralSettings(void* handle)
 
 void CCalDAVThread::LogCurlError()
 {
-  if (!m_ErrorBuffer.empty() && m_ErrorBuffer[0])
-  {
-    const wxString line = L"Curl error: " + wxString::FromUTF8(m_ErrorBuffer.data());
-    Plumetra_Log(16, line.wc_str());
-  }
+  const wxString error = m_CurlOptions.GetErrorText();
+  if (!error.empty())
+    Plumetra_Log(16, (L"Curl error: " + error).wc_str());
 }
 
 void CCalDAVThread::ShowError(const wxString& detail)

@@ -17,6 +17,7 @@
 #include <wx/thread.h>
 
 #include "handlers/ThreadHelper.h"
+#include "network/CurlOptions.h"
 #include "model/ModelTypes.h"
 #include "network/CalDAVHandler.h"
 #include "util/Collections.h"
@@ -118,10 +119,5 @@ private:
   CStringMap m_Etags;      // href -> entity tag of every item known from the server
   CStringMap m_Resources;  // href -> UID of its item
   wxString m_CTag;         // the last collection tag seen
-  // Kept alive for libcurl during a transfer.
-  std::string m_Credentials;
-  std::string m_ProxyAddress;
-  std::string m_ProxyCredentials;
-  std::string m_CookieFile;
-  std::vector<char> m_ErrorBuffer;
+  CCurlOptions m_CurlOptions;
 };

@@ -5,6 +5,7 @@
 
 #include "handlers/ThreadHelper.h"
 #include "network/NetworkThread.h"
+#include "network/WorkerThread.h"
 #include "util/AppPaths.h"
 
 namespace
@@ -67,21 +68,12 @@ void CNetworkHandler::Initialize(void*)
   settings->m_Proxy.m_Password = m_NetworkSettings.m_Proxy.m_Password.Clone();
   settings->m_OfflineFolder = wxFileName::DirName(m_NetworkSettings.m_OfflineFolder.GetPath().Clone());
   m_Thread = std::make_unique<CNetworkThread>(this, std::move(settings));
-  const wxThreadError error = m_Thread->Create();
-  const wxThreadError started = error == wxTHREAD_NO_ERROR ? m_Thread->Run() : error;
-  if (started != wxTHREAD_NO_ERROR)
-  {
-    LogArgs(1, L"Unable to start the network thread (%i)", static_cast<int>(started));
-    m_Thread.reset();
-  }
+  worker_thread::Start(m_Thread, *this, L"network");
 }
 
 void CNetworkHandler::StopThread()
 {
-  if (!m_Thread)
-    return;
-  m_Thread->QuitThread(m_Thread.get());
-  m_Thread.reset();
+  worker_thread::Stop(m_Thread);
 }
 
 void CNetworkHandler::SetEnabled(bool enabled)

@@ -17,9 +17,12 @@
 #include "handlers/HostFunctions.h"
 #include "handlers/Offline.h"
 #include "model/CalendarManager.h"
+#include "network/CurlTransfer.h"
 #include "util/AppPaths.h"
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
+
+using namespace curl_transfer;
 
 namespace
 {
@@ -27,49 +30,6 @@ const char c_UserAgent[] = "Plumetra-NetworkPlugin/1.1";
 const char c_ProdId[] = "-//Plumetra/NetworkPlugin V1.13//EN";
 // Dated backups kept besides the new one.
 const size_t c_KeptBackups = 9;
-
-struct CurlDeleter
-{
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-using CurlPtr = std::unique_ptr<CURL, CurlDeleter>;
-
-struct SlistDeleter
-{
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
-
-SlistPtr MakeList(std::initializer_list<std::string> lines)
-{
-  curl_slist* list = nullptr;
-  for (const std::string& line : lines) list = curl_slist_append(list, line.c_str());
-  return SlistPtr(list);
-}
-
-std::string Utf8(const wxString& text)
-{
-  const wxScopedCharBuffer bytes = text.utf8_str();
-  return std::string(bytes.data(), bytes.length());
-}
-
-bool IsSuccess(long status)
-{
-  return status >= 200 && status <= 299;
-}
-
-bool IsUnreachable(int code)
-{
-  return code == CURLE_COULDNT_RESOLVE_PROXY || code == CURLE_COULDNT_RESOLVE_HOST ||
-         code == CURLE_COULDNT_CONNECT || code == CURLE_RECV_ERROR;
-}
-
-long StatusOf(CURL* curl)
-{
-  long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  return status;
-}
 
 // The VCALENDARs of a parsed file: the file itself, or the children of a root.
 std::vector<icalcomponent*> Calendars(icalcomponent* root)
@@ -177,7 +137,7 @@ Origin OriginOf(const wxString& address)
 }  // namespace
 
 CNetworkThread::CNetworkThread(CNetworkHandler* handler, std::unique_ptr<NetworkSettings> settings)
-    : wxThread(wxTHREAD_JOINABLE), m_Handler(handler), m_Settings(std::move(settings)), m_ErrorBuffer(1024, 0)
+    : wxThread(wxTHREAD_JOINABLE), m_Handler(handler), m_Settings(std::move(settings))
 {
   if (!m_Settings)
     m_Settings = std::make_unique<NetworkSettings>();
@@ -225,57 +185,11 @@ void CNetworkThread::InitGeneralSettings(void* handle)
   CURL* curl = static_cast<CURL*>(handle);
   PrepareTransfer(curl, m_Handler);
   if (!m_Settings->m_DisableCookies)
-  {
-    const wxString folder = Plumetra_GetPath(PATH_CONFIG);
-    if (!folder.empty())
-    {
-      m_CookieFile = Utf8(wxFileName(folder, L"cookies.txt").GetFullPath());
-      // libcurl writes the jar with the mode of the file it finds: made
-      // private before it first writes.
-      const int fd = open(m_CookieFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-      if (fd >= 0)
-        close(fd);
-      curl_easy_setopt(curl, CURLOPT_COOKIEFILE, m_CookieFile.c_str());
-      curl_easy_setopt(curl, CURLOPT_COOKIEJAR, m_CookieFile.c_str());
-    }
-  }
-  if (!m_Settings->m_Username.empty())
-  {
-    m_Credentials = Utf8(m_Settings->m_Username);
-    if (!m_Settings->m_Password.empty())
-      m_Credentials += ":" + Utf8(m_Settings->m_Password);
-    curl_easy_setopt(curl, CURLOPT_USERPWD, m_Credentials.c_str());
-    long method = CURLAUTH_BASIC;
-    switch (m_Settings->m_AuthType)
-    {
-      case 1: method = CURLAUTH_DIGEST; break;
-      case 2: method = CURLAUTH_NEGOTIATE; break;
-      case 3: method = CURLAUTH_NTLM; break;
-      default: break;
-    }
-    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, method);
-  }
-  const ProxyParams& proxy = m_Settings->m_Proxy;
-  if (!proxy.m_Server.empty() && !IsProxySkipped())
-  {
-    m_ProxyAddress = Utf8(proxy.m_Server);
-    curl_easy_setopt(curl, CURLOPT_PROXY, m_ProxyAddress.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROXYTYPE,
-                     proxy.m_Type == 1 ? CURLPROXY_SOCKS4 : proxy.m_Type == 2 ? CURLPROXY_SOCKS5 : CURLPROXY_HTTP);
-    if (!proxy.m_User.empty())
-    {
-      m_ProxyCredentials = Utf8(proxy.m_User);
-      if (!proxy.m_Password.empty())
-        m_ProxyCredentials += ":" + Utf8(proxy.m_Password);
-      curl_easy_setopt(curl, CURLOPT_PROXYUSERPWD, m_ProxyCredentials.c_str());
-      curl_easy_setopt(curl, CURLOPT_PROXYAUTH, CURLAUTH_BASIC);
-    }
-  }
-  if (m_ErrorBuffer.size() < CURL_ERROR_SIZE)
-    m_ErrorBuffer.resize(CURL_ERROR_SIZE);
-  m_ErrorBuffer[0] = 0;
-  if (Plumetra_GetLogLevel() & 16)
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_ErrorBuffer.data());
+    m_CurlOptions.SetCookieJar(curl);
+  m_CurlOptions.SetCredentials(curl, m_Settings->m_Username, m_Settings->m_Password, m_Settings->m_AuthType);
+  if (!IsProxySkipped())
+    m_CurlOptions.SetProxy(curl, m_Settings->m_Proxy);
+  m_CurlOptions.SetErrorBuffer(curl);
 
   curl_easy_setopt(curl, CURLOPT_USERAGENT, c_UserAgent);
   if (m_Protocol == PROTOCOL_FTP && m_Settings->m_UseFTPS != 0)
@@ -287,11 +201,9 @@ void CNetworkThread::InitGeneralSettings(void* handle)
 
 void CNetworkThread::LogCurlError()
 {
-  if (!m_ErrorBuffer.empty() && m_ErrorBuffer[0])
-  {
-    const wxString line = L"Curl error: " + wxString::FromUTF8(m_ErrorBuffer.data());
-    Plumetra_Log(16, line.wc_str());
-  }
+  const wxString error = m_CurlOptions.GetErrorText();
+  if (!error.empty())
+    Plumetra_Log(16, (L"Curl error: " + error).wc_str());
 }
 
 void CNetworkThread::ShowError(const wxString& body)

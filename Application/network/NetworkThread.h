@@ -17,6 +17,7 @@
 #include <wx/thread.h>
 
 #include "handlers/ThreadHelper.h"
+#include "network/CurlOptions.h"
 #include "network/NetworkHandler.h"
 #include "util/IcalHandles.h"
 #include "model/ModelTypes.h"
@@ -91,10 +92,5 @@ private:
   PROTOCOL_TYPE m_Protocol = PROTOCOL_NONE;
   bool m_Downloaded = false;  // the server's state (or its lack of a file) is in m_Calendar
   bool m_Changed = false;
-  // Kept alive for libcurl during a transfer.
-  std::string m_Credentials;
-  std::string m_ProxyAddress;
-  std::string m_ProxyCredentials;
-  std::string m_CookieFile;
-  std::vector<char> m_ErrorBuffer;
+  CCurlOptions m_CurlOptions;
 };

@@ -4,6 +4,7 @@ set(SUBSYSTEM_SOURCES
   CalDAVHandler.cpp
   CalDAVThread.cpp
   CalDAVXml.cpp
+  CurlOptions.cpp
   DownloadThread.cpp
   NetworkKinds.cpp
   NetworkHandler.cpp
