@@ -98,6 +98,8 @@ struct HitCase
   wxPoint point;
   int day;  // 0: nothing hit
   int month;
+  std::vector<int> coords = {};  // free layout
+  wxSize daySize = {};           // free layout
 };
 
 class CalendarHit : public ::testing::TestWithParam<HitCase>
@@ -119,6 +121,10 @@ TEST_P(CalendarHit, FindsTheDayUnderThePoint)
   calendar->m_Rect = c.rect;
   calendar->m_Layout = c.layout;
   calendar->m_RowsBefore = c.rowsBefore;
+  for (int value : c.coords)
+    calendar->m_Coords.Add(value);
+  calendar->m_DayWidth = c.daySize.x;
+  calendar->m_DayHeight = c.daySize.y;
   const wxDateTime hit = calendar->HitTest(c.point);
   if (c.day == 0)
   {
@@ -147,6 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
         HitCase{"HorizontalTenthDay", {0, 0, 310, 20}, {}, 1, 0, {95, 5}, 10, 3},
         HitCase{"HorizontalPastMonthEnd", {0, 0, 310, 20}, {}, 1, 0, {305, 5}, 31, 3},
         HitCase{"VerticalSecondDay", {0, 0, 20, 310}, {}, 2, 0, {5, 15}, 2, 3},
+        HitCase{"FreeSecondDay", {10, 10, 200, 200}, {}, 3, 0, {45, 15}, 2, 3, {0, 0, 30, 0, 60, 40}, {20, 20}},
+        HitCase{"FreeThirdDayBelow", {10, 10, 200, 200}, {}, 3, 0, {75, 55}, 3, 3, {0, 0, 30, 0, 60, 40}, {20, 20}},
+        HitCase{"FreeBetweenDays", {10, 10, 200, 200}, {}, 3, 0, {35, 15}, 0, 0, {0, 0, 30, 0, 60, 40}, {20, 20}},
+        HitCase{"FreeWithoutDaySizeHasNoCells", {10, 10, 200, 200}, {}, 3, 0, {15, 15}, 0, 0, {0, 0}, {0, 0}},
         HitCase{"UnknownLayout", {0, 0, 160, 140}, {}, 7, 0, {25, 25}, 0, 0}),
     [](const ::testing::TestParamInfo<HitCase>& info) { return std::string(info.param.name); });
 }  // namespace
