@@ -9,6 +9,8 @@
 #include "config/ServiceAddresses.h"
 #include "google/GoogleCalendarThread.h"
 #include "handlers/ThreadHelper.h"
+#include "network/SettingRows.h"
+#include "network/StoredSettings.h"
 #include "network/WorkerThread.h"
 #include "util/AppPaths.h"
 #include "util/Log.h"
@@ -37,11 +39,15 @@ enum eRow
   ROW_FIRST_COLOR
 };
 
-int ReadInt(wxConfigBase* config, const wchar_t* key, int fallback)
+// In the order of the file's lines; the colour map follows them.
+CStoredSettings StoredKeys(GoogleCalendarSettings& s)
 {
-  long value = fallback;
-  config->Read(key, &value, static_cast<long>(fallback));
-  return static_cast<int>(value);
+  CStoredSettings keys;
+  keys.Text(L"Calendar", s.m_Calendar).Text(L"UID", s.m_UID).Text(L"Email", s.m_Email);
+  keys.Number(L"PollFrequency", s.m_PollFrequency).Flag(L"SuppressErrors", s.m_SuppressErrors);
+  keys.Flag(L"IgnorePrivate", s.m_IgnorePrivate).Flag(L"KeepOfflineCopy", s.m_KeepOfflineCopy);
+  keys.Number(L"importLimit", s.m_ImportLimit).WorkerNumber(L"LastSync", s.m_LastSync);
+  return keys;
 }
 
 // A value the credential store made: kept in the key store ("os:") or
@@ -122,18 +128,10 @@ CalendarHandlerSetting** CGoogleCalendarHandler::GetSettings(bool)
 {
   const GoogleCalendarSettings& s = m_GoogleCalendarSettings;
   const auto text = [this](eRow row, const wxString& label, int type, const wxString& value, bool wizard) {
-    CalendarHandlerSetting& setting = m_Settings[row];
-    setting.m_Label = label;
-    setting.m_Type = type;
-    setting.m_StringValue = value;
-    setting.m_ShowInWizard = wizard;
+    setting_rows::Text(m_Settings[row], label, type, value, wizard);
   };
   const auto check = [this](eRow row, const wxString& label, bool value) {
-    CalendarHandlerSetting& setting = m_Settings[row];
-    setting.m_Label = label;
-    setting.m_Type = CalendarHandlerSetting::TYPE_BOOL;
-    setting.m_BoolValue = value;
-    setting.m_ShowInWizard = false;
+    setting_rows::Check(m_Settings[row], label, value);
   };
   text(ROW_EMAIL, _("Email"), CalendarHandlerSetting::TYPE_EMAIL, s.m_Email, true);
   // Rows 1 and 2 keep their choices ("Select calendar" may have filled them).
@@ -307,15 +305,7 @@ void CGoogleCalendarHandler::ReadSettings()
     CHandlerSettingsGroup group(m_Config, m_KindName, m_CalendarId, false);
     if (group.Entered())
     {
-      m_Config->Read(L"Calendar", &s.m_Calendar, wxString());
-      m_Config->Read(L"UID", &s.m_UID, wxString());
-      m_Config->Read(L"Email", &s.m_Email, wxString());
-      s.m_PollFrequency = ReadInt(m_Config, L"PollFrequency", 0);
-      m_Config->Read(L"SuppressErrors", &s.m_SuppressErrors, false);
-      m_Config->Read(L"KeepOfflineCopy", &s.m_KeepOfflineCopy, false);
-      m_Config->Read(L"IgnorePrivate", &s.m_IgnorePrivate, false);
-      s.m_ImportLimit = ReadInt(m_Config, L"importLimit", 0);
-      s.m_LastSync = ReadInt(m_Config, L"LastSync", 0);
+      StoredKeys(s).ReadKeys(*m_Config);
       if (m_Config->HasGroup(L"ColorMap"))
       {
         const CSettingsGroup colors(*m_Config, L"ColorMap");
@@ -351,19 +341,12 @@ void CGoogleCalendarHandler::WriteSettings()
 {
   if (!m_Config || m_CalendarId == c_Dummy)
     return;
-  const GoogleCalendarSettings& s = m_GoogleCalendarSettings;
+  GoogleCalendarSettings& s = m_GoogleCalendarSettings;
   {
     CHandlerSettingsGroup group(m_Config, m_KindName, m_CalendarId, true);
     if (!group.Entered())
       return;
-    m_Config->Write(L"Calendar", s.m_Calendar);
-    m_Config->Write(L"UID", s.m_UID);
-    m_Config->Write(L"Email", s.m_Email);
-    m_Config->Write(L"PollFrequency", static_cast<long>(s.m_PollFrequency));
-    m_Config->Write(L"SuppressErrors", s.m_SuppressErrors);
-    m_Config->Write(L"IgnorePrivate", s.m_IgnorePrivate);
-    m_Config->Write(L"KeepOfflineCopy", s.m_KeepOfflineCopy);
-    m_Config->Write(L"importLimit", static_cast<long>(s.m_ImportLimit));
+    StoredKeys(s).WriteKeys(*m_Config);
     const CSettingsGroup colors(*m_Config, L"ColorMap");
     for (const auto& entry : s.m_ColorMap) m_Config->Write(entry.first, entry.second);
   }

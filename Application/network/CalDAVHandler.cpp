@@ -8,6 +8,8 @@
 
 #include "handlers/ThreadHelper.h"
 #include "network/CalDAVThread.h"
+#include "network/SettingRows.h"
+#include "network/StoredSettings.h"
 #include "network/WorkerThread.h"
 #include "util/AppPaths.h"
 
@@ -26,22 +28,17 @@ enum eRow
   ROW_SUPPORT
 };
 
-int ReadInt(wxConfigBase* config, const wchar_t* key, int fallback)
+// In the order of the file's lines.
+CStoredSettings StoredKeys(CalDAVSettings& s)
 {
-  long value = fallback;
-  config->Read(key, &value, static_cast<long>(fallback));
-  return static_cast<int>(value);
-}
-
-void FillChoice(CalendarHandlerSetting& row, const wxString& label, int value,
-                std::initializer_list<wxString> choices)
-{
-  row.m_Label = label;
-  row.m_Type = CalendarHandlerSetting::TYPE_CHOICE;
-  row.m_IntValue = value;
-  row.m_ShowInWizard = false;
-  row.m_Choices.Clear();
-  for (const wxString& choice : choices) row.m_Choices.Add(choice);
+  CStoredSettings keys;
+  keys.Text(L"Url", s.m_Url).Text(L"Username", s.m_Username).Text(L"Password", s.m_Password);
+  keys.Text(L"Calendar", s.m_Calendar).Number(L"PollFrequency", s.m_PollFrequency);
+  keys.Flag(L"SuppressErrors", s.m_SuppressErrors).Flag(L"KeepOfflineCopy", s.m_KeepOfflineCopy);
+  keys.WorkerNumber(L"LastSync", s.m_LastSync);
+  keys.Flag(L"dontSendContinue", s.m_DontSendContinue).Flag(L"disableCookies", s.m_DisableCookies);
+  keys.Number(L"authType", s.m_AuthType).Number(L"support", s.m_Support);
+  return keys;
 }
 }  // namespace
 
@@ -99,41 +96,24 @@ wxString CCalDAVHandler::GetOfflineCopy()
 
 CalendarHandlerSetting** CCalDAVHandler::GetSettings(bool useDummyKey)
 {
-  const auto text = [this](eRow row, const wxString& label, int type, const wxString& value, bool wizard) {
-    CalendarHandlerSetting& setting = m_Settings[row];
-    setting.m_Label = label;
-    setting.m_Type = type;
-    setting.m_StringValue = value;
-    setting.m_ShowInWizard = wizard;
-  };
-  const auto check = [this](eRow row, const wxString& label, bool value) {
-    CalendarHandlerSetting& setting = m_Settings[row];
-    setting.m_Label = label;
-    setting.m_Type = CalendarHandlerSetting::TYPE_BOOL;
-    setting.m_BoolValue = value;
-    setting.m_ShowInWizard = false;
-  };
   const CalDAVSettings& s = m_CalDAVSettings;
   wxString password = s.m_Password;
   if (!password.empty())
     Plumetra_Decode(password, m_KindName + L"-" + (useDummyKey ? wxString(L"Dummy") : m_CalendarId));
 
-  text(ROW_URL, _("URL"), CalendarHandlerSetting::TYPE_URL, s.m_Url, true);
-  text(ROW_USERNAME, _("Username"), CalendarHandlerSetting::TYPE_TEXT, s.m_Username, true);
-  text(ROW_PASSWORD, _("Password"), CalendarHandlerSetting::TYPE_PASSWORD, password, true);
+  setting_rows::Text(m_Settings[ROW_URL], _("URL"), CalendarHandlerSetting::TYPE_URL, s.m_Url, true);
+  setting_rows::Text(m_Settings[ROW_USERNAME], _("Username"), CalendarHandlerSetting::TYPE_TEXT, s.m_Username, true);
+  setting_rows::Text(m_Settings[ROW_PASSWORD], _("Password"), CalendarHandlerSetting::TYPE_PASSWORD, password, true);
   // The choices stay: the calendar choice action may have filled them.
-  text(ROW_CALENDAR, _("Calendar name"), CalendarHandlerSetting::TYPE_TEXT, s.m_Calendar, false);
-  CalendarHandlerSetting& poll = m_Settings[ROW_POLL];
-  poll.m_Label = _("Poll frequency (mins)");
-  poll.m_Type = CalendarHandlerSetting::TYPE_INTEGER;
-  poll.m_IntValue = s.m_PollFrequency;
-  poll.m_ShowInWizard = false;
-  check(ROW_SUPPRESS_ERRORS, _("Suppress errors"), s.m_SuppressErrors);
-  check(ROW_OFFLINE_COPY, _("Keep offline copy"), s.m_KeepOfflineCopy);
-  FillChoice(m_Settings[ROW_AUTHENTICATION], _("Authentication"), s.m_AuthType,
-             {_("Basic"), _("Digest"), _("GSS-Negotiate"), _("NTLM")});
-  FillChoice(m_Settings[ROW_SUPPORT], _("Support"), s.m_Support,
-             {_("Automatic"), _("Events"), _("Tasks"), _("Both")});
+  setting_rows::Text(m_Settings[ROW_CALENDAR], _("Calendar name"), CalendarHandlerSetting::TYPE_TEXT, s.m_Calendar,
+                     false);
+  setting_rows::Integer(m_Settings[ROW_POLL], _("Poll frequency (mins)"), s.m_PollFrequency);
+  setting_rows::Check(m_Settings[ROW_SUPPRESS_ERRORS], _("Suppress errors"), s.m_SuppressErrors);
+  setting_rows::Check(m_Settings[ROW_OFFLINE_COPY], _("Keep offline copy"), s.m_KeepOfflineCopy);
+  setting_rows::Choice(m_Settings[ROW_AUTHENTICATION], _("Authentication"), s.m_AuthType,
+                       {_("Basic"), _("Digest"), _("GSS-Negotiate"), _("NTLM")});
+  setting_rows::Choice(m_Settings[ROW_SUPPORT], _("Support"), s.m_Support,
+                       {_("Automatic"), _("Events"), _("Tasks"), _("Both")});
   return m_Settings.Get();
 }
 
@@ -208,45 +188,12 @@ bool CCalDAVHandler::IsValidCalendar(int flags, int required)
 
 void CCalDAVHandler::ReadSettings()
 {
-  if (!m_Config)
-    return;
-  CHandlerSettingsGroup group(m_Config, m_KindName, m_CalendarId, false);
-  if (!group.Entered())
-    return;
-  CalDAVSettings& s = m_CalDAVSettings;
-  m_Config->Read(L"Url", &s.m_Url, wxString());
-  m_Config->Read(L"Username", &s.m_Username, wxString());
-  m_Config->Read(L"Password", &s.m_Password, wxString());
-  m_Config->Read(L"Calendar", &s.m_Calendar, wxString());
-  s.m_PollFrequency = ReadInt(m_Config, L"PollFrequency", 0);
-  m_Config->Read(L"SuppressErrors", &s.m_SuppressErrors, false);
-  m_Config->Read(L"KeepOfflineCopy", &s.m_KeepOfflineCopy, false);
-  s.m_LastSync = ReadInt(m_Config, L"LastSync", 0);
-  m_Config->Read(L"dontSendContinue", &s.m_DontSendContinue, false);
-  m_Config->Read(L"disableCookies", &s.m_DisableCookies, false);
-  s.m_AuthType = ReadInt(m_Config, L"authType", 0);
-  s.m_Support = ReadInt(m_Config, L"support", 0);
+  StoredKeys(m_CalDAVSettings).Read(m_Config, m_KindName, m_CalendarId);
 }
 
 void CCalDAVHandler::WriteSettings()
 {
-  if (!m_Config || m_CalendarId == L"Dummy")
-    return;
-  CHandlerSettingsGroup group(m_Config, m_KindName, m_CalendarId, true);
-  if (!group.Entered())
-    return;
-  const CalDAVSettings& s = m_CalDAVSettings;
-  m_Config->Write(L"Url", s.m_Url);
-  m_Config->Write(L"Username", s.m_Username);
-  m_Config->Write(L"Password", s.m_Password);
-  m_Config->Write(L"Calendar", s.m_Calendar);
-  m_Config->Write(L"PollFrequency", static_cast<long>(s.m_PollFrequency));
-  m_Config->Write(L"SuppressErrors", s.m_SuppressErrors);
-  m_Config->Write(L"KeepOfflineCopy", s.m_KeepOfflineCopy);
-  m_Config->Write(L"dontSendContinue", s.m_DontSendContinue);
-  m_Config->Write(L"disableCookies", s.m_DisableCookies);
-  m_Config->Write(L"authType", static_cast<long>(s.m_AuthType));
-  m_Config->Write(L"support", static_cast<long>(s.m_Support));
+  StoredKeys(m_CalDAVSettings).Write(m_Config, m_KindName, m_CalendarId);
 }
 
 std::unique_ptr<CalDAVSettings> CCalDAVHandler::DuplicateSettings()

@@ -5,6 +5,8 @@
 
 #include "handlers/ThreadHelper.h"
 #include "network/NetworkThread.h"
+#include "network/SettingRows.h"
+#include "network/StoredSettings.h"
 #include "network/WorkerThread.h"
 #include "util/AppPaths.h"
 
@@ -23,11 +25,17 @@ enum eRow
   ROW_AUTHENTICATION
 };
 
-int ReadInt(wxConfigBase* config, const wchar_t* key, int fallback)
+// In the order of the file's lines.
+CStoredSettings StoredKeys(NetworkSettings& s)
 {
-  long value = fallback;
-  config->Read(key, &value, static_cast<long>(fallback));
-  return static_cast<int>(value);
+  CStoredSettings keys;
+  keys.Text(L"Url", s.m_Url).Text(L"Username", s.m_Username).Text(L"Password", s.m_Password);
+  keys.Number(L"PollFrequency", s.m_PollFrequency).Flag(L"Backup", s.m_Backup, true);
+  keys.Flag(L"SuppressErrors", s.m_SuppressErrors).Flag(L"KeepOfflineCopy", s.m_KeepOfflineCopy);
+  keys.Flag(L"safeUpload", s.m_SafeUpload).WorkerNumber(L"LastSync", s.m_LastSync);
+  keys.Flag(L"dontSendContinue", s.m_DontSendContinue).Flag(L"disableCookies", s.m_DisableCookies);
+  keys.Number(L"useFTPS", s.m_UseFTPS).Number(L"authType", s.m_AuthType);
+  return keys;
 }
 }  // namespace
 
@@ -101,43 +109,20 @@ wxString CNetworkHandler::GetOfflineCopy()
 
 CalendarHandlerSetting** CNetworkHandler::GetSettings(bool newCalendar)
 {
-  const auto text = [this](eRow row, const wxString& label, int type, const wxString& value, bool wizard) {
-    CalendarHandlerSetting& setting = m_Settings[row];
-    setting.m_Label = label;
-    setting.m_Type = type;
-    setting.m_StringValue = value;
-    setting.m_ShowInWizard = wizard;
-  };
-  const auto check = [this](eRow row, const wxString& label, bool value) {
-    CalendarHandlerSetting& setting = m_Settings[row];
-    setting.m_Label = label;
-    setting.m_Type = CalendarHandlerSetting::TYPE_BOOL;
-    setting.m_BoolValue = value;
-    setting.m_ShowInWizard = false;
-  };
   wxString password = m_NetworkSettings.m_Password;
   Plumetra_Decode(password, m_KindName + L"-" + (newCalendar ? wxString(L"Dummy") : m_CalendarId));
 
-  text(ROW_URL, _("URL"), CalendarHandlerSetting::TYPE_FILE_URL, m_NetworkSettings.m_Url, true);
-  text(ROW_USERNAME, _("Username"), CalendarHandlerSetting::TYPE_TEXT, m_NetworkSettings.m_Username, true);
-  text(ROW_PASSWORD, _("Password"), CalendarHandlerSetting::TYPE_PASSWORD, password, true);
-  CalendarHandlerSetting& poll = m_Settings[ROW_POLL];
-  poll.m_Label = _("Poll frequency (mins)");
-  poll.m_Type = CalendarHandlerSetting::TYPE_INTEGER;
-  poll.m_IntValue = m_NetworkSettings.m_PollFrequency;
-  poll.m_ShowInWizard = false;
-  check(ROW_BACKUP, _("Backup"), m_NetworkSettings.m_Backup);
-  check(ROW_SUPPRESS_ERRORS, _("Suppress errors"), m_NetworkSettings.m_SuppressErrors);
-  check(ROW_OFFLINE_COPY, _("Keep offline copy"), m_NetworkSettings.m_KeepOfflineCopy);
-  check(ROW_SAFE_UPLOAD, _("Safe upload"), m_NetworkSettings.m_SafeUpload);
-  CalendarHandlerSetting& authentication = m_Settings[ROW_AUTHENTICATION];
-  authentication.m_Label = _("Authentication");
-  authentication.m_Type = CalendarHandlerSetting::TYPE_CHOICE;
-  authentication.m_IntValue = m_NetworkSettings.m_AuthType;
-  authentication.m_ShowInWizard = false;
-  authentication.m_Choices.Clear();
-  for (const wxString& choice : {_("Basic"), _("Digest"), _("GSS-Negotiate"), _("NTLM")})
-    authentication.m_Choices.Add(choice);
+  const NetworkSettings& s = m_NetworkSettings;
+  setting_rows::Text(m_Settings[ROW_URL], _("URL"), CalendarHandlerSetting::TYPE_FILE_URL, s.m_Url, true);
+  setting_rows::Text(m_Settings[ROW_USERNAME], _("Username"), CalendarHandlerSetting::TYPE_TEXT, s.m_Username, true);
+  setting_rows::Text(m_Settings[ROW_PASSWORD], _("Password"), CalendarHandlerSetting::TYPE_PASSWORD, password, true);
+  setting_rows::Integer(m_Settings[ROW_POLL], _("Poll frequency (mins)"), s.m_PollFrequency);
+  setting_rows::Check(m_Settings[ROW_BACKUP], _("Backup"), s.m_Backup);
+  setting_rows::Check(m_Settings[ROW_SUPPRESS_ERRORS], _("Suppress errors"), s.m_SuppressErrors);
+  setting_rows::Check(m_Settings[ROW_OFFLINE_COPY], _("Keep offline copy"), s.m_KeepOfflineCopy);
+  setting_rows::Check(m_Settings[ROW_SAFE_UPLOAD], _("Safe upload"), s.m_SafeUpload);
+  setting_rows::Choice(m_Settings[ROW_AUTHENTICATION], _("Authentication"), s.m_AuthType,
+                       {_("Basic"), _("Digest"), _("GSS-Negotiate"), _("NTLM")});
   return m_Settings.Get();
 }
 
@@ -175,45 +160,10 @@ wxString CNetworkHandler::GetSuggestedName()
 
 void CNetworkHandler::ReadSettings()
 {
-  if (!m_Config)
-    return;
-  CHandlerSettingsGroup group(m_Config, m_KindName, m_CalendarId, false);
-  if (!group.Entered())
-    return;
-  NetworkSettings& s = m_NetworkSettings;
-  m_Config->Read(L"Url", &s.m_Url, wxString());
-  m_Config->Read(L"Username", &s.m_Username, wxString());
-  m_Config->Read(L"Password", &s.m_Password, wxString());
-  s.m_PollFrequency = ReadInt(m_Config, L"PollFrequency", 0);
-  m_Config->Read(L"Backup", &s.m_Backup, true);
-  m_Config->Read(L"SuppressErrors", &s.m_SuppressErrors, false);
-  m_Config->Read(L"KeepOfflineCopy", &s.m_KeepOfflineCopy, false);
-  m_Config->Read(L"safeUpload", &s.m_SafeUpload, false);
-  s.m_LastSync = ReadInt(m_Config, L"LastSync", 0);
-  m_Config->Read(L"dontSendContinue", &s.m_DontSendContinue, false);
-  m_Config->Read(L"disableCookies", &s.m_DisableCookies, false);
-  s.m_UseFTPS = ReadInt(m_Config, L"useFTPS", 0);
-  s.m_AuthType = ReadInt(m_Config, L"authType", 0);
+  StoredKeys(m_NetworkSettings).Read(m_Config, m_KindName, m_CalendarId);
 }
 
 void CNetworkHandler::WriteSettings()
 {
-  if (!m_Config || m_CalendarId == L"Dummy")
-    return;
-  CHandlerSettingsGroup group(m_Config, m_KindName, m_CalendarId, true);
-  if (!group.Entered())
-    return;
-  const NetworkSettings& s = m_NetworkSettings;
-  m_Config->Write(L"Url", s.m_Url);
-  m_Config->Write(L"Username", s.m_Username);
-  m_Config->Write(L"Password", s.m_Password);
-  m_Config->Write(L"PollFrequency", static_cast<long>(s.m_PollFrequency));
-  m_Config->Write(L"Backup", s.m_Backup);
-  m_Config->Write(L"SuppressErrors", s.m_SuppressErrors);
-  m_Config->Write(L"KeepOfflineCopy", s.m_KeepOfflineCopy);
-  m_Config->Write(L"safeUpload", s.m_SafeUpload);
-  m_Config->Write(L"dontSendContinue", s.m_DontSendContinue);
-  m_Config->Write(L"disableCookies", s.m_DisableCookies);
-  m_Config->Write(L"useFTPS", static_cast<long>(s.m_UseFTPS));
-  m_Config->Write(L"authType", static_cast<long>(s.m_AuthType));
+  StoredKeys(m_NetworkSettings).Write(m_Config, m_KindName, m_CalendarId);
 }

@@ -9,4 +9,5 @@ set(SUBSYSTEM_SOURCES
   NetworkKinds.cpp
   NetworkHandler.cpp
   NetworkThread.cpp
+  StoredSettings.cpp
 )

@@ -1,5 +1,6 @@
 // The Google Calendar kind's settings, rows, tokens and wizard actions.
 #include <gtest/gtest.h>
+#include <wx/sstream.h>
 
 #include "GoogleTestSupport.h"
 #include "config/ServiceAddresses.h"
@@ -31,6 +32,48 @@ TEST_F(GoogleCalendarHandlerTest, MissingKeysGiveDefaultsAndElevenEmptyColours)
   ASSERT_EQ(11u, s.m_ColorMap.size());
   for (const wchar_t* name : CGoogleCalendarHandler::c_ColorNames) EXPECT_EQ(L"", s.m_ColorMap.at(name)) << name;
   EXPECT_EQ(L"Google Calendar", handler.GetSuggestedName());
+}
+
+// Key names, their order and value forms must not drift, or a settings file
+// written by an older build reads back differently.
+TEST_F(GoogleCalendarHandlerTest, StoredKeysKeepTheirOrderAndForms)
+{
+  // The sync time is the worker's to write; the handler only reads it.
+  m_File.Write(L"/Kind/Work/LastSync", 77L);
+  {
+    CGoogleCalendarHandler handler(&m_File, L"Work", L"Kind");
+    GoogleCalendarSettings& s = handler.m_GoogleCalendarSettings;
+    s.m_Calendar = L"Team";
+    s.m_UID = L"team@group.test";
+    s.m_Email = L"anna@mail.test";
+    s.m_PollFrequency = 60;
+    s.m_SuppressErrors = true;
+    s.m_IgnorePrivate = true;
+    s.m_KeepOfflineCopy = true;
+    s.m_ImportLimit = 4;
+    s.m_ColorMap[L"Red"] = L"Holiday";
+    handler.WriteSettings();
+  }
+  wxStringOutputStream output;
+  m_File.Save(output);
+  EXPECT_EQ("[Kind]\n[Kind/Work]\nLastSync=77\nCalendar=Team\nUID=team@group.test\nEmail=anna@mail.test\n"
+            "PollFrequency=60\nSuppressErrors=1\nIgnorePrivate=1\nKeepOfflineCopy=1\nimportLimit=4\n"
+            "[Kind/Work/ColorMap]\nPurple=\nRed=Holiday\nOrange=\nBold\\ red=\nYellow=\nBold\\ green=\nGreen=\n"
+            "Gray=\nTurquoise=\nBlue=\nBold\\ blue=\n[Google\\ Calendar\\ Auth]\n"
+            "[Google\\ Calendar\\ Auth/anna@mail.test]\nAuthCode=\n",
+            std::string(output.GetString().utf8_str()));
+
+  CGoogleCalendarHandler again(&m_File, L"Work", L"Kind");
+  const GoogleCalendarSettings& s = again.m_GoogleCalendarSettings;
+  EXPECT_EQ(L"Team", s.m_Calendar);
+  EXPECT_EQ(L"team@group.test", s.m_UID);
+  EXPECT_EQ(L"anna@mail.test", s.m_Email);
+  EXPECT_EQ(60, s.m_PollFrequency);
+  EXPECT_TRUE(s.m_SuppressErrors && s.m_IgnorePrivate && s.m_KeepOfflineCopy);
+  EXPECT_EQ(4, s.m_ImportLimit);
+  EXPECT_EQ(77, s.m_LastSync);
+  EXPECT_EQ(L"Holiday", s.m_ColorMap.at(L"Red"));
+  EXPECT_EQ(L"", s.m_ColorMap.at(L"Blue"));
 }
 
 TEST_F(GoogleCalendarHandlerTest, RowsAreWrittenAndReadBack)
