@@ -67,6 +67,14 @@ protected:
     return requests.size();
   }
 
+  // One change as the monitor sees it: written beside and renamed over, so
+  // that a poll never lands between the truncation and the write.
+  void Replace(const std::string& text)
+  {
+    WriteText(Path() + L".new", text);
+    ASSERT_TRUE(wxRenameFile(Path() + L".new", Path(), true));
+  }
+
   // Moves the modification time, keeping the size.
   void Touch(int secondsAhead)
   {
@@ -89,7 +97,7 @@ TEST_F(MonitorThreadTest, AChangeOfSizeOrTimeAsksForOneReload)
   std::unique_ptr<CMonitorThread> thread = Start();
   EXPECT_EQ(0u, Reloads(0));
 
-  WriteText(Path(), "second, longer");
+  Replace("second, longer");
   EXPECT_EQ(1u, Reloads(1));
   Touch(10);
   EXPECT_EQ(1u, Reloads(1));
@@ -97,7 +105,7 @@ TEST_F(MonitorThreadTest, AChangeOfSizeOrTimeAsksForOneReload)
   // Gone is no change; back with another size it is one.
   wxRemoveFile(Path());
   EXPECT_EQ(0u, Reloads(0));
-  WriteText(Path(), "x");
+  Replace("x");
   EXPECT_EQ(1u, Reloads(1));
   EXPECT_TRUE(testing_seams::LogContains(L"Watched: Noticed a change in file"));
   thread->QuitThread();

@@ -42,7 +42,9 @@ std::string ReadLine(int fd, int milliseconds);
 // Lets the toolkit handle what the X servers sent until the condition holds
 // or the time is up.
 template <typename Condition>
-bool PumpUntil(Condition condition, int milliseconds = 3000)
+// Generous: it waits only as long as the condition takes, and a loaded
+// machine maps windows slowly.
+bool PumpUntil(Condition condition, int milliseconds = 15000)
 {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   while (std::chrono::steady_clock::now() < end)
