@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -68,9 +69,10 @@ class ItemCalendarWindow : public testing::Test
     close(fd);
     m_File = name;
     std::ofstream(m_File, std::ios::binary) << c_Calendar;
-    CiCalendarHandler handler(nullptr, L"local", L"iCalendar Format");
-    handler.m_FileName = wxString::FromUTF8(m_File.c_str());
-    handler.Read();
+    // The items keep pointing at their handler.
+    m_Handler = std::make_unique<CiCalendarHandler>(nullptr, L"local", L"iCalendar Format");
+    m_Handler->m_FileName = wxString::FromUTF8(m_File.c_str());
+    m_Handler->Read();
     bool allWritten = true;
     m_Services.m_Store.FlushComponents(allWritten);
   }
@@ -84,6 +86,7 @@ class ItemCalendarWindow : public testing::Test
   }
 
   CRecordingHost m_Host;
+  std::unique_ptr<CiCalendarHandler> m_Handler;  // outlives the items that point at it
   CStoreHost m_Services;
   CHostServices* m_Previous = nullptr;
   std::string m_File;
