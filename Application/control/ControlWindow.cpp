@@ -281,7 +281,7 @@ void CControlWindow::OnAddCommand(wxCommandEvent& event)
 
 void CControlWindow::OnVersionDownloaded(wxCommandEvent& /*event*/)
 {
-  // TODO: filled in with the control window
+  // Nothing yet: the update check that posts this is not built.
 }
 
 void CControlWindow::OnUpdateStatus(wxCommandEvent& event)
@@ -306,7 +306,7 @@ void CControlWindow::OnEventWritten(wxCommandEvent& event)
 
 void CControlWindow::OnUpdateSkinSettings(wxCommandEvent& /*event*/)
 {
-  // TODO: filled in with the control window
+  // Nothing yet: the skin settings window that posts this is not built.
 }
 
 void CControlWindow::OnDisplayChanged(wxDisplayChangedEvent& /*event*/)
@@ -724,12 +724,12 @@ void CControlWindow::OnScriptDownloaded(wxCommandEvent& event)
 
 void CControlWindow::CheckForUpdates()
 {
-  // TODO: filled in with the control window
+  // Nothing yet: the update check is not built.
 }
 
 CDownloadThread* CControlWindow::StartUpdateCheckThread(wxEvtHandler* /*receiver*/, bool /*force*/)
 {
-  // TODO: filled in with the control window
+  // No check runs until the update check is built.
   return nullptr;
 }
 
@@ -740,22 +740,22 @@ void CControlWindow::ComparePlumetraVersion(wxString /*text*/, wxWindow* /*paren
 
 void CControlWindow::CreateMenuBar()
 {
-  // TODO: filled in with the control window
+  // Nothing yet: the application menu bar is not built.
 }
 
 void CControlWindow::InstallMenuBar()
 {
-  // TODO: filled in with the control window
+  // Nothing yet: the application menu bar is not built.
 }
 
 void CControlWindow::EnableMenuBar(bool /*enable*/)
 {
-  // TODO: filled in with the control window
+  // Nothing yet: the application menu bar is not built.
 }
 
 CContextMenu* CControlWindow::CreateMenu(CWindowContainer* /*window*/, wxPoint /*point*/)
 {
-  // TODO: filled in with the main context menu
+  // An empty menu until the main context menu is built.
   return new CContextMenu();
 }
 

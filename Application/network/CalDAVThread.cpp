@@ -70,12 +70,8 @@ void CCalDAVThread::InitGeneralSettings(void* handle)
 {
   CURL* curl = static_cast<CURL*>(handle);
   PrepareTransfer(curl, m_Handler);
-  if (!m_Settings->m_DisableCookies)
-    m_CurlOptions.SetCookieJar(curl);
-  m_CurlOptions.SetCredentials(curl, m_Settings->m_Username, m_Settings->m_Password, m_Settings->m_AuthType);
-  if (!IsProxySkipped())
-    m_CurlOptions.SetProxy(curl, m_Settings->m_Proxy);
-  m_CurlOptions.SetErrorBuffer(curl);
+  m_CurlOptions.SetAccount(curl, !m_Settings->m_DisableCookies, m_Settings->m_Username, m_Settings->m_Password,
+                           m_Settings->m_AuthType, IsProxySkipped() ? nullptr : &m_Settings->m_Proxy);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, c_UserAgent);
   // Every CalDAV body is small, and many servers never answer "Expect:
   // 100-continue": libcurl's second of waiting would be added to each request.

@@ -81,3 +81,14 @@ wxString CCurlOptions::GetErrorText() const
     return wxString();
   return wxString::FromUTF8(m_ErrorBuffer.data());
 }
+
+void CCurlOptions::SetAccount(void* curl, bool cookies, const wxString& user, const wxString& password, int authType,
+                              const ProxyParams* proxy)
+{
+  if (cookies)
+    SetCookieJar(curl);
+  SetCredentials(curl, user, password, authType);
+  if (proxy)
+    SetProxy(curl, *proxy);
+  SetErrorBuffer(curl);
+}

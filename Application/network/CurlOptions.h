@@ -21,6 +21,11 @@ public:
   void SetProxy(void* curl, const ProxyParams& proxy);
   // Cleared for each transfer; libcurl fills it only when detailed logging is on.
   void SetErrorBuffer(void* curl);
+  // What every account of a calendar asks of a transfer, in this order:
+  // cookies unless switched off, credentials, the proxy (null when this
+  // pass goes without it) and the error buffer.
+  void SetAccount(void* curl, bool cookies, const wxString& user, const wxString& password, int authType,
+                  const ProxyParams* proxy);
   // The last transfer's libcurl error text; empty when there is none.
   wxString GetErrorText() const;
 
