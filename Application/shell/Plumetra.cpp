@@ -32,7 +32,9 @@
 #include "control/ControlWindow.h"
 #include "control/TrayIcon.h"
 #include "dialogs/DialogComponent.h"
+#include "dialogs/DialogEvent.h"
 #include "dialogs/DialogMessage.h"
+#include "dialogs/DialogTodo.h"
 #include "google/GoogleKinds.h"
 #include "items/CalendarItemMaker.h"
 #include "items/ItemCalendar.h"
@@ -239,6 +241,22 @@ public:
   }
   CCalendarManager* GetCalendarManager() override { return m_App.m_CalendarManager.get(); }
   CAlarmManager* GetAlarmManager() override { return m_App.m_AlarmManager.get(); }
+  bool OpenEventEditor(CalendarComponent* component, const wxDateTime* date, bool dateOnly,
+                       const wxString& windowKey, const wxDateTime& end) override
+  {
+    auto* editor = new CDialogEvent(component, date, dateOnly, windowKey);
+    if (end.IsValid())
+      editor->SetEnd(end);
+    editor->Show(true);
+    return true;
+  }
+  bool OpenTodoEditor(CalendarComponent* component, eTodoListSorting sorting, const wxVariant* value,
+                      const wxString& windowKey, const wxString& parentUid) override
+  {
+    auto* editor = new CDialogTodo(component, sorting, value, windowKey, parentUid);
+    editor->Show(true);
+    return true;
+  }
 
 private:
   CPlumetra& m_App;

@@ -11,6 +11,8 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include "config/TodoSorting.h"
+
 class wxCommandEvent;
 class wxMenu;
 class wxWindow;
@@ -19,6 +21,8 @@ class CAlarmManager;
 class CCalendarManager;
 class CWindowManager;
 class CWindowTooltip;
+class CalendarComponent;
+class wxVariant;
 struct Action;
 struct SkinData;
 struct lua_State;
@@ -76,6 +80,27 @@ class CWindowHost
   // none; it goes back to DeleteContextMenu after the pop-up.
   virtual wxMenu* CreateContextMenu(CWindowContainer* /*window*/, const wxPoint& /*point*/) { return nullptr; }
   virtual void DeleteContextMenu(wxMenu* menu);
+
+  // The item editors, which live above the windows. Each opens a window of
+  // its own that the user closes; false when the program has no editors.
+  // An event editor edits the component (the date picks the occurrence) or,
+  // without one, prepares a new event at the date; `dateOnly` says the date
+  // carries no time of day; a valid `end` sets the new event's end. The
+  // window key ("skin::window") limits the calendars offered, empty for all.
+  virtual bool OpenEventEditor(CalendarComponent* /*component*/, const wxDateTime* /*date*/, bool /*dateOnly*/,
+                               const wxString& /*windowKey*/, const wxDateTime& /*end*/ = wxDefaultDateTime)
+  {
+    return false;
+  }
+  // A task editor for the component or, without one, a new task whose
+  // field of the sort key is preset from the value (null: none);
+  // `parentUid` makes the new task a sub-task.
+  virtual bool OpenTodoEditor(CalendarComponent* /*component*/, eTodoListSorting /*sorting*/,
+                              const wxVariant* /*value*/, const wxString& /*windowKey*/,
+                              const wxString& /*parentUid*/)
+  {
+    return false;
+  }
 
  protected:
   // A new host is the current one until it ends; the one before returns
