@@ -15,7 +15,7 @@ extern "C"
 }
 
 #include "config/Config.h"
-#include "control/ContextMenu.h"
+#include "windows/ContextMenu.h"
 #include "control/ControlHost.h"
 #include "control/DropTarget.h"
 #include "control/TrayIcon.h"

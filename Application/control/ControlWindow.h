@@ -29,6 +29,7 @@
 #include "platform/DesktopNotices.h"
 #include "util/IcalHandles.h"
 #include "util/Collections.h"
+#include "windows/MenuContext.h"
 
 class wxMenu;
 class wxMenuBar;
@@ -67,7 +68,8 @@ using CTimerArray = std::vector<std::unique_ptr<TimerData>>;
 // Running script downloads, owned until they have reported.
 WX_DEFINE_ARRAY_PTR(CDownloadThread*, CDownloaderArray);
 
-class CControlWindow : public wxFrame, private CDesktopNotices
+// The menu context (m_MenuComponents, m_MenuDate, ...) is the base CMenuContext.
+class CControlWindow : public wxFrame, public CMenuContext, private CDesktopNotices
 {
  public:
   // Timer ids.
@@ -188,14 +190,6 @@ class CControlWindow : public wxFrame, private CDesktopNotices
   CDownloaderArray m_Downloaders;
   CDownloadThread* m_UpdateThread = nullptr;
   CStringSet m_ReloadCalendars;
-  // The menu context, written by whoever opens a menu or dialog for the user.
-  wxArrayString m_MenuComponents;  // UIDs of the items the menu was opened on
-  wxDateTime m_MenuDate;           // invalid: no date
-  wxString m_MenuWindow;
-  wxString m_MenuSkin;
-  int m_MenuSorting = TODO_SORT_NONE;  // an eTodoListSorting key
-  wxVariant m_MenuGroupValue;
-  wxString m_MenuWindowKey;  // skin "::" window
   wxDateTime m_LastDate;     // last seen by the tick
   int m_LastSaveCount = 0;   // pending-save counter seen by the last tick
   bool m_FirstTick = true;

@@ -1,5 +1,4 @@
 set(SUBSYSTEM_SOURCES
-  ContextMenu.cpp
   ControlWindow.cpp
   DropTarget.cpp
   TrayIcon.cpp)

@@ -27,7 +27,7 @@
 
 #include "config/BackupHelper.h"
 #include "config/Config.h"
-#include "control/ContextMenu.h"
+#include "windows/ContextMenu.h"
 #include "control/ControlHost.h"
 #include "control/ControlWindow.h"
 #include "control/TrayIcon.h"
@@ -241,6 +241,7 @@ public:
   }
   CCalendarManager* GetCalendarManager() override { return m_App.m_CalendarManager.get(); }
   CAlarmManager* GetAlarmManager() override { return m_App.m_AlarmManager.get(); }
+  CMenuContext* GetMenuContext() override { return m_App.m_ControlWindow; }
   bool OpenEventEditor(CalendarComponent* component, const wxDateTime* date, bool dateOnly,
                        const wxString& windowKey, const wxDateTime& end) override
   {

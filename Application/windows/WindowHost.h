@@ -22,6 +22,7 @@ class CCalendarManager;
 class CWindowManager;
 class CWindowTooltip;
 class CalendarComponent;
+struct CMenuContext;
 class wxVariant;
 struct Action;
 struct SkinData;
@@ -80,6 +81,9 @@ class CWindowHost
   // none; it goes back to DeleteContextMenu after the pop-up.
   virtual wxMenu* CreateContextMenu(CWindowContainer* /*window*/, const wxPoint& /*point*/) { return nullptr; }
   virtual void DeleteContextMenu(wxMenu* menu);
+  // Where a menu records what it was opened on for the command that runs
+  // from it; null without a control window.
+  virtual CMenuContext* GetMenuContext() { return nullptr; }
 
   // The item editors, which live above the windows. Each opens a window of
   // its own that the user closes; false when the program has no editors.

@@ -1,4 +1,5 @@
 set(SUBSYSTEM_SOURCES
+  ContextMenu.cpp
   FittedText.cpp
   Item.cpp
   ItemButton.cpp

@@ -18,7 +18,7 @@
 #include "common/LoopbackServer.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
-#include "control/ContextMenu.h"
+#include "windows/ContextMenu.h"
 #include "control/ControlHost.h"
 #include "control/ControlWindow.h"
 #include "control/CustomEvent.h"

@@ -1,4 +1,4 @@
-#include "control/ContextMenu.h"
+#include "windows/ContextMenu.h"
 
 #include "config/Config.h"
 #include "util/Util.h"
