@@ -33,7 +33,7 @@ wxString CLiveSignInHost::Authenticate(const wxString& url, const wxString& scop
   call.Add(scope);
   call.Add(account);
   m_SignIns.push_back(call);
-  return m_Code;
+  return m_Window ? m_Window(url, scope, account) : m_Code;
 }
 
 void LiveTest::SetUpTestSuite()

@@ -19,13 +19,15 @@
 
 class CMicrosoftLiveHandler;
 
-// The sign-in window's stand-in: records each call and returns m_Code.
+// The sign-in window's stand-in: records each call and returns m_Code, or
+// what m_Window returns when it is set (the window tests open the real one).
 class CLiveSignInHost : public CTestHost
 {
 public:
   wxString Authenticate(const wxString& url, const wxString& scope, const wxString& account) override;
 
   wxString m_Code;
+  std::function<wxString(const wxString& url, const wxString& scope, const wxString& account)> m_Window;
   std::vector<wxArrayString> m_SignIns;  // authorise address, scope, account
 };
 

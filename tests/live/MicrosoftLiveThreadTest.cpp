@@ -1,5 +1,7 @@
 // The Outlook.com worker against the Live stand-in: sign-in and tokens, the
 // calendar list and its look-up, replies and their failures.
+#include <unistd.h>
+
 #include <chrono>
 
 #include <gtest/gtest.h>
@@ -349,12 +351,34 @@ TEST_F(MicrosoftLiveThreadTest, TransfersFailSafely)
   auto worker = MakeWorker(*handler);
   ASSERT_EQ(CThreadHelper::SYNC_DONE, worker->Authenticate());
   {
-    // The bearer token is never sent in clear text, redirected or not.
-    m_Service->Control("redirect", "http://127.0.0.1:" + std::to_string(m_Service->Port()) + "/v5.0/me/calendars");
+    // The bearer token is never sent in clear text, redirected or not: a
+    // plain-HTTP stand-in as the target sees no request.
+    CLoopbackServer plain(std::vector<std::string>{access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3"
+                                                                                          : "python3",
+                                                   PLUMETRA_LIVE_SERVER},
+                          0, "http", SIGTERM);
+    ASSERT_TRUE(plain.Running());
+    m_Service->Control("redirect", plain.Url("/v5.0/me/calendars"));
     CMicrosoftLiveArray calendars;
     EXPECT_EQ(CThreadHelper::SYNC_FAILED, worker->GetCalendars(calendars, true));
     EXPECT_EQ(1, Count("GET /v5.0/me/calendars"));
+    EXPECT_EQ(0, plain.Count("GET"));
     m_Service->Control("redirect", "");
+  }
+  {
+    // A reply past the caps is refused, not held or parsed.
+    const size_t transferCap = CThreadHelper::c_MaxTransferBytes;
+    const size_t jsonCap = CMicrosoftLiveThread::c_MaxJsonBytes;
+    CMicrosoftLiveArray calendars;
+    CThreadHelper::c_MaxTransferBytes = 64;
+    EXPECT_EQ(CThreadHelper::SYNC_FAILED, worker->GetCalendars(calendars, true));
+    CThreadHelper::c_MaxTransferBytes = transferCap;
+    CMicrosoftLiveThread::c_MaxJsonBytes = 64;
+    EXPECT_EQ(CThreadHelper::SYNC_FAILED, worker->GetCalendars(calendars, true));
+    CMicrosoftLiveThread::c_MaxJsonBytes = jsonCap;
+    EXPECT_TRUE(calendars.empty());
+    EXPECT_TRUE(testing_seams::LogContains(L"The reply is too large to be parsed"));
+    EXPECT_EQ(CThreadHelper::SYNC_DONE, worker->GetCalendars(calendars, true));
   }
   {
     // A reply that stops flowing ends by the low-speed limit, not never.
