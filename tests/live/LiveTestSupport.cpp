@@ -16,9 +16,9 @@
 #include "util/Clock.h"
 
 const wchar_t c_LiveKind[] = L"Outlook.com";
-const char c_ServiceCode[] = "M1a+b/c=d!e";
+const char c_LiveServiceCode[] = "M1a+b/c=d!e";
 
-std::string CalendarsJson()
+std::string LiveCalendarsJson()
 {
   return R"([{"id":"calendar.1#main","name":"Calendar","permissions":"owner"},)"
          R"({"id":"calendar.2","name":"A|B","permissions":"read"},)"
@@ -92,8 +92,8 @@ bool LiveTest::StartService()
   const std::string base = m_Service->Url("");
   for (auto service : {CServiceAddresses::LIVE_ACCOUNTS, CServiceAddresses::LIVE_API})
     setenv(CServiceAddresses::Variable(service), base.c_str(), 1);
-  m_Service->Control("calendars", CalendarsJson());
-  m_Service->Control("code", c_ServiceCode);
+  m_Service->Control("calendars", LiveCalendarsJson());
+  m_Service->Control("code", c_LiveServiceCode);
   return true;
 }
 

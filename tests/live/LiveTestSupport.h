@@ -62,6 +62,6 @@ protected:
   wxFileConfig m_File{wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, wxCONFIG_USE_RELATIVE_PATH};
 };
 
-extern const wchar_t c_LiveKind[];    // "Outlook.com"
-extern const char c_ServiceCode[];    // the stand-in's code: breaks unless sent percent-encoded
-std::string CalendarsJson();          // an id with "#", a name with "|", a read-only one
+extern const wchar_t c_LiveKind[];         // "Outlook.com"
+extern const char c_LiveServiceCode[];     // the stand-in's code: breaks unless sent percent-encoded
+std::string LiveCalendarsJson();           // an id with "#", a name with "|", a read-only one

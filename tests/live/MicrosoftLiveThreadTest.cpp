@@ -23,7 +23,7 @@ protected:
   // A worker that is not started, signed in by the code the stand-in issues.
   std::unique_ptr<CMicrosoftLiveThread> MakeWorker(CMicrosoftLiveHandler& handler)
   {
-    handler.m_MicrosoftLiveSettings.m_AuthCode = wxString::FromUTF8(c_ServiceCode);
+    handler.m_MicrosoftLiveSettings.m_AuthCode = wxString::FromUTF8(c_LiveServiceCode);
     return std::make_unique<CMicrosoftLiveThread>(&handler, handler.DuplicateSettings());
   }
   size_t Failures() { return m_Host.Of(CHostServices::REQUEST_ITEM_WRITTEN).size(); }
@@ -64,7 +64,7 @@ TEST_F(MicrosoftLiveThreadTest, CodeExchangeStoresTheRefreshTokenAndResolvesTheC
 TEST_F(MicrosoftLiveThreadTest, ARestartedCalendarSignsInSilentlyWithTheStoredRefreshToken)
 {
   ASSERT_TRUE(StartService());
-  m_Host.m_Code = wxString::FromUTF8(c_ServiceCode);
+  m_Host.m_Code = wxString::FromUTF8(c_LiveServiceCode);
   {
     auto handler = MakeHandler();
     handler->RunPreSettingsAction(false);  // no code yet: the sign-in window
@@ -146,7 +146,7 @@ TEST_F(MicrosoftLiveThreadTest, ARefusedGrantClearsTheTokensAndANewSignInResumes
 
     // The options' Authenticate, then the handler built anew by the OK.
     m_Service->Control("revoke", "0");
-    m_Host.m_Code = wxString::FromUTF8(c_ServiceCode);
+    m_Host.m_Code = wxString::FromUTF8(c_LiveServiceCode);
     MakeHandler()->RunPreSettingsAction(true);
     ApplyWrites();
     auto handler = MakeHandler();
@@ -200,7 +200,7 @@ TEST_F(MicrosoftLiveThreadTest, WizardListsTheCalendarsOnceWithTheirIds)
 {
   ASSERT_TRUE(StartService());
   auto handler = MakeHandler(L"Dummy");
-  m_Host.m_Code = wxString::FromUTF8(c_ServiceCode);
+  m_Host.m_Code = wxString::FromUTF8(c_LiveServiceCode);
   handler->GetSettings(true);
   handler->RunPreSettingsAction(false);
   wxString error;
@@ -231,7 +231,7 @@ TEST_F(MicrosoftLiveThreadTest, WizardListsTheCalendarsOnceWithTheirIds)
   // A 401 in the wizard is no reason to sign in again: it fails.
   m_Service->Control("unauthorized", "1");
   auto again = MakeHandler(L"Dummy");
-  again->m_MicrosoftLiveSettings.m_AuthCode = wxString::FromUTF8(c_ServiceCode);
+  again->m_MicrosoftLiveSettings.m_AuthCode = wxString::FromUTF8(c_LiveServiceCode);
   EXPECT_TRUE(again->RunSettingsAction(error).IsEmpty());
   EXPECT_EQ(L"Unable to read the calendars.", error);
   EXPECT_EQ(3, Count("POST /oauth20_token.srf"));  // one sign-in per press, one here
@@ -325,13 +325,13 @@ TEST_F(MicrosoftLiveThreadTest, NoCodeTokenOrSecretReachesTheLogTheSettingsReque
   for (const wxString& write : Writes()) scanned.Add(write);
   ApplyWrites();
   m_File.Write(L"/Microsoft Live Auth/anna@mail.test/AuthCode", L"");
-  handler->m_MicrosoftLiveSettings.m_AuthCode = wxString::FromUTF8(c_ServiceCode);
+  handler->m_MicrosoftLiveSettings.m_AuthCode = wxString::FromUTF8(c_LiveServiceCode);
   handler->WriteSettings();
   wxStringOutputStream file;
   m_File.Save(file);
   scanned.Add(file.GetString());
   for (const wxString& secret :
-       {wxString::FromUTF8(c_ServiceCode), wxString(L"M1a%2B"), wxString(L"MCr!x"), wxString(L"MCr%21x"),
+       {wxString::FromUTF8(c_LiveServiceCode), wxString(L"M1a%2B"), wxString(L"MCr!x"), wxString(L"MCr%21x"),
         wxString(L"EwA-at-"), wxString(L"Wq7Lm2Zt-Hx9Kc4Vb8Nd3Rf6Yg5Jp1Sa")})
     for (const wxString& line : scanned) EXPECT_FALSE(line.Contains(secret)) << line;
 }
@@ -402,7 +402,7 @@ TEST_F(MicrosoftLiveThreadTest, ARunningWorkerSignsInAndResolvesInItsBatch)
 {
   ASSERT_TRUE(StartService());
   auto handler = MakeHandler();
-  handler->m_MicrosoftLiveSettings.m_AuthCode = wxString::FromUTF8(c_ServiceCode);
+  handler->m_MicrosoftLiveSettings.m_AuthCode = wxString::FromUTF8(c_LiveServiceCode);
   handler->Initialize(nullptr);
   ASSERT_NE(nullptr, handler->GetThread());
   handler->Read();

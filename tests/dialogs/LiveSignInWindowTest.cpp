@@ -10,7 +10,7 @@
 #include <wx/timer.h>
 #include <wx/webview.h>
 
-#include "LiveTestSupport.h"
+#include "live/LiveTestSupport.h"
 #include "dialogs/DialogAuthenticate.h"
 #include "live/MicrosoftLiveHandler.h"
 
