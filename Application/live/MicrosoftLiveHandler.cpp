@@ -1,85 +1,395 @@
 #include "live/MicrosoftLiveHandler.h"
 
+#include <wx/app.h>
+#include <wx/config.h>
+#include <wx/intl.h>
+#include <wx/tokenzr.h>
+
+#include "config/Config.h"
+#include "config/ServiceAddresses.h"
+#include "handlers/ThreadHelper.h"
+#include "live/MicrosoftLiveThread.h"
+#include "network/SettingRows.h"
+#include "network/StoredSettings.h"
+#include "network/WorkerThread.h"
+#include "util/AppPaths.h"
+#include "util/Log.h"
+#include "util/SettingsGroup.h"
+
+namespace
+{
+const wchar_t c_AuthGroup[] = L"Microsoft Live Auth";
+const wchar_t c_Dummy[] = L"Dummy";
+const wchar_t c_Scope[] = L"wl.calendars_update%20wl.offline_access";
+
+enum eRow
+{
+  ROW_EMAIL,
+  ROW_CALENDAR,
+  ROW_UID,
+  ROW_POLL,
+  ROW_SUPPRESS_ERRORS
+};
+
+// In the order of the file's lines.
+CStoredSettings StoredKeys(MicrosoftLiveSettings& s)
+{
+  CStoredSettings keys;
+  keys.Text(L"Calendar", s.m_Calendar).Text(L"UID", s.m_UID).Text(L"Email", s.m_Email);
+  keys.Number(L"PollFrequency", s.m_PollFrequency).Flag(L"SuppressErrors", s.m_SuppressErrors);
+  keys.Flag(L"KeepOfflineCopy", s.m_KeepOfflineCopy).WorkerNumber(L"LastSync", s.m_LastSync);
+  return keys;
+}
+
+// A value the credential store made: kept in the key store ("os:") or
+// enciphered under the random seed ("rs:"). Tokens were once kept plainly.
+bool IsStoredForm(const wxString& value)
+{
+  return value.StartsWith(L"os:") || value.StartsWith(L"rs:");
+}
+
+wxString SecretName(const wxString& email, const wchar_t* key)
+{
+  return wxString(c_AuthGroup) + L"-" + email + L"-" + key;
+}
+
+// The choice a row shows: the chosen entry when the index is valid, else its text.
+wxString ChosenText(const CalendarHandlerSetting& row)
+{
+  if (row.m_IntValue >= 0 && static_cast<size_t>(row.m_IntValue) < row.m_Choices.GetCount())
+    return row.m_Choices[row.m_IntValue];
+  return row.m_StringValue;
+}
+}  // namespace
+
 CMicrosoftLiveHandler::CMicrosoftLiveHandler(wxConfigBase* config, const wxString& calendarId,
                                              const wxString& kindName)
     : CPluginHandler(config, calendarId, kindName)
 {
+  Plumetra_GetNetworkParameters(&m_MicrosoftLiveSettings.m_Proxy, &m_MicrosoftLiveSettings.m_SimultaneousTransfer);
+  m_MicrosoftLiveSettings.m_OfflineFolder = wxFileName::DirName(Plumetra_GetPath(PATH_BACKUP));
   ReadSettings();
+  m_KeepOffline = m_MicrosoftLiveSettings.m_KeepOfflineCopy;
 }
 
-// TODO: filled in with the Outlook.com kind (stops and deletes the worker first).
-CMicrosoftLiveHandler::~CMicrosoftLiveHandler() = default;
+CMicrosoftLiveHandler::~CMicrosoftLiveHandler()
+{
+  StopThread();
+}
 
-// TODO: filled in with the Outlook.com kind.
 std::unique_ptr<CCalendarHandler> CMicrosoftLiveHandler::Duplicate()
 {
-  return nullptr;
+  auto copy = std::make_unique<CMicrosoftLiveHandler>(m_Config, m_CalendarId, m_KindName);
+  copy->DuplicateData(this);
+  copy->m_Settings.CopyFrom(m_Settings);
+  return copy;
 }
 
-// TODO: filled in with the Outlook.com kind.
-void CMicrosoftLiveHandler::Initialize(void*) {}
+void CMicrosoftLiveHandler::Initialize(void*)
+{
+  // The wizard's calendar is only being set up: it never syncs.
+  if (!m_Enabled || m_Thread || m_CalendarId == c_Dummy)
+    return;
+  m_Thread = std::make_unique<CMicrosoftLiveThread>(this, DuplicateSettings());
+  worker_thread::Start(m_Thread, *this, L"Microsoft Live");
+}
 
-// TODO: filled in with the Outlook.com kind.
+void CMicrosoftLiveHandler::StopThread()
+{
+  worker_thread::Stop(m_Thread);
+}
+
 void CMicrosoftLiveHandler::SetEnabled(bool enabled)
 {
   m_Enabled = enabled;
+  if (enabled)
+    return;
+  StopThread();
+  Plumetra_SetTrayStatus(0, m_CalendarId);
 }
 
-// TODO: filled in with the Outlook.com kind.
+wxString CMicrosoftLiveHandler::OfflineName() const
+{
+  // The path helper takes what follows the last dot for an extension and
+  // replaces it, and the kind's name has a dot: without ".ics" every
+  // Outlook.com calendar would share "Outlook.ics", and one calendar's
+  // worker would delete another's offline copy.
+  return m_KindName + L"-" + m_CalendarId + L"-Offline.ics";
+}
+
 wxString CMicrosoftLiveHandler::GetOfflineCopy()
 {
-  return wxString();
+  return CThreadHelper::CreateOfflineFilePath(m_MicrosoftLiveSettings.m_OfflineFolder.GetPath(), OfflineName())
+      .GetFullPath();
 }
 
-// TODO: filled in with the Outlook.com kind.
 CalendarHandlerSetting** CMicrosoftLiveHandler::GetSettings(bool)
 {
+  const MicrosoftLiveSettings& s = m_MicrosoftLiveSettings;
+  const auto text = [this](eRow row, const wxString& label, int type, const wxString& value, bool wizard) {
+    setting_rows::Text(m_Settings[row], label, type, value, wizard);
+  };
+  // Row 1 keeps its choices ("Select calendar" may have filled them).
+  text(ROW_CALENDAR, _("Calendar name"), CalendarHandlerSetting::TYPE_TEXT, s.m_Calendar, false);
+  text(ROW_UID, _("UID"), CalendarHandlerSetting::TYPE_TEXT, s.m_UID, false);
+  text(ROW_EMAIL, _("Email"), CalendarHandlerSetting::TYPE_EMAIL, s.m_Email, true);
+
+  CalendarHandlerSetting& poll = m_Settings[ROW_POLL];
+  text(ROW_POLL, _("Poll frequency (mins)"), CalendarHandlerSetting::TYPE_CHOICE,
+       wxString::Format(L"%i", s.m_PollFrequency), false);
+  poll.m_Choices.Clear();
+  poll.m_Choices.Add(_("Never"));
+  for (const wchar_t* minutes : {L"15", L"30", L"60", L"120"}) poll.m_Choices.Add(minutes);
+  switch (s.m_PollFrequency)
+  {
+    case 0: poll.m_IntValue = 0; break;
+    case 15: poll.m_IntValue = 1; break;
+    case 30: poll.m_IntValue = 2; break;
+    case 60: poll.m_IntValue = 3; break;
+    case 120: poll.m_IntValue = 4; break;
+    default:
+      poll.m_IntValue = 5;
+      poll.m_Choices.Add(poll.m_StringValue);
+      break;
+  }
+  setting_rows::Check(m_Settings[ROW_SUPPRESS_ERRORS], _("Suppress errors"), s.m_SuppressErrors);
   return m_Settings.Get();
 }
 
-// TODO: filled in with the Outlook.com kind.
-void CMicrosoftLiveHandler::SetSettings(CalendarHandlerSetting**) {}
+void CMicrosoftLiveHandler::SetSettings(CalendarHandlerSetting** settings)
+{
+  if (settings)
+  {
+    MicrosoftLiveSettings& s = m_MicrosoftLiveSettings;
+    const CalendarHandlerSetting& calendar = m_Settings[ROW_CALENDAR];
+    wxString name = calendar.m_StringValue;
+    wxString id = m_Settings[ROW_UID].m_StringValue;
+    if (calendar.m_Type == CalendarHandlerSetting::TYPE_LABELLED_CHOICE)
+    {
+      if (calendar.m_IntValue >= 0 && static_cast<size_t>(calendar.m_IntValue) < calendar.m_Choices.GetCount())
+      {
+        const wxString entry = calendar.m_Choices[calendar.m_IntValue];
+        if (!SplitChoice(entry, name, id))
+          name = entry;
+      }
+      else
+        LogArgs(2, L"Microsoft Live index is incorrect (%i)", calendar.m_IntValue);
+    }
+    s.m_Calendar = name;
+    s.m_UID = id;
+    s.m_Email = m_Settings[ROW_EMAIL].m_StringValue;
+    long minutes = 0;
+    if (!ChosenText(m_Settings[ROW_POLL]).ToLong(&minutes, 10) || minutes < 0 || minutes > 0x7fffffffL)
+      minutes = 0;
+    s.m_PollFrequency = static_cast<int>(minutes);
+    s.m_SuppressErrors = m_Settings[ROW_SUPPRESS_ERRORS].m_BoolValue;
+    // KeepOfflineCopy stays as it was: no row edits it, and clearing it
+    // would delete the offline copy with the edits not yet uploaded.
+  }
+  WriteSettings();
+}
 
-// TODO: filled in with the Outlook.com kind.
 wxString CMicrosoftLiveHandler::GetWizardDescription()
 {
-  return wxString();
+  return _("Enter your Microsoft account email address and click the \"Select calendar\" button and choose the "
+           "calendar you want to access.");
 }
 
-// TODO: filled in with the Outlook.com kind.
 wxString CMicrosoftLiveHandler::GetSuggestedName()
 {
-  return wxString();
+  return m_MicrosoftLiveSettings.m_Calendar.empty() ? _("Outlook.com") : m_MicrosoftLiveSettings.m_Calendar;
 }
 
-// TODO: filled in with the Outlook.com kind.
 wxString CMicrosoftLiveHandler::GetWizardButtonText()
 {
-  return wxString();
+  return _("Select calendar");
 }
 
-// TODO: filled in with the Outlook.com kind.
-void CMicrosoftLiveHandler::RunPreSettingsAction(bool) {}
-
-// TODO: filled in with the Outlook.com kind.
-wxArrayInt CMicrosoftLiveHandler::RunSettingsAction(wxString&)
+void CMicrosoftLiveHandler::RunPreSettingsAction(bool force)
 {
-  return wxArrayInt();
+  MicrosoftLiveSettings& s = m_MicrosoftLiveSettings;
+  s.m_AuthCode = ReadToken(m_Config, s.m_Email, L"AuthCode");
+  s.m_RefreshToken = ReadToken(m_Config, s.m_Email, L"RefreshToken");
+  // The wizard's worker is made on the action thread, where the key store
+  // must not be asked.
+  m_PlainProxyPassword = s.m_Proxy.m_Password;
+  Plumetra_Decode(m_PlainProxyPassword, L"Proxy");
+  if (!force && !s.m_AuthCode.empty())
+    return;
+  s.m_AuthCode = Plumetra_ShowAuthenticationDialog(
+      CServiceAddresses::Get(CServiceAddresses::LIVE_ACCOUNTS) + L"/oauth20_authorize.srf", c_Scope, s.m_Email);
+  StoreToken(s.m_Email, L"AuthCode", s.m_AuthCode);
+  // A new sign-in stands for the account now: a refresh token of an older
+  // grant (perhaps revoked, perhaps of another user) would otherwise win.
+  if (!s.m_AuthCode.empty() && !s.m_RefreshToken.empty())
+  {
+    s.m_RefreshToken.clear();
+    StoreToken(s.m_Email, L"RefreshToken", wxString());
+  }
 }
 
-// TODO: filled in with the Outlook.com kind.
-void CMicrosoftLiveHandler::ReadSettings() {}
+wxArrayInt CMicrosoftLiveHandler::RunSettingsAction(wxString& error)
+{
+  std::unique_ptr<MicrosoftLiveSettings> settings = DuplicateSettings();
+  settings->m_Proxy.m_Password = m_PlainProxyPassword.Clone();
+  CMicrosoftLiveThread worker(this, std::move(settings), true);
+  CMicrosoftLiveArray calendars = worker.GetCalendars(error, false);
+  if (!error.empty())
+    return wxArrayInt();
+  // The list of this sign-in replaces an earlier one: pressed twice, the
+  // button must not offer every calendar twice.
+  CalendarHandlerSetting& row = m_Settings[ROW_CALENDAR];
+  row.m_Choices.Clear();
+  for (const auto& calendar : calendars) row.m_Choices.Add(calendar->m_Name + L"||" + calendar->m_Id);
+  row.m_IntValue = 0;
+  row.m_Type = CalendarHandlerSetting::TYPE_LABELLED_CHOICE;
+  row.m_ShowInWizard = true;
+  wxArrayInt refreshed;
+  refreshed.Add(ROW_CALENDAR);
+  return refreshed;
+}
 
-// TODO: filled in with the Outlook.com kind.
-void CMicrosoftLiveHandler::WriteSettings() {}
+void CMicrosoftLiveHandler::ReadSettings()
+{
+  if (!m_Config)
+    return;
+  MicrosoftLiveSettings& s = m_MicrosoftLiveSettings;
+  StoredKeys(s).Read(m_Config, m_KindName, m_CalendarId);
+  s.m_AuthCode = ReadToken(m_Config, s.m_Email, L"AuthCode");
+  s.m_RefreshToken = ReadToken(m_Config, s.m_Email, L"RefreshToken");
+
+  // The wizard suggests the account of an Outlook.com calendar that exists.
+  if (m_CalendarId == c_Dummy && s.m_Email.empty())
+  {
+    CHandlerSettingsGroup kind(m_Config, m_KindName, wxString(), false);
+    if (!kind.Entered())
+      return;
+    wxString group;
+    long cookie = 0;
+    wxArrayString groups;
+    for (bool more = m_Config->GetFirstGroup(group, cookie); more; more = m_Config->GetNextGroup(group, cookie))
+      groups.Add(group);
+    for (const wxString& name : groups)
+    {
+      if (!s.m_Email.empty())
+        break;
+      const CSettingsGroup calendar(*m_Config, name);
+      m_Config->Read(L"Email", &s.m_Email, wxString());
+    }
+  }
+}
+
+void CMicrosoftLiveHandler::WriteSettings()
+{
+  if (!m_Config || m_CalendarId == c_Dummy)
+    return;
+  MicrosoftLiveSettings& s = m_MicrosoftLiveSettings;
+  {
+    CHandlerSettingsGroup group(m_Config, m_KindName, m_CalendarId, true);
+    if (!group.Entered())
+      return;
+    StoredKeys(s).WriteKeys(*m_Config);
+  }
+  wxString section;
+  if (!GetTokenSection(s.m_Email, section))
+    return;
+  wxString stored = s.m_AuthCode;
+  Plumetra_Encode(stored, SecretName(s.m_Email, L"AuthCode"));
+  const CSettingsGroup tokens(*m_Config, L"/" + section);
+  m_Config->Write(L"AuthCode", stored);
+}
 
 std::unique_ptr<MicrosoftLiveSettings> CMicrosoftLiveHandler::DuplicateSettings()
 {
-  return std::make_unique<MicrosoftLiveSettings>(m_MicrosoftLiveSettings);
+  // Texts that share no buffer with the handler's: the worker reads them
+  // on its own thread.
+  const MicrosoftLiveSettings& s = m_MicrosoftLiveSettings;
+  auto copy = std::make_unique<MicrosoftLiveSettings>(s);
+  for (wxString* text : {&copy->m_UID, &copy->m_Calendar, &copy->m_Email, &copy->m_AuthCode, &copy->m_RefreshToken,
+                         &copy->m_Proxy.m_Server, &copy->m_Proxy.m_User, &copy->m_Proxy.m_Password})
+    *text = text->Clone();
+  copy->m_OfflineFolder = wxFileName::DirName(s.m_OfflineFolder.GetPath().Clone());
+  return copy;
 }
 
-// TODO: filled in with the Outlook.com kind.
-wxArrayString CMicrosoftLiveHandler::ParseStrings(const wxString&, const wchar_t*)
+wxArrayString CMicrosoftLiveHandler::ParseStrings(const wxString& text, const wchar_t* separators)
 {
-  return wxArrayString();
+  const wxString delimiters = separators ? separators : L"";
+  wxArrayString pieces;
+  wxStringTokenizer tokenizer(text + delimiters, delimiters, wxTOKEN_RET_EMPTY_ALL);
+  while (tokenizer.HasMoreTokens())
+  {
+    const wxString piece = tokenizer.GetNextToken();
+    if (!piece.empty())
+      pieces.Add(piece);
+  }
+  return pieces;
+}
+
+bool CMicrosoftLiveHandler::SplitChoice(const wxString& entry, wxString& name, wxString& id)
+{
+  // Live ids hold no "|"; names may ("A|B"), so the last separator is the one.
+  const size_t at = entry.rfind(L"||");
+  if (at == wxString::npos || at == 0 || at + 2 >= entry.length())
+    return false;
+  name = entry.Left(at);
+  id = entry.Mid(at + 2);
+  return true;
+}
+
+bool CMicrosoftLiveHandler::GetTokenSection(const wxString& email, wxString& section)
+{
+  wxString group;
+  // ";" separates the parts of a settings request.
+  if (email.Find(L';') != wxNOT_FOUND || !CConfig::EncodeGroupName(email, group))
+    return false;
+  section = wxString(c_AuthGroup) + L"/" + group;
+  return true;
+}
+
+wxString CMicrosoftLiveHandler::ReadToken(wxConfigBase* config, const wxString& email, const wchar_t* key)
+{
+  wxString section;
+  if (!config || !GetTokenSection(email, section) || !config->HasGroup(L"/" + section))
+    return wxString();
+  wxString value;
+  {
+    const CSettingsGroup group(*config, L"/" + section);
+    config->Read(key, &value, wxString());
+    if (value.empty())
+      return value;
+    if (!IsStoredForm(value))
+    {
+      wxString stored = value;
+      Plumetra_Encode(stored, SecretName(email, key));
+      if (!stored.empty())
+        config->Write(key, stored);
+      return value;
+    }
+  }
+  Plumetra_Decode(value, SecretName(email, key));
+  return value;
+}
+
+void CMicrosoftLiveHandler::StoreToken(const wxString& email, const wchar_t* key, const wxString& plain)
+{
+  wxString section;
+  if (!GetTokenSection(email, section))
+    return;
+  wxString stored = plain;
+  Plumetra_Encode(stored, SecretName(email, key));
+  Plumetra_WriteSetting(section, key, stored);
+}
+
+void CMicrosoftLiveHandler::StoreTokenLater(const wxString& email, const wchar_t* key, const wxString& plain)
+{
+  if (!wxTheApp)
+  {
+    CLog::Warning(L"CMicrosoftLiveHandler::StoreTokenLater(): no application to store the token.");
+    return;
+  }
+  const wxString address = email.Clone();
+  const wxString value = plain.Clone();
+  const wxString name = key;
+  wxTheApp->CallAfter([address, name, value] { StoreToken(address, name.wc_str(), value); });
 }

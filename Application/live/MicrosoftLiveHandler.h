@@ -29,9 +29,11 @@ struct MicrosoftLiveSettings
   int m_LastSync = 0;          // written by the worker only
   ProxyParams m_Proxy;         // from the global settings
   wxFileName m_OfflineFolder;  // the backup directory
-  wxString m_AuthCode;
-  wxString m_RefreshToken;
+  wxString m_AuthCode;         // plain in memory; the stored form in the settings file
+  wxString m_RefreshToken;     // likewise
 };
+
+class CMicrosoftLiveThread;
 
 class CMicrosoftLiveHandler : public CPluginHandler
 {
@@ -58,9 +60,40 @@ public:
   std::unique_ptr<MicrosoftLiveSettings> DuplicateSettings();
   // The non-empty pieces of `text` between any of the separator characters.
   static wxArrayString ParseStrings(const wxString& text, const wchar_t* separators);
+  // A calendar choice "name||id" split at its last "||", so a name may hold
+  // "|"; false (and nothing set) when either side would be empty.
+  static bool SplitChoice(const wxString& entry, wxString& name, wxString& id);
+
+  // The settings section of an account's tokens, "Microsoft Live Auth/" and
+  // the e-mail escaped as a group name; false for an address that cannot
+  // name a group (the tokens are then neither read nor stored).
+  static bool GetTokenSection(const wxString& email, wxString& section);
+  // GUI thread. Reads one token of the account from `config` in plain
+  // text; a value still stored plainly is stored again in its stored form.
+  static wxString ReadToken(wxConfigBase* config, const wxString& email, const wchar_t* key);
+  // GUI thread. Asks for the token to be written in its stored form (an
+  // empty value deletes the key).
+  static void StoreToken(const wxString& email, const wchar_t* key, const wxString& plain);
+  // Any thread: StoreToken on the GUI thread, so the plain value never
+  // travels in a settings request.
+  static void StoreTokenLater(const wxString& email, const wchar_t* key, const wxString& plain);
+
+  // The offline copy's name as the path helper takes it (GetOfflineCopy and
+  // the worker agree on it).
+  wxString OfflineName() const;
+  // The running sync worker, or null.
+  CMicrosoftLiveThread* GetThread() { return m_Thread.get(); }
 
   // Rows: e-mail, calendar, UID, poll, suppress errors.
   CHandlerSettingRows m_Settings{5};
   MicrosoftLiveSettings m_MicrosoftLiveSettings;
-  // TODO: the owned sync worker is added together with its thread class.
+
+private:
+  // Quits and joins the worker, then deletes it.
+  void StopThread();
+
+  std::unique_ptr<CMicrosoftLiveThread> m_Thread;
+  // The proxy password in plain text, decoded on the GUI thread for the
+  // wizard's worker, which is made on the wizard's action thread.
+  wxString m_PlainProxyPassword;
 };

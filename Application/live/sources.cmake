@@ -1,4 +1,6 @@
 set(SUBSYSTEM_SOURCES
+  LiveJson.cpp
   LiveKinds.cpp
   MicrosoftLiveHandler.cpp
+  MicrosoftLiveThread.cpp
 )

@@ -1,0 +1,71 @@
+#include "live/LiveJson.h"
+
+#include <chrono>
+
+#include "handlers/PluginHandler.h"
+
+namespace live_json
+{
+namespace
+{
+std::string Utf8(const wxString& text)
+{
+  const wxScopedCharBuffer bytes = text.utf8_str();
+  return std::string(bytes.data(), bytes.length());
+}
+}  // namespace
+
+wxString BodyText(const wxMemoryBuffer& body)
+{
+  const char* data = static_cast<const char*>(body.GetData());
+  const size_t length = body.GetDataLen();
+  if (!data || length == 0)
+    return wxString();
+  wxString text = wxString::FromUTF8(data, length);
+  if (text.empty())
+    text = wxString(data, wxConvISO8859_1, length);
+  return text;
+}
+
+wxString StringMember(const Json& object, const char* name)
+{
+  if (!object.is_object())
+    return wxString();
+  const auto found = object.find(name);
+  if (found == object.end() || !found->is_string())
+    return wxString();
+  const std::string& text = found->get_ref<const std::string&>();
+  return wxString::FromUTF8(text.data(), text.size());
+}
+
+Json ExtractJsonResults(CPluginHandler* handler, const wxMemoryBuffer& body, size_t maxBytes)
+{
+  if (body.GetDataLen() > maxBytes)
+  {
+    handler->LogArgs(2, L"The reply is too large to be parsed (%i bytes).", static_cast<int>(body.GetDataLen()));
+    return Json::array();
+  }
+  const char* data = static_cast<const char*>(body.GetData());
+  std::string text(data ? data : "", data ? body.GetDataLen() : 0);
+  if (!text.empty() && wxString::FromUTF8(text.data(), text.size()).empty())
+    text = Utf8(wxString(data, wxConvISO8859_1, body.GetDataLen()));
+  const auto start = std::chrono::steady_clock::now();
+  // No exceptions: a parse error gives a discarded value.
+  Json root = Json::parse(text, nullptr, false);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  handler->LogArgs(16, L"Parsing the JSON took %i ms", static_cast<int>(took.count()));
+  if (root.is_discarded() || root.is_null())
+  {
+    handler->Log(2, L"Failed to parse the JSON result.");
+    return Json::array();
+  }
+  if (!root.is_object())
+    return Json::array();
+  const auto items = root.find("data");
+  if (items != root.end() && items->is_array())
+    return std::move(*items);
+  Json list = Json::array();
+  list.push_back(std::move(root));
+  return list;
+}
+}  // namespace live_json

@@ -1,0 +1,119 @@
+// CMicrosoftLiveThread: the sync worker of one Outlook.com calendar. Each
+// batch signs in when it holds no access token (OAuth 2.0: the
+// authorisation code or the stored refresh token is exchanged at the token
+// endpoint) and resolves the configured calendar in the account's calendar
+// list. Created and deleted by its CMicrosoftLiveHandler on the GUI thread;
+// everything else runs on the worker's thread. The wizard's "Select
+// calendar" makes one that never runs and lists the calendars on its action
+// thread.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/buffer.h>
+#include <wx/string.h>
+#include <wx/thread.h>
+
+#include "handlers/ThreadHelper.h"
+#include "live/MicrosoftLiveHandler.h"
+#include "network/CurlOptions.h"
+
+// One calendar of the account.
+struct MicrosoftLive
+{
+  wxString m_Name;
+  wxString m_Id;  // the Live calendar id with every "#" written "%23", ready for a request path
+  bool m_ReadOnly = false;  // "permissions" is exactly "read"
+};
+
+using CMicrosoftLiveArray = std::vector<std::unique_ptr<MicrosoftLive>>;
+
+class CMicrosoftLiveThread : public wxThread, public CThreadHelper
+{
+public:
+  // Joinable. Takes the settings copy and decodes its proxy password in
+  // place, unless `proxyPasswordPlain` says the caller already did (the
+  // wizard's worker, made off the GUI thread).
+  CMicrosoftLiveThread(CMicrosoftLiveHandler* handler, std::unique_ptr<MicrosoftLiveSettings> settings,
+                       bool proxyPasswordPlain = false);
+  ~CMicrosoftLiveThread() override;
+
+  ExitCode Entry() override;
+
+  // Sign-in when needed and the calendar look-up, with one more sign-in
+  // after a 401.
+  unsigned int Initialize(COffline* offline) override;
+  unsigned int Finalize() override;
+  // TODO: event download and upload come with the event conversion; until
+  // then these fail (SYNC_FAILED) without touching the service.
+  unsigned int ReadItems(COffline* offline, const icaltimetype& lastRead) override;
+  unsigned int WriteItems(icalcomponent* component, COffline* offline) override;
+  unsigned int RemoveItems(icalcomponent* component) override;
+
+  // Exchanges the authorisation code, or the refresh token when one is
+  // stored, for an access token. 0, SYNC_FAILED, SYNC_UNREACHABLE or
+  // SYNC_BAD_REPLY; never SYNC_NOT_AUTHORISED.
+  unsigned int Authenticate();
+  // Resolves the configured calendar; `allowReauth`: a 401 comes back as
+  // SYNC_NOT_AUTHORISED without a message. A calendar that is not found is
+  // reported to the user and gives 0.
+  unsigned int GetCalendarUrl(bool allowReauth);
+  // The account's calendars; 0 when at least one came back.
+  unsigned int GetCalendars(CMicrosoftLiveArray& calendars, bool allowReauth);
+  // The wizard's listing: signs in first when needed; on failure an empty
+  // list and the user's text in `error`.
+  CMicrosoftLiveArray GetCalendars(wxString& error, bool allowReauth);
+  CMicrosoftLiveArray ParseCalendars(const wxMemoryBuffer& body);
+
+  // The suffix of a failure message taken from an error reply: "\n" and the
+  // first "message" value of a compact JSON reply, or the whole reply when
+  // it is no JSON object; empty when nothing is left.
+  static wxString StripResult(const wxString& reply);
+  // `text` percent-encoded as a form value (UTF-8, RFC 3986 unreserved kept).
+  static std::string FormValue(const wxString& text);
+  // Inflates the body when the reply's headers announce gzip (any case).
+  // False when an announced body does not inflate within the size cap.
+  static bool UncompressResult(wxMemoryBuffer& body, const wxMemoryBuffer& headers);
+
+  // The most bytes of a JSON reply that are parsed; larger replies count as
+  // unreadable.
+  static size_t c_MaxJsonBytes;
+
+  const MicrosoftLive& GetCalendar() const { return m_Calendar; }
+  const MicrosoftLiveSettings& GetSettings() const { return *m_Settings; }
+  const wxString& GetAccessToken() const { return m_AccessToken; }
+
+protected:
+  struct Reply
+  {
+    int transferCode = 0;
+    long status = 0;
+    wxMemoryBuffer body{1024};
+    wxMemoryBuffer headers{1024};
+  };
+  // The frame of every REST call (a GET of `address` with the bearer token).
+  // On failure logs, shows `failureText` (a format with the transfer code,
+  // status and error text; empty: never shown) unless suppressed, and
+  // returns the code; `showUnreachable` false keeps SYNC_UNREACHABLE silent.
+  unsigned int Request(const wxString& address, bool allowReauth, const wxString& failureText,
+                       bool showUnreachable, Reply& reply);
+  // What every transfer of the worker shares: the program's transfer rules,
+  // https only (redirects too), cookies, the proxy and the error buffer.
+  void InitGeneralSettings(void* curl);
+  // Posts "[time] Outlook.com Error (<id>)!\n<text>" to the user.
+  void ShowError(const wxString& text);
+  void LogCurlError();
+
+  CMicrosoftLiveHandler* m_Handler;  // not owned
+  std::unique_ptr<MicrosoftLiveSettings> m_Settings;
+  MicrosoftLive m_Calendar;
+
+private:
+  // The token step's failure report; forgets the stored tokens on a refused grant.
+  void ReportAuthenticationFailure(const Reply& reply, const wxString& bodyText);
+
+  CCurlOptions m_CurlOptions;
+  wxString m_AccessToken;
+};

@@ -1,0 +1,223 @@
+#!/usr/bin/env python3
+"""A small stand-in for the Live sign-in service and the Live REST API, on
+127.0.0.1 only, for the Outlook.com tests. Serves HTTPS with --cert CERT KEY
+(the tests' CA made the certificate), else plain HTTP.
+
+GET  /oauth20_authorize.srf?...  consent page: one big "Allow" button that
+                                 leads to /oauth20_desktop.srf?code=<code>&state=<n>
+GET  /oauth20_desktop.srf        the page the code lands on
+POST /oauth20_token.srf          grant_type=authorization_code (code and the
+                                 desktop redirect) or refresh_token; client id
+                                 and secret checked; a wrong code or token, or
+                                 revoke=1: 400 {"error":"invalid_grant",...}
+GET  /v5.0/me/calendars          needs "Authorization: Bearer <token>"
+POST /control                    form: code=, calendars=<JSON data items>,
+                                 revoke=0|1, refresh=0|1 (the code exchange
+                                 gives a refresh token), unauthorized=<n> (the
+                                 next n API calls answer 401; -1 all of them),
+                                 gzip=0|1 (lower-case header when asked),
+                                 notjson=0|1 (API calls answer 200 with text),
+                                 stall=0|1 (API calls send headers, then
+                                 nothing), redirect=<address> (API calls answer
+                                 302 to it)
+GET  /control/log                one line per request: METHOD PATH AUTH(0|1)
+                                 and, for the token endpoint, the grant
+GET  /control/body               the raw form of the last token request
+
+Prints "PORT <n>" once it listens.
+"""
+import gzip
+import json
+import socketserver
+import ssl
+import sys
+import threading
+import time
+import urllib.parse
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+CLIENT_ID = "7D5B9C2A6F18E4B7"
+CLIENT_SECRET = "Wq7Lm2Zt-Hx9Kc4Vb8Nd3Rf6Yg5Jp1Sa"
+
+STATE = {
+    "code": "M1a+b/c=d!e",
+    "refresh": "MCr!x*y+z=" + str(int(time.time())),
+    "access": "",
+    "issued": 0,
+    "calendars": [],
+    "revoke": False,
+    "give_refresh": True,
+    "unauthorized": 0,
+    "gzip": False,
+    "notjson": False,
+    "stall": False,
+    "redirect": "",
+    "tokenreply": "",
+    "log": [],
+    "body": "",
+}
+LOCK = threading.RLock()
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def record(self, extra=""):
+        with LOCK:
+            STATE["log"].append("%s %s %d%s" % (self.command, self.path,
+                                                1 if self.headers.get("Authorization") else 0, extra))
+
+    def reply(self, code, body=b"", content_type="text/plain", headers=()):
+        with LOCK:
+            compress = STATE["gzip"] and "gzip" in (self.headers.get("Accept-Encoding") or "")
+        if compress and body:
+            body = gzip.compress(body)
+        self.send_response(code)
+        self.send_header("Content-Type", content_type)
+        if compress and body:
+            self.send_header("content-encoding", "gzip")
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def json_reply(self, code, value):
+        self.reply(code, json.dumps(value, separators=(",", ":")).encode(), "application/json")
+
+    def base(self):
+        return "https://127.0.0.1:%d" % self.server.server_port
+
+    def do_GET(self):
+        route, _, query = self.path.partition("?")
+        if route == "/control/log":
+            with LOCK:
+                text = "\n".join(STATE["log"])
+            return self.reply(200, text.encode())
+        if route == "/control/body":
+            with LOCK:
+                text = STATE["body"]
+            return self.reply(200, text.encode())
+        self.record()
+        if route == "/oauth20_authorize.srf":
+            with LOCK:
+                code = STATE["code"]
+            page = ("<html><head><title>Sign in</title></head><body style='margin:0'>"
+                    "<form action='/oauth20_desktop.srf' method='get'>"
+                    "<input type='hidden' name='code' value='%s'>"
+                    "<input type='hidden' name='state' value='7'>"
+                    "<button style='width:100%%;height:100vh;font-size:40px'>Allow Plumetra</button>"
+                    "</form></body></html>") % code
+            return self.reply(200, page.encode(), "text/html")
+        if route == "/oauth20_desktop.srf":
+            return self.reply(200, b"<html><head><title>Done</title></head><body></body></html>", "text/html")
+        if route.startswith("/v5.0/"):
+            return self.api(route)
+        self.reply(404)
+
+    def api(self, route):
+        with LOCK:
+            access, stall, notjson = STATE["access"], STATE["stall"], STATE["notjson"]
+            redirect = STATE["redirect"]
+            refuse = STATE["unauthorized"] != 0
+            if STATE["unauthorized"] > 0:
+                STATE["unauthorized"] -= 1
+        if stall:
+            self.send_response(200)
+            self.send_header("Content-Length", "100000")
+            self.end_headers()
+            self.wfile.flush()
+            time.sleep(30)
+            return
+        if redirect:
+            return self.reply(302, b"", "text/plain", [("Location", redirect)])
+        if refuse or not access or self.headers.get("Authorization") != "Bearer " + access:
+            return self.json_reply(401, {"error": {"code": "request_token_expired",
+                                                   "message": "The provided access token has expired."}})
+        if notjson:
+            return self.reply(200, b"<html>Service is being updated</html>", "text/html")
+        if route == "/v5.0/me/calendars":
+            with LOCK:
+                items = STATE["calendars"]
+            return self.json_reply(200, {"data": items})
+        self.json_reply(404, {"error": {"code": "resource_not_found", "message": "Not found."}})
+
+    def token(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        raw = self.rfile.read(length).decode("utf-8")
+        form = urllib.parse.parse_qs(raw, keep_blank_values=True)
+        grant = form.get("grant_type", [""])[0]
+        self.record(" " + grant)
+        refused = {"error": "invalid_grant", "error_description": "The grant is not valid."}
+        with LOCK:
+            STATE["body"] = raw
+            if (form.get("client_id", [""])[0] != CLIENT_ID or
+                    form.get("client_secret", [""])[0] != CLIENT_SECRET):
+                return self.json_reply(401, {"error": "invalid_client"})
+            if STATE["revoke"]:
+                return self.json_reply(400, refused)
+            if STATE["tokenreply"]:
+                return self.reply(200, STATE["tokenreply"].encode(), "application/json")
+            if (grant == "authorization_code" and form.get("code", [""])[0] == STATE["code"] and
+                    form.get("redirect_uri", [""])[0] == self.base() + "/oauth20_desktop.srf"):
+                STATE["issued"] += 1
+                STATE["access"] = "EwA-at-%d" % STATE["issued"]
+                value = {"access_token": STATE["access"], "token_type": "bearer", "expires_in": 3600}
+                if STATE["give_refresh"]:
+                    value["refresh_token"] = STATE["refresh"]
+                return self.json_reply(200, value)
+            if grant == "refresh_token" and form.get("refresh_token", [""])[0] == STATE["refresh"]:
+                STATE["issued"] += 1
+                STATE["access"] = "EwA-at-%d" % STATE["issued"]
+                return self.json_reply(200, {"access_token": STATE["access"], "expires_in": 3600})
+        self.json_reply(400, refused)
+
+    def do_POST(self):
+        if self.path == "/oauth20_token.srf":
+            return self.token()
+        if self.path != "/control":
+            return self.reply(404)
+        length = int(self.headers.get("Content-Length") or 0)
+        form = urllib.parse.parse_qs(self.rfile.read(length).decode("utf-8"), keep_blank_values=True)
+        with LOCK:
+            for name in ("code", "redirect", "tokenreply"):
+                if name in form:
+                    STATE[name] = form[name][0]
+            for name, key in (("revoke", "revoke"), ("stall", "stall"), ("gzip", "gzip"),
+                              ("notjson", "notjson"), ("refresh", "give_refresh")):
+                if name in form:
+                    STATE[key] = form[name][0] == "1"
+            if "unauthorized" in form:
+                STATE["unauthorized"] = int(form["unauthorized"][0])
+            if "calendars" in form:
+                STATE["calendars"] = json.loads(form["calendars"][0])
+        self.reply(200)
+
+
+class Server(ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        pass  # clients that give up on a stalled reply are expected
+
+    def server_bind(self):
+        # HTTPServer would look up the host's full name, which may wait on DNS.
+        socketserver.TCPServer.server_bind(self)
+        self.server_name, self.server_port = "127.0.0.1", self.server_address[1]
+
+
+def main():
+    server = Server(("127.0.0.1", 0), Handler)
+    if len(sys.argv) == 4 and sys.argv[1] == "--cert":
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[2], sys.argv[3])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+    print("PORT %d" % server.server_port, flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
