@@ -1,5 +1,7 @@
 // The task service's REST client: request signing and encoding, the reply
 // checks, the shared call interval and transfers that fail.
+#include <unistd.h>
+
 #include <chrono>
 
 #include <gtest/gtest.h>
@@ -299,6 +301,44 @@ TEST_F(RTMAPITest, TransfersStayVerifiedAndNeverHang)
     EXPECT_EQ(CThreadHelper::SYNC_UNREACHABLE, api->CallMethod(ListCall(token), reply));
     EXPECT_EQ(1u, Messages().size());
   }
+}
+
+TEST_F(RTMAPITest, RedirectsStayOnHttps)
+{
+  ASSERT_TRUE(StartService());
+  // The same stand-in over plain HTTP: a followed redirect would reach it.
+  CLoopbackServer plain({access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3", PLUMETRA_RTM_SERVER},
+                        0, "http", SIGTERM);
+  ASSERT_TRUE(plain.Running());
+  m_Service->Control("redirect", plain.Url(""));
+  auto api = MakeClient();
+  wxString reply;
+  EXPECT_EQ(0u, api->CallMethod(ListCall(wxString::FromUTF8(ServiceToken().c_str())), reply));
+  EXPECT_EQ(1, Count("rtm.lists.getList"));
+  EXPECT_TRUE(plain.Requests().empty());
+  EXPECT_EQ(1u, Messages().size());
+}
+
+TEST_F(RTMAPITest, AProxyThatCannotBeReachedIsBypassedOnceWhenAllowed)
+{
+  ASSERT_TRUE(StartService());
+  m_Settings.m_Proxy.m_Server = L"127.0.0.1:9";  // nothing listens
+  const wxString token = wxString::FromUTF8(ServiceToken().c_str());
+  {
+    auto api = MakeClient();
+    wxString reply;
+    EXPECT_EQ(CThreadHelper::SYNC_UNREACHABLE, api->CallMethod(ListCall(token), reply));
+    EXPECT_FALSE(api->IsProxyBypassed());
+    EXPECT_EQ(1u, Messages().size());
+  }
+  m_Host.Clear();
+  m_Settings.m_Proxy.m_RetryWithoutProxy = true;
+  auto api = MakeClient();
+  wxString reply;
+  EXPECT_EQ(0u, api->CallMethod(ListCall(token), reply));
+  EXPECT_TRUE(api->IsProxyBypassed());  // and stays so for the client's later calls
+  EXPECT_EQ(1, Count("rtm.lists.getList"));
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(RTMAPITest, CallsOfAllClientsKeepTheIntervalFromTheEndOfTheLastCall)

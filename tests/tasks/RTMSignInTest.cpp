@@ -50,8 +50,15 @@ using Methods = std::vector<std::string>;
 TEST_F(RTMSignInTest, ANewSignInOpensTheSignedPageBetweenTwoBoxesAndStoresTheToken)
 {
   ASSERT_TRUE(StartService());
+  wxString pendingFrob;
+  m_WhileContinueBoxIsShown = [&] {
+    pendingFrob = Raw(L"AuthFrob");
+    EXPECT_EQ(wxString::FromUTF8(LastFrob().c_str()), StoredKey(L"AuthFrob"));
+  };
   AnswerSignIn();
   EXPECT_TRUE(SignIn());
+  // A sign-in cut short resumes from the stored frob, which is kept like the token.
+  EXPECT_TRUE(pendingFrob.StartsWith(L"os:") || pendingFrob.StartsWith(L"rs:")) << pendingFrob;
   EXPECT_EQ((Methods{"rtm.auth.getFrob", "rtm.auth.getToken"}), CalledMethods());
   for (const std::string& call : Calls()) EXPECT_NE(std::string::npos, call.find("sig=ok")) << call;
   const std::vector<PresentedMessage>& boxes = testing_seams::ShownMessages();

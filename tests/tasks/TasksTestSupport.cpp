@@ -145,6 +145,8 @@ void TasksTest::AnswerSignIn(bool authorise)
       ASSERT_EQ(0u, url.rfind(base, 0)) << url;
       if (authorise)
         m_Service->Get(url.substr(base.size()));
+      if (m_WhileContinueBoxIsShown)
+        m_WhileContinueBoxIsShown();
     });
   });
 }

@@ -42,6 +42,8 @@ protected:
   // "user" opens the address the browser was given, which authorises the
   // frob (unless `authorise` is false).
   void AnswerSignIn(bool authorise = true);
+  // Runs, if set, while the second sign-in box is up (after the browser).
+  std::function<void()> m_WhileContinueBoxIsShown;
   // The kind's stored key in plain text.
   wxString StoredKey(const wchar_t* key);
   std::vector<PostedRequest> Of(CHostServices::eRequest request);

@@ -48,6 +48,7 @@ STATE = {
     "stall": False,
     "doctype": False,
     "lists": ["Inbox", "Work", "Sent"],
+    "redirect": "",
     "log": [],
 }
 LOCK = threading.RLock()
@@ -117,7 +118,13 @@ class Handler(BaseHTTPRequestHandler):
             nonrsp, unavailable = STATE["nonrsp"] > 0, STATE["unavailable"]
             if nonrsp:
                 STATE["nonrsp"] -= 1
-            stall, doctype = STATE["stall"], STATE["doctype"]
+            stall, doctype, redirect = STATE["stall"], STATE["doctype"], STATE["redirect"]
+        if redirect:
+            self.send_response(302)
+            self.send_header("Location", redirect + "/services/rest/?" + query)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         if stall:
             self.send_response(200)
             self.send_header("Content-Length", "100000")
@@ -179,6 +186,8 @@ class Handler(BaseHTTPRequestHandler):
             for name in ("reject", "unavailable", "stall", "doctype"):
                 if name in form:
                     STATE[name] = form[name][0] == "1"
+            if "redirect" in form:
+                STATE["redirect"] = form["redirect"][0]
             if "lists" in form:
                 STATE["lists"] = [n for n in form["lists"][0].split(",") if n]
         self.reply(200, "", "text/plain")
