@@ -1,7 +1,8 @@
 // CRTMHandler: the calendar kind "Remember The Milk", one task list (or all
 // lists) of an account kept in step by the calendar's sync worker. The
-// handler keeps the settings, offers four rows and runs the sign-in when the
-// wizard opens its page. GUI thread.
+// handler keeps the settings, offers four rows, and signs the user in (the
+// service's desktop sign-in, with message boxes and the browser) when the
+// wizard opens its page and before it starts the worker. GUI thread.
 #pragma once
 
 #include <memory>
@@ -25,8 +26,10 @@ struct RTMSettings
   int m_LastSync = 0;          // written by the download only
   ProxyParams m_Proxy;         // from the global settings
   wxFileName m_OfflineFolder;  // the backup directory
-  wxString m_AuthToken;
+  wxString m_AuthToken;  // plain in memory; the stored form in the settings file
 };
+
+class CRTMThread;
 
 class CRTMHandler : public CPluginHandler
 {
@@ -47,9 +50,18 @@ public:
   void ReadSettings();
   // Nothing without a settings object or for the wizard's "Dummy" calendar.
   void WriteSettings();
+  // A copy of every field for a new worker, which owns it (proxy password
+  // still in stored form).
+  std::unique_ptr<RTMSettings> DuplicateSettings() const;
+  // Runs the sign-in on a short-lived client; its result.
+  bool SignIn();
+  // The running sync worker, or null.
+  CRTMThread* GetThread() { return m_Thread.get(); }
 
   // Rows: list, poll, suppress errors, offline copy.
   CHandlerSettingRows m_Settings{4};
   RTMSettings m_RTMSettings;
-  // TODO: the owned sync worker is added together with its thread class.
+
+private:
+  std::unique_ptr<CRTMThread> m_Thread;
 };

@@ -1,0 +1,538 @@
+#include "tasks/RTMAPI.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <curl/curl.h>
+#include <wx/config.h>
+#include <wx/intl.h>
+#include <wx/xml/xml.h>
+
+#include "config/ServiceAddresses.h"
+#include "handlers/HostFunctions.h"
+#include "handlers/ThreadHelper.h"
+#include "network/CurlTransfer.h"
+#include "platform/Launcher.h"
+#include "tasks/RTMHandler.h"
+#include "util/Clock.h"
+#include "util/Log.h"
+#include "util/SecretFilter.h"
+
+using curl_transfer::Utf8;
+
+const wchar_t CRTMAPI::c_ApiKey[] = L"4f8a2c61d9e07b35a1c4e8f20d6b9a73";
+const wchar_t CRTMAPI::c_SharedSecret[] = L"b3e91f07c2a8d465";
+int CRTMAPI::c_CallIntervalMs = 1000;
+size_t CRTMAPI::c_MaxReplyBytes = 8 * 1024 * 1024;
+std::mutex CRTMAPI::c_LastCallGuard;
+
+namespace
+{
+const char c_UserAgent[] = "Plumetra-RTMPlugin/1.0";
+const wchar_t c_UnavailablePage[] = L"Remember The Milk - Temporarily Unavailable";
+
+long long NowMs()
+{
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// A value the credential store made: kept in the key store ("os:") or
+// enciphered under the random seed ("rs:").
+bool IsStoredForm(const wxString& value)
+{
+  return value.StartsWith(L"os:") || value.StartsWith(L"rs:");
+}
+
+wxString Hidden(wxString text)
+{
+  CSecretFilter::Hide(text);
+  return text;
+}
+
+struct Sink
+{
+  std::string* body;
+  size_t limit;
+};
+
+// Takes nothing once the body would pass its limit, so the transfer fails.
+size_t WriteCapped(char* data, size_t size, size_t count, void* user)
+{
+  Sink* sink = static_cast<Sink*>(user);
+  const size_t bytes = size * count;
+  if (sink->body->size() + bytes > sink->limit)
+    return 0;
+  sink->body->append(data, bytes);
+  return bytes;
+}
+
+bool IsUnreachableCode(int code)
+{
+  return curl_transfer::IsUnreachable(code);
+}
+
+// Keys in character-code order: the signature and the query both depend on it.
+std::vector<wxString> SortedKeys(const CStringMap& params)
+{
+  std::vector<wxString> keys;
+  for (const auto& entry : params) keys.push_back(entry.first);
+  std::sort(keys.begin(), keys.end(), [](const wxString& a, const wxString& b) { return a.compare(b) < 0; });
+  return keys;
+}
+}  // namespace
+
+long long CRTMAPI::c_LastMethodCall = NowMs();
+
+CRTMAPI::CRTMAPI(CRTMHandler* handler, RTMSettings* settings, bool bypassProxy, CThreadHelper* worker)
+    : m_BypassProxy(bypassProxy),
+      m_Settings(settings),
+      m_Handler(handler),
+      m_Worker(worker),
+      m_Curl(curl_easy_init(), [](void* curl) {
+        if (curl)
+          curl_easy_cleanup(static_cast<CURL*>(curl));
+      })
+{
+}
+
+CRTMAPI::~CRTMAPI() = default;
+
+bool CRTMAPI::IsQuitting() const
+{
+  return m_Worker && m_Worker->IsQuitting();
+}
+
+wxString CRTMAPI::EncodeUrl(const wxString& value)
+{
+  static const char c_Hex[] = "0123456789ABCDEF";
+  wxString out;
+  for (unsigned char c : Utf8(value))
+  {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_')
+      out += static_cast<wchar_t>(c);
+    else
+    {
+      out += L'%';
+      out += static_cast<wchar_t>(c_Hex[c >> 4]);
+      out += static_cast<wchar_t>(c_Hex[c & 15]);
+    }
+  }
+  return out;
+}
+
+wxString CRTMAPI::SignParams(const wxString& text)
+{
+  const std::string bytes = Utf8(wxString(c_SharedSecret) + text);
+  wxString digest;
+  Plumetra_CalculateMD5(bytes.data(), static_cast<int>(bytes.size()), &digest);
+  return digest;
+}
+
+wxString CRTMAPI::BuildQuery(const CStringMap& params)
+{
+  wxString signedText;
+  wxString query = L"?";
+  bool first = true;
+  for (const wxString& key : SortedKeys(params))
+  {
+    const wxString& value = params.at(key);
+    signedText += key + value;
+    if (!first)
+      query += L"&";
+    first = false;
+    query += key + L"=" + EncodeUrl(value);
+  }
+  return query + L"&api_sig=" + SignParams(signedText);
+}
+
+wxString CRTMAPI::ExtractFromResponse(const wxString& reply, const wxString& tag)
+{
+  const wxString open = L"<" + tag + L">";
+  const size_t start = reply.find(open);
+  const size_t end = reply.find(L"</" + tag + L">");
+  if (start == wxString::npos || end == wxString::npos)
+    return wxString();
+  const size_t from = start + open.length();
+  return end > from ? reply.Mid(from, end - from) : wxString();
+}
+
+bool CRTMAPI::WaitForInterval()
+{
+  long long last = 0;
+  {
+    std::lock_guard<std::mutex> lock(c_LastCallGuard);
+    last = c_LastMethodCall;
+  }
+  // A call right after the last one ended (the same millisecond) waits the
+  // whole interval; the clock is monotonic, so nothing lies ahead of it.
+  const long long since = NowMs() - last;
+  if (since < 0 || since >= c_CallIntervalMs)
+    return !IsQuitting();
+  const long long wait = c_CallIntervalMs - since;
+  if (m_Handler)
+    m_Handler->LogArgs(16, L"Waiting %i millisecs before the next method call.", static_cast<int>(wait));
+  // In short steps: stopping a calendar must never wait the interval out.
+  const long long until = NowMs() + wait;
+  while (NowMs() < until)
+  {
+    if (IsQuitting())
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<long long>(20, until - NowMs())));
+  }
+  return !IsQuitting();
+}
+
+unsigned int CRTMAPI::CallMethod(const CStringMap& params, wxString& reply)
+{
+  const auto token = params.find(L"auth_token");
+  if (token != params.end() && token->second.empty())
+  {
+    if (m_Handler)
+      m_Handler->Log(1, L"The auth_token is missing for the method. The method was not called.");
+    return 0;
+  }
+  const wxString url = CServiceAddresses::Get(CServiceAddresses::RTM_API) + L"/services/rest/" + BuildQuery(params);
+  if (!WaitForInterval())
+    return CThreadHelper::SYNC_FAILED;
+
+  unsigned int result = 0;
+  int code = 0;
+  long status = 0;
+  for (;;)
+  {
+    status = 0;
+    code = CallUrl(url, reply, status);
+    {
+      std::lock_guard<std::mutex> lock(c_LastCallGuard);
+      c_LastMethodCall = NowMs();
+    }
+    Plumetra_Log(16, Hidden(reply.Left(1024)).wc_str());
+    if (code == CURLE_OK && curl_transfer::IsSuccess(status))
+    {
+      if (reply.Contains(c_UnavailablePage))
+      {
+        ShowError(_("The service is temporarily unavailable."), 0, status);
+        return 7;
+      }
+      return 0;
+    }
+    if (!IsUnreachableCode(code))
+      break;
+    if (m_Settings && m_Settings->m_Proxy.m_RetryWithoutProxy && !m_BypassProxy && !IsQuitting())
+    {
+      // Once direct, this client stays direct.
+      m_BypassProxy = true;
+      continue;
+    }
+    result = CThreadHelper::SYNC_UNREACHABLE;
+    break;
+  }
+  if (IsQuitting())
+    return CThreadHelper::SYNC_FAILED;
+  ShowError(reply.Contains(L"unavailable") ? _("The service is temporarily unavailable.") : wxString(), code, status);
+  return result;
+}
+
+wxXmlNode* CRTMAPI::CheckMethodResult(unsigned int code, const wxString& method, const wxString& reply)
+{
+  if (code == CThreadHelper::SYNC_UNREACHABLE)
+    return nullptr;
+  if (code != 0)
+  {
+    ShowError(wxString::Format(_("Call to method \"%s\" failed."), method), static_cast<int>(code), 200);
+    return nullptr;
+  }
+  if (!m_Reply.Load(reply))
+  {
+    if (m_Handler)
+      m_Handler->LogArgs(2, L"The reply to \"%s\" is no readable XML.", method);
+    return nullptr;
+  }
+  wxXmlNode* root = m_Reply.GetRoot();
+  if (root->GetName() != L"rsp")
+  {
+    ShowError(wxString::Format(_("Unknown response for call \"%s\"."), method), 0, 200);
+    return nullptr;
+  }
+  if (CXmlReply::GetAttribute(root, L"stat") != L"fail")
+    return CXmlReply::FirstElement(root);
+  if (wxXmlNode* error = CXmlReply::FindChild(root, L"err", true))
+    ShowError(wxString::Format(_("Call \"%s\" failed:\n%s"), method, CXmlReply::GetAttribute(error, L"msg")), 0,
+              200);
+  return nullptr;
+}
+
+void CRTMAPI::ShowError(const wxString& text, int code, long status)
+{
+  if (IsQuitting())
+    return;
+  const wxString id = m_Handler ? m_Handler->m_CalendarId : wxString();
+  wxString message =
+      L"[" + CClock::Now().FormatTime() + L"] " + wxString::Format(_("Remember The Milk Error (%s)!"), id);
+  if (!text.empty())
+    message += L"\n" + text;
+  if (code != 0 || !curl_transfer::IsSuccess(status))
+    message += L"\n" + wxString::Format(_("Server returned result: (%i) %i %s."), code, static_cast<int>(status),
+                                        CThreadHelper::GetError(code, static_cast<int>(status), PROTOCOL_HTTP));
+  if (m_Settings && m_Settings->m_SuppressErrors)
+    Plumetra_Log(1, Hidden(message).wc_str());
+  else
+    Plumetra_Message(message, 0x104, true);
+}
+
+void CRTMAPI::InitGeneralSettings(void* handle)
+{
+  CURL* curl = static_cast<CURL*>(handle);
+  curl_easy_reset(curl);
+  if (m_Worker)
+    m_Worker->PrepareTransfer(curl, m_Handler);
+  else
+  {
+    CThreadHelper::ApplyTransferRules(curl, nullptr);
+    if (Plumetra_GetLogLevel() & 16)
+    {
+      curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &CThreadHelper::DebugWrite);
+      curl_easy_setopt(curl, CURLOPT_DEBUGDATA, static_cast<CPluginHandler*>(m_Handler));
+      curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    }
+  }
+  // The token and the signature travel in the address: never to plain http.
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  m_CurlOptions.SetCookieJar(curl);
+  if (!m_Settings || m_Settings->m_Proxy.m_Server.empty() || m_BypassProxy)
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");  // direct, whatever the environment names
+  else
+    m_CurlOptions.SetProxy(curl, m_Settings->m_Proxy);
+  m_CurlOptions.SetErrorBuffer(curl);
+}
+
+int CRTMAPI::CallUrl(const wxString& url, wxString& reply, long& status)
+{
+  CURL* curl = static_cast<CURL*>(m_Curl.get());
+  if (!curl)
+  {
+    if (m_Handler)
+      m_Handler->Log(1, L"Unable to initialize the network library.");
+    return CURLE_FAILED_INIT;
+  }
+  std::string body;
+  wxMemoryBuffer headers(1024);
+  Sink sink{&body, c_MaxReplyBytes};
+  InitGeneralSettings(curl);
+  const std::string address = Utf8(url);
+  curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, c_UserAgent);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteCapped);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &headers);
+  if (m_Handler)
+    m_Handler->LogArgs(4, L"Url: %s", Hidden(url));
+  const int code = curl_easy_perform(curl);
+  status = curl_transfer::StatusOf(curl);
+  if (m_Handler)
+    m_Handler->LogArgs(4, L"Result: (%i) %i %s.", code, static_cast<int>(status),
+                       CThreadHelper::GetError(code, static_cast<int>(status), PROTOCOL_HTTP));
+  reply = wxString::FromUTF8(body.data(), body.size());
+  if (reply.empty() && !body.empty())
+    reply = wxString(body.data(), wxConvISO8859_1, body.size());
+  const wxString error = m_CurlOptions.GetErrorText();
+  if (!error.empty())
+    Plumetra_Log(16, (L"Curl error: " + Hidden(error)).wc_str());
+  return code;
+}
+
+// ---- Sign-in ----
+
+wxString CRTMAPI::AuthorisationUrl(const wxString& frob)
+{
+  const wxString key = c_ApiKey;
+  const wxString signature = SignParams(L"api_key" + key + L"frob" + frob + L"permsdelete");
+  return CServiceAddresses::Get(CServiceAddresses::RTM_WEB) + L"/services/auth/?api_key=" + key + L"&frob=" + frob +
+         L"&perms=delete&api_sig=" + signature;
+}
+
+wxString CRTMAPI::ReadAuthKey(wxConfigBase* config, const wxString& kind, const wchar_t* key)
+{
+  if (!config)
+    return wxString();
+  const wxString name = kind + L"-" + key;
+  wxString value;
+  {
+    CHandlerSettingsGroup group(config, kind, wxString(), false);
+    if (!group.Entered())
+      return wxString();
+    config->Read(key, &value, wxString());
+    if (value.empty())
+      return value;
+    if (!IsStoredForm(value))
+    {
+      // Kept plainly by an older build: stored properly from now on.
+      wxString stored = value;
+      Plumetra_Encode(stored, name);
+      if (!stored.empty())
+        config->Write(key, stored);
+      return value;
+    }
+  }
+  Plumetra_Decode(value, name);
+  return value;
+}
+
+void CRTMAPI::WriteAuthKey(wxConfigBase* config, const wxString& kind, const wchar_t* key, const wxString& plain)
+{
+  if (!config)
+    return;
+  wxString stored = plain;
+  Plumetra_Encode(stored, kind + L"-" + key);
+  if (stored.empty() && !plain.empty())
+  {
+    CLog::Error(wxString::Format(L"CRTMAPI::WriteAuthKey(): the credential store refused \"%s\".", key));
+    return;
+  }
+  CHandlerSettingsGroup group(config, kind, wxString(), true);
+  if (group.Entered())
+    config->Write(key, stored);
+}
+
+wxString CRTMAPI::ReadAuthKey(const wchar_t* key)
+{
+  return ReadAuthKey(m_Handler->GetConfig(), m_Handler->m_KindName, key);
+}
+
+void CRTMAPI::WriteAuthKey(const wchar_t* key, const wxString& plain)
+{
+  WriteAuthKey(m_Handler->GetConfig(), m_Handler->m_KindName, key, plain);
+}
+
+unsigned int CRTMAPI::CallAuthMethod(const wxString& method, const wchar_t* extraKey, const wxString& extraValue,
+                                     wxString& reply)
+{
+  CStringMap params;
+  params[L"api_key"] = c_ApiKey;
+  params[L"method"] = method;
+  if (extraKey)
+    params[extraKey] = extraValue;
+  const unsigned int result = CallMethod(params, reply);
+  if (result == CThreadHelper::SYNC_UNREACHABLE)
+    Plumetra_SetTrayStatus(1, m_Handler->m_CalendarId);
+  return result;
+}
+
+bool CRTMAPI::CheckAuthentication()
+{
+  if (!m_Handler)
+    return false;
+  wxString token = ReadAuthKey(L"AuthToken");
+  wxString frob = ReadAuthKey(L"AuthFrob");
+  wxString reply;
+
+  if (!token.empty())
+  {
+    if (CallAuthMethod(L"rtm.auth.checkToken", L"auth_token", token, reply) != 0)
+      return false;
+    token = ExtractFromResponse(reply, L"token");
+    if (token.empty() && reply.Contains(L"<rsp"))
+    {
+      // The service refused the token: start over.
+      frob.clear();
+      WriteAuthKey(L"AuthFrob", wxString());
+      WriteAuthKey(L"AuthToken", wxString());
+    }
+  }
+
+  if (!frob.empty())
+  {
+    if (!token.empty())
+      return true;
+    reply.clear();
+    if (CallAuthMethod(L"rtm.auth.getToken", L"frob", frob, reply) != 0)
+      return false;
+    token = ExtractFromResponse(reply, L"token");
+    frob.clear();
+    WriteAuthKey(L"AuthFrob", wxString());
+    WriteAuthKey(L"AuthToken", token);
+  }
+  if (!token.empty())
+    return true;
+
+  reply.clear();
+  if (CallAuthMethod(L"rtm.auth.getFrob", nullptr, wxString(), reply) != 0)
+    return false;
+  frob = ExtractFromResponse(reply, L"frob");
+  if (frob.empty())
+  {
+    if (!m_Settings || !m_Settings->m_SuppressErrors)
+      ShowError(_("Unable to parse the output."), 0, 200);
+    return false;
+  }
+  const wxString url = AuthorisationUrl(frob);
+  WriteAuthKey(L"AuthFrob", frob);
+  WriteAuthKey(L"AuthToken", wxString());
+
+  Plumetra_Message(_("Please log in to Remember The Milk.") + L"\n" +
+                       _("You need to authorize Plumetra to access your Remember The Milk account. Please log in "
+                         "to the Remember The Milk web site and give Plumetra access to your account.\n\nYour "
+                         "default web browser will open automatically when you click the OK button."),
+                   0x804, false);
+  CLauncher::OpenUrl(url);
+  Plumetra_Message(_("Continue after authorization.") + L"\n" +
+                       _("Click the OK button to continue after you have authorized Plumetra."),
+                   0x804, false);
+
+  reply.clear();
+  if (CallAuthMethod(L"rtm.auth.getToken", L"frob", frob, reply) != 0)
+    return false;
+  token = ExtractFromResponse(reply, L"token");
+  WriteAuthKey(L"AuthFrob", wxString());
+  WriteAuthKey(L"AuthToken", token);
+  return true;
+}
+
+// ---- Lists ----
+
+unsigned int CRTMAPI::ReadListId(const wxString& token, const wxString& listName, wxString& listId)
+{
+  CStringMap params;
+  params[L"api_key"] = c_ApiKey;
+  params[L"auth_token"] = token;
+  params[L"method"] = L"rtm.lists.getList";
+  wxString reply;
+  const unsigned int result = CallMethod(params, reply);
+  wxXmlNode* node = CheckMethodResult(result, L"rtm.lists.getList", reply);
+  wxString available;
+  bool seen = false;
+  for (; node; node = node->GetNext())
+  {
+    if (node->GetType() != wxXML_ELEMENT_NODE || !node->GetName().IsSameAs(L"lists", false))
+      continue;
+    for (wxXmlNode* list = CXmlReply::FindChild(node, L"list", true); list;
+         list = CXmlReply::FindNext(list, L"list", true))
+    {
+      seen = true;
+      const wxString name = CXmlReply::GetAttribute(list, L"name");
+      if (name.IsSameAs(listName, false))
+      {
+        listId = CXmlReply::GetAttribute(list, L"id");
+        return 0;
+      }
+      available += name + L"\n";
+    }
+  }
+  if (seen && !listName.empty())
+  {
+    Plumetra_Message(_("Unable to find the Remember The Milk task list!") + L"\n" +
+                         wxString::Format(_("The list \"%s\" could not be found. Available lists are:"), listName) +
+                         L"\n\n" + available + L"\n" + _("Please write the name exactly like it is in the above list."),
+                     0x804, true);
+    return CThreadHelper::SYNC_FAILED;
+  }
+  // A reply without the lists is no success, whatever the call said.
+  return result != 0 ? result : CThreadHelper::SYNC_FAILED;
+}

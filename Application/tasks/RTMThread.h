@@ -1,0 +1,51 @@
+// CRTMThread: the sync worker of one Remember The Milk calendar. Its body is
+// the framework's sync loop; each operation goes through the calendar's REST
+// client, made on first use (with the list look-up when a list is named) and
+// kept for the worker's life. Created and deleted by its CRTMHandler on the
+// GUI thread; everything else runs on the worker's thread.
+#pragma once
+
+#include <memory>
+
+#include <wx/string.h>
+#include <wx/thread.h>
+
+#include "handlers/ThreadHelper.h"
+#include "tasks/RTMHandler.h"
+
+class CRTMAPI;
+
+class CRTMThread : public wxThread, public CThreadHelper
+{
+public:
+  // Joinable. Takes the settings copy and decodes its proxy password in
+  // place (GUI thread).
+  CRTMThread(CRTMHandler* handler, std::unique_ptr<RTMSettings> settings);
+  ~CRTMThread() override;
+
+  ExitCode Entry() override;
+
+  // SYNC_FAILED, with a message to the user, while no token is held.
+  unsigned int Initialize(COffline* offline) override;
+  unsigned int Finalize() override;
+  // TODO: the task download, upload and deletion come with the task
+  // conversion; until then they fail (SYNC_FAILED) once the client exists.
+  unsigned int ReadItems(COffline* offline, const icaltimetype& lastRead) override;
+  unsigned int WriteItems(icalcomponent* component, COffline* offline) override;
+  unsigned int RemoveItems(icalcomponent* component) override;
+
+  // A client for the settings, its list id looked up when `listName` is
+  // not empty; null when the look-up fails.
+  std::unique_ptr<CRTMAPI> CreateAPI(wxString listName);
+
+  const RTMSettings& GetSettings() const { return *m_Settings; }
+  CRTMAPI* GetAPI() { return m_API.get(); }
+
+private:
+  // Makes the client when there is none; false when that fails.
+  bool EnsureAPI();
+
+  CRTMHandler* m_Handler;  // not owned
+  std::unique_ptr<RTMSettings> m_Settings;
+  std::unique_ptr<CRTMAPI> m_API;
+};
