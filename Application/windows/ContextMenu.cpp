@@ -19,11 +19,14 @@ CContextMenu::~CContextMenu()
     tooltip->EnableTooltip(false);
 }
 
-wxMenuItem* CContextMenu::AppendMenuItem(wxMenu* menu, int id, wxString label, wxString icon, wxString /*shortcut*/,
+wxMenuItem* CContextMenu::AppendMenuItem(wxMenu* menu, int id, wxString label, wxString icon, wxString shortcut,
                                          bool checkable, CWindowContainer* window)
 {
-  // The shortcut text is never shown, so "DisableShortcuts" has nothing to
-  // hide here.
+  // Shown beside the label; the keys it names are the desktop windows',
+  // which ignore them while shortcuts are off.
+  const CConfig* config = CConfig::Current();
+  if (!shortcut.empty() && !(config && config->m_DisableShortcuts.m_Value))
+    label += L"\t" + shortcut;
   auto* item = new wxMenuItem(menu, id, label, wxString(), checkable ? wxITEM_CHECK : wxITEM_NORMAL);
   // The toolkit gives only normal items a bitmap on this platform.
   if (!icon.empty() && !checkable)
