@@ -23,10 +23,12 @@ wxMenuItem* CContextMenu::AppendMenuItem(wxMenu* menu, int id, wxString label, w
                                          bool checkable, CWindowContainer* window)
 {
   // Shown beside the label; the keys it names are the desktop windows',
-  // which ignore them while shortcuts are off.
+  // which ignore them while shortcuts are off. Not after a tab: the toolkit
+  // would make it an accelerator of the menu, and drops what it cannot
+  // parse (plain arrow keys, translated modifier names) from the display.
   const CConfig* config = CConfig::Current();
   if (!shortcut.empty() && !(config && config->m_DisableShortcuts.m_Value))
-    label += L"\t" + shortcut;
+    label += L" (" + shortcut + L")";
   auto* item = new wxMenuItem(menu, id, label, wxString(), checkable ? wxITEM_CHECK : wxITEM_NORMAL);
   // The toolkit gives only normal items a bitmap on this platform.
   if (!icon.empty() && !checkable)
