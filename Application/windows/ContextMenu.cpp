@@ -1,6 +1,7 @@
 #include "windows/ContextMenu.h"
 
 #include "config/Config.h"
+#include "platform/WindowBackend.h"
 #include "util/Util.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowHost.h"
@@ -8,6 +9,7 @@
 
 CContextMenu::CContextMenu() : wxMenu(0)
 {
+  platform::ShowMenuImages();
   // A tooltip popping up over an open menu would cover it.
   if (CWindowTooltip* tooltip = CWindowHost::TooltipWindow())
     tooltip->DisableTooltip();
