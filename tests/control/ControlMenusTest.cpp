@@ -390,6 +390,19 @@ TEST_F(ControlMenus, WindowsAreListedWithTheirKeysChecksAndSettings)
   EXPECT_EQ(settings, Entries(SubMenu(menu.get(), L"Settings")));
 }
 
+// 500 + i would run into "Today" (547) from the 48th window on: such a
+// window gets no entry, and still counts for "Show all windows".
+TEST_F(ControlMenus, WindowsPastTheirIdRangeGetNoEntry)
+{
+  for (int i = 0; i < 48; ++i) AddWindow(wxString::Format(L"W%i", i), i != 47);
+  std::unique_ptr<CContextMenu> menu(m_Window->CreateWindowsMenu());
+  const std::vector<std::string> entries = Entries(menu.get());
+  ASSERT_EQ(47u + 5u, entries.size());
+  EXPECT_EQ("W46#546+", entries[46]);
+  EXPECT_EQ(47u, SubMenu(menu.get(), L"Settings")->GetMenuItemCount());
+  EXPECT_TRUE(menu->IsEnabled(548)) << "the 48th window is hidden";
+}
+
 TEST_F(ControlMenus, ShowAndHideAllFollowTheVisibleWindows)
 {
   struct Row
