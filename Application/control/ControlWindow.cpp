@@ -94,8 +94,13 @@ CControlWindow::CControlWindow(CControlHost* host)
 
 CControlWindow::~CControlWindow()
 {
-  delete m_MenuBar;
-  m_MenuBar = nullptr;
+  if (m_MenuBar)
+  {
+    // The frame would delete an attached bar a second time.
+    SetMenuBar(nullptr);
+    delete m_MenuBar;
+    m_MenuBar = nullptr;
+  }
   ClearScriptTimers();
   ClearScriptHandlers();
   // Downloads still waiting or transferring are stopped and joined: none
@@ -626,6 +631,8 @@ void CControlWindow::RegisterMenu(CContextMenu* menu, const wxArrayString& value
 void CControlWindow::ClearScriptMenus()
 {
   // The item records stay: later menus number their items after them.
+  // Items lent to an open main context menu now go with it.
+  m_LentScriptItems.clear();
   m_ScriptMenus.clear();
 }
 
@@ -736,57 +743,6 @@ CDownloadThread* CControlWindow::StartUpdateCheckThread(wxEvtHandler* /*receiver
 void CControlWindow::ComparePlumetraVersion(wxString /*text*/, wxWindow* /*parent*/, bool /*verbose*/)
 {
   // TODO: filled in with the control window
-}
-
-void CControlWindow::CreateMenuBar()
-{
-  // Nothing yet: the application menu bar is not built.
-}
-
-void CControlWindow::InstallMenuBar()
-{
-  // Nothing yet: the application menu bar is not built.
-}
-
-void CControlWindow::EnableMenuBar(bool /*enable*/)
-{
-  // Nothing yet: the application menu bar is not built.
-}
-
-CContextMenu* CControlWindow::CreateMenu(CWindowContainer* /*window*/, wxPoint /*point*/)
-{
-  // An empty menu until the main context menu is built.
-  return new CContextMenu();
-}
-
-void CControlWindow::DeleteMenu(wxMenu* menu)
-{
-  // TODO: filled in with the main context menu (script items first)
-  delete menu;
-}
-
-CContextMenu* CControlWindow::CreateMonthsMenu()
-{
-  // TODO: filled in with the months menu
-  return new CContextMenu();
-}
-
-CContextMenu* CControlWindow::CreateWindowsMenu()
-{
-  // TODO: filled in with the windows menu
-  return new CContextMenu();
-}
-
-CContextMenu* CControlWindow::CreateCalendarsMenu()
-{
-  // TODO: filled in with the calendars menu
-  return new CContextMenu();
-}
-
-CContextMenu* CControlWindow::CreateScheduleMenu(CWindowContainer* /*window*/)
-{
-  // TODO: filled in with the schedule menu
-  return new CContextMenu();
 }
 
 void CControlWindow::OnCommand(wxCommandEvent& /*event*/)

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -33,6 +34,7 @@
 
 class wxMenu;
 class wxMenuBar;
+class wxMenuItem;
 class CalendarComponent;
 class CContextMenu;
 class CControlHost;
@@ -149,18 +151,27 @@ class CControlWindow : public wxFrame, public CMenuContext, private CDesktopNoti
   static CDownloadThread* StartUpdateCheckThread(wxEvtHandler* receiver, bool force);
   static void ComparePlumetraVersion(wxString text, wxWindow* parent, bool verbose);
 
-  // ---- Menus ----
+  // ---- Menus (ControlMenus.cpp) ----
+  // Builds the File, View and Help bar once and keeps it on this window.
   void CreateMenuBar();
+  // Nothing: there is no global menu bar here.
   void InstallMenuBar();
+  // File and View on or off; Help stays. Nothing without a bar.
   void EnableMenuBar(bool enable);
   // Never null; the caller hands it back to DeleteMenu after use. window
-  // may be null (the status item); point in client pixels.
+  // may be null (the status item); point in client pixels. The clicked
+  // item's own menu alone, or the main context menu, whose commands go on
+  // to this window's menu handlers.
   CContextMenu* CreateMenu(CWindowContainer* window, wxPoint point);
-  // Takes the script items back out, then deletes the menu.
+  // The same, with the state of the Shift key given instead of read.
+  CContextMenu* CreateMenu(CWindowContainer* window, wxPoint point, bool shiftHeld);
+  // Gives the lent script items back to their menus, then deletes the menu.
   void DeleteMenu(wxMenu* menu);
+  // Each a new menu the caller owns, never null.
   CContextMenu* CreateMonthsMenu();
   CContextMenu* CreateWindowsMenu();
   CContextMenu* CreateCalendarsMenu();
+  // window: not null; its schedule's day count chooses the entries.
   CContextMenu* CreateScheduleMenu(CWindowContainer* window);
   void OnCommand(wxCommandEvent& event);
 
@@ -202,6 +213,9 @@ class CControlWindow : public wxFrame, public CMenuContext, private CDesktopNoti
   int m_LastScriptMenuId = 0;
   std::vector<std::unique_ptr<CContextMenu>> m_ScriptMenus;
   std::vector<std::unique_ptr<LuaMenuItemData>> m_ScriptMenuItems;
+  // Script items that a main context menu holds until DeleteMenu, each
+  // with the script menu it goes back to.
+  std::vector<std::pair<wxMenuItem*, CContextMenu*>> m_LentScriptItems;
 
  protected:
   // A dialog of the full refresh runs its own loop, which would deliver
@@ -222,6 +236,8 @@ class CControlWindow : public wxFrame, public CMenuContext, private CDesktopNoti
   // Runs one timer's work; GUI thread, after the guard.
   void RunTick();
   void ShowTrayTooltip();
+  // A separator and every registered script item, lent to the menu.
+  void AppendScriptItems(CContextMenu* menu);
 
   CControlHost* m_Host;  // not owned
   // Counts the script states: a download started by one that a full

@@ -1,4 +1,5 @@
 set(SUBSYSTEM_SOURCES
+  ControlMenus.cpp
   ControlWindow.cpp
   DropTarget.cpp
   TrayIcon.cpp)

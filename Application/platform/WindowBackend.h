@@ -25,6 +25,9 @@ wxPoint PointerPosition();
 bool ModifierKeyHeld();
 // Whether Shift is held on the desktop display.
 bool ShiftKeyHeld();
+// Menus show their entries' images from now on; the toolkit's default
+// hides them. Nothing without a display.
+void ShowMenuImages();
 // The work area (the monitor less panels and docks) of the desktop
 // display's monitor that holds the screen point; false when none holds it.
 bool WorkAreaAt(wxPoint point, wxRect& area);

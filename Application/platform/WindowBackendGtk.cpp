@@ -581,6 +581,14 @@ bool ShiftKeyHeld()
   return QueryPointer(nullptr) & GDK_SHIFT_MASK;
 }
 
+void ShowMenuImages()
+{
+  // The toolkit builds image menu items, which draw their image only when
+  // this (deprecated, still read) setting is on.
+  if (GtkSettings* settings = gtk_settings_get_default())
+    g_object_set(settings, "gtk-menu-images", TRUE, nullptr);
+}
+
 bool WorkAreaAt(wxPoint point, wxRect& area)
 {
   GdkDisplay* display = DesktopDisplay();
@@ -890,6 +898,9 @@ bool CDesktopWindow::PopupMenu(wxMenu* menu, wxPoint screen, wxWindow* invoker)
   const GdkRectangle at = {client.x, client.y, 1, 1};
   wxMenuInvokingWindowSetter setInvoker(*menu, invoker);
   menu->UpdateUI();
+  // The toolkit's own pop-up gives the entries their images here, at the
+  // scale of the window; without it they stay empty.
+  menu->SetupBitmaps(invoker);
   gtk_menu_set_screen(GTK_MENU(menu->m_menu), gdk_window_get_screen(window));
   // The toolkit clears the flag when the menu closes, whatever closed it.
   menu->m_popupShown = true;

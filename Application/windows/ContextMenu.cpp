@@ -1,6 +1,7 @@
 #include "windows/ContextMenu.h"
 
 #include "config/Config.h"
+#include "platform/WindowBackend.h"
 #include "util/Util.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowHost.h"
@@ -8,6 +9,7 @@
 
 CContextMenu::CContextMenu() : wxMenu(0)
 {
+  platform::ShowMenuImages();
   // A tooltip popping up over an open menu would cover it.
   if (CWindowTooltip* tooltip = CWindowHost::TooltipWindow())
     tooltip->DisableTooltip();
@@ -19,11 +21,16 @@ CContextMenu::~CContextMenu()
     tooltip->EnableTooltip(false);
 }
 
-wxMenuItem* CContextMenu::AppendMenuItem(wxMenu* menu, int id, wxString label, wxString icon, wxString /*shortcut*/,
+wxMenuItem* CContextMenu::AppendMenuItem(wxMenu* menu, int id, wxString label, wxString icon, wxString shortcut,
                                          bool checkable, CWindowContainer* window)
 {
-  // The shortcut text is never shown, so "DisableShortcuts" has nothing to
-  // hide here.
+  // Shown beside the label; the keys it names are the desktop windows',
+  // which ignore them while shortcuts are off. Not after a tab: the toolkit
+  // would make it an accelerator of the menu, and drops what it cannot
+  // parse (plain arrow keys, translated modifier names) from the display.
+  const CConfig* config = CConfig::Current();
+  if (!shortcut.empty() && !(config && config->m_DisableShortcuts.m_Value))
+    label += L" (" + shortcut + L")";
   auto* item = new wxMenuItem(menu, id, label, wxString(), checkable ? wxITEM_CHECK : wxITEM_NORMAL);
   // The toolkit gives only normal items a bitmap on this platform.
   if (!icon.empty() && !checkable)

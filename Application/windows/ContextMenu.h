@@ -18,8 +18,9 @@ class CContextMenu : public wxMenu
   ~CContextMenu() override;
 
   // label: already translated. icon: a PNG file name in the image archive,
-  // or "". The shortcut text is not used; a window gives its name as help
-  // text. Returns the appended item, now at the end of the menu.
+  // or "". The shortcut text (a key of the desktop windows) is shown beside
+  // the label unless "DisableShortcuts" is on; a window gives its name as
+  // help text. Returns the appended item, now at the end of the menu.
   static wxMenuItem* AppendMenuItem(wxMenu* menu, int id, wxString label, wxString icon, wxString shortcut,
                                     bool checkable, CWindowContainer* window);
   // The parent menu takes the submenu.

@@ -531,16 +531,18 @@ int CWindowContainer::ShortcutCommand(const wxKeyEvent& event)
   }
   if (key == WXK_F1 && !event.ControlDown() && !event.ShiftDown() && !event.AltDown())
     id = HELP;
-  const bool digit = key >= '1' && key <= '9';
+  // 1 to 9 and then 0 for the first ten, as the menus show them.
+  const bool digit = key >= '0' && key <= '9';
+  const int index = key == '0' ? 9 : key - '1';
   if (event.ControlDown())
   {
     if (key >= WXK_F1 && key <= WXK_F12)
       id = JANUARY + (key - WXK_F1);
     else if (digit)
-      id = FIRST_CALENDAR + (key - '1');
+      id = FIRST_CALENDAR + index;
   }
   else if (event.AltDown() && digit)
-    id = FIRST_WINDOW + (key - '1');
+    id = FIRST_WINDOW + index;
   return id;
 }
 
