@@ -172,7 +172,10 @@ void CDialogComponent::CloseAllEditors()
     {
       auto* editor = dynamic_cast<CDialogComponent*>(window);
       if (!editor)
+      {
+        delete window;
         continue;
+      }
       editor->m_Changes = 0;
       if (editor->m_ModalDepth > 0)
       {
@@ -363,20 +366,19 @@ void CDialogComponent::FillTimeLists()
   const int count = 1440 / step;
   const wxString format = TimeFormat();
   const wxDateTime now = CClock::Now();
-  wxDateTime entry = now;
   wxArrayString texts;
-  int select = count - 1;
+  int select = wxNOT_FOUND;
   for (int i = 0; i < count; ++i)
   {
+    wxDateTime entry = now;
     entry.SetHour(0).SetMinute(0).SetSecond(0).SetMillisecond(0);
     entry.SetHour((i * step) / 60).SetMinute((i * step) % 60);
     texts.Add(CUtil::FormatTime(entry, format));
-    if (select == count - 1 && i < count - 1 && entry > now)
+    // The first entry strictly after now, to the millisecond.
+    if (select == wxNOT_FOUND && entry > now)
       select = i;
   }
-  // The last entry is taken only when no entry lies after now.
-  entry.SetHour(((count - 1) * step) / 60).SetMinute(((count - 1) * step) % 60);
-  if (select == count - 1 && entry <= now)
+  if (select == wxNOT_FOUND)
     select = count - 1;
   for (wxComboBox* list : {m_comboBoxStartTime, m_comboBoxEndTime})
   {

@@ -7,6 +7,7 @@
 // thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -171,6 +172,9 @@ class CDialogComponent : public wxFrame
   // text: path separators and control characters become "_"; empty text
   // gives the translated "Event".
   static wxString ProposedFileName(const wxString& briefText);
+  // Tests answer the export's file dialog here: given the editor and the
+  // proposed file name, the chosen path ("" cancels). Empty: the dialog.
+  static std::function<wxString(wxWindow* parent, const wxString& proposed)> c_ExportChooser;
   void ShowInfoText(wxString text, bool upper);
   void RefreshTemplateMenu();
   void SetDefaultTemplate();

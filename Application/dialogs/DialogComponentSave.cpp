@@ -22,6 +22,8 @@
 #include "util/Log.h"
 #include "util/Util.h"
 
+std::function<wxString(wxWindow*, const wxString&)> CDialogComponent::c_ExportChooser;
+
 namespace
 {
 void SetUtcTime(icalcomponent* component, icalproperty_kind kind, const wxDateTime& now)
@@ -267,10 +269,19 @@ void CDialogComponent::SaveToFile(icalcomponent* component)
 {
   IcalComponentPtr owned(component);
   const wxString name = ProposedFileName(CUtil::GetBriefText(component, false, true)) + L".ics";
-  wxFileDialog dialog(this, _("Choose a file"), wxString(), name, _("iCalendar files (*.ics)|*.ics"),
-                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-  const int answer = RunModal([&dialog] { return dialog.ShowModal(); });
-  if (ClosedDuringModal() || answer != wxID_OK)
+  wxString path;
+  if (c_ExportChooser)
+    path = c_ExportChooser(this, name);
+  else
+  {
+    wxFileDialog dialog(this, _("Choose a file"), wxString(), name, _("iCalendar files (*.ics)|*.ics"),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    const int answer = RunModal([&dialog] { return dialog.ShowModal(); });
+    if (ClosedDuringModal() || answer != wxID_OK)
+      return;
+    path = dialog.GetPath();
+  }
+  if (path.empty())
     return;
   CCalendarManager* store = DialogStores::Calendars();
   CPluginManager* plugins = store ? store->GetPluginManager() : nullptr;
@@ -281,7 +292,7 @@ void CDialogComponent::SaveToFile(icalcomponent* component)
     return;
   CIcalComponentArray components;
   components.Add(component);
-  handler->Export(components, dialog.GetPath());
+  handler->Export(components, path);
 }
 
 // ---- Closing ----

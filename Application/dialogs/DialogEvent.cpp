@@ -91,7 +91,16 @@ void CDialogEvent::OnSave(wxCommandEvent& event)
 {
   m_SaveFiled = false;
   if (icalcomponent* component = CreateComponent(ICAL_VEVENT_COMPONENT, FindCalendarTimezone()))
+  {
+    // Closed from outside while the birthday question ran: the calendars
+    // may be new ones by now, and the user confirmed nothing.
+    if (m_CloseWhenIdle)
+    {
+      IcalComponentPtr dropped(component);
+      return;
+    }
     AddComponent(component);
+  }
   CDialogComponent::OnSave(event);
 }
 

@@ -529,6 +529,109 @@ INSTANTIATE_TEST_SUITE_P(
                     WaitCase{"OneStillAwaited", {{L"home", true}, {L"other", true}}, WaitCase::WAITING}),
     [](const testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.name); });
 
+// "Save to file" writes the item alone into a new file and nowhere else;
+// the editor keeps the UID it gave the item, so OK stores that same item.
+TEST_F(EditorTest, SaveToFileWritesTheEventAndKeepsItsUidForOk)
+{
+  wxString proposed;
+  const wxString exported = m_Folder.File(L"export.ics");
+  CDialogComponent::c_ExportChooser = [&](wxWindow*, const wxString& name) {
+    proposed = name;
+    return exported;
+  };
+  CDialogEvent* editor = NewEditor(At(5, wxDateTime::May, 0, 0));
+  editor->m_textCtrlSummary->SetValue(L"Plan/Review");
+  wxCommandEvent command(wxEVT_MENU, 1077);
+  editor->ProcessWindowEvent(command);
+  CDialogComponent::c_ExportChooser = nullptr;
+
+  EXPECT_EQ(L"Plan_Review.ics", proposed);
+  const auto written = ReadBack(exported, ICAL_VEVENT_COMPONENT);
+  ASSERT_EQ(1u, written.size());
+  EXPECT_EQ("SUMMARY:Plan/Review", Line(written[0].get(), ICAL_SUMMARY_PROPERTY));
+  EXPECT_TRUE(ReadBack(m_Folder.File(L"home.ics"), ICAL_VEVENT_COMPONENT).empty());
+
+  const std::string uid = Line(written[0].get(), ICAL_UID_PROPERTY);
+  Click(editor, 5100);
+  const auto stored = ReadBack(m_Folder.File(L"home.ics"), ICAL_VEVENT_COMPONENT);
+  ASSERT_EQ(1u, stored.size());
+  EXPECT_EQ(uid, Line(stored[0].get(), ICAL_UID_PROPERTY));
+}
+
+struct BirthdayCase
+{
+  const char* name;
+  const wchar_t* categories;
+  bool asks;
+};
+
+void PrintTo(const BirthdayCase& row, std::ostream* out) { *out << row.name; }
+
+class EditorBirthday : public EditorTest, public testing::WithParamInterface<BirthdayCase>
+{
+};
+
+// Only the first category counts, as a substring with its case.
+TEST_P(EditorBirthday, AsksForAYearlyRepeatByTheFirstCategory)
+{
+  const BirthdayCase& row = GetParam();
+  Config().m_AllowMultipleCategories.m_Value = true;
+  CDialogEvent* editor = NewEditor(At(5, wxDateTime::May, 0, 0));
+  editor->m_textCtrlSummary->SetValue(L"Ann");
+  editor->m_textCtrlCategories->SetValue(row.categories);
+  if (row.asks)
+    testing_seams::PrepareAnswer(5103);
+  Click(editor, 5100);
+  EXPECT_EQ(row.asks ? 1u : 0u, testing_seams::ShownMessages().size());
+  const auto events = ReadBack(m_Folder.File(L"home.ics"), ICAL_VEVENT_COMPONENT);
+  ASSERT_EQ(1u, events.size());
+  // Yes ticks the repeat box; the rule itself is written by the recurrence
+  // controls, which do not exist yet.
+  EXPECT_EQ(row.asks, editor->m_checkBoxRepeatEvery->GetValue());
+}
+
+INSTANTIATE_TEST_SUITE_P(Categories, EditorBirthday,
+                         testing::Values(BirthdayCase{"Birthday", L"Birthday", true},
+                                         BirthdayCase{"Plural", L"Birthdays", true},
+                                         BirthdayCase{"Anniversary", L"Wedding Anniversary", true},
+                                         BirthdayCase{"NotFirst", L"Work;Birthday", false},
+                                         BirthdayCase{"OtherCase", L"birthday", false}),
+                         [](const testing::TestParamInfo<BirthdayCase>& info) { return std::string(info.param.name); });
+
+struct DurationCase
+{
+  const char* name;
+  wxDateTime now;  // picks the first time list entry after it
+  int minutes;     // "DefaultEventDuration"
+  const wchar_t* end;
+};
+
+void PrintTo(const DurationCase& row, std::ostream* out) { *out << row.name; }
+
+class EditorDefaultDuration : public EditorTest, public testing::WithParamInterface<DurationCase>
+{
+};
+
+// A new event from a day gets the default duration unless its end would
+// fall on the next day.
+TEST_P(EditorDefaultDuration, MovesTheEndOnTheSameDayOnly)
+{
+  const DurationCase& row = GetParam();
+  CClock::Set(row.now);
+  Config().m_TimeSpanInEditor.m_Value = 30;
+  Config().m_DefaultEventDuration.m_Value = row.minutes;
+  CDialogEvent* editor = NewEditor(At(5, wxDateTime::May, 0, 0));
+  EXPECT_EQ(wxString(row.end), editor->m_comboBoxEndTime->GetValue());
+  EXPECT_EQ(wxDateTime(5, wxDateTime::May, 2026), editor->GetDateValue(editor->m_datePickerEnd));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Durations, EditorDefaultDuration,
+    testing::Values(DurationCase{"SameDay", At(1, wxDateTime::Jan, 9, 45), 90, L"11:30"},
+                    DurationCase{"WouldPassMidnight", At(1, wxDateTime::Jan, 22, 45), 90, L"23:00"},
+                    DurationCase{"NegativeAddsNothing", At(1, wxDateTime::Jan, 9, 45), -30, L"10:00"}),
+    [](const testing::TestParamInfo<DurationCase>& info) { return std::string(info.param.name); });
+
 // ---- Export name and closing from outside ----
 
 TEST(DialogComponent, ProposedFileNameIsPlainText)
