@@ -52,32 +52,6 @@ CControlWindow* ControlWindow()
   return host ? dynamic_cast<CControlWindow*>(host->GetCommandWindow()) : nullptr;
 }
 
-// The time step of the time lists in minutes, 1..60.
-int TimeStep()
-{
-  CConfig* config = CConfig::Current();
-  const int step = config ? config->m_TimeSpanInEditor.m_Value : 30;
-  return std::clamp(step, 1, 60);
-}
-
-wxString TimeFormat()
-{
-  CConfig* config = CConfig::Current();
-  return config ? config->m_TimeFormat.m_Value : wxString();
-}
-
-bool MultipleCalendars()
-{
-  CConfig* config = CConfig::Current();
-  return config && config->m_AllowMultipleCalendars.m_Value;
-}
-
-bool MultipleCategories()
-{
-  CConfig* config = CConfig::Current();
-  return config && config->m_AllowMultipleCategories.m_Value;
-}
-
 wxImage ReadResourceImage(const wxString& name)
 {
   std::unique_ptr<wxFSFile> file(CUtil::OpenResource(name));
@@ -310,7 +284,7 @@ void CDialogComponent::InitializeControls()
     m_buttonDelete->Disable();
   AppendMenuItems();
 
-  if (MultipleCalendars())
+  if (DialogStores::MultipleCalendars())
   {
     if (m_labelCalendar) m_labelCalendar->Hide();
     if (m_comboBoxCalendar) m_comboBoxCalendar->Hide();
@@ -362,9 +336,9 @@ void CDialogComponent::InitializeControls()
 
 void CDialogComponent::FillTimeLists()
 {
-  const int step = TimeStep();
+  const int step = DialogStores::TimeStep();
   const int count = 1440 / step;
-  const wxString format = TimeFormat();
+  const wxString format = DialogStores::TimeFormat();
   const wxDateTime now = CClock::Now();
   wxArrayString texts;
   int select = wxNOT_FOUND;
@@ -430,7 +404,7 @@ void CDialogComponent::SelectDefaultCalendars()
     if (qualifying.GetCount() == 1)
       result = qualifying[0];
   }
-  if (MultipleCalendars())
+  if (DialogStores::MultipleCalendars())
   {
     if (m_textCtrlCalendars)
       m_textCtrlCalendars->ChangeValue(result);
@@ -638,7 +612,7 @@ void CDialogComponent::InitializeFromComponent(CalendarComponent* item, const wx
 
   wxArrayString categories;
   CUtil::GetAllProperties(component, ICAL_CATEGORIES_PROPERTY, categories);
-  if (!MultipleCategories() && categories.GetCount() > 1)
+  if (!DialogStores::MultipleCategories() && categories.GetCount() > 1)
     categories.RemoveAt(1, categories.GetCount() - 1);
   for (wxString& category : categories)
     category = wxGetTranslation(category);
@@ -655,7 +629,7 @@ void CDialogComponent::InitializeFromComponent(CalendarComponent* item, const wx
         writable.Add(handler->m_CalendarId);
       }
   const wxString list = wxJoin(writable, L';', 0);
-  if (MultipleCalendars())
+  if (DialogStores::MultipleCalendars())
   {
     if (m_textCtrlCalendars)
       m_textCtrlCalendars->ChangeValue(list);
@@ -668,11 +642,6 @@ void CDialogComponent::InitializeFromComponent(CalendarComponent* item, const wx
   if (component)
     ParseAlarm(component);
 }
-
-
-
-
-
 
 void CDialogComponent::RefreshTemplateMenu()
 {
@@ -728,7 +697,6 @@ void CDialogComponent::CreateAlarms(icalcomponent* /*component*/, CAlarmControlA
   // TODO: filled in with the editor base
 }
 
-
 void CDialogComponent::OnRightUp(wxMouseEvent& /*event*/)
 {
   // Consumed, so that it is not passed on.
@@ -738,12 +706,6 @@ void CDialogComponent::OnContextMenu(wxContextMenuEvent& /*event*/)
 {
   // TODO: filled in with the editor base
 }
-
-
-
-
-
-
 
 void CDialogComponent::UpdateControlsHandler(wxCommandEvent& /*event*/)
 {
@@ -772,8 +734,6 @@ void CDialogComponent::OnExceptionDelete(wxCommandEvent& /*event*/)
   // TODO: filled in with the editor base
 }
 
-
-
 void CDialogComponent::OnAddAlarm(wxCommandEvent& /*event*/)
 {
   // TODO: filled in with the editor base
@@ -798,8 +758,6 @@ void CDialogComponent::OnAlarmMethodChanged(wxCommandEvent& /*event*/)
 {
   // TODO: filled in with the editor base
 }
-
-
 
 void CDialogComponent::OnDelete(wxCommandEvent& /*event*/)
 {
@@ -836,8 +794,6 @@ void CDialogComponent::OnCharHook(wxKeyEvent& event)
   // TODO: filled in with the editor base (Escape closes)
   event.Skip();
 }
-
-
 
 // ---- Left to the alarm rows, recurrence and templates ----
 

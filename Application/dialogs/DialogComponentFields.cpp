@@ -35,29 +35,6 @@
 
 namespace
 {
-int TimeStep()
-{
-  CConfig* config = CConfig::Current();
-  return std::clamp(config ? config->m_TimeSpanInEditor.m_Value : 30, 1, 60);
-}
-
-wxString TimeFormat()
-{
-  CConfig* config = CConfig::Current();
-  return config ? config->m_TimeFormat.m_Value : wxString();
-}
-
-bool MultipleCalendars()
-{
-  CConfig* config = CConfig::Current();
-  return config && config->m_AllowMultipleCalendars.m_Value;
-}
-
-bool MultipleCategories()
-{
-  CConfig* config = CConfig::Current();
-  return config && config->m_AllowMultipleCategories.m_Value;
-}
 
 wxArrayString ConfiguredCalendars()
 {
@@ -142,6 +119,30 @@ bool DialogStores::ReportsWrites(const CCalendarHandler* handler)
                      [handler](const wchar_t* kind) { return handler->m_KindName == kind; });
 }
 
+int DialogStores::TimeStep()
+{
+  CConfig* config = CConfig::Current();
+  return std::clamp(config ? config->m_TimeSpanInEditor.m_Value : 30, 1, 60);
+}
+
+wxString DialogStores::TimeFormat()
+{
+  CConfig* config = CConfig::Current();
+  return config ? config->m_TimeFormat.m_Value : wxString();
+}
+
+bool DialogStores::MultipleCalendars()
+{
+  CConfig* config = CConfig::Current();
+  return config && config->m_AllowMultipleCalendars.m_Value;
+}
+
+bool DialogStores::MultipleCategories()
+{
+  CConfig* config = CConfig::Current();
+  return config && config->m_AllowMultipleCategories.m_Value;
+}
+
 // ---- Calendars ----
 
 bool CDialogComponent::IsQualifying(const wxString& calendarId)
@@ -204,7 +205,7 @@ wxArrayString CDialogComponent::GetEnabledCalendars()
 
 wxString CDialogComponent::GetSelectedCalendars()
 {
-  if (MultipleCalendars() && m_textCtrlCalendars)
+  if (DialogStores::MultipleCalendars() && m_textCtrlCalendars)
     return m_textCtrlCalendars->GetValue();
   if (m_comboBoxCalendar)
     return m_comboBoxCalendar->GetValue();
@@ -256,7 +257,7 @@ void CDialogComponent::FillCategories(wxTextCtrl*& text, wxStaticText* label, wx
   CConfig* config = CConfig::Current();
   const wxString selected = config ? config->m_SelectedCategories.m_Value : wxString();
 
-  if (MultipleCategories())
+  if (DialogStores::MultipleCategories())
   {
     if (label)
       label->Hide();
@@ -349,7 +350,7 @@ void CDialogComponent::OnSelectCategories(wxCommandEvent& /*event*/)
 
 wxString CDialogComponent::GetSelectedCategories()
 {
-  if (MultipleCategories() && m_textCtrlCategories)
+  if (DialogStores::MultipleCategories() && m_textCtrlCategories)
     return m_textCtrlCategories->GetValue();
   if (m_comboBoxCategories)
     return m_comboBoxCategories->GetValue();
@@ -358,7 +359,7 @@ wxString CDialogComponent::GetSelectedCategories()
 
 void CDialogComponent::SetSelectedCategories(const wxString& list)
 {
-  if (MultipleCategories() && m_textCtrlCategories)
+  if (DialogStores::MultipleCategories() && m_textCtrlCategories)
   {
     if (m_textCtrlCategories->IsEnabled())
       m_textCtrlCategories->ChangeValue(list);
@@ -386,7 +387,7 @@ wxBitmap* CDialogComponent::GetCategoryBitmap(const wxString& name)
 void CDialogComponent::CreateCategoryBitmaps()
 {
   CCategoryManager* manager = DialogStores::Categories();
-  if (!c_CategoryBitmaps.empty() || !c_CalendarItem || MultipleCategories() || !manager)
+  if (!c_CategoryBitmaps.empty() || !c_CalendarItem || DialogStores::MultipleCategories() || !manager)
     return;
   wxStopWatch watch;
   const int day = CClock::Now().GetDay();
@@ -446,7 +447,7 @@ void CDialogComponent::GetTimeFromControl(wxComboBox* list, wxDateTime& time)
   const wxString text = list->GetValue();
   if (selected != wxNOT_FOUND && text == list->GetString(selected))
   {
-    const int minutes = selected * TimeStep();
+    const int minutes = selected * DialogStores::TimeStep();
     const int seconds = time.GetSecond();
     const int milliseconds = time.GetMillisecond();
     time.SetHour(minutes / 60).SetMinute(minutes % 60).SetSecond(seconds).SetMillisecond(milliseconds);
@@ -460,8 +461,8 @@ void CDialogComponent::SetTimeToControl(wxComboBox* list, const wxDateTime& time
   if (!list || !time.IsValid())
     return;
   const int minutes = time.GetHour() * 60 + time.GetMinute();
-  const int step = TimeStep();
-  const wxString text = CUtil::FormatTime(time, TimeFormat());
+  const int step = DialogStores::TimeStep();
+  const wxString text = CUtil::FormatTime(time, DialogStores::TimeFormat());
   if (minutes % step != 0)
   {
     list->SetSelection(wxNOT_FOUND);

@@ -1,7 +1,10 @@
-// Where the item editors find the calendar store, the category manager and
-// the calendar kinds' support flags: the host services the application
-// installs (tests install their own). GUI thread only.
+// Where the item editors find the calendar store, the category manager, the
+// calendar kinds' support flags (through the host services the application
+// installs; tests install their own) and the settings they read in several
+// places. GUI thread only.
 #pragma once
+
+#include <wx/string.h>
 
 class CCalendarHandler;
 class CCalendarManager;
@@ -18,4 +21,11 @@ int HandlerFlags(const CCalendarHandler* handler, bool task);
 // Whether the calendar's kind reports every finished write (success and
 // failure) back to the waiting editors; only those are awaited.
 bool ReportsWrites(const CCalendarHandler* handler);
+
+// "TimeSpanInEditor" limited to 1..60 minutes.
+int TimeStep();
+// The user's "TimeFormat".
+wxString TimeFormat();
+bool MultipleCalendars();
+bool MultipleCategories();
 }  // namespace DialogStores
