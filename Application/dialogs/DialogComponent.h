@@ -7,6 +7,7 @@
 // thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -89,8 +90,16 @@ class CDialogComponent : public wxFrame
     CHANGED_ALARMS = 0x02,
     CHANGED_CALENDAR = 0x04,
     CHANGED_END = 0x08,
-    CHANGED_TIME = 0x10
+    CHANGED_TIME = 0x10,
+    // The recurrence controls: until then the stored RRULE and EXDATEs are
+    // written back as they were.
+    CHANGED_RECURRENCE = 0x20
   };
+
+  // Closes every open editor at once, without the save question (full
+  // refresh, exit). An editor inside one of its own modal boxes has the box
+  // ended and goes only after the box has returned, never under it.
+  static void CloseAllEditors();
 
   // Registers the editor with the control window; the subclass loads the
   // frame. windowKey: skin "::" window of the window it was opened from, or "".
@@ -125,6 +134,9 @@ class CDialogComponent : public wxFrame
   wxDateTime GetEnd(bool forceTime);
   void SetStart(wxDateTime date);
   void SetEnd(wxDateTime date);
+  // The picker's date; invalid without a picker. A value at 23:00 (the
+  // picker's daylight-saving artefact) is moved to the next midnight.
+  wxDateTime GetDateValue(wxDatePickerCtrl* picker);
   void SetDateValue(wxDatePickerCtrl* picker, const wxDateTime& date);
   void SetTimeToControl(wxComboBox* list, const wxDateTime& time);
   void GetTimeFromControl(wxComboBox* list, wxDateTime& time);
@@ -154,7 +166,15 @@ class CDialogComponent : public wxFrame
   void WaitForWrite();
   // A write report of event 2011.
   void SetEventWritten(bool success, const wxString& calendarId);
+  // Takes the component.
   void SaveToFile(icalcomponent* component);
+  // The export's proposed file name (without ".ics") from the item's brief
+  // text: path separators and control characters become "_"; empty text
+  // gives the translated "Event".
+  static wxString ProposedFileName(const wxString& briefText);
+  // Tests answer the export's file dialog here: given the editor and the
+  // proposed file name, the chosen path ("" cancels). Empty: the dialog.
+  static std::function<wxString(wxWindow* parent, const wxString& proposed)> c_ExportChooser;
   void ShowInfoText(wxString text, bool upper);
   void RefreshTemplateMenu();
   void SetDefaultTemplate();
@@ -272,7 +292,44 @@ class CDialogComponent : public wxFrame
   bool m_FromReadOnlyCalendar = false;
   bool m_ReadOnly = false;
   bool m_AlarmSoundAllowed = true;
+  // The last CreateComponent started from the stored item (not a new one).
+  bool m_BuiltFromStored = false;
+  // The last save reached at least one calendar handler.
+  bool m_SaveFiled = false;
+  // A write report of the current wait failed.
+  bool m_WriteFailed = false;
+  int m_ModalDepth = 0;         // own modal boxes running
+  bool m_CloseWhenIdle = false;  // closed from outside while a box ran
   wxTimer m_Timer;  // id 309, every 300 ms while waiting for writes
+
+  // Runs a modal box of this editor; an outside close during it ends the
+  // editor after it returns. Returns what `show` returned.
+  template <typename Show>
+  int RunModal(Show show)
+  {
+    ++m_ModalDepth;
+    const int answer = show();
+    --m_ModalDepth;
+    return answer;
+  }
+  // True when an outside close came during a box: the caller stops at once.
+  bool ClosedDuringModal();
+
+  // Steps of InitializeControls and UpdateControls.
+  void FillTimeLists();
+  void AppendMenuItems();
+  void SelectDefaultCalendars();
+  // Fills the calendar box with the qualifying calendars and selects `id`
+  // (the last equal entry), else the first.
+  void SelectCalendarEntry(const wxString& id);
+  // A disabled field is emptied.
+  static void EnableField(wxWindow* field, bool enable);
+  static bool HasAlarmWindow();
+  void UpdateRecurrenceControls(bool noExceptions);
+  // Lays out the frame's outermost panel around a control that was shown or hidden.
+  void RelayoutAround(wxWindow* control);
+  // Whether the calendar id qualifies as a target of this editor.
+  bool IsQualifying(const wxString& calendarId);
 
   static CBitmapMap c_CategoryBitmaps;
   static wxBitmap c_DefaultCategoryBitmap;

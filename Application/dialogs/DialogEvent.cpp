@@ -1,18 +1,85 @@
 #include "dialogs/DialogEvent.h"
 
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/datectrl.h>
+#include <wx/radiobut.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include <libical/ical.h>
+
 #include "config/ComponentTemplate.h"
+#include "config/Config.h"
+#include "dialogs/DialogComponentStores.h"
+#include "dialogs/DialogMessage.h"
+#include "handlers/CalendarHandler.h"
+#include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
+#include "model/TimeConverter.h"
+#include "util/Clock.h"
+#include "util/Log.h"
+#include "util/Util.h"
+#include "windows/WindowHost.h"
 
 int CDialogEvent::c_Instances = 0;
 
-CDialogEvent::CDialogEvent(CalendarComponent* /*component*/, const wxDateTime* /*date*/, bool /*noTimeOfDay*/,
+CDialogEvent::CDialogEvent(CalendarComponent* component, const wxDateTime* date, bool noTimeOfDay,
                            const wxString& windowKey)
     : CDialogComponent(windowKey)
 {
+  if (date)
+    CLog::DateTime(16, L"Event dialog opened on date", *date, false);
+  const wxLongLong opened = wxGetLocalTimeMillis();
+
   m_DialogName = c_EventDialogName;
   m_IsTodo = false;
   m_CalendarRequirement = 0x22;
-  // TODO: filled in with the event editor (frame, controls, filling)
+  m_NewEvent = false;
+  if (!wxXmlResource::Get()->LoadFrame(this, nullptr, m_DialogName))
+    CLog::Error(L"CDialogEvent::CDialogEvent(): Unable to load the frame EventDialog");
+  SetExtraStyle(GetExtraStyle() & ~wxWS_EX_BLOCK_EVENTS);
+  SetWindowStyle(wxDEFAULT_FRAME_STYLE);
+
+  Bind(wxEVT_CHECKBOX, &CDialogEvent::UpdateControlsHandler, this, 1007);
+  Bind(wxEVT_MENU, &CDialogEvent::OnSave, this, 1051);
+  Bind(wxEVT_MENU, &CDialogEvent::OnSaveAsNew, this, 1057);
+  Bind(wxEVT_MENU, &CDialogEvent::OnSaveToFile, this, 1077);
+
+  InitializeControls();
+  if (component && component->m_Component)
+    InitializeFromEvent(component, date);
+  else if (date)
+  {
+    if (m_labelTimeZone) m_labelTimeZone->Hide();
+    if (m_textTimeZone) m_textTimeZone->Hide();
+    const wxDateTime start = date->IsValid() ? *date : CClock::Now();
+    SetDefaultTemplate();
+    InitializeFromDate(start, noTimeOfDay);
+    m_NewEvent = true;
+  }
+  else
+    CLog::Message(L"Unable to open the event dialog because neither a date or the event was specified.");
+
+  InitializeRecurrence(GetDateValue(m_datePickerStart), true);
+  UpdateControls();
+
+  const wxString startText =
+      m_datePickerStart ? CUtil::FormatDate(m_datePickerStart->GetValue(), wxString()) : wxString();
+  CWindowHost* host = CWindowHost::Current();
+  SetTitle(_("Event") + L" .:. " + startText + L" .:. " + (host ? host->GetApplicationTitle() : wxString()));
+  if (CConfig* config = CConfig::Current())
+  {
+    DialogPlace place;
+    place.position = config->GetDialogPosition(L"Dialog", m_DialogName);
+    place.size = config->GetDialogSize(L"Dialog", m_DialogName);
+    CUtil::PlaceDialog(this, place, c_Instances, wxDefaultSize, false, config->m_KeepOnScreen.m_Value);
+  }
+  m_Changes = 0;
   ++c_Instances;
+  CLog::DebugArgs(L"Opening event dialog took %i ms", static_cast<int>((wxGetLocalTimeMillis() - opened).GetValue()));
 }
 
 CDialogEvent::~CDialogEvent()
@@ -22,61 +89,256 @@ CDialogEvent::~CDialogEvent()
 
 void CDialogEvent::OnSave(wxCommandEvent& event)
 {
-  // TODO: filled in with the event editor
+  m_SaveFiled = false;
+  if (icalcomponent* component = CreateComponent(ICAL_VEVENT_COMPONENT, FindCalendarTimezone()))
+  {
+    // Closed from outside while the birthday question ran: the calendars
+    // may be new ones by now, and the user confirmed nothing.
+    if (m_CloseWhenIdle)
+    {
+      IcalComponentPtr dropped(component);
+      return;
+    }
+    AddComponent(component);
+  }
   CDialogComponent::OnSave(event);
 }
 
 void CDialogEvent::InitializeControls()
 {
-  // TODO: filled in with the event editor
   CDialogComponent::InitializeControls();
+  m_checkBoxAllDay = wxDynamicCast(FindWindow(1007), wxCheckBox);
+  m_checkBoxBusy = wxDynamicCast(FindWindow(1058), wxCheckBox);
+  Layout();
 }
 
 void CDialogEvent::UpdateControls()
 {
-  // TODO: filled in with the event editor
+  CCalendarManager* store = DialogStores::Calendars();
+  CCalendarHandler* handler = store ? store->FindHandler(GetSelectedCalendars()) : nullptr;
+  const int flags = handler ? DialogStores::HandlerFlags(handler, false) : 0;
+  const bool allDay = m_checkBoxAllDay && m_checkBoxAllDay->GetValue();
+  if (m_comboBoxStartTime)
+  {
+    m_comboBoxStartTime->Enable(!allDay && !(flags & CCalendarHandler::SUPPORT_NO_START));
+    m_comboBoxStartTime->Show(!allDay);
+  }
+  if (m_comboBoxEndTime)
+  {
+    m_comboBoxEndTime->Enable(!allDay);
+    m_comboBoxEndTime->Show(!allDay);
+  }
   CDialogComponent::UpdateControls();
+  if (m_checkBoxBusy)
+    m_checkBoxBusy->Enable(!(flags & CCalendarHandler::SUPPORT_NO_BUSY));
 }
 
 icalcomponent* CDialogEvent::CreateComponent(int kind, icaltimezone* zone)
 {
-  // TODO: filled in with the event editor
-  return CDialogComponent::CreateComponent(kind, zone);
+  icalcomponent* component = CDialogComponent::CreateComponent(kind, zone);
+  if (!component)
+    return nullptr;
+  const bool allDay = m_checkBoxAllDay && m_checkBoxAllDay->GetValue();
+  const wxDateTime start = GetStart();
+  wxDateTime end = GetEnd(false);
+  if (allDay)
+    CUtil::AddDays(end, 1);
+  CLog::DateTime(16, L"Event start:", start, false);
+
+  AskForYearlyRepeat(component);
+  // A stored rule and its exceptions stay as they were until the recurrence
+  // controls change.
+  if (!m_BuiltFromStored || (m_Changes & CHANGED_RECURRENCE))
+    CreateRecurrence(component, start, allDay, zone);
+
+  CTimeConverter::SetProperty(component, ICAL_DTSTART_PROPERTY, &start, allDay, zone);
+  // DTEND and DURATION must not both be present; the end the editor shows
+  // is the one written.
+  CUtil::RemoveProperty(component, ICAL_DURATION_PROPERTY);
+  if (start.IsValid() && end.IsValid() && start < end)
+    CTimeConverter::SetProperty(component, ICAL_DTEND_PROPERTY, &end, allDay, zone);
+  else
+    CUtil::RemoveProperty(component, ICAL_DTEND_PROPERTY);
+
+  if (m_checkBoxBusy)
+  {
+    icalproperty* transp = icalcomponent_get_first_property(component, ICAL_TRANSP_PROPERTY);
+    if (!transp)
+    {
+      transp = icalproperty_new(ICAL_TRANSP_PROPERTY);
+      icalcomponent_add_property(component, transp);
+    }
+    icalproperty_set_transp(transp, m_checkBoxBusy->GetValue() ? ICAL_TRANSP_OPAQUE : ICAL_TRANSP_TRANSPARENT);
+  }
+  CUtil::DumpEvent(component);
+  return component;
+}
+
+void CDialogEvent::AskForYearlyRepeat(icalcomponent* component)
+{
+  if (!m_NewEvent || !m_checkBoxRepeatEvery || m_checkBoxRepeatEvery->GetValue())
+    return;
+  icalproperty* first = icalcomponent_get_first_property(component, ICAL_CATEGORIES_PROPERTY);
+  const wxString category = first ? CUtil::ConvertString(icalproperty_get_categories(first)) : wxString();
+  if (category.empty())
+    return;
+  bool yearly = false;
+  for (const wxString& word : {wxString(L"Birthday"), wxString(L"Anniversary"), wxGetTranslation(L"Birthday"),
+                               wxGetTranslation(L"Anniversary")})
+    yearly = yearly || category.Contains(word);
+  if (!yearly)
+    return;
+  const int answer = RunModal([this] {
+    return CDialogMessage::Question(this, L"Plumetra",
+                                    _("You have created a birthday or anniversary but didn't define any "
+                                      "recurrence.\nDo you want to make the event repeat every year?"));
+  });
+  if (answer != 5103)
+    return;
+  m_checkBoxRepeatEvery->SetValue(true);
+  if (m_spinCtrlInterval) m_spinCtrlInterval->SetValue(1);
+  if (m_comboBoxRecurrence && m_comboBoxRecurrence->GetCount() > 3) m_comboBoxRecurrence->SetSelection(3);
+  if (m_radioButtonForever) m_radioButtonForever->SetValue(true);
+  m_Changes |= CHANGED_RECURRENCE;
 }
 
 void CDialogEvent::SetFromTemplate(ComponentTemplate* preset)
 {
-  // TODO: filled in with the event editor
+  // TODO: filled in with the templates (the event's own fields)
   CDialogComponent::SetFromTemplate(preset);
 }
 
 ComponentTemplate* CDialogEvent::CreateTemplate(const wxString& name)
 {
-  // TODO: filled in with the event editor
+  // TODO: filled in with the templates (the event's own fields)
   return CDialogComponent::CreateTemplate(name);
 }
 
-void CDialogEvent::InitializeFromEvent(CalendarComponent* /*component*/, const wxDateTime* /*date*/)
+void CDialogEvent::InitializeFromEvent(CalendarComponent* record, const wxDateTime* date)
 {
-  // TODO: filled in with the event editor
+  icalcomponent* component = record->m_Component.get();
+  icaltimezone* own = CTimeConverter::CheckForTimeZone(component);
+  const bool ownShown = own && own != CTimeConverter::FindTimeZone(record) && own != icaltimezone_get_utc_timezone();
+  if (m_labelTimeZone) m_labelTimeZone->Show(ownShown);
+  if (m_textTimeZone)
+  {
+    m_textTimeZone->Show(ownShown);
+    if (ownShown)
+      m_textTimeZone->SetLabel(CUtil::ConvertString(icaltimezone_get_tzid(own)));
+  }
+
+  wxString text;
+  if (m_textCtrlSummary && CUtil::GetProperty(component, ICAL_SUMMARY_PROPERTY, text))
+    m_textCtrlSummary->ChangeValue(text);
+  text.clear();
+  if (m_comboBoxLocation && CUtil::GetProperty(component, ICAL_LOCATION_PROPERTY, text))
+    m_comboBoxLocation->ChangeValue(text);
+  text.clear();
+  if (m_textCtrlDescription && CUtil::GetProperty(component, ICAL_DESCRIPTION_PROPERTY, text))
+    m_textCtrlDescription->ChangeValue(text);
+  text.clear();
+  if (m_textCtrlUrl && CUtil::GetProperty(component, ICAL_URL_PROPERTY, text))
+    m_textCtrlUrl->ChangeValue(text);
+  m_UID = CUtil::GetGUID(component);
+
+  m_TimeZone = own && own != icaltimezone_get_utc_timezone() ? own : nullptr;
+  wxDateTime start, end;
+  bool allDay = true;
+  CTimeConverter::GetStartAndEndTimes(record, start, end, allDay, m_TimeZone != nullptr);
+  if (!end.IsValid() || end < start)
+  {
+    end = start;
+    if (allDay)
+      CUtil::AddDays(end, 1);
+  }
+
+  if (m_checkBoxBusy)
+  {
+    icalproperty* transp = icalcomponent_get_first_property(component, ICAL_TRANSP_PROPERTY);
+    const icalproperty_transp value = transp ? icalproperty_get_transp(transp) : ICAL_TRANSP_OPAQUE;
+    m_checkBoxBusy->SetValue(value != ICAL_TRANSP_TRANSPARENT && value != ICAL_TRANSP_TRANSPARENTNOCONFLICT);
+  }
+
+  if (allDay)
+  {
+    if (m_checkBoxAllDay) m_checkBoxAllDay->SetValue(true);
+    if (m_comboBoxStartTime && m_comboBoxStartTime->GetCount()) m_comboBoxStartTime->SetSelection(0);
+    if (m_comboBoxEndTime && m_comboBoxEndTime->GetCount()) m_comboBoxEndTime->SetSelection(0);
+    // An all-day DTEND is the day after the last day.
+    CUtil::SubtractDays(end, 1);
+  }
+  else
+    SetTimeControls(start, end);
+  SetDateValue(m_datePickerStart, start);
+  SetDateValue(m_datePickerEnd, end);
+
+  if (m_checkBoxPrivate)
+  {
+    icalproperty* property = icalcomponent_get_first_property(component, ICAL_CLASS_PROPERTY);
+    const icalproperty_class value = property ? icalproperty_get_class(property) : ICAL_CLASS_NONE;
+    // A class the box cannot show (CONFIDENTIAL, an X- value) takes the
+    // third state, which saving leaves alone, so an unchanged save never
+    // turns it public.
+    if (value == ICAL_CLASS_PRIVATE || value == ICAL_CLASS_PUBLIC)
+      m_checkBoxPrivate->SetValue(value == ICAL_CLASS_PRIVATE);
+    else if (m_checkBoxPrivate->Is3State())
+      m_checkBoxPrivate->Set3StateValue(wxCHK_UNDETERMINED);
+    else
+      m_checkBoxPrivate->SetValue(false);
+  }
+
+  InitializeFromComponent(record, date);
+  icalproperty* dtstart = icalcomponent_get_first_property(component, ICAL_DTSTART_PROPERTY);
+  const bool startInUtc = dtstart && icaltime_is_utc(icalproperty_get_dtstart(dtstart));
+  ParseRecurrence(component, start, allDay, startInUtc);
+  m_Start = GetStart();
+  m_End = GetEnd(false);
 }
 
-void CDialogEvent::InitializeFromDate(const wxDateTime& /*date*/, bool /*noTimeOfDay*/)
+void CDialogEvent::InitializeFromDate(const wxDateTime& date, bool noTimeOfDay)
 {
-  // TODO: filled in with the event editor
+  if (date.IsValid())
+  {
+    SetDateValue(m_datePickerStart, date);
+    SetDateValue(m_datePickerEnd, date);
+    if (!noTimeOfDay)
+      SetTimeControls(date, date);
+  }
+  m_Start = GetStart();
+  m_End = GetEnd(false);
+  if (!m_Start.IsValid() || m_End != m_Start)
+    return;
+  wxDateTime end = GetEnd(true);
+  CConfig* config = CConfig::Current();
+  const int minutes = config ? std::max(0, config->m_DefaultEventDuration.m_Value) : 0;
+  end += wxTimeSpan::Minutes(minutes);
+  // An end that would fall on the next day leaves the end as it is.
+  if (date.IsValid() && end.GetDay() == date.GetDay())
+  {
+    SetTimeToControl(m_comboBoxEndTime, end);
+    SetDateValue(m_datePickerEnd, end);
+    m_End = GetEnd(false);
+  }
 }
 
-void CDialogEvent::SetTimeControls(const wxDateTime& /*start*/, const wxDateTime& /*end*/)
+void CDialogEvent::SetTimeControls(const wxDateTime& start, const wxDateTime& end)
 {
-  // TODO: filled in with the event editor
+  CLog::DateTime(16, L"Start date for the event", start, false);
+  CLog::DateTime(16, L"End date for the event", end, false);
+  if (m_checkBoxAllDay)
+    m_checkBoxAllDay->SetValue(false);
+  SetTimeToControl(m_comboBoxStartTime, start);
+  SetTimeToControl(m_comboBoxEndTime, end);
 }
 
-void CDialogEvent::OnSaveAsNew(wxCommandEvent& /*event*/)
+void CDialogEvent::OnSaveAsNew(wxCommandEvent& event)
 {
-  // TODO: filled in with the event editor
+  m_UID.clear();
+  OnSave(event);
 }
 
 void CDialogEvent::OnSaveToFile(wxCommandEvent& /*event*/)
 {
-  // TODO: filled in with the event editor
+  if (icalcomponent* component = CreateComponent(ICAL_VEVENT_COMPONENT, FindCalendarTimezone()))
+    SaveToFile(component);
 }

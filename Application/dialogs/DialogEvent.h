@@ -29,6 +29,9 @@ class CDialogEvent : public CDialogComponent
   void SetTimeControls(const wxDateTime& start, const wxDateTime& end);
   void OnSaveAsNew(wxCommandEvent& event);
   void OnSaveToFile(wxCommandEvent& event);
+  // For a new event whose first category names a birthday or anniversary
+  // and that does not repeat: offers a yearly repeat.
+  void AskForYearlyRepeat(icalcomponent* component);
 
   wxCheckBox* m_checkBoxBusy = nullptr;  // 1058
   bool m_NewEvent = false;               // opened for a new event from a date

@@ -5,6 +5,8 @@ set(SUBSYSTEM_SOURCES
   AutoCompleteTextCtrl.cpp
   DialogBulkChange.cpp
   DialogComponent.cpp
+  DialogComponentFields.cpp
+  DialogComponentSave.cpp
   DialogDayRange.cpp
   DialogEvent.cpp
   DialogTodo.cpp

@@ -70,6 +70,7 @@ public:
   // one no calendar is written to. Must outlive the store or be set back to
   // null.
   void SetPluginManager(CPluginManager* plugins) { m_Plugins = plugins; }
+  CPluginManager* GetPluginManager() const { return m_Plugins; }
   // `observer` hears of changes until the registration ends.
   [[nodiscard]] CCalendarObserverRegistration AddObserver(CCalendarObserver* observer);
 

@@ -558,10 +558,11 @@ void CPlumetra::CloseAllDialogs()
       window->Destroy();
 
   // Editors and skin settings go at once: one only marked for deletion
-  // would still run its handlers against the settings being replaced.
-  for (const wchar_t* name : {L"EventDialog", L"TodoDialog", L"SkinSettings"})
-    for (wxTopLevelWindow* window : FindTopLevelWindows(name))
-      delete window;
+  // would still run its handlers against the settings being replaced. An
+  // editor whose own box is still on the stack goes when that box returns.
+  CDialogComponent::CloseAllEditors();
+  for (wxTopLevelWindow* window : FindTopLevelWindows(L"SkinSettings"))
+    delete window;
 
   if (m_HelpController && m_HelpController->GetFrame() && m_HelpController->GetFrame()->IsShown())
     m_HelpController->GetFrame()->Close(false);
