@@ -498,3 +498,19 @@ TEST_F(GoogleTasksThreadTest, ARunningCalendarKeepsChangesUntilTheServiceIsBack)
   handler->SetEnabled(false);
   EXPECT_EQ(nullptr, handler->GetThread());
 }
+
+TEST_F(GoogleTasksThreadTest, OnlyAServiceWithAVerifiedCertificateIsSpokenTo)
+{
+  ASSERT_TRUE(Start());
+  // The stand-in's certificate is trusted only through the added CA file.
+  unsetenv(CThreadHelper::c_CaFileVariable);
+  auto handler = MakeHandler();
+  auto worker = MakeWorker(*handler);
+  EXPECT_EQ(CThreadHelper::SYNC_FAILED, worker->Initialize(nullptr));
+  EXPECT_EQ(0, Count("POST /o/oauth2/token"));
+  EXPECT_TRUE(worker->GetTaskListId().empty());
+  // The failed sign-in tells waiting editors that nothing was written.
+  const std::vector<PostedRequest> written = m_Host.Of(CHostServices::REQUEST_ITEM_WRITTEN);
+  ASSERT_EQ(1u, written.size());
+  EXPECT_EQ(0, written[0].extra);
+}
