@@ -780,7 +780,31 @@ unsigned int CGoogleTasksThread::UploadTask(icalcomponent* component, COffline* 
   if (previous.StartsWith(CGoogleTasksConvert::c_UidPrefix) &&
       previous.length() > CGoogleTasksConvert::c_UidPrefixLength)
     address += L"&previous=" + CGoogleTasksConvert::Encode(previous.Mid(CGoogleTasksConvert::c_UidPrefixLength));
-  return UploadItem(address, body, component, offline, true, parent, taskId, allowReauth);
+  const unsigned int moved = UploadItem(address, body, component, offline, true, parent, taskId, allowReauth);
+  if (newTask && (moved == SYNC_UNREACHABLE || moved == SYNC_NOT_AUTHORISED))
+  {
+    // The task exists on the service now: repeating the whole write would
+    // create it a second time. Its placement follows as a change of it.
+    QueuePlacement(component, taskId);
+    return SYNC_FAILED;
+  }
+  return moved;
+}
+
+void CGoogleTasksThread::QueuePlacement(icalcomponent* component, const wxString& taskId)
+{
+  IcalComponentPtr change(icalcomponent_new_clone(component));
+  icalcomponent_set_uid(change.get(), curl_transfer::Utf8(CGoogleTasksConvert::c_UidPrefix + taskId).c_str());
+  while (icalproperty* edit = CGoogleTasksConvert::GetFirstXProperty(change.get(), CGoogleTasksConvert::c_EditProperty))
+  {
+    icalcomponent_remove_property(change.get(), edit);
+    icalproperty_free(edit);
+  }
+  CGoogleTasksConvert::CreateXProperty(change.get(), CGoogleTasksConvert::c_EditProperty,
+                                       m_TaskListId + L"|" + CGoogleTasksConvert::ListTasksUrl(m_TaskListId) + L"/" +
+                                           CGoogleTasksConvert::Encode(taskId));
+  m_Handler->Log(4, L"The created task could not be placed yet; its place is sent with the next write.");
+  m_Handler->CreateOperation(true, ASYNC_OPERATION_WRITE, std::move(change));
 }
 
 unsigned int CGoogleTasksThread::UploadItem(const wxString& address, const std::string& body,

@@ -125,6 +125,9 @@ private:
   unsigned int UploadTask(icalcomponent* component, COffline* offline, bool allowReauth);
   unsigned int UploadItem(const wxString& address, const std::string& body, icalcomponent* component,
                           COffline* offline, bool post, wxString& parent, wxString& taskId, bool allowReauth);
+  // Queues the move of a task created under `taskId` whose own move could
+  // not be sent, as a write of that (now existing) task.
+  void QueuePlacement(icalcomponent* component, const wxString& taskId);
   void StoreConflict(const Reply& reply, icalcomponent* component, COffline* offline);
   void AddComponent(icalcomponent* written, IcalComponentPtr converted, COffline* offline);
   unsigned int DeleteTask(icalcomponent* component, bool allowReauth);

@@ -514,3 +514,28 @@ TEST_F(GoogleTasksThreadTest, OnlyAServiceWithAVerifiedCertificateIsSpokenTo)
   ASSERT_EQ(1u, written.size());
   EXPECT_EQ(0, written[0].extra);
 }
+
+TEST_F(GoogleTasksThreadTest, ACreatedTaskWhoseMoveIsRefusedIsNeverCreatedTwice)
+{
+  ASSERT_TRUE(Start());
+  Tasks(R"([{"id":"p1","title":"Parent"}])");
+  auto handler = MakeHandler();
+  auto worker = ReadyWorker(*handler);
+  IcalComponentPtr task = Todo("UID:local-9\r\nSUMMARY:Child\r\nRELATED-TO:GOOGLE-TASK-p1\r\n");
+
+  // The move is refused after the create went through: no repeat of the
+  // create; the placement waits as a change of the created task.
+  m_Service->Control("refusemove", "1");
+  EXPECT_EQ(CThreadHelper::SYNC_FAILED, worker->WriteItems(task.get(), nullptr));
+  EXPECT_EQ(1, Count("POST /tasks/v1/lists/W%2Bk%2F1%3D/tasks?key="));
+  ASSERT_EQ(1, handler->GetOperationCount(true));
+  std::unique_ptr<AsyncOperation> placement = handler->GetOperation(true);
+  ASSERT_EQ(ASYNC_OPERATION_WRITE, placement->m_Type);
+
+  ASSERT_EQ(CThreadHelper::SYNC_DONE, worker->WriteItems(placement->m_Component.get(), nullptr));
+  EXPECT_EQ(1, Count("POST /tasks/v1/lists/W%2Bk%2F1%3D/tasks?key="));
+  EXPECT_EQ(1, Count("PUT /tasks/v1/lists/W%2Bk%2F1%3D/tasks/T1%2Bx%2F%3D?key="));
+  const std::string state = m_Service->Get("/control/tasks");
+  EXPECT_NE(std::string::npos, state.find("\"parent\":\"p1\"")) << state;
+  EXPECT_NE(std::string::npos, PendingText(L"GOOGLE-TASK-T1+x/=").find("RELATED-TO:GOOGLE-TASK-p1"));
+}

@@ -15,7 +15,8 @@ when the client encodes them.
 POST /control fields: tasklists=<JSON list of {id,title}>,
 tasks=<JSON {list id: [task, ...]}>, taskpage=<n> (page size of both
 listings), conflict=<n> (the next n writes answer 409 with the service's
-task), notjson=<n> (the next n listings answer 200 with HTML).
+task), notjson=<n> (the next n listings answer 200 with HTML),
+refusemove=<n> (the next n moves answer 401).
 GET /control/tasks: the tasks state as JSON.
 """
 import json
@@ -25,7 +26,7 @@ import urllib.parse
 
 API_KEY = "Qm3vTr8yLp-KdW2nXc_7HbZj5Ft9Rg4Ks6VeJ1a"
 LOCK = threading.RLock()
-TASKS = {"lists": [], "tasks": {}, "page": 100, "conflict": 0, "notjson": 0, "next": 0}
+TASKS = {"lists": [], "tasks": {}, "page": 100, "conflict": 0, "notjson": 0, "refusemove": 0, "next": 0}
 
 
 def now():
@@ -39,7 +40,8 @@ def control(form):
             TASKS["lists"] = json.loads(form["tasklists"][0])
         if "tasks" in form:
             TASKS["tasks"] = json.loads(form["tasks"][0])
-        for name, key in (("taskpage", "page"), ("conflict", "conflict"), ("notjson", "notjson")):
+        for name, key in (("taskpage", "page"), ("conflict", "conflict"), ("notjson", "notjson"),
+                          ("refusemove", "refusemove")):
             if name in form:
                 TASKS[key] = int(form[name][0])
 
@@ -135,6 +137,9 @@ def serve(handler, state, state_lock):
             task["updated"] = now()
             return handler.json_reply(200, task)
         if handler.command == "POST" and rest[1:] == ["move"]:
+            if TASKS["refusemove"] > 0:
+                TASKS["refusemove"] -= 1
+                return handler.json_reply(401, {"error": {"code": 401, "message": "Invalid Credentials"}})
             parent = params.get("parent", [None])[0]
             previous = params.get("previous", [None])[0]
             if (parent and find(tasks, parent) is None) or (previous and find(tasks, previous) is None):
