@@ -1,79 +1,262 @@
 #include "google/GoogleTasksHandler.h"
 
+#include <wx/config.h>
+#include <wx/intl.h>
+
+#include "config/ServiceAddresses.h"
+#include "google/GoogleTasksThread.h"
+#include "google/GoogleTokens.h"
+#include "handlers/ThreadHelper.h"
+#include "network/SettingRows.h"
+#include "network/StoredSettings.h"
+#include "network/WorkerThread.h"
+#include "util/AppPaths.h"
+#include "util/SettingsGroup.h"
+
+const wchar_t CGoogleTasksHandler::c_AuthGroup[] = L"Google Tasks Auth";
+
+namespace
+{
+const wchar_t c_Dummy[] = L"Dummy";
+
+enum eRow
+{
+  ROW_EMAIL,
+  ROW_TASK_LIST,
+  ROW_POLL,
+  ROW_SUPPRESS_ERRORS,
+  ROW_OFFLINE_COPY
+};
+
+// In the order of the file's lines.
+CStoredSettings StoredKeys(GoogleTasksSettings& s)
+{
+  CStoredSettings keys;
+  keys.Text(L"TaskList", s.m_TaskList).Text(L"Email", s.m_Email).Number(L"PollFrequency", s.m_PollFrequency);
+  keys.Flag(L"SuppressErrors", s.m_SuppressErrors).Flag(L"KeepOfflineCopy", s.m_KeepOfflineCopy);
+  keys.WorkerNumber(L"LastSync", s.m_LastSync);
+  return keys;
+}
+
+// The choice a row shows: the chosen entry when the index is valid, else its text.
+wxString ChosenText(const CalendarHandlerSetting& row)
+{
+  if (row.m_IntValue >= 0 && static_cast<size_t>(row.m_IntValue) < row.m_Choices.GetCount())
+    return row.m_Choices[row.m_IntValue];
+  return row.m_StringValue;
+}
+}  // namespace
+
 CGoogleTasksHandler::CGoogleTasksHandler(wxConfigBase* config, const wxString& calendarId,
                                          const wxString& kindName)
     : CPluginHandler(config, calendarId, kindName)
 {
+  Plumetra_GetNetworkParameters(&m_GoogleTasksSettings.m_Proxy, &m_GoogleTasksSettings.m_SimultaneousTransfer);
+  m_GoogleTasksSettings.m_OfflineFolder = wxFileName::DirName(Plumetra_GetPath(PATH_BACKUP));
   ReadSettings();
+  m_KeepOffline = m_GoogleTasksSettings.m_KeepOfflineCopy;
 }
 
-// TODO: filled in with the Google Tasks kind (stops and deletes the worker first).
-CGoogleTasksHandler::~CGoogleTasksHandler() = default;
+CGoogleTasksHandler::~CGoogleTasksHandler()
+{
+  StopThread();
+}
 
-// TODO: filled in with the Google Tasks kind.
 std::unique_ptr<CCalendarHandler> CGoogleTasksHandler::Duplicate()
 {
-  return nullptr;
+  auto copy = std::make_unique<CGoogleTasksHandler>(m_Config, m_CalendarId, m_KindName);
+  copy->DuplicateData(this);
+  copy->m_Settings.CopyFrom(m_Settings);
+  return copy;
 }
 
-// TODO: filled in with the Google Tasks kind.
-void CGoogleTasksHandler::Initialize(void*) {}
+void CGoogleTasksHandler::Initialize(void*)
+{
+  // The wizard's calendar is only being set up: it never syncs.
+  if (!m_Enabled || m_Thread || m_CalendarId == c_Dummy)
+    return;
+  m_Thread = std::make_unique<CGoogleTasksThread>(this, DuplicateSettings());
+  worker_thread::Start(m_Thread, *this, L"Google tasks");
+}
 
-// TODO: filled in with the Google Tasks kind.
+void CGoogleTasksHandler::StopThread()
+{
+  worker_thread::Stop(m_Thread);
+}
+
 void CGoogleTasksHandler::SetEnabled(bool enabled)
 {
   m_Enabled = enabled;
+  if (enabled)
+    return;
+  StopThread();
+  Plumetra_SetTrayStatus(0, m_CalendarId);
 }
 
-// TODO: filled in with the Google Tasks kind.
 wxString CGoogleTasksHandler::GetOfflineCopy()
 {
-  return wxString();
+  return CThreadHelper::CreateOfflineFilePath(m_GoogleTasksSettings.m_OfflineFolder.GetPath(),
+                                              m_KindName + L"-" + m_CalendarId + L"-Offline")
+      .GetFullPath();
 }
 
-// TODO: filled in with the Google Tasks kind.
 CalendarHandlerSetting** CGoogleTasksHandler::GetSettings(bool)
 {
+  const GoogleTasksSettings& s = m_GoogleTasksSettings;
+  setting_rows::Text(m_Settings[ROW_EMAIL], _("Email"), CalendarHandlerSetting::TYPE_EMAIL, s.m_Email, true);
+  // Row 1 keeps its choices ("Select task list" may have filled them).
+  setting_rows::Text(m_Settings[ROW_TASK_LIST], _("Task list name"), CalendarHandlerSetting::TYPE_TEXT, s.m_TaskList,
+                     false);
+  CalendarHandlerSetting& poll = m_Settings[ROW_POLL];
+  setting_rows::Text(poll, _("Poll frequency (mins)"), CalendarHandlerSetting::TYPE_CHOICE,
+                     wxString::Format(L"%i", s.m_PollFrequency), false);
+  poll.m_Choices.Clear();
+  poll.m_Choices.Add(_("Never"));
+  for (const wchar_t* minutes : {L"15", L"30", L"60", L"120"}) poll.m_Choices.Add(minutes);
+  switch (s.m_PollFrequency)
+  {
+    case 0: poll.m_IntValue = 0; break;
+    case 15: poll.m_IntValue = 1; break;
+    case 30: poll.m_IntValue = 2; break;
+    case 60: poll.m_IntValue = 3; break;
+    case 120: poll.m_IntValue = 4; break;
+    default:
+      poll.m_IntValue = 5;
+      poll.m_Choices.Add(poll.m_StringValue);
+      break;
+  }
+  setting_rows::Check(m_Settings[ROW_SUPPRESS_ERRORS], _("Suppress errors"), s.m_SuppressErrors);
+  setting_rows::Check(m_Settings[ROW_OFFLINE_COPY], _("Keep offline copy"), s.m_KeepOfflineCopy);
   return m_Settings.Get();
 }
 
-// TODO: filled in with the Google Tasks kind.
-void CGoogleTasksHandler::SetSettings(CalendarHandlerSetting**) {}
+void CGoogleTasksHandler::SetSettings(CalendarHandlerSetting** settings)
+{
+  if (settings)
+  {
+    GoogleTasksSettings& s = m_GoogleTasksSettings;
+    const CalendarHandlerSetting& list = m_Settings[ROW_TASK_LIST];
+    s.m_TaskList = list.m_Type == CalendarHandlerSetting::TYPE_CHOICE ? ChosenText(list) : list.m_StringValue;
+    s.m_Email = m_Settings[ROW_EMAIL].m_StringValue;
+    long minutes = 0;
+    if (!ChosenText(m_Settings[ROW_POLL]).ToLong(&minutes, 10) || minutes < 0 || minutes > 0x7fffffffL)
+      minutes = 0;
+    s.m_PollFrequency = static_cast<int>(minutes);
+    s.m_SuppressErrors = m_Settings[ROW_SUPPRESS_ERRORS].m_BoolValue;
+    s.m_KeepOfflineCopy = m_Settings[ROW_OFFLINE_COPY].m_BoolValue;
+  }
+  WriteSettings();
+}
 
-// TODO: filled in with the Google Tasks kind.
 wxString CGoogleTasksHandler::GetWizardDescription()
 {
-  return wxString();
+  return _("Enter your Google account email address and click the \"Select task list\" button and choose the task "
+           "list you want to access.");
 }
 
-// TODO: filled in with the Google Tasks kind.
 wxString CGoogleTasksHandler::GetSuggestedName()
 {
-  return wxString();
+  return m_GoogleTasksSettings.m_TaskList.empty() ? _("Google Tasks") : m_GoogleTasksSettings.m_TaskList;
 }
 
-// TODO: filled in with the Google Tasks kind.
 wxString CGoogleTasksHandler::GetWizardButtonText()
 {
-  return wxString();
+  return _("Select task list");
 }
 
-// TODO: filled in with the Google Tasks kind.
-void CGoogleTasksHandler::RunPreSettingsAction(bool) {}
-
-// TODO: filled in with the Google Tasks kind.
-wxArrayInt CGoogleTasksHandler::RunSettingsAction(wxString&)
+void CGoogleTasksHandler::RunPreSettingsAction(bool force)
 {
-  return wxArrayInt();
+  GoogleTasksSettings& s = m_GoogleTasksSettings;
+  s.m_AuthCode = CGoogleTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"AuthCode");
+  s.m_RefreshToken = CGoogleTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"RefreshToken");
+  // The wizard's worker is made on the action thread, where the key store
+  // must not be asked.
+  m_PlainProxyPassword = s.m_Proxy.m_Password;
+  Plumetra_Decode(m_PlainProxyPassword, L"Proxy");
+  if (!force && !s.m_AuthCode.empty())
+    return;
+  const wxString scope =
+      L"https%3A%2F%2F" + CServiceAddresses::Host(CServiceAddresses::GOOGLE_API) + L"%2Fauth%2Ftasks";
+  s.m_AuthCode = Plumetra_ShowAuthenticationDialog(
+      CServiceAddresses::Get(CServiceAddresses::GOOGLE_ACCOUNTS) + L"/o/oauth2/auth", scope, s.m_Email);
+  CGoogleTokens::Store(c_AuthGroup, s.m_Email, L"AuthCode", s.m_AuthCode);
 }
 
-// TODO: filled in with the Google Tasks kind.
-void CGoogleTasksHandler::ReadSettings() {}
+wxArrayInt CGoogleTasksHandler::RunSettingsAction(wxString& error)
+{
+  std::unique_ptr<GoogleTasksSettings> settings = DuplicateSettings();
+  settings->m_Proxy.m_Password = m_PlainProxyPassword.Clone();
+  CGoogleTasksThread worker(this, std::move(settings), true);
+  const wxArrayString titles = worker.GetTaskLists(error, false);
+  if (!error.empty())
+    return wxArrayInt();
+  CalendarHandlerSetting& row = m_Settings[ROW_TASK_LIST];
+  for (const wxString& title : titles) row.m_Choices.Add(title);
+  row.m_IntValue = 0;
+  row.m_Type = CalendarHandlerSetting::TYPE_CHOICE;
+  row.m_ShowInWizard = true;
+  wxArrayInt refreshed;
+  refreshed.Add(ROW_TASK_LIST);
+  return refreshed;
+}
 
-// TODO: filled in with the Google Tasks kind.
-void CGoogleTasksHandler::WriteSettings() {}
+void CGoogleTasksHandler::ReadSettings()
+{
+  if (!m_Config)
+    return;
+  GoogleTasksSettings& s = m_GoogleTasksSettings;
+  {
+    CHandlerSettingsGroup group(m_Config, m_KindName, m_CalendarId, false);
+    if (group.Entered())
+      StoredKeys(s).ReadKeys(*m_Config);
+  }
+  s.m_AuthCode = CGoogleTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"AuthCode");
+  s.m_RefreshToken = CGoogleTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"RefreshToken");
+
+  // The wizard suggests the account of a Google Tasks calendar that exists.
+  if (m_CalendarId == c_Dummy && s.m_Email.empty())
+  {
+    CHandlerSettingsGroup kind(m_Config, m_KindName, wxString(), false);
+    if (!kind.Entered())
+      return;
+    wxString group;
+    long cookie = 0;
+    wxArrayString groups;
+    for (bool more = m_Config->GetFirstGroup(group, cookie); more; more = m_Config->GetNextGroup(group, cookie))
+      groups.Add(group);
+    for (const wxString& name : groups)
+    {
+      if (!s.m_Email.empty())
+        break;
+      const CSettingsGroup calendar(*m_Config, name);
+      m_Config->Read(L"Email", &s.m_Email, wxString());
+    }
+  }
+}
+
+void CGoogleTasksHandler::WriteSettings()
+{
+  if (!m_Config || m_CalendarId == c_Dummy)
+    return;
+  GoogleTasksSettings& s = m_GoogleTasksSettings;
+  {
+    CHandlerSettingsGroup group(m_Config, m_KindName, m_CalendarId, true);
+    if (!group.Entered())
+      return;
+    StoredKeys(s).WriteKeys(*m_Config);
+  }
+  CGoogleTokens::Write(m_Config, c_AuthGroup, s.m_Email, L"AuthCode", s.m_AuthCode);
+}
 
 std::unique_ptr<GoogleTasksSettings> CGoogleTasksHandler::DuplicateSettings()
 {
-  return std::make_unique<GoogleTasksSettings>(m_GoogleTasksSettings);
+  // Texts that share no buffer with the handler's: the worker reads them
+  // on its own thread.
+  const GoogleTasksSettings& s = m_GoogleTasksSettings;
+  auto copy = std::make_unique<GoogleTasksSettings>(s);
+  for (wxString* text : {&copy->m_TaskList, &copy->m_Email, &copy->m_AuthCode, &copy->m_RefreshToken,
+                         &copy->m_Proxy.m_Server, &copy->m_Proxy.m_User, &copy->m_Proxy.m_Password})
+    *text = text->Clone();
+  copy->m_OfflineFolder = wxFileName::DirName(s.m_OfflineFolder.GetPath().Clone());
+  return copy;
 }

@@ -28,9 +28,11 @@ struct GoogleTasksSettings
   int m_LastSync = 0;          // seconds since 1970; written by the worker only
   ProxyParams m_Proxy;         // from the global settings
   wxFileName m_OfflineFolder;  // the backup directory
-  wxString m_AuthCode;
-  wxString m_RefreshToken;
+  wxString m_AuthCode;      // plain in memory; the stored form in the settings file
+  wxString m_RefreshToken;  // likewise
 };
+
+class CGoogleTasksThread;
 
 class CGoogleTasksHandler : public CPluginHandler
 {
@@ -56,8 +58,22 @@ public:
   // A copy of every field for a new worker, which owns it.
   std::unique_ptr<GoogleTasksSettings> DuplicateSettings();
 
+  // The running sync worker, or null.
+  CGoogleTasksThread* GetThread() { return m_Thread.get(); }
+
+  // The settings group of the account's codes.
+  static const wchar_t c_AuthGroup[];
+
   // Rows: e-mail, task list, poll, suppress errors, offline copy.
   CHandlerSettingRows m_Settings{5};
   GoogleTasksSettings m_GoogleTasksSettings;
-  // TODO: the owned sync worker is added together with its thread class.
+
+private:
+  // Quits and joins the worker, then deletes it.
+  void StopThread();
+
+  std::unique_ptr<CGoogleTasksThread> m_Thread;
+  // The proxy password in plain text, decoded on the GUI thread for the
+  // wizard's worker, which is made on the wizard's action thread.
+  wxString m_PlainProxyPassword;
 };

@@ -2,5 +2,8 @@ set(SUBSYSTEM_SOURCES
   GoogleCalendarHandler.cpp
   GoogleCalendarThread.cpp
   GoogleKinds.cpp
+  GoogleTasksConvert.cpp
   GoogleTasksHandler.cpp
+  GoogleTasksThread.cpp
+  GoogleTokens.cpp
 )

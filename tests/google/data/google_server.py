@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A small stand-in for the Google sign-in and Calendar services, on
+"""A small stand-in for the Google sign-in, Calendar and Tasks services, on
 127.0.0.1 only, for the Google tests. Serves HTTPS with --cert CERT KEY
 (the tests' CA made the certificate), else plain HTTP.
 
@@ -24,6 +24,7 @@ POST /control                  form: code=, calendars=<JSON items>,
 GET  /control/log              one line per request: METHOD PATH AUTH(0|1)
                                and, for the token endpoint, the grant
 GET  /control/body             the raw form of the last token request
+/tasks/v1/...                  the Tasks API, google_tasks.py
 
 Prints "PORT <n>" once it listens.
 """
@@ -36,6 +37,8 @@ import threading
 import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+import google_tasks  # the Tasks API, in its own module beside this one
 
 CLIENT_ID = "870455281734.apps.googleusercontent.com"
 CLIENT_SECRET = "Tb7kWm-Rp2NcYv5LdJf8GsQu"
@@ -96,6 +99,8 @@ class Handler(BaseHTTPRequestHandler):
         return raw, urllib.parse.parse_qs(raw, keep_blank_values=True)
 
     def do_GET(self):
+        if self.path.startswith(("/tasks/v1/", "/control/tasks")):
+            return google_tasks.serve(self, STATE, LOCK)
         route, _, query = self.path.partition("?")
         params = urllib.parse.parse_qs(query, keep_blank_values=True)
         if route == "/control/log":
@@ -181,12 +186,21 @@ class Handler(BaseHTTPRequestHandler):
                 return self.json_reply(200, {"access_token": STATE["access"], "expires_in": 3600})
         self.json_reply(400, {"error": "invalid_grant"})
 
+    def do_PUT(self):
+        return self.do_POST()
+
+    def do_DELETE(self):
+        return self.do_POST()
+
     def do_POST(self):
+        if self.path.startswith("/tasks/v1/"):
+            return google_tasks.serve(self, STATE, LOCK)
         if self.path == "/o/oauth2/token":
             return self.token()
         if self.path != "/control":
             return self.reply(404)
         _, form = self.form()
+        google_tasks.control(form)
         with LOCK:
             for name in ("code", "gsessionid"):
                 if name in form:

@@ -1,0 +1,956 @@
+#include "google/GoogleTasksThread.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include <curl/curl.h>
+#include <libical/ical.h>
+#include <nlohmann/json.hpp>
+#include <wx/intl.h>
+
+#include "config/ServiceAddresses.h"
+#include "google/GoogleTasksConvert.h"
+#include "google/GoogleTokens.h"
+#include "handlers/ConflictFile.h"
+#include "handlers/HostFunctions.h"
+#include "handlers/Offline.h"
+#include "model/CalendarManager.h"
+#include "network/CurlTransfer.h"
+#include "util/AtomicFile.h"
+#include "util/Clock.h"
+#include "util/SecretFilter.h"
+
+using curl_transfer::CurlPtr;
+using curl_transfer::IsUnreachable;
+using curl_transfer::SlistPtr;
+using curl_transfer::StatusOf;
+using curl_transfer::Utf8;
+
+using Json = nlohmann::ordered_json;
+
+wxString CGoogleTasksThread::c_GoogleGSessionId;
+wxCriticalSection CGoogleTasksThread::c_SessionIdCriticalSection;
+int CGoogleTasksThread::c_MaxPages = 1000;
+
+namespace
+{
+const char c_UserAgent[] = "Plumetra-GoogleTasksPlugin/1.0";
+const wchar_t c_AuthGroup[] = L"Google Tasks Auth";
+const wchar_t c_OutOfBandRedirect[] = L"urn:ietf:wg:oauth:2.0:oob";
+const wchar_t c_DumpName[] = L"GoogleTasksDump.json";
+
+// A reply's bytes as text: UTF-8, else Latin-1, so no byte is lost.
+wxString BodyText(const wxMemoryBuffer& body)
+{
+  const char* data = static_cast<const char*>(body.GetData());
+  const size_t length = body.GetDataLen();
+  if (length == 0)
+    return wxString();
+  wxString text = wxString::FromUTF8(data, length);
+  if (text.empty())
+    text = wxString(data, wxConvISO8859_1, length);
+  return text;
+}
+
+bool IsSuccess(int code, long status)
+{
+  return code == CURLE_OK && curl_transfer::IsSuccess(status);
+}
+
+// Log text of an address or body: every credential hidden.
+wxString Hidden(wxString text)
+{
+  CSecretFilter::Hide(text);
+  return text;
+}
+
+wxString StringMember(const Json& object, const char* name)
+{
+  if (!object.is_object())
+    return wxString();
+  const auto found = object.find(name);
+  if (found == object.end() || found->is_null())
+    return wxString();
+  if (found->is_string())
+    return CGoogleTasksConvert::ConvertString(found->get_ref<const std::string&>().c_str());
+  return wxString::FromUTF8(found->dump().c_str());
+}
+
+// The reply as JSON: false (logged) when it is none. `items` becomes the
+// reply's "items" array, an empty array for a listing without one (the
+// service leaves "items" out of an empty page), or the root object alone.
+bool ExtractJsonResults(CGoogleTasksHandler* handler, const wxMemoryBuffer& body, Json& items, wxString& nextPage)
+{
+  const char* data = static_cast<const char*>(body.GetData());
+  std::string text(data ? data : "", body.GetDataLen());
+  if (!text.empty() && wxString::FromUTF8(text.data(), text.size()).empty())
+    text = Utf8(wxString(data, wxConvISO8859_1, body.GetDataLen()));
+  // No exceptions: a parse error gives a discarded value.
+  Json root = Json::parse(text, nullptr, false);
+  if (root.is_discarded() || !root.is_object())
+  {
+    handler->Log(2, L"Failed to parse the JSON result.");
+    return false;
+  }
+  nextPage = StringMember(root, "nextPageToken");
+  const auto found = root.find("items");
+  if (found != root.end() && found->is_array())
+    items = std::move(*found);
+  else if (found == root.end() && (root.value("kind", std::string()) == "tasks#tasks" ||
+                                   root.value("kind", std::string()) == "tasks#taskLists"))
+    items = Json::array();
+  else
+  {
+    items = Json::array();
+    items.push_back(std::move(root));
+  }
+  return true;
+}
+
+wxString Summary(icalcomponent* component)
+{
+  const wxString summary = CGoogleTasksConvert::ConvertString(icalcomponent_get_summary(component));
+  return summary.empty() ? wxString(L"*Empty*") : summary;
+}
+
+wxString ApiKey()
+{
+  return CServiceAddresses::c_GoogleApiKey;
+}
+}  // namespace
+
+CGoogleTasksThread::CGoogleTasksThread(CGoogleTasksHandler* handler, std::unique_ptr<GoogleTasksSettings> settings,
+                                       bool proxyPasswordPlain)
+    : wxThread(wxTHREAD_JOINABLE), m_Handler(handler), m_Settings(std::move(settings))
+{
+  if (!m_Settings)
+    m_Settings = std::make_unique<GoogleTasksSettings>();
+  m_Simultaneous = m_Settings->m_SimultaneousTransfer;
+  if (!proxyPasswordPlain)
+    Plumetra_Decode(m_Settings->m_Proxy.m_Password, L"Proxy");
+  InitOfflineFile(m_Settings->m_OfflineFolder.GetPath(),
+                  handler->m_KindName + L"-" + handler->m_CalendarId + L"-Offline", m_Settings->m_KeepOfflineCopy);
+}
+
+CGoogleTasksThread::~CGoogleTasksThread() = default;
+
+wxThread::ExitCode CGoogleTasksThread::Entry()
+{
+  const int result =
+      HandleOperations(m_Handler, m_Settings->m_PollFrequency, m_Settings->m_Proxy.m_RetryWithoutProxy);
+  return reinterpret_cast<ExitCode>(static_cast<intptr_t>(result));
+}
+
+unsigned int CGoogleTasksThread::Initialize(COffline*)
+{
+  if (m_AccessToken.empty())
+  {
+    const unsigned int signedIn = Authenticate();
+    if (signedIn != SYNC_DONE)
+      return signedIn;
+  }
+  const unsigned int result = GetTaskListUrl(true);
+  if (result != SYNC_NOT_AUTHORISED)
+    return result;
+  // The token was refused: exactly one new sign-in and one more try.
+  const unsigned int signedIn = Authenticate();
+  if (signedIn != SYNC_DONE)
+    return signedIn;
+  return GetTaskListUrl(false);
+}
+
+unsigned int CGoogleTasksThread::Finalize()
+{
+  return SYNC_DONE;
+}
+
+// ---- Transfers ----
+
+void CGoogleTasksThread::InitGeneralSettings(void* handle)
+{
+  CURL* curl = static_cast<CURL*>(handle);
+  PrepareTransfer(curl, m_Handler);
+  // Replies are judged here: a 302 may carry a gsessionid, and no address
+  // other than the service's own, over https, is ever followed.
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  m_CurlOptions.SetCookieJar(curl);
+  if (!IsProxySkipped())
+    m_CurlOptions.SetProxy(curl, m_Settings->m_Proxy);
+  m_CurlOptions.SetErrorBuffer(curl);
+}
+
+void CGoogleTasksThread::LogCurlError()
+{
+  const wxString error = m_CurlOptions.GetErrorText();
+  if (!error.empty())
+    Plumetra_Log(16, (L"Curl error: " + Hidden(error)).wc_str());
+}
+
+void CGoogleTasksThread::ShowError(const wxString& text)
+{
+  if (IsQuitting())
+    return;
+  const wxString message = L"[" + CClock::Now().FormatTime() + L"] " +
+                           wxString::Format(_("Google Tasks Error (%s)!"), m_Handler->m_CalendarId) + L"\n" + text;
+  Plumetra_Message(message, 0x104, true);
+}
+
+bool CGoogleTasksThread::Perform(eMethod method, wxString address, const std::string& body, Reply& reply)
+{
+  CurlPtr curl(curl_easy_init());
+  if (!curl)
+    return false;
+  InitGeneralSettings(curl.get());
+  {
+    wxCriticalSectionLocker lock(c_SessionIdCriticalSection);
+    if (!c_GoogleGSessionId.empty())
+      address += L"&" + c_GoogleGSessionId;
+  }
+  address.Replace(L"http://", L"https://");
+  curl_slist* list = curl_slist_append(nullptr, Utf8(L"Authorization: Bearer " + m_AccessToken).c_str());
+  if (method == METHOD_POST || method == METHOD_PUT)
+    list = curl_slist_append(list, "Content-Type: application/json");
+  SlistPtr headers(list);
+
+  const std::string url = Utf8(address);
+  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, c_UserAgent);
+  const wchar_t* what = L"Downloading: %s";
+  switch (method)
+  {
+    case METHOD_GET: curl_easy_setopt(curl.get(), CURLOPT_HTTPGET, 1L); break;
+    case METHOD_POST:
+    case METHOD_PUT:
+      // The body is given whole, so a repeat after a redirect sends it again.
+      curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);
+      curl_easy_setopt(curl.get(), CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+      curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+      curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, body.c_str());
+      if (method == METHOD_PUT)
+        curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, "PUT");
+      what = L"Uploading: %s";
+      break;
+    case METHOD_DELETE:
+      curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, "DELETE");
+      what = L"Deleting: %s";
+      break;
+  }
+  curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &CThreadHelper::MemWrite);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply.body);
+  curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
+  curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &reply.headers);
+
+  m_Handler->LogArgs(4, what, Hidden(address));
+  reply.transferCode = curl_easy_perform(curl.get());
+  reply.status = StatusOf(curl.get());
+  m_Handler->LogArgs(4, L"Result: (%i) %i %s.", reply.transferCode, static_cast<int>(reply.status),
+                     GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP));
+  if (reply.transferCode == CURLE_OK && reply.status == 302)
+  {
+    // Only the repeated request's reply is read.
+    reply.body.SetDataLen(0);
+    reply.transferCode = HandleRedirect(curl.get(), address, reply.headers);
+    reply.status = StatusOf(curl.get());
+    m_Handler->LogArgs(4, L"Result: (%i) %i %s.", reply.transferCode, static_cast<int>(reply.status),
+                       GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP));
+  }
+  return true;
+}
+
+unsigned int CGoogleTasksThread::Fail(const Reply& reply, bool allowReauth, const wxString& detail, bool showFailure)
+{
+  LogCurlError();
+  const bool unreachable = IsUnreachable(reply.transferCode);
+  const unsigned int result = unreachable ? SYNC_UNREACHABLE : SYNC_FAILED;
+  if (reply.transferCode == CURLE_OK && reply.status == 401 && allowReauth)
+    return SYNC_NOT_AUTHORISED;
+  const wxString text = BodyText(reply.body);
+  Plumetra_Log(16, Hidden(text.Left(256)).wc_str());
+  // The loop tries again at once without the proxy: nothing to say yet.
+  const bool retriedAtOnce = unreachable && m_RetryWithoutProxy && !m_NoProxy;
+  if (!showFailure || m_Settings->m_SuppressErrors || retriedAtOnce)
+    return result;
+  ShowError(detail + wxString::Format(_("Server returned result: (%i) %i %s."), reply.transferCode,
+                                      static_cast<int>(reply.status),
+                                      GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP)) +
+            StripResult(text));
+  return result;
+}
+
+int CGoogleTasksThread::HandleRedirect(void* handle, wxString address, wxMemoryBuffer& headers)
+{
+  CURL* curl = static_cast<CURL*>(handle);
+  const wxString text = BodyText(headers);
+  headers.SetDataLen(0);
+  const size_t start = text.find(L"gsessionid");
+  bool follow = true;
+  if (start == wxString::npos)
+    m_Handler->Log(2, L"The gsessionid was not found from the redirect.");
+  else
+  {
+    const size_t end = text.find(L"\r\n", start);
+    const wxString session = end == wxString::npos ? wxString() : text.Mid(start, end - start);
+    // It becomes part of every later address: only URL-safe text is taken.
+    bool safe = session.StartsWith(L"gsessionid=") && session.length() > 11;
+    for (wxUniChar c : session)
+      if (!(wxIsalnum(c) && c.IsAscii()) && wxString(L"=._~-").Find(c) == wxNOT_FOUND)
+        safe = false;
+    if (!safe)
+      m_Handler->Log(2, L"Unable to parse the gsessionid from the redirect.");
+    else
+    {
+      wxCriticalSectionLocker lock(c_SessionIdCriticalSection);
+      c_GoogleGSessionId = session.Clone();
+      const int present = address.Find(L"gsessionid");
+      if (present != wxNOT_FOUND)
+        address = address.Left(present) + session;
+      else
+        address += (address.Find(L'?') == wxNOT_FOUND ? L"?" : L"&") + session;
+      follow = false;
+    }
+  }
+  const std::string url = Utf8(address);
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  // The rules of every transfer still hold: https only, the redirect limit.
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
+  m_Handler->LogArgs(4, L"Retry with url %s", Hidden(address));
+  return curl_easy_perform(curl);
+}
+
+wxString CGoogleTasksThread::StripResult(const wxString& reply)
+{
+  wxString text = reply;
+  if (reply.StartsWith(L"{"))
+  {
+    const int found = reply.Find(L"message");
+    if (found != wxNOT_FOUND)
+    {
+      // Past the key, its closing quote, the colon, a blank and the value's
+      // opening quote, as the service writes it.
+      const size_t from = static_cast<size_t>(found) + 10;
+      text = from < reply.length() ? reply.Mid(from) : wxString();
+      const int quote = text.Find(L'"');
+      if (quote != wxNOT_FOUND)
+        text.Truncate(static_cast<size_t>(quote));
+    }
+  }
+  return text.empty() ? wxString() : L"\n" + text;
+}
+
+wxString CGoogleTasksThread::GetSessionId()
+{
+  wxCriticalSectionLocker lock(c_SessionIdCriticalSection);
+  return c_GoogleGSessionId.Clone();
+}
+
+void CGoogleTasksThread::ResetSessionId()
+{
+  wxCriticalSectionLocker lock(c_SessionIdCriticalSection);
+  c_GoogleGSessionId.clear();
+}
+
+// ---- Sign-in ----
+
+unsigned int CGoogleTasksThread::Authenticate()
+{
+  GoogleTasksSettings& s = *m_Settings;
+  // Every value percent-encoded: codes and tokens may hold "/", "+" or "=".
+  const auto value = [](const wxString& text) { return Utf8(CGoogleTasksConvert::Encode(text)); };
+  std::string form = "client_id=" + value(CServiceAddresses::c_GoogleClientId) +
+                     "&client_secret=" + value(CServiceAddresses::c_GoogleClientSecret);
+  if (s.m_RefreshToken.empty())
+    form += "&redirect_uri=" + value(c_OutOfBandRedirect) + "&code=" + value(s.m_AuthCode) +
+            "&grant_type=authorization_code";
+  else
+    form += "&refresh_token=" + value(s.m_RefreshToken) + "&grant_type=refresh_token";
+
+  CurlPtr curl(curl_easy_init());
+  if (!curl)
+  {
+    m_Handler->Log(1, L"Unable to initialize the network library.");
+    Plumetra_EventWritten(false, m_Handler->m_CalendarId);
+    return SYNC_FAILED;
+  }
+  InitGeneralSettings(curl.get());
+  Reply reply;
+  const std::string url = Utf8(CServiceAddresses::Get(CServiceAddresses::GOOGLE_ACCOUNTS) + L"/o/oauth2/token");
+  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, c_UserAgent);
+  curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);
+  curl_easy_setopt(curl.get(), CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+  curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, form.c_str());
+  curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(form.size()));
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &CThreadHelper::MemWrite);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply.body);
+  curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
+  curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &reply.headers);
+
+  m_Handler->Log(4, L"Requesting access token...");
+  reply.transferCode = curl_easy_perform(curl.get());
+  reply.status = StatusOf(curl.get());
+  m_Handler->LogArgs(4, L"Result: (%i) %i %s.", reply.transferCode, static_cast<int>(reply.status),
+                     GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP));
+  const wxString text = BodyText(reply.body);
+
+  unsigned int result = SYNC_DONE;
+  if (!IsSuccess(reply.transferCode, reply.status))
+  {
+    Plumetra_Log(4, Hidden(text.Left(512)).wc_str());
+    LogCurlError();
+    result = IsUnreachable(reply.transferCode) ? SYNC_UNREACHABLE : SYNC_FAILED;
+  }
+  else
+  {
+    Json items;
+    wxString nextPage;
+    if (!ExtractJsonResults(m_Handler, reply.body, items, nextPage) || items.size() != 1)
+    {
+      m_Handler->Log(1, L"Failed to parse the reply.");
+      result = SYNC_BAD_REPLY;
+    }
+    else
+    {
+      const Json& object = items[0];
+      const wxString refreshToken = StringMember(object, "refresh_token");
+      if (!refreshToken.empty())
+      {
+        s.m_RefreshToken = refreshToken;
+        CGoogleTokens::StoreLater(c_AuthGroup, s.m_Email, L"RefreshToken", refreshToken);
+      }
+      const wxString accessToken = StringMember(object, "access_token");
+      if (accessToken.empty())
+      {
+        m_Handler->Log(1, L"The access token is missing from the reply.");
+        result = SYNC_BAD_REPLY;
+      }
+      else
+        m_AccessToken = accessToken;
+    }
+  }
+  if (result == SYNC_DONE)
+    return result;
+  ReportAuthenticationFailure(reply, text);
+  Plumetra_EventWritten(false, m_Handler->m_CalendarId);
+  return result;
+}
+
+void CGoogleTasksThread::ReportAuthenticationFailure(const Reply& reply, const wxString& bodyText)
+{
+  if (IsUnreachable(reply.transferCode) && m_RetryWithoutProxy && !m_NoProxy)
+    return;
+  GoogleTasksSettings& s = *m_Settings;
+  if (s.m_SuppressErrors)
+    return;
+  wxString text;
+  if (bodyText.Contains(L"InvalidSecondFactor"))
+    text = _("Unable to authenticate to Google. The 2-step verification is enabled for your account so you need to "
+             "create an application specific password for Plumetra. You can do this in the Google account settings "
+             "under the \"2-step verification\".");
+  else if (bodyText.Contains(L"invalid_grant"))
+  {
+    text = _("Unable to authenticate to Google. Plumetra's access to the Google Task list might have been revoked. "
+             "Please refresh the calendar and authenticate Plumetra again to your Google account.");
+    s.m_AuthCode.clear();
+    s.m_RefreshToken.clear();
+    CGoogleTokens::StoreLater(c_AuthGroup, s.m_Email, L"AuthCode", wxString());
+    CGoogleTokens::StoreLater(c_AuthGroup, s.m_Email, L"RefreshToken", wxString());
+  }
+  else
+    text = wxString::Format(_("Unable to authenticate to Google.\nServer returned result: (%i) %i %s."),
+                            reply.transferCode, static_cast<int>(reply.status),
+                            GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP)) +
+           StripResult(bodyText);
+  ShowError(text);
+}
+
+// ---- Task lists ----
+
+unsigned int CGoogleTasksThread::GetTaskLists(CGoogleTaskListArray& lists, bool allowReauth)
+{
+  lists.clear();
+  wxString page;
+  for (int pages = 0; pages < c_MaxPages; ++pages)
+  {
+    wxString address = CServiceAddresses::Get(CServiceAddresses::GOOGLE_API) + L"/tasks/v1/users/@me/lists?key=" +
+                       ApiKey() + L"&pp=0";
+    if (!page.empty())
+      address += L"&pageToken=" + CGoogleTasksConvert::Encode(page);
+    Reply reply;
+    if (!Perform(METHOD_GET, address, std::string(), reply))
+    {
+      m_Handler->Log(1, L"Unable to initialize the network library.");
+      return SYNC_FAILED;
+    }
+    if (!IsSuccess(reply.transferCode, reply.status))
+    {
+      lists.clear();
+      return Fail(reply, allowReauth, _("Unable to download the task lists.") + L"\n",
+                  !IsUnreachable(reply.transferCode));
+    }
+    Json items;
+    if (!ExtractJsonResults(m_Handler, reply.body, items, page))
+    {
+      lists.clear();
+      return SYNC_BAD_REPLY;
+    }
+    for (const Json& item : items)
+    {
+      auto list = std::make_unique<GoogleTaskList>();
+      list->m_Title = StringMember(item, "title");
+      list->m_Id = StringMember(item, "id");
+      if (!list->m_Id.empty())
+        lists.push_back(std::move(list));
+    }
+    if (page.empty())
+      return lists.empty() ? SYNC_FAILED : SYNC_DONE;
+  }
+  m_Handler->LogArgs(1, L"The task lists did not end after %i pages.", c_MaxPages);
+  lists.clear();
+  return SYNC_FAILED;
+}
+
+unsigned int CGoogleTasksThread::GetTaskListUrl(bool allowReauth)
+{
+  CGoogleTaskListArray lists;
+  const unsigned int result = GetTaskLists(lists, allowReauth);
+  if (result != SYNC_DONE)
+    return result;
+  const GoogleTasksSettings& s = *m_Settings;
+  wxString titles;
+  for (const auto& list : lists)
+  {
+    titles += list->m_Title + L"\n";
+    if (s.m_TaskList.empty() || list->m_Title.IsSameAs(s.m_TaskList, false))
+    {
+      m_TaskListTitle = list->m_Title;
+      m_TaskListId = list->m_Id;
+      return SYNC_DONE;
+    }
+  }
+  // Told whatever SuppressErrors says: the calendar cannot work like this.
+  const wxString text =
+      s.m_TaskList.Contains(L"://")
+          ? _("It seems that you have entered a URL as the task list name.\nYou need to use one of the names below "
+              "instead:\n")
+          : wxString::Format(_("Unable to find the chosen task list (%s).\n\nAvailable lists are:\n"), s.m_TaskList);
+  ShowError(text + titles);
+  return SYNC_DONE;
+}
+
+wxArrayString CGoogleTasksThread::GetTaskLists(wxString& error, bool allowReauth)
+{
+  if (m_AccessToken.empty() && Authenticate() != SYNC_DONE)
+  {
+    error = _("Unable to authenticate to Google.\nPlease verify that your email\nand password are correct.");
+    return wxArrayString();
+  }
+  CGoogleTaskListArray lists;
+  if (GetTaskLists(lists, allowReauth) != SYNC_DONE)
+  {
+    error = _("Unable to read the task lists.");
+    return wxArrayString();
+  }
+  wxArrayString titles;
+  for (const auto& list : lists) titles.Add(list->m_Title);
+  return titles;
+}
+
+// ---- Download ----
+
+unsigned int CGoogleTasksThread::ReadItems(COffline* offline, const icaltimetype& lastRead)
+{
+  if (m_TaskListId.empty())
+  {
+    // Nothing is known of the list: merging "nothing" would drop the offline copy.
+    m_Handler->Log(16, L"Unable to download the task list because getting the url has failed.");
+    return SYNC_FAILED;
+  }
+  CIcalComponentMap tasks;
+  unsigned int result = DownloadTaskList(lastRead, tasks, true);
+  if (result == SYNC_NOT_AUTHORISED)
+  {
+    const unsigned int signedIn = Authenticate();
+    if (signedIn != SYNC_DONE)
+      return signedIn;
+    result = DownloadTaskList(lastRead, tasks, false);
+  }
+  if (result != SYNC_DONE)
+    return result;
+  return UpdateOffline(offline, lastRead, tasks);
+}
+
+unsigned int CGoogleTasksThread::DownloadTaskList(const icaltimetype& lastRead, CIcalComponentMap& tasks,
+                                                  bool allowReauth)
+{
+  if (m_TaskListId.empty())
+  {
+    m_Handler->Log(16, L"Unable to download the task list because getting the url has failed.");
+    return SYNC_FAILED;
+  }
+  wxString address = CGoogleTasksConvert::ListTasksUrl(m_TaskListId) + L"?max-results=100&key=" + ApiKey() +
+                     L"&pp=0";
+  if (icaltime_is_null_time(lastRead) || !icaltime_is_valid_time(lastRead))
+    address += L"&showCompleted=true";
+  else
+    address += L"&updatedMin=" + CGoogleTasksConvert::Encode(CGoogleTasksConvert::FormatTime(lastRead)) +
+               L"&showCompleted=true&showDeleted=true";
+
+  CIcalComponentMap downloaded;
+  wxString page;
+  unsigned int result = SYNC_DONE;
+  int pages = 0;
+  do
+  {
+    if (++pages > c_MaxPages)
+    {
+      m_Handler->LogArgs(1, L"The task list did not end after %i pages.", c_MaxPages);
+      result = SYNC_FAILED;
+      break;
+    }
+    const wxString pageAddress = page.empty() ? address : address + L"&pageToken=" + CGoogleTasksConvert::Encode(page);
+    result = DownloadItems(pageAddress, downloaded, allowReauth, page);
+  } while (result == SYNC_DONE && !page.empty());
+
+  if (result != SYNC_DONE)
+  {
+    // A read that did not reach the end merges nothing.
+    for (auto& entry : downloaded) icalcomponent_free(entry.second);
+    return result;
+  }
+  m_Handler->LogArgs(4, L"Read %i tasks from task list: %s", static_cast<int>(downloaded.size()), m_TaskListTitle);
+  for (auto& entry : downloaded)
+  {
+    const auto found = tasks.find(entry.first);
+    if (found != tasks.end())
+      icalcomponent_free(found->second);
+    tasks[entry.first] = entry.second;
+  }
+  return SYNC_DONE;
+}
+
+unsigned int CGoogleTasksThread::DownloadItems(const wxString& address, CIcalComponentMap& tasks, bool allowReauth,
+                                               wxString& nextPage)
+{
+  nextPage.clear();
+  Reply reply;
+  if (!Perform(METHOD_GET, address, std::string(), reply))
+  {
+    m_Handler->Log(1, L"Unable to initialize the network library.");
+    return SYNC_FAILED;
+  }
+  if (!IsSuccess(reply.transferCode, reply.status))
+    return Fail(reply, allowReauth, _("Unable to download the calendars.") + L"\n");
+
+  *m_ServerTime = GetServerTime(reply.headers);
+  if (Plumetra_GetLogLevel() & 16)
+    WriteDump(reply.body);
+  Json items;
+  if (!ExtractJsonResults(m_Handler, reply.body, items, nextPage))
+  {
+    Fail(reply, false, _("Unable to download the calendars.") + L"\n");
+    return SYNC_BAD_REPLY;
+  }
+  for (const Json& item : items)
+  {
+    IcalComponentPtr component = CGoogleTasksConvert::ToIcalTaskComponent(item, m_Handler, m_TaskListId);
+    if (!component)
+      continue;
+    const wxString uid = CGoogleTasksConvert::ConvertString(icalcomponent_get_uid(component.get()));
+    if (uid.empty())
+      continue;
+    const auto found = tasks.find(uid);
+    if (found != tasks.end())
+      icalcomponent_free(found->second);
+    tasks[uid] = component.release();
+  }
+  return SYNC_DONE;
+}
+
+void CGoogleTasksThread::WriteDump(const wxMemoryBuffer& body)
+{
+  wxFileName file(m_Settings->m_OfflineFolder.GetPath(), c_DumpName);
+  const std::string bytes(static_cast<const char*>(body.GetData()), body.GetDataLen());
+  if (!wxFileName::DirExists(file.GetPath()))
+    wxFileName::Mkdir(file.GetPath(), 0700, wxPATH_MKDIR_FULL);
+  // The tasks of the account: the user's eyes only.
+  if (CAtomicFile::Replace(file.GetFullPath(), bytes, CAtomicFile::c_PrivateMode))
+    m_Handler->LogArgs(4, L"File: %s", file.GetFullPath());
+  else
+    m_Handler->LogArgs(2, L"Unable to write the reply to %s.", file.GetFullPath());
+}
+
+CIcalComponentArray CGoogleTasksThread::CreateExceptions(CIcalComponentMap& tasks)
+{
+  CIcalComponentArray deleted;
+  wxArrayString uids;
+  for (auto& entry : tasks)
+  {
+    const wxString status = CGoogleTasksConvert::GetXProperty(entry.second, CGoogleTasksConvert::c_StatusProperty);
+    if (status.IsSameAs(CGoogleTasksConvert::c_CancelledStatus, false))
+    {
+      deleted.Add(entry.second);
+      uids.Add(entry.first);
+    }
+  }
+  for (const wxString& uid : uids) tasks.erase(uid);
+  return deleted;
+}
+
+unsigned int CGoogleTasksThread::UpdateOffline(COffline* offline, const icaltimetype& lastRead,
+                                               CIcalComponentMap& tasks)
+{
+  CIcalComponentArray deleted = CreateExceptions(tasks);
+  if (offline)
+  {
+    const bool partial = !icaltime_is_null_time(lastRead) && icaltime_is_valid_time(lastRead);
+    offline->MergeCalendars(tasks, deleted, partial, m_Settings->m_LastSync);
+    offline->SaveChanges(m_SkipCompleted);
+    for (const IcalComponentPtr& item : offline->m_Upload)
+      m_Handler->CreateOperation(true, ASYNC_OPERATION_WRITE, IcalComponentPtr(icalcomponent_new_clone(item.get())));
+    for (const IcalComponentPtr& item : offline->m_Drop)
+      Plumetra_AddComponent(icalcomponent_new_clone(item.get()), m_Handler,
+                            CCalendarManager::MODE_DELETE | CCalendarManager::MODE_OVERWRITE |
+                                CCalendarManager::MODE_FROM_HANDLER);
+    m_Settings->m_LastSync = static_cast<int>(CClock::Now().GetTicks());
+    Plumetra_WriteSetting(m_Handler->m_KindName + L"/" + m_Handler->m_CalendarId, L"LastSync",
+                          wxString::Format(L"%i", m_Settings->m_LastSync));
+    m_Handler->LogArgs(16, L"Online and offline synced on %i", m_Settings->m_LastSync);
+  }
+  for (auto& entry : tasks) Plumetra_AddComponent(entry.second, m_Handler, 0);
+  tasks.clear();
+  for (icalcomponent* task : deleted)
+    Plumetra_AddComponent(task, m_Handler, CCalendarManager::MODE_DELETE | CCalendarManager::MODE_FROM_HANDLER);
+  return SYNC_DONE;
+}
+
+// ---- Upload, move and delete ----
+
+unsigned int CGoogleTasksThread::WriteItems(icalcomponent* component, COffline* offline)
+{
+  if (!component || icalcomponent_isa(component) != ICAL_VTODO_COMPONENT)
+    return SYNC_FAILED;
+  if (m_TaskListId.empty())
+  {
+    if (!m_Settings->m_SuppressErrors)
+      ShowError(_("The task cannot be uploaded because the target task list hasn't been defined."));
+    return SYNC_FAILED;
+  }
+  const unsigned int result = UploadTask(component, offline, true);
+  if (result != SYNC_NOT_AUTHORISED)
+    return result;
+  const unsigned int signedIn = Authenticate();
+  if (signedIn != SYNC_DONE)
+    return signedIn;
+  return UploadTask(component, offline, false);
+}
+
+unsigned int CGoogleTasksThread::UploadTask(icalcomponent* component, COffline* offline, bool allowReauth)
+{
+  wxString address = CGoogleTasksConvert::GetGooglePath(component, m_TaskListId, m_Handler);
+  const bool newTask = address.empty();
+  if (newTask)
+    address = CGoogleTasksConvert::ListTasksUrl(m_TaskListId);
+  const std::string body = CGoogleTasksConvert::ToGoogleTaskComponent(component, m_Handler, newTask);
+  wxString parent, taskId;
+  const unsigned int result = UploadItem(address + L"?key=" + ApiKey(), body, component, offline, newTask, parent,
+                                         taskId, allowReauth);
+  if (result != SYNC_DONE)
+    return result;
+  if (newTask)
+  {
+    if (taskId.empty())
+    {
+      m_Handler->Log(1, L"The created task came back without an id, so it cannot be placed.");
+      return SYNC_FAILED;
+    }
+    address += L"/" + CGoogleTasksConvert::Encode(taskId);
+  }
+  address += L"/move?key=" + ApiKey();
+  if (icalproperty* related = icalcomponent_get_first_property(component, ICAL_RELATEDTO_PROPERTY))
+  {
+    const wxString value = CGoogleTasksConvert::ConvertString(icalproperty_get_relatedto(related));
+    const wxString parentId = value.Mid(CGoogleTasksConvert::c_UidPrefixLength);
+    if (!parentId.empty())
+      address += L"&parent=" + CGoogleTasksConvert::Encode(parentId);
+  }
+  const wxString previous = CGoogleTasksConvert::GetXProperty(component, CGoogleTasksConvert::c_PreviousProperty);
+  if (previous.StartsWith(CGoogleTasksConvert::c_UidPrefix) &&
+      previous.length() > CGoogleTasksConvert::c_UidPrefixLength)
+    address += L"&previous=" + CGoogleTasksConvert::Encode(previous.Mid(CGoogleTasksConvert::c_UidPrefixLength));
+  const unsigned int moved = UploadItem(address, body, component, offline, true, parent, taskId, allowReauth);
+  if (newTask && (moved == SYNC_UNREACHABLE || moved == SYNC_NOT_AUTHORISED))
+  {
+    // The task exists on the service now: repeating the whole write would
+    // create it a second time. Its placement follows as a change of it.
+    QueuePlacement(component, taskId);
+    return SYNC_FAILED;
+  }
+  return moved;
+}
+
+void CGoogleTasksThread::QueuePlacement(icalcomponent* component, const wxString& taskId)
+{
+  IcalComponentPtr change(icalcomponent_new_clone(component));
+  icalcomponent_set_uid(change.get(), curl_transfer::Utf8(CGoogleTasksConvert::c_UidPrefix + taskId).c_str());
+  while (icalproperty* edit = CGoogleTasksConvert::GetFirstXProperty(change.get(), CGoogleTasksConvert::c_EditProperty))
+  {
+    icalcomponent_remove_property(change.get(), edit);
+    icalproperty_free(edit);
+  }
+  CGoogleTasksConvert::CreateXProperty(change.get(), CGoogleTasksConvert::c_EditProperty,
+                                       m_TaskListId + L"|" + CGoogleTasksConvert::ListTasksUrl(m_TaskListId) + L"/" +
+                                           CGoogleTasksConvert::Encode(taskId));
+  m_Handler->Log(4, L"The created task could not be placed yet; its place is sent with the next write.");
+  m_Handler->CreateOperation(true, ASYNC_OPERATION_WRITE, std::move(change));
+}
+
+unsigned int CGoogleTasksThread::UploadItem(const wxString& address, const std::string& body,
+                                            icalcomponent* component, COffline* offline, bool post,
+                                            wxString& parent, wxString& taskId, bool allowReauth)
+{
+  Reply reply;
+  unsigned int result = SYNC_DONE;
+  if (!Perform(post ? METHOD_POST : METHOD_PUT, address, body, reply))
+  {
+    m_Handler->Log(1, L"The network library is not initialized.");
+    result = SYNC_FAILED;
+  }
+  else if (IsSuccess(reply.transferCode, reply.status))
+  {
+    Json items;
+    wxString nextPage;
+    if (!ExtractJsonResults(m_Handler, reply.body, items, nextPage))
+      result = SYNC_BAD_REPLY;
+    for (const Json& item : items)
+    {
+      IcalComponentPtr converted = CGoogleTasksConvert::ToIcalTaskComponent(item, m_Handler, m_TaskListId);
+      if (!converted)
+        continue;
+      const wxString uid = CGoogleTasksConvert::ConvertString(icalcomponent_get_uid(converted.get()));
+      if (uid.StartsWith(CGoogleTasksConvert::c_UidPrefix))
+        taskId = uid.Mid(CGoogleTasksConvert::c_UidPrefixLength);
+      if (icalproperty* related = icalcomponent_get_first_property(converted.get(), ICAL_RELATEDTO_PROPERTY))
+        parent = CGoogleTasksConvert::ConvertString(icalproperty_get_relatedto(related));
+      AddComponent(component, std::move(converted), offline);
+    }
+  }
+  else if (reply.transferCode == CURLE_OK && reply.status == 409)
+  {
+    StoreConflict(reply, component, offline);
+    result = SYNC_FAILED;
+  }
+  else
+    result = Fail(reply, allowReauth, _("Unable to upload the task: ") + Summary(component) + L"\n");
+  Plumetra_EventWritten(result == SYNC_DONE, m_Handler->m_CalendarId);
+  return result;
+}
+
+void CGoogleTasksThread::StoreConflict(const Reply& reply, icalcomponent* component, COffline* offline)
+{
+  // The service's version wins; the local one is kept in a file the message names.
+  char* ical = icalcomponent_as_ical_string_r(component);
+  const std::string text = ical ? ical : "";
+  free(ical);
+  const wxString kept = CConflictFile::Keep(m_Settings->m_OfflineFolder.GetPath(),
+                                            m_Handler->m_KindName + L"-" + m_Handler->m_CalendarId,
+                                            CGoogleTasksConvert::ConvertString(icalcomponent_get_uid(component)), text);
+  if (kept.empty())
+    m_Handler->Log(1, L"Unable to keep the local version of a refused task.");
+  if (!m_Settings->m_SuppressErrors)
+  {
+    wxString detail = _("The task cannot be uploaded to the Google Tasks due to a conflict. The updated task will be "
+                        "reloaded from the Google Tasks.");
+    if (!kept.empty())
+      detail += L"\n\n" + wxString::Format(_("Your version of the task was saved in:\n%s"), kept);
+    ShowError(detail);
+  }
+  Json items;
+  wxString nextPage;
+  if (!ExtractJsonResults(m_Handler, reply.body, items, nextPage))
+    return;
+  std::vector<IcalComponentPtr> tasks;
+  for (const Json& item : items)
+  {
+    IcalComponentPtr converted = CGoogleTasksConvert::ToIcalTaskComponent(item, m_Handler, m_TaskListId);
+    if (!converted || !icalcomponent_get_uid(converted.get()))
+      continue;
+    // A later one of the same UID replaces an earlier one.
+    for (auto& earlier : tasks)
+      if (earlier && strcmp(icalcomponent_get_uid(earlier.get()), icalcomponent_get_uid(converted.get())) == 0)
+        earlier.reset();
+    tasks.push_back(std::move(converted));
+  }
+  for (IcalComponentPtr& task : tasks)
+  {
+    if (!task)
+      continue;
+    if (offline)
+    {
+      offline->WriteComponent(task.get());
+      offline->SaveChanges(m_SkipCompleted);
+    }
+    Plumetra_AddComponent(task.release(), m_Handler,
+                          CCalendarManager::MODE_FROM_HANDLER | CCalendarManager::MODE_KEEP_HANDLERS |
+                              CCalendarManager::MODE_OVERWRITE);
+  }
+  m_Handler->Log(4, L"Updated the conflicted item from Google Calendar.");
+}
+
+void CGoogleTasksThread::AddComponent(icalcomponent* written, IcalComponentPtr converted, COffline* offline)
+{
+  if (!written || !converted)
+    return;
+  const char* oldUid = icalcomponent_get_uid(written);
+  const char* newUid = icalcomponent_get_uid(converted.get());
+  if (oldUid && newUid && strcmp(oldUid, newUid) != 0)
+  {
+    // A new task: the local UID gave way to the service's id.
+    m_Handler->LogArgs(4, L"Removed old component since the new uid doesn't match. (%s)",
+                       CGoogleTasksConvert::ConvertString(oldUid));
+    IcalComponentPtr copy(icalcomponent_new_clone(written));
+    if (offline)
+      offline->RemoveComponent(copy.get());
+    Plumetra_AddComponent(copy.release(), m_Handler,
+                          CCalendarManager::MODE_DELETE | CCalendarManager::MODE_FROM_HANDLER);
+  }
+  if (offline)
+    offline->WriteComponent(converted.get());
+  Plumetra_AddComponent(converted.release(), m_Handler, CCalendarManager::MODE_OVERWRITE);
+}
+
+unsigned int CGoogleTasksThread::RemoveItems(icalcomponent* component)
+{
+  if (m_TaskListId.empty() || !component || icalcomponent_isa(component) != ICAL_VTODO_COMPONENT)
+    return SYNC_FAILED;
+  const unsigned int result = DeleteTask(component, true);
+  if (result != SYNC_NOT_AUTHORISED)
+    return result;
+  const unsigned int signedIn = Authenticate();
+  if (signedIn != SYNC_DONE)
+    return signedIn;
+  return DeleteTask(component, false);
+}
+
+unsigned int CGoogleTasksThread::DeleteTask(icalcomponent* component, bool allowReauth)
+{
+  const wxString address = CGoogleTasksConvert::GetGooglePath(component, m_TaskListId, m_Handler);
+  if (address.empty())
+  {
+    m_Handler->Log(1, L"Unable to delete the task since the Google path is missing from it.");
+    return SYNC_FAILED;
+  }
+  Reply reply;
+  unsigned int result = SYNC_DONE;
+  if (!Perform(METHOD_DELETE, address + L"?key=" + ApiKey(), std::string(), reply))
+  {
+    m_Handler->Log(1, L"The network library is not initialized.");
+    result = SYNC_FAILED;
+  }
+  else if (!IsSuccess(reply.transferCode, reply.status))
+    result = Fail(reply, allowReauth, _("Unable to delete the task: ") + Summary(component) + L"\n");
+  Plumetra_EventWritten(result == SYNC_DONE, m_Handler->m_CalendarId);
+  return result;
+}
