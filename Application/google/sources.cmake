@@ -1,4 +1,5 @@
 set(SUBSYSTEM_SOURCES
+  GoogleCalendarConvert.cpp
   GoogleCalendarHandler.cpp
   GoogleCalendarThread.cpp
   GoogleKinds.cpp
