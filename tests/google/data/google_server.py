@@ -24,6 +24,7 @@ POST /control                  form: code=, calendars=<JSON items>,
 GET  /control/log              one line per request: METHOD PATH AUTH(0|1)
                                and, for the token endpoint, the grant
 GET  /control/body             the raw form of the last token request
+The events collection and its switches: google_events.py.
 
 Prints "PORT <n>" once it listens.
 """
@@ -36,6 +37,8 @@ import threading
 import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+from google_events import Events
 
 CLIENT_ID = "870455281734.apps.googleusercontent.com"
 CLIENT_SECRET = "Tb7kWm-Rp2NcYv5LdJf8GsQu"
@@ -58,6 +61,7 @@ STATE = {
     "body": "",
 }
 LOCK = threading.RLock()
+EVENTS = Events()
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -102,6 +106,10 @@ class Handler(BaseHTTPRequestHandler):
             with LOCK:
                 text = "\n".join(STATE["log"])
             return self.reply(200, text.encode())
+        if route == "/control/events":
+            return self.reply(200, EVENTS.dump().encode(), "application/json")
+        if route == "/control/written":
+            return self.reply(200, EVENTS.written.encode(), "application/json")
         if route == "/control/body":
             with LOCK:
                 text = STATE["body"]
@@ -126,6 +134,8 @@ class Handler(BaseHTTPRequestHandler):
         self.reply(404)
 
     def api(self, route, params):
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if self.command in ("POST", "PUT") else b""
         with LOCK:
             access, stall = STATE["access"], STATE["stall"]
             session = STATE["gsessionid"]
@@ -155,7 +165,23 @@ class Handler(BaseHTTPRequestHandler):
             with LOCK:
                 colors = STATE["colors"]
             return self.json_reply(200, colors)
+        answer = EVENTS.handle(self.command, route, params, body)
+        if answer is not None:
+            status, value = answer
+            if isinstance(value, bytes):
+                return self.reply(status, value, "text/html" if value else "text/plain")
+            return self.json_reply(status, value)
         self.json_reply(404, {"error": {"code": 404, "message": "Not Found"}})
+
+    def write_request(self):
+        route, _, query = self.path.partition("?")
+        self.record()
+        if not route.startswith("/calendar/v3/"):
+            return self.reply(404)
+        self.api(route, urllib.parse.parse_qs(query, keep_blank_values=True))
+
+    do_PUT = write_request
+    do_DELETE = write_request
 
     def token(self):
         raw, form = self.form()
@@ -184,9 +210,12 @@ class Handler(BaseHTTPRequestHandler):
     def do_POST(self):
         if self.path == "/o/oauth2/token":
             return self.token()
+        if self.path.startswith("/calendar/v3/"):
+            return self.write_request()
         if self.path != "/control":
             return self.reply(404)
         _, form = self.form()
+        EVENTS.control(form)
         with LOCK:
             for name in ("code", "gsessionid"):
                 if name in form:
