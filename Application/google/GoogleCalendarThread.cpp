@@ -271,6 +271,8 @@ unsigned int CGoogleCalendarThread::DownloadItems(const wxString& path, Download
   if (Plumetra_GetLogLevel() & 16)
   {
     const wxString dump = m_Settings->m_OfflineFolder.GetPathWithSep() + L"GoogleCalendarDump.json";
+    if (!wxFileName::DirExists(m_Settings->m_OfflineFolder.GetPath()))
+      wxFileName::Mkdir(m_Settings->m_OfflineFolder.GetPath(), 0700, wxPATH_MKDIR_FULL);
     if (CAtomicFile::Replace(dump, std::string(static_cast<const char*>(reply.body.GetData()), reply.body.GetDataLen()),
                              CAtomicFile::c_PrivateMode))
       m_Handler->LogArgs(4, L"File: %s", dump);
