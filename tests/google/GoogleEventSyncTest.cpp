@@ -10,6 +10,7 @@
 
 #include "GoogleTestSupport.h"
 #include "common/TestSeams.h"
+#include "config/ServiceAddresses.h"
 #include "google/GoogleCalendarConvert.h"
 #include "google/GoogleCalendarHandler.h"
 #include "google/GoogleCalendarThread.h"
@@ -475,4 +476,42 @@ TEST_F(GoogleEventSyncTest, TheDebugDumpHoldsTheLastPageOnly)
   const std::string dump = ReadText(m_Folder + L"/backups/GoogleCalendarDump.json");
   EXPECT_NE(std::string::npos, dump.find("\"second\"")) << dump;
   EXPECT_EQ(std::string::npos, dump.find("\"first\"")) << dump;
+}
+
+TEST_F(GoogleEventSyncTest, AnEditMadeWhileTheServiceIsAwayArrivesWhenItIsBack)
+{
+  CThreadHelper::c_Timing.m_RetryWaitMs = 300;
+  ASSERT_TRUE(StartService());
+  m_Service->Control("events", R"([{"id": "e1", "summary": "Known", "start": {"date": "2026-03-01"}}])");
+  m_Service->Control("refresh", "0");  // each sign-in exchanges the code, also at a restarted service
+  auto handler = std::make_unique<CGoogleCalendarHandler>(&m_File, L"Work", L"Google Calendar (v3)");
+  handler->m_GoogleCalendarSettings.m_OfflineFolder = wxFileName::DirName(m_Folder + L"/backups");
+  handler->m_GoogleCalendarSettings.m_AuthCode = wxString::FromUTF8(c_ServiceCode);
+  ASSERT_TRUE(handler->m_KeepOffline);
+  handler->Initialize(nullptr);
+  handler->Read();
+  ASSERT_TRUE(WaitFor([this] { return bool(Pending(L"GOOGLE-EVENT-e1")); }));
+
+  m_Service->Stop();
+  IcalComponentPtr local = Vevent("UID:local-3\r\nSUMMARY:Made offline\r\nDTSTART;VALUE=DATE:20260302\r\n");
+  CIcalComponentArray items;
+  items.Add(local.get());
+  handler->Write(items);
+  const wxString offlineFile = m_Folder + L"/backups/Google Calendar (v3)-Work-Offline.ics";
+  // Kept in the offline copy meanwhile.
+  EXPECT_TRUE(WaitFor([&] { return ReadText(offlineFile).find("Made offline") != std::string::npos; }))
+      << ReadText(offlineFile);
+
+  // Back, at another address: the waiting write arrives.
+  ASSERT_TRUE(m_Service->Restart());
+  setenv(CServiceAddresses::Variable(CServiceAddresses::GOOGLE_API), m_Service->Url("").c_str(), 1);
+  setenv(CServiceAddresses::Variable(CServiceAddresses::GOOGLE_ACCOUNTS), m_Service->Url("").c_str(), 1);
+  m_Service->Control("calendars", CalendarsJson());
+  m_Service->Control("refresh", "0");
+  EXPECT_TRUE(WaitFor([this] { return !ServiceEvent("ev0001").is_null(); }));
+  EXPECT_EQ("Made offline", ServiceEvent("ev0001").value("summary", std::string()));
+  EXPECT_TRUE(WaitFor([this] { return bool(Pending(L"GOOGLE-EVENT-ev0001")); }));
+  handler->SetEnabled(false);
+  EXPECT_EQ(std::string::npos, ReadText(offlineFile).find("UID:local-3"));
+  EXPECT_NE(std::string::npos, ReadText(offlineFile).find("UID:GOOGLE-EVENT-ev0001"));
 }
