@@ -466,9 +466,9 @@ TEST_F(GoogleEventSyncTest, AnUnreachableServiceLeavesTheWriteForLater)
   EXPECT_EQ(std::vector<long>{0}, Notices());
 }
 
-TEST_F(GoogleEventSyncTest, TheDebugDumpHoldsTheLastPageOnly)
+TEST_F(GoogleEventSyncTest, TracedTransfersDumpTheLastPageAndHideTheToken)
 {
-  CLog::c_Mask |= 16;
+  CLog::c_Mask |= 8 | 16;  // with the transfers traced
   ASSERT_TRUE(Start(R"([{"id": "first", "start": {"date": "2026-03-01"}},
                         {"id": "second", "start": {"date": "2026-03-02"}}])"));
   m_Service->Control("page_size", "1");
@@ -476,6 +476,18 @@ TEST_F(GoogleEventSyncTest, TheDebugDumpHoldsTheLastPageOnly)
   const std::string dump = ReadText(m_Folder + L"/backups/GoogleCalendarDump.json");
   EXPECT_NE(std::string::npos, dump.find("\"second\"")) << dump;
   EXPECT_EQ(std::string::npos, dump.find("\"first\"")) << dump;
+
+  // Traced uploads and deletions keep the token and the key out of the log too.
+  IcalComponentPtr event = Vevent("UID:local-4\r\nSUMMARY:Traced\r\nDTSTART;VALUE=DATE:20260301\r\n");
+  ASSERT_EQ(CThreadHelper::SYNC_DONE, m_Worker->WriteItems(event.get(), nullptr));
+  IcalComponentPtr returned = Pending(L"GOOGLE-EVENT-ev0001");
+  ASSERT_TRUE(returned);
+  ASSERT_EQ(CThreadHelper::SYNC_DONE, m_Worker->RemoveItems(returned.get()));
+  wxLog::FlushActive();
+  EXPECT_TRUE(testing_seams::LogContains(L"CURLINFO_HEADER_OUT"));
+  for (const wxString& line : testing_seams::LogLines())
+    for (const wchar_t* secret : {L"ya29.at-", L"Qm3vTr8yLp-KdW2nXc_7HbZj5Ft9Rg4Ks6VeJ1a"})
+      EXPECT_FALSE(line.Contains(secret)) << line;
 }
 
 TEST_F(GoogleEventSyncTest, AnEditMadeWhileTheServiceIsAwayArrivesWhenItIsBack)
