@@ -2,7 +2,9 @@
 // signs in when it holds no access token (OAuth 2.0: the authorisation code
 // or the stored refresh token is exchanged at the token endpoint), resolves
 // the configured calendar in the account's calendar list and fetches the
-// colour palette when a colour is mapped to a category. Created and deleted
+// colour palette when a colour is mapped to a category, then carries out the
+// queued reads, writes and removals of events (GoogleCalendarEvents.cpp),
+// each event converted by CGoogleCalendarConvert. Created and deleted
 // by its CGoogleCalendarHandler on the GUI thread; everything else runs on
 // the worker's thread. The wizard's "Select calendar" makes one that never
 // runs and lists the calendars on its action thread.
