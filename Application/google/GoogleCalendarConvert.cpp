@@ -7,8 +7,8 @@
 #include <set>
 
 #include <libical/ical.h>
-#include <nlohmann/json.hpp>
 #include <wx/arrstr.h>
+#include <nlohmann/json.hpp>
 
 #include "config/ServiceAddresses.h"
 #include "google/GoogleCalendarHandler.h"
@@ -171,11 +171,9 @@ icaltimetype TimeOf(const Json& member, CGoogleCalendarHandler* handler, const G
 
 // ---- From the service ----
 
-IcalComponentPtr CGoogleCalendarConvert::ToIcalEventComponent(const Json& event, CGoogleCalendarHandler* handler,
-                                                              const wxString& calendarId,
-                                                              const GoogleCalendarSettings* settings,
-                                                              const GoogleCalendar& calendar,
-                                                              const Json* defaultReminders)
+IcalComponentPtr CGoogleCalendarConvert::ToIcalEventComponent(
+    const Json& event, CGoogleCalendarHandler* handler, const wxString& calendarId,
+    const GoogleCalendarSettings* settings, const GoogleCalendar& calendar, const Json* defaultReminders)
 {
   IcalComponentPtr result(icalcomponent_new_vevent());
   icalcomponent* vevent = result.get();
@@ -215,7 +213,8 @@ IcalComponentPtr CGoogleCalendarConvert::ToIcalEventComponent(const Json& event,
       AddText(vevent, icalproperty_new_url(Utf8(Text(*shared, c_UrlKey)).c_str()));
   }
 
-  for (const auto& part : {std::make_pair("start", ICAL_DTSTART_PROPERTY), std::make_pair("end", ICAL_DTEND_PROPERTY)})
+  for (const auto& part :
+       {std::make_pair("start", ICAL_DTSTART_PROPERTY), std::make_pair("end", ICAL_DTEND_PROPERTY)})
   {
     const Json* member = Member(event, part.first);
     if (!member)
@@ -244,7 +243,8 @@ IcalComponentPtr CGoogleCalendarConvert::ToIcalEventComponent(const Json& event,
   if (Member(event, "visibility"))
   {
     const bool isPrivate = Text(event, "visibility") == L"private";
-    icalcomponent_add_property(vevent, icalproperty_new_class(isPrivate ? ICAL_CLASS_PRIVATE : ICAL_CLASS_PUBLIC));
+    icalcomponent_add_property(vevent,
+                               icalproperty_new_class(isPrivate ? ICAL_CLASS_PRIVATE : ICAL_CLASS_PUBLIC));
     drop = isPrivate && settings && settings->m_IgnorePrivate;
   }
   const wxString location = Text(event, "location");
@@ -256,9 +256,9 @@ IcalComponentPtr CGoogleCalendarConvert::ToIcalEventComponent(const Json& event,
   if (const Json* reminders = Member(event, "reminders"))
     AddReminders(vevent, *reminders, defaultReminders);
   if (Member(event, "transparency"))
-    icalcomponent_add_property(vevent, icalproperty_new_transp(Text(event, "transparency") == L"opaque"
-                                                                   ? ICAL_TRANSP_OPAQUE
-                                                                   : ICAL_TRANSP_TRANSPARENT));
+    icalcomponent_add_property(
+        vevent, icalproperty_new_transp(Text(event, "transparency") == L"opaque" ? ICAL_TRANSP_OPAQUE
+                                                                                 : ICAL_TRANSP_TRANSPARENT));
   if (const Json* recurrence = Member(event, "recurrence"))
     AddRecurrence(vevent, *recurrence);
   const wxString status = Text(event, "status");
@@ -399,8 +399,9 @@ IcalComponentPtr CGoogleCalendarConvert::CreateIcalAlarm(const Json& reminder)
 
 // ---- To the service ----
 
-std::string CGoogleCalendarConvert::ToGoogleEventComponent(icalcomponent* event, CGoogleCalendarHandler* handler,
-                                                           bool newEvent, const GoogleCalendarSettings& settings)
+std::string CGoogleCalendarConvert::ToGoogleEventComponent(icalcomponent* event,
+                                                           CGoogleCalendarHandler* handler, bool newEvent,
+                                                           const GoogleCalendarSettings& settings)
 {
   Json body = Json::object();
   const bool single = !icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
@@ -419,8 +420,9 @@ std::string CGoogleCalendarConvert::ToGoogleEventComponent(icalcomponent* event,
   if (icalproperty* transp = icalcomponent_get_first_property(event, ICAL_TRANSP_PROPERTY))
   {
     const icalproperty_transp value = icalproperty_get_transp(transp);
-    body["transparency"] =
-        value == ICAL_TRANSP_TRANSPARENT || value == ICAL_TRANSP_TRANSPARENTNOCONFLICT ? "transparent" : "opaque";
+    body["transparency"] = value == ICAL_TRANSP_TRANSPARENT || value == ICAL_TRANSP_TRANSPARENTNOCONFLICT
+                               ? "transparent"
+                               : "opaque";
   }
   if (icalproperty* location = icalcomponent_get_first_property(event, ICAL_LOCATION_PROPERTY))
     body["location"] = Utf8(ConvertString(icalproperty_get_location(location)));
@@ -480,7 +482,8 @@ std::string CGoogleCalendarConvert::ToGoogleEventComponent(icalcomponent* event,
   return body.dump(3, ' ', false, Json::error_handler_t::replace);
 }
 
-Json CGoogleCalendarConvert::CreateTime(const icaltimetype& time, CGoogleCalendarHandler* handler, bool single)
+Json CGoogleCalendarConvert::CreateTime(const icaltimetype& time, CGoogleCalendarHandler* handler,
+                                        bool single)
 {
   if (time.is_date)
     return Json{{"date", Utf8(FormatTime(time, nullptr))}};
@@ -514,14 +517,15 @@ wxString CGoogleCalendarConvert::FormatTime(const icaltimetype& time, icaltimezo
       icaltimetype wall = t;
       const int offset = icaltimezone_get_utc_offset(zone, &wall, &daylight);
       const int minutes = std::abs(offset) / 60;
-      return wxString::Format(L"%04d-%02d-%02dT%02d:%02d:%02d%s%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                              t.second, offset < -59 ? L"-" : L"+", minutes / 60, minutes % 60);
+      return wxString::Format(L"%04d-%02d-%02dT%02d:%02d:%02d%s%02d:%02d", t.year, t.month, t.day, t.hour,
+                              t.minute, t.second, offset < -59 ? L"-" : L"+", minutes / 60, minutes % 60);
     }
     const int offset = GetLocalTimeOffset(t);
     t.zone = nullptr;
     icaltime_adjust(&t, 0, offset / -60, (-offset) % 60, 0);
   }
-  return wxString::Format(L"%04d-%02d-%02dT%02d:%02d:%02dZ", t.year, t.month, t.day, t.hour, t.minute, t.second);
+  return wxString::Format(L"%04d-%02d-%02dT%02d:%02d:%02dZ", t.year, t.month, t.day, t.hour, t.minute,
+                          t.second);
 }
 
 int CGoogleCalendarConvert::GetLocalTimeOffset(const icaltimetype& time)
@@ -547,7 +551,8 @@ void CGoogleCalendarConvert::CreateRecurrence(Json& body, icalcomponent* event)
   icalproperty* rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
   if (!rule)
     return;
-  const auto line = [](icalproperty* property) {
+  const auto line = [](icalproperty* property)
+  {
     char* text = icalproperty_as_ical_string_r(property);
     std::string copy = text ? text : "";
     free(text);
@@ -613,8 +618,8 @@ wxString CGoogleCalendarConvert::GetGooglePath(icalcomponent* event, const wxStr
     const wxString named = value.Left(static_cast<size_t>(bar));
     if (named != calendarId)
     {
-      handler->LogArgs(2, L"The calendar in the edit url does not match %s - %s. Creating a new event...", named,
-                       calendarId);
+      handler->LogArgs(2, L"The calendar in the edit url does not match %s - %s. Creating a new event...",
+                       named, calendarId);
       return wxString();
     }
     address = value.Mid(static_cast<size_t>(bar) + 1);
@@ -624,7 +629,8 @@ wxString CGoogleCalendarConvert::GetGooglePath(icalcomponent* event, const wxStr
   // configured service.
   const wxString prefix = EventAddress(calendarId, wxString());
   const wxString id = address.StartsWith(prefix) ? address.Mid(prefix.length()) : wxString();
-  if (id.empty() || PathSegment(id) != id || id.Contains(L"%2F") || id.Contains(L"%2f") || id == L"." || id == L"..")
+  if (id.empty() || PathSegment(id) != id || id.Contains(L"%2F") || id.Contains(L"%2f") || id == L"." ||
+      id == L"..")
   {
     handler->LogArgs(2, L"The edit url is not an event of this calendar: %s", address);
     return wxString();
@@ -654,7 +660,8 @@ wxString CGoogleCalendarConvert::GetXProperty(icalcomponent* component, const ch
   return property ? ConvertString(icalproperty_get_x(property)) : wxString();
 }
 
-void CGoogleCalendarConvert::CreateXProperty(icalcomponent* component, const char* name, const wxString& value)
+void CGoogleCalendarConvert::CreateXProperty(icalcomponent* component, const char* name,
+                                             const wxString& value)
 {
   icalproperty* property = icalproperty_new_x(Utf8(value).c_str());
   icalproperty_set_x_name(property, name);

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
 #include <wx/string.h>
+#include <nlohmann/json_fwd.hpp>
 
 #include "util/IcalHandles.h"
 
@@ -18,7 +18,7 @@ struct GoogleCalendarSettings;
 
 class CGoogleCalendarConvert
 {
-public:
+ public:
   using Json = nlohmann::ordered_json;
 
   CGoogleCalendarConvert() = delete;
@@ -35,21 +35,22 @@ public:
   // while "IgnorePrivate" is set. `settings` may be null; `defaultReminders`
   // may be null (no default reminders).
   static IcalComponentPtr ToIcalEventComponent(const Json& event, CGoogleCalendarHandler* handler,
-                                               const wxString& calendarId, const GoogleCalendarSettings* settings,
+                                               const wxString& calendarId,
+                                               const GoogleCalendarSettings* settings,
                                                const GoogleCalendar& calendar, const Json* defaultReminders);
   // A date ("yyyy-mm-dd") or an RFC 3339 date-time. With a known event zone
   // other than "UTC" the result is in that zone; otherwise a date-time ends
   // in UTC. A text that does not have the shape logs "Unknown time format"
   // and gives libical's null time.
-  static icaltimetype ParseTime(const wxString& text, CGoogleCalendarHandler* handler, const wxString& eventZone,
-                                const wxString& calendarZone);
+  static icaltimetype ParseTime(const wxString& text, CGoogleCalendarHandler* handler,
+                                const wxString& eventZone, const wxString& calendarZone);
   // One VALARM of a reminder; a null reminder gives a VALARM typed "none".
   static IcalComponentPtr CreateIcalAlarm(const Json& reminder);
 
   // ---- To the service ----
   // The JSON body (UTF-8, indented) of a POST (`newEvent`) or a PUT.
-  static std::string ToGoogleEventComponent(icalcomponent* event, CGoogleCalendarHandler* handler, bool newEvent,
-                                            const GoogleCalendarSettings& settings);
+  static std::string ToGoogleEventComponent(icalcomponent* event, CGoogleCalendarHandler* handler,
+                                            bool newEvent, const GoogleCalendarSettings& settings);
   // "start" or "end"; `single` is true for an event without RRULE.
   static Json CreateTime(const icaltimetype& time, CGoogleCalendarHandler* handler, bool single);
   // `zone` may be null: a time that is neither UTC nor a date is then the
@@ -65,7 +66,8 @@ public:
   // edit reference, when the reference names another calendar, or when its
   // address is not an event of that calendar under the configured API base
   // (the access token goes nowhere else).
-  static wxString GetGooglePath(icalcomponent* event, const wxString& calendarId, CGoogleCalendarHandler* handler);
+  static wxString GetGooglePath(icalcomponent* event, const wxString& calendarId,
+                                CGoogleCalendarHandler* handler);
   // The address of `id` in `calendarId` (an id as the calendar list gives it).
   static wxString EventAddress(const wxString& calendarId, const wxString& id);
 

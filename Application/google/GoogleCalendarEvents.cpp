@@ -57,7 +57,8 @@ unsigned int CGoogleCalendarThread::ReadItems(COffline* offline, const icaltimet
   return UpdateOffline(offline, lastRead, map);
 }
 
-unsigned int CGoogleCalendarThread::DownloadCalendar(const icaltimetype& lastRead, DownloadMap& map, bool allowReauth)
+unsigned int CGoogleCalendarThread::DownloadCalendar(const icaltimetype& lastRead, DownloadMap& map,
+                                                     bool allowReauth)
 {
   if (m_Calendar.m_Id.empty())
   {
@@ -80,17 +81,18 @@ unsigned int CGoogleCalendarThread::DownloadCalendar(const icaltimetype& lastRea
   int allowance = c_PageAllowance;
   while (result == SYNC_DONE && !token.empty() && allowance >= 1)
   {
-    result = DownloadItems(path + L"&pageToken=" + wxString::FromUTF8(FormValue(token).c_str()), map, allowReauth,
-                           token);
+    result = DownloadItems(path + L"&pageToken=" + wxString::FromUTF8(FormValue(token).c_str()), map,
+                           allowReauth, token);
     --allowance;
   }
   if (allowance == 0)
-    m_Handler->Log(2, L"Loop count exceeded. The downloading might be looping forever or there are a lot of events.");
+    m_Handler->Log(
+        2, L"Loop count exceeded. The downloading might be looping forever or there are a lot of events.");
   return result;
 }
 
 unsigned int CGoogleCalendarThread::DownloadItems(const wxString& path, DownloadMap& map, bool allowReauth,
-                                                 wxString& token)
+                                                  wxString& token)
 {
   token.clear();
   Reply reply;
@@ -103,8 +105,9 @@ unsigned int CGoogleCalendarThread::DownloadItems(const wxString& path, Download
     const wxString dump = m_Settings->m_OfflineFolder.GetPathWithSep() + L"GoogleCalendarDump.json";
     if (!wxFileName::DirExists(m_Settings->m_OfflineFolder.GetPath()))
       wxFileName::Mkdir(m_Settings->m_OfflineFolder.GetPath(), 0700, wxPATH_MKDIR_FULL);
-    if (CAtomicFile::Replace(dump, std::string(static_cast<const char*>(reply.body.GetData()), reply.body.GetDataLen()),
-                             CAtomicFile::c_PrivateMode))
+    if (CAtomicFile::Replace(
+            dump, std::string(static_cast<const char*>(reply.body.GetData()), reply.body.GetDataLen()),
+            CAtomicFile::c_PrivateMode))
       m_Handler->LogArgs(4, L"File: %s", dump);
   }
   Json defaults;
@@ -123,8 +126,9 @@ unsigned int CGoogleCalendarThread::DownloadItems(const wxString& path, Download
   {
     for (const Json& item : items)
     {
-      IcalComponentPtr component = CGoogleCalendarConvert::ToIcalEventComponent(
-          item, m_Handler, m_Calendar.m_Id, m_Settings.get(), m_Calendar, defaults.is_array() ? &defaults : nullptr);
+      IcalComponentPtr component =
+          CGoogleCalendarConvert::ToIcalEventComponent(item, m_Handler, m_Calendar.m_Id, m_Settings.get(),
+                                                       m_Calendar, defaults.is_array() ? &defaults : nullptr);
       if (!component)
         continue;
       ++count;
@@ -150,14 +154,16 @@ std::vector<IcalComponentPtr> CGoogleCalendarThread::CreateExceptions(DownloadMa
     {
       const auto found = map.find(original);
       if (found == map.end() || !found->second)
-        m_Handler->LogArgs(2, L"Unable to create an exception. The original event doesn't exist. %s", original);
+        m_Handler->LogArgs(2, L"Unable to create an exception. The original event doesn't exist. %s",
+                           original);
       else
       {
         const wxString exdate = CGoogleCalendarConvert::GetXProperty(component, "X-PLUMETRA-GOOGLE-EXDATE");
         if (!exdate.empty())
         {
           master = found->second.get();
-          const icaltimetype when = CGoogleCalendarConvert::ParseTime(exdate, m_Handler, wxString(), wxString());
+          const icaltimetype when =
+              CGoogleCalendarConvert::ParseTime(exdate, m_Handler, wxString(), wxString());
           if (!icaltime_is_null_time(when))
             icalcomponent_add_property(master, icalproperty_new_exdate(when));
           if (icalproperty* modified = icalcomponent_get_first_property(master, ICAL_LASTMODIFIED_PROPERTY))
@@ -169,7 +175,8 @@ std::vector<IcalComponentPtr> CGoogleCalendarThread::CreateExceptions(DownloadMa
         }
       }
     }
-    if (CGoogleCalendarConvert::GetXProperty(component, "X-PLUMETRA-GOOGLE-STATUS").IsSameAs(L"cancelled", false))
+    if (CGoogleCalendarConvert::GetXProperty(component, "X-PLUMETRA-GOOGLE-STATUS")
+            .IsSameAs(L"cancelled", false))
       cancelled.push_back(entry.first);
     else if (master)
     {
@@ -188,7 +195,8 @@ std::vector<IcalComponentPtr> CGoogleCalendarThread::CreateExceptions(DownloadMa
   return removed;
 }
 
-unsigned int CGoogleCalendarThread::UpdateOffline(COffline* offline, const icaltimetype& lastRead, DownloadMap& map)
+unsigned int CGoogleCalendarThread::UpdateOffline(COffline* offline, const icaltimetype& lastRead,
+                                                  DownloadMap& map)
 {
   std::vector<IcalComponentPtr> removed = CreateExceptions(map);
   if (offline)
@@ -200,7 +208,8 @@ unsigned int CGoogleCalendarThread::UpdateOffline(COffline* offline, const icalt
     offline->MergeCalendars(view, removedView, IsIncremental(lastRead), m_Settings->m_LastSync);
     offline->SaveChanges(false);
     for (const IcalComponentPtr& item : offline->m_Upload)
-      m_Handler->CreateOperation(true, ASYNC_OPERATION_WRITE, IcalComponentPtr(icalcomponent_new_clone(item.get())));
+      m_Handler->CreateOperation(true, ASYNC_OPERATION_WRITE,
+                                 IcalComponentPtr(icalcomponent_new_clone(item.get())));
     for (const IcalComponentPtr& item : offline->m_Drop)
       Plumetra_AddComponent(icalcomponent_new_clone(item.get()), m_Handler,
                             CCalendarManager::MODE_DELETE | CCalendarManager::MODE_OVERWRITE |
@@ -213,7 +222,8 @@ unsigned int CGoogleCalendarThread::UpdateOffline(COffline* offline, const icalt
   for (auto& entry : map) Plumetra_AddComponent(entry.second.release(), m_Handler, 0);
   map.clear();
   for (auto& item : removed)
-    Plumetra_AddComponent(item.release(), m_Handler, CCalendarManager::MODE_DELETE | CCalendarManager::MODE_FROM_HANDLER);
+    Plumetra_AddComponent(item.release(), m_Handler,
+                          CCalendarManager::MODE_DELETE | CCalendarManager::MODE_FROM_HANDLER);
   return SYNC_DONE;
 }
 
@@ -225,7 +235,8 @@ void CGoogleCalendarThread::AddComponent(icalcomponent* uploaded, icalcomponent*
   const char* newUid = icalcomponent_get_uid(returned);
   if (oldUid && newUid && strcmp(oldUid, newUid) != 0)
   {
-    m_Handler->LogArgs(4, L"Removed old component since the new uid doesn't match. (%S)", std::string(oldUid));
+    m_Handler->LogArgs(4, L"Removed old component since the new uid doesn't match. (%S)",
+                       std::string(oldUid));
     if (offline)
       offline->RemoveComponent(uploaded);
     Plumetra_AddComponent(icalcomponent_new_clone(uploaded), m_Handler,
@@ -283,19 +294,21 @@ unsigned int CGoogleCalendarThread::RemoveItems(icalcomponent* component)
   return result;
 }
 
-unsigned int CGoogleCalendarThread::UploadEvent(icalcomponent* component, COffline* offline, bool firstAttempt)
+unsigned int CGoogleCalendarThread::UploadEvent(icalcomponent* component, COffline* offline,
+                                                bool firstAttempt)
 {
   wxString address = CGoogleCalendarConvert::GetGooglePath(component, m_Calendar.m_Id, m_Handler);
   bool newEvent = false;
   if (address.empty())
   {
     // Never uploaded, or its reference names another calendar: made anew here.
-    address = CServiceAddresses::Get(CServiceAddresses::GOOGLE_API) + L"/calendar/v3/calendars/" + m_Calendar.m_Id +
-              L"/events";
+    address = CServiceAddresses::Get(CServiceAddresses::GOOGLE_API) + L"/calendar/v3/calendars/" +
+              m_Calendar.m_Id + L"/events";
     newEvent = true;
   }
   address += L"?key=" + wxString(CServiceAddresses::c_GoogleApiKey);
-  const std::string body = CGoogleCalendarConvert::ToGoogleEventComponent(component, m_Handler, newEvent, *m_Settings);
+  const std::string body =
+      CGoogleCalendarConvert::ToGoogleEventComponent(component, m_Handler, newEvent, *m_Settings);
   return UploadItem(address, body, component, offline, newEvent, firstAttempt);
 }
 
@@ -307,7 +320,8 @@ unsigned int CGoogleCalendarThread::DeleteEvent(icalcomponent* component, bool f
     m_Handler->Log(1, L"Unable to delete the event since the Google path is missing from it.");
     return SYNC_FAILED;
   }
-  return DeleteItem(component, address + L"?key=" + wxString(CServiceAddresses::c_GoogleApiKey), firstAttempt);
+  return DeleteItem(component, address + L"?key=" + wxString(CServiceAddresses::c_GoogleApiKey),
+                    firstAttempt);
 }
 
 void CGoogleCalendarThread::Perform(void* handle, const wxString& address, Reply& reply,
@@ -334,8 +348,9 @@ void CGoogleCalendarThread::Perform(void* handle, const wxString& address, Reply
   }
 }
 
-unsigned int CGoogleCalendarThread::UploadItem(wxString address, const std::string& body, icalcomponent* component,
-                                               COffline* offline, bool newEvent, bool firstAttempt)
+unsigned int CGoogleCalendarThread::UploadItem(wxString address, const std::string& body,
+                                               icalcomponent* component, COffline* offline, bool newEvent,
+                                               bool firstAttempt)
 {
   CurlPtr curl(curl_easy_init());
   if (!curl)
@@ -384,10 +399,12 @@ unsigned int CGoogleCalendarThread::UploadItem(wxString address, const std::stri
     curl_easy_setopt(curl.get(), CURLOPT_SEEKDATA, pair);
   }
   m_Handler->LogArgs(4, L"Uploading: %s", Hidden(address));
-  Perform(curl.get(), address, reply, [&]() {
-    reading.SetDataLen(0);
-    reading.AppendData(body.data(), body.size());
-  });
+  Perform(curl.get(), address, reply,
+          [&]()
+          {
+            reading.SetDataLen(0);
+            reading.AppendData(body.data(), body.size());
+          });
 
   if (IsSuccess(reply.transferCode, reply.status))
   {
@@ -401,8 +418,8 @@ unsigned int CGoogleCalendarThread::UploadItem(wxString address, const std::stri
     }
     for (const Json& item : items)
     {
-      IcalComponentPtr returned = CGoogleCalendarConvert::ToIcalEventComponent(item, m_Handler, m_Calendar.m_Id,
-                                                                               m_Settings.get(), m_Calendar, nullptr);
+      IcalComponentPtr returned = CGoogleCalendarConvert::ToIcalEventComponent(
+          item, m_Handler, m_Calendar.m_Id, m_Settings.get(), m_Calendar, nullptr);
       AddComponent(component, returned.get(), offline);
     }
     return SYNC_DONE;
@@ -421,22 +438,23 @@ void CGoogleCalendarThread::TakeConflict(const Reply& reply, icalcomponent* comp
   char* text = icalcomponent_as_ical_string_r(component);
   const std::string local = text ? text : "";
   free(text);
-  const wxString kept = CConflictFile::Keep(m_Settings->m_OfflineFolder.GetPath(),
-                                            m_Handler->m_KindName + L"-" + m_Handler->m_CalendarId,
-                                            CGoogleCalendarConvert::ConvertString(icalcomponent_get_uid(component)),
-                                            local);
+  const wxString kept = CConflictFile::Keep(
+      m_Settings->m_OfflineFolder.GetPath(), m_Handler->m_KindName + L"-" + m_Handler->m_CalendarId,
+      CGoogleCalendarConvert::ConvertString(icalcomponent_get_uid(component)), local);
   if (kept.empty())
     m_Handler->Log(1, L"Unable to keep the local version of a refused item.");
   else
     m_Handler->LogArgs(2, L"The server's version won; the local version was kept in \"%s\".", kept);
   if (!m_Settings->m_SuppressErrors)
   {
-    wxString message = _("The event cannot be uploaded to the Google Calendar due to a conflict. The updated event "
-                         "will be reloaded from the Google Calendar.");
+    wxString message =
+        _("The event cannot be uploaded to the Google Calendar due to a conflict. The updated event "
+          "will be reloaded from the Google Calendar.");
     if (!kept.empty())
-      message += L"\n\n" + wxString::Format(_("The item was changed on the server too. The server's version is kept "
-                                              "and yours was saved in:\n%s"),
-                                            kept);
+      message +=
+          L"\n\n" + wxString::Format(_("The item was changed on the server too. The server's version is kept "
+                                       "and yours was saved in:\n%s"),
+                                     kept);
     ShowError(message);
   }
   std::map<wxString, IcalComponentPtr> serverCopies;
@@ -445,10 +463,11 @@ void CGoogleCalendarThread::TakeConflict(const Reply& reply, icalcomponent* comp
   {
     for (const Json& item : items)
     {
-      IcalComponentPtr converted = CGoogleCalendarConvert::ToIcalEventComponent(item, m_Handler, m_Calendar.m_Id,
-                                                                                m_Settings.get(), m_Calendar, nullptr);
-      const wxString uid = converted ? CGoogleCalendarConvert::ConvertString(icalcomponent_get_uid(converted.get()))
-                                     : wxString();
+      IcalComponentPtr converted = CGoogleCalendarConvert::ToIcalEventComponent(
+          item, m_Handler, m_Calendar.m_Id, m_Settings.get(), m_Calendar, nullptr);
+      const wxString uid = converted
+                               ? CGoogleCalendarConvert::ConvertString(icalcomponent_get_uid(converted.get()))
+                               : wxString();
       if (!uid.empty())
         serverCopies[uid] = std::move(converted);
     }
@@ -467,8 +486,8 @@ void CGoogleCalendarThread::TakeConflict(const Reply& reply, icalcomponent* comp
   m_Handler->Log(4, L"Updated the conflicted item from Google Calendar.");
 }
 
-unsigned int CGoogleCalendarThread::WriteFailure(const Reply& reply, icalcomponent* component, bool firstAttempt,
-                                                 const wxString& what)
+unsigned int CGoogleCalendarThread::WriteFailure(const Reply& reply, icalcomponent* component,
+                                                 bool firstAttempt, const wxString& what)
 {
   const wxString text = BodyText(reply.body);
   Plumetra_Log(16, Hidden(text.Left(256)).wc_str());

@@ -7,9 +7,9 @@
 #include <string>
 
 #include <curl/curl.h>
-#include <nlohmann/json.hpp>
 #include <wx/buffer.h>
 #include <wx/string.h>
+#include <nlohmann/json.hpp>
 
 #include "google/GoogleCalendarHandler.h"
 #include "google/GoogleCalendarThread.h"
@@ -23,7 +23,8 @@ using curl_transfer::Utf8;
 using Json = nlohmann::ordered_json;
 
 constexpr char c_UserAgent[] = "Plumetra-GoogleCalendarPlugin/1.0 (gzip)";
-constexpr wchar_t c_CalendarsFailure[] = L"Unable to download the calendars.\nServer returned result: (%i) %i %s.";
+constexpr wchar_t c_CalendarsFailure[] =
+    L"Unable to download the calendars.\nServer returned result: (%i) %i %s.";
 
 inline wxString FromUtf8(const std::string& text)
 {
@@ -60,7 +61,8 @@ inline wxString StringMember(const Json& object, const char* name)
   if (!object.is_object())
     return wxString();
   const auto found = object.find(name);
-  return found != object.end() && found->is_string() ? FromUtf8(found->get_ref<const std::string&>()) : wxString();
+  return found != object.end() && found->is_string() ? FromUtf8(found->get_ref<const std::string&>())
+                                                     : wxString();
 }
 
 // The items of a reply: its "items" array, or the root object alone; null
@@ -68,14 +70,15 @@ inline wxString StringMember(const Json& object, const char* name)
 // may only read. `token` and `defaults` (either may be null) receive the
 // next page's token and the default reminders when the reply has them;
 // `readable` (may be null) whether the reply was a JSON object at all.
-inline Json ExtractJsonResults(CGoogleCalendarHandler* handler, const wxMemoryBuffer& body, wxString* token = nullptr,
-                        Json* defaults = nullptr, bool* readable = nullptr)
+inline Json ExtractJsonResults(CGoogleCalendarHandler* handler, const wxMemoryBuffer& body,
+                               wxString* token = nullptr, Json* defaults = nullptr, bool* readable = nullptr)
 {
   if (readable)
     *readable = false;
   if (body.GetDataLen() > CGoogleCalendarThread::c_MaxJsonBytes)
   {
-    handler->LogArgs(2, L"The reply is too large to be parsed (%i bytes).", static_cast<int>(body.GetDataLen()));
+    handler->LogArgs(2, L"The reply is too large to be parsed (%i bytes).",
+                     static_cast<int>(body.GetDataLen()));
     return Json();
   }
   const char* data = static_cast<const char*>(body.GetData());
@@ -85,7 +88,8 @@ inline Json ExtractJsonResults(CGoogleCalendarHandler* handler, const wxMemoryBu
   const auto start = std::chrono::steady_clock::now();
   // No exceptions: a parse error gives a discarded value.
   Json root = Json::parse(text, nullptr, false);
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  const auto took =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   handler->LogArgs(16, L"Parsing the JSON took %i ms", static_cast<int>(took.count()));
   if (root.is_discarded() || root.is_null())
   {

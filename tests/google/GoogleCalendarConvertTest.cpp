@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <libical/ical.h>
-#include <nlohmann/json.hpp>
 #include <wx/fileconf.h>
+#include <nlohmann/json.hpp>
 
 #include "common/TestSeams.h"
 #include "config/ServiceAddresses.h"
@@ -24,7 +24,7 @@ const char c_Base[] = "https://api.google.test";
 
 class GoogleCalendarConvertTest : public testing::Test
 {
-protected:
+ protected:
   static void SetUpTestSuite() { CTimeConverter::Initialize(); }
   void SetUp() override
   {
@@ -38,8 +38,8 @@ protected:
 
   IcalComponentPtr Read(const char* json, const Json* defaults = nullptr)
   {
-    return CGoogleCalendarConvert::ToIcalEventComponent(Json::parse(json), &m_Handler, m_Calendar.m_Id, &m_Settings,
-                                                        m_Calendar, defaults);
+    return CGoogleCalendarConvert::ToIcalEventComponent(Json::parse(json), &m_Handler, m_Calendar.m_Id,
+                                                        &m_Settings, m_Calendar, defaults);
   }
   // The upload body of a VEVENT given by its property lines.
   Json Write(const std::string& lines, bool newEvent = false)
@@ -49,7 +49,8 @@ protected:
     EXPECT_TRUE(event) << text;
     if (!event)
       return Json();
-    return Json::parse(CGoogleCalendarConvert::ToGoogleEventComponent(event.get(), &m_Handler, newEvent, m_Settings));
+    return Json::parse(
+        CGoogleCalendarConvert::ToGoogleEventComponent(event.get(), &m_Handler, newEvent, m_Settings));
   }
 
   wxFileConfig m_File{wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, wxCONFIG_USE_RELATIVE_PATH};
@@ -109,8 +110,10 @@ TEST_F(GoogleCalendarConvertTest, ParseTimeReadsDatesOffsetsAndZones)
       {"2012-05-01T10:00:00.250+02:00", L"", L"", "20120501T080000Z", false},
       {"2012-05-01T10:00:00", L"", L"", "20120501T100000Z", false},
       // A known zone keeps the wall-clock digits, read in the calendar's zone.
-      {"2012-05-01T10:00:00+02:00", L"Europe/Helsinki", L"Europe/Helsinki", "20120501T100000 Europe/Helsinki", false},
-      {"2012-05-01T10:00:00+02:00", L"Europe/Helsinki", L"Europe/Berlin", "20120501T110000 Europe/Helsinki", false},
+      {"2012-05-01T10:00:00+02:00", L"Europe/Helsinki", L"Europe/Helsinki", "20120501T100000 Europe/Helsinki",
+       false},
+      {"2012-05-01T10:00:00+02:00", L"Europe/Helsinki", L"Europe/Berlin", "20120501T110000 Europe/Helsinki",
+       false},
       {"2012-05-01T10:00:00Z", L"Europe/Helsinki", L"", "20120501T130000 Europe/Helsinki", false},
       {"2012-05-01T10:00:00+02:00", L"UTC", L"Europe/Berlin", "20120501T080000Z", false},
       {"2012-05-01T10:00:00+02:00", L"Mars/Olympus", L"", "20120501T080000Z", false},
@@ -150,7 +153,8 @@ TEST_F(GoogleCalendarConvertTest, AnEventResourceBecomesAVevent)
     "reminders": {"useDefault": true, "overrides": [{"method": "sms"}]},
     "extendedProperties": {"shared": {"http://www.plumetra.org/schemas/2007#ack": "20120501T080000Z",
                                       "http://www.plumetra.org/schemas/2007#url": "https://example.test/a"}}
-  })", &defaults);
+  })",
+                                &defaults);
   ASSERT_TRUE(event);
   icalcomponent* e = event.get();
   EXPECT_STREQ("GOOGLE-EVENT-abc123", icalcomponent_get_uid(e));
@@ -173,7 +177,8 @@ TEST_F(GoogleCalendarConvertTest, AnEventResourceBecomesAVevent)
   icalproperty* exdate = CGoogleCalendarConvert::GetFirstXProperty(e, "X-PLUMETRA-GOOGLE-EXDATE");
   ASSERT_NE(nullptr, exdate);
   EXPECT_STREQ("2012-05-01", icalproperty_get_x(exdate));
-  EXPECT_STREQ("2012-05-01T09:00:00Z", icalproperty_get_x(icalcomponent_get_next_property(e, ICAL_X_PROPERTY)));
+  EXPECT_STREQ("2012-05-01T09:00:00Z",
+               icalproperty_get_x(icalcomponent_get_next_property(e, ICAL_X_PROPERTY)));
   // The unreadable line and a line that is no recurrence are dropped, the rest read.
   EXPECT_EQ(1, CountOf(e, ICAL_RRULE_PROPERTY));
   EXPECT_EQ(1, CountOf(e, ICAL_EXDATE_PROPERTY));
@@ -182,10 +187,10 @@ TEST_F(GoogleCalendarConvertTest, AnEventResourceBecomesAVevent)
   std::vector<std::pair<wxString, int>> alarms;
   for (icalcomponent* a = icalcomponent_get_first_component(e, ICAL_VALARM_COMPONENT); a;
        a = icalcomponent_get_next_component(e, ICAL_VALARM_COMPONENT))
-    alarms.emplace_back(CGoogleCalendarConvert::GetXProperty(a, "X-PLUMETRA-ALARM-TYPE"),
-                        icaldurationtype_as_int(icalproperty_get_trigger(
-                                                    icalcomponent_get_first_property(a, ICAL_TRIGGER_PROPERTY))
-                                                    .duration));
+    alarms.emplace_back(
+        CGoogleCalendarConvert::GetXProperty(a, "X-PLUMETRA-ALARM-TYPE"),
+        icaldurationtype_as_int(
+            icalproperty_get_trigger(icalcomponent_get_first_property(a, ICAL_TRIGGER_PROPERTY)).duration));
   const std::vector<std::pair<wxString, int>> expected = {{L"popup", -600}, {L"email", -3600}, {L"sms", 0}};
   EXPECT_EQ(expected, alarms);
 }
@@ -236,8 +241,9 @@ TEST_F(GoogleCalendarConvertTest, ColourWinsOverTheStoredCategories)
   for (const Row& row : rows)
   {
     SCOPED_TRACE(row.colour);
-    const std::string json = std::string(R"({"id": "c1", "colorId": ")") + row.colour +
-                             R"(", "extendedProperties": {"shared": {"http://www.plumetra.org/schemas/2007#categ": "Work;;Home"}}})";
+    const std::string json =
+        std::string(R"({"id": "c1", "colorId": ")") + row.colour +
+        R"(", "extendedProperties": {"shared": {"http://www.plumetra.org/schemas/2007#categ": "Work;;Home"}}})";
     IcalComponentPtr event = Read(json.c_str());
     ASSERT_TRUE(event);
     std::vector<std::string> categories;
@@ -258,16 +264,16 @@ TEST_F(GoogleCalendarConvertTest, StartAndEndAreWrittenInTheServicesForms)
     const char* end;
   };
   const Row rows[] = {
-      {"a date without end ends where it starts", "DTSTART;VALUE=DATE:20120501\r\n", R"({"date":"2012-05-01"})",
-       R"({"date":"2012-05-01"})"},
+      {"a date without end ends where it starts", "DTSTART;VALUE=DATE:20120501\r\n",
+       R"({"date":"2012-05-01"})", R"({"date":"2012-05-01"})"},
       {"a zone", "DTSTART;TZID=Europe/Helsinki:20120501T100000\r\nDURATION:PT90M\r\n",
        R"({"dateTime":"2012-05-01T10:00:00+03:00","timeZone":"Europe/Helsinki"})",
        R"({"dateTime":"2012-05-01T11:30:00+03:00","timeZone":"Europe/Helsinki"})"},
       {"a zone half an hour off", "DTSTART;TZID=America/St_Johns:20120115T100000\r\n",
        R"({"dateTime":"2012-01-15T10:00:00-03:30","timeZone":"America/St_Johns"})",
        R"({"dateTime":"2012-01-15T10:00:00-03:30","timeZone":"America/St_Johns"})"},
-      {"UTC", "DTSTART:20120501T100000Z\r\nDTEND:20120501T110000Z\r\n", R"({"dateTime":"2012-05-01T10:00:00Z"})",
-       R"({"dateTime":"2012-05-01T11:00:00Z"})"},
+      {"UTC", "DTSTART:20120501T100000Z\r\nDTEND:20120501T110000Z\r\n",
+       R"({"dateTime":"2012-05-01T10:00:00Z"})", R"({"dateTime":"2012-05-01T11:00:00Z"})"},
       {"floating is the computer's time", "DTSTART:20120501T100000\r\nDTEND:20120501T110000\r\n",
        R"({"dateTime":"2012-05-01T08:00:00Z"})", R"({"dateTime":"2012-05-01T09:00:00Z"})"},
       {"floating and recurring", "DTSTART:20120115T100000\r\nRRULE:FREQ=DAILY\r\n",
@@ -307,15 +313,17 @@ TEST_F(GoogleCalendarConvertTest, TheUploadBodyCarriesTheEventsFields)
       {"one mapped category", "CATEGORIES:Work\r\n", "colorId", R"("9")"},
       {"a mapped colour the palette lacks", "CATEGORIES:Work\r\nCATEGORIES:Home\r\n", "colorId", ""},
       {"no alarms", "", "reminders", R"({"useDefault":"false"})"},
-      {"alarm types", "BEGIN:VALARM\r\nTRIGGER:-PT30M\r\nX-PLUMETRA-ALARM-TYPE:email\r\nEND:VALARM\r\n"
-                      "BEGIN:VALARM\r\nTRIGGER:PT10M\r\nX-PLUMETRA-ALARM-TYPE:alert\r\nEND:VALARM\r\n"
-                      "BEGIN:VALARM\r\nTRIGGER:-PT5M\r\nX-PLUMETRA-ALARM-TYPE:none\r\nEND:VALARM\r\n"
-                      "BEGIN:VALARM\r\nTRIGGER;VALUE=DATE-TIME:20120501T080000Z\r\nEND:VALARM\r\n",
+      {"alarm types",
+       "BEGIN:VALARM\r\nTRIGGER:-PT30M\r\nX-PLUMETRA-ALARM-TYPE:email\r\nEND:VALARM\r\n"
+       "BEGIN:VALARM\r\nTRIGGER:PT10M\r\nX-PLUMETRA-ALARM-TYPE:alert\r\nEND:VALARM\r\n"
+       "BEGIN:VALARM\r\nTRIGGER:-PT5M\r\nX-PLUMETRA-ALARM-TYPE:none\r\nEND:VALARM\r\n"
+       "BEGIN:VALARM\r\nTRIGGER;VALUE=DATE-TIME:20120501T080000Z\r\nEND:VALARM\r\n",
        "reminders",
        R"({"useDefault":"false","overrides":[{"method":"email","minutes":"30"},{"method":"popup","minutes":"-10"},)"
        R"({"method":"popup","minutes":"0"}]})"},
-      {"exdates once", "DTSTART:20120501T100000Z\r\nRRULE:FREQ=DAILY;COUNT=5\r\nEXDATE:20120502T100000Z\r\n"
-                       "EXDATE:20120502T100000Z\r\n",
+      {"exdates once",
+       "DTSTART:20120501T100000Z\r\nRRULE:FREQ=DAILY;COUNT=5\r\nEXDATE:20120502T100000Z\r\n"
+       "EXDATE:20120502T100000Z\r\n",
        "recurrence", R"(["RRULE:FREQ=DAILY;COUNT=5\r\nEXDATE:20120502T100000Z\r\n"])"},
   };
   for (const Row& row : rows)
@@ -328,7 +336,8 @@ TEST_F(GoogleCalendarConvertTest, TheUploadBodyCarriesTheEventsFields)
       EXPECT_FALSE(body.contains(row.member)) << body.dump();
   }
   // The categories always travel as one text, also when there are none.
-  EXPECT_EQ("Work;Home", Write("CATEGORIES:Work\r\nCATEGORIES:Home\r\n")["extendedProperties"]["shared"][c_Categ]);
+  EXPECT_EQ("Work;Home",
+            Write("CATEGORIES:Work\r\nCATEGORIES:Home\r\n")["extendedProperties"]["shared"][c_Categ]);
   EXPECT_EQ("", Write("SUMMARY:x\r\n")["extendedProperties"]["shared"][c_Categ]);
 }
 
@@ -360,7 +369,8 @@ TEST_F(GoogleCalendarConvertTest, AnEventRoundTripsThroughTheService)
   // The service writes the digits in the calendar's zone; here that is the event's.
   m_Calendar.m_TimeZone = L"Europe/Helsinki";
   const Json body = Write(
-      "UID:GOOGLE-EVENT-rt1\r\nSUMMARY:Review\r\nLOCATION:Hall\r\nCATEGORIES:Work\r\nURL:https://example.test/r\r\n"
+      "UID:GOOGLE-EVENT-rt1\r\nSUMMARY:Review\r\nLOCATION:Hall\r\nCATEGORIES:Work\r\nURL:https://"
+      "example.test/r\r\n"
       "DTSTART;TZID=Europe/Helsinki:20120501T100000\r\nDTEND;TZID=Europe/Helsinki:20120501T110000\r\n"
       "BEGIN:VALARM\r\nTRIGGER:-PT15M\r\nX-PLUMETRA-ALARM-TYPE:alert\r\nEND:VALARM\r\n");
   Json served = body;
@@ -377,8 +387,10 @@ TEST_F(GoogleCalendarConvertTest, AnEventRoundTripsThroughTheService)
   icalcomponent* alarm = icalcomponent_get_first_component(event.get(), ICAL_VALARM_COMPONENT);
   ASSERT_NE(nullptr, alarm);
   EXPECT_EQ(L"popup", CGoogleCalendarConvert::GetXProperty(alarm, "X-PLUMETRA-ALARM-TYPE"));
-  EXPECT_EQ(-900, icaldurationtype_as_int(
-                      icalproperty_get_trigger(icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY)).duration));
+  EXPECT_EQ(
+      -900,
+      icaldurationtype_as_int(
+          icalproperty_get_trigger(icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY)).duration));
 }
 
 TEST_F(GoogleCalendarConvertTest, TheTokenGoesOnlyToEventsOfThisCalendarAtTheService)
@@ -394,13 +406,15 @@ TEST_F(GoogleCalendarConvertTest, TheTokenGoesOnlyToEventsOfThisCalendarAtTheSer
       {"no reference", "", ""},
       {"this calendar", "work@group.test|" + events + "e1", events + "e1"},
       {"without a calendar id", events + "e1", events + "e1"},
-      {"another calendar of the account", "home@group.test|" + std::string(c_Base) +
-                                              "/calendar/v3/calendars/home@group.test/events/e1",
+      {"another calendar of the account",
+       "home@group.test|" + std::string(c_Base) + "/calendar/v3/calendars/home@group.test/events/e1", ""},
+      {"another host", "work@group.test|https://evil.test/calendar/v3/calendars/work@group.test/events/e1",
        ""},
-      {"another host", "work@group.test|https://evil.test/calendar/v3/calendars/work@group.test/events/e1", ""},
       {"a host that only starts like it",
-       "work@group.test|https://api.google.test.evil.test/calendar/v3/calendars/work@group.test/events/e1", ""},
-      {"another collection", "work@group.test|" + std::string(c_Base) + "/calendar/v3/users/me/calendarList", ""},
+       "work@group.test|https://api.google.test.evil.test/calendar/v3/calendars/work@group.test/events/e1",
+       ""},
+      {"another collection", "work@group.test|" + std::string(c_Base) + "/calendar/v3/users/me/calendarList",
+       ""},
       {"a way out of the collection", "work@group.test|" + events + "../../../users/me", ""},
       {"a query", "work@group.test|" + events + "e1?key=x", ""},
       {"no event id", "work@group.test|" + events, ""},
@@ -410,7 +424,8 @@ TEST_F(GoogleCalendarConvertTest, TheTokenGoesOnlyToEventsOfThisCalendarAtTheSer
     SCOPED_TRACE(row.name);
     IcalComponentPtr event(icalcomponent_new_vevent());
     if (!row.edit.empty())
-      CGoogleCalendarConvert::CreateXProperty(event.get(), "X-PLUMETRA-GOOGLE-EDIT", wxString::FromUTF8(row.edit));
+      CGoogleCalendarConvert::CreateXProperty(event.get(), "X-PLUMETRA-GOOGLE-EDIT",
+                                              wxString::FromUTF8(row.edit));
     EXPECT_EQ(wxString::FromUTF8(row.path),
               CGoogleCalendarConvert::GetGooglePath(event.get(), L"work@group.test", &m_Handler));
   }

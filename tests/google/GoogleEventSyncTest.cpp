@@ -3,10 +3,10 @@
 // uploads, edits and deletions with their notices, re-sign-in and conflicts.
 #include <gtest/gtest.h>
 #include <libical/ical.h>
-#include <nlohmann/json.hpp>
 #include <wx/app.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
+#include <nlohmann/json.hpp>
 
 #include "GoogleTestSupport.h"
 #include "common/TestSeams.h"
@@ -28,7 +28,7 @@ const int c_Deleted = CCalendarManager::MODE_DELETE | CCalendarManager::MODE_FRO
 
 class GoogleEventSyncTest : public GoogleTest
 {
-protected:
+ protected:
   static void SetUpTestSuite()
   {
     GoogleTest::SetUpTestSuite();
@@ -230,7 +230,9 @@ TEST_F(GoogleEventSyncTest, PagesAreReadUntilTheyEndOrTheAllowanceRunsOut)
     SCOPED_TRACE(row.name);
     Json events = Json::array();
     for (int i = 0; i < row.events; ++i)
-      events.push_back({{"id", "p" + std::to_string(i)}, {"summary", "E"}, {"start", {{"date", "2026-03-01"}}},
+      events.push_back({{"id", "p" + std::to_string(i)},
+                        {"summary", "E"},
+                        {"start", {{"date", "2026-03-01"}}},
                         {"end", {{"date", "2026-03-02"}}}});
     m_Service->Control("events", events.dump());
     m_Service->Control("page_size", std::to_string(row.pageSize));
@@ -247,7 +249,10 @@ TEST_F(GoogleEventSyncTest, PagesAreReadUntilTheyEndOrTheAllowanceRunsOut)
     EXPECT_EQ(row.warned, warned);
   }
   // The next page is asked for with the token the previous page gave.
-  EXPECT_EQ(1, Count("GET /calendar/v3/calendars/work@group.test/events?maxResults=10000&timeZone=UTC&pageToken=p10&"));
+  EXPECT_EQ(
+      1,
+      Count(
+          "GET /calendar/v3/calendars/work@group.test/events?maxResults=10000&timeZone=UTC&pageToken=p10&"));
 }
 
 TEST_F(GoogleEventSyncTest, APollAsksOnlyForChangesAndDropsWhatWasDeleted)
@@ -267,7 +272,8 @@ TEST_F(GoogleEventSyncTest, APollAsksOnlyForChangesAndDropsWhatWasDeleted)
     COffline offline(m_Offline);
     EXPECT_EQ(CThreadHelper::SYNC_DONE, m_Worker->ReadItems(&offline, lastRead));
   }
-  const std::string query = RequestWith("GET /calendar/v3/calendars/work@group.test/events?maxResults=10000&timeZone=UTC&updatedMin=");
+  const std::string query = RequestWith(
+      "GET /calendar/v3/calendars/work@group.test/events?maxResults=10000&timeZone=UTC&updatedMin=");
   EXPECT_NE(std::string::npos, query.find("&updatedMin=2026-02-17T09:00:00Z&showDeleted=true")) << query;
   EXPECT_EQ(std::string::npos, query.find("timeMin")) << query;
   int mode = -1;
@@ -307,9 +313,10 @@ TEST_F(GoogleEventSyncTest, AnEventMadeInTheProgramIsCreatedEditedAndDeletedOnTh
   m_File.Write(L"/Google Calendar (v3)/Work/ColorMap/Blue", L"Work");
   ASSERT_TRUE(Start("[]", R"({"event":{"9":{"background":"#a4bdfc"}}})"));
 
-  IcalComponentPtr local = Vevent("UID:local-1\r\nSUMMARY:Review\r\nCATEGORIES:Work\r\n"
-                                  "DTSTART;TZID=Europe/Berlin:20260301T100000\r\n"
-                                  "DTEND;TZID=Europe/Berlin:20260301T110000\r\n");
+  IcalComponentPtr local = Vevent(
+      "UID:local-1\r\nSUMMARY:Review\r\nCATEGORIES:Work\r\n"
+      "DTSTART;TZID=Europe/Berlin:20260301T100000\r\n"
+      "DTEND;TZID=Europe/Berlin:20260301T110000\r\n");
   {
     COffline offline(m_Offline);
     offline.WriteComponent(local.get());  // as the offline queue leaves it
@@ -345,8 +352,10 @@ TEST_F(GoogleEventSyncTest, AnEventMadeInTheProgramIsCreatedEditedAndDeletedOnTh
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(CThreadHelper::SYNC_FAILED, m_Worker->RemoveItems(returned.get()));
   ASSERT_EQ(1u, Messages().size());
-  EXPECT_TRUE(Messages()[0].text.Contains(L"Unable to delete the event: Review, moved\n"
-                                          L"Server returned result: (0) 410 ")) << Messages()[0].text;
+  EXPECT_TRUE(
+      Messages()[0].text.Contains(L"Unable to delete the event: Review, moved\n"
+                                  L"Server returned result: (0) 410 "))
+      << Messages()[0].text;
   const std::vector<long> notices = {1, 1, 1, 0};
   EXPECT_EQ(notices, Notices());
 }
@@ -436,7 +445,8 @@ TEST_F(GoogleEventSyncTest, AReferenceOutsideTheServiceNeverGetsTheToken)
   ASSERT_TRUE(Start());
   IcalComponentPtr event = Vevent(
       "UID:GOOGLE-EVENT-x1\r\nSUMMARY:Moved here\r\nDTSTART;VALUE=DATE:20260301\r\n"
-      "X-PLUMETRA-GOOGLE-EDIT:work@group.test|https://127.0.0.2:9/calendar/v3/calendars/work@group.test/events/x1\r\n");
+      "X-PLUMETRA-GOOGLE-EDIT:work@group.test|https://127.0.0.2:9/calendar/v3/calendars/work@group.test/"
+      "events/x1\r\n");
   // Written: made anew in this calendar.
   EXPECT_EQ(CThreadHelper::SYNC_DONE, m_Worker->WriteItems(event.get(), nullptr));
   EXPECT_EQ(1, Count("POST /calendar/v3/calendars/work@group.test/events"));
@@ -450,7 +460,8 @@ TEST_F(GoogleEventSyncTest, AReferenceOutsideTheServiceNeverGetsTheToken)
   wxLog::FlushActive();
   bool said = false;
   for (size_t i = logged; i < testing_seams::LogLines().size(); ++i)
-    said |= testing_seams::LogLines()[i].Contains(L"Unable to delete the event since the Google path is missing");
+    said |=
+        testing_seams::LogLines()[i].Contains(L"Unable to delete the event since the Google path is missing");
   EXPECT_TRUE(said);
   const std::vector<long> notices = {1, 0};
   EXPECT_EQ(notices, Notices());
