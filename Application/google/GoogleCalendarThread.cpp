@@ -11,6 +11,7 @@
 #include <wx/intl.h>
 
 #include "config/ServiceAddresses.h"
+#include "google/GoogleReply.h"
 #include "handlers/HostFunctions.h"
 #include "network/CurlTransfer.h"
 #include "util/AppPaths.h"
@@ -23,8 +24,7 @@ using curl_transfer::SlistPtr;
 using curl_transfer::StatusOf;
 using curl_transfer::Utf8;
 
-// Members in the order the reply gives them (the palette takes the last of equal colours).
-using Json = nlohmann::ordered_json;
+using namespace google_reply;
 
 wxString CGoogleCalendarThread::c_GoogleGSessionId;
 wxCriticalSection CGoogleCalendarThread::c_SessionIdCriticalSection;
@@ -33,88 +33,10 @@ size_t CGoogleCalendarThread::c_MaxJsonBytes = 16 * 1024 * 1024;
 
 namespace
 {
-const char c_UserAgent[] = "Plumetra-GoogleCalendarPlugin/1.0 (gzip)";
 const char c_TokenUserAgent[] = "Plumetra-GoogleCalendarPlugin/1.0";
 const wchar_t c_OutOfBandRedirect[] = L"urn:ietf:wg:oauth:2.0:oob";
-const wchar_t c_CalendarsFailure[] = L"Unable to download the calendars.\nServer returned result: (%i) %i %s.";
-
-wxString FromUtf8(const std::string& text)
-{
-  return wxString::FromUTF8(text.data(), text.size());
-}
-
-// A reply's bytes as text: UTF-8, else Latin-1, so no byte is lost.
-wxString BodyText(const wxMemoryBuffer& body)
-{
-  const char* data = static_cast<const char*>(body.GetData());
-  const size_t length = body.GetDataLen();
-  if (length == 0)
-    return wxString();
-  wxString text = wxString::FromUTF8(data, length);
-  if (text.empty())
-    text = wxString(data, wxConvISO8859_1, length);
-  return text;
-}
-
-bool IsSuccess(int code, long status)
-{
-  return code == CURLE_OK && curl_transfer::IsSuccess(status);
-}
-
-// Log text of an address or body: every credential hidden.
-wxString Hidden(wxString text)
-{
-  CSecretFilter::Hide(text);
-  return text;
-}
-
-wxString StringMember(const Json& object, const char* name)
-{
-  if (!object.is_object())
-    return wxString();
-  const auto found = object.find(name);
-  return found != object.end() && found->is_string() ? FromUtf8(found->get_ref<const std::string&>()) : wxString();
-}
-
-// The items of a reply: its "items" array, or the root object alone; null
-// for anything else. Sets the handler read-only for a calendar the account
-// may only read.
-Json ExtractJsonResults(CGoogleCalendarHandler* handler, const wxMemoryBuffer& body)
-{
-  if (body.GetDataLen() > CGoogleCalendarThread::c_MaxJsonBytes)
-  {
-    handler->LogArgs(2, L"The reply is too large to be parsed (%i bytes).", static_cast<int>(body.GetDataLen()));
-    return Json();
-  }
-  const char* data = static_cast<const char*>(body.GetData());
-  std::string text(data ? data : "", body.GetDataLen());
-  if (!text.empty() && wxString::FromUTF8(text.data(), text.size()).empty())
-    text = Utf8(wxString(data, wxConvISO8859_1, body.GetDataLen()));
-  const auto start = std::chrono::steady_clock::now();
-  // No exceptions: a parse error gives a discarded value.
-  Json root = Json::parse(text, nullptr, false);
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  handler->LogArgs(16, L"Parsing the JSON took %i ms", static_cast<int>(took.count()));
-  if (root.is_discarded() || root.is_null())
-  {
-    handler->Log(2, L"Failed to parse the JSON result.");
-    return Json();
-  }
-  if (root.is_object())
-  {
-    const wxString role = StringMember(root, "accessRole");
-    if (role == L"reader" || role == L"freeBusyReader")
-      handler->m_ReadOnly = true;
-    const auto items = root.find("items");
-    if (items != root.end() && items->is_array())
-      return std::move(*items);
-    Json list = Json::array();
-    list.push_back(std::move(root));
-    return list;
-  }
-  return Json();
-}
 }  // namespace
+
 
 CGoogleCalendarThread::CGoogleCalendarThread(CGoogleCalendarHandler* handler,
                                              std::unique_ptr<GoogleCalendarSettings> settings, bool proxyPasswordPlain)
@@ -177,25 +99,6 @@ unsigned int CGoogleCalendarThread::Finalize()
   return SYNC_DONE;
 }
 
-unsigned int CGoogleCalendarThread::ReadItems(COffline*, const icaltimetype&)
-{
-  m_Handler->Log(16, L"Reading events is not available yet.");
-  return SYNC_FAILED;
-}
-
-unsigned int CGoogleCalendarThread::WriteItems(icalcomponent*, COffline*)
-{
-  m_Handler->Log(16, L"Writing events is not available yet.");
-  Plumetra_EventWritten(false, m_Handler->m_CalendarId);
-  return SYNC_FAILED;
-}
-
-unsigned int CGoogleCalendarThread::RemoveItems(icalcomponent*)
-{
-  m_Handler->Log(16, L"Removing events is not available yet.");
-  Plumetra_EventWritten(false, m_Handler->m_CalendarId);
-  return SYNC_FAILED;
-}
 
 // ---- Transfers ----
 

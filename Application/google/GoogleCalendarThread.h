@@ -2,12 +2,16 @@
 // signs in when it holds no access token (OAuth 2.0: the authorisation code
 // or the stored refresh token is exchanged at the token endpoint), resolves
 // the configured calendar in the account's calendar list and fetches the
-// colour palette when a colour is mapped to a category. Created and deleted
+// colour palette when a colour is mapped to a category, then carries out the
+// queued reads, writes and removals of events (GoogleCalendarEvents.cpp),
+// each event converted by CGoogleCalendarConvert. Created and deleted
 // by its CGoogleCalendarHandler on the GUI thread; everything else runs on
 // the worker's thread. The wizard's "Select calendar" makes one that never
 // runs and lists the calendars on its action thread.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,9 +50,14 @@ public:
   // 401), the palette when a colour is mapped and none is known yet.
   unsigned int Initialize(COffline* offline) override;
   unsigned int Finalize() override;
-  // TODO: event download and upload come with the event conversion; until
-  // then these fail (SYNC_FAILED) without touching the service.
+  // Downloads the calendar (only the changes when `lastRead` is a time),
+  // merges it with the offline copy and hands it to the model. 0, or the
+  // code of the failed page or sign-in; SYNC_BAD_REPLY when a page is no
+  // JSON object. Nothing reaches the copy or the model on failure.
   unsigned int ReadItems(COffline* offline, const icaltimetype& lastRead) override;
+  // Create or update one VEVENT; a 409 leaves the server's copy in place
+  // and keeps the local one as a conflict file. Each call posts exactly
+  // one item-written notice with its result.
   unsigned int WriteItems(icalcomponent* component, COffline* offline) override;
   unsigned int RemoveItems(icalcomponent* component) override;
 
@@ -69,6 +78,26 @@ public:
   CGoogleCalendarArray GetCalendars(wxString& error, bool allowReauth);
 
   CGoogleCalendarArray ParseCalendars(const wxMemoryBuffer& body);
+
+  // UID -> downloaded VEVENT, in UID order.
+  using DownloadMap = std::map<wxString, IcalComponentPtr>;
+  // Every page of the events query into `map`. `allowReauth`: a 401 comes
+  // back as SYNC_NOT_AUTHORISED without a message.
+  unsigned int DownloadCalendar(const icaltimetype& lastRead, DownloadMap& map, bool allowReauth);
+  // One page at `path` (below the API base, with its query); `token` is
+  // emptied, then set to the next page's token.
+  unsigned int DownloadItems(const wxString& path, DownloadMap& map, bool allowReauth, wxString& token);
+  // Exceptions, the merge with `offline` (may be null) and the hand-over of
+  // every component of `map` to the model. Empties the map.
+  unsigned int UpdateOffline(COffline* offline, const icaltimetype& lastRead, DownloadMap& map);
+  // Adds each override's EXDATE to its master and marks both read-only;
+  // takes the cancelled ones out of `map` and returns them.
+  std::vector<IcalComponentPtr> CreateExceptions(DownloadMap& map);
+  // After an upload: `uploaded` as the user saved it gives way to
+  // `returned`, the service's copy, in `offline` (may be null) and the model.
+  void AddComponent(icalcomponent* uploaded, icalcomponent* returned, COffline* offline);
+  // The most further pages one read asks for.
+  static int c_PageAllowance;
   void ParseColors(const wxMemoryBuffer& body);
 
   // The suffix of a failure message taken from an error reply: "\n" and the
@@ -110,6 +139,20 @@ private:
   // empty: never shown) unless suppressed, and returns the code.
   unsigned int Request(const wxString& path, bool allowReauth, const wxString& failureText, bool showUnreachable,
                        Reply& reply);
+  unsigned int UploadEvent(icalcomponent* component, COffline* offline, bool firstAttempt);
+  unsigned int DeleteEvent(icalcomponent* component, bool firstAttempt);
+  unsigned int UploadItem(wxString address, const std::string& body, icalcomponent* component, COffline* offline,
+                          bool newEvent, bool firstAttempt);
+  unsigned int DeleteItem(icalcomponent* component, wxString address, bool firstAttempt);
+  // The failure of an upload or delete: its code, the log lines and the
+  // message; SYNC_NOT_AUTHORISED for a first attempt answered 401.
+  unsigned int WriteFailure(const Reply& reply, icalcomponent* component, bool firstAttempt, const wxString& what);
+  // The 409 answer: the local version kept in a conflict file, the
+  // server's copies written back.
+  void TakeConflict(const Reply& reply, icalcomponent* component, COffline* offline);
+  // Sends `curl` as prepared, with the redirect rule; `rewind` runs before
+  // a repeated send.
+  void Perform(void* curl, const wxString& address, Reply& reply, const std::function<void()>& rewind);
   void InitGeneralSettings(void* curl);
   int HandleRedirect(void* curl, wxString address, wxMemoryBuffer& headers);
   // Posts "[time] Google Calendar Error (<id>)!\n<text>" to the user.

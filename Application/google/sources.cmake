@@ -1,4 +1,6 @@
 set(SUBSYSTEM_SOURCES
+  GoogleCalendarConvert.cpp
+  GoogleCalendarEvents.cpp
   GoogleCalendarHandler.cpp
   GoogleCalendarThread.cpp
   GoogleKinds.cpp

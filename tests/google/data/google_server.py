@@ -25,6 +25,7 @@ GET  /control/log              one line per request: METHOD PATH AUTH(0|1)
                                and, for the token endpoint, the grant
 GET  /control/body             the raw form of the last token request
 /tasks/v1/...                  the Tasks API, google_tasks.py
+The events collection and its switches: google_events.py.
 
 Prints "PORT <n>" once it listens.
 """
@@ -39,6 +40,7 @@ import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 import google_tasks  # the Tasks API, in its own module beside this one
+from google_events import Events
 
 CLIENT_ID = "870455281734.apps.googleusercontent.com"
 CLIENT_SECRET = "Tb7kWm-Rp2NcYv5LdJf8GsQu"
@@ -61,6 +63,7 @@ STATE = {
     "body": "",
 }
 LOCK = threading.RLock()
+EVENTS = Events()
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -107,6 +110,10 @@ class Handler(BaseHTTPRequestHandler):
             with LOCK:
                 text = "\n".join(STATE["log"])
             return self.reply(200, text.encode())
+        if route == "/control/events":
+            return self.reply(200, EVENTS.dump().encode(), "application/json")
+        if route == "/control/written":
+            return self.reply(200, EVENTS.written.encode(), "application/json")
         if route == "/control/body":
             with LOCK:
                 text = STATE["body"]
@@ -131,6 +138,8 @@ class Handler(BaseHTTPRequestHandler):
         self.reply(404)
 
     def api(self, route, params):
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if self.command in ("POST", "PUT") else b""
         with LOCK:
             access, stall = STATE["access"], STATE["stall"]
             session = STATE["gsessionid"]
@@ -160,7 +169,20 @@ class Handler(BaseHTTPRequestHandler):
             with LOCK:
                 colors = STATE["colors"]
             return self.json_reply(200, colors)
+        answer = EVENTS.handle(self.command, route, params, body)
+        if answer is not None:
+            status, value = answer
+            if isinstance(value, bytes):
+                return self.reply(status, value, "text/html" if value else "text/plain")
+            return self.json_reply(status, value)
         self.json_reply(404, {"error": {"code": 404, "message": "Not Found"}})
+
+    def write_request(self):
+        route, _, query = self.path.partition("?")
+        self.record()
+        if not route.startswith("/calendar/v3/"):
+            return self.reply(404)
+        self.api(route, urllib.parse.parse_qs(query, keep_blank_values=True))
 
     def token(self):
         raw, form = self.form()
@@ -186,6 +208,8 @@ class Handler(BaseHTTPRequestHandler):
                 return self.json_reply(200, {"access_token": STATE["access"], "expires_in": 3600})
         self.json_reply(400, {"error": "invalid_grant"})
 
+    # Both the Tasks API and the events collection route their writes
+    # through do_POST.
     def do_PUT(self):
         return self.do_POST()
 
@@ -197,10 +221,13 @@ class Handler(BaseHTTPRequestHandler):
             return google_tasks.serve(self, STATE, LOCK)
         if self.path == "/o/oauth2/token":
             return self.token()
+        if self.path.startswith("/calendar/v3/"):
+            return self.write_request()
         if self.path != "/control":
             return self.reply(404)
         _, form = self.form()
         google_tasks.control(form)
+        EVENTS.control(form)
         with LOCK:
             for name in ("code", "gsessionid"):
                 if name in form:

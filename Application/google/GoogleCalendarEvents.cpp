@@ -1,0 +1,547 @@
+#include "google/GoogleCalendarThread.h"
+
+#include <cstring>
+
+#include <curl/curl.h>
+#include <libical/ical.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+
+#include "config/ServiceAddresses.h"
+#include "google/GoogleCalendarConvert.h"
+#include "google/GoogleReply.h"
+#include "handlers/ConflictFile.h"
+#include "handlers/HostFunctions.h"
+#include "handlers/Offline.h"
+#include "model/CalendarManager.h"
+#include "network/CurlTransfer.h"
+#include "util/AtomicFile.h"
+#include "util/Clock.h"
+
+using curl_transfer::CurlPtr;
+using curl_transfer::IsUnreachable;
+using curl_transfer::SlistPtr;
+using curl_transfer::StatusOf;
+using namespace google_reply;
+
+// Ten further pages of up to 10,000 events: a calendar that never ends its
+// pages cannot hold the worker forever.
+int CGoogleCalendarThread::c_PageAllowance = 10;
+
+namespace
+{
+// A previous read time asks only for what changed since.
+bool IsIncremental(const icaltimetype& lastRead)
+{
+  return !icaltime_is_null_time(lastRead) && icaltime_is_valid_time(lastRead);
+}
+}  // namespace
+
+// ---- Event download ----
+
+unsigned int CGoogleCalendarThread::ReadItems(COffline* offline, const icaltimetype& lastRead)
+{
+  if (m_Calendar.m_Id.empty())
+    return SYNC_DONE;
+  DownloadMap map;
+  unsigned int result = DownloadCalendar(lastRead, map, true);
+  if (result == SYNC_NOT_AUTHORISED)
+  {
+    m_AccessToken.clear();
+    result = Authenticate();
+    if (result == SYNC_DONE)
+      result = DownloadCalendar(lastRead, map, false);
+  }
+  if (result != SYNC_DONE)
+    return result;
+  return UpdateOffline(offline, lastRead, map);
+}
+
+unsigned int CGoogleCalendarThread::DownloadCalendar(const icaltimetype& lastRead, DownloadMap& map,
+                                                     bool allowReauth)
+{
+  if (m_Calendar.m_Id.empty())
+  {
+    m_Handler->Log(16, L"Unable to download the calendar because getting the url has failed.");
+    return SYNC_FAILED;
+  }
+  wxString path = L"/calendar/v3/calendars/" + m_Calendar.m_Id + L"/events?maxResults=10000&timeZone=UTC";
+  if (IsIncremental(lastRead))
+    path += L"&updatedMin=" + CGoogleCalendarConvert::FormatTime(lastRead, nullptr) + L"&showDeleted=true";
+  else if (m_Settings->m_ImportLimit >= 1 && m_Settings->m_ImportLimit <= 5)
+  {
+    static const int c_MonthsBack[] = {0, 0, 1, 6, 12, 24};
+    wxDateTime from = CClock::Today();
+    from.Add(wxDateSpan::Months(-c_MonthsBack[m_Settings->m_ImportLimit]));
+    path += from.Format(L"&timeMin=%Y-%m-%dT00:00:00.000Z");
+  }
+
+  wxString token;
+  unsigned int result = DownloadItems(path, map, allowReauth, token);
+  int allowance = c_PageAllowance;
+  while (result == SYNC_DONE && !token.empty() && allowance >= 1)
+  {
+    result = DownloadItems(path + L"&pageToken=" + wxString::FromUTF8(FormValue(token).c_str()), map,
+                           allowReauth, token);
+    --allowance;
+  }
+  if (allowance == 0)
+    m_Handler->Log(
+        2, L"Loop count exceeded. The downloading might be looping forever or there are a lot of events.");
+  return result;
+}
+
+unsigned int CGoogleCalendarThread::DownloadItems(const wxString& path, DownloadMap& map, bool allowReauth,
+                                                  wxString& token)
+{
+  token.clear();
+  Reply reply;
+  const unsigned int result = Request(path, allowReauth, c_CalendarsFailure, true, reply);
+  if (result != SYNC_DONE)
+    return result;
+  *m_ServerTime = GetServerTime(reply.headers);
+  if (Plumetra_GetLogLevel() & 16)
+  {
+    const wxString dump = m_Settings->m_OfflineFolder.GetPathWithSep() + L"GoogleCalendarDump.json";
+    if (!wxFileName::DirExists(m_Settings->m_OfflineFolder.GetPath()))
+      wxFileName::Mkdir(m_Settings->m_OfflineFolder.GetPath(), 0700, wxPATH_MKDIR_FULL);
+    if (CAtomicFile::Replace(
+            dump, std::string(static_cast<const char*>(reply.body.GetData()), reply.body.GetDataLen()),
+            CAtomicFile::c_PrivateMode))
+      m_Handler->LogArgs(4, L"File: %s", dump);
+  }
+  Json defaults;
+  bool readable = false;
+  const Json items = ExtractJsonResults(m_Handler, reply.body, &token, &defaults, &readable);
+  if (!readable)
+  {
+    // A page that cannot be read says nothing about the calendar: judged as
+    // empty it would drop every offline-only item.
+    token.clear();
+    m_Handler->Log(1, L"The events reply could not be read; the calendar is left as it was.");
+    return SYNC_BAD_REPLY;
+  }
+  int count = 0;
+  if (items.is_array())
+  {
+    for (const Json& item : items)
+    {
+      IcalComponentPtr component =
+          CGoogleCalendarConvert::ToIcalEventComponent(item, m_Handler, m_Calendar.m_Id, m_Settings.get(),
+                                                       m_Calendar, defaults.is_array() ? &defaults : nullptr);
+      if (!component)
+        continue;
+      ++count;
+      const wxString uid = CGoogleCalendarConvert::ConvertString(icalcomponent_get_uid(component.get()));
+      if (!uid.empty())
+        map[uid] = std::move(component);
+    }
+  }
+  m_Handler->LogArgs(4, L"Read %i events from calendar: %s", count, m_Calendar.m_Name);
+  return SYNC_DONE;
+}
+
+std::vector<IcalComponentPtr> CGoogleCalendarThread::CreateExceptions(DownloadMap& map)
+{
+  std::vector<IcalComponentPtr> removed;
+  std::vector<wxString> cancelled;
+  for (auto& entry : map)
+  {
+    icalcomponent* component = entry.second.get();
+    icalcomponent* master = nullptr;
+    const wxString original = CGoogleCalendarConvert::GetXProperty(component, "X-PLUMETRA-GOOGLE-ORIGINAL");
+    if (!original.empty())
+    {
+      const auto found = map.find(original);
+      if (found == map.end() || !found->second)
+        m_Handler->LogArgs(2, L"Unable to create an exception. The original event doesn't exist. %s",
+                           original);
+      else
+      {
+        const wxString exdate = CGoogleCalendarConvert::GetXProperty(component, "X-PLUMETRA-GOOGLE-EXDATE");
+        if (!exdate.empty())
+        {
+          master = found->second.get();
+          const icaltimetype when =
+              CGoogleCalendarConvert::ParseTime(exdate, m_Handler, wxString(), wxString());
+          if (!icaltime_is_null_time(when))
+            icalcomponent_add_property(master, icalproperty_new_exdate(when));
+          if (icalproperty* modified = icalcomponent_get_first_property(master, ICAL_LASTMODIFIED_PROPERTY))
+          {
+            icaltimetype later = icalproperty_get_lastmodified(modified);
+            icaltime_adjust(&later, 0, 0, 0, 1);
+            icalproperty_set_lastmodified(modified, later);
+          }
+        }
+      }
+    }
+    if (CGoogleCalendarConvert::GetXProperty(component, "X-PLUMETRA-GOOGLE-STATUS")
+            .IsSameAs(L"cancelled", false))
+      cancelled.push_back(entry.first);
+    else if (master)
+    {
+      // A series with moved instances cannot be edited as one here.
+      if (!CPluginHandler::IsComponentReadOnly(master))
+        CGoogleCalendarConvert::CreateXProperty(master, "X-PLUMETRA-READONLY", L"1");
+      if (!CPluginHandler::IsComponentReadOnly(component))
+        CGoogleCalendarConvert::CreateXProperty(component, "X-PLUMETRA-READONLY", L"1");
+    }
+  }
+  for (const wxString& uid : cancelled)
+  {
+    removed.push_back(std::move(map[uid]));
+    map.erase(uid);
+  }
+  return removed;
+}
+
+unsigned int CGoogleCalendarThread::UpdateOffline(COffline* offline, const icaltimetype& lastRead,
+                                                  DownloadMap& map)
+{
+  std::vector<IcalComponentPtr> removed = CreateExceptions(map);
+  if (offline)
+  {
+    CIcalComponentMap view;
+    for (auto& entry : map) view[entry.first] = entry.second.get();
+    CIcalComponentArray removedView;
+    for (auto& item : removed) removedView.Add(item.get());
+    offline->MergeCalendars(view, removedView, IsIncremental(lastRead), m_Settings->m_LastSync);
+    offline->SaveChanges(false);
+    for (const IcalComponentPtr& item : offline->m_Upload)
+      m_Handler->CreateOperation(true, ASYNC_OPERATION_WRITE,
+                                 IcalComponentPtr(icalcomponent_new_clone(item.get())));
+    for (const IcalComponentPtr& item : offline->m_Drop)
+      Plumetra_AddComponent(icalcomponent_new_clone(item.get()), m_Handler,
+                            CCalendarManager::MODE_DELETE | CCalendarManager::MODE_OVERWRITE |
+                                CCalendarManager::MODE_FROM_HANDLER);
+    m_Settings->m_LastSync = static_cast<int>(CClock::Now().GetTicks());
+    Plumetra_WriteSetting(m_Handler->m_KindName + L"/" + m_Handler->m_CalendarId, L"LastSync",
+                          wxString::Format(L"%i", m_Settings->m_LastSync));
+    m_Handler->LogArgs(16, L"Online and offline synced on %i", m_Settings->m_LastSync);
+  }
+  for (auto& entry : map) Plumetra_AddComponent(entry.second.release(), m_Handler, 0);
+  map.clear();
+  for (auto& item : removed)
+    Plumetra_AddComponent(item.release(), m_Handler,
+                          CCalendarManager::MODE_DELETE | CCalendarManager::MODE_FROM_HANDLER);
+  return SYNC_DONE;
+}
+
+void CGoogleCalendarThread::AddComponent(icalcomponent* uploaded, icalcomponent* returned, COffline* offline)
+{
+  if (!uploaded || !returned)
+    return;
+  const char* oldUid = icalcomponent_get_uid(uploaded);
+  const char* newUid = icalcomponent_get_uid(returned);
+  if (oldUid && newUid && strcmp(oldUid, newUid) != 0)
+  {
+    m_Handler->LogArgs(4, L"Removed old component since the new uid doesn't match. (%S)",
+                       std::string(oldUid));
+    if (offline)
+      offline->RemoveComponent(uploaded);
+    Plumetra_AddComponent(icalcomponent_new_clone(uploaded), m_Handler,
+                          CCalendarManager::MODE_DELETE | CCalendarManager::MODE_FROM_HANDLER);
+  }
+  if (offline)
+    offline->WriteComponent(returned);
+  Plumetra_AddComponent(icalcomponent_new_clone(returned), m_Handler,
+                        CCalendarManager::MODE_OVERWRITE | CCalendarManager::MODE_KEEP_HANDLERS);
+}
+
+// ---- Event upload and delete ----
+
+unsigned int CGoogleCalendarThread::WriteItems(icalcomponent* component, COffline* offline)
+{
+  unsigned int result = SYNC_FAILED;
+  if (!component || icalcomponent_isa(component) != ICAL_VEVENT_COMPONENT)
+    result = SYNC_FAILED;
+  else if (m_Calendar.m_Id.empty())
+  {
+    if (!m_Settings->m_SuppressErrors)
+      ShowError(_("The event cannot be uploaded because the target calendar hasn't been defined."));
+  }
+  else
+  {
+    result = UploadEvent(component, offline, true);
+    if (result == SYNC_NOT_AUTHORISED)
+    {
+      m_AccessToken.clear();
+      result = Authenticate();
+      if (result == SYNC_DONE)
+        result = UploadEvent(component, offline, false);
+    }
+  }
+  // One notice per write, with its final outcome: editors wait for it.
+  Plumetra_EventWritten(result == SYNC_DONE, m_Handler->m_CalendarId);
+  return result;
+}
+
+unsigned int CGoogleCalendarThread::RemoveItems(icalcomponent* component)
+{
+  unsigned int result = SYNC_FAILED;
+  if (!m_Calendar.m_Id.empty() && component && icalcomponent_isa(component) == ICAL_VEVENT_COMPONENT)
+  {
+    result = DeleteEvent(component, true);
+    if (result == SYNC_NOT_AUTHORISED)
+    {
+      m_AccessToken.clear();
+      result = Authenticate();
+      if (result == SYNC_DONE)
+        result = DeleteEvent(component, false);
+    }
+  }
+  Plumetra_EventWritten(result == SYNC_DONE, m_Handler->m_CalendarId);
+  return result;
+}
+
+unsigned int CGoogleCalendarThread::UploadEvent(icalcomponent* component, COffline* offline,
+                                                bool firstAttempt)
+{
+  wxString address = CGoogleCalendarConvert::GetGooglePath(component, m_Calendar.m_Id, m_Handler);
+  bool newEvent = false;
+  if (address.empty())
+  {
+    // Never uploaded, or its reference names another calendar: made anew here.
+    address = CServiceAddresses::Get(CServiceAddresses::GOOGLE_API) + L"/calendar/v3/calendars/" +
+              m_Calendar.m_Id + L"/events";
+    newEvent = true;
+  }
+  address += L"?key=" + wxString(CServiceAddresses::c_GoogleApiKey);
+  const std::string body =
+      CGoogleCalendarConvert::ToGoogleEventComponent(component, m_Handler, newEvent, *m_Settings);
+  return UploadItem(address, body, component, offline, newEvent, firstAttempt);
+}
+
+unsigned int CGoogleCalendarThread::DeleteEvent(icalcomponent* component, bool firstAttempt)
+{
+  const wxString address = CGoogleCalendarConvert::GetGooglePath(component, m_Calendar.m_Id, m_Handler);
+  if (address.empty())
+  {
+    m_Handler->Log(1, L"Unable to delete the event since the Google path is missing from it.");
+    return SYNC_FAILED;
+  }
+  return DeleteItem(component, address + L"?key=" + wxString(CServiceAddresses::c_GoogleApiKey),
+                    firstAttempt);
+}
+
+void CGoogleCalendarThread::Perform(void* handle, const wxString& address, Reply& reply,
+                                    const std::function<void()>& rewind)
+{
+  CURL* curl = static_cast<CURL*>(handle);
+  reply.transferCode = curl_easy_perform(curl);
+  reply.status = StatusOf(curl);
+  m_Handler->LogArgs(4, L"Result: (%i) %i %s.", reply.transferCode, static_cast<int>(reply.status),
+                     GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP));
+  if (reply.transferCode == CURLE_OK && reply.status == 302)
+  {
+    reply.body.SetDataLen(0);
+    rewind();
+    reply.transferCode = HandleRedirect(curl, address, reply.headers);
+    reply.status = StatusOf(curl);
+    m_Handler->LogArgs(4, L"Result: (%i) %i %s.", reply.transferCode, static_cast<int>(reply.status),
+                       GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP));
+  }
+  if (reply.transferCode == CURLE_OK && !UncompressResult(reply.body, reply.headers))
+  {
+    m_Handler->Log(2, L"The compressed reply could not be inflated.");
+    reply.transferCode = CURLE_BAD_CONTENT_ENCODING;
+  }
+}
+
+unsigned int CGoogleCalendarThread::UploadItem(wxString address, const std::string& body,
+                                               icalcomponent* component, COffline* offline, bool newEvent,
+                                               bool firstAttempt)
+{
+  CurlPtr curl(curl_easy_init());
+  if (!curl)
+  {
+    m_Handler->Log(1, L"The network library is not initialized.");
+    return SYNC_FAILED;
+  }
+  InitGeneralSettings(curl.get());
+  {
+    wxCriticalSectionLocker lock(c_SessionIdCriticalSection);
+    if (!c_GoogleGSessionId.empty())
+      address += L"&" + c_GoogleGSessionId;
+  }
+  Reply reply;
+  wxMemoryBuffer whole, reading;
+  whole.AppendData(body.data(), body.size());
+  reading.AppendData(body.data(), body.size());
+  wxMemoryBuffer* pair[2] = {&reading, &whole};
+  curl_slist* list = curl_slist_append(nullptr, Utf8(L"Authorization: Bearer " + m_AccessToken).c_str());
+  list = curl_slist_append(list, "Content-Type: application/json");
+  if (!(Plumetra_GetLogLevel() & 16))
+    list = curl_slist_append(list, "Accept-Encoding: gzip");
+  SlistPtr headers(list);
+  const std::string url = Utf8(address);
+  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, c_UserAgent);
+  curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &CThreadHelper::MemWrite);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply.body);
+  curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
+  curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &reply.headers);
+  if (newEvent)
+  {
+    curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    curl_easy_setopt(curl.get(), CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+  }
+  else
+  {
+    curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_READFUNCTION, &CThreadHelper::MemRead);
+    curl_easy_setopt(curl.get(), CURLOPT_READDATA, &reading);
+    curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(curl.get(), CURLOPT_SEEKFUNCTION, &CThreadHelper::MemSeek);
+    curl_easy_setopt(curl.get(), CURLOPT_SEEKDATA, pair);
+  }
+  m_Handler->LogArgs(4, L"Uploading: %s", Hidden(address));
+  Perform(curl.get(), address, reply,
+          [&]()
+          {
+            reading.SetDataLen(0);
+            reading.AppendData(body.data(), body.size());
+          });
+
+  if (IsSuccess(reply.transferCode, reply.status))
+  {
+    bool readable = false;
+    const Json items = ExtractJsonResults(m_Handler, reply.body, nullptr, nullptr, &readable);
+    if (!readable)
+    {
+      // Taken as done, a new event would be posted again by the next write.
+      m_Handler->Log(1, L"The reply to the upload could not be read.");
+      return SYNC_BAD_REPLY;
+    }
+    for (const Json& item : items)
+    {
+      IcalComponentPtr returned = CGoogleCalendarConvert::ToIcalEventComponent(
+          item, m_Handler, m_Calendar.m_Id, m_Settings.get(), m_Calendar, nullptr);
+      AddComponent(component, returned.get(), offline);
+    }
+    return SYNC_DONE;
+  }
+  if (reply.transferCode == CURLE_OK && reply.status == 409)
+  {
+    TakeConflict(reply, component, offline);
+    return SYNC_FAILED;
+  }
+  return WriteFailure(reply, component, firstAttempt, _("Unable to upload the event: "));
+}
+
+void CGoogleCalendarThread::TakeConflict(const Reply& reply, icalcomponent* component, COffline* offline)
+{
+  // The server's copy wins; the local version must not vanish unseen.
+  char* text = icalcomponent_as_ical_string_r(component);
+  const std::string local = text ? text : "";
+  free(text);
+  const wxString kept = CConflictFile::Keep(
+      m_Settings->m_OfflineFolder.GetPath(), m_Handler->m_KindName + L"-" + m_Handler->m_CalendarId,
+      CGoogleCalendarConvert::ConvertString(icalcomponent_get_uid(component)), local);
+  if (kept.empty())
+    m_Handler->Log(1, L"Unable to keep the local version of a refused item.");
+  else
+    m_Handler->LogArgs(2, L"The server's version won; the local version was kept in \"%s\".", kept);
+  if (!m_Settings->m_SuppressErrors)
+  {
+    wxString message =
+        _("The event cannot be uploaded to the Google Calendar due to a conflict. The updated event "
+          "will be reloaded from the Google Calendar.");
+    if (!kept.empty())
+      message +=
+          L"\n\n" + wxString::Format(_("The item was changed on the server too. The server's version is kept "
+                                       "and yours was saved in:\n%s"),
+                                     kept);
+    ShowError(message);
+  }
+  std::map<wxString, IcalComponentPtr> serverCopies;
+  const Json items = ExtractJsonResults(m_Handler, reply.body);
+  if (items.is_array())
+  {
+    for (const Json& item : items)
+    {
+      IcalComponentPtr converted = CGoogleCalendarConvert::ToIcalEventComponent(
+          item, m_Handler, m_Calendar.m_Id, m_Settings.get(), m_Calendar, nullptr);
+      const wxString uid = converted
+                               ? CGoogleCalendarConvert::ConvertString(icalcomponent_get_uid(converted.get()))
+                               : wxString();
+      if (!uid.empty())
+        serverCopies[uid] = std::move(converted);
+    }
+  }
+  for (auto& entry : serverCopies)
+  {
+    if (offline)
+    {
+      offline->WriteComponent(entry.second.get());
+      offline->SaveChanges(false);
+    }
+    Plumetra_AddComponent(entry.second.release(), m_Handler,
+                          CCalendarManager::MODE_OVERWRITE | CCalendarManager::MODE_KEEP_HANDLERS |
+                              CCalendarManager::MODE_FROM_HANDLER);
+  }
+  m_Handler->Log(4, L"Updated the conflicted item from Google Calendar.");
+}
+
+unsigned int CGoogleCalendarThread::WriteFailure(const Reply& reply, icalcomponent* component,
+                                                 bool firstAttempt, const wxString& what)
+{
+  const wxString text = BodyText(reply.body);
+  Plumetra_Log(16, Hidden(text.Left(256)).wc_str());
+  LogCurlError();
+  const bool unreachable = IsUnreachable(reply.transferCode);
+  if (reply.transferCode == CURLE_OK && reply.status == 401 && firstAttempt)
+    return SYNC_NOT_AUTHORISED;
+  const bool retriedAtOnce = unreachable && m_RetryWithoutProxy && !m_NoProxy;
+  if (!retriedAtOnce && !m_Settings->m_SuppressErrors)
+  {
+    wxString summary = CGoogleCalendarConvert::ConvertString(icalcomponent_get_summary(component));
+    if (summary.empty())
+      summary = _("*Empty*");
+    ShowError(what + summary + L"\n" +
+              wxString::Format(_("Server returned result: (%i) %i %s."), reply.transferCode,
+                               static_cast<int>(reply.status),
+                               GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP)) +
+              StripResult(text));
+  }
+  return unreachable ? SYNC_UNREACHABLE : SYNC_FAILED;
+}
+
+unsigned int CGoogleCalendarThread::DeleteItem(icalcomponent* component, wxString address, bool firstAttempt)
+{
+  CurlPtr curl(curl_easy_init());
+  if (!curl)
+  {
+    m_Handler->Log(1, L"The network library is not initialized.");
+    return SYNC_FAILED;
+  }
+  InitGeneralSettings(curl.get());
+  {
+    wxCriticalSectionLocker lock(c_SessionIdCriticalSection);
+    if (!c_GoogleGSessionId.empty())
+      address += L"&" + c_GoogleGSessionId;
+  }
+  Reply reply;
+  curl_slist* list = curl_slist_append(nullptr, Utf8(L"Authorization: Bearer " + m_AccessToken).c_str());
+  if (!(Plumetra_GetLogLevel() & 16))
+    list = curl_slist_append(list, "Accept-Encoding: gzip");
+  SlistPtr headers(list);
+  const std::string url = Utf8(address);
+  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, c_UserAgent);
+  curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, "DELETE");
+  curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &CThreadHelper::MemWrite);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply.body);
+  curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
+  curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &reply.headers);
+  m_Handler->LogArgs(4, L"Deleting: %s", Hidden(address));
+  Perform(curl.get(), address, reply, []() {});
+  if (IsSuccess(reply.transferCode, reply.status))
+    return SYNC_DONE;
+  return WriteFailure(reply, component, firstAttempt, _("Unable to delete the event: "));
+}

@@ -1,0 +1,121 @@
+// Private to the Google Calendar worker's .cpp files: the reply helpers its
+// requests share (texts of replies, the JSON envelope). Not to be included
+// by any header.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include <curl/curl.h>
+#include <wx/buffer.h>
+#include <wx/string.h>
+#include <nlohmann/json.hpp>
+
+#include "google/GoogleCalendarHandler.h"
+#include "google/GoogleCalendarThread.h"
+#include "network/CurlTransfer.h"
+#include "util/SecretFilter.h"
+
+namespace google_reply
+{
+using curl_transfer::Utf8;
+// Members in the order the reply gives them (the palette takes the last of equal colours).
+using Json = nlohmann::ordered_json;
+
+constexpr char c_UserAgent[] = "Plumetra-GoogleCalendarPlugin/1.0 (gzip)";
+constexpr wchar_t c_CalendarsFailure[] =
+    L"Unable to download the calendars.\nServer returned result: (%i) %i %s.";
+
+inline wxString FromUtf8(const std::string& text)
+{
+  return wxString::FromUTF8(text.data(), text.size());
+}
+
+// A reply's bytes as text: UTF-8, else Latin-1, so no byte is lost.
+inline wxString BodyText(const wxMemoryBuffer& body)
+{
+  const char* data = static_cast<const char*>(body.GetData());
+  const size_t length = body.GetDataLen();
+  if (length == 0)
+    return wxString();
+  wxString text = wxString::FromUTF8(data, length);
+  if (text.empty())
+    text = wxString(data, wxConvISO8859_1, length);
+  return text;
+}
+
+inline bool IsSuccess(int code, long status)
+{
+  return code == CURLE_OK && curl_transfer::IsSuccess(status);
+}
+
+// Log text of an address or body: every credential hidden.
+inline wxString Hidden(wxString text)
+{
+  CSecretFilter::Hide(text);
+  return text;
+}
+
+inline wxString StringMember(const Json& object, const char* name)
+{
+  if (!object.is_object())
+    return wxString();
+  const auto found = object.find(name);
+  return found != object.end() && found->is_string() ? FromUtf8(found->get_ref<const std::string&>())
+                                                     : wxString();
+}
+
+// The items of a reply: its "items" array, or the root object alone; null
+// for anything else. Sets the handler read-only for a calendar the account
+// may only read. `token` and `defaults` (either may be null) receive the
+// next page's token and the default reminders when the reply has them;
+// `readable` (may be null) whether the reply was a JSON object at all.
+inline Json ExtractJsonResults(CGoogleCalendarHandler* handler, const wxMemoryBuffer& body,
+                               wxString* token = nullptr, Json* defaults = nullptr, bool* readable = nullptr)
+{
+  if (readable)
+    *readable = false;
+  if (body.GetDataLen() > CGoogleCalendarThread::c_MaxJsonBytes)
+  {
+    handler->LogArgs(2, L"The reply is too large to be parsed (%i bytes).",
+                     static_cast<int>(body.GetDataLen()));
+    return Json();
+  }
+  const char* data = static_cast<const char*>(body.GetData());
+  std::string text(data ? data : "", body.GetDataLen());
+  if (!text.empty() && wxString::FromUTF8(text.data(), text.size()).empty())
+    text = Utf8(wxString(data, wxConvISO8859_1, body.GetDataLen()));
+  const auto start = std::chrono::steady_clock::now();
+  // No exceptions: a parse error gives a discarded value.
+  Json root = Json::parse(text, nullptr, false);
+  const auto took =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  handler->LogArgs(16, L"Parsing the JSON took %i ms", static_cast<int>(took.count()));
+  if (root.is_discarded() || root.is_null())
+  {
+    handler->Log(2, L"Failed to parse the JSON result.");
+    return Json();
+  }
+  if (root.is_object())
+  {
+    if (readable)
+      *readable = true;
+    const auto next = root.find("nextPageToken");
+    if (token && next != root.end() && next->is_string())
+      *token = FromUtf8(next->get_ref<const std::string&>());
+    const auto reminders = root.find("defaultReminders");
+    if (defaults && reminders != root.end() && reminders->is_array())
+      *defaults = *reminders;
+    const wxString role = StringMember(root, "accessRole");
+    if (role == L"reader" || role == L"freeBusyReader")
+      handler->m_ReadOnly = true;
+    const auto items = root.find("items");
+    if (items != root.end() && items->is_array())
+      return std::move(*items);
+    Json list = Json::array();
+    list.push_back(std::move(root));
+    return list;
+  }
+  return Json();
+}
+}  // namespace google_reply
