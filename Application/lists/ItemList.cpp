@@ -134,6 +134,15 @@ int CItemList::CalculateX(int windowWidth, CItem* previous)
   if ((m_Solved & CoordBit(COORD_X1)) && (m_Solved & CoordBit(COORD_X2)) && !m_Groups.empty())
   {
     const int width = m_Values[COORD_X2] - m_Values[COORD_X1];
+    if (width != m_RowsWidth)
+    {
+      // Rows kept from the last build keep their fitted text only while the
+      // width stays.
+      for (const auto& row : m_Groups)
+        if (!row->m_Separator)
+          row->SetText(row->m_Text);
+      m_RowsWidth = width;
+    }
     for (size_t i = 0; i < m_Groups.size(); ++i)
       m_Groups[i]->CalculateX(width, i == 0 ? static_cast<CItem*>(this) : m_Groups[i - 1].get());
   }
@@ -232,8 +241,13 @@ void CItemList::AddStandardTooltip()
 wxRect CItemList::Draw(wxImage& target, bool all)
 {
   wxRect drawn;
+  const wxRect image(target.GetSize());
   for (const auto& row : m_Groups)
   {
+    // Rows below a window too short for them are not drawn at all; a long
+    // list would otherwise cost a whole frame.
+    if (!row->m_Rect.Intersects(image))
+      continue;
     drawn = Unite(drawn, row->Draw(target, all));
     drawn = Unite(drawn, row->DrawItemText(target));
   }

@@ -105,6 +105,7 @@ class CItemList : public CItem
   int m_MaxWidth = -1;                      // -1: none
   wxString m_EmptyText;                     // "empty.text"
   int m_RowsHeight = -1;                    // sum of the rows' text-area heights
+  int m_RowsWidth = -1;  // the width the rows' texts were last fitted to
 
  private:
   // Every visible row gets the event, none stops it; a handled result marks

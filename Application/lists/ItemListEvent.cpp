@@ -77,6 +77,14 @@ wxString FormatClock(const wxDateTime& day, int hour, int minute, const wxString
   return CUtil::FormatTime(time, format);
 }
 
+// A re-used row whose text stays keeps its fitted lines: measuring text is
+// the dearest part of a rebuild.
+void SetRowText(CItemGroupItem& row, const wxString& text)
+{
+  if (row.m_Text != text || row.m_ItemWidth == 0)
+    row.SetText(text);
+}
+
 CAppearanceItemArray Borrow(const COwnedAppearanceItems& items)
 {
   CAppearanceItemArray result;
@@ -382,7 +390,7 @@ void CItemListEvent::CreateRows(bool reload, bool grouping)
         kind = ROW_TODAY_HEADER;
       if (auto header = CreateGroupItem(kind, wxString()))
       {
-        header->SetText(CreateHeaderString(record));
+        SetRowText(*header, CreateHeaderString(record));
         header->m_Value = wxVariant(record.m_ListDay);
         header->SetDate(record.m_ListDay);
         AddGroupItem(std::move(header));
@@ -408,9 +416,14 @@ void CItemListEvent::CreateRows(bool reload, bool grouping)
     row->SetAppearance(CAppearanceContainer::CombineAppearances(&own, &borrowed, -1));
     wxString url;
     CUtil::GetProperty(component->m_Component.get(), ICAL_URL_PROPERTY, url);
+    const int linkRoom = row->m_LinkRoom;
+    const bool multiline = row->m_Multiline;
     row->AddLinkButton(url, reload);
     row->m_Multiline = showFull;
-    row->SetText(record.m_Text);
+    // The text is fitted again when the room for it or its wrapping changed.
+    if (row->m_LinkRoom != linkRoom || row->m_Multiline != multiline)
+      row->SetText(record.m_Text);
+    SetRowText(*row, record.m_Text);
     row->m_GUID = record.m_Uid;
     row->SetDate(record.m_ListDay);
     AddGroupItem(std::move(row));

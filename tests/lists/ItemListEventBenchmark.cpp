@@ -5,8 +5,9 @@
 // Release or RelWithDebInfo build:
 //   make bench_lists_events && xvfb-run -a ./tests/lists/bench_lists_events
 //
-//   Frame/6    today and six days (the default range)
+//   Frame/6    today and six days (the default range), rebuilt and drawn
 //   Frame/30   today and thirty days
+//   Build/n    the same rebuilds and layouts without drawing
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include "common/BenchCalendar.h"
 #include "config/Config.h"
@@ -52,15 +54,16 @@ class CBenchHost : public CHostServices
   CCalendarManager m_Store;
 };
 
-// A 250-pixel event list window as the default skins have it: real fonts
-// for headers and rows, a one-pixel separator.
+// The default skins' event list window, 250 x 230: real fonts for headers
+// and rows, a one-pixel separator. Rows past its bottom are laid out but
+// not drawn.
 struct EventListWindow
 {
   CItemsSkin skin;
   CRecordingHost host;
   std::unique_ptr<CWindowContainer> frame = std::make_unique<CWindowContainer>(L"Event List", &skin);
   CItemListEvent* list = nullptr;
-  wxSize window{250, 4000};
+  wxSize window{250, 230};
 
   EventListWindow()
   {
@@ -164,7 +167,24 @@ void Frame(benchmark::State& state)
 }
 }  // namespace
 
+// The rebuild and layout alone.
+void Build(benchmark::State& state)
+{
+  Loaded();
+  CConfig::Current()->m_EventListShowFutureEvents.Set(L"Items", L"Event List", static_cast<int>(state.range(0)));
+  EventListWindow events;
+  events.frame->Create();
+  events.frame->Initialize(false);
+  for (auto _ : state)
+  {
+    events.frame->Create();
+    events.frame->Initialize(false);
+  }
+  state.counters["rows"] = static_cast<double>(events.list->m_Groups.size());
+}
+
 BENCHMARK(Frame)->Arg(6)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(Build)->Arg(6)->Arg(30)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -175,6 +195,8 @@ int main(int argc, char** argv)
   if (!wxEntryStart(argc, argv))
     return 1;
   wxInitAllImageHandlers();
+  // What the run logs goes to the terminal, not into a message box at exit.
+  delete wxLog::SetActiveTarget(new wxLogStderr);
   // Every setting at its default, in a home of its own.
   char home[] = "/tmp/plumetra-bench-home-XXXXXX";
   if (mkdtemp(home))

@@ -76,6 +76,27 @@ TEST_F(EventList, ListsTodayAndSixDaysUnderTheirDayWords)
   EXPECT_EQ(L"meet@x", CUtil::GetGUID(window.m_List->m_Components[1]->m_Component.get()));
 }
 
+// Rows kept between builds keep their fitted text; a narrower list must fit
+// it again.
+TEST_F(EventList, KeptRowsAreFittedAgainWhenTheListNarrows)
+{
+  Calendar(c_Week);
+  Setting(&CConfig::m_EventListShowFutureEvents, 0);
+  CEventListWindow window;
+  window.Build();
+  ASSERT_EQ(3u, window.m_List->m_Groups.size());
+  CItemGroupItem* meeting = window.m_List->m_Groups[1].get();
+  EXPECT_EQ(20, meeting->m_Rect.height);
+  window.Build();
+  EXPECT_EQ(meeting, window.m_List->m_Groups[1].get()) << "the row is re-used";
+  EXPECT_EQ(20, meeting->m_Rect.height);
+  // "09:05 - 10:00 Meeting" is 210 pixels wide: in 100 it takes three lines.
+  window.m_List->Set(L"x2", L"100");
+  window.Build();
+  ASSERT_EQ(meeting, window.m_List->m_Groups[1].get());
+  EXPECT_EQ(60, meeting->m_Rect.height);
+}
+
 TEST_F(EventList, RowTextsFollowTheirSettings)
 {
   Calendar(Event("talk@x", "Talk", "DTSTART:20260217T140000\r\nDTEND:20260217T150000\r\nLOCATION:Room 1\r\n") +
