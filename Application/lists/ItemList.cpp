@@ -1,5 +1,50 @@
 #include "lists/ItemList.h"
 
+#include <algorithm>
+
+#include <wx/translation.h>
+
+#include "config/Config.h"
+#include "handlers/HostServices.h"
+#include "model/CalendarManager.h"
+#include "util/Clock.h"
+#include "util/Log.h"
+#include "util/Util.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowHost.h"
+#include "windows/WindowTooltip.h"
+
+namespace
+{
+unsigned char CoordBit(int coordinate)
+{
+  return static_cast<unsigned char>(1 << coordinate);
+}
+
+wxString ReuseKey(const wxString& guid, unsigned long kind)
+{
+  return guid + wxString::Format(L"-%i", static_cast<int>(kind));
+}
+
+wxRect Unite(const wxRect& total, const wxRect& part)
+{
+  if (part.IsEmpty())
+    return total;
+  if (total.IsEmpty())
+    return part;
+  return total.Union(part);
+}
+}  // namespace
+
+CCalendarManager* CItemList::GetCalendars()
+{
+  if (CHostServices* services = CHostServices::Get())
+    if (CCalendarManager* manager = services->GetCalendarManager())
+      return manager;
+  CWindowHost* host = CWindowHost::Current();
+  return host ? host->GetCalendarManager() : nullptr;
+}
+
 CItemList::CItemList(CSkin* skin, CWindowContainer* window) : CItem(skin, window)
 {
   m_SeparatorPadding.Add(0, 4);
@@ -7,17 +52,18 @@ CItemList::CItemList(CSkin* skin, CWindowContainer* window) : CItem(skin, window
 
 CItemList::CItemList(const CItemList* other)
     : CItem(other),
+      m_Components(other->m_Components),
       m_SeparatorPadding(other->m_SeparatorPadding),
       m_Indent(other->m_Indent),
       m_MaxWidth(other->m_MaxWidth),
       m_EmptyText(other->m_EmptyText),
       m_RowsHeight(other->m_RowsHeight)
 {
-  // TODO: filled in with the list item base (appearances, components)
   for (const auto& item : other->m_GroupItems)
     m_GroupItems.push_back(item ? std::make_unique<CItemGroupItem>(item.get()) : nullptr);
   if (other->m_Separator)
     m_Separator = std::make_unique<CItemImage>(other->m_Separator.get());
+  m_Appearances = other->m_Appearances;
 }
 
 CItemList::~CItemList()
@@ -34,154 +80,355 @@ std::unique_ptr<CItem> CItemList::Duplicate()
   return std::make_unique<CItemList>(this);
 }
 
+// ---- Layout ----
+
 void CItemList::Create(bool reload)
 {
-  // TODO: filled in with the list item base
   CItem::Create(reload);
+  int previousLevel = 0;
+  for (size_t i = 0; i < m_Groups.size(); ++i)
+  {
+    CItemGroupItem& row = *m_Groups[i];
+    // Each row hangs below the one before; x1 moves by the change of
+    // nesting, so the indent accumulates along the chain.
+    row.m_Coordinates[COORD_X1] = wxString::Format(L"%ir", (row.m_Depth - previousLevel) * m_Indent);
+    previousLevel = row.m_Depth;
+    row.m_Coordinates[COORD_Y1] = L"0r";
+    row.m_Coordinates[COORD_X2] = L"0r";
+    row.m_Coordinates[COORD_Y2] = L"0";
+    row.m_Coordinates[COORD_W].clear();
+    row.m_Coordinates[COORD_H].clear();
+    row.m_Origin1 = i == 0 ? ALIGN_TOP_LEFT : ALIGN_BOTTOM_LEFT;
+    row.m_Origin2 = ALIGN_BOTTOM_RIGHT;
+    row.CopyToRaw();
+    if (m_Window)
+    {
+      // The row's children read their own row's values while they are made.
+      m_Window->SetSubstitute(L"GUID", row.m_GUID);
+      m_Window->SetSubstitute(L"COUNT", wxString::Format(L"%i", static_cast<int>(i)));
+      m_Window->SetSubstitute(L"TEXT", row.m_Text);
+      if (row.m_Date.IsValid())
+        m_Window->SetSubstitute(L"DATE", row.m_Date.Format(L"%Y%m%d"));
+    }
+    row.Create(reload);
+    row.CalculateWidth();
+    row.CalculateHeight();
+  }
+  ClearExistingGroups();
 }
 
 int CItemList::CalculateX(int windowWidth, CItem* previous)
 {
-  // TODO: filled in with the list item base
-  return CItem::CalculateX(windowWidth, previous);
+  int floor = 0;
+  // Without rows the list lays out as a plain item, which the lists that
+  // draw rows of their own rely on.
+  if (windowWidth == -1 && m_MaxWidth != -1 && !m_Groups.empty())
+  {
+    int widest = 0;
+    for (const auto& row : m_Groups)
+      widest = std::max(widest, row->CalculateItemSize(m_MaxWidth).x + row->GetHorizontalPadding());
+    windowWidth = widest + m_Offsets[COORD_X1] - m_Offsets[COORD_X2];
+    floor = windowWidth;
+  }
+  const int result = CItem::CalculateX(windowWidth, previous);
+  if ((m_Solved & CoordBit(COORD_X1)) && (m_Solved & CoordBit(COORD_X2)) && !m_Groups.empty())
+  {
+    const int width = m_Values[COORD_X2] - m_Values[COORD_X1];
+    if (width != m_RowsWidth)
+    {
+      // Rows kept from the last build keep their fitted text only while the
+      // width stays.
+      for (const auto& row : m_Groups)
+        if (!row->m_Separator)
+          row->SetText(row->m_Text);
+      m_RowsWidth = width;
+    }
+    for (size_t i = 0; i < m_Groups.size(); ++i)
+      m_Groups[i]->CalculateX(width, i == 0 ? static_cast<CItem*>(this) : m_Groups[i - 1].get());
+  }
+  return std::max(result, floor);
 }
 
 int CItemList::CalculateY(int windowHeight, CItem* previous)
 {
-  // TODO: filled in with the list item base
-  return CItem::CalculateY(windowHeight, previous);
+  int result = CItem::CalculateY(windowHeight, previous);
+  if (!(m_Solved & CoordBit(COORD_Y1)) || m_Groups.empty())
+    return result;
+  m_RowsHeight = 0;
+  for (size_t i = 0; i < m_Groups.size(); ++i)
+  {
+    m_RowsHeight += m_Groups[i]->GetTextAreaHeight();
+    m_Groups[i]->CalculateY(m_Values[COORD_Y1] + m_RowsHeight,
+                            i == 0 ? static_cast<CItem*>(this) : m_Groups[i - 1].get());
+  }
+  if (m_Solved & CoordBit(COORD_Y2))
+  {
+    result = m_Values[COORD_Y2];
+  }
+  else
+  {
+    // The bottom follows the rows, placed as the top is.
+    m_Values[COORD_Y2] = m_Values[COORD_Y1] + m_RowsHeight;
+    m_Given |= CoordBit(COORD_Y2);
+    m_Solved |= CoordBit(COORD_Y2);
+    if (m_Relative & CoordBit(COORD_Y1))
+      m_Relative |= CoordBit(COORD_Y2);
+    else
+      m_Relative &= static_cast<unsigned char>(~CoordBit(COORD_Y2));
+    const int topOrigin = (m_OriginBits >> 2) & 3;
+    m_OriginBits = static_cast<unsigned char>((m_OriginBits & ~(3 << 6)) | topOrigin << 6);
+    result = m_Values[COORD_Y2];
+  }
+  return m_Offsets[COORD_Y2] < 0 ? result - m_Offsets[COORD_Y2] : result;
 }
 
 void CItemList::Initialize(const wxSize& windowSize)
 {
-  // TODO: filled in with the list item base
   CItem::Initialize(windowSize);
+  for (const auto& row : m_Groups)
+    row->Initialize(windowSize);
 }
 
 void CItemList::Translate(const wxPoint& offset)
 {
-  // TODO: filled in with the list item base
   CItem::Translate(offset);
-}
-
-void CItemList::AddTooltips()
-{
-  // TODO: filled in with the list item base
-}
-
-wxRect CItemList::Draw(wxImage& /*target*/, bool /*all*/)
-{
-  // TODO: filled in with the list item base
-  return wxRect();
-}
-
-eEventResult CItemList::OnMouseMove(wxMouseEvent& /*event*/)
-{
-  // TODO: filled in with the list item base
-  return EVENT_NOT_HANDLED;
-}
-
-eEventResult CItemList::OnLeftDown(wxMouseEvent& /*event*/)
-{
-  // TODO: filled in with the list item base
-  return EVENT_NOT_HANDLED;
-}
-
-eEventResult CItemList::OnLeftUp(wxMouseEvent& /*event*/)
-{
-  // TODO: filled in with the list item base
-  return EVENT_NOT_HANDLED;
-}
-
-eEventResult CItemList::OnLeftDoubleClick(wxMouseEvent& /*event*/)
-{
-  // TODO: filled in with the list item base
-  return EVENT_NOT_HANDLED;
-}
-
-eEventResult CItemList::OnRightDown(wxMouseEvent& /*event*/)
-{
-  // TODO: filled in with the list item base
-  return EVENT_NOT_HANDLED;
-}
-
-eEventResult CItemList::OnRightUp(wxMouseEvent& /*event*/)
-{
-  // TODO: filled in with the list item base
-  return EVENT_NOT_HANDLED;
+  for (const auto& row : m_Groups)
+    row->Translate(offset);
 }
 
 void CItemList::SetWindow(CWindowContainer* window)
 {
-  // TODO: filled in with the list item base (templates and rows follow)
   CItem::SetWindow(window);
+  for (const auto& row : m_Groups)
+    row->SetWindow(window);
+  for (const auto& item : m_GroupItems)
+    if (item)
+      item->SetWindow(window);
 }
 
 void CItemList::SetLayer(DrawLayer* layer)
 {
-  // TODO: filled in with the list item base
   CItem::SetLayer(layer);
+  for (const auto& row : m_Groups)
+    row->SetLayer(layer);
 }
 
-CItem* CItemList::FindID(const wxString& id)
+// ---- Tooltips and drawing ----
+
+void CItemList::AddTooltips()
 {
-  // TODO: filled in with the list item base (rows are searched too)
-  return CItem::FindID(id);
+  for (size_t i = 0; i < m_Groups.size() && i < m_Components.GetCount(); ++i)
+  {
+    CalendarComponent* component = m_Components[i];
+    if (!component)
+      continue;
+    CWindowTooltip* tooltip = CWindowHost::TooltipWindow();
+    if (!tooltip)
+      return;
+    CComponentArray one;
+    one.Add(component);
+    if (auto client = tooltip->CreateTooltip(one, m_Window, m_Groups[i]->GetTextRect(), m_Groups[i]->m_Date))
+      m_Tooltips.push_back(std::move(client));
+  }
 }
 
 void CItemList::AddStandardTooltip()
 {
-  // TODO: filled in with the list item base
+  for (const auto& row : m_Groups)
+    row->AddStandardTooltip();
 }
+
+wxRect CItemList::Draw(wxImage& target, bool all)
+{
+  wxRect drawn;
+  const wxRect image(target.GetSize());
+  for (const auto& row : m_Groups)
+  {
+    // Rows below a window too short for them are not drawn at all; a long
+    // list would otherwise cost a whole frame.
+    if (!row->m_Rect.Intersects(image))
+      continue;
+    drawn = Unite(drawn, row->Draw(target, all));
+    drawn = Unite(drawn, row->DrawItemText(target));
+  }
+  return drawn;
+}
+
+// ---- Mouse ----
+
+eEventResult CItemList::ForwardToRows(wxMouseEvent& event, eEventResult (CItem::*handler)(wxMouseEvent&))
+{
+  if (m_Groups.empty())
+    return EVENT_NOT_HANDLED;
+  eEventResult result = EVENT_NOT_HANDLED;
+  for (const auto& row : m_Groups)
+    if (row->m_Visible)
+      result = CombineEventResult(result, (row.get()->*handler)(event));
+  if (result != EVENT_NOT_HANDLED && m_Layer)
+    m_Layer->dirty = true;
+  return result;
+}
+
+eEventResult CItemList::OnMouseMove(wxMouseEvent& event)
+{
+  return ForwardToRows(event, &CItem::OnMouseMove);
+}
+
+eEventResult CItemList::OnLeftDown(wxMouseEvent& event)
+{
+  return ForwardToRows(event, &CItem::OnLeftDown);
+}
+
+eEventResult CItemList::OnLeftUp(wxMouseEvent& event)
+{
+  return ForwardToRows(event, &CItem::OnLeftUp);
+}
+
+eEventResult CItemList::OnLeftDoubleClick(wxMouseEvent& event)
+{
+  return ForwardToRows(event, &CItem::OnLeftDoubleClick);
+}
+
+eEventResult CItemList::OnRightDown(wxMouseEvent& event)
+{
+  return ForwardToRows(event, &CItem::OnRightDown);
+}
+
+eEventResult CItemList::OnRightUp(wxMouseEvent& event)
+{
+  return ForwardToRows(event, &CItem::OnRightUp);
+}
+
+CItem* CItemList::FindID(const wxString& id)
+{
+  const int dot = id.Find(L'.', true);
+  if (dot != wxNOT_FOUND)
+  {
+    const long index = CUtil::ToLong(id.Mid(dot + 1), -1);
+    if (index >= 0 && index < static_cast<long>(m_Groups.size()))
+      return m_Groups[index]->FindID(id.Left(dot));
+  }
+  return id == m_ID ? this : nullptr;
+}
+
+// ---- Keys ----
 
 void CItemList::Set(const wxString& key, const wxString& value)
 {
-  // TODO: filled in with the list item base
+  if (key.Left(10).IsSameAs(L"separator.", false))
+  {
+    const wxString rest = key.Mid(10);
+    if (rest.IsSameAs(L"padding", false))
+    {
+      m_SeparatorPadding = CUtil::ParseInts(value, L',');
+      if (m_Layer)
+        m_Layer->dirty = true;
+      return;
+    }
+    if (m_Separator)
+    {
+      m_Separator->Set(rest, value);
+      return;
+    }
+  }
   CItem::Set(key, value);
 }
 
 wxString CItemList::Get(const wxString& key)
 {
-  // TODO: filled in with the list item base
+  if (key.Left(10).IsSameAs(L"separator.", false))
+  {
+    const wxString rest = key.Mid(10);
+    if (rest.IsSameAs(L"padding", false))
+      return CUtil::CreateInts(m_SeparatorPadding);
+    if (m_Separator)
+      return m_Separator->Get(rest);
+  }
   return CItem::Get(key);
 }
 
+// ---- Configuration ----
+
 void CItemList::SetGroupItem(unsigned long kind, std::unique_ptr<CItemGroupItem> item)
 {
-  // TODO: filled in with the list item base (attaches the window)
-  if (kind < m_GroupItems.size())
-    m_GroupItems[kind] = std::move(item);
+  if (kind >= m_GroupItems.size())
+    return;
+  if (item)
+    item->SetWindow(m_Window);
+  m_GroupItems[kind] = std::move(item);
 }
 
 void CItemList::SetSeparator(std::unique_ptr<CItemImage> image, const wxArrayInt& padding)
 {
-  // TODO: filled in with the list item base (attaches the window)
-  if (!m_Separator)
+  if (!m_Separator && image)
+  {
     m_Separator = std::move(image);
+    m_Separator->SetWindow(m_Window);
+  }
   if (padding.GetCount() == 4)
     m_SeparatorPadding = padding;
 }
 
+// ---- Row building ----
+
 void CItemList::ResetGroups()
 {
-  // TODO: filled in with the list item base
+  for (auto& row : m_Groups)
+  {
+    if (row->m_GUID.empty())
+      continue;
+    const wxString key = ReuseKey(row->m_GUID, row->m_Kind);
+    if (m_ExistingGroups.find(key) == m_ExistingGroups.end())
+      m_ExistingGroups[key] = std::move(row);
+  }
+  m_Groups.clear();
 }
 
-std::unique_ptr<CItemGroupItem> CItemList::CreateGroupItem(unsigned long /*kind*/, wxString /*guid*/)
+std::unique_ptr<CItemGroupItem> CItemList::CreateGroupItem(unsigned long kind, wxString guid)
 {
-  // TODO: filled in with the list item base
-  return nullptr;
+  if (kind >= m_GroupItems.size() || !m_GroupItems[kind])
+    return nullptr;
+  const CItemGroupItem& model = *m_GroupItems[kind];
+  std::unique_ptr<CItemGroupItem> row;
+  auto kept = guid.empty() ? m_ExistingGroups.end() : m_ExistingGroups.find(ReuseKey(guid, kind));
+  if (kept != m_ExistingGroups.end())
+  {
+    row = std::move(kept->second);
+    m_ExistingGroups.erase(kept);
+  }
+  else
+  {
+    row = std::make_unique<CItemGroupItem>(&model);
+  }
+  row->m_ID = wxString::Format(L"%s.%i", model.m_ID, static_cast<int>(kind) + 1);
+  CAppearanceItemArray looks = m_Appearances.GetAppearances(kind);
+  row->SetAppearance(CAppearanceContainer::CombineAppearances(&looks, nullptr, -1));
+  return row;
 }
 
 std::unique_ptr<CItemGroupItem> CItemList::CreateGroupSeparator()
 {
-  // TODO: filled in with the list item base
-  return nullptr;
+  if (!m_Separator)
+    return nullptr;
+  auto row = std::make_unique<CItemGroupItem>(m_Skin, m_Window, 0);
+  row->SetSeparator(std::make_unique<CItemImage>(m_Separator.get()));
+  auto look = std::make_unique<AppearanceItem>();
+  look->padding = m_SeparatorPadding;
+  COwnedAppearanceItems looks;
+  looks.push_back(std::move(look));
+  row->SetAppearance(std::move(looks));
+  return row;
 }
 
 void CItemList::AddGroupItem(std::unique_ptr<CItemGroupItem> row)
 {
-  // TODO: filled in with the list item base (parent and window)
+  if (!row)
+    return;
+  // Rows share the list's coordinate space, so they hang from the group
+  // that holds the list.
+  row->m_Parent = m_Parent;
+  row->SetWindow(m_Window);
+  row->SetLayer(m_Layer);
   m_Groups.push_back(std::move(row));
 }
 
@@ -190,21 +437,26 @@ void CItemList::ClearExistingGroups()
   m_ExistingGroups.clear();
 }
 
-wxString CItemList::CreateStringFromDate(wxDateTime /*date*/, CWindowContainer* /*window*/,
-                                         wxString /*format*/)
+// ---- Queries ----
+
+CalendarComponent* CItemList::HitTest(const wxPoint& point, wxDateTime& date)
 {
-  // TODO: filled in with the list item base
-  return wxString();
+  CalendarComponent* found = nullptr;
+  CCalendarManager* calendars = GetCalendars();
+  for (const auto& row : m_Groups)
+  {
+    if (!row->GetTextRect().Contains(point))
+      continue;
+    found = calendars && !row->m_GUID.empty() ? calendars->GetComponent(row->m_GUID) : nullptr;
+    date = row->m_Date;
+  }
+  return found;
 }
 
-CalendarComponent* CItemList::HitTest(const wxPoint& /*point*/, wxDateTime& /*date*/)
+CItemGroupItem* CItemList::HitTest(const wxPoint& point)
 {
-  // TODO: filled in with the list item base
-  return nullptr;
-}
-
-CItemGroupItem* CItemList::HitTest(const wxPoint& /*point*/)
-{
-  // TODO: filled in with the list item base
+  for (const auto& row : m_Groups)
+    if (row->GetTextRect().Contains(point))
+      return row.get();
   return nullptr;
 }

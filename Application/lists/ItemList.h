@@ -21,6 +21,7 @@
 #include "windows/ItemImage.h"
 
 class CalendarComponent;
+class CCalendarManager;
 
 // GUID "-" kind -> a row kept for re-use.
 using CItemGroupMap =
@@ -88,6 +89,10 @@ class CItemList : public CItem
   // The first row whose text rectangle holds the point, or null.
   CItemGroupItem* HitTest(const wxPoint& point);
 
+  // The calendar store the lists read: the host services' one, else the
+  // window host's; null without either.
+  static CCalendarManager* GetCalendars();
+
   // Fields; the skin readers set several directly.
   CItemGroupItems m_GroupItems;  // templates by kind
   CItemGroupItems m_Groups;      // rows of the last build
@@ -100,4 +105,10 @@ class CItemList : public CItem
   int m_MaxWidth = -1;                      // -1: none
   wxString m_EmptyText;                     // "empty.text"
   int m_RowsHeight = -1;                    // sum of the rows' text-area heights
+  int m_RowsWidth = -1;  // the width the rows' texts were last fitted to
+
+ private:
+  // Every visible row gets the event, none stops it; a handled result marks
+  // the layer dirty.
+  eEventResult ForwardToRows(wxMouseEvent& event, eEventResult (CItem::*handler)(wxMouseEvent&));
 };

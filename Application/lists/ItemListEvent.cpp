@@ -1,54 +1,611 @@
 #include "lists/ItemListEvent.h"
 
+#include <algorithm>
+
+#include <libical/ical.h>
+#include <wx/translation.h>
+
+#include "config/Config.h"
+#include "handlers/CalendarHandler.h"
+#include "model/AlarmManager.h"
+#include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
+#include "model/ComponentFilter.h"
+#include "model/TimeConverter.h"
+#include "skin/Skin.h"
+#include "util/Clock.h"
+#include "util/Log.h"
+#include "util/Util.h"
+#include "windows/ContextMenu.h"
+#include "windows/MenuContext.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowHost.h"
+
+namespace
+{
+// The appearance prefixes of the row kinds, in the order they are tested.
+struct KindPrefix
+{
+  const wchar_t* prefix;
+  unsigned long kind;
+};
+const KindPrefix c_Prefixes[] = {
+    {L"header.", CItemListEvent::ROW_HEADER},
+    {L"item.", CItemListEvent::ROW_ITEM},
+    {L"empty.", CItemListEvent::ROW_EMPTY},
+    {L"pastheader.", CItemListEvent::ROW_PAST_HEADER},
+    {L"pastitem.", CItemListEvent::ROW_PAST_ITEM},
+    {L"todayheader.", CItemListEvent::ROW_TODAY_HEADER},
+    {L"todayitem.", CItemListEvent::ROW_TODAY_ITEM},
+};
+
+// The prefix's kind and the key after it; false when none matches.
+bool SplitKindKey(const wxString& key, unsigned long& kind, wxString& rest)
+{
+  for (const KindPrefix& entry : c_Prefixes)
+  {
+    const size_t length = wxStrlen(entry.prefix);
+    if (key.Left(length).IsSameAs(entry.prefix, false))
+    {
+      kind = entry.kind;
+      rest = key.Mid(length);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SameDay(const wxDateTime& a, const wxDateTime& b)
+{
+  return a.IsValid() && b.IsValid() && a.GetYear() == b.GetYear() && a.GetMonth() == b.GetMonth() &&
+         a.GetDay() == b.GetDay();
+}
+
+wxDateTime Midnight(wxDateTime value)
+{
+  if (value.IsValid())
+    CUtil::ResetTime(value);
+  return value;
+}
+
+// A time of day on the listed day, formatted as row times are.
+wxString FormatClock(const wxDateTime& day, int hour, int minute, const wxString& format)
+{
+  wxDateTime time = day;
+  time.SetHour(static_cast<wxDateTime::wxDateTime_t>(hour));
+  time.SetMinute(static_cast<wxDateTime::wxDateTime_t>(minute));
+  return CUtil::FormatTime(time, format);
+}
+
+// A re-used row whose text stays keeps its fitted lines: measuring text is
+// the dearest part of a rebuild.
+void SetRowText(CItemGroupItem& row, const wxString& text)
+{
+  if (row.m_Text != text || row.m_ItemWidth == 0)
+    row.SetText(text);
+}
+
+CAppearanceItemArray Borrow(const COwnedAppearanceItems& items)
+{
+  CAppearanceItemArray result;
+  for (const auto& item : items)
+    result.Add(item.get());
+  return result;
+}
+}  // namespace
+
 CItemListEvent::CItemListEvent(CSkin* skin, CWindowContainer* window) : CItemList(skin, window)
 {
   m_GroupItems.resize(ROW_KIND_COUNT);
 }
 
-CItemListEvent::CItemListEvent(const CItemListEvent* other)
-    : CItemList(other), m_TodayOnly(other->m_TodayOnly)
-{
-}
+CItemListEvent::CItemListEvent(const CItemListEvent* other) : CItemList(other), m_TodayOnly(other->m_TodayOnly) {}
 
-CItemListEvent::~CItemListEvent() = default;
+CItemListEvent::~CItemListEvent()
+{
+  m_Records.clear();
+}
 
 std::unique_ptr<CItem> CItemListEvent::Duplicate()
 {
   return std::make_unique<CItemListEvent>(this);
 }
 
+wxString CItemListEvent::SkinName() const
+{
+  return m_Window ? m_Window->GetSkinName() : wxString();
+}
+
+wxString CItemListEvent::WindowName() const
+{
+  return m_Window ? m_Window->m_Name : wxString();
+}
+
+wxString CItemListEvent::GetWindowKey() const
+{
+  return SkinName() + L"::" + WindowName();
+}
+
+// ---- Building ----
+
 void CItemListEvent::Create(bool reload)
 {
-  // TODO: filled in with the event list
+  m_Records.clear();
+  ResetGroups();
+  m_Components.Clear();
+
+  const CConfig* config = CConfig::Current();
+  const wxString skin = SkinName(), window = WindowName();
+  const auto flag = [&](const CConfigSetting<bool> CConfig::*member, bool fallback) {
+    return config ? (config->*member).Get(skin, window) : fallback;
+  };
+  const auto number = [&](const CConfigSetting<int> CConfig::*member, int fallback) {
+    return config ? (config->*member).Get(skin, window) : fallback;
+  };
+
+  ComponentFilter filter;
+  if (config)
+  {
+    filter.m_IncludedCalendars = CUtil::ParseStrings(config->m_IncludedCalendars.Get(skin, window), L";");
+    filter.m_ExcludedCalendars = CUtil::ParseStrings(config->m_ExcludedCalendars.Get(skin, window), L";");
+    filter.m_IncludedCategories = CUtil::ParseStrings(config->m_IncludedCategories.Get(skin, window), L";");
+    filter.m_ExcludedCategories = CUtil::ParseStrings(config->m_ExcludedCategories.Get(skin, window), L";");
+  }
+  const int group = number(&CConfig::m_EventListGroupMultidayEvents, 2);
+  const bool grouping = group != 0;
+  int first = -number(&CConfig::m_EventListShowPastEvents, 0);
+  int last = number(&CConfig::m_EventListShowFutureEvents, 6);
+  if (m_TodayOnly)
+    first = last = 0;
+  const bool emptyDays = flag(&CConfig::m_EventListShowEmptyDays, false);
+  const bool hideDismissed = flag(&CConfig::m_EventListHideDismissed, false);
+  const bool hidePast = flag(&CConfig::m_EventListHidePastEvents, false);
+  const bool reverse = flag(&CConfig::m_EventListReverseSorting, false);
+
+  CCalendarManager* calendars = GetCalendars();
+  CWindowHost* host = CWindowHost::Current();
+  CAlarmManager* alarms = host ? host->GetAlarmManager() : nullptr;
+  const wxDateTime now = CClock::Now();
+  wxDateTime day = now;
+  CUtil::ResetTime(day);
+  day += wxDateSpan::Days(first);
+
+  for (int offset = first; offset <= last; ++offset, day += wxDateSpan::Days(1))
+  {
+    if (emptyDays)
+    {
+      auto marker = std::make_unique<SortableEventItem>();
+      marker->m_StartDay = marker->m_EndDay = marker->m_ListDay = marker->m_EndTime = day;
+      marker->m_AllDay = true;
+      marker->m_Reverse = reverse;
+      m_Records.push_back(std::move(marker));
+    }
+    if (!calendars)
+      continue;
+    CComponentArray components;
+    calendars->GetComponent(components, day, CCalendarManager::KIND_EVENTS, &filter);
+    for (size_t c = 0; c < components.GetCount(); ++c)
+    {
+      CalendarComponent* component = components[c];
+      if (!component || !component->m_Component)
+        continue;
+      if (grouping)
+      {
+        // Occurrences are told apart by their whole local date, so that the
+        // same day of another year is still listed in a long range.
+        const bool listed = std::any_of(m_Records.begin(), m_Records.end(), [&](const auto& record) {
+          return record->m_Component == component &&
+                 (!component->m_OccurrenceStart.IsValid() || SameDay(component->m_OccurrenceStart, record->m_ListDay));
+        });
+        if (listed)
+          continue;
+      }
+
+      wxDateTime start, end;
+      bool allDay = false;
+      CTimeConverter::GetStartAndEndTimes(component, start, end, allDay, false);
+      if (component->m_OccurrenceStart.IsValid())
+      {
+        const wxTimeSpan length = end.IsValid() && start.IsValid() ? end - start : wxTimeSpan();
+        start = component->m_OccurrenceStart;
+        end = start + length;
+      }
+
+      if (hideDismissed && alarms)
+      {
+        const wxDateTime dismissed = alarms->GetAlarmDismissTime(component);
+        if (dismissed.IsValid())
+        {
+          // Offsets before the start are negative: the largest is not
+          // simply the one above 0.
+          bool any = false;
+          int latest = 0;
+          for (const auto& alarm : component->m_Alarms)
+          {
+            if (!alarm)
+              continue;
+            latest = any ? std::max(latest, alarm->m_Offset) : alarm->m_Offset;
+            any = true;
+          }
+          const wxDateTime alarmTime = start.IsValid() ? start + wxTimeSpan::Seconds(latest) : start;
+          if (!alarmTime.IsValid() || alarmTime < dismissed)
+            continue;
+        }
+      }
+
+      const wxString text = ComposeText(component, day, start, end, allDay, grouping);
+      if (text.empty())
+        continue;
+
+      auto record = std::make_unique<SortableEventItem>();
+      record->m_StartDay = start;
+      record->m_EndTime = end;
+      if (end.IsValid())
+      {
+        record->m_EndDay = end;
+        if (allDay)
+        {
+          record->m_EndDay -= wxDateSpan::Days(1);
+          if (record->m_EndDay < start)
+            record->m_EndDay = start;
+        }
+      }
+      else
+      {
+        record->m_EndDay = start;
+        record->m_EndTime = start.IsValid() ? start + wxDateSpan::Days(1) : start;
+      }
+      record->m_StartSeconds =
+          start.IsValid() ? start.GetHour() * 3600 + start.GetMinute() * 60 + start.GetSecond() : 0;
+      record->m_StartDay = Midnight(record->m_StartDay);
+      record->m_EndDay = Midnight(record->m_EndDay);
+      record->m_Text = text;
+      if (grouping)
+      {
+        record->m_ListDay = record->m_StartDay;
+      }
+      else
+      {
+        record->m_ListDay = day;
+        // A record of one of several days ends with its day.
+        const wxDateTime nextDay = day + wxDateSpan::Days(1);
+        if (record->m_EndTime.IsValid() && record->m_EndTime > nextDay)
+          record->m_EndTime = nextDay - wxTimeSpan::Milliseconds(1000);
+      }
+      record->m_AllDay = allDay;
+      record->m_Component = component;
+      record->m_Uid = CUtil::GetGUID(component->m_Component.get());
+      record->m_Past = record->m_EndTime.IsValid() && record->m_EndTime < now;
+      record->m_Reverse = reverse;
+      if (record->m_Past && hidePast)
+        continue;
+      m_Records.push_back(std::move(record));
+    }
+  }
+
+  if (!m_Records.empty())
+  {
+    std::stable_sort(m_Records.begin(), m_Records.end(), [](const auto& p, const auto& q) {
+      return SortSortableEventItem(*p, *q) < 0;
+    });
+    CreateRows(reload, grouping);
+    m_SmartHideStatus = m_Visible ? SMART_HIDE_SOMETHING_TO_SHOW : SMART_HIDE_NOTHING_TO_SHOW;
+  }
+  else
+  {
+    m_SmartHideStatus = SMART_HIDE_NOTHING_TO_SHOW;
+    if (flag(&CConfig::m_ShowEmptyListText, true) && !m_EmptyText.empty())
+    {
+      if (auto row = CreateGroupItem(ROW_EMPTY, wxString()))
+      {
+        row->SetText(wxGetTranslation(m_EmptyText));
+        AddGroupItem(std::move(row));
+        m_Components.Add(nullptr);
+      }
+    }
+  }
   CItemList::Create(reload);
 }
 
-wxMenu* CItemListEvent::GetContextMenu(const wxPoint& /*point*/, wxString& /*title*/)
+wxString CItemListEvent::ComposeText(CalendarComponent* component, const wxDateTime& day, const wxDateTime& start,
+                                     const wxDateTime& end, bool allDay, bool grouping)
 {
-  // TODO: filled in with the event list
-  return nullptr;
+  const CConfig* config = CConfig::Current();
+  const wxString skin = SkinName(), window = WindowName();
+  const auto flag = [&](const CConfigSetting<bool> CConfig::*member, bool fallback) {
+    return config ? (config->*member).Get(skin, window) : fallback;
+  };
+  const wxString timeFormat = config ? config->m_TimeFormat.m_Value : wxString();
+  icalcomponent* ical = component->m_Component.get();
+
+  wxString text;
+  if (flag(&CConfig::m_EventListShowStartTime, true) && !allDay && start.IsValid())
+  {
+    // A day in the middle of a longer event shows it from midnight to
+    // midnight; grouped, the event's own times stand.
+    text = grouping || start >= day ? CUtil::FormatTime(start, timeFormat) : FormatClock(day, 0, 0, timeFormat);
+    if (flag(&CConfig::m_EventListShowEndTime, true) && end.IsValid() && end != start)
+    {
+      text += L" - ";
+      text += grouping || end - wxDateSpan::Days(1) <= day ? CUtil::FormatTime(end, timeFormat)
+                                                           : FormatClock(day, 23, 59, timeFormat);
+    }
+    text += L" ";
+  }
+  const wxString brief = CUtil::GetBriefText(ical, false, false);
+  text += brief;
+  if (!brief.empty() && flag(&CConfig::m_AddYears, true))
+    text += component->GetYearsFromStart(day);
+  CUtil::ReplaceKeywords(text, day);
+  wxString location;
+  if (flag(&CConfig::m_EventListShowLocation, true) && CUtil::GetProperty(ical, ICAL_LOCATION_PROPERTY, location) &&
+      !location.empty())
+    text += L" (" + location + L")";
+  if (flag(&CConfig::m_EventListShowCalendar, false))
+  {
+    wxString ids;
+    for (size_t i = 0; i < component->m_Handlers.GetCount(); ++i)
+    {
+      if (!component->m_Handlers[i])
+        continue;
+      if (!ids.empty())
+        ids += L", ";
+      ids += component->m_Handlers[i]->m_CalendarId;
+    }
+    text += L" [" + ids + L"]";
+  }
+  return text;
 }
 
-eEventResult CItemListEvent::OnLeftDoubleClick(wxMouseEvent& /*event*/)
+void CItemListEvent::CreateRows(bool reload, bool grouping)
 {
-  // TODO: filled in with the event list
-  return EVENT_NOT_HANDLED;
+  const wxDateTime today = Midnight(CClock::Now());
+  const bool showFull = CConfig::Current() ? CConfig::Current()->m_ShowFullEventSummary.Get(SkinName(), WindowName())
+                                           : true;
+  const SortableEventItem* previous = nullptr;
+  for (const auto& owned : m_Records)
+  {
+    const SortableEventItem& record = *owned;
+    bool newGroup = !previous;
+    if (previous)
+      newGroup = grouping ? !SameDay(record.m_StartDay, previous->m_StartDay) ||
+                                !SameDay(record.m_EndDay, previous->m_EndDay)
+                          : !SameDay(record.m_ListDay, previous->m_ListDay);
+    previous = &record;
+    if (!m_TodayOnly && newGroup)
+    {
+      if (!m_Groups.empty())
+      {
+        if (auto separator = CreateGroupSeparator())
+        {
+          AddGroupItem(std::move(separator));
+          m_Components.Add(nullptr);
+        }
+      }
+      const wxDateTime shown = grouping ? record.m_EndDay : record.m_ListDay;
+      unsigned long kind = ROW_HEADER;
+      if (shown < today && m_Appearances.HasAppearance(ROW_PAST_HEADER))
+        kind = ROW_PAST_HEADER;
+      else if (SameDay(shown, today) && m_Appearances.HasAppearance(ROW_TODAY_HEADER))
+        kind = ROW_TODAY_HEADER;
+      if (auto header = CreateGroupItem(kind, wxString()))
+      {
+        SetRowText(*header, CreateHeaderString(record));
+        header->m_Value = wxVariant(record.m_ListDay);
+        header->SetDate(record.m_ListDay);
+        AddGroupItem(std::move(header));
+        m_Components.Add(nullptr);
+      }
+    }
+    if (!record.m_Component)
+      continue;
+    CalendarComponent* component = record.m_Component;
+    unsigned long kind = ROW_ITEM;
+    if (record.m_Past && m_Appearances.HasAppearance(ROW_PAST_ITEM))
+      kind = ROW_PAST_ITEM;
+    else if (SameDay(record.m_EndDay, today) && m_Appearances.HasAppearance(ROW_TODAY_ITEM))
+      kind = ROW_TODAY_ITEM;
+    auto row = CreateGroupItem(kind, record.m_Uid);
+    if (!row)
+      continue;
+    CAppearanceItemArray own = m_Appearances.GetAppearances(kind);
+    COwnedAppearanceItems category;
+    if (m_Skin)
+      category = m_Skin->m_Categories.CreateCategoryAppearance(component, 2, WindowName());
+    CAppearanceItemArray borrowed = Borrow(category);
+    row->SetAppearance(CAppearanceContainer::CombineAppearances(&own, &borrowed, -1));
+    wxString url;
+    CUtil::GetProperty(component->m_Component.get(), ICAL_URL_PROPERTY, url);
+    const int linkRoom = row->m_LinkRoom;
+    const bool multiline = row->m_Multiline;
+    row->AddLinkButton(url, reload);
+    row->m_Multiline = showFull;
+    // The text is fitted again when the room for it or its wrapping changed.
+    if (row->m_LinkRoom != linkRoom || row->m_Multiline != multiline)
+      row->SetText(record.m_Text);
+    SetRowText(*row, record.m_Text);
+    row->m_GUID = record.m_Uid;
+    row->SetDate(record.m_ListDay);
+    AddGroupItem(std::move(row));
+    m_Components.Add(component);
+  }
 }
+
+wxString CItemListEvent::CreateHeaderString(const SortableEventItem& record)
+{
+  const CConfig* config = CConfig::Current();
+  const wxString skin = SkinName(), window = WindowName();
+  const wxString format = config ? config->m_EventListHeaderFormat.Get(skin, window) : wxString();
+  const int group = config ? config->m_EventListGroupMultidayEvents.Get(skin, window) : 2;
+  const auto words = [&](const wxDateTime& date) { return CreateStringFromDate(date, m_Window, format); };
+  if (group == 0 || SameDay(record.m_StartDay, record.m_EndDay))
+    return words(record.m_ListDay);
+  if (group == 1)
+    return words(record.m_StartDay) + L" - " + words(record.m_EndDay);
+  return words(record.m_StartDay) +
+         wxString::Format(_(" (%i days)"), CCalendarManager::DifferenceInDays(record.m_StartDay, record.m_EndDay) + 1);
+}
+
+int CItemListEvent::SortSortableEventItem(const SortableEventItem& p, const SortableEventItem& q)
+{
+  if (!p.m_ListDay.IsValid())
+    return q.m_ListDay.IsValid() ? 1 : 0;
+  if (!q.m_ListDay.IsValid())
+    return -1;
+  int result = 0;
+  const wxDateTime pDay = Midnight(p.m_ListDay), qDay = Midnight(q.m_ListDay);
+  if (pDay != qDay)
+    result = pDay < qDay ? -1 : 1;
+  else if (p.m_AllDay != q.m_AllDay)
+    result = p.m_AllDay ? -1 : 1;
+  else if (!p.m_AllDay && p.m_StartSeconds != q.m_StartSeconds)
+    result = p.m_StartSeconds < q.m_StartSeconds ? -1 : 1;
+  else
+    result = p.m_Text.CmpNoCase(q.m_Text);
+  return p.m_Reverse ? -result : result;
+}
+
+// ---- Timer ----
 
 eEventResult CItemListEvent::OnTimer()
 {
-  // TODO: filled in with the event list
+  CCalendarManager* calendars = GetCalendars();
+  if (!calendars)
+    return EVENT_NOT_HANDLED;
+  const wxDateTime now = CClock::Now();
+  for (const auto& record : m_Records)
+  {
+    if (!record->m_Component || record->m_Past)
+      continue;
+    // The record's pointer may have gone with a flush that did not rebuild
+    // the list yet; the store answers for the UID.
+    CalendarComponent* component = calendars->GetComponent(record->m_Uid);
+    if (!component || !component->m_Component)
+      continue;
+    if (!record->m_EndTime.IsValid() || !(record->m_EndTime < now))
+      continue;
+    CLog::DebugArgs(L"Event %s passed current time and caused redraw for all windows.", record->m_Uid);
+    if (m_LastRedraw.IsValid() && !(now > m_LastRedraw + wxTimeSpan::Seconds(60)))
+    {
+      CLog::DateTime(CLog::LOG_DEBUG, L"Redraw loop detected. Last redraw time is less than minute old.",
+                     m_LastRedraw, false);
+      return EVENT_NOT_HANDLED;
+    }
+    m_LastRedraw = now;
+    if (m_Layer)
+      m_Layer->dirty = true;
+    return EVENT_REDRAW_ALL;
+  }
   return EVENT_NOT_HANDLED;
 }
 
+// ---- Double-click and menu ----
+
+eEventResult CItemListEvent::OnLeftDoubleClick(wxMouseEvent& event)
+{
+  CWindowHost* host = CWindowHost::Current();
+  if (!host)
+    return EVENT_NOT_HANDLED;
+  const wxString key = GetWindowKey();
+  const wxPoint point(event.m_x, event.m_y);
+  CCalendarManager* calendars = GetCalendars();
+  for (const auto& row : m_Groups)
+  {
+    if (!row->GetTextRect().Contains(point))
+      continue;
+    CalendarComponent* component =
+        calendars && !row->m_GUID.empty() ? calendars->GetComponent(row->m_GUID) : nullptr;
+    if (component)
+    {
+      wxDateTime date = row->m_Date;
+      host->OpenEventEditor(component, &date, true, wxString());
+    }
+    else if (row->m_Value.GetType() == L"datetime")
+    {
+      wxDateTime date = row->m_Value.GetDateTime();
+      host->OpenEventEditor(nullptr, &date, true, key);
+    }
+    return EVENT_NOT_HANDLED;
+  }
+  wxDateTime now = CClock::Now();
+  host->OpenEventEditor(nullptr, &now, true, key);
+  return EVENT_NOT_HANDLED;
+}
+
+wxMenu* CItemListEvent::GetContextMenu(const wxPoint& point, wxString& title)
+{
+  CWindowHost* host = CWindowHost::Current();
+  CMenuContext* context = host ? host->GetMenuContext() : nullptr;
+  if (context)
+    context->m_MenuWindowKey = GetWindowKey();
+  auto* menu = new CContextMenu();
+  wxDateTime date;
+  CalendarComponent* component = HitTest(point, date);
+  if (context)
+  {
+    if (component)
+    {
+      context->m_MenuComponents.Clear();
+      context->m_MenuComponents.Add(CUtil::GetGUID(component->m_Component.get()));
+      context->m_MenuDate = date;
+      CLog::DateTime(CLog::LOG_DEBUG, L"Menu date", date, false);
+    }
+    context->m_MenuSkin = SkinName();
+    context->m_MenuWindow = WindowName();
+  }
+  CContextMenu::AppendMenuItem(menu, ID_NEW_EVENT, _("New event"), L"add.png", wxString(), false, nullptr);
+  CContextMenu::AppendMenuItem(menu, ID_EDIT_EVENT, _("Edit event"), L"pencil.png", wxString(), false, nullptr);
+  CContextMenu::AppendMenuItem(menu, ID_DELETE_EVENT, _("Delete event"), L"delete.png", wxString(), false, nullptr);
+  menu->AppendSeparator();
+
+  const CConfig* config = CConfig::Current();
+  const wxString skin = SkinName(), window = WindowName();
+  const auto check = [&](int id, const wxString& label, const CConfigSetting<bool> CConfig::*member) {
+    wxMenuItem* item = menu->AppendCheckItem(id, label);
+    item->Check(config && (config->*member).Get(skin, window));
+  };
+  check(ID_HIDE_DISMISSED, _("Hide dismissed events"), &CConfig::m_EventListHideDismissed);
+  check(ID_HIDE_PAST, _("Hide past events"), &CConfig::m_EventListHidePastEvents);
+  menu->AppendSeparator();
+  check(ID_REVERSE_SORTING, _("Reverse sorting"), &CConfig::m_EventListReverseSorting);
+  check(ID_SHOW_EMPTY_DAYS, _("Show empty days"), &CConfig::m_EventListShowEmptyDays);
+  if (!component)
+  {
+    menu->Enable(ID_EDIT_EVENT, false);
+    menu->Enable(ID_DELETE_EVENT, false);
+  }
+  title = _("Event list");
+  return menu;
+}
+
+// ---- Keys ----
+
 void CItemListEvent::Set(const wxString& key, const wxString& value)
 {
-  // TODO: filled in with the event list
+  if (key.IsSameAs(L"empty.text", false))
+  {
+    m_EmptyText = value;
+    return;
+  }
+  unsigned long kind = 0;
+  wxString rest;
+  if (SplitKindKey(key, kind, rest))
+  {
+    m_Appearances.Set(kind, rest, value);
+    return;
+  }
   CItemList::Set(key, value);
 }
 
 wxString CItemListEvent::Get(const wxString& key)
 {
-  // TODO: filled in with the event list
+  if (key.IsSameAs(L"count", false))
+    return wxString::Format(L"%i", static_cast<int>(m_Records.size()));
+  if (key.IsSameAs(L"empty.text", false))
+    return m_EmptyText;
+  unsigned long kind = 0;
+  wxString rest;
+  if (SplitKindKey(key, kind, rest))
+    return m_Appearances.Get(kind, rest);
   return CItemList::Get(key);
 }

@@ -1,9 +1,29 @@
 // CItemListEvent: the list of the events of a range of days around today:
-// a header row per day, a row per occurrence, and an empty-list row.
-// Owned by its window; GUI thread only.
+// a header row per day (or per span of a multi-day event), a row per
+// occurrence, and an empty-list row; its timer redraws every window once a
+// listed event has ended. Owned by its window; GUI thread only.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "lists/ItemList.h"
+
+// One listed occurrence, or a marker that only gives its day a header.
+struct SortableEventItem
+{
+  wxDateTime m_StartDay;  // local midnight
+  wxDateTime m_EndDay;    // local midnight; an all-day event's last day
+  wxString m_Text;
+  wxDateTime m_ListDay;  // the day whose header the record sits under
+  wxDateTime m_EndTime;
+  bool m_AllDay = false;  // markers too
+  CalendarComponent* m_Component = nullptr;  // not owned; null on markers
+  wxString m_Uid;  // what the timer looks the component up by
+  int m_StartSeconds = 0;  // since local midnight of the start
+  bool m_Past = false;     // had ended when the record was made
+  bool m_Reverse = false;  // "EventListReverseSorting" at that time
+};
 
 class CItemListEvent : public CItemList
 {
@@ -12,19 +32,65 @@ class CItemListEvent : public CItemList
   {
     ROW_KIND_COUNT = 7
   };
+  // Row kinds: template slots and appearance indexes.
+  enum eRowKind
+  {
+    ROW_EMPTY = 0,
+    ROW_HEADER,
+    ROW_ITEM,
+    ROW_PAST_HEADER,
+    ROW_PAST_ITEM,
+    ROW_TODAY_HEADER,
+    ROW_TODAY_ITEM
+  };
+  // Commands of the context menu, as the control window runs them.
+  enum
+  {
+    ID_NEW_EVENT = 102,
+    ID_EDIT_EVENT = 118,
+    ID_DELETE_EVENT = 119,
+    ID_REVERSE_SORTING = 172,
+    ID_SHOW_EMPTY_DAYS = 173,
+    ID_HIDE_DISMISSED = 174,
+    ID_HIDE_PAST = 175
+  };
 
   CItemListEvent(CSkin* skin, CWindowContainer* window);
+  // Copies the today-only flag; no records, no redraw time.
   explicit CItemListEvent(const CItemListEvent* other);
   ~CItemListEvent() override;
 
   std::unique_ptr<CItem> Duplicate() override;
-  // Builds the rows, then lays them out.
+  // Builds the records and rows from the model and the window's settings,
+  // then lays them out.
   void Create(bool reload) override;
+  // A CContextMenu the caller owns; the point is in window coordinates.
   wxMenu* GetContextMenu(const wxPoint& point, wxString& title) override;
   eEventResult OnLeftDoubleClick(wxMouseEvent& event) override;
+  // "count" (read only), "empty.text" and the appearance keys of the seven
+  // row kinds; the rest goes to the list base.
   void Set(const wxString& key, const wxString& value) override;
   wxString Get(const wxString& key) override;
+  // EVENT_REDRAW_ALL once a listed event has ended, at most once a minute.
   eEventResult OnTimer() override;
 
-  bool m_TodayOnly = false;  // show today's events only
+  // The header text of a record.
+  wxString CreateHeaderString(const SortableEventItem& record);
+  // The order of the records: by list day, all-day first, then start and
+  // text; reversed by the record's reverse flag. Invalid list days last.
+  static int SortSortableEventItem(const SortableEventItem& p, const SortableEventItem& q);
+  // "skin::window".
+  wxString GetWindowKey() const;
+
+  bool m_TodayOnly = false;  // show today's events only, without headers
+  std::vector<std::unique_ptr<SortableEventItem>> m_Records;  // of the last build
+  wxDateTime m_LastRedraw;  // when the timer last redrew all windows
+
+ private:
+  wxString SkinName() const;
+  wxString WindowName() const;
+  // The row text of an event listed on `day`; empty skips it.
+  wxString ComposeText(CalendarComponent* component, const wxDateTime& day, const wxDateTime& start,
+                       const wxDateTime& end, bool allDay, bool grouping);
+  void CreateRows(bool reload, bool grouping);
 };

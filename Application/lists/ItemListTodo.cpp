@@ -1,6 +1,8 @@
 #include "lists/ItemListTodo.h"
 
+#include "config/Config.h"
 #include "windows/ItemImage.h"
+#include "windows/WindowContainer.h"
 
 CItemListTodo::CItemListTodo(CSkin* skin, CWindowContainer* window) : CItemList(skin, window)
 {
@@ -65,7 +67,15 @@ void CItemListTodo::SetProgressImage(std::unique_ptr<CItemImage> image)
 
 void CItemListTodo::ShowTodayOnly()
 {
-  // TODO: filled in with the task list
+  CConfig* config = CConfig::Current();
+  if (!config || !m_Window)
+    return;
+  const wxString skin = m_Window->GetSkinName(), window = m_Window->m_Name;
+  // What the user chose for the window stands.
+  for (CConfigSetting<bool>* setting :
+       {&config->m_TodoListHideComing, &config->m_TodoListHideCanceled, &config->m_TodoListHideCompleted})
+    if (!setting->HasValue(skin, window))
+      setting->Set(skin, window, true);
 }
 
 wxString CItemListTodo::GetPriorityText(int /*priority*/)

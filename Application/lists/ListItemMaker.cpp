@@ -1,7 +1,9 @@
 #include "lists/ListItemMaker.h"
 
 #include "lists/ItemListAlarm.h"
+#include "lists/ItemListCalendar.h"
 #include "lists/ItemListEvent.h"
+#include "lists/ItemListGeneral.h"
 #include "lists/ItemListTodo.h"
 #include "lists/ItemListTooltip.h"
 #include "windows/WindowTooltip.h"
@@ -25,6 +27,10 @@ std::unique_ptr<CItem> CListItemMaker::CreateList(eKind kind, CSkin* skin, CWind
       return std::make_unique<CItemListTodo>(skin, window);
     case LIST_EVENT:
       return std::make_unique<CItemListEvent>(skin, window);
+    case LIST_GENERAL:
+      return std::make_unique<CItemListGeneral>(skin, window);
+    case LIST_CALENDAR:
+      return std::make_unique<CItemListCalendar>(skin, window);
     case LIST_TOOLTIP:
       break;
   }
@@ -54,4 +60,41 @@ CAppearanceContainer& CListItemMaker::GetAppearances(CItem& list)
 void CListItemMaker::SetTooltipList(CWindowTooltip& window, CItem& list)
 {
   window.SetTooltipList(static_cast<CItemListTooltip*>(&list));
+}
+
+void CListItemMaker::SetEmptyText(CItem& list, const wxString& text)
+{
+  AsList(list).m_EmptyText = text;
+}
+
+void CListItemMaker::SetTodayOnly(CItem& list)
+{
+  if (auto* events = dynamic_cast<CItemListEvent*>(&list))
+    events->m_TodayOnly = true;
+}
+
+void CListItemMaker::ShowTodoTodayOnly(CItem& list)
+{
+  if (auto* tasks = dynamic_cast<CItemListTodo*>(&list))
+    tasks->ShowTodayOnly();
+}
+
+void CListItemMaker::SetMultiline(CItem& list, bool multiline)
+{
+  if (auto* general = dynamic_cast<CItemListGeneral*>(&list))
+    general->m_Multiline = multiline;
+}
+
+void CListItemMaker::SetSubtaskIndent(CItem& list, int indent)
+{
+  if (dynamic_cast<CItemListTodo*>(&list))
+    AsList(list).m_Indent = indent;
+}
+
+void CListItemMaker::SetProgressImage(CItem& list, std::unique_ptr<CItemImage> image)
+{
+  if (auto* tasks = dynamic_cast<CItemListTodo*>(&list))
+    tasks->SetProgressImage(std::move(image));
+  else if (auto* general = dynamic_cast<CItemListGeneral*>(&list))
+    general->SetProgressImage(std::move(image));
 }

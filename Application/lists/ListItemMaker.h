@@ -14,4 +14,10 @@ class CListItemMaker : public CSkinListItems
   void SetSeparator(CItem& list, std::unique_ptr<CItemImage> image, const wxArrayInt& padding) override;
   CAppearanceContainer& GetAppearances(CItem& list) override;
   void SetTooltipList(CWindowTooltip& window, CItem& list) override;
+  void SetEmptyText(CItem& list, const wxString& text) override;
+  void SetTodayOnly(CItem& list) override;
+  void ShowTodoTodayOnly(CItem& list) override;
+  void SetMultiline(CItem& list, bool multiline) override;
+  void SetSubtaskIndent(CItem& list, int indent) override;
+  void SetProgressImage(CItem& list, std::unique_ptr<CItemImage> image) override;
 };

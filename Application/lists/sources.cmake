@@ -1,5 +1,6 @@
 set(SUBSYSTEM_SOURCES
   ItemList.cpp
+  ItemListDates.cpp
   ItemListAlarm.cpp
   ItemListCalendar.cpp
   ItemListEvent.cpp

@@ -26,7 +26,9 @@ class CSkinListItems
     LIST_TOOLTIP,  // a CItemListTooltip
     LIST_ALARM,    // a CItemListAlarm
     LIST_TODO,     // a CItemListTodo
-    LIST_EVENT     // a CItemListEvent
+    LIST_EVENT,    // a CItemListEvent
+    LIST_GENERAL,  // a CItemListGeneral, rows filled by scripts
+    LIST_CALENDAR  // a CItemListCalendar
   };
 
   virtual ~CSkinListItems() = default;
@@ -44,6 +46,20 @@ class CSkinListItems
   virtual CAppearanceContainer& GetAppearances(CItem& list) = 0;
   // Hands a tooltip list to its window (CWindowTooltip::SetTooltipList).
   virtual void SetTooltipList(CWindowTooltip& window, CItem& list) = 0;
+  // The text of the row shown when the list has nothing to list.
+  virtual void SetEmptyText(CItem& list, const wxString& text) = 0;
+  // An event list: only today, without headers.
+  virtual void SetTodayOnly(CItem& list) = 0;
+  // A task list: hides upcoming, cancelled and completed tasks for its
+  // window where no value is stored yet.
+  virtual void ShowTodoTodayOnly(CItem& list) = 0;
+  // A script-filled list: rows over several lines.
+  virtual void SetMultiline(CItem& list, bool multiline) = 0;
+  // A task list: pixels per sub-task level.
+  virtual void SetSubtaskIndent(CItem& list, int indent) = 0;
+  // A script-filled or task list takes the image (replacing an earlier
+  // one); any other list drops it.
+  virtual void SetProgressImage(CItem& list, std::unique_ptr<CItemImage> image) = 0;
 
   // Returns the one installed before; null uninstalls.
   static CSkinListItems* Install(CSkinListItems* lists);

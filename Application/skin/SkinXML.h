@@ -158,6 +158,16 @@ class CSkinXML : public CSkin
   // Null while no calendar maker is installed (CSkinCalendarItems).
   std::unique_ptr<CItem> ReadCalendar(CWindowContainer* window, wxXmlNode* node);
   std::unique_ptr<CItem> ReadYear(CWindowContainer* window, wxXmlNode* node);
+  // A "list", "eventlist", "todolist" or "calendarlist" node; null while no
+  // list items are installed.
+  std::unique_ptr<CItem> ReadList(CWindowContainer* window, wxXmlNode* node);
+  // A row template node into the list's slot, with its appearances; with
+  // dateValue the row carries an invalid date as its value.
+  void ReadListTemplate(CWindowContainer* window, wxXmlNode* node, CItem& list, unsigned long slot,
+                        bool dateValue);
+  // A task kind node and its "nosubtasks", "collapsed" and "expanded"
+  // children into the four slots from base.
+  void CreateTaskItemGroup(CWindowContainer* window, wxXmlNode* node, CItem& list, unsigned long base);
   // A "header", "item" or "separator" child of a tooltip or alarm node into
   // the window's list; false for any other child.
   bool ReadListChild(CWindowContainer* window, wxXmlNode* child, CItem& list);

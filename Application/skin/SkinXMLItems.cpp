@@ -100,6 +100,8 @@ std::unique_ptr<CItem> CSkinXML::ReadItem(CWindowContainer* window, wxXmlNode* n
     return ReadYear(window, node);
   if (Is(node, L"calendar"))
     return ReadCalendar(window, node);
+  if (Is(node, L"list") || Is(node, L"eventlist") || Is(node, L"todolist") || Is(node, L"calendarlist"))
+    return ReadList(window, node);
   if (IsLaterKind(node))
   {
     // TODO: the calendar, schedule and list readers come with their items.

@@ -24,5 +24,6 @@ set(SUBSYSTEM_SOURCES
   SkinXMLAppearance.cpp
   SkinXMLInfo.cpp
   SkinXMLItems.cpp
+  SkinXMLLists.cpp
   SkinXMLSections.cpp
   SkinXMLSpecialWindows.cpp)

@@ -1,0 +1,162 @@
+// The default skins' "Event List" window as the build stages them, on a
+// pinned Saturday over a local calendar: the list their XML describes lists
+// the week under its day words, dresses today's, past and categorised rows,
+// shows its empty text, and draws. With PLUMETRA_LIST_SHOTS set to a folder
+// the composed windows are saved there as PNGs to be looked at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ListTestSupport.h"
+#include "common/TestSeams.h"
+#include "lists/ListItemMaker.h"
+#include "skin/SkinXML.h"
+#include "util/Clock.h"
+
+namespace
+{
+using list_test::CEditorHost;
+using list_test::CLocalCalendar;
+using list_test::CStoreServices;
+using list_test::Event;
+
+// Saturday 21 February 2026: next Friday is in the next week.
+const wxDateTime c_Now(21, wxDateTime::Feb, 2026, 10, 30, 0);
+
+const std::string c_Events =
+    Event("standup@x", "Stand-up", "DTSTART:20260221T090000\r\nDTEND:20260221T091500\r\n") +
+    Event("lunch@x", "Lunch with Ana", "DTSTART:20260221T123000\r\nDTEND:20260221T133000\r\nCATEGORIES:Personal\r\n") +
+    Event("dentist@x", "Dentist", "DTSTART:20260221T160000\r\nDTEND:20260221T164500\r\nLOCATION:Main Street\r\n") +
+    Event("release@x", "Release day", "DTSTART;VALUE=DATE:20260222\r\nDTEND;VALUE=DATE:20260223\r\nCATEGORIES:Work\r\n") +
+    Event("fair@x", "Book fair", "DTSTART:20260225T100000\r\nDTEND:20260226T170000\r\n") +
+    Event("film@x", "Film night", "DTSTART:20260227T200000\r\nDTEND:20260227T223000\r\n");
+
+class EventListSkin : public testing::TestWithParam<const wchar_t*>
+{
+ protected:
+  void SetUp() override
+  {
+    testing_seams::Reset();
+    CClock::Set(c_Now);
+    m_Previous = CSkinListItems::Install(&m_Maker);
+  }
+  void TearDown() override
+  {
+    CSkinListItems::Install(m_Previous);
+    CClock::Set(testing_seams::DefaultNow());
+  }
+
+  // The skin's window, its items moved into a window that keeps its
+  // composed image, laid out and drawn.
+  std::unique_ptr<skin_items_test::CCompositeWindow> Draw(CSkinXML& skin)
+  {
+    std::unique_ptr<CWindowContainer> built = skin.CreateWindow(L"Event List");
+    EXPECT_TRUE(built);
+    if (!built)
+      return nullptr;
+    auto window = std::make_unique<skin_items_test::CCompositeWindow>(L"Event List", &skin);
+    window->m_SkinSize = built->m_SkinSize;
+    for (auto& item : built->m_Items)
+    {
+      item->SetWindow(window.get());
+      window->AddItem(std::move(item));
+    }
+    built->m_Items.clear();
+    window->Create();
+    EXPECT_TRUE(window->Initialize(false));
+    window->RedrawContents(true);
+    return window;
+  }
+
+  static CItemListEvent* List(CWindowContainer& window)
+  {
+    for (const auto& item : window.m_Items)
+      if (auto* list = dynamic_cast<CItemListEvent*>(item.get()))
+        return list;
+    return nullptr;
+  }
+
+  void Save(const wxImage& image, const wxString& what)
+  {
+    const char* folder = getenv("PLUMETRA_LIST_SHOTS");
+    if (folder && *folder && image.IsOk())
+      image.SaveFile(wxString::FromUTF8(folder) + L"/" + GetParam() + L"-" + what + L".png", wxBITMAP_TYPE_PNG);
+  }
+
+  CListItemMaker m_Maker;
+  CSkinListItems* m_Previous = nullptr;
+  CStoreServices m_Store;
+  CEditorHost m_Host;
+};
+
+TEST_P(EventListSkin, ListsTheWeekAndDressesItsRows)
+{
+  CLocalCalendar calendar(m_Store.m_Store, L"local", c_Events);
+  CSkinXML skin(wxString(PLUMETRA_STAGE_DIR) + L"/skins/" + GetParam() + L"/skin.xml", GetParam(), false);
+  ASSERT_TRUE(skin.LoadSkin(false));
+  ASSERT_TRUE(skin.ReadElements());
+  ASSERT_TRUE(skin.ReadColors());
+  skin.ReadCategories(false);
+  std::unique_ptr<skin_items_test::CCompositeWindow> window = Draw(skin);
+  ASSERT_TRUE(window);
+  CItemListEvent* list = List(*window);
+  ASSERT_TRUE(list);
+
+  std::vector<std::string> rows;
+  for (const auto& row : list->m_Groups)
+    rows.push_back(row->m_Separator ? "S"
+                                    : std::string(list_test::KindLetters(row->m_Kind)) + ":" +
+                                          row->m_Text.utf8_string());
+  const std::vector<std::string> expected = {
+      "TH:Today", "PI:09:00 - 09:15 Stand-up", "TI:12:30 - 13:30 Lunch with Ana",
+      "TI:16:00 - 16:45 Dentist (Main Street)", "S",
+      "H:Tomorrow", "I:Release day", "S",
+      "H:Wednesday next week (2 days)", "I:10:00 - 17:00 Book fair", "S",
+      "H:Friday next week", "I:20:00 - 22:30 Film night"};
+  EXPECT_EQ(expected, rows);
+  // The categorised rows carry their category's tint behind the text.
+  const auto hasLook = [&](size_t index, const wxString& element) {
+    for (const auto& look : list->m_Groups[index]->m_Appearance)
+      if (look->element == element)
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(hasLook(2, L"category.personal"));
+  EXPECT_TRUE(hasLook(6, L"category.work"));
+  // The tint goes behind the text, not in its place.
+  EXPECT_TRUE(hasLook(2, L"font.small"));
+  EXPECT_TRUE(hasLook(6, L"font.small"));
+  EXPECT_FALSE(hasLook(3, L"category.work"));
+  // Rows fill the list from its top, one under the other.
+  ASSERT_GE(list->m_Groups.size(), 2u);
+  EXPECT_EQ(list->m_Rect.y, list->m_Groups[0]->m_Rect.y);
+  EXPECT_EQ(list->m_Groups[0]->m_Rect.GetBottom() + 1, list->m_Groups[1]->m_Rect.y);
+  EXPECT_GT(list->m_Groups[0]->m_Rect.height, 8);
+  ASSERT_TRUE(window->m_Composite.IsOk());
+  EXPECT_EQ(window->m_SkinSize, window->m_Composite.GetSize());
+  Save(window->m_Composite, L"week");
+}
+
+TEST_P(EventListSkin, ShowsItsEmptyText)
+{
+  CSkinXML skin(wxString(PLUMETRA_STAGE_DIR) + L"/skins/" + GetParam() + L"/skin.xml", GetParam(), false);
+  ASSERT_TRUE(skin.LoadSkin(false));
+  ASSERT_TRUE(skin.ReadElements());
+  ASSERT_TRUE(skin.ReadColors());
+  std::unique_ptr<skin_items_test::CCompositeWindow> window = Draw(skin);
+  ASSERT_TRUE(window);
+  CItemListEvent* list = List(*window);
+  ASSERT_TRUE(list);
+  ASSERT_EQ(1u, list->m_Groups.size());
+  EXPECT_EQ(L"No events", list->m_Groups[0]->m_Text);
+  Save(window->m_Composite, L"empty");
+}
+
+INSTANTIATE_TEST_SUITE_P(DefaultSkins, EventListSkin, testing::Values(L"Nivelle4", L"Tintabria"),
+                         [](const testing::TestParamInfo<const wchar_t*>& info) {
+                           return wxString(info.param).utf8_string();
+                         });
+}  // namespace
