@@ -171,7 +171,9 @@ void CItemCalendar::CreateScheduleEvents(const wxDateTime& first, CEventPosition
     else
       box = wxRect(inner.x + (record->column - 1) * laneWidth, inner.y + d0 * cell.height, span * laneWidth,
                    days * inner.height);
-    CreateEvent(record->component, box, record->start);
+    // Lanes thinner than a pixel leave a box nothing to show.
+    if (box.width > 0 && box.height > 0)
+      CreateEvent(record->component, box, record->start);
   }
 }
 

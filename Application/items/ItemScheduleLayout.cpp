@@ -198,11 +198,11 @@ void CItemSchedule::Initialize(const wxSize& windowSize)
       m_AllDayGroup->AddItem(PlaceCopy(*item, wxRect(d * m_DayWidth, 0, m_DayWidth, allDayTotal)));
   }
 
-  // A day column of no width places no box.
+  // A day column of no width, or a grid without rows, places no box.
   if (m_DayWidth > 0)
   {
     CreateAllDayEvents(allDay, laneHeight, m_DayWidth);
-    for (int d = 0; d < days; ++d)
+    for (int d = 0; d < days && rowCount > 0; ++d)
     {
       const int columns = std::max(1, CheckEventOverlap(timed[d], false));
       CreateTimedEvents(timed[d], m_TimeWidth + d * m_DayWidth, m_DayWidth / columns);
@@ -357,7 +357,8 @@ void CItemSchedule::CreateEvent(CItemGroupScroll* group, CalendarComponent* comp
                                 const wxDateTime& date)
 {
   auto* templates = GetItems(SCHEDULE_EVENT);
-  if (!templates || !component)
+  // Overlap columns thinner than a pixel leave a box nothing to show.
+  if (!templates || !component || rect.width <= 0 || rect.height <= 0)
     return;
   CAppearanceItemArray looks = m_Appearances.GetAppearances(0);
   const CConfig* config = CConfig::Current();

@@ -538,17 +538,33 @@ TEST_F(ItemSchedule, DateUnderThePoint)
   EXPECT_EQ(wxDateTime(9, wxDateTime::Mar, 2026, 23, 59), day.GetHitDate(wxPoint(50, 40 + 755)));
 }
 
-TEST_F(ItemSchedule, NoRoomForTheDaysHitsAndPlacesNothing)
+TEST_F(ItemSchedule, NoRoomForTheDaysOrRowsHitsAndPlacesNothing)
 {
-  // Narrower than the time column: no day column has any width.
-  CItemSchedule& schedule = LayOut(Make(20, 340));
-  EXPECT_FALSE(schedule.GetHitDate(wxPoint(10, 100)).IsValid());
-  CItemScheduleEvent* box = nullptr;
-  EXPECT_EQ(0, schedule.IsOverEvent(wxPoint(10, 100), box));
-  for (const auto& child : schedule.m_GridGroup->m_Children)
-    EXPECT_EQ(nullptr, dynamic_cast<CItemScheduleEvent*>(child.get()));
-  for (const auto& child : schedule.m_AllDayGroup->m_Children)
-    EXPECT_EQ(nullptr, dynamic_cast<CItemScheduleEvent*>(child.get()));
+  const struct
+  {
+    const char* name;
+    int width;
+    const wchar_t* duration;
+    bool allDayBoxes;
+  } cases[] = {
+      // Narrower than the time column: no day column has any width.
+      {"no day width", 20, L"60", false},
+      // Rows longer than the hours shown: the grid has no row.
+      {"no grid height", 380, L"700", true},
+  };
+  for (const auto& c : cases)
+  {
+    CItemSchedule& schedule = Make(c.width, 340);
+    schedule.Set(L"timearea.duration", c.duration);
+    LayOut();
+    EXPECT_FALSE(schedule.GetHitDate(wxPoint(10, 100)).IsValid()) << c.name;
+    EXPECT_FALSE(schedule.GetHitDate(wxPoint(135, 100)).IsValid()) << c.name;
+    CItemScheduleEvent* box = nullptr;
+    EXPECT_EQ(0, schedule.IsOverEvent(wxPoint(150, 95), box)) << c.name;
+    for (const auto& child : schedule.m_GridGroup->m_Children)
+      EXPECT_EQ(nullptr, dynamic_cast<CItemScheduleEvent*>(child.get())) << c.name;
+    EXPECT_EQ(c.allDayBoxes, !Boxes(*schedule.m_AllDayGroup, L"Trip").empty()) << c.name;
+  }
 }
 
 TEST_F(ItemSchedule, ScriptValuesThatWouldDivideByZeroCountAsOne)
