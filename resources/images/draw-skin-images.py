@@ -34,7 +34,7 @@ SKINS = {
         "bubble": (255, 253, 240, 250), "bubble_edge": (90, 90, 90, 200),
         "mark": (52, 58, 64), "hover": (0, 0, 0, 22), "press": (0, 0, 0, 48),
         "today": (38, 112, 166, 255), "today_edge": (20, 70, 110, 255), "event": (52, 58, 64, 230),
-        "box": (196, 220, 238, 255), "box_edge": (38, 112, 166, 200), "box_alpha": 110,
+        "box": (196, 220, 238, 255), "box_edge": (38, 112, 166, 200), "box_alpha": 255, "box_tint": 0.6,
         "bar": (0, 0, 0, 20), "thumb": (0, 0, 0, 90),
     },
 }
@@ -110,6 +110,15 @@ def event_box(fill, edge):
     return c
 
 
+def box_ground(colour, style):
+    """A category's box colour: see-through on glass; on paper opaque and
+    lightened, since a translucent box would take the tint of the row under
+    it."""
+    tint = style.get("box_tint", 0.0)
+    lighter = tuple(int(c + (255 - c) * tint) for c in colour)
+    return lighter + (style["box_alpha"],)
+
+
 def scroll_part(colour, width):
     """8 x 24: a rounded bar of the width, centred; drawn with margins 4
     at the top and bottom."""
@@ -141,7 +150,7 @@ def images():
             (skin + "/images/scrollthumb.png", lambda s=style: scroll_part(s["thumb"], 6)),
         ]
         out += [(skin + "/images/box-%s.png" % name,
-                 lambda c=colour, s=style: event_box(c + (s["box_alpha"],), s["box_edge"]))
+                 lambda c=colour, s=style: event_box(box_ground(c, s), s["box_edge"]))
                 for name, colour in CATEGORY_DOTS.items()]
     return out
 

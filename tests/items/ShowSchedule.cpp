@@ -5,7 +5,9 @@
 //   make show_items_schedule
 //   xvfb-run -a -s "-screen 0 1280x560x24 -dpi 96" sh -c "./tests/items/show_items_schedule
 //     stage/skins Nivelle4 6 & sleep 4; import -window root week.png; wait"   (one line)
-// Arguments: the skins folder, the skin, the seconds to stay (default 10).
+// Arguments: the skins folder, the skin, the seconds to stay (default 10)
+// and, optionally, a folder where each window's composed image is written
+// as it stands after its layout (week.png, month.png).
 #include <unistd.h>
 
 #include <chrono>
@@ -130,6 +132,9 @@ int main(int argc, char** argv)
       std::fprintf(stderr, "the skin %s does not load\n", folder.c_str());
       return 1;
     }
+    skin.ReadElements();
+    skin.ReadColors();
+    skin.ReadCategories(false);
     std::unique_ptr<CWindowContainer> week = skin.CreateWindow(L"Week");
     std::unique_ptr<CWindowContainer> month = skin.CreateWindow(L"Large Calendar");
     const struct
@@ -146,6 +151,29 @@ int main(int argc, char** argv)
       show.window->Move(show.place, false);
       show.window->ShowWindow(false);
       show.window->RedrawWindow(true, false);
+    }
+    if (argc > 4)
+    {
+      const struct
+      {
+        CWindowContainer* window;
+        const char* file;
+      } saved[] = {{week.get(), "week.png"}, {month.get(), "month.png"}};
+      for (const auto& save : saved)
+      {
+        if (!save.window)
+          continue;
+        wxImage image(save.window->m_Size);
+        image.InitAlpha();
+        for (int y = 0; y < image.GetHeight(); ++y)
+          for (int x = 0; x < image.GetWidth(); ++x)
+            image.SetRGB(x, y, 90, 110, 130);  // a plain desktop behind
+        for (const auto& layer : save.window->m_Layers)
+          for (CItem* item : layer->items)
+            if (item->m_Visible)
+              item->Draw(image, true);
+        image.SaveFile(wxString::FromUTF8((std::string(argv[4]) + "/" + save.file).c_str()), wxBITMAP_TYPE_PNG);
+      }
     }
     Pump(seconds * 1000);
     week.reset();
