@@ -1,6 +1,7 @@
 #include "items/CalendarItemMaker.h"
 
 #include "items/ItemCalendar.h"
+#include "items/ItemSchedule.h"
 #include "items/ItemScheduleEvent.h"
 
 std::unique_ptr<CItem> CCalendarItemMaker::CreateCalendar(CSkin* skin, CWindowContainer* window)
@@ -69,4 +70,26 @@ bool CCalendarItemMaker::SetShowMonth(CItem& item, const wxString& showMonth)
   if (calendar)
     calendar->m_ShowMonth = showMonth;
   return calendar;
+}
+
+std::unique_ptr<CItem> CCalendarItemMaker::CreateSchedule(CSkin* skin, CWindowContainer* window)
+{
+  return std::make_unique<CItemSchedule>(skin, window);
+}
+
+void CCalendarItemMaker::SetScheduleItems(CItem& schedule, int part, std::vector<std::unique_ptr<CItem>> items)
+{
+  static_cast<CItemSchedule&>(schedule).SetItems(static_cast<eSchedule>(part), std::move(items));
+}
+
+void CCalendarItemMaker::SetScheduleTimeMargins(CItem& schedule, int top, int bottom)
+{
+  auto& item = static_cast<CItemSchedule&>(schedule);
+  item.m_TimeTopMargin = top;
+  item.m_TimeBottomMargin = bottom;
+}
+
+CAppearanceContainer& CCalendarItemMaker::GetScheduleAppearances(CItem& schedule)
+{
+  return static_cast<CItemSchedule&>(schedule).m_Appearances;
 }

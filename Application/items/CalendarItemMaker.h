@@ -1,4 +1,4 @@
-// CCalendarItemMaker: makes and fills calendar items for the skin reader
+// CCalendarItemMaker: makes and fills calendar and schedule items for the skin reader
 // (CSkinCalendarItems). The application installs one for the whole run.
 #pragma once
 
@@ -18,4 +18,8 @@ class CCalendarItemMaker : public CSkinCalendarItems
   bool SetLayout(CItem& item, int layout) override;
   bool SetWeekdayAbbreviation(CItem& item, int abbreviation) override;
   bool SetShowMonth(CItem& item, const wxString& showMonth) override;
+  std::unique_ptr<CItem> CreateSchedule(CSkin* skin, CWindowContainer* window) override;
+  void SetScheduleItems(CItem& schedule, int part, std::vector<std::unique_ptr<CItem>> items) override;
+  void SetScheduleTimeMargins(CItem& schedule, int top, int bottom) override;
+  CAppearanceContainer& GetScheduleAppearances(CItem& schedule) override;
 };

@@ -13,29 +13,39 @@ bool TimesOverlap(const EventPosition& a, const EventPosition& b)
   return a.start < b.end && b.start < a.end;
 }
 
-// The last day a record covers: its end is exclusive, so an all-day event
-// ending at the next midnight covers its own day only.
 long DayNumber(const wxDateTime& date)
 {
   return date.GetYear() * 10000L + static_cast<long>(date.GetMonth()) * 100 + date.GetDay();
 }
 
-long LastDay(const EventPosition& record)
+// The first and last day a record covers: its end is exclusive, so an
+// all-day event ending at the next midnight covers its own day only.
+struct DaySpan
+{
+  long first;
+  long last;
+};
+
+DaySpan DaysOf(const EventPosition& record)
 {
   wxDateTime end = record.end;
   if (end != record.start)
     end -= wxTimeSpan::Minutes(1);
-  return DayNumber(end);
-}
-
-bool DatesOverlap(const EventPosition& a, const EventPosition& b)
-{
-  return DayNumber(a.start) <= LastDay(b) && DayNumber(b.start) <= LastDay(a);
+  return {DayNumber(record.start), DayNumber(end)};
 }
 }  // namespace
 
 int CItemSchedule::CheckEventOverlap(CEventPositionArray& records, bool dateMode)
 {
+  // Calendar days are worked out once per record: a busy month compares
+  // every pair of a week's records.
+  std::vector<DaySpan> days;
+  if (dateMode)
+  {
+    days.reserve(records.size());
+    for (const auto& record : records)
+      days.push_back(DaysOf(*record));
+  }
   int columns = 1;
   for (size_t i = 0; i < records.size(); ++i)
   {
@@ -44,7 +54,8 @@ int CItemSchedule::CheckEventOverlap(CEventPositionArray& records, bool dateMode
     for (size_t j = 0; j < i; ++j)
     {
       EventPosition& earlier = *records[j];
-      const bool overlap = dateMode ? DatesOverlap(earlier, current) : TimesOverlap(earlier, current);
+      const bool overlap = dateMode ? days[j].first <= days[i].last && days[i].first <= days[j].last
+                                    : TimesOverlap(earlier, current);
       if (!overlap)
         continue;
       taken.push_back(earlier.column);

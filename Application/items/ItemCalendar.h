@@ -12,6 +12,7 @@
 #include <wx/dynarray.h>
 #include <wx/string.h>
 
+#include "items/EventPosition.h"
 #include "model/ModelTypes.h"
 #include "skin/AppearanceContainer.h"
 #include "windows/Item.h"
@@ -121,7 +122,19 @@ class CItemCalendar : public CItem
   static int CalcY(int n, int first, int step) { return n <= 0 ? 0 : first + step * (n - 1); }
   static int DayKey(const wxDateTime& day);
 
-  void GatherEvents(const wxDateTime& day);
+  // With a positions list, also records the day's occurrences that are not
+  // listed yet (one record for an occurrence over several days).
+  void GatherEvents(const wxDateTime& day, CEventPositionArray* positions = nullptr);
+  // One event box per record over a group of days that starts at `first`
+  // in `cell`; `last` is the index of the group's last day, `vertical` says
+  // the days run downwards.
+  void CreateScheduleEvents(const wxDateTime& first, CEventPositionArray& positions, const wxRect& cell, int lanes,
+                            int last, bool vertical);
+  // The boxes of one occurrence, one per template of the event box part.
+  void CreateEvent(CalendarComponent* component, const wxRect& box, const wxDateTime& start);
+  // Lanes and boxes for a group's records; empties the list.
+  void LayOutGroup(const wxDateTime& first, CEventPositionArray& positions, const wxRect& cell, int last,
+                   bool vertical);
   CComponentArray GetComponentsForDay(const wxDateTime& day);
   void DrawDay(const wxDateTime& day, const wxDateTime& shown, wxImage& target, const wxRect& cell);
   wxRect DrawItems(const wxString& text, int index, wxImage& target, CAppearanceItemArray& items,

@@ -8,8 +8,12 @@
 
 #include "config/Config.h"
 #include "handlers/HostServices.h"
+#include "items/ItemSchedule.h"
+#include "items/ItemScheduleEvent.h"
+#include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "model/ComponentFilter.h"
+#include "model/TimeConverter.h"
 #include "skin/ElementBitmap.h"
 #include "skin/ElementTextable.h"
 #include "skin/Skin.h"
@@ -79,7 +83,7 @@ bool ByLayer(const std::unique_ptr<DrawableCalendarItem>& a, const std::unique_p
 }
 }  // namespace
 
-void CItemCalendar::GatherEvents(const wxDateTime& day)
+void CItemCalendar::GatherEvents(const wxDateTime& day, CEventPositionArray* positions)
 {
   CCalendarManager* manager = CHostServices::Get() ? CHostServices::Get()->GetCalendarManager() : nullptr;
   if (!manager)
@@ -95,7 +99,99 @@ void CItemCalendar::GatherEvents(const wxDateTime& day)
   }
   auto components = std::make_unique<CComponentArray>();
   manager->GetComponent(*components, day, 6, &filter);
+  if (positions)
+  {
+    for (CalendarComponent* component : *components)
+    {
+      const wxDateTime start = component->m_OccurrenceStart;
+      const bool listed = std::any_of(positions->begin(), positions->end(), [&](const auto& record) {
+        return record->component == component && record->start.IsValid() && start.IsValid() &&
+               record->start == start;
+      });
+      if (listed)
+        continue;
+      auto record = std::make_unique<EventPosition>();
+      record->component = component;
+      record->start = start;
+      record->end = start;
+      if (start.IsValid())
+        record->end += wxTimeSpan::Milliseconds(component->m_OccurrenceDuration);
+      positions->push_back(std::move(record));
+    }
+  }
   m_DayComponents[DayKey(day)] = std::move(components);
+}
+
+void CItemCalendar::LayOutGroup(const wxDateTime& first, CEventPositionArray& positions, const wxRect& cell,
+                                int last, bool vertical)
+{
+  const int lanes = CItemSchedule::CheckEventOverlap(positions, true);
+  if (lanes > 0)
+    CreateScheduleEvents(first, positions, cell, lanes, last, vertical);
+  positions.clear();
+}
+
+void CItemCalendar::CreateScheduleEvents(const wxDateTime& first, CEventPositionArray& positions,
+                                         const wxRect& cell, int lanes, int last, bool vertical)
+{
+  if (positions.empty())
+    return;
+  lanes = std::max(1, lanes);
+  auto margin = [this](size_t index) {
+    return index < m_EventAreaMargins.GetCount() ? m_EventAreaMargins[index] : 0;
+  };
+  const wxRect inner(cell.x + margin(0), cell.y + margin(1), cell.width - margin(0) - margin(2),
+                     cell.height - margin(1) - margin(3));
+  // A cell with no room inside its margins places no box.
+  if (inner.width <= 0 || inner.height <= 0)
+    return;
+  const int laneWidth = inner.width / lanes;
+  int laneHeight = inner.height / lanes;
+  if (m_EventMaxHeight > 0)
+    laneHeight = std::min(laneHeight, m_EventMaxHeight);
+  for (const auto& record : positions)
+  {
+    if (!record->start.IsValid())
+      continue;
+    const int span = m_EventMaxHeight > 0 ? 1 : record->span;
+    wxDateTime start, end;
+    bool allDay = false;
+    CTimeConverter::GetStartAndEndTimes(record->component, start, end, allDay, false);
+    const wxDateTime s = record->start < first ? first : record->start;
+    const int d0 = CCalendarManager::DifferenceInDays(first, s);
+    int d1 = record->end.IsValid() ? CCalendarManager::DifferenceInDays(first, record->end) : d0;
+    if (allDay)
+      --d1;
+    d1 = std::min(d1, last);
+    const int days = std::max(1, d1 - d0 + 1);
+    wxRect box;
+    if (!vertical)
+      box = wxRect(inner.x + d0 * cell.width, inner.y + (record->column - 1) * laneHeight, days * inner.width,
+                   span * laneHeight);
+    else
+      box = wxRect(inner.x + (record->column - 1) * laneWidth, inner.y + d0 * cell.height, span * laneWidth,
+                   days * inner.height);
+    // Lanes thinner than a pixel leave a box nothing to show.
+    if (box.width > 0 && box.height > 0)
+      CreateEvent(record->component, box, record->start);
+  }
+}
+
+void CItemCalendar::CreateEvent(CalendarComponent* component, const wxRect& box, const wxDateTime& start)
+{
+  auto* templates = GetItems(CALENDAR_EVENTTEXT);
+  if (!templates)
+    return;
+  CAppearanceItemArray looks = m_Appearances.GetAppearances(CALENDAR_EVENTTEXT);
+  for (const auto& item : *templates)
+  {
+    std::unique_ptr<CItem> copy = item->Duplicate();
+    auto* eventBox = dynamic_cast<CItemScheduleEvent*>(copy.get());
+    if (!eventBox)
+      continue;
+    eventBox->Place(box, looks, m_EventTextMargins, component, start);
+    m_EventBoxes.push_back(std::move(copy));
+  }
 }
 
 CComponentArray CItemCalendar::GetComponentsForDay(const wxDateTime& day)

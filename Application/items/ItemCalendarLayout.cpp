@@ -188,8 +188,11 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysGrid(eItemAction action, wxImag
   }
 
   CWindowTooltip* tooltip = action == ACTION_TOOLTIPS ? CWindowHost::TooltipWindow() : nullptr;
+  const bool boxes = action == ACTION_LAYOUT && GetItems(CALENDAR_EVENTTEXT);
+  CEventPositionArray positions;
   for (int r = firstDayRow; r < rows; ++r)
   {
+    const wxDateTime rowStart = day;
     for (int c = firstDayColumn; c < cols; ++c, day += wxDateSpan::Days(1))
     {
       const wxRect cell(X + CalcX(c, firstColumn, column), Y + CalcY(r, firstRow, row), column, row);
@@ -210,7 +213,7 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysGrid(eItemAction action, wxImag
           result.rect = Unite(result.rect, cell);
           break;
         case ACTION_LAYOUT:
-          GatherEvents(day);
+          GatherEvents(day, boxes ? &positions : nullptr);
           break;
         case ACTION_TOOLTIPS:
           if (tooltip)
@@ -231,6 +234,10 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysGrid(eItemAction action, wxImag
           break;
       }
     }
+    if (boxes)
+      LayOutGroup(rowStart, positions,
+                  wxRect(X + CalcX(firstDayColumn, firstColumn, column), Y + CalcY(r, firstRow, row), column, row), 6,
+                  false);
   }
   if (action == ACTION_DRAW)
     result.rect = Unite(result.rect, DrawAllDays(*image, false));
@@ -272,6 +279,10 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysHorizontal(eItemAction action, 
   CWindowTooltip* tooltip = action == ACTION_TOOLTIPS ? CWindowHost::TooltipWindow() : nullptr;
   CAppearanceItemArray weekdayLooks = m_Appearances.GetAppearances(CALENDAR_WEEKDAYS);
   CAppearanceItemArray weekLooks = m_Appearances.GetAppearances(CALENDAR_WEEKNUMS);
+  const bool boxes = action == ACTION_LAYOUT && GetItems(CALENDAR_EVENTTEXT);
+  CEventPositionArray positions;
+  const wxRect firstCell = vertical ? wxRect(X + headerExtent, Y, dayExtent, along)
+                                    : wxRect(X, Y + headerExtent, along, dayExtent);
 
   wxDateTime day = shown;
   for (int i = 0; i < 31; ++i)
@@ -320,7 +331,9 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysHorizontal(eItemAction action, 
         break;
       }
       case ACTION_LAYOUT:
-        GatherEvents(day);
+        GatherEvents(day, boxes ? &positions : nullptr);
+        if (boxes)
+          LayOutGroup(shown, positions, firstCell, i, vertical);
         break;
     }
     day += wxDateSpan::Days(1);
@@ -353,6 +366,8 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysFree(eItemAction action, wxImag
     return result;
   CWindowTooltip* tooltip = action == ACTION_TOOLTIPS ? CWindowHost::TooltipWindow() : nullptr;
   CAppearanceItemArray weekdayLooks = m_Appearances.GetAppearances(CALENDAR_WEEKDAYS);
+  const bool boxes = action == ACTION_LAYOUT && GetItems(CALENDAR_EVENTTEXT);
+  CEventPositionArray positions;
 
   wxDateTime day = shown;
   for (size_t i = 0; i < 31; ++i)
@@ -402,7 +417,9 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysFree(eItemAction action, wxImag
         DrawDay(day, shown, *image, cell);
         break;
       case ACTION_LAYOUT:
-        GatherEvents(day);
+        GatherEvents(day, boxes ? &positions : nullptr);
+        if (boxes)
+          LayOutGroup(day, positions, cell, 1, true);
         break;
     }
     day += wxDateSpan::Days(1);

@@ -13,6 +13,7 @@
 #include <wx/string.h>
 
 #include "items/EventPosition.h"
+#include "items/ItemScheduleEvent.h"
 #include "skin/AppearanceContainer.h"
 #include "windows/Item.h"
 #include "windows/ItemGroupScroll.h"
@@ -42,6 +43,8 @@ enum eSchedule
 
 // Part -> its template items.
 using CScheduleItems = std::map<eSchedule, std::vector<std::unique_ptr<CItem>>>;
+
+class CalendarComponent;
 
 class CItemSchedule : public CItem
 {
@@ -80,6 +83,42 @@ class CItemSchedule : public CItem
   // Gives every record its column and span among those it overlaps (by
   // time, or by whole days in date mode); the number of columns, at least 1.
   static int CheckEventOverlap(CEventPositionArray& records, bool dateMode);
+
+  // Geometry. Midnight of the first shown day.
+  wxDateTime GetFirstDay();
+  // Window point <-> grid point measured from the top of the first row.
+  wxPoint MapToGrid(wxPoint point);
+  wxPoint MapFromGrid(wxPoint point);
+  int MinsToHeight(int minutes);
+  int HeightToMins(int pixels);
+  // The hours the grid shows: 0..23 and start + 1..24.
+  void GetHours(int& startHour, int& endHour);
+
+  // The day's timed records go to `timed`, its all-day ones to `allDay`
+  // (once for an occurrence that spans several shown days).
+  void GatherEvents(const wxDateTime& day, CEventPositionArray& timed, CEventPositionArray& allDay);
+  void CreateAllDayEvents(CEventPositionArray& records, int laneHeight, int dayWidth);
+  void CreateTimedEvents(CEventPositionArray& records, int left, int columnWidth);
+  // One box per event box template, in group content coordinates, and a
+  // link button over its corner when the event has a URL.
+  void CreateEvent(CItemGroupScroll* group, CalendarComponent* component, const wxRect& rect,
+                   const wxDateTime& date);
+
+  // Lays a template item out in the cell and draws it there.
+  void DrawItem(CItem* item, const wxRect& cell, wxImage& target);
+  // The day (and in the grid the row's time) under a window point; invalid
+  // outside both areas and the shown days.
+  wxDateTime GetHitDate(const wxPoint& point);
+  // 0 no box, 1 the move zone (top), 2 the resize zone (bottom of a timed
+  // box), 3 the rest of the box.
+  int IsOverEvent(wxPoint point, CItemScheduleEvent*& box);
+
+  // The divisors and counts as the layout uses them: rows, row minutes and
+  // days at least 1, and no more days than a month has.
+  int RowHeight() const;
+  int RowDuration() const;
+  int DayCount() const;
+  static const int c_MaxDays = 31;
 
   // Fields the skin readers set.
   int m_WeekdayHeight = 20;  // "weekdayarea.h"

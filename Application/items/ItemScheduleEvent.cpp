@@ -1,6 +1,9 @@
 #include "items/ItemScheduleEvent.h"
 
 #include <algorithm>
+#include <memory>
+
+#include <wx/intl.h>
 
 #include <libical/ical.h>
 
@@ -15,12 +18,19 @@
 #include "util/IcalHandles.h"
 #include "util/Log.h"
 #include "util/Util.h"
+#include "windows/ContextMenu.h"
+#include "windows/MenuContext.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowHost.h"
 #include "windows/WindowTooltip.h"
 
 namespace
 {
+bool IsTask(CalendarComponent* component)
+{
+  return component->m_Component && icalcomponent_isa(component->m_Component.get()) == ICAL_VTODO_COMPONENT;
+}
+
 bool WindowSetting(const CConfigSetting<bool> CConfig::*member, const wxString& skin, const wxString& window,
                    bool fallback)
 {
@@ -236,16 +246,94 @@ eEventResult CItemScheduleEvent::OnLeftUp(wxMouseEvent& event)
 
 eEventResult CItemScheduleEvent::OnLeftDoubleClick(wxMouseEvent& /*event*/)
 {
-  // The editors live above this layer and reach the box through no seam
-  // yet: the press goes on to the owner and the window.
-  return EVENT_NOT_HANDLED;
+  if (!m_Component)
+    return EVENT_NOT_HANDLED;
+  CWindowHost* host = CWindowHost::Current();
+  if (host)
+  {
+    if (IsTask(m_Component))
+      host->OpenTodoEditor(m_Component, TODO_SORT_ALPHABETICAL, nullptr, wxString(), wxString());
+    else
+      host->OpenEventEditor(m_Component, nullptr, true, wxString());
+  }
+  return EVENT_HANDLED_QUIET;
 }
 
-wxMenu* CItemScheduleEvent::GetContextMenu(const wxPoint& /*point*/, wxString& /*title*/)
+wxMenu* CItemScheduleEvent::GetContextMenu(const wxPoint& /*point*/, wxString& title)
 {
-  // The box's menu needs the control window's menu context, which lives
-  // above this layer: the window's own menu is shown instead.
-  return nullptr;
+  auto menu = std::make_unique<CContextMenu>();
+  CWindowHost* host = CWindowHost::Current();
+  CMenuContext* context = host ? host->GetMenuContext() : nullptr;
+  if (m_Component && context)
+  {
+    context->m_MenuComponents.Clear();
+    context->m_MenuComponents.Add(CUtil::GetGUID(m_Component->m_Component.get()));
+    context->m_MenuDate = m_Date;
+  }
+  const bool task = m_Component && IsTask(m_Component);
+  struct Entry
+  {
+    int id;
+    wxString label;
+    const wchar_t* icon;
+  };
+  const Entry entries[] = {
+      task ? Entry{105, _("New task"), L"add.png"} : Entry{102, _("New event"), L"add.png"},
+      task ? Entry{106, _("Edit task"), L"pencil.png"} : Entry{118, _("Edit event"), L"pencil.png"},
+      task ? Entry{107, _("Delete task"), L"delete.png"} : Entry{119, _("Delete event"), L"delete.png"},
+  };
+  for (const Entry& entry : entries)
+  {
+    wxMenuItem* item =
+        CContextMenu::AppendMenuItem(menu.get(), entry.id, entry.label, entry.icon, wxString(), false, nullptr);
+    // Without a component there is nothing to edit or delete.
+    if (!m_Component && item && (entry.id == 118 || entry.id == 119))
+      item->Enable(false);
+  }
+  title = _("Schedule");
+  return menu.release();
+}
+
+void CItemScheduleEvent::Place(const wxRect& box, CAppearanceItemArray& ownerLooks, const wxArrayInt& textMargins,
+                               CalendarComponent* component, const wxDateTime& date)
+{
+  Create(false);
+  CalculateWidth();
+  CalculateHeight();
+  CalculateX(box.width, nullptr);
+  CalculateY(box.height, nullptr);
+  Initialize(box.GetSize());
+  Translate(box.GetPosition());
+
+  const wxString windowName = m_Window ? m_Window->m_Name : wxString();
+  if (m_Skin && component)
+  {
+    COwnedAppearanceItems category = m_Skin->m_Categories.CreateCategoryAppearance(component, 32, windowName);
+    CAppearanceItemArray borrowed;
+    for (const auto& item : category)
+      borrowed.Add(item.get());
+    SetAppearance(CAppearanceContainer::CombineAppearances(&ownerLooks, &borrowed, -1));
+
+    COwnedAppearanceItems images = m_Skin->m_Categories.CreateCategoryAppearance(component, 64, windowName);
+    const AppearanceItem* chosen = nullptr;
+    for (const auto& item : images)
+    {
+      // Among equals the first one wins.
+      if (!chosen || item->priority > chosen->priority)
+        chosen = item.get();
+    }
+    if (chosen && !chosen->element.empty())
+      m_Element = chosen->element;
+  }
+  else
+    SetAppearance(CAppearanceContainer::CombineAppearances(&ownerLooks, nullptr, -1));
+
+  auto margin = [&textMargins](size_t index) { return index < textMargins.GetCount() ? textMargins[index] : 0; };
+  SetTextRect(wxRect(box.x + margin(0), box.y + margin(1), box.width - margin(0) - margin(2),
+                     box.height - margin(1) - margin(3)));
+  m_Component = component;
+  m_Date = date;
+  CreateText(date);
 }
 
 void CItemScheduleEvent::SetAppearance(COwnedAppearanceItems items)

@@ -10,6 +10,7 @@
 #include <wx/datetime.h>
 
 #include "skin/AppearanceItem.h"
+#include "skin/AppearanceContainer.h"
 #include "windows/FittedText.h"
 #include "windows/ItemImage.h"
 
@@ -42,6 +43,12 @@ class CItemScheduleEvent : public CItemImage
   // Breaks the composed text into the lines the text rectangle holds, the
   // icons sharing the first line when they fit beside the text.
   void Fit();
+  // What the schedule and the calendar do to a copy of the template for
+  // one occurrence: lays it out over `box`, dresses it with the owner's
+  // looks and the component's category looks and image element, insets the
+  // text by the margins (missing ones count as 0) and composes the text.
+  void Place(const wxRect& box, CAppearanceItemArray& ownerLooks, const wxArrayInt& textMargins,
+             CalendarComponent* component, const wxDateTime& date);
 
   CalendarComponent* m_Component = nullptr;  // borrowed from the model
   wxRect m_TextRect;                         // window coordinates

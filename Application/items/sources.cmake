@@ -5,4 +5,6 @@ set(SUBSYSTEM_SOURCES
   ItemCalendarDrawing.cpp
   ItemCalendarLayout.cpp
   ItemSchedule.cpp
+  ItemScheduleDrawing.cpp
+  ItemScheduleLayout.cpp
   ItemScheduleEvent.cpp)

@@ -1,4 +1,5 @@
-// CSkinCalendarItems: the calendar item as the XML skin reader needs it.
+// CSkinCalendarItems: the calendar and schedule items as the XML skin
+// reader needs them.
 // The calendar lives a layer above the skin readers, so that layer
 // implements this and installs it for the whole run (the application at
 // start-up); the reader makes no calendar while none is installed. GUI
@@ -44,6 +45,13 @@ class CSkinCalendarItems
   virtual bool SetLayout(CItem& item, int layout) = 0;
   virtual bool SetWeekdayAbbreviation(CItem& item, int abbreviation) = 0;
   virtual bool SetShowMonth(CItem& item, const wxString& showMonth) = 0;
+
+  // The schedule as the reader fills it: its keys go through CItem::Set;
+  // the time area margins have no key of their own.
+  virtual std::unique_ptr<CItem> CreateSchedule(CSkin* skin, CWindowContainer* window) = 0;
+  virtual void SetScheduleItems(CItem& schedule, int part, std::vector<std::unique_ptr<CItem>> items) = 0;
+  virtual void SetScheduleTimeMargins(CItem& schedule, int top, int bottom) = 0;
+  virtual CAppearanceContainer& GetScheduleAppearances(CItem& schedule) = 0;
 
   // Returns the one installed before; null uninstalls.
   static CSkinCalendarItems* Install(CSkinCalendarItems* calendars);

@@ -4,6 +4,8 @@
 // year names, edit boxes and the three groups).
 #include "skin/SkinXML.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
 
 #include <wx/intl.h>
@@ -41,15 +43,8 @@ bool IsIgnoredName(wxXmlNode* node)
   return false;
 }
 
-// Kinds whose items live a layer above the reader and come with their own
-// readers.
-bool IsLaterKind(wxXmlNode* node)
-{
-  for (const wchar_t* name : {L"calendar", L"schedule", L"list", L"eventlist", L"todolist", L"calendarlist"})
-    if (Is(node, name))
-      return true;
-  return false;
-}
+std::unique_ptr<CItem> ReadSchedule(CSkinXML& reader, CWindowContainer* window, wxXmlNode* node);
+
 }  // namespace
 
 bool CSkinXML::ParseItems(CWindowContainer* window, CItemGroup* group, wxXmlNode* first,
@@ -102,12 +97,8 @@ std::unique_ptr<CItem> CSkinXML::ReadItem(CWindowContainer* window, wxXmlNode* n
     return ReadCalendar(window, node);
   if (Is(node, L"list") || Is(node, L"eventlist") || Is(node, L"todolist") || Is(node, L"calendarlist"))
     return ReadList(window, node);
-  if (IsLaterKind(node))
-  {
-    // TODO: the calendar, schedule and list readers come with their items.
-    CLog::DebugArgs(L"The item \"%s\" is not read yet.", node->GetName());
-    return nullptr;
-  }
+  if (Is(node, L"schedule"))
+    return ReadSchedule(*this, window, node);
   if (Is(node, L"button"))
     return ReadButton(window, node);
   if (Is(node, L"group"))
@@ -275,6 +266,139 @@ wxArrayInt FixedInts(const wxString& text, size_t count)
   while (values.GetCount() > count)
     values.RemoveAt(values.GetCount() - 1);
   return values;
+}
+
+// The property read as a number; `fallback` when the text holds none.
+int Number(CSkinXML& reader, wxXmlNode* node, const wchar_t* attribute, const wchar_t* defaultValue, int fallback)
+{
+  int value = fallback;
+  CSkinXML::ReadNumber(reader.GetPropertyValue(node, attribute, defaultValue, true), value);
+  return value;
+}
+
+wxString Text(int value)
+{
+  return wxString::Format(L"%i", value);
+}
+
+struct ScheduleList
+{
+  const wchar_t* name;
+  int part;
+};
+
+void ReadScheduleLists(CSkinXML& reader, CSkinCalendarItems& maker, CItem& schedule, CWindowContainer* window,
+                       wxXmlNode* area, std::initializer_list<ScheduleList> lists)
+{
+  for (const ScheduleList& list : lists)
+    maker.SetScheduleItems(schedule, list.part, reader.ReadChildItems(window, area->GetChildren(), list.name));
+}
+
+std::unique_ptr<CItem> ReadSchedule(CSkinXML& reader, CWindowContainer* window, wxXmlNode* node)
+{
+  CSkinCalendarItems* maker = CSkinCalendarItems::Get();
+  if (!maker)
+    return nullptr;
+  std::unique_ptr<CItem> schedule = maker->CreateSchedule(&reader, window);
+  reader.ParseCommonProperties(node, schedule.get());
+  const wxString alwaysOld = reader.GetPropertyValue(node, L"showscrollbaraways", L"0", true);
+  const int always = Number(reader, node, L"showscrollbaralways", alwaysOld.wc_str(), 0);
+  const int autoScroll = Number(reader, node, L"autoscroll", L"1", 1);
+  const wxString barElement = reader.GetPropertyValue(node, L"barelement", wxString(), false);
+  const wxString barScaling = reader.GetPropertyValue(node, L"barscaling", L"STRETCH", false);
+  const wxString barMargins = reader.GetPropertyValue(node, L"barmargins", L"0,0,0,0", false);
+  const wxString thumbElement = reader.GetPropertyValue(node, L"thumbelement", wxString(), false);
+  const wxString thumbScaling = reader.GetPropertyValue(node, L"thumbscaling", L"STRETCH", false);
+  const wxString thumbMargins = reader.GetPropertyValue(node, L"thumbmargins", L"0,0,0,0", false);
+
+  schedule->Set(L"barelement", barElement);
+  schedule->Set(L"thumbelement", thumbElement);
+  schedule->Set(L"showscrollbaralways", always != 0 ? L"1" : L"0");
+  schedule->Set(L"autoscroll", autoScroll != 0 ? L"1" : L"0");
+  schedule->Set(L"barscaling", barScaling);
+  if (CUtil::ParseInts(barMargins, L',').GetCount() == 4)
+    schedule->Set(L"barmargins", barMargins);
+  else
+    CLog::WarningArgs(L"Unable to parse the margins for the bar \"%s\".", schedule->m_ID);
+  schedule->Set(L"thumbscaling", thumbScaling);
+  if (CUtil::ParseInts(thumbMargins, L',').GetCount() == 4)
+    schedule->Set(L"thumbmargins", thumbMargins);
+  else
+    CLog::WarningArgs(L"Unable to parse the margins for the thumb \"%s\".", schedule->m_ID);
+  schedule->Set(L"daycount", Text(std::max(1, Number(reader, node, L"daycount", L"0", 0))));
+  schedule->Set(L"todayposition", Text(Number(reader, node, L"todayposition", L"0", 0)));
+
+  const wxString windowName = window ? window->m_Name : wxString();
+  for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+  {
+    if (child->GetType() != wxXML_ELEMENT_NODE)
+      continue;
+    if (Is(child, L"weekdayarea"))
+    {
+      schedule->Set(L"weekdayarea.h", Text(Number(reader, child, L"h", L"30", 0)));
+      ReadScheduleLists(reader, *maker, *schedule, window, child,
+                        {{L"normalitems", 0}, {L"todayitems", 1}, {L"weekenditems", 2}});
+    }
+    else if (Is(child, L"alldayarea"))
+    {
+      const int minHeight = Number(reader, child, L"eventminheight", L"10", 0);
+      const int maxHeight = Number(reader, child, L"eventmaxheight", L"10", minHeight);
+      const int areaMax = Number(reader, child, L"maxheight", L"50", maxHeight);
+      const int preferred = Number(reader, child, L"preferredheight", L"20", areaMax);
+      schedule->Set(L"alldayarea.eventminheight", Text(minHeight));
+      schedule->Set(L"alldayarea.eventmaxheight", Text(maxHeight));
+      schedule->Set(L"alldayarea.maxheight", Text(areaMax));
+      schedule->Set(L"alldayarea.preferredheight", Text(preferred));
+      ReadScheduleLists(reader, *maker, *schedule, window, child,
+                        {{L"titleitems", 5}, {L"normalitems", 6}, {L"weekenditems", 8}, {L"todayitems", 7}});
+    }
+    else if (Is(child, L"timearea"))
+    {
+      schedule->Set(L"timearea.h", Text(std::max(1, Number(reader, child, L"h", L"30", 0))));
+      schedule->Set(L"timearea.w", Text(std::max(1, Number(reader, child, L"w", L"30", 0))));
+      schedule->Set(L"timearea.duration", Text(std::max(1, Number(reader, child, L"duration", L"60", 0))));
+      const int top = Number(reader, child, L"topmargin", L"0", 0);
+      const int bottom = Number(reader, child, L"bottommargin", L"0", 0);
+      maker->SetScheduleTimeMargins(*schedule, top, bottom);
+      ReadScheduleLists(reader, *maker, *schedule, window, child, {{L"normalitems", 3}, {L"nowitems", 4}});
+    }
+    else if (Is(child, L"currenttime"))
+    {
+      // This node and every later one of the same name.
+      maker->SetScheduleItems(*schedule, 15, reader.ReadChildItems(window, child, L"currenttime"));
+    }
+    else if (Is(child, L"gridarea"))
+    {
+      ReadScheduleLists(reader, *maker, *schedule, window, child,
+                        {{L"odditems", 9},
+                         {L"evenitems", 12},
+                         {L"oddtodayitems", 10},
+                         {L"eventodayitems", 13},
+                         {L"oddweekenditems", 11},
+                         {L"evenweekenditems", 14}});
+    }
+    else if (Is(child, L"eventarea"))
+    {
+      std::unique_ptr<CItemImage> box = maker->CreateEventBox(&reader, window);
+      reader.ParseImage(window, child, box.get());
+      const wxArrayInt textMargins =
+          FixedInts(reader.GetPropertyValue(child, L"textmargins", L"0,0,0,0", false), 4);
+      schedule->Set(L"eventarea.textmargins", CUtil::CreateInts(textMargins));
+      schedule->Set(L"eventarea.eventminheight", Text(Number(reader, child, L"eventminheight", L"10", 0)));
+      std::vector<std::unique_ptr<CItem>> templates;
+      templates.push_back(std::move(box));
+      maker->SetScheduleItems(*schedule, 16, std::move(templates));
+      CAppearanceItemArray items = reader.ParseAppearance(child, wxString(), wxString(), false);
+      maker->GetScheduleAppearances(*schedule).AddAppearanceItems(0, items);
+    }
+    else if (Is(child, L"category"))
+    {
+      const wxString id = reader.GetPropertyValue(child, L"id", wxString(), false);
+      CAppearanceItemArray items = reader.ParseAppearance(child, wxString(), windowName, false);
+      reader.m_Categories.AddAppearanceItems(id, items);
+    }
+  }
+  return schedule;
 }
 }  // namespace
 

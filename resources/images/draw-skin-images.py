@@ -8,7 +8,9 @@ The skins are mostly fonts, solids and gradients; pictures are drawn only
 where a shape needs them: rounded panels (drawn nine-sliced, so their
 corners never stretch), the tooltip bubble with its tail towards the
 pointer (one frame per placement), the month buttons (normal, pressed
-and hovered) and the calendar's day marks.
+and hovered), the calendar's day marks, the event boxes of the large
+calendar and the day and week schedules (one ground per category) and
+the schedules' scroll bar and thumb.
 """
 import os
 import sys
@@ -25,11 +27,15 @@ SKINS = {
         "bubble": (26, 30, 36, 236), "bubble_edge": (255, 255, 255, 70),
         "mark": (255, 255, 255), "hover": (255, 255, 255, 40), "press": (255, 255, 255, 80),
         "today": (98, 176, 232, 150), "today_edge": (255, 255, 255, 110), "event": (255, 255, 255, 230),
+        "box": (98, 176, 232, 150), "box_edge": (255, 255, 255, 70), "box_alpha": 170,
+        "bar": (255, 255, 255, 30), "thumb": (255, 255, 255, 120),
     },
     "Tintabria": {
         "bubble": (255, 253, 240, 250), "bubble_edge": (90, 90, 90, 200),
         "mark": (52, 58, 64), "hover": (0, 0, 0, 22), "press": (0, 0, 0, 48),
         "today": (38, 112, 166, 255), "today_edge": (20, 70, 110, 255), "event": (52, 58, 64, 230),
+        "box": (196, 220, 238, 255), "box_edge": (38, 112, 166, 200), "box_alpha": 255, "box_tint": 0.6,
+        "bar": (0, 0, 0, 20), "thumb": (0, 0, 0, 90),
     },
 }
 
@@ -96,6 +102,32 @@ def today_ground(style):
     return c
 
 
+def event_box(fill, edge):
+    """12 x 12, corners of radius 3: drawn with margins 4 on every side."""
+    c = Canvas(12, 12)
+    c.paint(fill, rect(0, 0, 12, 12, 3))
+    c.paint(edge, rect(0.5, 0.5, 11.5, 11.5, 2.5).outline(1.0))
+    return c
+
+
+def box_ground(colour, style):
+    """A category's box colour: see-through on glass; on paper opaque and
+    lightened, since a translucent box would take the tint of the row under
+    it."""
+    tint = style.get("box_tint", 0.0)
+    lighter = tuple(int(c + (255 - c) * tint) for c in colour)
+    return lighter + (style["box_alpha"],)
+
+
+def scroll_part(colour, width):
+    """8 x 24: a rounded bar of the width, centred; drawn with margins 4
+    at the top and bottom."""
+    c = Canvas(8, 24)
+    left = (8 - width) / 2
+    c.paint(colour, rect(left, 0, left + width, 24, width / 2))
+    return c
+
+
 def images():
     out = []
     for skin, style in SKINS.items():
@@ -111,6 +143,14 @@ def images():
             (skin + "/images/event.png", lambda s=style: dot(s["event"])),
         ]
         out += [(skin + "/images/category-%s.png" % name, lambda c=colour: dot(c))
+                for name, colour in CATEGORY_DOTS.items()]
+        out += [
+            (skin + "/images/box.png", lambda s=style: event_box(s["box"], s["box_edge"])),
+            (skin + "/images/scrollbar.png", lambda s=style: scroll_part(s["bar"], 4)),
+            (skin + "/images/scrollthumb.png", lambda s=style: scroll_part(s["thumb"], 6)),
+        ]
+        out += [(skin + "/images/box-%s.png" % name,
+                 lambda c=colour, s=style: event_box(box_ground(c, s), s["box_edge"]))
                 for name, colour in CATEGORY_DOTS.items()]
     return out
 

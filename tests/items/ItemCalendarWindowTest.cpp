@@ -1,7 +1,8 @@
 // A month calendar in a real window over a local calendar file read through
 // its handler, on a pinned day: the day table marks exactly the days that
 // carry an item (a weekly series without its excluded date, an all-day and
-// a three-day event), and the day under the pointer gives that day's items.
+// a three-day event), the day under the pointer gives that day's items, and
+// with an event box template each occurrence gets one box over its days.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "handlers/HostServices.h"
 #include "handlers/iCalendarHandler.h"
 #include "items/ItemCalendar.h"
+#include "items/ItemScheduleEvent.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "util/Clock.h"
@@ -154,5 +156,46 @@ TEST_F(ItemCalendarWindow, MarksTheEventDaysAndAnswersTheHoveredDay)
     EXPECT_EQ(hover.day, day.GetDay());
     EXPECT_EQ(hover.items, Summaries(calendar.GetComponentsForDay(day)));
   }
+}
+TEST_F(ItemCalendarWindow, EventBoxesCoverTheirDaysOncePerOccurrence)
+{
+  CItemsSkin skin;
+  auto window = std::make_unique<CWindowContainer>(L"Calendar", &skin);
+  window->m_SkinSize = wxSize(140, 120);
+  auto item = std::make_unique<CItemCalendar>(&skin, window.get());
+  CItemCalendar& calendar = *item;
+  for (const auto& key : {std::make_pair(L"x1", L"0"), std::make_pair(L"y1", L"0"), std::make_pair(L"w", L"140"),
+                          std::make_pair(L"h", L"120")})
+    item->Set(key.first, key.second);
+  auto* look = new AppearanceItem();
+  look->element = L"none";
+  item->m_Appearances.AddAppearanceItem(CALENDAR_EXDAYS, look);
+  auto box = std::make_unique<CItemScheduleEvent>(&skin, window.get());
+  for (const auto& key : {std::make_pair(L"x1", L"0"), std::make_pair(L"y1", L"0"), std::make_pair(L"x2", L"0"),
+                          std::make_pair(L"y2", L"0"), std::make_pair(L"origin2", L"BOTTOM-RIGHT")})
+    box->Set(key.first, key.second);
+  std::vector<std::unique_ptr<CItem>> templates;
+  templates.push_back(std::move(box));
+  item->SetItems(CALENDAR_EVENTTEXT, std::move(templates));
+  window->AddItem(std::move(item));
+  window->Create();
+  ASSERT_TRUE(window->Initialize(false));
+
+  // Week rows of 20-pixel cells from Monday 23 February.
+  std::vector<std::pair<wxString, wxRect>> boxes;
+  for (const auto& made : calendar.m_EventBoxes)
+  {
+    auto* eventBox = dynamic_cast<CItemScheduleEvent*>(made.get());
+    ASSERT_TRUE(eventBox && eventBox->m_Component);
+    boxes.emplace_back(wxString::FromUTF8(icalcomponent_get_summary(eventBox->m_Component->m_Component.get())),
+                       eventBox->m_Rect);
+    // The window draws them with the calendar.
+    ASSERT_TRUE(calendar.m_Layer);
+    EXPECT_NE(wxNOT_FOUND, calendar.m_Layer->items.Index(made.get()));
+  }
+  const std::vector<std::pair<wxString, wxRect>> expected{
+      {L"Weekly", {0, 20, 20, 20}},      {L"Weekly", {0, 40, 20, 20}},  {L"All day", {60, 40, 20, 20}},
+      {L"Three days", {60, 60, 60, 20}}, {L"Weekly", {0, 80, 20, 20}}, {L"Weekly", {0, 100, 20, 20}}};
+  EXPECT_EQ(expected, boxes);
 }
 }  // namespace

@@ -91,7 +91,8 @@ class DefaultSkins : public CSkinFixture
 
 TEST_F(DefaultSkins, DescribeTheWindowsFirstRunSetupActivates)
 {
-  const wxArrayString windows = Names({L"Calendar", L"Clock", L"Event List", L"Large Calendar", L"Todo List"});
+  const wxArrayString windows =
+      Names({L"Calendar", L"Clock", L"Day", L"Event List", L"Large Calendar", L"Todo List", L"Week"});
   for (const wchar_t* name : c_DefaultSkins)
   {
     SCOPED_TRACE(name);

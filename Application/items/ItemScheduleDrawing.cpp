@@ -1,0 +1,269 @@
+// The schedule's drawing and input: the weekday header and all-day title,
+// the grid kept at the current time and the current-time markers moved once
+// a minute, the date and the event box under a point, the hover cursor,
+// the double-click that makes a new event, the wheel and the context menu.
+#include "items/ItemSchedule.h"
+
+#include <algorithm>
+
+#include "config/Config.h"
+#include "util/Clock.h"
+#include "windows/ItemTime.h"
+#include "windows/MenuContext.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowHost.h"
+
+namespace
+{
+bool IsToday(const wxDateTime& day, const wxDateTime& now)
+{
+  return day.GetYear() == now.GetYear() && day.GetMonth() == now.GetMonth() && day.GetDay() == now.GetDay();
+}
+
+bool IsWeekend(const wxDateTime& day)
+{
+  return day.GetWeekDay() == wxDateTime::Sat || day.GetWeekDay() == wxDateTime::Sun;
+}
+
+const wchar_t c_MarkerPrefix[] = L"schedule.currenttime.";
+
+wxRect Widened(const wxRect& rect)
+{
+  return wxRect(rect.x, rect.y, rect.width + 5, rect.height);
+}
+}  // namespace
+
+void CItemSchedule::DrawItem(CItem* item, const wxRect& cell, wxImage& target)
+{
+  item->Create(false);
+  item->CalculateWidth();
+  item->CalculateHeight();
+  item->CalculateX(cell.width, nullptr);
+  item->CalculateY(cell.height, nullptr);
+  item->Initialize(cell.GetSize());
+  item->Translate(cell.GetPosition());
+  item->Draw(target, true);
+}
+
+wxRect CItemSchedule::Draw(wxImage& target, bool all)
+{
+  int startHour = 0, endHour = 24;
+  GetHours(startHour, endHour);
+  const wxDateTime now = CClock::Now();
+  const int days = DayCount();
+
+  wxDateTime day = GetFirstDay();
+  for (int d = 0; d < days && m_DayWidth > 0; ++d, day += wxDateSpan::Days(1))
+  {
+    std::vector<std::unique_ptr<CItem>>* items = nullptr;
+    if (IsToday(day, now))
+      items = GetItems(SCHEDULE_WEEKDAY_TODAY);
+    if (!items && IsWeekend(day))
+      items = GetItems(SCHEDULE_WEEKDAY_WEEKEND);
+    if (!items)
+      items = GetItems(SCHEDULE_WEEKDAY_NORMAL);
+    if (!items)
+      continue;
+    const wxRect cell(m_Rect.x + m_TimeWidth + d * m_DayWidth, m_Rect.y, m_DayWidth, m_WeekdayHeight);
+    for (const auto& item : *items)
+    {
+      if (auto* time = dynamic_cast<CItemTime*>(item.get()))
+        time->m_Time = day;
+      DrawItem(item.get(), cell, target);
+    }
+  }
+  if (auto* items = GetItems(SCHEDULE_ALLDAY_TITLE))
+  {
+    const wxRect cell(m_Rect.x, m_Rect.y + m_WeekdayHeight, m_TimeWidth, m_AllDayAreaPreferredHeight);
+    for (const auto& item : *items)
+      DrawItem(item.get(), cell, target);
+  }
+
+  bool moved = false;
+  if (!m_LastAutoScroll.IsValid() || (now - m_LastAutoScroll).GetMilliseconds() > 60000)
+  {
+    m_LastAutoScroll = now;
+    const int minutes = (now.GetHour() - startHour) * 60 + now.GetMinute();
+    if (m_AutoScroll)
+    {
+      const int visible = m_GridGroup->m_Rect.height;
+      const int content = std::max(m_GridGroup->m_ContentsHeight, 0);
+      const int offset =
+          static_cast<int>(-0.3 * visible + static_cast<double>(minutes * content / ((endHour - startHour) * 60)));
+      m_GridGroup->SetScrollOffset(offset, false);
+    }
+    const int top = m_TimeTopMargin + RowHeight() * minutes / RowDuration();
+    for (const auto& child : m_GridGroup->m_Children)
+    {
+      if (!child->m_ID.StartsWith(c_MarkerPrefix))
+        continue;
+      child->Create(false);
+      child->CalculateWidth();
+      child->CalculateHeight();
+      child->CalculateX(m_Rect.width, nullptr);
+      child->CalculateY(1, nullptr);
+      child->Initialize(wxSize(m_Rect.width, 1));
+      child->Translate(wxPoint(0, top));
+      if (auto* time = dynamic_cast<CItemTime*>(child.get()))
+        time->m_Time = now;
+      moved = true;
+    }
+  }
+  m_AllDayGroup->Draw(target, all || moved);
+  m_GridGroup->Draw(target, all || moved);
+  return m_Rect;
+}
+
+wxDateTime CItemSchedule::GetHitDate(const wxPoint& point)
+{
+  wxDateTime result;
+  // A day column of no width or a grid of no height hits nothing.
+  if (m_DayWidth <= 0)
+    return result;
+  const int column = (point.x - m_AllDayGroup->m_Rect.x) / m_DayWidth;
+  if (column < 0 || column >= DayCount())
+    return result;
+  wxDateTime day = GetFirstDay();
+  day += wxDateSpan::Days(column);
+  if (m_AllDayGroup->m_Rect.Contains(point))
+    result = day;
+  if (!m_GridGroup->m_Rect.Contains(point))
+    return result;
+  int startHour = 0, endHour = 24;
+  GetHours(startHour, endHour);
+  const int rows = m_GridGroup->m_ContentsHeight - m_TimeTopMargin - m_TimeBottomMargin;
+  if (rows <= 0)
+    return wxDateTime();
+  const int y = point.y - m_GridGroup->m_Rect.y + m_GridGroup->GetContentOffset() - m_TimeTopMargin;
+  int minutes = y * (endHour - startHour) * 60 / rows;
+  minutes = minutes - minutes % RowDuration() + startHour * 60;
+  minutes = std::min(1439, std::max(0, minutes));
+  day.SetHour(static_cast<wxDateTime::wxDateTime_t>(minutes / 60));
+  day.SetMinute(static_cast<wxDateTime::wxDateTime_t>(minutes % 60));
+  return day;
+}
+
+int CItemSchedule::IsOverEvent(wxPoint point, CItemScheduleEvent*& box)
+{
+  box = nullptr;
+  if (m_DayWidth <= 0)
+    return 0;
+  auto search = [&box](CItemGroupScroll& group, const wxPoint& window, bool resizable) {
+    const wxPoint inside(window.x - group.m_Rect.x, window.y - group.m_Rect.y + group.GetContentOffset());
+    for (const auto& child : group.m_Children)
+    {
+      auto* found = dynamic_cast<CItemScheduleEvent*>(child.get());
+      if (!found || !found->m_Rect.Contains(inside))
+        continue;
+      box = found;
+      const int below = inside.y - found->m_Rect.y;
+      if (below < 10)
+        return 1;
+      if (!resizable || below <= found->m_Rect.height - 11)
+        return 3;
+      return 2;
+    }
+    return 0;
+  };
+  if (m_GridGroup->m_Rect.Contains(point))
+  {
+    if (m_GridGroup->m_ContentsHeight <= 0)
+      return 0;
+    return search(*m_GridGroup, point, true);
+  }
+  if (m_AllDayGroup->m_Rect.Contains(point))
+    return search(*m_AllDayGroup, point, false);
+  return 0;
+}
+
+eEventResult CItemSchedule::OnMouseMove(wxMouseEvent& event)
+{
+  const CConfig* config = CConfig::Current();
+  const wxString skin = m_Window ? m_Window->GetSkinName() : wxString();
+  const wxString window = m_Window ? m_Window->m_Name : wxString();
+  if (m_Window && config && config->m_ScheduleMouseInteraction.Get(skin, window))
+  {
+    CItemScheduleEvent* box = nullptr;
+    const int zone = IsOverEvent(event.GetPosition(), box);
+    m_Window->SetCursor(zone == 1 ? wxCURSOR_SIZING : zone == 2 ? wxCURSOR_SIZENS : wxCURSOR_ARROW);
+  }
+  const eEventResult allDay = m_AllDayGroup->OnMouseMove(event);
+  return CombineEventResult(allDay, m_GridGroup->OnMouseMove(event));
+}
+
+eEventResult CItemSchedule::OnLeftDown(wxMouseEvent& event)
+{
+  // Links in the boxes and the scroll bars take the press.
+  const eEventResult allDay = m_AllDayGroup->OnLeftDown(event);
+  return CombineEventResult(allDay, m_GridGroup->OnLeftDown(event));
+}
+
+eEventResult CItemSchedule::OnLeftUp(wxMouseEvent& event)
+{
+  const eEventResult allDay = m_AllDayGroup->OnLeftUp(event);
+  return CombineEventResult(allDay, m_GridGroup->OnLeftUp(event));
+}
+
+eEventResult CItemSchedule::OnLeftDoubleClick(wxMouseEvent& event)
+{
+  const wxPoint point = event.GetPosition();
+  const wxDateTime date = GetHitDate(point);
+  eEventResult result = EVENT_NOT_HANDLED;
+  bool allDay = false;
+  if (m_AllDayGroup->m_Rect.Contains(point))
+  {
+    result = m_AllDayGroup->OnLeftDoubleClick(event);
+    allDay = true;
+  }
+  if (m_GridGroup->m_Rect.Contains(point))
+    result = m_GridGroup->OnLeftDoubleClick(event);
+  if (result != EVENT_NOT_HANDLED || !date.IsValid())
+    return result;
+  if (CWindowHost* host = CWindowHost::Current())
+  {
+    const wxString key = m_Window ? m_Window->GetSkinName() + L"::" + m_Window->m_Name : wxString();
+    // A slot of the grid gives the new event its row; the all-day area a
+    // day with no end of its own.
+    wxDateTime end;
+    if (!allDay)
+      end = date + wxTimeSpan::Minutes(RowDuration());
+    host->OpenEventEditor(nullptr, &date, allDay, key, end);
+  }
+  return EVENT_NOT_HANDLED;
+}
+
+eEventResult CItemSchedule::OnMouseWheel(wxMouseEvent& event)
+{
+  const wxPoint point = event.GetPosition();
+  if (Widened(m_AllDayGroup->m_Rect).Contains(point))
+    return m_AllDayGroup->OnMouseWheel(event);
+  if (Widened(m_GridGroup->m_Rect).Contains(point))
+    return m_GridGroup->OnMouseWheel(event);
+  return EVENT_NOT_HANDLED;
+}
+
+eEventResult CItemSchedule::OnKeyUp(wxKeyEvent& event)
+{
+  if (event.GetKeyCode() != WXK_ESCAPE)
+    return EVENT_NOT_HANDLED;
+  DeleteDragItems();
+  return EVENT_REDRAW_CHANGED;
+}
+
+wxMenu* CItemSchedule::GetContextMenu(const wxPoint& point, wxString& title)
+{
+  const wxDateTime date = GetHitDate(point);
+  CWindowHost* host = CWindowHost::Current();
+  if (CMenuContext* context = host ? host->GetMenuContext() : nullptr)
+  {
+    context->m_MenuDate = date;
+    // A task made from the menu that follows starts and is due that day.
+    context->m_MenuSorting = TODO_SORT_NONE;
+    context->m_MenuGroupValue = wxVariant(date, wxString());
+  }
+  if (m_AllDayGroup->m_Rect.Contains(point))
+    return m_AllDayGroup->GetContextMenu(point, title);
+  if (m_GridGroup->m_Rect.Contains(point))
+    return m_GridGroup->GetContextMenu(point, title);
+  return nullptr;
+}
