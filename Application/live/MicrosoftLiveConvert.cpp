@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/ServiceAddresses.h"
+#include "handlers/HostFunctions.h"
 #include "live/MicrosoftLiveHandler.h"
 #include "model/TimeConverter.h"
 
@@ -21,10 +22,13 @@ const char c_ReadOnlyProperty[] = "X-PLUMETRA-READONLY";
 // Far beyond any reminder the service offers; keeps -60 * minutes in range.
 const long long c_MaxReminderMinutes = 10 * 366 * 24 * 60;
 
+// Through the calendar's own log prefix when there is a handler.
 void Log(CMicrosoftLiveHandler* handler, int level, const wxString& text)
 {
   if (handler)
     handler->Log(level, text);
+  else
+    Plumetra_Log(level, text.wc_str());
 }
 
 std::string Utf8(const wxString& text)
