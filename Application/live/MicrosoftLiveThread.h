@@ -78,8 +78,6 @@ public:
   // there is none, it names another Live calendar, or it lies outside the
   // configured REST base (the bearer token goes nowhere else).
   wxString ItemAddress(icalcomponent* component);
-  // "LIVE-EVENT-<id>" and its edit reference name this Live calendar.
-  void SetCalendar(const MicrosoftLive& calendar) { m_Calendar = calendar; }
 
   // Exchanges the authorisation code, or the refresh token when one is
   // stored, for an access token. 0, SYNC_FAILED, SYNC_UNREACHABLE or

@@ -19,6 +19,7 @@
 #include "live/MicrosoftLiveThread.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
+#include "util/Log.h"
 
 namespace
 {
@@ -136,9 +137,14 @@ TEST_F(MicrosoftLiveEventsTest, ADownloadReachesTheModelAndTheOfflineCopy)
   }
   COffline offline(wxFileName(handler->GetOfflineCopy()));
   m_Host.Clear();
+  // Traced: the reply is asked for uncompressed and kept for reading.
+  m_Service->Control("gzip", "1");
+  CLog::c_Mask |= 16;
 
   EXPECT_EQ(CThreadHelper::SYNC_DONE, worker->ReadItems(&offline, icaltime_null_time()));
   EXPECT_EQ(1, Count("GET /v5.0/calendar.1%23main/events?pretty=false 1"));
+  const std::string dump = ReadText(m_Folder + L"/backups/MicrosoftLiveDump.json");
+  EXPECT_EQ(0u, dump.find("{\"data\":[{\"id\":\"e1\"")) << dump;
   int mode = -1;
   const std::string standup = Pending(L"LIVE-EVENT-e1", &mode);
   EXPECT_EQ(0, mode);
@@ -286,6 +292,14 @@ TEST_F(MicrosoftLiveEventsTest, AnEventIsCreatedChangedAndDeletedWithOneNoticeEa
       << messages[0].text;
   EXPECT_EQ((std::vector<bool>{true, true, true, false}), Notices());
 
+  // Large enough for the transfer to ask "Expect: 100-continue" first.
+  const std::string notes(1500 * 1024, 'n');
+  IcalComponentPtr large = Event("UID:local-big\r\nSUMMARY:Big\r\n");
+  icalcomponent_add_property(large.get(), icalproperty_new_description(notes.c_str()));
+  EXPECT_EQ(CThreadHelper::SYNC_DONE, worker->WriteItems(large.get(), &offline));
+  ASSERT_EQ(1u, ServiceEvents().size());
+  EXPECT_EQ(notes, ServiceEvents()[0].value("description", ""));
+
   // A 2xx reply that is not an event leaves the local event as it is.
   m_Service->Control("notjson", "1");
   m_Store->m_PendingComponents.clear();
@@ -384,6 +398,13 @@ TEST_F(MicrosoftLiveEventsTest, EveryWriteAndDeletePostsOneNoticeWithItsFinalRes
   EXPECT_TRUE(messages[0].text.Contains(L"Unable to upload the event: Standup\nServer returned result: (0) 401"))
       << messages[0].text;
   EXPECT_TRUE(messages[1].text.Contains(L"Unable to delete the event: Standup\n")) << messages[1].text;
+
+  // The new sign-in itself is refused: its failure is the one notice.
+  m_Host.Clear();
+  m_Service->Control("unauthorized", "1");
+  m_Service->Control("revoke", "1");
+  EXPECT_EQ(CThreadHelper::SYNC_FAILED, worker->WriteItems(known.get(), nullptr));
+  EXPECT_EQ(std::vector<bool>{false}, Notices());
 }
 
 TEST_F(MicrosoftLiveEventsTest, AConflictKeepsOurVersionInAFileAndTakesTheServices)

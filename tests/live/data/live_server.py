@@ -17,6 +17,8 @@ POST /v5.0/<calendar>/events     stores the JSON body as a new event with a new
                                  id ("event.<n>"); 201 with the stored record
 GET, PUT, DELETE /v5.0/<event>   the stored record; PUT merges the body into it
                                  and returns it, DELETE answers 204
+                                 (a request that sends "Expect: 100-continue"
+                                 is answered "100 Continue" before its body)
 POST /control                    form: code=, calendars=<JSON data items>,
                                  revoke=0|1, refresh=0|1 (the code exchange
                                  gives a refresh token), unauthorized=<n> (the
