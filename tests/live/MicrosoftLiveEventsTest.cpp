@@ -376,8 +376,9 @@ TEST_F(MicrosoftLiveEventsTest, EveryWriteAndDeletePostsOneNoticeWithItsFinalRes
   EXPECT_EQ(0, Count("POST /v5.0/"));
   EXPECT_EQ((std::vector<bool>{false, false}), Notices());
 
-  // A refused token: one new sign-in, one repeat, one notice.
-  const std::string address = Base() + "/v5.0/e1";
+  // A refused token: one new sign-in, one repeat, one notice. The address
+  // was stored as http: it is requested over https all the same.
+  const std::string address = "http" + Base().substr(5) + "/v5.0/e1";
   IcalComponentPtr known = Event("UID:LIVE-EVENT-e1\r\nSUMMARY:Standup\r\nX-PLUMETRA-LIVE-EDIT:calendar.1%23main|" +
                                  address + "\r\n");
   m_Host.Clear();
