@@ -38,12 +38,12 @@ wxString StringMember(const Json& object, const char* name)
   return wxString::FromUTF8(text.data(), text.size());
 }
 
-Json ExtractJsonResults(CPluginHandler* handler, const wxMemoryBuffer& body, size_t maxBytes)
+Json ParseReply(CPluginHandler* handler, const wxMemoryBuffer& body, size_t maxBytes)
 {
   if (body.GetDataLen() > maxBytes)
   {
     handler->LogArgs(2, L"The reply is too large to be parsed (%i bytes).", static_cast<int>(body.GetDataLen()));
-    return Json::array();
+    return Json(Json::value_t::discarded);
   }
   const char* data = static_cast<const char*>(body.GetData());
   std::string text(data ? data : "", data ? body.GetDataLen() : 0);
@@ -57,8 +57,14 @@ Json ExtractJsonResults(CPluginHandler* handler, const wxMemoryBuffer& body, siz
   if (root.is_discarded() || root.is_null())
   {
     handler->Log(2, L"Failed to parse the JSON result.");
-    return Json::array();
+    return Json(Json::value_t::discarded);
   }
+  return root;
+}
+
+Json ExtractJsonResults(CPluginHandler* handler, const wxMemoryBuffer& body, size_t maxBytes)
+{
+  Json root = ParseReply(handler, body, maxBytes);
   if (!root.is_object())
     return Json::array();
   const auto items = root.find("data");

@@ -18,6 +18,9 @@ using Json = nlohmann::ordered_json;
 wxString BodyText(const wxMemoryBuffer& body);
 // The text of a string member; empty for a missing member or another type.
 wxString StringMember(const Json& object, const char* name);
+// The parsed reply; a discarded value (and a warning) for a reply that does
+// not parse or is larger than `maxBytes`.
+Json ParseReply(CPluginHandler* handler, const wxMemoryBuffer& body, size_t maxBytes);
 // The items of a reply: its "data" array, or the root object alone as an
 // array of one; an empty array for a reply that does not parse, is larger
 // than `maxBytes` or is neither. Failures are logged through `handler`.

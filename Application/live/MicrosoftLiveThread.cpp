@@ -24,12 +24,13 @@ using live_json::StringMember;
 
 // A calendar list is a few kilobytes; an event page far below this.
 size_t CMicrosoftLiveThread::c_MaxJsonBytes = 16 * 1024 * 1024;
+const wchar_t CMicrosoftLiveThread::c_DownloadFailure[] =
+    L"Unable to download the calendars.\nServer returned result: (%i) %i %s.";
 
 namespace
 {
 const char c_UserAgent[] = "Plumetra-MicrosoftLivePlugin/1.0 (gzip)";
 const char c_TokenUserAgent[] = "Plumetra-MicrosoftLivePlugin/1.0";
-const wchar_t c_CalendarsFailure[] = L"Unable to download the calendars.\nServer returned result: (%i) %i %s.";
 
 bool IsSuccess(int code, long status)
 {
@@ -93,26 +94,6 @@ unsigned int CMicrosoftLiveThread::Finalize()
   return SYNC_DONE;
 }
 
-unsigned int CMicrosoftLiveThread::ReadItems(COffline*, const icaltimetype&)
-{
-  m_Handler->Log(16, L"Reading events is not available yet.");
-  return SYNC_FAILED;
-}
-
-unsigned int CMicrosoftLiveThread::WriteItems(icalcomponent*, COffline*)
-{
-  m_Handler->Log(16, L"Writing events is not available yet.");
-  Plumetra_EventWritten(false, m_Handler->m_CalendarId);
-  return SYNC_FAILED;
-}
-
-unsigned int CMicrosoftLiveThread::RemoveItems(icalcomponent*)
-{
-  m_Handler->Log(16, L"Removing events is not available yet.");
-  Plumetra_EventWritten(false, m_Handler->m_CalendarId);
-  return SYNC_FAILED;
-}
-
 // ---- The request frame ----
 
 void CMicrosoftLiveThread::InitGeneralSettings(void* handle)
@@ -145,34 +126,71 @@ void CMicrosoftLiveThread::ShowError(const wxString& text)
   Plumetra_Message(message, 0x104, true);
 }
 
-unsigned int CMicrosoftLiveThread::Request(const wxString& address, bool allowReauth, const wxString& failureText,
-                                           bool showUnreachable, Reply& reply)
+unsigned int CMicrosoftLiveThread::Request(const wxString& address, eMethod method, const wxMemoryBuffer& body,
+                                           bool allowReauth, const wxString& failureText, bool showUnreachable,
+                                           Reply& reply, long quietStatus)
 {
   CurlPtr curl(curl_easy_init());
   if (!curl)
   {
-    m_Handler->Log(1, L"Unable to initialize the network library.");
+    m_Handler->Log(1, method == METHOD_GET ? L"Unable to initialize the network library."
+                                           : L"The network library is not initialized.");
     return SYNC_FAILED;
   }
   InitGeneralSettings(curl.get());
 
   curl_slist* list = curl_slist_append(nullptr, Utf8(L"Authorization: Bearer " + m_AccessToken).c_str());
+  if (method == METHOD_POST || method == METHOD_PUT)
+    list = curl_slist_append(list, "Content-Type: application/json");
   // Uncompressed while traced, so the trace can be read.
   if (!(Plumetra_GetLogLevel() & 16))
     list = curl_slist_append(list, "Accept-Encoding: gzip");
   SlistPtr headers(list);
 
+  // The upload reads its own copy; the whole body stays for a rewind.
+  wxMemoryBuffer whole, reading;
+  if (body.GetDataLen() > 0)
+  {
+    whole.AppendData(body.GetData(), body.GetDataLen());
+    reading.AppendData(body.GetData(), body.GetDataLen());
+  }
+  wxMemoryBuffer* pair[2] = {&reading, &whole};
   const std::string url = Utf8(address);
   curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, c_UserAgent);
-  curl_easy_setopt(curl.get(), CURLOPT_HTTPGET, 1L);
+  const wchar_t* line = L"Downloading: %s";
+  switch (method)
+  {
+    case METHOD_GET: curl_easy_setopt(curl.get(), CURLOPT_HTTPGET, 1L); break;
+    case METHOD_POST:
+      curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);
+      curl_easy_setopt(curl.get(), CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+      curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, whole.GetData());
+      curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(whole.GetDataLen()));
+      line = L"Uploading: %s";
+      break;
+    case METHOD_PUT:
+      curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
+      curl_easy_setopt(curl.get(), CURLOPT_READFUNCTION, &CThreadHelper::MemRead);
+      curl_easy_setopt(curl.get(), CURLOPT_READDATA, &reading);
+      curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(whole.GetDataLen()));
+      curl_easy_setopt(curl.get(), CURLOPT_SEEKFUNCTION, &CThreadHelper::MemSeek);
+      curl_easy_setopt(curl.get(), CURLOPT_SEEKDATA, pair);
+      line = L"Uploading: %s";
+      break;
+    case METHOD_DELETE:
+      curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
+      curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, "DELETE");
+      line = L"Deleting: %s";
+      break;
+  }
   curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &CThreadHelper::MemWrite);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply.body);
   curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
   curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &reply.headers);
 
-  m_Handler->LogArgs(4, L"Downloading: %s", Hidden(address));
+  m_Handler->LogArgs(4, line, Hidden(address));
   reply.transferCode = curl_easy_perform(curl.get());
   reply.status = StatusOf(curl.get());
   m_Handler->LogArgs(4, L"Result: (%i) %i %s.", reply.transferCode, static_cast<int>(reply.status),
@@ -192,11 +210,13 @@ unsigned int CMicrosoftLiveThread::Request(const wxString& address, bool allowRe
     return SYNC_NOT_AUTHORISED;
   const wxString text = BodyText(reply.body);
   Plumetra_Log(16, Hidden(text.Left(256)).wc_str());
+  if (quietStatus != 0 && reply.transferCode == CURLE_OK && reply.status == quietStatus)
+    return result;
   // The loop tries again at once without the proxy: nothing to say yet.
   const bool retriedAtOnce = unreachable && m_RetryWithoutProxy && !m_NoProxy;
   if (failureText.empty() || m_Settings->m_SuppressErrors || retriedAtOnce || (unreachable && !showUnreachable))
     return result;
-  ShowError(wxString::Format(wxGetTranslation(failureText), reply.transferCode, static_cast<int>(reply.status),
+  ShowError(wxString::Format(failureText, reply.transferCode, static_cast<int>(reply.status),
                              GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP)) +
             StripResult(text));
   return result;
@@ -361,7 +381,8 @@ unsigned int CMicrosoftLiveThread::GetCalendars(CMicrosoftLiveArray& calendars, 
 {
   Reply reply;
   const wxString address = CServiceAddresses::Get(CServiceAddresses::LIVE_API) + L"/v5.0/me/calendars?pretty=false";
-  const unsigned int result = Request(address, allowReauth, c_CalendarsFailure, false, reply);
+  const unsigned int result =
+      Request(address, METHOD_GET, wxMemoryBuffer(), allowReauth, wxGetTranslation(c_DownloadFailure), false, reply);
   if (result != SYNC_DONE)
     return result;
   calendars = ParseCalendars(reply.body);

@@ -18,6 +18,7 @@
 
 #include "handlers/ThreadHelper.h"
 #include "live/MicrosoftLiveHandler.h"
+#include "model/ModelTypes.h"
 #include "network/CurlOptions.h"
 
 // One calendar of the account.
@@ -46,11 +47,37 @@ public:
   // after a 401.
   unsigned int Initialize(COffline* offline) override;
   unsigned int Finalize() override;
-  // TODO: event download and upload come with the event conversion; until
-  // then these fail (SYNC_FAILED) without touching the service.
+  // Downloads the whole calendar, merges it with the offline copy (fully
+  // when `lastRead` is null) and hands every event to the model. 0 without
+  // a Live calendar id; SYNC_BAD_REPLY for a reply without an event list,
+  // which then changes nothing.
   unsigned int ReadItems(COffline* offline, const icaltimetype& lastRead) override;
+  // Creates (POST) or replaces (PUT) the event on the service; the
+  // service's reply replaces it in the model and the offline copy. Each
+  // call posts exactly one item-written notice with its final result.
   unsigned int WriteItems(icalcomponent* component, COffline* offline) override;
+  // Deletes the event at its item address; one item-written notice.
   unsigned int RemoveItems(icalcomponent* component) override;
+
+  // ---- Events ----
+  // `allowReauth` as for GetCalendars. Without a Live calendar id:
+  // SYNC_FAILED and nothing requested.
+  unsigned int DownloadCalendar(CIcalComponentMap& events, bool allowReauth);
+  // Fills `events` (UID -> VEVENT, owned by the caller until handed over).
+  unsigned int DownloadItems(const wxString& address, CIcalComponentMap& events, bool allowReauth);
+  // Merge and hand-over; takes the VEVENTs of `events`.
+  unsigned int UpdateOffline(COffline* offline, const icaltimetype& lastRead, CIcalComponentMap& events);
+  // Stores what the service returned for `sent` (takes `returned`).
+  void AddComponent(icalcomponent* sent, icalcomponent* returned, COffline* offline);
+  unsigned int UploadEvent(icalcomponent* component, COffline* offline, bool allowReauth);
+  unsigned int UploadItem(const wxString& address, const wxMemoryBuffer& body, icalcomponent* component,
+                          COffline* offline, bool newEvent, bool allowReauth);
+  unsigned int DeleteEvent(icalcomponent* component, bool allowReauth);
+  unsigned int DeleteItem(icalcomponent* component, const wxString& address, bool allowReauth);
+  // The item address the event's edit reference gives, on https; "" when
+  // there is none, it names another Live calendar, or it lies outside the
+  // configured REST base (the bearer token goes nowhere else).
+  wxString ItemAddress(icalcomponent* component);
 
   // Exchanges the authorisation code, or the refresh token when one is
   // stored, for an access token. 0, SYNC_FAILED, SYNC_UNREACHABLE or
@@ -86,6 +113,15 @@ public:
   const wxString& GetAccessToken() const { return m_AccessToken; }
 
 protected:
+  // The failure format of the calendar list and the event download.
+  static const wchar_t c_DownloadFailure[];
+  enum eMethod
+  {
+    METHOD_GET,
+    METHOD_POST,    // `body` as the form of a new event
+    METHOD_PUT,     // `body` uploaded
+    METHOD_DELETE
+  };
   struct Reply
   {
     int transferCode = 0;
@@ -93,12 +129,14 @@ protected:
     wxMemoryBuffer body{1024};
     wxMemoryBuffer headers{1024};
   };
-  // The frame of every REST call (a GET of `address` with the bearer token).
-  // On failure logs, shows `failureText` (a format with the transfer code,
-  // status and error text; empty: never shown) unless suppressed, and
-  // returns the code; `showUnreachable` false keeps SYNC_UNREACHABLE silent.
-  unsigned int Request(const wxString& address, bool allowReauth, const wxString& failureText,
-                       bool showUnreachable, Reply& reply);
+  // The frame of every REST call (`address` with the bearer token; a JSON
+  // `body` for POST and PUT). On failure logs, shows `failureText` (a
+  // translated format with the transfer code, status and error text; empty:
+  // never shown) unless suppressed, and returns the code; `showUnreachable`
+  // false keeps SYNC_UNREACHABLE silent, and a reply with `quietStatus` is
+  // left to the caller to tell.
+  unsigned int Request(const wxString& address, eMethod method, const wxMemoryBuffer& body, bool allowReauth,
+                       const wxString& failureText, bool showUnreachable, Reply& reply, long quietStatus = 0);
   // What every transfer of the worker shares: the program's transfer rules,
   // https only (redirects too), cookies, the proxy and the error buffer.
   void InitGeneralSettings(void* curl);
@@ -111,6 +149,11 @@ protected:
   MicrosoftLive m_Calendar;
 
 private:
+  // The upload's reply 409: the service's version replaces ours, which is
+  // kept in a conflict file.
+  void ReloadConflict(const Reply& reply, icalcomponent* component, COffline* offline);
+  // The event's summary for a message, "*Empty*" for none.
+  static wxString Summary(icalcomponent* component);
   // The token step's failure report; forgets the stored tokens on a refused grant.
   void ReportAuthenticationFailure(const Reply& reply, const wxString& bodyText);
 

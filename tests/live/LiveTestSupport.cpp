@@ -69,7 +69,27 @@ void LiveTest::TearDown()
   wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
 }
 
-bool LiveTest::StartService()
+ScopedTimeZone::ScopedTimeZone(const char* tz)
+{
+  if (const char* old = getenv("TZ"))
+  {
+    m_Old = old;
+    m_HadOld = true;
+  }
+  setenv("TZ", tz, 1);
+  tzset();
+}
+
+ScopedTimeZone::~ScopedTimeZone()
+{
+  if (m_HadOld)
+    setenv("TZ", m_Old.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+}
+
+bool LiveTest::StartService(bool keepState)
 {
   const std::string folder = std::string(m_Folder.utf8_str()) + "/certs";
   wxFileName::Mkdir(wxString::FromUTF8(folder.c_str()), 0700);
@@ -80,10 +100,16 @@ bool LiveTest::StartService()
     return false;
   }
   setenv(CThreadHelper::c_CaFileVariable, m_Certificates->CaFile().c_str(), 1);
-  m_Service = std::make_unique<CLoopbackServer>(
-      std::vector<std::string>{access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3",
-                               PLUMETRA_LIVE_SERVER, "--cert", m_Certificates->CertFile(), m_Certificates->KeyFile()},
-      0, "https", SIGTERM);
+  std::vector<std::string> command{access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3",
+                                   PLUMETRA_LIVE_SERVER, "--cert", m_Certificates->CertFile(),
+                                   m_Certificates->KeyFile()};
+  const int port = keepState ? CLoopbackServer::FreePort() : 0;
+  if (keepState)
+  {
+    command.insert(command.end(), {"--port", std::to_string(port), "--state",
+                                   std::string(m_Folder.utf8_str()) + "/live-state.json"});
+  }
+  m_Service = std::make_unique<CLoopbackServer>(command, port, "https", SIGTERM);
   if (!m_Service->Running())
   {
     ADD_FAILURE() << "the Live stand-in did not start";

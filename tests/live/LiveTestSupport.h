@@ -39,8 +39,10 @@ protected:
   void TearDown() override;
 
   // Starts the stand-in over HTTPS with the test CA's certificate; false
-  // (with a failure) when it does not start.
-  bool StartService();
+  // (with a failure) when it does not start. `keepState`: on a fixed port,
+  // its account and events kept in a file, so that a Restart() brings back
+  // the same service.
+  bool StartService(bool keepState = false);
   // Runs the GUI thread's queued events until `done` holds.
   bool WaitFor(const std::function<bool()>& done, int ms = 15000);
   // The settings requests posted so far, as "section;key;value".
@@ -60,6 +62,18 @@ protected:
   std::unique_ptr<CTestCertificates> m_Certificates;
   std::unique_ptr<CLoopbackServer> m_Service;
   wxFileConfig m_File{wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, wxCONFIG_USE_RELATIVE_PATH};
+};
+
+// Sets TZ for the scope (and tzset), restoring the previous value after.
+class ScopedTimeZone
+{
+public:
+  explicit ScopedTimeZone(const char* tz);
+  ~ScopedTimeZone();
+
+private:
+  std::string m_Old;
+  bool m_HadOld = false;
 };
 
 extern const wchar_t c_LiveKind[];         // "Outlook.com"

@@ -10,7 +10,15 @@ POST /oauth20_token.srf          grant_type=authorization_code (code and the
                                  desktop redirect) or refresh_token; client id
                                  and secret checked; a wrong code or token, or
                                  revoke=1: 400 {"error":"invalid_grant",...}
-GET  /v5.0/me/calendars          needs "Authorization: Bearer <token>"
+GET  /v5.0/me/calendars          needs "Authorization: Bearer <token>", as do all
+                                 /v5.0/ calls
+GET  /v5.0/<calendar>/events     {"data": [the calendar's events]}
+POST /v5.0/<calendar>/events     stores the JSON body as a new event with a new
+                                 id ("event.<n>"); 201 with the stored record
+GET, PUT, DELETE /v5.0/<event>   the stored record; PUT merges the body into it
+                                 and returns it, DELETE answers 204
+                                 (a request that sends "Expect: 100-continue"
+                                 is answered "100 Continue" before its body)
 POST /control                    form: code=, calendars=<JSON data items>,
                                  revoke=0|1, refresh=0|1 (the code exchange
                                  gives a refresh token), unauthorized=<n> (the
@@ -24,9 +32,12 @@ GET  /control/log                one line per request: METHOD PATH AUTH(0|1)
                                  and, for the token endpoint, the grant
 GET  /control/body               the raw form of the last token request
 
-Prints "PORT <n>" once it listens.
+Prints "PORT <n>" once it listens; with --port N it listens on N instead.
+With --state FILE the account and its events outlive a restart: they are
+read from FILE at the start and written there after every change.
 """
 import gzip
+import os
 import json
 import socketserver
 import ssl
@@ -53,10 +64,32 @@ STATE = {
     "stall": False,
     "redirect": "",
     "tokenreply": "",
+    "events": [],
+    "next": 1,
+    "conflict": False,
+    "missing": False,
+    "upload": "",
     "log": [],
     "body": "",
 }
 LOCK = threading.RLock()
+STATE_FILE = None
+KEPT = ("code", "refresh", "access", "issued", "calendars", "events", "next")
+
+
+def save_state():
+    if STATE_FILE:
+        with LOCK:
+            kept = {key: STATE[key] for key in KEPT}
+        with open(STATE_FILE + ".tmp", "w") as out:
+            json.dump(kept, out)
+        os.replace(STATE_FILE + ".tmp", STATE_FILE)
+
+
+def load_state():
+    if STATE_FILE and os.path.exists(STATE_FILE):
+        with open(STATE_FILE) as kept:
+            STATE.update(json.load(kept))
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -97,6 +130,14 @@ class Handler(BaseHTTPRequestHandler):
             with LOCK:
                 text = "\n".join(STATE["log"])
             return self.reply(200, text.encode())
+        if route == "/control/events":
+            with LOCK:
+                text = json.dumps(STATE["events"])
+            return self.reply(200, text.encode(), "application/json")
+        if route == "/control/upload":
+            with LOCK:
+                text = STATE["upload"]
+            return self.reply(200, text.encode())
         if route == "/control/body":
             with LOCK:
                 text = STATE["body"]
@@ -118,7 +159,74 @@ class Handler(BaseHTTPRequestHandler):
             return self.api(route)
         self.reply(404)
 
-    def api(self, route):
+    def request_body(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        return self.rfile.read(length).decode("utf-8") if length > 0 else ""
+
+    def do_PUT(self):
+        body = self.request_body()
+        self.record()
+        if self.path.startswith("/v5.0/"):
+            self.api(self.path.partition("?")[0], body)
+            return save_state()
+        self.reply(404)
+
+    def do_DELETE(self):
+        self.record()
+        if self.path.startswith("/v5.0/"):
+            self.api(self.path.partition("?")[0])
+            return save_state()
+        self.reply(404)
+
+    def events(self, route, body):
+        """The event calls, once the bearer token is accepted."""
+        parts = route[len("/v5.0/"):].split("/")
+        with LOCK:
+            if STATE["missing"]:
+                return self.json_reply(404, {"error": {"code": "resource_not_found",
+                                                       "message": "The resource could not be found."}})
+            if self.command in ("POST", "PUT"):
+                STATE["upload"] = "%s %s\n%s" % (self.command, route, body)
+            if len(parts) == 2 and parts[1] == "events":
+                calendar = parts[0]
+                if self.command == "GET":
+                    return self.json_reply(200, {"data": [e for e in STATE["events"]
+                                                          if e.get("calendar_id") == calendar]})
+                if self.command == "POST":
+                    if STATE["conflict"]:
+                        return self.json_reply(409, {"error": {"code": "conflict", "message": "Conflict."}})
+                    record = json.loads(body)
+                    record["id"] = "event.%d" % STATE["next"]
+                    STATE["next"] += 1
+                    record["calendar_id"] = calendar
+                    record["updated_time"] = time.strftime("%Y-%m-%dT%H:%M:%S+0000", time.gmtime())
+                    STATE["events"].append(record)
+                    return self.json_reply(201, record)
+            if len(parts) == 1:
+                found = [e for e in STATE["events"] if e.get("id") == parts[0]]
+                if not found:
+                    return self.json_reply(404, {"error": {"code": "resource_not_found",
+                                                           "message": "The resource could not be found."}})
+                record = found[0]
+                if self.command == "GET":
+                    return self.json_reply(200, record)
+                if self.command == "PUT":
+                    if STATE["conflict"]:
+                        return self.json_reply(409, record)
+                    change = json.loads(body)
+                    change.pop("id", None)
+                    record.update(change)
+                    record["updated_time"] = time.strftime("%Y-%m-%dT%H:%M:%S+0000", time.gmtime())
+                    return self.json_reply(200, record)
+                if self.command == "DELETE":
+                    STATE["events"].remove(record)
+                    self.send_response(204)
+                    self.send_header("Content-Length", "0")
+                    self.end_headers()
+                    return
+        self.json_reply(404, {"error": {"code": "resource_not_found", "message": "Not found."}})
+
+    def api(self, route, body=""):
         with LOCK:
             access, stall, notjson = STATE["access"], STATE["stall"], STATE["notjson"]
             redirect = STATE["redirect"]
@@ -143,7 +251,7 @@ class Handler(BaseHTTPRequestHandler):
             with LOCK:
                 items = STATE["calendars"]
             return self.json_reply(200, {"data": items})
-        self.json_reply(404, {"error": {"code": "resource_not_found", "message": "Not found."}})
+        return self.events(route, body)
 
     def token(self):
         length = int(self.headers.get("Content-Length") or 0)
@@ -177,7 +285,13 @@ class Handler(BaseHTTPRequestHandler):
 
     def do_POST(self):
         if self.path == "/oauth20_token.srf":
-            return self.token()
+            self.token()
+            return save_state()
+        if self.path.startswith("/v5.0/"):
+            body = self.request_body()
+            self.record()
+            self.api(self.path.partition("?")[0], body)
+            return save_state()
         if self.path != "/control":
             return self.reply(404)
         length = int(self.headers.get("Content-Length") or 0)
@@ -187,13 +301,17 @@ class Handler(BaseHTTPRequestHandler):
                 if name in form:
                     STATE[name] = form[name][0]
             for name, key in (("revoke", "revoke"), ("stall", "stall"), ("gzip", "gzip"),
-                              ("notjson", "notjson"), ("refresh", "give_refresh")):
+                              ("notjson", "notjson"), ("refresh", "give_refresh"),
+                              ("conflict", "conflict"), ("missing", "missing")):
                 if name in form:
                     STATE[key] = form[name][0] == "1"
             if "unauthorized" in form:
                 STATE["unauthorized"] = int(form["unauthorized"][0])
             if "calendars" in form:
                 STATE["calendars"] = json.loads(form["calendars"][0])
+            if "events" in form:
+                STATE["events"] = json.loads(form["events"][0])
+        save_state()
         self.reply(200)
 
 
@@ -210,12 +328,25 @@ class Server(ThreadingHTTPServer):
 
 
 def main():
-    server = Server(("127.0.0.1", 0), Handler)
-    if len(sys.argv) == 4 and sys.argv[1] == "--cert":
+    global STATE_FILE
+    args = sys.argv[1:]
+    port, cert = 0, None
+    while args:
+        option = args.pop(0)
+        if option == "--cert":
+            cert = (args.pop(0), args.pop(0))
+        elif option == "--port":
+            port = int(args.pop(0))
+        elif option == "--state":
+            STATE_FILE = args.pop(0)
+    load_state()
+    server = Server(("127.0.0.1", port), Handler)
+    if cert:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(sys.argv[2], sys.argv[3])
+        context.load_cert_chain(cert[0], cert[1])
         server.socket = context.wrap_socket(server.socket, server_side=True)
-    print("PORT %d" % server.server_port, flush=True)
+    if not port:
+        print("PORT %d" % server.server_port, flush=True)
     server.serve_forever()
 
 
