@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A small stand-in for the task service's REST interface and sign-in page,
 on 127.0.0.1 only, for the task tests. Serves HTTPS with --cert CERT KEY
-(the tests' CA made the certificate), else plain HTTP.
+(the tests' CA made the certificate), else plain HTTP. With --port N it
+listens on that port and its token stays the same across restarts.
 
 GET  /services/rest/?...     api_key and api_sig checked (MD5 of the shared
                              secret and every other parameter, sorted by
@@ -323,7 +324,8 @@ def edit_task(fields):
             task[key] = fields[key]
     if "completed" in fields:
         task["completed"] = stamp() if fields["completed"] else ""
-    for title, text in fields.get("notes", []):
+    notes = fields.get("notes", [])
+    for title, text in (notes.items() if isinstance(notes, dict) else notes):
         task["notes"].append({"id": new_id(), "title": title, "text": text})
     touch(task)
 
@@ -455,12 +457,19 @@ class Server(ThreadingHTTPServer):
 
 
 def main():
-    server = Server(("127.0.0.1", 0), Handler)
-    if len(sys.argv) == 4 and sys.argv[1] == "--cert":
+    args = sys.argv[1:]
+    port = 0
+    if len(args) >= 2 and args[0] == "--port":
+        port = int(args[1])
+        STATE["token"] = "9c1e7b0a5d33f2c8tok%d" % port
+        args = args[2:]
+    server = Server(("127.0.0.1", port), Handler)
+    if len(args) == 3 and args[0] == "--cert":
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(sys.argv[2], sys.argv[3])
+        context.load_cert_chain(args[1], args[2])
         server.socket = context.wrap_socket(server.socket, server_side=True)
-    print("PORT %d" % server.server_port, flush=True)
+    if port == 0:
+        print("PORT %d" % server.server_port, flush=True)
     server.serve_forever()
 
 
