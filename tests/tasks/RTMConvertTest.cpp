@@ -408,3 +408,33 @@ TEST_F(RTMConvertTest, ASeriesWithoutItsIdsGivesNoTask)
     EXPECT_TRUE(LoggedSince(from, L"Parsing of the task failed.")) << row.first;
   }
 }
+
+TEST_F(RTMConvertTest, NoteValuesAreBoundedAndJunkCountsAsZero)
+{
+  struct Row
+  {
+    const char* line;
+    const char* percent;  // PERCENT-COMPLETE line, "" for none
+    const char* trigger;  // the one alarm's TRIGGER line, "" for none
+  };
+  const Row rows[] = {
+      {"Percent: 400", "PERCENT-COMPLETE:100", ""},
+      {"Percent: -5", "PERCENT-COMPLETE:0", ""},
+      {"Percent: x", "PERCENT-COMPLETE:0", ""},
+      {"Trigger: 99999999999", "", ""},  // minutes * 60 would overflow
+      {"Trigger: -30", "", "TRIGGER:PT30M"},
+      {"Trigger: x", "", "TRIGGER:PT0S"},
+      {"Start: 2010-5-4", "", ""},  // no DTSTART from a bad time
+  };
+  for (const Row& row : rows)
+  {
+    IcalComponentPtr todo = Series(std::string("<taskseries id=\"5\"><notes><note id=\"d\" title=\"P2:data\">") +
+                                       row.line + "</note></notes><task id=\"1\"/></taskseries>",
+                                   &m_Handler);
+    ASSERT_NE(nullptr, todo.get()) << row.line;
+    EXPECT_EQ(row.percent, Line(todo.get(), ICAL_PERCENTCOMPLETE_PROPERTY)) << row.line;
+    icalcomponent* alarm = icalcomponent_get_first_component(todo.get(), ICAL_VALARM_COMPONENT);
+    EXPECT_EQ(row.trigger, alarm ? Line(alarm, ICAL_TRIGGER_PROPERTY) : "") << row.line;
+    EXPECT_EQ("", Line(todo.get(), ICAL_DTSTART_PROPERTY)) << row.line;
+  }
+}

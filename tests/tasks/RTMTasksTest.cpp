@@ -303,6 +303,18 @@ TEST_F(RTMTasksTest, ARefusedOrUnreadableCallFailsTheWriteAndStopsIt)
     m_Service->Control(row.control, "");
   }
 
+  // The worker tells the waiting editor that the write failed.
+  m_Handler->m_RTMSettings.m_AuthToken = Token();
+  m_Handler->m_RTMSettings.m_List = L"Work";
+  CRTMThread worker(m_Handler.get(), m_Handler->DuplicateSettings());
+  m_Service->Control("fail", "rtm.tasks.setTags");
+  m_Host.Clear();
+  IcalComponentPtr edited = Parse("VTODO", {c_New, "SUMMARY:Edited"});
+  EXPECT_EQ(CThreadHelper::SYNC_FAILED, worker.WriteItems(edited.get(), nullptr));
+  ASSERT_EQ(1u, Written().size());
+  EXPECT_EQ(0, Written()[0].extra);
+  m_Service->Control("fail", "");
+
   // Deleting: a refused delete fails; a task that never reached the service is gone at once.
   const std::string series = Seed({{"list", "Work"}, {"name", "Old"}});
   IcalComponentPtr stored = Downloaded(*api, series);
