@@ -2,8 +2,6 @@
 
 #include <time.h>
 
-#include <cstdlib>
-#include <cstring>
 
 #include <libical/ical.h>
 #include <wx/strconv.h>
