@@ -4,19 +4,24 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include <curl/curl.h>
+#include <libical/ical.h>
 #include <wx/config.h>
 #include <wx/intl.h>
 #include <wx/xml/xml.h>
 
 #include "config/ServiceAddresses.h"
 #include "handlers/HostFunctions.h"
+#include "handlers/Offline.h"
 #include "handlers/ThreadHelper.h"
 #include "network/CurlTransfer.h"
 #include "platform/Launcher.h"
+#include "tasks/RTMConvert.h"
 #include "tasks/RTMHandler.h"
+#include "util/AtomicFile.h"
 #include "util/Clock.h"
 #include "util/Log.h"
 #include "util/SecretFilter.h"
@@ -535,4 +540,342 @@ unsigned int CRTMAPI::ReadListId(const wxString& token, const wxString& listName
   }
   // A reply without the lists is no success, whatever the call said.
   return result != 0 ? result : CThreadHelper::SYNC_FAILED;
+}
+
+// ---- Tasks ----
+
+namespace
+{
+// A refused call or an unreadable reply after a transfer that went through
+// is a failure too: the operation must not be taken for done.
+unsigned int Failed(unsigned int result)
+{
+  return result != 0 ? result : CThreadHelper::SYNC_FAILED;
+}
+
+bool IsUsableTime(const icaltimetype& time)
+{
+  return !icaltime_is_null_time(time) && icaltime_is_valid_time(time);
+}
+
+wxString UidOf(icalcomponent* component)
+{
+  return CRTMConvert::ConvertString(icalcomponent_get_uid(component));
+}
+
+// Mode bits of Plumetra_AddComponent (CCalendarManager's).
+const int c_ModeOverwrite = 0x2;
+const int c_ModeDelete = 0x4;
+const int c_ModeKeepHandlers = 0x10;
+const int c_ModeFromHandler = 0x8000;
+}  // namespace
+
+wxXmlNode* CRTMAPI::CallTaskMethod(const wxString& token, const wxString& method, const wxString& timeline,
+                                   CStringMap& params, wxString& reply, unsigned int& result)
+{
+  params[L"api_key"] = c_ApiKey;
+  params[L"auth_token"] = token;
+  params[L"method"] = method;
+  if (!timeline.empty())
+    params[L"timeline"] = timeline;
+  reply.clear();
+  result = CallMethod(params, reply);
+  return CheckMethodResult(result, method, reply);
+}
+
+wxString CRTMAPI::CreateTimeline(const wxString& token, unsigned int& result)
+{
+  CStringMap params;
+  wxString reply;
+  if (!CallTaskMethod(token, L"rtm.timelines.create", wxString(), params, reply, result))
+    return wxString();
+  const wxString timeline = ExtractFromResponse(reply, L"timeline");
+  if (timeline.empty())
+    ShowError(_("Unable to parse the timeline."), 0, 200);
+  return timeline;
+}
+
+IcalComponentPtr CRTMAPI::ReadReturnedTask(wxXmlNode* node, wxString& listId)
+{
+  IcalComponentPtr task;
+  for (; node; node = node->GetNext())
+  {
+    if (node->GetType() != wxXML_ELEMENT_NODE || !node->GetName().IsSameAs(L"list", false))
+      continue;
+    const wxString id = CXmlReply::GetAttribute(node, L"id");
+    wxXmlNode* series = CXmlReply::FirstElement(node);
+    if (!series || !series->GetName().IsSameAs(L"taskseries", false))
+      continue;
+    if (IcalComponentPtr converted = CRTMConvert::ToIcalComponent(series, id, m_Handler))
+    {
+      task = std::move(converted);
+      listId = id;
+    }
+  }
+  return task;
+}
+
+void CRTMAPI::WriteBack(icalcomponent* local, IcalComponentPtr returned, COffline* offline)
+{
+  const wxString oldUid = UidOf(local);
+  const wxString newUid = UidOf(returned.get());
+  if (oldUid.empty() || oldUid != newUid)
+  {
+    if (m_Handler)
+      m_Handler->LogArgs(4, L"Removed old component since the new uid doesn't match (%s <> %s).", oldUid, newUid);
+    IcalComponentPtr old(icalcomponent_new_clone(local));
+    if (offline)
+      offline->RemoveComponent(old.get());
+    // From the handler: the service must not be asked to delete it.
+    Plumetra_AddComponent(old.release(), m_Handler, c_ModeDelete | c_ModeKeepHandlers | c_ModeFromHandler);
+  }
+  if (offline)
+    offline->WriteComponent(returned.get());
+  Plumetra_AddComponent(returned.release(), m_Handler, c_ModeOverwrite);
+}
+
+unsigned int CRTMAPI::UploadTask(const wxString& token, icalcomponent* component, COffline* offline)
+{
+  if (!component)
+    return CThreadHelper::SYNC_FAILED;
+  unsigned int result = 0;
+  const wxString timeline = CreateTimeline(token, result);
+  if (timeline.empty())
+    return Failed(result);
+
+  const RTMFields local = CRTMConvert::ToRTMFields(component, m_Handler);
+  wxString listId, seriesId, taskId;
+  const bool hasIds = CRTMConvert::GetRTMIds(component, listId, seriesId, taskId, m_Handler);
+  // A task from another list is added here as a new one; the one in its
+  // former list is left alone, as deleting by the new ids would delete the
+  // task just added.
+  const bool exists = hasIds && (m_ListId.empty() || m_ListId == listId);
+
+  CStringMap params;
+  wxString reply;
+  RTMFields remote;
+  bool remoteKnown = false;
+  if (exists)
+  {
+    params[L"list_id"] = listId;
+    params[L"taskseries_id"] = seriesId;
+    params[L"task_id"] = taskId;
+    params[L"name"] = local.name;
+    wxXmlNode* node = CallTaskMethod(token, L"rtm.tasks.setName", timeline, params, reply, result);
+    if (!node)
+      return Failed(result);
+    if (IcalComponentPtr current = ReadReturnedTask(node, listId))
+    {
+      remote = CRTMConvert::ToRTMFields(current.get(), m_Handler);
+      remoteKnown = true;
+    }
+  }
+  else
+  {
+    if (!m_ListId.empty())
+      params[L"list_id"] = m_ListId;
+    params[L"name"] = local.name;
+    wxXmlNode* node = CallTaskMethod(token, L"rtm.tasks.add", timeline, params, reply, result);
+    if (!node)
+      return Failed(result);
+    // Only the ids of the task just added may be changed from here on.
+    listId.clear();
+    seriesId.clear();
+    taskId.clear();
+    IcalComponentPtr added = ReadReturnedTask(node, listId);
+    if (!added || !CRTMConvert::GetRTMIds(added.get(), listId, seriesId, taskId, m_Handler) || taskId.empty())
+    {
+      ShowError(_("Unable to parse the ID from the task."), 0, 200);
+      return Failed(result);
+    }
+  }
+
+  const auto differs = [&](const wxString RTMFields::*field) {
+    return !remoteKnown || local.*field != remote.*field;
+  };
+  wxString lastMethod = exists ? L"rtm.tasks.setName" : L"rtm.tasks.add";
+  const auto send = [&](const wchar_t* method, std::initializer_list<std::pair<const wchar_t*, wxString>> values,
+                        bool withIds) {
+    params.clear();
+    if (withIds)
+    {
+      params[L"list_id"] = listId;
+      params[L"taskseries_id"] = seriesId;
+      params[L"task_id"] = taskId;
+    }
+    for (const auto& value : values) params[value.first] = value.second;
+    lastMethod = method;
+    return CallTaskMethod(token, method, timeline, params, reply, result);
+  };
+
+  if (!local.due.empty() && differs(&RTMFields::due) &&
+      !send(L"rtm.tasks.setDueDate", {{L"due", local.due}, {L"has_due_time", local.hasDueTime}}, true))
+    return Failed(result);
+  if (differs(&RTMFields::priority) && !send(L"rtm.tasks.setPriority", {{L"priority", local.priority}}, true))
+    return Failed(result);
+  if (differs(&RTMFields::repeat) && !send(L"rtm.tasks.setRecurrence", {{L"repeat", local.repeat}}, true))
+    return Failed(result);
+  if (differs(&RTMFields::tags) && !send(L"rtm.tasks.setTags", {{L"tags", local.tags}}, true))
+    return Failed(result);
+  if (differs(&RTMFields::url) && !send(L"rtm.tasks.setURL", {{L"url", local.url}}, true))
+    return Failed(result);
+  const struct
+  {
+    const wxString RTMFields::*text;
+    const wxString RTMFields::*id;
+    const wchar_t* title;
+  } notes[] = {{&RTMFields::data, &RTMFields::dataId, CRTMConvert::c_DataNoteTitle},
+               {&RTMFields::description, &RTMFields::descriptionId, CRTMConvert::c_DescriptionNoteTitle}};
+  for (const auto& note : notes)
+  {
+    if ((local.*note.text).empty() || !differs(note.text))
+      continue;
+    const bool sent = (local.*note.id).empty()
+                          ? send(L"rtm.tasks.notes.add", {{L"note_title", note.title}, {L"note_text", local.*note.text}},
+                                 true)
+                          : send(L"rtm.tasks.notes.edit",
+                                 {{L"note_title", note.title}, {L"note_text", local.*note.text},
+                                  {L"note_id", local.*note.id}},
+                                 false);
+    if (!sent)
+      return Failed(result);
+  }
+
+  wxXmlNode* final = nullptr;
+  if (!remoteKnown || local.completed != remote.completed)
+    final = send(local.completed ? L"rtm.tasks.complete" : L"rtm.tasks.uncomplete", {}, true);
+  else
+    final = CheckMethodResult(result, lastMethod, reply);
+  if (!final)
+  {
+    ShowError(_("Unable to create the task."), 0, 200);
+    return Failed(result);
+  }
+  wxString finalListId;
+  IcalComponentPtr returned = ReadReturnedTask(final, finalListId);
+  if (!returned)
+    return result;  // a note's reply holds no task: the local copy stays as it is
+  wxString ignoredList, ignoredSeries, ignoredTask;
+  if (!CRTMConvert::GetRTMIds(returned.get(), ignoredList, ignoredSeries, ignoredTask, m_Handler))
+  {
+    ShowError(_("Unable to parse the ID from the task."), 0, 200);
+    return Failed(result);
+  }
+  WriteBack(component, std::move(returned), offline);
+  return result;
+}
+
+unsigned int CRTMAPI::DeleteTask(const wxString& token, icalcomponent* component)
+{
+  if (!component)
+    return CThreadHelper::SYNC_FAILED;
+  unsigned int result = 0;
+  const wxString timeline = CreateTimeline(token, result);
+  if (timeline.empty())
+    return Failed(result);
+  wxString listId, seriesId, taskId;
+  if (!CRTMConvert::GetRTMIds(component, listId, seriesId, taskId, m_Handler))
+    return result;  // never reached the service: nothing to delete there
+  CStringMap params;
+  params[L"list_id"] = listId;
+  params[L"taskseries_id"] = seriesId;
+  params[L"task_id"] = taskId;
+  wxString reply;
+  if (!CallTaskMethod(token, L"rtm.tasks.delete", timeline, params, reply, result))
+    return Failed(result);
+  return result;
+}
+
+unsigned int CRTMAPI::DownloadTasks(const wxString& token, COffline* offline, const icaltimetype& lastRead)
+{
+  const bool incremental = IsUsableTime(lastRead);
+  CStringMap params;
+  params[L"api_key"] = c_ApiKey;
+  params[L"auth_token"] = token;
+  params[L"method"] = L"rtm.tasks.getList";
+  if (!m_ListId.empty())
+    params[L"list_id"] = m_ListId;
+  if (incremental)
+    params[L"last_sync"] = CRTMConvert::FormatTime(lastRead);
+  else
+    params[L"filter"] = L"status:incomplete";
+  wxString reply;
+  const unsigned int result = CallMethod(params, reply);
+  if ((Plumetra_GetLogLevel() & 16) && m_Settings)
+    CAtomicFile::Replace(m_Settings->m_OfflineFolder.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR) +
+                             L"RTMDump.xml",
+                         Utf8(reply), CAtomicFile::c_PrivateMode);
+
+  const wxString calendarId = m_Handler ? m_Handler->m_CalendarId : wxString();
+  wxXmlNode* node = CheckMethodResult(result, L"rtm.tasks.getList", reply);
+  // Without a "tasks" element the reply is no task list, whatever it says.
+  bool hasTasks = false;
+  for (wxXmlNode* item = node; item && !hasTasks; item = item->GetNext())
+    hasTasks = item->GetType() == wxXML_ELEMENT_NODE && item->GetName().IsSameAs(L"tasks", false);
+  if (!hasTasks)
+  {
+    if (m_Handler)
+      m_Handler->LogArgs(4, L"Read %i tasks from calendar: %s", 0, calendarId);
+    return Failed(result);
+  }
+
+  std::unordered_map<wxString, IcalComponentPtr, wxStringHash, wxStringEqual> current;
+  std::vector<IcalComponentPtr> deleted;
+  int count = 0;
+  for (; node; node = node->GetNext())
+  {
+    if (node->GetType() != wxXML_ELEMENT_NODE || !node->GetName().IsSameAs(L"tasks", false))
+      continue;
+    for (wxXmlNode* list = CXmlReply::FindChild(node, L"list", true); list;
+         list = CXmlReply::FindNext(list, L"list", true))
+    {
+      const wxString listId = CXmlReply::GetAttribute(list, L"id");
+      for (wxXmlNode* child = CXmlReply::FirstElement(list); child; child = child->GetNext())
+      {
+        if (child->GetType() != wxXML_ELEMENT_NODE)
+          continue;
+        if (child->GetName().IsSameAs(L"taskseries", false))
+        {
+          IcalComponentPtr task = CRTMConvert::ToIcalComponent(child, listId, m_Handler);
+          if (!task)
+            continue;
+          ++count;
+          const wxString uid = UidOf(task.get());
+          if (!uid.empty())
+            current[uid] = std::move(task);
+        }
+        else if (child->GetName().IsSameAs(L"deleted", false))
+        {
+          for (wxXmlNode* series = CXmlReply::FindChild(child, L"taskseries", true); series;
+               series = CXmlReply::FindNext(series, L"taskseries", true))
+            if (IcalComponentPtr task = CRTMConvert::ToIcalComponent(series, listId, m_Handler))
+              deleted.push_back(std::move(task));
+        }
+      }
+    }
+  }
+
+  if (offline && m_Handler && m_Settings)
+  {
+    CIcalComponentMap downloaded;
+    for (const auto& entry : current) downloaded[entry.first] = entry.second.get();
+    CIcalComponentArray gone;
+    for (const IcalComponentPtr& task : deleted) gone.Add(task.get());
+    offline->MergeCalendars(downloaded, gone, incremental, m_Settings->m_LastSync);
+    offline->SaveChanges(true);
+    for (const IcalComponentPtr& upload : offline->m_Upload)
+      m_Handler->CreateOperation(true, ASYNC_OPERATION_WRITE, IcalComponentPtr(icalcomponent_new_clone(upload.get())));
+    for (const IcalComponentPtr& drop : offline->m_Drop)
+      Plumetra_AddComponent(icalcomponent_new_clone(drop.get()), m_Handler,
+                            c_ModeDelete | c_ModeOverwrite | c_ModeFromHandler);
+    m_Settings->m_LastSync = static_cast<int>(CClock::Now().GetTicks());
+    Plumetra_WriteSetting(m_Handler->m_KindName + L"/" + calendarId, L"LastSync",
+                          wxString::Format(L"%i", m_Settings->m_LastSync));
+    m_Handler->LogArgs(16, L"Online and offline synced on %i", m_Settings->m_LastSync);
+  }
+  for (auto& entry : current) Plumetra_AddComponent(entry.second.release(), m_Handler, 0);
+  for (IcalComponentPtr& task : deleted) Plumetra_AddComponent(task.release(), m_Handler, c_ModeDelete | c_ModeFromHandler);
+  if (m_Handler)
+    m_Handler->LogArgs(4, L"Read %i tasks from calendar: %s", count, calendarId);
+  return result;
 }

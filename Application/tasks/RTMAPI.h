@@ -15,8 +15,10 @@
 
 #include "network/CurlOptions.h"
 #include "tasks/XmlReply.h"
+#include "util/IcalHandles.h"
 #include "util/Collections.h"
 
+class COffline;
 class CRTMHandler;
 class CThreadHelper;
 struct RTMSettings;
@@ -74,6 +76,25 @@ public:
   // none has; else the call's result with `listId` untouched.
   unsigned int ReadListId(const wxString& token, const wxString& listName, wxString& listId);
 
+  // ---- Tasks (sync thread) ----
+  // Each returns 0 when the service took the whole operation, the client's
+  // code when a transfer failed (0x80000002: try again later), and
+  // 0x80000001 when the service refused a call or its reply could not be
+  // read; calls already made are not undone.
+  //
+  // Fetches the list's tasks (incomplete ones only when `lastRead` is null,
+  // else those changed since), merges them with `offline` (may be null) and
+  // hands them to the model. Nothing is merged and "LastSync" stays after
+  // a failure.
+  unsigned int DownloadTasks(const wxString& token, COffline* offline, const icaltimetype& lastRead);
+  // Creates the task, or changes the fields that differ from the service's
+  // copy; the service's copy then replaces `component` (kept by the caller)
+  // in `offline` and the model.
+  unsigned int UploadTask(const wxString& token, icalcomponent* component, COffline* offline);
+  // Deletes the task the UID names; 0 for a task that never reached the
+  // service (no ids in its UID).
+  unsigned int DeleteTask(const wxString& token, icalcomponent* component);
+
   bool IsProxyBypassed() const { return m_BypassProxy; }
 
   // GUI thread. The kind's token keys ("AuthToken", "AuthFrob"), kept in
@@ -101,6 +122,17 @@ private:
   bool IsQuitting() const;
   wxString ReadAuthKey(const wchar_t* key);
   void WriteAuthKey(const wchar_t* key, const wxString& plain);
+  // Fills "api_key", "auth_token" and "method" (and "timeline" when not
+  // empty) into `params` and makes the call; the checked reply's first
+  // element, or null. `result` gets the call's result.
+  wxXmlNode* CallTaskMethod(const wxString& token, const wxString& method, const wxString& timeline,
+                            CStringMap& params, wxString& reply, unsigned int& result);
+  // A new timeline, or empty (reported) when none came back.
+  wxString CreateTimeline(const wxString& token, unsigned int& result);
+  // The task as the service's reply to a write holds it: every "list"
+  // element from `node` on whose first child is a "taskseries".
+  IcalComponentPtr ReadReturnedTask(wxXmlNode* node, wxString& listId);
+  void WriteBack(icalcomponent* local, IcalComponentPtr returned, COffline* offline);
   unsigned int CallAuthMethod(const wxString& method, const wchar_t* extraKey, const wxString& extraValue,
                               wxString& reply);
 

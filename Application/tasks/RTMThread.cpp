@@ -69,26 +69,24 @@ bool CRTMThread::EnsureAPI()
   return m_API != nullptr;
 }
 
-unsigned int CRTMThread::ReadItems(COffline*, const icaltimetype&)
+unsigned int CRTMThread::ReadItems(COffline* offline, const icaltimetype& lastRead)
 {
   if (!EnsureAPI())
     return SYNC_FAILED;
-  m_Handler->Log(16, L"Reading tasks is not available yet.");
-  return SYNC_FAILED;
+  return m_API->DownloadTasks(m_Settings->m_AuthToken, offline, lastRead);
 }
 
-unsigned int CRTMThread::WriteItems(icalcomponent*, COffline*)
+unsigned int CRTMThread::WriteItems(icalcomponent* component, COffline* offline)
 {
-  if (EnsureAPI())
-    m_Handler->Log(16, L"Writing tasks is not available yet.");
-  Plumetra_EventWritten(false, m_Handler->m_CalendarId);
-  return SYNC_FAILED;
+  const unsigned int result =
+      EnsureAPI() ? m_API->UploadTask(m_Settings->m_AuthToken, component, offline) : SYNC_FAILED;
+  Plumetra_EventWritten(result == SYNC_DONE, m_Handler->m_CalendarId);
+  return result;
 }
 
-unsigned int CRTMThread::RemoveItems(icalcomponent*)
+unsigned int CRTMThread::RemoveItems(icalcomponent* component)
 {
-  if (EnsureAPI())
-    m_Handler->Log(16, L"Removing tasks is not available yet.");
-  Plumetra_EventWritten(false, m_Handler->m_CalendarId);
-  return SYNC_FAILED;
+  const unsigned int result = EnsureAPI() ? m_API->DeleteTask(m_Settings->m_AuthToken, component) : SYNC_FAILED;
+  Plumetra_EventWritten(result == SYNC_DONE, m_Handler->m_CalendarId);
+  return result;
 }

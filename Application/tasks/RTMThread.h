@@ -28,8 +28,9 @@ public:
   // SYNC_FAILED, with a message to the user, while no token is held.
   unsigned int Initialize(COffline* offline) override;
   unsigned int Finalize() override;
-  // TODO: the task download, upload and deletion come with the task
-  // conversion; until then they fail (SYNC_FAILED) once the client exists.
+  // SYNC_FAILED when no client can be made (the list look-up failed);
+  // otherwise the client's result. Writes and removals tell waiting
+  // editors whether they succeeded.
   unsigned int ReadItems(COffline* offline, const icaltimetype& lastRead) override;
   unsigned int WriteItems(icalcomponent* component, COffline* offline) override;
   unsigned int RemoveItems(icalcomponent* component) override;

@@ -1,5 +1,6 @@
 set(SUBSYSTEM_SOURCES
   RTMAPI.cpp
+  RTMConvert.cpp
   RTMHandler.cpp
   RTMThread.cpp
   TaskServiceKinds.cpp

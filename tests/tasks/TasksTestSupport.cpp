@@ -53,7 +53,7 @@ void TasksTest::TearDown()
   wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
 }
 
-bool TasksTest::StartService()
+bool TasksTest::StartService(bool fixedPort)
 {
   const std::string folder = Folder() + "/certs";
   wxFileName::Mkdir(wxString::FromUTF8(folder.c_str()), 0700);
@@ -64,10 +64,13 @@ bool TasksTest::StartService()
     return false;
   }
   setenv(CThreadHelper::c_CaFileVariable, m_Certificates->CaFile().c_str(), 1);
-  m_Service = std::make_unique<CLoopbackServer>(
-      std::vector<std::string>{access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3",
-                               PLUMETRA_RTM_SERVER, "--cert", m_Certificates->CertFile(), m_Certificates->KeyFile()},
-      0, "https", SIGTERM);
+  std::vector<std::string> argv{access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3",
+                                PLUMETRA_RTM_SERVER};
+  const int port = fixedPort ? CLoopbackServer::FreePort() : 0;
+  if (fixedPort)
+    argv.insert(argv.end(), {"--port", std::to_string(port)});
+  argv.insert(argv.end(), {"--cert", m_Certificates->CertFile(), m_Certificates->KeyFile()});
+  m_Service = std::make_unique<CLoopbackServer>(argv, port, "https", SIGTERM);
   if (!m_Service->Running())
   {
     ADD_FAILURE() << "the task service's stand-in did not start";
@@ -116,6 +119,42 @@ std::vector<std::string> TasksTest::Calls(const std::string& method)
       calls.push_back(line);
   }
   return calls;
+}
+
+std::vector<std::string> TasksTest::MethodsSince(size_t from)
+{
+  std::vector<std::string> methods;
+  const std::vector<std::string> calls = Calls();
+  for (size_t i = from; i < calls.size(); ++i)
+  {
+    std::istringstream fields(calls[i]);
+    std::string time, name;
+    fields >> time >> name;
+    methods.push_back(name);
+  }
+  return methods;
+}
+
+std::map<std::string, std::string> TasksTest::Params(const std::string& call)
+{
+  std::map<std::string, std::string> params;
+  std::istringstream fields(call);
+  std::string time, name, signature, query;
+  fields >> time >> name >> signature >> query;
+  CURL* curl = curl_easy_init();
+  std::istringstream pairs(query);
+  std::string pair;
+  while (std::getline(pairs, pair, '&'))
+  {
+    const size_t equals = pair.find('=');
+    const std::string value = equals == std::string::npos ? "" : pair.substr(equals + 1);
+    int length = 0;
+    char* decoded = curl_easy_unescape(curl, value.c_str(), static_cast<int>(value.size()), &length);
+    params[pair.substr(0, equals)] = std::string(decoded, static_cast<size_t>(length));
+    curl_free(decoded);
+  }
+  curl_easy_cleanup(curl);
+  return params;
 }
 
 std::string TasksTest::ServiceToken()

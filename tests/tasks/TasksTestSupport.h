@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,8 +27,9 @@ protected:
   void TearDown() override;
 
   // Starts the stand-in over HTTPS with the test CA's certificate; false
-  // (with a failure) when it does not start.
-  bool StartService();
+  // (with a failure) when it does not start. On a fixed port the stand-in
+  // can be stopped and restarted under the same address and token.
+  bool StartService(bool fixedPort = false);
   // A handler on m_File whose offline copy stays in the test's folder.
   std::unique_ptr<CRTMHandler> MakeHandler(const wxString& calendarId, const wxString& list = wxString());
   // Runs the GUI thread's queued events until `done` holds.
@@ -35,6 +37,10 @@ protected:
   // The stand-in's REST calls of `method` ("" for all), as logged.
   std::vector<std::string> Calls(const std::string& method = "");
   int Count(const std::string& method) { return static_cast<int>(Calls(method).size()); }
+  // The methods of the calls after the first `from`, in order.
+  std::vector<std::string> MethodsSince(size_t from);
+  // The decoded parameters of one logged call.
+  static std::map<std::string, std::string> Params(const std::string& call);
   // The token the stand-in issues and the last frob it gave out.
   std::string ServiceToken();
   std::string LastFrob();

@@ -1,14 +1,22 @@
 #!/usr/bin/env python3
 """A small stand-in for the task service's REST interface and sign-in page,
 on 127.0.0.1 only, for the task tests. Serves HTTPS with --cert CERT KEY
-(the tests' CA made the certificate), else plain HTTP.
+(the tests' CA made the certificate), else plain HTTP. With --port N it
+listens on that port and its token stays the same across restarts.
 
 GET  /services/rest/?...     api_key and api_sig checked (MD5 of the shared
                              secret and every other parameter, sorted by
                              name, joined without separators); answers
                              rtm.auth.getFrob, rtm.auth.getToken (frob),
-                             rtm.auth.checkToken (auth_token) and
-                             rtm.lists.getList (auth_token)
+                             rtm.auth.checkToken (auth_token),
+                             rtm.lists.getList (auth_token) and the task
+                             calls (auth_token, and a timeline for writes):
+                             rtm.timelines.create, rtm.tasks.getList
+                             (list_id, filter status:incomplete, last_sync
+                             with deleted series), add, setName, setDueDate,
+                             setPriority, setRecurrence, setTags, setURL,
+                             notes.add, notes.edit, complete, uncomplete and
+                             delete; tasks are kept in memory
 GET  /services/auth/?...     the sign-in page: signed like the REST calls;
                              marks the frob authorised
 POST /control                form: reject=0|1 (every token refused),
@@ -16,15 +24,27 @@ POST /control                form: reject=0|1 (every token refused),
                              HTML page without an rsp element), unavailable=0|1 (the service's
                              "Temporarily Unavailable" page), stall=0|1
                              (headers, then nothing), doctype=0|1 (replies
-                             declare an entity), lists=<name,name,...>
+                             declare an entity), lists=<name,name,...>,
+                             fail=<method,...> (those calls answer the
+                             failure status until cleared), unknown=
+                             <method,...> (those answer a reply without an
+                             rsp root), task=<json> (a task made on the
+                             service: list (name), name, due, has_due_time,
+                             priority, tags, url, rrule, notes [[title,
+                             text]], completed; answers its series id),
+                             edit=<json> (series and the fields to change),
+                             remove=<series> (deleted on the service)
 GET  /control/log            one line per REST call:
                              "<ms since start> <method> sig=<ok|bad> <query>"
                              and "AUTH <frob>" for the sign-in page
 GET  /control/values         the token and the last frob issued
+GET  /control/tasks          every task series as JSON
 
 Prints "PORT <n>" once it listens.
 """
+import calendar
 import hashlib
+import json
 import socketserver
 import ssl
 import sys
@@ -50,6 +70,11 @@ STATE = {
     "lists": ["Inbox", "Work", "Sent"],
     "redirect": "",
     "log": [],
+    "fail": set(),
+    "unknown": set(),
+    "timelines": set(),
+    "tasks": {},  # series id -> task record
+    "next_id": 1000,
 }
 LOCK = threading.RLock()
 
@@ -89,6 +114,10 @@ class Handler(BaseHTTPRequestHandler):
         if route == "/control/log":
             with LOCK:
                 return self.reply(200, "\n".join(STATE["log"]), "text/plain")
+        if route == "/control/tasks":
+            with LOCK:
+                return self.reply(200, json.dumps(list(STATE["tasks"].values()), sort_keys=True),
+                                  "application/json")
         if route == "/control/values":
             with LOCK:
                 return self.reply(200, "%s %s" % (STATE["token"], STATE["last_frob"]), "text/plain")
@@ -143,6 +172,12 @@ class Handler(BaseHTTPRequestHandler):
                                    '</lists></rsp>')
         if not good:
             return self.reply(200, fail(96, "Invalid signature"))
+        with LOCK:
+            refused, unknown = method in STATE["fail"], method in STATE["unknown"]
+        if refused:
+            return self.reply(200, fail(105, "Service currently unavailable"))
+        if unknown:
+            return self.reply(200, '<?xml version="1.0"?><response status="ok"><what/></response>')
         self.reply(200, self.answer(method, params))
 
     def answer(self, method, params):
@@ -169,6 +204,10 @@ class Handler(BaseHTTPRequestHandler):
                 lists = "".join('<list id="%d" name="%s" deleted="0" smart="0"/>' % (100 + i, name)
                                 for i, name in enumerate(STATE["lists"]))
                 return ok("<lists>%s</lists>" % lists)
+            if method.startswith("rtm.tasks.") or method == "rtm.timelines.create":
+                if not token_ok:
+                    return fail(98, "Login failed / Invalid auth token")
+                return tasks_answer(method, params)
         return fail(112, "Method not found")
 
     def auth_element(self):
@@ -190,7 +229,219 @@ class Handler(BaseHTTPRequestHandler):
                 STATE["redirect"] = form["redirect"][0]
             if "lists" in form:
                 STATE["lists"] = [n for n in form["lists"][0].split(",") if n]
-        self.reply(200, "", "text/plain")
+            for name in ("fail", "unknown"):
+                if name in form:
+                    STATE[name] = set(n for n in form[name][0].split(",") if n)
+            answer = ""
+            if "task" in form:
+                answer = seed_task(json.loads(form["task"][0]))
+            if "edit" in form:
+                edit_task(json.loads(form["edit"][0]))
+            if "remove" in form:
+                task = STATE["tasks"].get(form["remove"][0])
+                if task:
+                    task["deleted"] = stamp()
+                    touch(task)
+        self.reply(200, answer, "text/plain")
+
+
+# ---- Tasks ----
+
+def stamp(seconds=None):
+    return time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(time.time() if seconds is None else seconds))
+
+
+def parse_stamp(text):
+    try:
+        return calendar.timegm(time.strptime(text, "%Y-%m-%dT%H:%M:%SZ"))
+    except ValueError:
+        return None
+
+
+def list_id(name):
+    return str(100 + STATE["lists"].index(name)) if name in STATE["lists"] else ""
+
+
+def new_id():
+    STATE["next_id"] += 1
+    return str(STATE["next_id"])
+
+
+def touch(task):
+    task["modified"] = time.time()
+
+
+def service_due(due):
+    # The account's zone is UTC: a date is its midnight, a time is UTC.
+    if not due:
+        return ""
+    if len(due) == 10:
+        return due + "T00:00:00Z"
+    return due if due.endswith("Z") else due + "Z"
+
+
+# The repeat texts this stand-in understands, as the rule it stores.
+REPEATS = [
+    (r"Every (\d+) day", "FREQ=DAILY;INTERVAL=%s"),
+    (r"Every (\d+) weeks", "FREQ=WEEKLY;INTERVAL=%s"),
+    (r"Every (\d+) year", "FREQ=YEARLY;INTERVAL=%s"),
+    (r"Every week()", "FREQ=WEEKLY;INTERVAL=1%s"),
+]
+
+
+def repeat_rule(text):
+    import re
+    for pattern, rule in REPEATS:
+        found = re.fullmatch(pattern + r"(?: for (\d+) times)?", text)
+        if found:
+            return rule % found.group(1) + (";COUNT=" + found.group(2) if found.group(2) else "")
+    return ""
+
+
+def make_task(list_, name):
+    now = time.time()
+    series = new_id()
+    task = {"list": list_, "series": series, "task": new_id(), "name": name, "created": now, "modified": now,
+            "url": "", "tags": [], "notes": [], "rrule": "", "due": "", "has_due_time": "0", "priority": "N",
+            "completed": "", "deleted": ""}
+    STATE["tasks"][series] = task
+    return task
+
+
+def seed_task(fields):
+    list_ = list_id(fields.get("list", STATE["lists"][0] if STATE["lists"] else ""))
+    task = make_task(list_, fields.get("name", ""))
+    edit_task(dict(fields, series=task["series"]))
+    return task["series"]
+
+
+def edit_task(fields):
+    task = STATE["tasks"].get(fields.get("series", ""))
+    if not task:
+        return
+    for key in ("name", "due", "has_due_time", "priority", "tags", "url", "rrule"):
+        if key in fields:
+            task[key] = fields[key]
+    if "completed" in fields:
+        task["completed"] = stamp() if fields["completed"] else ""
+    notes = fields.get("notes", [])
+    for title, text in (notes.items() if isinstance(notes, dict) else notes):
+        task["notes"].append({"id": new_id(), "title": title, "text": text})
+    touch(task)
+
+
+def esc(text):
+    return (text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+            .replace('"', "&quot;").replace("\n", "&#10;"))
+
+
+def task_element(task):
+    return '<task id="%s" due="%s" has_due_time="%s" added="%s" completed="%s" deleted="%s" priority="%s" ' \
+           'postponed="0" estimate=""/>' % (task["task"], esc(task["due"]), task["has_due_time"],
+                                            stamp(task["created"]), task["completed"], task["deleted"],
+                                            task["priority"])
+
+
+def series_element(task):
+    tags = "".join("<tag>%s</tag>" % esc(tag) for tag in task["tags"])
+    notes = "".join('<note id="%s" created="%s" modified="%s" title="%s">%s</note>'
+                    % (n["id"], stamp(task["created"]), stamp(task["modified"]), esc(n["title"]), esc(n["text"]))
+                    for n in task["notes"])
+    rrule = '<rrule every="1">%s</rrule>' % task["rrule"] if task["rrule"] else ""
+    return ('<taskseries id="%s" created="%s" modified="%s" name="%s" source="api" url="%s" location_id="">'
+            '<tags>%s</tags><participants/><notes>%s</notes>%s%s</taskseries>'
+            % (task["series"], stamp(task["created"]), stamp(task["modified"]), esc(task["name"]), esc(task["url"]),
+               tags, notes, rrule, task_element(task)))
+
+
+def transaction():
+    return '<transaction id="%s" undoable="0"/>' % new_id()
+
+
+def list_reply(task):
+    return ok(transaction() + '<list id="%s">%s</list>' % (task["list"], series_element(task)))
+
+
+def get_list(params):
+    wanted = params.get("list_id", "")
+    since = params.get("last_sync")
+    lists = {}
+    if since is not None:
+        since = parse_stamp(since)
+        if since is None:
+            return fail(4000, "Invalid last_sync")
+    for task in STATE["tasks"].values():
+        if wanted and task["list"] != wanted:
+            continue
+        if since is not None:
+            if int(task["modified"]) < since:
+                continue
+        elif task["deleted"] or (params.get("filter") == "status:incomplete" and task["completed"]):
+            continue
+        lists.setdefault(task["list"], []).append(task)
+    body = ""
+    for list_, tasks in lists.items():
+        current = "".join(series_element(t) for t in tasks if not t["deleted"])
+        gone = "".join('<taskseries id="%s">%s</taskseries>' % (t["series"], task_element(t))
+                       for t in tasks if t["deleted"])
+        body += '<list id="%s">%s%s</list>' % (list_, current, "<deleted>%s</deleted>" % gone if gone else "")
+    return ok('<tasks rev="r%d">%s</tasks>' % (len(STATE["log"]), body))
+
+
+def tasks_answer(method, params):
+    if method == "rtm.timelines.create":
+        timeline = new_id()
+        STATE["timelines"].add(timeline)
+        return ok("<timeline>%s</timeline>" % timeline)
+    if method == "rtm.tasks.getList":
+        return get_list(params)
+    if params.get("timeline") not in STATE["timelines"]:
+        return fail(300, "Timeline invalid or not provided")
+    if method == "rtm.tasks.add":
+        list_ = params.get("list_id") or (list_id(STATE["lists"][0]) if STATE["lists"] else "100")
+        if list_ not in [list_id(n) for n in STATE["lists"]]:
+            return fail(3000, "list_id invalid or not provided")
+        return list_reply(make_task(list_, params.get("name", "")))
+    if method == "rtm.tasks.notes.edit":
+        for task in STATE["tasks"].values():
+            for note in task["notes"]:
+                if note["id"] == params.get("note_id") and not task["deleted"]:
+                    note["title"], note["text"] = params.get("note_title", ""), params.get("note_text", "")
+                    touch(task)
+                    return ok(transaction() + '<note id="%s" title="%s">%s</note>'
+                              % (note["id"], esc(note["title"]), esc(note["text"])))
+        return fail(3600, "note_id invalid or not provided")
+    task = STATE["tasks"].get(params.get("taskseries_id", ""))
+    if not task or task["deleted"] or task["list"] != params.get("list_id") or task["task"] != params.get("task_id"):
+        return fail(340, "list_id/taskseries_id/task_id invalid or not provided")
+    if method == "rtm.tasks.notes.add":
+        note = {"id": new_id(), "title": params.get("note_title", ""), "text": params.get("note_text", "")}
+        task["notes"].append(note)
+        touch(task)
+        return ok(transaction() + '<note id="%s" title="%s">%s</note>'
+                  % (note["id"], esc(note["title"]), esc(note["text"])))
+    if method == "rtm.tasks.setName":
+        task["name"] = params.get("name", "")
+    elif method == "rtm.tasks.setDueDate":
+        task["due"], task["has_due_time"] = service_due(params.get("due", "")), params.get("has_due_time", "0")
+    elif method == "rtm.tasks.setPriority":
+        task["priority"] = params.get("priority") if params.get("priority") in ("1", "2", "3") else "N"
+    elif method == "rtm.tasks.setRecurrence":
+        task["rrule"] = repeat_rule(params.get("repeat", ""))
+    elif method == "rtm.tasks.setTags":
+        task["tags"] = [t for t in params.get("tags", "").split(",") if t]
+    elif method == "rtm.tasks.setURL":
+        task["url"] = params.get("url", "")
+    elif method == "rtm.tasks.complete":
+        task["completed"] = stamp()
+    elif method == "rtm.tasks.uncomplete":
+        task["completed"] = ""
+    elif method == "rtm.tasks.delete":
+        task["deleted"] = stamp()
+    else:
+        return fail(112, "Method not found")
+    touch(task)
+    return list_reply(task)
 
 
 class Server(ThreadingHTTPServer):
@@ -206,12 +457,19 @@ class Server(ThreadingHTTPServer):
 
 
 def main():
-    server = Server(("127.0.0.1", 0), Handler)
-    if len(sys.argv) == 4 and sys.argv[1] == "--cert":
+    args = sys.argv[1:]
+    port = 0
+    if len(args) >= 2 and args[0] == "--port":
+        port = int(args[1])
+        STATE["token"] = "9c1e7b0a5d33f2c8tok%d" % port
+        args = args[2:]
+    server = Server(("127.0.0.1", port), Handler)
+    if len(args) == 3 and args[0] == "--cert":
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(sys.argv[2], sys.argv[3])
+        context.load_cert_chain(args[1], args[2])
         server.socket = context.wrap_socket(server.socket, server_side=True)
-    print("PORT %d" % server.server_port, flush=True)
+    if port == 0:
+        print("PORT %d" % server.server_port, flush=True)
     server.serve_forever()
 
 
