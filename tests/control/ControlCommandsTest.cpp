@@ -358,6 +358,7 @@ TEST_F(Commands, EditorsOpenWithTheMenuContext)
     {
       EXPECT_EQ(row.sorting, call.sorting);
       EXPECT_EQ(wxString(row.parent), call.parent);
+      EXPECT_EQ(row.sorting == TODO_SORT_DUE_DATE, call.hasValue) << "only a new task takes the group's value";
     }
     EXPECT_EQ(*row.key ? wxString() : wxString(L"Clear::Month"), m_Window->m_MenuWindowKey)
         << "only an editor that took the key empties it";
