@@ -8,9 +8,18 @@
 // threads read.
 #pragma once
 
-#include <wx/datetime.h>
+#include <memory>
 
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include "skin/SkinInfo.h"
+#include "windows/WindowTypes.h"
+
+class CAlarmManager;
 class CCalendarManager;
+class CTaskManager;
+class CWindowContainer;
 class CPluginManager;
 class CTrayIcon;
 class CWindowManager;
@@ -40,4 +49,23 @@ class CControlHost
   virtual void OrganizeBackups(int keep) = 0;
   // Seconds since 1970 from which worker threads count "StartupDelaySecs".
   virtual void SetStartTime(long long seconds) = 0;
+
+  // What the menu commands need besides; a host without them goes without
+  // (the application provides all of them).
+  // Each may be null.
+  virtual CAlarmManager* GetAlarmManager() { return nullptr; }
+  virtual CTaskManager* GetTaskManager() { return nullptr; }
+  // The skin's description, or null.
+  virtual std::unique_ptr<SkinInfo> GetSkinInfo(const wxString& /*skin*/) { return nullptr; }
+  // The first day of the displayed month; invalid before start-up.
+  virtual wxDateTime GetDisplayMonth() { return wxDefaultDateTime; }
+  // The windows a key ("skin::window", "window" or "Today") names, in
+  // window-list order.
+  virtual CWindowArray FindWindows(const wxString& /*key*/) { return CWindowArray(); }
+  // Places, repaints, shows or hides one window.
+  virtual void RedrawOne(CWindowContainer* /*window*/) {}
+  // The help book at `page` ("user/main.html", possibly with "#section").
+  virtual void ShowHelp(const wxString& /*page*/) {}
+  // Ends the application's main loop; the normal shutdown follows.
+  virtual void ExitMainLoop() {}
 };

@@ -7,6 +7,7 @@
 #include <wx/menu.h>
 
 #include "config/Config.h"
+#include "control/CommandIds.h"
 #include "control/ControlHost.h"
 #include "control/ControlWindow.h"
 #include "handlers/CalendarHandler.h"
@@ -21,41 +22,7 @@
 
 namespace
 {
-// Command ids of the menus built here; the command dispatch reads the same.
-enum
-{
-  ID_OPTIONS = 100,
-  ID_NEW_EVENT = 102,
-  ID_REFRESH = 103,
-  ID_ABOUT = 104,
-  ID_NEW_TASK = 105,
-  ID_MANAGER = 108,
-  ID_HELP = 116,
-  ID_EXIT = 117,
-  ID_DEBUG_LOG = 120,
-  ID_CURRENT_MONTH = 130,
-  ID_NEXT_MONTH = 131,
-  ID_PREVIOUS_MONTH = 132,
-  ID_NEXT_YEAR = 133,
-  ID_PREVIOUS_YEAR = 134,
-  ID_JANUARY = 135,
-  ID_CURRENT_DAY = 147,
-  ID_NEXT_DAY = 148,
-  ID_PREVIOUS_DAY = 149,
-  ID_NEXT_WEEK = 150,
-  ID_PREVIOUS_WEEK = 151,
-  ID_NEXT_MONTH_DAYS = 152,
-  ID_PREVIOUS_MONTH_DAYS = 153,
-  ID_FIRST_CALENDAR = 400,
-  ID_ENABLE_CALENDARS = 498,
-  ID_DISABLE_CALENDARS = 499,
-  ID_FIRST_WINDOW = 500,
-  ID_TODAY = 547,
-  ID_SHOW_WINDOWS = 548,
-  ID_HIDE_WINDOWS = 549,
-  ID_FIRST_WINDOW_SETTINGS = 550,
-  ID_TODAY_SETTINGS = 599
-};
+using namespace command_ids;
 
 // Past these the ids would run into the fixed commands above them (a 99th
 // calendar would carry "Enable all calendars"): such calendars and windows

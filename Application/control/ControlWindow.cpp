@@ -309,11 +309,6 @@ void CControlWindow::OnEventWritten(wxCommandEvent& event)
     m_Editors[i]->SetEventWritten(event.GetExtraLong() != 0, event.GetString());
 }
 
-void CControlWindow::OnUpdateSkinSettings(wxCommandEvent& /*event*/)
-{
-  // Nothing yet: the skin settings window that posts this is not built.
-}
-
 void CControlWindow::OnDisplayChanged(wxDisplayChangedEvent& /*event*/)
 {
   wxDisplay::InvalidateCache();
@@ -743,25 +738,4 @@ CDownloadThread* CControlWindow::StartUpdateCheckThread(wxEvtHandler* /*receiver
 void CControlWindow::ComparePlumetraVersion(wxString /*text*/, wxWindow* /*parent*/, bool /*verbose*/)
 {
   // TODO: filled in with the control window
-}
-
-void CControlWindow::OnCommand(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the control window
-}
-
-void CControlWindow::DeleteComponent(CalendarComponent* /*component*/)
-{
-  // TODO: filled in with the control window
-}
-
-void CControlWindow::DeleteAllEvents()
-{
-  // TODO: filled in with the control window
-}
-
-icalcomponent* CControlWindow::HandleTaskStatus(CalendarComponent* /*task*/, int /*command*/, int /*percent*/)
-{
-  // TODO: filled in with the control window
-  return nullptr;
 }

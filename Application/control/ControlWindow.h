@@ -239,6 +239,31 @@ class CControlWindow : public wxFrame, public CMenuContext, private CDesktopNoti
   // A separator and every registered script item, lent to the menu.
   void AppendScriptItems(CContextMenu* menu);
 
+  // ---- Command groups of OnCommand (ControlCommands.cpp); id: the command ----
+  void RunApplicationCommand(int id, wxCommandEvent& event);
+  void MoveDisplayedMonth(int id, wxCommandEvent& event);
+  // The schedule of the window named by the sending menu's entry.
+  void MoveSchedule(int id, wxCommandEvent& event);
+  void ToggleListSetting(int id, wxCommandEvent& event);
+  void SetTaskSorting(int id, wxCommandEvent& event);
+  void ChangeTaskStatus(int id, wxCommandEvent& event);
+  void RunAlarmCommand(int id, wxCommandEvent& event);
+  void EditItemByNumber(int id, wxCommandEvent& event);
+  void DeleteItemByNumber(int id, wxCommandEvent& event);
+  void SwitchCalendars(int id, wxCommandEvent& event);
+  void SwitchWindows(int id, wxCommandEvent& event);
+  void OpenWindowSettings(int id, wxCommandEvent& event);
+  void RunScriptMenuItem(int id, wxCommandEvent& event);
+  // The component of the first clicked UID, or null.
+  CalendarComponent* ClickedItem();
+
+  // ---- Deleting (ControlItemCommands.cpp) ----
+  // The task's sub-task tree, deepest levels included, then the item.
+  void DeleteWhole(const wxString& uid, bool task);
+  // "This instance" and "All following" of a recurring item.
+  void DeleteOccurrence(CalendarComponent* component);
+  void DeleteFollowing(CalendarComponent* component);
+
   CControlHost* m_Host;  // not owned
   // Counts the script states: a download started by one that a full
   // refresh has replaced reports to nobody.

@@ -1,4 +1,6 @@
 set(SUBSYSTEM_SOURCES
+  ControlCommands.cpp
+  ControlItemCommands.cpp
   ControlMenus.cpp
   ControlWindow.cpp
   DropTarget.cpp

@@ -57,6 +57,7 @@
 #include "skin/ElementBitmap.h"
 #include "skin/LoadedSkinCategories.h"
 #include "skin/SkinData.h"
+#include "skin/SkinInfo.h"
 #include "skin/SkinManager.h"
 #include "tasks/TaskServiceKinds.h"
 #include "util/AtomicFile.h"
@@ -249,6 +250,7 @@ public:
     if (end.IsValid())
       editor->SetEnd(end);
     editor->Show(true);
+    editor->Raise();
     return true;
   }
   bool OpenTodoEditor(CalendarComponent* component, eTodoListSorting sorting, const wxVariant* value,
@@ -256,6 +258,7 @@ public:
   {
     auto* editor = new CDialogTodo(component, sorting, value, windowKey, parentUid);
     editor->Show(true);
+    editor->Raise();
     return true;
   }
 
@@ -286,6 +289,25 @@ public:
                                    BackupCalendarFiles(m_App.m_CalendarManager.get()));
   }
   void SetStartTime(long long seconds) override { m_App.m_StartTime = seconds; }
+  CAlarmManager* GetAlarmManager() override { return m_App.m_AlarmManager.get(); }
+  CTaskManager* GetTaskManager() override { return m_App.m_TaskManager.get(); }
+  std::unique_ptr<SkinInfo> GetSkinInfo(const wxString& skin) override
+  {
+    return m_App.m_SkinManager ? m_App.m_SkinManager->GetSkinInfo(skin) : nullptr;
+  }
+  wxDateTime GetDisplayMonth() override { return m_App.m_DisplayMonth; }
+  CWindowArray FindWindows(const wxString& key) override { return m_App.FindWindows(key); }
+  void RedrawOne(CWindowContainer* window) override
+  {
+    wxPoint cascade(0, 0);
+    m_App.RedrawOne(window, false, cascade);
+  }
+  void ShowHelp(const wxString& page) override
+  {
+    if (wxHtmlHelpController* help = m_App.GetHelpController())
+      help->DisplaySection(page);
+  }
+  void ExitMainLoop() override { m_App.ExitMainLoop(); }
 
 private:
   CPlumetra& m_App;

@@ -1,0 +1,606 @@
+// The control window's command dispatch: every menu command of the program,
+// from the menu bar, the context menus and their submenus, the item menus,
+// the script menus, the desktop windows' keys and the options dialog's help
+// button, by its id; and the skin settings that a confirmed settings window
+// of one desktop window hands back.
+#include <algorithm>
+#include <memory>
+
+#include <libical/ical.h>
+#include <wx/app.h>
+#include <wx/menu.h>
+#include <wx/toplevel.h>
+
+extern "C"
+{
+#include <lua.h>
+}
+
+#include "config/Config.h"
+#include "control/CommandIds.h"
+#include "control/ControlHost.h"
+#include "control/ControlWindow.h"
+#include "handlers/CalendarHandler.h"
+#include "manager/DialogAbout.h"
+#include "manager/DialogNewManager.h"
+#include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
+#include "model/TaskManager.h"
+#include "options/DialogOptions.h"
+#include "options/DialogSkinSettings.h"
+#include "options/TreeData.h"
+#include "platform/Launcher.h"
+#include "skin/SkinData.h"
+#include "skin/SkinInfo.h"
+#include "util/AppPaths.h"
+#include "util/Clock.h"
+#include "util/Log.h"
+#include "util/Util.h"
+#include "windows/ContextMenu.h"
+#include "windows/WindowAlarm.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowHost.h"
+
+using namespace command_ids;
+
+namespace
+{
+// Section bits of a window's settings window: scale, visibility, level,
+// general heading and filters; the today window has no level and no
+// visibility of its own.
+const int c_WindowSections = 31;
+const int c_TodaySections = 21;
+
+// The open top-level window of that name that is not on its way out.
+wxTopLevelWindow* FindOpenWindow(const wxString& name)
+{
+  for (wxWindow* window : wxTopLevelWindows)
+  {
+    auto* frame = wxDynamicCast(window, wxTopLevelWindow);
+    if (frame && frame->GetName() == name && !wxPendingDelete.Member(frame))
+      return frame;
+  }
+  return nullptr;
+}
+
+// Brings the open window of that name forward, or makes one. A window
+// whose class does not build itself yet is said so in the log and goes.
+template <class Window>
+void ShowSingleWindow(const wxString& name, bool focus)
+{
+  wxTopLevelWindow* window = FindOpenWindow(name);
+  if (!window)
+  {
+    auto made = std::make_unique<Window>();
+    if (!made->GetHandle())
+    {
+      CLog::WarningArgs(L"CControlWindow::OnCommand(): The %s window cannot be shown: it is not built", name);
+      return;
+    }
+    window = made.release();
+  }
+  window->Show();
+  window->Raise();
+  if (focus)
+    window->SetFocus();
+}
+
+CConfig& Settings()
+{
+  return *CConfig::Current();
+}
+
+// The per-window list switches: 154-156, 172-176, 178 and 179.
+CConfigSetting<bool>* ListSetting(int id, bool& global)
+{
+  CConfig& config = Settings();
+  global = id == 156 || id == 179;
+  switch (id)
+  {
+    case 154: return &config.m_TodoListReversePrimarySorting;
+    case 155: return &config.m_TodoListReverseSecondarySorting;
+    case 156: return &config.m_TodoListHideCompleted;
+    case 172: return &config.m_EventListReverseSorting;
+    case 173: return &config.m_EventListShowEmptyDays;
+    case 174: return &config.m_EventListHideDismissed;
+    case 175: return &config.m_EventListHidePastEvents;
+    case 176: return &config.m_TodoListEmptyAtTop;
+    case 178: return &config.m_TodoListHideComing;
+    case 179: return &config.m_TodoListHideCanceled;
+    default: return nullptr;
+  }
+}
+
+// Frees the variables of a settings window that did not take them.
+void DeleteVariables(CVariableArray& variables)
+{
+  for (Variable* variable : variables) delete variable;
+  variables.Clear();
+}
+}  // namespace
+
+void CControlWindow::OnCommand(wxCommandEvent& event)
+{
+  const int id = event.GetId();
+  CLog::DebugArgs(L"CControlWindow::OnCommand(%i)", id);
+  // Ids the table does not name do nothing.
+  static const struct
+  {
+    int first;
+    int last;
+    void (CControlWindow::*run)(int, wxCommandEvent&);
+  } c_Groups[] = {
+      {ID_OPTIONS, ID_DEBUG_LOG, &CControlWindow::RunApplicationCommand},
+      {ID_NEW_SUBTASK, ID_COLLAPSE_SUBTASKS, &CControlWindow::RunApplicationCommand},
+      {ID_CURRENT_MONTH, ID_DECEMBER, &CControlWindow::MoveDisplayedMonth},
+      {ID_CURRENT_DAY, ID_PREVIOUS_MONTH_DAYS, &CControlWindow::MoveSchedule},
+      {154, 156, &CControlWindow::ToggleListSetting},
+      {ID_STATUS_NEEDS_ACTION, ID_STATUS_CANCELLED, &CControlWindow::ChangeTaskStatus},
+      {172, 176, &CControlWindow::ToggleListSetting},
+      {ID_DISMISS_ALARM, ID_DISMISS_ALARM, &CControlWindow::RunAlarmCommand},
+      {178, 179, &CControlWindow::ToggleListSetting},
+      {ID_PRIMARY_SORT, ID_DISMISS_ALL - 1, &CControlWindow::SetTaskSorting},
+      {ID_DISMISS_ALL, ID_SNOOZE_ALL, &CControlWindow::RunAlarmCommand},
+      {ID_EDIT_NTH, ID_DELETE_NTH - 1, &CControlWindow::EditItemByNumber},
+      {ID_DELETE_NTH, ID_FIRST_CALENDAR - 1, &CControlWindow::DeleteItemByNumber},
+      {ID_FIRST_CALENDAR, ID_DISABLE_CALENDARS, &CControlWindow::SwitchCalendars},
+      {ID_FIRST_WINDOW, ID_HIDE_WINDOWS, &CControlWindow::SwitchWindows},
+      {ID_FIRST_WINDOW_SETTINGS, ID_TODAY_SETTINGS, &CControlWindow::OpenWindowSettings},
+      {ID_FIRST_SNOOZE, ID_LAST_SNOOZE, &CControlWindow::RunAlarmCommand},
+      {wxID_EXIT, wxID_EXIT, &CControlWindow::RunApplicationCommand},
+      {wxID_HELP, wxID_HELP, &CControlWindow::RunApplicationCommand},
+      {wxID_ABOUT, wxID_ABOUT, &CControlWindow::RunApplicationCommand},
+      {wxID_PREFERENCES, wxID_PREFERENCES, &CControlWindow::RunApplicationCommand},
+      {ID_FIRST_SCRIPT_ITEM, ID_LAST_SCRIPT_ITEM, &CControlWindow::RunScriptMenuItem}};
+  for (const auto& group : c_Groups)
+  {
+    if (id >= group.first && id <= group.last)
+    {
+      (this->*group.run)(id, event);
+      return;
+    }
+  }
+}
+
+CalendarComponent* CControlWindow::ClickedItem()
+{
+  CCalendarManager* manager = m_Host ? m_Host->GetCalendarManager() : nullptr;
+  if (!manager || m_MenuComponents.empty())
+    return nullptr;
+  return manager->GetComponent(m_MenuComponents[0]);
+}
+
+void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
+{
+  CWindowHost* windows = CWindowHost::Current();
+  // Editors of new items take the window key once: a later editor opened
+  // from elsewhere must not inherit that window's calendar filter.
+  auto takeWindowKey = [this] {
+    const wxString key = m_MenuWindowKey;
+    m_MenuWindowKey.clear();
+    return key;
+  };
+  const auto sorting = static_cast<eTodoListSorting>(m_MenuSorting);
+  switch (id)
+  {
+    case ID_OPTIONS:
+    case wxID_PREFERENCES:
+      ShowSingleWindow<CDialogOptions>(CDialogOptions::c_WindowName, true);
+      break;
+    case ID_DELETE_DAY:
+      DeleteAllEvents();
+      break;
+    case ID_NEW_EVENT:
+      if (windows)
+        windows->OpenEventEditor(nullptr, &m_MenuDate, true, takeWindowKey());
+      break;
+    case ID_REFRESH:
+    {
+      wxCommandEvent refresh(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_SETTINGS);
+      GetEventHandler()->AddPendingEvent(refresh);
+      break;
+    }
+    case ID_ABOUT:
+    case wxID_ABOUT:
+      ShowSingleWindow<CDialogAbout>(WINDOW_NAME_ABOUT, true);
+      break;
+    case ID_NEW_TASK:
+      if (windows)
+        windows->OpenTodoEditor(nullptr, sorting, &m_MenuGroupValue, takeWindowKey(), wxString());
+      break;
+    case ID_EDIT_TASK:
+      if (!windows)
+        break;
+      // A clicked task the store no longer has gives a new task.
+      if (CalendarComponent* item = ClickedItem())
+        windows->OpenTodoEditor(item, TODO_SORT_ALPHABETICAL, nullptr, wxString(), wxString());
+      else
+        windows->OpenTodoEditor(nullptr, TODO_SORT_ALPHABETICAL, nullptr, takeWindowKey(), wxString());
+      break;
+    case ID_DELETE_ITEM:
+    case ID_DELETE_ITEM_TOO:
+      if (CalendarComponent* item = ClickedItem())
+        DeleteComponent(item);
+      break;
+    case ID_MANAGER:
+      ShowSingleWindow<CDialogNewManager>(WINDOW_NAME_NEW_MANAGER, false);
+      break;
+    case ID_HELP:
+    case wxID_HELP:
+      if (m_Host)
+        m_Host->ShowHelp(event.GetString().empty() ? wxString(L"user/main.html") : event.GetString());
+      break;
+    case ID_EXIT:
+    case wxID_EXIT:
+      CLog::Debug(L"Exiting the application");
+      if (m_Host)
+        m_Host->ExitMainLoop();
+      break;
+    case ID_EDIT_EVENT:
+      if (!windows)
+        break;
+      if (CalendarComponent* item = ClickedItem())
+        windows->OpenEventEditor(item, &m_MenuDate, true, wxString());
+      else
+        windows->OpenEventEditor(nullptr, &m_MenuDate, true, takeWindowKey());
+      break;
+    case ID_DEBUG_LOG:
+      // The desktop's default application for text files opens it.
+      CLauncher::OpenFile(CAppPaths::Get(PATH_LOG) + L"plumetra2.log");
+      break;
+    case ID_NEW_SUBTASK:
+      if (windows)
+      {
+        const wxString parent = m_MenuComponents.empty() ? wxString() : m_MenuComponents[0];
+        windows->OpenTodoEditor(nullptr, sorting, &m_MenuGroupValue, takeWindowKey(), parent);
+      }
+      break;
+    case ID_EXPAND_SUBTASKS:
+    case ID_COLLAPSE_SUBTASKS:
+    {
+      CTaskManager* tasks = m_Host ? m_Host->GetTaskManager() : nullptr;
+      if (!tasks || m_MenuComponents.empty())
+        break;
+      if (id == ID_EXPAND_SUBTASKS)
+        tasks->ExpandSubtasks(m_MenuComponents[0]);
+      else
+        tasks->CollapseSubtasks(m_MenuComponents[0]);
+      m_Host->RedrawAll(true, false);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void CControlWindow::MoveDisplayedMonth(int id, wxCommandEvent& /*event*/)
+{
+  if (!m_Host)
+    return;
+  const wxDateTime now = CClock::Now();
+  wxDateTime month = m_Host->GetDisplayMonth();
+  if (!month.IsValid())
+    month = now;
+  switch (id)
+  {
+    case ID_CURRENT_MONTH: month = now; break;
+    case ID_NEXT_MONTH: month += wxDateSpan::Month(); break;
+    case ID_PREVIOUS_MONTH: month -= wxDateSpan::Month(); break;
+    case ID_NEXT_YEAR: month += wxDateSpan::Year(); break;
+    case ID_PREVIOUS_YEAR: month -= wxDateSpan::Year(); break;
+    default:
+      // Day 1 first: the 31st of a month would not fit a shorter one.
+      month.SetDay(1);
+      month.SetMonth(static_cast<wxDateTime::Month>(id - ID_JANUARY));
+      month.SetYear(now.GetYear());
+      break;
+  }
+  m_Host->SetDisplayMonth(month);
+  m_Host->RedrawAll(false, true);
+}
+
+void CControlWindow::MoveSchedule(int id, wxCommandEvent& event)
+{
+  auto* menu = dynamic_cast<CContextMenu*>(event.GetEventObject());
+  wxMenuItem* entry = menu ? menu->FindItem(id) : nullptr;
+  if (!entry || !m_Host)
+    return;
+  const CWindowArray found = m_Host->FindWindows(entry->GetHelp());
+  if (found.empty() || !found[0])
+    return;
+  CWindowContainer* window = found[0];
+  // The day the schedule shows now, in its own month and year.
+  const wxDateTime shown = CClock::Now() + wxDateSpan::Days(window->m_ScheduleOffset);
+  const int monthDays = wxDateTime::GetNumberOfDays(shown.GetMonth(), shown.GetYear());
+  switch (id)
+  {
+    case ID_CURRENT_DAY: window->m_ScheduleOffset = 0; break;
+    case ID_NEXT_DAY: window->m_ScheduleOffset += 1; break;
+    case ID_PREVIOUS_DAY: window->m_ScheduleOffset -= 1; break;
+    case ID_NEXT_WEEK: window->m_ScheduleOffset += 7; break;
+    case ID_PREVIOUS_WEEK: window->m_ScheduleOffset -= 7; break;
+    case ID_NEXT_MONTH_DAYS: window->m_ScheduleOffset += monthDays; break;
+    case ID_PREVIOUS_MONTH_DAYS: window->m_ScheduleOffset -= monthDays; break;
+    default: return;
+  }
+  m_Host->RedrawOne(window);
+}
+
+void CControlWindow::ToggleListSetting(int id, wxCommandEvent& /*event*/)
+{
+  bool global = false;
+  CConfigSetting<bool>* setting = ListSetting(id, global);
+  if (!setting)
+    return;
+  const bool value = !setting->Get(m_MenuSkin, m_MenuWindow);
+  // Task lists without an override of their own follow the global value.
+  if (global)
+    setting->Set(wxString(), wxString(), value);
+  setting->Set(m_MenuSkin, m_MenuWindow, value);
+  Settings().Save(false);
+  if (m_Host)
+    m_Host->RedrawAll(false, false);
+}
+
+void CControlWindow::SetTaskSorting(int id, wxCommandEvent& /*event*/)
+{
+  const bool primary = id < ID_SECONDARY_SORT;
+  const int key = id - (primary ? ID_PRIMARY_SORT : ID_SECONDARY_SORT);
+  Settings().SetTodoListSorting(m_MenuSkin, m_MenuWindow, static_cast<eTodoListSorting>(key), primary);
+  Settings().Save(false);
+  if (m_Host)
+    m_Host->RedrawAll(false, false);
+}
+
+void CControlWindow::ChangeTaskStatus(int id, wxCommandEvent& /*event*/)
+{
+  CCalendarManager* manager = m_Host ? m_Host->GetCalendarManager() : nullptr;
+  CalendarComponent* task = ClickedItem();
+  if (!manager || !task)
+    return;
+  const int percent = id * 10 - 1580;
+  // The sub-tasks are read before anything changes; the changes wait in
+  // the pending map until the flush.
+  CComponentArray subTasks;
+  if (id <= ID_STATUS_PERCENT_90)
+    subTasks = manager->GetSubTasks(task->m_Component.get(), true);
+  if (icalcomponent* copy = HandleTaskStatus(task, id, percent))
+    manager->AddComponent(IcalComponentPtr(copy), task->m_Handlers, 3);
+  for (CalendarComponent* subTask : subTasks)
+  {
+    // Each copy goes back to the calendars that hold that sub-task: the
+    // parent's calendars would duplicate it where it never was.
+    if (icalcomponent* copy = HandleTaskStatus(subTask, id, percent))
+      manager->AddComponent(IcalComponentPtr(copy), subTask->m_Handlers, 3);
+  }
+  bool allWritten = true;
+  manager->FlushComponents(allWritten);
+  m_Host->RedrawAll(false, false);
+}
+
+void CControlWindow::RunAlarmCommand(int id, wxCommandEvent& /*event*/)
+{
+  SkinData* skins = m_Host ? m_Host->GetSkinData() : nullptr;
+  CWindowAlarm* alarms = skins ? skins->alarmWindow.get() : nullptr;
+  if (!alarms)
+    return;
+  if (id == ID_DISMISS_ALL || id == ID_SNOOZE_ALL)
+  {
+    // Dismissing and snoozing take entries out of the live list.
+    const wxArrayString shown = alarms->GetVisibleAlarmGUIDs();
+    const int seconds = Settings().m_AlarmDefaultSnoozeTime.m_Value;
+    for (const wxString& uid : shown)
+    {
+      if (id == ID_DISMISS_ALL)
+        alarms->Dismiss(uid, true);
+      else
+        alarms->Snooze(uid, wxTimeSpan::Seconds(seconds), false);
+    }
+    return;
+  }
+  if (m_MenuComponents.size() != 1)
+    return;
+  // Never empty: an empty identifier would stand for every shown alarm.
+  CalendarComponent* item = ClickedItem();
+  wxString uid = item ? CUtil::GetGUID(item->m_Component.get()) : wxString();
+  if (uid.empty())
+    uid = m_MenuComponents[0];
+  if (uid.empty())
+    return;
+  if (id == ID_DISMISS_ALARM)
+  {
+    alarms->Dismiss(uid, true);
+    return;
+  }
+  // Entry i of the whole snooze list, as the alarm list numbers its entries.
+  const size_t index = static_cast<size_t>(id - ID_FIRST_SNOOZE);
+  const CSnoozeTimeArray& choices = Settings().m_SnoozeTimes;
+  if (index >= choices.size())
+    return;
+  alarms->Snooze(uid, wxTimeSpan::Seconds(choices[index].m_Minutes * 60LL), choices[index].m_BeforeTarget);
+}
+
+void CControlWindow::EditItemByNumber(int id, wxCommandEvent& /*event*/)
+{
+  CWindowHost* windows = CWindowHost::Current();
+  CCalendarManager* manager = m_Host ? m_Host->GetCalendarManager() : nullptr;
+  if (!windows)
+    return;
+  const size_t number = static_cast<size_t>(id - ID_EDIT_NTH);
+  CalendarComponent* item =
+      manager && number < m_MenuComponents.size() ? manager->GetComponent(m_MenuComponents[number]) : nullptr;
+  if (item && item->m_Component && icalcomponent_isa(item->m_Component.get()) == ICAL_VTODO_COMPONENT)
+    windows->OpenTodoEditor(item, TODO_SORT_ALPHABETICAL, nullptr, wxString(), wxString());
+  else if (item)
+    windows->OpenEventEditor(item, m_MenuDate.IsValid() ? &m_MenuDate : nullptr, true, wxString());
+  else
+    windows->OpenEventEditor(nullptr, &m_MenuDate, true, wxString());
+}
+
+void CControlWindow::DeleteItemByNumber(int id, wxCommandEvent& /*event*/)
+{
+  CCalendarManager* manager = m_Host ? m_Host->GetCalendarManager() : nullptr;
+  const size_t number = static_cast<size_t>(id - ID_DELETE_NTH);
+  if (manager && number < m_MenuComponents.size())
+    DeleteComponent(manager->GetComponent(m_MenuComponents[number]));
+}
+
+void CControlWindow::SwitchCalendars(int id, wxCommandEvent& /*event*/)
+{
+  CCalendarManager* manager = m_Host ? m_Host->GetCalendarManager() : nullptr;
+  if (!manager)
+    return;
+  CConfig& config = Settings();
+  const wxArrayString names = config.m_Calendars;
+  for (size_t i = 0; i < names.size(); ++i)
+  {
+    const bool all = id == ID_ENABLE_CALENDARS || id == ID_DISABLE_CALENDARS;
+    if (!all && static_cast<int>(i) != id - ID_FIRST_CALENDAR)
+      continue;
+    CCalendarHandler* handler = manager->FindHandler(names[i]);
+    if (!handler)
+      continue;
+    const bool enabled = all ? id == ID_ENABLE_CALENDARS : !handler->m_Enabled;
+    CStringMap values;
+    values[L"state"] = enabled ? L"enabled" : L"disabled";
+    values[L"calendar"] = names[i];
+    HandleLuaEvent(1004, values);
+    handler->SetEnabled(enabled);
+    config.EnableCalendar(names[i], enabled);
+    if (enabled)
+    {
+      handler->Initialize(nullptr);
+      handler->Read();
+    }
+    else
+    {
+      manager->Clear(names[i], false);
+    }
+  }
+  config.Save(true);
+  bool allWritten = true;
+  manager->FlushComponents(allWritten);
+  m_Host->RedrawAll(false, false);
+}
+
+void CControlWindow::SwitchWindows(int id, wxCommandEvent& /*event*/)
+{
+  SkinData* skins = m_Host ? m_Host->GetSkinData() : nullptr;
+  if (!skins)
+    return;
+  if (id == ID_TODAY)
+  {
+    if (!skins->todayWindow)
+      return;
+    if (skins->todayWindow->m_Impl.IsShown())
+      HideTodayWindow();
+    else
+      ShowTodayWindow(true);
+    return;
+  }
+  CConfig& config = Settings();
+  bool changed = false;
+  for (size_t i = 0; i < skins->windows.size(); ++i)
+  {
+    CWindowContainer* window = skins->windows[i].get();
+    const bool all = id == ID_SHOW_WINDOWS || id == ID_HIDE_WINDOWS;
+    if (!window || (!all && static_cast<int>(i) != id - ID_FIRST_WINDOW))
+      continue;
+    const wxString skin = window->GetSkinName();
+    const bool visible = all ? id == ID_SHOW_WINDOWS : !config.m_WindowVisible.Get(skin, window->m_Name);
+    config.m_WindowVisible.Set(skin, window->m_Name, visible);
+    changed = true;
+  }
+  // One write for all of them: the file is the same after each.
+  if (changed)
+    config.Save(true);
+  m_Host->RedrawAll(false, false);
+}
+
+void CControlWindow::OpenWindowSettings(int id, wxCommandEvent& /*event*/)
+{
+  SkinData* skins = m_Host ? m_Host->GetSkinData() : nullptr;
+  if (!skins)
+    return;
+  CWindowContainer* window = nullptr;
+  if (id == ID_TODAY_SETTINGS)
+    window = skins->todayWindow.get();
+  else if (static_cast<size_t>(id - ID_FIRST_WINDOW_SETTINGS) < skins->windows.size())
+    window = skins->windows[static_cast<size_t>(id - ID_FIRST_WINDOW_SETTINGS)].get();
+  if (!window)
+    return;
+  const wxString skin = window->GetSkinName();
+  const wxString name = window->m_Name;
+  std::unique_ptr<SkinInfo> info = m_Host->GetSkinInfo(skin);
+  CVariableArray skinVariables = CDialogOptions::GetVariables(info.get(), skin, wxString(), false);
+  CTreeData data;
+  CDialogOptions::FillTreeData(&data, skin, name);
+  data.m_Variables = CDialogOptions::GetVariables(info.get(), skin, name, false);
+  info.reset();
+
+  int sections = id == ID_TODAY_SETTINGS ? c_TodaySections : c_WindowSections;
+  if (data.m_Values.m_HasTodoList)
+    sections |= CDialogSkinSettings::SECTION_TODO_LIST;
+  if (data.m_Values.m_HasEventList)
+    sections |= CDialogSkinSettings::SECTION_EVENT_LIST;
+  CDialogSkinSettings* dialog = CDialogOptions::ShowSkinSettings(this, name, &data, skinVariables, sections, true);
+  if (!dialog)
+  {
+    // An open settings window of that name was raised instead; it keeps
+    // its own variables and goes the way of its own opener.
+    DeleteVariables(skinVariables);
+    DeleteVariables(data.m_Variables);
+    return;
+  }
+  dialog->Bind(wxEVT_CUSTOM_EVENT, &CControlWindow::OnUpdateSkinSettings, this, CUSTOM_EVENT_SKIN_SETTINGS_CHANGED);
+}
+
+void CControlWindow::OnUpdateSkinSettings(wxCommandEvent& event)
+{
+  if (auto* dialog = dynamic_cast<CDialogSkinSettings*>(event.GetEventObject()))
+  {
+    CTreeData data;
+    data.m_Values = dialog->m_Values;
+    data.m_Variables = dialog->m_WindowVariables;
+    data.m_Actions = dialog->m_Actions;
+    data.m_IncludedCalendars = dialog->m_IncludedCalendars;
+    data.m_ExcludedCalendars = dialog->m_ExcludedCalendars;
+    data.m_IncludedCategories = dialog->m_IncludedCategories;
+    data.m_ExcludedCategories = dialog->m_ExcludedCategories;
+    CDialogOptions::WriteSkinSettings(&data, dialog->m_SkinName, dialog->m_WindowId);
+    // Skin variables belong to the skin, whatever window opened the dialog.
+    for (const Variable* variable : dialog->m_GlobalVariables)
+    {
+      if (variable)
+        Settings().WriteVariable(variable->skin, wxString(), variable->name, variable->value);
+    }
+    Settings().Save(true);
+  }
+  // After the dialog's own handler has returned and it has begun to close.
+  wxCommandEvent refresh(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_SETTINGS);
+  GetEventHandler()->AddPendingEvent(refresh);
+}
+
+void CControlWindow::RunScriptMenuItem(int id, wxCommandEvent& event)
+{
+  m_LastScriptMenuId = id;
+  // Only a main context menu holds the registered items; a script's own
+  // pop-up only reports its choice through m_LastScriptMenuId. A lent item
+  // may sit in a submenu of the main menu.
+  bool fromMainMenu = false;
+  for (auto* menu = dynamic_cast<wxMenu*>(event.GetEventObject()); menu && !fromMainMenu; menu = menu->GetParent())
+  {
+    auto* context = dynamic_cast<CContextMenu*>(menu);
+    fromMainMenu = context && context->m_HasScriptItems;
+  }
+  const size_t index = static_cast<size_t>(id - ID_FIRST_SCRIPT_ITEM);
+  lua_State* state = m_Host ? m_Host->GetScriptState() : nullptr;
+  if (!fromMainMenu || index >= m_ScriptMenuItems.size() || !state)
+    return;
+  const LuaMenuItemData& item = *m_ScriptMenuItems[index];
+  CLog::DebugArgs(L"Selected menu item: %s", item.value);
+  lua_rawgeti(state, LUA_REGISTRYINDEX, item.function);
+  const wxScopedCharBuffer value = item.value.utf8_str();
+  lua_pushlstring(state, value.data(), value.length());
+  CallScript(state, 1, "Script menu callback failed: %s");
+}

@@ -1,0 +1,351 @@
+// The control window's commands on the clicked events and tasks: deleting
+// one item (with the choice for a recurring one), deleting every item of a
+// day, and the task status commands.
+#include <algorithm>
+
+#include <libical/ical.h>
+
+#include "config/Config.h"
+#include "control/ControlHost.h"
+#include "control/ControlWindow.h"
+#include "dialogs/DialogMessage.h"
+#include "handlers/CalendarHandler.h"
+#include "model/AlarmManager.h"
+#include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
+#include "model/TimeConverter.h"
+#include "skin/SkinData.h"
+#include "util/Clock.h"
+#include "util/Log.h"
+#include "util/Util.h"
+#include "windows/WindowAlarm.h"
+
+namespace
+{
+// Occurrences visited when looking for the clicked one; a rule that needs
+// more (a minutely rule over years) keeps what the menu date alone gives.
+const int c_MaxOccurrenceSteps = 200000;
+
+// The recurring choice box's answers.
+const int c_ThisInstance = wxID_YES;
+const int c_WholeItem = wxID_NO;
+const int c_AllFollowing = wxID_OK;
+
+bool IsTask(icalcomponent* component)
+{
+  return component && icalcomponent_isa(component) == ICAL_VTODO_COMPONENT;
+}
+
+wxString BriefText(icalcomponent* component)
+{
+  const wxString text = CUtil::GetBriefText(component, false, true);
+  return text.empty() ? wxString(_("*Empty*")) : text;
+}
+
+// The property the rule counts from: DTSTART, else a task's DUE.
+icalproperty* AnchorProperty(icalcomponent* component)
+{
+  icalproperty* start = icalcomponent_get_first_property(component, ICAL_DTSTART_PROPERTY);
+  if (!start && IsTask(component))
+    return icalcomponent_get_first_property(component, ICAL_DUE_PROPERTY);
+  return start;
+}
+
+// libical's occurrences of the item's first rule, in order, as their own
+// times (the anchor's kind and zone) with their local instants; stops when
+// `visit` says so, at the end of the rule or after c_MaxOccurrenceSteps.
+template <class Visit>
+void ForEachOccurrence(icalcomponent* component, Visit visit)
+{
+  icalproperty* rrule = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY);
+  icalproperty* anchorProperty = AnchorProperty(component);
+  if (!rrule || !anchorProperty)
+    return;
+  const icaltimetype anchor = CTimeConverter::GetIcalTime(component, icalproperty_isa(anchorProperty));
+  if (icaltime_is_null_time(anchor))
+    return;
+  IcalRecurIteratorPtr iterator(icalrecur_iterator_new(icalproperty_get_rrule(rrule), anchor));
+  if (!iterator)
+    return;
+  for (int step = 0; step < c_MaxOccurrenceSteps; ++step)
+  {
+    icaltimetype occurrence = icalrecur_iterator_next(iterator.get());
+    if (icaltime_is_null_time(occurrence))
+      return;
+    occurrence.zone = anchor.zone;
+    occurrence.is_date = anchor.is_date;
+    const wxDateTime local = CTimeConverter::DateTimeFromIcalTime(occurrence, nullptr);
+    if (local.IsValid() && !visit(occurrence, local))
+      return;
+  }
+}
+
+// The occurrence shown on the local day of `day`: the last one that starts
+// before that day ends and still lasts into it. Null time when none does.
+icaltimetype OccurrenceOnDay(CalendarComponent* record, const wxDateTime& day)
+{
+  icalcomponent* component = record->m_Component.get();
+  wxDateTime start, end;
+  bool allDay = false;
+  CTimeConverter::GetStartAndEndTimes(record, start, end, allDay, false);
+  const wxTimeSpan length = start.IsValid() && end.IsValid() && end > start ? end - start : wxTimeSpan(0);
+  const wxDateTime first = day.GetDateOnly();
+  const wxDateTime next = first + wxDateSpan::Day();
+  icaltimetype found = icaltime_null_time();
+  ForEachOccurrence(component, [&](const icaltimetype& occurrence, const wxDateTime& local) {
+    if (local >= next)
+      return false;
+    if (local >= first || local + length > first)
+      found = occurrence;
+    return true;
+  });
+  return found;
+}
+
+// An EXDATE of `time` written as the anchor is: a date, UTC, or with the
+// anchor's own TZID.
+icalproperty* NewExceptionDate(icalcomponent* component, const icaltimetype& time)
+{
+  icalproperty* exdate = icalproperty_new(ICAL_EXDATE_PROPERTY);
+  icalproperty_set_value(exdate, time.is_date ? icalvalue_new_date(time) : icalvalue_new_datetime(time));
+  icalproperty* anchor = AnchorProperty(component);
+  icalparameter* tzid = anchor ? icalproperty_get_first_parameter(anchor, ICAL_TZID_PARAMETER) : nullptr;
+  if (tzid && !time.is_date && !icaltime_is_utc(time))
+    icalproperty_add_parameter(exdate, icalparameter_new_clone(tzid));
+  return exdate;
+}
+
+void SetLastModified(icalcomponent* component)
+{
+  const wxDateTime now = CClock::Now();
+  CTimeConverter::SetProperty(component, ICAL_LASTMODIFIED_PROPERTY, &now, false, nullptr);
+}
+
+// Read-only for deleting: marked so, or held by an enabled read-only
+// calendar. Tells the user why it stays.
+bool RefusesDeletion(CalendarComponent* record)
+{
+  bool readOnly = CUtil::IsReadOnly(record->m_Component.get(), nullptr, false);
+  for (size_t i = 0; i < record->m_Handlers.GetCount() && !readOnly; ++i)
+  {
+    CCalendarHandler* handler = record->m_Handlers[i];
+    readOnly = handler && handler->m_Enabled && handler->m_ReadOnly;
+  }
+  if (readOnly)
+    CDialogMessage::Information(nullptr, _("Unable to delete the item."),
+                                _("The item is read only and cannot be deleted."));
+  return readOnly;
+}
+}  // namespace
+
+void CControlWindow::DeleteComponent(CalendarComponent* component)
+{
+  CCalendarManager* manager = m_Host ? m_Host->GetCalendarManager() : nullptr;
+  if (!component || !component->m_Component || !manager || RefusesDeletion(component))
+    return;
+  icalcomponent* ical = component->m_Component.get();
+  const wxString uid = CUtil::GetGUID(ical);
+  const bool task = IsTask(ical);
+  const wxString brief = BriefText(ical);
+  const wxString headline = _("Do you want to delete this item?");
+
+  if (!CUtil::HasProperty(ical, ICAL_RRULE_PROPERTY) || !m_MenuDate.IsValid())
+  {
+    if (CConfig::Current()->m_ShowDeleteConfirmations.m_Value &&
+        CDialogMessage::Question(nullptr, headline, brief) != wxID_YES)
+      return;
+    DeleteWhole(uid, task);
+    return;
+  }
+
+  // Asked whatever "ShowDeleteConfirmations" says: there is a choice to make.
+  const wxString text = wxString::Format(_("This is a recurring item:\n\n%s\n\nYou can either delete just this "
+                                           "instance, all the following events or the whole recurring event."),
+                                         brief);
+  const int answer = CDialogMessage::Custom(nullptr, CDialogMessage::ICON_QUESTION, headline, text,
+                                            {{c_ThisInstance, _("This instance")},
+                                             {c_WholeItem, _("Whole event")},
+                                             {c_AllFollowing, _("All following")},
+                                             {wxID_CANCEL, _("Cancel")}});
+  if (answer == c_ThisInstance)
+    DeleteOccurrence(component);
+  else if (answer == c_AllFollowing)
+    DeleteFollowing(component);
+  else if (answer == c_WholeItem)
+    DeleteWhole(uid, task);
+}
+
+void CControlWindow::DeleteWhole(const wxString& uid, bool task)
+{
+  CCalendarManager* manager = m_Host->GetCalendarManager();
+  if (task)
+  {
+    for (const wxString& subTask : manager->GetSubTaskGuids(uid, true))
+      manager->DeleteComponent(subTask, nullptr, true, false);
+  }
+  manager->DeleteComponent(uid, nullptr, true, false);
+  m_Host->RedrawAll(false, false);
+}
+
+void CControlWindow::DeleteOccurrence(CalendarComponent* component)
+{
+  CCalendarManager* manager = m_Host->GetCalendarManager();
+  icalcomponent* ical = component->m_Component.get();
+  icaltimezone* zone = CTimeConverter::FindTimeZone(component);
+  IcalComponentPtr copy(icalcomponent_new_clone(ical));
+
+  // The clicked occurrence as the rule itself produced it, so that its
+  // exclusion names exactly that instant in the item's own zone.
+  icaltimetype excluded = OccurrenceOnDay(component, m_MenuDate);
+  if (icaltime_is_null_time(excluded))
+  {
+    wxDateTime start, end;
+    bool allDay = false;
+    CTimeConverter::GetStartAndEndTimes(component, start, end, allDay, false);
+    wxDateTime day = m_MenuDate;
+    if (!allDay && start.IsValid())
+      day.SetHour(start.GetHour()).SetMinute(start.GetMinute()).SetSecond(0).SetMillisecond(0);
+    excluded = CTimeConverter::IcalTimeFromDateTime(day, allDay, zone);
+  }
+  icalcomponent_add_property(copy.get(), NewExceptionDate(ical, excluded));
+  SetLastModified(copy.get());
+  // A task moves on to its next occurrence.
+  if (IsTask(ical))
+    CTimeConverter::SetProperty(copy.get(), ICAL_COMPLETED_PROPERTY, &m_MenuDate, false, zone);
+  manager->AddComponent(std::move(copy), component->m_Handlers, 3);
+  bool allWritten = true;
+  manager->FlushComponents(allWritten);
+  m_Host->RedrawAll(false, false);
+}
+
+void CControlWindow::DeleteFollowing(CalendarComponent* component)
+{
+  CCalendarManager* manager = m_Host->GetCalendarManager();
+  icalcomponent* ical = component->m_Component.get();
+  const wxDateTime clickedDay = m_MenuDate.GetDateOnly();
+
+  // From the first occurrence on nothing would be left: an item without
+  // occurrences must not stay stored.
+  bool earlier = false;
+  ForEachOccurrence(ical, [&](const icaltimetype&, const wxDateTime& local) {
+    if (local >= clickedDay)
+      return false;
+    earlier = !manager->IsExceptionDate(ical, local);
+    return !earlier;
+  });
+  if (!earlier)
+  {
+    DeleteWhole(CUtil::GetGUID(ical), IsTask(ical));
+    return;
+  }
+
+  icalproperty* first = icalcomponent_get_first_property(ical, ICAL_RRULE_PROPERTY);
+  icalrecurrencetype rule = icalproperty_get_rrule(first);
+  IcalComponentPtr copy(icalcomponent_new_clone(ical));
+  while (icalproperty* rrule = icalcomponent_get_first_property(copy.get(), ICAL_RRULE_PROPERTY))
+  {
+    icalcomponent_remove_property(copy.get(), rrule);
+    icalproperty_free(rrule);
+  }
+  icalproperty* anchor = AnchorProperty(ical);
+  const bool dates = anchor && CTimeConverter::GetIcalTime(ical, icalproperty_isa(anchor)).is_date;
+  // A DATE until keeps an all-day series to the day before. A timed series
+  // would lose that day's occurrence with it (libical compares the date as
+  // its midnight), so it ends at the last instant of that day instead.
+  const wxDateTime lastDay = clickedDay - wxDateSpan::Day();
+  rule.until = dates ? CTimeConverter::IcalTimeFromDateTime(lastDay, true, nullptr)
+                     : CTimeConverter::IcalTimeFromDateTime(clickedDay - wxTimeSpan::Second(), false, nullptr);
+  rule.count = 0;
+  icalcomponent_add_property(copy.get(), icalproperty_new_rrule(rule));
+  SetLastModified(copy.get());
+  if (IsTask(ical))
+    CTimeConverter::SetProperty(copy.get(), ICAL_COMPLETED_PROPERTY, &m_MenuDate, false,
+                                CTimeConverter::FindTimeZone(component));
+  manager->AddComponent(std::move(copy), component->m_Handlers, 3);
+  bool allWritten = true;
+  manager->FlushComponents(allWritten);
+  m_Host->RedrawAll(false, false);
+}
+
+void CControlWindow::DeleteAllEvents()
+{
+  CCalendarManager* manager = m_Host ? m_Host->GetCalendarManager() : nullptr;
+  if (!manager)
+    return;
+  // The deletions change the list the menu left.
+  const wxArrayString uids = m_MenuComponents;
+  wxString text;
+  for (const wxString& uid : uids)
+  {
+    if (CalendarComponent* item = manager->GetComponent(uid))
+      text += BriefText(item->m_Component.get()) + L"\n";
+  }
+  if (CConfig::Current()->m_ShowDeleteConfirmations.m_Value &&
+      CDialogMessage::Question(nullptr, _("Do you want to delete these items?"), text) != wxID_YES)
+    return;
+  for (const wxString& uid : uids)
+  {
+    CalendarComponent* item = manager->GetComponent(uid);
+    if (item && item->m_Component && !CUtil::IsReadOnly(item->m_Component.get(), nullptr, false))
+      manager->DeleteComponent(item->m_Component.get(), nullptr);
+  }
+  m_Host->RedrawAll(false, false);
+}
+
+icalcomponent* CControlWindow::HandleTaskStatus(CalendarComponent* task, int command, int percent)
+{
+  CCalendarManager* manager = m_Host ? m_Host->GetCalendarManager() : nullptr;
+  if (!manager || !task || !IsTask(task->m_Component.get()) ||
+      CUtil::IsReadOnly(task->m_Component.get(), nullptr, false))
+    return nullptr;
+  IcalComponentPtr copy(icalcomponent_new_clone(task->m_Component.get()));
+  icaltimezone* zone = CTimeConverter::FindTimeZone(task);
+  const wxDateTime now = CClock::Now();
+  bool closing = true;
+  switch (command)
+  {
+    case 157:
+      manager->SetComponentStatus(copy.get(), ICAL_STATUS_NEEDSACTION, 0, wxDefaultDateTime, zone);
+      closing = false;
+      break;
+    case 169: manager->SetComponentStatus(copy.get(), ICAL_STATUS_COMPLETED, 0, wxDefaultDateTime, zone); break;
+    case 170: manager->SetComponentStatus(copy.get(), ICAL_STATUS_COMPLETED, 0, now, zone); break;
+    case 171: manager->SetComponentStatus(copy.get(), ICAL_STATUS_CANCELLED, 0, wxDefaultDateTime, zone); break;
+    default:
+      manager->SetComponentStatus(copy.get(), ICAL_STATUS_INPROCESS, percent, wxDefaultDateTime, zone);
+      closing = false;
+      break;
+  }
+  if (closing)
+  {
+    // Up to just before the next open occurrence's earliest alarm, so that
+    // its alarms still come; past the due of a task that does not repeat.
+    const wxDateTime due = manager->CalculateDueTime(copy.get(), zone);
+    int offset = 0;
+    bool first = true;
+    for (const auto& alarm : task->m_Alarms)
+    {
+      if (!alarm)
+        continue;
+      offset = first ? alarm->m_Offset : std::min(offset, alarm->m_Offset);
+      first = false;
+    }
+    const bool repeats = CUtil::HasProperty(copy.get(), ICAL_RRULE_PROPERTY);
+    const wxDateTime dismissed =
+        due.IsValid() ? due + wxTimeSpan::Seconds(offset + (repeats ? -1 : 1)) : now;
+    CAlarmManager* alarms = m_Host->GetAlarmManager();
+    if (alarms)
+      alarms->SetAlarmDismissTime(dismissed, copy.get(), zone);
+    SkinData* skins = m_Host->GetSkinData();
+    const wxString uid = CUtil::GetGUID(copy.get());
+    // An empty identifier would dismiss every shown alarm.
+    if (skins && skins->alarmWindow && !uid.empty())
+    {
+      if (alarms)
+        alarms->SetAlarmSnoozeTime(wxDefaultDateTime, uid);
+      skins->alarmWindow->Dismiss(uid, false);
+    }
+  }
+  SetLastModified(copy.get());
+  return copy.release();
+}

@@ -1,0 +1,941 @@
+// The control window's menu commands: editors opened with the menu context,
+// the displayed month and the schedules moved, list switches and sort
+// orders, calendars and windows switched, deleting (with the recurring
+// choice) written back to the calendar files, task status commands, alarms
+// snoozed and dismissed, script items, and the skin settings a confirmed
+// settings window hands back.
+#include <stdlib.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <libical/ical.h>
+#include <lua.hpp>
+#include <wx/app.h>
+#include <wx/ffile.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+
+#include "common/BareSkin.h"
+#include "common/TestSeams.h"
+#include "config/Config.h"
+#include "control/ControlHost.h"
+#include "control/ControlWindow.h"
+#include "control/CustomEvent.h"
+#include "handlers/PluginManager.h"
+#include "handlers/iCalendarHandler.h"
+#include "model/AlarmManager.h"
+#include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
+#include "model/TaskManager.h"
+#include "options/DialogSkinSettings.h"
+#include "shell/HostBridge.h"
+#include "shell/Plumetra.h"
+#include "skin/SkinData.h"
+#include "util/AppPaths.h"
+#include "util/Clock.h"
+#include "util/Log.h"
+#include "util/Util.h"
+#include "windows/ContextMenu.h"
+#include "windows/WindowAlarm.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowHost.h"
+
+namespace
+{
+wxString ReadText(const wxString& path)
+{
+  wxString text;
+  wxFFile file(path, "rb");
+  if (file.IsOpened())
+    file.ReadAll(&text, wxConvUTF8);
+  return text;
+}
+
+void WriteText(const wxString& path, const std::string& text)
+{
+  wxFFile file(path, "wb");
+  file.Write(text.data(), text.size());
+}
+
+// iCalendar text of one calendar holding `components` (lines joined by \n).
+std::string Calendar(const std::string& components)
+{
+  std::string text = "BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//Test//EN\n" + components + "END:VCALENDAR\n";
+  std::string crlf;
+  for (char c : text)
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return crlf;
+}
+
+wxArrayString Uids(std::initializer_list<const char*> uids)
+{
+  wxArrayString list;
+  for (const char* uid : uids) list.Add(uid);
+  return list;
+}
+
+// What the commands ask of the application.
+class CCommandHost : public CControlHost
+{
+ public:
+  CCommandHost() : m_State(luaL_newstate()) { luaL_openlibs(m_State); }
+  ~CCommandHost() override { lua_close(m_State); }
+
+  CCalendarManager* GetCalendarManager() override { return m_Store; }
+  CPluginManager* GetPluginManager() override { return nullptr; }
+  SkinData* GetSkinData() override { return m_Skins; }
+  CWindowManager* GetWindowManager() override { return nullptr; }
+  CTrayIcon* GetTrayIcon() override { return nullptr; }
+  lua_State* GetScriptState() override { return m_State; }
+  void ExecuteAction(Action*) override {}
+  void RefreshSettings() override { ++m_Refreshes; }
+  void RedrawAll(bool force, bool monthOnly) override { m_Redraws.push_back(force ? 'F' : monthOnly ? 'M' : 'A'); }
+  void SetDisplayMonth(const wxDateTime& date) override { m_Month = date; }
+  void OrganizeBackups(int) override {}
+  void SetStartTime(long long) override {}
+  CAlarmManager* GetAlarmManager() override { return m_Alarms; }
+  CTaskManager* GetTaskManager() override { return m_Tasks; }
+  wxDateTime GetDisplayMonth() override { return m_Month; }
+  CWindowArray FindWindows(const wxString& key) override
+  {
+    CWindowArray found;
+    if (!m_Skins)
+      return found;
+    for (const auto& window : m_Skins->windows)
+    {
+      if (window && window->m_Name == key)
+        found.Add(window.get());
+    }
+    return found;
+  }
+  void RedrawOne(CWindowContainer* window) override { m_RedrawnOne.push_back(window); }
+  void ShowHelp(const wxString& page) override { m_Help.push_back(page); }
+  void ExitMainLoop() override { ++m_Exits; }
+
+  std::string Global(const char* name)
+  {
+    lua_getglobal(m_State, name);
+    const char* text = lua_tostring(m_State, -1);
+    std::string value = text ? text : "";
+    lua_pop(m_State, 1);
+    return value;
+  }
+  int Reference(const char* chunk)
+  {
+    EXPECT_EQ(LUA_OK, luaL_dostring(m_State, chunk)) << lua_tostring(m_State, -1);
+    return luaL_ref(m_State, LUA_REGISTRYINDEX);
+  }
+
+  lua_State* m_State;
+  CCalendarManager* m_Store = nullptr;
+  SkinData* m_Skins = nullptr;
+  CAlarmManager* m_Alarms = nullptr;
+  CTaskManager* m_Tasks = nullptr;
+  wxDateTime m_Month;
+  std::string m_Redraws;  // 'A' redraw all, 'M' month windows, 'F' rebuilding
+  std::vector<CWindowContainer*> m_RedrawnOne;
+  std::vector<wxString> m_Help;
+  int m_Exits = 0;
+  int m_Refreshes = 0;
+};
+
+// One editor the commands asked for.
+struct EditorCall
+{
+  bool task = false;
+  CalendarComponent* component = nullptr;
+  bool hasDate = false;
+  wxDateTime date;
+  wxString windowKey;
+  int sorting = -1;
+  bool hasValue = false;
+  wxString parent;
+};
+
+// The skin windows' host while a test runs: records the editors, hands the
+// alarm window the test's store and alarm bookkeeping.
+class CEditorHost : public CWindowHost
+{
+ public:
+  SkinData* GetSkinData() override { return nullptr; }
+  CWindowManager* GetWindowManager() override { return nullptr; }
+  wxDateTime GetDisplayMonth() override { return wxDefaultDateTime; }
+  wxWindow* GetCommandWindow() override { return nullptr; }
+  void ExecuteAction(Action*) override {}
+  void RedrawAll(bool, bool) override {}
+  wxString GetApplicationTitle() override { return L"Test"; }
+  CCalendarManager* GetCalendarManager() override { return m_Store; }
+  CAlarmManager* GetAlarmManager() override { return m_Alarms; }
+  bool OpenEventEditor(CalendarComponent* component, const wxDateTime* date, bool, const wxString& windowKey,
+                       const wxDateTime&) override
+  {
+    EditorCall call;
+    call.component = component;
+    call.hasDate = date != nullptr;
+    call.date = date ? *date : wxDateTime();
+    call.windowKey = windowKey;
+    m_Calls.push_back(call);
+    return true;
+  }
+  bool OpenTodoEditor(CalendarComponent* component, eTodoListSorting sorting, const wxVariant* value,
+                      const wxString& windowKey, const wxString& parentUid) override
+  {
+    EditorCall call;
+    call.task = true;
+    call.component = component;
+    call.sorting = sorting;
+    call.hasValue = value != nullptr;
+    call.windowKey = windowKey;
+    call.parent = parentUid;
+    m_Calls.push_back(call);
+    return true;
+  }
+
+  CCalendarManager* m_Store = nullptr;
+  CAlarmManager* m_Alarms = nullptr;
+  std::vector<EditorCall> m_Calls;
+};
+
+// Local calendar files in a folder of the test's own, read into the
+// application's store; the settings file lies beside them.
+struct Commands : ::testing::Test
+{
+  void SetUp() override
+  {
+    char pattern[] = "/tmp/plumetra-commands-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    m_Folder = wxString(pattern) + L"/";
+    CAppPaths::SetConfig(m_Folder);
+    CPlumetra& app = wxGetApp();
+    app.m_PluginManager = std::make_unique<CPluginManager>();
+    app.m_PluginManager->RescanPlugins();
+    app.m_CalendarManager = std::make_unique<CCalendarManager>();
+    app.m_CalendarManager->SetPluginManager(app.m_PluginManager.get());
+    m_Alarms.ReloadAlarms();
+    m_Host.m_Store = m_Editors.m_Store = app.m_CalendarManager.get();
+    m_Host.m_Alarms = m_Editors.m_Alarms = &m_Alarms;
+    m_Host.m_Tasks = &m_Tasks;
+    m_Host.m_Skins = &m_Skins;
+    m_Bridge = std::make_unique<CHostBridge>(app);
+    m_SettingsStore = CConfig::CreateStore(m_Folder + L"plumetra2.ini");
+    m_PreviousStore = wxConfigBase::Set(m_SettingsStore.get());
+    m_Window = new CControlWindow(&m_Host);
+  }
+  void TearDown() override
+  {
+    delete m_Window;
+    m_Skins.alarmWindow.reset();
+    m_Skins.todayWindow.reset();
+    m_Skins.windows.clear();
+    m_Bridge.reset();
+    wxGetApp().m_CalendarManager.reset();
+    wxGetApp().m_PluginManager.reset();
+    wxConfigBase::Set(m_PreviousStore);
+    m_SettingsStore.reset();
+    wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
+  }
+
+  CCalendarManager& Store() { return *m_Host.m_Store; }
+  wxString File(const wxString& id) const { return m_Folder + id + L".ics"; }
+  // A calendar of the settings' list over a file holding `components`.
+  CiCalendarHandler* AddCalendar(const wxString& id, const std::string& components, bool readOnly = false)
+  {
+    WriteText(File(id), Calendar(components));
+    auto* handler = dynamic_cast<CiCalendarHandler*>(Store().CreateHandler(id, L"iCalendar Format"));
+    EXPECT_NE(nullptr, handler);
+    if (!handler)
+      return nullptr;
+    handler->m_FileName = File(id);
+    handler->m_ReadOnly = readOnly;
+    CConfig::Current()->m_Calendars.Add(id);
+    handler->Read();
+    bool written = true;
+    Store().FlushComponents(written);
+    return handler;
+  }
+  CalendarComponent* Item(const wxString& uid) { return Store().GetComponent(uid); }
+  wxString Property(const wxString& uid, icalproperty_kind kind)
+  {
+    CalendarComponent* item = Item(uid);
+    wxString text;
+    if (item)
+      CUtil::GetPropertyAsString(item->m_Component.get(), kind, text);
+    return text.Trim();
+  }
+  void Run(int id, const wxString& text = wxString(), wxObject* origin = nullptr)
+  {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetString(text);
+    event.SetEventObject(origin);
+    m_Window->OnCommand(event);
+  }
+  void Menu(const wxArrayString& uids, const wxDateTime& date)
+  {
+    m_Window->m_MenuComponents = uids;
+    m_Window->m_MenuDate = date;
+  }
+  CWindowContainer* AddWindow(const wxString& name)
+  {
+    m_Skins.windows.push_back(std::make_unique<CWindowContainer>(name, &m_Skin));
+    return m_Skins.windows.back().get();
+  }
+
+  wxString m_Folder;
+  CAppPaths::CScopedRestore m_Paths;
+  CAlarmManager m_Alarms;
+  CTaskManager m_Tasks;
+  CBareSkin m_Skin{L"Clear"};
+  SkinData m_Skins;
+  CCommandHost m_Host;
+  CEditorHost m_Editors;
+  std::unique_ptr<CHostBridge> m_Bridge;
+  std::unique_ptr<wxFileConfig> m_SettingsStore;
+  wxConfigBase* m_PreviousStore = nullptr;
+  CControlWindow* m_Window = nullptr;
+};
+
+const char* const c_Meeting =
+    "BEGIN:VEVENT\nUID:meeting\nDTSTAMP:20260101T080000Z\nDTSTART:20260217T090000Z\nSUMMARY:Meeting\nEND:VEVENT\n";
+const char* const c_Chores =
+    "BEGIN:VTODO\nUID:chores\nDTSTAMP:20260101T080000Z\nSUMMARY:Chores\nEND:VTODO\n"
+    "BEGIN:VTODO\nUID:dishes\nDTSTAMP:20260101T080000Z\nSUMMARY:Dishes\nRELATED-TO:chores\nEND:VTODO\n"
+    "BEGIN:VTODO\nUID:plates\nDTSTAMP:20260101T080000Z\nSUMMARY:Plates\nRELATED-TO:dishes\nEND:VTODO\n";
+}  // namespace
+
+// A new item's editor takes the window key once, so an editor opened
+// afterwards from elsewhere gets no window's calendar filter.
+TEST_F(Commands, EditorsOpenWithTheMenuContext)
+{
+  AddCalendar(L"Home", std::string(c_Meeting) + c_Chores);
+  const wxDateTime day(12, wxDateTime::May, 2026);
+  struct Row
+  {
+    const char* name;
+    int id;
+    const char* clicked;  // "" for none
+    bool task;
+    const char* component;  // expected; "" for a new item
+    bool hasDate;
+    const char* key;
+    int sorting;
+    const char* parent;
+  };
+  const Row rows[] = {
+      {"new event", 102, "", false, "", true, "Clear::Month", -1, ""},
+      {"new task", 105, "", true, "", false, "Clear::Month", 2, ""},
+      {"new sub-task", 125, "chores", true, "", false, "Clear::Month", 2, "chores"},
+      {"edit task", 106, "chores", true, "chores", false, "", 0, ""},
+      {"edit task, none clicked", 106, "", true, "", false, "Clear::Month", 0, ""},
+      {"edit event", 118, "meeting", false, "meeting", true, "", -1, ""},
+      {"edit event that went away", 118, "gone", false, "", true, "Clear::Month", -1, ""},
+      {"edit number 0, a task", 200, "chores", true, "chores", false, "", 0, ""},
+      {"edit number 0, an event", 200, "meeting", false, "meeting", true, "", -1, ""},
+      {"edit past the list", 205, "meeting", false, "", true, "", -1, ""}};
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    m_Editors.m_Calls.clear();
+    Menu(*row.clicked ? Uids({row.clicked}) : wxArrayString(), day);
+    m_Window->m_MenuWindowKey = L"Clear::Month";
+    m_Window->m_MenuSorting = TODO_SORT_DUE_DATE;
+    Run(row.id);
+    ASSERT_EQ(1u, m_Editors.m_Calls.size());
+    const EditorCall& call = m_Editors.m_Calls[0];
+    EXPECT_EQ(row.task, call.task);
+    EXPECT_EQ(*row.component ? Item(row.component) : nullptr, call.component);
+    EXPECT_EQ(row.hasDate, call.hasDate);
+    if (row.hasDate)
+    {
+      EXPECT_EQ(day, call.date);
+    }
+    EXPECT_EQ(wxString(row.key), call.windowKey);
+    if (row.task)
+    {
+      EXPECT_EQ(row.sorting, call.sorting);
+      EXPECT_EQ(wxString(row.parent), call.parent);
+      EXPECT_EQ(row.sorting == TODO_SORT_DUE_DATE, call.hasValue) << "only a new task takes the group's value";
+    }
+    EXPECT_EQ(*row.key ? wxString() : wxString(L"Clear::Month"), m_Window->m_MenuWindowKey)
+        << "only an editor that took the key empties it";
+  }
+}
+
+TEST_F(Commands, MonthCommandsMoveTheDisplayedMonth)
+{
+  struct Row
+  {
+    int id;
+    int month;  // wxDateTime::Month
+    int year;
+  };
+  // From March 2028 with today in February 2026.
+  const Row rows[] = {{130, wxDateTime::Feb, 2026}, {131, wxDateTime::Apr, 2028}, {132, wxDateTime::Feb, 2028},
+                      {133, wxDateTime::Mar, 2029}, {134, wxDateTime::Mar, 2027}, {135, wxDateTime::Jan, 2026},
+                      {146, wxDateTime::Dec, 2026}};
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.id);
+    m_Host.m_Month = wxDateTime(1, wxDateTime::Mar, 2028);
+    m_Host.m_Redraws.clear();
+    Run(row.id);
+    EXPECT_EQ(row.month, m_Host.m_Month.GetMonth());
+    EXPECT_EQ(row.year, m_Host.m_Month.GetYear());
+    EXPECT_EQ("M", m_Host.m_Redraws);
+  }
+}
+
+// The window is the one the sending menu's entry names; a month is as long
+// as the month of the day the schedule shows, in that day's year.
+TEST_F(Commands, ScheduleCommandsMoveTheNamedWindowsDays)
+{
+  CWindowContainer* day = AddWindow(L"Day");
+  day->m_ScheduleStep = 1;
+  std::unique_ptr<CContextMenu> menu(m_Window->CreateScheduleMenu(day));
+  struct Row
+  {
+    const char* name;
+    int today[3];  // day, month, year
+    int offset;
+    std::vector<int> ids;
+    int expected;
+  };
+  const Row rows[] = {
+      {"next and back", {17, wxDateTime::Feb, 2026}, 3, {148, 149}, 3},
+      {"a week each way", {17, wxDateTime::Feb, 2026}, 0, {150, 150, 151}, 7},
+      {"back to today", {17, wxDateTime::Feb, 2026}, 40, {147}, 0},
+      {"next month from 31 January", {31, wxDateTime::Jan, 2026}, 0, {152}, 31},
+      {"previous month from 15 March", {15, wxDateTime::Mar, 2026}, 0, {153}, -31},
+      // Showing February of a leap year while this year is none.
+      {"next month from February 2024", {20, wxDateTime::Jan, 2026}, -710, {152}, -681}};
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    CClock::Set(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(row.today[0]),
+                           static_cast<wxDateTime::Month>(row.today[1]), row.today[2], 12));
+    day->m_ScheduleOffset = row.offset;
+    m_Host.m_RedrawnOne.clear();
+    for (int id : row.ids) Run(id, wxString(), menu.get());
+    EXPECT_EQ(row.expected, day->m_ScheduleOffset);
+    EXPECT_EQ(row.ids.size(), m_Host.m_RedrawnOne.size());
+  }
+  // From a key or without a menu there is no window to move.
+  Run(150);
+  EXPECT_EQ(-681, day->m_ScheduleOffset);
+}
+
+TEST_F(Commands, ListSwitchesFlipTheClickedWindowsSettingAndSomeTheGlobalOne)
+{
+  CConfig& config = *CConfig::Current();
+  m_Window->m_MenuSkin = L"Clear";
+  m_Window->m_MenuWindow = L"Todo";
+  struct Row
+  {
+    int id;
+    CConfigSetting<bool>* setting;
+    bool global;
+  };
+  const Row rows[] = {{154, &config.m_TodoListReversePrimarySorting, false},
+                      {156, &config.m_TodoListHideCompleted, true},
+                      {173, &config.m_EventListShowEmptyDays, false},
+                      {179, &config.m_TodoListHideCanceled, true}};
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.id);
+    const bool before = row.setting->Get(L"Clear", L"Todo");
+    const bool globalBefore = row.setting->m_Value;
+    const int saves = config.m_PendingSaves;
+    Run(row.id);
+    EXPECT_EQ(!before, row.setting->Get(L"Clear", L"Todo"));
+    EXPECT_EQ(row.global ? !globalBefore : globalBefore, row.setting->Get(L"Clear", L"Other"));
+    EXPECT_EQ(saves + 1, config.m_PendingSaves) << "a deferred save";
+    Run(row.id);
+    EXPECT_EQ(before, row.setting->Get(L"Clear", L"Todo"));
+  }
+  Run(182);
+  Run(191);
+  EXPECT_EQ(TODO_SORT_DUE_DATE, config.GetTodoListSorting(L"Clear", L"Todo", true));
+  EXPECT_EQ(TODO_SORT_DUE_DATE, config.GetTodoListSorting(L"Clear", L"Todo", false));
+  EXPECT_EQ(TODO_SORT_ALPHABETICAL, config.GetTodoListSorting(L"Clear", L"Other", true));
+}
+
+// Each switched calendar tells the scripts; one without a handler is
+// skipped; a calendar switched off loses its items.
+TEST_F(Commands, CalendarCommandsSwitchTheirCalendarsAndTellTheScripts)
+{
+  AddCalendar(L"Home", c_Meeting);
+  CConfig::Current()->m_Calendars.Add(L"Missing");
+  AddCalendar(L"Work", c_Chores);
+  luaL_dostring(m_Host.m_State, "seen = ''");
+  m_Window->SetLuaEventHandler(
+      m_Host.Reference("return function(t) seen = seen .. t.calendar .. '=' .. t.state .. ';' end"), 1004, L"");
+
+  CConfig::Current()->Save(false);
+  Run(400);
+  EXPECT_EQ("Home=disabled;", m_Host.Global("seen"));
+  EXPECT_EQ(nullptr, Item(L"meeting"));
+  EXPECT_NE(nullptr, Item(L"chores"));
+  EXPECT_EQ(0, CConfig::Current()->m_PendingSaves) << "saved at once";
+
+  Run(498);
+  EXPECT_EQ("Home=disabled;Home=enabled;Work=enabled;", m_Host.Global("seen"));
+  EXPECT_NE(nullptr, Item(L"meeting")) << "read again";
+  Run(499);
+  EXPECT_EQ(nullptr, Item(L"chores"));
+  EXPECT_EQ("AAA", m_Host.m_Redraws);
+}
+
+TEST_F(Commands, WindowCommandsShowAndHideWindows)
+{
+  CConfig& config = *CConfig::Current();
+  Run(548);
+  EXPECT_EQ("A", m_Host.m_Redraws) << "no windows: only a redraw";
+  AddWindow(L"Month");
+  AddWindow(L"Todo");
+  Run(501);
+  EXPECT_TRUE(config.m_WindowVisible.Get(L"Clear", L"Month"));
+  EXPECT_FALSE(config.m_WindowVisible.Get(L"Clear", L"Todo"));
+  EXPECT_TRUE(ReadText(m_Folder + L"plumetra2.ini").Contains(L"WindowVisible=0"));
+  Run(549);
+  EXPECT_FALSE(config.m_WindowVisible.Get(L"Clear", L"Month"));
+  Run(548);
+  EXPECT_TRUE(config.m_WindowVisible.Get(L"Clear", L"Month"));
+  EXPECT_TRUE(config.m_WindowVisible.Get(L"Clear", L"Todo"));
+  Run(599);  // no today window: nothing
+  EXPECT_EQ("AAAA", m_Host.m_Redraws);
+}
+
+TEST_F(Commands, ConfirmedWindowSettingsWriteTheSkinsVariablesAndRefresh)
+{
+  CDialogSkinSettings dialog(nullptr, L"Month");
+  dialog.m_SkinName = L"Clear";
+  dialog.m_WindowId = L"Month";
+  Variable accent;
+  accent.skin = L"Clear";
+  accent.name = L"Accent";
+  accent.value = L"blue";
+  dialog.m_GlobalVariables.Add(&accent);
+  wxCommandEvent confirmed(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_SKIN_SETTINGS_CHANGED);
+  confirmed.SetEventObject(&dialog);
+  m_Window->OnUpdateSkinSettings(confirmed);
+  dialog.m_GlobalVariables.Clear();
+  EXPECT_EQ(L"blue", CConfig::Current()->ReadVariable(L"Clear", wxString(), L"Accent"))
+      << "under the skin, not the window";
+  EXPECT_EQ(L"", CConfig::Current()->ReadVariable(L"Clear", L"Month", L"Accent"));
+  EXPECT_TRUE(ReadText(m_Folder + L"plumetra2.ini").Contains(L"blue")) << "saved at once";
+  EXPECT_EQ(0, m_Host.m_Refreshes) << "after the dialog's own handler";
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(1, m_Host.m_Refreshes);
+
+  wxCommandEvent stray(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_SKIN_SETTINGS_CHANGED);
+  m_Window->OnUpdateSkinSettings(stray);
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(2, m_Host.m_Refreshes) << "no dialog: only the refresh";
+}
+
+TEST_F(Commands, DeletingOneItemAsksUnlessToldNotTo)
+{
+  struct Row
+  {
+    const char* name;
+    bool confirm;
+    int answer;  // 0: no box expected
+    bool deleted;
+  };
+  const Row rows[] = {{"yes", true, wxID_YES, true}, {"no", true, wxID_NO, false}, {"no questions", false, 0, true}};
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    Store().Clear(wxString(), true);
+    CConfig::Current()->m_Calendars.Clear();
+    AddCalendar(L"Home", "BEGIN:VEVENT\nUID:blank\nDTSTAMP:20260101T080000Z\nDTSTART:20260217T090000Z\nEND:VEVENT\n");
+    CConfig::Current()->m_ShowDeleteConfirmations.m_Value = row.confirm;
+    const size_t shown = testing_seams::ShownMessages().size();
+    if (row.answer)
+      testing_seams::PrepareAnswer(row.answer);
+    Menu(Uids({"blank"}), wxDateTime(17, wxDateTime::Feb, 2026));
+    Run(107);
+    EXPECT_EQ(row.deleted, !ReadText(File(L"Home")).Contains(L"UID:blank"));
+    EXPECT_EQ(row.deleted, Item(L"blank") == nullptr);
+    ASSERT_EQ(shown + (row.answer ? 1u : 0u), testing_seams::ShownMessages().size());
+    if (row.answer)
+    {
+      EXPECT_EQ(L"*Empty*", testing_seams::ShownMessages().back().text) << "neither summary nor description";
+    }
+  }
+}
+
+TEST_F(Commands, DeletingATaskTakesItsWholeSubTaskTree)
+{
+  AddCalendar(L"Home", c_Chores);
+  CConfig::Current()->m_ShowDeleteConfirmations.m_Value = false;
+  Menu(Uids({"chores"}), wxDateTime());
+  Run(107);
+  for (const char* uid : {"chores", "dishes", "plates"})
+  {
+    SCOPED_TRACE(uid);
+    EXPECT_EQ(nullptr, Item(uid));
+    EXPECT_FALSE(ReadText(File(L"Home")).Contains(wxString(L"UID:") + uid));
+  }
+}
+
+TEST_F(Commands, ReadOnlyItemsStay)
+{
+  AddCalendar(L"Home", "BEGIN:VEVENT\nUID:marked\nDTSTAMP:20260101T080000Z\nDTSTART:20260217T090000Z\n"
+                       "SUMMARY:Marked\nX-PLUMETRA-READONLY:1\nEND:VEVENT\n" +
+                           std::string(c_Meeting));
+  AddCalendar(L"Shared", c_Meeting, true);
+  struct Row
+  {
+    const char* uid;
+    size_t boxes;  // the item's own warning, then why it stays
+  };
+  for (const Row& row : {Row{"marked", 2}, Row{"meeting", 1}})
+  {
+    SCOPED_TRACE(row.uid);
+    const size_t shown = testing_seams::ShownMessages().size();
+    for (size_t i = 0; i < row.boxes; ++i) testing_seams::PrepareAnswer(wxID_OK);
+    Menu(Uids({row.uid}), wxDateTime());
+    Run(107);
+    EXPECT_NE(nullptr, Item(row.uid));
+    ASSERT_EQ(shown + row.boxes, testing_seams::ShownMessages().size());
+    EXPECT_EQ(L"Unable to delete the item.", testing_seams::ShownMessages().back().headline);
+  }
+}
+
+namespace
+{
+// A recurring item deleted from a menu of one of its days.
+struct RecurringDeletion
+{
+  const char* name;
+  std::string component;
+  int answer;
+  int clicked[3];  // day, month, year of the menu date
+  std::vector<const char*> contains;  // in the written file
+  std::vector<const char*> lacks;
+  int shownOn[3];  // a day that must still show the item; 0 for none
+  int goneOn[3];   // a day that must not; 0 for none
+};
+
+std::string Weekly(const std::string& start, const std::string& rule)
+{
+  return "BEGIN:VEVENT\nUID:series\nDTSTAMP:20260101T080000Z\n" + start + "\nRRULE:" + rule +
+         "\nSUMMARY:Series\nEND:VEVENT\n";
+}
+
+wxDateTime Day(const int (&day)[3])
+{
+  return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day[0]), static_cast<wxDateTime::Month>(day[1]), day[2]);
+}
+}  // namespace
+
+TEST_F(Commands, DeletingPartOfARecurringItemRewritesItsRule)
+{
+  const std::string berlin = "DTSTART;TZID=Europe/Berlin:20260505T093000";
+  const RecurringDeletion rows[] = {
+      {"this instance of a timed series", Weekly(berlin, "FREQ=WEEKLY;COUNT=10"), wxID_YES, {12, 4, 2026},
+       {"EXDATE;TZID=Europe/Berlin:20260512T093000"}, {}, {19, 4, 2026}, {12, 4, 2026}},
+      {"this instance of an all-day series", Weekly("DTSTART;VALUE=DATE:20260505", "FREQ=WEEKLY"), wxID_YES,
+       {12, 4, 2026}, {"EXDATE;VALUE=DATE:20260512"}, {}, {19, 4, 2026}, {12, 4, 2026}},
+      // New York keeps summer time two weeks before Berlin: the start's
+      // Berlin clock time would miss this occurrence.
+      {"this instance across the zones' summer time",
+       Weekly("DTSTART;TZID=America/New_York:20260224T200000", "FREQ=WEEKLY"), wxID_YES, {18, 2, 2026},
+       {"EXDATE;TZID=America/New_York:20260317T200000"}, {}, {11, 2, 2026}, {18, 2, 2026}},
+      {"all following of a timed series", Weekly(berlin, "FREQ=DAILY;COUNT=10"), wxID_OK, {12, 4, 2026},
+       {"UNTIL=20260511T215959Z"}, {"COUNT"}, {11, 4, 2026}, {12, 4, 2026}},
+      {"all following of an all-day series", Weekly("DTSTART;VALUE=DATE:20260505", "FREQ=WEEKLY;COUNT=10"), wxID_OK,
+       {12, 4, 2026}, {"UNTIL=20260511"}, {"COUNT"}, {5, 4, 2026}, {19, 4, 2026}},
+      {"all following from the first", Weekly(berlin, "FREQ=WEEKLY;COUNT=10"), wxID_OK, {5, 4, 2026}, {},
+       {"UID:series"}, {0}, {5, 4, 2026}},
+      {"the whole item", Weekly(berlin, "FREQ=WEEKLY;COUNT=10"), wxID_NO, {12, 4, 2026}, {}, {"UID:series"}, {0},
+       {5, 4, 2026}},
+      {"cancelled", Weekly(berlin, "FREQ=WEEKLY;COUNT=10"), wxID_CANCEL, {12, 4, 2026}, {"COUNT=10"}, {"EXDATE"},
+       {12, 4, 2026}, {0}}};
+  for (const RecurringDeletion& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    Store().Clear(wxString(), true);
+    CConfig::Current()->m_Calendars.Clear();
+    AddCalendar(L"Home", row.component);
+    const size_t shown = testing_seams::ShownMessages().size();
+    // Asked even so: there is a choice to make.
+    CConfig::Current()->m_ShowDeleteConfirmations.m_Value = false;
+    testing_seams::PrepareAnswer(row.answer);
+    Menu(Uids({"series"}), Day(row.clicked));
+    Run(107);
+    ASSERT_EQ(shown + 1, testing_seams::ShownMessages().size());
+    EXPECT_EQ(4u, testing_seams::ShownMessages().back().buttons.size());
+    EXPECT_TRUE(testing_seams::ShownMessages().back().text.Contains(L"Series"));
+    const wxString written = ReadText(File(L"Home"));
+    for (const char* text : row.contains) EXPECT_TRUE(written.Contains(text)) << text << "\n" << written;
+    for (const char* text : row.lacks) EXPECT_FALSE(written.Contains(text)) << text << "\n" << written;
+    CComponentArray found;
+    if (row.shownOn[0])
+    {
+      EXPECT_TRUE(Store().GetComponent(found, Day(row.shownOn), CCalendarManager::KIND_EVENTS, nullptr));
+    }
+    found.Clear();
+    if (row.goneOn[0])
+    {
+      EXPECT_FALSE(Store().GetComponent(found, Day(row.goneOn), CCalendarManager::KIND_EVENTS, nullptr));
+    }
+  }
+}
+
+// Why a timed series does not end with a DATE: libical drops that day's
+// occurrence along with the following ones.
+TEST(UntilForm, ADateUntilLosesTheDaysTimedOccurrence)
+{
+  icalrecurrencetype rule = icalrecurrencetype_from_string("FREQ=DAILY;UNTIL=20260511");
+  icaltimetype start = icaltime_from_string("20260509T093000");
+  IcalRecurIteratorPtr iterator(icalrecur_iterator_new(rule, start));
+  int occurrences = 0;
+  while (!icaltime_is_null_time(icalrecur_iterator_next(iterator.get()))) ++occurrences;
+  EXPECT_EQ(2, occurrences) << "9 and 10 May only";
+}
+
+TEST_F(Commands, DeletingOneOccurrenceOfARecurringTaskCompletesItThatDay)
+{
+  AddCalendar(L"Home", "BEGIN:VTODO\nUID:weekly\nDTSTAMP:20260101T080000Z\nDTSTART:20260505T080000Z\n"
+                       "DUE:20260505T090000Z\nRRULE:FREQ=WEEKLY\nSUMMARY:Weekly\nEND:VTODO\n"
+                       "BEGIN:VTODO\nUID:step\nDTSTAMP:20260101T080000Z\nSUMMARY:Step\nRELATED-TO:weekly\nEND:VTODO\n");
+  testing_seams::PrepareAnswer(wxID_YES);
+  Menu(Uids({"weekly"}), wxDateTime(12, wxDateTime::May, 2026));
+  Run(107);
+  EXPECT_TRUE(Property(L"weekly", ICAL_EXDATE_PROPERTY).Contains(L"20260512T080000Z"));
+  EXPECT_TRUE(Property(L"weekly", ICAL_COMPLETED_PROPERTY).Contains(L"20260511T220000Z")) << "the clicked day";
+  EXPECT_NE(nullptr, Item(L"step")) << "sub-tasks stay";
+}
+
+TEST_F(Commands, DeletingADayAsksOnceAndLeavesWhatIsMarkedReadOnly)
+{
+  AddCalendar(L"Home", std::string(c_Meeting) +
+                           "BEGIN:VEVENT\nUID:marked\nDTSTAMP:20260101T080000Z\nDTSTART:20260217T100000Z\n"
+                           "SUMMARY:Marked\nX-PLUMETRA-READONLY:1\nEND:VEVENT\n"
+                           "BEGIN:VEVENT\nUID:lunch\nDTSTAMP:20260101T080000Z\nDTSTART:20260217T120000Z\n"
+                           "SUMMARY:Lunch\nEND:VEVENT\n");
+  testing_seams::PrepareAnswer(wxID_YES);
+  testing_seams::PrepareAnswer(wxID_OK);
+  wxArrayString day;
+  for (const char* uid : {"meeting", "marked", "lunch"}) day.Add(uid);
+  Menu(day, wxDateTime(17, wxDateTime::Feb, 2026));
+  Run(101);
+  ASSERT_EQ(2u, testing_seams::ShownMessages().size());
+  EXPECT_EQ(L"Meeting\nMarked\nLunch\n", testing_seams::ShownMessages()[0].text);
+  EXPECT_EQ(nullptr, Item(L"meeting"));
+  EXPECT_EQ(nullptr, Item(L"lunch"));
+  EXPECT_NE(nullptr, Item(L"marked"));
+}
+
+// Each sub-task's copy goes back to its own calendar: the parent's would
+// gain a duplicate and the sub-task's own file would keep the old state.
+TEST_F(Commands, StatusCommandsReachSubTasksInTheirOwnCalendars)
+{
+  AddCalendar(L"Home", "BEGIN:VTODO\nUID:chores\nDTSTAMP:20260101T080000Z\nSUMMARY:Chores\nEND:VTODO\n");
+  AddCalendar(L"Work", "BEGIN:VTODO\nUID:dishes\nDTSTAMP:20260101T080000Z\nSUMMARY:Dishes\nRELATED-TO:chores\n"
+                       "END:VTODO\nBEGIN:VTODO\nUID:plates\nDTSTAMP:20260101T080000Z\nSUMMARY:Plates\n"
+                       "RELATED-TO:dishes\nEND:VTODO\n");
+  Menu(Uids({"chores"}), wxDateTime());
+  Run(160);
+  for (const char* uid : {"chores", "dishes", "plates"})
+  {
+    SCOPED_TRACE(uid);
+    EXPECT_EQ(L"STATUS:IN-PROCESS", Property(uid, ICAL_STATUS_PROPERTY));
+    EXPECT_EQ(L"PERCENT-COMPLETE:20", Property(uid, ICAL_PERCENTCOMPLETE_PROPERTY));
+  }
+  EXPECT_FALSE(ReadText(File(L"Home")).Contains(L"UID:dishes"));
+  EXPECT_TRUE(ReadText(File(L"Work")).Contains(L"PERCENT-COMPLETE:20"));
+  ASSERT_NE(nullptr, Item(L"plates"));
+  ASSERT_EQ(1u, Item(L"plates")->m_Handlers.GetCount());
+  EXPECT_EQ(L"Work", Item(L"plates")->m_Handlers[0]->m_CalendarId);
+
+  Run(169);
+  EXPECT_EQ(L"STATUS:COMPLETED", Property(L"chores", ICAL_STATUS_PROPERTY));
+  EXPECT_EQ(L"STATUS:IN-PROCESS", Property(L"dishes", ICAL_STATUS_PROPERTY)) << "completing leaves sub-tasks";
+}
+
+TEST_F(Commands, TaskStatusChangesACopyAndDismissesUpToTheNextAlarm)
+{
+  // Today is Tuesday 17 February 2026, 10:30 local (09:30 UTC).
+  AddCalendar(L"Home",
+              "BEGIN:VTODO\nUID:weekly\nDTSTAMP:20260101T080000Z\nDUE:20260216T090000Z\nRRULE:FREQ=WEEKLY\n"
+              "SUMMARY:Weekly\nBEGIN:VALARM\nACTION:DISPLAY\nTRIGGER:-PT15M\nEND:VALARM\nEND:VTODO\n"
+              "BEGIN:VTODO\nUID:once\nDTSTAMP:20260101T080000Z\nDUE:20260217T090000Z\nSUMMARY:Once\n"
+              "BEGIN:VALARM\nACTION:DISPLAY\nTRIGGER:-PT15M\nEND:VALARM\n"
+              "BEGIN:VALARM\nACTION:DISPLAY\nTRIGGER:-PT5M\nEND:VALARM\nEND:VTODO\n"
+              "BEGIN:VTODO\nUID:open\nDTSTAMP:20260101T080000Z\nSUMMARY:Open\nEND:VTODO\n");
+  struct Row
+  {
+    const char* uid;
+    int command;
+    const char* status;
+    const char* dismissed;  // local; "" for none
+  };
+  const Row rows[] = {
+      {"weekly", 169, "STATUS:COMPLETED", "2026-02-23 09:44:59"},  // before next Monday's alarm
+      {"once", 169, "STATUS:COMPLETED", "2026-02-17 09:45:01"},    // just after the earliest alarm
+      {"open", 171, "STATUS:CANCELLED", "2026-02-17 10:30:00"},    // no due: now
+      {"open", 157, "STATUS:NEEDS-ACTION", ""},
+      {"open", 158, "STATUS:IN-PROCESS", ""}};
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(wxString::Format(L"%s %i", row.uid, row.command));
+    m_Alarms.m_DismissTimes.clear();
+    CalendarComponent* task = Item(row.uid);
+    ASSERT_NE(nullptr, task);
+    IcalComponentPtr copy(m_Window->HandleTaskStatus(task, row.command, row.command == 158 ? 0 : 30));
+    ASSERT_TRUE(copy);
+    wxString text;
+    CUtil::GetPropertyAsString(copy.get(), ICAL_STATUS_PROPERTY, text);
+    EXPECT_EQ(wxString(row.status), text.Trim());
+    EXPECT_TRUE(CUtil::HasProperty(copy.get(), ICAL_LASTMODIFIED_PROPERTY));
+    EXPECT_FALSE(CUtil::HasProperty(task->m_Component.get(), ICAL_STATUS_PROPERTY)) << "the store's stays";
+    const auto stored = m_Alarms.m_DismissTimes.find(row.uid);
+    if (*row.dismissed)
+    {
+      ASSERT_NE(m_Alarms.m_DismissTimes.end(), stored);
+      EXPECT_EQ(wxString(row.dismissed), stored->second.FormatISOCombined(' '));
+    }
+    else
+    {
+      EXPECT_EQ(m_Alarms.m_DismissTimes.end(), stored);
+    }
+  }
+  // Needs action after completion keeps the completion date.
+  Menu(Uids({"once"}), wxDateTime());
+  Run(169);
+  Run(157);
+  EXPECT_EQ(L"STATUS:NEEDS-ACTION", Property(L"once", ICAL_STATUS_PROPERTY));
+  EXPECT_FALSE(Property(L"once", ICAL_COMPLETED_PROPERTY).empty());
+}
+
+namespace
+{
+// Two alarms shown, their items in the store.
+struct AlarmCommands : Commands
+{
+  void SetUp() override
+  {
+    Commands::SetUp();
+    AddCalendar(L"Home", std::string(c_Meeting) +
+                             "BEGIN:VEVENT\nUID:call\nDTSTAMP:20260101T080000Z\nDTSTART:20260217T110000Z\n"
+                             "SUMMARY:Call\nEND:VEVENT\n");
+    m_Skins.alarmWindow = std::make_unique<CWindowAlarm>(&m_Skin);
+    m_Skins.alarmWindow->Create();
+    for (const char* uid : {"meeting", "call"})
+    {
+      auto alarm = std::make_unique<AlarmComponent>();
+      alarm->guid = uid;
+      alarm->time = CClock::Now() - wxTimeSpan::Minutes(1);
+      alarm->noSound = true;
+      Alarms().m_Alarms.push_back(std::move(alarm));
+      Alarms().m_VisibleAlarms.Add(uid);
+    }
+  }
+  CWindowAlarm& Alarms() { return *m_Skins.alarmWindow; }
+  wxDateTime Due(const wxString& uid)
+  {
+    for (const auto& alarm : Alarms().m_Alarms)
+      if (alarm->guid == uid)
+        return alarm->time;
+    return wxDefaultDateTime;
+  }
+};
+}  // namespace
+
+// 600 + i is entry i of the whole parsed snooze list, as the alarm list
+// numbers its entries.
+TEST_F(AlarmCommands, SnoozeTakesTheEntryOfItsNumber)
+{
+  CConfig& config = *CConfig::Current();
+  config.m_SnoozeTimes = {{5, false}, {15, false}, {60, false}};
+  Menu(Uids({"call"}), wxDateTime());
+  Run(603);
+  EXPECT_EQ(2u, Alarms().m_VisibleAlarms.size()) << "no fourth entry";
+  Run(601);
+  EXPECT_EQ(CClock::Now() + wxTimeSpan::Minutes(15), Due(L"call"));
+  EXPECT_EQ(Uids({"meeting"}), Alarms().m_VisibleAlarms);
+
+  config.m_AlarmDefaultSnoozeTime.m_Value = 120;  // seconds
+  Alarms().m_VisibleAlarms.Add(L"call");
+  Run(199);
+  EXPECT_TRUE(Alarms().m_VisibleAlarms.empty());
+  EXPECT_EQ(CClock::Now() + wxTimeSpan::Seconds(120), Due(L"meeting"));
+}
+
+// An empty identifier would stand for every shown alarm.
+TEST_F(AlarmCommands, DismissingAnAlarmWhoseItemWentAwayLeavesTheOthers)
+{
+  Store().DeleteComponent(L"call", nullptr, true, true);
+  Menu(Uids({"call"}), wxDateTime());
+  Run(177);
+  EXPECT_EQ(Uids({"meeting"}), Alarms().m_VisibleAlarms);
+  Run(198);
+  EXPECT_TRUE(Alarms().m_VisibleAlarms.empty());
+}
+
+// The value is the script's own text: logged as it stands, never as a format.
+TEST_F(Commands, ScriptItemsRunTheirCallbackOnlyFromTheMainMenu)
+{
+  CLog::c_Mask |= CLog::LOG_DEBUG;
+  auto* scriptMenu = new CContextMenu();
+  m_Window->RegisterMenu(scriptMenu, Uids({"50% %s%n"}),
+                         m_Host.Reference("return function(value) chosen = value end"));
+  m_Window->RegisterMenu(new CContextMenu(), Uids({"broken"}),
+                         m_Host.Reference("return function() error('no luck') end"));
+  CContextMenu main;
+  main.m_HasScriptItems = true;
+  auto* sub = new CContextMenu();
+  CContextMenu::AppendSubMenu(&main, L"More", wxString(), sub);
+
+  Run(10000, wxString(), scriptMenu);
+  EXPECT_EQ("", m_Host.Global("chosen")) << "a script's own pop-up only reports its choice";
+  EXPECT_EQ(10000, m_Window->m_LastScriptMenuId);
+  Run(10000, wxString(), sub);
+  EXPECT_EQ("50% %s%n", m_Host.Global("chosen"));
+  EXPECT_TRUE(testing_seams::LogContains(L"Selected menu item: 50% %s%n"));
+  Run(10001, wxString(), &main);
+  EXPECT_TRUE(testing_seams::LogContains(L"Script menu callback failed"));
+  EXPECT_TRUE(testing_seams::LogContains(L"no luck"));
+  Run(10002, wxString(), &main);
+  EXPECT_EQ(10002, m_Window->m_LastScriptMenuId);
+}
+
+TEST_F(Commands, ApplicationCommands)
+{
+  Run(116, L"user/options.html#skins");
+  Run(5009);
+  EXPECT_EQ((std::vector<wxString>{L"user/options.html#skins", L"user/main.html"}), m_Host.m_Help);
+  Run(117);
+  Run(5006);
+  EXPECT_EQ(2, m_Host.m_Exits);
+  Run(103);
+  EXPECT_EQ(0, m_Host.m_Refreshes);
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(1, m_Host.m_Refreshes);
+
+  Run(120);
+  ASSERT_EQ(1u, testing_seams::Launches().size());
+  EXPECT_EQ(CLauncher::LAUNCH_FILE, testing_seams::Launches()[0].kind);
+  EXPECT_EQ(CAppPaths::Get(PATH_LOG) + L"plumetra2.log", testing_seams::Launches()[0].arguments[0]);
+
+  m_Window->m_MenuComponents = Uids({"chores"});
+  Run(127);
+  EXPECT_TRUE(m_Tasks.AreSubtasksCollapsed(L"chores"));
+  Run(126);
+  EXPECT_FALSE(m_Tasks.AreSubtasksCollapsed(L"chores"));
+
+  // An open window of the name is brought forward, not made again.
+  auto* options = new wxFrame(nullptr, wxID_ANY, L"Options", wxDefaultPosition, wxDefaultSize,
+                              wxDEFAULT_FRAME_STYLE, L"Options");
+  Run(5022);
+  EXPECT_TRUE(options->IsShown());
+  options->Destroy();
+  EXPECT_EQ("FF", m_Host.m_Redraws);
+}
