@@ -468,7 +468,10 @@ wxString CToodledoConvert::CreateField(const wxString& name, const wxString& val
 
 wxString CToodledoConvert::FormatTime(const icaltimetype& time)
 {
-  if (icaltime_is_null_time(time) || !icaltime_is_valid_time(time))
+  // An impossible date (the 31st of February) has no count either.
+  if (icaltime_is_null_time(time) || !icaltime_is_valid_time(time) || time.month < 1 || time.month > 12 ||
+      time.day < 1 || time.day > icaltime_days_in_month(time.month, time.year) || time.hour < 0 || time.hour > 23 ||
+      time.minute < 0 || time.minute > 59 || time.second < 0 || time.second > 60)
     return L"-1";
   long long count = 0;
   if (time.is_date || !time.zone)
