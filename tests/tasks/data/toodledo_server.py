@@ -17,7 +17,9 @@ GET  /2/tasks/delete.php     key, tasks (a JSON list of ids)
 POST /control                form: email=, password=, expire=1 (every issued
                              session ends), fail=<method path> (that method
                              answers an error reply, id 4), garble=<method
-                             path> (that method answers no XML), stall=0|1,
+                             path> (that method answers no XML),
+                             refuse=<method path> (that method answers
+                             error 2, whatever the key), stall=0|1,
                              seed=<JSON list of task records>,
                              folders=<name,name,...>
 GET  /control/log            one line per call: "<path> key=<ok|bad|-> <query>"
@@ -48,6 +50,7 @@ STATE = {
     "issued": 0,
     "fail": "",
     "garble": "",
+    "refuse": "",
     "stall": False,
     "folders": ["Inbox", "Work"],
     "tasks": {},      # id -> record (strings)
@@ -109,6 +112,7 @@ class Handler(BaseHTTPRequestHandler):
             STATE["log"].append("%s key=%s %s" % (method, "-" if key is None else ("ok" if key_ok(key) else "bad"),
                                                  query))
             fail, garble, stall = STATE["fail"] == method, STATE["garble"] == method, STATE["stall"]
+            refuse = STATE["refuse"] == method
         if stall:
             self.send_response(200)
             self.send_header("Content-Length", "100000")
@@ -116,6 +120,8 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.flush()
             time.sleep(30)
             return
+        if refuse:
+            return self.reply(200, error(2, "Invalid key"))
         if fail:
             return self.reply(200, error(4, "The method failed on purpose"))
         if garble:
@@ -187,7 +193,7 @@ class Handler(BaseHTTPRequestHandler):
         length = int(self.headers.get("Content-Length") or 0)
         form = urllib.parse.parse_qs(self.rfile.read(length).decode("utf-8"), keep_blank_values=True)
         with LOCK:
-            for name in ("email", "password", "fail", "garble"):
+            for name in ("email", "password", "fail", "garble", "refuse"):
                 if name in form:
                     STATE[name] = form[name][0]
             if "stall" in form:
