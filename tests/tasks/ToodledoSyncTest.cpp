@@ -2,6 +2,7 @@
 // the session kept alive, the folder, download with the offline copy,
 // upload, edit and delete, and the replies that must not pass for success.
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -153,6 +154,9 @@ TEST_F(ToodledoSyncTest, SignInFetchesTheUserAndASessionAndReadsTheFoldersTasks)
   EXPECT_EQ(wxString(L"Toodledo/") + wxString::FromUTF8(c_ToodledoEmail) + L";UserId;" + c_UserId, posted[0].text);
   EXPECT_FALSE(posted[1].text.Contains(L"s3ss")) << posted[1].text;
   EXPECT_EQ(L"s3ss0001tok", handler->m_ToodledoSettings.m_SessionToken);
+  // Replies are kept on disk only while debug output is on.
+  EXPECT_FALSE(wxFileExists(m_Folder + L"/backups/ToodledoDump.xml"));
+  EXPECT_FALSE(wxFileExists(m_Folder + L"/backups/ToodledoFoldersDump.xml"));
 }
 
 TEST_F(ToodledoSyncTest, AnAddedTaskArrivesWithItsFieldsAndTakesTheServicesId)
@@ -341,6 +345,11 @@ TEST_F(ToodledoSyncTest, NoPasswordKeySignatureOrSessionReachesTheLog)
   for (const wxString& line : scanned) sawUrl |= line.Contains(L"Url: ");
   EXPECT_TRUE(sawUrl);
   for (const PostedRequest& setting : Settings()) scanned.Add(setting.text);
+  for (const wchar_t* dump : {L"ToodledoDump.xml", L"ToodledoFoldersDump.xml"})
+  {
+    ASSERT_TRUE(wxFileExists(m_Folder + L"/backups/" + dump)) << dump;
+    scanned.Add(wxString::FromUTF8(ReadText(m_Folder + L"/backups/" + dump).c_str()));
+  }
   std::vector<std::string> secrets = {"pa ss", "pa%20ss", "s3ss0001tok", "s3ss0002tok"};
   for (const std::string& line : m_Service->Requests())
     for (const char* name : {"key", "sig"})
@@ -349,6 +358,36 @@ TEST_F(ToodledoSyncTest, NoPasswordKeySignatureOrSessionReachesTheLog)
   for (const std::string& secret : secrets)
     for (const wxString& line : scanned)
       EXPECT_FALSE(line.Contains(wxString::FromUTF8(secret.c_str()))) << secret << ": " << line;
+}
+
+TEST_F(ToodledoSyncTest, AStalledReplyFailsTheReadAndNeverHoldsUpStopping)
+{
+  ASSERT_TRUE(Start());
+  auto handler = MakeHandler();
+  handler->m_ToodledoSettings.m_SuppressErrors = true;
+  {
+    auto worker = ReadyWorker(*handler);
+    m_Store->m_PendingComponents.clear();
+    m_Service->Control("stall", "1");
+    CThreadHelper::c_Timing.m_LowSpeedSeconds = 1;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(CThreadHelper::SYNC_FAILED, worker->ReadItems(nullptr, icaltime_null_time()));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(0u, PendingCount());
+  }
+  // A running calendar stuck in a transfer stops at once.
+  CThreadHelper::c_Timing = CThreadHelper::Timing();
+  CThreadHelper::c_Timing.m_PassMs = 100;
+  CThreadHelper::c_Timing.m_StartupStepMs = 10;
+  const size_t before = m_Service->Requests().size();
+  handler->Initialize(nullptr);
+  ASSERT_NE(nullptr, handler->GetThread());
+  handler->Read();
+  ASSERT_TRUE(WaitFor([&] { return m_Service->Requests().size() > before; }));
+  const auto start = std::chrono::steady_clock::now();
+  handler->SetEnabled(false);
+  EXPECT_EQ(nullptr, handler->GetThread());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST_F(ToodledoSyncTest, TheServiceIsReachedOverVerifiedHttps)
