@@ -115,7 +115,11 @@ void CToodledoHandler::SetSettings(CalendarHandlerSetting** settings)
   if (settings)
   {
     ToodledoSettings& s = m_ToodledoSettings;
-    s.m_Email = m_Settings[ROW_EMAIL].m_StringValue;
+    {
+      // The worker's setters read the address to name the account's group.
+      std::lock_guard<std::mutex> lock(m_AccountGuard);
+      s.m_Email = m_Settings[ROW_EMAIL].m_StringValue;
+    }
     s.m_Password = m_Settings[ROW_PASSWORD].m_StringValue;
     Plumetra_Encode(s.m_Password, m_KindName + L"-" + m_CalendarId);
     s.m_Folder = m_Settings[ROW_FOLDER].m_StringValue;
@@ -205,12 +209,14 @@ void CToodledoHandler::SetUserId(const wxString& value)
 {
   if (!m_Config || m_CalendarId == c_Dummy)
     return;
+  wxString section;
+  bool named = false;
   {
     std::lock_guard<std::mutex> lock(m_AccountGuard);
     m_ToodledoSettings.m_UserId = value.Clone();
+    named = GetAccountSection(section);
   }
-  wxString section;
-  if (GetAccountSection(section))
+  if (named)
     Plumetra_WriteSetting(section, L"UserId", value);
 }
 
@@ -218,15 +224,18 @@ void CToodledoHandler::SetSessionToken(const wxString& value)
 {
   if (!m_Config || m_CalendarId == c_Dummy)
     return;
+  wxString section, secretName;
+  bool named = false;
   {
     std::lock_guard<std::mutex> lock(m_AccountGuard);
     m_ToodledoSettings.m_SessionToken = value.Clone();
+    named = GetAccountSection(section);
+    secretName = TokenSecretName();
   }
-  wxString section;
-  if (!GetAccountSection(section))
+  if (!named)
     return;
   wxString stored = value;
-  Plumetra_Encode(stored, TokenSecretName());
+  Plumetra_Encode(stored, secretName);
   if (stored.empty() && !value.empty())
   {
     Log(1, L"CToodledoHandler::SetSessionToken(): the credential store refused the session token.");

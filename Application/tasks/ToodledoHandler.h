@@ -60,7 +60,8 @@ public:
   // values are taken under the lock the worker's setters hold.
   std::unique_ptr<ToodledoSettings> DuplicateSettings();
   // The account group "<kind>/<e-mail>" as a settings request names it;
-  // false when the address cannot name a group.
+  // false when the address cannot name a group. Off the GUI thread, only
+  // under the account lock.
   bool GetAccountSection(wxString& section) const;
   // The name the session token's stored form is made under.
   wxString TokenSecretName() const;
