@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 #include <wx/filename.h>
 #include <wx/string.h>
@@ -26,10 +27,12 @@ struct ToodledoSettings
   wxFileName m_OfflineFolder;  // the backup directory
   wxString m_Folder;           // empty: all tasks
   wxString m_UserId;
-  wxString m_SessionToken;
+  wxString m_SessionToken;  // plain in memory; the stored form in the settings file
   wxString m_Email;
   wxString m_Password;  // stored form in the handler; plain in the worker's copy
 };
+
+class CToodledoThread;
 
 class CToodledoHandler : public CPluginHandler
 {
@@ -53,9 +56,25 @@ public:
   // (nothing for the wizard's "Dummy" calendar).
   void SetUserId(const wxString& value);
   void SetSessionToken(const wxString& value);
+  // A copy of every field for a new worker, which owns it; the account's
+  // values are taken under the lock the worker's setters hold.
+  std::unique_ptr<ToodledoSettings> DuplicateSettings();
+  // The account group "<kind>/<e-mail>" as a settings request names it;
+  // false when the address cannot name a group. Off the GUI thread, only
+  // under the account lock.
+  bool GetAccountSection(wxString& section) const;
+  // The name the session token's stored form is made under.
+  wxString TokenSecretName() const;
+  // The running sync worker, or null.
+  CToodledoThread* GetThread() { return m_Thread.get(); }
 
   // Rows: e-mail, password, folder, poll for changes, suppress errors, offline copy.
   CHandlerSettingRows m_Settings{6};
   ToodledoSettings m_ToodledoSettings;
-  // TODO: the owned sync worker is added together with its thread class.
+
+private:
+  // Guards the user id and session token of m_ToodledoSettings, which the
+  // worker's thread changes.
+  std::mutex m_AccountGuard;
+  std::unique_ptr<CToodledoThread> m_Thread;
 };

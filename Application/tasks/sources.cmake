@@ -4,6 +4,9 @@ set(SUBSYSTEM_SOURCES
   RTMHandler.cpp
   RTMThread.cpp
   TaskServiceKinds.cpp
+  ToodledoAPI.cpp
+  ToodledoConvert.cpp
   ToodledoHandler.cpp
+  ToodledoThread.cpp
   XmlReply.cpp
 )

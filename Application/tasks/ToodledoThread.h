@@ -1,0 +1,56 @@
+// CToodledoThread: the sync worker of one Toodledo calendar. Its body is the
+// framework's sync loop; each operation goes through the calendar's REST
+// client, made on first use and kept for the worker's life. The worker keeps
+// the account's user id and session token: it fetches them when missing,
+// hands each new value to the handler, and when a call is refused as not
+// signed in it fetches a new session token and repeats the call once.
+// Created and deleted by its CToodledoHandler on the GUI thread; everything
+// else runs on the worker's thread.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <wx/thread.h>
+
+#include "handlers/ThreadHelper.h"
+#include "tasks/ToodledoHandler.h"
+
+class CToodledoAPI;
+
+class CToodledoThread : public wxThread, public CThreadHelper
+{
+public:
+  // Joinable. Takes the settings copy and decodes its password and proxy
+  // password in place (GUI thread).
+  CToodledoThread(CToodledoHandler* handler, std::unique_ptr<ToodledoSettings> settings);
+  ~CToodledoThread() override;
+
+  ExitCode Entry() override;
+
+  // Fetches the user id when none is held; SYNC_FAILED when none can be had.
+  unsigned int Initialize(COffline* offline) override;
+  unsigned int Finalize() override;
+  unsigned int ReadItems(COffline* offline, const icaltimetype& lastRead) override;
+  unsigned int WriteItems(icalcomponent* component, COffline* offline) override;
+  unsigned int RemoveItems(icalcomponent* component) override;
+
+  // A client for the settings, or null when no user id can be had.
+  std::unique_ptr<CToodledoAPI> CreateAPI();
+
+  const ToodledoSettings& GetSettings() const { return *m_Settings; }
+  // The poll interval the loop is given, in minutes.
+  int PollMinutes() const { return m_Settings->m_PollForChanges ? 60 : 0; }
+
+private:
+  // Fetches a new session token into the copy (also an empty one) and hands
+  // a non-empty one to the handler.
+  void RenewSessionToken();
+  // `call` once, and once more with a new token when it was not signed in.
+  unsigned int WithRenewal(const std::function<unsigned int()>& call);
+  bool EnsureAPI();
+
+  CToodledoHandler* m_Handler;  // not owned
+  std::unique_ptr<ToodledoSettings> m_Settings;
+  std::unique_ptr<CToodledoAPI> m_API;
+};

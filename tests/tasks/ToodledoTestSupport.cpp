@@ -1,0 +1,113 @@
+#include "ToodledoTestSupport.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "config/ServiceAddresses.h"
+#include "handlers/ThreadHelper.h"
+
+const wchar_t c_ToodledoKind[] = L"Toodledo";
+const char c_ToodledoEmail[] = "anna smith&co@mail.test";
+const char c_ToodledoPassword[] = "pa ss&word";
+
+ScopedTimeZone::ScopedTimeZone(const char* zone)
+{
+  if (const char* old = getenv("TZ"))
+  {
+    m_Had = true;
+    m_Old = old;
+  }
+  setenv("TZ", zone, 1);
+  tzset();
+}
+
+ScopedTimeZone::~ScopedTimeZone()
+{
+  if (m_Had)
+    setenv("TZ", m_Old.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+}
+
+void ToodledoTest::SetUp()
+{
+  TasksTest::SetUp();
+}
+
+bool ToodledoTest::StartToodledo()
+{
+  const std::string folder = Folder() + "/certs";
+  wxFileName::Mkdir(wxString::FromUTF8(folder.c_str()), 0700);
+  m_Certificates = std::make_unique<CTestCertificates>(folder);
+  if (!m_Certificates->Ok())
+  {
+    ADD_FAILURE() << "openssl did not make the test certificates";
+    return false;
+  }
+  setenv(CThreadHelper::c_CaFileVariable, m_Certificates->CaFile().c_str(), 1);
+  m_Service = std::make_unique<CLoopbackServer>(
+      std::vector<std::string>{access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3",
+                               PLUMETRA_TOODLEDO_SERVER, "--cert", m_Certificates->CertFile(),
+                               m_Certificates->KeyFile()},
+      0, "https", SIGTERM);
+  if (!m_Service->Running())
+  {
+    ADD_FAILURE() << "the to-do service's stand-in did not start";
+    return false;
+  }
+  setenv(CServiceAddresses::Variable(CServiceAddresses::TOODLEDO_API), m_Service->Url("").c_str(), 1);
+  return true;
+}
+
+std::string PercentDecoded(const std::string& text)
+{
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i)
+  {
+    if (text[i] == '%' && i + 2 < text.size() && isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        isxdigit(static_cast<unsigned char>(text[i + 2])))
+    {
+      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    }
+    else
+      out += text[i];
+  }
+  return out;
+}
+
+std::string QueryValue(const std::string& line, const std::string& name)
+{
+  const size_t space = line.rfind(' ');
+  const std::string query = space == std::string::npos ? line : line.substr(space + 1);
+  size_t start = 0;
+  while (start <= query.size())
+  {
+    size_t end = query.find(';', start);
+    if (end == std::string::npos)
+      end = query.size();
+    const std::string part = query.substr(start, end - start);
+    if (part.rfind(name + "=", 0) == 0)
+      return PercentDecoded(part.substr(name.size() + 1));
+    start = end + 1;
+  }
+  return std::string();
+}
+
+IcalComponentPtr MakeTodo(const std::string& lines)
+{
+  return IcalComponentPtr(icalcomponent_new_from_string(("BEGIN:VTODO\r\n" + lines + "END:VTODO\r\n").c_str()));
+}
+
+std::string IcalText(icalcomponent* component)
+{
+  if (!component)
+    return std::string();
+  char* text = icalcomponent_as_ical_string_r(component);
+  const std::string copy = text ? text : "";
+  free(text);
+  return copy;
+}
