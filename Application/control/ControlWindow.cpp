@@ -217,9 +217,18 @@ void CControlWindow::OnWriteSetting(wxCommandEvent& event)
                       parts.size() > 1 ? parts[1] : wxString(), c_Removed);
     return;
   }
-  wxString group;
+  // Calendar kinds name their group "kind/calendar id", which the kinds read
+  // back as two nested groups; the id itself may hold a "/", so only the
+  // first one divides.
+  wxString group, kindGroup, idGroup;
   wxConfigBase* settings = wxConfigBase::Get(false);
-  if (!settings || !CConfig::EncodeGroupName(parts[0], group))
+  const wxString kind = parts[0].BeforeFirst(L'/');
+  const bool nested = parts[0].Find(L'/') != wxNOT_FOUND;
+  bool named = CConfig::EncodeGroupName(kind, kindGroup);
+  if (named && nested)
+    named = CConfig::EncodeGroupName(parts[0].AfterFirst(L'/'), idGroup);
+  group = nested ? kindGroup + L"/" + idGroup : kindGroup;
+  if (!settings || !named)
   {
     CLog::WarningArgs(L"CControlWindow::OnWriteSetting(): Unable to write to the section (%s)", parts[0]);
     return;

@@ -23,6 +23,7 @@
 #include "control/ControlWindow.h"
 #include "control/CustomEvent.h"
 #include "dialogs/DialogMessage.h"
+#include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
 #include "handlers/iCalendarHandler.h"
 #include "model/CalendarComponent.h"
@@ -225,6 +226,37 @@ TEST_F(ControlWindowTest, WriteSettingWritesDeletesOrRefuses)
     EXPECT_EQ(wxString(row.expected), settings->Read("/Work/Token", wxString()));
   }
   EXPECT_FALSE(settings->HasGroup("/Other"));
+
+  // What a calendar kind posts comes back where the kind reads its settings.
+  const struct
+  {
+    const char* request;
+    const char* kind;
+    const char* id;
+    const char* key;
+    const char* value;
+  } kinds[] = {{"Network/Work.2;LastSync;1765000000", "Network", "Work.2", "LastSync", "1765000000"},
+               {"Toodledo/me@example.org;UserId;td42", "Toodledo", "me@example.org", "UserId", "td42"},
+               {"Google Calendar/a/b;LastSync;7", "Google Calendar", "a/b", "LastSync", "7"}};
+  for (const auto& row : kinds)
+  {
+    SCOPED_TRACE(row.request);
+    wxCommandEvent write(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_WRITE_SETTING);
+    write.SetString(row.request);
+    m_Window->OnWriteSetting(write);
+    CHandlerSettingsGroup group(settings, row.kind, row.id, false);
+    ASSERT_TRUE(group.Entered());
+    EXPECT_EQ(wxString(row.value), settings->Read(row.key, wxString()));
+  }
+  for (const char* request : {"Network/..;LastSync;1", "/Work;LastSync;1", "Network/;LastSync;1"})
+  {
+    SCOPED_TRACE(request);
+    wxCommandEvent write(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_WRITE_SETTING);
+    write.SetString(request);
+    m_Window->OnWriteSetting(write);
+  }
+  EXPECT_FALSE(settings->HasEntry("/Network/LastSync"));
+  EXPECT_FALSE(settings->HasEntry("/Work/LastSync"));
   delete wxConfigBase::Set(previous);
   wxRemoveFile(file.GetFullPath());
 }
