@@ -1,0 +1,23 @@
+#include "script/ScriptHost.h"
+
+#include <algorithm>
+
+namespace
+{
+std::vector<CScriptHost*> c_Hosts;
+}
+
+CScriptHost::CScriptHost()
+{
+  c_Hosts.push_back(this);
+}
+
+CScriptHost::~CScriptHost()
+{
+  c_Hosts.erase(std::remove(c_Hosts.begin(), c_Hosts.end(), this), c_Hosts.end());
+}
+
+CScriptHost* CScriptHost::Current()
+{
+  return c_Hosts.empty() ? nullptr : c_Hosts.back();
+}
