@@ -81,7 +81,12 @@ int Message(CScriptCall& call)
   message.text = text;
   message.parent = ControlWindow();
   message.plainStyle = style ? style : wxOK;
-  lua_pushinteger(call.State(), CMessagePresenter::Present(message));
+  int pressed = wxID_CANCEL;
+  {
+    CScriptWait wait;
+    pressed = CMessagePresenter::Present(message);
+  }
+  lua_pushinteger(call.State(), pressed);
   return 1;
 }
 

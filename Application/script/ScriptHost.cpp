@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "control/ControlWindow.h"
+
 namespace
 {
 std::vector<CScriptHost*> c_Hosts;
@@ -20,4 +22,21 @@ CScriptHost::~CScriptHost()
 CScriptHost* CScriptHost::Current()
 {
   return c_Hosts.empty() ? nullptr : c_Hosts.back();
+}
+
+CScriptWait::CScriptWait()
+{
+  CScriptHost* host = CScriptHost::Current();
+  CControlWindow* control = host ? host->GetControlWindow() : nullptr;
+  if (control && !control->IsHoldingEvents())
+  {
+    control->HoldEvents();
+    m_Held = control;
+  }
+}
+
+CScriptWait::~CScriptWait()
+{
+  if (m_Held)
+    m_Held->ReleaseHeldEvents();
 }

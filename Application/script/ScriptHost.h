@@ -13,6 +13,7 @@
 #include <wx/datetime.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
+#include <wx/weakref.h>
 
 #include "windows/WindowTypes.h"
 
@@ -58,4 +59,22 @@ class CScriptHost
   // A new host is the current one until it ends; the one before returns.
   CScriptHost();
   virtual ~CScriptHost();
+};
+
+// Lives while a script function waits on the user (a box, a file dialog, a
+// pop-up menu), whose own event loop would otherwise deliver the control
+// window's requests: a full refresh run from there would close the script
+// state the waiting function belongs to. The control window holds what
+// reaches it until the wait ends, unless it already holds (a refresh runs
+// the skins' scripts while holding). GUI thread only.
+class CScriptWait
+{
+ public:
+  CScriptWait();
+  ~CScriptWait();
+  CScriptWait(const CScriptWait&) = delete;
+  CScriptWait& operator=(const CScriptWait&) = delete;
+
+ private:
+  wxWeakRef<CControlWindow> m_Held;  // null when this wait holds nothing
 };

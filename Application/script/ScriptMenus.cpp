@@ -180,13 +180,19 @@ int ShowMenu(CScriptCall& call)
   // The control window sits at (0, 0): its points are the screen's.
   const wxPoint screen = (x == -1 && y == -1) ? wxGetMousePosition() : wxPoint(x, y);
   control->m_LastScriptMenuId = 0;
-  // The choice is known here even while the control window holds its
-  // commands during a full refresh; the command still goes on to it.
+  // The control window holds its commands while we wait (and during a full
+  // refresh); a held command would reach the dispatcher after this menu is
+  // gone. It goes there now, with the menu it came from still alive.
   menu.Bind(wxEVT_MENU, [control](wxCommandEvent& event) {
     control->m_LastScriptMenuId = event.GetId();
-    event.Skip();
+    control->OnCommand(event);
   });
-  if (!PopUp(host, &menu, screen))
+  bool shown = false;
+  {
+    CScriptWait wait;
+    shown = PopUp(host, &menu, screen);
+  }
+  if (!shown)
   {
     CLog::Warning(L"Lua_ShowMenu(): No shown window can open the menu.");
     call.PushText(wxString());

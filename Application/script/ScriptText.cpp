@@ -52,6 +52,7 @@ wxString ChooseBackupPath(bool save)
   const wxString folder = config ? config->m_PreviousBackupPath.m_Value : wxString();
   const wxString name = save ? CClock::Now().Format(L"Plumetra2 backup %Y-%m-%d.zip") : wxString();
   wxString path;
+  CScriptWait wait;
   if (c_FileChooser)
   {
     path = c_FileChooser(save, folder, name);
@@ -240,7 +241,11 @@ int Restore(CScriptCall& call)
   if (path.empty())
     return 0;
   wxString unplaced;
-  CBackupHelper::RestoreBackup(host->GetControlWindow(), path, host->GetCalendarFiles(), unplaced);
+  {
+    // Its questions wait on the user.
+    CScriptWait wait;
+    CBackupHelper::RestoreBackup(host->GetControlWindow(), path, host->GetCalendarFiles(), unplaced);
+  }
   host->ReloadConfig();
   if (CControlWindow* control = host->GetControlWindow())
   {

@@ -1,6 +1,7 @@
 // The application and display functions.
 #include <libical/ical.h>
 #include <lua.hpp>
+#include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
@@ -218,4 +219,24 @@ TEST_F(ScriptTest, ASoundLoopsOnlyWithLoopOneAndStopsOnRequest)
   ASSERT_EQ("", Run("Plumetra_PlaySound('" + path + ".missing', 1) Plumetra_PlaySound('')"));
   EXPECT_FALSE(GetScriptSoundPlayer()->IsPlaying());
   wxRemoveFile(file);
+}
+
+// A refresh run from inside the box's own loop would close the state of the
+// script that is still waiting for the answer.
+TEST_F(ScriptTest, RequestsArrivingWhileAScriptWaitsOnABoxRunAfterIt)
+{
+  bool heldDuringTheBox = false;
+  testing_seams::WhileNextBoxIsShown([&] {
+    wxCommandEvent refresh(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_SETTINGS);
+    m_Control->GetEventHandler()->AddPendingEvent(refresh);
+    for (int pass = 0; pass < 10 && wxTheApp->HasPendingEvents(); ++pass) wxTheApp->ProcessPendingEvents();
+    heldDuringTheBox = m_Control->IsHoldingEvents() && RequestsSoFar().empty();
+  });
+  testing_seams::PrepareAnswer(wxID_OK);
+  ASSERT_EQ("", Run("Plumetra_Message('Wait', " + std::to_string(wxOK) + ")"));
+  EXPECT_TRUE(heldDuringTheBox);
+  EXPECT_FALSE(m_Control->IsHoldingEvents());
+  const auto requests = QueuedRequests();
+  ASSERT_EQ(1u, requests.size());
+  EXPECT_EQ(CUSTOM_EVENT_REFRESH_SETTINGS, requests[0].first);
 }

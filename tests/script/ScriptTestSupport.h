@@ -95,6 +95,8 @@ class ScriptTest : public testing::Test
   // queue has been handled.
   std::vector<int> QueuedCommands();
   std::vector<std::pair<int, wxString>> QueuedRequests();
+  // The same, without handling the queue first.
+  const std::vector<std::pair<int, wxString>>& RequestsSoFar() const { return m_Requests; }
 
   CStateControlHost m_ControlHost;
   CRecordingScriptHost m_Host;
