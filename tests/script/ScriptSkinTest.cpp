@@ -1,6 +1,7 @@
 // The test skin's script through the program's full refresh: it runs in the
 // new state, its registrations call back, and nothing of an old state is
 // called after the next refresh.
+#include <array>
 #include <cstdlib>
 
 #include <lua.hpp>
@@ -135,7 +136,7 @@ TEST_F(ScriptSkin, TheScriptRunsAtEveryRefreshAndOnlyItsNewestStateIsCalledBack)
   // The registered menu: two items (the separator has no number).
   ASSERT_EQ(1u, control->m_ScriptMenus.size());
   ASSERT_EQ(2u, control->m_ScriptMenuItems.size());
-  EXPECT_FALSE(control->m_ScriptMenus[0]->FindItem(10002 - 1)->IsEnabled());
+  EXPECT_FALSE(control->m_ScriptMenus[0]->FindItem(10001)->IsEnabled()) << "\"Quiet\" is disabled";
 
   // A pop-up menu hangs on the shown skin window; the keyboard picks its
   // second item, whose key goes back to the script.
