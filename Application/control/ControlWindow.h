@@ -182,6 +182,7 @@ class CControlWindow : public wxFrame, public CMenuContext, private CDesktopNoti
   // Hands what was held back to this window, in the order it came, and
   // stops holding.
   void ReleaseHeldEvents();
+  bool IsHoldingEvents() const { return m_Holding; }
 
   // ---- Item commands ----
   void DeleteComponent(CalendarComponent* component);

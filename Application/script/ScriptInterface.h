@@ -5,10 +5,29 @@
 // returns the number of results it pushed. GUI thread only.
 #pragma once
 
+#include <functional>
+
 #include <wx/string.h>
 
 struct lua_State;
 class CalendarComponent;
+class CSoundPlayer;
+class wxArrayString;
+class wxMenu;
+
+// The player of the scripts' sounds; null before the first one.
+CSoundPlayer* GetScriptSoundPlayer();
+
+// Answers the backup functions' file dialogs in place of the user: save
+// (else open), the start folder and the proposed name; the chosen path, ""
+// for cancelled. An empty chooser brings the dialogs back.
+using ScriptFileChooser = std::function<wxString(bool save, const wxString& folder, const wxString& name)>;
+void SetScriptFileChooser(ScriptFileChooser chooser);
+
+// Builds the script menu table on top of the stack into the menu (the table
+// stays there). Items get the ids 10000 + counter onwards, across submenus,
+// and counter is advanced past them; returns their table keys in id order.
+wxArrayString CreateMenu(lua_State* state, wxMenu* menu, int& counter);
 
 extern "C"
 {

@@ -1,55 +1,272 @@
+// The text, file, option and backup functions.
+#include <wx/clipbrd.h>
+#include <wx/config.h>
+#include <wx/dataobj.h>
+#include <wx/ffile.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/strconv.h>
+
+extern "C"
+{
+#include <lua.h>
+}
+
+#include "config/BackupHelper.h"
+#include "config/Config.h"
+#include "control/ControlWindow.h"
+#include "control/CustomEvent.h"
+#include "handlers/HostFunctions.h"
+#include "script/ScriptCall.h"
+#include "script/ScriptHost.h"
 #include "script/ScriptInterface.h"
+#include "util/Clock.h"
+#include "util/Log.h"
+#include "util/Util.h"
 
-int Lua_CopyToClipboard(lua_State* /*state*/)
+namespace
 {
-  // TODO: filled in with the text, file, option and backup functions
+ScriptFileChooser c_FileChooser;
+
+// The settings store's group for the length of one read or write.
+class CGroupGuard
+{
+ public:
+  CGroupGuard(wxConfigBase* store, const wxString& group) : m_Store(store), m_Saved(store->GetPath())
+  {
+    m_Store->SetPath(L"/" + group);
+  }
+  ~CGroupGuard() { m_Store->SetPath(m_Saved); }
+
+ private:
+  wxConfigBase* m_Store;
+  wxString m_Saved;
+};
+
+// The path the user chose, "" when cancelled; remembers its folder.
+wxString ChooseBackupPath(bool save)
+{
+  CConfig* config = CConfig::Current();
+  const wxString folder = config ? config->m_PreviousBackupPath.m_Value : wxString();
+  const wxString name = save ? CClock::Now().Format(L"Plumetra2 backup %Y-%m-%d.zip") : wxString();
+  wxString path;
+  CScriptWait wait;
+  if (c_FileChooser)
+  {
+    path = c_FileChooser(save, folder, name);
+  }
+  else
+  {
+    const long style = save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
+    wxFileDialog dialog(nullptr, _("Choose the backup path"), folder, name, _("Archive (*.zip)|*.zip"), style);
+    if (dialog.ShowModal() == wxID_OK)
+      path = dialog.GetPath();
+  }
+  if (!path.empty() && config)
+    config->m_PreviousBackupPath.m_Value = CUtil::ExtractPath(path);
+  return path;
+}
+
+// The bytes of a required text up to its first 0 byte.
+std::string BytesToNul(CScriptCall& call, int index)
+{
+  const std::string bytes = call.Bytes(index);
+  return bytes.substr(0, bytes.find('\0'));
+}
+
+int CopyToClipboard(CScriptCall& call)
+{
+  const wxString text = call.Text(1);
+  if (call.Failed())
+    return 0;
+  if (text.empty())
+  {
+    CLog::Warning(L"Lua_CopyToClipboard(): Some parameter is missing");
+    return 0;
+  }
+  if (wxTheClipboard->Open())
+  {
+    wxTheClipboard->SetData(new wxTextDataObject(text));
+    wxTheClipboard->Close();
+  }
   return 0;
 }
 
-int Lua_ConvertString(lua_State* /*state*/)
+int ConvertString(CScriptCall& call)
 {
-  // TODO: filled in with the text, file, option and backup functions
+  const std::string bytes = BytesToNul(call, 1);
+  const wxString charset = call.Text(2);
+  if (call.Failed())
+    return 0;
+  if (bytes.empty() || charset.empty())
+  {
+    CLog::Warning(L"Lua_ConvertString(): Some parameter is missing");
+    return 0;
+  }
+  wxCSConv converter(charset);
+  call.PushText(converter.IsOk() ? wxString(bytes.c_str(), converter) : wxString());
+  return 1;
+}
+
+int GetString(CScriptCall& call)
+{
+  const wxString text = call.Text(1);
+  if (call.Failed())
+    return 0;
+  if (text.empty())
+  {
+    CLog::Warning(L"Lua_GetString(): Some parameter is missing");
+    return 0;
+  }
+  call.PushText(wxGetTranslation(text));
+  return 1;
+}
+
+int Md5(CScriptCall& call)
+{
+  const std::string bytes = BytesToNul(call, 1);
+  if (call.Failed())
+    return 0;
+  if (bytes.empty())
+  {
+    CLog::Warning(L"Lua_Md5(): Some parameter is missing");
+    return 0;
+  }
+  wxString digest;
+  Plumetra_CalculateMD5(bytes.data(), static_cast<int>(bytes.size()), &digest);
+  call.PushText(digest);
+  return 1;
+}
+
+int ReadFile(CScriptCall& call)
+{
+  const wxString path = call.Text(1);
+  if (call.Failed())
+    return 0;
+  if (path.empty())
+  {
+    CLog::Warning(L"Lua_ReadFile(): Some parameter is missing");
+    return 0;
+  }
+  wxString content;
+  wxFFile file;
+  {
+    // The failure is ours to log, in our words.
+    wxLogNull quiet;
+    file.Open(path, L"rb");
+  }
+  if (!file.IsOpened())
+    CLog::WarningArgs(L"Unable to read the file: %s", path);
+  else if (!file.ReadAll(&content, wxConvUTF8))
+    CLog::DebugArgs(L"Reading from file %s failed.", path);
+  call.PushText(content);
+  return 1;
+}
+
+int GetOption(CScriptCall& call)
+{
+  const wxString section = call.Text(1);
+  const wxString key = call.Text(2);
+  if (call.Failed())
+    return 0;
+  wxConfigBase* store = wxConfigBase::Get(false);
+  if (section.empty() || key.empty())
+  {
+    CLog::Warning(L"Lua_GetOption(): Some parameter is missing");
+    return 0;
+  }
+  wxString value;
+  if (store)
+  {
+    CGroupGuard group(store, section);
+    value = store->Read(key, wxString());
+  }
+  call.PushText(value);
+  return 1;
+}
+
+int SetOption(CScriptCall& call)
+{
+  const wxString section = call.Text(1);
+  const wxString key = call.Text(2);
+  const wxString value = call.Text(3);
+  if (call.Failed())
+    return 0;
+  if (section.empty() || key.empty())
+  {
+    CLog::Warning(L"Lua_SetOption(): Some parameter is missing");
+    return 0;
+  }
+  if (wxConfigBase* store = wxConfigBase::Get(false))
+  {
+    CGroupGuard group(store, section);
+    store->Write(key, value);
+  }
   return 0;
 }
 
-int Lua_GetString(lua_State* /*state*/)
+int Backup(CScriptCall& call)
 {
-  // TODO: filled in with the text, file, option and backup functions
+  wxString path = call.OptText(1);
+  if (call.Failed())
+    return 0;
+  CScriptHost* host = CScriptHost::Current();
+  if (!host)
+    return 0;
+  if (path.empty())
+    path = ChooseBackupPath(true);
+  if (path.empty())
+    return 0;
+  if (wxFileName::DirExists(path))
+  {
+    CUtil::AddPathSeparator(path);
+    path += CClock::Now().Format(L"Plumetra2 backup %Y-%m-%d %H-%M-%S.zip");
+  }
+  CBackupHelper::CreateBackup(path, host->GetSettingsFile(), host->GetCalendarFiles());
   return 0;
 }
 
-int Lua_Md5(lua_State* /*state*/)
+int Restore(CScriptCall& call)
 {
-  // TODO: filled in with the text, file, option and backup functions
+  wxString path = call.OptText(1);
+  if (call.Failed())
+    return 0;
+  CScriptHost* host = CScriptHost::Current();
+  if (!host)
+    return 0;
+  if (path.empty())
+    path = ChooseBackupPath(false);
+  if (path.empty())
+    return 0;
+  wxString unplaced;
+  {
+    // Its questions wait on the user.
+    CScriptWait wait;
+    CBackupHelper::RestoreBackup(host->GetControlWindow(), path, host->GetCalendarFiles(), unplaced);
+  }
+  host->ReloadConfig();
+  if (CControlWindow* control = host->GetControlWindow())
+  {
+    wxCommandEvent event(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_SETTINGS);
+    control->GetEventHandler()->AddPendingEvent(event);
+  }
   return 0;
+}
+}  // namespace
+
+void SetScriptFileChooser(ScriptFileChooser chooser)
+{
+  c_FileChooser = std::move(chooser);
 }
 
-int Lua_ReadFile(lua_State* /*state*/)
-{
-  // TODO: filled in with the text, file, option and backup functions
-  return 0;
-}
-
-int Lua_GetOption(lua_State* /*state*/)
-{
-  // TODO: filled in with the text, file, option and backup functions
-  return 0;
-}
-
-int Lua_SetOption(lua_State* /*state*/)
-{
-  // TODO: filled in with the text, file, option and backup functions
-  return 0;
-}
-
-int Lua_Backup(lua_State* /*state*/)
-{
-  // TODO: filled in with the text, file, option and backup functions
-  return 0;
-}
-
-int Lua_Restore(lua_State* /*state*/)
-{
-  // TODO: filled in with the text, file, option and backup functions
-  return 0;
-}
+int Lua_CopyToClipboard(lua_State* state) { return CScriptCall::Run(state, CopyToClipboard); }
+int Lua_ConvertString(lua_State* state) { return CScriptCall::Run(state, ConvertString); }
+int Lua_GetString(lua_State* state) { return CScriptCall::Run(state, GetString); }
+int Lua_Md5(lua_State* state) { return CScriptCall::Run(state, Md5); }
+int Lua_ReadFile(lua_State* state) { return CScriptCall::Run(state, ReadFile); }
+int Lua_GetOption(lua_State* state) { return CScriptCall::Run(state, GetOption); }
+int Lua_SetOption(lua_State* state) { return CScriptCall::Run(state, SetOption); }
+int Lua_Backup(lua_State* state) { return CScriptCall::Run(state, Backup); }
+int Lua_Restore(lua_State* state) { return CScriptCall::Run(state, Restore); }

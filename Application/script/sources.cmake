@@ -1,7 +1,9 @@
 set(SUBSYSTEM_SOURCES
   ScriptApplication.cpp
   ScriptCalendar.cpp
+  ScriptCall.cpp
   ScriptCallbacks.cpp
+  ScriptHost.cpp
   ScriptMenus.cpp
   ScriptRegistration.cpp
   ScriptText.cpp

@@ -10,6 +10,7 @@
 #include <curl/curl.h>
 #include <libical/ical.h>
 #include <lua.hpp>
+#include <wx/clipbrd.h>
 #include <wx/config.h>
 #include <wx/event.h>
 #include <wx/filename.h>
@@ -50,6 +51,7 @@
 #include "shell/CalendarRelay.h"
 #include "shell/HostBridge.h"
 #include "shell/IPCServer.h"
+#include "script/ScriptHost.h"
 #include "model/SettingsCalendars.h"
 #include "util/Log.h"
 #include "util/LogStream.h"
@@ -313,9 +315,39 @@ private:
   CPlumetra& m_App;
 };
 
+// The script functions reach the application's windows, store, redraws
+// and settings file through this host.
+class CApplicationScriptHost final : public CScriptHost
+{
+public:
+  explicit CApplicationScriptHost(CPlumetra& app) : m_App(app) {}
+
+  CControlWindow* GetControlWindow() override { return m_App.m_ControlWindow; }
+  CCalendarManager* GetCalendarManager() override { return m_App.m_CalendarManager.get(); }
+  SkinData* GetSkinData() override { return m_App.m_SkinData.get(); }
+  wxDateTime GetDisplayMonth() override { return m_App.m_DisplayMonth; }
+  void SetDisplayMonth(const wxDateTime& date) override { m_App.SetDisplayMonth(date); }
+  void RedrawAll(bool full, bool monthChangeOnly) override { m_App.RedrawAll(full, monthChangeOnly); }
+  void RedrawOne(CWindowContainer* window, bool full, wxPoint& cascade) override
+  {
+    m_App.RedrawOne(window, full, cascade);
+  }
+  CWindowArray FindWindows(const wxString& key) override { return m_App.FindWindows(key); }
+  wxString GetSettingsFile() override { return m_App.m_ConfigFile; }
+  std::vector<std::pair<wxString, wxString>> GetCalendarFiles() override
+  {
+    return BackupCalendarFiles(m_App.m_CalendarManager.get());
+  }
+  void ReloadConfig() override { m_App.ReloadConfig(); }
+
+private:
+  CPlumetra& m_App;
+};
+
 // Lives exactly as long as the application object.
 std::unique_ptr<CApplicationWindowHost> c_WindowHost;
 std::unique_ptr<CApplicationControlHost> c_ControlHost;
+std::unique_ptr<CApplicationScriptHost> c_ScriptHost;
 // The XML skin reader makes the tooltip and alarm lists through it.
 CListItemMaker c_ListItemMaker;
 CCalendarItemMaker c_CalendarItemMaker;
@@ -341,6 +373,7 @@ CPlumetra::CPlumetra()
   });
   c_WindowHost = std::make_unique<CApplicationWindowHost>(*this);
   c_ControlHost = std::make_unique<CApplicationControlHost>(*this);
+  c_ScriptHost = std::make_unique<CApplicationScriptHost>(*this);
   CSkinListItems::Install(&c_ListItemMaker);
   CSkinCalendarItems::Install(&c_CalendarItemMaker);
   CItemCalendar::c_SampleSlot = &CDialogComponent::c_CalendarItem;
@@ -350,6 +383,7 @@ CPlumetra::~CPlumetra()
 {
   c_WindowHost.reset();
   c_ControlHost.reset();
+  c_ScriptHost.reset();
   CSkinListItems::Install(nullptr);
   CSkinCalendarItems::Install(nullptr);
   CDialogComponent::ClearCategoryBitmaps();
@@ -634,6 +668,9 @@ int CPlumetra::OnExit()
   // Scripts hear of the exit while they and their windows still exist.
   if (m_ControlWindow)
     m_ControlWindow->HandleLuaEvent(1003, CStringMap());
+  // On X11 the clipboard's text lives in this process: handed to the
+  // desktop's clipboard keeper, what scripts copied outlives the program.
+  wxTheClipboard->Flush();
   ReleaseAll();
   return wxApp::OnExit();
 }

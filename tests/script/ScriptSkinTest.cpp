@@ -1,0 +1,172 @@
+// The test skin's script through the program's full refresh: it runs in the
+// new state, its registrations call back, and nothing of an old state is
+// called after the next refresh.
+#include <array>
+#include <cstdlib>
+
+#include <lua.hpp>
+#include <wx/timer.h>
+#include <wx/config.h>
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+
+#include "ScriptTestSupport.h"
+#include "common/TestSeams.h"
+#include "config/Config.h"
+#include "control/ControlWindow.h"
+#include "windows/ContextMenu.h"
+#include "handlers/PluginManager.h"
+#include "model/AlarmManager.h"
+#include "model/CalendarManager.h"
+#include "model/CategoryManager.h"
+#include "model/TaskManager.h"
+#include "shell/Plumetra.h"
+#include "skin/SkinData.h"
+#include "skin/SkinManager.h"
+#include "util/AppPaths.h"
+#include "util/Collections.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowManager.h"
+
+namespace
+{
+int CountLines(const wxString& fragment)
+{
+  int count = 0;
+  for (const wxString& line : testing_seams::LogLines())
+    if (line.Contains(fragment))
+      ++count;
+  return count;
+}
+
+void WriteText(const wxString& path, const wxString& text)
+{
+  wxFFile file(path, L"wb");
+  file.Write(text, wxConvUTF8);
+}
+
+class ScriptSkin : public testing::Test
+{
+ protected:
+  void SetUp() override
+  {
+    testing_seams::Reset();
+    CPlumetra& app = wxGetApp();
+    m_Saved = {CAppPaths::Get(PATH_CONFIG), app.m_ConfigFile, CAppPaths::Get(PATH_BACKUP)};
+    wxString folder = wxFileName::CreateTempFileName(L"plumetra-script-skin");
+    wxRemoveFile(folder);
+    ASSERT_TRUE(wxFileName::Mkdir(folder + L"/skins/ScriptSkin", 0700, wxPATH_MKDIR_FULL));
+    m_Dir = folder + L"/";
+    for (const wchar_t* name : {L"skin.xml", L"script.lua"})
+      ASSERT_TRUE(wxCopyFile(wxString(PLUMETRA_TEST_DATA_DIR) + L"/ScriptSkin/" + name,
+                             m_Dir + L"skins/ScriptSkin/" + name));
+    CAppPaths::SetConfig(m_Dir);
+    CAppPaths::SetBackup(m_Dir + L"backup/");
+    app.m_ConfigFile = m_Dir + L"plumetra2.ini";
+    WriteText(app.m_ConfigFile, L"[GlobalSettings]\nRefreshStep=0\nFirstRun=0\nLanguage=58\n"
+                                L"[ActiveSkins]\nCount=1\n[ActiveSkins/Window1]\nSkin=ScriptSkin\nName=Panel\n");
+    app.ReloadConfig();
+    app.m_Config->Load();
+    app.m_SkinManager = std::make_unique<CSkinManager>();
+    app.m_PluginManager = std::make_unique<CPluginManager>();
+    app.m_CalendarManager = std::make_unique<CCalendarManager>();
+    app.m_CategoryManager = std::make_unique<CCategoryManager>();
+    app.m_AlarmManager = std::make_unique<CAlarmManager>();
+    app.m_TaskManager = std::make_unique<CTaskManager>();
+    app.m_WindowManager = std::make_unique<CWindowManager>();
+    app.m_DisplayMonth = wxDateTime(1, wxDateTime::Mar, 2015);
+    app.m_ControlWindow = new CControlWindow(&m_ControlHost);
+  }
+  void TearDown() override
+  {
+    CPlumetra& app = wxGetApp();
+    delete app.m_ControlWindow;
+    app.m_ControlWindow = nullptr;
+    app.m_SkinData.reset();
+    app.m_LuaState.reset();
+    app.m_WindowManager.reset();
+    app.m_TaskManager.reset();
+    app.m_AlarmManager.reset();
+    app.m_CategoryManager.reset();
+    app.m_CalendarManager.reset();
+    app.m_PluginManager.reset();
+    app.m_SkinManager.reset();
+    delete wxConfigBase::Set(nullptr);
+    CAppPaths::SetConfig(m_Saved[0]);
+    app.m_ConfigFile = m_Saved[1];
+    CAppPaths::SetBackup(m_Saved[2]);
+    wxFileName::Rmdir(m_Dir, wxPATH_RMDIR_RECURSIVE);
+    testing_seams::Reset();
+  }
+
+  script_test::CStateControlHost m_ControlHost;
+  wxString m_Dir;
+  std::array<wxString, 3> m_Saved;
+};
+}  // namespace
+
+TEST_F(ScriptSkin, TheScriptRunsAtEveryRefreshAndOnlyItsNewestStateIsCalledBack)
+{
+  CPlumetra& app = wxGetApp();
+  CControlWindow* control = app.m_ControlWindow;
+  ASSERT_TRUE(app.RefreshSettings()) << wxJoin(testing_seams::LogLines(), L'\n');
+  ASSERT_EQ(1, CountLines(L"ScriptSkin: ready")) << wxJoin(testing_seams::LogLines(), L'\n');
+  EXPECT_EQ(1, CountLines(L"ScriptSkin: version 2.13.1.147"));
+  EXPECT_EQ(1, CountLines(L"ScriptSkin: month 3/2015"));
+  EXPECT_EQ(1, CountLines(L"ScriptSkin: md5 900150983cd24fb0d6963f7d28e17f72"));
+
+  // The timer ticks three times and stops.
+  ASSERT_TRUE(script_test::PumpUntil(5000, [&] { return control->m_ScriptTimers.empty(); }));
+  EXPECT_EQ(1, CountLines(L"ScriptSkin: tick pulse 3"));
+  EXPECT_EQ(0, CountLines(L"ScriptSkin: tick pulse 4"));
+
+  // The application handler and the window handler hear their events.
+  CStringMap status;
+  status[L"status"] = L"offline";
+  status[L"calendar"] = L"Work";
+  control->HandleLuaEvent(1001, status);
+  EXPECT_EQ(1, CountLines(L"ScriptSkin: status offline of Work!"));
+  const CWindowArray windows = app.FindWindows(L"ScriptSkin::Panel");
+  ASSERT_EQ(1u, windows.size());
+  wxMouseEvent press(wxEVT_LEFT_DOWN);
+  windows[0]->HandleLuaEvent(&press);
+  EXPECT_EQ(1, CountLines(L"ScriptSkin: pressed on ScriptSkin::Panel"));
+
+  // The registered menu: two items (the separator has no number).
+  ASSERT_EQ(1u, control->m_ScriptMenus.size());
+  ASSERT_EQ(2u, control->m_ScriptMenuItems.size());
+  EXPECT_FALSE(control->m_ScriptMenus[0]->FindItem(10001)->IsEnabled()) << "\"Quiet\" is disabled";
+
+  // A pop-up menu hangs on the shown skin window; the keyboard picks its
+  // second item, whose key goes back to the script.
+  if (!std::system("command -v xdotool >/dev/null"))
+  {
+    const wxPoint at = windows[0]->GetPosition() + wxPoint(5, 5);
+    wxTimer pick, close;
+    pick.Bind(wxEVT_TIMER, [](wxTimerEvent&) { std::system("xdotool key Down Down Return"); });
+    close.Bind(wxEVT_TIMER, [](wxTimerEvent&) { std::system("xdotool key Escape Escape"); });
+    pick.StartOnce(700);
+    close.StartOnce(8000);
+    const std::string chunk = "chosen = Plumetra_ShowMenu(" + std::to_string(at.x) + ", " + std::to_string(at.y) +
+                              ", {'One', '---', 'Two|CHECKED:1'})";
+    ASSERT_EQ(LUA_OK, luaL_dostring(app.m_LuaState.get(), chunk.c_str()));
+    close.Stop();
+    lua_getglobal(app.m_LuaState.get(), "chosen");
+    EXPECT_STREQ("3", lua_tostring(app.m_LuaState.get(), -1));
+    lua_pop(app.m_LuaState.get(), 1);
+    EXPECT_EQ(10001, control->m_LastScriptMenuId);
+    EXPECT_EQ(0, CountLines(L"ScriptSkin: menu item")) << "a script's own menu calls no registered item";
+  }
+
+  // The next refresh: the old state hears that it begins, then is gone.
+  ASSERT_TRUE(app.RefreshSettings());
+  EXPECT_EQ(1, CountLines(L"ScriptSkin: refresh begins for the old state"));
+  EXPECT_EQ(2, CountLines(L"ScriptSkin: ready"));
+  ASSERT_EQ(1u, control->m_ScriptMenus.size());
+  EXPECT_NE(nullptr, control->m_ScriptMenus[0]->FindItem(10002)) << "numbered on after the earlier run";
+  control->HandleLuaEvent(1001, status);
+  EXPECT_EQ(2, CountLines(L"ScriptSkin: status offline of Work!")) << "the new handler only";
+  ASSERT_TRUE(script_test::PumpUntil(5000, [&] { return control->m_ScriptTimers.empty(); }));
+  EXPECT_EQ(2, CountLines(L"ScriptSkin: tick pulse 3"));
+}

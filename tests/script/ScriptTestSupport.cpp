@@ -1,0 +1,128 @@
+#include "ScriptTestSupport.h"
+
+#include <chrono>
+#include <thread>
+
+#include <lua.hpp>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+
+#include "control/ControlWindow.h"
+#include "control/CustomEvent.h"
+#include "script/ScriptInterface.h"
+#include "shell/Plumetra.h"
+
+namespace script_test
+{
+bool PumpUntil(int ms, const std::function<bool()>& done)
+{
+  wxEventLoopGuarantor loop;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end)
+  {
+    wxTheApp->ProcessPendingEvents();
+    while (wxTheApp->Pending()) wxTheApp->Dispatch();
+    if (done())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return done();
+}
+
+void CRecordingScriptHost::RedrawOne(CWindowContainer* window, bool full, wxPoint& cascade)
+{
+  for (const auto& entry : m_Windows)
+    for (CWindowContainer* known : entry.second)
+      if (known == window)
+      {
+        m_Redraws.push_back({entry.first, full, false});
+        break;
+      }
+  m_Cascades.push_back(cascade);
+  cascade.y += 10;
+}
+
+CWindowArray CRecordingScriptHost::FindWindows(const wxString& key)
+{
+  auto found = m_Windows.find(key);
+  return found == m_Windows.end() ? CWindowArray() : found->second;
+}
+
+lua_State* CStateControlHost::GetScriptState()
+{
+  return wxGetApp().m_LuaState.get();
+}
+
+void ScriptTest::SetUp()
+{
+  CPlumetra& app = wxGetApp();
+  app.m_LuaState.reset(luaL_newstate());
+  luaL_openlibs(State());
+  RegisterLuaFunctions(State());
+  m_Control = new CControlWindow(&m_ControlHost);
+  m_Host.m_Control = m_Control;
+  // Bound last, so called first: the requests stop here and never reach
+  // the program's own handlers (a quit would end the test run).
+  m_Control->Bind(wxEVT_MENU, &ScriptTest::Capture, this, 100, 999);
+  m_Control->Bind(wxEVT_CUSTOM_EVENT, &ScriptTest::Capture, this, CUSTOM_EVENT_REFRESH_SETTINGS);
+  m_Control->Bind(wxEVT_CUSTOM_EVENT, &ScriptTest::Capture, this, CUSTOM_EVENT_ADD_ITEM);
+}
+
+void ScriptTest::TearDown()
+{
+  delete m_Control;
+  m_Control = nullptr;
+  wxGetApp().m_LuaState.reset();
+}
+
+lua_State* ScriptTest::State() const
+{
+  return wxGetApp().m_LuaState.get();
+}
+
+std::string ScriptTest::Run(const std::string& chunk)
+{
+  if (luaL_dostring(State(), chunk.c_str()) == LUA_OK)
+    return std::string();
+  const char* message = lua_tostring(State(), -1);
+  std::string error = message ? message : "(no message)";
+  lua_pop(State(), 1);
+  return error;
+}
+
+std::string ScriptTest::Global(const char* name)
+{
+  lua_getglobal(State(), name);
+  size_t length = 0;
+  const char* text = lua_isnil(State(), -1) ? nullptr : lua_tolstring(State(), -1, &length);
+  std::string value = text ? std::string(text, length) : "(nil)";
+  lua_pop(State(), 1);
+  return value;
+}
+
+void ScriptTest::Capture(wxCommandEvent& event)
+{
+  if (event.GetEventType() == wxEVT_MENU)
+    m_Commands.push_back(event.GetId());
+  else
+    m_Requests.emplace_back(event.GetId(), event.GetString());
+}
+
+void ScriptTest::HandleQueue()
+{
+  // The toolkit handles one queued event of a handler per pass.
+  for (int pass = 0; pass < 100 && wxTheApp->HasPendingEvents(); ++pass) wxTheApp->ProcessPendingEvents();
+}
+
+std::vector<int> ScriptTest::QueuedCommands()
+{
+  HandleQueue();
+  return m_Commands;
+}
+
+std::vector<std::pair<int, wxString>> ScriptTest::QueuedRequests()
+{
+  HandleQueue();
+  return m_Requests;
+}
+}  // namespace script_test

@@ -1,0 +1,111 @@
+// The script tests' fixture: a fresh script state in the application object
+// with the script functions registered, a control window of the test's own
+// and a script host that records what the functions asked of the program.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/event.h>
+
+#include "control/ControlHost.h"
+#include "script/ScriptHost.h"
+#include "windows/WindowTypes.h"
+
+class CControlWindow;
+struct lua_State;
+
+namespace script_test
+{
+// Runs the toolkit's loop for real time until `done` or `ms` have passed.
+bool PumpUntil(int ms, const std::function<bool()>& done);
+
+class CRecordingScriptHost : public CScriptHost
+{
+ public:
+  CControlWindow* GetControlWindow() override { return m_Control; }
+  CCalendarManager* GetCalendarManager() override { return m_Calendars; }
+  SkinData* GetSkinData() override { return m_Skins; }
+  wxDateTime GetDisplayMonth() override { return m_Month; }
+  void SetDisplayMonth(const wxDateTime& date) override { m_MonthsSet.push_back(date); }
+  void RedrawAll(bool full, bool monthChangeOnly) override { m_Redraws.push_back({L"", full, monthChangeOnly}); }
+  void RedrawOne(CWindowContainer* window, bool full, wxPoint& cascade) override;
+  CWindowArray FindWindows(const wxString& key) override;
+  wxString GetSettingsFile() override { return m_SettingsFile; }
+  std::vector<std::pair<wxString, wxString>> GetCalendarFiles() override { return m_CalendarFiles; }
+  void ReloadConfig() override { ++m_Reloads; }
+
+  struct Redraw
+  {
+    wxString window;  // "" for all windows
+    bool full;
+    bool monthOnly;
+  };
+
+  CControlWindow* m_Control = nullptr;
+  CCalendarManager* m_Calendars = nullptr;
+  SkinData* m_Skins = nullptr;
+  wxDateTime m_Month;
+  std::vector<wxDateTime> m_MonthsSet;
+  std::vector<Redraw> m_Redraws;
+  std::vector<wxPoint> m_Cascades;  // as each RedrawOne found it
+  std::map<wxString, CWindowArray> m_Windows;
+  wxString m_SettingsFile;
+  std::vector<std::pair<wxString, wxString>> m_CalendarFiles;
+  int m_Reloads = 0;
+};
+
+// The control window's host: the application's script state, nothing else.
+class CStateControlHost : public CControlHost
+{
+ public:
+  CCalendarManager* GetCalendarManager() override { return nullptr; }
+  CPluginManager* GetPluginManager() override { return nullptr; }
+  SkinData* GetSkinData() override { return m_Skins; }
+  CWindowManager* GetWindowManager() override { return nullptr; }
+  CTrayIcon* GetTrayIcon() override { return nullptr; }
+  lua_State* GetScriptState() override;
+  void ExecuteAction(Action*) override {}
+  void RefreshSettings() override {}
+  void RedrawAll(bool, bool) override {}
+  void SetDisplayMonth(const wxDateTime&) override {}
+  void OrganizeBackups(int) override {}
+  void SetStartTime(long long) override {}
+
+  SkinData* m_Skins = nullptr;
+};
+
+class ScriptTest : public testing::Test
+{
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  lua_State* State() const;
+  // Runs the chunk; "" when it ran, else the script's error.
+  std::string Run(const std::string& chunk);
+  // A global as text ("(nil)" for nil).
+  std::string Global(const char* name);
+  // The commands (menu ids) and requests (custom event ids, with their
+  // strings) queued to the control window since the test began, once the
+  // queue has been handled.
+  std::vector<int> QueuedCommands();
+  std::vector<std::pair<int, wxString>> QueuedRequests();
+  // The same, without handling the queue first.
+  const std::vector<std::pair<int, wxString>>& RequestsSoFar() const { return m_Requests; }
+
+  CStateControlHost m_ControlHost;
+  CRecordingScriptHost m_Host;
+  CControlWindow* m_Control = nullptr;
+
+ private:
+  void Capture(wxCommandEvent& event);
+  void HandleQueue();
+  std::vector<int> m_Commands;
+  std::vector<std::pair<int, wxString>> m_Requests;
+};
+}  // namespace script_test
