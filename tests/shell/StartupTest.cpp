@@ -148,14 +148,27 @@ protected:
     return ids;
   }
 
-  // Presses Return in the box the process shows; false when none came up.
+  // Presses Return in the box the process shows; false when none came up or
+  // it would not go.
   bool AnswerBox(pid_t pid)
   {
     std::vector<std::string> windows;
     if (!WaitFor(30, [&] { return !(windows = Windows(pid)).empty(); }))
       return false;
-    RunTool("xdotool windowfocus --sync " + windows.back() + " key --clearmodifiers Return");
-    return true;
+    // A box mapped a moment ago may not take keys yet on a busy machine: the
+    // key goes again until that box is gone.
+    const std::string box = windows.back();
+    const auto shown = [&] {
+      const std::vector<std::string> now = Windows(pid);
+      return std::find(now.begin(), now.end(), box) != now.end();
+    };
+    for (int attempt = 0; attempt < 10; ++attempt)
+    {
+      RunTool("xdotool windowfocus --sync " + box + " key --clearmodifiers Return");
+      if (WaitFor(3, [&] { return !shown(); }))
+        return true;
+    }
+    return false;
   }
 
   // The exit status, 128 + the signal when it was killed, or -1 when the
