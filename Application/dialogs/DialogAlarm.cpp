@@ -136,6 +136,11 @@ void CDialogAlarm::StopSound()
     PreviewPlayer()->Stop();
 }
 
+wxString CDialogAlarm::GetPlaying()
+{
+  return PreviewPlayer() ? PreviewPlayer()->GetPlaying() : wxString();
+}
+
 void CDialogAlarm::OnCustomBrowse(wxCommandEvent& /*event*/)
 {
   CConfig* config = CConfig::Current();

@@ -36,6 +36,8 @@ class CDialogAlarm : public wxDialog
   static bool IsSoundFile(const wxString& path);
   // Stops a preview that still plays.
   static void StopSound();
+  // The sound file a preview plays, "" when none plays.
+  static wxString GetPlaying();
   // Tests answer the browse dialog here: the chosen path, "" for Cancel.
   static std::function<wxString(wxWindow* parent, const wxString& folder)> c_FileChooser;
 

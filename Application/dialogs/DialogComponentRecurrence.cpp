@@ -57,7 +57,9 @@ int UtcDayShift(const wxDateTime& anchor)
 
 icaltimetype ToDate(const wxDateTime& date)
 {
-  icaltimetype time = icaltime_null_date();
+  // Not libical's null date: its time fields make the recurrence iterator
+  // repeat the start for ever.
+  icaltimetype time = icaltime_null_time();
   time.year = date.GetYear();
   time.month = date.GetMonth() + 1;
   time.day = date.GetDay();

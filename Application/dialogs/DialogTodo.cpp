@@ -240,6 +240,10 @@ void CDialogTodo::UpdateControls()
     ShowInfoText(UnshownNote(), true);
   else
   {
+    // Rows that go with the due date are a change of the alarms, so the
+    // saved task does not keep them either.
+    if (!m_Alarms.IsEmpty())
+      m_Changes |= CHANGED_ALARMS;
     RemoveAllAlarms(false);
     if (m_buttonAddAlarm)
       m_buttonAddAlarm->Enable(false);
