@@ -31,6 +31,11 @@ constexpr int c_GoogleLimit = 2419200;
 // a further row, so the window grows instead.
 constexpr int c_DescriptionHeight = 100;
 constexpr int c_RowHeight = 30;
+// GTK's spin and drop-down controls draw their buttons inside the given
+// width; these widths leave the number and the unit readable.
+constexpr int c_ValueWidth = 90;
+constexpr int c_UnitWidth = 110;
+constexpr int c_MethodWidth = 100;
 
 wxString SoundTip(const AlarmControl& alarm)
 {
@@ -99,9 +104,9 @@ AlarmControl* CDialogComponent::CreateNewAlarm(wxWindow* parent, int value, int 
   alarm->m_RemoveButton->SetToolTip(_("Remove alarm"));
   alarm->m_Label = new wxStaticText(parent, wxID_ANY, _("Alarm") + L":");
   alarm->m_Value = new wxSpinCtrl(parent, 1009, wxString::Format(L"%i", value), wxDefaultPosition,
-                                  wxSize(70, -1), wxSP_ARROW_KEYS | wxALIGN_RIGHT, -999, 999, value);
+                                  wxSize(c_ValueWidth, -1), wxSP_ARROW_KEYS | wxALIGN_RIGHT, -999, 999, value);
   const wxString units[] = {_("Minutes"), _("Hours"), _("Days")};
-  alarm->m_Unit = new wxComboBox(parent, 1010, wxString(), wxDefaultPosition, wxSize(100, -1), 3, units,
+  alarm->m_Unit = new wxComboBox(parent, 1010, wxString(), wxDefaultPosition, wxSize(c_UnitWidth, -1), 3, units,
                                  wxCB_READONLY | wxCB_DROPDOWN);
   alarm->m_Unit->SetSelection(std::clamp(unit, 0, 2));
   auto* text = new wxStaticText(parent, wxID_ANY,
@@ -110,7 +115,7 @@ AlarmControl* CDialogComponent::CreateNewAlarm(wxWindow* parent, int value, int 
   alarm->m_SoundButton = new wxBitmapButton(parent, 1011, soundBitmap, wxDefaultPosition, wxSize(32, 28));
   alarm->m_SoundButton->SetToolTip(SoundTip(*alarm));
   const wxString methods[] = {_("Alert"), _("Email"), _("SMS")};
-  alarm->m_Method = new wxComboBox(parent, 1008, wxString(), wxDefaultPosition, wxSize(70, -1), 3, methods,
+  alarm->m_Method = new wxComboBox(parent, 1008, wxString(), wxDefaultPosition, wxSize(c_MethodWidth, -1), 3, methods,
                                    wxCB_READONLY | wxCB_DROPDOWN);
   alarm->m_Method->SetSelection(std::clamp(static_cast<int>(method), 0, 2));
 

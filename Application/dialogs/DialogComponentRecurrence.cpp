@@ -116,6 +116,12 @@ void CDialogComponent::InitializeRecurrence(const wxDateTime& date, bool keepWee
       m_radioMonthly[2]->SetLabel(wxString::Format(_("On the last %s of the month"), dayName));
     m_MonthlyOptions |= 4;
   }
+  if (m_radioMonthly[3])
+    m_radioMonthly[3]->SetLabel(_("On the first weekday of the month"));
+  if (m_radioMonthly[4])
+    m_radioMonthly[4]->SetLabel(_("On the last weekday of the month"));
+  if (m_radioMonthly[5])
+    m_radioMonthly[5]->SetLabel(_("On the last day of the month"));
   CConfig* config = CConfig::Current();
   const int weekend = config ? config->m_WeekendDays.m_Value : 0x41;
   auto weekendDay = [&](int day) { return CUtil::IsWeekend(DayOfMonth(date, day).GetWeekDay(), weekend); };
