@@ -428,9 +428,10 @@ TEST_P(EditorBirthday, AsksForAYearlyRepeatByTheFirstCategory)
   EXPECT_EQ(row.asks ? 1u : 0u, testing_seams::ShownMessages().size());
   const auto events = ReadBack(m_Folder.File(L"home.ics"), ICAL_VEVENT_COMPONENT);
   ASSERT_EQ(1u, events.size());
-  // Yes ticks the repeat box; the rule itself is written by the recurrence
-  // controls, which do not exist yet.
+  // Yes makes the event repeat every year.
   EXPECT_EQ(row.asks, editor->m_checkBoxRepeatEvery->GetValue());
+  const std::string rule = Line(events[0].get(), ICAL_RRULE_PROPERTY);
+  EXPECT_EQ(row.asks, rule.rfind("RRULE:FREQ=YEARLY;", 0) == 0) << rule;
 }
 
 INSTANTIATE_TEST_SUITE_P(Categories, EditorBirthday,

@@ -17,6 +17,7 @@
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/EditorTestSupport.h"
 #include "model/CalendarComponent.h"
+#include "util/Util.h"
 
 using namespace dialog_test;
 
@@ -470,5 +471,51 @@ TEST_F(EditorTest, StoredExceptionsAreListed)
   EXPECT_EQ(At(8, wxDateTime::Jun, 9, 30), editor->m_ExceptionDates[0]);
   EXPECT_EQ(At(15, wxDateTime::Jun, 9, 30), editor->m_ExceptionDates[1]);
   EXPECT_EQ(2u, editor->m_listBoxExceptions->GetCount());
+}
+}  // namespace
+
+namespace
+{
+// "Team sync" every Monday at 09:30 with a 15-minute alarm lands in the
+// calendar file as a weekly rule with an audio alarm, and the calendar
+// shows it on Mondays only; an exception picked in the date picker is not
+// shown.
+TEST_F(EditorTest, WeeklyMeetingWithAnAlarmIsShownOnMondays)
+{
+  Config().m_TimeSpanInEditor.m_Value = 30;
+  CDialogEvent* editor = NewEditor(At(1, wxDateTime::Jun, 0, 0));
+  editor->m_textCtrlSummary->SetValue(L"Team sync");
+  ChooseTime(editor->m_comboBoxStartTime, 19);
+  ChooseTime(editor->m_comboBoxEndTime, 20);
+  Tick(editor, 1017, true);
+  editor->m_comboBoxRecurrence->SetSelection(1);
+  Click(editor, 1064);
+  editor->SetDateValue(editor->m_datePickerException, wxDateTime(15, wxDateTime::Jun, 2026));
+  Click(editor, 1040);
+  Click(editor, 5100);
+
+  const auto saved = Saved(ICAL_VEVENT_COMPONENT);
+  ASSERT_EQ(1u, saved.size());
+  EXPECT_EQ("FREQ=WEEKLY;BYDAY=MO", Rule(saved[0].get()));
+  EXPECT_EQ("20260615T073000Z", Zoned(saved[0].get(), ICAL_EXDATE_PROPERTY));
+  icalcomponent* valarm = icalcomponent_get_first_component(saved[0].get(), ICAL_VALARM_COMPONENT);
+  ASSERT_NE(nullptr, valarm);
+  EXPECT_EQ("ACTION:AUDIO", Line(valarm, ICAL_ACTION_PROPERTY));
+  EXPECT_EQ("TRIGGER:-PT15M", Line(valarm, ICAL_TRIGGER_PROPERTY));
+
+  CalendarComponent* record = m_Store.GetComponent(CUtil::GetGUID(saved[0].get()));
+  ASSERT_NE(nullptr, record);
+  const struct
+  {
+    int day;
+    bool shown;
+  } days[] = {{1, true}, {2, false}, {8, true}, {14, false}, {15, false}, {22, true}};
+  for (const auto& day : days)
+  {
+    SCOPED_TRACE(day.day);
+    EXPECT_EQ(day.shown, m_Store.CheckComponent(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day.day),
+                                                           wxDateTime::Jun, 2026),
+                                                record));
+  }
 }
 }  // namespace
