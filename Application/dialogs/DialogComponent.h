@@ -302,6 +302,8 @@ class CDialogComponent : public wxFrame
   // The stored item has alarms the rows cannot show (not AUDIO, an absolute
   // or end-related trigger, repeats, more than five); kept until the rows change.
   bool m_UnshownAlarms = false;
+  // True while ParseAlarm turns a stored item's VALARMs into rows.
+  bool m_ReadingAlarms = false;
   int m_MonthlyOptions = 0;
   int m_StartWeekday = -1;  // 0 Sunday .. 6 Saturday
   CStringMap m_AllCategories;

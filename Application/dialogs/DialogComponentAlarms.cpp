@@ -368,7 +368,9 @@ void CDialogComponent::ParseAlarm(icalcomponent* component)
     else if (type.IsSameAs(L"email", false))
       method = ALARM_TYPE_EMAIL;
     const bool noSound = !CUtil::GetXProperty(valarm, L"X-PLUMETRA-ALARM-NOSOUND").empty();
+    m_ReadingAlarms = true;
     CreateNewAlarm(value, unit, method, sound, noSound);
+    m_ReadingAlarms = false;
   }
 }
 

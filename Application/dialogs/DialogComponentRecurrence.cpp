@@ -296,11 +296,9 @@ void CDialogComponent::ParseRecurrence(icalcomponent* component, const wxDateTim
   {
     const icalrecurrencetype rule = icalproperty_get_rrule(property);
     m_UnshownRule = UnshownRuleParts(rule, base);
-    if (!m_UnshownRule.empty() || icalcomponent_count_properties(component, ICAL_RRULE_PROPERTY) > 1)
-    {
-      if (m_UnshownRule.empty())
-        m_UnshownRule = wxString::FromUTF8(icalrecurrencetype_as_string(const_cast<icalrecurrencetype*>(&rule)));
-    }
+    // Only the first of several rules can be shown.
+    if (m_UnshownRule.empty() && icalcomponent_count_properties(component, ICAL_RRULE_PROPERTY) > 1)
+      m_UnshownRule = wxString::FromUTF8(icalrecurrencetype_as_string(const_cast<icalrecurrencetype*>(&rule)));
     bool known = true;
     auto select = [this](int frequency) {
       m_checkBoxRepeatEvery->SetValue(true);

@@ -245,8 +245,6 @@ void CDialogTodo::UpdateControls()
     if (!m_Alarms.IsEmpty())
       m_Changes |= CHANGED_ALARMS;
     RemoveAllAlarms(false);
-    if (m_buttonAddAlarm)
-      m_buttonAddAlarm->Enable(false);
     ShowInfoText(_("The due date needs to be set before recurrence can be defined."), true);
   }
 
@@ -342,6 +340,13 @@ void CDialogTodo::CreateNewAlarm(int value, int unit, eAlarmType method, const w
   if (Ticked(m_checkBoxDue))
   {
     CDialogComponent::CreateNewAlarm(value, unit, method, sound, noSound);
+    return;
+  }
+  if (m_ReadingAlarms)
+  {
+    // A stored task's alarms without a due date stay as stored; opening it
+    // is no attempt to add one.
+    m_UnshownAlarms = true;
     return;
   }
   RunModal([] {

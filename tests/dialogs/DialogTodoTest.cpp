@@ -294,6 +294,22 @@ TEST_F(EditorTest, ClearingTheDueDropsAlarmsRepeatAndTheRule)
   EXPECT_EQ(0, icalcomponent_count_components(saved[0].get(), ICAL_VALARM_COMPONENT));
 }
 
+// A stored task with alarms but no due date opens without a box about
+// adding alarms, and keeps its alarms when saved untouched.
+TEST_F(EditorTest, StoredTaskWithoutDueKeepsItsAlarmsQuietly)
+{
+  CDialogTodo* editor = StoredTask(TaskWith(
+      "DTSTART;TZID=Europe/Berlin:20260601T090000\r\n"
+      "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Go\r\nTRIGGER;RELATED=START:-PT15M\r\nEND:VALARM\r\n"));
+  EXPECT_TRUE(testing_seams::ShownMessages().empty());
+  EXPECT_EQ(0u, editor->m_Alarms.GetCount());
+  editor->m_textCtrlSummary->SetValue(L"Renamed");
+  Click(editor, 5100);
+  const auto saved = Saved(ICAL_VTODO_COMPONENT);
+  ASSERT_EQ(1u, saved.size());
+  EXPECT_EQ(1, icalcomponent_count_components(saved[0].get(), ICAL_VALARM_COMPONENT));
+}
+
 // A written DUE replaces a DURATION, so the two never contradict each
 // other; the start keeps its time.
 TEST_F(EditorTest, WritingTheDueRemovesDuration)
