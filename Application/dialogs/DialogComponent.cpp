@@ -120,6 +120,7 @@ CDialogComponent::CDialogComponent(const wxString& windowKey) : m_WindowKey(wind
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) { m_Changes |= CHANGED_RECURRENCE; event.Skip(); }, id);
     Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent& event) { m_Changes |= CHANGED_RECURRENCE; event.Skip(); }, id);
   }
+  Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) { m_Changes |= CHANGED_RECURRENCE; event.Skip(); }, 1019);
   Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& event) { m_Changes |= CHANGED_RECURRENCE; event.Skip(); }, 1018);
   Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& event) { m_Changes |= CHANGED_RECURRENCE; event.Skip(); }, 1035);
   Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent& event) { m_Changes |= CHANGED_RECURRENCE; event.Skip(); }, 1037);
@@ -463,8 +464,12 @@ void CDialogComponent::UpdateControls()
     m_checkBoxRepeatEvery->Disable();
     ShowInfoText(_("The selected calendar does not support recurrence."), true);
   }
-  else if (m_checkBoxRepeatEvery)
-    m_checkBoxRepeatEvery->Enable();
+  else
+  {
+    if (m_checkBoxRepeatEvery)
+      m_checkBoxRepeatEvery->Enable();
+    ShowInfoText(UnshownNote(), true);
+  }
 
   wxString info;
   if (!m_Alarms.IsEmpty())
@@ -653,58 +658,9 @@ void CDialogComponent::SetDefaultTemplate()
   // TODO: filled in with the editor base
 }
 
-unsigned int CDialogComponent::GetMaxAlarmCount()
-{
-  // TODO: filled in with the editor base
-  return 0;
-}
-
-void CDialogComponent::RemoveAllAlarms(bool /*keep*/)
-{
-  // TODO: filled in with the editor base
-}
-
-AlarmControl* CDialogComponent::CreateNewAlarm(wxWindow* /*parent*/, int /*value*/, int /*unit*/,
-                                               eAlarmType /*method*/, const wxString& /*sound*/,
-                                               bool /*isTodo*/, const wxImage& /*removeImage*/,
-                                               const wxImage& /*soundImage*/, int /*index*/, bool /*noSound*/)
-{
-  // TODO: filled in with the editor base
-  return nullptr;
-}
-
-void CDialogComponent::RemoveAlarm(wxWindow* /*parent*/, CAlarmControlArray& /*alarms*/,
-                                   AlarmControl* /*alarm*/)
-{
-  // TODO: filled in with the editor base
-}
-
-void CDialogComponent::EnableAlarmControls(wxComboBox* /*method*/, bool /*enable*/)
-{
-  // TODO: filled in with the editor base
-}
-
-bool CDialogComponent::ChooseAlarmSound(wxObject* /*source*/, CAlarmControlArray& /*alarms*/,
-                                        wxWindow* /*parent*/, bool /*allowCustom*/)
-{
-  // TODO: filled in with the editor base
-  return false;
-}
-
-void CDialogComponent::CreateAlarms(icalcomponent* /*component*/, CAlarmControlArray& /*alarms*/,
-                                    bool /*changed*/, bool /*google*/, icaltimezone* /*zone*/)
-{
-  // TODO: filled in with the editor base
-}
-
 void CDialogComponent::OnRightUp(wxMouseEvent& /*event*/)
 {
   // Consumed, so that it is not passed on.
-}
-
-void CDialogComponent::OnContextMenu(wxContextMenuEvent& /*event*/)
-{
-  // TODO: filled in with the editor base
 }
 
 void CDialogComponent::UpdateControlsHandler(wxCommandEvent& /*event*/)
@@ -722,51 +678,6 @@ void CDialogComponent::OnCalendarChanged(wxCommandEvent& /*event*/)
 {
   m_Changes |= CHANGED_CALENDAR;
   UpdateControls();
-}
-
-void CDialogComponent::OnExceptionAdd(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the editor base
-}
-
-void CDialogComponent::OnExceptionDelete(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the editor base
-}
-
-void CDialogComponent::OnAddAlarm(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the editor base
-}
-
-void CDialogComponent::OnEditAlarm(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the editor base
-}
-
-void CDialogComponent::OnRemoveAlarm(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the editor base
-}
-
-void CDialogComponent::OnAlarmSound(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the editor base
-}
-
-void CDialogComponent::OnAlarmMethodChanged(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the editor base
-}
-
-void CDialogComponent::OnDelete(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the editor base
-}
-
-void CDialogComponent::OnPrint(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the editor base
 }
 
 void CDialogComponent::OnSaveTemplate(wxCommandEvent& /*event*/)
@@ -789,23 +700,7 @@ void CDialogComponent::OnTemplate(wxCommandEvent& /*event*/)
   // TODO: filled in with the editor base
 }
 
-void CDialogComponent::OnCharHook(wxKeyEvent& event)
-{
-  // TODO: filled in with the editor base (Escape closes)
-  event.Skip();
-}
-
-// ---- Left to the alarm rows, recurrence and templates ----
-
-void CDialogComponent::CreateAlarm(icalcomponent* /*component*/, icaltimezone* /*zone*/)
-{
-  // TODO: filled in with the alarm rows
-}
-
-void CDialogComponent::ParseAlarm(icalcomponent* /*component*/)
-{
-  // TODO: filled in with the alarm rows
-}
+// ---- Left to the templates ----
 
 void CDialogComponent::SetFromTemplate(ComponentTemplate* /*preset*/)
 {
@@ -820,26 +715,3 @@ ComponentTemplate* CDialogComponent::CreateTemplate(const wxString& name)
   return preset;
 }
 
-void CDialogComponent::CreateNewAlarm(int /*value*/, int /*unit*/, eAlarmType /*method*/,
-                                      const wxString& /*sound*/, bool /*noSound*/)
-{
-  // TODO: filled in with the alarm rows
-}
-
-void CDialogComponent::InitializeRecurrence(const wxDateTime& /*date*/, bool /*keepWeekdays*/)
-{
-  // TODO: filled in with the recurrence controls
-}
-
-void CDialogComponent::ParseRecurrence(icalcomponent* /*component*/, const wxDateTime& /*base*/,
-                                       bool /*allDay*/, bool /*baseInUtc*/)
-{
-  // TODO: filled in with the recurrence controls
-}
-
-void CDialogComponent::CreateRecurrence(icalcomponent* /*component*/, const wxDateTime& /*base*/,
-                                        bool /*allDay*/, icaltimezone* /*zone*/)
-{
-  // TODO: filled in with the recurrence controls; saving calls it only once
-  // those controls were changed.
-}

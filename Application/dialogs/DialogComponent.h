@@ -40,6 +40,7 @@ class CalendarComponent;
 class CItemCalendar;
 class CDialogComponent;
 struct ComponentTemplate;
+struct icalrecurrencetype;
 
 // Method of an alarm row.
 enum eAlarmType
@@ -128,8 +129,20 @@ class CDialogComponent : public wxFrame
   void InitializeFromComponent(CalendarComponent* item, const wxDateTime* occurrence);
   void EnableMenuItems();
   void InitializeRecurrence(const wxDateTime& date, bool keepWeekdays);
+  // Shows the item's first RRULE and its EXDATEs; baseInUtc: DTSTART (DUE)
+  // is written in UTC, so weekly days name UTC days.
   void ParseRecurrence(icalcomponent* component, const wxDateTime& base, bool allDay, bool baseInUtc);
+  // Replaces the RRULE and EXDATEs; none when the repeat box is clear.
   void CreateRecurrence(icalcomponent* component, const wxDateTime& base, bool allDay, icaltimezone* zone);
+  // The rule of the repeat controls anchored at `base`; zone may be null.
+  // UNTIL is a date for all-day items, else the UTC end of the until day.
+  icalrecurrencetype CreateRecurrenceType(const wxDateTime& base, bool allDay, icaltimezone* zone);
+  // The rule's text when the controls cannot show all of it (an HOURLY
+  // rule, BYHOUR, BYMONTHDAY=1,15, ...), else "".
+  static wxString UnshownRuleParts(const icalrecurrencetype& rule, const wxDateTime& base);
+  // Takes the date; false (and the date freed) when it is listed already.
+  bool AddExceptionDate(wxDateTime* date);
+  void RefreshExceptionList();
   wxDateTime GetStart();
   wxDateTime GetEnd(bool forceTime);
   void SetStart(wxDateTime date);
@@ -282,6 +295,15 @@ class CDialogComponent : public wxFrame
   wxImage m_ImageRemove;
   CAlarmControlArray m_Alarms;  // owned records
   std::vector<wxDateTime> m_ExceptionDates;
+  // The stored rule's text when the controls cannot show all of it; it stays
+  // as stored until the repeat controls change, and the upper info line
+  // names it.
+  wxString m_UnshownRule;
+  // The stored item has alarms the rows cannot show (not AUDIO, an absolute
+  // or end-related trigger, repeats, more than five); kept until the rows change.
+  bool m_UnshownAlarms = false;
+  // True while ParseAlarm turns a stored item's VALARMs into rows.
+  bool m_ReadingAlarms = false;
   int m_MonthlyOptions = 0;
   int m_StartWeekday = -1;  // 0 Sunday .. 6 Saturday
   CStringMap m_AllCategories;
@@ -314,6 +336,12 @@ class CDialogComponent : public wxFrame
   }
   // True when an outside close came during a box: the caller stops at once.
   bool ClosedDuringModal();
+  // The last steps of closing and deleting: an open sound chooser ended,
+  // the place stored under "Dialog".
+  void EndChooserAndStorePlace();
+  // The upper info line's text when nothing else needs it: what the stored
+  // item has that the editor cannot show.
+  wxString UnshownNote();
 
   // Steps of InitializeControls and UpdateControls.
   void FillTimeLists();

@@ -294,33 +294,3 @@ void CDialogComponent::SaveToFile(icalcomponent* component)
   components.Add(component);
   handler->Export(components, path);
 }
-
-// ---- Closing ----
-// The plain road out: the save question, then the frame goes. Storing the
-// place, the alarm sound chooser and Escape come with the closing commands.
-
-void CDialogComponent::OnCancel(wxCommandEvent& /*event*/)
-{
-  Close(false);
-}
-
-void CDialogComponent::OnClose(wxCloseEvent& event)
-{
-  const int answer = SaveChanges();
-  if (ClosedDuringModal())
-    return;
-  if (answer == 5101 && event.CanVeto())
-  {
-    event.Veto();
-    return;
-  }
-  if (answer == 5103)
-  {
-    wxCommandEvent ok;
-    OnOK(ok);
-    return;
-  }
-  m_Timer.Stop();
-  if (!IsBeingDeleted())
-    Destroy();
-}

@@ -35,6 +35,13 @@ class CDialogTodo : public CDialogComponent
   void OnSaveAsNew(wxCommandEvent& event);
   void OnSaveToFile(wxCommandEvent& event);
 
+  // The priority choice (0 none, 1 low, 2 medium, 3 high) of a PRIORITY
+  // value, and the value written for a choice.
+  static int PriorityChoice(int priority);
+  static int PriorityValue(int choice);
+  // The leading decimal number of a percent text such as "40 %"; 0 for none.
+  static int LeadingNumber(const wxString& text);
+
   wxCheckBox* m_checkBoxStart = nullptr;           // 1042
   wxCheckBox* m_checkBoxDue = nullptr;             // 1043
   wxComboBox* m_comboBoxStatus = nullptr;          // 1045

@@ -1,11 +1,15 @@
 set(SUBSYSTEM_SOURCES
   DialogMessage.cpp
   DialogAuthenticate.cpp
+  DialogAlarm.cpp
   AutoCompleteComboBox.cpp
   AutoCompleteTextCtrl.cpp
   DialogBulkChange.cpp
   DialogComponent.cpp
+  DialogComponentAlarms.cpp
+  DialogComponentClose.cpp
   DialogComponentFields.cpp
+  DialogComponentRecurrence.cpp
   DialogComponentSave.cpp
   DialogDayRange.cpp
   DialogEvent.cpp

@@ -37,6 +37,10 @@ class CSeamsListener : public testing::EmptyTestEventListener
 
 int main(int argc, char** argv)
 {
+  // Fixed zone unless the caller chose one; set before the test tables are
+  // built, since their local times are made when they are registered.
+  setenv("TZ", "Europe/Berlin", 0);
+  tzset();
   testing::InitGoogleTest(&argc, argv);
 
   // Nothing a test does may touch the user's own settings or data.
@@ -47,10 +51,7 @@ int main(int argc, char** argv)
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("XDG_DATA_HOME");
 
-  // Fixed zone and language unless the caller chose them.
-  setenv("TZ", "Europe/Berlin", 0);
   setenv("GDK_BACKEND", "x11", 1);
-  tzset();
 
 #if defined(PLUMETRA_TEST_WITH_SCREEN)
   // The screen and window tests of a lower layer: the toolkit's own

@@ -23,6 +23,7 @@
 #include "config/Config.h"
 #include "dialogs/DialogEvent.h"
 #include "dialogs/DialogTestSupport.h"
+#include "dialogs/EditorTestSupport.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
 #include "handlers/iCalendarHandler.h"
@@ -36,164 +37,6 @@ using namespace dialog_test;
 
 namespace
 {
-void LoadEditorResources()
-{
-  static bool loaded = false;
-  if (loaded)
-    return;
-  loaded = true;
-  wxFileSystem::AddHandler(new wxArchiveFSHandler);
-  wxXmlResource::Get()->InitAllHandlers();
-  ASSERT_TRUE(wxXmlResource::Get()->Load(wxString(PLUMETRA_STAGE_DIR) + L"/resources/event.xrs"));
-}
-
-// The calendar file's components of the kind, parsed back by libical.
-std::vector<IcalComponentPtr> ReadBack(const wxString& path, icalcomponent_kind kind)
-{
-  std::ifstream file(path.fn_str(), std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  std::vector<IcalComponentPtr> found;
-  IcalComponentPtr calendar(icalparser_parse_string(text.str().c_str()));
-  if (!calendar)
-    return found;
-  for (icalcomponent* child = icalcomponent_get_first_component(calendar.get(), kind); child;
-       child = icalcomponent_get_next_component(calendar.get(), kind))
-    found.emplace_back(icalcomponent_new_clone(child));
-  return found;
-}
-
-std::string Line(icalcomponent* component, icalproperty_kind kind)
-{
-  icalproperty* property = component ? icalcomponent_get_first_property(component, kind) : nullptr;
-  if (!property)
-    return "";
-  std::string line = icalproperty_as_ical_string(property);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  return line;
-}
-
-// "<zone location> <value>" of a date-time property, "<value>" without zone.
-std::string Zoned(icalcomponent* component, icalproperty_kind kind)
-{
-  icalproperty* property = component ? icalcomponent_get_first_property(component, kind) : nullptr;
-  if (!property)
-    return "";
-  const std::string value = icalvalue_as_ical_string(icalproperty_get_value(property));
-  const char* tzid = icalproperty_get_parameter_as_string(property, "TZID");
-  if (!tzid)
-    return value;
-  icaltimezone* zone = icaltimezone_get_builtin_timezone_from_tzid(tzid);
-  if (!zone)
-    zone = icaltimezone_get_builtin_timezone(tzid);
-  return std::string(zone ? icaltimezone_get_location(zone) : tzid) + " " + value;
-}
-
-int Count(icalcomponent* component, icalproperty_kind kind)
-{
-  return component ? icalcomponent_count_properties(component, kind) : 0;
-}
-
-void Click(wxWindow* window, int id)
-{
-  wxCommandEvent click(wxEVT_BUTTON, id);
-  click.SetEventObject(window->FindWindow(id));
-  window->ProcessWindowEvent(click);
-}
-
-// Picks list entry `index` as the user does, or types `text` and leaves.
-void ChooseTime(wxComboBox* list, int index)
-{
-  list->SetSelection(index);
-  wxCommandEvent chosen(wxEVT_COMBOBOX, list->GetId());
-  chosen.SetEventObject(list);
-  chosen.SetInt(index);
-  list->ProcessWindowEvent(chosen);
-}
-
-void ChangeDate(wxDatePickerCtrl* picker, const wxDateTime& date)
-{
-  picker->SetValue(date);
-  wxDateEvent changed(picker, date, wxEVT_DATE_CHANGED);
-  picker->ProcessWindowEvent(changed);
-}
-
-wxDateTime At(int day, wxDateTime::Month month, int hour, int minute, int year = 2026)
-{
-  return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), month, year, static_cast<wxDateTime::wxDateTime_t>(hour),
-                    static_cast<wxDateTime::wxDateTime_t>(minute));
-}
-
-// Local calendar files as the editor's targets, in a store of their own.
-class EditorTest : public testing::Test
-{
- protected:
-  static void SetUpTestSuite() { CTimeConverter::Initialize(); }
-
-  void SetUp() override
-  {
-    // Times of day and the file's TZID depend on the zone.
-    setenv("TZ", "Europe/Berlin", 1);
-    tzset();
-    LoadEditorResources();
-    m_Plugins.RescanPlugins();
-    m_Store.SetPluginManager(&m_Plugins);
-    m_Host.m_Store = &m_Store;
-    Config().m_Calendars.Clear();
-    AddCalendar(L"home");
-  }
-
-  void TearDown() override
-  {
-    for (wxWindow* window : wxTopLevelWindows)
-      if (window->GetName() == L"EventDialog")
-        window->Destroy();
-    Pump(50);
-    m_Host.m_Store = nullptr;
-  }
-
-  CConfig& Config() { return *CConfig::Current(); }
-
-  CiCalendarHandler* AddCalendar(const wxString& id, const wxString& kind = L"iCalendar Format")
-  {
-    CCalendarHandler* handler = m_Store.CreateHandler(id, kind);
-    handler->m_TimeZone = L"Europe/Berlin";
-    Config().m_Calendars.Add(id);
-    auto* local = dynamic_cast<CiCalendarHandler*>(handler);
-    if (local)
-      local->m_FileName = m_Folder.File(id + L".ics");
-    return local;
-  }
-
-  // A new event editor for the day, as a double click on it opens one.
-  CDialogEvent* NewEditor(const wxDateTime& day, bool noTimeOfDay = true, const wxString& windowKey = wxString())
-  {
-    auto* editor = new CDialogEvent(nullptr, &day, noTimeOfDay, windowKey);
-    editor->Show();
-    return editor;
-  }
-
-  // An editor on a stored item read from the calendar file text.
-  CDialogEvent* StoredEditor(const std::string& body)
-  {
-    const wxString path = m_Folder.File(L"home.ics");
-    WriteText(path, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n" + body + "END:VCALENDAR\r\n");
-    EXPECT_TRUE(m_Store.FindHandler(L"home")->Read());
-    bool written = true;
-    m_Store.FlushComponents(written);
-    CalendarComponent* record = m_Store.GetComponent(L"stored-1");
-    EXPECT_NE(nullptr, record);
-    auto* editor = new CDialogEvent(record, nullptr, true, wxString());
-    editor->Show();
-    return editor;
-  }
-
-  ScopedFolder m_Folder;
-  CPluginManager m_Plugins;
-  CCalendarManager m_Store;
-  CTestHost m_Host;
-};
-
 // ---- Time lists ----
 
 struct TimeListCase
@@ -585,9 +428,10 @@ TEST_P(EditorBirthday, AsksForAYearlyRepeatByTheFirstCategory)
   EXPECT_EQ(row.asks ? 1u : 0u, testing_seams::ShownMessages().size());
   const auto events = ReadBack(m_Folder.File(L"home.ics"), ICAL_VEVENT_COMPONENT);
   ASSERT_EQ(1u, events.size());
-  // Yes ticks the repeat box; the rule itself is written by the recurrence
-  // controls, which do not exist yet.
+  // Yes makes the event repeat every year.
   EXPECT_EQ(row.asks, editor->m_checkBoxRepeatEvery->GetValue());
+  const std::string rule = Line(events[0].get(), ICAL_RRULE_PROPERTY);
+  EXPECT_EQ(row.asks, rule.rfind("RRULE:FREQ=YEARLY;", 0) == 0) << rule;
 }
 
 INSTANTIATE_TEST_SUITE_P(Categories, EditorBirthday,

@@ -200,9 +200,13 @@ void WriteResourceArchive()
   wxArrayString icons;
   wxDir::GetAllFiles(PLUMETRA_DRAWN_ICON_DIR, &icons, L"icon-*.png", wxDIR_FILES);
   ASSERT_EQ(4u, icons.size()) << PLUMETRA_DRAWN_ICON_DIR;
+  // The editors' alarm row and add-alarm images, drawn beside the icons.
+  for (const wchar_t* name : {L"speaker.png", L"remove.png", L"add-alarm.png"})
+    icons.Add(wxString(PLUMETRA_DRAWN_ICON_DIR) + L"/" + name);
   for (const wxString& icon : icons)
   {
     wxImage image(icon, wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(image.IsOk()) << icon;
     AddImage(zip, wxFileName(icon).GetFullName(), image);
   }
   ASSERT_TRUE(zip.Close() && file.Close());
