@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <algorithm>
+#include <unordered_map>
 
 #include <wx/translation.h>
 
@@ -751,6 +752,12 @@ wxVariant CItemListTodo::GetSortValue(eTodoListSorting key, SortableTodoItem* re
 void CItemListTodo::OrganizeTaskHierarchy(CSortableTodoItemArray& records)
 {
   CTaskManager* states = GetTaskManager();
+  // The places of each UID's listings, in order: a parent is looked up for
+  // every sub-task.
+  std::unordered_map<wxString, std::vector<size_t>, wxStringHash, wxStringEqual> places;
+  for (size_t i = 0; i < records.size(); ++i)
+    if (records[i])
+      places[records[i]->m_Uid].push_back(i);
   for (size_t i = 0; i < records.size(); ++i)
   {
     SortableTodoItem* record = records[i];
@@ -775,12 +782,14 @@ void CItemListTodo::OrganizeTaskHierarchy(CSortableTodoItemArray& records)
     CLog::DebugArgs(L"Task: %s (%i - %llu) \"%s\" has parent %s.", uid, static_cast<int>(i),
                     static_cast<unsigned long long>(GetItemPosition(uid)), record->m_Text, parent);
     size_t found = records.size();
-    for (size_t k = 0; k < records.size(); ++k)
-      if (k != i && records[k] && records[k]->m_Uid == parent)
-      {
-        found = k;
-        break;
-      }
+    const auto listed = places.find(parent);
+    if (listed != places.end())
+      for (size_t k : listed->second)
+        if (k != i && records[k])
+        {
+          found = k;
+          break;
+        }
     if (found == records.size())
     {
       CLog::DebugArgs(L"The parent for task at %i was not found. It is probably collapsed.", static_cast<int>(i));
@@ -791,16 +800,8 @@ void CItemListTodo::OrganizeTaskHierarchy(CSortableTodoItemArray& records)
     records[found]->m_Children.push_back(record);
     record->m_ParentRecord = records[found];
   }
-  // A record dropped above may still hang under another: the children of a
-  // dropped record went with it.
-  for (SortableTodoItem* record : records)
-    if (record)
-      record->m_Children.erase(std::remove_if(record->m_Children.begin(), record->m_Children.end(),
-                                              [&](SortableTodoItem* child) {
-                                                return std::find(records.begin(), records.end(), child) ==
-                                                       records.end();
-                                              }),
-                               record->m_Children.end());
+  // Sub-tasks of a dropped record go with it: no top-level record reaches
+  // them. The list owns every record all the same.
   records.erase(std::remove_if(records.begin(), records.end(),
                                [](SortableTodoItem* record) { return !record || record->m_ParentRecord; }),
                 records.end());
