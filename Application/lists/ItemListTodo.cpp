@@ -244,59 +244,118 @@ bool FirstCalendarHasSubtasks(CalendarComponent* task)
 
 // ---- Sorting ----
 
-int SortVariant(eTodoListSorting key, const wxVariant& a, const wxVariant& b, bool emptyAtTop)
+namespace
+{
+SortableTodoItem::SortKey MakeSortKey(eTodoListSorting key, const wxVariant& value)
+{
+  SortableTodoItem::SortKey made;
+  switch (key)
+  {
+    case TODO_SORT_CUSTOM:
+      made.number = ReadInt64(AsText(value));
+      break;
+    case TODO_SORT_STATUS:
+    case TODO_SORT_PRIORITY:
+      made.number = AsLong(value);
+      break;
+    case TODO_SORT_DUE_DATE:
+    case TODO_SORT_START_DATE:
+    {
+      const wxDateTime date = AsDate(value);
+      made.empty = !date.IsValid();
+      made.number = made.empty ? 0 : date.GetValue().GetValue();
+      break;
+    }
+    default:
+      made.text = AsText(value);
+      made.number = LeadingInteger(made.text);
+      made.empty = made.text.empty();
+      break;
+  }
+  return made;
+}
+
+int Sign(wxLongLong_t p, wxLongLong_t q)
+{
+  return p < q ? -1 : (p > q ? 1 : 0);
+}
+
+int CompareSortKeys(eTodoListSorting key, const SortableTodoItem::SortKey& a, const SortableTodoItem::SortKey& b,
+                    bool emptyAtTop)
 {
   switch (key)
   {
     case TODO_SORT_CUSTOM:
-    {
-      const wxLongLong_t p = ReadInt64(AsText(a)), q = ReadInt64(AsText(b));
-      return p < q ? -1 : (p > q ? 1 : 0);
-    }
     case TODO_SORT_STATUS:
     case TODO_SORT_PRIORITY:
-    {
-      const long p = AsLong(a), q = AsLong(b);
-      return p < q ? -1 : (p > q ? 1 : 0);
-    }
+      return Sign(a.number, b.number);
     case TODO_SORT_DUE_DATE:
     case TODO_SORT_START_DATE:
-    {
-      const wxDateTime p = AsDate(a), q = AsDate(b);
-      if (p.IsValid() && q.IsValid())
-        return p < q ? -1 : (p > q ? 1 : 0);
-      if (q.IsValid())
+      if (!a.empty && !b.empty)
+        return Sign(a.number, b.number);
+      if (!b.empty)
         return emptyAtTop ? -1 : 1;
-      if (p.IsValid())
+      if (!a.empty)
         return emptyAtTop ? 1 : -1;
       return 0;
-    }
     default:
       break;
   }
-  const wxString p = AsText(a), q = AsText(b);
-  const long pn = LeadingInteger(p), qn = LeadingInteger(q);
-  if (pn != qn)
-    return pn < qn ? -1 : 1;
-  if (p.empty() && q.empty())
+  if (a.number != b.number)
+    return a.number < b.number ? -1 : 1;
+  if (a.empty && b.empty)
     return 0;
-  if (p.empty())
+  if (a.empty)
     return emptyAtTop ? -1 : 1;
-  if (q.empty())
+  if (b.empty)
     return emptyAtTop ? 1 : -1;
-  const int order = p.CmpNoCase(q);
+  const int order = a.text.CmpNoCase(b.text);
   return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
-int SortSortableTodoItem(const SortableTodoItem* a, const SortableTodoItem* b)
+int CompareRecords(const SortableTodoItem* a, const SortableTodoItem* b)
 {
-  int result = SortVariant(a->m_PrimaryKey, a->m_Primary, b->m_Primary, a->m_EmptyAtTop);
+  int result = CompareSortKeys(a->m_PrimaryKey, a->m_PrimarySort, b->m_PrimarySort, a->m_EmptyAtTop);
   if (a->m_ReversePrimary)
     result = -result;
   if (result != 0)
     return result;
-  result = SortVariant(a->m_SecondaryKey, a->m_Secondary, b->m_Secondary, a->m_EmptyAtTop);
+  result = CompareSortKeys(a->m_SecondaryKey, a->m_SecondarySort, b->m_SecondarySort, a->m_EmptyAtTop);
   return a->m_ReverseSecondary ? -result : result;
+}
+
+void MakeSortKeys(CSortableTodoItemArray& records)
+{
+  for (SortableTodoItem* record : records)
+  {
+    record->m_PrimarySort = MakeSortKey(record->m_PrimaryKey, record->m_Primary);
+    record->m_SecondarySort = MakeSortKey(record->m_SecondaryKey, record->m_Secondary);
+    MakeSortKeys(record->m_Children);
+  }
+}
+
+void SortWithKeys(CSortableTodoItemArray& records)
+{
+  std::stable_sort(records.begin(), records.end(),
+                   [](const SortableTodoItem* a, const SortableTodoItem* b) { return CompareRecords(a, b) < 0; });
+  for (SortableTodoItem* record : records)
+    SortWithKeys(record->m_Children);
+}
+}  // namespace
+
+int SortVariant(eTodoListSorting key, const wxVariant& a, const wxVariant& b, bool emptyAtTop)
+{
+  return CompareSortKeys(key, MakeSortKey(key, a), MakeSortKey(key, b), emptyAtTop);
+}
+
+int SortSortableTodoItem(const SortableTodoItem* a, const SortableTodoItem* b)
+{
+  SortableTodoItem p = *a, q = *b;
+  p.m_PrimarySort = MakeSortKey(a->m_PrimaryKey, a->m_Primary);
+  p.m_SecondarySort = MakeSortKey(a->m_SecondaryKey, a->m_Secondary);
+  q.m_PrimarySort = MakeSortKey(a->m_PrimaryKey, b->m_Primary);
+  q.m_SecondarySort = MakeSortKey(a->m_SecondaryKey, b->m_Secondary);
+  return CompareRecords(&p, &q);
 }
 
 // ---- Construction ----
@@ -455,6 +514,14 @@ void CItemListTodo::Create(bool reload)
   EndDrag();
   m_Records.clear();
   m_AllRecords.clear();
+  // A task listed under several groups has a row per listing: each is kept
+  // under its own key, or only the first would be re-used.
+  std::unordered_map<wxString, int, wxStringHash, wxStringEqual> listings;
+  for (auto& row : m_Groups)
+    if (!row->m_GUID.empty())
+      if (const int ordinal = listings[row->m_GUID]++)
+        row->m_GUID = ListingKey(row->m_GUID, ordinal);
+  m_Listings.clear();
   ResetGroups();
   m_Components.Clear();
 
@@ -477,6 +544,17 @@ void CItemListTodo::Create(bool reload)
   CComponentArray tasks;
   if (calendars)
     calendars->GetComponent(tasks, wxDateTime(), CCalendarManager::KIND_TASKS, &filter);
+  // Which tasks of the model have sub-tasks, found once: asked task by task
+  // the model walks every task each time.
+  m_Parents.clear();
+  if (calendars)
+    for (CalendarComponent* task : calendars->m_Tasks)
+    {
+      wxString parent;
+      if (task && task->m_Component && CUtil::GetProperty(task->m_Component.get(), ICAL_RELATEDTO_PROPERTY, parent) &&
+          !parent.empty())
+        m_Parents.insert(parent);
+    }
 
   const wxDateTime today = Midnight(CClock::Now());
   const int coming = config ? config->m_TodoListShowComingTasks.Get(skin, window) : 0;
@@ -752,6 +830,8 @@ wxVariant CItemListTodo::GetSortValue(eTodoListSorting key, SortableTodoItem* re
 void CItemListTodo::OrganizeTaskHierarchy(CSortableTodoItemArray& records)
 {
   CTaskManager* states = GetTaskManager();
+  // The positions in the log lines cost a lookup each.
+  const bool debug = (CLog::c_Mask & CLog::LOG_DEBUG) != 0;
   // The places of each UID's listings, in order: a parent is looked up for
   // every sub-task.
   std::unordered_map<wxString, std::vector<size_t>, wxStringHash, wxStringEqual> places;
@@ -769,8 +849,9 @@ void CItemListTodo::OrganizeTaskHierarchy(CSortableTodoItemArray& records)
     CUtil::GetProperty(ical, ICAL_RELATEDTO_PROPERTY, parent);
     if (parent.empty())
     {
-      CLog::DebugArgs(L"Task: %s (%i - %llu) \"%s\" has no parent.", uid, static_cast<int>(i),
-                      static_cast<unsigned long long>(GetItemPosition(uid)), record->m_Text);
+      if (debug)
+        CLog::DebugArgs(L"Task: %s (%i - %llu) \"%s\" has no parent.", uid, static_cast<int>(i),
+                        static_cast<unsigned long long>(GetItemPosition(uid)), record->m_Text);
       continue;
     }
     if (states && states->AreSubtasksCollapsed(parent))
@@ -779,8 +860,9 @@ void CItemListTodo::OrganizeTaskHierarchy(CSortableTodoItemArray& records)
       records[i] = nullptr;
       continue;
     }
-    CLog::DebugArgs(L"Task: %s (%i - %llu) \"%s\" has parent %s.", uid, static_cast<int>(i),
-                    static_cast<unsigned long long>(GetItemPosition(uid)), record->m_Text, parent);
+    if (debug)
+      CLog::DebugArgs(L"Task: %s (%i - %llu) \"%s\" has parent %s.", uid, static_cast<int>(i),
+                      static_cast<unsigned long long>(GetItemPosition(uid)), record->m_Text, parent);
     size_t found = records.size();
     const auto listed = places.find(parent);
     if (listed != places.end())
@@ -862,11 +944,9 @@ void CItemListTodo::CreateHeaderLabels(eTodoListSorting key, CSortableTodoItemAr
 
 void CItemListTodo::SortArray(CSortableTodoItemArray& records)
 {
-  std::stable_sort(records.begin(), records.end(), [](const SortableTodoItem* a, const SortableTodoItem* b) {
-    return SortSortableTodoItem(a, b) < 0;
-  });
-  for (SortableTodoItem* record : records)
-    SortArray(record->m_Children);
+  // Each value is read once, not once per comparison.
+  MakeSortKeys(records);
+  SortWithKeys(records);
 }
 
 wxLongLong_t CItemListTodo::GetItemPosition(const wxString& uid)
@@ -910,14 +990,16 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::ChooseRow(SortableTodoItem* recor
   CTaskManager* states = GetTaskManager();
   CalendarComponent* task = record->m_Component;
   int variant = VARIANT_NO_SUBTASKS;
-  if (calendars && calendars->HasSubTasks(record->m_Uid))
+  if (m_Parents.count(record->m_Uid))
     variant = states && states->AreSubtasksCollapsed(record->m_Uid) ? VARIANT_COLLAPSED : VARIANT_EXPANDED;
+  const int ordinal = m_Listings[record->m_Uid]++;
+  const wxString key = ordinal ? ListingKey(record->m_Uid, ordinal) : record->m_Uid;
   const auto attempt = [&](unsigned long kind) {
     std::unique_ptr<CItemGroupItem> row;
     if (m_GroupItems[kind + variant])
-      row = CreateGroupItem(kind + variant, record->m_Uid);
+      row = CreateGroupItem(kind + variant, key);
     if (!row)
-      row = CreateGroupItem(kind, record->m_Uid);
+      row = CreateGroupItem(kind, key);
     return row;
   };
 
@@ -1004,6 +1086,12 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
   row->m_Value = record->m_GroupValue;
   row->SetDate(due);
   return row;
+}
+
+wxString CItemListTodo::ListingKey(const wxString& uid, int ordinal)
+{
+  // No UID holds a line break.
+  return wxString::Format(L"%s\n%i", uid, ordinal);
 }
 
 // ---- Drawing ----

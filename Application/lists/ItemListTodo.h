@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <libical/ical.h>
@@ -36,6 +38,15 @@ struct SortableTodoItem
   bool m_ReversePrimary = false;
   bool m_ReverseSecondary = false;
   bool m_EmptyAtTop = false;
+  // What the comparisons read of a value, made once per sort.
+  struct SortKey
+  {
+    wxString text;         // text keys
+    wxLongLong_t number = 0;  // a text's leading integer, a rank, a position or a time
+    bool empty = true;     // no text, no date
+  };
+  SortKey m_PrimarySort;
+  SortKey m_SecondarySort;
   SortableTodoItem* m_ParentRecord = nullptr;  // not owned
   std::vector<SortableTodoItem*> m_Children;  // not owned: the list owns every record
 };
@@ -190,6 +201,8 @@ class CItemListTodo : public CItemList
   bool m_DropAfter = true;
   int m_DropDepth = 0;
   wxDateTime m_LastRedraw;  // when the timer last redrew all windows
+  // UIDs named by a RELATED-TO of some task of the model, at the last build.
+  std::unordered_set<wxString, wxStringHash, wxStringEqual> m_Parents;
 
   // The store of collapsed sub-task trees the list reads; null: all shown.
   static CTaskManager* GetTaskManager();
@@ -209,5 +222,9 @@ class CItemListTodo : public CItemList
   // Forgets the drag: capture, tooltip, rows and flags.
   void EndDrag();
   int RowIndex(const CItemGroupItem* row) const;
+  // What a further listing of a task keeps its row under between builds.
+  static wxString ListingKey(const wxString& uid, int ordinal);
+  // Listings of each UID given a row so far in this build.
+  std::unordered_map<wxString, int, wxStringHash, wxStringEqual> m_Listings;
   CItemGroupItem* RowByGuid(const wxString& guid) const;
 };
