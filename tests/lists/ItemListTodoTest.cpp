@@ -963,21 +963,23 @@ TEST_F(TodoList, PositionsThatWouldOverflowLeaveTheOrderAlone)
 {
   CTaskCalendar& file = Calendar(
       Task("c@x", "Gamma", "X-PLUMETRA-TASK-POSITION:5\r\nX-PLUMETRA-TASK-PREVIOUS:keep@x\r\n") +
-      Task("a@x", "Alpha", "X-PLUMETRA-TASK-POSITION:9223372036854775000\r\n") +
-      Task("b@x", "Beta", "X-PLUMETRA-TASK-POSITION:9223372036854775807\r\nRELATED-TO:a@x\r\n") +
-      Task("d@x", "Beta", "X-PLUMETRA-TASK-POSITION:9223372036854775807\r\nRELATED-TO:a@x\r\n"));
+      Task("a@x", "Alpha", "X-PLUMETRA-TASK-POSITION:-9223372036854775000\r\n") +
+      Task("b@x", "Beta", "X-PLUMETRA-TASK-POSITION:-9223372036854775807\r\n") +
+      Task("d@x", "Deep", "X-PLUMETRA-TASK-POSITION:9223372036854775807\r\nRELATED-TO:c@x\r\n"));
   Sorting(TODO_SORT_CUSTOM);
   CTodoListWindow window;
   window.Build();
-  ASSERT_EQ((Rows{"I:Gamma", "I:Alpha", "I:.Beta", "I:.Beta"}), window.Rows());
+  // Below zero, the two sort as 0 and come first in either order.
+  const Rows rows = window.Rows();
+  ASSERT_EQ(4u, rows.size());
+  ASSERT_EQ((Rows{"I:Gamma", "I:.Deep"}), Rows(rows.begin() + 2, rows.end()));
   wxString previous;
   window.m_List->m_DropAfter = true;
   window.m_List->m_DropDepth = 0;
-  EXPECT_EQ(0, window.m_List->CalculateNewPosition(window.m_List->m_Groups.back()->m_GUID, previous))
-      << "doubling the last position";
-  EXPECT_EQ(L"a@x", previous) << "the top task above";
-  // Gamma dropped between the two sub-tasks: their sum does not fit.
-  EXPECT_EQ(EVENT_REDRAW_ALL, Drag(window, wxPoint(5, 5), wxPoint(25, 62)));
+  EXPECT_EQ(0, window.m_List->CalculateNewPosition(L"d@x", previous)) << "doubling the last position";
+  EXPECT_EQ(L"c@x", previous) << "the top task above";
+  // Gamma dropped between the two below zero: their sum does not fit.
+  EXPECT_EQ(EVENT_REDRAW_ALL, Drag(window, wxPoint(5, 45), wxPoint(5, 22)));
   icalcomponent* gamma = Live(L"c@x");
   EXPECT_EQ(L"5", CUtil::GetXProperty(gamma, L"X-PLUMETRA-TASK-POSITION"));
   EXPECT_EQ(L"keep@x", CUtil::GetXProperty(gamma, L"X-PLUMETRA-TASK-PREVIOUS"));
