@@ -1,14 +1,62 @@
-// CItemListTodo: the list of the tasks of the calendar model, sorted and
-// grouped under header rows, with sub-tasks hanging under their parents,
-// progress bars and drag reordering.
+// CItemListTodo: the list of the tasks of the calendar model, sorted by two
+// keys and grouped under header rows, with sub-tasks hanging under their
+// parents, progress bars and drag reordering.
 // Owned by its window; GUI thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <libical/ical.h>
+#include <wx/menu.h>
+#include <wx/variant.h>
 
 #include "lists/ItemList.h"
 #include "config/TodoSorting.h"
 #include "windows/ItemImage.h"
+
+class CTaskManager;
+
+// One listing of a task: a task grouped under several categories or
+// calendars has one record per group.
+struct SortableTodoItem
+{
+  wxString m_HeaderLabel;  // top-level records only
+  wxString m_Text;
+  eTodoListSorting m_PrimaryKey = TODO_SORT_ALPHABETICAL;
+  eTodoListSorting m_SecondaryKey = TODO_SORT_ALPHABETICAL;
+  wxVariant m_Primary;
+  wxVariant m_Secondary;
+  wxVariant m_GroupValue;  // null when the key has no groups
+  CalendarComponent* m_Component = nullptr;  // not owned
+  wxString m_Uid;
+  wxDateTime m_DueWatch;  // invalid: nothing to watch
+  bool m_Overdue = false;  // the row was built as overdue
+  bool m_ReversePrimary = false;
+  bool m_ReverseSecondary = false;
+  bool m_EmptyAtTop = false;
+  // What the comparisons read of a value, made once per sort.
+  struct SortKey
+  {
+    wxString text;         // text keys
+    wxLongLong_t number = 0;  // a text's leading integer, a rank, a position or a time
+    bool empty = true;     // no text, no date
+  };
+  SortKey m_PrimarySort;
+  SortKey m_SecondarySort;
+  SortableTodoItem* m_ParentRecord = nullptr;  // not owned
+  std::vector<SortableTodoItem*> m_Children;  // not owned: the list owns every record
+};
+
+using CSortableTodoItemArray = std::vector<SortableTodoItem*>;
+
+// Negative when a sorts before b for the key.
+int SortVariant(eTodoListSorting key, const wxVariant& a, const wxVariant& b, bool emptyAtTop);
+// The two-key order of records.
+int SortSortableTodoItem(const SortableTodoItem* a, const SortableTodoItem* b);
 
 class CItemListTodo : public CItemList
 {
@@ -17,20 +65,76 @@ class CItemListTodo : public CItemList
   {
     ROW_KIND_COUNT = 34
   };
+  // Template slots; a task kind has its plain template at its base slot and
+  // the variants without sub-tasks, collapsed and expanded after it.
+  enum eRowKind
+  {
+    ROW_EMPTY = 0,
+    ROW_HEADER = 1,
+    ROW_ITEM = 2,
+    ROW_DUE_TODAY = 6,
+    ROW_OVERDUE = 10,
+    ROW_COMPLETED = 14,
+    ROW_CANCELLED = 18,
+    ROW_LOW_PRIORITY = 22,
+    ROW_MEDIUM_PRIORITY = 26,
+    ROW_HIGH_PRIORITY = 30
+  };
+  enum eVariant
+  {
+    VARIANT_NO_SUBTASKS = 1,
+    VARIANT_COLLAPSED = 2,
+    VARIANT_EXPANDED = 3
+  };
+  // Commands of the context menu, as the control window runs them.
+  enum
+  {
+    ID_NEW_TASK = 105,
+    ID_EDIT_TASK = 106,
+    ID_DELETE_TASK = 107,
+    ID_NEW_SUBTASK = 125,
+    ID_EXPAND = 126,
+    ID_COLLAPSE = 127,
+    ID_REVERSE_PRIMARY = 154,
+    ID_REVERSE_SECONDARY = 155,
+    ID_HIDE_COMPLETED = 156,
+    ID_STATUS_NEEDS_ACTION = 157,
+    ID_STATUS_IN_PROGRESS = 158,  // 158 + n: n × 10 percent
+    ID_STATUS_COMPLETED = 169,
+    ID_STATUS_COMPLETED_TO_NOW = 170,
+    ID_STATUS_CANCELLED = 171,
+    ID_EMPTY_AT_TOP = 176,
+    ID_HIDE_COMING = 178,
+    ID_HIDE_CANCELED = 179,
+    ID_SORT_PRIMARY = 180,    // + key
+    ID_SORT_SECONDARY = 189,  // + key
+  };
+  // The sub-task level a drag moves by per this many pixels.
+  static constexpr int c_LevelWidth = 20;
 
   CItemListTodo(CSkin* skin, CWindowContainer* window);
+  // Copies the progress image; no records, no drag.
   explicit CItemListTodo(const CItemListTodo* other);
   ~CItemListTodo() override;
 
   std::unique_ptr<CItem> Duplicate() override;
-  // Builds the rows, then lays them out.
+  // Builds the records and rows from the model and the window's settings,
+  // then lays them out. Ends a drag in progress.
   void Create(bool reload) override;
+  wxRect Draw(wxImage& target, bool all) override;
+  // A CContextMenu the caller owns; the point is in window coordinates.
   wxMenu* GetContextMenu(const wxPoint& point, wxString& title) override;
   eEventResult OnLeftDoubleClick(wxMouseEvent& event) override;
+  eEventResult OnLeftDown(wxMouseEvent& event) override;
+  eEventResult OnMouseMove(wxMouseEvent& event) override;
+  eEventResult OnLeftUp(wxMouseEvent& event) override;
+  // Escape ends a drag without a change.
+  eEventResult OnKeyUp(wxKeyEvent& event) override;
+  // EVENT_REDRAW_ALL once a listed task became overdue, at most once a
+  // minute.
+  eEventResult OnTimer() override;
   void Set(const wxString& key, const wxString& value) override;
   wxString Get(const wxString& key) override;
-  eEventResult OnKeyUp(wxKeyEvent& event) override;
-  eEventResult OnTimer() override;
 
   // Replaces the previous one.
   void SetProgressImage(std::unique_ptr<CItemImage> image);
@@ -43,5 +147,84 @@ class CItemListTodo : public CItemList
   // The translated status word of an icalproperty_status value, or "".
   static wxString GetStatusText(int status);
 
+  // The status entries of a task (check items, with the percentages in a
+  // submenu where its calendars keep them).
+  static void AddTaskStatusMenu(wxMenu* menu, CalendarComponent* task);
+  // The primary and secondary sort submenus; returns the primary key.
+  eTodoListSorting AddSortMenus(wxMenu* menu);
+
+  // ---- Building ----
+  wxString CreateTodoString(CalendarComponent* task);
+  // The value of the record's task for a key; sets the group value of the
+  // keys whose value is a single group.
+  wxVariant GetSortValue(eTodoListSorting key, SortableTodoItem* record);
+  // Hangs records under their parents' first listing; what is left in
+  // `records` are the top-level records. Records whose parent is collapsed
+  // or missing are dropped.
+  void OrganizeTaskHierarchy(CSortableTodoItemArray& records);
+  void CreateHeaderLabels(eTodoListSorting key, CSortableTodoItemArray& records);
+  // Sorts the records and every child array.
+  static void SortArray(CSortableTodoItemArray& records);
+  // The task's manual position: its own property, the stored one, else one
+  // made from the UID.
+  static wxLongLong_t GetItemPosition(const wxString& uid);
+
+  // ---- Drag reordering ----
+  bool IsDragAllowed();
+  CItemGroupItem* FindParentItem(CItemGroupItem* row);
+  CItemGroupItem* FindPreviousSibling(CItemGroupItem* row);
+  CItemGroupItem* FindNextSibling(CItemGroupItem* row);
+  // The position of a task dropped at the drop row; 0 for none (also when
+  // the arithmetic would overflow). `previous` gets the UID of the task it
+  // follows, or stays.
+  wxLongLong_t CalculateNewPosition(const wxString& dropGuid, wxString& previous);
+  static void SetItemPosition(icalcomponent* component, wxLongLong_t position, wxString previous);
+  // Moves the copy into the drop row's group. A change of calendar goes to
+  // `handlers` (the task's list on entry), never to the live record.
+  void UpdateItemGroup(icalcomponent* copy, CalendarComponent* task, CHandlerArray& handlers);
+
+  // The top-level records of the last build, sorted.
+  CSortableTodoItemArray m_Records;
+  // Every record of the last build: children hang off their parents by
+  // pointer only, so a RELATED-TO cycle can neither leak nor loop.
+  std::vector<std::unique_ptr<SortableTodoItem>> m_AllRecords;
   std::unique_ptr<CItemImage> m_ProgressImage;
+
+  // Drag state; the row pointers are rows of the current build only.
+  wxPoint m_PressPoint{0, 0};
+  wxPoint m_PointerPoint{0, 0};
+  bool m_Armed = false;
+  bool m_Dragging = false;
+  CItemGroupItem* m_DragRow = nullptr;
+  CItemGroupItem* m_DropRow = nullptr;
+  CItemGroupItem* m_ParentCandidate = nullptr;
+  bool m_DropAfter = true;
+  int m_DropDepth = 0;
+  wxDateTime m_LastRedraw;  // when the timer last redrew all windows
+  // UIDs named by a RELATED-TO of some task of the model, at the last build.
+  std::unordered_set<wxString, wxStringHash, wxStringEqual> m_Parents;
+
+  // The store of collapsed sub-task trees the list reads; null: all shown.
+  static CTaskManager* GetTaskManager();
+
+ private:
+  wxString SkinName() const;
+  wxString WindowName() const;
+  wxString GetWindowKey() const;
+  eTodoListSorting PrimaryKey() const;
+  // The row of a record and its children; false when the record has none.
+  bool AddGroupItems(SortableTodoItem* record, int level);
+  std::unique_ptr<CItemGroupItem> FillGroupItemData(SortableTodoItem* record);
+  // The row of the task's kind, or null; marks the record.
+  std::unique_ptr<CItemGroupItem> ChooseRow(SortableTodoItem* record, const wxDateTime& due);
+  void DrawProgress(CItemGroupItem& row, wxImage& target);
+  void DrawDragFeedback(size_t index, wxImage& target);
+  // Forgets the drag: capture, tooltip, rows and flags.
+  void EndDrag();
+  int RowIndex(const CItemGroupItem* row) const;
+  // What a further listing of a task keeps its row under between builds.
+  static wxString ListingKey(const wxString& uid, int ordinal);
+  // Listings of each UID given a row so far in this build.
+  std::unordered_map<wxString, int, wxStringHash, wxStringEqual> m_Listings;
+  CItemGroupItem* RowByGuid(const wxString& guid) const;
 };

@@ -244,6 +244,7 @@ public:
   }
   CCalendarManager* GetCalendarManager() override { return m_App.m_CalendarManager.get(); }
   CAlarmManager* GetAlarmManager() override { return m_App.m_AlarmManager.get(); }
+  CTaskManager* GetTaskManager() override { return m_App.m_TaskManager.get(); }
   CMenuContext* GetMenuContext() override { return m_App.m_ControlWindow; }
   bool OpenEventEditor(CalendarComponent* component, const wxDateTime* date, bool dateOnly,
                        const wxString& windowKey, const wxDateTime& end) override

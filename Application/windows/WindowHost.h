@@ -21,6 +21,7 @@ class CAlarmManager;
 class CCalendarManager;
 class CWindowManager;
 class CWindowTooltip;
+class CTaskManager;
 class CalendarComponent;
 struct CMenuContext;
 class wxVariant;
@@ -65,6 +66,8 @@ class CWindowHost
   // on; either may be null (no alarms are found or stored then).
   virtual CCalendarManager* GetCalendarManager() { return nullptr; }
   virtual CAlarmManager* GetAlarmManager() { return nullptr; }
+  // Which tasks show their sub-tasks; null: every tree is shown.
+  virtual CTaskManager* GetTaskManager() { return nullptr; }
 
   // What windows without these services go without; the application
   // provides all of them.

@@ -9,8 +9,9 @@ where a shape needs them: rounded panels (drawn nine-sliced, so their
 corners never stretch), the tooltip bubble with its tail towards the
 pointer (one frame per placement), the month buttons (normal, pressed
 and hovered), the calendar's day marks, the event boxes of the large
-calendar and the day and week schedules (one ground per category) and
-the schedules' scroll bar and thumb.
+calendar and the day and week schedules (one ground per category), the
+schedules' scroll bar and thumb, and the task list's sub-task marks and
+progress bar.
 """
 import os
 import sys
@@ -29,6 +30,7 @@ SKINS = {
         "today": (98, 176, 232, 150), "today_edge": (255, 255, 255, 110), "event": (255, 255, 255, 230),
         "box": (98, 176, 232, 150), "box_edge": (255, 255, 255, 70), "box_alpha": 170,
         "bar": (255, 255, 255, 30), "thumb": (255, 255, 255, 120),
+        "progress": (98, 176, 232, 90), "progress_edge": (98, 176, 232, 150),
     },
     "Tintabria": {
         "bubble": (255, 253, 240, 250), "bubble_edge": (90, 90, 90, 200),
@@ -36,6 +38,7 @@ SKINS = {
         "today": (38, 112, 166, 255), "today_edge": (20, 70, 110, 255), "event": (52, 58, 64, 230),
         "box": (196, 220, 238, 255), "box_edge": (38, 112, 166, 200), "box_alpha": 255, "box_tint": 0.6,
         "bar": (0, 0, 0, 20), "thumb": (0, 0, 0, 90),
+        "progress": (38, 112, 166, 48), "progress_edge": (38, 112, 166, 110),
     },
 }
 
@@ -128,6 +131,25 @@ def scroll_part(colour, width):
     return c
 
 
+# The task list: a parent row shows whether its sub-tasks are shown (a
+# triangle pointing down) or collapsed (pointing right); a task in progress
+# has a rounded bar behind its row, as long as the share done.
+def subtask_mark(style, expanded):
+    """9 x 9, drawn unscaled at the left of the row."""
+    c = Canvas(9, 9)
+    points = [(1, 2), (8, 2), (4.5, 7.5)] if expanded else [(2, 1), (7.5, 4.5), (2, 8)]
+    c.paint(style["mark"], polygon(points), 0.8)
+    return c
+
+
+def progress_bar(style):
+    """12 x 12, corners of radius 3: drawn with margins 4 on every side."""
+    c = Canvas(12, 12)
+    c.paint(style["progress"], rect(0, 0, 12, 12, 3))
+    c.paint(style["progress_edge"], rect(0.5, 0.5, 11.5, 11.5, 2.5).outline(1.0))
+    return c
+
+
 def images():
     out = []
     for skin, style in SKINS.items():
@@ -141,6 +163,9 @@ def images():
             (skin + "/images/next.png", lambda s=style: strip([month_button(s, 1, i) for i in (1, 2, 3)])),
             (skin + "/images/today.png", lambda s=style: today_ground(s)),
             (skin + "/images/event.png", lambda s=style: dot(s["event"])),
+            (skin + "/images/todo-collapsed.png", lambda s=style: subtask_mark(s, False)),
+            (skin + "/images/todo-expanded.png", lambda s=style: subtask_mark(s, True)),
+            (skin + "/images/todo-progress.png", lambda s=style: progress_bar(s)),
         ]
         out += [(skin + "/images/category-%s.png" % name, lambda c=colour: dot(c))
                 for name, colour in CATEGORY_DOTS.items()]

@@ -1,0 +1,297 @@
+// The task list of a window over the 10,000-item calendar the model's
+// benchmarks read, with 2,000 more tasks of its own: a quarter of them
+// sub-tasks (some two levels deep), most in one or two of six categories.
+// Sorted by category, then by due date. Run by hand under a display, in a
+// Release or RelWithDebInfo build:
+//   make bench_lists_todo && xvfb-run -a ./tests/lists/bench_lists_todo
+//
+//   Order    the listings' sub-task tree, header labels and two-key sort
+//            (the records made beforehand, untimed)
+//   Frame    a rebuild of records and rows (rows re-used), layout and
+//            drawing, as a redraw of its window does; one frame is 16 ms
+//   Build    the same rebuild and layout without drawing
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include "common/BenchCalendar.h"
+#include "config/Config.h"
+#include "handlers/HostServices.h"
+#include "handlers/iCalendarHandler.h"
+#include "lists/ItemListTodo.h"
+#include "model/CalendarManager.h"
+#include "model/TimeConverter.h"
+#include "skin/ElementFont.h"
+#include "skin/ElementSolid.h"
+#include "util/Clock.h"
+#include "windows/ItemGroupItem.h"
+#include "windows/ItemImage.h"
+#include "windows/SkinItemsSupport.h"
+
+namespace
+{
+using namespace skin_items_test;
+
+const int c_OwnTasks = 2000;
+const char* const c_Categories[] = {"Work", "Home", "Errands", "Garden", "Travel", "Reading"};
+
+class CBenchHost : public CHostServices
+{
+ public:
+  bool Post(eRequest, const wxString&, int, long) override { return true; }
+  CCalendarManager* GetCalendarManager() override { return &m_Store; }
+  CCategoryManager* GetCategoryManager() override { return nullptr; }
+  wxString Authenticate(const wxString&, const wxString&, const wxString&) override { return wxString(); }
+  wxString ChooseFile(wxWindow*, long, const wchar_t*) override { return wxString(); }
+  long long GetStartTime() override { return 0; }
+
+  CCalendarManager m_Store;
+};
+
+// The default skins' task list window, 250 x 230: real fonts, a separator
+// and a progress bar. Rows past its bottom are laid out but not drawn.
+struct TodoListWindow
+{
+  CItemsSkin skin;
+  CRecordingHost host;
+  std::unique_ptr<CWindowContainer> frame = std::make_unique<CWindowContainer>(L"Todo List", &skin);
+  CItemListTodo* list = nullptr;
+  wxSize window{250, 230};
+
+  TodoListWindow()
+  {
+    for (const wchar_t* id : {L"font.text", L"font.small"})
+    {
+      auto& element = skin.Add<CElementFont>(id);
+      element.Set(L"face", L"DejaVu Sans");
+      element.Set(L"size", id == wxString(L"font.text") ? L"9" : L"8");
+    }
+    skin.Add<CElementSolid>(L"rule");
+    skin.Add<CElementSolid>(L"bar");
+    frame->m_SkinSize = window;
+    auto made = std::make_unique<CItemListTodo>(&skin, frame.get());
+    list = made.get();
+    list->Set(L"x1", L"10");
+    list->Set(L"y1", L"38");
+    list->Set(L"x2", L"240");
+    list->Set(L"subtaskindent", L"12");
+    const struct
+    {
+      unsigned long kind;
+      const wchar_t* element;
+      const wchar_t* padding;
+    } rows[] = {{CItemListTodo::ROW_EMPTY, L"font.text", L"2,6,2,4"},
+                {CItemListTodo::ROW_HEADER, L"font.text", L"0,4,0,2"},
+                {CItemListTodo::ROW_ITEM, L"font.small", L"15,2,2,2"},
+                {CItemListTodo::ROW_OVERDUE, L"font.small", L"15,2,2,2"},
+                {CItemListTodo::ROW_COMPLETED, L"font.small", L"15,2,2,2"}};
+    for (const auto& row : rows)
+    {
+      list->SetGroupItem(row.kind, std::make_unique<CItemGroupItem>(&skin, frame.get(), row.kind));
+      auto* look = new AppearanceItem();
+      look->element = row.element;
+      look->align = ALIGN_TOP_LEFT;
+      look->padding = CUtil::ParseInts(row.padding, L',');
+      list->m_Appearances.AddAppearanceItem(row.kind, look);
+    }
+    auto separator = std::make_unique<CItemImage>(&skin, frame.get());
+    separator->m_Element = L"rule";
+    separator->Set(L"h", L"1");
+    list->SetSeparator(std::move(separator), CUtil::ParseInts(L"0,3,0,1", L','));
+    auto bar = std::make_unique<CItemImage>(&skin, frame.get());
+    bar->m_Element = L"bar";
+    for (const wchar_t* key : {L"x1", L"y1", L"x2", L"y2"})
+      bar->Set(key, L"0");
+    bar->Set(L"origin2", L"BOTTOM-RIGHT");
+    list->SetProgressImage(std::move(bar));
+    list->m_EmptyText = L"No tasks";
+    frame->AddItem(std::move(made));
+  }
+};
+
+// Tasks with parents among the earlier ones, categories, priorities and
+// progress.
+std::string OwnTasks()
+{
+  std::string ics;
+  char line[512];
+  for (int i = 0; i < c_OwnTasks; ++i)
+  {
+    snprintf(line, sizeof line,
+             "BEGIN:VTODO\r\nUID:own-%d@elsewhere\r\nDTSTAMP:20250101T000000Z\r\nSUMMARY:Own task %d\r\n"
+             "DUE:2026%02d%02dT%02d0000\r\nPRIORITY:%d\r\n",
+             i, i, 1 + i % 12, 1 + i % 28, i % 24, i % 10);
+    ics += line;
+    if (i % 7 != 6)
+      ics += std::string("CATEGORIES:") + c_Categories[i % 6] + "\r\n";
+    if (i % 9 == 0)
+      ics += std::string("CATEGORIES:") + c_Categories[(i / 9) % 6] + "\r\n";
+    if (i % 4 == 1 && i > 4)
+    {
+      // Every fourth a sub-task: of a top task, or of a sub-task.
+      snprintf(line, sizeof line, "RELATED-TO:own-%d@elsewhere\r\n", i % 16 == 5 ? i - 4 : i - 1);
+      ics += line;
+    }
+    if (i % 6 == 2)
+      ics += "STATUS:IN-PROCESS\r\nPERCENT-COMPLETE:40\r\n";
+    snprintf(line, sizeof line, "X-PLUMETRA-TASK-POSITION:%d\r\n", (i * 7919) % 100000 + 1);
+    ics += line;
+    ics += "END:VTODO\r\n";
+  }
+  return ics;
+}
+
+std::string WriteCalendar()
+{
+  char name[] = "/tmp/plumetra-bench-XXXXXX.ics";
+  const int fd = mkstemps(name, 4);
+  if (fd < 0)
+    return std::string();
+  close(fd);
+  std::string text = bench_calendar::CalendarText();
+  text.insert(text.rfind("END:VCALENDAR"), OwnTasks());
+  std::ofstream(name, std::ios::binary) << text;
+  return name;
+}
+
+CBenchHost& Loaded()
+{
+  static CBenchHost* host = [] {
+    CTimeConverter::Initialize();
+    auto* made = new CBenchHost;
+    CHostServices::Install(made);
+    const std::string path = WriteCalendar();
+    // The items keep pointing at their handler: it stays for the run.
+    auto* handler = new CiCalendarHandler(nullptr, L"bench", L"iCalendar Format");
+    handler->m_FileName = wxString::FromUTF8(path.c_str());
+    handler->Read();
+    bool allWritten = true;
+    made->m_Store.FlushComponents(allWritten);
+    std::remove(path.c_str());
+    CConfig& config = *CConfig::Current();
+    config.m_TodoListSorting.Set(L"Items", L"Todo List", TODO_SORT_CATEGORY);
+    config.m_TodoListSorting2.Set(L"Items", L"Todo List", TODO_SORT_DUE_DATE);
+    return made;
+  }();
+  return *host;
+}
+
+wxImage Blank(const wxSize& size)
+{
+  wxImage image(size);
+  image.InitAlpha();
+  memset(image.GetAlpha(), 0, static_cast<size_t>(size.x) * size.y);
+  return image;
+}
+
+void Order(benchmark::State& state)
+{
+  Loaded();
+  TodoListWindow tasks;
+  tasks.frame->Create();
+  tasks.frame->Initialize(false);
+  // The listings of the last build, as they were before the tree was made.
+  std::vector<SortableTodoItem> listings;
+  for (const auto& record : tasks.list->m_AllRecords)
+  {
+    listings.push_back(*record);
+    listings.back().m_ParentRecord = nullptr;
+    listings.back().m_Children.clear();
+  }
+  std::vector<SortableTodoItem> work;
+  CSortableTodoItemArray records;
+  size_t top = 0;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    work = listings;
+    records.clear();
+    for (SortableTodoItem& record : work)
+      records.push_back(&record);
+    state.ResumeTiming();
+    tasks.list->OrganizeTaskHierarchy(records);
+    tasks.list->CreateHeaderLabels(TODO_SORT_CATEGORY, records);
+    CItemListTodo::SortArray(records);
+    top = records.size();
+  }
+  state.counters["listings"] = static_cast<double>(listings.size());
+  state.counters["top"] = static_cast<double>(top);
+}
+
+void Frame(benchmark::State& state)
+{
+  Loaded();
+  TodoListWindow tasks;
+  // The first layout makes every row; the timed ones re-use them.
+  tasks.frame->Create();
+  tasks.frame->Initialize(false);
+  wxImage image;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    image = Blank(tasks.window);
+    state.ResumeTiming();
+    tasks.frame->Create();
+    tasks.frame->Initialize(false);
+    benchmark::DoNotOptimize(tasks.list->Draw(image, true));
+  }
+  state.counters["records"] = static_cast<double>(tasks.list->m_AllRecords.size());
+  state.counters["rows"] = static_cast<double>(tasks.list->m_Groups.size());
+}
+
+void Build(benchmark::State& state)
+{
+  Loaded();
+  TodoListWindow tasks;
+  tasks.frame->Create();
+  tasks.frame->Initialize(false);
+  for (auto _ : state)
+  {
+    tasks.frame->Create();
+    tasks.frame->Initialize(false);
+  }
+  state.counters["rows"] = static_cast<double>(tasks.list->m_Groups.size());
+}
+}  // namespace
+
+BENCHMARK(Order)->Unit(benchmark::kMillisecond);
+BENCHMARK(Frame)->Unit(benchmark::kMillisecond);
+BENCHMARK(Build)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+  // The view is the one of a user in Berlin, in the calendar's busy year.
+  setenv("TZ", "Europe/Berlin", 0);
+  tzset();
+  wxApp::SetInstance(new wxApp);
+  if (!wxEntryStart(argc, argv))
+    return 1;
+  wxInitAllImageHandlers();
+  // What the run logs goes to the terminal, not into a message box at exit.
+  delete wxLog::SetActiveTarget(new wxLogStderr);
+  // Every setting at its default, in a home of its own.
+  char home[] = "/tmp/plumetra-bench-home-XXXXXX";
+  if (mkdtemp(home))
+    setenv("HOME", home, 1);
+  auto config = std::make_unique<CConfig>(false);
+  CConfig::SetCurrent(config.get());
+  CClock::Set(wxDateTime(17, wxDateTime::Mar, 2026, 12, 0, 0));
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  CConfig::SetCurrent(nullptr);
+  config.reset();
+  wxEntryCleanup();
+  return 0;
+}
