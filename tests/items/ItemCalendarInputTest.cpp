@@ -190,6 +190,7 @@ class ItemCalendarInput : public testing::Test
     EXPECT_TRUE(m_Calendar->m_DragItem);
     for (const wxPoint& move : moves)
       Send(&CItem::OnMouseMove, move);
+    m_DragRect = m_Calendar->m_DragItem ? m_Calendar->m_DragItem->m_Rect : wxRect();
     return Send(&CItem::OnLeftUp, moves.empty() ? from : moves.back());
   }
 
@@ -202,6 +203,7 @@ class ItemCalendarInput : public testing::Test
   std::unique_ptr<CWindowContainer> m_Window;
   std::unique_ptr<CItemCalendar> m_Calendar;
   wxPoint m_Origin;
+  wxRect m_DragRect;  // where the drag item stood before the release
 };
 
 TEST_F(ItemCalendarInput, ClicksTellTheWindowsScripts)
@@ -458,6 +460,8 @@ TEST_P(CalendarDrop, WritesTheNewDay)
   LayOut(true, c.headers);
   EXPECT_EQ(EVENT_REDRAW_ALL, Drag(OnBox(c.summary, c.from), {InCell(c.from, 20, 2), InCell(c.to, 20, 2)}));
   EXPECT_FALSE(m_Calendar->m_DragItem);
+  // The drag item stood on the target day's cell.
+  EXPECT_EQ(wxRect(InCell(c.to, 0, 0), wxSize(40, 40)), m_DragRect);
   auto items = m_File->Items(c.summary);
   ASSERT_EQ(c.items.size(), items.size());
   // The split-off item first.
