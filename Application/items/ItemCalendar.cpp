@@ -136,41 +136,6 @@ wxRect CItemCalendar::Draw(wxImage& target, bool /*all*/)
   return EnumDays(ACTION_DRAW, &target, nullptr).rect;
 }
 
-eEventResult CItemCalendar::OnMouseMove(wxMouseEvent& /*event*/)
-{
-  return EVENT_NOT_HANDLED;
-}
-
-eEventResult CItemCalendar::OnLeftDown(wxMouseEvent& /*event*/)
-{
-  return EVENT_NOT_HANDLED;
-}
-
-eEventResult CItemCalendar::OnLeftUp(wxMouseEvent& /*event*/)
-{
-  return EVENT_NOT_HANDLED;
-}
-
-eEventResult CItemCalendar::OnLeftDoubleClick(wxMouseEvent& /*event*/)
-{
-  return EVENT_NOT_HANDLED;
-}
-
-eEventResult CItemCalendar::OnMouseWheel(wxMouseEvent& /*event*/)
-{
-  return EVENT_NOT_HANDLED;
-}
-
-eEventResult CItemCalendar::OnKeyUp(wxKeyEvent& /*event*/)
-{
-  return EVENT_NOT_HANDLED;
-}
-
-wxMenu* CItemCalendar::GetContextMenu(const wxPoint& /*point*/, wxString& /*title*/)
-{
-  return nullptr;
-}
-
 void CItemCalendar::SetLayer(DrawLayer* layer)
 {
   CItem::SetLayer(layer);

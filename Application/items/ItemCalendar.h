@@ -81,6 +81,9 @@ class CItemCalendar : public CItem
   eEventResult OnMouseWheel(wxMouseEvent& event) override;
   eEventResult OnKeyUp(wxKeyEvent& event) override;
   wxMenu* GetContextMenu(const wxPoint& point, wxString& title) override;
+  // The day's menu (or the event box's), also for a day without items when
+  // `always`; fills the menu context. Null for none; the caller owns it.
+  wxMenu* GetContextMenu(const wxPoint& point, wxString& title, bool always);
   void SetLayer(DrawLayer* layer) override;
   bool RedrawOnMonthChange() override;
   void Set(const wxString& key, const wxString& value) override;
@@ -92,6 +95,10 @@ class CItemCalendar : public CItem
   std::vector<std::unique_ptr<CItem>>* GetItems(eCalendarItems part);
   // Ends a drag in progress.
   void DeleteDragItems();
+  // Makes the drag item in the calendar's draw layer.
+  void CreateDragItem();
+  // Snaps the drag item to the day cell under the point; true when it moved.
+  bool RepositionDragItem(const wxPoint& point);
   // Draws a day cell with that day number as a day carrying an item of the
   // category ("" = none) would be drawn.
   void DrawSampleDay(wxImage& target, int day, wxSize size, const wxString& category);
@@ -116,6 +123,19 @@ class CItemCalendar : public CItem
   EnumResult EnumDaysFree(eItemAction action, wxImage* image, const wxPoint* point);
   // The day under the point; invalid for none.
   wxDateTime HitTest(const wxPoint& point);
+  // The grid layout's column and row sizes; not valid when a cell would
+  // have no width or height.
+  struct GridGeometry
+  {
+    bool valid = false;
+    int cols = 0, rows = 0;                   // with the week-number column and header row
+    int firstColumn = 0, column = 0;          // widths
+    int firstRow = 0, row = 0;                // heights
+    int firstDayColumn = 0, firstDayRow = 0;  // indexes of the first day cell
+  };
+  GridGeometry GetGridGeometry();
+  // The grid's first day cell as the grid lays it out; empty when the grid
+  // has no cells.
   wxRect GetFirstDayRect();
   wxDateTime GetFirstDrawnDate();
   static int CalcX(int n, int first, int step) { return n <= 0 ? 0 : first + step * (n - 1); }

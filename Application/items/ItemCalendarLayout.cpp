@@ -92,25 +92,48 @@ wxDateTime CItemCalendar::GetFirstDrawnDate()
   return day;
 }
 
+CItemCalendar::GridGeometry CItemCalendar::GetGridGeometry()
+{
+  GridGeometry grid;
+  const bool header = m_Appearances.HasAppearance(CALENDAR_WEEKDAYS);
+  const bool weekNumbers = m_Appearances.HasAppearance(CALENDAR_WEEKNUMS);
+  const int W = m_Rect.width, H = m_Rect.height;
+  const int dayRows = 6 + m_RowsBefore + m_RowsAfter;
+  grid.rows = dayRows + (header ? 1 : 0);
+  grid.cols = 7 + (weekNumbers ? 1 : 0);
+  grid.firstDayColumn = weekNumbers ? 1 : 0;
+  grid.firstDayRow = header ? 1 : 0;
+  // Negative row counts can leave the grid without a day row: no cells then,
+  // rather than dividing by zero.
+  if (dayRows < 1)
+    return grid;
+  if (weekNumbers && m_WeekNumberWidth > 0)
+  {
+    grid.firstColumn = m_WeekNumberWidth;
+    grid.column = (W - m_WeekNumberWidth) / (grid.cols - 1);
+  }
+  else
+    grid.firstColumn = grid.column = W / grid.cols;
+  if (header && m_WeekdayHeight > 0)
+  {
+    grid.firstRow = m_WeekdayHeight;
+    grid.row = (H - m_WeekdayHeight) / (grid.rows - 1);
+  }
+  else
+    grid.firstRow = grid.row = H / grid.rows;
+  grid.valid = grid.column >= 1 && grid.row >= 1;
+  return grid;
+}
+
 wxRect CItemCalendar::GetFirstDayRect()
 {
-  wxRect rect = m_Rect;
-  if (m_Appearances.HasAppearance(CALENDAR_WEEKNUMS) && m_WeekNumberWidth > 0)
-  {
-    rect.x += m_WeekNumberWidth;
-    rect.width -= m_WeekNumberWidth;
-  }
-  rect.width /= 7;
-  if (m_Appearances.HasAppearance(CALENDAR_WEEKDAYS) && m_WeekdayHeight > 0)
-  {
-    rect.y += m_WeekdayHeight;
-    rect.height -= m_WeekdayHeight;
-  }
-  int rows = 6 + m_RowsBefore + m_RowsAfter;
-  if (rows <= 0)
-    rows = 1;
-  rect.height /= rows;
-  return rect;
+  // The grid's own first day cell: a header row or week-number column shown
+  // without a size of its own takes a cell's share, as the grid draws it.
+  const GridGeometry grid = GetGridGeometry();
+  if (!grid.valid)
+    return wxRect();
+  return wxRect(m_Rect.x + CalcX(grid.firstDayColumn, grid.firstColumn, grid.column),
+                m_Rect.y + CalcY(grid.firstDayRow, grid.firstRow, grid.row), grid.column, grid.row);
 }
 
 CItemCalendar::EnumResult CItemCalendar::EnumDaysGrid(eItemAction action, wxImage* image, const wxPoint* point)
@@ -119,33 +142,12 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysGrid(eItemAction action, wxImag
   const bool header = m_Appearances.HasAppearance(CALENDAR_WEEKDAYS);
   const bool weekNumbers = m_Appearances.HasAppearance(CALENDAR_WEEKNUMS);
   const bool otherDays = m_Appearances.HasAppearance(CALENDAR_EXDAYS);
-  const int X = m_Rect.x, Y = m_Rect.y, W = m_Rect.width, H = m_Rect.height;
-
-  const int dayRows = 6 + m_RowsBefore + m_RowsAfter;
-  const int rows = dayRows + (header ? 1 : 0);
-  const int cols = 7 + (weekNumbers ? 1 : 0);
-  // Negative row counts can leave the grid without a day row: no cells then,
-  // rather than dividing by zero.
-  if (dayRows < 1)
+  const int X = m_Rect.x, Y = m_Rect.y;
+  const GridGeometry grid = GetGridGeometry();
+  if (!grid.valid)
     return result;
-  int firstColumn, column;
-  if (weekNumbers && m_WeekNumberWidth > 0)
-  {
-    firstColumn = m_WeekNumberWidth;
-    column = (W - m_WeekNumberWidth) / (cols - 1);
-  }
-  else
-    firstColumn = column = W / cols;
-  int firstRow, row;
-  if (header && m_WeekdayHeight > 0)
-  {
-    firstRow = m_WeekdayHeight;
-    row = (H - m_WeekdayHeight) / (rows - 1);
-  }
-  else
-    firstRow = row = H / rows;
-  if (column < 1 || row < 1)
-    return result;
+  const int rows = grid.rows, cols = grid.cols;
+  const int firstColumn = grid.firstColumn, column = grid.column, firstRow = grid.firstRow, row = grid.row;
 
   const wxDateTime shown = GetDisplayDate(m_MonthOffset, m_AbsoluteMonth);
   if (!shown.IsValid())
@@ -153,8 +155,8 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysGrid(eItemAction action, wxImag
   const wxString skin = SkinName(), window = WindowName();
   const int firstWeekday = Setting(&CConfig::m_FirstWeekday, skin, window, 1);
   wxDateTime day = GetFirstDrawnDate();
-  const int firstDayColumn = weekNumbers ? 1 : 0;
-  const int firstDayRow = header ? 1 : 0;
+  const int firstDayColumn = grid.firstDayColumn;
+  const int firstDayRow = grid.firstDayRow;
   const int shownKey = shown.GetYear() * 100 + static_cast<int>(shown.GetMonth());
 
   if (action == ACTION_DRAW && header)

@@ -1,6 +1,6 @@
 // The schedule item's structure: its defaults, copies, parts and skin keys.
 // The layout is in ItemScheduleLayout.cpp, drawing and input in
-// ItemScheduleDrawing.cpp.
+// ItemScheduleDrawing.cpp, the drags in ItemScheduleDrag.cpp.
 #include "items/ItemSchedule.h"
 
 #include <algorithm>
@@ -8,8 +8,6 @@
 
 #include "util/Util.h"
 #include "windows/WindowContainer.h"
-#include "windows/WindowHost.h"
-#include "windows/WindowTooltip.h"
 
 namespace
 {
@@ -297,12 +295,4 @@ std::vector<std::unique_ptr<CItem>>* CItemSchedule::GetItems(eSchedule part)
 {
   auto found = m_Items.find(part);
   return found == m_Items.end() ? nullptr : &found->second;
-}
-
-void CItemSchedule::DeleteDragItems()
-{
-  // Every call gives back one disabling of the tooltips, as a drag that
-  // made its items took one; the schedule makes no drag items.
-  if (CWindowTooltip* tooltip = CWindowHost::TooltipWindow())
-    tooltip->EnableTooltip(false);
 }

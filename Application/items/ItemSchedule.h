@@ -78,8 +78,21 @@ class CItemSchedule : public CItem
   void SetItems(eSchedule part, std::vector<std::unique_ptr<CItem>> items);
   // Null when the part has none.
   std::vector<std::unique_ptr<CItem>>* GetItems(eSchedule part);
-  // Removes the items a drag in progress made.
+  // Removes the items a drag in progress made; the drag mode stays until
+  // the release.
   void DeleteDragItems();
+  // Makes the drag box and its two time labels in the grid group (true) or
+  // the all-day group.
+  void CreateDragItems(bool inGrid);
+  // Lays the drag items out for the new start and end.
+  void RepositionDragItems();
+  // The times of a rectangle in grid content coordinates; false (times
+  // untouched) outside the day columns. The width is not used.
+  bool RectToStartAndEndTimes(const wxRect& rect, wxDateTime& start, wxDateTime& end);
+  // The grid content rectangle of a range, from the times of day only.
+  wxRect StartAndEndTimesToRect(const wxDateTime& start, const wxDateTime& end);
+  // A window y snapped to the row snap step, in grid content coordinates.
+  int SnappedY(int windowY);
   // Gives every record its column and span among those it overlaps (by
   // time, or by whole days in date mode); the number of columns, at least 1.
   static int CheckEventOverlap(CEventPositionArray& records, bool dateMode);
@@ -150,4 +163,26 @@ class CItemSchedule : public CItem
   std::unique_ptr<CItemGroupScroll> m_AllDayGroup;  // id "AllDay"
   CAppearanceContainer m_Appearances;               // "eventarea." keys; the box is number 0
   double m_SnapStep = 0.0;                          // pixels per row snap
+
+  // Drag state.
+  enum eDragMode
+  {
+    DRAG_NONE = 0,
+    DRAG_MOVE = 1,
+    DRAG_SIZE = 2  // create (no dragged box) or resize
+  };
+  bool m_Moved = false;  // the times changed since the press
+  int m_DragMode = DRAG_NONE;
+  wxPoint m_Anchor;  // window coordinates
+  // The drag items belong to m_DragGroup while a drag is shown; null
+  // otherwise.
+  CItemGroupScroll* m_DragGroup = nullptr;
+  CItem* m_DragBox = nullptr;
+  CItem* m_StartLabel = nullptr;
+  CItem* m_EndLabel = nullptr;
+  wxDateTime m_OccurrenceStart;
+  wxDateTime m_NewStart;
+  wxDateTime m_NewEnd;
+  wxDateTime m_PressDay;  // all-day drags: the day pressed; invalid otherwise
+  CItemScheduleEvent* m_DraggedBox = nullptr;  // a child of one of the groups
 };

@@ -1,7 +1,7 @@
 // The schedule's drawing and input: the weekday header and all-day title,
 // the grid kept at the current time and the current-time markers moved once
-// a minute, the date and the event box under a point, the hover cursor,
-// the double-click that makes a new event, the wheel and the context menu.
+// a minute, the date and the event box under a point, the double-click that
+// makes a new event, the wheel and the context menu.
 #include "items/ItemSchedule.h"
 
 #include <algorithm>
@@ -174,34 +174,6 @@ int CItemSchedule::IsOverEvent(wxPoint point, CItemScheduleEvent*& box)
   if (m_AllDayGroup->m_Rect.Contains(point))
     return search(*m_AllDayGroup, point, false);
   return 0;
-}
-
-eEventResult CItemSchedule::OnMouseMove(wxMouseEvent& event)
-{
-  const CConfig* config = CConfig::Current();
-  const wxString skin = m_Window ? m_Window->GetSkinName() : wxString();
-  const wxString window = m_Window ? m_Window->m_Name : wxString();
-  if (m_Window && config && config->m_ScheduleMouseInteraction.Get(skin, window))
-  {
-    CItemScheduleEvent* box = nullptr;
-    const int zone = IsOverEvent(event.GetPosition(), box);
-    m_Window->SetCursor(zone == 1 ? wxCURSOR_SIZING : zone == 2 ? wxCURSOR_SIZENS : wxCURSOR_ARROW);
-  }
-  const eEventResult allDay = m_AllDayGroup->OnMouseMove(event);
-  return CombineEventResult(allDay, m_GridGroup->OnMouseMove(event));
-}
-
-eEventResult CItemSchedule::OnLeftDown(wxMouseEvent& event)
-{
-  // Links in the boxes and the scroll bars take the press.
-  const eEventResult allDay = m_AllDayGroup->OnLeftDown(event);
-  return CombineEventResult(allDay, m_GridGroup->OnLeftDown(event));
-}
-
-eEventResult CItemSchedule::OnLeftUp(wxMouseEvent& event)
-{
-  const eEventResult allDay = m_AllDayGroup->OnLeftUp(event);
-  return CombineEventResult(allDay, m_GridGroup->OnLeftUp(event));
 }
 
 eEventResult CItemSchedule::OnLeftDoubleClick(wxMouseEvent& event)

@@ -112,6 +112,7 @@ void CItemSchedule::Initialize(const wxSize& windowSize)
   DeleteDragItems();
   m_GridGroup->DeleteAllItems();
   m_AllDayGroup->DeleteAllItems();
+  m_DraggedBox = nullptr;
 
   const wxDateTime now = CClock::Now();
   const int nowMinutes = now.GetHour() * 60 + now.GetMinute();

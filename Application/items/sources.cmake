@@ -2,9 +2,12 @@ set(SUBSYSTEM_SOURCES
   CalendarItemMaker.cpp
   EventPosition.cpp
   ItemCalendar.cpp
+  ItemCalendarInput.cpp
   ItemCalendarDrawing.cpp
   ItemCalendarLayout.cpp
   ItemSchedule.cpp
+  ItemScheduleDrag.cpp
   ItemScheduleDrawing.cpp
   ItemScheduleLayout.cpp
-  ItemScheduleEvent.cpp)
+  ItemScheduleEvent.cpp
+  OccurrenceMove.cpp)

@@ -20,6 +20,8 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
 #include <wx/image.h>
 #include <wx/init.h>
 
@@ -99,6 +101,8 @@ int main(int argc, char** argv)
   if (!wxEntryStart(argc, argv))
     return 1;
   wxInitAllImageHandlers();
+  // The built-in images are read from the image archive.
+  wxFileSystem::AddHandler(new wxArchiveFSHandler);
   char home[] = "/tmp/plumetra-show-home-XXXXXX";
   if (mkdtemp(home))
     setenv("HOME", home, 1);
