@@ -257,8 +257,8 @@ wxImage CTrayIcon::CreateTrayImage()
   auto* element = m_Skin ? dynamic_cast<CElementBitmap*>(m_Skin->GetElement(m_Element)) : nullptr;
   if (!element)
     return wxImage();
-  // The strip's first frame shows 1.
-  wxImage* frame = m_Number >= 1 && element->HasImage(m_Number - 1) ? element->GetImage(m_Number - 1) : nullptr;
+  // A strip's frames count from 1, so frame n shows the number n.
+  wxImage* frame = element->HasImage(m_Number) ? element->GetImage(m_Number) : nullptr;
   wxImage image;
   if (frame && frame->IsOk())
   {
@@ -266,7 +266,9 @@ wxImage CTrayIcon::CreateTrayImage()
   }
   else
   {
-    wxImage* first = element->HasImage(0) ? element->GetImage(0) : nullptr;
+    const wxImage* first = nullptr;
+    for (int index : {1, 0})
+      first = first ? first : element->HasImage(index) ? element->GetImage(index) : nullptr;
     image = DrawNumber(m_Number, first && first->IsOk() ? first->GetSize() : wxSize());
   }
   const int height = image.GetHeight();
@@ -323,17 +325,18 @@ void CTrayIcon::OnRightDown(wxTaskBarIconEvent& event)
   m_LastPointer = wxGetMousePosition();
   if (!m_Skin || PostAction(ReadAction(L"RightClickAction")))
     return;
+  ResetMenuContext();
+  event.Skip();
+}
+
+void CTrayIcon::ResetMenuContext()
+{
   CWindowHost* host = CWindowHost::Current();
   if (CMenuContext* context = host ? host->GetMenuContext() : nullptr)
   {
     context->m_MenuDate = wxDefaultDateTime;
     context->m_MenuSorting = 9;
     context->m_MenuGroupValue = wxVariant(wxDefaultDateTime, wxString());
-  }
-  if (ReadAction(L"DoubleRightClickAction").empty())
-  {
-    m_MenuWanted = true;
-    event.Skip();
   }
 }
 
@@ -353,9 +356,12 @@ void CTrayIcon::OnRightDblClick(wxTaskBarIconEvent& /*event*/)
 
 void CTrayIcon::OnMenuRequest(wxTaskBarIconEvent& /*event*/)
 {
-  if (!m_MenuWanted)
+  // The toolkit may report the right click only as this request: the menu
+  // comes when the skin's actions leave the right button to it.
+  if (!m_Skin || !ReadAction(L"RightClickAction").empty() || !ReadAction(L"DoubleRightClickAction").empty())
     return;
-  m_MenuWanted = false;
+  m_LastPointer = wxGetMousePosition();
+  ResetMenuContext();
   CWindowHost* host = CWindowHost::Current();
   wxMenu* menu = host ? host->CreateContextMenu(nullptr, wxPoint(0, 0)) : nullptr;
   if (!menu)

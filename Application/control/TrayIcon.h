@@ -91,7 +91,6 @@ class CTrayIcon : public wxTaskBarIcon, public CTrayIconBinding
   wxTimer m_AnimationTimer;
   int m_AnimationStep = 0;  // 0 to 3
   wxPoint m_LastPointer{-1, -1};
-  bool m_MenuWanted = false;  // the last right click asked for the menu
 
  protected:
   // None: OnMenuRequest pops up the main context menu, which goes back to
@@ -103,4 +102,6 @@ class CTrayIcon : public wxTaskBarIcon, public CTrayIconBinding
   bool PostAction(const wxString& name);
   // The bound skin's variable for the window "TrayIcon".
   wxString ReadAction(const wchar_t* name);
+  // No date, sorting or group from an earlier menu reaches this one's commands.
+  void ResetMenuContext();
 };

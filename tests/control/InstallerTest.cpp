@@ -597,3 +597,18 @@ TEST_F(Imports, AFileNoKindCanReadIsUnknownEvenWhenQuiet)
   EXPECT_FALSE(CDropTarget::Install(wxFileName(Source(L"notes.txt")), wxFileName(), true));
   EXPECT_EQ(std::vector<wxString>{wxString::Format("Unknown file \"%s\".", Source(L"notes.txt"))}, Headlines());
 }
+
+// An entry cut short or changed would otherwise go into the new package.
+TEST_F(AddOns, ADamagedPackageIsNotReplaced)
+{
+  std::string bytes = Bytes(Skins() + L"MySkin.p2skin");
+  const size_t at = bytes.find("three");
+  ASSERT_NE(std::string::npos, at);
+  bytes[at] = 'T';
+  WriteBytes(Skins() + L"MySkin.p2skin", bytes);
+  m_Before = bytes;
+  testing_seams::PrepareAnswer(wxID_OK);
+  EXPECT_TRUE(Install(L"Small.p2skin-addon", {{"skin", "MySkin"}, {"images/new.png", "png"}}));
+  EXPECT_EQ(std::vector<wxString>{"The installation failed!"}, Headlines());
+  ExpectUnchanged();
+}

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -29,8 +30,10 @@ class CActionFrame : public wxFrame
       std::unique_ptr<Action> action(static_cast<Action*>(event.GetClientData()));
       m_Actions.push_back(action ? action->name : wxString());
     });
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { m_Commands.push_back(event.GetId()); });
   }
   std::vector<wxString> m_Actions;
+  std::vector<int> m_Commands;
 };
 
 class CTrayHost : public CWindowHost
@@ -43,7 +46,9 @@ class CTrayHost : public CWindowHost
   void ExecuteAction(Action*) override {}
   void RedrawAll(bool, bool) override {}
   wxString GetApplicationTitle() override { return L"Test"; }
+  void RunCommand(wxCommandEvent& event) override { m_RunNow.push_back(event.GetId()); }
   wxWindow* m_Commands = nullptr;
+  std::vector<int> m_RunNow;
 };
 
 // A skin whose status-item element is a strip of 31 plain frames, each
@@ -56,7 +61,7 @@ struct TrayIcon : ::testing::Test
     m_Previous = wxConfigBase::Set(
         new wxFileConfig(wxString(), wxString(), m_SettingsFile, wxString(), wxCONFIG_USE_LOCAL_FILE));
     auto* strip = new CElementBitmap(L"strip");
-    for (int frame = 0; frame < 31; ++frame)
+    for (int frame = 1; frame <= 31; ++frame)
     {
       auto* image = new wxImage(16, 16);
       image->SetRGB(wxRect(0, 0, 16, 16), 100, 100, 100);
@@ -199,4 +204,36 @@ TEST_F(TrayIcon, SwitchingTheItemOffHidesIt)
   m_Tray.UpdateIcon(3, false);
   EXPECT_FALSE(m_Tray.IsIconInstalled());
   EXPECT_EQ(wxPoint(-1, -1), m_Tray.GetIconPos());
+}
+
+// A script item is found through its menu, which the pop-up deletes when it
+// ends: it cannot wait in the queue as the other commands do.
+TEST_F(TrayIcon, MenuCommandsGoOnToTheControlWindow)
+{
+  for (int id : {104, 5006, 10003})
+  {
+    wxCommandEvent command(wxEVT_MENU, id);
+    m_Tray.ProcessEvent(command);
+  }
+  EXPECT_EQ(std::vector<int>{10003}, m_Host.m_RunNow);
+  EXPECT_TRUE(m_Commands->m_Commands.empty()) << "queued, not run at once";
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ((std::vector<int>{104, 5006}), m_Commands->m_Commands);
+}
+
+// The built-in strip's frames count from 1; frame 11 shows 11.
+TEST(TrayIconStrip, TheDayPicksItsOwnFrameOfTheBuiltInStrip)
+{
+  CBareSkin skin(L"Builtin");
+  CTrayIcon tray;
+  tray.Initialize(&skin);
+  tray.SetElement(skin.CreateDefaultTray());
+  auto* strip = dynamic_cast<CElementBitmap*>(skin.GetElement(L"default.trayicon.large"));
+  ASSERT_NE(nullptr, strip);
+  tray.UpdateIcon(12, false);
+  const wxImage shown = tray.CreateTrayImage();
+  ASSERT_TRUE(shown.IsOk() && strip->HasImage(12) && strip->HasImage(11));
+  const wxImage* twelve = strip->GetImage(12);
+  EXPECT_NE(0, memcmp(twelve->GetData(), strip->GetImage(11)->GetData(), shown.GetWidth() * shown.GetHeight() * 3));
+  EXPECT_EQ(0, memcmp(shown.GetData(), twelve->GetData(), shown.GetWidth() * shown.GetHeight() * 3));
 }
