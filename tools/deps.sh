@@ -16,7 +16,9 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   # tests
   libgtest-dev libxtst-dev xvfb xauth xdotool imagemagick x11-utils dbus-daemon gnome-keyring
-  xcompmgr openbox
+  xcompmgr openbox trayer
+  # skin add-ons: difference files and their line endings
+  patch dos2unix
   python3 python3-icalendar
   # network peers: nginx (its DAV module serves PUT, DELETE and MOVE), FTP and FTPS, and the test CA
   nginx-light python3-pyftpdlib python3-openssl openssl

@@ -1,6 +1,7 @@
 #include "control/ControlWindow.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include <libical/ical.h>
 #include <wx/display.h>
@@ -25,10 +26,12 @@ extern "C"
 #include "model/CalendarManager.h"
 #include "model/QuickAdd.h"
 #include "network/DownloadThread.h"
+#include "platform/Launcher.h"
 #include "skin/Skin.h"
 #include "skin/SkinData.h"
 #include "util/Clock.h"
 #include "util/Log.h"
+#include "util/MessagePresenter.h"
 #include "util/Util.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowManager.h"
@@ -46,6 +49,29 @@ const int c_ReloadDelayMs = 500;
 // The toolkit's icon bits of a message-box style.
 const long c_IconMask = 0xC0F00;
 const wchar_t* const c_Removed = L"<REMOVED FROM LOG>";
+
+// The update check's addresses: settings under "GlobalSettings", so that a
+// mirror (or a test's own server) can stand in.
+const wchar_t* const c_ReleaseKey = L"UpdateVersionAddress";
+const wchar_t* const c_ReleaseAddress = L"https://www.plumetra.org/download/version";
+const wchar_t* const c_BetaKey = L"UpdateBetaAddress";
+const wchar_t* const c_BetaAddress = L"https://www.plumetra.org/download/beta";
+const wchar_t* const c_HomeKey = L"UpdateHomeAddress";
+const wchar_t* const c_HomeAddress = L"https://www.plumetra.org/";
+const wchar_t* const c_BetaPageKey = L"UpdateBetaPageAddress";
+const wchar_t* const c_BetaPageAddress = L"https://www.plumetra.org/download/beta.html";
+// Only the start of a version text counts.
+const size_t c_VersionTextMax = 37;
+const long long c_OwnBuild = 147;
+
+wxString UpdateAddress(const wchar_t* key, const wchar_t* fallback)
+{
+  wxString address;
+  wxConfigBase* settings = wxConfigBase::Get(false);
+  if (!settings || !settings->Read(wxString(L"/GlobalSettings/") + key, &address) || address.empty())
+    address = fallback;
+  return address;
+}
 
 // Pushes text for a script: UTF-8, by its length.
 void PushString(lua_State* state, const wxString& text)
@@ -293,10 +319,6 @@ void CControlWindow::OnAddCommand(wxCommandEvent& event)
 }
 
 
-void CControlWindow::OnVersionDownloaded(wxCommandEvent& /*event*/)
-{
-  // Nothing yet: the update check that posts this is not built.
-}
 
 void CControlWindow::OnUpdateStatus(wxCommandEvent& event)
 {
@@ -735,16 +757,104 @@ void CControlWindow::OnScriptDownloaded(wxCommandEvent& event)
 
 void CControlWindow::CheckForUpdates()
 {
-  // Nothing yet: the update check is not built.
+  m_UpdateThread = StartUpdateCheckThread(this, false);
 }
 
-CDownloadThread* CControlWindow::StartUpdateCheckThread(wxEvtHandler* /*receiver*/, bool /*force*/)
+CDownloadThread* CControlWindow::StartUpdateCheckThread(wxEvtHandler* receiver, bool force)
 {
-  // No check runs until the update check is built.
-  return nullptr;
+  CConfig* config = CConfig::Current();
+  const int mode = config ? config->m_CheckForUpdates.m_Value : 0;
+  wxString address;
+  if (mode == 1 || force)
+    address = UpdateAddress(c_ReleaseKey, c_ReleaseAddress);
+  else if (mode == 2)
+    address = UpdateAddress(c_BetaKey, c_BetaAddress);
+  else
+    return nullptr;
+  auto thread = std::make_unique<CDownloadThread>(receiver, address, 0, wxString(), wxString(), wxString(),
+                                                  wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_VERSION_DOWNLOADED);
+  if (!thread->Start())
+  {
+    CLog::ErrorArgs(L"Unable to start the download thread (%i)", static_cast<int>(wxTHREAD_NO_RESOURCE));
+    return nullptr;
+  }
+  return thread.release();
 }
 
-void CControlWindow::ComparePlumetraVersion(wxString /*text*/, wxWindow* /*parent*/, bool /*verbose*/)
+wxString CControlWindow::ReadVersionText(const CDownloadThread* thread, int status)
 {
-  // TODO: filled in with the control window
+  // An error page is no version text: a failed check reads as nothing.
+  if (!thread || status < 200 || status > 299)
+    return wxString();
+  return thread->GetText();
+}
+
+void CControlWindow::OnVersionDownloaded(wxCommandEvent& event)
+{
+  CDownloadThread* thread = static_cast<CDownloadThread*>(event.GetClientData());
+  if (!m_UpdateThread || thread != m_UpdateThread)
+    return;
+  const wxString text = ReadVersionText(thread, event.GetInt());
+  // Forgotten before the question, whose loop may deliver more events.
+  m_UpdateThread = nullptr;
+  CDownloadThread::Dispose(thread);
+  ComparePlumetraVersion(text, this, false);
+}
+
+void CControlWindow::ComparePlumetraVersion(wxString text, wxWindow* parent, bool verbose)
+{
+  text.Trim(true).Trim(false);
+  text.Truncate(c_VersionTextMax);
+  const wxArrayString parts = wxSplit(text, L'.', L'\0');
+  wxArrayString used;
+  for (const wxString& part : parts)
+  {
+    if (!part.empty())
+      used.Add(part);
+  }
+  long long major = 0, minor = 0, patch = 0, build = 0;
+  bool readable = false;
+  if (used.size() >= 2)
+    readable = used[0].ToLongLong(&major) && used[1].ToLongLong(&minor);
+  if (!readable)
+    major = minor = 0;
+  const auto readBuild = [&build](const wxString& part)
+  {
+    wxString number = L"0" + part.Mid(1);
+    if (!number.ToLongLong(&build))
+      build = 0;
+  };
+  if (used.size() >= 3)
+  {
+    if (used[2].StartsWith(L"b"))
+      readBuild(used[2]);
+    else if (!used[2].ToLongLong(&patch))
+      patch = 0;
+  }
+  if (used.size() == 4 && used[3].StartsWith(L"b"))
+    readBuild(used[3]);
+
+  // Compared part by part: a large minor or patch may not spill into the
+  // part above it, nor a large major wrap the comparison around.
+  const bool newer = build > c_OwnBuild || std::make_tuple(major, minor, patch) >= std::make_tuple(2LL, 13LL, 2LL);
+  if (readable && newer)
+  {
+    CLog::DebugArgs(L"Version %s available.", text);
+    if (CMessagePresenter::Question(parent, _("New version found!"),
+                                    wxString::Format(_("Version %s is available.\nDo you want to go to the website now?"),
+                                                     text)) == wxID_YES)
+      CLauncher::OpenUrl(build > 0 ? UpdateAddress(c_BetaPageKey, c_BetaPageAddress)
+                                   : UpdateAddress(c_HomeKey, c_HomeAddress));
+    return;
+  }
+  if (!verbose)
+  {
+    CLog::Debug(L"No new version available.");
+    return;
+  }
+  if (readable)
+    CMessagePresenter::Information(parent, _("No updates available."), _("You have the most recent version of Plumetra."));
+  else
+    CMessagePresenter::Warning(parent, _("Unable to check for updates."),
+                               _("The version information could not be downloaded or read. Please try again later."));
 }

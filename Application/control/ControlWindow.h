@@ -149,7 +149,10 @@ class CControlWindow : public wxFrame, public CMenuContext, private CDesktopNoti
   void CheckForUpdates();
   // The running thread posting 2008 to the receiver, or null.
   static CDownloadThread* StartUpdateCheckThread(wxEvtHandler* receiver, bool force);
+  // verbose: the user asked, so "no update" and "unable to check" are said.
   static void ComparePlumetraVersion(wxString text, wxWindow* parent, bool verbose);
+  // The version text of a finished check; "" when the transfer failed.
+  static wxString ReadVersionText(const CDownloadThread* thread, int status);
 
   // ---- Menus (ControlMenus.cpp) ----
   // Builds the File, View and Help bar once and keeps it on this window.

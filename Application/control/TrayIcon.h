@@ -1,8 +1,10 @@
 // CTrayIcon: the status item that shows today's day of the month (or the
 // week number) from a skin element, with the calendars' transfer state as a
 // small overlay and in its tooltip, and a copy of the main context menu.
+// It is the toolkit's task-bar icon itself; there is no Dock icon here.
 // Created at start-up and deleted at shutdown by the application object;
-// bound to a skin by the skin loading. GUI thread only.
+// bound to a skin by the skin loading; reaches the control window through
+// the current window host. GUI thread only.
 #pragma once
 
 #include <wx/gdicmn.h>
@@ -52,13 +54,18 @@ class CTrayIcon : public wxTaskBarIcon, public CTrayIconBinding
     m_Skin = skin;
     m_Element = element;
   }
-  // Redraws for today; rebuild removes and adds the item and its menu again.
+  // Today's day of the month, or with "TrayContent" 1 its week number.
+  static int NumberForToday();
+  // Redraws for today; rebuild removes and adds the item again.
   void UpdateIcon(bool rebuild);
   void UpdateIcon(int number, bool rebuild);
   void SetStatus(int status, wxString calendarId);
-  // Screen position of the status item, (-1, -1) when unknown.
+  // Screen position of the status item, (-1, -1) when unknown: the
+  // pointer's at the last event on the item.
   wxPoint GetIconPos();
   wxString GetIconText();
+  // The element's frame for the number (a number without a frame is drawn
+  // here) with the overlay; invalid without the element.
   wxImage CreateTrayImage();
 
   void OnMouseMove(wxTaskBarIconEvent& event);
@@ -66,6 +73,8 @@ class CTrayIcon : public wxTaskBarIcon, public CTrayIconBinding
   void OnRightDown(wxTaskBarIconEvent& event);
   void OnLeftDblClick(wxTaskBarIconEvent& event);
   void OnRightDblClick(wxTaskBarIconEvent& event);
+  // Pops up the main context menu after a right click that asked for it.
+  void OnMenuRequest(wxTaskBarIconEvent& event);
   // Hands menu commands on to the control window.
   void OnCommand(wxCommandEvent& event);
   void OnTimer(wxTimerEvent& event);
@@ -81,8 +90,18 @@ class CTrayIcon : public wxTaskBarIcon, public CTrayIconBinding
   wxImage m_SyncImage;
   wxTimer m_AnimationTimer;
   int m_AnimationStep = 0;  // 0 to 3
+  wxPoint m_LastPointer{-1, -1};
 
  protected:
-  // The status item's menu; built from the main context menu.
+  // None: OnMenuRequest pops up the main context menu, which goes back to
+  // the control window afterwards.
   wxMenu* CreatePopupMenu() override;
+
+ private:
+  // Queues the skin's action to the control window; false when empty.
+  bool PostAction(const wxString& name);
+  // The bound skin's variable for the window "TrayIcon".
+  wxString ReadAction(const wchar_t* name);
+  // No date, sorting or group from an earlier menu reaches this one's commands.
+  void ResetMenuContext();
 };

@@ -1,7 +1,10 @@
 set(SUBSYSTEM_SOURCES
+  AddOnMerge.cpp
   ControlCommands.cpp
   ControlItemCommands.cpp
   ControlMenus.cpp
   ControlWindow.cpp
   DropTarget.cpp
+  DropTargetImport.cpp
+  PackageArchive.cpp
   TrayIcon.cpp)

@@ -1,0 +1,112 @@
+// CDropTarget::Import: a calendar file's items into one of the user's calendars.
+#include <libical/ical.h>
+#include <wx/intl.h>
+
+#include "config/Config.h"
+#include "control/DropTarget.h"
+#include "handlers/CalendarHandler.h"
+#include "handlers/PluginManager.h"
+#include "model/CalendarManager.h"
+#include "util/IcalHandles.h"
+#include "util/Log.h"
+#include "util/MessagePresenter.h"
+#include "windows/WindowHost.h"
+
+namespace
+{
+// Support flag of a calendar kind that stores items.
+const int c_SupportWrite = 2;
+
+void Release(CIcalComponentArray& components)
+{
+  for (icalcomponent* component : components) icalcomponent_free(component);
+  components.Clear();
+}
+
+// The calendars that can take the items, in the settings' order.
+wxArrayString Candidates(CCalendarManager& manager)
+{
+  wxArrayString names;
+  CConfig* config = CConfig::Current();
+  CPluginManager* plugins = manager.GetPluginManager();
+  if (!config || !plugins)
+    return names;
+  for (const wxString& id : config->m_Calendars)
+  {
+    CCalendarHandler* handler = manager.FindHandler(id);
+    if (handler && handler->m_Enabled &&
+        ((plugins->GetHandlerEventFlags(handler) | plugins->GetHandlerTaskFlags(handler)) & c_SupportWrite))
+      names.Add(id);
+  }
+  return names;
+}
+}  // namespace
+
+bool CDropTarget::Import(CCalendarHandler* handler, const wxString& path, wxWindow* parent, bool quiet)
+{
+  CIcalComponentArray components;
+  if (!handler || !handler->Import(components, path))
+  {
+    Release(components);
+    return false;
+  }
+  CWindowHost* host = CWindowHost::Current();
+  CCalendarManager* manager = host ? host->GetCalendarManager() : nullptr;
+  const wxArrayString names = manager ? Candidates(*manager) : wxArrayString();
+  if (names.empty())
+  {
+    CMessagePresenter::Warning(parent, L"Import failed.",
+                               _("There are no calendars available that are able to store the item."));
+    Release(components);
+    return true;
+  }
+  CCalendarHandler* target = nullptr;
+  if (names.size() == 1)
+  {
+    target = manager->FindHandler(names[0]);
+  }
+  else
+  {
+    PresentedMessage choice;
+    choice.headline = _("Calendar");
+    choice.text = _("Select the calendar for the imported items:");
+    choice.choices = names;
+    choice.parent = parent;
+    const int chosen = CMessagePresenter::Present(choice);
+    if (chosen >= 0 && chosen < static_cast<int>(names.size()))
+      target = manager->FindHandler(names[chosen]);
+  }
+  if (!target)
+  {
+    CMessagePresenter::Warning(parent, L"Plumetra", _("You need to select at least one calendar for the imported events"));
+    Release(components);
+    return true;
+  }
+
+  CHandlerArray handlers;
+  handlers.Add(target);
+  int count = 0;
+  for (icalcomponent* component : components)
+  {
+    if (manager->AddComponent(IcalComponentPtr(component), handlers, 3))
+      ++count;
+  }
+  components.Clear();
+  bool allWritten = true;
+  if (manager->FlushComponents(allWritten) && host)
+    host->RedrawAll(false, false);
+  if (!allWritten)
+  {
+    // The items are in the model, but the calendar did not keep them all.
+    CLog::WarningArgs(L"CDropTarget::Import(): Not every item of \"%s\" was written to %s", path, target->m_CalendarId);
+    CMessagePresenter::Warning(parent, L"Plumetra",
+                               wxString::Format(_("Some of the imported items could not be written to the calendar "
+                                                  "\"%s\"."),
+                                                target->m_CalendarId));
+  }
+  else if (!quiet)
+  {
+    CMessagePresenter::Information(parent, L"Plumetra", wxString::Format(_("Imported %i items successfully."), count));
+  }
+  return true;
+}

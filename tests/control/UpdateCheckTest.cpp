@@ -1,0 +1,243 @@
+#include <stdlib.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/ffile.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+
+#include "common/LoopbackServer.h"
+#include "common/TestSeams.h"
+#include "config/Config.h"
+#include "control/ControlHost.h"
+#include "control/ControlWindow.h"
+#include "network/DownloadThread.h"
+#include "util/MessagePresenter.h"
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+template <typename Done>
+bool PumpUntil(int ms, Done done)
+{
+  wxEventLoopGuarantor loop;
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  while (Clock::now() < end)
+  {
+    wxTheApp->ProcessPendingEvents();
+    while (wxTheApp->Pending()) wxTheApp->Dispatch();
+    if (done())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return done();
+}
+
+std::vector<wxString> Headlines()
+{
+  std::vector<wxString> headlines;
+  for (const auto& message : testing_seams::ShownMessages()) headlines.push_back(message.headline);
+  return headlines;
+}
+}  // namespace
+
+TEST(UpdateCheck, VersionTextsCompareWithTheRunningVersion)
+{
+  struct Row
+  {
+    const char* text;
+    bool newer;
+  };
+  const Row rows[] = {
+      {"2.13.1", false},
+      {"2.13.2", true},
+      {"2.14", true},
+      {"3.0", true},
+      {" 2.14\n", true},
+      {"2.13.1.b148", true},
+      {"2.13.1.b147", false},
+      {"2.13.b150", true},
+      {"", false},
+      {"2", false},
+      {"2.12.70000", false},  // a large patch number does not make a newer minor
+      {"8.0", true},          // nor does a large major wrap around
+      {"2.13.1                                     .b999", false},  // cut after 37 characters
+      {"not a version", false},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.text);
+    testing_seams::Reset();
+    if (row.newer)
+      testing_seams::PrepareAnswer(wxID_NO);
+    CControlWindow::ComparePlumetraVersion(row.text, nullptr, false);
+    EXPECT_EQ(row.newer ? std::vector<wxString>{"New version found!"} : std::vector<wxString>{}, Headlines());
+    EXPECT_TRUE(testing_seams::Launches().empty());
+  }
+}
+
+TEST(UpdateCheck, AnsweringYesOpensTheBetaPageOnlyForABuild)
+{
+  for (const char* text : {"2.13.1.b148", "2.14"})
+  {
+    SCOPED_TRACE(text);
+    testing_seams::Reset();
+    testing_seams::PrepareAnswer(wxID_YES);
+    CControlWindow::ComparePlumetraVersion(text, nullptr, false);
+    ASSERT_EQ(1u, testing_seams::Launches().size());
+    const wxString address = testing_seams::Launches()[0].arguments[0];
+    EXPECT_EQ(wxString(text).Contains("b"), address.Contains("beta")) << address;
+    EXPECT_TRUE(address.StartsWith("https://")) << address;
+  }
+}
+
+// At start-up nothing is said; the about box says what happened.
+TEST(UpdateCheck, OnlyTheUserAskingHearsThatThereIsNothingOrThatItFailed)
+{
+  struct Row
+  {
+    const char* text;
+    bool verbose;
+    std::vector<wxString> headlines;
+  };
+  const Row rows[] = {{"2.13.1", true, {"No updates available."}},
+                      {"", true, {"Unable to check for updates."}},
+                      {"<html>Not found</html>", true, {"Unable to check for updates."}},
+                      {"", false, {}},
+                      {"2.13.1", false, {}}};
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(std::string(row.text) + (row.verbose ? " asked" : " at start-up"));
+    testing_seams::Reset();
+    for (size_t i = 0; i < row.headlines.size(); ++i) testing_seams::PrepareAnswer(wxID_OK);
+    CControlWindow::ComparePlumetraVersion(row.text, nullptr, row.verbose);
+    EXPECT_EQ(row.headlines, Headlines());
+  }
+}
+
+namespace
+{
+class CQuietHost : public CControlHost
+{
+ public:
+  CCalendarManager* GetCalendarManager() override { return nullptr; }
+  CPluginManager* GetPluginManager() override { return nullptr; }
+  SkinData* GetSkinData() override { return nullptr; }
+  CWindowManager* GetWindowManager() override { return nullptr; }
+  CTrayIcon* GetTrayIcon() override { return nullptr; }
+  lua_State* GetScriptState() override { return nullptr; }
+  void ExecuteAction(Action*) override {}
+  void RefreshSettings() override {}
+  void RedrawAll(bool, bool) override {}
+  void SetDisplayMonth(const wxDateTime&) override {}
+  void OrganizeBackups(int) override {}
+  void SetStartTime(long long) override {}
+};
+
+// A version server on 127.0.0.1: "/download/version" answers with the
+// file's text, "/slow" only after half a minute.
+struct UpdateServer : ::testing::Test
+{
+  void SetUp() override
+  {
+    char pattern[] = "/tmp/plumetra-update-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    m_Folder = pattern;
+    wxFileName::Mkdir(wxString(m_Folder) + "/download", 0700);
+    const char* script =
+        "import functools, http.server, sys, time\n"
+        "class Handler(http.server.SimpleHTTPRequestHandler):\n"
+        "    def do_GET(self):\n"
+        "        if self.path == '/slow':\n"
+        "            time.sleep(30)\n"
+        "        return super().do_GET()\n"
+        "handler = functools.partial(Handler, directory=sys.argv[1])\n"
+        "server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)\n"
+        "server.daemon_threads = True\n"
+        "print('PORT %d' % server.server_address[1], flush=True)\n"
+        "server.serve_forever()\n";
+    m_Server = std::make_unique<CLoopbackServer>(std::vector<std::string>{"python3", "-c", script, m_Folder}, 0,
+                                                 "http", SIGKILL);
+    ASSERT_TRUE(m_Server->Running());
+    m_SettingsFile = wxFileName::CreateTempFileName("update");
+    m_Previous = wxConfigBase::Set(
+        new wxFileConfig(wxString(), wxString(), m_SettingsFile, wxString(), wxCONFIG_USE_LOCAL_FILE));
+    CConfig::Current()->m_CheckForUpdates.m_Value = 1;
+  }
+  void TearDown() override
+  {
+    delete m_Window;
+    delete wxConfigBase::Set(m_Previous);
+    wxRemoveFile(m_SettingsFile);
+    m_Server.reset();
+    wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
+  }
+  void Serve(const std::string& text)
+  {
+    wxFFile file(wxString(m_Folder) + "/download/version", "wb");
+    file.Write(text.data(), text.size());
+  }
+  void CheckAt(const std::string& path)
+  {
+    wxConfigBase::Get()->Write("/GlobalSettings/UpdateVersionAddress", wxString::FromUTF8(m_Server->Url(path)));
+    m_Window = new CControlWindow(&m_Host);
+    m_Window->CheckForUpdates();
+    ASSERT_NE(nullptr, m_Window->m_UpdateThread);
+  }
+
+  std::string m_Folder;
+  std::unique_ptr<CLoopbackServer> m_Server;
+  wxString m_SettingsFile;
+  wxConfigBase* m_Previous = nullptr;
+  CQuietHost m_Host;
+  CControlWindow* m_Window = nullptr;
+};
+}  // namespace
+
+TEST_F(UpdateServer, ANewerReleaseOnTheServerIsOffered)
+{
+  Serve("2.14\n");
+  testing_seams::PrepareAnswer(wxID_NO);
+  CheckAt("/download/version");
+  ASSERT_TRUE(PumpUntil(15000, [&] { return !testing_seams::ShownMessages().empty(); }));
+  EXPECT_EQ(std::vector<wxString>{"New version found!"}, Headlines());
+  EXPECT_TRUE(testing_seams::ShownMessages()[0].text.Contains("2.14"));
+  EXPECT_EQ(nullptr, m_Window->m_UpdateThread);
+}
+
+TEST_F(UpdateServer, AFailedCheckAtStartUpSaysNothing)
+{
+  CheckAt("/download/missing");
+  ASSERT_TRUE(PumpUntil(15000, [&] { return m_Window->m_UpdateThread == nullptr; }));
+  EXPECT_TRUE(testing_seams::ShownMessages().empty());
+}
+
+TEST_F(UpdateServer, ClosingStopsARunningCheck)
+{
+  CheckAt("/slow");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto started = Clock::now();
+  delete m_Window;
+  m_Window = nullptr;
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count(), 5000);
+}
+
+TEST_F(UpdateServer, NoCheckStartsWhenTheSettingIsOff)
+{
+  CConfig::Current()->m_CheckForUpdates.m_Value = 0;
+  wxConfigBase::Get()->Write("/GlobalSettings/UpdateVersionAddress",
+                             wxString::FromUTF8(m_Server->Url("/download/version")));
+  EXPECT_EQ(nullptr, CControlWindow::StartUpdateCheckThread(nullptr, false));
+  // The about box forces the release text all the same.
+  CDownloadThread* forced = CControlWindow::StartUpdateCheckThread(nullptr, true);
+  ASSERT_NE(nullptr, forced);
+  EXPECT_TRUE(forced->GetAddress().EndsWith("/download/version"));
+  CDownloadThread::Dispose(forced);
+}
