@@ -1,11 +1,200 @@
 #include "dialogs/DialogBulkChange.h"
 
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include <wx/bmpbuttn.h>
+#include <wx/bmpcbox.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/datectrl.h>
+#include <wx/filesys.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
 #include <libical/ical.h>
 
-CDialogBulkChange::CDialogBulkChange(wxWindow* /*parent*/, CComponentArray components, bool events)
+#include "config/Config.h"
+#include "dialogs/DialogComponentStores.h"
+#include "dialogs/DialogMessage.h"
+#include "handlers/CalendarHandler.h"
+#include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
+#include "model/CategoryManager.h"
+#include "model/TimeConverter.h"
+#include "util/Clock.h"
+#include "util/ImageTools.h"
+#include "util/Log.h"
+#include "util/Util.h"
+#include "windows/WindowHost.h"
+
+namespace
+{
+// The support bit that switches a row off, 0 for rows every calendar takes.
+const int c_RowSupportBits[CDialogBulkChange::ROW_COUNT] = {
+    0, 0, CCalendarHandler::SUPPORT_NO_LOCATION, CCalendarHandler::SUPPORT_NO_URL, 0x400000, 0,
+    CCalendarHandler::SUPPORT_NO_START, 0, 0x200000, CCalendarHandler::SUPPORT_NO_PRIORITY, 0,
+    CCalendarHandler::SUPPORT_NO_BUSY, CCalendarHandler::SUPPORT_NO_DESCRIPTION, CCalendarHandler::SUPPORT_NO_ALARMS,
+    CCalendarHandler::SUPPORT_NO_CATEGORIES, CCalendarHandler::SUPPORT_NO_RECURRENCE};
+
+wxImage ReadResourceImage(const wxString& name)
+{
+  std::unique_ptr<wxFSFile> file(CUtil::OpenResource(name));
+  wxImage image;
+  if (file && file->GetStream())
+    image.LoadFile(*file->GetStream(), wxBITMAP_TYPE_PNG);
+  return image;
+}
+
+wxImage Faded(const wxImage& image)
+{
+  if (!image.IsOk())
+    return wxImage();
+  wxImage faded = CImageTools::CopyImage(image);
+  CImageTools::ChangeImage(faded, 0, 0, 0, 0.5, 0);
+  return faded;
+}
+
+void EnableWindow(wxWindow* window, bool enable)
+{
+  if (window)
+    window->Enable(enable);
+}
+
+bool IsSet(const wxRadioButton* button) { return button && button->GetValue(); }
+
+// The end of the kind: DUE for tasks, DTEND for events.
+icalproperty_kind EndKind(bool tasks) { return tasks ? ICAL_DUE_PROPERTY : ICAL_DTEND_PROPERTY; }
+
+// The TZID text of the first property of the kind, "" for none.
+std::string TzidOf(icalcomponent* component, icalproperty_kind kind)
+{
+  icalproperty* property = icalcomponent_get_first_property(component, kind);
+  icalparameter* tzid = property ? icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER) : nullptr;
+  const char* text = tzid ? icalparameter_get_tzid(tzid) : nullptr;
+  return text ? text : "";
+}
+
+// `tzid`: the TZID the time was read with, kept as the calendar wrote it.
+icalproperty* NewTimeProperty(icalproperty_kind kind, const icaltimetype& time, const std::string& tzid)
+{
+  icalproperty* property = icalproperty_new(kind);
+  icalproperty_set_value(property, time.is_date ? icalvalue_new_date(time) : icalvalue_new_datetime(time));
+  // A date has no time of day, so no zone either.
+  if (time.is_date || !time.zone || time.zone == icaltimezone_get_utc_timezone())
+    return property;
+  std::string name = tzid;
+  if (name.empty())
+  {
+    icaltimezone* zone = const_cast<icaltimezone*>(time.zone);
+    const char* location = icaltimezone_get_location(zone);
+    const char* id = icaltimezone_get_tzid(zone);
+    name = location ? location : id ? id : "";
+  }
+  if (!name.empty())
+    icalproperty_add_parameter(property, icalparameter_new_tzid(name.c_str()));
+  return property;
+}
+
+// Replaces every property of the kind. An end written by value makes a
+// DURATION beside it contradict it, so that goes.
+void SetTime(icalcomponent* component, icalproperty_kind kind, const icaltimetype& time, const std::string& tzid)
+{
+  CUtil::RemoveProperty(component, kind);
+  if (kind != ICAL_DTSTART_PROPERTY)
+    CUtil::RemoveProperty(component, ICAL_DURATION_PROPERTY);
+  if (!icaltime_is_null_time(time))
+    icalcomponent_add_property(component, NewTimeProperty(kind, time, tzid));
+}
+
+icaltimetype ReadTime(icalcomponent* component, icalproperty_kind kind)
+{
+  if (!icalcomponent_get_first_property(component, kind))
+    return icaltime_null_time();
+  return CTimeConverter::GetIcalTime(component, kind);
+}
+
+// The end of an event given as a DURATION, counted from DTSTART.
+icaltimetype DurationEnd(icalcomponent* component)
+{
+  icalproperty* duration = icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY);
+  const icaltimetype start = ReadTime(component, ICAL_DTSTART_PROPERTY);
+  if (!duration || icaltime_is_null_time(start))
+    return icaltime_null_time();
+  return icaltime_add(start, icalproperty_get_duration(duration));
+}
+
+icalproperty* CopyAs(icalproperty* source, icalproperty_kind kind)
+{
+  icalproperty* copy = icalproperty_new(kind);
+  icalproperty_set_value(copy, icalvalue_new_clone(icalproperty_get_value(source)));
+  for (icalparameter* parameter = icalproperty_get_first_parameter(source, ICAL_ANY_PARAMETER); parameter;
+       parameter = icalproperty_get_next_parameter(source, ICAL_ANY_PARAMETER))
+    icalproperty_add_parameter(copy, icalparameter_new_clone(parameter));
+  return copy;
+}
+}  // namespace
+
+CDialogBulkChange::CDialogBulkChange(wxWindow* parent, CComponentArray components, bool events)
     : m_Components(components), m_Events(events)
 {
-  // TODO: filled in with the bulk change dialog (resource and controls)
+  if (!wxXmlResource::Get()->LoadDialog(this, parent, L"BulkChange"))
+    CLog::Error(L"CDialogBulkChange::CDialogBulkChange(): Unable to load the dialog BulkChange");
+  CWindowHost* host = CWindowHost::Current();
+  const wxString selected = wxString::Format(events ? _("%i events selected") : _("%i tasks selected"),
+                                             static_cast<int>(m_Components.GetCount()));
+  SetTitle(_("Change Fields") + L" .:. " + (host ? host->GetApplicationTitle() : wxString()) + L" .:. " +
+           selected);
+  SetMinSize(wxSize(600, 300));
+  SetSize(wxSize(600, 500));
+
+  m_scrolledWindow = wxDynamicCast(FindWindow(XRCID("m_scrolledWindow")), wxScrolledWindow);
+  if (m_scrolledWindow)
+  {
+    m_scrolledWindow->SetScrollRate(0, 5);
+    m_ScrollSizer = m_scrolledWindow->GetSizer();
+  }
+  if (CCategoryManager* categories = DialogStores::Categories())
+    m_Categories = categories->GetAllCategories();
+  for (CalendarComponent* record : m_Components)
+    if (record)
+      for (CCalendarHandler* handler : record->m_Handlers)
+        if (handler && m_Handlers.Index(handler) == wxNOT_FOUND)
+          m_Handlers.Add(handler);
+
+  Bind(wxEVT_BUTTON, &CDialogBulkChange::OnOK, this, 5100);
+  Bind(wxEVT_CLOSE_WINDOW, &CDialogBulkChange::OnClose, this);
+  Bind(wxEVT_BUTTON, &CDialogBulkChange::OnAddAlarm, this, 2113);
+  Bind(wxEVT_BUTTON, &CDialogBulkChange::OnRemoveAlarm, this, 1065);
+  Bind(wxEVT_BUTTON, &CDialogBulkChange::OnAlarmSound, this, 1011);
+
+  Layout();
+  Fit();
+  FindAllControls();
+  FillControlLists();
+  UpdateControls();
+  UpdateEnabledStates();
+  if (m_choiceType)
+    m_choiceType->SetSelection(events ? 0 : 1);
+  SetControlVisibility(events);
+
+  CConfig* config = CConfig::Current();
+  DialogPlace place;
+  if (config)
+  {
+    place.position = config->GetDialogPosition(L"Dialog", L"BulkChange");
+    place.size = config->GetDialogSize(L"Dialog", L"BulkChange");
+  }
+  CUtil::PlaceDialog(this, place, 0, wxSize(500, 500), false, config && config->m_KeepOnScreen.m_Value);
 }
 
 CDialogBulkChange::~CDialogBulkChange()
@@ -15,104 +204,713 @@ CDialogBulkChange::~CDialogBulkChange()
 
 void CDialogBulkChange::FindAllControls()
 {
-  // TODO: filled in with the bulk change dialog
+  const auto find = [this](const char* name, int id = wxID_ANY) {
+    wxWindow* window = FindWindow(XRCID(name));
+    if (!window)
+      CLog::ErrorArgs(L"CDialogBulkChange::FindAllControls(): The layout has no %s", wxString(name));
+    else if (id != wxID_ANY)
+      window->SetId(id);
+    return window;
+  };
+  m_choiceType = wxDynamicCast(find("m_choiceType", 2000), wxChoice);
+  m_textCtrlSummary = wxDynamicCast(find("m_textCtrlSummary"), wxTextCtrl);
+  m_textCtrlLocation = wxDynamicCast(find("m_textCtrlLocation"), wxTextCtrl);
+  m_textCtrlUrl = wxDynamicCast(find("m_textCtrlUrl"), wxTextCtrl);
+  m_choiceClass = wxDynamicCast(find("m_choiceClass"), wxChoice);
+  m_choiceTimeType = wxDynamicCast(find("m_choiceTimeType", 2005), wxChoice);
+  m_radioStartAbsolute = wxDynamicCast(find("m_radioStartAbsolute", 2106), wxRadioButton);
+  m_radioStartRelative = wxDynamicCast(find("m_radioStartRelative", 2206), wxRadioButton);
+  m_radioStartRemove = wxDynamicCast(find("m_radioStartRemove", 2306), wxRadioButton);
+  m_datePickerStart = wxDynamicCast(find("m_datePickerStart"), wxDatePickerCtrl);
+  m_comboBoxStartTimeHours = wxDynamicCast(find("m_comboBoxStartTimeHours"), wxComboBox);
+  m_spinCtrlStart = wxDynamicCast(find("m_spinCtrlStart"), wxSpinCtrl);
+  m_choiceStart = wxDynamicCast(find("m_choiceStart"), wxChoice);
+  m_radioEndAbsolute = wxDynamicCast(find("m_radioEndAbsolute", 2107), wxRadioButton);
+  m_radioEndRelative = wxDynamicCast(find("m_radioEndRelative", 2207), wxRadioButton);
+  m_radioEndRemove = wxDynamicCast(find("m_radioEndRemove", 2307), wxRadioButton);
+  m_datePickerEnd = wxDynamicCast(find("m_datePickerEnd"), wxDatePickerCtrl);
+  m_comboBoxEndTimeHours = wxDynamicCast(find("m_comboBoxEndTimeHours"), wxComboBox);
+  m_spinCtrlEnd = wxDynamicCast(find("m_spinCtrlEnd"), wxSpinCtrl);
+  m_choiceEnd = wxDynamicCast(find("m_choiceEnd"), wxChoice);
+  m_checkBoxShowInCalendar = wxDynamicCast(find("m_checkBoxShowInCalendar"), wxCheckBox);
+  m_choicePriority = wxDynamicCast(find("m_choicePriority"), wxChoice);
+  m_choiceStatus = wxDynamicCast(find("m_choiceStatus", 2010), wxChoice);
+  m_labelProgress = wxDynamicCast(find("m_labelProgress"), wxStaticText);
+  m_comboBoxProgress = wxDynamicCast(find("m_comboBoxProgress"), wxComboBox);
+  m_choiceFreeBusy = wxDynamicCast(find("m_choiceFreeBusy"), wxChoice);
+  m_textCtrlDescription = wxDynamicCast(find("m_textCtrlDescription"), wxTextCtrl);
+  m_comboBoxCategories = wxDynamicCast(find("m_comboBoxCategories"), wxBitmapComboBox);
+  m_textCtrlCategories = wxDynamicCast(find("m_textCtrlCategories"), wxTextCtrl);
+  m_buttonSelectCategories = wxDynamicCast(find("m_buttonSelectCategories", 2014), wxButton);
+  m_checkBoxRepeatEvery = wxDynamicCast(find("m_checkBoxRepeatEvery", 2115), wxCheckBox);
+  m_spinCtrlInterval = wxDynamicCast(find("m_spinCtrlInterval"), wxSpinCtrl);
+  m_choiceRecurrence = wxDynamicCast(find("m_choiceRecurrence"), wxChoice);
+  m_radioButtonForever = wxDynamicCast(find("m_radioButtonForever", 2215), wxRadioButton);
+  m_radioButtonNumber = wxDynamicCast(find("m_radioButtonNumber", 2315), wxRadioButton);
+  m_spinCtrlNumber = wxDynamicCast(find("m_spinCtrlNumber"), wxSpinCtrl);
+  m_radioButtonUntil = wxDynamicCast(find("m_radioButtonUntil", 2415), wxRadioButton);
+  m_datePickerUntil = wxDynamicCast(find("m_datePickerUntil"), wxDatePickerCtrl);
+
+  Bind(wxEVT_CHOICE, &CDialogBulkChange::OnTypeChoiseSelected, this, 2000);
+  Bind(wxEVT_CHOICE, &CDialogBulkChange::OnUpdateControls, this, 2005);
+  Bind(wxEVT_CHOICE, &CDialogBulkChange::OnUpdateControls, this, 2010);
+  for (int id : {2106, 2206, 2306, 2107, 2207, 2307, 2215, 2315, 2415})
+    Bind(wxEVT_RADIOBUTTON, &CDialogBulkChange::OnUpdateControls, this, id);
+  Bind(wxEVT_CHECKBOX, &CDialogBulkChange::OnUpdateControls, this, 2115);
+  Bind(wxEVT_BUTTON, &CDialogBulkChange::OnSelectCategories, this, 2014);
 }
 
 void CDialogBulkChange::FillControlLists()
 {
-  // TODO: filled in with the bulk change dialog
-}
+  if (m_ScrollSizer)
+  {
+    const wxSizerItemList& items = m_ScrollSizer->GetChildren();
+    int index = 0;
+    for (wxSizerItem* item : items)
+    {
+      const int row = index / 2;
+      wxWindow* window = item->GetWindow();
+      if (window && row < ROW_COUNT)
+      {
+        if (auto* box = wxDynamicCast(window, wxCheckBox))
+        {
+          m_CheckBoxes[row] = box;
+          box->SetId(1000 + index);
+          box->Bind(wxEVT_CHECKBOX, &CDialogBulkChange::OnCheckboxClicked, this);
+        }
+        else if (auto* panel = wxDynamicCast(window, wxPanel))
+          m_Panels[row] = panel;
+      }
+      ++index;
+    }
+  }
 
-void CDialogBulkChange::UpdateControls()
-{
-  // TODO: filled in with the bulk change dialog
+  const int step = DialogStores::TimeStep();
+  const wxString format = DialogStores::TimeFormat();
+  const wxDateTime now = CClock::Now();
+  const int nowMinutes = now.GetHour() * 60 + now.GetMinute();
+  int next = wxNOT_FOUND;
+  for (wxComboBox* list : {m_comboBoxStartTimeHours, m_comboBoxEndTimeHours})
+    if (list)
+      list->Clear();
+  for (int i = 0; i < 1440 / step; ++i)
+  {
+    const wxDateTime time(static_cast<wxDateTime::wxDateTime_t>(i * step / 60),
+                          static_cast<wxDateTime::wxDateTime_t>(i * step % 60));
+    const wxString text = CUtil::FormatTime(time, format);
+    for (wxComboBox* list : {m_comboBoxStartTimeHours, m_comboBoxEndTimeHours})
+      if (list)
+        list->Append(text);
+    if (next == wxNOT_FOUND && i * step > nowMinutes)
+      next = i;
+  }
+  for (wxComboBox* list : {m_comboBoxStartTimeHours, m_comboBoxEndTimeHours})
+    if (list && next != wxNOT_FOUND)
+      list->SetSelection(next);
+
+  m_ImageAddAlarm = ReadResourceImage(L"add-alarm.png");
+  m_ImageAddAlarmFaded = Faded(m_ImageAddAlarm);
+  m_ImageSpeaker = ReadResourceImage(L"speaker.png");
+  m_ImageSpeakerFaded = Faded(m_ImageSpeaker);
+  m_ImageRemove = ReadResourceImage(L"remove.png");
+  wxPanel* alarms = m_Panels[ROW_ALARMS];
+  if (!m_buttonAddAlarm && alarms && alarms->GetSizer())
+  {
+    // Without its image the button still adds alarms, as a labelled button.
+    m_buttonAddAlarm = new wxBitmapButton(alarms, 2113, wxBitmap(m_ImageAddAlarm.IsOk() ? m_ImageAddAlarm
+                                                                                        : wxImage(16, 16)),
+                                          wxDefaultPosition, wxSize(32, 27), wxBU_AUTODRAW);
+    if (m_ImageAddAlarmFaded.IsOk())
+      m_buttonAddAlarm->SetBitmapDisabled(wxBitmap(m_ImageAddAlarmFaded));
+    m_buttonAddAlarm->SetToolTip(_("Add new alarm"));
+    alarms->GetSizer()->Insert(std::min<size_t>(1, alarms->GetSizer()->GetItemCount()), m_buttonAddAlarm, 0,
+                               wxALL, 3);
+  }
+
+  CDialogComponent::FillCategories(m_textCtrlCategories, nullptr, m_comboBoxCategories, m_buttonSelectCategories);
+  if (CConfig* config = CConfig::Current())
+  {
+    if (m_textCtrlCategories) m_textCtrlCategories->ChangeValue(config->m_SelectedCategories.m_Value);
+    if (m_comboBoxCategories) m_comboBoxCategories->SetValue(config->m_SelectedCategories.m_Value);
+  }
 }
 
 void CDialogBulkChange::UpdateEnabledStates()
 {
-  // TODO: filled in with the bulk change dialog
+  for (int row = 0; row < ROW_COUNT; ++row)
+    if (m_Panels[row])
+      m_Panels[row]->Enable(m_CheckBoxes[row] && m_CheckBoxes[row]->GetValue());
 }
 
-void CDialogBulkChange::SetControlVisibility(bool /*events*/)
+void CDialogBulkChange::UpdateControls()
 {
-  // TODO: filled in with the bulk change dialog
+  const auto panelOn = [this](int row) { return m_Panels[row] && m_Panels[row]->IsEnabled(); };
+  const bool timed = !(m_CheckBoxes[ROW_TIME_TYPE] && m_CheckBoxes[ROW_TIME_TYPE]->GetValue() && m_choiceTimeType &&
+                       m_choiceTimeType->GetSelection() == 1);
+  const bool startAbsolute = IsSet(m_radioStartAbsolute) && panelOn(ROW_START);
+  EnableWindow(m_datePickerStart, startAbsolute);
+  EnableWindow(m_comboBoxStartTimeHours, startAbsolute && timed);
+  EnableWindow(m_choiceStart, IsSet(m_radioStartRelative) && panelOn(ROW_START));
+  EnableWindow(m_spinCtrlStart, IsSet(m_radioStartRelative) && panelOn(ROW_START));
+  const bool endAbsolute = IsSet(m_radioEndAbsolute) && panelOn(ROW_END);
+  EnableWindow(m_datePickerEnd, endAbsolute);
+  EnableWindow(m_comboBoxEndTimeHours, endAbsolute && timed);
+  EnableWindow(m_choiceEnd, IsSet(m_radioEndRelative) && panelOn(ROW_END));
+  EnableWindow(m_spinCtrlEnd, IsSet(m_radioEndRelative) && panelOn(ROW_END));
+
+  const bool inProcess = m_choiceStatus && m_choiceStatus->GetSelection() == 1;
+  if (m_labelProgress) m_labelProgress->Show(inProcess);
+  if (m_comboBoxProgress) m_comboBoxProgress->Show(inProcess);
+  if (m_labelProgress && m_labelProgress->GetContainingSizer())
+    m_labelProgress->GetContainingSizer()->Layout();
+
+  EnableWindow(m_buttonAddAlarm, m_Alarms.GetCount() < GetMaxAlarmCount() && panelOn(ROW_ALARMS));
+
+  const bool repeat = m_checkBoxRepeatEvery && m_checkBoxRepeatEvery->GetValue() && panelOn(ROW_RECURRENCE);
+  for (wxWindow* window : std::initializer_list<wxWindow*>{m_spinCtrlInterval, m_choiceRecurrence,
+                                                           m_radioButtonForever, m_radioButtonNumber,
+                                                           m_radioButtonUntil})
+    EnableWindow(window, repeat);
+  EnableWindow(m_spinCtrlNumber, repeat && IsSet(m_radioButtonNumber));
+  EnableWindow(m_datePickerUntil, repeat && IsSet(m_radioButtonUntil));
 }
 
-void CDialogBulkChange::DisableUnsupportedFields(bool /*events*/)
+void CDialogBulkChange::SetControlVisibility(bool events)
 {
-  // TODO: filled in with the bulk change dialog
+  if (m_CheckBoxes[ROW_END])
+    m_CheckBoxes[ROW_END]->SetLabel(events ? _("End time:") : _("Due time:"));
+  for (int row : {ROW_SHOW_IN_CALENDAR, ROW_PRIORITY, ROW_STATUS})
+  {
+    if (m_CheckBoxes[row]) m_CheckBoxes[row]->Show(!events);
+    if (m_Panels[row]) m_Panels[row]->Show(!events);
+  }
+  if (m_radioStartRemove) m_radioStartRemove->Show(!events);
+  if (m_radioEndRemove) m_radioEndRemove->Show(!events);
+  DisableUnsupportedFields(events);
+  if (m_ScrollSizer && m_scrolledWindow)
+  {
+    m_ScrollSizer->Layout();
+    m_scrolledWindow->FitInside();
+  }
+  Refresh();
 }
 
-bool CDialogBulkChange::HasHandlerFlag(int /*bit*/, bool /*tasks*/)
+void CDialogBulkChange::DisableUnsupportedFields(bool events)
 {
-  // TODO: filled in with the bulk change dialog
+  if (m_CheckBoxes[ROW_TYPE])
+    m_CheckBoxes[ROW_TYPE]->Enable(events ? HasHandlerFlag(CCalendarHandler::SUPPORT_TASKS, true)
+                                          : HasHandlerFlag(CCalendarHandler::SUPPORT_EVENTS, false));
+  for (int row = 0; row < ROW_COUNT; ++row)
+    if (c_RowSupportBits[row] && m_CheckBoxes[row])
+      m_CheckBoxes[row]->Enable(!HasHandlerFlag(c_RowSupportBits[row], !events));
+}
+
+bool CDialogBulkChange::HasHandlerFlag(int bit, bool tasks)
+{
+  for (CCalendarHandler* handler : m_Handlers)
+    if (!(DialogStores::HandlerFlags(handler, tasks) & bit))
+      return false;
   return true;
 }
 
 unsigned int CDialogBulkChange::GetMaxAlarmCount()
 {
-  // TODO: filled in with the bulk change dialog
-  return 0;
+  const bool tasks = TasksChosen();
+  for (CCalendarHandler* handler : m_Handlers)
+  {
+    const int flags = DialogStores::HandlerFlags(handler, tasks);
+    if (flags & CCalendarHandler::SUPPORT_NO_ALARMS)
+      return 0;
+    if (!(flags & CCalendarHandler::SUPPORT_MULTIPLE_ALARMS))
+      return 1;
+  }
+  return 5;
 }
 
 bool CDialogBulkChange::IsGoogleCalendar()
 {
-  // TODO: filled in with the bulk change dialog
-  return false;
+  if (m_Handlers.GetCount() != 1)
+    return false;
+  const wxString& kind = m_Handlers[0]->m_KindName;
+  return kind == L"Google Calendar" || kind == L"Google Calendar (v3)";
 }
 
 void CDialogBulkChange::RemoveAllAlarms()
 {
-  // TODO: filled in with the bulk change dialog
+  wxWindow* parent = m_Panels[ROW_ALARMS];
+  while (!m_Alarms.IsEmpty())
+  {
+    const size_t before = m_Alarms.GetCount();
+    CDialogComponent::RemoveAlarm(parent, m_Alarms, m_Alarms[0]);
+    if (m_Alarms.GetCount() == before)
+    {
+      delete m_Alarms[0];
+      m_Alarms.RemoveAt(0);
+    }
+  }
 }
 
 void CDialogBulkChange::RefreshScrollView()
 {
-  // TODO: filled in with the bulk change dialog
+  const wxSize size = GetSize();
+  if (m_ScrollSizer && m_scrolledWindow)
+  {
+    m_ScrollSizer->Layout();
+    m_scrolledWindow->FitInside();
+  }
+  Fit();
+  SetSize(size);
+  Refresh();
 }
 
 wxString CDialogBulkChange::GetSelectedCategories()
 {
-  // TODO: filled in with the bulk change dialog
-  return wxString();
+  if (DialogStores::MultipleCategories())
+    return m_textCtrlCategories ? m_textCtrlCategories->GetValue() : wxString();
+  return m_comboBoxCategories ? m_comboBoxCategories->GetValue() : wxString();
 }
 
-wxDateTime CDialogBulkChange::GetAbsoluteTime(wxDatePickerCtrl* /*date*/, wxComboBox* /*time*/)
+wxDateTime CDialogBulkChange::GetAbsoluteTime(wxDatePickerCtrl* date, wxComboBox* time)
 {
-  // TODO: filled in with the bulk change dialog
-  return wxDateTime();
+  wxDateTime value = date ? date->GetValue() : wxDateTime();
+  if (!value.IsValid() || !time || !time->IsEnabled())
+    return value;
+  const int entry = time->GetSelection();
+  if (entry != wxNOT_FOUND && time->GetString(entry) == time->GetValue())
+  {
+    const int minutes = entry * DialogStores::TimeStep();
+    value.SetHour(static_cast<wxDateTime::wxDateTime_t>((minutes / 60) % 24));
+    value.SetMinute(static_cast<wxDateTime::wxDateTime_t>(minutes % 60));
+  }
+  else
+    CUtil::ParseTime(value, time->GetValue());
+  return value;
 }
 
-icaltimetype CDialogBulkChange::GetRelativeTime(icaltimetype time, wxSpinCtrl* /*amount*/, wxChoice* /*unit*/)
+icaltimetype CDialogBulkChange::GetRelativeTime(icaltimetype time, wxSpinCtrl* amount, wxChoice* unit)
 {
-  // TODO: filled in with the bulk change dialog
+  if (!amount || !unit || icaltime_is_null_time(time))
+    return time;
+  const int n = amount->GetValue();
+  const int choice = unit->GetSelection();
+  if (choice >= 0 && choice <= 2)
+  {
+    icaldurationtype duration = icaldurationtype_null_duration();
+    duration.is_neg = n < 0 ? 1 : 0;
+    const unsigned int size = static_cast<unsigned int>(n < 0 ? -n : n);
+    if (choice == 0)
+      duration.minutes = size;
+    else if (choice == 1)
+      duration.hours = size;
+    else
+      duration.days = size;
+    // A date moved by minutes or hours stays a date: only whole days count.
+    return icaltime_add(time, duration);
+  }
+  if (choice == 3 || choice == 4)
+  {
+    int months = time.year * 12 + (time.month - 1) + (choice == 3 ? n : n * 12);
+    time.year = months / 12;
+    time.month = months % 12 + 1;
+    // The 31st into a 30-day month is its last day, not the 1st of the next.
+    time.day = std::min(time.day, icaltime_days_in_month(time.month, time.year));
+  }
   return time;
 }
 
-bool CDialogBulkChange::CreateNewComponent(icalcomponent* /*source*/, icalcomponent** result)
+bool CDialogBulkChange::CreateNewComponent(icalcomponent* source, icalcomponent** result)
 {
-  // TODO: filled in with the bulk change dialog
-  if (result)
-    *result = nullptr;
-  return false;
+  if (!result)
+    return false;
+  *result = nullptr;
+  if (!source)
+    return false;
+  const icalcomponent_kind wanted = TasksChosen() ? ICAL_VTODO_COMPONENT : ICAL_VEVENT_COMPONENT;
+  const bool convert = m_CheckBoxes[ROW_TYPE] && m_CheckBoxes[ROW_TYPE]->GetValue() &&
+                       icalcomponent_isa(source) != wanted;
+  if (!convert)
+  {
+    *result = icalcomponent_new_clone(source);
+    return false;
+  }
+  icalcomponent* copy = icalcomponent_new(wanted);
+  for (icalproperty* property = icalcomponent_get_first_property(source, ICAL_ANY_PROPERTY); property;
+       property = icalcomponent_get_next_property(source, ICAL_ANY_PROPERTY))
+  {
+    const icalproperty_kind kind = icalproperty_isa(property);
+    if (kind == ICAL_UID_PROPERTY)
+      icalcomponent_add_property(copy, icalproperty_new_uid(CUtil::CreateGUID().utf8_str()));
+    else if (kind == ICAL_DTEND_PROPERTY)
+      icalcomponent_add_property(copy, CopyAs(property, ICAL_DUE_PROPERTY));
+    else if (kind == ICAL_DUE_PROPERTY)
+      icalcomponent_add_property(copy, CopyAs(property, ICAL_DTEND_PROPERTY));
+    else
+      icalcomponent_add_property(copy, icalproperty_new_clone(property));
+  }
+  if (wanted == ICAL_VEVENT_COMPONENT)
+  {
+    const icaltimetype start = ReadTime(copy, ICAL_DTSTART_PROPERTY);
+    if (icaltime_is_null_time(start) || !icaltime_is_valid_time(start))
+    {
+      icaltimetype today = icaltime_null_time();
+      const wxDateTime now = CClock::Now();
+      today.year = now.GetYear();
+      today.month = now.GetMonth() + 1;
+      today.day = now.GetDay();
+      today.is_date = 1;
+      SetTime(copy, ICAL_DTSTART_PROPERTY, today, std::string());
+    }
+  }
+  *result = copy;
+  return true;
+}
+
+void CDialogBulkChange::ApplySelectedFields(icalcomponent* component, icaltimezone* zone)
+{
+  if (!component)
+    return;
+  const bool tasks = TasksChosen();
+  const icalproperty_kind endKind = EndKind(tasks);
+
+  if (TakesPart(ROW_SUMMARY) && m_textCtrlSummary)
+    CUtil::SetProperty(component, ICAL_SUMMARY_PROPERTY, m_textCtrlSummary->GetValue());
+  if (TakesPart(ROW_LOCATION) && m_textCtrlLocation)
+    CUtil::SetProperty(component, ICAL_LOCATION_PROPERTY, m_textCtrlLocation->GetValue());
+  if (TakesPart(ROW_URL) && m_textCtrlUrl)
+    CUtil::SetProperty(component, ICAL_URL_PROPERTY, m_textCtrlUrl->GetValue());
+  if (TakesPart(ROW_CLASS))
+  {
+    CUtil::RemoveProperty(component, ICAL_CLASS_PROPERTY);
+    const bool isPrivate = m_choiceClass && m_choiceClass->GetSelection() == 0;
+    icalcomponent_add_property(component, icalproperty_new_class(isPrivate ? ICAL_CLASS_PRIVATE : ICAL_CLASS_PUBLIC));
+  }
+  if (TakesPart(ROW_TIME_TYPE))
+  {
+    const bool allDay = m_choiceTimeType && m_choiceTimeType->GetSelection() == 1;
+    for (icalproperty_kind kind : {ICAL_DTSTART_PROPERTY, endKind})
+    {
+      if (!icalcomponent_get_first_property(component, kind))
+        continue;
+      icaltimetype time = ReadTime(component, kind);
+      const std::string tzid = TzidOf(component, kind);
+      if (icaltime_is_null_time(time))
+        continue;
+      if (allDay)
+      {
+        time.is_date = 1;
+        time.hour = time.minute = time.second = 0;
+        time.zone = nullptr;
+      }
+      else
+        time.is_date = 0;
+      CUtil::RemoveProperty(component, kind);
+      icalcomponent_add_property(component, NewTimeProperty(kind, time, tzid));
+    }
+  }
+  const auto writeAbsolute = [&](icalproperty_kind kind, wxDatePickerCtrl* picker, wxComboBox* list) {
+    const wxDateTime value = GetAbsoluteTime(picker, list);
+    const bool dateOnly = !list || !list->IsEnabled();
+    CTimeConverter::SetProperty(component, kind, &value, dateOnly, zone);
+    if (kind != ICAL_DTSTART_PROPERTY)
+      CUtil::RemoveProperty(component, ICAL_DURATION_PROPERTY);
+  };
+  if (TakesPart(ROW_START))
+  {
+    if (IsSet(m_radioStartAbsolute))
+      writeAbsolute(ICAL_DTSTART_PROPERTY, m_datePickerStart, m_comboBoxStartTimeHours);
+    else if (IsSet(m_radioStartRelative))
+    {
+      icaltimetype base = ReadTime(component, ICAL_DTSTART_PROPERTY);
+      std::string tzid = TzidOf(component, ICAL_DTSTART_PROPERTY);
+      if (icaltime_is_null_time(base))
+      {
+        base = ReadTime(component, endKind);
+        tzid = TzidOf(component, endKind);
+      }
+      if (!icaltime_is_null_time(base))
+      {
+        const icaltimetype moved = GetRelativeTime(base, m_spinCtrlStart, m_choiceStart);
+        CUtil::RemoveProperty(component, ICAL_DTSTART_PROPERTY);
+        icalcomponent_add_property(component, NewTimeProperty(ICAL_DTSTART_PROPERTY, moved, tzid));
+      }
+    }
+    else if (IsSet(m_radioStartRemove))
+      CUtil::RemoveProperty(component, ICAL_DTSTART_PROPERTY);
+  }
+  if (TakesPart(ROW_END))
+  {
+    if (IsSet(m_radioEndAbsolute))
+      writeAbsolute(endKind, m_datePickerEnd, m_comboBoxEndTimeHours);
+    else if (IsSet(m_radioEndRelative))
+    {
+      icaltimetype base = ReadTime(component, endKind);
+      std::string tzid = TzidOf(component, endKind);
+      if (icaltime_is_null_time(base))
+      {
+        // The end a DURATION gives, else the start.
+        base = DurationEnd(component);
+        if (icaltime_is_null_time(base))
+          base = ReadTime(component, ICAL_DTSTART_PROPERTY);
+        tzid = TzidOf(component, ICAL_DTSTART_PROPERTY);
+      }
+      if (!icaltime_is_null_time(base))
+        SetTime(component, endKind, GetRelativeTime(base, m_spinCtrlEnd, m_choiceEnd), tzid);
+    }
+    else if (IsSet(m_radioEndRemove))
+      CUtil::RemoveProperty(component, endKind);
+  }
+  if (TakesPart(ROW_SHOW_IN_CALENDAR))
+  {
+    if (m_checkBoxShowInCalendar && m_checkBoxShowInCalendar->GetValue())
+      CUtil::SetXProperty(component, L"X-PLUMETRA-SHOWINCALENDAR", L"1");
+    else
+      CUtil::RemoveXProperty(component, L"X-PLUMETRA-SHOWINCALENDAR");
+  }
+  if (TakesPart(ROW_PRIORITY))
+  {
+    static const int c_Priorities[] = {0, 9, 5, 1};
+    const int entry = m_choicePriority ? m_choicePriority->GetSelection() : 0;
+    const int value = entry >= 0 && entry <= 3 ? c_Priorities[entry] : 0;
+    CUtil::SetProperty(component, ICAL_PRIORITY_PROPERTY, &value);
+  }
+  if (TakesPart(ROW_STATUS))
+  {
+    const int entry = m_choiceStatus ? m_choiceStatus->GetSelection() : 0;
+    const int status = entry == 3   ? ICAL_STATUS_CANCELLED
+                       : entry == 2 ? ICAL_STATUS_COMPLETED
+                       : entry == 1 ? ICAL_STATUS_INPROCESS
+                                    : ICAL_STATUS_NEEDSACTION;
+    long percent = 0;
+    if (m_comboBoxProgress)
+    {
+      wxString digits;
+      for (wxUniChar c : m_comboBoxProgress->GetValue().Strip(wxString::leading))
+      {
+        if (c < '0' || c > '9')
+          break;
+        digits += c;
+      }
+      if (digits.length() > 4 || !digits.ToLong(&percent))
+        percent = digits.empty() ? 0 : 100;
+    }
+    // A percentage outside 0..100 is no value other programs can show.
+    percent = std::clamp(percent, 0L, 100L);
+    if (CCalendarManager* store = DialogStores::Calendars())
+      store->SetComponentStatus(component, status, static_cast<int>(percent), wxDateTime(), zone);
+  }
+  if (TakesPart(ROW_FREE_BUSY))
+  {
+    const icalproperty_transp transp =
+        m_choiceFreeBusy && m_choiceFreeBusy->GetSelection() == 1 ? ICAL_TRANSP_OPAQUE : ICAL_TRANSP_TRANSPARENT;
+    if (icalproperty* property = icalcomponent_get_first_property(component, ICAL_TRANSP_PROPERTY))
+      icalproperty_set_transp(property, transp);
+    else
+      icalcomponent_add_property(component, icalproperty_new_transp(transp));
+  }
+  if (TakesPart(ROW_DESCRIPTION) && m_textCtrlDescription)
+    CUtil::SetProperty(component, ICAL_DESCRIPTION_PROPERTY, m_textCtrlDescription->GetValue());
+  if (TakesPart(ROW_ALARMS))
+    CDialogComponent::CreateAlarms(component, m_Alarms, true, IsGoogleCalendar(), zone);
+  if (TakesPart(ROW_CATEGORIES))
+  {
+    wxArrayString names = CUtil::ParseStrings(GetSelectedCategories(), L";");
+    CConfig* config = CConfig::Current();
+    if (config && config->m_StoreEnglishCategories.m_Value)
+      for (wxString& name : names)
+      {
+        auto found = m_Categories.find(name);
+        if (found != m_Categories.end() && !found->second.empty())
+          name = found->second;
+      }
+    CUtil::SetProperty(component, ICAL_CATEGORIES_PROPERTY, names);
+  }
+  if (TakesPart(ROW_RECURRENCE))
+  {
+    CUtil::RemoveProperty(component, ICAL_RRULE_PROPERTY);
+    CUtil::RemoveProperty(component, ICAL_EXDATE_PROPERTY);
+    if (m_checkBoxRepeatEvery && m_checkBoxRepeatEvery->GetValue())
+    {
+      static const icalrecurrencetype_frequency c_Frequencies[] = {ICAL_DAILY_RECURRENCE, ICAL_WEEKLY_RECURRENCE,
+                                                                   ICAL_MONTHLY_RECURRENCE, ICAL_YEARLY_RECURRENCE};
+      icalrecurrencetype rule;
+      icalrecurrencetype_clear(&rule);
+      const int entry = m_choiceRecurrence ? m_choiceRecurrence->GetSelection() : 0;
+      rule.freq = c_Frequencies[entry >= 0 && entry <= 3 ? entry : 0];
+      rule.interval = static_cast<short>(m_spinCtrlInterval ? std::max(1, m_spinCtrlInterval->GetValue()) : 1);
+      if (IsSet(m_radioButtonNumber) && m_spinCtrlNumber)
+        rule.count = m_spinCtrlNumber->GetValue();
+      else if (IsSet(m_radioButtonUntil) && m_datePickerUntil)
+      {
+        const wxDateTime until = m_datePickerUntil->GetValue();
+        rule.until = icaltime_null_time();
+        rule.until.year = until.GetYear();
+        rule.until.month = until.GetMonth() + 1;
+        rule.until.day = until.GetDay();
+        rule.until.is_date = 1;
+      }
+      icalcomponent_add_property(component, icalproperty_new_rrule(rule));
+    }
+  }
+}
+
+CHandlerArray CDialogBulkChange::WritableTargets(CalendarComponent* record)
+{
+  CHandlerArray targets;
+  const bool tasks = TasksChosen();
+  for (CCalendarHandler* handler : record->m_Handlers)
+    if (handler && handler->m_Enabled && !handler->m_ReadOnly &&
+        (DialogStores::HandlerFlags(handler, tasks) & CCalendarHandler::SUPPORT_WRITE))
+      targets.Add(handler);
+  return targets;
 }
 
 void CDialogBulkChange::ApplySelectedFields()
 {
-  // TODO: filled in with the bulk change dialog
+  CCalendarManager* store = DialogStores::Calendars();
+  if (!store)
+    return;
+  for (CalendarComponent* record : m_Components)
+  {
+    if (!record || !record->m_Component)
+      continue;
+    icalcomponent* source = record->m_Component.get();
+    // An instance the store split out of its series carries the read-only
+    // mark; written on its own it would reach the calendar as an orphan.
+    const bool splitInstance = icalcomponent_get_first_property(source, ICAL_RECURRENCEID_PROPERTY) &&
+                               CUtil::IsReadOnly(source, nullptr, true);
+    CHandlerArray targets = splitInstance ? CHandlerArray() : WritableTargets(record);
+    if (targets.IsEmpty())
+    {
+      CLog::Warning(_("Unable to change the fields since no handler is writable."));
+      continue;
+    }
+    icalcomponent* raw = nullptr;
+    const bool converted = CreateNewComponent(source, &raw);
+    IcalComponentPtr copy(raw);
+    if (!copy)
+      continue;
+    ApplySelectedFields(copy.get(), CTimeConverter::FindTimeZone(record));
+    const wxDateTime now = CClock::Now();
+    CTimeConverter::SetProperty(copy.get(), ICAL_LASTMODIFIED_PROPERTY, &now, false, nullptr);
+    const wxString oldUid = CUtil::GetGUID(source);
+    store->AddComponent(std::move(copy), targets, CCalendarManager::MODE_WRITE);
+    if (converted)
+      store->DeleteComponent(oldUid, nullptr, true, false);
+  }
 }
 
-void CDialogBulkChange::ApplySelectedFields(icalcomponent* /*component*/, icaltimezone* /*zone*/)
+bool CDialogBulkChange::TakesPart(int row)
 {
-  // TODO: filled in with the bulk change dialog
+  wxCheckBox* box = m_CheckBoxes[row];
+  if (!box || !box->GetValue())
+    return false;
+  return row == ROW_TYPE || (box->IsShown() && box->IsEnabled());
 }
+
+bool CDialogBulkChange::TasksChosen() { return m_choiceType && m_choiceType->GetSelection() == 1; }
 
 void CDialogBulkChange::OnOK(wxCommandEvent& /*event*/)
 {
-  // TODO: filled in with the bulk change dialog
+  wxString text = wxString::Format(_("The selected fields will be changed to %i items."),
+                                   static_cast<int>(m_Components.GetCount())) +
+                  L" " +
+                  _("It's not possible to undo the operation so click \"Yes\" only if you are completely sure you "
+                    "know what you are doing.");
+  if (m_CheckBoxes[ROW_TYPE] && m_CheckBoxes[ROW_TYPE]->GetValue())
+    text += L"\n\n" + _("Note that changing the type between events and tasks will result to some loss of data.");
+  if (CDialogMessage::Question(this, _("Are you sure you want to do this?"), text) == 5103)
+    ApplySelectedFields();
+  CConfig* config = CConfig::Current();
+  DialogPlace place;
+  if (config && CUtil::SaveWindowPosition(this, place))
+    config->SetDialogPosition(L"Dialog", L"BulkChange", place.position);
+  if (IsModal())
+    EndModal(5100);
+  else
+    SetReturnCode(5100);
 }
 
 void CDialogBulkChange::OnClose(wxCloseEvent& /*event*/)
 {
-  // TODO: filled in with the bulk change dialog
+  CConfig* config = CConfig::Current();
+  DialogPlace place;
+  if (config && CUtil::SaveWindowPosition(this, place))
+  {
+    config->SetDialogPosition(L"Dialog", L"BulkChange", place.position);
+    config->SetDialogSize(L"Dialog", L"BulkChange", place.size);
+  }
+  if (IsModal())
+    EndModal(wxID_CANCEL);
+}
+
+void CDialogBulkChange::OnTypeChoiseSelected(wxCommandEvent& /*event*/)
+{
+  RemoveAllAlarms();
+  SetControlVisibility(!TasksChosen());
+  if (m_radioStartAbsolute) m_radioStartAbsolute->SetValue(true);
+  if (m_radioEndAbsolute) m_radioEndAbsolute->SetValue(true);
+  UpdateControls();
+  RefreshScrollView();
+}
+
+void CDialogBulkChange::OnUpdateControls(wxCommandEvent& /*event*/) { UpdateControls(); }
+
+void CDialogBulkChange::OnCheckboxClicked(wxCommandEvent& /*event*/)
+{
+  if (m_CheckBoxes[ROW_TYPE] && !m_CheckBoxes[ROW_TYPE]->GetValue() && m_choiceType &&
+      m_choiceType->GetSelection() != (m_Events ? 0 : 1))
+  {
+    m_choiceType->SetSelection(m_Events ? 0 : 1);
+    wxCommandEvent type;
+    OnTypeChoiseSelected(type);
+  }
+  UpdateEnabledStates();
+  UpdateControls();
+}
+
+void CDialogBulkChange::OnSelectCategories(wxCommandEvent& /*event*/)
+{
+  CDialogComponent::SelectCategories(m_Categories, m_textCtrlCategories, this);
+}
+
+void CDialogBulkChange::OnAddAlarm(wxCommandEvent& /*event*/)
+{
+  wxPanel* panel = m_Panels[ROW_ALARMS];
+  if (!panel || m_Alarms.GetCount() >= GetMaxAlarmCount())
+    return;
+  const bool tasks = TasksChosen();
+  AlarmControl* alarm = CDialogComponent::CreateNewAlarm(panel, 0, 0, static_cast<eAlarmType>(0), wxString(), tasks,
+                                                         m_ImageRemove, m_ImageSpeaker, 1, false);
+  if (!alarm)
+    return;
+  if (alarm->m_Method && !IsGoogleCalendar())
+    alarm->m_Method->Hide();
+  m_Alarms.Add(alarm);
+  UpdateControls();
+  RefreshScrollView();
+}
+
+void CDialogBulkChange::OnRemoveAlarm(wxCommandEvent& event)
+{
+  wxPanel* panel = m_Panels[ROW_ALARMS];
+  if (!panel || !panel->GetSizer())
+    return;
+  for (AlarmControl* alarm : m_Alarms)
+    if (alarm->m_RemoveButton && alarm->m_RemoveButton == event.GetEventObject())
+    {
+      CDialogComponent::RemoveAlarm(panel, m_Alarms, alarm);
+      UpdateControls();
+      RefreshScrollView();
+      return;
+    }
+}
+
+void CDialogBulkChange::OnAlarmSound(wxCommandEvent& event)
+{
+  // Sound files of the user's own only where no calendar drops them.
+  bool allowCustom = true;
+  for (CCalendarHandler* handler : m_Handlers)
+    if (DialogStores::HandlerFlags(handler, TasksChosen()) & CCalendarHandler::SUPPORT_NO_ALARM_SOUND)
+      allowCustom = false;
+  CDialogComponent::ChooseAlarmSound(event.GetEventObject(), m_Alarms, this, allowCustom);
 }

@@ -648,16 +648,6 @@ void CDialogComponent::InitializeFromComponent(CalendarComponent* item, const wx
     ParseAlarm(component);
 }
 
-void CDialogComponent::RefreshTemplateMenu()
-{
-  // TODO: filled in with the editor base
-}
-
-void CDialogComponent::SetDefaultTemplate()
-{
-  // TODO: filled in with the editor base
-}
-
 void CDialogComponent::OnRightUp(wxMouseEvent& /*event*/)
 {
   // Consumed, so that it is not passed on.
@@ -679,39 +669,3 @@ void CDialogComponent::OnCalendarChanged(wxCommandEvent& /*event*/)
   m_Changes |= CHANGED_CALENDAR;
   UpdateControls();
 }
-
-void CDialogComponent::OnSaveTemplate(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the editor base
-}
-
-void CDialogComponent::OnDeleteTemplate(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the editor base
-}
-
-void CDialogComponent::OnSetTemplate(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the editor base
-}
-
-void CDialogComponent::OnTemplate(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the editor base
-}
-
-// ---- Left to the templates ----
-
-void CDialogComponent::SetFromTemplate(ComponentTemplate* /*preset*/)
-{
-  // TODO: filled in with the templates
-}
-
-ComponentTemplate* CDialogComponent::CreateTemplate(const wxString& name)
-{
-  // TODO: filled in with the templates
-  ComponentTemplate* preset = new ComponentTemplate();
-  preset->m_Name = name;
-  return preset;
-}
-

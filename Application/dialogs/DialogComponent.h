@@ -191,6 +191,9 @@ class CDialogComponent : public wxFrame
   void ShowInfoText(wxString text, bool upper);
   void RefreshTemplateMenu();
   void SetDefaultTemplate();
+  // Tests answer the template name prompt here: given the editor and the
+  // default answer, the name ("" cancels). Empty: the toolkit's prompt.
+  static std::function<wxString(wxWindow* parent, const wxString& proposed)> c_TemplateNamePrompt;
 
   // ---- Alarm rows ----
   unsigned int GetMaxAlarmCount();

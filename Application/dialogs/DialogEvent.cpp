@@ -204,14 +204,41 @@ void CDialogEvent::AskForYearlyRepeat(icalcomponent* component)
 
 void CDialogEvent::SetFromTemplate(ComponentTemplate* preset)
 {
-  // TODO: filled in with the templates (the event's own fields)
+  if (!preset)
+    return;
+  if (m_checkBoxAllDay) m_checkBoxAllDay->SetValue(preset->m_AllDayEvent);
+  if (m_checkBoxBusy) m_checkBoxBusy->SetValue(preset->m_Busy);
   CDialogComponent::SetFromTemplate(preset);
 }
 
 ComponentTemplate* CDialogEvent::CreateTemplate(const wxString& name)
 {
-  // TODO: filled in with the templates (the event's own fields)
-  return CDialogComponent::CreateTemplate(name);
+  ComponentTemplate* preset = CDialogComponent::CreateTemplate(name);
+  preset->m_AllDayEvent = m_checkBoxAllDay && m_checkBoxAllDay->GetValue();
+  preset->m_Busy = m_checkBoxBusy && m_checkBoxBusy->GetValue();
+  preset->m_StartDefined = true;
+  preset->m_DueDefined = false;
+  preset->m_ShowInCalendar = true;
+  preset->m_Priority = 0;
+  preset->m_Status = 0;
+  preset->m_Progress = 0;
+  // Times the user never chose are the day's defaults; a template keeps
+  // them out so that it does not move every new event.
+  if ((m_Changes & CHANGED_TIME) && !preset->m_AllDayEvent)
+  {
+    wxDateTime time = CClock::Now();
+    if (m_comboBoxStartTime)
+    {
+      GetTimeFromControl(m_comboBoxStartTime, time);
+      preset->m_StartTime = time.GetHour() * 60 + time.GetMinute();
+    }
+    if (m_comboBoxEndTime)
+    {
+      GetTimeFromControl(m_comboBoxEndTime, time);
+      preset->m_EndTime = time.GetHour() * 60 + time.GetMinute();
+    }
+  }
+  return preset;
 }
 
 void CDialogEvent::InitializeFromEvent(CalendarComponent* record, const wxDateTime* date)

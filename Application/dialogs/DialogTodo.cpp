@@ -18,6 +18,7 @@
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "model/TimeConverter.h"
+#include "util/Clock.h"
 #include "util/Log.h"
 #include "util/Util.h"
 #include "windows/WindowHost.h"
@@ -325,14 +326,49 @@ icalcomponent* CDialogTodo::CreateComponent(int kind, icaltimezone* zone)
 
 void CDialogTodo::SetFromTemplate(ComponentTemplate* preset)
 {
-  // TODO: the task's own template fields come with the templates.
+  if (!preset)
+    return;
+  // The due box first: the base adds the template's alarms, which a task
+  // without a due date refuses.
+  if (m_checkBoxStart) m_checkBoxStart->SetValue(preset->m_StartDefined);
+  if (m_checkBoxDue) m_checkBoxDue->SetValue(preset->m_DueDefined);
+  if (m_checkBoxShowInCalendar) m_checkBoxShowInCalendar->SetValue(preset->m_ShowInCalendar);
+  if (m_comboBoxPriority && preset->m_Priority >= 0 &&
+      preset->m_Priority < static_cast<int>(m_comboBoxPriority->GetCount()))
+    m_comboBoxPriority->SetSelection(preset->m_Priority);
+  if (m_comboBoxStatus && preset->m_Status >= 0 && preset->m_Status < static_cast<int>(m_comboBoxStatus->GetCount()))
+    m_comboBoxStatus->SetSelection(preset->m_Status);
+  if (m_comboBoxPercent) m_comboBoxPercent->SetValue(wxString::Format(L"%i", preset->m_Progress));
+  if (m_checkBoxAllDay) m_checkBoxAllDay->SetValue(preset->m_AllDayEvent);
   CDialogComponent::SetFromTemplate(preset);
 }
 
 ComponentTemplate* CDialogTodo::CreateTemplate(const wxString& name)
 {
-  // TODO: the task's own template fields come with the templates.
-  return CDialogComponent::CreateTemplate(name);
+  ComponentTemplate* preset = CDialogComponent::CreateTemplate(name);
+  preset->m_StartDefined = Ticked(m_checkBoxStart);
+  preset->m_DueDefined = Ticked(m_checkBoxDue);
+  preset->m_ShowInCalendar = Ticked(m_checkBoxShowInCalendar);
+  preset->m_Priority = m_comboBoxPriority ? m_comboBoxPriority->GetSelection() : 0;
+  preset->m_Status = m_comboBoxStatus ? m_comboBoxStatus->GetSelection() : 0;
+  preset->m_Progress = m_comboBoxPercent ? LeadingNumber(m_comboBoxPercent->GetValue()) : 0;
+  preset->m_AllDayEvent = Ticked(m_checkBoxAllDay);
+  preset->m_Busy = false;
+  if ((m_Changes & CHANGED_TIME) && !preset->m_AllDayEvent)
+  {
+    wxDateTime time = CClock::Now();
+    if (preset->m_StartDefined && m_comboBoxStartTime)
+    {
+      GetTimeFromControl(m_comboBoxStartTime, time);
+      preset->m_StartTime = time.GetHour() * 60 + time.GetMinute();
+    }
+    if (preset->m_DueDefined && m_comboBoxEndTime)
+    {
+      GetTimeFromControl(m_comboBoxEndTime, time);
+      preset->m_EndTime = time.GetHour() * 60 + time.GetMinute();
+    }
+  }
+  return preset;
 }
 
 void CDialogTodo::CreateNewAlarm(int value, int unit, eAlarmType method, const wxString& sound, bool noSound)

@@ -11,6 +11,7 @@ set(SUBSYSTEM_SOURCES
   DialogComponentFields.cpp
   DialogComponentRecurrence.cpp
   DialogComponentSave.cpp
+  DialogComponentTemplates.cpp
   DialogDayRange.cpp
   DialogEvent.cpp
   DialogTodo.cpp
