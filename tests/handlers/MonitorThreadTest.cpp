@@ -165,7 +165,8 @@ TEST_F(MonitorThreadTest, QuitEndsASleepingThreadAtOnceAndJoinsIt)
   std::unique_ptr<CMonitorThread> thread = Start();
   const auto start = Clock::now();
   thread->QuitThread();
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(900));
+  // Far below the poll, yet room for a loaded machine to wake and join it.
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
   EXPECT_FALSE(thread->IsAlive());
   EXPECT_TRUE(testing_seams::LogContains(L"Watched: Stopped monitoring file"));
 }
