@@ -43,6 +43,15 @@ wxString CMonitorThread::FormatTime(int64_t modifiedNs)
 
 wxThreadError CMonitorThread::Start()
 {
+  // The first look is taken here, not when the thread first runs: on a busy
+  // machine that can be long after the caller went on, and a change made
+  // meanwhile would be taken for the starting state and never reloaded.
+  const FileState first = ReadState();
+  {
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    m_LastSize = first.valid ? first.size : 0;
+    m_LastTime = first.valid ? first.modifiedNs : 0;
+  }
   const wxThreadError error = Run();
   m_Started = error == wxTHREAD_NO_ERROR;
   return error;
@@ -82,43 +91,44 @@ void CMonitorThread::QuitThread()
 wxThread::ExitCode CMonitorThread::Entry()
 {
   const wxString& path = m_Settings->m_FileName;
-  const FileState first = ReadState();
+  uint64_t firstSize;
+  int64_t firstTime;
   {
     std::lock_guard<std::mutex> lock(m_StateMutex);
-    m_LastSize = first.valid ? first.size : 0;
-    m_LastTime = first.valid ? first.modifiedNs : 0;
+    firstSize = m_LastSize;
+    firstTime = m_LastTime;
   }
   m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Monitoring file \"%s\" Modified: %s Size: %i", path,
-                     FormatTime(first.modifiedNs), static_cast<int>(first.size & 0xffffffffu));
+                     FormatTime(firstTime), static_cast<int>(firstSize & 0xffffffffu));
   std::unique_lock<std::mutex> quitLock(m_QuitMutex);
   while (!m_Quit)
   {
     quitLock.unlock();
-    bool enabled;
-    uint64_t lastSize;
-    int64_t lastTime;
+    bool changed = false;
+    FileState now;
     {
+      // Held for the whole look, so that once Disable returns no look that
+      // began before it can still take the handler's write for a change, and
+      // Enable's record is never overwritten by an older look.
       std::lock_guard<std::mutex> lock(m_StateMutex);
-      enabled = m_Enabled;
-      lastSize = m_LastSize;
-      lastTime = m_LastTime;
-    }
-    if (enabled)
-    {
-      // A file that cannot be read (deleted, being replaced) is no change:
-      // it is noticed when it is back with another size or time.
-      const FileState now = ReadState();
-      if (now.valid && (now.size != lastSize || now.modifiedNs != lastTime))
+      if (m_Enabled)
       {
-        m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Noticed a change in file \"%s\" Modified: %s Size: %i", path,
-                           FormatTime(now.modifiedNs), static_cast<int>(now.size & 0xffffffffu));
+        // A file that cannot be read (deleted, being replaced) is no change:
+        // it is noticed when it is back with another size or time.
+        now = ReadState();
+        changed = now.valid && (now.size != m_LastSize || now.modifiedNs != m_LastTime);
+        if (changed)
         {
-          std::lock_guard<std::mutex> lock(m_StateMutex);
           m_LastSize = now.size;
           m_LastTime = now.modifiedNs;
         }
-        Plumetra_ReloadComponents(m_Handler->m_CalendarId);
       }
+    }
+    if (changed)
+    {
+      m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Noticed a change in file \"%s\" Modified: %s Size: %i", path,
+                         FormatTime(now.modifiedNs), static_cast<int>(now.size & 0xffffffffu));
+      Plumetra_ReloadComponents(m_Handler->m_CalendarId);
     }
     quitLock.lock();
     m_QuitCondition.wait_for(quitLock, std::chrono::milliseconds(c_PollIntervalMs), [this] { return m_Quit; });

@@ -23,8 +23,11 @@ public:
   CMonitorThread(CiCalendarHandler* handler, std::unique_ptr<iCalendarSettings> settings);
   ~CMonitorThread() override;
 
-  // Runs the thread; the toolkit's error code (wxTHREAD_NO_ERROR on success).
+  // Takes the file's state as the one to compare with, then runs the thread;
+  // a change made once Start returns is noticed. The toolkit's error code
+  // (wxTHREAD_NO_ERROR on success).
   wxThreadError Start();
+  // Once it returns, nothing is noticed until Enable.
   void Disable();
   // Records the file's current size, not its time.
   void Enable();

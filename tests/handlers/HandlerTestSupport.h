@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -83,6 +84,10 @@ private:
   unsigned m_Saved = 0;  // the effective set before
   bool m_Dropped = false;
 };
+
+// Waits until `done` holds, looking every few milliseconds; false when it
+// still does not after a span long enough for a busy machine.
+bool WaitUntil(const std::function<bool()>& done);
 
 std::string ReadText(const wxString& path);
 void WriteText(const wxString& path, const std::string& text);

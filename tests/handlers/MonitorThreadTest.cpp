@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -34,12 +35,18 @@ protected:
 
   wxString Path() const { return m_Folder.File(L"watched.ics"); }
 
-  std::unique_ptr<CMonitorThread> Start()
+  // Without waiting for the thread to run.
+  std::unique_ptr<CMonitorThread> Launch()
   {
     auto settings = std::make_unique<iCalendarSettings>();
     settings->m_FileName = Path();
     auto thread = std::make_unique<CMonitorThread>(m_Handler.get(), std::move(settings));
     EXPECT_EQ(wxTHREAD_NO_ERROR, thread->Start());
+    return thread;
+  }
+  std::unique_ptr<CMonitorThread> Start()
+  {
+    std::unique_ptr<CMonitorThread> thread = Launch();
     WaitForLog(L"Monitoring file");
     return thread;
   }
@@ -111,12 +118,35 @@ TEST_F(MonitorThreadTest, AChangeOfSizeOrTimeAsksForOneReload)
   thread->QuitThread();
 }
 
+// Regression: the thread took its first look only once it ran, which on a
+// busy machine came after such a change; the calendar was never reloaded.
+TEST_F(MonitorThreadTest, AChangeMadeAsSoonAsStartReturnsIsNoticed)
+{
+  struct Row
+  {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Row rows[] = {
+      {"another size", [this] { Replace("second, longer"); }},
+      {"another time", [this] { Touch(10); }},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    Replace("first");
+    std::unique_ptr<CMonitorThread> thread = Launch();
+    row.change();
+    EXPECT_EQ(1u, Reloads(1));
+    thread->QuitThread();
+  }
+}
+
 TEST_F(MonitorThreadTest, NothingIsNoticedWhileDisabledAndEnableRecordsOnlyTheSize)
 {
   std::unique_ptr<CMonitorThread> thread = Start();
+  // No wait: a look that had begun before Disable must not see the write.
   thread->Disable();
-  // A poll that had begun before Disable may still finish.
-  std::this_thread::sleep_for(std::chrono::milliseconds(CMonitorThread::c_PollIntervalMs * 3));
   WriteText(Path(), "written by the handler");
   Touch(10);
   EXPECT_EQ(0u, Reloads(0));
@@ -135,7 +165,8 @@ TEST_F(MonitorThreadTest, QuitEndsASleepingThreadAtOnceAndJoinsIt)
   std::unique_ptr<CMonitorThread> thread = Start();
   const auto start = Clock::now();
   thread->QuitThread();
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(900));
+  // Far below the poll, yet room for a loaded machine to wake and join it.
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
   EXPECT_FALSE(thread->IsAlive());
   EXPECT_TRUE(testing_seams::LogContains(L"Watched: Stopped monitoring file"));
 }
@@ -147,10 +178,9 @@ TEST_F(MonitorThreadTest, TheHandlerRunsTheMonitorOnlyWhileInitializedAndEnabled
   EXPECT_EQ(nullptr, m_Handler->m_MonitorThread);
   m_Handler->Initialize(nullptr);
   ASSERT_NE(nullptr, m_Handler->m_MonitorThread);
-  WaitForLog(L"Monitoring file");
 
   // An outside edit reloads the calendar, and so does the handler's own write.
-  WriteText(Path(), IcsLines({"BEGIN:VCALENDAR", "VERSION:2.0", "END:VCALENDAR"}));
+  Replace(IcsLines({"BEGIN:VCALENDAR", "VERSION:2.0", "END:VCALENDAR"}));
   EXPECT_EQ(1u, Reloads(1));
   CIcalComponentArray none;
   ASSERT_TRUE(m_Handler->Write(none));

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -96,6 +97,15 @@ struct FakeStore
   }
 };
 
+// The real store's change check, counting the looks the monitor takes.
+std::atomic<int> g_StoreLooks{0};
+int CountedStoreCheck(const char* name, bool acknowledge)
+{
+  if (!acknowledge)
+    g_StoreLooks++;
+  return iCalCheckForChanges(name, acknowledge);
+}
+
 // Gives the handler the fake store; Initialize keeps functions already set.
 void UseFakeStore(CiCalMacHandler& handler)
 {
@@ -155,8 +165,12 @@ protected:
     const std::string folder = m_Data + "/plumetra2/calendars";
     mkdir((m_Data + "/plumetra2").c_str(), 0700);
     mkdir(folder.c_str(), 0700);
-    std::ofstream(folder + "/" + name + ".ics")
+    // Written beside and renamed over, as editors save: one change, which a
+    // check cannot catch half written.
+    const std::string path = folder + "/" + name + ".ics";
+    std::ofstream(path + ".new")
         << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//T//T//EN\r\n" << items << "END:VCALENDAR\r\n";
+    ASSERT_EQ(0, rename((path + ".new").c_str(), path.c_str()));
   }
 
   std::string m_Data;
@@ -407,22 +421,26 @@ TEST_F(iCalMacHandlerTest, AnotherProgramsChangeToTheStoreReloadsTheCalendar)
   PutCalendar("Work", Event("a"));
   CiCalMacHandler& handler = NewHandler(L"R");
   handler.m_CalendarName = L"Work";
+  handler.m_iCalCheckForChanges = &CountedStoreCheck;
   handler.Initialize(nullptr);
   ASSERT_TRUE(handler.m_MonitorThread);
   EXPECT_NE(wxNOT_FOUND, handler.m_Calendars.Index(L"Work"));
 
-  // Our own write is not a change worth a reload.
+  // Our own write is not a change worth a reload: looked at over enough
+  // checks for a change to have been taken up.
   IcalComponentPtr own = Parse(Event("own"));
   CIcalComponentArray components;
   components.Add(own.get());
   ASSERT_TRUE(handler.Write(components));
-  wxMilliSleep(100);
+  const int looks = g_StoreLooks;
+  EXPECT_TRUE(WaitUntil([looks] { return g_StoreLooks >= looks + 4; }));
   EXPECT_TRUE(Requests(CHostServices::REQUEST_RELOAD_CALENDAR).empty());
 
   PutCalendar("Work", Event("a") + Event("b"));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (Requests(CHostServices::REQUEST_RELOAD_CALENDAR).empty() && std::chrono::steady_clock::now() < deadline)
-    wxMilliSleep(10);
+  EXPECT_TRUE(WaitUntil([this] { return !Requests(CHostServices::REQUEST_RELOAD_CALENDAR).empty(); }));
+  // Nor is a second one asked for.
+  const int settled = g_StoreLooks;
+  EXPECT_TRUE(WaitUntil([settled] { return g_StoreLooks >= settled + 4; }));
   std::vector<PostedRequest> reloads = Requests(CHostServices::REQUEST_RELOAD_CALENDAR);
   ASSERT_EQ(1u, reloads.size());
   EXPECT_EQ(wxString(L"R"), reloads[0].text);

@@ -490,19 +490,22 @@ TEST_F(iCalendarHandlerTest, AConfiguredCalendarLoadsIsWrittenBackAndWatched)
                        handlers, CCalendarManager::MODE_WRITE | CCalendarManager::MODE_OVERWRITE);
   Flush();
   EXPECT_EQ((std::vector<std::vector<std::string>>{{"a=After"}}), Layout(Path()));
+  auto reloaded = [this] {
+    for (const PostedRequest& request : m_Host.Of(CHostServices::REQUEST_RELOAD_CALENDAR))
+    {
+      if (request.text == L"Local")
+        return true;
+    }
+    return false;
+  };
+  // The write back is reloaded too (its time is not taken as seen); that
+  // request must not stand in for the one below.
+  EXPECT_TRUE(WaitUntil(reloaded));
 
   // Changed by another program: the calendar asks to be reloaded.
   m_Host.Clear();
   WriteText(Path(), Calendar(Event("a", "Elsewhere")));
-  bool reload = false;
-  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-       !reload && std::chrono::steady_clock::now() < end;)
-  {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    for (const PostedRequest& request : m_Host.Of(CHostServices::REQUEST_RELOAD_CALENDAR))
-      reload = reload || request.text == L"Local";
-  }
-  EXPECT_TRUE(reload);
+  EXPECT_TRUE(WaitUntil(reloaded));
   m_Host.m_Store = nullptr;
   m_Calendars.reset();
   CMonitorThread::c_PollIntervalMs = savedInterval;
