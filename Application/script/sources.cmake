@@ -2,6 +2,7 @@ set(SUBSYSTEM_SOURCES
   ScriptApplication.cpp
   ScriptCalendar.cpp
   ScriptCallbacks.cpp
+  ScriptHost.cpp
   ScriptMenus.cpp
   ScriptRegistration.cpp
   ScriptText.cpp
