@@ -7,6 +7,8 @@
 #include <libical/ical.h>
 
 #include "script/ScriptFixture.h"
+#include "util/Clock.h"
+#include "windows/WindowAlarm.h"
 
 using script_test::ReadText;
 
@@ -224,4 +226,67 @@ TEST_F(ScriptCalendar, SwitchingACalendarOffTellsTheScriptsFirst)
   EXPECT_EQ("false", Global("enabled"));
   EXPECT_EQ("0", Global("afterOff"));
   EXPECT_EQ("1", Global("afterOn"));
+}
+
+namespace
+{
+// Two alarms shown by the alarm window, their items in the store.
+struct ScriptAlarms : ScriptCalendar
+{
+  void SetUp() override
+  {
+    ScriptCalendar::SetUp();
+    Register("GetAlarmItems", Lua_GetAlarmItems);
+    Register("DismissAlarm", Lua_DismissAlarm);
+    Register("SnoozeAlarm", Lua_SnoozeAlarm);
+    AddCalendar(L"Home", std::string(c_Meeting) +
+                             "BEGIN:VEVENT\nUID:call\nDTSTAMP:20260101T080000Z\nDTSTART:20260217T110000Z\n"
+                             "SUMMARY:Call\nEND:VEVENT\n");
+    m_Skins.skins[L"Clear"] = std::make_unique<CBareSkin>(L"Clear");
+    m_Skins.alarmWindow = std::make_unique<CWindowAlarm>(m_Skins.skins[L"Clear"].get());
+    m_Skins.alarmWindow->Create();
+    for (const char* uid : {"meeting", "call"})
+    {
+      auto alarm = std::make_unique<AlarmComponent>();
+      alarm->guid = uid;
+      alarm->time = CClock::Now() - wxTimeSpan::Minutes(1);
+      alarm->noSound = true;
+      Alarms().m_Alarms.push_back(std::move(alarm));
+      Alarms().m_VisibleAlarms.Add(uid);
+    }
+  }
+  CWindowAlarm& Alarms() { return *m_Skins.alarmWindow; }
+  wxDateTime Due(const wxString& uid)
+  {
+    for (const auto& alarm : Alarms().m_Alarms)
+    {
+      if (alarm->guid == uid)
+        return alarm->time;
+    }
+    return wxDefaultDateTime;
+  }
+};
+}  // namespace
+
+TEST_F(ScriptAlarms, SnoozeLengthsAndDismissingEveryAlarm)
+{
+  CConfig::Current()->m_AlarmDefaultSnoozeTime.m_Value = 120;  // seconds
+  // The occurrence the alarm list matched, as it does when it shows the alarm.
+  ASSERT_TRUE(Store().CheckComponent(CClock::Now(), Item(L"call")));
+  Run("shown = table.concat(Plumetra_GetAlarmItems(), ',')\n"
+      "Plumetra_SnoozeAlarm('meeting', 0)\n"
+      "Plumetra_SnoozeAlarm('call', 600, true)\n"
+      "Plumetra_SnoozeAlarm('', 600)");
+  EXPECT_EQ("meeting,call", Global("shown"));
+  EXPECT_TRUE(testing_seams::LogContains(L"Lua_SnoozeAlarm(): The GUID parameter is missing."));
+  EXPECT_EQ(CClock::Now() + wxTimeSpan::Seconds(120), Due(L"meeting"));
+  // Ten minutes before the call starts at 12:00 local time.
+  EXPECT_EQ(wxDateTime(17, wxDateTime::Feb, 2026, 11, 50, 0), Due(L"call"));
+
+  Alarms().m_VisibleAlarms = wxArrayString();
+  Alarms().m_VisibleAlarms.Add(L"meeting");
+  Alarms().m_VisibleAlarms.Add(L"call");
+  Run("Plumetra_DismissAlarm('')\n"
+      "left = #Plumetra_GetAlarmItems()");
+  EXPECT_EQ("0", Global("left"));
 }
