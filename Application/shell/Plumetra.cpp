@@ -47,6 +47,7 @@
 #include "model/TaskManager.h"
 #include "model/TimeConverter.h"
 #include "network/NetworkKinds.h"
+#include "script/ScriptHost.h"
 #include "shell/CalendarRelay.h"
 #include "shell/HostBridge.h"
 #include "shell/IPCServer.h"
@@ -512,6 +513,7 @@ bool CPlumetra::OnInit()
   CLog::VerboseArgs(L"Configuration directory: %s", GetPath(PATH_CONFIG));
 
   m_ControlWindow = new CControlWindow(c_ControlHost.get());
+  CScriptHost::Install(m_ControlWindow, c_ControlHost.get());
   m_SkinManager = std::make_unique<CSkinManager>();
   RegisterCalendarKinds();
   m_PluginManager = std::make_unique<CPluginManager>();
@@ -619,6 +621,7 @@ void CPlumetra::ReleaseAll()
   m_Config.reset();
   if (m_ControlWindow)
   {
+    CScriptHost::Install(nullptr, nullptr);
     m_ControlWindow->Destroy();
     m_ControlWindow = nullptr;
   }
