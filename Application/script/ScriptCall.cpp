@@ -114,7 +114,7 @@ int CScriptCall::Reference(int index)
   return luaL_ref(m_State, LUA_REGISTRYINDEX);
 }
 
-void CScriptCall::PushText(const wxString& text)
+void CScriptCall::PushText(lua_State* state, const wxString& text)
 {
-  lua_pushstring(m_State, text.utf8_str().data());
+  lua_pushstring(state, text.utf8_str().data());
 }

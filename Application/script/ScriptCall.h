@@ -43,7 +43,9 @@ class CScriptCall
   int Reference(int index);
 
   // Text for the script: UTF-8, ending at its first 0 character.
-  void PushText(const wxString& text);
+  void PushText(const wxString& text) { PushText(m_State, text); }
+  // The same for the functions that read their arguments without a call.
+  static void PushText(lua_State* state, const wxString& text);
 
  private:
   explicit CScriptCall(lua_State* state) : m_State(state) {}

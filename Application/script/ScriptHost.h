@@ -1,6 +1,6 @@
 // CScriptHost: what the script functions need from the program around them:
 // the control window (its queue, registries and menu context), the calendar
-// store, the loaded skins, the displayed month, window lookup and redraws,
+// store, the loaded skins, the window and task bookkeeping, the displayed month, window lookup and redraws,
 // and the settings file with the calendars' files for backups. The
 // application implements it and keeps one for its lifetime; tests make
 // their own, which stands in for the application's while it lives. Without
@@ -19,7 +19,9 @@
 
 class CCalendarManager;
 class CControlWindow;
+class CTaskManager;
 class CWindowContainer;
+class CWindowManager;
 struct SkinData;
 
 class CScriptHost
@@ -35,6 +37,10 @@ class CScriptHost
   virtual CControlWindow* GetControlWindow() = 0;
   virtual CCalendarManager* GetCalendarManager() = 0;
   virtual SkinData* GetSkinData() = 0;
+  // Stored window positions, edges and links.
+  virtual CWindowManager* GetWindowManager() = 0;
+  // The task list's own state (collapsed tasks).
+  virtual CTaskManager* GetTaskManager() = 0;
 
   // The first day of the displayed month, 00:00 local time.
   virtual wxDateTime GetDisplayMonth() = 0;

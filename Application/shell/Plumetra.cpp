@@ -326,6 +326,8 @@ public:
   CControlWindow* GetControlWindow() override { return m_App.m_ControlWindow; }
   CCalendarManager* GetCalendarManager() override { return m_App.m_CalendarManager.get(); }
   SkinData* GetSkinData() override { return m_App.m_SkinData.get(); }
+  CWindowManager* GetWindowManager() override { return m_App.m_WindowManager.get(); }
+  CTaskManager* GetTaskManager() override { return m_App.m_TaskManager.get(); }
   wxDateTime GetDisplayMonth() override { return m_App.m_DisplayMonth; }
   void SetDisplayMonth(const wxDateTime& date) override { m_App.SetDisplayMonth(date); }
   void RedrawAll(bool full, bool monthChangeOnly) override { m_App.RedrawAll(full, monthChangeOnly); }

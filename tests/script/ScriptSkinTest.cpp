@@ -115,6 +115,12 @@ TEST_F(ScriptSkin, TheScriptRunsAtEveryRefreshAndOnlyItsNewestStateIsCalledBack)
   EXPECT_EQ(1, CountLines(L"ScriptSkin: version 2.13.1.147"));
   EXPECT_EQ(1, CountLines(L"ScriptSkin: month 3/2015"));
   EXPECT_EQ(1, CountLines(L"ScriptSkin: md5 900150983cd24fb0d6963f7d28e17f72"));
+  // The window and calendar families reach the program the refresh built.
+  for (const wchar_t* line : {L"ScriptSkin: windows ScriptSkin::Panel", L"ScriptSkin: visible true",
+                              L"ScriptSkin: variable hello", L"ScriptSkin: calendars 0",
+                              L"ScriptSkin: created nil", L"ScriptSkin: collapsed nil",
+                              L"ScriptSkin: alarms 0"})
+    EXPECT_EQ(1, CountLines(line)) << line << "\n" << wxJoin(testing_seams::LogLines(), L'\n');
 
   // The timer ticks three times and stops.
   ASSERT_TRUE(script_test::PumpUntil(5000, [&] { return control->m_ScriptTimers.empty(); }));

@@ -30,6 +30,8 @@ class CRecordingScriptHost : public CScriptHost
   CControlWindow* GetControlWindow() override { return m_Control; }
   CCalendarManager* GetCalendarManager() override { return m_Calendars; }
   SkinData* GetSkinData() override { return m_Skins; }
+  CWindowManager* GetWindowManager() override { return nullptr; }
+  CTaskManager* GetTaskManager() override { return nullptr; }
   wxDateTime GetDisplayMonth() override { return m_Month; }
   void SetDisplayMonth(const wxDateTime& date) override { m_MonthsSet.push_back(date); }
   void RedrawAll(bool full, bool monthChangeOnly) override { m_Redraws.push_back({L"", full, monthChangeOnly}); }

@@ -30,4 +30,15 @@ end, 0, "ScriptSkin::Panel")
 Plumetra_RegisterMenuItems({"Say hello|ICON:script.png", "---", "Quiet|DISABLED:1"}, function(key)
   report("menu item " .. key)
 end)
+-- Windows, items, elements and variables of the skin's own window.
+report("windows " .. table.concat(Plumetra_GetWindows(), ","))
+report("visible " .. tostring(Plumetra_IsWindowVisible("ScriptSkin::Panel")))
+Plumetra_SetVariable("ScriptSkin", "Panel", "Greeting", "hello")
+report("variable " .. tostring(Plumetra_GetVariable("ScriptSkin", "Panel", "Greeting")))
+
+-- Calendars, tasks and alarms of a program without calendars.
+report("calendars " .. #Plumetra_GetCalendars())
+report("created " .. tostring((Plumetra_CreateComponent("not a calendar"))))
+report("collapsed " .. tostring(Plumetra_IsTaskCollapsed("no-such-task")))
+report("alarms " .. #Plumetra_GetAlarmItems())
 report("ready")

@@ -1,0 +1,292 @@
+// The calendar, item, task and alarm functions of the scripts: items created,
+// replaced and deleted as iCalendar text and written to the calendar files,
+// texts that are not one event or task refused, task status reaching the
+// sub-tasks' own calendars, calendars switched with their script event.
+#include <string>
+
+#include <libical/ical.h>
+
+#include "script/ScriptFixture.h"
+#include "util/Clock.h"
+#include "windows/WindowAlarm.h"
+
+using script_test::ReadText;
+
+namespace
+{
+const char* const c_Meeting =
+    "BEGIN:VEVENT\nUID:meeting\nDTSTAMP:20260101T080000Z\nDTSTART:20260217T090000Z\nSUMMARY:Meeting\nEND:VEVENT\n";
+// A task with two levels of sub-tasks.
+const char* const c_Chores =
+    "BEGIN:VTODO\nUID:chores\nDTSTAMP:20260101T080000Z\nSUMMARY:Chores\nEND:VTODO\n"
+    "BEGIN:VTODO\nUID:dishes\nDTSTAMP:20260101T080000Z\nSUMMARY:Dishes\nRELATED-TO:chores\nEND:VTODO\n"
+    "BEGIN:VTODO\nUID:plates\nDTSTAMP:20260101T080000Z\nSUMMARY:Plates\nRELATED-TO:dishes\nEND:VTODO\n";
+
+struct ScriptCalendar : script_test::ScriptFixture
+{
+  void SetUp() override
+  {
+    ScriptFixture::SetUp();
+    Register("ListAllComponents", Lua_ListAllComponents);
+    Register("GetComponent", Lua_GetComponent);
+    Register("DeleteComponent", Lua_DeleteComponent);
+    Register("CreateComponent", Lua_CreateComponent);
+    Register("UpdateComponent", Lua_UpdateComponent);
+    Register("FlushComponents", Lua_FlushComponents);
+    Register("SetTaskStatus", Lua_SetTaskStatus);
+    Register("GetTaskStatus", Lua_GetTaskStatus);
+    Register("IsTaskCollapsed", Lua_IsTaskCollapsed);
+    Register("CollapseTask", Lua_CollapseTask);
+    Register("EnableCalendar", Lua_EnableCalendar);
+    Register("IsCalendarEnabled", Lua_IsCalendarEnabled);
+  }
+  // The text as a Lua long string.
+  static std::string Long(const std::string& text) { return "[==[" + text + "]==]"; }
+};
+}  // namespace
+
+// An item created as text is queued, written to its calendar at the flush
+// and read back under its UID; one without UID gets a new one.
+TEST_F(ScriptCalendar, CreatedItemsLandInTheCalendarFile)
+{
+  AddCalendar(L"Home", c_Meeting);
+  Run("uid = Plumetra_CreateComponent(" +
+      Long(script_test::Calendar("BEGIN:VTODO\nDTSTAMP:20260101T080000Z\nSUMMARY:Call back\nEND:VTODO\n")) +
+      ", 'Home')\n"
+      "flushed = Plumetra_FlushComponents()\n"
+      "text = Plumetra_GetComponent(uid)");
+  const std::string uid = Global("uid");
+  ASSERT_NE("nil", uid);
+  EXPECT_FALSE(uid.empty());
+  EXPECT_EQ("true", Global("flushed"));
+  EXPECT_NE(std::string::npos, Global("text").find("UID:" + uid)) << Global("text");
+  EXPECT_TRUE(ReadText(File(L"Home")).Contains(L"SUMMARY:Call back"));
+
+  Run("Plumetra_UpdateComponent(" +
+      Long("BEGIN:VEVENT\nUID:meeting\nDTSTAMP:20260101T080000Z\nDTSTART:20260217T100000Z\nSUMMARY:Moved\nEND:VEVENT\n") +
+      ")\nPlumetra_FlushComponents()");
+  EXPECT_EQ(L"Moved", Summary(L"meeting"));
+  EXPECT_TRUE(ReadText(File(L"Home")).Contains(L"SUMMARY:Moved"));
+}
+
+// Text that is not exactly one event or task would reach the model as an
+// item it cannot file, or as the wrong one of several: both functions warn
+// and change nothing.
+TEST_F(ScriptCalendar, TextsThatAreNotOneItemAreRefused)
+{
+  AddCalendar(L"Home", c_Meeting);
+  const std::string before = ReadText(File(L"Home")).ToStdString();
+  struct Row
+  {
+    const char* name;
+    std::string text;
+  };
+  const Row rows[] = {
+      {"not iCalendar", "hello world"},
+      {"calendar without items", script_test::Calendar("")},
+      {"two events in a calendar",
+       script_test::Calendar("BEGIN:VEVENT\nUID:meeting\nDTSTAMP:20260101T080000Z\nSUMMARY:One\nEND:VEVENT\n"
+                             "BEGIN:VEVENT\nUID:other\nDTSTAMP:20260101T080000Z\nSUMMARY:Two\nEND:VEVENT\n")},
+      {"journal", "BEGIN:VJOURNAL\nUID:meeting\nDTSTAMP:20260101T080000Z\nSUMMARY:Note\nEND:VJOURNAL\n"},
+      {"unreadable date", "BEGIN:VEVENT\nUID:meeting\nDTSTAMP:20260101T080000Z\nDTSTART:tomorrow\nSUMMARY:Bad\n"
+                          "END:VEVENT\n"},
+      {"unterminated", "BEGIN:VEVENT\nUID:meeting\nSUMMARY:Bad\n"},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    const size_t logged = testing_seams::LogLines().size();
+    Run("created = Plumetra_CreateComponent(" + Long(row.text) + ", 'Home')\n"
+        "Plumetra_UpdateComponent(" + Long(row.text) + ")");
+    EXPECT_EQ("nil", Global("created"));
+    EXPECT_TRUE(LoggedSince(logged, L"Lua_CreateComponent(): "));
+    EXPECT_TRUE(LoggedSince(logged, L"Lua_UpdateComponent(): "));
+    EXPECT_TRUE(Store().m_PendingComponents.empty());
+    Run("flushed = Plumetra_FlushComponents()");
+    EXPECT_EQ("false", Global("flushed"));
+    EXPECT_EQ(L"Meeting", Summary(L"meeting"));
+    EXPECT_EQ(before, ReadText(File(L"Home")).ToStdString());
+  }
+}
+
+TEST_F(ScriptCalendar, UnknownCalendarsAndItemsChangeNothing)
+{
+  AddCalendar(L"Home", c_Meeting);
+  Run("created = Plumetra_CreateComponent(" + Long(c_Meeting) + ", 'Nowhere')\n"
+      "Plumetra_UpdateComponent(" + Long("BEGIN:VEVENT\nUID:stranger\nDTSTAMP:20260101T080000Z\nEND:VEVENT\n") + ")");
+  EXPECT_EQ("nil", Global("created"));
+  EXPECT_TRUE(testing_seams::LogContains(L"Lua_CreateComponent(): Unable to find the calendar: Nowhere"));
+  EXPECT_TRUE(testing_seams::LogContains(L"Lua_UpdateComponent(): The component doesn't exist."));
+  EXPECT_TRUE(Store().m_PendingComponents.empty());
+  EXPECT_EQ(nullptr, Item(L"stranger"));
+}
+
+// Sub-tasks go at once; the task itself at the next flush.
+TEST_F(ScriptCalendar, DeletingATaskTakesItsSubTasksAtOnce)
+{
+  AddCalendar(L"Home", c_Chores);
+  Run("Plumetra_DeleteComponent('chores')");
+  EXPECT_EQ(nullptr, Item(L"dishes"));
+  EXPECT_EQ(nullptr, Item(L"plates"));
+  EXPECT_NE(nullptr, Item(L"chores"));
+  Run("Plumetra_FlushComponents()");
+  EXPECT_EQ(nullptr, Item(L"chores"));
+  EXPECT_FALSE(ReadText(File(L"Home")).Contains(L"UID:"));
+}
+
+// A sub-task kept in another calendar than its parent gets its new status
+// there: a copy sent to the parent's calendar would add it where it never
+// was and leave the real one unchanged.
+TEST_F(ScriptCalendar, TaskStatusReachesEachSubTasksOwnCalendar)
+{
+  AddCalendar(L"Home", "BEGIN:VTODO\nUID:chores\nDTSTAMP:20260101T080000Z\nSUMMARY:Chores\nEND:VTODO\n");
+  AddCalendar(L"Work",
+              "BEGIN:VTODO\nUID:dishes\nDTSTAMP:20260101T080000Z\nSUMMARY:Dishes\nRELATED-TO:chores\nEND:VTODO\n"
+              "BEGIN:VTODO\nUID:plates\nDTSTAMP:20260101T080000Z\nSUMMARY:Plates\nRELATED-TO:dishes\nEND:VTODO\n");
+
+  Run("Plumetra_SetTaskStatus('chores', 'completed')");
+  for (const wchar_t* uid : {L"chores", L"dishes", L"plates"})
+    EXPECT_EQ(L"COMPLETED", Status(uid)) << uid;
+  const wxString home = ReadText(File(L"Home"));
+  wxString work = ReadText(File(L"Work"));
+  EXPECT_FALSE(home.Contains(L"UID:dishes"));
+  EXPECT_FALSE(home.Contains(L"UID:plates"));
+  EXPECT_EQ(2u, work.Replace(L"STATUS:COMPLETED", L"STATUS:COMPLETED"));
+
+  // In process is the task's alone.
+  Run("Plumetra_SetTaskStatus('chores', 'InProcess', 40)\n"
+      "word, percent = Plumetra_GetTaskStatus('chores')\n"
+      "subWord = Plumetra_GetTaskStatus('dishes')");
+  EXPECT_EQ("INPROCESS", Global("word"));
+  EXPECT_EQ("40", Global("percent"));
+  EXPECT_EQ("COMPLETED", Global("subWord"));
+}
+
+TEST_F(ScriptCalendar, TaskStatusWordsAndTheirFailures)
+{
+  AddCalendar(L"Home",
+              "BEGIN:VTODO\nUID:started\nDTSTAMP:20260101T080000Z\nSTATUS:IN-PROCESS\nSUMMARY:Started\nEND:VTODO\n"
+              "BEGIN:VTODO\nUID:open\nDTSTAMP:20260101T080000Z\nSUMMARY:Open\nEND:VTODO\n");
+  Run("word, percent = Plumetra_GetTaskStatus('started')\n"
+      "openWord = Plumetra_GetTaskStatus('open')\n"
+      "Plumetra_SetTaskStatus('open', 'done')\n"
+      "missing = Plumetra_GetTaskStatus('nobody')\n"
+      "collapsed = Plumetra_IsTaskCollapsed('open')\n"
+      "Plumetra_SetTaskStatus('started', 'INPROCESS', 250)\n"
+      "_, capped = Plumetra_GetTaskStatus('started')");
+  EXPECT_EQ("INPROCESS", Global("word"));
+  EXPECT_EQ("0", Global("percent"));
+  EXPECT_EQ("NEEDSACTION", Global("openWord"));
+  EXPECT_TRUE(testing_seams::LogContains(L"Lua_SetTaskStatus(): Unknown status: done"));
+  EXPECT_EQ(L"", Status(L"open"));
+  EXPECT_EQ("nil", Global("missing"));
+  EXPECT_TRUE(testing_seams::LogContains(L"Lua_GetTaskStatus(): The task could not be found."));
+  // PERCENT-COMPLETE beyond 100 would be an invalid property in the file.
+  EXPECT_EQ("100", Global("capped"));
+  // No sub-tasks: nothing to collapse, so nil rather than false.
+  EXPECT_EQ("nil", Global("collapsed"));
+}
+
+TEST_F(ScriptCalendar, ListsFilterByCalendarInAnyCaseAndRefuseBadDates)
+{
+  AddCalendar(L"Home", c_Meeting);
+  AddCalendar(L"Work", c_Chores);
+  Run("local list = Plumetra_ListAllComponents('HOME')\n"
+      "home = table.concat(list, ',')\n"
+      "day = table.concat(Plumetra_ListAllComponents('', 'today'), ',')\n"
+      "bad = Plumetra_ListAllComponents('', 'someday')\n"
+      "badCount = #bad");
+  EXPECT_EQ("meeting", Global("home"));
+  EXPECT_NE(std::string::npos, Global("day").find("meeting")) << Global("day");
+  EXPECT_EQ("0", Global("badCount"));
+  EXPECT_TRUE(testing_seams::LogContains(L"Lua_ListAllComponents(): Unable to parse the date parameter: someday"));
+}
+
+// The scripts hear of the switch while the calendar's items are still there.
+TEST_F(ScriptCalendar, SwitchingACalendarOffTellsTheScriptsFirst)
+{
+  AddCalendar(L"Home", c_Meeting);
+  Run("heard = {}\n"
+      "function onSwitch(values, extra)\n"
+      "  heard[#heard + 1] = values.state .. ':' .. values.calendar .. ':' .. #Plumetra_ListAllComponents('Home')\n"
+      "end\n"
+      "onSwitchRef = onSwitch");
+  lua_getglobal(State(), "onSwitchRef");
+  m_Window->SetLuaEventHandler(luaL_ref(State(), LUA_REGISTRYINDEX), 1004, wxString());
+
+  Run("Plumetra_EnableCalendar('Nowhere', 0)\n"
+      "Plumetra_EnableCalendar('Home', 0)\n"
+      "enabled = Plumetra_IsCalendarEnabled('Home')\n"
+      "afterOff = #Plumetra_ListAllComponents('Home')\n"
+      "Plumetra_EnableCalendar('Home', 1)\n"
+      "afterOn = #Plumetra_ListAllComponents('Home')\n"
+      "heardText = table.concat(heard, ' ')");
+  EXPECT_TRUE(testing_seams::LogContains(L"Lua_GetCalendarValue(): Unable to find calendar Nowhere."));
+  EXPECT_EQ("disabled:Home:1 enabled:Home:0", Global("heardText"));
+  EXPECT_EQ("false", Global("enabled"));
+  EXPECT_EQ("0", Global("afterOff"));
+  EXPECT_EQ("1", Global("afterOn"));
+}
+
+namespace
+{
+// Two alarms shown by the alarm window, their items in the store.
+struct ScriptAlarms : ScriptCalendar
+{
+  void SetUp() override
+  {
+    ScriptCalendar::SetUp();
+    Register("GetAlarmItems", Lua_GetAlarmItems);
+    Register("DismissAlarm", Lua_DismissAlarm);
+    Register("SnoozeAlarm", Lua_SnoozeAlarm);
+    AddCalendar(L"Home", std::string(c_Meeting) +
+                             "BEGIN:VEVENT\nUID:call\nDTSTAMP:20260101T080000Z\nDTSTART:20260217T110000Z\n"
+                             "SUMMARY:Call\nEND:VEVENT\n");
+    m_Skins.skins[L"Clear"] = std::make_unique<CBareSkin>(L"Clear");
+    m_Skins.alarmWindow = std::make_unique<CWindowAlarm>(m_Skins.skins[L"Clear"].get());
+    m_Skins.alarmWindow->Create();
+    for (const char* uid : {"meeting", "call"})
+    {
+      auto alarm = std::make_unique<AlarmComponent>();
+      alarm->guid = uid;
+      alarm->time = CClock::Now() - wxTimeSpan::Minutes(1);
+      alarm->noSound = true;
+      Alarms().m_Alarms.push_back(std::move(alarm));
+      Alarms().m_VisibleAlarms.Add(uid);
+    }
+  }
+  CWindowAlarm& Alarms() { return *m_Skins.alarmWindow; }
+  wxDateTime Due(const wxString& uid)
+  {
+    for (const auto& alarm : Alarms().m_Alarms)
+    {
+      if (alarm->guid == uid)
+        return alarm->time;
+    }
+    return wxDefaultDateTime;
+  }
+};
+}  // namespace
+
+TEST_F(ScriptAlarms, SnoozeLengthsAndDismissingEveryAlarm)
+{
+  CConfig::Current()->m_AlarmDefaultSnoozeTime.m_Value = 120;  // seconds
+  // The occurrence the alarm list matched, as it does when it shows the alarm.
+  ASSERT_TRUE(Store().CheckComponent(CClock::Now(), Item(L"call")));
+  Run("shown = table.concat(Plumetra_GetAlarmItems(), ',')\n"
+      "Plumetra_SnoozeAlarm('meeting', 0)\n"
+      "Plumetra_SnoozeAlarm('call', 600, true)\n"
+      "Plumetra_SnoozeAlarm('', 600)");
+  EXPECT_EQ("meeting,call", Global("shown"));
+  EXPECT_TRUE(testing_seams::LogContains(L"Lua_SnoozeAlarm(): The GUID parameter is missing."));
+  EXPECT_EQ(CClock::Now() + wxTimeSpan::Seconds(120), Due(L"meeting"));
+  // Ten minutes before the call starts at 12:00 local time.
+  EXPECT_EQ(wxDateTime(17, wxDateTime::Feb, 2026, 11, 50, 0), Due(L"call"));
+
+  Alarms().m_VisibleAlarms = wxArrayString();
+  Alarms().m_VisibleAlarms.Add(L"meeting");
+  Alarms().m_VisibleAlarms.Add(L"call");
+  Run("Plumetra_DismissAlarm('')\n"
+      "left = #Plumetra_GetAlarmItems()");
+  EXPECT_EQ("0", Global("left"));
+}

@@ -1,0 +1,268 @@
+// What the script function tests share: a Lua state in which the functions
+// under test are globals under their script names, a control window over a
+// host that hands out the application's calendar store, the test's skins,
+// tasks and alarm bookkeeping, and local calendar files in a folder of the
+// test's own.
+#pragma once
+
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <libical/ical.h>
+#include <lua.hpp>
+#include <wx/ffile.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+
+#include "common/BareSkin.h"
+#include "common/TestSeams.h"
+#include "config/Config.h"
+#include "control/ControlHost.h"
+#include "control/ControlWindow.h"
+#include "handlers/PluginManager.h"
+#include "handlers/iCalendarHandler.h"
+#include "model/AlarmManager.h"
+#include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
+#include "model/TaskManager.h"
+#include "script/ScriptHost.h"
+#include "script/ScriptInterface.h"
+#include "shell/HostBridge.h"
+#include "shell/Plumetra.h"
+#include "skin/SkinData.h"
+#include "util/AppPaths.h"
+#include "util/Util.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowManager.h"
+
+namespace script_test
+{
+inline wxString ReadText(const wxString& path)
+{
+  wxString text;
+  wxFFile file(path, "rb");
+  if (file.IsOpened())
+    file.ReadAll(&text, wxConvUTF8);
+  return text;
+}
+
+// iCalendar text of one calendar holding `components` (lines joined by \n).
+inline std::string Calendar(const std::string& components)
+{
+  std::string text = "BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//Test//EN\n" + components + "END:VCALENDAR\n";
+  std::string crlf;
+  for (char c : text)
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return crlf;
+}
+
+// What the script functions reach through the control window's host.
+class CScriptTestHost : public CControlHost
+{
+ public:
+  CScriptTestHost() : m_State(luaL_newstate()) { luaL_openlibs(m_State); }
+  ~CScriptTestHost() override { lua_close(m_State); }
+
+  CCalendarManager* GetCalendarManager() override { return m_Store; }
+  CPluginManager* GetPluginManager() override { return nullptr; }
+  SkinData* GetSkinData() override { return m_Skins; }
+  CWindowManager* GetWindowManager() override { return m_Windows; }
+  CTrayIcon* GetTrayIcon() override { return nullptr; }
+  lua_State* GetScriptState() override { return m_State; }
+  void ExecuteAction(Action*) override {}
+  void RefreshSettings() override {}
+  void RedrawAll(bool, bool) override {}
+  void SetDisplayMonth(const wxDateTime&) override {}
+  void OrganizeBackups(int) override {}
+  void SetStartTime(long long) override {}
+  CAlarmManager* GetAlarmManager() override { return m_Alarms; }
+  CTaskManager* GetTaskManager() override { return m_Tasks; }
+  // Keys are "skin::window", as the application resolves them.
+  CWindowArray FindWindows(const wxString& key) override
+  {
+    CWindowArray found;
+    if (!m_Skins)
+      return found;
+    for (const auto& window : m_Skins->windows)
+    {
+      if (window && window->GetSkinName() + L"::" + window->m_Name == key)
+        found.Add(window.get());
+    }
+    return found;
+  }
+
+  lua_State* m_State;
+  CCalendarManager* m_Store = nullptr;
+  SkinData* m_Skins = nullptr;
+  CWindowManager* m_Windows = nullptr;
+  CAlarmManager* m_Alarms = nullptr;
+  CTaskManager* m_Tasks = nullptr;
+};
+
+// The script functions' host: the test's control window and what its host
+// hands out; the month, redraws and settings files are not used here.
+class CFixtureScriptHost : public CScriptHost
+{
+ public:
+  CFixtureScriptHost(CControlWindow* control, CScriptTestHost& host) : m_Control(control), m_Host(host) {}
+
+  CControlWindow* GetControlWindow() override { return m_Control; }
+  CCalendarManager* GetCalendarManager() override { return m_Host.GetCalendarManager(); }
+  SkinData* GetSkinData() override { return m_Host.GetSkinData(); }
+  CWindowManager* GetWindowManager() override { return m_Host.GetWindowManager(); }
+  CTaskManager* GetTaskManager() override { return m_Host.GetTaskManager(); }
+  wxDateTime GetDisplayMonth() override { return wxDateTime(); }
+  void SetDisplayMonth(const wxDateTime&) override {}
+  void RedrawAll(bool, bool) override {}
+  void RedrawOne(CWindowContainer*, bool, wxPoint&) override {}
+  CWindowArray FindWindows(const wxString& key) override { return m_Host.FindWindows(key); }
+  wxString GetSettingsFile() override { return wxString(); }
+  std::vector<std::pair<wxString, wxString>> GetCalendarFiles() override { return {}; }
+  void ReloadConfig() override {}
+
+ private:
+  CControlWindow* m_Control;
+  CScriptTestHost& m_Host;
+};
+
+struct ScriptFixture : ::testing::Test
+{
+  void SetUp() override
+  {
+    char pattern[] = "/tmp/plumetra-script-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    m_Folder = wxString(pattern) + L"/";
+    CAppPaths::SetConfig(m_Folder);
+    CPlumetra& app = wxGetApp();
+    app.m_PluginManager = std::make_unique<CPluginManager>();
+    app.m_PluginManager->RescanPlugins();
+    app.m_CalendarManager = std::make_unique<CCalendarManager>();
+    app.m_CalendarManager->SetPluginManager(app.m_PluginManager.get());
+    m_Alarms.ReloadAlarms();
+    m_Host.m_Store = app.m_CalendarManager.get();
+    m_Host.m_Alarms = &m_Alarms;
+    m_Host.m_Tasks = &m_Tasks;
+    m_Host.m_Skins = &m_Skins;
+    app.m_WindowManager = std::make_unique<CWindowManager>();
+    app.m_WindowManager->Reload();
+    m_Host.m_Windows = app.m_WindowManager.get();
+    m_Bridge = std::make_unique<CHostBridge>(app);
+    m_SettingsStore = CConfig::CreateStore(m_Folder + L"plumetra2.ini");
+    m_PreviousStore = wxConfigBase::Set(m_SettingsStore.get());
+    m_Window = new CControlWindow(&m_Host);
+    m_ScriptHost = std::make_unique<CFixtureScriptHost>(m_Window, m_Host);
+  }
+  void TearDown() override
+  {
+    m_ScriptHost.reset();
+    delete m_Window;
+    m_Skins.alarmWindow.reset();
+    m_Skins.todayWindow.reset();
+    m_Skins.windows.clear();
+    m_Skins.skins.clear();
+    m_Bridge.reset();
+    wxGetApp().m_WindowManager.reset();
+    wxGetApp().m_CalendarManager.reset();
+    wxGetApp().m_PluginManager.reset();
+    wxConfigBase::Set(m_PreviousStore);
+    m_SettingsStore.reset();
+    wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
+  }
+
+  lua_State* State() { return m_Host.m_State; }
+  // The function as the script global "Plumetra_" + name.
+  void Register(const char* name, lua_CFunction function)
+  {
+    lua_register(State(), (std::string("Plumetra_") + name).c_str(), function);
+  }
+  // Runs the chunk; a script error fails the test.
+  void Run(const std::string& chunk)
+  {
+    if (luaL_dostring(State(), chunk.c_str()) != LUA_OK)
+    {
+      ADD_FAILURE() << lua_tostring(State(), -1) << "\nin: " << chunk;
+      lua_pop(State(), 1);
+    }
+  }
+  // The global as text, "nil" for nil and "true"/"false" for booleans.
+  std::string Global(const char* name)
+  {
+    lua_getglobal(State(), name);
+    std::string value;
+    if (lua_isnil(State(), -1))
+      value = "nil";
+    else if (lua_isboolean(State(), -1))
+      value = lua_toboolean(State(), -1) ? "true" : "false";
+    else if (const char* text = lua_tostring(State(), -1))
+      value = text;
+    lua_pop(State(), 1);
+    return value;
+  }
+
+  // Whether a log line written after the first `from` lines holds the fragment.
+  static bool LoggedSince(size_t from, const wxString& fragment)
+  {
+    const wxArrayString& lines = testing_seams::LogLines();
+    for (size_t i = from; i < lines.size(); ++i)
+    {
+      if (lines[i].Contains(fragment))
+        return true;
+    }
+    return false;
+  }
+
+  CCalendarManager& Store() { return *m_Host.m_Store; }
+  wxString File(const wxString& id) const { return m_Folder + id + L".ics"; }
+  // A local calendar of the settings' list over a file holding `components`.
+  CiCalendarHandler* AddCalendar(const wxString& id, const std::string& components)
+  {
+    const std::string text = Calendar(components);
+    wxFFile file(File(id), "wb");
+    file.Write(text.data(), text.size());
+    file.Close();
+    auto* handler = dynamic_cast<CiCalendarHandler*>(Store().CreateHandler(id, L"iCalendar Format"));
+    EXPECT_NE(nullptr, handler);
+    if (!handler)
+      return nullptr;
+    handler->m_FileName = File(id);
+    CConfig::Current()->m_Calendars.Add(id);
+    handler->Read();
+    bool written = true;
+    Store().FlushComponents(written);
+    return handler;
+  }
+  CalendarComponent* Item(const wxString& uid) { return Store().GetComponent(uid); }
+  // The item's STATUS, "" without one or without the item.
+  wxString Status(const wxString& uid)
+  {
+    CalendarComponent* item = Item(uid);
+    if (!item || !icalcomponent_get_first_property(item->m_Component.get(), ICAL_STATUS_PROPERTY))
+      return wxString();
+    return icalproperty_status_to_string(icalcomponent_get_status(item->m_Component.get()));
+  }
+  // The item's SUMMARY, "" without one or without the item.
+  wxString Summary(const wxString& uid)
+  {
+    CalendarComponent* item = Item(uid);
+    const char* summary = item ? icalcomponent_get_summary(item->m_Component.get()) : nullptr;
+    return summary ? wxString::FromUTF8(summary) : wxString();
+  }
+
+  wxString m_Folder;
+  CAppPaths::CScopedRestore m_Paths;
+  CAlarmManager m_Alarms;
+  CTaskManager m_Tasks;
+  SkinData m_Skins;
+  CScriptTestHost m_Host;
+  std::unique_ptr<CHostBridge> m_Bridge;
+  std::unique_ptr<wxFileConfig> m_SettingsStore;
+  wxConfigBase* m_PreviousStore = nullptr;
+  CControlWindow* m_Window = nullptr;
+  std::unique_ptr<CFixtureScriptHost> m_ScriptHost;
+};
+}  // namespace script_test
