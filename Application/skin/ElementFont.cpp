@@ -210,15 +210,40 @@ wxString CElementFont::ConvertTextCase(const wxString& text)
   }
 }
 
+CElementFont::Measures& CElementFont::CurrentMeasures()
+{
+  // Free texts of a long-running window are many; the cache starts over
+  // rather than grow without end.
+  const size_t c_MaxMeasures = 8192;
+  const wxFont* font = GetFont();
+  if (!m_Measures.font.IsSameAs(*font) || m_Measures.caseMode != m_CaseMode ||
+      m_Measures.sizes.size() >= c_MaxMeasures)
+  {
+    m_Measures.sizes.clear();
+    m_Measures.height = -1;
+    m_Measures.font = *font;
+    m_Measures.caseMode = m_CaseMode;
+  }
+  return m_Measures;
+}
+
 wxSize CElementFont::CalculateTextSize(const wxString& text, AppearanceItem* item)
 {
-  // Lines are drawn into memory contexts, so they are measured in one too:
-  // the same font gives the same extent there as on any window.
-  wxMemoryDC dc;
-  dc.SetFont(*GetFont());
-  wxCoord width = 0;
-  wxCoord height = 0;
-  dc.GetTextExtent(ConvertTextCase(text), &width, &height);
+  Measures& measures = CurrentMeasures();
+  auto known = measures.sizes.find(text);
+  if (known == measures.sizes.end())
+  {
+    // Lines are drawn into memory contexts, so they are measured in one too:
+    // the same font gives the same extent there as on any window.
+    wxMemoryDC dc;
+    dc.SetFont(measures.font);
+    wxCoord measuredWidth = 0;
+    wxCoord measuredHeight = 0;
+    dc.GetTextExtent(ConvertTextCase(text), &measuredWidth, &measuredHeight);
+    known = measures.sizes.emplace(text, wxSize(measuredWidth, measuredHeight)).first;
+  }
+  const wxCoord width = known->second.x;
+  const wxCoord height = known->second.y;
   if (item && item->effect == EFFECT_SHADOW)
     return wxSize(width + 1, height + 1);
   if (item && item->effect == EFFECT_BORDER)
@@ -228,7 +253,10 @@ wxSize CElementFont::CalculateTextSize(const wxString& text, AppearanceItem* ite
 
 int CElementFont::GetHeight()
 {
-  return std::abs(GetFont()->GetPixelSize().GetHeight());
+  Measures& measures = CurrentMeasures();
+  if (measures.height < 0)
+    measures.height = std::abs(measures.font.GetPixelSize().GetHeight());
+  return measures.height;
 }
 
 bool CElementFont::CanDrawAlphaText()

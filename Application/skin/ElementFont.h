@@ -6,8 +6,10 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 
 #include <wx/font.h>
+#include <wx/hashmap.h>
 
 #include "skin/Element.h"
 #include "skin/ElementTextable.h"
@@ -62,6 +64,22 @@ class CElementFont : public CElement, public IElementTextable
   virtual bool CanDrawAlphaText();
 
  private:
+  // Measuring asks the text layout of a fresh memory context; a redraw of a
+  // busy window measures the same few texts and the line height hundreds of
+  // times. The measures hold for the font they were taken with (a copy, so
+  // its data is never reused by another font) and the case mode.
+  struct Measures
+  {
+    wxFont font;
+    int caseMode = CASE_UNCHANGED;
+    int height = -1;  // -1: not measured
+    std::unordered_map<wxString, wxSize, wxStringHash, wxStringEqual> sizes;
+  };
+  // The measures of the current font and case mode, emptied when either
+  // changed, or when they grew past their limit.
+  Measures& CurrentMeasures();
+  Measures m_Measures;
+
   struct LineCanvas;
   void DrawDirect(LineCanvas& canvas);
   void DrawMasked(LineCanvas& canvas);

@@ -162,9 +162,19 @@ wxString CUtil::CreateGUID()
 {
   uuid_t bytes;
   uuid_generate(bytes);
-  return wxString::Format(L"%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", bytes[0],
-                          bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
-                          bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+  // Every item and row made for a redraw takes one: written by hand, as
+  // formatting sixteen arguments costs more than the rest of making a row.
+  static const wchar_t digits[] = L"0123456789abcdef";
+  wchar_t text[37];
+  size_t at = 0;
+  for (size_t i = 0; i < 16; ++i)
+  {
+    if (i == 4 || i == 6 || i == 8 || i == 10)
+      text[at++] = L'-';
+    text[at++] = digits[bytes[i] >> 4];
+    text[at++] = digits[bytes[i] & 0x0f];
+  }
+  return wxString(text, at);
 }
 
 wxString CUtil::GetGUID(icalcomponent* component)

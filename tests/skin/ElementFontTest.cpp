@@ -256,6 +256,44 @@ TEST(ElementFontTest, BoldAndItalicComeFromTheSkinNumbers)
   EXPECT_GT(bold.x, plain.CalculateTextSize(L"mmmm", nullptr).x);
 }
 
+// Measures are remembered: a font or case change after a text was measured
+// must measure it again, not answer the old font's size.
+TEST(ElementFontTest, ChangedFontMeasuresAgain)
+{
+  struct Row
+  {
+    const char* name;
+    void (*change)(CElementFont& font);
+  };
+  const Row rows[] = {
+      {"size key", [](CElementFont& font) { font.Set(L"size", L"40"); }},
+      {"face key", [](CElementFont& font) { font.Set(L"face", L"DejaVu Sans Mono"); }},
+      {"case key", [](CElementFont& font) { font.Set(L"uppercase", L"1"); }},
+      {"case field", [](CElementFont& font) { font.m_CaseMode = CElementFont::CASE_UPPER; }},
+      {"size field, font dropped",
+       [](CElementFont& font) {
+         font.m_Size = 40;
+         font.m_Font.reset();
+       }},
+      {"font changed in place", [](CElementFont& font) { font.GetFont()->SetPointSize(30); }},
+  };
+  const wxString text = L"measured mill";
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    CTestFont font(true);
+    const wxSize before = font.CalculateTextSize(text, nullptr);
+    ASSERT_GT(before.x, 0);
+    row.change(font);
+    CTestFont fresh(true);
+    row.change(fresh);
+    const wxSize expected = fresh.CalculateTextSize(text, nullptr);
+    EXPECT_NE(before.x, expected.x) << "the change must change the measure";
+    EXPECT_EQ(expected, font.CalculateTextSize(text, nullptr));
+    EXPECT_EQ(fresh.GetHeight(), font.GetHeight());
+  }
+}
+
 TEST(ElementFontTest, EffectsWidenTheMeasuredLine)
 {
   CTestFont font(false);
