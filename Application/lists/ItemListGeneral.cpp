@@ -77,6 +77,13 @@ void CItemListGeneral::SetProgressImage(std::unique_ptr<CItemImage> image)
   m_ProgressImage = std::move(image);
 }
 
+void CItemListGeneral::SetWindow(CWindowContainer* window)
+{
+  CItemList::SetWindow(window);
+  if (m_ProgressImage)
+    m_ProgressImage->SetWindow(window);
+}
+
 void CItemListGeneral::MarkDirty()
 {
   if (m_Layer)

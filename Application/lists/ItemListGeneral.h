@@ -51,6 +51,8 @@ class CItemListGeneral : public CItemList
   wxRect Draw(wxImage& target, bool all) override;
   // Nothing; the rows get no double-click.
   eEventResult OnLeftDoubleClick(wxMouseEvent& event) override;
+  // The progress bar image moves with the list.
+  void SetWindow(CWindowContainer* window) override;
   void Set(const wxString& key, const wxString& value) override;
   wxString Get(const wxString& key) override;
 
