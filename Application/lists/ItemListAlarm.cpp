@@ -3,28 +3,64 @@
 #include <algorithm>
 #include <vector>
 
+#include <libical/ical.h>
+#include <wx/translation.h>
+
 #include "config/Config.h"
+#include "handlers/CalendarHandler.h"
+#include "lists/ItemListTodo.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
+#include "model/TimeConverter.h"
+#include "skin/Skin.h"
+#include "util/Clock.h"
 #include "util/Util.h"
+#include "windows/ContextMenu.h"
+#include "windows/MenuContext.h"
 #include "windows/WindowAlarm.h"
+#include "windows/WindowContainer.h"
 #include "windows/WindowHost.h"
 
 namespace
 {
-const unsigned long c_HeaderSlot = 0;
-const unsigned long c_ItemSlot = 1;
-
-// The earliest alarm time the item still has; invalid for none.
-wxDateTime NextAlarm(const CalendarComponent* record)
+// The appearance prefixes of the row kinds, in the order they are tested.
+struct KindPrefix
 {
-  wxDateTime next;
-  for (const auto& alarm : record->m_Alarms)
+  const wchar_t* prefix;
+  unsigned long kind;
+};
+const KindPrefix c_Prefixes[] = {
+    {L"header.", CItemListAlarm::ROW_HEADER},
+    {L"item.", CItemListAlarm::ROW_ITEM},
+};
+
+bool SplitKindKey(const wxString& key, unsigned long& kind, wxString& rest)
+{
+  for (const KindPrefix& entry : c_Prefixes)
   {
-    if (alarm && alarm->m_Time.IsValid() && (!next.IsValid() || alarm->m_Time < next))
-      next = alarm->m_Time;
+    const size_t length = wxStrlen(entry.prefix);
+    if (key.Left(length).IsSameAs(entry.prefix, false))
+    {
+      kind = entry.kind;
+      rest = key.Mid(length);
+      return true;
+    }
   }
-  return next;
+  return false;
+}
+
+CAppearanceItemArray Borrow(const COwnedAppearanceItems& items)
+{
+  CAppearanceItemArray result;
+  for (const auto& item : items)
+    result.Add(item.get());
+  return result;
+}
+
+// " 3 days", " 1 hour": one part of a due text.
+wxString Part(long long count, const wxString& one, const wxString& other)
+{
+  return wxString::Format(L" %i ", static_cast<int>(count)) + (count == 1 ? wxGetTranslation(one) : wxGetTranslation(other));
 }
 }  // namespace
 
@@ -42,72 +78,310 @@ std::unique_ptr<CItem> CItemListAlarm::Duplicate()
   return std::make_unique<CItemListAlarm>(this);
 }
 
+wxString CItemListAlarm::SkinName() const
+{
+  return m_Window ? m_Window->GetSkinName() : wxString();
+}
+
+wxString CItemListAlarm::WindowName() const
+{
+  return m_Window ? m_Window->m_Name : wxString();
+}
+
+int CItemListAlarm::SortSortableAlarmItem(const SortableAlarmItem& a, const SortableAlarmItem& b)
+{
+  if (!a.m_Date.IsValid())
+    return b.m_Date.IsValid() ? 1 : 0;
+  if (!b.m_Date.IsValid())
+    return -1;
+  if (a.m_Date == b.m_Date)
+    return 0;
+  return a.m_Date < b.m_Date ? -1 : 1;
+}
+
+wxString CItemListAlarm::FormatDueText(const wxDateTime& date, const wxDateTime& now, bool allDay)
+{
+  if (!date.IsValid() || !now.IsValid())
+    return wxString();
+  // 64 bits: a date years away stays a plain count of minutes.
+  const long long difference = (date - now).GetMilliseconds().GetValue();
+  long long minutes = difference / 60000;
+  wxString chosen = _(" (Due in %s)");
+  if (difference < 0)
+  {
+    chosen = _(" (Overdue %s)");
+    minutes = -minutes;
+  }
+  wxString parts;
+  if (allDay)
+  {
+    // Whole days, rounded up ahead and down behind.
+    const long long days = (difference < 0 ? minutes : minutes + 1439) / 1440;
+    if (days < 1)
+      return wxString();
+    parts = Part(days, L"day", L"days");
+  }
+  else
+  {
+    if (minutes >= 1440)
+      parts += Part(minutes / 1440, L"day", L"days");
+    if ((minutes / 60) % 24 != 0)
+      parts += Part((minutes / 60) % 24, L"hour", L"hours");
+    if (minutes % 60 != 0)
+      parts += Part(minutes % 60, L"minute", L"minutes");
+    if (parts.empty())
+      return _(" (Due now)");
+  }
+  parts.Trim(false);
+  chosen.Replace(L"%s", parts);
+  return chosen;
+}
+
+wxString CItemListAlarm::CreateItemText(CalendarComponent* component, const wxDateTime& base)
+{
+  const CConfig* config = CConfig::Current();
+  const wxString skin = SkinName(), window = WindowName();
+  const auto flag = [&](const CConfigSetting<bool> CConfig::*member, bool fallback) {
+    return config ? (config->*member).Get(skin, window) : fallback;
+  };
+  const wxString timeFormat = config ? config->m_TimeFormat.m_Value : wxString();
+  icalcomponent* ical = component->m_Component.get();
+
+  wxDateTime start, end;
+  bool allDay = false;
+  CTimeConverter::GetStartAndEndTimes(component, start, end, allDay, false);
+  if (!start.IsValid())
+    start = end;
+
+  wxString text;
+  if (flag(&CConfig::m_AlarmShowStartTime, true) && start.IsValid() && !allDay)
+  {
+    text = CUtil::FormatTime(start, timeFormat);
+    if (flag(&CConfig::m_AlarmShowEndTime, true) && end.IsValid() && end != start)
+      text += L" - " + CUtil::FormatTime(end, timeFormat);
+    text += L" ";
+  }
+  const wxString brief = CUtil::GetBriefText(ical, false, false);
+  text += brief;
+  if (!brief.empty() && flag(&CConfig::m_AddYears, true))
+    text += component->GetYearsFromStart(base);
+  CUtil::ReplaceKeywords(text, base);
+  wxString location;
+  if (flag(&CConfig::m_AlarmShowLocation, true) && CUtil::GetProperty(ical, ICAL_LOCATION_PROPERTY, location) &&
+      !location.empty())
+    text += L" (" + location + L")";
+  if (flag(&CConfig::m_AlarmShowCalendar, false))
+  {
+    wxString ids;
+    for (size_t i = 0; i < component->m_Handlers.GetCount(); ++i)
+    {
+      if (!component->m_Handlers[i])
+        continue;
+      if (!ids.empty())
+        ids += L", ";
+      ids += component->m_Handlers[i]->m_CalendarId;
+    }
+    text += L" [" + ids + L"]";
+  }
+  return text;
+}
+
 void CItemListAlarm::Create(bool reload)
 {
-  CItemList::Create(reload);
-  m_Rows.Clear();
+  ResetGroups();
+  m_Components.Clear();
+
   auto* window = dynamic_cast<CWindowAlarm*>(m_Window);
-  CWindowHost* host = CWindowHost::Current();
-  CCalendarManager* calendars = host ? host->GetCalendarManager() : nullptr;
-  if (!window || !calendars)
-    return;
-  std::vector<std::pair<wxDateTime, CalendarComponent*>> shown;
-  for (const wxString& guid : window->GetVisibleAlarmGUIDs())
+  CCalendarManager* calendars = GetCalendars();
+  std::vector<SortableAlarmItem> records;
+  if (window && calendars)
   {
-    CalendarComponent* record = calendars->GetComponent(guid);
-    if (record && record->m_Component)
-      shown.emplace_back(NextAlarm(record), record);
+    for (const wxString& guid : window->GetVisibleAlarmGUIDs())
+    {
+      if (CalendarComponent* component = calendars->GetComponent(guid))
+        records.push_back(SortableAlarmItem{component->m_AlarmBaseTime, component});
+    }
   }
-  // Items without a further alarm (dismissed meanwhile) go last.
-  std::stable_sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) {
-    if (a.first.IsValid() != b.first.IsValid())
-      return a.first.IsValid();
-    return a.first.IsValid() && a.first < b.first;
+  std::stable_sort(records.begin(), records.end(), [](const SortableAlarmItem& a, const SortableAlarmItem& b) {
+    return SortSortableAlarmItem(a, b) < 0;
   });
-  const CConfig& config = *CConfig::Current();
-  for (const auto& entry : shown)
+
+  const CConfig* config = CConfig::Current();
+  const wxString skin = SkinName(), windowName = WindowName();
+  const wxString format = config ? config->m_EventListHeaderFormat.Get(skin, windowName) : wxString();
+  const bool showFull = config ? config->m_ShowFullEventSummary.Get(skin, windowName) : true;
+  // A window crowded with alarms keeps its headers short.
+  const bool dueTexts = (config ? config->m_AlarmShowDueToEvent.Get(skin, windowName) : true) &&
+                        (!window || window->GetVisibleAlarmGUIDs().GetCount() < c_DueTextLimit);
+  const wxDateTime now = CClock::Now();
+
+  for (size_t i = 0; i < records.size(); ++i)
   {
-    const wxDateTime base = entry.second->m_AlarmBaseTime;
-    if (base.IsValid())
-      m_Rows.Add(CUtil::FormatDate(base, config.m_DateFormat.m_Value) + L" " +
-                     CUtil::FormatTime(base, config.m_TimeFormat.m_Value),
-                 m_Appearances, c_HeaderSlot);
-    m_Rows.Add(CUtil::GetBriefText(entry.second->m_Component.get(), false, true), m_Appearances, c_ItemSlot);
+    // The separator stands even when the record then gives no rows.
+    if (i > 0)
+    {
+      if (auto separator = CreateGroupSeparator())
+      {
+        AddGroupItem(std::move(separator));
+        m_Components.Add(nullptr);
+      }
+    }
+    CalendarComponent* component = records[i].m_Component;
+    if (!component->m_Component)
+      continue;
+    const wxDateTime base = records[i].m_Date;
+    const wxString text = CreateItemText(component, base);
+    if (text.empty())
+      continue;
+    const wxString uid = CUtil::GetGUID(component->m_Component.get());
+
+    wxDateTime start, end;
+    bool allDay = false;
+    CTimeConverter::GetStartAndEndTimes(component, start, end, allDay, false);
+    if (!start.IsValid())
+      start = end;
+
+    if (auto header = CreateGroupItem(ROW_HEADER, wxString()))
+    {
+      wxDateTime date = base;
+      if (!date.IsValid())
+        date = icalcomponent_isa(component->m_Component.get()) == ICAL_VTODO_COMPONENT ? end : start;
+      wxDateTime shown = date;
+      if (allDay && shown.IsValid())
+        shown += wxTimeSpan::Hours(12);
+      wxString words = CreateStringFromDate(shown, m_Window, format);
+      if (dueTexts)
+        words += FormatDueText(date, now, allDay);
+      CAppearanceItemArray own = m_Appearances.GetAppearances(ROW_HEADER);
+      header->SetAppearance(CAppearanceContainer::CombineAppearances(&own, nullptr, -1));
+      header->SetText(words);
+      header->m_GUID = uid;
+      header->SetDate(now);
+      AddGroupItem(std::move(header));
+      m_Components.Add(nullptr);
+    }
+
+    if (auto row = CreateGroupItem(ROW_ITEM, uid))
+    {
+      CAppearanceItemArray own = m_Appearances.GetAppearances(ROW_ITEM);
+      COwnedAppearanceItems category;
+      if (m_Skin)
+        category = m_Skin->m_Categories.CreateCategoryAppearance(component, 8, windowName);
+      CAppearanceItemArray borrowed = Borrow(category);
+      row->SetAppearance(CAppearanceContainer::CombineAppearances(&own, &borrowed, -1));
+      wxString url;
+      CUtil::GetProperty(component->m_Component.get(), ICAL_URL_PROPERTY, url);
+      row->AddLinkButton(url, reload);
+      row->m_Multiline = showFull;
+      row->SetText(text);
+      row->m_GUID = uid;
+      row->SetDate(now);
+      AddGroupItem(std::move(row));
+      m_Components.Add(component);
+    }
   }
+  CItemList::Create(reload);
 }
 
-void CItemListAlarm::Initialize(const wxSize& windowSize)
+eEventResult CItemListAlarm::OnLeftDoubleClick(wxMouseEvent& event)
 {
-  CItemList::Initialize(windowSize);
-  const int width = m_MaxWidth > 0 ? std::min(m_MaxWidth, m_Rect.width) : m_Rect.width;
-  m_Rows.Fit(m_Skin, width);
-}
-
-wxRect CItemListAlarm::Draw(wxImage& target, bool /*all*/)
-{
-  return m_Rows.Draw(m_Skin, target, m_Rect);
-}
-
-wxMenu* CItemListAlarm::GetContextMenu(const wxPoint& /*point*/, wxString& /*title*/)
-{
-  // TODO: filled in with the alarm list
-  return nullptr;
-}
-
-eEventResult CItemListAlarm::OnLeftDoubleClick(wxMouseEvent& /*event*/)
-{
-  // TODO: filled in with the alarm list
+  CWindowHost* host = CWindowHost::Current();
+  CCalendarManager* calendars = GetCalendars();
+  CItemGroupItem* row = HitTest(wxPoint(event.m_x, event.m_y));
+  if (!host || !calendars || !row || row->m_GUID.empty())
+    return EVENT_NOT_HANDLED;
+  CalendarComponent* component = calendars->GetComponent(row->m_GUID);
+  if (!component || !component->m_Component)
+    return EVENT_NOT_HANDLED;
+  if (icalcomponent_isa(component->m_Component.get()) == ICAL_VEVENT_COMPONENT)
+    host->OpenEventEditor(component, nullptr, true, wxString());
+  else
+    host->OpenTodoEditor(component, TODO_SORT_ALPHABETICAL, nullptr, wxString(), wxString());
   return EVENT_NOT_HANDLED;
+}
+
+wxMenu* CItemListAlarm::GetContextMenu(const wxPoint& point, wxString& title)
+{
+  CWindowHost* host = CWindowHost::Current();
+  CMenuContext* context = host ? host->GetMenuContext() : nullptr;
+  if (context)
+    context->m_MenuWindowKey = SkinName() + L"::" + WindowName();
+  wxDateTime date;
+  CalendarComponent* component = HitTest(point, date);
+  if (!component)
+    return nullptr;
+  if (context)
+  {
+    context->m_MenuComponents.Clear();
+    context->m_MenuComponents.Add(CUtil::GetGUID(component->m_Component.get()));
+    context->m_MenuDate = date;
+    context->m_MenuSorting = TODO_SORT_NONE;
+    context->m_MenuGroupValue = wxVariant(date, wxString());
+  }
+  if (!component->m_Component)
+    return nullptr;
+
+  auto* menu = new CContextMenu();
+  const auto add = [&](int id, const wxString& label, const wchar_t* icon) {
+    CContextMenu::AppendMenuItem(menu, id, label, icon, wxString(), false, nullptr);
+  };
+  add(ID_DISMISS, _("Dismiss"), L"accept.png");
+  add(ID_DISMISS_ALL, _("Dismiss all"), L"accept.png");
+  menu->AppendSeparator();
+  const CConfig* config = CConfig::Current();
+  if (config)
+  {
+    const CSnoozeTimeArray& snoozes = config->m_SnoozeTimes;
+    // The control window knows no ids past the last one; later entries
+    // get no item rather than someone else's command.
+    const size_t count = std::min(snoozes.size(), static_cast<size_t>(ID_LAST_SNOOZE - ID_FIRST_SNOOZE + 1));
+    for (size_t i = 0; i < count; ++i)
+    {
+      wxString label = CUtil::FormatMinutesToString(snoozes[i].m_Minutes);
+      if (label.empty())
+        continue;
+      if (snoozes[i].m_BeforeTarget)
+        label += L" " + _("before target");
+      add(ID_FIRST_SNOOZE + static_cast<int>(i), _("Snooze") + L" " + label, L"time.png");
+    }
+  }
+  add(ID_SNOOZE_ALL, _("Snooze all"), L"time.png");
+  menu->AppendSeparator();
+  if (icalcomponent_isa(component->m_Component.get()) == ICAL_VEVENT_COMPONENT)
+  {
+    add(ID_EDIT_EVENT, _("Edit..."), L"pencil.png");
+    menu->AppendSeparator();
+    add(ID_DELETE_EVENT, _("Delete"), L"delete.png");
+  }
+  else
+  {
+    CItemListTodo::AddTaskStatusMenu(menu, component);
+    menu->AppendSeparator();
+    add(ID_EDIT_TASK, _("Edit..."), L"pencil.png");
+    menu->AppendSeparator();
+    add(ID_DELETE_TASK, _("Delete"), L"delete.png");
+  }
+  title = _("Alarm");
+  return menu;
 }
 
 void CItemListAlarm::Set(const wxString& key, const wxString& value)
 {
-  // TODO: filled in with the alarm list
+  unsigned long kind = 0;
+  wxString rest;
+  if (SplitKindKey(key, kind, rest))
+  {
+    m_Appearances.Set(kind, rest, value);
+    return;
+  }
   CItemList::Set(key, value);
 }
 
 wxString CItemListAlarm::Get(const wxString& key)
 {
-  // TODO: filled in with the alarm list
+  unsigned long kind = 0;
+  wxString rest;
+  if (SplitKindKey(key, kind, rest))
+    return m_Appearances.Get(kind, rest);
   return CItemList::Get(key);
 }

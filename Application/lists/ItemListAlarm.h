@@ -1,11 +1,20 @@
-// CItemListAlarm: the list of the due alarms of the alarm window: a header
-// row with the alarm's time and an item row with the item's text per
-// shown alarm, in the order of the items' next alarm times.
-// Owned by its window; GUI thread only.
+// CItemListAlarm: the list of the due alarms of the alarm window: per shown
+// alarm a header row with the date words and the time left (or passed) and
+// an item row with the item's times, summary, location and calendars, in
+// the order of the items' alarm base times. Its menu dismisses, snoozes,
+// edits and deletes. Owned by its window; GUI thread only.
 #pragma once
 
+#include <wx/datetime.h>
+
 #include "lists/ItemList.h"
-#include "lists/PlainTextRows.h"
+
+// One listed alarm while the rows are built.
+struct SortableAlarmItem
+{
+  wxDateTime m_Date;  // the alarm base time; invalid for none
+  CalendarComponent* m_Component = nullptr;  // not owned
+};
 
 class CItemListAlarm : public CItemList
 {
@@ -14,22 +23,53 @@ class CItemListAlarm : public CItemList
   {
     ROW_KIND_COUNT = 2
   };
+  // Row kinds: template slots and appearance indexes.
+  enum eRowKind
+  {
+    ROW_ITEM = 0,
+    ROW_HEADER = 1
+  };
+  // Commands of the context menu, as the control window runs them.
+  enum
+  {
+    ID_EDIT_TASK = 106,
+    ID_DELETE_TASK = 107,
+    ID_EDIT_EVENT = 118,
+    ID_DELETE_EVENT = 119,
+    ID_DISMISS = 177,
+    ID_DISMISS_ALL = 198,
+    ID_SNOOZE_ALL = 199,
+    ID_FIRST_SNOOZE = 600,  // + the index in the parsed snooze times
+    ID_LAST_SNOOZE = 699
+  };
+  // A window showing this many alarms or more drops the due texts.
+  static const size_t c_DueTextLimit = 11;
 
   CItemListAlarm(CSkin* skin, CWindowContainer* window);
   explicit CItemListAlarm(const CItemListAlarm* other);
   ~CItemListAlarm() override;
 
   std::unique_ptr<CItem> Duplicate() override;
-  // Builds the rows, then lays them out.
+  // Builds the rows from the alarms the window shows, then lays them out.
   void Create(bool reload) override;
+  // A CContextMenu the caller owns, or null off the rows.
   wxMenu* GetContextMenu(const wxPoint& point, wxString& title) override;
+  // Opens the editor of the row's item; the rows get no double-click.
   eEventResult OnLeftDoubleClick(wxMouseEvent& event) override;
+  // "header." and "item." appearance keys; the rest goes to the list base.
   void Set(const wxString& key, const wxString& value) override;
   wxString Get(const wxString& key) override;
-  // Fits the rows to the laid-out width.
-  void Initialize(const wxSize& windowSize) override;
-  wxRect Draw(wxImage& target, bool all) override;
+
+  // Earlier dates first, invalid ones last; equal ones compare 0.
+  static int SortSortableAlarmItem(const SortableAlarmItem& a, const SortableAlarmItem& b);
+  // " (Due in ...)", " (Overdue ...)", " (Due now)" or nothing for an
+  // all-day item due within the day.
+  static wxString FormatDueText(const wxDateTime& date, const wxDateTime& now, bool allDay);
+  // The item text of a component for the window's settings; empty gives
+  // no rows.
+  wxString CreateItemText(CalendarComponent* component, const wxDateTime& base);
 
  private:
-  CPlainTextRows m_Rows;
+  wxString SkinName() const;
+  wxString WindowName() const;
 };

@@ -12,12 +12,23 @@ class CItemListCalendar : public CItemList
   {
     ROW_KIND_COUNT = 2
   };
+  // Row kinds: template slots and appearance indexes.
+  enum eRowKind
+  {
+    ROW_ACTIVE = 0,
+    ROW_INACTIVE = 1
+  };
 
   CItemListCalendar(CSkin* skin, CWindowContainer* window);
   explicit CItemListCalendar(const CItemListCalendar* other);
   ~CItemListCalendar() override;
 
   std::unique_ptr<CItem> Duplicate() override;
-  // Builds the rows, then lays them out.
+  // Builds a row per configured calendar the window shows, in the order of
+  // the settings, then lays them out.
   void Create(bool reload) override;
+  // "active." and "inactive." appearance keys; the rest goes to the list
+  // base.
+  void Set(const wxString& key, const wxString& value) override;
+  wxString Get(const wxString& key) override;
 };

@@ -1,14 +1,37 @@
 #include "lists/ItemListTooltip.h"
 
-#include <algorithm>
+#include <wx/translation.h>
 
+#include "windows/FittedText.h"
 #include "windows/WindowTooltip.h"
 
 namespace
 {
-// Row slots as the skin reader files the "header" and "item" looks.
-const unsigned long c_HeaderSlot = 0;
-const unsigned long c_TextSlot = 1;
+bool SplitKindKey(const wxString& key, unsigned long& kind, wxString& rest)
+{
+  static const wxString header = L"header.", item = L"item.";
+  if (key.Left(header.length()).IsSameAs(header, false))
+  {
+    kind = CItemListTooltip::ROW_HEADER;
+    rest = key.Mid(header.length());
+    return true;
+  }
+  if (key.Left(item.length()).IsSameAs(item, false))
+  {
+    kind = CItemListTooltip::ROW_ITEM;
+    rest = key.Mid(item.length());
+    return true;
+  }
+  return false;
+}
+
+CAppearanceItemArray Borrow(const std::vector<std::unique_ptr<AppearanceItem>>& items)
+{
+  CAppearanceItemArray result;
+  for (const auto& item : items)
+    result.Add(item.get());
+  return result;
+}
 }  // namespace
 
 CItemListTooltip::CItemListTooltip(CSkin* skin, CWindowContainer* window) : CItemList(skin, window)
@@ -27,40 +50,90 @@ std::unique_ptr<CItem> CItemListTooltip::Duplicate()
 
 void CItemListTooltip::Create(bool reload)
 {
-  CItemList::Create(reload);
-  m_Rows.Clear();
+  ResetGroups();
   auto* window = dynamic_cast<CWindowTooltip*>(m_Window);
   const TooltipClient* client = window ? window->m_CurrentClient : nullptr;
-  if (client)
+  // One row of a kind with the given looks; false when the kind has no
+  // template.
+  const auto add = [&](unsigned long kind, COwnedAppearanceItems looks, bool multiline, const wxString& text) {
+    auto row = CreateGroupItem(kind, wxString());
+    if (!row)
+      return static_cast<CItemGroupItem*>(nullptr);
+    row->SetAppearance(std::move(looks));
+    row->m_Multiline = multiline;
+    row->SetText(text);
+    CItemGroupItem* added = row.get();
+    AddGroupItem(std::move(row));
+    return added;
+  };
+  CAppearanceItemArray headers = m_Appearances.GetAppearances(ROW_HEADER);
+  CAppearanceItemArray items = m_Appearances.GetAppearances(ROW_ITEM);
+
+  if (client && !client->texts.empty())
   {
-    for (const auto& text : client->texts)
+    if (client->window)
     {
-      if (!text->header.empty())
-        m_Rows.Add(text->header, m_Appearances, c_HeaderSlot);
-      if (!text->text.empty())
-        m_Rows.Add(text->text, m_Appearances, c_TextSlot);
+      bool first = true;
+      for (const auto& entry : client->texts)
+      {
+        if (!entry)
+          continue;
+        if (!first)
+        {
+          if (auto separator = CreateGroupSeparator())
+            AddGroupItem(std::move(separator));
+        }
+        first = false;
+        CAppearanceItemArray own = Borrow(entry->appearances);
+        AppearanceItem* headerText = nullptr;
+        if (CItemGroupItem* header =
+                add(ROW_HEADER, CAppearanceContainer::CombineAppearances(&own, &headers, -1), true, entry->header))
+          headerText = header->FindTextAppearance();
+        CItemGroupItem* body =
+            add(ROW_ITEM, CAppearanceContainer::CombineAppearances(&items, nullptr, -1), true, entry->text);
+        // The body is written in the entry's colour as its header is.
+        AppearanceItem* bodyText = body ? body->FindTextAppearance() : nullptr;
+        if (headerText && bodyText && headerText != bodyText)
+          bodyText->color = headerText->color;
+      }
+    }
+    else
+    {
+      add(ROW_HEADER, CAppearanceContainer::CombineAppearances(&headers, nullptr, -1), false, _("Today's events:"));
+      for (const auto& entry : client->texts)
+      {
+        if (!entry)
+          continue;
+        CAppearanceItemArray own = Borrow(entry->appearances);
+        add(ROW_ITEM, CAppearanceContainer::CombineAppearances(&items, &own, -1), false, entry->header);
+      }
     }
   }
-  m_RowsSize = m_Rows.Fit(m_Skin, m_MaxWidth);
+  else if (client)
+  {
+    add(ROW_HEADER, CAppearanceContainer::CombineAppearances(&headers, nullptr, -1), false, L"Plumetra");
+    add(ROW_ITEM, CAppearanceContainer::CombineAppearances(&items, nullptr, -1), false, _("No events today."));
+  }
+  CItemList::Create(reload);
 }
 
-int CItemListTooltip::CalculateX(int windowWidth, CItem* previous)
+void CItemListTooltip::Set(const wxString& key, const wxString& value)
 {
-  const int edge = CItemList::CalculateX(windowWidth, previous);
-  if (windowWidth != -1)
-    return edge;
-  return m_Values[COORD_X1] + m_RowsSize.x + std::max(0, -m_Offsets[COORD_X2]);
+  unsigned long kind = 0;
+  wxString rest;
+  if (SplitKindKey(key, kind, rest))
+  {
+    m_Appearances.Set(kind, rest, value);
+    return;
+  }
+  CItemList::Set(key, value);
 }
 
-int CItemListTooltip::CalculateY(int windowHeight, CItem* previous)
+wxString CItemListTooltip::Get(const wxString& key)
 {
-  const int edge = CItemList::CalculateY(windowHeight, previous);
-  if (windowHeight != -1)
-    return edge;
-  return m_Values[COORD_Y1] + m_RowsSize.y + std::max(0, -m_Offsets[COORD_Y2]);
-}
-
-wxRect CItemListTooltip::Draw(wxImage& target, bool /*all*/)
-{
-  return m_Rows.Draw(m_Skin, target, m_Rect);
+  unsigned long kind = 0;
+  wxString rest;
+  if (SplitKindKey(key, kind, rest))
+    return m_Appearances.Get(kind, rest);
+  return CItemList::Get(key);
 }

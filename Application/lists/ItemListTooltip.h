@@ -1,12 +1,11 @@
 // CItemListTooltip: the list inside the tooltip window that lays out the
-// current tooltip client's entries as rows: each entry's header in the
-// skin's header look, its text in the item look. Its size is what the
-// tooltip window, which the skin leaves without a size, takes.
-// Owned by its window; GUI thread only.
+// current tooltip's entries as rows: a skin window's tooltip as a header
+// and a body per entry, the status item's tooltip as today's events under
+// one heading. Its size is what the tooltip window, which the skin leaves
+// without a size, takes. Owned by its window; GUI thread only.
 #pragma once
 
 #include "lists/ItemList.h"
-#include "lists/PlainTextRows.h"
 
 class CItemListTooltip : public CItemList
 {
@@ -15,22 +14,24 @@ class CItemListTooltip : public CItemList
   {
     ROW_KIND_COUNT = 2
   };
+  // Row kinds: template slots and appearance indexes.
+  enum eRowKind
+  {
+    ROW_HEADER = 0,
+    ROW_ITEM = 1
+  };
 
   CItemListTooltip(CSkin* skin, CWindowContainer* window);
   explicit CItemListTooltip(const CItemListTooltip* other);
   ~CItemListTooltip() override;
 
   std::unique_ptr<CItem> Duplicate() override;
-  // Builds the rows from the tooltip window's current client and measures
-  // them.
+  // Builds the rows from the tooltip window's current tooltip, then lays
+  // them out.
   void Create(bool reload) override;
-  // While the window's extent is open (-1), the far edge the rows need,
-  // with the room the skin keeps beyond them.
-  int CalculateX(int windowWidth, CItem* previous) override;
-  int CalculateY(int windowHeight, CItem* previous) override;
-  wxRect Draw(wxImage& target, bool all) override;
-
- private:
-  CPlainTextRows m_Rows;
-  wxSize m_RowsSize;
+  // The rows of a tooltip get no tooltips of their own.
+  void AddTooltips() override {}
+  // "header." and "item." appearance keys; the rest goes to the list base.
+  void Set(const wxString& key, const wxString& value) override;
+  wxString Get(const wxString& key) override;
 };

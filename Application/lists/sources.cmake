@@ -7,5 +7,4 @@ set(SUBSYSTEM_SOURCES
   ItemListGeneral.cpp
   ItemListTodo.cpp
   ItemListTooltip.cpp
-  ListItemMaker.cpp
-  PlainTextRows.cpp)
+  ListItemMaker.cpp)

@@ -170,7 +170,7 @@ class CSkinXML : public CSkin
   void CreateTaskItemGroup(CWindowContainer* window, wxXmlNode* node, CItem& list, unsigned long base);
   // A "header", "item" or "separator" child of a tooltip or alarm node into
   // the window's list; false for any other child.
-  bool ReadListChild(CWindowContainer* window, wxXmlNode* child, CItem& list);
+  bool ReadListChild(CWindowContainer* window, wxXmlNode* child, CItem& list, bool itemFirst = false);
 
  protected:
   // Filled by the loading walk and only read afterwards; protected so that

@@ -52,13 +52,14 @@ CSkinListItems* ListItems()
 }
 }  // namespace
 
-bool CSkinXML::ReadListChild(CWindowContainer* window, wxXmlNode* child, CItem& list)
+bool CSkinXML::ReadListChild(CWindowContainer* window, wxXmlNode* child, CItem& list, bool itemFirst)
 {
   CSkinListItems* lists = CSkinListItems::Get();
   const bool header = child->GetName().IsSameAs(L"header", false);
   if (header || child->GetName().IsSameAs(L"item", false))
   {
-    const unsigned long slot = header ? 0 : 1;
+    // The alarm list keeps its item rows in slot 0, as the INI skins do.
+    const unsigned long slot = header != itemFirst ? 0 : 1;
     lists->SetGroupItem(list, slot, ParseItemGroupItem(window, child, slot));
     CAppearanceItemArray items = ParseAppearance(child, wxString(), wxString(), false);
     lists->GetAppearances(list).AddAppearanceItems(slot, items);
@@ -155,7 +156,7 @@ std::unique_ptr<CWindowAlarm> CSkinXML::CreateAlarm()
 
   for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
     if (child->GetType() == wxXML_ELEMENT_NODE)
-      ReadListChild(window.get(), child, *list);
+      ReadListChild(window.get(), child, *list, true);
 
   // A list that no "header" or "item" node placed is of no use to the
   // window and goes with `list`.

@@ -92,7 +92,7 @@ class DefaultSkins : public CSkinFixture
 TEST_F(DefaultSkins, DescribeTheWindowsFirstRunSetupActivates)
 {
   const wxArrayString windows =
-      Names({L"Calendar", L"Clock", L"Day", L"Event List", L"Large Calendar", L"Todo List", L"Week"});
+      Names({L"Calendar", L"Calendars", L"Clock", L"Day", L"Event List", L"Large Calendar", L"Todo List", L"Week"});
   for (const wchar_t* name : c_DefaultSkins)
   {
     SCOPED_TRACE(name);
