@@ -21,6 +21,7 @@
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include "common/BenchCalendar.h"
 #include "config/Config.h"
@@ -359,6 +360,7 @@ int main(int argc, char** argv)
   if (!wxEntryStart(argc, argv))
     return 1;
   wxInitAllImageHandlers();
+  delete wxLog::SetActiveTarget(new wxLogStderr);
   // Every setting at its default, in a home of its own.
   char home[] = "/tmp/plumetra-bench-home-XXXXXX";
   if (mkdtemp(home))
