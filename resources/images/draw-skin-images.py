@@ -8,8 +8,9 @@ The skins are mostly fonts, solids and gradients; pictures are drawn only
 where a shape needs them: rounded panels (drawn nine-sliced, so their
 corners never stretch), the tooltip bubble with its tail towards the
 pointer (one frame per placement), the month buttons (normal, pressed
-and hovered), the calendar's day marks, the event boxes of the large
-calendar and the day and week schedules (one ground per category), the
+and hovered), the calendar's day marks and the list rows' category
+marks, the event boxes of the large calendar and the day and week
+schedules (one ground per category), the
 schedules' scroll bar and thumb, and the task list's sub-task marks and
 progress bar.
 """
@@ -97,6 +98,14 @@ def dot(colour):
     return c
 
 
+def row_dot(colour):
+    """10 x 13: the same mark in front of a list row's first line, level
+    with the small text's middle and a blank's width before the text."""
+    c = Canvas(10, 13)
+    c.paint(colour, circle(3.5, 7.0, 2.9))
+    return c
+
+
 def today_ground(style):
     """16 x 16, corners of radius 5: drawn with margins 6 on every side."""
     c = Canvas(16, 16)
@@ -168,6 +177,8 @@ def images():
             (skin + "/images/todo-progress.png", lambda s=style: progress_bar(s)),
         ]
         out += [(skin + "/images/category-%s.png" % name, lambda c=colour: dot(c))
+                for name, colour in CATEGORY_DOTS.items()]
+        out += [(skin + "/images/category-%s-row.png" % name, lambda c=colour: row_dot(c))
                 for name, colour in CATEGORY_DOTS.items()]
         out += [
             (skin + "/images/box.png", lambda s=style: event_box(s["box"], s["box_edge"])),

@@ -117,19 +117,19 @@ TEST_P(EventListSkin, ListsTheWeekAndDressesItsRows)
       "H:Wednesday next week (2 days)", "I:10:00 - 17:00 Book fair", "S",
       "H:Friday next week", "I:20:00 - 22:30 Film night"};
   EXPECT_EQ(expected, rows);
-  // The categorised rows carry their category's tint behind the text.
+  // The categorised rows carry their category's mark in front of the text.
   const auto hasLook = [&](size_t index, const wxString& element) {
     for (const auto& look : list->m_Groups[index]->m_Appearance)
       if (look->element == element)
         return true;
     return false;
   };
-  EXPECT_TRUE(hasLook(2, L"category.personal"));
-  EXPECT_TRUE(hasLook(6, L"category.work"));
-  // The tint goes behind the text, not in its place.
+  EXPECT_TRUE(hasLook(2, L"category.personal.row"));
+  EXPECT_TRUE(hasLook(6, L"category.work.row"));
+  // The mark comes with the text, not in its place.
   EXPECT_TRUE(hasLook(2, L"font.small"));
   EXPECT_TRUE(hasLook(6, L"font.small"));
-  EXPECT_FALSE(hasLook(3, L"category.work"));
+  EXPECT_FALSE(hasLook(3, L"category.work.row"));
   // Rows fill the list from its top, one under the other.
   ASSERT_GE(list->m_Groups.size(), 2u);
   EXPECT_EQ(list->m_Rect.y, list->m_Groups[0]->m_Rect.y);
@@ -137,6 +137,12 @@ TEST_P(EventListSkin, ListsTheWeekAndDressesItsRows)
   EXPECT_GT(list->m_Groups[0]->m_Rect.height, 8);
   ASSERT_TRUE(window->m_Composite.IsOk());
   EXPECT_EQ(window->m_SkinSize, window->m_Composite.GetSize());
+  // The orange "Personal" dot is painted in front of the lunch row's text.
+  const wxRect text = list->m_Groups[2]->GetTextRect();
+  const wxImage& shown = window->m_Composite;
+  const int dotX = text.x + 3, dotY = text.y + 7;
+  ASSERT_TRUE(wxRect(shown.GetSize()).Contains(dotX, dotY));
+  EXPECT_GT(shown.GetRed(dotX, dotY), shown.GetBlue(dotX, dotY) + 60) << dotX << "," << dotY;
   Save(window->m_Composite, L"week");
 }
 

@@ -152,7 +152,7 @@ TEST_P(TodoListSkin, GroupsNestsAndDressesTheTasks)
   EXPECT_TRUE(hasLook("Plan the move", L"todo.collapsed"));
   EXPECT_TRUE(hasLook("Quarterly report", L"todo.expanded"));
   EXPECT_FALSE(hasLook("Send invoice", L"todo.expanded"));
-  EXPECT_TRUE(hasLook("Send invoice", L"category.work"));
+  EXPECT_TRUE(hasLook("Send invoice", L"category.work.row"));
 
   // The half-done task has a bar behind the left half of its row, past its
   // text.
