@@ -18,6 +18,7 @@
 #include <wx/stattext.h>
 #include <wx/stopwatch.h>
 #include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
 
 #include <libical/ical.h>
 
@@ -609,9 +610,83 @@ void CDialogComponent::EnableMenuItems()
   enable(1057, target);
 }
 
+void CDialogComponent::CreateEditorFrame(const wchar_t* origin)
+{
+  if (!wxXmlResource::Get()->LoadFrame(this, nullptr, m_DialogName))
+    CLog::ErrorArgs(L"%s: Unable to load the frame %s", origin, m_DialogName);
+  SetExtraStyle(GetExtraStyle() & ~wxWS_EX_BLOCK_EVENTS);
+  SetWindowStyle(wxDEFAULT_FRAME_STYLE);
+  Bind(wxEVT_MENU, &CDialogComponent::OnSave, this, 1051);
+  Bind(wxEVT_MENU, &CDialogComponent::OnSaveAsNew, this, 1057);
+  Bind(wxEVT_MENU, &CDialogComponent::OnSaveToFile, this, 1077);
+}
+
+void CDialogComponent::ShowTitleAndPlace(const wxString& kind, int openEditors)
+{
+  const wxString startText =
+      m_datePickerStart ? CUtil::FormatDate(m_datePickerStart->GetValue(), wxString()) : wxString();
+  CWindowHost* host = CWindowHost::Current();
+  SetTitle(kind + L" .:. " + startText + L" .:. " + (host ? host->GetApplicationTitle() : wxString()));
+  if (CConfig* config = CConfig::Current())
+  {
+    DialogPlace place;
+    place.position = config->GetDialogPosition(L"Dialog", m_DialogName);
+    place.size = config->GetDialogSize(L"Dialog", m_DialogName);
+    CUtil::PlaceDialog(this, place, openEditors, wxDefaultSize, false, config->m_KeepOnScreen.m_Value);
+  }
+}
+
+void CDialogComponent::ShowOwnTimeZone(CalendarComponent* item)
+{
+  icaltimezone* own = item ? CTimeConverter::CheckForTimeZone(item->m_Component.get()) : nullptr;
+  icaltimezone* utc = icaltimezone_get_utc_timezone();
+  const bool shown = own && own != CTimeConverter::FindTimeZone(item) && own != utc;
+  if (m_labelTimeZone)
+    m_labelTimeZone->Show(shown);
+  if (m_textTimeZone)
+  {
+    m_textTimeZone->Show(shown);
+    if (shown)
+      m_textTimeZone->SetLabel(CUtil::ConvertString(icaltimezone_get_tzid(own)));
+  }
+  m_TimeZone = own != utc ? own : nullptr;
+}
+
 void CDialogComponent::InitializeFromComponent(CalendarComponent* item, const wxDateTime* occurrence)
 {
   icalcomponent* component = item ? item->m_Component.get() : nullptr;
+  if (component)
+  {
+    wxString text;
+    if (m_textCtrlSummary && CUtil::GetProperty(component, ICAL_SUMMARY_PROPERTY, text))
+      m_textCtrlSummary->ChangeValue(text);
+    text.clear();
+    if (m_comboBoxLocation && CUtil::GetProperty(component, ICAL_LOCATION_PROPERTY, text))
+      m_comboBoxLocation->ChangeValue(text);
+    text.clear();
+    if (m_textCtrlDescription && CUtil::GetProperty(component, ICAL_DESCRIPTION_PROPERTY, text))
+      m_textCtrlDescription->ChangeValue(text);
+    text.clear();
+    if (m_textCtrlUrl && CUtil::GetProperty(component, ICAL_URL_PROPERTY, text))
+      m_textCtrlUrl->ChangeValue(text);
+    m_UID = CUtil::GetGUID(component);
+
+    if (m_checkBoxPrivate)
+    {
+      icalproperty* property = icalcomponent_get_first_property(component, ICAL_CLASS_PROPERTY);
+      const icalproperty_class value = property ? icalproperty_get_class(property) : ICAL_CLASS_NONE;
+      // A class the box cannot show (CONFIDENTIAL, an X- value) takes the
+      // third state, which saving leaves alone, so an unchanged save never
+      // turns it public.
+      if (value == ICAL_CLASS_PRIVATE || value == ICAL_CLASS_PUBLIC)
+        m_checkBoxPrivate->SetValue(value == ICAL_CLASS_PRIVATE);
+      else if (m_checkBoxPrivate->Is3State())
+        m_checkBoxPrivate->Set3StateValue(wxCHK_UNDETERMINED);
+      else
+        m_checkBoxPrivate->SetValue(false);
+    }
+  }
+
   m_ReadOnly = CUtil::IsReadOnly(component, this, true);
   m_IsStored = true;
 
@@ -646,6 +721,19 @@ void CDialogComponent::InitializeFromComponent(CalendarComponent* item, const wx
     SetDateValue(m_datePickerException, *occurrence);
   if (component)
     ParseAlarm(component);
+}
+
+void CDialogComponent::OnSaveAsNew(wxCommandEvent& event)
+{
+  m_UID.clear();
+  OnSave(event);
+}
+
+void CDialogComponent::OnSaveToFile(wxCommandEvent& /*event*/)
+{
+  const int kind = m_IsTodo ? ICAL_VTODO_COMPONENT : ICAL_VEVENT_COMPONENT;
+  if (icalcomponent* component = CreateComponent(kind, FindCalendarTimezone()))
+    SaveToFile(component);
 }
 
 void CDialogComponent::OnRightUp(wxMouseEvent& /*event*/)

@@ -125,6 +125,8 @@ class CDialogComponent : public wxFrame
   virtual void CreateNewAlarm(int value, int unit, eAlarmType method, const wxString& sound, bool noSound);
 
   // ---- Controls and times ----
+  // The fields every stored item fills alike: the texts, the UID, the
+  // private box, the categories, the calendars, the occurrence and alarms.
   // occurrence: the clicked occurrence of a recurring item, or null.
   void InitializeFromComponent(CalendarComponent* item, const wxDateTime* occurrence);
   void EnableMenuItems();
@@ -236,6 +238,8 @@ class CDialogComponent : public wxFrame
   void OnCancel(wxCommandEvent& event);
   void OnDelete(wxCommandEvent& event);
   void OnPrint(wxCommandEvent& event);
+  void OnSaveAsNew(wxCommandEvent& event);
+  void OnSaveToFile(wxCommandEvent& event);
   void OnSaveTemplate(wxCommandEvent& event);
   void OnDeleteTemplate(wxCommandEvent& event);
   void OnSetTemplate(wxCommandEvent& event);
@@ -339,6 +343,16 @@ class CDialogComponent : public wxFrame
   }
   // True when an outside close came during a box: the caller stops at once.
   bool ClosedDuringModal();
+  // Steps shared by the event and task editors' construction: the frame of
+  // m_DialogName from the resources (`origin` names the caller in the
+  // error log) with the save commands bound; then, once filled, the title
+  // ("Event" or "Task", the start date, the program) and the stored place,
+  // cascaded by the `openEditors` of that kind already shown.
+  void CreateEditorFrame(const wchar_t* origin);
+  void ShowTitleAndPlace(const wxString& kind, int openEditors);
+  // Shows the stored item's own time zone where it is neither its
+  // calendar's nor UTC, and keeps it in m_TimeZone; null: a new item.
+  void ShowOwnTimeZone(CalendarComponent* item);
   // The last steps of closing and deleting: an open sound chooser ended,
   // the place stored under "Dialog".
   void EndChooserAndStorePlace();

@@ -7,7 +7,6 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/xrc/xmlres.h>
 
 #include <libical/ical.h>
 
@@ -22,7 +21,6 @@
 #include "util/Clock.h"
 #include "util/Log.h"
 #include "util/Util.h"
-#include "windows/WindowHost.h"
 
 int CDialogEvent::c_Instances = 0;
 
@@ -38,23 +36,16 @@ CDialogEvent::CDialogEvent(CalendarComponent* component, const wxDateTime* date,
   m_IsTodo = false;
   m_CalendarRequirement = 0x22;
   m_NewEvent = false;
-  if (!wxXmlResource::Get()->LoadFrame(this, nullptr, m_DialogName))
-    CLog::Error(L"CDialogEvent::CDialogEvent(): Unable to load the frame EventDialog");
-  SetExtraStyle(GetExtraStyle() & ~wxWS_EX_BLOCK_EVENTS);
-  SetWindowStyle(wxDEFAULT_FRAME_STYLE);
+  CreateEditorFrame(L"CDialogEvent::CDialogEvent()");
 
   Bind(wxEVT_CHECKBOX, &CDialogEvent::UpdateControlsHandler, this, 1007);
-  Bind(wxEVT_MENU, &CDialogEvent::OnSave, this, 1051);
-  Bind(wxEVT_MENU, &CDialogEvent::OnSaveAsNew, this, 1057);
-  Bind(wxEVT_MENU, &CDialogEvent::OnSaveToFile, this, 1077);
 
   InitializeControls();
   if (component && component->m_Component)
     InitializeFromEvent(component, date);
   else if (date)
   {
-    if (m_labelTimeZone) m_labelTimeZone->Hide();
-    if (m_textTimeZone) m_textTimeZone->Hide();
+    ShowOwnTimeZone(nullptr);
     const wxDateTime start = date->IsValid() ? *date : CClock::Now();
     SetDefaultTemplate();
     InitializeFromDate(start, noTimeOfDay);
@@ -66,17 +57,7 @@ CDialogEvent::CDialogEvent(CalendarComponent* component, const wxDateTime* date,
   InitializeRecurrence(GetDateValue(m_datePickerStart), true);
   UpdateControls();
 
-  const wxString startText =
-      m_datePickerStart ? CUtil::FormatDate(m_datePickerStart->GetValue(), wxString()) : wxString();
-  CWindowHost* host = CWindowHost::Current();
-  SetTitle(_("Event") + L" .:. " + startText + L" .:. " + (host ? host->GetApplicationTitle() : wxString()));
-  if (CConfig* config = CConfig::Current())
-  {
-    DialogPlace place;
-    place.position = config->GetDialogPosition(L"Dialog", m_DialogName);
-    place.size = config->GetDialogSize(L"Dialog", m_DialogName);
-    CUtil::PlaceDialog(this, place, c_Instances, wxDefaultSize, false, config->m_KeepOnScreen.m_Value);
-  }
+  ShowTitleAndPlace(_("Event"), c_Instances);
   m_Changes = 0;
   ++c_Instances;
   CLog::DebugArgs(L"Opening event dialog took %i ms", static_cast<int>((wxGetLocalTimeMillis() - opened).GetValue()));
@@ -244,31 +225,8 @@ ComponentTemplate* CDialogEvent::CreateTemplate(const wxString& name)
 void CDialogEvent::InitializeFromEvent(CalendarComponent* record, const wxDateTime* date)
 {
   icalcomponent* component = record->m_Component.get();
-  icaltimezone* own = CTimeConverter::CheckForTimeZone(component);
-  const bool ownShown = own && own != CTimeConverter::FindTimeZone(record) && own != icaltimezone_get_utc_timezone();
-  if (m_labelTimeZone) m_labelTimeZone->Show(ownShown);
-  if (m_textTimeZone)
-  {
-    m_textTimeZone->Show(ownShown);
-    if (ownShown)
-      m_textTimeZone->SetLabel(CUtil::ConvertString(icaltimezone_get_tzid(own)));
-  }
+  ShowOwnTimeZone(record);
 
-  wxString text;
-  if (m_textCtrlSummary && CUtil::GetProperty(component, ICAL_SUMMARY_PROPERTY, text))
-    m_textCtrlSummary->ChangeValue(text);
-  text.clear();
-  if (m_comboBoxLocation && CUtil::GetProperty(component, ICAL_LOCATION_PROPERTY, text))
-    m_comboBoxLocation->ChangeValue(text);
-  text.clear();
-  if (m_textCtrlDescription && CUtil::GetProperty(component, ICAL_DESCRIPTION_PROPERTY, text))
-    m_textCtrlDescription->ChangeValue(text);
-  text.clear();
-  if (m_textCtrlUrl && CUtil::GetProperty(component, ICAL_URL_PROPERTY, text))
-    m_textCtrlUrl->ChangeValue(text);
-  m_UID = CUtil::GetGUID(component);
-
-  m_TimeZone = own && own != icaltimezone_get_utc_timezone() ? own : nullptr;
   wxDateTime start, end;
   bool allDay = true;
   CTimeConverter::GetStartAndEndTimes(record, start, end, allDay, m_TimeZone != nullptr);
@@ -298,21 +256,6 @@ void CDialogEvent::InitializeFromEvent(CalendarComponent* record, const wxDateTi
     SetTimeControls(start, end);
   SetDateValue(m_datePickerStart, start);
   SetDateValue(m_datePickerEnd, end);
-
-  if (m_checkBoxPrivate)
-  {
-    icalproperty* property = icalcomponent_get_first_property(component, ICAL_CLASS_PROPERTY);
-    const icalproperty_class value = property ? icalproperty_get_class(property) : ICAL_CLASS_NONE;
-    // A class the box cannot show (CONFIDENTIAL, an X- value) takes the
-    // third state, which saving leaves alone, so an unchanged save never
-    // turns it public.
-    if (value == ICAL_CLASS_PRIVATE || value == ICAL_CLASS_PUBLIC)
-      m_checkBoxPrivate->SetValue(value == ICAL_CLASS_PRIVATE);
-    else if (m_checkBoxPrivate->Is3State())
-      m_checkBoxPrivate->Set3StateValue(wxCHK_UNDETERMINED);
-    else
-      m_checkBoxPrivate->SetValue(false);
-  }
 
   InitializeFromComponent(record, date);
   icalproperty* dtstart = icalcomponent_get_first_property(component, ICAL_DTSTART_PROPERTY);
@@ -356,16 +299,4 @@ void CDialogEvent::SetTimeControls(const wxDateTime& start, const wxDateTime& en
     m_checkBoxAllDay->SetValue(false);
   SetTimeToControl(m_comboBoxStartTime, start);
   SetTimeToControl(m_comboBoxEndTime, end);
-}
-
-void CDialogEvent::OnSaveAsNew(wxCommandEvent& event)
-{
-  m_UID.clear();
-  OnSave(event);
-}
-
-void CDialogEvent::OnSaveToFile(wxCommandEvent& /*event*/)
-{
-  if (icalcomponent* component = CreateComponent(ICAL_VEVENT_COMPONENT, FindCalendarTimezone()))
-    SaveToFile(component);
 }

@@ -27,8 +27,6 @@ class CDialogEvent : public CDialogComponent
   void InitializeFromEvent(CalendarComponent* component, const wxDateTime* date);
   void InitializeFromDate(const wxDateTime& date, bool noTimeOfDay);
   void SetTimeControls(const wxDateTime& start, const wxDateTime& end);
-  void OnSaveAsNew(wxCommandEvent& event);
-  void OnSaveToFile(wxCommandEvent& event);
   // For a new event whose first category names a birthday or anniversary
   // and that does not repeat: offers a yearly repeat.
   void AskForYearlyRepeat(icalcomponent* component);

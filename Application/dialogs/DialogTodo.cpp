@@ -6,12 +6,10 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/xrc/xmlres.h>
 
 #include <libical/ical.h>
 
 #include "config/ComponentTemplate.h"
-#include "config/Config.h"
 #include "dialogs/DialogComponentStores.h"
 #include "dialogs/DialogMessage.h"
 #include "handlers/CalendarHandler.h"
@@ -21,7 +19,6 @@
 #include "util/Clock.h"
 #include "util/Log.h"
 #include "util/Util.h"
-#include "windows/WindowHost.h"
 
 int CDialogTodo::c_Instances = 0;
 
@@ -94,10 +91,7 @@ CDialogTodo::CDialogTodo(CalendarComponent* component, eTodoListSorting sorting,
   m_DialogName = c_TodoDialogName;
   m_IsTodo = true;
   m_CalendarRequirement = 0x42;
-  if (!wxXmlResource::Get()->LoadFrame(this, nullptr, m_DialogName))
-    CLog::Error(L"CDialogTodo::CDialogTodo(): Unable to load the frame TodoDialog");
-  SetExtraStyle(GetExtraStyle() & ~wxWS_EX_BLOCK_EVENTS);
-  SetWindowStyle(wxDEFAULT_FRAME_STYLE);
+  CreateEditorFrame(L"CDialogTodo::CDialogTodo()");
 
   for (int id : {1007, 1042, 1043})
     Bind(wxEVT_CHECKBOX, &CDialogTodo::UpdateControlsHandler, this, id);
@@ -107,17 +101,13 @@ CDialogTodo::CDialogTodo(CalendarComponent* component, eTodoListSorting sorting,
   Bind(wxEVT_TEXT, &CDialogTodo::OnFieldChanged, this, 1048);
   Bind(wxEVT_TEXT, &CDialogTodo::OnFieldChanged, this, 1004);
   Bind(wxEVT_TEXT, &CDialogTodo::OnDueChanged, this, 1006);
-  Bind(wxEVT_MENU, &CDialogTodo::OnSave, this, 1051);
-  Bind(wxEVT_MENU, &CDialogTodo::OnSaveAsNew, this, 1057);
-  Bind(wxEVT_MENU, &CDialogTodo::OnSaveToFile, this, 1077);
 
   InitializeControls();
   if (component && component->m_Component)
     InitializeFromTodo(component);
   else
   {
-    if (m_labelTimeZone) m_labelTimeZone->Hide();
-    if (m_textTimeZone) m_textTimeZone->Hide();
+    ShowOwnTimeZone(nullptr);
     SetDefaultTemplate();
     InitializeFromData(sorting, value);
   }
@@ -125,17 +115,7 @@ CDialogTodo::CDialogTodo(CalendarComponent* component, eTodoListSorting sorting,
   InitializeRecurrence(GetDateValue(m_datePickerEnd), true);
   UpdateControls();
 
-  const wxString startText =
-      m_datePickerStart ? CUtil::FormatDate(m_datePickerStart->GetValue(), wxString()) : wxString();
-  CWindowHost* host = CWindowHost::Current();
-  SetTitle(_("Task") + L" .:. " + startText + L" .:. " + (host ? host->GetApplicationTitle() : wxString()));
-  if (CConfig* config = CConfig::Current())
-  {
-    DialogPlace place;
-    place.position = config->GetDialogPosition(L"Dialog", m_DialogName);
-    place.size = config->GetDialogSize(L"Dialog", m_DialogName);
-    CUtil::PlaceDialog(this, place, c_Instances, wxDefaultSize, false, config->m_KeepOnScreen.m_Value);
-  }
+  ShowTitleAndPlace(_("Task"), c_Instances);
   m_Changes = 0;
   ++c_Instances;
 }
@@ -396,16 +376,7 @@ void CDialogTodo::CreateNewAlarm(int value, int unit, eAlarmType method, const w
 void CDialogTodo::InitializeFromTodo(CalendarComponent* record)
 {
   icalcomponent* component = record->m_Component.get();
-  icaltimezone* own = CTimeConverter::CheckForTimeZone(component);
-  const bool ownShown = own && own != CTimeConverter::FindTimeZone(record) && own != icaltimezone_get_utc_timezone();
-  if (m_labelTimeZone) m_labelTimeZone->Show(ownShown);
-  if (m_textTimeZone)
-  {
-    m_textTimeZone->Show(ownShown);
-    if (ownShown)
-      m_textTimeZone->SetLabel(CUtil::ConvertString(icaltimezone_get_tzid(own)));
-  }
-  m_TimeZone = own && own != icaltimezone_get_utc_timezone() ? own : nullptr;
+  ShowOwnTimeZone(record);
   wxDateTime start, due;
   bool allDay = true;
   CTimeConverter::GetStartAndEndTimes(record, start, due, allDay, m_TimeZone != nullptr);
@@ -423,20 +394,6 @@ void CDialogTodo::InitializeFromTodo(CalendarComponent* record)
     m_comboBoxPercent->SetValue(wxString::Format(L"%i %%", number));
   if (CUtil::GetProperty(component, ICAL_PRIORITY_PROPERTY, number))
     Select(m_comboBoxPriority, PriorityChoice(number));
-
-  wxString text;
-  if (m_textCtrlSummary && CUtil::GetProperty(component, ICAL_SUMMARY_PROPERTY, text))
-    m_textCtrlSummary->ChangeValue(text);
-  text.clear();
-  if (m_comboBoxLocation && CUtil::GetProperty(component, ICAL_LOCATION_PROPERTY, text))
-    m_comboBoxLocation->ChangeValue(text);
-  text.clear();
-  if (m_textCtrlDescription && CUtil::GetProperty(component, ICAL_DESCRIPTION_PROPERTY, text))
-    m_textCtrlDescription->ChangeValue(text);
-  text.clear();
-  if (m_textCtrlUrl && CUtil::GetProperty(component, ICAL_URL_PROPERTY, text))
-    m_textCtrlUrl->ChangeValue(text);
-  m_UID = CUtil::GetGUID(component);
 
   if (start.IsValid())
   {
@@ -472,20 +429,9 @@ void CDialogTodo::InitializeFromTodo(CalendarComponent* record)
            shownStart > shownDue)
     SetEnd(shownStart);
 
-  if (m_checkBoxPrivate)
-  {
-    icalproperty* property = icalcomponent_get_first_property(component, ICAL_CLASS_PROPERTY);
-    const icalproperty_class value = property ? icalproperty_get_class(property) : ICAL_CLASS_NONE;
-    if (value == ICAL_CLASS_PRIVATE || value == ICAL_CLASS_PUBLIC)
-      m_checkBoxPrivate->SetValue(value == ICAL_CLASS_PRIVATE);
-    else if (m_checkBoxPrivate->Is3State())
-      m_checkBoxPrivate->Set3StateValue(wxCHK_UNDETERMINED);
-    else
-      m_checkBoxPrivate->SetValue(false);
-  }
   if (m_checkBoxShowInCalendar)
     m_checkBoxShowInCalendar->SetValue(CUtil::GetXProperty(component, c_ShowInCalendar).IsSameAs(L"1", false));
-  text.clear();
+  wxString text;
   if (CUtil::GetProperty(component, ICAL_RELATEDTO_PROPERTY, text) && !text.empty())
     m_ParentUID = text;
 
@@ -568,16 +514,4 @@ void CDialogTodo::InitializeFromData(eTodoListSorting sorting, const wxVariant* 
 void CDialogTodo::OnDueChanged(wxCommandEvent& /*event*/)
 {
   m_Changes |= CHANGED_END;
-}
-
-void CDialogTodo::OnSaveAsNew(wxCommandEvent& event)
-{
-  m_UID.clear();
-  OnSave(event);
-}
-
-void CDialogTodo::OnSaveToFile(wxCommandEvent& /*event*/)
-{
-  if (icalcomponent* component = CreateComponent(ICAL_VTODO_COMPONENT, FindCalendarTimezone()))
-    SaveToFile(component);
 }

@@ -32,8 +32,6 @@ class CDialogTodo : public CDialogComponent
   void InitializeFromTodo(CalendarComponent* component);
   void InitializeFromData(eTodoListSorting sorting, const wxVariant* value);
   void OnDueChanged(wxCommandEvent& event);
-  void OnSaveAsNew(wxCommandEvent& event);
-  void OnSaveToFile(wxCommandEvent& event);
 
   // The priority choice (0 none, 1 low, 2 medium, 3 high) of a PRIORITY
   // value, and the value written for a choice.

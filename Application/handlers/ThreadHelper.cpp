@@ -272,7 +272,14 @@ void CThreadHelper::InitOfflineFile(const wxString& folder, const wxString& name
 
 wxFileName CThreadHelper::CreateOfflineFilePath(const wxString& folder, const wxString& name)
 {
+  // The extension is appended, never swapped in: ids that differ only
+  // after a dot ("team.a", "team.b", e-mail addresses) must not share one
+  // copy. A name that already ends in ".ics" keeps it, lower-cased as
+  // copies written before have it.
   wxString safe = name;
+  if (safe.Lower().EndsWith(L".ics"))
+    safe.RemoveLast(4);
+  safe += L".ics";
   for (const wchar_t* c = L"\\/:*?\"<>|"; *c; ++c) safe.Replace(wxString(*c), L"_");
   // A name that parses as a fragment or query would lose its tail: escape
   // what a URI path cannot hold (blanks and non-ASCII become %-escapes of
@@ -282,7 +289,6 @@ wxFileName CThreadHelper::CreateOfflineFilePath(const wxString& folder, const wx
   escaped.Replace(L"%20", L" ");
   wxFileName file(escaped);
   file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE, folder);
-  file.SetExt(L"ics");
   return file;
 }
 

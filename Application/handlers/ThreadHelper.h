@@ -81,8 +81,11 @@ public:
   int HandleOperations(CPluginHandler* handler, int pollMinutes, bool retryWithoutProxy);
   // Asks the loop to end and joins `thread`; the caller then deletes it.
   void QuitThread(wxThread* thread);
-  // `name` without extension; keep false deletes the file.
+  // `name` as for CreateOfflineFilePath; keep false deletes the file.
   void InitOfflineFile(const wxString& folder, const wxString& name, bool keep);
+  // The offline copy of `name` in `folder`: `name` escaped, plus ".ics"
+  // unless it ends in ".ics" already (any case), so distinct names keep
+  // distinct copies.
   static wxFileName CreateOfflineFilePath(const wxString& folder, const wxString& name);
   void FlushOfflineQueue(CPluginHandler* handler, COffline* offline);
   // True once QuitThread was called; any thread.

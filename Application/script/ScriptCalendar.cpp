@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 
 #include <libical/ical.h>
@@ -11,7 +10,6 @@
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "model/TaskManager.h"
-#include "script/ScriptArgs.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptInterface.h"
@@ -19,9 +17,6 @@
 #include "util/Log.h"
 #include "util/Util.h"
 #include "windows/WindowAlarm.h"
-
-using ScriptArgs::Integer;
-using ScriptArgs::Text;
 
 namespace
 {
@@ -134,10 +129,12 @@ int AddComponentToTable(lua_State* state, CalendarComponent* component, const wx
   return 1;
 }
 
-int Lua_EnableCalendar(lua_State* state)
+namespace
 {
-  const wxString id = Text(state, 1);
-  const bool enable = Integer(state, 2) != 0;
+int EnableCalendar(CScriptCall& call)
+{
+  const wxString id = call.LooseText(1);
+  const bool enable = call.LooseInteger(2) != 0;
   CCalendarManager* manager = Calendars();
   CCalendarHandler* handler = manager ? manager->FindHandler(id) : nullptr;
   if (!handler)
@@ -168,9 +165,10 @@ int Lua_EnableCalendar(lua_State* state)
   return 0;
 }
 
-int Lua_IsCalendarEnabled(lua_State* state)
+int IsCalendarEnabled(CScriptCall& call)
 {
-  const wxString id = Text(state, 1);
+  lua_State* state = call.State();
+  const wxString id = call.LooseText(1);
   CCalendarManager* manager = Calendars();
   CCalendarHandler* handler = manager ? manager->FindHandler(id) : nullptr;
   if (!handler)
@@ -182,8 +180,9 @@ int Lua_IsCalendarEnabled(lua_State* state)
   return 1;
 }
 
-int Lua_GetCalendars(lua_State* state)
+int GetCalendars(CScriptCall& call)
 {
+  lua_State* state = call.State();
   lua_newtable(state);
   CCalendarManager* manager = Calendars();
   if (!manager)
@@ -191,16 +190,17 @@ int Lua_GetCalendars(lua_State* state)
   int index = 1;
   for (const auto& entry : manager->m_Handlers)
   {
-    CScriptCall::PushText(state, entry.first);
+    call.PushText(entry.first);
     lua_rawseti(state, -2, index++);
   }
   return 1;
 }
 
-int Lua_ListAllComponents(lua_State* state)
+int ListAllComponents(CScriptCall& call)
 {
-  const wxString calendarId = Text(state, 1);
-  const wxString dateText = Text(state, 2);
+  lua_State* state = call.State();
+  const wxString calendarId = call.LooseText(1);
+  const wxString dateText = call.LooseText(2);
   lua_newtable(state);
   CCalendarManager* manager = Calendars();
   if (!manager)
@@ -226,9 +226,9 @@ int Lua_ListAllComponents(lua_State* state)
   return 1;
 }
 
-int Lua_GetComponent(lua_State* state)
+int GetComponent(CScriptCall& call)
 {
-  const wxString uid = Text(state, 1);
+  const wxString uid = call.LooseText(1);
   if (uid.empty())
   {
     CLog::Warning(L"Lua_GetComponent(): The uid parameter is missing.");
@@ -241,14 +241,14 @@ int Lua_GetComponent(lua_State* state)
     CLog::Warning(L"Lua_GetComponent(): The component cannot be found.");
     return 0;
   }
-  CScriptCall::PushText(state, IcalText(item->m_Component.get()));
+  call.PushText(IcalText(item->m_Component.get()));
   return 1;
 }
 
-int Lua_DeleteComponent(lua_State* state)
+int DeleteComponent(CScriptCall& call)
 {
-  const wxString uid = Text(state, 1);
-  const wxString calendarId = Text(state, 2);
+  const wxString uid = call.LooseText(1);
+  const wxString calendarId = call.LooseText(2);
   CCalendarManager* manager = Calendars();
   if (!manager)
     return 0;
@@ -280,10 +280,10 @@ int Lua_DeleteComponent(lua_State* state)
   return 0;
 }
 
-int Lua_CreateComponent(lua_State* state)
+int CreateComponent(CScriptCall& call)
 {
-  const wxString text = Text(state, 1);
-  const wxString calendarId = Text(state, 2);
+  const wxString text = call.LooseText(1);
+  const wxString calendarId = call.LooseText(2);
   CCalendarManager* manager = Calendars();
   if (!manager)
     return 0;
@@ -316,13 +316,13 @@ int Lua_CreateComponent(lua_State* state)
     icalcomponent_set_uid(component.get(), uid.utf8_str().data());
   }
   manager->AddComponent(std::move(component), targets, CCalendarManager::MODE_WRITE | CCalendarManager::MODE_OVERWRITE);
-  CScriptCall::PushText(state, uid);
+  call.PushText(uid);
   return 1;
 }
 
-int Lua_UpdateComponent(lua_State* state)
+int UpdateComponent(CScriptCall& call)
 {
-  const wxString text = Text(state, 1);
+  const wxString text = call.LooseText(1);
   if (text.empty())
   {
     CLog::Warning(L"Lua_GetComponent(): The uid parameter is missing.");
@@ -349,8 +349,9 @@ int Lua_UpdateComponent(lua_State* state)
   return 0;
 }
 
-int Lua_FlushComponents(lua_State* state)
+int FlushComponents(CScriptCall& call)
 {
+  lua_State* state = call.State();
   CCalendarManager* manager = Calendars();
   if (!manager)
     return 0;
@@ -359,13 +360,13 @@ int Lua_FlushComponents(lua_State* state)
   return 1;
 }
 
-int Lua_SetTaskStatus(lua_State* state)
+int SetTaskStatus(CScriptCall& call)
 {
-  const wxString uid = Text(state, 1);
-  const wxString word = Text(state, 2);
+  const wxString uid = call.LooseText(1);
+  const wxString word = call.LooseText(2);
   // PERCENT-COMPLETE holds 0 to 100; anything else would be written as an
   // invalid property.
-  const int percent = std::max(0, std::min(100, Integer(state, 3)));
+  const int percent = std::max(0, std::min(100, call.LooseInteger(3)));
   if (uid.empty() || word.empty())
   {
     CLog::Warning(L"Lua_SetTaskStatus(): Some parameter is missing.");
@@ -407,9 +408,10 @@ int Lua_SetTaskStatus(lua_State* state)
   return 0;
 }
 
-int Lua_GetTaskStatus(lua_State* state)
+int GetTaskStatus(CScriptCall& call)
 {
-  const wxString uid = Text(state, 1);
+  lua_State* state = call.State();
+  const wxString uid = call.LooseText(1);
   if (uid.empty())
   {
     CLog::Warning(L"Lua_GetTaskStatus(): Some parameter is missing.");
@@ -442,18 +444,15 @@ int Lua_GetTaskStatus(lua_State* state)
   return 2;
 }
 
-namespace
-{
 CTaskManager* Tasks()
 {
   CScriptHost* host = CScriptHost::Current();
   return host ? host->GetTaskManager() : nullptr;
 }
-}  // namespace
 
-int Lua_CollapseTask(lua_State* state)
+int CollapseTask(CScriptCall& call)
 {
-  const wxString uid = Text(state, 1);
+  const wxString uid = call.LooseText(1);
   if (uid.empty())
   {
     CLog::Warning(L"Lua_CollapseTask(): Some parameter is missing.");
@@ -464,9 +463,9 @@ int Lua_CollapseTask(lua_State* state)
   return 0;
 }
 
-int Lua_ExpandTask(lua_State* state)
+int ExpandTask(CScriptCall& call)
 {
-  const wxString uid = Text(state, 1);
+  const wxString uid = call.LooseText(1);
   if (uid.empty())
   {
     CLog::Warning(L"Lua_ExpandTask(): Some parameter is missing.");
@@ -477,9 +476,10 @@ int Lua_ExpandTask(lua_State* state)
   return 0;
 }
 
-int Lua_IsTaskCollapsed(lua_State* state)
+int IsTaskCollapsed(CScriptCall& call)
 {
-  const wxString uid = Text(state, 1);
+  lua_State* state = call.State();
+  const wxString uid = call.LooseText(1);
   if (uid.empty())
   {
     CLog::Warning(L"Lua_IsTaskCollapsed(): Some parameter is missing.");
@@ -496,8 +496,9 @@ int Lua_IsTaskCollapsed(lua_State* state)
   return 1;
 }
 
-int Lua_GetAlarmItems(lua_State* state)
+int GetAlarmItems(CScriptCall& call)
 {
+  lua_State* state = call.State();
   lua_newtable(state);
   CWindowAlarm* alarms = AlarmWindow();
   if (!alarms)
@@ -505,25 +506,26 @@ int Lua_GetAlarmItems(lua_State* state)
   int index = 1;
   for (const wxString& uid : alarms->GetVisibleAlarmGUIDs())
   {
-    CScriptCall::PushText(state, uid);
+    call.PushText(uid);
     lua_rawseti(state, -2, index++);
   }
   return 1;
 }
 
-int Lua_DismissAlarm(lua_State* state)
+int DismissAlarm(CScriptCall& call)
 {
   // An empty UID dismisses every alarm shown.
-  const wxString uid = Text(state, 1);
+  const wxString uid = call.LooseText(1);
   if (CWindowAlarm* alarms = AlarmWindow())
     alarms->Dismiss(uid, true);
   return 0;
 }
 
-int Lua_SnoozeAlarm(lua_State* state)
+int SnoozeAlarm(CScriptCall& call)
 {
-  const wxString uid = Text(state, 1);
-  lua_Number seconds = lua_isnumber(state, 2) ? lua_tonumber(state, 2) : 0;
+  lua_State* state = call.State();
+  const wxString uid = call.LooseText(1);
+  int seconds = call.LooseInteger(2);
   const bool beforeStart = lua_isboolean(state, 3) && lua_toboolean(state, 3);
   if (uid.empty())
   {
@@ -533,11 +535,27 @@ int Lua_SnoozeAlarm(lua_State* state)
   CWindowAlarm* alarms = AlarmWindow();
   if (!alarms)
     return 0;
-  if (!(seconds >= 1))
+  if (seconds < 1)
     seconds = CConfig::Current() ? CConfig::Current()->m_AlarmDefaultSnoozeTime.m_Value : 60;
-  // The whole-number cut of a number beyond range would be undefined.
-  if (seconds > INT_MAX)
-    seconds = INT_MAX;
-  alarms->Snooze(uid, wxTimeSpan::Seconds(static_cast<wxLongLong_t>(seconds)), beforeStart);
+  alarms->Snooze(uid, wxTimeSpan::Seconds(seconds), beforeStart);
   return 0;
 }
+}  // namespace
+
+int Lua_EnableCalendar(lua_State* state) { return CScriptCall::Run(state, EnableCalendar); }
+int Lua_IsCalendarEnabled(lua_State* state) { return CScriptCall::Run(state, IsCalendarEnabled); }
+int Lua_GetCalendars(lua_State* state) { return CScriptCall::Run(state, GetCalendars); }
+int Lua_ListAllComponents(lua_State* state) { return CScriptCall::Run(state, ListAllComponents); }
+int Lua_GetComponent(lua_State* state) { return CScriptCall::Run(state, GetComponent); }
+int Lua_DeleteComponent(lua_State* state) { return CScriptCall::Run(state, DeleteComponent); }
+int Lua_CreateComponent(lua_State* state) { return CScriptCall::Run(state, CreateComponent); }
+int Lua_UpdateComponent(lua_State* state) { return CScriptCall::Run(state, UpdateComponent); }
+int Lua_FlushComponents(lua_State* state) { return CScriptCall::Run(state, FlushComponents); }
+int Lua_SetTaskStatus(lua_State* state) { return CScriptCall::Run(state, SetTaskStatus); }
+int Lua_GetTaskStatus(lua_State* state) { return CScriptCall::Run(state, GetTaskStatus); }
+int Lua_CollapseTask(lua_State* state) { return CScriptCall::Run(state, CollapseTask); }
+int Lua_ExpandTask(lua_State* state) { return CScriptCall::Run(state, ExpandTask); }
+int Lua_IsTaskCollapsed(lua_State* state) { return CScriptCall::Run(state, IsTaskCollapsed); }
+int Lua_GetAlarmItems(lua_State* state) { return CScriptCall::Run(state, GetAlarmItems); }
+int Lua_DismissAlarm(lua_State* state) { return CScriptCall::Run(state, DismissAlarm); }
+int Lua_SnoozeAlarm(lua_State* state) { return CScriptCall::Run(state, SnoozeAlarm); }

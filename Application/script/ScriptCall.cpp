@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 extern "C"
 {
@@ -12,6 +13,25 @@ extern "C"
 #include "util/Util.h"
 
 static_assert(LUA_TFUNCTION == 6 && LUA_TTABLE == 5, "the type ids of ScriptCall.h");
+
+namespace
+{
+// The whole number of `number` inside the range of T: the cast of a number
+// beyond it, or of NaN, would be undefined.
+template <typename T>
+T WholeNumber(double number)
+{
+  if (std::isnan(number))
+    return 0;
+  // The largest long is not exact as a double and rounds up to 2^63: every
+  // number below the bound casts.
+  if (number >= static_cast<double>(std::numeric_limits<T>::max()))
+    return std::numeric_limits<T>::max();
+  if (number <= static_cast<double>(std::numeric_limits<T>::min()))
+    return std::numeric_limits<T>::min();
+  return static_cast<T>(std::trunc(number));
+}
+}  // namespace
 
 int CScriptCall::Run(lua_State* state, Body body)
 {
@@ -84,7 +104,7 @@ wxString CScriptCall::OptText(int index)
 long CScriptCall::Integer(int index)
 {
   const double number = Number(index);
-  return Failed() ? 0 : static_cast<long>(std::trunc(number));
+  return Failed() ? 0 : WholeNumber<long>(number);
 }
 
 long CScriptCall::OptInteger(int index)
@@ -106,6 +126,20 @@ double CScriptCall::Number(int index)
     return 0;
   }
   return number;
+}
+
+wxString CScriptCall::LooseText(int index)
+{
+  if (!lua_isstring(m_State, index))
+    return wxString();
+  return CUtil::ConvertString(lua_tostring(m_State, index));
+}
+
+int CScriptCall::LooseInteger(int index)
+{
+  int isNumber = 0;
+  const lua_Number number = lua_tonumberx(m_State, index, &isNumber);
+  return isNumber ? WholeNumber<int>(number) : 0;
 }
 
 int CScriptCall::Reference(int index)

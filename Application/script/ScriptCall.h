@@ -32,10 +32,17 @@ class CScriptCall
   wxString Text(int index);
   // Absent or nil: "".
   wxString OptText(int index);
+  // Cut toward zero and held inside the range of long; NaN reads as 0.
   long Integer(int index);
   // Absent or nil: 0.
   long OptInteger(int index);
   double Number(int index);
+  // For the functions that answer a missing or mistyped argument with a
+  // warning of their own and go on: such an argument reads as "" or 0 and
+  // never fails the call. A number passes as text and a numeric text as a
+  // number, as above; the whole number is held inside the range of int.
+  wxString LooseText(int index);
+  int LooseInteger(int index);
   // Checks the argument's type only.
   bool IsFunction(int index) { return CheckType(index, 6 /* LUA_TFUNCTION */); }
   bool IsTable(int index) { return CheckType(index, 5 /* LUA_TTABLE */); }

@@ -76,16 +76,22 @@ std::string BytesToNul(CScriptCall& call, int index)
   return bytes.substr(0, bytes.find('\0'));
 }
 
+// True when the body stops: after an argument error, or when a required
+// argument is empty (`empty`), which the script function `function` warns of.
+bool Stops(CScriptCall& call, bool empty, const wchar_t* function)
+{
+  if (call.Failed())
+    return true;
+  if (empty)
+    CLog::WarningArgs(L"%s(): Some parameter is missing", function);
+  return empty;
+}
+
 int CopyToClipboard(CScriptCall& call)
 {
   const wxString text = call.Text(1);
-  if (call.Failed())
+  if (Stops(call, text.empty(), L"Lua_CopyToClipboard"))
     return 0;
-  if (text.empty())
-  {
-    CLog::Warning(L"Lua_CopyToClipboard(): Some parameter is missing");
-    return 0;
-  }
   if (wxTheClipboard->Open())
   {
     wxTheClipboard->SetData(new wxTextDataObject(text));
@@ -98,13 +104,8 @@ int ConvertString(CScriptCall& call)
 {
   const std::string bytes = BytesToNul(call, 1);
   const wxString charset = call.Text(2);
-  if (call.Failed())
+  if (Stops(call, bytes.empty() || charset.empty(), L"Lua_ConvertString"))
     return 0;
-  if (bytes.empty() || charset.empty())
-  {
-    CLog::Warning(L"Lua_ConvertString(): Some parameter is missing");
-    return 0;
-  }
   wxCSConv converter(charset);
   call.PushText(converter.IsOk() ? wxString(bytes.c_str(), converter) : wxString());
   return 1;
@@ -113,13 +114,8 @@ int ConvertString(CScriptCall& call)
 int GetString(CScriptCall& call)
 {
   const wxString text = call.Text(1);
-  if (call.Failed())
+  if (Stops(call, text.empty(), L"Lua_GetString"))
     return 0;
-  if (text.empty())
-  {
-    CLog::Warning(L"Lua_GetString(): Some parameter is missing");
-    return 0;
-  }
   call.PushText(wxGetTranslation(text));
   return 1;
 }
@@ -127,13 +123,8 @@ int GetString(CScriptCall& call)
 int Md5(CScriptCall& call)
 {
   const std::string bytes = BytesToNul(call, 1);
-  if (call.Failed())
+  if (Stops(call, bytes.empty(), L"Lua_Md5"))
     return 0;
-  if (bytes.empty())
-  {
-    CLog::Warning(L"Lua_Md5(): Some parameter is missing");
-    return 0;
-  }
   wxString digest;
   Plumetra_CalculateMD5(bytes.data(), static_cast<int>(bytes.size()), &digest);
   call.PushText(digest);
@@ -143,13 +134,8 @@ int Md5(CScriptCall& call)
 int ReadFile(CScriptCall& call)
 {
   const wxString path = call.Text(1);
-  if (call.Failed())
+  if (Stops(call, path.empty(), L"Lua_ReadFile"))
     return 0;
-  if (path.empty())
-  {
-    CLog::Warning(L"Lua_ReadFile(): Some parameter is missing");
-    return 0;
-  }
   wxString content;
   wxFFile file;
   {
@@ -169,14 +155,9 @@ int GetOption(CScriptCall& call)
 {
   const wxString section = call.Text(1);
   const wxString key = call.Text(2);
-  if (call.Failed())
-    return 0;
   wxConfigBase* store = wxConfigBase::Get(false);
-  if (section.empty() || key.empty())
-  {
-    CLog::Warning(L"Lua_GetOption(): Some parameter is missing");
+  if (Stops(call, section.empty() || key.empty(), L"Lua_GetOption"))
     return 0;
-  }
   wxString value;
   if (store)
   {
@@ -192,13 +173,8 @@ int SetOption(CScriptCall& call)
   const wxString section = call.Text(1);
   const wxString key = call.Text(2);
   const wxString value = call.Text(3);
-  if (call.Failed())
+  if (Stops(call, section.empty() || key.empty(), L"Lua_SetOption"))
     return 0;
-  if (section.empty() || key.empty())
-  {
-    CLog::Warning(L"Lua_SetOption(): Some parameter is missing");
-    return 0;
-  }
   if (wxConfigBase* store = wxConfigBase::Get(false))
   {
     CGroupGuard group(store, section);
@@ -207,17 +183,21 @@ int SetOption(CScriptCall& call)
   return 0;
 }
 
+// The archive of Plumetra_Backup (`save`) or Plumetra_Restore: the
+// argument, else the user's choice; "" when there is nothing to do.
+wxString ArchivePath(CScriptCall& call, bool save)
+{
+  const wxString path = call.OptText(1);
+  if (call.Failed() || !CScriptHost::Current())
+    return wxString();
+  return path.empty() ? ChooseBackupPath(save) : path;
+}
+
 int Backup(CScriptCall& call)
 {
-  wxString path = call.OptText(1);
-  if (call.Failed())
-    return 0;
+  wxString path = ArchivePath(call, true);
   CScriptHost* host = CScriptHost::Current();
-  if (!host)
-    return 0;
-  if (path.empty())
-    path = ChooseBackupPath(true);
-  if (path.empty())
+  if (path.empty() || !host)
     return 0;
   if (wxFileName::DirExists(path))
   {
@@ -230,15 +210,9 @@ int Backup(CScriptCall& call)
 
 int Restore(CScriptCall& call)
 {
-  wxString path = call.OptText(1);
-  if (call.Failed())
-    return 0;
+  const wxString path = ArchivePath(call, false);
   CScriptHost* host = CScriptHost::Current();
-  if (!host)
-    return 0;
-  if (path.empty())
-    path = ChooseBackupPath(false);
-  if (path.empty())
+  if (path.empty() || !host)
     return 0;
   wxString unplaced;
   {

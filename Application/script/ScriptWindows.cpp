@@ -6,7 +6,6 @@
 
 #include "config/Config.h"
 #include "control/ControlWindow.h"
-#include "script/ScriptArgs.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptInterface.h"
@@ -16,9 +15,6 @@
 #include "windows/Item.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowManager.h"
-
-using ScriptArgs::Integer;
-using ScriptArgs::Text;
 
 namespace
 {
@@ -47,9 +43,9 @@ bool IsToday(const wxString& key)
 
 // The windows of the key for the functions that act on every match; empty
 // after the function's warning. `function` is the C function's name.
-CWindowArray AllWindows(lua_State* state, int index, const wchar_t* function, const wchar_t* missing)
+CWindowArray AllWindows(CScriptCall& call, int index, const wchar_t* function, const wchar_t* missing)
 {
-  const wxString key = Text(state, index);
+  const wxString key = call.LooseText(index);
   if (key.empty())
   {
     CLog::WarningArgs(L"%s(): %s", function, missing);
@@ -63,9 +59,9 @@ CWindowArray AllWindows(lua_State* state, int index, const wchar_t* function, co
 
 // The first window of the key (argument 1) for the size and position
 // functions, or null after the function's warning.
-CWindowContainer* FirstWindow(lua_State* state, const wchar_t* function)
+CWindowContainer* FirstWindow(CScriptCall& call, const wchar_t* function)
 {
-  CWindowArray windows = AllWindows(state, 1, function, L"The window parameter is missing.");
+  CWindowArray windows = AllWindows(call, 1, function, L"The window parameter is missing.");
   return windows.empty() ? nullptr : windows[0];
 }
 
@@ -135,10 +131,10 @@ void SetVisibleSetting(CWindowContainer* window, bool visible)
     config->Save(true);
   }
 }
-}  // namespace
 
-int Lua_GetWindows(lua_State* state)
+int GetWindows(CScriptCall& call)
 {
+  lua_State* state = call.State();
   lua_newtable(state);
   SkinData* skins = Skins();
   if (!skins)
@@ -154,15 +150,15 @@ int Lua_GetWindows(lua_State* state)
   return 1;
 }
 
-int Lua_HideWindow(lua_State* state)
+int HideWindow(CScriptCall& call)
 {
-  if (IsToday(Text(state, 1)))
+  if (IsToday(call.LooseText(1)))
   {
     if (CControlWindow* control = ControlWindow())
       control->HideTodayWindow();
     return 0;
   }
-  for (CWindowContainer* window : AllWindows(state, 1, L"Lua_HideWindow", L"The window parameter is missing."))
+  for (CWindowContainer* window : AllWindows(call, 1, L"Lua_HideWindow", L"The window parameter is missing."))
   {
     SetVisibleSetting(window, false);
     window->HideWindow(false);
@@ -170,15 +166,15 @@ int Lua_HideWindow(lua_State* state)
   return 0;
 }
 
-int Lua_ShowWindow(lua_State* state)
+int ShowWindow(CScriptCall& call)
 {
-  if (IsToday(Text(state, 1)))
+  if (IsToday(call.LooseText(1)))
   {
     if (CControlWindow* control = ControlWindow())
       control->ShowTodayWindow(true);
     return 0;
   }
-  for (CWindowContainer* window : AllWindows(state, 1, L"Lua_ShowWindow", L"The window parameter is missing."))
+  for (CWindowContainer* window : AllWindows(call, 1, L"Lua_ShowWindow", L"The window parameter is missing."))
   {
     SetVisibleSetting(window, true);
     window->RedrawWindow(true, false);
@@ -190,9 +186,10 @@ int Lua_ShowWindow(lua_State* state)
   return 0;
 }
 
-int Lua_IsWindowVisible(lua_State* state)
+int IsWindowVisible(CScriptCall& call)
 {
-  const wxString key = Text(state, 1);
+  lua_State* state = call.State();
+  const wxString key = call.LooseText(1);
   if (key.empty())
   {
     CLog::Warning(L"Lua_IsWindowVisible(): The window parameter is missing.");
@@ -228,9 +225,10 @@ int Lua_IsWindowVisible(lua_State* state)
   return 0;
 }
 
-int Lua_GetWindowSize(lua_State* state)
+int GetWindowSize(CScriptCall& call)
 {
-  CWindowContainer* window = FirstWindow(state, L"Lua_GetWindowSize");
+  lua_State* state = call.State();
+  CWindowContainer* window = FirstWindow(call, L"Lua_GetWindowSize");
   if (!window)
     return 0;
   lua_pushinteger(state, window->m_Size.x);
@@ -238,13 +236,13 @@ int Lua_GetWindowSize(lua_State* state)
   return 2;
 }
 
-int Lua_SetWindowSize(lua_State* state)
+int SetWindowSize(CScriptCall& call)
 {
-  CWindowContainer* window = FirstWindow(state, L"Lua_SetWindowSize");
+  CWindowContainer* window = FirstWindow(call, L"Lua_SetWindowSize");
   if (!window)
     return 0;
-  const int width = Integer(state, 2);
-  const int height = Integer(state, 3);
+  const int width = call.LooseInteger(2);
+  const int height = call.LooseInteger(3);
   const wxRect desktop = DesktopArea();
   if (width <= 0 || height <= 0 || width > desktop.width || height > desktop.height)
   {
@@ -262,9 +260,10 @@ int Lua_SetWindowSize(lua_State* state)
   return 0;
 }
 
-int Lua_GetWindowPosition(lua_State* state)
+int GetWindowPosition(CScriptCall& call)
 {
-  CWindowContainer* window = FirstWindow(state, L"Lua_GetWindowPosition");
+  lua_State* state = call.State();
+  CWindowContainer* window = FirstWindow(call, L"Lua_GetWindowPosition");
   if (!window)
     return 0;
   const wxPoint position = window->GetPosition();
@@ -273,12 +272,12 @@ int Lua_GetWindowPosition(lua_State* state)
   return 2;
 }
 
-int Lua_SetWindowPosition(lua_State* state)
+int SetWindowPosition(CScriptCall& call)
 {
-  CWindowContainer* window = FirstWindow(state, L"Lua_SetWindowPosition");
+  CWindowContainer* window = FirstWindow(call, L"Lua_SetWindowPosition");
   if (!window)
     return 0;
-  const wxPoint point(Integer(state, 2), Integer(state, 3));
+  const wxPoint point(call.LooseInteger(2), call.LooseInteger(3));
   window->Move(point, false);
   Unsnap(window);
   // Id 1: a script moved the window; the window stores the position.
@@ -288,9 +287,10 @@ int Lua_SetWindowPosition(lua_State* state)
   return 0;
 }
 
-int Lua_GetAllItems(lua_State* state)
+int GetAllItems(CScriptCall& call)
 {
-  const wxString key = Text(state, 1);
+  lua_State* state = call.State();
+  const wxString key = call.LooseText(1);
   if (key.empty())
     return 0;
   CWindowContainer* window = OnlyWindow(key, L"Lua_GetAllItems");
@@ -308,11 +308,11 @@ int Lua_GetAllItems(lua_State* state)
   return 1;
 }
 
-int Lua_GetItemValue(lua_State* state)
+int GetItemValue(CScriptCall& call)
 {
-  const wxString key = Text(state, 1);
-  const wxString id = Text(state, 2);
-  const wxString property = Text(state, 3);
+  const wxString key = call.LooseText(1);
+  const wxString id = call.LooseText(2);
+  const wxString property = call.LooseText(3);
   if (key.empty() || id.empty() || property.empty())
   {
     CLog::Warning(L"Lua_GetItemValue(): Some parameter is missing");
@@ -327,16 +327,16 @@ int Lua_GetItemValue(lua_State* state)
     CLog::WarningArgs(L"Lua_GetItemValue(): Unable to find item \"%s\" from window \"%s\".", id, key);
     return 0;
   }
-  CScriptCall::PushText(state, item->Get(property));
+  call.PushText(item->Get(property));
   return 1;
 }
 
-int Lua_SetItemValue(lua_State* state)
+int SetItemValue(CScriptCall& call)
 {
-  const wxString key = Text(state, 1);
-  const wxString id = Text(state, 2);
-  const wxString property = Text(state, 3);
-  if (key.empty() || id.empty() || property.empty() || !lua_isstring(state, 4))
+  const wxString key = call.LooseText(1);
+  const wxString id = call.LooseText(2);
+  const wxString property = call.LooseText(3);
+  if (key.empty() || id.empty() || property.empty() || !lua_isstring(call.State(), 4))
   {
     CLog::Warning(L"Lua_SetItemValue(): Some parameter is missing");
     return 0;
@@ -350,15 +350,15 @@ int Lua_SetItemValue(lua_State* state)
     CLog::WarningArgs(L"Lua_SetItemValue(): Unable to find item %s from window \"%s\".", id, key);
     return 0;
   }
-  item->Set(property, Text(state, 4));
+  item->Set(property, call.LooseText(4));
   return 0;
 }
 
-int Lua_GetElementValue(lua_State* state)
+int GetElementValue(CScriptCall& call)
 {
-  const wxString skinName = Text(state, 1);
-  const wxString element = Text(state, 2);
-  const wxString property = Text(state, 3);
+  const wxString skinName = call.LooseText(1);
+  const wxString element = call.LooseText(2);
+  const wxString property = call.LooseText(3);
   if (skinName.empty() || element.empty() || property.empty())
   {
     CLog::Warning(L"Lua_GetElementValue(): Some parameter is missing");
@@ -367,16 +367,16 @@ int Lua_GetElementValue(lua_State* state)
   CSkin* skin = FindSkin(skinName, L"Lua_GetElementValue");
   if (!skin)
     return 0;
-  CScriptCall::PushText(state, skin->Get(element, property));
+  call.PushText(skin->Get(element, property));
   return 1;
 }
 
-int Lua_SetElementValue(lua_State* state)
+int SetElementValue(CScriptCall& call)
 {
-  const wxString skinName = Text(state, 1);
-  const wxString element = Text(state, 2);
-  const wxString property = Text(state, 3);
-  if (skinName.empty() || element.empty() || property.empty() || !lua_isstring(state, 4))
+  const wxString skinName = call.LooseText(1);
+  const wxString element = call.LooseText(2);
+  const wxString property = call.LooseText(3);
+  if (skinName.empty() || element.empty() || property.empty() || !lua_isstring(call.State(), 4))
   {
     CLog::Warning(L"Lua_SetElementValue(): Some parameter is missing");
     return 0;
@@ -384,15 +384,15 @@ int Lua_SetElementValue(lua_State* state)
   CSkin* skin = FindSkin(skinName, L"Lua_SetElementValue");
   if (!skin)
     return 0;
-  skin->Set(element, property, Text(state, 4));
+  skin->Set(element, property, call.LooseText(4));
   return 0;
 }
 
-int Lua_GetVariable(lua_State* state)
+int GetVariable(CScriptCall& call)
 {
-  const wxString skinName = Text(state, 1);
-  const wxString window = Text(state, 2);
-  const wxString name = Text(state, 3);
+  const wxString skinName = call.LooseText(1);
+  const wxString window = call.LooseText(2);
+  const wxString name = call.LooseText(3);
   if (skinName.empty() || name.empty())
   {
     CLog::Warning(L"Lua_GetVariable(): Some parameter is missing");
@@ -407,21 +407,21 @@ int Lua_GetVariable(lua_State* state)
         value = entry.second->GetVariableValue(window, name);
     }
   }
-  CScriptCall::PushText(state, value);
+  call.PushText(value);
   return 1;
 }
 
-int Lua_SetVariable(lua_State* state)
+int SetVariable(CScriptCall& call)
 {
-  const wxString skinName = Text(state, 1);
-  const wxString window = Text(state, 2);
-  const wxString name = Text(state, 3);
-  if (skinName.empty() || name.empty() || !lua_isstring(state, 4))
+  const wxString skinName = call.LooseText(1);
+  const wxString window = call.LooseText(2);
+  const wxString name = call.LooseText(3);
+  if (skinName.empty() || name.empty() || !lua_isstring(call.State(), 4))
   {
     CLog::Warning(L"Lua_SetVariable(): Some parameter is missing");
     return 0;
   }
-  const wxString value = Text(state, 4);
+  const wxString value = call.LooseText(4);
   SkinData* skins = Skins();
   if (!skins)
     return 0;
@@ -439,10 +439,10 @@ int Lua_SetVariable(lua_State* state)
   return 0;
 }
 
-int Lua_ChangeScheduleDate(lua_State* state)
+int ChangeScheduleDate(CScriptCall& call)
 {
-  const int days = Integer(state, 1);
-  for (CWindowContainer* window : AllWindows(state, 2, L"Lua_ChangeScheduleDate", L"Some parameter is missing"))
+  const int days = call.LooseInteger(1);
+  for (CWindowContainer* window : AllWindows(call, 2, L"Lua_ChangeScheduleDate", L"Some parameter is missing"))
   {
     // Held inside int: repeated moves must not wrap the offset around.
     const long long offset = static_cast<long long>(window->m_ScheduleOffset) + days;
@@ -451,9 +451,28 @@ int Lua_ChangeScheduleDate(lua_State* state)
   return 0;
 }
 
-int Lua_ResetScheduleDate(lua_State* state)
+int ResetScheduleDate(CScriptCall& call)
 {
-  for (CWindowContainer* window : AllWindows(state, 1, L"Lua_ResetScheduleDate", L"Some parameter is missing"))
+  for (CWindowContainer* window : AllWindows(call, 1, L"Lua_ResetScheduleDate", L"Some parameter is missing"))
     window->m_ScheduleOffset = 0;
   return 0;
 }
+}  // namespace
+
+int Lua_GetWindows(lua_State* state) { return CScriptCall::Run(state, GetWindows); }
+int Lua_HideWindow(lua_State* state) { return CScriptCall::Run(state, HideWindow); }
+int Lua_ShowWindow(lua_State* state) { return CScriptCall::Run(state, ShowWindow); }
+int Lua_IsWindowVisible(lua_State* state) { return CScriptCall::Run(state, IsWindowVisible); }
+int Lua_GetWindowSize(lua_State* state) { return CScriptCall::Run(state, GetWindowSize); }
+int Lua_SetWindowSize(lua_State* state) { return CScriptCall::Run(state, SetWindowSize); }
+int Lua_GetWindowPosition(lua_State* state) { return CScriptCall::Run(state, GetWindowPosition); }
+int Lua_SetWindowPosition(lua_State* state) { return CScriptCall::Run(state, SetWindowPosition); }
+int Lua_GetAllItems(lua_State* state) { return CScriptCall::Run(state, GetAllItems); }
+int Lua_GetItemValue(lua_State* state) { return CScriptCall::Run(state, GetItemValue); }
+int Lua_SetItemValue(lua_State* state) { return CScriptCall::Run(state, SetItemValue); }
+int Lua_GetElementValue(lua_State* state) { return CScriptCall::Run(state, GetElementValue); }
+int Lua_SetElementValue(lua_State* state) { return CScriptCall::Run(state, SetElementValue); }
+int Lua_GetVariable(lua_State* state) { return CScriptCall::Run(state, GetVariable); }
+int Lua_SetVariable(lua_State* state) { return CScriptCall::Run(state, SetVariable); }
+int Lua_ChangeScheduleDate(lua_State* state) { return CScriptCall::Run(state, ChangeScheduleDate); }
+int Lua_ResetScheduleDate(lua_State* state) { return CScriptCall::Run(state, ResetScheduleDate); }

@@ -432,6 +432,46 @@ TEST_F(EditorTest, ShowInCalendarIsOneOrNothing)
   }
 }
 
+// The editor base fills a stored task's shared fields and runs its save
+// commands; they must write a task, never an event.
+TEST_F(EditorTest, StoredTaskFieldsAndTheSaveCommandsOfTheBase)
+{
+  CDialogTodo* editor = StoredTask(TaskWith("LOCATION:Desk\r\nDESCRIPTION:Notes\r\nURL:https://tasks.test/1\r\n"
+                                            "CLASS:CONFIDENTIAL\r\nDUE;VALUE=DATE:20260601\r\n"));
+  EXPECT_EQ(L"Task stored-1", editor->m_textCtrlSummary->GetValue());
+  EXPECT_EQ(L"Desk", editor->m_comboBoxLocation->GetValue());
+  EXPECT_EQ(L"Notes", editor->m_textCtrlDescription->GetValue());
+  EXPECT_EQ(L"https://tasks.test/1", editor->m_textCtrlUrl->GetValue());
+  EXPECT_EQ(wxCHK_UNDETERMINED, editor->m_checkBoxPrivate->Get3StateValue());
+  EXPECT_EQ(L"stored-1", editor->m_UID);
+
+
+  // "Save as new" stores a second task beside the first.
+  wxWeakRef<CDialogTodo> open = editor;
+  wxCommandEvent asNew(wxEVT_MENU, 1057);
+  editor->ProcessWindowEvent(asNew);
+  Pump(300, [&] { return !open; });
+  const auto saved = Saved(ICAL_VTODO_COMPONENT);
+  ASSERT_EQ(2u, saved.size());
+  EXPECT_NE(Line(saved[0].get(), ICAL_UID_PROPERTY), Line(saved[1].get(), ICAL_UID_PROPERTY));
+  if (open)
+    open->Destroy();
+
+  // "Save to file" of a new task writes a task.
+  CDialogTodo* fresh = NewTask();
+  fresh->m_textCtrlSummary->SetValue(L"Fresh");
+  const wxString exported = m_Folder.File(L"export.ics");
+  CDialogComponent::c_ExportChooser = [&](wxWindow*, const wxString&) { return exported; };
+  wxCommandEvent toFile(wxEVT_MENU, 1077);
+  fresh->ProcessWindowEvent(toFile);
+  CDialogComponent::c_ExportChooser = nullptr;
+  const auto written = ReadBack(exported, ICAL_VTODO_COMPONENT);
+  ASSERT_EQ(1u, written.size());
+  EXPECT_EQ("SUMMARY:Fresh", Line(written[0].get(), ICAL_SUMMARY_PROPERTY));
+  EXPECT_TRUE(ReadBack(exported, ICAL_VEVENT_COMPONENT).empty());
+  fresh->Destroy();
+}
+
 // ---- Closing and deleting ----
 
 struct CloseCase

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -193,13 +194,31 @@ TEST(TransferText, OfflineFileNamesStayInTheirFolder)
       {L"Network-My/Cal: x-Offline", L"Network-My_Cal_ x-Offline.ics"},
       {L"a\\b*c?d\"e<f>g|h", L"a_b_c_d_e_f_g_h.ics"},
       {L"K-\u00fcber#1-Offline", L"K-%c3%bcber%231-Offline.ics"},
+      {L"My Cal-Offline", L"My Cal-Offline.ics"},
+      // Ids that differ only after a dot keep their own copies.
+      {L"Kind-team.a-Offline", L"Kind-team.a-Offline.ics"},
+      {L"Kind-team.b-Offline", L"Kind-team.b-Offline.ics"},
+      {L"Kind-ann@mail.example.org", L"Kind-ann@mail.example.org.ics"},
+      {L"Kind-ann@mail.example.net", L"Kind-ann@mail.example.net.ics"},
+      {L"K-\u00fcber.2", L"K-%c3%bcber.2.ics"},
+      {L"x.", L"x..ics"},
+      {L"a.ics.bak", L"a.ics.bak.ics"},
+      // Dots alone or between slashes never leave the folder.
+      {L"..", L"...ics"},
+      {L".", L"..ics"},
+      {L"a/../../b", L"a_.._.._b.ics"},
+      // A name that already ends in ".ics" is used as it is.
+      {L"Outlook.com-x-Offline.ics", L"Outlook.com-x-Offline.ics"},
+      {L"Net-x-Offline-feed.ICS", L"Net-x-Offline-feed.ics"},
   };
+  std::set<wxString> seen;
   for (const Row& row : rows)
   {
     SCOPED_TRACE(wxString(row.name).utf8_str().data());
     const wxFileName file = CThreadHelper::CreateOfflineFilePath(folder, row.name);
     EXPECT_EQ(wxString(row.expected), file.GetFullName());
     EXPECT_EQ(folder, file.GetPath());
+    EXPECT_TRUE(seen.insert(file.GetFullPath()).second) << "shared with another name";
   }
 }
 
