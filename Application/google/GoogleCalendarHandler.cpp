@@ -241,14 +241,10 @@ wxArrayInt CGoogleCalendarHandler::RunSettingsAction(wxString& error)
   CGoogleCalendarArray calendars = worker.GetCalendars(error, false);
   if (!error.empty())
     return wxArrayInt();
-  CalendarHandlerSetting& row = m_Settings[ROW_CALENDAR];
-  for (const auto& calendar : calendars) row.m_Choices.Add(calendar->m_Name + L"||" + calendar->m_Id);
-  row.m_IntValue = 0;
-  row.m_Type = CalendarHandlerSetting::TYPE_LABELLED_CHOICE;
-  row.m_ShowInWizard = true;
-  wxArrayInt refreshed;
-  refreshed.Add(ROW_CALENDAR);
-  return refreshed;
+  wxArrayString choices;
+  for (const auto& calendar : calendars) choices.Add(calendar->m_Name + L"||" + calendar->m_Id);
+  return online_settings::OfferChoices(m_Settings[ROW_CALENDAR], ROW_CALENDAR,
+                                       CalendarHandlerSetting::TYPE_LABELLED_CHOICE, choices);
 }
 
 void CGoogleCalendarHandler::ReadSettings()

@@ -160,14 +160,8 @@ wxArrayInt CGoogleTasksHandler::RunSettingsAction(wxString& error)
   const wxArrayString titles = worker.GetTaskLists(error, false);
   if (!error.empty())
     return wxArrayInt();
-  CalendarHandlerSetting& row = m_Settings[ROW_TASK_LIST];
-  for (const wxString& title : titles) row.m_Choices.Add(title);
-  row.m_IntValue = 0;
-  row.m_Type = CalendarHandlerSetting::TYPE_CHOICE;
-  row.m_ShowInWizard = true;
-  wxArrayInt refreshed;
-  refreshed.Add(ROW_TASK_LIST);
-  return refreshed;
+  return online_settings::OfferChoices(m_Settings[ROW_TASK_LIST], ROW_TASK_LIST, CalendarHandlerSetting::TYPE_CHOICE,
+                                       titles);
 }
 
 void CGoogleTasksHandler::ReadSettings()

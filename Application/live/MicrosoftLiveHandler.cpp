@@ -194,15 +194,11 @@ wxArrayInt CMicrosoftLiveHandler::RunSettingsAction(wxString& error)
     return wxArrayInt();
   // The list of this sign-in replaces an earlier one: pressed twice, the
   // button must not offer every calendar twice.
-  CalendarHandlerSetting& row = m_Settings[ROW_CALENDAR];
-  row.m_Choices.Clear();
-  for (const auto& calendar : calendars) row.m_Choices.Add(calendar->m_Name + L"||" + calendar->m_Id);
-  row.m_IntValue = 0;
-  row.m_Type = CalendarHandlerSetting::TYPE_LABELLED_CHOICE;
-  row.m_ShowInWizard = true;
-  wxArrayInt refreshed;
-  refreshed.Add(ROW_CALENDAR);
-  return refreshed;
+  m_Settings[ROW_CALENDAR].m_Choices.Clear();
+  wxArrayString choices;
+  for (const auto& calendar : calendars) choices.Add(calendar->m_Name + L"||" + calendar->m_Id);
+  return online_settings::OfferChoices(m_Settings[ROW_CALENDAR], ROW_CALENDAR,
+                                       CalendarHandlerSetting::TYPE_LABELLED_CHOICE, choices);
 }
 
 void CMicrosoftLiveHandler::ReadSettings()

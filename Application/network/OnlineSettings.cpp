@@ -44,6 +44,17 @@ int ChosenMinutes(const CalendarHandlerSetting& row)
   return static_cast<int>(minutes);
 }
 
+wxArrayInt OfferChoices(CalendarHandlerSetting& row, int index, int type, const wxArrayString& choices)
+{
+  for (const wxString& choice : choices) row.m_Choices.Add(choice);
+  row.m_IntValue = 0;
+  row.m_Type = type;
+  row.m_ShowInWizard = true;
+  wxArrayInt refreshed;
+  refreshed.Add(index);
+  return refreshed;
+}
+
 wxString FirstEmail(wxConfigBase& config, const wxString& kind)
 {
   CHandlerSettingsGroup kindGroup(&config, kind, wxString(), false);

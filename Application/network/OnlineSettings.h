@@ -22,6 +22,11 @@ void PollRow(CalendarHandlerSetting& row, int minutes);
 // the range a setting holds.
 int ChosenMinutes(const CalendarHandlerSetting& row);
 
+// Shows `choices` in the wizard's row `index` as a `type` row, after the
+// choices it holds already, with the first one chosen; the rows the wizard
+// refreshes, as RunSettingsAction returns them.
+wxArrayInt OfferChoices(CalendarHandlerSetting& row, int index, int type, const wxArrayString& choices);
+
 // The "Email" of the first calendar of `kind` that has one, for the
 // wizard's new calendar; empty when none has.
 wxString FirstEmail(wxConfigBase& config, const wxString& kind);
