@@ -229,8 +229,8 @@ void CGoogleCalendarHandler::RunPreSettingsAction(bool force)
   const wxString scope = L"https%3A%2F%2F" + CServiceAddresses::Host(CServiceAddresses::GOOGLE_API) +
                          L"%2Fauth%2Fcalendar";
   CAccountTokens::SignIn(c_AuthGroup, s.m_Email,
-                         CServiceAddresses::Get(CServiceAddresses::GOOGLE_ACCOUNTS) + L"/o/oauth2/auth", scope, force,
-                         s.m_AuthCode);
+                         CServiceAddresses::Get(CServiceAddresses::GOOGLE_ACCOUNTS) + L"/o/oauth2/auth",
+                         scope, force, s.m_AuthCode);
 }
 
 wxArrayInt CGoogleCalendarHandler::RunSettingsAction(wxString& error)

@@ -111,7 +111,8 @@ void CGoogleTasksHandler::SetSettings(CalendarHandlerSetting** settings)
   {
     GoogleTasksSettings& s = m_GoogleTasksSettings;
     const CalendarHandlerSetting& list = m_Settings[ROW_TASK_LIST];
-    s.m_TaskList = list.m_Type == CalendarHandlerSetting::TYPE_CHOICE ? online_settings::ChosenText(list) : list.m_StringValue;
+    s.m_TaskList = list.m_Type == CalendarHandlerSetting::TYPE_CHOICE ? online_settings::ChosenText(list)
+                                                                      : list.m_StringValue;
     s.m_Email = m_Settings[ROW_EMAIL].m_StringValue;
     s.m_PollFrequency = online_settings::ChosenMinutes(m_Settings[ROW_POLL]);
     s.m_SuppressErrors = m_Settings[ROW_SUPPRESS_ERRORS].m_BoolValue;
@@ -148,8 +149,8 @@ void CGoogleTasksHandler::RunPreSettingsAction(bool force)
   const wxString scope =
       L"https%3A%2F%2F" + CServiceAddresses::Host(CServiceAddresses::GOOGLE_API) + L"%2Fauth%2Ftasks";
   CAccountTokens::SignIn(c_AuthGroup, s.m_Email,
-                         CServiceAddresses::Get(CServiceAddresses::GOOGLE_ACCOUNTS) + L"/o/oauth2/auth", scope, force,
-                         s.m_AuthCode);
+                         CServiceAddresses::Get(CServiceAddresses::GOOGLE_ACCOUNTS) + L"/o/oauth2/auth",
+                         scope, force, s.m_AuthCode);
 }
 
 wxArrayInt CGoogleTasksHandler::RunSettingsAction(wxString& error)
@@ -160,8 +161,8 @@ wxArrayInt CGoogleTasksHandler::RunSettingsAction(wxString& error)
   const wxArrayString titles = worker.GetTaskLists(error, false);
   if (!error.empty())
     return wxArrayInt();
-  return online_settings::OfferChoices(m_Settings[ROW_TASK_LIST], ROW_TASK_LIST, CalendarHandlerSetting::TYPE_CHOICE,
-                                       titles);
+  return online_settings::OfferChoices(m_Settings[ROW_TASK_LIST], ROW_TASK_LIST,
+                                       CalendarHandlerSetting::TYPE_CHOICE, titles);
 }
 
 void CGoogleTasksHandler::ReadSettings()

@@ -171,9 +171,10 @@ void CMicrosoftLiveHandler::RunPreSettingsAction(bool force)
   // must not be asked.
   m_PlainProxyPassword = s.m_Proxy.m_Password;
   Plumetra_Decode(m_PlainProxyPassword, L"Proxy");
-  if (!CAccountTokens::SignIn(c_AuthGroup, s.m_Email,
-                              CServiceAddresses::Get(CServiceAddresses::LIVE_ACCOUNTS) + L"/oauth20_authorize.srf",
-                              c_Scope, force, s.m_AuthCode))
+  if (!CAccountTokens::SignIn(
+          c_AuthGroup, s.m_Email,
+          CServiceAddresses::Get(CServiceAddresses::LIVE_ACCOUNTS) + L"/oauth20_authorize.srf", c_Scope,
+          force, s.m_AuthCode))
     return;
   // A new sign-in stands for the account now: a refresh token of an older
   // grant (perhaps revoked, perhaps of another user) would otherwise win.

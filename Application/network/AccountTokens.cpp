@@ -34,7 +34,7 @@ bool CAccountTokens::GetSection(const wxString& authGroup, const wxString& email
 }
 
 wxString CAccountTokens::Read(wxConfigBase* config, const wxString& authGroup, const wxString& email,
-                             const wchar_t* key)
+                              const wchar_t* key)
 {
   wxString section;
   if (!config || !GetSection(authGroup, email, section) || !config->HasGroup(L"/" + section))
@@ -59,7 +59,7 @@ wxString CAccountTokens::Read(wxConfigBase* config, const wxString& authGroup, c
 }
 
 void CAccountTokens::Write(wxConfigBase* config, const wxString& authGroup, const wxString& email,
-                          const wchar_t* key, const wxString& plain)
+                           const wchar_t* key, const wxString& plain)
 {
   wxString section;
   if (!config || !GetSection(authGroup, email, section))
@@ -71,7 +71,7 @@ void CAccountTokens::Write(wxConfigBase* config, const wxString& authGroup, cons
 }
 
 void CAccountTokens::Store(const wxString& authGroup, const wxString& email, const wchar_t* key,
-                          const wxString& plain)
+                           const wxString& plain)
 {
   wxString section;
   if (!GetSection(authGroup, email, section))
@@ -82,7 +82,7 @@ void CAccountTokens::Store(const wxString& authGroup, const wxString& email, con
 }
 
 void CAccountTokens::StoreLater(const wxString& authGroup, const wxString& email, const wchar_t* key,
-                               const wxString& plain)
+                                const wxString& plain)
 {
   if (!wxTheApp)
   {

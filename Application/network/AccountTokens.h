@@ -20,13 +20,15 @@ public:
   static bool GetSection(const wxString& authGroup, const wxString& email, wxString& section);
   // One code of the account in plain text; a value still stored plainly is
   // stored again in its stored form.
-  static wxString Read(wxConfigBase* config, const wxString& authGroup, const wxString& email, const wchar_t* key);
+  static wxString Read(wxConfigBase* config, const wxString& authGroup, const wxString& email,
+                       const wchar_t* key);
   // Writes the stored form into `config` at once (an empty value writes empty).
-  static void Write(wxConfigBase* config, const wxString& authGroup, const wxString& email, const wchar_t* key,
-                    const wxString& plain);
+  static void Write(wxConfigBase* config, const wxString& authGroup, const wxString& email,
+                    const wchar_t* key, const wxString& plain);
   // Asks for the code to be written in its stored form (an empty value
   // deletes the key).
-  static void Store(const wxString& authGroup, const wxString& email, const wchar_t* key, const wxString& plain);
+  static void Store(const wxString& authGroup, const wxString& email, const wchar_t* key,
+                    const wxString& plain);
   // Any thread: Store on the GUI thread, so the plain value never travels in
   // a settings request.
   static void StoreLater(const wxString& authGroup, const wxString& email, const wchar_t* key,
@@ -35,6 +37,6 @@ public:
   // shows the sign-in page at `address` for `scope`, puts its code (empty
   // when the user gave up) into `authCode` and stores it. True when it
   // asked.
-  static bool SignIn(const wxString& authGroup, const wxString& email, const wxString& address, const wxString& scope,
-                     bool force, wxString& authCode);
+  static bool SignIn(const wxString& authGroup, const wxString& email, const wxString& address,
+                     const wxString& scope, bool force, wxString& authCode);
 };
