@@ -1,28 +1,28 @@
 #include "google/GoogleCalendarHandler.h"
 
-#include <wx/app.h>
 #include <wx/config.h>
 #include <wx/intl.h>
-#include <wx/tokenzr.h>
 
-#include "config/Config.h"
 #include "config/ServiceAddresses.h"
 #include "google/GoogleCalendarThread.h"
 #include "handlers/ThreadHelper.h"
+#include "network/AccountTokens.h"
+#include "network/OnlineSettings.h"
 #include "network/SettingRows.h"
 #include "network/StoredSettings.h"
 #include "network/WorkerThread.h"
 #include "util/AppPaths.h"
-#include "util/Log.h"
 #include "util/SettingsGroup.h"
+#include "util/Util.h"
 
 const wchar_t* const CGoogleCalendarHandler::c_ColorNames[11] = {
     L"Bold blue", L"Blue", L"Turquoise", L"Green", L"Bold green", L"Yellow",
     L"Orange",    L"Red",  L"Bold red",  L"Purple", L"Gray"};
 
+const wchar_t CGoogleCalendarHandler::c_AuthGroup[] = L"Google Calendar Auth";
+
 namespace
 {
-const wchar_t c_AuthGroup[] = L"Google Calendar Auth";
 const wchar_t c_Dummy[] = L"Dummy";
 
 enum eRow
@@ -48,26 +48,6 @@ CStoredSettings StoredKeys(GoogleCalendarSettings& s)
   keys.Flag(L"IgnorePrivate", s.m_IgnorePrivate).Flag(L"KeepOfflineCopy", s.m_KeepOfflineCopy);
   keys.Number(L"importLimit", s.m_ImportLimit).WorkerNumber(L"LastSync", s.m_LastSync);
   return keys;
-}
-
-// A value the credential store made: kept in the key store ("os:") or
-// enciphered under the random seed ("rs:"). Tokens were once kept plainly.
-bool IsStoredForm(const wxString& value)
-{
-  return value.StartsWith(L"os:") || value.StartsWith(L"rs:");
-}
-
-wxString SecretName(const wxString& email, const wchar_t* key)
-{
-  return wxString(c_AuthGroup) + L"-" + email + L"-" + key;
-}
-
-// The choice a row shows: the chosen entry when the index is valid, else its text.
-wxString ChosenText(const CalendarHandlerSetting& row)
-{
-  if (row.m_IntValue >= 0 && static_cast<size_t>(row.m_IntValue) < row.m_Choices.GetCount())
-    return row.m_Choices[row.m_IntValue];
-  return row.m_StringValue;
 }
 }  // namespace
 
@@ -137,26 +117,7 @@ CalendarHandlerSetting** CGoogleCalendarHandler::GetSettings(bool)
   // Rows 1 and 2 keep their choices ("Select calendar" may have filled them).
   text(ROW_CALENDAR, _("Calendar name"), CalendarHandlerSetting::TYPE_TEXT, s.m_Calendar, false);
   text(ROW_UID, _("UID"), CalendarHandlerSetting::TYPE_TEXT, s.m_UID, false);
-
-  CalendarHandlerSetting& poll = m_Settings[ROW_POLL];
-  text(ROW_POLL, _("Poll frequency (mins)"), CalendarHandlerSetting::TYPE_CHOICE,
-       wxString::Format(L"%i", s.m_PollFrequency), false);
-  poll.m_Choices.Clear();
-  poll.m_Choices.Add(_("Never"));
-  for (const wchar_t* minutes : {L"15", L"30", L"60", L"120"}) poll.m_Choices.Add(minutes);
-  switch (s.m_PollFrequency)
-  {
-    case 0: poll.m_IntValue = 0; break;
-    case 15: poll.m_IntValue = 1; break;
-    case 30: poll.m_IntValue = 2; break;
-    case 60: poll.m_IntValue = 3; break;
-    case 120: poll.m_IntValue = 4; break;
-    default:
-      poll.m_IntValue = 5;
-      poll.m_Choices.Add(poll.m_StringValue);
-      break;
-  }
-
+  online_settings::PollRow(m_Settings[ROW_POLL], s.m_PollFrequency);
   check(ROW_SUPPRESS_ERRORS, _("Suppress errors"), s.m_SuppressErrors);
   check(ROW_OFFLINE_COPY, _("Keep offline copy"), s.m_KeepOfflineCopy);
   check(ROW_IGNORE_PRIVATE, _("Ignore private events"), s.m_IgnorePrivate);
@@ -222,10 +183,7 @@ void CGoogleCalendarHandler::SetSettings(CalendarHandlerSetting** settings)
         LogArgs(2, L"Google calendar index is incorrect (%i)", calendar.m_IntValue);
     }
     s.m_Email = m_Settings[ROW_EMAIL].m_StringValue;
-    long minutes = 0;
-    if (!ChosenText(m_Settings[ROW_POLL]).ToLong(&minutes, 10) || minutes < 0 || minutes > 0x7fffffffL)
-      minutes = 0;
-    s.m_PollFrequency = static_cast<int>(minutes);
+    s.m_PollFrequency = online_settings::ChosenMinutes(m_Settings[ROW_POLL]);
     s.m_SuppressErrors = m_Settings[ROW_SUPPRESS_ERRORS].m_BoolValue;
     s.m_IgnorePrivate = m_Settings[ROW_IGNORE_PRIVATE].m_BoolValue;
     s.m_KeepOfflineCopy = m_Settings[ROW_OFFLINE_COPY].m_BoolValue;
@@ -237,7 +195,7 @@ void CGoogleCalendarHandler::SetSettings(CalendarHandlerSetting** settings)
       for (const wchar_t* color : c_ColorNames)
         if (wxGetTranslation(color) == setting.m_Label)
           name = color;
-      s.m_ColorMap[name] = ChosenText(setting);
+      s.m_ColorMap[name] = online_settings::ChosenText(setting);
     }
   }
   WriteSettings();
@@ -262,19 +220,17 @@ wxString CGoogleCalendarHandler::GetWizardButtonText()
 void CGoogleCalendarHandler::RunPreSettingsAction(bool force)
 {
   GoogleCalendarSettings& s = m_GoogleCalendarSettings;
-  s.m_AuthCode = ReadToken(m_Config, s.m_Email, L"AuthCode");
-  s.m_RefreshToken = ReadToken(m_Config, s.m_Email, L"RefreshToken");
+  s.m_AuthCode = CAccountTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"AuthCode");
+  s.m_RefreshToken = CAccountTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"RefreshToken");
   // The wizard's worker is made on the action thread, where the key store
   // must not be asked.
   m_PlainProxyPassword = s.m_Proxy.m_Password;
   Plumetra_Decode(m_PlainProxyPassword, L"Proxy");
-  if (!force && !s.m_AuthCode.empty())
-    return;
   const wxString scope = L"https%3A%2F%2F" + CServiceAddresses::Host(CServiceAddresses::GOOGLE_API) +
                          L"%2Fauth%2Fcalendar";
-  s.m_AuthCode = Plumetra_ShowAuthenticationDialog(
-      CServiceAddresses::Get(CServiceAddresses::GOOGLE_ACCOUNTS) + L"/o/oauth2/auth", scope, s.m_Email);
-  StoreToken(s.m_Email, L"AuthCode", s.m_AuthCode);
+  CAccountTokens::SignIn(c_AuthGroup, s.m_Email,
+                         CServiceAddresses::Get(CServiceAddresses::GOOGLE_ACCOUNTS) + L"/o/oauth2/auth",
+                         scope, force, s.m_AuthCode);
 }
 
 wxArrayInt CGoogleCalendarHandler::RunSettingsAction(wxString& error)
@@ -285,14 +241,10 @@ wxArrayInt CGoogleCalendarHandler::RunSettingsAction(wxString& error)
   CGoogleCalendarArray calendars = worker.GetCalendars(error, false);
   if (!error.empty())
     return wxArrayInt();
-  CalendarHandlerSetting& row = m_Settings[ROW_CALENDAR];
-  for (const auto& calendar : calendars) row.m_Choices.Add(calendar->m_Name + L"||" + calendar->m_Id);
-  row.m_IntValue = 0;
-  row.m_Type = CalendarHandlerSetting::TYPE_LABELLED_CHOICE;
-  row.m_ShowInWizard = true;
-  wxArrayInt refreshed;
-  refreshed.Add(ROW_CALENDAR);
-  return refreshed;
+  wxArrayString choices;
+  for (const auto& calendar : calendars) choices.Add(calendar->m_Name + L"||" + calendar->m_Id);
+  return online_settings::OfferChoices(m_Settings[ROW_CALENDAR], ROW_CALENDAR,
+                                       CalendarHandlerSetting::TYPE_LABELLED_CHOICE, choices);
 }
 
 void CGoogleCalendarHandler::ReadSettings()
@@ -313,28 +265,12 @@ void CGoogleCalendarHandler::ReadSettings()
       }
     }
   }
-  s.m_AuthCode = ReadToken(m_Config, s.m_Email, L"AuthCode");
-  s.m_RefreshToken = ReadToken(m_Config, s.m_Email, L"RefreshToken");
+  s.m_AuthCode = CAccountTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"AuthCode");
+  s.m_RefreshToken = CAccountTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"RefreshToken");
 
   // The wizard suggests the account of a Google calendar that exists.
   if (m_CalendarId == c_Dummy && s.m_Email.empty())
-  {
-    CHandlerSettingsGroup kind(m_Config, m_KindName, wxString(), false);
-    if (!kind.Entered())
-      return;
-    wxString group;
-    long cookie = 0;
-    wxArrayString groups;
-    for (bool more = m_Config->GetFirstGroup(group, cookie); more; more = m_Config->GetNextGroup(group, cookie))
-      groups.Add(group);
-    for (const wxString& name : groups)
-    {
-      if (!s.m_Email.empty())
-        break;
-      const CSettingsGroup calendar(*m_Config, name);
-      m_Config->Read(L"Email", &s.m_Email, wxString());
-    }
-  }
+    s.m_Email = online_settings::FirstEmail(*m_Config, m_KindName);
 }
 
 void CGoogleCalendarHandler::WriteSettings()
@@ -350,13 +286,7 @@ void CGoogleCalendarHandler::WriteSettings()
     const CSettingsGroup colors(*m_Config, L"ColorMap");
     for (const auto& entry : s.m_ColorMap) m_Config->Write(entry.first, entry.second);
   }
-  wxString section;
-  if (!GetTokenSection(s.m_Email, section))
-    return;
-  wxString stored = s.m_AuthCode;
-  Plumetra_Encode(stored, SecretName(s.m_Email, L"AuthCode"));
-  const CSettingsGroup tokens(*m_Config, L"/" + section);
-  m_Config->Write(L"AuthCode", stored);
+  CAccountTokens::Write(m_Config, c_AuthGroup, s.m_Email, L"AuthCode", s.m_AuthCode);
 }
 
 std::unique_ptr<GoogleCalendarSettings> CGoogleCalendarHandler::DuplicateSettings()
@@ -378,71 +308,10 @@ std::unique_ptr<GoogleCalendarSettings> CGoogleCalendarHandler::DuplicateSetting
 
 wxArrayString CGoogleCalendarHandler::ParseStrings(const wxString& text, const wchar_t* separators)
 {
-  const wxString delimiters = separators ? separators : L"";
-  wxArrayString pieces;
-  wxStringTokenizer tokenizer(text + delimiters, delimiters, wxTOKEN_RET_EMPTY_ALL);
-  while (tokenizer.HasMoreTokens())
-  {
-    const wxString piece = tokenizer.GetNextToken();
-    if (!piece.empty())
-      pieces.Add(piece);
-  }
-  return pieces;
-}
-
-bool CGoogleCalendarHandler::GetTokenSection(const wxString& email, wxString& section)
-{
-  wxString group;
-  // ";" separates the parts of a settings request.
-  if (email.Find(L';') != wxNOT_FOUND || !CConfig::EncodeGroupName(email, group))
-    return false;
-  section = wxString(c_AuthGroup) + L"/" + group;
-  return true;
-}
-
-wxString CGoogleCalendarHandler::ReadToken(wxConfigBase* config, const wxString& email, const wchar_t* key)
-{
-  wxString section;
-  if (!config || !GetTokenSection(email, section) || !config->HasGroup(L"/" + section))
-    return wxString();
-  wxString value;
-  {
-    const CSettingsGroup group(*config, L"/" + section);
-    config->Read(key, &value, wxString());
-    if (value.empty())
-      return value;
-    if (!IsStoredForm(value))
-    {
-      wxString stored = value;
-      Plumetra_Encode(stored, SecretName(email, key));
-      if (!stored.empty())
-        config->Write(key, stored);
-      return value;
-    }
-  }
-  Plumetra_Decode(value, SecretName(email, key));
-  return value;
-}
-
-void CGoogleCalendarHandler::StoreToken(const wxString& email, const wchar_t* key, const wxString& plain)
-{
-  wxString section;
-  if (!GetTokenSection(email, section))
-    return;
-  wxString stored = plain;
-  Plumetra_Encode(stored, SecretName(email, key));
-  Plumetra_WriteSetting(section, key, stored);
+  return CUtil::ParseStrings(text, separators);
 }
 
 void CGoogleCalendarHandler::StoreTokenLater(const wxString& email, const wchar_t* key, const wxString& plain)
 {
-  if (!wxTheApp)
-  {
-    CLog::Warning(L"CGoogleCalendarHandler::StoreTokenLater(): no application to store the token.");
-    return;
-  }
-  const wxString address = email.Clone();
-  const wxString value = plain.Clone();
-  const wxString name = key;
-  wxTheApp->CallAfter([address, name, value] { StoreToken(address, name.wc_str(), value); });
+  CAccountTokens::StoreLater(c_AuthGroup, email, key, plain);
 }

@@ -68,18 +68,10 @@ public:
 
   // The eleven colour names, in the order they are read.
   static const wchar_t* const c_ColorNames[11];
-  // The settings section of an account's tokens, "Google Calendar Auth/"
-  // and the e-mail escaped as a group name; false for an address that
-  // cannot name a group (the tokens are then neither read nor stored).
-  static bool GetTokenSection(const wxString& email, wxString& section);
-  // GUI thread. Reads one token of the account from `config` in plain
-  // text; a value still stored plainly is stored again in its stored form.
-  static wxString ReadToken(wxConfigBase* config, const wxString& email, const wchar_t* key);
-  // GUI thread. Asks for the token to be written in its stored form (an
-  // empty value deletes the key).
-  static void StoreToken(const wxString& email, const wchar_t* key, const wxString& plain);
-  // Any thread: StoreToken on the GUI thread, so the plain value never
-  // travels in a settings request.
+  // The settings group of the account's tokens.
+  static const wchar_t c_AuthGroup[];
+  // Any thread: stores one token of the account on the GUI thread, so the
+  // plain value never travels in a settings request.
   static void StoreTokenLater(const wxString& email, const wchar_t* key, const wxString& plain);
   // The running sync worker, or null.
   CGoogleCalendarThread* GetThread() { return m_Thread.get(); }

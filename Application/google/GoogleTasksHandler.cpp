@@ -5,13 +5,13 @@
 
 #include "config/ServiceAddresses.h"
 #include "google/GoogleTasksThread.h"
-#include "google/GoogleTokens.h"
 #include "handlers/ThreadHelper.h"
+#include "network/AccountTokens.h"
+#include "network/OnlineSettings.h"
 #include "network/SettingRows.h"
 #include "network/StoredSettings.h"
 #include "network/WorkerThread.h"
 #include "util/AppPaths.h"
-#include "util/SettingsGroup.h"
 
 const wchar_t CGoogleTasksHandler::c_AuthGroup[] = L"Google Tasks Auth";
 
@@ -36,14 +36,6 @@ CStoredSettings StoredKeys(GoogleTasksSettings& s)
   keys.Flag(L"SuppressErrors", s.m_SuppressErrors).Flag(L"KeepOfflineCopy", s.m_KeepOfflineCopy);
   keys.WorkerNumber(L"LastSync", s.m_LastSync);
   return keys;
-}
-
-// The choice a row shows: the chosen entry when the index is valid, else its text.
-wxString ChosenText(const CalendarHandlerSetting& row)
-{
-  if (row.m_IntValue >= 0 && static_cast<size_t>(row.m_IntValue) < row.m_Choices.GetCount())
-    return row.m_Choices[row.m_IntValue];
-  return row.m_StringValue;
 }
 }  // namespace
 
@@ -107,24 +99,7 @@ CalendarHandlerSetting** CGoogleTasksHandler::GetSettings(bool)
   // Row 1 keeps its choices ("Select task list" may have filled them).
   setting_rows::Text(m_Settings[ROW_TASK_LIST], _("Task list name"), CalendarHandlerSetting::TYPE_TEXT, s.m_TaskList,
                      false);
-  CalendarHandlerSetting& poll = m_Settings[ROW_POLL];
-  setting_rows::Text(poll, _("Poll frequency (mins)"), CalendarHandlerSetting::TYPE_CHOICE,
-                     wxString::Format(L"%i", s.m_PollFrequency), false);
-  poll.m_Choices.Clear();
-  poll.m_Choices.Add(_("Never"));
-  for (const wchar_t* minutes : {L"15", L"30", L"60", L"120"}) poll.m_Choices.Add(minutes);
-  switch (s.m_PollFrequency)
-  {
-    case 0: poll.m_IntValue = 0; break;
-    case 15: poll.m_IntValue = 1; break;
-    case 30: poll.m_IntValue = 2; break;
-    case 60: poll.m_IntValue = 3; break;
-    case 120: poll.m_IntValue = 4; break;
-    default:
-      poll.m_IntValue = 5;
-      poll.m_Choices.Add(poll.m_StringValue);
-      break;
-  }
+  online_settings::PollRow(m_Settings[ROW_POLL], s.m_PollFrequency);
   setting_rows::Check(m_Settings[ROW_SUPPRESS_ERRORS], _("Suppress errors"), s.m_SuppressErrors);
   setting_rows::Check(m_Settings[ROW_OFFLINE_COPY], _("Keep offline copy"), s.m_KeepOfflineCopy);
   return m_Settings.Get();
@@ -136,12 +111,10 @@ void CGoogleTasksHandler::SetSettings(CalendarHandlerSetting** settings)
   {
     GoogleTasksSettings& s = m_GoogleTasksSettings;
     const CalendarHandlerSetting& list = m_Settings[ROW_TASK_LIST];
-    s.m_TaskList = list.m_Type == CalendarHandlerSetting::TYPE_CHOICE ? ChosenText(list) : list.m_StringValue;
+    s.m_TaskList = list.m_Type == CalendarHandlerSetting::TYPE_CHOICE ? online_settings::ChosenText(list)
+                                                                      : list.m_StringValue;
     s.m_Email = m_Settings[ROW_EMAIL].m_StringValue;
-    long minutes = 0;
-    if (!ChosenText(m_Settings[ROW_POLL]).ToLong(&minutes, 10) || minutes < 0 || minutes > 0x7fffffffL)
-      minutes = 0;
-    s.m_PollFrequency = static_cast<int>(minutes);
+    s.m_PollFrequency = online_settings::ChosenMinutes(m_Settings[ROW_POLL]);
     s.m_SuppressErrors = m_Settings[ROW_SUPPRESS_ERRORS].m_BoolValue;
     s.m_KeepOfflineCopy = m_Settings[ROW_OFFLINE_COPY].m_BoolValue;
   }
@@ -167,19 +140,17 @@ wxString CGoogleTasksHandler::GetWizardButtonText()
 void CGoogleTasksHandler::RunPreSettingsAction(bool force)
 {
   GoogleTasksSettings& s = m_GoogleTasksSettings;
-  s.m_AuthCode = CGoogleTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"AuthCode");
-  s.m_RefreshToken = CGoogleTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"RefreshToken");
+  s.m_AuthCode = CAccountTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"AuthCode");
+  s.m_RefreshToken = CAccountTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"RefreshToken");
   // The wizard's worker is made on the action thread, where the key store
   // must not be asked.
   m_PlainProxyPassword = s.m_Proxy.m_Password;
   Plumetra_Decode(m_PlainProxyPassword, L"Proxy");
-  if (!force && !s.m_AuthCode.empty())
-    return;
   const wxString scope =
       L"https%3A%2F%2F" + CServiceAddresses::Host(CServiceAddresses::GOOGLE_API) + L"%2Fauth%2Ftasks";
-  s.m_AuthCode = Plumetra_ShowAuthenticationDialog(
-      CServiceAddresses::Get(CServiceAddresses::GOOGLE_ACCOUNTS) + L"/o/oauth2/auth", scope, s.m_Email);
-  CGoogleTokens::Store(c_AuthGroup, s.m_Email, L"AuthCode", s.m_AuthCode);
+  CAccountTokens::SignIn(c_AuthGroup, s.m_Email,
+                         CServiceAddresses::Get(CServiceAddresses::GOOGLE_ACCOUNTS) + L"/o/oauth2/auth",
+                         scope, force, s.m_AuthCode);
 }
 
 wxArrayInt CGoogleTasksHandler::RunSettingsAction(wxString& error)
@@ -190,14 +161,8 @@ wxArrayInt CGoogleTasksHandler::RunSettingsAction(wxString& error)
   const wxArrayString titles = worker.GetTaskLists(error, false);
   if (!error.empty())
     return wxArrayInt();
-  CalendarHandlerSetting& row = m_Settings[ROW_TASK_LIST];
-  for (const wxString& title : titles) row.m_Choices.Add(title);
-  row.m_IntValue = 0;
-  row.m_Type = CalendarHandlerSetting::TYPE_CHOICE;
-  row.m_ShowInWizard = true;
-  wxArrayInt refreshed;
-  refreshed.Add(ROW_TASK_LIST);
-  return refreshed;
+  return online_settings::OfferChoices(m_Settings[ROW_TASK_LIST], ROW_TASK_LIST,
+                                       CalendarHandlerSetting::TYPE_CHOICE, titles);
 }
 
 void CGoogleTasksHandler::ReadSettings()
@@ -210,28 +175,12 @@ void CGoogleTasksHandler::ReadSettings()
     if (group.Entered())
       StoredKeys(s).ReadKeys(*m_Config);
   }
-  s.m_AuthCode = CGoogleTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"AuthCode");
-  s.m_RefreshToken = CGoogleTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"RefreshToken");
+  s.m_AuthCode = CAccountTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"AuthCode");
+  s.m_RefreshToken = CAccountTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"RefreshToken");
 
   // The wizard suggests the account of a Google Tasks calendar that exists.
   if (m_CalendarId == c_Dummy && s.m_Email.empty())
-  {
-    CHandlerSettingsGroup kind(m_Config, m_KindName, wxString(), false);
-    if (!kind.Entered())
-      return;
-    wxString group;
-    long cookie = 0;
-    wxArrayString groups;
-    for (bool more = m_Config->GetFirstGroup(group, cookie); more; more = m_Config->GetNextGroup(group, cookie))
-      groups.Add(group);
-    for (const wxString& name : groups)
-    {
-      if (!s.m_Email.empty())
-        break;
-      const CSettingsGroup calendar(*m_Config, name);
-      m_Config->Read(L"Email", &s.m_Email, wxString());
-    }
-  }
+    s.m_Email = online_settings::FirstEmail(*m_Config, m_KindName);
 }
 
 void CGoogleTasksHandler::WriteSettings()
@@ -245,7 +194,7 @@ void CGoogleTasksHandler::WriteSettings()
       return;
     StoredKeys(s).WriteKeys(*m_Config);
   }
-  CGoogleTokens::Write(m_Config, c_AuthGroup, s.m_Email, L"AuthCode", s.m_AuthCode);
+  CAccountTokens::Write(m_Config, c_AuthGroup, s.m_Email, L"AuthCode", s.m_AuthCode);
 }
 
 std::unique_ptr<GoogleTasksSettings> CGoogleTasksHandler::DuplicateSettings()

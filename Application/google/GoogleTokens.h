@@ -1,33 +1,7 @@
-// CGoogleTokens: where a Google kind keeps an account's OAuth codes. They
-// live in "<auth group>/<e-mail>" of the settings file, shared by every
-// calendar of that account, always in their stored form (key store or
-// enciphered), never plainly. GUI thread unless said otherwise.
+// The Google kinds' older name for the shared account codes, kept while the
+// Google Tasks sync worker still reaches them by it.
 #pragma once
 
-#include <wx/string.h>
+#include "network/AccountTokens.h"
 
-class wxConfigBase;
-
-class CGoogleTokens
-{
-public:
-  CGoogleTokens() = delete;
-
-  // "<authGroup>/" and the e-mail escaped as a group name; false for an
-  // address that cannot name a group (the codes are then neither read nor
-  // stored).
-  static bool GetSection(const wxString& authGroup, const wxString& email, wxString& section);
-  // One code of the account in plain text; a value still stored plainly is
-  // stored again in its stored form.
-  static wxString Read(wxConfigBase* config, const wxString& authGroup, const wxString& email, const wchar_t* key);
-  // Writes the stored form into `config` at once (an empty value writes empty).
-  static void Write(wxConfigBase* config, const wxString& authGroup, const wxString& email, const wchar_t* key,
-                    const wxString& plain);
-  // Asks for the code to be written in its stored form (an empty value
-  // deletes the key).
-  static void Store(const wxString& authGroup, const wxString& email, const wchar_t* key, const wxString& plain);
-  // Any thread: Store on the GUI thread, so the plain value never travels in
-  // a settings request.
-  static void StoreLater(const wxString& authGroup, const wxString& email, const wchar_t* key,
-                         const wxString& plain);
-};
+using CGoogleTokens = CAccountTokens;

@@ -7,5 +7,4 @@ set(SUBSYSTEM_SOURCES
   GoogleTasksConvert.cpp
   GoogleTasksHandler.cpp
   GoogleTasksThread.cpp
-  GoogleTokens.cpp
 )

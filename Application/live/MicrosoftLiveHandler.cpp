@@ -1,24 +1,22 @@
 #include "live/MicrosoftLiveHandler.h"
 
-#include <wx/app.h>
 #include <wx/config.h>
 #include <wx/intl.h>
-#include <wx/tokenzr.h>
 
-#include "config/Config.h"
 #include "config/ServiceAddresses.h"
 #include "handlers/ThreadHelper.h"
 #include "live/MicrosoftLiveThread.h"
+#include "network/AccountTokens.h"
+#include "network/OnlineSettings.h"
 #include "network/SettingRows.h"
 #include "network/StoredSettings.h"
 #include "network/WorkerThread.h"
 #include "util/AppPaths.h"
-#include "util/Log.h"
-#include "util/SettingsGroup.h"
+
+const wchar_t CMicrosoftLiveHandler::c_AuthGroup[] = L"Microsoft Live Auth";
 
 namespace
 {
-const wchar_t c_AuthGroup[] = L"Microsoft Live Auth";
 const wchar_t c_Dummy[] = L"Dummy";
 const wchar_t c_Scope[] = L"wl.calendars_update%20wl.offline_access";
 
@@ -39,26 +37,6 @@ CStoredSettings StoredKeys(MicrosoftLiveSettings& s)
   keys.Number(L"PollFrequency", s.m_PollFrequency).Flag(L"SuppressErrors", s.m_SuppressErrors);
   keys.Flag(L"KeepOfflineCopy", s.m_KeepOfflineCopy).WorkerNumber(L"LastSync", s.m_LastSync);
   return keys;
-}
-
-// A value the credential store made: kept in the key store ("os:") or
-// enciphered under the random seed ("rs:"). Tokens were once kept plainly.
-bool IsStoredForm(const wxString& value)
-{
-  return value.StartsWith(L"os:") || value.StartsWith(L"rs:");
-}
-
-wxString SecretName(const wxString& email, const wchar_t* key)
-{
-  return wxString(c_AuthGroup) + L"-" + email + L"-" + key;
-}
-
-// The choice a row shows: the chosen entry when the index is valid, else its text.
-wxString ChosenText(const CalendarHandlerSetting& row)
-{
-  if (row.m_IntValue >= 0 && static_cast<size_t>(row.m_IntValue) < row.m_Choices.GetCount())
-    return row.m_Choices[row.m_IntValue];
-  return row.m_StringValue;
 }
 }  // namespace
 
@@ -133,25 +111,7 @@ CalendarHandlerSetting** CMicrosoftLiveHandler::GetSettings(bool)
   text(ROW_CALENDAR, _("Calendar name"), CalendarHandlerSetting::TYPE_TEXT, s.m_Calendar, false);
   text(ROW_UID, _("UID"), CalendarHandlerSetting::TYPE_TEXT, s.m_UID, false);
   text(ROW_EMAIL, _("Email"), CalendarHandlerSetting::TYPE_EMAIL, s.m_Email, true);
-
-  CalendarHandlerSetting& poll = m_Settings[ROW_POLL];
-  text(ROW_POLL, _("Poll frequency (mins)"), CalendarHandlerSetting::TYPE_CHOICE,
-       wxString::Format(L"%i", s.m_PollFrequency), false);
-  poll.m_Choices.Clear();
-  poll.m_Choices.Add(_("Never"));
-  for (const wchar_t* minutes : {L"15", L"30", L"60", L"120"}) poll.m_Choices.Add(minutes);
-  switch (s.m_PollFrequency)
-  {
-    case 0: poll.m_IntValue = 0; break;
-    case 15: poll.m_IntValue = 1; break;
-    case 30: poll.m_IntValue = 2; break;
-    case 60: poll.m_IntValue = 3; break;
-    case 120: poll.m_IntValue = 4; break;
-    default:
-      poll.m_IntValue = 5;
-      poll.m_Choices.Add(poll.m_StringValue);
-      break;
-  }
+  online_settings::PollRow(m_Settings[ROW_POLL], s.m_PollFrequency);
   setting_rows::Check(m_Settings[ROW_SUPPRESS_ERRORS], _("Suppress errors"), s.m_SuppressErrors);
   return m_Settings.Get();
 }
@@ -178,10 +138,7 @@ void CMicrosoftLiveHandler::SetSettings(CalendarHandlerSetting** settings)
     s.m_Calendar = name;
     s.m_UID = id;
     s.m_Email = m_Settings[ROW_EMAIL].m_StringValue;
-    long minutes = 0;
-    if (!ChosenText(m_Settings[ROW_POLL]).ToLong(&minutes, 10) || minutes < 0 || minutes > 0x7fffffffL)
-      minutes = 0;
-    s.m_PollFrequency = static_cast<int>(minutes);
+    s.m_PollFrequency = online_settings::ChosenMinutes(m_Settings[ROW_POLL]);
     s.m_SuppressErrors = m_Settings[ROW_SUPPRESS_ERRORS].m_BoolValue;
     // KeepOfflineCopy stays as it was: no row edits it, and clearing it
     // would delete the offline copy with the edits not yet uploaded.
@@ -208,17 +165,17 @@ wxString CMicrosoftLiveHandler::GetWizardButtonText()
 void CMicrosoftLiveHandler::RunPreSettingsAction(bool force)
 {
   MicrosoftLiveSettings& s = m_MicrosoftLiveSettings;
-  s.m_AuthCode = ReadToken(m_Config, s.m_Email, L"AuthCode");
-  s.m_RefreshToken = ReadToken(m_Config, s.m_Email, L"RefreshToken");
+  s.m_AuthCode = CAccountTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"AuthCode");
+  s.m_RefreshToken = CAccountTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"RefreshToken");
   // The wizard's worker is made on the action thread, where the key store
   // must not be asked.
   m_PlainProxyPassword = s.m_Proxy.m_Password;
   Plumetra_Decode(m_PlainProxyPassword, L"Proxy");
-  if (!force && !s.m_AuthCode.empty())
+  if (!CAccountTokens::SignIn(
+          c_AuthGroup, s.m_Email,
+          CServiceAddresses::Get(CServiceAddresses::LIVE_ACCOUNTS) + L"/oauth20_authorize.srf", c_Scope,
+          force, s.m_AuthCode))
     return;
-  s.m_AuthCode = Plumetra_ShowAuthenticationDialog(
-      CServiceAddresses::Get(CServiceAddresses::LIVE_ACCOUNTS) + L"/oauth20_authorize.srf", c_Scope, s.m_Email);
-  StoreToken(s.m_Email, L"AuthCode", s.m_AuthCode);
   // A new sign-in stands for the account now: a refresh token of an older
   // grant (perhaps revoked, perhaps of another user) would otherwise win.
   if (!s.m_AuthCode.empty() && !s.m_RefreshToken.empty())
@@ -238,15 +195,11 @@ wxArrayInt CMicrosoftLiveHandler::RunSettingsAction(wxString& error)
     return wxArrayInt();
   // The list of this sign-in replaces an earlier one: pressed twice, the
   // button must not offer every calendar twice.
-  CalendarHandlerSetting& row = m_Settings[ROW_CALENDAR];
-  row.m_Choices.Clear();
-  for (const auto& calendar : calendars) row.m_Choices.Add(calendar->m_Name + L"||" + calendar->m_Id);
-  row.m_IntValue = 0;
-  row.m_Type = CalendarHandlerSetting::TYPE_LABELLED_CHOICE;
-  row.m_ShowInWizard = true;
-  wxArrayInt refreshed;
-  refreshed.Add(ROW_CALENDAR);
-  return refreshed;
+  m_Settings[ROW_CALENDAR].m_Choices.Clear();
+  wxArrayString choices;
+  for (const auto& calendar : calendars) choices.Add(calendar->m_Name + L"||" + calendar->m_Id);
+  return online_settings::OfferChoices(m_Settings[ROW_CALENDAR], ROW_CALENDAR,
+                                       CalendarHandlerSetting::TYPE_LABELLED_CHOICE, choices);
 }
 
 void CMicrosoftLiveHandler::ReadSettings()
@@ -255,28 +208,12 @@ void CMicrosoftLiveHandler::ReadSettings()
     return;
   MicrosoftLiveSettings& s = m_MicrosoftLiveSettings;
   StoredKeys(s).Read(m_Config, m_KindName, m_CalendarId);
-  s.m_AuthCode = ReadToken(m_Config, s.m_Email, L"AuthCode");
-  s.m_RefreshToken = ReadToken(m_Config, s.m_Email, L"RefreshToken");
+  s.m_AuthCode = CAccountTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"AuthCode");
+  s.m_RefreshToken = CAccountTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"RefreshToken");
 
   // The wizard suggests the account of an Outlook.com calendar that exists.
   if (m_CalendarId == c_Dummy && s.m_Email.empty())
-  {
-    CHandlerSettingsGroup kind(m_Config, m_KindName, wxString(), false);
-    if (!kind.Entered())
-      return;
-    wxString group;
-    long cookie = 0;
-    wxArrayString groups;
-    for (bool more = m_Config->GetFirstGroup(group, cookie); more; more = m_Config->GetNextGroup(group, cookie))
-      groups.Add(group);
-    for (const wxString& name : groups)
-    {
-      if (!s.m_Email.empty())
-        break;
-      const CSettingsGroup calendar(*m_Config, name);
-      m_Config->Read(L"Email", &s.m_Email, wxString());
-    }
-  }
+    s.m_Email = online_settings::FirstEmail(*m_Config, m_KindName);
 }
 
 void CMicrosoftLiveHandler::WriteSettings()
@@ -290,13 +227,7 @@ void CMicrosoftLiveHandler::WriteSettings()
       return;
     StoredKeys(s).WriteKeys(*m_Config);
   }
-  wxString section;
-  if (!GetTokenSection(s.m_Email, section))
-    return;
-  wxString stored = s.m_AuthCode;
-  Plumetra_Encode(stored, SecretName(s.m_Email, L"AuthCode"));
-  const CSettingsGroup tokens(*m_Config, L"/" + section);
-  m_Config->Write(L"AuthCode", stored);
+  CAccountTokens::Write(m_Config, c_AuthGroup, s.m_Email, L"AuthCode", s.m_AuthCode);
 }
 
 std::unique_ptr<MicrosoftLiveSettings> CMicrosoftLiveHandler::DuplicateSettings()
@@ -312,20 +243,6 @@ std::unique_ptr<MicrosoftLiveSettings> CMicrosoftLiveHandler::DuplicateSettings(
   return copy;
 }
 
-wxArrayString CMicrosoftLiveHandler::ParseStrings(const wxString& text, const wchar_t* separators)
-{
-  const wxString delimiters = separators ? separators : L"";
-  wxArrayString pieces;
-  wxStringTokenizer tokenizer(text + delimiters, delimiters, wxTOKEN_RET_EMPTY_ALL);
-  while (tokenizer.HasMoreTokens())
-  {
-    const wxString piece = tokenizer.GetNextToken();
-    if (!piece.empty())
-      pieces.Add(piece);
-  }
-  return pieces;
-}
-
 bool CMicrosoftLiveHandler::SplitChoice(const wxString& entry, wxString& name, wxString& id)
 {
   // Live ids hold no "|"; names may ("A|B"), so the last separator is the one.
@@ -337,59 +254,12 @@ bool CMicrosoftLiveHandler::SplitChoice(const wxString& entry, wxString& name, w
   return true;
 }
 
-bool CMicrosoftLiveHandler::GetTokenSection(const wxString& email, wxString& section)
-{
-  wxString group;
-  // ";" separates the parts of a settings request.
-  if (email.Find(L';') != wxNOT_FOUND || !CConfig::EncodeGroupName(email, group))
-    return false;
-  section = wxString(c_AuthGroup) + L"/" + group;
-  return true;
-}
-
-wxString CMicrosoftLiveHandler::ReadToken(wxConfigBase* config, const wxString& email, const wchar_t* key)
-{
-  wxString section;
-  if (!config || !GetTokenSection(email, section) || !config->HasGroup(L"/" + section))
-    return wxString();
-  wxString value;
-  {
-    const CSettingsGroup group(*config, L"/" + section);
-    config->Read(key, &value, wxString());
-    if (value.empty())
-      return value;
-    if (!IsStoredForm(value))
-    {
-      wxString stored = value;
-      Plumetra_Encode(stored, SecretName(email, key));
-      if (!stored.empty())
-        config->Write(key, stored);
-      return value;
-    }
-  }
-  Plumetra_Decode(value, SecretName(email, key));
-  return value;
-}
-
 void CMicrosoftLiveHandler::StoreToken(const wxString& email, const wchar_t* key, const wxString& plain)
 {
-  wxString section;
-  if (!GetTokenSection(email, section))
-    return;
-  wxString stored = plain;
-  Plumetra_Encode(stored, SecretName(email, key));
-  Plumetra_WriteSetting(section, key, stored);
+  CAccountTokens::Store(c_AuthGroup, email, key, plain);
 }
 
 void CMicrosoftLiveHandler::StoreTokenLater(const wxString& email, const wchar_t* key, const wxString& plain)
 {
-  if (!wxTheApp)
-  {
-    CLog::Warning(L"CMicrosoftLiveHandler::StoreTokenLater(): no application to store the token.");
-    return;
-  }
-  const wxString address = email.Clone();
-  const wxString value = plain.Clone();
-  const wxString name = key;
-  wxTheApp->CallAfter([address, name, value] { StoreToken(address, name.wc_str(), value); });
+  CAccountTokens::StoreLater(c_AuthGroup, email, key, plain);
 }

@@ -58,21 +58,14 @@ public:
   void WriteSettings();
   // A copy of every field for a new worker, which owns it.
   std::unique_ptr<MicrosoftLiveSettings> DuplicateSettings();
-  // The non-empty pieces of `text` between any of the separator characters.
-  static wxArrayString ParseStrings(const wxString& text, const wchar_t* separators);
   // A calendar choice "name||id" split at its last "||", so a name may hold
   // "|"; false (and nothing set) when either side would be empty.
   static bool SplitChoice(const wxString& entry, wxString& name, wxString& id);
 
-  // The settings section of an account's tokens, "Microsoft Live Auth/" and
-  // the e-mail escaped as a group name; false for an address that cannot
-  // name a group (the tokens are then neither read nor stored).
-  static bool GetTokenSection(const wxString& email, wxString& section);
-  // GUI thread. Reads one token of the account from `config` in plain
-  // text; a value still stored plainly is stored again in its stored form.
-  static wxString ReadToken(wxConfigBase* config, const wxString& email, const wchar_t* key);
-  // GUI thread. Asks for the token to be written in its stored form (an
-  // empty value deletes the key).
+  // The settings group of the account's tokens.
+  static const wchar_t c_AuthGroup[];
+  // GUI thread. Asks for one token of the account to be written in its
+  // stored form (an empty value deletes the key).
   static void StoreToken(const wxString& email, const wchar_t* key, const wxString& plain);
   // Any thread: StoreToken on the GUI thread, so the plain value never
   // travels in a settings request.

@@ -1,4 +1,5 @@
 set(SUBSYSTEM_SOURCES
+  AccountTokens.cpp
   CalDAVDiscovery.cpp
   CalDAVDownload.cpp
   CalDAVHandler.cpp
@@ -9,5 +10,6 @@ set(SUBSYSTEM_SOURCES
   NetworkKinds.cpp
   NetworkHandler.cpp
   NetworkThread.cpp
+  OnlineSettings.cpp
   StoredSettings.cpp
 )

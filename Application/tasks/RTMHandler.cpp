@@ -5,6 +5,7 @@
 #include <wx/intl.h>
 
 #include "handlers/ThreadHelper.h"
+#include "network/OnlineSettings.h"
 #include "network/SettingRows.h"
 #include "network/StoredSettings.h"
 #include "network/WorkerThread.h"
@@ -32,14 +33,6 @@ CStoredSettings StoredKeys(RTMSettings& s)
   keys.Flag(L"SuppressErrors", s.m_SuppressErrors).Flag(L"KeepOfflineCopy", s.m_KeepOfflineCopy);
   keys.WorkerNumber(L"LastSync", s.m_LastSync);
   return keys;
-}
-
-// The choice a row shows: the chosen entry when the index is valid, else its text.
-wxString ChosenText(const CalendarHandlerSetting& row)
-{
-  if (row.m_IntValue >= 0 && static_cast<size_t>(row.m_IntValue) < row.m_Choices.GetCount())
-    return row.m_Choices[row.m_IntValue];
-  return row.m_StringValue;
 }
 
 // The leading decimal number of `text` ("45 min" gives 45); 0 without one
@@ -124,25 +117,7 @@ CalendarHandlerSetting** CRTMHandler::GetSettings(bool)
 {
   const RTMSettings& s = m_RTMSettings;
   setting_rows::Text(m_Settings[ROW_LIST], _("List"), CalendarHandlerSetting::TYPE_TEXT, s.m_List, true);
-
-  CalendarHandlerSetting& poll = m_Settings[ROW_POLL];
-  setting_rows::Text(poll, _("Poll frequency (mins)"), CalendarHandlerSetting::TYPE_CHOICE,
-                     wxString::Format(L"%i", s.m_PollFrequency), false);
-  poll.m_Choices.Clear();
-  poll.m_Choices.Add(_("Never"));
-  for (const wchar_t* minutes : {L"15", L"30", L"60", L"120"}) poll.m_Choices.Add(minutes);
-  switch (s.m_PollFrequency)
-  {
-    case 0: poll.m_IntValue = 0; break;
-    case 15: poll.m_IntValue = 1; break;
-    case 30: poll.m_IntValue = 2; break;
-    case 60: poll.m_IntValue = 3; break;
-    case 120: poll.m_IntValue = 4; break;
-    default:
-      poll.m_IntValue = 5;
-      poll.m_Choices.Add(poll.m_StringValue);
-      break;
-  }
+  online_settings::PollRow(m_Settings[ROW_POLL], s.m_PollFrequency);
   setting_rows::Check(m_Settings[ROW_SUPPRESS_ERRORS], _("Suppress errors"), s.m_SuppressErrors);
   setting_rows::Check(m_Settings[ROW_OFFLINE_COPY], _("Keep offline copy"), s.m_KeepOfflineCopy);
   return m_Settings.Get();
@@ -154,7 +129,7 @@ void CRTMHandler::SetSettings(CalendarHandlerSetting** settings)
   {
     RTMSettings& s = m_RTMSettings;
     s.m_List = m_Settings[ROW_LIST].m_StringValue;
-    s.m_PollFrequency = LeadingMinutes(ChosenText(m_Settings[ROW_POLL]));
+    s.m_PollFrequency = LeadingMinutes(online_settings::ChosenText(m_Settings[ROW_POLL]));
     s.m_SuppressErrors = m_Settings[ROW_SUPPRESS_ERRORS].m_BoolValue;
     s.m_KeepOfflineCopy = m_Settings[ROW_OFFLINE_COPY].m_BoolValue;
   }

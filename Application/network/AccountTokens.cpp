@@ -1,4 +1,4 @@
-#include "google/GoogleTokens.h"
+#include "network/AccountTokens.h"
 
 #include <wx/app.h>
 #include <wx/config.h>
@@ -23,7 +23,7 @@ wxString SecretName(const wxString& authGroup, const wxString& email, const wcha
 }
 }  // namespace
 
-bool CGoogleTokens::GetSection(const wxString& authGroup, const wxString& email, wxString& section)
+bool CAccountTokens::GetSection(const wxString& authGroup, const wxString& email, wxString& section)
 {
   wxString group;
   // ";" separates the parts of a settings request.
@@ -33,8 +33,8 @@ bool CGoogleTokens::GetSection(const wxString& authGroup, const wxString& email,
   return true;
 }
 
-wxString CGoogleTokens::Read(wxConfigBase* config, const wxString& authGroup, const wxString& email,
-                             const wchar_t* key)
+wxString CAccountTokens::Read(wxConfigBase* config, const wxString& authGroup, const wxString& email,
+                              const wchar_t* key)
 {
   wxString section;
   if (!config || !GetSection(authGroup, email, section) || !config->HasGroup(L"/" + section))
@@ -58,8 +58,8 @@ wxString CGoogleTokens::Read(wxConfigBase* config, const wxString& authGroup, co
   return value;
 }
 
-void CGoogleTokens::Write(wxConfigBase* config, const wxString& authGroup, const wxString& email,
-                          const wchar_t* key, const wxString& plain)
+void CAccountTokens::Write(wxConfigBase* config, const wxString& authGroup, const wxString& email,
+                           const wchar_t* key, const wxString& plain)
 {
   wxString section;
   if (!config || !GetSection(authGroup, email, section))
@@ -70,8 +70,8 @@ void CGoogleTokens::Write(wxConfigBase* config, const wxString& authGroup, const
   config->Write(key, stored);
 }
 
-void CGoogleTokens::Store(const wxString& authGroup, const wxString& email, const wchar_t* key,
-                          const wxString& plain)
+void CAccountTokens::Store(const wxString& authGroup, const wxString& email, const wchar_t* key,
+                           const wxString& plain)
 {
   wxString section;
   if (!GetSection(authGroup, email, section))
@@ -81,12 +81,12 @@ void CGoogleTokens::Store(const wxString& authGroup, const wxString& email, cons
   Plumetra_WriteSetting(section, key, stored);
 }
 
-void CGoogleTokens::StoreLater(const wxString& authGroup, const wxString& email, const wchar_t* key,
-                               const wxString& plain)
+void CAccountTokens::StoreLater(const wxString& authGroup, const wxString& email, const wchar_t* key,
+                                const wxString& plain)
 {
   if (!wxTheApp)
   {
-    CLog::Warning(L"CGoogleTokens::StoreLater(): no application to store the code.");
+    CLog::Warning(L"CAccountTokens::StoreLater(): no application to store the code.");
     return;
   }
   const wxString group = authGroup.Clone();
@@ -94,4 +94,14 @@ void CGoogleTokens::StoreLater(const wxString& authGroup, const wxString& email,
   const wxString value = plain.Clone();
   const wxString name = key;
   wxTheApp->CallAfter([group, address, name, value] { Store(group, address, name.wc_str(), value); });
+}
+
+bool CAccountTokens::SignIn(const wxString& authGroup, const wxString& email, const wxString& address,
+                            const wxString& scope, bool force, wxString& authCode)
+{
+  if (!force && !authCode.empty())
+    return false;
+  authCode = Plumetra_ShowAuthenticationDialog(address, scope, email);
+  Store(authGroup, email, L"AuthCode", authCode);
+  return true;
 }
