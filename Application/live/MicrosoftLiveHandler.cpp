@@ -88,10 +88,8 @@ void CMicrosoftLiveHandler::SetEnabled(bool enabled)
 
 wxString CMicrosoftLiveHandler::OfflineName() const
 {
-  // The path helper takes what follows the last dot for an extension and
-  // replaces it, and the kind's name has a dot: without ".ics" every
-  // Outlook.com calendar would share "Outlook.ics", and one calendar's
-  // worker would delete another's offline copy.
+  // Written with its ".ics", as it always was, so existing offline copies
+  // keep their names.
   return m_KindName + L"-" + m_CalendarId + L"-Offline.ics";
 }
 
@@ -193,9 +191,6 @@ wxArrayInt CMicrosoftLiveHandler::RunSettingsAction(wxString& error)
   CMicrosoftLiveArray calendars = worker.GetCalendars(error, false);
   if (!error.empty())
     return wxArrayInt();
-  // The list of this sign-in replaces an earlier one: pressed twice, the
-  // button must not offer every calendar twice.
-  m_Settings[ROW_CALENDAR].m_Choices.Clear();
   wxArrayString choices;
   for (const auto& calendar : calendars) choices.Add(calendar->m_Name + L"||" + calendar->m_Id);
   return online_settings::OfferChoices(m_Settings[ROW_CALENDAR], ROW_CALENDAR,

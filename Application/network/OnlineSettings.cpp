@@ -46,7 +46,9 @@ int ChosenMinutes(const CalendarHandlerSetting& row)
 
 wxArrayInt OfferChoices(CalendarHandlerSetting& row, int index, int type, const wxArrayString& choices)
 {
-  for (const wxString& choice : choices) row.m_Choices.Add(choice);
+  // The list of this sign-in replaces an earlier one: pressed twice, the
+  // button must not offer every entry twice.
+  row.m_Choices = choices;
   row.m_IntValue = 0;
   row.m_Type = type;
   row.m_ShowInWizard = true;

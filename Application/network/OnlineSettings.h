@@ -22,8 +22,8 @@ void PollRow(CalendarHandlerSetting& row, int minutes);
 // the range a setting holds.
 int ChosenMinutes(const CalendarHandlerSetting& row);
 
-// Shows `choices` in the wizard's row `index` as a `type` row, after the
-// choices it holds already, with the first one chosen; the rows the wizard
+// Shows `choices` in the wizard's row `index` as a `type` row in place of
+// what it offered before, with the first one chosen; the rows the wizard
 // refreshes, as RunSettingsAction returns them.
 wxArrayInt OfferChoices(CalendarHandlerSetting& row, int index, int type, const wxArrayString& choices);
 

@@ -126,6 +126,9 @@ TEST_F(GoogleTasksHandlerTest, SelectTaskListSignsInOnceAndOffersTheListsTitles)
   EXPECT_TRUE(row.m_ShowInWizard);
   ASSERT_EQ(2u, row.m_Choices.GetCount());
   EXPECT_EQ(L"Work", row.m_Choices[1]);
+  // Pressed again, the button offers each list once.
+  EXPECT_EQ(1u, handler.RunSettingsAction(error).GetCount());
+  EXPECT_EQ(2u, row.m_Choices.GetCount());
 
   // The code is stored for the account: no dialog again, unless forced.
   ApplyWrites();
