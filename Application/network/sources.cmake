@@ -9,5 +9,6 @@ set(SUBSYSTEM_SOURCES
   NetworkKinds.cpp
   NetworkHandler.cpp
   NetworkThread.cpp
+  OAuthWorker.cpp
   StoredSettings.cpp
 )

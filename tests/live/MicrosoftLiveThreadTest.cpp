@@ -5,11 +5,13 @@
 #include <chrono>
 
 #include <gtest/gtest.h>
+#include <libical/ical.h>
 #include <wx/app.h>
 #include <wx/sstream.h>
 
 #include "LiveTestSupport.h"
 #include "common/TestSeams.h"
+#include "common/WriteNotices.h"
 #include "handlers/ThreadHelper.h"
 #include "live/MicrosoftLiveHandler.h"
 #include "live/MicrosoftLiveThread.h"
@@ -136,7 +138,8 @@ TEST_F(MicrosoftLiveThreadTest, ARefusedGrantClearsTheTokensAndANewSignInResumes
       {
         EXPECT_TRUE(messages[0].text.Contains(L"might have been revoked")) << messages[0].text;
       }
-      EXPECT_EQ(1u, Failures());
+      // Signing in is no write of an item.
+      EXPECT_EQ(0u, Failures());
     }
     const std::vector<wxString> writes = Writes();
     ASSERT_EQ(2u, writes.size());
@@ -156,6 +159,23 @@ TEST_F(MicrosoftLiveThreadTest, ARefusedGrantClearsTheTokensAndANewSignInResumes
     ApplyWrites();
     m_Service.reset();
   }
+}
+
+TEST_F(MicrosoftLiveThreadTest, EveryWriteOfABatchThatCouldNotStartIsToldAsFailedOnce)
+{
+  ASSERT_TRUE(StartService());
+  const std::string text = "BEGIN:VEVENT\r\nUID:LIVE-EVENT-e1\r\nSUMMARY:Standup\r\nX-PLUMETRA-LIVE-EDIT:calendar.1%23main|" +
+                           m_Service->Url("/v5.0/e1") + "\r\nEND:VEVENT\r\n";
+  IcalComponentPtr event(icalcomponent_new_from_string(text.c_str()));
+  // Once the refused sign-in posted a notice of its own besides the write's.
+  write_notices::ExpectEachWriteToldAsFailed(
+      *m_Service, {{"the sign-in is refused", "revoke", "1"}, {"the calendar list is refused", "unauthorized", "-1"}},
+      [&]
+      {
+        auto handler = MakeHandler();
+        auto worker = MakeWorker(*handler);
+        return write_notices::AfterAFailedStart(*worker, event.get(), m_Host);
+      });
 }
 
 TEST_F(MicrosoftLiveThreadTest, TokenRepliesWithoutAUsableTokenFail)
@@ -183,7 +203,7 @@ TEST_F(MicrosoftLiveThreadTest, TokenRepliesWithoutAUsableTokenFail)
     EXPECT_EQ(row.result, worker->Authenticate());
     EXPECT_TRUE(testing_seams::LogContains(row.line));
     EXPECT_EQ(1u, Messages().size());
-    EXPECT_EQ(1u, Failures());
+    EXPECT_EQ(0u, Failures());
   }
   // A reply without a refresh token leaves the stored one alone.
   m_Service->Control("tokenreply", "");
