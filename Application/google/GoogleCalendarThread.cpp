@@ -234,30 +234,11 @@ unsigned int CGoogleCalendarThread::GetCalendarUrl(bool allowReauth)
   const unsigned int result = GetCalendars(calendars, allowReauth);
   if (result != SYNC_DONE)
     return result;
-  const GoogleCalendarSettings& s = *m_Settings;
-  wxString names;
-  const GoogleCalendar* match = nullptr;
-  for (const auto& calendar : calendars)
-  {
-    names += calendar->m_Name + L"\n";
-    if (match)
-      continue;
-    if (s.m_Calendar.empty() || (!s.m_UID.empty() && calendar->m_Id.IsSameAs(s.m_UID, false)) ||
-        (s.m_UID.empty() && calendar->m_Name.IsSameAs(s.m_Calendar, false)))
-      match = calendar.get();
-  }
-  if (match)
-  {
-    m_Calendar = *match;
-    return SYNC_DONE;
-  }
-  // Told whatever SuppressErrors says: the calendar cannot work like this.
-  const wxString text =
-      s.m_Calendar.Contains(L"://")
-          ? _("It seems that you have entered a URL as the calendar name.\nYou need to use one of the names below "
-              "instead:\n")
-          : wxString::Format(_("Unable to find the chosen calendar (%s).\n\nAvailable calendars are:\n"), s.m_Calendar);
-  ShowError(text + names);
+  std::vector<std::pair<wxString, wxString>> entries;
+  for (const auto& calendar : calendars) entries.emplace_back(calendar->m_Name, calendar->m_Id);
+  const int found = FindConfiguredCalendar(entries, m_Settings->m_Calendar, m_Settings->m_UID);
+  if (found >= 0)
+    m_Calendar = *calendars[static_cast<size_t>(found)];
   return SYNC_DONE;
 }
 

@@ -255,25 +255,20 @@ unsigned int CGoogleTasksThread::GetTaskListUrl(bool allowReauth)
   const unsigned int result = GetTaskLists(lists, allowReauth);
   if (result != SYNC_DONE)
     return result;
-  const GoogleTasksSettings& s = *m_Settings;
-  wxString titles;
-  for (const auto& list : lists)
+  const wxString& name = m_Settings->m_TaskList;
+  std::vector<std::pair<wxString, wxString>> entries;
+  for (const auto& list : lists) entries.emplace_back(list->m_Title, list->m_Id);
+  // Lists are found by their title alone.
+  const int found = FindConfigured(
+      entries, name, wxString(),
+      _("It seems that you have entered a URL as the task list name.\nYou need to use one of the names below "
+        "instead:\n"),
+      wxString::Format(_("Unable to find the chosen task list (%s).\n\nAvailable lists are:\n"), name));
+  if (found >= 0)
   {
-    titles += list->m_Title + L"\n";
-    if (s.m_TaskList.empty() || list->m_Title.IsSameAs(s.m_TaskList, false))
-    {
-      m_TaskListTitle = list->m_Title;
-      m_TaskListId = list->m_Id;
-      return SYNC_DONE;
-    }
+    m_TaskListTitle = lists[static_cast<size_t>(found)]->m_Title;
+    m_TaskListId = lists[static_cast<size_t>(found)]->m_Id;
   }
-  // Told whatever SuppressErrors says: the calendar cannot work like this.
-  const wxString text =
-      s.m_TaskList.Contains(L"://")
-          ? _("It seems that you have entered a URL as the task list name.\nYou need to use one of the names below "
-              "instead:\n")
-          : wxString::Format(_("Unable to find the chosen task list (%s).\n\nAvailable lists are:\n"), s.m_TaskList);
-  ShowError(text + titles);
   return SYNC_DONE;
 }
 

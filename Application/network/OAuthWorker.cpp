@@ -240,6 +240,33 @@ unsigned int COAuthWorker::WithSignIn(const std::function<unsigned int(bool allo
   return call(false);
 }
 
+int COAuthWorker::FindConfigured(const std::vector<std::pair<wxString, wxString>>& entries, const wxString& name,
+                                 const wxString& uid, const wxString& urlText, const wxString& missingText)
+{
+  wxString names;
+  int found = -1;
+  for (size_t i = 0; i < entries.size(); ++i)
+  {
+    names += entries[i].first + L"\n";
+    if (found < 0 && (name.empty() || (!uid.empty() && entries[i].second.IsSameAs(uid, false)) ||
+                      (uid.empty() && entries[i].first.IsSameAs(name, false))))
+      found = static_cast<int>(i);
+  }
+  if (found < 0)
+    ShowError((name.Contains(L"://") ? urlText : missingText) + names);
+  return found;
+}
+
+int COAuthWorker::FindConfiguredCalendar(const std::vector<std::pair<wxString, wxString>>& entries,
+                                         const wxString& name, const wxString& uid)
+{
+  return FindConfigured(
+      entries, name, uid,
+      _("It seems that you have entered a URL as the calendar name.\nYou need to use one of the names below "
+        "instead:\n"),
+      wxString::Format(_("Unable to find the chosen calendar (%s).\n\nAvailable calendars are:\n"), name));
+}
+
 void COAuthWorker::MergeOffline(COffline& offline, const CIcalComponentMap& downloaded,
                                 const CIcalComponentArray& deleted, bool partial, int& lastSync, bool skipCompleted)
 {

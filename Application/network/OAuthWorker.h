@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <wx/buffer.h>
 #include <wx/string.h>
@@ -129,6 +131,17 @@ protected:
   // followed: the form holds the client secret). On success the access token
   // is set and a new refresh token stored.
   unsigned int RequestTokens(const wxString& address, const std::string& form, const char* userAgent);
+  // The index of the configured entry among `entries` (name, id): the first
+  // when `name` is empty, else the one whose id is `uid` or, without a
+  // `uid`, the one named `name` in any case. -1 when none is: then told to
+  // the user whatever "Suppress errors" says (the calendar cannot work like
+  // this), `urlText` for a name that is an address, else `missingText`,
+  // each followed by the names on offer.
+  int FindConfigured(const std::vector<std::pair<wxString, wxString>>& entries, const wxString& name,
+                     const wxString& uid, const wxString& urlText, const wxString& missingText);
+  // FindConfigured with the texts of a calendar.
+  int FindConfiguredCalendar(const std::vector<std::pair<wxString, wxString>>& entries, const wxString& name,
+                             const wxString& uid);
   // A read's merge with the offline copy: queues the writes the copy still
   // owes the service, drops what the service no longer has, and records the
   // time of the sync in `lastSync` (seconds since 1970) and the settings.

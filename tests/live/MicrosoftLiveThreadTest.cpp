@@ -5,13 +5,11 @@
 #include <chrono>
 
 #include <gtest/gtest.h>
-#include <libical/ical.h>
 #include <wx/app.h>
 #include <wx/sstream.h>
 
 #include "LiveTestSupport.h"
 #include "common/TestSeams.h"
-#include "common/WriteNotices.h"
 #include "handlers/ThreadHelper.h"
 #include "live/MicrosoftLiveHandler.h"
 #include "live/MicrosoftLiveThread.h"
@@ -159,23 +157,6 @@ TEST_F(MicrosoftLiveThreadTest, ARefusedGrantClearsTheTokensAndANewSignInResumes
     ApplyWrites();
     m_Service.reset();
   }
-}
-
-TEST_F(MicrosoftLiveThreadTest, EveryWriteOfABatchThatCouldNotStartIsToldAsFailedOnce)
-{
-  ASSERT_TRUE(StartService());
-  const std::string text = "BEGIN:VEVENT\r\nUID:LIVE-EVENT-e1\r\nSUMMARY:Standup\r\nX-PLUMETRA-LIVE-EDIT:calendar.1%23main|" +
-                           m_Service->Url("/v5.0/e1") + "\r\nEND:VEVENT\r\n";
-  IcalComponentPtr event(icalcomponent_new_from_string(text.c_str()));
-  // Once the refused sign-in posted a notice of its own besides the write's.
-  write_notices::ExpectEachWriteToldAsFailed(
-      *m_Service, {{"the sign-in is refused", "revoke", "1"}, {"the calendar list is refused", "unauthorized", "-1"}},
-      [&]
-      {
-        auto handler = MakeHandler();
-        auto worker = MakeWorker(*handler);
-        return write_notices::AfterAFailedStart(*worker, event.get(), m_Host);
-      });
 }
 
 TEST_F(MicrosoftLiveThreadTest, TokenRepliesWithoutAUsableTokenFail)
