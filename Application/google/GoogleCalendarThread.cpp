@@ -1,7 +1,5 @@
 #include "google/GoogleCalendarThread.h"
 
-#include <cstdint>
-
 #include <nlohmann/json.hpp>
 #include <wx/intl.h>
 
@@ -28,21 +26,10 @@ CGoogleCalendarThread::CGoogleCalendarThread(CGoogleCalendarHandler* handler,
 {
   if (!m_Settings)
     m_Settings = std::make_unique<GoogleCalendarSettings>();
-  m_Simultaneous = m_Settings->m_SimultaneousTransfer;
-  if (!proxyPasswordPlain)
-    Plumetra_Decode(m_Settings->m_Proxy.m_Password, L"Proxy");
-  InitOfflineFile(m_Settings->m_OfflineFolder.GetPath(),
-                  handler->m_KindName + L"-" + handler->m_CalendarId + L"-Offline", m_Settings->m_KeepOfflineCopy);
+  TakeSettings(*m_Settings, proxyPasswordPlain, handler->m_KindName + L"-" + handler->m_CalendarId + L"-Offline");
 }
 
 CGoogleCalendarThread::~CGoogleCalendarThread() = default;
-
-wxThread::ExitCode CGoogleCalendarThread::Entry()
-{
-  const int result =
-      HandleOperations(m_Handler, m_Settings->m_PollFrequency, m_Settings->m_Proxy.m_RetryWithoutProxy);
-  return reinterpret_cast<ExitCode>(static_cast<intptr_t>(result));
-}
 
 unsigned int CGoogleCalendarThread::Initialize(COffline*)
 {
@@ -234,11 +221,7 @@ unsigned int CGoogleCalendarThread::GetCalendarUrl(bool allowReauth)
   const unsigned int result = GetCalendars(calendars, allowReauth);
   if (result != SYNC_DONE)
     return result;
-  std::vector<std::pair<wxString, wxString>> entries;
-  for (const auto& calendar : calendars) entries.emplace_back(calendar->m_Name, calendar->m_Id);
-  const int found = FindConfiguredCalendar(entries, m_Settings->m_Calendar, m_Settings->m_UID);
-  if (found >= 0)
-    m_Calendar = *calendars[static_cast<size_t>(found)];
+  ChooseCalendar(calendars, m_Settings->m_Calendar, m_Settings->m_UID, m_Calendar);
   return SYNC_DONE;
 }
 

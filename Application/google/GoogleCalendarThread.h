@@ -41,8 +41,6 @@ public:
                         bool proxyPasswordPlain = false);
   ~CGoogleCalendarThread() override;
 
-  ExitCode Entry() override;
-
   // Sign-in when needed, the calendar look-up (one more sign-in after a
   // 401), the palette when a colour is mapped and none is known yet.
   unsigned int Initialize(COffline* offline) override;
@@ -126,6 +124,7 @@ private:
   // server's copies written back.
   void TakeConflict(const Reply& reply, icalcomponent* component, COffline* offline);
 
+  int PollMinutes() const override { return m_Settings->m_PollFrequency; }
   const ProxyParams& Proxy() const override { return m_Settings->m_Proxy; }
   bool SuppressErrors() const override { return m_Settings->m_SuppressErrors; }
   // "Google Calendar Error (<id>)!"

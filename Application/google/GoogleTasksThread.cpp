@@ -1,6 +1,5 @@
 #include "google/GoogleTasksThread.h"
 
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -96,21 +95,10 @@ CGoogleTasksThread::CGoogleTasksThread(CGoogleTasksHandler* handler, std::unique
 {
   if (!m_Settings)
     m_Settings = std::make_unique<GoogleTasksSettings>();
-  m_Simultaneous = m_Settings->m_SimultaneousTransfer;
-  if (!proxyPasswordPlain)
-    Plumetra_Decode(m_Settings->m_Proxy.m_Password, L"Proxy");
-  InitOfflineFile(m_Settings->m_OfflineFolder.GetPath(),
-                  handler->m_KindName + L"-" + handler->m_CalendarId + L"-Offline", m_Settings->m_KeepOfflineCopy);
+  TakeSettings(*m_Settings, proxyPasswordPlain, handler->m_KindName + L"-" + handler->m_CalendarId + L"-Offline");
 }
 
 CGoogleTasksThread::~CGoogleTasksThread() = default;
-
-wxThread::ExitCode CGoogleTasksThread::Entry()
-{
-  const int result =
-      HandleOperations(m_Handler, m_Settings->m_PollFrequency, m_Settings->m_Proxy.m_RetryWithoutProxy);
-  return reinterpret_cast<ExitCode>(static_cast<intptr_t>(result));
-}
 
 unsigned int CGoogleTasksThread::Initialize(COffline*)
 {

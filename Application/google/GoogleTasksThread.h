@@ -40,8 +40,6 @@ public:
                      bool proxyPasswordPlain = false);
   ~CGoogleTasksThread() override;
 
-  ExitCode Entry() override;
-
   // Sign-in when needed and the task-list look-up (one more sign-in after a
   // 401).
   unsigned int Initialize(COffline* offline) override;
@@ -108,6 +106,7 @@ private:
   unsigned int DeleteTask(icalcomponent* component, bool allowReauth);
   void WriteDump(const wxMemoryBuffer& body);
 
+  int PollMinutes() const override { return m_Settings->m_PollFrequency; }
   const ProxyParams& Proxy() const override { return m_Settings->m_Proxy; }
   bool SuppressErrors() const override { return m_Settings->m_SuppressErrors; }
   // "Google Tasks Error (<id>)!"

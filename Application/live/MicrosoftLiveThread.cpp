@@ -1,7 +1,5 @@
 #include "live/MicrosoftLiveThread.h"
 
-#include <cstdint>
-
 #include <wx/intl.h>
 
 #include "config/ServiceAddresses.h"
@@ -34,20 +32,10 @@ CMicrosoftLiveThread::CMicrosoftLiveThread(CMicrosoftLiveHandler* handler,
 {
   if (!m_Settings)
     m_Settings = std::make_unique<MicrosoftLiveSettings>();
-  m_Simultaneous = m_Settings->m_SimultaneousTransfer;
-  if (!proxyPasswordPlain)
-    Plumetra_Decode(m_Settings->m_Proxy.m_Password, L"Proxy");
-  InitOfflineFile(m_Settings->m_OfflineFolder.GetPath(), handler->OfflineName(), m_Settings->m_KeepOfflineCopy);
+  TakeSettings(*m_Settings, proxyPasswordPlain, handler->OfflineName());
 }
 
 CMicrosoftLiveThread::~CMicrosoftLiveThread() = default;
-
-wxThread::ExitCode CMicrosoftLiveThread::Entry()
-{
-  const int result =
-      HandleOperations(m_Handler, m_Settings->m_PollFrequency, m_Settings->m_Proxy.m_RetryWithoutProxy);
-  return reinterpret_cast<ExitCode>(static_cast<intptr_t>(result));
-}
 
 unsigned int CMicrosoftLiveThread::Initialize(COffline*)
 {
@@ -175,10 +163,6 @@ unsigned int CMicrosoftLiveThread::GetCalendarUrl(bool allowReauth)
   const unsigned int result = GetCalendars(calendars, allowReauth);
   if (result != SYNC_DONE)
     return result;
-  std::vector<std::pair<wxString, wxString>> entries;
-  for (const auto& calendar : calendars) entries.emplace_back(calendar->m_Name, calendar->m_Id);
-  const int found = FindConfiguredCalendar(entries, m_Settings->m_Calendar, m_Settings->m_UID);
-  if (found >= 0)
-    m_Calendar = *calendars[static_cast<size_t>(found)];
+  ChooseCalendar(calendars, m_Settings->m_Calendar, m_Settings->m_UID, m_Calendar);
   return SYNC_DONE;
 }

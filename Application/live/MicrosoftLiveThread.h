@@ -38,8 +38,6 @@ public:
                        bool proxyPasswordPlain = false);
   ~CMicrosoftLiveThread() override;
 
-  ExitCode Entry() override;
-
   // Sign-in when needed and the calendar look-up, with one more sign-in
   // after a 401.
   unsigned int Initialize(COffline* offline) override;
@@ -99,6 +97,7 @@ protected:
   // The failure format of the calendar list and the event download.
   static const wchar_t c_DownloadFailure[];
 
+  int PollMinutes() const override { return m_Settings->m_PollFrequency; }
   const ProxyParams& Proxy() const override { return m_Settings->m_Proxy; }
   bool SuppressErrors() const override { return m_Settings->m_SuppressErrors; }
   // "Outlook.com Error (<id>)!"

@@ -1,5 +1,7 @@
 #include "network/OAuthWorker.h"
 
+#include <cstdint>
+
 #include <curl/curl.h>
 #include <libical/ical.h>
 #include <nlohmann/json.hpp>
@@ -59,6 +61,12 @@ COAuthWorker::COAuthWorker(CPluginHandler* handler, const char* userAgent, Sessi
 }
 
 COAuthWorker::~COAuthWorker() = default;
+
+wxThread::ExitCode COAuthWorker::Entry()
+{
+  const int result = HandleOperations(m_PluginHandler, PollMinutes(), Proxy().m_RetryWithoutProxy);
+  return reinterpret_cast<ExitCode>(static_cast<intptr_t>(result));
+}
 
 // ---- Transfers ----
 
@@ -257,14 +265,15 @@ int COAuthWorker::FindConfigured(const std::vector<std::pair<wxString, wxString>
   return found;
 }
 
-int COAuthWorker::FindConfiguredCalendar(const std::vector<std::pair<wxString, wxString>>& entries,
-                                         const wxString& name, const wxString& uid)
+wxString COAuthWorker::CalendarUrlText()
 {
-  return FindConfigured(
-      entries, name, uid,
-      _("It seems that you have entered a URL as the calendar name.\nYou need to use one of the names below "
-        "instead:\n"),
-      wxString::Format(_("Unable to find the chosen calendar (%s).\n\nAvailable calendars are:\n"), name));
+  return _("It seems that you have entered a URL as the calendar name.\nYou need to use one of the names below "
+           "instead:\n");
+}
+
+wxString COAuthWorker::CalendarMissingText(const wxString& name)
+{
+  return wxString::Format(_("Unable to find the chosen calendar (%s).\n\nAvailable calendars are:\n"), name);
 }
 
 void COAuthWorker::MergeOffline(COffline& offline, const CIcalComponentMap& downloaded,
@@ -437,6 +446,11 @@ wxString COAuthWorker::BodyText(const wxMemoryBuffer& body)
 bool COAuthWorker::IsSuccess(int code, long status)
 {
   return code == CURLE_OK && curl_transfer::IsSuccess(status);
+}
+
+void COAuthWorker::DecodeProxyPassword(ProxyParams& proxy)
+{
+  Plumetra_Decode(proxy.m_Password, L"Proxy");
 }
 
 wxString COAuthWorker::Hidden(wxString text)

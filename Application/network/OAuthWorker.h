@@ -43,6 +43,9 @@ public:
 
   ~COAuthWorker() override;
 
+  // The sync loop, polling every PollMinutes().
+  ExitCode Entry() override;
+
   // Exchanges the authorisation code, or the refresh token when one is
   // stored, for an access token. 0, SYNC_FAILED, SYNC_UNREACHABLE or
   // SYNC_BAD_REPLY; never SYNC_NOT_AUTHORISED.
@@ -97,7 +100,20 @@ protected:
   // address; null lets the transfer follow redirects, on https only.
   COAuthWorker(CPluginHandler* handler, const char* userAgent, Session* session);
 
+  // What every worker does with its settings copy when made: the transfer
+  // lock rule, the proxy password decoded in place (unless
+  // `proxyPasswordPlain`: the caller did) and the offline copy `offlineName`.
+  template <class Settings>
+  void TakeSettings(Settings& settings, bool proxyPasswordPlain, const wxString& offlineName)
+  {
+    m_Simultaneous = settings.m_SimultaneousTransfer;
+    if (!proxyPasswordPlain)
+      DecodeProxyPassword(settings.m_Proxy);
+    InitOfflineFile(settings.m_OfflineFolder.GetPath(), offlineName, settings.m_KeepOfflineCopy);
+  }
+
   // The worker's settings, as the base needs them.
+  virtual int PollMinutes() const = 0;
   virtual const ProxyParams& Proxy() const = 0;
   virtual bool SuppressErrors() const = 0;
   // The first line of every message, e.g. "Outlook.com Error (Work)!".
@@ -139,9 +155,18 @@ protected:
   // each followed by the names on offer.
   int FindConfigured(const std::vector<std::pair<wxString, wxString>>& entries, const wxString& name,
                      const wxString& uid, const wxString& urlText, const wxString& missingText);
-  // FindConfigured with the texts of a calendar.
-  int FindConfiguredCalendar(const std::vector<std::pair<wxString, wxString>>& entries, const wxString& name,
-                             const wxString& uid);
+  // FindConfigured among `calendars` (each with m_Name and m_Id), with the
+  // texts of a calendar; the one found is copied to `chosen`, which
+  // otherwise stays as it was.
+  template <class Calendars, class Calendar>
+  void ChooseCalendar(const Calendars& calendars, const wxString& name, const wxString& uid, Calendar& chosen)
+  {
+    std::vector<std::pair<wxString, wxString>> entries;
+    for (const auto& calendar : calendars) entries.emplace_back(calendar->m_Name, calendar->m_Id);
+    const int found = FindConfigured(entries, name, uid, CalendarUrlText(), CalendarMissingText(name));
+    if (found >= 0)
+      chosen = *calendars[static_cast<size_t>(found)];
+  }
   // A read's merge with the offline copy: queues the writes the copy still
   // owes the service, drops what the service no longer has, and records the
   // time of the sync in `lastSync` (seconds since 1970) and the settings.
@@ -160,6 +185,9 @@ protected:
   static bool IsSuccess(int code, long status);
   // Log text of an address or body: every credential hidden.
   static wxString Hidden(wxString text);
+  static void DecodeProxyPassword(ProxyParams& proxy);
+  static wxString CalendarUrlText();
+  static wxString CalendarMissingText(const wxString& name);
 
   CPluginHandler* m_PluginHandler;  // not owned
   CCurlOptions m_CurlOptions;
