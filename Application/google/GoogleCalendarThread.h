@@ -124,9 +124,6 @@ private:
   // server's copies written back.
   void TakeConflict(const Reply& reply, icalcomponent* component, COffline* offline);
 
-  int PollMinutes() const override { return m_Settings->m_PollFrequency; }
-  const ProxyParams& Proxy() const override { return m_Settings->m_Proxy; }
-  bool SuppressErrors() const override { return m_Settings->m_SuppressErrors; }
   // "Google Calendar Error (<id>)!"
   wxString ErrorTitle() const override;
   void StoreRefreshToken(const wxString& token) override;

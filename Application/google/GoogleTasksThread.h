@@ -106,9 +106,6 @@ private:
   unsigned int DeleteTask(icalcomponent* component, bool allowReauth);
   void WriteDump(const wxMemoryBuffer& body);
 
-  int PollMinutes() const override { return m_Settings->m_PollFrequency; }
-  const ProxyParams& Proxy() const override { return m_Settings->m_Proxy; }
-  bool SuppressErrors() const override { return m_Settings->m_SuppressErrors; }
   // "Google Tasks Error (<id>)!"
   wxString ErrorTitle() const override;
   void StoreRefreshToken(const wxString& token) override;

@@ -97,9 +97,6 @@ protected:
   // The failure format of the calendar list and the event download.
   static const wchar_t c_DownloadFailure[];
 
-  int PollMinutes() const override { return m_Settings->m_PollFrequency; }
-  const ProxyParams& Proxy() const override { return m_Settings->m_Proxy; }
-  bool SuppressErrors() const override { return m_Settings->m_SuppressErrors; }
   // "Outlook.com Error (<id>)!"
   wxString ErrorTitle() const override;
   void StoreRefreshToken(const wxString& token) override;

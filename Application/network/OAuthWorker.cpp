@@ -64,7 +64,7 @@ COAuthWorker::~COAuthWorker() = default;
 
 wxThread::ExitCode COAuthWorker::Entry()
 {
-  const int result = HandleOperations(m_PluginHandler, PollMinutes(), Proxy().m_RetryWithoutProxy);
+  const int result = HandleOperations(m_PluginHandler, *m_PollMinutes, Proxy().m_RetryWithoutProxy);
   return reinterpret_cast<ExitCode>(static_cast<intptr_t>(result));
 }
 

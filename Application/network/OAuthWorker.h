@@ -43,7 +43,7 @@ public:
 
   ~COAuthWorker() override;
 
-  // The sync loop, polling every PollMinutes().
+  // The sync loop, polling as the settings say.
   ExitCode Entry() override;
 
   // Exchanges the authorisation code, or the refresh token when one is
@@ -103,19 +103,22 @@ protected:
   // What every worker does with its settings copy when made: the transfer
   // lock rule, the proxy password decoded in place (unless
   // `proxyPasswordPlain`: the caller did) and the offline copy `offlineName`.
+  // `settings` (the worker's own) is read from then on; called once, in the
+  // worker's constructor.
   template <class Settings>
   void TakeSettings(Settings& settings, bool proxyPasswordPlain, const wxString& offlineName)
   {
+    m_Proxy = &settings.m_Proxy;
+    m_SuppressErrors = &settings.m_SuppressErrors;
+    m_PollMinutes = &settings.m_PollFrequency;
     m_Simultaneous = settings.m_SimultaneousTransfer;
     if (!proxyPasswordPlain)
       DecodeProxyPassword(settings.m_Proxy);
     InitOfflineFile(settings.m_OfflineFolder.GetPath(), offlineName, settings.m_KeepOfflineCopy);
   }
 
-  // The worker's settings, as the base needs them.
-  virtual int PollMinutes() const = 0;
-  virtual const ProxyParams& Proxy() const = 0;
-  virtual bool SuppressErrors() const = 0;
+  const ProxyParams& Proxy() const { return *m_Proxy; }
+  bool SuppressErrors() const { return *m_SuppressErrors; }
   // The first line of every message, e.g. "Outlook.com Error (Work)!".
   virtual wxString ErrorTitle() const = 0;
   // A refresh token the token endpoint handed out: kept for later sign-ins.
@@ -200,4 +203,8 @@ private:
 
   const char* m_UserAgent;
   Session* m_Session;
+  // In the worker's settings (TakeSettings).
+  const ProxyParams* m_Proxy = nullptr;
+  const bool* m_SuppressErrors = nullptr;
+  const int* m_PollMinutes = nullptr;
 };
