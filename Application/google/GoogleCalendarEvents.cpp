@@ -18,10 +18,6 @@
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
 
-using curl_transfer::CurlPtr;
-using curl_transfer::IsUnreachable;
-using curl_transfer::SlistPtr;
-using curl_transfer::StatusOf;
 using namespace google_reply;
 
 // Ten further pages of up to 10,000 events: a calendar that never ends its
@@ -44,14 +40,8 @@ unsigned int CGoogleCalendarThread::ReadItems(COffline* offline, const icaltimet
   if (m_Calendar.m_Id.empty())
     return SYNC_DONE;
   DownloadMap map;
-  unsigned int result = DownloadCalendar(lastRead, map, true);
-  if (result == SYNC_NOT_AUTHORISED)
-  {
-    m_AccessToken.clear();
-    result = Authenticate();
-    if (result == SYNC_DONE)
-      result = DownloadCalendar(lastRead, map, false);
-  }
+  const unsigned int result =
+      WithSignIn([&](bool allowReauth) { return DownloadCalendar(lastRead, map, allowReauth); });
   if (result != SYNC_DONE)
     return result;
   return UpdateOffline(offline, lastRead, map);
@@ -96,7 +86,7 @@ unsigned int CGoogleCalendarThread::DownloadItems(const wxString& path, Download
 {
   token.clear();
   Reply reply;
-  const unsigned int result = Request(path, allowReauth, c_CalendarsFailure, true, reply);
+  const unsigned int result = ApiGet(path, allowReauth, c_CalendarsFailure, true, reply);
   if (result != SYNC_DONE)
     return result;
   *m_ServerTime = GetServerTime(reply.headers);
@@ -205,19 +195,7 @@ unsigned int CGoogleCalendarThread::UpdateOffline(COffline* offline, const icalt
     for (auto& entry : map) view[entry.first] = entry.second.get();
     CIcalComponentArray removedView;
     for (auto& item : removed) removedView.Add(item.get());
-    offline->MergeCalendars(view, removedView, IsIncremental(lastRead), m_Settings->m_LastSync);
-    offline->SaveChanges(false);
-    for (const IcalComponentPtr& item : offline->m_Upload)
-      m_Handler->CreateOperation(true, ASYNC_OPERATION_WRITE,
-                                 IcalComponentPtr(icalcomponent_new_clone(item.get())));
-    for (const IcalComponentPtr& item : offline->m_Drop)
-      Plumetra_AddComponent(icalcomponent_new_clone(item.get()), m_Handler,
-                            CCalendarManager::MODE_DELETE | CCalendarManager::MODE_OVERWRITE |
-                                CCalendarManager::MODE_FROM_HANDLER);
-    m_Settings->m_LastSync = static_cast<int>(CClock::Now().GetTicks());
-    Plumetra_WriteSetting(m_Handler->m_KindName + L"/" + m_Handler->m_CalendarId, L"LastSync",
-                          wxString::Format(L"%i", m_Settings->m_LastSync));
-    m_Handler->LogArgs(16, L"Online and offline synced on %i", m_Settings->m_LastSync);
+    MergeOffline(*offline, view, removedView, IsIncremental(lastRead), m_Settings->m_LastSync, false);
   }
   for (auto& entry : map) Plumetra_AddComponent(entry.second.release(), m_Handler, 0);
   map.clear();
@@ -262,14 +240,7 @@ unsigned int CGoogleCalendarThread::WriteItems(icalcomponent* component, COfflin
   }
   else
   {
-    result = UploadEvent(component, offline, true);
-    if (result == SYNC_NOT_AUTHORISED)
-    {
-      m_AccessToken.clear();
-      result = Authenticate();
-      if (result == SYNC_DONE)
-        result = UploadEvent(component, offline, false);
-    }
+    result = WithSignIn([&](bool allowReauth) { return UploadEvent(component, offline, allowReauth); });
   }
   // One notice per write, with its final outcome: editors wait for it.
   Plumetra_EventWritten(result == SYNC_DONE, m_Handler->m_CalendarId);
@@ -281,14 +252,7 @@ unsigned int CGoogleCalendarThread::RemoveItems(icalcomponent* component)
   unsigned int result = SYNC_FAILED;
   if (!m_Calendar.m_Id.empty() && component && icalcomponent_isa(component) == ICAL_VEVENT_COMPONENT)
   {
-    result = DeleteEvent(component, true);
-    if (result == SYNC_NOT_AUTHORISED)
-    {
-      m_AccessToken.clear();
-      result = Authenticate();
-      if (result == SYNC_DONE)
-        result = DeleteEvent(component, false);
-    }
+    result = WithSignIn([&](bool allowReauth) { return DeleteEvent(component, allowReauth); });
   }
   Plumetra_EventWritten(result == SYNC_DONE, m_Handler->m_CalendarId);
   return result;
@@ -320,93 +284,19 @@ unsigned int CGoogleCalendarThread::DeleteEvent(icalcomponent* component, bool f
     m_Handler->Log(1, L"Unable to delete the event since the Google path is missing from it.");
     return SYNC_FAILED;
   }
-  return DeleteItem(component, address + L"?key=" + wxString(CServiceAddresses::c_GoogleApiKey),
-                    firstAttempt);
+  Reply reply;
+  return Request({METHOD_DELETE, address + L"?key=" + wxString(CServiceAddresses::c_GoogleApiKey)}, reply,
+                 firstAttempt, WriteFailure(component, _("Unable to delete the event: ")));
 }
 
-void CGoogleCalendarThread::Perform(void* handle, const wxString& address, Reply& reply,
-                                    const std::function<void()>& rewind)
-{
-  CURL* curl = static_cast<CURL*>(handle);
-  reply.transferCode = curl_easy_perform(curl);
-  reply.status = StatusOf(curl);
-  m_Handler->LogArgs(4, L"Result: (%i) %i %s.", reply.transferCode, static_cast<int>(reply.status),
-                     GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP));
-  if (reply.transferCode == CURLE_OK && reply.status == 302)
-  {
-    reply.body.SetDataLen(0);
-    rewind();
-    reply.transferCode = HandleRedirect(curl, address, reply.headers);
-    reply.status = StatusOf(curl);
-    m_Handler->LogArgs(4, L"Result: (%i) %i %s.", reply.transferCode, static_cast<int>(reply.status),
-                       GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP));
-  }
-  if (reply.transferCode == CURLE_OK && !UncompressResult(reply.body, reply.headers))
-  {
-    m_Handler->Log(2, L"The compressed reply could not be inflated.");
-    reply.transferCode = CURLE_BAD_CONTENT_ENCODING;
-  }
-}
-
-unsigned int CGoogleCalendarThread::UploadItem(wxString address, const std::string& body,
+unsigned int CGoogleCalendarThread::UploadItem(const wxString& address, const std::string& body,
                                                icalcomponent* component, COffline* offline, bool newEvent,
                                                bool firstAttempt)
 {
-  CurlPtr curl(curl_easy_init());
-  if (!curl)
-  {
-    m_Handler->Log(1, L"The network library is not initialized.");
-    return SYNC_FAILED;
-  }
-  InitGeneralSettings(curl.get());
-  {
-    wxCriticalSectionLocker lock(c_SessionIdCriticalSection);
-    if (!c_GoogleGSessionId.empty())
-      address += L"&" + c_GoogleGSessionId;
-  }
   Reply reply;
-  wxMemoryBuffer whole, reading;
-  whole.AppendData(body.data(), body.size());
-  reading.AppendData(body.data(), body.size());
-  wxMemoryBuffer* pair[2] = {&reading, &whole};
-  curl_slist* list = curl_slist_append(nullptr, Utf8(L"Authorization: Bearer " + m_AccessToken).c_str());
-  list = curl_slist_append(list, "Content-Type: application/json");
-  if (!(Plumetra_GetLogLevel() & 16))
-    list = curl_slist_append(list, "Accept-Encoding: gzip");
-  SlistPtr headers(list);
-  const std::string url = Utf8(address);
-  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, c_UserAgent);
-  curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &CThreadHelper::MemWrite);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply.body);
-  curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
-  curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &reply.headers);
-  if (newEvent)
-  {
-    curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    curl_easy_setopt(curl.get(), CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
-  }
-  else
-  {
-    curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_READFUNCTION, &CThreadHelper::MemRead);
-    curl_easy_setopt(curl.get(), CURLOPT_READDATA, &reading);
-    curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(curl.get(), CURLOPT_SEEKFUNCTION, &CThreadHelper::MemSeek);
-    curl_easy_setopt(curl.get(), CURLOPT_SEEKDATA, pair);
-  }
-  m_Handler->LogArgs(4, L"Uploading: %s", Hidden(address));
-  Perform(curl.get(), address, reply,
-          [&]()
-          {
-            reading.SetDataLen(0);
-            reading.AppendData(body.data(), body.size());
-          });
-
-  if (IsSuccess(reply.transferCode, reply.status))
+  const unsigned int result = Request({newEvent ? METHOD_POST : METHOD_PUT, address, body}, reply, firstAttempt,
+                                      WriteFailure(component, _("Unable to upload the event: ")), true, 409);
+  if (result == SYNC_DONE)
   {
     bool readable = false;
     const Json items = ExtractJsonResults(m_Handler, reply.body, nullptr, nullptr, &readable);
@@ -425,11 +315,8 @@ unsigned int CGoogleCalendarThread::UploadItem(wxString address, const std::stri
     return SYNC_DONE;
   }
   if (reply.transferCode == CURLE_OK && reply.status == 409)
-  {
     TakeConflict(reply, component, offline);
-    return SYNC_FAILED;
-  }
-  return WriteFailure(reply, component, firstAttempt, _("Unable to upload the event: "));
+  return result;
 }
 
 void CGoogleCalendarThread::TakeConflict(const Reply& reply, icalcomponent* component, COffline* offline)
@@ -486,62 +373,10 @@ void CGoogleCalendarThread::TakeConflict(const Reply& reply, icalcomponent* comp
   m_Handler->Log(4, L"Updated the conflicted item from Google Calendar.");
 }
 
-unsigned int CGoogleCalendarThread::WriteFailure(const Reply& reply, icalcomponent* component,
-                                                 bool firstAttempt, const wxString& what)
+wxString CGoogleCalendarThread::WriteFailure(icalcomponent* component, const wxString& what)
 {
-  const wxString text = BodyText(reply.body);
-  Plumetra_Log(16, Hidden(text.Left(256)).wc_str());
-  LogCurlError();
-  const bool unreachable = IsUnreachable(reply.transferCode);
-  if (reply.transferCode == CURLE_OK && reply.status == 401 && firstAttempt)
-    return SYNC_NOT_AUTHORISED;
-  const bool retriedAtOnce = unreachable && m_RetryWithoutProxy && !m_NoProxy;
-  if (!retriedAtOnce && !m_Settings->m_SuppressErrors)
-  {
-    wxString summary = CGoogleCalendarConvert::ConvertString(icalcomponent_get_summary(component));
-    if (summary.empty())
-      summary = _("*Empty*");
-    ShowError(what + summary + L"\n" +
-              wxString::Format(_("Server returned result: (%i) %i %s."), reply.transferCode,
-                               static_cast<int>(reply.status),
-                               GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP)) +
-              StripResult(text));
-  }
-  return unreachable ? SYNC_UNREACHABLE : SYNC_FAILED;
-}
-
-unsigned int CGoogleCalendarThread::DeleteItem(icalcomponent* component, wxString address, bool firstAttempt)
-{
-  CurlPtr curl(curl_easy_init());
-  if (!curl)
-  {
-    m_Handler->Log(1, L"The network library is not initialized.");
-    return SYNC_FAILED;
-  }
-  InitGeneralSettings(curl.get());
-  {
-    wxCriticalSectionLocker lock(c_SessionIdCriticalSection);
-    if (!c_GoogleGSessionId.empty())
-      address += L"&" + c_GoogleGSessionId;
-  }
-  Reply reply;
-  curl_slist* list = curl_slist_append(nullptr, Utf8(L"Authorization: Bearer " + m_AccessToken).c_str());
-  if (!(Plumetra_GetLogLevel() & 16))
-    list = curl_slist_append(list, "Accept-Encoding: gzip");
-  SlistPtr headers(list);
-  const std::string url = Utf8(address);
-  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, c_UserAgent);
-  curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, "DELETE");
-  curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &CThreadHelper::MemWrite);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply.body);
-  curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
-  curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &reply.headers);
-  m_Handler->LogArgs(4, L"Deleting: %s", Hidden(address));
-  Perform(curl.get(), address, reply, []() {});
-  if (IsSuccess(reply.transferCode, reply.status))
-    return SYNC_DONE;
-  return WriteFailure(reply, component, firstAttempt, _("Unable to delete the event: "));
+  wxString summary = CGoogleCalendarConvert::ConvertString(icalcomponent_get_summary(component));
+  if (summary.empty())
+    summary = _("*Empty*");
+  return FailureFormat(what + summary);
 }

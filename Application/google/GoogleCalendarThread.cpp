@@ -1,33 +1,15 @@
 #include "google/GoogleCalendarThread.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdint>
-
-#include <curl/curl.h>
 #include <nlohmann/json.hpp>
 #include <wx/intl.h>
 
 #include "config/ServiceAddresses.h"
 #include "google/GoogleReply.h"
 #include "handlers/HostFunctions.h"
-#include "network/CurlTransfer.h"
-#include "util/AppPaths.h"
-#include "util/Clock.h"
-#include "util/SecretFilter.h"
-
-using curl_transfer::CurlPtr;
-using curl_transfer::IsUnreachable;
-using curl_transfer::SlistPtr;
-using curl_transfer::StatusOf;
-using curl_transfer::Utf8;
 
 using namespace google_reply;
 
-wxString CGoogleCalendarThread::c_GoogleGSessionId;
-wxCriticalSection CGoogleCalendarThread::c_SessionIdCriticalSection;
+COAuthWorker::Session CGoogleCalendarThread::c_Session;
 // A calendar list or palette is a few kilobytes; an event page far below this.
 size_t CGoogleCalendarThread::c_MaxJsonBytes = 16 * 1024 * 1024;
 
@@ -40,25 +22,14 @@ const wchar_t c_OutOfBandRedirect[] = L"urn:ietf:wg:oauth:2.0:oob";
 
 CGoogleCalendarThread::CGoogleCalendarThread(CGoogleCalendarHandler* handler,
                                              std::unique_ptr<GoogleCalendarSettings> settings, bool proxyPasswordPlain)
-    : wxThread(wxTHREAD_JOINABLE), m_Handler(handler), m_Settings(std::move(settings))
+    : COAuthWorker(handler, c_UserAgent, &c_Session), m_Handler(handler), m_Settings(std::move(settings))
 {
   if (!m_Settings)
     m_Settings = std::make_unique<GoogleCalendarSettings>();
-  m_Simultaneous = m_Settings->m_SimultaneousTransfer;
-  if (!proxyPasswordPlain)
-    Plumetra_Decode(m_Settings->m_Proxy.m_Password, L"Proxy");
-  InitOfflineFile(m_Settings->m_OfflineFolder.GetPath(),
-                  handler->m_KindName + L"-" + handler->m_CalendarId + L"-Offline", m_Settings->m_KeepOfflineCopy);
+  TakeSettings(*m_Settings, proxyPasswordPlain, handler->m_KindName + L"-" + handler->m_CalendarId + L"-Offline");
 }
 
 CGoogleCalendarThread::~CGoogleCalendarThread() = default;
-
-wxThread::ExitCode CGoogleCalendarThread::Entry()
-{
-  const int result =
-      HandleOperations(m_Handler, m_Settings->m_PollFrequency, m_Settings->m_Proxy.m_RetryWithoutProxy);
-  return reinterpret_cast<ExitCode>(static_cast<intptr_t>(result));
-}
 
 unsigned int CGoogleCalendarThread::Initialize(COffline*)
 {
@@ -68,16 +39,7 @@ unsigned int CGoogleCalendarThread::Initialize(COffline*)
     if (signedIn != SYNC_DONE)
       return signedIn;
   }
-  unsigned int result = GetCalendarUrl(true);
-  if (result == SYNC_NOT_AUTHORISED)
-  {
-    // The token was refused: exactly one new sign-in and one more try.
-    m_AccessToken.clear();
-    const unsigned int signedIn = Authenticate();
-    if (signedIn != SYNC_DONE)
-      return signedIn;
-    result = GetCalendarUrl(false);
-  }
+  const unsigned int result = WithSignIn([this](bool allowReauth) { return GetCalendarUrl(allowReauth); });
   if (result != SYNC_DONE)
     return result;
   if (m_Settings->m_Palette.empty())
@@ -102,174 +64,19 @@ unsigned int CGoogleCalendarThread::Finalize()
 
 // ---- Transfers ----
 
-void CGoogleCalendarThread::InitGeneralSettings(void* handle)
+wxString CGoogleCalendarThread::ErrorTitle() const
 {
-  CURL* curl = static_cast<CURL*>(handle);
-  PrepareTransfer(curl, m_Handler);
-  // Replies are judged here: a 302 may carry a gsessionid, and no address
-  // other than the service's own, over https, is ever followed.
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  m_CurlOptions.SetCookieJar(curl);
-  if (!IsProxySkipped())
-    m_CurlOptions.SetProxy(curl, m_Settings->m_Proxy);
-  m_CurlOptions.SetErrorBuffer(curl);
+  return wxString::Format(_("Google Calendar Error (%s)!"), m_Handler->m_CalendarId);
 }
 
-void CGoogleCalendarThread::LogCurlError()
+unsigned int CGoogleCalendarThread::ApiGet(const wxString& path, bool allowReauth, const wxString& failureText,
+                                           bool showUnreachable, Reply& reply)
 {
-  const wxString error = m_CurlOptions.GetErrorText();
-  if (!error.empty())
-    Plumetra_Log(16, (L"Curl error: " + Hidden(error)).wc_str());
-}
-
-void CGoogleCalendarThread::ShowError(const wxString& text)
-{
-  if (IsQuitting())
-    return;
-  const wxString message = L"[" + CClock::Now().FormatTime() + L"] " +
-                           wxString::Format(_("Google Calendar Error (%s)!"), m_Handler->m_CalendarId) + L"\n" + text;
-  Plumetra_Message(message, 0x104, true);
-}
-
-unsigned int CGoogleCalendarThread::Request(const wxString& path, bool allowReauth, const wxString& failureText,
-                                            bool showUnreachable, Reply& reply)
-{
-  CurlPtr curl(curl_easy_init());
-  if (!curl)
-  {
-    m_Handler->Log(1, L"Unable to initialize the network library.");
-    return SYNC_FAILED;
-  }
-  InitGeneralSettings(curl.get());
-
   wxString address = CServiceAddresses::Get(CServiceAddresses::GOOGLE_API) + path;
   address += address.Find(L'?') == wxNOT_FOUND ? L"?key=" : L"&key=";
   address += wxString(CServiceAddresses::c_GoogleApiKey) + L"&pp=0";
-  {
-    wxCriticalSectionLocker lock(c_SessionIdCriticalSection);
-    if (!c_GoogleGSessionId.empty())
-      address += L"&" + c_GoogleGSessionId;
-  }
-  curl_slist* list = curl_slist_append(nullptr, Utf8(L"Authorization: Bearer " + m_AccessToken).c_str());
-  // Uncompressed while traced, so the trace can be read.
-  if (!(Plumetra_GetLogLevel() & 16))
-    list = curl_slist_append(list, "Accept-Encoding: gzip");
-  SlistPtr headers(list);
-
-  const std::string url = Utf8(address);
-  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, c_UserAgent);
-  curl_easy_setopt(curl.get(), CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &CThreadHelper::MemWrite);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply.body);
-  curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
-  curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &reply.headers);
-
-  m_Handler->LogArgs(4, L"Downloading: %s", Hidden(address));
-  reply.transferCode = curl_easy_perform(curl.get());
-  reply.status = StatusOf(curl.get());
-  m_Handler->LogArgs(4, L"Result: (%i) %i %s.", reply.transferCode, static_cast<int>(reply.status),
-                     GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP));
-  if (reply.transferCode == CURLE_OK && reply.status == 302)
-  {
-    reply.body.SetDataLen(0);
-    reply.transferCode = HandleRedirect(curl.get(), address, reply.headers);
-    reply.status = StatusOf(curl.get());
-    m_Handler->LogArgs(4, L"Result: (%i) %i %s.", reply.transferCode, static_cast<int>(reply.status),
-                       GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP));
-  }
-  if (reply.transferCode == CURLE_OK && !UncompressResult(reply.body, reply.headers))
-  {
-    m_Handler->Log(2, L"The compressed reply could not be inflated.");
-    reply.transferCode = CURLE_BAD_CONTENT_ENCODING;
-  }
-  if (IsSuccess(reply.transferCode, reply.status))
-    return SYNC_DONE;
-
-  LogCurlError();
-  const bool unreachable = IsUnreachable(reply.transferCode);
-  const unsigned int result = unreachable ? SYNC_UNREACHABLE : SYNC_FAILED;
-  if (reply.transferCode == CURLE_OK && reply.status == 401 && allowReauth)
-    return SYNC_NOT_AUTHORISED;
-  const wxString text = BodyText(reply.body);
-  Plumetra_Log(16, Hidden(text.Left(256)).wc_str());
-  const bool retriedAtOnce = unreachable && m_RetryWithoutProxy && !m_NoProxy;
-  if (failureText.empty() || m_Settings->m_SuppressErrors || retriedAtOnce || (unreachable && !showUnreachable))
-    return result;
-  ShowError(wxString::Format(wxGetTranslation(failureText), reply.transferCode, static_cast<int>(reply.status),
-                             GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP)) +
-            StripResult(text));
-  return result;
-}
-
-int CGoogleCalendarThread::HandleRedirect(void* handle, wxString address, wxMemoryBuffer& headers)
-{
-  CURL* curl = static_cast<CURL*>(handle);
-  const wxString text = BodyText(headers);
-  headers.SetDataLen(0);
-  const size_t start = text.Lower().find(L"gsessionid");
-  bool follow = true;
-  if (start == wxString::npos)
-    m_Handler->Log(2, L"The gsessionid was not found from the redirect.");
-  else
-  {
-    const size_t end = text.find(L"\r\n", start);
-    const wxString session = end == wxString::npos ? wxString() : text.Mid(start, end - start);
-    // It becomes part of every later address: only URL-safe text is taken.
-    bool safe = !session.empty() && session.Lower().StartsWith(L"gsessionid=");
-    for (wxUniChar c : session)
-      if (!(wxIsalnum(c) && c.IsAscii()) && wxString(L"=._~-").Find(c) == wxNOT_FOUND)
-        safe = false;
-    if (!safe)
-      m_Handler->Log(2, L"Unable to parse the gsessionid from the redirect.");
-    else
-    {
-      wxCriticalSectionLocker lock(c_SessionIdCriticalSection);
-      c_GoogleGSessionId = session.Clone();
-      const int present = address.Find(L"gsessionid");
-      if (present != wxNOT_FOUND)
-        address = address.Left(present) + session;
-      else
-        address += (address.Find(L'?') == wxNOT_FOUND ? L"?" : L"&") + session;
-      follow = false;
-    }
-  }
-  const std::string url = Utf8(address);
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  // The rules of every transfer still hold: https only, the redirect limit.
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
-  m_Handler->LogArgs(4, L"Retry with url %s", Hidden(address));
-  return curl_easy_perform(curl);
-}
-
-bool CGoogleCalendarThread::UncompressResult(wxMemoryBuffer& body, const wxMemoryBuffer& headers)
-{
-  wxString encoding;
-  if (!FindHeader(headers, L"Content-Encoding", encoding) || !encoding.Lower().Contains(L"gzip"))
-    return true;
-  return body.GetDataLen() == 0 || Inflate(body);
-}
-
-wxString CGoogleCalendarThread::StripResult(const wxString& reply)
-{
-  wxString text = reply;
-  if (reply.StartsWith(L"{"))
-  {
-    const int found = reply.Find(L"message");
-    if (found != wxNOT_FOUND)
-    {
-      // Past the key, its closing quote, the colon and the value's opening
-      // quote of compact JSON.
-      const size_t from = static_cast<size_t>(found) + 10;
-      text = from < reply.length() ? reply.Mid(from) : wxString();
-      const int quote = text.Find(L'"');
-      if (quote != wxNOT_FOUND)
-        text.Truncate(static_cast<size_t>(quote));
-    }
-  }
-  return text.empty() ? wxString() : L"\n" + text;
+  return Request({METHOD_GET, address}, reply, allowReauth,
+                 failureText.empty() ? wxString() : wxGetTranslation(failureText), showUnreachable);
 }
 
 wxString CGoogleCalendarThread::UrlEncodeString(const wxString& text)
@@ -279,35 +86,14 @@ wxString CGoogleCalendarThread::UrlEncodeString(const wxString& text)
   return out;
 }
 
-std::string CGoogleCalendarThread::FormValue(const wxString& text)
-{
-  static const char c_Hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : Utf8(text))
-  {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~')
-      out += static_cast<char>(c);
-    else
-    {
-      out += '%';
-      out += c_Hex[c >> 4];
-      out += c_Hex[c & 15];
-    }
-  }
-  return out;
-}
-
 wxString CGoogleCalendarThread::GetSessionId()
 {
-  wxCriticalSectionLocker lock(c_SessionIdCriticalSection);
-  return c_GoogleGSessionId.Clone();
+  return c_Session.Get();
 }
 
 void CGoogleCalendarThread::ResetSessionId()
 {
-  wxCriticalSectionLocker lock(c_SessionIdCriticalSection);
-  c_GoogleGSessionId.clear();
+  c_Session.Reset();
 }
 
 // ---- Sign-in ----
@@ -324,67 +110,20 @@ unsigned int CGoogleCalendarThread::Authenticate()
   else
     form += "&refresh_token=" + FormValue(s.m_RefreshToken) + "&grant_type=refresh_token";
 
-  CurlPtr curl(curl_easy_init());
-  if (!curl)
-  {
-    m_Handler->Log(1, L"Unable to initialize the network library.");
-    return SYNC_FAILED;
-  }
-  InitGeneralSettings(curl.get());
-  Reply reply;
-  const std::string url = Utf8(CServiceAddresses::Get(CServiceAddresses::GOOGLE_ACCOUNTS) + L"/o/oauth2/token");
-  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, c_TokenUserAgent);
-  curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, form.c_str());
-  curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(form.size()));
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &CThreadHelper::MemWrite);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply.body);
-  curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
-  curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &reply.headers);
+  return RequestTokens(CServiceAddresses::Get(CServiceAddresses::GOOGLE_ACCOUNTS) + L"/o/oauth2/token", form,
+                       c_TokenUserAgent);
+}
 
-  m_Handler->Log(4, L"Requesting access token...");
-  reply.transferCode = curl_easy_perform(curl.get());
-  reply.status = StatusOf(curl.get());
-  m_Handler->LogArgs(4, L"Result: (%i) %i %s.", reply.transferCode, static_cast<int>(reply.status),
-                     GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP));
-  const wxString text = BodyText(reply.body);
-
-  if (!IsSuccess(reply.transferCode, reply.status))
-  {
-    Plumetra_Log(4, Hidden(text.Left(512)).wc_str());
-    LogCurlError();
-    ReportAuthenticationFailure(reply, text);
-    return IsUnreachable(reply.transferCode) ? SYNC_UNREACHABLE : SYNC_FAILED;
-  }
-  const Json items = ExtractJsonResults(m_Handler, reply.body);
-  if (!items.is_array() || items.size() != 1)
-  {
-    m_Handler->Log(1, L"Failed to parse the reply.");
-    ReportAuthenticationFailure(reply, text);
-    return SYNC_BAD_REPLY;
-  }
-  const Json& object = items[0];
-  const wxString refreshToken = StringMember(object, "refresh_token");
-  if (!refreshToken.empty())
-  {
-    s.m_RefreshToken = refreshToken;
-    CGoogleCalendarHandler::StoreTokenLater(s.m_Email, L"RefreshToken", refreshToken);
-  }
-  m_AccessToken = StringMember(object, "access_token");
-  if (m_AccessToken.empty())
-  {
-    m_Handler->Log(1, L"The access token is missing from the reply.");
-    ReportAuthenticationFailure(reply, text);
-    return SYNC_BAD_REPLY;
-  }
-  return SYNC_DONE;
+void CGoogleCalendarThread::StoreRefreshToken(const wxString& token)
+{
+  m_Settings->m_RefreshToken = token;
+  CGoogleCalendarHandler::StoreTokenLater(m_Settings->m_Email, L"RefreshToken", token);
 }
 
 void CGoogleCalendarThread::ReportAuthenticationFailure(const Reply& reply, const wxString& bodyText)
 {
   // The loop tries again at once without the proxy: nothing to say yet.
-  if (IsUnreachable(reply.transferCode) && m_RetryWithoutProxy && !m_NoProxy)
+  if (RetriesAtOnce(reply.transferCode))
     return;
   GoogleCalendarSettings& s = *m_Settings;
   if (s.m_SuppressErrors)
@@ -417,8 +156,8 @@ void CGoogleCalendarThread::ReportAuthenticationFailure(const Reply& reply, cons
 unsigned int CGoogleCalendarThread::GetCalendars(CGoogleCalendarArray& calendars, bool allowReauth)
 {
   Reply reply;
-  const unsigned int result = Request(L"/calendar/v3/users/me/calendarList", allowReauth, c_CalendarsFailure,
-                                      false, reply);
+  const unsigned int result = ApiGet(L"/calendar/v3/users/me/calendarList", allowReauth, c_CalendarsFailure,
+                                     false, reply);
   if (result != SYNC_DONE)
     return result;
   calendars = ParseCalendars(reply.body);
@@ -482,37 +221,14 @@ unsigned int CGoogleCalendarThread::GetCalendarUrl(bool allowReauth)
   const unsigned int result = GetCalendars(calendars, allowReauth);
   if (result != SYNC_DONE)
     return result;
-  const GoogleCalendarSettings& s = *m_Settings;
-  wxString names;
-  const GoogleCalendar* match = nullptr;
-  for (const auto& calendar : calendars)
-  {
-    names += calendar->m_Name + L"\n";
-    if (match)
-      continue;
-    if (s.m_Calendar.empty() || (!s.m_UID.empty() && calendar->m_Id.IsSameAs(s.m_UID, false)) ||
-        (s.m_UID.empty() && calendar->m_Name.IsSameAs(s.m_Calendar, false)))
-      match = calendar.get();
-  }
-  if (match)
-  {
-    m_Calendar = *match;
-    return SYNC_DONE;
-  }
-  // Told whatever SuppressErrors says: the calendar cannot work like this.
-  const wxString text =
-      s.m_Calendar.Contains(L"://")
-          ? _("It seems that you have entered a URL as the calendar name.\nYou need to use one of the names below "
-              "instead:\n")
-          : wxString::Format(_("Unable to find the chosen calendar (%s).\n\nAvailable calendars are:\n"), s.m_Calendar);
-  ShowError(text + names);
+  ChooseCalendar(calendars, m_Settings->m_Calendar, m_Settings->m_UID, m_Calendar);
   return SYNC_DONE;
 }
 
 unsigned int CGoogleCalendarThread::GetColors()
 {
   Reply reply;
-  const unsigned int result = Request(L"/calendar/v3/colors", false, wxString(), false, reply);
+  const unsigned int result = ApiGet(L"/calendar/v3/colors", false, wxString(), false, reply);
   if (result == SYNC_DONE)
     ParseColors(reply.body);
   return result;

@@ -10,7 +10,6 @@
 // runs and lists the calendars on its action thread.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,11 +17,9 @@
 
 #include <wx/buffer.h>
 #include <wx/string.h>
-#include <wx/thread.h>
 
 #include "google/GoogleCalendarHandler.h"
-#include "handlers/ThreadHelper.h"
-#include "network/CurlOptions.h"
+#include "network/OAuthWorker.h"
 
 // One entry of the account's calendar list.
 struct GoogleCalendar
@@ -34,7 +31,7 @@ struct GoogleCalendar
 
 using CGoogleCalendarArray = std::vector<std::unique_ptr<GoogleCalendar>>;
 
-class CGoogleCalendarThread : public wxThread, public CThreadHelper
+class CGoogleCalendarThread : public COAuthWorker
 {
 public:
   // Joinable. Takes the settings copy and decodes its proxy password in
@@ -43,8 +40,6 @@ public:
   CGoogleCalendarThread(CGoogleCalendarHandler* handler, std::unique_ptr<GoogleCalendarSettings> settings,
                         bool proxyPasswordPlain = false);
   ~CGoogleCalendarThread() override;
-
-  ExitCode Entry() override;
 
   // Sign-in when needed, the calendar look-up (one more sign-in after a
   // 401), the palette when a colour is mapped and none is known yet.
@@ -61,10 +56,7 @@ public:
   unsigned int WriteItems(icalcomponent* component, COffline* offline) override;
   unsigned int RemoveItems(icalcomponent* component) override;
 
-  // Exchanges the authorisation code, or the refresh token when one is
-  // stored, for an access token. 0, SYNC_FAILED, SYNC_UNREACHABLE or
-  // SYNC_BAD_REPLY; never SYNC_NOT_AUTHORISED.
-  unsigned int Authenticate();
+  unsigned int Authenticate() override;
   // Resolves the configured calendar; `allowReauth`: a 401 comes back as
   // SYNC_NOT_AUTHORISED without a message. A calendar that is not found is
   // reported to the user and gives 0.
@@ -100,17 +92,8 @@ public:
   static int c_PageAllowance;
   void ParseColors(const wxMemoryBuffer& body);
 
-  // The suffix of a failure message taken from an error reply: "\n" and the
-  // first "message" value of a compact JSON reply, or the whole reply when
-  // it is no JSON object; empty when nothing is left.
-  static wxString StripResult(const wxString& reply);
   // Every character as "%" and its code in lower-case hex.
   static wxString UrlEncodeString(const wxString& text);
-  // `text` percent-encoded as a form value (UTF-8, RFC 3986 unreserved kept).
-  static std::string FormValue(const wxString& text);
-  // Inflates the body when the reply's headers announce gzip (any case).
-  // False when an announced body does not inflate within the size cap.
-  static bool UncompressResult(wxMemoryBuffer& body, const wxMemoryBuffer& headers);
 
   // The most bytes of a JSON reply that are parsed; larger replies count as
   // unreadable.
@@ -118,7 +101,6 @@ public:
 
   const GoogleCalendar& GetCalendar() const { return m_Calendar; }
   const GoogleCalendarSettings& GetSettings() const { return *m_Settings; }
-  const wxString& GetAccessToken() const { return m_AccessToken; }
   // The gsessionid text every later request carries; empty until a
   // redirect named one. Any thread.
   static wxString GetSessionId();
@@ -126,47 +108,31 @@ public:
   static void ResetSessionId();
 
 private:
-  struct Reply
-  {
-    int transferCode = 0;
-    long status = 0;
-    wxMemoryBuffer body{1024};
-    wxMemoryBuffer headers{1024};
-  };
-  // The request procedure of every API call: GET of the API host's `path`
-  // with the key, "pp=0" and the gsessionid. On failure logs, shows
-  // `failureText` (a format with the transfer code, status and error text;
-  // empty: never shown) unless suppressed, and returns the code.
-  unsigned int Request(const wxString& path, bool allowReauth, const wxString& failureText, bool showUnreachable,
-                       Reply& reply);
+  // The GET of every API read: the API host's `path` with the key and
+  // "pp=0". On failure logs, shows `failureText` (an untranslated format
+  // with the transfer code, status and error text; empty: never shown)
+  // unless suppressed, and returns the code.
+  unsigned int ApiGet(const wxString& path, bool allowReauth, const wxString& failureText, bool showUnreachable,
+                      Reply& reply);
   unsigned int UploadEvent(icalcomponent* component, COffline* offline, bool firstAttempt);
   unsigned int DeleteEvent(icalcomponent* component, bool firstAttempt);
-  unsigned int UploadItem(wxString address, const std::string& body, icalcomponent* component, COffline* offline,
-                          bool newEvent, bool firstAttempt);
-  unsigned int DeleteItem(icalcomponent* component, wxString address, bool firstAttempt);
-  // The failure of an upload or delete: its code, the log lines and the
-  // message; SYNC_NOT_AUTHORISED for a first attempt answered 401.
-  unsigned int WriteFailure(const Reply& reply, icalcomponent* component, bool firstAttempt, const wxString& what);
+  unsigned int UploadItem(const wxString& address, const std::string& body, icalcomponent* component,
+                          COffline* offline, bool newEvent, bool firstAttempt);
+  // The failure format of an upload or delete: `what` and the summary.
+  static wxString WriteFailure(icalcomponent* component, const wxString& what);
   // The 409 answer: the local version kept in a conflict file, the
   // server's copies written back.
   void TakeConflict(const Reply& reply, icalcomponent* component, COffline* offline);
-  // Sends `curl` as prepared, with the redirect rule; `rewind` runs before
-  // a repeated send.
-  void Perform(void* curl, const wxString& address, Reply& reply, const std::function<void()>& rewind);
-  void InitGeneralSettings(void* curl);
-  int HandleRedirect(void* curl, wxString address, wxMemoryBuffer& headers);
-  // Posts "[time] Google Calendar Error (<id>)!\n<text>" to the user.
-  void ShowError(const wxString& text);
-  void LogCurlError();
-  // The token step's failure report; resets the stored codes on a revoked grant.
-  void ReportAuthenticationFailure(const Reply& reply, const wxString& bodyText);
+
+  // "Google Calendar Error (<id>)!"
+  wxString ErrorTitle() const override;
+  void StoreRefreshToken(const wxString& token) override;
+  // Resets the stored codes on a revoked grant.
+  void ReportAuthenticationFailure(const Reply& reply, const wxString& bodyText) override;
 
   CGoogleCalendarHandler* m_Handler;  // not owned
   std::unique_ptr<GoogleCalendarSettings> m_Settings;
   GoogleCalendar m_Calendar;
-  CCurlOptions m_CurlOptions;
-  wxString m_AccessToken;
 
-  static wxString c_GoogleGSessionId;
-  static wxCriticalSection c_SessionIdCriticalSection;
+  static Session c_Session;
 };

@@ -1,12 +1,11 @@
 // Private to the Google Calendar worker's .cpp files: the reply helpers its
-// requests share (texts of replies, the JSON envelope). Not to be included
+// requests share (the JSON envelope). Not to be included
 // by any header.
 #pragma once
 
 #include <chrono>
 #include <string>
 
-#include <curl/curl.h>
 #include <wx/buffer.h>
 #include <wx/string.h>
 #include <nlohmann/json.hpp>
@@ -14,7 +13,6 @@
 #include "google/GoogleCalendarHandler.h"
 #include "google/GoogleCalendarThread.h"
 #include "network/CurlTransfer.h"
-#include "util/SecretFilter.h"
 
 namespace google_reply
 {
@@ -29,31 +27,6 @@ constexpr wchar_t c_CalendarsFailure[] =
 inline wxString FromUtf8(const std::string& text)
 {
   return wxString::FromUTF8(text.data(), text.size());
-}
-
-// A reply's bytes as text: UTF-8, else Latin-1, so no byte is lost.
-inline wxString BodyText(const wxMemoryBuffer& body)
-{
-  const char* data = static_cast<const char*>(body.GetData());
-  const size_t length = body.GetDataLen();
-  if (length == 0)
-    return wxString();
-  wxString text = wxString::FromUTF8(data, length);
-  if (text.empty())
-    text = wxString(data, wxConvISO8859_1, length);
-  return text;
-}
-
-inline bool IsSuccess(int code, long status)
-{
-  return code == CURLE_OK && curl_transfer::IsSuccess(status);
-}
-
-// Log text of an address or body: every credential hidden.
-inline wxString Hidden(wxString text)
-{
-  CSecretFilter::Hide(text);
-  return text;
 }
 
 inline wxString StringMember(const Json& object, const char* name)

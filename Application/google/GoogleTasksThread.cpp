@@ -1,6 +1,5 @@
 #include "google/GoogleTasksThread.h"
 
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,59 +10,28 @@
 
 #include "config/ServiceAddresses.h"
 #include "google/GoogleTasksConvert.h"
-#include "google/GoogleTokens.h"
 #include "handlers/ConflictFile.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/Offline.h"
 #include "model/CalendarManager.h"
+#include "network/AccountTokens.h"
 #include "network/CurlTransfer.h"
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
-#include "util/SecretFilter.h"
 
-using curl_transfer::CurlPtr;
 using curl_transfer::IsUnreachable;
-using curl_transfer::SlistPtr;
-using curl_transfer::StatusOf;
 using curl_transfer::Utf8;
 
 using Json = nlohmann::ordered_json;
 
-wxString CGoogleTasksThread::c_GoogleGSessionId;
-wxCriticalSection CGoogleTasksThread::c_SessionIdCriticalSection;
+COAuthWorker::Session CGoogleTasksThread::c_Session;
 int CGoogleTasksThread::c_MaxPages = 1000;
 
 namespace
 {
 const char c_UserAgent[] = "Plumetra-GoogleTasksPlugin/1.0";
-const wchar_t c_AuthGroup[] = L"Google Tasks Auth";
 const wchar_t c_OutOfBandRedirect[] = L"urn:ietf:wg:oauth:2.0:oob";
 const wchar_t c_DumpName[] = L"GoogleTasksDump.json";
-
-// A reply's bytes as text: UTF-8, else Latin-1, so no byte is lost.
-wxString BodyText(const wxMemoryBuffer& body)
-{
-  const char* data = static_cast<const char*>(body.GetData());
-  const size_t length = body.GetDataLen();
-  if (length == 0)
-    return wxString();
-  wxString text = wxString::FromUTF8(data, length);
-  if (text.empty())
-    text = wxString(data, wxConvISO8859_1, length);
-  return text;
-}
-
-bool IsSuccess(int code, long status)
-{
-  return code == CURLE_OK && curl_transfer::IsSuccess(status);
-}
-
-// Log text of an address or body: every credential hidden.
-wxString Hidden(wxString text)
-{
-  CSecretFilter::Hide(text);
-  return text;
-}
 
 wxString StringMember(const Json& object, const char* name)
 {
@@ -122,25 +90,14 @@ wxString ApiKey()
 
 CGoogleTasksThread::CGoogleTasksThread(CGoogleTasksHandler* handler, std::unique_ptr<GoogleTasksSettings> settings,
                                        bool proxyPasswordPlain)
-    : wxThread(wxTHREAD_JOINABLE), m_Handler(handler), m_Settings(std::move(settings))
+    : COAuthWorker(handler, c_UserAgent, &c_Session), m_Handler(handler), m_Settings(std::move(settings))
 {
   if (!m_Settings)
     m_Settings = std::make_unique<GoogleTasksSettings>();
-  m_Simultaneous = m_Settings->m_SimultaneousTransfer;
-  if (!proxyPasswordPlain)
-    Plumetra_Decode(m_Settings->m_Proxy.m_Password, L"Proxy");
-  InitOfflineFile(m_Settings->m_OfflineFolder.GetPath(),
-                  handler->m_KindName + L"-" + handler->m_CalendarId + L"-Offline", m_Settings->m_KeepOfflineCopy);
+  TakeSettings(*m_Settings, proxyPasswordPlain, handler->m_KindName + L"-" + handler->m_CalendarId + L"-Offline");
 }
 
 CGoogleTasksThread::~CGoogleTasksThread() = default;
-
-wxThread::ExitCode CGoogleTasksThread::Entry()
-{
-  const int result =
-      HandleOperations(m_Handler, m_Settings->m_PollFrequency, m_Settings->m_Proxy.m_RetryWithoutProxy);
-  return reinterpret_cast<ExitCode>(static_cast<intptr_t>(result));
-}
 
 unsigned int CGoogleTasksThread::Initialize(COffline*)
 {
@@ -150,14 +107,7 @@ unsigned int CGoogleTasksThread::Initialize(COffline*)
     if (signedIn != SYNC_DONE)
       return signedIn;
   }
-  const unsigned int result = GetTaskListUrl(true);
-  if (result != SYNC_NOT_AUTHORISED)
-    return result;
-  // The token was refused: exactly one new sign-in and one more try.
-  const unsigned int signedIn = Authenticate();
-  if (signedIn != SYNC_DONE)
-    return signedIn;
-  return GetTaskListUrl(false);
+  return WithSignIn([this](bool allowReauth) { return GetTaskListUrl(allowReauth); });
 }
 
 unsigned int CGoogleTasksThread::Finalize()
@@ -167,189 +117,27 @@ unsigned int CGoogleTasksThread::Finalize()
 
 // ---- Transfers ----
 
-void CGoogleTasksThread::InitGeneralSettings(void* handle)
+wxString CGoogleTasksThread::ErrorTitle() const
 {
-  CURL* curl = static_cast<CURL*>(handle);
-  PrepareTransfer(curl, m_Handler);
-  // Replies are judged here: a 302 may carry a gsessionid, and no address
-  // other than the service's own, over https, is ever followed.
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  m_CurlOptions.SetCookieJar(curl);
-  if (!IsProxySkipped())
-    m_CurlOptions.SetProxy(curl, m_Settings->m_Proxy);
-  m_CurlOptions.SetErrorBuffer(curl);
+  return wxString::Format(_("Google Tasks Error (%s)!"), m_Handler->m_CalendarId);
 }
 
-void CGoogleTasksThread::LogCurlError()
+unsigned int CGoogleTasksThread::TasksRequest(eMethod method, wxString address, const std::string& body,
+                                              Reply& reply, bool allowReauth, const wxString& detail,
+                                              bool showUnreachable)
 {
-  const wxString error = m_CurlOptions.GetErrorText();
-  if (!error.empty())
-    Plumetra_Log(16, (L"Curl error: " + Hidden(error)).wc_str());
-}
-
-void CGoogleTasksThread::ShowError(const wxString& text)
-{
-  if (IsQuitting())
-    return;
-  const wxString message = L"[" + CClock::Now().FormatTime() + L"] " +
-                           wxString::Format(_("Google Tasks Error (%s)!"), m_Handler->m_CalendarId) + L"\n" + text;
-  Plumetra_Message(message, 0x104, true);
-}
-
-bool CGoogleTasksThread::Perform(eMethod method, wxString address, const std::string& body, Reply& reply)
-{
-  CurlPtr curl(curl_easy_init());
-  if (!curl)
-    return false;
-  InitGeneralSettings(curl.get());
-  {
-    wxCriticalSectionLocker lock(c_SessionIdCriticalSection);
-    if (!c_GoogleGSessionId.empty())
-      address += L"&" + c_GoogleGSessionId;
-  }
   address.Replace(L"http://", L"https://");
-  curl_slist* list = curl_slist_append(nullptr, Utf8(L"Authorization: Bearer " + m_AccessToken).c_str());
-  if (method == METHOD_POST || method == METHOD_PUT)
-    list = curl_slist_append(list, "Content-Type: application/json");
-  SlistPtr headers(list);
-
-  const std::string url = Utf8(address);
-  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, c_UserAgent);
-  const wchar_t* what = L"Downloading: %s";
-  switch (method)
-  {
-    case METHOD_GET: curl_easy_setopt(curl.get(), CURLOPT_HTTPGET, 1L); break;
-    case METHOD_POST:
-    case METHOD_PUT:
-      // The body is given whole, so a repeat after a redirect sends it again.
-      curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);
-      curl_easy_setopt(curl.get(), CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
-      curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-      curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, body.c_str());
-      if (method == METHOD_PUT)
-        curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, "PUT");
-      what = L"Uploading: %s";
-      break;
-    case METHOD_DELETE:
-      curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, "DELETE");
-      what = L"Deleting: %s";
-      break;
-  }
-  curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &CThreadHelper::MemWrite);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply.body);
-  curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
-  curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &reply.headers);
-
-  m_Handler->LogArgs(4, what, Hidden(address));
-  reply.transferCode = curl_easy_perform(curl.get());
-  reply.status = StatusOf(curl.get());
-  m_Handler->LogArgs(4, L"Result: (%i) %i %s.", reply.transferCode, static_cast<int>(reply.status),
-                     GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP));
-  if (reply.transferCode == CURLE_OK && reply.status == 302)
-  {
-    // Only the repeated request's reply is read.
-    reply.body.SetDataLen(0);
-    reply.transferCode = HandleRedirect(curl.get(), address, reply.headers);
-    reply.status = StatusOf(curl.get());
-    m_Handler->LogArgs(4, L"Result: (%i) %i %s.", reply.transferCode, static_cast<int>(reply.status),
-                       GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP));
-  }
-  return true;
-}
-
-unsigned int CGoogleTasksThread::Fail(const Reply& reply, bool allowReauth, const wxString& detail, bool showFailure)
-{
-  LogCurlError();
-  const bool unreachable = IsUnreachable(reply.transferCode);
-  const unsigned int result = unreachable ? SYNC_UNREACHABLE : SYNC_FAILED;
-  if (reply.transferCode == CURLE_OK && reply.status == 401 && allowReauth)
-    return SYNC_NOT_AUTHORISED;
-  const wxString text = BodyText(reply.body);
-  Plumetra_Log(16, Hidden(text.Left(256)).wc_str());
-  // The loop tries again at once without the proxy: nothing to say yet.
-  const bool retriedAtOnce = unreachable && m_RetryWithoutProxy && !m_NoProxy;
-  if (!showFailure || m_Settings->m_SuppressErrors || retriedAtOnce)
-    return result;
-  ShowError(detail + wxString::Format(_("Server returned result: (%i) %i %s."), reply.transferCode,
-                                      static_cast<int>(reply.status),
-                                      GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP)) +
-            StripResult(text));
-  return result;
-}
-
-int CGoogleTasksThread::HandleRedirect(void* handle, wxString address, wxMemoryBuffer& headers)
-{
-  CURL* curl = static_cast<CURL*>(handle);
-  const wxString text = BodyText(headers);
-  headers.SetDataLen(0);
-  const size_t start = text.find(L"gsessionid");
-  bool follow = true;
-  if (start == wxString::npos)
-    m_Handler->Log(2, L"The gsessionid was not found from the redirect.");
-  else
-  {
-    const size_t end = text.find(L"\r\n", start);
-    const wxString session = end == wxString::npos ? wxString() : text.Mid(start, end - start);
-    // It becomes part of every later address: only URL-safe text is taken.
-    bool safe = session.StartsWith(L"gsessionid=") && session.length() > 11;
-    for (wxUniChar c : session)
-      if (!(wxIsalnum(c) && c.IsAscii()) && wxString(L"=._~-").Find(c) == wxNOT_FOUND)
-        safe = false;
-    if (!safe)
-      m_Handler->Log(2, L"Unable to parse the gsessionid from the redirect.");
-    else
-    {
-      wxCriticalSectionLocker lock(c_SessionIdCriticalSection);
-      c_GoogleGSessionId = session.Clone();
-      const int present = address.Find(L"gsessionid");
-      if (present != wxNOT_FOUND)
-        address = address.Left(present) + session;
-      else
-        address += (address.Find(L'?') == wxNOT_FOUND ? L"?" : L"&") + session;
-      follow = false;
-    }
-  }
-  const std::string url = Utf8(address);
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  // The rules of every transfer still hold: https only, the redirect limit.
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
-  m_Handler->LogArgs(4, L"Retry with url %s", Hidden(address));
-  return curl_easy_perform(curl);
-}
-
-wxString CGoogleTasksThread::StripResult(const wxString& reply)
-{
-  wxString text = reply;
-  if (reply.StartsWith(L"{"))
-  {
-    const int found = reply.Find(L"message");
-    if (found != wxNOT_FOUND)
-    {
-      // Past the key, its closing quote, the colon, a blank and the value's
-      // opening quote, as the service writes it.
-      const size_t from = static_cast<size_t>(found) + 10;
-      text = from < reply.length() ? reply.Mid(from) : wxString();
-      const int quote = text.Find(L'"');
-      if (quote != wxNOT_FOUND)
-        text.Truncate(static_cast<size_t>(quote));
-    }
-  }
-  return text.empty() ? wxString() : L"\n" + text;
+  return Request(Call(method, address, body, false), reply, allowReauth, FailureFormat(detail), showUnreachable);
 }
 
 wxString CGoogleTasksThread::GetSessionId()
 {
-  wxCriticalSectionLocker lock(c_SessionIdCriticalSection);
-  return c_GoogleGSessionId.Clone();
+  return c_Session.Get();
 }
 
 void CGoogleTasksThread::ResetSessionId()
 {
-  wxCriticalSectionLocker lock(c_SessionIdCriticalSection);
-  c_GoogleGSessionId.clear();
+  c_Session.Reset();
 }
 
 // ---- Sign-in ----
@@ -367,79 +155,19 @@ unsigned int CGoogleTasksThread::Authenticate()
   else
     form += "&refresh_token=" + value(s.m_RefreshToken) + "&grant_type=refresh_token";
 
-  CurlPtr curl(curl_easy_init());
-  if (!curl)
-  {
-    m_Handler->Log(1, L"Unable to initialize the network library.");
-    Plumetra_EventWritten(false, m_Handler->m_CalendarId);
-    return SYNC_FAILED;
-  }
-  InitGeneralSettings(curl.get());
-  Reply reply;
-  const std::string url = Utf8(CServiceAddresses::Get(CServiceAddresses::GOOGLE_ACCOUNTS) + L"/o/oauth2/token");
-  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, c_UserAgent);
-  curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
-  curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, form.c_str());
-  curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(form.size()));
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &CThreadHelper::MemWrite);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply.body);
-  curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
-  curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &reply.headers);
+  return RequestTokens(CServiceAddresses::Get(CServiceAddresses::GOOGLE_ACCOUNTS) + L"/o/oauth2/token", form,
+                       c_UserAgent);
+}
 
-  m_Handler->Log(4, L"Requesting access token...");
-  reply.transferCode = curl_easy_perform(curl.get());
-  reply.status = StatusOf(curl.get());
-  m_Handler->LogArgs(4, L"Result: (%i) %i %s.", reply.transferCode, static_cast<int>(reply.status),
-                     GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP));
-  const wxString text = BodyText(reply.body);
-
-  unsigned int result = SYNC_DONE;
-  if (!IsSuccess(reply.transferCode, reply.status))
-  {
-    Plumetra_Log(4, Hidden(text.Left(512)).wc_str());
-    LogCurlError();
-    result = IsUnreachable(reply.transferCode) ? SYNC_UNREACHABLE : SYNC_FAILED;
-  }
-  else
-  {
-    Json items;
-    wxString nextPage;
-    if (!ExtractJsonResults(m_Handler, reply.body, items, nextPage) || items.size() != 1)
-    {
-      m_Handler->Log(1, L"Failed to parse the reply.");
-      result = SYNC_BAD_REPLY;
-    }
-    else
-    {
-      const Json& object = items[0];
-      const wxString refreshToken = StringMember(object, "refresh_token");
-      if (!refreshToken.empty())
-      {
-        s.m_RefreshToken = refreshToken;
-        CGoogleTokens::StoreLater(c_AuthGroup, s.m_Email, L"RefreshToken", refreshToken);
-      }
-      const wxString accessToken = StringMember(object, "access_token");
-      if (accessToken.empty())
-      {
-        m_Handler->Log(1, L"The access token is missing from the reply.");
-        result = SYNC_BAD_REPLY;
-      }
-      else
-        m_AccessToken = accessToken;
-    }
-  }
-  if (result == SYNC_DONE)
-    return result;
-  ReportAuthenticationFailure(reply, text);
-  Plumetra_EventWritten(false, m_Handler->m_CalendarId);
-  return result;
+void CGoogleTasksThread::StoreRefreshToken(const wxString& token)
+{
+  m_Settings->m_RefreshToken = token;
+  CAccountTokens::StoreLater(CGoogleTasksHandler::c_AuthGroup, m_Settings->m_Email, L"RefreshToken", token);
 }
 
 void CGoogleTasksThread::ReportAuthenticationFailure(const Reply& reply, const wxString& bodyText)
 {
-  if (IsUnreachable(reply.transferCode) && m_RetryWithoutProxy && !m_NoProxy)
+  if (RetriesAtOnce(reply.transferCode))
     return;
   GoogleTasksSettings& s = *m_Settings;
   if (s.m_SuppressErrors)
@@ -455,8 +183,8 @@ void CGoogleTasksThread::ReportAuthenticationFailure(const Reply& reply, const w
              "Please refresh the calendar and authenticate Plumetra again to your Google account.");
     s.m_AuthCode.clear();
     s.m_RefreshToken.clear();
-    CGoogleTokens::StoreLater(c_AuthGroup, s.m_Email, L"AuthCode", wxString());
-    CGoogleTokens::StoreLater(c_AuthGroup, s.m_Email, L"RefreshToken", wxString());
+    CAccountTokens::StoreLater(CGoogleTasksHandler::c_AuthGroup, s.m_Email, L"AuthCode", wxString());
+    CAccountTokens::StoreLater(CGoogleTasksHandler::c_AuthGroup, s.m_Email, L"RefreshToken", wxString());
   }
   else
     text = wxString::Format(_("Unable to authenticate to Google.\nServer returned result: (%i) %i %s."),
@@ -479,16 +207,12 @@ unsigned int CGoogleTasksThread::GetTaskLists(CGoogleTaskListArray& lists, bool 
     if (!page.empty())
       address += L"&pageToken=" + CGoogleTasksConvert::Encode(page);
     Reply reply;
-    if (!Perform(METHOD_GET, address, std::string(), reply))
-    {
-      m_Handler->Log(1, L"Unable to initialize the network library.");
-      return SYNC_FAILED;
-    }
-    if (!IsSuccess(reply.transferCode, reply.status))
+    const unsigned int result = TasksRequest(METHOD_GET, address, std::string(), reply, allowReauth,
+                                             _("Unable to download the task lists."), false);
+    if (result != SYNC_DONE)
     {
       lists.clear();
-      return Fail(reply, allowReauth, _("Unable to download the task lists.") + L"\n",
-                  !IsUnreachable(reply.transferCode));
+      return result;
     }
     Json items;
     if (!ExtractJsonResults(m_Handler, reply.body, items, page))
@@ -518,25 +242,20 @@ unsigned int CGoogleTasksThread::GetTaskListUrl(bool allowReauth)
   const unsigned int result = GetTaskLists(lists, allowReauth);
   if (result != SYNC_DONE)
     return result;
-  const GoogleTasksSettings& s = *m_Settings;
-  wxString titles;
-  for (const auto& list : lists)
+  const wxString& name = m_Settings->m_TaskList;
+  std::vector<std::pair<wxString, wxString>> entries;
+  for (const auto& list : lists) entries.emplace_back(list->m_Title, list->m_Id);
+  // Lists are found by their title alone.
+  const int found = FindConfigured(
+      entries, name, wxString(),
+      _("It seems that you have entered a URL as the task list name.\nYou need to use one of the names below "
+        "instead:\n"),
+      wxString::Format(_("Unable to find the chosen task list (%s).\n\nAvailable lists are:\n"), name));
+  if (found >= 0)
   {
-    titles += list->m_Title + L"\n";
-    if (s.m_TaskList.empty() || list->m_Title.IsSameAs(s.m_TaskList, false))
-    {
-      m_TaskListTitle = list->m_Title;
-      m_TaskListId = list->m_Id;
-      return SYNC_DONE;
-    }
+    m_TaskListTitle = lists[static_cast<size_t>(found)]->m_Title;
+    m_TaskListId = lists[static_cast<size_t>(found)]->m_Id;
   }
-  // Told whatever SuppressErrors says: the calendar cannot work like this.
-  const wxString text =
-      s.m_TaskList.Contains(L"://")
-          ? _("It seems that you have entered a URL as the task list name.\nYou need to use one of the names below "
-              "instead:\n")
-          : wxString::Format(_("Unable to find the chosen task list (%s).\n\nAvailable lists are:\n"), s.m_TaskList);
-  ShowError(text + titles);
   return SYNC_DONE;
 }
 
@@ -569,14 +288,8 @@ unsigned int CGoogleTasksThread::ReadItems(COffline* offline, const icaltimetype
     return SYNC_FAILED;
   }
   CIcalComponentMap tasks;
-  unsigned int result = DownloadTaskList(lastRead, tasks, true);
-  if (result == SYNC_NOT_AUTHORISED)
-  {
-    const unsigned int signedIn = Authenticate();
-    if (signedIn != SYNC_DONE)
-      return signedIn;
-    result = DownloadTaskList(lastRead, tasks, false);
-  }
+  const unsigned int result =
+      WithSignIn([&](bool allowReauth) { return DownloadTaskList(lastRead, tasks, allowReauth); });
   if (result != SYNC_DONE)
     return result;
   return UpdateOffline(offline, lastRead, tasks);
@@ -636,13 +349,10 @@ unsigned int CGoogleTasksThread::DownloadItems(const wxString& address, CIcalCom
 {
   nextPage.clear();
   Reply reply;
-  if (!Perform(METHOD_GET, address, std::string(), reply))
-  {
-    m_Handler->Log(1, L"Unable to initialize the network library.");
-    return SYNC_FAILED;
-  }
-  if (!IsSuccess(reply.transferCode, reply.status))
-    return Fail(reply, allowReauth, _("Unable to download the calendars.") + L"\n");
+  const unsigned int result =
+      TasksRequest(METHOD_GET, address, std::string(), reply, allowReauth, _("Unable to download the calendars."));
+  if (result != SYNC_DONE)
+    return result;
 
   *m_ServerTime = GetServerTime(reply.headers);
   if (Plumetra_GetLogLevel() & 16)
@@ -650,7 +360,7 @@ unsigned int CGoogleTasksThread::DownloadItems(const wxString& address, CIcalCom
   Json items;
   if (!ExtractJsonResults(m_Handler, reply.body, items, nextPage))
   {
-    Fail(reply, false, _("Unable to download the calendars.") + L"\n");
+    Fail(reply, false, FailureFormat(_("Unable to download the calendars.")));
     return SYNC_BAD_REPLY;
   }
   for (const Json& item : items)
@@ -706,18 +416,7 @@ unsigned int CGoogleTasksThread::UpdateOffline(COffline* offline, const icaltime
   if (offline)
   {
     const bool partial = !icaltime_is_null_time(lastRead) && icaltime_is_valid_time(lastRead);
-    offline->MergeCalendars(tasks, deleted, partial, m_Settings->m_LastSync);
-    offline->SaveChanges(m_SkipCompleted);
-    for (const IcalComponentPtr& item : offline->m_Upload)
-      m_Handler->CreateOperation(true, ASYNC_OPERATION_WRITE, IcalComponentPtr(icalcomponent_new_clone(item.get())));
-    for (const IcalComponentPtr& item : offline->m_Drop)
-      Plumetra_AddComponent(icalcomponent_new_clone(item.get()), m_Handler,
-                            CCalendarManager::MODE_DELETE | CCalendarManager::MODE_OVERWRITE |
-                                CCalendarManager::MODE_FROM_HANDLER);
-    m_Settings->m_LastSync = static_cast<int>(CClock::Now().GetTicks());
-    Plumetra_WriteSetting(m_Handler->m_KindName + L"/" + m_Handler->m_CalendarId, L"LastSync",
-                          wxString::Format(L"%i", m_Settings->m_LastSync));
-    m_Handler->LogArgs(16, L"Online and offline synced on %i", m_Settings->m_LastSync);
+    MergeOffline(*offline, tasks, deleted, partial, m_Settings->m_LastSync, m_SkipCompleted);
   }
   for (auto& entry : tasks) Plumetra_AddComponent(entry.second, m_Handler, 0);
   tasks.clear();
@@ -730,21 +429,20 @@ unsigned int CGoogleTasksThread::UpdateOffline(COffline* offline, const icaltime
 
 unsigned int CGoogleTasksThread::WriteItems(icalcomponent* component, COffline* offline)
 {
+  unsigned int result = SYNC_FAILED;
   if (!component || icalcomponent_isa(component) != ICAL_VTODO_COMPONENT)
-    return SYNC_FAILED;
-  if (m_TaskListId.empty())
+    result = SYNC_FAILED;
+  else if (m_TaskListId.empty())
   {
     if (!m_Settings->m_SuppressErrors)
       ShowError(_("The task cannot be uploaded because the target task list hasn't been defined."));
-    return SYNC_FAILED;
   }
-  const unsigned int result = UploadTask(component, offline, true);
-  if (result != SYNC_NOT_AUTHORISED)
-    return result;
-  const unsigned int signedIn = Authenticate();
-  if (signedIn != SYNC_DONE)
-    return signedIn;
-  return UploadTask(component, offline, false);
+  else
+    result = WithSignIn([&](bool allowReauth) { return UploadTask(component, offline, allowReauth); });
+  // One notice per write, with its final outcome (a failed sign-in too):
+  // editors wait for it.
+  Plumetra_EventWritten(result == SYNC_DONE, m_Handler->m_CalendarId);
+  return result;
 }
 
 unsigned int CGoogleTasksThread::UploadTask(icalcomponent* component, COffline* offline, bool allowReauth)
@@ -813,11 +511,10 @@ unsigned int CGoogleTasksThread::UploadItem(const wxString& address, const std::
 {
   Reply reply;
   unsigned int result = SYNC_DONE;
-  if (!Perform(post ? METHOD_POST : METHOD_PUT, address, body, reply))
-  {
-    m_Handler->Log(1, L"The network library is not initialized.");
+  wxString secure = address;
+  secure.Replace(L"http://", L"https://");
+  if (!Send({post ? METHOD_POST : METHOD_PUT, secure, body, false}, reply))
     result = SYNC_FAILED;
-  }
   else if (IsSuccess(reply.transferCode, reply.status))
   {
     Json items;
@@ -843,8 +540,7 @@ unsigned int CGoogleTasksThread::UploadItem(const wxString& address, const std::
     result = SYNC_FAILED;
   }
   else
-    result = Fail(reply, allowReauth, _("Unable to upload the task: ") + Summary(component) + L"\n");
-  Plumetra_EventWritten(result == SYNC_DONE, m_Handler->m_CalendarId);
+    result = Fail(reply, allowReauth, FailureFormat(_("Unable to upload the task: ") + Summary(component)));
   return result;
 }
 
@@ -923,15 +619,11 @@ void CGoogleTasksThread::AddComponent(icalcomponent* written, IcalComponentPtr c
 
 unsigned int CGoogleTasksThread::RemoveItems(icalcomponent* component)
 {
-  if (m_TaskListId.empty() || !component || icalcomponent_isa(component) != ICAL_VTODO_COMPONENT)
-    return SYNC_FAILED;
-  const unsigned int result = DeleteTask(component, true);
-  if (result != SYNC_NOT_AUTHORISED)
-    return result;
-  const unsigned int signedIn = Authenticate();
-  if (signedIn != SYNC_DONE)
-    return signedIn;
-  return DeleteTask(component, false);
+  unsigned int result = SYNC_FAILED;
+  if (!m_TaskListId.empty() && component && icalcomponent_isa(component) == ICAL_VTODO_COMPONENT)
+    result = WithSignIn([&](bool allowReauth) { return DeleteTask(component, allowReauth); });
+  Plumetra_EventWritten(result == SYNC_DONE, m_Handler->m_CalendarId);
+  return result;
 }
 
 unsigned int CGoogleTasksThread::DeleteTask(icalcomponent* component, bool allowReauth)
@@ -943,14 +635,6 @@ unsigned int CGoogleTasksThread::DeleteTask(icalcomponent* component, bool allow
     return SYNC_FAILED;
   }
   Reply reply;
-  unsigned int result = SYNC_DONE;
-  if (!Perform(METHOD_DELETE, address + L"?key=" + ApiKey(), std::string(), reply))
-  {
-    m_Handler->Log(1, L"The network library is not initialized.");
-    result = SYNC_FAILED;
-  }
-  else if (!IsSuccess(reply.transferCode, reply.status))
-    result = Fail(reply, allowReauth, _("Unable to delete the task: ") + Summary(component) + L"\n");
-  Plumetra_EventWritten(result == SYNC_DONE, m_Handler->m_CalendarId);
-  return result;
+  return TasksRequest(METHOD_DELETE, address + L"?key=" + ApiKey(), std::string(), reply, allowReauth,
+                      _("Unable to delete the task: ") + Summary(component));
 }

@@ -16,12 +16,10 @@
 
 #include <wx/buffer.h>
 #include <wx/string.h>
-#include <wx/thread.h>
 
 #include "google/GoogleTasksHandler.h"
-#include "handlers/ThreadHelper.h"
 #include "model/ModelTypes.h"
-#include "network/CurlOptions.h"
+#include "network/OAuthWorker.h"
 
 // One task list of the account.
 struct GoogleTaskList
@@ -32,7 +30,7 @@ struct GoogleTaskList
 
 using CGoogleTaskListArray = std::vector<std::unique_ptr<GoogleTaskList>>;
 
-class CGoogleTasksThread : public wxThread, public CThreadHelper
+class CGoogleTasksThread : public COAuthWorker
 {
 public:
   // Joinable. Takes the settings copy and decodes its proxy password in
@@ -42,8 +40,6 @@ public:
                      bool proxyPasswordPlain = false);
   ~CGoogleTasksThread() override;
 
-  ExitCode Entry() override;
-
   // Sign-in when needed and the task-list look-up (one more sign-in after a
   // 401).
   unsigned int Initialize(COffline* offline) override;
@@ -52,14 +48,13 @@ public:
   // is no JSON: neither merges anything.
   unsigned int ReadItems(COffline* offline, const icaltimetype& lastRead) override;
   // Create (POST) or update (PUT), then a move; the reply's task replaces
-  // the written one in the model and the offline copy.
+  // the written one in the model and the offline copy. Each call posts
+  // exactly one item-written notice with its final result.
   unsigned int WriteItems(icalcomponent* component, COffline* offline) override;
+  // Deletes the task at its reference; one item-written notice.
   unsigned int RemoveItems(icalcomponent* component) override;
 
-  // Exchanges the authorisation code, or the refresh token when one is
-  // stored, for an access token. 0, SYNC_FAILED, SYNC_UNREACHABLE or
-  // SYNC_BAD_REPLY; never SYNC_NOT_AUTHORISED.
-  unsigned int Authenticate();
+  unsigned int Authenticate() override;
   // Every task list of the account (all pages), in reply order; entries
   // without an id are left out. 0 when at least one came back;
   // `allowReauth`: a 401 comes back as SYNC_NOT_AUTHORISED, silently.
@@ -79,11 +74,6 @@ public:
   // Merges with the offline copy (may be null) and hands every task on.
   unsigned int UpdateOffline(COffline* offline, const icaltimetype& lastRead, CIcalComponentMap& tasks);
 
-  // The suffix of a failure message taken from an error reply: "\n" and the
-  // first "message" value of a compact JSON reply, or the whole reply when
-  // it is no JSON object; empty when nothing is left.
-  static wxString StripResult(const wxString& reply);
-
   const wxString& GetTaskListId() const { return m_TaskListId; }
   const wxString& GetTaskListTitle() const { return m_TaskListTitle; }
   const GoogleTasksSettings& GetSettings() const { return *m_Settings; }
@@ -98,27 +88,10 @@ public:
   static int c_MaxPages;
 
 private:
-  struct Reply
-  {
-    int transferCode = 0;
-    long status = 0;
-    wxMemoryBuffer body{1024};
-    wxMemoryBuffer headers{1024};
-  };
-  enum eMethod
-  {
-    METHOD_GET,
-    METHOD_POST,
-    METHOD_PUT,
-    METHOD_DELETE
-  };
-  // One API request on `address` (its query already holds the key); adds
-  // the gsessionid, the bearer token and, with a body, the JSON type. Returns
-  // the handle's outcome in `reply`; false when no handle could be made.
-  bool Perform(eMethod method, wxString address, const std::string& body, Reply& reply);
-  // The failure path of an API request: logs, tells the user `detail` and
-  // the server's result unless suppressed, and returns the code.
-  unsigned int Fail(const Reply& reply, bool allowReauth, const wxString& detail, bool showFailure = true);
+  // One API request on `address` (its query already holds the key), on
+  // https; SYNC_DONE or Fail's code with the literal first line `detail`.
+  unsigned int TasksRequest(eMethod method, wxString address, const std::string& body, Reply& reply,
+                            bool allowReauth, const wxString& detail, bool showUnreachable = true);
   // One page of tasks; `nextPage` receives the reply's page token.
   unsigned int DownloadItems(const wxString& address, CIcalComponentMap& tasks, bool allowReauth,
                              wxString& nextPage);
@@ -131,21 +104,18 @@ private:
   void StoreConflict(const Reply& reply, icalcomponent* component, COffline* offline);
   void AddComponent(icalcomponent* written, IcalComponentPtr converted, COffline* offline);
   unsigned int DeleteTask(icalcomponent* component, bool allowReauth);
-  void InitGeneralSettings(void* curl);
-  int HandleRedirect(void* curl, wxString address, wxMemoryBuffer& headers);
-  // Posts "[time] Google Tasks Error (<id>)!\n<text>" to the user.
-  void ShowError(const wxString& text);
-  void LogCurlError();
-  void ReportAuthenticationFailure(const Reply& reply, const wxString& bodyText);
   void WriteDump(const wxMemoryBuffer& body);
+
+  // "Google Tasks Error (<id>)!"
+  wxString ErrorTitle() const override;
+  void StoreRefreshToken(const wxString& token) override;
+  // Resets the stored codes on a revoked grant.
+  void ReportAuthenticationFailure(const Reply& reply, const wxString& bodyText) override;
 
   CGoogleTasksHandler* m_Handler;  // not owned
   std::unique_ptr<GoogleTasksSettings> m_Settings;
   wxString m_TaskListTitle;
   wxString m_TaskListId;
-  CCurlOptions m_CurlOptions;
-  wxString m_AccessToken;
 
-  static wxString c_GoogleGSessionId;
-  static wxCriticalSection c_SessionIdCriticalSection;
+  static Session c_Session;
 };

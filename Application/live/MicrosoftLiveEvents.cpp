@@ -17,7 +17,6 @@
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
 
-using live_json::BodyText;
 using live_json::ExtractJsonResults;
 using live_json::Json;
 
@@ -33,13 +32,6 @@ bool IsEvent(icalcomponent* component)
 wxString UidOf(icalcomponent* component)
 {
   return CMicrosoftLiveConvert::ConvertString(icalcomponent_get_uid(component));
-}
-
-// A failure format whose first line is literal text.
-wxString FailureFormat(wxString line)
-{
-  line.Replace(L"%", L"%%");
-  return line + L"\n" + _("Server returned result: (%i) %i %s.");
 }
 
 std::string IcalText(icalcomponent* component)
@@ -62,14 +54,8 @@ unsigned int CMicrosoftLiveThread::ReadItems(COffline* offline, const icaltimety
   if (m_Calendar.m_Id.empty())
     return SYNC_DONE;
   CIcalComponentMap events;
-  unsigned int result = DownloadCalendar(events, true);
-  if (result == SYNC_NOT_AUTHORISED)
-  {
-    const unsigned int signedIn = Authenticate();
-    if (signedIn != SYNC_DONE)
-      return signedIn;
-    result = DownloadCalendar(events, false);
-  }
+  const unsigned int result =
+      WithSignIn([&](bool allowReauth) { return DownloadCalendar(events, allowReauth); });
   if (result != SYNC_DONE)
   {
     for (auto& entry : events) IcalComponentPtr discard(entry.second);
@@ -96,8 +82,7 @@ unsigned int CMicrosoftLiveThread::DownloadItems(const wxString& address, CIcalC
   wxString secure = address;
   secure.Replace(L"http://", L"https://");
   Reply reply;
-  const unsigned int result = Request(secure, METHOD_GET, wxMemoryBuffer(), allowReauth,
-                                      wxGetTranslation(c_DownloadFailure), true, reply);
+  const unsigned int result = Request({METHOD_GET, secure}, reply, allowReauth, wxGetTranslation(c_DownloadFailure));
   if (result != SYNC_DONE)
     return result;
   *m_ServerTime = GetServerTime(reply.headers);
@@ -154,18 +139,7 @@ unsigned int CMicrosoftLiveThread::UpdateOffline(COffline* offline, const icalti
   if (offline)
   {
     const bool partial = !icaltime_is_null_time(lastRead) && icaltime_is_valid_time(lastRead);
-    offline->MergeCalendars(events, CIcalComponentArray(), partial, m_Settings->m_LastSync);
-    offline->SaveChanges(false);
-    for (const IcalComponentPtr& item : offline->m_Upload)
-      m_Handler->CreateOperation(true, ASYNC_OPERATION_WRITE, IcalComponentPtr(icalcomponent_new_clone(item.get())));
-    for (const IcalComponentPtr& item : offline->m_Drop)
-      Plumetra_AddComponent(icalcomponent_new_clone(item.get()), m_Handler,
-                            CCalendarManager::MODE_DELETE | CCalendarManager::MODE_OVERWRITE |
-                                CCalendarManager::MODE_FROM_HANDLER);
-    m_Settings->m_LastSync = static_cast<int>(CClock::Now().GetTicks());
-    Plumetra_WriteSetting(m_Handler->m_KindName + L"/" + m_Handler->m_CalendarId, L"LastSync",
-                          wxString::Format(L"%i", m_Settings->m_LastSync));
-    m_Handler->LogArgs(16, L"Online and offline synced on %i", m_Settings->m_LastSync);
+    MergeOffline(*offline, events, CIcalComponentArray(), partial, m_Settings->m_LastSync, false);
   }
   for (auto& entry : events) Plumetra_AddComponent(entry.second, m_Handler, 0);
   events.clear();
@@ -231,15 +205,10 @@ unsigned int CMicrosoftLiveThread::WriteItems(icalcomponent* component, COffline
     Plumetra_EventWritten(false, m_Handler->m_CalendarId);
     return SYNC_FAILED;
   }
-  unsigned int result = UploadEvent(component, offline, true);
-  if (result == SYNC_NOT_AUTHORISED)
-  {
-    // A failed sign-in has posted its own failure notice.
-    const unsigned int signedIn = Authenticate();
-    if (signedIn != SYNC_DONE)
-      return signedIn;
-    result = UploadEvent(component, offline, false);
-  }
+  const unsigned int result =
+      WithSignIn([&](bool allowReauth) { return UploadEvent(component, offline, allowReauth); });
+  // One notice per write, with its final outcome (a failed sign-in too):
+  // editors wait for it.
   Plumetra_EventWritten(result == SYNC_DONE, m_Handler->m_CalendarId);
   return result;
 }
@@ -258,17 +227,18 @@ unsigned int CMicrosoftLiveThread::UploadEvent(icalcomponent* component, COfflin
                 _("Its time zone is not known."));
     return SYNC_FAILED;
   }
-  return UploadItem(address, body, component, offline, newEvent, allowReauth);
+  return UploadItem(address, std::string(static_cast<const char*>(body.GetData()), body.GetDataLen()), component,
+                    offline, newEvent, allowReauth);
 }
 
-unsigned int CMicrosoftLiveThread::UploadItem(const wxString& address, const wxMemoryBuffer& body,
+unsigned int CMicrosoftLiveThread::UploadItem(const wxString& address, const std::string& body,
                                               icalcomponent* component, COffline* offline, bool newEvent,
                                               bool allowReauth)
 {
   Reply reply;
   const unsigned int result =
-      Request(address, newEvent ? METHOD_POST : METHOD_PUT, body, allowReauth,
-              FailureFormat(wxString(_("Unable to upload the event: ")) + Summary(component)), true, reply, 409);
+      Request({newEvent ? METHOD_POST : METHOD_PUT, address, body}, reply, allowReauth,
+              FailureFormat(wxString(_("Unable to upload the event: ")) + Summary(component)), true, 409);
   if (result == SYNC_DONE)
   {
     for (const Json& item : ExtractJsonResults(m_Handler, reply.body, c_MaxJsonBytes))
@@ -339,15 +309,7 @@ unsigned int CMicrosoftLiveThread::RemoveItems(icalcomponent* component)
     Plumetra_EventWritten(false, m_Handler->m_CalendarId);
     return SYNC_FAILED;
   }
-  unsigned int result = DeleteEvent(component, true);
-  if (result == SYNC_NOT_AUTHORISED)
-  {
-    // A failed sign-in has posted its own failure notice.
-    const unsigned int signedIn = Authenticate();
-    if (signedIn != SYNC_DONE)
-      return signedIn;
-    result = DeleteEvent(component, false);
-  }
+  const unsigned int result = WithSignIn([&](bool allowReauth) { return DeleteEvent(component, allowReauth); });
   Plumetra_EventWritten(result == SYNC_DONE, m_Handler->m_CalendarId);
   return result;
 }
@@ -366,6 +328,6 @@ unsigned int CMicrosoftLiveThread::DeleteEvent(icalcomponent* component, bool al
 unsigned int CMicrosoftLiveThread::DeleteItem(icalcomponent* component, const wxString& address, bool allowReauth)
 {
   Reply reply;
-  return Request(address, METHOD_DELETE, wxMemoryBuffer(), allowReauth,
-                 FailureFormat(wxString(_("Unable to delete the event: ")) + Summary(component)), true, reply);
+  return Request({METHOD_DELETE, address}, reply, allowReauth,
+                 FailureFormat(wxString(_("Unable to delete the event: ")) + Summary(component)));
 }

@@ -14,12 +14,9 @@
 
 #include <wx/buffer.h>
 #include <wx/string.h>
-#include <wx/thread.h>
-
-#include "handlers/ThreadHelper.h"
 #include "live/MicrosoftLiveHandler.h"
 #include "model/ModelTypes.h"
-#include "network/CurlOptions.h"
+#include "network/OAuthWorker.h"
 
 // One calendar of the account.
 struct MicrosoftLive
@@ -31,7 +28,7 @@ struct MicrosoftLive
 
 using CMicrosoftLiveArray = std::vector<std::unique_ptr<MicrosoftLive>>;
 
-class CMicrosoftLiveThread : public wxThread, public CThreadHelper
+class CMicrosoftLiveThread : public COAuthWorker
 {
 public:
   // Joinable. Takes the settings copy and decodes its proxy password in
@@ -40,8 +37,6 @@ public:
   CMicrosoftLiveThread(CMicrosoftLiveHandler* handler, std::unique_ptr<MicrosoftLiveSettings> settings,
                        bool proxyPasswordPlain = false);
   ~CMicrosoftLiveThread() override;
-
-  ExitCode Entry() override;
 
   // Sign-in when needed and the calendar look-up, with one more sign-in
   // after a 401.
@@ -70,7 +65,7 @@ public:
   // Stores what the service returned for `sent` (takes `returned`).
   void AddComponent(icalcomponent* sent, icalcomponent* returned, COffline* offline);
   unsigned int UploadEvent(icalcomponent* component, COffline* offline, bool allowReauth);
-  unsigned int UploadItem(const wxString& address, const wxMemoryBuffer& body, icalcomponent* component,
+  unsigned int UploadItem(const wxString& address, const std::string& body, icalcomponent* component,
                           COffline* offline, bool newEvent, bool allowReauth);
   unsigned int DeleteEvent(icalcomponent* component, bool allowReauth);
   unsigned int DeleteItem(icalcomponent* component, const wxString& address, bool allowReauth);
@@ -79,10 +74,7 @@ public:
   // configured REST base (the bearer token goes nowhere else).
   wxString ItemAddress(icalcomponent* component);
 
-  // Exchanges the authorisation code, or the refresh token when one is
-  // stored, for an access token. 0, SYNC_FAILED, SYNC_UNREACHABLE or
-  // SYNC_BAD_REPLY; never SYNC_NOT_AUTHORISED.
-  unsigned int Authenticate();
+  unsigned int Authenticate() override;
   // Resolves the configured calendar; `allowReauth`: a 401 comes back as
   // SYNC_NOT_AUTHORISED without a message. A calendar that is not found is
   // reported to the user and gives 0.
@@ -94,55 +86,22 @@ public:
   CMicrosoftLiveArray GetCalendars(wxString& error, bool allowReauth);
   CMicrosoftLiveArray ParseCalendars(const wxMemoryBuffer& body);
 
-  // The suffix of a failure message taken from an error reply: "\n" and the
-  // first "message" value of a compact JSON reply, or the whole reply when
-  // it is no JSON object; empty when nothing is left.
-  static wxString StripResult(const wxString& reply);
-  // `text` percent-encoded as a form value (UTF-8, RFC 3986 unreserved kept).
-  static std::string FormValue(const wxString& text);
-  // Inflates the body when the reply's headers announce gzip (any case).
-  // False when an announced body does not inflate within the size cap.
-  static bool UncompressResult(wxMemoryBuffer& body, const wxMemoryBuffer& headers);
-
   // The most bytes of a JSON reply that are parsed; larger replies count as
   // unreadable.
   static size_t c_MaxJsonBytes;
 
   const MicrosoftLive& GetCalendar() const { return m_Calendar; }
   const MicrosoftLiveSettings& GetSettings() const { return *m_Settings; }
-  const wxString& GetAccessToken() const { return m_AccessToken; }
 
 protected:
   // The failure format of the calendar list and the event download.
   static const wchar_t c_DownloadFailure[];
-  enum eMethod
-  {
-    METHOD_GET,
-    METHOD_POST,    // `body` as the form of a new event
-    METHOD_PUT,     // `body` uploaded
-    METHOD_DELETE
-  };
-  struct Reply
-  {
-    int transferCode = 0;
-    long status = 0;
-    wxMemoryBuffer body{1024};
-    wxMemoryBuffer headers{1024};
-  };
-  // The frame of every REST call (`address` with the bearer token; a JSON
-  // `body` for POST and PUT). On failure logs, shows `failureText` (a
-  // translated format with the transfer code, status and error text; empty:
-  // never shown) unless suppressed, and returns the code; `showUnreachable`
-  // false keeps SYNC_UNREACHABLE silent, and a reply with `quietStatus` is
-  // left to the caller to tell.
-  unsigned int Request(const wxString& address, eMethod method, const wxMemoryBuffer& body, bool allowReauth,
-                       const wxString& failureText, bool showUnreachable, Reply& reply, long quietStatus = 0);
-  // What every transfer of the worker shares: the program's transfer rules,
-  // https only (redirects too), cookies, the proxy and the error buffer.
-  void InitGeneralSettings(void* curl);
-  // Posts "[time] Outlook.com Error (<id>)!\n<text>" to the user.
-  void ShowError(const wxString& text);
-  void LogCurlError();
+
+  // "Outlook.com Error (<id>)!"
+  wxString ErrorTitle() const override;
+  void StoreRefreshToken(const wxString& token) override;
+  // Forgets the stored tokens on a refused grant.
+  void ReportAuthenticationFailure(const Reply& reply, const wxString& bodyText) override;
 
   CMicrosoftLiveHandler* m_Handler;  // not owned
   std::unique_ptr<MicrosoftLiveSettings> m_Settings;
@@ -154,9 +113,4 @@ private:
   void ReloadConflict(const Reply& reply, icalcomponent* component, COffline* offline);
   // The event's summary for a message, "*Empty*" for none.
   static wxString Summary(icalcomponent* component);
-  // The token step's failure report; forgets the stored tokens on a refused grant.
-  void ReportAuthenticationFailure(const Reply& reply, const wxString& bodyText);
-
-  CCurlOptions m_CurlOptions;
-  wxString m_AccessToken;
 };

@@ -10,6 +10,7 @@ set(SUBSYSTEM_SOURCES
   NetworkKinds.cpp
   NetworkHandler.cpp
   NetworkThread.cpp
+  OAuthWorker.cpp
   OnlineSettings.cpp
   StoredSettings.cpp
 )

@@ -3,10 +3,12 @@
 #include <chrono>
 
 #include <gtest/gtest.h>
+#include <libical/ical.h>
 #include <wx/app.h>
 
 #include "GoogleTestSupport.h"
 #include "common/TestSeams.h"
+#include "common/WriteNotices.h"
 #include "google/GoogleCalendarHandler.h"
 #include "google/GoogleCalendarThread.h"
 #include "handlers/ThreadHelper.h"
@@ -131,6 +133,22 @@ TEST_F(GoogleCalendarThreadTest, ARevokedGrantGivesOneMessageAndClearsTheAccount
   EXPECT_EQ(L"Google Calendar Auth/anna@mail.test;RefreshToken;", writes[1]);
   // Signing in is no write of an item.
   EXPECT_TRUE(m_Host.Of(CHostServices::REQUEST_ITEM_WRITTEN).empty());
+}
+
+TEST_F(GoogleCalendarThreadTest, EveryWriteOfABatchThatCouldNotStartIsToldAsFailed)
+{
+  ASSERT_TRUE(StartService());
+  const std::string text = "BEGIN:VEVENT\r\nUID:GOOGLE-EVENT-a1\r\nSUMMARY:A\r\nX-PLUMETRA-GOOGLE-EDIT:work@group.test|" +
+                           m_Service->Url("/calendar/v3/calendars/work@group.test/events/a1") + "\r\nEND:VEVENT\r\n";
+  IcalComponentPtr event(icalcomponent_new_from_string(text.c_str()));
+  write_notices::ExpectEachWriteToldAsFailed(
+      *m_Service, {{"the sign-in is refused", "revoke", "1"}, {"the calendar list is refused", "unauthorized", "100"}},
+      [&]
+      {
+        auto handler = MakeHandler();
+        auto worker = MakeWorker(*handler);
+        return write_notices::AfterAFailedStart(*worker, event.get(), m_Host);
+      });
 }
 
 TEST_F(GoogleCalendarThreadTest, WizardListsTheVisibleCalendars)

@@ -12,6 +12,7 @@
 
 #include "GoogleTestSupport.h"
 #include "common/TestSeams.h"
+#include "common/WriteNotices.h"
 #include "config/ServiceAddresses.h"
 #include "google/GoogleTasksConvert.h"
 #include "google/GoogleTasksHandler.h"
@@ -350,8 +351,10 @@ TEST_F(GoogleTasksThreadTest, NewSubTaskIsCreatedMovedUnderItsParentAndTakesTheS
   EXPECT_EQ(CCalendarManager::MODE_DELETE | CCalendarManager::MODE_FROM_HANDLER, mode);
   EXPECT_EQ(0u, offline.m_Items.count(L"local-7"));
   EXPECT_EQ(1u, offline.m_Items.count(L"GOOGLE-TASK-T1+x/="));
+  // One notice for the write, though it took the create and the move.
   const std::vector<PostedRequest> written = m_Host.Of(CHostServices::REQUEST_ITEM_WRITTEN);
-  EXPECT_EQ(2u, written.size());  // the create and the move
+  ASSERT_EQ(1u, written.size());
+  EXPECT_EQ(1, written[0].extra);
 
   // Without a parent or with a previous value that is no service id, the move goes bare.
   IcalComponentPtr plain = Todo("UID:local-8\r\nSUMMARY:Plain\r\nX-PLUMETRA-TASK-PREVIOUS:local-3\r\n");
@@ -418,7 +421,11 @@ TEST_F(GoogleTasksThreadTest, DeleteReachesOnlyTasksWithAReferenceToTheConfigure
     EXPECT_EQ(CThreadHelper::SYNC_FAILED, worker->RemoveItems(other.get()));
   }
   EXPECT_EQ(1, Count("DELETE "));
-  EXPECT_TRUE(m_Host.Of(CHostServices::REQUEST_ITEM_WRITTEN).empty());
+  // Each refused delete is told as failed.
+  const std::vector<PostedRequest> written = m_Host.Of(CHostServices::REQUEST_ITEM_WRITTEN);
+  ASSERT_EQ(2u, written.size());
+  EXPECT_EQ(0, written[0].extra);
+  EXPECT_EQ(0, written[1].extra);
   wxLog::FlushActive();
   EXPECT_TRUE(testing_seams::LogContains(L"Unable to delete the task since the Google path is missing from it."));
 }
@@ -509,10 +516,24 @@ TEST_F(GoogleTasksThreadTest, OnlyAServiceWithAVerifiedCertificateIsSpokenTo)
   EXPECT_EQ(CThreadHelper::SYNC_FAILED, worker->Initialize(nullptr));
   EXPECT_EQ(0, Count("POST /o/oauth2/token"));
   EXPECT_TRUE(worker->GetTaskListId().empty());
-  // The failed sign-in tells waiting editors that nothing was written.
-  const std::vector<PostedRequest> written = m_Host.Of(CHostServices::REQUEST_ITEM_WRITTEN);
-  ASSERT_EQ(1u, written.size());
-  EXPECT_EQ(0, written[0].extra);
+  // Signing in is no write of an item.
+  EXPECT_TRUE(m_Host.Of(CHostServices::REQUEST_ITEM_WRITTEN).empty());
+}
+
+TEST_F(GoogleTasksThreadTest, EveryWriteOfABatchThatCouldNotStartIsToldAsFailed)
+{
+  ASSERT_TRUE(Start());
+  Tasks(R"([{"id":"t1","title":"One"}])");
+  IcalComponentPtr task = Todo("UID:GOOGLE-TASK-t1\r\nSUMMARY:One\r\n" + Edit("t1"));
+  // Once a batch that could not find its list left its writes untold.
+  write_notices::ExpectEachWriteToldAsFailed(
+      *m_Service, {{"the sign-in is refused", "revoke", "1"}, {"the task lists are refused", "unauthorized", "100"}},
+      [&]
+      {
+        auto handler = MakeHandler();
+        auto worker = MakeWorker(*handler);
+        return write_notices::AfterAFailedStart(*worker, task.get(), m_Host);
+      });
 }
 
 TEST_F(GoogleTasksThreadTest, ACreatedTaskWhoseMoveIsRefusedIsNeverCreatedTwice)

@@ -12,6 +12,7 @@
 
 #include "LiveTestSupport.h"
 #include "common/TestSeams.h"
+#include "common/WriteNotices.h"
 #include "handlers/Offline.h"
 #include "handlers/ThreadHelper.h"
 #include "live/MicrosoftLiveConvert.h"
@@ -368,6 +369,16 @@ TEST_F(MicrosoftLiveEventsTest, EveryWriteAndDeletePostsOneNoticeWithItsFinalRes
                                           L"defined."));
     EXPECT_EQ((std::vector<bool>{false, false}), Notices());
   }
+  // A batch that could not start still gets its queued writes: each is told
+  // once, and a refused sign-in is no notice of its own (it once was one more).
+  handler->m_MicrosoftLiveSettings.m_AuthCode = wxString::FromUTF8(c_LiveServiceCode);
+  write_notices::ExpectEachWriteToldAsFailed(
+      *m_Service, {{"the sign-in is refused", "revoke", "1"}, {"the calendar list is refused", "unauthorized", "-1"}},
+      [&]
+      {
+        CMicrosoftLiveThread starting(handler.get(), handler->DuplicateSettings());
+        return write_notices::AfterAFailedStart(starting, event.get(), m_Host);
+      });
   auto worker = Ready(*handler);
   m_Host.Clear();
   IcalComponentPtr task(icalcomponent_new_from_string("BEGIN:VTODO\r\nUID:t\r\nEND:VTODO\r\n"));

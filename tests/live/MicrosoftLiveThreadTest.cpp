@@ -136,7 +136,8 @@ TEST_F(MicrosoftLiveThreadTest, ARefusedGrantClearsTheTokensAndANewSignInResumes
       {
         EXPECT_TRUE(messages[0].text.Contains(L"might have been revoked")) << messages[0].text;
       }
-      EXPECT_EQ(1u, Failures());
+      // Signing in is no write of an item.
+      EXPECT_EQ(0u, Failures());
     }
     const std::vector<wxString> writes = Writes();
     ASSERT_EQ(2u, writes.size());
@@ -183,7 +184,7 @@ TEST_F(MicrosoftLiveThreadTest, TokenRepliesWithoutAUsableTokenFail)
     EXPECT_EQ(row.result, worker->Authenticate());
     EXPECT_TRUE(testing_seams::LogContains(row.line));
     EXPECT_EQ(1u, Messages().size());
-    EXPECT_EQ(1u, Failures());
+    EXPECT_EQ(0u, Failures());
   }
   // A reply without a refresh token leaves the stored one alone.
   m_Service->Control("tokenreply", "");

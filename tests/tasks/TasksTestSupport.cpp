@@ -1,22 +1,16 @@
 #include "TasksTestSupport.h"
 
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
 #include <sstream>
-#include <thread>
 
 #include <curl/curl.h>
 #include <wx/app.h>
 #include <wx/filename.h>
 
+#include "common/OnlineTestSupport.h"
 #include "common/TestSeams.h"
 #include "config/ServiceAddresses.h"
-#include "handlers/ThreadHelper.h"
 #include "tasks/RTMAPI.h"
 #include "tasks/RTMHandler.h"
-#include "util/Clock.h"
 
 const wchar_t c_RTMKind[] = L"Remember The Milk";
 
@@ -30,56 +24,28 @@ void TasksTest::SetUp()
   m_Folder = wxFileName::GetHomeDir() + L"/tasks-" +
              wxString::FromUTF8(testing::UnitTest::GetInstance()->current_test_info()->name());
   wxFileName::Mkdir(m_Folder, 0700, wxPATH_MKDIR_FULL);
-  CThreadHelper::c_Timing = CThreadHelper::Timing();
-  CThreadHelper::c_Timing.m_PassMs = 100;
-  CThreadHelper::c_Timing.m_StartupStepMs = 10;
-  CThreadHelper::c_Timing.m_ConnectTimeoutMs = 5000;
+  online_test::PinSeams(m_Host);
   CRTMAPI::c_CallIntervalMs = 20;
-  m_Host.m_StartTime = CClock::Now().GetTicks() - 3600;
-  // Nothing may leave the machine, whatever a test forgets to start.
-  for (int i = 0; i < CServiceAddresses::SERVICE_COUNT; ++i)
-    setenv(CServiceAddresses::Variable(static_cast<CServiceAddresses::eService>(i)), "https://127.0.0.1:9", 1);
 }
 
 void TasksTest::TearDown()
 {
   m_Service.reset();
-  unsetenv(CThreadHelper::c_CaFileVariable);
-  for (int i = 0; i < CServiceAddresses::SERVICE_COUNT; ++i)
-    unsetenv(CServiceAddresses::Variable(static_cast<CServiceAddresses::eService>(i)));
-  wxTheApp->ProcessPendingEvents();
-  CThreadHelper::c_Timing = CThreadHelper::Timing();
+  online_test::UnpinSeams();
   CRTMAPI::c_CallIntervalMs = 1000;
   wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
 }
 
 bool TasksTest::StartService(bool fixedPort)
 {
-  const std::string folder = Folder() + "/certs";
-  wxFileName::Mkdir(wxString::FromUTF8(folder.c_str()), 0700);
-  m_Certificates = std::make_unique<CTestCertificates>(folder);
-  if (!m_Certificates->Ok())
-  {
-    ADD_FAILURE() << "openssl did not make the test certificates";
-    return false;
-  }
-  setenv(CThreadHelper::c_CaFileVariable, m_Certificates->CaFile().c_str(), 1);
-  std::vector<std::string> argv{access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3",
-                                PLUMETRA_RTM_SERVER};
   const int port = fixedPort ? CLoopbackServer::FreePort() : 0;
+  std::vector<std::string> arguments;
   if (fixedPort)
-    argv.insert(argv.end(), {"--port", std::to_string(port)});
-  argv.insert(argv.end(), {"--cert", m_Certificates->CertFile(), m_Certificates->KeyFile()});
-  m_Service = std::make_unique<CLoopbackServer>(argv, port, "https", SIGTERM);
-  if (!m_Service->Running())
-  {
-    ADD_FAILURE() << "the task service's stand-in did not start";
-    return false;
-  }
-  const std::string base = m_Service->Url("");
-  for (auto service : {CServiceAddresses::RTM_API, CServiceAddresses::RTM_WEB})
-    setenv(CServiceAddresses::Variable(service), base.c_str(), 1);
-  return true;
+    arguments = {"--port", std::to_string(port)};
+  m_Service = online_test::StartStandIn(Folder() + "/certs", PLUMETRA_RTM_SERVER, arguments, port,
+                                        {CServiceAddresses::RTM_API, CServiceAddresses::RTM_WEB},
+                                        "the task service's stand-in", m_Certificates);
+  return m_Service != nullptr;
 }
 
 std::unique_ptr<CRTMHandler> TasksTest::MakeHandler(const wxString& calendarId, const wxString& list)
@@ -93,16 +59,7 @@ std::unique_ptr<CRTMHandler> TasksTest::MakeHandler(const wxString& calendarId, 
 
 bool TasksTest::WaitFor(const std::function<bool()>& done, int ms)
 {
-  const auto start = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(ms))
-  {
-    wxTheApp->ProcessPendingEvents();
-    if (done())
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  wxTheApp->ProcessPendingEvents();
-  return done();
+  return online_test::WaitFor(done, ms);
 }
 
 std::vector<std::string> TasksTest::Calls(const std::string& method)

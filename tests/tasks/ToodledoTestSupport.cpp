@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "common/OnlineTestSupport.h"
 #include "config/ServiceAddresses.h"
-#include "handlers/ThreadHelper.h"
 
 const wchar_t c_ToodledoKind[] = L"Toodledo";
 const char c_ToodledoEmail[] = "anna smith&co@mail.test";
@@ -39,27 +39,10 @@ void ToodledoTest::SetUp()
 
 bool ToodledoTest::StartToodledo()
 {
-  const std::string folder = Folder() + "/certs";
-  wxFileName::Mkdir(wxString::FromUTF8(folder.c_str()), 0700);
-  m_Certificates = std::make_unique<CTestCertificates>(folder);
-  if (!m_Certificates->Ok())
-  {
-    ADD_FAILURE() << "openssl did not make the test certificates";
-    return false;
-  }
-  setenv(CThreadHelper::c_CaFileVariable, m_Certificates->CaFile().c_str(), 1);
-  m_Service = std::make_unique<CLoopbackServer>(
-      std::vector<std::string>{access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3",
-                               PLUMETRA_TOODLEDO_SERVER, "--cert", m_Certificates->CertFile(),
-                               m_Certificates->KeyFile()},
-      0, "https", SIGTERM);
-  if (!m_Service->Running())
-  {
-    ADD_FAILURE() << "the to-do service's stand-in did not start";
-    return false;
-  }
-  setenv(CServiceAddresses::Variable(CServiceAddresses::TOODLEDO_API), m_Service->Url("").c_str(), 1);
-  return true;
+  m_Service = online_test::StartStandIn(Folder() + "/certs", PLUMETRA_TOODLEDO_SERVER, {}, 0,
+                                        {CServiceAddresses::TOODLEDO_API}, "the to-do service's stand-in",
+                                        m_Certificates);
+  return m_Service != nullptr;
 }
 
 std::string PercentDecoded(const std::string& text)
