@@ -986,6 +986,7 @@ void CItemListTodo::CreateHeaderLabels(eTodoListSorting key, CSortableTodoItemAr
 {
   CConfig* config = CConfig::Current();
   const wxString format = config ? config->m_TodoListHeaderFormat.Get(SkinName(), WindowName()) : wxString();
+  std::unordered_map<wxLongLong_t, wxString> dateLabels;
   for (SortableTodoItem* record : records)
   {
     wxString label;
@@ -1001,7 +1002,13 @@ void CItemListTodo::CreateHeaderLabels(eTodoListSorting key, CSortableTodoItemAr
       {
         const wxDateTime date = AsDate(record->m_Primary);
         if (date.IsValid())
-          label = CreateStringFromDate(date, m_Window, format);
+        {
+          // Many tasks share a day: each label is made once per call.
+          auto made = dateLabels.try_emplace(date.GetValue().GetValue());
+          if (made.second)
+            made.first->second = CreateStringFromDate(date, m_Window, format);
+          label = made.first->second;
+        }
         else
           label = key == TODO_SORT_DUE_DATE ? _("No due date") : _("No start date");
         break;
