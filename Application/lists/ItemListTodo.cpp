@@ -4,7 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cwctype>
 #include <algorithm>
+#include <typeinfo>
 #include <unordered_map>
 
 #include <wx/translation.h>
@@ -134,17 +136,40 @@ wxRect Unite(const wxRect& total, const wxRect& part)
   return total.IsEmpty() ? part : total.Union(part);
 }
 
-// The leading base-10 integer of a text as strtol reads it; 0 when there is
-// none or it does not fit 32 bits.
+// The leading base-10 integer of a text as strtol reads its UTF-8 form; 0
+// when there is none or it does not fit 32 bits.
 long LeadingInteger(const wxString& text)
 {
-  const wxScopedCharBuffer bytes = text.utf8_str();
-  errno = 0;
-  char* end = nullptr;
-  const long value = std::strtol(bytes.data(), &end, 10);
-  if (errno == ERANGE || value > INT_MAX || value < INT_MIN)
+  // Read in place: a text UTF-8 cannot hold (a lone surrogate) goes the long
+  // way, where it reads as empty.
+  const wchar_t* c = text.wx_str();
+  const wchar_t* const end = c + text.length();
+  for (const wchar_t* p = c; p != end; ++p)
+    if ((*p >= 0xD800 && *p <= 0xDFFF) || static_cast<unsigned long>(*p) > 0x10FFFF)
+    {
+      const wxScopedCharBuffer bytes = text.utf8_str();
+      errno = 0;
+      char* stop = nullptr;
+      const long value = std::strtol(bytes.data(), &stop, 10);
+      if (errno == ERANGE || value > INT_MAX || value < INT_MIN)
+        return 0;
+      return value;
+    }
+  while (c != end && (*c == L' ' || (*c >= L'\t' && *c <= L'\r')))
+    ++c;
+  bool negative = false;
+  if (c != end && (*c == L'+' || *c == L'-'))
+    negative = *c++ == L'-';
+  long long magnitude = 0;
+  for (; c != end && *c >= L'0' && *c <= L'9'; ++c)
+  {
+    magnitude = magnitude * 10 + (*c - L'0');
+    if (magnitude > static_cast<long long>(INT_MAX) + 1)
+      return 0;
+  }
+  if (!negative && magnitude > INT_MAX)
     return 0;
-  return value;
+  return static_cast<long>(negative ? -magnitude : magnitude);
 }
 
 wxLongLong_t ReadInt64(const wxString& text)
@@ -155,9 +180,37 @@ wxLongLong_t ReadInt64(const wxString& text)
   return value;
 }
 
+// The kind of a variant's data, told without making its type name.
+enum eValueKind
+{
+  VALUE_NULL,
+  VALUE_LIST,
+  VALUE_LONG,
+  VALUE_DATE,
+  VALUE_OTHER
+};
+
+eValueKind KindOf(const wxVariant& value)
+{
+  const wxVariantData* data = value.GetData();
+  if (!data)
+    return VALUE_NULL;
+  static const std::type_info& list = typeid(*wxVariant(wxArrayString()).GetData());
+  static const std::type_info& number = typeid(*wxVariant(0L).GetData());
+  static const std::type_info& date = typeid(*wxVariant(wxDateTime::Now()).GetData());
+  const std::type_info& type = typeid(*data);
+  if (type == list)
+    return VALUE_LIST;
+  if (type == number)
+    return VALUE_LONG;
+  if (type == date)
+    return VALUE_DATE;
+  return VALUE_OTHER;
+}
+
 bool IsList(const wxVariant& value)
 {
-  return value.GetType() == L"arrstring";
+  return KindOf(value) == VALUE_LIST;
 }
 
 wxString AsText(const wxVariant& value)
@@ -174,9 +227,10 @@ wxString AsText(const wxVariant& value)
 
 long AsLong(const wxVariant& value)
 {
-  if (value.IsNull())
+  const eValueKind kind = KindOf(value);
+  if (kind == VALUE_NULL)
     return 0;
-  if (value.GetType() == L"long")
+  if (kind == VALUE_LONG)
     return value.GetLong();
   long result = 0;
   value.GetString().ToLong(&result);
@@ -185,7 +239,7 @@ long AsLong(const wxVariant& value)
 
 wxDateTime AsDate(const wxVariant& value)
 {
-  if (value.GetType() == L"datetime")
+  if (KindOf(value) == VALUE_DATE)
     return value.GetDateTime();
   return wxDateTime();
 }
@@ -267,10 +321,16 @@ SortableTodoItem::SortKey MakeSortKey(eTodoListSorting key, const wxVariant& val
       break;
     }
     default:
-      made.text = AsText(value);
-      made.number = LeadingInteger(made.text);
-      made.empty = made.text.empty();
+    {
+      const wxString text = AsText(value);
+      made.number = LeadingInteger(text);
+      made.empty = text.empty();
+      made.folded.resize(text.length());
+      const wchar_t* from = text.wx_str();
+      for (size_t i = 0; i < made.folded.size(); ++i)
+        made.folded[i] = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(from[i])));
       break;
+    }
   }
   return made;
 }
@@ -309,7 +369,8 @@ int CompareSortKeys(eTodoListSorting key, const SortableTodoItem::SortKey& a, co
     return emptyAtTop ? -1 : 1;
   if (b.empty)
     return emptyAtTop ? 1 : -1;
-  const int order = a.text.CmpNoCase(b.text);
+  // Folded once: the order of CmpNoCase without a towlower per character.
+  const int order = a.folded.compare(b.folded);
   return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
@@ -512,16 +573,13 @@ void CItemListTodo::Create(bool reload)
 {
   // The rows the drag points at go now.
   EndDrag();
+  // Its keys view the records' UIDs.
+  m_Listings.clear();
   m_Records.clear();
   m_AllRecords.clear();
   // A task listed under several groups has a row per listing: each is kept
   // under its own key, or only the first would be re-used.
-  std::unordered_map<wxString, int, wxStringHash, wxStringEqual> listings;
-  for (auto& row : m_Groups)
-    if (!row->m_GUID.empty())
-      if (const int ordinal = listings[row->m_GUID]++)
-        row->m_GUID = ListingKey(row->m_GUID, ordinal);
-  m_Listings.clear();
+  NumberFurtherListings();
   ResetGroups();
   m_Components.Clear();
 
@@ -545,16 +603,26 @@ void CItemListTodo::Create(bool reload)
   if (calendars)
     calendars->GetComponent(tasks, wxDateTime(), CCalendarManager::KIND_TASKS, &filter);
   // Which tasks of the model have sub-tasks, found once: asked task by task
-  // the model walks every task each time.
+  // the model walks every task each time. The parent each task names is kept
+  // for its records.
   m_Parents.clear();
+  std::unordered_map<const CalendarComponent*, wxString> parentOf;
   if (calendars)
+  {
+    parentOf.reserve(calendars->m_Tasks.size());
     for (CalendarComponent* task : calendars->m_Tasks)
     {
       wxString parent;
       if (task && task->m_Component && CUtil::GetProperty(task->m_Component.get(), ICAL_RELATEDTO_PROPERTY, parent) &&
           !parent.empty())
+      {
         m_Parents.insert(parent);
+        parentOf.emplace(task, parent);
+      }
     }
+  }
+  m_BuildWindowName = WindowName();
+  m_BuildMultiline = config ? config->m_ShowFullTodoSummary.Get(skin, window) : true;
 
   const wxDateTime today = Midnight(CClock::Now());
   const int coming = config ? config->m_TodoListShowComingTasks.Get(skin, window) : 0;
@@ -608,7 +676,14 @@ void CItemListTodo::Create(bool reload)
     }
     auto owned = std::make_unique<SortableTodoItem>();
     SortableTodoItem* record = owned.get();
-    record->m_Text = CreateTodoString(task);
+    // A task's due is a walk over its properties, and over its rule when it
+    // repeats: read once for its text, order, look and timer.
+    record->m_Read = true;
+    record->m_Due = DueTime(calendars, task);
+    record->m_Priority = Priority(task->m_Component.get());
+    if (const auto parent = parentOf.find(task); parent != parentOf.end())
+      record->m_ParentUid = parent->second;
+    record->m_Text = CreateTodoString(task, record->m_Due);
     record->m_Component = task;
     record->m_Uid = CUtil::GetGUID(task->m_Component.get());
     record->m_PrimaryKey = primary;
@@ -631,6 +706,7 @@ void CItemListTodo::Create(bool reload)
       listing->m_GroupValue = group;
       listing->m_Primary = primary == TODO_SORT_CATEGORY ? wxString(wxGetTranslation(group)) : group;
     };
+    record->m_Shared = groups.size() > 1;
     m_AllRecords.push_back(std::move(owned));
     records.push_back(record);
     for (size_t g = 1; g < groups.size(); ++g)
@@ -701,6 +777,11 @@ void CItemListTodo::Create(bool reload)
 
 wxString CItemListTodo::CreateTodoString(CalendarComponent* task)
 {
+  return CreateTodoString(task, DueTime(GetCalendars(), task));
+}
+
+wxString CItemListTodo::CreateTodoString(CalendarComponent* task, const wxDateTime& due)
+{
   CConfig* config = CConfig::Current();
   const wxString skin = SkinName(), window = WindowName();
   const auto flag = [&](const CConfigSetting<bool> CConfig::*member, bool fallback) {
@@ -720,7 +801,6 @@ wxString CItemListTodo::CreateTodoString(CalendarComponent* task)
       text = CUtil::FormatTime(time, config ? config->m_TimeFormat.m_Value : wxString()) + L" ";
   }
   text += CUtil::GetBriefText(ical, false, false);
-  const wxDateTime due = DueTime(GetCalendars(), task);
   CUtil::ReplaceKeywords(text, due);
   wxString location;
   if (flag(&CConfig::m_TodoListShowLocation, true) && CUtil::GetProperty(ical, ICAL_LOCATION_PROPERTY, location) &&
@@ -775,7 +855,9 @@ wxVariant CItemListTodo::GetSortValue(eTodoListSorting key, SortableTodoItem* re
     case TODO_SORT_DUE_DATE:
     case TODO_SORT_START_DATE:
     {
-      const wxDateTime time = key == TODO_SORT_DUE_DATE ? DueTime(calendars, task) : StartTime(calendars, task);
+      const wxDateTime time = key == TODO_SORT_START_DATE ? StartTime(calendars, task)
+                              : record->m_Read             ? record->m_Due
+                                                           : DueTime(calendars, task);
       record->m_GroupValue = wxVariant(Midnight(time));
       return wxVariant(time);
     }
@@ -794,7 +876,7 @@ wxVariant CItemListTodo::GetSortValue(eTodoListSorting key, SortableTodoItem* re
     }
     case TODO_SORT_PRIORITY:
     {
-      const int priority = Priority(ical);
+      const int priority = record->m_Read ? record->m_Priority : Priority(ical);
       long rank = 0;
       if (priority == 0)
         rank = 3;
@@ -832,21 +914,32 @@ void CItemListTodo::OrganizeTaskHierarchy(CSortableTodoItemArray& records)
   CTaskManager* states = GetTaskManager();
   // The positions in the log lines cost a lookup each.
   const bool debug = (CLog::c_Mask & CLog::LOG_DEBUG) != 0;
-  // The places of each UID's listings, in order: a parent is looked up for
-  // every sub-task.
-  std::unordered_map<wxString, std::vector<size_t>, wxStringHash, wxStringEqual> places;
+  // The places of each UID's listings, in order, chained from the first: a
+  // parent is looked up for every sub-task. The keys view the records' UIDs.
+  const size_t none = records.size();
+  std::unordered_map<std::wstring_view, std::pair<size_t, size_t>> places;  // first, last
+  places.reserve(records.size());
+  std::vector<size_t> nextPlace(records.size(), none);
   for (size_t i = 0; i < records.size(); ++i)
     if (records[i])
-      places[records[i]->m_Uid].push_back(i);
+    {
+      const wxString& uid = records[i]->m_Uid;
+      auto made = places.try_emplace(std::wstring_view(uid.wx_str(), uid.length()), i, i);
+      if (!made.second)
+      {
+        nextPlace[made.first->second.second] = i;
+        made.first->second.second = i;
+      }
+    }
   for (size_t i = 0; i < records.size(); ++i)
   {
     SortableTodoItem* record = records[i];
     if (!record)
       continue;
-    icalcomponent* ical = record->m_Component->m_Component.get();
-    const wxString uid = record->m_Uid;
-    wxString parent;
-    CUtil::GetProperty(ical, ICAL_RELATEDTO_PROPERTY, parent);
+    const wxString& uid = record->m_Uid;
+    wxString parent = record->m_ParentUid;
+    if (!record->m_Read)
+      CUtil::GetProperty(record->m_Component->m_Component.get(), ICAL_RELATEDTO_PROPERTY, parent);
     if (parent.empty())
     {
       if (debug)
@@ -863,16 +956,16 @@ void CItemListTodo::OrganizeTaskHierarchy(CSortableTodoItemArray& records)
     if (debug)
       CLog::DebugArgs(L"Task: %s (%i - %llu) \"%s\" has parent %s.", uid, static_cast<int>(i),
                       static_cast<unsigned long long>(GetItemPosition(uid)), record->m_Text, parent);
-    size_t found = records.size();
-    const auto listed = places.find(parent);
+    size_t found = none;
+    const auto listed = places.find(std::wstring_view(parent.wx_str(), parent.length()));
     if (listed != places.end())
-      for (size_t k : listed->second)
+      for (size_t k = listed->second.first; k != none; k = nextPlace[k])
         if (k != i && records[k])
         {
           found = k;
           break;
         }
-    if (found == records.size())
+    if (found == none)
     {
       CLog::DebugArgs(L"The parent for task at %i was not found. It is probably collapsed.", static_cast<int>(i));
       records[i] = nullptr;
@@ -893,6 +986,7 @@ void CItemListTodo::CreateHeaderLabels(eTodoListSorting key, CSortableTodoItemAr
 {
   CConfig* config = CConfig::Current();
   const wxString format = config ? config->m_TodoListHeaderFormat.Get(SkinName(), WindowName()) : wxString();
+  std::unordered_map<wxLongLong_t, wxString> dateLabels;
   for (SortableTodoItem* record : records)
   {
     wxString label;
@@ -908,7 +1002,13 @@ void CItemListTodo::CreateHeaderLabels(eTodoListSorting key, CSortableTodoItemAr
       {
         const wxDateTime date = AsDate(record->m_Primary);
         if (date.IsValid())
-          label = CreateStringFromDate(date, m_Window, format);
+        {
+          // Many tasks share a day: each label is made once per call.
+          auto made = dateLabels.try_emplace(date.GetValue().GetValue());
+          if (made.second)
+            made.first->second = CreateStringFromDate(date, m_Window, format);
+          label = made.first->second;
+        }
         else
           label = key == TODO_SORT_DUE_DATE ? _("No due date") : _("No start date");
         break;
@@ -992,7 +1092,9 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::ChooseRow(SortableTodoItem* recor
   int variant = VARIANT_NO_SUBTASKS;
   if (m_Parents.count(record->m_Uid))
     variant = states && states->AreSubtasksCollapsed(record->m_Uid) ? VARIANT_COLLAPSED : VARIANT_EXPANDED;
-  const int ordinal = m_Listings[record->m_Uid]++;
+  // Only a task listed more than once has further listings to count.
+  const int ordinal =
+      record->m_Shared ? m_Listings[std::wstring_view(record->m_Uid.wx_str(), record->m_Uid.length())]++ : 0;
   const wxString key = ordinal ? ListingKey(record->m_Uid, ordinal) : record->m_Uid;
   const auto attempt = [&](unsigned long kind) {
     std::unique_ptr<CItemGroupItem> row;
@@ -1017,7 +1119,7 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::ChooseRow(SortableTodoItem* recor
   }
   if (!row)
   {
-    const int priority = Priority(task->m_Component.get());
+    const int priority = record->m_Read ? record->m_Priority : Priority(task->m_Component.get());
     if (priority >= 1 && priority <= 4)
       row = attempt(ROW_HIGH_PRIORITY);
     else if (priority == 5)
@@ -1037,7 +1139,7 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
   CalendarComponent* task = record->m_Component;
   if (!task || !task->m_Component)
     return nullptr;
-  const wxDateTime due = DueTime(GetCalendars(), task);
+  const wxDateTime due = record->m_Read ? record->m_Due : DueTime(GetCalendars(), task);
   record->m_DueWatch = due;
   record->m_Overdue = false;
   std::unique_ptr<CItemGroupItem> row = ChooseRow(record, due);
@@ -1047,9 +1149,9 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
   icalcomponent* ical = task->m_Component.get();
   COwnedAppearanceItems category;
   if (m_Skin)
-    category = m_Skin->m_Categories.CreateCategoryAppearance(task, 4, WindowName());
+    category = m_Skin->m_Categories.CreateCategoryAppearance(task, 4, m_BuildWindowName);
   CAppearanceItemArray borrowed = Borrow(category);
-  const int priority = Priority(ical);
+  const int priority = record->m_Read ? record->m_Priority : Priority(ical);
   unsigned long priorityKind = 0;
   if (priority >= 1 && priority <= 4)
     priorityKind = ROW_HIGH_PRIORITY;
@@ -1076,8 +1178,7 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
   const int linkRoom = row->m_LinkRoom;
   const bool multiline = row->m_Multiline;
   row->AddLinkButton(url, false);
-  CConfig* config = CConfig::Current();
-  row->m_Multiline = config ? config->m_ShowFullTodoSummary.Get(SkinName(), WindowName()) : true;
+  row->m_Multiline = m_BuildMultiline;
   // The text is fitted again when the room for it or its wrapping changed.
   if (row->m_LinkRoom != linkRoom || row->m_Multiline != multiline)
     row->SetText(record->m_Text);
@@ -1086,6 +1187,39 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
   row->m_Value = record->m_GroupValue;
   row->SetDate(due);
   return row;
+}
+
+void CItemListTodo::NumberFurtherListings()
+{
+  bool paired = m_Components.GetCount() == m_Groups.size();
+  for (size_t i = 0; paired && i < m_Groups.size(); ++i)
+    paired = m_Groups[i]->m_GUID.empty() || m_Components[i];
+  if (paired)
+  {
+    // The rows of one task share its record's pointer (only compared, it may
+    // be gone): sorted by it, a task's rows lie together in row order.
+    std::vector<std::pair<const CalendarComponent*, size_t>> rows;
+    rows.reserve(m_Groups.size());
+    for (size_t i = 0; i < m_Groups.size(); ++i)
+      if (!m_Groups[i]->m_GUID.empty())
+        rows.emplace_back(m_Components[i], i);
+    std::sort(rows.begin(), rows.end());
+    for (size_t k = 1, ordinal = 0; k < rows.size(); ++k)
+    {
+      ordinal = rows[k].first == rows[k - 1].first ? ordinal + 1 : 0;
+      if (ordinal)
+      {
+        wxString& guid = m_Groups[rows[k].second]->m_GUID;
+        guid = ListingKey(guid, static_cast<int>(ordinal));
+      }
+    }
+    return;
+  }
+  std::unordered_map<wxString, int, CUidHash, wxStringEqual> listings;
+  for (auto& row : m_Groups)
+    if (!row->m_GUID.empty())
+      if (const int ordinal = listings[row->m_GUID]++)
+        row->m_GUID = ListingKey(row->m_GUID, ordinal);
 }
 
 wxString CItemListTodo::ListingKey(const wxString& uid, int ordinal)

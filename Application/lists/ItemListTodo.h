@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -19,6 +21,16 @@
 #include "windows/ItemImage.h"
 
 class CTaskManager;
+
+// Hashes UIDs a word at a time; the lists hash every listed UID on each
+// build.
+struct CUidHash
+{
+  size_t operator()(const wxString& uid) const
+  {
+    return std::hash<std::wstring_view>()(std::wstring_view(uid.wx_str(), uid.length()));
+  }
+};
 
 // One listing of a task: a task grouped under several categories or
 // calendars has one record per group.
@@ -38,10 +50,17 @@ struct SortableTodoItem
   bool m_ReversePrimary = false;
   bool m_ReverseSecondary = false;
   bool m_EmptyAtTop = false;
+  // Read once per task by the build: its due time, priority and the UID its
+  // RELATED-TO names. Records made elsewhere leave them to be read.
+  bool m_Read = false;
+  wxDateTime m_Due;
+  int m_Priority = 0;
+  wxString m_ParentUid;
+  bool m_Shared = false;  // the task has further listings in this build
   // What the comparisons read of a value, made once per sort.
   struct SortKey
   {
-    wxString text;         // text keys
+    std::wstring folded;   // text keys, in lower case as case-free compares see them
     wxLongLong_t number = 0;  // a text's leading integer, a rank, a position or a time
     bool empty = true;     // no text, no date
   };
@@ -155,6 +174,8 @@ class CItemListTodo : public CItemList
 
   // ---- Building ----
   wxString CreateTodoString(CalendarComponent* task);
+  // The same with the task's due time already known.
+  wxString CreateTodoString(CalendarComponent* task, const wxDateTime& due);
   // The value of the record's task for a key; sets the group value of the
   // keys whose value is a single group.
   wxVariant GetSortValue(eTodoListSorting key, SortableTodoItem* record);
@@ -202,7 +223,7 @@ class CItemListTodo : public CItemList
   int m_DropDepth = 0;
   wxDateTime m_LastRedraw;  // when the timer last redrew all windows
   // UIDs named by a RELATED-TO of some task of the model, at the last build.
-  std::unordered_set<wxString, wxStringHash, wxStringEqual> m_Parents;
+  std::unordered_set<wxString, CUidHash, wxStringEqual> m_Parents;
 
   // The store of collapsed sub-task trees the list reads; null: all shown.
   static CTaskManager* GetTaskManager();
@@ -222,9 +243,16 @@ class CItemListTodo : public CItemList
   // Forgets the drag: capture, tooltip, rows and flags.
   void EndDrag();
   int RowIndex(const CItemGroupItem* row) const;
+  // Renames the rows of a task's further listings of the last build to
+  // their listing keys.
+  void NumberFurtherListings();
   // What a further listing of a task keeps its row under between builds.
   static wxString ListingKey(const wxString& uid, int ordinal);
-  // Listings of each UID given a row so far in this build.
-  std::unordered_map<wxString, int, wxStringHash, wxStringEqual> m_Listings;
+  // Listings given a row so far in this build, of each task listed more than
+  // once; keys view the records' UIDs.
+  std::unordered_map<std::wstring_view, int> m_Listings;
+  // Read once per build rather than per row.
+  wxString m_BuildWindowName;
+  bool m_BuildMultiline = true;
   CItemGroupItem* RowByGuid(const wxString& guid) const;
 };

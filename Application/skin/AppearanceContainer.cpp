@@ -472,7 +472,8 @@ CAppearanceItemArray CAppearanceContainer::FilterForWindow(CAppearanceItemArray&
 
 void CAppearanceContainer::AdjustPriorities(CalendarComponent* component, COwnedAppearanceItems& items)
 {
-  if (!component || !component->m_Component)
+  // Most items have no category look: their times need no reading.
+  if (items.empty() || !component || !component->m_Component)
     return;
   int bonus = RecurrenceBonus(component->m_Component.get());
   wxDateTime start;

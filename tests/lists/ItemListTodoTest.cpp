@@ -301,6 +301,10 @@ TEST_F(TodoList, SortVariantComparesByKey)
       {"numbers before words", TODO_SORT_LOCATION, L"2 apples", L"10 apples", false, -1},
       {"a word reads 0", TODO_SORT_CATEGORY, L"10 apples", L"banana", false, 1},
       {"beyond 32 bits reads 0", TODO_SORT_ALPHABETICAL, L"99999999999 a", L"5 b", false, -1},
+      {"just beyond 32 bits reads 0", TODO_SORT_ALPHABETICAL, L"2147483648 a", L"1 b", false, -1},
+      {"the lowest 32-bit number", TODO_SORT_ALPHABETICAL, L"-2147483648 a", L"-5 b", false, -1},
+      {"blanks and a sign before the number", TODO_SORT_ALPHABETICAL, L" \t-3 a", L"+2 b", false, -1},
+      {"a sign alone reads 0", TODO_SORT_ALPHABETICAL, L"- 7", L"1", false, -1},
       {"empty last", TODO_SORT_ALPHABETICAL, L"", L"x", false, 1},
       {"empty first", TODO_SORT_ALPHABETICAL, L"", L"x", true, -1},
       {"both empty", TODO_SORT_CALENDAR, L"", L"", true, 0},
@@ -392,6 +396,68 @@ TEST_F(TodoList, SubTasksGetNoHeaderAndSortAmongSiblings)
   CTodoListWindow window;
   window.Build();
   EXPECT_EQ((Rows{"H:High Priority", "I:Parent", "I:.High child", "I:.Low child"}), window.Rows());
+}
+
+// Each build reads its tasks afresh: a task changed since the last build is
+// ordered, grouped and nested by its new values, in the rows kept from it.
+TEST_F(TodoList, AChangedTaskIsListedByItsNewValuesAtTheNextBuild)
+{
+  Setting(&CConfig::m_TodoListShowDueTime, false);
+  const std::string tasks = Task("a@x", "Alpha", "CATEGORIES:Work\r\nCATEGORIES:Home\r\nDUE:20260218T090000\r\n") +
+                            Task("b@x", "Beta", "CATEGORIES:Work\r\nDUE:20260219T090000\r\nPRIORITY:1\r\n") +
+                            Task("c@x", "Gamma", "CATEGORIES:Work\r\nDUE:20260220T090000\r\nRELATED-TO:b@x\r\n");
+  const Rows byCategory = {"H:Home", "I:Alpha", "H:Work", "I:Alpha", "I:Beta", "I:.Gamma"};
+  const struct
+  {
+    const char* name;
+    eTodoListSorting primary, secondary;
+    const char* uid;
+    icalproperty_kind kind;  // every property of the kind is replaced by the lines
+    std::vector<const char*> lines;
+    Rows before, after;
+  } cases[] = {
+      {"a later due date", TODO_SORT_CATEGORY, TODO_SORT_DUE_DATE, "a@x", ICAL_DUE_PROPERTY,
+       {"DUE:20260225T090000"}, byCategory,
+       {"H:Home", "I:Alpha", "H:Work", "I:Beta", "I:.Gamma", "I:Alpha"}},
+      {"one category fewer", TODO_SORT_CATEGORY, TODO_SORT_DUE_DATE, "a@x", ICAL_CATEGORIES_PROPERTY,
+       {"CATEGORIES:Home"}, byCategory, {"H:Home", "I:Alpha", "H:Work", "I:Beta", "I:.Gamma"}},
+      {"a category more", TODO_SORT_CATEGORY, TODO_SORT_DUE_DATE, "b@x", ICAL_CATEGORIES_PROPERTY,
+       {"CATEGORIES:Work", "CATEGORIES:Home"}, byCategory,
+       {"H:Home", "I:Alpha", "I:Beta", "H:Work", "I:Alpha", "I:Beta", "I:.Gamma"}},
+      {"no parent any more", TODO_SORT_CATEGORY, TODO_SORT_DUE_DATE, "c@x", ICAL_RELATEDTO_PROPERTY, {},
+       byCategory, {"H:Home", "I:Alpha", "H:Work", "I:Alpha", "I:Beta", "I:Gamma"}},
+      {"a new parent", TODO_SORT_CATEGORY, TODO_SORT_DUE_DATE, "b@x", ICAL_RELATEDTO_PROPERTY,
+       {"RELATED-TO:a@x"}, byCategory, {"H:Home", "I:Alpha", "H:Work", "I:Alpha", "I:.Beta", "I:..Gamma"}},
+      {"a new priority", TODO_SORT_PRIORITY, TODO_SORT_ALPHABETICAL, "a@x", ICAL_PRIORITY_PROPERTY,
+       {"PRIORITY:9"}, {"H:High Priority", "I:Beta", "I:.Gamma", "H:No Priority", "I:Alpha"},
+       {"H:High Priority", "I:Beta", "I:.Gamma", "H:Low Priority", "I:Alpha"}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_Calendars.clear();
+    m_Store.m_Store.Clear(wxString(), false);
+    Calendar(tasks);
+    Sorting(c.primary, c.secondary);
+    CTodoListWindow window;
+    window.Build();
+    EXPECT_EQ(c.before, window.Rows());
+
+    // Changed in place, as the model changes a live task.
+    CalendarComponent* task = m_Store.m_Store.GetComponent(c.uid);
+    ASSERT_TRUE(task);
+    icalcomponent* ical = task->m_Component.get();
+    while (icalproperty* old = icalcomponent_get_first_property(ical, c.kind))
+    {
+      icalcomponent_remove_property(ical, old);
+      icalproperty_free(old);
+    }
+    for (const char* line : c.lines)
+      icalcomponent_add_property(ical, icalproperty_new_from_string(line));
+    task->m_Times.Reset();
+    window.Build();
+    EXPECT_EQ(c.after, window.Rows());
+  }
 }
 
 TEST_F(TodoList, ManualPositionsComeFromPropertySettingsOrUid)
