@@ -10,6 +10,7 @@
 #include <wx/app.h>
 #include <wx/filename.h>
 
+#include "common/TestSeams.h"
 #include "handlers/ThreadHelper.h"
 #include "util/Clock.h"
 
@@ -64,16 +65,7 @@ std::unique_ptr<CLoopbackServer> StartStandIn(const std::string& folder, const c
 
 bool WaitFor(const std::function<bool()>& done, int ms)
 {
-  const auto start = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(ms))
-  {
-    wxTheApp->ProcessPendingEvents();
-    if (done())
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  wxTheApp->ProcessPendingEvents();
-  return done();
+  return testing_seams::WaitForEvents(done, ms);
 }
 
 std::vector<wxString> SettingWrites(CTestHost& host)

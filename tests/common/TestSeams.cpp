@@ -1,6 +1,11 @@
 #include "common/TestSeams.h"
 
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/log.h>
 
 #include "config/Config.h"
@@ -124,4 +129,34 @@ void Install()
   });
   Reset();
 }
+bool WaitForEvents(const std::function<bool()>& done, int ms)
+{
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(ms))
+  {
+    wxTheApp->ProcessPendingEvents();
+    if (done())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  wxTheApp->ProcessPendingEvents();
+  return done();
+}
+
+bool PumpUntil(int ms, const std::function<bool()>& done)
+{
+  // Outside a running loop the toolkit dispatches nothing without one.
+  wxEventLoopGuarantor loop;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end)
+  {
+    wxTheApp->ProcessPendingEvents();
+    while (wxTheApp->Pending()) wxTheApp->Dispatch();
+    if (done())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return done();
+}
+
 }  // namespace testing_seams

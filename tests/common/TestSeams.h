@@ -53,6 +53,13 @@ void Reset();
 // object, where the program keeps it. Resets at once.
 void SetConfigOwner(std::function<void(std::unique_ptr<CConfig>)> owner);
 
+// Runs the GUI thread's queued events until `done` holds or `ms` have
+// passed; the last word is `done`'s. For threads that post to the GUI thread.
+bool WaitForEvents(const std::function<bool()>& done, int ms);
+// The same with the toolkit's own events dispatched too (timers, windows),
+// outside a running loop as in a test's own code.
+bool PumpUntil(int ms, const std::function<bool()>& done);
+
 // Installs the seams (called once by the test main).
 void Install();
 }  // namespace testing_seams

@@ -43,22 +43,7 @@ using Clock = std::chrono::steady_clock;
 
 // Runs the toolkit's loop for real time, so that timers fire, until `done`
 // or `ms` have passed; true when done.
-template <typename Done>
-bool PumpUntil(int ms, Done done)
-{
-  // Outside a running loop the toolkit dispatches nothing without one.
-  wxEventLoopGuarantor loop;
-  const auto end = Clock::now() + std::chrono::milliseconds(ms);
-  while (Clock::now() < end)
-  {
-    wxTheApp->ProcessPendingEvents();
-    while (wxTheApp->Pending()) wxTheApp->Dispatch();
-    if (done())
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return done();
-}
+using testing_seams::PumpUntil;
 
 void PumpFor(int ms)
 {

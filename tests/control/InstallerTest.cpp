@@ -176,6 +176,14 @@ struct Installer : ::testing::Test
     m_Folder = wxString(pattern) + L"/";
     CAppPaths::SetConfig(m_Folder + L"config/");
     wxFileName::Mkdir(m_Folder + L"config", 0700);
+    // A temporary folder of its own: other tests running at the same time
+    // make and remove merge folders in the shared one, which the add-on
+    // tests count.
+    const char* tmp = getenv("TMPDIR");
+    m_OldTmp = tmp ? tmp : "";
+    m_HadTmp = tmp != nullptr;
+    wxFileName::Mkdir(m_Folder + L"tmp", 0700);
+    setenv("TMPDIR", (m_Folder + L"tmp").utf8_str(), 1);
     m_Commands = new CCommandFrame;
     m_Host.m_Commands = m_Commands;
   }
@@ -183,8 +191,14 @@ struct Installer : ::testing::Test
   {
     m_Commands->Destroy();
     wxTheApp->ProcessPendingEvents();
+    if (m_HadTmp)
+      setenv("TMPDIR", m_OldTmp.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
     wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
   }
+  std::string m_OldTmp;
+  bool m_HadTmp = false;
   // Runs what Install queued.
   std::vector<int> Queued()
   {

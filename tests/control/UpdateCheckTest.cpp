@@ -24,21 +24,7 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-template <typename Done>
-bool PumpUntil(int ms, Done done)
-{
-  wxEventLoopGuarantor loop;
-  const auto end = Clock::now() + std::chrono::milliseconds(ms);
-  while (Clock::now() < end)
-  {
-    wxTheApp->ProcessPendingEvents();
-    while (wxTheApp->Pending()) wxTheApp->Dispatch();
-    if (done())
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return done();
-}
+using testing_seams::PumpUntil;
 
 std::vector<wxString> Headlines()
 {

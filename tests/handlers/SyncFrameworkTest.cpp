@@ -330,19 +330,7 @@ protected:
   }
 
   // Runs the GUI thread's queued events until `done` holds.
-  bool WaitFor(const std::function<bool()>& done, int ms = 10000)
-  {
-    const auto start = Clock::now();
-    while (MillisSince(start) < ms)
-    {
-      wxTheApp->ProcessPendingEvents();
-      if (done())
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    wxTheApp->ProcessPendingEvents();
-    return done();
-  }
+  bool WaitFor(const std::function<bool()>& done, int ms = 10000) { return testing_seams::WaitForEvents(done, ms); }
 
   std::vector<int> Statuses()
   {

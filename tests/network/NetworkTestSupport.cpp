@@ -9,6 +9,7 @@
 #include <wx/app.h>
 #include <wx/filename.h>
 
+#include "common/TestSeams.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/ThreadHelper.h"
 #include "model/TimeConverter.h"
@@ -50,16 +51,7 @@ void NetworkTest::TearDown()
 
 bool NetworkTest::WaitFor(const std::function<bool()>& done, int ms)
 {
-  const auto start = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(ms))
-  {
-    wxTheApp->ProcessPendingEvents();
-    if (done())
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  wxTheApp->ProcessPendingEvents();
-  return done();
+  return testing_seams::WaitForEvents(done, ms);
 }
 
 const CTestCertificates& NetworkTest::Certificates()

@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 
+#include "common/TestSeams.h"
 #include "control/ControlWindow.h"
 #include "control/CustomEvent.h"
 #include "script/ScriptInterface.h"
@@ -16,17 +17,7 @@ namespace script_test
 {
 bool PumpUntil(int ms, const std::function<bool()>& done)
 {
-  wxEventLoopGuarantor loop;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end)
-  {
-    wxTheApp->ProcessPendingEvents();
-    while (wxTheApp->Pending()) wxTheApp->Dispatch();
-    if (done())
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return done();
+  return testing_seams::PumpUntil(ms, done);
 }
 
 void CRecordingScriptHost::RedrawOne(CWindowContainer* window, bool full, wxPoint& cascade)
