@@ -169,7 +169,8 @@ void CItemGroupItem::Translate(const wxPoint& offset)
 bool CItemGroupItem::FitKey::operator==(const FitKey& other) const
 {
   return element == other.element && room == other.room && maxLines == other.maxLines &&
-         firstOffset == other.firstOffset && indent == other.indent && whole == other.whole;
+         firstOffset == other.firstOffset && indent == other.indent && sample == other.sample &&
+         lineHeight == other.lineHeight;
 }
 
 CItemGroupItem::FitKey CItemGroupItem::CurrentFitKey(int width)
@@ -185,9 +186,12 @@ CItemGroupItem::FitKey CItemGroupItem::CurrentFitKey(int width)
   key.room = width - Padding(textLayer, 0) - Padding(textLayer, 2) - m_LinkRoom;
   key.maxLines = m_Multiline ? 0 : 1;
   key.indent = textLayer->indent;
-  // The font element remembers its measures, so asking again is cheap; a
-  // font that changed answers anew.
-  key.whole = key.element->CalculateTextSize(m_Text, textLayer);
+  // A sample of letters and digits stands for the font: a face, size, style
+  // or case that changed measures it differently. Not the row's own text: a
+  // long list's texts overflow what the font element remembers, and every
+  // row would be measured again on every layout.
+  key.sample = key.element->CalculateTextSize(L"Hamburgefonstiv 0123456789", textLayer);
+  key.lineHeight = key.element->GetHeight();
   return key;
 }
 

@@ -83,8 +83,8 @@ class CItemGroupItem : public CItemGroup
  private:
   // What the fitted lines were fitted for. A row kept between builds keeps
   // its lines while its text stays, until one of these changes: the room,
-  // the font (its element, or the size that element now gives the text),
-  // the wrapping, the indent or the images before the text.
+  // the font (its element, or how that element now measures), the
+  // wrapping, the indent or the images before the text.
   struct FitKey
   {
     IElementTextable* element = nullptr;
@@ -92,7 +92,8 @@ class CItemGroupItem : public CItemGroup
     int maxLines = 0;
     int firstOffset = 0;
     int indent = 0;
-    wxSize whole;  // the element's size of the whole text as one line
+    wxSize sample;  // the element's size of a fixed sample text
+    int lineHeight = 0;
 
     bool operator==(const FitKey& other) const;
   };
