@@ -13,7 +13,6 @@
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "model/ComponentFilter.h"
-#include "model/TimeConverter.h"
 #include "skin/Skin.h"
 #include "util/Clock.h"
 #include "util/Log.h"
