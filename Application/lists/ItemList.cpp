@@ -1,6 +1,7 @@
 #include "lists/ItemList.h"
 
 #include <algorithm>
+#include <string>
 
 #include <wx/translation.h>
 
@@ -21,9 +22,33 @@ unsigned char CoordBit(int coordinate)
   return static_cast<unsigned char>(1 << coordinate);
 }
 
+// Built by hand: formatting costs more than the rest of finding a row.
 wxString ReuseKey(const wxString& guid, unsigned long kind)
 {
-  return guid + wxString::Format(L"-%i", static_cast<int>(kind));
+  wxString key;
+  key.reserve(guid.length() + 4);
+  key += guid;
+  key += L'-';
+  key += std::to_wstring(static_cast<int>(kind));
+  return key;
+}
+
+// The x1 text of a row moved by `shift` pixels from the row before.
+wxString RelativeX(int shift)
+{
+  return shift == 0 ? wxString(L"0r") : wxString(std::to_wstring(shift)) + L"r";
+}
+
+// What the children of a row read while they are made; `dated` is the last
+// row up to this one that has a date (null for none).
+void SetRowSubstitutes(CWindowContainer& window, const CItemGroupItem& row, size_t index,
+                       const CItemGroupItem* dated)
+{
+  window.SetSubstitute(L"GUID", row.m_GUID);
+  window.SetSubstitute(L"COUNT", wxString(std::to_wstring(index)));
+  window.SetSubstitute(L"TEXT", row.m_Text);
+  if (dated)
+    window.SetSubstitute(L"DATE", dated->m_Date.Format(L"%Y%m%d"));
 }
 
 wxRect Unite(const wxRect& total, const wxRect& part)
@@ -53,6 +78,7 @@ CItemList::CItemList(CSkin* skin, CWindowContainer* window) : CItem(skin, window
 CItemList::CItemList(const CItemList* other)
     : CItem(other),
       m_Components(other->m_Components),
+      m_KeepSpareRows(other->m_KeepSpareRows),
       m_SeparatorPadding(other->m_SeparatorPadding),
       m_Indent(other->m_Indent),
       m_MaxWidth(other->m_MaxWidth),
@@ -86,12 +112,14 @@ void CItemList::Create(bool reload)
 {
   CItem::Create(reload);
   int previousLevel = 0;
+  const CItemGroupItem* dated = nullptr;
+  bool lastSet = false;
   for (size_t i = 0; i < m_Groups.size(); ++i)
   {
     CItemGroupItem& row = *m_Groups[i];
     // Each row hangs below the one before; x1 moves by the change of
     // nesting, so the indent accumulates along the chain.
-    row.m_Coordinates[COORD_X1] = wxString::Format(L"%ir", (row.m_Depth - previousLevel) * m_Indent);
+    row.m_Coordinates[COORD_X1] = RelativeX((row.m_Depth - previousLevel) * m_Indent);
     previousLevel = row.m_Depth;
     row.m_Coordinates[COORD_Y1] = L"0r";
     row.m_Coordinates[COORD_X2] = L"0r";
@@ -101,19 +129,22 @@ void CItemList::Create(bool reload)
     row.m_Origin1 = i == 0 ? ALIGN_TOP_LEFT : ALIGN_BOTTOM_LEFT;
     row.m_Origin2 = ALIGN_BOTTOM_RIGHT;
     row.CopyToRaw();
-    if (m_Window)
-    {
-      // The row's children read their own row's values while they are made.
-      m_Window->SetSubstitute(L"GUID", row.m_GUID);
-      m_Window->SetSubstitute(L"COUNT", wxString::Format(L"%i", static_cast<int>(i)));
-      m_Window->SetSubstitute(L"TEXT", row.m_Text);
-      if (row.m_Date.IsValid())
-        m_Window->SetSubstitute(L"DATE", row.m_Date.Format(L"%Y%m%d"));
-    }
+    if (row.m_Date.IsValid())
+      dated = &row;
+    // The row's children read their own row's values while they are made;
+    // the row's own coordinates hold none, so a row without children skips
+    // the date formatting a long list would pay for every row.
+    lastSet = m_Window && !row.m_Children.empty();
+    if (lastSet)
+      SetRowSubstitutes(*m_Window, row, i, dated);
     row.Create(reload);
     row.CalculateWidth();
     row.CalculateHeight();
   }
+  // The window is left with the last row's values, as items after the list
+  // have always seen them.
+  if (m_Window && !lastSet && !m_Groups.empty())
+    SetRowSubstitutes(*m_Window, *m_Groups.back(), m_Groups.size() - 1, dated);
   ClearExistingGroups();
 }
 
@@ -375,34 +406,52 @@ void CItemList::ResetGroups()
 {
   for (auto& row : m_Groups)
   {
-    if (row->m_GUID.empty())
+    if (row->m_GUID.empty() && (!m_KeepSpareRows || row->m_Separator))
       continue;
-    const wxString key = ReuseKey(row->m_GUID, row->m_Kind);
-    if (m_ExistingGroups.find(key) == m_ExistingGroups.end())
-      m_ExistingGroups[key] = std::move(row);
+    wxString key = ReuseKey(row->m_GUID, row->m_Kind);
+    if (row->m_GUID.empty() || m_ExistingGroups.find(key) != m_ExistingGroups.end())
+    {
+      if (m_KeepSpareRows)
+        m_SpareGroups[key].push_back(std::move(row));
+      continue;
+    }
+    m_ExistingGroups.emplace(std::move(key), std::move(row));
   }
   m_Groups.clear();
 }
 
-std::unique_ptr<CItemGroupItem> CItemList::CreateGroupItem(unsigned long kind, wxString guid)
+std::unique_ptr<CItemGroupItem> CItemList::CreateGroupItem(unsigned long kind, wxString guid, bool dress)
 {
   if (kind >= m_GroupItems.size() || !m_GroupItems[kind])
     return nullptr;
   const CItemGroupItem& model = *m_GroupItems[kind];
   std::unique_ptr<CItemGroupItem> row;
-  auto kept = guid.empty() ? m_ExistingGroups.end() : m_ExistingGroups.find(ReuseKey(guid, kind));
+  const bool anyKept = !m_ExistingGroups.empty() || !m_SpareGroups.empty();
+  const wxString key = anyKept ? ReuseKey(guid, kind) : wxString();
+  auto kept = guid.empty() || !anyKept ? m_ExistingGroups.end() : m_ExistingGroups.find(key);
   if (kept != m_ExistingGroups.end())
   {
     row = std::move(kept->second);
     m_ExistingGroups.erase(kept);
   }
+  else if (auto spare = anyKept ? m_SpareGroups.find(key) : m_SpareGroups.end();
+           spare != m_SpareGroups.end() && !spare->second.empty())
+  {
+    row = std::move(spare->second.front());
+    spare->second.pop_front();
+  }
   else
   {
     row = std::make_unique<CItemGroupItem>(&model);
   }
-  row->m_ID = wxString::Format(L"%s.%i", model.m_ID, static_cast<int>(kind) + 1);
-  CAppearanceItemArray looks = m_Appearances.GetAppearances(kind);
-  row->SetAppearance(CAppearanceContainer::CombineAppearances(&looks, nullptr, -1));
+  row->m_ID = model.m_ID;
+  row->m_ID += L'.';
+  row->m_ID += std::to_wstring(static_cast<int>(kind) + 1);
+  if (dress)
+  {
+    CAppearanceItemArray looks = m_Appearances.GetAppearances(kind);
+    row->SetAppearance(CAppearanceContainer::CombineAppearances(&looks, nullptr, -1));
+  }
   return row;
 }
 
@@ -435,6 +484,7 @@ void CItemList::AddGroupItem(std::unique_ptr<CItemGroupItem> row)
 void CItemList::ClearExistingGroups()
 {
   m_ExistingGroups.clear();
+  m_SpareGroups.clear();
 }
 
 // ---- Queries ----

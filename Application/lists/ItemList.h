@@ -6,6 +6,7 @@
 // rows exist. Owned by its window; GUI thread only.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -28,6 +29,9 @@ using CItemGroupMap =
     std::unordered_map<wxString, std::unique_ptr<CItemGroupItem>, wxStringHash, wxStringEqual>;
 // Rows, or row templates by kind (a kind without one holds null).
 using CItemGroupItems = std::vector<std::unique_ptr<CItemGroupItem>>;
+// GUID "-" kind -> further rows of the key kept for re-use, in build order.
+using CItemGroupSpares =
+    std::unordered_map<wxString, std::deque<std::unique_ptr<CItemGroupItem>>, wxStringHash, wxStringEqual>;
 
 class CItemList : public CItem
 {
@@ -71,8 +75,10 @@ class CItemList : public CItem
   // ---- Row building, for the subclasses' Create ----
   void ResetGroups();
   // A re-used or new row of the kind for the GUID; null when the kind has no
-  // template. Not yet added.
-  std::unique_ptr<CItemGroupItem> CreateGroupItem(unsigned long kind, wxString guid);
+  // template. Not yet added. A re-used row keeps its text, value, date and
+  // children: the caller sets what it shows. Without `dress` the caller
+  // gives the row its appearance instead of the kind's.
+  std::unique_ptr<CItemGroupItem> CreateGroupItem(unsigned long kind, wxString guid, bool dress = true);
   // Null when there is no separator image.
   std::unique_ptr<CItemGroupItem> CreateGroupSeparator();
   // The subclass appends the row's component too.
@@ -98,6 +104,12 @@ class CItemList : public CItem
   CItemGroupItems m_Groups;      // rows of the last build
   CComponentArray m_Components;  // per row; not owned, may be null
   CItemGroupMap m_ExistingGroups;
+  // Off by default. When set, ResetGroups also keeps the rows it would
+  // drop (separators aside): rows without a GUID and the second and later
+  // rows of a GUID and kind, which CreateGroupItem hands out again per GUID
+  // and kind in their order once the key's kept row is taken.
+  bool m_KeepSpareRows = false;
+  CItemGroupSpares m_SpareGroups;
   CAppearanceContainer m_Appearances;       // by row kind
   std::unique_ptr<CItemImage> m_Separator;  // null: no separator rows
   wxArrayInt m_SeparatorPadding;            // four

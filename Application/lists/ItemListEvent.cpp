@@ -1,6 +1,8 @@
 #include "lists/ItemListEvent.h"
 
 #include <algorithm>
+#include <limits>
+#include <unordered_map>
 
 #include <libical/ical.h>
 #include <wx/translation.h>
@@ -11,7 +13,6 @@
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "model/ComponentFilter.h"
-#include "model/TimeConverter.h"
 #include "skin/Skin.h"
 #include "util/Clock.h"
 #include "util/Log.h"
@@ -61,6 +62,28 @@ bool SameDay(const wxDateTime& a, const wxDateTime& b)
          a.GetDay() == b.GetDay();
 }
 
+// What SortSortableEventItem says, with the records' list days given as
+// day numbers (CDayNumbers): whole days compare as their midnights do.
+int CompareRecords(const SortableEventItem& p, int pDay, const SortableEventItem& q, int qDay)
+{
+  if (!p.m_ListDay.IsValid())
+    return q.m_ListDay.IsValid() ? 1 : 0;
+  if (!q.m_ListDay.IsValid())
+    return -1;
+  int result = 0;
+  if (pDay != qDay)
+    result = pDay < qDay ? -1 : 1;
+  else if (p.m_AllDay != q.m_AllDay)
+    result = p.m_AllDay ? -1 : 1;
+  else if (!p.m_AllDay && p.m_StartSeconds != q.m_StartSeconds)
+    result = p.m_StartSeconds < q.m_StartSeconds ? -1 : 1;
+  else
+    result = p.m_Text.CmpNoCase(q.m_Text);
+  return p.m_Reverse ? -result : result;
+}
+
+const int c_NoDay = std::numeric_limits<int>::min();
+
 wxDateTime Midnight(wxDateTime value)
 {
   if (value.IsValid())
@@ -94,9 +117,52 @@ CAppearanceItemArray Borrow(const COwnedAppearanceItems& items)
 }
 }  // namespace
 
+// The local day of a time as one number, c_NoDay for an invalid time: two
+// valid times are on the same day (SameDay) when their numbers are equal.
+// A build asks for the same few midnights over and over, and each local-time
+// conversion costs more than the rest of a row; they are remembered per
+// instant.
+class CItemListEvent::CDayNumbers
+{
+ public:
+  int Of(const wxDateTime& time)
+  {
+    if (!time.IsValid())
+      return c_NoDay;
+    const wxLongLong_t instant = time.GetValue().GetValue();
+    auto known = m_Known.find(instant);
+    if (known != m_Known.end())
+      return known->second;
+    const wxDateTime::Tm local = time.GetTm();
+    const int number = (local.year * 13 + local.mon) * 32 + local.mday;
+    m_Known.emplace(instant, number);
+    return number;
+  }
+
+  // The start of the time's local day, as Midnight gives it: the same for
+  // every time of one day.
+  wxDateTime Midnight(const wxDateTime& time)
+  {
+    const int number = Of(time);
+    if (number == c_NoDay)
+      return time;
+    auto known = m_Midnights.find(number);
+    if (known == m_Midnights.end())
+      known = m_Midnights.emplace(number, ::Midnight(time)).first;
+    return known->second;
+  }
+
+ private:
+  std::unordered_map<wxLongLong_t, int> m_Known;
+  std::unordered_map<int, wxDateTime> m_Midnights;
+};
+
 CItemListEvent::CItemListEvent(CSkin* skin, CWindowContainer* window) : CItemList(skin, window)
 {
   m_GroupItems.resize(ROW_KIND_COUNT);
+  // Headers and the rows of an event listed on several days are re-used
+  // too: every row made afresh is measured again.
+  m_KeepSpareRows = true;
 }
 
 CItemListEvent::CItemListEvent(const CItemListEvent* other) : CItemList(other), m_TodayOnly(other->m_TodayOnly) {}
@@ -169,6 +235,9 @@ void CItemListEvent::Create(bool reload)
   wxDateTime day = now;
   CUtil::ResetTime(day);
   day += wxDateSpan::Days(first);
+  CDayNumbers days;
+  // Grouped, the days each component is listed under so far.
+  std::unordered_map<const CalendarComponent*, std::vector<int>> listedDays;
 
   for (int offset = first; offset <= last; ++offset, day += wxDateSpan::Days(1))
   {
@@ -193,17 +262,18 @@ void CItemListEvent::Create(bool reload)
       {
         // Occurrences are told apart by their whole local date, so that the
         // same day of another year is still listed in a long range.
-        const bool listed = std::any_of(m_Records.begin(), m_Records.end(), [&](const auto& record) {
-          return record->m_Component == component &&
-                 (!component->m_OccurrenceStart.IsValid() || SameDay(component->m_OccurrenceStart, record->m_ListDay));
-        });
-        if (listed)
+        auto listed = listedDays.find(component);
+        if (listed != listedDays.end() &&
+            (!component->m_OccurrenceStart.IsValid() ||
+             std::count(listed->second.begin(), listed->second.end(), days.Of(component->m_OccurrenceStart))))
           continue;
       }
 
-      wxDateTime start, end;
-      bool allDay = false;
-      CTimeConverter::GetStartAndEndTimes(component, start, end, allDay, false);
+      // The times the day query matched the event by, as
+      // CTimeConverter::GetStartAndEndTimes gives them.
+      const ComponentTimes& times = calendars->GetTimes(component);
+      wxDateTime start = times.m_Start, end = times.m_End;
+      const bool allDay = times.m_AllDay;
       if (component->m_OccurrenceStart.IsValid())
       {
         const wxTimeSpan length = end.IsValid() && start.IsValid() ? end - start : wxTimeSpan();
@@ -257,8 +327,8 @@ void CItemListEvent::Create(bool reload)
       }
       record->m_StartSeconds =
           start.IsValid() ? start.GetHour() * 3600 + start.GetMinute() * 60 + start.GetSecond() : 0;
-      record->m_StartDay = Midnight(record->m_StartDay);
-      record->m_EndDay = Midnight(record->m_EndDay);
+      record->m_StartDay = days.Midnight(record->m_StartDay);
+      record->m_EndDay = days.Midnight(record->m_EndDay);
       record->m_Text = text;
       if (grouping)
       {
@@ -274,21 +344,26 @@ void CItemListEvent::Create(bool reload)
       }
       record->m_AllDay = allDay;
       record->m_Component = component;
-      record->m_Uid = CUtil::GetGUID(component->m_Component.get());
+      record->m_Uid = times.m_Uid;
       record->m_Past = record->m_EndTime.IsValid() && record->m_EndTime < now;
       record->m_Reverse = reverse;
       if (record->m_Past && hidePast)
         continue;
+      if (grouping)
+      {
+        // A day that is no day matches no occurrence, as SameDay says.
+        std::vector<int>& listed = listedDays[component];
+        if (record->m_ListDay.IsValid())
+          listed.push_back(days.Of(record->m_ListDay));
+      }
       m_Records.push_back(std::move(record));
     }
   }
 
   if (!m_Records.empty())
   {
-    std::stable_sort(m_Records.begin(), m_Records.end(), [](const auto& p, const auto& q) {
-      return SortSortableEventItem(*p, *q) < 0;
-    });
-    CreateRows(reload, grouping);
+    SortRecords(days);
+    CreateRows(reload, grouping, days);
     m_SmartHideStatus = m_Visible ? SMART_HIDE_SOMETHING_TO_SHOW : SMART_HIDE_NOTHING_TO_SHOW;
   }
   else
@@ -357,21 +432,29 @@ wxString CItemListEvent::ComposeText(CalendarComponent* component, const wxDateT
   return text;
 }
 
-void CItemListEvent::CreateRows(bool reload, bool grouping)
+void CItemListEvent::CreateRows(bool reload, bool grouping, CDayNumbers& days)
 {
   const wxDateTime today = Midnight(CClock::Now());
+  const int todayNumber = days.Of(today);
   const bool showFull = CConfig::Current() ? CConfig::Current()->m_ShowFullEventSummary.Get(SkinName(), WindowName())
                                            : true;
+  // Both invalid is no same day.
+  const auto sameDay = [](int a, int b) { return a != c_NoDay && a == b; };
   const SortableEventItem* previous = nullptr;
+  int previousStart = c_NoDay, previousEnd = c_NoDay, previousList = c_NoDay;
   for (const auto& owned : m_Records)
   {
     const SortableEventItem& record = *owned;
+    const int startDay = days.Of(record.m_StartDay), endDay = days.Of(record.m_EndDay),
+              listDay = days.Of(record.m_ListDay);
     bool newGroup = !previous;
     if (previous)
-      newGroup = grouping ? !SameDay(record.m_StartDay, previous->m_StartDay) ||
-                                !SameDay(record.m_EndDay, previous->m_EndDay)
-                          : !SameDay(record.m_ListDay, previous->m_ListDay);
+      newGroup = grouping ? !sameDay(startDay, previousStart) || !sameDay(endDay, previousEnd)
+                          : !sameDay(listDay, previousList);
     previous = &record;
+    previousStart = startDay;
+    previousEnd = endDay;
+    previousList = listDay;
     if (!m_TodayOnly && newGroup)
     {
       if (!m_Groups.empty())
@@ -386,7 +469,7 @@ void CItemListEvent::CreateRows(bool reload, bool grouping)
       unsigned long kind = ROW_HEADER;
       if (shown < today && m_Appearances.HasAppearance(ROW_PAST_HEADER))
         kind = ROW_PAST_HEADER;
-      else if (SameDay(shown, today) && m_Appearances.HasAppearance(ROW_TODAY_HEADER))
+      else if (sameDay(grouping ? endDay : listDay, todayNumber) && m_Appearances.HasAppearance(ROW_TODAY_HEADER))
         kind = ROW_TODAY_HEADER;
       if (auto header = CreateGroupItem(kind, wxString()))
       {
@@ -403,9 +486,9 @@ void CItemListEvent::CreateRows(bool reload, bool grouping)
     unsigned long kind = ROW_ITEM;
     if (record.m_Past && m_Appearances.HasAppearance(ROW_PAST_ITEM))
       kind = ROW_PAST_ITEM;
-    else if (SameDay(record.m_EndDay, today) && m_Appearances.HasAppearance(ROW_TODAY_ITEM))
+    else if (sameDay(endDay, todayNumber) && m_Appearances.HasAppearance(ROW_TODAY_ITEM))
       kind = ROW_TODAY_ITEM;
-    auto row = CreateGroupItem(kind, record.m_Uid);
+    auto row = CreateGroupItem(kind, record.m_Uid, false);
     if (!row)
       continue;
     CAppearanceItemArray own = m_Appearances.GetAppearances(kind);
@@ -448,21 +531,25 @@ wxString CItemListEvent::CreateHeaderString(const SortableEventItem& record)
 
 int CItemListEvent::SortSortableEventItem(const SortableEventItem& p, const SortableEventItem& q)
 {
-  if (!p.m_ListDay.IsValid())
-    return q.m_ListDay.IsValid() ? 1 : 0;
-  if (!q.m_ListDay.IsValid())
-    return -1;
-  int result = 0;
-  const wxDateTime pDay = Midnight(p.m_ListDay), qDay = Midnight(q.m_ListDay);
-  if (pDay != qDay)
-    result = pDay < qDay ? -1 : 1;
-  else if (p.m_AllDay != q.m_AllDay)
-    result = p.m_AllDay ? -1 : 1;
-  else if (!p.m_AllDay && p.m_StartSeconds != q.m_StartSeconds)
-    result = p.m_StartSeconds < q.m_StartSeconds ? -1 : 1;
-  else
-    result = p.m_Text.CmpNoCase(q.m_Text);
-  return p.m_Reverse ? -result : result;
+  CDayNumbers days;
+  return CompareRecords(p, days.Of(p.m_ListDay), q, days.Of(q.m_ListDay));
+}
+
+void CItemListEvent::SortRecords(CDayNumbers& days)
+{
+  // Each record's day is looked up once, not at every comparison.
+  std::vector<std::pair<int, std::unique_ptr<SortableEventItem>>> keyed;
+  keyed.reserve(m_Records.size());
+  for (auto& record : m_Records)
+  {
+    const int day = days.Of(record->m_ListDay);
+    keyed.emplace_back(day, std::move(record));
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& p, const auto& q) {
+    return CompareRecords(*p.second, p.first, *q.second, q.first) < 0;
+  });
+  for (size_t i = 0; i < keyed.size(); ++i)
+    m_Records[i] = std::move(keyed[i].second);
 }
 
 // ---- Timer ----

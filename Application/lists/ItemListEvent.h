@@ -92,5 +92,9 @@ class CItemListEvent : public CItemList
   // The row text of an event listed on `day`; empty skips it.
   wxString ComposeText(CalendarComponent* component, const wxDateTime& day, const wxDateTime& start,
                        const wxDateTime& end, bool allDay, bool grouping);
-  void CreateRows(bool reload, bool grouping);
+  // Local day numbers of times, remembered for one build.
+  class CDayNumbers;
+  // Into list order, as SortSortableEventItem says.
+  void SortRecords(CDayNumbers& days);
+  void CreateRows(bool reload, bool grouping, CDayNumbers& days);
 };

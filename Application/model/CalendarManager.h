@@ -117,6 +117,11 @@ public:
   bool CheckFilter(ComponentFilter* filter, CalendarComponent* record);
   // Sets the record's m_OccurrenceStart and m_OccurrenceDuration.
   bool CheckComponent(const wxDateTime& date, CalendarComponent* record);
+  // The record's times as the day queries read them, its sort key (brief
+  // text, UID) included; worked out once per change of the record. Views
+  // that list what a query returned read them here instead of converting
+  // the component's times again.
+  const ComponentTimes& GetTimes(CalendarComponent* record);
   // libical's icalproperty_status value; 0 for none.
   int GetComponentStatus(CalendarComponent* record);
   // `time` may be invalid (now, or the current due for a recurring task);

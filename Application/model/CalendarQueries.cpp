@@ -237,6 +237,13 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
   return !out.IsEmpty();
 }
 
+const ComponentTimes& CCalendarManager::GetTimes(CalendarComponent* record)
+{
+  if (record)
+    Times(record);
+  return KeyOf(record);
+}
+
 int CCalendarManager::SortByStartTime(CalendarComponent** a, CalendarComponent** b)
 {
   return CompareKeys(KeyOf(*a), Repeats(*a), KeyOf(*b), Repeats(*b));

@@ -171,9 +171,17 @@ wxString FormatWithSetting(const wxDateTime& value, wxString format, const wchar
   if (format.empty() || format == wxGetTranslation(L"Default") || format == L"Default")
     format = defaultFormat;
   format.Replace(L"#", wxEmptyString);
+  // A list formats the times of hundreds of rows with one format: it is
+  // encoded once.
+  thread_local wxString lastFormat, lastEncoded;
+  if (lastEncoded.empty() || format != lastFormat)
+  {
+    lastEncoded = CUtil::EncodeDateString(format);
+    lastFormat = format;
+  }
   try
   {
-    return FormatInPieces(value, CUtil::EncodeDateString(format));
+    return FormatInPieces(value, lastEncoded);
   }
   catch (...)
   {

@@ -449,7 +449,9 @@ void CItem::CopyToRaw()
 
 int CItem::EvaluateCoordinate(wxString text)
 {
-  if (m_Window)
+  // Every substitute is written between '#'s: a text without one, as most
+  // are, would only be searched for each of them in vain.
+  if (m_Window && text.find(L'#') != wxString::npos)
     m_Window->ReplaceSubstitutes(text);
   if (text.empty())
     return 0;

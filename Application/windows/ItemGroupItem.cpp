@@ -55,7 +55,8 @@ CItemGroupItem::CItemGroupItem(const CItemGroupItem* other)
       m_Value(other->m_Value),
       m_LinkRoom(other->m_LinkRoom),
       m_Kind(other->m_Kind),
-      m_Depth(other->m_Depth)
+      m_Depth(other->m_Depth),
+      m_Fitted(other->m_Fitted)
 {
   for (const std::unique_ptr<AppearanceItem>& item : other->m_Appearance)
     m_Appearance.push_back(std::make_unique<AppearanceItem>(*item));
@@ -125,7 +126,7 @@ int CItemGroupItem::CalculateX(int windowWidth, CItem* previous)
     m_Separator->CalculateX(windowWidth, previous);
   else if (windowWidth != -1)
   {
-    if (m_ItemWidth == 0)
+    if (m_ItemWidth == 0 || !(CurrentFitKey(windowWidth) == m_Fitted))
     {
       const wxSize size = CalculateItemSize(windowWidth);
       m_ItemWidth = size.x;
@@ -165,8 +166,38 @@ void CItemGroupItem::Translate(const wxPoint& offset)
     m_Separator->Translate(offset);
 }
 
+bool CItemGroupItem::FitKey::operator==(const FitKey& other) const
+{
+  return element == other.element && room == other.room && maxLines == other.maxLines &&
+         firstOffset == other.firstOffset && indent == other.indent && sample == other.sample &&
+         lineHeight == other.lineHeight;
+}
+
+CItemGroupItem::FitKey CItemGroupItem::CurrentFitKey(int width)
+{
+  FitKey key;
+  for (const std::unique_ptr<AppearanceItem>& item : m_Appearance)
+    if (ImageElement(m_Skin, *item))
+      key.firstOffset += GetElementSize(m_Skin, item.get(), wxString()).x;
+  AppearanceItem* textLayer = FindTextAppearance();
+  key.element = TextElement(m_Skin, textLayer);
+  if (!key.element || m_Text.empty())
+    return key;
+  key.room = width - Padding(textLayer, 0) - Padding(textLayer, 2) - m_LinkRoom;
+  key.maxLines = m_Multiline ? 0 : 1;
+  key.indent = textLayer->indent;
+  // A sample of letters and digits stands for the font: a face, size, style
+  // or case that changed measures it differently. Not the row's own text: a
+  // long list's texts overflow what the font element remembers, and every
+  // row would be measured again on every layout.
+  key.sample = key.element->CalculateTextSize(L"Hamburgefonstiv 0123456789", textLayer);
+  key.lineHeight = key.element->GetHeight();
+  return key;
+}
+
 wxSize CItemGroupItem::CalculateItemSize(int width)
 {
+  m_Fitted = CurrentFitKey(width);
   wxSize size(0, 0);
   for (const std::unique_ptr<AppearanceItem>& item : m_Appearance)
   {

@@ -15,6 +15,7 @@
 #include "windows/ItemGroup.h"
 
 class CItemImage;
+class IElementTextable;
 
 class CItemGroupItem : public CItemGroup
 {
@@ -80,6 +81,25 @@ class CItemGroupItem : public CItemGroup
   int m_Depth = 0;  // nesting of sub-tasks
 
  private:
+  // What the fitted lines were fitted for. A row kept between builds keeps
+  // its lines while its text stays, until one of these changes: the room,
+  // the font (its element, or how that element now measures), the
+  // wrapping, the indent or the images before the text.
+  struct FitKey
+  {
+    IElementTextable* element = nullptr;
+    int room = 0;
+    int maxLines = 0;
+    int firstOffset = 0;
+    int indent = 0;
+    wxSize sample;  // the element's size of a fixed sample text
+    int lineHeight = 0;
+
+    bool operator==(const FitKey& other) const;
+  };
+  FitKey CurrentFitKey(int width);
+  FitKey m_Fitted;
+
   // The link under a point of the row's space, or null.
   LinkItem* LinkAt(const wxPoint& point);
   void SetCursor(const wxStockCursor& cursor);

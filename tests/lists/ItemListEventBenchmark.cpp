@@ -1,7 +1,8 @@
 // The event list of a window over the 10,000-item calendar the model's
 // benchmarks read: the list rebuilds its records and rows (rows of events
-// still listed are re-used), lays them out and draws them, as a redraw of
-// its window does. One frame is 16 ms. Run by hand under a display, in a
+// still listed, of each day of a recurring one, and the headers are
+// re-used, and keep their fitted text), lays them out and draws them, as a
+// redraw of its window does. One frame is 16 ms. Run by hand under a display, in a
 // Release or RelWithDebInfo build:
 //   make bench_lists_events && xvfb-run -a ./tests/lists/bench_lists_events
 //

@@ -12,6 +12,7 @@
 
 #include "CompiledCatalogue.h"
 #include "ListTestSupport.h"
+#include "common/IcalText.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
 #include "model/CalendarComponent.h"
@@ -95,6 +96,80 @@ TEST_F(EventList, KeptRowsAreFittedAgainWhenTheListNarrows)
   window.Build();
   ASSERT_EQ(meeting, window.m_List->m_Groups[1].get());
   EXPECT_EQ(60, meeting->m_Rect.height);
+}
+
+// A block font whose glyphs can be made wider between builds.
+class CWideningFont : public skin_items_test::CBlockFont
+{
+ public:
+  using CBlockFont::CBlockFont;
+  wxSize CalculateTextSize(const wxString& text, AppearanceItem*) override
+  {
+    return wxSize(m_Glyph * static_cast<int>(text.length()), 20);
+  }
+  int m_Glyph = 10;
+};
+
+// Rows of an event listed on several days, and headers, are re-used between
+// builds and keep their fitted lines while their text stays: an edit, a new
+// day and a wider font must still show.
+TEST_F(EventList, KeptRowsFollowEditsTheDayAndTheFont)
+{
+  Calendar(Event("standup@x", "Standup", "DTSTART:20260216T090000\r\nDTEND:20260216T091500\r\nRRULE:FREQ=DAILY\r\n") +
+           Event("meet@x", "Meeting", "DTSTART:20260217T090500\r\nDTEND:20260217T100000\r\n"));
+  Setting(&CConfig::m_EventListShowFutureEvents, 2);
+  CEventListWindow window;
+  auto& wide = window.m_Skin.Add<CWideningFont>(L"wide");
+  window.m_List->Set(L"item.element", L"wide");
+  window.Build();
+  const Rows before = {"H:Today", "I:09:00 - 09:15 Standup", "I:09:05 - 10:00 Meeting", "S",
+                       "H:Tomorrow", "I:09:00 - 09:15 Standup", "S",
+                       "H:Thursday", "I:09:00 - 09:15 Standup"};
+  ASSERT_EQ(before, window.Rows());
+  std::vector<CItemGroupItem*> built;
+  for (const auto& row : window.m_List->m_Groups) built.push_back(row.get());
+
+  // The same rows come back in their places.
+  window.Build();
+  ASSERT_EQ(before, window.Rows());
+  for (size_t i : {0u, 1u, 4u, 5u, 7u, 8u})
+    EXPECT_EQ(built[i], window.m_List->m_Groups[i].get()) << "row " << i << " is re-used";
+
+  // The recurring event is edited: every day's row says so.
+  CalendarComponent* standup = m_Store.m_Store.GetComponent(L"standup@x");
+  ASSERT_NE(nullptr, standup);
+  const CHandlerArray handlers = standup->m_Handlers;
+  m_Store.m_Store.AddComponent(
+      testing_ical::Parse("VEVENT", {"UID:standup@x", "DTSTAMP:20260217T000000Z", "SUMMARY:Daily",
+                                     "DTSTART:20260216T080000", "DTEND:20260216T081500", "RRULE:FREQ=DAILY"}),
+      handlers, CCalendarManager::MODE_OVERWRITE);
+  bool allWritten = true;
+  m_Store.m_Store.FlushComponents(allWritten);
+  window.Build();
+  const Rows edited = {"H:Today", "I:08:00 - 08:15 Daily", "I:09:05 - 10:00 Meeting", "S",
+                       "H:Tomorrow", "I:08:00 - 08:15 Daily", "S",
+                       "H:Thursday", "I:08:00 - 08:15 Daily"};
+  EXPECT_EQ(edited, window.Rows());
+
+  // A day later every header names another day.
+  CClock::Set(wxDateTime(18, wxDateTime::Feb, 2026, 10, 30, 0));
+  window.Build();
+  const Rows nextDay = {"H:Today", "I:08:00 - 08:15 Daily", "S", "H:Tomorrow", "I:08:00 - 08:15 Daily", "S",
+                        "H:Friday", "I:08:00 - 08:15 Daily"};
+  EXPECT_EQ(nextDay, window.Rows());
+
+  // Three times wider glyphs: the 19 letters of a row take 570 of the 400
+  // pixels, so each row wraps onto a second line; the headers still fit.
+  wide.m_Glyph = 30;
+  window.Build();
+  ASSERT_EQ(nextDay, window.Rows());
+  for (const auto& row : window.m_List->m_Groups)
+  {
+    SCOPED_TRACE(row->m_Text.utf8_string());
+    if (row->m_Separator)
+      continue;
+    EXPECT_EQ(row->m_Kind == CItemListEvent::ROW_ITEM ? 40 : 20, row->m_Rect.height);
+  }
 }
 
 TEST_F(EventList, RowTextsFollowTheirSettings)
