@@ -112,8 +112,13 @@ void CItemCalendar::Initialize(const wxSize& windowSize)
   DeleteDragItems();
   if (m_Layer)
   {
+    // Boxes made since the layer was last set are not in it yet.
     for (const auto& box : m_EventBoxes)
-      m_Layer->items.Remove(box.get());
+    {
+      const int index = m_Layer->items.Index(box.get());
+      if (index != wxNOT_FOUND)
+        m_Layer->items.RemoveAt(static_cast<size_t>(index));
+    }
   }
   m_EventBoxes.clear();
   m_DayComponents.clear();

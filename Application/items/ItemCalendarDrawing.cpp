@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
+#include <utility>
 
 #include "config/Config.h"
 #include "handlers/HostServices.h"
@@ -75,6 +77,17 @@ int OffsetOf(const AppearanceItem& item, size_t index)
   return index < item.offset.GetCount() ? item.offset[index] : 0;
 }
 
+// An occurrence: its component and its start in milliseconds.
+using OccurrenceKey = std::pair<const CalendarComponent*, long long>;
+
+struct OccurrenceHash
+{
+  size_t operator()(const OccurrenceKey& key) const
+  {
+    return std::hash<const void*>()(key.first) ^ (std::hash<long long>()(key.second) * 31);
+  }
+};
+
 bool ByLayer(const std::unique_ptr<DrawableCalendarItem>& a, const std::unique_ptr<DrawableCalendarItem>& b)
 {
   if (a->appearance->layer != b->appearance->layer)
@@ -101,14 +114,17 @@ void CItemCalendar::GatherEvents(const wxDateTime& day, CEventPositionArray* pos
   manager->GetComponent(*components, day, 6, &filter);
   if (positions)
   {
+    // A week row lists hundreds of occurrences: the ones listed are looked
+    // up by component and start rather than compared one by one.
+    std::unordered_set<OccurrenceKey, OccurrenceHash> listed;
+    listed.reserve(positions->size() + components->GetCount());
+    for (const auto& record : *positions)
+      if (record->start.IsValid())
+        listed.insert({record->component, record->start.GetValue().GetValue()});
     for (CalendarComponent* component : *components)
     {
       const wxDateTime start = component->m_OccurrenceStart;
-      const bool listed = std::any_of(positions->begin(), positions->end(), [&](const auto& record) {
-        return record->component == component && record->start.IsValid() && start.IsValid() &&
-               record->start == start;
-      });
-      if (listed)
+      if (start.IsValid() && !listed.insert({component, start.GetValue().GetValue()}).second)
         continue;
       auto record = std::make_unique<EventPosition>();
       record->component = component;
