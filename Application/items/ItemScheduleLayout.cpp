@@ -364,24 +364,31 @@ void CItemSchedule::CreateEvent(CItemGroupScroll* group, CalendarComponent* comp
   CAppearanceItemArray looks = m_Appearances.GetAppearances(0);
   const CConfig* config = CConfig::Current();
   const wxString skin = WindowKey(m_Window), window = m_Window ? m_Window->m_Name : wxString();
+  const bool showIcons = config ? config->m_ShowUrlIcons.Get(skin, window) : false;
   for (const auto& item : *templates)
   {
     if (!dynamic_cast<CItemScheduleEvent*>(item.get()))
       continue;
     std::unique_ptr<CItem> copy = item->Duplicate();
     auto* box = static_cast<CItemScheduleEvent*>(copy.get());
-    const char* summary = component->m_Component ? icalcomponent_get_summary(component->m_Component.get()) : nullptr;
-    CLog::DebugArgs(L"Event: %s (%i,%i,%i,%i)", wxString::FromUTF8(summary ? summary : ""), rect.x, rect.y,
-                    rect.width, rect.height);
+    // The summary is looked up only for a log that shows it.
+    if (CLog::c_Mask & CLog::LOG_DEBUG)
+    {
+      const char* summary =
+          component->m_Component ? icalcomponent_get_summary(component->m_Component.get()) : nullptr;
+      CLog::DebugArgs(L"Event: %s (%i,%i,%i,%i)", wxString::FromUTF8(summary ? summary : ""), rect.x, rect.y,
+                      rect.width, rect.height);
+    }
     box->Place(rect, looks, m_EventTextMargins, component, date);
     group->AddItem(std::move(copy));
 
+    if (!showIcons || rect.height <= 12)
+      continue;
     icalproperty* url =
         component->m_Component ? icalcomponent_get_first_property(component->m_Component.get(), ICAL_URL_PROPERTY)
                                : nullptr;
     const char* address = url ? icalproperty_get_url(url) : nullptr;
-    const bool showIcons = config ? config->m_ShowUrlIcons.Get(skin, window) : false;
-    if (!showIcons || rect.height <= 12 || !address || !*address)
+    if (!address || !*address)
       continue;
     auto button = std::make_unique<CItemButton>(m_Skin, m_Window);
     const wxString target = wxString::FromUTF8(address);
