@@ -122,7 +122,9 @@ void CItemCalendar::Initialize(const wxSize& windowSize)
   }
   m_EventBoxes.clear();
   m_DayComponents.clear();
+  CreateBoxPrototypes(m_CreatedBoxes, GetItems(CALENDAR_EVENTTEXT));
   EnumDays(ACTION_LAYOUT, nullptr, nullptr);
+  m_CreatedBoxes.clear();
 }
 
 void CItemCalendar::AddTooltips()

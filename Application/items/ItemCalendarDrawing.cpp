@@ -199,13 +199,15 @@ void CItemCalendar::CreateEvent(CalendarComponent* component, const wxRect& box,
   if (!templates)
     return;
   CAppearanceItemArray looks = m_Appearances.GetAppearances(CALENDAR_EVENTTEXT);
-  for (const auto& item : *templates)
+  const bool created = m_CreatedBoxes.size() == templates->size();
+  for (size_t k = 0; k < templates->size(); ++k)
   {
-    std::unique_ptr<CItem> copy = item->Duplicate();
+    std::unique_ptr<CItem> copy =
+        created && m_CreatedBoxes[k] ? m_CreatedBoxes[k]->CopyCreated() : (*templates)[k]->Duplicate();
     auto* eventBox = dynamic_cast<CItemScheduleEvent*>(copy.get());
     if (!eventBox)
       continue;
-    eventBox->Place(box, looks, m_EventTextMargins, component, start);
+    eventBox->Place(box, looks, m_EventTextMargins, component, start, created && m_CreatedBoxes[k]);
     m_EventBoxes.push_back(std::move(copy));
   }
 }

@@ -202,12 +202,14 @@ void CItemSchedule::Initialize(const wxSize& windowSize)
   // A day column of no width, or a grid without rows, places no box.
   if (m_DayWidth > 0)
   {
+    CreateBoxPrototypes(m_CreatedBoxes, GetItems(SCHEDULE_EVENT));
     CreateAllDayEvents(allDay, laneHeight, m_DayWidth);
     for (int d = 0; d < days && rowCount > 0; ++d)
     {
       const int columns = std::max(1, CheckEventOverlap(timed[d], false));
       CreateTimedEvents(timed[d], m_TimeWidth + d * m_DayWidth, m_DayWidth / columns);
     }
+    m_CreatedBoxes.clear();
   }
 
   if (auto* markers = GetItems(SCHEDULE_CURRENT_TIME))
@@ -365,11 +367,13 @@ void CItemSchedule::CreateEvent(CItemGroupScroll* group, CalendarComponent* comp
   const CConfig* config = CConfig::Current();
   const wxString skin = WindowKey(m_Window), window = m_Window ? m_Window->m_Name : wxString();
   const bool showIcons = config ? config->m_ShowUrlIcons.Get(skin, window) : false;
-  for (const auto& item : *templates)
+  const bool created = m_CreatedBoxes.size() == templates->size();
+  for (size_t k = 0; k < templates->size(); ++k)
   {
+    const auto& item = (*templates)[k];
     if (!dynamic_cast<CItemScheduleEvent*>(item.get()))
       continue;
-    std::unique_ptr<CItem> copy = item->Duplicate();
+    std::unique_ptr<CItem> copy = created && m_CreatedBoxes[k] ? m_CreatedBoxes[k]->CopyCreated() : item->Duplicate();
     auto* box = static_cast<CItemScheduleEvent*>(copy.get());
     // The summary is looked up only for a log that shows it.
     if (CLog::c_Mask & CLog::LOG_DEBUG)
@@ -379,7 +383,7 @@ void CItemSchedule::CreateEvent(CItemGroupScroll* group, CalendarComponent* comp
       CLog::DebugArgs(L"Event: %s (%i,%i,%i,%i)", wxString::FromUTF8(summary ? summary : ""), rect.x, rect.y,
                       rect.width, rect.height);
     }
-    box->Place(rect, looks, m_EventTextMargins, component, date);
+    box->Place(rect, looks, m_EventTextMargins, component, date, created && m_CreatedBoxes[k]);
     group->AddItem(std::move(copy));
 
     if (!showIcons || rect.height <= 12)
