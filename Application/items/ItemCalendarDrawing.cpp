@@ -170,9 +170,7 @@ void CItemCalendar::CreateScheduleEvents(const wxDateTime& first, CEventPosition
     if (!record->start.IsValid())
       continue;
     const int span = m_EventMaxHeight > 0 ? 1 : record->span;
-    wxDateTime start, end;
-    bool allDay = false;
-    CTimeConverter::GetStartAndEndTimes(record->component, start, end, allDay, false);
+    const bool allDay = IsAllDay(record->component, false);
     const wxDateTime s = record->start < first ? first : record->start;
     const int d0 = CCalendarManager::DifferenceInDays(first, s);
     int d1 = record->end.IsValid() ? CCalendarManager::DifferenceInDays(first, record->end) : d0;

@@ -284,9 +284,7 @@ void CItemSchedule::GatherEvents(const wxDateTime& day, CEventPositionArray& tim
   dayEnd.SetSecond(59);
   for (CalendarComponent* component : components)
   {
-    wxDateTime start, end;
-    bool isAllDay = true;
-    CTimeConverter::GetStartAndEndTimes(component, start, end, isAllDay, false);
+    const bool isAllDay = IsAllDay(component, true);
     const wxDateTime occurrence = component->m_OccurrenceStart;
     wxDateTime occurrenceEnd = occurrence;
     if (occurrence.IsValid())
