@@ -4,15 +4,11 @@
 #include <vector>
 
 #include "items/ItemSchedule.h"
+#include "model/CalendarComponent.h"
+#include "model/TimeConverter.h"
 
 namespace
 {
-// Records that only touch do not overlap.
-bool TimesOverlap(const EventPosition& a, const EventPosition& b)
-{
-  return a.start < b.end && b.start < a.end;
-}
-
 long DayNumber(const wxDateTime& date)
 {
   return date.GetYear() * 10000L + static_cast<long>(date.GetMonth()) * 100 + date.GetDay();
@@ -37,33 +33,89 @@ DaySpan DaysOf(const EventPosition& record)
 
 int CItemSchedule::CheckEventOverlap(CEventPositionArray& records, bool dateMode)
 {
-  // Calendar days are worked out once per record: a busy month compares
-  // every pair of a week's records.
-  std::vector<DaySpan> days;
-  if (dateMode)
+  // Each record as a half-open range [low, high): instants in milliseconds
+  // in timed mode, day numbers in date mode (a record's last day + 1), so
+  // that both modes overlap exactly when low < other high and other low <
+  // high.
+  const size_t count = records.size();
+  std::vector<long long> low(count), high(count);
+  bool ordered = true;
+  for (size_t i = 0; i < count; ++i)
   {
-    days.reserve(records.size());
-    for (const auto& record : records)
-      days.push_back(DaysOf(*record));
-  }
-  int columns = 1;
-  for (size_t i = 0; i < records.size(); ++i)
-  {
-    EventPosition& current = *records[i];
-    std::vector<int> taken;
-    for (size_t j = 0; j < i; ++j)
+    const EventPosition& record = *records[i];
+    if (dateMode)
     {
-      EventPosition& earlier = *records[j];
-      const bool overlap = dateMode ? days[j].first <= days[i].last && days[i].first <= days[j].last
-                                    : TimesOverlap(earlier, current);
-      if (!overlap)
-        continue;
-      taken.push_back(earlier.column);
-      earlier.overlaps.Add(static_cast<int>(i));
-      current.overlaps.Add(static_cast<int>(j));
+      const DaySpan days = DaysOf(record);
+      low[i] = days.first;
+      high[i] = days.last + 1;
+    }
+    else
+    {
+      low[i] = record.start.GetValue().GetValue();
+      high[i] = record.end.GetValue().GetValue();
+    }
+    ordered = ordered && low[i] < high[i];
+  }
+
+  // Who overlaps whom. A busy week holds hundreds of records that mostly
+  // miss each other: a sweep in order of start meets only the records still
+  // running, not every earlier one. A record that ends before it starts can
+  // overlap records on either side of it, so such a set compares all pairs.
+  std::vector<std::vector<int>> overlapping(count);
+  if (ordered)
+  {
+    std::vector<int> byStart(count);
+    for (size_t i = 0; i < count; ++i)
+      byStart[i] = static_cast<int>(i);
+    std::stable_sort(byStart.begin(), byStart.end(), [&](int a, int b) { return low[a] < low[b]; });
+    std::vector<int> running;
+    for (int current : byStart)
+    {
+      size_t kept = 0;
+      for (int other : running)
+      {
+        if (high[other] <= low[current])
+          continue;
+        running[kept++] = other;
+        overlapping[current].push_back(other);
+        overlapping[other].push_back(current);
+      }
+      running.resize(kept);
+      running.push_back(current);
+    }
+  }
+  else
+  {
+    for (size_t i = 0; i < count; ++i)
+      for (size_t j = 0; j < i; ++j)
+        if (low[j] < high[i] && low[i] < high[j])
+        {
+          overlapping[i].push_back(static_cast<int>(j));
+          overlapping[j].push_back(static_cast<int>(i));
+        }
+  }
+
+  // Columns in array order: each record takes the lowest column that no
+  // earlier record it overlaps holds.
+  int columns = 1;
+  std::vector<char> taken;
+  for (size_t i = 0; i < count; ++i)
+  {
+    std::vector<int>& others = overlapping[i];
+    std::sort(others.begin(), others.end());
+    EventPosition& current = *records[i];
+    current.overlaps.Clear();
+    current.overlaps.Alloc(others.size());
+    taken.assign(others.size() + 2, 0);
+    for (int other : others)
+    {
+      current.overlaps.Add(other);
+      const int column = static_cast<size_t>(other) < i ? records[other]->column : 0;
+      if (column > 0 && static_cast<size_t>(column) < taken.size())
+        taken[column] = 1;
     }
     int column = 1;
-    while (std::find(taken.begin(), taken.end(), column) != taken.end())
+    while (taken[column])
       ++column;
     current.column = column;
     columns = std::max(columns, column);
@@ -83,4 +135,20 @@ int CItemSchedule::CheckEventOverlap(CEventPositionArray& records, bool dateMode
       ++record->span;
   }
   return columns;
+}
+
+bool IsAllDay(CalendarComponent* component, bool unknown)
+{
+  if (!component)
+    return unknown;
+  // The record's times are emptied whenever the component changes; a day
+  // query returns only components with a start or an end, which set the
+  // flag.
+  const ComponentTimes& times = component->m_Times;
+  if (times.m_Ready && (times.m_Start.IsValid() || times.m_End.IsValid()))
+    return times.m_AllDay;
+  wxDateTime start, end;
+  bool allDay = unknown;
+  CTimeConverter::GetStartAndEndTimes(component, start, end, allDay, false);
+  return allDay;
 }

@@ -22,3 +22,8 @@ struct EventPosition
 };
 
 using CEventPositionArray = std::vector<std::unique_ptr<EventPosition>>;
+
+// Whether the component is an all-day item, as CTimeConverter::GetStartAndEndTimes
+// tells (`unknown` for a component with neither start nor end); read from
+// what the day query that returned it worked out, when that is current.
+bool IsAllDay(CalendarComponent* component, bool unknown);

@@ -112,12 +112,19 @@ void CItemCalendar::Initialize(const wxSize& windowSize)
   DeleteDragItems();
   if (m_Layer)
   {
+    // Boxes made since the layer was last set are not in it yet.
     for (const auto& box : m_EventBoxes)
-      m_Layer->items.Remove(box.get());
+    {
+      const int index = m_Layer->items.Index(box.get());
+      if (index != wxNOT_FOUND)
+        m_Layer->items.RemoveAt(static_cast<size_t>(index));
+    }
   }
   m_EventBoxes.clear();
   m_DayComponents.clear();
+  CreateBoxPrototypes(m_CreatedBoxes, GetItems(CALENDAR_EVENTTEXT));
   EnumDays(ACTION_LAYOUT, nullptr, nullptr);
+  m_CreatedBoxes.clear();
 }
 
 void CItemCalendar::AddTooltips()

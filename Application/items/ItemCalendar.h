@@ -13,6 +13,7 @@
 #include <wx/string.h>
 
 #include "items/EventPosition.h"
+#include "items/ItemScheduleEvent.h"
 #include "model/ModelTypes.h"
 #include "skin/AppearanceContainer.h"
 #include "windows/Item.h"
@@ -198,6 +199,8 @@ class CItemCalendar : public CItem
   CAppearanceContainer m_Appearances;  // by eCalendarItems
   CCalendarItems m_Items;
   std::vector<std::unique_ptr<CItem>> m_EventBoxes;
+  // During a layout: the event box templates as Create(false) leaves them.
+  std::vector<std::unique_ptr<CItemScheduleEvent>> m_CreatedBoxes;
   std::vector<std::unique_ptr<DrawableCalendarItem>> m_Drawables;
   CComponentArrayMap m_DayComponents;
   std::unique_ptr<CItem> m_DragItem;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
+#include <utility>
 
 #include "config/Config.h"
 #include "handlers/HostServices.h"
@@ -75,6 +77,17 @@ int OffsetOf(const AppearanceItem& item, size_t index)
   return index < item.offset.GetCount() ? item.offset[index] : 0;
 }
 
+// An occurrence: its component and its start in milliseconds.
+using OccurrenceKey = std::pair<const CalendarComponent*, long long>;
+
+struct OccurrenceHash
+{
+  size_t operator()(const OccurrenceKey& key) const
+  {
+    return std::hash<const void*>()(key.first) ^ (std::hash<long long>()(key.second) * 31);
+  }
+};
+
 bool ByLayer(const std::unique_ptr<DrawableCalendarItem>& a, const std::unique_ptr<DrawableCalendarItem>& b)
 {
   if (a->appearance->layer != b->appearance->layer)
@@ -101,14 +114,17 @@ void CItemCalendar::GatherEvents(const wxDateTime& day, CEventPositionArray* pos
   manager->GetComponent(*components, day, 6, &filter);
   if (positions)
   {
+    // A week row lists hundreds of occurrences: the ones listed are looked
+    // up by component and start rather than compared one by one.
+    std::unordered_set<OccurrenceKey, OccurrenceHash> listed;
+    listed.reserve(positions->size() + components->GetCount());
+    for (const auto& record : *positions)
+      if (record->start.IsValid())
+        listed.insert({record->component, record->start.GetValue().GetValue()});
     for (CalendarComponent* component : *components)
     {
       const wxDateTime start = component->m_OccurrenceStart;
-      const bool listed = std::any_of(positions->begin(), positions->end(), [&](const auto& record) {
-        return record->component == component && record->start.IsValid() && start.IsValid() &&
-               record->start == start;
-      });
-      if (listed)
+      if (start.IsValid() && !listed.insert({component, start.GetValue().GetValue()}).second)
         continue;
       auto record = std::make_unique<EventPosition>();
       record->component = component;
@@ -154,9 +170,7 @@ void CItemCalendar::CreateScheduleEvents(const wxDateTime& first, CEventPosition
     if (!record->start.IsValid())
       continue;
     const int span = m_EventMaxHeight > 0 ? 1 : record->span;
-    wxDateTime start, end;
-    bool allDay = false;
-    CTimeConverter::GetStartAndEndTimes(record->component, start, end, allDay, false);
+    const bool allDay = IsAllDay(record->component, false);
     const wxDateTime s = record->start < first ? first : record->start;
     const int d0 = CCalendarManager::DifferenceInDays(first, s);
     int d1 = record->end.IsValid() ? CCalendarManager::DifferenceInDays(first, record->end) : d0;
@@ -183,13 +197,15 @@ void CItemCalendar::CreateEvent(CalendarComponent* component, const wxRect& box,
   if (!templates)
     return;
   CAppearanceItemArray looks = m_Appearances.GetAppearances(CALENDAR_EVENTTEXT);
-  for (const auto& item : *templates)
+  const bool created = m_CreatedBoxes.size() == templates->size();
+  for (size_t k = 0; k < templates->size(); ++k)
   {
-    std::unique_ptr<CItem> copy = item->Duplicate();
+    std::unique_ptr<CItem> copy =
+        created && m_CreatedBoxes[k] ? m_CreatedBoxes[k]->CopyCreated() : (*templates)[k]->Duplicate();
     auto* eventBox = dynamic_cast<CItemScheduleEvent*>(copy.get());
     if (!eventBox)
       continue;
-    eventBox->Place(box, looks, m_EventTextMargins, component, start);
+    eventBox->Place(box, looks, m_EventTextMargins, component, start, created && m_CreatedBoxes[k]);
     m_EventBoxes.push_back(std::move(copy));
   }
 }

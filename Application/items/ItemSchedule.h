@@ -147,6 +147,9 @@ class CItemSchedule : public CItem
   int m_AllDayAreaMaxHeight = 50;        // "alldayarea.maxheight"
   int m_AllDayAreaPreferredHeight = 20;  // "alldayarea.preferredheight"
   int m_EventMinLength = 10;             // "eventarea.eventminheight", minutes
+  // During a layout: each event box template as Create(false) leaves it,
+  // copied for every box (null for a template that is no event box).
+  std::vector<std::unique_ptr<CItemScheduleEvent>> m_CreatedBoxes;
   int m_DayWidth = 0;                    // computed at layout
   CScheduleItems m_Items;
   wxString m_BarElement;

@@ -295,9 +295,10 @@ wxMenu* CItemScheduleEvent::GetContextMenu(const wxPoint& /*point*/, wxString& t
 }
 
 void CItemScheduleEvent::Place(const wxRect& box, CAppearanceItemArray& ownerLooks, const wxArrayInt& textMargins,
-                               CalendarComponent* component, const wxDateTime& date)
+                               CalendarComponent* component, const wxDateTime& date, bool created)
 {
-  Create(false);
+  if (!created)
+    Create(false);
   CalculateWidth();
   CalculateHeight();
   CalculateX(box.width, nullptr);
@@ -334,6 +335,14 @@ void CItemScheduleEvent::Place(const wxRect& box, CAppearanceItemArray& ownerLoo
   m_Component = component;
   m_Date = date;
   CreateText(date);
+}
+
+std::unique_ptr<CItemScheduleEvent> CItemScheduleEvent::CopyCreated()
+{
+  auto copy = std::make_unique<CItemScheduleEvent>(this);
+  copy->m_ImageWidth = m_ImageWidth;
+  copy->m_ImageHeight = m_ImageHeight;
+  return copy;
 }
 
 void CItemScheduleEvent::SetAppearance(COwnedAppearanceItems items)
@@ -445,4 +454,22 @@ AppearanceItem* CItemScheduleEvent::FindTextAppearance()
     if (TextElement(m_Skin, it->get()))
       return it->get();
   return nullptr;
+}
+
+void CreateBoxPrototypes(std::vector<std::unique_ptr<CItemScheduleEvent>>& prototypes,
+                         const std::vector<std::unique_ptr<CItem>>* templates)
+{
+  prototypes.clear();
+  if (!templates)
+    return;
+  for (const auto& item : *templates)
+  {
+    std::unique_ptr<CItemScheduleEvent> prototype;
+    if (auto* box = dynamic_cast<CItemScheduleEvent*>(item.get()))
+    {
+      prototype = std::make_unique<CItemScheduleEvent>(box);
+      prototype->Create(false);
+    }
+    prototypes.push_back(std::move(prototype));
+  }
 }

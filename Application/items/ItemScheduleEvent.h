@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <wx/datetime.h>
 
@@ -47,8 +48,14 @@ class CItemScheduleEvent : public CItemImage
   // one occurrence: lays it out over `box`, dresses it with the owner's
   // looks and the component's category looks and image element, insets the
   // text by the margins (missing ones count as 0) and composes the text.
+  // `created` says the box already is as Create(false) leaves it (a copy
+  // from CopyCreated), so the skin's coordinates are not evaluated again.
   void Place(const wxRect& box, CAppearanceItemArray& ownerLooks, const wxArrayInt& textMargins,
-             CalendarComponent* component, const wxDateTime& date);
+             CalendarComponent* component, const wxDateTime& date, bool created = false);
+  // A copy of this box as Create(false) left it, its image size included;
+  // what a copy of the template gives after Create(false), at the cost of a
+  // copy. Call on a box that was created.
+  std::unique_ptr<CItemScheduleEvent> CopyCreated();
 
   CalendarComponent* m_Component = nullptr;  // borrowed from the model
   wxRect m_TextRect;                         // window coordinates
@@ -58,3 +65,8 @@ class CItemScheduleEvent : public CItemImage
   CLinkArray m_Links;
   wxDateTime m_Date;                         // the occurrence shown
 };
+
+// One created copy per template, in template order, for CopyCreated; null
+// for a template that is no event box. No templates give an empty list.
+void CreateBoxPrototypes(std::vector<std::unique_ptr<CItemScheduleEvent>>& prototypes,
+                         const std::vector<std::unique_ptr<CItem>>* templates);

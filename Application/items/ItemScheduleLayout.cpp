@@ -202,12 +202,14 @@ void CItemSchedule::Initialize(const wxSize& windowSize)
   // A day column of no width, or a grid without rows, places no box.
   if (m_DayWidth > 0)
   {
+    CreateBoxPrototypes(m_CreatedBoxes, GetItems(SCHEDULE_EVENT));
     CreateAllDayEvents(allDay, laneHeight, m_DayWidth);
     for (int d = 0; d < days && rowCount > 0; ++d)
     {
       const int columns = std::max(1, CheckEventOverlap(timed[d], false));
       CreateTimedEvents(timed[d], m_TimeWidth + d * m_DayWidth, m_DayWidth / columns);
     }
+    m_CreatedBoxes.clear();
   }
 
   if (auto* markers = GetItems(SCHEDULE_CURRENT_TIME))
@@ -282,9 +284,7 @@ void CItemSchedule::GatherEvents(const wxDateTime& day, CEventPositionArray& tim
   dayEnd.SetSecond(59);
   for (CalendarComponent* component : components)
   {
-    wxDateTime start, end;
-    bool isAllDay = true;
-    CTimeConverter::GetStartAndEndTimes(component, start, end, isAllDay, false);
+    const bool isAllDay = IsAllDay(component, true);
     const wxDateTime occurrence = component->m_OccurrenceStart;
     wxDateTime occurrenceEnd = occurrence;
     if (occurrence.IsValid())
@@ -364,24 +364,33 @@ void CItemSchedule::CreateEvent(CItemGroupScroll* group, CalendarComponent* comp
   CAppearanceItemArray looks = m_Appearances.GetAppearances(0);
   const CConfig* config = CConfig::Current();
   const wxString skin = WindowKey(m_Window), window = m_Window ? m_Window->m_Name : wxString();
-  for (const auto& item : *templates)
+  const bool showIcons = config ? config->m_ShowUrlIcons.Get(skin, window) : false;
+  const bool created = m_CreatedBoxes.size() == templates->size();
+  for (size_t k = 0; k < templates->size(); ++k)
   {
+    const auto& item = (*templates)[k];
     if (!dynamic_cast<CItemScheduleEvent*>(item.get()))
       continue;
-    std::unique_ptr<CItem> copy = item->Duplicate();
+    std::unique_ptr<CItem> copy = created && m_CreatedBoxes[k] ? m_CreatedBoxes[k]->CopyCreated() : item->Duplicate();
     auto* box = static_cast<CItemScheduleEvent*>(copy.get());
-    const char* summary = component->m_Component ? icalcomponent_get_summary(component->m_Component.get()) : nullptr;
-    CLog::DebugArgs(L"Event: %s (%i,%i,%i,%i)", wxString::FromUTF8(summary ? summary : ""), rect.x, rect.y,
-                    rect.width, rect.height);
-    box->Place(rect, looks, m_EventTextMargins, component, date);
+    // The summary is looked up only for a log that shows it.
+    if (CLog::c_Mask & CLog::LOG_DEBUG)
+    {
+      const char* summary =
+          component->m_Component ? icalcomponent_get_summary(component->m_Component.get()) : nullptr;
+      CLog::DebugArgs(L"Event: %s (%i,%i,%i,%i)", wxString::FromUTF8(summary ? summary : ""), rect.x, rect.y,
+                      rect.width, rect.height);
+    }
+    box->Place(rect, looks, m_EventTextMargins, component, date, created && m_CreatedBoxes[k]);
     group->AddItem(std::move(copy));
 
+    if (!showIcons || rect.height <= 12)
+      continue;
     icalproperty* url =
         component->m_Component ? icalcomponent_get_first_property(component->m_Component.get(), ICAL_URL_PROPERTY)
                                : nullptr;
     const char* address = url ? icalproperty_get_url(url) : nullptr;
-    const bool showIcons = config ? config->m_ShowUrlIcons.Get(skin, window) : false;
-    if (!showIcons || rect.height <= 12 || !address || !*address)
+    if (!address || !*address)
       continue;
     auto button = std::make_unique<CItemButton>(m_Skin, m_Window);
     const wxString target = wxString::FromUTF8(address);

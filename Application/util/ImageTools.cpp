@@ -173,18 +173,30 @@ void BlitNearest(const wxImage& source, const wxRect& sr, wxImage& destination, 
   const unsigned char* sAlpha = source.HasAlpha() ? source.GetAlpha() : nullptr;
   unsigned char* dData = destination.GetData();
   unsigned char* dAlpha = destination.HasAlpha() ? destination.GetAlpha() : nullptr;
+  if (columns.first >= columns.second || rows.first >= rows.second)
+    return;
+  // The source column of each destination column, worked out once for all
+  // rows (-1: outside the source).
+  std::vector<long long> sourceColumns(static_cast<size_t>(columns.second - columns.first));
+  for (long long c = columns.first; c < columns.second; c++)
+  {
+    const long long sx = c * sr.width / dr.width + sr.x;
+    sourceColumns[static_cast<size_t>(c - columns.first)] = sx < 0 || sx >= sw ? -1 : sx;
+  }
   for (long long r = rows.first; r < rows.second; r++)
   {
     long long sy = r * sr.height / dr.height + sr.y;
     if (sy < 0 || sy >= sh)
       continue;
+    const long long sourceRow = sy * sw;
+    const long long destinationRow = (dr.y + r) * dw + dr.x;
     for (long long c = columns.first; c < columns.second; c++)
     {
-      long long sx = c * sr.width / dr.width + sr.x;
-      if (sx < 0 || sx >= sw)
+      const long long sx = sourceColumns[static_cast<size_t>(c - columns.first)];
+      if (sx < 0)
         continue;
-      long long s = sy * sw + sx;
-      long long d = (dr.y + r) * dw + dr.x + c;
+      long long s = sourceRow + sx;
+      long long d = destinationRow + c;
       Compose(sData + s * 3, sAlpha ? sAlpha[s] : 255, dData + d * 3, dAlpha ? dAlpha + d : nullptr, true);
     }
   }

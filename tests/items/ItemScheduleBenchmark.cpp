@@ -8,8 +8,17 @@
 //
 //   WeekLayout / WeekDraw / WeekFrame          the "Week" schedule
 //   CalendarLayout / CalendarDraw / CalendarFrame   "Large Calendar" with boxes
+//   CalendarAllFrame                            the same over every item
+//
+// Over every item a week row of the month holds well over a hundred
+// overlapping occurrences: a lane of a 35-pixel cell would be thinner than
+// a pixel, so that calendar shows no box at all (its "lanes" counter says
+// why). The calendar with boxes shows the items of the category "Work", as
+// a user who filters the window sees it: a seventh of the items, lanes of
+// a pixel or two, a box for each occurrence.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -215,9 +224,10 @@ struct BoxCalendar
   CItemCalendar* calendar = nullptr;
   wxSize window{430, 400};
 
-  BoxCalendar()
+  explicit BoxCalendar(const wchar_t* category = L"Work")
   {
     host.m_Month = wxDateTime(1, wxDateTime::Mar, 2026);
+    CConfig::Current()->m_IncludedCategories.Set(frame->GetSkinName(), frame->m_Name, category);
     AddElements(skin);
     frame->m_SkinSize = window;
     auto made = std::make_unique<CItemCalendar>(&skin, frame.get());
@@ -304,12 +314,32 @@ void WeekFrame(benchmark::State& state)
   state.counters["boxes"] = static_cast<double>(Boxes(*week.schedule));
 }
 
+// The most lanes a week row of the calendar needs.
+int Lanes(CItemCalendar& calendar)
+{
+  int lanes = 0;
+  wxDateTime day = calendar.GetFirstDrawnDate();
+  for (int row = 0; row < 6; ++row)
+  {
+    CEventPositionArray positions;
+    for (int d = 0; d < 7; ++d, day += wxDateSpan::Days(1)) calendar.GatherEvents(day, &positions);
+    lanes = std::max(lanes, CItemSchedule::CheckEventOverlap(positions, true));
+  }
+  return lanes;
+}
+
+void Count(benchmark::State& state, BoxCalendar& large)
+{
+  state.counters["boxes"] = static_cast<double>(large.calendar->m_EventBoxes.size());
+  state.counters["lanes"] = Lanes(*large.calendar);
+}
+
 void CalendarLayout(benchmark::State& state)
 {
   Loaded();
   BoxCalendar large;
   for (auto _ : state) large.calendar->Initialize(large.window);
-  state.counters["boxes"] = static_cast<double>(large.calendar->m_EventBoxes.size());
+  Count(state, large);
 }
 
 void CalendarDraw(benchmark::State& state)
@@ -327,10 +357,8 @@ void CalendarDraw(benchmark::State& state)
   }
 }
 
-void CalendarFrame(benchmark::State& state)
+void Frames(benchmark::State& state, BoxCalendar& large)
 {
-  Loaded();
-  BoxCalendar large;
   wxImage image;
   for (auto _ : state)
   {
@@ -340,7 +368,21 @@ void CalendarFrame(benchmark::State& state)
     large.calendar->Initialize(large.window);
     large.Draw(image);
   }
-  state.counters["boxes"] = static_cast<double>(large.calendar->m_EventBoxes.size());
+  Count(state, large);
+}
+
+void CalendarFrame(benchmark::State& state)
+{
+  Loaded();
+  BoxCalendar large;
+  Frames(state, large);
+}
+
+void CalendarAllFrame(benchmark::State& state)
+{
+  Loaded();
+  BoxCalendar large(L"");
+  Frames(state, large);
 }
 }  // namespace
 
@@ -350,6 +392,7 @@ BENCHMARK(WeekFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalendarLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalendarDraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalendarFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(CalendarAllFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

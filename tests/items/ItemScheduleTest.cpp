@@ -464,6 +464,38 @@ TEST_F(ItemSchedule, BoxesLandWhereTheirTimesAre)
   EXPECT_EQ(std::vector<wxRect>{wxRect(150, 0, 150, 20)}, trip);
 }
 
+// The boxes of a layout are copies of the template as it is then: a
+// template replaced since the last layout (other coordinates, another
+// image) shapes the next layout's boxes exactly as in a schedule laid out
+// with it from the start.
+TEST_F(ItemSchedule, ATemplateReplacedBetweenLayoutsShapesTheNextBoxes)
+{
+  auto inset = [this]() {
+    auto box = Filling(new CItemScheduleEvent(&m_Skin, m_Window.get()), L"inset");
+    box->Set(L"x1", L"3");
+    box->Set(L"y2", L"-2");
+    static_cast<CItemScheduleEvent*>(box.get())->m_Element = L"other";
+    return box;
+  };
+  auto shapes = [this](CItemSchedule& schedule) {
+    std::vector<std::pair<wxRect, wxString>> found;
+    for (const char* summary : {"Dentist", "First", "Second", "Night", "Short"})
+      for (CItemScheduleEvent* box : Boxes(*schedule.m_GridGroup, summary))
+        found.emplace_back(box->m_Rect, box->m_Element);
+    return found;
+  };
+  LayOut(Make());
+  m_Schedule->SetItems(SCHEDULE_EVENT, One(inset()));
+  const auto relaid = shapes(LayOut());
+  Make();
+  m_Schedule->SetItems(SCHEDULE_EVENT, One(inset()));
+  const auto expected = shapes(LayOut());
+  ASSERT_EQ(6u, expected.size());
+  EXPECT_EQ(expected, relaid);
+  for (const auto& box : relaid)
+    EXPECT_EQ("other", box.second);
+}
+
 TEST_F(ItemSchedule, LinkButtonOnlyOnBoxesTallEnough)
 {
   CItemSchedule& schedule = LayOut(Make());
