@@ -220,6 +220,7 @@ CElementFont::Measures& CElementFont::CurrentMeasures()
       m_Measures.sizes.size() >= c_MaxMeasures)
   {
     m_Measures.sizes.clear();
+    m_Measures.lines.clear();
     m_Measures.height = -1;
     m_Measures.font = *font;
     m_Measures.caseMode = m_CaseMode;
@@ -310,12 +311,35 @@ wxRect CElementFont::DrawText(CSkin* skin, wxString text, wxImage& target, const
   if (line.canvas.x < 1 || line.canvas.y < 1)
     return wxRect(0, 0, 0, 0);
 
-  if (CanDrawAlphaText() && blur == 0)
-    DrawDirect(line);
+  const bool direct = CanDrawAlphaText() && blur == 0;
+  // Everything the drawn line depends on; the font itself is the one the
+  // measures hold (they start over when it changes), so only what a link
+  // state adds to it is named.
+  wxString key;
+  key.reserve(line.text.length() + 64);
+  const auto rgba = [](const wxColour& colour) { return colour.IsOk() ? colour.GetRGBA() : 0u; };
+  key << line.text << L'\x1f' << rgba(line.textColour) << L',' << rgba(line.effectColour) << L','
+      << static_cast<int>(line.effect) << L',' << blur << L',' << ox << L',' << oy << L','
+      << (line.strikethrough ? 1 : 0) << (line.font.GetUnderlined() ? 1 : 0) << (direct ? 1 : 0) << L','
+      << line.canvas.x << L'x' << line.canvas.y << L',' << line.origin.x << L',' << line.origin.y;
+  // CalculateTextSize above has made the measures current for this font.
+  Measures& measures = m_Measures;
+  const size_t c_MaxLines = 1024;
+  auto drawnBefore = measures.lines.find(key);
+  if (drawnBefore != measures.lines.end())
+    line.image = drawnBefore->second;
   else
-    DrawMasked(line);
-  if (!line.image.IsOk())
-    return wxRect(0, 0, 0, 0);
+  {
+    if (direct)
+      DrawDirect(line);
+    else
+      DrawMasked(line);
+    if (!line.image.IsOk())
+      return wxRect(0, 0, 0, 0);
+    if (measures.lines.size() >= c_MaxLines)
+      measures.lines.clear();
+    measures.lines.emplace(key, line.image);
+  }
 
   const wxPoint at = CItem::AlignCoords(item->align, rect, line.size) - line.origin;
   const wxRect drawn(at, line.canvas);

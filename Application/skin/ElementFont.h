@@ -74,6 +74,10 @@ class CElementFont : public CElement, public IElementTextable
     int caseMode = CASE_UNCHANGED;
     int height = -1;  // -1: not measured
     std::unordered_map<wxString, wxSize, wxStringHash, wxStringEqual> sizes;
+    // Drawn lines by text, colours, effect, canvas and drawing road: a
+    // redraw draws the same summaries of repeating events again and again,
+    // and laying text out is most of a busy window's drawing.
+    std::unordered_map<wxString, wxImage, wxStringHash, wxStringEqual> lines;
   };
   // The measures of the current font and case mode, emptied when either
   // changed, or when they grew past their limit.

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -292,6 +294,67 @@ TEST(ElementFontTest, ChangedFontMeasuresAgain)
     EXPECT_EQ(expected, font.CalculateTextSize(text, nullptr));
     EXPECT_EQ(fresh.GetHeight(), font.GetHeight());
   }
+}
+
+// Drawn lines are remembered too: a second draw after any change of what
+// the line looks like must draw it anew, exactly as a font that never drew
+// the old line does.
+TEST(ElementFontTest, ChangedLookDrawsTheLineAgain)
+{
+  struct Row
+  {
+    const char* name;
+    void (*change)(CElementFont& font, AppearanceItem& item, eLinkState& state, wxRect& rect);
+  };
+  const Row rows[] = {
+      {"size", [](CElementFont& font, AppearanceItem&, eLinkState&, wxRect&) { font.Set(L"size", L"30"); }},
+      {"font changed in place",
+       [](CElementFont& font, AppearanceItem&, eLinkState&, wxRect&) { font.GetFont()->SetWeight(wxFONTWEIGHT_BOLD); }},
+      {"case", [](CElementFont& font, AppearanceItem&, eLinkState&, wxRect&) { font.m_CaseMode = CElementFont::CASE_UPPER; }},
+      {"text colour", [](CElementFont&, AppearanceItem& item, eLinkState&, wxRect&) { item.color = L"0,200,0,255"; }},
+      {"text alpha", [](CElementFont&, AppearanceItem& item, eLinkState&, wxRect&) { item.color = L"0,0,255,100"; }},
+      {"effect", [](CElementFont&, AppearanceItem& item, eLinkState&, wxRect&) { item.effect = EFFECT_SHADOW; }},
+      {"effect offset",
+       [](CElementFont&, AppearanceItem& item, eLinkState&, wxRect&) {
+         item.effect = EFFECT_SHADOW;
+         item.effectOffsetX = 3;
+       }},
+      {"link hovered", [](CElementFont&, AppearanceItem&, eLinkState& state, wxRect&) { state = LINK_HOVER; }},
+      {"strikethrough", [](CElementFont& font, AppearanceItem&, eLinkState&, wxRect&) { font.m_Strikethrough = true; }},
+      {"clip rectangle", [](CElementFont&, AppearanceItem&, eLinkState&, wxRect& rect) { rect.height = 9; }},
+  };
+  const wxString text = L"drawn mill";
+  for (const bool direct : {true, false})
+    for (const Row& row : rows)
+    {
+      SCOPED_TRACE(std::string(row.name) + (direct ? " direct" : " masked"));
+      CTestFont font(direct);
+      AppearanceItem item = Look(EFFECT_NORMAL);
+      item.linkColor = L"200,0,200,255";
+      eLinkState state = LINK_NONE;
+      wxRect rect(0, 0, 160, 40);
+      wxImage first = TransparentImage(160, 40);
+      font.DrawText(nullptr, text, first, rect, &item, state, true);
+
+      row.change(font, item, state, rect);
+      wxImage again = TransparentImage(160, 40);
+      font.DrawText(nullptr, text, again, rect, &item, state, true);
+      CTestFont fresh(direct);
+      AppearanceItem freshItem = Look(EFFECT_NORMAL);
+      freshItem.linkColor = L"200,0,200,255";
+      eLinkState freshState = LINK_NONE;
+      wxRect freshRect(0, 0, 160, 40);
+      row.change(fresh, freshItem, freshState, freshRect);
+      wxImage expected = TransparentImage(160, 40);
+      fresh.DrawText(nullptr, text, expected, freshRect, &freshItem, freshState, true);
+
+      const size_t bytes = 160 * 40;
+      EXPECT_NE(0, memcmp(first.GetData(), expected.GetData(), bytes * 3) |
+                       memcmp(first.GetAlpha(), expected.GetAlpha(), bytes))
+          << "the change must change the line";
+      EXPECT_EQ(0, memcmp(expected.GetData(), again.GetData(), bytes * 3));
+      EXPECT_EQ(0, memcmp(expected.GetAlpha(), again.GetAlpha(), bytes));
+    }
 }
 
 TEST(ElementFontTest, EffectsWidenTheMeasuredLine)
