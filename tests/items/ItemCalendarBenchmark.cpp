@@ -8,48 +8,25 @@
 //   DayTable      Initialize: the day table of the shown days
 //   Draw          the month drawn into a cleared image
 //   Frame         both, as a month change or a store change redraws
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
 #include <wx/image.h>
-#include <wx/init.h>
-#include <wx/log.h>
 
-#include "common/BenchCalendar.h"
-#include "config/Config.h"
-#include "handlers/HostServices.h"
-#include "handlers/iCalendarHandler.h"
+#include "common/BenchHarness.h"
 #include "items/ItemCalendar.h"
-#include "model/CalendarManager.h"
-#include "model/TimeConverter.h"
 #include "skin/ElementFont.h"
-#include "util/Clock.h"
 #include "windows/SkinItemsSupport.h"
 
 namespace
 {
 using namespace skin_items_test;
-
-class CBenchHost : public CHostServices
-{
- public:
-  bool Post(eRequest, const wxString&, int, long) override { return true; }
-  CCalendarManager* GetCalendarManager() override { return &m_Store; }
-  CCategoryManager* GetCategoryManager() override { return nullptr; }
-  wxString Authenticate(const wxString&, const wxString&, const wxString&) override { return wxString(); }
-  wxString ChooseFile(wxWindow*, long, const wchar_t*) override { return wxString(); }
-  long long GetStartTime() override { return 0; }
-
-  CCalendarManager m_Store;
-};
+using bench_harness::Blank;
+using bench_harness::Loaded;
 
 // The window's calendar: 316 x 246 under a 20-pixel weekday row, beside
 // 28-pixel week numbers, other-month days shown, fonts for every part and
@@ -128,49 +105,11 @@ struct LargeCalendar
   }
 };
 
-std::string WriteCalendar()
-{
-  char name[] = "/tmp/plumetra-bench-XXXXXX.ics";
-  const int fd = mkstemps(name, 4);
-  if (fd < 0)
-    return std::string();
-  close(fd);
-  std::ofstream(name, std::ios::binary) << bench_calendar::CalendarText();
-  return name;
-}
-
-CBenchHost& Loaded()
-{
-  static CBenchHost* host = [] {
-    CTimeConverter::Initialize();
-    auto* made = new CBenchHost;
-    CHostServices::Install(made);
-    const std::string path = WriteCalendar();
-    // The items keep pointing at their handler: it stays for the run.
-    auto* handler = new CiCalendarHandler(nullptr, L"bench", L"iCalendar Format");
-    handler->m_FileName = wxString::FromUTF8(path.c_str());
-    handler->Read();
-    bool allWritten = true;
-    made->m_Store.FlushComponents(allWritten);
-    std::remove(path.c_str());
-    return made;
-  }();
-  return *host;
-}
-
 size_t Marked(const CItemCalendar& calendar)
 {
   size_t entries = 0;
   for (const auto& day : calendar.m_DayComponents) entries += day.second ? day.second->GetCount() : 0;
   return entries;
-}
-
-wxImage Blank(const wxSize& size)
-{
-  wxImage image(size);
-  image.InitAlpha();
-  memset(image.GetAlpha(), 0, static_cast<size_t>(size.x) * size.y);
-  return image;
 }
 
 void DayTable(benchmark::State& state)
@@ -217,28 +156,4 @@ BENCHMARK(DayTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(Draw)->Unit(benchmark::kMillisecond);
 BENCHMARK(Frame)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-  // The view is the one of a user in Berlin, on a day of the shown month.
-  setenv("TZ", "Europe/Berlin", 0);
-  tzset();
-  wxApp::SetInstance(new wxApp);
-  if (!wxEntryStart(argc, argv))
-    return 1;
-  wxInitAllImageHandlers();
-  delete wxLog::SetActiveTarget(new wxLogStderr);
-  // Every setting at its default, in a home of its own.
-  char home[] = "/tmp/plumetra-bench-home-XXXXXX";
-  if (mkdtemp(home))
-    setenv("HOME", home, 1);
-  auto config = std::make_unique<CConfig>(false);
-  CConfig::SetCurrent(config.get());
-  CClock::Set(wxDateTime(17, wxDateTime::Mar, 2026, 12, 0, 0));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  CConfig::SetCurrent(nullptr);
-  config.reset();
-  wxEntryCleanup();
-  return 0;
-}
+int main(int argc, char** argv) { return bench_harness::Run(argc, argv); }

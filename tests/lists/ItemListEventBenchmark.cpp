@@ -9,31 +9,19 @@
 //   Frame/6    today and six days (the default range), rebuilt and drawn
 //   Frame/30   today and thirty days
 //   Build/n    the same rebuilds and layouts without drawing
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
 #include <wx/image.h>
-#include <wx/init.h>
-#include <wx/log.h>
 
-#include "common/BenchCalendar.h"
-#include "config/Config.h"
-#include "handlers/HostServices.h"
-#include "handlers/iCalendarHandler.h"
+#include "common/BenchHarness.h"
 #include "lists/ItemListEvent.h"
-#include "model/CalendarManager.h"
-#include "model/TimeConverter.h"
 #include "skin/ElementFont.h"
 #include "skin/ElementSolid.h"
-#include "util/Clock.h"
 #include "windows/ItemGroupItem.h"
 #include "windows/ItemImage.h"
 #include "windows/SkinItemsSupport.h"
@@ -41,19 +29,8 @@
 namespace
 {
 using namespace skin_items_test;
-
-class CBenchHost : public CHostServices
-{
- public:
-  bool Post(eRequest, const wxString&, int, long) override { return true; }
-  CCalendarManager* GetCalendarManager() override { return &m_Store; }
-  CCategoryManager* GetCategoryManager() override { return nullptr; }
-  wxString Authenticate(const wxString&, const wxString&, const wxString&) override { return wxString(); }
-  wxString ChooseFile(wxWindow*, long, const wchar_t*) override { return wxString(); }
-  long long GetStartTime() override { return 0; }
-
-  CCalendarManager m_Store;
-};
+using bench_harness::Blank;
+using bench_harness::Loaded;
 
 // The default skins' event list window, 250 x 230: real fonts for headers
 // and rows, a one-pixel separator. Rows past its bottom are laid out but
@@ -107,44 +84,6 @@ struct EventListWindow
   }
 };
 
-std::string WriteCalendar()
-{
-  char name[] = "/tmp/plumetra-bench-XXXXXX.ics";
-  const int fd = mkstemps(name, 4);
-  if (fd < 0)
-    return std::string();
-  close(fd);
-  std::ofstream(name, std::ios::binary) << bench_calendar::CalendarText();
-  return name;
-}
-
-CBenchHost& Loaded()
-{
-  static CBenchHost* host = [] {
-    CTimeConverter::Initialize();
-    auto* made = new CBenchHost;
-    CHostServices::Install(made);
-    const std::string path = WriteCalendar();
-    // The items keep pointing at their handler: it stays for the run.
-    auto* handler = new CiCalendarHandler(nullptr, L"bench", L"iCalendar Format");
-    handler->m_FileName = wxString::FromUTF8(path.c_str());
-    handler->Read();
-    bool allWritten = true;
-    made->m_Store.FlushComponents(allWritten);
-    std::remove(path.c_str());
-    return made;
-  }();
-  return *host;
-}
-
-wxImage Blank(const wxSize& size)
-{
-  wxImage image(size);
-  image.InitAlpha();
-  memset(image.GetAlpha(), 0, static_cast<size_t>(size.x) * size.y);
-  return image;
-}
-
 void Frame(benchmark::State& state)
 {
   Loaded();
@@ -187,29 +126,4 @@ void Build(benchmark::State& state)
 BENCHMARK(Frame)->Arg(6)->Arg(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(Build)->Arg(6)->Arg(30)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-  // The view is the one of a user in Berlin, in the calendar's busy year.
-  setenv("TZ", "Europe/Berlin", 0);
-  tzset();
-  wxApp::SetInstance(new wxApp);
-  if (!wxEntryStart(argc, argv))
-    return 1;
-  wxInitAllImageHandlers();
-  // What the run logs goes to the terminal, not into a message box at exit.
-  delete wxLog::SetActiveTarget(new wxLogStderr);
-  // Every setting at its default, in a home of its own.
-  char home[] = "/tmp/plumetra-bench-home-XXXXXX";
-  if (mkdtemp(home))
-    setenv("HOME", home, 1);
-  auto config = std::make_unique<CConfig>(false);
-  CConfig::SetCurrent(config.get());
-  CClock::Set(wxDateTime(17, wxDateTime::Mar, 2026, 12, 0, 0));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  CConfig::SetCurrent(nullptr);
-  config.reset();
-  wxEntryCleanup();
-  return 0;
-}
+int main(int argc, char** argv) { return bench_harness::Run(argc, argv); }

@@ -1,0 +1,109 @@
+// What the window benchmarks share: a host whose store holds the benchmark
+// calendar (read once per run through the local calendar kind, as the
+// program reads a file), a blank window image, and a main that starts the
+// toolkit with every setting at its default, the clock pinned to a day of
+// the calendar's busy month in Berlin, and the log on the terminal.
+#pragma once
+
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include "common/BenchCalendar.h"
+#include "config/Config.h"
+#include "handlers/HostServices.h"
+#include "handlers/iCalendarHandler.h"
+#include "model/CalendarManager.h"
+#include "model/TimeConverter.h"
+#include "util/Clock.h"
+
+namespace bench_harness
+{
+class CBenchHost : public CHostServices
+{
+ public:
+  bool Post(eRequest, const wxString&, int, long) override { return true; }
+  CCalendarManager* GetCalendarManager() override { return &m_Store; }
+  CCategoryManager* GetCategoryManager() override { return nullptr; }
+  wxString Authenticate(const wxString&, const wxString&, const wxString&) override { return wxString(); }
+  wxString ChooseFile(wxWindow*, long, const wchar_t*) override { return wxString(); }
+  long long GetStartTime() override { return 0; }
+
+  CCalendarManager m_Store;
+};
+
+// The installed host with `text` read into its store; the first call of a
+// run decides the text, later calls return the same host.
+inline CBenchHost& Loaded(const std::string& text = bench_calendar::CalendarText())
+{
+  static CBenchHost* host = [&text] {
+    CTimeConverter::Initialize();
+    auto* made = new CBenchHost;
+    CHostServices::Install(made);
+    char name[] = "/tmp/plumetra-bench-XXXXXX.ics";
+    const int fd = mkstemps(name, 4);
+    if (fd >= 0)
+    {
+      close(fd);
+      std::ofstream(name, std::ios::binary) << text;
+    }
+    // The items keep pointing at their handler: it stays for the run.
+    auto* handler = new CiCalendarHandler(nullptr, L"bench", L"iCalendar Format");
+    handler->m_FileName = wxString::FromUTF8(name);
+    handler->Read();
+    bool allWritten = true;
+    made->m_Store.FlushComponents(allWritten);
+    std::remove(name);
+    return made;
+  }();
+  return *host;
+}
+
+// A window image of `size`, wholly transparent.
+inline wxImage Blank(const wxSize& size)
+{
+  wxImage image(size);
+  image.InitAlpha();
+  memset(image.GetAlpha(), 0, static_cast<size_t>(size.x) * size.y);
+  return image;
+}
+
+// The benchmarks' main: the view of a user in Berlin on 17 March 2026.
+inline int Run(int argc, char** argv)
+{
+  setenv("TZ", "Europe/Berlin", 0);
+  tzset();
+  wxApp::SetInstance(new wxApp);
+  if (!wxEntryStart(argc, argv))
+    return 1;
+  wxInitAllImageHandlers();
+  // What the run logs goes to the terminal, not into a message box at exit.
+  delete wxLog::SetActiveTarget(new wxLogStderr);
+  // Every setting at its default, in a home of its own.
+  char home[] = "/tmp/plumetra-bench-home-XXXXXX";
+  if (mkdtemp(home))
+    setenv("HOME", home, 1);
+  auto config = std::make_unique<CConfig>(false);
+  CConfig::SetCurrent(config.get());
+  CClock::Set(wxDateTime(17, wxDateTime::Mar, 2026, 12, 0, 0));
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  CConfig::SetCurrent(nullptr);
+  config.reset();
+  wxEntryCleanup();
+  return 0;
+}
+}  // namespace bench_harness
