@@ -22,8 +22,8 @@
 #include <wx/log.h>
 
 #include "common/BenchCalendar.h"
+#include "common/StoreHost.h"
 #include "config/Config.h"
-#include "handlers/HostServices.h"
 #include "handlers/iCalendarHandler.h"
 #include "model/CalendarManager.h"
 #include "model/TimeConverter.h"
@@ -31,18 +31,8 @@
 
 namespace bench_harness
 {
-class CBenchHost : public CHostServices
-{
- public:
-  bool Post(eRequest, const wxString&, int, long) override { return true; }
-  CCalendarManager* GetCalendarManager() override { return &m_Store; }
-  CCategoryManager* GetCategoryManager() override { return nullptr; }
-  wxString Authenticate(const wxString&, const wxString&, const wxString&) override { return wxString(); }
-  wxString ChooseFile(wxWindow*, long, const wchar_t*) override { return wxString(); }
-  long long GetStartTime() override { return 0; }
-
-  CCalendarManager m_Store;
-};
+// The host the benchmarks install.
+using CBenchHost = CStoreHost;
 
 // The installed host with `text` read into its store; the first call of a
 // run decides the text, later calls return the same host.

@@ -16,6 +16,7 @@
 
 #include <libical/ical.h>
 
+#include "common/StoreHost.h"
 #include "common/TestSeams.h"
 #include "handlers/HostServices.h"
 #include "handlers/iCalendarHandler.h"
@@ -30,19 +31,6 @@ namespace
 {
 using skin_items_test::CItemsSkin;
 using skin_items_test::CRecordingHost;
-
-class CStoreHost : public CHostServices
-{
- public:
-  bool Post(eRequest, const wxString&, int, long) override { return true; }
-  CCalendarManager* GetCalendarManager() override { return &m_Store; }
-  CCategoryManager* GetCategoryManager() override { return nullptr; }
-  wxString Authenticate(const wxString&, const wxString&, const wxString&) override { return wxString(); }
-  wxString ChooseFile(wxWindow*, long, const wchar_t*) override { return wxString(); }
-  long long GetStartTime() override { return 0; }
-
-  CCalendarManager m_Store;
-};
 
 const char c_Calendar[] =
     "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Elsewhere//Test//EN\r\n"

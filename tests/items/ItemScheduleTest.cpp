@@ -16,6 +16,7 @@
 #include <libical/ical.h>
 
 #include "common/IcalText.h"
+#include "common/StoreHost.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
 #include "handlers/HostServices.h"
@@ -38,19 +39,6 @@ using item_test::CFillItem;
 using skin_items_test::CItemsSkin;
 using skin_items_test::CRecordingHost;
 using skin_items_test::Mouse;
-
-class CStoreHost : public CHostServices
-{
- public:
-  bool Post(eRequest, const wxString&, int, long) override { return true; }
-  CCalendarManager* GetCalendarManager() override { return &m_Store; }
-  CCategoryManager* GetCategoryManager() override { return nullptr; }
-  wxString Authenticate(const wxString&, const wxString&, const wxString&) override { return wxString(); }
-  wxString ChooseFile(wxWindow*, long, const wchar_t*) override { return wxString(); }
-  long long GetStartTime() override { return 0; }
-
-  CCalendarManager m_Store;
-};
 
 // Records the editors it is asked to open and keeps the menu context.
 class CEditorHost : public CRecordingHost

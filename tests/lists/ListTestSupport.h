@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/StoreHost.h"
 #include "handlers/HostServices.h"
 #include "handlers/iCalendarHandler.h"
 #include "lists/ItemListEvent.h"
@@ -30,7 +31,7 @@
 namespace list_test
 {
 // Installs a store of its own for its lifetime.
-class CStoreServices : public CHostServices
+class CStoreServices : public CStoreHost
 {
  public:
   CStoreServices() : m_Previous(Install(this)) {}
@@ -41,15 +42,6 @@ class CStoreServices : public CHostServices
   }
   CStoreServices(const CStoreServices&) = delete;
   CStoreServices& operator=(const CStoreServices&) = delete;
-
-  bool Post(eRequest, const wxString&, int, long) override { return true; }
-  CCalendarManager* GetCalendarManager() override { return &m_Store; }
-  CCategoryManager* GetCategoryManager() override { return nullptr; }
-  wxString Authenticate(const wxString&, const wxString&, const wxString&) override { return wxString(); }
-  wxString ChooseFile(wxWindow*, long, const wchar_t*) override { return wxString(); }
-  long long GetStartTime() override { return 0; }
-
-  CCalendarManager m_Store;
 
  private:
   CHostServices* m_Previous;
