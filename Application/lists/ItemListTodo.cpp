@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cwctype>
 #include <algorithm>
+#include <string>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -1229,8 +1230,14 @@ void CItemListTodo::NumberFurtherListings()
 
 wxString CItemListTodo::ListingKey(const wxString& uid, int ordinal)
 {
-  // No UID holds a line break.
-  return wxString::Format(L"%s\n%i", uid, ordinal);
+  // No UID holds a line break. Built by hand: a shared task's listings ask
+  // for one each per build.
+  wxString key;
+  key.reserve(uid.length() + 4);
+  key += uid;
+  key += L'\n';
+  key += std::to_wstring(ordinal);
+  return key;
 }
 
 // ---- Drawing ----
