@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <typeinfo>
 
 #include <wx/translation.h>
 
@@ -59,6 +60,32 @@ wxRect Unite(const wxRect& total, const wxRect& part)
     return part;
   return total.Union(part);
 }
+
+// What making a plain row leaves behind: its coordinates evaluated and its
+// sizes derived, before any layout.
+struct MadeRow
+{
+  int values[CItem::COORD_COUNT];
+  int offsets[CItem::COORD_COUNT];
+  unsigned char given, relative, originBits, solved;
+
+  explicit MadeRow(const CItem& row)
+      : given(row.m_Given), relative(row.m_Relative), originBits(row.m_OriginBits), solved(row.m_Solved)
+  {
+    std::copy(std::begin(row.m_Values), std::end(row.m_Values), values);
+    std::copy(std::begin(row.m_Offsets), std::end(row.m_Offsets), offsets);
+  }
+
+  void CopyTo(CItem& row) const
+  {
+    std::copy(std::begin(values), std::end(values), row.m_Values);
+    std::copy(std::begin(offsets), std::end(offsets), row.m_Offsets);
+    row.m_Given = given;
+    row.m_Relative = relative;
+    row.m_OriginBits = originBits;
+    row.m_Solved = solved;
+  }
+};
 }  // namespace
 
 CCalendarManager* CItemList::GetCalendars()
@@ -114,12 +141,18 @@ void CItemList::Create(bool reload)
   int previousLevel = 0;
   const CItemGroupItem* dated = nullptr;
   bool lastSet = false;
+  // A plain row's coordinates are the same few texts for every row: each
+  // is evaluated once per build, by the first row that has it, and copied to
+  // the others (by the shift of x1 and whether the row is the first).
+  std::unordered_map<long long, MadeRow> made;
+  bool lastCopied = false;
   for (size_t i = 0; i < m_Groups.size(); ++i)
   {
     CItemGroupItem& row = *m_Groups[i];
     // Each row hangs below the one before; x1 moves by the change of
     // nesting, so the indent accumulates along the chain.
-    row.m_Coordinates[COORD_X1] = RelativeX((row.m_Depth - previousLevel) * m_Indent);
+    const int shift = (row.m_Depth - previousLevel) * m_Indent;
+    row.m_Coordinates[COORD_X1] = RelativeX(shift);
     previousLevel = row.m_Depth;
     row.m_Coordinates[COORD_Y1] = L"0r";
     row.m_Coordinates[COORD_X2] = L"0r";
@@ -137,10 +170,28 @@ void CItemList::Create(bool reload)
     lastSet = m_Window && !row.m_Children.empty();
     if (lastSet)
       SetRowSubstitutes(*m_Window, row, i, dated);
+    // Only a bare visible row makes nothing but its own coordinates; its
+    // texts hold no substitute, so they evaluate alike for every such row.
+    const bool plain = row.m_Visible && row.m_Children.empty() && !row.m_Separator &&
+                       typeid(row) == typeid(CItemGroupItem);
+    const long long key = static_cast<long long>(shift) * 2 + (i == 0 ? 1 : 0);
+    const auto known = plain ? made.find(key) : made.end();
+    lastCopied = known != made.end();
+    if (lastCopied)
+    {
+      known->second.CopyTo(row);
+      continue;
+    }
     row.Create(reload);
     row.CalculateWidth();
     row.CalculateHeight();
+    if (plain)
+      made.emplace(key, MadeRow(row));
   }
+  // Making an item names it to the window for the actions made next; a
+  // copied last row did not.
+  if (m_Window && lastCopied)
+    m_Window->SetSubstitute(L"#ID#", m_Groups.back()->m_ID);
   // The window is left with the last row's values, as items after the list
   // have always seen them.
   if (m_Window && !lastSet && !m_Groups.empty())

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cwctype>
 #include <algorithm>
+#include <string>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -424,6 +425,8 @@ int SortSortableTodoItem(const SortableTodoItem* a, const SortableTodoItem* b)
 CItemListTodo::CItemListTodo(CSkin* skin, CWindowContainer* window) : CItemList(skin, window)
 {
   m_GroupItems.resize(ROW_KIND_COUNT);
+  // Headers have no GUID: kept, they keep their fitted text between builds.
+  m_KeepSpareRows = true;
 }
 
 CItemListTodo::CItemListTodo(const CItemListTodo* other) : CItemList(other)
@@ -1098,10 +1101,11 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::ChooseRow(SortableTodoItem* recor
   const wxString key = ordinal ? ListingKey(record->m_Uid, ordinal) : record->m_Uid;
   const auto attempt = [&](unsigned long kind) {
     std::unique_ptr<CItemGroupItem> row;
+    // Dressed by FillGroupItemData, which replaces the kind's looks anyway.
     if (m_GroupItems[kind + variant])
-      row = CreateGroupItem(kind + variant, key);
+      row = CreateGroupItem(kind + variant, key, false);
     if (!row)
-      row = CreateGroupItem(kind, key);
+      row = CreateGroupItem(kind, key, false);
     return row;
   };
 
@@ -1169,7 +1173,9 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
   {
     extra = CAppearanceContainer::CombineAppearances(&borrowed, nullptr, -1);
   }
-  CAppearanceItemArray own = Borrow(row->m_Appearance);
+  // The kind's own looks, not the row's: a re-used row still wears the
+  // looks of its last build.
+  CAppearanceItemArray own = m_Appearances.GetAppearances(row->m_Kind);
   CAppearanceItemArray added = Borrow(extra);
   row->SetAppearance(CAppearanceContainer::CombineAppearances(&own, &added, -1));
 
@@ -1224,8 +1230,14 @@ void CItemListTodo::NumberFurtherListings()
 
 wxString CItemListTodo::ListingKey(const wxString& uid, int ordinal)
 {
-  // No UID holds a line break.
-  return wxString::Format(L"%s\n%i", uid, ordinal);
+  // No UID holds a line break. Built by hand: a shared task's listings ask
+  // for one each per build.
+  wxString key;
+  key.reserve(uid.length() + 4);
+  key += uid;
+  key += L'\n';
+  key += std::to_wstring(ordinal);
+  return key;
 }
 
 // ---- Drawing ----

@@ -10,19 +10,45 @@
 
 namespace
 {
-bool InAnniversaryCategory(CalendarComponent* record)
+// The anniversary categories, lower-cased, as the setting held them last
+// time: a list asks for every row. Read again when the setting changes; the
+// translations are looked up each time, as the catalogue may change.
+struct AnniversaryNames
 {
+  bool read = false;
+  wxString list;
+  wxArrayString given;  // as written
+  wxArrayString names;  // lower-cased
+};
+
+const AnniversaryNames& CurrentAnniversaryNames()
+{
+  thread_local AnniversaryNames cached;
   const CConfig* config = CConfig::Current();
   const wxString list = config ? config->m_AddYearsCategoryList.m_Value : wxString();
-  wxArrayString names;
-  wxArrayString translated;
+  if (cached.read && cached.list == list)
+    return cached;
+  cached = AnniversaryNames();
   for (const wxString& name : CUtil::ParseStrings(list, L";"))
   {
-    names.Add(name.Lower());
-    translated.Add(wxGetTranslation(name).Lower());
+    cached.given.Add(name);
+    cached.names.Add(name.Lower());
   }
+  cached.read = true;
+  cached.list = list;
+  return cached;
+}
+
+bool InAnniversaryCategory(CalendarComponent* record)
+{
+  const AnniversaryNames& known = CurrentAnniversaryNames();
+  const wxArrayString& names = known.names;
   wxArrayString categories;
   CUtil::GetAllProperties(record->m_Component.get(), ICAL_CATEGORIES_PROPERTY, categories);
+  wxArrayString translated;
+  if (!categories.empty())
+    for (const wxString& name : known.given)
+      translated.Add(wxGetTranslation(name).Lower());
   for (const wxString& category : categories)
   {
     const wxString lower = category.Lower();

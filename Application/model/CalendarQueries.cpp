@@ -2,6 +2,8 @@
 #include "model/CalendarManager.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -249,6 +251,42 @@ int CCalendarManager::SortByStartTime(CalendarComponent** a, CalendarComponent**
   return CompareKeys(KeyOf(*a), Repeats(*a), KeyOf(*b), Repeats(*b));
 }
 
+namespace
+{
+// Whether a category may name the hidden one, read in place: with no
+// category filter a list asks only that of every component. Unsure answers
+// (a value that is not plain text, or bytes past ASCII when the hidden
+// name's translation has some) say yes, for the full reading to decide.
+bool HasHiddenCategory(icalcomponent* component)
+{
+  icalproperty* property = icalcomponent_get_first_property(component, ICAL_CATEGORIES_PROPERTY);
+  if (!property)
+    return false;
+  const wxString hidden = wxGetTranslation(L"<Hidden>");
+  const std::string translated = hidden.utf8_string();
+  const bool wide = std::any_of(translated.begin(), translated.end(),
+                                [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  for (; property; property = icalcomponent_get_next_property(component, ICAL_CATEGORIES_PROPERTY))
+  {
+    icalvalue* value = icalproperty_get_value(property);
+    if (!value)
+      continue;
+    if (icalvalue_isa(value) != ICAL_TEXT_VALUE)
+      return true;
+    const char* text = icalvalue_get_text(value);
+    if (!text)
+      continue;
+    if (std::strcmp(text, "<Hidden>") == 0 || translated == text)
+      return true;
+    if (wide)
+      for (const char* c = text; *c; ++c)
+        if (static_cast<unsigned char>(*c) >= 0x80)
+          return true;
+  }
+  return false;
+}
+}  // namespace
+
 bool CCalendarManager::CheckFilter(ComponentFilter* filter, CalendarComponent* record)
 {
   if (!record || !record->m_Component)
@@ -265,6 +303,9 @@ bool CCalendarManager::CheckFilter(ComponentFilter* filter, CalendarComponent* r
     if (!PassesCalendars(*filter, calendars))
       return false;
   }
+  if (filter->m_IncludedCategories.IsEmpty() && filter->m_ExcludedCategories.IsEmpty() &&
+      !HasHiddenCategory(component))
+    return true;
   wxArrayString all, categories;
   CUtil::GetAllProperties(component, ICAL_CATEGORIES_PROPERTY, all);
   for (const wxString& category : all)

@@ -345,7 +345,9 @@ COwnedAppearanceItems CAppearanceContainer::CreateCategoryAppearance(CalendarCom
                                                                      const wxString& window)
 {
   COwnedAppearanceItems result;
-  if (!component || !component->m_Component)
+  // A skin without category looks has nothing to find: a list asks for
+  // every row.
+  if (!component || !component->m_Component || m_Names.empty())
     return result;
 
   const int mode = CConfig::Current() ? CConfig::Current()->m_VisualCategoryMode.m_Value : 0;

@@ -460,6 +460,103 @@ TEST_F(TodoList, AChangedTaskIsListedByItsNewValuesAtTheNextBuild)
   }
 }
 
+// Rows kept from the last build must come out as a list built afresh over
+// the changed tasks would make them: kind, text, nesting, looks and place.
+TEST_F(TodoList, RowsKeptFromTheLastBuildMatchAFreshBuild)
+{
+  Setting(&CConfig::m_TodoListShowDueTime, false);
+  const std::string tasks = Task("a@x", "Alpha", "CATEGORIES:Work\r\nPRIORITY:1\r\n") +
+                            Task("b@x", "Beta", "CATEGORIES:Work\r\n") +
+                            Task("c@x", "Gamma", "CATEGORIES:Work\r\nRELATED-TO:b@x\r\n") +
+                            Task("d@x", "Delta", "CATEGORIES:Home\r\n");
+  const struct
+  {
+    const char* name;
+    const char* uid;
+    icalproperty_kind kind;  // every property of the kind is replaced by the lines
+    std::vector<const char*> lines;
+  } cases[] = {
+      {"a new summary", "b@x", ICAL_SUMMARY_PROPERTY, {"SUMMARY:Beta, a good deal longer now"}},
+      {"completed", "d@x", ICAL_STATUS_PROPERTY, {"STATUS:COMPLETED"}},
+      {"no priority any more", "a@x", ICAL_PRIORITY_PROPERTY, {}},
+      {"a priority now", "d@x", ICAL_PRIORITY_PROPERTY, {"PRIORITY:2"}},
+      {"a sub-task one level deeper", "d@x", ICAL_RELATEDTO_PROPERTY, {"RELATED-TO:c@x"}},
+      {"a sub-task on top", "c@x", ICAL_RELATEDTO_PROPERTY, {}},
+      {"into another group", "a@x", ICAL_CATEGORIES_PROPERTY, {"CATEGORIES:Home"}},
+  };
+  struct Shown
+  {
+    std::string row;
+    wxRect rect;
+    size_t looks;
+    bool operator==(const Shown& other) const
+    {
+      return row == other.row && rect == other.rect && looks == other.looks;
+    }
+  };
+  const auto shown = [](const CTodoListWindow& window) {
+    std::vector<Shown> rows;
+    const std::vector<std::string> texts = window.Rows();
+    for (size_t i = 0; i < texts.size(); ++i)
+      rows.push_back({texts[i], window.m_List->m_Groups[i]->m_Rect, window.m_List->m_Groups[i]->m_Appearance.size()});
+    return rows;
+  };
+  const auto dressed = [](CTodoListWindow& window) {
+    window.AddSlot(CItemListTodo::ROW_COMPLETED);
+    window.m_List->Set(L"subtaskindent", L"16");
+    // A look of its own layer, added on top of any row's kind.
+    auto* high = new AppearanceItem();
+    high->element = L"font";
+    high->layer = 3;
+    high->padding = CUtil::ParseInts(L"7,1,7,1", L',');
+    window.m_List->m_Appearances.AddAppearanceItem(CItemListTodo::ROW_HIGH_PRIORITY, high);
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_Calendars.clear();
+    m_Store.m_Store.Clear(wxString(), false);
+    Calendar(tasks);
+    Sorting(TODO_SORT_CATEGORY, TODO_SORT_ALPHABETICAL);
+    CTodoListWindow kept({0, 1, 2}, true);
+    dressed(kept);
+    kept.Build();
+    const std::vector<Shown> before = shown(kept);
+
+    CalendarComponent* task = m_Store.m_Store.GetComponent(c.uid);
+    ASSERT_TRUE(task);
+    icalcomponent* ical = task->m_Component.get();
+    while (icalproperty* old = icalcomponent_get_first_property(ical, c.kind))
+    {
+      icalcomponent_remove_property(ical, old);
+      icalproperty_free(old);
+    }
+    for (const char* line : c.lines)
+      icalcomponent_add_property(ical, icalproperty_new_from_string(line));
+    task->m_Times.Reset();
+    kept.Build();
+
+    CTodoListWindow fresh({0, 1, 2}, true);
+    dressed(fresh);
+    fresh.Build();
+    const std::vector<Shown> after = shown(fresh);
+    EXPECT_FALSE(before == after) << "the change shows";
+    ASSERT_EQ(after.size(), shown(kept).size());
+    for (size_t i = 0; i < after.size(); ++i)
+    {
+      SCOPED_TRACE(after[i].row);
+      EXPECT_EQ(after[i].row, shown(kept)[i].row);
+      EXPECT_EQ(after[i].rect, shown(kept)[i].rect);
+      EXPECT_EQ(after[i].looks, shown(kept)[i].looks);
+    }
+    // Each level of nesting indents by the skin's step, whatever the rows
+    // above did.
+    for (const auto& row : kept.m_List->m_Groups)
+      if (!row->m_Separator)
+        EXPECT_EQ(16 * row->m_Depth, row->m_Rect.x) << row->m_Text;
+  }
+}
+
 TEST_F(TodoList, ManualPositionsComeFromPropertySettingsOrUid)
 {
   Calendar(Task("a@x", "Placed", "X-PLUMETRA-TASK-POSITION:12345\r\n") +

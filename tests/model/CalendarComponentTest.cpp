@@ -84,3 +84,33 @@ TEST(CalendarComponentAnniversary, TranslatedCategoryAndOrdinal)
   AnniversaryFixture visual("DTSTART;VALUE=DATE:19800315\r\n", L"Geburtstag");
   EXPECT_EQ("", Utf8(visual.record.GetYearsFromStart(Local(2015, 3, 15))));
 }
+
+// A list asks for every row; the categories it compares with must still be
+// the setting's of the moment.
+TEST(CalendarComponentAnniversary, AChangedCategorySettingIsSeen)
+{
+  CConfigValue<wxString>& setting = CConfig::Current()->m_AddYearsCategoryList;
+  const wxString kept = setting.m_Value;
+  CConfig::Current()->m_AddYearsForCategories.m_Value = 0;
+  AnniversaryFixture birthday("DTSTART;VALUE=DATE:19800315\r\nCATEGORIES:Birthday\r\n");
+  AnniversaryFixture work("DTSTART;VALUE=DATE:19800315\r\nCATEGORIES:Work\r\n");
+  const struct
+  {
+    const wchar_t* list;
+    const char* birthday;
+    const char* work;
+  } rows[] = {
+      {L"Birthday;Anniversary", " (35)", ""},
+      {L"work", "", " (35)"},
+      {L"", "", ""},
+      {L"Birthday;Work", " (35)", " (35)"},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(wxString(row.list).utf8_string());
+    setting.m_Value = row.list;
+    EXPECT_EQ(row.birthday, Utf8(birthday.record.GetYearsFromStart(Local(2015, 3, 15))));
+    EXPECT_EQ(row.work, Utf8(work.record.GetYearsFromStart(Local(2015, 3, 15))));
+  }
+  setting.m_Value = kept;
+}
