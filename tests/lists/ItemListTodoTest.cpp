@@ -552,8 +552,11 @@ TEST_F(TodoList, RowsKeptFromTheLastBuildMatchAFreshBuild)
     // Each level of nesting indents by the skin's step, whatever the rows
     // above did.
     for (const auto& row : kept.m_List->m_Groups)
-      if (!row->m_Separator)
-        EXPECT_EQ(16 * row->m_Depth, row->m_Rect.x) << row->m_Text;
+    {
+      if (row->m_Separator)
+        continue;
+      EXPECT_EQ(16 * row->m_Depth, row->m_Rect.x) << row->m_Text;
+    }
   }
 }
 
