@@ -10,31 +10,20 @@
 //   Frame    a rebuild of records and rows (rows re-used), layout and
 //            drawing, as a redraw of its window does; one frame is 16 ms
 //   Build    the same rebuild and layout without drawing
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
 #include <wx/image.h>
-#include <wx/init.h>
-#include <wx/log.h>
 
-#include "common/BenchCalendar.h"
+#include "common/BenchHarness.h"
 #include "config/Config.h"
-#include "handlers/HostServices.h"
-#include "handlers/iCalendarHandler.h"
 #include "lists/ItemListTodo.h"
-#include "model/CalendarManager.h"
-#include "model/TimeConverter.h"
 #include "skin/ElementFont.h"
 #include "skin/ElementSolid.h"
-#include "util/Clock.h"
 #include "windows/ItemGroupItem.h"
 #include "windows/ItemImage.h"
 #include "windows/SkinItemsSupport.h"
@@ -42,22 +31,10 @@
 namespace
 {
 using namespace skin_items_test;
+using bench_harness::Blank;
 
 const int c_OwnTasks = 2000;
 const char* const c_Categories[] = {"Work", "Home", "Errands", "Garden", "Travel", "Reading"};
-
-class CBenchHost : public CHostServices
-{
- public:
-  bool Post(eRequest, const wxString&, int, long) override { return true; }
-  CCalendarManager* GetCalendarManager() override { return &m_Store; }
-  CCategoryManager* GetCategoryManager() override { return nullptr; }
-  wxString Authenticate(const wxString&, const wxString&, const wxString&) override { return wxString(); }
-  wxString ChooseFile(wxWindow*, long, const wchar_t*) override { return wxString(); }
-  long long GetStartTime() override { return 0; }
-
-  CCalendarManager m_Store;
-};
 
 // The default skins' task list window, 250 x 230: real fonts, a separator
 // and a progress bar. Rows past its bottom are laid out but not drawn.
@@ -152,47 +129,18 @@ std::string OwnTasks()
   return ics;
 }
 
-std::string WriteCalendar()
+bench_harness::CBenchHost& Loaded()
 {
-  char name[] = "/tmp/plumetra-bench-XXXXXX.ics";
-  const int fd = mkstemps(name, 4);
-  if (fd < 0)
-    return std::string();
-  close(fd);
-  std::string text = bench_calendar::CalendarText();
-  text.insert(text.rfind("END:VCALENDAR"), OwnTasks());
-  std::ofstream(name, std::ios::binary) << text;
-  return name;
-}
-
-CBenchHost& Loaded()
-{
-  static CBenchHost* host = [] {
-    CTimeConverter::Initialize();
-    auto* made = new CBenchHost;
-    CHostServices::Install(made);
-    const std::string path = WriteCalendar();
-    // The items keep pointing at their handler: it stays for the run.
-    auto* handler = new CiCalendarHandler(nullptr, L"bench", L"iCalendar Format");
-    handler->m_FileName = wxString::FromUTF8(path.c_str());
-    handler->Read();
-    bool allWritten = true;
-    made->m_Store.FlushComponents(allWritten);
-    std::remove(path.c_str());
+  static bench_harness::CBenchHost* host = [] {
+    std::string text = bench_calendar::CalendarText();
+    text.insert(text.rfind("END:VCALENDAR"), OwnTasks());
+    auto* loaded = &bench_harness::Loaded(text);
     CConfig& config = *CConfig::Current();
     config.m_TodoListSorting.Set(L"Items", L"Todo List", TODO_SORT_CATEGORY);
     config.m_TodoListSorting2.Set(L"Items", L"Todo List", TODO_SORT_DUE_DATE);
-    return made;
+    return loaded;
   }();
   return *host;
-}
-
-wxImage Blank(const wxSize& size)
-{
-  wxImage image(size);
-  image.InitAlpha();
-  memset(image.GetAlpha(), 0, static_cast<size_t>(size.x) * size.y);
-  return image;
 }
 
 void Order(benchmark::State& state)
@@ -269,29 +217,4 @@ BENCHMARK(Order)->Unit(benchmark::kMillisecond);
 BENCHMARK(Frame)->Unit(benchmark::kMillisecond);
 BENCHMARK(Build)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-  // The view is the one of a user in Berlin, in the calendar's busy year.
-  setenv("TZ", "Europe/Berlin", 0);
-  tzset();
-  wxApp::SetInstance(new wxApp);
-  if (!wxEntryStart(argc, argv))
-    return 1;
-  wxInitAllImageHandlers();
-  // What the run logs goes to the terminal, not into a message box at exit.
-  delete wxLog::SetActiveTarget(new wxLogStderr);
-  // Every setting at its default, in a home of its own.
-  char home[] = "/tmp/plumetra-bench-home-XXXXXX";
-  if (mkdtemp(home))
-    setenv("HOME", home, 1);
-  auto config = std::make_unique<CConfig>(false);
-  CConfig::SetCurrent(config.get());
-  CClock::Set(wxDateTime(17, wxDateTime::Mar, 2026, 12, 0, 0));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  CConfig::SetCurrent(nullptr);
-  config.reset();
-  wxEntryCleanup();
-  return 0;
-}
+int main(int argc, char** argv) { return bench_harness::Run(argc, argv); }

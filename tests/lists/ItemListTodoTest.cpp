@@ -64,6 +64,22 @@ class TodoList : public testing::Test
     CalendarComponent* task = m_Store.m_Store.GetComponent(uid);
     return task ? task->m_Component.get() : nullptr;
   }
+  // Every property of `kind` of a live task replaced by `lines`, as the
+  // model changes a task in place.
+  void Replace(const wxString& uid, icalproperty_kind kind, const std::vector<const char*>& lines)
+  {
+    CalendarComponent* task = m_Store.m_Store.GetComponent(uid);
+    ASSERT_TRUE(task);
+    icalcomponent* ical = task->m_Component.get();
+    while (icalproperty* old = icalcomponent_get_first_property(ical, kind))
+    {
+      icalcomponent_remove_property(ical, old);
+      icalproperty_free(old);
+    }
+    for (const char* line : lines)
+      icalcomponent_add_property(ical, icalproperty_new_from_string(line));
+    task->m_Times.Reset();
+  }
 
   CTaskStore m_Store;
   CTodoHost m_Host;
@@ -443,18 +459,7 @@ TEST_F(TodoList, AChangedTaskIsListedByItsNewValuesAtTheNextBuild)
     window.Build();
     EXPECT_EQ(c.before, window.Rows());
 
-    // Changed in place, as the model changes a live task.
-    CalendarComponent* task = m_Store.m_Store.GetComponent(c.uid);
-    ASSERT_TRUE(task);
-    icalcomponent* ical = task->m_Component.get();
-    while (icalproperty* old = icalcomponent_get_first_property(ical, c.kind))
-    {
-      icalcomponent_remove_property(ical, old);
-      icalproperty_free(old);
-    }
-    for (const char* line : c.lines)
-      icalcomponent_add_property(ical, icalproperty_new_from_string(line));
-    task->m_Times.Reset();
+    ASSERT_NO_FATAL_FAILURE(Replace(c.uid, c.kind, c.lines));
     window.Build();
     EXPECT_EQ(c.after, window.Rows());
   }
@@ -523,17 +528,7 @@ TEST_F(TodoList, RowsKeptFromTheLastBuildMatchAFreshBuild)
     kept.Build();
     const std::vector<Shown> before = shown(kept);
 
-    CalendarComponent* task = m_Store.m_Store.GetComponent(c.uid);
-    ASSERT_TRUE(task);
-    icalcomponent* ical = task->m_Component.get();
-    while (icalproperty* old = icalcomponent_get_first_property(ical, c.kind))
-    {
-      icalcomponent_remove_property(ical, old);
-      icalproperty_free(old);
-    }
-    for (const char* line : c.lines)
-      icalcomponent_add_property(ical, icalproperty_new_from_string(line));
-    task->m_Times.Reset();
+    ASSERT_NO_FATAL_FAILURE(Replace(c.uid, c.kind, c.lines));
     kept.Build();
 
     CTodoListWindow fresh({0, 1, 2}, true);
