@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "items/ItemSchedule.h"
-#include "model/CalendarComponent.h"
-#include "model/TimeConverter.h"
 
 namespace
 {
@@ -135,20 +133,4 @@ int CItemSchedule::CheckEventOverlap(CEventPositionArray& records, bool dateMode
       ++record->span;
   }
   return columns;
-}
-
-bool IsAllDay(CalendarComponent* component, bool unknown)
-{
-  if (!component)
-    return unknown;
-  // The record's times are emptied whenever the component changes; a day
-  // query returns only components with a start or an end, which set the
-  // flag.
-  const ComponentTimes& times = component->m_Times;
-  if (times.m_Ready && (times.m_Start.IsValid() || times.m_End.IsValid()))
-    return times.m_AllDay;
-  wxDateTime start, end;
-  bool allDay = unknown;
-  CTimeConverter::GetStartAndEndTimes(component, start, end, allDay, false);
-  return allDay;
 }

@@ -16,6 +16,7 @@ struct EventPosition
   CalendarComponent* component = nullptr;  // borrowed from the model
   wxDateTime start;
   wxDateTime end;     // exclusive
+  bool allDay = false;  // as the day query that returned it worked out
   int column = 0;     // 1-based column (lane), 0 until laid out
   int span = 0;       // columns covered from `column` rightwards
   wxArrayInt overlaps;  // indices of the records this one overlaps
@@ -23,7 +24,3 @@ struct EventPosition
 
 using CEventPositionArray = std::vector<std::unique_ptr<EventPosition>>;
 
-// Whether the component is an all-day item, as CTimeConverter::GetStartAndEndTimes
-// tells (`unknown` for a component with neither start nor end); read from
-// what the day query that returned it worked out, when that is current.
-bool IsAllDay(CalendarComponent* component, bool unknown);

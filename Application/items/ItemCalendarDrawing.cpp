@@ -128,6 +128,7 @@ void CItemCalendar::GatherEvents(const wxDateTime& day, CEventPositionArray* pos
         continue;
       auto record = std::make_unique<EventPosition>();
       record->component = component;
+      record->allDay = manager->GetTimes(component).m_AllDay;
       record->start = start;
       record->end = start;
       if (start.IsValid())
@@ -170,7 +171,7 @@ void CItemCalendar::CreateScheduleEvents(const wxDateTime& first, CEventPosition
     if (!record->start.IsValid())
       continue;
     const int span = m_EventMaxHeight > 0 ? 1 : record->span;
-    const bool allDay = IsAllDay(record->component, false);
+    const bool allDay = record->allDay;
     const wxDateTime s = record->start < first ? first : record->start;
     const int d0 = CCalendarManager::DifferenceInDays(first, s);
     int d1 = record->end.IsValid() ? CCalendarManager::DifferenceInDays(first, record->end) : d0;

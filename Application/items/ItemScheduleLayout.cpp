@@ -284,7 +284,9 @@ void CItemSchedule::GatherEvents(const wxDateTime& day, CEventPositionArray& tim
   dayEnd.SetSecond(59);
   for (CalendarComponent* component : components)
   {
-    const bool isAllDay = IsAllDay(component, true);
+    // The day query returns only items with a start or an end, whose
+    // all-day flag it has worked out.
+    const bool isAllDay = manager->GetTimes(component).m_AllDay;
     const wxDateTime occurrence = component->m_OccurrenceStart;
     wxDateTime occurrenceEnd = occurrence;
     if (occurrence.IsValid())

@@ -11,6 +11,7 @@
 #include "items/ItemCalendar.h"
 #include "items/ItemScheduleEvent.h"
 #include "model/CalendarComponent.h"
+#include "model/TimeConverter.h"
 #include "windows/SkinItemsSupport.h"
 
 namespace
@@ -84,6 +85,9 @@ TEST_P(CalendarEventBoxes, PlacesEachRecord)
     components.push_back(std::make_unique<CalendarComponent>(testing_ical::Parse("VEVENT", lines)));
     auto position = std::make_unique<EventPosition>();
     position->component = components.back().get();
+    // What the day query works out for each item it returns.
+    wxDateTime start, end;
+    CTimeConverter::GetStartAndEndTimes(position->component, start, end, position->allDay, false);
     position->start = record.start;
     position->end = record.end;
     position->column = record.column;
