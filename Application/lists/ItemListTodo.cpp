@@ -92,19 +92,11 @@ bool SameDay(const wxDateTime& a, const wxDateTime& b)
          a.GetDay() == b.GetDay();
 }
 
-int Priority(icalcomponent* component)
-{
-  int priority = 0;
-  if (!CUtil::GetProperty(component, ICAL_PRIORITY_PROPERTY, priority))
-    priority = 0;
-  return priority;
-}
-
 wxDateTime DueTime(CCalendarManager* calendars, CalendarComponent* task)
 {
   if (!calendars || !task || !task->m_Component)
     return wxDateTime();
-  return calendars->CalculateDueTime(task->m_Component.get(), CTimeConverter::FindTimeZone(task));
+  return calendars->GetDueTime(task);
 }
 
 wxDateTime StartTime(CCalendarManager* calendars, CalendarComponent* task)
@@ -615,9 +607,10 @@ void CItemListTodo::Create(bool reload)
     parentOf.reserve(calendars->m_Tasks.size());
     for (CalendarComponent* task : calendars->m_Tasks)
     {
-      wxString parent;
-      if (task && task->m_Component && CUtil::GetProperty(task->m_Component.get(), ICAL_RELATEDTO_PROPERTY, parent) &&
-          !parent.empty())
+      if (!task || !task->m_Component)
+        continue;
+      const wxString& parent = CCalendarManager::GetFields(task).m_RelatedTo;
+      if (!parent.empty())
       {
         m_Parents.insert(parent);
         parentOf.emplace(task, parent);
@@ -662,6 +655,7 @@ void CItemListTodo::Create(bool reload)
   const bool hideCanceled = flag(&CConfig::m_TodoListHideCanceled, false);
   const bool hideComing = flag(&CConfig::m_TodoListHideComing, false);
 
+  TextSettings textSettings = ReadTextSettings();
   CSortableTodoItemArray records;
   for (size_t i = 0; i < tasks.GetCount(); ++i)
   {
@@ -683,12 +677,12 @@ void CItemListTodo::Create(bool reload)
     // repeats: read once for its text, order, look and timer.
     record->m_Read = true;
     record->m_Due = DueTime(calendars, task);
-    record->m_Priority = Priority(task->m_Component.get());
+    record->m_Priority = CCalendarManager::GetFields(task).m_Priority;
     if (const auto parent = parentOf.find(task); parent != parentOf.end())
       record->m_ParentUid = parent->second;
-    record->m_Text = CreateTodoString(task, record->m_Due);
+    record->m_Text = CreateTodoString(task, record->m_Due, textSettings);
     record->m_Component = task;
-    record->m_Uid = CUtil::GetGUID(task->m_Component.get());
+    record->m_Uid = calendars->GetTimes(task).m_Uid;
     record->m_PrimaryKey = primary;
     record->m_SecondaryKey = secondary;
     record->m_Primary = GetSortValue(primary, record);
@@ -785,31 +779,48 @@ wxString CItemListTodo::CreateTodoString(CalendarComponent* task)
 
 wxString CItemListTodo::CreateTodoString(CalendarComponent* task, const wxDateTime& due)
 {
+  TextSettings settings = ReadTextSettings();
+  return CreateTodoString(task, due, settings);
+}
+
+CItemListTodo::TextSettings CItemListTodo::ReadTextSettings()
+{
+  TextSettings settings;
+  settings.primary = PrimaryKey();
+  settings.duePattern = _("[Due %x]");
   CConfig* config = CConfig::Current();
+  if (!config)
+    return settings;
   const wxString skin = SkinName(), window = WindowName();
-  const auto flag = [&](const CConfigSetting<bool> CConfig::*member, bool fallback) {
-    return config ? (config->*member).Get(skin, window) : fallback;
-  };
-  icalcomponent* ical = task->m_Component.get();
+  settings.showTime = config->m_TodoListShowTime.Get(skin, window);
+  settings.showLocation = config->m_TodoListShowLocation.Get(skin, window);
+  settings.showCalendar = config->m_TodoListShowCalendar.Get(skin, window);
+  settings.showDue = config->m_TodoListShowDueTime.Get(skin, window);
+  settings.timeFormat = config->m_TimeFormat.m_Value;
+  settings.dateFormat = config->m_DateFormat.m_Value;
+  return settings;
+}
+
+wxString CItemListTodo::CreateTodoString(CalendarComponent* task, const wxDateTime& due, TextSettings& settings)
+{
   wxString text;
-  if (flag(&CConfig::m_TodoListShowTime, false))
+  if (settings.showTime)
   {
     wxDateTime start, end;
     bool allDay = false;
     CTimeConverter::GetStartAndEndTimes(task, start, end, allDay, false);
-    const eTodoListSorting key = PrimaryKey();
+    const eTodoListSorting key = settings.primary;
     const wxDateTime time =
         key == TODO_SORT_DUE_DATE ? end : (key == TODO_SORT_START_DATE ? start : wxDateTime());
     if (time.IsValid() && !allDay)
-      text = CUtil::FormatTime(time, config ? config->m_TimeFormat.m_Value : wxString()) + L" ";
+      text = CUtil::FormatTime(time, settings.timeFormat) + L" ";
   }
-  text += CUtil::GetBriefText(ical, false, false);
+  const ComponentFields& fields = CCalendarManager::GetFields(task);
+  text += fields.m_Brief;
   CUtil::ReplaceKeywords(text, due);
-  wxString location;
-  if (flag(&CConfig::m_TodoListShowLocation, true) && CUtil::GetProperty(ical, ICAL_LOCATION_PROPERTY, location) &&
-      !location.empty())
-    text += L" (" + location + L")";
-  if (flag(&CConfig::m_TodoListShowCalendar, false))
+  if (settings.showLocation && !fields.m_Location.empty())
+    text += L" (" + fields.m_Location + L")";
+  if (settings.showCalendar)
   {
     wxString names;
     for (size_t i = 0; i < task->m_Handlers.GetCount(); ++i)
@@ -822,11 +833,16 @@ wxString CItemListTodo::CreateTodoString(CalendarComponent* task, const wxDateTi
     }
     text += L" [" + names + L"]";
   }
-  if (flag(&CConfig::m_TodoListShowDueTime, true) && due.IsValid())
+  if (settings.showDue && due.IsValid())
   {
-    wxString part = _("[Due %x]");
-    part.Replace(L"%x", CUtil::FormatDate(due, config ? config->m_DateFormat.m_Value : wxString()));
-    text += L" " + part;
+    auto made = settings.dueTexts.try_emplace(due.GetValue().GetValue());
+    if (made.second)
+    {
+      wxString part = settings.duePattern;
+      part.Replace(L"%x", CUtil::FormatDate(due, settings.dateFormat));
+      made.first->second = L" " + part;
+    }
+    text += made.first->second;
   }
   return text;
 }
@@ -844,16 +860,7 @@ wxVariant CItemListTodo::GetSortValue(eTodoListSorting key, SortableTodoItem* re
       return wxVariant(record->m_Text);
     case TODO_SORT_CATEGORY:
     {
-      wxArrayString categories;
-      for (icalproperty* property = icalcomponent_get_first_property(ical, ICAL_CATEGORIES_PROPERTY); property;
-           property = icalcomponent_get_next_property(ical, ICAL_CATEGORIES_PROPERTY))
-      {
-        const char* value = icalproperty_get_categories(property);
-        const wxString text = value ? wxString::FromUTF8(value) : wxString();
-        if (!text.empty())
-          categories.Add(text);
-      }
-      return wxVariant(categories);
+      return wxVariant(CCalendarManager::GetFields(task).m_Categories);
     }
     case TODO_SORT_DUE_DATE:
     case TODO_SORT_START_DATE:
@@ -879,7 +886,7 @@ wxVariant CItemListTodo::GetSortValue(eTodoListSorting key, SortableTodoItem* re
     }
     case TODO_SORT_PRIORITY:
     {
-      const int priority = record->m_Read ? record->m_Priority : Priority(ical);
+      const int priority = record->m_Read ? record->m_Priority : CCalendarManager::GetFields(task).m_Priority;
       long rank = 0;
       if (priority == 0)
         rank = 3;
@@ -892,8 +899,7 @@ wxVariant CItemListTodo::GetSortValue(eTodoListSorting key, SortableTodoItem* re
     }
     case TODO_SORT_LOCATION:
     {
-      wxString location;
-      CUtil::GetProperty(ical, ICAL_LOCATION_PROPERTY, location);
+      const wxString& location = CCalendarManager::GetFields(task).m_Location;
       record->m_GroupValue = wxVariant(location);
       return wxVariant(location);
     }
@@ -940,9 +946,8 @@ void CItemListTodo::OrganizeTaskHierarchy(CSortableTodoItemArray& records)
     if (!record)
       continue;
     const wxString& uid = record->m_Uid;
-    wxString parent = record->m_ParentUid;
-    if (!record->m_Read)
-      CUtil::GetProperty(record->m_Component->m_Component.get(), ICAL_RELATEDTO_PROPERTY, parent);
+    const wxString& parent =
+        record->m_Read ? record->m_ParentUid : CCalendarManager::GetFields(record->m_Component).m_RelatedTo;
     if (parent.empty())
     {
       if (debug)
@@ -1123,7 +1128,7 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::ChooseRow(SortableTodoItem* recor
   }
   if (!row)
   {
-    const int priority = record->m_Read ? record->m_Priority : Priority(task->m_Component.get());
+    const int priority = record->m_Read ? record->m_Priority : CCalendarManager::GetFields(task).m_Priority;
     if (priority >= 1 && priority <= 4)
       row = attempt(ROW_HIGH_PRIORITY);
     else if (priority == 5)
@@ -1150,12 +1155,12 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
   if (!row)
     return nullptr;
 
-  icalcomponent* ical = task->m_Component.get();
   COwnedAppearanceItems category;
   if (m_Skin)
     category = m_Skin->m_Categories.CreateCategoryAppearance(task, 4, m_BuildWindowName);
   CAppearanceItemArray borrowed = Borrow(category);
-  const int priority = record->m_Read ? record->m_Priority : Priority(ical);
+  const ComponentFields& fields = CCalendarManager::GetFields(task);
+  const int priority = record->m_Read ? record->m_Priority : fields.m_Priority;
   unsigned long priorityKind = 0;
   if (priority >= 1 && priority <= 4)
     priorityKind = ROW_HIGH_PRIORITY;
@@ -1179,11 +1184,9 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
   CAppearanceItemArray added = Borrow(extra);
   row->SetAppearance(CAppearanceContainer::CombineAppearances(&own, &added, -1));
 
-  wxString url;
-  CUtil::GetProperty(ical, ICAL_URL_PROPERTY, url);
   const int linkRoom = row->m_LinkRoom;
   const bool multiline = row->m_Multiline;
-  row->AddLinkButton(url, false);
+  row->AddLinkButton(fields.m_Url, false);
   row->m_Multiline = m_BuildMultiline;
   // The text is fitted again when the room for it or its wrapping changed.
   if (row->m_LinkRoom != linkRoom || row->m_Multiline != multiline)

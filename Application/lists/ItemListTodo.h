@@ -251,6 +251,22 @@ class CItemListTodo : public CItemList
   // Listings given a row so far in this build, of each task listed more than
   // once; keys view the records' UIDs.
   std::unordered_map<std::wstring_view, int> m_Listings;
+  // What a task's text shows, read once per build rather than per task.
+  struct TextSettings
+  {
+    bool showTime = false;
+    bool showLocation = true;
+    bool showCalendar = false;
+    bool showDue = true;
+    eTodoListSorting primary = TODO_SORT_ALPHABETICAL;
+    wxString timeFormat;
+    wxString dateFormat;
+    wxString duePattern;  // the translated "[Due %x]"
+    // " [Due <date>]" by due instant: many tasks share a due time.
+    std::unordered_map<wxLongLong_t, wxString> dueTexts;
+  };
+  TextSettings ReadTextSettings();
+  wxString CreateTodoString(CalendarComponent* task, const wxDateTime& due, TextSettings& settings);
   // Read once per build rather than per row.
   wxString m_BuildWindowName;
   bool m_BuildMultiline = true;

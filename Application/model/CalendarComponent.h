@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include <wx/arrstr.h>
 #include <wx/datetime.h>
 #include <wx/longlong.h>
 #include <wx/string.h>
@@ -29,6 +30,18 @@ struct ComponentAlarm
   int m_Offset = 0;   // seconds from the occurrence's start (events) or due (tasks); negative: before
   wxString m_Sound;   // sound file of the VALARM; empty for the default sound
   bool m_NoSound = false;
+};
+
+// What lists show of a record besides its times, read in one walk over its
+// properties: a long list asks each of its items for several of them.
+struct ComponentFields
+{
+  wxString m_Brief;        // CUtil::GetBriefText(component, false, false)
+  wxString m_RelatedTo;    // the first RELATED-TO
+  wxString m_Url;          // the first URL
+  wxString m_Location;     // the first LOCATION
+  int m_Priority = 0;      // the first PRIORITY; 0 for none or not a number
+  wxArrayString m_Categories;  // every CATEGORIES value that is not empty, in order
 };
 
 // What the day queries and their sorting read of one record, worked out
@@ -72,7 +85,14 @@ struct ComponentTimes
   int m_MinuteOfDay = -1;
   wxDateTime m_SortStart;
   wxString m_BriefText;
+  wxString m_FoldedText;  // m_BriefText with each character towlower'd
   wxString m_Uid;
+
+  bool m_FieldsReady = false;
+  ComponentFields m_Fields;
+  // A task's due time as CalculateDueTime gives it in the record's zone.
+  bool m_DueReady = false;
+  wxDateTime m_Due;
 };
 
 class CalendarComponent

@@ -24,6 +24,7 @@
 #include "model/ModelTypes.h"
 
 struct ComponentFilter;
+struct ComponentFields;
 struct ComponentTimes;
 class CAlarmManager;
 class CCategoryManager;
@@ -122,6 +123,11 @@ public:
   // that list what a query returned read them here instead of converting
   // the component's times again.
   const ComponentTimes& GetTimes(CalendarComponent* record);
+  // The record's listed fields (summary, parent, link, place, priority,
+  // categories), read once per change of the record.
+  static const ComponentFields& GetFields(CalendarComponent* record);
+  // CalculateDueTime in the record's zone, once per change of the record.
+  wxDateTime GetDueTime(CalendarComponent* record);
   // libical's icalproperty_status value; 0 for none.
   int GetComponentStatus(CalendarComponent* record);
   // `time` may be invalid (now, or the current due for a recurring task);

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwctype>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <libical/ical.h>
@@ -101,6 +103,11 @@ const ComponentTimes& KeyOf(CalendarComponent* record)
   key.m_KeyReady = true;
   icalcomponent* component = record->m_Component.get();
   key.m_BriefText = CUtil::GetBriefText(component, false, true);
+  // Folded once: the order compares texts without case many times per item.
+  std::wstring folded = key.m_BriefText.ToStdWstring();
+  for (wchar_t& c : folded)
+    c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  key.m_FoldedText = folded;
   key.m_Uid = CUtil::GetGUID(component);
   if (!component)
     return key;
@@ -131,7 +138,8 @@ int CompareKeys(const ComponentTimes& first, bool firstRepeats, const ComponentT
     else if (first.m_SortStart.IsValid() && second.m_SortStart.IsValid() && first.m_SortStart != second.m_SortStart)
       return first.m_SortStart < second.m_SortStart ? -1 : 1;
   }
-  if (const int byText = first.m_BriefText.CmpNoCase(second.m_BriefText))
+  // As CmpNoCase orders the texts.
+  if (const int byText = first.m_FoldedText.compare(second.m_FoldedText))
     return byText;
   // A total tie-break, so that equal-looking items keep one order.
   if (const int byCase = first.m_BriefText.Cmp(second.m_BriefText))
@@ -231,7 +239,7 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
   };
   std::vector<Keyed> keyed;
   keyed.reserve(out.GetCount());
-  for (CalendarComponent* record : out) keyed.push_back({&KeyOf(record), Repeats(record), record});
+  for (CalendarComponent* record : out) keyed.push_back({&KeyOf(record), Times(record).m_Repeats, record});
   std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
     return CompareKeys(*a.key, a.repeats, *b.key, b.repeats) < 0;
   });
@@ -251,41 +259,71 @@ int CCalendarManager::SortByStartTime(CalendarComponent** a, CalendarComponent**
   return CompareKeys(KeyOf(*a), Repeats(*a), KeyOf(*b), Repeats(*b));
 }
 
-namespace
+const ComponentFields& CCalendarManager::GetFields(CalendarComponent* record)
 {
-// Whether a category may name the hidden one, read in place: with no
-// category filter a list asks only that of every component. Unsure answers
-// (a value that is not plain text, or bytes past ASCII when the hidden
-// name's translation has some) say yes, for the full reading to decide.
-bool HasHiddenCategory(icalcomponent* component)
-{
-  icalproperty* property = icalcomponent_get_first_property(component, ICAL_CATEGORIES_PROPERTY);
-  if (!property)
-    return false;
-  const wxString hidden = wxGetTranslation(L"<Hidden>");
-  const std::string translated = hidden.utf8_string();
-  const bool wide = std::any_of(translated.begin(), translated.end(),
-                                [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  for (; property; property = icalcomponent_get_next_property(component, ICAL_CATEGORIES_PROPERTY))
+  static const ComponentFields c_None;
+  if (!record || !record->m_Component)
+    return c_None;
+  ComponentTimes& times = record->m_Times;
+  ComponentFields& fields = times.m_Fields;
+  if (times.m_FieldsReady)
+    return fields;
+  times.m_FieldsReady = true;
+  icalcomponent* component = record->m_Component.get();
+  fields.m_Brief = CUtil::GetBriefText(component, false, false);
+  // The first property of a kind gives its field, as CUtil::GetProperty
+  // reads it, value or not.
+  bool related = false, url = false, location = false, priority = false;
+  wxString text;
+  for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); property;
+       property = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY))
   {
-    icalvalue* value = icalproperty_get_value(property);
-    if (!value)
-      continue;
-    if (icalvalue_isa(value) != ICAL_TEXT_VALUE)
-      return true;
-    const char* text = icalvalue_get_text(value);
-    if (!text)
-      continue;
-    if (std::strcmp(text, "<Hidden>") == 0 || translated == text)
-      return true;
-    if (wide)
-      for (const char* c = text; *c; ++c)
-        if (static_cast<unsigned char>(*c) >= 0x80)
-          return true;
+    switch (icalproperty_isa(property))
+    {
+      case ICAL_RELATEDTO_PROPERTY:
+        if (!std::exchange(related, true))
+          CUtil::GetPropertyText(property, fields.m_RelatedTo);
+        break;
+      case ICAL_URL_PROPERTY:
+        if (!std::exchange(url, true))
+          CUtil::GetPropertyText(property, fields.m_Url);
+        break;
+      case ICAL_LOCATION_PROPERTY:
+        if (!std::exchange(location, true))
+          CUtil::GetPropertyText(property, fields.m_Location);
+        break;
+      case ICAL_PRIORITY_PROPERTY:
+        if (!std::exchange(priority, true))
+        {
+          icalvalue* value = icalproperty_get_value(property);
+          if (value && icalvalue_isa(value) == ICAL_INTEGER_VALUE)
+            fields.m_Priority = icalvalue_get_integer(value);
+        }
+        break;
+      case ICAL_CATEGORIES_PROPERTY:
+        text.clear();
+        if (CUtil::GetPropertyText(property, text) && !text.empty())
+          fields.m_Categories.Add(text);
+        break;
+      default:
+        break;
+    }
   }
-  return false;
+  return fields;
 }
-}  // namespace
+
+wxDateTime CCalendarManager::GetDueTime(CalendarComponent* record)
+{
+  if (!record || !record->m_Component)
+    return wxDefaultDateTime;
+  ComponentTimes& times = record->m_Times;
+  if (!times.m_DueReady)
+  {
+    times.m_DueReady = true;
+    times.m_Due = CalculateDueTime(record->m_Component.get(), CTimeConverter::FindTimeZone(record));
+  }
+  return times.m_Due;
+}
 
 bool CCalendarManager::CheckFilter(ComponentFilter* filter, CalendarComponent* record)
 {
@@ -293,7 +331,6 @@ bool CCalendarManager::CheckFilter(ComponentFilter* filter, CalendarComponent* r
     return false;
   if (!filter)
     return true;
-  icalcomponent* component = record->m_Component.get();
   if (!filter->m_IncludedCalendars.IsEmpty() || !filter->m_ExcludedCalendars.IsEmpty())
   {
     wxArrayString calendars;
@@ -303,19 +340,15 @@ bool CCalendarManager::CheckFilter(ComponentFilter* filter, CalendarComponent* r
     if (!PassesCalendars(*filter, calendars))
       return false;
   }
-  if (filter->m_IncludedCategories.IsEmpty() && filter->m_ExcludedCategories.IsEmpty() &&
-      !HasHiddenCategory(component))
+  const bool anyCategory = !filter->m_IncludedCategories.IsEmpty() || !filter->m_ExcludedCategories.IsEmpty();
+  const wxArrayString& categories = GetFields(record).m_Categories;
+  if (!anyCategory && categories.IsEmpty())
     return true;
-  wxArrayString all, categories;
-  CUtil::GetAllProperties(component, ICAL_CATEGORIES_PROPERTY, all);
-  for (const wxString& category : all)
-    if (!category.empty())
-      categories.Add(category);
   const wxString hidden = wxGetTranslation(L"<Hidden>");
   for (const wxString& category : categories)
     if (category == L"<Hidden>" || category == hidden)
       return false;
-  if (filter->m_IncludedCategories.IsEmpty() && filter->m_ExcludedCategories.IsEmpty())
+  if (!anyCategory)
     return true;
 
   CStringMap names;

@@ -257,6 +257,9 @@ public:
   // True when the property has a value; `text` is replaced only when that
   // value holds text.
   static bool GetProperty(icalcomponent* component, int kind, wxString& text);
+  // One property's value as GetProperty reads it: false without a value;
+  // `text` is replaced only when that value holds text.
+  static bool GetPropertyText(icalproperty* property, wxString& text);
   // The whole first property as an iCalendar line.
   static bool GetPropertyAsString(icalcomponent* component, int kind, wxString& text);
   // An empty text only removes; the URL kind gets a URI value, others TEXT.

@@ -284,7 +284,11 @@ bool CUtil::GetProperty(icalcomponent* component, int kind, int& value)
 
 bool CUtil::GetProperty(icalcomponent* component, int kind, wxString& text)
 {
-  icalproperty* property = component ? icalcomponent_get_first_property(component, Kind(kind)) : nullptr;
+  return GetPropertyText(component ? icalcomponent_get_first_property(component, Kind(kind)) : nullptr, text);
+}
+
+bool CUtil::GetPropertyText(icalproperty* property, wxString& text)
+{
   if (!property || !icalproperty_get_value(property))
     return false;
   IcalStringPtr value = ValueText(property);

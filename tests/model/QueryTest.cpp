@@ -5,8 +5,10 @@
 #include "StoreFixture.h"
 
 #include "config/Config.h"
+#include "model/CalendarComponent.h"
 #include "model/ComponentFilter.h"
 #include "util/Clock.h"
+#include "util/Util.h"
 
 namespace
 {
@@ -155,6 +157,9 @@ TEST_F(QueryTest, CalendarAndCategoryFilters)
   CalendarComponent* work = Add({"UID:work", "SUMMARY:Work"}, {&m_Work});
   CalendarComponent* hidden = Add({"UID:hidden", "SUMMARY:Hidden", "CATEGORIES:<Hidden>"}, {&m_Work});
   CalendarComponent* excludedOwn = Add({"UID:own", "SUMMARY:Own", "CATEGORIES:Sport"}, {&m_Home});
+  CalendarComponent* hiddenAmong =
+      Add({"UID:among", "SUMMARY:Among", "CATEGORIES:Sport,<Hidden>"}, {&m_Work});
+  CalendarComponent* notHidden = Add({"UID:not", "SUMMARY:Not", "CATEGORIES:<Hidden> notes"}, {&m_Work});
 
   struct Row
   {
@@ -168,6 +173,8 @@ TEST_F(QueryTest, CalendarAndCategoryFilters)
       {"no handlers: only [None] lets it in", {List({L"Home"}), {}, {}, {}}, none, false},
       {"no handlers: [None] compared without case", {List({L"[none]"}), {}, {}, {}}, none, true},
       {"hidden category whatever the filter", {{}, {}, {}, {}}, hidden, false},
+      {"hidden among other categories", {{}, {}, List({L"Sport"}), {}}, hiddenAmong, false},
+      {"a name that only contains the hidden one", {{}, {}, {}, {}}, notHidden, true},
       {"included category, item in none", {{}, {}, List({L"Sport"}), {}}, work, false},
       {"excluded category, item in none", {{}, {}, {}, List({L"Sport"})}, work, true},
       {"excluded own category", {{}, {}, {}, List({L"sport"})}, both, false},
@@ -194,6 +201,112 @@ TEST_F(QueryTest, ResultsSortByStartThenText)
 
   EXPECT_EQ((Names{"Task without start", "Early", "Recurring", "Apple", "banana"}),
             Day(Local(2026, 3, 10), c_Events | c_Tasks));
+}
+
+// Texts compare without case as wxString::CmpNoCase does, then with case,
+// then by UID: also beyond ASCII and where only the case differs.
+TEST_F(QueryTest, TasksWithoutStartSortByTextWithoutCase)
+{
+  const char* const summaries[] = {"zebra", "Apple", "apple", "\xc3\x84pfel", "\xc3\xa4pfel", "\xc3\x96l",
+                                   "b", "B", "\xce\xa3igma", "\xcf\x83igma", "apple", "Zebra2", "["};
+  struct Item
+  {
+    wxString summary;
+    wxString uid;
+  };
+  std::vector<Item> items;
+  int n = 0;
+  for (const char* summary : summaries)
+  {
+    const std::string uid = "text-" + std::to_string(n++);
+    AddTask({"UID:" + uid, std::string("SUMMARY:") + summary});
+    items.push_back({wxString::FromUTF8(summary), wxString::FromUTF8(uid)});
+  }
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    if (const int byText = a.summary.CmpNoCase(b.summary))
+      return byText < 0;
+    if (const int byCase = a.summary.Cmp(b.summary))
+      return byCase < 0;
+    return a.uid < b.uid;
+  });
+  CComponentArray out;
+  m_Store->GetComponent(out, wxDefaultDateTime, c_Tasks, nullptr);
+  ASSERT_EQ(items.size(), out.GetCount());
+  for (size_t i = 0; i < items.size(); ++i)
+  {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(items[i].uid, CUtil::GetGUID(out[i]->m_Component.get()));
+  }
+}
+
+// What lists show of an item is read once per change: the first property of
+// each kind, every category that is not empty; a new version of the item, or
+// a state set in place, is seen at once.
+TEST_F(QueryTest, ListedFieldsAreTheFirstOfEachKindAndFollowChanges)
+{
+  struct Row
+  {
+    const char* name;
+    std::vector<std::string> lines;
+    const char* brief;
+    const char* parent;
+    const char* url;
+    const char* location;
+    int priority;
+    const char* categories;  // joined by "|"
+  } rows[] = {
+      {"plain",
+       {"SUMMARY:Plain", "LOCATION:Room 1", "URL:https://example.org/a", "PRIORITY:3", "RELATED-TO:p1",
+        "CATEGORIES:Work"},
+       "Plain", "p1", "https://example.org/a", "Room 1", 3, "Work"},
+      {"first of each kind",
+       {"SUMMARY:Two", "LOCATION:First", "LOCATION:Second", "URL:https://a.example", "URL:https://b.example",
+        "PRIORITY:2", "PRIORITY:7", "RELATED-TO:one", "RELATED-TO:two"},
+       "Two", "one", "https://a.example", "First", 2, ""},
+      {"no summary: the description", {"DESCRIPTION:Only a description"}, "Only a description", "", "", "", 0, ""},
+      {"category lists, empty ones left out", {"SUMMARY:Cats", "CATEGORIES:A,B", "CATEGORIES:", "CATEGORIES:C"},
+       "Cats", "", "", "", 0, "A|B|C"},
+      {"escaped text", {"SUMMARY:a\\, b", "LOCATION:x\\;y"}, "a, b", "", "", "x;y", 0, ""},
+      {"nothing", {}, "", "", "", "", 0, ""},
+  };
+  int n = 0;
+  for (Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> lines = row.lines;
+    lines.insert(lines.begin(), "UID:fields-" + std::to_string(n++));
+    CalendarComponent* task = AddTask(lines);
+    ASSERT_NE(nullptr, task);
+    const ComponentFields& fields = CCalendarManager::GetFields(task);
+    EXPECT_EQ(row.brief, fields.m_Brief.utf8_string());
+    EXPECT_EQ(row.parent, fields.m_RelatedTo.utf8_string());
+    EXPECT_EQ(row.url, fields.m_Url.utf8_string());
+    EXPECT_EQ(row.location, fields.m_Location.utf8_string());
+    EXPECT_EQ(row.priority, fields.m_Priority);
+    EXPECT_EQ(row.categories, wxJoin(fields.m_Categories, L'|', L'\0').utf8_string());
+  }
+
+  // A newer version replaces what was read of the old one.
+  CalendarComponent* task =
+      AddTask({"UID:changing", "LAST-MODIFIED:20260101T000000Z", "SUMMARY:Old", "LOCATION:Here", "PRIORITY:1",
+               "CATEGORIES:Work", "DUE:20260310T090000", "RRULE:FREQ=WEEKLY"});
+  ASSERT_NE(nullptr, task);
+  EXPECT_EQ(L"Here", CCalendarManager::GetFields(task).m_Location);
+  EXPECT_EQ(Text(Local(2026, 3, 10, 9)), Text(m_Store->GetDueTime(task)));
+  task = AddTask({"UID:changing", "LAST-MODIFIED:20260102T000000Z", "SUMMARY:New", "PRIORITY:9",
+                  "CATEGORIES:Home", "CATEGORIES:Garden", "DUE:20260311T100000", "RRULE:FREQ=WEEKLY"});
+  ASSERT_NE(nullptr, task);
+  const ComponentFields& fields = CCalendarManager::GetFields(task);
+  EXPECT_EQ(L"New", fields.m_Brief);
+  EXPECT_EQ(L"", fields.m_Location);
+  EXPECT_EQ(9, fields.m_Priority);
+  EXPECT_EQ(L"Home|Garden", wxJoin(fields.m_Categories, L'|', L'\0'));
+  EXPECT_EQ(Text(Local(2026, 3, 11, 10)), Text(m_Store->GetDueTime(task)));
+
+  // Completed in place: the recurring task is due at its next occurrence.
+  m_Store->SetComponentStatus(task->m_Component.get(), ICAL_STATUS_COMPLETED, 0, Local(2026, 3, 11, 12), nullptr);
+  EXPECT_EQ(Text(Local(2026, 3, 18, 10)), Text(m_Store->GetDueTime(task)));
+  EXPECT_EQ(Text(m_Store->CalculateDueTime(task->m_Component.get(), nullptr)), Text(m_Store->GetDueTime(task)));
 }
 
 // Recurring items compare by time of day and single ones by date, which is
