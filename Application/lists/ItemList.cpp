@@ -455,20 +455,59 @@ void CItemList::SetSeparator(std::unique_ptr<CItemImage> image, const wxArrayInt
 
 void CItemList::ResetGroups()
 {
-  for (auto& row : m_Groups)
+  if (!m_KeepSpareRows)
   {
-    if (row->m_GUID.empty() && (!m_KeepSpareRows || row->m_Separator))
+    FileRows(m_Groups, 0);
+    return;
+  }
+  // Rows of an earlier build not taken yet are filed first: they came before.
+  FileRows(m_LastRows, m_LastRowsNext);
+  m_LastRows = std::move(m_Groups);
+  m_LastRowsNext = 0;
+  m_Groups.clear();
+}
+
+void CItemList::FileRows(CItemGroupItems& rows, size_t from)
+{
+  for (size_t i = from; i < rows.size(); ++i)
+  {
+    std::unique_ptr<CItemGroupItem>& row = rows[i];
+    if (!row || (row->m_GUID.empty() && (!m_KeepSpareRows || row->m_Separator)))
       continue;
     wxString key = ReuseKey(row->m_GUID, row->m_Kind);
-    if (row->m_GUID.empty() || m_ExistingGroups.find(key) != m_ExistingGroups.end())
+    if (!row->m_GUID.empty())
     {
-      if (m_KeepSpareRows)
-        m_SpareGroups[key].push_back(std::move(row));
-      continue;
+      // The key is left as it was when the GUID's row is held already.
+      auto held = m_ExistingGroups.try_emplace(std::move(key));
+      if (held.second)
+      {
+        held.first->second = std::move(row);
+        continue;
+      }
     }
-    m_ExistingGroups.emplace(std::move(key), std::move(row));
+    if (m_KeepSpareRows)
+      m_SpareGroups[key].push_back(std::move(row));
   }
-  m_Groups.clear();
+  rows.clear();
+}
+
+std::unique_ptr<CItemGroupItem> CItemList::TakeLastRow(unsigned long kind, const wxString& guid)
+{
+  // Separators are made anew each build.
+  while (m_LastRowsNext < m_LastRows.size() && m_LastRows[m_LastRowsNext]->m_Separator)
+    ++m_LastRowsNext;
+  if (m_LastRowsNext < m_LastRows.size())
+  {
+    std::unique_ptr<CItemGroupItem>& next = m_LastRows[m_LastRowsNext];
+    if (next->m_Kind == kind && next->m_GUID == guid)
+    {
+      ++m_LastRowsNext;
+      return std::move(next);
+    }
+  }
+  FileRows(m_LastRows, m_LastRowsNext);
+  m_LastRowsNext = 0;
+  return nullptr;
 }
 
 std::unique_ptr<CItemGroupItem> CItemList::CreateGroupItem(unsigned long kind, wxString guid, bool dress)
@@ -476,25 +515,24 @@ std::unique_ptr<CItemGroupItem> CItemList::CreateGroupItem(unsigned long kind, w
   if (kind >= m_GroupItems.size() || !m_GroupItems[kind])
     return nullptr;
   const CItemGroupItem& model = *m_GroupItems[kind];
-  std::unique_ptr<CItemGroupItem> row;
-  const bool anyKept = !m_ExistingGroups.empty() || !m_SpareGroups.empty();
-  const wxString key = anyKept ? ReuseKey(guid, kind) : wxString();
-  auto kept = guid.empty() || !anyKept ? m_ExistingGroups.end() : m_ExistingGroups.find(key);
-  if (kept != m_ExistingGroups.end())
+  std::unique_ptr<CItemGroupItem> row = m_LastRows.empty() ? nullptr : TakeLastRow(kind, guid);
+  if (!row && (!m_ExistingGroups.empty() || !m_SpareGroups.empty()))
   {
-    row = std::move(kept->second);
-    m_ExistingGroups.erase(kept);
+    const wxString key = ReuseKey(guid, kind);
+    auto kept = guid.empty() ? m_ExistingGroups.end() : m_ExistingGroups.find(key);
+    if (kept != m_ExistingGroups.end())
+    {
+      row = std::move(kept->second);
+      m_ExistingGroups.erase(kept);
+    }
+    else if (auto spare = m_SpareGroups.find(key); spare != m_SpareGroups.end() && !spare->second.empty())
+    {
+      row = std::move(spare->second.front());
+      spare->second.pop_front();
+    }
   }
-  else if (auto spare = anyKept ? m_SpareGroups.find(key) : m_SpareGroups.end();
-           spare != m_SpareGroups.end() && !spare->second.empty())
-  {
-    row = std::move(spare->second.front());
-    spare->second.pop_front();
-  }
-  else
-  {
+  if (!row)
     row = std::make_unique<CItemGroupItem>(&model);
-  }
   row->m_ID = model.m_ID;
   row->m_ID += L'.';
   row->m_ID += std::to_wstring(static_cast<int>(kind) + 1);
@@ -534,6 +572,8 @@ void CItemList::AddGroupItem(std::unique_ptr<CItemGroupItem> row)
 
 void CItemList::ClearExistingGroups()
 {
+  m_LastRows.clear();
+  m_LastRowsNext = 0;
   m_ExistingGroups.clear();
   m_SpareGroups.clear();
 }

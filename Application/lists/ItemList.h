@@ -16,6 +16,7 @@
 #include <wx/string.h>
 
 #include "model/ModelTypes.h"
+#include "util/Collections.h"
 #include "skin/AppearanceContainer.h"
 #include "windows/Item.h"
 #include "windows/ItemGroupItem.h"
@@ -25,13 +26,12 @@ class CalendarComponent;
 class CCalendarManager;
 
 // GUID "-" kind -> a row kept for re-use.
-using CItemGroupMap =
-    std::unordered_map<wxString, std::unique_ptr<CItemGroupItem>, wxStringHash, wxStringEqual>;
+using CItemGroupMap = std::unordered_map<wxString, std::unique_ptr<CItemGroupItem>, CTextHash, wxStringEqual>;
 // Rows, or row templates by kind (a kind without one holds null).
 using CItemGroupItems = std::vector<std::unique_ptr<CItemGroupItem>>;
 // GUID "-" kind -> further rows of the key kept for re-use, in build order.
 using CItemGroupSpares =
-    std::unordered_map<wxString, std::deque<std::unique_ptr<CItemGroupItem>>, wxStringHash, wxStringEqual>;
+    std::unordered_map<wxString, std::deque<std::unique_ptr<CItemGroupItem>>, CTextHash, wxStringEqual>;
 
 class CItemList : public CItem
 {
@@ -110,6 +110,12 @@ class CItemList : public CItem
   // and kind in their order once the key's kept row is taken.
   bool m_KeepSpareRows = false;
   CItemGroupSpares m_SpareGroups;
+  // With m_KeepSpareRows: the rows of the last build, in order. While a
+  // build asks for rows in that same order they are handed out from here,
+  // with no key made or looked up; the first request that differs files
+  // the rest under their keys as ResetGroups files rows without it.
+  CItemGroupItems m_LastRows;
+  size_t m_LastRowsNext = 0;
   CAppearanceContainer m_Appearances;       // by row kind
   std::unique_ptr<CItemImage> m_Separator;  // null: no separator rows
   wxArrayInt m_SeparatorPadding;            // four
@@ -120,6 +126,13 @@ class CItemList : public CItem
   int m_RowsWidth = -1;  // the width the rows' texts were last fitted to
 
  private:
+  // Files rows[from...] under their keys for re-use, dropping those that
+  // cannot be re-used, and empties `rows`.
+  void FileRows(CItemGroupItems& rows, size_t from);
+  // The next row of the last build when it has the kind and GUID; else files
+  // what is left of them and returns null.
+  std::unique_ptr<CItemGroupItem> TakeLastRow(unsigned long kind, const wxString& guid);
+
   // Every visible row gets the event, none stops it; a handled result marks
   // the layer dirty.
   eEventResult ForwardToRows(wxMouseEvent& event, eEventResult (CItem::*handler)(wxMouseEvent&));

@@ -1224,7 +1224,7 @@ void CItemListTodo::NumberFurtherListings()
     }
     return;
   }
-  std::unordered_map<wxString, int, CUidHash, wxStringEqual> listings;
+  std::unordered_map<wxString, int, CTextHash, wxStringEqual> listings;
   for (auto& row : m_Groups)
     if (!row->m_GUID.empty())
       if (const int ordinal = listings[row->m_GUID]++)

@@ -24,14 +24,6 @@ class CTaskManager;
 
 // Hashes UIDs a word at a time; the lists hash every listed UID on each
 // build.
-struct CUidHash
-{
-  size_t operator()(const wxString& uid) const
-  {
-    return std::hash<std::wstring_view>()(std::wstring_view(uid.wx_str(), uid.length()));
-  }
-};
-
 // One listing of a task: a task grouped under several categories or
 // calendars has one record per group.
 struct SortableTodoItem
@@ -223,7 +215,7 @@ class CItemListTodo : public CItemList
   int m_DropDepth = 0;
   wxDateTime m_LastRedraw;  // when the timer last redrew all windows
   // UIDs named by a RELATED-TO of some task of the model, at the last build.
-  std::unordered_set<wxString, CUidHash, wxStringEqual> m_Parents;
+  std::unordered_set<wxString, CTextHash, wxStringEqual> m_Parents;
 
   // The store of collapsed sub-task trees the list reads; null: all shown.
   static CTaskManager* GetTaskManager();

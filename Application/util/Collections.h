@@ -3,12 +3,23 @@
 // on. Values are held by value, so none of these owns anything on the heap.
 #pragma once
 
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
 #include <wx/datetime.h>
 #include <wx/hashmap.h>
 #include <wx/string.h>
+
+// A hash over a whole text several bytes at a time; wxStringHash walks it
+// character by character, which long keys (UIDs) feel in large maps.
+struct CTextHash
+{
+  size_t operator()(const wxString& text) const
+  {
+    return std::hash<std::wstring_view>()(std::wstring_view(text.wx_str(), text.length()));
+  }
+};
 
 // text -> text (setting values, category names, script tables)
 using CStringMap = std::unordered_map<wxString, wxString, wxStringHash, wxStringEqual>;

@@ -127,6 +127,59 @@ TEST_F(ItemListBase, RowsOfAKeyAreReusedOnceAndOthersAreNew)
   EXPECT_EQ(nullptr, m_List->CreateGroupItem(7, L"uid").get()) << "a kind the list lacks makes no row";
 }
 
+// Kept between builds, rows go back to their GUID and kind, the further rows
+// of a key and rows without GUID in their order: the same rows whether a
+// build asks in the last build's order or leaves it anywhere.
+TEST_F(ItemListBase, KeptRowsGoBackToTheirKeysInOrOutOfTheLastOrder)
+{
+  m_List->m_KeepSpareRows = true;
+  m_List->SetGroupItem(2, std::make_unique<CItemGroupItem>(&m_Skin, &m_Window, 2));
+  struct Ask
+  {
+    unsigned long kind;
+    const wchar_t* guid;
+    int from;  // the last build's row it gets, -1 a new one
+  };
+  const Ask last[] = {{1, L"", 0}, {1, L"a", 1}, {1, L"a", 2}, {2, L"a", 3}, {1, L"b", 4}, {1, L"", 5}};
+  const struct
+  {
+    const char* name;
+    std::vector<Ask> asks;
+  } cases[] = {
+      {"the same order", {{1, L"", 0}, {1, L"a", 1}, {1, L"a", 2}, {2, L"a", 3}, {1, L"b", 4}, {1, L"", 5}}},
+      {"a new row between",
+       {{1, L"", 0}, {1, L"a", 1}, {1, L"x", -1}, {1, L"a", 2}, {2, L"a", 3}, {1, L"b", 4}, {1, L"", 5}}},
+      {"a kind changed", {{1, L"", 0}, {2, L"a", 3}, {1, L"a", 1}, {1, L"b", 4}, {1, L"", 5}, {1, L"", -1}}},
+      {"reversed", {{1, L"", 0}, {1, L"b", 4}, {2, L"a", 3}, {1, L"a", 1}, {1, L"a", 2}, {1, L"", 5}}},
+      {"one row fewer", {{1, L"", 0}, {1, L"a", 1}, {2, L"a", 3}, {1, L"b", 4}}},
+      {"from the start on", {{2, L"b", -1}, {1, L"a", 1}, {1, L"", 0}, {1, L"a", 2}, {1, L"b", 4}}},
+  };
+  for (const auto& test : cases)
+  {
+    SCOPED_TRACE(test.name);
+    m_List->m_Groups.clear();
+    m_List->ClearExistingGroups();
+    for (const Ask& ask : last)
+    {
+      std::unique_ptr<CItemGroupItem> row = m_List->CreateGroupItem(ask.kind, ask.guid);
+      ASSERT_TRUE(row);
+      row->m_GUID = ask.guid;
+      row->SetText(wxString::Format(L"last %d", ask.from));
+      m_List->AddGroupItem(std::move(row));
+    }
+    m_List->ResetGroups();
+    std::vector<std::unique_ptr<CItemGroupItem>> made;
+    for (const Ask& ask : test.asks)
+    {
+      made.push_back(m_List->CreateGroupItem(ask.kind, ask.guid));
+      ASSERT_TRUE(made.back());
+      EXPECT_EQ(ask.from < 0 ? wxString() : wxString::Format(L"last %d", ask.from), made.back()->m_Text)
+          << "asked for kind " << ask.kind << " of \"" << wxString(ask.guid) << "\"";
+      EXPECT_EQ(ask.kind, made.back()->m_Kind);
+    }
+  }
+}
+
 TEST_F(ItemListBase, RowsHeldForReuseAndNotTakenGoWithTheLayout)
 {
   Add(L"a", L"A");
