@@ -618,6 +618,8 @@ void CItemListTodo::Create(bool reload)
     }
   }
   m_BuildWindowName = WindowName();
+  // The skin's looks may have changed since the last build.
+  m_BuildLooks.clear();
   m_BuildMultiline = config ? config->m_ShowFullTodoSummary.Get(skin, window) : true;
 
   const wxDateTime today = Midnight(CClock::Now());
@@ -859,15 +861,18 @@ wxVariant CItemListTodo::GetSortValue(eTodoListSorting key, SortableTodoItem* re
     case TODO_SORT_ALPHABETICAL:
       return wxVariant(record->m_Text);
     case TODO_SORT_CATEGORY:
-    {
       return wxVariant(CCalendarManager::GetFields(task).m_Categories);
-    }
     case TODO_SORT_DUE_DATE:
+      if (calendars)
+      {
+        record->m_GroupValue = wxVariant(calendars->GetDueDay(task));
+        return wxVariant(calendars->GetDueTime(task));
+      }
+      record->m_GroupValue = wxVariant(wxDateTime());
+      return wxVariant(wxDateTime());
     case TODO_SORT_START_DATE:
     {
-      const wxDateTime time = key == TODO_SORT_START_DATE ? StartTime(calendars, task)
-                              : record->m_Read             ? record->m_Due
-                                                           : DueTime(calendars, task);
+      const wxDateTime time = StartTime(calendars, task);
       record->m_GroupValue = wxVariant(Midnight(time));
       return wxVariant(time);
     }
@@ -1158,7 +1163,6 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
   COwnedAppearanceItems category;
   if (m_Skin)
     category = m_Skin->m_Categories.CreateCategoryAppearance(task, 4, m_BuildWindowName);
-  CAppearanceItemArray borrowed = Borrow(category);
   const ComponentFields& fields = CCalendarManager::GetFields(task);
   const int priority = record->m_Read ? record->m_Priority : fields.m_Priority;
   unsigned long priorityKind = 0;
@@ -1168,21 +1172,48 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
     priorityKind = ROW_MEDIUM_PRIORITY;
   else if (priority >= 6)
     priorityKind = ROW_LOW_PRIORITY;
-  COwnedAppearanceItems extra;
-  if (priorityKind)
+  const auto dress = [&]() {
+    CAppearanceItemArray borrowed = Borrow(category);
+    COwnedAppearanceItems extra;
+    if (priorityKind)
+    {
+      CAppearanceItemArray looks = m_Appearances.GetAppearances(priorityKind);
+      extra = CAppearanceContainer::CombineAppearances(&borrowed, &looks, -1);
+    }
+    else
+    {
+      extra = CAppearanceContainer::CombineAppearances(&borrowed, nullptr, -1);
+    }
+    // The kind's own looks, not the row's: a re-used row still wears the
+    // looks of its last build.
+    CAppearanceItemArray own = m_Appearances.GetAppearances(row->m_Kind);
+    CAppearanceItemArray added = Borrow(extra);
+    return CAppearanceContainer::CombineAppearances(&own, &added, -1);
+  };
+  if (!category.empty())
   {
-    CAppearanceItemArray looks = m_Appearances.GetAppearances(priorityKind);
-    extra = CAppearanceContainer::CombineAppearances(&borrowed, &looks, -1);
+    row->SetAppearance(dress());
   }
   else
   {
-    extra = CAppearanceContainer::CombineAppearances(&borrowed, nullptr, -1);
+    // Without category looks a row's looks follow its kind and priority
+    // alone: made once per build, and a kept row already wearing them keeps
+    // its own.
+    auto made = m_BuildLooks.try_emplace(row->m_Kind * 64 + priorityKind);
+    if (made.second)
+      made.first->second = dress();
+    const COwnedAppearanceItems& looks = made.first->second;
+    const bool same = std::equal(row->m_Appearance.begin(), row->m_Appearance.end(), looks.begin(), looks.end(),
+                                 [](const auto& a, const auto& b) { return *a == *b; });
+    if (!same)
+    {
+      COwnedAppearanceItems copy;
+      copy.reserve(looks.size());
+      for (const auto& item : looks)
+        copy.push_back(std::make_unique<AppearanceItem>(*item));
+      row->SetAppearance(std::move(copy));
+    }
   }
-  // The kind's own looks, not the row's: a re-used row still wears the
-  // looks of its last build.
-  CAppearanceItemArray own = m_Appearances.GetAppearances(row->m_Kind);
-  CAppearanceItemArray added = Borrow(extra);
-  row->SetAppearance(CAppearanceContainer::CombineAppearances(&own, &added, -1));
 
   const int linkRoom = row->m_LinkRoom;
   const bool multiline = row->m_Multiline;

@@ -261,6 +261,9 @@ class CItemListTodo : public CItemList
   wxString CreateTodoString(CalendarComponent* task, const wxDateTime& due, TextSettings& settings);
   // Read once per build rather than per row.
   wxString m_BuildWindowName;
+  // The looks of rows without category looks, by row kind * 64 + priority
+  // kind; made once per build.
+  std::unordered_map<unsigned long, COwnedAppearanceItems> m_BuildLooks;
   bool m_BuildMultiline = true;
   CItemGroupItem* RowByGuid(const wxString& guid) const;
 };

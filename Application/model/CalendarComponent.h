@@ -42,6 +42,7 @@ struct ComponentFields
   wxString m_Location;     // the first LOCATION
   int m_Priority = 0;      // the first PRIORITY; 0 for none or not a number
   wxArrayString m_Categories;  // every CATEGORIES value that is not empty, in order
+  bool m_HiddenCategory = false;  // one of them is "<Hidden>" itself
 };
 
 // What the day queries and their sorting read of one record, worked out
@@ -93,6 +94,8 @@ struct ComponentTimes
   // A task's due time as CalculateDueTime gives it in the record's zone.
   bool m_DueReady = false;
   wxDateTime m_Due;
+  bool m_DueDayReady = false;
+  wxDateTime m_DueDay;  // the start of m_Due's local day
 };
 
 class CalendarComponent

@@ -128,6 +128,9 @@ public:
   static const ComponentFields& GetFields(CalendarComponent* record);
   // CalculateDueTime in the record's zone, once per change of the record.
   wxDateTime GetDueTime(CalendarComponent* record);
+  // The start of that due time's local day (CUtil::ResetTime); invalid
+  // without a due time.
+  wxDateTime GetDueDay(CalendarComponent* record);
   // libical's icalproperty_status value; 0 for none.
   int GetComponentStatus(CalendarComponent* record);
   // `time` may be invalid (now, or the current due for a recurring task);

@@ -303,7 +303,10 @@ const ComponentFields& CCalendarManager::GetFields(CalendarComponent* record)
       case ICAL_CATEGORIES_PROPERTY:
         text.clear();
         if (CUtil::GetPropertyText(property, text) && !text.empty())
+        {
           fields.m_Categories.Add(text);
+          fields.m_HiddenCategory = fields.m_HiddenCategory || text == L"<Hidden>";
+        }
         break;
       default:
         break;
@@ -325,6 +328,21 @@ wxDateTime CCalendarManager::GetDueTime(CalendarComponent* record)
   return times.m_Due;
 }
 
+wxDateTime CCalendarManager::GetDueDay(CalendarComponent* record)
+{
+  if (!record || !record->m_Component)
+    return wxDefaultDateTime;
+  ComponentTimes& times = record->m_Times;
+  if (!times.m_DueDayReady)
+  {
+    times.m_DueDay = GetDueTime(record);
+    if (times.m_DueDay.IsValid())
+      CUtil::ResetTime(times.m_DueDay);
+    times.m_DueDayReady = true;
+  }
+  return times.m_DueDay;
+}
+
 bool CCalendarManager::CheckFilter(ComponentFilter* filter, CalendarComponent* record)
 {
   if (!record || !record->m_Component)
@@ -341,13 +359,17 @@ bool CCalendarManager::CheckFilter(ComponentFilter* filter, CalendarComponent* r
       return false;
   }
   const bool anyCategory = !filter->m_IncludedCategories.IsEmpty() || !filter->m_ExcludedCategories.IsEmpty();
-  const wxArrayString& categories = GetFields(record).m_Categories;
+  const ComponentFields& fields = GetFields(record);
+  const wxArrayString& categories = fields.m_Categories;
   if (!anyCategory && categories.IsEmpty())
     return true;
-  const wxString hidden = wxGetTranslation(L"<Hidden>");
-  for (const wxString& category : categories)
-    if (category == L"<Hidden>" || category == hidden)
-      return false;
+  if (fields.m_HiddenCategory)
+    return false;
+  const wxString& hidden = wxGetTranslation(L"<Hidden>");
+  if (hidden != L"<Hidden>")
+    for (const wxString& category : categories)
+      if (category == hidden)
+        return false;
   if (!anyCategory)
     return true;
 

@@ -51,6 +51,10 @@ struct AppearanceItem
   eScaling scaling = SCALING_NONE;            // key "scaling"
   wxArrayInt margins;                         // key "margins": borders kept unscaled (four zeros)
   wxArrayInt iconMargins;                     // no key; empty unless the calendar item fills it
+
+  // Every field alike.
+  bool operator==(const AppearanceItem& other) const;
+  bool operator!=(const AppearanceItem& other) const { return !(*this == other); }
 };
 
 // Items in insertion order, not owned: query results borrow them, and a list

@@ -555,6 +555,49 @@ TEST_F(TodoList, RowsKeptFromTheLastBuildMatchAFreshBuild)
   }
 }
 
+// Rows kept from the last build wear the looks of this one: of their kind
+// as the skin has it now, with their priority's look over it.
+TEST_F(TodoList, KeptRowsWearTheLooksOfTheirKindAsTheSkinHasThemNow)
+{
+  Calendar(Task("a@x", "Alpha", "PRIORITY:1\r\n") + Task("b@x", "Beta"));
+  CTodoListWindow window;
+  auto* high = new AppearanceItem();
+  high->element = L"font";
+  high->layer = 2;
+  high->color = L"200, 0, 0, 255";
+  window.m_List->m_Appearances.AddAppearanceItem(CItemListTodo::ROW_HIGH_PRIORITY, high);
+  const auto colours = [&window]() {
+    std::vector<std::string> found;
+    for (const auto& row : window.m_List->m_Groups)
+    {
+      std::string looks;
+      for (const auto& look : row->m_Appearance)
+        looks += (looks.empty() ? "" : " | ") + look->color.utf8_string();
+      found.push_back(row->m_Text.utf8_string() + ": " + looks);
+    }
+    return found;
+  };
+  window.Build();
+  EXPECT_EQ((std::vector<std::string>{"Alpha: 0, 0, 0, 255 | 200, 0, 0, 255", "Beta: 0, 0, 0, 255"}), colours());
+
+  window.m_List->m_Appearances.Set(CItemListTodo::ROW_ITEM, L"color", L"10, 20, 30, 255");
+  window.Build();
+  EXPECT_EQ((std::vector<std::string>{"Alpha: 10, 20, 30, 255 | 200, 0, 0, 255", "Beta: 10, 20, 30, 255"}),
+            colours());
+
+  window.m_List->m_Appearances.Set(CItemListTodo::ROW_HIGH_PRIORITY, L"color", L"0, 0, 200, 255");
+  ASSERT_NO_FATAL_FAILURE(Replace("b@x", ICAL_PRIORITY_PROPERTY, {"PRIORITY:3"}));
+  window.Build();
+  EXPECT_EQ((std::vector<std::string>{"Alpha: 10, 20, 30, 255 | 0, 0, 200, 255",
+                                      "Beta: 10, 20, 30, 255 | 0, 0, 200, 255"}),
+            colours());
+
+  ASSERT_NO_FATAL_FAILURE(Replace("a@x", ICAL_PRIORITY_PROPERTY, {}));
+  window.Build();
+  EXPECT_EQ((std::vector<std::string>{"Alpha: 10, 20, 30, 255", "Beta: 10, 20, 30, 255 | 0, 0, 200, 255"}),
+            colours());
+}
+
 TEST_F(TodoList, ManualPositionsComeFromPropertySettingsOrUid)
 {
   Calendar(Task("a@x", "Placed", "X-PLUMETRA-TASK-POSITION:12345\r\n") +

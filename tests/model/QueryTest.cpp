@@ -284,6 +284,7 @@ TEST_F(QueryTest, ListedFieldsAreTheFirstOfEachKindAndFollowChanges)
     EXPECT_EQ(row.location, fields.m_Location.utf8_string());
     EXPECT_EQ(row.priority, fields.m_Priority);
     EXPECT_EQ(row.categories, wxJoin(fields.m_Categories, L'|', L'\0').utf8_string());
+    EXPECT_FALSE(m_Store->GetDueDay(task).IsValid()) << "no due, no due day";
   }
 
   // A newer version replaces what was read of the old one.
@@ -293,6 +294,7 @@ TEST_F(QueryTest, ListedFieldsAreTheFirstOfEachKindAndFollowChanges)
   ASSERT_NE(nullptr, task);
   EXPECT_EQ(L"Here", CCalendarManager::GetFields(task).m_Location);
   EXPECT_EQ(Text(Local(2026, 3, 10, 9)), Text(m_Store->GetDueTime(task)));
+  EXPECT_EQ(Text(Local(2026, 3, 10)), Text(m_Store->GetDueDay(task)));
   task = AddTask({"UID:changing", "LAST-MODIFIED:20260102T000000Z", "SUMMARY:New", "PRIORITY:9",
                   "CATEGORIES:Home", "CATEGORIES:Garden", "DUE:20260311T100000", "RRULE:FREQ=WEEKLY"});
   ASSERT_NE(nullptr, task);
@@ -302,10 +304,12 @@ TEST_F(QueryTest, ListedFieldsAreTheFirstOfEachKindAndFollowChanges)
   EXPECT_EQ(9, fields.m_Priority);
   EXPECT_EQ(L"Home|Garden", wxJoin(fields.m_Categories, L'|', L'\0'));
   EXPECT_EQ(Text(Local(2026, 3, 11, 10)), Text(m_Store->GetDueTime(task)));
+  EXPECT_EQ(Text(Local(2026, 3, 11)), Text(m_Store->GetDueDay(task)));
 
   // Completed in place: the recurring task is due at its next occurrence.
   m_Store->SetComponentStatus(task->m_Component.get(), ICAL_STATUS_COMPLETED, 0, Local(2026, 3, 11, 12), nullptr);
   EXPECT_EQ(Text(Local(2026, 3, 18, 10)), Text(m_Store->GetDueTime(task)));
+  EXPECT_EQ(Text(Local(2026, 3, 18)), Text(m_Store->GetDueDay(task)));
   EXPECT_EQ(Text(m_Store->CalculateDueTime(task->m_Component.get(), nullptr)), Text(m_Store->GetDueTime(task)));
 }
 
