@@ -278,20 +278,15 @@ const ComponentFields& CCalendarManager::GetFields(CalendarComponent* record)
   for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); property;
        property = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY))
   {
+    const auto first = [property](bool& seen, wxString& field) {
+      if (!std::exchange(seen, true))
+        CUtil::GetPropertyText(property, field);
+    };
     switch (icalproperty_isa(property))
     {
-      case ICAL_RELATEDTO_PROPERTY:
-        if (!std::exchange(related, true))
-          CUtil::GetPropertyText(property, fields.m_RelatedTo);
-        break;
-      case ICAL_URL_PROPERTY:
-        if (!std::exchange(url, true))
-          CUtil::GetPropertyText(property, fields.m_Url);
-        break;
-      case ICAL_LOCATION_PROPERTY:
-        if (!std::exchange(location, true))
-          CUtil::GetPropertyText(property, fields.m_Location);
-        break;
+      case ICAL_RELATEDTO_PROPERTY: first(related, fields.m_RelatedTo); break;
+      case ICAL_URL_PROPERTY: first(url, fields.m_Url); break;
+      case ICAL_LOCATION_PROPERTY: first(location, fields.m_Location); break;
       case ICAL_PRIORITY_PROPERTY:
         if (!std::exchange(priority, true))
         {
