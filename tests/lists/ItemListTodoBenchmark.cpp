@@ -10,6 +10,8 @@
 //   Frame    a rebuild of records and rows (rows re-used), layout and
 //            drawing, as a redraw of its window does; one frame is 16 ms
 //   Build    the same rebuild and layout without drawing
+//   Edited   a Frame after the first task listed moved to another due
+//            date, as after an edit: the rows after it are found by key
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +24,8 @@
 #include "common/BenchHarness.h"
 #include "config/Config.h"
 #include "lists/ItemListTodo.h"
+#include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
 #include "skin/ElementFont.h"
 #include "skin/ElementSolid.h"
 #include "windows/ItemGroupItem.h"
@@ -198,6 +202,39 @@ void Frame(benchmark::State& state)
   state.counters["rows"] = static_cast<double>(tasks.list->m_Groups.size());
 }
 
+void Edited(benchmark::State& state)
+{
+  Loaded();
+  TodoListWindow tasks;
+  tasks.frame->Create();
+  tasks.frame->Initialize(false);
+  // The first task listed: every row after it is found by key.
+  CalendarComponent* task = nullptr;
+  for (size_t i = 0; i < tasks.list->m_Components.GetCount() && !task; ++i)
+    task = tasks.list->m_Components[i];
+  if (!task)
+  {
+    state.SkipWithError("no task to edit");
+    return;
+  }
+  wxImage image;
+  bool later = false;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    image = Blank(tasks.window);
+    // In place, as the store changes a task: its cached reading goes.
+    icalcomponent* ical = task->m_Component.get();
+    later = !later;
+    icalcomponent_set_due(ical, icaltime_from_string(later ? "20261120T090000" : "20260105T090000"));
+    task->m_Times.Reset();
+    state.ResumeTiming();
+    tasks.frame->Create();
+    tasks.frame->Initialize(false);
+    benchmark::DoNotOptimize(tasks.list->Draw(image, true));
+  }
+}
+
 void Build(benchmark::State& state)
 {
   Loaded();
@@ -216,5 +253,6 @@ void Build(benchmark::State& state)
 BENCHMARK(Order)->Unit(benchmark::kMillisecond);
 BENCHMARK(Frame)->Unit(benchmark::kMillisecond);
 BENCHMARK(Build)->Unit(benchmark::kMillisecond);
+BENCHMARK(Edited)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return bench_harness::Run(argc, argv); }
