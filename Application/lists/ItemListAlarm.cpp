@@ -145,7 +145,6 @@ wxString CItemListAlarm::CreateItemText(CalendarComponent* component, const wxDa
     return config ? (config->*member).Get(skin, window) : fallback;
   };
   const wxString timeFormat = config ? config->m_TimeFormat.m_Value : wxString();
-  icalcomponent* ical = component->m_Component.get();
 
   wxDateTime start, end;
   bool allDay = false;
@@ -161,15 +160,14 @@ wxString CItemListAlarm::CreateItemText(CalendarComponent* component, const wxDa
       text += L" - " + CUtil::FormatTime(end, timeFormat);
     text += L" ";
   }
-  const wxString brief = CUtil::GetBriefText(ical, false, false);
+  const ComponentFields& fields = CCalendarManager::GetFields(component);
+  const wxString& brief = fields.m_Brief;
   text += brief;
   if (!brief.empty() && flag(&CConfig::m_AddYears, true))
     text += component->GetYearsFromStart(base);
   CUtil::ReplaceKeywords(text, base);
-  wxString location;
-  if (flag(&CConfig::m_AlarmShowLocation, true) && CUtil::GetProperty(ical, ICAL_LOCATION_PROPERTY, location) &&
-      !location.empty())
-    text += L" (" + location + L")";
+  if (flag(&CConfig::m_AlarmShowLocation, true) && !fields.m_Location.empty())
+    text += L" (" + fields.m_Location + L")";
   if (flag(&CConfig::m_AlarmShowCalendar, false))
   {
     wxString ids;
@@ -269,9 +267,7 @@ void CItemListAlarm::Create(bool reload)
         category = m_Skin->m_Categories.CreateCategoryAppearance(component, 8, windowName);
       CAppearanceItemArray borrowed = Borrow(category);
       row->SetAppearance(CAppearanceContainer::CombineAppearances(&own, &borrowed, -1));
-      wxString url;
-      CUtil::GetProperty(component->m_Component.get(), ICAL_URL_PROPERTY, url);
-      row->AddLinkButton(url, reload);
+      row->AddLinkButton(CCalendarManager::GetFields(component).m_Url, reload);
       row->m_Multiline = showFull;
       row->SetText(text);
       row->m_GUID = uid;

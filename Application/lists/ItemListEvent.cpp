@@ -391,7 +391,6 @@ wxString CItemListEvent::ComposeText(CalendarComponent* component, const wxDateT
     return config ? (config->*member).Get(skin, window) : fallback;
   };
   const wxString timeFormat = config ? config->m_TimeFormat.m_Value : wxString();
-  icalcomponent* ical = component->m_Component.get();
 
   wxString text;
   if (flag(&CConfig::m_EventListShowStartTime, true) && !allDay && start.IsValid())
@@ -407,15 +406,14 @@ wxString CItemListEvent::ComposeText(CalendarComponent* component, const wxDateT
     }
     text += L" ";
   }
-  const wxString brief = CUtil::GetBriefText(ical, false, false);
+  const ComponentFields& fields = CCalendarManager::GetFields(component);
+  const wxString& brief = fields.m_Brief;
   text += brief;
   if (!brief.empty() && flag(&CConfig::m_AddYears, true))
     text += component->GetYearsFromStart(day);
   CUtil::ReplaceKeywords(text, day);
-  wxString location;
-  if (flag(&CConfig::m_EventListShowLocation, true) && CUtil::GetProperty(ical, ICAL_LOCATION_PROPERTY, location) &&
-      !location.empty())
-    text += L" (" + location + L")";
+  if (flag(&CConfig::m_EventListShowLocation, true) && !fields.m_Location.empty())
+    text += L" (" + fields.m_Location + L")";
   if (flag(&CConfig::m_EventListShowCalendar, false))
   {
     wxString ids;
@@ -497,11 +495,9 @@ void CItemListEvent::CreateRows(bool reload, bool grouping, CDayNumbers& days)
       category = m_Skin->m_Categories.CreateCategoryAppearance(component, 2, WindowName());
     CAppearanceItemArray borrowed = Borrow(category);
     row->SetAppearance(CAppearanceContainer::CombineAppearances(&own, &borrowed, -1));
-    wxString url;
-    CUtil::GetProperty(component->m_Component.get(), ICAL_URL_PROPERTY, url);
     const int linkRoom = row->m_LinkRoom;
     const bool multiline = row->m_Multiline;
-    row->AddLinkButton(url, reload);
+    row->AddLinkButton(CCalendarManager::GetFields(component).m_Url, reload);
     row->m_Multiline = showFull;
     // The text is fitted again when the room for it or its wrapping changed.
     if (row->m_LinkRoom != linkRoom || row->m_Multiline != multiline)

@@ -598,23 +598,17 @@ void CItemListTodo::Create(bool reload)
   if (calendars)
     calendars->GetComponent(tasks, wxDateTime(), CCalendarManager::KIND_TASKS, &filter);
   // Which tasks of the model have sub-tasks, found once: asked task by task
-  // the model walks every task each time. The parent each task names is kept
-  // for its records.
+  // the model walks every task each time.
   m_Parents.clear();
-  std::unordered_map<const CalendarComponent*, wxString> parentOf;
   if (calendars)
   {
-    parentOf.reserve(calendars->m_Tasks.size());
     for (CalendarComponent* task : calendars->m_Tasks)
     {
       if (!task || !task->m_Component)
         continue;
       const wxString& parent = CCalendarManager::GetFields(task).m_RelatedTo;
       if (!parent.empty())
-      {
         m_Parents.insert(parent);
-        parentOf.emplace(task, parent);
-      }
     }
   }
   m_BuildWindowName = WindowName();
@@ -675,14 +669,7 @@ void CItemListTodo::Create(bool reload)
     }
     auto owned = std::make_unique<SortableTodoItem>();
     SortableTodoItem* record = owned.get();
-    // A task's due is a walk over its properties, and over its rule when it
-    // repeats: read once for its text, order, look and timer.
-    record->m_Read = true;
-    record->m_Due = DueTime(calendars, task);
-    record->m_Priority = CCalendarManager::GetFields(task).m_Priority;
-    if (const auto parent = parentOf.find(task); parent != parentOf.end())
-      record->m_ParentUid = parent->second;
-    record->m_Text = CreateTodoString(task, record->m_Due, textSettings);
+    record->m_Text = CreateTodoString(task, DueTime(calendars, task), textSettings);
     record->m_Component = task;
     record->m_Uid = calendars->GetTimes(task).m_Uid;
     record->m_PrimaryKey = primary;
@@ -863,13 +850,8 @@ wxVariant CItemListTodo::GetSortValue(eTodoListSorting key, SortableTodoItem* re
     case TODO_SORT_CATEGORY:
       return wxVariant(CCalendarManager::GetFields(task).m_Categories);
     case TODO_SORT_DUE_DATE:
-      if (calendars)
-      {
-        record->m_GroupValue = wxVariant(calendars->GetDueDay(task));
-        return wxVariant(calendars->GetDueTime(task));
-      }
-      record->m_GroupValue = wxVariant(wxDateTime());
-      return wxVariant(wxDateTime());
+      record->m_GroupValue = wxVariant(calendars ? calendars->GetDueDay(task) : wxDateTime());
+      return wxVariant(DueTime(calendars, task));
     case TODO_SORT_START_DATE:
     {
       const wxDateTime time = StartTime(calendars, task);
@@ -891,7 +873,7 @@ wxVariant CItemListTodo::GetSortValue(eTodoListSorting key, SortableTodoItem* re
     }
     case TODO_SORT_PRIORITY:
     {
-      const int priority = record->m_Read ? record->m_Priority : CCalendarManager::GetFields(task).m_Priority;
+      const int priority = CCalendarManager::GetFields(task).m_Priority;
       long rank = 0;
       if (priority == 0)
         rank = 3;
@@ -951,8 +933,7 @@ void CItemListTodo::OrganizeTaskHierarchy(CSortableTodoItemArray& records)
     if (!record)
       continue;
     const wxString& uid = record->m_Uid;
-    const wxString& parent =
-        record->m_Read ? record->m_ParentUid : CCalendarManager::GetFields(record->m_Component).m_RelatedTo;
+    const wxString& parent = CCalendarManager::GetFields(record->m_Component).m_RelatedTo;
     if (parent.empty())
     {
       if (debug)
@@ -1133,7 +1114,7 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::ChooseRow(SortableTodoItem* recor
   }
   if (!row)
   {
-    const int priority = record->m_Read ? record->m_Priority : CCalendarManager::GetFields(task).m_Priority;
+    const int priority = CCalendarManager::GetFields(task).m_Priority;
     if (priority >= 1 && priority <= 4)
       row = attempt(ROW_HIGH_PRIORITY);
     else if (priority == 5)
@@ -1153,7 +1134,7 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
   CalendarComponent* task = record->m_Component;
   if (!task || !task->m_Component)
     return nullptr;
-  const wxDateTime due = record->m_Read ? record->m_Due : DueTime(GetCalendars(), task);
+  const wxDateTime due = DueTime(GetCalendars(), task);
   record->m_DueWatch = due;
   record->m_Overdue = false;
   std::unique_ptr<CItemGroupItem> row = ChooseRow(record, due);
@@ -1164,7 +1145,7 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
   if (m_Skin)
     category = m_Skin->m_Categories.CreateCategoryAppearance(task, 4, m_BuildWindowName);
   const ComponentFields& fields = CCalendarManager::GetFields(task);
-  const int priority = record->m_Read ? record->m_Priority : fields.m_Priority;
+  const int priority = fields.m_Priority;
   unsigned long priorityKind = 0;
   if (priority >= 1 && priority <= 4)
     priorityKind = ROW_HIGH_PRIORITY;

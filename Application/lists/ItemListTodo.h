@@ -42,12 +42,6 @@ struct SortableTodoItem
   bool m_ReversePrimary = false;
   bool m_ReverseSecondary = false;
   bool m_EmptyAtTop = false;
-  // Read once per task by the build: its due time, priority and the UID its
-  // RELATED-TO names. Records made elsewhere leave them to be read.
-  bool m_Read = false;
-  wxDateTime m_Due;
-  int m_Priority = 0;
-  wxString m_ParentUid;
   bool m_Shared = false;  // the task has further listings in this build
   // What the comparisons read of a value, made once per sort.
   struct SortKey

@@ -57,13 +57,6 @@ bool HasRule(icalcomponent* component)
   return icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) != nullptr;
 }
 
-wxString RelatedTo(icalcomponent* component)
-{
-  icalproperty* property = icalcomponent_get_first_property(component, ICAL_RELATEDTO_PROPERTY);
-  const char* text = property ? icalproperty_get_relatedto(property) : nullptr;
-  return text ? wxString::FromUTF8(text) : wxString();
-}
-
 // A calendar list test of the filter; an item without handlers belongs to
 // the calendar "[None]" only.
 bool PassesCalendars(const ComponentFilter& filter, const wxArrayString& calendars)
@@ -157,9 +150,9 @@ void WalkSubTasks(const CComponentArray& tasks, const wxString& uid, bool recurs
 {
   for (CalendarComponent* task : tasks)
   {
-    if (RelatedTo(task->m_Component.get()) != uid)
+    if (CCalendarManager::GetFields(task).m_RelatedTo != uid)
       continue;
-    const wxString child = CUtil::GetGUID(task->m_Component.get());
+    const wxString& child = KeyOf(task).m_Uid;
     // Tasks may name each other in a ring, or themselves: each is listed once.
     if (!visited.insert(child).second)
       continue;
@@ -534,7 +527,7 @@ void CCalendarManager::SetComponentStatus(icalcomponent* component, int status, 
 bool CCalendarManager::HasSubTasks(const wxString& uid)
 {
   for (CalendarComponent* task : m_Tasks)
-    if (RelatedTo(task->m_Component.get()) == uid)
+    if (GetFields(task).m_RelatedTo == uid)
       return true;
   return false;
 }
