@@ -145,7 +145,13 @@ bool VariablePath(const wxString& skin, const wxString& window, const wxString& 
 
 CConfig::CConfig(bool portable) : m_Portable(portable)
 {
+  Reset();
+}
+
+void CConfig::Reset()
+{
   Clear();
+  m_CustomTodoPositions.clear();
   m_PendingSaves = 0;
   PublishWorkerSettings();
 }

@@ -45,6 +45,9 @@ public:
   // Every setting back to its default, every list but the manual task
   // positions emptied, and the calendar model emptied with its handlers.
   void Clear();
+  // Back to the state of a new object: what a reload from a replaced
+  // settings file starts from. Views keep their reference to this object.
+  void Reset();
   // Reads every per-pair setting for (group, name) at the current group.
   void ReadAll(const wxString& group, const wxString& name);
 

@@ -4,6 +4,8 @@
 // GUI thread.
 #pragma once
 
+#include <cstdint>
+
 #include <wx/string.h>
 
 class CConfigBase
@@ -15,7 +17,14 @@ public:
   virtual void Read(const wxString& group, const wxString& name);
   virtual void Write() = 0;
 
+  // Counts every change to a per-window setting anywhere in the process;
+  // views that keep copies of such settings read them again when it moves.
+  static std::uint64_t Generation();
+
 protected:
+  // Settings call it whenever a value they hold changes.
+  static void Touch();
+
   CConfigBase() = default;
   ~CConfigBase() = default;
   CConfigBase(const CConfigBase&) = default;

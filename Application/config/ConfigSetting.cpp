@@ -19,6 +19,7 @@ CConfigSetting<T>::~CConfigSetting()
 template <typename T>
 void CConfigSetting<T>::Init(const wxString& key, T defaultValue)
 {
+  Touch();
   m_Key = key;
   m_Default = defaultValue;
   m_Value = defaultValue;
@@ -48,6 +49,7 @@ T CConfigSetting<T>::Get(const wxString& group, const wxString& name) const
 template <typename T>
 void CConfigSetting<T>::Set(const wxString& group, const wxString& name, T value)
 {
+  Touch();
   if (name.empty())
   {
     m_Value = value;
@@ -98,6 +100,7 @@ void CConfigSetting<T>::Clear(const wxString& group, const wxString& name)
   while (*link && !((*link)->m_Group == group && (*link)->m_Name == name)) link = &(*link)->m_Next;
   if (!*link)
     return;
+  Touch();
   std::unique_ptr<Values> removed = std::move(*link);
   *link = std::move(removed->m_Next);
 
@@ -123,6 +126,7 @@ void CConfigSetting<T>::Read(const wxString& group, const wxString& name)
   {
     config_store::ReadValue(store, m_Key, value);
     m_Value = value;
+    Touch();
     return;
   }
   if (!store->HasEntry(m_Key))

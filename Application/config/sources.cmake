@@ -8,4 +8,5 @@ set(SUBSYSTEM_SOURCES
   ConfigStore.cpp
   ConfigValue.cpp
   ServiceAddresses.cpp
+  WindowSettings.cpp
 )

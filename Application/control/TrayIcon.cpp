@@ -317,7 +317,10 @@ void CTrayIcon::OnLeftDown(wxTaskBarIconEvent& /*event*/)
 {
   m_LastPointer = wxGetMousePosition();
   if (m_Skin && !PostAction(ReadAction(L"LeftClickAction")))
-    CWindowContainer::BringAllWindowsOnTop();
+  {
+    CWindowHost* host = CWindowHost::Current();
+    CWindowContainer::BringAllWindowsOnTop(host ? host->GetSkinData() : nullptr);
+  }
 }
 
 void CTrayIcon::OnRightDown(wxTaskBarIconEvent& event)

@@ -28,12 +28,12 @@ std::unique_ptr<CSoundPlayer>& PreviewPlayer()
 }
 }  // namespace
 
-CDialogAlarm::CDialogAlarm(wxWindow* parent)
+CDialogAlarm::CDialogAlarm(wxWindow* parent, const ViewContext& context) : m_Stores(context)
 {
   if (!wxXmlResource::Get()->LoadDialog(this, parent, c_WindowName))
     CLog::Error(L"CDialogAlarm::CDialogAlarm(): Unable to load the dialog AlarmSound");
   SetName(c_WindowName);
-  CWindowHost* host = CWindowHost::Current();
+  CWindowHost* host = m_Stores.Context().host;
   SetTitle(_("Choose Alarm") + L" .:. " + (host ? host->GetApplicationTitle() : wxString()));
 
   m_radioDefault = wxDynamicCast(FindWindow(1000), wxRadioButton);
@@ -91,7 +91,7 @@ void CDialogAlarm::UpdateControls()
   if (m_buttonBrowse) m_buttonBrowse->Enable(custom);
   if (m_textCtrlFile) m_textCtrlFile->Enable(custom);
   if (m_buttonPreviewCustom) m_buttonPreviewCustom->Enable(custom && fileGiven);
-  CConfig* config = CConfig::Current();
+  CConfig* config = m_Stores.Context().config;
   const bool defaultFile = config && !config->m_DefaultAlarmFile.m_Value.empty();
   if (m_buttonPreviewDefault)
     m_buttonPreviewDefault->Enable(GetChoice() == ALARM_CHOICE_DEFAULT && defaultFile);
@@ -143,7 +143,7 @@ wxString CDialogAlarm::GetPlaying()
 
 void CDialogAlarm::OnCustomBrowse(wxCommandEvent& /*event*/)
 {
-  CConfig* config = CConfig::Current();
+  CConfig* config = m_Stores.Context().config;
   const wxString folder = config ? config->GetDefaultPath(L"AlarmFile") : wxString();
   wxString path;
   if (c_FileChooser)
@@ -173,7 +173,7 @@ void CDialogAlarm::OnCustomPreview(wxCommandEvent& /*event*/)
 
 void CDialogAlarm::OnDefaultPreview(wxCommandEvent& /*event*/)
 {
-  if (CConfig* config = CConfig::Current())
+  if (CConfig* config = m_Stores.Context().config)
     PlaySound(config->m_DefaultAlarmFile.m_Value);
 }
 

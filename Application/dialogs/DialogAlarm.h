@@ -17,10 +17,12 @@ class wxTextCtrl;
 class CDialogAlarm : public wxDialog
 {
  public:
+  CDialogStores m_Stores;  // what the dialog was opened with
+
   // The window name, by which a closing editor finds an open chooser.
   static constexpr const wchar_t* c_WindowName = L"AlarmSound";
 
-  explicit CDialogAlarm(wxWindow* parent);
+  CDialogAlarm(wxWindow* parent, const ViewContext& context);
 
   void SetChoice(eAlarmChoice choice);
   eAlarmChoice GetChoice() const;

@@ -144,12 +144,13 @@ icalproperty* CopyAs(icalproperty* source, icalproperty_kind kind)
 }
 }  // namespace
 
-CDialogBulkChange::CDialogBulkChange(wxWindow* parent, CComponentArray components, bool events)
-    : m_Components(components), m_Events(events)
+CDialogBulkChange::CDialogBulkChange(wxWindow* parent, const ViewContext& context, CComponentArray components,
+                                     bool events)
+    : m_Stores(context), m_Components(components), m_Events(events)
 {
   if (!wxXmlResource::Get()->LoadDialog(this, parent, L"BulkChange"))
     CLog::Error(L"CDialogBulkChange::CDialogBulkChange(): Unable to load the dialog BulkChange");
-  CWindowHost* host = CWindowHost::Current();
+  CWindowHost* host = m_Stores.Context().host;
   const wxString selected = wxString::Format(events ? _("%i events selected") : _("%i tasks selected"),
                                              static_cast<int>(m_Components.GetCount()));
   SetTitle(_("Change Fields") + L" .:. " + (host ? host->GetApplicationTitle() : wxString()) + L" .:. " +
@@ -163,7 +164,7 @@ CDialogBulkChange::CDialogBulkChange(wxWindow* parent, CComponentArray component
     m_scrolledWindow->SetScrollRate(0, 5);
     m_ScrollSizer = m_scrolledWindow->GetSizer();
   }
-  if (CCategoryManager* categories = DialogStores::Categories())
+  if (CCategoryManager* categories = m_Stores.Categories())
     m_Categories = categories->GetAllCategories();
   for (CalendarComponent* record : m_Components)
     if (record)
@@ -187,7 +188,7 @@ CDialogBulkChange::CDialogBulkChange(wxWindow* parent, CComponentArray component
     m_choiceType->SetSelection(events ? 0 : 1);
   SetControlVisibility(events);
 
-  CConfig* config = CConfig::Current();
+  CConfig* config = m_Stores.Context().config;
   DialogPlace place;
   if (config)
   {
@@ -285,8 +286,8 @@ void CDialogBulkChange::FillControlLists()
     }
   }
 
-  const int step = DialogStores::TimeStep();
-  const wxString format = DialogStores::TimeFormat();
+  const int step = m_Stores.TimeStep();
+  const wxString format = m_Stores.TimeFormat();
   const wxDateTime now = CClock::Now();
   const int nowMinutes = now.GetHour() * 60 + now.GetMinute();
   int next = wxNOT_FOUND;
@@ -327,8 +328,8 @@ void CDialogBulkChange::FillControlLists()
                                wxALL, 3);
   }
 
-  CDialogComponent::FillCategories(m_textCtrlCategories, nullptr, m_comboBoxCategories, m_buttonSelectCategories);
-  if (CConfig* config = CConfig::Current())
+  CDialogComponent::FillCategories(m_Stores, m_textCtrlCategories, nullptr, m_comboBoxCategories, m_buttonSelectCategories);
+  if (CConfig* config = m_Stores.Context().config)
   {
     if (m_textCtrlCategories) m_textCtrlCategories->ChangeValue(config->m_SelectedCategories.m_Value);
     if (m_comboBoxCategories) m_comboBoxCategories->SetValue(config->m_SelectedCategories.m_Value);
@@ -408,7 +409,7 @@ void CDialogBulkChange::DisableUnsupportedFields(bool events)
 bool CDialogBulkChange::HasHandlerFlag(int bit, bool tasks)
 {
   for (CCalendarHandler* handler : m_Handlers)
-    if (!(DialogStores::HandlerFlags(handler, tasks) & bit))
+    if (!(m_Stores.HandlerFlags(handler, tasks) & bit))
       return false;
   return true;
 }
@@ -418,7 +419,7 @@ unsigned int CDialogBulkChange::GetMaxAlarmCount()
   const bool tasks = TasksChosen();
   for (CCalendarHandler* handler : m_Handlers)
   {
-    const int flags = DialogStores::HandlerFlags(handler, tasks);
+    const int flags = m_Stores.HandlerFlags(handler, tasks);
     if (flags & CCalendarHandler::SUPPORT_NO_ALARMS)
       return 0;
     if (!(flags & CCalendarHandler::SUPPORT_MULTIPLE_ALARMS))
@@ -465,7 +466,7 @@ void CDialogBulkChange::RefreshScrollView()
 
 wxString CDialogBulkChange::GetSelectedCategories()
 {
-  if (DialogStores::MultipleCategories())
+  if (m_Stores.MultipleCategories())
     return m_textCtrlCategories ? m_textCtrlCategories->GetValue() : wxString();
   return m_comboBoxCategories ? m_comboBoxCategories->GetValue() : wxString();
 }
@@ -478,7 +479,7 @@ wxDateTime CDialogBulkChange::GetAbsoluteTime(wxDatePickerCtrl* date, wxComboBox
   const int entry = time->GetSelection();
   if (entry != wxNOT_FOUND && time->GetString(entry) == time->GetValue())
   {
-    const int minutes = entry * DialogStores::TimeStep();
+    const int minutes = entry * m_Stores.TimeStep();
     value.SetHour(static_cast<wxDateTime::wxDateTime_t>((minutes / 60) % 24));
     value.SetMinute(static_cast<wxDateTime::wxDateTime_t>(minutes % 60));
   }
@@ -695,7 +696,7 @@ void CDialogBulkChange::ApplySelectedFields(icalcomponent* component, icaltimezo
     }
     // A percentage outside 0..100 is no value other programs can show.
     percent = std::clamp(percent, 0L, 100L);
-    if (CCalendarManager* store = DialogStores::Calendars())
+    if (CCalendarManager* store = m_Stores.Calendars())
       store->SetComponentStatus(component, status, static_cast<int>(percent), wxDateTime(), zone);
   }
   if (TakesPart(ROW_FREE_BUSY))
@@ -710,11 +711,11 @@ void CDialogBulkChange::ApplySelectedFields(icalcomponent* component, icaltimezo
   if (TakesPart(ROW_DESCRIPTION) && m_textCtrlDescription)
     CUtil::SetProperty(component, ICAL_DESCRIPTION_PROPERTY, m_textCtrlDescription->GetValue());
   if (TakesPart(ROW_ALARMS))
-    CDialogComponent::CreateAlarms(component, m_Alarms, true, IsGoogleCalendar(), zone);
+    CDialogComponent::CreateAlarms(m_Stores, component, m_Alarms, true, IsGoogleCalendar(), zone);
   if (TakesPart(ROW_CATEGORIES))
   {
     wxArrayString names = CUtil::ParseStrings(GetSelectedCategories(), L";");
-    CConfig* config = CConfig::Current();
+    CConfig* config = m_Stores.Context().config;
     if (config && config->m_StoreEnglishCategories.m_Value)
       for (wxString& name : names)
       {
@@ -759,14 +760,14 @@ CHandlerArray CDialogBulkChange::WritableTargets(CalendarComponent* record)
   const bool tasks = TasksChosen();
   for (CCalendarHandler* handler : record->m_Handlers)
     if (handler && handler->m_Enabled && !handler->m_ReadOnly &&
-        (DialogStores::HandlerFlags(handler, tasks) & CCalendarHandler::SUPPORT_WRITE))
+        (m_Stores.HandlerFlags(handler, tasks) & CCalendarHandler::SUPPORT_WRITE))
       targets.Add(handler);
   return targets;
 }
 
 void CDialogBulkChange::ApplySelectedFields()
 {
-  CCalendarManager* store = DialogStores::Calendars();
+  CCalendarManager* store = m_Stores.Calendars();
   if (!store)
     return;
   for (CalendarComponent* record : m_Components)
@@ -820,7 +821,7 @@ void CDialogBulkChange::OnOK(wxCommandEvent& /*event*/)
     text += L"\n\n" + _("Note that changing the type between events and tasks will result to some loss of data.");
   if (CDialogMessage::Question(this, _("Are you sure you want to do this?"), text) == 5103)
     ApplySelectedFields();
-  CConfig* config = CConfig::Current();
+  CConfig* config = m_Stores.Context().config;
   DialogPlace place;
   if (config && CUtil::SaveWindowPosition(this, place))
     config->SetDialogPosition(L"Dialog", L"BulkChange", place.position);
@@ -832,7 +833,7 @@ void CDialogBulkChange::OnOK(wxCommandEvent& /*event*/)
 
 void CDialogBulkChange::OnClose(wxCloseEvent& /*event*/)
 {
-  CConfig* config = CConfig::Current();
+  CConfig* config = m_Stores.Context().config;
   DialogPlace place;
   if (config && CUtil::SaveWindowPosition(this, place))
   {
@@ -910,7 +911,7 @@ void CDialogBulkChange::OnAlarmSound(wxCommandEvent& event)
   // Sound files of the user's own only where no calendar drops them.
   bool allowCustom = true;
   for (CCalendarHandler* handler : m_Handlers)
-    if (DialogStores::HandlerFlags(handler, TasksChosen()) & CCalendarHandler::SUPPORT_NO_ALARM_SOUND)
+    if (m_Stores.HandlerFlags(handler, TasksChosen()) & CCalendarHandler::SUPPORT_NO_ALARM_SOUND)
       allowCustom = false;
-  CDialogComponent::ChooseAlarmSound(event.GetEventObject(), m_Alarms, this, allowCustom);
+  CDialogComponent::ChooseAlarmSound(m_Stores, event.GetEventObject(), m_Alarms, this, allowCustom);
 }

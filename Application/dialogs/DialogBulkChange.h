@@ -19,6 +19,8 @@ class wxScrolledWindow;
 class CDialogBulkChange : public wxDialog
 {
  public:
+  CDialogStores m_Stores;  // what the dialog was opened with
+
   // Rows of the scrolled window, in order: a check box and a panel each.
   enum
   {
@@ -42,7 +44,7 @@ class CDialogBulkChange : public wxDialog
   };
 
   // events: the components are events, else tasks. The array is copied.
-  CDialogBulkChange(wxWindow* parent, CComponentArray components, bool events);
+  CDialogBulkChange(wxWindow* parent, const ViewContext& context, CComponentArray components, bool events);
   ~CDialogBulkChange() override;
 
   void FindAllControls();

@@ -47,9 +47,8 @@ CItemCalendar* CDialogComponent::c_CalendarItem = nullptr;
 
 namespace
 {
-CControlWindow* ControlWindow()
+CControlWindow* ControlWindow(CWindowHost* host)
 {
-  CWindowHost* host = CWindowHost::Current();
   return host ? dynamic_cast<CControlWindow*>(host->GetCommandWindow()) : nullptr;
 }
 
@@ -73,9 +72,10 @@ wxImage Faded(const wxImage& image)
 }
 }  // namespace
 
-CDialogComponent::CDialogComponent(const wxString& windowKey) : m_WindowKey(windowKey)
+CDialogComponent::CDialogComponent(const ViewContext& context, const wxString& windowKey)
+    : m_Stores(context), m_WindowKey(windowKey)
 {
-  if (CControlWindow* control = ControlWindow())
+  if (CControlWindow* control = ControlWindow(m_Stores.Context().host))
     control->m_Editors.Add(this);
 
   Bind(wxEVT_CLOSE_WINDOW, &CDialogComponent::OnClose, this);
@@ -129,7 +129,7 @@ CDialogComponent::CDialogComponent(const wxString& windowKey) : m_WindowKey(wind
 
 CDialogComponent::~CDialogComponent()
 {
-  if (CControlWindow* control = ControlWindow())
+  if (CControlWindow* control = ControlWindow(m_Stores.Context().host))
     control->m_Editors.Remove(this);
   m_Timer.Stop();
   for (AlarmControl* alarm : m_Alarms) delete alarm;
@@ -187,7 +187,7 @@ bool CDialogComponent::ClosedDuringModal()
 
 void CDialogComponent::OnSave(wxCommandEvent& /*event*/)
 {
-  CConfig* config = CConfig::Current();
+  CConfig* config = m_Stores.Context().config;
   if (!m_SaveFiled)
   {
     // Nothing reached a calendar: the editor keeps its changes.
@@ -217,7 +217,7 @@ void CDialogComponent::OnSave(wxCommandEvent& /*event*/)
   m_IsStored = true;
   m_Changes = 0;
   EnableMenuItems();
-  if (CWindowHost* host = CWindowHost::Current())
+  if (CWindowHost* host = m_Stores.Context().host)
     host->RedrawAll(false, false);
 }
 
@@ -286,7 +286,7 @@ void CDialogComponent::InitializeControls()
     m_buttonDelete->Disable();
   AppendMenuItems();
 
-  if (DialogStores::MultipleCalendars())
+  if (m_Stores.MultipleCalendars())
   {
     if (m_labelCalendar) m_labelCalendar->Hide();
     if (m_comboBoxCalendar) m_comboBoxCalendar->Hide();
@@ -299,12 +299,12 @@ void CDialogComponent::InitializeControls()
   if (m_textCtrlCalendars && m_textCtrlCalendars->GetContainingSizer())
     m_textCtrlCalendars->GetContainingSizer()->Layout();
 
-  FillCategories(m_textCtrlCategories, m_labelCategories, m_comboBoxCategories, m_buttonSelectCategories);
-  if (CCategoryManager* categories = DialogStores::Categories())
+  FillCategories(m_Stores, m_textCtrlCategories, m_labelCategories, m_comboBoxCategories, m_buttonSelectCategories);
+  if (CCategoryManager* categories = m_Stores.Categories())
     m_AllCategories = categories->GetAllCategories();
 
   if (m_comboBoxLocation)
-    if (CConfig* config = CConfig::Current())
+    if (CConfig* config = m_Stores.Context().config)
       for (const wxString& location : CUtil::ParseStrings(config->m_PreviousLocations.m_Value, L";"))
         m_comboBoxLocation->Append(location);
 
@@ -338,9 +338,9 @@ void CDialogComponent::InitializeControls()
 
 void CDialogComponent::FillTimeLists()
 {
-  const int step = DialogStores::TimeStep();
+  const int step = m_Stores.TimeStep();
   const int count = 1440 / step;
-  const wxString format = DialogStores::TimeFormat();
+  const wxString format = m_Stores.TimeFormat();
   const wxDateTime now = CClock::Now();
   wxArrayString texts;
   int select = wxNOT_FOUND;
@@ -398,7 +398,7 @@ void CDialogComponent::AppendMenuItems()
 
 void CDialogComponent::SelectDefaultCalendars()
 {
-  CConfig* config = CConfig::Current();
+  CConfig* config = m_Stores.Context().config;
   wxString result = FilterCalendars(config ? config->m_SelectedCalendars.m_Value : wxString());
   if (result.empty())
   {
@@ -406,7 +406,7 @@ void CDialogComponent::SelectDefaultCalendars()
     if (qualifying.GetCount() == 1)
       result = qualifying[0];
   }
-  if (DialogStores::MultipleCalendars())
+  if (m_Stores.MultipleCalendars())
   {
     if (m_textCtrlCalendars)
       m_textCtrlCalendars->ChangeValue(result);
@@ -431,7 +431,7 @@ void CDialogComponent::SelectCalendarEntry(const wxString& id)
 
 void CDialogComponent::UpdateControls()
 {
-  CCalendarManager* store = DialogStores::Calendars();
+  CCalendarManager* store = m_Stores.Calendars();
   int flags = -1;
   bool suppressAlarms = false;
   bool google = false;
@@ -440,7 +440,7 @@ void CDialogComponent::UpdateControls()
     CCalendarHandler* handler = store ? store->FindHandler(id) : nullptr;
     if (!handler)
       continue;
-    flags &= DialogStores::HandlerFlags(handler, m_IsTodo);
+    flags &= m_Stores.HandlerFlags(handler, m_IsTodo);
     suppressAlarms = handler->m_IgnoreAlarms;
     google = google || handler->m_KindName == L"Google Calendar" || handler->m_KindName == L"Google Calendar (v3)";
   }
@@ -477,7 +477,7 @@ void CDialogComponent::UpdateControls()
   {
     if (suppressAlarms)
       info = _("The alarm won't be shown since the calendar has ignore alarms setting enabled.");
-    else if (!HasAlarmWindow())
+    else if (!HasAlarmWindow(m_Stores))
       info = _("The alarm won't be shown since skin doesn't have an alarm window.");
   }
   if (m_ReadOnly)
@@ -519,9 +519,9 @@ void CDialogComponent::EnableField(wxWindow* field, bool enable)
     text->ChangeValue(wxString());
 }
 
-bool CDialogComponent::HasAlarmWindow()
+bool CDialogComponent::HasAlarmWindow(const CDialogStores& stores)
 {
-  CConfig* config = CConfig::Current();
+  CConfig* config = stores.Context().config;
   if (!config)
     return false;
   for (const SkinConfig& window : config->m_ActiveSkins)
@@ -625,9 +625,9 @@ void CDialogComponent::ShowTitleAndPlace(const wxString& kind, int openEditors)
 {
   const wxString startText =
       m_datePickerStart ? CUtil::FormatDate(m_datePickerStart->GetValue(), wxString()) : wxString();
-  CWindowHost* host = CWindowHost::Current();
+  CWindowHost* host = m_Stores.Context().host;
   SetTitle(kind + L" .:. " + startText + L" .:. " + (host ? host->GetApplicationTitle() : wxString()));
-  if (CConfig* config = CConfig::Current())
+  if (CConfig* config = m_Stores.Context().config)
   {
     DialogPlace place;
     place.position = config->GetDialogPosition(L"Dialog", m_DialogName);
@@ -692,7 +692,7 @@ void CDialogComponent::InitializeFromComponent(CalendarComponent* item, const wx
 
   wxArrayString categories;
   CUtil::GetAllProperties(component, ICAL_CATEGORIES_PROPERTY, categories);
-  if (!DialogStores::MultipleCategories() && categories.GetCount() > 1)
+  if (!m_Stores.MultipleCategories() && categories.GetCount() > 1)
     categories.RemoveAt(1, categories.GetCount() - 1);
   for (wxString& category : categories)
     category = wxGetTranslation(category);
@@ -703,13 +703,13 @@ void CDialogComponent::InitializeFromComponent(CalendarComponent* item, const wx
   if (item)
     for (CCalendarHandler* handler : item->m_Handlers)
       if (handler && handler->m_Enabled &&
-          (DialogStores::HandlerFlags(handler, m_IsTodo) & CCalendarHandler::SUPPORT_WRITE))
+          (m_Stores.HandlerFlags(handler, m_IsTodo) & CCalendarHandler::SUPPORT_WRITE))
       {
         m_FromReadOnlyCalendar = false;
         writable.Add(handler->m_CalendarId);
       }
   const wxString list = wxJoin(writable, L';', 0);
-  if (DialogStores::MultipleCalendars())
+  if (m_Stores.MultipleCalendars())
   {
     if (m_textCtrlCalendars)
       m_textCtrlCalendars->ChangeValue(list);

@@ -23,6 +23,7 @@
 
 #include "util/IcalHandles.h"
 #include "util/Collections.h"
+#include "dialogs/DialogComponentStores.h"
 
 class wxBitmapButton;
 class wxBitmapComboBox;
@@ -80,6 +81,8 @@ using CBitmapMap = std::unordered_map<wxString, wxBitmap, wxStringHash, wxString
 class CDialogComponent : public wxFrame
 {
  public:
+  CDialogStores m_Stores;  // what the editor was opened with
+
   // Window names; the application closes every open editor by them.
   static constexpr const wchar_t* c_EventDialogName = L"EventDialog";
   static constexpr const wchar_t* c_TodoDialogName = L"TodoDialog";
@@ -104,7 +107,7 @@ class CDialogComponent : public wxFrame
 
   // Registers the editor with the control window; the subclass loads the
   // frame. windowKey: skin "::" window of the window it was opened from, or "".
-  explicit CDialogComponent(const wxString& windowKey);
+  CDialogComponent(const ViewContext& context, const wxString& windowKey);
   // Unregisters the editor and frees the alarm rows and exception dates.
   ~CDialogComponent() override;
 
@@ -166,13 +169,13 @@ class CDialogComponent : public wxFrame
   wxString GetSelectedCategories();
   void SetSelectedCategories(const wxString& list);
   // May replace either control by a new one and update the reference.
-  static void FillCategories(wxTextCtrl*& text, wxStaticText* label, wxBitmapComboBox*& combo,
+  static void FillCategories(const CDialogStores& stores, wxTextCtrl*& text, wxStaticText* label, wxBitmapComboBox*& combo,
                              wxButton* button);
   // True when the user confirmed a new selection.
   static bool SelectCategories(CStringMap& categories, wxTextCtrl* text, wxWindow* parent);
   // Never null.
   static wxBitmap* GetCategoryBitmap(const wxString& name);
-  static void CreateCategoryBitmaps();
+  static void CreateCategoryBitmaps(const CDialogStores& stores);
   static void ClearCategoryBitmaps();
 
   // ---- Saving, closing, templates ----
@@ -207,9 +210,9 @@ class CDialogComponent : public wxFrame
                                       const wxImage& soundImage, int index, bool noSound);
   static void RemoveAlarm(wxWindow* parent, CAlarmControlArray& alarms, AlarmControl* alarm);
   static void EnableAlarmControls(wxComboBox* method, bool enable);
-  static bool ChooseAlarmSound(wxObject* source, CAlarmControlArray& alarms, wxWindow* parent,
+  static bool ChooseAlarmSound(const CDialogStores& stores, wxObject* source, CAlarmControlArray& alarms, wxWindow* parent,
                                bool allowCustom);
-  static void CreateAlarms(icalcomponent* component, CAlarmControlArray& alarms, bool changed, bool google,
+  static void CreateAlarms(const CDialogStores& stores, icalcomponent* component, CAlarmControlArray& alarms, bool changed, bool google,
                            icaltimezone* zone);
 
   // ---- Event handlers ----
@@ -369,7 +372,7 @@ class CDialogComponent : public wxFrame
   void SelectCalendarEntry(const wxString& id);
   // A disabled field is emptied.
   static void EnableField(wxWindow* field, bool enable);
-  static bool HasAlarmWindow();
+  static bool HasAlarmWindow(const CDialogStores& stores);
   void UpdateRecurrenceControls(bool noExceptions);
   // Lays out the frame's outermost panel around a control that was shown or hidden.
   void RelayoutAround(wxWindow* control);

@@ -50,7 +50,7 @@ bool IsGoogleKind(const CCalendarHandler* handler)
 
 unsigned int CDialogComponent::GetMaxAlarmCount()
 {
-  CCalendarManager* store = DialogStores::Calendars();
+  CCalendarManager* store = m_Stores.Calendars();
   unsigned int result = 1;
   int position = -1;
   for (const wxString& id : CUtil::ParseStrings(GetSelectedCalendars(), L";"))
@@ -59,7 +59,7 @@ unsigned int CDialogComponent::GetMaxAlarmCount()
     CCalendarHandler* handler = store ? store->FindHandler(id) : nullptr;
     if (!handler)
       continue;
-    const int flags = DialogStores::HandlerFlags(handler, m_IsTodo);
+    const int flags = m_Stores.HandlerFlags(handler, m_IsTodo);
     if (flags & CCalendarHandler::SUPPORT_NO_ALARMS)
       result = 0;
     else if (flags & CCalendarHandler::SUPPORT_MULTIPLE_ALARMS)
@@ -200,7 +200,7 @@ void CDialogComponent::EnableAlarmControls(wxComboBox* method, bool enable)
       window->Enable(enable);
 }
 
-bool CDialogComponent::ChooseAlarmSound(wxObject* source, CAlarmControlArray& alarms, wxWindow* parent,
+bool CDialogComponent::ChooseAlarmSound(const CDialogStores& stores, wxObject* source, CAlarmControlArray& alarms, wxWindow* parent,
                                         bool allowCustom)
 {
   AlarmControl* alarm = nullptr;
@@ -210,7 +210,7 @@ bool CDialogComponent::ChooseAlarmSound(wxObject* source, CAlarmControlArray& al
   if (!alarm)
     return false;
   // Destroyed before returning; a closing editor ends its modal run first.
-  auto* dialog = new CDialogAlarm(parent);
+  auto* dialog = new CDialogAlarm(parent, stores.Context());
   dialog->CentreOnParent();
   if (dialog->m_textCtrlFile)
     dialog->m_textCtrlFile->ChangeValue(alarm->m_Sound);
@@ -243,7 +243,7 @@ bool CDialogComponent::ChooseAlarmSound(wxObject* source, CAlarmControlArray& al
   return confirmed;
 }
 
-void CDialogComponent::CreateAlarms(icalcomponent* component, CAlarmControlArray& alarms, bool changed,
+void CDialogComponent::CreateAlarms(const CDialogStores& stores, icalcomponent* component, CAlarmControlArray& alarms, bool changed,
                                     bool google, icaltimezone* /*zone*/)
 {
   if (!component)
@@ -255,8 +255,7 @@ void CDialogComponent::CreateAlarms(icalcomponent* component, CAlarmControlArray
   }
   if (changed)
   {
-    CWindowHost* host = CWindowHost::Current();
-    if (CAlarmManager* manager = host ? host->GetAlarmManager() : nullptr)
+    if (CAlarmManager* manager = stores.Context().alarms)
     {
       manager->SetAlarmDismissTime(wxDateTime(), component, nullptr);
       manager->SetAlarmSnoozeTime(wxDateTime(), CUtil::GetGUID(component));
@@ -293,11 +292,11 @@ void CDialogComponent::CreateAlarms(icalcomponent* component, CAlarmControlArray
 
 void CDialogComponent::CreateAlarm(icalcomponent* component, icaltimezone* zone)
 {
-  CCalendarManager* store = DialogStores::Calendars();
+  CCalendarManager* store = m_Stores.Calendars();
   bool google = false;
   for (const wxString& id : CUtil::ParseStrings(GetSelectedCalendars(), L";"))
     google = google || IsGoogleKind(store ? store->FindHandler(id) : nullptr);
-  CreateAlarms(component, m_Alarms, (m_Changes & CHANGED_ALARMS) != 0, google, zone);
+  CreateAlarms(m_Stores, component, m_Alarms, (m_Changes & CHANGED_ALARMS) != 0, google, zone);
 }
 
 namespace
@@ -417,7 +416,7 @@ void CDialogComponent::OnRemoveAlarm(wxCommandEvent& event)
 void CDialogComponent::OnAlarmSound(wxCommandEvent& event)
 {
   const bool confirmed =
-      RunModal([&] { return ChooseAlarmSound(event.GetEventObject(), m_Alarms, this, m_AlarmSoundAllowed) ? 1 : 0; });
+      RunModal([&] { return ChooseAlarmSound(m_Stores, event.GetEventObject(), m_Alarms, this, m_AlarmSoundAllowed) ? 1 : 0; });
   if (ClosedDuringModal())
     return;
   if (confirmed)

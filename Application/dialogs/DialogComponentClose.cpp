@@ -85,7 +85,7 @@ void CDialogComponent::EndChooserAndStorePlace()
   if (auto* chooser = wxDynamicCast(wxWindow::FindWindowByName(CDialogAlarm::c_WindowName), wxDialog))
     if (chooser->IsModal())
       chooser->EndModal(0);
-  CConfig* config = CConfig::Current();
+  CConfig* config = m_Stores.Context().config;
   DialogPlace place;
   if (config && CUtil::SaveWindowPosition(this, place))
   {
@@ -96,7 +96,7 @@ void CDialogComponent::EndChooserAndStorePlace()
 
 void CDialogComponent::OnDelete(wxCommandEvent& /*event*/)
 {
-  CConfig* config = CConfig::Current();
+  CConfig* config = m_Stores.Context().config;
   if (!config || config->m_ShowDeleteConfirmations.m_Value)
   {
     const int answer = RunModal([this] {
@@ -105,7 +105,7 @@ void CDialogComponent::OnDelete(wxCommandEvent& /*event*/)
     if (ClosedDuringModal() || answer != 5103)
       return;
   }
-  CCalendarManager* store = DialogStores::Calendars();
+  CCalendarManager* store = m_Stores.Calendars();
   if (store)
   {
     if (m_IsTodo)
@@ -113,7 +113,7 @@ void CDialogComponent::OnDelete(wxCommandEvent& /*event*/)
         store->DeleteComponent(uid, nullptr, true, false);
     store->DeleteComponent(m_UID, nullptr, true, false);
   }
-  CWindowHost* host = CWindowHost::Current();
+  CWindowHost* host = m_Stores.Context().host;
   if (host)
     host->RedrawAll(false, false);
   if (wxWindow* manager = wxWindow::FindWindowByName(WINDOW_NAME_NEW_MANAGER))

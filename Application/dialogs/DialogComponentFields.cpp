@@ -36,9 +36,9 @@
 namespace
 {
 
-wxArrayString ConfiguredCalendars()
+wxArrayString ConfiguredCalendars(const CDialogStores& stores)
 {
-  CConfig* config = CConfig::Current();
+  CConfig* config = stores.Context().config;
   return config ? config->m_Calendars : wxArrayString();
 }
 
@@ -84,29 +84,14 @@ wxBitmap TransparentBitmap(int width, int height)
 
 // ---- Stores ----
 
-CCalendarManager* DialogStores::Calendars()
-{
-  if (CHostServices* services = CHostServices::Get())
-    if (CCalendarManager* store = services->GetCalendarManager())
-      return store;
-  CWindowHost* host = CWindowHost::Current();
-  return host ? host->GetCalendarManager() : nullptr;
-}
-
-CCategoryManager* DialogStores::Categories()
-{
-  CHostServices* services = CHostServices::Get();
-  return services ? services->GetCategoryManager() : nullptr;
-}
-
-int DialogStores::HandlerFlags(const CCalendarHandler* handler, bool task)
+int CDialogStores::HandlerFlags(const CCalendarHandler* handler, bool task) const
 {
   CCalendarManager* store = Calendars();
   CPluginManager* plugins = store ? store->GetPluginManager() : nullptr;
   return plugins ? plugins->GetHandlerFlags(handler, task) : 0;
 }
 
-bool DialogStores::ReportsWrites(const CCalendarHandler* handler)
+bool CDialogStores::ReportsWrites(const CCalendarHandler* handler)
 {
   // The kinds whose Write ends in Plumetra_EventWritten for success and
   // failure alike; the others never answer, and an editor waiting for them
@@ -119,27 +104,27 @@ bool DialogStores::ReportsWrites(const CCalendarHandler* handler)
                      [handler](const wchar_t* kind) { return handler->m_KindName == kind; });
 }
 
-int DialogStores::TimeStep()
+int CDialogStores::TimeStep() const
 {
-  CConfig* config = CConfig::Current();
+  const CConfig* config = m_Context.config;
   return std::clamp(config ? config->m_TimeSpanInEditor.m_Value : 30, 1, 60);
 }
 
-wxString DialogStores::TimeFormat()
+wxString CDialogStores::TimeFormat() const
 {
-  CConfig* config = CConfig::Current();
+  const CConfig* config = m_Context.config;
   return config ? config->m_TimeFormat.m_Value : wxString();
 }
 
-bool DialogStores::MultipleCalendars()
+bool CDialogStores::MultipleCalendars() const
 {
-  CConfig* config = CConfig::Current();
+  const CConfig* config = m_Context.config;
   return config && config->m_AllowMultipleCalendars.m_Value;
 }
 
-bool DialogStores::MultipleCategories()
+bool CDialogStores::MultipleCategories() const
 {
-  CConfig* config = CConfig::Current();
+  const CConfig* config = m_Context.config;
   return config && config->m_AllowMultipleCategories.m_Value;
 }
 
@@ -147,10 +132,10 @@ bool DialogStores::MultipleCategories()
 
 bool CDialogComponent::IsQualifying(const wxString& calendarId)
 {
-  CCalendarManager* store = DialogStores::Calendars();
+  CCalendarManager* store = m_Stores.Calendars();
   CCalendarHandler* handler = store ? store->FindHandler(calendarId) : nullptr;
   return handler && handler->m_Enabled &&
-         handler->IsValidCalendar(DialogStores::HandlerFlags(handler, m_IsTodo), m_CalendarRequirement);
+         handler->IsValidCalendar(m_Stores.HandlerFlags(handler, m_IsTodo), m_CalendarRequirement);
 }
 
 wxString CDialogComponent::FilterCalendars(wxString list)
@@ -166,7 +151,7 @@ wxString CDialogComponent::FilterCalendars(wxString list)
       skin = m_WindowKey.Left(split);
       window = m_WindowKey.Mid(split + 2);
     }
-    if (CConfig* config = CConfig::Current())
+    if (CConfig* config = m_Stores.Context().config)
     {
       const wxString included = config->m_IncludedCalendars.Get(skin, window);
       if (!included.empty())
@@ -183,7 +168,7 @@ wxString CDialogComponent::FilterCalendars(wxString list)
 
   // A default only when exactly one qualifying calendar is left.
   wxString result;
-  for (const wxString& id : ConfiguredCalendars())
+  for (const wxString& id : ConfiguredCalendars(m_Stores))
   {
     if (excluded.Index(id, true) != wxNOT_FOUND || !IsQualifying(id))
       continue;
@@ -197,7 +182,7 @@ wxString CDialogComponent::FilterCalendars(wxString list)
 wxArrayString CDialogComponent::GetEnabledCalendars()
 {
   wxArrayString enabled;
-  for (const wxString& id : ConfiguredCalendars())
+  for (const wxString& id : ConfiguredCalendars(m_Stores))
     if (IsQualifying(id))
       enabled.Add(id);
   return enabled;
@@ -205,7 +190,7 @@ wxArrayString CDialogComponent::GetEnabledCalendars()
 
 wxString CDialogComponent::GetSelectedCalendars()
 {
-  if (DialogStores::MultipleCalendars() && m_textCtrlCalendars)
+  if (m_Stores.MultipleCalendars() && m_textCtrlCalendars)
     return m_textCtrlCalendars->GetValue();
   if (m_comboBoxCalendar)
     return m_comboBoxCalendar->GetValue();
@@ -240,7 +225,7 @@ icaltimezone* CDialogComponent::FindCalendarTimezone()
 {
   if (m_TimeZone && m_TimeZone != icaltimezone_get_utc_timezone())
     return m_TimeZone;
-  CCalendarManager* store = DialogStores::Calendars();
+  CCalendarManager* store = m_Stores.Calendars();
   for (const wxString& id : CUtil::ParseStrings(GetSelectedCalendars(), L";"))
     if (CCalendarHandler* handler = store ? store->FindHandler(id) : nullptr)
       return handler->m_TimeZone.empty() ? nullptr : CTimeConverter::FindTimeZone(handler->m_TimeZone);
@@ -249,15 +234,15 @@ icaltimezone* CDialogComponent::FindCalendarTimezone()
 
 // ---- Categories ----
 
-void CDialogComponent::FillCategories(wxTextCtrl*& text, wxStaticText* label, wxBitmapComboBox*& combo,
+void CDialogComponent::FillCategories(const CDialogStores& stores, wxTextCtrl*& text, wxStaticText* label, wxBitmapComboBox*& combo,
                                       wxButton* button)
 {
-  CCategoryManager* manager = DialogStores::Categories();
+  CCategoryManager* manager = stores.Categories();
   const wxArrayString names = SortedCategoryNames(manager ? manager->GetAllCategories() : CStringMap());
-  CConfig* config = CConfig::Current();
+  CConfig* config = stores.Context().config;
   const wxString selected = config ? config->m_SelectedCategories.m_Value : wxString();
 
-  if (DialogStores::MultipleCategories())
+  if (stores.MultipleCategories())
   {
     if (label)
       label->Hide();
@@ -350,7 +335,7 @@ void CDialogComponent::OnSelectCategories(wxCommandEvent& /*event*/)
 
 wxString CDialogComponent::GetSelectedCategories()
 {
-  if (DialogStores::MultipleCategories() && m_textCtrlCategories)
+  if (m_Stores.MultipleCategories() && m_textCtrlCategories)
     return m_textCtrlCategories->GetValue();
   if (m_comboBoxCategories)
     return m_comboBoxCategories->GetValue();
@@ -359,7 +344,7 @@ wxString CDialogComponent::GetSelectedCategories()
 
 void CDialogComponent::SetSelectedCategories(const wxString& list)
 {
-  if (DialogStores::MultipleCategories() && m_textCtrlCategories)
+  if (m_Stores.MultipleCategories() && m_textCtrlCategories)
   {
     if (m_textCtrlCategories->IsEnabled())
       m_textCtrlCategories->ChangeValue(list);
@@ -384,10 +369,10 @@ wxBitmap* CDialogComponent::GetCategoryBitmap(const wxString& name)
   return &c_DefaultCategoryBitmap;
 }
 
-void CDialogComponent::CreateCategoryBitmaps()
+void CDialogComponent::CreateCategoryBitmaps(const CDialogStores& stores)
 {
-  CCategoryManager* manager = DialogStores::Categories();
-  if (!c_CategoryBitmaps.empty() || !c_CalendarItem || DialogStores::MultipleCategories() || !manager)
+  CCategoryManager* manager = stores.Categories();
+  if (!c_CategoryBitmaps.empty() || !c_CalendarItem || stores.MultipleCategories() || !manager)
     return;
   wxStopWatch watch;
   const int day = CClock::Now().GetDay();
@@ -447,7 +432,7 @@ void CDialogComponent::GetTimeFromControl(wxComboBox* list, wxDateTime& time)
   const wxString text = list->GetValue();
   if (selected != wxNOT_FOUND && text == list->GetString(selected))
   {
-    const int minutes = selected * DialogStores::TimeStep();
+    const int minutes = selected * m_Stores.TimeStep();
     const int seconds = time.GetSecond();
     const int milliseconds = time.GetMillisecond();
     time.SetHour(minutes / 60).SetMinute(minutes % 60).SetSecond(seconds).SetMillisecond(milliseconds);
@@ -461,8 +446,8 @@ void CDialogComponent::SetTimeToControl(wxComboBox* list, const wxDateTime& time
   if (!list || !time.IsValid())
     return;
   const int minutes = time.GetHour() * 60 + time.GetMinute();
-  const int step = DialogStores::TimeStep();
-  const wxString text = CUtil::FormatTime(time, DialogStores::TimeFormat());
+  const int step = m_Stores.TimeStep();
+  const wxString text = CUtil::FormatTime(time, m_Stores.TimeFormat());
   if (minutes % step != 0)
   {
     list->SetSelection(wxNOT_FOUND);

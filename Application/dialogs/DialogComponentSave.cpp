@@ -43,7 +43,7 @@ void SetUtcTime(icalcomponent* component, icalproperty_kind kind, const wxDateTi
 icalcomponent* CDialogComponent::CreateComponent(int kind, icaltimezone* zone)
 {
   IcalComponentPtr component;
-  CCalendarManager* store = DialogStores::Calendars();
+  CCalendarManager* store = m_Stores.Calendars();
   if (!m_UID.empty() && store)
     if (CalendarComponent* stored = store->GetComponent(m_UID); stored && stored->m_Component)
       component.reset(icalcomponent_new_clone(stored->m_Component.get()));
@@ -70,7 +70,7 @@ icalcomponent* CDialogComponent::CreateComponent(int kind, icaltimezone* zone)
     CUtil::SetProperty(item, ICAL_SEQUENCE_PROPERTY, &sequence);
   }
 
-  CConfig* config = CConfig::Current();
+  CConfig* config = m_Stores.Context().config;
   wxArrayString categories = CUtil::ParseStrings(GetSelectedCategories(), L";");
   if (config && config->m_StoreEnglishCategories.m_Value)
     for (wxString& category : categories)
@@ -107,7 +107,7 @@ icalcomponent* CDialogComponent::CreateComponent(int kind, icaltimezone* zone)
 void CDialogComponent::AddComponent(icalcomponent* component)
 {
   IcalComponentPtr owned(component);
-  CCalendarManager* store = DialogStores::Calendars();
+  CCalendarManager* store = m_Stores.Calendars();
   CHandlerArray handlers;
   for (const wxString& id : CUtil::ParseStrings(GetSelectedCalendars(), L";"))
     if (CCalendarHandler* handler = store ? store->FindHandler(id) : nullptr)
@@ -139,7 +139,7 @@ void CDialogComponent::OnOK(wxCommandEvent& /*event*/)
     // Nothing reached a calendar: the editor stays open with its changes.
     if (!m_SaveFiled)
       return;
-    CConfig* config = CConfig::Current();
+    CConfig* config = m_Stores.Context().config;
     if (config && config->m_KeepEditorOpenDuringUpdate.m_Value)
       WaitForWrite();
     else
@@ -177,13 +177,13 @@ int CDialogComponent::SaveChanges()
 
 void CDialogComponent::WaitForWrite()
 {
-  CCalendarManager* store = DialogStores::Calendars();
+  CCalendarManager* store = m_Stores.Calendars();
   for (const wxString& id : CUtil::ParseStrings(GetSelectedCalendars(), L";"))
   {
     // Only kinds that report every write are awaited; the rest would keep
     // the editor waiting for ever.
     CCalendarHandler* handler = store ? store->FindHandler(id) : nullptr;
-    if (!DialogStores::ReportsWrites(handler))
+    if (!CDialogStores::ReportsWrites(handler))
       continue;
     m_PendingWrites.insert(id);
     CLog::DebugArgs(L"Added calendar %s to the pending queue", id);
@@ -283,7 +283,7 @@ void CDialogComponent::SaveToFile(icalcomponent* component)
   }
   if (path.empty())
     return;
-  CCalendarManager* store = DialogStores::Calendars();
+  CCalendarManager* store = m_Stores.Calendars();
   CPluginManager* plugins = store ? store->GetPluginManager() : nullptr;
   if (!plugins || !plugins->FindPlugin(L"iCalendar Format"))
     return;

@@ -1,31 +1,38 @@
-// Where the item editors find the calendar store, the category manager, the
-// calendar kinds' support flags (through the host services the application
-// installs; tests install their own) and the settings they read in several
-// places. GUI thread only.
+// CDialogStores: what the item editors and the bulk change read from the
+// view context they were opened with: the calendar store, the category
+// manager, the calendar kinds' support flags and the settings they read in
+// several places. Each dialog keeps its own; GUI thread only.
 #pragma once
 
 #include <wx/string.h>
 
+#include "windows/ViewContext.h"
+
 class CCalendarHandler;
-class CCalendarManager;
-class CCategoryManager;
 
-namespace DialogStores
+class CDialogStores
 {
-// Null while there is none.
-CCalendarManager* Calendars();
-CCategoryManager* Categories();
-// The kind's support flags for tasks or events, without the write bit for a
-// read-only calendar; 0 without a plug-in manager.
-int HandlerFlags(const CCalendarHandler* handler, bool task);
-// Whether the calendar's kind reports every finished write (success and
-// failure) back to the waiting editors; only those are awaited.
-bool ReportsWrites(const CCalendarHandler* handler);
+public:
+  explicit CDialogStores(const ViewContext& context) : m_Context(context) {}
 
-// "TimeSpanInEditor" limited to 1..60 minutes.
-int TimeStep();
-// The user's "TimeFormat".
-wxString TimeFormat();
-bool MultipleCalendars();
-bool MultipleCategories();
-}  // namespace DialogStores
+  const ViewContext& Context() const { return m_Context; }
+  // Null while there is none.
+  CCalendarManager* Calendars() const { return m_Context.calendars; }
+  CCategoryManager* Categories() const { return m_Context.categories; }
+  // The kind's support flags for tasks or events, without the write bit for a
+  // read-only calendar; 0 without a plug-in manager.
+  int HandlerFlags(const CCalendarHandler* handler, bool task) const;
+  // Whether the calendar's kind reports every finished write (success and
+  // failure) back to the waiting editors; only those are awaited.
+  static bool ReportsWrites(const CCalendarHandler* handler);
+
+  // "TimeSpanInEditor" limited to 1..60 minutes.
+  int TimeStep() const;
+  // The user's "TimeFormat".
+  wxString TimeFormat() const;
+  bool MultipleCalendars() const;
+  bool MultipleCategories() const;
+
+private:
+  ViewContext m_Context;
+};

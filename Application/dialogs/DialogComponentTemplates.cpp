@@ -24,9 +24,9 @@ std::function<wxString(wxWindow*, const wxString&)> CDialogComponent::c_Template
 
 namespace
 {
-wxString BoxCaption(const wxString& title)
+wxString BoxCaption(const CDialogStores& stores, const wxString& title)
 {
-  CWindowHost* host = CWindowHost::Current();
+  CWindowHost* host = stores.Context().host;
   return title + L" .:. " + (host ? host->GetApplicationTitle() : wxString());
 }
 
@@ -37,15 +37,15 @@ CTemplateMap* TemplateSet(CConfig* config, bool tasks)
   return tasks ? &config->m_TodoTemplates : &config->m_EventTemplates;
 }
 
-wxArrayString TemplateNames(bool tasks)
+wxArrayString TemplateNames(const CDialogStores& stores, bool tasks)
 {
-  CConfig* config = CConfig::Current();
+  CConfig* config = stores.Context().config;
   return config ? config->GetTemplateArray(tasks) : wxArrayString();
 }
 
 // The toolkit's single-choice box, first entry preselected; the chosen
 // index, or -1 when cancelled.
-int ChooseTemplate(wxWindow* parent, const wxString& message, const wxArrayString& names)
+int ChooseTemplate(const CDialogStores& stores, wxWindow* parent, const wxString& message, const wxArrayString& names)
 {
   PresentedMessage described;
   described.text = message;
@@ -54,7 +54,7 @@ int ChooseTemplate(wxWindow* parent, const wxString& message, const wxArrayStrin
   int answer = -1;
   if (CMessagePresenter::Intercept(described, answer))
     return answer;
-  wxSingleChoiceDialog box(parent, message, BoxCaption(_("Select")), names);
+  wxSingleChoiceDialog box(parent, message, BoxCaption(stores, _("Select")), names);
   box.SetSize(200, 150);
   box.SetSelection(0);
   box.Centre();
@@ -76,7 +76,7 @@ void CDialogComponent::RefreshTemplateMenu()
     delete bar->Remove(1);
 
   wxMenu* menu = new wxMenu();
-  const wxArrayString names = TemplateNames(m_IsTodo);
+  const wxArrayString names = TemplateNames(m_Stores, m_IsTodo);
   for (size_t i = 0; i < names.GetCount(); ++i)
     CContextMenu::AppendMenuItem(menu, 700 + static_cast<int>(i), names[i], L"brick.png", wxString(), false,
                                  nullptr);
@@ -97,14 +97,14 @@ void CDialogComponent::RefreshTemplateMenu()
 
 void CDialogComponent::SetDefaultTemplate()
 {
-  CConfig* config = CConfig::Current();
+  CConfig* config = m_Stores.Context().config;
   if (!config)
     return;
   const wxString name = m_IsTodo ? config->m_DefaultTodoTemplate.m_Value : config->m_DefaultEventTemplate.m_Value;
   if (name.empty())
     return;
   // Case counts here: a default that only matches in another case is stale.
-  const int index = TemplateNames(m_IsTodo).Index(name, true);
+  const int index = TemplateNames(m_Stores, m_IsTodo).Index(name, true);
   if (index == wxNOT_FOUND)
     return;
   m_Changes = 0;
@@ -124,11 +124,11 @@ void CDialogComponent::OnTemplate(wxCommandEvent& event)
     if (ClosedDuringModal())
       return;
   }
-  const wxArrayString names = TemplateNames(m_IsTodo);
+  const wxArrayString names = TemplateNames(m_Stores, m_IsTodo);
   const int index = event.GetId() - 700;
   if (index < 0 || index >= static_cast<int>(names.GetCount()))
     return;
-  CTemplateMap* set = TemplateSet(CConfig::Current(), m_IsTodo);
+  CTemplateMap* set = TemplateSet(m_Stores.Context().config, m_IsTodo);
   if (!set)
     return;
   auto found = set->find(names[index].Lower());
@@ -147,7 +147,7 @@ void CDialogComponent::OnSaveTemplate(wxCommandEvent& /*event*/)
     if (c_TemplateNamePrompt)
       name = c_TemplateNamePrompt(this, m_TemplateName);
     else
-      name = wxGetTextFromUser(_("Please give a name for the template"), BoxCaption(_("Enter text")),
+      name = wxGetTextFromUser(_("Please give a name for the template"), BoxCaption(m_Stores, _("Enter text")),
                                m_TemplateName, this, wxDefaultCoord, wxDefaultCoord, true);
     return 0;
   });
@@ -170,7 +170,7 @@ void CDialogComponent::OnSaveTemplate(wxCommandEvent& /*event*/)
     });
     return;
   }
-  CConfig* config = CConfig::Current();
+  CConfig* config = m_Stores.Context().config;
   CTemplateMap* set = TemplateSet(config, m_IsTodo);
   if (!set)
     return;
@@ -189,27 +189,27 @@ void CDialogComponent::OnSaveTemplate(wxCommandEvent& /*event*/)
 
 void CDialogComponent::OnDeleteTemplate(wxCommandEvent& /*event*/)
 {
-  const wxArrayString names = TemplateNames(m_IsTodo);
+  const wxArrayString names = TemplateNames(m_Stores, m_IsTodo);
   if (names.IsEmpty())
     return;
-  const int index = RunModal([&] { return ChooseTemplate(this, _("Choose the template to delete:"), names); });
+  const int index = RunModal([&] { return ChooseTemplate(m_Stores, this, _("Choose the template to delete:"), names); });
   if (ClosedDuringModal() || index < 0 || index >= static_cast<int>(names.GetCount()))
     return;
-  if (CConfig* config = CConfig::Current())
+  if (CConfig* config = m_Stores.Context().config)
     config->DeleteTemplate(names[index], m_IsTodo);
   RefreshTemplateMenu();
 }
 
 void CDialogComponent::OnSetTemplate(wxCommandEvent& /*event*/)
 {
-  wxArrayString names = TemplateNames(m_IsTodo);
+  wxArrayString names = TemplateNames(m_Stores, m_IsTodo);
   names.Insert(_("<None>"), 0);
   const wxString message = m_IsTodo ? _("Choose the template which is used for new tasks:")
                                     : _("Choose the template which is used for new events:");
-  const int index = RunModal([&] { return ChooseTemplate(this, message, names); });
+  const int index = RunModal([&] { return ChooseTemplate(m_Stores, this, message, names); });
   if (ClosedDuringModal() || index < 0 || index >= static_cast<int>(names.GetCount()))
     return;
-  CConfig* config = CConfig::Current();
+  CConfig* config = m_Stores.Context().config;
   if (!config)
     return;
   const wxString chosen = index == 0 ? wxString() : names[index];
@@ -255,7 +255,7 @@ void CDialogComponent::SetFromTemplate(ComponentTemplate* preset)
   }
 
   const wxString calendars = FilterCalendars(preset->m_Calendars);
-  CConfig* config = CConfig::Current();
+  CConfig* config = m_Stores.Context().config;
   const bool multiple = config && config->m_AllowMultipleCalendars.m_Value;
   if (!calendars.empty())
   {

@@ -24,9 +24,9 @@
 
 int CDialogEvent::c_Instances = 0;
 
-CDialogEvent::CDialogEvent(CalendarComponent* component, const wxDateTime* date, bool noTimeOfDay,
-                           const wxString& windowKey)
-    : CDialogComponent(windowKey)
+CDialogEvent::CDialogEvent(const ViewContext& context, CalendarComponent* component, const wxDateTime* date,
+                           bool noTimeOfDay, const wxString& windowKey)
+    : CDialogComponent(context, windowKey)
 {
   if (date)
     CLog::DateTime(16, L"Event dialog opened on date", *date, false);
@@ -95,9 +95,9 @@ void CDialogEvent::InitializeControls()
 
 void CDialogEvent::UpdateControls()
 {
-  CCalendarManager* store = DialogStores::Calendars();
+  CCalendarManager* store = m_Stores.Calendars();
   CCalendarHandler* handler = store ? store->FindHandler(GetSelectedCalendars()) : nullptr;
-  const int flags = handler ? DialogStores::HandlerFlags(handler, false) : 0;
+  const int flags = handler ? m_Stores.HandlerFlags(handler, false) : 0;
   const bool allDay = m_checkBoxAllDay && m_checkBoxAllDay->GetValue();
   if (m_comboBoxStartTime)
   {
@@ -279,7 +279,7 @@ void CDialogEvent::InitializeFromDate(const wxDateTime& date, bool noTimeOfDay)
   if (!m_Start.IsValid() || m_End != m_Start)
     return;
   wxDateTime end = GetEnd(true);
-  CConfig* config = CConfig::Current();
+  CConfig* config = m_Stores.Context().config;
   const int minutes = config ? std::max(0, config->m_DefaultEventDuration.m_Value) : 0;
   end += wxTimeSpan::Minutes(minutes);
   // An end that would fall on the next day leaves the end as it is.

@@ -13,8 +13,8 @@ class CDialogEvent : public CDialogComponent
  public:
   // An existing event (date: the clicked occurrence, or null), or a new event
   // on the date (invalid: now); noTimeOfDay: the date carries no time of day.
-  CDialogEvent(CalendarComponent* component, const wxDateTime* date, bool noTimeOfDay,
-               const wxString& windowKey);
+  CDialogEvent(const ViewContext& context, CalendarComponent* component, const wxDateTime* date,
+               bool noTimeOfDay, const wxString& windowKey);
   ~CDialogEvent() override;
 
   void OnSave(wxCommandEvent& event) override;

@@ -103,6 +103,8 @@ CDialogMessage::CDialogMessage(wxWindow* parent, wxWindowID id, const wxString& 
 
 CDialogMessage::~CDialogMessage()
 {
+  // Process-wide: every layer shows its boxes through the message presenter,
+  // which hands the box no view context.
   CConfig* config = CConfig::Current();
   if (config && m_CheckBox && m_CheckBox->IsChecked())
   {

@@ -84,9 +84,9 @@ int CDialogTodo::LeadingNumber(const wxString& text)
   return digits.ToLong(&value) ? static_cast<int>(value) : 0;
 }
 
-CDialogTodo::CDialogTodo(CalendarComponent* component, eTodoListSorting sorting, const wxVariant* value,
-                         const wxString& windowKey, const wxString& parentUid)
-    : CDialogComponent(windowKey), m_ParentUID(parentUid)
+CDialogTodo::CDialogTodo(const ViewContext& context, CalendarComponent* component, eTodoListSorting sorting,
+                         const wxVariant* value, const wxString& windowKey, const wxString& parentUid)
+    : CDialogComponent(context, windowKey), m_ParentUID(parentUid)
 {
   m_DialogName = c_TodoDialogName;
   m_IsTodo = true;
@@ -159,9 +159,9 @@ void CDialogTodo::UpdateControls()
     CDialogComponent::UpdateControls();
     return;
   }
-  CCalendarManager* store = DialogStores::Calendars();
+  CCalendarManager* store = m_Stores.Calendars();
   CCalendarHandler* handler = store ? store->FindHandler(GetSelectedCalendars()) : nullptr;
-  const int flags = handler ? DialogStores::HandlerFlags(handler, true) : 0;
+  const int flags = handler ? m_Stores.HandlerFlags(handler, true) : 0;
   auto restricted = [flags](int bit) { return (flags & bit) != 0; };
 
   const bool noStart = restricted(CCalendarHandler::SUPPORT_NO_START);
@@ -260,7 +260,7 @@ icalcomponent* CDialogTodo::CreateComponent(int kind, icaltimezone* zone)
       GetTimeFromControl(m_comboBoxEndTime, due);
     // Google keeps a task's due day only.
     bool dateOnly = allDay;
-    CCalendarManager* store = DialogStores::Calendars();
+    CCalendarManager* store = m_Stores.Calendars();
     for (const wxString& id : CUtil::ParseStrings(GetSelectedCalendars(), L";"))
       dateOnly = dateOnly || IsGoogleKind(store ? store->FindHandler(id) : nullptr);
     CTimeConverter::SetProperty(component, ICAL_DUE_PROPERTY, &due, dateOnly, dateOnly ? nullptr : zone);
@@ -286,7 +286,7 @@ icalcomponent* CDialogTodo::CreateComponent(int kind, icaltimezone* zone)
   const int choice = m_comboBoxStatus ? m_comboBoxStatus->GetSelection() : 0;
   const int status = choice >= 0 && choice < 4 ? c_StatusWritten[choice] : ICAL_STATUS_NEEDSACTION;
   const int percent = m_comboBoxPercent ? LeadingNumber(m_comboBoxPercent->GetValue()) : 0;
-  if (CCalendarManager* store = DialogStores::Calendars())
+  if (CCalendarManager* store = m_Stores.Calendars())
     store->SetComponentStatus(component, status, percent, wxDateTime(), nullptr);
   else
     icalcomponent_set_status(component, static_cast<icalproperty_status>(status));
@@ -381,7 +381,7 @@ void CDialogTodo::InitializeFromTodo(CalendarComponent* record)
   bool allDay = true;
   CTimeConverter::GetStartAndEndTimes(record, start, due, allDay, m_TimeZone != nullptr);
 
-  CCalendarManager* store = DialogStores::Calendars();
+  CCalendarManager* store = m_Stores.Calendars();
   switch (store ? store->GetComponentStatus(record) : 0)
   {
     case ICAL_STATUS_INPROCESS: Select(m_comboBoxStatus, 1); break;
@@ -453,7 +453,7 @@ void CDialogTodo::InitializeFromData(eTodoListSorting sorting, const wxVariant* 
     if (!date.IsValid())
       return;
     if (times)
-      times->SetValue(CUtil::FormatTime(date, DialogStores::TimeFormat()));
+      times->SetValue(CUtil::FormatTime(date, m_Stores.TimeFormat()));
     SetTimeToControl(times, date);
     SetDateValue(picker, date);
     if (box) box->SetValue(true);
@@ -491,7 +491,7 @@ void CDialogTodo::InitializeFromData(eTodoListSorting sorting, const wxVariant* 
     case TODO_SORT_CALENDAR:
       if (type == L"string")
       {
-        if (DialogStores::MultipleCalendars() && m_textCtrlCalendars)
+        if (m_Stores.MultipleCalendars() && m_textCtrlCalendars)
           m_textCtrlCalendars->ChangeValue(value->GetString());
         else
           SelectCalendarEntry(value->GetString());

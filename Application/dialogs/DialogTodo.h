@@ -15,8 +15,8 @@ class CDialogTodo : public CDialogComponent
  public:
   // An existing task, or a new one whose field of the sort key is preset
   // from the value (null: none); parentUid makes the new task a sub-task.
-  CDialogTodo(CalendarComponent* component, eTodoListSorting sorting, const wxVariant* value,
-              const wxString& windowKey, const wxString& parentUid);
+  CDialogTodo(const ViewContext& context, CalendarComponent* component, eTodoListSorting sorting,
+              const wxVariant* value, const wxString& windowKey, const wxString& parentUid);
   ~CDialogTodo() override;
 
   void OnSave(wxCommandEvent& event) override;

@@ -98,17 +98,16 @@ bool ByLayer(const std::unique_ptr<DrawableCalendarItem>& a, const std::unique_p
 
 void CItemCalendar::GatherEvents(const wxDateTime& day, CEventPositionArray* positions)
 {
-  CCalendarManager* manager = CHostServices::Get() ? CHostServices::Get()->GetCalendarManager() : nullptr;
+  CCalendarManager* manager = Context().calendars;
   if (!manager)
     return;
   ComponentFilter filter;
-  if (const CConfig* config = CConfig::Current())
+  if (Context().config)
   {
-    const wxString skin = SkinName(), window = WindowName();
-    filter.m_IncludedCalendars = CUtil::ParseStrings(config->m_IncludedCalendars.Get(skin, window), L";");
-    filter.m_ExcludedCalendars = CUtil::ParseStrings(config->m_ExcludedCalendars.Get(skin, window), L";");
-    filter.m_IncludedCategories = CUtil::ParseStrings(config->m_IncludedCategories.Get(skin, window), L";");
-    filter.m_ExcludedCategories = CUtil::ParseStrings(config->m_ExcludedCategories.Get(skin, window), L";");
+    filter.m_IncludedCalendars = CUtil::ParseStrings(Settings().IncludedCalendars(), L";");
+    filter.m_ExcludedCalendars = CUtil::ParseStrings(Settings().ExcludedCalendars(), L";");
+    filter.m_IncludedCategories = CUtil::ParseStrings(Settings().IncludedCategories(), L";");
+    filter.m_ExcludedCategories = CUtil::ParseStrings(Settings().ExcludedCategories(), L";");
   }
   auto components = std::make_unique<CComponentArray>();
   manager->GetComponent(*components, day, 6, &filter);
@@ -221,7 +220,7 @@ void CItemCalendar::DrawDay(const wxDateTime& day, const wxDateTime& shown, wxIm
 {
   const wxString text = wxString::Format("%i", day.GetDay());
   const int index = day.GetDay();
-  const int weekendDays = CConfig::Current() ? CConfig::Current()->m_WeekendDays.Get(SkinName(), WindowName()) : 65;
+  const int weekendDays = Context().config ? Settings().WeekendDays() : 65;
   const bool weekend = CUtil::IsWeekend(day, weekendDays);
   // Parity, not equality: with many rows shown the months alternate looks.
   const bool shownMonth = (static_cast<int>(day.GetMonth()) % 2) == (static_cast<int>(shown.GetMonth()) % 2);
@@ -359,9 +358,9 @@ wxRect CItemCalendar::DrawAllDays(wxImage& target, bool noCombining)
   std::sort(m_Drawables.begin(), m_Drawables.end(), ByLayer);
   auto drop = [](DrawableCalendarItem& drawable) { drawable.appearance.reset(); };
 
-  const int combining = noCombining || !CConfig::Current()
+  const int combining = noCombining || !Context().config
                             ? 0
-                            : CConfig::Current()->m_CombineCalendarIcons.Get(SkinName(), WindowName());
+                            : Settings().CombineCalendarIcons();
   const size_t count = m_Drawables.size();
   if (combining == 1)
   {

@@ -94,9 +94,9 @@ eEventResult CItemCalendar::OnMouseMove(wxMouseEvent& event)
     const eEventResult result = box->OnMouseMove(event);
     if (result != EVENT_NOT_HANDLED)
       return result;
-    const CConfig* config = CConfig::Current();
+    const CConfig* config = Context().config;
     if (m_Window && m_Layout == LAYOUT_GRID && config &&
-        config->m_ScheduleMouseInteraction.Get(SkinName(), WindowName()))
+        Settings().ScheduleMouseInteraction())
       m_Window->SetCursor(wxCURSOR_SIZING);
   }
   return EVENT_NOT_HANDLED;
@@ -118,8 +118,8 @@ eEventResult CItemCalendar::OnLeftDown(wxMouseEvent& event)
   const eEventResult result = box->OnLeftDown(event);
   if (result != EVENT_NOT_HANDLED)
     return result;
-  const CConfig* config = CConfig::Current();
-  if (m_Layout != LAYOUT_GRID || !config || !config->m_ScheduleMouseInteraction.Get(SkinName(), WindowName()))
+  const CConfig* config = Context().config;
+  if (m_Layout != LAYOUT_GRID || !config || !Settings().ScheduleMouseInteraction())
     return EVENT_NOT_HANDLED;
   // A grid without cells has nowhere to drop.
   const wxRect cell = GetFirstDayRect();
@@ -153,7 +153,7 @@ eEventResult CItemCalendar::OnLeftUp(wxMouseEvent& event)
   if (m_Layer)
     m_Layer->dirty = true;
   const eEventResult result = CombineEventResult(EVENT_REDRAW_CHANGED, boxResult);
-  CCalendarManager* manager = CHostServices::Get() ? CHostServices::Get()->GetCalendarManager() : nullptr;
+  CCalendarManager* manager = Context().calendars;
   if (!component || !component->m_Component || !m_Dragging || !manager)
     return result;
 
@@ -210,7 +210,7 @@ eEventResult CItemCalendar::OnLeftDoubleClick(wxMouseEvent& event)
   const wxDateTime day = HitTest(point);
   if (day.IsValid() && m_Window)
     m_Window->SendLuaEvent(LUA_EVENT_DAY_DOUBLE_CLICK, CStringMap{{L"date", DayText(day)}, {L"calendar", m_ID}});
-  CWindowHost* host = CWindowHost::Current();
+  CWindowHost* host = Context().host;
   const wxString key = SkinName() + L"::" + WindowName();
   if (GetItems(CALENDAR_EVENTTEXT))
   {
@@ -233,8 +233,8 @@ eEventResult CItemCalendar::OnLeftDoubleClick(wxMouseEvent& event)
     return EVENT_NOT_HANDLED;
   }
 
-  const CConfig* config = CConfig::Current();
-  const int action = config ? config->m_DoubleClickCalendarAction.Get(SkinName(), WindowName()) : 0;
+  const CConfig* config = Context().config;
+  const int action = config ? Settings().DoubleClickCalendarAction() : 0;
   if (action == 3)
     return EVENT_NOT_HANDLED;
   wxString title;
@@ -243,7 +243,7 @@ eEventResult CItemCalendar::OnLeftDoubleClick(wxMouseEvent& event)
   {
     if (m_Window)
     {
-      const int scale = config ? config->m_WindowScale.Get(SkinName(), WindowName()) : 100;
+      const int scale = config ? Settings().WindowScale() : 100;
       const wxPoint at = CUtil::GetScaledPosition(point, scale, false);
       m_Window->PopupMenu(menu.get(), at.x, at.y - 20);
     }
@@ -257,14 +257,14 @@ eEventResult CItemCalendar::OnLeftDoubleClick(wxMouseEvent& event)
 
 eEventResult CItemCalendar::OnMouseWheel(wxMouseEvent& event)
 {
-  CWindowHost* host = CWindowHost::Current();
-  const CConfig* config = CConfig::Current();
+  CWindowHost* host = Context().host;
+  const CConfig* config = Context().config;
   if (!host)
     return EVENT_REDRAW_MONTH;
   wxDateTime month = host->GetDisplayMonth();
   if (!month.IsValid())
     return EVENT_REDRAW_MONTH;
-  const int step = config ? config->m_CalendarWheelScroll.Get(SkinName(), WindowName()) : -1;
+  const int step = config ? Settings().CalendarWheelScroll() : -1;
   month += wxDateSpan::Months(event.GetWheelRotation() > 0 ? step : -step);
   host->SetDisplayMonth(month);
   return EVENT_REDRAW_MONTH;
@@ -331,7 +331,7 @@ wxMenu* CItemCalendar::GetContextMenu(const wxPoint& point, wxString& title)
 
 wxMenu* CItemCalendar::GetContextMenu(const wxPoint& point, wxString& title, bool always)
 {
-  CWindowHost* host = CWindowHost::Current();
+  CWindowHost* host = Context().host;
   CMenuContext* context = host ? host->GetMenuContext() : nullptr;
   if (context)
     context->m_MenuWindowKey = SkinName() + L"::" + WindowName();
@@ -352,8 +352,8 @@ wxMenu* CItemCalendar::GetContextMenu(const wxPoint& point, wxString& title, boo
   const CComponentArray components = GetComponentsForDay(day);
   if (components.IsEmpty() && !always)
     return nullptr;
-  const CConfig* config = CConfig::Current();
-  const bool clean = !(config && config->m_DisableTextFormatting.Get(SkinName(), WindowName()));
+  const CConfig* config = Context().config;
+  const bool clean = !(config && Settings().DisableTextFormatting());
   auto menu = std::make_unique<CContextMenu>();
   auto remove = std::make_unique<wxMenu>();
   wxArrayString uids;

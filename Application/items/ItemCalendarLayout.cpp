@@ -38,12 +38,6 @@ int WeekNumberOf(wxDateTime date, int delta)
   return date.GetWeekOfYear(wxDateTime::Monday_First);
 }
 
-int Setting(const CConfigSetting<int> CConfig::*member, const wxString& skin, const wxString& window, int fallback)
-{
-  const CConfig* config = CConfig::Current();
-  return config ? (config->*member).Get(skin, window) : fallback;
-}
-
 bool IsLastOfMonth(const wxDateTime& day)
 {
   return day.GetDay() == wxDateTime::GetNumberOfDays(day.GetMonth(), day.GetYear());
@@ -78,7 +72,7 @@ wxDateTime CItemCalendar::GetFirstDrawnDate()
   wxDateTime day = GetDisplayDate(m_MonthOffset, m_AbsoluteMonth);
   if (!day.IsValid())
     return day;
-  const int first = Setting(&CConfig::m_FirstWeekday, SkinName(), WindowName(), 1);
+  const int first = (Context().config ? Settings().FirstWeekday() : 1);
   const int weekday = static_cast<int>(day.GetWeekDay());
   day -= wxDateSpan::Days(((weekday - first) % 7 + 7) % 7);
   if (m_RowsBefore != 0)
@@ -153,7 +147,7 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysGrid(eItemAction action, wxImag
   if (!shown.IsValid())
     return result;
   const wxString skin = SkinName(), window = WindowName();
-  const int firstWeekday = Setting(&CConfig::m_FirstWeekday, skin, window, 1);
+  const int firstWeekday = (Context().config ? Settings().FirstWeekday() : 1);
   wxDateTime day = GetFirstDrawnDate();
   const int firstDayColumn = grid.firstDayColumn;
   const int firstDayRow = grid.firstDayRow;
@@ -174,7 +168,7 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysGrid(eItemAction action, wxImag
   if (action == ACTION_DRAW && weekNumbers)
   {
     CAppearanceItemArray looks = m_Appearances.GetAppearances(CALENDAR_WEEKNUMS);
-    const int delta = Setting(&CConfig::m_WeekNumberDelta, skin, window, 0);
+    const int delta = (Context().config ? Settings().WeekNumberDelta() : 0);
     wxDateTime numberDate = day;
     wxDateTime rowDate = day;
     for (int r = firstDayRow; r < rows; ++r)
@@ -276,8 +270,8 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysHorizontal(eItemAction action, 
   if (!shown.IsValid())
     return result;
   const wxString skin = SkinName(), window = WindowName();
-  const int firstWeekday = Setting(&CConfig::m_FirstWeekday, skin, window, 1);
-  const int delta = Setting(&CConfig::m_WeekNumberDelta, skin, window, 0);
+  const int firstWeekday = (Context().config ? Settings().FirstWeekday() : 1);
+  const int delta = (Context().config ? Settings().WeekNumberDelta() : 0);
   CWindowTooltip* tooltip = action == ACTION_TOOLTIPS ? CWindowHost::TooltipWindow() : nullptr;
   CAppearanceItemArray weekdayLooks = m_Appearances.GetAppearances(CALENDAR_WEEKDAYS);
   CAppearanceItemArray weekLooks = m_Appearances.GetAppearances(CALENDAR_WEEKNUMS);
@@ -388,18 +382,18 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysFree(eItemAction action, wxImag
       case ACTION_TOOLTIPS:
       {
         // The free layout asks the model itself rather than the day table.
-        CCalendarManager* manager = CHostServices::Get() ? CHostServices::Get()->GetCalendarManager() : nullptr;
+        CCalendarManager* manager = Context().calendars;
         if (tooltip && manager)
         {
-          const CConfig* config = CConfig::Current();
+          const CConfig* config = Context().config;
           ComponentFilter filter;
           if (config)
           {
             const wxString skin = SkinName(), window = WindowName();
-            filter.m_IncludedCalendars = CUtil::ParseStrings(config->m_IncludedCalendars.Get(skin, window), L";");
-            filter.m_ExcludedCalendars = CUtil::ParseStrings(config->m_ExcludedCalendars.Get(skin, window), L";");
-            filter.m_IncludedCategories = CUtil::ParseStrings(config->m_IncludedCategories.Get(skin, window), L";");
-            filter.m_ExcludedCategories = CUtil::ParseStrings(config->m_ExcludedCategories.Get(skin, window), L";");
+            filter.m_IncludedCalendars = CUtil::ParseStrings(Settings().IncludedCalendars(), L";");
+            filter.m_ExcludedCalendars = CUtil::ParseStrings(Settings().ExcludedCalendars(), L";");
+            filter.m_IncludedCategories = CUtil::ParseStrings(Settings().IncludedCategories(), L";");
+            filter.m_ExcludedCategories = CUtil::ParseStrings(Settings().ExcludedCategories(), L";");
           }
           CComponentArray components;
           manager->GetComponent(components, day, 6, &filter);

@@ -80,8 +80,7 @@ void MarkDirty(CItemGroupScroll* group)
 
 bool Interactive(CWindowContainer* window)
 {
-  const CConfig* config = CConfig::Current();
-  return window && config && config->m_ScheduleMouseInteraction.Get(window->GetSkinName(), window->m_Name);
+  return window && window->Context().config && window->Settings().ScheduleMouseInteraction();
 }
 }  // namespace
 
@@ -174,7 +173,7 @@ void CItemSchedule::RepositionDragItems()
     rect = StartAndEndTimesToRect(m_NewStart, m_NewEnd);
     CLog::DateTime(16, "Drag start", m_NewStart, false);
     CLog::DateTime(16, "Drag end", m_NewEnd, false);
-    const CConfig* config = CConfig::Current();
+    const CConfig* config = Context().config;
     const wxString format = config ? config->m_TimeFormat.m_Value : wxString();
     m_StartLabel->Set(L"text", CUtil::FormatTime(m_NewStart, format));
     const bool showEnd = rect.height > m_SnapStep;
@@ -253,7 +252,7 @@ eEventResult CItemSchedule::OnLeftDown(wxMouseEvent& event)
   icalcomponent* component = box->m_Component->m_Component.get();
   if (icalproperty* property = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY))
   {
-    CCalendarManager* manager = CHostServices::Get() ? CHostServices::Get()->GetCalendarManager() : nullptr;
+    CCalendarManager* manager = Context().calendars;
     if (!manager)
       return EVENT_NOT_HANDLED;
     icalrecurrencetype rule = icalproperty_get_rrule(property);
@@ -370,7 +369,7 @@ eEventResult CItemSchedule::OnLeftUp(wxMouseEvent& event)
   const wxString key = m_Window ? m_Window->GetSkinName() + L"::" + m_Window->m_Name : wxString();
   if (!box)
   {
-    if (CWindowHost* host = CWindowHost::Current())
+    if (CWindowHost* host = Context().host)
       host->OpenEventEditor(nullptr, &m_NewStart, false, key, m_NewEnd);
     return EVENT_REDRAW_CHANGED;
   }
@@ -379,7 +378,7 @@ eEventResult CItemSchedule::OnLeftUp(wxMouseEvent& event)
   // An all-day event let go on the day it was grabbed stays as it is.
   if (m_PressDay.IsValid() && m_PressDay == m_NewStart)
     m_Moved = false;
-  CCalendarManager* manager = CHostServices::Get() ? CHostServices::Get()->GetCalendarManager() : nullptr;
+  CCalendarManager* manager = Context().calendars;
   if (!m_Moved || !manager || !box->m_Component || !box->m_Component->m_Component)
     return EVENT_REDRAW_CHANGED;
   COccurrenceMove::Apply(*manager, box->m_Component, m_NewStart, m_NewEnd, inAllDay, m_OccurrenceStart, inAllDay);

@@ -191,7 +191,7 @@ eEventResult CItemSchedule::OnLeftDoubleClick(wxMouseEvent& event)
     result = m_GridGroup->OnLeftDoubleClick(event);
   if (result != EVENT_NOT_HANDLED || !date.IsValid())
     return result;
-  if (CWindowHost* host = CWindowHost::Current())
+  if (CWindowHost* host = Context().host)
   {
     const wxString key = m_Window ? m_Window->GetSkinName() + L"::" + m_Window->m_Name : wxString();
     // A slot of the grid gives the new event its row; the all-day area a
@@ -225,7 +225,7 @@ eEventResult CItemSchedule::OnKeyUp(wxKeyEvent& event)
 wxMenu* CItemSchedule::GetContextMenu(const wxPoint& point, wxString& title)
 {
   const wxDateTime date = GetHitDate(point);
-  CWindowHost* host = CWindowHost::Current();
+  CWindowHost* host = Context().host;
   if (CMenuContext* context = host ? host->GetMenuContext() : nullptr)
   {
     context->m_MenuDate = date;

@@ -31,13 +31,6 @@ bool IsTask(CalendarComponent* component)
   return component->m_Component && icalcomponent_isa(component->m_Component.get()) == ICAL_VTODO_COMPONENT;
 }
 
-bool WindowSetting(const CConfigSetting<bool> CConfig::*member, const wxString& skin, const wxString& window,
-                   bool fallback)
-{
-  const CConfig* config = CConfig::Current();
-  return config ? (config->*member).Get(skin, window) : fallback;
-}
-
 // Icons are bitmap elements; a bitmap font draws text, not an icon.
 CElementBitmap* IconElement(CSkin* skin, const AppearanceItem& item)
 {
@@ -122,7 +115,7 @@ wxRect CItemScheduleEvent::Draw(wxImage& target, bool all)
   const wxString skinName = m_Window ? m_Window->GetSkinName() : wxString();
   const wxString windowName = m_Window ? m_Window->m_Name : wxString();
   AppearanceItem* textLook = FindTextAppearance();
-  if (!WindowSetting(&CConfig::m_ScheduleShowDescriptions, skinName, windowName, true) || !textLook ||
+  if (!(Context().config ? Settings().ScheduleShowDescriptions() : true) || !textLook ||
       !m_FittedText)
     return background;
 
@@ -248,7 +241,7 @@ eEventResult CItemScheduleEvent::OnLeftDoubleClick(wxMouseEvent& /*event*/)
 {
   if (!m_Component)
     return EVENT_NOT_HANDLED;
-  CWindowHost* host = CWindowHost::Current();
+  CWindowHost* host = Context().host;
   if (host)
   {
     if (IsTask(m_Component))
@@ -262,7 +255,7 @@ eEventResult CItemScheduleEvent::OnLeftDoubleClick(wxMouseEvent& /*event*/)
 wxMenu* CItemScheduleEvent::GetContextMenu(const wxPoint& /*point*/, wxString& title)
 {
   auto menu = std::make_unique<CContextMenu>();
-  CWindowHost* host = CWindowHost::Current();
+  CWindowHost* host = Context().host;
   CMenuContext* context = host ? host->GetMenuContext() : nullptr;
   if (m_Component && context)
   {
@@ -373,30 +366,30 @@ void CItemScheduleEvent::CreateText(wxDateTime date)
     return;
   const wxString skinName = m_Window ? m_Window->GetSkinName() : wxString();
   const wxString windowName = m_Window ? m_Window->m_Name : wxString();
-  if (!WindowSetting(&CConfig::m_ScheduleShowDescriptions, skinName, windowName, true))
+  if (!(Context().config ? Settings().ScheduleShowDescriptions() : true))
     return;
 
   m_Text.clear();
-  if (WindowSetting(&CConfig::m_ScheduleShowStartTime, skinName, windowName, false))
+  if ((Context().config ? Settings().ScheduleShowStartTime() : false))
   {
     wxDateTime start, end;
     bool allDay = false;
     if (CTimeConverter::GetStartAndEndTimes(m_Component, start, end, allDay, false) && start.IsValid() && !allDay)
     {
-      const CConfig* config = CConfig::Current();
+      const CConfig* config = Context().config;
       const wxString format = config ? config->m_TimeFormat.m_Value : wxString();
       m_Text += CUtil::FormatTime(start, format);
-      if (WindowSetting(&CConfig::m_ScheduleShowEndTime, skinName, windowName, false) && end.IsValid() &&
+      if ((Context().config ? Settings().ScheduleShowEndTime() : false) && end.IsValid() &&
           end != start)
         m_Text += " - " + CUtil::FormatTime(end, format);
       m_Text += " ";
     }
   }
   m_Text += CUtil::GetBriefText(m_Component->m_Component.get(), false, false);
-  if (!m_Text.empty() && WindowSetting(&CConfig::m_AddYears, wxString(), wxString(), false))
+  if (!m_Text.empty() && (Context().config && Context().config->m_AddYears.m_Value))
     m_Text += m_Component->GetYearsFromStart(date);
   CUtil::ReplaceKeywords(m_Text, date);
-  if (WindowSetting(&CConfig::m_ScheduleShowLocation, skinName, windowName, false))
+  if ((Context().config ? Settings().ScheduleShowLocation() : false))
   {
     icalproperty* location =
         icalcomponent_get_first_property(m_Component->m_Component.get(), ICAL_LOCATION_PROPERTY);
@@ -404,7 +397,7 @@ void CItemScheduleEvent::CreateText(wxDateTime date)
     if (text && *text)
       m_Text += " (" + wxString::FromUTF8(text) + ")";
   }
-  if (WindowSetting(&CConfig::m_ScheduleShowCalendar, skinName, windowName, false))
+  if ((Context().config ? Settings().ScheduleShowCalendar() : false))
   {
     wxString ids;
     for (size_t i = 0; i < m_Component->m_Handlers.size(); ++i)
@@ -445,7 +438,7 @@ void CItemScheduleEvent::Fit()
   lineHeight = std::max(1, lineHeight);
   const int lines = std::max(1, (m_TextRect.height - (iconWidth > available ? iconHeight : 0)) / lineHeight);
   const int firstOffset = iconWidth <= available ? iconWidth : 0;
-  FitMultilineString(m_Text, lines, element, available, firstOffset, textLook->indent, m_FittedText, m_Links);
+  FitMultilineString(m_Text, lines, element, available, firstOffset, textLook->indent, m_FittedText, m_Links, TextFormatting());
 }
 
 AppearanceItem* CItemScheduleEvent::FindTextAppearance()

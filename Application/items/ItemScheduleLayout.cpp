@@ -56,11 +56,11 @@ wxString WindowKey(CWindowContainer* window)
 
 void CItemSchedule::GetHours(int& startHour, int& endHour)
 {
-  const CConfig* config = CConfig::Current();
+  const CConfig* config = Context().config;
   const wxString skin = WindowKey(m_Window);
   const wxString window = m_Window ? m_Window->m_Name : wxString();
-  startHour = config ? config->m_ScheduleStartHour.Get(skin, window) : 0;
-  endHour = config ? config->m_ScheduleEndHour.Get(skin, window) : 24;
+  startHour = config ? Settings().ScheduleStartHour() : 0;
+  endHour = config ? Settings().ScheduleEndHour() : 24;
   startHour = std::min(23, std::max(0, startHour));
   endHour = std::min(24, std::max(1, endHour));
   endHour = std::max(endHour, startHour + 1);
@@ -73,7 +73,7 @@ wxDateTime CItemSchedule::GetFirstDay()
     day += wxDateSpan::Days(1 - m_TodayPosition);
   else
   {
-    const CConfig* config = CConfig::Current();
+    const CConfig* config = Context().config;
     const int first =
         config ? config->m_FirstWeekday.Get(WindowKey(m_Window), m_Window ? m_Window->m_Name : wxString()) : 1;
     const int weekday = static_cast<int>(day.GetWeekDay());
@@ -251,7 +251,7 @@ void CItemSchedule::Initialize(const wxSize& windowSize)
         rowHeight * rowCount + m_TimeTopMargin + m_TimeBottomMargin);
   if (!m_AutoScroll)
   {
-    const CConfig* config = CConfig::Current();
+    const CConfig* config = Context().config;
     const int stored = config ? config->m_ScrollGroupPosition.Get(WindowKey(m_Window),
                                                                   m_Window ? m_Window->m_Name : wxString())
                               : 0;
@@ -264,17 +264,16 @@ void CItemSchedule::Initialize(const wxSize& windowSize)
 
 void CItemSchedule::GatherEvents(const wxDateTime& day, CEventPositionArray& timed, CEventPositionArray& allDay)
 {
-  CCalendarManager* manager = CHostServices::Get() ? CHostServices::Get()->GetCalendarManager() : nullptr;
+  CCalendarManager* manager = Context().calendars;
   if (!manager)
     return;
   ComponentFilter filter;
-  if (const CConfig* config = CConfig::Current())
+  if (Context().config)
   {
-    const wxString skin = WindowKey(m_Window), window = m_Window ? m_Window->m_Name : wxString();
-    filter.m_IncludedCalendars = CUtil::ParseStrings(config->m_IncludedCalendars.Get(skin, window), L";");
-    filter.m_ExcludedCalendars = CUtil::ParseStrings(config->m_ExcludedCalendars.Get(skin, window), L";");
-    filter.m_IncludedCategories = CUtil::ParseStrings(config->m_IncludedCategories.Get(skin, window), L";");
-    filter.m_ExcludedCategories = CUtil::ParseStrings(config->m_ExcludedCategories.Get(skin, window), L";");
+    filter.m_IncludedCalendars = CUtil::ParseStrings(Settings().IncludedCalendars(), L";");
+    filter.m_ExcludedCalendars = CUtil::ParseStrings(Settings().ExcludedCalendars(), L";");
+    filter.m_IncludedCategories = CUtil::ParseStrings(Settings().IncludedCategories(), L";");
+    filter.m_ExcludedCategories = CUtil::ParseStrings(Settings().ExcludedCategories(), L";");
   }
   CComponentArray components;
   manager->GetComponent(components, day, 6, &filter);
@@ -364,9 +363,9 @@ void CItemSchedule::CreateEvent(CItemGroupScroll* group, CalendarComponent* comp
   if (!templates || !component || rect.width <= 0 || rect.height <= 0)
     return;
   CAppearanceItemArray looks = m_Appearances.GetAppearances(0);
-  const CConfig* config = CConfig::Current();
+  const CConfig* config = Context().config;
   const wxString skin = WindowKey(m_Window), window = m_Window ? m_Window->m_Name : wxString();
-  const bool showIcons = config ? config->m_ShowUrlIcons.Get(skin, window) : false;
+  const bool showIcons = config ? Settings().ShowUrlIcons() : false;
   const bool created = m_CreatedBoxes.size() == templates->size();
   for (size_t k = 0; k < templates->size(); ++k)
   {

@@ -88,13 +88,9 @@ struct MadeRow
 };
 }  // namespace
 
-CCalendarManager* CItemList::GetCalendars()
+CCalendarManager* CItemList::GetCalendars() const
 {
-  if (CHostServices* services = CHostServices::Get())
-    if (CCalendarManager* manager = services->GetCalendarManager())
-      return manager;
-  CWindowHost* host = CWindowHost::Current();
-  return host ? host->GetCalendarManager() : nullptr;
+  return Context().calendars;
 }
 
 CItemList::CItemList(CSkin* skin, CWindowContainer* window) : CItem(skin, window)

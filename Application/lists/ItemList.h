@@ -95,9 +95,8 @@ class CItemList : public CItem
   // The first row whose text rectangle holds the point, or null.
   CItemGroupItem* HitTest(const wxPoint& point);
 
-  // The calendar store the lists read: the host services' one, else the
-  // window host's; null without either.
-  static CCalendarManager* GetCalendars();
+  // The calendar store of the list's window; null in no window.
+  CCalendarManager* GetCalendars() const;
 
   // Fields; the skin readers set several directly.
   CItemGroupItems m_GroupItems;  // templates by kind

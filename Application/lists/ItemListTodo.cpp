@@ -28,11 +28,23 @@
 #include "windows/ContextMenu.h"
 #include "windows/MenuContext.h"
 #include "windows/WindowContainer.h"
+#include "handlers/HostServices.h"
 #include "windows/WindowHost.h"
 #include "windows/WindowTooltip.h"
 
 namespace
 {
+// TODO: the static helpers below still find the store by look-up; they
+// become members handed the list's store when the task list is split.
+CCalendarManager* StaticCalendars()
+{
+  if (CHostServices* services = CHostServices::Get())
+    if (CCalendarManager* manager = services->GetCalendarManager())
+      return manager;
+  CWindowHost* host = CWindowHost::Current();
+  return host ? host->GetCalendarManager() : nullptr;
+}
+
 const wchar_t* const c_PositionProperty = L"X-PLUMETRA-TASK-POSITION";
 const wchar_t* const c_PreviousProperty = L"X-PLUMETRA-TASK-PREVIOUS";
 
@@ -275,7 +287,7 @@ wxLongLong_t ShiftLeft(wxLongLong_t value, int bits)
 
 CPluginManager* Plugins()
 {
-  CCalendarManager* calendars = CItemList::GetCalendars();
+  CCalendarManager* calendars = StaticCalendars();
   return calendars ? calendars->GetPluginManager() : nullptr;
 }
 
@@ -1045,7 +1057,7 @@ void CItemListTodo::SortArray(CSortableTodoItemArray& records)
 
 wxLongLong_t CItemListTodo::GetItemPosition(const wxString& uid)
 {
-  CCalendarManager* calendars = GetCalendars();
+  CCalendarManager* calendars = StaticCalendars();
   CalendarComponent* task = calendars ? calendars->GetComponent(uid) : nullptr;
   if (!task || !task->m_Component)
     return 0;
@@ -1449,7 +1461,7 @@ void CItemListTodo::AddTaskStatusMenu(wxMenu* menu, CalendarComponent* task)
 {
   if (!menu || !task || !task->m_Component)
     return;
-  CCalendarManager* calendars = GetCalendars();
+  CCalendarManager* calendars = StaticCalendars();
   const int status = calendars ? calendars->GetComponentStatus(task) : 0;
   int percent = 0;
   if (status == ICAL_STATUS_INPROCESS && !CUtil::GetProperty(task->m_Component.get(), ICAL_PERCENTCOMPLETE_PROPERTY, percent))

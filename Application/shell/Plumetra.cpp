@@ -249,7 +249,7 @@ public:
   bool OpenEventEditor(CalendarComponent* component, const wxDateTime* date, bool dateOnly,
                        const wxString& windowKey, const wxDateTime& end) override
   {
-    auto* editor = new CDialogEvent(component, date, dateOnly, windowKey);
+    auto* editor = new CDialogEvent(m_App.m_ViewContext, component, date, dateOnly, windowKey);
     if (end.IsValid())
       editor->SetEnd(end);
     editor->Show(true);
@@ -259,7 +259,7 @@ public:
   bool OpenTodoEditor(CalendarComponent* component, eTodoListSorting sorting, const wxVariant* value,
                       const wxString& windowKey, const wxString& parentUid) override
   {
-    auto* editor = new CDialogTodo(component, sorting, value, windowKey, parentUid);
+    auto* editor = new CDialogTodo(m_App.m_ViewContext, component, sorting, value, windowKey, parentUid);
     editor->Show(true);
     editor->Raise();
     return true;
@@ -355,6 +355,16 @@ std::unique_ptr<CApplicationScriptHost> c_ScriptHost;
 CListItemMaker c_ListItemMaker;
 CCalendarItemMaker c_CalendarItemMaker;
 }  // namespace
+
+void CPlumetra::FillViewContext()
+{
+  m_ViewContext.calendars = m_CalendarManager.get();
+  m_ViewContext.alarms = m_AlarmManager.get();
+  m_ViewContext.tasks = m_TaskManager.get();
+  m_ViewContext.categories = m_CategoryManager.get();
+  m_ViewContext.config = m_Config.get();
+  m_ViewContext.host = c_WindowHost.get();
+}
 
 void LuaStateDeleter::operator()(lua_State* state) const
 {
@@ -549,14 +559,15 @@ bool CPlumetra::OnInit()
   CLog::VerboseArgs(L"Configuration directory: %s", GetPath(PATH_CONFIG));
 
   m_ControlWindow = new CControlWindow(c_ControlHost.get());
-  m_SkinManager = std::make_unique<CSkinManager>();
   RegisterCalendarKinds();
   m_PluginManager = std::make_unique<CPluginManager>();
   m_CalendarManager = std::make_unique<CCalendarManager>();
   m_CategoryManager = std::make_unique<CCategoryManager>();
   m_AlarmManager = std::make_unique<CAlarmManager>();
-  m_WindowManager = std::make_unique<CWindowManager>();
+  m_WindowManager = std::make_unique<CWindowManager>(*m_Config);
   m_TaskManager = std::make_unique<CTaskManager>();
+  FillViewContext();
+  m_SkinManager = std::make_unique<CSkinManager>(m_ViewContext);
   // The store's neighbours outlive it: ReleaseAll resets the store first.
   m_CalendarManager->SetAlarmManager(m_AlarmManager.get());
   m_CalendarManager->SetCategoryManager(m_CategoryManager.get());

@@ -15,6 +15,7 @@
 #include <wx/string.h>
 
 #include "util/AppPaths.h"
+#include "windows/ViewContext.h"
 #include "windows/WindowTypes.h"
 
 struct Action;
@@ -192,12 +193,17 @@ public:
   // The platform's quit request (SIGTERM, SIGINT): leave the event loop so
   // that the normal shutdown runs.
   void RequestQuit();
+  // Points the view context at the current settings, managers and host.
+  void FillViewContext();
 
   // Members are public for the application's own files and the upper
   // layers' tests; the other layers get what they need handed to them.
   // The managers are torn down explicitly in OnExit in the designed order;
   // the declaration order here is the fallback order and matters too.
   std::unique_ptr<CConfig> m_Config;
+  // What the skin windows are handed: points at the members below and the
+  // window host; filled once they exist.
+  ViewContext m_ViewContext;
   // The calendar model as the settings see it; installed from start to end.
   std::unique_ptr<CSettingsCalendars> m_SettingsCalendars;
   std::unique_ptr<CSkinManager> m_SkinManager;

@@ -99,13 +99,13 @@ wxString CPlumetra::VerifyConfigurationFile(wxFileName directory, bool offerRese
 
 void CPlumetra::ReloadConfig()
 {
-  m_Config.reset();
+  // The settings object stays: the windows hold it by reference.
+  m_Config->Clear();
   wxConfigBase* previous = wxConfigBase::Set(CConfig::CreateStore(m_ConfigFile).release());
   // The file was just replaced (a restored backup): the old store must not
   // write its stale contents over it when it goes.
   if (auto* file = dynamic_cast<wxFileConfig*>(previous))
     file->DisableAutoSave();
   delete previous;
-  m_Config = std::make_unique<CConfig>(m_Portable);
-  CConfig::SetCurrent(m_Config.get());
+  m_Config->Reset();
 }

@@ -299,7 +299,7 @@ bool CPlumetra::RefreshSettings()
   // The category samples are drawn by a calendar item the redraw lays out.
   CDialogComponent::ClearCategoryBitmaps();
   RedrawAll(true, false);
-  CDialogComponent::CreateCategoryBitmaps();
+  CDialogComponent::CreateCategoryBitmaps(CDialogStores(m_ViewContext));
 
   for (const std::unique_ptr<CWindowContainer>& window : m_SkinData->windows)
     if (window && window->m_CreateAction)

@@ -350,6 +350,7 @@ COwnedAppearanceItems CAppearanceContainer::CreateCategoryAppearance(CalendarCom
   if (!component || !component->m_Component || m_Names.empty())
     return result;
 
+  // Process-wide: one mode for every skin, and the container belongs to no window.
   const int mode = CConfig::Current() ? CConfig::Current()->m_VisualCategoryMode.m_Value : 0;
   if (mode == 2)
   {

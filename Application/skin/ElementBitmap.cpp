@@ -84,6 +84,7 @@ CElementBitmap::LanguageSource& ProgramLanguage()
 // The skin language setting, else the name of the program's own language.
 wxString SkinLanguage()
 {
+  // Process-wide: elements are shared by every window of their skin.
   const CConfig* config = CConfig::Current();
   wxString language = config ? config->m_SkinLanguage.m_Value : wxString();
   if (language.empty() && ProgramLanguage())

@@ -158,6 +158,7 @@ wxFont* CElementFont::GetFont()
     return m_Font.get();
 
   wxString face = m_Face;
+  // Process-wide: the user's face replaces every skin's, in every window.
   if (CConfig::Current())
   {
     const wxString chosen = CConfig::Current()->m_FontFace.Get(wxEmptyString, wxEmptyString);

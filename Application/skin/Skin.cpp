@@ -60,7 +60,7 @@ wxString FormatFallback(const wxString& setting, const wxString& builtIn)
 }
 }  // namespace
 
-CSkin::CSkin(const wxString& name) : m_Name(name) {}
+CSkin::CSkin(const wxString& name, const ViewContext& context) : m_Name(name), m_Context(context) {}
 
 CSkin::~CSkin()
 {
@@ -241,8 +241,8 @@ bool CSkin::SetVariableValue(const wxString& window, const wxString& name, const
     return false;
   CLog::DebugArgs(L"Changed %s from %s to %s.", name, variable->value, value);
   variable->value = value;
-  if (CConfig::Current())
-    CConfig::Current()->WriteVariable(m_Name, window, name, value);
+  if (m_Context.config)
+    m_Context.config->WriteVariable(m_Name, window, name, value);
   return true;
 }
 
@@ -252,7 +252,7 @@ wxString CSkin::GetVariableValue(const wxString& window, const wxString& name)
   if (!variable)
     return wxString();
 
-  CConfig* config = CConfig::Current();
+  CConfig* config = m_Context.config;
   // The full window id: every instance of a window keeps its own value.
   wxString value = config ? config->ReadVariable(m_Name, window, name) : wxString();
   if (value.empty())

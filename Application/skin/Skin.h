@@ -15,6 +15,7 @@
 #include "skin/AppearanceContainer.h"
 #include "skin/SkinTypes.h"
 #include "skin/Variable.h"
+#include "windows/ViewContext.h"
 
 struct lua_State;
 struct SkinInfo;
@@ -28,7 +29,8 @@ class CTrayIconBinding;
 class CSkin
 {
  public:
-  explicit CSkin(const wxString& name);
+  // The windows the skin makes are handed the context.
+  CSkin(const wxString& name, const ViewContext& context);
   // Deletes the elements, the colours, then the variables.
   virtual ~CSkin();
 
@@ -74,6 +76,7 @@ class CSkin
   // The skin's language names, or null; owned by the skin.
   virtual const wxArrayString* GetLanguages();
   virtual wxString GetSkinName();
+  const ViewContext& Context() const { return m_Context; }
   virtual void LoadScripts(lua_State* state) = 0;
 
   // Script access to an element's key, else a colour's key.
@@ -117,4 +120,6 @@ class CSkin
   CVariableMapMap m_Variables;  // owned records
   CElementMap m_Elements;       // owned
   CColorMap m_Colors;           // owned
+ protected:
+  ViewContext m_Context;
 };

@@ -11,7 +11,6 @@
 #include <wx/sstream.h>
 
 #include "config/Config.h"
-#include "handlers/HostServices.h"
 #include "model/CategoryManager.h"
 #include "skin/SkinInfo.h"
 #include "skin/SkinCalendarItems.h"
@@ -93,12 +92,6 @@ int ReadWidth(const wxString& text)
   return static_cast<int>(std::wcstol(text.wc_str(), nullptr, 10));
 }
 
-CCategoryManager* CategoryManager()
-{
-  CHostServices* host = CHostServices::Get();
-  return host ? host->GetCategoryManager() : nullptr;
-}
-
 std::unique_ptr<CustomCategorySetting> ColorSetting(const wchar_t* name, const wchar_t* value,
                                                     const wxString& description)
 {
@@ -123,8 +116,8 @@ AppearanceItem* CategoryLook(int target, const wxString& color, int align, const
 }
 }  // namespace
 
-CSkinIni::CSkinIni(const wxString& path, const wxString& name)
-    : CSkin(name), m_SkinFile(path), m_EventListItemAlign(ALIGN_TOP_LEFT)
+CSkinIni::CSkinIni(const wxString& path, const wxString& name, const ViewContext& context)
+    : CSkin(name, context), m_SkinFile(path), m_EventListItemAlign(ALIGN_TOP_LEFT)
 {
 }
 
@@ -366,7 +359,7 @@ bool CSkinIni::ReadElements()
 
 void CSkinIni::ReadCategories(bool templatesOnly)
 {
-  CCategoryManager* manager = CategoryManager();
+  CCategoryManager* manager = m_Context.categories;
   if (!manager)
     return;
   manager->ClearCategorySettings(m_Name);
@@ -406,7 +399,7 @@ std::unique_ptr<CWindowContainer> CSkinIni::CreateWindow(const wxString& id)
     return nullptr;
   }
 
-  auto window = std::make_unique<CWindowContainer>(id, this);
+  auto window = std::make_unique<CWindowContainer>(id, this, m_Context);
   window->Create();
   window->m_SkinSize = wxSize(m_CalendarWidth, m_CalendarHeight);
   window->m_MaskThreshold = c_Threshold;
@@ -430,7 +423,7 @@ std::unique_ptr<CWindowContainer> CSkinIni::CreateWindow(const wxString& id)
 std::unique_ptr<CWindowContainer> CSkinIni::CreateListWindow(const wxString& id, const wxString& variable,
                                                              const CIniItems& items)
 {
-  auto window = std::make_unique<CWindowContainer>(id, this);
+  auto window = std::make_unique<CWindowContainer>(id, this, m_Context);
   window->Create();
   window->m_SkinSize = wxSize(ReadWidth(GetVariableValue(id, variable)), -1);
   window->m_MaskThreshold = c_Threshold;
@@ -453,7 +446,7 @@ std::unique_ptr<CWindowTooltip> CSkinIni::CreateTooltip()
   if (!lists || !background)
     return nullptr;
 
-  auto window = std::make_unique<CWindowTooltip>(this);
+  auto window = std::make_unique<CWindowTooltip>(this, m_Context);
   window->Create();
   window->m_SkinSize = wxSize(m_CalendarWidth, m_CalendarHeight);
   window->m_MaskThreshold = c_Threshold;
@@ -468,7 +461,7 @@ std::unique_ptr<CWindowTooltip> CSkinIni::CreateTooltip()
 
   std::unique_ptr<CItem> list = m_TooltipItems[1]->Duplicate();
   list->SetWindow(window.get());
-  const CConfig* config = CConfig::Current();
+  const CConfig* config = m_Context.config;
   lists->SetMaxWidth(*list, config ? config->m_MaxTooltipWidth.m_Value : -1);
   lists->SetTooltipList(*window, *list);
   window->AddItem(std::move(list));
@@ -483,7 +476,7 @@ void CSkinIni::InitializeTrayIcon(CTrayIconBinding& icon)
 
 std::unique_ptr<CWindowAlarm> CSkinIni::CreateAlarm()
 {
-  auto window = std::make_unique<CWindowAlarm>(this);
+  auto window = std::make_unique<CWindowAlarm>(this, m_Context);
   window->Create();
   window->m_SkinSize = wxSize(-1, -1);
   window->m_MaskThreshold = c_Threshold;

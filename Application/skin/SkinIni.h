@@ -30,7 +30,7 @@ using CIniItems = std::vector<std::unique_ptr<CItem>>;
 class CSkinIni : public CSkin
 {
  public:
-  CSkinIni(const wxString& path, const wxString& name);
+  CSkinIni(const wxString& path, const wxString& name, const ViewContext& context);
   // Deletes the template items (calendar, task list, event list, alarm,
   // tooltip, in that order), then the skin part.
   ~CSkinIni() override;

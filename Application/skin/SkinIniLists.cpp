@@ -194,7 +194,7 @@ void CSkinIni::ParseMessageBox(wxFileConfig& config)
   if (list)
   {
     CSkinListItems* lists = CSkinListItems::Get();
-    const CConfig* settings = CConfig::Current();
+    const CConfig* settings = m_Context.config;
     lists->SetMaxWidth(*list, settings ? settings->m_MaxAlarmWidth.m_Value : -1);
     PlaceList(*list, margins, 0);
     // Slot 0 is the one the XML skins fill from the alarm's "header" node.

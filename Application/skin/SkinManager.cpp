@@ -110,7 +110,7 @@ const char* LuaMessage(lua_State* state)
 }
 }  // namespace
 
-CSkinManager::CSkinManager() = default;
+CSkinManager::CSkinManager(const ViewContext& context) : m_Context(context) {}
 
 CSkinManager::~CSkinManager() = default;
 
@@ -228,17 +228,18 @@ void CSkinManager::SetReaderFactory(ReaderFactory factory)
   Factory() = std::move(factory);
 }
 
-std::unique_ptr<CSkin> CSkinManager::CreateSkin(const wxString& path, const wxString& name)
+std::unique_ptr<CSkin> CSkinManager::CreateSkin(const wxString& path, const wxString& name,
+                                               const ViewContext& context)
 {
   if (Factory())
     if (std::unique_ptr<CSkin> skin = Factory()(path, name))
       return skin;
   if (EndsWithNoCase(path, L"p2skin"))
-    return std::make_unique<CSkinXML>(path, name, true);
+    return std::make_unique<CSkinXML>(path, name, true, context);
   if (EndsWithNoCase(path, L"xml"))
-    return std::make_unique<CSkinXML>(path, name, false);
+    return std::make_unique<CSkinXML>(path, name, false, context);
   if (EndsWithNoCase(path, L"ini"))
-    return std::make_unique<CSkinIni>(path, name);
+    return std::make_unique<CSkinIni>(path, name, context);
   return nullptr;
 }
 
@@ -257,7 +258,7 @@ const CSkinConfigArray* CSkinManager::WindowsToLoad(const CSkinConfigArray& acti
     }
   }
 
-  const CConfig* config = CConfig::Current();
+  const CConfig* config = m_Context.config;
   const bool showTrayIcon = config && config->m_ShowTrayIcon.m_Value;
   bool desktopWindow = false;
   for (const SkinConfig& record : active)
@@ -344,7 +345,7 @@ bool CSkinManager::UseDefaultWindows(int chosen, CSkinConfigArray& windows)
   const wxArrayString& names = info->defaultWindows.IsEmpty() ? info->windows : info->defaultWindows;
   for (const wxString& window : names)
     windows.push_back({skin, window});
-  if (CConfig* config = CConfig::Current())
+  if (CConfig* config = m_Context.config)
     config->SaveActiveSkins(windows);
   return true;
 }
@@ -352,7 +353,7 @@ bool CSkinManager::UseDefaultWindows(int chosen, CSkinConfigArray& windows)
 std::unique_ptr<CSkin> CSkinManager::LoadOneSkin(const wxString& name)
 {
   const int index = m_SkinNames.Index(name, true);
-  std::unique_ptr<CSkin> skin = index == wxNOT_FOUND ? nullptr : CreateSkin(m_SkinPaths[index], name);
+  std::unique_ptr<CSkin> skin = index == wxNOT_FOUND ? nullptr : CreateSkin(m_SkinPaths[index], name, m_Context);
   if (skin && !skin->LoadSkin(false))
   {
     CLog::ErrorArgs(L"Loading of skin \"%s\" failed.", name);
@@ -547,7 +548,7 @@ std::unique_ptr<SkinInfo> CSkinManager::GetSkinInfo(const wxString& name)
   if (std::unique_ptr<SkinInfo> cached = CheckSkinInfo(path, name))
     return cached;
 
-  std::unique_ptr<CSkin> reader = CreateSkin(path, name);
+  std::unique_ptr<CSkin> reader = CreateSkin(path, name, m_Context);
   if (!reader)
     return nullptr;
   if (!reader->LoadSkin(true))

@@ -14,6 +14,7 @@
 #include <wx/string.h>
 
 #include "config/ConfigTypes.h"
+#include "windows/ViewContext.h"
 
 struct lua_State;
 struct SkinData;
@@ -24,7 +25,8 @@ class CTrayIconBinding;
 class CSkinManager
 {
  public:
-  CSkinManager();
+  // The skins it loads hand the context to their windows.
+  explicit CSkinManager(const ViewContext& context);
   virtual ~CSkinManager();
 
   // Rebuilds the lists from the program's and the user's skin folders; true
@@ -34,7 +36,7 @@ class CSkinManager
   bool RescanSkins(const wxString& folder);
   // A new reader for the path, or null. The reader is chosen by the path's
   // ending: ".p2skin" a package, "xml" a skin folder, "ini" an old skin.
-  static std::unique_ptr<CSkin> CreateSkin(const wxString& path, const wxString& name);
+  static std::unique_ptr<CSkin> CreateSkin(const wxString& path, const wxString& name, const ViewContext& context);
 
   // Test seam: a factory CreateSkin asks first, so tests can hand in skins of
   // their own. When it returns null, the reader is chosen by the path as
@@ -73,6 +75,7 @@ class CSkinManager
   // Parallel lists in registration order: name i is found at path i.
   wxArrayString m_SkinNames;
   wxArrayString m_SkinPaths;
+  ViewContext m_Context;
 
  private:
   // Real paths of the folders one top-level scan has entered, with whether

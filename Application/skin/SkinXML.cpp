@@ -122,8 +122,8 @@ std::unique_ptr<wxXmlDocument> ParseFile(wxFSFile& file, size_t& budget)
 }
 }  // namespace
 
-CSkinXML::CSkinXML(const wxString& path, const wxString& name, bool zipped)
-    : CSkin(name), m_Path(path), m_Zipped(zipped)
+CSkinXML::CSkinXML(const wxString& path, const wxString& name, bool zipped, const ViewContext& context)
+    : CSkin(name, context), m_Path(path), m_Zipped(zipped)
 {
 }
 
@@ -323,7 +323,7 @@ std::unique_ptr<CWindowContainer> CSkinXML::CreateWindow(const wxString& id)
     {
       // The instance keeps its full id: its settings and variable values
       // are stored under it.
-      window = std::make_unique<CWindowContainer>(id, this);
+      window = std::make_unique<CWindowContainer>(id, this, m_Context);
       window->Create();
       ParseCommonWindow(window.get(), found->second);
       ParseItems(window.get(), nullptr, found->second->GetChildren(), nullptr);
@@ -343,7 +343,7 @@ std::unique_ptr<CWindowContainer> CSkinXML::CreateToday()
   }
   // Stays set after the build: later reads of today values use it.
   m_CurrentWindow = c_TodayWindow;
-  auto window = std::make_unique<CWindowContainer>(c_TodayWindow, this);
+  auto window = std::make_unique<CWindowContainer>(c_TodayWindow, this, m_Context);
   window->Create();
   ParseCommonWindow(window.get(), m_TodayNode);
   ParseItems(window.get(), nullptr, m_TodayNode->GetChildren(), nullptr);

@@ -34,7 +34,7 @@ class CSkinXML : public CSkin
 {
  public:
   // path: a folder's "skin.xml" or the package file. Nothing is read yet.
-  CSkinXML(const wxString& path, const wxString& name, bool zipped);
+  CSkinXML(const wxString& path, const wxString& name, bool zipped, const ViewContext& context);
   ~CSkinXML() override;
 
   bool LoadSkin(bool describeOnly) override;

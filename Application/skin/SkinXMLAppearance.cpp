@@ -6,7 +6,6 @@
 
 #include <memory>
 
-#include "handlers/HostServices.h"
 #include "model/CategoryManager.h"
 #include "util/Log.h"
 #include "util/Util.h"
@@ -106,8 +105,7 @@ wxString CSkinXML::GetCategoryPropertyValue(wxXmlNode* node, const wxString& att
   wxString value = GetPropertyValue(node, attribute, defaultValue, false);
   if (!category.empty() && value.length() >= 2 && value.StartsWith(L"#") && value.EndsWith(L"#"))
   {
-    CHostServices* host = CHostServices::Get();
-    CCategoryManager* manager = host ? host->GetCategoryManager() : nullptr;
+    CCategoryManager* manager = m_Context.categories;
     value = manager ? manager->GetValue(m_Name, category, value.Mid(1, value.length() - 2), nullptr) : wxString();
   }
   // A referenced setting may hold an expression too.

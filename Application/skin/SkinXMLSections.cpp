@@ -13,7 +13,6 @@
 #include <wx/filename.h>
 
 #include "config/Config.h"
-#include "handlers/HostServices.h"
 #include "model/CategoryManager.h"
 #include "skin/Color.h"
 #include "skin/ElementBitmap.h"
@@ -65,9 +64,8 @@ wxArrayInt ColorList(const wxString& text)
 // The skin's size in the font scale, half as large again: the skin's
 // platform drew its points that much smaller. Truncated toward zero at each
 // step; held to the int range, since an absurd size must not wrap around.
-int ScaledFontSize(int size)
+int ScaledFontSize(const CConfig* config, int size)
 {
-  const CConfig* config = CConfig::Current();
   const int scale = config ? config->m_FontScale.m_Value : 100;
   const double points = std::trunc(std::trunc(size * static_cast<double>(scale) / 100.0) * 1.5);
   if (points >= static_cast<double>(INT_MAX))
@@ -101,11 +99,6 @@ bool StartsWithNumber(const wxString& text)
   return i < text.length() && text[i] >= L'0' && text[i] <= L'9';
 }
 
-CCategoryManager* CategoryManager()
-{
-  CHostServices* host = CHostServices::Get();
-  return host ? host->GetCategoryManager() : nullptr;
-}
 }  // namespace
 
 bool CSkinXML::ReadElements()
@@ -178,7 +171,7 @@ std::unique_ptr<CElement> CSkinXML::ReadBitmapFont(wxXmlNode* node, const wxStri
 std::unique_ptr<CElement> CSkinXML::ReadFont(wxXmlNode* node, const wxString& id)
 {
   auto font = std::make_unique<CElementFont>(id);
-  font->m_Size = ScaledFontSize(GetNumber(node, L"size", L"10", true, 10));
+  font->m_Size = ScaledFontSize(m_Context.config, GetNumber(node, L"size", L"10", true, 10));
   font->m_Family = FontCode(c_Families, GetPropertyValue(node, L"family", L"DEFAULT", false), c_FontDefaultFamily);
   font->m_Style = FontCode(c_Styles, GetPropertyValue(node, L"style", L"NORMAL", false), c_FontNormal);
   font->m_Weight = FontCode(c_Weights, GetPropertyValue(node, L"weight", L"NORMAL", false), c_FontNormal);
@@ -251,7 +244,7 @@ void CSkinXML::ReadVariables(wxXmlNode* section)
 
     // Only for the log: the skin looks the stored value up whenever the
     // variable is used.
-    wxString stored = CConfig::Current() ? CConfig::Current()->ReadVariable(m_Name, window, name) : wxString();
+    wxString stored = m_Context.config ? m_Context.config->ReadVariable(m_Name, window, name) : wxString();
     if (stored.empty())
       stored = L"N/A";
     CLog::DebugArgs(L"Variable: %s: %s (Set to %s)", name, value, stored);
@@ -315,7 +308,7 @@ void CSkinXML::ReadCategories(bool templatesOnly)
 
 void CSkinXML::ReadCategoryTemplate(wxXmlNode* node)
 {
-  CCategoryManager* manager = CategoryManager();
+  CCategoryManager* manager = m_Context.categories;
   if (!manager)
     return;
   // Each template replaces the settings of the ones before it.
@@ -341,7 +334,7 @@ void CSkinXML::ReadCategoryTemplate(wxXmlNode* node)
 
 void CSkinXML::ReadCustomCategories(wxXmlNode* node)
 {
-  CCategoryManager* manager = CategoryManager();
+  CCategoryManager* manager = m_Context.categories;
   if (!manager)
     return;
   // A copy: building an appearance may ask the manager again.
@@ -374,7 +367,7 @@ wxString CSkinXML::GetCategoryIconPath(const wxString& name)
   CUtil::AddPathSeparator(folder);
   if (wxFileName::FileExists(folder + name))
     return folder + name;
-  wxString iconFolder = CConfig::Current() ? CConfig::Current()->m_CustomCategoryIconPath.m_Value : wxString();
+  wxString iconFolder = m_Context.config ? m_Context.config->m_CustomCategoryIconPath.m_Value : wxString();
   CUtil::AddPathSeparator(iconFolder);
   return iconFolder + name;
 }

@@ -85,7 +85,7 @@ std::unique_ptr<CWindowTooltip> CSkinXML::CreateTooltip()
   if (!lists)
     return nullptr;
   wxXmlNode* node = m_TooltipNode;
-  auto window = std::make_unique<CWindowTooltip>(this);
+  auto window = std::make_unique<CWindowTooltip>(this, m_Context);
   window->Create();
   window->m_SkinSize = wxSize(-1, -1);
   window->m_MaskThreshold = GetNumber(node, L"threshold", L"64", true);
@@ -99,7 +99,7 @@ std::unique_ptr<CWindowTooltip> CSkinXML::CreateTooltip()
   const wxArrayInt margins = TextMargins(GetPropertyValue(node, L"textmargins", L"0,0,0,0", false));
   window->m_TextMargins = margins;
   PlaceList(*list, margins);
-  const CConfig* config = CConfig::Current();
+  const CConfig* config = m_Context.config;
   lists->SetMaxWidth(*list, config ? config->m_MaxTooltipWidth.m_Value : -1);
   lists->SetTooltipList(*window, *list);
 
@@ -142,7 +142,7 @@ std::unique_ptr<CWindowAlarm> CSkinXML::CreateAlarm()
   if (!lists)
     return nullptr;
   wxXmlNode* node = m_AlarmNode;
-  auto window = std::make_unique<CWindowAlarm>(this);
+  auto window = std::make_unique<CWindowAlarm>(this, m_Context);
   window->Create();
   const int width = GetNumber(node, L"w", L"-1", true);
   const int height = GetNumber(node, L"h", L"-1", true);
@@ -151,7 +151,7 @@ std::unique_ptr<CWindowAlarm> CSkinXML::CreateAlarm()
 
   std::unique_ptr<CItem> list = lists->CreateList(CSkinListItems::LIST_ALARM, this, window.get());
   PlaceList(*list, TextMargins(GetPropertyValue(node, L"textmargins", L"0,0,0,0", false)));
-  const CConfig* config = CConfig::Current();
+  const CConfig* config = m_Context.config;
   lists->SetMaxWidth(*list, config ? config->m_MaxAlarmWidth.m_Value : -1);
 
   for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
@@ -173,7 +173,7 @@ void CSkinXML::InitializeTrayIcon(CTrayIconBinding& icon)
     return;
   }
 
-  const CConfig* config = CConfig::Current();
+  const CConfig* config = m_Context.config;
   const wxString chosen = config ? config->m_TrayIconElement.Get(m_Name, wxString()) : wxString();
   // The user's choice wins; until it is met, a node marked for this
   // platform's kind of status item, else the first node.

@@ -28,6 +28,7 @@ wxMenuItem* CContextMenu::AppendMenuItem(wxMenu* menu, int id, wxString label, w
   // which ignore them while shortcuts are off. Not after a tab: the toolkit
   // would make it an accelerator of the menu, and drops what it cannot
   // parse (plain arrow keys, translated modifier names) from the display.
+  // Process-wide: the control window's menus have no skin window to ask.
   const CConfig* config = CConfig::Current();
   if (!shortcut.empty() && !(config && config->m_DisableShortcuts.m_Value))
     label += L" (" + shortcut + L")";

@@ -18,7 +18,9 @@
 #include <wx/string.h>
 
 #include "util/Util.h"
+#include "config/WindowSettings.h"
 #include "windows/FittedText.h"
+#include "windows/ViewContext.h"
 #include "windows/WindowTypes.h"
 
 class wxMenu;
@@ -138,7 +140,9 @@ class CItem
   static eEventResult CombineEventResult(eEventResult first, eEventResult second);
   // The displayed month moved by `offset` months; with `absolute`, offset is
   // a month number (1 = January) of the displayed year.
-  static wxDateTime GetDisplayDate(int offset, bool absolute);
+  wxDateTime GetDisplayDate(int offset, bool absolute) const;
+  // The same for the month a host shows; invalid without a host.
+  static wxDateTime DisplayDate(CWindowHost* host, int offset, bool absolute);
   // A text element's text size, or a bitmap element's frame size; 0 x 0
   // with a message for a missing or unsupported element.
   static wxSize GetElementSize(CSkin* skin, AppearanceItem* item, wxString text);
@@ -148,9 +152,12 @@ class CItem
   // `width`; the chain replaces `first` (empty without an element) and links
   // found are appended to `links`. Returns (largest right edge, total
   // height).
+  // `formatting` false leaves markers and links as plain text.
   static wxSize FitMultilineString(const wxString& text, int maxLines, IElementTextable* element, int width,
                                    int firstOffset, int indent, std::unique_ptr<FittedText>& first,
-                                   CLinkArray& links);
+                                   CLinkArray& links, bool formatting);
+  // Whether the settings allow text formatting (markers and links).
+  bool TextFormatting() const;
   // Fits one logical line into x .. width; returns (x + line width, line
   // height) and leaves `piece` at the last piece of the visual line.
   static wxSize FitString(FittedText*& piece, IElementTextable* element, int x, int width, bool wrap,
@@ -172,6 +179,12 @@ class CItem
   // bottom) stay unscaled.
   static wxRect DrawImage(wxImage* image, eAlign align, eScaling scaling, wxArrayInt& margins,
                           wxImage& target, wxRect rect);
+
+  // The context of the item's window; an empty one (every service null)
+  // while the item is in no window.
+  const ViewContext& Context() const;
+  // The settings of the item's window; only for an item in a window.
+  const CWindowSettings& Settings() const;
 
   // ---- Fields; the skin readers set several directly ----
   CSkin* m_Skin;                   // not owned

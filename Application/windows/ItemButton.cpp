@@ -19,9 +19,8 @@ std::unique_ptr<Action> CopyOf(const std::unique_ptr<Action>& action)
 // so that a script that rebuilds the windows never pulls the button away
 // from under its own handler. The copy keeps the arguments as substituted
 // at the last layout. The host's queue holds it while a full refresh runs.
-void QueueAction(Action* action)
+void QueueAction(CWindowHost* host, Action* action)
 {
-  CWindowHost* host = CWindowHost::Current();
   if (!host || !wxTheApp)
     return;
   std::unique_ptr<Action> queued(CUtil::CopyAction(action));
@@ -34,11 +33,10 @@ void QueueAction(Action* action)
   wxWindow* commands = host->GetCommandWindow();
   wxEvtHandler* receiver = commands ? commands->GetEventHandler() : static_cast<wxEvtHandler*>(wxTheApp);
   receiver->CallAfter(
-      [copy]
+      [copy, host]
       {
-        // The host of the moment: the one that queued may be gone by now.
-        if (CWindowHost* current = CWindowHost::Current())
-          current->ExecuteAction(copy.get());
+        if (CWindowHost::Exists(host))
+          host->ExecuteAction(copy.get());
       });
 }
 }  // namespace
@@ -312,7 +310,7 @@ eEventResult CItemButton::HandleMouseUp(wxMouseEvent& event, Action* action)
 {
   const bool wasPressed = m_State == STATE_PRESSED;
   if (wasPressed && m_Pressed && action && m_Rect.Contains(event.GetPosition()))
-    QueueAction(action);
+    QueueAction(Context().host, action);
   m_Pressed = false;
   // Any release ends the press, whichever mouse button it was.
   if (m_Window)
@@ -328,7 +326,7 @@ eEventResult CItemButton::HandleMouseUp(wxMouseEvent& event, Action* action)
 eEventResult CItemButton::HandleMouseDoubleClick(wxMouseEvent& /*event*/, Action* action)
 {
   if (action)
-    QueueAction(action);
+    QueueAction(Context().host, action);
   return EVENT_NOT_HANDLED;
 }
 

@@ -46,7 +46,7 @@ wxRect CItemEdit::FieldRect()
   // A box inside a group has its rectangle relative to the group; the field
   // lies on the window.
   const wxRect rect(ConvertToWindow(m_Rect.GetTopLeft()), m_Rect.GetSize());
-  CConfig* config = CConfig::Current();
+  CConfig* config = Context().config;
   if (!config || !m_Window)
     return rect;
   const int scale = config->m_WindowScale.Get(m_Skin ? m_Skin->GetSkinName() : wxString(), m_Window->m_Name);
@@ -190,8 +190,13 @@ void CItemEdit::RunAction(Action* action)
   // stays valid whatever happens to the item meanwhile.
   if (!wxTheApp)
     return;
-  wxTheApp->CallAfter([copy] {
-    if (CWindowHost* host = CWindowHost::Current())
-      host->ExecuteAction(copy.get());
-  });
+  CWindowHost* host = Context().host;
+  if (!host)
+    return;
+  wxTheApp->CallAfter(
+      [copy, host]
+      {
+        if (CWindowHost::Exists(host))
+          host->ExecuteAction(copy.get());
+      });
 }

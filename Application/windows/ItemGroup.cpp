@@ -148,8 +148,8 @@ void CItemGroup::DrawChildren(const wxSize& size, bool all)
     return;
   const wxString skin = m_Skin ? m_Skin->GetSkinName() : wxString();
   const wxString window = m_Window ? m_Window->m_Name : wxString();
-  CConfig* config = CConfig::Current();
-  const bool outlines = config && config->m_AddSkinRectangles.Get(skin, window);
+  CConfig* config = Context().config;
+  const bool outlines = config && Settings().AddSkinRectangles();
   for (size_t i = 0; i < m_OwnLayer.items.size(); ++i)
   {
     CItem* child = m_OwnLayer.items[i];

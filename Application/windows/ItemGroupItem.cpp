@@ -215,7 +215,7 @@ wxSize CItemGroupItem::CalculateItemSize(int width)
     m_FittedText.reset();
     m_Links.clear();
     size = FitMultilineString(m_Text, m_Multiline ? 0 : 1, element, room, size.x, textLayer->indent, m_FittedText,
-                              m_Links);
+                              m_Links, TextFormatting());
   }
   return size;
 }
@@ -443,10 +443,10 @@ void CItemGroupItem::SetSeparator(std::unique_ptr<CItemImage> separator)
 
 void CItemGroupItem::AddLinkButton(wxString link, bool /*flag*/)
 {
-  CConfig* config = CConfig::Current();
+  CConfig* config = Context().config;
   const wxString skin = m_Skin ? m_Skin->GetSkinName() : wxString();
   const wxString window = m_Window ? m_Window->m_Name : wxString();
-  if (config && !config->m_ShowUrlIcons.Get(skin, window))
+  if (config && !Settings().ShowUrlIcons())
     return;
   CItem* existing = m_LinkRoom != 0 ? FindID(L"linkbutton") : nullptr;
   if (link.empty())

@@ -107,7 +107,7 @@ void CItemGroupScroll::SaveThumb()
 
 void CItemGroupScroll::StoreOffset(int offset)
 {
-  CConfig* config = CConfig::Current();
+  CConfig* config = Context().config;
   if (!config)
     return;
   config->m_ScrollGroupPosition.Set(m_Skin ? m_Skin->GetSkinName() : wxString(), m_Window ? m_Window->m_Name : wxString(),
@@ -274,7 +274,7 @@ eEventResult CItemGroupScroll::OnMouseWheel(wxMouseEvent& event)
 {
   if (!CanScroll())
     return EVENT_NOT_HANDLED;
-  CConfig* config = CConfig::Current();
+  CConfig* config = Context().config;
   int step = config ? config->m_ListWheelScroll.Get(m_Skin ? m_Skin->GetSkinName() : wxString(),
                                                     m_Window ? m_Window->m_Name : wxString())
                     : 10;

@@ -91,11 +91,11 @@ wxRect CItemMonth::Draw(wxImage& target, bool /*all*/)
 
 eEventResult CItemMonth::OnMouseWheel(wxMouseEvent& event)
 {
-  const CConfig* config = CConfig::Current();
+  const CConfig* config = Context().config;
   const wxString skin = m_Window ? m_Window->GetSkinName() : wxString();
   const wxString window = m_Window ? m_Window->m_Name : wxString();
-  const int step = config ? config->m_CalendarWheelScroll.Get(skin, window) : -1;
-  CWindowHost* host = CWindowHost::Current();
+  const int step = config ? Settings().CalendarWheelScroll() : -1;
+  CWindowHost* host = Context().host;
   wxDateTime month = host ? host->GetDisplayMonth() : wxDateTime();
   if (month.IsValid())
   {

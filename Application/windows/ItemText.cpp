@@ -124,7 +124,7 @@ wxSize CItemText::CalculateItemSize(int width)
   const wxArrayInt& padding = m_Appearance.padding;
   const int horizontalPadding = padding.size() >= 4 ? padding[0] + padding[2] : 0;
   return FitMultilineString(wxGetTranslation(m_Text), m_Lines, element, width - horizontalPadding, 0,
-                            m_Appearance.indent, m_FittedText, m_Links);
+                            m_Appearance.indent, m_FittedText, m_Links, TextFormatting());
 }
 
 wxRect CItemText::Draw(wxImage& target, bool /*all*/)

@@ -32,14 +32,14 @@ enum
   EVENT_RECURRENCE = 0x2
 };
 
-wxString FormatTime(const wxDateTime& time)
+wxString FormatTime(const CConfig& config, const wxDateTime& time)
 {
-  return CUtil::FormatTime(time, CConfig::Current()->m_TimeFormat.m_Value);
+  return CUtil::FormatTime(time, config.m_TimeFormat.m_Value);
 }
 
-wxString FormatDate(const wxDateTime& time)
+wxString FormatDate(const CConfig& config, const wxDateTime& time)
 {
-  return CUtil::FormatDate(time, CConfig::Current()->m_DateFormat.m_Value);
+  return CUtil::FormatDate(time, config.m_DateFormat.m_Value);
 }
 
 // A new line with its translated label, after a line break when there is
@@ -53,18 +53,18 @@ void AddLine(wxString& text, const wchar_t* label, const wxString& value)
   text += value;
 }
 
-wxString DateAndTime(const wxDateTime& time, bool allDay)
+wxString DateAndTime(const CConfig& config, const wxDateTime& time, bool allDay)
 {
-  return allDay ? FormatDate(time) : FormatDate(time) + L" " + FormatTime(time);
+  return allDay ? FormatDate(config, time) : FormatDate(config, time) + L" " + FormatTime(config, time);
 }
 
-wxString EventTime(CalendarComponent* record, wxDateTime start, wxDateTime end, const wxDateTime& date,
+wxString EventTime(const CConfig& config, CalendarComponent* record, wxDateTime start, wxDateTime end, const wxDateTime& date,
                    CCalendarManager* calendars)
 {
-  wxString time = FormatTime(start);
+  wxString time = FormatTime(config, start);
   if (!end.IsValid() || end == start)
     return time;
-  time += L" - " + FormatTime(end);
+  time += L" - " + FormatTime(config, end);
   if (CCalendarManager::DifferenceInDays(start, end) <= 0)
     return time;
   icalrecurrencetype rule;
@@ -78,13 +78,13 @@ wxString EventTime(CalendarComponent* record, wxDateTime start, wxDateTime end, 
       start = nearest;
     }
   }
-  return FormatDate(start) + L" " + FormatTime(start) + L" - " + FormatDate(end) + L" " + FormatTime(end);
+  return FormatDate(config, start) + L" " + FormatTime(config, start) + L" - " + FormatDate(config, end) + L" " + FormatTime(config, end);
 }
 
-void AddTaskLines(wxString& text, CalendarComponent* record, CCalendarManager* calendars)
+void AddTaskLines(const CConfig& config, wxString& text, CalendarComponent* record, CCalendarManager* calendars)
 {
   icalcomponent* component = record->m_Component.get();
-  const int items = CConfig::Current()->m_TooltipTodoItems.m_Value;
+  const int items = config.m_TooltipTodoItems.m_Value;
   icaltimezone* zone = CTimeConverter::FindTimeZone(record);
   bool allDay = false;
   CTimeConverter::GetStartTime(component, zone, allDay);
@@ -93,13 +93,13 @@ void AddTaskLines(wxString& text, CalendarComponent* record, CCalendarManager* c
   {
     const wxDateTime start = calendars->CalculateTaskStartTime(record, CClock::Now());
     if (start.IsValid())
-      AddLine(text, L"Start", DateAndTime(start, allDay));
+      AddLine(text, L"Start", DateAndTime(config, start, allDay));
   }
   if ((items & TODO_DUE) && calendars)
   {
     const wxDateTime due = calendars->CalculateDueTime(component, zone);
     if (due.IsValid())
-      AddLine(text, L"Due", DateAndTime(due, allDay));
+      AddLine(text, L"Due", DateAndTime(config, due, allDay));
   }
   int priority = 0;
   if ((items & TODO_PRIORITY) && CUtil::GetProperty(component, ICAL_PRIORITY_PROPERTY, priority))
@@ -116,7 +116,7 @@ void AddTaskLines(wxString& text, CalendarComponent* record, CCalendarManager* c
       text += wxString::Format(L" (%i %%)", percent);
     else if (status == ICAL_STATUS_COMPLETED &&
              CTimeConverter::GetProperty(component, ICAL_COMPLETED_PROPERTY, completed, zone) && completed.IsValid())
-      text += L" (" + FormatDate(completed) + L")";
+      text += L" (" + FormatDate(config, completed) + L")";
   }
   if (items & TODO_CATEGORIES)
   {
@@ -133,12 +133,12 @@ void AddTaskLines(wxString& text, CalendarComponent* record, CCalendarManager* c
 }
 }  // namespace
 
-wxString CTooltipContents::BuildHeader(CalendarComponent* record, const wxDateTime& date, CCalendarManager* calendars)
+wxString CTooltipContents::BuildHeader(CalendarComponent* record, const wxDateTime& date, CCalendarManager* calendars,
+                                       const CConfig& config)
 {
   if (!record || !record->m_Component)
     return wxGetTranslation(L"*Empty*");
   icalcomponent* component = record->m_Component.get();
-  CConfig& config = *CConfig::Current();
   const bool event = icalcomponent_isa(component) == ICAL_VEVENT_COMPONENT;
   wxDateTime start, end;
   bool allDay = false;
@@ -146,7 +146,7 @@ wxString CTooltipContents::BuildHeader(CalendarComponent* record, const wxDateTi
 
   wxString header;
   if (event && !allDay && start.IsValid())
-    header = EventTime(record, start, end, date, calendars) + L" ";
+    header = EventTime(config, record, start, end, date, calendars) + L" ";
   wxString summary;
   CUtil::GetProperty(component, ICAL_SUMMARY_PROPERTY, summary);
   header += summary;
@@ -180,9 +180,8 @@ wxString CTooltipContents::BuildHeader(CalendarComponent* record, const wxDateTi
 }
 
 wxString CTooltipContents::BuildText(CalendarComponent* record, const wxDateTime& date, const wxString& skinName,
-                                     CCalendarManager* calendars)
+                                     CCalendarManager* calendars, const CConfig& config)
 {
-  CConfig& config = *CConfig::Current();
   if (!record || !record->m_Component || !config.m_TooltipShowDescription.Get(skinName, c_TooltipWindow))
     return wxString();
   icalcomponent* component = record->m_Component.get();
@@ -201,7 +200,7 @@ wxString CTooltipContents::BuildText(CalendarComponent* record, const wxDateTime
   const icalcomponent_kind kind = icalcomponent_isa(component);
   if (kind == ICAL_VTODO_COMPONENT)
   {
-    AddTaskLines(text, record, calendars);
+    AddTaskLines(config, text, record, calendars);
   }
   else if (kind == ICAL_VEVENT_COMPONENT)
   {

@@ -12,6 +12,7 @@
 
 class CalendarComponent;
 class CCalendarManager;
+class CConfig;
 
 class CTooltipContents
 {
@@ -21,11 +22,12 @@ public:
   // `date` is the day the tooltip is about; `calendars` may be null (no
   // recurrence is followed then). The translated "*Empty*" when nothing
   // else is there.
-  static wxString BuildHeader(CalendarComponent* record, const wxDateTime& date, CCalendarManager* calendars);
+  static wxString BuildHeader(CalendarComponent* record, const wxDateTime& date, CCalendarManager* calendars,
+                              const CConfig& config);
   // The body for the settings of the skin's tooltip window; "" when the
   // skin's tooltip shows no descriptions.
   static wxString BuildText(CalendarComponent* record, const wxDateTime& date, const wxString& skinName,
-                            CCalendarManager* calendars);
+                            CCalendarManager* calendars, const CConfig& config);
   // "Category: a, b" (translated), or "".
   static wxString CategoriesText(icalcomponent* component);
   // "Recurrence: Weekly" (translated) for daily to yearly rules, else "".

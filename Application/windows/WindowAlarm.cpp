@@ -55,8 +55,8 @@ int CompareAlarms(const AlarmComponent& first, const AlarmComponent& second)
   return 0;
 }
 
-CWindowAlarm::CWindowAlarm(CSkin* skin)
-    : CWindowContainer("Alarm", skin), m_Sound(std::make_unique<CSoundPlayer>())
+CWindowAlarm::CWindowAlarm(CSkin* skin, const ViewContext& context)
+    : CWindowContainer("Alarm", skin, context), m_Sound(std::make_unique<CSoundPlayer>())
 {
   // An alarm must be seen and clicked, whatever the skin's windows do.
   m_AlphaNormal = 255;
@@ -77,20 +77,18 @@ CWindowAlarm::~CWindowAlarm()
 
 void CWindowAlarm::Create()
 {
-  m_ZPosition = CConfig::Current()->m_KeepAlarmOnTop.m_Value ? POSITION_ON_TOP : POSITION_NORMAL;
+  m_ZPosition = m_Context.config->m_KeepAlarmOnTop.m_Value ? POSITION_ON_TOP : POSITION_NORMAL;
   CWindowContainer::Create();
 }
 
 CCalendarManager* CWindowAlarm::Calendars()
 {
-  CWindowHost* host = CWindowHost::Current();
-  return host ? host->GetCalendarManager() : nullptr;
+  return m_Context.calendars;
 }
 
 CAlarmManager* CWindowAlarm::AlarmStore()
 {
-  CWindowHost* host = CWindowHost::Current();
-  return host ? host->GetAlarmManager() : nullptr;
+  return m_Context.alarms;
 }
 
 void CWindowAlarm::ExtractAlarmsFromComponents()
@@ -129,7 +127,7 @@ void CWindowAlarm::ExtractAlarmsFromComponents()
 
   if (m_DefaultSound.empty())
   {
-    wxFileName file(CConfig::Current()->m_DefaultAlarmFile.m_Value);
+    wxFileName file(m_Context.config->m_DefaultAlarmFile.m_Value);
     file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE, CAppPaths::Get(PATH_PROGRAM));
     m_DefaultSound = file.GetFullPath();
   }
@@ -157,9 +155,9 @@ void CWindowAlarm::OnTimer(wxTimerEvent& /*event*/)
       sounds.push_back(alarm.get());
   }
 
-  CConfig& config = *CConfig::Current();
+  CConfig& config = *m_Context.config;
   m_RefreshEachMinute = m_VisibleAlarms.size() <= c_MostRefreshedAlarms &&
-                        config.m_AlarmShowDueToEvent.Get(GetSkinName(), m_Name);
+                        Settings().AlarmShowDueToEvent();
   bool newAlarm = false;
   for (const wxString& guid : m_VisibleAlarms) newAlarm = newAlarm || previous.Index(guid) == wxNOT_FOUND;
 
@@ -215,7 +213,7 @@ void CWindowAlarm::SoundAlarm(const AlarmComponent& alarm, const wxDateTime& now
 void CWindowAlarm::PlayFile(const wxString& file, const wxDateTime& now)
 {
   StopSound();
-  const int loopSeconds = CConfig::Current()->m_LoopAlarmTime.m_Value;
+  const int loopSeconds = m_Context.config->m_LoopAlarmTime.m_Value;
   wxString error;
   if (!m_Sound->Play(file, loopSeconds != 0, error))
   {
@@ -256,7 +254,7 @@ bool CWindowAlarm::ShowWindowIfNecessary(bool force)
     return false;
 
   Initialize(false);
-  CWindowHost* host = CWindowHost::Current();
+  CWindowHost* host = m_Context.host;
   CWindowManager* manager = host ? host->GetWindowManager() : nullptr;
   const wxString skinName = GetSkinName();
   if (manager && manager->HasValue(skinName, L"Alarm"))
@@ -270,7 +268,7 @@ bool CWindowAlarm::ShowWindowIfNecessary(bool force)
   }
   m_Impl.SetZPosition(static_cast<ePosition>(m_ZPosition));
   RedrawWindow(true, true);
-  if (CConfig::Current()->m_TransparencyType.Get(skinName, m_Name) != TRANSPARENCY_COPY)
+  if (Settings().TransparencyType() != TRANSPARENCY_COPY)
     ShowWindow(false);
   m_RedisplayRequested = false;
   return true;

@@ -40,7 +40,7 @@ class CWindowAlarm : public CWindowContainer
     ALARM_TIMER_ID = 300
   };
 
-  explicit CWindowAlarm(CSkin* skin);
+  CWindowAlarm(CSkin* skin, const ViewContext& context);
   // Deletes every entry and stops any sound.
   ~CWindowAlarm() override;
 
@@ -79,8 +79,8 @@ class CWindowAlarm : public CWindowContainer
   // A file that does not play gives way to the default sound.
   void PlayFile(const wxString& file, const wxDateTime& now);
   void StopSound();
-  static CCalendarManager* Calendars();
-  static CAlarmManager* AlarmStore();
+  CCalendarManager* Calendars();
+  CAlarmManager* AlarmStore();
 
   std::unique_ptr<CSoundPlayer> m_Sound;
 };

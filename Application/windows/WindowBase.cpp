@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 
 #include "config/Config.h"
+#include "config/WindowSettings.h"
 #include "platform/WindowBackend.h"
 #include "util/Log.h"
 #include "skin/Skin.h"
@@ -36,19 +37,21 @@ bool HasModifier(const wxMouseEvent& event)
 }
 }  // namespace
 
-CWindowBase::CWindowBase(const wxString& name, CSkin* skin)
-    : m_Name(name), m_Skin(skin), m_Cursor(wxCURSOR_ARROW), m_Impl(this)
+CWindowBase::CWindowBase(const wxString& name, CSkin* skin, const ViewContext& context)
+    : m_Name(name), m_Skin(skin), m_Cursor(wxCURSOR_ARROW), m_Impl(this), m_Context(context)
 {
   const wxString skinName = GetSkinName();
-  CConfig& config = *CConfig::Current();
+  wxASSERT_MSG(context.config, "a window needs the settings");
+  CConfig& config = *context.config;
+  m_Settings = std::make_unique<CWindowSettings>(config, skinName, m_Name);
   if (CWindowImplOSX::GetSupportFlags() & CWindowImplOSX::SUPPORT_FADING)
   {
-    m_FadeDuration = config.m_FadeDuration.Get(skinName, m_Name);
-    m_AlphaNormal = config.m_TransparencyNormal.Get(skinName, m_Name);
-    m_AlphaMouseOver = config.m_TransparencyMouseOver.Get(skinName, m_Name);
+    m_FadeDuration = Settings().FadeDuration();
+    m_AlphaNormal = Settings().TransparencyNormal();
+    m_AlphaMouseOver = Settings().TransparencyMouseOver();
   }
-  m_ClickThrough = config.m_ClickThrough.Get(skinName, m_Name);
-  m_ZPosition = config.m_WindowPosition.Get(skinName, m_Name);
+  m_ClickThrough = Settings().ClickThrough();
+  m_ZPosition = Settings().WindowPosition();
 
   m_ClickThroughTimer.SetOwner(this);
   m_FadeTimer.SetOwner(this);
@@ -60,6 +63,11 @@ CWindowBase::CWindowBase(const wxString& name, CSkin* skin)
   Bind(wxEVT_TIMER, &CWindowBase::OnFadeStartTimer, this, m_FadeStartTimer.GetId());
   Bind(wxEVT_TIMER, &CWindowBase::OnMousePositionTimer, this, m_MousePositionTimer.GetId());
   Bind(wxEVT_TIMER, &CWindowBase::OnButtonHoldTimer, this, m_ButtonHoldTimer.GetId());
+}
+
+CWindowTooltip* CWindowBase::TooltipWindow() const
+{
+  return m_Context.host ? m_Context.host->GetTooltipWindow() : nullptr;
 }
 
 CWindowBase::~CWindowBase()
@@ -78,7 +86,7 @@ CWindowBase::~CWindowBase()
 void CWindowBase::Create()
 {
   m_Impl.Create(static_cast<ePosition>(m_ZPosition));
-  if (CConfig::Current()->m_ShowInAllDesktops.Get(GetSkinName(), m_Name))
+  if (Settings().ShowInAllDesktops())
     m_Impl.SetInAllDesktops();
   m_MousePositionTimer.Start(c_PointerWatchMs, wxTIMER_CONTINUOUS);
 }
@@ -114,7 +122,7 @@ void CWindowBase::Centre(int direction)
 
 bool CWindowBase::PopupMenu(wxMenu* menu, int x, int y)
 {
-  CWindowHost* host = CWindowHost::Current();
+  CWindowHost* host = m_Context.host;
   wxWindow* commands = host ? host->GetCommandWindow() : nullptr;
   if (!menu || !commands)
     return false;
@@ -125,7 +133,7 @@ bool CWindowBase::PopupMenu(wxMenu* menu, int x, int y)
 
 int CWindowBase::TransparencyType() const
 {
-  return CConfig::Current()->m_TransparencyType.Get(GetSkinName(), m_Name);
+  return Settings().TransparencyType();
 }
 
 bool CWindowBase::FadesNatively() const
@@ -138,7 +146,7 @@ void CWindowBase::SetTransparency(wxImage& image)
 {
   const wxString skinName = GetSkinName();
   const int type = TransparencyType();
-  const bool scaled = CConfig::Current()->m_WindowScale.Get(skinName, m_Name) != 100;
+  const bool scaled = Settings().WindowScale() != 100;
   auto scale = [&] {
     if (!scaled)
       return;
@@ -301,7 +309,7 @@ void CWindowBase::StartHoverFade(int target)
   m_FadeFrom = m_Alpha;
   // Hover fades never reach 0, which would hide the window.
   m_FadeTarget = std::max(1, target);
-  const int delay = CConfig::Current()->m_FadeDelay.Get(GetSkinName(), m_Name);
+  const int delay = Settings().FadeDelay();
   m_FadeStartTimer.Start(std::max(1, delay), wxTIMER_ONE_SHOT);
 }
 
@@ -342,10 +350,10 @@ void CWindowBase::OnDelayedRedraw(wxCommandEvent& event)
     AddPendingEvent(next);
     return;
   }
-  CConfig& config = *CConfig::Current();
+  CConfig& config = *m_Context.config;
   wxMilliSleep(std::max(0, config.m_CopyTransparencySleepTime.m_Value));
   RedrawContents(true);
-  if (config.m_WindowVisible.Get(GetSkinName(), m_Name) && m_State != STATE_SMART_HIDDEN)
+  if (Settings().WindowVisible() && m_State != STATE_SMART_HIDDEN)
   {
     m_Impl.Show(true);
     m_Position = m_Impl.Move(m_Position);
@@ -409,7 +417,7 @@ void CWindowBase::OnButtonHoldTimer(wxTimerEvent& /*event*/)
 {
   // Taken out first: the action may destroy this window.
   std::unique_ptr<Action> action = std::move(m_HoldAction);
-  CWindowHost* host = CWindowHost::Current();
+  CWindowHost* host = m_Context.host;
   if (action && host)
     host->ExecuteAction(action.get());
 }

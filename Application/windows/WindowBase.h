@@ -17,10 +17,13 @@
 #include <wx/string.h>
 #include <wx/timer.h>
 
+#include "config/WindowSettings.h"
+#include "windows/ViewContext.h"
 #include "windows/WindowImplOSX.h"
 
 class wxMenu;
 class CSkin;
+class CWindowTooltip;
 struct Action;
 
 // The window base's own command event for the two-stage redraw of the
@@ -48,8 +51,9 @@ class CWindowBase : public wxEvtHandler
   };
 
   // Reads the window's fade, transparency, click-through and position
-  // settings under (skin name, name). The skin may be null.
-  CWindowBase(const wxString& name, CSkin* skin);
+  // settings under (skin name, name). The skin may be null; the context's
+  // settings may not.
+  CWindowBase(const wxString& name, CSkin* skin, const ViewContext& context);
   ~CWindowBase() override;
 
   // Creates the platform window.
@@ -60,6 +64,13 @@ class CWindowBase : public wxEvtHandler
 
   // "" when the window has no skin.
   wxString GetSkinName() const;
+  // What the window and its items show and whom they ask; fixed for the
+  // window's life.
+  const ViewContext& Context() const { return m_Context; }
+  // The settings of this (skin, window) pair.
+  const CWindowSettings& Settings() const { return *m_Settings; }
+  // The host's tooltip window, or null.
+  CWindowTooltip* TooltipWindow() const;
   wxPoint GetPosition() const;
   // Moves the platform window; the recorded position is what the platform
   // reports when keepPlatformPosition is set, else the point.
@@ -123,6 +134,9 @@ class CWindowBase : public wxEvtHandler
   CWindowImplOSX m_Impl;
 
  protected:
+  ViewContext m_Context;
+  std::unique_ptr<CWindowSettings> m_Settings;
+
   // The window's "TransparencyType" setting.
   int TransparencyType() const;
 

@@ -30,10 +30,11 @@ wxLongLong_t ClockMillis()
 }
 }  // namespace
 
-CWindowContainer::CWindowContainer(const wxString& name, CSkin* skin) : CWindowBase(name, skin)
+CWindowContainer::CWindowContainer(const wxString& name, CSkin* skin, const ViewContext& context)
+    : CWindowBase(name, skin, context)
 {
-  CWindowHost* host = CWindowHost::Current();
-  if (host && CConfig::Current()->m_UseWindowNames.Get(GetSkinName(), m_Name))
+  CWindowHost* host = m_Context.host;
+  if (host && Settings().UseWindowNames())
     m_Impl.SetTitle(m_Name + L" .:. " + host->GetApplicationTitle());
   m_PaintTimer.SetOwner(this);
   Bind(wxEVT_TIMER, &CWindowContainer::OnPaintTimer, this, m_PaintTimer.GetId());
@@ -57,7 +58,7 @@ void CWindowContainer::RedrawWindow(bool allLayers, bool force)
 {
   // An image that holds nothing has no size to ask for.
   const wxSize background = m_Background.IsOk() ? m_Background.GetSize() : wxSize(0, 0);
-  if (CConfig::Current()->m_TransparencyType.Get(GetSkinName(), m_Name) == TRANSPARENCY_COPY &&
+  if (Settings().TransparencyType() == TRANSPARENCY_COPY &&
       (force || background != m_Size))
   {
     // The desktop behind the window must be copied while the window is
@@ -97,25 +98,21 @@ void CWindowContainer::RedrawContents(bool allLayers)
     CItem::DrawImage(&c_ResizeImage, ALIGN_TOP_LEFT, SCALING_TILE, margins, composite, wxRect(m_ResizeSize));
   }
 
-  CConfig& config = *CConfig::Current();
-  const wxString skinName = GetSkinName();
-  if (config.m_TransparencyType.Get(skinName, m_Name) == TRANSPARENCY_NATIVE &&
+  if (Settings().TransparencyType() == TRANSPARENCY_NATIVE &&
       (CWindowImplOSX::GetSupportFlags() & CWindowImplOSX::SUPPORT_NATIVE_TRANSPARENCY) && m_FadeDuration == 0)
     m_Alpha = m_AlphaNormal;
   ShowComposite(composite);
 
-  if (config.m_SmartWindows.Get(skinName, m_Name) && m_State != STATE_TODAY)
+  if (Settings().SmartWindows() && m_State != STATE_TODAY)
     ApplySmartHiding();
 }
 
 void CWindowContainer::DrawLayerItems(DrawLayer& layer, bool allLayers)
 {
-  CConfig& config = *CConfig::Current();
-  const wxString skinName = GetSkinName();
-  const bool outlines = config.m_AddSkinRectangles.Get(skinName, m_Name);
-  CWindowTooltip* tooltip = CWindowHost::TooltipWindow();
+  const bool outlines = Settings().AddSkinRectangles();
+  CWindowTooltip* tooltip = TooltipWindow();
   const bool rebuildTooltips = allLayers && tooltip;
-  const bool showTooltips = rebuildTooltips && config.m_ShowTooltips.Get(skinName, m_Name);
+  const bool showTooltips = rebuildTooltips && Settings().ShowTooltips();
 
   layer.image = CImageTools::CreateImage(m_ImageSize.x, m_ImageSize.y, 0);
   layer.dirty = false;
@@ -199,7 +196,7 @@ bool CWindowContainer::Initialize(bool reload)
   for (const auto& item : m_Items) item->AddStandardTooltip();
   m_ImageSize = m_Size;
 
-  const int scale = CConfig::Current()->m_WindowScale.Get(GetSkinName(), m_Name);
+  const int scale = Settings().WindowScale();
   if (scale != 100)
   {
     m_Size.x = static_cast<int>(m_Size.x * scale / 100.0);
@@ -207,7 +204,7 @@ bool CWindowContainer::Initialize(bool reload)
   }
   SetSize(m_Size);
   DefineDrawLayers();
-  CWindowHost* host = CWindowHost::Current();
+  CWindowHost* host = m_Context.host;
   if (m_InitAction && host)
     host->ExecuteAction(m_InitAction.get());
   m_PaintTimer.Start(c_PaintTickMs, wxTIMER_CONTINUOUS);
@@ -232,7 +229,7 @@ void CWindowContainer::ApplyStoredSize(wxSize& size)
     CLog::WarningArgs(L"The window %s does not have width. Resizing will not work.", m_Name);
   if (m_SkinSize.y == -1 && (m_ResizeMode == RESIZE_MODE_VERTICAL || m_ResizeMode == RESIZE_MODE_BOTH))
     CLog::WarningArgs(L"The window %s does not have height. Resizing will not work.", m_Name);
-  CWindowHost* host = CWindowHost::Current();
+  CWindowHost* host = m_Context.host;
   if (CWindowManager* manager = host ? host->GetWindowManager() : nullptr)
   {
     const wxSize stored = manager->GetSize(GetSkinName(), m_Name);
@@ -245,7 +242,7 @@ void CWindowContainer::ApplyStoredSize(wxSize& size)
 
 bool CWindowContainer::LayOutItems(bool reload, const wxSize& requested)
 {
-  CConfig& config = *CConfig::Current();
+  CConfig& config = *m_Context.config;
   for (const auto& item : m_Items) item->Create(reload);
   for (const auto& item : m_Items)
   {

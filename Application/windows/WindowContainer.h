@@ -24,6 +24,7 @@
 struct lua_State;
 struct Action;
 struct TooltipClient;
+struct SkinData;
 class CItem;
 
 // Window script events that are not mouse events.
@@ -71,7 +72,7 @@ class CWindowContainer : public CWindowBase
     RESIZE_MODE_NONE = 3
   };
 
-  CWindowContainer(const wxString& name, CSkin* skin);
+  CWindowContainer(const wxString& name, CSkin* skin, const ViewContext& context);
   // Deletes the items and the layers.
   ~CWindowContainer() override;
 
@@ -137,7 +138,7 @@ class CWindowContainer : public CWindowBase
   wxSize SnapResize(wxSize size);
   void OnMove(wxMoveEvent& event);
   void OnSize(wxSizeEvent& event);
-  static void BringAllWindowsOnTop();
+  static void BringAllWindowsOnTop(SkinData* skins);
 
   // ---- Fields ----
   std::vector<std::unique_ptr<CItem>> m_Items;  // top-level items in skin order

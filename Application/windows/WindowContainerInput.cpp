@@ -59,9 +59,8 @@ eEventResult Dispatch(const CItems& items, eEventResult (CItem::*handler)(Event&
   return result;
 }
 
-CWindowArray SkinWindows()
+CWindowArray SkinWindows(CWindowHost* host)
 {
-  CWindowHost* host = CWindowHost::Current();
   SkinData* skins = host ? host->GetSkinData() : nullptr;
   return skins ? skins->WindowList() : CWindowArray();
 }
@@ -81,7 +80,7 @@ const int c_MoveZone = 3;
 
 void CWindowContainer::ActOnResult(int result)
 {
-  CWindowHost* host = CWindowHost::Current();
+  CWindowHost* host = m_Context.host;
   switch (result)
   {
     case EVENT_REDRAW_DIRTY:
@@ -101,15 +100,15 @@ void CWindowContainer::ActOnResult(int result)
 
 void CWindowContainer::ToSkinCoordinates(wxMouseEvent& event)
 {
-  const int scale = CConfig::Current()->m_WindowScale.Get(GetSkinName(), m_Name);
+  const int scale = Settings().WindowScale();
   event.SetPosition(CUtil::GetScaledPosition(event.GetPosition(), scale, true));
 }
 
 void CWindowContainer::OnLeftDown(wxMouseEvent& event)
 {
-  CConfig& config = *CConfig::Current();
+  CConfig& config = *m_Context.config;
   if (config.m_BringFrontOnClick.m_Value)
-    BringAllWindowsOnTop();
+    BringAllWindowsOnTop(m_Context.host ? m_Context.host->GetSkinData() : nullptr);
   const wxPoint clicked = event.GetPosition();
   if (!HandleLuaEvent(&event))
     return;
@@ -121,7 +120,7 @@ void CWindowContainer::OnLeftDown(wxMouseEvent& event)
     ActOnResult(result);
     return;
   }
-  if (config.m_LockWindows.Get(GetSkinName(), m_Name))
+  if (Settings().LockWindows())
     return;
 
   m_DragStart = m_Position;
@@ -134,7 +133,7 @@ void CWindowContainer::OnLeftDown(wxMouseEvent& event)
   {
     if (platform::ShiftKeyHeld())
     {
-      for (CWindowContainer* other : SkinWindows())
+      for (CWindowContainer* other : SkinWindows(m_Context.host))
       {
         if (!other || other == this || !other->m_Impl.IsShown())
           continue;
@@ -176,7 +175,7 @@ void CWindowContainer::OnLeftUp(wxMouseEvent& event)
     if (TransparencyType() == TRANSPARENCY_COPY && m_Position != m_DragStart)
       RedrawWindow(false, true);
     const bool together = platform::ShiftKeyHeld();
-    for (CWindowContainer* window : SkinWindows())
+    for (CWindowContainer* window : SkinWindows(m_Context.host))
     {
       if (!window)
         continue;
@@ -219,7 +218,7 @@ void CWindowContainer::OnMouseMove(wxMouseEvent& event)
     return;
   }
 
-  CWindowTooltip* tooltip = CWindowHost::TooltipWindow();
+  CWindowTooltip* tooltip = TooltipWindow();
   if (tooltip && tooltip != this &&
       !(m_MouseLeft && wxRect(m_Position, m_Size).Contains(platform::PointerPosition())))
     tooltip->MouseMove(this, event);
@@ -237,14 +236,14 @@ void CWindowContainer::DragMove()
   wxMoveEvent moved(m_Position, 0);
   OnMove(moved);
 
-  CWindowHost* host = CWindowHost::Current();
+  CWindowHost* host = m_Context.host;
   SkinData* skins = host ? host->GetSkinData() : nullptr;
   const bool special =
       skins && ((skins->alarmWindow && static_cast<CWindowContainer*>(skins->alarmWindow.get()) == this) ||
                 skins->todayWindow.get() == this);
   if (!platform::ShiftKeyHeld() || special)
     return;
-  for (CWindowContainer* other : SkinWindows())
+  for (CWindowContainer* other : SkinWindows(m_Context.host))
   {
     // Only the windows that joined at the press have an offset of this drag.
     if (!other || other == this || !other->m_Impl.IsShown() || !other->m_Dragging)
@@ -296,9 +295,7 @@ void CWindowContainer::DragResize()
 
 void CWindowContainer::UpdateResizeZone()
 {
-  CConfig& config = *CConfig::Current();
-  const wxString skin = GetSkinName();
-  if (config.m_LockWindows.Get(skin, m_Name) || config.m_SaveWindowPosition.Get(skin, m_Name) == 0)
+  if (Settings().LockWindows() || Settings().SaveWindowPosition() == 0)
     return;
   const wxPoint mouse = platform::PointerPosition();
   const int margin = m_ResizeMargin;
@@ -426,7 +423,7 @@ void CWindowContainer::OnContextMenu(wxContextMenuEvent& event)
     event.Skip();
     return;
   }
-  CWindowHost* host = CWindowHost::Current();
+  CWindowHost* host = m_Context.host;
   if (!host)
     return;
   const wxPoint client = m_Impl.ScreenToClient(event.GetPosition());
@@ -449,7 +446,7 @@ void CWindowContainer::OnMouseLeave(wxMouseEvent& event)
   if (!HandleLuaEvent(&event))
     return;
   m_MouseLeft = true;
-  CWindowTooltip* tooltip = CWindowHost::TooltipWindow();
+  CWindowTooltip* tooltip = TooltipWindow();
   if (tooltip && tooltip != this)
     tooltip->StopTooltipTimer();
   SetCursor(wxCURSOR_ARROW);
@@ -469,10 +466,10 @@ void CWindowContainer::OnKeyDown(wxKeyEvent& event)
 void CWindowContainer::OnKeyUp(wxKeyEvent& event)
 {
   CLog::DebugArgs(L"CWindowContainer::OnKeyUp(%i)", event.GetKeyCode());
-  if (!CConfig::Current()->m_DisableShortcuts.m_Value)
+  if (!m_Context.config->m_DisableShortcuts.m_Value)
   {
     const int id = ShortcutCommand(event);
-    CWindowHost* host = CWindowHost::Current();
+    CWindowHost* host = m_Context.host;
     if (id != 0 && host)
     {
       wxCommandEvent command(wxEVT_NULL, id);
@@ -513,8 +510,8 @@ int CWindowContainer::ShortcutCommand(const wxKeyEvent& event)
         m_ScheduleOffset -= m_ScheduleStep;
       else if (key == WXK_RIGHT)
         m_ScheduleOffset += m_ScheduleStep;
-      if ((key == WXK_HOME || key == WXK_LEFT || key == WXK_RIGHT) && CWindowHost::Current())
-        CWindowHost::Current()->RedrawOne(this);
+      if ((key == WXK_HOME || key == WXK_LEFT || key == WXK_RIGHT) && m_Context.host)
+        m_Context.host->RedrawOne(this);
     }
     else
     {

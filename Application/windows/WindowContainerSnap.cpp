@@ -14,15 +14,13 @@
 
 namespace
 {
-bool RedrawingAll()
+bool RedrawingAll(CWindowHost* host)
 {
-  CWindowHost* host = CWindowHost::Current();
   return host && host->IsRedrawingAll();
 }
 
-CWindowManager* Manager()
+CWindowManager* Manager(CWindowHost* host)
 {
-  CWindowHost* host = CWindowHost::Current();
   return host ? host->GetWindowManager() : nullptr;
 }
 
@@ -54,11 +52,11 @@ wxPoint CWindowContainer::SnapWindow(wxRect rect)
 {
   if (platform::ModifierKeyHeld())
     return rect.GetTopLeft();
-  const int distance = CConfig::Current()->m_SnapDistance.Get(GetSkinName(), m_Name);
-  if (distance < 1 || RedrawingAll() || rect.width <= 0 || rect.height <= 0)
+  const int distance = Settings().SnapDistance();
+  if (distance < 1 || RedrawingAll(m_Context.host) || rect.width <= 0 || rect.height <= 0)
     return rect.GetTopLeft();
 
-  CWindowHost* host = CWindowHost::Current();
+  CWindowHost* host = m_Context.host;
   SkinData* skins = host ? host->GetSkinData() : nullptr;
   if (skins)
   {
@@ -76,10 +74,8 @@ wxPoint CWindowContainer::SnapWindow(wxRect rect)
 
 wxPoint CWindowContainer::SnapWindow(const wxRect& rect, const wxRect& other)
 {
-  CConfig& config = *CConfig::Current();
-  const wxString skin = GetSkinName();
-  const int d = config.m_SnapDistance.Get(skin, m_Name);
-  const bool centre = config.m_SnapCenter.Get(skin, m_Name);
+  const int d = Settings().SnapDistance();
+  const bool centre = Settings().SnapCenter();
   wxPoint result = rect.GetTopLeft();
   // Each axis snaps only while the rectangles come near on the other one.
   const bool nearVertically = rect.y + rect.height - 1 + d >= other.y && rect.y - d <= other.y + other.height - 1;
@@ -93,8 +89,8 @@ wxPoint CWindowContainer::SnapWindow(const wxRect& rect, const wxRect& other)
 
 wxSize CWindowContainer::SnapResize(wxSize size)
 {
-  const int d = CConfig::Current()->m_SnapDistance.Get(GetSkinName(), m_Name);
-  if (platform::ModifierKeyHeld() || d < 1 || RedrawingAll())
+  const int d = Settings().SnapDistance();
+  if (platform::ModifierKeyHeld() || d < 1 || RedrawingAll(m_Context.host))
     return size;
   bool widthSnapped = false;
   if (m_SkinSize.x != -1 && size.x > m_SkinSize.x - d && size.x < m_SkinSize.x + d)
@@ -119,18 +115,18 @@ wxSize CWindowContainer::SnapResize(wxSize size)
 
 void CWindowContainer::StorePosition()
 {
-  CWindowManager* manager = Manager();
+  CWindowManager* manager = Manager(m_Context.host);
   if (!manager)
     return;
   wxPoint stored = m_Position;
-  if (CConfig::Current()->m_GrowUpwards.Get(GetSkinName(), m_Name))
+  if (Settings().GrowUpwards())
     stored.y += m_Size.y;
   manager->SetPosition(GetSkinName(), m_Name, stored);
 }
 
 void CWindowContainer::OnMove(wxMoveEvent& event)
 {
-  const bool save = CConfig::Current()->m_SaveWindowPosition.Get(GetSkinName(), m_Name) != 0;
+  const bool save = Settings().SaveWindowPosition() != 0;
   // Id 1: a script moved the window.
   if (save && (m_Dragging || event.GetId() == 1))
   {
@@ -140,32 +136,30 @@ void CWindowContainer::OnMove(wxMoveEvent& event)
       m_Position = event.GetPosition();
     StorePosition();
   }
-  if (!RedrawingAll())
+  if (!RedrawingAll(m_Context.host))
   {
-    if (CWindowManager* manager = Manager())
-      manager->UpdateWindowLinks();
+    if (CWindowManager* manager = Manager(m_Context.host))
+      manager->UpdateWindowLinks(m_Context.host ? m_Context.host->GetSkinData() : nullptr);
   }
 }
 
 void CWindowContainer::OnSize(wxSizeEvent& event)
 {
-  const bool save = CConfig::Current()->m_SaveWindowPosition.Get(GetSkinName(), m_Name) != 0;
+  const bool save = Settings().SaveWindowPosition() != 0;
   // Id 1: a script sized the window; the window's own layouts send 0.
   if (!save || !(m_Resizing || event.GetId() == 1))
     return;
   m_Size = event.GetSize();
   CLog::DebugArgs(L"Saved size to settings (%s): %i, %i", m_Name, m_Size.x, m_Size.y);
-  if (CWindowManager* manager = Manager())
+  if (CWindowManager* manager = Manager(m_Context.host))
   {
     manager->SetSize(GetSkinName(), m_Name, m_Size);
-    manager->UpdateWindowLinks();
+    manager->UpdateWindowLinks(m_Context.host ? m_Context.host->GetSkinData() : nullptr);
   }
 }
 
-void CWindowContainer::BringAllWindowsOnTop()
+void CWindowContainer::BringAllWindowsOnTop(SkinData* skins)
 {
-  CWindowHost* host = CWindowHost::Current();
-  SkinData* skins = host ? host->GetSkinData() : nullptr;
   if (!skins)
     return;
   for (CWindowContainer* window : skins->WindowList())
@@ -181,7 +175,7 @@ void CWindowContainer::BringAllWindowsOnTop()
   // An alarm window kept on top by its own setting stays where it is.
   if (CWindowAlarm* alarm = skins->alarmWindow.get())
   {
-    if (alarm->m_State == STATE_SHOWN && !CConfig::Current()->m_KeepAlarmOnTop.m_Value)
+    if (alarm->m_State == STATE_SHOWN && !alarm->Context().config->m_KeepAlarmOnTop.m_Value)
       alarm->m_Impl.KeepAbove(nullptr);
   }
 }

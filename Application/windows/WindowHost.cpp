@@ -29,10 +29,20 @@ CWindowHost* CWindowHost::Current()
   return c_Hosts.empty() ? nullptr : c_Hosts.back();
 }
 
+bool CWindowHost::Exists(const CWindowHost* host)
+{
+  return host && std::find(c_Hosts.begin(), c_Hosts.end(), host) != c_Hosts.end();
+}
+
 CWindowTooltip* CWindowHost::TooltipWindow()
 {
   CWindowHost* host = Current();
-  SkinData* skins = host ? host->GetSkinData() : nullptr;
+  return host ? host->GetTooltipWindow() : nullptr;
+}
+
+CWindowTooltip* CWindowHost::GetTooltipWindow()
+{
+  SkinData* skins = GetSkinData();
   return skins ? skins->tooltipWindow.get() : nullptr;
 }
 

@@ -40,9 +40,14 @@ class CWindowHost
   // The current host's tooltip window, or null without a host, skins or
   // tooltip window.
   static CWindowTooltip* TooltipWindow();
+  // Whether the host still exists: what a queued call checks before it
+  // runs, as the host may have gone in the meantime.
+  static bool Exists(const CWindowHost* host);
 
   // Null while no skins are loaded.
   virtual SkinData* GetSkinData() = 0;
+  // The loaded skins' tooltip window, or null.
+  CWindowTooltip* GetTooltipWindow();
   // May be null.
   virtual CWindowManager* GetWindowManager() = 0;
   // The first day of the displayed month, 00:00; invalid before start-up.

@@ -59,11 +59,11 @@ int ReadInt(wxFileConfig& file, const wxString& key, int missing)
 
 bool IsVisible(CWindowContainer* window)
 {
-  return CConfig::Current()->m_WindowVisible.Get(window->GetSkinName(), window->m_Name);
+  return window->Settings().WindowVisible();
 }
 }  // namespace
 
-CWindowManager::CWindowManager()
+CWindowManager::CWindowManager(CConfig& config) : m_Config(config)
 {
   m_FlushTimer.SetOwner(this);
   Bind(wxEVT_TIMER, &CWindowManager::OnTimer, this, m_FlushTimer.GetId());
@@ -139,7 +139,7 @@ void CWindowManager::OnTimer(wxTimerEvent& /*event*/)
 
 wxString CWindowManager::GetGroup(const wxString& skin, const wxString& window)
 {
-  return CConfig::Current()->m_SaveWindowPosition.Get(skin, window) == 2 ? wxString(L"Default") : m_ScreenGroup;
+  return m_Config.m_SaveWindowPosition.Get(skin, window) == 2 ? wxString(L"Default") : m_ScreenGroup;
 }
 
 wxRect CWindowManager::FindRect(const wxString& group, const wxString& key, bool nearest)
@@ -226,7 +226,7 @@ bool CWindowManager::HasValue(const wxString& skin, const wxString& window)
 wxPoint CWindowManager::GetPosition(const wxString& skin, const wxString& window)
 {
   if (m_Rects.empty())
-    return CConfig::Current()->GetDialogPosition(skin, window);
+    return m_Config.GetDialogPosition(skin, window);
   const wxRect rect = FindRect(GetGroup(skin, window), WindowKey(skin, window), true);
   return rect.GetPosition();
 }
@@ -234,7 +234,7 @@ wxPoint CWindowManager::GetPosition(const wxString& skin, const wxString& window
 wxSize CWindowManager::GetSize(const wxString& skin, const wxString& window)
 {
   if (m_Rects.empty())
-    return CConfig::Current()->GetDialogSize(skin, window);
+    return m_Config.GetDialogSize(skin, window);
   const wxRect rect = FindRect(GetGroup(skin, window), WindowKey(skin, window), true);
   return rect.GetSize();
 }
@@ -298,10 +298,8 @@ void CWindowManager::SetLink(const wxString& skin, const wxString& window, const
   WriteEntry(group, key, [&link](wxFileConfig& file) { file.Write(L"Link", link); });
 }
 
-void CWindowManager::UpdateWindowLinks()
+void CWindowManager::UpdateWindowLinks(const SkinData* skins)
 {
-  CWindowHost* host = CWindowHost::Current();
-  SkinData* skins = host ? host->GetSkinData() : nullptr;
   if (!skins || skins->windows.empty())
     return;
   const CWindowArray windows = skins->WindowList();

@@ -19,6 +19,8 @@
 #include "windows/WindowTypes.h"
 
 class wxFileConfig;
+class CConfig;
+struct SkinData;
 
 // Window key (skin "::" window) -> rectangle; -1 values for nothing stored.
 using CRectMap = std::unordered_map<wxString, wxRect, wxStringHash, wxStringEqual>;
@@ -41,7 +43,8 @@ class CWindowManager : public wxEvtHandler
   };
 
   // Empty tables, no file yet; reads the current screen size.
-  CWindowManager();
+  // The settings must outlive the manager.
+  explicit CWindowManager(CConfig& config);
   // Writes pending changes.
   ~CWindowManager() override;
 
@@ -78,7 +81,7 @@ class CWindowManager : public wxEvtHandler
   void SetLink(const wxString& skin, const wxString& window, const wxString& link);
 
   // Recomputes link and edge of every visible desktop window.
-  void UpdateWindowLinks();
+  void UpdateWindowLinks(const SkinData* skins);
   // The window of `windows` that `window` hangs under, never itself; null
   // when none.
   CWindowContainer* GetLinkedWindow(const CWindowArray& windows, CWindowContainer* window);
@@ -88,6 +91,7 @@ class CWindowManager : public wxEvtHandler
   // flush timer, so a series of changes reaches the disk once.
   void WriteEntry(const wxString& group, const wxString& key, const std::function<void(wxFileConfig& file)>& write);
 
+  CConfig& m_Config;
   wxString m_ScreenGroup;
   CRectMapMap m_Rects;
   CIndexMapMap m_Edges;

@@ -29,10 +29,11 @@ bool HasModifier(const wxMouseEvent& event)
 }
 }  // namespace
 
-CWindowTooltip::CWindowTooltip(CSkin* skin) : CWindowContainer("Tooltip", skin)
+CWindowTooltip::CWindowTooltip(CSkin* skin, const ViewContext& context)
+    : CWindowContainer("Tooltip", skin, context)
 {
   m_TextMargins.Add(0, 4);
-  CConfig& config = *CConfig::Current();
+  CConfig& config = *m_Context.config;
   m_CheckInterval = ShowDelay();
   m_FadeDuration = (CWindowImplOSX::GetSupportFlags() & CWindowImplOSX::SUPPORT_FADING)
                        ? config.m_TooltipFadeDuration.Get(GetSkinName(), c_TooltipWindow)
@@ -69,7 +70,7 @@ CWindowTooltip::~CWindowTooltip()
 
 int CWindowTooltip::ShowDelay() const
 {
-  return std::max(CConfig::Current()->m_TooltipShowDelay.m_Value, 1);
+  return std::max(m_Context.config->m_TooltipShowDelay.m_Value, 1);
 }
 
 bool CWindowTooltip::MouseBusy(bool modifiers)
@@ -87,8 +88,8 @@ void CWindowTooltip::Close(bool immediately)
 
 void CWindowTooltip::SetOffset(wxPoint offset)
 {
-  const CConfig* config = CConfig::Current();
-  const int scale = config ? config->m_WindowScale.Get(GetSkinName(), m_Name) : 100;
+  const CConfig* config = m_Context.config;
+  const int scale = config ? Settings().WindowScale() : 100;
   m_Offset = CUtil::GetScaledPosition(offset, scale, false);
 }
 
@@ -139,10 +140,10 @@ void CWindowTooltip::MouseMove(CWindowContainer* window, wxMouseEvent& event)
   {
     client = window->GetToolTip(event.GetPosition());
     anchor = CUtil::GetScaledPosition(event.GetPosition(),
-                                      CConfig::Current()->m_WindowScale.Get(window->GetSkinName(), window->m_Name),
+                                      window->Settings().WindowScale(),
                                       false);
   }
-  else if (CConfig::Current()->m_EventsInTray.m_Value)
+  else if (m_Context.config->m_EventsInTray.m_Value)
   {
     client = m_TrayClient.get();
   }
@@ -262,7 +263,7 @@ void CWindowTooltip::ShowTooltip(wxPoint anchor)
     m_Background->m_Margins = margins;
   }
 
-  const bool copied = CConfig::Current()->m_TransparencyType.Get(GetSkinName(), c_TooltipWindow) == TRANSPARENCY_COPY;
+  const bool copied = m_Context.config->m_TransparencyType.Get(GetSkinName(), c_TooltipWindow) == TRANSPARENCY_COPY;
   if (copied)
     HideWindow(false);
   Move(position, false);
@@ -277,7 +278,7 @@ void CWindowTooltip::ShowTooltip(wxPoint anchor)
 
 void CWindowTooltip::ShowTrayTooltip(wxPoint point, int milliseconds)
 {
-  const int showTrayTip = CConfig::Current()->m_ShowTrayTip.m_Value;
+  const int showTrayTip = m_Context.config->m_ShowTrayTip.m_Value;
   if (m_DisableCount < 0 || showTrayTip == 2)
     return;
   m_Anchor = point;
@@ -309,8 +310,7 @@ std::unique_ptr<TooltipClient> CWindowTooltip::CreateTooltip(CComponentArray& co
 {
   if (components.empty())
     return nullptr;
-  CWindowHost* host = CWindowHost::Current();
-  CCalendarManager* calendars = host ? host->GetCalendarManager() : nullptr;
+  CCalendarManager* calendars = m_Context.calendars;
   const wxString skinName = GetSkinName();
   auto client = std::make_unique<TooltipClient>();
   client->rect = rect;
@@ -320,8 +320,8 @@ std::unique_ptr<TooltipClient> CWindowTooltip::CreateTooltip(CComponentArray& co
     if (!record)
       continue;
     auto text = std::make_unique<TooltipText>();
-    text->header = CTooltipContents::BuildHeader(record, date, calendars);
-    text->text = CTooltipContents::BuildText(record, date, skinName, calendars);
+    text->header = CTooltipContents::BuildHeader(record, date, calendars, *m_Context.config);
+    text->text = CTooltipContents::BuildText(record, date, skinName, calendars, *m_Context.config);
     if (m_Skin)
     {
       // The reader files the tooltip's category looks under the window

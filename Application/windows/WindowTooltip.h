@@ -31,7 +31,7 @@ class CWindowTooltip : public CWindowContainer
     CHECK_TIMER_ID = 302
   };
 
-  explicit CWindowTooltip(CSkin* skin);
+  CWindowTooltip(CSkin* skin, const ViewContext& context);
   // Deletes the tray client.
   ~CWindowTooltip() override;
 

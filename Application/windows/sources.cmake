@@ -2,6 +2,7 @@ set(SUBSYSTEM_SOURCES
   ContextMenu.cpp
   FittedText.cpp
   Item.cpp
+  ItemTextFit.cpp
   ItemButton.cpp
   ItemEdit.cpp
   ItemGroup.cpp

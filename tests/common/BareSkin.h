@@ -9,11 +9,13 @@
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowTooltip.h"
+#include "common/TestViews.h"
 
 class CBareSkin : public CSkin
 {
  public:
-  explicit CBareSkin(const wxString& name) : CSkin(name) {}
+  explicit CBareSkin(const wxString& name) : CSkin(name, testing_seams::Views()) {}
+  CBareSkin(const wxString& name, const ViewContext& context) : CSkin(name, context) {}
   bool LoadSkin(bool) override { return true; }
   void ReadCategories(bool) override {}
   std::unique_ptr<CWindowContainer> CreateWindow(const wxString&) override { return nullptr; }

@@ -81,7 +81,13 @@ void Reset()
   wxLog::FlushActive();
   g_LogLines.clear();
   CLog::c_Mask = 0x8007;
-  // Every test starts from default settings.
+  // Every test starts from default settings, in the object the views of
+  // the last test's fixtures may already point at.
+  if (CConfig* current = CConfig::Current())
+  {
+    current->Reset();
+    return;
+  }
   auto config = std::make_unique<CConfig>(false);
   if (g_ConfigOwner)
   {

@@ -22,6 +22,7 @@
 
 #include "common/BareSkin.h"
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
 #include "config/Config.h"
 #include "control/ControlHost.h"
 #include "control/ControlWindow.h"
@@ -281,7 +282,7 @@ struct Commands : ::testing::Test
   }
   CWindowContainer* AddWindow(const wxString& name)
   {
-    m_Skins.windows.push_back(std::make_unique<CWindowContainer>(name, &m_Skin));
+    m_Skins.windows.push_back(std::make_unique<CWindowContainer>(name, &m_Skin, testing_seams::Views()));
     return m_Skins.windows.back().get();
   }
 
@@ -826,7 +827,7 @@ struct AlarmCommands : Commands
     AddCalendar(L"Home", std::string(c_Meeting) +
                              "BEGIN:VEVENT\nUID:call\nDTSTAMP:20260101T080000Z\nDTSTART:20260217T110000Z\n"
                              "SUMMARY:Call\nEND:VEVENT\n");
-    m_Skins.alarmWindow = std::make_unique<CWindowAlarm>(&m_Skin);
+    m_Skins.alarmWindow = std::make_unique<CWindowAlarm>(&m_Skin, testing_seams::Views());
     m_Skins.alarmWindow->Create();
     for (const char* uid : {"meeting", "call"})
     {

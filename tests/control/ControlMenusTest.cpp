@@ -17,6 +17,7 @@
 #include "common/BareSkin.h"
 #include "common/Catalogue.h"
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
 #include "config/Config.h"
 #include "control/ControlHost.h"
 #include "control/ControlWindow.h"
@@ -177,7 +178,7 @@ struct ControlMenus : ::testing::Test
   }
   CWindowContainer* AddWindow(const wxString& name, bool visible = true)
   {
-    m_Skins.windows.push_back(std::make_unique<CWindowContainer>(name, &m_Skin));
+    m_Skins.windows.push_back(std::make_unique<CWindowContainer>(name, &m_Skin, testing_seams::Views()));
     Config().m_WindowVisible.Set(L"Test", name, visible);
     return m_Skins.windows.back().get();
   }
@@ -371,7 +372,7 @@ TEST_F(ControlMenus, AnItemMenuAloneLeavesTheScriptMenusWhole)
 TEST_F(ControlMenus, WindowsAreListedWithTheirKeysChecksAndSettings)
 {
   CCatalogue catalogue(CTexts{{"Month", "Monat"}, {"Alt-%i", "Alt+%i"}});
-  m_Skins.todayWindow = std::make_unique<CWindowContainer>(L"Today", &m_Skin);
+  m_Skins.todayWindow = std::make_unique<CWindowContainer>(L"Today", &m_Skin, testing_seams::Views());
   AddWindow(L"Month.2");
   AddWindow(L"Month.x", false);
   m_Skins.windows.push_back(nullptr);
@@ -426,7 +427,7 @@ TEST_F(ControlMenus, ShowAndHideAllFollowTheVisibleWindows)
     m_Skins.windows.clear();
     m_Skins.todayWindow.reset();
     if (row.today)
-      m_Skins.todayWindow = std::make_unique<CWindowContainer>(L"Today", &m_Skin);
+      m_Skins.todayWindow = std::make_unique<CWindowContainer>(L"Today", &m_Skin, testing_seams::Views());
     AddWindow(L"A", row.visible[0]);
     AddWindow(L"B", row.visible[1]);
     m_Skins.windows.push_back(nullptr);
@@ -632,7 +633,7 @@ TEST_F(ControlMenus, TheMenuBarStaysOnTheControlWindowAndDimsWhileADialogIsActiv
 TEST_F(ControlMenus, EveryIconTheMenusNameIsInTheArchive)
 {
   CLog::c_Mask |= CLog::LOG_DEBUG;
-  m_Skins.todayWindow = std::make_unique<CWindowContainer>(L"Today", &m_Skin);
+  m_Skins.todayWindow = std::make_unique<CWindowContainer>(L"Today", &m_Skin, testing_seams::Views());
   CWindowContainer* schedule = AddWindow(L"Day");
   schedule->m_ScheduleStep = 1;
   std::vector<CMenuPtr> menus;

@@ -17,6 +17,7 @@
 #include "common/BareSkin.h"
 #include "common/LoopbackServer.h"
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
 #include "config/Config.h"
 #include "windows/ContextMenu.h"
 #include "control/ControlHost.h"
@@ -292,7 +293,7 @@ TEST_F(ControlWindowTest, ContextMenusWithIconsKeepTheTooltipQuietWhileTheyExist
 {
   CBareSkin skin(L"Test");
   wxGetApp().m_SkinData = std::make_unique<SkinData>();
-  wxGetApp().m_SkinData->tooltipWindow = std::make_unique<CWindowTooltip>(&skin);
+  wxGetApp().m_SkinData->tooltipWindow = std::make_unique<CWindowTooltip>(&skin, testing_seams::Views());
   CWindowTooltip& tooltip = *wxGetApp().m_SkinData->tooltipWindow;
   {
     auto menu = std::make_unique<CContextMenu>();
@@ -465,7 +466,7 @@ struct DateChange : LocalCalendars
   {
     CClock::Set(wxDateTime(31, wxDateTime::Jan, 2026, 23, 59, 0));
     LocalCalendars::SetUp();
-    m_Skins.todayWindow = std::make_unique<CWindowContainer>(L"Today", &m_Skin);
+    m_Skins.todayWindow = std::make_unique<CWindowContainer>(L"Today", &m_Skin, testing_seams::Views());
     m_Skins.todayWindow->Create();
     m_Host.m_Skins = &m_Skins;
   }

@@ -13,6 +13,7 @@
 #include <wx/weakref.h>
 
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
 #include "dialogs/DialogAlarm.h"
 #include "dialogs/DialogEvent.h"
 #include "dialogs/DialogTestSupport.h"
@@ -131,7 +132,7 @@ TEST_P(AlarmWrite, RowBecomesAnAudioValarm)
   editor->CDialogComponent::CreateNewAlarm(row.value, row.unit, row.method, row.sound, row.noSound);
   ASSERT_EQ(1u, editor->m_Alarms.GetCount());
   IcalComponentPtr component(icalcomponent_new_vevent());
-  CDialogComponent::CreateAlarms(component.get(), editor->m_Alarms, false, row.google, nullptr);
+  CDialogComponent::CreateAlarms(editor->m_Stores, component.get(), editor->m_Alarms, false, row.google, nullptr);
   ASSERT_EQ(1, icalcomponent_count_components(component.get(), ICAL_VALARM_COMPONENT));
   const std::string text =
       icalcomponent_as_ical_string(icalcomponent_get_first_component(component.get(), ICAL_VALARM_COMPONENT));
@@ -329,7 +330,7 @@ TEST_P(AlarmChoose, ChooserSetsTheRowsSound)
   press.SetEventObject(alarm->m_SoundButton);
   bool preselected = false;
   const int answer = RunModal(
-      [&] { return CDialogComponent::ChooseAlarmSound(alarm->m_SoundButton, editor->m_Alarms, editor, true) ? 1 : 0; },
+      [&] { return CDialogComponent::ChooseAlarmSound(editor->m_Stores, alarm->m_SoundButton, editor->m_Alarms, editor, true) ? 1 : 0; },
       [&] {
         CDialogAlarm* chooser = OpenChooser();
         ASSERT_NE(nullptr, chooser);
@@ -368,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EditorTest, ChooserEnablesWhatTheChoiceUses)
 {
   CDialogEvent* editor = NewEditor(At(1, wxDateTime::Jun, 9, 30), false);
-  auto* chooser = new CDialogAlarm(editor);
+  auto* chooser = new CDialogAlarm(editor, testing_seams::Views());
   Config().m_DefaultAlarmFile.m_Value = L"resources/alarm.wav";
   chooser->SetChoice(ALARM_CHOICE_DEFAULT);
   EXPECT_TRUE(chooser->m_buttonPreviewDefault->IsEnabled());
@@ -397,7 +398,7 @@ TEST_F(EditorTest, ChooserEnablesWhatTheChoiceUses)
 TEST_F(EditorTest, ChooserBrowseRemembersTheFolder)
 {
   CDialogEvent* editor = NewEditor(At(1, wxDateTime::Jun, 9, 30), false);
-  auto* chooser = new CDialogAlarm(editor);
+  auto* chooser = new CDialogAlarm(editor, testing_seams::Views());
   Tick(chooser, 1001, true);
   chooser->m_textCtrlFile->SetValue(L"/old/x.wav");
   CDialogAlarm::c_FileChooser = [](wxWindow*, const wxString&) { return wxString(); };
@@ -453,7 +454,7 @@ TEST_F(EditorTest, PreviewPlaysSoundsAndStartsProgramsWithoutAShell)
 
   // The default preview plays the setting as it stands.
   CDialogEvent* editor = NewEditor(At(1, wxDateTime::Jun, 9, 30), false);
-  auto* chooser = new CDialogAlarm(editor);
+  auto* chooser = new CDialogAlarm(editor, testing_seams::Views());
   Config().m_DefaultAlarmFile.m_Value = program;
   Click(chooser, 1004);
   EXPECT_EQ(2u, testing_seams::Launches().size());

@@ -17,6 +17,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
 #include "config/Config.h"
 #include "dialogs/DialogBulkChange.h"
 #include "dialogs/DialogTestSupport.h"
@@ -54,7 +55,7 @@ class BulkChangeTest : public EditorTest
   {
     CComponentArray selection;
     for (CalendarComponent* record : records) selection.Add(record);
-    m_Dialog.reset(new CDialogBulkChange(nullptr, selection, events));
+    m_Dialog.reset(new CDialogBulkChange(nullptr, testing_seams::Views(), selection, events));
     return *m_Dialog;
   }
   static void TickRow(CDialogBulkChange& dialog, Row row, bool value = true)

@@ -13,6 +13,7 @@
 #include <wx/textctrl.h>
 
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
 #include "dialogs/DialogEvent.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/EditorTestSupport.h"
@@ -303,7 +304,7 @@ TEST_F(EditorTest, ShownRuleIsWrittenBackUnchanged)
         Stored("BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTART;TZID=Europe/Berlin:" + starts[i] + "\r\nRRULE:" +
                    rules[i] + "\r\nEND:VEVENT\r\n",
                wxString(uid));
-    auto* editor = new CDialogEvent(record, nullptr, true, wxString());
+    auto* editor = new CDialogEvent(testing_seams::Views(), record, nullptr, true, wxString());
     IcalComponentPtr component(icalcomponent_new_vevent());
     editor->CreateRecurrence(component.get(), editor->GetStart(), false,
                              icaltimezone_get_builtin_timezone("Europe/Berlin"));

@@ -14,6 +14,7 @@
 #include <wx/radiobut.h>
 #include <wx/xrc/xmlres.h>
 
+#include "common/TestViews.h"
 #include "dialogs/DialogEvent.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/DialogTodo.h"
@@ -174,14 +175,14 @@ CiCalendarHandler* EditorTest::AddCalendar(const wxString& id, const wxString& k
 
 CDialogEvent* EditorTest::NewEditor(const wxDateTime& day, bool noTimeOfDay, const wxString& windowKey)
 {
-  auto* editor = new CDialogEvent(nullptr, &day, noTimeOfDay, windowKey);
+  auto* editor = new CDialogEvent(testing_seams::Views(), nullptr, &day, noTimeOfDay, windowKey);
   editor->Show();
   return editor;
 }
 
 CDialogTodo* EditorTest::NewTask(eTodoListSorting sorting, const wxVariant* value, const wxString& parentUid)
 {
-  auto* editor = new CDialogTodo(nullptr, sorting, value, wxString(), parentUid);
+  auto* editor = new CDialogTodo(testing_seams::Views(), nullptr, sorting, value, wxString(), parentUid);
   editor->Show();
   return editor;
 }
@@ -200,14 +201,14 @@ CalendarComponent* EditorTest::Stored(const std::string& body, const wxString& u
 
 CDialogEvent* EditorTest::StoredEditor(const std::string& body)
 {
-  auto* editor = new CDialogEvent(Stored(body), nullptr, true, wxString());
+  auto* editor = new CDialogEvent(testing_seams::Views(), Stored(body), nullptr, true, wxString());
   editor->Show();
   return editor;
 }
 
 CDialogTodo* EditorTest::StoredTask(const std::string& body, const wxString& uid)
 {
-  auto* editor = new CDialogTodo(Stored(body, uid), TODO_SORT_ALPHABETICAL, nullptr, wxString(), wxString());
+  auto* editor = new CDialogTodo(testing_seams::Views(), Stored(body, uid), TODO_SORT_ALPHABETICAL, nullptr, wxString(), wxString());
   editor->Show();
   return editor;
 }

@@ -21,6 +21,7 @@
 #include "items/ItemCalendar.h"
 #include "skin/ElementFont.h"
 #include "windows/SkinItemsSupport.h"
+#include "common/TestViews.h"
 
 namespace
 {
@@ -35,7 +36,7 @@ struct LargeCalendar
 {
   CItemsSkin skin;
   CRecordingHost host;
-  std::unique_ptr<CWindowContainer> frame = std::make_unique<CWindowContainer>(L"Large Calendar", &skin);
+  std::unique_ptr<CWindowContainer> frame = std::make_unique<CWindowContainer>(L"Large Calendar", &skin, testing_seams::Views());
   CItemCalendar* calendar = nullptr;
   wxSize window{340, 310};
 

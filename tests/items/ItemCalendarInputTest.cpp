@@ -16,6 +16,7 @@
 
 #include "common/IcalText.h"
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
 #include "config/Config.h"
 #include "items/ItemCalendar.h"
 #include "items/ItemScheduleEvent.h"
@@ -78,7 +79,7 @@ class ItemCalendarInput : public testing::Test
     CClock::Set(wxDateTime(4, wxDateTime::Mar, 2024, 12, 0, 0));
     m_Host.m_Month = wxDateTime(1, wxDateTime::Mar, 2024);
     CConfig::Current()->m_ShowTasksInCalendar.Set(wxString(), wxString(), true);
-    m_Window = std::make_unique<CWindowContainer>(L"Large", &m_Skin);
+    m_Window = std::make_unique<CWindowContainer>(L"Large", &m_Skin, testing_seams::Views());
     m_Previous = CHostServices::Install(nullptr);
     Reset();
   }

@@ -18,6 +18,7 @@
 
 #include "common/StoreHost.h"
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
 #include "handlers/HostServices.h"
 #include "handlers/iCalendarHandler.h"
 #include "items/ItemCalendar.h"
@@ -93,7 +94,7 @@ std::set<wxString> Summaries(const CComponentArray& components)
 TEST_F(ItemCalendarWindow, MarksTheEventDaysAndAnswersTheHoveredDay)
 {
   CItemsSkin skin;
-  auto window = std::make_unique<CWindowContainer>(L"Calendar", &skin);
+  auto window = std::make_unique<CWindowContainer>(L"Calendar", &skin, testing_seams::Views());
   window->m_SkinSize = wxSize(140, 120);
   auto item = std::make_unique<CItemCalendar>(&skin, window.get());
   CItemCalendar& calendar = *item;
@@ -148,7 +149,7 @@ TEST_F(ItemCalendarWindow, MarksTheEventDaysAndAnswersTheHoveredDay)
 TEST_F(ItemCalendarWindow, EventBoxesCoverTheirDaysOncePerOccurrence)
 {
   CItemsSkin skin;
-  auto window = std::make_unique<CWindowContainer>(L"Calendar", &skin);
+  auto window = std::make_unique<CWindowContainer>(L"Calendar", &skin, testing_seams::Views());
   window->m_SkinSize = wxSize(140, 120);
   auto item = std::make_unique<CItemCalendar>(&skin, window.get());
   CItemCalendar& calendar = *item;

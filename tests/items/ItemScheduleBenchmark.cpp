@@ -34,6 +34,7 @@
 #include "windows/ItemImage.h"
 #include "windows/ItemTime.h"
 #include "windows/SkinItemsSupport.h"
+#include "common/TestViews.h"
 
 namespace
 {
@@ -111,7 +112,7 @@ struct Week
 {
   CItemsSkin skin;
   CRecordingHost host;
-  std::unique_ptr<CWindowContainer> frame = std::make_unique<CWindowContainer>(L"Week", &skin);
+  std::unique_ptr<CWindowContainer> frame = std::make_unique<CWindowContainer>(L"Week", &skin, testing_seams::Views());
   CItemSchedule* schedule = nullptr;
   wxSize window{640, 460};
 
@@ -159,7 +160,7 @@ struct BoxCalendar
 {
   CItemsSkin skin;
   CRecordingHost host;
-  std::unique_ptr<CWindowContainer> frame = std::make_unique<CWindowContainer>(L"Large Calendar", &skin);
+  std::unique_ptr<CWindowContainer> frame = std::make_unique<CWindowContainer>(L"Large Calendar", &skin, testing_seams::Views());
   CItemCalendar* calendar = nullptr;
   wxSize window{430, 400};
 

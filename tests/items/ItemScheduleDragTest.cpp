@@ -13,6 +13,7 @@
 
 #include "common/IcalText.h"
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
 #include "config/Config.h"
 #include "items/ItemSchedule.h"
 #include "items/ItemScheduleEvent.h"
@@ -80,7 +81,7 @@ class ItemScheduleDrag : public testing::Test
     CClock::Set(wxDateTime(11, wxDateTime::Mar, 2026, 10, 40, 0));
     CConfig::Current()->m_ScheduleStartHour.Set(wxString(), wxString(), 8);
     CConfig::Current()->m_ScheduleEndHour.Set(wxString(), wxString(), 18);
-    m_Window = std::make_unique<CWindowContainer>(L"Week", &m_Skin);
+    m_Window = std::make_unique<CWindowContainer>(L"Week", &m_Skin, testing_seams::Views());
     m_Previous = CHostServices::Install(nullptr);
     Reset();
   }

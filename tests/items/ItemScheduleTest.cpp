@@ -18,6 +18,7 @@
 #include "common/IcalText.h"
 #include "common/StoreHost.h"
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
 #include "config/Config.h"
 #include "handlers/HostServices.h"
 #include "handlers/iCalendarHandler.h"
@@ -158,7 +159,7 @@ class ItemSchedule : public testing::Test
     m_Handler->Read();
     bool allWritten = true;
     m_Services.m_Store.FlushComponents(allWritten);
-    m_Window = std::make_unique<CWindowContainer>(L"Week", &m_Skin);
+    m_Window = std::make_unique<CWindowContainer>(L"Week", &m_Skin, testing_seams::Views());
   }
 
   void TearDown() override

@@ -130,7 +130,7 @@ int main(int argc, char** argv)
     services.m_Store.FlushComponents(allWritten);
     std::remove(name);
 
-    CSkinXML skin(wxString::FromUTF8(folder.c_str()), wxString::FromUTF8(argv[2]), false);
+    CSkinXML skin(wxString::FromUTF8(folder.c_str()), wxString::FromUTF8(argv[2]), false, testing_seams::Views());
     if (!skin.LoadSkin(false))
     {
       std::fprintf(stderr, "the skin %s does not load\n", folder.c_str());

@@ -11,6 +11,7 @@
 #include "util/Clock.h"
 #include "windows/SkinItemsSupport.h"
 #include "windows/WindowContainer.h"
+#include "common/TestViews.h"
 
 namespace
 {
@@ -42,7 +43,7 @@ class DateWords : public testing::Test
   }
 
   skin_items_test::CItemsSkin m_Skin;
-  CWindowContainer m_Window{L"Event List", &m_Skin};
+  CWindowContainer m_Window{L"Event List", &m_Skin, testing_seams::Views()};
 };
 
 struct WordCase

@@ -95,7 +95,7 @@ class EventListSkin : public testing::TestWithParam<const wchar_t*>
 TEST_P(EventListSkin, ListsTheWeekAndDressesItsRows)
 {
   CLocalCalendar calendar(m_Store.m_Store, L"local", c_Events);
-  CSkinXML skin(wxString(PLUMETRA_STAGE_DIR) + L"/skins/" + GetParam() + L"/skin.xml", GetParam(), false);
+  CSkinXML skin(wxString(PLUMETRA_STAGE_DIR) + L"/skins/" + GetParam() + L"/skin.xml", GetParam(), false, testing_seams::Views());
   ASSERT_TRUE(skin.LoadSkin(false));
   ASSERT_TRUE(skin.ReadElements());
   ASSERT_TRUE(skin.ReadColors());
@@ -148,7 +148,7 @@ TEST_P(EventListSkin, ListsTheWeekAndDressesItsRows)
 
 TEST_P(EventListSkin, ShowsItsEmptyText)
 {
-  CSkinXML skin(wxString(PLUMETRA_STAGE_DIR) + L"/skins/" + GetParam() + L"/skin.xml", GetParam(), false);
+  CSkinXML skin(wxString(PLUMETRA_STAGE_DIR) + L"/skins/" + GetParam() + L"/skin.xml", GetParam(), false, testing_seams::Views());
   ASSERT_TRUE(skin.LoadSkin(false));
   ASSERT_TRUE(skin.ReadElements());
   ASSERT_TRUE(skin.ReadColors());

@@ -12,6 +12,7 @@
 
 #include "ListTestSupport.h"
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
 #include "config/Config.h"
 #include "lists/ItemListAlarm.h"
 #include "lists/ItemListTodo.h"
@@ -57,7 +58,7 @@ class AlarmList : public testing::Test
     CClock::Set(c_Now);
     m_Skin.Add<skin_items_test::CBlockFont>(L"font");
     m_Skin.Add<CElementBitmap>(L"rule");
-    m_Window = std::make_unique<CWindowAlarm>(&m_Skin);
+    m_Window = std::make_unique<CWindowAlarm>(&m_Skin, testing_seams::Views());
     m_Window->m_AlarmTimer.Stop();
     m_Window->m_SkinSize = wxSize(400, 600);
     auto list = std::make_unique<CItemListAlarm>(&m_Skin, m_Window.get());

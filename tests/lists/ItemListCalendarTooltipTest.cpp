@@ -15,6 +15,7 @@
 #include "lists/ItemListTooltip.h"
 #include "windows/FittedText.h"
 #include "windows/WindowTooltip.h"
+#include "common/TestViews.h"
 
 namespace
 {
@@ -136,7 +137,7 @@ TEST_F(ListsOfThings, CalendarListKeysReachTheirKinds)
 class TooltipList : public ListsOfThings
 {
  protected:
-  TooltipList() : m_Window(&m_Skin)
+  TooltipList() : m_Window(&m_Skin, testing_seams::Views())
   {
     m_Window.m_SkinSize = wxSize(300, 400);
     m_List = Fill<CItemListTooltip>(m_Skin, m_Window, {0, 1});

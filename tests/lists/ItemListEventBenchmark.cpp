@@ -25,6 +25,7 @@
 #include "windows/ItemGroupItem.h"
 #include "windows/ItemImage.h"
 #include "windows/SkinItemsSupport.h"
+#include "common/TestViews.h"
 
 namespace
 {
@@ -39,7 +40,7 @@ struct EventListWindow
 {
   CItemsSkin skin;
   CRecordingHost host;
-  std::unique_ptr<CWindowContainer> frame = std::make_unique<CWindowContainer>(L"Event List", &skin);
+  std::unique_ptr<CWindowContainer> frame = std::make_unique<CWindowContainer>(L"Event List", &skin, testing_seams::Views());
   CItemListEvent* list = nullptr;
   wxSize window{250, 230};
 

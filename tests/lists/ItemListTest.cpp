@@ -13,6 +13,7 @@
 #include "windows/ItemGroupItem.h"
 #include "windows/ItemImage.h"
 #include "windows/ItemTestSupport.h"
+#include "common/TestViews.h"
 
 namespace
 {
@@ -96,7 +97,7 @@ class ItemListBase : public testing::Test
   }
 
   CItemsSkin m_Skin;
-  CWindowContainer m_Window{L"Window", &m_Skin};
+  CWindowContainer m_Window{L"Window", &m_Skin, testing_seams::Views()};
   std::unique_ptr<CItemList> m_Owner;
   CItemList* m_List = nullptr;
   CItemGroupItem* m_Template = nullptr;

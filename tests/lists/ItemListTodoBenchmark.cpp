@@ -31,6 +31,7 @@
 #include "windows/ItemGroupItem.h"
 #include "windows/ItemImage.h"
 #include "windows/SkinItemsSupport.h"
+#include "common/TestViews.h"
 
 namespace
 {
@@ -46,7 +47,7 @@ struct TodoListWindow
 {
   CItemsSkin skin;
   CRecordingHost host;
-  std::unique_ptr<CWindowContainer> frame = std::make_unique<CWindowContainer>(L"Todo List", &skin);
+  std::unique_ptr<CWindowContainer> frame = std::make_unique<CWindowContainer>(L"Todo List", &skin, testing_seams::Views());
   CItemListTodo* list = nullptr;
   wxSize window{250, 230};
 

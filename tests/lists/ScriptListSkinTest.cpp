@@ -14,6 +14,7 @@
 #include "skin/SkinXML.h"
 #include "windows/FittedText.h"
 #include "windows/SkinItemsSupport.h"
+#include "common/TestViews.h"
 
 namespace
 {
@@ -21,7 +22,7 @@ class ScriptListSkin : public testing::Test
 {
  protected:
   ScriptListSkin()
-      : m_Skin(wxString(PLUMETRA_TEST_DATA_DIR) + L"/ScriptList/skin.xml", L"ScriptList", false)
+      : m_Skin(wxString(PLUMETRA_TEST_DATA_DIR) + L"/ScriptList/skin.xml", L"ScriptList", false, testing_seams::Views())
   {
     testing_seams::Reset();
     m_Previous = CSkinListItems::Install(&m_Maker);

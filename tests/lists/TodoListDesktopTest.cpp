@@ -8,6 +8,7 @@
 
 #include "TodoTestSupport.h"
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
 #include "config/Config.h"
 #include "util/Clock.h"
 #include "windows/PrivateDesktop.h"
@@ -48,7 +49,7 @@ TEST_F(TodoListDesktop, AReleaseOutsideTheWindowEndsTheDrag)
   const std::string before = file.Text();
   CConfig::Current()->m_TodoListSorting.Set(L"Items", L"Todo List", static_cast<int>(TODO_SORT_CUSTOM));
   m_Skin.Add<skin_items_test::CBlockFont>(L"font");
-  m_Window = std::make_unique<CWindowContainer>(L"Todo List", &m_Skin);
+  m_Window = std::make_unique<CWindowContainer>(L"Todo List", &m_Skin, testing_seams::Views());
   auto list = std::make_unique<CItemListTodo>(&m_Skin, m_Window.get());
   CItemListTodo* tasks = list.get();
   for (const wchar_t* key : {L"x1", L"y1"})

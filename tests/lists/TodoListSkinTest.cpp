@@ -114,7 +114,7 @@ TEST_P(TodoListSkin, GroupsNestsAndDressesTheTasks)
   config.m_TodoListSorting2.Set(skinName, L"Todo List", TODO_SORT_DUE_DATE);
   config.m_TodoListShowDueTime.Set(skinName, L"Todo List", false);
   m_Host.m_States.m_TaskStates[L"move@x"] = true;
-  CSkinXML skin(SkinFile(), GetParam(), false);
+  CSkinXML skin(SkinFile(), GetParam(), false, testing_seams::Views());
   ASSERT_TRUE(Load(skin));
   skin.ReadCategories(false);
   std::unique_ptr<skin_items_test::CCompositeWindow> window = Draw(skin);
@@ -176,7 +176,7 @@ TEST_P(TodoListSkin, GroupsNestsAndDressesTheTasks)
 
 TEST_P(TodoListSkin, ShowsItsEmptyText)
 {
-  CSkinXML skin(SkinFile(), GetParam(), false);
+  CSkinXML skin(SkinFile(), GetParam(), false, testing_seams::Views());
   ASSERT_TRUE(Load(skin));
   std::unique_ptr<skin_items_test::CCompositeWindow> window = Draw(skin);
   ASSERT_TRUE(window);

@@ -18,6 +18,7 @@
 #include "util/Util.h"
 #include "windows/SoundSupport.h"
 #include "windows/WindowContainer.h"
+#include "common/TestViews.h"
 
 using script_test::ScriptTest;
 
@@ -79,7 +80,7 @@ TEST_F(ScriptTest, SetDisplayDateTakesWholeDatesOnlyAndRedrawsNothing)
 TEST_F(ScriptTest, RedrawReachesAllWindowsOrEveryWindowOfTheKey)
 {
   CBareSkin skin(L"Skin");
-  CWindowContainer first(L"Month", &skin), second(L"Month", &skin);
+  CWindowContainer first(L"Month", &skin, testing_seams::Views()), second(L"Month", &skin, testing_seams::Views());
   m_Host.m_Windows[L"Skin::Month"].Add(&first);
   m_Host.m_Windows[L"Skin::Month"].Add(&second);
 

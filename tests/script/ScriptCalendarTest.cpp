@@ -9,6 +9,7 @@
 #include "script/ScriptFixture.h"
 #include "util/Clock.h"
 #include "windows/WindowAlarm.h"
+#include "common/TestViews.h"
 
 using script_test::ReadText;
 
@@ -243,7 +244,7 @@ struct ScriptAlarms : ScriptCalendar
                              "BEGIN:VEVENT\nUID:call\nDTSTAMP:20260101T080000Z\nDTSTART:20260217T110000Z\n"
                              "SUMMARY:Call\nEND:VEVENT\n");
     m_Skins.skins[L"Clear"] = std::make_unique<CBareSkin>(L"Clear");
-    m_Skins.alarmWindow = std::make_unique<CWindowAlarm>(m_Skins.skins[L"Clear"].get());
+    m_Skins.alarmWindow = std::make_unique<CWindowAlarm>(m_Skins.skins[L"Clear"].get(), testing_seams::Views());
     m_Skins.alarmWindow->Create();
     for (const char* uid : {"meeting", "call"})
     {

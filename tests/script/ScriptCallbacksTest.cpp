@@ -14,6 +14,7 @@
 #include "control/ControlWindow.h"
 #include "util/Collections.h"
 #include "windows/WindowContainer.h"
+#include "common/TestViews.h"
 
 using script_test::PumpUntil;
 using script_test::ScriptTest;
@@ -61,7 +62,7 @@ TEST_F(ScriptTest, ApplicationHandlersAllRunInTheirOrderWithTheirOwnText)
 TEST_F(ScriptTest, AWindowHandlerReplacesTheWindowsEarlierOneForThatEvent)
 {
   CBareSkin skin(L"Skin");
-  CWindowContainer window(L"Clock", &skin);
+  CWindowContainer window(L"Clock", &skin, testing_seams::Views());
   m_Host.m_Windows[L"Skin::Clock"].Add(&window);
   ASSERT_EQ("", Run("Plumetra_SetEventHandler(function() seen = 'first' end, 0, 'Skin::Clock') "
                     "Plumetra_SetEventHandler(function(e, key, x) seen = key .. '/' .. x end, 0, 'Skin::Clock', "
@@ -75,7 +76,7 @@ TEST_F(ScriptTest, AWindowHandlerReplacesTheWindowsEarlierOneForThatEvent)
 TEST_F(ScriptTest, AWindowKeyMustNameExactlyOneWindow)
 {
   CBareSkin skin(L"Skin");
-  CWindowContainer first(L"Twin", &skin), second(L"Twin", &skin);
+  CWindowContainer first(L"Twin", &skin, testing_seams::Views()), second(L"Twin", &skin, testing_seams::Views());
   m_Host.m_Windows[L"Twin"].Add(&first);
   m_Host.m_Windows[L"Twin"].Add(&second);
   const struct

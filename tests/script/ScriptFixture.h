@@ -148,7 +148,7 @@ struct ScriptFixture : ::testing::Test
     m_Host.m_Alarms = &m_Alarms;
     m_Host.m_Tasks = &m_Tasks;
     m_Host.m_Skins = &m_Skins;
-    app.m_WindowManager = std::make_unique<CWindowManager>();
+    app.m_WindowManager = std::make_unique<CWindowManager>(*CConfig::Current());
     app.m_WindowManager->Reload();
     m_Host.m_Windows = app.m_WindowManager.get();
     m_Bridge = std::make_unique<CHostBridge>(app);

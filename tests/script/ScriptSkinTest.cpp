@@ -13,6 +13,7 @@
 
 #include "ScriptTestSupport.h"
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
 #include "config/Config.h"
 #include "control/ControlWindow.h"
 #include "windows/ContextMenu.h"
@@ -68,13 +69,13 @@ class ScriptSkin : public testing::Test
                                 L"[ActiveSkins]\nCount=1\n[ActiveSkins/Window1]\nSkin=ScriptSkin\nName=Panel\n");
     app.ReloadConfig();
     app.m_Config->Load();
-    app.m_SkinManager = std::make_unique<CSkinManager>();
+    app.m_SkinManager = std::make_unique<CSkinManager>(testing_seams::Views());
     app.m_PluginManager = std::make_unique<CPluginManager>();
     app.m_CalendarManager = std::make_unique<CCalendarManager>();
     app.m_CategoryManager = std::make_unique<CCategoryManager>();
     app.m_AlarmManager = std::make_unique<CAlarmManager>();
     app.m_TaskManager = std::make_unique<CTaskManager>();
-    app.m_WindowManager = std::make_unique<CWindowManager>();
+    app.m_WindowManager = std::make_unique<CWindowManager>(*CConfig::Current());
     app.m_DisplayMonth = wxDateTime(1, wxDateTime::Mar, 2015);
     app.m_ControlWindow = new CControlWindow(&m_ControlHost);
   }

@@ -8,6 +8,7 @@
 #include "windows/ItemGroup.h"
 #include "windows/ItemText.h"
 #include "windows/WindowManager.h"
+#include "common/TestViews.h"
 
 namespace
 {
@@ -36,7 +37,7 @@ struct ScriptWindows : script_test::ScriptFixture
   CSkin* Skin() { return m_Skins.skins[L"Clear"].get(); }
   CWindowContainer* AddWindow(const wxString& name, const wxSize& size = wxSize(200, 100))
   {
-    m_Skins.windows.push_back(std::make_unique<CWindowContainer>(name, Skin()));
+    m_Skins.windows.push_back(std::make_unique<CWindowContainer>(name, Skin(), testing_seams::Views()));
     CWindowContainer* window = m_Skins.windows.back().get();
     window->m_Size = size;
     return window;

@@ -10,6 +10,7 @@
 #include <wx/display.h>
 
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
 #include "config/Config.h"
 #include "control/TrayIcon.h"
 #include "model/CalendarManager.h"
@@ -135,12 +136,12 @@ protected:
   {
     testing_seams::Reset();
     CPlumetra& app = wxGetApp();
-    app.m_WindowManager = std::make_unique<CWindowManager>();
+    app.m_WindowManager = std::make_unique<CWindowManager>(*CConfig::Current());
     app.m_CalendarManager = std::make_unique<CCalendarManager>();
     auto skins = std::make_unique<SkinData>();
     for (const auto& window : {std::make_pair(L"Month", wxSize(200, 150)), std::make_pair(L"Tasks", wxSize(300, 100))})
     {
-      auto container = std::make_unique<CWindowContainer>(window.first, nullptr);
+      auto container = std::make_unique<CWindowContainer>(window.first, nullptr, testing_seams::Views());
       container->m_SkinSize = window.second;  // each redraw lays the window out again
       skins->windows.push_back(std::move(container));
     }
@@ -282,7 +283,7 @@ protected:
   {
     auto skins = std::make_unique<SkinData>();
     for (const wchar_t* name : {L"Calendar", L"Today", L"calendar.2", L"Notes", L"Calendar::"})
-      skins->windows.push_back(std::make_unique<CWindowContainer>(name, nullptr));
+      skins->windows.push_back(std::make_unique<CWindowContainer>(name, nullptr, testing_seams::Views()));
     skins->windows.push_back(nullptr);  // a window that failed to load
     wxGetApp().m_SkinData = std::move(skins);
   }
@@ -319,7 +320,7 @@ TEST_F(FindingWindows, KeysMatchNamesCopiesAndSkins)
 
 TEST_F(FindingWindows, TodayIsTheTodayWindowWhenTheSkinsHaveOne)
 {
-  wxGetApp().m_SkinData->todayWindow = std::make_unique<CWindowContainer>(L"TodayWindow", nullptr);
+  wxGetApp().m_SkinData->todayWindow = std::make_unique<CWindowContainer>(L"TodayWindow", nullptr, testing_seams::Views());
   CWindowArray found = wxGetApp().FindWindows(L"Today");
   ASSERT_EQ(1u, found.size());
   EXPECT_EQ(wxGetApp().m_SkinData->todayWindow.get(), found[0]);

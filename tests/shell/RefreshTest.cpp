@@ -9,6 +9,7 @@
 #include "TestFiles.h"
 #include "util/AppPaths.h"
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
 #include "config/BackupHelper.h"
 #include "config/Config.h"
 #include "control/ControlWindow.h"
@@ -70,13 +71,13 @@ protected:
   void InstallManagers()
   {
     CPlumetra& app = wxGetApp();
-    app.m_SkinManager = std::make_unique<CSkinManager>();
+    app.m_SkinManager = std::make_unique<CSkinManager>(testing_seams::Views());
     app.m_PluginManager = std::make_unique<CPluginManager>();
     app.m_CalendarManager = std::make_unique<CCalendarManager>();
     app.m_CategoryManager = std::make_unique<CCategoryManager>();
     app.m_AlarmManager = std::make_unique<CAlarmManager>();
     app.m_TaskManager = std::make_unique<CTaskManager>();
-    app.m_WindowManager = std::make_unique<CWindowManager>();
+    app.m_WindowManager = std::make_unique<CWindowManager>(*CConfig::Current());
   }
   void ReleaseManagers()
   {

@@ -8,6 +8,7 @@
 
 #include "SkinFixture.h"
 #include "skin/SkinManager.h"
+#include "common/TestViews.h"
 
 namespace
 {
@@ -33,7 +34,7 @@ class CommonScripts : public CSkinFixture
   void Run(const char* chunk) { ASSERT_EQ(LUA_OK, luaL_dostring(m_Lua.get(), chunk)) << chunk; }
 
   std::unique_ptr<lua_State, LuaStateDeleter> m_Lua;
-  CSkinManager m_Manager;
+  CSkinManager m_Manager{testing_seams::Views()};
 };
 }  // namespace
 

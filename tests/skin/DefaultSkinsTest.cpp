@@ -22,6 +22,7 @@
 #include "windows/WindowContainer.h"
 #include "windows/WindowTooltip.h"
 #include "util/Util.h"
+#include "common/TestViews.h"
 
 namespace
 {
@@ -55,7 +56,10 @@ void CollectElementNames(const wxXmlNode* node, std::vector<std::pair<wxString, 
 class CElementWalker : public CSkinXML
 {
  public:
-  using CSkinXML::CSkinXML;
+  CElementWalker(const wxString& path, const wxString& name, bool zipped)
+      : CSkinXML(path, name, zipped, testing_seams::Views())
+  {
+  }
   const CElementMap& Elements() const { return m_Elements; }
 };
 
@@ -84,7 +88,7 @@ class DefaultSkins : public CSkinFixture
   }
 
   CCategoryHost m_Categories;
-  CSkinManager m_Manager;
+  CSkinManager m_Manager{testing_seams::Views()};
   CTrayIcon m_Tray;
 };
 }  // namespace

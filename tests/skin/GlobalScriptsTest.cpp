@@ -8,6 +8,7 @@
 
 #include "SkinFixture.h"
 #include "skin/SkinManager.h"
+#include "common/TestViews.h"
 
 namespace
 {
@@ -54,7 +55,7 @@ class GlobalScripts : public CSkinFixture
   }
 
   std::unique_ptr<lua_State, LuaStateDeleter> m_Lua;
-  CSkinManager m_Manager;
+  CSkinManager m_Manager{testing_seams::Views()};
 };
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "skin/SkinIni.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinXML.h"
+#include "common/TestViews.h"
 
 namespace
 {
@@ -71,7 +72,7 @@ TEST_F(SkinDiscovery, EachKindOfSkinIsFoundUnderItsName)
   Write(L"skins/Old/one.ini");
   Write(L"skins/Old/two.ini");
   Write(L"skins/Group/Inner/skin.xml");
-  CSkinManager manager;
+  CSkinManager manager{testing_seams::Views()};
 
   EXPECT_TRUE(manager.RescanSkins(Path(L"skins/")));
 
@@ -97,7 +98,7 @@ TEST_F(SkinDiscovery, WhatIsNoSkinIsReportedAsTheSearchComesBack)
   Write(L"skins/readme.txt");
   MakeFolder(L"skins/Empty/Deeper");
   Write(L"skins/Good.p2skin");
-  CSkinManager manager;
+  CSkinManager manager{testing_seams::Views()};
 
   EXPECT_TRUE(manager.RescanSkins(Path(L"skins/")));
 
@@ -138,7 +139,7 @@ TEST_F(SkinDiscovery, AFolderWithoutSkinsFindsNothing)
     CLog::c_Mask |= CLog::LOG_DEBUG;
     if (c.make)
       MakeFolder(c.folder);
-    CSkinManager manager;
+    CSkinManager manager{testing_seams::Views()};
 
     EXPECT_FALSE(manager.RescanSkins(Path(c.folder)));
 
@@ -155,7 +156,7 @@ TEST_F(SkinDiscovery, LinksLeadingBackUpTheTreeEndTheSearch)
   ASSERT_EQ(0, symlink(Path(L"skins/Loop").fn_str(), Path(L"skins/Loop/again").fn_str()));
   ASSERT_EQ(0, symlink("..", Path(L"skins/Loop/up").fn_str()));
   ASSERT_EQ(0, symlink(".", Path(L"skins/Loop/Deep2").fn_str()));
-  CSkinManager manager;
+  CSkinManager manager{testing_seams::Views()};
 
   EXPECT_TRUE(manager.RescanSkins(Path(L"skins/")));
 
@@ -168,7 +169,7 @@ TEST_F(SkinDiscovery, AFolderReachedTwiceCountsAsItDidTheFirstTime)
   Write(L"skins/Shared/Inner/skin.xml");
   MakeFolder(L"skins/Group");
   ASSERT_EQ(0, symlink("../Shared", Path(L"skins/Group/Road").fn_str()));
-  CSkinManager manager;
+  CSkinManager manager{testing_seams::Views()};
 
   EXPECT_TRUE(manager.RescanSkins(Path(L"skins/")));
 
@@ -202,7 +203,7 @@ TEST_F(SkinDiscovery, TheUsersFolderTakesOverANameUnlessItsPackageIsOlder)
     Write(L"skins/" + c.entry);
     SetModified(program.Path(c.entry), c.program);
     SetModified(Path(L"skins/" + c.entry), c.user);
-    CSkinManager manager;
+    CSkinManager manager{testing_seams::Views()};
     manager.m_SkinNames.Add(L"Stale");
     manager.m_SkinPaths.Add(L"/gone/skin.xml");
 
@@ -220,7 +221,7 @@ TEST_F(SkinDiscovery, TheUsersFolderTakesOverANameUnlessItsPackageIsOlder)
 TEST_F(SkinDiscovery, NoSkinInEitherFolderIsReported)
 {
   ProgramSkinFolder program;
-  CSkinManager manager;
+  CSkinManager manager{testing_seams::Views()};
   EXPECT_FALSE(manager.RescanSkins());
   EXPECT_TRUE(testing_seams::LogContains(L"Scanning folder for skins: " + program.Path(L"")));
   EXPECT_TRUE(testing_seams::LogContains(L"Scanning folder for skins: " + Path(L"skins/")));
@@ -246,7 +247,7 @@ TEST(SkinReader, ChosenByTheEndOfThePath)
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.path.utf8_string());
-    std::unique_ptr<CSkin> skin = CSkinManager::CreateSkin(c.path, L"Name");
+    std::unique_ptr<CSkin> skin = CSkinManager::CreateSkin(c.path, L"Name", testing_seams::Views());
     const Kind made = dynamic_cast<CSkinXML*>(skin.get())   ? XML
                       : dynamic_cast<CSkinIni*>(skin.get()) ? INI
                       : skin                                ? Kind(-1)
@@ -264,11 +265,11 @@ TEST(SkinReader, AnInstalledFactoryIsAskedFirst)
   {
     CTestSkinFactory factory;
     factory.Add(L"Test");
-    EXPECT_TRUE(dynamic_cast<CTestSkin*>(CSkinManager::CreateSkin(L"/s/a.ini", L"Test").get()));
-    EXPECT_TRUE(dynamic_cast<CSkinIni*>(CSkinManager::CreateSkin(L"/s/a.ini", L"Other").get()))
+    EXPECT_TRUE(dynamic_cast<CTestSkin*>(CSkinManager::CreateSkin(L"/s/a.ini", L"Test", testing_seams::Views()).get()));
+    EXPECT_TRUE(dynamic_cast<CSkinIni*>(CSkinManager::CreateSkin(L"/s/a.ini", L"Other", testing_seams::Views()).get()))
         << "the factory's null leaves the choice to the path";
   }
-  EXPECT_TRUE(dynamic_cast<CSkinIni*>(CSkinManager::CreateSkin(L"/s/a.ini", L"Test").get())) << "removed";
+  EXPECT_TRUE(dynamic_cast<CSkinIni*>(CSkinManager::CreateSkin(L"/s/a.ini", L"Test", testing_seams::Views()).get())) << "removed";
 }
 
 TEST_F(SkinDiscovery, DeletingASkinRemovesOnlyItsRecordedFile)
@@ -278,7 +279,7 @@ TEST_F(SkinDiscovery, DeletingASkinRemovesOnlyItsRecordedFile)
   Write(L"skins/F/background.png");
   Write(L"skins/Old/a.ini");
   Write(L"skins/Old/b.ini");
-  CSkinManager manager;
+  CSkinManager manager{testing_seams::Views()};
   ASSERT_TRUE(manager.RescanSkins(Path(L"skins/")));
   const wxArrayString names = manager.m_SkinNames;
 

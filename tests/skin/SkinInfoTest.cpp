@@ -11,6 +11,7 @@
 #include "TestSkin.h"
 #include "skin/SkinInfo.h"
 #include "skin/SkinManager.h"
+#include "common/TestViews.h"
 
 namespace
 {
@@ -79,7 +80,7 @@ class SkinInfoCache : public CSkinFixture
   }
 
   CTestSkinFactory m_Factory;
-  CSkinManager m_Manager;
+  CSkinManager m_Manager{testing_seams::Views()};
 };
 }  // namespace
 

@@ -10,11 +10,12 @@
 #include "SkinXMLFolder.h"
 #include "skin/SkinIni.h"
 #include "skin/SkinInfo.h"
+#include "common/TestViews.h"
 
 class COpenSkinIni : public CSkinIni
 {
  public:
-  using CSkinIni::CSkinIni;
+  COpenSkinIni(const wxString& path, const wxString& name) : CSkinIni(path, name, testing_seams::Views()) {}
   using CSkinIni::m_AlarmItems;
   using CSkinIni::m_CalendarItems;
   using CSkinIni::m_EventListItems;

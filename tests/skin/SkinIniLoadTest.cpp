@@ -26,6 +26,7 @@
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowTooltip.h"
+#include "common/TestViews.h"
 
 namespace
 {
@@ -823,7 +824,7 @@ TEST_F(SkinIniLoad, TheSkinManagerLoadsAnIniSkinWithItsWindows)
 {
   WritePng(L"Old/back.png", 8, 8, *wxBLUE);
   WriteIni(c_Oldest);
-  CSkinManager manager;
+  CSkinManager manager{testing_seams::Views()};
   manager.m_SkinNames.Add(L"Old:skin.ini");
   manager.m_SkinPaths.Add(Path(L"Old/skin.ini"));
   CTrayIcon tray;

@@ -12,6 +12,7 @@
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowTooltip.h"
+#include "common/TestViews.h"
 
 using testing_seams::PrepareAnswer;
 using testing_seams::ShownMessages;
@@ -43,7 +44,7 @@ class SkinLoading : public CSkinFixture
   CTrayIcon& Tray() { return m_Tray; }
 
   CTestSkinFactory m_Factory;
-  CSkinManager m_Manager;
+  CSkinManager m_Manager{testing_seams::Views()};
   CTrayIcon m_Tray;  // the status item every load binds
 };
 

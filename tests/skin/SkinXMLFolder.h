@@ -14,11 +14,15 @@
 #include "model/CategoryManager.h"
 #include "skin/Color.h"
 #include "skin/SkinXML.h"
+#include "common/TestViews.h"
 
 class COpenSkinXML : public CSkinXML
 {
  public:
-  using CSkinXML::CSkinXML;
+  COpenSkinXML(const wxString& path, const wxString& name, bool zipped)
+      : CSkinXML(path, name, zipped, testing_seams::Views())
+  {
+  }
   using CSkinXML::GetCategoryIconPath;
 
   // The element of that id as the kind asked for; null when it is missing

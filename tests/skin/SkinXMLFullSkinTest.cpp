@@ -11,6 +11,7 @@
 
 #include "SkinXMLFolder.h"
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
 #include "shell/Plumetra.h"
 #include "skin/ElementBitmap.h"
 #include "skin/ElementBitmapFont.h"
@@ -97,7 +98,7 @@ class SkinXMLFullSkin : public CSkinXMLFolderFixture
 
   std::unique_ptr<CSkin> LoadReader(const wxString& name)
   {
-    std::unique_ptr<CSkin> skin = CSkinManager::CreateSkin(m_Manager.GetSkinPath(name), name);
+    std::unique_ptr<CSkin> skin = CSkinManager::CreateSkin(m_Manager.GetSkinPath(name), name, testing_seams::Views());
     EXPECT_TRUE(skin);
     if (!skin)
       return nullptr;
@@ -114,7 +115,7 @@ class SkinXMLFullSkin : public CSkinXMLFolderFixture
   }
 
   CCategoryHost m_Host;
-  CSkinManager m_Manager;
+  CSkinManager m_Manager{testing_seams::Views()};
 };
 
 TEST_F(SkinXMLFullSkin, TheManagerDescribesTheSkin)

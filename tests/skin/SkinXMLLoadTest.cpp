@@ -15,6 +15,7 @@
 #include "SkinFixture.h"
 #include "common/TestSeams.h"
 #include "skin/SkinXML.h"
+#include "common/TestViews.h"
 
 using testing_seams::LogContains;
 
@@ -24,7 +25,10 @@ namespace
 class CLoadedSkin : public CSkinXML
 {
  public:
-  using CSkinXML::CSkinXML;
+  CLoadedSkin(const wxString& path, const wxString& name, bool zipped)
+      : CSkinXML(path, name, zipped, testing_seams::Views())
+  {
+  }
   bool HasWindow(const wxString& id) const { return m_Windows.count(id) != 0; }
   size_t Elements() const { return m_ElementNodes.size(); }
   wxString ElementId(size_t index) const { return m_ElementNodes[index]->GetAttribute(L"id"); }

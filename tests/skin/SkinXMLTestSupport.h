@@ -14,11 +14,12 @@
 
 #include "skin/SkinXML.h"
 #include "windows/Item.h"
+#include "common/TestViews.h"
 
 class CSkinXMLFromText : public CSkinXML
 {
  public:
-  explicit CSkinXMLFromText(const wxString& name) : CSkinXML(L"/nowhere/skin.xml", name, false) {}
+  explicit CSkinXMLFromText(const wxString& name) : CSkinXML(L"/nowhere/skin.xml", name, false, testing_seams::Views()) {}
 
   // The skin's document.
   void Use(const char* xml)

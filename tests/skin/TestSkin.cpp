@@ -6,11 +6,12 @@
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowTooltip.h"
+#include "common/TestViews.h"
 
 const wchar_t* const CTestSkin::c_TrayElement = L"test.trayicon";
 
 CTestSkin::CTestSkin(const wxString& name, const TestSkinBehaviour& behaviour)
-    : CSkin(name), m_Behaviour(behaviour)
+    : CSkin(name, testing_seams::Views()), m_Behaviour(behaviour)
 {
 }
 
@@ -38,12 +39,12 @@ std::unique_ptr<CWindowContainer> CTestSkin::CreateWindow(const wxString& id)
 {
   if (m_Behaviour.windows.Index(id.BeforeFirst('.'), true) == wxNOT_FOUND)
     return nullptr;
-  return std::make_unique<CWindowContainer>(id, this);
+  return std::make_unique<CWindowContainer>(id, this, m_Context);
 }
 
 std::unique_ptr<CWindowTooltip> CTestSkin::CreateTooltip()
 {
-  return m_Behaviour.tooltip ? std::make_unique<CWindowTooltip>(this) : nullptr;
+  return m_Behaviour.tooltip ? std::make_unique<CWindowTooltip>(this, m_Context) : nullptr;
 }
 
 void CTestSkin::InitializeTrayIcon(CTrayIconBinding& icon)
@@ -54,12 +55,12 @@ void CTestSkin::InitializeTrayIcon(CTrayIconBinding& icon)
 
 std::unique_ptr<CWindowAlarm> CTestSkin::CreateAlarm()
 {
-  return m_Behaviour.alarm ? std::make_unique<CWindowAlarm>(this) : nullptr;
+  return m_Behaviour.alarm ? std::make_unique<CWindowAlarm>(this, m_Context) : nullptr;
 }
 
 std::unique_ptr<CWindowContainer> CTestSkin::CreateToday()
 {
-  return m_Behaviour.today ? std::make_unique<CWindowContainer>(L"Today", this) : nullptr;
+  return m_Behaviour.today ? std::make_unique<CWindowContainer>(L"Today", this, m_Context) : nullptr;
 }
 
 std::unique_ptr<SkinInfo> CTestSkin::GetSkinInfo()

@@ -64,7 +64,7 @@ class FittedTextTest : public testing::Test
 
   wxSize Fit(const wxString& text, int width, int maxLines = 0, int firstOffset = 0, int indent = 0)
   {
-    return CItem::FitMultilineString(text, maxLines, &m_Element, width, firstOffset, indent, m_First, m_Links);
+    return CItem::FitMultilineString(text, maxLines, &m_Element, width, firstOffset, indent, m_First, m_Links, true);
   }
 
   std::vector<Piece> Pieces() const

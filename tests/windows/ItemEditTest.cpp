@@ -10,6 +10,7 @@
 #include "ItemTestSupport.h"
 #include "PrivateDesktop.h"
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
 #include "config/Config.h"
 #include "skin/ElementFont.h"
 #include "util/Util.h"
@@ -61,7 +62,7 @@ CBareSkin& Skin()
 class CEditWindow : public CWindowContainer
 {
  public:
-  explicit CEditWindow(const wxString& name) : CWindowContainer(name, &Skin()) {}
+  explicit CEditWindow(const wxString& name) : CWindowContainer(name, &Skin(), testing_seams::Views()) {}
 };
 
 template <typename Desktop>

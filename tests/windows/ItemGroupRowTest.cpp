@@ -19,6 +19,7 @@
 #include "windows/ItemGroupItem.h"
 #include "windows/ItemTime.h"
 #include "windows/WindowContainer.h"
+#include "common/TestViews.h"
 
 namespace
 {
@@ -53,7 +54,7 @@ std::unique_ptr<AppearanceItem> Layer(const wxString& element, int left = 0, int
 class ItemGroupRowTest : public testing::Test
 {
  protected:
-  ItemGroupRowTest() : m_Skin(L"Test"), m_Window(L"List", &m_Skin)
+  ItemGroupRowTest() : m_Skin(L"Test"), m_Window(L"List", &m_Skin, testing_seams::Views())
   {
     m_Skin.AddElement(new CFixedFont(L"font"), true);
     auto* icon = new CElementBitmap(L"icon");

@@ -8,6 +8,7 @@
 
 #include "ItemTestSupport.h"
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
 #include "config/Config.h"
 #include "shell/Plumetra.h"
 #include "skin/ElementBitmap.h"
@@ -31,7 +32,7 @@ CConfig& Config()
 class CCapturingWindow : public CWindowContainer
 {
  public:
-  CCapturingWindow(const wxString& name, CSkin* skin) : CWindowContainer(name, skin) {}
+  CCapturingWindow(const wxString& name, CSkin* skin) : CWindowContainer(name, skin, testing_seams::Views()) {}
   void ShowComposite(wxImage& composite) override { m_Composite = composite.Copy(); }
   wxImage m_Composite;
 };

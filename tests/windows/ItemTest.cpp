@@ -14,6 +14,7 @@
 #include "windows/ItemGroup.h"
 #include "windows/ItemGroupCopy.h"
 #include "windows/WindowContainer.h"
+#include "common/TestViews.h"
 
 namespace
 {
@@ -25,7 +26,7 @@ using Placement = std::initializer_list<std::pair<const wchar_t*, const wchar_t*
 class ItemLayout : public testing::Test
 {
  protected:
-  ItemLayout() : m_Skin(L"Test"), m_Window(L"Calendar", &m_Skin) {}
+  ItemLayout() : m_Skin(L"Test"), m_Window(L"Calendar", &m_Skin, testing_seams::Views()) {}
 
   std::unique_ptr<CFillItem> NewItem(const wxString& id, Placement placement)
   {
@@ -383,7 +384,7 @@ TEST(ItemHelpers, DisplayDateMovesFromTheShownMonth)
   {
     SCOPED_TRACE(c.name);
     app.m_DisplayMonth = c.shown;
-    EXPECT_EQ(c.expected.FormatISOCombined(), CItem::GetDisplayDate(c.offset, c.fromJanuary).FormatISOCombined());
+    EXPECT_EQ(c.expected.FormatISOCombined(), CItem::DisplayDate(CWindowHost::Current(), c.offset, c.fromJanuary).FormatISOCombined());
   }
   app.m_DisplayMonth = saved;
 }

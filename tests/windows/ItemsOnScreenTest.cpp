@@ -13,6 +13,7 @@
 #include "PrivateDesktop.h"
 #include "SkinItemsSupport.h"
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
 #include "config/Config.h"
 #include "skin/ElementFont.h"
 #include "util/Clock.h"
@@ -32,7 +33,7 @@ using desktop_test::CompositedDesktop;
 class CRoutingWindow : public CWindowContainer
 {
  public:
-  CRoutingWindow(const wxString& name, CSkin* skin) : CWindowContainer(name, skin)
+  CRoutingWindow(const wxString& name, CSkin* skin) : CWindowContainer(name, skin, testing_seams::Views())
   {
     Bind(wxEVT_MOTION, [this](wxMouseEvent& event) { Route(event, &CItem::OnMouseMove); });
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) { Route(event, &CItem::OnLeftDown); });

@@ -16,6 +16,7 @@
 #include "platform/ScreenCopy.h"
 #include "platform/WindowBackend.h"
 #include "windows/WindowImplOSX.h"
+#include "common/TestViews.h"
 
 extern char** environ;
 
@@ -201,7 +202,7 @@ wxImage PrivateDesktop::Screen(const wxRect& rect) const
   return platform::CopyScreenArea(rect, wxString::FromUTF8(m_Display));
 }
 
-RecordingWindow::RecordingWindow(const wxString& name) : CWindowBase(name, nullptr)
+RecordingWindow::RecordingWindow(const wxString& name) : CWindowBase(name, nullptr, testing_seams::Views())
 {
   auto mouse = [this](wxMouseEvent& event) {
     m_Events.push_back({event.GetEventType(), event.GetPosition(), event.GetWheelRotation()});

@@ -22,6 +22,7 @@
 #include "windows/Item.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowHost.h"
+#include "common/TestViews.h"
 
 namespace skin_items_test
 {
@@ -169,6 +170,7 @@ class CItemsSkin : public CBareSkin
 {
  public:
   CItemsSkin() : CBareSkin(L"Items") {}
+  explicit CItemsSkin(const ViewContext& context) : CBareSkin(L"Items", context) {}
 
   template <typename Element, typename... Args>
   Element& Add(const wxString& id, Args&&... args)
@@ -183,7 +185,7 @@ class CItemsSkin : public CBareSkin
 class CCompositeWindow : public CWindowContainer
 {
  public:
-  CCompositeWindow(const wxString& name, CSkin* skin) : CWindowContainer(name, skin) {}
+  CCompositeWindow(const wxString& name, CSkin* skin) : CWindowContainer(name, skin, testing_seams::Views()) {}
 
   void ShowComposite(wxImage& composite) override
   {

@@ -14,6 +14,7 @@
 #include "common/BareSkin.h"
 #include "common/IcalText.h"
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
 #include "config/Config.h"
 #include "handlers/CalendarHandler.h"
 #include "model/AlarmManager.h"
@@ -120,7 +121,7 @@ class WindowAlarmTest : public testing::Test
   {
     if (!m_Window)
     {
-      m_Window = std::make_unique<CWindowAlarm>(&m_Skin);
+      m_Window = std::make_unique<CWindowAlarm>(&m_Skin, testing_seams::Views());
       m_Window->Create();
       m_Window->m_SkinSize = wxSize(200, 100);
       m_Host.m_Window = m_Window.get();

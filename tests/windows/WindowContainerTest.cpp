@@ -15,6 +15,7 @@
 #include "util/AppPaths.h"
 #include "PrivateDesktop.h"
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
 #include "config/Config.h"
 #include "util/Log.h"
 #include "shell/Plumetra.h"
@@ -39,7 +40,7 @@ CConfig& Config()
 class CCapturingWindow : public CWindowContainer
 {
  public:
-  CCapturingWindow(const wxString& name, CSkin* skin) : CWindowContainer(name, skin) {}
+  CCapturingWindow(const wxString& name, CSkin* skin) : CWindowContainer(name, skin, testing_seams::Views()) {}
 
   void ShowComposite(wxImage& composite) override
   {
@@ -118,7 +119,7 @@ TEST_F(WindowContainerTest, RequestedSizeFollowsSkinStoredSizeAndMinimum)
   CPlumetra& app = wxGetApp();
   const wxString savedPath = CAppPaths::Get(PATH_CONFIG);
   CAppPaths::SetConfig(wxString::FromUTF8(folder) + L"/");
-  app.m_WindowManager = std::make_unique<CWindowManager>();
+  app.m_WindowManager = std::make_unique<CWindowManager>(*CConfig::Current());
   app.m_WindowManager->Reload();
   app.m_WindowManager->SetSize(L"Test", L"Calendar", wxSize(220, 90));
 
@@ -564,7 +565,7 @@ TEST_F(WindowContainerTest, FullRedrawsRebuildTooltipsWhileATooltipWindowExists)
   EXPECT_EQ(1u, item.m_Tooltips.size()) << "no tooltip window: left alone";
 
   wxGetApp().m_SkinData = std::make_unique<SkinData>();
-  wxGetApp().m_SkinData->tooltipWindow = std::make_unique<CWindowTooltip>(&m_Skin);
+  wxGetApp().m_SkinData->tooltipWindow = std::make_unique<CWindowTooltip>(&m_Skin, testing_seams::Views());
   item.m_Layer->dirty = true;
   m_Window.RedrawWindow(false, false);
   ASSERT_EQ(1u, item.m_Tooltips.size()) << "only full redraws rebuild them";
@@ -585,7 +586,7 @@ TEST_F(WindowContainerTest, FullRedrawsRebuildTooltipsWhileATooltipWindowExists)
 class CScreenWindow : public CWindowContainer
 {
  public:
-  explicit CScreenWindow(const wxString& name) : CWindowContainer(name, nullptr) {}
+  explicit CScreenWindow(const wxString& name) : CWindowContainer(name, nullptr, testing_seams::Views()) {}
 };
 
 using desktop_test::CompositedDesktop;

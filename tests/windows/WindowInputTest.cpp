@@ -17,6 +17,7 @@
 #include "ItemTestSupport.h"
 #include "PrivateDesktop.h"
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
 #include "config/Config.h"
 #include "shell/Plumetra.h"
 #include "skin/SkinData.h"
@@ -72,7 +73,7 @@ class CTestHost : public CWindowHost
 class CCountingWindow : public CWindowContainer
 {
  public:
-  CCountingWindow(const wxString& name, CSkin* skin) : CWindowContainer(name, skin) {}
+  CCountingWindow(const wxString& name, CSkin* skin) : CWindowContainer(name, skin, testing_seams::Views()) {}
   void RedrawWindow(bool allLayers, bool) override { ++(allLayers ? m_AllRedraws : m_DirtyRedraws); }
 
   int m_DirtyRedraws = 0;
@@ -524,7 +525,7 @@ class WindowStore : public WindowInput
     m_Dir = wxString::FromUTF8(folder) + L"/";
     m_SavedConfigPath = CAppPaths::Get(PATH_CONFIG);
     CAppPaths::SetConfig(m_Dir);
-    m_Manager = std::make_unique<CWindowManager>();
+    m_Manager = std::make_unique<CWindowManager>(*CConfig::Current());
     m_Manager->Reload();
     m_Host.m_Manager = m_Manager.get();
   }
@@ -621,7 +622,7 @@ class MovingDesktop : public desktop_test::ManagedDesktop
     m_Dir = wxString::FromUTF8(folder) + L"/";
     m_SavedConfigPath = CAppPaths::Get(PATH_CONFIG);
     CAppPaths::SetConfig(m_Dir);
-    m_Manager = std::make_unique<CWindowManager>();
+    m_Manager = std::make_unique<CWindowManager>(*CConfig::Current());
     m_Manager->Reload();
     m_Host.m_Manager = m_Manager.get();
     m_State = luaL_newstate();
@@ -648,7 +649,7 @@ class MovingDesktop : public desktop_test::ManagedDesktop
   CWindowContainer* ShowAt(const wxString& name, const wxRect& rect, const wxColour& colour,
                            int resizeMode = CWindowContainer::RESIZE_MODE_NONE, wxSize step = wxSize(0, 0))
   {
-    auto window = std::make_unique<CWindowContainer>(name, &m_Skin);
+    auto window = std::make_unique<CWindowContainer>(name, &m_Skin, testing_seams::Views());
     auto probe = std::make_unique<CProbeItem>(&m_Skin, window.get(), colour);
     probe->Place({{L"x1", L"0"}, {L"y1", L"0"}, {L"w", L"#WIDTH#"}, {L"h", L"#HEIGHT#"}});
     window->AddItem(std::move(probe));

@@ -9,6 +9,7 @@
 #include <wx/filename.h>
 
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
 #include "util/AppPaths.h"
 #include "config/Config.h"
 #include "shell/Plumetra.h"
@@ -47,7 +48,7 @@ class WindowPlaces : public testing::Test
   {
     if (!m_Manager)
     {
-      m_Manager = std::make_unique<CWindowManager>();
+      m_Manager = std::make_unique<CWindowManager>(*CConfig::Current());
       m_Manager->Reload();
     }
     return *m_Manager;
@@ -57,7 +58,7 @@ class WindowPlaces : public testing::Test
   // A desktop window of the loaded set; skinless windows have the key "::name".
   CWindowContainer* AddWindow(const wxString& name, const wxRect& rect)
   {
-    auto window = std::make_unique<CWindowContainer>(name, nullptr);
+    auto window = std::make_unique<CWindowContainer>(name, nullptr, testing_seams::Views());
     window->m_Position = rect.GetPosition();
     window->m_Size = rect.GetSize();
     wxGetApp().m_SkinData->windows.push_back(std::move(window));
@@ -161,7 +162,7 @@ TEST_F(WindowPlaces, AWindowHangsUnderTheLastWindowWhoseBottomItsTopTouches)
     CWindowContainer* window = AddWindow(L"W", wxRect(100, 300, 50, 40));
     // Beside each other, not overlapping, but within the wider width.
     CWindowContainer* target = AddWindow(L"V", wxRect(190, c.targetBottom - 60, 120, 60));
-    Manager().UpdateWindowLinks();
+    Manager().UpdateWindowLinks(wxGetApp().m_SkinData.get());
     EXPECT_EQ(c.linked ? L"::V" : L"", Manager().GetLink(L"", L"W"));
     EXPECT_EQ(c.linked ? target : nullptr, Manager().GetLinkedWindow(wxGetApp().m_SkinData->WindowList(), window));
   }
@@ -176,7 +177,7 @@ TEST_F(WindowPlaces, AWindowHangsUnderTheLastWindowWhoseBottomItsTopTouches)
   AddWindow(L"Hidden", wxRect(100, 340, 50, 40));
   wxGetApp().m_Config->m_WindowVisible.Set(L"", L"Hidden", false);
   Manager().SetLink(L"", L"Hidden", L"::Elsewhere");
-  Manager().UpdateWindowLinks();
+  Manager().UpdateWindowLinks(wxGetApp().m_SkinData.get());
   EXPECT_EQ(L"::Second", Manager().GetLink(L"", L"W"));
   EXPECT_EQ(L"::Elsewhere", Manager().GetLink(L"", L"Hidden"));
 }
@@ -202,7 +203,7 @@ TEST_F(WindowPlaces, EdgesNameTheWorkAreaSidesTheWindowTouches)
     wxGetApp().m_SkinData = std::make_unique<SkinData>();
     m_Manager.reset();
     AddWindow(L"W", c.rect);
-    Manager().UpdateWindowLinks();
+    Manager().UpdateWindowLinks(wxGetApp().m_SkinData.get());
     EXPECT_EQ(c.edge, Manager().GetEdge(L"", L"W"));
   }
 }

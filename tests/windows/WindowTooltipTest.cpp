@@ -20,6 +20,7 @@
 #include "windows/TooltipContents.h"
 #include "windows/WindowHost.h"
 #include "windows/WindowTooltip.h"
+#include "common/TestViews.h"
 
 namespace
 {
@@ -60,7 +61,7 @@ TEST(TooltipPlacement, OpensWhereTheDisplayLeavesRoom)
 class WindowTooltipTest : public testing::Test
 {
  protected:
-  WindowTooltipTest() : m_Skin(L"Test"), m_Owner(L"Calendar", &m_Skin), m_Tooltip(&m_Skin)
+  WindowTooltipTest() : m_Skin(L"Test"), m_Owner(L"Calendar", &m_Skin, testing_seams::Views()), m_Tooltip(&m_Skin, testing_seams::Views())
   {
     auto item = std::make_unique<CFillItem>(&m_Skin, &m_Owner);
     m_A = item->AddArea(wxRect(0, 0, 10, 10), L"a");
@@ -243,13 +244,13 @@ TEST_F(TooltipContentsTest, HeadersOfEventsAndTasks)
     SCOPED_TRACE(c.name);
     CalendarComponent* record = Add(c.kind, c.lines);
     ASSERT_NE(nullptr, record);
-    EXPECT_EQ(c.header, CTooltipContents::BuildHeader(record, c.date, &m_Store));
+    EXPECT_EQ(c.header, CTooltipContents::BuildHeader(record, c.date, &m_Store, *CConfig::Current()));
   }
 
   CConfig::Current()->m_EventListShowCalendar.Set(L"", L"", true);
   CalendarComponent* shared = Add("VEVENT", {"UID:9", "SUMMARY:Review", "DTSTART;VALUE=DATE:20260310"},
                                   {&m_Home, &m_Work});
-  EXPECT_EQ(L"Review [Home, Work]", CTooltipContents::BuildHeader(shared, At(10, 0), &m_Store));
+  EXPECT_EQ(L"Review [Home, Work]", CTooltipContents::BuildHeader(shared, At(10, 0), &m_Store, *CConfig::Current()));
 }
 
 TEST_F(TooltipContentsTest, BodiesFollowTheTooltipSettings)
@@ -280,7 +281,7 @@ TEST_F(TooltipContentsTest, BodiesFollowTheTooltipSettings)
   {
     SCOPED_TRACE(c.name);
     c.set();
-    EXPECT_EQ(c.text, CTooltipContents::BuildText(c.record, At(10, 0), L"Test", &m_Store));
+    EXPECT_EQ(c.text, CTooltipContents::BuildText(c.record, At(10, 0), L"Test", &m_Store, *CConfig::Current()));
   }
 }
 
@@ -323,7 +324,7 @@ TEST_F(TooltipContentsTest, CategoryLooksOfTheTooltipApply)
   looks.Add(look);
   m_Skin.m_Categories.AddAppearanceItems(L"Work", looks);
 
-  CWindowTooltip tooltip(&m_Skin);
+  CWindowTooltip tooltip(&m_Skin, testing_seams::Views());
   CComponentArray components;
   components.Add(Add("VEVENT", {"UID:w", "SUMMARY:Plan", "CATEGORIES:Work", "DTSTART;VALUE=DATE:20260310"}));
   components.Add(Add("VEVENT", {"UID:p", "SUMMARY:Rest", "DTSTART;VALUE=DATE:20260310"}));
