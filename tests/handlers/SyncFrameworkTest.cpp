@@ -325,6 +325,7 @@ protected:
   {
     m_Handler = std::make_unique<CTestKindHandler>(L"Cal", m_Server->Url(""), m_Folder, keepOffline, pollMinutes,
                                                    retryWithoutProxy);
+    m_Handler->SetStore(m_Store.get());
     m_Handler->Initialize(nullptr);
     return *m_Handler;
   }
@@ -691,6 +692,7 @@ TEST_F(SyncFrameworkTest, BatchesOfCalendarsTakeTurnsUnlessSimultaneous)
     {
       calendars.push_back(
           std::make_unique<CTestKindHandler>(id, m_Server->Url(""), m_Folder, false, 0, false, simultaneous));
+      calendars.back()->SetStore(m_Store.get());
       calendars.back()->m_Thread->m_ReadPath = "/delay";  // each read takes 1.5 s at the service
       calendars.back()->Initialize(nullptr);
     }

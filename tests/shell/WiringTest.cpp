@@ -97,6 +97,7 @@ TEST(HostBridge, RequestsReachTheControlWindowQueuedAndItemsTheApplicationsStore
   app.m_ControlWindow = control;
   app.m_CalendarManager = std::make_unique<CCalendarManager>();
   CCalendarHandler handler(nullptr, L"Work", L"iCalendar Format");
+  handler.SetStore(app.m_CalendarManager.get());
 
   std::thread sync([&handler] {
     Plumetra_Message(L"Sync failed\nServer down", 516, false);
