@@ -618,8 +618,9 @@ wxString CGoogleCalendarConvert::GetGooglePath(icalcomponent* event, const wxStr
     const wxString named = value.Left(static_cast<size_t>(bar));
     if (named != calendarId)
     {
-      handler->LogArgs(CLog::LOG_WARNING, L"The calendar in the edit url does not match %s - %s. Creating a new event...",
-                       named, calendarId);
+      handler->LogArgs(CLog::LOG_WARNING,
+                       L"The calendar in the edit url does not match %s - %s. Creating a new event...", named,
+                       calendarId);
       return wxString();
     }
     address = value.Mid(static_cast<size_t>(bar) + 1);

@@ -145,8 +145,8 @@ std::vector<IcalComponentPtr> CGoogleCalendarThread::CreateExceptions(DownloadMa
     {
       const auto found = map.find(original);
       if (found == map.end() || !found->second)
-        m_Handler->LogArgs(CLog::LOG_WARNING, L"Unable to create an exception. The original event doesn't exist. %s",
-                           original);
+        m_Handler->LogArgs(CLog::LOG_WARNING,
+                           L"Unable to create an exception. The original event doesn't exist. %s", original);
       else
       {
         const wxString exdate = CGoogleCalendarConvert::GetXProperty(component, "X-PLUMETRA-GOOGLE-EXDATE");
@@ -329,7 +329,8 @@ void CGoogleCalendarThread::TakeConflict(const Reply& reply, icalcomponent* comp
   if (kept.empty())
     m_Handler->Log(CLog::LOG_ERROR, L"Unable to keep the local version of a refused item.");
   else
-    m_Handler->LogArgs(CLog::LOG_WARNING, L"The server's version won; the local version was kept in \"%s\".", kept);
+    m_Handler->LogArgs(CLog::LOG_WARNING, L"The server's version won; the local version was kept in \"%s\".",
+                       kept);
   if (!m_Settings->m_SuppressErrors)
   {
     wxString message =

@@ -201,7 +201,8 @@ CGoogleCalendarArray CGoogleCalendarThread::ParseCalendars(const wxMemoryBuffer&
     const auto hidden = item.find("hidden");
     if (hidden != item.end() && hidden->is_boolean() && hidden->get<bool>())
     {
-      m_Handler->LogArgs(CLog::LOG_DEBUG, L"Ignored calendar \"%s\" because it is hidden.", StringMember(item, "summary"));
+      m_Handler->LogArgs(CLog::LOG_DEBUG, L"Ignored calendar \"%s\" because it is hidden.",
+                         StringMember(item, "summary"));
       continue;
     }
     auto calendar = std::make_unique<GoogleCalendar>();

@@ -323,7 +323,8 @@ wxString CGoogleTasksConvert::GetGooglePath(icalcomponent* component, const wxSt
     if (storedList != listId)
     {
       if (handler)
-        handler->LogArgs(CLog::LOG_WARNING, L"The calendar in the edit url does not match %s - %s. Creating a new event...",
+        handler->LogArgs(CLog::LOG_WARNING,
+                         L"The calendar in the edit url does not match %s - %s. Creating a new event...",
                          storedList, listId);
       return wxString();
     }

@@ -35,8 +35,12 @@ CStoredSettings StoredKeys(GoogleTasksSettings& s)
 }
 
 const OnlineKind<GoogleTasksSettings> c_Kind{
-    L"Google tasks", ROW_COUNT, StoredKeys, false,
-    wxTRANSLATE("Enter your Google account email address and click the \"Select task list\" button and choose the task "
+    L"Google tasks",
+    ROW_COUNT,
+    StoredKeys,
+    false,
+    wxTRANSLATE("Enter your Google account email address and click the \"Select task list\" button and "
+                "choose the task "
                 "list you want to access."),
     wxTRANSLATE("Select task list")};
 }  // namespace

@@ -334,7 +334,8 @@ unsigned int CGoogleTasksThread::DownloadTaskList(const icaltimetype& lastRead, 
     for (auto& entry : downloaded) icalcomponent_free(entry.second);
     return result;
   }
-  m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Read %i tasks from task list: %s", static_cast<int>(downloaded.size()), m_TaskListTitle);
+  m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Read %i tasks from task list: %s",
+                     static_cast<int>(downloaded.size()), m_TaskListTitle);
   for (auto& entry : downloaded)
   {
     const auto found = tasks.find(entry.first);
@@ -500,7 +501,8 @@ void CGoogleTasksThread::QueuePlacement(icalcomponent* component, const wxString
   CGoogleTasksConvert::CreateXProperty(change.get(), CGoogleTasksConvert::c_EditProperty,
                                        m_TaskListId + L"|" + CGoogleTasksConvert::ListTasksUrl(m_TaskListId) + L"/" +
                                            CGoogleTasksConvert::Encode(taskId));
-  m_Handler->Log(CLog::LOG_MESSAGE, L"The created task could not be placed yet; its place is sent with the next write.");
+  m_Handler->Log(CLog::LOG_MESSAGE,
+                 L"The created task could not be placed yet; its place is sent with the next write.");
   m_Handler->CreateOperation(true, ASYNC_OPERATION_WRITE, std::move(change));
 }
 

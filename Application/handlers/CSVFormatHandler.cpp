@@ -523,8 +523,8 @@ void CCSVFormatHandler::CreateItemRows(CCSVFile& file, icalcomponent* component,
   {
     if (++steps > c_MaxOccurrences)
     {
-      LogArgs(CLog::LOG_WARNING, L"Only the first %i occurrences of \"%s\" were looked at", static_cast<int>(c_MaxOccurrences),
-              ConvertString(icalcomponent_get_summary(component)));
+      LogArgs(CLog::LOG_WARNING, L"Only the first %i occurrences of \"%s\" were looked at",
+              static_cast<int>(c_MaxOccurrences), ConvertString(icalcomponent_get_summary(component)));
       break;
     }
     icaltimetype baseSide = occurrence;

@@ -17,7 +17,8 @@ void MergeOffline(CPluginHandler& handler, COffline& offline, const CIcalCompone
   offline.MergeCalendars(downloaded, deleted, partial, lastSync);
   offline.SaveChanges(skipCompleted);
   for (const IcalComponentPtr& item : offline.m_Upload)
-    handler.CreateOperation(true, ASYNC_OPERATION_WRITE, IcalComponentPtr(icalcomponent_new_clone(item.get())));
+    handler.CreateOperation(true, ASYNC_OPERATION_WRITE,
+                            IcalComponentPtr(icalcomponent_new_clone(item.get())));
   // The copy dropped them because the service no longer has them: they go
   // whatever their version, and the service is not asked to delete them.
   for (const IcalComponentPtr& item : offline.m_Drop)

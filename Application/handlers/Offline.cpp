@@ -148,7 +148,8 @@ void COffline::AddComponents(CCalendarHandler* handler)
 {
   for (const auto& entry : m_Items)
     if (entry.second)
-      Plumetra_AddComponent(icalcomponent_new_clone(entry.second.get()), handler, CCalendarManager::MODE_MERGE);
+      Plumetra_AddComponent(icalcomponent_new_clone(entry.second.get()), handler,
+                            CCalendarManager::MODE_MERGE);
 }
 
 void COffline::WriteComponent(icalcomponent* component)
@@ -217,7 +218,8 @@ void COffline::MergeCalendars(const CIcalComponentMap& downloaded, CIcalComponen
         const long seconds = static_cast<long>(icaltime_as_timet(modifiedTime));
         if (seconds < lastSync)
         {
-          LogArgs(CLog::LOG_DEBUG, L"The component was created before the last sync (%i < %i) --> remove from offline.",
+          LogArgs(CLog::LOG_DEBUG,
+                  L"The component was created before the last sync (%i < %i) --> remove from offline.",
                   static_cast<int>(seconds), static_cast<int>(lastSync));
           upload = false;
         }
@@ -227,7 +229,8 @@ void COffline::MergeCalendars(const CIcalComponentMap& downloaded, CIcalComponen
           upload = false;
         }
         else
-          LogArgs(CLog::LOG_DEBUG, L"The component was created after the last sync (%i > %i) --> add it to the online.",
+          LogArgs(CLog::LOG_DEBUG,
+                  L"The component was created after the last sync (%i > %i) --> add it to the online.",
                   static_cast<int>(seconds), static_cast<int>(lastSync));
       }
       if (upload)

@@ -42,7 +42,8 @@ Json ParseReply(CPluginHandler* handler, const wxMemoryBuffer& body, size_t maxB
 {
   if (body.GetDataLen() > maxBytes)
   {
-    handler->LogArgs(CLog::LOG_WARNING, L"The reply is too large to be parsed (%i bytes).", static_cast<int>(body.GetDataLen()));
+    handler->LogArgs(CLog::LOG_WARNING, L"The reply is too large to be parsed (%i bytes).",
+                     static_cast<int>(body.GetDataLen()));
     return Json(Json::value_t::discarded);
   }
   const char* data = static_cast<const char*>(body.GetData());

@@ -187,7 +187,8 @@ wxString CMicrosoftLiveThread::ItemAddress(icalcomponent* component)
     return address;
   // An edit reference is calendar data: it must not steer the bearer token
   // to any other place.
-  m_Handler->LogArgs(CLog::LOG_WARNING, L"The event's address %s is not on %s, so it is not used.", address, base);
+  m_Handler->LogArgs(CLog::LOG_WARNING, L"The event's address %s is not on %s, so it is not used.", address,
+                     base);
   return wxString();
 }
 
@@ -266,7 +267,8 @@ void CMicrosoftLiveThread::ReloadConflict(const Reply& reply, icalcomponent* com
   if (kept.empty())
     m_Handler->Log(CLog::LOG_ERROR, L"Unable to keep the local version of a refused event.");
   else
-    m_Handler->LogArgs(CLog::LOG_WARNING, L"The service's version won; the local version was kept in \"%s\".", kept);
+    m_Handler->LogArgs(CLog::LOG_WARNING, L"The service's version won; the local version was kept in \"%s\".",
+                       kept);
   if (!m_Settings->m_SuppressErrors)
   {
     wxString text = _("The event cannot be uploaded to the Outlook.com due to a conflict. The updated event will be "
@@ -306,7 +308,8 @@ unsigned int CMicrosoftLiveThread::RemoveItems(icalcomponent* component)
 {
   if (!IsEvent(component) || m_Calendar.m_Id.empty())
   {
-    m_Handler->Log(CLog::LOG_ERROR, L"The event cannot be deleted from Outlook.com before its calendar is known.");
+    m_Handler->Log(CLog::LOG_ERROR,
+                   L"The event cannot be deleted from Outlook.com before its calendar is known.");
     Plumetra_EventWritten(false, m_Handler->m_CalendarId);
     return SYNC_FAILED;
   }
@@ -320,7 +323,8 @@ unsigned int CMicrosoftLiveThread::DeleteEvent(icalcomponent* component, bool al
   const wxString address = ItemAddress(component);
   if (address.empty())
   {
-    m_Handler->Log(CLog::LOG_ERROR, L"The event has no address on Outlook.com, so it cannot be deleted there.");
+    m_Handler->Log(CLog::LOG_ERROR,
+                   L"The event has no address on Outlook.com, so it cannot be deleted there.");
     return SYNC_FAILED;
   }
   return DeleteItem(component, address, allowReauth);

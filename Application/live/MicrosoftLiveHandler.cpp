@@ -37,9 +37,13 @@ CStoredSettings StoredKeys(MicrosoftLiveSettings& s)
 }
 
 const OnlineKind<MicrosoftLiveSettings> c_Kind{
-    L"Microsoft Live", ROW_COUNT, StoredKeys, false,
-    wxTRANSLATE("Enter your Microsoft account email address and click the \"Select calendar\" button and choose the "
-                "calendar you want to access."),
+    L"Microsoft Live",
+    ROW_COUNT,
+    StoredKeys,
+    false,
+    wxTRANSLATE(
+        "Enter your Microsoft account email address and click the \"Select calendar\" button and choose the "
+        "calendar you want to access."),
     wxTRANSLATE("Select calendar")};
 }  // namespace
 

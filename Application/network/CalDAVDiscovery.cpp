@@ -47,8 +47,9 @@ wxString CCalDAVThread::MakeAbsolute(const wxString& address, const wxString& wh
     if (CNetworkThread::SameOrigin(address, m_Settings->m_Url))
       return address;
     // The server named another place; the user's credentials never go there.
-    m_Handler->LogArgs(CLog::LOG_ERROR, L"The %s address %s is not on the server of the calendar's URL; it was not used.", what,
-                       address);
+    m_Handler->LogArgs(CLog::LOG_ERROR,
+                       L"The %s address %s is not on the server of the calendar's URL; it was not used.",
+                       what, address);
     return wxString();
   }
   const wxString server = ExtractServerFromUrl(m_Settings->m_Url);
@@ -105,8 +106,10 @@ unsigned int CCalDAVThread::GetCalDavUrl(wxString& home)
   unsigned int result = MakeRequest(m_Settings->m_Url, L"PROPFIND", "DEPTH:0", c_HomeBody, reply);
   if (result == SYNC_NOT_IMPLEMENTED)
   {
-    m_Handler->Log(CLog::LOG_ERROR, L"The server does not support PROPFIND so finding the calendar list cannot be done. Try to use "
-                      L"the given url directly instead.");
+    m_Handler->Log(
+        CLog::LOG_ERROR,
+        L"The server does not support PROPFIND so finding the calendar list cannot be done. Try to use "
+        L"the given url directly instead.");
     home = m_Settings->m_Url;
     return HOME_IS_URL;
   }
@@ -140,8 +143,10 @@ unsigned int CCalDAVThread::GetCalDavUrl(wxString& home)
     m_Handler->LogArgs(CLog::LOG_DEBUG, L"The CalDAV Url: %s", home);
     return result;
   }
-  m_Handler->Log(CLog::LOG_ERROR, L"The calendar-home-set is not defined for the CalDAV url. Try to use the given url directly "
-                    L"instead.");
+  m_Handler->Log(
+      CLog::LOG_ERROR,
+      L"The calendar-home-set is not defined for the CalDAV url. Try to use the given url directly "
+      L"instead.");
   home = m_Settings->m_Url;
   return HOME_IS_URL;
 }
@@ -245,7 +250,9 @@ unsigned int CCalDAVThread::GetCalendarUrl(const wxString& name, wxString& addre
               list);
     return result;
   }
-  m_Handler->Log(CLog::LOG_WARNING, L"Unable to find the calendars from the given url. Trying to get the events from the url instead.");
+  m_Handler->Log(
+      CLog::LOG_WARNING,
+      L"Unable to find the calendars from the given url. Trying to get the events from the url instead.");
   address = m_Settings->m_Url;
   m_Handler->m_EffectiveSupport = m_Settings->m_Support == 0 ? 1 : m_Settings->m_Support;
   return result;

@@ -107,11 +107,13 @@ unsigned int CCalDAVThread::DownloadChanges(COffline* offline)
   const wxString tag = CXMLTools::GetContentFromXML(L"multistatus/response/propstat/prop/getctag", reply);
   if (tag == m_CTag)
   {
-    m_Handler->LogArgs(CLog::LOG_DEBUG, L"The CTag \"%s\" for the calendar \"%s\" has not changed -> Do nothing.", tag,
+    m_Handler->LogArgs(CLog::LOG_DEBUG,
+                       L"The CTag \"%s\" for the calendar \"%s\" has not changed -> Do nothing.", tag,
                        m_CalendarUrl);
     return SYNC_DONE;
   }
-  m_Handler->LogArgs(CLog::LOG_DEBUG, L"The CTag has changed \"%s\" vs. \"%s\" -> Check changed events.", m_CTag, tag);
+  m_Handler->LogArgs(CLog::LOG_DEBUG, L"The CTag has changed \"%s\" vs. \"%s\" -> Check changed events.",
+                     m_CTag, tag);
 
   wxMemoryBuffer listing;
   result = MakeRequest(m_CalendarUrl, L"PROPFIND", "DEPTH:1", c_EtagsBody, listing);
@@ -232,8 +234,9 @@ unsigned int CCalDAVThread::DownloadData(CIcalComponentMap& components)
   }
   if (!failed && !m_Etags.empty() && components.empty())
   {
-    m_Handler->Log(CLog::LOG_WARNING, L"Found some events but the server didn't send any content for them. Let's try with "
-                      L"calendar-multiget instead.");
+    m_Handler->Log(CLog::LOG_WARNING,
+                   L"Found some events but the server didn't send any content for them. Let's try with "
+                   L"calendar-multiget instead.");
     std::vector<wxString> batches;
     wxString batch;
     size_t count = 0;
@@ -262,7 +265,8 @@ unsigned int CCalDAVThread::DownloadData(CIcalComponentMap& components)
   }
   if (!failed)
   {
-    m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Read %i items from url \"%s\"", static_cast<int>(components.size()), m_CalendarUrl);
+    m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Read %i items from url \"%s\"",
+                       static_cast<int>(components.size()), m_CalendarUrl);
     return SYNC_DONE;
   }
   if (!(result == SYNC_UNREACHABLE && m_RetryWithoutProxy && !m_NoProxy))

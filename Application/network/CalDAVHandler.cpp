@@ -40,9 +40,13 @@ CStoredSettings StoredKeys(CalDAVSettings& s)
 }
 
 const OnlineKind<CalDAVSettings> c_Kind{
-    L"CalDAV", ROW_COUNT, StoredKeys, true,
-    wxTRANSLATE("Choose a URL, username and password for the calendar and click the select calendar button.\n\nThe "
-                "username and password fields can be left empty if they are not needed."),
+    L"CalDAV",
+    ROW_COUNT,
+    StoredKeys,
+    true,
+    wxTRANSLATE(
+        "Choose a URL, username and password for the calendar and click the select calendar button.\n\nThe "
+        "username and password fields can be left empty if they are not needed."),
     wxTRANSLATE("Select Calendar")};
 }  // namespace
 

@@ -251,7 +251,8 @@ wxString CCalDAVThread::KeepConflict(const std::string& text, icalcomponent* com
   if (path.empty())
     m_Handler->Log(CLog::LOG_ERROR, L"Unable to keep the local version of a refused item.");
   else
-    m_Handler->LogArgs(CLog::LOG_WARNING, L"The server's version won; the local version was kept in \"%s\".", path);
+    m_Handler->LogArgs(CLog::LOG_WARNING, L"The server's version won; the local version was kept in \"%s\".",
+                       path);
   return path;
 }
 
@@ -261,7 +262,8 @@ unsigned int CCalDAVThread::WriteItems(icalcomponent* component, COffline* offli
   {
     // The change stays in the offline copy; the merge after the next full
     // download uploads it.
-    m_Handler->Log(CLog::LOG_ERROR, L"The calendar was not found on the server yet, so the item was not uploaded.");
+    m_Handler->Log(CLog::LOG_ERROR,
+                   L"The calendar was not found on the server yet, so the item was not uploaded.");
     Plumetra_EventWritten(false, m_Handler->m_CalendarId);
     return SYNC_DONE;
   }

@@ -37,8 +37,12 @@ CStoredSettings StoredKeys(NetworkSettings& s)
 }
 
 const OnlineKind<NetworkSettings> c_Kind{
-    L"network", ROW_COUNT, StoredKeys, true,
-    wxTRANSLATE("Choose a URL, username and password for the calendar.\n\nThe URL can use http, https or ftp protocols. "
+    L"network",
+    ROW_COUNT,
+    StoredKeys,
+    true,
+    wxTRANSLATE("Choose a URL, username and password for the calendar.\n\nThe URL can use http, https or ftp "
+                "protocols. "
                 "The username and password fields can be left empty if they are not needed."),
     nullptr};
 }  // namespace
@@ -115,4 +119,3 @@ wxString CNetworkHandler::GetSuggestedName()
   const wxString last = url.Find(L'/') == wxNOT_FOUND ? url : url.AfterLast(L'/');
   return wxFileName(last).GetName();
 }
-

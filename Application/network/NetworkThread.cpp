@@ -353,7 +353,8 @@ unsigned int CNetworkThread::DownloadData(IcalComponentPtr& calendar, COffline* 
   m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Downloading: %s", address);
   int code = curl_easy_perform(curl.get());
   long status = StatusOf(curl.get());
-  m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Result: (%i) %i %s.", code, static_cast<int>(status), GetError(code, static_cast<int>(status), m_Protocol));
+  m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Result: (%i) %i %s.", code, static_cast<int>(status),
+                     GetError(code, static_cast<int>(status), m_Protocol));
   if (code == CURLE_OK && status == 302)
   {
     // Every download starts from the configured address again.
@@ -373,8 +374,10 @@ unsigned int CNetworkThread::DownloadData(IcalComponentPtr& calendar, COffline* 
     body.AppendByte('\0');
     if (body.GetDataLen() < 2)
     {
-      m_Handler->Log(CLog::LOG_WARNING, L"The server returned an empty result. Are you sure the url points to a file and not to a "
-                        L"folder?");
+      m_Handler->Log(
+          CLog::LOG_WARNING,
+          L"The server returned an empty result. Are you sure the url points to a file and not to a "
+          L"folder?");
       ShowError(_("The server returned an empty result. Make sure that the calendar url points to a file and not "
                   "to a folder."));
       return SYNC_FAILED;
@@ -429,8 +432,8 @@ void CNetworkThread::MergeWithOffline(icalcomponent* calendar, COffline* offline
 {
   CIcalComponentMap map(101);
   MapAllComponents(map, calendar);
-  download_filing::MergeOffline(*m_Handler, *offline, map, CIcalComponentArray(), false, m_Settings->m_LastSync,
-                                m_SkipCompleted);
+  download_filing::MergeOffline(*m_Handler, *offline, map, CIcalComponentArray(), false,
+                                m_Settings->m_LastSync, m_SkipCompleted);
 }
 
 unsigned int CNetworkThread::ReadItems(COffline*, const icaltimetype&)
@@ -445,7 +448,8 @@ void CNetworkThread::ReadComponents(icalcomponent* calendar)
 {
   int tasks = 0, events = 0;
   for (icalcomponent* one : Calendars(calendar)) ReadComponentFromCalendar(one, tasks, events);
-  m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Read %i VEVENTs and %i VTODOs from file \"%s\"", events, tasks, m_Settings->m_Url);
+  m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Read %i VEVENTs and %i VTODOs from file \"%s\"", events, tasks,
+                     m_Settings->m_Url);
 }
 
 void CNetworkThread::ReadComponentFromCalendar(icalcomponent* calendar, int& tasks, int& events)

@@ -98,8 +98,9 @@ bool COAuthWorker::Send(Call call, Reply& reply)
   CurlPtr curl(curl_easy_init());
   if (!curl)
   {
-    m_PluginHandler->Log(CLog::LOG_ERROR, call.method == METHOD_GET ? L"Unable to initialize the network library."
-                                                      : L"The network library is not initialized.");
+    m_PluginHandler->Log(CLog::LOG_ERROR, call.method == METHOD_GET
+                                              ? L"Unable to initialize the network library."
+                                              : L"The network library is not initialized.");
     return false;
   }
   InitGeneralSettings(curl.get());
@@ -148,7 +149,8 @@ bool COAuthWorker::Send(Call call, Reply& reply)
   m_PluginHandler->LogArgs(CLog::LOG_MESSAGE, line, Hidden(call.address));
   reply.transferCode = curl_easy_perform(curl.get());
   reply.status = StatusOf(curl.get());
-  m_PluginHandler->LogArgs(CLog::LOG_MESSAGE, L"Result: (%i) %i %s.", reply.transferCode, static_cast<int>(reply.status),
+  m_PluginHandler->LogArgs(CLog::LOG_MESSAGE, L"Result: (%i) %i %s.", reply.transferCode,
+                           static_cast<int>(reply.status),
                            GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP));
   if (m_Session && reply.transferCode == CURLE_OK && reply.status == 302)
   {
@@ -156,7 +158,8 @@ bool COAuthWorker::Send(Call call, Reply& reply)
     reply.body.SetDataLen(0);
     reply.transferCode = HandleRedirect(curl.get(), call.address, reply.headers);
     reply.status = StatusOf(curl.get());
-    m_PluginHandler->LogArgs(CLog::LOG_MESSAGE, L"Result: (%i) %i %s.", reply.transferCode, static_cast<int>(reply.status),
+    m_PluginHandler->LogArgs(CLog::LOG_MESSAGE, L"Result: (%i) %i %s.", reply.transferCode,
+                             static_cast<int>(reply.status),
                              GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP));
   }
   if (call.compressed && reply.transferCode == CURLE_OK && !UncompressResult(reply.body, reply.headers))
@@ -304,7 +307,8 @@ unsigned int COAuthWorker::RequestTokens(const wxString& address, const std::str
   m_PluginHandler->Log(CLog::LOG_MESSAGE, L"Requesting access token...");
   reply.transferCode = curl_easy_perform(curl.get());
   reply.status = StatusOf(curl.get());
-  m_PluginHandler->LogArgs(CLog::LOG_MESSAGE, L"Result: (%i) %i %s.", reply.transferCode, static_cast<int>(reply.status),
+  m_PluginHandler->LogArgs(CLog::LOG_MESSAGE, L"Result: (%i) %i %s.", reply.transferCode,
+                           static_cast<int>(reply.status),
                            GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP));
   const wxString text = BodyText(reply.body);
   if (!IsSuccess(reply.transferCode, reply.status))

@@ -182,7 +182,8 @@ bool CRTMAPI::WaitForInterval()
     return !IsQuitting();
   const long long wait = c_CallIntervalMs - since;
   if (m_Handler)
-    m_Handler->LogArgs(CLog::LOG_DEBUG, L"Waiting %i millisecs before the next method call.", static_cast<int>(wait));
+    m_Handler->LogArgs(CLog::LOG_DEBUG, L"Waiting %i millisecs before the next method call.",
+                       static_cast<int>(wait));
   // In short steps: stopping a calendar must never wait the interval out.
   const long long until = NowMs() + wait;
   while (NowMs() < until)
@@ -200,7 +201,8 @@ unsigned int CRTMAPI::CallMethod(const CStringMap& params, wxString& reply)
   if (token != params.end() && token->second.empty())
   {
     if (m_Handler)
-      m_Handler->Log(CLog::LOG_ERROR, L"The auth_token is missing for the method. The method was not called.");
+      m_Handler->Log(CLog::LOG_ERROR,
+                     L"The auth_token is missing for the method. The method was not called.");
     return 0;
   }
   const wxString url = CServiceAddresses::Get(CServiceAddresses::RTM_API) + L"/services/rest/" + BuildQuery(params);
@@ -618,7 +620,9 @@ void CRTMAPI::WriteBack(icalcomponent* local, IcalComponentPtr returned, COfflin
   if (oldUid.empty() || oldUid != newUid)
   {
     if (m_Handler)
-      m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Removed old component since the new uid doesn't match (%s <> %s).", oldUid, newUid);
+      m_Handler->LogArgs(CLog::LOG_MESSAGE,
+                         L"Removed old component since the new uid doesn't match (%s <> %s).", oldUid,
+                         newUid);
     IcalComponentPtr old(icalcomponent_new_clone(local));
     if (offline)
       offline->RemoveComponent(old.get());
@@ -859,7 +863,8 @@ unsigned int CRTMAPI::DownloadTasks(const wxString& token, COffline* offline, co
     for (const auto& entry : current) downloaded[entry.first] = entry.second.get();
     CIcalComponentArray gone;
     for (const IcalComponentPtr& task : deleted) gone.Add(task.get());
-    download_filing::MergeOffline(*m_Handler, *offline, downloaded, gone, incremental, m_Settings->m_LastSync, true);
+    download_filing::MergeOffline(*m_Handler, *offline, downloaded, gone, incremental, m_Settings->m_LastSync,
+                                  true);
   }
   if (m_Handler)
   {

@@ -50,11 +50,14 @@ int LeadingMinutes(const wxString& text)
 }
 
 // The wizard's calendar signs in from InitSettings and never syncs.
-const OnlineKind<RTMSettings> c_Kind{
-    L"RTM", ROW_COUNT, StoredKeys, false,
-    wxTRANSLATE("Choose the name of the task list from the Remember The Milk. You can also leave the field empty if you "
-                "want to get all your lists."),
-    nullptr};
+const OnlineKind<RTMSettings> c_Kind{L"RTM",
+                                     ROW_COUNT,
+                                     StoredKeys,
+                                     false,
+                                     wxTRANSLATE("Choose the name of the task list from the Remember The "
+                                                 "Milk. You can also leave the field empty if you "
+                                                 "want to get all your lists."),
+                                     nullptr};
 }  // namespace
 
 template class COnlineHandler<CRTMHandler, RTMSettings, CRTMThread>;

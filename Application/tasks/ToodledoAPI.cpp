@@ -432,8 +432,8 @@ unsigned int CToodledoAPI::DownloadTasks(COffline* offline, const icaltimetype& 
     for (auto& entry : tasks) downloaded[entry.first] = entry.second.get();
     CIcalComponentArray deletedArray;
     for (auto& task : deleted) deletedArray.Add(task.get());
-    download_filing::MergeOffline(*m_Handler, *offline, downloaded, deletedArray, partial, m_Settings->m_LastSync,
-                                  true);
+    download_filing::MergeOffline(*m_Handler, *offline, downloaded, deletedArray, partial,
+                                  m_Settings->m_LastSync, true);
   }
   download_filing::File(*m_Handler, tasks);
   m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Read %i tasks from calendar: %s", count, m_Handler->m_CalendarId);

@@ -320,7 +320,8 @@ icalcomponent* CToodledoConvert::ToIcalComponent(wxXmlNode* task, CToodledoHandl
   if (!folderMatches)
   {
     if (handler)
-      handler->LogArgs(CLog::LOG_DEBUG, L"Ignored the task \"%s\" because it belongs to a different folder.", title);
+      handler->LogArgs(CLog::LOG_DEBUG, L"Ignored the task \"%s\" because it belongs to a different folder.",
+                       title);
     icalcomponent_free(component);
     return nullptr;
   }

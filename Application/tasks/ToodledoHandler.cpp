@@ -48,7 +48,10 @@ wxString EncodedGroup(const wxString& name)
 }
 
 const OnlineKind<ToodledoSettings> c_Kind{
-    L"Toodledo", ROW_COUNT, StoredKeys, false,
+    L"Toodledo",
+    ROW_COUNT,
+    StoredKeys,
+    false,
     wxTRANSLATE("Please enter your email address and password for Toodledo."),
     nullptr};
 }  // namespace
@@ -199,7 +202,8 @@ void CToodledoHandler::SetSessionToken(const wxString& value)
   Plumetra_Encode(stored, secretName);
   if (stored.empty() && !value.empty())
   {
-    Log(CLog::LOG_ERROR, L"CToodledoHandler::SetSessionToken(): the credential store refused the session token.");
+    Log(CLog::LOG_ERROR,
+        L"CToodledoHandler::SetSessionToken(): the credential store refused the session token.");
     return;
   }
   Plumetra_WriteSetting(section, L"SessionToken", stored);

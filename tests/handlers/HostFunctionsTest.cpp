@@ -67,14 +67,14 @@ TEST_F(HostFunctionsTest, AddComponentAppliesTheCalendarsTimeOffset)
   handler.m_TimeOffset = 60;
   // Null pointers are ignored (the component is not taken).
   icalcomponent* kept = Parse("BEGIN:VEVENT\r\nUID:x\r\nEND:VEVENT\r\n");
-  Plumetra_AddComponent(kept, nullptr, 0);
-  Plumetra_AddComponent(nullptr, &handler, 0);
+  Plumetra_AddComponent(kept, nullptr, CCalendarManager::MODE_MERGE);
+  Plumetra_AddComponent(nullptr, &handler, CCalendarManager::MODE_MERGE);
   EXPECT_TRUE(Store().m_PendingComponents.empty());
   icalcomponent_free(kept);
 
   std::thread sync([&] {
     Plumetra_AddComponent(Parse("BEGIN:VEVENT\r\nUID:o\r\nDTSTART:20150101T100000Z\r\nEND:VEVENT\r\n"), &handler,
-                          0);
+                          CCalendarManager::MODE_MERGE);
   });
   sync.join();
   bool allWritten = false;
@@ -130,7 +130,7 @@ TEST_F(HostFunctionsTest, MessagesNeverOpenABoxOffTheGuiThreadOrInsideAFlush)
   CHandlerArray handlers;
   handlers.Add(&handler);
   Store().AddComponent(IcalComponentPtr(Parse("BEGIN:VEVENT\r\nUID:w\r\nDTSTART:20150101T100000Z\r\nEND:VEVENT\r\n")),
-                       handlers, 3);
+                       handlers, CCalendarManager::MODE_SAVE);
   bool allWritten = true;
   Store().FlushComponents(allWritten);
   EXPECT_FALSE(allWritten);
@@ -206,13 +206,15 @@ TEST_F(HostFunctionsTest, ItemsLandInTheStoreThatHoldsTheHandler)
       other.AdoptHandler(std::make_unique<CCalendarHandler>(nullptr, L"B", L"iCalendar Format"));
   ASSERT_NE(nullptr, adopted);
   EXPECT_EQ(&other, adopted->GetStore());
-  Plumetra_AddComponent(Parse("BEGIN:VEVENT\r\nUID:b\r\nEND:VEVENT\r\n"), adopted, 0);
+  Plumetra_AddComponent(Parse("BEGIN:VEVENT\r\nUID:b\r\nEND:VEVENT\r\n"), adopted,
+                        CCalendarManager::MODE_MERGE);
   EXPECT_EQ(1u, other.m_PendingComponents.count(L"b"));
   EXPECT_TRUE(Store().m_PendingComponents.empty());
 
   // A handler no store holds files nothing (and the component is freed).
   CCalendarHandler loose(nullptr, L"C", L"iCalendar Format");
-  Plumetra_AddComponent(Parse("BEGIN:VEVENT\r\nUID:c\r\nEND:VEVENT\r\n"), &loose, 0);
+  Plumetra_AddComponent(Parse("BEGIN:VEVENT\r\nUID:c\r\nEND:VEVENT\r\n"), &loose,
+                        CCalendarManager::MODE_MERGE);
   Plumetra_RemoveComponent(Parse("BEGIN:VEVENT\r\nUID:b\r\nEND:VEVENT\r\n"), &loose);
   EXPECT_TRUE(Store().m_PendingComponents.empty());
   EXPECT_EQ(1u, other.m_PendingComponents.size());

@@ -131,7 +131,8 @@ public:
       m_LastSync = static_cast<long>(time(nullptr));
       m_Handler->LogArgs(16, L"Online and offline synced on %i", static_cast<int>(m_LastSync));
     }
-    for (const IcalComponentPtr& item : items) Plumetra_AddComponent(icalcomponent_new_clone(item.get()), m_Handler, 0);
+    for (const IcalComponentPtr& item : items)
+      Plumetra_AddComponent(icalcomponent_new_clone(item.get()), m_Handler, CCalendarManager::MODE_MERGE);
     return SYNC_DONE;
   }
 

@@ -106,7 +106,8 @@ TEST(HostBridge, RequestsReachTheControlWindowQueuedAndItemsTheApplicationsStore
     Plumetra_SetTrayStatus(2, L"Work");
     Plumetra_EventWritten(true, L"Work");
     Plumetra_EventWritten(false, L"Home");
-    Plumetra_AddComponent(icalcomponent_new_from_string("BEGIN:VEVENT\r\nUID:s\r\nEND:VEVENT\r\n"), &handler, 0);
+    Plumetra_AddComponent(icalcomponent_new_from_string("BEGIN:VEVENT\r\nUID:s\r\nEND:VEVENT\r\n"), &handler,
+                          CCalendarManager::MODE_MERGE);
   });
   sync.join();
   EXPECT_TRUE(recorder.m_Requests.empty());  // nothing runs on the sync thread
