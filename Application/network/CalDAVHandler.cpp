@@ -68,9 +68,7 @@ CCalDAVHandler::~CCalDAVHandler()
 CalendarHandlerSetting** CCalDAVHandler::GetSettings(bool useDummyKey)
 {
   const CalDAVSettings& s = m_KindSettings;
-  wxString password = s.m_Password;
-  if (!password.empty())
-    Plumetra_Decode(password, m_KindName + L"-" + (useDummyKey ? wxString(L"Dummy") : m_CalendarId));
+  const wxString password = PlainPassword(s.m_Password, useDummyKey);
 
   setting_rows::Text(m_Settings[ROW_URL], _("URL"), CalendarHandlerSetting::TYPE_URL, s.m_Url, true);
   setting_rows::Text(m_Settings[ROW_USERNAME], _("Username"), CalendarHandlerSetting::TYPE_TEXT, s.m_Username, true);
@@ -96,9 +94,7 @@ void CCalDAVHandler::SetSettings(CalendarHandlerSetting** settings)
     CalDAVSettings& s = m_KindSettings;
     s.m_Url = m_Settings[ROW_URL].m_StringValue;
     s.m_Username = m_Settings[ROW_USERNAME].m_StringValue;
-    s.m_Password = m_Settings[ROW_PASSWORD].m_StringValue;
-    if (!s.m_Password.empty())
-      Plumetra_Encode(s.m_Password, m_KindName + L"-" + m_CalendarId);
+    s.m_Password = StoredPassword(m_Settings[ROW_PASSWORD]);
     s.m_Calendar = m_Settings[ROW_CALENDAR].m_StringValue;
     s.m_PollFrequency = m_Settings[ROW_POLL].m_IntValue;
     s.m_SuppressErrors = m_Settings[ROW_SUPPRESS_ERRORS].m_BoolValue;

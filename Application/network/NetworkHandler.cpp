@@ -77,10 +77,8 @@ wxString CNetworkHandler::OfflineName() const
 
 CalendarHandlerSetting** CNetworkHandler::GetSettings(bool newCalendar)
 {
-  wxString password = m_KindSettings.m_Password;
-  Plumetra_Decode(password, m_KindName + L"-" + (newCalendar ? wxString(L"Dummy") : m_CalendarId));
-
   const NetworkSettings& s = m_KindSettings;
+  const wxString password = PlainPassword(s.m_Password, newCalendar);
   setting_rows::Text(m_Settings[ROW_URL], _("URL"), CalendarHandlerSetting::TYPE_FILE_URL, s.m_Url, true);
   setting_rows::Text(m_Settings[ROW_USERNAME], _("Username"), CalendarHandlerSetting::TYPE_TEXT, s.m_Username, true);
   setting_rows::Text(m_Settings[ROW_PASSWORD], _("Password"), CalendarHandlerSetting::TYPE_PASSWORD, password, true);
@@ -99,16 +97,16 @@ void CNetworkHandler::SetSettings(CalendarHandlerSetting** settings)
   if (settings)
   {
     // The dialogs edit the rows GetSettings handed out, so those are read.
-    m_KindSettings.m_Url = m_Settings[ROW_URL].m_StringValue;
-    m_KindSettings.m_Username = m_Settings[ROW_USERNAME].m_StringValue;
-    m_KindSettings.m_Password = m_Settings[ROW_PASSWORD].m_StringValue;
-    Plumetra_Encode(m_KindSettings.m_Password, m_KindName + L"-" + m_CalendarId);
-    m_KindSettings.m_PollFrequency = m_Settings[ROW_POLL].m_IntValue;
-    m_KindSettings.m_Backup = m_Settings[ROW_BACKUP].m_BoolValue;
-    m_KindSettings.m_SuppressErrors = m_Settings[ROW_SUPPRESS_ERRORS].m_BoolValue;
-    m_KindSettings.m_KeepOfflineCopy = m_Settings[ROW_OFFLINE_COPY].m_BoolValue;
-    m_KindSettings.m_SafeUpload = m_Settings[ROW_SAFE_UPLOAD].m_BoolValue;
-    m_KindSettings.m_AuthType = m_Settings[ROW_AUTHENTICATION].m_IntValue;
+    NetworkSettings& s = m_KindSettings;
+    s.m_Url = m_Settings[ROW_URL].m_StringValue;
+    s.m_Username = m_Settings[ROW_USERNAME].m_StringValue;
+    s.m_Password = StoredPassword(m_Settings[ROW_PASSWORD]);
+    s.m_PollFrequency = m_Settings[ROW_POLL].m_IntValue;
+    s.m_Backup = m_Settings[ROW_BACKUP].m_BoolValue;
+    s.m_SuppressErrors = m_Settings[ROW_SUPPRESS_ERRORS].m_BoolValue;
+    s.m_KeepOfflineCopy = m_Settings[ROW_OFFLINE_COPY].m_BoolValue;
+    s.m_SafeUpload = m_Settings[ROW_SAFE_UPLOAD].m_BoolValue;
+    s.m_AuthType = m_Settings[ROW_AUTHENTICATION].m_IntValue;
   }
   WriteSettings();
 }

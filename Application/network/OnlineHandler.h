@@ -123,6 +123,22 @@ protected:
 
   bool IsWizardCalendar() const { return m_CalendarId == L"Dummy"; }
 
+  // A password the settings keep in stored form, made under "<kind>-<calendar
+  // id>" (read under "<kind>-Dummy" for the wizard's new calendar), as its
+  // row shows it; and the stored form of what the row holds.
+  wxString PlainPassword(const wxString& stored, bool newCalendar) const
+  {
+    wxString plain = stored;
+    Plumetra_Decode(plain, m_KindName + L"-" + (newCalendar ? wxString(L"Dummy") : m_CalendarId));
+    return plain;
+  }
+  wxString StoredPassword(const CalendarHandlerSetting& row) const
+  {
+    wxString stored = row.m_StringValue;
+    Plumetra_Encode(stored, m_KindName + L"-" + m_CalendarId);
+    return stored;
+  }
+
   // The kind's keys bound to the handler's settings.
   CStoredSettings StoredKeys() { return m_Kind.m_StoredKeys(m_KindSettings); }
 

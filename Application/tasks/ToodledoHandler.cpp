@@ -73,8 +73,7 @@ CToodledoHandler::~CToodledoHandler()
 CalendarHandlerSetting** CToodledoHandler::GetSettings(bool newCalendar)
 {
   const ToodledoSettings& s = m_KindSettings;
-  wxString password = s.m_Password;
-  Plumetra_Decode(password, m_KindName + L"-" + (newCalendar ? wxString(c_Dummy) : m_CalendarId));
+  const wxString password = PlainPassword(s.m_Password, newCalendar);
   setting_rows::Text(m_Settings[ROW_EMAIL], _("Email"), CalendarHandlerSetting::TYPE_EMAIL, s.m_Email, true);
   setting_rows::Text(m_Settings[ROW_PASSWORD], _("Password"), CalendarHandlerSetting::TYPE_PASSWORD, password, true);
   setting_rows::Text(m_Settings[ROW_FOLDER], _("Folder"), CalendarHandlerSetting::TYPE_TEXT, s.m_Folder, true);
@@ -94,8 +93,7 @@ void CToodledoHandler::SetSettings(CalendarHandlerSetting** settings)
       std::lock_guard<std::mutex> lock(m_AccountGuard);
       s.m_Email = m_Settings[ROW_EMAIL].m_StringValue;
     }
-    s.m_Password = m_Settings[ROW_PASSWORD].m_StringValue;
-    Plumetra_Encode(s.m_Password, m_KindName + L"-" + m_CalendarId);
+    s.m_Password = StoredPassword(m_Settings[ROW_PASSWORD]);
     s.m_Folder = m_Settings[ROW_FOLDER].m_StringValue;
     s.m_PollForChanges = m_Settings[ROW_POLL].m_BoolValue;
     s.m_SuppressErrors = m_Settings[ROW_SUPPRESS_ERRORS].m_BoolValue;
