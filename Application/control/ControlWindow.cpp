@@ -315,7 +315,7 @@ void CControlWindow::OnAddCommand(wxCommandEvent& event)
     return;
   }
   // No flush: the next tick flushes and redraws.
-  manager->AddComponent(std::move(component), chosen, 3);
+  manager->AddComponent(std::move(component), chosen, CCalendarManager::MODE_SAVE);
 }
 
 
