@@ -314,6 +314,7 @@ TEST_F(HostFunctionsTest, CategoriesComeFromTheHostsCategoryManager)
   EXPECT_TRUE(categories.empty()) << "no category manager: no categories";
 
   CCategoryManager manager;
+  manager.SetSettings(CConfig::Current());
   m_Host.m_Categories = &manager;
   Plumetra_GetAllCategories(categories);
   EXPECT_EQ((CStringMap{{L"Work", L"Work"}}), categories);
