@@ -386,8 +386,8 @@ void CItemScheduleEvent::CreateText(wxDateTime date)
     }
   }
   m_Text += CUtil::GetBriefText(m_Component->m_Component.get(), false, false);
-  if (!m_Text.empty() && (Context().config && Context().config->m_AddYears.m_Value))
-    m_Text += m_Component->GetYearsFromStart(date);
+  if (!m_Text.empty() && Context().config && Context().config->m_AddYears.m_Value)
+    m_Text += m_Component->GetYearsFromStart(date, Context().config);
   CUtil::ReplaceKeywords(m_Text, date);
   if ((Context().config ? Settings().ScheduleShowLocation() : false))
   {

@@ -77,6 +77,7 @@ int main(int argc, char** argv)
     wxGetApp().m_Config = std::move(config);
     CConfig::SetCurrent(wxGetApp().m_Config.get());
     wxGetApp().FillViewContext();
+    wxGetApp().HandSettings();
   });
 #endif
   testing::UnitTest::GetInstance()->listeners().Append(new CSeamsListener);
