@@ -139,7 +139,7 @@ wxString CItemListAlarm::FormatDueText(const wxDateTime& date, const wxDateTime&
 
 wxString CItemListAlarm::CreateItemText(CalendarComponent* component, const wxDateTime& base)
 {
-  const CConfig* config = CConfig::Current();
+  const CConfig* config = Context().config;
   const wxString skin = SkinName(), window = WindowName();
   const auto flag = [&](const CConfigSetting<bool> CConfig::*member, bool fallback) {
     return config ? (config->*member).Get(skin, window) : fallback;
@@ -204,12 +204,12 @@ void CItemListAlarm::Create(bool reload)
     return SortSortableAlarmItem(a, b) < 0;
   });
 
-  const CConfig* config = CConfig::Current();
+  const CConfig* config = Context().config;
   const wxString skin = SkinName(), windowName = WindowName();
-  const wxString format = config ? config->m_EventListHeaderFormat.Get(skin, windowName) : wxString();
-  const bool showFull = config ? config->m_ShowFullEventSummary.Get(skin, windowName) : true;
+  const wxString format = config ? Settings().EventListHeaderFormat() : wxString();
+  const bool showFull = config ? Settings().ShowFullEventSummary() : true;
   // A window crowded with alarms keeps its headers short.
-  const bool dueTexts = (config ? config->m_AlarmShowDueToEvent.Get(skin, windowName) : true) &&
+  const bool dueTexts = (config ? Settings().AlarmShowDueToEvent() : true) &&
                         (!window || window->GetVisibleAlarmGUIDs().GetCount() < c_DueTextLimit);
   const wxDateTime now = CClock::Now();
 
@@ -281,7 +281,7 @@ void CItemListAlarm::Create(bool reload)
 
 eEventResult CItemListAlarm::OnLeftDoubleClick(wxMouseEvent& event)
 {
-  CWindowHost* host = CWindowHost::Current();
+  CWindowHost* host = Context().host;
   CCalendarManager* calendars = GetCalendars();
   CItemGroupItem* row = HitTest(wxPoint(event.m_x, event.m_y));
   if (!host || !calendars || !row || row->m_GUID.empty())
@@ -298,7 +298,7 @@ eEventResult CItemListAlarm::OnLeftDoubleClick(wxMouseEvent& event)
 
 wxMenu* CItemListAlarm::GetContextMenu(const wxPoint& point, wxString& title)
 {
-  CWindowHost* host = CWindowHost::Current();
+  CWindowHost* host = Context().host;
   CMenuContext* context = host ? host->GetMenuContext() : nullptr;
   if (context)
     context->m_MenuWindowKey = SkinName() + L"::" + WindowName();
@@ -324,7 +324,7 @@ wxMenu* CItemListAlarm::GetContextMenu(const wxPoint& point, wxString& title)
   add(ID_DISMISS, _("Dismiss"), L"accept.png");
   add(ID_DISMISS_ALL, _("Dismiss all"), L"accept.png");
   menu->AppendSeparator();
-  const CConfig* config = CConfig::Current();
+  const CConfig* config = Context().config;
   if (config)
   {
     const CSnoozeTimeArray& snoozes = config->m_SnoozeTimes;

@@ -46,14 +46,14 @@ void CItemListCalendar::Create(bool reload)
 {
   ResetGroups();
   m_Components.Clear();
-  const CConfig* config = CConfig::Current();
+  const CConfig* config = Context().config;
   CCalendarManager* calendars = GetCalendars();
   if (config && calendars)
   {
     const wxString skin = m_Window ? m_Window->GetSkinName() : wxString();
     const wxString window = m_Window ? m_Window->m_Name : wxString();
-    const wxArrayString included = CUtil::ParseStrings(config->m_IncludedCalendars.Get(skin, window), L";");
-    const wxArrayString excluded = CUtil::ParseStrings(config->m_ExcludedCalendars.Get(skin, window), L";");
+    const wxArrayString included = CUtil::ParseStrings(Settings().IncludedCalendars(), L";");
+    const wxArrayString excluded = CUtil::ParseStrings(Settings().ExcludedCalendars(), L";");
     for (const wxString& name : config->m_Calendars)
     {
       if (!included.empty() && !CUtil::FindFromList(name, included))

@@ -48,11 +48,9 @@ wxString CItemList::CreateStringFromDate(wxDateTime date, CWindowContainer* wind
     word = _("Yesterday");
   wxString phrase = L"%1";
 
-  const wxString skin = window ? window->GetSkinName() : wxString();
-  const wxString name = window ? window->m_Name : wxString();
-  const CConfig* config = CConfig::Current();
-  const int firstWeekday = ((config ? config->m_FirstWeekday.Get(skin, name) : 1) % 7 + 7) % 7;
-  const bool byWeeks = config ? config->m_EventListAgeFromStartOfWeek.Get(skin, name) : true;
+  const CConfig* config = window ? window->Context().config : nullptr;
+  const int firstWeekday = ((config ? window->Settings().FirstWeekday() : 1) % 7 + 7) % 7;
+  const bool byWeeks = config ? window->Settings().EventListAgeFromStartOfWeek() : true;
   const int weekday = date.IsValid() ? static_cast<int>(date.GetWeekDay()) : 0;
   const wxString weekdayName = CUtil::GetWeekdayName(weekday, false, false, true);
 

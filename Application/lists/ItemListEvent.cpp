@@ -200,7 +200,7 @@ void CItemListEvent::Create(bool reload)
   ResetGroups();
   m_Components.Clear();
 
-  const CConfig* config = CConfig::Current();
+  const CConfig* config = Context().config;
   const wxString skin = SkinName(), window = WindowName();
   const auto flag = [&](const CConfigSetting<bool> CConfig::*member, bool fallback) {
     return config ? (config->*member).Get(skin, window) : fallback;
@@ -212,10 +212,10 @@ void CItemListEvent::Create(bool reload)
   ComponentFilter filter;
   if (config)
   {
-    filter.m_IncludedCalendars = CUtil::ParseStrings(config->m_IncludedCalendars.Get(skin, window), L";");
-    filter.m_ExcludedCalendars = CUtil::ParseStrings(config->m_ExcludedCalendars.Get(skin, window), L";");
-    filter.m_IncludedCategories = CUtil::ParseStrings(config->m_IncludedCategories.Get(skin, window), L";");
-    filter.m_ExcludedCategories = CUtil::ParseStrings(config->m_ExcludedCategories.Get(skin, window), L";");
+    filter.m_IncludedCalendars = CUtil::ParseStrings(Settings().IncludedCalendars(), L";");
+    filter.m_ExcludedCalendars = CUtil::ParseStrings(Settings().ExcludedCalendars(), L";");
+    filter.m_IncludedCategories = CUtil::ParseStrings(Settings().IncludedCategories(), L";");
+    filter.m_ExcludedCategories = CUtil::ParseStrings(Settings().ExcludedCategories(), L";");
   }
   const int group = number(&CConfig::m_EventListGroupMultidayEvents, 2);
   const bool grouping = group != 0;
@@ -229,7 +229,7 @@ void CItemListEvent::Create(bool reload)
   const bool reverse = flag(&CConfig::m_EventListReverseSorting, false);
 
   CCalendarManager* calendars = GetCalendars();
-  CWindowHost* host = CWindowHost::Current();
+  CWindowHost* host = Context().host;
   CAlarmManager* alarms = host ? host->GetAlarmManager() : nullptr;
   const wxDateTime now = CClock::Now();
   wxDateTime day = now;
@@ -385,7 +385,7 @@ void CItemListEvent::Create(bool reload)
 wxString CItemListEvent::ComposeText(CalendarComponent* component, const wxDateTime& day, const wxDateTime& start,
                                      const wxDateTime& end, bool allDay, bool grouping)
 {
-  const CConfig* config = CConfig::Current();
+  const CConfig* config = Context().config;
   const wxString skin = SkinName(), window = WindowName();
   const auto flag = [&](const CConfigSetting<bool> CConfig::*member, bool fallback) {
     return config ? (config->*member).Get(skin, window) : fallback;
@@ -434,7 +434,7 @@ void CItemListEvent::CreateRows(bool reload, bool grouping, CDayNumbers& days)
 {
   const wxDateTime today = Midnight(CClock::Now());
   const int todayNumber = days.Of(today);
-  const bool showFull = CConfig::Current() ? CConfig::Current()->m_ShowFullEventSummary.Get(SkinName(), WindowName())
+  const bool showFull = Context().config ? Settings().ShowFullEventSummary()
                                            : true;
   // Both invalid is no same day.
   const auto sameDay = [](int a, int b) { return a != c_NoDay && a == b; };
@@ -512,10 +512,10 @@ void CItemListEvent::CreateRows(bool reload, bool grouping, CDayNumbers& days)
 
 wxString CItemListEvent::CreateHeaderString(const SortableEventItem& record)
 {
-  const CConfig* config = CConfig::Current();
+  const CConfig* config = Context().config;
   const wxString skin = SkinName(), window = WindowName();
-  const wxString format = config ? config->m_EventListHeaderFormat.Get(skin, window) : wxString();
-  const int group = config ? config->m_EventListGroupMultidayEvents.Get(skin, window) : 2;
+  const wxString format = config ? Settings().EventListHeaderFormat() : wxString();
+  const int group = config ? Settings().EventListGroupMultidayEvents() : 2;
   const auto words = [&](const wxDateTime& date) { return CreateStringFromDate(date, m_Window, format); };
   if (group == 0 || SameDay(record.m_StartDay, record.m_EndDay))
     return words(record.m_ListDay);
@@ -586,7 +586,7 @@ eEventResult CItemListEvent::OnTimer()
 
 eEventResult CItemListEvent::OnLeftDoubleClick(wxMouseEvent& event)
 {
-  CWindowHost* host = CWindowHost::Current();
+  CWindowHost* host = Context().host;
   if (!host)
     return EVENT_NOT_HANDLED;
   const wxString key = GetWindowKey();
@@ -617,7 +617,7 @@ eEventResult CItemListEvent::OnLeftDoubleClick(wxMouseEvent& event)
 
 wxMenu* CItemListEvent::GetContextMenu(const wxPoint& point, wxString& title)
 {
-  CWindowHost* host = CWindowHost::Current();
+  CWindowHost* host = Context().host;
   CMenuContext* context = host ? host->GetMenuContext() : nullptr;
   if (context)
     context->m_MenuWindowKey = GetWindowKey();
@@ -641,7 +641,7 @@ wxMenu* CItemListEvent::GetContextMenu(const wxPoint& point, wxString& title)
   CContextMenu::AppendMenuItem(menu, ID_DELETE_EVENT, _("Delete event"), L"delete.png", wxString(), false, nullptr);
   menu->AppendSeparator();
 
-  const CConfig* config = CConfig::Current();
+  const CConfig* config = Context().config;
   const wxString skin = SkinName(), window = WindowName();
   const auto check = [&](int id, const wxString& label, const CConfigSetting<bool> CConfig::*member) {
     wxMenuItem* item = menu->AppendCheckItem(id, label);

@@ -110,7 +110,7 @@ void CItemListGeneral::Create(bool reload)
     row->AddLinkButton(record.m_Link, reload);
     AddGroupItem(std::move(row));
   }
-  const CConfig* config = CConfig::Current();
+  const CConfig* config = Context().config;
   const bool showEmpty =
       config && config->m_ShowEmptyListText.Get(m_Window ? m_Window->GetSkinName() : wxString(),
                                                 m_Window ? m_Window->m_Name : wxString());
