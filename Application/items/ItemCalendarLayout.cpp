@@ -396,7 +396,7 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysFree(eItemAction action, wxImag
             filter.m_ExcludedCategories = CUtil::ParseStrings(Settings().ExcludedCategories(), L";");
           }
           CComponentArray components;
-          manager->GetComponent(components, day, 6, &filter);
+          manager->GetComponent(components, day, CCalendarManager::KIND_CALENDAR_ITEMS, &filter);
           if (auto client = tooltip->CreateTooltip(components, m_Window, cell, day))
             m_Tooltips.push_back(std::move(client));
         }
