@@ -41,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   std::unique_ptr<wxFileConfig> store = CConfig::CreateStore(folder + L"config/plumetra2.ini");
   wxConfigBase::Set(store.get());
   {
-    CSkinXML skin(folder + L"config/skins/Fuzz/skin.xml", L"Fuzz", false);
+    ViewContext context;
+    context.config = CConfig::Current();
+    CSkinXML skin(folder + L"config/skins/Fuzz/skin.xml", L"Fuzz", false, context);
     if (skin.LoadSkin(false))
     {
       skin.ReadElements();
