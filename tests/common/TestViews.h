@@ -6,7 +6,11 @@
 
 #include "config/Config.h"
 #include "handlers/HostServices.h"
+#include <memory>
+#include <vector>
+
 #include "windows/ViewContext.h"
+#include "windows/WindowContainer.h"
 #include "windows/WindowHost.h"
 
 namespace testing_seams
@@ -31,5 +35,15 @@ inline ViewContext Views()
     context.categories = services->GetCategoryManager();
   }
   return context;
+}
+
+// A window that is never shown, made with the running test's context, for
+// items a test makes outside any window of its own. It lives until the
+// process ends, so items made from it never outlive it.
+inline CWindowContainer* DetachedWindow()
+{
+  static std::vector<std::unique_ptr<CWindowContainer>> windows;
+  windows.push_back(std::make_unique<CWindowContainer>(L"Test", nullptr, Views()));
+  return windows.back().get();
 }
 }  // namespace testing_seams

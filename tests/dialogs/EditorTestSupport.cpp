@@ -15,6 +15,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "common/TestViews.h"
+#include "shell/Plumetra.h"
 #include "dialogs/DialogEvent.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/DialogTodo.h"
@@ -149,6 +150,8 @@ void EditorTest::SetUp()
   m_Plugins.RescanPlugins();
   m_Store.SetPluginManager(&m_Plugins);
   m_Host.m_Store = &m_Store;
+  // Editors the program opens are handed the application's view context.
+  wxGetApp().m_ViewContext.calendars = &m_Store;
   Config().m_Calendars.Clear();
   AddCalendar(L"home");
 }
@@ -160,6 +163,7 @@ void EditorTest::TearDown()
       window->Destroy();
   Pump(50);
   m_Host.m_Store = nullptr;
+  wxGetApp().m_ViewContext.calendars = nullptr;
 }
 
 CiCalendarHandler* EditorTest::AddCalendar(const wxString& id, const wxString& kind)

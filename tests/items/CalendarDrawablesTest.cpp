@@ -11,6 +11,7 @@
 #include "skin/AppearanceItem.h"
 #include "windows/ItemTestSupport.h"
 #include "windows/SkinItemsSupport.h"
+#include "common/TestViews.h"
 
 namespace
 {
@@ -68,7 +69,7 @@ TEST_P(CalendarDrawables, SortsThinsAndFlowsTheIconsOfACell)
   skin.Add<CFramesBitmap>(L"blue", std::vector<wxImage>{Solid(8, 8, *wxBLUE)}, true);
   CConfig::Current()->m_CombineCalendarIcons.Set(wxString(), wxString(), c.combine);
 
-  CItemCalendar calendar(&skin, nullptr);
+  CItemCalendar calendar(&skin, testing_seams::DetachedWindow());
   for (const Look& look : c.looks)
   {
     auto drawable = std::make_unique<DrawableCalendarItem>();

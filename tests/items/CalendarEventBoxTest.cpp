@@ -13,6 +13,7 @@
 #include "model/CalendarComponent.h"
 #include "model/TimeConverter.h"
 #include "windows/SkinItemsSupport.h"
+#include "common/TestViews.h"
 
 namespace
 {
@@ -67,7 +68,7 @@ TEST_P(CalendarEventBoxes, PlacesEachRecord)
 {
   const PlaceCase& c = GetParam();
   CItemsSkin skin;
-  CItemCalendar calendar(&skin, nullptr);
+  CItemCalendar calendar(&skin, testing_seams::DetachedWindow());
   std::vector<std::unique_ptr<CItem>> templates;
   templates.push_back(BoxTemplate(&skin, L""));
   calendar.SetItems(CALENDAR_EVENTTEXT, std::move(templates));
@@ -170,7 +171,7 @@ TEST(CalendarEventBox, EveryTemplateMakesABoxWithTheFirstOfTheHighestImages)
       looks.Add(item);
     }
     skin.m_Categories.AddAppearanceItems(L"Work", looks);
-    CItemCalendar calendar(&skin, nullptr);
+    CItemCalendar calendar(&skin, testing_seams::DetachedWindow());
     std::vector<std::unique_ptr<CItem>> templates;
     templates.push_back(BoxTemplate(&skin, L"plain"));
     templates.push_back(BoxTemplate(&skin, L"plain"));

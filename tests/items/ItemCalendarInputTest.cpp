@@ -79,7 +79,6 @@ class ItemCalendarInput : public testing::Test
     CClock::Set(wxDateTime(4, wxDateTime::Mar, 2024, 12, 0, 0));
     m_Host.m_Month = wxDateTime(1, wxDateTime::Mar, 2024);
     CConfig::Current()->m_ShowTasksInCalendar.Set(wxString(), wxString(), true);
-    m_Window = std::make_unique<CWindowContainer>(L"Large", &m_Skin, testing_seams::Views());
     m_Previous = CHostServices::Install(nullptr);
     Reset();
   }
@@ -108,6 +107,8 @@ class ItemCalendarInput : public testing::Test
     m_Services = std::make_unique<CStoreHost>();
     m_Services->m_Store.SetSettings(CConfig::Current());
     CHostServices::Install(m_Services.get());
+    // The window is handed the new store.
+    m_Window = std::make_unique<CWindowContainer>(L"Large", &m_Skin, testing_seams::Views());
     m_File = std::make_unique<CLocalCalendar>(*m_Services, text);
   }
 

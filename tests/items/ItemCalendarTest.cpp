@@ -6,6 +6,7 @@
 #include "skin/AppearanceItem.h"
 #include "windows/ItemTestSupport.h"
 #include "windows/SkinItemsSupport.h"
+#include "common/TestViews.h"
 
 namespace
 {
@@ -35,7 +36,7 @@ TEST(ItemCalendarKeys, SetAndGet)
   };
   for (const Case& c : cases)
   {
-    CItemCalendar calendar(nullptr, nullptr);
+    CItemCalendar calendar(nullptr, testing_seams::DetachedWindow());
     calendar.Set(c.key, c.value);
     EXPECT_EQ(c.expected, calendar.Get(c.readKey)) << c.key << "=" << c.value;
   }
@@ -43,7 +44,7 @@ TEST(ItemCalendarKeys, SetAndGet)
 
 TEST(ItemCalendarKeys, FirstDayOnlyLeavesOtherFlags)
 {
-  CItemCalendar calendar(nullptr, nullptr);
+  CItemCalendar calendar(nullptr, testing_seams::DetachedWindow());
   calendar.Set(L"exdays.showpreexdays", L"0");
   calendar.Set(L"weeknums.firstdayonly", L"1");
   EXPECT_EQ("0", calendar.Get(L"exdays.showpreexdays"));
@@ -52,9 +53,9 @@ TEST(ItemCalendarKeys, FirstDayOnlyLeavesOtherFlags)
 
 TEST(ItemCalendarCopy, OwnsItsOwnPartItems)
 {
-  CItemCalendar calendar(nullptr, nullptr);
+  CItemCalendar calendar(nullptr, testing_seams::DetachedWindow());
   std::vector<std::unique_ptr<CItem>> items;
-  items.push_back(std::make_unique<item_test::CFillItem>(nullptr, nullptr));
+  items.push_back(std::make_unique<item_test::CFillItem>(nullptr, testing_seams::DetachedWindow()));
   CItem* original = items[0].get();
   calendar.SetItems(CALENDAR_DAYS, std::move(items));
   calendar.Set(L"layout", L"FREE");
@@ -72,15 +73,15 @@ TEST(ItemCalendarSample, DestructorLeavesNoDanglingSampleCalendar)
   CItemCalendar* slot = nullptr;
   CItemCalendar::c_SampleSlot = &slot;
   {
-    CItemCalendar calendar(nullptr, nullptr);
+    CItemCalendar calendar(nullptr, testing_seams::DetachedWindow());
     calendar.Create(false);
     EXPECT_EQ(&calendar, slot);
   }
   EXPECT_EQ(nullptr, slot);
-  CItemCalendar other(nullptr, nullptr);
+  CItemCalendar other(nullptr, testing_seams::DetachedWindow());
   CItemCalendar* kept = &other;
   {
-    CItemCalendar gone(nullptr, nullptr);
+    CItemCalendar gone(nullptr, testing_seams::DetachedWindow());
     slot = kept;
   }
   EXPECT_EQ(kept, slot);
@@ -111,7 +112,7 @@ TEST_P(CalendarHit, FindsTheDayUnderThePoint)
   const HitCase& c = GetParam();
   CRecordingHost host;
   host.m_Month = wxDateTime(1, wxDateTime::Mar, 2015);
-  auto calendar = std::make_unique<CItemCalendar>(nullptr, nullptr);
+  auto calendar = std::make_unique<CItemCalendar>(nullptr, testing_seams::DetachedWindow());
   for (eCalendarItems part : c.parts)
   {
     auto* look = new AppearanceItem();

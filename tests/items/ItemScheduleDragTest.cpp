@@ -81,7 +81,6 @@ class ItemScheduleDrag : public testing::Test
     CClock::Set(wxDateTime(11, wxDateTime::Mar, 2026, 10, 40, 0));
     CConfig::Current()->m_ScheduleStartHour.Set(wxString(), wxString(), 8);
     CConfig::Current()->m_ScheduleEndHour.Set(wxString(), wxString(), 18);
-    m_Window = std::make_unique<CWindowContainer>(L"Week", &m_Skin, testing_seams::Views());
     m_Previous = CHostServices::Install(nullptr);
     Reset();
   }
@@ -105,6 +104,8 @@ class ItemScheduleDrag : public testing::Test
     m_Calendar.reset();
     m_Services = std::make_unique<CStoreHost>();
     CHostServices::Install(m_Services.get());
+    // The window is handed the new store.
+    m_Window = std::make_unique<CWindowContainer>(L"Week", &m_Skin, testing_seams::Views());
     m_Calendar = std::make_unique<CLocalCalendar>(*m_Services, c_Calendar);
     LayOut();
   }

@@ -13,6 +13,7 @@
 #include "model/CalendarComponent.h"
 #include "windows/ItemTestSupport.h"
 #include "windows/SkinItemsSupport.h"
+#include "common/TestViews.h"
 
 namespace
 {
@@ -61,7 +62,7 @@ TEST_P(EventBoxText, ComposesTheSettingsParts)
   const TextCase& c = GetParam();
   BoxSettings settings(c);
   auto component = Event(c.event);
-  CItemScheduleEvent box(nullptr, nullptr);
+  CItemScheduleEvent box(nullptr, testing_seams::DetachedWindow());
   box.m_Component = component.get();
   box.CreateText(wxDateTime(5, wxDateTime::Mar, 2024));
   EXPECT_EQ(wxString::FromUTF8(c.expected), box.m_Text) << c.name;
@@ -93,7 +94,7 @@ TEST(EventBoxText, DescriptionsOffLeaveTheTextAlone)
 {
   auto component = Event(c_Dentist);
   CConfig::Current()->m_ScheduleShowDescriptions.Set(wxString(), wxString(), false);
-  CItemScheduleEvent box(nullptr, nullptr);
+  CItemScheduleEvent box(nullptr, testing_seams::DetachedWindow());
   box.m_Component = component.get();
   box.m_Text = L"kept";
   box.CreateText(wxDateTime(5, wxDateTime::Mar, 2024));
@@ -129,7 +130,7 @@ TEST(EventBoxFit, AFontThatMeasuresNothingStillFitsTheText)
   CItemsSkin skin;
   skin.Add<CFlatFont>(L"flat");
   auto component = Event(c_Dentist);
-  CItemScheduleEvent box(&skin, nullptr);
+  CItemScheduleEvent box(&skin, testing_seams::DetachedWindow());
   COwnedAppearanceItems looks;
   looks.push_back(Look(L"flat"));
   box.SetAppearance(std::move(looks));
@@ -159,7 +160,7 @@ TEST_P(EventBoxDraw, IconsShareTheFirstLineOnlyWhenTheyFit)
   CBlockFont& font = skin.Add<CBlockFont>(L"font");
   skin.Add<CFramesBitmap>(L"icon", std::vector<wxImage>{Solid(c.iconWidth, 12, *wxRED)}, true);
   auto component = Event({"UID:d", "DTSTART:20240305T090500", "SUMMARY:Ab"});
-  CItemScheduleEvent box(&skin, nullptr);
+  CItemScheduleEvent box(&skin, testing_seams::DetachedWindow());
   box.m_Rect = wxRect(10, 10, 60, 60);
   COwnedAppearanceItems looks;
   looks.push_back(Look(L"icon"));
@@ -192,7 +193,7 @@ TEST(EventBoxCopy, HasNoTextOrDateUntilItsOwnerSetsThem)
   CItemsSkin skin;
   skin.Add<CBlockFont>(L"font");
   auto component = Event(c_Dentist);
-  CItemScheduleEvent box(&skin, nullptr);
+  CItemScheduleEvent box(&skin, testing_seams::DetachedWindow());
   COwnedAppearanceItems looks;
   looks.push_back(Look(L"font"));
   box.SetAppearance(std::move(looks));
@@ -211,7 +212,7 @@ TEST(EventBoxCopy, HasNoTextOrDateUntilItsOwnerSetsThem)
 
 TEST(EventBoxTextRect, StartingLeftOrAboveTheWindowKeepsTheTextVisible)
 {
-  CItemScheduleEvent box(nullptr, nullptr);
+  CItemScheduleEvent box(nullptr, testing_seams::DetachedWindow());
   box.m_Rect = wxRect(-5, -8, 50, 50);
   box.SetTextRect(wxRect(-3, -6, 40, 40));
   EXPECT_EQ(wxRect(2, 2, 35, 32), box.m_TextRect);

@@ -255,21 +255,21 @@ TEST(ItemScheduleKeys, SetAndGet)
   };
   for (const Case& c : cases)
   {
-    CItemSchedule schedule(nullptr, nullptr);
+    CItemSchedule schedule(nullptr, testing_seams::DetachedWindow());
     // The skin reader's event-area appearance.
     schedule.m_Appearances.AddAppearanceItem(0, new AppearanceItem());
     schedule.Set(c.key, c.value);
     EXPECT_EQ(c.expected, schedule.Get(c.readKey)) << c.key << "=" << c.value;
   }
-  CItemSchedule schedule(nullptr, nullptr);
+  CItemSchedule schedule(nullptr, testing_seams::DetachedWindow());
   schedule.Set(L"eventarea.eventminheight", L"25");
   EXPECT_EQ(25, schedule.m_EventMinLength);
 }
 
 TEST(ItemScheduleCopy, OwnsItsTemplatesAndGroups)
 {
-  auto source = std::make_unique<CItemSchedule>(nullptr, nullptr);
-  source->SetItems(SCHEDULE_GRID_ODD, One(Filling(new CFillItem(nullptr, nullptr), L"odd")));
+  auto source = std::make_unique<CItemSchedule>(nullptr, testing_seams::DetachedWindow());
+  source->SetItems(SCHEDULE_GRID_ODD, One(Filling(new CFillItem(nullptr, testing_seams::DetachedWindow()), L"odd")));
   source->Set(L"daycount", L"5");
   source->m_TimeTopMargin = 6;
   source->m_Appearances.AddAppearanceItem(0, new AppearanceItem());
@@ -288,7 +288,7 @@ TEST(ItemScheduleCopy, OwnsItsTemplatesAndGroups)
 
 TEST(ItemScheduleGeometry, ConversionsTruncate)
 {
-  CItemSchedule schedule(nullptr, nullptr);
+  CItemSchedule schedule(nullptr, testing_seams::DetachedWindow());
   EXPECT_EQ(22, schedule.MinsToHeight(45));
   EXPECT_EQ(44, schedule.HeightToMins(22));
 }
@@ -813,7 +813,7 @@ TEST(ItemScheduleEventMenu, TaskAndEventEntries)
   for (const Case& c : cases)
   {
     std::unique_ptr<CalendarComponent> component;
-    CItemScheduleEvent box(nullptr, nullptr);
+    CItemScheduleEvent box(nullptr, testing_seams::DetachedWindow());
     if (*c.kind)
     {
       component = std::make_unique<CalendarComponent>(testing_ical::Parse(c.kind, {"UID:x", "SUMMARY:X"}));

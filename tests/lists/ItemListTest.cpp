@@ -96,6 +96,7 @@ class ItemListBase : public testing::Test
     return raw;
   }
 
+  CStoreServices m_Services;  // made before the window, which is handed its store
   CItemsSkin m_Skin;
   CWindowContainer m_Window{L"Window", &m_Skin, testing_seams::Views()};
   std::unique_ptr<CItemList> m_Owner;
@@ -323,8 +324,7 @@ TEST_F(ItemListBase, FindIdAsksTheRowOfTheIndex)
 
 TEST_F(ItemListBase, TheLastRowUnderThePointGivesComponentAndDate)
 {
-  CStoreServices store;
-  CLocalCalendar calendar(store.m_Store, L"local",
+  CLocalCalendar calendar(m_Services.m_Store, L"local",
                           list_test::Event("one@x", "One", "DTSTART:20260302T090000\r\n") +
                               list_test::Event("two@x", "Two", "DTSTART:20260303T090000\r\n"));
   CItemGroupItem* one = Add(L"one@x", L"One");

@@ -15,6 +15,7 @@
 #include "skin/ElementTextable.h"
 #include "windows/FittedText.h"
 #include "windows/Item.h"
+#include "common/TestViews.h"
 
 namespace
 {
@@ -64,7 +65,7 @@ class FittedTextTest : public testing::Test
 
   wxSize Fit(const wxString& text, int width, int maxLines = 0, int firstOffset = 0, int indent = 0)
   {
-    return CItem::FitMultilineString(text, maxLines, &m_Element, width, firstOffset, indent, m_First, m_Links, true);
+    return CItem::FitMultilineString(text, maxLines, &m_Element, width, firstOffset, indent, m_First, m_Links, !CConfig::Current()->m_DisableTextFormatting.m_Value);
   }
 
   std::vector<Piece> Pieces() const
@@ -230,7 +231,7 @@ TEST_F(FittedTextTest, WrappedLinkSharesItsRecordAndIsHit)
   EXPECT_EQ(12, pieces[2].y);
 
   item_test::CBareSkin skin(L"Test");
-  item_test::CFillItem item(&skin, nullptr);
+  item_test::CFillItem item(&skin, testing_seams::DetachedWindow());
   EXPECT_EQ(m_Links[0].get(), item.LinkHitTest(wxPoint(15, 5), m_First.get()));
   EXPECT_EQ(m_Links[0].get(), item.LinkHitTest(wxPoint(5, 15), m_First.get()));
   EXPECT_EQ(nullptr, item.LinkHitTest(wxPoint(5, 5), m_First.get()));

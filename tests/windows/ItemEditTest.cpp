@@ -245,7 +245,7 @@ TEST_F(CompositedEditBoxTest, FieldIsDrawnOverAWindowWithPerPixelAlpha)
 
 TEST(EditBox, NothingIsReadOrWrittenBeforeTheFieldExists)
 {
-  CItemEdit edit(nullptr, nullptr);
+  CItemEdit edit(nullptr, testing_seams::DetachedWindow());
   edit.Set(L"text", L"abc");
   edit.Set(L"x1", L"5");
   EXPECT_EQ(L"", edit.m_Text);

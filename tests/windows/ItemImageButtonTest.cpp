@@ -54,9 +54,9 @@ class ItemImageTest : public testing::Test
     return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y), image.GetAlpha(x, y));
   }
 
+  CRecordingHost m_Host;  // made first: the window is handed it
   CItemsSkin m_Skin;
   CCompositeWindow m_Window;
-  CRecordingHost m_Host;
 };
 
 // ---- Image item ----

@@ -48,10 +48,10 @@ class ItemMonthYearTest : public testing::Test
     return m_Font.Texts();
   }
 
+  CRecordingHost m_Host;  // made first: the window is handed it
   CItemsSkin m_Skin;
   CCompositeWindow m_Window;
   CBlockFont& m_Font;
-  CRecordingHost m_Host;
 };
 
 TEST_F(ItemMonthYearTest, BothShowTheMonthTheirShowmonthNames)

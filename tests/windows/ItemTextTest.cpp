@@ -39,10 +39,10 @@ class ItemTextTest : public testing::Test
     return added;
   }
 
+  CRecordingHost m_Host;  // made first: the window is handed it
   CItemsSkin m_Skin;
   CCompositeWindow m_Window;
   CBlockFont& m_Font;
-  CRecordingHost m_Host;
 };
 
 TEST_F(ItemTextTest, TheTextIsFittedToTheWidthTheSkinLeavesIt)

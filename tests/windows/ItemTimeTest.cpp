@@ -65,10 +65,10 @@ class ItemTimeTest : public testing::Test
     return m_Font.m_Drawn.empty() ? wxString(L"<nothing>") : m_Font.m_Drawn.back().text;
   }
 
+  CRecordingHost m_Host;  // made first: the window is handed it
   CItemsSkin m_Skin;
   CCompositeWindow m_Window;
   CBlockFont& m_Font;
-  CRecordingHost m_Host;
 };
 
 TEST_F(ItemTimeTest, ZoneTextsGiveTheirOffsets)
