@@ -7,6 +7,9 @@ set(SUBSYSTEM_SOURCES
   CategoryManager.cpp
   QuickAdd.cpp
   TaskManager.cpp
+  TaskDrop.cpp
+  TaskSortKey.cpp
+  TaskTree.cpp
   TimeConverter.cpp
   SettingsCalendars.cpp
 )
