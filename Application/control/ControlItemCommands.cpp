@@ -184,7 +184,6 @@ void CControlWindow::DeleteWhole(const wxString& uid, bool task)
       manager->DeleteComponent(subTask, nullptr, true, false);
   }
   manager->DeleteComponent(uid, nullptr, true, false);
-  m_Host->RedrawAll(false, false);
 }
 
 void CControlWindow::DeleteOccurrence(CalendarComponent* component)
@@ -212,10 +211,10 @@ void CControlWindow::DeleteOccurrence(CalendarComponent* component)
   // A task moves on to its next occurrence.
   if (IsTask(ical))
     CTimeConverter::SetProperty(copy.get(), ICAL_COMPLETED_PROPERTY, &m_MenuDate, false, zone);
-  manager->AddComponent(std::move(copy), component->m_Handlers, 3);
+  manager->AddComponent(std::move(copy), component->m_Handlers,
+                        CCalendarManager::MODE_WRITE | CCalendarManager::MODE_OVERWRITE);
   bool allWritten = true;
   manager->FlushComponents(allWritten);
-  m_Host->RedrawAll(false, false);
 }
 
 void CControlWindow::DeleteFollowing(CalendarComponent* component)
@@ -261,10 +260,10 @@ void CControlWindow::DeleteFollowing(CalendarComponent* component)
   if (IsTask(ical))
     CTimeConverter::SetProperty(copy.get(), ICAL_COMPLETED_PROPERTY, &m_MenuDate, false,
                                 CTimeConverter::FindTimeZone(component));
-  manager->AddComponent(std::move(copy), component->m_Handlers, 3);
+  manager->AddComponent(std::move(copy), component->m_Handlers,
+                        CCalendarManager::MODE_WRITE | CCalendarManager::MODE_OVERWRITE);
   bool allWritten = true;
   manager->FlushComponents(allWritten);
-  m_Host->RedrawAll(false, false);
 }
 
 void CControlWindow::DeleteAllEvents()
@@ -289,7 +288,6 @@ void CControlWindow::DeleteAllEvents()
     if (item && item->m_Component && !CUtil::IsReadOnly(item->m_Component.get(), nullptr, false))
       manager->DeleteComponent(item->m_Component.get(), nullptr);
   }
-  m_Host->RedrawAll(false, false);
 }
 
 icalcomponent* CControlWindow::HandleTaskStatus(CalendarComponent* task, int command, int percent)

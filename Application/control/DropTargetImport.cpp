@@ -88,13 +88,13 @@ bool CDropTarget::Import(CCalendarHandler* handler, const wxString& path, wxWind
   int count = 0;
   for (icalcomponent* component : components)
   {
-    if (manager->AddComponent(IcalComponentPtr(component), handlers, 3))
+    if (manager->AddComponent(IcalComponentPtr(component), handlers,
+                              CCalendarManager::MODE_WRITE | CCalendarManager::MODE_OVERWRITE))
       ++count;
   }
   components.Clear();
   bool allWritten = true;
-  if (manager->FlushComponents(allWritten) && host)
-    host->RedrawAll(false, false);
+  manager->FlushComponents(allWritten);
   if (!allWritten)
   {
     // The items are in the model, but the calendar did not keep them all.

@@ -89,7 +89,7 @@ void CPlumetra::RedrawAll(bool force, bool monthChangeOnly)
         wxDateTime today = CClock::Now();
         CUtil::ResetTime(today);
         CComponentArray events;
-        m_CalendarManager->GetComponent(events, today, 2, nullptr);
+        m_CalendarManager->GetComponent(events, today, CCalendarManager::KIND_EVENTS, nullptr);
         tooltip->SetTrayTooltip(events.empty() ? nullptr
                                                : tooltip->CreateTooltip(events, nullptr, wxRect(), CClock::Now()));
       }
@@ -148,6 +148,17 @@ void CPlumetra::RedrawAll(bool force, bool monthChangeOnly)
       m_SkinData->tooltipWindow->ShowTrayTooltip(point, m_Config->m_TrayShowDurationSecs.m_Value * 1000);
   }
   CLog::DebugArgs(L"Redrawing all windows took %i ms", static_cast<int>((wxGetLocalTimeMillis() - started).GetValue()));
+}
+
+void CPlumetra::RequestRedraw()
+{
+  if (m_RedrawRequested)
+    return;
+  m_RedrawRequested = true;
+  CallAfter([this] {
+    m_RedrawRequested = false;
+    RedrawAll(false, false);
+  });
 }
 
 bool CPlumetra::RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade)
