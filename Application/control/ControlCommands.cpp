@@ -265,7 +265,7 @@ void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
         tasks->ExpandSubtasks(m_MenuComponents[0]);
       else
         tasks->CollapseSubtasks(m_MenuComponents[0]);
-      m_Host->RedrawAll(true, false);
+      m_Host->RedrawWindows(true);
       break;
     }
     default:
@@ -296,7 +296,7 @@ void CControlWindow::MoveDisplayedMonth(int id, wxCommandEvent& /*event*/)
       break;
   }
   m_Host->SetDisplayMonth(month);
-  m_Host->RedrawAll(false, true);
+  m_Host->RedrawMonthWindows();
 }
 
 void CControlWindow::MoveSchedule(int id, wxCommandEvent& event)
@@ -339,7 +339,7 @@ void CControlWindow::ToggleListSetting(int id, wxCommandEvent& /*event*/)
   setting->Set(m_MenuSkin, m_MenuWindow, value);
   Settings().Save(false);
   if (m_Host)
-    m_Host->RedrawAll(false, false);
+    m_Host->RedrawWindows(false);
 }
 
 void CControlWindow::SetTaskSorting(int id, wxCommandEvent& /*event*/)
@@ -349,7 +349,7 @@ void CControlWindow::SetTaskSorting(int id, wxCommandEvent& /*event*/)
   Settings().SetTodoListSorting(m_MenuSkin, m_MenuWindow, static_cast<eTodoListSorting>(key), primary);
   Settings().Save(false);
   if (m_Host)
-    m_Host->RedrawAll(false, false);
+    m_Host->RedrawWindows(false);
 }
 
 void CControlWindow::ChangeTaskStatus(int id, wxCommandEvent& /*event*/)
@@ -375,7 +375,6 @@ void CControlWindow::ChangeTaskStatus(int id, wxCommandEvent& /*event*/)
   }
   bool allWritten = true;
   manager->FlushComponents(allWritten);
-  m_Host->RedrawAll(false, false);
 }
 
 void CControlWindow::RunAlarmCommand(int id, wxCommandEvent& /*event*/)
@@ -480,7 +479,6 @@ void CControlWindow::SwitchCalendars(int id, wxCommandEvent& /*event*/)
   config.Save(true);
   bool allWritten = true;
   manager->FlushComponents(allWritten);
-  m_Host->RedrawAll(false, false);
 }
 
 void CControlWindow::SwitchWindows(int id, wxCommandEvent& /*event*/)
@@ -514,7 +512,7 @@ void CControlWindow::SwitchWindows(int id, wxCommandEvent& /*event*/)
   // One write for all of them: the file is the same after each.
   if (changed)
     config.Save(true);
-  m_Host->RedrawAll(false, false);
+  m_Host->RedrawWindows(false);
 }
 
 void CControlWindow::OpenWindowSettings(int id, wxCommandEvent& /*event*/)
@@ -602,5 +600,5 @@ void CControlWindow::RunScriptMenuItem(int id, wxCommandEvent& event)
   lua_rawgeti(state, LUA_REGISTRYINDEX, item.function);
   const wxScopedCharBuffer value = item.value.utf8_str();
   lua_pushlstring(state, value.data(), value.length());
-  CallScript(state, 1, "Script menu callback failed: %s");
+  CallScript(state, 1, L"CControlWindow::RunScriptMenuItem()", L"Script menu callback failed");
 }

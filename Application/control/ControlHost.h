@@ -1,7 +1,7 @@
 // CControlHost: what the control window needs from the application around
 // it: the calendar store, the loaded skins, the window manager, the status
-// item, the script state, running actions, the full refresh and redraws,
-// the displayed month, the backups at a change of date and the start-up
+// item, the script state, running actions, the full refresh, the redraws
+// that no change of the store brings, the displayed month, the backups at a change of date and the start-up
 // reference time that worker threads wait on. The application implements
 // it and hands it to the control window, which does not own it; tests give
 // their own. GUI thread only, except SetStartTime's store, which worker
@@ -43,7 +43,14 @@ class CControlHost
   // Runs the action's script function; the caller keeps the action.
   virtual void ExecuteAction(Action* action) = 0;
   virtual void RefreshSettings() = 0;
-  virtual void RedrawAll(bool force, bool monthChangeOnly) = 0;
+  // Redraws for what the calendar store does not announce; its changes
+  // bring a redraw of their own. Both run at once.
+  // The displayed month moved: the windows that follow it.
+  virtual void RedrawMonthWindows() = 0;
+  // What every window shows changed outside the store (a setting, the
+  // date, a task tree, the screens): every window; `renew` also copies the
+  // desktop behind them again.
+  virtual void RedrawWindows(bool renew) = 0;
   virtual void SetDisplayMonth(const wxDateTime& date) = 0;
   // Makes today's backup and keeps `keep` archives.
   virtual void OrganizeBackups(int keep) = 0;

@@ -184,7 +184,6 @@ void CControlWindow::DeleteWhole(const wxString& uid, bool task)
       manager->DeleteComponent(subTask, nullptr, true, false);
   }
   manager->DeleteComponent(uid, nullptr, true, false);
-  m_Host->RedrawAll(false, false);
 }
 
 void CControlWindow::DeleteOccurrence(CalendarComponent* component)
@@ -215,7 +214,6 @@ void CControlWindow::DeleteOccurrence(CalendarComponent* component)
   manager->AddComponent(std::move(copy), component->m_Handlers, CCalendarManager::MODE_SAVE);
   bool allWritten = true;
   manager->FlushComponents(allWritten);
-  m_Host->RedrawAll(false, false);
 }
 
 void CControlWindow::DeleteFollowing(CalendarComponent* component)
@@ -264,7 +262,6 @@ void CControlWindow::DeleteFollowing(CalendarComponent* component)
   manager->AddComponent(std::move(copy), component->m_Handlers, CCalendarManager::MODE_SAVE);
   bool allWritten = true;
   manager->FlushComponents(allWritten);
-  m_Host->RedrawAll(false, false);
 }
 
 void CControlWindow::DeleteAllEvents()
@@ -289,7 +286,6 @@ void CControlWindow::DeleteAllEvents()
     if (item && item->m_Component && !CUtil::IsReadOnly(item->m_Component.get(), nullptr, false))
       manager->DeleteComponent(item->m_Component.get(), nullptr);
   }
-  m_Host->RedrawAll(false, false);
 }
 
 icalcomponent* CControlWindow::HandleTaskStatus(CalendarComponent* task, int command, int percent)

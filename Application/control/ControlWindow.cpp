@@ -31,7 +31,9 @@ extern "C"
 #include "skin/SkinData.h"
 #include "util/Clock.h"
 #include "util/Log.h"
+#include "util/LuaCall.h"
 #include "util/MessagePresenter.h"
+#include "util/SecretFilter.h"
 #include "util/Util.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowManager.h"
@@ -48,7 +50,18 @@ const int c_TrayTooltipDelayMs = 5000;
 const int c_ReloadDelayMs = 500;
 // The toolkit's icon bits of a message-box style.
 const long c_IconMask = 0xC0F00;
-const wchar_t* const c_Removed = L"<REMOVED FROM LOG>";
+
+// The script a callback comes from as Lua names it in its messages (a file
+// name or "[string ...]"), so that a failure can be traced to its skin.
+wxString ScriptOf(lua_State* state, int index)
+{
+  if (!lua_isfunction(state, index))
+    return L"not a function";
+  lua_Debug info;
+  lua_pushvalue(state, index);
+  lua_getinfo(state, ">S", &info);
+  return wxString::FromUTF8(info.short_src);
+}
 
 // The update check's addresses: settings under "GlobalSettings", so that a
 // mirror (or a test's own server) can stand in.
@@ -239,8 +252,9 @@ void CControlWindow::OnWriteSetting(wxCommandEvent& event)
   const wxArrayString parts = CUtil::ParseStrings(event.GetString(), L";");
   if (parts.size() != 2 && parts.size() != 3)
   {
-    CLog::WarningArgs(L"The setting doesn't contain all components: %s;%s;%s", parts.empty() ? wxString() : parts[0],
-                      parts.size() > 1 ? parts[1] : wxString(), c_Removed);
+    CLog::WarningArgs(L"The setting doesn't contain all components: %s;%s;%s",
+                      parts.empty() ? wxString() : parts[0], parts.size() > 1 ? parts[1] : wxString(),
+                      CSecretFilter::c_Removed);
     return;
   }
   // Calendar kinds name their group "kind/calendar id", which the kinds read
@@ -270,7 +284,7 @@ void CControlWindow::OnWriteSetting(wxCommandEvent& event)
   settings->SetPath(previous);
   settings->Flush();
   if (parts.size() == 3)
-    CLog::DebugArgs(L"Wrote setting (%s) %s=%s", parts[0], parts[1], c_Removed);
+    CLog::DebugArgs(L"Wrote setting (%s) %s=%s", parts[0], parts[1], CSecretFilter::c_Removed);
   else
     CLog::DebugArgs(L"Cleared setting (%s) %s", parts[0], parts[1]);
 }
@@ -353,7 +367,7 @@ void CControlWindow::OnTimer(wxTimerEvent& event)
   switch (event.GetId())
   {
     case TIMER_REDRAW:
-      m_Host->RedrawAll(true, false);
+      m_Host->RedrawWindows(true);
       if (CTrayIcon* tray = m_Host->GetTrayIcon())
         tray->UpdateIcon(true);
       break;
@@ -384,9 +398,10 @@ void CControlWindow::OnTimer(wxTimerEvent& event)
 
 void CControlWindow::RunTick()
 {
+  // What the sync threads filed goes live here; the store's change notice
+  // brings the redraw.
   bool allWritten = true;
-  if (m_Host->GetCalendarManager()->FlushComponents(allWritten))
-    m_Host->RedrawAll(false, false);
+  m_Host->GetCalendarManager()->FlushComponents(allWritten);
 
   CConfig* config = CConfig::Current();
   if (config)
@@ -409,7 +424,7 @@ void CControlWindow::RunTick()
     dateChanged = true;
     m_LastDate = now;
     m_Host->SetDisplayMonth(now);
-    m_Host->RedrawAll(false, false);
+    m_Host->RedrawWindows(false);
     // Away from midnight the computer probably slept through the change;
     // what woke with it settles first, then everything is drawn again.
     if (now.GetHour() != 0 || now.GetMinute() != 0)
@@ -461,7 +476,6 @@ void CControlWindow::ReloadComponents(const wxString& calendarId)
   }
   bool allWritten = true;
   manager->FlushComponents(allWritten);
-  m_Host->RedrawAll(true, false);
 }
 
 void CControlWindow::ShowTodayWindow(bool always)
@@ -624,17 +638,15 @@ void CControlWindow::HandleLuaEvent(int eventId, const CStringMap& values)
       }
     }
     PushString(state, extra);
-    CallScript(state, 2, "Script event callback failed: %s");
+    CallScript(state, 2, L"CControlWindow::HandleLuaEvent()", L"Script event callback failed");
   }
 }
 
-void CControlWindow::CallScript(lua_State* state, int arguments, const char* failure)
+bool CControlWindow::CallScript(lua_State* state, int arguments, const wchar_t* origin,
+                                const wchar_t* failure, int results)
 {
-  if (lua_pcall(state, arguments, 0, 0) == LUA_OK)
-    return;
-  const char* message = lua_tostring(state, -1);
-  CLog::ErrorArgs(wxString::FromUTF8(failure).wc_str(), wxString::FromUTF8(message ? message : "?"));
-  lua_pop(state, 1);
+  const wxString what = wxString::Format(L"%s (%s)", failure, ScriptOf(state, -(arguments + 1)));
+  return CLuaCall::Protected(state, arguments, results, origin, what);
 }
 
 void CControlWindow::ClearScriptHandlers()
@@ -687,13 +699,8 @@ void CControlWindow::OnScriptTimer(wxTimerEvent& event)
   const int id = (*found)->id;
   lua_rawgeti(state, LUA_REGISTRYINDEX, function);
   PushString(state, (*found)->name);
-  if (lua_pcall(state, 1, 1, 0) != LUA_OK)
-  {
-    const char* message = lua_tostring(state, -1);
-    CLog::ErrorArgs(L"Script timer callback failed: %s", wxString::FromUTF8(message ? message : "?"));
-    lua_pop(state, 1);
+  if (!CallScript(state, 1, L"CControlWindow::OnScriptTimer()", L"Script timer callback failed", 1))
     return;
-  }
   const bool stop = lua_isboolean(state, -1) && !lua_toboolean(state, -1);
   lua_pop(state, 1);
   if (!stop)
@@ -747,7 +754,7 @@ void CControlWindow::OnScriptDownloaded(wxCommandEvent& event)
       lua_pushlstring(state, length ? bytes : "", length);
     }
     PushString(state, thread->GetExtraText());
-    CallScript(state, 3, "Script download callback failed: %s");
+    CallScript(state, 3, L"CControlWindow::OnScriptDownloaded()", L"Script download callback failed");
     luaL_unref(state, LUA_REGISTRYINDEX, thread->GetTag());
   }
   m_Downloaders.Remove(thread);

@@ -234,9 +234,12 @@ class CControlWindow : public wxFrame, public CMenuContext, private CDesktopNoti
   void OnApplicationActivated() override;
   void OnFileDropped(const wxString& path) override;
 
-  // Calls the callback reference with the values already pushed above it;
-  // a failure is logged as `failure` with the script's message.
-  void CallScript(lua_State* state, int arguments, const char* failure);
+  // Calls the callback lying below its `arguments` on top of the stack and
+  // leaves `results` values on success. A failure is logged for `origin`
+  // as `failure`, the script the callback came from and the script's
+  // message, and leaves nothing. True on success.
+  bool CallScript(lua_State* state, int arguments, const wchar_t* origin, const wchar_t* failure,
+                  int results = 0);
   // Runs one timer's work; GUI thread, after the guard.
   void RunTick();
   void ShowTrayTooltip();

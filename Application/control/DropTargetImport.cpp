@@ -93,8 +93,7 @@ bool CDropTarget::Import(CCalendarHandler* handler, const wxString& path, wxWind
   }
   components.Clear();
   bool allWritten = true;
-  if (manager->FlushComponents(allWritten) && host)
-    host->RedrawAll(false, false);
+  manager->FlushComponents(allWritten);
   if (!allWritten)
   {
     // The items are in the model, but the calendar did not keep them all.

@@ -217,8 +217,6 @@ void CDialogComponent::OnSave(wxCommandEvent& /*event*/)
   m_IsStored = true;
   m_Changes = 0;
   EnableMenuItems();
-  if (CWindowHost* host = m_Stores.Context().host)
-    host->RedrawAll(false, false);
 }
 
 void CDialogComponent::InitializeControls()

@@ -113,9 +113,6 @@ void CDialogComponent::OnDelete(wxCommandEvent& /*event*/)
         store->DeleteComponent(uid, nullptr, true, false);
     store->DeleteComponent(m_UID, nullptr, true, false);
   }
-  CWindowHost* host = m_Stores.Context().host;
-  if (host)
-    host->RedrawAll(false, false);
   if (wxWindow* manager = wxWindow::FindWindowByName(WINDOW_NAME_NEW_MANAGER))
   {
     wxCommandEvent refresh(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_MANAGER);

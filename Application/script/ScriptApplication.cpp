@@ -44,15 +44,15 @@ const int c_QuitCommand = 117;
 // Scripts play one sound at a time; a new one replaces the last.
 std::unique_ptr<CSoundPlayer> c_ScriptSound;
 
-CControlWindow* ControlWindow()
+CControlWindow* ControlWindow(const CScriptCall& call)
 {
-  CScriptHost* host = CScriptHost::Current();
+  CScriptHost* host = call.Host();
   return host ? host->GetControlWindow() : nullptr;
 }
 
-void QueueToControl(wxEvent& event)
+void QueueToControl(const CScriptCall& call, wxEvent& event)
 {
-  if (CControlWindow* control = ControlWindow())
+  if (CControlWindow* control = ControlWindow(call))
     control->GetEventHandler()->AddPendingEvent(event);
 }
 
@@ -79,11 +79,11 @@ int Message(CScriptCall& call)
                                              : PresentedMessage::ICON_INFORMATION;
   message.headline = L"Plumetra";
   message.text = text;
-  message.parent = ControlWindow();
+  message.parent = ControlWindow(call);
   message.plainStyle = style ? style : wxOK;
   int pressed = wxID_CANCEL;
   {
-    CScriptWait wait;
+    CScriptWait wait(call.Host());
     pressed = CMessagePresenter::Present(message);
   }
   lua_pushinteger(call.State(), pressed);
@@ -98,7 +98,7 @@ int Version(CScriptCall& call)
 
 int GetDisplayDate(CScriptCall& call)
 {
-  CScriptHost* host = CScriptHost::Current();
+  CScriptHost* host = call.Host();
   const wxDateTime month = host ? host->GetDisplayMonth() : wxDateTime();
   if (!month.IsValid())
   {
@@ -126,7 +126,7 @@ int SetDisplayDate(CScriptCall& call)
     CLog::WarningArgs(L"Lua_SetDisplayDate(): The date %li.%li.%li is not valid.", day, month, year);
     return 0;
   }
-  if (CScriptHost* host = CScriptHost::Current())
+  if (CScriptHost* host = call.Host())
     host->SetDisplayMonth(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day),
                                      static_cast<wxDateTime::Month>(month), static_cast<int>(year)));
   return 0;
@@ -136,12 +136,12 @@ int Redraw(CScriptCall& call)
 {
   const bool full = call.Integer(1) == 1;
   const wxString key = call.OptText(2);
-  CScriptHost* host = CScriptHost::Current();
+  CScriptHost* host = call.Host();
   if (call.Failed() || !host)
     return 0;
   if (key.empty())
   {
-    host->RedrawAll(full, false);
+    host->RedrawWindows(full);
     return 0;
   }
   const CWindowArray windows = host->FindWindows(key);
@@ -155,17 +155,17 @@ int Redraw(CScriptCall& call)
   return 0;
 }
 
-int Refresh(CScriptCall& /*call*/)
+int Refresh(CScriptCall& call)
 {
   wxCommandEvent event(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_SETTINGS);
-  QueueToControl(event);
+  QueueToControl(call, event);
   return 0;
 }
 
-int QuitApplication(CScriptCall& /*call*/)
+int QuitApplication(CScriptCall& call)
 {
   wxCommandEvent event(wxEVT_MENU, c_QuitCommand);
-  QueueToControl(event);
+  QueueToControl(call, event);
   return 0;
 }
 
@@ -175,7 +175,7 @@ int OpenDialog(CScriptCall& call)
   wxString uid = call.OptText(2);
   if (call.Failed())
     return 0;
-  CScriptHost* host = CScriptHost::Current();
+  CScriptHost* host = call.Host();
   CControlWindow* control = host ? host->GetControlWindow() : nullptr;
   if (!control)
     return 0;
@@ -226,7 +226,7 @@ int QuickAdd(CScriptCall& call)
   }
   wxCommandEvent event(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_ADD_ITEM);
   event.SetString(text);
-  QueueToControl(event);
+  QueueToControl(call, event);
   return 0;
 }
 
@@ -260,11 +260,11 @@ int PlaySound(CScriptCall& call)
   return 0;
 }
 
-int StopSound(CScriptCall& /*call*/)
+int StopSound(CScriptCall& call)
 {
   if (c_ScriptSound)
     c_ScriptSound->Stop();
-  CScriptHost* host = CScriptHost::Current();
+  CScriptHost* host = call.Host();
   SkinData* skins = host ? host->GetSkinData() : nullptr;
   if (skins && skins->alarmWindow)
     skins->alarmWindow->GetSoundPlayer().Stop();

@@ -20,21 +20,21 @@
 
 namespace
 {
-CControlWindow* ControlWindow()
+CControlWindow* ControlWindow(const CScriptCall& call)
 {
-  CScriptHost* host = CScriptHost::Current();
+  CScriptHost* host = call.Host();
   return host ? host->GetControlWindow() : nullptr;
 }
 
-CCalendarManager* Calendars()
+CCalendarManager* Calendars(const CScriptCall& call)
 {
-  CScriptHost* host = CScriptHost::Current();
+  CScriptHost* host = call.Host();
   return host ? host->GetCalendarManager() : nullptr;
 }
 
-CWindowAlarm* AlarmWindow()
+CWindowAlarm* AlarmWindow(const CScriptCall& call)
 {
-  CScriptHost* host = CScriptHost::Current();
+  CScriptHost* host = call.Host();
   SkinData* skins = host ? host->GetSkinData() : nullptr;
   return skins ? skins->alarmWindow.get() : nullptr;
 }
@@ -135,7 +135,7 @@ int EnableCalendar(CScriptCall& call)
 {
   const wxString id = call.LooseText(1);
   const bool enable = call.LooseInteger(2) != 0;
-  CCalendarManager* manager = Calendars();
+  CCalendarManager* manager = Calendars(call);
   CCalendarHandler* handler = manager ? manager->FindHandler(id) : nullptr;
   if (!handler)
   {
@@ -143,7 +143,7 @@ int EnableCalendar(CScriptCall& call)
     return 0;
   }
   // The scripts hear of the switch before anything changes.
-  if (CControlWindow* control = ControlWindow())
+  if (CControlWindow* control = ControlWindow(call))
     control->HandleLuaEvent(1004, CStringMap{{L"state", enable ? L"enabled" : L"disabled"}, {L"calendar", id}});
   // A handler of that event may have switched the calendars over.
   handler = manager->FindHandler(id);
@@ -169,7 +169,7 @@ int IsCalendarEnabled(CScriptCall& call)
 {
   lua_State* state = call.State();
   const wxString id = call.LooseText(1);
-  CCalendarManager* manager = Calendars();
+  CCalendarManager* manager = Calendars(call);
   CCalendarHandler* handler = manager ? manager->FindHandler(id) : nullptr;
   if (!handler)
   {
@@ -184,7 +184,7 @@ int GetCalendars(CScriptCall& call)
 {
   lua_State* state = call.State();
   lua_newtable(state);
-  CCalendarManager* manager = Calendars();
+  CCalendarManager* manager = Calendars(call);
   if (!manager)
     return 1;
   int index = 1;
@@ -202,7 +202,7 @@ int ListAllComponents(CScriptCall& call)
   const wxString calendarId = call.LooseText(1);
   const wxString dateText = call.LooseText(2);
   lua_newtable(state);
-  CCalendarManager* manager = Calendars();
+  CCalendarManager* manager = Calendars(call);
   if (!manager)
     return 1;
   int index = 1;
@@ -234,7 +234,7 @@ int GetComponent(CScriptCall& call)
     CLog::Warning(L"Lua_GetComponent(): The uid parameter is missing.");
     return 0;
   }
-  CCalendarManager* manager = Calendars();
+  CCalendarManager* manager = Calendars(call);
   CalendarComponent* item = manager ? manager->GetComponent(uid) : nullptr;
   if (!item || !item->m_Component)
   {
@@ -249,7 +249,7 @@ int DeleteComponent(CScriptCall& call)
 {
   const wxString uid = call.LooseText(1);
   const wxString calendarId = call.LooseText(2);
-  CCalendarManager* manager = Calendars();
+  CCalendarManager* manager = Calendars(call);
   if (!manager)
     return 0;
   // An unknown calendar is no reason to keep the item: it goes from all.
@@ -284,7 +284,7 @@ int CreateComponent(CScriptCall& call)
 {
   const wxString text = call.LooseText(1);
   const wxString calendarId = call.LooseText(2);
-  CCalendarManager* manager = Calendars();
+  CCalendarManager* manager = Calendars(call);
   if (!manager)
     return 0;
   CHandlerArray targets;
@@ -328,7 +328,7 @@ int UpdateComponent(CScriptCall& call)
     CLog::Warning(L"Lua_GetComponent(): The uid parameter is missing.");
     return 0;
   }
-  CCalendarManager* manager = Calendars();
+  CCalendarManager* manager = Calendars(call);
   if (!manager)
     return 0;
   IcalComponentPtr component = ParseItem(text);
@@ -352,7 +352,7 @@ int UpdateComponent(CScriptCall& call)
 int FlushComponents(CScriptCall& call)
 {
   lua_State* state = call.State();
-  CCalendarManager* manager = Calendars();
+  CCalendarManager* manager = Calendars(call);
   if (!manager)
     return 0;
   bool allWritten = true;
@@ -383,8 +383,8 @@ int SetTaskStatus(CScriptCall& call)
     CLog::WarningArgs(L"Lua_SetTaskStatus(): Unknown status: %s", word);
     return 0;
   }
-  CCalendarManager* manager = Calendars();
-  CControlWindow* control = ControlWindow();
+  CCalendarManager* manager = Calendars(call);
+  CControlWindow* control = ControlWindow(call);
   CalendarComponent* task = manager ? manager->GetComponent(uid) : nullptr;
   if (!task || !control)
   {
@@ -417,7 +417,7 @@ int GetTaskStatus(CScriptCall& call)
     CLog::Warning(L"Lua_GetTaskStatus(): Some parameter is missing.");
     return 0;
   }
-  CCalendarManager* manager = Calendars();
+  CCalendarManager* manager = Calendars(call);
   CalendarComponent* task = manager ? manager->GetComponent(uid) : nullptr;
   if (!task || !task->m_Component)
   {
@@ -444,9 +444,9 @@ int GetTaskStatus(CScriptCall& call)
   return 2;
 }
 
-CTaskManager* Tasks()
+CTaskManager* Tasks(const CScriptCall& call)
 {
-  CScriptHost* host = CScriptHost::Current();
+  CScriptHost* host = call.Host();
   return host ? host->GetTaskManager() : nullptr;
 }
 
@@ -458,7 +458,7 @@ int CollapseTask(CScriptCall& call)
     CLog::Warning(L"Lua_CollapseTask(): Some parameter is missing.");
     return 0;
   }
-  if (CTaskManager* tasks = Tasks())
+  if (CTaskManager* tasks = Tasks(call))
     tasks->CollapseSubtasks(uid);
   return 0;
 }
@@ -471,7 +471,7 @@ int ExpandTask(CScriptCall& call)
     CLog::Warning(L"Lua_ExpandTask(): Some parameter is missing.");
     return 0;
   }
-  if (CTaskManager* tasks = Tasks())
+  if (CTaskManager* tasks = Tasks(call))
     tasks->ExpandSubtasks(uid);
   return 0;
 }
@@ -485,8 +485,8 @@ int IsTaskCollapsed(CScriptCall& call)
     CLog::Warning(L"Lua_IsTaskCollapsed(): Some parameter is missing.");
     return 0;
   }
-  CCalendarManager* manager = Calendars();
-  CTaskManager* tasks = Tasks();
+  CCalendarManager* manager = Calendars(call);
+  CTaskManager* tasks = Tasks(call);
   if (!manager || !tasks || !manager->HasSubTasks(uid))
   {
     lua_pushnil(state);
@@ -500,7 +500,7 @@ int GetAlarmItems(CScriptCall& call)
 {
   lua_State* state = call.State();
   lua_newtable(state);
-  CWindowAlarm* alarms = AlarmWindow();
+  CWindowAlarm* alarms = AlarmWindow(call);
   if (!alarms)
     return 1;
   int index = 1;
@@ -516,7 +516,7 @@ int DismissAlarm(CScriptCall& call)
 {
   // An empty UID dismisses every alarm shown.
   const wxString uid = call.LooseText(1);
-  if (CWindowAlarm* alarms = AlarmWindow())
+  if (CWindowAlarm* alarms = AlarmWindow(call))
     alarms->Dismiss(uid, true);
   return 0;
 }
@@ -532,7 +532,7 @@ int SnoozeAlarm(CScriptCall& call)
     CLog::Warning(L"Lua_SnoozeAlarm(): The GUID parameter is missing.");
     return 0;
   }
-  CWindowAlarm* alarms = AlarmWindow();
+  CWindowAlarm* alarms = AlarmWindow(call);
   if (!alarms)
     return 0;
   if (seconds < 1)

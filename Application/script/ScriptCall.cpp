@@ -10,6 +10,7 @@ extern "C"
 #include <lua.h>
 }
 
+#include "script/ScriptHost.h"
 #include "util/Util.h"
 
 static_assert(LUA_TFUNCTION == 6 && LUA_TTABLE == 5, "the type ids of ScriptCall.h");
@@ -53,6 +54,11 @@ int CScriptCall::Run(lua_State* state, Body body)
   if (badArgument)
     return luaL_argerror(state, badArgument, message);
   return results;
+}
+
+CScriptHost* CScriptCall::Host() const
+{
+  return CScriptHost::Of(m_State);
 }
 
 void CScriptCall::Fail(int index, const char* expected)

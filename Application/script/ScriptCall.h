@@ -11,6 +11,7 @@
 
 #include <wx/string.h>
 
+class CScriptHost;
 struct lua_State;
 
 class CScriptCall
@@ -21,6 +22,8 @@ class CScriptCall
   static int Run(lua_State* state, Body body);
 
   lua_State* State() const { return m_State; }
+  // The host attached to the state the call runs in, or null.
+  CScriptHost* Host() const;
   // True once a required argument was missing or of the wrong type: the
   // body returns 0 at once and the caller's script gets the error.
   bool Failed() const { return m_BadArgument != 0; }

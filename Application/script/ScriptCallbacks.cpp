@@ -13,9 +13,9 @@ extern "C"
 
 namespace
 {
-CControlWindow* ControlWindow()
+CControlWindow* ControlWindow(const CScriptCall& call)
 {
-  CScriptHost* host = CScriptHost::Current();
+  CScriptHost* host = call.Host();
   return host ? host->GetControlWindow() : nullptr;
 }
 
@@ -32,7 +32,7 @@ int CreateTimer(CScriptCall& call)
     CLog::WarningArgs(L"Lua_CreateTimer(): The interval (%li) must be above 0.", interval);
     return 0;
   }
-  CControlWindow* control = ControlWindow();
+  CControlWindow* control = ControlWindow(call);
   if (!control)
     return 0;
   control->CreateScriptTimer(static_cast<int>(interval), call.Reference(2), name);
@@ -57,7 +57,7 @@ int StartDownload(CScriptCall& call, bool intoElement)
   }
   if (call.Failed())
     return 0;
-  CControlWindow* control = ControlWindow();
+  CControlWindow* control = ControlWindow(call);
   if (!control)
     return 0;
   control->CreateScriptDownloader(url, call.Reference(2), element, skin, user);
@@ -83,7 +83,7 @@ int SetEventHandler(CScriptCall& call)
   if (call.Failed())
     return 0;
   const int function = call.Reference(1);
-  CScriptHost* host = CScriptHost::Current();
+  CScriptHost* host = call.Host();
   if (!host)
     return 0;
   if (key.empty())

@@ -2,11 +2,13 @@
 // the control window (its queue, registries and menu context), the calendar
 // store, the loaded skins, the window and task bookkeeping, the displayed month, window lookup and redraws,
 // and the settings file with the calendars' files for backups. The
-// application implements it and keeps one for its lifetime; tests make
-// their own, which stands in for the application's while it lives. Without
-// a host the functions that need one do nothing. GUI thread only.
+// application implements it and attaches it to its script state when it
+// registers the functions there; tests attach their own to theirs. A
+// function finds the host through the state it runs in; without one the
+// functions that need it do nothing. GUI thread only.
 #pragma once
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,7 @@ class CTaskManager;
 class CWindowContainer;
 class CWindowManager;
 struct SkinData;
+struct lua_State;
 
 class CScriptHost
 {
@@ -30,8 +33,12 @@ class CScriptHost
   CScriptHost(const CScriptHost&) = delete;
   CScriptHost& operator=(const CScriptHost&) = delete;
 
-  // The host made last that still exists, or null.
-  static CScriptHost* Current();
+  // The host attached to `state` (or to the state whose thread it is) that
+  // still exists, or null.
+  static CScriptHost* Of(lua_State* state);
+  // Makes this the host of the functions that run in `state`, in place of
+  // any attached before; the state may outlive the host.
+  void Attach(lua_State* state);
 
   // Each may be null while it does not exist.
   virtual CControlWindow* GetControlWindow() = 0;
@@ -46,7 +53,10 @@ class CScriptHost
   virtual wxDateTime GetDisplayMonth() = 0;
   // Makes the month of the date the displayed one; redraws nothing.
   virtual void SetDisplayMonth(const wxDateTime& date) = 0;
-  virtual void RedrawAll(bool full, bool monthChangeOnly) = 0;
+  // Lays out and repaints every window now, as a script asked; `full`
+  // copies the desktop behind the windows again. The store's changes bring
+  // their own redraw.
+  virtual void RedrawWindows(bool full) = 0;
   // Windows without a stored position are stacked from `cascade`, which
   // the call advances.
   virtual void RedrawOne(CWindowContainer* window, bool full, wxPoint& cascade) = 0;
@@ -62,9 +72,12 @@ class CScriptHost
   virtual void ReloadConfig() = 0;
 
  protected:
-  // A new host is the current one until it ends; the one before returns.
   CScriptHost();
   virtual ~CScriptHost();
+
+ private:
+  // What an attached state holds: null once this host has ended.
+  std::shared_ptr<CScriptHost*> m_Self;
 };
 
 // Lives while a script function waits on the user (a box, a file dialog, a
@@ -76,7 +89,8 @@ class CScriptHost
 class CScriptWait
 {
  public:
-  CScriptWait();
+  // `host` may be null: nothing is held then.
+  explicit CScriptWait(CScriptHost* host);
   ~CScriptWait();
   CScriptWait(const CScriptWait&) = delete;
   CScriptWait& operator=(const CScriptWait&) = delete;

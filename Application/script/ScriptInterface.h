@@ -11,6 +11,7 @@
 
 struct lua_State;
 class CalendarComponent;
+class CScriptHost;
 class CSoundPlayer;
 class wxArrayString;
 class wxMenu;
@@ -31,9 +32,10 @@ wxArrayString CreateMenu(lua_State* state, wxMenu* menu, int& counter);
 
 extern "C"
 {
-  // Registers the 62 functions as globals of the state; once per new state,
+  // Registers the 62 functions as globals of the state and attaches the
+  // host they reach the program through (null: none); once per new state,
   // before any script of it runs.
-  void RegisterLuaFunctions(lua_State* state);
+  void RegisterLuaFunctions(lua_State* state, CScriptHost* host);
 
   // Stores the component's UID in the table on top of the stack; 1 when it
   // did, 0 when the component was skipped. index: the next table index.

@@ -68,12 +68,11 @@ wxString TakeOption(wxString& label, const wchar_t* pattern)
 
 // The program's menu icon of that name, else a bitmap element of that name
 // of the loaded skins (the last skin that has one wins).
-wxBitmap FindIcon(const wxString& name)
+wxBitmap FindIcon(CScriptHost* host, const wxString& name)
 {
   wxBitmap icon = CUtil::ReadIcon(name);
   if (icon.IsOk())
     return icon;
-  CScriptHost* host = CScriptHost::Current();
   SkinData* skins = host ? host->GetSkinData() : nullptr;
   if (!skins)
     return icon;
@@ -87,7 +86,7 @@ wxBitmap FindIcon(const wxString& name)
   return icon;
 }
 
-void AddItem(wxMenu* menu, const wxString& key, wxString label, int id)
+void AddItem(CScriptHost* host, wxMenu* menu, const wxString& key, wxString label, int id)
 {
   size_t position = 0;
   const wxMenuItemList& existing = menu->GetMenuItems();
@@ -102,7 +101,7 @@ void AddItem(wxMenu* menu, const wxString& key, wxString label, int id)
   auto* item = new wxMenuItem(menu, id, label, wxString(), checked.empty() ? wxITEM_NORMAL : wxITEM_CHECK);
   item->SetHelp(key);
   if (!iconName.empty())
-    item->SetBitmap(FindIcon(iconName));
+    item->SetBitmap(FindIcon(host, iconName));
   menu->Insert(position, item);
   if (!checked.empty())
     item->Check(checked != L"0");
@@ -166,7 +165,7 @@ int ShowMenu(CScriptCall& call)
   call.IsTable(3);
   if (call.Failed())
     return 0;
-  CScriptHost* host = CScriptHost::Current();
+  CScriptHost* host = call.Host();
   CControlWindow* control = host ? host->GetControlWindow() : nullptr;
   if (!control)
     return 0;
@@ -189,7 +188,7 @@ int ShowMenu(CScriptCall& call)
   });
   bool shown = false;
   {
-    CScriptWait wait;
+    CScriptWait wait(host);
     shown = PopUp(host, &menu, screen);
   }
   if (!shown)
@@ -217,7 +216,7 @@ int RegisterMenuItems(CScriptCall& call)
   call.IsFunction(2);
   if (call.Failed())
     return 0;
-  CScriptHost* host = CScriptHost::Current();
+  CScriptHost* host = call.Host();
   CControlWindow* control = host ? host->GetControlWindow() : nullptr;
   if (!control)
     return 0;
@@ -261,7 +260,7 @@ wxArrayString CreateMenu(lua_State* state, wxMenu* menu, int& counter)
       }
       else
       {
-        AddItem(menu, key, label, c_FirstScriptId + counter);
+        AddItem(CScriptHost::Of(state), menu, key, label, c_FirstScriptId + counter);
         keys.Add(key);
         ++counter;
       }

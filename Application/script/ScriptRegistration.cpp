@@ -1,5 +1,7 @@
 #include "script/ScriptInterface.h"
 
+#include "script/ScriptHost.h"
+
 extern "C"
 {
 #include <lua.h>
@@ -80,8 +82,10 @@ const ScriptFunction c_Functions[] = {
 };
 }  // namespace
 
-void RegisterLuaFunctions(lua_State* state)
+void RegisterLuaFunctions(lua_State* state, CScriptHost* host)
 {
+  if (host)
+    host->Attach(state);
   for (const ScriptFunction& entry : c_Functions)
   {
     lua_pushcfunction(state, entry.function);

@@ -46,13 +46,13 @@ class CGroupGuard
 };
 
 // The path the user chose, "" when cancelled; remembers its folder.
-wxString ChooseBackupPath(bool save)
+wxString ChooseBackupPath(CScriptHost* host, bool save)
 {
   CConfig* config = CConfig::Current();
   const wxString folder = config ? config->m_PreviousBackupPath.m_Value : wxString();
   const wxString name = save ? CClock::Now().Format(L"Plumetra2 backup %Y-%m-%d.zip") : wxString();
   wxString path;
-  CScriptWait wait;
+  CScriptWait wait(host);
   if (c_FileChooser)
   {
     path = c_FileChooser(save, folder, name);
@@ -188,15 +188,16 @@ int SetOption(CScriptCall& call)
 wxString ArchivePath(CScriptCall& call, bool save)
 {
   const wxString path = call.OptText(1);
-  if (call.Failed() || !CScriptHost::Current())
+  CScriptHost* host = call.Host();
+  if (call.Failed() || !host)
     return wxString();
-  return path.empty() ? ChooseBackupPath(save) : path;
+  return path.empty() ? ChooseBackupPath(host, save) : path;
 }
 
 int Backup(CScriptCall& call)
 {
   wxString path = ArchivePath(call, true);
-  CScriptHost* host = CScriptHost::Current();
+  CScriptHost* host = call.Host();
   if (path.empty() || !host)
     return 0;
   if (wxFileName::DirExists(path))
@@ -211,13 +212,13 @@ int Backup(CScriptCall& call)
 int Restore(CScriptCall& call)
 {
   const wxString path = ArchivePath(call, false);
-  CScriptHost* host = CScriptHost::Current();
+  CScriptHost* host = call.Host();
   if (path.empty() || !host)
     return 0;
   wxString unplaced;
   {
     // Its questions wait on the user.
-    CScriptWait wait;
+    CScriptWait wait(host);
     CBackupHelper::RestoreBackup(host->GetControlWindow(), path, host->GetCalendarFiles(), unplaced);
   }
   host->ReloadConfig();

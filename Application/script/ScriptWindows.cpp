@@ -18,21 +18,21 @@
 
 namespace
 {
-CControlWindow* ControlWindow()
+CControlWindow* ControlWindow(const CScriptCall& call)
 {
-  CScriptHost* host = CScriptHost::Current();
+  CScriptHost* host = call.Host();
   return host ? host->GetControlWindow() : nullptr;
 }
 
-SkinData* Skins()
+SkinData* Skins(const CScriptCall& call)
 {
-  CScriptHost* host = CScriptHost::Current();
+  CScriptHost* host = call.Host();
   return host ? host->GetSkinData() : nullptr;
 }
 
-CWindowArray FindWindows(const wxString& key)
+CWindowArray FindWindows(const CScriptCall& call, const wxString& key)
 {
-  CScriptHost* host = CScriptHost::Current();
+  CScriptHost* host = call.Host();
   return host ? host->FindWindows(key) : CWindowArray();
 }
 
@@ -51,7 +51,7 @@ CWindowArray AllWindows(CScriptCall& call, int index, const wchar_t* function, c
     CLog::WarningArgs(L"%s(): %s", function, missing);
     return CWindowArray();
   }
-  CWindowArray windows = FindWindows(key);
+  CWindowArray windows = FindWindows(call, key);
   if (windows.empty())
     CLog::WarningArgs(L"%s(): The window \"%s\" was not found.", function, key);
   return windows;
@@ -68,9 +68,9 @@ CWindowContainer* FirstWindow(CScriptCall& call, const wchar_t* function)
 // The one window of the key for the item functions, or null after the
 // function's warning; a key naming several windows could change the
 // wrong one.
-CWindowContainer* OnlyWindow(const wxString& key, const wchar_t* function)
+CWindowContainer* OnlyWindow(const CScriptCall& call, const wxString& key, const wchar_t* function)
 {
-  CWindowArray windows = FindWindows(key);
+  CWindowArray windows = FindWindows(call, key);
   if (windows.empty())
   {
     CLog::WarningArgs(L"%s(): Unable to find window \"%s\".", function, key);
@@ -86,9 +86,8 @@ CWindowContainer* OnlyWindow(const wxString& key, const wchar_t* function)
 
 // The window no longer snaps to an edge nor follows another window: the
 // script placed it.
-void Unsnap(CWindowContainer* window)
+void Unsnap(CScriptHost* host, CWindowContainer* window)
 {
-  CScriptHost* host = CScriptHost::Current();
   if (CWindowManager* manager = host ? host->GetWindowManager() : nullptr)
   {
     manager->SetEdge(window->GetSkinName(), window->m_Name, 0);
@@ -106,9 +105,9 @@ wxRect DesktopArea()
   return area;
 }
 
-CSkin* FindSkin(const wxString& name, const wchar_t* function)
+CSkin* FindSkin(const CScriptCall& call, const wxString& name, const wchar_t* function)
 {
-  SkinData* skins = Skins();
+  SkinData* skins = Skins(call);
   if (!skins)
   {
     CLog::WarningArgs(L"%s(): There is no current skin.", function);
@@ -136,7 +135,7 @@ int GetWindows(CScriptCall& call)
 {
   lua_State* state = call.State();
   lua_newtable(state);
-  SkinData* skins = Skins();
+  SkinData* skins = Skins(call);
   if (!skins)
     return 1;
   int index = 1;
@@ -154,7 +153,7 @@ int HideWindow(CScriptCall& call)
 {
   if (IsToday(call.LooseText(1)))
   {
-    if (CControlWindow* control = ControlWindow())
+    if (CControlWindow* control = ControlWindow(call))
       control->HideTodayWindow();
     return 0;
   }
@@ -170,7 +169,7 @@ int ShowWindow(CScriptCall& call)
 {
   if (IsToday(call.LooseText(1)))
   {
-    if (CControlWindow* control = ControlWindow())
+    if (CControlWindow* control = ControlWindow(call))
       control->ShowTodayWindow(true);
     return 0;
   }
@@ -197,7 +196,7 @@ int IsWindowVisible(CScriptCall& call)
   }
   if (IsToday(key))
   {
-    SkinData* skins = Skins();
+    SkinData* skins = Skins(call);
     if (!skins || !skins->todayWindow)
     {
       CLog::Warning(L"Lua_IsWindowVisible(): The today window is not in the active skin.");
@@ -206,7 +205,7 @@ int IsWindowVisible(CScriptCall& call)
     lua_pushboolean(state, skins->todayWindow->m_Impl.IsShown());
     return 1;
   }
-  const CWindowArray windows = FindWindows(key);
+  const CWindowArray windows = FindWindows(call, key);
   if (windows.empty())
   {
     CLog::WarningArgs(L"Lua_IsWindowVisible(): The window \"%s\" was not found.", key);
@@ -251,7 +250,7 @@ int SetWindowSize(CScriptCall& call)
   }
   const wxSize size(width, height);
   window->SetSize(size);
-  Unsnap(window);
+  Unsnap(call.Host(), window);
   // Id 1 tells the window that a script sized it, so that it stores the
   // size as after a resize by the user.
   wxSizeEvent event(size, 1);
@@ -279,7 +278,7 @@ int SetWindowPosition(CScriptCall& call)
     return 0;
   const wxPoint point(call.LooseInteger(2), call.LooseInteger(3));
   window->Move(point, false);
-  Unsnap(window);
+  Unsnap(call.Host(), window);
   // Id 1: a script moved the window; the window stores the position.
   wxMoveEvent event(point, 1);
   window->SafelyProcessEvent(event);
@@ -293,7 +292,7 @@ int GetAllItems(CScriptCall& call)
   const wxString key = call.LooseText(1);
   if (key.empty())
     return 0;
-  CWindowContainer* window = OnlyWindow(key, L"Lua_GetAllItems");
+  CWindowContainer* window = OnlyWindow(call, key, L"Lua_GetAllItems");
   if (!window)
     return 0;
   lua_newtable(state);
@@ -318,7 +317,7 @@ int GetItemValue(CScriptCall& call)
     CLog::Warning(L"Lua_GetItemValue(): Some parameter is missing");
     return 0;
   }
-  CWindowContainer* window = OnlyWindow(key, L"Lua_GetItemValue");
+  CWindowContainer* window = OnlyWindow(call, key, L"Lua_GetItemValue");
   if (!window)
     return 0;
   CItem* item = window->FindItem(id);
@@ -341,7 +340,7 @@ int SetItemValue(CScriptCall& call)
     CLog::Warning(L"Lua_SetItemValue(): Some parameter is missing");
     return 0;
   }
-  CWindowContainer* window = OnlyWindow(key, L"Lua_SetItemValue");
+  CWindowContainer* window = OnlyWindow(call, key, L"Lua_SetItemValue");
   if (!window)
     return 0;
   CItem* item = window->FindItem(id);
@@ -364,7 +363,7 @@ int GetElementValue(CScriptCall& call)
     CLog::Warning(L"Lua_GetElementValue(): Some parameter is missing");
     return 0;
   }
-  CSkin* skin = FindSkin(skinName, L"Lua_GetElementValue");
+  CSkin* skin = FindSkin(call, skinName, L"Lua_GetElementValue");
   if (!skin)
     return 0;
   call.PushText(skin->Get(element, property));
@@ -381,7 +380,7 @@ int SetElementValue(CScriptCall& call)
     CLog::Warning(L"Lua_SetElementValue(): Some parameter is missing");
     return 0;
   }
-  CSkin* skin = FindSkin(skinName, L"Lua_SetElementValue");
+  CSkin* skin = FindSkin(call, skinName, L"Lua_SetElementValue");
   if (!skin)
     return 0;
   skin->Set(element, property, call.LooseText(4));
@@ -399,7 +398,7 @@ int GetVariable(CScriptCall& call)
     return 0;
   }
   wxString value;
-  if (SkinData* skins = Skins())
+  if (SkinData* skins = Skins(call))
   {
     for (const auto& entry : skins->skins)
     {
@@ -422,7 +421,7 @@ int SetVariable(CScriptCall& call)
     return 0;
   }
   const wxString value = call.LooseText(4);
-  SkinData* skins = Skins();
+  SkinData* skins = Skins(call);
   if (!skins)
     return 0;
   for (const auto& entry : skins->skins)

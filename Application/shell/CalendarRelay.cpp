@@ -4,20 +4,22 @@
 
 #include "control/CustomEvent.h"
 #include "model/CalendarManager.h"
+#include "shell/Plumetra.h"
 #include "skin/SkinData.h"
 #include "windows/WindowAlarm.h"
 
-CCalendarRelay::CCalendarRelay(CCalendarManager& store, const std::unique_ptr<SkinData>& skins)
-    : m_Skins(skins), m_Registration(store.AddObserver(this))
+CCalendarRelay::CCalendarRelay(CCalendarManager& store, CPlumetra& app)
+    : m_App(app), m_Registration(store.AddObserver(this))
 {
 }
 
 void CCalendarRelay::OnCalendarsChanged()
 {
-  if (m_Skins && m_Skins->alarmWindow)
-    m_Skins->alarmWindow->ExtractAlarmsFromComponents();
-  // Queued: the store still holds its lock here, and the manager window
-  // reads the store when it rebuilds its list.
+  if (m_App.m_SkinData && m_App.m_SkinData->alarmWindow)
+    m_App.m_SkinData->alarmWindow->ExtractAlarmsFromComponents();
+  // Queued, as the redraw is: the store still holds its lock here, and the
+  // manager window reads the store when it rebuilds its list.
+  m_App.RequestRedraw();
   wxWindow* manager = wxWindow::FindWindowByName(L"NewManager");
   if (manager && manager->IsTopLevel())
   {
@@ -28,6 +30,8 @@ void CCalendarRelay::OnCalendarsChanged()
 
 void CCalendarRelay::OnComponentRemoved(const wxString& uid)
 {
-  if (m_Skins && m_Skins->alarmWindow)
-    m_Skins->alarmWindow->RemoveAlarm(uid);
+  if (m_App.m_SkinData && m_App.m_SkinData->alarmWindow)
+    m_App.m_SkinData->alarmWindow->RemoveAlarm(uid);
+  // A deletion goes live without a flush: this is its only notice.
+  m_App.RequestRedraw();
 }

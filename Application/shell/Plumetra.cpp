@@ -218,6 +218,7 @@ public:
     return true;
   }
   void RedrawAll(bool force, bool monthChangeOnly) override { m_App.RedrawAll(force, monthChangeOnly); }
+  void RequestRedraw() override { m_App.RequestRedraw(); }
   wxString GetApplicationTitle() override { return CPlumetra::GetApplicationTitle(); }
   lua_State* GetScriptState() override { return m_App.m_LuaState.get(); }
   bool IsRedrawingAll() override { return m_App.m_Redrawing; }
@@ -284,7 +285,8 @@ public:
   lua_State* GetScriptState() override { return m_App.m_LuaState.get(); }
   void ExecuteAction(Action* action) override { m_App.ExecuteAction(action); }
   void RefreshSettings() override { m_App.RefreshSettings(); }
-  void RedrawAll(bool force, bool monthChangeOnly) override { m_App.RedrawAll(force, monthChangeOnly); }
+  void RedrawMonthWindows() override { m_App.RedrawAll(false, true); }
+  void RedrawWindows(bool renew) override { m_App.RedrawAll(renew, false); }
   void SetDisplayMonth(const wxDateTime& date) override { m_App.SetDisplayMonth(date); }
   void OrganizeBackups(int keep) override
   {
@@ -330,7 +332,7 @@ public:
   CTaskManager* GetTaskManager() override { return m_App.m_TaskManager.get(); }
   wxDateTime GetDisplayMonth() override { return m_App.m_DisplayMonth; }
   void SetDisplayMonth(const wxDateTime& date) override { m_App.SetDisplayMonth(date); }
-  void RedrawAll(bool full, bool monthChangeOnly) override { m_App.RedrawAll(full, monthChangeOnly); }
+  void RedrawWindows(bool full) override { m_App.RedrawAll(full, false); }
   void RedrawOne(CWindowContainer* window, bool full, wxPoint& cascade) override
   {
     m_App.RedrawOne(window, full, cascade);
@@ -364,6 +366,11 @@ void CPlumetra::FillViewContext()
   m_ViewContext.categories = m_CategoryManager.get();
   m_ViewContext.config = m_Config.get();
   m_ViewContext.host = c_WindowHost.get();
+}
+
+CScriptHost* CPlumetra::GetScriptHost()
+{
+  return c_ScriptHost.get();
 }
 
 void LuaStateDeleter::operator()(lua_State* state) const
@@ -574,7 +581,7 @@ bool CPlumetra::OnInit()
   m_CalendarManager->SetPluginManager(m_PluginManager.get());
   HandSettings();
   m_CategoryManager->SetSkinCategories(std::make_unique<CLoadedSkinCategories>(m_SkinData));
-  m_CalendarRelay = std::make_unique<CCalendarRelay>(*m_CalendarManager, m_SkinData);
+  m_CalendarRelay = std::make_unique<CCalendarRelay>(*m_CalendarManager, *this);
   m_HostBridge = std::make_unique<CHostBridge>(*this);
   m_TrayIcon = std::make_unique<CTrayIcon>();
   m_IPCServer = std::make_unique<CIPCServer>();

@@ -34,6 +34,7 @@ class CWindowManager;
 class CTaskManager;
 class CControlWindow;
 class CTrayIcon;
+class CScriptHost;
 struct SkinData;
 struct lua_State;
 class wxLocale;
@@ -92,6 +93,10 @@ public:
   // Lays out, places and repaints every skin window; `monthChangeOnly`
   // limits the work to the windows that show the displayed month.
   void RedrawAll(bool force, bool monthChangeOnly);
+  // One RedrawAll of every window on the next turn of the event loop,
+  // however often it is asked for before then: the store's change notices
+  // and the windows' own requests meet here.
+  void RequestRedraw();
   // Places, repaints, shows or hides one window; windows without a stored
   // position are stacked down the screen from `cascade`. True when the
   // window's "WindowVisible" is on.
@@ -102,6 +107,9 @@ public:
   // Calls the action's global script function with its run-time arguments;
   // null does nothing.
   void ExecuteAction(Action* action);
+  // What the script functions of the application's state reach it through;
+  // lives as long as the application object.
+  static CScriptHost* GetScriptHost();
 
   // The geometry of placing a window, on plain rectangles.
   // A stored position pulled onto the edges the window touched (EDGE_ bits,
@@ -235,6 +243,7 @@ public:
   wxString m_ConfigFile;  // full path of "plumetra2.ini"
   bool m_Refreshing = false;
   bool m_Redrawing = false;
+  bool m_RedrawRequested = false;  // a RequestRedraw waits for the event loop
   bool m_Initialized = false;
   bool m_Portable = false;
   // Seconds since 1970 at start (or wake); worker threads read it.

@@ -150,6 +150,17 @@ void CPlumetra::RedrawAll(bool force, bool monthChangeOnly)
   CLog::DebugArgs(L"Redrawing all windows took %i ms", static_cast<int>((wxGetLocalTimeMillis() - started).GetValue()));
 }
 
+void CPlumetra::RequestRedraw()
+{
+  if (m_RedrawRequested)
+    return;
+  m_RedrawRequested = true;
+  CallAfter([this] {
+    m_RedrawRequested = false;
+    RedrawAll(false, false);
+  });
+}
+
 bool CPlumetra::RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade)
 {
   // A script or menu command may ask before the first refresh loaded skins.

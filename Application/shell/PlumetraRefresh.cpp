@@ -274,7 +274,7 @@ bool CPlumetra::RefreshSettings()
   bool allWritten = true;
   m_CalendarManager->FlushComponents(allWritten);
 
-  RegisterLuaFunctions(m_LuaState.get());
+  RegisterLuaFunctions(m_LuaState.get(), GetScriptHost());
   {
     const wxString workingDirectory = wxGetCwd();
     wxSetWorkingDirectory(GetPath(PATH_PROGRAM));

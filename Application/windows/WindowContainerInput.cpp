@@ -88,11 +88,11 @@ void CWindowContainer::ActOnResult(int result)
     case EVENT_REDRAW_WINDOW: RedrawWindow(true, false); break;
     case EVENT_REDRAW_MONTH:
       if (host)
-        host->RedrawAll(false, true);
+        host->RedrawMonthWindows();
       break;
     case EVENT_REDRAW_ALL:
       if (host)
-        host->RedrawAll(false, false);
+        host->RequestRedraw();
       break;
     default: break;
   }

@@ -64,8 +64,14 @@ class CWindowHost
   // False when the host has no such queue; the caller keeps the action.
   virtual bool QueueAction(Action* /*action*/) { return false; }
   // Lays out, places and repaints the skin windows; `monthChangeOnly`
-  // limits the work to those that show the displayed month.
+  // limits the work to those that show the displayed month. Windows ask
+  // through the two requests below.
   virtual void RedrawAll(bool force, bool monthChangeOnly) = 0;
+  // The displayed month moved: the windows that follow it, at once.
+  virtual void RedrawMonthWindows() { RedrawAll(false, true); }
+  // Every window: an item moved or time passed a listed item. A host that
+  // gathers redraws joins it with the one the store's change brings.
+  virtual void RequestRedraw() { RedrawAll(false, false); }
   virtual wxString GetApplicationTitle() = 0;
   // The calendar store and the alarm bookkeeping the alarm window works
   // on; either may be null (no alarms are found or stored then).

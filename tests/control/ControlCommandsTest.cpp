@@ -95,7 +95,8 @@ class CCommandHost : public CControlHost
   lua_State* GetScriptState() override { return m_State; }
   void ExecuteAction(Action*) override {}
   void RefreshSettings() override { ++m_Refreshes; }
-  void RedrawAll(bool force, bool monthOnly) override { m_Redraws.push_back(force ? 'F' : monthOnly ? 'M' : 'A'); }
+  void RedrawMonthWindows() override { m_Redraws.push_back('M'); }
+  void RedrawWindows(bool renew) override { m_Redraws.push_back(renew ? 'F' : 'A'); }
   void SetDisplayMonth(const wxDateTime& date) override { m_Month = date; }
   void OrganizeBackups(int) override {}
   void SetStartTime(long long) override {}
@@ -487,7 +488,7 @@ TEST_F(Commands, CalendarCommandsSwitchTheirCalendarsAndTellTheScripts)
   EXPECT_NE(nullptr, Item(L"meeting")) << "read again";
   Run(499);
   EXPECT_EQ(nullptr, Item(L"chores"));
-  EXPECT_EQ("AAA", m_Host.m_Redraws);
+  EXPECT_EQ("", m_Host.m_Redraws) << "the store's change notices bring the redraws";
 }
 
 TEST_F(Commands, WindowCommandsShowAndHideWindows)

@@ -83,7 +83,8 @@ class CTestHost : public CControlHost
   lua_State* GetScriptState() override { return m_State; }
   void ExecuteAction(Action* action) override { m_Actions.push_back(action->name); }
   void RefreshSettings() override {}
-  void RedrawAll(bool force, bool) override { (force ? m_FullRedraws : m_Redraws).push_back(Clock::now()); }
+  void RedrawMonthWindows() override { m_Redraws.push_back(Clock::now()); }
+  void RedrawWindows(bool renew) override { (renew ? m_FullRedraws : m_Redraws).push_back(Clock::now()); }
   void SetDisplayMonth(const wxDateTime& date) override { m_Months.push_back(date); }
   void OrganizeBackups(int keep) override { m_Backups.push_back(keep); }
   void SetStartTime(long long) override {}
@@ -108,10 +109,24 @@ class CTestHost : public CControlHost
   CCalendarManager* m_Store = nullptr;
   CPluginManager* m_Plugins = nullptr;
   SkinData* m_Skins = nullptr;
-  std::vector<Clock::time_point> m_Redraws;      // RedrawAll(false, ...)
-  std::vector<Clock::time_point> m_FullRedraws;  // RedrawAll(true, ...)
+  std::vector<Clock::time_point> m_Redraws;      // without renewing
+  std::vector<Clock::time_point> m_FullRedraws;  // RedrawWindows(true)
   std::vector<wxDateTime> m_Months;
   std::vector<int> m_Backups;
+};
+
+// The times of the store's change notices.
+class CNoticeTimes : public CCalendarObserver
+{
+ public:
+  explicit CNoticeTimes(CCalendarManager& store) : m_Registration(store.AddObserver(this)) {}
+  void OnCalendarsChanged() override { m_Changes.push_back(Clock::now()); }
+  void OnComponentRemoved(const wxString&) override {}
+
+  std::vector<Clock::time_point> m_Changes;
+
+ private:
+  CCalendarObserverRegistration m_Registration;
 };
 
 struct ControlWindowTest : ::testing::Test
@@ -169,6 +184,33 @@ TEST_F(ControlWindowTest, StatusEventReachesEveryHandlerInRegistrationOrder)
   m_Window->GetEventHandler()->AddPendingEvent(status);
   Pump();
   EXPECT_EQ("first:sync:Work;second:sync:Work;", m_Host.Global("log"));
+}
+
+// A failing callback is logged with our caller, the script it came from and
+// the script's message, and leaves the stack as it was.
+TEST_F(ControlWindowTest, AFailingCallbackNamesItsScript)
+{
+  lua_State* state = m_Host.m_State;
+  auto fromScript = [state](const char* message) {
+    const std::string chunk = std::string("return function() error('") + message + "') end";
+    EXPECT_EQ(LUA_OK, luaL_loadbuffer(state, chunk.data(), chunk.size(), "@skins/Clear/events.lua"));
+    EXPECT_EQ(LUA_OK, lua_pcall(state, 0, 1, 0));
+    return luaL_ref(state, LUA_REGISTRYINDEX);
+  };
+  m_Window->SetLuaEventHandler(fromScript("event broke"), 1002, L"");
+  m_Window->HandleLuaEvent(1002, CStringMap());
+  m_Window->CreateScriptTimer(60000, fromScript("timer broke"), "clock");
+  wxTimerEvent fire(*m_Window->m_ScriptTimers.back()->timer);
+  m_Window->OnScriptTimer(fire);
+  for (const wchar_t* logged :
+       {L"CControlWindow::HandleLuaEvent(): Script event callback failed (skins/Clear/events.lua): "
+        L"skins/Clear/events.lua:1: event broke",
+        L"CControlWindow::OnScriptTimer(): Script timer callback failed (skins/Clear/events.lua): "
+        L"skins/Clear/events.lua:1: timer broke"})
+    EXPECT_TRUE(testing_seams::LogContains(logged)) << wxJoin(testing_seams::LogLines(), '\n');
+  EXPECT_EQ(0, lua_gettop(state));
+  m_Window->ClearScriptTimers();
+  m_Window->ClearScriptHandlers();
 }
 
 // Button actions go through event 2000 so that a full refresh holds them.
@@ -383,6 +425,7 @@ struct LocalCalendars : ControlWindowTest
 TEST_F(LocalCalendars, ABurstOfReloadRequestsReadsTheFileOnceAfterTheLast)
 {
   AddCalendar(L"Home");
+  CNoticeTimes notices(Store());
   Clock::time_point last;
   for (const char* summary : {"One", "Two", "Three"})
   {
@@ -391,12 +434,19 @@ TEST_F(LocalCalendars, ABurstOfReloadRequestsReadsTheFileOnceAfterTheLast)
     Post(CUSTOM_EVENT_RELOAD_CALENDAR, L"Home");
     PumpFor(200);
   }
-  ASSERT_TRUE(PumpUntil(3000, [&] { return !m_Host.m_FullRedraws.empty(); }));
+  ASSERT_TRUE(PumpUntil(3000, [&] { return !notices.m_Changes.empty(); }));
   PumpFor(700);
-  ASSERT_EQ(1u, m_Host.m_FullRedraws.size());
-  const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(m_Host.m_FullRedraws[0] - last).count();
-  EXPECT_GE(after, 495);
-  EXPECT_LT(after, 1500);
+  // One reload clears the calendar and files what it read at once; reads
+  // of the earlier requests would come 200 ms apart.
+  using std::chrono::milliseconds;
+  const auto first = std::chrono::duration_cast<milliseconds>(notices.m_Changes.front() - last).count();
+  const auto spread =
+      std::chrono::duration_cast<milliseconds>(notices.m_Changes.back() - notices.m_Changes.front()).count();
+  EXPECT_GE(first, 495);
+  EXPECT_LT(first, 1500);
+  EXPECT_LT(spread, 100);
+  EXPECT_TRUE(m_Host.m_Redraws.empty() && m_Host.m_FullRedraws.empty())
+      << "the store's notices bring the redraw";
   EXPECT_EQ("Three", Summary(L"a")) << wxJoin(testing_seams::LogLines(), '\n');
 }
 

@@ -567,7 +567,7 @@ TEST_F(Imports, ACalendarFileGoesIntoTheOnlyCalendarWithItsCount)
   EXPECT_EQ("Imported 5 items successfully.", testing_seams::ShownMessages()[0].text);
   const wxString written = wxString::FromUTF8(Bytes(Calendar(L"Home")));
   for (const char* summary : {"Dentist", "Plumber", "Choir", "Market"}) EXPECT_TRUE(written.Contains(summary)) << summary;
-  EXPECT_EQ(1, m_Host.m_Redraws);
+  EXPECT_EQ(0, m_Host.m_Redraws) << "the store's change notice brings the redraw";
 }
 
 TEST_F(Imports, TheUserChoosesAmongSeveralCalendarsOrCancels)

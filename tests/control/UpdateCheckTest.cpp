@@ -121,7 +121,8 @@ class CQuietHost : public CControlHost
   lua_State* GetScriptState() override { return nullptr; }
   void ExecuteAction(Action*) override {}
   void RefreshSettings() override {}
-  void RedrawAll(bool, bool) override {}
+  void RedrawMonthWindows() override {}
+  void RedrawWindows(bool) override {}
   void SetDisplayMonth(const wxDateTime&) override {}
   void OrganizeBackups(int) override {}
   void SetStartTime(long long) override {}

@@ -90,7 +90,6 @@ TEST_F(ScriptTest, RedrawReachesAllWindowsOrEveryWindowOfTheKey)
   ASSERT_EQ(3u, m_Host.m_Redraws.size());
   EXPECT_EQ(L"", m_Host.m_Redraws[0].window);
   EXPECT_TRUE(m_Host.m_Redraws[0].full);
-  EXPECT_FALSE(m_Host.m_Redraws[0].monthOnly);
   for (size_t i : {1, 2})
   {
     EXPECT_EQ(L"Skin::Month", m_Host.m_Redraws[i].window);

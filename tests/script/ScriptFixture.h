@@ -76,7 +76,8 @@ class CScriptTestHost : public CControlHost
   lua_State* GetScriptState() override { return m_State; }
   void ExecuteAction(Action*) override {}
   void RefreshSettings() override {}
-  void RedrawAll(bool, bool) override {}
+  void RedrawMonthWindows() override {}
+  void RedrawWindows(bool) override {}
   void SetDisplayMonth(const wxDateTime&) override {}
   void OrganizeBackups(int) override {}
   void SetStartTime(long long) override {}
@@ -118,7 +119,7 @@ class CFixtureScriptHost : public CScriptHost
   CTaskManager* GetTaskManager() override { return m_Host.GetTaskManager(); }
   wxDateTime GetDisplayMonth() override { return wxDateTime(); }
   void SetDisplayMonth(const wxDateTime&) override {}
-  void RedrawAll(bool, bool) override {}
+  void RedrawWindows(bool) override {}
   void RedrawOne(CWindowContainer*, bool, wxPoint&) override {}
   CWindowArray FindWindows(const wxString& key) override { return m_Host.FindWindows(key); }
   wxString GetSettingsFile() override { return wxString(); }
@@ -156,6 +157,7 @@ struct ScriptFixture : ::testing::Test
     m_PreviousStore = wxConfigBase::Set(m_SettingsStore.get());
     m_Window = new CControlWindow(&m_Host);
     m_ScriptHost = std::make_unique<CFixtureScriptHost>(m_Window, m_Host);
+    m_ScriptHost->Attach(State());
   }
   void TearDown() override
   {

@@ -1,6 +1,7 @@
 // The registration and the rules every script function keeps: argument
 // errors reach the script only after our work is undone, text crosses as
 // UTF-8 and ends at a 0 character.
+#include <memory>
 #include <set>
 
 #include <lua.hpp>
@@ -30,12 +31,44 @@ std::set<std::string> GlobalNames(lua_State* state)
 }
 }  // namespace
 
+// Two states (a coroutine's thread included) each reach the host they were
+// registered with; a state that outlives its host finds none, and a
+// function needing one does nothing instead of reaching a host gone.
+TEST(ScriptRegistration, EachStateReachesTheHostItWasRegisteredWithWhileItLives)
+{
+  using State = std::unique_ptr<lua_State, decltype(&lua_close)>;
+  auto march = std::make_unique<script_test::CRecordingScriptHost>();
+  script_test::CRecordingScriptHost july;
+  march->m_Month = wxDateTime(1, wxDateTime::Mar, 2026);
+  july.m_Month = wxDateTime(1, wxDateTime::Jul, 2027);
+  State first(luaL_newstate(), &lua_close), second(luaL_newstate(), &lua_close);
+  for (lua_State* state : {first.get(), second.get()})
+    luaL_openlibs(state);
+  RegisterLuaFunctions(first.get(), march.get());
+  RegisterLuaFunctions(second.get(), &july);
+  // The month (0-based) the state's host shows, -1 without one.
+  auto month = [](lua_State* state) {
+    const char* chunk = "return coroutine.wrap(function()\n"
+                        "  local _, month = Plumetra_GetDisplayDate(); return month or -1\n"
+                        "end)()";
+    EXPECT_EQ(LUA_OK, luaL_dostring(state, chunk)) << lua_tostring(state, -1);
+    const int value = static_cast<int>(lua_tointeger(state, -1));
+    lua_settop(state, 0);
+    return value;
+  };
+  EXPECT_EQ(2, month(first.get()));
+  EXPECT_EQ(6, month(second.get()));
+  march.reset();
+  EXPECT_EQ(-1, month(first.get()));
+  EXPECT_EQ(6, month(second.get()));
+}
+
 TEST(ScriptRegistration, EveryFunctionIsOneCFunctionGlobalOfItsName)
 {
   lua_State* state = luaL_newstate();
   luaL_openlibs(state);
   const std::set<std::string> before = GlobalNames(state);
-  RegisterLuaFunctions(state);
+  RegisterLuaFunctions(state, nullptr);
   std::set<std::string> added;
   for (const std::string& name : GlobalNames(state))
     if (!before.count(name))

@@ -26,7 +26,7 @@ void CRecordingScriptHost::RedrawOne(CWindowContainer* window, bool full, wxPoin
     for (CWindowContainer* known : entry.second)
       if (known == window)
       {
-        m_Redraws.push_back({entry.first, full, false});
+        m_Redraws.push_back({entry.first, full});
         break;
       }
   m_Cascades.push_back(cascade);
@@ -49,7 +49,7 @@ void ScriptTest::SetUp()
   CPlumetra& app = wxGetApp();
   app.m_LuaState.reset(luaL_newstate());
   luaL_openlibs(State());
-  RegisterLuaFunctions(State());
+  RegisterLuaFunctions(State(), &m_Host);
   m_Control = new CControlWindow(&m_ControlHost);
   m_Host.m_Control = m_Control;
   // Bound last, so called first: the requests stop here and never reach

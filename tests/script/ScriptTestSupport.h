@@ -34,7 +34,7 @@ class CRecordingScriptHost : public CScriptHost
   CTaskManager* GetTaskManager() override { return nullptr; }
   wxDateTime GetDisplayMonth() override { return m_Month; }
   void SetDisplayMonth(const wxDateTime& date) override { m_MonthsSet.push_back(date); }
-  void RedrawAll(bool full, bool monthChangeOnly) override { m_Redraws.push_back({L"", full, monthChangeOnly}); }
+  void RedrawWindows(bool full) override { m_Redraws.push_back({L"", full}); }
   void RedrawOne(CWindowContainer* window, bool full, wxPoint& cascade) override;
   CWindowArray FindWindows(const wxString& key) override;
   wxString GetSettingsFile() override { return m_SettingsFile; }
@@ -45,7 +45,6 @@ class CRecordingScriptHost : public CScriptHost
   {
     wxString window;  // "" for all windows
     bool full;
-    bool monthOnly;
   };
 
   CControlWindow* m_Control = nullptr;
@@ -73,7 +72,8 @@ class CStateControlHost : public CControlHost
   lua_State* GetScriptState() override;
   void ExecuteAction(Action*) override {}
   void RefreshSettings() override {}
-  void RedrawAll(bool, bool) override {}
+  void RedrawMonthWindows() override {}
+  void RedrawWindows(bool) override {}
   void SetDisplayMonth(const wxDateTime&) override {}
   void OrganizeBackups(int) override {}
   void SetStartTime(long long) override {}

@@ -41,8 +41,8 @@ TEST(CalendarKinds, EveryListedKindIsMadeAfterTheStartUpRegistration)
 TEST(CalendarRelay, TheManagerWindowIsToldQueuedAfterFlushesAndClears)
 {
   CCalendarManager store;
-  std::unique_ptr<SkinData> skins;  // none loaded: the alarm window is skipped
-  CCalendarRelay relay(store, skins);
+  ASSERT_EQ(nullptr, wxGetApp().m_SkinData);  // none loaded: the alarm window is skipped
+  CCalendarRelay relay(store, wxGetApp());
   wxFrame* manager = new wxFrame(nullptr, wxID_ANY, L"", wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
                                  L"NewManager");
   int refreshes = 0;

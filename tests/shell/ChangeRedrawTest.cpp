@@ -1,0 +1,250 @@
+// Whoever changes the calendar store (a sync thread, a file changed on disk,
+// the editor, a script), the windows hear of it through the store's change
+// notice: one redraw, gathered over a turn of the event loop.
+#include <stdlib.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <libical/ical.h>
+#include <lua5.2/lua.hpp>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+#include "common/TestSeams.h"
+#include "config/Config.h"
+#include "control/ControlHost.h"
+#include "control/ControlWindow.h"
+#include "dialogs/DialogEvent.h"
+#include "handlers/HostFunctions.h"
+#include "handlers/PluginManager.h"
+#include "handlers/iCalendarHandler.h"
+#include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
+#include "script/ScriptInterface.h"
+#include "shell/CalendarRelay.h"
+#include "shell/HostBridge.h"
+#include "shell/Plumetra.h"
+#include "skin/SkinData.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowManager.h"
+
+namespace
+{
+// The month window: counts its redraws instead of drawing.
+class CCountedWindow : public CWindowContainer
+{
+ public:
+  CCountedWindow() : CWindowContainer(L"Month", nullptr) { m_SkinSize = wxSize(200, 150); }
+  void RedrawWindow(bool, bool) override { ++m_Redraws; }
+
+  int m_Redraws = 0;
+};
+
+// The control window's host over the application object, as the program
+// wires it: redraws it asks for by hand count too.
+class CApplicationHost : public CControlHost
+{
+ public:
+  CCalendarManager* GetCalendarManager() override { return App().m_CalendarManager.get(); }
+  CPluginManager* GetPluginManager() override { return App().m_PluginManager.get(); }
+  SkinData* GetSkinData() override { return App().m_SkinData.get(); }
+  CWindowManager* GetWindowManager() override { return App().m_WindowManager.get(); }
+  CTrayIcon* GetTrayIcon() override { return nullptr; }
+  lua_State* GetScriptState() override { return nullptr; }
+  void ExecuteAction(Action*) override {}
+  void RefreshSettings() override {}
+  void RedrawMonthWindows() override { App().RedrawAll(false, true); }
+  void RedrawWindows(bool renew) override { App().RedrawAll(renew, false); }
+  void SetDisplayMonth(const wxDateTime&) override {}
+  void OrganizeBackups(int) override {}
+  void SetStartTime(long long) override {}
+
+ private:
+  static CPlumetra& App() { return wxGetApp(); }
+};
+
+std::string Event(const char* uid, const char* summary)
+{
+  return std::string("BEGIN:VEVENT\r\nUID:") + uid +
+         "\r\nDTSTAMP:20260101T080000Z\r\nDTSTART:20260310T090000Z\r\nSUMMARY:" + summary +
+         "\r\nEND:VEVENT\r\n";
+}
+
+class ChangeRedraws : public testing::Test
+{
+ protected:
+  void SetUp() override
+  {
+    testing_seams::Reset();
+    char pattern[] = "/tmp/plumetra-redraw-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    m_Folder = wxString(pattern) + L"/";
+    CPlumetra& app = wxGetApp();
+    wxTheApp->ProcessPendingEvents();  // what earlier tests left queued
+    app.m_PluginManager = std::make_unique<CPluginManager>();
+    app.m_PluginManager->RescanPlugins();
+    app.m_CalendarManager = std::make_unique<CCalendarManager>();
+    app.m_CalendarManager->SetPluginManager(app.m_PluginManager.get());
+    app.m_WindowManager = std::make_unique<CWindowManager>();
+    auto skins = std::make_unique<SkinData>();
+    auto month = std::make_unique<CCountedWindow>();
+    m_Month = month.get();
+    skins->windows.push_back(std::move(month));
+    app.m_SkinData = std::move(skins);
+    app.m_Config->m_WindowVisible.Set(m_Month->GetSkinName(), m_Month->m_Name, true);
+    app.m_CalendarRelay = std::make_unique<CCalendarRelay>(*app.m_CalendarManager, app);
+    m_Bridge = std::make_unique<CHostBridge>(app);
+    m_Control = new CControlWindow(&m_Host);
+    app.m_ControlWindow = m_Control;
+
+    CCalendarHandler* handler = app.m_CalendarManager->CreateHandler(L"home", L"iCalendar Format");
+    m_Handler = dynamic_cast<CiCalendarHandler*>(handler);
+    ASSERT_NE(nullptr, m_Handler);
+    m_Handler->m_FileName = m_Folder + L"home.ics";
+    // The editor offers the calendars of the settings and picks the one.
+    m_Calendars = app.m_Config->m_Calendars;
+    m_Selected = app.m_Config->m_SelectedCalendars.m_Value;
+    app.m_Config->m_Calendars.Clear();
+    app.m_Config->m_Calendars.Add(L"home");
+    app.m_Config->m_SelectedCalendars.m_Value = L"home";
+    WriteCalendar(Event("file-1", "Read"));
+    m_Handler->Read();
+    bool written = true;
+    app.m_CalendarManager->FlushComponents(written);
+    wxTheApp->ProcessPendingEvents();
+  }
+  void TearDown() override
+  {
+    CPlumetra& app = wxGetApp();
+    app.m_ControlWindow = nullptr;
+    delete m_Control;
+    m_Bridge.reset();
+    app.m_CalendarRelay.reset();
+    app.m_SkinData.reset();
+    app.m_CalendarManager.reset();
+    app.m_PluginManager.reset();
+    app.m_WindowManager.reset();
+    app.m_Config->m_Calendars = m_Calendars;
+    app.m_Config->m_SelectedCalendars.m_Value = m_Selected;
+    wxTheApp->ProcessPendingEvents();
+    wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
+  }
+
+  void WriteCalendar(const std::string& components)
+  {
+    const std::string text =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n" + components + "END:VCALENDAR\r\n";
+    wxFFile file(m_Folder + L"home.ics", "wb");
+    file.Write(text.data(), text.size());
+  }
+  wxString Summary(const wxString& uid)
+  {
+    CalendarComponent* item = wxGetApp().m_CalendarManager->GetComponent(uid);
+    const char* summary = item ? icalcomponent_get_summary(item->m_Component.get()) : nullptr;
+    return summary ? wxString::FromUTF8(summary) : wxString();
+  }
+
+  // Two items filed by a sync thread go live at the control window's tick.
+  void FromSyncThread()
+  {
+    CCalendarHandler* handler = m_Handler;
+    std::thread sync([handler] {
+      for (const char* uid : {"sync-1", "sync-2"})
+        Plumetra_AddComponent(icalcomponent_new_from_string(Event(uid, "Synced").c_str()), handler, 0);
+    });
+    sync.join();
+    wxTimerEvent tick(m_Control->m_TickTimer);
+    m_Control->OnTimer(tick);
+    EXPECT_EQ(L"Synced", Summary(L"sync-2"));
+  }
+  // The file's monitor asks for a reload from its own thread.
+  void FromChangedFile()
+  {
+    WriteCalendar(Event("file-1", "Changed on disk"));
+    std::thread monitor([] { Plumetra_ReloadComponents(L"home"); });
+    monitor.join();
+    EXPECT_TRUE(testing_seams::PumpUntil(3000, [&] { return Summary(L"file-1") == L"Changed on disk"; }));
+  }
+  void FromEditor()
+  {
+    static const bool loaded = [] {
+      CPlumetra::InitResourceHandlers();
+      return CPlumetra::LoadDialogResources(wxString(PLUMETRA_STAGE_DIR) + L"/resources/");
+    }();
+    ASSERT_TRUE(loaded);
+    const wxDateTime day(12, wxDateTime::Mar, 2026);
+    wxWeakRef<CDialogEvent> editor = new CDialogEvent(nullptr, &day, true, wxString());
+    editor->Show();
+    editor->m_textCtrlSummary->SetValue(L"Edited");
+    wxCommandEvent ok(wxEVT_BUTTON, 5100);
+    ok.SetEventObject(editor->FindWindow(5100));
+    editor->ProcessWindowEvent(ok);
+    testing_seams::PumpUntil(1000, [&] { return !editor; });
+    EXPECT_FALSE(editor) << "saved and closed";
+    if (editor)
+      editor->Destroy();
+  }
+  // One function adds an item and changes it, flushing after each step.
+  void FromScript()
+  {
+    std::unique_ptr<lua_State, decltype(&lua_close)> state(luaL_newstate(), &lua_close);
+    luaL_openlibs(state.get());
+    RegisterLuaFunctions(state.get(), CPlumetra::GetScriptHost());
+    const std::string chunk = "Plumetra_CreateComponent([[" + Event("script-1", "Added") +
+                              "]], 'home')\nPlumetra_FlushComponents()\nPlumetra_UpdateComponent([[" +
+                              Event("script-1", "Changed") + "]])\nPlumetra_FlushComponents()\n";
+    ASSERT_EQ(LUA_OK, luaL_dostring(state.get(), chunk.c_str())) << lua_tostring(state.get(), -1);
+    EXPECT_EQ(L"Changed", Summary(L"script-1"));
+  }
+
+  wxString m_Folder;
+  wxArrayString m_Calendars;
+  wxString m_Selected;
+  CApplicationHost m_Host;
+  CControlWindow* m_Control = nullptr;
+  CCountedWindow* m_Month = nullptr;
+  CiCalendarHandler* m_Handler = nullptr;
+  std::unique_ptr<CHostBridge> m_Bridge;
+};
+}  // namespace
+
+TEST_F(ChangeRedraws, EveryWriterOfTheStoreRedrawsTheMonthWindowOnce)
+{
+  const struct
+  {
+    const char* what;
+    std::function<void()> change;
+  } rows[] = {
+      {"a sync thread", [this] { FromSyncThread(); }},
+      {"a file changed on disk", [this] { FromChangedFile(); }},
+      {"the editor", [this] { FromEditor(); }},
+      {"a script", [this] { FromScript(); }},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.what);
+    m_Month->m_Redraws = 0;
+    row.change();
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(1, m_Month->m_Redraws);
+  }
+}
+
+TEST_F(ChangeRedraws, NoticesOfOneTurnGiveOneRedrawAfterIt)
+{
+  CCalendarManager& store = *wxGetApp().m_CalendarManager;
+  m_Month->m_Redraws = 0;
+  store.DeleteComponent(L"file-1", nullptr, true, true);
+  store.Clear(L"home", false);
+  EXPECT_EQ(0, m_Month->m_Redraws) << "not while the writer still works";
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(1, m_Month->m_Redraws);
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(1, m_Month->m_Redraws) << "nothing left queued";
+}
