@@ -104,13 +104,13 @@ wxString CItemListTodo::GetWindowKey() const
 
 eTodoListSorting CItemListTodo::PrimaryKey() const
 {
-  CConfig* config = CConfig::Current();
+  CConfig* config = Context().config;
   return config ? config->GetTodoListSorting(SkinName(), WindowName(), true) : TODO_SORT_ALPHABETICAL;
 }
 
 CTaskManager* CItemListTodo::GetTaskManager()
 {
-  CWindowHost* host = CWindowHost::Current();
+  CWindowHost* host = Context().host;
   return host ? host->GetTaskManager() : nullptr;
 }
 
@@ -121,7 +121,7 @@ void CItemListTodo::SetProgressImage(std::unique_ptr<CItemImage> image)
 
 void CItemListTodo::ShowTodayOnly()
 {
-  CConfig* config = CConfig::Current();
+  CConfig* config = Context().config;
   if (!config || !m_Window)
     return;
   const wxString skin = m_Window->GetSkinName(), window = m_Window->m_Name;
@@ -233,7 +233,7 @@ void CItemListTodo::Create(bool reload)
   ResetGroups();
   m_Components.Clear();
 
-  CConfig* config = CConfig::Current();
+  CConfig* config = Context().config;
   const wxString skin = SkinName(), window = WindowName();
   const auto flag = [&](const CConfigSetting<bool> CConfig::*member, bool fallback) {
     return config ? (config->*member).Get(skin, window) : fallback;
@@ -242,10 +242,10 @@ void CItemListTodo::Create(bool reload)
   ComponentFilter filter;
   if (config)
   {
-    filter.m_IncludedCalendars = CUtil::ParseStrings(config->m_IncludedCalendars.Get(skin, window), L";");
-    filter.m_ExcludedCalendars = CUtil::ParseStrings(config->m_ExcludedCalendars.Get(skin, window), L";");
-    filter.m_IncludedCategories = CUtil::ParseStrings(config->m_IncludedCategories.Get(skin, window), L";");
-    filter.m_ExcludedCategories = CUtil::ParseStrings(config->m_ExcludedCategories.Get(skin, window), L";");
+    filter.m_IncludedCalendars = CUtil::ParseStrings(Settings().IncludedCalendars(), L";");
+    filter.m_ExcludedCalendars = CUtil::ParseStrings(Settings().ExcludedCalendars(), L";");
+    filter.m_IncludedCategories = CUtil::ParseStrings(Settings().IncludedCategories(), L";");
+    filter.m_ExcludedCategories = CUtil::ParseStrings(Settings().ExcludedCategories(), L";");
   }
 
   CCalendarManager* calendars = GetCalendars();
@@ -269,10 +269,10 @@ void CItemListTodo::Create(bool reload)
   m_BuildWindowName = WindowName();
   // The skin's looks may have changed since the last build.
   m_BuildLooks.clear();
-  m_BuildMultiline = config ? config->m_ShowFullTodoSummary.Get(skin, window) : true;
+  m_BuildMultiline = config ? Settings().ShowFullTodoSummary() : true;
 
   const wxDateTime today = Midnight(CClock::Now());
-  const int coming = config ? config->m_TodoListShowComingTasks.Get(skin, window) : 0;
+  const int coming = config ? Settings().TodoListShowComingTasks() : 0;
   if (coming > 0)
   {
     const wxDateTime limit = today + wxDateSpan::Days(coming);
@@ -432,14 +432,14 @@ CItemListTodo::TextSettings CItemListTodo::ReadTextSettings()
   TextSettings settings;
   settings.primary = PrimaryKey();
   settings.duePattern = _("[Due %x]");
-  CConfig* config = CConfig::Current();
+  CConfig* config = Context().config;
   if (!config)
     return settings;
   const wxString skin = SkinName(), window = WindowName();
-  settings.showTime = config->m_TodoListShowTime.Get(skin, window);
-  settings.showLocation = config->m_TodoListShowLocation.Get(skin, window);
-  settings.showCalendar = config->m_TodoListShowCalendar.Get(skin, window);
-  settings.showDue = config->m_TodoListShowDueTime.Get(skin, window);
+  settings.showTime = Settings().TodoListShowTime();
+  settings.showLocation = Settings().TodoListShowLocation();
+  settings.showCalendar = Settings().TodoListShowCalendar();
+  settings.showDue = Settings().TodoListShowDueTime();
   settings.timeFormat = config->m_TimeFormat.m_Value;
   settings.dateFormat = config->m_DateFormat.m_Value;
   return settings;
@@ -567,8 +567,8 @@ void CItemListTodo::OrganizeTaskHierarchy(CSortableTodoItemArray& records)
 
 void CItemListTodo::CreateHeaderLabels(eTodoListSorting key, CSortableTodoItemArray& records)
 {
-  CConfig* config = CConfig::Current();
-  const wxString format = config ? config->m_TodoListHeaderFormat.Get(SkinName(), WindowName()) : wxString();
+  CConfig* config = Context().config;
+  const wxString format = config ? Settings().TodoListHeaderFormat() : wxString();
   std::unordered_map<wxLongLong_t, wxString> dateLabels;
   for (SortableTodoItem* record : records)
   {
@@ -639,7 +639,7 @@ wxLongLong_t CItemListTodo::GetItemPosition(const wxString& uid)
   wxLongLong_t position = CTaskSortKey::Position(CUtil::GetXProperty(task->m_Component.get(), CTaskDrop::c_PositionProperty));
   if (position == 0)
   {
-    CConfig* config = CConfig::Current();
+    CConfig* config = Context().config;
     position = config ? config->GetCustomTodoPosition(uid) : -1;
   }
   if (position == 0 || position == -1)

@@ -81,7 +81,7 @@ void CItemListTodo::DrawDragFeedback(size_t index, wxImage& target)
 
 bool CItemListTodo::IsDragAllowed()
 {
-  CConfig* config = CConfig::Current();
+  CConfig* config = Context().config;
   if (!config)
     return false;
   const eTodoListSorting primary = config->GetTodoListSorting(SkinName(), WindowName(), true);

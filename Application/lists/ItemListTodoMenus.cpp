@@ -18,7 +18,7 @@
 
 eEventResult CItemListTodo::OnLeftDoubleClick(wxMouseEvent& event)
 {
-  CWindowHost* host = CWindowHost::Current();
+  CWindowHost* host = Context().host;
   if (!host)
     return EVENT_NOT_HANDLED;
   const wxString key = SkinName() + L"::" + WindowName();
@@ -94,7 +94,7 @@ void CItemListTodo::AddTaskStatusMenu(wxMenu* menu, CalendarComponent* task)
 
 eTodoListSorting CItemListTodo::AddSortMenus(wxMenu* menu)
 {
-  CConfig* config = CConfig::Current();
+  CConfig* config = Context().config;
   const wxString skin = SkinName(), window = WindowName();
   const eTodoListSorting primary =
       config ? config->GetTodoListSorting(skin, window, true) : TODO_SORT_ALPHABETICAL;
@@ -140,7 +140,7 @@ eTodoListSorting CItemListTodo::AddSortMenus(wxMenu* menu)
 
 wxMenu* CItemListTodo::GetContextMenu(const wxPoint& point, wxString& title)
 {
-  CWindowHost* host = CWindowHost::Current();
+  CWindowHost* host = Context().host;
   CMenuContext* context = host ? host->GetMenuContext() : nullptr;
   if (context)
     context->m_MenuWindowKey = GetWindowKey();
@@ -194,7 +194,7 @@ wxMenu* CItemListTodo::GetContextMenu(const wxPoint& point, wxString& title)
   CContextMenu::AppendMenuItem(menu, ID_DELETE_TASK, _("Delete task"), L"delete.png", wxString(), false, nullptr)
       ->Enable(!uids.empty());
   menu->AppendSeparator();
-  CConfig* config = CConfig::Current();
+  CConfig* config = Context().config;
   const wxString skin = SkinName(), window = WindowName();
   const auto check = [&](int id, const wxString& label, const CConfigSetting<bool> CConfig::*member) {
     menu->AppendCheckItem(id, label)->Check(config && (config->*member).Get(skin, window));
