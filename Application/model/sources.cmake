@@ -1,11 +1,13 @@
 set(SUBSYSTEM_SOURCES
   AlarmManager.cpp
+  BulkChange.cpp
   CalendarComponent.cpp
   CalendarManager.cpp
   CalendarQueries.cpp
   CalendarRecurrence.cpp
   CategoryManager.cpp
   QuickAdd.cpp
+  RecurrenceForm.cpp
   TaskManager.cpp
   TimeConverter.cpp
   SettingsCalendars.cpp
