@@ -164,7 +164,7 @@ wxString CItemListAlarm::CreateItemText(CalendarComponent* component, const wxDa
   const wxString& brief = fields.m_Brief;
   text += brief;
   if (!brief.empty() && flag(&CConfig::m_AddYears, true))
-    text += component->GetYearsFromStart(base);
+    text += component->GetYearsFromStart(base, config);
   CUtil::ReplaceKeywords(text, base);
   if (flag(&CConfig::m_AlarmShowLocation, true) && !fields.m_Location.empty())
     text += L" (" + fields.m_Location + L")";

@@ -410,7 +410,7 @@ wxString CItemListEvent::ComposeText(CalendarComponent* component, const wxDateT
   const wxString& brief = fields.m_Brief;
   text += brief;
   if (!brief.empty() && flag(&CConfig::m_AddYears, true))
-    text += component->GetYearsFromStart(day);
+    text += component->GetYearsFromStart(day, config);
   CUtil::ReplaceKeywords(text, day);
   if (flag(&CConfig::m_EventListShowLocation, true) && !fields.m_Location.empty())
     text += L" (" + fields.m_Location + L")";

@@ -4,7 +4,8 @@
 // threads reach it through Plumetra_AddComponent); it only files the change
 // in the pending map under m_Mutex. Everything else, and every read of the
 // live store, runs on the GUI thread. Its neighbours (the alarm and category
-// managers, the observers above the model) are handed to it by the owner.
+// managers, the observers above the model) and the settings it reads are
+// handed to it by the owner.
 #pragma once
 
 #include <array>
@@ -28,6 +29,7 @@ struct ComponentFields;
 struct ComponentTimes;
 class CAlarmManager;
 class CCategoryManager;
+class CConfig;
 class CPluginManager;
 
 class CCalendarManager
@@ -77,6 +79,10 @@ public:
   // null.
   void SetPluginManager(CPluginManager* plugins) { m_Plugins = plugins; }
   CPluginManager* GetPluginManager() const { return m_Plugins; }
+  // What the day queries and the recurrence and alarm arithmetic read (tasks
+  // in calendars, hidden tasks, weekend days, how long missed alarms stay);
+  // null reads as the defaults. Must outlive the store or be set again.
+  void SetSettings(const CConfig* settings) { m_Settings = settings; }
   // `observer` hears of changes until the registration ends.
   [[nodiscard]] CCalendarObserverRegistration AddObserver(CCalendarObserver* observer);
 
@@ -209,6 +215,7 @@ private:
   CAlarmManager* m_Alarms = nullptr;
   CCategoryManager* m_Categories = nullptr;
   CPluginManager* m_Plugins = nullptr;
+  const CConfig* m_Settings = nullptr;
   std::shared_ptr<CCalendarObserverList> m_Observers = std::make_shared<CCalendarObserverList>();
 
   // What one flush collects: the clones to write per handler.

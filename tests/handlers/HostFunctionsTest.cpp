@@ -353,6 +353,7 @@ TEST_F(HostFunctionsTest, CategoriesComeFromTheHandlersStore)
 
   handler.SetStore(&Store());
   CCategoryManager manager;
+  manager.SetSettings(CConfig::Current());
   m_Host.m_Categories = &manager;  // the host's manager is not the handler's
   Plumetra_GetAllCategories(&handler, categories);
   EXPECT_TRUE(categories.empty()) << "a store without a category manager: no categories";
