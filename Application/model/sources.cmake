@@ -9,6 +9,9 @@ set(SUBSYSTEM_SOURCES
   QuickAdd.cpp
   RecurrenceForm.cpp
   TaskManager.cpp
+  TaskDrop.cpp
+  TaskSortKey.cpp
+  TaskTree.cpp
   TimeConverter.cpp
   SettingsCalendars.cpp
 )
