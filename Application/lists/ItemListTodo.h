@@ -183,6 +183,8 @@ class CItemListTodo : public CItemList
   std::unique_ptr<CItemGroupItem> ChooseRow(SortableTodoItem* record, const wxDateTime& due);
   void DrawProgress(CItemGroupItem& row, wxImage& target);
   void DrawDragFeedback(size_t index, wxImage& target);
+  // Lets the pointer go and turns the tooltips back on after a press.
+  void ReleasePress();
   // Forgets the drag: capture, tooltip, rows and flags.
   void EndDrag();
   int RowIndex(const CItemGroupItem* row) const;

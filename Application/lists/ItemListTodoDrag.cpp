@@ -89,7 +89,7 @@ bool CItemListTodo::IsDragAllowed()
   return primary == TODO_SORT_CUSTOM || (secondary == TODO_SORT_CUSTOM && primary != TODO_SORT_ALPHABETICAL);
 }
 
-void CItemListTodo::EndDrag()
+void CItemListTodo::ReleasePress()
 {
   if (m_Window && m_Window->m_Impl.HasCapture())
     m_Window->m_Impl.ReleaseMouse();
@@ -97,6 +97,11 @@ void CItemListTodo::EndDrag()
     if (CWindowTooltip* tooltip = CWindowHost::TooltipWindow())
       tooltip->EnableTooltip(true);
   m_Armed = false;
+}
+
+void CItemListTodo::EndDrag()
+{
+  ReleasePress();
   m_Dragging = false;
   m_DragRow = nullptr;
   m_DropRow = nullptr;
@@ -144,14 +149,7 @@ eEventResult CItemListTodo::OnMouseMove(wxMouseEvent& event)
 
 eEventResult CItemListTodo::OnLeftUp(wxMouseEvent& event)
 {
-  if (m_Window && m_Window->m_Impl.HasCapture())
-    m_Window->m_Impl.ReleaseMouse();
-  if (m_Armed)
-  {
-    if (CWindowTooltip* tooltip = CWindowHost::TooltipWindow())
-      tooltip->EnableTooltip(true);
-    m_Armed = false;
-  }
+  ReleasePress();
   if (!m_Dragging)
     return CItemList::OnLeftUp(event);
 

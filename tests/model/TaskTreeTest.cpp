@@ -17,19 +17,19 @@ class TaskTreeTest : public testing::Test
 {
  protected:
   // "b<a" is task b with parent a; a UID listed twice gets two records.
-  CSortableTodoItemArray Records(const std::vector<std::string>& specs)
+  CSortableTodoItemArray Records(const std::vector<std::string>& rows)
   {
     CSortableTodoItemArray records;
-    for (const std::string& spec : specs)
+    for (const std::string& row : rows)
     {
-      const size_t split = spec.find('<');
-      const std::string uid = spec.substr(0, split);
+      const size_t split = row.find('<');
+      const std::string uid = row.substr(0, split);
       CalendarComponent*& task = m_Tasks[uid];
       if (!task)
       {
         std::vector<std::string> lines{"UID:" + uid, "SUMMARY:" + uid};
         if (split != std::string::npos)
-          lines.push_back("RELATED-TO:" + spec.substr(split + 1));
+          lines.push_back("RELATED-TO:" + row.substr(split + 1));
         m_Owned.push_back(std::make_unique<CalendarComponent>(ParseComponent("VTODO", lines)));
         task = m_Owned.back().get();
       }
@@ -110,7 +110,7 @@ TEST_F(TaskTreeTest, EveryLevelSortsByTwoKeys)
   // Each record: uid (with parent), primary value, secondary value.
   struct Row
   {
-    std::string spec;
+    std::string task;
     wxVariant primary, secondary;
   };
   const struct
@@ -198,9 +198,9 @@ TEST_F(TaskTreeTest, EveryLevelSortsByTwoKeys)
   {
     SCOPED_TRACE(c.name);
     m_Tasks.clear();
-    std::vector<std::string> specs;
-    for (const Row& row : c.rows) specs.push_back(row.spec);
-    CSortableTodoItemArray records = Records(specs);
+    std::vector<std::string> rows;
+    for (const Row& row : c.rows) rows.push_back(row.task);
+    CSortableTodoItemArray records = Records(rows);
     for (size_t i = 0; i < records.size(); ++i)
     {
       records[i]->m_PrimaryKey = c.primary;
