@@ -282,6 +282,8 @@ void CItemList::SetWindow(CWindowContainer* window)
   for (const auto& item : m_GroupItems)
     if (item)
       item->SetWindow(window);
+  if (m_Separator)
+    m_Separator->SetWindow(window);
 }
 
 void CItemList::SetLayer(DrawLayer* layer)

@@ -325,7 +325,7 @@ wxMenu* CItemListAlarm::GetContextMenu(const wxPoint& point, wxString& title)
   }
   else
   {
-    CItemListTodo::AddTaskStatusMenu(menu, component);
+    CItemListTodo::AddTaskStatusMenu(menu, component, GetCalendars());
     menu->AppendSeparator();
     add(ID_EDIT_TASK, _("Edit..."), L"pencil.png");
     menu->AppendSeparator();

@@ -108,7 +108,7 @@ eTodoListSorting CItemListTodo::PrimaryKey() const
   return config ? config->GetTodoListSorting(SkinName(), WindowName(), true) : TODO_SORT_ALPHABETICAL;
 }
 
-CTaskManager* CItemListTodo::GetTaskManager()
+CTaskManager* CItemListTodo::GetTaskManager() const
 {
   CWindowHost* host = Context().host;
   return host ? host->GetTaskManager() : nullptr;
@@ -117,6 +117,13 @@ CTaskManager* CItemListTodo::GetTaskManager()
 void CItemListTodo::SetProgressImage(std::unique_ptr<CItemImage> image)
 {
   m_ProgressImage = std::move(image);
+}
+
+void CItemListTodo::SetWindow(CWindowContainer* window)
+{
+  CItemList::SetWindow(window);
+  if (m_ProgressImage)
+    m_ProgressImage->SetWindow(window);
 }
 
 void CItemListTodo::ShowTodayOnly()
@@ -562,7 +569,7 @@ wxVariant CItemListTodo::GetSortValue(eTodoListSorting key, SortableTodoItem* re
 
 void CItemListTodo::OrganizeTaskHierarchy(CSortableTodoItemArray& records)
 {
-  CTaskTree::Organize(records, GetTaskManager(), &CItemListTodo::GetItemPosition);
+  CTaskTree::Organize(records, GetTaskManager(), [this](const wxString& uid) { return GetItemPosition(uid); });
 }
 
 void CItemListTodo::CreateHeaderLabels(eTodoListSorting key, CSortableTodoItemArray& records)
@@ -630,7 +637,7 @@ void CItemListTodo::SortArray(CSortableTodoItemArray& records)
   CTaskTree::Sort(records);
 }
 
-wxLongLong_t CItemListTodo::GetItemPosition(const wxString& uid)
+wxLongLong_t CItemListTodo::GetItemPosition(const wxString& uid) const
 {
   CCalendarManager* calendars = GetCalendars();
   CalendarComponent* task = calendars ? calendars->GetComponent(uid) : nullptr;
@@ -652,13 +659,13 @@ wxLongLong_t CItemListTodo::GetItemPosition(const wxString& uid)
   return position;
 }
 
-CPluginManager* CItemListTodo::Plugins()
+CPluginManager* CItemListTodo::Plugins() const
 {
   CCalendarManager* calendars = GetCalendars();
   return calendars ? calendars->GetPluginManager() : nullptr;
 }
 
-bool CItemListTodo::FirstCalendarHasSubtasks(CalendarComponent* task)
+bool CItemListTodo::FirstCalendarHasSubtasks(CalendarComponent* task) const
 {
   if (!task || task->m_Handlers.IsEmpty() || !task->m_Handlers[0])
     return false;

@@ -107,6 +107,7 @@ class CItemListTodo : public CItemList
 
   // Replaces the previous one.
   void SetProgressImage(std::unique_ptr<CItemImage> image);
+  void SetWindow(CWindowContainer* window) override;
   // Hides upcoming, cancelled and completed tasks for the list's window,
   // each only when no value is stored for it yet.
   void ShowTodayOnly();
@@ -118,7 +119,7 @@ class CItemListTodo : public CItemList
 
   // The status entries of a task (check items, with the percentages in a
   // submenu where its calendars keep them).
-  static void AddTaskStatusMenu(wxMenu* menu, CalendarComponent* task);
+  static void AddTaskStatusMenu(wxMenu* menu, CalendarComponent* task, CCalendarManager* calendars);
   // The primary and secondary sort submenus; returns the primary key.
   eTodoListSorting AddSortMenus(wxMenu* menu);
 
@@ -138,7 +139,7 @@ class CItemListTodo : public CItemList
   static void SortArray(CSortableTodoItemArray& records);
   // The task's manual position: its own property, the stored one, else one
   // made from the UID.
-  static wxLongLong_t GetItemPosition(const wxString& uid);
+  wxLongLong_t GetItemPosition(const wxString& uid) const;
 
   // ---- Drag reordering ----
   bool IsDragAllowed();
@@ -169,7 +170,7 @@ class CItemListTodo : public CItemList
   std::unordered_set<wxString, CTextHash, wxStringEqual> m_Parents;
 
   // The store of collapsed sub-task trees the list reads; null: all shown.
-  static CTaskManager* GetTaskManager();
+  CTaskManager* GetTaskManager() const;
 
  private:
   wxString SkinName() const;
@@ -225,9 +226,9 @@ class CItemListTodo : public CItemList
   CTaskDrop DropRows() const;
   // Moves the dragged task to the drop; false when the task is gone.
   bool ApplyDrop();
-  static CPluginManager* Plugins();
+  CPluginManager* Plugins() const;
   // Whether the task's first calendar keeps sub-tasks.
-  static bool FirstCalendarHasSubtasks(CalendarComponent* task);
+  bool FirstCalendarHasSubtasks(CalendarComponent* task) const;
 
  protected:
   const std::vector<KindPrefix>& KindPrefixes() const override;

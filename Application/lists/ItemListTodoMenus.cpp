@@ -45,11 +45,10 @@ eEventResult CItemListTodo::OnLeftDoubleClick(wxMouseEvent& event)
   return EVENT_NOT_HANDLED;
 }
 
-void CItemListTodo::AddTaskStatusMenu(wxMenu* menu, CalendarComponent* task)
+void CItemListTodo::AddTaskStatusMenu(wxMenu* menu, CalendarComponent* task, CCalendarManager* calendars)
 {
   if (!menu || !task || !task->m_Component)
     return;
-  CCalendarManager* calendars = GetCalendars();
   const int status = calendars ? calendars->GetComponentStatus(task) : 0;
   int percent = 0;
   if (status == ICAL_STATUS_INPROCESS && !CUtil::GetProperty(task->m_Component.get(), ICAL_PERCENTCOMPLETE_PROPERTY, percent))
@@ -60,7 +59,7 @@ void CItemListTodo::AddTaskStatusMenu(wxMenu* menu, CalendarComponent* task)
   if (!task->m_Handlers.IsEmpty())
   {
     int flags = -1;
-    CPluginManager* plugins = Plugins();
+    CPluginManager* plugins = calendars ? calendars->GetPluginManager() : nullptr;
     for (size_t i = 0; i < task->m_Handlers.GetCount(); ++i)
       flags &= plugins ? plugins->GetHandlerFlags(task->m_Handlers[i], true) : 0;
     noPercent = (flags & CCalendarHandler::SUPPORT_NO_PERCENT) != 0;
@@ -175,7 +174,7 @@ wxMenu* CItemListTodo::GetContextMenu(const wxPoint& point, wxString& title)
             ->Enable(!collapsed);
         menu->AppendSeparator();
       }
-      AddTaskStatusMenu(menu, task);
+      AddTaskStatusMenu(menu, task, GetCalendars());
       menu->AppendSeparator();
     }
   }

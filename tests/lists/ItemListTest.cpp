@@ -205,6 +205,13 @@ TEST_F(ItemListBase, SeparatorsAreMadeOnlyWithAnImageAndNeverReused)
   m_List->SetSeparator(nullptr, CUtil::ParseInts(L"4,3,2,1", L','));
   EXPECT_EQ(L"4,3,2,1", m_List->Get(L"Separator.Padding"));
 
+  // Moved to another window, the image goes along: rows made later and the
+  // image's own tooltips use its window.
+  CWindowContainer other(L"Other", &m_Skin, testing_seams::Views());
+  m_List->SetWindow(&other);
+  EXPECT_EQ(&other, kept->m_Window);
+  m_List->SetWindow(&m_Window);
+
   std::unique_ptr<CItemGroupItem> separator = m_List->CreateGroupSeparator();
   ASSERT_TRUE(separator);
   ASSERT_TRUE(separator->m_Separator);

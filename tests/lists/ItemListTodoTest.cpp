@@ -14,6 +14,7 @@
 
 #include "TodoTestSupport.h"
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
 #include "config/Config.h"
 #include "model/CalendarComponent.h"
 #include "util/Clock.h"
@@ -169,6 +170,12 @@ TEST_F(TodoList, SkinKeysReachTheirSlotsAndTheListBase)
   ASSERT_TRUE(copied->m_ProgressImage);
   EXPECT_NE(image, copied->m_ProgressImage.get());
   EXPECT_EQ(ALIGN_CENTER, copied->m_ProgressImage->m_Align);
+
+  // Moved to another window, the bar goes along: it must not draw or clear
+  // tooltips through a window that may be gone.
+  CWindowContainer other(L"Other", &window.m_Skin, testing_seams::Views());
+  copied->SetWindow(&other);
+  EXPECT_EQ(&other, copied->m_ProgressImage->m_Window);
 }
 
 TEST_F(TodoList, PriorityAndStatusWords)
@@ -566,11 +573,13 @@ TEST_F(TodoList, ManualPositionsComeFromPropertySettingsOrUid)
   Calendar(Task("a@x", "Placed", "X-PLUMETRA-TASK-POSITION:12345\r\n") +
            Task("b@x", "Garbled", "X-PLUMETRA-TASK-POSITION:soon\r\n") + Task("c@x", "Stored"));
   CConfig::Current()->m_CustomTodoPositions[L"c@x"] = 3;
+  CTodoListWindow window;
+  const CItemListTodo& list = *window.m_List;
   const long long uidSum = ('b' + '@' + 'x') << 16;
-  EXPECT_EQ(12345, CItemListTodo::GetItemPosition(L"a@x"));
-  EXPECT_EQ(uidSum, CItemListTodo::GetItemPosition(L"b@x"));
-  EXPECT_EQ(3LL << 24, CItemListTodo::GetItemPosition(L"c@x"));
-  EXPECT_EQ(0, CItemListTodo::GetItemPosition(L"unknown@x"));
+  EXPECT_EQ(12345, list.GetItemPosition(L"a@x"));
+  EXPECT_EQ(uidSum, list.GetItemPosition(L"b@x"));
+  EXPECT_EQ(3LL << 24, list.GetItemPosition(L"c@x"));
+  EXPECT_EQ(0, list.GetItemPosition(L"unknown@x"));
 }
 
 // ---- What is listed and how ----

@@ -40,7 +40,13 @@ namespace
 class CCountedWindow : public CWindowContainer
 {
  public:
-  CCountedWindow() : CWindowContainer(L"Month", nullptr) { m_SkinSize = wxSize(200, 150); }
+  explicit CCountedWindow(const ViewContext& context) : CWindowContainer(L"Month", nullptr, context)
+  {
+    m_SkinSize = wxSize(200, 150);
+    // It draws nothing, so it never really appears: as smart-hidden, a redraw
+    // pass redraws it once instead of also showing it again.
+    m_State = STATE_SMART_HIDDEN;
+  }
   void RedrawWindow(bool, bool) override { ++m_Redraws; }
 
   int m_Redraws = 0;
@@ -91,9 +97,10 @@ class ChangeRedraws : public testing::Test
     app.m_PluginManager->RescanPlugins();
     app.m_CalendarManager = std::make_unique<CCalendarManager>();
     app.m_CalendarManager->SetPluginManager(app.m_PluginManager.get());
-    app.m_WindowManager = std::make_unique<CWindowManager>();
+    app.m_WindowManager = std::make_unique<CWindowManager>(*app.m_Config);
+    app.FillViewContext();
     auto skins = std::make_unique<SkinData>();
-    auto month = std::make_unique<CCountedWindow>();
+    auto month = std::make_unique<CCountedWindow>(app.m_ViewContext);
     m_Month = month.get();
     skins->windows.push_back(std::move(month));
     app.m_SkinData = std::move(skins);
@@ -130,6 +137,7 @@ class ChangeRedraws : public testing::Test
     app.m_CalendarManager.reset();
     app.m_PluginManager.reset();
     app.m_WindowManager.reset();
+    app.FillViewContext();
     app.m_Config->m_Calendars = m_Calendars;
     app.m_Config->m_SelectedCalendars.m_Value = m_Selected;
     wxTheApp->ProcessPendingEvents();
@@ -179,13 +187,17 @@ class ChangeRedraws : public testing::Test
     }();
     ASSERT_TRUE(loaded);
     const wxDateTime day(12, wxDateTime::Mar, 2026);
-    wxWeakRef<CDialogEvent> editor = new CDialogEvent(nullptr, &day, true, wxString());
+    wxWeakRef<CDialogEvent> editor = new CDialogEvent(wxGetApp().m_ViewContext, nullptr, &day, true, wxString());
     editor->Show();
     editor->m_textCtrlSummary->SetValue(L"Edited");
     wxCommandEvent ok(wxEVT_BUTTON, 5100);
     ok.SetEventObject(editor->FindWindow(5100));
     editor->ProcessWindowEvent(ok);
-    testing_seams::PumpUntil(1000, [&] { return !editor; });
+    // A closed dialog is deleted at idle time.
+    testing_seams::PumpUntil(1000, [&] {
+      wxTheApp->ProcessIdle();
+      return !editor;
+    });
     EXPECT_FALSE(editor) << "saved and closed";
     if (editor)
       editor->Destroy();
