@@ -9,8 +9,6 @@
 
 #include <wx/string.h>
 
-class CCalendarManager;
-class CCategoryManager;
 class wxWindow;
 
 class CHostServices
@@ -31,12 +29,6 @@ public:
 
   // Any thread. Queues the request; false when nothing can take it yet.
   virtual bool Post(eRequest request, const wxString& text, int number, long extra) = 0;
-  // TODO: views above the model still find the managers here; these two go
-  // once each view is handed its store when it is made. Handlers never ask.
-  // GUI thread. Null while there is none.
-  virtual CCalendarManager* GetCalendarManager() = 0;
-  // GUI thread. Null while there is none.
-  virtual CCategoryManager* GetCategoryManager() = 0;
   // GUI thread. Runs the sign-in dialog; the code it obtained, empty for none.
   virtual wxString Authenticate(const wxString& authorizeUrl, const wxString& scope, const wxString& account) = 0;
   // GUI thread. The chosen path, empty when cancelled; `wildcard` null for

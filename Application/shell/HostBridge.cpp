@@ -46,16 +46,6 @@ bool CHostBridge::Post(eRequest request, const wxString& text, int number, long 
   return true;
 }
 
-CCalendarManager* CHostBridge::GetCalendarManager()
-{
-  return m_App.m_CalendarManager.get();
-}
-
-CCategoryManager* CHostBridge::GetCategoryManager()
-{
-  return m_App.m_CategoryManager.get();
-}
-
 wxString CHostBridge::Authenticate(const wxString& authorizeUrl, const wxString& scope, const wxString& account)
 {
   CDialogAuthenticate dialog(nullptr, authorizeUrl, scope, account);

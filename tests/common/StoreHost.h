@@ -6,9 +6,10 @@
 #include <wx/string.h>
 
 #include "handlers/HostServices.h"
+#include "common/StoreSource.h"
 #include "model/CalendarManager.h"
 
-class CStoreHost : public CHostServices
+class CStoreHost : public CHostServices, public testing_seams::StoreSource
 {
  public:
   bool Post(eRequest, const wxString&, int, long) override { return true; }

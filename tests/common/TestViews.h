@@ -6,6 +6,7 @@
 
 #include "config/Config.h"
 #include "handlers/HostServices.h"
+#include "common/StoreSource.h"
 #include <memory>
 #include <vector>
 
@@ -28,7 +29,7 @@ inline ViewContext Views()
   }
   // Tests of the calendar items hand their store in through the host
   // services, as the handlers get theirs.
-  if (CHostServices* services = CHostServices::Get())
+  if (auto* services = dynamic_cast<StoreSource*>(CHostServices::Get()))
   {
     if (!context.calendars)
       context.calendars = services->GetCalendarManager();

@@ -13,19 +13,15 @@
 
 namespace
 {
-// The program above the handlers: the store the read items land in, and
-// nothing else.
+// The program above the handlers: it takes no request (the handler files
+// into its own store).
 class CFuzzHost : public CHostServices
 {
 public:
   bool Post(eRequest, const wxString&, int, long) override { return true; }
-  CCalendarManager* GetCalendarManager() override { return m_Store; }
-  CCategoryManager* GetCategoryManager() override { return nullptr; }
   wxString Authenticate(const wxString&, const wxString&, const wxString&) override { return wxString(); }
   wxString ChooseFile(wxWindow*, long, const wchar_t*) override { return wxString(); }
   long long GetStartTime() override { return 0; }
-
-  CCalendarManager* m_Store = nullptr;
 };
 
 class CItems
@@ -63,12 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   handler->m_FileName = path;
   {
     auto store = std::make_unique<CCalendarManager>();
-    host.m_Store = store.get();
     handler->SetStore(store.get());
     handler->Read();
     bool allWritten = false;
     store->FlushComponents(allWritten);
-    host.m_Store = nullptr;
     handler->SetStore(nullptr);
   }
 

@@ -12,6 +12,7 @@
 #include <wx/string.h>
 
 #include "handlers/HostServices.h"
+#include "common/StoreSource.h"
 
 // A fresh folder, removed with everything in it when the scope ends.
 class ScopedFolder
@@ -41,7 +42,7 @@ struct PostedRequest
 // the host services, it keeps every request posted to it (from any thread)
 // instead of acting on it, and hands the host functions the store and
 // start time it is given. Dialogs are cancelled.
-class CTestHost : public CHostServices
+class CTestHost : public CHostServices, public testing_seams::StoreSource
 {
 public:
   explicit CTestHost(CCalendarManager* store = nullptr);

@@ -17,6 +17,7 @@
 #include <libical/ical.h>
 
 #include "handlers/HostServices.h"
+#include "common/StoreSource.h"
 #include "handlers/PluginManager.h"
 #include "handlers/iCalendarHandler.h"
 #include "model/CalendarManager.h"
@@ -27,7 +28,7 @@
 namespace local_calendar_test
 {
 // The store writes to the calendars whose kind the plug-in manager knows.
-class CStoreHost : public CHostServices
+class CStoreHost : public CHostServices, public testing_seams::StoreSource
 {
  public:
   CStoreHost()

@@ -27,6 +27,7 @@
 
 #include "config/Config.h"
 #include "handlers/HostServices.h"
+#include "common/StoreSource.h"
 #include "handlers/iCalendarHandler.h"
 #include "items/CalendarItemMaker.h"
 #include "model/CalendarManager.h"
@@ -39,7 +40,7 @@
 
 namespace
 {
-class CShowHost : public CHostServices
+class CShowHost : public CHostServices, public testing_seams::StoreSource
 {
  public:
   bool Post(eRequest, const wxString&, int, long) override { return true; }

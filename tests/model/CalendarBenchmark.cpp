@@ -31,6 +31,7 @@
 
 #include "common/BenchCalendar.h"
 #include "handlers/HostServices.h"
+#include "common/StoreSource.h"
 #include "handlers/iCalendarHandler.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
@@ -64,7 +65,7 @@ std::string ReadFile(const std::string& path)
 }
 
 // Stands for the program above the handlers: the items go to one store.
-class CBenchHost : public CHostServices
+class CBenchHost : public CHostServices, public testing_seams::StoreSource
 {
 public:
   bool Post(eRequest, const wxString&, int, long) override { return true; }

@@ -11,6 +11,7 @@
 
 #include "SkinFixture.h"
 #include "handlers/HostServices.h"
+#include "common/StoreSource.h"
 #include "model/CategoryManager.h"
 #include "skin/Color.h"
 #include "skin/SkinXML.h"
@@ -43,7 +44,7 @@ class COpenSkinXML : public CSkinXML
 };
 
 // Hands the reader a category manager of the test's own.
-class CCategoryHost : public CHostServices
+class CCategoryHost : public CHostServices, public testing_seams::StoreSource
 {
  public:
   CCategoryHost() : m_Previous(Install(this)) {}
