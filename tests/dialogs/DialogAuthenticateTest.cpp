@@ -15,6 +15,7 @@
 #include "common/TestSeams.h"
 #include "config/ServiceAddresses.h"
 #include "dialogs/DialogAuthenticate.h"
+#include "network/OAuthSignIn.h"
 
 namespace
 {
@@ -78,6 +79,24 @@ TEST_F(DialogAuthenticateTest, AddressesNameTheProviderAndEscapeTheAccount)
   EXPECT_EQ(L"", CDialogAuthenticate::CodeFromRedirect(L"https://127.0.0.2:4443/oauth20_desktop.srfx?code=1"));
 }
 
+TEST_F(DialogAuthenticateTest, ARunningSignInAddsItsLoopbackStateAndChallenge)
+{
+  const std::shared_ptr<COAuthSignIn> signIn = COAuthSignIn::Begin(true);
+  ASSERT_TRUE(signIn);
+  EXPECT_EQ(L"https://127.0.0.1:9/o/oauth2/auth?scope=s&redirect_uri=" + signIn->RedirectUri() +
+                L"&response_type=code&client_id=870455281734.apps.googleusercontent.com&login_hint=anna@mail.test" +
+                signIn->AddressParameters(),
+            CDialogAuthenticate::BuildAddress(L"https://127.0.0.1:9/o/oauth2/auth", L"s", L"anna@mail.test",
+                                              signIn.get()));
+  // Live keeps its registered redirect; the state and challenge still go out.
+  setenv(CServiceAddresses::Variable(CServiceAddresses::LIVE_ACCOUNTS), "https://127.0.0.2:4443", 1);
+  EXPECT_EQ(L"https://127.0.0.2:4443/oauth20_authorize.srf?scope=s&redirect_uri=https://127.0.0.2:4443/"
+            L"oauth20_desktop.srf&response_type=code&client_id=7D5B9C2A6F18E4B7" +
+                signIn->AddressParameters(),
+            CDialogAuthenticate::BuildAddress(L"https://127.0.0.2:4443/oauth20_authorize.srf", L"s", L"x",
+                                              signIn.get()));
+}
+
 TEST_F(DialogAuthenticateTest, TheCodeIsWhatFollowsCodeUpToTheNextParameter)
 {
   struct Row
@@ -124,6 +143,42 @@ TEST_F(DialogAuthenticateTest, PressingAllowOnTheConsentPageEndsTheWindowWithThe
   EXPECT_EQ(wxString::FromUTF8(c_ServiceCode), dialog.m_Code);
   EXPECT_EQ(1, Count("GET /approve"));
   EXPECT_TRUE(testing_seams::ShownMessages().empty());  // no question after a code was caught
+}
+
+TEST_F(DialogAuthenticateTest, TheConsentPageRedirectsToTheListenerWhoseCodeEndsTheWindow)
+{
+  ASSERT_TRUE(StartService());
+  const std::shared_ptr<COAuthSignIn> signIn = COAuthSignIn::Begin(true);
+  ASSERT_TRUE(signIn);
+  ASSERT_FALSE(signIn->RedirectUri().empty());
+  CDialogAuthenticate dialog(nullptr, Authorize(*m_Service), L"scope", L"anna@mail.test");
+  bool clicked = false;
+  const auto started = std::chrono::steady_clock::now();
+  Every100Ms([&]() {
+    if (std::chrono::steady_clock::now() - started > std::chrono::seconds(60))
+    {
+      ADD_FAILURE() << "the consent page was not answered";
+      dialog.EndModal(wxID_CANCEL);
+      return true;
+    }
+    if (clicked || dialog.GetWebView()->GetCurrentTitle() != L"Consent" || dialog.GetWebView()->IsBusy())
+      return false;
+    clicked = true;
+    const wxRect area = dialog.GetWebView()->GetScreenRect();
+    const std::string command = "xdotool mousemove " + std::to_string(area.x + area.width / 2) + " " +
+                                std::to_string(area.y + area.height / 2) + " click 1";
+    std::thread([command] { EXPECT_EQ(0, std::system(command.c_str())); }).detach();
+    return false;
+  });
+  dialog.ShowModal();
+  EXPECT_TRUE(clicked);
+  // The listener took the redirect with the sign-in's state; the window
+  // ended with its code, decoded.
+  EXPECT_TRUE(signIn->Ended());
+  EXPECT_EQ(wxString::FromUTF8(c_ServiceCode), signIn->Code());
+  EXPECT_EQ(wxString::FromUTF8(c_ServiceCode), dialog.m_Code);
+  EXPECT_EQ(1, Count("GET /approve"));
+  EXPECT_TRUE(testing_seams::ShownMessages().empty());
 }
 
 TEST_F(DialogAuthenticateTest, ClosedWithoutACodeItOffersTheManualRoute)
