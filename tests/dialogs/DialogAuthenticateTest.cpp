@@ -84,15 +84,15 @@ TEST_F(DialogAuthenticateTest, ARunningSignInAddsItsLoopbackStateAndChallenge)
   const std::shared_ptr<COAuthSignIn> signIn = COAuthSignIn::Begin(true);
   ASSERT_TRUE(signIn);
   EXPECT_EQ(L"https://127.0.0.1:9/o/oauth2/auth?scope=s&redirect_uri=" + signIn->RedirectUri() +
-                L"&response_type=code&client_id=870455281734.apps.googleusercontent.com&login_hint=anna@mail.test" +
-                signIn->AddressParameters(),
+                L"&response_type=code&client_id=" + CServiceAddresses::c_GoogleClientId +
+                L"&login_hint=anna@mail.test" + signIn->AddressParameters(),
             CDialogAuthenticate::BuildAddress(L"https://127.0.0.1:9/o/oauth2/auth", L"s", L"anna@mail.test",
                                               signIn.get()));
   // Live keeps its registered redirect; the state and challenge still go out.
   setenv(CServiceAddresses::Variable(CServiceAddresses::LIVE_ACCOUNTS), "https://127.0.0.2:4443", 1);
-  EXPECT_EQ(L"https://127.0.0.2:4443/oauth20_authorize.srf?scope=s&redirect_uri=https://127.0.0.2:4443/"
-            L"oauth20_desktop.srf&response_type=code&client_id=7D5B9C2A6F18E4B7" +
-                signIn->AddressParameters(),
+  EXPECT_EQ(wxString(L"https://127.0.0.2:4443/oauth20_authorize.srf?scope=s&redirect_uri=https://127.0.0.2:4443/"
+                     L"oauth20_desktop.srf&response_type=code&client_id=") +
+                CServiceAddresses::c_LiveClientId + signIn->AddressParameters(),
             CDialogAuthenticate::BuildAddress(L"https://127.0.0.2:4443/oauth20_authorize.srf", L"s", L"x",
                                               signIn.get()));
 }

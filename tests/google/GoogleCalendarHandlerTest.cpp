@@ -8,6 +8,7 @@
 #include "google/GoogleCalendarHandler.h"
 #include "google/GoogleCalendarThread.h"
 #include "handlers/HostFunctions.h"
+#include "network/AccountTokens.h"
 #include "network/OAuthSignIn.h"
 
 namespace
@@ -262,7 +263,7 @@ TEST_F(GoogleCalendarHandlerTest, SignInThroughTheLoopbackHandsVerifierAndRedire
   const GoogleCalendarSettings& s = handler.m_KindSettings;
   ASSERT_TRUE(s.m_RedirectUri.StartsWith(L"http://127.0.0.1:")) << s.m_RedirectUri;
   const std::string redirect(s.m_RedirectUri.utf8_str());
-  EXPECT_EQ(0u, m_Host.m_Landed.rfind(redirect + "?code=4%2F0Ab%2Bcd%2Fef%3Dgh&", 0)) << m_Host.m_Landed;
+  EXPECT_EQ(0u, m_Host.m_Landed.rfind(redirect + "/?code=4%2F0Ab%2Bcd%2Fef%3Dgh&", 0)) << m_Host.m_Landed;
   EXPECT_NE(std::string::npos, m_Host.m_Landed.find("&state=")) << m_Host.m_Landed;
   EXPECT_NE(std::string::npos, m_Host.m_Landed.find("You can close this window")) << m_Host.m_Landed;
   EXPECT_EQ(wxString::FromUTF8(c_ServiceCode), s.m_AuthCode);
@@ -311,8 +312,8 @@ TEST_F(GoogleCalendarHandlerTest, SignInThroughTheLoopbackHandsVerifierAndRedire
 TEST_F(GoogleCalendarHandlerTest, ASecondSignInWhileOneRunsIsRefused)
 {
   m_File.Write(L"/Google Calendar (v3)/Work/Email", L"anna@mail.test");
+  CAccountTokens::Write(&m_File, L"Google Calendar Auth", L"anna@mail.test", L"AuthCode", L"kept-code");
   CGoogleCalendarHandler handler(&m_File, L"Work", c_Kind);
-  handler.m_KindSettings.m_AuthCode = L"kept-code";
   m_Host.m_Code = L"other-code";
   const std::shared_ptr<COAuthSignIn> running = COAuthSignIn::Begin(false);
   ASSERT_TRUE(running);

@@ -234,10 +234,10 @@ TEST_F(GoogleTasksThreadTest, FullReadTakesEveryPageAndIncrementalReadRemovesDel
         R"({"id":"t2","title":"Two","parent":"t1","updated":"2026-01-01T10:00:00.000Z"},)"
         R"({"id":"t3","title":"Three","status":"completed","updated":"2026-01-01T10:00:00.000Z"},)"
         R"({"id":"t4","title":"Gone","deleted":true,"updated":"2026-01-01T10:00:00.000Z"},)"
-        R"({"id":"t5","title":"Five","updated":"2026-01-01T10:00:00.000Z"},)"
         // Completed in another client: the service hides it unless asked.
         R"({"id":"t6","title":"Done elsewhere","status":"completed","hidden":true,)"
-        R"("updated":"2026-01-01T10:00:00.000Z"}])");
+        R"("updated":"2026-01-01T10:00:00.000Z"},)"
+        R"({"id":"t5","title":"Five","updated":"2026-01-01T10:00:00.000Z"}])");
   auto handler = MakeHandler();
   handler->m_KindSettings.m_KeepOfflineCopy = true;
   auto worker = ReadyWorker(*handler);

@@ -40,6 +40,7 @@ import base64
 import gzip
 import hashlib
 import json
+import os
 import socketserver
 import ssl
 import sys
@@ -51,9 +52,10 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 import google_tasks  # the Tasks API, in its own module beside this one
 from google_events import Events
 
-CLIENT_ID = "870455281734.apps.googleusercontent.com"
-CLIENT_SECRET = "Tb7kWm-Rp2NcYv5LdJf8GsQu"
-API_KEY = "Qm3vTr8yLp-KdW2nXc_7HbZj5Ft9Rg4Ks6VeJ1a"
+# The build's keys when the tests pass them (a packager's build), else the placeholders.
+CLIENT_ID = os.environ.get("PLUMETRA_KEY_GOOGLE_CLIENT_ID", "870455281734.apps.googleusercontent.com")
+CLIENT_SECRET = os.environ.get("PLUMETRA_KEY_GOOGLE_CLIENT_SECRET", "Tb7kWm-Rp2NcYv5LdJf8GsQu")
+API_KEY = os.environ.get("PLUMETRA_KEY_GOOGLE_API_KEY", "Qm3vTr8yLp-KdW2nXc_7HbZj5Ft9Rg4Ks6VeJ1a")
 
 STATE = {
     "code": "4/0Ab+cd/ef=gh",

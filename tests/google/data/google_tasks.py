@@ -26,11 +26,13 @@ refusemove=<n> (the next n moves answer 401).
 GET /control/tasks: the tasks state as JSON.
 """
 import json
+import os
 import threading
 import time
 import urllib.parse
 
-API_KEY = "Qm3vTr8yLp-KdW2nXc_7HbZj5Ft9Rg4Ks6VeJ1a"
+# The build's keys when the tests pass them (a packager's build), else the placeholders.
+API_KEY = os.environ.get("PLUMETRA_KEY_GOOGLE_API_KEY", "Qm3vTr8yLp-KdW2nXc_7HbZj5Ft9Rg4Ks6VeJ1a")
 # tasks.list's documented parameters, with the API key and the stand-ins'
 # session parameter and "pp".
 TASK_LIST_PARAMETERS = {"maxResults", "pageToken", "updatedMin", "showDeleted", "showCompleted", "showHidden",

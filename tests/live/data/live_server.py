@@ -54,8 +54,9 @@ import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
-CLIENT_ID = "7D5B9C2A6F18E4B7"
-CLIENT_SECRET = "Wq7Lm2Zt-Hx9Kc4Vb8Nd3Rf6Yg5Jp1Sa"
+# The build's keys when the tests pass them (a packager's build), else the placeholders.
+CLIENT_ID = os.environ.get("PLUMETRA_KEY_LIVE_CLIENT_ID", "7D5B9C2A6F18E4B7")
+CLIENT_SECRET = os.environ.get("PLUMETRA_KEY_LIVE_CLIENT_SECRET", "Wq7Lm2Zt-Hx9Kc4Vb8Nd3Rf6Yg5Jp1Sa")
 
 STATE = {
     "code": "M1a+b/c=d!e",
