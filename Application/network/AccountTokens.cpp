@@ -116,6 +116,8 @@ bool CAccountTokens::SignIn(const wxString& authGroup, const wxString& email, co
   grant.m_RedirectUri = grant.m_Code.empty() ? wxString() : signIn->RedirectUri();
   Store(authGroup, email, L"AuthCode", grant.m_Code);
   Store(authGroup, email, c_VerifierKey, grant.m_Verifier);
-  Store(authGroup, email, c_RedirectKey, grant.m_RedirectUri);
+  // A kind with a fixed redirect never keeps one.
+  if (loopback)
+    Store(authGroup, email, c_RedirectKey, grant.m_RedirectUri);
   return true;
 }
