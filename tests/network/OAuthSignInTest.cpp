@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/TestSeams.h"
+#include "config/ServiceAddresses.h"
 #include "network/OAuthLoopback.h"
 #include "network/OAuthSignIn.h"
 
@@ -172,4 +174,33 @@ TEST_F(OAuthSignInTest, CodeFromQueryNeedsTheSignInsState)
   EXPECT_EQ(L"", signIn->CodeFromQuery(L"code=M.R3_B"));
   EXPECT_EQ("a b+c", COAuthLoopback::QueryValue("x=1&code=a%20b+c&y", "code"));
   EXPECT_EQ("", COAuthLoopback::QueryValue("error_code=1", "code"));
+}
+
+TEST_F(OAuthSignInTest, PlaceholderKeysAreToldOnceAtASignInAndNoKeyIsLogged)
+{
+  struct Row
+  {
+    CServiceAddresses::eKeys keys;
+    const wchar_t* name;
+  };
+  const Row rows[] = {{CServiceAddresses::KEYS_GOOGLE, L"Google"},
+                      {CServiceAddresses::KEYS_LIVE, L"Outlook.com"},
+                      {CServiceAddresses::KEYS_RTM, L"Remember The Milk"},
+                      {CServiceAddresses::KEYS_TOODLEDO, L"Toodledo"}};
+  const wxString secrets[] = {CServiceAddresses::c_GoogleClientSecret, CServiceAddresses::c_GoogleApiKey,
+                              CServiceAddresses::c_LiveClientSecret};
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    const size_t before = testing_seams::LogLines().size();
+    const bool placeholder = CServiceAddresses::HasPlaceholderKeys(row.keys);
+    EXPECT_EQ(placeholder, CServiceAddresses::NoteSignIn(row.keys));
+    EXPECT_FALSE(CServiceAddresses::NoteSignIn(row.keys));
+    const wxArrayString& lines = testing_seams::LogLines();
+    ASSERT_EQ(before + (placeholder ? 1u : 0u), lines.size());
+    if (!placeholder)
+      continue;
+    EXPECT_TRUE(lines.Last().Contains(wxString(L"no application keys for ") + row.name)) << lines.Last();
+    for (const wxString& secret : secrets) EXPECT_FALSE(lines.Last().Contains(secret)) << lines.Last();
+  }
 }
