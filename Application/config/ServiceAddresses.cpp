@@ -36,7 +36,7 @@ const Entry c_Entries[CServiceAddresses::SERVICE_COUNT] = {
 };
 
 // The services' names as the log line gives them, and whether the build
-// carries only the placeholders for them.
+// still carries a placeholder among their keys.
 struct Registration
 {
   const wchar_t* name;
@@ -136,8 +136,8 @@ bool CServiceAddresses::NoteSignIn(eKeys keys)
 {
   if (!HasPlaceholderKeys(keys) || g_Noted[keys].exchange(true))
     return false;
-  CLog::WarningArgs(L"The build carries no application keys for %s: the real service refuses its sign-in "
-                    L"(see the README on setting them at build time).",
+  CLog::WarningArgs(L"The build carries placeholder application keys for %s: the real service refuses its "
+                    L"sign-in (see the README on setting them at build time).",
                     c_Registrations[keys].name);
   return true;
 }

@@ -48,7 +48,7 @@ public:
     KEYS_TOODLEDO,
     KEYS_COUNT
   };
-  // Whether the build carries only the placeholders for `keys`.
+  // Whether the build still carries a placeholder among the keys of `keys`.
   static bool HasPlaceholderKeys(eKeys keys);
   // Called at every sign-in: logs once per run, and only with placeholder
   // keys, that the real service will refuse it (never the keys

@@ -200,7 +200,7 @@ TEST_F(OAuthSignInTest, PlaceholderKeysAreToldOnceAtASignInAndNoKeyIsLogged)
     ASSERT_EQ(before + (placeholder ? 1u : 0u), lines.size());
     if (!placeholder)
       continue;
-    EXPECT_TRUE(lines.Last().Contains(wxString(L"no application keys for ") + row.name)) << lines.Last();
+    EXPECT_TRUE(lines.Last().Contains(wxString(L"placeholder application keys for ") + row.name)) << lines.Last();
     for (const wxString& secret : secrets) EXPECT_FALSE(lines.Last().Contains(secret)) << lines.Last();
   }
 }
