@@ -234,10 +234,14 @@ TEST_F(GoogleCalendarHandlerTest, SignInStoresTheCodeEncodedAndAnEmptyCodeDelete
     EXPECT_FALSE(write.Contains(L"secret-code") || write.Contains(verifier)) << write;
   }
 
-  // A stored code is not asked for again unless forced.
+  // A stored code is not asked for again unless forced; its verifier and
+  // redirect address are read back with it for the token exchange.
+  const wxString redirect = handler.m_KindSettings.m_RedirectUri;
   ApplyWrites();
   handler.RunPreSettingsAction(false);
   EXPECT_EQ(1u, m_Host.m_SignIns.size());
+  EXPECT_EQ(verifier, handler.m_KindSettings.m_CodeVerifier);
+  EXPECT_EQ(redirect, handler.m_KindSettings.m_RedirectUri);
   m_Host.m_Code.clear();
   handler.RunPreSettingsAction(true);
   EXPECT_EQ(2u, m_Host.m_SignIns.size());
