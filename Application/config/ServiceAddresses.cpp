@@ -1,17 +1,20 @@
 #include "config/ServiceAddresses.h"
 
 #include <cstdlib>
+#include <atomic>
 #include <mutex>
 
 #include <wx/config.h>
 
+#include "ApplicationKeys.h"
+#include "util/Log.h"
 #include "util/SettingsGroup.h"
 
-const wchar_t CServiceAddresses::c_GoogleClientId[] = L"870455281734.apps.googleusercontent.com";
-const wchar_t CServiceAddresses::c_GoogleClientSecret[] = L"Tb7kWm-Rp2NcYv5LdJf8GsQu";
-const wchar_t CServiceAddresses::c_GoogleApiKey[] = L"Qm3vTr8yLp-KdW2nXc_7HbZj5Ft9Rg4Ks6VeJ1a";
-const wchar_t CServiceAddresses::c_LiveClientId[] = L"7D5B9C2A6F18E4B7";
-const wchar_t CServiceAddresses::c_LiveClientSecret[] = L"Wq7Lm2Zt-Hx9Kc4Vb8Nd3Rf6Yg5Jp1Sa";
+const wchar_t CServiceAddresses::c_GoogleClientId[] = PLUMETRA_KEY_GOOGLE_CLIENT_ID;
+const wchar_t CServiceAddresses::c_GoogleClientSecret[] = PLUMETRA_KEY_GOOGLE_CLIENT_SECRET;
+const wchar_t CServiceAddresses::c_GoogleApiKey[] = PLUMETRA_KEY_GOOGLE_API_KEY;
+const wchar_t CServiceAddresses::c_LiveClientId[] = PLUMETRA_KEY_LIVE_CLIENT_ID;
+const wchar_t CServiceAddresses::c_LiveClientSecret[] = PLUMETRA_KEY_LIVE_CLIENT_SECRET;
 
 namespace
 {
@@ -31,6 +34,21 @@ const Entry c_Entries[CServiceAddresses::SERVICE_COUNT] = {
     {L"RtmWeb", "PLUMETRA_RTM_WEB_URL", L"https://www.rememberthemilk.com"},
     {L"ToodledoApi", "PLUMETRA_TOODLEDO_API_URL", L"https://api.toodledo.com"},
 };
+
+// The services' names as the log line gives them, and whether the build
+// still carries a placeholder among their keys.
+struct Registration
+{
+  const wchar_t* name;
+  bool placeholder;
+};
+const Registration c_Registrations[CServiceAddresses::KEYS_COUNT] = {
+    {L"Google", PLUMETRA_KEYS_PLACEHOLDER_GOOGLE},
+    {L"Outlook.com", PLUMETRA_KEYS_PLACEHOLDER_LIVE},
+    {L"Remember The Milk", PLUMETRA_KEYS_PLACEHOLDER_RTM},
+    {L"Toodledo", PLUMETRA_KEYS_PLACEHOLDER_TOODLEDO},
+};
+std::atomic<bool> g_Noted[CServiceAddresses::KEYS_COUNT];
 
 std::mutex g_Mutex;
 wxString g_Stored[CServiceAddresses::SERVICE_COUNT];  // from the settings; under g_Mutex
@@ -107,4 +125,19 @@ void CServiceAddresses::Load(wxConfigBase& store)
   }
   std::lock_guard<std::mutex> lock(g_Mutex);
   for (int i = 0; i < SERVICE_COUNT; ++i) g_Stored[i] = values[i].Clone();
+}
+
+bool CServiceAddresses::HasPlaceholderKeys(eKeys keys)
+{
+  return keys >= 0 && keys < KEYS_COUNT && c_Registrations[keys].placeholder;
+}
+
+bool CServiceAddresses::NoteSignIn(eKeys keys)
+{
+  if (!HasPlaceholderKeys(keys) || g_Noted[keys].exchange(true))
+    return false;
+  CLog::WarningArgs(L"The build carries placeholder application keys for %s: the real service refuses its "
+                    L"sign-in (see the README on setting them at build time).",
+                    c_Registrations[keys].name);
+  return true;
 }

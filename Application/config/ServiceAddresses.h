@@ -39,7 +39,23 @@ public:
   // keys fall back to the defaults); leaves the store's path as it was.
   static void Load(wxConfigBase& store);
 
-  // The program's registrations with the providers.
+  // The services whose application keys the build sets.
+  enum eKeys
+  {
+    KEYS_GOOGLE,
+    KEYS_LIVE,
+    KEYS_RTM,
+    KEYS_TOODLEDO,
+    KEYS_COUNT
+  };
+  // Whether the build still carries a placeholder among the keys of `keys`.
+  static bool HasPlaceholderKeys(eKeys keys);
+  // Called at every sign-in: logs once per run, and only with placeholder
+  // keys, that the real service will refuse it (never the keys
+  // themselves). True when it logged. Any thread.
+  static bool NoteSignIn(eKeys keys);
+
+  // The program's registrations with the providers, set at build time.
   static const wchar_t c_GoogleClientId[];
   static const wchar_t c_GoogleClientSecret[];
   static const wchar_t c_GoogleApiKey[];

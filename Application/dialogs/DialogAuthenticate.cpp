@@ -7,10 +7,12 @@
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/textdlg.h>
+#include <wx/timer.h>
 #include <wx/webview.h>
 
 #include "config/ServiceAddresses.h"
 #include "handlers/ThreadHelper.h"
+#include "network/OAuthSignIn.h"
 #include "platform/Launcher.h"
 #include "util/Log.h"
 #include "util/MessagePresenter.h"
@@ -115,7 +117,16 @@ CDialogAuthenticate::CDialogAuthenticate(wxWindow* parent, const wxString& autho
   CWindowHost* host = CWindowHost::Current();
   SetTitle(_("Authenticate") + L" .:. " + (host ? host->GetApplicationTitle() : wxString()));
   m_Live = IsLiveAddress(authorizeUrl);
-  m_Address = BuildAddress(authorizeUrl, scope, email);
+  m_SignIn = COAuthSignIn::Current();
+  m_Address = BuildAddress(authorizeUrl, scope, email, m_SignIn.get());
+  if (HasLoopback())
+  {
+    // The listener answers on its own thread; the window looks for its
+    // code, also while the manual route's prompt runs.
+    m_SignInTimer = new wxTimer(this);
+    Bind(wxEVT_TIMER, &CDialogAuthenticate::OnSignInTimer, this, m_SignInTimer->GetId());
+    m_SignInTimer->Start(100);
+  }
 
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   // Created empty: the TLS rule must be in place before the first load.
@@ -139,7 +150,34 @@ CDialogAuthenticate::CDialogAuthenticate(wxWindow* parent, const wxString& autho
   Fit();
 }
 
-CDialogAuthenticate::~CDialogAuthenticate() = default;
+CDialogAuthenticate::~CDialogAuthenticate()
+{
+  delete m_SignInTimer;
+}
+
+bool CDialogAuthenticate::HasLoopback() const
+{
+  return !m_Live && m_SignIn && !m_SignIn->RedirectUri().empty();
+}
+
+void CDialogAuthenticate::OnSignInTimer(wxTimerEvent&)
+{
+  if (!m_SignIn->Ended())
+    return;
+  m_SignInTimer->Stop();
+  const wxString code = m_SignIn->Code();
+  if (code.empty())
+    return;
+  if (m_Prompt && m_Prompt->IsModal())
+  {
+    // The manual route's close handler ends this window once its prompt is gone.
+    if (m_Code.empty())
+      m_Code = code;
+    m_Prompt->EndModal(wxID_OK);
+    return;
+  }
+  TakeCode(code);
+}
 
 void CDialogAuthenticate::TrustTestAuthorities()
 {
@@ -167,14 +205,19 @@ bool CDialogAuthenticate::IsLiveAddress(const wxString& authorizeUrl)
   return authorizeUrl.Lower().StartsWith(live.Lower() + L"/");
 }
 
-wxString CDialogAuthenticate::BuildAddress(const wxString& authorizeUrl, const wxString& scope, const wxString& email)
+wxString CDialogAuthenticate::BuildAddress(const wxString& authorizeUrl, const wxString& scope, const wxString& email,
+                                           const COAuthSignIn* signIn)
 {
   const bool live = IsLiveAddress(authorizeUrl);
-  wxString address = authorizeUrl + L"?scope=" + scope + L"&redirect_uri=" +
-                     (live ? LiveRedirect() : wxString(c_GoogleRedirect)) + L"&response_type=code" + L"&client_id=" +
-                     (live ? CServiceAddresses::c_LiveClientId : CServiceAddresses::c_GoogleClientId);
+  wxString redirect = live ? LiveRedirect() : wxString(c_GoogleRedirect);
+  if (!live && signIn && !signIn->RedirectUri().empty())
+    redirect = signIn->RedirectUri();
+  wxString address = authorizeUrl + L"?scope=" + scope + L"&redirect_uri=" + redirect + L"&response_type=code" +
+                     L"&client_id=" + (live ? CServiceAddresses::c_LiveClientId : CServiceAddresses::c_GoogleClientId);
   if (!live)
     address += L"&login_hint=" + QueryValue(email);
+  if (signIn)
+    address += signIn->AddressParameters();
   return address;
 }
 
@@ -224,12 +267,25 @@ void CDialogAuthenticate::OnDocumentLoaded(wxWebViewEvent& event)
   wxString logged = event.GetURL();
   CSecretFilter::Hide(logged);
   CLog::DebugArgs(L"Document loaded: %s", logged);
-  TakeCode(m_Live ? CodeFromRedirect(event.GetURL()) : CodeFromTitle(m_WebView->GetCurrentTitle()));
+  if (m_Live)
+  {
+    wxString code = CodeFromRedirect(event.GetURL());
+    // A redirect that does not carry this sign-in's state was not started here.
+    if (!code.empty() && m_SignIn && m_SignIn->CodeFromQuery(event.GetURL().AfterFirst(L'?')).empty())
+    {
+      CLog::Warning(L"CDialogAuthenticate::OnDocumentLoaded(): a redirect with a foreign state was refused.");
+      code.clear();
+    }
+    TakeCode(code);
+  }
+  else if (!HasLoopback())
+    TakeCode(CodeFromTitle(m_WebView->GetCurrentTitle()));
 }
 
 void CDialogAuthenticate::OnTitleChanged(wxWebViewEvent& event)
 {
-  if (!m_Live)
+  // The page-title route is only the fallback for a sign-in without listener.
+  if (!m_Live && !HasLoopback())
     TakeCode(CodeFromTitle(event.GetString()));
 }
 
@@ -255,7 +311,11 @@ void CDialogAuthenticate::OnClose(wxCloseEvent&)
                                "account and authorize Plumetra to access your calendar.\nCopy the authentication "
                                "code to this dialog and click ok."),
                              GetTitle(), wxEmptyString, wxTextEntryDialogStyle | wxCENTRE);
-    if (prompt.ShowModal() == wxID_OK)
+    m_Prompt = &prompt;
+    const int answer = prompt.ShowModal();
+    m_Prompt = nullptr;
+    // The listener may have caught the browser's redirect meanwhile.
+    if (m_Code.empty() && answer == wxID_OK)
       m_Code = CodeFrom(prompt.GetValue());
   }
   // The window lives on its caller's stack: ending the modal run is its end.

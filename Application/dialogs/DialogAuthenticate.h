@@ -1,6 +1,10 @@
 // CDialogAuthenticate: the modal window in which the user signs in to Google
 // or Microsoft Live (OAuth 2.0) in an embedded web view; it catches the
 // authorisation code, or offers a manual route through the default browser.
+// With a sign-in running (COAuthSignIn) the address carries its state and
+// PKCE challenge, and a Google sign-in redirects to its loopback listener,
+// whose code ends the window; only without a listener is the code read from
+// the page title.
 // Made on the stack by the application's host services (CHostBridge) when a
 // calendar kind asks for a sign-in through Plumetra_ShowAuthenticationDialog;
 // GUI thread. The web view trusts a server the system does not know only
@@ -8,12 +12,17 @@
 // for that very host.
 #pragma once
 
+#include <memory>
 #include <set>
 
 #include <wx/dialog.h>
 #include <wx/string.h>
 
+class COAuthSignIn;
 class wxCloseEvent;
+class wxTextEntryDialog;
+class wxTimer;
+class wxTimerEvent;
 class wxWebView;
 class wxWebViewEvent;
 
@@ -32,8 +41,10 @@ public:
 
   // ---- Text rules, usable without a window ----
   static bool IsLiveAddress(const wxString& authorizeUrl);
-  // The full address the web view opens and the manual route hands to the browser.
-  static wxString BuildAddress(const wxString& authorizeUrl, const wxString& scope, const wxString& email);
+  // The full address the web view opens and the manual route hands to the
+  // browser; `signIn` (may be null) adds its state, challenge and loopback.
+  static wxString BuildAddress(const wxString& authorizeUrl, const wxString& scope, const wxString& email,
+                               const COAuthSignIn* signIn = nullptr);
   // What follows the first "code=" up to the next "&"; text without
   // "code=" is taken whole (a code pasted alone). Blanks around it go.
   static wxString CodeFrom(const wxString& text);
@@ -52,6 +63,9 @@ private:
   void OnDocumentLoaded(wxWebViewEvent& event);
   void OnTitleChanged(wxWebViewEvent& event);
   void OnClose(wxCloseEvent& event);
+  // Takes the code the loopback listener accepted.
+  void OnSignInTimer(wxTimerEvent& event);
+  bool HasLoopback() const;
   // Ends the window with the first code caught; empty codes are ignored.
   void TakeCode(const wxString& code);
   // Trusts the further CA file for the page's host; see the .cpp.
@@ -60,6 +74,9 @@ private:
   wxWebView* m_WebView = nullptr;  // child of this window
   wxString m_Address;              // the full authorisation address
   bool m_Live = false;
+  std::shared_ptr<COAuthSignIn> m_SignIn;  // the sign-in that runs, or null
+  wxTimer* m_SignInTimer = nullptr;        // owned (wxTimer is no window)
+  wxTextEntryDialog* m_Prompt = nullptr;   // the manual route's prompt while shown
   std::set<wxString> m_AllowedHosts;  // hosts whose certificate was checked and allowed once
 
   friend struct DialogAuthenticateTls;

@@ -30,6 +30,7 @@ const char c_EditProperty[] = "X-PLUMETRA-GOOGLE-EDIT";
 const char c_StatusProperty[] = "X-PLUMETRA-GOOGLE-STATUS";
 const char c_OriginalProperty[] = "X-PLUMETRA-GOOGLE-ORIGINAL";
 const char c_ExdateProperty[] = "X-PLUMETRA-GOOGLE-EXDATE";
+const char c_EtagProperty[] = "X-PLUMETRA-GOOGLE-ETAG";
 const char c_AlarmTypeProperty[] = "X-PLUMETRA-ALARM-TYPE";
 const char c_AckProperty[] = "X-PLUMETRA-LASTALARMACK";
 
@@ -279,6 +280,11 @@ IcalComponentPtr CGoogleCalendarConvert::ToIcalEventComponent(
   {
     AddText(vevent, icalproperty_new_uid(Utf8(c_UidPrefix + id).c_str()));
     CreateXProperty(vevent, c_EditProperty, calendarId + L"|" + EventAddress(calendarId, id));
+    // The version the service handed out: an update names it, so a newer
+    // change made elsewhere is never overwritten unseen.
+    const wxString etag = Text(event, "etag");
+    if (!etag.empty())
+      CreateXProperty(vevent, c_EtagProperty, etag);
     return result;
   }
   if (drop)
@@ -597,6 +603,13 @@ Json CGoogleCalendarConvert::CreateGoogleAlarms(icalcomponent* event)
 }
 
 // ---- Edit references ----
+
+wxString CGoogleCalendarConvert::GetEtag(icalcomponent* event)
+{
+  // A header value: a line break in it would add headers of its own.
+  const wxString etag = GetXProperty(event, c_EtagProperty);
+  return etag.find_first_of(L"\r\n") == wxString::npos ? etag : wxString();
+}
 
 wxString CGoogleCalendarConvert::EventAddress(const wxString& calendarId, const wxString& id)
 {

@@ -68,6 +68,9 @@ class CGoogleCalendarConvert
   // (the access token goes nowhere else).
   static wxString GetGooglePath(icalcomponent* event, const wxString& calendarId,
                                 CGoogleCalendarHandler* handler);
+  // The event's version as the service last sent it, for If-Match; empty
+  // when none was kept.
+  static wxString GetEtag(icalcomponent* event);
   // The address of `id` in `calendarId` (an id as the calendar list gives it).
   static wxString EventAddress(const wxString& calendarId, const wxString& id);
 

@@ -271,7 +271,8 @@ unsigned int CGoogleCalendarThread::UploadEvent(icalcomponent* component, COffli
   address += L"?key=" + wxString(CServiceAddresses::c_GoogleApiKey);
   const std::string body =
       CGoogleCalendarConvert::ToGoogleEventComponent(component, m_Handler, newEvent, *m_Settings);
-  return UploadItem(address, body, component, offline, newEvent, firstAttempt);
+  return UploadItem(address, body, component, offline, newEvent,
+                    newEvent ? wxString() : CGoogleCalendarConvert::GetEtag(component), firstAttempt);
 }
 
 unsigned int CGoogleCalendarThread::DeleteEvent(icalcomponent* component, bool firstAttempt)
@@ -289,11 +290,13 @@ unsigned int CGoogleCalendarThread::DeleteEvent(icalcomponent* component, bool f
 
 unsigned int CGoogleCalendarThread::UploadItem(const wxString& address, const std::string& body,
                                                icalcomponent* component, COffline* offline, bool newEvent,
-                                               bool firstAttempt)
+                                               const wxString& etag, bool firstAttempt)
 {
   Reply reply;
-  const unsigned int result = Request({newEvent ? METHOD_POST : METHOD_PUT, address, body}, reply, firstAttempt,
-                                      WriteFailure(component, _("Unable to upload the event: ")), true, 409);
+  Call call(newEvent ? METHOD_POST : METHOD_PUT, address, body);
+  call.ifMatch = etag;
+  const unsigned int result =
+      Request(call, reply, firstAttempt, WriteFailure(component, _("Unable to upload the event: ")), true, 412);
   if (result == SYNC_DONE)
   {
     bool readable = false;
@@ -312,12 +315,12 @@ unsigned int CGoogleCalendarThread::UploadItem(const wxString& address, const st
     }
     return SYNC_DONE;
   }
-  if (reply.transferCode == CURLE_OK && reply.status == 409)
-    TakeConflict(reply, component, offline);
+  if (reply.transferCode == CURLE_OK && reply.status == 412)
+    TakeConflict(address, component, offline);
   return result;
 }
 
-void CGoogleCalendarThread::TakeConflict(const Reply& reply, icalcomponent* component, COffline* offline)
+void CGoogleCalendarThread::TakeConflict(const wxString& address, icalcomponent* component, COffline* offline)
 {
   // The server's copy wins; the local version must not vanish unseen.
   char* text = icalcomponent_as_ical_string_r(component);
@@ -344,6 +347,14 @@ void CGoogleCalendarThread::TakeConflict(const Reply& reply, icalcomponent* comp
     ShowError(message);
   }
   std::map<wxString, IcalComponentPtr> serverCopies;
+  // A 412 names no version: the server's copy is read anew. Without it the
+  // next read of the calendar brings it.
+  Reply reply;
+  if (Request({METHOD_GET, address}, reply, false, wxString(), false) != SYNC_DONE)
+  {
+    m_Handler->Log(CLog::LOG_WARNING, L"The server's version of the conflicted item could not be read.");
+    return;
+  }
   const Json items = ExtractJsonResults(m_Handler, reply.body);
   if (items.is_array())
   {

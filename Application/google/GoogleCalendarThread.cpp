@@ -100,13 +100,20 @@ void CGoogleCalendarThread::ResetSessionId()
 
 unsigned int CGoogleCalendarThread::Authenticate()
 {
+  CServiceAddresses::NoteSignIn(CServiceAddresses::KEYS_GOOGLE);
   GoogleCalendarSettings& s = *m_Settings;
   // Every value percent-encoded: codes and tokens may hold "/", "+" or "=".
   std::string form = "client_id=" + FormValue(CServiceAddresses::c_GoogleClientId) +
                      "&client_secret=" + FormValue(CServiceAddresses::c_GoogleClientSecret);
   if (s.m_RefreshToken.empty())
-    form += "&redirect_uri=" + FormValue(c_OutOfBandRedirect) + "&code=" + FormValue(s.m_AuthCode) +
-            "&grant_type=authorization_code";
+  {
+    // The exact redirect address the code was handed to, and the verifier
+    // of its challenge; a code of the page-title route names neither.
+    form += "&redirect_uri=" + FormValue(s.m_RedirectUri.empty() ? wxString(c_OutOfBandRedirect) : s.m_RedirectUri) +
+            "&code=" + FormValue(s.m_AuthCode) + "&grant_type=authorization_code";
+    if (!s.m_CodeVerifier.empty())
+      form += "&code_verifier=" + FormValue(s.m_CodeVerifier);
+  }
   else
     form += "&refresh_token=" + FormValue(s.m_RefreshToken) + "&grant_type=refresh_token";
 

@@ -50,8 +50,9 @@ public:
   // code of the failed page or sign-in; SYNC_BAD_REPLY when a page is no
   // JSON object. Nothing reaches the copy or the model on failure.
   unsigned int ReadItems(COffline* offline, const icaltimetype& lastRead) override;
-  // Create or update one VEVENT; a 409 leaves the server's copy in place
-  // and keeps the local one as a conflict file. Each call posts exactly
+  // Create or update one VEVENT; an update names the version it changes
+  // (If-Match), and a 412 (changed on the server since) leaves the server's
+  // copy in place and keeps the local one as a conflict file. Each call posts exactly
   // one item-written notice with its result.
   unsigned int WriteItems(icalcomponent* component, COffline* offline) override;
   unsigned int RemoveItems(icalcomponent* component) override;
@@ -116,13 +117,14 @@ private:
                       Reply& reply);
   unsigned int UploadEvent(icalcomponent* component, COffline* offline, bool firstAttempt);
   unsigned int DeleteEvent(icalcomponent* component, bool firstAttempt);
+  // `etag`: the version an update changes (empty: any).
   unsigned int UploadItem(const wxString& address, const std::string& body, icalcomponent* component,
-                          COffline* offline, bool newEvent, bool firstAttempt);
+                          COffline* offline, bool newEvent, const wxString& etag, bool firstAttempt);
   // The failure format of an upload or delete: `what` and the summary.
   static wxString WriteFailure(icalcomponent* component, const wxString& what);
-  // The 409 answer: the local version kept in a conflict file, the
-  // server's copies written back.
-  void TakeConflict(const Reply& reply, icalcomponent* component, COffline* offline);
+  // The 412 answer to an update of `address`: the local version kept in a
+  // conflict file, the server's copy read and written back.
+  void TakeConflict(const wxString& address, icalcomponent* component, COffline* offline);
 
   // "Google Calendar Error (<id>)!"
   wxString ErrorTitle() const override;

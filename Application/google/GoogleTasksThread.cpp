@@ -145,14 +145,21 @@ void CGoogleTasksThread::ResetSessionId()
 
 unsigned int CGoogleTasksThread::Authenticate()
 {
+  CServiceAddresses::NoteSignIn(CServiceAddresses::KEYS_GOOGLE);
   GoogleTasksSettings& s = *m_Settings;
   // Every value percent-encoded: codes and tokens may hold "/", "+" or "=".
   const auto value = [](const wxString& text) { return Utf8(CGoogleTasksConvert::Encode(text)); };
   std::string form = "client_id=" + value(CServiceAddresses::c_GoogleClientId) +
                      "&client_secret=" + value(CServiceAddresses::c_GoogleClientSecret);
   if (s.m_RefreshToken.empty())
-    form += "&redirect_uri=" + value(c_OutOfBandRedirect) + "&code=" + value(s.m_AuthCode) +
-            "&grant_type=authorization_code";
+  {
+    // The exact redirect address the code was handed to, and the verifier
+    // of its challenge; a code of the page-title route names neither.
+    form += "&redirect_uri=" + value(s.m_RedirectUri.empty() ? wxString(c_OutOfBandRedirect) : s.m_RedirectUri) +
+            "&code=" + value(s.m_AuthCode) + "&grant_type=authorization_code";
+    if (!s.m_CodeVerifier.empty())
+      form += "&code_verifier=" + value(s.m_CodeVerifier);
+  }
   else
     form += "&refresh_token=" + value(s.m_RefreshToken) + "&grant_type=refresh_token";
 
@@ -304,13 +311,13 @@ unsigned int CGoogleTasksThread::DownloadTaskList(const icaltimetype& lastRead, 
     m_Handler->Log(CLog::LOG_DEBUG, L"Unable to download the task list because getting the url has failed.");
     return SYNC_FAILED;
   }
-  wxString address = CGoogleTasksConvert::ListTasksUrl(m_TaskListId) + L"?max-results=100&key=" + ApiKey() +
-                     L"&pp=0";
-  if (icaltime_is_null_time(lastRead) || !icaltime_is_valid_time(lastRead))
-    address += L"&showCompleted=true";
-  else
+  // Tasks completed in other clients are hidden: without showHidden a
+  // full read would drop them.
+  wxString address = CGoogleTasksConvert::ListTasksUrl(m_TaskListId) + L"?maxResults=100&key=" + ApiKey() +
+                     L"&pp=0&showCompleted=true&showHidden=true";
+  if (!icaltime_is_null_time(lastRead) && icaltime_is_valid_time(lastRead))
     address += L"&updatedMin=" + CGoogleTasksConvert::Encode(CGoogleTasksConvert::FormatTime(lastRead)) +
-               L"&showCompleted=true&showDeleted=true";
+               L"&showDeleted=true";
 
   CIcalComponentMap downloaded;
   wxString page;

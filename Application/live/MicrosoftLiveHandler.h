@@ -55,6 +55,8 @@ public:
 protected:
   wxString SignInAddress() const override;
   wxString SignInScope() const override;
+  // The Live service checks the redirect against its registration.
+  bool SignInLoopback() const override { return false; }
   // A new sign-in stands for the account now: a refresh token of an older
   // grant (perhaps revoked, perhaps of another user) would otherwise win.
   void SignedIn() override;

@@ -62,13 +62,18 @@ wxString CMicrosoftLiveThread::ErrorTitle() const
 
 unsigned int CMicrosoftLiveThread::Authenticate()
 {
+  CServiceAddresses::NoteSignIn(CServiceAddresses::KEYS_LIVE);
   MicrosoftLiveSettings& s = *m_Settings;
   // Every value percent-encoded: codes and tokens may hold "!", "*", "+" or "=".
   std::string form = "client_id=" + FormValue(CServiceAddresses::c_LiveClientId) +
                      "&client_secret=" + FormValue(CServiceAddresses::c_LiveClientSecret) +
                      "&code=" + FormValue(s.m_AuthCode);
   if (s.m_RefreshToken.empty())
+  {
     form += "&redirect_uri=" + FormValue(DesktopRedirect()) + "&grant_type=authorization_code";
+    if (!s.m_CodeVerifier.empty())
+      form += "&code_verifier=" + FormValue(s.m_CodeVerifier);
+  }
   else
     form += "&refresh_token=" + FormValue(s.m_RefreshToken) + "&grant_type=refresh_token";
 

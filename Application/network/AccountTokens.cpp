@@ -5,8 +5,12 @@
 
 #include "config/Config.h"
 #include "handlers/HostFunctions.h"
+#include "network/OAuthSignIn.h"
 #include "util/Log.h"
 #include "util/SettingsGroup.h"
+
+const wchar_t CAccountTokens::c_VerifierKey[] = L"CodeVerifier";
+const wchar_t CAccountTokens::c_RedirectKey[] = L"RedirectUri";
 
 namespace
 {
@@ -97,11 +101,23 @@ void CAccountTokens::StoreLater(const wxString& authGroup, const wxString& email
 }
 
 bool CAccountTokens::SignIn(const wxString& authGroup, const wxString& email, const wxString& address,
-                            const wxString& scope, bool force, wxString& authCode)
+                            const wxString& scope, bool loopback, bool force, Grant& grant)
 {
-  if (!force && !authCode.empty())
+  if (!force && !grant.m_Code.empty())
     return false;
-  authCode = Plumetra_ShowAuthenticationDialog(address, scope, email);
-  Store(authGroup, email, L"AuthCode", authCode);
+  const std::shared_ptr<COAuthSignIn> signIn = COAuthSignIn::Begin(loopback);
+  if (!signIn)
+    return false;
+  grant.m_Code = Plumetra_ShowAuthenticationDialog(address, scope, email);
+  // The port is given up as soon as the window is done with it.
+  signIn->Close();
+  // The verifier belongs to this code alone; without a code it is useless.
+  grant.m_Verifier = grant.m_Code.empty() ? wxString() : signIn->Verifier();
+  grant.m_RedirectUri = grant.m_Code.empty() ? wxString() : signIn->RedirectUri();
+  Store(authGroup, email, L"AuthCode", grant.m_Code);
+  Store(authGroup, email, c_VerifierKey, grant.m_Verifier);
+  // A kind with a fixed redirect never keeps one.
+  if (loopback)
+    Store(authGroup, email, c_RedirectKey, grant.m_RedirectUri);
   return true;
 }

@@ -33,10 +33,24 @@ public:
   // a settings request.
   static void StoreLater(const wxString& authGroup, const wxString& email, const wchar_t* key,
                          const wxString& plain);
+  // The keys of the sign-in's verifier and redirect address beside "AuthCode".
+  static const wchar_t c_VerifierKey[];  // "CodeVerifier"
+  static const wchar_t c_RedirectKey[];  // "RedirectUri"
+
+  // What a sign-in hands to the token exchange.
+  struct Grant
+  {
+    wxString m_Code;
+    wxString m_Verifier;     // PKCE; empty without
+    wxString m_RedirectUri;  // the loopback address; empty: the provider's fixed one
+  };
+
   // The wizard's sign-in: unless a code is at hand and `force` is false,
-  // shows the sign-in page at `address` for `scope`, puts its code (empty
-  // when the user gave up) into `authCode` and stores it. True when it
-  // asked.
+  // starts a sign-in (COAuthSignIn; with `loopback` its listener), shows
+  // the sign-in page at `address` for `scope`, puts its code (empty when the
+  // user gave up), verifier and redirect address into `grant` and stores
+  // them. True when it asked; false, with `grant` untouched, when a code
+  // was at hand or another sign-in runs.
   static bool SignIn(const wxString& authGroup, const wxString& email, const wxString& address,
-                     const wxString& scope, bool force, wxString& authCode);
+                     const wxString& scope, bool loopback, bool force, Grant& grant);
 };

@@ -21,6 +21,11 @@ struct OAuthKindSettings : OnlineKindSettings
   wxString m_Email;         // names the account
   wxString m_AuthCode;      // plain in memory; the stored form in the settings file
   wxString m_RefreshToken;  // likewise
+  // The sign-in's PKCE verifier and the redirect address its code was
+  // handed to: the token exchange sends both. Empty for a code of a sign-in
+  // without them.
+  wxString m_CodeVerifier;
+  wxString m_RedirectUri;
 };
 
 template <class Derived, class Settings, class Worker>
@@ -69,8 +74,15 @@ public:
     // must not be asked.
     m_PlainProxyPassword = s.m_Proxy.m_Password;
     Plumetra_Decode(m_PlainProxyPassword, L"Proxy");
-    if (CAccountTokens::SignIn(m_AuthGroup, s.m_Email, SignInAddress(), SignInScope(), force, s.m_AuthCode))
+    CAccountTokens::Grant grant{s.m_AuthCode, s.m_CodeVerifier, s.m_RedirectUri};
+    if (CAccountTokens::SignIn(m_AuthGroup, s.m_Email, SignInAddress(), SignInScope(), SignInLoopback(), force,
+                               grant))
+    {
+      s.m_AuthCode = grant.m_Code;
+      s.m_CodeVerifier = grant.m_Verifier;
+      s.m_RedirectUri = grant.m_RedirectUri;
       SignedIn();
+    }
   }
 
 protected:
@@ -83,6 +95,9 @@ protected:
   // The sign-in page and the access it asks for.
   virtual wxString SignInAddress() const = 0;
   virtual wxString SignInScope() const = 0;
+  // Whether the sign-in page redirects to the loopback listener; a kind
+  // whose provider checks a registered redirect address keeps that one.
+  virtual bool SignInLoopback() const { return true; }
   // After the sign-in page was shown.
   virtual void SignedIn() {}
 
@@ -103,7 +118,8 @@ protected:
   // Texts of the OAuth fields that share no buffer with the handler's.
   static void CloneAccountTexts(Settings& copy)
   {
-    for (wxString* text : {&copy.m_Email, &copy.m_AuthCode, &copy.m_RefreshToken}) *text = text->Clone();
+    for (wxString* text :
+         {&copy.m_Email, &copy.m_AuthCode, &copy.m_RefreshToken, &copy.m_CodeVerifier, &copy.m_RedirectUri}) *text = text->Clone();
   }
 
 private:
@@ -112,6 +128,8 @@ private:
     Settings& s = this->m_KindSettings;
     s.m_AuthCode = CAccountTokens::Read(this->m_Config, m_AuthGroup, s.m_Email, L"AuthCode");
     s.m_RefreshToken = CAccountTokens::Read(this->m_Config, m_AuthGroup, s.m_Email, L"RefreshToken");
+    s.m_CodeVerifier = CAccountTokens::Read(this->m_Config, m_AuthGroup, s.m_Email, CAccountTokens::c_VerifierKey);
+    s.m_RedirectUri = CAccountTokens::Read(this->m_Config, m_AuthGroup, s.m_Email, CAccountTokens::c_RedirectKey);
   }
 
   const wchar_t* m_AuthGroup;

@@ -116,6 +116,8 @@ bool COAuthWorker::Send(Call call, Reply& reply)
     list = curl_slist_append(list, "Content-Type: application/json");
   if (call.compressed && !(Plumetra_GetLogLevel() & 16))
     list = curl_slist_append(list, "Accept-Encoding: gzip");
+  if (!call.ifMatch.empty())
+    list = curl_slist_append(list, Utf8(L"If-Match: " + call.ifMatch).c_str());
   SlistPtr headers(list);
 
   const std::string url = Utf8(call.address);

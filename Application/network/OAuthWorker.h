@@ -93,6 +93,8 @@ protected:
     wxString address;  // complete, but for the session parameter
     std::string body;
     bool compressed;
+    // Sent as If-Match when not empty: the write applies only to that version.
+    wxString ifMatch;
   };
 
   // Joinable. `session` (static, may be null): the worker judges redirects

@@ -10,6 +10,8 @@ set(SUBSYSTEM_SOURCES
   NetworkKinds.cpp
   NetworkHandler.cpp
   NetworkThread.cpp
+  OAuthLoopback.cpp
+  OAuthSignIn.cpp
   OAuthWorker.cpp
   OnlineSettings.cpp
   StoredSettings.cpp

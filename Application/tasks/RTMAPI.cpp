@@ -13,6 +13,7 @@
 #include <wx/intl.h>
 #include <wx/xml/xml.h>
 
+#include "ApplicationKeys.h"
 #include "config/ServiceAddresses.h"
 #include "handlers/DownloadFiling.h"
 #include "handlers/HostFunctions.h"
@@ -30,8 +31,8 @@
 
 using curl_transfer::Utf8;
 
-const wchar_t CRTMAPI::c_ApiKey[] = L"4f8a2c61d9e07b35a1c4e8f20d6b9a73";
-const wchar_t CRTMAPI::c_SharedSecret[] = L"b3e91f07c2a8d465";
+const wchar_t CRTMAPI::c_ApiKey[] = PLUMETRA_KEY_RTM_API_KEY;
+const wchar_t CRTMAPI::c_SharedSecret[] = PLUMETRA_KEY_RTM_SHARED_SECRET;
 int CRTMAPI::c_CallIntervalMs = 1000;
 size_t CRTMAPI::c_MaxReplyBytes = 8 * 1024 * 1024;
 std::mutex CRTMAPI::c_LastCallGuard;
@@ -472,6 +473,7 @@ bool CRTMAPI::CheckAuthentication()
     return true;
 
   reply.clear();
+  CServiceAddresses::NoteSignIn(CServiceAddresses::KEYS_RTM);
   if (CallAuthMethod(L"rtm.auth.getFrob", nullptr, wxString(), reply) != 0)
     return false;
   frob = ExtractFromResponse(reply, L"frob");

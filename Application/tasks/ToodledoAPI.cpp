@@ -9,6 +9,7 @@
 #include <wx/regex.h>
 #include <wx/xml/xml.h>
 
+#include "ApplicationKeys.h"
 #include "config/ServiceAddresses.h"
 #include "handlers/DownloadFiling.h"
 #include "handlers/HostFunctions.h"
@@ -24,8 +25,8 @@
 
 using curl_transfer::Utf8;
 
-const wchar_t CToodledoAPI::c_AppId[] = L"Plumetra";
-const wchar_t CToodledoAPI::c_AppToken[] = L"api5c3e81f0a27d4";
+const wchar_t CToodledoAPI::c_AppId[] = PLUMETRA_KEY_TOODLEDO_APP_ID;
+const wchar_t CToodledoAPI::c_AppToken[] = PLUMETRA_KEY_TOODLEDO_APP_TOKEN;
 const wchar_t CToodledoAPI::c_Version[] = L"2131147";
 
 namespace
@@ -274,6 +275,7 @@ int CToodledoAPI::CallUrl(const wxString& url, wxString& reply, long& status)
 
 wxString CToodledoAPI::GetUserId()
 {
+  CServiceAddresses::NoteSignIn(CServiceAddresses::KEYS_TOODLEDO);
   CStringMap params;
   params[L"email"] = EncodeString(m_Settings->m_Email);
   params[L"pass"] = EncodeString(m_Settings->m_Password);
@@ -287,6 +289,7 @@ wxString CToodledoAPI::GetUserId()
 
 wxString CToodledoAPI::GetSessionToken()
 {
+  CServiceAddresses::NoteSignIn(CServiceAddresses::KEYS_TOODLEDO);
   CStringMap params;
   params[L"userid"] = EncodeString(m_Settings->m_UserId);
   params[L"appid"] = c_AppId;

@@ -5,11 +5,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/filename.h>
 
+#include "ApplicationKeys.h"
 #include "common/TestSeams.h"
 #include "handlers/ThreadHelper.h"
 #include "util/Clock.h"
@@ -49,6 +51,19 @@ std::unique_ptr<CLoopbackServer> StartStandIn(const std::string& folder, const c
     return nullptr;
   }
   setenv(CThreadHelper::c_CaFileVariable, certificates->CaFile().c_str(), 1);
+  // The stand-ins check the keys this build carries, whatever they are.
+  const std::pair<const char*, const wchar_t*> keys[] = {
+      {"PLUMETRA_KEY_GOOGLE_CLIENT_ID", PLUMETRA_KEY_GOOGLE_CLIENT_ID},
+      {"PLUMETRA_KEY_GOOGLE_CLIENT_SECRET", PLUMETRA_KEY_GOOGLE_CLIENT_SECRET},
+      {"PLUMETRA_KEY_GOOGLE_API_KEY", PLUMETRA_KEY_GOOGLE_API_KEY},
+      {"PLUMETRA_KEY_LIVE_CLIENT_ID", PLUMETRA_KEY_LIVE_CLIENT_ID},
+      {"PLUMETRA_KEY_LIVE_CLIENT_SECRET", PLUMETRA_KEY_LIVE_CLIENT_SECRET},
+      {"PLUMETRA_KEY_RTM_API_KEY", PLUMETRA_KEY_RTM_API_KEY},
+      {"PLUMETRA_KEY_RTM_SHARED_SECRET", PLUMETRA_KEY_RTM_SHARED_SECRET},
+      {"PLUMETRA_KEY_TOODLEDO_APP_ID", PLUMETRA_KEY_TOODLEDO_APP_ID},
+      {"PLUMETRA_KEY_TOODLEDO_APP_TOKEN", PLUMETRA_KEY_TOODLEDO_APP_TOKEN},
+  };
+  for (const auto& key : keys) setenv(key.first, wxString(key.second).utf8_str().data(), 1);
   std::vector<std::string> command{access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3", script};
   command.insert(command.end(), arguments.begin(), arguments.end());
   command.insert(command.end(), {"--cert", certificates->CertFile(), certificates->KeyFile()});

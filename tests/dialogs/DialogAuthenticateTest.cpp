@@ -15,6 +15,7 @@
 #include "common/TestSeams.h"
 #include "config/ServiceAddresses.h"
 #include "dialogs/DialogAuthenticate.h"
+#include "network/OAuthSignIn.h"
 
 namespace
 {
@@ -44,6 +45,36 @@ protected:
     const size_t end = page.find("</p>", start);
     return start == std::string::npos || end == std::string::npos ? std::string()
                                                                   : page.substr(start + open.size(), end - start - open.size());
+  }
+
+  // Runs `dialog`, pressing "Allow" once the consent page has loaded;
+  // whether it was pressed.
+  bool PressAllowAndRun(CDialogAuthenticate& dialog)
+  {
+    bool clicked = false;
+    const auto started = std::chrono::steady_clock::now();
+    Every100Ms([&]() {
+      if (std::chrono::steady_clock::now() - started > std::chrono::seconds(60))
+      {
+        ADD_FAILURE() << "the consent page was not answered";
+        dialog.EndModal(wxID_CANCEL);
+        return true;
+      }
+      if (clicked || dialog.GetWebView()->GetCurrentTitle() != L"Consent" || dialog.GetWebView()->IsBusy())
+        return false;
+      clicked = true;
+      // The page's button covers it: a click in the middle of the window is a press.
+      const wxRect area = dialog.GetWebView()->GetScreenRect();
+      const std::string command = "xdotool mousemove " + std::to_string(area.x + area.width / 2) + " " +
+                                  std::to_string(area.y + area.height / 2) + " click 1";
+      std::thread([command] { EXPECT_EQ(0, std::system(command.c_str())); }).detach();
+      return false;
+    });
+    dialog.ShowModal();
+    // The step refers to this frame's locals.
+    m_Timer.Stop();
+    m_Step = nullptr;
+    return clicked;
   }
 
   wxTimer m_Timer;
@@ -78,6 +109,24 @@ TEST_F(DialogAuthenticateTest, AddressesNameTheProviderAndEscapeTheAccount)
   EXPECT_EQ(L"", CDialogAuthenticate::CodeFromRedirect(L"https://127.0.0.2:4443/oauth20_desktop.srfx?code=1"));
 }
 
+TEST_F(DialogAuthenticateTest, ARunningSignInAddsItsLoopbackStateAndChallenge)
+{
+  setenv(CServiceAddresses::Variable(CServiceAddresses::LIVE_ACCOUNTS), "https://127.0.0.2:4443", 1);
+  const std::shared_ptr<COAuthSignIn> signIn = COAuthSignIn::Begin(true);
+  ASSERT_TRUE(signIn);
+  EXPECT_EQ(L"https://127.0.0.1:9/o/oauth2/auth?scope=s&redirect_uri=" + signIn->RedirectUri() +
+                L"&response_type=code&client_id=" + CServiceAddresses::c_GoogleClientId +
+                L"&login_hint=anna@mail.test" + signIn->AddressParameters(),
+            CDialogAuthenticate::BuildAddress(L"https://127.0.0.1:9/o/oauth2/auth", L"s", L"anna@mail.test",
+                                              signIn.get()));
+  // Live keeps its registered redirect; the state and challenge still go out.
+  EXPECT_EQ(wxString(L"https://127.0.0.2:4443/oauth20_authorize.srf?scope=s&redirect_uri=https://127.0.0.2:4443/"
+                     L"oauth20_desktop.srf&response_type=code&client_id=") +
+                CServiceAddresses::c_LiveClientId + signIn->AddressParameters(),
+            CDialogAuthenticate::BuildAddress(L"https://127.0.0.2:4443/oauth20_authorize.srf", L"s", L"x",
+                                              signIn.get()));
+}
+
 TEST_F(DialogAuthenticateTest, TheCodeIsWhatFollowsCodeUpToTheNextParameter)
 {
   struct Row
@@ -100,30 +149,27 @@ TEST_F(DialogAuthenticateTest, PressingAllowOnTheConsentPageEndsTheWindowWithThe
 {
   ASSERT_TRUE(StartService());
   CDialogAuthenticate dialog(nullptr, Authorize(*m_Service), L"scope", L"anna@mail.test");
-  std::atomic<bool> clicked{false};
-  const auto started = std::chrono::steady_clock::now();
-  Every100Ms([&]() {
-    if (std::chrono::steady_clock::now() - started > std::chrono::seconds(60))
-    {
-      ADD_FAILURE() << "the consent page was not answered";
-      dialog.EndModal(wxID_CANCEL);
-      return true;
-    }
-    if (clicked || dialog.GetWebView()->GetCurrentTitle() != L"Consent" || dialog.GetWebView()->IsBusy())
-      return false;
-    clicked = true;
-    // The page's button covers it: a click in the middle of the window is a press.
-    const wxRect area = dialog.GetWebView()->GetScreenRect();
-    const std::string command = "xdotool mousemove " + std::to_string(area.x + area.width / 2) + " " +
-                                std::to_string(area.y + area.height / 2) + " click 1";
-    std::thread([command] { EXPECT_EQ(0, std::system(command.c_str())); }).detach();
-    return false;
-  });
-  dialog.ShowModal();
-  EXPECT_TRUE(clicked);
+  EXPECT_TRUE(PressAllowAndRun(dialog));
   EXPECT_EQ(wxString::FromUTF8(c_ServiceCode), dialog.m_Code);
   EXPECT_EQ(1, Count("GET /approve"));
   EXPECT_TRUE(testing_seams::ShownMessages().empty());  // no question after a code was caught
+}
+
+TEST_F(DialogAuthenticateTest, TheConsentPageRedirectsToTheListenerWhoseCodeEndsTheWindow)
+{
+  ASSERT_TRUE(StartService());
+  const std::shared_ptr<COAuthSignIn> signIn = COAuthSignIn::Begin(true);
+  ASSERT_TRUE(signIn);
+  ASSERT_FALSE(signIn->RedirectUri().empty());
+  CDialogAuthenticate dialog(nullptr, Authorize(*m_Service), L"scope", L"anna@mail.test");
+  EXPECT_TRUE(PressAllowAndRun(dialog));
+  // The listener took the redirect with the sign-in's state; the window
+  // ended with its code, decoded.
+  EXPECT_TRUE(signIn->Ended());
+  EXPECT_EQ(wxString::FromUTF8(c_ServiceCode), signIn->Code());
+  EXPECT_EQ(wxString::FromUTF8(c_ServiceCode), dialog.m_Code);
+  EXPECT_EQ(1, Count("GET /approve"));
+  EXPECT_TRUE(testing_seams::ShownMessages().empty());
 }
 
 TEST_F(DialogAuthenticateTest, ClosedWithoutACodeItOffersTheManualRoute)

@@ -69,6 +69,13 @@ TEST_F(LiveSignInWindowTest, SelectCalendarSignsInThroughTheWindowAndListsTheCal
   EXPECT_EQ(wxString::FromUTF8(c_WindowCode), handler->m_KindSettings.m_AuthCode);
   EXPECT_EQ(1, Count("GET /oauth20_authorize.srf?scope=wl.calendars_update%20wl.offline_access&redirect_uri="));
   EXPECT_EQ(1, Count("GET /oauth20_desktop.srf?code="));
+  // The sign-in's PKCE challenge went out; its verifier goes to the exchange below.
+  int challenged = 0;
+  for (const std::string& line : m_Service->Requests())
+    challenged += line.rfind("GET /oauth20_authorize.srf?", 0) == 0 &&
+                  line.find("&code_challenge_method=S256") != std::string::npos;
+  EXPECT_EQ(1, challenged);
+  EXPECT_EQ(43u, handler->m_KindSettings.m_CodeVerifier.length());
 
   wxString error;
   std::thread action([&] { handler->RunSettingsAction(error); });  // the wizard's action thread

@@ -1,11 +1,15 @@
 // The Google Calendar kind's settings, rows, tokens and wizard actions.
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <wx/sstream.h>
 
 #include "GoogleTestSupport.h"
 #include "config/ServiceAddresses.h"
 #include "google/GoogleCalendarHandler.h"
+#include "google/GoogleCalendarThread.h"
 #include "handlers/HostFunctions.h"
+#include "network/AccountTokens.h"
+#include "network/OAuthSignIn.h"
 
 namespace
 {
@@ -14,6 +18,15 @@ const wchar_t c_Kind[] = L"Google Calendar (v3)";
 class GoogleCalendarHandlerTest : public GoogleTest
 {
 };
+
+// `text` as a form value: what the token request sends.
+std::string FormEscaped(const std::string& text)
+{
+  char* escaped = curl_easy_escape(nullptr, text.c_str(), static_cast<int>(text.size()));
+  const std::string out = escaped ? escaped : "";
+  curl_free(escaped);
+  return out;
+}
 
 bool IsStored(const wxString& value)
 {
@@ -207,20 +220,109 @@ TEST_F(GoogleCalendarHandlerTest, SignInStoresTheCodeEncodedAndAnEmptyCodeDelete
   EXPECT_EQ(L"https%3A%2F%2F127.0.0.1%2Fauth%2Fcalendar", m_Host.m_SignIns[0][1]);
   EXPECT_EQ(L"anna@mail.test", m_Host.m_SignIns[0][2]);
   EXPECT_EQ(L"4/secret-code", handler.m_KindSettings.m_AuthCode);
+  const wxString verifier = handler.m_KindSettings.m_CodeVerifier;
+  EXPECT_EQ(43u, verifier.length());
   std::vector<wxString> writes = Writes();
-  ASSERT_EQ(1u, writes.size());
+  // The code with its verifier and redirect address, none of them plainly.
+  ASSERT_EQ(3u, writes.size());
   EXPECT_TRUE(writes[0].StartsWith(L"Google Calendar Auth/anna@mail.test;AuthCode;")) << writes[0];
-  EXPECT_FALSE(writes[0].Contains(L"secret-code")) << writes[0];
+  EXPECT_TRUE(writes[1].StartsWith(L"Google Calendar Auth/anna@mail.test;CodeVerifier;")) << writes[1];
+  EXPECT_TRUE(writes[2].StartsWith(L"Google Calendar Auth/anna@mail.test;RedirectUri;")) << writes[2];
+  for (const wxString& write : writes)
+  {
+    EXPECT_TRUE(IsStored(write.AfterLast(L';'))) << write;
+    EXPECT_FALSE(write.Contains(L"secret-code") || write.Contains(verifier)) << write;
+  }
 
-  // A stored code is not asked for again unless forced.
+  // A stored code is not asked for again unless forced; its verifier and
+  // redirect address are read back with it for the token exchange.
+  const wxString redirect = handler.m_KindSettings.m_RedirectUri;
   ApplyWrites();
   handler.RunPreSettingsAction(false);
   EXPECT_EQ(1u, m_Host.m_SignIns.size());
+  EXPECT_EQ(verifier, handler.m_KindSettings.m_CodeVerifier);
+  EXPECT_EQ(redirect, handler.m_KindSettings.m_RedirectUri);
   m_Host.m_Code.clear();
   handler.RunPreSettingsAction(true);
   EXPECT_EQ(2u, m_Host.m_SignIns.size());
   EXPECT_EQ(L"", handler.m_KindSettings.m_AuthCode);
+  EXPECT_EQ(L"", handler.m_KindSettings.m_CodeVerifier);
   writes = Writes();
-  ASSERT_EQ(1u, writes.size());
-  EXPECT_EQ(L"Google Calendar Auth/anna@mail.test;AuthCode;", writes[0]);
+  EXPECT_EQ((std::vector<wxString>{L"Google Calendar Auth/anna@mail.test;AuthCode;",
+                                   L"Google Calendar Auth/anna@mail.test;CodeVerifier;",
+                                   L"Google Calendar Auth/anna@mail.test;RedirectUri;"}),
+            writes);
+}
+
+TEST_F(GoogleCalendarHandlerTest, SignInThroughTheLoopbackHandsVerifierAndRedirectToTheTokenExchange)
+{
+  ASSERT_TRUE(StartService());
+  m_File.Write(L"/Google Calendar (v3)/Work/Email", L"anna@mail.test");
+  CGoogleCalendarHandler handler(&m_File, L"Work", c_Kind);
+  m_Host.m_Browse = true;
+  handler.RunPreSettingsAction(true);
+
+  // The authorise page sent the browser on to the listener, with the code
+  // and the sign-in's state.
+  const GoogleCalendarSettings& s = handler.m_KindSettings;
+  ASSERT_TRUE(s.m_RedirectUri.StartsWith(L"http://127.0.0.1:")) << s.m_RedirectUri;
+  const std::string redirect(s.m_RedirectUri.utf8_str());
+  EXPECT_EQ(0u, m_Host.m_Landed.rfind(redirect + "/?code=4%2F0Ab%2Bcd%2Fef%3Dgh&", 0)) << m_Host.m_Landed;
+  EXPECT_NE(std::string::npos, m_Host.m_Landed.find("&state=")) << m_Host.m_Landed;
+  EXPECT_NE(std::string::npos, m_Host.m_Landed.find("You can close this window")) << m_Host.m_Landed;
+  EXPECT_EQ(wxString::FromUTF8(c_ServiceCode), s.m_AuthCode);
+  EXPECT_EQ(43u, s.m_CodeVerifier.length());
+  const std::vector<std::string> requests = m_Service->Requests();
+  std::string authorise;
+  for (const std::string& line : requests)
+    if (line.rfind("GET /o/oauth2/auth?", 0) == 0)
+      authorise = line;
+  EXPECT_NE(std::string::npos, authorise.find("&redirect_uri=" + redirect + "&")) << authorise;
+  EXPECT_NE(std::string::npos, authorise.find("&code_challenge_method=S256")) << authorise;
+
+  // The listener is gone with the sign-in.
+  {
+    std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), &curl_easy_cleanup);
+    curl_easy_setopt(curl.get(), CURLOPT_URL, redirect.c_str());
+    EXPECT_EQ(CURLE_COULDNT_CONNECT, curl_easy_perform(curl.get()));
+  }
+
+  // The exchange names the same redirect address and the verifier; the
+  // service refuses the code with any other verifier.
+  struct Row
+  {
+    const char* name;
+    wxString verifier;
+    unsigned int result;
+  };
+  const Row rows[] = {
+      {"another verifier", wxString(L'A', 43), CThreadHelper::SYNC_FAILED},
+      {"the sign-in's verifier", s.m_CodeVerifier, CThreadHelper::SYNC_DONE},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    std::unique_ptr<GoogleCalendarSettings> copy = handler.DuplicateSettings();
+    copy->m_SuppressErrors = true;
+    copy->m_CodeVerifier = row.verifier;
+    CGoogleCalendarThread worker(&handler, std::move(copy), true);
+    EXPECT_EQ(row.result, worker.Authenticate());
+    const std::string form = m_Service->Get("/control/body");
+    EXPECT_NE(std::string::npos, form.find("&redirect_uri=" + std::string(FormEscaped(redirect)) + "&")) << form;
+    EXPECT_NE(std::string::npos, form.find("&code_verifier=" + std::string(row.verifier.utf8_str()))) << form;
+  }
+}
+
+TEST_F(GoogleCalendarHandlerTest, ASecondSignInWhileOneRunsIsRefused)
+{
+  m_File.Write(L"/Google Calendar (v3)/Work/Email", L"anna@mail.test");
+  CAccountTokens::Write(&m_File, L"Google Calendar Auth", L"anna@mail.test", L"AuthCode", L"kept-code");
+  CGoogleCalendarHandler handler(&m_File, L"Work", c_Kind);
+  m_Host.m_Code = L"other-code";
+  const std::shared_ptr<COAuthSignIn> running = COAuthSignIn::Begin(false);
+  ASSERT_TRUE(running);
+  handler.RunPreSettingsAction(true);
+  EXPECT_TRUE(m_Host.m_SignIns.empty());
+  EXPECT_EQ(L"kept-code", handler.m_KindSettings.m_AuthCode);
+  EXPECT_TRUE(Writes().empty());
 }

@@ -402,9 +402,11 @@ TEST_F(GoogleEventSyncTest, ARefusedTokenIsAnsweredByOneSignInAndOneNotice)
 TEST_F(GoogleEventSyncTest, AConflictKeepsTheServersCopyAndTheLocalOneInAFile)
 {
   ASSERT_TRUE(Start(R"([{"id": "c1", "summary": "Server title", "updated": "2026-02-17T08:00:00.000Z",
-                         "start": {"date": "2026-03-01"}}])"));
+                         "etag": "\"100\"", "start": {"date": "2026-03-01"}}])"));
+  // Read before the change made elsewhere: it names the version it had.
   IcalComponentPtr local = Vevent(
       "UID:GOOGLE-EVENT-c1\r\nSUMMARY:Local title\r\nDTSTART;VALUE=DATE:20260301\r\n"
+      "X-PLUMETRA-GOOGLE-ETAG:\"100\"\r\n"
       "X-PLUMETRA-GOOGLE-EDIT:work@group.test|" +
       std::string(m_Service->Url("/calendar/v3/calendars/work@group.test/events/c1")) + "\r\n");
   m_Service->Control("conflict", "1");
@@ -414,6 +416,9 @@ TEST_F(GoogleEventSyncTest, AConflictKeepsTheServersCopyAndTheLocalOneInAFile)
     EXPECT_EQ(CThreadHelper::SYNC_FAILED, m_Worker->WriteItems(local.get(), &offline));
   }
   EXPECT_EQ("Server title", ServiceEvent("c1").value("summary", std::string()));
+  // Refused for its version alone, then the server's copy read anew.
+  EXPECT_EQ(1, Count("PUT /calendar/v3/calendars/work@group.test/events/c1?key="));
+  EXPECT_EQ(1, Count("GET /calendar/v3/calendars/work@group.test/events/c1?key="));
 
   // The server's copy, in the model and the offline copy.
   int mode = -1;
@@ -439,6 +444,28 @@ TEST_F(GoogleEventSyncTest, AConflictKeepsTheServersCopyAndTheLocalOneInAFile)
   EXPECT_TRUE(text.Contains(files[0])) << text;
   EXPECT_NE(std::string::npos, ReadText(files[0]).find("Local title"));
   EXPECT_EQ(std::vector<long>{0}, Notices());
+}
+
+// Updates once went out without If-Match and overwrote changes made elsewhere.
+TEST_F(GoogleEventSyncTest, AnUpdateNamesTheVersionItWasReadWith)
+{
+  ASSERT_TRUE(Start(R"([{"id": "v1", "summary": "Read", "etag": "\"7000\"", "start": {"date": "2026-03-01"}}])"));
+  ASSERT_EQ(CThreadHelper::SYNC_DONE, FullRead());
+  IcalComponentPtr read = Pending(L"GOOGLE-EVENT-v1");
+  ASSERT_TRUE(read);
+  icalcomponent_set_summary(read.get(), "Edited here");
+
+  EXPECT_EQ(CThreadHelper::SYNC_DONE, m_Worker->WriteItems(read.get(), nullptr));
+  const std::vector<std::string> requests = m_Service->Requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_NE(std::string::npos, requests.back().find("If-Match: \"7000\"")) << requests.back();
+  EXPECT_EQ("Edited here", ServiceEvent("v1").value("summary", std::string()));
+  // The reply's new version is what the next update names.
+  IcalComponentPtr written = Pending(L"GOOGLE-EVENT-v1");
+  ASSERT_TRUE(written);
+  EXPECT_EQ(wxString::FromUTF8(ServiceEvent("v1").value("etag", std::string()).c_str()),
+            CGoogleCalendarConvert::GetEtag(written.get()));
+  EXPECT_NE(L"\"7000\"", CGoogleCalendarConvert::GetEtag(written.get()));
 }
 
 TEST_F(GoogleEventSyncTest, AReferenceOutsideTheServiceNeverGetsTheToken)

@@ -234,6 +234,9 @@ TEST_F(GoogleTasksThreadTest, FullReadTakesEveryPageAndIncrementalReadRemovesDel
         R"({"id":"t2","title":"Two","parent":"t1","updated":"2026-01-01T10:00:00.000Z"},)"
         R"({"id":"t3","title":"Three","status":"completed","updated":"2026-01-01T10:00:00.000Z"},)"
         R"({"id":"t4","title":"Gone","deleted":true,"updated":"2026-01-01T10:00:00.000Z"},)"
+        // Completed in another client: the service hides it unless asked.
+        R"({"id":"t6","title":"Done elsewhere","status":"completed","hidden":true,)"
+        R"("updated":"2026-01-01T10:00:00.000Z"},)"
         R"({"id":"t5","title":"Five","updated":"2026-01-01T10:00:00.000Z"}])");
   auto handler = MakeHandler();
   handler->m_KindSettings.m_KeepOfflineCopy = true;
@@ -242,18 +245,19 @@ TEST_F(GoogleTasksThreadTest, FullReadTakesEveryPageAndIncrementalReadRemovesDel
   CLog::c_Mask |= 16;
 
   ASSERT_EQ(CThreadHelper::SYNC_DONE, worker->ReadItems(&offline, icaltime_null_time()));
-  // Four tasks shown (the deleted one is not asked for), two to a page.
-  EXPECT_EQ(2, Count("GET /tasks/v1/lists/W%2Bk%2F1%3D/tasks?max-results=100&key="));
+  // Five tasks shown (the deleted one is not asked for), two to a page.
+  EXPECT_EQ(3, Count("GET /tasks/v1/lists/W%2Bk%2F1%3D/tasks?maxResults=100&key="));
   const std::string full = LastRequest("GET /tasks/v1/lists/");
-  EXPECT_NE(std::string::npos, full.find("&pp=0&showCompleted=true&pageToken=2")) << full;
+  EXPECT_NE(std::string::npos, full.find("&pp=0&showCompleted=true&showHidden=true&pageToken=4")) << full;
   EXPECT_EQ(std::string::npos, full.find("showDeleted")) << full;
   int mode = -1;
   // The page past the first ones arrives: a full merge never drops it.
   EXPECT_NE(std::string::npos, PendingText(L"GOOGLE-TASK-t5", &mode).find("SUMMARY:Five"));
   EXPECT_EQ(0, mode);
   EXPECT_NE(std::string::npos, PendingText(L"GOOGLE-TASK-t2").find("RELATED-TO:GOOGLE-TASK-t1"));
-  EXPECT_EQ(4u, PendingCount());
-  EXPECT_EQ(4u, offline.m_Items.size());
+  EXPECT_NE(std::string::npos, PendingText(L"GOOGLE-TASK-t6").find("STATUS:COMPLETED"));
+  EXPECT_EQ(5u, PendingCount());
+  EXPECT_EQ(5u, offline.m_Items.size());
   bool lastSync = false;
   for (const wxString& write : Writes()) lastSync |= write.StartsWith(L"Google Tasks/Work;LastSync;");
   EXPECT_TRUE(lastSync);
@@ -274,7 +278,8 @@ TEST_F(GoogleTasksThreadTest, FullReadTakesEveryPageAndIncrementalReadRemovesDel
   ASSERT_EQ(CThreadHelper::SYNC_DONE, worker->ReadItems(&offline, lastRead));
   const std::string incremental = LastRequest("GET /tasks/v1/lists/");
   EXPECT_NE(std::string::npos,
-            incremental.find("&updatedMin=2026-01-01T10%3A00%3A01.000Z&showCompleted=true&showDeleted=true"))
+            incremental.find("&showCompleted=true&showHidden=true&updatedMin=2026-01-01T10%3A00%3A01.000Z"
+                             "&showDeleted=true"))
       << incremental;
   EXPECT_NE(std::string::npos, PendingText(L"GOOGLE-TASK-t1", &mode).find("UID:GOOGLE-TASK-t1"));
   EXPECT_EQ(CCalendarManager::MODE_DELETE | CCalendarManager::MODE_FROM_HANDLER, mode);

@@ -1,9 +1,16 @@
 #include "GoogleTestSupport.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include <curl/curl.h>
 #include <wx/filename.h>
 
 #include "common/OnlineTestSupport.h"
+#include "config/ServiceAddresses.h"
+#include "handlers/ThreadHelper.h"
+#include "network/OAuthSignIn.h"
 #include "google/GoogleCalendarThread.h"
 
 const char c_ServiceCode[] = "4/0Ab+cd/ef=gh";
@@ -22,7 +29,40 @@ wxString CSignInHost::Authenticate(const wxString& url, const wxString& scope, c
   call.Add(scope);
   call.Add(account);
   m_SignIns.push_back(call);
-  return m_Code;
+  return m_Browse ? Browse(url, scope) : m_Code;
+}
+
+wxString CSignInHost::Browse(const wxString& url, const wxString& scope)
+{
+  const std::shared_ptr<COAuthSignIn> signIn = COAuthSignIn::Current();
+  if (!signIn)
+    return wxString();
+  const std::string authorise(
+      (url + L"?scope=" + scope + L"&redirect_uri=" + signIn->RedirectUri() + L"&response_type=code&client_id=" +
+       CServiceAddresses::c_GoogleClientId + signIn->AddressParameters())
+          .utf8_str());
+  // The consent page, then its button; the service's 302 leads to the listener.
+  const std::string approve = authorise.substr(0, authorise.find("/o/oauth2/auth")) + "/approve";
+  m_Landed.clear();
+  for (const std::string& address : {authorise, approve})
+  {
+    std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), &curl_easy_cleanup);
+    std::string page;
+    curl_easy_setopt(curl.get(), CURLOPT_URL, address.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_CAINFO, std::getenv(CThreadHelper::c_CaFileVariable));
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
+      static_cast<std::string*>(out)->append(data, size * count);
+      return size * count;
+    });
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &page);
+    EXPECT_EQ(CURLE_OK, curl_easy_perform(curl.get())) << address;
+    char* landed = nullptr;
+    curl_easy_getinfo(curl.get(), CURLINFO_EFFECTIVE_URL, &landed);
+    m_Landed = std::string(landed ? landed : "") + "\n" + page;
+  }
+  for (int i = 0; i < 500 && !signIn->Ended(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return signIn->Code();
 }
 
 void GoogleTest::SetUpTestSuite()

@@ -16,14 +16,23 @@
 #include "HandlerTestSupport.h"
 #include "common/LoopbackServer.h"
 
-// The sign-in window's stand-in: records each call and returns m_Code.
+// The sign-in window's stand-in: records each call and returns m_Code; with
+// m_Browse it is the user's browser instead: it opens the authorise address
+// with the running sign-in's loopback, state and challenge, presses "Allow",
+// follows the redirect to the listener and returns the code the listener
+// took.
 class CSignInHost : public CTestHost
 {
 public:
   wxString Authenticate(const wxString& url, const wxString& scope, const wxString& account) override;
 
   wxString m_Code;
+  bool m_Browse = false;
   std::vector<wxArrayString> m_SignIns;  // authorise address, scope, account
+  std::string m_Landed;                  // the browse's last address and page
+
+private:
+  wxString Browse(const wxString& url, const wxString& scope);
 };
 
 class GoogleTest : public testing::Test

@@ -202,10 +202,17 @@ TEST_F(MicrosoftLiveHandlerTest, SignInStoresTheCodeAndANewCodeEndsTheOldGrant)
   EXPECT_EQ(L"wl.calendars_update%20wl.offline_access", m_Host.m_SignIns[0][1]);
   EXPECT_EQ(L"anna@mail.test", m_Host.m_SignIns[0][2]);
   EXPECT_EQ(L"M.secret-code", handler->m_KindSettings.m_AuthCode);
+  // The code with the verifier of its PKCE challenge; the redirect is the
+  // fixed one, so none is kept.
+  const wxString verifier = handler->m_KindSettings.m_CodeVerifier;
+  EXPECT_EQ(43u, verifier.length());
+  EXPECT_EQ(L"", handler->m_KindSettings.m_RedirectUri);
   std::vector<wxString> writes = Writes();
-  ASSERT_EQ(1u, writes.size());
+  ASSERT_EQ(2u, writes.size());
   EXPECT_TRUE(writes[0].StartsWith(L"Microsoft Live Auth/anna@mail.test;AuthCode;")) << writes[0];
-  EXPECT_FALSE(writes[0].Contains(L"secret-code")) << writes[0];
+  EXPECT_TRUE(writes[1].StartsWith(L"Microsoft Live Auth/anna@mail.test;CodeVerifier;")) << writes[1];
+  for (const wxString& write : writes)
+    EXPECT_FALSE(write.Contains(L"secret-code") || write.Contains(verifier)) << write;
   ApplyWrites();
 
   // A stored code is not asked for again unless forced, even without a
@@ -223,9 +230,10 @@ TEST_F(MicrosoftLiveHandlerTest, SignInStoresTheCodeAndANewCodeEndsTheOldGrant)
   EXPECT_EQ(2u, m_Host.m_SignIns.size());
   EXPECT_EQ(L"", handler->m_KindSettings.m_RefreshToken);
   writes = Writes();
-  ASSERT_EQ(2u, writes.size());
+  ASSERT_EQ(3u, writes.size());
   EXPECT_TRUE(writes[0].StartsWith(L"Microsoft Live Auth/anna@mail.test;AuthCode;")) << writes[0];
-  EXPECT_EQ(L"Microsoft Live Auth/anna@mail.test;RefreshToken;", writes[1]);
+  EXPECT_TRUE(writes[1].StartsWith(L"Microsoft Live Auth/anna@mail.test;CodeVerifier;")) << writes[1];
+  EXPECT_EQ(L"Microsoft Live Auth/anna@mail.test;RefreshToken;", writes[2]);
 
   // Closed without a code: the code is cleared, a stored token stays.
   ApplyWrites();
@@ -235,9 +243,11 @@ TEST_F(MicrosoftLiveHandlerTest, SignInStoresTheCodeAndANewCodeEndsTheOldGrant)
   handler->RunPreSettingsAction(true);
   EXPECT_EQ(L"", handler->m_KindSettings.m_AuthCode);
   EXPECT_EQ(L"kept-refresh", handler->m_KindSettings.m_RefreshToken);
+  EXPECT_EQ(L"", handler->m_KindSettings.m_CodeVerifier);
   writes = Writes();
-  ASSERT_EQ(1u, writes.size());
-  EXPECT_EQ(L"Microsoft Live Auth/anna@mail.test;AuthCode;", writes[0]);
+  EXPECT_EQ((std::vector<wxString>{L"Microsoft Live Auth/anna@mail.test;AuthCode;",
+                                   L"Microsoft Live Auth/anna@mail.test;CodeVerifier;"}),
+            writes);
 }
 
 // The key store may only be asked on the GUI thread: the wizard's worker,

@@ -8,13 +8,17 @@ GET    /calendar/v3/calendars/<cal>/events   timeMin, updatedMin, showDeleted,
                                              except cancelled instances of a
                                              series (the service sends those)
 POST   /calendar/v3/calendars/<cal>/events   a new event: a new id, "updated"
-PUT    .../events/<id>                       replaces it: a new "updated"
+PUT    .../events/<id>                       replaces it: a new "updated";
+                                             with an If-Match other than
+                                             the event's etag: 412, as the
+                                             service answers
 DELETE .../events/<id>                       marks it cancelled; 404 for an
                                              unknown id, 410 for a cancelled one
 
 Control fields (POST /control): events=<JSON list> (the collection),
 defaults=<JSON list> (defaultReminders), page_size=<n>, conflict=<n> (the
-next n PUTs answer 409 with the server's copy), fail=<status> (the next
+event of each of the next n PUTs was changed elsewhere just before: a new
+etag and "updated"), fail=<status> (the next
 events request answers it), notjson=<n> (the next n event lists answer 200
 with a page that is no JSON), clock=<seconds since 1970> (the time the next
 change is stamped with; each change moves it on by one second).
@@ -22,7 +26,7 @@ GET /control/events gives the collection, GET /control/written the body of
 the last POST or PUT.
 
 Every "updated" is an RFC 3339 UTC text with milliseconds, as the service
-writes it. Like the service, the stand-in writes every "dateTime" in the
+writes it; every change gives the event a new quoted "etag". Like the service, the stand-in writes every "dateTime" in the
 zone of the reply: the list's timeZone parameter, else the calendar's zone
 (Europe/Berlin).
 """
@@ -126,7 +130,11 @@ class Events:
         if lines:
             event["recurrence"] = lines
 
-    def handle(self, method, route, params, body):
+    def stamp_version(self, event):
+        event["updated"] = self.tick()
+        event["etag"] = '"%d000"' % self.clock
+
+    def handle(self, method, route, params, body, if_match=None):
         """(status, JSON value or bytes) of an events request; None when the
         route is not the events collection."""
         parts = route.split("/")
@@ -140,10 +148,13 @@ class Events:
                 return error(status, "Failure on request")
             if method == "GET" and event_id is None:
                 return self.list(params)
+            if method == "GET" and event_id:
+                stored = self.find(event_id)
+                return (200, rendered(stored, CALENDAR_ZONE)) if stored else error(404, "Not Found")
             if method == "POST" and event_id is None:
                 return self.create(body)
             if method == "PUT" and event_id:
-                return self.update(event_id, body)
+                return self.update(event_id, body, if_match)
             if method == "DELETE" and event_id:
                 return self.delete(event_id)
         return error(405, "Method Not Allowed")
@@ -193,13 +204,13 @@ class Events:
         self.serial += 1
         event["id"] = "ev%04d" % self.serial
         event["status"] = "confirmed"
-        event["updated"] = self.tick()
+        self.stamp_version(event)
         event.setdefault("sequence", 0)
         self.normalise(event)
         self.items.append(event)
         return 200, rendered(event, CALENDAR_ZONE)
 
-    def update(self, event_id, body):
+    def update(self, event_id, body, if_match):
         stored = self.find(event_id)
         if stored is None:
             return error(404, "Not Found")
@@ -207,14 +218,16 @@ class Events:
             return error(410, "Resource has been deleted")
         if self.conflict:
             self.conflict -= 1
-            self.read(body)
-            return 409, rendered(stored, CALENDAR_ZONE)
+            self.stamp_version(stored)
+        self.read(body)
+        if if_match is not None and if_match != "*" and if_match != stored.get("etag"):
+            return error(412, "Precondition Failed")
         event = self.read(body)
         if event is None:
             return error(400, "Parse Error")
         event["id"] = event_id
         event["status"] = "confirmed"
-        event["updated"] = self.tick()
+        self.stamp_version(event)
         self.normalise(event)
         self.items[self.items.index(stored)] = event
         return 200, rendered(event, CALENDAR_ZONE)
@@ -226,5 +239,5 @@ class Events:
         if stored.get("status") == "cancelled":
             return error(410, "Resource has been deleted")
         stored["status"] = "cancelled"
-        stored["updated"] = self.tick()
+        self.stamp_version(stored)
         return 204, b""

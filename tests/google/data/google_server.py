@@ -5,12 +5,19 @@
 
 GET  /o/oauth2/auth?...        consent page: one big "Allow" button that
                                leads to /approve; the page also names the
-                               redirect address with the code (id="redirect")
-GET  /approve                  page titled "Success code=<code>"
+                               redirect address with the code (id="redirect");
+                               its redirect_uri, state and code_challenge are
+                               kept for /approve and the token exchange
+GET  /approve                  with a loopback redirect_uri (http://127.0.0.1:
+                               <port>) a 302 to it with code and state, as
+                               the service does; otherwise a page titled
+                               "Success code=<code>"
 POST /o/oauth2/token           grant_type=authorization_code (code) or
                                refresh_token; client id and secret checked;
-                               a wrong code or token, or revoke=1: 400
-                               {"error": "invalid_grant"}
+                               a code of an authorise request with a
+                               code_challenge needs the S256 code_verifier and
+                               the same redirect_uri; a wrong code or token,
+                               or revoke=1: 400 {"error": "invalid_grant"}
 GET  /calendar/v3/users/me/calendarList
 GET  /calendar/v3/colors       both need "Authorization: Bearer <token>" and
                                key=<API key>; gzip when asked and gzip=1
@@ -29,8 +36,11 @@ The events collection and its switches: google_events.py.
 
 Prints "PORT <n>" once it listens.
 """
+import base64
 import gzip
+import hashlib
 import json
+import os
 import socketserver
 import ssl
 import sys
@@ -42,9 +52,10 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 import google_tasks  # the Tasks API, in its own module beside this one
 from google_events import Events
 
-CLIENT_ID = "870455281734.apps.googleusercontent.com"
-CLIENT_SECRET = "Tb7kWm-Rp2NcYv5LdJf8GsQu"
-API_KEY = "Qm3vTr8yLp-KdW2nXc_7HbZj5Ft9Rg4Ks6VeJ1a"
+# The build's keys when the tests pass them (a packager's build), else the placeholders.
+CLIENT_ID = os.environ.get("PLUMETRA_KEY_GOOGLE_CLIENT_ID", "870455281734.apps.googleusercontent.com")
+CLIENT_SECRET = os.environ.get("PLUMETRA_KEY_GOOGLE_CLIENT_SECRET", "Tb7kWm-Rp2NcYv5LdJf8GsQu")
+API_KEY = os.environ.get("PLUMETRA_KEY_GOOGLE_API_KEY", "Qm3vTr8yLp-KdW2nXc_7HbZj5Ft9Rg4Ks6VeJ1a")
 
 STATE = {
     "code": "4/0Ab+cd/ef=gh",
@@ -61,6 +72,7 @@ STATE = {
     "give_refresh": True,
     "log": [],
     "body": "",
+    "authorise": {},  # the last authorise request's parameters
 }
 LOCK = threading.RLock()
 EVENTS = Events()
@@ -74,6 +86,8 @@ class Handler(BaseHTTPRequestHandler):
 
     def record(self, extra=""):
         with LOCK:
+            if self.headers.get("If-Match"):
+                extra += " If-Match: " + self.headers.get("If-Match")
             STATE["log"].append("%s %s %d%s" % (self.command, self.path,
                                                 1 if self.headers.get("Authorization") else 0, extra))
 
@@ -122,7 +136,8 @@ class Handler(BaseHTTPRequestHandler):
         if route == "/o/oauth2/auth":
             with LOCK:
                 code = STATE["code"]
-            redirect = "http://localhost/?code=%s&scope=calendar" % urllib.parse.quote(code, safe="")
+                STATE["authorise"] = {name: values[0] for name, values in params.items()}
+            redirect = self.redirect_with_code(code)
             page = ("<html><head><title>Consent</title></head>"
                     "<body style='margin:0'><form action='/approve' method='get'>"
                     "<button style='width:100%%;height:100vh;font-size:40px'>Allow Plumetra</button>"
@@ -131,11 +146,25 @@ class Handler(BaseHTTPRequestHandler):
         if route == "/approve":
             with LOCK:
                 code = STATE["code"]
+                target = STATE["authorise"].get("redirect_uri", "")
+            if target.startswith("http://127.0.0.1:"):
+                return self.reply(302, b"", "text/plain", [("Location", self.redirect_with_code(code))])
             page = "<html><head><title>Success code=%s</title></head><body>Done</body></html>" % code
             return self.reply(200, page.encode(), "text/html")
         if route.startswith("/calendar/v3/"):
             return self.api(route, params)
         self.reply(404)
+
+    def redirect_with_code(self, code):
+        with LOCK:
+            authorise = dict(STATE["authorise"])
+        target = authorise.get("redirect_uri", "")
+        if not target.startswith("http://127.0.0.1:"):
+            return "http://localhost/?code=%s&scope=calendar" % urllib.parse.quote(code, safe="")
+        query = {"code": code, "scope": authorise.get("scope", "")}
+        if "state" in authorise:
+            query["state"] = authorise["state"]
+        return target + "?" + urllib.parse.urlencode(query, quote_via=urllib.parse.quote)
 
     def api(self, route, params):
         length = int(self.headers.get("Content-Length") or 0)
@@ -169,7 +198,7 @@ class Handler(BaseHTTPRequestHandler):
             with LOCK:
                 colors = STATE["colors"]
             return self.json_reply(200, colors)
-        answer = EVENTS.handle(self.command, route, params, body)
+        answer = EVENTS.handle(self.command, route, params, body, self.headers.get("If-Match"))
         if answer is not None:
             status, value = answer
             if isinstance(value, bytes):
@@ -195,6 +224,13 @@ class Handler(BaseHTTPRequestHandler):
                 return self.json_reply(401, {"error": "invalid_client"})
             if STATE["revoke"]:
                 return self.json_reply(400, {"error": "invalid_grant"})
+            authorise = STATE["authorise"]
+            if grant == "authorization_code" and authorise.get("code_challenge"):
+                verifier = form.get("code_verifier", [""])[0].encode()
+                challenge = base64.urlsafe_b64encode(hashlib.sha256(verifier).digest()).rstrip(b"=").decode()
+                if (authorise.get("code_challenge_method") != "S256" or challenge != authorise["code_challenge"] or
+                        form.get("redirect_uri", [""])[0] != authorise.get("redirect_uri")):
+                    return self.json_reply(400, {"error": "invalid_grant"})
             if grant == "authorization_code" and form.get("code", [""])[0] == STATE["code"]:
                 STATE["issued"] += 1
                 STATE["access"] = "ya29.at-%d" % STATE["issued"]
@@ -232,6 +268,8 @@ class Handler(BaseHTTPRequestHandler):
             for name in ("code", "gsessionid"):
                 if name in form:
                     STATE[name] = form[name][0]
+            if "forget" in form:  # forgets the last authorise request
+                STATE["authorise"] = {}
             for name, key in (("revoke", "revoke"), ("stall", "stall"), ("gzip", "gzip"),
                               ("refresh", "give_refresh")):
                 if name in form:

@@ -1,8 +1,14 @@
 """The Tasks part of the Google stand-in (google_server.py serves it).
 
 GET    /tasks/v1/users/@me/lists                task lists, pageToken paging
-GET    /tasks/v1/lists/<L>/tasks                 tasks; max-results, pageToken,
-                                                 updatedMin, showDeleted
+GET    /tasks/v1/lists/<L>/tasks                 tasks; maxResults, pageToken,
+                                                 updatedMin, showDeleted,
+                                                 showCompleted, showHidden as
+                                                 the service documents them
+                                                 (an unknown parameter: 400);
+                                                 hidden tasks (completed in
+                                                 other clients) only with
+                                                 showHidden=true
 POST   /tasks/v1/lists/<L>/tasks                 create (JSON body)
 PUT    /tasks/v1/lists/<L>/tasks/<T>             update (JSON body)
 POST   /tasks/v1/lists/<L>/tasks/<T>/move        parent=, previous=
@@ -20,11 +26,17 @@ refusemove=<n> (the next n moves answer 401).
 GET /control/tasks: the tasks state as JSON.
 """
 import json
+import os
 import threading
 import time
 import urllib.parse
 
-API_KEY = "Qm3vTr8yLp-KdW2nXc_7HbZj5Ft9Rg4Ks6VeJ1a"
+# The build's keys when the tests pass them (a packager's build), else the placeholders.
+API_KEY = os.environ.get("PLUMETRA_KEY_GOOGLE_API_KEY", "Qm3vTr8yLp-KdW2nXc_7HbZj5Ft9Rg4Ks6VeJ1a")
+# tasks.list's documented parameters, with the API key and the stand-ins'
+# session parameter and "pp".
+TASK_LIST_PARAMETERS = {"maxResults", "pageToken", "updatedMin", "showDeleted", "showCompleted", "showHidden",
+                        "completedMin", "completedMax", "dueMin", "dueMax", "key", "gsessionid", "pp"}
 LOCK = threading.RLock()
 TASKS = {"lists": [], "tasks": {}, "page": 100, "conflict": 0, "notjson": 0, "refusemove": 0, "next": 0}
 
@@ -48,8 +60,8 @@ def control(form):
 
 def page_of(items, params, kind):
     size = TASKS["page"]
-    if "max-results" in params:
-        size = min(size, int(params["max-results"][0]))
+    if "maxResults" in params:
+        size = min(size, int(params["maxResults"][0]))
     start = int(params.get("pageToken", ["0"])[0] or 0)
     value = {"kind": kind}
     if items[start:start + size]:
@@ -105,9 +117,18 @@ def serve(handler, state, state_lock):
             if TASKS["notjson"] > 0:
                 TASKS["notjson"] -= 1
                 return handler.reply(200, b"<html>Service page</html>", "text/html")
+            unknown = set(params) - TASK_LIST_PARAMETERS
+            if unknown:
+                return handler.json_reply(400, {"error": {"code": 400, "message": "Unknown parameter: %s" %
+                                                          ",".join(sorted(unknown))}})
             show_deleted = params.get("showDeleted", [""])[0] == "true"
+            show_hidden = params.get("showHidden", [""])[0] == "true"
+            # The service's default is to show completed tasks.
+            show_completed = params.get("showCompleted", ["true"])[0] == "true"
             since = params.get("updatedMin", [""])[0]
-            chosen = [t for t in tasks if (show_deleted or not t.get("deleted")) and t.get("updated", "") >= since]
+            chosen = [t for t in tasks if (show_deleted or not t.get("deleted")) and t.get("updated", "") >= since
+                      and (show_hidden or not t.get("hidden"))
+                      and (show_completed or t.get("status") != "completed")]
             return handler.json_reply(200, page_of(chosen, params, "tasks#tasks"))
         body = json.loads(raw.decode("utf-8")) if raw else {}
         task = find(tasks, rest[0]) if rest else None

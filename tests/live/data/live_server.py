@@ -4,10 +4,14 @@
 (the tests' CA made the certificate), else plain HTTP.
 
 GET  /oauth20_authorize.srf?...  consent page: one big "Allow" button that
-                                 leads to /oauth20_desktop.srf?code=<code>&state=<n>
+                                 leads to /oauth20_desktop.srf?code=<code>&state=<the
+                                 authorise request's state, "7" without one>;
+                                 its code_challenge is kept for the exchange
 GET  /oauth20_desktop.srf        the page the code lands on
 POST /oauth20_token.srf          grant_type=authorization_code (code and the
-                                 desktop redirect) or refresh_token; client id
+                                 desktop redirect, and the S256 code_verifier
+                                 when the authorise request had a challenge)
+                                 or refresh_token; client id
                                  and secret checked; a wrong code or token, or
                                  revoke=1: 400 {"error":"invalid_grant",...}
 GET  /v5.0/me/calendars          needs "Authorization: Bearer <token>", as do all
@@ -36,7 +40,10 @@ Prints "PORT <n>" once it listens; with --port N it listens on N instead.
 With --state FILE the account and its events outlive a restart: they are
 read from FILE at the start and written there after every change.
 """
+import base64
 import gzip
+import hashlib
+import html
 import os
 import json
 import socketserver
@@ -47,8 +54,9 @@ import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
-CLIENT_ID = "7D5B9C2A6F18E4B7"
-CLIENT_SECRET = "Wq7Lm2Zt-Hx9Kc4Vb8Nd3Rf6Yg5Jp1Sa"
+# The build's keys when the tests pass them (a packager's build), else the placeholders.
+CLIENT_ID = os.environ.get("PLUMETRA_KEY_LIVE_CLIENT_ID", "7D5B9C2A6F18E4B7")
+CLIENT_SECRET = os.environ.get("PLUMETRA_KEY_LIVE_CLIENT_SECRET", "Wq7Lm2Zt-Hx9Kc4Vb8Nd3Rf6Yg5Jp1Sa")
 
 STATE = {
     "code": "M1a+b/c=d!e",
@@ -144,14 +152,17 @@ class Handler(BaseHTTPRequestHandler):
             return self.reply(200, text.encode())
         self.record()
         if route == "/oauth20_authorize.srf":
+            params = urllib.parse.parse_qs(query, keep_blank_values=True)
             with LOCK:
                 code = STATE["code"]
+                STATE["challenge"] = params.get("code_challenge", [""])[0]
+            state = html.escape(params.get("state", ["7"])[0], quote=True)
             page = ("<html><head><title>Sign in</title></head><body style='margin:0'>"
                     "<form action='/oauth20_desktop.srf' method='get'>"
                     "<input type='hidden' name='code' value='%s'>"
-                    "<input type='hidden' name='state' value='7'>"
+                    "<input type='hidden' name='state' value='%s'>"
                     "<button style='width:100%%;height:100vh;font-size:40px'>Allow Plumetra</button>"
-                    "</form></body></html>") % code
+                    "</form></body></html>") % (code, state)
             return self.reply(200, page.encode(), "text/html")
         if route == "/oauth20_desktop.srf":
             return self.reply(200, b"<html><head><title>Done</title></head><body></body></html>", "text/html")
@@ -269,6 +280,11 @@ class Handler(BaseHTTPRequestHandler):
                 return self.json_reply(400, refused)
             if STATE["tokenreply"]:
                 return self.reply(200, STATE["tokenreply"].encode(), "application/json")
+            verifier = form.get("code_verifier", [""])[0].encode()
+            if (grant == "authorization_code" and STATE.get("challenge") and
+                    base64.urlsafe_b64encode(hashlib.sha256(verifier).digest()).rstrip(b"=").decode() !=
+                    STATE["challenge"]):
+                return self.json_reply(400, refused)
             if (grant == "authorization_code" and form.get("code", [""])[0] == STATE["code"] and
                     form.get("redirect_uri", [""])[0] == self.base() + "/oauth20_desktop.srf"):
                 STATE["issued"] += 1

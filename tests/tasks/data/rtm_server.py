@@ -45,6 +45,7 @@ Prints "PORT <n>" once it listens.
 import calendar
 import hashlib
 import json
+import os
 import socketserver
 import ssl
 import sys
@@ -53,8 +54,9 @@ import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
-API_KEY = "4f8a2c61d9e07b35a1c4e8f20d6b9a73"
-SECRET = "b3e91f07c2a8d465"
+# The build's keys when the tests pass them (a packager's build), else the placeholders.
+API_KEY = os.environ.get("PLUMETRA_KEY_RTM_API_KEY", "4f8a2c61d9e07b35a1c4e8f20d6b9a73")
+SECRET = os.environ.get("PLUMETRA_KEY_RTM_SHARED_SECRET", "b3e91f07c2a8d465")
 START = time.monotonic()
 
 STATE = {

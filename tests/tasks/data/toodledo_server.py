@@ -29,6 +29,7 @@ Prints "PORT <n>" once it listens.
 """
 import hashlib
 import json
+import os
 import socketserver
 import ssl
 import sys
@@ -38,7 +39,9 @@ import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from xml.sax.saxutils import escape
 
-APP_TOKEN = "api5c3e81f0a27d4"
+# The build's keys when the tests pass them (a packager's build), else the placeholders.
+APP_ID = os.environ.get("PLUMETRA_KEY_TOODLEDO_APP_ID", "Plumetra")
+APP_TOKEN = os.environ.get("PLUMETRA_KEY_TOODLEDO_APP_TOKEN", "api5c3e81f0a27d4")
 USER_ID = "td5f0e1d2c3b4a"
 FIELDS = ["title", "modified", "completed", "folder", "tag", "startdate", "starttime", "duedate", "duetime",
           "remind", "repeat", "status", "priority", "note", "parent", "meta"]
@@ -130,7 +133,7 @@ class Handler(BaseHTTPRequestHandler):
             self.reply(200, self.answer(method, params))
 
     def answer(self, method, p):
-        if p.get("f") != "xml" or p.get("appid") != "Plumetra":
+        if p.get("f") != "xml" or p.get("appid") != APP_ID:
             return error(1, "No application id")
         if method == "account/lookup.php":
             if p.get("sig") != md5(p.get("email", "") + APP_TOKEN):
