@@ -3,6 +3,8 @@ set(SUBSYSTEM_SOURCES
   Launcher.cpp
   RuntimeDirUnix.cpp
   ScreenCopyX11.cpp
+  CalendarStore.cpp
+  CalendarStoreEds.cpp
   CalendarStoreFiles.cpp
   WindowBackendGtk.cpp
   EditFieldGtk.cpp
