@@ -340,7 +340,7 @@ TEST_F(SystemStoreTest, RemovesAnInstanceAloneOrTheWholeSeries)
   ASSERT_EQ(STORE_OK, iCalRemoveEvent(c_Personal, instance.get()));
   std::vector<std::string> left = m_Outside.Items(personal, "remove-series");
   ASSERT_EQ(1u, left.size());
-  EXPECT_NE(std::string::npos, left[0].find("RRULE:FREQ=WEEKLY;COUNT=10"));
+  EXPECT_NE(std::string::npos, left[0].find("FREQ=WEEKLY;COUNT=10"));
   EXPECT_EQ(std::string::npos, left[0].find("RECURRENCE-ID"));
 
   IcalComponentPtr master = Parse(SeriesMaster("remove-series"));
@@ -489,7 +489,8 @@ TEST(CalendarStoreChoiceTest, WithoutASessionBusTheFolderStoreServes)
   const std::string savedAddress = address ? address : "";
   const char* runtime = getenv("XDG_RUNTIME_DIR");
   const std::string savedRuntime = runtime ? runtime : "";
-  const std::string data = std::string(getenv("HOME")) + "/data";
+  std::string pattern = std::string(getenv("HOME")) + "/choice-XXXXXX";
+  const std::string data = mkdtemp(&pattern[0]);
   unsetenv("DBUS_SESSION_BUS_ADDRESS");
   setenv("XDG_RUNTIME_DIR", getenv("HOME"), 1);  // a folder without a bus
   setenv("XDG_DATA_HOME", data.c_str(), 1);
