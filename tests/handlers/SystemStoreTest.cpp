@@ -372,6 +372,7 @@ TEST_F(SystemStoreTest, ChangesByOthersAreCountedOwnChangesAreNot)
   ECalClient* personal = m_Outside.Client(c_PersonalUid);
   ASSERT_TRUE(personal);
   iCalStartMonitorChanges(c_Personal);
+  iCalCheckForChanges(c_Personal, true);  // what earlier tests did is not this test's
 
   IcalComponentPtr own = Parse(Event("monitor-own", "20260306T090000Z", "20260306T100000Z"));
   ASSERT_EQ(STORE_OK, iCalWriteEvent(c_Personal, own.get()));
