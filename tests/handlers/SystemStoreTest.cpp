@@ -1,4 +1,7 @@
-// The seven store functions against a real desktop calendar store. They run
+// The seven store functions against a real desktop calendar store.
+// TODO: not built while the desktop store's client cannot share the test
+// process with the web view's libsoup 2.4 (see CalendarStoreNoDesktop.cpp);
+// they are meant for the helper process that will carry it. They run
 // under tests/handlers/eds-session.sh, which gives the store a private bus and
 // a throw-away home; items each test writes carry UIDs of that test alone,
 // as the store lives for the whole run.
@@ -480,34 +483,4 @@ TEST_F(SystemStoreTest, TheHandlerShowsAndFollowsAnotherProgramsItems)
     ADD_FAILURE() << "the handler runs no monitor";
   store.DeleteHandler(L"S");
   CiCalMonitorThread::c_CheckIntervalMs = 1000;
-}
-
-// The folder store serves when no bus can carry a registry's answer.
-TEST(CalendarStoreChoiceTest, WithoutASessionBusTheFolderStoreServes)
-{
-  testing_seams::Reset();
-  const char* address = getenv("DBUS_SESSION_BUS_ADDRESS");
-  const std::string savedAddress = address ? address : "";
-  const char* runtime = getenv("XDG_RUNTIME_DIR");
-  const std::string savedRuntime = runtime ? runtime : "";
-  std::string pattern = std::string(getenv("HOME")) + "/choice-XXXXXX";
-  const std::string data = mkdtemp(&pattern[0]);
-  unsetenv("DBUS_SESSION_BUS_ADDRESS");
-  setenv("XDG_RUNTIME_DIR", getenv("HOME"), 1);  // a folder without a bus
-  setenv("XDG_DATA_HOME", data.c_str(), 1);
-  calendar_store::SetChoice(calendar_store::eChoice::Automatic);
-
-  EXPECT_EQ(std::vector<std::string>{"Calendar"}, iCalGetCalendars());
-  EXPECT_STREQ("folder", calendar_store::ChosenBackend().name);
-  EXPECT_EQ(0, access((data + "/plumetra2/calendars/Calendar.ics").c_str(), F_OK));
-  EXPECT_TRUE(testing_seams::LogContains(L"The desktop's calendar store does not answer"));
-
-  calendar_store::SetChoice(calendar_store::eChoice::Folder);
-  unsetenv("XDG_DATA_HOME");
-  if (!savedAddress.empty())
-    setenv("DBUS_SESSION_BUS_ADDRESS", savedAddress.c_str(), 1);
-  if (savedRuntime.empty())
-    unsetenv("XDG_RUNTIME_DIR");
-  else
-    setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
 }
