@@ -448,13 +448,13 @@ bool CBackupHelper::ExtractBackedUpSettings(wxWindow* parent, wxString archive, 
   return false;
 }
 
-bool CBackupHelper::ExtractBackedUpSettings(wxWindow* parent, const wxString& settingsFile)
+bool CBackupHelper::ExtractBackedUpSettings(wxWindow* parent, const wxString& settingsFile, const CConfig* settings)
 {
   const wxString target = SettingsDirectory(settingsFile) + c_SettingsEntry;
   const wxString folder = CAppPaths::Get(PATH_BACKUP);
   wxArrayString names, labels, paths;
   ListArchives(folder, names);
-  const wxString dateFormat = CConfig::Current() ? CConfig::Current()->m_DateFormat.m_Value : wxString();
+  const wxString dateFormat = settings ? settings->m_DateFormat.m_Value : wxString();
   for (const wxString& name : names)
   {
     const int number = DateNumber(name);

@@ -14,6 +14,7 @@
 #include <wx/dynarray.h>
 #include <wx/string.h>
 
+class CConfig;
 class wxWindow;
 
 // Date number (the leading digits of a file name) -> full path of the file.
@@ -51,10 +52,11 @@ public:
   // Copies the archive's settings entry onto `target`; false (after an
   // information box on `parent`, which may be null) when the archive has none.
   static bool ExtractBackedUpSettings(wxWindow* parent, wxString archive, wxString target);
-  // Lets the user pick an archive of the backup folder and restores the
+  // Lets the user pick an archive of the backup folder (listed by date in
+  // the "DateFormat" of `settings`, which may be null) and restores the
   // settings file in use (as for CreateBackup) from it; false when there is
   // none or the user cancelled.
-  static bool ExtractBackedUpSettings(wxWindow* parent, const wxString& settingsFile);
+  static bool ExtractBackedUpSettings(wxWindow* parent, const wxString& settingsFile, const CConfig* settings);
   // toPlaceholder: a leading configuration directory becomes "%P2CONFIG%";
   // otherwise every "%P2CONFIG%" becomes the configuration directory.
   static wxString FixString(const wxString& text, bool toPlaceholder);

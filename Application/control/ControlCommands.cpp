@@ -365,13 +365,13 @@ void CControlWindow::ChangeTaskStatus(int id, wxCommandEvent& /*event*/)
   if (id <= ID_STATUS_PERCENT_90)
     subTasks = manager->GetSubTasks(task->m_Component.get(), true);
   if (icalcomponent* copy = HandleTaskStatus(task, id, percent))
-    manager->AddComponent(IcalComponentPtr(copy), task->m_Handlers, 3);
+    manager->AddComponent(IcalComponentPtr(copy), task->m_Handlers, CCalendarManager::MODE_SAVE);
   for (CalendarComponent* subTask : subTasks)
   {
     // Each copy goes back to the calendars that hold that sub-task: the
     // parent's calendars would duplicate it where it never was.
     if (icalcomponent* copy = HandleTaskStatus(subTask, id, percent))
-      manager->AddComponent(IcalComponentPtr(copy), subTask->m_Handlers, 3);
+      manager->AddComponent(IcalComponentPtr(copy), subTask->m_Handlers, CCalendarManager::MODE_SAVE);
   }
   bool allWritten = true;
   manager->FlushComponents(allWritten);

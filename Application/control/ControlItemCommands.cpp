@@ -212,7 +212,7 @@ void CControlWindow::DeleteOccurrence(CalendarComponent* component)
   // A task moves on to its next occurrence.
   if (IsTask(ical))
     CTimeConverter::SetProperty(copy.get(), ICAL_COMPLETED_PROPERTY, &m_MenuDate, false, zone);
-  manager->AddComponent(std::move(copy), component->m_Handlers, 3);
+  manager->AddComponent(std::move(copy), component->m_Handlers, CCalendarManager::MODE_SAVE);
   bool allWritten = true;
   manager->FlushComponents(allWritten);
   m_Host->RedrawAll(false, false);
@@ -261,7 +261,7 @@ void CControlWindow::DeleteFollowing(CalendarComponent* component)
   if (IsTask(ical))
     CTimeConverter::SetProperty(copy.get(), ICAL_COMPLETED_PROPERTY, &m_MenuDate, false,
                                 CTimeConverter::FindTimeZone(component));
-  manager->AddComponent(std::move(copy), component->m_Handlers, 3);
+  manager->AddComponent(std::move(copy), component->m_Handlers, CCalendarManager::MODE_SAVE);
   bool allWritten = true;
   manager->FlushComponents(allWritten);
   m_Host->RedrawAll(false, false);

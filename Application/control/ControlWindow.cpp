@@ -279,7 +279,7 @@ void CControlWindow::OnAddCommand(wxCommandEvent& event)
 {
   const wxString text = event.GetString();
   wxArrayString targets;
-  IcalComponentPtr component = CQuickAdd::ParseString(text, targets);
+  IcalComponentPtr component = CQuickAdd::ParseString(text, targets, CConfig::Current());
   if (!component)
   {
     CDialogMessage::Error(nullptr, _("Parse Error!"), _("Unable to create a new item from the string:\n") + text);
@@ -315,7 +315,7 @@ void CControlWindow::OnAddCommand(wxCommandEvent& event)
     return;
   }
   // No flush: the next tick flushes and redraws.
-  manager->AddComponent(std::move(component), chosen, 3);
+  manager->AddComponent(std::move(component), chosen, CCalendarManager::MODE_SAVE);
 }
 
 

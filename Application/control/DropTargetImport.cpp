@@ -88,7 +88,7 @@ bool CDropTarget::Import(CCalendarHandler* handler, const wxString& path, wxWind
   int count = 0;
   for (icalcomponent* component : components)
   {
-    if (manager->AddComponent(IcalComponentPtr(component), handlers, 3))
+    if (manager->AddComponent(IcalComponentPtr(component), handlers, CCalendarManager::MODE_SAVE))
       ++count;
   }
   components.Clear();

@@ -29,6 +29,7 @@
 #include "handlers/CalendarHandler.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
+#include "model/BulkChange.h"
 #include "model/CategoryManager.h"
 #include "model/TimeConverter.h"
 #include "util/Clock.h"
@@ -71,77 +72,6 @@ void EnableWindow(wxWindow* window, bool enable)
 }
 
 bool IsSet(const wxRadioButton* button) { return button && button->GetValue(); }
-
-// The end of the kind: DUE for tasks, DTEND for events.
-icalproperty_kind EndKind(bool tasks) { return tasks ? ICAL_DUE_PROPERTY : ICAL_DTEND_PROPERTY; }
-
-// The TZID text of the first property of the kind, "" for none.
-std::string TzidOf(icalcomponent* component, icalproperty_kind kind)
-{
-  icalproperty* property = icalcomponent_get_first_property(component, kind);
-  icalparameter* tzid = property ? icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER) : nullptr;
-  const char* text = tzid ? icalparameter_get_tzid(tzid) : nullptr;
-  return text ? text : "";
-}
-
-// `tzid`: the TZID the time was read with, kept as the calendar wrote it.
-icalproperty* NewTimeProperty(icalproperty_kind kind, const icaltimetype& time, const std::string& tzid)
-{
-  icalproperty* property = icalproperty_new(kind);
-  icalproperty_set_value(property, time.is_date ? icalvalue_new_date(time) : icalvalue_new_datetime(time));
-  // A date has no time of day, so no zone either.
-  if (time.is_date || !time.zone || time.zone == icaltimezone_get_utc_timezone())
-    return property;
-  std::string name = tzid;
-  if (name.empty())
-  {
-    icaltimezone* zone = const_cast<icaltimezone*>(time.zone);
-    const char* location = icaltimezone_get_location(zone);
-    const char* id = icaltimezone_get_tzid(zone);
-    name = location ? location : id ? id : "";
-  }
-  if (!name.empty())
-    icalproperty_add_parameter(property, icalparameter_new_tzid(name.c_str()));
-  return property;
-}
-
-// Replaces every property of the kind. An end written by value makes a
-// DURATION beside it contradict it, so that goes.
-void SetTime(icalcomponent* component, icalproperty_kind kind, const icaltimetype& time, const std::string& tzid)
-{
-  CUtil::RemoveProperty(component, kind);
-  if (kind != ICAL_DTSTART_PROPERTY)
-    CUtil::RemoveProperty(component, ICAL_DURATION_PROPERTY);
-  if (!icaltime_is_null_time(time))
-    icalcomponent_add_property(component, NewTimeProperty(kind, time, tzid));
-}
-
-icaltimetype ReadTime(icalcomponent* component, icalproperty_kind kind)
-{
-  if (!icalcomponent_get_first_property(component, kind))
-    return icaltime_null_time();
-  return CTimeConverter::GetIcalTime(component, kind);
-}
-
-// The end of an event given as a DURATION, counted from DTSTART.
-icaltimetype DurationEnd(icalcomponent* component)
-{
-  icalproperty* duration = icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY);
-  const icaltimetype start = ReadTime(component, ICAL_DTSTART_PROPERTY);
-  if (!duration || icaltime_is_null_time(start))
-    return icaltime_null_time();
-  return icaltime_add(start, icalproperty_get_duration(duration));
-}
-
-icalproperty* CopyAs(icalproperty* source, icalproperty_kind kind)
-{
-  icalproperty* copy = icalproperty_new(kind);
-  icalproperty_set_value(copy, icalvalue_new_clone(icalproperty_get_value(source)));
-  for (icalparameter* parameter = icalproperty_get_first_parameter(source, ICAL_ANY_PARAMETER); parameter;
-       parameter = icalproperty_get_next_parameter(source, ICAL_ANY_PARAMETER))
-    icalproperty_add_parameter(copy, icalparameter_new_clone(parameter));
-  return copy;
-}
 }  // namespace
 
 CDialogBulkChange::CDialogBulkChange(wxWindow* parent, CComponentArray components, bool events)
@@ -489,33 +419,9 @@ wxDateTime CDialogBulkChange::GetAbsoluteTime(wxDatePickerCtrl* date, wxComboBox
 
 icaltimetype CDialogBulkChange::GetRelativeTime(icaltimetype time, wxSpinCtrl* amount, wxChoice* unit)
 {
-  if (!amount || !unit || icaltime_is_null_time(time))
+  if (!amount || !unit)
     return time;
-  const int n = amount->GetValue();
-  const int choice = unit->GetSelection();
-  if (choice >= 0 && choice <= 2)
-  {
-    icaldurationtype duration = icaldurationtype_null_duration();
-    duration.is_neg = n < 0 ? 1 : 0;
-    const unsigned int size = static_cast<unsigned int>(n < 0 ? -n : n);
-    if (choice == 0)
-      duration.minutes = size;
-    else if (choice == 1)
-      duration.hours = size;
-    else
-      duration.days = size;
-    // A date moved by minutes or hours stays a date: only whole days count.
-    return icaltime_add(time, duration);
-  }
-  if (choice == 3 || choice == 4)
-  {
-    int months = time.year * 12 + (time.month - 1) + (choice == 3 ? n : n * 12);
-    time.year = months / 12;
-    time.month = months % 12 + 1;
-    // The 31st into a 30-day month is its last day, not the 1st of the next.
-    time.day = std::min(time.day, icaltime_days_in_month(time.month, time.year));
-  }
-  return time;
+  return BulkChange::Shift(time, amount->GetValue(), unit->GetSelection());
 }
 
 bool CDialogBulkChange::CreateNewComponent(icalcomponent* source, icalcomponent** result)
@@ -533,184 +439,53 @@ bool CDialogBulkChange::CreateNewComponent(icalcomponent* source, icalcomponent*
     *result = icalcomponent_new_clone(source);
     return false;
   }
-  icalcomponent* copy = icalcomponent_new(wanted);
-  for (icalproperty* property = icalcomponent_get_first_property(source, ICAL_ANY_PROPERTY); property;
-       property = icalcomponent_get_next_property(source, ICAL_ANY_PROPERTY))
-  {
-    const icalproperty_kind kind = icalproperty_isa(property);
-    if (kind == ICAL_UID_PROPERTY)
-      icalcomponent_add_property(copy, icalproperty_new_uid(CUtil::CreateGUID().utf8_str()));
-    else if (kind == ICAL_DTEND_PROPERTY)
-      icalcomponent_add_property(copy, CopyAs(property, ICAL_DUE_PROPERTY));
-    else if (kind == ICAL_DUE_PROPERTY)
-      icalcomponent_add_property(copy, CopyAs(property, ICAL_DTEND_PROPERTY));
-    else
-      icalcomponent_add_property(copy, icalproperty_new_clone(property));
-  }
-  if (wanted == ICAL_VEVENT_COMPONENT)
-  {
-    const icaltimetype start = ReadTime(copy, ICAL_DTSTART_PROPERTY);
-    if (icaltime_is_null_time(start) || !icaltime_is_valid_time(start))
-    {
-      icaltimetype today = icaltime_null_time();
-      const wxDateTime now = CClock::Now();
-      today.year = now.GetYear();
-      today.month = now.GetMonth() + 1;
-      today.day = now.GetDay();
-      today.is_date = 1;
-      SetTime(copy, ICAL_DTSTART_PROPERTY, today, std::string());
-    }
-  }
-  *result = copy;
+  *result = BulkChange::CopyAsKind(source, wanted == ICAL_VTODO_COMPONENT).release();
   return true;
 }
 
-void CDialogBulkChange::ApplySelectedFields(icalcomponent* component, icaltimezone* zone)
+BulkChange CDialogBulkChange::CollectChange()
 {
-  if (!component)
-    return;
-  const bool tasks = TasksChosen();
-  const icalproperty_kind endKind = EndKind(tasks);
-
+  BulkChange change;
+  change.m_Tasks = TasksChosen();
   if (TakesPart(ROW_SUMMARY) && m_textCtrlSummary)
-    CUtil::SetProperty(component, ICAL_SUMMARY_PROPERTY, m_textCtrlSummary->GetValue());
+    change.m_Summary = m_textCtrlSummary->GetValue();
   if (TakesPart(ROW_LOCATION) && m_textCtrlLocation)
-    CUtil::SetProperty(component, ICAL_LOCATION_PROPERTY, m_textCtrlLocation->GetValue());
+    change.m_Location = m_textCtrlLocation->GetValue();
   if (TakesPart(ROW_URL) && m_textCtrlUrl)
-    CUtil::SetProperty(component, ICAL_URL_PROPERTY, m_textCtrlUrl->GetValue());
+    change.m_Url = m_textCtrlUrl->GetValue();
   if (TakesPart(ROW_CLASS))
-  {
-    CUtil::RemoveProperty(component, ICAL_CLASS_PROPERTY);
-    const bool isPrivate = m_choiceClass && m_choiceClass->GetSelection() == 0;
-    icalcomponent_add_property(component, icalproperty_new_class(isPrivate ? ICAL_CLASS_PRIVATE : ICAL_CLASS_PUBLIC));
-  }
+    change.m_Private = m_choiceClass && m_choiceClass->GetSelection() == 0;
   if (TakesPart(ROW_TIME_TYPE))
-  {
-    const bool allDay = m_choiceTimeType && m_choiceTimeType->GetSelection() == 1;
-    for (icalproperty_kind kind : {ICAL_DTSTART_PROPERTY, endKind})
-    {
-      if (!icalcomponent_get_first_property(component, kind))
-        continue;
-      icaltimetype time = ReadTime(component, kind);
-      const std::string tzid = TzidOf(component, kind);
-      if (icaltime_is_null_time(time))
-        continue;
-      if (allDay)
-      {
-        time.is_date = 1;
-        time.hour = time.minute = time.second = 0;
-        time.zone = nullptr;
-      }
-      else
-        time.is_date = 0;
-      CUtil::RemoveProperty(component, kind);
-      icalcomponent_add_property(component, NewTimeProperty(kind, time, tzid));
-    }
-  }
-  const auto writeAbsolute = [&](icalproperty_kind kind, wxDatePickerCtrl* picker, wxComboBox* list) {
-    const wxDateTime value = GetAbsoluteTime(picker, list);
-    const bool dateOnly = !list || !list->IsEnabled();
-    CTimeConverter::SetProperty(component, kind, &value, dateOnly, zone);
-    if (kind != ICAL_DTSTART_PROPERTY)
-      CUtil::RemoveProperty(component, ICAL_DURATION_PROPERTY);
-  };
+    change.m_AllDay = m_choiceTimeType && m_choiceTimeType->GetSelection() == 1;
   if (TakesPart(ROW_START))
-  {
-    if (IsSet(m_radioStartAbsolute))
-      writeAbsolute(ICAL_DTSTART_PROPERTY, m_datePickerStart, m_comboBoxStartTimeHours);
-    else if (IsSet(m_radioStartRelative))
-    {
-      icaltimetype base = ReadTime(component, ICAL_DTSTART_PROPERTY);
-      std::string tzid = TzidOf(component, ICAL_DTSTART_PROPERTY);
-      if (icaltime_is_null_time(base))
-      {
-        base = ReadTime(component, endKind);
-        tzid = TzidOf(component, endKind);
-      }
-      if (!icaltime_is_null_time(base))
-      {
-        const icaltimetype moved = GetRelativeTime(base, m_spinCtrlStart, m_choiceStart);
-        CUtil::RemoveProperty(component, ICAL_DTSTART_PROPERTY);
-        icalcomponent_add_property(component, NewTimeProperty(ICAL_DTSTART_PROPERTY, moved, tzid));
-      }
-    }
-    else if (IsSet(m_radioStartRemove))
-      CUtil::RemoveProperty(component, ICAL_DTSTART_PROPERTY);
-  }
+    change.m_Start = CollectTime(m_radioStartAbsolute, m_radioStartRelative, m_radioStartRemove, m_datePickerStart,
+                                 m_comboBoxStartTimeHours, m_spinCtrlStart, m_choiceStart);
   if (TakesPart(ROW_END))
-  {
-    if (IsSet(m_radioEndAbsolute))
-      writeAbsolute(endKind, m_datePickerEnd, m_comboBoxEndTimeHours);
-    else if (IsSet(m_radioEndRelative))
-    {
-      icaltimetype base = ReadTime(component, endKind);
-      std::string tzid = TzidOf(component, endKind);
-      if (icaltime_is_null_time(base))
-      {
-        // The end a DURATION gives, else the start.
-        base = DurationEnd(component);
-        if (icaltime_is_null_time(base))
-          base = ReadTime(component, ICAL_DTSTART_PROPERTY);
-        tzid = TzidOf(component, ICAL_DTSTART_PROPERTY);
-      }
-      if (!icaltime_is_null_time(base))
-        SetTime(component, endKind, GetRelativeTime(base, m_spinCtrlEnd, m_choiceEnd), tzid);
-    }
-    else if (IsSet(m_radioEndRemove))
-      CUtil::RemoveProperty(component, endKind);
-  }
+    change.m_End = CollectTime(m_radioEndAbsolute, m_radioEndRelative, m_radioEndRemove, m_datePickerEnd,
+                               m_comboBoxEndTimeHours, m_spinCtrlEnd, m_choiceEnd);
   if (TakesPart(ROW_SHOW_IN_CALENDAR))
-  {
-    if (m_checkBoxShowInCalendar && m_checkBoxShowInCalendar->GetValue())
-      CUtil::SetXProperty(component, L"X-PLUMETRA-SHOWINCALENDAR", L"1");
-    else
-      CUtil::RemoveXProperty(component, L"X-PLUMETRA-SHOWINCALENDAR");
-  }
+    change.m_ShowInCalendar = m_checkBoxShowInCalendar && m_checkBoxShowInCalendar->GetValue();
   if (TakesPart(ROW_PRIORITY))
   {
     static const int c_Priorities[] = {0, 9, 5, 1};
     const int entry = m_choicePriority ? m_choicePriority->GetSelection() : 0;
-    const int value = entry >= 0 && entry <= 3 ? c_Priorities[entry] : 0;
-    CUtil::SetProperty(component, ICAL_PRIORITY_PROPERTY, &value);
+    change.m_Priority = entry >= 0 && entry <= 3 ? c_Priorities[entry] : 0;
   }
   if (TakesPart(ROW_STATUS))
   {
     const int entry = m_choiceStatus ? m_choiceStatus->GetSelection() : 0;
-    const int status = entry == 3   ? ICAL_STATUS_CANCELLED
-                       : entry == 2 ? ICAL_STATUS_COMPLETED
-                       : entry == 1 ? ICAL_STATUS_INPROCESS
-                                    : ICAL_STATUS_NEEDSACTION;
-    long percent = 0;
-    if (m_comboBoxProgress)
-    {
-      wxString digits;
-      for (wxUniChar c : m_comboBoxProgress->GetValue().Strip(wxString::leading))
-      {
-        if (c < '0' || c > '9')
-          break;
-        digits += c;
-      }
-      if (digits.length() > 4 || !digits.ToLong(&percent))
-        percent = digits.empty() ? 0 : 100;
-    }
-    // A percentage outside 0..100 is no value other programs can show.
-    percent = std::clamp(percent, 0L, 100L);
-    if (CCalendarManager* store = DialogStores::Calendars())
-      store->SetComponentStatus(component, status, static_cast<int>(percent), wxDateTime(), zone);
+    BulkChange::Status status;
+    status.m_Status = entry == 3   ? ICAL_STATUS_CANCELLED
+                      : entry == 2 ? ICAL_STATUS_COMPLETED
+                      : entry == 1 ? ICAL_STATUS_INPROCESS
+                                   : ICAL_STATUS_NEEDSACTION;
+    status.m_Percent = m_comboBoxProgress ? BulkChange::PercentFromText(m_comboBoxProgress->GetValue()) : 0;
+    change.m_Status = status;
   }
   if (TakesPart(ROW_FREE_BUSY))
-  {
-    const icalproperty_transp transp =
-        m_choiceFreeBusy && m_choiceFreeBusy->GetSelection() == 1 ? ICAL_TRANSP_OPAQUE : ICAL_TRANSP_TRANSPARENT;
-    if (icalproperty* property = icalcomponent_get_first_property(component, ICAL_TRANSP_PROPERTY))
-      icalproperty_set_transp(property, transp);
-    else
-      icalcomponent_add_property(component, icalproperty_new_transp(transp));
-  }
+    change.m_Busy = m_choiceFreeBusy && m_choiceFreeBusy->GetSelection() == 1;
   if (TakesPart(ROW_DESCRIPTION) && m_textCtrlDescription)
-    CUtil::SetProperty(component, ICAL_DESCRIPTION_PROPERTY, m_textCtrlDescription->GetValue());
-  if (TakesPart(ROW_ALARMS))
-    CDialogComponent::CreateAlarms(component, m_Alarms, true, IsGoogleCalendar(), zone);
+    change.m_Description = m_textCtrlDescription->GetValue();
   if (TakesPart(ROW_CATEGORIES))
   {
     wxArrayString names = CUtil::ParseStrings(GetSelectedCategories(), L";");
@@ -722,35 +497,55 @@ void CDialogBulkChange::ApplySelectedFields(icalcomponent* component, icaltimezo
         if (found != m_Categories.end() && !found->second.empty())
           name = found->second;
       }
-    CUtil::SetProperty(component, ICAL_CATEGORIES_PROPERTY, names);
+    change.m_Categories = names;
   }
   if (TakesPart(ROW_RECURRENCE))
   {
-    CUtil::RemoveProperty(component, ICAL_RRULE_PROPERTY);
-    CUtil::RemoveProperty(component, ICAL_EXDATE_PROPERTY);
-    if (m_checkBoxRepeatEvery && m_checkBoxRepeatEvery->GetValue())
-    {
-      static const icalrecurrencetype_frequency c_Frequencies[] = {ICAL_DAILY_RECURRENCE, ICAL_WEEKLY_RECURRENCE,
-                                                                   ICAL_MONTHLY_RECURRENCE, ICAL_YEARLY_RECURRENCE};
-      icalrecurrencetype rule;
-      icalrecurrencetype_clear(&rule);
-      const int entry = m_choiceRecurrence ? m_choiceRecurrence->GetSelection() : 0;
-      rule.freq = c_Frequencies[entry >= 0 && entry <= 3 ? entry : 0];
-      rule.interval = static_cast<short>(m_spinCtrlInterval ? std::max(1, m_spinCtrlInterval->GetValue()) : 1);
-      if (IsSet(m_radioButtonNumber) && m_spinCtrlNumber)
-        rule.count = m_spinCtrlNumber->GetValue();
-      else if (IsSet(m_radioButtonUntil) && m_datePickerUntil)
-      {
-        const wxDateTime until = m_datePickerUntil->GetValue();
-        rule.until = icaltime_null_time();
-        rule.until.year = until.GetYear();
-        rule.until.month = until.GetMonth() + 1;
-        rule.until.day = until.GetDay();
-        rule.until.is_date = 1;
-      }
-      icalcomponent_add_property(component, icalproperty_new_rrule(rule));
-    }
+    BulkChange::Repeat repeat;
+    repeat.m_Repeat = m_checkBoxRepeatEvery && m_checkBoxRepeatEvery->GetValue();
+    repeat.m_Frequency = m_choiceRecurrence ? m_choiceRecurrence->GetSelection() : 0;
+    repeat.m_Interval = m_spinCtrlInterval ? m_spinCtrlInterval->GetValue() : 1;
+    if (IsSet(m_radioButtonNumber) && m_spinCtrlNumber)
+      repeat.m_Count = m_spinCtrlNumber->GetValue();
+    else if (IsSet(m_radioButtonUntil) && m_datePickerUntil)
+      repeat.m_Until = m_datePickerUntil->GetValue();
+    change.m_Recurrence = repeat;
   }
+  return change;
+}
+
+BulkChange::TimeChange CDialogBulkChange::CollectTime(wxRadioButton* absolute, wxRadioButton* relative,
+                                                      wxRadioButton* remove, wxDatePickerCtrl* date,
+                                                      wxComboBox* time, wxSpinCtrl* amount, wxChoice* unit)
+{
+  BulkChange::TimeChange change;
+  if (IsSet(absolute))
+  {
+    change.m_Mode = BulkChange::TIME_ABSOLUTE;
+    change.m_At = GetAbsoluteTime(date, time);
+    change.m_DateOnly = !time || !time->IsEnabled();
+  }
+  else if (IsSet(relative))
+  {
+    change.m_Mode = BulkChange::TIME_RELATIVE;
+    // Without its controls the time is written back unmoved.
+    change.m_Amount = amount ? amount->GetValue() : 0;
+    change.m_Unit = amount && unit ? unit->GetSelection() : -1;
+  }
+  else if (IsSet(remove))
+    change.m_Mode = BulkChange::TIME_REMOVE;
+  return change;
+}
+
+void CDialogBulkChange::ApplySelectedFields(icalcomponent* component, icaltimezone* zone)
+{
+  if (!component)
+    return;
+  CollectChange().Apply(component, zone, DialogStores::Calendars());
+  // The rows' alarms are subcomponents: written after the properties, as
+  // before, whatever else changed.
+  if (TakesPart(ROW_ALARMS))
+    CDialogComponent::CreateAlarms(component, m_Alarms, true, IsGoogleCalendar(), zone);
 }
 
 CHandlerArray CDialogBulkChange::WritableTargets(CalendarComponent* record)

@@ -9,6 +9,7 @@
 
 #include "dialogs/DialogComponent.h"
 #include "util/IcalHandles.h"
+#include "model/BulkChange.h"
 #include "model/ModelTypes.h"
 
 class wxChoice;
@@ -65,6 +66,10 @@ class CDialogBulkChange : public wxDialog
   bool CreateNewComponent(icalcomponent* source, icalcomponent** result);
   void ApplySelectedFields();
   void ApplySelectedFields(icalcomponent* component, icaltimezone* zone);
+  // What the ticked rows ask, alarms aside.
+  BulkChange CollectChange();
+  BulkChange::TimeChange CollectTime(wxRadioButton* absolute, wxRadioButton* relative, wxRadioButton* remove,
+                                     wxDatePickerCtrl* date, wxComboBox* time, wxSpinCtrl* amount, wxChoice* unit);
   // Ends the modal run with 5100.
   void OnOK(wxCommandEvent& event);
   void OnClose(wxCloseEvent& event);

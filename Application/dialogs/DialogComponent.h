@@ -40,6 +40,7 @@ class CalendarComponent;
 class CItemCalendar;
 class CDialogComponent;
 struct ComponentTemplate;
+struct RecurrenceForm;
 struct icalrecurrencetype;
 
 // Method of an alarm row.
@@ -139,9 +140,10 @@ class CDialogComponent : public wxFrame
   // The rule of the repeat controls anchored at `base`; zone may be null.
   // UNTIL is a date for all-day items, else the UTC end of the until day.
   icalrecurrencetype CreateRecurrenceType(const wxDateTime& base, bool allDay, icaltimezone* zone);
-  // The rule's text when the controls cannot show all of it (an HOURLY
-  // rule, BYHOUR, BYMONTHDAY=1,15, ...), else "".
-  static wxString UnshownRuleParts(const icalrecurrencetype& rule, const wxDateTime& base);
+  // What the repeat controls hold, and the controls set from a form read
+  // from a rule (weekdays are only ticked, never cleared).
+  RecurrenceForm GetRecurrenceForm();
+  void ShowRecurrenceForm(const RecurrenceForm& form);
   // Takes the date; false (and the date freed) when it is listed already.
   bool AddExceptionDate(wxDateTime* date);
   void RefreshExceptionList();

@@ -122,7 +122,7 @@ void CDialogComponent::AddComponent(icalcomponent* component)
     });
     return;
   }
-  store->AddComponent(std::move(owned), handlers, 3);
+  store->AddComponent(std::move(owned), handlers, CCalendarManager::MODE_SAVE);
   bool allWritten = true;
   store->FlushComponents(allWritten);
 }

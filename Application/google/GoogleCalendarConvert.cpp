@@ -282,9 +282,9 @@ IcalComponentPtr CGoogleCalendarConvert::ToIcalEventComponent(
     return result;
   }
   if (drop)
-    handler->LogArgs(16, L"The event %s is private and will be ignored.", id);
+    handler->LogArgs(CLog::LOG_DEBUG, L"The event %s is private and will be ignored.", id);
   else
-    handler->Log(1, L"Unable to create the task because the ID is missing.");
+    handler->Log(CLog::LOG_ERROR, L"Unable to create the task because the ID is missing.");
   return IcalComponentPtr();
 }
 
@@ -292,7 +292,7 @@ icaltimetype CGoogleCalendarConvert::ParseTime(const wxString& text, CGoogleCale
                                                const wxString& eventZone, const wxString& calendarZone)
 {
   icaltimetype time = icaltime_null_time();
-  const auto unknown = [&]() { handler->LogArgs(1, L"Unknown time format: %s", text); };
+  const auto unknown = [&]() { handler->LogArgs(CLog::LOG_ERROR, L"Unknown time format: %s", text); };
   int year = 0, month = 0, day = 0;
   if (!Digits(text, 0, 4, year) || !Digits(text, 5, 2, month) || !Digits(text, 8, 2, day))
   {
@@ -362,7 +362,7 @@ icaltimetype CGoogleCalendarConvert::ParseTime(const wxString& text, CGoogleCale
       time.zone = zone;
       return time;
     }
-    handler->LogArgs(1, L"Unknown time zone: %s", eventZone);
+    handler->LogArgs(CLog::LOG_ERROR, L"Unknown time zone: %s", eventZone);
   }
   const int sign = subtract ? -1 : 1;
   icaltime_adjust(&time, 0, sign * offsetHours, sign * offsetMinutes, 0);
@@ -474,7 +474,7 @@ std::string CGoogleCalendarConvert::ToGoogleEventComponent(icalcomponent* event,
     const char* uid = icalcomponent_get_uid(event);
     const wxString text = ConvertString(uid);
     if (text.empty())
-      handler->Log(1, L"The event is missing an UID.");
+      handler->Log(CLog::LOG_ERROR, L"The event is missing an UID.");
     else if (text.StartsWith(c_UidPrefix) && text.length() > wxStrlen(c_UidPrefix))
       body["id"] = Utf8(text.Mid(wxStrlen(c_UidPrefix)));
   }
@@ -610,7 +610,7 @@ wxString CGoogleCalendarConvert::GetGooglePath(icalcomponent* event, const wxStr
   const wxString value = GetXProperty(event, c_EditProperty);
   if (value.empty())
     return wxString();
-  handler->LogArgs(16, L"The edit url for the event: %s", value);
+  handler->LogArgs(CLog::LOG_DEBUG, L"The edit url for the event: %s", value);
   wxString address = value;
   const int bar = value.Find(L'|');
   if (bar != wxNOT_FOUND)
@@ -618,8 +618,9 @@ wxString CGoogleCalendarConvert::GetGooglePath(icalcomponent* event, const wxStr
     const wxString named = value.Left(static_cast<size_t>(bar));
     if (named != calendarId)
     {
-      handler->LogArgs(2, L"The calendar in the edit url does not match %s - %s. Creating a new event...",
-                       named, calendarId);
+      handler->LogArgs(CLog::LOG_WARNING,
+                       L"The calendar in the edit url does not match %s - %s. Creating a new event...", named,
+                       calendarId);
       return wxString();
     }
     address = value.Mid(static_cast<size_t>(bar) + 1);
@@ -632,7 +633,7 @@ wxString CGoogleCalendarConvert::GetGooglePath(icalcomponent* event, const wxStr
   if (id.empty() || PathSegment(id) != id || id.Contains(L"%2F") || id.Contains(L"%2f") || id == L"." ||
       id == L"..")
   {
-    handler->LogArgs(2, L"The edit url is not an event of this calendar: %s", address);
+    handler->LogArgs(CLog::LOG_WARNING, L"The edit url is not an event of this calendar: %s", address);
     return wxString();
   }
   return address;

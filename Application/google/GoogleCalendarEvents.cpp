@@ -11,6 +11,7 @@
 #include "google/GoogleCalendarConvert.h"
 #include "google/GoogleReply.h"
 #include "handlers/ConflictFile.h"
+#include "handlers/DownloadFiling.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/Offline.h"
 #include "model/CalendarManager.h"
@@ -52,7 +53,7 @@ unsigned int CGoogleCalendarThread::DownloadCalendar(const icaltimetype& lastRea
 {
   if (m_Calendar.m_Id.empty())
   {
-    m_Handler->Log(16, L"Unable to download the calendar because getting the url has failed.");
+    m_Handler->Log(CLog::LOG_DEBUG, L"Unable to download the calendar because getting the url has failed.");
     return SYNC_FAILED;
   }
   wxString path = L"/calendar/v3/calendars/" + m_Calendar.m_Id + L"/events?maxResults=10000&timeZone=UTC";
@@ -98,7 +99,7 @@ unsigned int CGoogleCalendarThread::DownloadItems(const wxString& path, Download
     if (CAtomicFile::Replace(
             dump, std::string(static_cast<const char*>(reply.body.GetData()), reply.body.GetDataLen()),
             CAtomicFile::c_PrivateMode))
-      m_Handler->LogArgs(4, L"File: %s", dump);
+      m_Handler->LogArgs(CLog::LOG_MESSAGE, L"File: %s", dump);
   }
   Json defaults;
   bool readable = false;
@@ -108,7 +109,7 @@ unsigned int CGoogleCalendarThread::DownloadItems(const wxString& path, Download
     // A page that cannot be read says nothing about the calendar: judged as
     // empty it would drop every offline-only item.
     token.clear();
-    m_Handler->Log(1, L"The events reply could not be read; the calendar is left as it was.");
+    m_Handler->Log(CLog::LOG_ERROR, L"The events reply could not be read; the calendar is left as it was.");
     return SYNC_BAD_REPLY;
   }
   int count = 0;
@@ -127,7 +128,7 @@ unsigned int CGoogleCalendarThread::DownloadItems(const wxString& path, Download
         map[uid] = std::move(component);
     }
   }
-  m_Handler->LogArgs(4, L"Read %i events from calendar: %s", count, m_Calendar.m_Name);
+  m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Read %i events from calendar: %s", count, m_Calendar.m_Name);
   return SYNC_DONE;
 }
 
@@ -144,8 +145,8 @@ std::vector<IcalComponentPtr> CGoogleCalendarThread::CreateExceptions(DownloadMa
     {
       const auto found = map.find(original);
       if (found == map.end() || !found->second)
-        m_Handler->LogArgs(2, L"Unable to create an exception. The original event doesn't exist. %s",
-                           original);
+        m_Handler->LogArgs(CLog::LOG_WARNING,
+                           L"Unable to create an exception. The original event doesn't exist. %s", original);
       else
       {
         const wxString exdate = CGoogleCalendarConvert::GetXProperty(component, "X-PLUMETRA-GOOGLE-EXDATE");
@@ -195,13 +196,10 @@ unsigned int CGoogleCalendarThread::UpdateOffline(COffline* offline, const icalt
     for (auto& entry : map) view[entry.first] = entry.second.get();
     CIcalComponentArray removedView;
     for (auto& item : removed) removedView.Add(item.get());
-    MergeOffline(*offline, view, removedView, IsIncremental(lastRead), m_Settings->m_LastSync, false);
+    download_filing::MergeOffline(*m_Handler, *offline, view, removedView, IsIncremental(lastRead),
+                                  m_Settings->m_LastSync, false);
   }
-  for (auto& entry : map) Plumetra_AddComponent(entry.second.release(), m_Handler, 0);
-  map.clear();
-  for (auto& item : removed)
-    Plumetra_AddComponent(item.release(), m_Handler,
-                          CCalendarManager::MODE_DELETE | CCalendarManager::MODE_FROM_HANDLER);
+  download_filing::File(*m_Handler, map, removed);
   return SYNC_DONE;
 }
 
@@ -213,7 +211,7 @@ void CGoogleCalendarThread::AddComponent(icalcomponent* uploaded, icalcomponent*
   const char* newUid = icalcomponent_get_uid(returned);
   if (oldUid && newUid && strcmp(oldUid, newUid) != 0)
   {
-    m_Handler->LogArgs(4, L"Removed old component since the new uid doesn't match. (%S)",
+    m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Removed old component since the new uid doesn't match. (%S)",
                        std::string(oldUid));
     if (offline)
       offline->RemoveComponent(uploaded);
@@ -281,7 +279,7 @@ unsigned int CGoogleCalendarThread::DeleteEvent(icalcomponent* component, bool f
   const wxString address = CGoogleCalendarConvert::GetGooglePath(component, m_Calendar.m_Id, m_Handler);
   if (address.empty())
   {
-    m_Handler->Log(1, L"Unable to delete the event since the Google path is missing from it.");
+    m_Handler->Log(CLog::LOG_ERROR, L"Unable to delete the event since the Google path is missing from it.");
     return SYNC_FAILED;
   }
   Reply reply;
@@ -303,7 +301,7 @@ unsigned int CGoogleCalendarThread::UploadItem(const wxString& address, const st
     if (!readable)
     {
       // Taken as done, a new event would be posted again by the next write.
-      m_Handler->Log(1, L"The reply to the upload could not be read.");
+      m_Handler->Log(CLog::LOG_ERROR, L"The reply to the upload could not be read.");
       return SYNC_BAD_REPLY;
     }
     for (const Json& item : items)
@@ -329,9 +327,10 @@ void CGoogleCalendarThread::TakeConflict(const Reply& reply, icalcomponent* comp
       m_Settings->m_OfflineFolder.GetPath(), m_Handler->m_KindName + L"-" + m_Handler->m_CalendarId,
       CGoogleCalendarConvert::ConvertString(icalcomponent_get_uid(component)), local);
   if (kept.empty())
-    m_Handler->Log(1, L"Unable to keep the local version of a refused item.");
+    m_Handler->Log(CLog::LOG_ERROR, L"Unable to keep the local version of a refused item.");
   else
-    m_Handler->LogArgs(2, L"The server's version won; the local version was kept in \"%s\".", kept);
+    m_Handler->LogArgs(CLog::LOG_WARNING, L"The server's version won; the local version was kept in \"%s\".",
+                       kept);
   if (!m_Settings->m_SuppressErrors)
   {
     wxString message =
@@ -370,7 +369,7 @@ void CGoogleCalendarThread::TakeConflict(const Reply& reply, icalcomponent* comp
                           CCalendarManager::MODE_OVERWRITE | CCalendarManager::MODE_KEEP_HANDLERS |
                               CCalendarManager::MODE_FROM_HANDLER);
   }
-  m_Handler->Log(4, L"Updated the conflicted item from Google Calendar.");
+  m_Handler->Log(CLog::LOG_MESSAGE, L"Updated the conflicted item from Google Calendar.");
 }
 
 wxString CGoogleCalendarThread::WriteFailure(icalcomponent* component, const wxString& what)

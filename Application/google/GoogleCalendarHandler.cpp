@@ -5,13 +5,10 @@
 
 #include "config/ServiceAddresses.h"
 #include "google/GoogleCalendarThread.h"
-#include "handlers/ThreadHelper.h"
 #include "network/AccountTokens.h"
 #include "network/OnlineSettings.h"
+#include "network/OnlineWorkerStart.h"
 #include "network/SettingRows.h"
-#include "network/StoredSettings.h"
-#include "network/WorkerThread.h"
-#include "util/AppPaths.h"
 #include "util/SettingsGroup.h"
 #include "util/Util.h"
 
@@ -23,8 +20,6 @@ const wchar_t CGoogleCalendarHandler::c_AuthGroup[] = L"Google Calendar Auth";
 
 namespace
 {
-const wchar_t c_Dummy[] = L"Dummy";
-
 enum eRow
 {
   ROW_EMAIL,
@@ -36,7 +31,8 @@ enum eRow
   ROW_IGNORE_PRIVATE,
   ROW_IMPORT_LIMIT,
   ROW_COLOR_HEADING,
-  ROW_FIRST_COLOR
+  ROW_FIRST_COLOR,
+  ROW_COUNT = ROW_FIRST_COLOR + 11
 };
 
 // In the order of the file's lines; the colour map follows them.
@@ -49,64 +45,30 @@ CStoredSettings StoredKeys(GoogleCalendarSettings& s)
   keys.Number(L"importLimit", s.m_ImportLimit).WorkerNumber(L"LastSync", s.m_LastSync);
   return keys;
 }
+
+const OnlineKind<GoogleCalendarSettings> c_Kind{
+    L"Google Calendar",
+    ROW_COUNT,
+    StoredKeys,
+    false,
+    wxTRANSLATE(
+        "Enter your Google account email address and click the \"Select calendar\" button and choose the "
+        "calendar you want to access."),
+    wxTRANSLATE("Select calendar")};
 }  // namespace
+
+template class COnlineHandler<CGoogleCalendarHandler, GoogleCalendarSettings, CGoogleCalendarThread>;
 
 CGoogleCalendarHandler::CGoogleCalendarHandler(wxConfigBase* config, const wxString& calendarId,
                                                const wxString& kindName)
-    : CPluginHandler(config, calendarId, kindName)
+    : COAuthHandler(config, calendarId, kindName, c_Kind, c_AuthGroup)
 {
-  Plumetra_GetNetworkParameters(&m_GoogleCalendarSettings.m_Proxy, &m_GoogleCalendarSettings.m_SimultaneousTransfer);
-  m_GoogleCalendarSettings.m_OfflineFolder = wxFileName::DirName(Plumetra_GetPath(PATH_BACKUP));
-  ReadSettings();
-  m_KeepOffline = m_GoogleCalendarSettings.m_KeepOfflineCopy;
-}
-
-CGoogleCalendarHandler::~CGoogleCalendarHandler()
-{
-  StopThread();
-}
-
-std::unique_ptr<CCalendarHandler> CGoogleCalendarHandler::Duplicate()
-{
-  auto copy = std::make_unique<CGoogleCalendarHandler>(m_Config, m_CalendarId, m_KindName);
-  copy->DuplicateData(this);
-  copy->m_Settings.CopyFrom(m_Settings);
-  return copy;
-}
-
-void CGoogleCalendarHandler::Initialize(void*)
-{
-  // The wizard's calendar is only being set up: it never syncs.
-  if (!m_Enabled || m_Thread || m_CalendarId == c_Dummy)
-    return;
-  m_Thread = std::make_unique<CGoogleCalendarThread>(this, DuplicateSettings());
-  worker_thread::Start(m_Thread, *this, L"Google Calendar");
-}
-
-void CGoogleCalendarHandler::StopThread()
-{
-  worker_thread::Stop(m_Thread);
-}
-
-void CGoogleCalendarHandler::SetEnabled(bool enabled)
-{
-  m_Enabled = enabled;
-  if (enabled)
-    return;
-  StopThread();
-  Plumetra_SetTrayStatus(0, m_CalendarId);
-}
-
-wxString CGoogleCalendarHandler::GetOfflineCopy()
-{
-  return CThreadHelper::CreateOfflineFilePath(m_GoogleCalendarSettings.m_OfflineFolder.GetPath(),
-                                              m_KindName + L"-" + m_CalendarId + L"-Offline")
-      .GetFullPath();
+  Load();
 }
 
 CalendarHandlerSetting** CGoogleCalendarHandler::GetSettings(bool)
 {
-  const GoogleCalendarSettings& s = m_GoogleCalendarSettings;
+  const GoogleCalendarSettings& s = m_KindSettings;
   const auto text = [this](eRow row, const wxString& label, int type, const wxString& value, bool wizard) {
     setting_rows::Text(m_Settings[row], label, type, value, wizard);
   };
@@ -133,7 +95,7 @@ CalendarHandlerSetting** CGoogleCalendarHandler::GetSettings(bool)
   text(ROW_COLOR_HEADING, _("Color mapping"), CalendarHandlerSetting::TYPE_HEADING, wxString(), false);
 
   CStringMap all;
-  Plumetra_GetAllCategories(all);
+  Plumetra_GetAllCategories(this, all);
   wxArrayString categories;
   categories.Add(wxString());
   for (const auto& entry : all) categories.Add(entry.first);
@@ -161,7 +123,7 @@ void CGoogleCalendarHandler::SetSettings(CalendarHandlerSetting** settings)
 {
   if (settings)
   {
-    GoogleCalendarSettings& s = m_GoogleCalendarSettings;
+    GoogleCalendarSettings& s = m_KindSettings;
     const CalendarHandlerSetting& calendar = m_Settings[ROW_CALENDAR];
     s.m_Calendar = calendar.m_StringValue;
     s.m_UID = m_Settings[ROW_UID].m_StringValue;
@@ -180,7 +142,7 @@ void CGoogleCalendarHandler::SetSettings(CalendarHandlerSetting** settings)
           s.m_Calendar = entry;
       }
       else
-        LogArgs(2, L"Google calendar index is incorrect (%i)", calendar.m_IntValue);
+        LogArgs(CLog::LOG_WARNING, L"Google calendar index is incorrect (%i)", calendar.m_IntValue);
     }
     s.m_Email = m_Settings[ROW_EMAIL].m_StringValue;
     s.m_PollFrequency = online_settings::ChosenMinutes(m_Settings[ROW_POLL]);
@@ -201,43 +163,24 @@ void CGoogleCalendarHandler::SetSettings(CalendarHandlerSetting** settings)
   WriteSettings();
 }
 
-wxString CGoogleCalendarHandler::GetWizardDescription()
-{
-  return _("Enter your Google account email address and click the \"Select calendar\" button and choose the "
-           "calendar you want to access.");
-}
-
 wxString CGoogleCalendarHandler::GetSuggestedName()
 {
-  return m_GoogleCalendarSettings.m_Calendar.empty() ? _("Google Calendar") : m_GoogleCalendarSettings.m_Calendar;
+  return m_KindSettings.m_Calendar.empty() ? _("Google Calendar") : m_KindSettings.m_Calendar;
 }
 
-wxString CGoogleCalendarHandler::GetWizardButtonText()
+wxString CGoogleCalendarHandler::SignInAddress() const
 {
-  return _("Select calendar");
+  return CServiceAddresses::Get(CServiceAddresses::GOOGLE_ACCOUNTS) + L"/o/oauth2/auth";
 }
 
-void CGoogleCalendarHandler::RunPreSettingsAction(bool force)
+wxString CGoogleCalendarHandler::SignInScope() const
 {
-  GoogleCalendarSettings& s = m_GoogleCalendarSettings;
-  s.m_AuthCode = CAccountTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"AuthCode");
-  s.m_RefreshToken = CAccountTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"RefreshToken");
-  // The wizard's worker is made on the action thread, where the key store
-  // must not be asked.
-  m_PlainProxyPassword = s.m_Proxy.m_Password;
-  Plumetra_Decode(m_PlainProxyPassword, L"Proxy");
-  const wxString scope = L"https%3A%2F%2F" + CServiceAddresses::Host(CServiceAddresses::GOOGLE_API) +
-                         L"%2Fauth%2Fcalendar";
-  CAccountTokens::SignIn(c_AuthGroup, s.m_Email,
-                         CServiceAddresses::Get(CServiceAddresses::GOOGLE_ACCOUNTS) + L"/o/oauth2/auth",
-                         scope, force, s.m_AuthCode);
+  return L"https%3A%2F%2F" + CServiceAddresses::Host(CServiceAddresses::GOOGLE_API) + L"%2Fauth%2Fcalendar";
 }
 
 wxArrayInt CGoogleCalendarHandler::RunSettingsAction(wxString& error)
 {
-  std::unique_ptr<GoogleCalendarSettings> settings = DuplicateSettings();
-  settings->m_Proxy.m_Password = m_PlainProxyPassword.Clone();
-  CGoogleCalendarThread worker(this, std::move(settings), true);
+  CGoogleCalendarThread worker(this, WizardSettings(), true);
   CGoogleCalendarArray calendars = worker.GetCalendars(error, false);
   if (!error.empty())
     return wxArrayInt();
@@ -247,58 +190,36 @@ wxArrayInt CGoogleCalendarHandler::RunSettingsAction(wxString& error)
                                        CalendarHandlerSetting::TYPE_LABELLED_CHOICE, choices);
 }
 
-void CGoogleCalendarHandler::ReadSettings()
+void CGoogleCalendarHandler::ReadKindKeys()
 {
-  if (!m_Config)
-    return;
-  GoogleCalendarSettings& s = m_GoogleCalendarSettings;
+  GoogleCalendarSettings& s = m_KindSettings;
   for (const wchar_t* name : c_ColorNames) s.m_ColorMap[name] = wxString();
+  CHandlerSettingsGroup group(m_Config, m_KindName, m_CalendarId, false);
+  if (!group.Entered())
+    return;
+  StoredKeys().ReadKeys(*m_Config);
+  if (m_Config->HasGroup(L"ColorMap"))
   {
-    CHandlerSettingsGroup group(m_Config, m_KindName, m_CalendarId, false);
-    if (group.Entered())
-    {
-      StoredKeys(s).ReadKeys(*m_Config);
-      if (m_Config->HasGroup(L"ColorMap"))
-      {
-        const CSettingsGroup colors(*m_Config, L"ColorMap");
-        for (const wchar_t* name : c_ColorNames) m_Config->Read(name, &s.m_ColorMap[name], wxString());
-      }
-    }
+    const CSettingsGroup colors(*m_Config, L"ColorMap");
+    for (const wchar_t* name : c_ColorNames) m_Config->Read(name, &s.m_ColorMap[name], wxString());
   }
-  s.m_AuthCode = CAccountTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"AuthCode");
-  s.m_RefreshToken = CAccountTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"RefreshToken");
-
-  // The wizard suggests the account of a Google calendar that exists.
-  if (m_CalendarId == c_Dummy && s.m_Email.empty())
-    s.m_Email = online_settings::FirstEmail(*m_Config, m_KindName);
 }
 
-void CGoogleCalendarHandler::WriteSettings()
+void CGoogleCalendarHandler::WriteKindKeys()
 {
-  if (!m_Config || m_CalendarId == c_Dummy)
-    return;
-  GoogleCalendarSettings& s = m_GoogleCalendarSettings;
-  {
-    CHandlerSettingsGroup group(m_Config, m_KindName, m_CalendarId, true);
-    if (!group.Entered())
-      return;
-    StoredKeys(s).WriteKeys(*m_Config);
-    const CSettingsGroup colors(*m_Config, L"ColorMap");
-    for (const auto& entry : s.m_ColorMap) m_Config->Write(entry.first, entry.second);
-  }
-  CAccountTokens::Write(m_Config, c_AuthGroup, s.m_Email, L"AuthCode", s.m_AuthCode);
+  StoredKeys().WriteKeys(*m_Config);
+  const CSettingsGroup colors(*m_Config, L"ColorMap");
+  for (const auto& entry : m_KindSettings.m_ColorMap) m_Config->Write(entry.first, entry.second);
 }
 
 std::unique_ptr<GoogleCalendarSettings> CGoogleCalendarHandler::DuplicateSettings()
 {
   // Texts that share no buffer with the handler's: the worker reads them
   // on its own thread.
-  const GoogleCalendarSettings& s = m_GoogleCalendarSettings;
-  auto copy = std::make_unique<GoogleCalendarSettings>(s);
-  for (wxString* text : {&copy->m_UID, &copy->m_Calendar, &copy->m_Email, &copy->m_AuthCode, &copy->m_RefreshToken,
-                         &copy->m_Proxy.m_Server, &copy->m_Proxy.m_User, &copy->m_Proxy.m_Password})
-    *text = text->Clone();
-  copy->m_OfflineFolder = wxFileName::DirName(s.m_OfflineFolder.GetPath().Clone());
+  const GoogleCalendarSettings& s = m_KindSettings;
+  std::unique_ptr<GoogleCalendarSettings> copy = CopySettings();
+  CloneAccountTexts(*copy);
+  for (wxString* text : {&copy->m_UID, &copy->m_Calendar}) *text = text->Clone();
   copy->m_ColorMap.clear();
   for (const auto& entry : s.m_ColorMap) copy->m_ColorMap[entry.first.Clone()] = entry.second.Clone();
   copy->m_Palette.clear();

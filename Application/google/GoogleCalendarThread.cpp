@@ -141,7 +141,7 @@ void CGoogleCalendarThread::ReportAuthenticationFailure(const Reply& reply, cons
     s.m_RefreshToken.clear();
     CGoogleCalendarHandler::StoreTokenLater(s.m_Email, L"AuthCode", wxString());
     CGoogleCalendarHandler::StoreTokenLater(s.m_Email, L"RefreshToken", wxString());
-    m_Handler->Log(16, L"Resetting AuthCode and RefreshToken.");
+    m_Handler->Log(CLog::LOG_DEBUG, L"Resetting AuthCode and RefreshToken.");
   }
   else
     text = wxString::Format(_("Unable to authenticate to Google.\nServer returned result: (%i) %i %s."),
@@ -201,7 +201,8 @@ CGoogleCalendarArray CGoogleCalendarThread::ParseCalendars(const wxMemoryBuffer&
     const auto hidden = item.find("hidden");
     if (hidden != item.end() && hidden->is_boolean() && hidden->get<bool>())
     {
-      m_Handler->LogArgs(16, L"Ignored calendar \"%s\" because it is hidden.", StringMember(item, "summary"));
+      m_Handler->LogArgs(CLog::LOG_DEBUG, L"Ignored calendar \"%s\" because it is hidden.",
+                         StringMember(item, "summary"));
       continue;
     }
     auto calendar = std::make_unique<GoogleCalendar>();
@@ -243,7 +244,7 @@ void CGoogleCalendarThread::ParseColors(const wxMemoryBuffer& body)
   const Json items = ExtractJsonResults(m_Handler, body);
   if (!items.is_array() || items.size() != 1)
   {
-    m_Handler->Log(16, L"The reply contains more than one root element");
+    m_Handler->Log(CLog::LOG_DEBUG, L"The reply contains more than one root element");
     return;
   }
   const Json& root = items[0];
@@ -264,6 +265,6 @@ void CGoogleCalendarThread::ParseColors(const wxMemoryBuffer& body)
       }
     }
     if (!known)
-      m_Handler->LogArgs(16, L"Unknown color definition: %s", background);
+      m_Handler->LogArgs(CLog::LOG_DEBUG, L"Unknown color definition: %s", background);
   }
 }

@@ -50,7 +50,7 @@ inline Json ExtractJsonResults(CGoogleCalendarHandler* handler, const wxMemoryBu
     *readable = false;
   if (body.GetDataLen() > CGoogleCalendarThread::c_MaxJsonBytes)
   {
-    handler->LogArgs(2, L"The reply is too large to be parsed (%i bytes).",
+    handler->LogArgs(CLog::LOG_WARNING, L"The reply is too large to be parsed (%i bytes).",
                      static_cast<int>(body.GetDataLen()));
     return Json();
   }
@@ -63,10 +63,10 @@ inline Json ExtractJsonResults(CGoogleCalendarHandler* handler, const wxMemoryBu
   Json root = Json::parse(text, nullptr, false);
   const auto took =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  handler->LogArgs(16, L"Parsing the JSON took %i ms", static_cast<int>(took.count()));
+  handler->LogArgs(CLog::LOG_DEBUG, L"Parsing the JSON took %i ms", static_cast<int>(took.count()));
   if (root.is_discarded() || root.is_null())
   {
-    handler->Log(2, L"Failed to parse the JSON result.");
+    handler->Log(CLog::LOG_WARNING, L"Failed to parse the JSON result.");
     return Json();
   }
   if (root.is_object())

@@ -209,7 +209,7 @@ icaltimetype CGoogleTasksConvert::ParseTime(const wxString& text, CGoogleTasksHa
   icaltimetype time = icaltime_null_time();
   const auto unknown = [&text, handler] {
     if (handler)
-      handler->LogArgs(1, L"Unknown time format: %s", text);
+      handler->LogArgs(CLog::LOG_ERROR, L"Unknown time format: %s", text);
   };
   const size_t length = text.length();
   const int year = Digits(text, 0, 4), month = Digits(text, 5, 2), day = Digits(text, 8, 2);
@@ -314,7 +314,7 @@ wxString CGoogleTasksConvert::GetGooglePath(icalcomponent* component, const wxSt
   if (value.empty())
     return wxString();
   if (handler)
-    handler->LogArgs(16, L"The edit url for the event: %s", value);
+    handler->LogArgs(CLog::LOG_DEBUG, L"The edit url for the event: %s", value);
   wxString address = value;
   const int bar = value.Find(L'|');
   if (bar != wxNOT_FOUND)
@@ -323,7 +323,8 @@ wxString CGoogleTasksConvert::GetGooglePath(icalcomponent* component, const wxSt
     if (storedList != listId)
     {
       if (handler)
-        handler->LogArgs(2, L"The calendar in the edit url does not match %s - %s. Creating a new event...",
+        handler->LogArgs(CLog::LOG_WARNING,
+                         L"The calendar in the edit url does not match %s - %s. Creating a new event...",
                          storedList, listId);
       return wxString();
     }

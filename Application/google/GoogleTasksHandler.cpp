@@ -5,27 +5,23 @@
 
 #include "config/ServiceAddresses.h"
 #include "google/GoogleTasksThread.h"
-#include "handlers/ThreadHelper.h"
 #include "network/AccountTokens.h"
 #include "network/OnlineSettings.h"
+#include "network/OnlineWorkerStart.h"
 #include "network/SettingRows.h"
-#include "network/StoredSettings.h"
-#include "network/WorkerThread.h"
-#include "util/AppPaths.h"
 
 const wchar_t CGoogleTasksHandler::c_AuthGroup[] = L"Google Tasks Auth";
 
 namespace
 {
-const wchar_t c_Dummy[] = L"Dummy";
-
 enum eRow
 {
   ROW_EMAIL,
   ROW_TASK_LIST,
   ROW_POLL,
   ROW_SUPPRESS_ERRORS,
-  ROW_OFFLINE_COPY
+  ROW_OFFLINE_COPY,
+  ROW_COUNT
 };
 
 // In the order of the file's lines.
@@ -37,64 +33,30 @@ CStoredSettings StoredKeys(GoogleTasksSettings& s)
   keys.WorkerNumber(L"LastSync", s.m_LastSync);
   return keys;
 }
+
+const OnlineKind<GoogleTasksSettings> c_Kind{
+    L"Google tasks",
+    ROW_COUNT,
+    StoredKeys,
+    false,
+    wxTRANSLATE("Enter your Google account email address and click the \"Select task list\" button and "
+                "choose the task "
+                "list you want to access."),
+    wxTRANSLATE("Select task list")};
 }  // namespace
+
+template class COnlineHandler<CGoogleTasksHandler, GoogleTasksSettings, CGoogleTasksThread>;
 
 CGoogleTasksHandler::CGoogleTasksHandler(wxConfigBase* config, const wxString& calendarId,
                                          const wxString& kindName)
-    : CPluginHandler(config, calendarId, kindName)
+    : COAuthHandler(config, calendarId, kindName, c_Kind, c_AuthGroup)
 {
-  Plumetra_GetNetworkParameters(&m_GoogleTasksSettings.m_Proxy, &m_GoogleTasksSettings.m_SimultaneousTransfer);
-  m_GoogleTasksSettings.m_OfflineFolder = wxFileName::DirName(Plumetra_GetPath(PATH_BACKUP));
-  ReadSettings();
-  m_KeepOffline = m_GoogleTasksSettings.m_KeepOfflineCopy;
-}
-
-CGoogleTasksHandler::~CGoogleTasksHandler()
-{
-  StopThread();
-}
-
-std::unique_ptr<CCalendarHandler> CGoogleTasksHandler::Duplicate()
-{
-  auto copy = std::make_unique<CGoogleTasksHandler>(m_Config, m_CalendarId, m_KindName);
-  copy->DuplicateData(this);
-  copy->m_Settings.CopyFrom(m_Settings);
-  return copy;
-}
-
-void CGoogleTasksHandler::Initialize(void*)
-{
-  // The wizard's calendar is only being set up: it never syncs.
-  if (!m_Enabled || m_Thread || m_CalendarId == c_Dummy)
-    return;
-  m_Thread = std::make_unique<CGoogleTasksThread>(this, DuplicateSettings());
-  worker_thread::Start(m_Thread, *this, L"Google tasks");
-}
-
-void CGoogleTasksHandler::StopThread()
-{
-  worker_thread::Stop(m_Thread);
-}
-
-void CGoogleTasksHandler::SetEnabled(bool enabled)
-{
-  m_Enabled = enabled;
-  if (enabled)
-    return;
-  StopThread();
-  Plumetra_SetTrayStatus(0, m_CalendarId);
-}
-
-wxString CGoogleTasksHandler::GetOfflineCopy()
-{
-  return CThreadHelper::CreateOfflineFilePath(m_GoogleTasksSettings.m_OfflineFolder.GetPath(),
-                                              m_KindName + L"-" + m_CalendarId + L"-Offline")
-      .GetFullPath();
+  Load();
 }
 
 CalendarHandlerSetting** CGoogleTasksHandler::GetSettings(bool)
 {
-  const GoogleTasksSettings& s = m_GoogleTasksSettings;
+  const GoogleTasksSettings& s = m_KindSettings;
   setting_rows::Text(m_Settings[ROW_EMAIL], _("Email"), CalendarHandlerSetting::TYPE_EMAIL, s.m_Email, true);
   // Row 1 keeps its choices ("Select task list" may have filled them).
   setting_rows::Text(m_Settings[ROW_TASK_LIST], _("Task list name"), CalendarHandlerSetting::TYPE_TEXT, s.m_TaskList,
@@ -109,7 +71,7 @@ void CGoogleTasksHandler::SetSettings(CalendarHandlerSetting** settings)
 {
   if (settings)
   {
-    GoogleTasksSettings& s = m_GoogleTasksSettings;
+    GoogleTasksSettings& s = m_KindSettings;
     const CalendarHandlerSetting& list = m_Settings[ROW_TASK_LIST];
     s.m_TaskList = list.m_Type == CalendarHandlerSetting::TYPE_CHOICE ? online_settings::ChosenText(list)
                                                                       : list.m_StringValue;
@@ -121,43 +83,24 @@ void CGoogleTasksHandler::SetSettings(CalendarHandlerSetting** settings)
   WriteSettings();
 }
 
-wxString CGoogleTasksHandler::GetWizardDescription()
-{
-  return _("Enter your Google account email address and click the \"Select task list\" button and choose the task "
-           "list you want to access.");
-}
-
 wxString CGoogleTasksHandler::GetSuggestedName()
 {
-  return m_GoogleTasksSettings.m_TaskList.empty() ? _("Google Tasks") : m_GoogleTasksSettings.m_TaskList;
+  return m_KindSettings.m_TaskList.empty() ? _("Google Tasks") : m_KindSettings.m_TaskList;
 }
 
-wxString CGoogleTasksHandler::GetWizardButtonText()
+wxString CGoogleTasksHandler::SignInAddress() const
 {
-  return _("Select task list");
+  return CServiceAddresses::Get(CServiceAddresses::GOOGLE_ACCOUNTS) + L"/o/oauth2/auth";
 }
 
-void CGoogleTasksHandler::RunPreSettingsAction(bool force)
+wxString CGoogleTasksHandler::SignInScope() const
 {
-  GoogleTasksSettings& s = m_GoogleTasksSettings;
-  s.m_AuthCode = CAccountTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"AuthCode");
-  s.m_RefreshToken = CAccountTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"RefreshToken");
-  // The wizard's worker is made on the action thread, where the key store
-  // must not be asked.
-  m_PlainProxyPassword = s.m_Proxy.m_Password;
-  Plumetra_Decode(m_PlainProxyPassword, L"Proxy");
-  const wxString scope =
-      L"https%3A%2F%2F" + CServiceAddresses::Host(CServiceAddresses::GOOGLE_API) + L"%2Fauth%2Ftasks";
-  CAccountTokens::SignIn(c_AuthGroup, s.m_Email,
-                         CServiceAddresses::Get(CServiceAddresses::GOOGLE_ACCOUNTS) + L"/o/oauth2/auth",
-                         scope, force, s.m_AuthCode);
+  return L"https%3A%2F%2F" + CServiceAddresses::Host(CServiceAddresses::GOOGLE_API) + L"%2Fauth%2Ftasks";
 }
 
 wxArrayInt CGoogleTasksHandler::RunSettingsAction(wxString& error)
 {
-  std::unique_ptr<GoogleTasksSettings> settings = DuplicateSettings();
-  settings->m_Proxy.m_Password = m_PlainProxyPassword.Clone();
-  CGoogleTasksThread worker(this, std::move(settings), true);
+  CGoogleTasksThread worker(this, WizardSettings(), true);
   const wxArrayString titles = worker.GetTaskLists(error, false);
   if (!error.empty())
     return wxArrayInt();
@@ -165,47 +108,12 @@ wxArrayInt CGoogleTasksHandler::RunSettingsAction(wxString& error)
                                        CalendarHandlerSetting::TYPE_CHOICE, titles);
 }
 
-void CGoogleTasksHandler::ReadSettings()
-{
-  if (!m_Config)
-    return;
-  GoogleTasksSettings& s = m_GoogleTasksSettings;
-  {
-    CHandlerSettingsGroup group(m_Config, m_KindName, m_CalendarId, false);
-    if (group.Entered())
-      StoredKeys(s).ReadKeys(*m_Config);
-  }
-  s.m_AuthCode = CAccountTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"AuthCode");
-  s.m_RefreshToken = CAccountTokens::Read(m_Config, c_AuthGroup, s.m_Email, L"RefreshToken");
-
-  // The wizard suggests the account of a Google Tasks calendar that exists.
-  if (m_CalendarId == c_Dummy && s.m_Email.empty())
-    s.m_Email = online_settings::FirstEmail(*m_Config, m_KindName);
-}
-
-void CGoogleTasksHandler::WriteSettings()
-{
-  if (!m_Config || m_CalendarId == c_Dummy)
-    return;
-  GoogleTasksSettings& s = m_GoogleTasksSettings;
-  {
-    CHandlerSettingsGroup group(m_Config, m_KindName, m_CalendarId, true);
-    if (!group.Entered())
-      return;
-    StoredKeys(s).WriteKeys(*m_Config);
-  }
-  CAccountTokens::Write(m_Config, c_AuthGroup, s.m_Email, L"AuthCode", s.m_AuthCode);
-}
-
 std::unique_ptr<GoogleTasksSettings> CGoogleTasksHandler::DuplicateSettings()
 {
   // Texts that share no buffer with the handler's: the worker reads them
   // on its own thread.
-  const GoogleTasksSettings& s = m_GoogleTasksSettings;
-  auto copy = std::make_unique<GoogleTasksSettings>(s);
-  for (wxString* text : {&copy->m_TaskList, &copy->m_Email, &copy->m_AuthCode, &copy->m_RefreshToken,
-                         &copy->m_Proxy.m_Server, &copy->m_Proxy.m_User, &copy->m_Proxy.m_Password})
-    *text = text->Clone();
-  copy->m_OfflineFolder = wxFileName::DirName(s.m_OfflineFolder.GetPath().Clone());
+  std::unique_ptr<GoogleTasksSettings> copy = CopySettings();
+  CloneAccountTexts(*copy);
+  copy->m_TaskList = copy->m_TaskList.Clone();
   return copy;
 }

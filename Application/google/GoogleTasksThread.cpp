@@ -11,6 +11,7 @@
 #include "config/ServiceAddresses.h"
 #include "google/GoogleTasksConvert.h"
 #include "handlers/ConflictFile.h"
+#include "handlers/DownloadFiling.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/Offline.h"
 #include "model/CalendarManager.h"
@@ -58,7 +59,7 @@ bool ExtractJsonResults(CGoogleTasksHandler* handler, const wxMemoryBuffer& body
   Json root = Json::parse(text, nullptr, false);
   if (root.is_discarded() || !root.is_object())
   {
-    handler->Log(2, L"Failed to parse the JSON result.");
+    handler->Log(CLog::LOG_WARNING, L"Failed to parse the JSON result.");
     return false;
   }
   nextPage = StringMember(root, "nextPageToken");
@@ -231,7 +232,7 @@ unsigned int CGoogleTasksThread::GetTaskLists(CGoogleTaskListArray& lists, bool 
     if (page.empty())
       return lists.empty() ? SYNC_FAILED : SYNC_DONE;
   }
-  m_Handler->LogArgs(1, L"The task lists did not end after %i pages.", c_MaxPages);
+  m_Handler->LogArgs(CLog::LOG_ERROR, L"The task lists did not end after %i pages.", c_MaxPages);
   lists.clear();
   return SYNC_FAILED;
 }
@@ -284,7 +285,7 @@ unsigned int CGoogleTasksThread::ReadItems(COffline* offline, const icaltimetype
   if (m_TaskListId.empty())
   {
     // Nothing is known of the list: merging "nothing" would drop the offline copy.
-    m_Handler->Log(16, L"Unable to download the task list because getting the url has failed.");
+    m_Handler->Log(CLog::LOG_DEBUG, L"Unable to download the task list because getting the url has failed.");
     return SYNC_FAILED;
   }
   CIcalComponentMap tasks;
@@ -300,7 +301,7 @@ unsigned int CGoogleTasksThread::DownloadTaskList(const icaltimetype& lastRead, 
 {
   if (m_TaskListId.empty())
   {
-    m_Handler->Log(16, L"Unable to download the task list because getting the url has failed.");
+    m_Handler->Log(CLog::LOG_DEBUG, L"Unable to download the task list because getting the url has failed.");
     return SYNC_FAILED;
   }
   wxString address = CGoogleTasksConvert::ListTasksUrl(m_TaskListId) + L"?max-results=100&key=" + ApiKey() +
@@ -319,7 +320,7 @@ unsigned int CGoogleTasksThread::DownloadTaskList(const icaltimetype& lastRead, 
   {
     if (++pages > c_MaxPages)
     {
-      m_Handler->LogArgs(1, L"The task list did not end after %i pages.", c_MaxPages);
+      m_Handler->LogArgs(CLog::LOG_ERROR, L"The task list did not end after %i pages.", c_MaxPages);
       result = SYNC_FAILED;
       break;
     }
@@ -333,7 +334,8 @@ unsigned int CGoogleTasksThread::DownloadTaskList(const icaltimetype& lastRead, 
     for (auto& entry : downloaded) icalcomponent_free(entry.second);
     return result;
   }
-  m_Handler->LogArgs(4, L"Read %i tasks from task list: %s", static_cast<int>(downloaded.size()), m_TaskListTitle);
+  m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Read %i tasks from task list: %s",
+                     static_cast<int>(downloaded.size()), m_TaskListTitle);
   for (auto& entry : downloaded)
   {
     const auto found = tasks.find(entry.first);
@@ -387,9 +389,9 @@ void CGoogleTasksThread::WriteDump(const wxMemoryBuffer& body)
     wxFileName::Mkdir(file.GetPath(), 0700, wxPATH_MKDIR_FULL);
   // The tasks of the account: the user's eyes only.
   if (CAtomicFile::Replace(file.GetFullPath(), bytes, CAtomicFile::c_PrivateMode))
-    m_Handler->LogArgs(4, L"File: %s", file.GetFullPath());
+    m_Handler->LogArgs(CLog::LOG_MESSAGE, L"File: %s", file.GetFullPath());
   else
-    m_Handler->LogArgs(2, L"Unable to write the reply to %s.", file.GetFullPath());
+    m_Handler->LogArgs(CLog::LOG_WARNING, L"Unable to write the reply to %s.", file.GetFullPath());
 }
 
 CIcalComponentArray CGoogleTasksThread::CreateExceptions(CIcalComponentMap& tasks)
@@ -416,12 +418,10 @@ unsigned int CGoogleTasksThread::UpdateOffline(COffline* offline, const icaltime
   if (offline)
   {
     const bool partial = !icaltime_is_null_time(lastRead) && icaltime_is_valid_time(lastRead);
-    MergeOffline(*offline, tasks, deleted, partial, m_Settings->m_LastSync, m_SkipCompleted);
+    download_filing::MergeOffline(*m_Handler, *offline, tasks, deleted, partial, m_Settings->m_LastSync,
+                                  m_SkipCompleted);
   }
-  for (auto& entry : tasks) Plumetra_AddComponent(entry.second, m_Handler, 0);
-  tasks.clear();
-  for (icalcomponent* task : deleted)
-    Plumetra_AddComponent(task, m_Handler, CCalendarManager::MODE_DELETE | CCalendarManager::MODE_FROM_HANDLER);
+  download_filing::File(*m_Handler, tasks, deleted);
   return SYNC_DONE;
 }
 
@@ -461,7 +461,7 @@ unsigned int CGoogleTasksThread::UploadTask(icalcomponent* component, COffline* 
   {
     if (taskId.empty())
     {
-      m_Handler->Log(1, L"The created task came back without an id, so it cannot be placed.");
+      m_Handler->Log(CLog::LOG_ERROR, L"The created task came back without an id, so it cannot be placed.");
       return SYNC_FAILED;
     }
     address += L"/" + CGoogleTasksConvert::Encode(taskId);
@@ -501,7 +501,8 @@ void CGoogleTasksThread::QueuePlacement(icalcomponent* component, const wxString
   CGoogleTasksConvert::CreateXProperty(change.get(), CGoogleTasksConvert::c_EditProperty,
                                        m_TaskListId + L"|" + CGoogleTasksConvert::ListTasksUrl(m_TaskListId) + L"/" +
                                            CGoogleTasksConvert::Encode(taskId));
-  m_Handler->Log(4, L"The created task could not be placed yet; its place is sent with the next write.");
+  m_Handler->Log(CLog::LOG_MESSAGE,
+                 L"The created task could not be placed yet; its place is sent with the next write.");
   m_Handler->CreateOperation(true, ASYNC_OPERATION_WRITE, std::move(change));
 }
 
@@ -554,7 +555,7 @@ void CGoogleTasksThread::StoreConflict(const Reply& reply, icalcomponent* compon
                                             m_Handler->m_KindName + L"-" + m_Handler->m_CalendarId,
                                             CGoogleTasksConvert::ConvertString(icalcomponent_get_uid(component)), text);
   if (kept.empty())
-    m_Handler->Log(1, L"Unable to keep the local version of a refused task.");
+    m_Handler->Log(CLog::LOG_ERROR, L"Unable to keep the local version of a refused task.");
   if (!m_Settings->m_SuppressErrors)
   {
     wxString detail = _("The task cannot be uploaded to the Google Tasks due to a conflict. The updated task will be "
@@ -592,7 +593,7 @@ void CGoogleTasksThread::StoreConflict(const Reply& reply, icalcomponent* compon
                           CCalendarManager::MODE_FROM_HANDLER | CCalendarManager::MODE_KEEP_HANDLERS |
                               CCalendarManager::MODE_OVERWRITE);
   }
-  m_Handler->Log(4, L"Updated the conflicted item from Google Calendar.");
+  m_Handler->Log(CLog::LOG_MESSAGE, L"Updated the conflicted item from Google Calendar.");
 }
 
 void CGoogleTasksThread::AddComponent(icalcomponent* written, IcalComponentPtr converted, COffline* offline)
@@ -604,7 +605,7 @@ void CGoogleTasksThread::AddComponent(icalcomponent* written, IcalComponentPtr c
   if (oldUid && newUid && strcmp(oldUid, newUid) != 0)
   {
     // A new task: the local UID gave way to the service's id.
-    m_Handler->LogArgs(4, L"Removed old component since the new uid doesn't match. (%s)",
+    m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Removed old component since the new uid doesn't match. (%s)",
                        CGoogleTasksConvert::ConvertString(oldUid));
     IcalComponentPtr copy(icalcomponent_new_clone(written));
     if (offline)
@@ -631,7 +632,7 @@ unsigned int CGoogleTasksThread::DeleteTask(icalcomponent* component, bool allow
   const wxString address = CGoogleTasksConvert::GetGooglePath(component, m_TaskListId, m_Handler);
   if (address.empty())
   {
-    m_Handler->Log(1, L"Unable to delete the task since the Google path is missing from it.");
+    m_Handler->Log(CLog::LOG_ERROR, L"Unable to delete the task since the Google path is missing from it.");
     return SYNC_FAILED;
   }
   Reply reply;

@@ -176,18 +176,18 @@ bool CCSVFormatHandler::Import(CIcalComponentArray& components, const wxString& 
   CCSVFile file(path);
   if (!file.Read())
   {
-    LogArgs(2, L"Unable to open file: %s", path);
+    LogArgs(CLog::LOG_WARNING, L"Unable to open file: %s", path);
     return false;
   }
   unsigned long line = 0;
   if (!file.IsValid(line))
   {
-    LogArgs(2, L"Error in line: %i", static_cast<int>(line));
+    LogArgs(CLog::LOG_WARNING, L"Error in line: %i", static_cast<int>(line));
     return false;
   }
   if (!file.HasField(L"Subject") || !file.HasField(L"Start Date"))
   {
-    Log(2, L"The file's header doesn't contain known fields.");
+    Log(CLog::LOG_WARNING, L"The file's header doesn't contain known fields.");
     return false;
   }
 
@@ -227,7 +227,7 @@ icaltimetype CCSVFormatHandler::ParseDateTime(const wxString& date, const wxStri
   Triple day = FindTriple(date);
   if (!day.matched)
   {
-    LogArgs(2, L"Unknown date value: %s", date);
+    LogArgs(CLog::LOG_WARNING, L"Unknown date value: %s", date);
     return result;
   }
   bool monthFirst = m_DateOrder == 1 ||
@@ -248,7 +248,7 @@ icaltimetype CCSVFormatHandler::ParseDateTime(const wxString& date, const wxStri
   if (year < 1 || year > 9999 || month < 1 || month > 12 || dayOfMonth < 1 ||
       dayOfMonth > icaltime_days_in_month(static_cast<int>(month), static_cast<int>(year)))
   {
-    LogArgs(2, L"Unknown date value: %s", date);
+    LogArgs(CLog::LOG_WARNING, L"Unknown date value: %s", date);
     return result;
   }
   result.year = static_cast<int>(year);
@@ -268,7 +268,7 @@ icaltimetype CCSVFormatHandler::ParseDateTime(const wxString& date, const wxStri
     result.second = static_cast<int>(clock.c);
   }
   else
-    LogArgs(2, L"Unknown time value: %s", time);
+    LogArgs(CLog::LOG_WARNING, L"Unknown time value: %s", time);
   return result;
 }
 
@@ -392,7 +392,7 @@ IcalComponentPtr CCSVFormatHandler::CreateItem(CCSVFile& file, unsigned long row
           break;
         }
       if (!known)
-        LogArgs(2, L"Unknown status: %s", status);
+        LogArgs(CLog::LOG_WARNING, L"Unknown status: %s", status);
     }
     const wxString& priority = item(L"Priority");
     if (!priority.empty())
@@ -404,7 +404,7 @@ IcalComponentPtr CCSVFormatHandler::CreateItem(CCSVFile& file, unsigned long row
       else if (priority.CmpNoCase(L"Normal") == 0)
         AddProperty(c, ICAL_PRIORITY_PROPERTY, 5L);
       else
-        LogArgs(2, L"Unknown priority: %s", priority);
+        LogArgs(CLog::LOG_WARNING, L"Unknown priority: %s", priority);
     }
   }
 
@@ -438,7 +438,7 @@ bool CCSVFormatHandler::Export(const CIcalComponentArray& components, const wxSt
 {
   if (components.IsEmpty())
   {
-    Log(2, L"Nothing to export");
+    Log(CLog::LOG_WARNING, L"Nothing to export");
     return false;
   }
   icalcomponent* first = components[0];
@@ -485,7 +485,7 @@ void CCSVFormatHandler::CreateItemRows(CCSVFile& file, icalcomponent* component,
   {
     if (!endValid)
     {
-      Log(2, L"The start and end dates are invalid");
+      Log(CLog::LOG_WARNING, L"The start and end dates are invalid");
       return;
     }
     baseIsStart = false;
@@ -523,8 +523,8 @@ void CCSVFormatHandler::CreateItemRows(CCSVFile& file, icalcomponent* component,
   {
     if (++steps > c_MaxOccurrences)
     {
-      LogArgs(2, L"Only the first %i occurrences of \"%s\" were looked at", static_cast<int>(c_MaxOccurrences),
-              ConvertString(icalcomponent_get_summary(component)));
+      LogArgs(CLog::LOG_WARNING, L"Only the first %i occurrences of \"%s\" were looked at",
+              static_cast<int>(c_MaxOccurrences), ConvertString(icalcomponent_get_summary(component)));
       break;
     }
     icaltimetype baseSide = occurrence;

@@ -150,6 +150,7 @@ void CCalendarHandler::DuplicateData(CCalendarHandler* other)
   m_DefaultAlarm = other->m_DefaultAlarm;
   m_TimeOffset = other->m_TimeOffset;
   m_TimeZone = other->m_TimeZone;
+  m_Store = other->m_Store;
 }
 
 CHandlerSettingsGroup::CHandlerSettingsGroup(wxConfigBase* config, const wxString& kind, const wxString& calendarId,

@@ -19,6 +19,7 @@
 #include "util/SettingsGroup.h"
 
 class wxConfigBase;
+class CCalendarManager;
 
 // One editable setting of a calendar kind, shown by the options dialog and
 // the new-calendar wizard.
@@ -140,7 +141,7 @@ public:
   virtual void SetEnabled(bool enabled);
   // The path of the kind's offline file; empty when it has none.
   virtual wxString GetOfflineCopy();
-  // Delivers the calendar's items through Plumetra_AddComponent (mode 0).
+  // Delivers the calendar's items through Plumetra_AddComponent (MODE_MERGE).
   virtual bool Read();
   // The components stay the caller's; their time offset is already taken off.
   virtual bool Write(CIcalComponentArray& components);
@@ -171,8 +172,15 @@ public:
   virtual wxArrayInt RunSettingsAction(wxString& error);
   // Whether (flags & required) == required.
   virtual bool IsValidCalendar(int flags, int required);
-  // Copies the common fields from `other`.
+  // Copies the common fields from `other`, its store included.
   virtual void DuplicateData(CCalendarHandler* other);
+
+  // The store the calendar's items are filed in: set by the store when it
+  // makes or adopts the handler, before the handler's threads start, so
+  // those threads read it without a lock. Null for a handler no store holds
+  // (its items go nowhere). Not owned.
+  CCalendarManager* GetStore() const { return m_Store; }
+  void SetStore(CCalendarManager* store) { m_Store = store; }
 
   wxConfigBase* m_Config;  // not owned
   wxString m_CalendarId;   // the calendar's configured "Name"
@@ -184,4 +192,7 @@ public:
   wxString m_DefaultAlarm;      // whole minutes as text, signed; empty for none
   int m_TimeOffset = 0;         // minutes added to every delivered time
   wxString m_TimeZone;          // empty: none
+
+private:
+  CCalendarManager* m_Store = nullptr;
 };

@@ -30,10 +30,28 @@ void Post(CHostServices::eRequest request, const wxString& text, int number = 0,
     CLog::MessageArgs(L"Host request %i: %s", static_cast<int>(request), text);
 }
 
-CCalendarManager* Store()
+// The store that made or adopted the handler. It outlives the handler's
+// sync threads: deleting a handler stops them first.
+CCalendarManager* Store(const CCalendarHandler* handler)
+{
+  return handler ? handler->GetStore() : nullptr;
+}
+
+// Seconds since 1970 the start-up delay ends at; false while nothing says
+// when the program started.
+bool StartupDelayEnd(long long& end)
 {
   CHostServices* host = CHostServices::Get();
-  return host ? host->GetCalendarManager() : nullptr;
+  if (!host)
+    return false;
+  end = host->GetStartTime() + CConfig::GetWorkerSettings().m_StartupDelaySecs;
+  return true;
+}
+
+long long NowSeconds()
+{
+  const wxDateTime now = CClock::Now();
+  return now.IsValid() ? now.GetValue().GetValue() / 1000 : -1;
 }
 }  // namespace
 
@@ -44,7 +62,7 @@ extern "C"
     if (!handler || !component)
       return;
     IcalComponentPtr owned(component);
-    CCalendarManager* store = Store();
+    CCalendarManager* store = Store(handler);
     if (!store)
       return;
     if (handler->m_TimeOffset != 0)
@@ -57,8 +75,8 @@ extern "C"
   void Plumetra_RemoveComponent(icalcomponent* component, CCalendarHandler* handler)
   {
     IcalComponentPtr owned(component);
-    CCalendarManager* store = Store();
-    if (!component || !handler || !store)
+    CCalendarManager* store = Store(handler);
+    if (!component || !store)
       return;
     CHandlerArray handlers;
     handlers.Add(handler);
@@ -100,10 +118,10 @@ extern "C"
     const wchar_t* line = text ? text : L"";
     switch (level)
     {
-      case 1: CLog::Error(line); break;
-      case 2: CLog::Warning(line); break;
-      case 4: CLog::Message(line); break;
-      case 8: CLog::Verbose(line); break;
+      case CLog::LOG_ERROR: CLog::Error(line); break;
+      case CLog::LOG_WARNING: CLog::Warning(line); break;
+      case CLog::LOG_MESSAGE: CLog::Message(line); break;
+      case CLog::LOG_VERBOSE: CLog::Verbose(line); break;
       default: CLog::Debug(line); break;
     }
   }
@@ -117,8 +135,7 @@ extern "C"
   {
     // A modal box would run an event loop on a worker thread, or inside a
     // flush (which holds the store's mutex): both are queued instead.
-    CCalendarManager* store = Store();
-    if (!queued && (!wxThread::IsMain() || (store && store->m_Flushing)))
+    if (!queued && (!wxThread::IsMain() || CCalendarManager::IsFlushingOnThisThread()))
       queued = true;
     if (queued)
     {
@@ -207,12 +224,14 @@ extern "C"
 
   bool Plumetra_HasStartupDelayPassed()
   {
-    CHostServices* host = CHostServices::Get();
-    if (!host)
-      return false;
-    const wxDateTime now = CClock::Now();
-    const long long seconds = now.IsValid() ? now.GetValue().GetValue() / 1000 : -1;
-    return seconds >= host->GetStartTime() + CConfig::GetWorkerSettings().m_StartupDelaySecs;
+    long long end = 0;
+    return StartupDelayEnd(end) && NowSeconds() >= end;
+  }
+
+  bool Plumetra_IsStartupDelayRunning()
+  {
+    long long end = 0;
+    return StartupDelayEnd(end) && NowSeconds() < end;
   }
 
   void Plumetra_EventWritten(bool ok, const wxString& calendarId)
@@ -242,11 +261,11 @@ extern "C"
     return host ? host->Authenticate(authorizeUrl, scope, account) : wxString();
   }
 
-  void Plumetra_GetAllCategories(CStringMap& categories)
+  void Plumetra_GetAllCategories(CCalendarHandler* handler, CStringMap& categories)
   {
     categories.clear();
-    CHostServices* host = CHostServices::Get();
-    if (CCategoryManager* manager = host ? host->GetCategoryManager() : nullptr)
+    CCalendarManager* store = Store(handler);
+    if (CCategoryManager* manager = store ? store->GetCategoryManager() : nullptr)
       categories = manager->GetAllCategories();
   }
 

@@ -1,6 +1,7 @@
 // The host functions through which calendar kinds and their sync threads
-// reach the rest of the program (what lies above the handlers they reach
-// through the installed CHostServices), and the proxy record they fill.
+// reach the rest of the program: the store through the handler they name
+// (the one that made or adopted it), what lies above the model through the
+// installed CHostServices; and the proxy record they fill.
 // Plain C linkage. Functions marked "any thread" only queue requests for the
 // GUI thread or take their own locks; the others belong to the GUI thread.
 #pragma once
@@ -27,9 +28,11 @@ struct ProxyParams
 extern "C"
 {
   // Any thread. Takes the component (nothing happens when either pointer is
-  // null); applies the handler's time offset and files it in the store.
+  // null); applies the handler's time offset and files it in the handler's
+  // store (dropped when no store holds the handler). `mode`: the store's
+  // CCalendarManager::MODE_ bits, MODE_MERGE for an item as read.
   void Plumetra_AddComponent(icalcomponent* component, CCalendarHandler* handler, int mode);
-  // Any thread. Takes the component; files its deletion for the handler.
+  // Any thread. Takes the component; files its deletion in the handler's store.
   void Plumetra_RemoveComponent(icalcomponent* component, CCalendarHandler* handler);
   // Any thread. Takes the VTIMEZONE; adds a zone only for an unknown TZID.
   void Plumetra_AddTimeZone(icalcomponent* timezone);
@@ -37,8 +40,9 @@ extern "C"
   icaltimezone* Plumetra_CheckForTimeZone(icalcomponent* component);
   // Any thread. Null for an unknown or empty name.
   icaltimezone* Plumetra_FindTimeZone(const wxString& tzid);
-  // Any thread. Level 1 error, 2 warning, 4 message, 8 verbose, other values
-  // debug; the text is written literally.
+  // Any thread. `level`: one of CLog's LOG_ERROR, LOG_WARNING, LOG_MESSAGE,
+  // LOG_VERBOSE (the same numbers plug-ins pass); any other value logs as
+  // debug. The text is written literally.
   void Plumetra_Log(int level, const wchar_t* text);
   // Any thread. The whole log mask, bit 0x8000 included.
   int Plumetra_GetLogLevel();
@@ -70,6 +74,9 @@ extern "C"
   // Any thread. False until "StartupDelaySecs" have passed since start or wake
   // (and while no host services are installed).
   bool Plumetra_HasStartupDelayPassed();
+  // Any thread. True while the start-up delay runs: unlike the negation of
+  // the one above, false while no host services say when the program started.
+  bool Plumetra_IsStartupDelayRunning();
   // Any thread. Tells waiting editors whether the calendar's write succeeded.
   void Plumetra_EventWritten(bool ok, const wxString& calendarId);
   // Any thread. 32 lower-case hex digits of the MD5 of `length` bytes.
@@ -77,7 +84,8 @@ extern "C"
   // GUI thread. Runs the sign-in dialog; the code it obtained, empty for none.
   wxString Plumetra_ShowAuthenticationDialog(const wxString& authorizeUrl, const wxString& scope,
                                              const wxString& account);
-  // GUI thread. Replaces the map by translated name -> stored name of every category.
-  void Plumetra_GetAllCategories(CStringMap& categories);
+  // GUI thread. Replaces the map by translated name -> stored name of every
+  // category the handler's store knows (empty without a store or categories).
+  void Plumetra_GetAllCategories(CCalendarHandler* handler, CStringMap& categories);
 
 }  // extern "C"

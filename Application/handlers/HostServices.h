@@ -1,8 +1,10 @@
 // CHostServices: what the host functions need from the program above the
-// handlers: a queue of requests to the GUI thread, the calendar and category
-// managers, the sign-in and file dialogs, and the time of start or wake. The
+// model: a queue of requests to the GUI thread, the sign-in and file
+// dialogs, and the time of start or wake. The store is not among them: a
+// handler files its items in the store that made or adopted it. The
 // application implements it and installs it for the whole run; tests install
-// their own. Each function notes its thread.
+// their own. Each function notes its thread. Only the host functions look
+// the installed services up.
 #pragma once
 
 #include <wx/string.h>
@@ -29,7 +31,9 @@ public:
 
   // Any thread. Queues the request; false when nothing can take it yet.
   virtual bool Post(eRequest request, const wxString& text, int number, long extra) = 0;
-  // Any thread (sync threads file their items). Null while there is none.
+  // TODO: views above the model still find the managers here; these two go
+  // once each view is handed its store when it is made. Handlers never ask.
+  // GUI thread. Null while there is none.
   virtual CCalendarManager* GetCalendarManager() = 0;
   // GUI thread. Null while there is none.
   virtual CCategoryManager* GetCategoryManager() = 0;

@@ -10,6 +10,7 @@
 
 #include "handlers/HostFunctions.h"
 #include "handlers/PluginHandler.h"
+#include "model/CalendarManager.h"
 #include "util/AtomicFile.h"
 
 namespace
@@ -38,10 +39,10 @@ bool IsCompletedTask(icalcomponent* component)
 COffline::COffline(const wxFileName& file) : m_File(file)
 {
   const wxString path = m_File.GetFullPath();
-  LogArgs(4, L"Reading offline file \"%s\"", path);
+  LogArgs(CLog::LOG_MESSAGE, L"Reading offline file \"%s\"", path);
   if (!m_File.FileExists())
   {
-    LogArgs(16, L"The offline file doesn't exist.");
+    LogArgs(CLog::LOG_DEBUG, L"The offline file doesn't exist.");
     return;
   }
   std::ifstream stream(std::string(path.utf8_str()), std::ios::binary);
@@ -50,7 +51,7 @@ COffline::COffline(const wxFileName& file) : m_File(file)
   IcalComponentPtr root(stream ? icalparser_parse_string(text.str().c_str()) : nullptr);
   if (!root)
   {
-    LogArgs(1, L"Unable to open file \"%s\" for reading.", path);
+    LogArgs(CLog::LOG_ERROR, L"Unable to open file \"%s\" for reading.", path);
     return;
   }
   icalcomponent* calendar = icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT
@@ -69,7 +70,7 @@ COffline::COffline(const wxFileName& file) : m_File(file)
     const wxString id = GetFullID(child);
     if (id.empty())
       continue;
-    LogArgs(16, L"Offline component: %s", id);
+    LogArgs(CLog::LOG_DEBUG, L"Offline component: %s", id);
     m_Items[id].reset(icalcomponent_new_clone(child));
   }
 }
@@ -99,10 +100,10 @@ void COffline::SaveChanges(bool skipCompletedTasks)
   if (!m_Changed)
     return;
   const wxString path = m_File.GetFullPath();
-  LogArgs(4, L"Writing offline file \"%s\"", path);
+  LogArgs(CLog::LOG_MESSAGE, L"Writing offline file \"%s\"", path);
   if (!m_File.DirExists() && !wxFileName::Mkdir(m_File.GetPath(), 0700, wxPATH_MKDIR_FULL))
   {
-    LogArgs(1, L"Unable to create the folder \"%s\".", m_File.GetPath());
+    LogArgs(CLog::LOG_ERROR, L"Unable to create the folder \"%s\".", m_File.GetPath());
     return;  // still dirty: the next pass tries again
   }
 
@@ -125,7 +126,7 @@ void COffline::SaveChanges(bool skipCompletedTasks)
     }
     if (skipCompletedTasks && IsCompletedTask(item))
     {
-      LogArgs(4, L"The task \"%s\" is completed -> ignored", entry.first);
+      LogArgs(CLog::LOG_MESSAGE, L"The task \"%s\" is completed -> ignored", entry.first);
       continue;
     }
     icalcomponent_add_component(calendar.get(), icalcomponent_new_clone(item));
@@ -137,7 +138,7 @@ void COffline::SaveChanges(bool skipCompletedTasks)
   free(text);
   if (!written)
   {
-    LogArgs(1, L"Unable to write the offline file \"%s\".", path);
+    LogArgs(CLog::LOG_ERROR, L"Unable to write the offline file \"%s\".", path);
     return;  // still dirty: the next pass tries again
   }
   m_Changed = false;
@@ -147,7 +148,8 @@ void COffline::AddComponents(CCalendarHandler* handler)
 {
   for (const auto& entry : m_Items)
     if (entry.second)
-      Plumetra_AddComponent(icalcomponent_new_clone(entry.second.get()), handler, 0);
+      Plumetra_AddComponent(icalcomponent_new_clone(entry.second.get()), handler,
+                            CCalendarManager::MODE_MERGE);
 }
 
 void COffline::WriteComponent(icalcomponent* component)
@@ -155,7 +157,7 @@ void COffline::WriteComponent(icalcomponent* component)
   const wxString id = GetFullID(component);
   if (id.empty())
   {
-    LogArgs(1, L"The UID is missing from the component.");
+    LogArgs(CLog::LOG_ERROR, L"The UID is missing from the component.");
     return;
   }
   m_Items[id].reset(icalcomponent_new_clone(component));
@@ -167,7 +169,7 @@ void COffline::RemoveComponent(icalcomponent* component)
   const wxString id = GetFullID(component);
   if (id.empty())
   {
-    LogArgs(1, L"The UID is missing from the component.");
+    LogArgs(CLog::LOG_ERROR, L"The UID is missing from the component.");
     return;
   }
   RemoveComponent(id);
@@ -176,15 +178,15 @@ void COffline::RemoveComponent(icalcomponent* component)
 void COffline::RemoveComponent(const wxString& fullId)
 {
   if (!m_Items.erase(fullId))
-    LogArgs(2, L"Unable to find component: %s", fullId);
+    LogArgs(CLog::LOG_WARNING, L"Unable to find component: %s", fullId);
   m_Changed = true;
 }
 
 void COffline::MergeCalendars(const CIcalComponentMap& downloaded, CIcalComponentArray deleted, bool partial,
                               long lastSync)
 {
-  LogArgs(16, L"%i items in the online calendar", static_cast<int>(downloaded.size()));
-  LogArgs(16, L"%i items in the offline calendar", static_cast<int>(m_Items.size()));
+  LogArgs(CLog::LOG_DEBUG, L"%i items in the online calendar", static_cast<int>(downloaded.size()));
+  LogArgs(CLog::LOG_DEBUG, L"%i items in the offline calendar", static_cast<int>(m_Items.size()));
   m_Upload.clear();
   m_Drop.clear();
 
@@ -200,12 +202,12 @@ void COffline::MergeCalendars(const CIcalComponentMap& downloaded, CIcalComponen
       {
         if (online->second && CompareComponents(offline, online->second))
         {
-          LogArgs(16, L"Updated component from offline to online \"%s\"", entry.first);
+          LogArgs(CLog::LOG_DEBUG, L"Updated component from offline to online \"%s\"", entry.first);
           m_Upload.emplace_back(icalcomponent_new_clone(offline));
         }
         continue;
       }
-      LogArgs(16, L"New component in offline file: \"%s\"", entry.first);
+      LogArgs(CLog::LOG_DEBUG, L"New component in offline file: \"%s\"", entry.first);
       // An empty download is judged like any other: dropping everything
       // would lose the items made here since the last sync.
       bool upload = true;
@@ -216,27 +218,29 @@ void COffline::MergeCalendars(const CIcalComponentMap& downloaded, CIcalComponen
         const long seconds = static_cast<long>(icaltime_as_timet(modifiedTime));
         if (seconds < lastSync)
         {
-          LogArgs(16, L"The component was created before the last sync (%i < %i) --> remove from offline.",
+          LogArgs(CLog::LOG_DEBUG,
+                  L"The component was created before the last sync (%i < %i) --> remove from offline.",
                   static_cast<int>(seconds), static_cast<int>(lastSync));
           upload = false;
         }
         else if (CPluginHandler::IsComponentReadOnly(offline))
         {
-          LogArgs(16, L"The component is marked as read only so it won't be added to online.");
+          LogArgs(CLog::LOG_DEBUG, L"The component is marked as read only so it won't be added to online.");
           upload = false;
         }
         else
-          LogArgs(16, L"The component was created after the last sync (%i > %i) --> add it to the online.",
+          LogArgs(CLog::LOG_DEBUG,
+                  L"The component was created after the last sync (%i > %i) --> add it to the online.",
                   static_cast<int>(seconds), static_cast<int>(lastSync));
       }
       if (upload)
       {
-        LogArgs(16, L"The component was added to the online calendar");
+        LogArgs(CLog::LOG_DEBUG, L"The component was added to the online calendar");
         m_Upload.emplace_back(icalcomponent_new_clone(offline));
       }
       else
       {
-        LogArgs(16, L"The component was removed from the offline calendar");
+        LogArgs(CLog::LOG_DEBUG, L"The component was removed from the offline calendar");
         m_Drop.push_back(std::move(entry.second));
         m_Changed = true;
       }
@@ -249,9 +253,9 @@ void COffline::MergeCalendars(const CIcalComponentMap& downloaded, CIcalComponen
       continue;
     const auto offline = m_Items.find(online.first);
     if (offline == m_Items.end())
-      LogArgs(16, L"New component in online file: \"%s\"", online.first);
+      LogArgs(CLog::LOG_DEBUG, L"New component in online file: \"%s\"", online.first);
     else if (!offline->second || CompareComponents(online.second, offline->second.get()))
-      LogArgs(16, L"Updated component from online to offline: \"%s\"", online.first);
+      LogArgs(CLog::LOG_DEBUG, L"Updated component from online to offline: \"%s\"", online.first);
     else
       continue;
     m_Items[online.first].reset(icalcomponent_new_clone(online.second));
@@ -267,12 +271,12 @@ void COffline::MergeCalendars(const CIcalComponentMap& downloaded, CIcalComponen
     const auto entry = m_Items.find(id);
     if (entry != m_Items.end())
     {
-      LogArgs(16, L"Removed component from offline file: \"%s\"", id);
+      LogArgs(CLog::LOG_DEBUG, L"Removed component from offline file: \"%s\"", id);
       entry->second.reset();
       m_Changed = true;
     }
     else
-      LogArgs(16, L"Removed component was not found from offline file: \"%s\"", id);
+      LogArgs(CLog::LOG_DEBUG, L"Removed component was not found from offline file: \"%s\"", id);
   }
 }
 

@@ -39,7 +39,7 @@ public:
   // renamed over it; after a failure the copy stays dirty (the next call
   // tries again) and the old file stays whole.
   void SaveChanges(bool skipCompletedTasks);
-  // Hands a clone of every item to the model (mode 0).
+  // Hands a clone of every item to the model (MODE_MERGE).
   void AddComponents(CCalendarHandler* handler);
   // Stores a clone; the caller keeps `component`.
   void WriteComponent(icalcomponent* component);

@@ -21,7 +21,8 @@ CPluginHandler::~CPluginHandler()
 {
   wxMutexLocker lock(m_QueueMutex);
   if (!m_OnlineQueue.empty())
-    LogArgs(4, L"%i queued operations were not carried out.", static_cast<int>(m_OnlineQueue.size()));
+    LogArgs(CLog::LOG_MESSAGE, L"%i queued operations were not carried out.",
+            static_cast<int>(m_OnlineQueue.size()));
   m_OnlineQueue.clear();
   m_OfflineQueue.clear();
 }

@@ -102,11 +102,11 @@ icaltimetype LastReadAfter(CPluginHandler* handler, icaltimetype start, const ic
   char* text = icaldurationtype_as_ical_string_r(difference);
   if (seconds < 2 * 24 * 3600)
   {
-    handler->LogArgs(16, L"Adjusting the last read time by %S", text);
+    handler->LogArgs(CLog::LOG_DEBUG, L"Adjusting the last read time by %S", text);
     start = server;
   }
   else
-    handler->LogArgs(16, L"Too large adjustment. Something is not right. (%S)", text);
+    handler->LogArgs(CLog::LOG_DEBUG, L"Too large adjustment. Something is not right. (%S)", text);
   free(text);
   return start;
 }
@@ -134,7 +134,7 @@ int CThreadHelper::HandleOperations(CPluginHandler* handler, int pollMinutes, bo
       break;
     if (BootMillis() - lastCheck > c_Timing.m_SuspendGapMs)
     {
-      handler->Log(8,
+      handler->Log(CLog::LOG_VERBOSE,
                    L"30 secs has passed since the last time check which possibly means that the computer was "
                    L"suspended. Wait for 5 secs before continue.");
       if (!Pause(*this, c_Timing.m_SuspendWaitMs))
@@ -197,7 +197,7 @@ unsigned int CThreadHelper::RunBatch(CPluginHandler* handler, COffline* offline,
     if (IsQuitting())
     {
       // Still queued for the offline copy when the calendar keeps one.
-      handler->LogArgs(4, L"Quitting: an operation of type %i was not carried out.",
+      handler->LogArgs(CLog::LOG_MESSAGE, L"Quitting: an operation of type %i was not carried out.",
                        static_cast<int>(operation->m_Type));
       result = SYNC_FAILED;
       break;
@@ -257,7 +257,7 @@ void CThreadHelper::QuitThread(wxThread* thread)
   if (thread)
   {
     if (thread->IsRunning())
-      Plumetra_Log(4, L"Waiting for a sync thread to end.");
+      Plumetra_Log(CLog::LOG_MESSAGE, L"Waiting for a sync thread to end.");
     thread->Wait();
   }
 }
@@ -449,9 +449,9 @@ int CThreadHelper::DebugWrite(void*, int type, char* data, size_t size, void* ha
   line.Trim(true);
   HideCredentials(line);
   if (handler)
-    static_cast<CPluginHandler*>(handler)->Log(8, line);
+    static_cast<CPluginHandler*>(handler)->Log(CLog::LOG_VERBOSE, line);
   else
-    Plumetra_Log(8, line.wc_str());
+    Plumetra_Log(CLog::LOG_VERBOSE, line.wc_str());
   return 0;
 }
 

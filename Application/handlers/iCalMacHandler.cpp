@@ -7,6 +7,7 @@
 #include "config/Config.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/iCalMonitorThread.h"
+#include "model/CalendarManager.h"
 #include "platform/CalendarStore.h"
 
 namespace
@@ -14,8 +15,9 @@ namespace
 // Plumetra_AddComponent modes of a UID the store replaced: the old item
 // leaves the model without a delete sent back to the store, the new one is
 // filed without being written anywhere.
-const int c_ModeDropReplaced = 0x8006;
-const int c_ModeFileOnly = 2;
+const int c_ModeDropReplaced =
+    CCalendarManager::MODE_DELETE | CCalendarManager::MODE_OVERWRITE | CCalendarManager::MODE_FROM_HANDLER;
+const int c_ModeFileOnly = CCalendarManager::MODE_OVERWRITE;
 
 template <typename Function>
 void Resolve(Function& slot, Function function)
@@ -91,7 +93,7 @@ bool CiCalMacHandler::Read()
   const int error = m_iCalReadEvents(m_CalendarName.utf8_str(), m_ImportLimit, calendar.get());
   if (error != 0)
   {
-    LogArgs(1, L"Unable to read events from Mac iCal. Error: %i", error);
+    LogArgs(CLog::LOG_ERROR, L"Unable to read events from Mac iCal. Error: %i", error);
     return false;
   }
   int events = 0, tasks = 0;
@@ -102,9 +104,9 @@ bool CiCalMacHandler::Read()
     if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT)
       continue;
     (kind == ICAL_VEVENT_COMPONENT ? events : tasks)++;
-    Plumetra_AddComponent(icalcomponent_new_clone(child), this, 0);
+    Plumetra_AddComponent(icalcomponent_new_clone(child), this, CCalendarManager::MODE_MERGE);
   }
-  LogArgs(4, L"Found %i events and %i tasks from Mac iCal", events, tasks);
+  LogArgs(CLog::LOG_MESSAGE, L"Found %i events and %i tasks from Mac iCal", events, tasks);
   return true;
 }
 
@@ -121,7 +123,7 @@ bool CiCalMacHandler::Write(CIcalComponentArray& components)
       const int error = m_iCalWriteEvent(m_CalendarName.utf8_str(), component);
       if (error != 0)
       {
-        LogArgs(1, L"Unable to write events from Mac iCal. Error: %i", error);
+        LogArgs(CLog::LOG_ERROR, L"Unable to write events from Mac iCal. Error: %i", error);
         ok = false;
       }
       // Checked whatever the result: the store may have given the item its
@@ -129,7 +131,7 @@ bool CiCalMacHandler::Write(CIcalComponentArray& components)
       const wxString newUid = ConvertString(icalcomponent_get_uid(component));
       if (newUid == oldUid)
         continue;
-      LogArgs(16, L"The task UIDs don't match (%s <> %s) -> replace the task.", oldUid, newUid);
+      LogArgs(CLog::LOG_DEBUG, L"The task UIDs don't match (%s <> %s) -> replace the task.", oldUid, newUid);
       Plumetra_AddComponent(before.release(), this, c_ModeDropReplaced);
       Plumetra_AddComponent(icalcomponent_new_clone(component), this, c_ModeFileOnly);
     }
@@ -148,7 +150,7 @@ bool CiCalMacHandler::Remove(CIcalComponentArray& components)
     const int error = m_iCalRemoveEvent(m_CalendarName.utf8_str(), components[i]);
     if (error != 0)
     {
-      LogArgs(1, L"Unable to remove events from Mac iCal. Error: %i", error);
+      LogArgs(CLog::LOG_ERROR, L"Unable to remove events from Mac iCal. Error: %i", error);
       ok = false;
     }
   }
@@ -232,7 +234,7 @@ void CiCalMacHandler::StartMonitor()
     error = thread->Run();
   if (error != wxTHREAD_NO_ERROR)
   {
-    LogArgs(1, L"Unable to start the monitor thread (%i)", static_cast<int>(error));
+    LogArgs(CLog::LOG_ERROR, L"Unable to start the monitor thread (%i)", static_cast<int>(error));
     thread.reset();
     if (m_iCalStopMonitorChanges)
       m_iCalStopMonitorChanges(m_CalendarName.utf8_str());

@@ -28,12 +28,12 @@ CiCalMonitorThread::CiCalMonitorThread(CiCalMacHandler* handler, const wxString&
 
 CiCalMonitorThread::~CiCalMonitorThread()
 {
-  Log(16, L"CiCalMonitorThread: Destructor");
+  Log(CLog::LOG_DEBUG, L"CiCalMonitorThread: Destructor");
 }
 
 void CiCalMonitorThread::QuitThread()
 {
-  Log(16, L"CiCalMonitorThread: QuitThread START");
+  Log(CLog::LOG_DEBUG, L"CiCalMonitorThread: QuitThread START");
   {
     // The exit mutex is held from setting the flag until the wait releases
     // it, so the loop's broadcast cannot come before the wait.
@@ -44,20 +44,20 @@ void CiCalMonitorThread::QuitThread()
     }
     if (IsRunning())
     {
-      Log(16, L"CiCalMonitorThread: Waiting to quit...");
+      Log(CLog::LOG_DEBUG, L"CiCalMonitorThread: Waiting to quit...");
       if (m_ExitCondition.WaitTimeout(c_QuitWaitMs) == wxCOND_TIMEOUT)
-        Log(16, L"CiCalMonitorThread: Timeout");
+        Log(CLog::LOG_DEBUG, L"CiCalMonitorThread: Timeout");
     }
   }
   // A check of the store is short and never blocks on the GUI thread, so
   // joining ends; killing would leave the store's lock held.
   Wait();
-  Log(16, L"CiCalMonitorThread: QuitThread END");
+  Log(CLog::LOG_DEBUG, L"CiCalMonitorThread: QuitThread END");
 }
 
 wxThread::ExitCode CiCalMonitorThread::Entry()
 {
-  Log(4, L"Monitoring changes in iCal.");
+  Log(CLog::LOG_MESSAGE, L"Monitoring changes in iCal.");
   const wxScopedCharBuffer name = m_CalendarName.utf8_str();
   int lastCount = 0;
   while (!ShouldQuit())
@@ -78,9 +78,9 @@ wxThread::ExitCode CiCalMonitorThread::Entry()
     for (int slept = 0; slept < c_CheckIntervalMs && !ShouldQuit(); slept += c_SleepSliceMs)
       wxMilliSleep(std::min(c_SleepSliceMs, c_CheckIntervalMs - slept));
   }
-  Log(4, L"Stopped monitoring changes in iCal");
+  Log(CLog::LOG_MESSAGE, L"Stopped monitoring changes in iCal");
   wxMutexLocker exitLock(m_ExitMutex);
-  Log(16, L"CiCalMonitorThread: Broadcast");
+  Log(CLog::LOG_DEBUG, L"CiCalMonitorThread: Broadcast");
   m_ExitCondition.Broadcast();
   return 0;
 }

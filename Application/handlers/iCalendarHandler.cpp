@@ -25,6 +25,7 @@
 #include "config/Config.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/MonitorThread.h"
+#include "model/CalendarManager.h"
 #include "util/AppPaths.h"
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
@@ -612,7 +613,7 @@ bool CiCalendarHandler::Read()
         continue;
       }
       ++(kind == ICAL_VEVENT_COMPONENT ? events : todos);
-      Plumetra_AddComponent(child, this, 0);
+      Plumetra_AddComponent(child, this, CCalendarManager::MODE_MERGE);
     }
   }
   LogArgs(CLog::LOG_MESSAGE, L"Read %i VEVENTs and %i VTODOs from file \"%s\"", events, todos, path);

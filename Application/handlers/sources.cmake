@@ -3,6 +3,7 @@ set(SUBSYSTEM_SOURCES
   ConflictFile.cpp
   CSVFile.cpp
   CSVFormatHandler.cpp
+  DownloadFiling.cpp
   HandlerKinds.cpp
   HostFunctions.cpp
   HostServices.cpp

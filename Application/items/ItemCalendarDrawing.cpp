@@ -111,7 +111,7 @@ void CItemCalendar::GatherEvents(const wxDateTime& day, CEventPositionArray* pos
     filter.m_ExcludedCategories = CUtil::ParseStrings(config->m_ExcludedCategories.Get(skin, window), L";");
   }
   auto components = std::make_unique<CComponentArray>();
-  manager->GetComponent(*components, day, 6, &filter);
+  manager->GetComponent(*components, day, CCalendarManager::KIND_CALENDAR_ITEMS, &filter);
   if (positions)
   {
     // A week row lists hundreds of occurrences: the ones listed are looked

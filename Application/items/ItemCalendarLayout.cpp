@@ -402,7 +402,7 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysFree(eItemAction action, wxImag
             filter.m_ExcludedCategories = CUtil::ParseStrings(config->m_ExcludedCategories.Get(skin, window), L";");
           }
           CComponentArray components;
-          manager->GetComponent(components, day, 6, &filter);
+          manager->GetComponent(components, day, CCalendarManager::KIND_CALENDAR_ITEMS, &filter);
           if (auto client = tooltip->CreateTooltip(components, m_Window, cell, day))
             m_Tooltips.push_back(std::move(client));
         }

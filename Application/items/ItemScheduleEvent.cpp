@@ -394,7 +394,7 @@ void CItemScheduleEvent::CreateText(wxDateTime date)
   }
   m_Text += CUtil::GetBriefText(m_Component->m_Component.get(), false, false);
   if (!m_Text.empty() && WindowSetting(&CConfig::m_AddYears, wxString(), wxString(), false))
-    m_Text += m_Component->GetYearsFromStart(date);
+    m_Text += m_Component->GetYearsFromStart(date, CConfig::Current());
   CUtil::ReplaceKeywords(m_Text, date);
   if (WindowSetting(&CConfig::m_ScheduleShowLocation, skinName, windowName, false))
   {

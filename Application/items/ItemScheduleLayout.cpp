@@ -277,7 +277,7 @@ void CItemSchedule::GatherEvents(const wxDateTime& day, CEventPositionArray& tim
     filter.m_ExcludedCategories = CUtil::ParseStrings(config->m_ExcludedCategories.Get(skin, window), L";");
   }
   CComponentArray components;
-  manager->GetComponent(components, day, 6, &filter);
+  manager->GetComponent(components, day, CCalendarManager::KIND_CALENDAR_ITEMS, &filter);
   wxDateTime dayEnd = day;
   dayEnd.SetHour(23);
   dayEnd.SetMinute(59);

@@ -395,8 +395,36 @@ CItem* CItemList::FindID(const wxString& id)
 
 // ---- Keys ----
 
+const std::vector<CItemList::KindPrefix>& CItemList::KindPrefixes() const
+{
+  static const std::vector<KindPrefix> none;
+  return none;
+}
+
+bool CItemList::SplitKindKey(const wxString& key, unsigned long& kind, wxString& rest) const
+{
+  for (const KindPrefix& entry : KindPrefixes())
+  {
+    const size_t length = wxStrlen(entry.prefix);
+    if (key.Left(length).IsSameAs(entry.prefix, false))
+    {
+      kind = entry.kind;
+      rest = key.Mid(length);
+      return true;
+    }
+  }
+  return false;
+}
+
 void CItemList::Set(const wxString& key, const wxString& value)
 {
+  unsigned long kind = 0;
+  wxString appearanceKey;
+  if (SplitKindKey(key, kind, appearanceKey))
+  {
+    m_Appearances.Set(kind, appearanceKey, value);
+    return;
+  }
   if (key.Left(10).IsSameAs(L"separator.", false))
   {
     const wxString rest = key.Mid(10);
@@ -418,6 +446,10 @@ void CItemList::Set(const wxString& key, const wxString& value)
 
 wxString CItemList::Get(const wxString& key)
 {
+  unsigned long kind = 0;
+  wxString appearanceKey;
+  if (SplitKindKey(key, kind, appearanceKey))
+    return m_Appearances.Get(kind, appearanceKey);
   if (key.Left(10).IsSameAs(L"separator.", false))
   {
     const wxString rest = key.Mid(10);

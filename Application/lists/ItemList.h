@@ -36,6 +36,13 @@ using CItemGroupSpares =
 class CItemList : public CItem
 {
  public:
+  // The key prefix of a row kind's appearance keys ("item." for items).
+  struct KindPrefix
+  {
+    const wchar_t* prefix;
+    unsigned long kind;
+  };
+
   CItemList(CSkin* skin, CWindowContainer* window);
   // Duplicates the templates and the separator; the copy has no rows.
   explicit CItemList(const CItemList* other);
@@ -62,8 +69,9 @@ class CItemList : public CItem
   void SetLayer(DrawLayer* layer) override;
   CItem* FindID(const wxString& id) override;
   void AddStandardTooltip() override;
-  // Keys "separator.padding" and "separator." + an image key; others go to
-  // the item.
+  // A row kind's prefix + an appearance key (see KindPrefixes), keys
+  // "separator.padding" and "separator." + an image key; others go to the
+  // item.
   void Set(const wxString& key, const wxString& value) override;
   wxString Get(const wxString& key) override;
 
@@ -124,6 +132,14 @@ class CItemList : public CItem
   wxString m_EmptyText;                     // "empty.text"
   int m_RowsHeight = -1;                    // sum of the rows' text-area heights
   int m_RowsWidth = -1;  // the width the rows' texts were last fitted to
+
+ protected:
+  // The list's row kinds by key prefix, in the order they are tested; the
+  // base list has none.
+  virtual const std::vector<KindPrefix>& KindPrefixes() const;
+  // The kind of the first prefix the key starts with (case ignored) and the
+  // key after it; false when none matches.
+  bool SplitKindKey(const wxString& key, unsigned long& kind, wxString& rest) const;
 
  private:
   // Files rows[from...] under their keys for re-use, dropping those that

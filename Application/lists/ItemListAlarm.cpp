@@ -23,32 +23,6 @@
 
 namespace
 {
-// The appearance prefixes of the row kinds, in the order they are tested.
-struct KindPrefix
-{
-  const wchar_t* prefix;
-  unsigned long kind;
-};
-const KindPrefix c_Prefixes[] = {
-    {L"header.", CItemListAlarm::ROW_HEADER},
-    {L"item.", CItemListAlarm::ROW_ITEM},
-};
-
-bool SplitKindKey(const wxString& key, unsigned long& kind, wxString& rest)
-{
-  for (const KindPrefix& entry : c_Prefixes)
-  {
-    const size_t length = wxStrlen(entry.prefix);
-    if (key.Left(length).IsSameAs(entry.prefix, false))
-    {
-      kind = entry.kind;
-      rest = key.Mid(length);
-      return true;
-    }
-  }
-  return false;
-}
-
 CAppearanceItemArray Borrow(const COwnedAppearanceItems& items)
 {
   CAppearanceItemArray result;
@@ -164,7 +138,7 @@ wxString CItemListAlarm::CreateItemText(CalendarComponent* component, const wxDa
   const wxString& brief = fields.m_Brief;
   text += brief;
   if (!brief.empty() && flag(&CConfig::m_AddYears, true))
-    text += component->GetYearsFromStart(base);
+    text += component->GetYearsFromStart(base, config);
   CUtil::ReplaceKeywords(text, base);
   if (flag(&CConfig::m_AlarmShowLocation, true) && !fields.m_Location.empty())
     text += L" (" + fields.m_Location + L")";
@@ -361,23 +335,11 @@ wxMenu* CItemListAlarm::GetContextMenu(const wxPoint& point, wxString& title)
   return menu;
 }
 
-void CItemListAlarm::Set(const wxString& key, const wxString& value)
+const std::vector<CItemList::KindPrefix>& CItemListAlarm::KindPrefixes() const
 {
-  unsigned long kind = 0;
-  wxString rest;
-  if (SplitKindKey(key, kind, rest))
-  {
-    m_Appearances.Set(kind, rest, value);
-    return;
-  }
-  CItemList::Set(key, value);
-}
-
-wxString CItemListAlarm::Get(const wxString& key)
-{
-  unsigned long kind = 0;
-  wxString rest;
-  if (SplitKindKey(key, kind, rest))
-    return m_Appearances.Get(kind, rest);
-  return CItemList::Get(key);
+  static const std::vector<KindPrefix> prefixes = {
+      {L"header.", ROW_HEADER},
+      {L"item.", ROW_ITEM},
+  };
+  return prefixes;
 }

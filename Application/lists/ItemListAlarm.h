@@ -57,8 +57,6 @@ class CItemListAlarm : public CItemList
   // Opens the editor of the row's item; the rows get no double-click.
   eEventResult OnLeftDoubleClick(wxMouseEvent& event) override;
   // "header." and "item." appearance keys; the rest goes to the list base.
-  void Set(const wxString& key, const wxString& value) override;
-  wxString Get(const wxString& key) override;
 
   // Earlier dates first, invalid ones last; equal ones compare 0.
   static int SortSortableAlarmItem(const SortableAlarmItem& a, const SortableAlarmItem& b);
@@ -68,6 +66,9 @@ class CItemListAlarm : public CItemList
   // The item text of a component for the window's settings; empty gives
   // no rows.
   wxString CreateItemText(CalendarComponent* component, const wxDateTime& base);
+
+ protected:
+  const std::vector<KindPrefix>& KindPrefixes() const override;
 
  private:
   wxString SkinName() const;

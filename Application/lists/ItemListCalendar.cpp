@@ -6,28 +6,6 @@
 #include "util/Util.h"
 #include "windows/WindowContainer.h"
 
-namespace
-{
-// "inactive." is tested apart: its first characters are not "active.".
-bool SplitKindKey(const wxString& key, unsigned long& kind, wxString& rest)
-{
-  static const wxString active = L"active.", inactive = L"inactive.";
-  if (key.Left(active.length()).IsSameAs(active, false))
-  {
-    kind = CItemListCalendar::ROW_ACTIVE;
-    rest = key.Mid(active.length());
-    return true;
-  }
-  if (key.Left(inactive.length()).IsSameAs(inactive, false))
-  {
-    kind = CItemListCalendar::ROW_INACTIVE;
-    rest = key.Mid(inactive.length());
-    return true;
-  }
-  return false;
-}
-}  // namespace
-
 CItemListCalendar::CItemListCalendar(CSkin* skin, CWindowContainer* window) : CItemList(skin, window)
 {
   m_GroupItems.resize(ROW_KIND_COUNT);
@@ -78,23 +56,12 @@ void CItemListCalendar::Create(bool reload)
   CItemList::Create(reload);
 }
 
-void CItemListCalendar::Set(const wxString& key, const wxString& value)
+const std::vector<CItemList::KindPrefix>& CItemListCalendar::KindPrefixes() const
 {
-  unsigned long kind = 0;
-  wxString rest;
-  if (SplitKindKey(key, kind, rest))
-  {
-    m_Appearances.Set(kind, rest, value);
-    return;
-  }
-  CItemList::Set(key, value);
-}
-
-wxString CItemListCalendar::Get(const wxString& key)
-{
-  unsigned long kind = 0;
-  wxString rest;
-  if (SplitKindKey(key, kind, rest))
-    return m_Appearances.Get(kind, rest);
-  return CItemList::Get(key);
+  // "inactive." keys never start with "active.": the order does not matter.
+  static const std::vector<KindPrefix> prefixes = {
+      {L"active.", ROW_ACTIVE},
+      {L"inactive.", ROW_INACTIVE},
+  };
+  return prefixes;
 }

@@ -29,6 +29,7 @@ class CItemListCalendar : public CItemList
   void Create(bool reload) override;
   // "active." and "inactive." appearance keys; the rest goes to the list
   // base.
-  void Set(const wxString& key, const wxString& value) override;
-  wxString Get(const wxString& key) override;
+
+ protected:
+  const std::vector<KindPrefix>& KindPrefixes() const override;
 };

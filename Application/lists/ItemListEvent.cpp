@@ -24,38 +24,6 @@
 
 namespace
 {
-// The appearance prefixes of the row kinds, in the order they are tested.
-struct KindPrefix
-{
-  const wchar_t* prefix;
-  unsigned long kind;
-};
-const KindPrefix c_Prefixes[] = {
-    {L"header.", CItemListEvent::ROW_HEADER},
-    {L"item.", CItemListEvent::ROW_ITEM},
-    {L"empty.", CItemListEvent::ROW_EMPTY},
-    {L"pastheader.", CItemListEvent::ROW_PAST_HEADER},
-    {L"pastitem.", CItemListEvent::ROW_PAST_ITEM},
-    {L"todayheader.", CItemListEvent::ROW_TODAY_HEADER},
-    {L"todayitem.", CItemListEvent::ROW_TODAY_ITEM},
-};
-
-// The prefix's kind and the key after it; false when none matches.
-bool SplitKindKey(const wxString& key, unsigned long& kind, wxString& rest)
-{
-  for (const KindPrefix& entry : c_Prefixes)
-  {
-    const size_t length = wxStrlen(entry.prefix);
-    if (key.Left(length).IsSameAs(entry.prefix, false))
-    {
-      kind = entry.kind;
-      rest = key.Mid(length);
-      return true;
-    }
-  }
-  return false;
-}
-
 bool SameDay(const wxDateTime& a, const wxDateTime& b)
 {
   return a.IsValid() && b.IsValid() && a.GetYear() == b.GetYear() && a.GetMonth() == b.GetMonth() &&
@@ -410,7 +378,7 @@ wxString CItemListEvent::ComposeText(CalendarComponent* component, const wxDateT
   const wxString& brief = fields.m_Brief;
   text += brief;
   if (!brief.empty() && flag(&CConfig::m_AddYears, true))
-    text += component->GetYearsFromStart(day);
+    text += component->GetYearsFromStart(day, config);
   CUtil::ReplaceKeywords(text, day);
   if (flag(&CConfig::m_EventListShowLocation, true) && !fields.m_Location.empty())
     text += L" (" + fields.m_Location + L")";
@@ -663,18 +631,23 @@ wxMenu* CItemListEvent::GetContextMenu(const wxPoint& point, wxString& title)
 
 // ---- Keys ----
 
+const std::vector<CItemList::KindPrefix>& CItemListEvent::KindPrefixes() const
+{
+  static const std::vector<KindPrefix> prefixes = {
+      {L"header.", ROW_HEADER},         {L"item.", ROW_ITEM},
+      {L"empty.", ROW_EMPTY},           {L"pastheader.", ROW_PAST_HEADER},
+      {L"pastitem.", ROW_PAST_ITEM},    {L"todayheader.", ROW_TODAY_HEADER},
+      {L"todayitem.", ROW_TODAY_ITEM},
+  };
+  return prefixes;
+}
+
+// "empty.text" is the list's, not the empty row's looks.
 void CItemListEvent::Set(const wxString& key, const wxString& value)
 {
   if (key.IsSameAs(L"empty.text", false))
   {
     m_EmptyText = value;
-    return;
-  }
-  unsigned long kind = 0;
-  wxString rest;
-  if (SplitKindKey(key, kind, rest))
-  {
-    m_Appearances.Set(kind, rest, value);
     return;
   }
   CItemList::Set(key, value);
@@ -686,9 +659,5 @@ wxString CItemListEvent::Get(const wxString& key)
     return wxString::Format(L"%i", static_cast<int>(m_Records.size()));
   if (key.IsSameAs(L"empty.text", false))
     return m_EmptyText;
-  unsigned long kind = 0;
-  wxString rest;
-  if (SplitKindKey(key, kind, rest))
-    return m_Appearances.Get(kind, rest);
   return CItemList::Get(key);
 }

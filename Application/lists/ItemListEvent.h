@@ -86,6 +86,9 @@ class CItemListEvent : public CItemList
   std::vector<std::unique_ptr<SortableEventItem>> m_Records;  // of the last build
   wxDateTime m_LastRedraw;  // when the timer last redrew all windows
 
+ protected:
+  const std::vector<KindPrefix>& KindPrefixes() const override;
+
  private:
   wxString SkinName() const;
   wxString WindowName() const;

@@ -14,17 +14,6 @@
 
 namespace
 {
-struct KindPrefix
-{
-  const wchar_t* prefix;
-  unsigned long kind;
-};
-const KindPrefix c_Prefixes[] = {
-    {L"header.", CItemListGeneral::ROW_HEADER},
-    {L"item.", CItemListGeneral::ROW_ITEM},
-    {L"empty.", CItemListGeneral::ROW_EMPTY},
-};
-
 bool StartsWith(const wxString& key, const wxString& prefix, wxString& rest)
 {
   if (!key.Left(prefix.length()).IsSameAs(prefix, false))
@@ -248,6 +237,16 @@ wxString CItemListGeneral::GetField(const wxString& key, const wxArrayString& pa
   return wxString();
 }
 
+const std::vector<CItemList::KindPrefix>& CItemListGeneral::KindPrefixes() const
+{
+  static const std::vector<KindPrefix> prefixes = {
+      {L"header.", ROW_HEADER},
+      {L"item.", ROW_ITEM},
+      {L"empty.", ROW_EMPTY},
+  };
+  return prefixes;
+}
+
 void CItemListGeneral::Set(const wxString& key, const wxString& value)
 {
   const wxArrayString parts = CUtil::ParseStrings(key, L".");
@@ -279,14 +278,6 @@ void CItemListGeneral::Set(const wxString& key, const wxString& value)
     m_EmptyText = value;
     return;
   }
-  for (const KindPrefix& entry : c_Prefixes)
-  {
-    if (StartsWith(key, entry.prefix, rest))
-    {
-      m_Appearances.Set(entry.kind, rest, value);
-      return;
-    }
-  }
   if (m_ProgressImage && StartsWith(key, L"progressbar.", rest))
   {
     m_ProgressImage->Set(rest, value);
@@ -310,11 +301,6 @@ wxString CItemListGeneral::Get(const wxString& key)
     return wxString::Format(L"%i", static_cast<int>(m_Records.size()));
   if (key.IsSameAs(L"empty.text", false))
     return m_EmptyText;
-  for (const KindPrefix& entry : c_Prefixes)
-  {
-    if (StartsWith(key, entry.prefix, rest))
-      return m_Appearances.Get(entry.kind, rest);
-  }
   if (m_ProgressImage && StartsWith(key, L"progressbar.", rest))
     return m_ProgressImage->Get(rest);
   if (parts.size() == 3 && parts[0].IsSameAs(L"list", false))

@@ -66,6 +66,9 @@ class CItemListGeneral : public CItemList
   std::unique_ptr<CItemImage> m_ProgressImage;
   std::vector<GeneralListRecord> m_Records;
 
+ protected:
+  const std::vector<KindPrefix>& KindPrefixes() const override;
+
  private:
   void MarkDirty();
   // "list.N.name" on record N; `set` false reads the field into `value`.

@@ -1,6 +1,9 @@
 // CItemListTodo: the list of the tasks of the calendar model, sorted by two
 // keys and grouped under header rows, with sub-tasks hanging under their
-// parents, progress bars and drag reordering.
+// parents, progress bars and drag reordering. The sort keys and the tree
+// are the model's (CTaskSortKey, CTaskTree), as is where a drop lands
+// (CTaskDrop); the list keeps building, rows and drawing, drag and menus,
+// each in a file of its own (ItemListTodo*.cpp).
 // Owned by its window; GUI thread only.
 #pragma once
 
@@ -12,56 +15,17 @@
 #include <unordered_set>
 #include <vector>
 
-#include <libical/ical.h>
 #include <wx/menu.h>
 #include <wx/variant.h>
 
 #include "lists/ItemList.h"
 #include "config/TodoSorting.h"
+#include "model/TaskTree.h"
 #include "windows/ItemImage.h"
 
+class CPluginManager;
+class CTaskDrop;
 class CTaskManager;
-
-// Hashes UIDs a word at a time; the lists hash every listed UID on each
-// build.
-// One listing of a task: a task grouped under several categories or
-// calendars has one record per group.
-struct SortableTodoItem
-{
-  wxString m_HeaderLabel;  // top-level records only
-  wxString m_Text;
-  eTodoListSorting m_PrimaryKey = TODO_SORT_ALPHABETICAL;
-  eTodoListSorting m_SecondaryKey = TODO_SORT_ALPHABETICAL;
-  wxVariant m_Primary;
-  wxVariant m_Secondary;
-  wxVariant m_GroupValue;  // null when the key has no groups
-  CalendarComponent* m_Component = nullptr;  // not owned
-  wxString m_Uid;
-  wxDateTime m_DueWatch;  // invalid: nothing to watch
-  bool m_Overdue = false;  // the row was built as overdue
-  bool m_ReversePrimary = false;
-  bool m_ReverseSecondary = false;
-  bool m_EmptyAtTop = false;
-  bool m_Shared = false;  // the task has further listings in this build
-  // What the comparisons read of a value, made once per sort.
-  struct SortKey
-  {
-    std::wstring folded;   // text keys, in lower case as case-free compares see them
-    wxLongLong_t number = 0;  // a text's leading integer, a rank, a position or a time
-    bool empty = true;     // no text, no date
-  };
-  SortKey m_PrimarySort;
-  SortKey m_SecondarySort;
-  SortableTodoItem* m_ParentRecord = nullptr;  // not owned
-  std::vector<SortableTodoItem*> m_Children;  // not owned: the list owns every record
-};
-
-using CSortableTodoItemArray = std::vector<SortableTodoItem*>;
-
-// Negative when a sorts before b for the key.
-int SortVariant(eTodoListSorting key, const wxVariant& a, const wxVariant& b, bool emptyAtTop);
-// The two-key order of records.
-int SortSortableTodoItem(const SortableTodoItem* a, const SortableTodoItem* b);
 
 class CItemListTodo : public CItemList
 {
@@ -178,17 +142,10 @@ class CItemListTodo : public CItemList
 
   // ---- Drag reordering ----
   bool IsDragAllowed();
-  CItemGroupItem* FindParentItem(CItemGroupItem* row);
-  CItemGroupItem* FindPreviousSibling(CItemGroupItem* row);
-  CItemGroupItem* FindNextSibling(CItemGroupItem* row);
   // The position of a task dropped at the drop row; 0 for none (also when
   // the arithmetic would overflow). `previous` gets the UID of the task it
   // follows, or stays.
   wxLongLong_t CalculateNewPosition(const wxString& dropGuid, wxString& previous);
-  static void SetItemPosition(icalcomponent* component, wxLongLong_t position, wxString previous);
-  // Moves the copy into the drop row's group. A change of calendar goes to
-  // `handlers` (the task's list on entry), never to the live record.
-  void UpdateItemGroup(icalcomponent* copy, CalendarComponent* task, CHandlerArray& handlers);
 
   // The top-level records of the last build, sorted.
   CSortableTodoItemArray m_Records;
@@ -226,6 +183,8 @@ class CItemListTodo : public CItemList
   std::unique_ptr<CItemGroupItem> ChooseRow(SortableTodoItem* record, const wxDateTime& due);
   void DrawProgress(CItemGroupItem& row, wxImage& target);
   void DrawDragFeedback(size_t index, wxImage& target);
+  // Lets the pointer go and turns the tooltips back on after a press.
+  void ReleasePress();
   // Forgets the drag: capture, tooltip, rows and flags.
   void EndDrag();
   int RowIndex(const CItemGroupItem* row) const;
@@ -259,5 +218,17 @@ class CItemListTodo : public CItemList
   // kind; made once per build.
   std::unordered_map<unsigned long, COwnedAppearanceItems> m_BuildLooks;
   bool m_BuildMultiline = true;
-  CItemGroupItem* RowByGuid(const wxString& guid) const;
+  // A re-used row whose text stays keeps its fitted lines: measuring text
+  // is the dearest part of a rebuild.
+  static void SetRowText(CItemGroupItem& row, const wxString& text);
+  // The rows of the last build as a drop sees them.
+  CTaskDrop DropRows() const;
+  // Moves the dragged task to the drop; false when the task is gone.
+  bool ApplyDrop();
+  static CPluginManager* Plugins();
+  // Whether the task's first calendar keeps sub-tasks.
+  static bool FirstCalendarHasSubtasks(CalendarComponent* task);
+
+ protected:
+  const std::vector<KindPrefix>& KindPrefixes() const override;
 };

@@ -7,24 +7,6 @@
 
 namespace
 {
-bool SplitKindKey(const wxString& key, unsigned long& kind, wxString& rest)
-{
-  static const wxString header = L"header.", item = L"item.";
-  if (key.Left(header.length()).IsSameAs(header, false))
-  {
-    kind = CItemListTooltip::ROW_HEADER;
-    rest = key.Mid(header.length());
-    return true;
-  }
-  if (key.Left(item.length()).IsSameAs(item, false))
-  {
-    kind = CItemListTooltip::ROW_ITEM;
-    rest = key.Mid(item.length());
-    return true;
-  }
-  return false;
-}
-
 CAppearanceItemArray Borrow(const std::vector<std::unique_ptr<AppearanceItem>>& items)
 {
   CAppearanceItemArray result;
@@ -117,23 +99,11 @@ void CItemListTooltip::Create(bool reload)
   CItemList::Create(reload);
 }
 
-void CItemListTooltip::Set(const wxString& key, const wxString& value)
+const std::vector<CItemList::KindPrefix>& CItemListTooltip::KindPrefixes() const
 {
-  unsigned long kind = 0;
-  wxString rest;
-  if (SplitKindKey(key, kind, rest))
-  {
-    m_Appearances.Set(kind, rest, value);
-    return;
-  }
-  CItemList::Set(key, value);
-}
-
-wxString CItemListTooltip::Get(const wxString& key)
-{
-  unsigned long kind = 0;
-  wxString rest;
-  if (SplitKindKey(key, kind, rest))
-    return m_Appearances.Get(kind, rest);
-  return CItemList::Get(key);
+  static const std::vector<KindPrefix> prefixes = {
+      {L"header.", ROW_HEADER},
+      {L"item.", ROW_ITEM},
+  };
+  return prefixes;
 }

@@ -32,6 +32,7 @@ class CItemListTooltip : public CItemList
   // The rows of a tooltip get no tooltips of their own.
   void AddTooltips() override {}
   // "header." and "item." appearance keys; the rest goes to the list base.
-  void Set(const wxString& key, const wxString& value) override;
-  wxString Get(const wxString& key) override;
+
+ protected:
+  const std::vector<KindPrefix>& KindPrefixes() const override;
 };

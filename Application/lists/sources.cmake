@@ -6,5 +6,8 @@ set(SUBSYSTEM_SOURCES
   ItemListEvent.cpp
   ItemListGeneral.cpp
   ItemListTodo.cpp
+  ItemListTodoDrag.cpp
+  ItemListTodoMenus.cpp
+  ItemListTodoRows.cpp
   ItemListTooltip.cpp
   ListItemMaker.cpp)

@@ -42,7 +42,8 @@ Json ParseReply(CPluginHandler* handler, const wxMemoryBuffer& body, size_t maxB
 {
   if (body.GetDataLen() > maxBytes)
   {
-    handler->LogArgs(2, L"The reply is too large to be parsed (%i bytes).", static_cast<int>(body.GetDataLen()));
+    handler->LogArgs(CLog::LOG_WARNING, L"The reply is too large to be parsed (%i bytes).",
+                     static_cast<int>(body.GetDataLen()));
     return Json(Json::value_t::discarded);
   }
   const char* data = static_cast<const char*>(body.GetData());
@@ -53,10 +54,10 @@ Json ParseReply(CPluginHandler* handler, const wxMemoryBuffer& body, size_t maxB
   // No exceptions: a parse error gives a discarded value.
   Json root = Json::parse(text, nullptr, false);
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  handler->LogArgs(16, L"Parsing the JSON took %i ms", static_cast<int>(took.count()));
+  handler->LogArgs(CLog::LOG_DEBUG, L"Parsing the JSON took %i ms", static_cast<int>(took.count()));
   if (root.is_discarded() || root.is_null())
   {
-    handler->Log(2, L"Failed to parse the JSON result.");
+    handler->Log(CLog::LOG_WARNING, L"Failed to parse the JSON result.");
     return Json(Json::value_t::discarded);
   }
   return root;

@@ -8,6 +8,7 @@
 
 #include "config/ServiceAddresses.h"
 #include "handlers/ConflictFile.h"
+#include "handlers/DownloadFiling.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/Offline.h"
 #include "live/LiveJson.h"
@@ -68,7 +69,7 @@ unsigned int CMicrosoftLiveThread::DownloadCalendar(CIcalComponentMap& events, b
 {
   if (m_Calendar.m_Id.empty())
   {
-    m_Handler->Log(16, L"Unable to download the calendar because getting the url has failed.");
+    m_Handler->Log(CLog::LOG_DEBUG, L"Unable to download the calendar because getting the url has failed.");
     return SYNC_FAILED;
   }
   const wxString address =
@@ -91,7 +92,7 @@ unsigned int CMicrosoftLiveThread::DownloadItems(const wxString& address, CIcalC
     const wxString path = wxFileName(m_Settings->m_OfflineFolder.GetPath(), c_DumpFile).GetFullPath();
     const std::string bytes(static_cast<const char*>(reply.body.GetData()), reply.body.GetDataLen());
     if (CAtomicFile::Replace(path, bytes, CAtomicFile::c_PrivateMode))
-      m_Handler->LogArgs(4, L"File: %s", path);
+      m_Handler->LogArgs(CLog::LOG_MESSAGE, L"File: %s", path);
   }
 
   // Only a list of events is a calendar: anything else read as an empty one
@@ -100,7 +101,7 @@ unsigned int CMicrosoftLiveThread::DownloadItems(const wxString& address, CIcalC
   const auto data = root.is_object() ? root.find("data") : root.end();
   if (!root.is_object() || data == root.end() || !data->is_array())
   {
-    m_Handler->Log(1, L"The reply holds no list of events; the calendar stays as it was.");
+    m_Handler->Log(CLog::LOG_ERROR, L"The reply holds no list of events; the calendar stays as it was.");
     if (!m_Settings->m_SuppressErrors)
       ShowError(wxString::Format(wxGetTranslation(c_DownloadFailure), reply.transferCode,
                                  static_cast<int>(reply.status),
@@ -129,7 +130,7 @@ unsigned int CMicrosoftLiveThread::DownloadItems(const wxString& address, CIcalC
     else
       events[uid] = event.release();
   }
-  m_Handler->LogArgs(4, L"Read %i events from calendar: %s", count, m_Calendar.m_Name);
+  m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Read %i events from calendar: %s", count, m_Calendar.m_Name);
   return SYNC_DONE;
 }
 
@@ -139,10 +140,10 @@ unsigned int CMicrosoftLiveThread::UpdateOffline(COffline* offline, const icalti
   if (offline)
   {
     const bool partial = !icaltime_is_null_time(lastRead) && icaltime_is_valid_time(lastRead);
-    MergeOffline(*offline, events, CIcalComponentArray(), partial, m_Settings->m_LastSync, false);
+    download_filing::MergeOffline(*m_Handler, *offline, events, CIcalComponentArray(), partial,
+                                  m_Settings->m_LastSync, false);
   }
-  for (auto& entry : events) Plumetra_AddComponent(entry.second, m_Handler, 0);
-  events.clear();
+  download_filing::File(*m_Handler, events);
   return SYNC_DONE;
 }
 
@@ -155,7 +156,7 @@ void CMicrosoftLiveThread::AddComponent(icalcomponent* sent, icalcomponent* retu
   const char* newUid = icalcomponent_get_uid(returned.get());
   if (oldUid && newUid && strcmp(oldUid, newUid) != 0)
   {
-    m_Handler->LogArgs(4, L"Removed old component since the new uid doesn't match. (%s)",
+    m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Removed old component since the new uid doesn't match. (%s)",
                        CMicrosoftLiveConvert::ConvertString(oldUid));
     IcalComponentPtr old(icalcomponent_new_clone(sent));
     if (offline)
@@ -186,7 +187,8 @@ wxString CMicrosoftLiveThread::ItemAddress(icalcomponent* component)
     return address;
   // An edit reference is calendar data: it must not steer the bearer token
   // to any other place.
-  m_Handler->LogArgs(2, L"The event's address %s is not on %s, so it is not used.", address, base);
+  m_Handler->LogArgs(CLog::LOG_WARNING, L"The event's address %s is not on %s, so it is not used.", address,
+                     base);
   return wxString();
 }
 
@@ -194,7 +196,7 @@ unsigned int CMicrosoftLiveThread::WriteItems(icalcomponent* component, COffline
 {
   if (!IsEvent(component))
   {
-    m_Handler->Log(1, L"Only events can be uploaded to Outlook.com.");
+    m_Handler->Log(CLog::LOG_ERROR, L"Only events can be uploaded to Outlook.com.");
     Plumetra_EventWritten(false, m_Handler->m_CalendarId);
     return SYNC_FAILED;
   }
@@ -263,9 +265,10 @@ void CMicrosoftLiveThread::ReloadConflict(const Reply& reply, icalcomponent* com
       CConflictFile::Keep(m_Settings->m_OfflineFolder.GetPath(), m_Handler->m_KindName + L"-" + m_Handler->m_CalendarId,
                           UidOf(component), IcalText(component));
   if (kept.empty())
-    m_Handler->Log(1, L"Unable to keep the local version of a refused event.");
+    m_Handler->Log(CLog::LOG_ERROR, L"Unable to keep the local version of a refused event.");
   else
-    m_Handler->LogArgs(2, L"The service's version won; the local version was kept in \"%s\".", kept);
+    m_Handler->LogArgs(CLog::LOG_WARNING, L"The service's version won; the local version was kept in \"%s\".",
+                       kept);
   if (!m_Settings->m_SuppressErrors)
   {
     wxString text = _("The event cannot be uploaded to the Outlook.com due to a conflict. The updated event will be "
@@ -296,7 +299,7 @@ void CMicrosoftLiveThread::ReloadConflict(const Reply& reply, icalcomponent* com
                           CCalendarManager::MODE_FROM_HANDLER | CCalendarManager::MODE_KEEP_HANDLERS |
                               CCalendarManager::MODE_OVERWRITE);
   }
-  m_Handler->Log(4, L"Updated the conflicted item from Outlook.com.");
+  m_Handler->Log(CLog::LOG_MESSAGE, L"Updated the conflicted item from Outlook.com.");
 }
 
 // ---- Deletion ----
@@ -305,7 +308,8 @@ unsigned int CMicrosoftLiveThread::RemoveItems(icalcomponent* component)
 {
   if (!IsEvent(component) || m_Calendar.m_Id.empty())
   {
-    m_Handler->Log(1, L"The event cannot be deleted from Outlook.com before its calendar is known.");
+    m_Handler->Log(CLog::LOG_ERROR,
+                   L"The event cannot be deleted from Outlook.com before its calendar is known.");
     Plumetra_EventWritten(false, m_Handler->m_CalendarId);
     return SYNC_FAILED;
   }
@@ -319,7 +323,8 @@ unsigned int CMicrosoftLiveThread::DeleteEvent(icalcomponent* component, bool al
   const wxString address = ItemAddress(component);
   if (address.empty())
   {
-    m_Handler->Log(1, L"The event has no address on Outlook.com, so it cannot be deleted there.");
+    m_Handler->Log(CLog::LOG_ERROR,
+                   L"The event has no address on Outlook.com, so it cannot be deleted there.");
     return SYNC_FAILED;
   }
   return DeleteItem(component, address, allowReauth);

@@ -10,54 +10,35 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
-#include "handlers/HostFunctions.h"
-#include "handlers/PluginHandler.h"
+#include "network/OAuthHandler.h"
 #include "util/Collections.h"
 
 // The settings of one Outlook.com calendar; every worker gets its own copy.
 // The tokens live in the group "Microsoft Live Auth"/<e-mail>, shared by all
 // calendars of one account.
-struct MicrosoftLiveSettings
+struct MicrosoftLiveSettings : OAuthKindSettings
 {
-  wxString m_UID;       // the Live calendar id
-  wxString m_Calendar;  // its name
-  wxString m_Email;
+  wxString m_UID;           // the Live calendar id
+  wxString m_Calendar;      // its name
   int m_PollFrequency = 0;  // minutes; 0: only on request
-  bool m_SuppressErrors = false;
-  bool m_KeepOfflineCopy = false;
-  bool m_SimultaneousTransfer = false;
-  int m_LastSync = 0;          // written by the worker only
-  ProxyParams m_Proxy;         // from the global settings
-  wxFileName m_OfflineFolder;  // the backup directory
-  wxString m_AuthCode;         // plain in memory; the stored form in the settings file
-  wxString m_RefreshToken;     // likewise
 };
 
 class CMicrosoftLiveThread;
 
-class CMicrosoftLiveHandler : public CPluginHandler
+class CMicrosoftLiveHandler
+    : public COAuthHandler<CMicrosoftLiveHandler, MicrosoftLiveSettings, CMicrosoftLiveThread>
 {
 public:
   CMicrosoftLiveHandler(wxConfigBase* config, const wxString& calendarId, const wxString& kindName);
-  ~CMicrosoftLiveHandler() override;
 
-  std::unique_ptr<CCalendarHandler> Duplicate() override;
-  void Initialize(void* data) override;
-  void SetEnabled(bool enabled) override;
-  wxString GetOfflineCopy() override;
   CalendarHandlerSetting** GetSettings(bool newCalendar) override;
   void SetSettings(CalendarHandlerSetting** settings) override;
-  wxString GetWizardDescription() override;
   wxString GetSuggestedName() override;
-  wxString GetWizardButtonText() override;
-  void RunPreSettingsAction(bool force) override;
   wxArrayInt RunSettingsAction(wxString& error) override;
-
-  void ReadSettings();
-  // Nothing without a settings object or for the wizard's "Dummy" calendar.
-  void WriteSettings();
-  // A copy of every field for a new worker, which owns it.
-  std::unique_ptr<MicrosoftLiveSettings> DuplicateSettings();
+  std::unique_ptr<MicrosoftLiveSettings> DuplicateSettings() override;
+  // Written with its ".ics", as it always was, so existing offline copies
+  // keep their names.
+  wxString OfflineName() const override;
   // A calendar choice "name||id" split at its last "||", so a name may hold
   // "|"; false (and nothing set) when either side would be empty.
   static bool SplitChoice(const wxString& entry, wxString& name, wxString& id);
@@ -71,22 +52,10 @@ public:
   // travels in a settings request.
   static void StoreTokenLater(const wxString& email, const wchar_t* key, const wxString& plain);
 
-  // The offline copy's name as the path helper takes it (GetOfflineCopy and
-  // the worker agree on it).
-  wxString OfflineName() const;
-  // The running sync worker, or null.
-  CMicrosoftLiveThread* GetThread() { return m_Thread.get(); }
-
-  // Rows: e-mail, calendar, UID, poll, suppress errors.
-  CHandlerSettingRows m_Settings{5};
-  MicrosoftLiveSettings m_MicrosoftLiveSettings;
-
-private:
-  // Quits and joins the worker, then deletes it.
-  void StopThread();
-
-  std::unique_ptr<CMicrosoftLiveThread> m_Thread;
-  // The proxy password in plain text, decoded on the GUI thread for the
-  // wizard's worker, which is made on the wizard's action thread.
-  wxString m_PlainProxyPassword;
+protected:
+  wxString SignInAddress() const override;
+  wxString SignInScope() const override;
+  // A new sign-in stands for the account now: a refresh token of an older
+  // grant (perhaps revoked, perhaps of another user) would otherwise win.
+  void SignedIn() override;
 };

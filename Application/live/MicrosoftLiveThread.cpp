@@ -94,7 +94,7 @@ void CMicrosoftLiveThread::ReportAuthenticationFailure(const Reply& reply, const
     s.m_RefreshToken.clear();
     CMicrosoftLiveHandler::StoreTokenLater(s.m_Email, L"AuthCode", wxString());
     CMicrosoftLiveHandler::StoreTokenLater(s.m_Email, L"RefreshToken", wxString());
-    m_Handler->Log(16, L"Resetting AuthCode and RefreshToken.");
+    m_Handler->Log(CLog::LOG_DEBUG, L"Resetting AuthCode and RefreshToken.");
   }
   // The loop tries again at once without the proxy: nothing to say yet.
   if (RetriesAtOnce(reply.transferCode))

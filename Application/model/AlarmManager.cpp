@@ -23,10 +23,9 @@ const wchar_t* const c_DismissSection = L"AlarmDismissTimes";
 const wchar_t* const c_AckProperty = L"X-PLUMETRA-LASTALARMACK";
 const wchar_t* const c_MozAckProperty = L"X-MOZ-LASTACK";
 
-bool MozillaAlarms()
+bool MozillaAlarms(const CConfig* settings)
 {
-  return CConfig::Current() &&
-         CConfig::Current()->m_AlarmSupportMozillaAlarms.Get(wxEmptyString, wxEmptyString);
+  return settings && settings->m_AlarmSupportMozillaAlarms.Get(wxEmptyString, wxEmptyString);
 }
 
 // The leading decimal number of a stored value, as strtol reads it; 0 or
@@ -105,7 +104,7 @@ wxDateTime CAlarmManager::GetAlarmDismissTime(CalendarComponent* record)
     return wxDefaultDateTime;
   icalcomponent* component = record->m_Component.get();
   icaltimetype carried = AckTime(component, c_AckProperty);
-  if (icaltime_is_null_time(carried) && MozillaAlarms())
+  if (icaltime_is_null_time(carried) && MozillaAlarms(m_Settings))
   {
     carried = AckTime(component, c_MozAckProperty);
     if (icaltime_is_null_time(carried))
@@ -131,7 +130,7 @@ void CAlarmManager::SetAlarmDismissTime(const wxDateTime& time, icalcomponent* c
     const wxString ack = wxString::FromUTF8(text ? text : "");
     icalmemory_free_buffer(text);
     CUtil::SetXProperty(component, c_AckProperty, ack);
-    if (MozillaAlarms())
+    if (MozillaAlarms(m_Settings))
       CUtil::SetXProperty(component, c_MozAckProperty, ack);
   }
   else

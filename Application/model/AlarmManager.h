@@ -1,7 +1,8 @@
 // CAlarmManager: per component UID, the time up to which its alarms were
 // dismissed and the time until which its alarm is snoozed, kept in memory and
 // in "alarms.ini" in the configuration directory (every change is written at
-// once). Owned by the application object; GUI thread only.
+// once). Owned by the application object, which also hands it the settings
+// it reads; GUI thread only.
 #pragma once
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "util/Collections.h"
 
 class CalendarComponent;
+class CConfig;
 class wxFileConfig;
 
 class CAlarmManager
@@ -23,6 +25,11 @@ public:
 
   CAlarmManager(const CAlarmManager&) = delete;
   CAlarmManager& operator=(const CAlarmManager&) = delete;
+
+  // Whether the marks of other programs' alarms ("AlarmSupportMozillaAlarms")
+  // are read and written too; null reads as off. Must outlive the manager or
+  // be set again.
+  void SetSettings(const CConfig* settings) { m_Settings = settings; }
 
   // Empties both maps and closes the file (unsaved changes are written).
   void Clear();
@@ -44,4 +51,7 @@ public:
   CDateTimeMap m_DismissTimes;             // keys without trailing white space
   CDateTimeMap m_SnoozeTimes;              // keys as the callers pass them
   std::unique_ptr<wxFileConfig> m_Config;  // null before the first reload
+
+private:
+  const CConfig* m_Settings = nullptr;
 };

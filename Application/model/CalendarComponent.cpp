@@ -21,11 +21,9 @@ struct AnniversaryNames
   wxArrayString names;  // lower-cased
 };
 
-const AnniversaryNames& CurrentAnniversaryNames()
+const AnniversaryNames& CurrentAnniversaryNames(const wxString& list)
 {
   thread_local AnniversaryNames cached;
-  const CConfig* config = CConfig::Current();
-  const wxString list = config ? config->m_AddYearsCategoryList.m_Value : wxString();
   if (cached.read && cached.list == list)
     return cached;
   cached = AnniversaryNames();
@@ -39,9 +37,10 @@ const AnniversaryNames& CurrentAnniversaryNames()
   return cached;
 }
 
-bool InAnniversaryCategory(CalendarComponent* record)
+// `list`: the anniversary categories as the setting holds them.
+bool InAnniversaryCategory(CalendarComponent* record, const wxString& list)
 {
-  const AnniversaryNames& known = CurrentAnniversaryNames();
+  const AnniversaryNames& known = CurrentAnniversaryNames(list);
   const wxArrayString& names = known.names;
   wxArrayString categories;
   CUtil::GetAllProperties(record->m_Component.get(), ICAL_CATEGORIES_PROPERTY, categories);
@@ -79,9 +78,10 @@ CalendarComponent::CalendarComponent(IcalComponentPtr component) : m_Component(s
 
 CalendarComponent::~CalendarComponent() = default;
 
-wxString CalendarComponent::GetYearsFromStart(const wxDateTime& date)
+wxString CalendarComponent::GetYearsFromStart(const wxDateTime& date, const CConfig* settings)
 {
-  if (!m_Component || !date.IsValid() || !InAnniversaryCategory(this))
+  const wxString list = settings ? settings->m_AddYearsCategoryList.m_Value : wxString();
+  if (!m_Component || !date.IsValid() || !InAnniversaryCategory(this, list))
     return wxString();
   wxDateTime start;
   if (!CTimeConverter::GetProperty(m_Component.get(), ICAL_DTSTART_PROPERTY, start,
@@ -93,8 +93,7 @@ wxString CalendarComponent::GetYearsFromStart(const wxDateTime& date)
   if (days + 100 < 365)
     return wxString();
   const long long years = (days + 100) / 365;
-  const CConfig* config = CConfig::Current();
-  if (config && config->m_AddYearsForCategories.m_Value == 1)
+  if (settings && settings->m_AddYearsForCategories.m_Value == 1)
     return L" (" + CUtil::GetOrdinalNumber(static_cast<int>(years)) + L")";
   return L" (" + wxString::Format(L"%lld", years) + L")";
 }

@@ -15,6 +15,8 @@
 #include "util/IcalHandles.h"
 #include "model/ModelTypes.h"
 
+class CConfig;
+
 typedef struct icalrecur_iterator_impl icalrecur_iterator;
 
 struct IcalRecurIteratorDeleter
@@ -111,8 +113,9 @@ public:
   // " (35)" or " (35th)" (the user's "AddYearsForCategories") for an item in
   // one of the user's anniversary categories ("AddYearsCategoryList", or a
   // calendar's visual category), counted up to the occurrence shown on
-  // `date`; empty otherwise.
-  wxString GetYearsFromStart(const wxDateTime& date);
+  // `date`; empty otherwise. Null settings: no category is an anniversary
+  // one.
+  wxString GetYearsFromStart(const wxDateTime& date, const CConfig* settings);
 
   IcalComponentPtr m_Component;  // the VEVENT or VTODO itself
   CHandlerArray m_Handlers;      // not owned

@@ -371,6 +371,24 @@ struct CCalendarManager::FlushBatch
   std::vector<CCalendarHandler*> writeOrder;  // handlers in the order of their first write
 };
 
+namespace
+{
+// Flushes under way on this thread; the host functions ask it, as a
+// message box opened there would run an event loop with the mutex held.
+thread_local int t_FlushDepth = 0;
+
+struct FlushDepthGuard
+{
+  FlushDepthGuard() { ++t_FlushDepth; }
+  ~FlushDepthGuard() { --t_FlushDepth; }
+};
+}  // namespace
+
+bool CCalendarManager::IsFlushingOnThisThread()
+{
+  return t_FlushDepth > 0;
+}
+
 bool CCalendarManager::FlushComponents(bool& allWritten)
 {
   allWritten = true;
@@ -378,6 +396,7 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
   if (m_Flushing || m_PendingComponents.empty())
     return false;
   m_Flushing = true;
+  const FlushDepthGuard depth;
 
   FlushBatch batch;
   bool changed = false;
@@ -874,15 +893,21 @@ CCalendarHandler* CCalendarManager::FindHandler(const wxString& calendarId)
 
 CCalendarHandler* CCalendarManager::CreateHandler(const wxString& calendarId, const wxString& kind)
 {
-  std::unique_ptr<CCalendarHandler> handler = CHandlerKinds::Create(kind, wxConfigBase::Get(), calendarId);
+  return AdoptHandler(CHandlerKinds::Create(kind, wxConfigBase::Get(), calendarId));
+}
+
+CCalendarHandler* CCalendarManager::AdoptHandler(std::unique_ptr<CCalendarHandler> handler)
+{
   if (!handler)
     return nullptr;
   // Two calendars of one name: the earlier handler goes the way DeleteHandler
   // takes it, so no record keeps a pointer to it.
+  const wxString calendarId = handler->m_CalendarId;
   DeleteHandler(calendarId);
-  CCalendarHandler* created = handler.get();
+  handler->SetStore(this);
+  CCalendarHandler* adopted = handler.get();
   m_Handlers[calendarId] = std::move(handler);
-  return created;
+  return adopted;
 }
 
 void CCalendarManager::DeleteHandler(const wxString& calendarId)

@@ -4,7 +4,8 @@
 // threads reach it through Plumetra_AddComponent); it only files the change
 // in the pending map under m_Mutex. Everything else, and every read of the
 // live store, runs on the GUI thread. Its neighbours (the alarm and category
-// managers, the observers above the model) are handed to it by the owner.
+// managers, the observers above the model) and the settings it reads are
+// handed to it by the owner.
 #pragma once
 
 #include <array>
@@ -28,20 +29,24 @@ struct ComponentFields;
 struct ComponentTimes;
 class CAlarmManager;
 class CCategoryManager;
+class CConfig;
 class CPluginManager;
 
 class CCalendarManager
 {
 public:
-  // Mode bits of AddComponent.
+  // Mode bits of AddComponent (and of Plumetra_AddComponent, which hands
+  // them on). The values are stored by plug-ins and kept as they are.
   enum
   {
+    MODE_MERGE = 0x0,           // no bit: the newer version wins, the handler lists join (a read)
     MODE_WRITE = 0x1,           // write to the record's writable handlers at the flush
     MODE_OVERWRITE = 0x2,       // replace without comparing times
     MODE_DELETE = 0x4,          // delete the UID
     MODE_MOVE = 0x8,            // give the live record the new handler list
     MODE_KEEP_HANDLERS = 0x10,  // with MODE_OVERWRITE: keep the existing handler list
-    MODE_FROM_HANDLER = 0x8000  // came from the handler: a delete is not sent back to it
+    MODE_FROM_HANDLER = 0x8000,  // came from the handler: a delete is not sent back to it
+    MODE_SAVE = MODE_WRITE | MODE_OVERWRITE  // the user's own change: replaces the item and is written
   };
 
   // Kind bits of the date query.
@@ -49,7 +54,8 @@ public:
   {
     KIND_TASKS = 0x1,
     KIND_EVENTS = 0x2,
-    KIND_CALENDAR_TASKS = 0x4  // tasks shown in calendars (without KIND_TASKS)
+    KIND_CALENDAR_TASKS = 0x4,  // tasks shown in calendars (without KIND_TASKS)
+    KIND_CALENDAR_ITEMS = KIND_EVENTS | KIND_CALENDAR_TASKS  // what a day of a calendar view shows
   };
 
   static const int c_DaySlots = 366;
@@ -67,11 +73,16 @@ public:
   // Category filters also match the stored names of translated categories.
   // Must outlive the store or be set back to null.
   void SetCategoryManager(CCategoryManager* categories) { m_Categories = categories; }
+  CCategoryManager* GetCategoryManager() const { return m_Categories; }
   // Whether a calendar takes writes is the plug-in manager's answer; without
   // one no calendar is written to. Must outlive the store or be set back to
   // null.
   void SetPluginManager(CPluginManager* plugins) { m_Plugins = plugins; }
   CPluginManager* GetPluginManager() const { return m_Plugins; }
+  // What the day queries and the recurrence and alarm arithmetic read (tasks
+  // in calendars, hidden tasks, weekend days, how long missed alarms stay);
+  // null reads as the defaults. Must outlive the store or be set again.
+  void SetSettings(const CConfig* settings) { m_Settings = settings; }
   // `observer` hears of changes until the registration ends.
   [[nodiscard]] CCalendarObserverRegistration AddObserver(CCalendarObserver* observer);
 
@@ -82,6 +93,9 @@ public:
   // Applies the pending changes; true when the live store changed.
   // allWritten becomes false when a handler's Write failed.
   bool FlushComponents(bool& allWritten);
+  // Whether the calling thread is inside a flush of any store (a handler's
+  // Write runs there, with the store's mutex held).
+  static bool IsFlushingOnThisThread();
   // The live record, else the pending one, else null.
   CalendarComponent* GetComponent(const wxString& uid);
   // handler null: every handler. False when the UID is not live.
@@ -107,6 +121,9 @@ public:
   CCalendarHandler* FindHandler(const wxString& calendarId);
   // Null when the kind is not registered; the store owns the new handler.
   CCalendarHandler* CreateHandler(const wxString& calendarId, const wxString& kind);
+  // Takes a handler made elsewhere under its calendar id, in place of one
+  // of that id, and hands itself to it as its store; null for null.
+  CCalendarHandler* AdoptHandler(std::unique_ptr<CCalendarHandler> handler);
   // Its items go with it: records only it held are dropped, pending or live.
   void DeleteHandler(const wxString& calendarId);
 
@@ -198,6 +215,7 @@ private:
   CAlarmManager* m_Alarms = nullptr;
   CCategoryManager* m_Categories = nullptr;
   CPluginManager* m_Plugins = nullptr;
+  const CConfig* m_Settings = nullptr;
   std::shared_ptr<CCalendarObserverList> m_Observers = std::make_shared<CCalendarObserverList>();
 
   // What one flush collects: the clones to write per handler.

@@ -35,11 +35,12 @@ enum eFlagSetting
   HIDE_CANCELED
 };
 
-bool GlobalFlag(eFlagSetting which)
+// Without settings every flag is off.
+bool GlobalFlag(const CConfig* settings, eFlagSetting which)
 {
-  if (!CConfig::Current())
+  if (!settings)
     return false;
-  CConfig& config = *CConfig::Current();
+  const CConfig& config = *settings;
   switch (which)
   {
     case SHOW_TASKS_IN_CALENDAR:
@@ -180,9 +181,9 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
   if ((kinds & (KIND_TASKS | KIND_CALENDAR_TASKS)) && !m_Tasks.IsEmpty())
   {
     const bool allTasks = (kinds & KIND_TASKS) != 0;
-    const bool showInCalendar = GlobalFlag(SHOW_TASKS_IN_CALENDAR);
-    const bool hideCompleted = GlobalFlag(HIDE_COMPLETED);
-    const bool hideCanceled = GlobalFlag(HIDE_CANCELED);
+    const bool showInCalendar = GlobalFlag(m_Settings, SHOW_TASKS_IN_CALENDAR);
+    const bool hideCompleted = GlobalFlag(m_Settings, HIDE_COMPLETED);
+    const bool hideCanceled = GlobalFlag(m_Settings, HIDE_CANCELED);
     for (CalendarComponent* task : m_Tasks)
     {
       icalcomponent* component = task->m_Component.get();

@@ -178,44 +178,63 @@ IcalRecurIteratorPtr NewIterator(const icalrecurrencetype& rule, const icaltimet
   return IcalRecurIteratorPtr(icalrecur_iterator_new(rule, anchor));
 }
 
-// The next occurrence as the program's time; invalid at the end. Dates a
-// calendar may not hold (libical normalises, but a zone's gap may not
-// convert) are passed over.
+// A rule's working-day shift: none (position 0), or to the first (1) or
+// last (-1) day of the month outside the user's weekend days (bits as
+// CUtil::IsWeekend reads them).
+struct WorkingDay
+{
+  int position = 0;
+  int weekendDays = 0;
+};
+
+// Saturday and Sunday, as a fresh settings file has them.
+const int c_DefaultWeekendDays = 65;
+
+int WeekendDays(const CConfig* settings)
+{
+  return settings ? settings->m_WeekendDays.Get(wxEmptyString, wxEmptyString) : c_DefaultWeekendDays;
+}
+
 // BYDAY=MO,TU,WE,TH,FR with the first or last position: the user's first or
 // last working day of the month. libical knows only Saturday and Sunday as
 // weekend days; the user's own ones move the day within its month.
-int WorkingDayPosition(const icalrecurrencetype& rule)
+WorkingDay WorkingDayOf(const icalrecurrencetype& rule, int weekendDays)
 {
+  WorkingDay none;
   if (rule.freq != ICAL_MONTHLY_RECURRENCE)
-    return 0;
+    return none;
   for (int i = 0; i < 5; ++i)
     if (rule.by_day[i] == ICAL_RECURRENCE_ARRAY_MAX ||
         icalrecurrencetype_day_day_of_week(rule.by_day[i]) != static_cast<icalrecurrencetype_weekday>(i + 2))
-      return 0;
+      return none;
   const int position = rule.by_set_pos[0] != ICAL_RECURRENCE_ARRAY_MAX ? rule.by_set_pos[0]
                                                                         : icalrecurrencetype_day_position(rule.by_day[0]);
-  return position == 1 || position == -1 ? position : 0;
+  if (position != 1 && position != -1)
+    return none;
+  return WorkingDay{position, weekendDays};
 }
 
-wxDateTime UsersWorkingDay(const wxDateTime& occurrence, int position)
+wxDateTime UsersWorkingDay(const wxDateTime& occurrence, const WorkingDay& workingDay)
 {
-  const CConfig* config = CConfig::Current();
-  const int weekendDays = config ? config->m_WeekendDays.Get(wxEmptyString, wxEmptyString) : 65;
+  const int position = workingDay.position;
   wxDateTime day = occurrence;
   day.SetDay(position > 0 ? 1 : wxDateTime::GetNumberOfDays(day.GetMonth(), day.GetYear()));
   // Seven steps reach any weekday; when every day is a weekend day the
   // rule's own day stays.
   for (int i = 0; i < 7; ++i)
   {
-    if (!CUtil::IsWeekend(day, weekendDays))
+    if (!CUtil::IsWeekend(day, workingDay.weekendDays))
       return day;
     day = AddDays(day, position > 0 ? 1 : -1);
   }
   return occurrence;
 }
 
+// The next occurrence as the program's time; invalid at the end. Dates a
+// calendar may not hold (libical normalises, but a zone's gap may not
+// convert) are passed over.
 wxDateTime NextOccurrence(icalrecur_iterator* iterator, icaltimezone* zone, int& steps,
-                          int workingDay = 0)
+                          const WorkingDay& workingDay)
 {
   while (iterator && steps < c_MaxSteps)
   {
@@ -225,7 +244,7 @@ wxDateTime NextOccurrence(icalrecur_iterator* iterator, icaltimezone* zone, int&
       return wxDefaultDateTime;
     const wxDateTime time = CTimeConverter::DateTimeFromIcalTime(next, zone);
     if (time.IsValid())
-      return workingDay ? UsersWorkingDay(time, workingDay) : time;
+      return workingDay.position ? UsersWorkingDay(time, workingDay) : time;
   }
   return wxDefaultDateTime;
 }
@@ -234,11 +253,11 @@ wxDateTime NextOccurrence(icalrecur_iterator* iterator, icaltimezone* zone, int&
 // first) until it returns false; true when the walk ended that way, false
 // when the rule ran out or the walk hit its limit.
 bool Walk(const icalrecurrencetype& rule, const icaltimetype& anchor, icaltimezone* zone, const wxDateTime& from,
-          const std::function<bool(const wxDateTime&)>& visit)
+          int weekendDays, const std::function<bool(const wxDateTime&)>& visit)
 {
   IcalRecurIteratorPtr iterator = NewIterator(rule, anchor, from);
   int steps = 0;
-  const int workingDay = WorkingDayPosition(rule);
+  const WorkingDay workingDay = WorkingDayOf(rule, weekendDays);
   for (wxDateTime occurrence = NextOccurrence(iterator.get(), zone, steps, workingDay); occurrence.IsValid();
        occurrence = NextOccurrence(iterator.get(), zone, steps, workingDay))
     if (!visit(occurrence))
@@ -248,7 +267,8 @@ bool Walk(const icalrecurrencetype& rule, const icaltimetype& anchor, icaltimezo
 
 // The start of the rule's last occurrence; invalid when it repeats without
 // end (or too long to count). `none` is set when it has no occurrence.
-wxDateTime LastOccurrence(const icalrecurrencetype& rule, const icaltimetype& anchor, icaltimezone* zone, bool& none)
+wxDateTime LastOccurrence(const icalrecurrencetype& rule, const icaltimetype& anchor, icaltimezone* zone,
+                          int weekendDays, bool& none)
 {
   none = false;
   if (icaltime_is_null_time(anchor) || (rule.count <= 0 && icaltime_is_null_time(rule.until)))
@@ -284,7 +304,8 @@ wxDateTime LastOccurrence(const icalrecurrencetype& rule, const icaltimetype& an
   {
     const wxDateTime until = CTimeConverter::DateTimeFromIcalTime(rule.until, zone);
     if (until.IsValid())
-      limited = Walk(rule, anchor, zone, AddDays(until, -PeriodDays(rule) - 1), [&](const wxDateTime& occurrence) {
+      limited = Walk(rule, anchor, zone, AddDays(until, -PeriodDays(rule) - 1), weekendDays,
+                     [&](const wxDateTime& occurrence) {
         last = occurrence;
         any = true;
         return true;
@@ -294,7 +315,7 @@ wxDateTime LastOccurrence(const icalrecurrencetype& rule, const icaltimetype& an
   {
     IcalRecurIteratorPtr iterator = NewIterator(rule, anchor, wxDefaultDateTime);
     int steps = 0;
-    const int workingDay = WorkingDayPosition(rule);
+    const WorkingDay workingDay = WorkingDayOf(rule, weekendDays);
     for (wxDateTime occurrence = NextOccurrence(iterator.get(), zone, steps, workingDay); occurrence.IsValid();
          occurrence = NextOccurrence(iterator.get(), zone, steps, workingDay))
     {
@@ -322,11 +343,10 @@ wxDateTime ShiftEnd(const wxDateTime& end, const wxDateTime& first, const wxDate
   return occurrence + (end - first);
 }
 
-int HideFromAlarmAfterDays()
+// How many days before now the search for a missed alarm goes back.
+int HideFromAlarmAfterDays(const CConfig* settings)
 {
-  if (!CConfig::Current())
-    return 7;
-  return CConfig::Current()->m_HideFromAlarmAfterDays.m_Value;
+  return settings ? settings->m_HideFromAlarmAfterDays.m_Value : 7;
 }
 
 // The sound of an AUDIO alarm whose first attachment is a URL.
@@ -398,7 +418,7 @@ bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTi
     return false;
   const icaltimetype anchor = RuleAnchor(component, false);
   icaltimezone* zone = CTimeConverter::FindTimeZone(record);
-  const int workingDay = WorkingDayPosition(rule);
+  const WorkingDay workingDay = WorkingDayOf(rule, WeekendDays(m_Settings));
   int steps = 0;
   auto append = [&](const wxDateTime& start) {
     starts.push_back(start);
@@ -548,7 +568,7 @@ wxDateTime CCalendarManager::CalculateRuleEnd(icalcomponent* component, const ic
     return wxDefaultDateTime;
   const icaltimetype anchor = RuleAnchor(component, false);
   bool none = false;
-  const wxDateTime last = LastOccurrence(rule, anchor, zone, none);
+  const wxDateTime last = LastOccurrence(rule, anchor, zone, WeekendDays(m_Settings), none);
   if (none)
     return end;
   const wxDateTime first = CTimeConverter::DateTimeFromIcalTime(anchor, zone);
@@ -576,11 +596,11 @@ wxDateTime CCalendarManager::CalculateNearestDate(icalcomponent* component, cons
     latest = occurrence;
     return true;
   };
-  Walk(rule, anchor, nullptr, AddDays(from, -PeriodDays(rule) - 1), visit);
+  Walk(rule, anchor, nullptr, AddDays(from, -PeriodDays(rule) - 1), WeekendDays(m_Settings), visit);
   if (!latest.IsValid())
   {
     first = wxDefaultDateTime;
-    Walk(rule, anchor, nullptr, wxDefaultDateTime, visit);
+    Walk(rule, anchor, nullptr, wxDefaultDateTime, WeekendDays(m_Settings), visit);
   }
   return latest.IsValid() ? latest : first;
 }
@@ -594,7 +614,7 @@ wxDateTime CCalendarManager::CalculateNextDate(icalcomponent* component, const i
     return wxDefaultDateTime;
   const icaltimetype anchor = RuleAnchor(component, IsTask(component));
   wxDateTime next;
-  Walk(rule, anchor, nullptr, date, [&](const wxDateTime& occurrence) {
+  Walk(rule, anchor, nullptr, date, WeekendDays(m_Settings), [&](const wxDateTime& occurrence) {
     if (occurrence <= date)
       return true;
     next = occurrence;
@@ -612,7 +632,7 @@ wxDateTime CCalendarManager::CalculateNextDateFromToday(icalcomponent* component
   const wxDateTime from = std::max(date, now);
   const icaltimetype anchor = RuleAnchor(component, IsTask(component));
   wxDateTime found;
-  Walk(rule, anchor, nullptr, from, [&](const wxDateTime& occurrence) {
+  Walk(rule, anchor, nullptr, from, WeekendDays(m_Settings), [&](const wxDateTime& occurrence) {
     if (occurrence < from || IsExceptionDate(component, occurrence))
       return true;
     found = occurrence;
@@ -638,7 +658,7 @@ wxDateTime CCalendarManager::CalculateDueTime(icalcomponent* component, icaltime
   const icaltimetype anchor = RuleAnchor(component, true);
   const wxDateTime limit = completed + wxTimeSpan::Milliseconds(c_AlmostADayMs);
   wxDateTime found;
-  Walk(rule, anchor, zone, limit, [&](const wxDateTime& occurrence) {
+  Walk(rule, anchor, zone, limit, WeekendDays(m_Settings), [&](const wxDateTime& occurrence) {
     if (occurrence < limit || IsExceptionDate(component, occurrence))
       return true;
     found = occurrence;
@@ -647,7 +667,7 @@ wxDateTime CCalendarManager::CalculateDueTime(icalcomponent* component, icaltime
   if (found.IsValid())
     return found;
   bool none = false;
-  const wxDateTime last = LastOccurrence(rule, anchor, zone, none);
+  const wxDateTime last = LastOccurrence(rule, anchor, zone, WeekendDays(m_Settings), none);
   return last.IsValid() ? last : due;
 }
 
@@ -672,7 +692,7 @@ wxDateTime CCalendarManager::GetNextAlarmTime(CalendarComponent* record, int off
     return wxDefaultDateTime;
   icalcomponent* component = record->m_Component.get();
   wxDateTime ack = m_Alarms ? m_Alarms->GetAlarmDismissTime(record) : wxDefaultDateTime;
-  const wxDateTime limit = CClock::Now().Subtract(wxDateSpan::Days(HideFromAlarmAfterDays()));
+  const wxDateTime limit = CClock::Now().Subtract(wxDateSpan::Days(HideFromAlarmAfterDays(m_Settings)));
   if (!ack.IsValid() || (IsEvent(component) && ack < limit))
     ack = limit;
 
@@ -702,7 +722,7 @@ wxDateTime CCalendarManager::GetNextAlarmTime(CalendarComponent* record, int off
   if (!base.IsValid())
     return wxDefaultDateTime;
   wxDateTime found;
-  Walk(rule, RuleAnchor(component, task), CTimeConverter::FindTimeZone(record), ack - offset,
+  Walk(rule, RuleAnchor(component, task), CTimeConverter::FindTimeZone(record), ack - offset, WeekendDays(m_Settings),
        [&](const wxDateTime& occurrence) {
          if (occurrence + offset <= ack || occurrence < base || IsExceptionDate(component, occurrence))
            return true;

@@ -226,14 +226,14 @@ void CCategoryManager::SetRemovedCategories(const wxString& skin, const CStringS
 CStringMap CCategoryManager::GetAllCategories()
 {
   CStringSet names;
-  if (CConfig::Current())
-    names = CConfig::Current()->GetCategories();
+  if (m_Settings)
+    names = m_Settings->m_Categories;
   // The union of every skin's removed set: filtering by the last skin's set
   // alone would make the list depend on the order of the skin map.
   CStringSet removedAnywhere;
   if (m_SkinCategories)
   {
-    const bool readSkinCategories = !CConfig::Current() || CConfig::Current()->m_ReadSkinCategories.m_Value;
+    const bool readSkinCategories = !m_Settings || m_Settings->m_ReadSkinCategories.m_Value;
     for (const CSkinCategorySource::SkinCategories& skin : m_SkinCategories->GetSkinCategories(readSkinCategories))
     {
       for (const wxString& name : skin.m_Declared) names.insert(name);

@@ -1,8 +1,8 @@
 // CCategoryManager: the settings that skins declare per category, the user's
 // values for them and each skin's removed categories (kept in "categories.ini"
 // in the configuration directory), and the list of every known category.
-// Owned by the application object, which also hands it what the loaded skins
-// declare; GUI thread only. Before the first reload there is no file: reads
+// Owned by the application object, which also hands it the settings and what
+// the loaded skins declare; GUI thread only. Before the first reload there is no file: reads
 // give empty results and writes do nothing.
 #pragma once
 
@@ -16,6 +16,7 @@
 #include "model/SkinCategorySource.h"
 #include "util/Collections.h"
 
+class CConfig;
 class wxFileConfig;
 
 // One setting that a skin declares for its categories (plain record).
@@ -69,8 +70,12 @@ public:
   // Replaces the skin's removed categories and writes the file.
   void SetRemovedCategories(const wxString& skin, const CStringSet& removed);
   // Translated name -> stored name of every known category. Without a skin
-  // source only the configured categories count.
+  // source only the configured categories count; without settings none are
+  // configured and every skin's declared categories are read.
   CStringMap GetAllCategories();
+  // The user's categories and "ReadSkinCategories"; must outlive the manager
+  // or be set again.
+  void SetSettings(const CConfig* settings) { m_Settings = settings; }
   // Replaces the source of the loaded skins' categories; null for none.
   void SetSkinCategories(std::unique_ptr<CSkinCategorySource> source) { m_SkinCategories = std::move(source); }
 
@@ -80,4 +85,5 @@ public:
 
 private:
   std::unique_ptr<CSkinCategorySource> m_SkinCategories;
+  const CConfig* m_Settings = nullptr;
 };

@@ -565,7 +565,7 @@ void ApplyTemplate(icalcomponent* component, bool event, const ComponentTemplate
 }
 }  // namespace
 
-IcalComponentPtr CQuickAdd::ParseString(wxString text, wxArrayString& calendars)
+IcalComponentPtr CQuickAdd::ParseString(wxString text, wxArrayString& calendars, const CConfig* settings)
 {
   calendars.Clear();
   Parsed parsed;
@@ -582,7 +582,7 @@ IcalComponentPtr CQuickAdd::ParseString(wxString text, wxArrayString& calendars)
 
   wxDateTime start = CTimeConverter::DateTimeFromIcalTime(parsed.start, nullptr);
   IcalComponentPtr component =
-      CreateComponentFromTemplate(parsed.event, start, parsed.start.is_date != 0, calendars);
+      CreateComponentFromTemplate(parsed.event, start, parsed.start.is_date != 0, calendars, settings);
   if (!component)
     return component;
 
@@ -616,17 +616,16 @@ void CQuickAdd::CreateTime(wxString hour, wxString minute, wxString ampm, icalti
 // The rule's days come from the start's local date for timed and all-day
 // starts alike (see TemplateRule), so the all-day flag changes nothing here.
 IcalComponentPtr CQuickAdd::CreateComponentFromTemplate(bool event, wxDateTime& start, bool /*allDay*/,
-                                                        wxArrayString& calendars)
+                                                        wxArrayString& calendars, const CConfig* settings)
 {
   IcalComponentPtr component(event ? icalcomponent_new_vevent() : icalcomponent_new_vtodo());
   if (!component)
     return component;
   CUtil::SetProperty(component.get(), ICAL_UID_PROPERTY, CUtil::CreateGUID());
 
-  CConfig* config = CConfig::Current();
-  if (config)
+  if (settings)
   {
-    const CTemplateMap& templates = event ? config->m_EventTemplates : config->m_TodoTemplates;
+    const CTemplateMap& templates = event ? settings->m_EventTemplates : settings->m_TodoTemplates;
     const auto found = templates.find(L"quickadd");
     if (found != templates.end() && found->second)
       ApplyTemplate(component.get(), event, *found->second, start, calendars);

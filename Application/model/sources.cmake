@@ -1,12 +1,17 @@
 set(SUBSYSTEM_SOURCES
   AlarmManager.cpp
+  BulkChange.cpp
   CalendarComponent.cpp
   CalendarManager.cpp
   CalendarQueries.cpp
   CalendarRecurrence.cpp
   CategoryManager.cpp
   QuickAdd.cpp
+  RecurrenceForm.cpp
   TaskManager.cpp
+  TaskDrop.cpp
+  TaskSortKey.cpp
+  TaskTree.cpp
   TimeConverter.cpp
   SettingsCalendars.cpp
 )

@@ -47,8 +47,9 @@ wxString CCalDAVThread::MakeAbsolute(const wxString& address, const wxString& wh
     if (CNetworkThread::SameOrigin(address, m_Settings->m_Url))
       return address;
     // The server named another place; the user's credentials never go there.
-    m_Handler->LogArgs(1, L"The %s address %s is not on the server of the calendar's URL; it was not used.", what,
-                       address);
+    m_Handler->LogArgs(CLog::LOG_ERROR,
+                       L"The %s address %s is not on the server of the calendar's URL; it was not used.",
+                       what, address);
     return wxString();
   }
   const wxString server = ExtractServerFromUrl(m_Settings->m_Url);
@@ -62,7 +63,7 @@ unsigned int CCalDAVThread::GetCalendarOptions()
   CurlPtr curl(curl_easy_init());
   if (!curl)
   {
-    m_Handler->Log(1, L"Unable to initialize the network library.");
+    m_Handler->Log(CLog::LOG_ERROR, L"Unable to initialize the network library.");
     return SYNC_FAILED;
   }
   InitGeneralSettings(curl.get());
@@ -81,16 +82,16 @@ unsigned int CCalDAVThread::GetCalendarOptions()
     lines = MakeList({"Expect:"});
     curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, lines.get());
   }
-  m_Handler->LogArgs(4, L"Checking options: %s", m_Settings->m_Url);
+  m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Checking options: %s", m_Settings->m_Url);
   const int code = curl_easy_perform(curl.get());
   const long status = StatusOf(curl.get());
-  m_Handler->LogArgs(4, L"Result: (%i) %i %s.", code, static_cast<int>(status),
+  m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Result: (%i) %i %s.", code, static_cast<int>(status),
                      GetError(code, static_cast<int>(status), PROTOCOL_HTTP));
   if (code == CURLE_OK && IsSuccess(status))
   {
     const std::string text(static_cast<const char*>(headers.GetData()), headers.GetDataLen());
     if (!CCalDAVHandler::ConvertString(text.c_str()).Contains(L"calendar-access"))
-      m_Handler->Log(2, L"The OPTIONS does not contain \"calendar-access\".");
+      m_Handler->Log(CLog::LOG_WARNING, L"The OPTIONS does not contain \"calendar-access\".");
     return SYNC_DONE;
   }
   if (status == 401)
@@ -105,8 +106,10 @@ unsigned int CCalDAVThread::GetCalDavUrl(wxString& home)
   unsigned int result = MakeRequest(m_Settings->m_Url, L"PROPFIND", "DEPTH:0", c_HomeBody, reply);
   if (result == SYNC_NOT_IMPLEMENTED)
   {
-    m_Handler->Log(1, L"The server does not support PROPFIND so finding the calendar list cannot be done. Try to use "
-                      L"the given url directly instead.");
+    m_Handler->Log(
+        CLog::LOG_ERROR,
+        L"The server does not support PROPFIND so finding the calendar list cannot be done. Try to use "
+        L"the given url directly instead.");
     home = m_Settings->m_Url;
     return HOME_IS_URL;
   }
@@ -131,17 +134,19 @@ unsigned int CCalDAVThread::GetCalDavUrl(wxString& home)
       }
     }
     else
-      m_Handler->Log(1, L"Unable to find the CalDAV url for the calendar.");
+      m_Handler->Log(CLog::LOG_ERROR, L"Unable to find the CalDAV url for the calendar.");
   }
   if (!home.empty())
     home = MakeAbsolute(home, L"calendar home");
   if (!home.empty())
   {
-    m_Handler->LogArgs(16, L"The CalDAV Url: %s", home);
+    m_Handler->LogArgs(CLog::LOG_DEBUG, L"The CalDAV Url: %s", home);
     return result;
   }
-  m_Handler->Log(1, L"The calendar-home-set is not defined for the CalDAV url. Try to use the given url directly "
-                    L"instead.");
+  m_Handler->Log(
+      CLog::LOG_ERROR,
+      L"The calendar-home-set is not defined for the CalDAV url. Try to use the given url directly "
+      L"instead.");
   home = m_Settings->m_Url;
   return HOME_IS_URL;
 }
@@ -152,7 +157,7 @@ unsigned int CCalDAVThread::GetCalendars(wxArrayString& names)
   const unsigned int result = GetCalDavUrl(home);
   if (result > HOME_IS_URL || home.empty())
   {
-    m_Handler->Log(1, L"The calendar-home-set is not set for the calendar.");
+    m_Handler->Log(CLog::LOG_ERROR, L"The calendar-home-set is not set for the calendar.");
     return result;
   }
   if (result == HOME_IS_URL)
@@ -200,7 +205,7 @@ unsigned int CCalDAVThread::GetCalendarUrl(const wxString& name, wxString& addre
   const unsigned int code = GetCalDavUrl(home);
   if (code > HOME_IS_URL || home.empty())
   {
-    m_Handler->Log(1, L"The calendar-home-set is not set for the calendar.");
+    m_Handler->Log(CLog::LOG_ERROR, L"The calendar-home-set is not set for the calendar.");
     if (code == SYNC_UNREACHABLE && m_RetryWithoutProxy && !m_NoProxy)
       return SYNC_UNREACHABLE;  // tried again at once without the proxy
     if (code == SYNC_UNAUTHORISED)
@@ -245,7 +250,9 @@ unsigned int CCalDAVThread::GetCalendarUrl(const wxString& name, wxString& addre
               list);
     return result;
   }
-  m_Handler->Log(2, L"Unable to find the calendars from the given url. Trying to get the events from the url instead.");
+  m_Handler->Log(
+      CLog::LOG_WARNING,
+      L"Unable to find the calendars from the given url. Trying to get the events from the url instead.");
   address = m_Settings->m_Url;
   m_Handler->m_EffectiveSupport = m_Settings->m_Support == 0 ? 1 : m_Settings->m_Support;
   return result;

@@ -5,6 +5,7 @@
 #include <libical/ical.h>
 #include <wx/intl.h>
 
+#include "handlers/DownloadFiling.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/Offline.h"
 #include "handlers/PluginHandler.h"
@@ -59,7 +60,7 @@ unsigned int CCalDAVThread::ReadItems(COffline* offline, const icaltimetype& las
   if (m_CalendarUrl.empty())
   {
     // Not a success: the next read after discovery must be a full one.
-    m_Handler->Log(2, L"The calendar was not found on the server yet, so nothing was read.");
+    m_Handler->Log(CLog::LOG_WARNING, L"The calendar was not found on the server yet, so nothing was read.");
     return SYNC_FAILED;
   }
   if (!icaltime_is_null_time(lastRead) && icaltime_is_valid_time(lastRead))
@@ -99,18 +100,20 @@ unsigned int CCalDAVThread::DownloadChanges(COffline* offline)
   unsigned int result = MakeRequest(m_CalendarUrl, L"PROPFIND", "DEPTH:0", CTagBody(), reply);
   if (result != SYNC_DONE)
   {
-    m_Handler->Log(1, L"Failed to read the ctag from the server.");
+    m_Handler->Log(CLog::LOG_ERROR, L"Failed to read the ctag from the server.");
     ShowError(wxString::Format(_("Error downloading the data from the url:\n%s"), m_CalendarUrl));
     return result;
   }
   const wxString tag = CXMLTools::GetContentFromXML(L"multistatus/response/propstat/prop/getctag", reply);
   if (tag == m_CTag)
   {
-    m_Handler->LogArgs(16, L"The CTag \"%s\" for the calendar \"%s\" has not changed -> Do nothing.", tag,
+    m_Handler->LogArgs(CLog::LOG_DEBUG,
+                       L"The CTag \"%s\" for the calendar \"%s\" has not changed -> Do nothing.", tag,
                        m_CalendarUrl);
     return SYNC_DONE;
   }
-  m_Handler->LogArgs(16, L"The CTag has changed \"%s\" vs. \"%s\" -> Check changed events.", m_CTag, tag);
+  m_Handler->LogArgs(CLog::LOG_DEBUG, L"The CTag has changed \"%s\" vs. \"%s\" -> Check changed events.",
+                     m_CTag, tag);
 
   wxMemoryBuffer listing;
   result = MakeRequest(m_CalendarUrl, L"PROPFIND", "DEPTH:1", c_EtagsBody, listing);
@@ -119,7 +122,7 @@ unsigned int CCalDAVThread::DownloadChanges(COffline* offline)
   CStringMap serverTags, scratch;
   if (!CXMLTools::GetCalendarComponents(listing, nullptr, serverTags, scratch, m_Handler))
   {
-    m_Handler->Log(1, L"Failed to read the etags for changed events.");
+    m_Handler->Log(CLog::LOG_ERROR, L"Failed to read the etags for changed events.");
     ShowError(wxString::Format(_("Error downloading the data from the url:\n%s"), m_CalendarUrl));
     return SYNC_DONE;
   }
@@ -130,20 +133,20 @@ unsigned int CCalDAVThread::DownloadChanges(COffline* offline)
     const CStringMap::iterator listed = serverTags.find(known.first);
     if (listed == serverTags.end())
     {
-      m_Handler->LogArgs(16, L"The event \"%s\" was deleted since the last check.", known.first);
+      m_Handler->LogArgs(CLog::LOG_DEBUG, L"The event \"%s\" was deleted since the last check.", known.first);
       removed.push_back(known.first);
       continue;
     }
     if (listed->second != known.second)
     {
-      m_Handler->LogArgs(16, L"The event \"%s\" was changed since the last check.", known.first);
+      m_Handler->LogArgs(CLog::LOG_DEBUG, L"The event \"%s\" was changed since the last check.", known.first);
       fetch.push_back(known.first);
     }
     serverTags.erase(listed);
   }
   for (const auto& created : serverTags)
   {
-    m_Handler->LogArgs(16, L"The event \"%s\" was created since the last check.", created.first);
+    m_Handler->LogArgs(CLog::LOG_DEBUG, L"The event \"%s\" was created since the last check.", created.first);
     fetch.push_back(created.first);
   }
 
@@ -161,12 +164,12 @@ unsigned int CCalDAVThread::DownloadChanges(COffline* offline)
     result = MakeRequest(m_CalendarUrl, L"REPORT", "DEPTH:0", body, items);
     if (result != SYNC_DONE)
     {
-      m_Handler->Log(1, L"Failed to read the changed/new events from the server.");
+      m_Handler->Log(CLog::LOG_ERROR, L"Failed to read the changed/new events from the server.");
       complete = false;
     }
     else if (!CXMLTools::GetCalendarComponents(items, &components, tags, keys, m_Handler))
     {
-      m_Handler->Log(1, L"Failed to parse the changed events.");
+      m_Handler->Log(CLog::LOG_ERROR, L"Failed to parse the changed events.");
       complete = false;
     }
     else
@@ -190,7 +193,7 @@ unsigned int CCalDAVThread::DownloadChanges(COffline* offline)
     const CStringMap::iterator key = m_Resources.find(href);
     if (key == m_Resources.end())
     {
-      m_Handler->Log(1, L"Failed to locate the uid of the deleted event.");
+      m_Handler->Log(CLog::LOG_ERROR, L"Failed to locate the uid of the deleted event.");
       continue;
     }
     const wxString uid = key->second;
@@ -231,8 +234,9 @@ unsigned int CCalDAVThread::DownloadData(CIcalComponentMap& components)
   }
   if (!failed && !m_Etags.empty() && components.empty())
   {
-    m_Handler->Log(2, L"Found some events but the server didn't send any content for them. Let's try with "
-                      L"calendar-multiget instead.");
+    m_Handler->Log(CLog::LOG_WARNING,
+                   L"Found some events but the server didn't send any content for them. Let's try with "
+                   L"calendar-multiget instead.");
     std::vector<wxString> batches;
     wxString batch;
     size_t count = 0;
@@ -240,7 +244,7 @@ unsigned int CCalDAVThread::DownloadData(CIcalComponentMap& components)
     {
       if (entry.first.EndsWith(L"/"))
       {
-        m_Handler->LogArgs(16, L"Ignored %s because it is a folder.", entry.first);
+        m_Handler->LogArgs(CLog::LOG_DEBUG, L"Ignored %s because it is a folder.", entry.first);
         continue;
       }
       batch += HrefElement(entry.first);
@@ -261,7 +265,8 @@ unsigned int CCalDAVThread::DownloadData(CIcalComponentMap& components)
   }
   if (!failed)
   {
-    m_Handler->LogArgs(4, L"Read %i items from url \"%s\"", static_cast<int>(components.size()), m_CalendarUrl);
+    m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Read %i items from url \"%s\"",
+                       static_cast<int>(components.size()), m_CalendarUrl);
     return SYNC_DONE;
   }
   if (!(result == SYNC_UNREACHABLE && m_RetryWithoutProxy && !m_NoProxy))
@@ -276,12 +281,12 @@ bool CCalDAVThread::MultiGetDownload(const wxString& hrefs, CIcalComponentMap& c
   wxMemoryBuffer reply;
   if (MakeRequest(m_CalendarUrl, L"REPORT", "DEPTH:1", c_MultiGetStart + hrefs + c_MultiGetEnd, reply) != SYNC_DONE)
   {
-    Plumetra_Log(1, L"MakeRequest failed");
+    Plumetra_Log(CLog::LOG_ERROR, L"MakeRequest failed");
     return true;
   }
   if (!CXMLTools::GetCalendarComponents(reply, &components, m_Etags, m_Resources, m_Handler))
   {
-    Plumetra_Log(1, L"GetCalendarComponents failed");
+    Plumetra_Log(CLog::LOG_ERROR, L"GetCalendarComponents failed");
     return true;
   }
   return false;
@@ -290,21 +295,8 @@ bool CCalDAVThread::MultiGetDownload(const wxString& hrefs, CIcalComponentMap& c
 unsigned int CCalDAVThread::UpdateOffline(COffline* offline, CIcalComponentMap& components)
 {
   if (offline)
-  {
-    offline->MergeCalendars(components, CIcalComponentArray(), false, m_Settings->m_LastSync);
-    offline->SaveChanges(m_SkipCompleted);
-    for (const IcalComponentPtr& item : offline->m_Upload)
-      m_Handler->CreateOperation(true, ASYNC_OPERATION_WRITE, IcalComponentPtr(icalcomponent_new_clone(item.get())));
-    for (const IcalComponentPtr& item : offline->m_Drop)
-      Plumetra_AddComponent(icalcomponent_new_clone(item.get()), m_Handler,
-                            CCalendarManager::MODE_DELETE | CCalendarManager::MODE_OVERWRITE |
-                                CCalendarManager::MODE_FROM_HANDLER);
-    m_Settings->m_LastSync = static_cast<int>(CClock::Now().GetTicks());
-    Plumetra_WriteSetting(m_Handler->m_KindName + L"/" + m_Handler->m_CalendarId, L"LastSync",
-                          wxString::Format(L"%i", m_Settings->m_LastSync));
-    m_Handler->LogArgs(16, L"Online and offline synced on %i", m_Settings->m_LastSync);
-  }
-  for (auto& entry : components) Plumetra_AddComponent(entry.second, m_Handler, 0);
-  components.clear();
+    download_filing::MergeOffline(*m_Handler, *offline, components, CIcalComponentArray(), false,
+                                  m_Settings->m_LastSync, m_SkipCompleted);
+  download_filing::File(*m_Handler, components);
   return SYNC_DONE;
 }

@@ -6,12 +6,9 @@
 #include <wx/config.h>
 #include <wx/intl.h>
 
-#include "handlers/ThreadHelper.h"
 #include "network/CalDAVThread.h"
+#include "network/OnlineWorkerStart.h"
 #include "network/SettingRows.h"
-#include "network/StoredSettings.h"
-#include "network/WorkerThread.h"
-#include "util/AppPaths.h"
 
 namespace
 {
@@ -25,7 +22,8 @@ enum eRow
   ROW_SUPPRESS_ERRORS,
   ROW_OFFLINE_COPY,
   ROW_AUTHENTICATION,
-  ROW_SUPPORT
+  ROW_SUPPORT,
+  ROW_COUNT
 };
 
 // In the order of the file's lines.
@@ -40,66 +38,37 @@ CStoredSettings StoredKeys(CalDAVSettings& s)
   keys.Number(L"authType", s.m_AuthType).Number(L"support", s.m_Support);
   return keys;
 }
+
+const OnlineKind<CalDAVSettings> c_Kind{
+    L"CalDAV",
+    ROW_COUNT,
+    StoredKeys,
+    true,
+    wxTRANSLATE(
+        "Choose a URL, username and password for the calendar and click the select calendar button.\n\nThe "
+        "username and password fields can be left empty if they are not needed."),
+    wxTRANSLATE("Select Calendar")};
 }  // namespace
 
+template class COnlineHandler<CCalDAVHandler, CalDAVSettings, CCalDAVThread>;
+
 CCalDAVHandler::CCalDAVHandler(wxConfigBase* config, const wxString& calendarId, const wxString& kindName)
-    : CPluginHandler(config, calendarId, kindName)
+    : COnlineHandler(config, calendarId, kindName, c_Kind)
 {
-  m_CalDAVSettings.m_OfflineFolder = wxFileName::DirName(Plumetra_GetPath(PATH_BACKUP));
-  Plumetra_GetNetworkParameters(&m_CalDAVSettings.m_Proxy, &m_CalDAVSettings.m_SimultaneousTransfer);
-  ReadSettings();
-  m_EffectiveSupport = m_CalDAVSettings.m_Support == 0 ? 1 : m_CalDAVSettings.m_Support;
-  m_KeepOffline = m_CalDAVSettings.m_KeepOfflineCopy;
+  Load();
+  m_EffectiveSupport = m_KindSettings.m_Support == 0 ? 1 : m_KindSettings.m_Support;
 }
 
 CCalDAVHandler::~CCalDAVHandler()
 {
+  // The worker writes m_EffectiveSupport.
   StopThread();
-}
-
-std::unique_ptr<CCalendarHandler> CCalDAVHandler::Duplicate()
-{
-  auto copy = std::make_unique<CCalDAVHandler>(m_Config, m_CalendarId, m_KindName);
-  copy->DuplicateData(this);
-  copy->m_Settings.CopyFrom(m_Settings);
-  return copy;
-}
-
-void CCalDAVHandler::Initialize(void*)
-{
-  if (!m_Enabled || m_Thread)
-    return;
-  m_Thread = std::make_unique<CCalDAVThread>(this, DuplicateSettings());
-  worker_thread::Start(m_Thread, *this, L"CalDAV");
-}
-
-void CCalDAVHandler::StopThread()
-{
-  worker_thread::Stop(m_Thread);
-}
-
-void CCalDAVHandler::SetEnabled(bool enabled)
-{
-  m_Enabled = enabled;
-  if (enabled)
-    return;
-  StopThread();
-  Plumetra_SetTrayStatus(0, m_CalendarId);
-}
-
-wxString CCalDAVHandler::GetOfflineCopy()
-{
-  return CThreadHelper::CreateOfflineFilePath(m_CalDAVSettings.m_OfflineFolder.GetPath(),
-                                              m_KindName + L"-" + m_CalendarId + L"-Offline")
-      .GetFullPath();
 }
 
 CalendarHandlerSetting** CCalDAVHandler::GetSettings(bool useDummyKey)
 {
-  const CalDAVSettings& s = m_CalDAVSettings;
-  wxString password = s.m_Password;
-  if (!password.empty())
-    Plumetra_Decode(password, m_KindName + L"-" + (useDummyKey ? wxString(L"Dummy") : m_CalendarId));
+  const CalDAVSettings& s = m_KindSettings;
+  const wxString password = PlainPassword(s.m_Password, useDummyKey);
 
   setting_rows::Text(m_Settings[ROW_URL], _("URL"), CalendarHandlerSetting::TYPE_URL, s.m_Url, true);
   setting_rows::Text(m_Settings[ROW_USERNAME], _("Username"), CalendarHandlerSetting::TYPE_TEXT, s.m_Username, true);
@@ -122,12 +91,10 @@ void CCalDAVHandler::SetSettings(CalendarHandlerSetting** settings)
   if (settings)
   {
     // The dialogs edit the rows GetSettings handed out, so those are read.
-    CalDAVSettings& s = m_CalDAVSettings;
+    CalDAVSettings& s = m_KindSettings;
     s.m_Url = m_Settings[ROW_URL].m_StringValue;
     s.m_Username = m_Settings[ROW_USERNAME].m_StringValue;
-    s.m_Password = m_Settings[ROW_PASSWORD].m_StringValue;
-    if (!s.m_Password.empty())
-      Plumetra_Encode(s.m_Password, m_KindName + L"-" + m_CalendarId);
+    s.m_Password = StoredPassword(m_Settings[ROW_PASSWORD]);
     s.m_Calendar = m_Settings[ROW_CALENDAR].m_StringValue;
     s.m_PollFrequency = m_Settings[ROW_POLL].m_IntValue;
     s.m_SuppressErrors = m_Settings[ROW_SUPPRESS_ERRORS].m_BoolValue;
@@ -138,23 +105,12 @@ void CCalDAVHandler::SetSettings(CalendarHandlerSetting** settings)
   WriteSettings();
 }
 
-wxString CCalDAVHandler::GetWizardDescription()
-{
-  return _("Choose a URL, username and password for the calendar and click the select calendar button.\n\nThe "
-           "username and password fields can be left empty if they are not needed.");
-}
-
 wxString CCalDAVHandler::GetSuggestedName()
 {
-  const wxString& url = m_CalDAVSettings.m_Url;
+  const wxString& url = m_KindSettings.m_Url;
   if (url.empty() || url.EndsWith(L"/"))
     return wxString();
   return wxFileName(url.AfterLast(L'/')).GetName();
-}
-
-wxString CCalDAVHandler::GetWizardButtonText()
-{
-  return _("Select Calendar");
 }
 
 wxArrayInt CCalDAVHandler::RunSettingsAction(wxString& error)
@@ -186,29 +142,11 @@ bool CCalDAVHandler::IsValidCalendar(int flags, int required)
   return CCalendarHandler::IsValidCalendar(flags, required);
 }
 
-void CCalDAVHandler::ReadSettings()
-{
-  StoredKeys(m_CalDAVSettings).Read(m_Config, m_KindName, m_CalendarId);
-}
-
-void CCalDAVHandler::WriteSettings()
-{
-  StoredKeys(m_CalDAVSettings).Write(m_Config, m_KindName, m_CalendarId);
-}
-
 std::unique_ptr<CalDAVSettings> CCalDAVHandler::DuplicateSettings()
 {
-  // Texts that share no buffer with the handler's: the thread reads them
-  // while the GUI thread may change the handler's.
-  auto copy = std::make_unique<CalDAVSettings>(m_CalDAVSettings);
-  copy->m_Url = m_CalDAVSettings.m_Url.Clone();
-  copy->m_Username = m_CalDAVSettings.m_Username.Clone();
-  copy->m_Password = m_CalDAVSettings.m_Password.Clone();
-  copy->m_Calendar = m_CalDAVSettings.m_Calendar.Clone();
-  copy->m_Proxy.m_Server = m_CalDAVSettings.m_Proxy.m_Server.Clone();
-  copy->m_Proxy.m_User = m_CalDAVSettings.m_Proxy.m_User.Clone();
-  copy->m_Proxy.m_Password = m_CalDAVSettings.m_Proxy.m_Password.Clone();
-  copy->m_OfflineFolder = wxFileName::DirName(m_CalDAVSettings.m_OfflineFolder.GetPath().Clone());
+  std::unique_ptr<CalDAVSettings> copy = CopySettings();
+  for (wxString* text : {&copy->m_Url, &copy->m_Username, &copy->m_Password, &copy->m_Calendar})
+    *text = text->Clone();
   return copy;
 }
 

@@ -82,7 +82,7 @@ void CCalDAVThread::LogCurlError()
 {
   const wxString error = m_CurlOptions.GetErrorText();
   if (!error.empty())
-    Plumetra_Log(16, (L"Curl error: " + error).wc_str());
+    Plumetra_Log(CLog::LOG_DEBUG, (L"Curl error: " + error).wc_str());
 }
 
 void CCalDAVThread::ShowError(const wxString& detail)
@@ -102,7 +102,7 @@ unsigned int CCalDAVThread::MakeRequest(const wxString& address, const wxString&
   CurlPtr curl(curl_easy_init());
   if (!curl)
   {
-    m_Handler->Log(1, L"Unable to initialize the network library.");
+    m_Handler->Log(CLog::LOG_ERROR, L"Unable to initialize the network library.");
     return SYNC_FAILED;
   }
   InitGeneralSettings(curl.get());
@@ -131,10 +131,10 @@ unsigned int CCalDAVThread::MakeRequest(const wxString& address, const wxString&
   curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
   curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &headers);
 
-  m_Handler->LogArgs(4, L"Making request: %s", address);
+  m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Making request: %s", address);
   const int code = curl_easy_perform(curl.get());
   const long status = StatusOf(curl.get());
-  m_Handler->LogArgs(4, L"Result: (%i) %i %s.", code, static_cast<int>(status),
+  m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Result: (%i) %i %s.", code, static_cast<int>(status),
                      GetError(code, static_cast<int>(status), PROTOCOL_HTTP));
   if (code == CURLE_OK && IsSuccess(status))
     return SYNC_DONE;
@@ -249,9 +249,10 @@ wxString CCalDAVThread::KeepConflict(const std::string& text, icalcomponent* com
                                             m_Handler->m_KindName + L"-" + m_Handler->m_CalendarId,
                                             uid ? wxString::FromUTF8(uid) : wxString(), text);
   if (path.empty())
-    m_Handler->Log(1, L"Unable to keep the local version of a refused item.");
+    m_Handler->Log(CLog::LOG_ERROR, L"Unable to keep the local version of a refused item.");
   else
-    m_Handler->LogArgs(2, L"The server's version won; the local version was kept in \"%s\".", path);
+    m_Handler->LogArgs(CLog::LOG_WARNING, L"The server's version won; the local version was kept in \"%s\".",
+                       path);
   return path;
 }
 
@@ -261,7 +262,8 @@ unsigned int CCalDAVThread::WriteItems(icalcomponent* component, COffline* offli
   {
     // The change stays in the offline copy; the merge after the next full
     // download uploads it.
-    m_Handler->Log(1, L"The calendar was not found on the server yet, so the item was not uploaded.");
+    m_Handler->Log(CLog::LOG_ERROR,
+                   L"The calendar was not found on the server yet, so the item was not uploaded.");
     Plumetra_EventWritten(false, m_Handler->m_CalendarId);
     return SYNC_DONE;
   }
@@ -289,7 +291,7 @@ unsigned int CCalDAVThread::WriteItems(icalcomponent* component, COffline* offli
   CurlPtr curl(curl_easy_init());
   if (!curl)
   {
-    m_Handler->Log(1, L"The network library is not initialized.");
+    m_Handler->Log(CLog::LOG_ERROR, L"The network library is not initialized.");
     Plumetra_EventWritten(false, m_Handler->m_CalendarId);
     return SYNC_DONE;
   }
@@ -315,11 +317,11 @@ unsigned int CCalDAVThread::WriteItems(icalcomponent* component, COffline* offli
     curl_slist_append(lines.get(), "Expect:");
   curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, lines.get());
 
-  m_Handler->LogArgs(4, L"Uploading: %s", address);
+  m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Uploading: %s", address);
   const int code = curl_easy_perform(curl.get());
   const long status = StatusOf(curl.get());
   const wxString error = GetError(code, static_cast<int>(status), PROTOCOL_HTTP);
-  m_Handler->LogArgs(4, L"Result: (%i) %i %s.", code, static_cast<int>(status), error);
+  m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Result: (%i) %i %s.", code, static_cast<int>(status), error);
   if (code == CURLE_OK && IsSuccess(status))
   {
     const wxString etag = FindHeader(ParseHeaders(headers), L"ETag");
@@ -337,7 +339,7 @@ unsigned int CCalDAVThread::WriteItems(icalcomponent* component, COffline* offli
   if (IsUnreachable(code))
   {
     // Kept queued: the sync loop tries again once the server is back.
-    m_Handler->LogArgs(2, L"The server is not reachable; the upload of %s waits.", address);
+    m_Handler->LogArgs(CLog::LOG_WARNING, L"The server is not reachable; the upload of %s waits.", address);
     return SYNC_UNREACHABLE;
   }
   wxString detail = wxString::Format(_("Error uploading the data to the url:\n%s\n\nServer returned result: (%i) %i %s."),
@@ -360,7 +362,7 @@ unsigned int CCalDAVThread::RemoveItems(icalcomponent* component)
   const wxString href = CCalDAVHandler::GetXProperty(component, c_HrefProperty);
   if (href.empty())
   {
-    m_Handler->Log(16, L"The item never reached the server; nothing to delete.");
+    m_Handler->Log(CLog::LOG_DEBUG, L"The item never reached the server; nothing to delete.");
     return SYNC_DONE;
   }
   const wxString address = MakeAbsolute(href, L"item");
@@ -369,7 +371,7 @@ unsigned int CCalDAVThread::RemoveItems(icalcomponent* component)
   CurlPtr curl(curl_easy_init());
   if (!curl)
   {
-    m_Handler->Log(1, L"The network library is not initialized.");
+    m_Handler->Log(CLog::LOG_ERROR, L"The network library is not initialized.");
     return SYNC_FAILED;
   }
   InitGeneralSettings(curl.get());
@@ -389,11 +391,11 @@ unsigned int CCalDAVThread::RemoveItems(icalcomponent* component)
     lines = MakeList({"Expect:"});
     curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, lines.get());
   }
-  m_Handler->LogArgs(4, L"Deleting: %s", address);
+  m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Deleting: %s", address);
   const int code = curl_easy_perform(curl.get());
   const long status = StatusOf(curl.get());
   const wxString error = GetError(code, static_cast<int>(status), PROTOCOL_HTTP);
-  m_Handler->LogArgs(4, L"Result: (%i) %i %s.", code, static_cast<int>(status), error);
+  m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Result: (%i) %i %s.", code, static_cast<int>(status), error);
   if (code == CURLE_OK && IsSuccess(status))
     return SYNC_DONE;
   LogCurlError();

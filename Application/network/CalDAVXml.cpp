@@ -63,7 +63,7 @@ void FileItems(const std::string& data, const wxString& href, const wxString& et
   if (!parsed)
   {
     if (handler)
-      handler->LogArgs(2, L"The event %s could not be parsed", href);
+      handler->LogArgs(CLog::LOG_WARNING, L"The event %s could not be parsed", href);
     return;
   }
   for (icalcomponent* item : Items(parsed.get()))
@@ -162,7 +162,7 @@ bool CXMLTools::GetCalendars(const wxMemoryBuffer& reply, CCalDAVDataArray& cale
     if (!NodeExists(L"propstat/prop/resourcetype/calendar", first))
     {
       if (handler)
-        handler->LogArgs(16, L"%s was ignored since its resource type is not calendar", name);
+        handler->LogArgs(CLog::LOG_DEBUG, L"%s was ignored since its resource type is not calendar", name);
       continue;
     }
     calendars.push_back(
@@ -189,7 +189,7 @@ bool CXMLTools::GetCalendarComponents(const wxMemoryBuffer& reply, CIcalComponen
     if (href.empty() || href.EndsWith(L"/"))
     {
       if (handler)
-        handler->LogArgs(2, L"The event %s is either empty or points to a folder", href);
+        handler->LogArgs(CLog::LOG_WARNING, L"The event %s is either empty or points to a folder", href);
       continue;
     }
     etags[href] = etag;

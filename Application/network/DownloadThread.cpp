@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 
-#include "handlers/HostServices.h"
 #include "util/Log.h"
 
 namespace
@@ -100,7 +99,7 @@ wxString CDownloadThread::GetText() const
 wxThread::ExitCode CDownloadThread::Entry()
 {
   // The program's first seconds belong to its own start; a stop ends the wait.
-  while (!m_Stop && CHostServices::Get() && !Plumetra_HasStartupDelayPassed())
+  while (!m_Stop && Plumetra_IsStartupDelayRunning())
     wxMilliSleep(static_cast<unsigned long>(CThreadHelper::c_Timing.m_StartupStepMs));
   m_Result = DownloadData(m_Address, m_Data);
   // A stopped thread is about to be deleted: nobody may receive it.
@@ -184,7 +183,7 @@ int CDownloadThread::DownloadData(const wxString& address, wxMemoryBuffer& buffe
       break;
     }
     if (!m_ErrorText.empty() && m_ErrorText[0])
-      Plumetra_Log(16, (L"Curl error: " + wxString::FromUTF8(m_ErrorText.c_str())).wc_str());
+      Plumetra_Log(CLog::LOG_DEBUG, (L"Curl error: " + wxString::FromUTF8(m_ErrorText.c_str())).wc_str());
     break;
   }
   return static_cast<int>(status);

@@ -3,12 +3,9 @@
 #include <wx/config.h>
 #include <wx/intl.h>
 
-#include "handlers/ThreadHelper.h"
 #include "network/NetworkThread.h"
+#include "network/OnlineWorkerStart.h"
 #include "network/SettingRows.h"
-#include "network/StoredSettings.h"
-#include "network/WorkerThread.h"
-#include "util/AppPaths.h"
 
 namespace
 {
@@ -22,7 +19,8 @@ enum eRow
   ROW_SUPPRESS_ERRORS,
   ROW_OFFLINE_COPY,
   ROW_SAFE_UPLOAD,
-  ROW_AUTHENTICATION
+  ROW_AUTHENTICATION,
+  ROW_COUNT
 };
 
 // In the order of the file's lines.
@@ -37,60 +35,31 @@ CStoredSettings StoredKeys(NetworkSettings& s)
   keys.Number(L"useFTPS", s.m_UseFTPS).Number(L"authType", s.m_AuthType);
   return keys;
 }
+
+const OnlineKind<NetworkSettings> c_Kind{
+    L"network",
+    ROW_COUNT,
+    StoredKeys,
+    true,
+    wxTRANSLATE("Choose a URL, username and password for the calendar.\n\nThe URL can use http, https or ftp "
+                "protocols. "
+                "The username and password fields can be left empty if they are not needed."),
+    nullptr};
 }  // namespace
 
+template class COnlineHandler<CNetworkHandler, NetworkSettings, CNetworkThread>;
+
 CNetworkHandler::CNetworkHandler(wxConfigBase* config, const wxString& calendarId, const wxString& kindName)
-    : CPluginHandler(config, calendarId, kindName)
+    : COnlineHandler(config, calendarId, kindName, c_Kind)
 {
-  m_NetworkSettings.m_OfflineFolder = wxFileName::DirName(Plumetra_GetPath(PATH_BACKUP));
-  Plumetra_GetNetworkParameters(&m_NetworkSettings.m_Proxy, &m_NetworkSettings.m_SimultaneousTransfer);
-  ReadSettings();
-  m_KeepOffline = m_NetworkSettings.m_KeepOfflineCopy;
+  Load();
 }
 
-CNetworkHandler::~CNetworkHandler()
+std::unique_ptr<NetworkSettings> CNetworkHandler::DuplicateSettings()
 {
-  StopThread();
-}
-
-std::unique_ptr<CCalendarHandler> CNetworkHandler::Duplicate()
-{
-  auto copy = std::make_unique<CNetworkHandler>(m_Config, m_CalendarId, m_KindName);
-  copy->DuplicateData(this);
-  copy->m_Settings.CopyFrom(m_Settings);
+  std::unique_ptr<NetworkSettings> copy = CopySettings();
+  for (wxString* text : {&copy->m_Url, &copy->m_Username, &copy->m_Password}) *text = text->Clone();
   return copy;
-}
-
-void CNetworkHandler::Initialize(void*)
-{
-  if (!m_Enabled || m_Thread)
-    return;
-  // A copy whose texts share no buffer with the handler's: the thread reads
-  // them while the GUI thread may change the handler's.
-  auto settings = std::make_unique<NetworkSettings>(m_NetworkSettings);
-  settings->m_Url = m_NetworkSettings.m_Url.Clone();
-  settings->m_Username = m_NetworkSettings.m_Username.Clone();
-  settings->m_Password = m_NetworkSettings.m_Password.Clone();
-  settings->m_Proxy.m_Server = m_NetworkSettings.m_Proxy.m_Server.Clone();
-  settings->m_Proxy.m_User = m_NetworkSettings.m_Proxy.m_User.Clone();
-  settings->m_Proxy.m_Password = m_NetworkSettings.m_Proxy.m_Password.Clone();
-  settings->m_OfflineFolder = wxFileName::DirName(m_NetworkSettings.m_OfflineFolder.GetPath().Clone());
-  m_Thread = std::make_unique<CNetworkThread>(this, std::move(settings));
-  worker_thread::Start(m_Thread, *this, L"network");
-}
-
-void CNetworkHandler::StopThread()
-{
-  worker_thread::Stop(m_Thread);
-}
-
-void CNetworkHandler::SetEnabled(bool enabled)
-{
-  m_Enabled = enabled;
-  if (enabled)
-    return;
-  StopThread();
-  Plumetra_SetTrayStatus(0, m_CalendarId);
 }
 
 wxString CNetworkHandler::OfflineName(const wxString& kindName, const wxString& calendarId, const wxString& url)
@@ -99,20 +68,17 @@ wxString CNetworkHandler::OfflineName(const wxString& kindName, const wxString& 
   return kindName + L"-" + calendarId + L"-Offline" + L"-" + file;
 }
 
-wxString CNetworkHandler::GetOfflineCopy()
+wxString CNetworkHandler::OfflineName() const
 {
   // The thread's name comes from the URL after its scheme was rewritten;
   // that rewriting never touches the file name.
-  const wxString name = OfflineName(m_KindName, m_CalendarId, m_NetworkSettings.m_Url);
-  return CThreadHelper::CreateOfflineFilePath(m_NetworkSettings.m_OfflineFolder.GetPath(), name).GetFullPath();
+  return OfflineName(m_KindName, m_CalendarId, m_KindSettings.m_Url);
 }
 
 CalendarHandlerSetting** CNetworkHandler::GetSettings(bool newCalendar)
 {
-  wxString password = m_NetworkSettings.m_Password;
-  Plumetra_Decode(password, m_KindName + L"-" + (newCalendar ? wxString(L"Dummy") : m_CalendarId));
-
-  const NetworkSettings& s = m_NetworkSettings;
+  const NetworkSettings& s = m_KindSettings;
+  const wxString password = PlainPassword(s.m_Password, newCalendar);
   setting_rows::Text(m_Settings[ROW_URL], _("URL"), CalendarHandlerSetting::TYPE_FILE_URL, s.m_Url, true);
   setting_rows::Text(m_Settings[ROW_USERNAME], _("Username"), CalendarHandlerSetting::TYPE_TEXT, s.m_Username, true);
   setting_rows::Text(m_Settings[ROW_PASSWORD], _("Password"), CalendarHandlerSetting::TYPE_PASSWORD, password, true);
@@ -131,39 +97,23 @@ void CNetworkHandler::SetSettings(CalendarHandlerSetting** settings)
   if (settings)
   {
     // The dialogs edit the rows GetSettings handed out, so those are read.
-    m_NetworkSettings.m_Url = m_Settings[ROW_URL].m_StringValue;
-    m_NetworkSettings.m_Username = m_Settings[ROW_USERNAME].m_StringValue;
-    m_NetworkSettings.m_Password = m_Settings[ROW_PASSWORD].m_StringValue;
-    Plumetra_Encode(m_NetworkSettings.m_Password, m_KindName + L"-" + m_CalendarId);
-    m_NetworkSettings.m_PollFrequency = m_Settings[ROW_POLL].m_IntValue;
-    m_NetworkSettings.m_Backup = m_Settings[ROW_BACKUP].m_BoolValue;
-    m_NetworkSettings.m_SuppressErrors = m_Settings[ROW_SUPPRESS_ERRORS].m_BoolValue;
-    m_NetworkSettings.m_KeepOfflineCopy = m_Settings[ROW_OFFLINE_COPY].m_BoolValue;
-    m_NetworkSettings.m_SafeUpload = m_Settings[ROW_SAFE_UPLOAD].m_BoolValue;
-    m_NetworkSettings.m_AuthType = m_Settings[ROW_AUTHENTICATION].m_IntValue;
+    NetworkSettings& s = m_KindSettings;
+    s.m_Url = m_Settings[ROW_URL].m_StringValue;
+    s.m_Username = m_Settings[ROW_USERNAME].m_StringValue;
+    s.m_Password = StoredPassword(m_Settings[ROW_PASSWORD]);
+    s.m_PollFrequency = m_Settings[ROW_POLL].m_IntValue;
+    s.m_Backup = m_Settings[ROW_BACKUP].m_BoolValue;
+    s.m_SuppressErrors = m_Settings[ROW_SUPPRESS_ERRORS].m_BoolValue;
+    s.m_KeepOfflineCopy = m_Settings[ROW_OFFLINE_COPY].m_BoolValue;
+    s.m_SafeUpload = m_Settings[ROW_SAFE_UPLOAD].m_BoolValue;
+    s.m_AuthType = m_Settings[ROW_AUTHENTICATION].m_IntValue;
   }
   WriteSettings();
 }
 
-wxString CNetworkHandler::GetWizardDescription()
-{
-  return _("Choose a URL, username and password for the calendar.\n\nThe URL can use http, https or ftp protocols. "
-           "The username and password fields can be left empty if they are not needed.");
-}
-
 wxString CNetworkHandler::GetSuggestedName()
 {
-  const wxString& url = m_NetworkSettings.m_Url;
+  const wxString& url = m_KindSettings.m_Url;
   const wxString last = url.Find(L'/') == wxNOT_FOUND ? url : url.AfterLast(L'/');
   return wxFileName(last).GetName();
-}
-
-void CNetworkHandler::ReadSettings()
-{
-  StoredKeys(m_NetworkSettings).Read(m_Config, m_KindName, m_CalendarId);
-}
-
-void CNetworkHandler::WriteSettings()
-{
-  StoredKeys(m_NetworkSettings).Write(m_Config, m_KindName, m_CalendarId);
 }

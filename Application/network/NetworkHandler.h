@@ -10,26 +10,20 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
-#include "handlers/HostFunctions.h"
-#include "handlers/PluginHandler.h"
+#include "network/OnlineHandler.h"
 #include "util/Collections.h"
 
 class CNetworkThread;
 
 // The settings of one network calendar; every sync thread gets its own copy.
-struct NetworkSettings
+// The offline folder also holds the dated backups.
+struct NetworkSettings : OnlineKindSettings
 {
   wxString m_Url;
   wxString m_Username;
-  wxString m_Password;         // stored form in the handler; plain in a thread's copy
-  int m_PollFrequency = 0;     // minutes; 0: no automatic reads
-  bool m_Backup = true;        // a dated backup before every upload
-  wxFileName m_OfflineFolder;  // offline copy and backups; the backup directory
-  ProxyParams m_Proxy;         // from the global settings
-  bool m_SuppressErrors = false;
-  bool m_KeepOfflineCopy = false;
-  bool m_SimultaneousTransfer = false;
-  int m_LastSync = 0;  // seconds since 1970; written by the sync thread only
+  wxString m_Password;      // stored form in the handler; plain in a thread's copy
+  int m_PollFrequency = 0;  // minutes; 0: no automatic reads
+  bool m_Backup = true;     // a dated backup before every upload
   bool m_SafeUpload = false;
   bool m_DontSendContinue = false;
   bool m_DisableCookies = false;
@@ -37,37 +31,18 @@ struct NetworkSettings
   int m_AuthType = 0;  // 0 Basic, 1 Digest, 2 GSS-Negotiate, 3 NTLM
 };
 
-class CNetworkHandler : public CPluginHandler
+class CNetworkHandler : public COnlineHandler<CNetworkHandler, NetworkSettings, CNetworkThread>
 {
 public:
   CNetworkHandler(wxConfigBase* config, const wxString& calendarId, const wxString& kindName);
-  ~CNetworkHandler() override;
 
-  std::unique_ptr<CCalendarHandler> Duplicate() override;
-  void Initialize(void* data) override;
-  void SetEnabled(bool enabled) override;
-  wxString GetOfflineCopy() override;
   CalendarHandlerSetting** GetSettings(bool newCalendar) override;
   void SetSettings(CalendarHandlerSetting** settings) override;
-  wxString GetWizardDescription() override;
   wxString GetSuggestedName() override;
+  std::unique_ptr<NetworkSettings> DuplicateSettings() override;
+  wxString OfflineName() const override;
 
-  void ReadSettings();
-  // Nothing without a settings object or for the wizard's "Dummy" calendar.
-  void WriteSettings();
   // The offline copy's name without folder and extension; also the stem of
   // the dated backups.
   static wxString OfflineName(const wxString& kindName, const wxString& calendarId, const wxString& url);
-  // The running sync thread, or null.
-  CNetworkThread* GetThread() { return m_Thread.get(); }
-
-  // Rows: URL, user, password, poll, backup, suppress errors, offline copy, safe upload, authentication.
-  CHandlerSettingRows m_Settings{9};
-  NetworkSettings m_NetworkSettings;
-
-private:
-  // Quits and joins the thread, then deletes it.
-  void StopThread();
-
-  std::unique_ptr<CNetworkThread> m_Thread;
 };

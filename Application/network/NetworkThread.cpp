@@ -14,6 +14,7 @@
 #include <wx/intl.h>
 #include <wx/regex.h>
 
+#include "handlers/DownloadFiling.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/Offline.h"
 #include "model/CalendarManager.h"
@@ -190,7 +191,7 @@ void CNetworkThread::InitGeneralSettings(void* handle)
   curl_easy_setopt(curl, CURLOPT_USERAGENT, c_UserAgent);
   if (m_Protocol == PROTOCOL_FTP && m_Settings->m_UseFTPS != 0)
   {
-    m_Handler->LogArgs(16, L"Enabling the SSL support for FTP.");
+    m_Handler->LogArgs(CLog::LOG_DEBUG, L"Enabling the SSL support for FTP.");
     curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(m_Settings->m_UseFTPS));
   }
 }
@@ -199,7 +200,7 @@ void CNetworkThread::LogCurlError()
 {
   const wxString error = m_CurlOptions.GetErrorText();
   if (!error.empty())
-    Plumetra_Log(16, (L"Curl error: " + error).wc_str());
+    Plumetra_Log(CLog::LOG_DEBUG, (L"Curl error: " + error).wc_str());
 }
 
 void CNetworkThread::ShowError(const wxString& body)
@@ -292,7 +293,7 @@ int CNetworkThread::HandleRedirect(void* handle, const wxString& address, wxMemo
     return CURLE_COULDNT_CONNECT;
   if (!IsAllowedScheme(target))
   {
-    m_Handler->LogArgs(2, L"The redirect to %s was not followed.", target);
+    m_Handler->LogArgs(CLog::LOG_WARNING, L"The redirect to %s was not followed.", target);
     return CURLE_UNSUPPORTED_PROTOCOL;
   }
   // Credentials are for the calendar's own server only.
@@ -301,7 +302,7 @@ int CNetworkThread::HandleRedirect(void* handle, const wxString& address, wxMemo
     curl_easy_setopt(curl, CURLOPT_USERPWD, nullptr);
     curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
   }
-  m_Handler->LogArgs(4, L"Redirected to: %s", target);
+  m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Redirected to: %s", target);
   const std::string url = Utf8(target);
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   body.SetDataLen(0);
@@ -316,7 +317,7 @@ bool CNetworkThread::UncompressResult(wxMemoryBuffer& body, wxMemoryBuffer& head
     return true;
   if (Inflate(body))
     return true;
-  m_Handler->Log(2, L"Unable to inflate the compressed reply.");
+  m_Handler->Log(CLog::LOG_WARNING, L"Unable to inflate the compressed reply.");
   return false;
 }
 
@@ -335,7 +336,7 @@ unsigned int CNetworkThread::DownloadData(IcalComponentPtr& calendar, COffline* 
   CurlPtr curl(curl_easy_init());
   if (!curl)
   {
-    m_Handler->Log(1, L"Unable to initialize the network library.");
+    m_Handler->Log(CLog::LOG_ERROR, L"Unable to initialize the network library.");
     return SYNC_FAILED;
   }
   wxMemoryBuffer body(1024), headers(1024);
@@ -349,16 +350,17 @@ unsigned int CNetworkThread::DownloadData(IcalComponentPtr& calendar, COffline* 
   curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
   curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &headers);
 
-  m_Handler->LogArgs(4, L"Downloading: %s", address);
+  m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Downloading: %s", address);
   int code = curl_easy_perform(curl.get());
   long status = StatusOf(curl.get());
-  m_Handler->LogArgs(4, L"Result: (%i) %i %s.", code, static_cast<int>(status), GetError(code, static_cast<int>(status), m_Protocol));
+  m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Result: (%i) %i %s.", code, static_cast<int>(status),
+                     GetError(code, static_cast<int>(status), m_Protocol));
   if (code == CURLE_OK && status == 302)
   {
     // Every download starts from the configured address again.
     code = HandleRedirect(curl.get(), address, body, headers);
     status = StatusOf(curl.get());
-    m_Handler->LogArgs(4, L"Result: (%i) %i %s.", code, static_cast<int>(status),
+    m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Result: (%i) %i %s.", code, static_cast<int>(status),
                        GetError(code, static_cast<int>(status), m_Protocol));
   }
 
@@ -372,8 +374,10 @@ unsigned int CNetworkThread::DownloadData(IcalComponentPtr& calendar, COffline* 
     body.AppendByte('\0');
     if (body.GetDataLen() < 2)
     {
-      m_Handler->Log(2, L"The server returned an empty result. Are you sure the url points to a file and not to a "
-                        L"folder?");
+      m_Handler->Log(
+          CLog::LOG_WARNING,
+          L"The server returned an empty result. Are you sure the url points to a file and not to a "
+          L"folder?");
       ShowError(_("The server returned an empty result. Make sure that the calendar url points to a file and not "
                   "to a folder."));
       return SYNC_FAILED;
@@ -381,7 +385,7 @@ unsigned int CNetworkThread::DownloadData(IcalComponentPtr& calendar, COffline* 
     IcalComponentPtr parsed(icalparser_parse_string(static_cast<const char*>(body.GetData())));
     if (!parsed || Calendars(parsed.get()).empty())
     {
-      m_Handler->Log(2, L"Unable to parse the file. Are you sure it's an iCalendar file?");
+      m_Handler->Log(CLog::LOG_WARNING, L"Unable to parse the file. Are you sure it's an iCalendar file?");
       ShowError(wxString::Format(_("Unable to parse the file: %s\nThe file might be corrupted."), address));
       return SYNC_FAILED;
     }
@@ -428,18 +432,8 @@ void CNetworkThread::MergeWithOffline(icalcomponent* calendar, COffline* offline
 {
   CIcalComponentMap map(101);
   MapAllComponents(map, calendar);
-  offline->MergeCalendars(map, CIcalComponentArray(), false, m_Settings->m_LastSync);
-  offline->SaveChanges(m_SkipCompleted);
-  for (const IcalComponentPtr& item : offline->m_Upload)
-    m_Handler->CreateOperation(true, ASYNC_OPERATION_WRITE, IcalComponentPtr(icalcomponent_new_clone(item.get())));
-  for (const IcalComponentPtr& item : offline->m_Drop)
-    Plumetra_AddComponent(icalcomponent_new_clone(item.get()), m_Handler,
-                          CCalendarManager::MODE_DELETE | CCalendarManager::MODE_OVERWRITE |
-                              CCalendarManager::MODE_FROM_HANDLER);
-  m_Settings->m_LastSync = static_cast<int>(CClock::Now().GetTicks());
-  Plumetra_WriteSetting(m_Handler->m_KindName + L"/" + m_Handler->m_CalendarId, L"LastSync",
-                        wxString::Format(L"%i", m_Settings->m_LastSync));
-  m_Handler->LogArgs(16, L"Online and offline synced on %i", m_Settings->m_LastSync);
+  download_filing::MergeOffline(*m_Handler, *offline, map, CIcalComponentArray(), false,
+                                m_Settings->m_LastSync, m_SkipCompleted);
 }
 
 unsigned int CNetworkThread::ReadItems(COffline*, const icaltimetype&)
@@ -454,7 +448,8 @@ void CNetworkThread::ReadComponents(icalcomponent* calendar)
 {
   int tasks = 0, events = 0;
   for (icalcomponent* one : Calendars(calendar)) ReadComponentFromCalendar(one, tasks, events);
-  m_Handler->LogArgs(4, L"Read %i VEVENTs and %i VTODOs from file \"%s\"", events, tasks, m_Settings->m_Url);
+  m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Read %i VEVENTs and %i VTODOs from file \"%s\"", events, tasks,
+                     m_Settings->m_Url);
 }
 
 void CNetworkThread::ReadComponentFromCalendar(icalcomponent* calendar, int& tasks, int& events)
@@ -465,11 +460,11 @@ void CNetworkThread::ReadComponentFromCalendar(icalcomponent* calendar, int& tas
     {
       case ICAL_VEVENT_COMPONENT:
         ++events;
-        Plumetra_AddComponent(icalcomponent_new_clone(child), m_Handler, 0);
+        download_filing::FileItem(*m_Handler, icalcomponent_new_clone(child), false);
         break;
       case ICAL_VTODO_COMPONENT:
         ++tasks;
-        Plumetra_AddComponent(icalcomponent_new_clone(child), m_Handler, 0);
+        download_filing::FileItem(*m_Handler, icalcomponent_new_clone(child), false);
         break;
       case ICAL_VTIMEZONE_COMPONENT: Plumetra_AddTimeZone(icalcomponent_new_clone(child)); break;
       default: break;
@@ -634,7 +629,7 @@ bool CNetworkThread::UploadData(icalcomponent* calendar)
   int code = CURLE_OK;
   CurlPtr curl(curl_easy_init());
   if (!curl)
-    m_Handler->Log(1, L"The network library is not initialized.");
+    m_Handler->Log(CLog::LOG_ERROR, L"The network library is not initialized.");
   else
   {
     InitGeneralSettings(curl.get());
@@ -647,7 +642,7 @@ bool CNetworkThread::UploadData(icalcomponent* calendar)
       ShowError(wxString::Format(_("Error uploading the data to the url:\n%s\n\nServer returned result: (%i) %i %s."),
                                  m_Settings->m_Url, code, static_cast<int>(status), error));
     }
-    m_Handler->LogArgs(4, L"Result: (%i) %i %s.", code, static_cast<int>(status), error);
+    m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Result: (%i) %i %s.", code, static_cast<int>(status), error);
   }
   Plumetra_EventWritten(ok, m_Handler->m_CalendarId);
   return ok;
@@ -678,7 +673,7 @@ bool CNetworkThread::UploadHttp(void* handle, const std::string& text, long& sta
     headers = MakeList({"Expect:"});
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
   }
-  m_Handler->LogArgs(4, L"Uploading: %s", target);
+  m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Uploading: %s", target);
   code = curl_easy_perform(curl);
   status = StatusOf(curl);
   if (!m_Settings->m_SafeUpload || code != CURLE_OK || !IsSuccess(status))
@@ -689,7 +684,7 @@ bool CNetworkThread::UploadHttp(void* handle, const std::string& text, long& sta
   curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
   curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "MOVE");
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, destination.get());
-  m_Handler->LogArgs(4, L"Moving .tmp to %s", m_Settings->m_Url);
+  m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Moving .tmp to %s", m_Settings->m_Url);
   code = curl_easy_perform(curl);
   status = StatusOf(curl);
   return code == CURLE_OK && IsSuccess(status);
@@ -718,7 +713,7 @@ bool CNetworkThread::UploadFtp(void* handle, const std::string& text, long& stat
   curl_easy_setopt(curl, CURLOPT_SEEKDATA, pair);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CThreadHelper::MemWrite);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
-  m_Handler->LogArgs(4, L"Uploading: %s", address + L".tmp");
+  m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Uploading: %s", address + L".tmp");
   code = curl_easy_perform(curl);
   status = StatusOf(curl);
   if (code != CURLE_OK || !IsSuccess(status))
@@ -736,13 +731,13 @@ bool CNetworkThread::UploadFtp(void* handle, const std::string& text, long& stat
     curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
     return code == CURLE_OK && IsSuccess(status);
   };
-  m_Handler->LogArgs(16, L"Deleting: %S", backup);
+  m_Handler->LogArgs(CLog::LOG_DEBUG, L"Deleting: %S", backup);
   if (!command({"DELE " + backup}))
-    m_Handler->LogArgs(16, L"Unable to delete file: %S", backup);
-  m_Handler->LogArgs(16, L"Renaming %S to %S", file, backup);
+    m_Handler->LogArgs(CLog::LOG_DEBUG, L"Unable to delete file: %S", backup);
+  m_Handler->LogArgs(CLog::LOG_DEBUG, L"Renaming %S to %S", file, backup);
   if (!command({"RNFR " + file, "RNTO " + backup}))
-    m_Handler->LogArgs(16, L"Unable to rename file: %S", file);
-  m_Handler->LogArgs(16, L"Renaming %S to %S", temporary, file);
+    m_Handler->LogArgs(CLog::LOG_DEBUG, L"Unable to rename file: %S", file);
+  m_Handler->LogArgs(CLog::LOG_DEBUG, L"Renaming %S to %S", temporary, file);
   return command({"RNFR " + temporary, "RNTO " + file});
 }
 
@@ -780,12 +775,12 @@ void CNetworkThread::BackupComponent(icalcomponent* calendar)
   const wxString folder = m_Settings->m_OfflineFolder.GetPath();
   if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL))
   {
-    m_Handler->Log(1, L"Unable to read the backup folder.");
+    m_Handler->Log(CLog::LOG_ERROR, L"Unable to read the backup folder.");
     return;
   }
   if (!wxDir(folder).IsOpened())
   {
-    m_Handler->Log(1, L"Unable to read the backup folder.");
+    m_Handler->Log(CLog::LOG_ERROR, L"Unable to read the backup folder.");
     return;
   }
   const wxString path =
@@ -796,7 +791,7 @@ void CNetworkThread::BackupComponent(icalcomponent* calendar)
   while (backups.size() > c_KeptBackups)
   {
     if (wxRemoveFile(backups.front()))
-      m_Handler->LogArgs(4, L"Removed backup file \"%s\"", backups.front());
+      m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Removed backup file \"%s\"", backups.front());
     backups.erase(backups.begin());
   }
   char* text = icalcomponent_as_ical_string_r(calendar);
@@ -806,5 +801,5 @@ void CNetworkThread::BackupComponent(icalcomponent* calendar)
   if (wxFileName::FileExists(path))
     wxRemoveFile(path);
   if (CAtomicFile::Replace(path, bytes, CAtomicFile::c_PrivateMode))
-    m_Handler->LogArgs(4, L"Created backup file \"%s\"", path);
+    m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Created backup file \"%s\"", path);
 }

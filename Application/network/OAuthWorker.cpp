@@ -98,8 +98,9 @@ bool COAuthWorker::Send(Call call, Reply& reply)
   CurlPtr curl(curl_easy_init());
   if (!curl)
   {
-    m_PluginHandler->Log(1, call.method == METHOD_GET ? L"Unable to initialize the network library."
-                                                      : L"The network library is not initialized.");
+    m_PluginHandler->Log(CLog::LOG_ERROR, call.method == METHOD_GET
+                                              ? L"Unable to initialize the network library."
+                                              : L"The network library is not initialized.");
     return false;
   }
   InitGeneralSettings(curl.get());
@@ -145,10 +146,11 @@ bool COAuthWorker::Send(Call call, Reply& reply)
   curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
   curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &reply.headers);
 
-  m_PluginHandler->LogArgs(4, line, Hidden(call.address));
+  m_PluginHandler->LogArgs(CLog::LOG_MESSAGE, line, Hidden(call.address));
   reply.transferCode = curl_easy_perform(curl.get());
   reply.status = StatusOf(curl.get());
-  m_PluginHandler->LogArgs(4, L"Result: (%i) %i %s.", reply.transferCode, static_cast<int>(reply.status),
+  m_PluginHandler->LogArgs(CLog::LOG_MESSAGE, L"Result: (%i) %i %s.", reply.transferCode,
+                           static_cast<int>(reply.status),
                            GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP));
   if (m_Session && reply.transferCode == CURLE_OK && reply.status == 302)
   {
@@ -156,12 +158,13 @@ bool COAuthWorker::Send(Call call, Reply& reply)
     reply.body.SetDataLen(0);
     reply.transferCode = HandleRedirect(curl.get(), call.address, reply.headers);
     reply.status = StatusOf(curl.get());
-    m_PluginHandler->LogArgs(4, L"Result: (%i) %i %s.", reply.transferCode, static_cast<int>(reply.status),
+    m_PluginHandler->LogArgs(CLog::LOG_MESSAGE, L"Result: (%i) %i %s.", reply.transferCode,
+                             static_cast<int>(reply.status),
                              GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP));
   }
   if (call.compressed && reply.transferCode == CURLE_OK && !UncompressResult(reply.body, reply.headers))
   {
-    m_PluginHandler->Log(2, L"The compressed reply could not be inflated.");
+    m_PluginHandler->Log(CLog::LOG_WARNING, L"The compressed reply could not be inflated.");
     reply.transferCode = CURLE_BAD_CONTENT_ENCODING;
   }
   return true;
@@ -175,7 +178,7 @@ int COAuthWorker::HandleRedirect(void* handle, wxString address, wxMemoryBuffer&
   const size_t start = text.Lower().find(L"gsessionid");
   bool follow = true;
   if (start == wxString::npos)
-    m_PluginHandler->Log(2, L"The gsessionid was not found from the redirect.");
+    m_PluginHandler->Log(CLog::LOG_WARNING, L"The gsessionid was not found from the redirect.");
   else
   {
     const size_t end = text.find(L"\r\n", start);
@@ -186,7 +189,7 @@ int COAuthWorker::HandleRedirect(void* handle, wxString address, wxMemoryBuffer&
       if (!(wxIsalnum(c) && c.IsAscii()) && wxString(L"=._~-").Find(c) == wxNOT_FOUND)
         safe = false;
     if (!safe)
-      m_PluginHandler->Log(2, L"Unable to parse the gsessionid from the redirect.");
+      m_PluginHandler->Log(CLog::LOG_WARNING, L"Unable to parse the gsessionid from the redirect.");
     else
     {
       m_Session->Set(session);
@@ -202,7 +205,7 @@ int COAuthWorker::HandleRedirect(void* handle, wxString address, wxMemoryBuffer&
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   // The rules of every transfer still hold: https only, the redirect limit.
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
-  m_PluginHandler->LogArgs(4, L"Retry with url %s", Hidden(address));
+  m_PluginHandler->LogArgs(CLog::LOG_MESSAGE, L"Retry with url %s", Hidden(address));
   return curl_easy_perform(curl);
 }
 
@@ -215,7 +218,7 @@ unsigned int COAuthWorker::Fail(const Reply& reply, bool allowReauth, const wxSt
   if (reply.transferCode == CURLE_OK && reply.status == 401 && allowReauth)
     return SYNC_NOT_AUTHORISED;
   const wxString text = BodyText(reply.body);
-  Plumetra_Log(16, Hidden(text.Left(256)).wc_str());
+  Plumetra_Log(CLog::LOG_DEBUG, Hidden(text.Left(256)).wc_str());
   if (quietStatus != 0 && reply.transferCode == CURLE_OK && reply.status == quietStatus)
     return result;
   if (failureFormat.empty() || SuppressErrors() || RetriesAtOnce(reply.transferCode) ||
@@ -276,23 +279,6 @@ wxString COAuthWorker::CalendarMissingText(const wxString& name)
   return wxString::Format(_("Unable to find the chosen calendar (%s).\n\nAvailable calendars are:\n"), name);
 }
 
-void COAuthWorker::MergeOffline(COffline& offline, const CIcalComponentMap& downloaded,
-                                const CIcalComponentArray& deleted, bool partial, int& lastSync, bool skipCompleted)
-{
-  offline.MergeCalendars(downloaded, deleted, partial, lastSync);
-  offline.SaveChanges(skipCompleted);
-  for (const IcalComponentPtr& item : offline.m_Upload)
-    m_PluginHandler->CreateOperation(true, ASYNC_OPERATION_WRITE, IcalComponentPtr(icalcomponent_new_clone(item.get())));
-  for (const IcalComponentPtr& item : offline.m_Drop)
-    Plumetra_AddComponent(icalcomponent_new_clone(item.get()), m_PluginHandler,
-                          CCalendarManager::MODE_DELETE | CCalendarManager::MODE_OVERWRITE |
-                              CCalendarManager::MODE_FROM_HANDLER);
-  lastSync = static_cast<int>(CClock::Now().GetTicks());
-  Plumetra_WriteSetting(m_PluginHandler->m_KindName + L"/" + m_PluginHandler->m_CalendarId, L"LastSync",
-                        wxString::Format(L"%i", lastSync));
-  m_PluginHandler->LogArgs(16, L"Online and offline synced on %i", lastSync);
-}
-
 // ---- Sign-in ----
 
 unsigned int COAuthWorker::RequestTokens(const wxString& address, const std::string& form, const char* userAgent)
@@ -300,7 +286,7 @@ unsigned int COAuthWorker::RequestTokens(const wxString& address, const std::str
   CurlPtr curl(curl_easy_init());
   if (!curl)
   {
-    m_PluginHandler->Log(1, L"Unable to initialize the network library.");
+    m_PluginHandler->Log(CLog::LOG_ERROR, L"Unable to initialize the network library.");
     return SYNC_FAILED;
   }
   InitGeneralSettings(curl.get());
@@ -318,15 +304,16 @@ unsigned int COAuthWorker::RequestTokens(const wxString& address, const std::str
   curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
   curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &reply.headers);
 
-  m_PluginHandler->Log(4, L"Requesting access token...");
+  m_PluginHandler->Log(CLog::LOG_MESSAGE, L"Requesting access token...");
   reply.transferCode = curl_easy_perform(curl.get());
   reply.status = StatusOf(curl.get());
-  m_PluginHandler->LogArgs(4, L"Result: (%i) %i %s.", reply.transferCode, static_cast<int>(reply.status),
+  m_PluginHandler->LogArgs(CLog::LOG_MESSAGE, L"Result: (%i) %i %s.", reply.transferCode,
+                           static_cast<int>(reply.status),
                            GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP));
   const wxString text = BodyText(reply.body);
   if (!IsSuccess(reply.transferCode, reply.status))
   {
-    Plumetra_Log(4, Hidden(text.Left(512)).wc_str());
+    Plumetra_Log(CLog::LOG_MESSAGE, Hidden(text.Left(512)).wc_str());
     LogCurlError();
     ReportAuthenticationFailure(reply, text);
     return IsUnreachable(reply.transferCode) ? SYNC_UNREACHABLE : SYNC_FAILED;
@@ -340,7 +327,7 @@ unsigned int COAuthWorker::RequestTokens(const wxString& address, const std::str
   }
   if (!root.is_object())
   {
-    m_PluginHandler->Log(1, L"Failed to parse the reply.");
+    m_PluginHandler->Log(CLog::LOG_ERROR, L"Failed to parse the reply.");
     ReportAuthenticationFailure(reply, text);
     return SYNC_BAD_REPLY;
   }
@@ -350,7 +337,7 @@ unsigned int COAuthWorker::RequestTokens(const wxString& address, const std::str
   m_AccessToken = StringMember(root, "access_token");
   if (m_AccessToken.empty())
   {
-    m_PluginHandler->Log(1, L"The access token is missing from the reply.");
+    m_PluginHandler->Log(CLog::LOG_ERROR, L"The access token is missing from the reply.");
     ReportAuthenticationFailure(reply, text);
     return SYNC_BAD_REPLY;
   }
@@ -370,7 +357,7 @@ void COAuthWorker::LogCurlError()
 {
   const wxString error = m_CurlOptions.GetErrorText();
   if (!error.empty())
-    Plumetra_Log(16, (L"Curl error: " + Hidden(error)).wc_str());
+    Plumetra_Log(CLog::LOG_DEBUG, (L"Curl error: " + Hidden(error)).wc_str());
 }
 
 bool COAuthWorker::RetriesAtOnce(int transferCode) const

@@ -170,12 +170,6 @@ protected:
     if (found >= 0)
       chosen = *calendars[static_cast<size_t>(found)];
   }
-  // A read's merge with the offline copy: queues the writes the copy still
-  // owes the service, drops what the service no longer has, and records the
-  // time of the sync in `lastSync` (seconds since 1970) and the settings.
-  // `downloaded` and `deleted` stay the caller's.
-  void MergeOffline(COffline& offline, const CIcalComponentMap& downloaded, const CIcalComponentArray& deleted,
-                    bool partial, int& lastSync, bool skipCompleted);
   // Posts "[time] <ErrorTitle()>\n<text>" to the user, unless quitting.
   void ShowError(const wxString& text);
   void LogCurlError();

@@ -19,7 +19,7 @@ void Start(std::unique_ptr<Thread>& thread, CPluginHandler& handler, const wchar
   const wxThreadError started = error == wxTHREAD_NO_ERROR ? thread->Run() : error;
   if (started != wxTHREAD_NO_ERROR)
   {
-    handler.LogArgs(1, L"Unable to start the %s thread (%i)", wxString(what), static_cast<int>(started));
+    handler.LogArgs(CLog::LOG_ERROR, L"Unable to start the %s thread (%i)", wxString(what), static_cast<int>(started));
     thread.reset();
   }
 }

@@ -561,6 +561,7 @@ bool CPlumetra::OnInit()
   m_CalendarManager->SetAlarmManager(m_AlarmManager.get());
   m_CalendarManager->SetCategoryManager(m_CategoryManager.get());
   m_CalendarManager->SetPluginManager(m_PluginManager.get());
+  HandSettings();
   m_CategoryManager->SetSkinCategories(std::make_unique<CLoadedSkinCategories>(m_SkinData));
   m_CalendarRelay = std::make_unique<CCalendarRelay>(*m_CalendarManager, m_SkinData);
   m_HostBridge = std::make_unique<CHostBridge>(*this);
@@ -625,6 +626,17 @@ void CPlumetra::CloseAllDialogs()
 
   if (m_HelpController && m_HelpController->GetFrame() && m_HelpController->GetFrame()->IsShown())
     m_HelpController->GetFrame()->Close(false);
+}
+
+void CPlumetra::HandSettings()
+{
+  const CConfig* settings = m_Config.get();
+  if (m_CalendarManager)
+    m_CalendarManager->SetSettings(settings);
+  if (m_AlarmManager)
+    m_AlarmManager->SetSettings(settings);
+  if (m_CategoryManager)
+    m_CategoryManager->SetSettings(settings);
 }
 
 void CPlumetra::ReleaseAll()

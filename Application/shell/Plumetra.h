@@ -79,6 +79,9 @@ public:
   // A new settings store over m_ConfigFile and a settings object holding
   // every default; the caller loads the file afterwards.
   void ReloadConfig();
+  // Hands m_Config to the managers that read settings (those that exist);
+  // again whenever m_Config is replaced.
+  void HandSettings();
 
   // Reads the settings, the calendars and the skins and shows the windows.
   // False when no skin was found or the active skins failed to load, after

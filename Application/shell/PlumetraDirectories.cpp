@@ -108,4 +108,6 @@ void CPlumetra::ReloadConfig()
   delete previous;
   m_Config = std::make_unique<CConfig>(m_Portable);
   CConfig::SetCurrent(m_Config.get());
+  // The managers held the settings just replaced.
+  HandSettings();
 }

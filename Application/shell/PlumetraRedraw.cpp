@@ -89,7 +89,7 @@ void CPlumetra::RedrawAll(bool force, bool monthChangeOnly)
         wxDateTime today = CClock::Now();
         CUtil::ResetTime(today);
         CComponentArray events;
-        m_CalendarManager->GetComponent(events, today, 2, nullptr);
+        m_CalendarManager->GetComponent(events, today, CCalendarManager::KIND_EVENTS, nullptr);
         tooltip->SetTrayTooltip(events.empty() ? nullptr
                                                : tooltip->CreateTooltip(events, nullptr, wxRect(), CClock::Now()));
       }

@@ -166,7 +166,7 @@ int CPlumetra::RecoverUnfinishedRefresh()
     if (answer == wxID_OK)
     {
       // A backup that cannot be had, or one that stopped the same way, asks again.
-      if (CBackupHelper::ExtractBackedUpSettings(m_ControlWindow, m_ConfigFile))
+      if (CBackupHelper::ExtractBackedUpSettings(m_ControlWindow, m_ConfigFile, m_Config.get()))
         ReloadConfig();
       continue;
     }

@@ -14,9 +14,11 @@
 #include <wx/xml/xml.h>
 
 #include "config/ServiceAddresses.h"
+#include "handlers/DownloadFiling.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/Offline.h"
 #include "handlers/ThreadHelper.h"
+#include "model/CalendarManager.h"
 #include "network/CurlTransfer.h"
 #include "platform/Launcher.h"
 #include "tasks/RTMConvert.h"
@@ -180,7 +182,8 @@ bool CRTMAPI::WaitForInterval()
     return !IsQuitting();
   const long long wait = c_CallIntervalMs - since;
   if (m_Handler)
-    m_Handler->LogArgs(16, L"Waiting %i millisecs before the next method call.", static_cast<int>(wait));
+    m_Handler->LogArgs(CLog::LOG_DEBUG, L"Waiting %i millisecs before the next method call.",
+                       static_cast<int>(wait));
   // In short steps: stopping a calendar must never wait the interval out.
   const long long until = NowMs() + wait;
   while (NowMs() < until)
@@ -198,7 +201,8 @@ unsigned int CRTMAPI::CallMethod(const CStringMap& params, wxString& reply)
   if (token != params.end() && token->second.empty())
   {
     if (m_Handler)
-      m_Handler->Log(1, L"The auth_token is missing for the method. The method was not called.");
+      m_Handler->Log(CLog::LOG_ERROR,
+                     L"The auth_token is missing for the method. The method was not called.");
     return 0;
   }
   const wxString url = CServiceAddresses::Get(CServiceAddresses::RTM_API) + L"/services/rest/" + BuildQuery(params);
@@ -216,7 +220,7 @@ unsigned int CRTMAPI::CallMethod(const CStringMap& params, wxString& reply)
       std::lock_guard<std::mutex> lock(c_LastCallGuard);
       c_LastMethodCall = NowMs();
     }
-    Plumetra_Log(16, Hidden(reply.Left(1024)).wc_str());
+    Plumetra_Log(CLog::LOG_DEBUG, Hidden(reply.Left(1024)).wc_str());
     if (code == CURLE_OK && curl_transfer::IsSuccess(status))
     {
       if (reply.Contains(c_UnavailablePage))
@@ -255,7 +259,7 @@ wxXmlNode* CRTMAPI::CheckMethodResult(unsigned int code, const wxString& method,
   if (!m_Reply.Load(reply))
   {
     if (m_Handler)
-      m_Handler->LogArgs(2, L"The reply to \"%s\" is no readable XML.", method);
+      m_Handler->LogArgs(CLog::LOG_WARNING, L"The reply to \"%s\" is no readable XML.", method);
     return nullptr;
   }
   wxXmlNode* root = m_Reply.GetRoot();
@@ -285,7 +289,7 @@ void CRTMAPI::ShowError(const wxString& text, int code, long status)
     message += L"\n" + wxString::Format(_("Server returned result: (%i) %i %s."), code, static_cast<int>(status),
                                         CThreadHelper::GetError(code, static_cast<int>(status), PROTOCOL_HTTP));
   if (m_Settings && m_Settings->m_SuppressErrors)
-    Plumetra_Log(1, Hidden(message).wc_str());
+    Plumetra_Log(CLog::LOG_ERROR, Hidden(message).wc_str());
   else
     Plumetra_Message(message, 0x104, true);
 }
@@ -322,7 +326,7 @@ int CRTMAPI::CallUrl(const wxString& url, wxString& reply, long& status)
   if (!curl)
   {
     if (m_Handler)
-      m_Handler->Log(1, L"Unable to initialize the network library.");
+      m_Handler->Log(CLog::LOG_ERROR, L"Unable to initialize the network library.");
     return CURLE_FAILED_INIT;
   }
   std::string body;
@@ -338,18 +342,18 @@ int CRTMAPI::CallUrl(const wxString& url, wxString& reply, long& status)
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &headers);
   if (m_Handler)
-    m_Handler->LogArgs(4, L"Url: %s", Hidden(url));
+    m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Url: %s", Hidden(url));
   const int code = curl_easy_perform(curl);
   status = curl_transfer::StatusOf(curl);
   if (m_Handler)
-    m_Handler->LogArgs(4, L"Result: (%i) %i %s.", code, static_cast<int>(status),
+    m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Result: (%i) %i %s.", code, static_cast<int>(status),
                        CThreadHelper::GetError(code, static_cast<int>(status), PROTOCOL_HTTP));
   reply = wxString::FromUTF8(body.data(), body.size());
   if (reply.empty() && !body.empty())
     reply = wxString(body.data(), wxConvISO8859_1, body.size());
   const wxString error = m_CurlOptions.GetErrorText();
   if (!error.empty())
-    Plumetra_Log(16, (L"Curl error: " + Hidden(error)).wc_str());
+    Plumetra_Log(CLog::LOG_DEBUG, (L"Curl error: " + Hidden(error)).wc_str());
   return code;
 }
 
@@ -562,12 +566,6 @@ wxString UidOf(icalcomponent* component)
 {
   return CRTMConvert::ConvertString(icalcomponent_get_uid(component));
 }
-
-// Mode bits of Plumetra_AddComponent (CCalendarManager's).
-const int c_ModeOverwrite = 0x2;
-const int c_ModeDelete = 0x4;
-const int c_ModeKeepHandlers = 0x10;
-const int c_ModeFromHandler = 0x8000;
 }  // namespace
 
 wxXmlNode* CRTMAPI::CallTaskMethod(const wxString& token, const wxString& method, const wxString& timeline,
@@ -622,16 +620,20 @@ void CRTMAPI::WriteBack(icalcomponent* local, IcalComponentPtr returned, COfflin
   if (oldUid.empty() || oldUid != newUid)
   {
     if (m_Handler)
-      m_Handler->LogArgs(4, L"Removed old component since the new uid doesn't match (%s <> %s).", oldUid, newUid);
+      m_Handler->LogArgs(CLog::LOG_MESSAGE,
+                         L"Removed old component since the new uid doesn't match (%s <> %s).", oldUid,
+                         newUid);
     IcalComponentPtr old(icalcomponent_new_clone(local));
     if (offline)
       offline->RemoveComponent(old.get());
     // From the handler: the service must not be asked to delete it.
-    Plumetra_AddComponent(old.release(), m_Handler, c_ModeDelete | c_ModeKeepHandlers | c_ModeFromHandler);
+    Plumetra_AddComponent(old.release(), m_Handler,
+                          CCalendarManager::MODE_DELETE | CCalendarManager::MODE_KEEP_HANDLERS |
+                              CCalendarManager::MODE_FROM_HANDLER);
   }
   if (offline)
     offline->WriteComponent(returned.get());
-  Plumetra_AddComponent(returned.release(), m_Handler, c_ModeOverwrite);
+  Plumetra_AddComponent(returned.release(), m_Handler, CCalendarManager::MODE_OVERWRITE);
 }
 
 unsigned int CRTMAPI::UploadTask(const wxString& token, icalcomponent* component, COffline* offline)
@@ -815,7 +817,7 @@ unsigned int CRTMAPI::DownloadTasks(const wxString& token, COffline* offline, co
   if (!hasTasks)
   {
     if (m_Handler)
-      m_Handler->LogArgs(4, L"Read %i tasks from calendar: %s", 0, calendarId);
+      m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Read %i tasks from calendar: %s", 0, calendarId);
     return Failed(result);
   }
 
@@ -861,21 +863,13 @@ unsigned int CRTMAPI::DownloadTasks(const wxString& token, COffline* offline, co
     for (const auto& entry : current) downloaded[entry.first] = entry.second.get();
     CIcalComponentArray gone;
     for (const IcalComponentPtr& task : deleted) gone.Add(task.get());
-    offline->MergeCalendars(downloaded, gone, incremental, m_Settings->m_LastSync);
-    offline->SaveChanges(true);
-    for (const IcalComponentPtr& upload : offline->m_Upload)
-      m_Handler->CreateOperation(true, ASYNC_OPERATION_WRITE, IcalComponentPtr(icalcomponent_new_clone(upload.get())));
-    for (const IcalComponentPtr& drop : offline->m_Drop)
-      Plumetra_AddComponent(icalcomponent_new_clone(drop.get()), m_Handler,
-                            c_ModeDelete | c_ModeOverwrite | c_ModeFromHandler);
-    m_Settings->m_LastSync = static_cast<int>(CClock::Now().GetTicks());
-    Plumetra_WriteSetting(m_Handler->m_KindName + L"/" + calendarId, L"LastSync",
-                          wxString::Format(L"%i", m_Settings->m_LastSync));
-    m_Handler->LogArgs(16, L"Online and offline synced on %i", m_Settings->m_LastSync);
+    download_filing::MergeOffline(*m_Handler, *offline, downloaded, gone, incremental, m_Settings->m_LastSync,
+                                  true);
   }
-  for (auto& entry : current) Plumetra_AddComponent(entry.second.release(), m_Handler, 0);
-  for (IcalComponentPtr& task : deleted) Plumetra_AddComponent(task.release(), m_Handler, c_ModeDelete | c_ModeFromHandler);
   if (m_Handler)
-    m_Handler->LogArgs(4, L"Read %i tasks from calendar: %s", count, calendarId);
+  {
+    download_filing::File(*m_Handler, current, deleted);
+    m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Read %i tasks from calendar: %s", count, calendarId);
+  }
   return result;
 }

@@ -48,7 +48,7 @@ const char c_DescriptionIdProperty[] = "X-PLUMETRA-RTM-DESCRIPTION-ID";
 void LogError(CPluginHandler* handler, const wxString& text)
 {
   if (handler)
-    handler->Log(1, text);
+    handler->Log(CLog::LOG_ERROR, text);
 }
 
 bool IsUsable(const icaltimetype& time)
@@ -220,7 +220,7 @@ bool CRTMConvert::GetRTMIds(icalcomponent* component, wxString& listId, wxString
   if (colon == wxString::npos)
   {
     if (handler)
-      handler->LogArgs(1, L"Unable to parse the task UID: %s.", uid);
+      handler->LogArgs(CLog::LOG_ERROR, L"Unable to parse the task UID: %s.", uid);
     return false;
   }
   listId = uid.Left(colon);
@@ -350,7 +350,7 @@ icaltimetype CRTMConvert::ParseTime(const wxString& text, CPluginHandler* handle
   icaltimetype time = icaltime_null_time();
   const auto unknown = [&]() {
     if (handler)
-      handler->LogArgs(1, L"Unknown time format: %s", text);
+      handler->LogArgs(CLog::LOG_ERROR, L"Unknown time format: %s", text);
   };
   int year = 0, month = 0, day = 0;
   if (text.length() < 10 || !ReadDigits(text, 0, 4, year) || text[4] != '-' || !ReadDigits(text, 5, 2, month) ||

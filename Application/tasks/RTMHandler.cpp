@@ -4,25 +4,21 @@
 
 #include <wx/intl.h>
 
-#include "handlers/ThreadHelper.h"
 #include "network/OnlineSettings.h"
+#include "network/OnlineWorkerStart.h"
 #include "network/SettingRows.h"
-#include "network/StoredSettings.h"
-#include "network/WorkerThread.h"
 #include "tasks/RTMAPI.h"
 #include "tasks/RTMThread.h"
-#include "util/AppPaths.h"
 
 namespace
 {
-const wchar_t c_Dummy[] = L"Dummy";
-
 enum eRow
 {
   ROW_LIST,
   ROW_POLL,
   ROW_SUPPRESS_ERRORS,
-  ROW_OFFLINE_COPY
+  ROW_OFFLINE_COPY,
+  ROW_COUNT
 };
 
 // In the order of the file's lines.
@@ -52,70 +48,46 @@ int LeadingMinutes(const wxString& text)
   }
   return any ? static_cast<int>(minutes) : 0;
 }
+
+// The wizard's calendar signs in from InitSettings and never syncs.
+const OnlineKind<RTMSettings> c_Kind{L"RTM",
+                                     ROW_COUNT,
+                                     StoredKeys,
+                                     false,
+                                     wxTRANSLATE("Choose the name of the task list from the Remember The "
+                                                 "Milk. You can also leave the field empty if you "
+                                                 "want to get all your lists."),
+                                     nullptr};
 }  // namespace
 
+template class COnlineHandler<CRTMHandler, RTMSettings, CRTMThread>;
+
 CRTMHandler::CRTMHandler(wxConfigBase* config, const wxString& calendarId, const wxString& kindName)
-    : CPluginHandler(config, calendarId, kindName)
+    : COnlineHandler(config, calendarId, kindName, c_Kind)
 {
-  Plumetra_GetNetworkParameters(&m_RTMSettings.m_Proxy, &m_RTMSettings.m_SimultaneousTransfer);
-  m_RTMSettings.m_OfflineFolder = wxFileName::DirName(Plumetra_GetPath(PATH_BACKUP));
-  ReadSettings();
-  m_KeepOffline = m_RTMSettings.m_KeepOfflineCopy;
-}
-
-CRTMHandler::~CRTMHandler()
-{
-  worker_thread::Stop(m_Thread);
-}
-
-std::unique_ptr<CCalendarHandler> CRTMHandler::Duplicate()
-{
-  auto copy = std::make_unique<CRTMHandler>(m_Config, m_CalendarId, m_KindName);
-  copy->DuplicateData(this);
-  copy->m_Settings.CopyFrom(m_Settings);
-  return copy;
+  Load();
 }
 
 bool CRTMHandler::SignIn()
 {
-  RTMSettings copy = m_RTMSettings;
+  RTMSettings copy = m_KindSettings;
   Plumetra_Decode(copy.m_Proxy.m_Password, L"Proxy");
   CRTMAPI api(this, &copy, false);
   return api.CheckAuthentication();
 }
 
-void CRTMHandler::Initialize(void*)
+bool CRTMHandler::PrepareWorker()
 {
-  // The wizard's calendar signs in from InitSettings and never syncs.
-  if (!m_Enabled || m_Thread || m_CalendarId == c_Dummy)
-    return;
-  if (!SignIn() && !m_RTMSettings.m_KeepOfflineCopy)
-    return;
+  if (!SignIn() && !m_KindSettings.m_KeepOfflineCopy)
+    return false;
   // The sign-in may just have stored a new token.
-  m_RTMSettings.m_AuthToken = CRTMAPI::ReadAuthKey(m_Config, m_KindName, L"AuthToken");
-  m_Thread = std::make_unique<CRTMThread>(this, DuplicateSettings());
-  worker_thread::Start(m_Thread, *this, L"RTM");
-}
-
-void CRTMHandler::SetEnabled(bool enabled)
-{
-  m_Enabled = enabled;
-  if (enabled)
-    return;
-  worker_thread::Stop(m_Thread);
-  Plumetra_SetTrayStatus(0, m_CalendarId);
-}
-
-wxString CRTMHandler::GetOfflineCopy()
-{
-  return CThreadHelper::CreateOfflineFilePath(m_RTMSettings.m_OfflineFolder.GetPath(),
-                                              m_KindName + L"-" + m_CalendarId + L"-Offline")
-      .GetFullPath();
+  m_KindSettings.m_AuthToken = CRTMAPI::ReadAuthKey(m_Config, m_KindName, L"AuthToken");
+  return true;
 }
 
 CalendarHandlerSetting** CRTMHandler::GetSettings(bool)
 {
-  const RTMSettings& s = m_RTMSettings;
+  const RTMSettings& s = m_KindSettings;
   setting_rows::Text(m_Settings[ROW_LIST], _("List"), CalendarHandlerSetting::TYPE_TEXT, s.m_List, true);
   online_settings::PollRow(m_Settings[ROW_POLL], s.m_PollFrequency);
   setting_rows::Check(m_Settings[ROW_SUPPRESS_ERRORS], _("Suppress errors"), s.m_SuppressErrors);
@@ -127,7 +99,7 @@ void CRTMHandler::SetSettings(CalendarHandlerSetting** settings)
 {
   if (settings)
   {
-    RTMSettings& s = m_RTMSettings;
+    RTMSettings& s = m_KindSettings;
     s.m_List = m_Settings[ROW_LIST].m_StringValue;
     s.m_PollFrequency = LeadingMinutes(online_settings::ChosenText(m_Settings[ROW_POLL]));
     s.m_SuppressErrors = m_Settings[ROW_SUPPRESS_ERRORS].m_BoolValue;
@@ -141,38 +113,24 @@ void CRTMHandler::InitSettings(CalendarHandlerSetting**)
   SignIn();
 }
 
-wxString CRTMHandler::GetWizardDescription()
-{
-  return _("Choose the name of the task list from the Remember The Milk. You can also leave the field empty if you "
-           "want to get all your lists.");
-}
-
 wxString CRTMHandler::GetSuggestedName()
 {
-  return m_RTMSettings.m_List.empty() ? wxString(L"Remember The Milk") : m_RTMSettings.m_List;
+  return m_KindSettings.m_List.empty() ? wxString(L"Remember The Milk") : m_KindSettings.m_List;
 }
 
 void CRTMHandler::ReadSettings()
 {
   if (!m_Config)
     return;
-  m_RTMSettings.m_AuthToken = CRTMAPI::ReadAuthKey(m_Config, m_KindName, L"AuthToken");
-  StoredKeys(m_RTMSettings).Read(m_Config, m_KindName, m_CalendarId);
+  m_KindSettings.m_AuthToken = CRTMAPI::ReadAuthKey(m_Config, m_KindName, L"AuthToken");
+  COnlineHandler::ReadSettings();
 }
 
-void CRTMHandler::WriteSettings()
-{
-  StoredKeys(m_RTMSettings).Write(m_Config, m_KindName, m_CalendarId);
-}
-
-std::unique_ptr<RTMSettings> CRTMHandler::DuplicateSettings() const
+std::unique_ptr<RTMSettings> CRTMHandler::DuplicateSettings()
 {
   // Texts that share no buffer with the handler's: the worker reads them
   // on its own thread.
-  auto copy = std::make_unique<RTMSettings>(m_RTMSettings);
-  for (wxString* text : {&copy->m_List, &copy->m_AuthToken, &copy->m_Proxy.m_Server, &copy->m_Proxy.m_User,
-                         &copy->m_Proxy.m_Password})
-    *text = text->Clone();
-  copy->m_OfflineFolder = wxFileName::DirName(m_RTMSettings.m_OfflineFolder.GetPath().Clone());
+  std::unique_ptr<RTMSettings> copy = CopySettings();
+  for (wxString* text : {&copy->m_List, &copy->m_AuthToken}) *text = text->Clone();
   return copy;
 }

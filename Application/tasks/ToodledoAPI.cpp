@@ -10,6 +10,7 @@
 #include <wx/xml/xml.h>
 
 #include "config/ServiceAddresses.h"
+#include "handlers/DownloadFiling.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/Offline.h"
 #include "handlers/ThreadHelper.h"
@@ -146,7 +147,7 @@ unsigned int CToodledoAPI::CallMethod(const wxString& method, const CStringMap& 
   {
     long status = 0;
     const int code = CallUrl(url, reply, status);
-    Plumetra_Log(16, Hidden(reply.Left(1024)).wc_str());
+    Plumetra_Log(CLog::LOG_DEBUG, Hidden(reply.Left(1024)).wc_str());
     if (code == CURLE_OK && curl_transfer::IsSuccess(status))
       return 0;
     if (IsQuitting())
@@ -176,7 +177,7 @@ wxXmlNode* CToodledoAPI::CheckMethodResult(unsigned int& result, const wxString&
   if (!m_Reply.Load(reply))
   {
     if (m_Handler)
-      m_Handler->LogArgs(2, L"The reply to \"%s\" is no readable XML.", method);
+      m_Handler->LogArgs(CLog::LOG_WARNING, L"The reply to \"%s\" is no readable XML.", method);
     return nullptr;
   }
   wxXmlNode* root = m_Reply.GetRoot();
@@ -209,7 +210,7 @@ void CToodledoAPI::ShowError(const wxString& text, int code, long status)
     message += L"\n" + wxString::Format(_("Server returned result: (%i) %i %s."), code, static_cast<int>(status),
                                         CThreadHelper::GetError(code, static_cast<int>(status), PROTOCOL_HTTP));
   if (m_Settings && m_Settings->m_SuppressErrors)
-    Plumetra_Log(1, Hidden(message).wc_str());
+    Plumetra_Log(CLog::LOG_ERROR, Hidden(message).wc_str());
   else
     Plumetra_Message(message, 0x104, true);
 }
@@ -238,7 +239,7 @@ int CToodledoAPI::CallUrl(const wxString& url, wxString& reply, long& status)
   if (!curl)
   {
     if (m_Handler)
-      m_Handler->Log(1, L"Unable to initialize the network library.");
+      m_Handler->Log(CLog::LOG_ERROR, L"Unable to initialize the network library.");
     return CURLE_FAILED_INIT;
   }
   wxMemoryBuffer body(4096);
@@ -253,11 +254,11 @@ int CToodledoAPI::CallUrl(const wxString& url, wxString& reply, long& status)
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &headers);
   if (m_Handler)
-    m_Handler->LogArgs(4, L"Url: %s", LogSafe(url));
+    m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Url: %s", LogSafe(url));
   const int code = curl_easy_perform(curl);
   status = curl_transfer::StatusOf(curl);
   if (m_Handler)
-    m_Handler->LogArgs(4, L"Result: (%i) %i %s.", code, static_cast<int>(status),
+    m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Result: (%i) %i %s.", code, static_cast<int>(status),
                        CThreadHelper::GetError(code, static_cast<int>(status), PROTOCOL_HTTP));
   const char* bytes = static_cast<const char*>(body.GetData());
   reply = wxString::FromUTF8(bytes, body.GetDataLen());
@@ -265,7 +266,7 @@ int CToodledoAPI::CallUrl(const wxString& url, wxString& reply, long& status)
     reply = wxString(bytes, wxConvISO8859_1, body.GetDataLen());
   const wxString error = m_CurlOptions.GetErrorText();
   if (!error.empty())
-    Plumetra_Log(16, (L"Curl error: " + Hidden(error)).wc_str());
+    Plumetra_Log(CLog::LOG_DEBUG, (L"Curl error: " + Hidden(error)).wc_str());
   return code;
 }
 
@@ -320,7 +321,7 @@ void CToodledoAPI::Dump(const wxString& name, const wxString& reply)
     return;
   wxFileName file(m_Settings->m_OfflineFolder.GetPath(), name);
   if (!CAtomicFile::Replace(file.GetFullPath(), Utf8(reply), CAtomicFile::c_PrivateMode) && m_Handler)
-    m_Handler->LogArgs(2, L"Unable to write the reply to %s.", file.GetFullPath());
+    m_Handler->LogArgs(CLog::LOG_WARNING, L"Unable to write the reply to %s.", file.GetFullPath());
 }
 
 unsigned int CToodledoAPI::DownloadFolderId()
@@ -352,12 +353,12 @@ unsigned int CToodledoAPI::DownloadFolderId()
     }
     if (name.IsSameAs(m_Settings->m_Folder, false))
     {
-      m_Handler->LogArgs(16, L"Found folder id %s for %s", id, name);
+      m_Handler->LogArgs(CLog::LOG_DEBUG, L"Found folder id %s for %s", id, name);
       m_FolderId = id;
       return result;
     }
   }
-  m_Handler->LogArgs(16, L"The folder id for %s could not be found.", m_Settings->m_Folder);
+  m_Handler->LogArgs(CLog::LOG_DEBUG, L"The folder id for %s could not be found.", m_Settings->m_Folder);
   if (result == 0)
   {
     wxString text = wxString::Format(_("Unable to find folder \"%s\".\n\nThe available folders are:"),
@@ -372,7 +373,7 @@ unsigned int CToodledoAPI::DownloadTasks(COffline* offline, const icaltimetype& 
 {
   if (m_FolderId.empty() && !m_Settings->m_Folder.empty())
   {
-    m_Handler->Log(1, L"Unable to download the tasks because the folder id is not known.");
+    m_Handler->Log(CLog::LOG_ERROR, L"Unable to download the tasks because the folder id is not known.");
     return CThreadHelper::SYNC_FAILED;
   }
   const bool partial = !icaltime_is_null_time(lastRead) && icaltime_is_valid_time(lastRead);
@@ -393,7 +394,7 @@ unsigned int CToodledoAPI::DownloadTasks(COffline* offline, const icaltimetype& 
   {
     // A read the service refused or that cannot be understood leaves the
     // calendar and its read time as they were.
-    m_Handler->LogArgs(4, L"Read %i tasks from calendar: %s", count, m_Handler->m_CalendarId);
+    m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Read %i tasks from calendar: %s", count, m_Handler->m_CalendarId);
     return result != 0 ? result : CThreadHelper::SYNC_FAILED;
   }
   std::map<wxString, IcalComponentPtr> tasks;
@@ -420,7 +421,7 @@ unsigned int CToodledoAPI::DownloadTasks(COffline* offline, const icaltimetype& 
       root = CheckMethodResult(result, method, reply);
       if (!root)
       {
-        m_Handler->LogArgs(4, L"Read %i tasks from calendar: %s", 0, m_Handler->m_CalendarId);
+        m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Read %i tasks from calendar: %s", 0, m_Handler->m_CalendarId);
         return result != 0 ? result : CThreadHelper::SYNC_FAILED;
       }
       for (wxXmlNode* node : TopLevelChildren(root, L"deleted", L"task"))
@@ -431,21 +432,11 @@ unsigned int CToodledoAPI::DownloadTasks(COffline* offline, const icaltimetype& 
     for (auto& entry : tasks) downloaded[entry.first] = entry.second.get();
     CIcalComponentArray deletedArray;
     for (auto& task : deleted) deletedArray.Add(task.get());
-    offline->MergeCalendars(downloaded, deletedArray, partial, m_Settings->m_LastSync);
-    offline->SaveChanges(true);
-    for (const IcalComponentPtr& item : offline->m_Upload)
-      m_Handler->CreateOperation(true, ASYNC_OPERATION_WRITE, IcalComponentPtr(icalcomponent_new_clone(item.get())));
-    for (const IcalComponentPtr& item : offline->m_Drop)
-      Plumetra_AddComponent(icalcomponent_new_clone(item.get()), m_Handler,
-                            CCalendarManager::MODE_DELETE | CCalendarManager::MODE_OVERWRITE |
-                                CCalendarManager::MODE_FROM_HANDLER);
-    m_Settings->m_LastSync = static_cast<int>(CClock::Now().GetTicks());
-    Plumetra_WriteSetting(m_Handler->m_KindName + L"/" + m_Handler->m_CalendarId, L"LastSync",
-                          wxString::Format(L"%i", m_Settings->m_LastSync));
-    m_Handler->LogArgs(16, L"Online and offline synced on %i", m_Settings->m_LastSync);
+    download_filing::MergeOffline(*m_Handler, *offline, downloaded, deletedArray, partial,
+                                  m_Settings->m_LastSync, true);
   }
-  for (auto& entry : tasks) Plumetra_AddComponent(entry.second.release(), m_Handler, 0);
-  m_Handler->LogArgs(4, L"Read %i tasks from calendar: %s", count, m_Handler->m_CalendarId);
+  download_filing::File(*m_Handler, tasks);
+  m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Read %i tasks from calendar: %s", count, m_Handler->m_CalendarId);
   return result;
 }
 

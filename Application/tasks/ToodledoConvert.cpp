@@ -320,14 +320,15 @@ icalcomponent* CToodledoConvert::ToIcalComponent(wxXmlNode* task, CToodledoHandl
   if (!folderMatches)
   {
     if (handler)
-      handler->LogArgs(16, L"Ignored the task \"%s\" because it belongs to a different folder.", title);
+      handler->LogArgs(CLog::LOG_DEBUG, L"Ignored the task \"%s\" because it belongs to a different folder.",
+                       title);
     icalcomponent_free(component);
     return nullptr;
   }
   if (!hasId)
   {
     if (handler)
-      handler->Log(1, L"Parsing of the task failed.");
+      handler->Log(CLog::LOG_ERROR, L"Parsing of the task failed.");
     icalcomponent_free(component);
     return nullptr;
   }
@@ -411,13 +412,13 @@ void CToodledoConvert::CreateRecurrence(icalcomponent* component, wxString repea
     {
       icalrecurrencetype_clear(&rule);
       if (handler)
-        handler->LogArgs(1, L"Unknown repeat pattern: %s.", repeat);
+        handler->LogArgs(CLog::LOG_ERROR, L"Unknown repeat pattern: %s.", repeat);
     }
   }
   else if (!known)
   {
     if (handler)
-      handler->LogArgs(1, L"Unknown repeat pattern: %s.", repeat);
+      handler->LogArgs(CLog::LOG_ERROR, L"Unknown repeat pattern: %s.", repeat);
   }
   if (rule.freq != ICAL_NO_RECURRENCE)
     icalcomponent_add_property(component, icalproperty_new_rrule(rule));

@@ -4,12 +4,9 @@
 #include <wx/intl.h>
 
 #include "config/Config.h"
-#include "handlers/ThreadHelper.h"
+#include "network/OnlineWorkerStart.h"
 #include "network/SettingRows.h"
-#include "network/StoredSettings.h"
-#include "network/WorkerThread.h"
 #include "tasks/ToodledoThread.h"
-#include "util/AppPaths.h"
 #include "util/SettingsGroup.h"
 
 namespace
@@ -23,7 +20,8 @@ enum eRow
   ROW_FOLDER,
   ROW_POLL,
   ROW_SUPPRESS_ERRORS,
-  ROW_OFFLINE_COPY
+  ROW_OFFLINE_COPY,
+  ROW_COUNT
 };
 
 // In the order of the file's lines.
@@ -48,59 +46,34 @@ wxString EncodedGroup(const wxString& name)
   wxString group;
   return CConfig::EncodeGroupName(name, group) ? group : wxString();
 }
+
+const OnlineKind<ToodledoSettings> c_Kind{
+    L"Toodledo",
+    ROW_COUNT,
+    StoredKeys,
+    false,
+    wxTRANSLATE("Please enter your email address and password for Toodledo."),
+    nullptr};
 }  // namespace
 
+template class COnlineHandler<CToodledoHandler, ToodledoSettings, CToodledoThread>;
+
 CToodledoHandler::CToodledoHandler(wxConfigBase* config, const wxString& calendarId, const wxString& kindName)
-    : CPluginHandler(config, calendarId, kindName)
+    : COnlineHandler(config, calendarId, kindName, c_Kind)
 {
-  Plumetra_GetNetworkParameters(&m_ToodledoSettings.m_Proxy, &m_ToodledoSettings.m_SimultaneousTransfer);
-  m_ToodledoSettings.m_OfflineFolder = wxFileName::DirName(Plumetra_GetPath(PATH_BACKUP));
-  ReadSettings();
-  m_KeepOffline = m_ToodledoSettings.m_KeepOfflineCopy;
+  Load();
 }
 
 CToodledoHandler::~CToodledoHandler()
 {
-  worker_thread::Stop(m_Thread);
-}
-
-std::unique_ptr<CCalendarHandler> CToodledoHandler::Duplicate()
-{
-  auto copy = std::make_unique<CToodledoHandler>(m_Config, m_CalendarId, m_KindName);
-  copy->DuplicateData(this);
-  copy->m_Settings.CopyFrom(m_Settings);
-  return copy;
-}
-
-void CToodledoHandler::Initialize(void*)
-{
-  if (!m_Enabled || m_Thread || m_CalendarId == c_Dummy)
-    return;
-  m_Thread = std::make_unique<CToodledoThread>(this, DuplicateSettings());
-  worker_thread::Start(m_Thread, *this, L"Toodledo");
-}
-
-void CToodledoHandler::SetEnabled(bool enabled)
-{
-  m_Enabled = enabled;
-  if (enabled)
-    return;
-  worker_thread::Stop(m_Thread);
-  Plumetra_SetTrayStatus(0, m_CalendarId);
-}
-
-wxString CToodledoHandler::GetOfflineCopy()
-{
-  return CThreadHelper::CreateOfflineFilePath(m_ToodledoSettings.m_OfflineFolder.GetPath(),
-                                              m_KindName + L"-" + m_CalendarId + L"-Offline")
-      .GetFullPath();
+  // The worker's setters take m_AccountGuard.
+  StopThread();
 }
 
 CalendarHandlerSetting** CToodledoHandler::GetSettings(bool newCalendar)
 {
-  const ToodledoSettings& s = m_ToodledoSettings;
-  wxString password = s.m_Password;
-  Plumetra_Decode(password, m_KindName + L"-" + (newCalendar ? wxString(c_Dummy) : m_CalendarId));
+  const ToodledoSettings& s = m_KindSettings;
+  const wxString password = PlainPassword(s.m_Password, newCalendar);
   setting_rows::Text(m_Settings[ROW_EMAIL], _("Email"), CalendarHandlerSetting::TYPE_EMAIL, s.m_Email, true);
   setting_rows::Text(m_Settings[ROW_PASSWORD], _("Password"), CalendarHandlerSetting::TYPE_PASSWORD, password, true);
   setting_rows::Text(m_Settings[ROW_FOLDER], _("Folder"), CalendarHandlerSetting::TYPE_TEXT, s.m_Folder, true);
@@ -114,25 +87,19 @@ void CToodledoHandler::SetSettings(CalendarHandlerSetting** settings)
 {
   if (settings)
   {
-    ToodledoSettings& s = m_ToodledoSettings;
+    ToodledoSettings& s = m_KindSettings;
     {
       // The worker's setters read the address to name the account's group.
       std::lock_guard<std::mutex> lock(m_AccountGuard);
       s.m_Email = m_Settings[ROW_EMAIL].m_StringValue;
     }
-    s.m_Password = m_Settings[ROW_PASSWORD].m_StringValue;
-    Plumetra_Encode(s.m_Password, m_KindName + L"-" + m_CalendarId);
+    s.m_Password = StoredPassword(m_Settings[ROW_PASSWORD]);
     s.m_Folder = m_Settings[ROW_FOLDER].m_StringValue;
     s.m_PollForChanges = m_Settings[ROW_POLL].m_BoolValue;
     s.m_SuppressErrors = m_Settings[ROW_SUPPRESS_ERRORS].m_BoolValue;
     s.m_KeepOfflineCopy = m_Settings[ROW_OFFLINE_COPY].m_BoolValue;
   }
   WriteSettings();
-}
-
-wxString CToodledoHandler::GetWizardDescription()
-{
-  return _("Please enter your email address and password for Toodledo.");
 }
 
 wxString CToodledoHandler::GetSuggestedName()
@@ -144,8 +111,8 @@ void CToodledoHandler::ReadSettings()
 {
   if (!m_Config)
     return;
-  ToodledoSettings& s = m_ToodledoSettings;
-  StoredKeys(s).Read(m_Config, m_KindName, m_CalendarId);
+  ToodledoSettings& s = m_KindSettings;
+  COnlineHandler::ReadSettings();
   wxString section;
   if (!s.m_Email.empty() && GetAccountSection(section) && m_Config->HasGroup(L"/" + section))
   {
@@ -184,17 +151,12 @@ void CToodledoHandler::ReadSettings()
   }
 }
 
-void CToodledoHandler::WriteSettings()
-{
-  StoredKeys(m_ToodledoSettings).Write(m_Config, m_KindName, m_CalendarId);
-}
-
 bool CToodledoHandler::GetAccountSection(wxString& section) const
 {
   const wxString kind = EncodedGroup(m_KindName);
-  const wxString email = EncodedGroup(m_ToodledoSettings.m_Email);
+  const wxString email = EncodedGroup(m_KindSettings.m_Email);
   // ";" separates the parts of a settings request.
-  if (kind.empty() || email.empty() || m_ToodledoSettings.m_Email.Find(L';') != wxNOT_FOUND)
+  if (kind.empty() || email.empty() || m_KindSettings.m_Email.Find(L';') != wxNOT_FOUND)
     return false;
   section = kind + L"/" + email;
   return true;
@@ -202,7 +164,7 @@ bool CToodledoHandler::GetAccountSection(wxString& section) const
 
 wxString CToodledoHandler::TokenSecretName() const
 {
-  return m_KindName + L"-" + m_ToodledoSettings.m_Email + L"-SessionToken";
+  return m_KindName + L"-" + m_KindSettings.m_Email + L"-SessionToken";
 }
 
 void CToodledoHandler::SetUserId(const wxString& value)
@@ -213,7 +175,7 @@ void CToodledoHandler::SetUserId(const wxString& value)
   bool named = false;
   {
     std::lock_guard<std::mutex> lock(m_AccountGuard);
-    m_ToodledoSettings.m_UserId = value.Clone();
+    m_KindSettings.m_UserId = value.Clone();
     named = GetAccountSection(section);
   }
   if (named)
@@ -228,7 +190,7 @@ void CToodledoHandler::SetSessionToken(const wxString& value)
   bool named = false;
   {
     std::lock_guard<std::mutex> lock(m_AccountGuard);
-    m_ToodledoSettings.m_SessionToken = value.Clone();
+    m_KindSettings.m_SessionToken = value.Clone();
     named = GetAccountSection(section);
     secretName = TokenSecretName();
   }
@@ -238,7 +200,8 @@ void CToodledoHandler::SetSessionToken(const wxString& value)
   Plumetra_Encode(stored, secretName);
   if (stored.empty() && !value.empty())
   {
-    Log(1, L"CToodledoHandler::SetSessionToken(): the credential store refused the session token.");
+    Log(CLog::LOG_ERROR,
+        L"CToodledoHandler::SetSessionToken(): the credential store refused the session token.");
     return;
   }
   Plumetra_WriteSetting(section, L"SessionToken", stored);
@@ -248,16 +211,13 @@ std::unique_ptr<ToodledoSettings> CToodledoHandler::DuplicateSettings()
 {
   // Texts that share no buffer with the handler's: the worker reads them
   // on its own thread.
-  auto copy = std::make_unique<ToodledoSettings>();
+  std::unique_ptr<ToodledoSettings> copy;
   {
     std::lock_guard<std::mutex> lock(m_AccountGuard);
-    *copy = m_ToodledoSettings;
-    copy->m_UserId = m_ToodledoSettings.m_UserId.Clone();
-    copy->m_SessionToken = m_ToodledoSettings.m_SessionToken.Clone();
+    copy = CopySettings();
+    copy->m_UserId = m_KindSettings.m_UserId.Clone();
+    copy->m_SessionToken = m_KindSettings.m_SessionToken.Clone();
   }
-  for (wxString* text : {&copy->m_Folder, &copy->m_Email, &copy->m_Password, &copy->m_Proxy.m_Server,
-                         &copy->m_Proxy.m_User, &copy->m_Proxy.m_Password})
-    *text = text->Clone();
-  copy->m_OfflineFolder = wxFileName::DirName(m_ToodledoSettings.m_OfflineFolder.GetPath().Clone());
+  for (wxString* text : {&copy->m_Folder, &copy->m_Email, &copy->m_Password}) *text = text->Clone();
   return copy;
 }

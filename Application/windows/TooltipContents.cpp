@@ -151,7 +151,7 @@ wxString CTooltipContents::BuildHeader(CalendarComponent* record, const wxDateTi
   CUtil::GetProperty(component, ICAL_SUMMARY_PROPERTY, summary);
   header += summary;
   if (!summary.empty() && config.m_AddYears.Get(wxString(), wxString()))
-    header += record->GetYearsFromStart(date);
+    header += record->GetYearsFromStart(date, &config);
   CUtil::ReplaceKeywords(header, date);
 
   const bool showLocation = event ? config.m_EventListShowLocation.Get(wxString(), wxString())

@@ -51,6 +51,7 @@ inline CBenchHost& Loaded(const std::string& text = bench_calendar::CalendarText
     }
     // The items keep pointing at their handler: it stays for the run.
     auto* handler = new CiCalendarHandler(nullptr, L"bench", L"iCalendar Format");
+    handler->SetStore(&made->m_Store);
     handler->m_FileName = wxString::FromUTF8(name);
     handler->Read();
     bool allWritten = true;

@@ -76,6 +76,7 @@ int main(int argc, char** argv)
   testing_seams::SetConfigOwner([](std::unique_ptr<CConfig> config) {
     wxGetApp().m_Config = std::move(config);
     CConfig::SetCurrent(wxGetApp().m_Config.get());
+    wxGetApp().HandSettings();
   });
 #endif
   testing::UnitTest::GetInstance()->listeners().Append(new CSeamsListener);

@@ -259,7 +259,7 @@ TEST_F(CBackupHelperTest, DamagedEntryLeavesTheTargetWhole)
 TEST_F(CBackupHelperTest, NoBackupsToChooseFromIsSaid)
 {
   testing_seams::PrepareAnswer(wxID_OK);
-  EXPECT_FALSE(CBackupHelper::ExtractBackedUpSettings(nullptr, m_File));
+  EXPECT_FALSE(CBackupHelper::ExtractBackedUpSettings(nullptr, m_File, CConfig::Current()));
   ASSERT_EQ(1u, testing_seams::ShownMessages().size());
   EXPECT_EQ(L"No backups found!", testing_seams::ShownMessages()[0].headline);
 }

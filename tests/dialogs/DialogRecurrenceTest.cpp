@@ -197,9 +197,12 @@ std::vector<RuleCase> Rules()
      "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1"},
     {"MonthlyLastDay", At(31, wxDateTime::Oct, 9, 0), false, true, 2, 1, {}, 5, 0, wxDateTime(),
      "FREQ=MONTHLY;BYMONTHDAY=-1"},
-    // A timed yearly rule names the anchor's UTC date.
-    {"YearlyTimedNamesTheUtcDate", At(1, wxDateTime::Jun, 1, 0), false, true, 3, 1, {}, -1, 0, wxDateTime(),
+    // A yearly rule names the date in the frame the start is written in:
+    // UTC without a zone, the zone's local date with one.
+    {"YearlyUtcStartNamesTheUtcDate", At(1, wxDateTime::Jun, 1, 0), false, false, 3, 1, {}, -1, 0, wxDateTime(),
      "FREQ=YEARLY;BYMONTHDAY=31;BYMONTH=5"},
+    {"YearlyZonedStartNamesTheLocalDate", At(1, wxDateTime::Jun, 1, 0), false, true, 3, 1, {}, -1, 0, wxDateTime(),
+     "FREQ=YEARLY;BYMONTHDAY=1;BYMONTH=6"},
     {"YearlyAllDay", At(1, wxDateTime::Jun, 0, 0), true, false, 3, 1, {}, -1, 0, wxDateTime(),
      "FREQ=YEARLY;BYMONTHDAY=1;BYMONTH=6"},
     // A timed series ends at the end of its until day (23:59:59 local).
@@ -362,7 +365,8 @@ INSTANTIATE_TEST_SUITE_P(Rules, RecurrenceUnshown,
                          testing::Values(UnshownCase{"Hourly", "FREQ=HOURLY;INTERVAL=4"},
                                          UnshownCase{"TwoDaysOfMonth", "FREQ=MONTHLY;BYMONTHDAY=1,15"},
                                          UnshownCase{"ByHour", "FREQ=DAILY;BYHOUR=9,17"},
-                                         UnshownCase{"DailyOnWeekdays", "FREQ=DAILY;BYDAY=MO,TU"}),
+                                         UnshownCase{"DailyOnWeekdays", "FREQ=DAILY;BYDAY=MO,TU"},
+                                         UnshownCase{"MonthlyOtherWeekday", "FREQ=MONTHLY;BYDAY=1WE"}),
                          [](const testing::TestParamInfo<UnshownCase>& info) { return std::string(info.param.name); });
 
 // ---- The until day ----

@@ -66,7 +66,7 @@ TEST_F(LiveSignInWindowTest, SelectCalendarSignsInThroughTheWindowAndListsTheCal
   handler->GetSettings(true);
   handler->RunPreSettingsAction(false);
   // The window ended on the desktop page with the code alone, not the state.
-  EXPECT_EQ(wxString::FromUTF8(c_WindowCode), handler->m_MicrosoftLiveSettings.m_AuthCode);
+  EXPECT_EQ(wxString::FromUTF8(c_WindowCode), handler->m_KindSettings.m_AuthCode);
   EXPECT_EQ(1, Count("GET /oauth20_authorize.srf?scope=wl.calendars_update%20wl.offline_access&redirect_uri="));
   EXPECT_EQ(1, Count("GET /oauth20_desktop.srf?code="));
 

@@ -64,10 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   {
     auto store = std::make_unique<CCalendarManager>();
     host.m_Store = store.get();
+    handler->SetStore(store.get());
     handler->Read();
     bool allWritten = false;
     store->FlushComponents(allWritten);
     host.m_Store = nullptr;
+    handler->SetStore(nullptr);
   }
 
   CItems change;

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   fuzz_support::NewInput();
 
   wxArrayString calendars;
-  IcalComponentPtr component = CQuickAdd::ParseString(fuzz_support::Text(data, size), calendars);
+  IcalComponentPtr component = CQuickAdd::ParseString(fuzz_support::Text(data, size), calendars, nullptr);
   if (!component)
     return 0;
   fuzz_support::Check(Sound(icalcomponent_get_dtstart(component.get())), "the start is a date that exists");

@@ -24,7 +24,7 @@ bool IsStored(const wxString& value)
 TEST_F(GoogleCalendarHandlerTest, MissingKeysGiveDefaultsAndElevenEmptyColours)
 {
   CGoogleCalendarHandler handler(&m_File, L"Work", c_Kind);
-  const GoogleCalendarSettings& s = handler.m_GoogleCalendarSettings;
+  const GoogleCalendarSettings& s = handler.m_KindSettings;
   EXPECT_TRUE(s.m_Calendar.empty() && s.m_UID.empty() && s.m_Email.empty());
   EXPECT_EQ(0, s.m_PollFrequency);
   EXPECT_FALSE(s.m_SuppressErrors || s.m_IgnorePrivate || s.m_KeepOfflineCopy);
@@ -42,7 +42,7 @@ TEST_F(GoogleCalendarHandlerTest, StoredKeysKeepTheirOrderAndForms)
   m_File.Write(L"/Kind/Work/LastSync", 77L);
   {
     CGoogleCalendarHandler handler(&m_File, L"Work", L"Kind");
-    GoogleCalendarSettings& s = handler.m_GoogleCalendarSettings;
+    GoogleCalendarSettings& s = handler.m_KindSettings;
     s.m_Calendar = L"Team";
     s.m_UID = L"team@group.test";
     s.m_Email = L"anna@mail.test";
@@ -64,7 +64,7 @@ TEST_F(GoogleCalendarHandlerTest, StoredKeysKeepTheirOrderAndForms)
             std::string(output.GetString().utf8_str()));
 
   CGoogleCalendarHandler again(&m_File, L"Work", L"Kind");
-  const GoogleCalendarSettings& s = again.m_GoogleCalendarSettings;
+  const GoogleCalendarSettings& s = again.m_KindSettings;
   EXPECT_EQ(L"Team", s.m_Calendar);
   EXPECT_EQ(L"team@group.test", s.m_UID);
   EXPECT_EQ(L"anna@mail.test", s.m_Email);
@@ -107,7 +107,7 @@ TEST_F(GoogleCalendarHandlerTest, RowsAreWrittenAndReadBack)
     handler.SetSettings(rows);
   }
   CGoogleCalendarHandler again(&m_File, L"Work", c_Kind);
-  const GoogleCalendarSettings& s = again.m_GoogleCalendarSettings;
+  const GoogleCalendarSettings& s = again.m_KindSettings;
   EXPECT_EQ(L"anna@mail.test", s.m_Email);
   EXPECT_EQ(L"Work", s.m_Calendar);
   EXPECT_EQ(0, s.m_PollFrequency);
@@ -145,8 +145,8 @@ TEST_F(GoogleCalendarHandlerTest, ChosenCalendarEntrySplitsIntoNameAndId)
     settings[1]->m_Choices.Add(row.entry);
     settings[1]->m_IntValue = row.index;
     handler.SetSettings(settings);
-    EXPECT_EQ(row.calendar, handler.m_GoogleCalendarSettings.m_Calendar);
-    EXPECT_EQ(row.uid, handler.m_GoogleCalendarSettings.m_UID);
+    EXPECT_EQ(row.calendar, handler.m_KindSettings.m_Calendar);
+    EXPECT_EQ(row.uid, handler.m_KindSettings.m_UID);
   }
 }
 
@@ -163,7 +163,7 @@ TEST_F(GoogleCalendarHandlerTest, WizardCalendarWritesNothingStartsNothingAndSug
 {
   m_File.Write(L"/Google Calendar (v3)/Home/Email", L"bob@mail.test");
   CGoogleCalendarHandler dummy(&m_File, L"Dummy", c_Kind);
-  EXPECT_EQ(L"bob@mail.test", dummy.m_GoogleCalendarSettings.m_Email);
+  EXPECT_EQ(L"bob@mail.test", dummy.m_KindSettings.m_Email);
   dummy.SetSettings(dummy.GetSettings(true));
   EXPECT_FALSE(m_File.HasGroup(L"/Google Calendar (v3)/Dummy"));
   dummy.Initialize(nullptr);
@@ -178,8 +178,8 @@ TEST_F(GoogleCalendarHandlerTest, TokensAreStoredEncodedUnderTheEscapedAccount)
   m_File.Write(L"/Google Calendar Auth/a_#FS#_b@mail.test/AuthCode", L"plain-code");
   m_File.Write(L"/Google Calendar Auth/a_#FS#_b@mail.test/RefreshToken", L"plain-refresh");
   CGoogleCalendarHandler handler(&m_File, L"Work", c_Kind);
-  EXPECT_EQ(L"plain-code", handler.m_GoogleCalendarSettings.m_AuthCode);
-  EXPECT_EQ(L"plain-refresh", handler.m_GoogleCalendarSettings.m_RefreshToken);
+  EXPECT_EQ(L"plain-code", handler.m_KindSettings.m_AuthCode);
+  EXPECT_EQ(L"plain-refresh", handler.m_KindSettings.m_RefreshToken);
   wxString code, refresh;
   m_File.Read(L"/Google Calendar Auth/a_#FS#_b@mail.test/AuthCode", &code);
   m_File.Read(L"/Google Calendar Auth/a_#FS#_b@mail.test/RefreshToken", &refresh);
@@ -187,7 +187,7 @@ TEST_F(GoogleCalendarHandlerTest, TokensAreStoredEncodedUnderTheEscapedAccount)
   EXPECT_TRUE(IsStored(refresh)) << refresh;
   EXPECT_FALSE(m_File.HasGroup(L"/Google Calendar Auth/a"));  // no group made from the "/"
 
-  handler.m_GoogleCalendarSettings.m_AuthCode = L"newer-code";
+  handler.m_KindSettings.m_AuthCode = L"newer-code";
   handler.WriteSettings();
   m_File.Read(L"/Google Calendar Auth/a_#FS#_b@mail.test/AuthCode", &code);
   EXPECT_TRUE(IsStored(code)) << code;
@@ -206,7 +206,7 @@ TEST_F(GoogleCalendarHandlerTest, SignInStoresTheCodeEncodedAndAnEmptyCodeDelete
   EXPECT_EQ(L"https://127.0.0.1:9/o/oauth2/auth", m_Host.m_SignIns[0][0]);
   EXPECT_EQ(L"https%3A%2F%2F127.0.0.1%2Fauth%2Fcalendar", m_Host.m_SignIns[0][1]);
   EXPECT_EQ(L"anna@mail.test", m_Host.m_SignIns[0][2]);
-  EXPECT_EQ(L"4/secret-code", handler.m_GoogleCalendarSettings.m_AuthCode);
+  EXPECT_EQ(L"4/secret-code", handler.m_KindSettings.m_AuthCode);
   std::vector<wxString> writes = Writes();
   ASSERT_EQ(1u, writes.size());
   EXPECT_TRUE(writes[0].StartsWith(L"Google Calendar Auth/anna@mail.test;AuthCode;")) << writes[0];
@@ -219,7 +219,7 @@ TEST_F(GoogleCalendarHandlerTest, SignInStoresTheCodeEncodedAndAnEmptyCodeDelete
   m_Host.m_Code.clear();
   handler.RunPreSettingsAction(true);
   EXPECT_EQ(2u, m_Host.m_SignIns.size());
-  EXPECT_EQ(L"", handler.m_GoogleCalendarSettings.m_AuthCode);
+  EXPECT_EQ(L"", handler.m_KindSettings.m_AuthCode);
   writes = Writes();
   ASSERT_EQ(1u, writes.size());
   EXPECT_EQ(L"Google Calendar Auth/anna@mail.test;AuthCode;", writes[0]);

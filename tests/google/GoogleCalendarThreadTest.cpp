@@ -31,13 +31,13 @@ protected:
   std::unique_ptr<CGoogleCalendarHandler> MakeHandler()
   {
     auto handler = std::make_unique<CGoogleCalendarHandler>(&m_File, L"Work", c_Kind);
-    handler->m_GoogleCalendarSettings.m_OfflineFolder = wxFileName::DirName(m_Folder + L"/backups");
+    handler->m_KindSettings.m_OfflineFolder = wxFileName::DirName(m_Folder + L"/backups");
     return handler;
   }
   // A worker that is not started, signed in by the code the stand-in issues.
   std::unique_ptr<CGoogleCalendarThread> MakeWorker(CGoogleCalendarHandler& handler)
   {
-    handler.m_GoogleCalendarSettings.m_AuthCode = wxString::FromUTF8(c_ServiceCode);
+    handler.m_KindSettings.m_AuthCode = wxString::FromUTF8(c_ServiceCode);
     return std::make_unique<CGoogleCalendarThread>(&handler, handler.DuplicateSettings());
   }
   std::vector<PostedRequest> Messages() { return m_Host.Of(CHostServices::REQUEST_SHOW_MESSAGE); }
@@ -83,7 +83,7 @@ TEST_F(GoogleCalendarThreadTest, ARestartedCalendarSignsInSilentlyWithTheStoredR
   }
   ApplyWrites();
   auto handler = MakeHandler();
-  ASSERT_FALSE(handler->m_GoogleCalendarSettings.m_RefreshToken.empty());
+  ASSERT_FALSE(handler->m_KindSettings.m_RefreshToken.empty());
   CGoogleCalendarThread worker(handler.get(), handler->DuplicateSettings());
   EXPECT_EQ(CThreadHelper::SYNC_DONE, worker.Initialize(nullptr));
   EXPECT_EQ(1, Count("POST /o/oauth2/token 0 refresh_token"));
@@ -120,7 +120,7 @@ TEST_F(GoogleCalendarThreadTest, ARevokedGrantGivesOneMessageAndClearsTheAccount
   ASSERT_TRUE(StartService());
   m_Service->Control("revoke", "1");
   auto handler = MakeHandler();
-  handler->m_GoogleCalendarSettings.m_RefreshToken = L"1//old";
+  handler->m_KindSettings.m_RefreshToken = L"1//old";
   auto worker = MakeWorker(*handler);
   EXPECT_EQ(CThreadHelper::SYNC_FAILED, worker->Initialize(nullptr));
   ASSERT_EQ(1u, Messages().size());
@@ -155,7 +155,7 @@ TEST_F(GoogleCalendarThreadTest, WizardListsTheVisibleCalendars)
 {
   ASSERT_TRUE(StartService());
   auto handler = MakeHandler();
-  handler->m_GoogleCalendarSettings.m_AuthCode = wxString::FromUTF8(c_ServiceCode);
+  handler->m_KindSettings.m_AuthCode = wxString::FromUTF8(c_ServiceCode);
   wxString error;
   const wxArrayInt refreshed = handler->RunSettingsAction(error);
   EXPECT_EQ(L"", error);
@@ -195,9 +195,9 @@ TEST_F(GoogleCalendarThreadTest, ACalendarThatIsNotFoundIsReportedWithTheVisible
     SCOPED_TRACE(row.name);
     m_Host.Clear();
     auto handler = MakeHandler();
-    handler->m_GoogleCalendarSettings.m_Calendar = row.calendar;
-    handler->m_GoogleCalendarSettings.m_UID = row.uid;
-    handler->m_GoogleCalendarSettings.m_SuppressErrors = true;  // not for this message
+    handler->m_KindSettings.m_Calendar = row.calendar;
+    handler->m_KindSettings.m_UID = row.uid;
+    handler->m_KindSettings.m_SuppressErrors = true;  // not for this message
     auto worker = MakeWorker(*handler);
     EXPECT_EQ(CThreadHelper::SYNC_DONE, worker->Initialize(nullptr));
     EXPECT_EQ(row.found, worker->GetCalendar().m_Id);
@@ -288,7 +288,7 @@ TEST_F(GoogleCalendarThreadTest, ARunningWorkerSignsInAndResolvesInItsBatch)
 {
   ASSERT_TRUE(StartService());
   auto handler = MakeHandler();
-  handler->m_GoogleCalendarSettings.m_AuthCode = wxString::FromUTF8(c_ServiceCode);
+  handler->m_KindSettings.m_AuthCode = wxString::FromUTF8(c_ServiceCode);
   handler->Initialize(nullptr);
   ASSERT_NE(nullptr, handler->GetThread());
   handler->Read();

@@ -61,8 +61,9 @@ class GoogleEventSyncTest : public GoogleTest
     if (!colours.empty())
       m_Service->Control("colors", colours);
     m_Handler = std::make_unique<CGoogleCalendarHandler>(&m_File, L"Work", L"Google Calendar (v3)");
-    m_Handler->m_GoogleCalendarSettings.m_OfflineFolder = wxFileName::DirName(m_Folder + L"/backups");
-    m_Handler->m_GoogleCalendarSettings.m_AuthCode = wxString::FromUTF8(c_ServiceCode);
+    m_Handler->SetStore(m_Store.get());
+    m_Handler->m_KindSettings.m_OfflineFolder = wxFileName::DirName(m_Folder + L"/backups");
+    m_Handler->m_KindSettings.m_AuthCode = wxString::FromUTF8(c_ServiceCode);
     m_Worker = std::make_unique<CGoogleCalendarThread>(m_Handler.get(), m_Handler->DuplicateSettings());
     m_Offline = wxFileName(m_Folder + L"/backups/Work-Offline.ics");
     const bool ready = m_Worker->Initialize(nullptr) == CThreadHelper::SYNC_DONE;
@@ -508,8 +509,9 @@ TEST_F(GoogleEventSyncTest, AnEditMadeWhileTheServiceIsAwayArrivesWhenItIsBack)
   m_Service->Control("events", R"([{"id": "e1", "summary": "Known", "start": {"date": "2026-03-01"}}])");
   m_Service->Control("refresh", "0");  // each sign-in exchanges the code, also at a restarted service
   auto handler = std::make_unique<CGoogleCalendarHandler>(&m_File, L"Work", L"Google Calendar (v3)");
-  handler->m_GoogleCalendarSettings.m_OfflineFolder = wxFileName::DirName(m_Folder + L"/backups");
-  handler->m_GoogleCalendarSettings.m_AuthCode = wxString::FromUTF8(c_ServiceCode);
+  handler->SetStore(m_Store.get());
+  handler->m_KindSettings.m_OfflineFolder = wxFileName::DirName(m_Folder + L"/backups");
+  handler->m_KindSettings.m_AuthCode = wxString::FromUTF8(c_ServiceCode);
   ASSERT_TRUE(handler->m_KeepOffline);
   handler->Initialize(nullptr);
   handler->Read();

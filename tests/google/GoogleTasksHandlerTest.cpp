@@ -35,7 +35,7 @@ TEST_F(GoogleTasksHandlerTest, StoredKeysKeepTheirOrderAndCodesTheirStoredForm)
   m_File.Write(L"/Google Tasks/Work/LastSync", 77L);
   {
     CGoogleTasksHandler handler(&m_File, L"Work", c_Kind);
-    GoogleTasksSettings& s = handler.m_GoogleTasksSettings;
+    GoogleTasksSettings& s = handler.m_KindSettings;
     s.m_TaskList = L"Chores";
     s.m_Email = L"anna@mail.test";
     s.m_PollFrequency = 45;
@@ -59,12 +59,12 @@ TEST_F(GoogleTasksHandlerTest, StoredKeysKeepTheirOrderAndCodesTheirStoredForm)
   // A second calendar of the same account shares the code.
   m_File.Write(L"/Google Tasks/Home/Email", L"anna@mail.test");
   CGoogleTasksHandler other(&m_File, L"Home", c_Kind);
-  EXPECT_EQ(L"4/secret-code", other.m_GoogleTasksSettings.m_AuthCode);
-  EXPECT_EQ(77, CGoogleTasksHandler(&m_File, L"Work", c_Kind).m_GoogleTasksSettings.m_LastSync);
+  EXPECT_EQ(L"4/secret-code", other.m_KindSettings.m_AuthCode);
+  EXPECT_EQ(77, CGoogleTasksHandler(&m_File, L"Work", c_Kind).m_KindSettings.m_LastSync);
 
   // The wizard starts with the account of an existing calendar and writes no group of its own.
   CGoogleTasksHandler dummy(&m_File, L"Dummy", c_Kind);
-  EXPECT_EQ(L"anna@mail.test", dummy.m_GoogleTasksSettings.m_Email);
+  EXPECT_EQ(L"anna@mail.test", dummy.m_KindSettings.m_Email);
   dummy.SetSettings(dummy.GetSettings(true));
   EXPECT_FALSE(m_File.HasGroup(L"/Google Tasks/Dummy"));
 }
@@ -81,7 +81,7 @@ TEST_F(GoogleTasksHandlerTest, RowsOfferThePollChoicesAndReadBack)
   {
     SCOPED_TRACE(row.minutes);
     CGoogleTasksHandler handler(&m_File, L"Work", c_Kind);
-    handler.m_GoogleTasksSettings.m_PollFrequency = row.minutes;
+    handler.m_KindSettings.m_PollFrequency = row.minutes;
     CalendarHandlerSetting** rows = handler.GetSettings(false);
     ASSERT_NE(nullptr, rows[4]);
     EXPECT_EQ(nullptr, rows[5]);
@@ -97,10 +97,10 @@ TEST_F(GoogleTasksHandlerTest, RowsOfferThePollChoicesAndReadBack)
   rows[4]->m_BoolValue = true;
   handler.SetSettings(rows);
   CGoogleTasksHandler again(&m_File, L"Work", c_Kind);
-  EXPECT_EQ(L"bob@mail.test", again.m_GoogleTasksSettings.m_Email);
+  EXPECT_EQ(L"bob@mail.test", again.m_KindSettings.m_Email);
   EXPECT_EQ(L"Chores", again.GetSuggestedName());
-  EXPECT_EQ(0, again.m_GoogleTasksSettings.m_PollFrequency);
-  EXPECT_TRUE(again.m_GoogleTasksSettings.m_KeepOfflineCopy);
+  EXPECT_EQ(0, again.m_KindSettings.m_PollFrequency);
+  EXPECT_TRUE(again.m_KindSettings.m_KeepOfflineCopy);
 }
 
 TEST_F(GoogleTasksHandlerTest, SelectTaskListSignsInOnceAndOffersTheListsTitles)
@@ -109,7 +109,7 @@ TEST_F(GoogleTasksHandlerTest, SelectTaskListSignsInOnceAndOffersTheListsTitles)
   m_Service->Control("tasklists", R"([{"id":"a","title":"Home"},{"id":"b","title":"Work"}])");
   m_Host.m_Code = wxString::FromUTF8(c_ServiceCode);
   CGoogleTasksHandler handler(&m_File, L"Dummy", c_Kind);
-  handler.m_GoogleTasksSettings.m_Email = L"anna@mail.test";
+  handler.m_KindSettings.m_Email = L"anna@mail.test";
 
   handler.RunPreSettingsAction(false);
   ASSERT_EQ(1u, m_Host.m_SignIns.size());

@@ -61,8 +61,9 @@ protected:
   std::unique_ptr<CGoogleTasksHandler> MakeHandler()
   {
     auto handler = std::make_unique<CGoogleTasksHandler>(&m_File, L"Work", c_Kind);
-    handler->m_GoogleTasksSettings.m_OfflineFolder = wxFileName::DirName(m_Folder + L"/backups");
-    handler->m_GoogleTasksSettings.m_AuthCode = wxString::FromUTF8(c_ServiceCode);
+    handler->SetStore(m_Store.get());
+    handler->m_KindSettings.m_OfflineFolder = wxFileName::DirName(m_Folder + L"/backups");
+    handler->m_KindSettings.m_AuthCode = wxString::FromUTF8(c_ServiceCode);
     return handler;
   }
   std::unique_ptr<CGoogleTasksThread> MakeWorker(CGoogleTasksHandler& handler)
@@ -175,8 +176,8 @@ TEST_F(GoogleTasksThreadTest, AListThatIsNotFoundIsReportedEvenWithErrorsSuppres
     SCOPED_TRACE(wxString(row.taskList).utf8_str().data());
     m_Host.Clear();
     auto handler = MakeHandler();
-    handler->m_GoogleTasksSettings.m_TaskList = row.taskList;
-    handler->m_GoogleTasksSettings.m_SuppressErrors = true;
+    handler->m_KindSettings.m_TaskList = row.taskList;
+    handler->m_KindSettings.m_SuppressErrors = true;
     auto worker = MakeWorker(*handler);
     EXPECT_EQ(CThreadHelper::SYNC_DONE, worker->Initialize(nullptr));
     EXPECT_TRUE(worker->GetTaskListId().empty());
@@ -188,7 +189,7 @@ TEST_F(GoogleTasksThreadTest, AListThatIsNotFoundIsReportedEvenWithErrorsSuppres
   }
   // An empty name takes the account's first list.
   auto handler = MakeHandler();
-  handler->m_GoogleTasksSettings.m_TaskList.clear();
+  handler->m_KindSettings.m_TaskList.clear();
   auto worker = MakeWorker(*handler);
   EXPECT_EQ(CThreadHelper::SYNC_DONE, worker->Initialize(nullptr));
   EXPECT_EQ(L"L0", worker->GetTaskListId());
@@ -235,7 +236,7 @@ TEST_F(GoogleTasksThreadTest, FullReadTakesEveryPageAndIncrementalReadRemovesDel
         R"({"id":"t4","title":"Gone","deleted":true,"updated":"2026-01-01T10:00:00.000Z"},)"
         R"({"id":"t5","title":"Five","updated":"2026-01-01T10:00:00.000Z"}])");
   auto handler = MakeHandler();
-  handler->m_GoogleTasksSettings.m_KeepOfflineCopy = true;
+  handler->m_KindSettings.m_KeepOfflineCopy = true;
   auto worker = ReadyWorker(*handler);
   COffline offline(CThreadHelper::CreateOfflineFilePath(m_Folder, L"tasks-offline"));
   CLog::c_Mask |= 16;
@@ -289,7 +290,7 @@ TEST_F(GoogleTasksThreadTest, ReadsThatFailMergeNothingAndRecordNoReadTime)
   ASSERT_TRUE(Start());
   Tasks(R"([{"id":"t1","title":"One"}])");
   auto handler = MakeHandler();
-  handler->m_GoogleTasksSettings.m_KeepOfflineCopy = true;
+  handler->m_KindSettings.m_KeepOfflineCopy = true;
   COffline offline(CThreadHelper::CreateOfflineFilePath(m_Folder, L"tasks-offline"));
   IcalComponentPtr kept = Todo("UID:kept\r\nSUMMARY:Kept\r\n");
   offline.WriteComponent(kept.get());
@@ -328,7 +329,7 @@ TEST_F(GoogleTasksThreadTest, NewSubTaskIsCreatedMovedUnderItsParentAndTakesTheS
   Tasks(R"([{"id":"p/1","title":"Parent","updated":"2026-01-01T10:00:00.000Z"},)"
         R"({"id":"s 2","title":"Sibling","parent":"p/1","updated":"2026-01-01T10:00:00.000Z"}])");
   auto handler = MakeHandler();
-  handler->m_GoogleTasksSettings.m_KeepOfflineCopy = true;
+  handler->m_KindSettings.m_KeepOfflineCopy = true;
   auto worker = ReadyWorker(*handler);
   COffline offline(CThreadHelper::CreateOfflineFilePath(m_Folder, L"tasks-offline"));
   IcalComponentPtr task = Todo("UID:local-7\r\nSUMMARY:Child\r\nPRIORITY:1\r\nRELATED-TO:GOOGLE-TASK-p/1\r\n"
@@ -370,7 +371,7 @@ TEST_F(GoogleTasksThreadTest, AConflictKeepsTheServicesTaskAndOursInANamedFile)
   ASSERT_TRUE(Start());
   Tasks(R"([{"id":"t1","title":"Theirs","updated":"2026-01-01T10:00:00.000Z"}])");
   auto handler = MakeHandler();
-  handler->m_GoogleTasksSettings.m_KeepOfflineCopy = true;
+  handler->m_KindSettings.m_KeepOfflineCopy = true;
   auto worker = ReadyWorker(*handler);
   COffline offline(CThreadHelper::CreateOfflineFilePath(m_Folder, L"tasks-offline"));
   IcalComponentPtr task = Todo("UID:GOOGLE-TASK-t1\r\nSUMMARY:Mine\r\n" + Edit("t1"));

@@ -63,17 +63,18 @@ public:
 TEST_F(HostFunctionsTest, AddComponentAppliesTheCalendarsTimeOffset)
 {
   CCalendarHandler handler(nullptr, L"A", L"iCalendar Format");
+  handler.SetStore(&Store());
   handler.m_TimeOffset = 60;
   // Null pointers are ignored (the component is not taken).
   icalcomponent* kept = Parse("BEGIN:VEVENT\r\nUID:x\r\nEND:VEVENT\r\n");
-  Plumetra_AddComponent(kept, nullptr, 0);
-  Plumetra_AddComponent(nullptr, &handler, 0);
+  Plumetra_AddComponent(kept, nullptr, CCalendarManager::MODE_MERGE);
+  Plumetra_AddComponent(nullptr, &handler, CCalendarManager::MODE_MERGE);
   EXPECT_TRUE(Store().m_PendingComponents.empty());
   icalcomponent_free(kept);
 
   std::thread sync([&] {
     Plumetra_AddComponent(Parse("BEGIN:VEVENT\r\nUID:o\r\nDTSTART:20150101T100000Z\r\nEND:VEVENT\r\n"), &handler,
-                          0);
+                          CCalendarManager::MODE_MERGE);
   });
   sync.join();
   bool allWritten = false;
@@ -129,7 +130,7 @@ TEST_F(HostFunctionsTest, MessagesNeverOpenABoxOffTheGuiThreadOrInsideAFlush)
   CHandlerArray handlers;
   handlers.Add(&handler);
   Store().AddComponent(IcalComponentPtr(Parse("BEGIN:VEVENT\r\nUID:w\r\nDTSTART:20150101T100000Z\r\nEND:VEVENT\r\n")),
-                       handlers, 3);
+                       handlers, CCalendarManager::MODE_SAVE);
   bool allWritten = true;
   Store().FlushComponents(allWritten);
   EXPECT_FALSE(allWritten);
@@ -184,8 +185,44 @@ TEST_F(HostFunctionsTest, StartupDelayCountsFromStartOrWake)
   const int delay = CConfig::GetWorkerSettings().m_StartupDelaySecs;
   m_Host.m_StartTime = now;
   EXPECT_EQ(delay <= 0, Plumetra_HasStartupDelayPassed());
+  EXPECT_EQ(delay > 0, Plumetra_IsStartupDelayRunning());
   m_Host.m_StartTime = now - delay;
   EXPECT_TRUE(Plumetra_HasStartupDelayPassed());
+  EXPECT_FALSE(Plumetra_IsStartupDelayRunning());
+
+  // Nothing says when the program started: sync threads wait, a download
+  // does not wait for ever.
+  CHostServices* host = CHostServices::Install(nullptr);
+  EXPECT_FALSE(Plumetra_HasStartupDelayPassed());
+  EXPECT_FALSE(Plumetra_IsStartupDelayRunning());
+  CHostServices::Install(host);
+}
+
+TEST_F(HostFunctionsTest, ItemsLandInTheStoreThatHoldsTheHandler)
+{
+  // The installed host names m_Store; the handler belongs to another one.
+  CCalendarManager other;
+  CCalendarHandler* adopted =
+      other.AdoptHandler(std::make_unique<CCalendarHandler>(nullptr, L"B", L"iCalendar Format"));
+  ASSERT_NE(nullptr, adopted);
+  EXPECT_EQ(&other, adopted->GetStore());
+  Plumetra_AddComponent(Parse("BEGIN:VEVENT\r\nUID:b\r\nEND:VEVENT\r\n"), adopted,
+                        CCalendarManager::MODE_MERGE);
+  EXPECT_EQ(1u, other.m_PendingComponents.count(L"b"));
+  EXPECT_TRUE(Store().m_PendingComponents.empty());
+
+  // A handler no store holds files nothing (and the component is freed).
+  CCalendarHandler loose(nullptr, L"C", L"iCalendar Format");
+  Plumetra_AddComponent(Parse("BEGIN:VEVENT\r\nUID:c\r\nEND:VEVENT\r\n"), &loose,
+                        CCalendarManager::MODE_MERGE);
+  Plumetra_RemoveComponent(Parse("BEGIN:VEVENT\r\nUID:b\r\nEND:VEVENT\r\n"), &loose);
+  EXPECT_TRUE(Store().m_PendingComponents.empty());
+  EXPECT_EQ(1u, other.m_PendingComponents.size());
+
+  // A duplicate files where its original does.
+  std::unique_ptr<CCalendarHandler> copy = std::make_unique<CCalendarHandler>(nullptr, L"B", L"iCalendar Format");
+  copy->DuplicateData(adopted);
+  EXPECT_EQ(&other, copy->GetStore());
 }
 
 TEST_F(HostFunctionsTest, LogLevelsMapToTheLoggersLevels)
@@ -306,16 +343,24 @@ TEST_F(HostFunctionsTest, RequestsReachTheHostFromAnyThread)
   EXPECT_TRUE(testing_seams::ShownMessages().empty());
 }
 
-TEST_F(HostFunctionsTest, CategoriesComeFromTheHostsCategoryManager)
+TEST_F(HostFunctionsTest, CategoriesComeFromTheHandlersStore)
 {
   CConfig::Current()->GetCategories() = {L"Work"};
+  CCalendarHandler handler(nullptr, L"A", L"iCalendar Format");
   CStringMap categories{{L"stale", L"stale"}};
-  Plumetra_GetAllCategories(categories);
-  EXPECT_TRUE(categories.empty()) << "no category manager: no categories";
+  Plumetra_GetAllCategories(&handler, categories);
+  EXPECT_TRUE(categories.empty()) << "no store: no categories";
 
+  handler.SetStore(&Store());
   CCategoryManager manager;
-  m_Host.m_Categories = &manager;
-  Plumetra_GetAllCategories(categories);
+  manager.SetSettings(CConfig::Current());
+  m_Host.m_Categories = &manager;  // the host's manager is not the handler's
+  Plumetra_GetAllCategories(&handler, categories);
+  EXPECT_TRUE(categories.empty()) << "a store without a category manager: no categories";
+
+  Store().SetCategoryManager(&manager);
+  Plumetra_GetAllCategories(&handler, categories);
   EXPECT_EQ((CStringMap{{L"Work", L"Work"}}), categories);
+  Store().SetCategoryManager(nullptr);
   m_Host.m_Categories = nullptr;
 }

@@ -294,6 +294,7 @@ TEST_F(OfflineTest, AddComponentsHandsEveryItemToTheStore)
   CCalendarManager store;
   CTestHost host(&store);
   CCalendarHandler handler(nullptr, L"Cal", L"Test");
+  handler.SetStore(&store);
   {
     COffline offline(m_File);
     IcalComponentPtr a = Item("a", "");

@@ -131,7 +131,8 @@ public:
       m_LastSync = static_cast<long>(time(nullptr));
       m_Handler->LogArgs(16, L"Online and offline synced on %i", static_cast<int>(m_LastSync));
     }
-    for (const IcalComponentPtr& item : items) Plumetra_AddComponent(icalcomponent_new_clone(item.get()), m_Handler, 0);
+    for (const IcalComponentPtr& item : items)
+      Plumetra_AddComponent(icalcomponent_new_clone(item.get()), m_Handler, CCalendarManager::MODE_MERGE);
     return SYNC_DONE;
   }
 
@@ -325,6 +326,7 @@ protected:
   {
     m_Handler = std::make_unique<CTestKindHandler>(L"Cal", m_Server->Url(""), m_Folder, keepOffline, pollMinutes,
                                                    retryWithoutProxy);
+    m_Handler->SetStore(m_Store.get());
     m_Handler->Initialize(nullptr);
     return *m_Handler;
   }
@@ -691,6 +693,7 @@ TEST_F(SyncFrameworkTest, BatchesOfCalendarsTakeTurnsUnlessSimultaneous)
     {
       calendars.push_back(
           std::make_unique<CTestKindHandler>(id, m_Server->Url(""), m_Folder, false, 0, false, simultaneous));
+      calendars.back()->SetStore(m_Store.get());
       calendars.back()->m_Thread->m_ReadPath = "/delay";  // each read takes 1.5 s at the service
       calendars.back()->Initialize(nullptr);
     }

@@ -105,6 +105,7 @@ protected:
     m_Calendars->SetPluginManager(m_Plugins.get());
     m_Host.m_Store = m_Calendars.get();
     m_Handler = std::make_unique<CiCalendarHandler>(nullptr, L"Home", c_Kind);
+    m_Handler->SetStore(m_Calendars.get());
     m_Handler->m_FileName = m_Folder.File(L"home.ics");
   }
   void TearDown() override

@@ -105,6 +105,7 @@ class ItemCalendarInput : public testing::Test
     m_Services.reset();
     m_File.reset();
     m_Services = std::make_unique<CStoreHost>();
+    m_Services->m_Store.SetSettings(CConfig::Current());
     CHostServices::Install(m_Services.get());
     m_File = std::make_unique<CLocalCalendar>(*m_Services, text);
   }

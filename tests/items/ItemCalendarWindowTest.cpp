@@ -61,6 +61,7 @@ class ItemCalendarWindow : public testing::Test
     std::ofstream(m_File, std::ios::binary) << c_Calendar;
     // The items keep pointing at their handler.
     m_Handler = std::make_unique<CiCalendarHandler>(nullptr, L"local", L"iCalendar Format");
+    m_Handler->SetStore(&m_Services.m_Store);
     m_Handler->m_FileName = wxString::FromUTF8(m_File.c_str());
     m_Handler->Read();
     bool allWritten = true;

@@ -154,6 +154,7 @@ class ItemSchedule : public testing::Test
     m_File = name;
     std::ofstream(m_File, std::ios::binary) << c_Calendar;
     m_Handler = std::make_unique<CiCalendarHandler>(nullptr, L"local", L"iCalendar Format");
+    m_Handler->SetStore(&m_Services.m_Store);
     m_Handler->m_FileName = wxString::FromUTF8(m_File.c_str());
     m_Handler->Read();
     bool allWritten = true;

@@ -96,6 +96,7 @@ class CLocalCalendar
     m_File = name;
     std::ofstream(m_File, std::ios::binary) << text;
     m_Handler = std::make_unique<CiCalendarHandler>(nullptr, L"local", L"iCalendar Format");
+    m_Handler->SetStore(&services.m_Store);
     m_Handler->m_FileName = wxString::FromUTF8(m_File.c_str());
     m_Handler->Read();
     bool allWritten = true;

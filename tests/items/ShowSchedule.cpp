@@ -124,6 +124,7 @@ int main(int argc, char** argv)
       close(fd);
     std::ofstream(name, std::ios::binary) << c_Calendar;
     CiCalendarHandler handler(nullptr, L"show", L"iCalendar Format");
+    handler.SetStore(&services.m_Store);
     handler.m_FileName = wxString::FromUTF8(name);
     handler.Read();
     bool allWritten = true;

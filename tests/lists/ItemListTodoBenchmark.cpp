@@ -19,6 +19,7 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <libical/ical.h>
 #include <wx/image.h>
 
 #include "common/BenchHarness.h"

@@ -3,6 +3,7 @@
 // what the settings hide and add, progress bars, the double-click, the
 // menu, drag reordering with what it writes to the file, and the timer.
 #include <gtest/gtest.h>
+#include <libical/ical.h>
 
 #include <climits>
 #include <memory>
@@ -300,44 +301,6 @@ TEST_F(TodoList, ParentLoopsAndMissingParentsAreLeftOut)
 }
 
 // ---- Order and headers ----
-
-TEST_F(TodoList, SortVariantComparesByKey)
-{
-  const wxDateTime monday(16, wxDateTime::Feb, 2026), tuesday(17, wxDateTime::Feb, 2026);
-  const struct
-  {
-    const char* name;
-    eTodoListSorting key;
-    wxVariant a, b;
-    bool emptyAtTop;
-    int sign;
-  } cases[] = {
-      {"leading numbers equal, case ignored", TODO_SORT_ALPHABETICAL, L"Task 10", L"task 9", false, -1},
-      {"leading numbers", TODO_SORT_ALPHABETICAL, L"10 items", L"9 items", false, 1},
-      {"numbers before words", TODO_SORT_LOCATION, L"2 apples", L"10 apples", false, -1},
-      {"a word reads 0", TODO_SORT_CATEGORY, L"10 apples", L"banana", false, 1},
-      {"beyond 32 bits reads 0", TODO_SORT_ALPHABETICAL, L"99999999999 a", L"5 b", false, -1},
-      {"just beyond 32 bits reads 0", TODO_SORT_ALPHABETICAL, L"2147483648 a", L"1 b", false, -1},
-      {"the lowest 32-bit number", TODO_SORT_ALPHABETICAL, L"-2147483648 a", L"-5 b", false, -1},
-      {"blanks and a sign before the number", TODO_SORT_ALPHABETICAL, L" \t-3 a", L"+2 b", false, -1},
-      {"a sign alone reads 0", TODO_SORT_ALPHABETICAL, L"- 7", L"1", false, -1},
-      {"empty last", TODO_SORT_ALPHABETICAL, L"", L"x", false, 1},
-      {"empty first", TODO_SORT_ALPHABETICAL, L"", L"x", true, -1},
-      {"both empty", TODO_SORT_CALENDAR, L"", L"", true, 0},
-      {"custom as numbers", TODO_SORT_CUSTOM, L"900", L"1000", false, -1},
-      {"custom, not a number", TODO_SORT_CUSTOM, L"x", L"0", false, 0},
-      {"status ranks", TODO_SORT_STATUS, wxVariant(3L), wxVariant(1L), false, 1},
-      {"dates", TODO_SORT_DUE_DATE, wxVariant(monday), wxVariant(tuesday), false, -1},
-      {"no date last", TODO_SORT_DUE_DATE, wxVariant(wxDateTime()), wxVariant(tuesday), false, 1},
-      {"no date first", TODO_SORT_START_DATE, wxVariant(wxDateTime()), wxVariant(tuesday), true, -1},
-      {"no dates", TODO_SORT_DUE_DATE, wxVariant(wxDateTime()), wxVariant(wxDateTime()), true, 0},
-  };
-  for (const auto& c : cases)
-  {
-    const int result = SortVariant(c.key, c.a, c.b, c.emptyAtTop);
-    EXPECT_EQ(c.sign, result > 0 ? 1 : (result < 0 ? -1 : 0)) << c.name;
-  }
-}
 
 TEST_F(TodoList, HeadersFollowThePrimaryKey)
 {

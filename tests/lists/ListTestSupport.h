@@ -62,6 +62,7 @@ class CLocalCalendar
     std::ofstream(m_File, std::ios::binary)
         << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Elsewhere//Test//EN\r\n" << events << "END:VCALENDAR\r\n";
     m_Handler = std::make_unique<CiCalendarHandler>(nullptr, id, L"iCalendar Format");
+    m_Handler->SetStore(&store);
     m_Handler->m_FileName = wxString::FromUTF8(m_File.c_str());
     m_Handler->Read();
     bool allWritten = true;

@@ -66,7 +66,7 @@ class CTaskCalendar
     // its name.
     auto handler = std::make_unique<CiCalendarHandler>(nullptr, id, kind);
     m_Handler = handler.get();
-    store.m_Handlers[id] = std::move(handler);
+    store.AdoptHandler(std::move(handler));
     m_Handler->m_FileName = wxString::FromUTF8(m_File.c_str());
     m_Handler->Read();
     bool allWritten = true;

@@ -113,6 +113,7 @@ std::vector<PostedRequest> LiveTest::Messages()
 std::unique_ptr<CMicrosoftLiveHandler> LiveTest::MakeHandler(const wxString& id)
 {
   auto handler = std::make_unique<CMicrosoftLiveHandler>(&m_File, id, c_LiveKind);
-  handler->m_MicrosoftLiveSettings.m_OfflineFolder = wxFileName::DirName(m_Folder + L"/backups");
+  handler->SetStore(m_Host.m_Store);
+  handler->m_KindSettings.m_OfflineFolder = wxFileName::DirName(m_Folder + L"/backups");
   return handler;
 }

@@ -58,7 +58,7 @@ protected:
   // A worker that has signed in and resolved "calendar.1%23main".
   std::unique_ptr<CMicrosoftLiveThread> Ready(CMicrosoftLiveHandler& handler)
   {
-    handler.m_MicrosoftLiveSettings.m_AuthCode = wxString::FromUTF8(c_LiveServiceCode);
+    handler.m_KindSettings.m_AuthCode = wxString::FromUTF8(c_LiveServiceCode);
     auto worker = std::make_unique<CMicrosoftLiveThread>(&handler, handler.DuplicateSettings());
     EXPECT_EQ(CThreadHelper::SYNC_DONE, worker->Initialize(nullptr));
     EXPECT_EQ(L"calendar.1%23main", worker->GetCalendar().m_Id);
@@ -371,7 +371,7 @@ TEST_F(MicrosoftLiveEventsTest, EveryWriteAndDeletePostsOneNoticeWithItsFinalRes
   }
   // A batch that could not start still gets its queued writes: each is told
   // once, and a refused sign-in is no notice of its own (it once was one more).
-  handler->m_MicrosoftLiveSettings.m_AuthCode = wxString::FromUTF8(c_LiveServiceCode);
+  handler->m_KindSettings.m_AuthCode = wxString::FromUTF8(c_LiveServiceCode);
   write_notices::ExpectEachWriteToldAsFailed(
       *m_Service, {{"the sign-in is refused", "revoke", "1"}, {"the calendar list is refused", "unauthorized", "-1"}},
       [&]
@@ -457,7 +457,7 @@ TEST_F(MicrosoftLiveEventsTest, ChangesMadeWhileTheServiceIsAwayArriveWhenItIsBa
   m_Service->Control("events", c_Events);
   CThreadHelper::c_Timing.m_RetryWaitMs = 200;
   auto handler = MakeHandler();
-  handler->m_MicrosoftLiveSettings.m_AuthCode = wxString::FromUTF8(c_LiveServiceCode);
+  handler->m_KindSettings.m_AuthCode = wxString::FromUTF8(c_LiveServiceCode);
   handler->Initialize(nullptr);
   ASSERT_NE(nullptr, handler->GetThread());
   handler->Read();

@@ -36,7 +36,7 @@ TEST_F(MicrosoftLiveHandlerTest, StoredKeysKeepTheirOrderAndForms)
   m_File.Write(L"/Outlook.com/Work/LastSync", 77L);
   {
     auto handler = MakeHandler();
-    MicrosoftLiveSettings& s = handler->m_MicrosoftLiveSettings;
+    MicrosoftLiveSettings& s = handler->m_KindSettings;
     s.m_Calendar = L"Team";
     s.m_UID = L"calendar.7";
     s.m_Email = L"anna@mail.test";
@@ -51,7 +51,7 @@ TEST_F(MicrosoftLiveHandlerTest, StoredKeysKeepTheirOrderAndForms)
             FileText(m_File));
 
   auto again = MakeHandler();
-  const MicrosoftLiveSettings& s = again->m_MicrosoftLiveSettings;
+  const MicrosoftLiveSettings& s = again->m_KindSettings;
   EXPECT_EQ(L"Team", s.m_Calendar);
   EXPECT_EQ(L"calendar.7", s.m_UID);
   EXPECT_EQ(60, s.m_PollFrequency);
@@ -75,7 +75,7 @@ TEST_F(MicrosoftLiveHandlerTest, PollRowOffersFixedChoicesAndKeepsAnyOtherValue)
   {
     SCOPED_TRACE(row.stored);
     auto handler = MakeHandler();
-    handler->m_MicrosoftLiveSettings.m_PollFrequency = row.stored;
+    handler->m_KindSettings.m_PollFrequency = row.stored;
     CalendarHandlerSetting** settings = handler->GetSettings(false);
     handler->GetSettings(false);  // refilled, not grown
     EXPECT_EQ(row.index, settings[3]->m_IntValue);
@@ -87,7 +87,7 @@ TEST_F(MicrosoftLiveHandlerTest, PollRowOffersFixedChoicesAndKeepsAnyOtherValue)
     // Handed back unchanged, the value stays; "Never" stores 0, and so does
     // a negative interval.
     handler->SetSettings(settings);
-    EXPECT_EQ(row.stored < 0 ? 0 : row.stored, handler->m_MicrosoftLiveSettings.m_PollFrequency);
+    EXPECT_EQ(row.stored < 0 ? 0 : row.stored, handler->m_KindSettings.m_PollFrequency);
   }
 }
 
@@ -119,8 +119,8 @@ TEST_F(MicrosoftLiveHandlerTest, ChosenCalendarEntrySplitsIntoNameAndId)
     settings[1]->m_Choices.Add(row.entry);
     settings[1]->m_IntValue = row.index;
     handler->SetSettings(settings);
-    EXPECT_EQ(row.calendar, handler->m_MicrosoftLiveSettings.m_Calendar);
-    EXPECT_EQ(row.uid, handler->m_MicrosoftLiveSettings.m_UID);
+    EXPECT_EQ(row.calendar, handler->m_KindSettings.m_Calendar);
+    EXPECT_EQ(row.uid, handler->m_KindSettings.m_UID);
     wxString stored;
     m_File.Read(L"/Outlook.com/Pick/Calendar", &stored);
     EXPECT_EQ(row.calendar, stored);
@@ -159,7 +159,7 @@ TEST_F(MicrosoftLiveHandlerTest, WizardCalendarWritesNothingStartsNothingAndSugg
   m_File.Write(L"/Outlook.com/Second/Email", L"bob@mail.test");
   m_File.Write(L"/Outlook.com/Third/Email", L"carl@mail.test");
   auto dummy = MakeHandler(L"Dummy");
-  EXPECT_EQ(L"bob@mail.test", dummy->m_MicrosoftLiveSettings.m_Email);
+  EXPECT_EQ(L"bob@mail.test", dummy->m_KindSettings.m_Email);
   dummy->SetSettings(dummy->GetSettings(true));
   EXPECT_FALSE(m_File.HasGroup(L"/Outlook.com/Dummy"));
   EXPECT_FALSE(m_File.HasGroup(L"/Microsoft Live Auth"));
@@ -175,8 +175,8 @@ TEST_F(MicrosoftLiveHandlerTest, TokensAreStoredEncodedUnderTheEscapedAccount)
   m_File.Write(L"/Microsoft Live Auth/a_#FS#_b@mail.test/AuthCode", L"plain-code");
   m_File.Write(L"/Microsoft Live Auth/a_#FS#_b@mail.test/RefreshToken", L"plain-refresh");
   auto handler = MakeHandler();
-  EXPECT_EQ(L"plain-code", handler->m_MicrosoftLiveSettings.m_AuthCode);
-  EXPECT_EQ(L"plain-refresh", handler->m_MicrosoftLiveSettings.m_RefreshToken);
+  EXPECT_EQ(L"plain-code", handler->m_KindSettings.m_AuthCode);
+  EXPECT_EQ(L"plain-refresh", handler->m_KindSettings.m_RefreshToken);
   wxString code, refresh;
   m_File.Read(L"/Microsoft Live Auth/a_#FS#_b@mail.test/AuthCode", &code);
   m_File.Read(L"/Microsoft Live Auth/a_#FS#_b@mail.test/RefreshToken", &refresh);
@@ -184,7 +184,7 @@ TEST_F(MicrosoftLiveHandlerTest, TokensAreStoredEncodedUnderTheEscapedAccount)
   EXPECT_TRUE(IsStored(refresh)) << refresh;
   EXPECT_FALSE(m_File.HasGroup(L"/Microsoft Live Auth/a"));  // no group made from the "/"
 
-  handler->m_MicrosoftLiveSettings.m_AuthCode = L"newer-code";
+  handler->m_KindSettings.m_AuthCode = L"newer-code";
   handler->WriteSettings();
   m_File.Read(L"/Microsoft Live Auth/a_#FS#_b@mail.test/AuthCode", &code);
   EXPECT_TRUE(IsStored(code)) << code;
@@ -201,7 +201,7 @@ TEST_F(MicrosoftLiveHandlerTest, SignInStoresTheCodeAndANewCodeEndsTheOldGrant)
   EXPECT_EQ(L"https://127.0.0.1:9/oauth20_authorize.srf", m_Host.m_SignIns[0][0]);
   EXPECT_EQ(L"wl.calendars_update%20wl.offline_access", m_Host.m_SignIns[0][1]);
   EXPECT_EQ(L"anna@mail.test", m_Host.m_SignIns[0][2]);
-  EXPECT_EQ(L"M.secret-code", handler->m_MicrosoftLiveSettings.m_AuthCode);
+  EXPECT_EQ(L"M.secret-code", handler->m_KindSettings.m_AuthCode);
   std::vector<wxString> writes = Writes();
   ASSERT_EQ(1u, writes.size());
   EXPECT_TRUE(writes[0].StartsWith(L"Microsoft Live Auth/anna@mail.test;AuthCode;")) << writes[0];
@@ -215,13 +215,13 @@ TEST_F(MicrosoftLiveHandlerTest, SignInStoresTheCodeAndANewCodeEndsTheOldGrant)
 
   // Signing in again while a refresh token is stored: the new code must be
   // the one exchanged, so the old token goes.
-  handler->m_MicrosoftLiveSettings.m_RefreshToken = L"old-refresh";
+  handler->m_KindSettings.m_RefreshToken = L"old-refresh";
   CMicrosoftLiveHandler::StoreToken(L"anna@mail.test", L"RefreshToken", L"old-refresh");
   ApplyWrites();
   m_Host.m_Code = L"M.newer-code";
   handler->RunPreSettingsAction(true);
   EXPECT_EQ(2u, m_Host.m_SignIns.size());
-  EXPECT_EQ(L"", handler->m_MicrosoftLiveSettings.m_RefreshToken);
+  EXPECT_EQ(L"", handler->m_KindSettings.m_RefreshToken);
   writes = Writes();
   ASSERT_EQ(2u, writes.size());
   EXPECT_TRUE(writes[0].StartsWith(L"Microsoft Live Auth/anna@mail.test;AuthCode;")) << writes[0];
@@ -233,8 +233,8 @@ TEST_F(MicrosoftLiveHandlerTest, SignInStoresTheCodeAndANewCodeEndsTheOldGrant)
   ApplyWrites();
   m_Host.m_Code.clear();
   handler->RunPreSettingsAction(true);
-  EXPECT_EQ(L"", handler->m_MicrosoftLiveSettings.m_AuthCode);
-  EXPECT_EQ(L"kept-refresh", handler->m_MicrosoftLiveSettings.m_RefreshToken);
+  EXPECT_EQ(L"", handler->m_KindSettings.m_AuthCode);
+  EXPECT_EQ(L"kept-refresh", handler->m_KindSettings.m_RefreshToken);
   writes = Writes();
   ASSERT_EQ(1u, writes.size());
   EXPECT_EQ(L"Microsoft Live Auth/anna@mail.test;AuthCode;", writes[0]);
@@ -248,7 +248,7 @@ TEST_F(MicrosoftLiveHandlerTest, TheProxyPasswordIsDecodedOnceBeforeTheWorkerGet
   wxString stored = L"proxy-secret";
   Plumetra_Encode(stored, L"Proxy");
   ASSERT_NE(L"proxy-secret", stored);
-  handler->m_MicrosoftLiveSettings.m_Proxy.m_Password = stored;
+  handler->m_KindSettings.m_Proxy.m_Password = stored;
   CMicrosoftLiveThread running(handler.get(), handler->DuplicateSettings());
   EXPECT_EQ(L"proxy-secret", running.GetSettings().m_Proxy.m_Password);
   CMicrosoftLiveThread wizard(handler.get(), handler->DuplicateSettings(), true);

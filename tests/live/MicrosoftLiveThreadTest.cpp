@@ -23,7 +23,7 @@ protected:
   // A worker that is not started, signed in by the code the stand-in issues.
   std::unique_ptr<CMicrosoftLiveThread> MakeWorker(CMicrosoftLiveHandler& handler)
   {
-    handler.m_MicrosoftLiveSettings.m_AuthCode = wxString::FromUTF8(c_LiveServiceCode);
+    handler.m_KindSettings.m_AuthCode = wxString::FromUTF8(c_LiveServiceCode);
     return std::make_unique<CMicrosoftLiveThread>(&handler, handler.DuplicateSettings());
   }
   size_t Failures() { return m_Host.Of(CHostServices::REQUEST_ITEM_WRITTEN).size(); }
@@ -74,7 +74,7 @@ TEST_F(MicrosoftLiveThreadTest, ARestartedCalendarSignsInSilentlyWithTheStoredRe
   }
   ApplyWrites();
   auto handler = MakeHandler();
-  ASSERT_FALSE(handler->m_MicrosoftLiveSettings.m_RefreshToken.empty());
+  ASSERT_FALSE(handler->m_KindSettings.m_RefreshToken.empty());
   handler->RunPreSettingsAction(false);
   CMicrosoftLiveThread worker(handler.get(), handler->DuplicateSettings());
   EXPECT_EQ(CThreadHelper::SYNC_DONE, worker.Initialize(nullptr));
@@ -191,7 +191,7 @@ TEST_F(MicrosoftLiveThreadTest, TokenRepliesWithoutAUsableTokenFail)
   m_Service->Control("refresh", "0");
   m_Host.Clear();
   auto handler = MakeHandler();
-  handler->m_MicrosoftLiveSettings.m_RefreshToken.clear();
+  handler->m_KindSettings.m_RefreshToken.clear();
   auto worker = MakeWorker(*handler);
   EXPECT_EQ(CThreadHelper::SYNC_DONE, worker->Authenticate());
   EXPECT_TRUE(Writes().empty());
@@ -226,13 +226,13 @@ TEST_F(MicrosoftLiveThreadTest, WizardListsTheCalendarsOnceWithTheirIds)
   settings[1]->m_Type = CalendarHandlerSetting::TYPE_LABELLED_CHOICE;
   settings[1]->m_IntValue = 1;
   handler->SetSettings(settings);
-  EXPECT_EQ(L"A|B", handler->m_MicrosoftLiveSettings.m_Calendar);
-  EXPECT_EQ(L"calendar.2", handler->m_MicrosoftLiveSettings.m_UID);
+  EXPECT_EQ(L"A|B", handler->m_KindSettings.m_Calendar);
+  EXPECT_EQ(L"calendar.2", handler->m_KindSettings.m_UID);
 
   // A 401 in the wizard is no reason to sign in again: it fails.
   m_Service->Control("unauthorized", "1");
   auto again = MakeHandler(L"Dummy");
-  again->m_MicrosoftLiveSettings.m_AuthCode = wxString::FromUTF8(c_LiveServiceCode);
+  again->m_KindSettings.m_AuthCode = wxString::FromUTF8(c_LiveServiceCode);
   EXPECT_TRUE(again->RunSettingsAction(error).IsEmpty());
   EXPECT_EQ(L"Unable to read the calendars.", error);
   EXPECT_EQ(3, Count("POST /oauth20_token.srf"));  // one sign-in per press, one here
@@ -269,9 +269,9 @@ TEST_F(MicrosoftLiveThreadTest, TheConfiguredCalendarIsLookedUpInTheAccountsList
     SCOPED_TRACE(row.name);
     m_Host.Clear();
     auto handler = MakeHandler();
-    handler->m_MicrosoftLiveSettings.m_Calendar = row.calendar;
-    handler->m_MicrosoftLiveSettings.m_UID = row.uid;
-    handler->m_MicrosoftLiveSettings.m_SuppressErrors = true;  // not for this message
+    handler->m_KindSettings.m_Calendar = row.calendar;
+    handler->m_KindSettings.m_UID = row.uid;
+    handler->m_KindSettings.m_SuppressErrors = true;  // not for this message
     auto worker = MakeWorker(*handler);
     EXPECT_EQ(CThreadHelper::SYNC_DONE, worker->Initialize(nullptr));
     EXPECT_EQ(row.found, worker->GetCalendar().m_Id);
@@ -326,7 +326,7 @@ TEST_F(MicrosoftLiveThreadTest, NoCodeTokenOrSecretReachesTheLogTheSettingsReque
   for (const wxString& write : Writes()) scanned.Add(write);
   ApplyWrites();
   m_File.Write(L"/Microsoft Live Auth/anna@mail.test/AuthCode", L"");
-  handler->m_MicrosoftLiveSettings.m_AuthCode = wxString::FromUTF8(c_LiveServiceCode);
+  handler->m_KindSettings.m_AuthCode = wxString::FromUTF8(c_LiveServiceCode);
   handler->WriteSettings();
   wxStringOutputStream file;
   m_File.Save(file);
@@ -403,7 +403,7 @@ TEST_F(MicrosoftLiveThreadTest, ARunningWorkerSignsInAndResolvesInItsBatch)
 {
   ASSERT_TRUE(StartService());
   auto handler = MakeHandler();
-  handler->m_MicrosoftLiveSettings.m_AuthCode = wxString::FromUTF8(c_LiveServiceCode);
+  handler->m_KindSettings.m_AuthCode = wxString::FromUTF8(c_LiveServiceCode);
   handler->Initialize(nullptr);
   ASSERT_NE(nullptr, handler->GetThread());
   handler->Read();

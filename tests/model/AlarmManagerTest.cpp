@@ -41,6 +41,7 @@ protected:
   {
     m_Store->SetAlarmManager(nullptr);
     m_Alarms = std::make_unique<CAlarmManager>();
+    m_Alarms->SetSettings(CConfig::Current());
     m_Store->SetAlarmManager(m_Alarms.get());
     Alarms().ReloadAlarms();
   }

@@ -101,10 +101,12 @@ CiCalendarHandler& Handler()
 void Load(CCalendarManager& store)
 {
   Host().m_Store = &store;
+  Handler().SetStore(&store);
   Handler().Read();
   bool allWritten = true;
   store.FlushComponents(allWritten);
   Host().m_Store = nullptr;
+  Handler().SetStore(nullptr);
 }
 
 void BareParse(benchmark::State& state)

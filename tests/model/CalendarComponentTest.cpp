@@ -69,9 +69,9 @@ TEST(CalendarComponentAnniversary, YearsFromStart)
     SCOPED_TRACE(row.name);
     AnniversaryFixture fixture(row.properties, row.visualCategory);
     CConfig::Current()->m_AddYearsForCategories.m_Value = row.form;
-    EXPECT_EQ(row.expected, Utf8(fixture.record.GetYearsFromStart(row.date)));
+    EXPECT_EQ(row.expected, Utf8(fixture.record.GetYearsFromStart(row.date, CConfig::Current())));
   }
-  EXPECT_EQ("", Utf8(CalendarComponent().GetYearsFromStart(Local(2015, 3, 15))));
+  EXPECT_EQ("", Utf8(CalendarComponent().GetYearsFromStart(Local(2015, 3, 15), CConfig::Current())));
 }
 
 TEST(CalendarComponentAnniversary, TranslatedCategoryAndOrdinal)
@@ -79,10 +79,10 @@ TEST(CalendarComponentAnniversary, TranslatedCategoryAndOrdinal)
   CCatalogue catalogue(CTexts{{"Birthday", "Geburtstag"}, {"%ith", "%i. %s"}});
   CConfig::Current()->m_AddYearsForCategories.m_Value = 1;
   AnniversaryFixture fixture("DTSTART;VALUE=DATE:19800315\r\nCATEGORIES:GEBURTSTAG\r\n");
-  EXPECT_EQ(" (35. %s)", Utf8(fixture.record.GetYearsFromStart(Local(2015, 3, 15))));
+  EXPECT_EQ(" (35. %s)", Utf8(fixture.record.GetYearsFromStart(Local(2015, 3, 15), CConfig::Current())));
   // A calendar's visual category is compared untranslated only.
   AnniversaryFixture visual("DTSTART;VALUE=DATE:19800315\r\n", L"Geburtstag");
-  EXPECT_EQ("", Utf8(visual.record.GetYearsFromStart(Local(2015, 3, 15))));
+  EXPECT_EQ("", Utf8(visual.record.GetYearsFromStart(Local(2015, 3, 15), CConfig::Current())));
 }
 
 // A list asks for every row; the categories it compares with must still be
@@ -109,8 +109,8 @@ TEST(CalendarComponentAnniversary, AChangedCategorySettingIsSeen)
   {
     SCOPED_TRACE(wxString(row.list).utf8_string());
     setting.m_Value = row.list;
-    EXPECT_EQ(row.birthday, Utf8(birthday.record.GetYearsFromStart(Local(2015, 3, 15))));
-    EXPECT_EQ(row.work, Utf8(work.record.GetYearsFromStart(Local(2015, 3, 15))));
+    EXPECT_EQ(row.birthday, Utf8(birthday.record.GetYearsFromStart(Local(2015, 3, 15), CConfig::Current())));
+    EXPECT_EQ(row.work, Utf8(work.record.GetYearsFromStart(Local(2015, 3, 15), CConfig::Current())));
   }
   setting.m_Value = kept;
 }

@@ -47,7 +47,11 @@ std::unique_ptr<CustomCategorySetting> Setting(const wxString& name, const wxStr
 class CategoryManagerTest : public testing::Test
 {
 protected:
-  void SetUp() override { m_Categories.ReloadCustomCategories(); }
+  void SetUp() override
+  {
+    m_Categories.SetSettings(CConfig::Current());
+    m_Categories.ReloadCustomCategories();
+  }
 
   std::string FileText() const { return m_Folder.Text(L"categories.ini"); }
   void SetFileText(const std::string& text) const { m_Folder.SetText(L"categories.ini", text); }

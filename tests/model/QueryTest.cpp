@@ -358,6 +358,42 @@ TEST_F(QueryTest, TasksShownInCalendars)
   EXPECT_EQ((Names{"Plain", "Shown"}), Day(Local(2026, 3, 10), c_CalendarTasks));
 }
 
+// The store reads the settings its owner handed it, not the process-wide
+// ones: here the two disagree on every setting the store reads.
+TEST_F(QueryTest, TheStoreReadsTheSettingsItWasHanded)
+{
+  CConfig handed(false);
+  handed.m_ShowTasksInCalendar.Set(wxEmptyString, wxEmptyString, true);
+  handed.m_TodoListHideCompleted.Set(wxEmptyString, wxEmptyString, true);
+  handed.m_WeekendDays.Set(wxEmptyString, wxEmptyString, 0);
+  handed.m_HideFromAlarmAfterDays.m_Value = 30;
+  m_Store->SetSettings(&handed);
+
+  AddTask({"UID:plain", "SUMMARY:Plain", "DUE:20260310T130000"});
+  AddTask({"UID:completed", "SUMMARY:Completed", "DUE:20260310T140000", "STATUS:COMPLETED"});
+  EXPECT_EQ(Names{"Plain"}, Day(Local(2026, 3, 10), c_CalendarTasks));
+
+  // 1 August 2026 is a Saturday: a working day without weekend days.
+  const char* rule = "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=1";
+  CalendarComponent* monthly = Add({"UID:monthly", "SUMMARY:Monthly", "DTSTART:20260101T100000",
+                                    std::string("RRULE:") + rule});
+  ASSERT_NE(nullptr, monthly);
+  const wxDateTime nearest =
+      m_Store->CalculateNearestDate(monthly->m_Component.get(), Rule(rule), Local(2026, 1, 1, 10), Local(2026, 8, 10));
+  EXPECT_EQ(Text(Local(2026, 8, 1, 10)), Text(nearest));
+
+  // The clock stands at 17 February 2026: a missed alarm 20 days back still rings.
+  CalendarComponent* missed = Add({"UID:missed", "SUMMARY:Missed", "DTSTART:20260128T100000"});
+  ASSERT_NE(nullptr, missed);
+  EXPECT_EQ(Text(Local(2026, 1, 28, 10)), Text(m_Store->GetNextAlarmTime(missed, 0)));
+
+  // Handed nothing, the store reads the defaults, whatever the process-wide settings say.
+  m_Store->SetSettings(nullptr);
+  Config().m_ShowTasksInCalendar.Set(wxEmptyString, wxEmptyString, true);
+  EXPECT_EQ(Names{}, Day(Local(2026, 3, 10), c_CalendarTasks));
+  EXPECT_EQ("-", Text(m_Store->GetNextAlarmTime(missed, 0)));
+}
+
 TEST_F(QueryTest, RecurringTaskCompletedAfterTheDateIsLeftOut)
 {
   AddTask({"UID:rt", "SUMMARY:Recurring task", "DUE:20260302T120000", "RRULE:FREQ=DAILY",

@@ -142,7 +142,7 @@ class QuickAddTest : public testing::Test
 protected:
   IcalComponentPtr Parse(const wxString& text)
   {
-    IcalComponentPtr component = CQuickAdd::ParseString(text, m_Calendars);
+    IcalComponentPtr component = CQuickAdd::ParseString(text, m_Calendars, CConfig::Current());
     EXPECT_TRUE(component);
     return component;
   }
@@ -208,7 +208,7 @@ TEST_F(QuickAddTest, WithoutTemplateOnlyIdentityAndStamps)
 {
   wxDateTime start = CClock::Now();
   m_Calendars.Add(L"Kept");
-  IcalComponentPtr task = CQuickAdd::CreateComponentFromTemplate(false, start, false, m_Calendars);
+  IcalComponentPtr task = CQuickAdd::CreateComponentFromTemplate(false, start, false, m_Calendars, CConfig::Current());
   ASSERT_TRUE(task);
   EXPECT_EQ(36u, CUtil::GetGUID(task.get()).length());
   // 10:30 in Berlin is 09:30 UTC.

@@ -11,6 +11,7 @@
 
 #include "ModelTestSupport.h"
 #include "common/TestSeams.h"
+#include "config/Config.h"
 #include "handlers/PluginManager.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
@@ -28,6 +29,8 @@ protected:
     m_Plugins.RescanPlugins();
     m_Store = std::make_unique<CCalendarManager>();
     m_Store->SetPluginManager(&m_Plugins);
+    // The fresh default settings the test main makes for every test.
+    m_Store->SetSettings(CConfig::Current());
   }
 
   void TearDown() override { m_Store.reset(); }

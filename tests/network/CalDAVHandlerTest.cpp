@@ -124,9 +124,9 @@ TEST_F(CalDAVHandlerTest, NamesAndAddresses)
   EXPECT_EQ(L"", CCalDAVThread::ExtractServerFromUrl(L"/dav/anna/"));
 
   CCalDAVHandler handler(nullptr, L"Work", L"CalDAV Calendar");
-  handler.m_CalDAVSettings.m_Url = L"https://dav.test/cals/team.ics";
+  handler.m_KindSettings.m_Url = L"https://dav.test/cals/team.ics";
   EXPECT_EQ(L"team", handler.GetSuggestedName());
-  handler.m_CalDAVSettings.m_Url = L"https://dav.test/cals/";
+  handler.m_KindSettings.m_Url = L"https://dav.test/cals/";
   EXPECT_EQ(L"", handler.GetSuggestedName());
 }
 

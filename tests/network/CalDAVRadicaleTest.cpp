@@ -79,7 +79,7 @@ protected:
   std::unique_ptr<CCalDAVHandler> Started(const std::string& password = "secret")
   {
     auto handler = MakeCalDAVHandler(L"Work", m_Server->Url("/"), "work", "anna", password);
-    handler->m_CalDAVSettings.m_PollFrequency = 1;
+    handler->m_KindSettings.m_PollFrequency = 1;
     handler->Initialize(nullptr);
     EXPECT_NE(nullptr, handler->GetThread());
     handler->Read();

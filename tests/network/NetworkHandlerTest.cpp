@@ -20,8 +20,8 @@ TEST_F(NetworkHandlerTest, RowsAreWrittenToTheGroupAndReadBack)
   {
     CNetworkHandler fresh(&m_File, L"Team", L"Network Shared Calendar");
     // No group yet: the defaults, backup on.
-    EXPECT_TRUE(fresh.m_NetworkSettings.m_Backup);
-    EXPECT_TRUE(fresh.m_NetworkSettings.m_Url.empty());
+    EXPECT_TRUE(fresh.m_KindSettings.m_Backup);
+    EXPECT_TRUE(fresh.m_KindSettings.m_Url.empty());
     CalendarHandlerSetting** rows = fresh.GetSettings(false);
     EXPECT_EQ(L"", rows[2]->m_StringValue);  // no stored password, nothing decoded
     ASSERT_EQ(4u, rows[8]->m_Choices.GetCount());

@@ -48,9 +48,9 @@ protected:
                                          const std::string& password = "secret", int useFtps = 0)
   {
     m_Handler = MakeHandler(L"Team", url, user, password);
-    m_Handler->m_NetworkSettings.m_UseFTPS = useFtps;
+    m_Handler->m_KindSettings.m_UseFTPS = useFtps;
     return std::make_unique<CNetworkThread>(m_Handler.get(),
-                                            std::make_unique<NetworkSettings>(m_Handler->m_NetworkSettings));
+                                            std::make_unique<NetworkSettings>(m_Handler->m_KindSettings));
   }
   // One batch writing `items`; the written report.
   bool WriteBatch(CNetworkThread& thread, const std::vector<std::string>& items, COffline* offline = nullptr)
@@ -74,7 +74,7 @@ TEST_F(NetworkPeersTest, EditedEventReachesTheServerThroughSafeUploadWithAPrivat
   StartNginx();
   WriteFile(Www("team.ics"), Vcalendar(Vevent("a", "Standup") + Vevent("b", "Review")));
   std::unique_ptr<CNetworkHandler> handler = MakeHandler(L"Team", Url("webcals", "team.ics"), "anna", "secret");
-  handler->m_NetworkSettings.m_SafeUpload = true;
+  handler->m_KindSettings.m_SafeUpload = true;
   handler->Initialize(nullptr);
   ASSERT_NE(nullptr, handler->GetThread());
   handler->Read();
@@ -128,7 +128,7 @@ TEST_F(NetworkPeersTest, EditsWaitOfflineWhileTheServerIsDownAndGoUpLater)
   StartNginx();
   WriteFile(Www("team.ics"), Vcalendar(Vevent("a", "Standup")));
   std::unique_ptr<CNetworkHandler> handler = MakeHandler(L"Team", Url("https", "team.ics"), "anna", "secret");
-  handler->m_NetworkSettings.m_KeepOfflineCopy = true;
+  handler->m_KindSettings.m_KeepOfflineCopy = true;
   handler->m_KeepOffline = true;
   handler->Initialize(nullptr);
   handler->Read();
@@ -208,9 +208,9 @@ TEST_F(NetworkPeersTest, PruningKeepsNineOlderBackupsOfThisCalendarOnly)
   // Without backups nothing is written or pruned.
   std::unique_ptr<CNetworkThread> plain = [&] {
     m_Handler = MakeHandler(L"Team", Url("https", "team.ics"), "anna", "secret");
-    m_Handler->m_NetworkSettings.m_Backup = false;
+    m_Handler->m_KindSettings.m_Backup = false;
     return std::make_unique<CNetworkThread>(m_Handler.get(),
-                                            std::make_unique<NetworkSettings>(m_Handler->m_NetworkSettings));
+                                            std::make_unique<NetworkSettings>(m_Handler->m_KindSettings));
   }();
   const std::string today = BackupFolder() + "/" + std::string(CClock::Now().Format(L"%Y%m%d-").utf8_str()) + stem;
   const std::string before = ReadFile(today);

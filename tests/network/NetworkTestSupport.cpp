@@ -71,7 +71,8 @@ std::unique_ptr<CNetworkHandler> NetworkTest::MakeHandler(const wxString& id, co
                                                           const std::string& user, const std::string& password)
 {
   auto handler = std::make_unique<CNetworkHandler>(nullptr, id, L"Network Shared Calendar");
-  NetworkSettings& settings = handler->m_NetworkSettings;
+  handler->SetStore(m_Store.get());
+  NetworkSettings& settings = handler->m_KindSettings;
   settings.m_Url = wxString::FromUTF8(url.c_str());
   settings.m_Username = wxString::FromUTF8(user.c_str());
   settings.m_Password = wxString::FromUTF8(password.c_str());
@@ -85,7 +86,8 @@ std::unique_ptr<CCalDAVHandler> NetworkTest::MakeCalDAVHandler(const wxString& i
                                                                 const std::string& password)
 {
   auto handler = std::make_unique<CCalDAVHandler>(nullptr, id, L"CalDAV Calendar");
-  CalDAVSettings& settings = handler->m_CalDAVSettings;
+  handler->SetStore(m_Store.get());
+  CalDAVSettings& settings = handler->m_KindSettings;
   settings.m_Url = wxString::FromUTF8(url.c_str());
   settings.m_Calendar = wxString::FromUTF8(calendar.c_str());
   settings.m_Username = wxString::FromUTF8(user.c_str());

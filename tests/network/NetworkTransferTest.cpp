@@ -39,7 +39,7 @@ protected:
   {
     m_Handler = MakeHandler(L"Team", url, user, password);
     return std::make_unique<CNetworkThread>(m_Handler.get(),
-                                            std::make_unique<NetworkSettings>(m_Handler->m_NetworkSettings));
+                                            std::make_unique<NetworkSettings>(m_Handler->m_KindSettings));
   }
   // One batch with a read: the result of the read.
   unsigned int ReadBatch(CNetworkThread& thread)

@@ -35,7 +35,7 @@ TEST_F(StoredSettingsTest, NetworkKeysKeepTheirOrderAndForms)
 {
   {
     CNetworkHandler handler(m_File.get(), L"Team", L"Kind");
-    NetworkSettings& s = handler.m_NetworkSettings;
+    NetworkSettings& s = handler.m_KindSettings;
     s.m_Url = L"https://cal.test/team.ics";
     s.m_Username = L"anna";
     s.m_Password = L"rs:c2VjcmV0";
@@ -56,7 +56,7 @@ TEST_F(StoredSettingsTest, NetworkKeysKeepTheirOrderAndForms)
             Text());
 
   CNetworkHandler again(m_File.get(), L"Team", L"Kind");
-  const NetworkSettings& s = again.m_NetworkSettings;
+  const NetworkSettings& s = again.m_KindSettings;
   EXPECT_EQ(L"https://cal.test/team.ics", s.m_Url);
   EXPECT_EQ(L"anna", s.m_Username);
   EXPECT_EQ(L"rs:c2VjcmV0", s.m_Password);
@@ -73,7 +73,7 @@ TEST_F(StoredSettingsTest, CalDAVKeysKeepTheirOrderAndForms)
 {
   {
     CCalDAVHandler handler(m_File.get(), L"Team", L"Kind");
-    CalDAVSettings& s = handler.m_CalDAVSettings;
+    CalDAVSettings& s = handler.m_KindSettings;
     s.m_Url = L"https://dav.test/cal/";
     s.m_Username = L"anna";
     s.m_Password = L"rs:c2VjcmV0";
@@ -93,7 +93,7 @@ TEST_F(StoredSettingsTest, CalDAVKeysKeepTheirOrderAndForms)
             Text());
 
   CCalDAVHandler again(m_File.get(), L"Team", L"Kind");
-  const CalDAVSettings& s = again.m_CalDAVSettings;
+  const CalDAVSettings& s = again.m_KindSettings;
   EXPECT_EQ(L"https://dav.test/cal/", s.m_Url);
   EXPECT_EQ(L"anna", s.m_Username);
   EXPECT_EQ(L"rs:c2VjcmV0", s.m_Password);

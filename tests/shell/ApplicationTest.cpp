@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <libical/ical.h>
 #include <wx/config.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -22,6 +23,7 @@
 #include "TestFiles.h"
 #include "config/Config.h"
 #include "dialogs/DialogMessage.h"
+#include "model/CalendarManager.h"
 #include "util/Log.h"
 #include "windows/WindowImplOSX.h"
 #include "shell/Plumetra.h"
@@ -117,15 +119,37 @@ TEST_F(SettingsFileCheck, AReadOnlyFileIsReportedAndStillUsed)
 
 // ---- Reload of the settings ----
 
-using SettingsReload = ScratchFolder;
+// The application's settings file is one of the scratch folder, read by a
+// store of its own; both go with the test.
+class SettingsReload : public ScratchFolder
+{
+protected:
+  void SetUp() override
+  {
+    m_SavedFile = wxGetApp().m_ConfigFile;
+    ScratchFolder::SetUp();
+  }
+  void UseSettingsFile(const wxString& text)
+  {
+    CPlumetra& app = wxGetApp();
+    app.m_ConfigFile = m_Dir + L"plumetra2.ini";
+    WriteTextFile(app.m_ConfigFile, text);
+    delete wxConfigBase::Set(CConfig::CreateStore(app.m_ConfigFile).release());
+  }
+  void TearDown() override
+  {
+    delete wxConfigBase::Set(nullptr);
+    wxGetApp().m_ConfigFile = m_SavedFile;
+    ScratchFolder::TearDown();
+  }
+
+  wxString m_SavedFile;
+};
 
 TEST_F(SettingsReload, GivesDefaultsOverTheFileAndNeverWritesTheOldStoreOverIt)
 {
   CPlumetra& app = wxGetApp();
-  wxString savedFile = app.m_ConfigFile;
-  app.m_ConfigFile = m_Dir + L"plumetra2.ini";
-  WriteTextFile(app.m_ConfigFile, L"[GlobalSettings]\nOld=1\n");
-  delete wxConfigBase::Set(CConfig::CreateStore(app.m_ConfigFile).release());
+  UseSettingsFile(L"[GlobalSettings]\nOld=1\n");
   // An unsaved change in the old store, then the file is restored from elsewhere.
   wxConfigBase::Get()->Write(L"GlobalSettings/Unsaved", 1);
   WriteTextFile(app.m_ConfigFile, L"[GlobalSettings]\nRestored=1\n");
@@ -137,9 +161,29 @@ TEST_F(SettingsReload, GivesDefaultsOverTheFileAndNeverWritesTheOldStoreOverIt)
   EXPECT_EQ(10, app.m_Config->m_AutomaticBackups.m_Value);
   EXPECT_TRUE(wxConfigBase::Get()->HasEntry(L"GlobalSettings/Restored"));
   EXPECT_EQ(L"[GlobalSettings]\nRestored=1\n", ReadTextFile(app.m_ConfigFile));
+}
 
-  delete wxConfigBase::Set(nullptr);
-  app.m_ConfigFile = savedFile;
+// The store keeps the settings it was handed: a reload that replaced them
+// without handing the new ones on would leave it reading freed settings.
+TEST_F(SettingsReload, HandsTheNewSettingsToTheStore)
+{
+  CPlumetra& app = wxGetApp();
+  UseSettingsFile(L"[GlobalSettings]\n");
+  app.m_CalendarManager = std::make_unique<CCalendarManager>();
+  app.HandSettings();
+
+  app.ReloadConfig();
+  app.m_Config->m_ShowTasksInCalendar.Set(wxEmptyString, wxEmptyString, true);
+  CCalendarManager& store = *app.m_CalendarManager;
+  store.AddComponent(IcalComponentPtr(icalcomponent_new_from_string(
+                         "BEGIN:VTODO\r\nUID:t\r\nSUMMARY:Task\r\nDUE:20260310T120000\r\nEND:VTODO\r\n")),
+                     CHandlerArray(), 0);
+  bool allWritten = false;
+  store.FlushComponents(allWritten);
+  CComponentArray listed;
+  store.GetComponent(listed, wxDateTime(10, wxDateTime::Mar, 2026), CCalendarManager::KIND_CALENDAR_TASKS, nullptr);
+  EXPECT_EQ(1u, listed.size());
+  app.m_CalendarManager.reset();
 }
 
 // ---- Single instance ----

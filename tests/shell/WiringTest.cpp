@@ -97,6 +97,7 @@ TEST(HostBridge, RequestsReachTheControlWindowQueuedAndItemsTheApplicationsStore
   app.m_ControlWindow = control;
   app.m_CalendarManager = std::make_unique<CCalendarManager>();
   CCalendarHandler handler(nullptr, L"Work", L"iCalendar Format");
+  handler.SetStore(app.m_CalendarManager.get());
 
   std::thread sync([&handler] {
     Plumetra_Message(L"Sync failed\nServer down", 516, false);
@@ -105,7 +106,8 @@ TEST(HostBridge, RequestsReachTheControlWindowQueuedAndItemsTheApplicationsStore
     Plumetra_SetTrayStatus(2, L"Work");
     Plumetra_EventWritten(true, L"Work");
     Plumetra_EventWritten(false, L"Home");
-    Plumetra_AddComponent(icalcomponent_new_from_string("BEGIN:VEVENT\r\nUID:s\r\nEND:VEVENT\r\n"), &handler, 0);
+    Plumetra_AddComponent(icalcomponent_new_from_string("BEGIN:VEVENT\r\nUID:s\r\nEND:VEVENT\r\n"), &handler,
+                          CCalendarManager::MODE_MERGE);
   });
   sync.join();
   EXPECT_TRUE(recorder.m_Requests.empty());  // nothing runs on the sync thread

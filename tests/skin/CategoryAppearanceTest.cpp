@@ -366,6 +366,7 @@ TEST_F(CategoryAppearance, SkinCategoriesAreOfferedByTheCategoryManager)
 
   std::unique_ptr<SkinData> skins;
   CCategoryManager categories;
+  categories.SetSettings(wxGetApp().m_Config.get());
   categories.SetSkinCategories(std::make_unique<CLoadedSkinCategories>(skins));
   categories.ReloadCustomCategories();
   auto skin = std::make_unique<CTestSkin>(L"Skin", TestSkinBehaviour());

@@ -24,7 +24,7 @@ protected:
   {
     TasksTest::SetUp();
     m_Handler = MakeHandler(L"Work");
-    m_Settings = m_Handler->m_RTMSettings;
+    m_Settings = m_Handler->m_KindSettings;
   }
   std::unique_ptr<CRTMAPI> MakeClient() { return std::make_unique<CRTMAPI>(m_Handler.get(), &m_Settings, false); }
   CStringMap ListCall(const wxString& token)

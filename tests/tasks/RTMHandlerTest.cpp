@@ -34,7 +34,7 @@ TEST_F(RTMHandlerTest, StoredKeysKeepTheirOrderAndFormsAndTheTokenIsNotWrittenHe
   m_File.Write(L"/Kind/Work/LastSync", 77L);
   {
     CRTMHandler handler(&m_File, L"Work", L"Kind");
-    RTMSettings& s = handler.m_RTMSettings;
+    RTMSettings& s = handler.m_KindSettings;
     s.m_List = L"Groceries";
     s.m_PollFrequency = 30;
     s.m_SuppressErrors = true;
@@ -48,7 +48,7 @@ TEST_F(RTMHandlerTest, StoredKeysKeepTheirOrderAndFormsAndTheTokenIsNotWrittenHe
             "KeepOfflineCopy=1\n",
             std::string(output.GetString().utf8_str()));
   CRTMHandler again(&m_File, L"Work", L"Kind");
-  const RTMSettings& s = again.m_RTMSettings;
+  const RTMSettings& s = again.m_KindSettings;
   EXPECT_EQ(L"Groceries", s.m_List);
   EXPECT_EQ(30, s.m_PollFrequency);
   EXPECT_TRUE(s.m_SuppressErrors && s.m_KeepOfflineCopy && again.m_KeepOffline);
@@ -94,7 +94,7 @@ TEST_F(RTMHandlerTest, PollRowOffersACustomValueAndReadsItsLeadingNumber)
     rows[1]->m_IntValue = edit.index;
     rows[1]->m_StringValue = edit.text;
     handler.SetSettings(rows);
-    EXPECT_EQ(edit.minutes, CRTMHandler(&m_File, L"Work", c_RTMKind).m_RTMSettings.m_PollFrequency);
+    EXPECT_EQ(edit.minutes, CRTMHandler(&m_File, L"Work", c_RTMKind).m_KindSettings.m_PollFrequency);
   }
 }
 
@@ -111,7 +111,7 @@ TEST_F(RTMHandlerTest, WizardCalendarSignsInOnceWritesNothingAndStartsNoWorker)
   EXPECT_FALSE(m_File.HasGroup(L"/Remember The Milk/Dummy"));
   EXPECT_EQ(2, Count(""));  // getFrob and getToken, nothing more
   // The token it got lives in the kind's group: every calendar has it.
-  EXPECT_EQ(wxString::FromUTF8(ServiceToken().c_str()), CRTMHandler(&m_File, L"Work", c_RTMKind).m_RTMSettings.m_AuthToken);
+  EXPECT_EQ(wxString::FromUTF8(ServiceToken().c_str()), CRTMHandler(&m_File, L"Work", c_RTMKind).m_KindSettings.m_AuthToken);
 }
 
 TEST_F(RTMHandlerTest, TwoCalendarsShareOneSignInAndARestartOnlyChecksTheToken)
@@ -197,7 +197,7 @@ TEST_F(RTMHandlerTest, WorkersLookUpTheirListsASecondApartAndStopWithoutWaitingI
   CLog::c_Mask |= 16;
   CRTMAPI::c_CallIntervalMs = 60000;
   auto other = MakeHandler(L"Other", L"Sent");
-  other->m_RTMSettings.m_AuthToken = wxString::FromUTF8(ServiceToken().c_str());
+  other->m_KindSettings.m_AuthToken = wxString::FromUTF8(ServiceToken().c_str());
   auto worker = std::make_unique<CRTMThread>(other.get(), other->DuplicateSettings());
   ASSERT_EQ(wxTHREAD_NO_ERROR, worker->Create());
   ASSERT_EQ(wxTHREAD_NO_ERROR, worker->Run());
@@ -221,7 +221,7 @@ TEST_F(RTMHandlerTest, AWorkerWithoutATokenSaysSoAndAnUnknownListFailsEveryOpera
     EXPECT_TRUE(shown[0].text.Contains(L"Authentication token is missing.")) << shown[0].text;
   }
   ASSERT_TRUE(StartService());
-  handler->m_RTMSettings.m_AuthToken = wxString::FromUTF8(ServiceToken().c_str());
+  handler->m_KindSettings.m_AuthToken = wxString::FromUTF8(ServiceToken().c_str());
   CRTMThread worker(handler.get(), handler->DuplicateSettings());
   EXPECT_EQ(CThreadHelper::SYNC_DONE, worker.Initialize(nullptr));
   m_Host.Clear();

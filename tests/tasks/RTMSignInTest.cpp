@@ -18,7 +18,7 @@ protected:
   bool SignIn(bool suppressErrors = false)
   {
     auto handler = MakeHandler(L"Work");
-    RTMSettings settings = handler->m_RTMSettings;
+    RTMSettings settings = handler->m_KindSettings;
     settings.m_SuppressErrors = suppressErrors;
     CRTMAPI api(handler.get(), &settings, false);
     return api.CheckAuthentication();

@@ -46,7 +46,7 @@ protected:
   // A client for the list (all lists when empty) with the service's token.
   std::unique_ptr<CRTMAPI> Client(const wxString& list = L"Work")
   {
-    m_Settings = m_Handler->m_RTMSettings;
+    m_Settings = m_Handler->m_KindSettings;
     m_Settings.m_AuthToken = Token();
     auto api = std::make_unique<CRTMAPI>(m_Handler.get(), &m_Settings, false);
     if (!list.empty())
@@ -304,8 +304,8 @@ TEST_F(RTMTasksTest, ARefusedOrUnreadableCallFailsTheWriteAndStopsIt)
   }
 
   // The worker tells the waiting editor that the write failed.
-  m_Handler->m_RTMSettings.m_AuthToken = Token();
-  m_Handler->m_RTMSettings.m_List = L"Work";
+  m_Handler->m_KindSettings.m_AuthToken = Token();
+  m_Handler->m_KindSettings.m_List = L"Work";
   CRTMThread worker(m_Handler.get(), m_Handler->DuplicateSettings());
   m_Service->Control("fail", "rtm.tasks.setTags");
   m_Host.Clear();

@@ -53,7 +53,8 @@ std::unique_ptr<CRTMHandler> TasksTest::MakeHandler(const wxString& calendarId, 
   if (!list.empty())
     m_File.Write(wxString(L"/") + c_RTMKind + L"/" + calendarId + L"/List", list);
   auto handler = std::make_unique<CRTMHandler>(&m_File, calendarId, c_RTMKind);
-  handler->m_RTMSettings.m_OfflineFolder = wxFileName::DirName(m_Folder + L"/backups");
+  handler->SetStore(m_Host.m_Store);
+  handler->m_KindSettings.m_OfflineFolder = wxFileName::DirName(m_Folder + L"/backups");
   return handler;
 }
 

@@ -31,7 +31,7 @@ TEST_F(ToodledoHandlerTest, ANewCalendarHasTheDefaultsAndWritesItsKeysInOrder)
 {
   {
     CToodledoHandler handler(&m_File, L"Work", c_ToodledoKind);
-    const ToodledoSettings& s = handler.m_ToodledoSettings;
+    const ToodledoSettings& s = handler.m_KindSettings;
     EXPECT_TRUE(s.m_PollForChanges);
     EXPECT_FALSE(s.m_SuppressErrors || s.m_KeepOfflineCopy || handler.m_KeepOffline);
     EXPECT_EQ(0, s.m_LastSync);
@@ -42,7 +42,7 @@ TEST_F(ToodledoHandlerTest, ANewCalendarHasTheDefaultsAndWritesItsKeysInOrder)
   m_File.Write(L"/Toodledo/Work/LastSync", 77L);
   {
     CToodledoHandler handler(&m_File, L"Work", c_ToodledoKind);
-    ToodledoSettings& s = handler.m_ToodledoSettings;
+    ToodledoSettings& s = handler.m_KindSettings;
     s.m_Email = L"anna@mail.test";
     s.m_Password = L"rs:stored";
     s.m_Folder = L"Work";
@@ -57,9 +57,9 @@ TEST_F(ToodledoHandlerTest, ANewCalendarHasTheDefaultsAndWritesItsKeysInOrder)
             "PollForChanges=0\nSuppressErrors=1\nKeepOfflineCopy=1\n",
             Saved());
   CToodledoHandler again(&m_File, L"Work", c_ToodledoKind);
-  EXPECT_EQ(77, again.m_ToodledoSettings.m_LastSync);
+  EXPECT_EQ(77, again.m_KindSettings.m_LastSync);
   EXPECT_TRUE(again.m_KeepOffline);
-  EXPECT_FALSE(again.m_ToodledoSettings.m_PollForChanges);
+  EXPECT_FALSE(again.m_KindSettings.m_PollForChanges);
 }
 
 TEST_F(ToodledoHandlerTest, ThePasswordIsKeptInItsStoredFormAndShownPlainInTheRows)
@@ -109,8 +109,8 @@ TEST_F(ToodledoHandlerTest, CalendarsOfOneAccountShareItsUserIdAndSession)
   for (const wchar_t* id : {L"One", L"Two"})
   {
     CToodledoHandler handler(&m_File, id, c_ToodledoKind);
-    EXPECT_EQ(L"u77", handler.m_ToodledoSettings.m_UserId);
-    EXPECT_EQ(L"s3ss-shared", handler.m_ToodledoSettings.m_SessionToken);
+    EXPECT_EQ(L"u77", handler.m_KindSettings.m_UserId);
+    EXPECT_EQ(L"s3ss-shared", handler.m_KindSettings.m_SessionToken);
   }
   CToodledoHandler handler(&m_File, L"One", c_ToodledoKind);
   handler.SetUserId(L"u78");
@@ -147,8 +147,8 @@ TEST_F(ToodledoHandlerTest, TheWizardsCalendarBorrowsTheFirstCredentialsAndWrite
   m_File.Write(L"/Toodledo/Second/Email", L"second@mail.test");
   const std::string before = Saved();
   CToodledoHandler dummy(&m_File, L"Dummy", c_ToodledoKind);
-  EXPECT_EQ(L"first@mail.test", dummy.m_ToodledoSettings.m_Email);
-  EXPECT_EQ(L"rs:first", dummy.m_ToodledoSettings.m_Password);
+  EXPECT_EQ(L"first@mail.test", dummy.m_KindSettings.m_Email);
+  EXPECT_EQ(L"rs:first", dummy.m_KindSettings.m_Password);
   dummy.SetSettings(dummy.GetSettings(true));
   dummy.SetUserId(L"u1");
   dummy.SetSessionToken(L"t1");
@@ -182,6 +182,6 @@ TEST_F(ToodledoHandlerTest, TheWorkerPollsHourlyOnlyWhenAskedAndHoldsThePlainPas
     CToodledoThread worker(&handler, handler.DuplicateSettings());
     EXPECT_EQ(poll ? 60 : 0, worker.PollMinutes());
     EXPECT_EQ(L"secret pass", worker.GetSettings().m_Password);
-    EXPECT_TRUE(IsStoredForm(handler.m_ToodledoSettings.m_Password));
+    EXPECT_TRUE(IsStoredForm(handler.m_KindSettings.m_Password));
   }
 }

@@ -63,7 +63,8 @@ protected:
   {
     m_File.Write(L"/Toodledo/Work/KeepOfflineCopy", offline);
     auto handler = std::make_unique<CToodledoHandler>(&m_File, L"Work", c_ToodledoKind);
-    handler->m_ToodledoSettings.m_OfflineFolder = wxFileName::DirName(m_Folder + L"/backups");
+    handler->SetStore(m_Store.get());
+    handler->m_KindSettings.m_OfflineFolder = wxFileName::DirName(m_Folder + L"/backups");
     wxFileName::Mkdir(m_Folder + L"/backups", 0700, wxPATH_MKDIR_FULL);
     return handler;
   }
@@ -153,7 +154,7 @@ TEST_F(ToodledoSyncTest, SignInFetchesTheUserAndASessionAndReadsTheFoldersTasks)
   ASSERT_EQ(2u, posted.size());
   EXPECT_EQ(wxString(L"Toodledo/") + wxString::FromUTF8(c_ToodledoEmail) + L";UserId;" + c_UserId, posted[0].text);
   EXPECT_FALSE(posted[1].text.Contains(L"s3ss")) << posted[1].text;
-  EXPECT_EQ(L"s3ss0001tok", handler->m_ToodledoSettings.m_SessionToken);
+  EXPECT_EQ(L"s3ss0001tok", handler->m_KindSettings.m_SessionToken);
   // Replies are kept on disk only while debug output is on.
   EXPECT_FALSE(wxFileExists(m_Folder + L"/backups/ToodledoDump.xml"));
   EXPECT_FALSE(wxFileExists(m_Folder + L"/backups/ToodledoFoldersDump.xml"));
@@ -223,7 +224,7 @@ TEST_F(ToodledoSyncTest, AnExpiredSessionIsRenewedOnceAndOnlyOnce)
   EXPECT_NE(std::string::npos, edits[0].find(" key=bad "));
   EXPECT_NE(std::string::npos, edits[1].find(" key=ok "));
   EXPECT_EQ("Call Bob today", Stored()["8"]["title"]);
-  EXPECT_EQ(L"s3ss0002tok", handler->m_ToodledoSettings.m_SessionToken);
+  EXPECT_EQ(L"s3ss0002tok", handler->m_KindSettings.m_SessionToken);
   EXPECT_TRUE(Messages().empty());
 
   // Refused even with a new session: one renewal, two downloads.
@@ -247,7 +248,7 @@ TEST_F(ToodledoSyncTest, AFailedOrUnreadableReadLeavesTheCalendarAndItsLastSync)
                         {"garble", "tasks/deleted.php"}};
   m_File.Write(L"/Toodledo/Work/LastSync", 1000L);
   auto handler = MakeHandler(true);
-  handler->m_ToodledoSettings.m_SuppressErrors = true;
+  handler->m_KindSettings.m_SuppressErrors = true;
   auto worker = ReadyWorker(*handler);
   const size_t settingsBefore = Settings().size();
   COffline offline(wxFileName(m_Folder + L"/backups/Toodledo-Work-Offline.ics"));
@@ -364,7 +365,7 @@ TEST_F(ToodledoSyncTest, AStalledReplyFailsTheReadAndNeverHoldsUpStopping)
 {
   ASSERT_TRUE(Start());
   auto handler = MakeHandler();
-  handler->m_ToodledoSettings.m_SuppressErrors = true;
+  handler->m_KindSettings.m_SuppressErrors = true;
   {
     auto worker = ReadyWorker(*handler);
     m_Store->m_PendingComponents.clear();
@@ -398,7 +399,7 @@ TEST_F(ToodledoSyncTest, TheServiceIsReachedOverVerifiedHttps)
   // Without the test CA the stand-in's certificate is not trusted.
   unsetenv(CThreadHelper::c_CaFileVariable);
   auto handler = MakeHandler();
-  handler->m_ToodledoSettings.m_SuppressErrors = true;
+  handler->m_KindSettings.m_SuppressErrors = true;
   auto worker = MakeWorker(*handler);
   EXPECT_EQ(CThreadHelper::SYNC_FAILED, worker->Initialize(nullptr));
   EXPECT_TRUE(worker->GetSettings().m_UserId.empty());
@@ -410,7 +411,7 @@ TEST_F(ToodledoSyncTest, ARunningCalendarKeepsChangesUntilTheServiceIsBack)
   ASSERT_TRUE(Start());
   CThreadHelper::c_Timing.m_RetryWaitMs = 200;
   auto handler = MakeHandler();
-  handler->m_ToodledoSettings.m_SuppressErrors = true;
+  handler->m_KindSettings.m_SuppressErrors = true;
   handler->Initialize(nullptr);
   ASSERT_NE(nullptr, handler->GetThread());
   handler->Read();

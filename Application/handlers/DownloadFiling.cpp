@@ -1,0 +1,40 @@
+#include "handlers/DownloadFiling.h"
+
+#include <libical/ical.h>
+
+#include "handlers/HostFunctions.h"
+#include "handlers/Offline.h"
+#include "handlers/PluginHandler.h"
+#include "model/CalendarManager.h"
+#include "util/Clock.h"
+#include "util/Log.h"
+
+namespace download_filing
+{
+void MergeOffline(CPluginHandler& handler, COffline& offline, const CIcalComponentMap& downloaded,
+                  const CIcalComponentArray& deleted, bool partial, int& lastSync, bool skipCompleted)
+{
+  offline.MergeCalendars(downloaded, deleted, partial, lastSync);
+  offline.SaveChanges(skipCompleted);
+  for (const IcalComponentPtr& item : offline.m_Upload)
+    handler.CreateOperation(true, ASYNC_OPERATION_WRITE,
+                            IcalComponentPtr(icalcomponent_new_clone(item.get())));
+  // The copy dropped them because the service no longer has them: they go
+  // whatever their version, and the service is not asked to delete them.
+  for (const IcalComponentPtr& item : offline.m_Drop)
+    Plumetra_AddComponent(icalcomponent_new_clone(item.get()), &handler,
+                          CCalendarManager::MODE_DELETE | CCalendarManager::MODE_OVERWRITE |
+                              CCalendarManager::MODE_FROM_HANDLER);
+  lastSync = static_cast<int>(CClock::Now().GetTicks());
+  Plumetra_WriteSetting(handler.m_KindName + L"/" + handler.m_CalendarId, L"LastSync",
+                        wxString::Format(L"%i", lastSync));
+  handler.LogArgs(CLog::LOG_DEBUG, L"Online and offline synced on %i", lastSync);
+}
+
+void FileItem(CPluginHandler& handler, icalcomponent* component, bool deleted)
+{
+  Plumetra_AddComponent(component, &handler,
+                        deleted ? CCalendarManager::MODE_DELETE | CCalendarManager::MODE_FROM_HANDLER
+                                : CCalendarManager::MODE_MERGE);
+}
+}  // namespace download_filing

@@ -1,0 +1,314 @@
+#include "lists/ItemListTodo.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <libical/ical.h>
+
+#include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
+#include "model/TaskManager.h"
+#include "skin/Skin.h"
+#include "util/Clock.h"
+#include "util/Util.h"
+#include "windows/WindowContainer.h"
+
+namespace
+{
+bool SameDay(const wxDateTime& a, const wxDateTime& b)
+{
+  return a.IsValid() && b.IsValid() && a.GetYear() == b.GetYear() && a.GetMonth() == b.GetMonth() &&
+         a.GetDay() == b.GetDay();
+}
+
+CAppearanceItemArray Borrow(const COwnedAppearanceItems& items)
+{
+  CAppearanceItemArray result;
+  for (const auto& item : items)
+    result.Add(item.get());
+  return result;
+}
+
+wxRect Unite(const wxRect& total, const wxRect& part)
+{
+  if (part.IsEmpty())
+    return total;
+  return total.IsEmpty() ? part : total.Union(part);
+}
+}  // namespace
+
+// ---- Rows ----
+
+void CItemListTodo::SetRowText(CItemGroupItem& row, const wxString& text)
+{
+  if (row.m_Text != text || row.m_ItemWidth == 0)
+    row.SetText(text);
+}
+
+bool CItemListTodo::AddGroupItems(SortableTodoItem* record, int level)
+{
+  std::unique_ptr<CItemGroupItem> row = FillGroupItemData(record);
+  if (!row)
+    return false;
+  row->m_Depth = level;
+  AddGroupItem(std::move(row));
+  m_Components.Add(record->m_Component);
+  for (SortableTodoItem* child : record->m_Children)
+    AddGroupItems(child, level + 1);
+  return true;
+}
+
+std::unique_ptr<CItemGroupItem> CItemListTodo::ChooseRow(SortableTodoItem* record, const wxDateTime& due)
+{
+  CCalendarManager* calendars = GetCalendars();
+  CTaskManager* states = GetTaskManager();
+  CalendarComponent* task = record->m_Component;
+  int variant = VARIANT_NO_SUBTASKS;
+  if (m_Parents.count(record->m_Uid))
+    variant = states && states->AreSubtasksCollapsed(record->m_Uid) ? VARIANT_COLLAPSED : VARIANT_EXPANDED;
+  // Only a task listed more than once has further listings to count.
+  const int ordinal =
+      record->m_Shared ? m_Listings[std::wstring_view(record->m_Uid.wx_str(), record->m_Uid.length())]++ : 0;
+  const wxString key = ordinal ? ListingKey(record->m_Uid, ordinal) : record->m_Uid;
+  const auto attempt = [&](unsigned long kind) {
+    std::unique_ptr<CItemGroupItem> row;
+    // Dressed by FillGroupItemData, which replaces the kind's looks anyway.
+    if (m_GroupItems[kind + variant])
+      row = CreateGroupItem(kind + variant, key, false);
+    if (!row)
+      row = CreateGroupItem(kind, key, false);
+    return row;
+  };
+
+  std::unique_ptr<CItemGroupItem> row;
+  const int status = calendars ? calendars->GetComponentStatus(task) : 0;
+  if (status == ICAL_STATUS_CANCELLED || status == ICAL_STATUS_COMPLETED)
+  {
+    row = attempt(status == ICAL_STATUS_CANCELLED ? ROW_CANCELLED : ROW_COMPLETED);
+    record->m_DueWatch = wxDateTime();
+  }
+  else if (due.IsValid() && due < CClock::Now())
+  {
+    row = attempt(ROW_OVERDUE);
+    record->m_Overdue = true;
+  }
+  if (!row)
+  {
+    const int priority = CCalendarManager::GetFields(task).m_Priority;
+    if (priority >= 1 && priority <= 4)
+      row = attempt(ROW_HIGH_PRIORITY);
+    else if (priority == 5)
+      row = attempt(ROW_MEDIUM_PRIORITY);
+    else if (priority >= 6)
+      row = attempt(ROW_LOW_PRIORITY);
+  }
+  if (!row && m_Appearances.HasAppearance(ROW_DUE_TODAY) && SameDay(due, CClock::Now()))
+    row = attempt(ROW_DUE_TODAY);
+  if (!row)
+    row = attempt(ROW_ITEM);
+  return row;
+}
+
+std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoItem* record)
+{
+  CalendarComponent* task = record->m_Component;
+  if (!task || !task->m_Component)
+    return nullptr;
+  CCalendarManager* calendars = GetCalendars();
+  const wxDateTime due = calendars ? calendars->GetDueTime(task) : wxDateTime();
+  record->m_DueWatch = due;
+  record->m_Overdue = false;
+  std::unique_ptr<CItemGroupItem> row = ChooseRow(record, due);
+  if (!row)
+    return nullptr;
+
+  COwnedAppearanceItems category;
+  if (m_Skin)
+    category = m_Skin->m_Categories.CreateCategoryAppearance(task, 4, m_BuildWindowName);
+  const ComponentFields& fields = CCalendarManager::GetFields(task);
+  const int priority = fields.m_Priority;
+  unsigned long priorityKind = 0;
+  if (priority >= 1 && priority <= 4)
+    priorityKind = ROW_HIGH_PRIORITY;
+  else if (priority == 5)
+    priorityKind = ROW_MEDIUM_PRIORITY;
+  else if (priority >= 6)
+    priorityKind = ROW_LOW_PRIORITY;
+  const auto dress = [&]() {
+    CAppearanceItemArray borrowed = Borrow(category);
+    COwnedAppearanceItems extra;
+    if (priorityKind)
+    {
+      CAppearanceItemArray looks = m_Appearances.GetAppearances(priorityKind);
+      extra = CAppearanceContainer::CombineAppearances(&borrowed, &looks, -1);
+    }
+    else
+    {
+      extra = CAppearanceContainer::CombineAppearances(&borrowed, nullptr, -1);
+    }
+    // The kind's own looks, not the row's: a re-used row still wears the
+    // looks of its last build.
+    CAppearanceItemArray own = m_Appearances.GetAppearances(row->m_Kind);
+    CAppearanceItemArray added = Borrow(extra);
+    return CAppearanceContainer::CombineAppearances(&own, &added, -1);
+  };
+  if (!category.empty())
+  {
+    row->SetAppearance(dress());
+  }
+  else
+  {
+    // Without category looks a row's looks follow its kind and priority
+    // alone: made once per build, and a kept row already wearing them keeps
+    // its own.
+    auto made = m_BuildLooks.try_emplace(row->m_Kind * 64 + priorityKind);
+    if (made.second)
+      made.first->second = dress();
+    const COwnedAppearanceItems& looks = made.first->second;
+    const bool same = std::equal(row->m_Appearance.begin(), row->m_Appearance.end(), looks.begin(), looks.end(),
+                                 [](const auto& a, const auto& b) { return *a == *b; });
+    if (!same)
+    {
+      COwnedAppearanceItems copy;
+      copy.reserve(looks.size());
+      for (const auto& item : looks)
+        copy.push_back(std::make_unique<AppearanceItem>(*item));
+      row->SetAppearance(std::move(copy));
+    }
+  }
+
+  const int linkRoom = row->m_LinkRoom;
+  const bool multiline = row->m_Multiline;
+  row->AddLinkButton(fields.m_Url, false);
+  row->m_Multiline = m_BuildMultiline;
+  // The text is fitted again when the room for it or its wrapping changed.
+  if (row->m_LinkRoom != linkRoom || row->m_Multiline != multiline)
+    row->SetText(record->m_Text);
+  SetRowText(*row, record->m_Text);
+  row->m_GUID = record->m_Uid;
+  row->m_Value = record->m_GroupValue;
+  row->SetDate(due);
+  return row;
+}
+
+void CItemListTodo::NumberFurtherListings()
+{
+  bool paired = m_Components.GetCount() == m_Groups.size();
+  for (size_t i = 0; paired && i < m_Groups.size(); ++i)
+    paired = m_Groups[i]->m_GUID.empty() || m_Components[i];
+  if (paired)
+  {
+    // The rows of one task share its record's pointer (only compared, it may
+    // be gone): sorted by it, a task's rows lie together in row order.
+    std::vector<std::pair<const CalendarComponent*, size_t>> rows;
+    rows.reserve(m_Groups.size());
+    for (size_t i = 0; i < m_Groups.size(); ++i)
+      if (!m_Groups[i]->m_GUID.empty())
+        rows.emplace_back(m_Components[i], i);
+    std::sort(rows.begin(), rows.end());
+    for (size_t k = 1, ordinal = 0; k < rows.size(); ++k)
+    {
+      ordinal = rows[k].first == rows[k - 1].first ? ordinal + 1 : 0;
+      if (ordinal)
+      {
+        wxString& guid = m_Groups[rows[k].second]->m_GUID;
+        guid = ListingKey(guid, static_cast<int>(ordinal));
+      }
+    }
+    return;
+  }
+  std::unordered_map<wxString, int, CTextHash, wxStringEqual> listings;
+  for (auto& row : m_Groups)
+    if (!row->m_GUID.empty())
+      if (const int ordinal = listings[row->m_GUID]++)
+        row->m_GUID = ListingKey(row->m_GUID, ordinal);
+}
+
+wxString CItemListTodo::ListingKey(const wxString& uid, int ordinal)
+{
+  // No UID holds a line break. Built by hand: a shared task's listings ask
+  // for one each per build.
+  wxString key;
+  key.reserve(uid.length() + 4);
+  key += uid;
+  key += L'\n';
+  key += std::to_wstring(ordinal);
+  return key;
+}
+
+// ---- Drawing ----
+
+wxRect CItemListTodo::Draw(wxImage& target, bool all)
+{
+  m_DropRow = nullptr;
+  m_ParentCandidate = nullptr;
+  m_DropDepth = 0;
+  wxRect drawn;
+  const wxRect image(target.GetSize());
+  // The dragged row is known before the rows above it place the drop, even
+  // on the first frame of a drag upwards.
+  if (m_Dragging)
+    for (const auto& row : m_Groups)
+      if (row->m_Rect.Contains(m_PressPoint))
+      {
+        m_DragRow = row.get();
+        break;
+      }
+  for (size_t i = 0; i < m_Groups.size(); ++i)
+  {
+    CItemGroupItem& row = *m_Groups[i];
+    // Rows below the window are skipped; while dragging every row decides
+    // where the drop goes.
+    if (row.m_Rect.Intersects(image))
+    {
+      drawn = Unite(drawn, row.Draw(target, all));
+      DrawProgress(row, target);
+      drawn = Unite(drawn, row.DrawItemText(target));
+    }
+    if (m_Dragging)
+      DrawDragFeedback(i, target);
+  }
+  return drawn;
+}
+
+void CItemListTodo::DrawProgress(CItemGroupItem& row, wxImage& target)
+{
+  if (!m_ProgressImage || row.m_GUID.empty())
+    return;
+  CCalendarManager* calendars = GetCalendars();
+  CalendarComponent* task = calendars ? calendars->GetComponent(row.m_GUID) : nullptr;
+  if (!task || !task->m_Component)
+    return;
+  double fraction = 0;
+  const int status = calendars->GetComponentStatus(task);
+  if (status == ICAL_STATUS_COMPLETED)
+  {
+    fraction = 1;
+  }
+  else if (status == ICAL_STATUS_INPROCESS)
+  {
+    int percent = 0;
+    if (!CUtil::GetProperty(task->m_Component.get(), ICAL_PERCENTCOMPLETE_PROPERTY, percent))
+      return;
+    fraction = std::min(1.0, std::max(0.0, percent / 100.0));
+  }
+  if (fraction <= 0)
+    return;
+  CItemImage& bar = *m_ProgressImage;
+  bar.m_Window = m_Window;
+  bar.m_Parent = nullptr;
+  bar.Create(false);
+  bar.CalculateWidth();
+  bar.CalculateHeight();
+  bar.CalculateX(row.m_Rect.width, nullptr);
+  bar.CalculateY(row.m_Rect.height, nullptr);
+  bar.Initialize(wxSize(row.m_Rect.width, row.m_Rect.height));
+  bar.m_Rect.x += row.m_Rect.x;
+  bar.m_Rect.y += row.m_Rect.y;
+  bar.m_Rect.width = static_cast<int>(bar.m_Rect.width * fraction);
+  bar.Draw(target, true);
+}
+

@@ -1,0 +1,132 @@
+#include "model/TaskTree.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
+#include "model/TaskManager.h"
+#include "util/Log.h"
+
+namespace
+{
+int CompareRecords(const SortableTodoItem* a, const SortableTodoItem* b)
+{
+  int result = CTaskSortKey::Compare(a->m_PrimaryKey, a->m_PrimarySort, b->m_PrimarySort, a->m_EmptyAtTop);
+  if (a->m_ReversePrimary)
+    result = -result;
+  if (result != 0)
+    return result;
+  result = CTaskSortKey::Compare(a->m_SecondaryKey, a->m_SecondarySort, b->m_SecondarySort, a->m_EmptyAtTop);
+  return a->m_ReverseSecondary ? -result : result;
+}
+
+void MakeSortKeys(CSortableTodoItemArray& records)
+{
+  for (SortableTodoItem* record : records)
+  {
+    record->m_PrimarySort = CTaskSortKey::Make(record->m_PrimaryKey, record->m_Primary);
+    record->m_SecondarySort = CTaskSortKey::Make(record->m_SecondaryKey, record->m_Secondary);
+    MakeSortKeys(record->m_Children);
+  }
+}
+
+void SortWithKeys(CSortableTodoItemArray& records)
+{
+  std::stable_sort(records.begin(), records.end(),
+                   [](const SortableTodoItem* a, const SortableTodoItem* b)
+                   { return CompareRecords(a, b) < 0; });
+  for (SortableTodoItem* record : records) SortWithKeys(record->m_Children);
+}
+}  // namespace
+
+int SortSortableTodoItem(const SortableTodoItem* a, const SortableTodoItem* b)
+{
+  SortableTodoItem p = *a, q = *b;
+  p.m_PrimarySort = CTaskSortKey::Make(a->m_PrimaryKey, a->m_Primary);
+  p.m_SecondarySort = CTaskSortKey::Make(a->m_SecondaryKey, a->m_Secondary);
+  q.m_PrimarySort = CTaskSortKey::Make(a->m_PrimaryKey, b->m_Primary);
+  q.m_SecondarySort = CTaskSortKey::Make(a->m_SecondaryKey, b->m_Secondary);
+  return CompareRecords(&p, &q);
+}
+
+void CTaskTree::Sort(CSortableTodoItemArray& records)
+{
+  // Each value is read once, not once per comparison.
+  MakeSortKeys(records);
+  SortWithKeys(records);
+}
+
+void CTaskTree::Organize(CSortableTodoItemArray& records, CTaskManager* states, const PositionOf& position)
+{
+  // The positions in the log lines cost a lookup each.
+  const bool debug = (CLog::c_Mask & CLog::LOG_DEBUG) != 0 && position;
+  // The places of each UID's listings, in order, chained from the first: a
+  // parent is looked up for every sub-task. The keys view the records' UIDs.
+  const size_t none = records.size();
+  std::unordered_map<std::wstring_view, std::pair<size_t, size_t>> places;  // first, last
+  places.reserve(records.size());
+  std::vector<size_t> nextPlace(records.size(), none);
+  for (size_t i = 0; i < records.size(); ++i)
+    if (records[i])
+    {
+      const wxString& uid = records[i]->m_Uid;
+      auto made = places.try_emplace(std::wstring_view(uid.wx_str(), uid.length()), i, i);
+      if (!made.second)
+      {
+        nextPlace[made.first->second.second] = i;
+        made.first->second.second = i;
+      }
+    }
+  for (size_t i = 0; i < records.size(); ++i)
+  {
+    SortableTodoItem* record = records[i];
+    if (!record)
+      continue;
+    const wxString& uid = record->m_Uid;
+    const wxString& parent = CCalendarManager::GetFields(record->m_Component).m_RelatedTo;
+    if (parent.empty())
+    {
+      if (debug)
+        CLog::DebugArgs(L"Task: %s (%i - %llu) \"%s\" has no parent.", uid, static_cast<int>(i),
+                        static_cast<unsigned long long>(position(uid)), record->m_Text);
+      continue;
+    }
+    if (states && states->AreSubtasksCollapsed(parent))
+    {
+      CLog::DebugArgs(L"Task: %s \"%s\" has collapsed parent %s.", uid, record->m_Text, parent);
+      records[i] = nullptr;
+      continue;
+    }
+    if (debug)
+      CLog::DebugArgs(L"Task: %s (%i - %llu) \"%s\" has parent %s.", uid, static_cast<int>(i),
+                      static_cast<unsigned long long>(position(uid)), record->m_Text, parent);
+    size_t found = none;
+    const auto listed = places.find(std::wstring_view(parent.wx_str(), parent.length()));
+    if (listed != places.end())
+      for (size_t k = listed->second.first; k != none; k = nextPlace[k])
+        if (k != i && records[k])
+        {
+          found = k;
+          break;
+        }
+    if (found == none)
+    {
+      CLog::DebugArgs(L"The parent for task at %i was not found. It is probably collapsed.",
+                      static_cast<int>(i));
+      records[i] = nullptr;
+      continue;
+    }
+    CLog::DebugArgs(L"Task at %i was moved to child of item %i", static_cast<int>(i),
+                    static_cast<int>(found));
+    records[found]->m_Children.push_back(record);
+    record->m_ParentRecord = records[found];
+  }
+  // Sub-tasks of a dropped record go with it: no top-level record reaches
+  // them. The list owns every record all the same.
+  records.erase(std::remove_if(records.begin(), records.end(),
+                               [](SortableTodoItem* record) { return !record || record->m_ParentRecord; }),
+                records.end());
+}

@@ -1,0 +1,39 @@
+// The members of COnlineHandler that make, start and stop the kind's worker,
+// so they need its complete type. Included only by a kind's .cpp, which then
+// instantiates the base for its kind:
+//   template class COnlineHandler<CKindHandler, KindSettings, CKindThread>;
+#pragma once
+
+#include "network/OnlineHandler.h"
+#include "network/WorkerThread.h"
+
+template <class Derived, class Settings, class Worker>
+COnlineHandler<Derived, Settings, Worker>::~COnlineHandler()
+{
+  StopThread();
+}
+
+template <class Derived, class Settings, class Worker>
+void COnlineHandler<Derived, Settings, Worker>::Initialize(void*)
+{
+  if (!m_Enabled || m_Thread || (IsWizardCalendar() && !m_Kind.m_WizardCalendarSyncs) || !PrepareWorker())
+    return;
+  m_Thread = std::make_unique<Worker>(static_cast<Derived*>(this), DuplicateSettings());
+  worker_thread::Start(m_Thread, *this, m_Kind.m_WorkerName);
+}
+
+template <class Derived, class Settings, class Worker>
+void COnlineHandler<Derived, Settings, Worker>::SetEnabled(bool enabled)
+{
+  m_Enabled = enabled;
+  if (enabled)
+    return;
+  StopThread();
+  Plumetra_SetTrayStatus(0, m_CalendarId);
+}
+
+template <class Derived, class Settings, class Worker>
+void COnlineHandler<Derived, Settings, Worker>::StopThread()
+{
+  worker_thread::Stop(m_Thread);
+}

@@ -1,0 +1,126 @@
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <libical/ical.h>
+#include <wx/filename.h>
+
+#include "HandlerTestSupport.h"
+#include "handlers/DownloadFiling.h"
+#include "handlers/Offline.h"
+#include "handlers/PluginHandler.h"
+#include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
+#include "model/TimeConverter.h"
+#include "util/Clock.h"
+
+namespace
+{
+// 2026-01-10 12:00:00 UTC
+const int c_LastSync = 1768046400;
+
+icalcomponent* Event(const std::string& uid, const std::string& summary, const std::string& modified)
+{
+  const std::string text = "BEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + summary +
+                           "\r\nDTSTART:20260201T090000Z\r\nDTSTAMP:20250101T000000Z\r\nLAST-MODIFIED:" + modified +
+                           "\r\nEND:VEVENT\r\n";
+  return icalcomponent_new_from_string(text.c_str());
+}
+
+class DownloadFilingTest : public testing::Test
+{
+protected:
+  static void SetUpTestSuite() { CTimeConverter::Initialize(); }
+  void SetUp() override
+  {
+    m_Handler = static_cast<CPluginHandler*>(
+        m_Store.AdoptHandler(std::make_unique<CPluginHandler>(nullptr, L"Cal", L"Kind")));
+  }
+
+  void Flush()
+  {
+    bool allWritten = true;
+    m_Store.FlushComponents(allWritten);
+  }
+  // The live item's summary; empty when the store does not hold it.
+  std::string Summary(const wchar_t* uid)
+  {
+    CalendarComponent* record = m_Store.GetComponent(uid);
+    const char* text = record ? icalcomponent_get_summary(record->m_Component.get()) : nullptr;
+    return text ? text : "";
+  }
+
+  CCalendarManager m_Store;
+  CTestHost m_Host{&m_Store};
+  CPluginHandler* m_Handler = nullptr;
+};
+}  // namespace
+
+TEST_F(DownloadFilingTest, ReadKeepsTheNewerVersionAndDeletesWhatTheServiceDeleted)
+{
+  struct Row
+  {
+    const char* name;
+    const char* stored;      // LAST-MODIFIED of the item the store holds; null: none
+    const char* downloaded;  // LAST-MODIFIED of the downloaded one; null: it came as deleted
+    const char* expected;    // the summary the store holds afterwards; "": none
+  } rows[] = {
+      {"new item", nullptr, "20260102T000000Z", "downloaded"},
+      {"newer download replaces", "20260101T000000Z", "20260102T000000Z", "downloaded"},
+      {"older download leaves the stored one", "20260102T000000Z", "20260101T000000Z", "stored"},
+      {"deleted at the service", "20260101T000000Z", nullptr, ""},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    if (row.stored)
+    {
+      download_filing::FileItem(*m_Handler, Event("x", "stored", row.stored), false);
+      Flush();
+    }
+    std::map<wxString, IcalComponentPtr> downloaded;
+    std::vector<IcalComponentPtr> deleted;
+    if (row.downloaded)
+      downloaded[L"x"].reset(Event("x", "downloaded", row.downloaded));
+    else
+      deleted.emplace_back(Event("x", "deleted", "20250101T000000Z"));
+    download_filing::File(*m_Handler, downloaded, deleted);
+    EXPECT_TRUE(downloaded.empty());
+    EXPECT_TRUE(deleted.empty());
+    Flush();
+    EXPECT_EQ(std::string(row.expected), Summary(L"x"));
+    m_Store.Clear(wxString(), false);
+  }
+}
+
+TEST_F(DownloadFilingTest, OfflineMergeQueuesOwedWritesAndDropsWhatTheServiceLost)
+{
+  // "lost" is stored in a newer version than the offline copy's: it still
+  // goes, since the service no longer has it.
+  download_filing::FileItem(*m_Handler, Event("lost", "stored", "20260111T000000Z"), false);
+  Flush();
+  ScopedFolder folder;
+  const wxFileName file(folder.Path(), L"Kind-Cal-Offline.ics");
+  int lastSync = c_LastSync;
+  {
+    COffline offline(file);
+    IcalComponentPtr owed(Event("owed", "made offline", "20260110T130000Z"));  // after the last sync
+    IcalComponentPtr lost(Event("lost", "copy", "20260109T000000Z"));          // before it
+    offline.WriteComponent(owed.get());
+    offline.WriteComponent(lost.get());
+    download_filing::MergeOffline(*m_Handler, offline, CIcalComponentMap(), CIcalComponentArray(), false, lastSync,
+                                  false);
+  }
+  Flush();
+  EXPECT_EQ("", Summary(L"lost"));
+  ASSERT_EQ(1, m_Handler->GetOperationCount(true));
+  std::unique_ptr<AsyncOperation> write = m_Handler->GetOperation(true);
+  EXPECT_EQ(ASYNC_OPERATION_WRITE, write->m_Type);
+  EXPECT_STREQ("owed", icalcomponent_get_uid(write->m_Component.get()));
+
+  EXPECT_EQ(static_cast<int>(CClock::Now().GetTicks()), lastSync);
+  const std::vector<PostedRequest> settings = m_Host.Of(CHostServices::REQUEST_WRITE_SETTING);
+  ASSERT_EQ(1u, settings.size());
+  EXPECT_EQ(wxString::Format(L"Kind/Cal;LastSync;%i", lastSync), settings[0].text);
+}
