@@ -56,11 +56,12 @@ const Backend& ChosenBackend()
     return *g_Chosen;
   if (g_Choice == eChoice::Folder)
     return *(g_Chosen = &FolderBackend());
-  const Backend* system = SessionBusReachable() ? SystemBackend() : nullptr;
+  std::string why = "no session bus";
+  const Backend* system = SessionBusReachable() ? SystemBackend(why) : nullptr;
   if (system)
     return *(g_Chosen = system);
-  CLog::WarningArgs(L"Calendar store: The desktop's calendar store does not answer; using the calendar folder \"%s\".",
-                 platform::CalendarStoreFolder());
+  CLog::WarningArgs(L"Calendar store: The desktop's calendar store does not answer (%S); using the calendar folder \"%s\".",
+                    why, platform::CalendarStoreFolder());
   return *(g_Chosen = &FolderBackend());
 }
 
@@ -69,6 +70,7 @@ void SetChoice(eChoice choice)
   std::lock_guard<std::mutex> lock(ChoiceMutex());
   g_Choice = choice;
   g_Chosen = nullptr;
+  ResetSystemBackend();
 }
 }  // namespace calendar_store
 

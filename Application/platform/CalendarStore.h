@@ -1,9 +1,9 @@
 // The system calendar store: the calendars that the "Mac iCal" kind shows.
-// On this platform it is meant to be the desktop's own store (Evolution Data
-// Server) where its source registry answers on the session bus: every
-// enabled calendar and task list, each call bounded by a few seconds (not
-// built yet, see CalendarStoreNoDesktop.cpp). Otherwise it is the program's
-// own small store, one iCalendar file per calendar
+// On this platform it is the desktop's own store (Evolution Data Server),
+// reached through the helper process plumetra-calendar-store, where its
+// source registry answers on the session bus: every enabled calendar and
+// task list, each call bounded by a few seconds. Otherwise it is the
+// program's own small store, one iCalendar file per calendar
 // ("<name>.ics") in a folder under the user's data directory, which other
 // programs may also edit: there a lock file in the folder keeps the writes
 // of another instance of the program apart, and files are rewritten through

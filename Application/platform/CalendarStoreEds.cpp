@@ -1,20 +1,19 @@
 #include "platform/CalendarStoreBackends.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <ctime>
-#include <functional>
+#include <climits>
+#include <cstdlib>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <set>
-#include <thread>
 
-#include <libecal/libecal.h>
+#include <unistd.h>
+
 #include <libical/ical.h>
 
+#include "platform/HelperProcess.h"
+#include "platform/calendarstore/StoreProtocol.h"
 #include "util/Clock.h"
 #include "util/Log.h"
 #include "util/Util.h"
@@ -23,48 +22,53 @@ namespace calendar_store
 {
 namespace
 {
-// Bounds of the calls. Reads, writes and removes run on the GUI thread, so a
-// hung store costs it at most one bound, never a frozen window. The first
-// connection may include the bus starting the registry.
-const int c_RegistryMs = 5000;
-const int c_CallMs = 4000;
-// A calendar whose account is offline is not waited for beyond this.
-const guint32 c_ConnectedSeconds = 1;
-// Views report our own writes back a moment later: a notice about an item we
-// wrote within this window is taken as that echo, not as another program's
-// change. An outside edit of the same item inside the window is seen only
-// with its next change.
-const auto c_OwnEchoWindow = std::chrono::seconds(5);
+using namespace protocol;
+static_assert(int(CODE_OK) == STORE_OK && int(CODE_NO_CALENDAR) == STORE_NO_CALENDAR &&
+                  int(CODE_UNREADABLE) == STORE_UNREADABLE && int(CODE_WRITE_FAILED) == STORE_WRITE_FAILED &&
+                  int(CODE_BAD_ARGUMENT) == STORE_BAD_ARGUMENT,
+              "the helper's codes are the store's");
 
-struct GObjectUnref
+using Clock = std::chrono::steady_clock;
+
+// The desktop store's client libraries bring libsoup 3, which aborts a
+// process that also holds the web view's libsoup 2.4: they live in a helper
+// process (calendarstore/), reached over a line protocol.
+//
+// Bounds on the helper. It bounds every store call (3 s) and the registry
+// (5 s) itself and reports a hung store in its own words; these catch a
+// helper that hangs or dies. Reads, writes and removes run on the GUI
+// thread, so they cost it at most a wait for the lock plus one call.
+const int c_StartMs = 8000;
+const int c_CallMs = 5000;
+// After a helper failed to start, calls fail at once for this long rather
+// than each spending a start bound (the monitor asks every second).
+const auto c_RestartPause = std::chrono::seconds(10);
+
+const char c_HelperName[] = "plumetra-calendar-store";
+// Names the helper to run, in place of the search (tests, unusual installs).
+const char c_HelperVariable[] = "PLUMETRA_CALENDAR_STORE_HELPER";
+
+// The helper beside the program's own executable (the build tree and the
+// self-contained folder), else in the install's libexec folder.
+std::string FindHelper()
 {
-  void operator()(gpointer object) const
+  const char* named = getenv(c_HelperVariable);
+  if (named && named[0])
+    return named;
+  std::vector<std::string> candidates;
+  char self[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+  if (length > 0)
   {
-    if (object)
-      g_object_unref(object);
+    std::string folder(self, static_cast<size_t>(length));
+    folder.erase(folder.rfind('/') + 1);
+    candidates.push_back(folder + c_HelperName);
   }
-};
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
-
-// Frees the GError that a call filled in.
-struct ErrorHolder
-{
-  GError* error = nullptr;
-  ErrorHolder() = default;
-  ErrorHolder(const ErrorHolder&) = delete;
-  ErrorHolder& operator=(const ErrorHolder&) = delete;
-  ~ErrorHolder() { g_clear_error(&error); }
-  std::string Message() const { return error ? error->message : "no answer"; }
-  bool NotFound() const { return g_error_matches(error, E_CAL_CLIENT_ERROR, E_CAL_CLIENT_ERROR_OBJECT_NOT_FOUND); }
-};
-
-// Takes a string that GLib allocated.
-std::string TakeString(gchar* text)
-{
-  std::string result = text ? text : "";
-  g_free(text);
-  return result;
+  candidates.push_back(std::string(PLUMETRA_HELPER_DIR "/") + c_HelperName);
+  for (const std::string& candidate : candidates)
+    if (access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+  return "";
 }
 
 bool ValidName(const char* name)
@@ -84,648 +88,236 @@ std::string UidOf(icalcomponent* component)
   return uid ? uid : "";
 }
 
-// Empty for a master or a single item.
-std::string RecurrenceIdOf(icalcomponent* component)
+std::string TextOf(icalcomponent* component)
 {
-  icalproperty* property = icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY);
-  return property ? icaltime_as_ical_string(icalproperty_get_recurrenceid(property)) : "";
+  char* text = icalcomponent_as_ical_string_r(component);
+  const std::string item = text ? text : "";
+  free(text);
+  return item;
 }
 
-// A master with its rule, or a detached instance: the series travels whole.
-bool PartOfSeries(const std::string& text)
+// One helper's reply, or the failure that stood for one.
+struct Answer
 {
-  IcalComponentPtr item(icalcomponent_new_from_string(text.c_str()));
-  return item && (icalcomponent_get_first_property(item.get(), ICAL_RRULE_PROPERTY) ||
-                  icalcomponent_get_first_property(item.get(), ICAL_RDATE_PROPERTY) ||
-                  icalcomponent_get_first_property(item.get(), ICAL_RECURRENCEID_PROPERTY));
-}
-
-std::string IsoUtc(time_t when)
-{
-  struct tm parts;
-  gmtime_r(&when, &parts);
-  char text[32];
-  strftime(text, sizeof(text), "%Y%m%dT%H%M%SZ", &parts);
-  return text;
-}
-
-// The import limit's window, the same span back and ahead of now.
-std::string EventQuery(int limit)
-{
-  static const int months[] = {6, 12, 24};
-  const wxDateSpan span = wxDateSpan::Months(months[std::clamp(limit, 0, 2)]);
-  const wxDateTime now = CClock::Now();
-  return "(occur-in-time-range? (make-time \"" + IsoUtc((now - span).GetTicks()) + "\") (make-time \"" +
-         IsoUtc((now + span).GetTicks()) + "\"))";
-}
-
-struct Source
-{
-  std::string name, display, parent, uid;
-  ECalClientSourceType type;
+  int code = STORE_OK;
+  std::string message;
+  std::vector<std::string> fields;  // after "ok"
 };
 
-// Gives every source whose name another shares the next, more specific
-// name, until the names are unique: stable, as each form depends only on the
-// source's own data.
-void MakeNamesUnique(std::vector<Source>& sources)
+Answer Failed(int code, const std::string& message)
 {
-  const std::function<std::string(const Source&)> forms[] = {
-      [](const Source& s) { return s.display + " (" + s.parent + ")"; },
-      [](const Source& s) {
-        return s.display + " (" + s.parent + (s.type == E_CAL_CLIENT_SOURCE_TYPE_TASKS ? ", Tasks)" : ", Calendar)");
-      },
-      [](const Source& s) { return s.display + " (" + s.uid + ")"; }};
-  for (const auto& form : forms)
-  {
-    std::map<std::string, int> uses;
-    for (const Source& source : sources)
-      uses[source.name]++;
-    for (Source& source : sources)
-      if (uses[source.name] > 1)
-        source.name = form(source);
-  }
+  Answer answer;
+  answer.code = code;
+  answer.message = message;
+  return answer;
 }
 
-// What a job on the store's thread hands back to its caller.
-struct Outcome
-{
-  int result = STORE_OK;
-  std::string message;             // the store's own words on failure
-  std::vector<std::string> texts;  // names, or items as iCalendar text
-  std::string uid;                 // the UID the store gave a new item
-};
-
-using Job = std::function<void(GCancellable*, Outcome&)>;
-
-struct PendingJob
-{
-  Job job;
-  GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
-  std::mutex mutex;
-  std::condition_variable condition;
-  bool finished = false;
-  Outcome outcome;
-};
-
-// The connection to the desktop's store. Owns a thread running a private
-// GLib main context: every store object is made, used and freed there, and
-// the views' change signals arrive there without the toolkit's loop. Other
-// threads hand it jobs and wait a bounded time. The change counts are read
-// from any thread under their own lock.
-class CEdsStore
+// The program's side of the helper: starts it on demand, asks it with a
+// bound, and keeps what must survive a new helper (the watched calendars).
+// Any thread; one request at a time.
+class CStoreClient
 {
 public:
-  // Null when the registry does not answer within the bound.
-  static std::unique_ptr<CEdsStore> Connect();
-  ~CEdsStore();
+  // Starts the helper unless it runs; false with the reason when it cannot
+  // be found or started or reports no source registry.
+  bool Connect(std::string& why);
+  // Stops the helper and forgets every watch.
+  void Reset();
+  pid_t HelperPid();
 
-  // Runs `job` on the store's thread and waits at most `ms`. On a time-out
-  // the job is cancelled (or skipped while still queued) and false returned.
-  bool Run(Job job, int ms, Outcome& outcome, const char* name);
-
-  std::vector<std::string> Calendars();
-  int Read(const std::string& name, int limit, std::vector<std::string>& items);
-  int Write(const std::string& name, const std::string& text, const std::string& uid, std::string& newUid);
-  int Remove(const std::string& name, const std::string& uid, const std::string& recurrenceId);
+  Answer Request(const std::vector<std::string>& request, int failureCode);
   void StartWatching(const std::string& name);
   void StopWatching(const std::string& name);
-  int CheckForChanges(const std::string& name, bool acknowledge);
+  int Changes(const std::string& name, bool acknowledge);
 
 private:
-  struct Watch
-  {
-    int users = 0;
-    int pending = 0;
-    std::map<std::string, std::chrono::steady_clock::time_point> ownUntil;  // by UID
-  };
-  // What a view's signal handlers reach; lives as long as the view.
-  struct ViewTarget
-  {
-    CEdsStore* store;
-    std::string name;
-  };
-  struct View
-  {
-    GObjectPtr<ECalClientView> view;
-    std::unique_ptr<ViewTarget> target;
-  };
+  // With m_Mutex held.
+  bool EnsureRunning(bool pauseAfterFailure, std::string& why);
+  Answer Ask(const std::vector<std::string>& request, int failureCode);
 
-  CEdsStore();
-  void Post(std::function<void()> work);
-  static gboolean RunPosted(gpointer data);
-  void Execute(const std::shared_ptr<PendingJob>& pending);
-
-  // Store thread only.
-  std::vector<Source> ListSources();
-  ECalClient* ClientFor(const std::string& name, GCancellable* cancellable, ErrorHolder& error, Source& found);
-  void Forget(const std::string& uid) { m_Clients.erase(uid); }
-  void OpenView(const std::string& name, GCancellable* cancellable, Outcome& outcome);
-  void CloseView(const std::string& name);
-  static void OnObjectsChanged(ECalClientView*, const GSList* components, gpointer data);
-  static void OnObjectsRemoved(ECalClientView*, const GSList* ids, gpointer data);
-
-  // Any thread.
-  void MarkOwn(const std::string& name, const std::string& uid);
-  void NoteChange(const std::string& name, const std::vector<std::string>& uids);
-
-  GMainContext* m_Context;
-  GMainLoop* m_Loop;
-  std::thread m_Thread;
-  std::mutex m_CurrentMutex;
-  std::weak_ptr<PendingJob> m_Current;  // the job running now, for shutting down
-
-  // Store thread only.
-  GObjectPtr<ESourceRegistry> m_Registry;
-  std::map<std::string, GObjectPtr<ECalClient>> m_Clients;  // by source UID
-  std::map<std::string, View> m_Views;                      // by calendar name
-
-  std::mutex m_WatchMutex;
-  std::map<std::string, Watch> m_Watches;  // by calendar name
+  std::timed_mutex m_Mutex;
+  CHelperProcess m_Helper;
+  Clock::time_point m_NextStart;
+  std::string m_StartFailure;
+  std::map<std::string, int> m_Watchers;  // by calendar name: nested starts
+  // Watched calendars whose changes a new helper cannot know about: each
+  // counts one change until acknowledged, so that its user reads it again.
+  std::set<std::string> m_Missed;
 };
 
-CEdsStore::CEdsStore() : m_Context(g_main_context_new()), m_Loop(g_main_loop_new(m_Context, FALSE))
+bool CStoreClient::Connect(std::string& why)
 {
-  m_Thread = std::thread([this] {
-    // Objects made on this thread signal on its default context.
-    g_main_context_push_thread_default(m_Context);
-    g_main_loop_run(m_Loop);
-    g_main_context_pop_thread_default(m_Context);
-  });
+  std::lock_guard<std::timed_mutex> lock(m_Mutex);
+  return EnsureRunning(false, why);
 }
 
-CEdsStore::~CEdsStore()
+void CStoreClient::Reset()
 {
-  {
-    std::lock_guard<std::mutex> lock(m_CurrentMutex);
-    if (auto current = m_Current.lock())
-      g_cancellable_cancel(current->cancellable.get());
-  }
-  // Freed on the thread that made them, then the loop ends.
-  Post([this] {
-    for (auto& view : m_Views)
-      e_cal_client_view_stop(view.second.view.get(), nullptr);
-    m_Views.clear();
-    m_Clients.clear();
-    m_Registry.reset();
-    g_main_loop_quit(m_Loop);
-  });
-  m_Thread.join();
-  g_main_loop_unref(m_Loop);
-  g_main_context_unref(m_Context);
+  std::lock_guard<std::timed_mutex> lock(m_Mutex);
+  m_Helper.Stop();
+  m_Watchers.clear();
+  m_Missed.clear();
+  m_NextStart = {};
 }
 
-std::unique_ptr<CEdsStore> CEdsStore::Connect()
+pid_t CStoreClient::HelperPid()
 {
-  std::unique_ptr<CEdsStore> store(new CEdsStore);
-  CEdsStore* raw = store.get();
-  Outcome outcome;
-  const bool answered = store->Run(
-      [raw](GCancellable* cancellable, Outcome& out) {
-        ErrorHolder error;
-        raw->m_Registry.reset(e_source_registry_new_sync(cancellable, &error.error));
-        if (!raw->m_Registry)
-          out.result = STORE_NO_CALENDAR, out.message = error.Message();
-      },
-      c_RegistryMs, outcome, "registry");
-  if (!answered)
-    return nullptr;
-  if (outcome.result != STORE_OK)
-  {
-    CLog::WarningArgs(L"Calendar store: No source registry: %S", outcome.message);
-    return nullptr;
-  }
-  return store;
+  std::lock_guard<std::timed_mutex> lock(m_Mutex);
+  return m_Helper.Running() ? m_Helper.Pid() : -1;
 }
 
-void CEdsStore::Post(std::function<void()> work)
+bool CStoreClient::EnsureRunning(bool pauseAfterFailure, std::string& why)
 {
-  GSource* source = g_idle_source_new();
-  g_source_set_callback(source, &CEdsStore::RunPosted, new std::function<void()>(std::move(work)),
-                        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-  g_source_attach(source, m_Context);
-  g_source_unref(source);
-}
-
-gboolean CEdsStore::RunPosted(gpointer data)
-{
-  (*static_cast<std::function<void()>*>(data))();
-  return G_SOURCE_REMOVE;
-}
-
-void CEdsStore::Execute(const std::shared_ptr<PendingJob>& pending)
-{
-  Outcome outcome;
-  // A job whose caller stopped waiting is not started late: the caller has
-  // already reported it as failed.
-  if (!g_cancellable_is_cancelled(pending->cancellable.get()))
-  {
-    {
-      std::lock_guard<std::mutex> lock(m_CurrentMutex);
-      m_Current = pending;
-    }
-    pending->job(pending->cancellable.get(), outcome);
-    std::lock_guard<std::mutex> lock(m_CurrentMutex);
-    m_Current.reset();
-  }
-  std::lock_guard<std::mutex> lock(pending->mutex);
-  pending->outcome = std::move(outcome);
-  pending->finished = true;
-  pending->condition.notify_all();
-}
-
-bool CEdsStore::Run(Job job, int ms, Outcome& outcome, const char* name)
-{
-  auto pending = std::make_shared<PendingJob>();
-  pending->job = std::move(job);
-  Post([this, pending] { Execute(pending); });
-  std::unique_lock<std::mutex> lock(pending->mutex);
-  if (pending->condition.wait_for(lock, std::chrono::milliseconds(ms), [&] { return pending->finished; }))
-  {
-    outcome = std::move(pending->outcome);
+  if (m_Helper.Running())
     return true;
+  if (pauseAfterFailure && Clock::now() < m_NextStart)
+  {
+    why = m_StartFailure;
+    return false;
   }
-  lock.unlock();
-  g_cancellable_cancel(pending->cancellable.get());
-  CLog::ErrorArgs(L"Calendar store: No answer about \"%S\" within %i ms.", std::string(name), ms);
+  const std::string path = FindHelper();
+  std::string greeting, error;
+  if (path.empty())
+    why = std::string("no helper program \"") + c_HelperName + "\" found";
+  else if (!m_Helper.Start(path, error))
+    why = "the helper " + error;
+  else if (!m_Helper.ReadLine(Clock::now() + std::chrono::milliseconds(c_StartMs), greeting, error))
+    why = "the helper " + error;
+  else if (greeting != "ready")
+  {
+    const std::vector<std::string> fields = Split(greeting);
+    why = fields.size() == 3 && fields[0] == "error" ? fields[2] : "the helper did not greet: " + greeting;
+    m_Helper.Stop();
+  }
+  else
+  {
+    // The new helper watches what the last one did.
+    for (const auto& watch : m_Watchers)
+    {
+      const Answer answer = Ask({"start-monitor", watch.first}, STORE_NO_CALENDAR);
+      if (answer.code != STORE_OK)
+        CLog::ErrorArgs(L"Calendar store: Cannot watch \"%S\": %S", watch.first, answer.message);
+      m_Missed.insert(watch.first);
+    }
+    return m_Helper.Running();
+  }
+  m_StartFailure = why;
+  m_NextStart = Clock::now() + c_RestartPause;
   return false;
 }
 
-std::vector<Source> CEdsStore::ListSources()
+Answer CStoreClient::Ask(const std::vector<std::string>& request, int failureCode)
 {
-  std::vector<Source> sources;
-  const std::pair<const char*, ECalClientSourceType> kinds[] = {
-      {E_SOURCE_EXTENSION_CALENDAR, E_CAL_CLIENT_SOURCE_TYPE_EVENTS},
-      {E_SOURCE_EXTENSION_TASK_LIST, E_CAL_CLIENT_SOURCE_TYPE_TASKS}};
-  for (const auto& [extension, type] : kinds)
+  std::string line, error;
+  if (!m_Helper.Exchange(Join(request), Clock::now() + std::chrono::milliseconds(c_CallMs), line, error))
+    return Failed(failureCode, "the helper " + error + " (stopped)");
+  std::vector<std::string> fields = Split(line);
+  if (fields[0] == "ok")
   {
-    GList* list = e_source_registry_list_enabled(m_Registry.get(), extension);
-    for (GList* item = list; item; item = item->next)
-    {
-      ESource* source = E_SOURCE(item->data);
-      Source entry;
-      entry.uid = e_source_get_uid(source);
-      const gchar* display = e_source_get_display_name(source);
-      entry.display = display && display[0] ? display : entry.uid;
-      entry.type = type;
-      if (const gchar* parentUid = e_source_get_parent(source))
-      {
-        GObjectPtr<ESource> parent(e_source_registry_ref_source(m_Registry.get(), parentUid));
-        if (parent)
-          entry.parent = e_source_get_display_name(parent.get());
-      }
-      entry.name = entry.display;
-      sources.push_back(entry);
-    }
-    g_list_free_full(list, g_object_unref);
+    Answer answer;
+    answer.fields.assign(fields.begin() + 1, fields.end());
+    return answer;
   }
-  MakeNamesUnique(sources);
-  std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.name < b.name; });
-  return sources;
-}
-
-ECalClient* CEdsStore::ClientFor(const std::string& name, GCancellable* cancellable, ErrorHolder& error,
-                                 Source& found)
-{
-  const std::vector<Source> sources = ListSources();
-  auto match = std::find_if(sources.begin(), sources.end(), [&](const Source& s) { return s.name == name; });
-  if (match == sources.end())
-    return nullptr;
-  found = *match;
-  auto cached = m_Clients.find(found.uid);
-  if (cached != m_Clients.end())
-    return cached->second.get();
-  GObjectPtr<ESource> source(e_source_registry_ref_source(m_Registry.get(), found.uid.c_str()));
-  if (!source)
-    return nullptr;
-  EClient* client = e_cal_client_connect_sync(source.get(), found.type, c_ConnectedSeconds, cancellable, &error.error);
-  if (!client)
-    return nullptr;
-  return (m_Clients[found.uid] = GObjectPtr<ECalClient>(E_CAL_CLIENT(client))).get();
-}
-
-std::vector<std::string> CEdsStore::Calendars()
-{
-  Outcome outcome;
-  if (!Run(
-          [this](GCancellable*, Outcome& out) {
-            for (const Source& source : ListSources())
-              out.texts.push_back(source.name);
-          },
-          c_CallMs, outcome, "calendars"))
-    return {};
-  return outcome.texts;
-}
-
-int CEdsStore::Read(const std::string& name, int limit, std::vector<std::string>& items)
-{
-  const std::string eventQuery = EventQuery(limit);
-  Outcome outcome;
-  const bool answered = Run(
-      [this, name, eventQuery](GCancellable* cancellable, Outcome& out) {
-        ErrorHolder error;
-        Source source;
-        ECalClient* client = ClientFor(name, cancellable, error, source);
-        if (!client)
-        {
-          out.result = error.error ? STORE_UNREADABLE : STORE_NO_CALENDAR, out.message = error.Message();
-          return;
-        }
-        // Tasks are read whatever their dates, as the limit never left any out.
-        const std::string query = source.type == E_CAL_CLIENT_SOURCE_TYPE_TASKS ? "#t" : eventQuery;
-        GSList* list = nullptr;
-        if (!e_cal_client_get_object_list_sync(client, query.c_str(), &list, cancellable, &error.error))
-        {
-          out.result = STORE_UNREADABLE, out.message = error.Message();
-          Forget(source.uid);
-          return;
-        }
-        // A series in the window comes whole: its master and every detached
-        // instance, also those moved out of the window.
-        std::set<std::string> series;
-        for (GSList* item = list; item; item = item->next)
-        {
-          ICalComponent* component = I_CAL_COMPONENT(item->data);
-          std::string text = TakeString(i_cal_component_as_ical_string(component));
-          if (PartOfSeries(text))
-          {
-            const gchar* uid = i_cal_component_get_uid(component);
-            series.insert(uid ? uid : "");
-          }
-          else
-            out.texts.push_back(std::move(text));
-        }
-        g_slist_free_full(list, g_object_unref);
-        for (const std::string& uid : series)
-        {
-          GSList* parts = nullptr;
-          if (!e_cal_client_get_objects_for_uid_sync(client, uid.c_str(), &parts, cancellable, &error.error))
-          {
-            out.result = STORE_UNREADABLE, out.message = error.Message();
-            return;
-          }
-          for (GSList* part = parts; part; part = part->next)
-            out.texts.push_back(
-                TakeString(i_cal_component_as_ical_string(e_cal_component_get_icalcomponent(E_CAL_COMPONENT(part->data)))));
-          g_slist_free_full(parts, g_object_unref);
-        }
-      },
-      c_CallMs, outcome, name.c_str());
-  if (!answered)
-    return STORE_UNREADABLE;
-  if (outcome.result != STORE_OK)
+  const int code = fields.size() == 3 && fields[0] == "error" ? atoi(fields[1].c_str()) : 0;
+  if (code < STORE_NO_CALENDAR || code > STORE_BAD_ARGUMENT)
   {
-    CLog::ErrorArgs(L"Calendar store: Cannot read \"%S\": %S", name, outcome.message);
-    return outcome.result;
+    // Out of step with its requests: every later reply would be another's.
+    m_Helper.Stop();
+    return Failed(failureCode, "the helper sent an unreadable reply (stopped)");
   }
-  items = std::move(outcome.texts);
-  return STORE_OK;
+  return Failed(code, fields[2]);
 }
 
-int CEdsStore::Write(const std::string& name, const std::string& text, const std::string& uid, std::string& newUid)
+Answer CStoreClient::Request(const std::vector<std::string>& request, int failureCode)
 {
-  Outcome outcome;
-  const bool answered = Run(
-      [this, name, text, uid](GCancellable* cancellable, Outcome& out) {
-        ErrorHolder error;
-        Source source;
-        ECalClient* client = ClientFor(name, cancellable, error, source);
-        if (!client)
-        {
-          out.result = error.error ? STORE_WRITE_FAILED : STORE_NO_CALENDAR, out.message = error.Message();
-          return;
-        }
-        GObjectPtr<ICalComponent> component(i_cal_component_new_from_string(text.c_str()));
-        if (!component)
-        {
-          out.result = STORE_BAD_ARGUMENT;
-          return;
-        }
-        ICalComponent* existing = nullptr;
-        const bool exists =
-            e_cal_client_get_object_sync(client, uid.c_str(), nullptr, &existing, cancellable, &error.error);
-        if (existing)
-          g_object_unref(existing);
-        if (!exists && !error.NotFound())
-        {
-          out.result = STORE_WRITE_FAILED, out.message = error.Message();
-          Forget(source.uid);
-          return;
-        }
-        g_clear_error(&error.error);
-        MarkOwn(name, uid);
-        bool written;
-        // "This" on a master replaces the master alone; a wider mode would
-        // drop the series' detached instances that the store holds.
-        if (exists)
-          written = e_cal_client_modify_object_sync(client, component.get(), E_CAL_OBJ_MOD_THIS,
-                                                    E_CAL_OPERATION_FLAG_NONE, cancellable, &error.error);
-        else
-        {
-          gchar* assigned = nullptr;
-          written = e_cal_client_create_object_sync(client, component.get(), E_CAL_OPERATION_FLAG_NONE, &assigned,
-                                                    cancellable, &error.error);
-          out.uid = TakeString(assigned);
-        }
-        MarkOwn(name, uid);
-        if (!out.uid.empty())
-          MarkOwn(name, out.uid);
-        if (!written)
-          out.result = STORE_WRITE_FAILED, out.message = error.Message();
-      },
-      c_CallMs, outcome, name.c_str());
-  if (!answered)
-    return STORE_WRITE_FAILED;
-  if (outcome.result != STORE_OK)
-  {
-    CLog::ErrorArgs(L"Calendar store: Cannot write \"%S\" to \"%S\": %S", uid, name, outcome.message);
-    return outcome.result;
-  }
-  newUid = outcome.uid;
-  return STORE_OK;
+  std::unique_lock<std::timed_mutex> lock(m_Mutex, Clock::now() + std::chrono::milliseconds(c_CallMs));
+  if (!lock.owns_lock())
+    return Failed(failureCode, "the helper is busy with another request");
+  std::string why;
+  if (!EnsureRunning(true, why))
+    return Failed(failureCode, why);
+  return Ask(request, failureCode);
 }
 
-int CEdsStore::Remove(const std::string& name, const std::string& uid, const std::string& recurrenceId)
+void CStoreClient::StartWatching(const std::string& name)
 {
-  Outcome outcome;
-  const bool answered = Run(
-      [this, name, uid, recurrenceId](GCancellable* cancellable, Outcome& out) {
-        ErrorHolder error;
-        Source source;
-        ECalClient* client = ClientFor(name, cancellable, error, source);
-        if (!client)
-        {
-          out.result = error.error ? STORE_WRITE_FAILED : STORE_NO_CALENDAR, out.message = error.Message();
-          return;
-        }
-        MarkOwn(name, uid);
-        // One detached instance goes alone and the series stays.
-        const bool instance = !recurrenceId.empty();
-        const bool removed = e_cal_client_remove_object_sync(
-            client, uid.c_str(), instance ? recurrenceId.c_str() : nullptr,
-            instance ? E_CAL_OBJ_MOD_THIS : E_CAL_OBJ_MOD_ALL, E_CAL_OPERATION_FLAG_NONE, cancellable, &error.error);
-        MarkOwn(name, uid);
-        // An item that is not there counts as removed.
-        if (!removed && !error.NotFound())
-          out.result = STORE_WRITE_FAILED, out.message = error.Message();
-      },
-      c_CallMs, outcome, name.c_str());
-  if (!answered)
-    return STORE_WRITE_FAILED;
-  if (outcome.result != STORE_OK)
-    CLog::ErrorArgs(L"Calendar store: Cannot remove \"%S\" from \"%S\": %S", uid, name, outcome.message);
-  return outcome.result;
-}
-
-void CEdsStore::OpenView(const std::string& name, GCancellable* cancellable, Outcome& out)
-{
-  if (m_Views.count(name))
+  std::lock_guard<std::timed_mutex> lock(m_Mutex);
+  std::string why;
+  // A helper started here replays the watches known before this one.
+  const bool running = EnsureRunning(true, why);
+  if (m_Watchers[name]++ > 0)
     return;
-  ErrorHolder error;
-  Source source;
-  ECalClient* client = ClientFor(name, cancellable, error, source);
-  ECalClientView* view = nullptr;
-  if (!client || !e_cal_client_get_view_sync(client, "#t", &view, cancellable, &error.error))
-  {
-    out.result = STORE_NO_CALENDAR, out.message = error.Message();
+  const Answer answer = running ? Ask({"start-monitor", name}, STORE_NO_CALENDAR) : Failed(STORE_NO_CALENDAR, why);
+  if (answer.code != STORE_OK)
+    CLog::ErrorArgs(L"Calendar store: Cannot watch \"%S\": %S", name, answer.message);
+}
+
+void CStoreClient::StopWatching(const std::string& name)
+{
+  std::lock_guard<std::timed_mutex> lock(m_Mutex);
+  auto watch = m_Watchers.find(name);
+  if (watch == m_Watchers.end() || --watch->second > 0)
     return;
-  }
-  View entry;
-  entry.view.reset(view);
-  entry.target = std::make_unique<ViewTarget>(ViewTarget{this, name});
-  // Without this the view would first report every item as added.
-  e_cal_client_view_set_flags(view, E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
-  g_signal_connect(view, "objects-added", G_CALLBACK(&CEdsStore::OnObjectsChanged), entry.target.get());
-  g_signal_connect(view, "objects-modified", G_CALLBACK(&CEdsStore::OnObjectsChanged), entry.target.get());
-  g_signal_connect(view, "objects-removed", G_CALLBACK(&CEdsStore::OnObjectsRemoved), entry.target.get());
-  e_cal_client_view_start(view, &error.error);
-  if (error.error)
-  {
-    g_signal_handlers_disconnect_by_data(view, entry.target.get());
-    out.result = STORE_NO_CALENDAR, out.message = error.Message();
-    return;
-  }
-  m_Views[name] = std::move(entry);
+  m_Watchers.erase(watch);
+  m_Missed.erase(name);
+  if (m_Helper.Running())
+    Ask({"stop-monitor", name}, STORE_NO_CALENDAR);
 }
 
-void CEdsStore::CloseView(const std::string& name)
+int CStoreClient::Changes(const std::string& name, bool acknowledge)
 {
-  auto found = m_Views.find(name);
-  if (found == m_Views.end())
-    return;
-  ECalClientView* view = found->second.view.get();
-  g_signal_handlers_disconnect_by_data(view, found->second.target.get());
-  e_cal_client_view_stop(view, nullptr);
-  m_Views.erase(found);
-}
-
-void CEdsStore::OnObjectsChanged(ECalClientView*, const GSList* components, gpointer data)
-{
-  std::vector<std::string> uids;
-  for (const GSList* item = components; item; item = item->next)
-  {
-    const gchar* uid = i_cal_component_get_uid(I_CAL_COMPONENT(item->data));
-    uids.push_back(uid ? uid : "");
-  }
-  auto* target = static_cast<ViewTarget*>(data);
-  target->store->NoteChange(target->name, uids);
-}
-
-void CEdsStore::OnObjectsRemoved(ECalClientView*, const GSList* ids, gpointer data)
-{
-  std::vector<std::string> uids;
-  for (const GSList* item = ids; item; item = item->next)
-  {
-    const gchar* uid = e_cal_component_id_get_uid(static_cast<ECalComponentId*>(item->data));
-    uids.push_back(uid ? uid : "");
-  }
-  auto* target = static_cast<ViewTarget*>(data);
-  target->store->NoteChange(target->name, uids);
-}
-
-void CEdsStore::MarkOwn(const std::string& name, const std::string& uid)
-{
-  std::lock_guard<std::mutex> lock(m_WatchMutex);
-  auto watch = m_Watches.find(name);
-  if (watch != m_Watches.end())
-    watch->second.ownUntil[uid] = std::chrono::steady_clock::now() + c_OwnEchoWindow;
-}
-
-void CEdsStore::NoteChange(const std::string& name, const std::vector<std::string>& uids)
-{
-  std::lock_guard<std::mutex> lock(m_WatchMutex);
-  auto found = m_Watches.find(name);
-  if (found == m_Watches.end())
-    return;
-  Watch& watch = found->second;
-  const auto now = std::chrono::steady_clock::now();
-  for (auto own = watch.ownUntil.begin(); own != watch.ownUntil.end();)
-    own = own->second < now ? watch.ownUntil.erase(own) : std::next(own);
-  if (std::any_of(uids.begin(), uids.end(), [&](const std::string& uid) { return !watch.ownUntil.count(uid); }))
-    watch.pending++;
-}
-
-void CEdsStore::StartWatching(const std::string& name)
-{
-  {
-    std::lock_guard<std::mutex> lock(m_WatchMutex);
-    if (m_Watches[name].users++ > 0)
-      return;
-  }
-  Outcome outcome;
-  if (Run([this, name](GCancellable* cancellable, Outcome& out) { OpenView(name, cancellable, out); }, c_CallMs,
-          outcome, name.c_str()) &&
-      outcome.result != STORE_OK)
-    CLog::ErrorArgs(L"Calendar store: Cannot watch \"%S\": %S", name, outcome.message);
-}
-
-void CEdsStore::StopWatching(const std::string& name)
-{
-  {
-    std::lock_guard<std::mutex> lock(m_WatchMutex);
-    auto watch = m_Watches.find(name);
-    if (watch == m_Watches.end() || --watch->second.users > 0)
-      return;
-    m_Watches.erase(watch);
-  }
-  Outcome outcome;
-  Run([this, name](GCancellable*, Outcome&) { CloseView(name); }, c_CallMs, outcome, name.c_str());
-}
-
-int CEdsStore::CheckForChanges(const std::string& name, bool acknowledge)
-{
-  std::lock_guard<std::mutex> lock(m_WatchMutex);
-  auto watch = m_Watches.find(name);
-  if (watch == m_Watches.end())
+  std::unique_lock<std::timed_mutex> lock(m_Mutex, Clock::now() + std::chrono::milliseconds(c_CallMs));
+  if (!lock.owns_lock() || !m_Watchers.count(name))
     return 0;
+  std::string why;
+  const Answer answer = EnsureRunning(true, why) ? Ask({"changes", name, acknowledge ? "1" : "0"}, STORE_UNREADABLE)
+                                                 : Failed(STORE_UNREADABLE, why);
+  const int missed = m_Missed.count(name) ? 1 : 0;
+  if (answer.code != STORE_OK || answer.fields.size() != 1)
+    return acknowledge ? 0 : missed;
   if (acknowledge)
-    watch->second.pending = 0;
-  return watch->second.pending;
+  {
+    m_Missed.erase(name);
+    return 0;
+  }
+  return std::max(0, atoi(answer.fields[0].c_str())) + missed;
 }
 
-// Set once, when the first connection succeeds; kept for the process.
-std::atomic<CEdsStore*> g_Store{nullptr};
-
-CEdsStore& Store()
+CStoreClient& Client()
 {
-  return *g_Store.load();
+  static CStoreClient client;
+  return client;
 }
 
-// ---- The seven functions over the store ----
+std::mutex g_ConnectMutex;
+bool g_Connected = false;  // guarded by g_ConnectMutex; once true, stays
+
+// ---- The seven functions over the helper ----
 
 std::vector<std::string> GetCalendars()
 {
-  return Store().Calendars();
+  Answer answer = Client().Request({"list"}, STORE_UNREADABLE);
+  if (answer.code != STORE_OK)
+  {
+    CLog::ErrorArgs(L"Calendar store: Cannot list the calendars: %S", answer.message);
+    return {};
+  }
+  return std::move(answer.fields);
 }
 
 int ReadEvents(const char* name, int limit, icalcomponent* calendar)
 {
   if (!ValidName(name) || !calendar)
     return STORE_BAD_ARGUMENT;
-  std::vector<std::string> items;
-  if (int error = Store().Read(name, limit, items))
-    return error;
-  for (const std::string& text : items)
+  const Answer answer = Client().Request(
+      {"read", name, std::to_string(limit), std::to_string(static_cast<long long>(CClock::Now().GetTicks()))},
+      STORE_UNREADABLE);
+  if (answer.code != STORE_OK)
+  {
+    CLog::ErrorArgs(L"Calendar store: Cannot read \"%S\": %S", std::string(name), answer.message);
+    return answer.code;
+  }
+  for (const std::string& text : answer.fields)
   {
     IcalComponentPtr item(icalcomponent_new_from_string(text.c_str()));
     if (item && IsItem(item.get()))
@@ -740,55 +332,66 @@ int WriteEvent(const char* name, icalcomponent* component)
     return STORE_BAD_ARGUMENT;
   if (UidOf(component).empty())
     icalcomponent_set_uid(component, CUtil::CreateGUID().utf8_str());
-  char* text = icalcomponent_as_ical_string_r(component);
-  const std::string item = text ? text : "";
-  free(text);
-  std::string newUid;
-  const int result = Store().Write(name, item, UidOf(component), newUid);
-  if (result == STORE_OK && !newUid.empty() && newUid != UidOf(component))
-    icalcomponent_set_uid(component, newUid.c_str());
-  return result;
+  const Answer answer = Client().Request({"write", name, TextOf(component)}, STORE_WRITE_FAILED);
+  if (answer.code != STORE_OK)
+  {
+    CLog::ErrorArgs(L"Calendar store: Cannot write \"%S\" to \"%S\": %S", UidOf(component), std::string(name),
+                    answer.message);
+    return answer.code;
+  }
+  if (answer.fields.size() == 1 && !answer.fields[0].empty() && answer.fields[0] != UidOf(component))
+    icalcomponent_set_uid(component, answer.fields[0].c_str());
+  return STORE_OK;
 }
 
 int RemoveEvent(const char* name, icalcomponent* component)
 {
   if (!ValidName(name) || !component || UidOf(component).empty())
     return STORE_BAD_ARGUMENT;
-  return Store().Remove(name, UidOf(component), RecurrenceIdOf(component));
+  const Answer answer = Client().Request({"remove", name, TextOf(component)}, STORE_WRITE_FAILED);
+  if (answer.code != STORE_OK)
+    CLog::ErrorArgs(L"Calendar store: Cannot remove \"%S\" from \"%S\": %S", UidOf(component), std::string(name),
+                    answer.message);
+  return answer.code;
 }
 
 void StartMonitorChanges(const char* name)
 {
   if (ValidName(name))
-    Store().StartWatching(name);
+    Client().StartWatching(name);
 }
 
 void StopMonitorChanges(const char* name)
 {
   if (ValidName(name))
-    Store().StopWatching(name);
+    Client().StopWatching(name);
 }
 
 int CheckForChanges(const char* name, bool acknowledge)
 {
-  return ValidName(name) ? Store().CheckForChanges(name, acknowledge) : 0;
+  return ValidName(name) ? Client().Changes(name, acknowledge) : 0;
 }
 }  // namespace
 
-const Backend* SystemBackend()
+const Backend* SystemBackend(std::string& why)
 {
-  static std::mutex mutex;
-  static std::unique_ptr<CEdsStore> store;
   static const Backend backend = {"desktop",     &GetCalendars,        &ReadEvents,         &WriteEvent,
                                   &RemoveEvent,  &StartMonitorChanges, &StopMonitorChanges, &CheckForChanges};
-  std::lock_guard<std::mutex> lock(mutex);
-  if (!store)
-  {
-    store = CEdsStore::Connect();
-    if (!store)
-      return nullptr;
-    g_Store = store.get();
-  }
-  return &backend;
+  std::lock_guard<std::mutex> lock(g_ConnectMutex);
+  if (!g_Connected)
+    g_Connected = Client().Connect(why);
+  return g_Connected ? &backend : nullptr;
+}
+
+void ResetSystemBackend()
+{
+  std::lock_guard<std::mutex> lock(g_ConnectMutex);
+  Client().Reset();
+  g_Connected = false;
+}
+
+int SystemHelperPid()
+{
+  return Client().HelperPid();
 }
 }  // namespace calendar_store

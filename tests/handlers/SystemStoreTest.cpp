@@ -1,8 +1,5 @@
-// The seven store functions against a real desktop calendar store.
-// TODO: not built while the desktop store's client cannot share the test
-// process with the web view's libsoup 2.4 (see CalendarStoreNoDesktop.cpp);
-// they are meant for the helper process that will carry it. They run
-// under tests/handlers/eds-session.sh, which gives the store a private bus and
+// The seven store functions against a real desktop calendar store, through
+// the helper process that carries its client. They run under tests/handlers/eds-session.sh, which gives the store a private bus and
 // a throw-away home; items each test writes carry UIDs of that test alone,
 // as the store lives for the whole run.
 #include <algorithm>
@@ -12,15 +9,17 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <libecal/libecal.h>
 #include <libical/ical.h>
 #include <wx/fileconf.h>
 
@@ -33,7 +32,10 @@
 #include "model/TimeConverter.h"
 #include "platform/CalendarStore.h"
 #include "platform/CalendarStoreBackends.h"
+#include "platform/calendarstore/StoreProtocol.h"
 #include "util/IcalHandles.h"
+
+extern char** environ;
 
 namespace
 {
@@ -86,98 +88,81 @@ std::string Text(icalcomponent* component, icalproperty_kind kind)
   return property ? icalproperty_get_value_as_string(property) : "";
 }
 
-// Another program on the same store: plain libecal calls, as a calendar
-// application of the desktop makes them.
+// Runs `argv` and returns its exit status (-1 when it cannot run), with
+// its standard output in `output`.
+int RunProgram(const std::vector<std::string>& argv, std::string& output)
+{
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0)
+    return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  std::vector<char*> args;
+  for (const std::string& arg : argv)
+    args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  output.clear();
+  char chunk[4096];
+  ssize_t count;
+  while (spawned == 0 && (count = read(pipeFds[0], chunk, sizeof(chunk))) > 0)
+    output.append(chunk, static_cast<size_t>(count));
+  close(pipeFds[0]);
+  int status = 0;
+  if (spawned != 0 || waitpid(pid, &status, 0) != pid)
+    return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Another program on the same store: plain client-library calls, as a
+// calendar application of the desktop makes them, from a process of its own
+// (EdsOutside.cpp).
 class OutsideProgram
 {
 public:
-  OutsideProgram()
-  {
-    GError* error = nullptr;
-    m_Registry = e_source_registry_new_sync(nullptr, &error);
-    EXPECT_TRUE(m_Registry) << (error ? error->message : "");
-    g_clear_error(&error);
-  }
-  ~OutsideProgram()
-  {
-    for (ECalClient* client : m_Clients)
-      g_object_unref(client);
-    if (m_Registry)
-      g_object_unref(m_Registry);
-  }
-
-  ECalClient* Client(const char* sourceUid, ECalClientSourceType type = E_CAL_CLIENT_SOURCE_TYPE_EVENTS)
-  {
-    ESource* source = e_source_registry_ref_source(m_Registry, sourceUid);
-    EXPECT_TRUE(source) << sourceUid;
-    if (!source)
-      return nullptr;
-    GError* error = nullptr;
-    EClient* client = e_cal_client_connect_sync(source, type, 5, nullptr, &error);
-    g_object_unref(source);
-    EXPECT_TRUE(client) << (error ? error->message : "");
-    g_clear_error(&error);
-    if (client)
-      m_Clients.push_back(E_CAL_CLIENT(client));
-    return client ? E_CAL_CLIENT(client) : nullptr;
-  }
-
-  void Create(ECalClient* client, const std::string& text)
-  {
-    ICalComponent* component = i_cal_component_new_from_string(text.c_str());
-    GError* error = nullptr;
-    EXPECT_TRUE(e_cal_client_create_object_sync(client, component, E_CAL_OPERATION_FLAG_NONE, nullptr, nullptr, &error))
-        << (error ? error->message : "");
-    g_clear_error(&error);
-    g_object_unref(component);
-  }
-
-  void Modify(ECalClient* client, const std::string& text, ECalObjModType mod)
-  {
-    ICalComponent* component = i_cal_component_new_from_string(text.c_str());
-    GError* error = nullptr;
-    EXPECT_TRUE(e_cal_client_modify_object_sync(client, component, mod, E_CAL_OPERATION_FLAG_NONE, nullptr, &error))
-        << (error ? error->message : "");
-    g_clear_error(&error);
-    g_object_unref(component);
-  }
+  void Create(const char* sourceUid, const std::string& text) { Run({"create", sourceUid, text}); }
+  void Modify(const char* sourceUid, const std::string& text) { Run({"modify", sourceUid, text}); }
 
   // Every component the store holds under the UID, as iCalendar text.
-  std::vector<std::string> Items(ECalClient* client, const std::string& uid)
+  std::vector<std::string> Items(const char* sourceUid, const std::string& uid)
   {
-    std::vector<std::string> items;
-    GSList* list = nullptr;
-    if (!e_cal_client_get_objects_for_uid_sync(client, uid.c_str(), &list, nullptr, nullptr))
-      return items;
-    for (GSList* item = list; item; item = item->next)
-    {
-      gchar* text = i_cal_component_as_ical_string(e_cal_component_get_icalcomponent(E_CAL_COMPONENT(item->data)));
-      items.push_back(text);
-      g_free(text);
-    }
-    g_slist_free_full(list, g_object_unref);
-    return items;
+    std::string output = Run({"items", sourceUid, uid});
+    if (!output.empty() && output.back() == '\n')
+      output.pop_back();
+    return output.empty() ? std::vector<std::string>{} : calendar_store::protocol::Split(output);
   }
 
   // A source of our own under "On This Computer".
-  void AddSource(const char* uid, const char* name, const char* extension, bool enabled)
+  void AddSource(const char* uid, const char* name, const char* kind, bool enabled)
   {
-    GError* error = nullptr;
-    ESource* source = e_source_new_with_uid(uid, nullptr, &error);
-    ASSERT_TRUE(source) << (error ? error->message : "");
-    e_source_set_parent(source, "local-stub");
-    e_source_set_display_name(source, name);
-    e_source_set_enabled(source, enabled);
-    e_source_backend_set_backend_name(E_SOURCE_BACKEND(e_source_get_extension(source, extension)), "local");
-    EXPECT_TRUE(e_source_registry_commit_source_sync(m_Registry, source, nullptr, &error))
-        << (error ? error->message : "");
-    g_clear_error(&error);
-    g_object_unref(source);
+    Run({"add-source", uid, name, kind, enabled ? "1" : "0"});
+  }
+
+  // The calendar factory's processes on the test's private bus.
+  std::vector<pid_t> FactoryPids()
+  {
+    std::vector<pid_t> pids;
+    std::istringstream lines(Run({"factory-pids"}));
+    long pid;
+    while (lines >> pid)
+      if (pid > 1)
+        pids.push_back(static_cast<pid_t>(pid));
+    return pids;
   }
 
 private:
-  ESourceRegistry* m_Registry = nullptr;
-  std::vector<ECalClient*> m_Clients;
+  std::string Run(std::vector<std::string> argv)
+  {
+    argv.insert(argv.begin(), PLUMETRA_EDS_OUTSIDE);
+    std::string output;
+    EXPECT_EQ(0, RunProgram(argv, output)) << argv[1] << " " << (argv.size() > 2 ? argv[2] : "");
+    return output;
+  }
 };
 
 // What the program reads from a calendar, by UID (with the recurrence id of
@@ -211,10 +196,15 @@ protected:
     // Guards the user's own calendars when the binary is run by hand.
     if (!PrivateStore())
       GTEST_SKIP() << "runs under tests/handlers/eds-session.sh only";
+    setenv("PLUMETRA_CALENDAR_STORE_HELPER", PLUMETRA_CALENDAR_STORE_HELPER_PATH, 1);
     calendar_store::SetChoice(calendar_store::eChoice::Automatic);
     ASSERT_STREQ("desktop", calendar_store::ChosenBackend().name);
   }
-  void TearDown() override { calendar_store::SetChoice(calendar_store::eChoice::Folder); }
+  void TearDown() override
+  {
+    calendar_store::SetChoice(calendar_store::eChoice::Folder);
+    unsetenv("PLUMETRA_CALENDAR_STORE_HELPER");
+  }
 
   OutsideProgram m_Outside;
 };
@@ -222,8 +212,8 @@ protected:
 
 TEST_F(SystemStoreTest, ListsEnabledCalendarsAndTaskListsUnderUniqueNames)
 {
-  m_Outside.AddSource("plumetra-errands", "Errands", E_SOURCE_EXTENSION_TASK_LIST, true);
-  m_Outside.AddSource("plumetra-hidden", "Hidden", E_SOURCE_EXTENSION_CALENDAR, false);
+  m_Outside.AddSource("plumetra-errands", "Errands", "tasks", true);
+  m_Outside.AddSource("plumetra-hidden", "Hidden", "calendar", false);
   std::vector<std::string> names;
   // The registry tells its clients about new sources a moment later.
   EXPECT_TRUE(WaitUntil([&] {
@@ -242,14 +232,12 @@ TEST_F(SystemStoreTest, ListsEnabledCalendarsAndTaskListsUnderUniqueNames)
 
 TEST_F(SystemStoreTest, ReadsItemsOthersWroteWithTimesRecurrenceAndAlarm)
 {
-  ECalClient* personal = m_Outside.Client(c_PersonalUid);
-  ASSERT_TRUE(personal);
-  m_Outside.Create(personal, Event("read-alarm", "20260220T090000Z", "20260220T100000Z",
+  m_Outside.Create(c_PersonalUid, Event("read-alarm", "20260220T090000Z", "20260220T100000Z",
                                    "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:x\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n"));
-  m_Outside.Create(personal, SeriesMaster("read-series"));
-  m_Outside.Modify(personal, SeriesInstance("read-series"), E_CAL_OBJ_MOD_THIS);
-  m_Outside.Create(personal, Event("read-18-months-ago", "20240801T090000Z", "20240801T100000Z"));
-  m_Outside.Create(personal, Event("read-3-years-ahead", "20290101T090000Z", "20290101T100000Z"));
+  m_Outside.Create(c_PersonalUid, SeriesMaster("read-series"));
+  m_Outside.Modify(c_PersonalUid, SeriesInstance("read-series"));
+  m_Outside.Create(c_PersonalUid, Event("read-18-months-ago", "20240801T090000Z", "20240801T100000Z"));
+  m_Outside.Create(c_PersonalUid, Event("read-3-years-ahead", "20290101T090000Z", "20290101T100000Z"));
 
   struct Row
   {
@@ -286,19 +274,19 @@ TEST_F(SystemStoreTest, ReadsItemsOthersWroteWithTimesRecurrenceAndAlarm)
 
 TEST_F(SystemStoreTest, WritesReachOtherProgramsUnderTheItemsUid)
 {
-  ECalClient* personal = m_Outside.Client(c_PersonalUid);
-  ASSERT_TRUE(personal);
 
   struct Row
   {
     const char* name;
     std::string text;
+    const char* summary;
   };
   const Row rows[] = {
-      {"ours", Event("write-ours", "20260302T090000Z", "20260302T100000Z")},
+      {"ours", Event("write-ours", "20260302T090000Z", "20260302T100000Z"), "write-ours"},
       // Without a UID the item gets one, written back into the component.
       {"none", "BEGIN:VEVENT\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260303T090000Z\r\nDTEND:20260303T100000Z\r\n"
-               "SUMMARY:none\r\nEND:VEVENT\r\n"},
+               "SUMMARY:none\r\nEND:VEVENT\r\n",
+       "none"},
   };
   for (const Row& row : rows)
   {
@@ -307,26 +295,26 @@ TEST_F(SystemStoreTest, WritesReachOtherProgramsUnderTheItemsUid)
     ASSERT_EQ(STORE_OK, iCalWriteEvent(c_Personal, item.get()));
     const char* uid = icalcomponent_get_uid(item.get());
     ASSERT_TRUE(uid && uid[0]);
-    const std::vector<std::string> stored = m_Outside.Items(personal, uid);
+    const std::vector<std::string> stored = m_Outside.Items(c_PersonalUid, uid);
     ASSERT_EQ(1u, stored.size());
-    EXPECT_NE(std::string::npos, stored[0].find("SUMMARY:" + std::string(row.name)));
+    EXPECT_NE(std::string::npos, stored[0].find("SUMMARY:" + std::string(row.summary)));
   }
 
   // Writing again changes the one item.
   IcalComponentPtr changed = Parse(Event("write-ours", "20260302T110000Z", "20260302T120000Z"));
   ASSERT_EQ(STORE_OK, iCalWriteEvent(c_Personal, changed.get()));
-  const std::vector<std::string> stored = m_Outside.Items(personal, "write-ours");
+  const std::vector<std::string> stored = m_Outside.Items(c_PersonalUid, "write-ours");
   ASSERT_EQ(1u, stored.size());
   EXPECT_NE(std::string::npos, stored[0].find("DTSTART:20260302T110000Z"));
 
   // Fault pinned: replacing a series' master with the widest mode dropped
   // the instances another program had moved.
-  m_Outside.Create(personal, SeriesMaster("write-series"));
-  m_Outside.Modify(personal, SeriesInstance("write-series"), E_CAL_OBJ_MOD_THIS);
+  m_Outside.Create(c_PersonalUid, SeriesMaster("write-series"));
+  m_Outside.Modify(c_PersonalUid, SeriesInstance("write-series"));
   IcalComponentPtr master = Parse(SeriesMaster("write-series"));
   icalcomponent_set_summary(master.get(), "renamed");
   ASSERT_EQ(STORE_OK, iCalWriteEvent(c_Personal, master.get()));
-  const std::vector<std::string> series = m_Outside.Items(personal, "write-series");
+  const std::vector<std::string> series = m_Outside.Items(c_PersonalUid, "write-series");
   ASSERT_EQ(2u, series.size());
   EXPECT_EQ(1, std::count_if(series.begin(), series.end(),
                              [](const std::string& s) { return s.find("SUMMARY:renamed") != std::string::npos; }));
@@ -334,21 +322,19 @@ TEST_F(SystemStoreTest, WritesReachOtherProgramsUnderTheItemsUid)
 
 TEST_F(SystemStoreTest, RemovesAnInstanceAloneOrTheWholeSeries)
 {
-  ECalClient* personal = m_Outside.Client(c_PersonalUid);
-  ASSERT_TRUE(personal);
-  m_Outside.Create(personal, SeriesMaster("remove-series"));
-  m_Outside.Modify(personal, SeriesInstance("remove-series"), E_CAL_OBJ_MOD_THIS);
+  m_Outside.Create(c_PersonalUid, SeriesMaster("remove-series"));
+  m_Outside.Modify(c_PersonalUid, SeriesInstance("remove-series"));
 
   IcalComponentPtr instance = Parse(SeriesInstance("remove-series"));
   ASSERT_EQ(STORE_OK, iCalRemoveEvent(c_Personal, instance.get()));
-  std::vector<std::string> left = m_Outside.Items(personal, "remove-series");
+  std::vector<std::string> left = m_Outside.Items(c_PersonalUid, "remove-series");
   ASSERT_EQ(1u, left.size());
   EXPECT_NE(std::string::npos, left[0].find("FREQ=WEEKLY;COUNT=10"));
   EXPECT_EQ(std::string::npos, left[0].find("RECURRENCE-ID"));
 
   IcalComponentPtr master = Parse(SeriesMaster("remove-series"));
   ASSERT_EQ(STORE_OK, iCalRemoveEvent(c_Personal, master.get()));
-  EXPECT_TRUE(m_Outside.Items(personal, "remove-series").empty());
+  EXPECT_TRUE(m_Outside.Items(c_PersonalUid, "remove-series").empty());
   // Gone already counts as removed.
   EXPECT_EQ(STORE_OK, iCalRemoveEvent(c_Personal, master.get()));
 }
@@ -372,8 +358,6 @@ TEST_F(SystemStoreTest, AReadOnlyCalendarRefusesWritesAndKeepsItsItems)
 
 TEST_F(SystemStoreTest, ChangesByOthersAreCountedOwnChangesAreNot)
 {
-  ECalClient* personal = m_Outside.Client(c_PersonalUid);
-  ASSERT_TRUE(personal);
   iCalStartMonitorChanges(c_Personal);
   iCalCheckForChanges(c_Personal, true);  // what earlier tests did is not this test's
 
@@ -382,14 +366,14 @@ TEST_F(SystemStoreTest, ChangesByOthersAreCountedOwnChangesAreNot)
   ASSERT_EQ(STORE_OK, iCalRemoveEvent(c_Personal, own.get()));
   // The store reports changes in the order they were made: once the outside
   // one is counted, the echoes of our own have been seen too.
-  m_Outside.Create(personal, Event("monitor-outside", "20260306T090000Z", "20260306T100000Z"));
+  m_Outside.Create(c_PersonalUid, Event("monitor-outside", "20260306T090000Z", "20260306T100000Z"));
   EXPECT_TRUE(WaitUntil([] { return iCalCheckForChanges(c_Personal, false) > 0; }));
   EXPECT_EQ(1, iCalCheckForChanges(c_Personal, false));
 
   EXPECT_EQ(0, iCalCheckForChanges(c_Personal, true));
   EXPECT_EQ(0, iCalCheckForChanges(c_Personal, false));
   iCalStopMonitorChanges(c_Personal);
-  m_Outside.Create(personal, Event("monitor-unwatched", "20260306T090000Z", "20260306T100000Z"));
+  m_Outside.Create(c_PersonalUid, Event("monitor-unwatched", "20260306T090000Z", "20260306T100000Z"));
   EXPECT_EQ(0, iCalCheckForChanges(c_Personal, false));
 }
 
@@ -402,37 +386,10 @@ TEST_F(SystemStoreTest, AStoreThatStopsAnsweringFailsTheCallsInsteadOfHanging)
   ASSERT_EQ(STORE_OK, result);
 
   // The factory and its backend processes on the test's private bus.
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-  ASSERT_TRUE(bus);
   std::vector<pid_t> stopped;
-  GVariant* names = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "ListNames", nullptr, nullptr,
-                                                G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
-  ASSERT_TRUE(names);
-  GVariantIter* iter = nullptr;
-  const gchar* name = nullptr;
-  g_variant_get(names, "(as)", &iter);
-  while (g_variant_iter_next(iter, "&s", &name))
-  {
-    const std::string text = name;
-    if (text.find("dataserver.Calendar") == std::string::npos &&
-        text.find("dataserver.Subprocess.Backend.Calendar") == std::string::npos)
-      continue;
-    GVariant* pid = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "GetConnectionUnixProcessID",
-                                                g_variant_new("(s)", name), nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
-                                                nullptr, nullptr);
-    if (!pid)
-      continue;
-    guint32 value = 0;
-    g_variant_get(pid, "(u)", &value);
-    g_variant_unref(pid);
-    if (value > 1 && kill(static_cast<pid_t>(value), SIGSTOP) == 0)
-      stopped.push_back(static_cast<pid_t>(value));
-  }
-  g_variant_iter_free(iter);
-  g_variant_unref(names);
-  g_object_unref(bus);
+  for (pid_t pid : m_Outside.FactoryPids())
+    if (kill(pid, SIGSTOP) == 0)
+      stopped.push_back(pid);
   ASSERT_FALSE(stopped.empty());
 
   ReadAll(c_Personal, 1, result);
@@ -450,13 +407,44 @@ TEST_F(SystemStoreTest, AStoreThatStopsAnsweringFailsTheCallsInsteadOfHanging)
   }));
 }
 
+// A helper that ends between calls (a crash, or killed) is replaced by the
+// next call, which is served; the watches carry over, and a watched
+// calendar counts one change for what the new helper could not see.
+TEST_F(SystemStoreTest, AHelperThatEndedIsReplacedWithItsWatches)
+{
+  int result = -1;
+  ReadAll(c_Personal, 1, result);
+  ASSERT_EQ(STORE_OK, result);
+  iCalStartMonitorChanges(c_Personal);
+  iCalCheckForChanges(c_Personal, true);
+  const int first = calendar_store::SystemHelperPid();
+  ASSERT_GT(first, 0);
+
+  ASSERT_EQ(0, kill(first, SIGKILL));
+  // Ended with all its threads, but left for the client, its parent, to reap.
+  EXPECT_TRUE(WaitUntil([&] {
+    siginfo_t info = {};
+    return waitid(P_PID, first, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == first;
+  }));
+
+  auto items = ReadAll(c_Personal, 1, result);
+  EXPECT_EQ(STORE_OK, result);
+  const int second = calendar_store::SystemHelperPid();
+  EXPECT_GT(second, 0);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(1, iCalCheckForChanges(c_Personal, false));
+  EXPECT_EQ(0, iCalCheckForChanges(c_Personal, true));
+
+  m_Outside.Create(c_PersonalUid, Event("replaced-outside", "20260308T090000Z", "20260308T100000Z"));
+  EXPECT_TRUE(WaitUntil([] { return iCalCheckForChanges(c_Personal, false) > 0; }));
+  iCalStopMonitorChanges(c_Personal);
+}
+
 // The kind's handler on the real store: what another program puts there
 // reaches the model, and its later edits ask for a reload.
 TEST_F(SystemStoreTest, TheHandlerShowsAndFollowsAnotherProgramsItems)
 {
-  ECalClient* personal = m_Outside.Client(c_PersonalUid);
-  ASSERT_TRUE(personal);
-  m_Outside.Create(personal, Event("handler-outside", "20260218T090000Z", "20260218T100000Z"));
+  m_Outside.Create(c_PersonalUid, Event("handler-outside", "20260218T090000Z", "20260218T100000Z"));
 
   CPluginManager plugins;
   plugins.RescanPlugins();
@@ -476,7 +464,7 @@ TEST_F(SystemStoreTest, TheHandlerShowsAndFollowsAnotherProgramsItems)
 
   if (handler->m_MonitorThread)
   {
-    m_Outside.Modify(personal, Event("handler-outside", "20260218T110000Z", "20260218T120000Z"), E_CAL_OBJ_MOD_THIS);
+    m_Outside.Modify(c_PersonalUid, Event("handler-outside", "20260218T110000Z", "20260218T120000Z"));
     EXPECT_TRUE(WaitUntil([&] { return !host.Of(CHostServices::REQUEST_RELOAD_CALENDAR).empty(); }));
   }
   else

@@ -4,7 +4,6 @@
 # keeps its data in a throw-away home, so store tests never reach the user's
 # own calendars:
 #   tests/handlers/eds-session.sh build/tests/handlers/test_handlers --gtest_filter='SystemStore*'
-# (For the desktop store tests in SystemStoreTest.cpp, not built yet.)
 # The store's services are stopped before the home is removed.
 set -euo pipefail
 home=$(mktemp -d /tmp/plumetra-eds-XXXXXX)
