@@ -96,22 +96,6 @@ std::string TextOf(icalcomponent* component)
   return item;
 }
 
-// One helper's reply, or the failure that stood for one.
-struct Answer
-{
-  int code = STORE_OK;
-  std::string message;
-  std::vector<std::string> fields;  // after "ok"
-};
-
-Answer Failed(int code, const std::string& message)
-{
-  Answer answer;
-  answer.code = code;
-  answer.message = message;
-  return answer;
-}
-
 // The program's side of the helper: starts it on demand, asks it with a
 // bound, and keeps what must survive a new helper (the watched calendars).
 // Any thread; one request at a time.
@@ -125,7 +109,7 @@ public:
   void Reset();
   pid_t HelperPid();
 
-  Answer Request(const std::vector<std::string>& request, int failureCode);
+  StoreReply Request(const std::vector<std::string>& request, int failureCode);
   void StartWatching(const std::string& name);
   void StopWatching(const std::string& name);
   int Changes(const std::string& name, bool acknowledge);
@@ -133,7 +117,7 @@ public:
 private:
   // With m_Mutex held.
   bool EnsureRunning(bool pauseAfterFailure, std::string& why);
-  Answer Ask(const std::vector<std::string>& request, int failureCode);
+  StoreReply Ask(const std::vector<std::string>& request, int failureCode);
 
   std::timed_mutex m_Mutex;
   CHelperProcess m_Helper;
@@ -194,48 +178,50 @@ bool CStoreClient::EnsureRunning(bool pauseAfterFailure, std::string& why)
     // The new helper watches what the last one did.
     for (const auto& watch : m_Watchers)
     {
-      const Answer answer = Ask({"start-monitor", watch.first}, STORE_NO_CALENDAR);
+      const StoreReply answer = Ask({"start-monitor", watch.first}, STORE_NO_CALENDAR);
       if (answer.code != STORE_OK)
         CLog::ErrorArgs(L"Calendar store: Cannot watch \"%S\": %S", watch.first, answer.message);
       m_Missed.insert(watch.first);
     }
-    return m_Helper.Running();
+    if (m_Helper.Running())
+      return true;
+    why = "the helper ended while taking the watched calendars";
   }
   m_StartFailure = why;
   m_NextStart = Clock::now() + c_RestartPause;
   return false;
 }
 
-Answer CStoreClient::Ask(const std::vector<std::string>& request, int failureCode)
+StoreReply CStoreClient::Ask(const std::vector<std::string>& request, int failureCode)
 {
   std::string line, error;
   if (!m_Helper.Exchange(Join(request), Clock::now() + std::chrono::milliseconds(c_CallMs), line, error))
-    return Failed(failureCode, "the helper " + error + " (stopped)");
+    return Failure(failureCode, "the helper " + error + " (stopped)");
   std::vector<std::string> fields = Split(line);
   if (fields[0] == "ok")
   {
-    Answer answer;
-    answer.fields.assign(fields.begin() + 1, fields.end());
-    return answer;
+    StoreReply reply;
+    reply.fields.assign(fields.begin() + 1, fields.end());
+    return reply;
   }
   const int code = fields.size() == 3 && fields[0] == "error" ? atoi(fields[1].c_str()) : 0;
   if (code < STORE_NO_CALENDAR || code > STORE_BAD_ARGUMENT)
   {
     // Out of step with its requests: every later reply would be another's.
     m_Helper.Stop();
-    return Failed(failureCode, "the helper sent an unreadable reply (stopped)");
+    return Failure(failureCode, "the helper sent an unreadable reply (stopped)");
   }
-  return Failed(code, fields[2]);
+  return Failure(code, fields[2]);
 }
 
-Answer CStoreClient::Request(const std::vector<std::string>& request, int failureCode)
+StoreReply CStoreClient::Request(const std::vector<std::string>& request, int failureCode)
 {
   std::unique_lock<std::timed_mutex> lock(m_Mutex, Clock::now() + std::chrono::milliseconds(c_CallMs));
   if (!lock.owns_lock())
-    return Failed(failureCode, "the helper is busy with another request");
+    return Failure(failureCode, "the helper is busy with another request");
   std::string why;
   if (!EnsureRunning(true, why))
-    return Failed(failureCode, why);
+    return Failure(failureCode, why);
   return Ask(request, failureCode);
 }
 
@@ -247,7 +233,7 @@ void CStoreClient::StartWatching(const std::string& name)
   const bool running = EnsureRunning(true, why);
   if (m_Watchers[name]++ > 0)
     return;
-  const Answer answer = running ? Ask({"start-monitor", name}, STORE_NO_CALENDAR) : Failed(STORE_NO_CALENDAR, why);
+  const StoreReply answer = running ? Ask({"start-monitor", name}, STORE_NO_CALENDAR) : Failure(STORE_NO_CALENDAR, why);
   if (answer.code != STORE_OK)
     CLog::ErrorArgs(L"Calendar store: Cannot watch \"%S\": %S", name, answer.message);
 }
@@ -270,8 +256,8 @@ int CStoreClient::Changes(const std::string& name, bool acknowledge)
   if (!lock.owns_lock() || !m_Watchers.count(name))
     return 0;
   std::string why;
-  const Answer answer = EnsureRunning(true, why) ? Ask({"changes", name, acknowledge ? "1" : "0"}, STORE_UNREADABLE)
-                                                 : Failed(STORE_UNREADABLE, why);
+  const StoreReply answer = EnsureRunning(true, why) ? Ask({"changes", name, acknowledge ? "1" : "0"}, STORE_UNREADABLE)
+                                                 : Failure(STORE_UNREADABLE, why);
   const int missed = m_Missed.count(name) ? 1 : 0;
   if (answer.code != STORE_OK || answer.fields.size() != 1)
     return acknowledge ? 0 : missed;
@@ -296,7 +282,7 @@ bool g_Connected = false;  // guarded by g_ConnectMutex; once true, stays
 
 std::vector<std::string> GetCalendars()
 {
-  Answer answer = Client().Request({"list"}, STORE_UNREADABLE);
+  StoreReply answer = Client().Request({"list"}, STORE_UNREADABLE);
   if (answer.code != STORE_OK)
   {
     CLog::ErrorArgs(L"Calendar store: Cannot list the calendars: %S", answer.message);
@@ -309,7 +295,7 @@ int ReadEvents(const char* name, int limit, icalcomponent* calendar)
 {
   if (!ValidName(name) || !calendar)
     return STORE_BAD_ARGUMENT;
-  const Answer answer = Client().Request(
+  const StoreReply answer = Client().Request(
       {"read", name, std::to_string(limit), std::to_string(static_cast<long long>(CClock::Now().GetTicks()))},
       STORE_UNREADABLE);
   if (answer.code != STORE_OK)
@@ -332,7 +318,7 @@ int WriteEvent(const char* name, icalcomponent* component)
     return STORE_BAD_ARGUMENT;
   if (UidOf(component).empty())
     icalcomponent_set_uid(component, CUtil::CreateGUID().utf8_str());
-  const Answer answer = Client().Request({"write", name, TextOf(component)}, STORE_WRITE_FAILED);
+  const StoreReply answer = Client().Request({"write", name, TextOf(component)}, STORE_WRITE_FAILED);
   if (answer.code != STORE_OK)
   {
     CLog::ErrorArgs(L"Calendar store: Cannot write \"%S\" to \"%S\": %S", UidOf(component), std::string(name),
@@ -348,7 +334,7 @@ int RemoveEvent(const char* name, icalcomponent* component)
 {
   if (!ValidName(name) || !component || UidOf(component).empty())
     return STORE_BAD_ARGUMENT;
-  const Answer answer = Client().Request({"remove", name, TextOf(component)}, STORE_WRITE_FAILED);
+  const StoreReply answer = Client().Request({"remove", name, TextOf(component)}, STORE_WRITE_FAILED);
   if (answer.code != STORE_OK)
     CLog::ErrorArgs(L"Calendar store: Cannot remove \"%S\" from \"%S\": %S", UidOf(component), std::string(name),
                     answer.message);

@@ -1,7 +1,8 @@
 // The seven store functions against a real desktop calendar store, through
-// the helper process that carries its client. They run under tests/handlers/eds-session.sh, which gives the store a private bus and
-// a throw-away home; items each test writes carry UIDs of that test alone,
-// as the store lives for the whole run.
+// the helper process that carries its client. They run under
+// tests/handlers/eds-session.sh, which gives the store a private bus and a
+// throw-away home; items each test writes carry UIDs of that test alone, as
+// the store lives for the whole run.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>

@@ -126,14 +126,6 @@ std::string EventQuery(int limit, time_t now)
          IsoUtcMonthsFrom(now, span) + "\"))";
 }
 
-StoreReply Failure(int code, const std::string& message)
-{
-  StoreReply reply;
-  reply.code = code;
-  reply.message = message;
-  return reply;
-}
-
 struct Source
 {
   std::string name, display, parent, uid;

@@ -10,17 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/calendarstore/StoreProtocol.h"
+
 namespace calendar_store
 {
-// The outcome of one request: a protocol code (StoreProtocol.h), the
-// store's words on failure, and the reply's fields on success.
-struct StoreReply
-{
-  int code = 0;
-  std::string message;
-  std::vector<std::string> fields;
-};
-
 class CEdsStore
 {
 public:

@@ -34,10 +34,7 @@ bool WriteLine(const std::vector<std::string>& fields)
 
 StoreReply BadRequest(const std::string& why)
 {
-  StoreReply reply;
-  reply.code = CODE_BAD_ARGUMENT;
-  reply.message = why;
-  return reply;
+  return Failure(CODE_BAD_ARGUMENT, why);
 }
 
 bool ParseNumber(const std::string& text, long long& value)

@@ -2,6 +2,14 @@
 
 namespace calendar_store
 {
+StoreReply Failure(int code, const std::string& message)
+{
+  StoreReply reply;
+  reply.code = code;
+  reply.message = message;
+  return reply;
+}
+
 namespace protocol
 {
 std::string Join(const std::vector<std::string>& fields)

@@ -44,6 +44,21 @@ enum eCode
   CODE_BAD_ARGUMENT = 4
 };
 
+}  // namespace protocol
+
+// The outcome of one request: a code (protocol::eCode), the store's words
+// on failure, and the reply's fields after "ok" on success.
+struct StoreReply
+{
+  int code = protocol::CODE_OK;
+  std::string message;
+  std::vector<std::string> fields;
+};
+
+StoreReply Failure(int code, const std::string& message);
+
+namespace protocol
+{
 // The fields as one line, without its line feed.
 std::string Join(const std::vector<std::string>& fields);
 // The fields of a line (without its line feed); an unknown escape keeps the
