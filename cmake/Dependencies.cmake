@@ -17,6 +17,10 @@ pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(GSTREAMER REQUIRED IMPORTED_TARGET gstreamer-1.0)
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+# The desktop's calendar store: only its helper process (and the tests'
+# stand-in for another program) link these, never the program, as they bring
+# libsoup 3, which cannot share a process with the web view's libsoup 2.4.
+pkg_check_modules(LIBECAL REQUIRED IMPORTED_TARGET libecal-2.0 libedataserver-1.2)
 # The sign-in window reaches its web view's engine for certificate checks.
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
 find_package(ZLIB REQUIRED)

@@ -11,6 +11,8 @@ packages=(
   libical-dev libcurl4-openssl-dev liblua5.2-dev nlohmann-json3-dev
   uuid-dev zlib1g-dev libssl-dev libsecret-1-dev
   libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # the desktop's calendar store and its client library (the store helper only)
+  libecal2.0-dev libedataserver1.2-dev evolution-data-server
   # run time data
   tzdata locales-all gettext zip unzip
   fonts-liberation2 fonts-dejavu-core

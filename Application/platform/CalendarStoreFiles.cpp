@@ -1,4 +1,4 @@
-#include "platform/CalendarStore.h"
+#include "platform/CalendarStoreBackends.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -400,6 +400,8 @@ std::vector<std::string> ListCalendars()
 }
 }  // namespace
 
+namespace calendar_store::folder
+{
 std::vector<std::string> iCalGetCalendars()
 {
   std::lock_guard<std::mutex> lock(StoreMutex());
@@ -526,6 +528,8 @@ int iCalCheckForChanges(const char* name, bool acknowledge)
   }
   return watch.pending;
 }
+
+}  // namespace calendar_store::folder
 
 wxString platform::CalendarStoreFolder()
 {

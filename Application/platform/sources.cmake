@@ -3,9 +3,19 @@ set(SUBSYSTEM_SOURCES
   Launcher.cpp
   RuntimeDirUnix.cpp
   ScreenCopyX11.cpp
+  CalendarStore.cpp
+  CalendarStoreEds.cpp
   CalendarStoreFiles.cpp
+  HelperProcess.cpp
+  calendarstore/StoreProtocol.cpp
   WindowBackendGtk.cpp
   EditFieldGtk.cpp
   DesktopNotices.cpp
   SoundPlayer.cpp
 )
+
+# The desktop store's client looks for its helper (calendarstore/, built by
+# Application/CMakeLists.txt) beside the program, then where it is installed.
+include(GNUInstallDirs)
+set_property(SOURCE platform/CalendarStoreEds.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+  "PLUMETRA_HELPER_DIR=\"${CMAKE_INSTALL_FULL_LIBEXECDIR}/plumetra\"")

@@ -24,6 +24,7 @@
 #include "common/TestSeams.h"
 #include "util/IcalHandles.h"
 #include "platform/CalendarStore.h"
+#include "platform/CalendarStoreBackends.h"
 #include "util/Clock.h"
 
 namespace
@@ -55,6 +56,8 @@ protected:
   void SetUp() override
   {
     testing_seams::Reset();
+    // These tests mean the folder store, never the desktop's of the user.
+    calendar_store::SetChoice(calendar_store::eChoice::Folder);
     std::string pattern = std::string(getenv("HOME")) + "/store-XXXXXX";
     m_Data = mkdtemp(&pattern[0]);
     setenv("XDG_DATA_HOME", m_Data.c_str(), 1);

@@ -26,6 +26,7 @@
 #include "model/CalendarManager.h"
 #include "model/TimeConverter.h"
 #include "platform/CalendarStore.h"
+#include "platform/CalendarStoreBackends.h"
 
 namespace
 {
@@ -134,6 +135,8 @@ protected:
   void SetUp() override
   {
     testing_seams::Reset();
+    // The real store these tests reach is the folder store.
+    calendar_store::SetChoice(calendar_store::eChoice::Folder);
     FakeStore::Get().Clear();
     CiCalMonitorThread::c_CheckIntervalMs = 10;
     std::string pattern = std::string(getenv("HOME")) + "/data-XXXXXX";
