@@ -25,6 +25,7 @@
 #include <wx/fileconf.h>
 
 #include "HandlerTestSupport.h"
+#include "common/DesktopStore.h"
 #include "common/TestSeams.h"
 #include "handlers/PluginManager.h"
 #include "handlers/iCalMacHandler.h"
@@ -36,29 +37,18 @@
 #include "platform/calendarstore/StoreProtocol.h"
 #include "util/IcalHandles.h"
 
-extern char** environ;
-
 namespace
 {
-// The built-in sources of a fresh store home: a calendar and a task list
-// both called "Personal" under "On This Computer", and the read-only
-// birthdays calendar that the contacts feed.
-const char c_Personal[] = "Personal (On This Computer, Calendar)";
+using desktop_store_test::c_Personal;
+using desktop_store_test::c_PersonalUid;
+using desktop_store_test::HaveStore;
+using desktop_store_test::OutsideProgram;
+using desktop_store_test::PrivateStore;
+
+// The task list beside the built-in calendar, and the read-only birthdays
+// calendar that the contacts feed.
 const char c_PersonalTasks[] = "Personal (On This Computer, Tasks)";
-const char c_PersonalUid[] = "system-calendar";
 const char c_Birthdays[] = "Birthdays & Anniversaries";
-
-bool HaveStore()
-{
-  return access("/usr/libexec/evolution-source-registry", X_OK) == 0 &&
-         access("/usr/libexec/evolution-calendar-factory", X_OK) == 0;
-}
-
-bool PrivateStore()
-{
-  const char* mode = getenv("PLUMETRA_TEST_EDS");
-  return mode && strcmp(mode, "private") == 0;
-}
 
 IcalComponentPtr Parse(const std::string& text)
 {
@@ -89,82 +79,6 @@ std::string Text(icalcomponent* component, icalproperty_kind kind)
   return property ? icalproperty_get_value_as_string(property) : "";
 }
 
-// Runs `argv` and returns its exit status (-1 when it cannot run), with
-// its standard output in `output`.
-int RunProgram(const std::vector<std::string>& argv, std::string& output)
-{
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0)
-    return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  std::vector<char*> args;
-  for (const std::string& arg : argv)
-    args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-  output.clear();
-  char chunk[4096];
-  ssize_t count;
-  while (spawned == 0 && (count = read(pipeFds[0], chunk, sizeof(chunk))) > 0)
-    output.append(chunk, static_cast<size_t>(count));
-  close(pipeFds[0]);
-  int status = 0;
-  if (spawned != 0 || waitpid(pid, &status, 0) != pid)
-    return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Another program on the same store: plain client-library calls, as a
-// calendar application of the desktop makes them, from a process of its own
-// (EdsOutside.cpp).
-class OutsideProgram
-{
-public:
-  void Create(const char* sourceUid, const std::string& text) { Run({"create", sourceUid, text}); }
-  void Modify(const char* sourceUid, const std::string& text) { Run({"modify", sourceUid, text}); }
-
-  // Every component the store holds under the UID, as iCalendar text.
-  std::vector<std::string> Items(const char* sourceUid, const std::string& uid)
-  {
-    std::string output = Run({"items", sourceUid, uid});
-    if (!output.empty() && output.back() == '\n')
-      output.pop_back();
-    return output.empty() ? std::vector<std::string>{} : calendar_store::protocol::Split(output);
-  }
-
-  // A source of our own under "On This Computer".
-  void AddSource(const char* uid, const char* name, const char* kind, bool enabled)
-  {
-    Run({"add-source", uid, name, kind, enabled ? "1" : "0"});
-  }
-
-  // The calendar factory's processes on the test's private bus.
-  std::vector<pid_t> FactoryPids()
-  {
-    std::vector<pid_t> pids;
-    std::istringstream lines(Run({"factory-pids"}));
-    long pid;
-    while (lines >> pid)
-      if (pid > 1)
-        pids.push_back(static_cast<pid_t>(pid));
-    return pids;
-  }
-
-private:
-  std::string Run(std::vector<std::string> argv)
-  {
-    argv.insert(argv.begin(), PLUMETRA_EDS_OUTSIDE);
-    std::string output;
-    EXPECT_EQ(0, RunProgram(argv, output)) << argv[1] << " " << (argv.size() > 2 ? argv[2] : "");
-    return output;
-  }
-};
 
 // What the program reads from a calendar, by UID (with the recurrence id of
 // a detached instance after a "/").

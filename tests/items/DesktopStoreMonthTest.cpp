@@ -1,0 +1,107 @@
+// The month window over a calendar of the desktop's own store: an event
+// another program put there shows on its day. Runs under
+// tests/handlers/eds-session.sh, which gives the store a private bus and a
+// throw-away home.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "common/DesktopStore.h"
+#include "common/TestSeams.h"
+#include "config/Config.h"
+#include "handlers/PluginManager.h"
+#include "handlers/iCalMacHandler.h"
+#include "items/ItemCalendar.h"
+#include "model/CalendarManager.h"
+#include "model/TimeConverter.h"
+#include "platform/CalendarStoreBackends.h"
+#include "util/Clock.h"
+#include "windows/SkinItemsSupport.h"
+
+namespace
+{
+using skin_items_test::CItemsSkin;
+using skin_items_test::CRecordingHost;
+
+class DesktopStoreMonth : public testing::Test
+{
+ protected:
+  static void SetUpTestSuite() { CTimeConverter::Initialize(); }
+  void SetUp() override
+  {
+    testing_seams::Reset();
+    if (!desktop_store_test::HaveStore())
+      GTEST_SKIP() << "the desktop's calendar store is not installed";
+    if (!desktop_store_test::PrivateStore())
+      GTEST_SKIP() << "runs under tests/handlers/eds-session.sh only";
+    setenv("PLUMETRA_CALENDAR_STORE_HELPER", PLUMETRA_CALENDAR_STORE_HELPER_PATH, 1);
+    calendar_store::SetChoice(calendar_store::eChoice::Automatic);
+    ASSERT_STREQ("desktop", calendar_store::ChosenBackend().name);
+    CClock::Set(wxDateTime(10, wxDateTime::Mar, 2026, 12, 0, 0));
+  }
+  void TearDown() override
+  {
+    CClock::Set(wxDateTime());
+    calendar_store::SetChoice(calendar_store::eChoice::Folder);
+    unsetenv("PLUMETRA_CALENDAR_STORE_HELPER");
+  }
+};
+
+TEST_F(DesktopStoreMonth, AnEventAnotherProgramPutInTheStoreShowsOnItsDay)
+{
+  desktop_store_test::OutsideProgram outside;
+  outside.Create(desktop_store_test::c_PersonalUid,
+                 "BEGIN:VEVENT\r\nUID:month-outside\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260312T090000Z\r\n"
+                 "DTEND:20260312T100000Z\r\nSUMMARY:Planning\r\nEND:VEVENT\r\n");
+
+  CPluginManager plugins;
+  plugins.RescanPlugins();
+  CCalendarManager store;
+  store.SetPluginManager(&plugins);
+  auto* handler = static_cast<CiCalMacHandler*>(store.CreateHandler(L"Desktop", L"Mac iCal"));
+  ASSERT_NE(nullptr, handler);
+  handler->m_CalendarName = wxString::FromUTF8(desktop_store_test::c_Personal);
+  handler->Initialize(nullptr);
+  ASSERT_TRUE(handler->Read());
+  bool allWritten = false;
+  store.FlushComponents(allWritten);
+  ASSERT_NE(nullptr, store.GetComponent(L"month-outside"));
+
+  CConfig& config = *CConfig::Current();
+  CRecordingHost host;
+  host.m_Month = wxDateTime(1, wxDateTime::Mar, 2026);
+  ViewContext context;
+  context.calendars = &store;
+  context.config = &config;
+  context.host = &host;
+  CItemsSkin skin(context);
+  auto window = std::make_unique<CWindowContainer>(L"Calendar", &skin, context);
+  window->m_SkinSize = wxSize(140, 120);
+  auto item = std::make_unique<CItemCalendar>(&skin, window.get());
+  CItemCalendar& calendar = *item;
+  for (const auto& key : {std::make_pair(L"x1", L"0"), std::make_pair(L"y1", L"0"), std::make_pair(L"w", L"140"),
+                          std::make_pair(L"h", L"120")})
+    item->Set(key.first, key.second);
+  auto* look = new AppearanceItem();
+  look->element = L"none";
+  item->m_Appearances.AddAppearanceItem(CALENDAR_EXDAYS, look);
+  window->AddItem(std::move(item));
+  window->Create();
+  ASSERT_TRUE(window->Initialize(false));
+
+  int marked = 0;
+  for (const auto& day : calendar.m_DayComponents)
+  {
+    if (day.second && day.second->GetCount() > 0)
+    {
+      ++marked;
+      EXPECT_EQ(2026 * 10000 + wxDateTime::Mar * 100 + 12, day.first);
+    }
+  }
+  EXPECT_EQ(1, marked);
+  window.reset();
+  store.DeleteHandler(L"Desktop");
+}
+}  // namespace
