@@ -13,6 +13,7 @@
 #include "config/ServiceAddresses.h"
 #include "google/GoogleCalendarHandler.h"
 #include "google/GoogleCalendarThread.h"
+#include "network/LocalTimeOffset.h"
 #include "handlers/HostFunctions.h"
 #include "model/TimeConverter.h"
 
@@ -536,20 +537,7 @@ wxString CGoogleCalendarConvert::FormatTime(const icaltimetype& time, icaltimezo
 
 int CGoogleCalendarConvert::GetLocalTimeOffset(const icaltimetype& time)
 {
-  struct tm local = {};
-  local.tm_year = time.year - 1900;
-  local.tm_mon = time.month - 1;
-  local.tm_mday = time.day;
-  local.tm_hour = time.hour;
-  local.tm_min = time.minute;
-  local.tm_sec = time.second;
-  local.tm_isdst = -1;
-  struct tm wall = local;
-  const time_t instant = mktime(&local);
-  const time_t asUtc = timegm(&wall);
-  if (instant == static_cast<time_t>(-1) || asUtc == static_cast<time_t>(-1))
-    return 0;
-  return static_cast<int>((asUtc - instant) / 60);
+  return local_time::OffsetSeconds(time.year, time.month, time.day, time.hour, time.minute, time.second) / 60;
 }
 
 void CGoogleCalendarConvert::CreateRecurrence(Json& body, icalcomponent* event)

@@ -5,7 +5,6 @@
 
 #include "config/ServiceAddresses.h"
 #include "google/GoogleCalendarThread.h"
-#include "network/AccountTokens.h"
 #include "network/OnlineSettings.h"
 #include "network/OnlineWorkerStart.h"
 #include "network/SettingRows.h"
@@ -230,9 +229,4 @@ std::unique_ptr<GoogleCalendarSettings> CGoogleCalendarHandler::DuplicateSetting
 wxArrayString CGoogleCalendarHandler::ParseStrings(const wxString& text, const wchar_t* separators)
 {
   return CUtil::ParseStrings(text, separators);
-}
-
-void CGoogleCalendarHandler::StoreTokenLater(const wxString& email, const wchar_t* key, const wxString& plain)
-{
-  CAccountTokens::StoreLater(c_AuthGroup, email, key, plain);
 }

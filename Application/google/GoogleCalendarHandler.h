@@ -48,9 +48,6 @@ public:
   static const wchar_t* const c_ColorNames[11];
   // The settings group of the account's tokens.
   static const wchar_t c_AuthGroup[];
-  // Any thread: stores one token of the account on the GUI thread, so the
-  // plain value never travels in a settings request.
-  static void StoreTokenLater(const wxString& email, const wchar_t* key, const wxString& plain);
 
 protected:
   wxString SignInAddress() const override;

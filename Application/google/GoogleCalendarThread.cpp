@@ -9,37 +9,26 @@
 
 using namespace google_reply;
 
-COAuthWorker::Session CGoogleCalendarThread::c_Session;
 // A calendar list or palette is a few kilobytes; an event page far below this.
 size_t CGoogleCalendarThread::c_MaxJsonBytes = 16 * 1024 * 1024;
 
 namespace
 {
 const char c_TokenUserAgent[] = "Plumetra-GoogleCalendarPlugin/1.0";
-const wchar_t c_OutOfBandRedirect[] = L"urn:ietf:wg:oauth:2.0:oob";
 }  // namespace
 
 
 CGoogleCalendarThread::CGoogleCalendarThread(CGoogleCalendarHandler* handler,
                                              std::unique_ptr<GoogleCalendarSettings> settings, bool proxyPasswordPlain)
-    : COAuthWorker(handler, c_UserAgent, &c_Session), m_Handler(handler), m_Settings(std::move(settings))
+    : CGoogleWorker(handler, std::move(settings), proxyPasswordPlain, c_UserAgent, c_TokenUserAgent)
 {
-  if (!m_Settings)
-    m_Settings = std::make_unique<GoogleCalendarSettings>();
-  TakeSettings(*m_Settings, proxyPasswordPlain, handler->m_KindName + L"-" + handler->m_CalendarId + L"-Offline");
 }
 
 CGoogleCalendarThread::~CGoogleCalendarThread() = default;
 
-unsigned int CGoogleCalendarThread::Initialize(COffline*)
+unsigned int CGoogleCalendarThread::Initialize(COffline* offline)
 {
-  if (m_AccessToken.empty())
-  {
-    const unsigned int signedIn = Authenticate();
-    if (signedIn != SYNC_DONE)
-      return signedIn;
-  }
-  const unsigned int result = WithSignIn([this](bool allowReauth) { return GetCalendarUrl(allowReauth); });
+  const unsigned int result = COAuthKindWorker::Initialize(offline);
   if (result != SYNC_DONE)
     return result;
   if (m_Settings->m_Palette.empty())
@@ -53,11 +42,6 @@ unsigned int CGoogleCalendarThread::Initialize(COffline*)
       }
     }
   }
-  return SYNC_DONE;
-}
-
-unsigned int CGoogleCalendarThread::Finalize()
-{
   return SYNC_DONE;
 }
 
@@ -86,76 +70,12 @@ wxString CGoogleCalendarThread::UrlEncodeString(const wxString& text)
   return out;
 }
 
-wxString CGoogleCalendarThread::GetSessionId()
-{
-  return c_Session.Get();
-}
-
-void CGoogleCalendarThread::ResetSessionId()
-{
-  c_Session.Reset();
-}
-
 // ---- Sign-in ----
 
-unsigned int CGoogleCalendarThread::Authenticate()
+wxString CGoogleCalendarThread::RevokedText() const
 {
-  CServiceAddresses::NoteSignIn(CServiceAddresses::KEYS_GOOGLE);
-  GoogleCalendarSettings& s = *m_Settings;
-  // Every value percent-encoded: codes and tokens may hold "/", "+" or "=".
-  std::string form = "client_id=" + FormValue(CServiceAddresses::c_GoogleClientId) +
-                     "&client_secret=" + FormValue(CServiceAddresses::c_GoogleClientSecret);
-  if (s.m_RefreshToken.empty())
-  {
-    // The exact redirect address the code was handed to, and the verifier
-    // of its challenge; a code of the page-title route names neither.
-    form += "&redirect_uri=" + FormValue(s.m_RedirectUri.empty() ? wxString(c_OutOfBandRedirect) : s.m_RedirectUri) +
-            "&code=" + FormValue(s.m_AuthCode) + "&grant_type=authorization_code";
-    if (!s.m_CodeVerifier.empty())
-      form += "&code_verifier=" + FormValue(s.m_CodeVerifier);
-  }
-  else
-    form += "&refresh_token=" + FormValue(s.m_RefreshToken) + "&grant_type=refresh_token";
-
-  return RequestTokens(CServiceAddresses::Get(CServiceAddresses::GOOGLE_ACCOUNTS) + L"/o/oauth2/token", form,
-                       c_TokenUserAgent);
-}
-
-void CGoogleCalendarThread::StoreRefreshToken(const wxString& token)
-{
-  m_Settings->m_RefreshToken = token;
-  CGoogleCalendarHandler::StoreTokenLater(m_Settings->m_Email, L"RefreshToken", token);
-}
-
-void CGoogleCalendarThread::ReportAuthenticationFailure(const Reply& reply, const wxString& bodyText)
-{
-  // The loop tries again at once without the proxy: nothing to say yet.
-  if (RetriesAtOnce(reply.transferCode))
-    return;
-  GoogleCalendarSettings& s = *m_Settings;
-  if (s.m_SuppressErrors)
-    return;
-  wxString text;
-  if (bodyText.Contains(L"InvalidSecondFactor"))
-    text = _("Unable to authenticate to Google. The 2-step verification is enabled for your account so you need to "
-             "create an application specific password for Plumetra. You can do this in the Google account settings "
-             "under the \"2-step verification\".");
-  else if (bodyText.Contains(L"invalid_grant"))
-  {
-    text = _("Unable to authenticate to Google. Plumetra's access to the Google Calendar might have been revoked. "
+  return _("Unable to authenticate to Google. Plumetra's access to the Google Calendar might have been revoked. "
              "Please refresh the calendar and authenticate Plumetra again to your Google account.");
-    s.m_AuthCode.clear();
-    s.m_RefreshToken.clear();
-    CGoogleCalendarHandler::StoreTokenLater(s.m_Email, L"AuthCode", wxString());
-    CGoogleCalendarHandler::StoreTokenLater(s.m_Email, L"RefreshToken", wxString());
-    m_Handler->Log(CLog::LOG_DEBUG, L"Resetting AuthCode and RefreshToken.");
-  }
-  else
-    text = wxString::Format(_("Unable to authenticate to Google.\nServer returned result: (%i) %i %s."),
-                            reply.transferCode, static_cast<int>(reply.status),
-                            GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP)) +
-           StripResult(bodyText);
-  ShowError(text);
 }
 
 // ---- Calendar list and colours ----

@@ -19,7 +19,7 @@
 #include <wx/string.h>
 
 #include "google/GoogleCalendarHandler.h"
-#include "network/OAuthWorker.h"
+#include "google/GoogleWorker.h"
 
 // One entry of the account's calendar list.
 struct GoogleCalendar
@@ -31,20 +31,18 @@ struct GoogleCalendar
 
 using CGoogleCalendarArray = std::vector<std::unique_ptr<GoogleCalendar>>;
 
-class CGoogleCalendarThread : public COAuthWorker
+class CGoogleCalendarThread : public CGoogleWorker<CGoogleCalendarHandler, GoogleCalendarSettings>
 {
 public:
-  // Joinable. Takes the settings copy and decodes its proxy password in
-  // place, unless `proxyPasswordPlain` says the caller already did (the
-  // wizard's worker, made off the GUI thread).
+  // Joinable; `proxyPasswordPlain` as for COAuthKindWorker (the wizard's
+  // worker, made off the GUI thread, decodes it itself).
   CGoogleCalendarThread(CGoogleCalendarHandler* handler, std::unique_ptr<GoogleCalendarSettings> settings,
                         bool proxyPasswordPlain = false);
   ~CGoogleCalendarThread() override;
 
-  // Sign-in when needed, the calendar look-up (one more sign-in after a
-  // 401), the palette when a colour is mapped and none is known yet.
+  // The base's start, then the palette when a colour is mapped and none is
+  // known yet.
   unsigned int Initialize(COffline* offline) override;
-  unsigned int Finalize() override;
   // Downloads the calendar (only the changes when `lastRead` is a time),
   // merges it with the offline copy and hands it to the model. 0, or the
   // code of the failed page or sign-in; SYNC_BAD_REPLY when a page is no
@@ -57,7 +55,6 @@ public:
   unsigned int WriteItems(icalcomponent* component, COffline* offline) override;
   unsigned int RemoveItems(icalcomponent* component) override;
 
-  unsigned int Authenticate() override;
   // Resolves the configured calendar; `allowReauth`: a 401 comes back as
   // SYNC_NOT_AUTHORISED without a message. A calendar that is not found is
   // reported to the user and gives 0.
@@ -101,12 +98,6 @@ public:
   static size_t c_MaxJsonBytes;
 
   const GoogleCalendar& GetCalendar() const { return m_Calendar; }
-  const GoogleCalendarSettings& GetSettings() const { return *m_Settings; }
-  // The gsessionid text every later request carries; empty until a
-  // redirect named one. Any thread.
-  static wxString GetSessionId();
-  // Tests only, while no worker transfers.
-  static void ResetSessionId();
 
 private:
   // The GET of every API read: the API host's `path` with the key and
@@ -128,13 +119,9 @@ private:
 
   // "Google Calendar Error (<id>)!"
   wxString ErrorTitle() const override;
-  void StoreRefreshToken(const wxString& token) override;
-  // Resets the stored codes on a revoked grant.
-  void ReportAuthenticationFailure(const Reply& reply, const wxString& bodyText) override;
+  unsigned int FindTarget(bool allowReauth) override { return GetCalendarUrl(allowReauth); }
+  wxString RevokedText() const override;
 
-  CGoogleCalendarHandler* m_Handler;  // not owned
-  std::unique_ptr<GoogleCalendarSettings> m_Settings;
   GoogleCalendar m_Calendar;
 
-  static Session c_Session;
 };

@@ -7,6 +7,7 @@
 
 #include "config/ServiceAddresses.h"
 #include "google/GoogleTasksHandler.h"
+#include "network/CurlTransfer.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -17,14 +18,10 @@ const char CGoogleTasksConvert::c_PositionProperty[] = "X-PLUMETRA-TASK-POSITION
 const char CGoogleTasksConvert::c_PreviousProperty[] = "X-PLUMETRA-TASK-PREVIOUS";
 const wchar_t CGoogleTasksConvert::c_CancelledStatus[] = L"http://schemas.google.com/g/2005#event.canceled";
 
+using curl_transfer::Utf8;
+
 namespace
 {
-std::string Utf8(const wxString& text)
-{
-  const wxScopedCharBuffer bytes = text.utf8_str();
-  return std::string(bytes.data(), bytes.length());
-}
-
 // The text form of a member: a string as it stands, anything else as the
 // JSON library writes it (true, false, numbers).
 wxString MemberText(const Json& value)
@@ -349,19 +346,5 @@ wxString CGoogleTasksConvert::ListTasksUrl(const wxString& listId)
 
 wxString CGoogleTasksConvert::Encode(const wxString& text)
 {
-  static const char c_Hex[] = "0123456789ABCDEF";
-  wxString out;
-  for (unsigned char c : Utf8(text))
-  {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~')
-      out += static_cast<wchar_t>(c);
-    else
-    {
-      out += L'%';
-      out += static_cast<wchar_t>(c_Hex[c >> 4]);
-      out += static_cast<wchar_t>(c_Hex[c & 15]);
-    }
-  }
-  return out;
+  return wxString::FromAscii(curl_transfer::PercentEncoded(text).c_str());
 }

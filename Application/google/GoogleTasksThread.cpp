@@ -15,7 +15,6 @@
 #include "handlers/HostFunctions.h"
 #include "handlers/Offline.h"
 #include "model/CalendarManager.h"
-#include "network/AccountTokens.h"
 #include "network/CurlTransfer.h"
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
@@ -25,13 +24,11 @@ using curl_transfer::Utf8;
 
 using Json = nlohmann::ordered_json;
 
-COAuthWorker::Session CGoogleTasksThread::c_Session;
 int CGoogleTasksThread::c_MaxPages = 1000;
 
 namespace
 {
 const char c_UserAgent[] = "Plumetra-GoogleTasksPlugin/1.0";
-const wchar_t c_OutOfBandRedirect[] = L"urn:ietf:wg:oauth:2.0:oob";
 const wchar_t c_DumpName[] = L"GoogleTasksDump.json";
 
 wxString StringMember(const Json& object, const char* name)
@@ -91,30 +88,11 @@ wxString ApiKey()
 
 CGoogleTasksThread::CGoogleTasksThread(CGoogleTasksHandler* handler, std::unique_ptr<GoogleTasksSettings> settings,
                                        bool proxyPasswordPlain)
-    : COAuthWorker(handler, c_UserAgent, &c_Session), m_Handler(handler), m_Settings(std::move(settings))
+    : CGoogleWorker(handler, std::move(settings), proxyPasswordPlain, c_UserAgent, c_UserAgent)
 {
-  if (!m_Settings)
-    m_Settings = std::make_unique<GoogleTasksSettings>();
-  TakeSettings(*m_Settings, proxyPasswordPlain, handler->m_KindName + L"-" + handler->m_CalendarId + L"-Offline");
 }
 
 CGoogleTasksThread::~CGoogleTasksThread() = default;
-
-unsigned int CGoogleTasksThread::Initialize(COffline*)
-{
-  if (m_AccessToken.empty())
-  {
-    const unsigned int signedIn = Authenticate();
-    if (signedIn != SYNC_DONE)
-      return signedIn;
-  }
-  return WithSignIn([this](bool allowReauth) { return GetTaskListUrl(allowReauth); });
-}
-
-unsigned int CGoogleTasksThread::Finalize()
-{
-  return SYNC_DONE;
-}
 
 // ---- Transfers ----
 
@@ -131,75 +109,12 @@ unsigned int CGoogleTasksThread::TasksRequest(eMethod method, wxString address, 
   return Request(Call(method, address, body, false), reply, allowReauth, FailureFormat(detail), showUnreachable);
 }
 
-wxString CGoogleTasksThread::GetSessionId()
-{
-  return c_Session.Get();
-}
-
-void CGoogleTasksThread::ResetSessionId()
-{
-  c_Session.Reset();
-}
-
 // ---- Sign-in ----
 
-unsigned int CGoogleTasksThread::Authenticate()
+wxString CGoogleTasksThread::RevokedText() const
 {
-  CServiceAddresses::NoteSignIn(CServiceAddresses::KEYS_GOOGLE);
-  GoogleTasksSettings& s = *m_Settings;
-  // Every value percent-encoded: codes and tokens may hold "/", "+" or "=".
-  const auto value = [](const wxString& text) { return Utf8(CGoogleTasksConvert::Encode(text)); };
-  std::string form = "client_id=" + value(CServiceAddresses::c_GoogleClientId) +
-                     "&client_secret=" + value(CServiceAddresses::c_GoogleClientSecret);
-  if (s.m_RefreshToken.empty())
-  {
-    // The exact redirect address the code was handed to, and the verifier
-    // of its challenge; a code of the page-title route names neither.
-    form += "&redirect_uri=" + value(s.m_RedirectUri.empty() ? wxString(c_OutOfBandRedirect) : s.m_RedirectUri) +
-            "&code=" + value(s.m_AuthCode) + "&grant_type=authorization_code";
-    if (!s.m_CodeVerifier.empty())
-      form += "&code_verifier=" + value(s.m_CodeVerifier);
-  }
-  else
-    form += "&refresh_token=" + value(s.m_RefreshToken) + "&grant_type=refresh_token";
-
-  return RequestTokens(CServiceAddresses::Get(CServiceAddresses::GOOGLE_ACCOUNTS) + L"/o/oauth2/token", form,
-                       c_UserAgent);
-}
-
-void CGoogleTasksThread::StoreRefreshToken(const wxString& token)
-{
-  m_Settings->m_RefreshToken = token;
-  CAccountTokens::StoreLater(CGoogleTasksHandler::c_AuthGroup, m_Settings->m_Email, L"RefreshToken", token);
-}
-
-void CGoogleTasksThread::ReportAuthenticationFailure(const Reply& reply, const wxString& bodyText)
-{
-  if (RetriesAtOnce(reply.transferCode))
-    return;
-  GoogleTasksSettings& s = *m_Settings;
-  if (s.m_SuppressErrors)
-    return;
-  wxString text;
-  if (bodyText.Contains(L"InvalidSecondFactor"))
-    text = _("Unable to authenticate to Google. The 2-step verification is enabled for your account so you need to "
-             "create an application specific password for Plumetra. You can do this in the Google account settings "
-             "under the \"2-step verification\".");
-  else if (bodyText.Contains(L"invalid_grant"))
-  {
-    text = _("Unable to authenticate to Google. Plumetra's access to the Google Task list might have been revoked. "
+  return _("Unable to authenticate to Google. Plumetra's access to the Google Task list might have been revoked. "
              "Please refresh the calendar and authenticate Plumetra again to your Google account.");
-    s.m_AuthCode.clear();
-    s.m_RefreshToken.clear();
-    CAccountTokens::StoreLater(CGoogleTasksHandler::c_AuthGroup, s.m_Email, L"AuthCode", wxString());
-    CAccountTokens::StoreLater(CGoogleTasksHandler::c_AuthGroup, s.m_Email, L"RefreshToken", wxString());
-  }
-  else
-    text = wxString::Format(_("Unable to authenticate to Google.\nServer returned result: (%i) %i %s."),
-                            reply.transferCode, static_cast<int>(reply.status),
-                            GetError(reply.transferCode, static_cast<int>(reply.status), PROTOCOL_HTTP)) +
-           StripResult(bodyText);
-  ShowError(text);
 }
 
 // ---- Task lists ----

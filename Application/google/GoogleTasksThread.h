@@ -19,7 +19,7 @@
 
 #include "google/GoogleTasksHandler.h"
 #include "model/ModelTypes.h"
-#include "network/OAuthWorker.h"
+#include "google/GoogleWorker.h"
 
 // One task list of the account.
 struct GoogleTaskList
@@ -30,20 +30,15 @@ struct GoogleTaskList
 
 using CGoogleTaskListArray = std::vector<std::unique_ptr<GoogleTaskList>>;
 
-class CGoogleTasksThread : public COAuthWorker
+class CGoogleTasksThread : public CGoogleWorker<CGoogleTasksHandler, GoogleTasksSettings>
 {
 public:
-  // Joinable. Takes the settings copy and decodes its proxy password in
-  // place, unless `proxyPasswordPlain` says the caller already did (the
-  // wizard's worker, made off the GUI thread).
+  // Joinable; `proxyPasswordPlain` as for COAuthKindWorker (the wizard's
+  // worker, made off the GUI thread, decodes it itself).
   CGoogleTasksThread(CGoogleTasksHandler* handler, std::unique_ptr<GoogleTasksSettings> settings,
                      bool proxyPasswordPlain = false);
   ~CGoogleTasksThread() override;
 
-  // Sign-in when needed and the task-list look-up (one more sign-in after a
-  // 401).
-  unsigned int Initialize(COffline* offline) override;
-  unsigned int Finalize() override;
   // SYNC_FAILED without a task-list id and SYNC_BAD_REPLY for a reply that
   // is no JSON: neither merges anything.
   unsigned int ReadItems(COffline* offline, const icaltimetype& lastRead) override;
@@ -54,7 +49,6 @@ public:
   // Deletes the task at its reference; one item-written notice.
   unsigned int RemoveItems(icalcomponent* component) override;
 
-  unsigned int Authenticate() override;
   // Every task list of the account (all pages), in reply order; entries
   // without an id are left out. 0 when at least one came back;
   // `allowReauth`: a 401 comes back as SYNC_NOT_AUTHORISED, silently.
@@ -76,12 +70,6 @@ public:
 
   const wxString& GetTaskListId() const { return m_TaskListId; }
   const wxString& GetTaskListTitle() const { return m_TaskListTitle; }
-  const GoogleTasksSettings& GetSettings() const { return *m_Settings; }
-  // The gsessionid text every later request carries; empty until a
-  // redirect named one. Any thread.
-  static wxString GetSessionId();
-  // Tests only, while no worker transfers.
-  static void ResetSessionId();
 
   // The most pages one listing follows; a service that keeps handing out
   // page tokens past this fails the read instead of looping.
@@ -108,14 +96,10 @@ private:
 
   // "Google Tasks Error (<id>)!"
   wxString ErrorTitle() const override;
-  void StoreRefreshToken(const wxString& token) override;
-  // Resets the stored codes on a revoked grant.
-  void ReportAuthenticationFailure(const Reply& reply, const wxString& bodyText) override;
+  unsigned int FindTarget(bool allowReauth) override { return GetTaskListUrl(allowReauth); }
+  wxString RevokedText() const override;
 
-  CGoogleTasksHandler* m_Handler;  // not owned
-  std::unique_ptr<GoogleTasksSettings> m_Settings;
   wxString m_TaskListTitle;
   wxString m_TaskListId;
 
-  static Session c_Session;
 };

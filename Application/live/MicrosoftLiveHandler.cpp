@@ -168,8 +168,3 @@ void CMicrosoftLiveHandler::StoreToken(const wxString& email, const wchar_t* key
 {
   CAccountTokens::Store(c_AuthGroup, email, key, plain);
 }
-
-void CMicrosoftLiveHandler::StoreTokenLater(const wxString& email, const wchar_t* key, const wxString& plain)
-{
-  CAccountTokens::StoreLater(c_AuthGroup, email, key, plain);
-}

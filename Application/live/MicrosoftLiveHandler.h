@@ -48,9 +48,6 @@ public:
   // GUI thread. Asks for one token of the account to be written in its
   // stored form (an empty value deletes the key).
   static void StoreToken(const wxString& email, const wchar_t* key, const wxString& plain);
-  // Any thread: StoreToken on the GUI thread, so the plain value never
-  // travels in a settings request.
-  static void StoreTokenLater(const wxString& email, const wchar_t* key, const wxString& plain);
 
 protected:
   wxString SignInAddress() const override;

@@ -28,30 +28,12 @@ wxString DesktopRedirect()
 
 CMicrosoftLiveThread::CMicrosoftLiveThread(CMicrosoftLiveHandler* handler,
                                            std::unique_ptr<MicrosoftLiveSettings> settings, bool proxyPasswordPlain)
-    : COAuthWorker(handler, c_UserAgent, nullptr), m_Handler(handler), m_Settings(std::move(settings))
+    : COAuthKindWorker(handler, std::move(settings), proxyPasswordPlain, c_UserAgent, nullptr,
+                       handler->OfflineName())
 {
-  if (!m_Settings)
-    m_Settings = std::make_unique<MicrosoftLiveSettings>();
-  TakeSettings(*m_Settings, proxyPasswordPlain, handler->OfflineName());
 }
 
 CMicrosoftLiveThread::~CMicrosoftLiveThread() = default;
-
-unsigned int CMicrosoftLiveThread::Initialize(COffline*)
-{
-  if (m_AccessToken.empty())
-  {
-    const unsigned int signedIn = Authenticate();
-    if (signedIn != SYNC_DONE)
-      return signedIn;
-  }
-  return WithSignIn([this](bool allowReauth) { return GetCalendarUrl(allowReauth); });
-}
-
-unsigned int CMicrosoftLiveThread::Finalize()
-{
-  return SYNC_DONE;
-}
 
 wxString CMicrosoftLiveThread::ErrorTitle() const
 {
@@ -63,48 +45,23 @@ wxString CMicrosoftLiveThread::ErrorTitle() const
 unsigned int CMicrosoftLiveThread::Authenticate()
 {
   CServiceAddresses::NoteSignIn(CServiceAddresses::KEYS_LIVE);
-  MicrosoftLiveSettings& s = *m_Settings;
-  // Every value percent-encoded: codes and tokens may hold "!", "*", "+" or "=".
-  std::string form = "client_id=" + FormValue(CServiceAddresses::c_LiveClientId) +
-                     "&client_secret=" + FormValue(CServiceAddresses::c_LiveClientSecret) +
-                     "&code=" + FormValue(s.m_AuthCode);
-  if (s.m_RefreshToken.empty())
-  {
-    form += "&redirect_uri=" + FormValue(DesktopRedirect()) + "&grant_type=authorization_code";
-    if (!s.m_CodeVerifier.empty())
-      form += "&code_verifier=" + FormValue(s.m_CodeVerifier);
-  }
-  else
-    form += "&refresh_token=" + FormValue(s.m_RefreshToken) + "&grant_type=refresh_token";
-
+  const std::string form =
+      TokenForm(CServiceAddresses::c_LiveClientId, CServiceAddresses::c_LiveClientSecret, DesktopRedirect(), true);
   return RequestTokens(CServiceAddresses::Get(CServiceAddresses::LIVE_ACCOUNTS) + L"/oauth20_token.srf", form,
                        c_TokenUserAgent);
 }
 
-void CMicrosoftLiveThread::StoreRefreshToken(const wxString& token)
-{
-  m_Settings->m_RefreshToken = token;
-  CMicrosoftLiveHandler::StoreTokenLater(m_Settings->m_Email, L"RefreshToken", token);
-}
-
 void CMicrosoftLiveThread::ReportAuthenticationFailure(const Reply& reply, const wxString& bodyText)
 {
-  MicrosoftLiveSettings& s = *m_Settings;
   const bool refused = bodyText.Contains(L"invalid_grant");
+  // Forgotten whatever "Suppress errors" says: sending a refused grant
+  // again can never succeed, and only a new sign-in mends it.
   if (refused)
-  {
-    // Forgotten whatever "Suppress errors" says: sending a refused grant
-    // again can never succeed, and only a new sign-in mends it.
-    s.m_AuthCode.clear();
-    s.m_RefreshToken.clear();
-    CMicrosoftLiveHandler::StoreTokenLater(s.m_Email, L"AuthCode", wxString());
-    CMicrosoftLiveHandler::StoreTokenLater(s.m_Email, L"RefreshToken", wxString());
-    m_Handler->Log(CLog::LOG_DEBUG, L"Resetting AuthCode and RefreshToken.");
-  }
+    ForgetGrant();
   // The loop tries again at once without the proxy: nothing to say yet.
   if (RetriesAtOnce(reply.transferCode))
     return;
-  if (s.m_SuppressErrors)
+  if (m_Settings->m_SuppressErrors)
     return;
   if (refused)
     ShowError(_("Unable to authenticate to Microsoft account. Plumetra's access to the Outlook.com calendar might "

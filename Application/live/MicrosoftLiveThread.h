@@ -16,7 +16,7 @@
 #include <wx/string.h>
 #include "live/MicrosoftLiveHandler.h"
 #include "model/ModelTypes.h"
-#include "network/OAuthWorker.h"
+#include "network/OAuthKindWorker.h"
 
 // One calendar of the account.
 struct MicrosoftLive
@@ -28,20 +28,15 @@ struct MicrosoftLive
 
 using CMicrosoftLiveArray = std::vector<std::unique_ptr<MicrosoftLive>>;
 
-class CMicrosoftLiveThread : public COAuthWorker
+class CMicrosoftLiveThread : public COAuthKindWorker<CMicrosoftLiveHandler, MicrosoftLiveSettings>
 {
 public:
-  // Joinable. Takes the settings copy and decodes its proxy password in
-  // place, unless `proxyPasswordPlain` says the caller already did (the
-  // wizard's worker, made off the GUI thread).
+  // Joinable; `proxyPasswordPlain` as for COAuthKindWorker (the wizard's
+  // worker, made off the GUI thread, decodes it itself).
   CMicrosoftLiveThread(CMicrosoftLiveHandler* handler, std::unique_ptr<MicrosoftLiveSettings> settings,
                        bool proxyPasswordPlain = false);
   ~CMicrosoftLiveThread() override;
 
-  // Sign-in when needed and the calendar look-up, with one more sign-in
-  // after a 401.
-  unsigned int Initialize(COffline* offline) override;
-  unsigned int Finalize() override;
   // Downloads the whole calendar, merges it with the offline copy (fully
   // when `lastRead` is null) and hands every event to the model. 0 without
   // a Live calendar id; SYNC_BAD_REPLY for a reply without an event list,
@@ -91,7 +86,6 @@ public:
   static size_t c_MaxJsonBytes;
 
   const MicrosoftLive& GetCalendar() const { return m_Calendar; }
-  const MicrosoftLiveSettings& GetSettings() const { return *m_Settings; }
 
 protected:
   // The failure format of the calendar list and the event download.
@@ -99,12 +93,10 @@ protected:
 
   // "Outlook.com Error (<id>)!"
   wxString ErrorTitle() const override;
-  void StoreRefreshToken(const wxString& token) override;
+  unsigned int FindTarget(bool allowReauth) override { return GetCalendarUrl(allowReauth); }
   // Forgets the stored tokens on a refused grant.
   void ReportAuthenticationFailure(const Reply& reply, const wxString& bodyText) override;
 
-  CMicrosoftLiveHandler* m_Handler;  // not owned
-  std::unique_ptr<MicrosoftLiveSettings> m_Settings;
   MicrosoftLive m_Calendar;
 
 private:

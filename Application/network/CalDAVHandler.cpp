@@ -48,6 +48,21 @@ const OnlineKind<CalDAVSettings> c_Kind{
         "Choose a URL, username and password for the calendar and click the select calendar button.\n\nThe "
         "username and password fields can be left empty if they are not needed."),
     wxTRANSLATE("Select Calendar")};
+
+// Every row but the password, which is stored in another form than shown.
+void CopyRows(setting_rows::CRowCopy& copy, CalDAVSettings& s)
+{
+  copy.Text(ROW_URL, _("URL"), CalendarHandlerSetting::TYPE_URL, s.m_Url, true);
+  copy.Text(ROW_USERNAME, _("Username"), CalendarHandlerSetting::TYPE_TEXT, s.m_Username, true);
+  // The choices stay: the calendar choice action may have filled them.
+  copy.Text(ROW_CALENDAR, _("Calendar name"), CalendarHandlerSetting::TYPE_TEXT, s.m_Calendar, false);
+  copy.Integer(ROW_POLL, _("Poll frequency (mins)"), s.m_PollFrequency);
+  copy.Check(ROW_SUPPRESS_ERRORS, _("Suppress errors"), s.m_SuppressErrors);
+  copy.Check(ROW_OFFLINE_COPY, _("Keep offline copy"), s.m_KeepOfflineCopy);
+  copy.Choice(ROW_AUTHENTICATION, _("Authentication"), s.m_AuthType,
+              {_("Basic"), _("Digest"), _("GSS-Negotiate"), _("NTLM")});
+  copy.Choice(ROW_SUPPORT, _("Support"), s.m_Support, {_("Automatic"), _("Events"), _("Tasks"), _("Both")});
+}
 }  // namespace
 
 template class COnlineHandler<CCalDAVHandler, CalDAVSettings, CCalDAVThread>;
@@ -65,44 +80,14 @@ CCalDAVHandler::~CCalDAVHandler()
   StopThread();
 }
 
-CalendarHandlerSetting** CCalDAVHandler::GetSettings(bool useDummyKey)
+CalendarHandlerSetting** CCalDAVHandler::GetSettings(bool newCalendar)
 {
-  const CalDAVSettings& s = m_KindSettings;
-  const wxString password = PlainPassword(s.m_Password, useDummyKey);
-
-  setting_rows::Text(m_Settings[ROW_URL], _("URL"), CalendarHandlerSetting::TYPE_URL, s.m_Url, true);
-  setting_rows::Text(m_Settings[ROW_USERNAME], _("Username"), CalendarHandlerSetting::TYPE_TEXT, s.m_Username, true);
-  setting_rows::Text(m_Settings[ROW_PASSWORD], _("Password"), CalendarHandlerSetting::TYPE_PASSWORD, password, true);
-  // The choices stay: the calendar choice action may have filled them.
-  setting_rows::Text(m_Settings[ROW_CALENDAR], _("Calendar name"), CalendarHandlerSetting::TYPE_TEXT, s.m_Calendar,
-                     false);
-  setting_rows::Integer(m_Settings[ROW_POLL], _("Poll frequency (mins)"), s.m_PollFrequency);
-  setting_rows::Check(m_Settings[ROW_SUPPRESS_ERRORS], _("Suppress errors"), s.m_SuppressErrors);
-  setting_rows::Check(m_Settings[ROW_OFFLINE_COPY], _("Keep offline copy"), s.m_KeepOfflineCopy);
-  setting_rows::Choice(m_Settings[ROW_AUTHENTICATION], _("Authentication"), s.m_AuthType,
-                       {_("Basic"), _("Digest"), _("GSS-Negotiate"), _("NTLM")});
-  setting_rows::Choice(m_Settings[ROW_SUPPORT], _("Support"), s.m_Support,
-                       {_("Automatic"), _("Events"), _("Tasks"), _("Both")});
-  return m_Settings.Get();
+  return FillRows(CopyRows, ROW_PASSWORD, newCalendar);
 }
 
 void CCalDAVHandler::SetSettings(CalendarHandlerSetting** settings)
 {
-  if (settings)
-  {
-    // The dialogs edit the rows GetSettings handed out, so those are read.
-    CalDAVSettings& s = m_KindSettings;
-    s.m_Url = m_Settings[ROW_URL].m_StringValue;
-    s.m_Username = m_Settings[ROW_USERNAME].m_StringValue;
-    s.m_Password = StoredPassword(m_Settings[ROW_PASSWORD]);
-    s.m_Calendar = m_Settings[ROW_CALENDAR].m_StringValue;
-    s.m_PollFrequency = m_Settings[ROW_POLL].m_IntValue;
-    s.m_SuppressErrors = m_Settings[ROW_SUPPRESS_ERRORS].m_BoolValue;
-    s.m_KeepOfflineCopy = m_Settings[ROW_OFFLINE_COPY].m_BoolValue;
-    s.m_AuthType = m_Settings[ROW_AUTHENTICATION].m_IntValue;
-    s.m_Support = m_Settings[ROW_SUPPORT].m_IntValue;
-  }
-  WriteSettings();
+  ReadRows(settings, CopyRows, ROW_PASSWORD);
 }
 
 wxString CCalDAVHandler::GetSuggestedName()

@@ -30,27 +30,12 @@ const char CCalDAVThread::c_CalendarServerNamespace[] = "http://calendarserver.o
 const char CCalDAVThread::c_HostedServiceDomain[] = "icloud.com";
 
 CCalDAVThread::CCalDAVThread(CCalDAVHandler* handler, std::unique_ptr<CalDAVSettings> settings)
-    : wxThread(wxTHREAD_JOINABLE), m_Handler(handler), m_Settings(std::move(settings))
+    : CKindWorker(handler, std::move(settings), OfflineNameOf(handler))
 {
-  if (!m_Settings)
-    m_Settings = std::make_unique<CalDAVSettings>();
-  m_Simultaneous = m_Settings->m_SimultaneousTransfer;
-  if (!m_Settings->m_Password.empty())
-    Plumetra_Decode(m_Settings->m_Password, handler->m_KindName + L"-" + handler->m_CalendarId);
-  if (!m_Settings->m_Proxy.m_Password.empty())
-    Plumetra_Decode(m_Settings->m_Proxy.m_Password, L"Proxy");
-  InitOfflineFile(m_Settings->m_OfflineFolder.GetPath(), handler->m_KindName + L"-" + handler->m_CalendarId + L"-Offline",
-                  m_Settings->m_KeepOfflineCopy);
+  Plumetra_Decode(m_Settings->m_Password, handler->m_KindName + L"-" + handler->m_CalendarId);
 }
 
 CCalDAVThread::~CCalDAVThread() = default;
-
-wxThread::ExitCode CCalDAVThread::Entry()
-{
-  const int result =
-      HandleOperations(m_Handler, m_Settings->m_PollFrequency, m_Settings->m_Proxy.m_RetryWithoutProxy);
-  return reinterpret_cast<ExitCode>(static_cast<intptr_t>(result));
-}
 
 unsigned int CCalDAVThread::Initialize(COffline*)
 {

@@ -14,15 +14,14 @@
 
 #include <wx/buffer.h>
 #include <wx/string.h>
-#include <wx/thread.h>
 
-#include "handlers/ThreadHelper.h"
-#include "network/CurlOptions.h"
 #include "model/ModelTypes.h"
 #include "network/CalDAVHandler.h"
+#include "network/CurlOptions.h"
+#include "network/KindWorker.h"
 #include "util/Collections.h"
 
-class CCalDAVThread : public wxThread, public CThreadHelper
+class CCalDAVThread : public CKindWorker<CCalDAVHandler, CalDAVSettings>
 {
 public:
   // Result codes besides those of CThreadHelper.
@@ -39,7 +38,7 @@ public:
   CCalDAVThread(CCalDAVHandler* handler, std::unique_ptr<CalDAVSettings> settings);
   ~CCalDAVThread() override;
 
-  ExitCode Entry() override;
+  int PollMinutes() const override { return m_Settings->m_PollFrequency; }
 
   // Discovery while the calendar address is unknown; SYNC_FAILED (and no
   // request) once it is known.
@@ -94,7 +93,6 @@ public:
   void SetCalendarAddress(const wxString& address) { m_CalendarUrl = address; }
   const wxString& GetCTag() const { return m_CTag; }
   const CStringMap& GetEtags() const { return m_Etags; }
-  const CalDAVSettings& GetSettings() const { return *m_Settings; }
 
   // The calendar-server extension namespace that defines getctag.
   static const char c_CalendarServerNamespace[];
@@ -113,8 +111,6 @@ private:
   // Deletes every item of `uid` from the model and the offline copy.
   void RemoveLocally(const wxString& uid, COffline* offline);
 
-  CCalDAVHandler* m_Handler;  // not owned
-  std::unique_ptr<CalDAVSettings> m_Settings;
   wxString m_CalendarUrl;  // the calendar collection; empty until discovery found it
   CStringMap m_Etags;      // href -> entity tag of every item known from the server
   CStringMap m_Resources;  // href -> UID of its item

@@ -37,6 +37,28 @@ inline std::string Utf8(const wxString& text)
   return std::string(bytes.data(), bytes.length());
 }
 
+// `text` as UTF-8 with every byte but the unreserved ones of RFC 3986
+// (letters, digits, "-", ".", "_", "~") written "%XX" in upper-case hex: a
+// form value or an address piece the services read back unchanged.
+inline std::string PercentEncoded(const wxString& text)
+{
+  static const char c_Hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : Utf8(text))
+  {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~')
+      out += static_cast<char>(c);
+    else
+    {
+      out += '%';
+      out += c_Hex[c >> 4];
+      out += c_Hex[c & 15];
+    }
+  }
+  return out;
+}
+
 inline bool IsSuccess(long status)
 {
   return status >= 200 && status <= 299;

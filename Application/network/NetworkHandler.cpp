@@ -45,6 +45,20 @@ const OnlineKind<NetworkSettings> c_Kind{
                 "protocols. "
                 "The username and password fields can be left empty if they are not needed."),
     nullptr};
+
+// Every row but the password, which is stored in another form than shown.
+void CopyRows(setting_rows::CRowCopy& copy, NetworkSettings& s)
+{
+  copy.Text(ROW_URL, _("URL"), CalendarHandlerSetting::TYPE_FILE_URL, s.m_Url, true);
+  copy.Text(ROW_USERNAME, _("Username"), CalendarHandlerSetting::TYPE_TEXT, s.m_Username, true);
+  copy.Integer(ROW_POLL, _("Poll frequency (mins)"), s.m_PollFrequency);
+  copy.Check(ROW_BACKUP, _("Backup"), s.m_Backup);
+  copy.Check(ROW_SUPPRESS_ERRORS, _("Suppress errors"), s.m_SuppressErrors);
+  copy.Check(ROW_OFFLINE_COPY, _("Keep offline copy"), s.m_KeepOfflineCopy);
+  copy.Check(ROW_SAFE_UPLOAD, _("Safe upload"), s.m_SafeUpload);
+  copy.Choice(ROW_AUTHENTICATION, _("Authentication"), s.m_AuthType,
+              {_("Basic"), _("Digest"), _("GSS-Negotiate"), _("NTLM")});
+}
 }  // namespace
 
 template class COnlineHandler<CNetworkHandler, NetworkSettings, CNetworkThread>;
@@ -77,38 +91,12 @@ wxString CNetworkHandler::OfflineName() const
 
 CalendarHandlerSetting** CNetworkHandler::GetSettings(bool newCalendar)
 {
-  const NetworkSettings& s = m_KindSettings;
-  const wxString password = PlainPassword(s.m_Password, newCalendar);
-  setting_rows::Text(m_Settings[ROW_URL], _("URL"), CalendarHandlerSetting::TYPE_FILE_URL, s.m_Url, true);
-  setting_rows::Text(m_Settings[ROW_USERNAME], _("Username"), CalendarHandlerSetting::TYPE_TEXT, s.m_Username, true);
-  setting_rows::Text(m_Settings[ROW_PASSWORD], _("Password"), CalendarHandlerSetting::TYPE_PASSWORD, password, true);
-  setting_rows::Integer(m_Settings[ROW_POLL], _("Poll frequency (mins)"), s.m_PollFrequency);
-  setting_rows::Check(m_Settings[ROW_BACKUP], _("Backup"), s.m_Backup);
-  setting_rows::Check(m_Settings[ROW_SUPPRESS_ERRORS], _("Suppress errors"), s.m_SuppressErrors);
-  setting_rows::Check(m_Settings[ROW_OFFLINE_COPY], _("Keep offline copy"), s.m_KeepOfflineCopy);
-  setting_rows::Check(m_Settings[ROW_SAFE_UPLOAD], _("Safe upload"), s.m_SafeUpload);
-  setting_rows::Choice(m_Settings[ROW_AUTHENTICATION], _("Authentication"), s.m_AuthType,
-                       {_("Basic"), _("Digest"), _("GSS-Negotiate"), _("NTLM")});
-  return m_Settings.Get();
+  return FillRows(CopyRows, ROW_PASSWORD, newCalendar);
 }
 
 void CNetworkHandler::SetSettings(CalendarHandlerSetting** settings)
 {
-  if (settings)
-  {
-    // The dialogs edit the rows GetSettings handed out, so those are read.
-    NetworkSettings& s = m_KindSettings;
-    s.m_Url = m_Settings[ROW_URL].m_StringValue;
-    s.m_Username = m_Settings[ROW_USERNAME].m_StringValue;
-    s.m_Password = StoredPassword(m_Settings[ROW_PASSWORD]);
-    s.m_PollFrequency = m_Settings[ROW_POLL].m_IntValue;
-    s.m_Backup = m_Settings[ROW_BACKUP].m_BoolValue;
-    s.m_SuppressErrors = m_Settings[ROW_SUPPRESS_ERRORS].m_BoolValue;
-    s.m_KeepOfflineCopy = m_Settings[ROW_OFFLINE_COPY].m_BoolValue;
-    s.m_SafeUpload = m_Settings[ROW_SAFE_UPLOAD].m_BoolValue;
-    s.m_AuthType = m_Settings[ROW_AUTHENTICATION].m_IntValue;
-  }
-  WriteSettings();
+  ReadRows(settings, CopyRows, ROW_PASSWORD);
 }
 
 wxString CNetworkHandler::GetSuggestedName()

@@ -138,27 +138,18 @@ Origin OriginOf(const wxString& address)
 }  // namespace
 
 CNetworkThread::CNetworkThread(CNetworkHandler* handler, std::unique_ptr<NetworkSettings> settings)
-    : wxThread(wxTHREAD_JOINABLE), m_Handler(handler), m_Settings(std::move(settings))
+    // The name comes from the address before its scheme is rewritten; that
+    // rewriting never touches the file name. The settings move only inside
+    // the base, after this name is made.
+    : CKindWorker(handler, std::move(settings),
+                  CNetworkHandler::OfflineName(handler->m_KindName, handler->m_CalendarId,
+                                               settings ? settings->m_Url : wxString()))
 {
-  if (!m_Settings)
-    m_Settings = std::make_unique<NetworkSettings>();
-  m_Simultaneous = m_Settings->m_SimultaneousTransfer;
   m_Protocol = RecogniseProtocol(m_Settings->m_Url);
   Plumetra_Decode(m_Settings->m_Password, handler->m_KindName + L"-" + handler->m_CalendarId);
-  Plumetra_Decode(m_Settings->m_Proxy.m_Password, L"Proxy");
-  InitOfflineFile(m_Settings->m_OfflineFolder.GetPath(),
-                  CNetworkHandler::OfflineName(handler->m_KindName, handler->m_CalendarId, m_Settings->m_Url),
-                  m_Settings->m_KeepOfflineCopy);
 }
 
 CNetworkThread::~CNetworkThread() = default;
-
-wxThread::ExitCode CNetworkThread::Entry()
-{
-  const int result =
-      HandleOperations(m_Handler, m_Settings->m_PollFrequency, m_Settings->m_Proxy.m_RetryWithoutProxy);
-  return reinterpret_cast<ExitCode>(static_cast<intptr_t>(result));
-}
 
 PROTOCOL_TYPE CNetworkThread::RecogniseProtocol(wxString& url)
 {

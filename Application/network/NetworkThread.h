@@ -14,22 +14,21 @@
 
 #include <wx/buffer.h>
 #include <wx/string.h>
-#include <wx/thread.h>
 
-#include "handlers/ThreadHelper.h"
+#include "model/ModelTypes.h"
 #include "network/CurlOptions.h"
+#include "network/KindWorker.h"
 #include "network/NetworkHandler.h"
 #include "util/IcalHandles.h"
-#include "model/ModelTypes.h"
 
-class CNetworkThread : public wxThread, public CThreadHelper
+class CNetworkThread : public CKindWorker<CNetworkHandler, NetworkSettings>
 {
 public:
   // Joinable. Takes the settings copy; decodes its passwords in place.
   CNetworkThread(CNetworkHandler* handler, std::unique_ptr<NetworkSettings> settings);
   ~CNetworkThread() override;
 
-  ExitCode Entry() override;
+  int PollMinutes() const override { return m_Settings->m_PollFrequency; }
 
   // A batch: download, the queued operations, upload.
   unsigned int Initialize(COffline* offline) override;
@@ -56,7 +55,6 @@ public:
   std::vector<wxString> FindBackups();
 
   PROTOCOL_TYPE GetProtocol() const { return m_Protocol; }
-  const NetworkSettings& GetSettings() const { return *m_Settings; }
 
 private:
   unsigned int DownloadData(IcalComponentPtr& calendar, COffline* offline);
@@ -87,8 +85,6 @@ private:
   void LogCurlError();
 
   IcalComponentPtr m_Calendar;  // a VCALENDAR, or a root of several; null outside a batch
-  CNetworkHandler* m_Handler;   // not owned
-  std::unique_ptr<NetworkSettings> m_Settings;
   PROTOCOL_TYPE m_Protocol = PROTOCOL_NONE;
   bool m_Downloaded = false;  // the server's state (or its lack of a file) is in m_Calendar
   bool m_Changed = false;

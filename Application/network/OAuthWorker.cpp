@@ -389,21 +389,7 @@ wxString COAuthWorker::StripResult(const wxString& reply)
 
 std::string COAuthWorker::FormValue(const wxString& text)
 {
-  static const char c_Hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : Utf8(text))
-  {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~')
-      out += static_cast<char>(c);
-    else
-    {
-      out += '%';
-      out += c_Hex[c >> 4];
-      out += c_Hex[c & 15];
-    }
-  }
-  return out;
+  return curl_transfer::PercentEncoded(text);
 }
 
 bool COAuthWorker::UncompressResult(wxMemoryBuffer& body, const wxMemoryBuffer& headers)

@@ -21,6 +21,7 @@
 #include "handlers/HostFunctions.h"
 #include "handlers/PluginHandler.h"
 #include "handlers/ThreadHelper.h"
+#include "network/SettingRows.h"
 #include "network/StoredSettings.h"
 #include "util/AppPaths.h"
 
@@ -137,6 +138,33 @@ protected:
     wxString stored = row.m_StringValue;
     Plumetra_Encode(stored, m_KindName + L"-" + m_CalendarId);
     return stored;
+  }
+
+  // GetSettings of a kind whose rows `copyRows` (a function of a
+  // setting_rows::CRowCopy and the settings) lists once for both directions,
+  // but for `passwordRow`, which shows the account password (m_Password) in
+  // plain. Templates, so that kinds without a password never instantiate them.
+  template <class RowCopier>
+  CalendarHandlerSetting** FillRows(RowCopier copyRows, int passwordRow, bool newCalendar)
+  {
+    setting_rows::CRowCopy copy(m_Settings, setting_rows::CRowCopy::FILL_ROWS);
+    copyRows(copy, m_KindSettings);
+    setting_rows::Text(m_Settings[passwordRow], _("Password"), CalendarHandlerSetting::TYPE_PASSWORD,
+                       PlainPassword(m_KindSettings.m_Password, newCalendar), true);
+    return m_Settings.Get();
+  }
+  // SetSettings of such a kind; null `settings` only writes them.
+  template <class RowCopier>
+  void ReadRows(CalendarHandlerSetting** settings, RowCopier copyRows, int passwordRow)
+  {
+    if (settings)
+    {
+      // The dialogs edit the rows GetSettings handed out, so those are read.
+      setting_rows::CRowCopy copy(m_Settings, setting_rows::CRowCopy::READ_ROWS);
+      copyRows(copy, m_KindSettings);
+      m_KindSettings.m_Password = StoredPassword(m_Settings[passwordRow]);
+    }
+    WriteSettings();
   }
 
   // The kind's keys bound to the handler's settings.

@@ -46,4 +46,53 @@ inline void Choice(CalendarHandlerSetting& row, const wxString& label, int value
   row.m_Choices.Clear();
   for (const wxString& choice : choices) row.m_Choices.Add(choice);
 }
+
+// Walks a kind's rows one way: filling them from its settings (GetSettings)
+// or copying what the dialogs edited back into them (SetSettings), so each
+// kind lists its rows once and the two directions cannot drift apart.
+class CRowCopy
+{
+public:
+  enum eDirection
+  {
+    FILL_ROWS,
+    READ_ROWS
+  };
+  CRowCopy(CHandlerSettingRows& rows, eDirection direction) : m_Rows(rows), m_Fill(direction == FILL_ROWS) {}
+
+  // Reads back the row's text, whatever its type has become.
+  void Text(int row, const wxString& label, int type, wxString& value, bool wizard)
+  {
+    if (m_Fill)
+      setting_rows::Text(m_Rows[row], label, type, value, wizard);
+    else
+      value = m_Rows[row].m_StringValue;
+  }
+  void Check(int row, const wxString& label, bool& value)
+  {
+    if (m_Fill)
+      setting_rows::Check(m_Rows[row], label, value);
+    else
+      value = m_Rows[row].m_BoolValue;
+  }
+  void Integer(int row, const wxString& label, int& value)
+  {
+    if (m_Fill)
+      setting_rows::Integer(m_Rows[row], label, value);
+    else
+      value = m_Rows[row].m_IntValue;
+  }
+  // `value`: the index of the chosen entry.
+  void Choice(int row, const wxString& label, int& value, std::initializer_list<wxString> choices)
+  {
+    if (m_Fill)
+      setting_rows::Choice(m_Rows[row], label, value, choices);
+    else
+      value = m_Rows[row].m_IntValue;
+  }
+
+private:
+  CHandlerSettingRows& m_Rows;
+  bool m_Fill;
+};
 }  // namespace setting_rows

@@ -6,6 +6,7 @@ set(SUBSYSTEM_SOURCES
   CalDAVThread.cpp
   CalDAVXml.cpp
   CurlOptions.cpp
+  LocalTimeOffset.cpp
   DownloadThread.cpp
   NetworkKinds.cpp
   NetworkHandler.cpp

@@ -2,13 +2,13 @@
 
 #include <time.h>
 
-
 #include <libical/ical.h>
 #include <wx/strconv.h>
 #include <wx/tokenzr.h>
 #include <wx/xml/xml.h>
 
 #include "handlers/PluginHandler.h"
+#include "network/LocalTimeOffset.h"
 #include "tasks/XmlReply.h"
 
 const wchar_t CRTMConvert::c_DataNoteTitle[] = L"P2:data";
@@ -88,20 +88,7 @@ wxString Text(const char* text)
 // fields name, daylight saving included.
 int LocalOffsetSeconds(const icaltimetype& utc)
 {
-  struct tm fields = {};
-  fields.tm_year = utc.year - 1900;
-  fields.tm_mon = utc.month - 1;
-  fields.tm_mday = utc.day;
-  fields.tm_hour = utc.hour;
-  fields.tm_min = utc.minute;
-  fields.tm_sec = utc.second;
-  fields.tm_isdst = -1;
-  struct tm asUtc = fields;
-  const time_t local = mktime(&fields);
-  const time_t same = timegm(&asUtc);
-  if (local == static_cast<time_t>(-1) || same == static_cast<time_t>(-1))
-    return 0;
-  return static_cast<int>(same - local);
+  return local_time::OffsetSeconds(utc.year, utc.month, utc.day, utc.hour, utc.minute, utc.second);
 }
 
 wxString WeekdayName(short byDay)

@@ -9,28 +9,11 @@
 #include "util/Clock.h"
 
 CRTMThread::CRTMThread(CRTMHandler* handler, std::unique_ptr<RTMSettings> settings)
-    : wxThread(wxTHREAD_JOINABLE), m_Handler(handler), m_Settings(std::move(settings))
+    : CTaskServiceWorker(handler, std::move(settings))
 {
-  m_SkipCompleted = true;
-  if (!m_Settings)
-    m_Settings = std::make_unique<RTMSettings>();
-  m_Simultaneous = m_Settings->m_SimultaneousTransfer;
-  Plumetra_Decode(m_Settings->m_Proxy.m_Password, L"Proxy");
-  InitOfflineFile(m_Settings->m_OfflineFolder.GetPath(),
-                  handler->m_KindName + L"-" + handler->m_CalendarId + L"-Offline", m_Settings->m_KeepOfflineCopy);
 }
 
-// The client goes before the settings it points at.
-CRTMThread::~CRTMThread()
-{
-  m_API.reset();
-}
-
-wxThread::ExitCode CRTMThread::Entry()
-{
-  const int result = HandleOperations(m_Handler, m_Settings->m_PollFrequency, m_Settings->m_Proxy.m_RetryWithoutProxy);
-  return reinterpret_cast<ExitCode>(static_cast<intptr_t>(result));
-}
+CRTMThread::~CRTMThread() = default;
 
 unsigned int CRTMThread::Initialize(COffline*)
 {
@@ -45,11 +28,6 @@ unsigned int CRTMThread::Initialize(COffline*)
   return SYNC_FAILED;
 }
 
-unsigned int CRTMThread::Finalize()
-{
-  return SYNC_DONE;
-}
-
 std::unique_ptr<CRTMAPI> CRTMThread::CreateAPI(wxString listName)
 {
   auto api = std::make_unique<CRTMAPI>(m_Handler, m_Settings.get(), IsProxySkipped(), this);
@@ -62,11 +40,9 @@ std::unique_ptr<CRTMAPI> CRTMThread::CreateAPI(wxString listName)
   return api;
 }
 
-bool CRTMThread::EnsureAPI()
+std::unique_ptr<CRTMAPI> CRTMThread::NewAPI()
 {
-  if (!m_API)
-    m_API = CreateAPI(m_Settings->m_List);
-  return m_API != nullptr;
+  return CreateAPI(m_Settings->m_List);
 }
 
 unsigned int CRTMThread::ReadItems(COffline* offline, const icaltimetype& lastRead)

@@ -8,14 +8,13 @@
 #include <memory>
 
 #include <wx/string.h>
-#include <wx/thread.h>
 
-#include "handlers/ThreadHelper.h"
+#include "network/KindWorker.h"
 #include "tasks/RTMHandler.h"
 
 class CRTMAPI;
 
-class CRTMThread : public wxThread, public CThreadHelper
+class CRTMThread : public CTaskServiceWorker<CRTMHandler, RTMSettings, CRTMAPI>
 {
 public:
   // Joinable. Takes the settings copy and decodes its proxy password in
@@ -23,11 +22,9 @@ public:
   CRTMThread(CRTMHandler* handler, std::unique_ptr<RTMSettings> settings);
   ~CRTMThread() override;
 
-  ExitCode Entry() override;
-
+  int PollMinutes() const override { return m_Settings->m_PollFrequency; }
   // SYNC_FAILED, with a message to the user, while no token is held.
   unsigned int Initialize(COffline* offline) override;
-  unsigned int Finalize() override;
   // SYNC_FAILED when no client can be made (the list look-up failed);
   // otherwise the client's result. Writes and removals tell waiting
   // editors whether they succeeded.
@@ -39,14 +36,8 @@ public:
   // not empty; null when the look-up fails.
   std::unique_ptr<CRTMAPI> CreateAPI(wxString listName);
 
-  const RTMSettings& GetSettings() const { return *m_Settings; }
   CRTMAPI* GetAPI() { return m_API.get(); }
 
 private:
-  // Makes the client when there is none; false when that fails.
-  bool EnsureAPI();
-
-  CRTMHandler* m_Handler;  // not owned
-  std::unique_ptr<RTMSettings> m_Settings;
-  std::unique_ptr<CRTMAPI> m_API;
+  std::unique_ptr<CRTMAPI> NewAPI() override;
 };

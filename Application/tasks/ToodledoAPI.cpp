@@ -77,21 +77,7 @@ bool CToodledoAPI::IsQuitting() const
 
 wxString CToodledoAPI::EncodeString(const wxString& text)
 {
-  static const char c_Hex[] = "0123456789ABCDEF";
-  wxString out;
-  for (unsigned char c : Utf8(text))
-  {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~')
-      out += static_cast<wchar_t>(c);
-    else
-    {
-      out += L'%';
-      out += static_cast<wchar_t>(c_Hex[c >> 4]);
-      out += static_cast<wchar_t>(c_Hex[c & 15]);
-    }
-  }
-  return out;
+  return wxString::FromAscii(curl_transfer::PercentEncoded(text).c_str());
 }
 
 wxString CToodledoAPI::MD5(const wxString& text)

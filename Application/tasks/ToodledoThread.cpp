@@ -6,29 +6,12 @@
 #include "tasks/ToodledoAPI.h"
 
 CToodledoThread::CToodledoThread(CToodledoHandler* handler, std::unique_ptr<ToodledoSettings> settings)
-    : wxThread(wxTHREAD_JOINABLE), m_Handler(handler), m_Settings(std::move(settings))
+    : CTaskServiceWorker(handler, std::move(settings))
 {
-  m_SkipCompleted = true;
-  if (!m_Settings)
-    m_Settings = std::make_unique<ToodledoSettings>();
-  m_Simultaneous = m_Settings->m_SimultaneousTransfer;
   Plumetra_Decode(m_Settings->m_Password, handler->m_KindName + L"-" + handler->m_CalendarId);
-  Plumetra_Decode(m_Settings->m_Proxy.m_Password, L"Proxy");
-  InitOfflineFile(m_Settings->m_OfflineFolder.GetPath(),
-                  handler->m_KindName + L"-" + handler->m_CalendarId + L"-Offline", m_Settings->m_KeepOfflineCopy);
 }
 
-// The client goes before the settings it points at.
-CToodledoThread::~CToodledoThread()
-{
-  m_API.reset();
-}
-
-wxThread::ExitCode CToodledoThread::Entry()
-{
-  const int result = HandleOperations(m_Handler, PollMinutes(), m_Settings->m_Proxy.m_RetryWithoutProxy);
-  return reinterpret_cast<ExitCode>(static_cast<intptr_t>(result));
-}
+CToodledoThread::~CToodledoThread() = default;
 
 unsigned int CToodledoThread::Initialize(COffline*)
 {
@@ -43,11 +26,6 @@ unsigned int CToodledoThread::Initialize(COffline*)
   return SYNC_DONE;
 }
 
-unsigned int CToodledoThread::Finalize()
-{
-  return SYNC_DONE;
-}
-
 std::unique_ptr<CToodledoAPI> CToodledoThread::CreateAPI()
 {
   auto api = std::make_unique<CToodledoAPI>(m_Handler, m_Settings.get(), IsProxySkipped(), this);
@@ -58,11 +36,9 @@ std::unique_ptr<CToodledoAPI> CToodledoThread::CreateAPI()
   return api;
 }
 
-bool CToodledoThread::EnsureAPI()
+std::unique_ptr<CToodledoAPI> CToodledoThread::NewAPI()
 {
-  if (!m_API)
-    m_API = CreateAPI();
-  return m_API != nullptr;
+  return CreateAPI();
 }
 
 void CToodledoThread::RenewSessionToken()

@@ -11,14 +11,12 @@
 #include <functional>
 #include <memory>
 
-#include <wx/thread.h>
-
-#include "handlers/ThreadHelper.h"
+#include "network/KindWorker.h"
 #include "tasks/ToodledoHandler.h"
 
 class CToodledoAPI;
 
-class CToodledoThread : public wxThread, public CThreadHelper
+class CToodledoThread : public CTaskServiceWorker<CToodledoHandler, ToodledoSettings, CToodledoAPI>
 {
 public:
   // Joinable. Takes the settings copy and decodes its password and proxy
@@ -26,11 +24,9 @@ public:
   CToodledoThread(CToodledoHandler* handler, std::unique_ptr<ToodledoSettings> settings);
   ~CToodledoThread() override;
 
-  ExitCode Entry() override;
-
+  int PollMinutes() const override { return m_Settings->m_PollForChanges ? 60 : 0; }
   // Fetches the user id when none is held; SYNC_FAILED when none can be had.
   unsigned int Initialize(COffline* offline) override;
-  unsigned int Finalize() override;
   unsigned int ReadItems(COffline* offline, const icaltimetype& lastRead) override;
   unsigned int WriteItems(icalcomponent* component, COffline* offline) override;
   unsigned int RemoveItems(icalcomponent* component) override;
@@ -38,9 +34,6 @@ public:
   // A client for the settings, or null when no user id can be had.
   std::unique_ptr<CToodledoAPI> CreateAPI();
 
-  const ToodledoSettings& GetSettings() const { return *m_Settings; }
-  // The poll interval the loop is given, in minutes.
-  int PollMinutes() const { return m_Settings->m_PollForChanges ? 60 : 0; }
 
 private:
   // Fetches a new session token into the copy (also an empty one) and hands
@@ -48,9 +41,5 @@ private:
   void RenewSessionToken();
   // `call` once, and once more with a new token when it was not signed in.
   unsigned int WithRenewal(const std::function<unsigned int()>& call);
-  bool EnsureAPI();
-
-  CToodledoHandler* m_Handler;  // not owned
-  std::unique_ptr<ToodledoSettings> m_Settings;
-  std::unique_ptr<CToodledoAPI> m_API;
+  std::unique_ptr<CToodledoAPI> NewAPI() override;
 };
