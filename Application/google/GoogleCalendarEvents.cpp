@@ -207,21 +207,8 @@ void CGoogleCalendarThread::AddComponent(icalcomponent* uploaded, icalcomponent*
 {
   if (!uploaded || !returned)
     return;
-  const char* oldUid = icalcomponent_get_uid(uploaded);
-  const char* newUid = icalcomponent_get_uid(returned);
-  if (oldUid && newUid && strcmp(oldUid, newUid) != 0)
-  {
-    m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Removed old component since the new uid doesn't match. (%S)",
-                       std::string(oldUid));
-    if (offline)
-      offline->RemoveComponent(uploaded);
-    Plumetra_AddComponent(icalcomponent_new_clone(uploaded), m_Handler,
-                          CCalendarManager::MODE_DELETE | CCalendarManager::MODE_FROM_HANDLER);
-  }
-  if (offline)
-    offline->WriteComponent(returned);
-  Plumetra_AddComponent(icalcomponent_new_clone(returned), m_Handler,
-                        CCalendarManager::MODE_OVERWRITE | CCalendarManager::MODE_KEEP_HANDLERS);
+  download_filing::FileWritten(*m_Handler, uploaded, IcalComponentPtr(icalcomponent_new_clone(returned)), offline,
+                               CCalendarManager::MODE_KEEP_HANDLERS);
 }
 
 // ---- Event upload and delete ----
@@ -369,17 +356,7 @@ void CGoogleCalendarThread::TakeConflict(const wxString& address, icalcomponent*
         serverCopies[uid] = std::move(converted);
     }
   }
-  for (auto& entry : serverCopies)
-  {
-    if (offline)
-    {
-      offline->WriteComponent(entry.second.get());
-      offline->SaveChanges(false);
-    }
-    Plumetra_AddComponent(entry.second.release(), m_Handler,
-                          CCalendarManager::MODE_OVERWRITE | CCalendarManager::MODE_KEEP_HANDLERS |
-                              CCalendarManager::MODE_FROM_HANDLER);
-  }
+  for (auto& entry : serverCopies) download_filing::FileServerCopy(*m_Handler, std::move(entry.second), offline, false);
   m_Handler->Log(CLog::LOG_MESSAGE, L"Updated the conflicted item from Google Calendar.");
 }
 

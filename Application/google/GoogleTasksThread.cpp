@@ -502,42 +502,13 @@ void CGoogleTasksThread::StoreConflict(const Reply& reply, icalcomponent* compon
         earlier.reset();
     tasks.push_back(std::move(converted));
   }
-  for (IcalComponentPtr& task : tasks)
-  {
-    if (!task)
-      continue;
-    if (offline)
-    {
-      offline->WriteComponent(task.get());
-      offline->SaveChanges(m_SkipCompleted);
-    }
-    Plumetra_AddComponent(task.release(), m_Handler,
-                          CCalendarManager::MODE_FROM_HANDLER | CCalendarManager::MODE_KEEP_HANDLERS |
-                              CCalendarManager::MODE_OVERWRITE);
-  }
+  for (IcalComponentPtr& task : tasks) download_filing::FileServerCopy(*m_Handler, std::move(task), offline, m_SkipCompleted);
   m_Handler->Log(CLog::LOG_MESSAGE, L"Updated the conflicted item from Google Calendar.");
 }
 
 void CGoogleTasksThread::AddComponent(icalcomponent* written, IcalComponentPtr converted, COffline* offline)
 {
-  if (!written || !converted)
-    return;
-  const char* oldUid = icalcomponent_get_uid(written);
-  const char* newUid = icalcomponent_get_uid(converted.get());
-  if (oldUid && newUid && strcmp(oldUid, newUid) != 0)
-  {
-    // A new task: the local UID gave way to the service's id.
-    m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Removed old component since the new uid doesn't match. (%s)",
-                       CGoogleTasksConvert::ConvertString(oldUid));
-    IcalComponentPtr copy(icalcomponent_new_clone(written));
-    if (offline)
-      offline->RemoveComponent(copy.get());
-    Plumetra_AddComponent(copy.release(), m_Handler,
-                          CCalendarManager::MODE_DELETE | CCalendarManager::MODE_FROM_HANDLER);
-  }
-  if (offline)
-    offline->WriteComponent(converted.get());
-  Plumetra_AddComponent(converted.release(), m_Handler, CCalendarManager::MODE_OVERWRITE);
+  download_filing::FileWritten(*m_Handler, written, std::move(converted), offline, 0);
 }
 
 unsigned int CGoogleTasksThread::RemoveItems(icalcomponent* component)

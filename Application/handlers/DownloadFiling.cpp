@@ -1,5 +1,7 @@
 #include "handlers/DownloadFiling.h"
 
+#include <cstring>
+
 #include <libical/ical.h>
 
 #include "handlers/HostFunctions.h"
@@ -36,5 +38,41 @@ void FileItem(CPluginHandler& handler, icalcomponent* component, bool deleted)
   Plumetra_AddComponent(component, &handler,
                         deleted ? CCalendarManager::MODE_DELETE | CCalendarManager::MODE_FROM_HANDLER
                                 : CCalendarManager::MODE_MERGE);
+}
+
+void FileServerCopy(CPluginHandler& handler, IcalComponentPtr copy, COffline* offline, bool skipCompleted)
+{
+  if (!copy)
+    return;
+  if (offline)
+  {
+    offline->WriteComponent(copy.get());
+    offline->SaveChanges(skipCompleted);
+  }
+  Plumetra_AddComponent(copy.release(), &handler,
+                        CCalendarManager::MODE_FROM_HANDLER | CCalendarManager::MODE_KEEP_HANDLERS |
+                            CCalendarManager::MODE_OVERWRITE);
+}
+
+void FileWritten(CPluginHandler& handler, icalcomponent* sent, IcalComponentPtr returned, COffline* offline,
+                 int mode)
+{
+  if (!sent || !returned)
+    return;
+  const char* oldUid = icalcomponent_get_uid(sent);
+  const char* newUid = icalcomponent_get_uid(returned.get());
+  if (oldUid && newUid && strcmp(oldUid, newUid) != 0)
+  {
+    // A new item: the local UID gave way to the service's id.
+    handler.LogArgs(CLog::LOG_MESSAGE, L"Removed old component since the new uid doesn't match. (%s)",
+                    wxString::FromUTF8(oldUid));
+    IcalComponentPtr old(icalcomponent_new_clone(sent));
+    if (offline)
+      offline->RemoveComponent(old.get());
+    Plumetra_AddComponent(old.release(), &handler, CCalendarManager::MODE_DELETE | CCalendarManager::MODE_FROM_HANDLER);
+  }
+  if (offline)
+    offline->WriteComponent(returned.get());
+  Plumetra_AddComponent(returned.release(), &handler, CCalendarManager::MODE_OVERWRITE | mode);
 }
 }  // namespace download_filing

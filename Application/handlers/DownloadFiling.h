@@ -27,6 +27,18 @@ void MergeOffline(CPluginHandler& handler, COffline& offline, const CIcalCompone
 // deletion. Takes the component; null is ignored.
 void FileItem(CPluginHandler& handler, icalcomponent* component, bool deleted);
 
+// After a refused write: the service's copy of the item replaces the local
+// one and the offline copy's, whatever their versions. Takes the component;
+// null is ignored. `skipCompleted` as the offline copy saves.
+void FileServerCopy(CPluginHandler& handler, IcalComponentPtr copy, COffline* offline, bool skipCompleted);
+
+// After a write the service answered with its own version of the item:
+// that version replaces the one sent, and where the service gave it another
+// UID the item under the sent UID goes, from the store and the offline
+// copy. `mode` is added to the overwrite of the returned item.
+void FileWritten(CPluginHandler& handler, icalcomponent* sent, IcalComponentPtr returned, COffline* offline,
+                 int mode);
+
 // The component an entry holds, handed over: owned entries let go of it,
 // plain pointers are the caller's to give.
 inline icalcomponent* Release(icalcomponent* component) { return component; }

@@ -149,23 +149,7 @@ unsigned int CMicrosoftLiveThread::UpdateOffline(COffline* offline, const icalti
 
 void CMicrosoftLiveThread::AddComponent(icalcomponent* sent, icalcomponent* returnedEvent, COffline* offline)
 {
-  IcalComponentPtr returned(returnedEvent);
-  if (!sent || !returned)
-    return;
-  const char* oldUid = icalcomponent_get_uid(sent);
-  const char* newUid = icalcomponent_get_uid(returned.get());
-  if (oldUid && newUid && strcmp(oldUid, newUid) != 0)
-  {
-    m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Removed old component since the new uid doesn't match. (%s)",
-                       CMicrosoftLiveConvert::ConvertString(oldUid));
-    IcalComponentPtr old(icalcomponent_new_clone(sent));
-    if (offline)
-      offline->RemoveComponent(old.get());
-    Plumetra_AddComponent(old.release(), m_Handler, CCalendarManager::MODE_DELETE | CCalendarManager::MODE_FROM_HANDLER);
-  }
-  if (offline)
-    offline->WriteComponent(returned.get());
-  Plumetra_AddComponent(returned.release(), m_Handler, CCalendarManager::MODE_OVERWRITE);
+  download_filing::FileWritten(*m_Handler, sent, IcalComponentPtr(returnedEvent), offline, 0);
 }
 
 // ---- Upload ----
@@ -288,17 +272,7 @@ void CMicrosoftLiveThread::ReloadConflict(const Reply& reply, icalcomponent* com
     if (!uid.empty())
       events[uid] = std::move(event);
   }
-  for (auto& entry : events)
-  {
-    if (offline)
-    {
-      offline->WriteComponent(entry.second.get());
-      offline->SaveChanges(false);
-    }
-    Plumetra_AddComponent(entry.second.release(), m_Handler,
-                          CCalendarManager::MODE_FROM_HANDLER | CCalendarManager::MODE_KEEP_HANDLERS |
-                              CCalendarManager::MODE_OVERWRITE);
-  }
+  for (auto& entry : events) download_filing::FileServerCopy(*m_Handler, std::move(entry.second), offline, false);
   m_Handler->Log(CLog::LOG_MESSAGE, L"Updated the conflicted item from Outlook.com.");
 }
 

@@ -24,6 +24,7 @@
 #include "platform/Launcher.h"
 #include "tasks/RTMConvert.h"
 #include "tasks/RTMHandler.h"
+#include "tasks/ServiceError.h"
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
 #include "util/Log.h"
@@ -282,17 +283,8 @@ void CRTMAPI::ShowError(const wxString& text, int code, long status)
   if (IsQuitting())
     return;
   const wxString id = m_Handler ? m_Handler->m_CalendarId : wxString();
-  wxString message =
-      L"[" + CClock::Now().FormatTime() + L"] " + wxString::Format(_("Remember The Milk Error (%s)!"), id);
-  if (!text.empty())
-    message += L"\n" + text;
-  if (code != 0 || !curl_transfer::IsSuccess(status))
-    message += L"\n" + wxString::Format(_("Server returned result: (%i) %i %s."), code, static_cast<int>(status),
-                                        CThreadHelper::GetError(code, static_cast<int>(status), PROTOCOL_HTTP));
-  if (m_Settings && m_Settings->m_SuppressErrors)
-    Plumetra_Log(CLog::LOG_ERROR, Hidden(message).wc_str());
-  else
-    Plumetra_Message(message, 0x104, true);
+  task_service::ShowError(wxString::Format(_("Remember The Milk Error (%s)!"), id), text, code, status,
+                          m_Settings && m_Settings->m_SuppressErrors);
 }
 
 void CRTMAPI::InitGeneralSettings(void* handle)

@@ -19,6 +19,7 @@
 #include "network/CurlTransfer.h"
 #include "tasks/ToodledoConvert.h"
 #include "tasks/ToodledoHandler.h"
+#include "tasks/ServiceError.h"
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
 #include "util/SecretFilter.h"
@@ -190,16 +191,8 @@ void CToodledoAPI::ShowError(const wxString& text, int code, long status)
   if (IsQuitting())
     return;
   const wxString id = m_Handler ? m_Handler->m_CalendarId : wxString();
-  wxString message = L"[" + CClock::Now().FormatTime() + L"] " + wxString::Format(_("Toodledo Error (%s)!"), id);
-  if (!text.empty())
-    message += L"\n" + text;
-  if (code != 0 || !curl_transfer::IsSuccess(status))
-    message += L"\n" + wxString::Format(_("Server returned result: (%i) %i %s."), code, static_cast<int>(status),
-                                        CThreadHelper::GetError(code, static_cast<int>(status), PROTOCOL_HTTP));
-  if (m_Settings && m_Settings->m_SuppressErrors)
-    Plumetra_Log(CLog::LOG_ERROR, Hidden(message).wc_str());
-  else
-    Plumetra_Message(message, 0x104, true);
+  task_service::ShowError(wxString::Format(_("Toodledo Error (%s)!"), id), text, code, status,
+                          m_Settings && m_Settings->m_SuppressErrors);
 }
 
 void CToodledoAPI::InitGeneralSettings(void* handle)

@@ -3,6 +3,7 @@ set(SUBSYSTEM_SOURCES
   RTMConvert.cpp
   RTMHandler.cpp
   RTMThread.cpp
+  ServiceError.cpp
   TaskServiceKinds.cpp
   ToodledoAPI.cpp
   ToodledoConvert.cpp
