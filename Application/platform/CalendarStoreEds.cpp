@@ -13,6 +13,7 @@
 #include <libical/ical.h>
 
 #include "platform/HelperProcess.h"
+#include "platform/calendarstore/StoreItems.h"
 #include "platform/calendarstore/StoreProtocol.h"
 #include "util/Clock.h"
 #include "util/Log.h"
@@ -74,18 +75,6 @@ std::string FindHelper()
 bool ValidName(const char* name)
 {
   return name && name[0];
-}
-
-bool IsItem(icalcomponent* component)
-{
-  const icalcomponent_kind kind = icalcomponent_isa(component);
-  return kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT;
-}
-
-std::string UidOf(icalcomponent* component)
-{
-  const char* uid = icalcomponent_get_uid(component);
-  return uid ? uid : "";
 }
 
 std::string TextOf(icalcomponent* component)

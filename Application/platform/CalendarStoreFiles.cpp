@@ -16,6 +16,7 @@
 
 #include <libical/ical.h>
 
+#include "platform/calendarstore/StoreItems.h"
 #include "util/AtomicFile.h"
 #include "util/Log.h"
 #include "util/Clock.h"
@@ -23,6 +24,10 @@
 
 namespace
 {
+using calendar_store::IsItem;
+using calendar_store::RecurrenceIdOf;
+using calendar_store::UidOf;
+
 const char c_Extension[] = ".ics";
 const char c_DefaultCalendar[] = "Calendar";
 // A calendar file larger than this is not one we wrote or can sensibly hold.
@@ -305,25 +310,6 @@ private:
 };
 
 // ---- Items ----
-
-bool IsItem(icalcomponent* component)
-{
-  const icalcomponent_kind kind = icalcomponent_isa(component);
-  return kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT;
-}
-
-std::string UidOf(icalcomponent* component)
-{
-  const char* uid = icalcomponent_get_uid(component);
-  return uid ? uid : "";
-}
-
-// Empty for the master of a repeating item (or a single one).
-std::string RecurrenceIdOf(icalcomponent* component)
-{
-  icalproperty* property = icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY);
-  return property ? icaltime_as_ical_string(icalproperty_get_recurrenceid(property)) : "";
-}
 
 // Every item of the file with that UID (and, when `instanceOnly`, that
 // RECURRENCE-ID), with the calendar holding it.

@@ -7,6 +7,7 @@ set(SUBSYSTEM_SOURCES
   CalendarStoreEds.cpp
   CalendarStoreFiles.cpp
   HelperProcess.cpp
+  calendarstore/StoreItems.cpp
   calendarstore/StoreProtocol.cpp
   WindowBackendGtk.cpp
   EditFieldGtk.cpp

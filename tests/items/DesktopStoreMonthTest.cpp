@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "common/DesktopStore.h"
@@ -14,6 +15,7 @@
 #include "handlers/PluginManager.h"
 #include "handlers/iCalMacHandler.h"
 #include "items/ItemCalendar.h"
+#include "MonthWindowSupport.h"
 #include "model/CalendarManager.h"
 #include "model/TimeConverter.h"
 #include "platform/CalendarStoreBackends.h"
@@ -78,29 +80,13 @@ TEST_F(DesktopStoreMonth, AnEventAnotherProgramPutInTheStoreShowsOnItsDay)
   context.host = &host;
   CItemsSkin skin(context);
   auto window = std::make_unique<CWindowContainer>(L"Calendar", &skin, context);
-  window->m_SkinSize = wxSize(140, 120);
-  auto item = std::make_unique<CItemCalendar>(&skin, window.get());
+  auto item = month_window_test::FillingMonth(&skin, window.get());
   CItemCalendar& calendar = *item;
-  for (const auto& key : {std::make_pair(L"x1", L"0"), std::make_pair(L"y1", L"0"), std::make_pair(L"w", L"140"),
-                          std::make_pair(L"h", L"120")})
-    item->Set(key.first, key.second);
-  auto* look = new AppearanceItem();
-  look->element = L"none";
-  item->m_Appearances.AddAppearanceItem(CALENDAR_EXDAYS, look);
   window->AddItem(std::move(item));
   window->Create();
   ASSERT_TRUE(window->Initialize(false));
 
-  int marked = 0;
-  for (const auto& day : calendar.m_DayComponents)
-  {
-    if (day.second && day.second->GetCount() > 0)
-    {
-      ++marked;
-      EXPECT_EQ(2026 * 10000 + wxDateTime::Mar * 100 + 12, day.first);
-    }
-  }
-  EXPECT_EQ(1, marked);
+  EXPECT_EQ(std::vector<int>{2026 * 10000 + wxDateTime::Mar * 100 + 12}, month_window_test::MarkedDays(calendar));
   window.reset();
   store.DeleteHandler(L"Desktop");
 }

@@ -22,6 +22,7 @@
 #include "handlers/HostServices.h"
 #include "handlers/iCalendarHandler.h"
 #include "items/ItemCalendar.h"
+#include "MonthWindowSupport.h"
 #include "items/ItemScheduleEvent.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
@@ -96,18 +97,10 @@ TEST_F(ItemCalendarWindow, MarksTheEventDaysAndAnswersTheHoveredDay)
 {
   CItemsSkin skin;
   auto window = std::make_unique<CWindowContainer>(L"Calendar", &skin, testing_seams::Views());
-  window->m_SkinSize = wxSize(140, 120);
-  auto item = std::make_unique<CItemCalendar>(&skin, window.get());
-  CItemCalendar& calendar = *item;
-  item->Set(L"x1", L"0");
-  item->Set(L"y1", L"0");
-  item->Set(L"w", L"140");
-  item->Set(L"h", L"120");
   // Other-month days shown: six weeks of seven 20-pixel cells from Monday
   // 23 February.
-  auto* look = new AppearanceItem();
-  look->element = L"none";
-  item->m_Appearances.AddAppearanceItem(CALENDAR_EXDAYS, look);
+  auto item = month_window_test::FillingMonth(&skin, window.get());
+  CItemCalendar& calendar = *item;
   window->AddItem(std::move(item));
   window->Create();
   ASSERT_TRUE(window->Initialize(false));
@@ -151,15 +144,8 @@ TEST_F(ItemCalendarWindow, EventBoxesCoverTheirDaysOncePerOccurrence)
 {
   CItemsSkin skin;
   auto window = std::make_unique<CWindowContainer>(L"Calendar", &skin, testing_seams::Views());
-  window->m_SkinSize = wxSize(140, 120);
-  auto item = std::make_unique<CItemCalendar>(&skin, window.get());
+  auto item = month_window_test::FillingMonth(&skin, window.get());
   CItemCalendar& calendar = *item;
-  for (const auto& key : {std::make_pair(L"x1", L"0"), std::make_pair(L"y1", L"0"), std::make_pair(L"w", L"140"),
-                          std::make_pair(L"h", L"120")})
-    item->Set(key.first, key.second);
-  auto* look = new AppearanceItem();
-  look->element = L"none";
-  item->m_Appearances.AddAppearanceItem(CALENDAR_EXDAYS, look);
   auto box = std::make_unique<CItemScheduleEvent>(&skin, window.get());
   for (const auto& key : {std::make_pair(L"x1", L"0"), std::make_pair(L"y1", L"0"), std::make_pair(L"x2", L"0"),
                           std::make_pair(L"y2", L"0"), std::make_pair(L"origin2", L"BOTTOM-RIGHT")})

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include <libical/ical.h>
 
@@ -13,6 +14,7 @@
 #include "config/Config.h"
 #include "handlers/HostServices.h"
 #include "items/ItemCalendar.h"
+#include "MonthWindowSupport.h"
 #include "model/CalendarManager.h"
 #include "util/Clock.h"
 #include "windows/SkinItemsSupport.h"
@@ -72,31 +74,15 @@ TEST(LocalViewContext, MonthWindowReadsItsOwnStoreAndSettings)
 
   CItemsSkin skin(context);
   auto window = std::make_unique<CWindowContainer>(L"Calendar", &skin, context);
-  window->m_SkinSize = wxSize(140, 120);
-  auto item = std::make_unique<CItemCalendar>(&skin, window.get());
+  auto item = month_window_test::FillingMonth(&skin, window.get());
   CItemCalendar& calendar = *item;
-  for (const auto& key : {std::make_pair(L"x1", L"0"), std::make_pair(L"y1", L"0"), std::make_pair(L"w", L"140"),
-                          std::make_pair(L"h", L"120")})
-    item->Set(key.first, key.second);
-  auto* look = new AppearanceItem();
-  look->element = L"none";
-  item->m_Appearances.AddAppearanceItem(CALENDAR_EXDAYS, look);
   window->AddItem(std::move(item));
   window->Create();
   ASSERT_TRUE(window->Initialize(false));
 
   // March 2026 begins on a Sunday: a Sunday-first month starts on the 1st.
   EXPECT_EQ(wxDateTime(1, wxDateTime::Mar, 2026), calendar.GetFirstDrawnDate());
-  int marked = 0;
-  for (const auto& day : calendar.m_DayComponents)
-  {
-    if (day.second && day.second->GetCount() > 0)
-    {
-      ++marked;
-      EXPECT_EQ(2026 * 10000 + wxDateTime::Mar * 100 + 12, day.first);
-    }
-  }
-  EXPECT_EQ(1, marked);
+  EXPECT_EQ(std::vector<int>{2026 * 10000 + wxDateTime::Mar * 100 + 12}, month_window_test::MarkedDays(calendar));
   CClock::Set(wxDateTime());
 }
 }  // namespace

@@ -12,6 +12,7 @@
 #include <libecal/libecal.h>
 #include <libical/ical.h>
 
+#include "platform/calendarstore/StoreItems.h"
 #include "platform/calendarstore/StoreProtocol.h"
 
 namespace calendar_store
@@ -78,21 +79,7 @@ IcalPtr ParseItem(const std::string& text)
   IcalPtr item(icalcomponent_new_from_string(text.c_str()));
   if (!item)
     return nullptr;
-  const icalcomponent_kind kind = icalcomponent_isa(item.get());
-  return kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT ? std::move(item) : nullptr;
-}
-
-std::string UidOf(icalcomponent* component)
-{
-  const char* uid = icalcomponent_get_uid(component);
-  return uid ? uid : "";
-}
-
-// Empty for a master or a single item.
-std::string RecurrenceIdOf(icalcomponent* component)
-{
-  icalproperty* property = icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY);
-  return property ? icaltime_as_ical_string(icalproperty_get_recurrenceid(property)) : "";
+  return IsItem(item.get()) ? std::move(item) : nullptr;
 }
 
 // A master with its rule, or a detached instance: the series travels whole.
