@@ -19,6 +19,12 @@ const Rows c_Rows = {
     {L"", 0, L"", 0}, {L"a", 0, L"", 100}, {L"b", 1, L"a", 1600}, {L"c", 0, L"", 400}, {L"d", 0, L"", 900},
 };
 
+// a > b > e, then c; x and y name each other.
+const Rows c_Tree = {
+    {L"a", 0, L"", 0}, {L"b", 1, L"a", 0}, {L"e", 2, L"b", 0},
+    {L"c", 0, L"", 0}, {L"x", 2, L"y", 0}, {L"y", 2, L"x", 0},
+};
+
 std::string Text(icalcomponent* component)
 {
   return icalcomponent_as_ical_string(component);
@@ -114,13 +120,7 @@ TEST(TaskDrop, DepthFollowsThePointerUpToOneBelowTheParent)
 
 TEST(TaskDrop, NewParentWalksUpToTheDropDepth)
 {
-  // a > b > e, then c; x and y name each other.
-  const CTaskDrop drop(Rows{{L"a", 0, L"", 0},
-                            {L"b", 1, L"a", 0},
-                            {L"e", 2, L"b", 0},
-                            {L"c", 0, L"", 0},
-                            {L"x", 2, L"y", 0},
-                            {L"y", 2, L"x", 0}});
+  const CTaskDrop drop(c_Tree);
   const struct
   {
     const char* name;
@@ -143,12 +143,7 @@ TEST(TaskDrop, NewParentWalksUpToTheDropDepth)
 
 TEST(TaskDrop, ATaskNeverHangsUnderItselfOrItsSubTasks)
 {
-  const CTaskDrop drop(Rows{{L"a", 0, L"", 0},
-                            {L"b", 1, L"a", 0},
-                            {L"e", 2, L"b", 0},
-                            {L"c", 0, L"", 0},
-                            {L"x", 1, L"y", 0},
-                            {L"y", 1, L"x", 0}});
+  const CTaskDrop drop(c_Tree);
   const struct
   {
     const char* name;
