@@ -26,6 +26,9 @@ pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
 find_package(ZLIB REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
+# The toolkit's own XML parser, called directly to check a document's depth
+# before the toolkit builds its tree (util/XmlLoad).
+find_package(EXPAT REQUIRED)
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 

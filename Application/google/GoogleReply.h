@@ -13,6 +13,7 @@
 #include "google/GoogleCalendarHandler.h"
 #include "google/GoogleCalendarThread.h"
 #include "network/CurlTransfer.h"
+#include "util/JsonReply.h"
 
 namespace google_reply
 {
@@ -59,8 +60,7 @@ inline Json ExtractJsonResults(CGoogleCalendarHandler* handler, const wxMemoryBu
   if (!text.empty() && wxString::FromUTF8(text.data(), text.size()).empty())
     text = Utf8(wxString(data, wxConvISO8859_1, body.GetDataLen()));
   const auto start = std::chrono::steady_clock::now();
-  // No exceptions: a parse error gives a discarded value.
-  Json root = Json::parse(text, nullptr, false);
+  Json root = CJsonReply::Parse(text);
   const auto took =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   handler->LogArgs(CLog::LOG_DEBUG, L"Parsing the JSON took %i ms", static_cast<int>(took.count()));

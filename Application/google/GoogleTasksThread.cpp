@@ -17,6 +17,7 @@
 #include "model/CalendarManager.h"
 #include "network/CurlTransfer.h"
 #include "util/AtomicFile.h"
+#include "util/JsonReply.h"
 #include "util/Clock.h"
 
 using curl_transfer::IsUnreachable;
@@ -52,8 +53,7 @@ bool ExtractJsonResults(CGoogleTasksHandler* handler, const wxMemoryBuffer& body
   std::string text(data ? data : "", body.GetDataLen());
   if (!text.empty() && wxString::FromUTF8(text.data(), text.size()).empty())
     text = Utf8(wxString(data, wxConvISO8859_1, body.GetDataLen()));
-  // No exceptions: a parse error gives a discarded value.
-  Json root = Json::parse(text, nullptr, false);
+  Json root = CJsonReply::Parse(text);
   if (root.is_discarded() || !root.is_object())
   {
     handler->Log(CLog::LOG_WARNING, L"Failed to parse the JSON result.");

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "handlers/PluginHandler.h"
+#include "util/JsonReply.h"
 
 namespace live_json
 {
@@ -51,8 +52,7 @@ Json ParseReply(CPluginHandler* handler, const wxMemoryBuffer& body, size_t maxB
   if (!text.empty() && wxString::FromUTF8(text.data(), text.size()).empty())
     text = Utf8(wxString(data, wxConvISO8859_1, body.GetDataLen()));
   const auto start = std::chrono::steady_clock::now();
-  // No exceptions: a parse error gives a discarded value.
-  Json root = Json::parse(text, nullptr, false);
+  Json root = CJsonReply::Parse(text);
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   handler->LogArgs(CLog::LOG_DEBUG, L"Parsing the JSON took %i ms", static_cast<int>(took.count()));
   if (root.is_discarded() || root.is_null())

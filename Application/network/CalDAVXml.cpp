@@ -3,13 +3,12 @@
 #include <string>
 
 #include <libical/ical.h>
-#include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
 #include "handlers/HostFunctions.h"
 #include "handlers/Offline.h"
 #include "network/CalDAVHandler.h"
+#include "util/XmlLoad.h"
 
 namespace
 {
@@ -203,12 +202,7 @@ bool CXMLTools::GetCalendarComponents(const wxMemoryBuffer& reply, CIcalComponen
 
 bool CXMLTools::Parse(const wxMemoryBuffer& reply, wxXmlDocument& document)
 {
-  const std::string text(static_cast<const char*>(reply.GetData()), reply.GetDataLen());
-  if (text.find("<!DOCTYPE") != std::string::npos || text.find("<!ENTITY") != std::string::npos)
-    return false;
-  wxMemoryInputStream stream(text.data(), text.size());
-  wxLogNull quiet;  // a broken reply is the caller's result, not a dialog
-  return document.Load(stream, L"UTF-8") && document.GetRoot();
+  return CXmlLoad::Load(document, reply.GetData(), reply.GetDataLen(), CXmlLoad::REFUSE_DOCUMENT_TYPE);
 }
 
 wxString CXMLTools::Escape(const wxString& text)

@@ -58,9 +58,10 @@ public:
   // refused.
   static bool GetCalendarComponents(const wxMemoryBuffer& reply, CIcalComponentMap* components, CStringMap& etags,
                                     CStringMap& resources, CCalDAVHandler* handler);
-  // Parses a reply as UTF-8. Refused (false) when it is not well-formed or
-  // declares a document type: multistatus replies never need one, and its
-  // entities could reach outside the reply or grow it without bound.
+  // Parses a reply as UTF-8. Refused (false) when it is not well-formed,
+  // nests deeper than CXmlLoad::c_MaxDepth or declares a document type:
+  // multistatus replies never need one, and its entities could reach
+  // outside the reply or grow it without bound.
   static bool Parse(const wxMemoryBuffer& reply, wxXmlDocument& document);
   // `text` with &, <, >, " and ' escaped for an XML text or attribute.
   static wxString Escape(const wxString& text);

@@ -13,6 +13,7 @@
 #include "model/CalendarManager.h"
 #include "network/CurlTransfer.h"
 #include "util/Clock.h"
+#include "util/JsonReply.h"
 #include "util/SecretFilter.h"
 
 using curl_transfer::CurlPtr;
@@ -33,7 +34,7 @@ wxString Result(const wxString& format, int code, long status)
 }
 
 // The text of a string member; empty for a missing member or another type.
-wxString StringMember(const nlohmann::json& object, const char* name)
+wxString StringMember(const nlohmann::ordered_json& object, const char* name)
 {
   const auto found = object.find(name);
   if (found == object.end() || !found->is_string())
@@ -320,12 +321,11 @@ unsigned int COAuthWorker::RequestTokens(const wxString& address, const std::str
     ReportAuthenticationFailure(reply, text);
     return IsUnreachable(reply.transferCode) ? SYNC_UNREACHABLE : SYNC_FAILED;
   }
-  nlohmann::json root;
+  nlohmann::ordered_json root;
   if (reply.body.GetDataLen() <= c_MaxTokenReplyBytes)
   {
     const char* data = static_cast<const char*>(reply.body.GetData());
-    // No exceptions: a parse error gives a discarded value.
-    root = nlohmann::json::parse(data, data + reply.body.GetDataLen(), nullptr, false);
+    root = CJsonReply::Parse(std::string(data ? data : "", data ? reply.body.GetDataLen() : 0));
   }
   if (!root.is_object())
   {

@@ -11,7 +11,6 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
-#include <wx/mstream.h>
 #include <wx/fs_arc.h>
 #include <wx/tokenzr.h>
 #include <wx/uri.h>
@@ -19,6 +18,7 @@
 #include <wx/zipstrm.h>
 
 #include "util/Log.h"
+#include "util/XmlLoad.h"
 #include "skin/SkinInfo.h"
 #include "util/LuaCall.h"
 #include "util/MathParser.h"
@@ -89,8 +89,9 @@ void EnsureArchiveHandler()
 }
 
 // Parses a skin file of at most `budget` bytes and takes its size off the
-// budget; null when it is larger (logged) or not well-formed.
-std::unique_ptr<wxXmlDocument> ParseFile(wxFSFile& file, size_t& budget)
+// budget; null when it is larger (logged), not well-formed or nested too
+// deep. `depth` gets its deepest nesting.
+std::unique_ptr<wxXmlDocument> ParseFile(wxFSFile& file, size_t& budget, int& depth)
 {
   wxInputStream* stream = file.GetStream();
   if (!stream)
@@ -114,9 +115,8 @@ std::unique_ptr<wxXmlDocument> ParseFile(wxFSFile& file, size_t& budget)
   }
   if (bytes.empty())
     return nullptr;  // not a document
-  wxMemoryInputStream text(bytes.data(), bytes.size());
   auto document = std::make_unique<wxXmlDocument>();
-  if (!document->Load(text, L"UTF-8"))
+  if (!CXmlLoad::Load(*document, bytes.data(), bytes.size(), CXmlLoad::ALLOW_DOCUMENT_TYPE, &depth))
     return nullptr;
   return document;
 }
@@ -151,7 +151,8 @@ bool CSkinXML::LoadSkin(bool /*describeOnly*/, const wxString& fileName)
     CLog::ErrorArgs(L"Unable to open %s from file: %s", fileName, m_Path);
     return false;
   }
-  std::unique_ptr<wxXmlDocument> document = ParseFile(*file, m_BytesLeft);
+  int depth = 0;
+  std::unique_ptr<wxXmlDocument> document = ParseFile(*file, m_BytesLeft, depth);
   if (!document)
   {
     CLog::ErrorArgs(L"Unable to read the file: %s", fileName);
@@ -247,10 +248,19 @@ void CSkinXML::Include(wxXmlNode* node, bool& error)
     return;
   }
   CLog::DebugArgs(L"Reading file %s", fileName);
-  std::unique_ptr<wxXmlDocument> document = ParseFile(*file, m_BytesLeft);
+  int depth = 0;
+  std::unique_ptr<wxXmlDocument> document = ParseFile(*file, m_BytesLeft, depth);
   if (!document || !document->GetRoot())
   {
     CLog::ErrorArgs(L"Failed to parse the file \"%s\".", fileName);
+    error = true;
+    return;
+  }
+  // An included file lands inside the include node: each file alone within
+  // the limit could still build a tree too deep for the toolkit to free.
+  if (node->GetDepth() + depth > CXmlLoad::c_MaxDepth)
+  {
+    CLog::ErrorArgs(L"The file \"%s\" is included too deep.", fileName);
     error = true;
     return;
   }

@@ -1,8 +1,8 @@
 #include "tasks/XmlReply.h"
 
-#include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/xml/xml.h>
+
+#include "util/XmlLoad.h"
 
 // Task lists of a large account stay far below this.
 size_t CXmlReply::c_MaxBytes = 8 * 1024 * 1024;
@@ -24,14 +24,8 @@ bool CXmlReply::Load(const std::string& bytes)
   m_Document.reset();
   if (bytes.empty() || bytes.size() > c_MaxBytes)
     return false;
-  // Replies never need a document type; its entities are what makes XML
-  // read files or grow without bound.
-  if (bytes.find("<!DOCTYPE") != std::string::npos || bytes.find("<!ENTITY") != std::string::npos)
-    return false;
   auto document = std::make_unique<wxXmlDocument>();
-  wxMemoryInputStream stream(bytes.data(), bytes.size());
-  wxLogNull quiet;  // a broken reply is the caller's result, not a dialog
-  if (!document->Load(stream, L"UTF-8") || !document->GetRoot())
+  if (!CXmlLoad::Load(*document, bytes.data(), bytes.size(), CXmlLoad::REFUSE_DOCUMENT_TYPE))
     return false;
   m_Document = std::move(document);
   return true;

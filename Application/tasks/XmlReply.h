@@ -1,7 +1,8 @@
 // CXmlReply: one XML reply of a task service, parsed and kept until the next
-// Load. Replies are untrusted: larger ones than c_MaxBytes, and any that
-// declare a document type or entities, are refused before parsing, so no
-// entity can reach outside the reply or grow it. Element names may be matched
+// Load. Replies are untrusted: larger ones than c_MaxBytes, any that
+// declare a document type or entities (so no entity can reach outside the
+// reply or grow it) and any nested deeper than CXmlLoad::c_MaxDepth are
+// refused before the tree is built. Element names may be matched
 // without regard to case, as the services write them in either. One object
 // per client; used on one thread at a time.
 #pragma once

@@ -3,7 +3,9 @@ set(SUBSYSTEM_SOURCES
   AtomicFile.cpp
   AppPaths.cpp
   IcalHandles.cpp
+  JsonReply.cpp
   LocalIni.cpp
+  XmlLoad.cpp
   LuaCall.cpp
   Log.cpp
   LogStream.cpp

@@ -138,9 +138,14 @@ TEST_F(CXMLToolsTest, BrokenRepliesAndDocumentTypesAreRefused)
   const std::string entity =
       "<?xml version=\"1.0\"?><!DOCTYPE m [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>"
       "<D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>&x;</D:href></D:response></D:multistatus>";
-  for (const std::string& text : {entity, std::string("<D:multistatus xmlns:D=\"DAV:\"><D:response>"), std::string()})
+  // Nested this deep a reply overflowed the stack when its tree was freed.
+  std::string deep = "<D:multistatus xmlns:D=\"DAV:\">";
+  for (int i = 0; i < 150000; ++i)
+    deep += "<D:response>";
+  for (const std::string& text :
+       {entity, std::string("<D:multistatus xmlns:D=\"DAV:\"><D:response>"), std::string(), deep, deep + "</x>"})
   {
-    SCOPED_TRACE(text);
+    SCOPED_TRACE(text.substr(0, 80));
     CCalDAVDataArray calendars;
     EXPECT_FALSE(CXMLTools::GetCalendars(Reply(text), calendars, nullptr));
     EXPECT_FALSE(CXMLTools::GetCalendarComponents(Reply(text), &m_Components, m_Etags, m_Resources, nullptr));

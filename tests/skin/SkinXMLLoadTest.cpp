@@ -15,6 +15,7 @@
 #include "SkinFixture.h"
 #include "common/TestSeams.h"
 #include "skin/SkinXML.h"
+#include "util/XmlLoad.h"
 #include "common/TestViews.h"
 
 using testing_seams::LogContains;
@@ -145,6 +146,52 @@ TEST_F(SkinXMLLoad, BrokenDocumentsFailWithTheirMessage)
                             {L"loop2.xml", L"<g><include file='loop1.xml'/></g>"}});
     EXPECT_EQ(c.loads, skin->LoadSkin(false)) << c.text;
     EXPECT_TRUE(LogContains(c.logged)) << c.text;
+  }
+}
+
+// Nested deep enough, a skin file overflowed the stack when the toolkit
+// freed its tree. Each file is held to the limit, and so is a file where
+// its include puts it.
+TEST_F(SkinXMLLoad, DeepNestingIsRefused)
+{
+  const auto open = [](int depth) {
+    wxString text;
+    for (int i = 0; i < depth; ++i)
+      text << L"<g>";
+    return text;
+  };
+  const auto close = [](int depth) {
+    wxString text;
+    for (int i = 0; i < depth; ++i)
+      text << L"</g>";
+    return text;
+  };
+  const int limit = CXmlLoad::c_MaxDepth;
+  const wxString include = L"<include file='part.xml'/>";
+  const struct
+  {
+    const char* name;
+    wxString skin;
+    wxString part;
+    bool loads;
+    const wchar_t* logged;
+  } cases[] = {
+      {"a deep skin file", L"<skin version='1.0'>" + open(150000), L"<g/>", false,
+       L"Unable to read the file: skin.xml"},
+      {"an included file over the limit", L"<skin version='1.0'>" + include + L"</skin>",
+       open(limit + 1) + close(limit + 1), false, L"Failed to parse the file \"part.xml\"."},
+      {"an include deep in the skin file", L"<skin version='1.0'>" + open(200) + include + close(200) + L"</skin>",
+       open(100) + close(100), false, L"The file \"part.xml\" is included too deep."},
+      {"shallow files", L"<skin version='1.0'>" + open(10) + include + close(10) + L"</skin>",
+       open(10) + L"<window id='Main'/>" + close(10), true, L"Reading skin"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    testing_seams::Reset();
+    auto skin = FolderSkin({{L"skin.xml", c.skin}, {L"part.xml", c.part}});
+    EXPECT_EQ(c.loads, skin->LoadSkin(false));
+    EXPECT_TRUE(LogContains(c.logged));
   }
 }
 

@@ -113,6 +113,12 @@ TEST(RTMReply, XmlReplyRefusesOversizedRepliesAndDocumentTypes)
   CXmlReply::c_MaxBytes = saved;
   EXPECT_FALSE(reply.Load(std::string("<rsp><unclosed></rsp>")));
   EXPECT_FALSE(reply.Load(std::string()));
+  // Nested this deep the reply overflowed the stack when its tree was freed.
+  std::string deep;
+  for (int i = 0; i < 150000; ++i)
+    deep += "<a>";
+  EXPECT_FALSE(reply.Load(deep));
+  EXPECT_EQ(nullptr, reply.GetRoot());
 }
 
 TEST_F(RTMAPITest, CheckMethodResultGivesTheFirstChildOfAGoodReplyOnly)

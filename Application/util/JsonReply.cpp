@@ -1,0 +1,26 @@
+#include "util/JsonReply.h"
+
+#include <nlohmann/json.hpp>
+
+nlohmann::ordered_json CJsonReply::Parse(const std::string& text)
+{
+  using Json = nlohmann::ordered_json;
+  bool tooDeep = false;
+  // The callback sees each container before it is made, with the number of
+  // containers around it; refusing it keeps everything inside it unbuilt,
+  // while the parser still reads on to the end of the text in a loop.
+  const Json::parser_callback_t limit = [&tooDeep](int depth, Json::parse_event_t event, Json&) {
+    if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+        depth >= c_MaxDepth)
+    {
+      tooDeep = true;
+      return false;
+    }
+    return true;
+  };
+  // No exceptions: a parse error gives a discarded value.
+  Json root = Json::parse(text, limit, false);
+  if (tooDeep)
+    return Json(Json::value_t::discarded);
+  return root;
+}
