@@ -16,6 +16,7 @@
 #include "skin/SkinCalendarItems.h"
 #include "skin/SkinListItems.h"
 #include "skin/TrayIconBinding.h"
+#include "util/LocalIni.h"
 #include "util/Log.h"
 #include "util/Util.h"
 #include "windows/Item.h"
@@ -181,7 +182,8 @@ bool CSkinIni::LoadSkin(bool describeOnly)
   }
   else
   {
-    wxStringInputStream stream(sections.config);
+    // A hand-made skin may hold a line the toolkit's parser asserts on.
+    wxStringInputStream stream(CLocalIni::Checked(sections.config));
     wxFileConfig config(stream, wxConvUTF8);
     // Skin values are taken as written, never as "$NAME" of the environment.
     config.SetExpandEnvVars(false);

@@ -696,6 +696,23 @@ TEST_F(SkinIniLoad, AFileThatCannotBeReadFails)
   EXPECT_FALSE(empty.LoadSkin(false));
 }
 
+// A line with an empty key reached a toolkit assertion; it is skipped and
+// the rest of its section is read, in both passes.
+TEST_F(SkinIniLoad, ALineWithAnEmptyKeyIsSkipped)
+{
+  WritePng(L"Old/back.png", 4, 4, *wxRED);
+  for (const char* line : {"=x", " = x", "="})
+  {
+    SCOPED_TRACE(line);
+    const std::string text = std::string("[Background]\n") + line + "\nBackgroundBitmapName=back.png\n"
+                             "[EventList]\n" + line + "\nEventListW=150\n";
+    auto skin = Load(text);
+    EXPECT_TRUE(skin->Element<CElementBitmap>(L"ini.background"));
+    EXPECT_EQ(L"150", skin->GetVariableValue(L"Event List", L"Eventlist_width"));
+    EXPECT_TRUE(Describe(text));
+  }
+}
+
 // Skins of the platform they come from are written in Windows-1252.
 TEST_F(SkinIniLoad, Windows1252SkinsKeepTheirTexts)
 {
