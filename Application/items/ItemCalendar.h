@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <wx/datetime.h>
@@ -42,7 +43,7 @@ struct DrawableCalendarItem
   int imageIndex = 0;
   std::unique_ptr<AppearanceItem> appearance;  // null once dropped
   wxRect cell;
-  int cellKey = 0;  // day of the year | layer << 16
+  std::pair<int, int> cellKey;  // the appearance's layer, the day (of the year, or of a sample)
   int iconX = 0;
   int iconY = 0;
 };

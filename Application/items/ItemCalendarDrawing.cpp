@@ -308,7 +308,7 @@ void CItemCalendar::DrawDay(const wxDateTime& day, const wxDateTime& shown, wxIm
     auto drawable = std::make_unique<DrawableCalendarItem>();
     drawable->text = text;
     drawable->imageIndex = index;
-    drawable->cellKey = day.GetDayOfYear() | (look->layer << 16);
+    drawable->cellKey = {look->layer, day.GetDayOfYear()};
     drawable->cell = cell;
     drawable->appearance = std::move(look);
     m_Drawables.push_back(std::move(drawable));
@@ -412,8 +412,8 @@ wxRect CItemCalendar::DrawAllDays(wxImage& target, bool noCombining)
 
   // Placement: the items of one cell key flow in rows; neighbours overlap
   // by one pixel.
-  std::map<int, wxRect> blocks;
-  std::map<int, wxRect> lastPlaced;
+  std::map<std::pair<int, int>, wxRect> blocks;
+  std::map<std::pair<int, int>, wxRect> lastPlaced;
   for (auto& drawable : m_Drawables)
   {
     AppearanceItem* item = drawable->appearance.get();
@@ -509,7 +509,7 @@ void CItemCalendar::DrawSampleDay(wxImage& target, int day, wxSize size, const w
     drawable->text = text;
     drawable->imageIndex = day;
     drawable->cell = wxRect(wxPoint(0, 0), size);
-    drawable->cellKey = day;
+    drawable->cellKey = {0, day};
     drawable->appearance = std::move(look);
     m_Drawables.push_back(std::move(drawable));
   }

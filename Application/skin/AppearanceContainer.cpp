@@ -59,7 +59,7 @@ const AppearanceKey c_Keys[] = {
      [](const AppearanceItem& i) { return i.linkColor; }},
     {L"padding", [](AppearanceItem& i, const wxString& v) { i.padding = CUtil::ParseInts(v, L','); },
      [](const AppearanceItem& i) { return CUtil::CreateInts(i.padding); }},
-    {L"layer", [](AppearanceItem& i, const wxString& v) { i.layer = ReadInt(v); },
+    {L"layer", [](AppearanceItem& i, const wxString& v) { i.layer = AppearanceItem::CheckedLayer(ReadInt(v)); },
      [](const AppearanceItem& i) { return WriteInt(i.layer); }},
     {L"effect", [](AppearanceItem& i, const wxString& v) { i.effect = CUtil::ParseEffect(v); },
      [](const AppearanceItem& i) { return CUtil::CreateEffect(i.effect); }},

@@ -29,6 +29,15 @@ struct AppearanceItem
 
   AppearanceItem();
 
+  // The layers a skin or script may name (shipped skins use -2 to 1); a
+  // number beyond them is taken as the nearer bound.
+  static constexpr int c_MinLayer = -32768;
+  static constexpr int c_MaxLayer = 32767;
+  static constexpr int CheckedLayer(long value)
+  {
+    return value < c_MinLayer ? c_MinLayer : value > c_MaxLayer ? c_MaxLayer : static_cast<int>(value);
+  }
+
   int target = TARGET_ALL;                    // key "target"
   wxString window;                            // a whole window id or a base id; empty: every window
   int layer = 0;                              // key "layer"; lower layers are drawn first

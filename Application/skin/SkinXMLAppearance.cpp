@@ -54,7 +54,7 @@ CAppearanceItemArray CSkinXML::ParseAppearance(wxXmlNode* node, wxString categor
     item->color = text(L"color", L"255,255,255,255");
     item->linkColor = text(L"linkcolor", L"200,200,255,255");
     item->padding = IntsAtLeast(text(L"padding", L"0,0,0,0"), 4);
-    item->layer = number(L"layer", L"0", 1);
+    item->layer = AppearanceItem::CheckedLayer(number(L"layer", L"0", 1));
     item->offset = IntsAtLeast(text(L"offset", L"0,0"), 2);
     item->indent = number(L"indent", L"0", 0);
     item->scaling = CUtil::ParseScaling(text(L"scaling", L"NONE"));

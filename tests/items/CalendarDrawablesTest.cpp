@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "config/Config.h"
@@ -82,7 +83,7 @@ TEST_P(CalendarDrawables, SortsThinsAndFlowsTheIconsOfACell)
     drawable->appearance->showAlways = look.showAlways ? 1 : 0;
     for (int margin : c.iconMargins) drawable->appearance->iconMargins.Add(margin);
     drawable->cell = wxRect(wxPoint(0, 0), c.cell);
-    drawable->cellKey = 7 | (look.layer << 16);
+    drawable->cellKey = {look.layer, 7};
     calendar.m_Drawables.push_back(std::move(drawable));
   }
 
@@ -125,4 +126,35 @@ const DrawCase c_DrawCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CalendarDrawables, ::testing::ValuesIn(c_DrawCases));
+
+// A negative layer (the shipped skins use -1 and -2) was shifted into the
+// cell key, which is undefined. Its icons flow in a block of their own: the
+// green of layer 0 starts again at the cell's origin.
+TEST(CalendarDayKey, ANegativeLayerFlowsApartFromLayerZero)
+{
+  CItemsSkin skin;
+  skin.Add<CFramesBitmap>(L"red", std::vector<wxImage>{Solid(6, 4, *wxRED)}, true);
+  skin.Add<CFramesBitmap>(L"green", std::vector<wxImage>{Solid(6, 4, wxColour(0, 255, 0))}, true);
+  CItemCalendar calendar(&skin, testing_seams::DetachedWindow());
+  for (const Look& look : {Look{"red", -1, 0, true}, Look{"red", -1, 0, true}, Look{"green", 0, 0, true}})
+  {
+    auto* item = new AppearanceItem;
+    item->element = look.element;
+    item->layer = look.layer;
+    item->showAlways = 1;
+    calendar.m_Appearances.AddAppearanceItem(CALENDAR_DAYS, item);
+  }
+  const wxDateTime day(7, wxDateTime::Jan, 2015);
+  wxImage target(40, 20);
+  target.InitAlpha();
+  memset(target.GetAlpha(), 0, 40 * 20);
+  calendar.DrawDay(day, day, target, wxRect(0, 0, 20, 10));
+  ASSERT_EQ(3u, calendar.m_Drawables.size());
+  EXPECT_EQ(std::make_pair(-1, 7), calendar.m_Drawables[0]->cellKey);
+  EXPECT_EQ(std::make_pair(0, 7), calendar.m_Drawables[2]->cellKey);
+  calendar.DrawAllDays(target, false);
+  EXPECT_EQ('g', ColourAt(target, 2, 1));
+  EXPECT_EQ('r', ColourAt(target, 7, 1));
+  EXPECT_EQ('-', ColourAt(target, 12, 1));
+}
 }  // namespace

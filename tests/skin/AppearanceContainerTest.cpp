@@ -72,6 +72,9 @@ TEST_F(AppearanceTest, SetConvertsEachKeysValue)
       {"visible", "word", "0"},
       {"priority", "-3x", "-3"},
       {"layer", "  12abc", "12"},
+      {"layer", "-1", "-1"},           // the shipped skins draw below layer 0
+      {"layer", "99999999", "32767"},  // beyond the layers a skin may name: the nearer bound
+      {"layer", "-99999999", "-32768"},
       {"target", "+6", "6"},
       {"target", "99999999999", "2147483647"},  // too long for an int: held at the limit, not wrapped
       {"indent", "-2147483649", "-2147483648"},
