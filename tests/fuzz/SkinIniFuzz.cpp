@@ -1,0 +1,41 @@
+// INI skins: the description pass, then the full read of one skin file with
+// its elements and categories.
+#include <cstdint>
+#include <memory>
+
+#include <wx/fileconf.h>
+
+#include "FuzzSupport.h"
+#include "config/Config.h"
+#include "skin/SkinInfo.h"
+#include "skin/SkinIni.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  fuzz_support::Start(fuzz_support::DISPLAY);
+  const wxString folder = fuzz_support::NewInput();
+  const wxString path = fuzz_support::WriteFile(L"config/skins/Fuzz/skin.ini", data, size);
+
+  // Skins keep their variables in the settings file.
+  std::unique_ptr<wxFileConfig> store = CConfig::CreateStore(folder + L"config/plumetra2.ini");
+  wxConfigBase::Set(store.get());
+  {
+    ViewContext context;
+    context.config = CConfig::Current();
+    {
+      CSkinIni describe(path, L"Fuzz", context);
+      if (describe.LoadSkin(true))
+        describe.GetSkinInfo();
+    }
+    CSkinIni skin(path, L"Fuzz", context);
+    if (skin.LoadSkin(false))
+    {
+      skin.ReadElements();
+      skin.ReadCategories(false);
+      skin.GetSkinInfo();
+    }
+  }
+  wxConfigBase::Set(nullptr);
+  store->DisableAutoSave();
+  return 0;
+}
