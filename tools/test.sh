@@ -9,8 +9,25 @@ bash tools/deps.sh
 python3 tools/check-layers.py
 bash tools/build.sh
 BUILD_DIR=${BUILD_DIR:-build}
+echo "Build took $(( $(date +%s) - start )) s"
+
+# The fuzz drivers as libFuzzer binaries with the sanitizers, in a build
+# folder of their own (tests/fuzz/README.md). They only link under clang,
+# so only this build shows when one of them stops linking. Only the drivers
+# and what they link are built; PLUMETRA_FUZZ_BUILD=0 leaves them out.
+FUZZ_BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
+if [ "${PLUMETRA_FUZZ_BUILD:-1}" = 0 ]; then
+  echo "Fuzz build left out (PLUMETRA_FUZZ_BUILD=0)"
+elif ! command -v clang >/dev/null || ! command -v clang++ >/dev/null; then
+  echo "Fuzz build left out: clang is not installed"
+else
+  fuzz_start=$(date +%s)
+  CC=clang CXX=clang++ cmake -S . -B "$FUZZ_BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUMETRA_FUZZ=ON >/dev/null
+  cmake --build "$FUZZ_BUILD_DIR" -j"${JOBS:-$(nproc)}" --target fuzz_drivers
+  echo "Fuzz build took $(( $(date +%s) - fuzz_start )) s"
+fi
+
 source tools/xvfb.sh
 start_xvfb_if_needed
-echo "Build took $(( $(date +%s) - start )) s"
 cd "$BUILD_DIR"
 exec ctest --output-on-failure -j"${JOBS:-$(nproc)}"

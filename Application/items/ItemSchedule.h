@@ -131,7 +131,7 @@ class CItemSchedule : public CItem
   int RowHeight() const;
   int RowDuration() const;
   int DayCount() const;
-  static const int c_MaxDays = 31;
+  static constexpr int c_MaxDays = 31;
 
   // Fields the skin readers set.
   int m_WeekdayHeight = 20;  // "weekdayarea.h"
