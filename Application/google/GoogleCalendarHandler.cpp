@@ -5,6 +5,7 @@
 
 #include "config/ServiceAddresses.h"
 #include "google/GoogleCalendarThread.h"
+#include "network/OAuthCalendar.h"
 #include "network/OnlineSettings.h"
 #include "network/OnlineWorkerStart.h"
 #include "network/SettingRows.h"
@@ -21,12 +22,7 @@ namespace
 {
 enum eRow
 {
-  ROW_EMAIL,
-  ROW_CALENDAR,
-  ROW_UID,
-  ROW_POLL,
-  ROW_SUPPRESS_ERRORS,
-  ROW_OFFLINE_COPY,
+  ROW_OFFLINE_COPY = oauth_calendar::ROW_FIRST_OWN,
   ROW_IGNORE_PRIVATE,
   ROW_IMPORT_LIMIT,
   ROW_COLOR_HEADING,
@@ -37,9 +33,7 @@ enum eRow
 // In the order of the file's lines; the colour map follows them.
 CStoredSettings StoredKeys(GoogleCalendarSettings& s)
 {
-  CStoredSettings keys;
-  keys.Text(L"Calendar", s.m_Calendar).Text(L"UID", s.m_UID).Text(L"Email", s.m_Email);
-  keys.Number(L"PollFrequency", s.m_PollFrequency).Flag(L"SuppressErrors", s.m_SuppressErrors);
+  CStoredSettings keys = oauth_calendar::StoredKeys(s);
   keys.Flag(L"IgnorePrivate", s.m_IgnorePrivate).Flag(L"KeepOfflineCopy", s.m_KeepOfflineCopy);
   keys.Number(L"importLimit", s.m_ImportLimit).WorkerNumber(L"LastSync", s.m_LastSync);
   return keys;
@@ -57,15 +51,17 @@ const OnlineKind<GoogleCalendarSettings> c_Kind{
 }  // namespace
 
 template class COnlineHandler<CGoogleCalendarHandler, GoogleCalendarSettings, CGoogleCalendarThread>;
+template class COAuthCalendarHandler<CGoogleCalendarHandler, GoogleCalendarSettings, CGoogleCalendarThread>;
 
 CGoogleCalendarHandler::CGoogleCalendarHandler(wxConfigBase* config, const wxString& calendarId,
                                                const wxString& kindName)
-    : COAuthHandler(config, calendarId, kindName, c_Kind, c_AuthGroup)
+    : COAuthCalendarHandler(config, calendarId, kindName, c_Kind, c_AuthGroup, wxTRANSLATE("Google Calendar"),
+                            L"Google calendar index is incorrect (%i)")
 {
   Load();
 }
 
-CalendarHandlerSetting** CGoogleCalendarHandler::GetSettings(bool)
+void CGoogleCalendarHandler::FillOwnRows()
 {
   const GoogleCalendarSettings& s = m_KindSettings;
   const auto text = [this](eRow row, const wxString& label, int type, const wxString& value, bool wizard) {
@@ -74,12 +70,6 @@ CalendarHandlerSetting** CGoogleCalendarHandler::GetSettings(bool)
   const auto check = [this](eRow row, const wxString& label, bool value) {
     setting_rows::Check(m_Settings[row], label, value);
   };
-  text(ROW_EMAIL, _("Email"), CalendarHandlerSetting::TYPE_EMAIL, s.m_Email, true);
-  // Rows 1 and 2 keep their choices ("Select calendar" may have filled them).
-  text(ROW_CALENDAR, _("Calendar name"), CalendarHandlerSetting::TYPE_TEXT, s.m_Calendar, false);
-  text(ROW_UID, _("UID"), CalendarHandlerSetting::TYPE_TEXT, s.m_UID, false);
-  online_settings::PollRow(m_Settings[ROW_POLL], s.m_PollFrequency);
-  check(ROW_SUPPRESS_ERRORS, _("Suppress errors"), s.m_SuppressErrors);
   check(ROW_OFFLINE_COPY, _("Keep offline copy"), s.m_KeepOfflineCopy);
   check(ROW_IGNORE_PRIVATE, _("Ignore private events"), s.m_IgnorePrivate);
 
@@ -115,56 +105,23 @@ CalendarHandlerSetting** CGoogleCalendarHandler::GetSettings(bool)
     setting.m_Choices = categories;
     setting.m_ShowInWizard = false;
   }
-  return m_Settings.Get();
 }
 
-void CGoogleCalendarHandler::SetSettings(CalendarHandlerSetting** settings)
+void CGoogleCalendarHandler::ReadOwnRows()
 {
-  if (settings)
+  GoogleCalendarSettings& s = m_KindSettings;
+  s.m_IgnorePrivate = m_Settings[ROW_IGNORE_PRIVATE].m_BoolValue;
+  s.m_KeepOfflineCopy = m_Settings[ROW_OFFLINE_COPY].m_BoolValue;
+  s.m_ImportLimit = m_Settings[ROW_IMPORT_LIMIT].m_IntValue;
+  for (int row = ROW_FIRST_COLOR; row < ROW_FIRST_COLOR + 11; ++row)
   {
-    GoogleCalendarSettings& s = m_KindSettings;
-    const CalendarHandlerSetting& calendar = m_Settings[ROW_CALENDAR];
-    s.m_Calendar = calendar.m_StringValue;
-    s.m_UID = m_Settings[ROW_UID].m_StringValue;
-    if (calendar.m_Type == CalendarHandlerSetting::TYPE_LABELLED_CHOICE)
-    {
-      if (calendar.m_IntValue >= 0 && static_cast<size_t>(calendar.m_IntValue) < calendar.m_Choices.GetCount())
-      {
-        const wxString entry = calendar.m_Choices[calendar.m_IntValue];
-        const wxArrayString pieces = ParseStrings(entry, L"||");
-        if (pieces.GetCount() == 2)
-        {
-          s.m_Calendar = pieces[0];
-          s.m_UID = pieces[1];
-        }
-        else
-          s.m_Calendar = entry;
-      }
-      else
-        LogArgs(CLog::LOG_WARNING, L"Google calendar index is incorrect (%i)", calendar.m_IntValue);
-    }
-    s.m_Email = m_Settings[ROW_EMAIL].m_StringValue;
-    s.m_PollFrequency = online_settings::ChosenMinutes(m_Settings[ROW_POLL]);
-    s.m_SuppressErrors = m_Settings[ROW_SUPPRESS_ERRORS].m_BoolValue;
-    s.m_IgnorePrivate = m_Settings[ROW_IGNORE_PRIVATE].m_BoolValue;
-    s.m_KeepOfflineCopy = m_Settings[ROW_OFFLINE_COPY].m_BoolValue;
-    s.m_ImportLimit = m_Settings[ROW_IMPORT_LIMIT].m_IntValue;
-    for (int row = ROW_FIRST_COLOR; row < ROW_FIRST_COLOR + 11; ++row)
-    {
-      const CalendarHandlerSetting& setting = m_Settings[row];
-      wxString name = setting.m_Label;
-      for (const wchar_t* color : c_ColorNames)
-        if (wxGetTranslation(color) == setting.m_Label)
-          name = color;
-      s.m_ColorMap[name] = online_settings::ChosenText(setting);
-    }
+    const CalendarHandlerSetting& setting = m_Settings[row];
+    wxString name = setting.m_Label;
+    for (const wchar_t* color : c_ColorNames)
+      if (wxGetTranslation(color) == setting.m_Label)
+        name = color;
+    s.m_ColorMap[name] = online_settings::ChosenText(setting);
   }
-  WriteSettings();
-}
-
-wxString CGoogleCalendarHandler::GetSuggestedName()
-{
-  return m_KindSettings.m_Calendar.empty() ? _("Google Calendar") : m_KindSettings.m_Calendar;
 }
 
 wxString CGoogleCalendarHandler::SignInAddress() const
@@ -175,18 +132,6 @@ wxString CGoogleCalendarHandler::SignInAddress() const
 wxString CGoogleCalendarHandler::SignInScope() const
 {
   return L"https%3A%2F%2F" + CServiceAddresses::Host(CServiceAddresses::GOOGLE_API) + L"%2Fauth%2Fcalendar";
-}
-
-wxArrayInt CGoogleCalendarHandler::RunSettingsAction(wxString& error)
-{
-  CGoogleCalendarThread worker(this, WizardSettings(), true);
-  CGoogleCalendarArray calendars = worker.GetCalendars(error, false);
-  if (!error.empty())
-    return wxArrayInt();
-  wxArrayString choices;
-  for (const auto& calendar : calendars) choices.Add(calendar->m_Name + L"||" + calendar->m_Id);
-  return online_settings::OfferChoices(m_Settings[ROW_CALENDAR], ROW_CALENDAR,
-                                       CalendarHandlerSetting::TYPE_LABELLED_CHOICE, choices);
 }
 
 void CGoogleCalendarHandler::ReadKindKeys()
@@ -213,12 +158,8 @@ void CGoogleCalendarHandler::WriteKindKeys()
 
 std::unique_ptr<GoogleCalendarSettings> CGoogleCalendarHandler::DuplicateSettings()
 {
-  // Texts that share no buffer with the handler's: the worker reads them
-  // on its own thread.
   const GoogleCalendarSettings& s = m_KindSettings;
-  std::unique_ptr<GoogleCalendarSettings> copy = CopySettings();
-  CloneAccountTexts(*copy);
-  for (wxString* text : {&copy->m_UID, &copy->m_Calendar}) *text = text->Clone();
+  std::unique_ptr<GoogleCalendarSettings> copy = CopyCalendarSettings();
   copy->m_ColorMap.clear();
   for (const auto& entry : s.m_ColorMap) copy->m_ColorMap[entry.first.Clone()] = entry.second.Clone();
   copy->m_Palette.clear();

@@ -11,17 +11,14 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
-#include "network/OAuthHandler.h"
+#include "network/OAuthCalendar.h"
 #include "util/Collections.h"
 
 // The settings of one Google calendar; every worker gets its own copy.
 // The tokens live in the group "Google Calendar Auth"/<e-mail>, shared by all
 // calendars of one account.
-struct GoogleCalendarSettings : OAuthKindSettings
+struct GoogleCalendarSettings : OAuthCalendarSettings
 {
-  wxString m_UID;       // the Google calendar's id ("UID")
-  wxString m_Calendar;  // its name as shown
-  int m_PollFrequency = 0;  // minutes; 0: never
   bool m_IgnorePrivate = false;
   int m_ImportLimit = 0;  // 0-5, index into the import-limit choices
   CStringMap m_ColorMap;  // colour name -> category name (empty: none)
@@ -31,15 +28,11 @@ struct GoogleCalendarSettings : OAuthKindSettings
 class CGoogleCalendarThread;
 
 class CGoogleCalendarHandler
-    : public COAuthHandler<CGoogleCalendarHandler, GoogleCalendarSettings, CGoogleCalendarThread>
+    : public COAuthCalendarHandler<CGoogleCalendarHandler, GoogleCalendarSettings, CGoogleCalendarThread>
 {
 public:
   CGoogleCalendarHandler(wxConfigBase* config, const wxString& calendarId, const wxString& kindName);
 
-  CalendarHandlerSetting** GetSettings(bool newCalendar) override;
-  void SetSettings(CalendarHandlerSetting** settings) override;
-  wxString GetSuggestedName() override;
-  wxArrayInt RunSettingsAction(wxString& error) override;
   std::unique_ptr<GoogleCalendarSettings> DuplicateSettings() override;
   // The non-empty pieces of `text` between any of the separator characters.
   static wxArrayString ParseStrings(const wxString& text, const wchar_t* separators);
@@ -52,6 +45,9 @@ public:
 protected:
   wxString SignInAddress() const override;
   wxString SignInScope() const override;
+  // Offline copy, private events, import limit and the colour map.
+  void FillOwnRows() override;
+  void ReadOwnRows() override;
   // The colour map follows the keys, in a group of its own.
   void ReadKindKeys() override;
   void WriteKindKeys() override;

@@ -145,12 +145,8 @@ CGoogleCalendarArray CGoogleCalendarThread::ParseCalendars(const wxMemoryBuffer&
 
 unsigned int CGoogleCalendarThread::GetCalendarUrl(bool allowReauth)
 {
-  CGoogleCalendarArray calendars;
-  const unsigned int result = GetCalendars(calendars, allowReauth);
-  if (result != SYNC_DONE)
-    return result;
-  ChooseCalendar(calendars, m_Settings->m_Calendar, m_Settings->m_UID, m_Calendar);
-  return SYNC_DONE;
+  const auto list = [&](CGoogleCalendarArray& calendars) { return GetCalendars(calendars, allowReauth); };
+  return ListAndChooseCalendar<CGoogleCalendarArray>(list, m_Settings->m_Calendar, m_Settings->m_UID, m_Calendar);
 }
 
 unsigned int CGoogleCalendarThread::GetColors()

@@ -10,38 +10,28 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
-#include "network/OAuthHandler.h"
+#include "network/OAuthCalendar.h"
 #include "util/Collections.h"
 
 // The settings of one Outlook.com calendar; every worker gets its own copy.
 // The tokens live in the group "Microsoft Live Auth"/<e-mail>, shared by all
-// calendars of one account.
-struct MicrosoftLiveSettings : OAuthKindSettings
+// calendars of one account. No row edits KeepOfflineCopy: clearing it would
+// delete the offline copy with the edits not yet uploaded.
+struct MicrosoftLiveSettings : OAuthCalendarSettings
 {
-  wxString m_UID;           // the Live calendar id
-  wxString m_Calendar;      // its name
-  int m_PollFrequency = 0;  // minutes; 0: only on request
 };
 
 class CMicrosoftLiveThread;
 
 class CMicrosoftLiveHandler
-    : public COAuthHandler<CMicrosoftLiveHandler, MicrosoftLiveSettings, CMicrosoftLiveThread>
+    : public COAuthCalendarHandler<CMicrosoftLiveHandler, MicrosoftLiveSettings, CMicrosoftLiveThread>
 {
 public:
   CMicrosoftLiveHandler(wxConfigBase* config, const wxString& calendarId, const wxString& kindName);
 
-  CalendarHandlerSetting** GetSettings(bool newCalendar) override;
-  void SetSettings(CalendarHandlerSetting** settings) override;
-  wxString GetSuggestedName() override;
-  wxArrayInt RunSettingsAction(wxString& error) override;
-  std::unique_ptr<MicrosoftLiveSettings> DuplicateSettings() override;
   // Written with its ".ics", as it always was, so existing offline copies
   // keep their names.
   wxString OfflineName() const override;
-  // A calendar choice "name||id" split at its last "||", so a name may hold
-  // "|"; false (and nothing set) when either side would be empty.
-  static bool SplitChoice(const wxString& entry, wxString& name, wxString& id);
 
   // The settings group of the account's tokens.
   static const wchar_t c_AuthGroup[];

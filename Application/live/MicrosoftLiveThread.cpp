@@ -121,10 +121,6 @@ CMicrosoftLiveArray CMicrosoftLiveThread::ParseCalendars(const wxMemoryBuffer& b
 
 unsigned int CMicrosoftLiveThread::GetCalendarUrl(bool allowReauth)
 {
-  CMicrosoftLiveArray calendars;
-  const unsigned int result = GetCalendars(calendars, allowReauth);
-  if (result != SYNC_DONE)
-    return result;
-  ChooseCalendar(calendars, m_Settings->m_Calendar, m_Settings->m_UID, m_Calendar);
-  return SYNC_DONE;
+  const auto list = [&](CMicrosoftLiveArray& calendars) { return GetCalendars(calendars, allowReauth); };
+  return ListAndChooseCalendar<CMicrosoftLiveArray>(list, m_Settings->m_Calendar, m_Settings->m_UID, m_Calendar);
 }

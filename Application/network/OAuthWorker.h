@@ -172,6 +172,17 @@ protected:
     if (found >= 0)
       chosen = *calendars[static_cast<size_t>(found)];
   }
+  // The account's calendars from `list` (a call filling `Calendars`), then
+  // ChooseCalendar; the listing's code when it fails.
+  template <class Calendars, class Calendar, class List>
+  unsigned int ListAndChooseCalendar(const List& list, const wxString& name, const wxString& uid, Calendar& chosen)
+  {
+    Calendars calendars;
+    const unsigned int result = list(calendars);
+    if (result == SYNC_DONE)
+      ChooseCalendar(calendars, name, uid, chosen);
+    return result;
+  }
   // Posts "[time] <ErrorTitle()>\n<text>" to the user, unless quitting.
   void ShowError(const wxString& text);
   void LogCurlError();

@@ -1,9 +1,10 @@
-// The members of COnlineHandler that make, start and stop the kind's worker,
-// so they need its complete type. Included only by a kind's .cpp, which then
-// instantiates the base for its kind:
+// The members of COnlineHandler (and COAuthCalendarHandler) that make,
+// start and stop the kind's worker, so they need its complete type. Included
+// only by a kind's .cpp, which then instantiates the bases for its kind:
 //   template class COnlineHandler<CKindHandler, KindSettings, CKindThread>;
 #pragma once
 
+#include "network/OAuthCalendar.h"
 #include "network/OnlineHandler.h"
 #include "network/WorkerThread.h"
 
@@ -36,4 +37,14 @@ template <class Derived, class Settings, class Worker>
 void COnlineHandler<Derived, Settings, Worker>::StopThread()
 {
   worker_thread::Stop(m_Thread);
+}
+
+template <class Derived, class Settings, class Worker>
+wxArrayInt COAuthCalendarHandler<Derived, Settings, Worker>::RunSettingsAction(wxString& error)
+{
+  Worker worker(static_cast<Derived*>(this), this->WizardSettings(), true);
+  const auto calendars = worker.GetCalendars(error, false);
+  if (!error.empty())
+    return wxArrayInt();
+  return oauth_calendar::OfferCalendars(this->m_Settings, calendars);
 }

@@ -11,6 +11,7 @@ set(SUBSYSTEM_SOURCES
   NetworkKinds.cpp
   NetworkHandler.cpp
   NetworkThread.cpp
+  OAuthCalendar.cpp
   OAuthLoopback.cpp
   OAuthSignIn.cpp
   OAuthWorker.cpp

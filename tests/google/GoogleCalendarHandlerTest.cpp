@@ -143,7 +143,8 @@ TEST_F(GoogleCalendarHandlerTest, ChosenCalendarEntrySplitsIntoNameAndId)
   };
   const Row rows[] = {
       {"name and id", L"Work||work@group.test", 0, L"Work", L"work@group.test"},
-      {"a bar in the name", L"A|B||id@group.test", 0, L"A|B||id@group.test", L"typed-id"},
+      {"a bar in the name", L"A|B||id@group.test", 0, L"A|B", L"id@group.test"},
+      {"no id after the bars", L"Work||", 0, L"Work||", L"typed-id"},
       {"index out of range", L"Work||work@group.test", 3, L"typed name", L"typed-id"},
   };
   for (const Row& row : rows)
