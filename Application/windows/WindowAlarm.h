@@ -26,6 +26,7 @@ struct AlarmComponent
   wxDateTime time;  // when the alarm is due; a snooze raises it
   wxString guid;    // UID of the component
   wxString sound;   // sound file or command line; "" = the default sound
+  bool soundMarked = false;  // the alarm editor wrote `sound` (CAlarmProgram::IsMarked)
   bool noSound = false;
 };
 
