@@ -17,6 +17,8 @@ const wchar_t* const c_SoundEndings[] = {L"wav", L"mp3", L"aac", L"aif", L"iff",
 // nested further is no alarm the store reads, and unbounded recursion on
 // outside data is not an option.
 constexpr int c_MaxDepth = 8;
+// More parameters than one property of a real calendar carries.
+constexpr int c_MaxParameters = 100;
 
 // The URL of an ATTACH; "" for inline data.
 wxString AttachUrl(icalproperty* attach)
@@ -29,13 +31,17 @@ wxString AttachUrl(icalproperty* attach)
 }
 
 // The editor's record on an ATTACH, compared without case as a reader of
-// the file would; null when there is none.
+// the file would; null when there is none. libical files a name it does not
+// take for an extension ("x-...") as an IANA parameter: both kinds count.
 icalparameter* FindMark(icalproperty* attach)
 {
-  for (icalparameter* parameter = icalproperty_get_first_parameter(attach, ICAL_X_PARAMETER); parameter;
-       parameter = icalproperty_get_next_parameter(attach, ICAL_X_PARAMETER))
+  for (icalparameter* parameter = icalproperty_get_first_parameter(attach, ICAL_ANY_PARAMETER); parameter;
+       parameter = icalproperty_get_next_parameter(attach, ICAL_ANY_PARAMETER))
   {
-    const char* name = icalparameter_get_xname(parameter);
+    const icalparameter_kind kind = icalparameter_isa(parameter);
+    const char* name = kind == ICAL_X_PARAMETER      ? icalparameter_get_xname(parameter)
+                       : kind == ICAL_IANA_PARAMETER ? icalparameter_get_iana_name(parameter)
+                                                     : nullptr;
     if (name && strcasecmp(name, CAlarmProgram::c_MarkParameter) == 0)
       return parameter;
   }
@@ -56,12 +62,16 @@ int StripAlarm(icalcomponent* valarm)
   for (icalproperty* attach = icalcomponent_get_first_property(valarm, ICAL_ATTACH_PROPERTY); attach;
        attach = icalcomponent_get_next_property(valarm, ICAL_ATTACH_PROPERTY))
   {
-    while (icalparameter* mark = FindMark(attach))
+    for (int round = 0; round < c_MaxParameters; ++round)
     {
+      icalparameter* mark = FindMark(attach);
+      if (!mark)
+        break;
       icalproperty_remove_parameter_by_ref(attach, mark);
       ++changed;
     }
-    if (!email && CAlarmProgram::IsProgram(AttachUrl(attach)))
+    // A record that would not go takes its attachment with it.
+    if ((!email && CAlarmProgram::IsProgram(AttachUrl(attach))) || FindMark(attach))
       programs.push_back(attach);
   }
   // Removed after the walk: removing moves the component's property cursor.
