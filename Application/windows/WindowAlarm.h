@@ -26,8 +26,8 @@ struct AlarmComponent
   wxDateTime time;  // when the alarm is due; a snooze raises it
   wxString guid;    // UID of the component
   wxString sound;   // sound file or command line; "" = the default sound
-  bool soundMarked = false;  // the alarm editor wrote `sound` (CAlarmProgram::IsMarked)
   bool noSound = false;
+  bool soundMarked = false;  // the alarm editor wrote `sound` (CAlarmProgram::IsMarked)
 };
 
 // -1, 0 or 1 by time only; alarms of equal time have no defined order.
