@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <set>
@@ -24,6 +25,7 @@
 
 #include "config/Config.h"
 #include "config/ConfigStore.h"
+#include "util/AlarmProgram.h"
 #include "util/AppPaths.h"
 #include "util/AtomicFile.h"
 #include "util/LocalIni.h"
@@ -123,6 +125,25 @@ bool CopyStream(wxInputStream& in, wxOutputStream& out, size_t limit)
   }
 }
 
+// A calendar file's entry, its alarms stripped of programs: an archive can
+// come from anyone, and only this program's alarm editor may name a program.
+// False, as for a damaged entry, when an alarm is there but unreadable.
+bool CopyCalendar(wxInputStream& in, wxOutputStream& out, size_t limit)
+{
+  wxMemoryOutputStream bytes;
+  if (!CopyStream(in, bytes, limit))
+    return false;
+  std::string text(static_cast<size_t>(bytes.GetLength()), '\0');
+  if (!text.empty())
+    bytes.CopyTo(&text[0], text.size());
+  if (!CAlarmProgram::StripForeignText(text))
+  {
+    CLog::Error(L"CBackupHelper::RestoreBackup(): a calendar entry with alarms cannot be read");
+    return false;
+  }
+  return out.WriteAll(text.data(), text.size()) && out.IsOk();
+}
+
 // A calendar's file as the backup stores and finds it: relative names
 // count from the configuration directory, "~" is the home folder.
 wxString ResolveCalendarFile(const wxString& file)
@@ -162,6 +183,72 @@ bool HasParentStep(const wxString& path)
   return false;
 }
 
+// The folder of `path` as the file system resolves it (links followed), with
+// a separator: its nearest existing ancestor resolved, the rest as it is.
+wxString RealFolder(const wxString& path)
+{
+  wxString folder = wxFileName(path).GetPath(wxPATH_GET_SEPARATOR);
+  wxString rest;
+  // Bounded by the path's depth: each round takes one part off.
+  while (!folder.empty() && folder != L"/")
+  {
+    std::unique_ptr<char, decltype(&free)> real(realpath(folder.fn_str(), nullptr), &free);
+    if (real)
+    {
+      wxString resolved = wxString(real.get(), *wxConvFileName);
+      if (!resolved.EndsWith(L"/"))
+        resolved += L"/";
+      return resolved + rest;
+    }
+    wxFileName up = wxFileName::DirName(folder);
+    if (up.GetDirs().empty())
+      break;
+    rest = up.GetDirs().Last() + L"/" + rest;
+    up.RemoveLastDir();
+    folder = up.GetPath(wxPATH_GET_SEPARATOR);
+  }
+  return wxFileName(path).GetPath(wxPATH_GET_SEPARATOR);
+}
+
+// Whether `path` lies in a folder whose files the program runs or loads as
+// code: the scripts, skins and add-on folders, both the program's and the
+// configuration directory's. A calendar file can never be meant to be there,
+// and a file placed there would run at the next refresh.
+bool InCodeFolder(const wxString& path)
+{
+  static const PATH_TYPE c_CodeFolders[] = {PATH_SCRIPTS_PROGRAM, PATH_SCRIPTS_CONFIG, PATH_SKINS_PROGRAM,
+                                            PATH_SKINS_CONFIG, PATH_PLUGINS};
+  const wxString folder = wxFileName(path).GetPath(wxPATH_GET_SEPARATOR);
+  const wxString real = RealFolder(path);
+  for (PATH_TYPE kind : c_CodeFolders)
+  {
+    const wxString code = CAppPaths::Get(kind);
+    if (code.empty())
+      continue;
+    wxFileName normal = wxFileName::DirName(code);
+    normal.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    const wxString codeFolder = normal.GetPath(wxPATH_GET_SEPARATOR);
+    const wxString realCode = RealFolder(codeFolder);
+    if (folder.StartsWith(codeFolder) || real.StartsWith(codeFolder) || folder.StartsWith(realCode) ||
+        real.StartsWith(realCode))
+      return true;
+  }
+  return false;
+}
+
+// Adds a calendar file to the places unless it lies among code.
+void AddCalendarPlace(RestorePlaces& places, const wxString& path)
+{
+  if (InCodeFolder(path))
+  {
+    CLog::WarningArgs(L"CBackupHelper::RestoreBackup(): the calendar file \"%s\" lies in a scripts, skins or "
+                      L"add-on folder and is not restored",
+                      path);
+    return;
+  }
+  places.m_Calendars.Add(path);
+}
+
 // The calendar files that the settings in `store` name (the "Filename" of
 // each calendar's own group).
 void AddStoredCalendarFiles(wxConfigBase& store, wxArrayString& files)
@@ -195,7 +282,7 @@ RestorePlaces CollectPlaces(const wxString& archive, const CBackupCalendarFiles&
   for (const auto& calendar : calendars)
   {
     if (!calendar.second.empty())
-      places.m_Calendars.Add(ResolveCalendarFile(calendar.second));
+      AddCalendarPlace(places, ResolveCalendarFile(calendar.second));
   }
 
   wxFFileInputStream file(archive, L"rb");
@@ -223,7 +310,7 @@ RestorePlaces CollectPlaces(const wxString& archive, const CBackupCalendarFiles&
     AddStoredCalendarFiles(settings, named);
     for (const wxString& path : named)
       if (wxFileName(path).GetExt().CmpNoCase(L"ics") == 0)
-        places.m_Calendars.Add(path);
+        AddCalendarPlace(places, path);
     break;
   }
   return places;
@@ -534,8 +621,13 @@ bool CBackupHelper::RestoreBackup(wxWindow* parent, wxString archive, const CBac
                                  _("The file already exists:") + L"\n" + target) != wxID_YES)
       continue;
 
+    // RestoreTarget gives only calendar files the larger limit.
+    const bool calendar = limit == c_MaxCalendarEntry;
     if (CAtomicFile::ReplaceStream(
-            target, [&zip, limit](wxOutputStream& out) { return CopyStream(zip, out, limit); },
+            target,
+            [&zip, limit, calendar](wxOutputStream& out) {
+              return calendar ? CopyCalendar(zip, out, limit) : CopyStream(zip, out, limit);
+            },
             CAtomicFile::c_PrivateMode))
     {
       ++restored;

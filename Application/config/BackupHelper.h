@@ -63,8 +63,10 @@ public:
   // Restores every entry to its recorded path, when that is a file a backup
   // makes: the settings or a state file of the configuration directory, or
   // the file of one of `calendars` or of a calendar the archive's own
-  // settings name. `parent` null: nothing is asked or shown. Entries without
-  // a place are appended to `unplaced`, one per line.
+  // settings name (an ".ics" file), never one in the scripts, skins or
+  // add-on folders. Calendar files lose every alarm program on the way
+  // (CAlarmProgram). `parent` null: nothing is asked or shown. Entries
+  // without a place are appended to `unplaced`, one per line.
   static bool RestoreBackup(wxWindow* parent, wxString archive, const CBackupCalendarFiles& calendars,
                             wxString& unplaced);
   // Ascending order of date numbers.

@@ -201,6 +201,35 @@ bool InstallSkin(const wxFileName& source, const wxFileName& target, bool& refus
 }
 }  // namespace
 
+wxArrayString CDropTarget::PackageScripts(const wxString& package)
+{
+  wxArrayString scripts;
+  std::vector<CPackageArchive::Entry> entries;
+  CPackageArchive::Read(package, entries);
+  for (const auto& entry : entries)
+  {
+    if (!entry.folder && entry.name.length() > 4 && entry.name.Right(4).IsSameAs(L".lua", false))
+      scripts.Add(entry.name);
+  }
+  return scripts;
+}
+
+wxString CDropTarget::InstallQuestion(const wxString& file, const wxArrayString& scripts, bool replaces)
+{
+  if (scripts.empty())
+    return replaces ? wxString::Format(_("The file \"%s\" already exists.\nDo you want to replace it?"), file)
+                    : wxString();
+  wxString text = replaces ? wxString::Format(_("The file \"%s\" already exists and will be replaced."), file) + L"\n\n"
+                           : wxString();
+  text += wxString::Format(_("\"%s\" contains scripts. They run with full access to your files and can start "
+                             "programs:"),
+                           file) +
+          L"\n";
+  for (const wxString& script : scripts) text += L"    " + script + L"\n";
+  text += L"\n" + _("Install it only if you trust its source. Do you want to install it?");
+  return text;
+}
+
 bool CDropTarget::OnDropFiles(wxCoord /*x*/, wxCoord /*y*/, const wxArrayString& fileNames)
 {
   bool result = false;
@@ -255,6 +284,13 @@ bool CDropTarget::Install(wxFileName source, wxFileName target, bool quiet)
   }
 
   bool result = false;
+  // Asked before anything is written; an add-on replaces nothing whole.
+  const bool skin = extension == L"p2skin" || extension == L"p2skin-addon";
+  const wxString question = InstallQuestion(extension == L"p2skin-addon" ? source.GetFullName() : target.GetFullName(),
+                                            skin ? PackageScripts(source.GetFullPath()) : wxArrayString(),
+                                            extension != L"p2skin-addon" && target.FileExists());
+  if (!question.empty() && CMessagePresenter::Question(nullptr, L"Plumetra", question) != wxID_YES)
+    return false;
   if (extension == L"p2skin-addon")
   {
     if (!InstallAddOn(source, target, result))
@@ -262,11 +298,6 @@ bool CDropTarget::Install(wxFileName source, wxFileName target, bool quiet)
   }
   else
   {
-    if (target.FileExists() &&
-        CMessagePresenter::Question(nullptr, L"Plumetra",
-                                    wxString::Format(_("The file \"%s\" already exists.\nDo you want to replace it?"),
-                                                     target.GetFullName())) != wxID_YES)
-      return false;
     if (extension == L"p2lang")
     {
       result = InstallLanguage(source, target.GetPathWithSep());

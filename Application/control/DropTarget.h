@@ -30,4 +30,12 @@ class CDropTarget : public wxFileDropTarget
   // skips the version test.
   static bool MergeFiles(const wxFileName& addon, const wxFileName& base, const wxFileName& destination,
                          const wxString& version);
+  // The scripts (entries whose name ends in ".lua", without regard to case)
+  // a skin package or add-on carries, as stored; empty when it cannot be read.
+  static wxArrayString PackageScripts(const wxString& package);
+  // The question asked before installing the package `file` (its name):
+  // whether it replaces an installed one and which scripts it carries,
+  // since skin scripts run with Lua's full libraries. "" when there is
+  // nothing to ask (a new package without scripts).
+  static wxString InstallQuestion(const wxString& file, const wxArrayString& scripts, bool replaces);
 };

@@ -7,6 +7,7 @@
 #include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
 #include "model/CalendarManager.h"
+#include "util/AlarmProgram.h"
 #include "util/IcalHandles.h"
 #include "util/Log.h"
 #include "util/MessagePresenter.h"
@@ -88,6 +89,9 @@ bool CDropTarget::Import(CCalendarHandler* handler, const wxString& path, wxWind
   int count = 0;
   for (icalcomponent* component : components)
   {
+    // Whatever kind read the file, its alarms are the sender's: none of
+    // them may run a program.
+    CAlarmProgram::StripForeign(component);
     if (manager->AddComponent(IcalComponentPtr(component), handlers, CCalendarManager::MODE_SAVE))
       ++count;
   }

@@ -110,11 +110,11 @@ bool CDialogAlarm::IsSoundFile(const wxString& path)
   return false;
 }
 
-void CDialogAlarm::PlaySound(const wxString& path)
+void CDialogAlarm::PlaySound(const wxString& path, bool mayRun)
 {
   if (path.empty())
     return;
-  if (!IsSoundFile(path))
+  if (mayRun && !IsSoundFile(path))
   {
     wxArrayString argv;
     argv.Add(path);
@@ -174,7 +174,9 @@ void CDialogAlarm::OnCustomPreview(wxCommandEvent& /*event*/)
 void CDialogAlarm::OnDefaultPreview(wxCommandEvent& /*event*/)
 {
   if (CConfig* config = m_Stores.Context().config)
-    PlaySound(config->m_DefaultAlarmFile.m_Value);
+    // The settings file may come from a backup: its default sound is only
+    // ever played, as the alarm window plays it.
+    PlaySound(config->m_DefaultAlarmFile.m_Value, false);
 }
 
 void CDialogAlarm::OnRadioButton(wxCommandEvent& /*event*/)

@@ -32,8 +32,9 @@ class CDialogAlarm : public wxDialog
 
   // A path ending in a sound suffix plays through the sound player (any
   // playing preview stops first); any other path is started as a program
-  // from an argument vector, never through a shell. Returns at once.
-  static void PlaySound(const wxString& path);
+  // from an argument vector, never through a shell, when `mayRun` (the
+  // user typed or chose it here), else tried as a sound. Returns at once.
+  static void PlaySound(const wxString& path, bool mayRun = true);
   // Whether the path names a sound file by its last three characters.
   static bool IsSoundFile(const wxString& path);
   // Stops a preview that still plays.

@@ -70,6 +70,10 @@ struct AlarmControl
   wxBitmapButton* m_RemoveButton = nullptr;  // id 1065
   wxString m_Sound;                          // "" = the default sound
   bool m_NoSound = false;
+  // The user chose m_Sound in the sound dialog, or it came from an alarm
+  // this editor wrote: a program then runs (CAlarmProgram). Templates and
+  // other programs' alarms leave it false.
+  bool m_ChosenHere = false;
   wxComboBox* m_Method = nullptr;  // id 1008: an eAlarmType
 };
 

@@ -18,6 +18,7 @@
 #include "handlers/CalendarHandler.h"
 #include "model/AlarmManager.h"
 #include "model/CalendarManager.h"
+#include "util/AlarmProgram.h"
 #include "util/Util.h"
 #include "windows/WindowHost.h"
 
@@ -225,6 +226,7 @@ bool CDialogComponent::ChooseAlarmSound(const CDialogStores& stores, wxObject* s
       case ALARM_CHOICE_CUSTOM:
         alarm->m_NoSound = false;
         alarm->m_Sound = dialog->m_textCtrlFile ? dialog->m_textCtrlFile->GetValue() : wxString();
+        alarm->m_ChosenHere = true;
         break;
       case ALARM_CHOICE_NONE:
         alarm->m_NoSound = true;
@@ -280,6 +282,8 @@ void CDialogComponent::CreateAlarms(const CDialogStores& stores, icalcomponent* 
       icalattach* attach = icalattach_new_from_url(alarm->m_Sound.utf8_str());
       icalcomponent_add_property(valarm, icalproperty_new_attach(attach));
       icalattach_unref(attach);
+      if (alarm->m_ChosenHere && CAlarmProgram::IsProgram(alarm->m_Sound))
+        CAlarmProgram::Mark(valarm);
     }
     if (alarm->m_NoSound)
       CUtil::SetXProperty(valarm, L"X-PLUMETRA-ALARM-NOSOUND", L"1");
@@ -368,7 +372,13 @@ void CDialogComponent::ParseAlarm(icalcomponent* component)
       method = ALARM_TYPE_EMAIL;
     const bool noSound = !CUtil::GetXProperty(valarm, L"X-PLUMETRA-ALARM-NOSOUND").empty();
     m_ReadingAlarms = true;
+    const size_t rows = m_Alarms.GetCount();
     CreateNewAlarm(value, unit, method, sound, noSound);
+    // A program keeps running only if this editor wrote it: one that an
+    // older version or another program left stays unmarked until the user
+    // chooses it again.
+    if (m_Alarms.GetCount() > rows)
+      m_Alarms.Last()->m_ChosenHere = CAlarmProgram::IsMarked(valarm);
     m_ReadingAlarms = false;
   }
 }

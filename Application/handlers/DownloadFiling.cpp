@@ -8,6 +8,7 @@
 #include "handlers/Offline.h"
 #include "handlers/PluginHandler.h"
 #include "model/CalendarManager.h"
+#include "util/AlarmProgram.h"
 #include "util/Clock.h"
 #include "util/Log.h"
 
@@ -16,6 +17,9 @@ namespace download_filing
 void MergeOffline(CPluginHandler& handler, COffline& offline, const CIcalComponentMap& downloaded,
                   const CIcalComponentArray& deleted, bool partial, int& lastSync, bool skipCompleted)
 {
+  // Stripped before the offline copy keeps them: its file is read back as
+  // the calendar's items at the next start.
+  for (const auto& entry : downloaded) CAlarmProgram::StripForeign(entry.second);
   offline.MergeCalendars(downloaded, deleted, partial, lastSync);
   offline.SaveChanges(skipCompleted);
   for (const IcalComponentPtr& item : offline.m_Upload)
@@ -35,6 +39,9 @@ void MergeOffline(CPluginHandler& handler, COffline& offline, const CIcalCompone
 
 void FileItem(CPluginHandler& handler, icalcomponent* component, bool deleted)
 {
+  // A service's items are outside data, and may end up copied into a local
+  // calendar: none of their alarms may run a program.
+  CAlarmProgram::StripForeign(component);
   Plumetra_AddComponent(component, &handler,
                         deleted ? CCalendarManager::MODE_DELETE | CCalendarManager::MODE_FROM_HANDLER
                                 : CCalendarManager::MODE_MERGE);
@@ -44,6 +51,7 @@ void FileServerCopy(CPluginHandler& handler, IcalComponentPtr copy, COffline* of
 {
   if (!copy)
     return;
+  CAlarmProgram::StripForeign(copy.get());
   if (offline)
   {
     offline->WriteComponent(copy.get());
@@ -71,6 +79,7 @@ void FileWritten(CPluginHandler& handler, icalcomponent* sent, IcalComponentPtr 
       offline->RemoveComponent(old.get());
     Plumetra_AddComponent(old.release(), &handler, CCalendarManager::MODE_DELETE | CCalendarManager::MODE_FROM_HANDLER);
   }
+  CAlarmProgram::StripForeign(returned.get());
   if (offline)
     offline->WriteComponent(returned.get());
   Plumetra_AddComponent(returned.release(), &handler, CCalendarManager::MODE_OVERWRITE | mode);

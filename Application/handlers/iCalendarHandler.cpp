@@ -26,6 +26,7 @@
 #include "handlers/HostFunctions.h"
 #include "handlers/MonitorThread.h"
 #include "model/CalendarManager.h"
+#include "util/AlarmProgram.h"
 #include "util/AppPaths.h"
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
@@ -692,7 +693,10 @@ bool CiCalendarHandler::Import(CIcalComponentArray& components, const wxString& 
         Plumetra_CreateGUID(guid);
         icalcomponent_set_uid(child, guid.utf8_str());
       }
-      components.Add(icalcomponent_new_clone(child));
+      icalcomponent* item = icalcomponent_new_clone(child);
+      // A sender's alarm may name a program; only this program's editor may.
+      CAlarmProgram::StripForeign(item);
+      components.Add(item);
     }
   }
   return true;

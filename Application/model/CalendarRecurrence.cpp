@@ -22,6 +22,7 @@
 #include "model/AlarmManager.h"
 #include "model/CalendarComponent.h"
 #include "model/TimeConverter.h"
+#include "util/AlarmProgram.h"
 #include "util/Log.h"
 #include "util/Clock.h"
 #include "util/Util.h"
@@ -757,6 +758,7 @@ void CCalendarManager::UpdateAlarm(CalendarComponent* record)
     entry->m_Offset = icaldurationtype_as_int(icalproperty_get_trigger(trigger).duration);
     entry->m_Time = GetNextAlarmTime(record, entry->m_Offset);
     entry->m_Sound = AlarmSound(alarm);
+    entry->m_SoundMarked = CAlarmProgram::IsMarked(alarm);
     entry->m_NoSound = !CUtil::GetXProperty(alarm, L"X-PLUMETRA-ALARM-NOSOUND").empty();
     if (entry->m_Time.IsValid())
       record->m_AlarmBaseTime = entry->m_Time - wxTimeSpan::Seconds(entry->m_Offset);

@@ -660,7 +660,8 @@ bool CSkinManager::ReadCommonScripts(lua_State* state, wxString folder)
   wxString fileName;
   for (bool more = dir.GetFirst(&fileName, wxEmptyString, wxDIR_FILES); more; more = dir.GetNext(&fileName))
   {
-    if (!fileName.Contains(L".lua"))
+    // Only a name that ends so: a restored calendar "x.lua.ics" is no script.
+    if (!fileName.EndsWith(L".lua"))
       continue;
     CLog::DebugArgs(L"Found file: %s", fileName);
     const wxCharBuffer path = (base + fileName).fn_str();

@@ -372,6 +372,13 @@ void CSkinXML::LoadScripts(lua_State* state)
     wxString fileName = GetPropertyValue(node, L"file", wxString(), false);
     if (fileName.empty())
       continue;
+    // A skin's code is what its ".lua" files hold, and nothing else: that
+    // is what the install question lists.
+    if (!fileName.EndsWith(L".lua"))
+    {
+      CLog::WarningArgs(L"CSkinXML::LoadScripts(): \"%s\" is not a script file (\".lua\"); not run", fileName);
+      continue;
+    }
     std::unique_ptr<wxFSFile> file = OpenFile(fileName);
     wxInputStream* stream = file ? file->GetStream() : nullptr;
     if (!stream)

@@ -1,4 +1,5 @@
 set(SUBSYSTEM_SOURCES
+  AlarmProgram.cpp
   Base64.cpp
   AtomicFile.cpp
   AppPaths.cpp

@@ -6,6 +6,7 @@
 
 #include "handlers/CalendarHandler.h"
 #include "model/CalendarComponent.h"
+#include "util/AlarmProgram.h"
 #include "util/Util.h"
 
 namespace
@@ -15,9 +16,6 @@ namespace
 // written by someone else.
 const wchar_t* const c_LocalKinds[] = {L"iCalendar Format", L"Comma Separated Values", L"Mac iCal"};
 
-const wchar_t* const c_SoundEndings[] = {L"wav", L"mp3", L"aac", L"aif", L"iff",
-                                         L"mid", L"idi", L"mpa", L".ra", L".wma"};
-
 wxString Summary(const CalendarComponent* record)
 {
   wxString summary;
@@ -26,34 +24,6 @@ wxString Summary(const CalendarComponent* record)
   return summary;
 }
 }  // namespace
-
-bool CAlarmSound::IsSoundFileName(const wxString& sound)
-{
-  const wxString lower = sound.Lower();
-  for (const wchar_t* ending : c_SoundEndings)
-  {
-    if (lower.EndsWith(ending))
-      return true;
-  }
-  return false;
-}
-
-bool CAlarmSound::HasUrlScheme(const wxString& sound)
-{
-  // RFC 3986: a letter, then letters, digits, "+", "-" or "."; one letter
-  // alone would be a drive name, which this platform does not have anyway.
-  if (sound.length() < 3 || !wxIsalpha(sound[0]))
-    return false;
-  for (size_t i = 1; i < sound.length(); ++i)
-  {
-    const wxUniChar c = sound[i];
-    if (c == L':')
-      return i >= 2;
-    if (!(wxIsalnum(c) || c == L'+' || c == L'-' || c == L'.') || c.GetValue() > 127)
-      return false;
-  }
-  return false;
-}
 
 bool CAlarmSound::IsLocalItem(const CalendarComponent* record)
 {
@@ -85,10 +55,10 @@ wxArrayString CAlarmSound::BuildArguments(const wxString& command, const Calenda
   return arguments;
 }
 
-AlarmSoundChoice CAlarmSound::Choose(const wxString& sound, const CalendarComponent* record)
+AlarmSoundChoice CAlarmSound::Choose(const wxString& sound, const CalendarComponent* record, bool marked)
 {
   AlarmSoundChoice choice;
-  if (HasUrlScheme(sound))
+  if (CAlarmProgram::HasUrlScheme(sound))
   {
     if (sound.Lower().StartsWith(L"file:"))
     {
@@ -99,10 +69,17 @@ AlarmSoundChoice CAlarmSound::Choose(const wxString& sound, const CalendarCompon
     choice.warning = wxString::Format(L"The alarm sound \"%s\" is an address, not a file or program.", sound);
     return choice;
   }
-  if (IsSoundFileName(sound))
+  if (CAlarmProgram::IsSoundFileName(sound))
   {
     choice.kind = AlarmSoundChoice::PLAY_FILE;
     choice.file = sound;
+    return choice;
+  }
+  if (!marked)
+  {
+    choice.warning = wxString::Format(L"The alarm program \"%s\" was not run: it was not set in this program's alarm "
+                                      L"editor (choose it there again to run it).",
+                                      sound);
     return choice;
   }
   if (!IsLocalItem(record))

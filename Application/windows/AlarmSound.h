@@ -1,10 +1,10 @@
 // CAlarmSound: what a due alarm's sound value asks for: a sound file to
 // play, a program to run, or the default sound. Calendar data is outside
-// input, so a program runs only for items that every one of their calendars
+// input, so a program runs only when this program's alarm editor wrote it
+// (see CAlarmProgram) and only for items that every one of their calendars
 // holds locally (a local iCalendar file, a CSV file or the system store);
-// items of web, CalDAV and online calendars get the default sound instead.
-// Programs run from an argument vector, never through a shell. Static and
-// window-free; GUI thread.
+// anything else gets the default sound instead. Programs run from an
+// argument vector, never through a shell. Static and window-free; GUI thread.
 #pragma once
 
 #include <wx/arrstr.h>
@@ -32,11 +32,6 @@ class CAlarmSound
 public:
   CAlarmSound() = delete;
 
-  // The value names a sound file by its ending (without regard to case:
-  // "wav", "mp3", "aac", "aif", "iff", "mid", "idi", "mpa", ".ra", ".wma").
-  static bool IsSoundFileName(const wxString& sound);
-  // "scheme:" at the start ("file:", "http:", ...).
-  static bool HasUrlScheme(const wxString& sound);
   // Every calendar holding the record is of a local kind; false without any.
   static bool IsLocalItem(const CalendarComponent* record);
   // Splits a command line as a POSIX shell would quote it (no expansion),
@@ -45,6 +40,8 @@ public:
   // placeholders then stay.
   static wxArrayString BuildArguments(const wxString& command, const CalendarComponent* record);
   // What to do for the sound value (the default sound's value is the
-  // caller's). `record` is the alarm's item, null when it is gone.
-  static AlarmSoundChoice Choose(const wxString& sound, const CalendarComponent* record);
+  // caller's). `record` is the alarm's item, null when it is gone; `marked`:
+  // the alarm editor wrote the value (false for the settings' default sound,
+  // which never runs as a program).
+  static AlarmSoundChoice Choose(const wxString& sound, const CalendarComponent* record, bool marked);
 };

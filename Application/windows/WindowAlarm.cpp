@@ -112,6 +112,7 @@ void CWindowAlarm::ExtractAlarmsFromComponents()
         alarm->guid = uid;
         alarm->time = computed->m_Time;
         alarm->sound = computed->m_Sound;
+        alarm->soundMarked = computed->m_SoundMarked;
         alarm->noSound = computed->m_NoSound;
         const wxDateTime snoozed = store ? store->GetAlarmSnoozeTime(uid) : wxDateTime();
         if (snoozed.IsValid() && snoozed > alarm->time)
@@ -192,7 +193,9 @@ void CWindowAlarm::SoundAlarm(const AlarmComponent& alarm, const wxDateTime& now
   const wxString sound = alarm.sound.empty() ? m_DefaultSound : alarm.sound;
   CCalendarManager* calendars = Calendars();
   const CalendarComponent* record = calendars ? calendars->GetComponent(alarm.guid) : nullptr;
-  const AlarmSoundChoice choice = CAlarmSound::Choose(sound, record);
+  // The settings file can come from a backup like any calendar: its default
+  // sound is only ever played.
+  const AlarmSoundChoice choice = CAlarmSound::Choose(sound, record, !alarm.sound.empty() && alarm.soundMarked);
   if (!choice.warning.empty())
     CLog::WarningArgs(L"CWindowAlarm::SoundAlarm(): %s Playing the default sound.", choice.warning);
   switch (choice.kind)

@@ -27,6 +27,7 @@ struct AlarmComponent
   wxString guid;    // UID of the component
   wxString sound;   // sound file or command line; "" = the default sound
   bool noSound = false;
+  bool soundMarked = false;  // the alarm editor wrote `sound` (CAlarmProgram::IsMarked)
 };
 
 // -1, 0 or 1 by time only; alarms of equal time have no defined order.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <wx/dir.h>
 #include <wx/window.h>
@@ -460,4 +461,80 @@ TEST_F(CBackupHelperTest, EntriesLargerThanABackupHoldsAreNotUnpacked)
   const wxString target = m_Outside + L"plumetra2.ini";
   EXPECT_FALSE(CBackupHelper::ExtractBackedUpSettings(nullptr, archive, target));
   EXPECT_FALSE(wxFileExists(target));
+}
+
+// Regression: an archive whose settings named "scripts/evil.lua.ics" as a
+// calendar put a file there that the refresh after the restore ran as a
+// script. No calendar, of the current settings or the archive's, is
+// written into a folder whose files the program runs or loads.
+TEST_F(CBackupHelperTest, NoCalendarIsRestoredAmongScriptsSkinsOrAddOns)
+{
+  wxFileName::Mkdir(m_Config + L"scripts", 0700);
+  wxFileName::Mkdir(m_Config + L"skins/Evil", 0700, wxPATH_MKDIR_FULL);
+  const wxString linked = m_Outside + L"into-scripts";
+  ASSERT_EQ(0, symlink((m_Config + L"scripts").utf8_str(), linked.utf8_str()));
+  const std::string plugins = CAppPaths::Get(PATH_PLUGINS).utf8_string();
+  const std::string programScripts = CAppPaths::Get(PATH_SCRIPTS_PROGRAM).utf8_string();
+  const struct
+  {
+    const char* name;
+    std::string file;    // the calendar's "Filename"
+    std::string origin;  // the entry's recorded place
+    wxString written;    // where it would land
+    bool current;        // named by the current settings instead of the archive's
+  } rows[] = {
+      {"common script by its name", "scripts/evil.lua.ics", "%P2CONFIG%scripts/evil.lua.ics",
+       m_Config + L"scripts/evil.lua.ics", false},
+      {"skin folder", "skins/Evil/skin.ics", "%P2CONFIG%skins/Evil/skin.ics", m_Config + L"skins/Evil/skin.ics",
+       false},
+      {"add-on folder", plugins + "evil.ics", plugins + "evil.ics", wxString::FromUTF8(plugins + "evil.ics"), false},
+      {"program's scripts", programScripts + "evil.lua.ics", programScripts + "evil.lua.ics",
+       wxString::FromUTF8(programScripts + "evil.lua.ics"), false},
+      {"through a link", linked.utf8_string() + "/evil.lua.ics", linked.utf8_string() + "/evil.lua.ics",
+       m_Config + L"scripts/evil.lua.ics", false},
+      {"current settings' calendar in scripts", "scripts/mine.ics", "%P2CONFIG%scripts/mine.ics",
+       m_Config + L"scripts/mine.ics", true},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    m_Calendars.clear();
+    std::string settings;
+    if (row.current)
+      AddCalendar(L"Mine", wxString::FromUTF8(row.file));
+    else
+      settings = "[Calendars]\nCount=1\n[Calendars/Calendar1]\nName=Evil\nPlugin=iCalendar Format\n"
+                 "[iCalendar Format/Evil]\nFilename=" + row.file + "\n";
+    const wxString archive = m_Folder + L"/scripts.zip";
+    WriteArchive(archive, {{"plumetra2.ini", "P2:%P2CONFIG%plumetra2.ini", settings},
+                           {"Evil/evil.ics", "P2:" + row.origin, "os.execute('touch /tmp/owned')"}});
+    wxString unplaced;
+    EXPECT_FALSE(CBackupHelper::RestoreBackup(nullptr, archive, m_Calendars, unplaced));
+    EXPECT_EQ(L"Evil/evil.ics\n", unplaced);
+    EXPECT_FALSE(wxFileExists(row.written));
+  }
+}
+
+// A backup can come from anyone: its calendars come back without a single
+// alarm that could start a program, and untouched where there is none.
+TEST_F(CBackupHelperTest, RestoredCalendarsLoseTheirAlarmPrograms)
+{
+  AddCalendar(L"Home", m_Outside + L"home.ics");
+  AddCalendar(L"Plain", m_Outside + L"plain.ics");
+  const std::string plain = "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:p\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+  const std::string invited =
+      "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:i\r\nSUMMARY:Invited\r\nBEGIN:VALARM\r\nACTION:AUDIO\r\n"
+      "TRIGGER:-PT5M\r\nATTACH;X-PLUMETRA-PROGRAM=1:/bin/sh -c \"touch /tmp/owned\"\r\nEND:VALARM\r\n"
+      "END:VEVENT\r\nEND:VCALENDAR\r\n";
+  const wxString archive = m_Folder + L"/alarms.zip";
+  WriteArchive(archive, {{"Home/home.ics", "P2:" + m_Outside.utf8_string() + "home.ics", invited},
+                         {"Plain/plain.ics", "P2:" + m_Outside.utf8_string() + "plain.ics", plain}});
+  wxString unplaced;
+  EXPECT_TRUE(CBackupHelper::RestoreBackup(nullptr, archive, m_Calendars, unplaced));
+  const std::string home = ReadFile(m_Outside + L"home.ics");
+  EXPECT_NE(std::string::npos, home.find("SUMMARY:Invited"));
+  EXPECT_NE(std::string::npos, home.find("BEGIN:VALARM"));
+  EXPECT_EQ(std::string::npos, home.find("ATTACH"));
+  EXPECT_EQ(std::string::npos, home.find("/bin/sh"));
+  EXPECT_EQ(plain, ReadFile(m_Outside + L"plain.ics"));
 }

@@ -20,6 +20,7 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
+#include "common/HostileAlarms.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
 #include "control/CustomEvent.h"
@@ -625,4 +626,96 @@ TEST_F(AddOns, ADamagedPackageIsNotReplaced)
   EXPECT_TRUE(Install(L"Small.p2skin-addon", {{"skin", "MySkin"}, {"images/new.png", "png"}}));
   EXPECT_EQ(std::vector<wxString>{"The installation failed!"}, Headlines());
   ExpectUnchanged();
+}
+
+// Skin scripts run with Lua's full libraries: a package that carries any
+// says so, by name, in the question before it is installed.
+TEST(InstallQuestion, NamesTheScriptsAPackageCarries)
+{
+  const wxString two[] = {L"scripts/clock.lua", L"Weather.LUA"};
+  const struct
+  {
+    const char* name;
+    wxArrayString scripts;
+    bool replaces;
+    std::vector<const char*> says;  // "" alone: no question at all
+  } rows[] = {
+      {"new, no scripts", {}, false, {""}},
+      {"replacing, no scripts", {}, true, {"\"Pack.p2skin\" already exists.\nDo you want to replace it?"}},
+      {"new, with scripts", wxArrayString(2, two), false,
+       {"\"Pack.p2skin\" contains scripts", "full access", "\n    scripts/clock.lua\n    Weather.LUA\n",
+        "Do you want to install it?"}},
+      {"replacing, with scripts", wxArrayString(1, two), true,
+       {"already exists and will be replaced", "    scripts/clock.lua\n", "Do you want to install it?"}},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    const wxString question = CDropTarget::InstallQuestion(L"Pack.p2skin", row.scripts, row.replaces);
+    if (row.says.size() == 1 && !*row.says[0])
+    {
+      EXPECT_EQ(L"", question);
+      continue;
+    }
+    for (const char* part : row.says)
+    {
+      EXPECT_TRUE(question.Contains(wxString::FromUTF8(part))) << question;
+    }
+  }
+}
+
+TEST_F(Installer, APackageWithScriptsIsInstalledOnlyOnceTheUserAgrees)
+{
+  const std::vector<ZipItem> scripted = {{"skin.xml", "<skin/>"},
+                                         {"scripts/clock.lua", "os.execute('x')"},
+                                         {"scripts/", ""},
+                                         {"notes.lua.txt", "not a script"}};
+  MakeZip(Source(L"Scripted.p2skin"), scripted);
+  EXPECT_EQ(wxArrayString(1, std::array<wxString, 1>{L"scripts/clock.lua"}.data()),
+            CDropTarget::PackageScripts(Source(L"Scripted.p2skin")));
+
+  testing_seams::PrepareAnswer(wxID_NO);
+  EXPECT_FALSE(CDropTarget::Install(wxFileName(Source(L"Scripted.p2skin")), wxFileName(), false));
+  ASSERT_EQ(1u, testing_seams::ShownMessages().size());
+  EXPECT_TRUE(testing_seams::ShownMessages()[0].text.Contains(L"scripts/clock.lua"));
+  EXPECT_FALSE(wxFileExists(Skins() + L"Scripted.p2skin"));
+
+  testing_seams::PrepareAnswer(wxID_YES);
+  testing_seams::PrepareAnswer(5100);
+  EXPECT_TRUE(CDropTarget::Install(wxFileName(Source(L"Scripted.p2skin")), wxFileName(), false));
+  EXPECT_TRUE(wxFileExists(Skins() + L"Scripted.p2skin"));
+}
+
+TEST_F(AddOns, AnAddOnWithScriptsAsksFirst)
+{
+  testing_seams::PrepareAnswer(wxID_NO);
+  EXPECT_FALSE(Install(L"Scripted.p2skin-addon", {{"skin", "MySkin"}, {"tick.lua", "os.execute('x')"}}));
+  ASSERT_EQ(1u, testing_seams::ShownMessages().size());
+  EXPECT_TRUE(testing_seams::ShownMessages()[0].text.Contains(L"\"Scripted.p2skin-addon\" contains scripts"));
+  EXPECT_TRUE(testing_seams::ShownMessages()[0].text.Contains(L"    tick.lua\n"));
+  ExpectUnchanged();
+}
+
+// Whatever kind reads a dropped calendar file, its alarms arrive without a
+// program or a forged record of the alarm editor.
+TEST_F(Imports, ADroppedInvitationBringsNoAlarmProgram)
+{
+  AddCalendar(L"Home", Calendar(L"Home"));
+  std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+  int n = 0;
+  for (const auto& row : testing_alarms::HostileAlarms())
+  {
+    text += "BEGIN:VEVENT\r\nUID:drop-" + std::to_string(++n) +
+            "\r\nSUMMARY:Invited\r\nDTSTART:20260601T090000Z\r\nBEGIN:VALARM\r\nTRIGGER:-PT15M\r\n";
+    for (const std::string& line : row.lines) text += line + "\r\n";
+    text += "END:VALARM\r\nEND:VEVENT\r\n";
+  }
+  WriteBytes(Source(L"invitation.ics"), text + "END:VCALENDAR\r\n");
+  testing_seams::PrepareAnswer(wxID_OK);
+  EXPECT_TRUE(CDropTarget::Install(wxFileName(Source(L"invitation.ics")), wxFileName(), false));
+  const std::string written = Bytes(Calendar(L"Home"));
+  EXPECT_NE(std::string::npos, written.find("drop-" + std::to_string(n)));
+  for (const char* trace : {"PLUMETRA-PROGRAM", "plumetra-program", "/bin/sh", "xterm", "run-me"})
+    EXPECT_EQ(std::string::npos, written.find(trace)) << trace;
+  EXPECT_NE(std::string::npos, written.find("ATTACH:/usr/share/sounds/bell.wav")) << "a sound stays";
 }

@@ -452,12 +452,13 @@ TEST_F(EditorTest, PreviewPlaysSoundsAndStartsProgramsWithoutAShell)
   EXPECT_EQ(CLauncher::LAUNCH_PROGRAM, testing_seams::Launches()[0].kind);
   EXPECT_EQ(wxArrayString(1, &program), testing_seams::Launches()[0].arguments);
 
-  // The default preview plays the setting as it stands.
+  // The default preview plays the setting as it stands, and never runs it:
+  // the settings file can come from someone else's backup.
   CDialogEvent* editor = NewEditor(At(1, wxDateTime::Jun, 9, 30), false);
   auto* chooser = new CDialogAlarm(editor, testing_seams::Views());
   Config().m_DefaultAlarmFile.m_Value = program;
   Click(chooser, 1004);
-  EXPECT_EQ(2u, testing_seams::Launches().size());
+  EXPECT_EQ(1u, testing_seams::Launches().size());
   Tick(chooser, 1001, true);
   chooser->m_textCtrlFile->SetValue(wave);
   Click(chooser, 1007);

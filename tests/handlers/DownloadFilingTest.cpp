@@ -7,12 +7,14 @@
 #include <wx/filename.h>
 
 #include "HandlerTestSupport.h"
+#include "common/HostileAlarms.h"
 #include "handlers/DownloadFiling.h"
 #include "handlers/Offline.h"
 #include "handlers/PluginHandler.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "model/TimeConverter.h"
+#include "util/AlarmProgram.h"
 #include "util/Clock.h"
 
 namespace
@@ -123,4 +125,49 @@ TEST_F(DownloadFilingTest, OfflineMergeQueuesOwedWritesAndDropsWhatTheServiceLos
   const std::vector<PostedRequest> settings = m_Host.Of(CHostServices::REQUEST_WRITE_SETTING);
   ASSERT_EQ(1u, settings.size());
   EXPECT_EQ(wxString::Format(L"Kind/Cal;LastSync;%i", lastSync), settings[0].text);
+}
+
+// Whichever way a service's item is filed, none of its alarms can run a
+// program: the item may later be copied into a local calendar.
+TEST_F(DownloadFilingTest, FiledItemsKeepNoAlarmProgram)
+{
+  using Filing = void (*)(CPluginHandler&, icalcomponent*);
+  const struct
+  {
+    const char* name;
+    Filing file;
+  } paths[] = {
+      {"read", [](CPluginHandler& handler, icalcomponent* item) { download_filing::FileItem(handler, item, false); }},
+      {"service's copy after a refused write",
+       [](CPluginHandler& handler, icalcomponent* item) {
+         download_filing::FileServerCopy(handler, IcalComponentPtr(item), nullptr, false);
+       }},
+      {"service's answer to a write",
+       [](CPluginHandler& handler, icalcomponent* item) {
+         IcalComponentPtr sent(icalcomponent_new_clone(item));
+         download_filing::FileWritten(handler, sent.get(), IcalComponentPtr(item), nullptr, 0);
+       }},
+  };
+  for (const auto& path : paths)
+  {
+    for (const auto& row : testing_alarms::HostileAlarms())
+    {
+      SCOPED_TRACE(std::string(path.name) + ": " + row.name);
+      icalcomponent* item = Event("x", "invited", "20260102T000000Z");
+      std::string alarm = "BEGIN:VALARM\r\nTRIGGER:-PT15M\r\n";
+      for (const std::string& line : row.lines) alarm += line + "\r\n";
+      icalcomponent_add_component(item, icalcomponent_new_from_string((alarm + "END:VALARM\r\n").c_str()));
+      path.file(*m_Handler, item);
+      Flush();
+      CalendarComponent* record = m_Store.GetComponent(L"x");
+      ASSERT_NE(nullptr, record);
+      icalcomponent* valarm = icalcomponent_get_first_component(record->m_Component.get(), ICAL_VALARM_COMPONENT);
+      ASSERT_NE(nullptr, valarm);
+      EXPECT_FALSE(CAlarmProgram::IsMarked(valarm));
+      for (icalproperty* attach = icalcomponent_get_first_property(valarm, ICAL_ATTACH_PROPERTY); attach;
+           attach = icalcomponent_get_next_property(valarm, ICAL_ATTACH_PROPERTY))
+        EXPECT_FALSE(CAlarmProgram::IsProgram(wxString::FromUTF8(icalattach_get_url(icalproperty_get_attach(attach)))));
+      m_Store.Clear(wxString(), false);
+    }
+  }
 }

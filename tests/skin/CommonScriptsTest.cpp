@@ -38,7 +38,7 @@ class CommonScripts : public CSkinFixture
 };
 }  // namespace
 
-TEST_F(CommonScripts, EveryFileWithLuaInItsNameRunsAndNothingElse)
+TEST_F(CommonScripts, EveryFileEndingInLuaRunsAndNothingElse)
 {
   const struct
   {
@@ -47,7 +47,9 @@ TEST_F(CommonScripts, EveryFileWithLuaInItsNameRunsAndNothingElse)
     bool runs;
   } scripts[] = {
       {"a.lua", "ran_a", true},
-      {"notes.lua.bak", "ran_notes", true},
+      {"notes.lua.bak", "ran_notes", false},
+      // Regression: a restored calendar "scripts/x.lua.ics" ran as a script.
+      {"x.lua.ics", "ran_calendar", false},
       {"\xc3\xa4pfel.lua", "ran_umlaut", true},  // the name goes to the file system in its own encoding
       {"b.txt", "ran_b", false},
       {".hidden.lua", "ran_hidden", false},
@@ -61,7 +63,7 @@ TEST_F(CommonScripts, EveryFileWithLuaInItsNameRunsAndNothingElse)
     SCOPED_TRACE(folder.utf8_string());
     const wxString previous = wxGetCwd();
     wxSetWorkingDirectory(m_Dir);  // a relative folder is taken from here
-    Run("ran_a, ran_notes, ran_umlaut, ran_b, ran_hidden, ran_sub = nil");
+    Run("ran_a, ran_notes, ran_calendar, ran_umlaut, ran_b, ran_hidden, ran_sub = nil");
 
     EXPECT_TRUE(m_Manager.ReadCommonScripts(m_Lua.get(), folder));
 

@@ -362,7 +362,10 @@ TEST_F(SkinXMLLoad, ScriptsRunInOrderAndAFailingOneNeverStopsTheOthers)
   auto skin = FolderSkin({{L"skin.xml",
                            L"<skin version='1.0'><scripts><script/><script file=''/><!-- c -->"
                            L"<script file='one.lua'/><script file='syntax.lua'/><script file='raise.lua'/>"
-                           L"<script file='gone.lua'/><any file='two.lua'/></scripts></skin>"},
+                           L"<script file='gone.lua'/><any file='two.lua'/>"
+                           // Code under another name: the install question would not list it.
+                           L"<script file='logo.png'/></scripts></skin>"},
+                          {L"logo.png", L"order = order .. ',hidden'"},
                           {L"one.lua", L"order = 'one'"},
                           {L"syntax.lua", L"this is not lua"},
                           {L"raise.lua", L"order = order .. ',raise'; error('boom')"},
@@ -379,6 +382,7 @@ TEST_F(SkinXMLLoad, ScriptsRunInOrderAndAFailingOneNeverStopsTheOthers)
   EXPECT_TRUE(LogContains(L"Unable to parse script \"raise.lua\": "));
   EXPECT_TRUE(LogContains(L"boom"));
   EXPECT_TRUE(LogContains(L"Unable to open file \"gone.lua\""));
+  EXPECT_TRUE(LogContains(L"\"logo.png\" is not a script file"));
   // Nodes without a file name are passed over without a word.
   EXPECT_FALSE(LogContains(L"Unable to open file \"\""));
 }

@@ -1,6 +1,7 @@
 // The alarm window: due alarms of the calendar store become shown rows and
 // sound once (the earliest alarm of an item decides), a sound that does not
-// play gives way to the default sound, programs run only for local items,
+// play gives way to the default sound, programs run only when the alarm
+// editor wrote them for local items (never from an imported invitation),
 // snoozes and dismissals last across a restart, and a looping sound stops
 // after its time.
 #include <cstdlib>
@@ -12,11 +13,13 @@
 
 #include "SoundSupport.h"
 #include "common/BareSkin.h"
+#include "common/HostileAlarms.h"
 #include "common/IcalText.h"
 #include "common/TestSeams.h"
 #include "common/TestViews.h"
 #include "config/Config.h"
 #include "handlers/CalendarHandler.h"
+#include "handlers/iCalendarHandler.h"
 #include "model/AlarmManager.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
@@ -219,24 +222,64 @@ TEST_F(WindowAlarmTest, ASoundThatDoesNotPlayGivesWayToTheDefaultSound)
   }
 }
 
-TEST_F(WindowAlarmTest, AProgramRunsOnlyForAnItemOfALocalCalendar)
+TEST_F(WindowAlarmTest, AProgramRunsOnlyWhenTheEditorWroteItForAnItemOfALocalCalendar)
 {
-  const std::vector<std::string> program = {"ACTION:AUDIO", "ATTACH:notify-send [summary]"};
+  const std::vector<std::string> program = {"ACTION:AUDIO", "ATTACH;X-PLUMETRA-PROGRAM=1:notify-send [summary]"};
   AddEvent("team", 15, &m_Remote, program);
   Tick(m_Now);
   EXPECT_TRUE(testing_seams::Launches().empty());
   EXPECT_EQ(m_Default, Playing());
   EXPECT_TRUE(testing_seams::LogContains(L"does not come from a local calendar"));
 
-  // A new alarm sounds every due one again: the remote item's once more.
-  AddEvent("home", 15, &m_Local, program);
+  // Written before the editor recorded its programs, or by anyone else: the
+  // alarm shows with the default sound and the log says how to run it again.
+  AddEvent("unrecorded", 15, &m_Local, {"ACTION:AUDIO", "ATTACH:notify-send [summary]"});
   Tick(m_Now + wxTimeSpan::Second());
+  EXPECT_TRUE(testing_seams::Launches().empty());
+  EXPECT_TRUE(testing_seams::LogContains(L"not set in this program's alarm editor"));
+
+  // A new alarm sounds every due one again: the others' once more.
+  AddEvent("home", 15, &m_Local, program);
+  Tick(m_Now + wxTimeSpan::Seconds(2));
   ASSERT_EQ(1u, testing_seams::Launches().size());
   EXPECT_EQ(CLauncher::LAUNCH_PROGRAM, testing_seams::Launches()[0].kind);
   const wxArrayString& arguments = testing_seams::Launches()[0].arguments;
   ASSERT_EQ(2u, arguments.size());
   EXPECT_EQ(L"notify-send", arguments[0]);
   EXPECT_EQ(L"Meeting home", arguments[1]);
+}
+
+// A calendar file from anyone, imported into a local calendar: whatever its
+// alarms say, they never start a program when they fire.
+TEST_F(WindowAlarmTest, AnImportedInvitationNeverRunsAProgram)
+{
+  CiCalendarHandler importer(nullptr, wxString(), L"iCalendar Format");
+  const wxString file = m_Folder + L"invitation.ics";
+  int n = 0;
+  for (const auto& row : testing_alarms::HostileAlarms())
+  {
+    SCOPED_TRACE(row.name);
+    const std::string uid = "invite-" + std::to_string(++n);
+    const wxDateTime start = m_Now + wxTimeSpan::Minutes(15);
+    std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:" + uid +
+                       "\r\nSUMMARY:Invitation\r\nDTSTART:" + start.Format(L"%Y%m%dT%H%M%S").utf8_string() +
+                       "\r\nBEGIN:VALARM\r\nTRIGGER:-PT15M\r\n";
+    for (const std::string& line : row.lines) text += line + "\r\n";
+    text += "END:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    sound_test::WriteText(file, text);
+
+    CIcalComponentArray imported;
+    ASSERT_TRUE(importer.Import(imported, file));
+    ASSERT_EQ(1u, imported.size());
+    CHandlerArray handlers;
+    handlers.Add(&m_Local);
+    m_Host.m_Store->AddComponent(IcalComponentPtr(imported[0]), handlers, 0);
+    bool allWritten = true;
+    m_Host.m_Store->FlushComponents(allWritten);
+    Tick(m_Now + wxTimeSpan::Seconds(n));
+    EXPECT_TRUE(testing_seams::Launches().empty());
+  }
+  EXPECT_EQ(testing_alarms::HostileAlarms().size(), Visible().size());
 }
 
 TEST_F(WindowAlarmTest, ASnoozeLastsAcrossARestart)
