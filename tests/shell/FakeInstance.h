@@ -73,7 +73,7 @@ private:
     bool open = true;
     while (open && going())
     {
-      if (delayMs >= 0 && !m_Answered && std::chrono::steady_clock::now() >= answerAt)
+      if (delayMs >= 0 && !m_Answered && m_HelloSeen && std::chrono::steady_clock::now() >= answerAt)
       {
         m_Answered = send(peer, &answer, 1, MSG_NOSIGNAL) == 1;
       }
