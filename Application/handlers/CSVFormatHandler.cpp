@@ -83,6 +83,13 @@ std::string Utf8(const wxString& text)
 // repeats every minute for ever, or one that starts decades before the
 // range, would otherwise take minutes.
 const long c_MaxOccurrences = 1000000;
+// A series without end is looked at for fewer: ten years of an hourly one
+// fit, and the export runs on the GUI thread.
+const long c_MaxEndlessOccurrences = 100000;
+// Without a last day in the range, a series without end is exported for
+// this many years from the range's first day (else from its own start): as
+// far as anyone would export, where the library would go on to its last year.
+const int c_EndlessExportYears = 10;
 
 // The locale's date format (what "%x" writes) with four-digit years: a
 // two-digit year reads back as 20yy, so 1999 would come back as 2099.
@@ -514,6 +521,14 @@ void CCSVFormatHandler::CreateItemRows(CCSVFile& file, icalcomponent* component,
 
   const long lastDay = m_EndDate.IsValid() ? DayKey(m_EndDate) : 0;
   icalrecurrencetype rule = icalproperty_get_rrule(ruleProperty);
+  const bool endless = rule.count <= 0 && icaltime_is_null_time(rule.until);
+  const long maxSteps = endless ? c_MaxEndlessOccurrences : c_MaxOccurrences;
+  // The first day no longer exported of a series without end and without a
+  // last day in the range; 0: none.
+  long endlessStop = 0;
+  if (endless && !lastDay)
+    endlessStop = (m_StartDate.IsValid() ? std::max(DayKey(m_StartDate), DayKey(base)) : DayKey(base)) +
+                  c_EndlessExportYears * 10000L;
   icalrecur_iterator* iterator = icalrecur_iterator_new(rule, base);
   if (!iterator)
     return;
@@ -521,10 +536,10 @@ void CCSVFormatHandler::CreateItemRows(CCSVFile& file, icalcomponent* component,
   for (icaltimetype occurrence = icalrecur_iterator_next(iterator); IsUsable(occurrence);
        occurrence = icalrecur_iterator_next(iterator))
   {
-    if (++steps > c_MaxOccurrences)
+    if (++steps > maxSteps)
     {
       LogArgs(CLog::LOG_WARNING, L"Only the first %i occurrences of \"%s\" were looked at",
-              static_cast<int>(c_MaxOccurrences), ConvertString(icalcomponent_get_summary(component)));
+              static_cast<int>(maxSteps), ConvertString(icalcomponent_get_summary(component)));
       break;
     }
     icaltimetype baseSide = occurrence;
@@ -536,6 +551,13 @@ void CCSVFormatHandler::CreateItemRows(CCSVFile& file, icalcomponent* component,
     const icaltimetype& begins = IsUsable(first) ? first : second;
     if (lastDay && DayKey(begins) > lastDay)
       break;
+    if (endlessStop && DayKey(begins) >= endlessStop)
+    {
+      LogArgs(CLog::LOG_WARNING, L"\"%s\" repeats without end: only its occurrences before %i-%02i-%02i were exported",
+              ConvertString(icalcomponent_get_summary(component)), static_cast<int>(endlessStop / 10000),
+              static_cast<int>(endlessStop / 100 % 100), static_cast<int>(endlessStop % 100));
+      break;
+    }
     if (!CheckRange(first, second))
       continue;
     if (std::find(excluded.begin(), excluded.end(), DayKey(occurrence)) != excluded.end())

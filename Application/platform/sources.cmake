@@ -2,6 +2,7 @@ set(SUBSYSTEM_SOURCES
   KeyStoreSecret.cpp
   Launcher.cpp
   RuntimeDirUnix.cpp
+  RequestSenderUnix.cpp
   ScreenCopyX11.cpp
   CalendarStore.cpp
   CalendarStoreEds.cpp

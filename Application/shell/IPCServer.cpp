@@ -106,10 +106,9 @@ bool CIPCConnection::OnExecute(const wxString&, const void* data, size_t size, w
   if (!target || !wxGetApp().m_Initialized)
   {
     // Before the first full refresh there is no script state or window to
-    // serve the request.
-    CLog::Warning(L"CIPCConnection::OnExecute(): The program is still starting; request dropped");
-    if (event->GetId() == CUSTOM_EVENT_EXECUTE_ACTION)
-      delete static_cast<Action*>(event->GetClientData());
+    // serve the request; the sender was told it was taken, so it waits.
+    CLog::Message(L"CIPCConnection::OnExecute(): The program is still starting; the request waits for it");
+    wxGetApp().m_EarlyRequests.push_back(std::move(event));
     return true;
   }
   target->GetEventHandler()->AddPendingEvent(*event);

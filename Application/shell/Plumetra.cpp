@@ -31,6 +31,7 @@
 #include "windows/ContextMenu.h"
 #include "control/ControlHost.h"
 #include "control/ControlWindow.h"
+#include "control/CustomEvent.h"
 #include "control/TrayIcon.h"
 #include "dialogs/DialogComponent.h"
 #include "dialogs/DialogEvent.h"
@@ -503,15 +504,20 @@ bool CPlumetra::OnInit()
   // Every layer's questions and messages are shown by the program's box.
   CDialogMessage::InstallPresenter();
 
+  ModalTracker().Register();
+
+  // Parses the command line; false: a parse error.
+  if (!wxApp::OnInit())
+    return false;
+  // A start whose requests went to the running instance ends here (OnRun
+  // gives its status). Until then a quit signal ends the process at once:
+  // it has nothing to shut down yet.
+  if (!RouteRequests())
+    return true;
+
   // The platform's quit request ends the run through the normal shutdown.
   SetSignalHandler(SIGTERM, OnQuitSignal);
   SetSignalHandler(SIGINT, OnQuitSignal);
-  ModalTracker().Register();
-
-  // Parses the command line; false: a parse error, or the request went to
-  // the running instance.
-  if (!wxApp::OnInit())
-    return false;
   wxString configPath = GetPath(PATH_CONFIG);
 
   // Skin packages and the image archive open through the virtual file system.
@@ -619,6 +625,9 @@ bool CPlumetra::OnInit()
   ShowReleaseNotes();
 
   m_Initialized = true;
+  for (const std::unique_ptr<wxCommandEvent>& request : m_EarlyRequests)
+    m_ControlWindow->GetEventHandler()->AddPendingEvent(*request);
+  m_EarlyRequests.clear();
   if (m_QuitRequested)
     CallAfter([this] { ExitMainLoop(); });
   return true;
@@ -659,6 +668,13 @@ void CPlumetra::HandSettings()
 
 void CPlumetra::ReleaseAll()
 {
+  if (!m_EarlyRequests.empty())
+    CLog::WarningArgs(L"CPlumetra::ReleaseAll(): %i requests of other starts dropped; the start did not complete",
+                      static_cast<int>(m_EarlyRequests.size()));
+  for (const std::unique_ptr<wxCommandEvent>& request : m_EarlyRequests)
+    if (request->GetId() == CUSTOM_EVENT_EXECUTE_ACTION)
+      delete static_cast<Action*>(request->GetClientData());
+  m_EarlyRequests.clear();
   CTimeConverter::Clear();
   m_Refreshing = true;
   if (m_ControlWindow)
@@ -692,6 +708,13 @@ void CPlumetra::ReleaseAll()
   // Removes the lock file.
   m_InstanceChecker.reset();
   m_HostBridge.reset();
+}
+
+int CPlumetra::OnRun()
+{
+  if (m_ForwardResult >= 0)
+    return m_ForwardResult;
+  return wxApp::OnRun();
 }
 
 int CPlumetra::OnExit()

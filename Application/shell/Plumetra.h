@@ -57,6 +57,8 @@ public:
   ~CPlumetra() override;
 
   bool OnInit() override;
+  // A start that handed its requests on ends here with their outcome.
+  int OnRun() override;
   int OnExit() override;
   void OnInitCmdLine(wxCmdLineParser& parser) override;
   bool OnCmdLineParsed(wxCmdLineParser& parser) override;
@@ -187,6 +189,14 @@ public:
   // The single-instance lock in the private runtime directory. False when
   // another instance runs and the user declined to start a second one.
   bool CheckSingleInstance();
+  // Where the command line's requests go: to the instance that holds the
+  // lock (this start then ends with m_ForwardResult, never running as a
+  // second instance and never touching the first one's files), else to this
+  // one after its first refresh (m_StartupEvent). False when this start ends.
+  bool RouteRequests();
+  // How long a start waits for the running instance to take its requests,
+  // in milliseconds; PLUMETRA_FORWARD_WAIT_MS overrides it (for tests).
+  static int ForwardWaitMs();
   // The lock file's name inside the runtime directory.
   static wxString GetInstanceLockName();
 
@@ -236,6 +246,14 @@ public:
   std::unique_ptr<CHostBridge> m_HostBridge;  // the host services of the calendar kinds
   wxString m_HelpLanguage;
   std::unique_ptr<wxCommandEvent> m_StartupEvent;
+  // The command line's requests as the running instance reads them, in the
+  // order it receives them.
+  std::vector<wxString> m_Requests;
+  // Requests other starts handed on before this one's first full refresh;
+  // they run after it, or are dropped when the start fails.
+  std::vector<std::unique_ptr<wxCommandEvent>> m_EarlyRequests;
+  // The exit status of a start that handed its requests on; -1: none did.
+  int m_ForwardResult = -1;
   bool m_ForegroundApp = false;
 
   wxDateTime m_DisplayMonth;  // first day of the shown month, 00:00

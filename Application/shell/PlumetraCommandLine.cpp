@@ -10,7 +10,6 @@
 #include <wx/intl.h>
 
 #include "control/CustomEvent.h"
-#include "shell/IPCServer.h"
 #include "util/AppPaths.h"
 #include "util/Log.h"
 #include "util/LogStream.h"
@@ -124,37 +123,17 @@ bool CPlumetra::OnCmdLineParsed(wxCmdLineParser& parser)
     delete wxLog::SetActiveTarget(new CLogStream(nullptr));
   }
 
-  // The requests in the order a running instance receives them.
-  struct Request
-  {
-    wchar_t letter;
-    wxString value;
-  };
-  std::vector<Request> requests;
+  // The requests in the order a running instance receives them; where they
+  // go is decided once the lock is looked at.
+  m_Requests.clear();
+  const wxString prefix = quiet ? L"q" : L"";
   for (wchar_t letter : {L'i', L'I', L'e', L'a'})
   {
     if (!parser.Found(wxString(letter), &value))
       continue;
     if (letter == L'i' || letter == L'I')
       value = AbsolutePath(value);
-    requests.push_back({letter, value});
+    m_Requests.push_back(prefix + letter + value);
   }
-  if (requests.empty())
-    return result;
-
-  wxString prefix = quiet ? L"q" : L"";
-  {
-    CIPCClient client;
-    if (client.Connect(L"localhost", CIPCServer::GetServiceName(), c_IPCTopic))
-    {
-      for (const Request& request : requests)
-        client.m_Connection->Execute(prefix + request.letter + request.value);
-      return false;
-    }
-  }
-
-  // No running instance: this one runs the first request after its first
-  // full refresh; the others are not used.
-  m_StartupEvent = CIPCConnection::ParseRequest(prefix + requests[0].letter + requests[0].value);
   return result;
 }

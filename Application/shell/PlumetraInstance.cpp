@@ -1,6 +1,10 @@
-// The single-instance lock: a second start finds it and asks whether the
-// user really wants another instance.
+// The single-instance lock: a second start with requests hands them to the
+// instance that holds it; one without asks whether the user really wants
+// another instance.
 #include "shell/Plumetra.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -8,16 +12,76 @@
 #include <wx/utils.h>
 
 #include "dialogs/DialogMessage.h"
+#include "platform/RequestSender.h"
 #include "platform/RuntimeDir.h"
+#include "shell/IPCServer.h"
 #include "util/Log.h"
+
+namespace
+{
+// A running instance busy with a large calendar's first load takes a
+// connection only after half a minute or more.
+const int c_ForwardWaitMs = 60000;
+}  // namespace
 
 wxString CPlumetra::GetInstanceLockName()
 {
   return wxString::Format(L"Plumetra2-%s", wxGetUserId());
 }
 
+int CPlumetra::ForwardWaitMs()
+{
+  const char* text = std::getenv("PLUMETRA_FORWARD_WAIT_MS");
+  long value = 0;
+  if (text && *text && wxString(text).ToLong(&value) && value >= 0 && value <= c_ForwardWaitMs)
+    return static_cast<int>(value);
+  return c_ForwardWaitMs;
+}
+
+bool CPlumetra::RouteRequests()
+{
+  if (m_Requests.empty())
+    return true;
+  const wxString folder = CRuntimeDir::Get();
+  bool another = false;
+  if (!folder.empty())
+  {
+    wxLogNull quiet;
+    auto checker = std::make_unique<wxSingleInstanceChecker>();
+    if (!checker->Create(GetInstanceLockName(), folder))
+      CLog::ErrorArgs(L"CPlumetra::RouteRequests(): Unable to take the lock in %s", folder);
+    another = checker->IsAnotherRunning();
+    // Found free, the lock is this instance's now, unless it runs as one
+    // of several.
+    if (!another && !m_Multiple)
+      m_InstanceChecker = std::move(checker);
+  }
+  if (!another)
+  {
+    // This instance runs the first request after its first full refresh;
+    // the others are not used.
+    m_StartupEvent = CIPCConnection::ParseRequest(m_Requests[0]);
+    return true;
+  }
+
+  // The log, the settings and the lock are the running instance's: nothing
+  // here may write them, so the outcome goes to the standard error only.
+  const CRequestSender::Result result =
+      CRequestSender::Send(CIPCServer::GetServiceName(), c_IPCTopic, m_Requests, ForwardWaitMs());
+  m_ForwardResult = result == CRequestSender::SENT ? 0 : 1;
+  if (result == CRequestSender::TIMED_OUT)
+    std::fprintf(stderr, "%s\n",
+                 _("Plumetra is running but did not take the request in time; nothing was done.").utf8_str().data());
+  else if (result == CRequestSender::REFUSED)
+    std::fprintf(stderr, "%s\n", _("The running Plumetra refused the request; nothing was done.").utf8_str().data());
+  return false;
+}
+
 bool CPlumetra::CheckSingleInstance()
 {
+  // Taken already while the command line's requests were routed.
+  if (m_InstanceChecker)
+    return true;
   // The lock lives where no other user can take it first; without such a
   // place this instance runs unguarded rather than not at all.
   wxString folder = CRuntimeDir::Get();

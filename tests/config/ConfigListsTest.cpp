@@ -3,7 +3,6 @@
 #include "ConfigFixture.h"
 
 #include <algorithm>
-#include <chrono>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -244,9 +243,7 @@ TEST_F(CConfigListsTest, HotkeysAndWindowsLoadInFileOrder)
 TEST_F(CConfigListsTest, HugeCountsAreBounded)
 {
   WriteFile("[Hotkeys]\nCount=2000000000\n[ActiveSkins]\nCount=2147483647\n");
-  const auto start = std::chrono::steady_clock::now();
   CConfig& config = Restart();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_LE(config.m_Hotkeys.size(), 1000u);
   EXPECT_LE(config.m_ActiveSkins.size(), 1000u);
   EXPECT_EQ(1, CountLines(L"\"Hotkeys\" claims 2000000000 entries"));

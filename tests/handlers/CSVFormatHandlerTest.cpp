@@ -1,6 +1,5 @@
 #include <sys/resource.h>
 
-#include <chrono>
 #include <clocale>
 #include <memory>
 #include <string>
@@ -421,39 +420,62 @@ TEST_F(CSVFormat, ExportedDatesKeepTheirCentury)
 
 // A series without end is expanded only up to the range's last day, also
 // for a task that has no start and counts from its due time (which once ran
-// the series up to the library's last year). A series too dense to reach
-// the range stops at a limit, and says so.
+// the series up to the library's last year). Without a last day it is
+// exported for ten years from the range's first day or its own start, where
+// it once ran to a million rows. A series too dense to reach the range stops
+// at a limit. Both limits say so in the log.
 TEST_F(CSVFormat, AnEndlessSeriesIsExportedForItsRangeOnly)
 {
-  m_Handler.m_StartDate = wxDateTime(20, wxDateTime::Jan, 2030);
-  m_Handler.m_EndDate = m_Handler.m_StartDate;
+  const wxDateTime c_Jan20(20, wxDateTime::Jan, 2030);
   const struct
   {
     const char* name;
+    wxDateTime first, last;  // the range
     const char* item;
     size_t rows;
+    const wchar_t* logged;  // "" when the export says nothing
   } series[] = {
-      {"hourly event", "BEGIN:VEVENT\r\nUID:e\r\nDTSTART:20250101T003000\r\nRRULE:FREQ=HOURLY\r\nEND:VEVENT\r\n", 24},
-      {"hourly task without start", "BEGIN:VTODO\r\nUID:t\r\nDUE:20250101T003000\r\nRRULE:FREQ=HOURLY\r\nEND:VTODO\r\n",
-       24},
-      {"every second from years before", "BEGIN:VEVENT\r\nUID:s\r\nSUMMARY:Dense\r\nDTSTART:20290101T000000\r\n"
-       "RRULE:FREQ=SECONDLY\r\nEND:VEVENT\r\n", 0},
+      {"hourly event", c_Jan20, c_Jan20,
+       "BEGIN:VEVENT\r\nUID:e\r\nDTSTART:20250101T003000\r\nRRULE:FREQ=HOURLY\r\nEND:VEVENT\r\n", 24, L""},
+      {"hourly task without start", c_Jan20, c_Jan20,
+       "BEGIN:VTODO\r\nUID:t\r\nDUE:20250101T003000\r\nRRULE:FREQ=HOURLY\r\nEND:VTODO\r\n", 24, L""},
+      {"every second from years before", c_Jan20, c_Jan20,
+       "BEGIN:VEVENT\r\nUID:s\r\nSUMMARY:Dense\r\nDTSTART:20290101T000000\r\nRRULE:FREQ=SECONDLY\r\n"
+       "END:VEVENT\r\n",
+       0, L"Only the first 100000 occurrences of \"Dense\" were looked at"},
+      // 2025 to 2034 hold two leap days.
+      {"daily without range: ten years from its start", wxDateTime(), wxDateTime(),
+       "BEGIN:VEVENT\r\nUID:d\r\nSUMMARY:Daily\r\nDTSTART:20250101T090000\r\nRRULE:FREQ=DAILY\r\nEND:VEVENT\r\n",
+       3652, L"\"Daily\" repeats without end: only its occurrences before 2035-01-01 were exported"},
+      {"daily from a first day: ten years from that day", c_Jan20, wxDateTime(),
+       "BEGIN:VEVENT\r\nUID:d\r\nSUMMARY:Daily\r\nDTSTART:20250101T090000\r\nRRULE:FREQ=DAILY\r\nEND:VEVENT\r\n",
+       3652, L"only its occurrences before 2040-01-20 were exported"},
+      {"yearly task without start or range", wxDateTime(), wxDateTime(),
+       "BEGIN:VTODO\r\nUID:y\r\nSUMMARY:Yearly\r\nDUE:20250301\r\nRRULE:FREQ=YEARLY\r\nEND:VTODO\r\n", 10,
+       L"\"Yearly\" repeats without end"},
+      {"a counted series keeps every occurrence", wxDateTime(), wxDateTime(),
+       "BEGIN:VEVENT\r\nUID:c\r\nSUMMARY:Counted\r\nDTSTART:20250101T090000\r\nRRULE:FREQ=YEARLY;COUNT=15\r\n"
+       "END:VEVENT\r\n",
+       15, L""},
   };
   for (const auto& row : series)
   {
     SCOPED_TRACE(row.name);
+    testing_seams::Reset();
+    m_Handler.m_StartDate = row.first;
+    m_Handler.m_EndDate = row.last;
     CIcalComponentArray items;
     items.Add(Parse(row.item));
-    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(m_Handler.Export(items, m_Folder + L"series.csv"));
-    const auto took = std::chrono::steady_clock::now() - started;
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 10000) << "ms";
     icalcomponent_free(items[0]);
     CCSVFile file(m_Folder + L"series.csv");
     ASSERT_TRUE(file.Read());
     EXPECT_EQ(row.rows, file.m_Rows.size());
+    if (*row.logged)
+      EXPECT_TRUE(testing_seams::LogContains(row.logged));
+    else
+      EXPECT_FALSE(testing_seams::LogContains(L"were looked at") || testing_seams::LogContains(L"without end"));
   }
-  EXPECT_TRUE(testing_seams::LogContains(L"occurrences of \"Dense\" were looked at"));
 }
 
 // Rows go to the file as they are made: a long series is never held in

@@ -1,7 +1,9 @@
-// The relative date words of list headers, on a pinned Wednesday: both
-// counting modes, the first weekday, the format codes and a translation.
+// The relative date words of list headers, on a pinned Wednesday and on
+// every day of one week: both counting modes, the first weekday, the format
+// codes and a translation.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "CompiledCatalogue.h"
@@ -83,6 +85,72 @@ TEST_F(DateWords, PlainPhrases)
     SCOPED_TRACE(c.name);
     Configure(c.byWeeks, c.firstWeekday);
     EXPECT_EQ(c.expected, Words(c.offset));
+  }
+}
+
+// The local day's number, whatever the time of day.
+long DayNumber(const wxDateTime& date)
+{
+  return std::lround(wxDateTime(date.GetDay(), date.GetMonth(), date.GetYear(), 12).GetJDN());
+}
+
+// The calendar week of `date` counted from a fixed day, weeks starting on
+// `firstWeekday`: a second way to the weeks between two days.
+long WeekIndex(const wxDateTime& date, int firstWeekday)
+{
+  // 4 January 1970 was a Sunday.
+  const long fromWeekStart = DayNumber(date) - DayNumber(wxDateTime(4, wxDateTime::Jan, 1970)) - firstWeekday;
+  return fromWeekStart >= 0 ? fromWeekStart / 7 : -((-fromWeekStart + 6) / 7);
+}
+
+// The phrase for `date` said on `today`: calendar weeks apart by weeks;
+// counting days, the six days either side are this week's.
+wxString ExpectedPhrase(const wxDateTime& today, const wxDateTime& date, bool byWeeks, int firstWeekday)
+{
+  const long d = DayNumber(date) - DayNumber(today);
+  const long k = WeekIndex(date, firstWeekday) - WeekIndex(today, firstWeekday);
+  static const wchar_t* const names[] = {L"Sunday",   L"Monday", L"Tuesday", L"Wednesday",
+                                         L"Thursday", L"Friday", L"Saturday"};
+  const wxString name = names[date.GetWeekDay()];
+  if (d == 0)
+    return L"Today";
+  if (d == 1)
+    return L"Tomorrow";
+  if (d == -1)
+    return L"Yesterday";
+  if (k == 0 || (!byWeeks && d >= -6 && d <= 6))
+    return d < 0 ? L"Last " + name : name;
+  if (k == 1)
+    return name + L" next week";
+  if (k == -1)
+    return name + L" last week";
+  return k > 0 ? wxString::Format(L"%s in %ld weeks", name, k) : wxString::Format(L"%s %ld weeks ago", name, -k);
+}
+
+// Every day three weeks either side, said on each day of one week, with
+// weeks starting on any day, in both counting modes.
+TEST_F(DateWords, EveryDayOnEveryWeekday)
+{
+  for (int todayOffset = 0; todayOffset < 7; ++todayOffset)
+  {
+    // Monday 16 to Sunday 22 February 2026.
+    wxDateTime today(16, wxDateTime::Feb, 2026, 9, 15, 0);
+    today += wxDateSpan::Days(todayOffset);
+    CClock::Set(today);
+    for (int firstWeekday = 0; firstWeekday < 7; ++firstWeekday)
+      for (bool byWeeks : {true, false})
+      {
+        Configure(byWeeks, firstWeekday);
+        for (int offset = -22; offset <= 22; ++offset)
+        {
+          wxDateTime date = today + wxDateSpan::Days(offset);
+          date.SetHour(23);
+          SCOPED_TRACE(today.Format(L"today %A %d %b, ") + date.Format(L"date %A %d %b") +
+                       wxString::Format(L", weeks from %d, by %s", firstWeekday, byWeeks ? L"weeks" : L"days"));
+          EXPECT_EQ(ExpectedPhrase(today, date, byWeeks, firstWeekday),
+                    CItemList::CreateStringFromDate(date, &m_Window, wxString()));
+        }
+      }
   }
 }
 

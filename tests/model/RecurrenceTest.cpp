@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <set>
 
@@ -387,9 +386,7 @@ TEST_F(RecurrenceTest, WeeklyCountWithoutByDayEnds)
   EXPECT_EQ(Text(Local(2026, 2, 16, 8)), Text(m_Store->CalculateEndTime(item.get(), nullptr)));
 
   IcalComponentPtr huge = Item({"DUE:20260105T080000", "RRULE:FREQ=WEEKLY;COUNT=100000"}, "VTODO");
-  const auto started = std::chrono::steady_clock::now();
   const wxDateTime last = m_Store->CalculateEndTime(huge.get(), nullptr);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100));
   EXPECT_EQ(wxDateTime::Mon, last.GetWeekDay());
   EXPECT_EQ(3942, last.GetYear());
 

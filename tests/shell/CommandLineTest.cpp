@@ -1,15 +1,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/cmdline.h>
-#include <wx/evtloop.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/snglinst.h>
 
 #include "common/TestSeams.h"
 #include "util/AppPaths.h"
@@ -61,12 +60,18 @@ protected:
     // --nolog replaces (and deletes) the log target; the seams come back.
     if (wxLog::GetActiveTarget() != m_Target)
       testing_seams::Install();
-    wxGetApp().m_StartupEvent.reset();
+    CPlumetra& app = wxGetApp();
+    app.m_StartupEvent.reset();
+    app.m_InstanceChecker.reset();
+    app.m_Requests.clear();
+    app.m_ForwardResult = -1;
+    wxUnsetEnv("PLUMETRA_FORWARD_WAIT_MS");
     wxFileName::Rmdir(m_Home, wxPATH_RMDIR_RECURSIVE);
     wxFileName::Rmdir(m_Runtime, wxPATH_RMDIR_RECURSIVE);
   }
 
-  // 1 when the start goes on, 0 when it ends, -1 for a parse error.
+  // 1 when the start goes on, 0 when it ends (its requests routed), -1 for
+  // a parse error.
   int Run(std::initializer_list<const char*> arguments)
   {
     std::vector<std::wstring> texts{L"plumetra"};
@@ -82,7 +87,9 @@ protected:
     wxLogNull noUsageText;
     if (parser.Parse(false) != 0)
       return -1;
-    return wxGetApp().OnCmdLineParsed(parser) ? 1 : 0;
+    if (!wxGetApp().OnCmdLineParsed(parser))
+      return 0;
+    return wxGetApp().RouteRequests() ? 1 : 0;
   }
 
   wxString m_Home, m_PreviousHome, m_Runtime, m_PreviousRuntime;
@@ -211,27 +218,30 @@ TEST_F(CommandLine, RequestsWaitForThisInstanceWhenNoneRuns)
   EXPECT_EQ(nullptr, app.m_StartupEvent);
 }
 
-TEST_F(CommandLine, RequestsGoToTheRunningInstance)
+// The requests keep the order a running instance reads them in; while
+// another process holds the lock this start never becomes a second
+// instance, not even when nothing takes its requests.
+TEST_F(CommandLine, RequestsGoToTheInstanceThatHoldsTheLock)
 {
-  wxEventLoop loop;
-  wxEventLoopActivator activate(&loop);
-  CIPCServer server;
-  ASSERT_TRUE(server.Create(CIPCServer::GetServiceName()));
+  CPlumetra& app = wxGetApp();
+  const wxString cwd = wxGetCwd();
+  const wxString lock = m_Runtime + L"/" + CPlumetra::GetInstanceLockName();
+  const wxString holder = wxString::Format(L"%d\n", static_cast<int>(getppid()));
+  {
+    wxFFile file(lock, L"w");
+    ASSERT_TRUE(file.IsOpened());
+    file.Write(holder);
+  }
+  chmod(lock.fn_str(), 0600);
+  wxSetEnv("PLUMETRA_FORWARD_WAIT_MS", L"100");
 
-  wxString cwd = wxGetCwd();
   EXPECT_EQ(0, Run({"--quiet", "-a", "Lunch", "-e", "Go()", "-I", "/tmp/x.ics", "-i", "s.p2skin"}));
-  EXPECT_EQ(nullptr, wxGetApp().m_StartupEvent);
-
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!LogContains(L"Executing: qaLunch") && std::chrono::steady_clock::now() < deadline)
-    loop.DispatchTimeout(50);
-  wxArrayString executed;
-  for (const wxString& line : testing_seams::LogLines())
-    if (line.Contains(L"Executing: "))
-      executed.Add(line.AfterFirst(L']').AfterFirst(L':').Mid(1));
-  ASSERT_EQ(4u, executed.size());
-  EXPECT_EQ(L"qi" + cwd + L"/s.p2skin", executed[0]);
-  EXPECT_EQ(L"qI/tmp/x.ics", executed[1]);
-  EXPECT_EQ(L"qeGo()", executed[2]);
-  EXPECT_EQ(L"qaLunch", executed[3]);
+  EXPECT_EQ((std::vector<wxString>{L"qi" + cwd + L"/s.p2skin", L"qI/tmp/x.ics", L"qeGo()", L"qaLunch"}),
+            app.m_Requests);
+  EXPECT_EQ(1, app.m_ForwardResult) << "nothing listens: a failure";
+  EXPECT_EQ(nullptr, app.m_StartupEvent);
+  EXPECT_EQ(nullptr, app.m_InstanceChecker);
+  wxString text;
+  wxFFile(lock).ReadAll(&text);
+  EXPECT_EQ(holder, text);
 }

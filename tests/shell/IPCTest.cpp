@@ -12,6 +12,7 @@
 #include "control/CustomEvent.h"
 #include "platform/RuntimeDir.h"
 #include "shell/IPCServer.h"
+#include "shell/Plumetra.h"
 #include "util/Util.h"
 
 using testing_seams::LogContains;
@@ -183,8 +184,12 @@ TEST_F(RuntimeDir, RequestsTravelFromClientToServer)
   while (!LogContains(L"Executing: qaAdd me") && std::chrono::steady_clock::now() < deadline)
     loop.DispatchTimeout(50);
   EXPECT_TRUE(LogContains(L"Executing: qaAdd me"));
-  // No control window yet: the request is dropped, not run on nothing.
-  EXPECT_TRUE(LogContains(L"request dropped"));
+  // No control window yet: the request waits for the start, not run on
+  // nothing and not lost.
+  EXPECT_TRUE(LogContains(L"the request waits for it"));
+  ASSERT_EQ(1u, wxGetApp().m_EarlyRequests.size());
+  EXPECT_EQ(L"Add me", wxGetApp().m_EarlyRequests[0]->GetString());
+  wxGetApp().m_EarlyRequests.clear();
   client.Disconnect();
 
   CIPCClient missing;

@@ -20,6 +20,7 @@
 #include <wx/regex.h>
 #include <wx/utils.h>
 
+#include "FakeInstance.h"
 #include "TestFiles.h"
 
 namespace
@@ -129,6 +130,8 @@ protected:
       setenv("HOME", home.c_str(), 1);
       setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
       unsetenv("XDG_CONFIG_HOME");
+      for (const auto& variable : m_Environment)
+        setenv(variable.first.c_str(), variable.second.c_str(), 1);
       execv(program.c_str(), argv.data());
       _exit(127);
     }
@@ -187,8 +190,19 @@ protected:
   wxString LockFile() const { return m_Runtime + L"Plumetra2-" + wxGetUserId(); }
   wxString Socket() const { return m_Runtime + L"p2-ipc"; }
 
+  // Holds the lock as a running instance would, with this process's id.
+  void TakeLock()
+  {
+    wxFFile lock(LockFile(), L"w");
+    ASSERT_TRUE(lock.IsOpened());
+    lock.Write(wxString::Format(L"%d\n", static_cast<int>(getpid())));
+    lock.Close();
+    chmod(LockFile().fn_str(), 0600);
+  }
+
   wxString m_Root, m_Home, m_Runtime, m_Program, m_ConfigDir, m_LogFile;
   std::vector<pid_t> m_Pids;
+  std::vector<std::pair<std::string, std::string>> m_Environment;  // for the started program
 };
 }  // namespace
 
@@ -286,14 +300,69 @@ TEST_F(StartedProgram, ASecondStartHandsItsRequestToTheRunningOneAndEnds)
 
   pid_t second = Start({"-a", "Dentist tomorrow 10:00"});
   ASSERT_GT(second, 0);
-  EXPECT_EQ(c_FailedStart, WaitForEnd(second)) << "the second start ends by itself";
+  EXPECT_EQ(0, WaitForEnd(second)) << "the second start ends by itself, its request taken";
   ASSERT_TRUE(WaitFor(10, [&] { return LogContains(m_LogFile, L"Executing: aDentist tomorrow 10:00"); }))
       << ReadTextFile(m_LogFile);
-  // The first one is still starting: nothing can serve the request yet.
-  EXPECT_TRUE(LogContains(m_LogFile, L"request dropped"));
+  // The first one is still starting: the request waits for it, and is
+  // dropped, saying so, when that start fails.
+  EXPECT_TRUE(LogContains(m_LogFile, L"the request waits for it"));
 
   ASSERT_TRUE(AnswerBox(first));
   WaitForEnd(first);
+  EXPECT_TRUE(LogContains(m_LogFile, L"1 requests of other starts dropped"));
+}
+
+// A running instance whose event loop is held up (a large calendar's first
+// load) takes no connection: the second start waits for its bound, then
+// ends with a failure and leaves the running one's log, settings and lock
+// alone, never going on as a second instance. One that answers in time
+// ends it with success.
+TEST_F(StartedProgram, ASecondStartWaitsForTheRunningOneWithABound)
+{
+  ASSERT_TRUE(wxFileName::Mkdir(m_ConfigDir, 0700, wxPATH_MKDIR_FULL));
+  const wxString logText = L"the running instance's log\n";
+  {
+    wxFFile log(m_LogFile, L"w");
+    ASSERT_TRUE(log.IsOpened());
+    log.Write(logText);
+  }
+  TakeLock();
+  m_Environment = {{"PLUMETRA_FORWARD_WAIT_MS", "500"}};
+  const struct
+  {
+    const char* name;
+    int answerAfterMs;  // negative: never
+    int status;
+  } rows[] = {
+      {"never", -1, 1},
+      {"late", 4000, 1},
+      {"in time", 100, 0},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    FakeInstance fake(Socket().ToStdString(), row.answerAfterMs, '\x0a');
+    pid_t second = Start({"-a", "Planning 14:00"});
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(row.status, WaitForEnd(second));
+    fake.Finish();
+    EXPECT_EQ(row.status == 0, fake.m_AfterAnswer.find("aPlanning 14:00") != std::string::npos);
+    EXPECT_EQ(logText, ReadTextFile(m_LogFile));
+    EXPECT_FALSE(Exists(m_ConfigDir + L"plumetra2.ini"));
+    EXPECT_EQ(wxString::Format(L"%d\n", static_cast<int>(getpid())), ReadTextFile(LockFile()));
+  }
+}
+
+// A start waiting for the running instance ends when asked to.
+TEST_F(StartedProgram, AQuitSignalEndsAStartThatWaitsForTheRunningOne)
+{
+  TakeLock();
+  FakeInstance fake(Socket().ToStdString(), -1, '\x0a');
+  pid_t second = Start({"-a", "Planning 14:00"});
+  ASSERT_GT(second, 0);
+  ASSERT_TRUE(WaitFor(30, [&] { return fake.HelloSeen(); }));
+  kill(second, SIGTERM);
+  EXPECT_EQ(128 + SIGTERM, WaitForEnd(second, 10));
 }
 
 // Temporary files of writes a crash or a kill cut short go at the next
