@@ -9,6 +9,7 @@
 #include "handlers/HostFunctions.h"
 #include "network/CurlTransfer.h"
 #include "util/AppPaths.h"
+#include "util/Log.h"
 #include "util/SecretFilter.h"
 
 using curl_transfer::Utf8;

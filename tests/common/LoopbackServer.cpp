@@ -299,7 +299,7 @@ std::unique_ptr<CLoopbackServer> CLoopbackServer::Xandikos(const std::string& sc
 {
   const int port = FreePort();
   mkdir(folder.c_str(), 0700);
-  std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>>\"" + folder + "/xandikos.log\"", Python(),
+  std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" >>\"" + folder + "/xandikos.log\" 2>&1", Python(),
                                 script, folder + "/root", std::to_string(port)};
   if (!collectionTags)
     argv.push_back("--no-ctag");

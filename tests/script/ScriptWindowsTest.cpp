@@ -191,8 +191,9 @@ TEST_F(ScriptWindows, ElementValuesChangeWhatTheSkinDraws)
   auto* back = new CElementSolid(L"back");
   back->Set(L"color", L"10,20,30,255");
   ASSERT_TRUE(Skin()->AddElement(back, false));
-  Skin()->m_Colors[L"accent"] = std::make_unique<CColor>(L"accent");
-  Skin()->m_Colors[L"accent"]->Set(L"color", L"100,100,100,255");
+  auto* accent = new CColor(L"accent");
+  accent->Set(L"color", L"100,100,100,255");
+  ASSERT_TRUE(Skin()->AddColor(accent));
   ASSERT_EQ(30, back->GetImage(0)->GetBlue(0, 0));
 
   Run("before = Plumetra_GetElementValue('Clear', 'back', 'color')\n"
