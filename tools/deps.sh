@@ -24,8 +24,8 @@ packages=(
   python3 python3-icalendar
   # network peers: nginx (its DAV module serves PUT, DELETE and MOVE), FTP and FTPS, and the test CA
   nginx-light python3-pyftpdlib python3-openssl openssl
-  # CalDAV peer
-  python3-radicale
+  # CalDAV peers
+  python3-radicale xandikos
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <mutex>
 
+#include <wx/arrstr.h>
 #include <wx/config.h>
 
 #include "ApplicationKeys.h"
@@ -61,7 +62,51 @@ wxString WithoutTrailingSlash(wxString address)
     address.RemoveLast();
   return address;
 }
+
+// The host of an address, lower case, as libcurl reads it: after any
+// user part, without port or path; an IPv6 literal keeps its brackets.
+wxString HostOf(wxString rest)
+{
+  const int scheme = rest.Find(L"://");
+  if (scheme != wxNOT_FOUND)
+    rest = rest.Mid(scheme + 3);
+  const size_t end = rest.find_first_of(L"/?#");
+  if (end != wxString::npos)
+    rest.Truncate(end);
+  if (rest.Find(L'@') != wxNOT_FOUND)
+    rest = rest.AfterLast(L'@');
+  if (rest.StartsWith(L"["))
+    rest = rest.BeforeFirst(L']') + L"]";
+  else
+    rest = rest.BeforeFirst(L':');
+  return rest.Lower();
+}
+
+// 127.0.0.0/8 written as four decimal parts, [::1] or localhost.
+bool IsLoopbackHost(const wxString& host)
+{
+  if (host == L"localhost" || host == L"[::1]")
+    return true;
+  const wxArrayString parts = wxSplit(host, L'.', L'\0');
+  if (parts.size() != 4 || parts[0] != L"127")
+    return false;
+  for (const wxString& part : parts)
+  {
+    unsigned long value = 0;
+    if (part.empty() || part.length() > 3 || !part.IsNumber() || !part.ToULong(&value) || value > 255)
+      return false;
+  }
+  return true;
+}
 }  // namespace
+
+bool CServiceAddresses::IsAcceptable(const wxString& address)
+{
+  const wxString lower = address.Lower();
+  if (lower.StartsWith(L"https://"))
+    return !HostOf(address).empty();
+  return lower.StartsWith(L"http://") && IsLoopbackHost(HostOf(address));
+}
 
 const wchar_t* CServiceAddresses::Key(eService service)
 {
@@ -80,8 +125,11 @@ wxString CServiceAddresses::Get(eService service)
   if (const char* value = std::getenv(c_Entries[service].variable); value && *value)
   {
     const wxString address = WithoutTrailingSlash(wxString::FromUTF8(value));
-    if (!address.empty())
+    if (IsAcceptable(address))
       return address;
+    // Tokens and secrets would travel in clear, or to no web service at all.
+    CLog::WarningArgs(L"CServiceAddresses::Get(): %s is neither https nor on this machine; it was not used.",
+                      wxString::FromUTF8(c_Entries[service].variable));
   }
   {
     std::lock_guard<std::mutex> lock(g_Mutex);
@@ -93,20 +141,7 @@ wxString CServiceAddresses::Get(eService service)
 
 wxString CServiceAddresses::Host(eService service)
 {
-  wxString rest = Get(service);
-  const int scheme = rest.Find(L"://");
-  if (scheme != wxNOT_FOUND)
-    rest = rest.Mid(scheme + 3);
-  const size_t end = rest.find_first_of(L"/?#");
-  if (end != wxString::npos)
-    rest.Truncate(end);
-  if (rest.Find(L'@') != wxNOT_FOUND)
-    rest = rest.AfterLast(L'@');
-  if (rest.StartsWith(L"["))
-    rest = rest.BeforeFirst(L']') + L"]";
-  else
-    rest = rest.BeforeFirst(L':');
-  return rest.Lower();
+  return HostOf(Get(service));
 }
 
 void CServiceAddresses::Load(wxConfigBase& store)
@@ -118,9 +153,15 @@ void CServiceAddresses::Load(wxConfigBase& store)
     for (int i = 0; i < SERVICE_COUNT; ++i)
     {
       wxString value;
-      // Only web addresses: anything else would send requests nowhere useful.
-      if (store.Read(c_Entries[i].key, &value) && (value.StartsWith(L"https://") || value.StartsWith(L"http://")))
-        values[i] = WithoutTrailingSlash(value);
+      if (!store.Read(c_Entries[i].key, &value))
+        continue;
+      value = WithoutTrailingSlash(value);
+      if (IsAcceptable(value))
+        values[i] = value;
+      else
+        CLog::WarningArgs(L"CServiceAddresses::Load(): Services/%s is neither https nor on this machine; it was "
+                          L"not used.",
+                          c_Entries[i].key);
     }
   }
   std::lock_guard<std::mutex> lock(g_Mutex);

@@ -3,8 +3,10 @@
 // constants for them. Each base address is "scheme://host[:port]" without a
 // trailing slash: https by default, a value in the settings group
 // "Services" replaces it, and an environment variable replaces both (the
-// tests point every one at 127.0.0.1). Read on any thread; the settings
-// values are taken on the GUI thread by the settings load.
+// tests point every one at 127.0.0.1). Either is taken only where
+// IsAcceptable, since sign-in codes, tokens and secrets travel to these
+// addresses. Read on any thread; the settings values are taken on the GUI
+// thread by the settings load.
 #pragma once
 
 #include <wx/string.h>
@@ -32,6 +34,9 @@ public:
   static wxString Get(eService service);
   // The host of Get(service), lower case, without scheme, port or path.
   static wxString Host(eService service);
+  // https to any host, or http to this machine only (127.0.0.0/8 in four
+  // decimal parts, [::1], localhost); nothing else.
+  static bool IsAcceptable(const wxString& address);
   // The settings key under "Services" and the environment variable.
   static const wchar_t* Key(eService service);
   static const char* Variable(eService service);

@@ -356,7 +356,9 @@ void CThreadHelper::ApplyTransferRules(void* handle, const TransferStop* stop)
   if (const char* caFile = std::getenv(c_CaFileVariable); caFile && *caFile)
     curl_easy_setopt(curl, CURLOPT_CAINFO, caFile);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp,ftps");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp,ftps");
+  // The narrow set until SetAddress knows the start: a transfer that named
+  // its address some other way never follows a redirect into clear text.
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https,ftps");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, c_MaxRedirects);
   curl_easy_setopt(curl, CURLOPT_UNRESTRICTED_AUTH, 0L);
@@ -372,6 +374,24 @@ void CThreadHelper::ApplyTransferRules(void* handle, const TransferStop* stop)
   }
   if (s_PinnedHosts)
     curl_easy_setopt(curl, CURLOPT_RESOLVE, s_PinnedHosts.get());
+}
+
+bool CThreadHelper::IsEncryptedScheme(const wxString& address)
+{
+  const wxString lower = address.Lower();
+  return lower.StartsWith(L"https://") || lower.StartsWith(L"ftps://");
+}
+
+void CThreadHelper::SetAddress(void* handle, const std::string& address)
+{
+  CURL* curl = static_cast<CURL*>(handle);
+  if (!curl)
+    return;
+  curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
+  // Credentials are already kept from other hosts, but bodies, cookies and
+  // tokens in the address would still travel in clear after such a step.
+  const bool encrypted = IsEncryptedScheme(wxString::FromUTF8(address.c_str()));
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, encrypted ? "https,ftps" : "http,https,ftp,ftps");
 }
 
 // ---- Transfer callbacks ----

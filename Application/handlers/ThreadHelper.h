@@ -112,7 +112,17 @@ public:
   // verified with the further CA file, the four schemes, c_MaxRedirects,
   // no credentials for another host, the timeouts of c_Timing, the size cap
   // c_MaxTransferBytes, aborted when `stop` says so (may be null).
+  // Redirects reach only https and ftps under these rules until SetAddress
+  // names a clear-text start.
   static void ApplyTransferRules(void* curl, const TransferStop* stop);
+  // Points the transfer at `address` (UTF-8; libcurl keeps its own copy)
+  // and sets where its redirects may lead by the address's scheme: from
+  // https or ftps only to https or ftps, from http or ftp to any of the
+  // four. Transfers name their address through here, so that no redirect
+  // lowers an encrypted transfer to clear text.
+  static void SetAddress(void* curl, const std::string& address);
+  // Whether `address` starts with https:// or ftps:// (any case).
+  static bool IsEncryptedScheme(const wxString& address);
   // The most bytes one transfer may bring, and an inflated body may grow
   // to: MemWrite refuses more, so the transfer fails with a write error.
   static size_t c_MaxTransferBytes;

@@ -72,17 +72,17 @@ wxDateTime CItemCalendar::GetFirstDrawnDate()
   wxDateTime day = GetDisplayDate(m_MonthOffset, m_AbsoluteMonth);
   if (!day.IsValid())
     return day;
+  // Today's week stands in the row after the rows before, whatever month
+  // is shown. Counted in calendar days: elapsed time would lose a week
+  // across a daylight-saving change and round towards a shown month that
+  // lies ahead of today.
+  if (m_KeepTodayInPlace)
+    day = CClock::Today();
   const int first = (Context().config ? Settings().FirstWeekday() : 1);
   const int weekday = static_cast<int>(day.GetWeekDay());
   day -= wxDateSpan::Days(((weekday - first) % 7 + 7) % 7);
   if (m_RowsBefore != 0)
     day -= wxDateSpan::Days(7 * m_RowsBefore);
-  if (m_KeepTodayInPlace)
-  {
-    const long long minutes = (CClock::Now() - day).GetMilliseconds().GetValue() / 60000;
-    const int weeks = static_cast<int>(minutes / 10080);
-    day += wxDateSpan::Weeks(weeks - m_RowsBefore);
-  }
   return day;
 }
 

@@ -66,22 +66,12 @@ unsigned int CCalDAVThread::GetCalendarOptions()
     m_Handler->Log(CLog::LOG_ERROR, L"Unable to initialize the network library.");
     return SYNC_FAILED;
   }
-  InitGeneralSettings(curl.get());
-  const std::string url = Utf8(m_Settings->m_Url);
+  InitGeneralSettings(curl.get(), m_Settings->m_Url);
   wxMemoryBuffer body, headers;
-  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, "OPTIONS");
   curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &CThreadHelper::MemWrite);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
-  curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
-  curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &headers);
-  SlistPtr lines;
-  if (m_Settings->m_DontSendContinue)
-  {
-    lines = MakeList({"Expect:"});
-    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, lines.get());
-  }
+  CaptureReply(curl.get(), &body, &headers);
+  const SlistPtr lines = SetHeaderLines(curl.get(), {}, m_Settings->m_DontSendContinue);
   m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Checking options: %s", m_Settings->m_Url);
   const int code = curl_easy_perform(curl.get());
   const long status = StatusOf(curl.get());
@@ -96,7 +86,7 @@ unsigned int CCalDAVThread::GetCalendarOptions()
   }
   if (status == 401)
     return SYNC_UNAUTHORISED;
-  LogCurlError();
+  m_CurlOptions.LogError();
   return IsUnreachable(code) ? SYNC_UNREACHABLE : SYNC_FAILED;
 }
 

@@ -105,15 +105,20 @@ unsigned int CCalDAVThread::DownloadChanges(COffline* offline)
     return result;
   }
   const wxString tag = CXMLTools::GetContentFromXML(L"multistatus/response/propstat/prop/getctag", reply);
-  if (tag == m_CTag)
+  // Several servers report no collection tag at all; an empty one says
+  // nothing about changes, so the entity tags are compared at every poll.
+  if (tag.empty())
+    m_Handler->LogArgs(CLog::LOG_DEBUG, L"The calendar \"%s\" reports no CTag -> Check the events.", m_CalendarUrl);
+  else if (tag == m_CTag)
   {
     m_Handler->LogArgs(CLog::LOG_DEBUG,
                        L"The CTag \"%s\" for the calendar \"%s\" has not changed -> Do nothing.", tag,
                        m_CalendarUrl);
     return SYNC_DONE;
   }
-  m_Handler->LogArgs(CLog::LOG_DEBUG, L"The CTag has changed \"%s\" vs. \"%s\" -> Check changed events.",
-                     m_CTag, tag);
+  else
+    m_Handler->LogArgs(CLog::LOG_DEBUG, L"The CTag has changed \"%s\" vs. \"%s\" -> Check changed events.",
+                       m_CTag, tag);
 
   wxMemoryBuffer listing;
   result = MakeRequest(m_CalendarUrl, L"PROPFIND", "DEPTH:1", c_EtagsBody, listing);

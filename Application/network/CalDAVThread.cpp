@@ -51,10 +51,11 @@ unsigned int CCalDAVThread::Finalize()
 
 // ---- Transfer set-up ----
 
-void CCalDAVThread::InitGeneralSettings(void* handle)
+void CCalDAVThread::InitGeneralSettings(void* handle, const wxString& address)
 {
   CURL* curl = static_cast<CURL*>(handle);
   PrepareTransfer(curl, m_Handler);
+  SetAddress(curl, Utf8(address));
   m_CurlOptions.SetAccount(curl, !m_Settings->m_DisableCookies, m_Settings->m_Username, m_Settings->m_Password,
                            m_Settings->m_AuthType, IsProxySkipped() ? nullptr : &m_Settings->m_Proxy);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, c_UserAgent);
@@ -63,20 +64,9 @@ void CCalDAVThread::InitGeneralSettings(void* handle)
   curl_easy_setopt(curl, CURLOPT_EXPECT_100_TIMEOUT_MS, c_ExpectContinueMs);
 }
 
-void CCalDAVThread::LogCurlError()
-{
-  const wxString error = m_CurlOptions.GetErrorText();
-  if (!error.empty())
-    Plumetra_Log(CLog::LOG_DEBUG, (L"Curl error: " + error).wc_str());
-}
-
 void CCalDAVThread::ShowError(const wxString& detail)
 {
-  if (m_Settings->m_SuppressErrors || IsQuitting())
-    return;
-  const wxString text = L"[" + CClock::Now().FormatTime() + L"] " +
-                        wxString::Format(_("CalDAV Error (%s)!"), m_Handler->m_CalendarId) + L"\n" + detail;
-  Plumetra_Message(text, 0x104, true);
+  ShowKindError(wxString::Format(_("CalDAV Error (%s)!"), m_Handler->m_CalendarId), detail);
 }
 
 // ---- Requests ----
@@ -90,31 +80,16 @@ unsigned int CCalDAVThread::MakeRequest(const wxString& address, const wxString&
     m_Handler->Log(CLog::LOG_ERROR, L"Unable to initialize the network library.");
     return SYNC_FAILED;
   }
-  InitGeneralSettings(curl.get());
-  const std::string url = Utf8(address), verb = Utf8(method);
-  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+  InitGeneralSettings(curl.get(), address);
+  const std::string verb = Utf8(method);
   curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, verb.c_str());
 
-  const std::string text = Utf8(L"<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n" + body);
-  wxMemoryBuffer whole, reading, headers;
-  whole.AppendData(text.data(), text.size());
-  reading.AppendData(text.data(), text.size());
-  wxMemoryBuffer* pair[2] = {&reading, &whole};
-  curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_READFUNCTION, &CThreadHelper::MemRead);
-  curl_easy_setopt(curl.get(), CURLOPT_READDATA, &reading);
-  curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(text.size()));
-  // A redirect or an authentication round trip sends the body again.
-  curl_easy_setopt(curl.get(), CURLOPT_SEEKFUNCTION, &CThreadHelper::MemSeek);
-  curl_easy_setopt(curl.get(), CURLOPT_SEEKDATA, pair);
-  SlistPtr lines = MakeList({"Content-Type: application/xml; charset=\"utf-8\"", depth});
-  if (m_Settings->m_DontSendContinue)
-    curl_slist_append(lines.get(), "Expect:");
-  curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, lines.get());
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &CThreadHelper::MemWrite);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
-  curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
-  curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &headers);
+  CUploadBody upload(Utf8(L"<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n" + body));
+  upload.Attach(curl.get());
+  wxMemoryBuffer headers;
+  const SlistPtr lines = SetHeaderLines(curl.get(), {"Content-Type: application/xml; charset=\"utf-8\"", depth},
+                                        m_Settings->m_DontSendContinue);
+  CaptureReply(curl.get(), &reply, &headers);
 
   m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Making request: %s", address);
   const int code = curl_easy_perform(curl.get());
@@ -123,7 +98,7 @@ unsigned int CCalDAVThread::MakeRequest(const wxString& address, const wxString&
                      GetError(code, static_cast<int>(status), PROTOCOL_HTTP));
   if (code == CURLE_OK && IsSuccess(status))
     return SYNC_DONE;
-  LogCurlError();
+  m_CurlOptions.LogError();
   if (IsUnreachable(code))
     return SYNC_UNREACHABLE;
   if (status == 401)
@@ -280,27 +255,13 @@ unsigned int CCalDAVThread::WriteItems(icalcomponent* component, COffline* offli
     Plumetra_EventWritten(false, m_Handler->m_CalendarId);
     return SYNC_DONE;
   }
-  InitGeneralSettings(curl.get());
-  const std::string url = Utf8(address);
-  wxMemoryBuffer whole, reading, response, headers;
-  whole.AppendData(text.data(), text.size());
-  reading.AppendData(text.data(), text.size());
-  wxMemoryBuffer* pair[2] = {&reading, &whole};
-  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_READFUNCTION, &CThreadHelper::MemRead);
-  curl_easy_setopt(curl.get(), CURLOPT_READDATA, &reading);
-  curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(text.size()));
-  curl_easy_setopt(curl.get(), CURLOPT_SEEKFUNCTION, &CThreadHelper::MemSeek);
-  curl_easy_setopt(curl.get(), CURLOPT_SEEKDATA, pair);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &CThreadHelper::MemWrite);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &response);
-  curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
-  curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &headers);
-  SlistPtr lines = MakeList({"Content-Type: text/calendar", precondition});
-  if (m_Settings->m_DontSendContinue)
-    curl_slist_append(lines.get(), "Expect:");
-  curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, lines.get());
+  InitGeneralSettings(curl.get(), address);
+  CUploadBody upload(text);
+  upload.Attach(curl.get());
+  wxMemoryBuffer response, headers;
+  CaptureReply(curl.get(), &response, &headers);
+  const SlistPtr lines =
+      SetHeaderLines(curl.get(), {"Content-Type: text/calendar", precondition}, m_Settings->m_DontSendContinue);
 
   m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Uploading: %s", address);
   const int code = curl_easy_perform(curl.get());
@@ -320,7 +281,7 @@ unsigned int CCalDAVThread::WriteItems(icalcomponent* component, COffline* offli
     Plumetra_EventWritten(true, m_Handler->m_CalendarId);
     return SYNC_DONE;
   }
-  LogCurlError();
+  m_CurlOptions.LogError();
   if (IsUnreachable(code))
   {
     // Kept queued: the sync loop tries again once the server is back.
@@ -359,23 +320,13 @@ unsigned int CCalDAVThread::RemoveItems(icalcomponent* component)
     m_Handler->Log(CLog::LOG_ERROR, L"The network library is not initialized.");
     return SYNC_FAILED;
   }
-  InitGeneralSettings(curl.get());
-  const std::string url = Utf8(address);
+  InitGeneralSettings(curl.get(), address);
   wxMemoryBuffer response, headers;
-  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
   curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, "DELETE");
   curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &CThreadHelper::MemWrite);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &response);
-  curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
-  curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &headers);
-  SlistPtr lines;
-  if (m_Settings->m_DontSendContinue)
-  {
-    lines = MakeList({"Expect:"});
-    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, lines.get());
-  }
+  CaptureReply(curl.get(), &response, &headers);
+  const SlistPtr lines = SetHeaderLines(curl.get(), {}, m_Settings->m_DontSendContinue);
   m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Deleting: %s", address);
   const int code = curl_easy_perform(curl.get());
   const long status = StatusOf(curl.get());
@@ -383,7 +334,7 @@ unsigned int CCalDAVThread::RemoveItems(icalcomponent* component)
   m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Result: (%i) %i %s.", code, static_cast<int>(status), error);
   if (code == CURLE_OK && IsSuccess(status))
     return SYNC_DONE;
-  LogCurlError();
+  m_CurlOptions.LogError();
   if (IsUnreachable(code))
     return SYNC_UNREACHABLE;
   ShowError(_("Unable to delete the event.") +

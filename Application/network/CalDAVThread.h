@@ -2,7 +2,8 @@
 // finds the calendar's collection while its address is unknown (discovery);
 // reads are a full download merged with the offline copy, then incremental
 // reads that compare the collection tag and the entity tags and fetch only
-// what changed; writes PUT one item, guarded by its entity tag; removals
+// what changed (a server without collection tags has its entity tags
+// compared at every poll); writes PUT one item, guarded by its entity tag; removals
 // DELETE one resource. Created and deleted by its CCalDAVHandler on the GUI
 // thread; everything else runs on the thread. The wizard builds a second,
 // never started object on its action thread and calls GetCalendarList.
@@ -100,8 +101,8 @@ public:
   static const char c_HostedServiceDomain[];
 
 private:
-  void InitGeneralSettings(void* curl);
-  void LogCurlError();
+  // The set-up every CalDAV transfer shares, pointed at `address`.
+  void InitGeneralSettings(void* curl, const wxString& address);
   // Posts "[time] CalDAV Error (<id>)!\n<detail>" unless errors are suppressed.
   void ShowError(const wxString& detail);
   // The write's body: the item (and its zone) in a VCALENDAR.

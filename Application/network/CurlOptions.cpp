@@ -9,6 +9,8 @@
 #include "handlers/HostFunctions.h"
 #include "network/CurlTransfer.h"
 #include "util/AppPaths.h"
+#include "util/Log.h"
+#include "util/SecretFilter.h"
 
 using curl_transfer::Utf8;
 
@@ -80,6 +82,15 @@ wxString CCurlOptions::GetErrorText() const
   if (m_ErrorBuffer.empty() || !m_ErrorBuffer[0])
     return wxString();
   return wxString::FromUTF8(m_ErrorBuffer.data());
+}
+
+void CCurlOptions::LogError() const
+{
+  wxString error = GetErrorText();
+  if (error.empty())
+    return;
+  CSecretFilter::Hide(error);
+  Plumetra_Log(CLog::LOG_DEBUG, (L"Curl error: " + error).wc_str());
 }
 
 void CCurlOptions::SetAccount(void* curl, bool cookies, const wxString& user, const wxString& password, int authType,

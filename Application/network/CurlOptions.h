@@ -28,6 +28,8 @@ public:
                   const ProxyParams* proxy);
   // The last transfer's libcurl error text; empty when there is none.
   wxString GetErrorText() const;
+  // Logs that text (debug level, secrets hidden) when there is one.
+  void LogError() const;
 
 private:
   std::string m_Credentials;

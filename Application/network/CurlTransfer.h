@@ -1,6 +1,6 @@
-// Private to the network and Google threads' .cpp files: owning libcurl
-// handles and the small helpers every transfer shares. Not to be included by
-// any header.
+// Private to the .cpp files of the network, online and task-service
+// clients: owning libcurl handles and the small helpers every transfer
+// shares. Not to be included by any header.
 #pragma once
 
 #include <initializer_list>
@@ -8,7 +8,10 @@
 #include <string>
 
 #include <curl/curl.h>
+#include <wx/buffer.h>
 #include <wx/string.h>
+
+#include "handlers/ThreadHelper.h"
 
 namespace curl_transfer
 {
@@ -69,6 +72,65 @@ inline bool IsUnreachable(int code)
 {
   return code == CURLE_COULDNT_RESOLVE_PROXY || code == CURLE_COULDNT_RESOLVE_HOST ||
          code == CURLE_COULDNT_CONNECT || code == CURLE_RECV_ERROR;
+}
+
+// The reply's body and header lines appended to `body` and `headers`; a
+// null buffer only counts its bytes. Both outlive the transfer.
+inline void CaptureReply(CURL* curl, wxMemoryBuffer* body, wxMemoryBuffer* headers)
+{
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CThreadHelper::MemWrite);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, body);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, headers);
+}
+
+// A request body that libcurl may read again from the start (a redirect or
+// an authentication round trip sends it twice). Lives as long as the
+// transfer it is attached to; not copyable, libcurl keeps its address.
+class CUploadBody
+{
+public:
+  explicit CUploadBody(const std::string& text)
+  {
+    m_Whole.AppendData(text.data(), text.size());
+    m_Reading.AppendData(text.data(), text.size());
+  }
+  CUploadBody(const CUploadBody&) = delete;
+  CUploadBody& operator=(const CUploadBody&) = delete;
+
+  // An upload of the whole text on `curl`.
+  void Attach(CURL* curl)
+  {
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, &CThreadHelper::MemRead);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &m_Reading);
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(m_Whole.GetDataLen()));
+    curl_easy_setopt(curl, CURLOPT_SEEKFUNCTION, &CThreadHelper::MemSeek);
+    curl_easy_setopt(curl, CURLOPT_SEEKDATA, m_Pair);
+  }
+
+private:
+  wxMemoryBuffer m_Whole, m_Reading;
+  wxMemoryBuffer* m_Pair[2] = {&m_Reading, &m_Whole};  // MemSeek's order
+};
+
+// The request's header lines, with "Expect:" when `noContinue` (servers
+// that never answer "100-continue"); set on `curl`, kept by the caller.
+inline SlistPtr SetHeaderLines(CURL* curl, std::initializer_list<std::string> lines, bool noContinue)
+{
+  SlistPtr list = MakeList(lines);
+  if (noContinue)
+  {
+    curl_slist* grown = curl_slist_append(list.get(), "Expect:");
+    if (grown)
+    {
+      (void)list.release();  // the same list, grown, or a new one when it was empty
+      list.reset(grown);
+    }
+  }
+  if (list)
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list.get());
+  return list;
 }
 
 inline long StatusOf(CURL* curl)

@@ -160,7 +160,7 @@ int CDownloadThread::DownloadData(const wxString& address, wxMemoryBuffer& buffe
     CLog::DebugArgs(L"Downloading: %s", address);
     buffer.SetDataLen(0);
     InitGeneralSettings(curl.get());
-    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    CThreadHelper::SetAddress(curl.get(), url);
     curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, c_UserAgent);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &CThreadHelper::MemWrite);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &buffer);

@@ -17,6 +17,7 @@
 
 #include "handlers/HostFunctions.h"
 #include "handlers/ThreadHelper.h"
+#include "util/Clock.h"
 
 template <class Handler, class Settings>
 class CKindWorker : public wxThread, public CThreadHelper
@@ -45,6 +46,15 @@ protected:
     m_Simultaneous = m_Settings->m_SimultaneousTransfer;
     Plumetra_Decode(m_Settings->m_Proxy.m_Password, L"Proxy");
     InitOfflineFile(m_Settings->m_OfflineFolder.GetPath(), offlineName, m_Settings->m_KeepOfflineCopy);
+  }
+
+  // Posts "[time] <heading>\n<detail>" as a message unless the calendar
+  // suppresses errors or the worker is quitting.
+  void ShowKindError(const wxString& heading, const wxString& detail)
+  {
+    if (m_Settings->m_SuppressErrors || this->IsQuitting())
+      return;
+    Plumetra_Message(L"[" + CClock::Now().FormatTime() + L"] " + heading + L"\n" + detail, 0x104, true);
   }
 
   // "<kind>-<calendar id>-Offline", the offline copy's usual name.

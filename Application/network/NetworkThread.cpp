@@ -172,10 +172,11 @@ PROTOCOL_TYPE CNetworkThread::RecogniseProtocol(wxString& url)
 
 // ---- Transfer set-up ----
 
-void CNetworkThread::InitGeneralSettings(void* handle)
+void CNetworkThread::InitGeneralSettings(void* handle, const wxString& address)
 {
   CURL* curl = static_cast<CURL*>(handle);
   PrepareTransfer(curl, m_Handler);
+  SetAddress(curl, Utf8(address));
   m_CurlOptions.SetAccount(curl, !m_Settings->m_DisableCookies, m_Settings->m_Username, m_Settings->m_Password,
                            m_Settings->m_AuthType, IsProxySkipped() ? nullptr : &m_Settings->m_Proxy);
 
@@ -187,20 +188,9 @@ void CNetworkThread::InitGeneralSettings(void* handle)
   }
 }
 
-void CNetworkThread::LogCurlError()
-{
-  const wxString error = m_CurlOptions.GetErrorText();
-  if (!error.empty())
-    Plumetra_Log(CLog::LOG_DEBUG, (L"Curl error: " + error).wc_str());
-}
-
 void CNetworkThread::ShowError(const wxString& body)
 {
-  if (m_Settings->m_SuppressErrors || IsQuitting())
-    return;
-  const wxString text = L"[" + CClock::Now().FormatTime() + L"] " +
-                        wxString::Format(_("Network Error (%s)!"), m_Handler->m_CalendarId) + L"\n" + body;
-  Plumetra_Message(text, 0x104, true);
+  ShowKindError(wxString::Format(_("Network Error (%s)!"), m_Handler->m_CalendarId), body);
 }
 
 // ---- Redirects and compression ----
@@ -282,7 +272,9 @@ int CNetworkThread::HandleRedirect(void* handle, const wxString& address, wxMemo
   const wxString target = FindRedirectTarget(address, body, headers);
   if (target.empty())
     return CURLE_COULDNT_CONNECT;
-  if (!IsAllowedScheme(target))
+  // The same rule libcurl keeps for the redirects it follows: an encrypted
+  // start never continues in clear text.
+  if (!IsAllowedScheme(target) || (IsEncryptedScheme(address) && !IsEncryptedScheme(target)))
   {
     m_Handler->LogArgs(CLog::LOG_WARNING, L"The redirect to %s was not followed.", target);
     return CURLE_UNSUPPORTED_PROTOCOL;
@@ -294,8 +286,7 @@ int CNetworkThread::HandleRedirect(void* handle, const wxString& address, wxMemo
     curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
   }
   m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Redirected to: %s", target);
-  const std::string url = Utf8(target);
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  SetAddress(curl, Utf8(target));
   body.SetDataLen(0);
   headers.SetDataLen(0);
   return curl_easy_perform(curl);
@@ -332,14 +323,9 @@ unsigned int CNetworkThread::DownloadData(IcalComponentPtr& calendar, COffline* 
   }
   wxMemoryBuffer body(1024), headers(1024);
   const wxString& address = m_Settings->m_Url;
-  const std::string url = Utf8(address);
-  InitGeneralSettings(curl.get());
-  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+  InitGeneralSettings(curl.get(), address);
   curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 0L);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &CThreadHelper::MemWrite);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
-  curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
-  curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &headers);
+  CaptureReply(curl.get(), &body, &headers);
 
   m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Downloading: %s", address);
   int code = curl_easy_perform(curl.get());
@@ -387,7 +373,7 @@ unsigned int CNetworkThread::DownloadData(IcalComponentPtr& calendar, COffline* 
     return SYNC_DONE;
   }
 
-  LogCurlError();
+  m_CurlOptions.LogError();
   unsigned int result = SYNC_FAILED;
   bool show = true;
   if (status == 404 || status == 550)
@@ -623,13 +609,13 @@ bool CNetworkThread::UploadData(icalcomponent* calendar)
     m_Handler->Log(CLog::LOG_ERROR, L"The network library is not initialized.");
   else
   {
-    InitGeneralSettings(curl.get());
+    InitGeneralSettings(curl.get(), m_Settings->m_Url);
     ok = m_Protocol == PROTOCOL_FTP ? UploadFtp(curl.get(), text, status, code)
                                     : UploadHttp(curl.get(), text, status, code);
     const wxString error = GetError(code, static_cast<int>(status), m_Protocol);
     if (!ok)
     {
-      LogCurlError();
+      m_CurlOptions.LogError();
       ShowError(wxString::Format(_("Error uploading the data to the url:\n%s\n\nServer returned result: (%i) %i %s."),
                                  m_Settings->m_Url, code, static_cast<int>(status), error));
     }
@@ -643,27 +629,12 @@ bool CNetworkThread::UploadHttp(void* handle, const std::string& text, long& sta
 {
   CURL* curl = static_cast<CURL*>(handle);
   const wxString target = m_Settings->m_Url + (m_Settings->m_SafeUpload ? L".tmp" : L"");
-  const std::string targetUrl = Utf8(target);
-  wxMemoryBuffer whole, reading, response;
-  whole.AppendData(text.data(), text.size());
-  reading.AppendData(text.data(), text.size());
-  wxMemoryBuffer* pair[2] = {&reading, &whole};
-  curl_easy_setopt(curl, CURLOPT_URL, targetUrl.c_str());
-  curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(curl, CURLOPT_READFUNCTION, &CThreadHelper::MemRead);
-  curl_easy_setopt(curl, CURLOPT_READDATA, &reading);
-  curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(text.size()));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CThreadHelper::MemWrite);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
-  // A rewound request (an authentication round trip) sends the whole text again.
-  curl_easy_setopt(curl, CURLOPT_SEEKFUNCTION, &CThreadHelper::MemSeek);
-  curl_easy_setopt(curl, CURLOPT_SEEKDATA, pair);
-  SlistPtr headers;
-  if (m_Settings->m_DontSendContinue)
-  {
-    headers = MakeList({"Expect:"});
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-  }
+  SetAddress(curl, Utf8(target));
+  CUploadBody upload(text);
+  upload.Attach(curl);
+  wxMemoryBuffer response;
+  CaptureReply(curl, &response, nullptr);
+  const SlistPtr headers = SetHeaderLines(curl, {}, m_Settings->m_DontSendContinue);
   m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Uploading: %s", target);
   code = curl_easy_perform(curl);
   status = StatusOf(curl);
@@ -686,24 +657,15 @@ bool CNetworkThread::UploadFtp(void* handle, const std::string& text, long& stat
   CURL* curl = static_cast<CURL*>(handle);
   const wxString& address = m_Settings->m_Url;
   const wxString name = address.AfterLast(L'/');
-  const std::string temporaryUrl = Utf8(address + L".tmp");
   const std::string folderUrl = Utf8(address.BeforeLast(L'/') + L"/");
   const std::string file = Utf8(name), temporary = file + ".tmp", backup = file + ".bak";
 
   // The old file stays in place until the new one arrived whole.
-  wxMemoryBuffer whole, reading, response;
-  whole.AppendData(text.data(), text.size());
-  reading.AppendData(text.data(), text.size());
-  wxMemoryBuffer* pair[2] = {&reading, &whole};
-  curl_easy_setopt(curl, CURLOPT_URL, temporaryUrl.c_str());
-  curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(curl, CURLOPT_READFUNCTION, &CThreadHelper::MemRead);
-  curl_easy_setopt(curl, CURLOPT_READDATA, &reading);
-  curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(text.size()));
-  curl_easy_setopt(curl, CURLOPT_SEEKFUNCTION, &CThreadHelper::MemSeek);
-  curl_easy_setopt(curl, CURLOPT_SEEKDATA, pair);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CThreadHelper::MemWrite);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
+  SetAddress(curl, Utf8(address + L".tmp"));
+  CUploadBody upload(text);
+  upload.Attach(curl);
+  wxMemoryBuffer response;
+  CaptureReply(curl, &response, nullptr);
   m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Uploading: %s", address + L".tmp");
   code = curl_easy_perform(curl);
   status = StatusOf(curl);
@@ -713,7 +675,7 @@ bool CNetworkThread::UploadFtp(void* handle, const std::string& text, long& stat
   // Commands on the folder; a missing old file or backup is no failure.
   const auto command = [&](std::initializer_list<std::string> lines) {
     SlistPtr quote = MakeList(lines);
-    curl_easy_setopt(curl, CURLOPT_URL, folderUrl.c_str());
+    SetAddress(curl, folderUrl);
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 0L);
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(curl, CURLOPT_QUOTE, quote.get());

@@ -76,13 +76,13 @@ private:
   bool UploadFtp(void* curl, const std::string& text, long& status, int& code);
   void BackupComponent(icalcomponent* calendar);
 
-  void InitGeneralSettings(void* curl);
+  // The set-up every transfer of the calendar shares, pointed at `address`.
+  void InitGeneralSettings(void* curl, const wxString& address);
   int HandleRedirect(void* curl, const wxString& address, wxMemoryBuffer& body, wxMemoryBuffer& headers);
   // False when a compressed body does not inflate within the size cap.
   bool UncompressResult(wxMemoryBuffer& body, wxMemoryBuffer& headers);
   // Posts "[time] Network Error (<id>)!\n<body>" unless errors are suppressed.
   void ShowError(const wxString& body);
-  void LogCurlError();
 
   IcalComponentPtr m_Calendar;  // a VCALENDAR, or a root of several; null outside a batch
   PROTOCOL_TYPE m_Protocol = PROTOCOL_NONE;

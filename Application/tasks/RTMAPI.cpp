@@ -63,23 +63,6 @@ wxString Hidden(wxString text)
   return text;
 }
 
-struct Sink
-{
-  std::string* body;
-  size_t limit;
-};
-
-// Takes nothing once the body would pass its limit, so the transfer fails.
-size_t WriteCapped(char* data, size_t size, size_t count, void* user)
-{
-  Sink* sink = static_cast<Sink*>(user);
-  const size_t bytes = size * count;
-  if (sink->body->size() + bytes > sink->limit)
-    return 0;
-  sink->body->append(data, bytes);
-  return bytes;
-}
-
 bool IsUnreachableCode(int code)
 {
   return curl_transfer::IsUnreachable(code);
@@ -98,23 +81,13 @@ std::vector<wxString> SortedKeys(const CStringMap& params)
 long long CRTMAPI::c_LastMethodCall = NowMs();
 
 CRTMAPI::CRTMAPI(CRTMHandler* handler, RTMSettings* settings, bool bypassProxy, CThreadHelper* worker)
-    : m_BypassProxy(bypassProxy),
+    : CTaskServiceClient(handler, settings ? &settings->m_Proxy : nullptr, bypassProxy, worker, c_UserAgent),
       m_Settings(settings),
-      m_Handler(handler),
-      m_Worker(worker),
-      m_Curl(curl_easy_init(), [](void* curl) {
-        if (curl)
-          curl_easy_cleanup(static_cast<CURL*>(curl));
-      })
+      m_Handler(handler)
 {
 }
 
 CRTMAPI::~CRTMAPI() = default;
-
-bool CRTMAPI::IsQuitting() const
-{
-  return m_Worker && m_Worker->IsQuitting();
-}
 
 wxString CRTMAPI::EncodeUrl(const wxString& value)
 {
@@ -287,67 +260,9 @@ void CRTMAPI::ShowError(const wxString& text, int code, long status)
                           m_Settings && m_Settings->m_SuppressErrors);
 }
 
-void CRTMAPI::InitGeneralSettings(void* handle)
-{
-  CURL* curl = static_cast<CURL*>(handle);
-  curl_easy_reset(curl);
-  if (m_Worker)
-    m_Worker->PrepareTransfer(curl, m_Handler);
-  else
-  {
-    CThreadHelper::ApplyTransferRules(curl, nullptr);
-    if (Plumetra_GetLogLevel() & 16)
-    {
-      curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &CThreadHelper::DebugWrite);
-      curl_easy_setopt(curl, CURLOPT_DEBUGDATA, static_cast<CPluginHandler*>(m_Handler));
-      curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-    }
-  }
-  // The token and the signature travel in the address: never to plain http.
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  m_CurlOptions.SetCookieJar(curl);
-  if (!m_Settings || m_Settings->m_Proxy.m_Server.empty() || m_BypassProxy)
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");  // direct, whatever the environment names
-  else
-    m_CurlOptions.SetProxy(curl, m_Settings->m_Proxy);
-  m_CurlOptions.SetErrorBuffer(curl);
-}
-
 int CRTMAPI::CallUrl(const wxString& url, wxString& reply, long& status)
 {
-  CURL* curl = static_cast<CURL*>(m_Curl.get());
-  if (!curl)
-  {
-    if (m_Handler)
-      m_Handler->Log(CLog::LOG_ERROR, L"Unable to initialize the network library.");
-    return CURLE_FAILED_INIT;
-  }
-  std::string body;
-  wxMemoryBuffer headers(1024);
-  Sink sink{&body, c_MaxReplyBytes};
-  InitGeneralSettings(curl);
-  const std::string address = Utf8(url);
-  curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, c_UserAgent);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteCapped);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &headers);
-  if (m_Handler)
-    m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Url: %s", Hidden(url));
-  const int code = curl_easy_perform(curl);
-  status = curl_transfer::StatusOf(curl);
-  if (m_Handler)
-    m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Result: (%i) %i %s.", code, static_cast<int>(status),
-                       CThreadHelper::GetError(code, static_cast<int>(status), PROTOCOL_HTTP));
-  reply = wxString::FromUTF8(body.data(), body.size());
-  if (reply.empty() && !body.empty())
-    reply = wxString(body.data(), wxConvISO8859_1, body.size());
-  const wxString error = m_CurlOptions.GetErrorText();
-  if (!error.empty())
-    Plumetra_Log(CLog::LOG_DEBUG, (L"Curl error: " + Hidden(error)).wc_str());
-  return code;
+  return Get(url, Hidden(url), c_MaxReplyBytes, reply, status);
 }
 
 // ---- Sign-in ----

@@ -13,7 +13,7 @@
 
 #include <wx/string.h>
 
-#include "network/CurlOptions.h"
+#include "tasks/TaskServiceClient.h"
 #include "tasks/XmlReply.h"
 #include "util/IcalHandles.h"
 #include "util/Collections.h"
@@ -25,7 +25,7 @@ struct RTMSettings;
 class wxConfigBase;
 class wxXmlNode;
 
-class CRTMAPI
+class CRTMAPI : public CTaskServiceClient
 {
 public:
   // Neither pointer is owned; `settings` must hold the proxy password in
@@ -95,8 +95,6 @@ public:
   // service (no ids in its UID).
   unsigned int DeleteTask(const wxString& token, icalcomponent* component);
 
-  bool IsProxyBypassed() const { return m_BypassProxy; }
-
   // GUI thread. The kind's token keys ("AuthToken", "AuthFrob"), kept in
   // the credential store's form and handled here in plain text; a value
   // still stored plainly is stored again in its stored form.
@@ -115,11 +113,9 @@ public:
   static size_t c_MaxReplyBytes;
 
 private:
-  void InitGeneralSettings(void* curl);
   // Waits out the rest of the interval since the last call; false when the
   // worker was asked to quit meanwhile.
   bool WaitForInterval();
-  bool IsQuitting() const;
   wxString ReadAuthKey(const wchar_t* key);
   void WriteAuthKey(const wchar_t* key, const wxString& plain);
   // Fills "api_key", "auth_token" and "method" (and "timeline" when not
@@ -136,12 +132,8 @@ private:
   unsigned int CallAuthMethod(const wxString& method, const wchar_t* extraKey, const wxString& extraValue,
                               wxString& reply);
 
-  bool m_BypassProxy;
   RTMSettings* m_Settings;  // not owned
   CRTMHandler* m_Handler;   // not owned
-  CThreadHelper* m_Worker;  // not owned; may be null
-  std::unique_ptr<void, void (*)(void*)> m_Curl;
-  CCurlOptions m_CurlOptions;
   CXmlReply m_Reply;
 
   static std::mutex c_LastCallGuard;

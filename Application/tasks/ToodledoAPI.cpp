@@ -56,23 +56,13 @@ wxString Seconds(const icaltimetype& time)
 
 CToodledoAPI::CToodledoAPI(CToodledoHandler* handler, ToodledoSettings* settings, bool bypassProxy,
                            CThreadHelper* worker)
-    : m_BypassProxy(bypassProxy),
+    : CTaskServiceClient(handler, settings ? &settings->m_Proxy : nullptr, bypassProxy, worker, c_UserAgent),
       m_Settings(settings),
-      m_Handler(handler),
-      m_Worker(worker),
-      m_Curl(curl_easy_init(), [](void* curl) {
-        if (curl)
-          curl_easy_cleanup(static_cast<CURL*>(curl));
-      })
+      m_Handler(handler)
 {
 }
 
 CToodledoAPI::~CToodledoAPI() = default;
-
-bool CToodledoAPI::IsQuitting() const
-{
-  return m_Worker && m_Worker->IsQuitting();
-}
 
 // ---- Texts ----
 
@@ -195,59 +185,9 @@ void CToodledoAPI::ShowError(const wxString& text, int code, long status)
                           m_Settings && m_Settings->m_SuppressErrors);
 }
 
-void CToodledoAPI::InitGeneralSettings(void* handle)
-{
-  CURL* curl = static_cast<CURL*>(handle);
-  curl_easy_reset(curl);
-  if (m_Worker)
-    m_Worker->PrepareTransfer(curl, m_Handler);
-  else
-    CThreadHelper::ApplyTransferRules(curl, nullptr);
-  // The password, the key and the signature travel in the address: never to plain http.
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  m_CurlOptions.SetCookieJar(curl);
-  if (!m_Settings || m_Settings->m_Proxy.m_Server.empty() || m_BypassProxy)
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");  // direct, whatever the environment names
-  else
-    m_CurlOptions.SetProxy(curl, m_Settings->m_Proxy);
-  m_CurlOptions.SetErrorBuffer(curl);
-}
-
 int CToodledoAPI::CallUrl(const wxString& url, wxString& reply, long& status)
 {
-  CURL* curl = static_cast<CURL*>(m_Curl.get());
-  if (!curl)
-  {
-    if (m_Handler)
-      m_Handler->Log(CLog::LOG_ERROR, L"Unable to initialize the network library.");
-    return CURLE_FAILED_INIT;
-  }
-  wxMemoryBuffer body(4096);
-  wxMemoryBuffer headers(1024);
-  InitGeneralSettings(curl);
-  const std::string address = Utf8(url);
-  curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, c_UserAgent);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CThreadHelper::MemWrite);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &headers);
-  if (m_Handler)
-    m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Url: %s", LogSafe(url));
-  const int code = curl_easy_perform(curl);
-  status = curl_transfer::StatusOf(curl);
-  if (m_Handler)
-    m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Result: (%i) %i %s.", code, static_cast<int>(status),
-                       CThreadHelper::GetError(code, static_cast<int>(status), PROTOCOL_HTTP));
-  const char* bytes = static_cast<const char*>(body.GetData());
-  reply = wxString::FromUTF8(bytes, body.GetDataLen());
-  if (reply.empty() && body.GetDataLen() > 0)
-    reply = wxString(bytes, wxConvISO8859_1, body.GetDataLen());
-  const wxString error = m_CurlOptions.GetErrorText();
-  if (!error.empty())
-    Plumetra_Log(CLog::LOG_DEBUG, (L"Curl error: " + Hidden(error)).wc_str());
-  return code;
+  return Get(url, LogSafe(url), CThreadHelper::c_MaxTransferBytes, reply, status);
 }
 
 // ---- Sign-in ----

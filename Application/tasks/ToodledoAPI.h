@@ -13,7 +13,7 @@
 
 #include <wx/string.h>
 
-#include "network/CurlOptions.h"
+#include "tasks/TaskServiceClient.h"
 #include "tasks/XmlReply.h"
 #include "util/Collections.h"
 #include <libical/ical.h>
@@ -24,7 +24,7 @@ class CToodledoHandler;
 struct ToodledoSettings;
 class wxXmlNode;
 
-class CToodledoAPI
+class CToodledoAPI : public CTaskServiceClient
 {
 public:
   // Neither pointer is owned; `settings` holds the password and the proxy
@@ -83,8 +83,6 @@ public:
   // The session key of the settings' password and session token.
   wxString SessionKey() const;
 
-  bool IsProxyBypassed() const { return m_BypassProxy; }
-
   wxString m_FolderId;  // empty until DownloadFolderId found it
 
   static const wchar_t c_AppId[];
@@ -92,18 +90,12 @@ public:
   static const wchar_t c_Version[];
 
 private:
-  void InitGeneralSettings(void* curl);
-  bool IsQuitting() const;
   // The raw reply as `name` in the offline folder, when debug output is on.
   void Dump(const wxString& name, const wxString& reply);
   // The top-level elements named `name` and their children named `child`.
   static std::vector<wxXmlNode*> TopLevelChildren(wxXmlNode* root, const wxString& name, const wxString& child);
 
-  bool m_BypassProxy;
   ToodledoSettings* m_Settings;  // not owned
   CToodledoHandler* m_Handler;   // not owned
-  CThreadHelper* m_Worker;       // not owned; may be null
-  std::unique_ptr<void, void (*)(void*)> m_Curl;
-  CCurlOptions m_CurlOptions;
   CXmlReply m_Reply;
 };

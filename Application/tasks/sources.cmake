@@ -4,6 +4,7 @@ set(SUBSYSTEM_SOURCES
   RTMHandler.cpp
   RTMThread.cpp
   ServiceError.cpp
+  TaskServiceClient.cpp
   TaskServiceKinds.cpp
   ToodledoAPI.cpp
   ToodledoConvert.cpp

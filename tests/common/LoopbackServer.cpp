@@ -294,6 +294,18 @@ std::unique_ptr<CLoopbackServer> CLoopbackServer::Radicale(const std::string& fo
       port, "https", SIGTERM);
 }
 
+std::unique_ptr<CLoopbackServer> CLoopbackServer::Xandikos(const std::string& script, const std::string& folder,
+                                                           bool collectionTags)
+{
+  const int port = FreePort();
+  mkdir(folder.c_str(), 0700);
+  std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" >>\"" + folder + "/xandikos.log\" 2>&1", Python(),
+                                script, folder + "/root", std::to_string(port)};
+  if (!collectionTags)
+    argv.push_back("--no-ctag");
+  return std::make_unique<CLoopbackServer>(argv, port, "http", SIGTERM);
+}
+
 std::string CLoopbackServer::Url(const std::string& path) const
 {
   return m_Scheme + "://127.0.0.1:" + std::to_string(m_Port) + path;

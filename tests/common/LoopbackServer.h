@@ -59,8 +59,17 @@ public:
   static std::unique_ptr<CLoopbackServer> Radicale(const std::string& folder, const CTestCertificates& certificates,
                                                    const std::string& user, const std::string& password);
 
+  // Xandikos (Debian's package) through `script`
+  // (tests/network/data/xandikos_server.py) on a free port over HTTP,
+  // without authentication: its repositories under `folder`/root, its
+  // request log in `folder`/xandikos.log, the calendar
+  // /user/calendars/calendar/. `collectionTags` false: it reports no getctag.
+  static std::unique_ptr<CLoopbackServer> Xandikos(const std::string& script, const std::string& folder,
+                                                   bool collectionTags);
+
   // Whether a peer's program exists (tests skip without it).
   static bool HasNginx();
+  // Asks Debian's python3, the one the peers run under.
   static bool HasPythonModule(const std::string& module);
   static int FreePort();
 

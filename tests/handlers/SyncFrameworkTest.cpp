@@ -173,7 +173,7 @@ public:
     reading.AppendData(body.data(), body.size());
     wxMemoryBuffer* pair[2] = {&reading, &whole};
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> noContinue(nullptr, &curl_slist_free_all);
-    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    SetAddress(curl.get(), url);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &CThreadHelper::MemWrite);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &received);
     curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &CThreadHelper::MemWrite);

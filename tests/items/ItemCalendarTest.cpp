@@ -7,6 +7,7 @@
 #include "windows/ItemTestSupport.h"
 #include "windows/SkinItemsSupport.h"
 #include "common/TestViews.h"
+#include "util/Clock.h"
 
 namespace
 {
@@ -160,4 +161,54 @@ INSTANTIATE_TEST_SUITE_P(
         HitCase{"FreeWithoutDaySizeHasNoCells", {10, 10, 200, 200}, {}, 3, 0, {15, 15}, 0, 0, {0, 0}, {0, 0}},
         HitCase{"UnknownLayout", {0, 0, 160, 140}, {}, 7, 0, {25, 25}, 0, 0}),
     [](const ::testing::TestParamInfo<HitCase>& info) { return std::string(info.param.name); });
+
+// The option that keeps today in place: today's week is the first row after
+// the rows before, whichever month the host shows (Europe/Berlin, weeks
+// from Monday).
+struct KeepTodayCase
+{
+  const char* name;
+  wxDateTime now;
+  wxDateTime shownMonth;
+  int rowsBefore;
+  wxDateTime firstDrawn;
+};
+
+class CalendarKeepsTodayInPlace : public ::testing::TestWithParam<KeepTodayCase>
+{
+protected:
+  void TearDown() override { CClock::Reset(); }
+};
+
+TEST_P(CalendarKeepsTodayInPlace, StartsTheGridFromTodaysWeek)
+{
+  const KeepTodayCase& c = GetParam();
+  CClock::Set(c.now);
+  CRecordingHost host;
+  host.m_Month = c.shownMonth;
+  CItemCalendar calendar(nullptr, testing_seams::DetachedWindow());
+  calendar.Set(L"keeptodayinplace", L"1");
+  calendar.m_RowsBefore = c.rowsBefore;
+  EXPECT_EQ(c.firstDrawn.FormatISOCombined(), calendar.GetFirstDrawnDate().FormatISOCombined());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CalendarKeepsTodayInPlace,
+    ::testing::Values(
+        KeepTodayCase{"MidWeek", wxDateTime(11, wxDateTime::Mar, 2015, 12), wxDateTime(1, wxDateTime::Mar, 2015), 0,
+                      wxDateTime(9, wxDateTime::Mar, 2015)},
+        KeepTodayCase{"RowsBeforeShowEarlierWeeks", wxDateTime(11, wxDateTime::Mar, 2015, 12),
+                      wxDateTime(1, wxDateTime::Mar, 2015), 2, wxDateTime(23, wxDateTime::Feb, 2015)},
+        KeepTodayCase{"OtherMonthShownBefore", wxDateTime(11, wxDateTime::Mar, 2015, 12),
+                      wxDateTime(1, wxDateTime::Nov, 2014), 0, wxDateTime(9, wxDateTime::Mar, 2015)},
+        // A week that spans the spring change is an hour short: once counted
+        // in elapsed time, that Monday's grid began a week early.
+        KeepTodayCase{"MondayAfterTheSpringChange", wxDateTime(30, wxDateTime::Mar, 2015, 0, 30),
+                      wxDateTime(1, wxDateTime::Mar, 2015), 0, wxDateTime(30, wxDateTime::Mar, 2015)},
+        // A shown month ahead of today once rounded towards it, a week late.
+        KeepTodayCase{"MonthAheadOfToday", wxDateTime(14, wxDateTime::Jan, 2015, 12),
+                      wxDateTime(1, wxDateTime::Mar, 2015), 0, wxDateTime(12, wxDateTime::Jan, 2015)},
+        KeepTodayCase{"SundayEndsItsWeek", wxDateTime(15, wxDateTime::Mar, 2015, 23, 59),
+                      wxDateTime(1, wxDateTime::Mar, 2015), 1, wxDateTime(2, wxDateTime::Mar, 2015)}),
+    [](const ::testing::TestParamInfo<KeepTodayCase>& info) { return std::string(info.param.name); });
 }  // namespace

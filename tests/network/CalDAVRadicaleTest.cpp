@@ -12,12 +12,6 @@
 
 namespace
 {
-size_t AppendTo(char* data, size_t size, size_t count, void* out)
-{
-  static_cast<std::string*>(out)->append(data, size * count);
-  return size * count;
-}
-
 IcalComponentPtr Parse(const std::string& text)
 {
   return IcalComponentPtr(icalcomponent_new_from_string(text.c_str()));
@@ -48,22 +42,7 @@ protected:
   // A request of another client; the HTTP status.
   long Dav(const std::string& method, const std::string& path, const std::string& body = "")
   {
-    CURL* curl = curl_easy_init();
-    std::string reply;
-    const std::string url = m_Server->Url(path);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
-    curl_easy_setopt(curl, CURLOPT_USERPWD, "anna:secret");
-    curl_easy_setopt(curl, CURLOPT_CAINFO, Certificates().CaFile().c_str());
-    if (!body.empty())
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendTo);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
-    curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
-    return status;
+    return DavRequest(method, m_Server->Url(path), body, "anna:secret", Certificates().CaFile());
   }
   std::string Stored(const std::string& name)
   {
@@ -91,21 +70,7 @@ protected:
     items.Add(item);
     handler.Write(items);
   }
-  bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-  // The item in the model after a flush of what the thread handed over, as
-  // iCalendar text; empty when the model has none.
-  std::string Live(const wxString& uid)
-  {
-    bool allWritten = true;
-    m_Store->FlushComponents(allWritten);
-    const auto found = m_Store->m_Components.find(uid);
-    if (found == m_Store->m_Components.end() || !found->second->m_Component)
-      return std::string();
-    char* text = icalcomponent_as_ical_string_r(found->second->m_Component.get());
-    const std::string copy = text ? text : "";
-    free(text);
-    return copy;
-  }
+  static bool Has(const std::string& text, const std::string& part) { return Contains(text, part); }
 
   std::unique_ptr<CLoopbackServer> m_Server;
 };

@@ -205,10 +205,13 @@ TEST_F(CalDAVServerTest, IncrementalReadFetchesChangesRemovesWholeItemsAndKeepsT
   ASSERT_EQ(CThreadHelper::SYNC_DONE, thread->ReadItems(nullptr, icaltime_null_time()));
   const icaltimetype read = icaltime_from_timet_with_zone(1771322400, 0, icaltimezone_get_utc_timezone());
 
-  // No tag before, none now: one request, nothing else.
+  // No tag before, none now: the server tells nothing by tags, so the
+  // entity tags are listed; all unchanged, nothing is fetched.
+  const int reports = m_Server->Count("REPORT /cal/");
   const int before = static_cast<int>(m_Server->Requests().size());
   EXPECT_EQ(CThreadHelper::SYNC_DONE, thread->ReadItems(nullptr, read));
-  EXPECT_EQ(before + 1, static_cast<int>(m_Server->Requests().size()));
+  EXPECT_EQ(before + 2, static_cast<int>(m_Server->Requests().size()));
+  EXPECT_EQ(reports, m_Server->Count("REPORT /cal/"));
 
   // a changed, s gone, n new, k unchanged; the multiget fails first.
   Can("PROPFIND /cal/ 207 0", Multistatus(Response("/cal/", "<CS:getctag>c2</CS:getctag>")));

@@ -151,6 +151,38 @@ TEST_F(NetworkPeersTest, EditsWaitOfflineWhileTheServerIsDownAndGoUpLater)
   EXPECT_TRUE(WaitFor([&] { return Statuses(L"Team").back() == 0; }));
 }
 
+TEST_F(NetworkPeersTest, EditLeftUnsentAtCloseIsUploadedAfterTheNextStart)
+{
+  StartNginx();
+  WriteFile(Www("team.ics"), Vcalendar(Vevent("a", "Standup", "LAST-MODIFIED:20260101T000000Z\r\n")));
+  const auto start = [&] {
+    std::unique_ptr<CNetworkHandler> handler = MakeHandler(L"Team", Url("https", "team.ics"), "anna", "secret");
+    handler->m_KindSettings.m_KeepOfflineCopy = true;
+    handler->m_KeepOffline = true;
+    handler->Initialize(nullptr);
+    handler->Read();
+    return handler;
+  };
+  std::unique_ptr<CNetworkHandler> handler = start();
+  ASSERT_TRUE(WaitFor([&] { return !Statuses(L"Team").empty() && Statuses(L"Team").back() == 0; }));
+  const std::string copy = std::string(handler->GetOfflineCopy().utf8_str());
+
+  m_Server->Stop();
+  IcalComponentPtr edited = Parse(Vevent("a", "Standup moved", "LAST-MODIFIED:20990101T000000Z\r\n"));
+  CIcalComponentArray items;
+  items.Add(edited.get());
+  handler->Write(items);
+  ASSERT_TRUE(WaitFor([&] { return Statuses(L"Team").back() == 1; }));
+  handler.reset();  // closed with the edit unsent
+  ASSERT_NE(std::string::npos, ReadFile(copy).find("SUMMARY:Standup moved"));
+
+  ASSERT_TRUE(m_Server->Restart());
+  EXPECT_EQ(std::string::npos, ReadFile(Www("team.ics")).find("SUMMARY:Standup moved"));
+  handler = start();
+  EXPECT_TRUE(WaitFor([&] { return ReadFile(Www("team.ics")).find("SUMMARY:Standup moved") != std::string::npos; }));
+  EXPECT_NE(std::string::npos, ReadFile(copy).find("SUMMARY:Standup moved"));
+}
+
 TEST_F(NetworkPeersTest, MergeSpansEveryCalendarAndAnEditedExceptionReplacesOnlyItself)
 {
   StartNginx();

@@ -112,6 +112,19 @@ std::string NetworkTest::PendingText(const wxString& uid, int* mode)
   return copy;
 }
 
+std::string NetworkTest::Live(const wxString& uid)
+{
+  bool allWritten = true;
+  m_Store->FlushComponents(allWritten);
+  const auto found = m_Store->m_Components.find(uid);
+  if (found == m_Store->m_Components.end() || !found->second->m_Component)
+    return std::string();
+  char* text = icalcomponent_as_ical_string_r(found->second->m_Component.get());
+  const std::string copy = text ? text : "";
+  free(text);
+  return copy;
+}
+
 std::vector<std::string> NetworkTest::Messages()
 {
   std::vector<std::string> texts;
@@ -127,6 +140,48 @@ std::vector<int> NetworkTest::Statuses(const wxString& id)
     if (request.text == id)
       statuses.push_back(request.number);
   return statuses;
+}
+
+namespace
+{
+size_t AppendTo(char* data, size_t size, size_t count, void* out)
+{
+  static_cast<std::string*>(out)->append(data, size * count);
+  return size * count;
+}
+}  // namespace
+
+long DavRequest(const std::string& method, const std::string& url, const std::string& body,
+                const std::string& credentials, const std::string& caFile, std::string* reply)
+{
+  CURL* curl = curl_easy_init();
+  std::string received;
+  curl_slist* lines = curl_slist_append(
+      nullptr, method == "PUT" ? "Content-Type: text/calendar" : "Content-Type: application/xml; charset=utf-8");
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, lines);
+  if (!credentials.empty())
+    curl_easy_setopt(curl, CURLOPT_USERPWD, credentials.c_str());
+  if (!caFile.empty())
+    curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+  if (!body.empty())
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendTo);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
+  curl_easy_perform(curl);
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_cleanup(curl);
+  curl_slist_free_all(lines);
+  if (reply)
+    *reply = received;
+  return status;
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+  return text.find(part) != std::string::npos;
 }
 
 std::string Vevent(const std::string& uid, const std::string& summary, const std::string& extra)

@@ -40,6 +40,9 @@ protected:
   // The pending change of `uid` as iCalendar text and its mode bits; empty
   // text when there is none. Taken under the store's lock.
   std::string PendingText(const wxString& uid, int* mode = nullptr);
+  // The item `uid` in the model after a flush of what the threads handed
+  // over, as iCalendar text; empty when the model has none.
+  std::string Live(const wxString& uid);
   // Texts of the messages posted so far.
   std::vector<std::string> Messages();
   // Calendar-status requests posted for `id`, in order.
@@ -51,6 +54,13 @@ protected:
   CTestHost m_Host;
   std::unique_ptr<CTestCertificates> m_Certificates;
 };
+
+// A request of another client to `url`; the HTTP status (0 without an
+// answer). A PUT's body is sent as text/calendar, any other as XML;
+// `credentials` "user:password" or empty; `reply` (may be null) gets the body.
+long DavRequest(const std::string& method, const std::string& url, const std::string& body = "",
+                const std::string& credentials = "", const std::string& caFile = "", std::string* reply = nullptr);
+bool Contains(const std::string& text, const std::string& part);
 
 std::string Vevent(const std::string& uid, const std::string& summary, const std::string& extra = "");
 std::string Vcalendar(const std::string& body);

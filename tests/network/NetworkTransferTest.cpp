@@ -232,6 +232,43 @@ TEST_F(NetworkTransferTest, ManualRedirectKeepsCredentialsOnlyAtHome)
   EXPECT_TRUE(testing_seams::LogContains(L"The redirect to file:///etc/hostname was not followed."));
 }
 
+// An https start never continues in clear text, neither through libcurl's
+// redirects (Location) nor through the calendar's own hop (an HREF body):
+// the clear-text service then sees no request at all. Other steps still go.
+TEST_F(NetworkTransferTest, RedirectsNeverLowerHttpsToHttp)
+{
+  StartServer();
+  std::unique_ptr<CLoopbackServer> secure = CLoopbackServer::SyncServer(PLUMETRA_SYNC_SERVER, "", &Certificates());
+  ASSERT_TRUE(secure->Running()) << "the https calendar service did not start";
+  secure->Control("items", Vevent("a", "First"));
+  const std::string clear = m_Server->Url("/calendar"), encrypted = secure->Url("/calendar");
+  struct Row
+  {
+    const char* name;
+    std::string url;
+    bool followed;
+  };
+  const Row rows[] = {
+      {"https to http by Location", secure->Url("/hop?location=" + clear), false},
+      {"https to http by HREF", secure->Url("/hop?href=" + clear), false},
+      {"https to https by Location", secure->Url("/hop?location=" + encrypted), true},
+      {"https to https by HREF", secure->Url("/hop?href=" + encrypted), true},
+      {"http to https by Location", m_Server->Url("/hop?location=" + encrypted), true},
+      {"http to http by Location", m_Server->Url("/hop?location=/calendar"), true},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    m_Store->m_PendingComponents.clear();
+    const int clearReads = m_Server->Count("GET /calendar 0");
+    std::unique_ptr<CNetworkThread> thread = Thread(row.url);
+    EXPECT_EQ(row.followed ? CThreadHelper::SYNC_DONE : CThreadHelper::SYNC_FAILED, ReadBatch(*thread));
+    EXPECT_EQ(row.followed, Pending(L"a"));
+    if (!row.followed)
+      EXPECT_EQ(clearReads, m_Server->Count("GET /calendar 0"));
+  }
+}
+
 TEST_F(NetworkTransferTest, FailedDownloadsAreReportedByKind)
 {
   StartServer();

@@ -1,6 +1,7 @@
 // The OAuth sign-in's own parts: the PKCE verifier and challenge, the
 // loopback listener (one redirect with the right state, then gone; gone
-// after a time-out) and the rule of one sign-in at a time.
+// after a time-out), the rule of one sign-in at a time and the service
+// addresses it may be pointed at.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -11,6 +12,8 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <wx/fileconf.h>
+#include <wx/sstream.h>
 
 #include "common/TestSeams.h"
 #include "config/ServiceAddresses.h"
@@ -203,4 +206,54 @@ TEST_F(OAuthSignInTest, PlaceholderKeysAreToldOnceAtASignInAndNoKeyIsLogged)
     EXPECT_TRUE(lines.Last().Contains(wxString(L"placeholder application keys for ") + row.name)) << lines.Last();
     for (const wxString& secret : secrets) EXPECT_FALSE(lines.Last().Contains(secret)) << lines.Last();
   }
+}
+
+// Sign-in pages, token endpoints and the services' interfaces receive
+// codes, tokens and secrets: an address from the settings or the
+// environment is taken over https, or over http on this machine only.
+TEST(ServiceAddressTest, OnlyHttpsOrThisMachineServesTheSignIn)
+{
+  struct Row
+  {
+    const wchar_t* address;
+    bool accepted;
+  };
+  const Row rows[] = {
+      {L"https://accounts.example.test", true},
+      {L"HTTPS://accounts.example.test:8443", true},
+      {L"http://127.0.0.1:8080", true},
+      {L"http://127.4.5.6", true},
+      {L"http://localhost:9", true},
+      {L"http://[::1]:9", true},
+      {L"http://accounts.example.test", false},
+      {L"http://10.0.0.1", false},
+      {L"http://127.0.0.1.example.test", false},  // a name that starts like the loopback
+      {L"http://127.0.0.1@example.test", false},  // user part: the host is after "@"
+      {L"http://127.0.0.256", false},
+      {L"http://0x7f.0.0.1", false},
+      {L"http://[::2]", false},
+      {L"ftp://127.0.0.1", false},
+      {L"accounts.example.test", false},
+      {L"https://", false},
+      {L"", false},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(row.accepted, CServiceAddresses::IsAcceptable(row.address)) << wxString(row.address).utf8_str();
+
+  const CServiceAddresses::eService service = CServiceAddresses::GOOGLE_ACCOUNTS;
+  setenv(CServiceAddresses::Variable(service), "http://accounts.example.test/", 1);
+  EXPECT_EQ(L"https://accounts.google.com", CServiceAddresses::Get(service));
+  EXPECT_TRUE(testing_seams::LogContains(L"PLUMETRA_GOOGLE_ACCOUNTS_URL is neither https nor on this machine"));
+  setenv(CServiceAddresses::Variable(service), "http://127.0.0.1:9/", 1);
+  EXPECT_EQ(L"http://127.0.0.1:9", CServiceAddresses::Get(service));
+  unsetenv(CServiceAddresses::Variable(service));
+
+  wxStringInputStream text(L"[Services]\nGoogleAccounts=http://accounts.example.test\nLiveAccounts=http://localhost:9/\n");
+  wxFileConfig settings(text);
+  CServiceAddresses::Load(settings);
+  EXPECT_EQ(L"https://accounts.google.com", CServiceAddresses::Get(service));
+  EXPECT_EQ(L"http://localhost:9", CServiceAddresses::Get(CServiceAddresses::LIVE_ACCOUNTS));
+  wxStringInputStream none(L"");
+  wxFileConfig empty(none);
+  CServiceAddresses::Load(empty);
 }

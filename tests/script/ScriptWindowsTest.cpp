@@ -5,6 +5,8 @@
 #include <string>
 
 #include "script/ScriptFixture.h"
+#include "skin/Color.h"
+#include "skin/ElementSolid.h"
 #include "windows/ItemGroup.h"
 #include "windows/ItemText.h"
 #include "windows/WindowManager.h"
@@ -29,6 +31,8 @@ struct ScriptWindows : script_test::ScriptFixture
     Register("GetAllItems", Lua_GetAllItems);
     Register("GetItemValue", Lua_GetItemValue);
     Register("SetItemValue", Lua_SetItemValue);
+    Register("GetElementValue", Lua_GetElementValue);
+    Register("SetElementValue", Lua_SetElementValue);
     Register("GetVariable", Lua_GetVariable);
     Register("SetVariable", Lua_SetVariable);
     Register("ChangeScheduleDate", Lua_ChangeScheduleDate);
@@ -176,6 +180,44 @@ TEST_F(ScriptWindows, ItemsAreFoundByExactIdInsideGroupsToo)
   EXPECT_TRUE(testing_seams::LogContains(L"Lua_SetItemValue(): Found more than one window called \"Clear::Month\"."));
   Run("stillTitle = Plumetra_GetItemValue('Clear::Month', 'title', 'text')");
   EXPECT_EQ("nil", Global("stillTitle"));
+}
+
+// Element values are read and changed on the skin the script names: a
+// solid element then draws in its new colour and a colour's adjustment
+// changes its effective value; an unknown skin or a missing value changes
+// nothing.
+TEST_F(ScriptWindows, ElementValuesChangeWhatTheSkinDraws)
+{
+  auto* back = new CElementSolid(L"back");
+  back->Set(L"color", L"10,20,30,255");
+  ASSERT_TRUE(Skin()->AddElement(back, false));
+  auto* accent = new CColor(L"accent");
+  accent->Set(L"color", L"100,100,100,255");
+  ASSERT_TRUE(Skin()->AddColor(accent));
+  ASSERT_EQ(30, back->GetImage(0)->GetBlue(0, 0));
+
+  Run("before = Plumetra_GetElementValue('Clear', 'back', 'color')\n"
+      "Plumetra_SetElementValue('Clear', 'back', 'color', '200,100,50,255')\n"
+      "after = Plumetra_GetElementValue('Clear', 'back', 'color')\n"
+      "plain = Plumetra_GetElementValue('Clear', 'accent', 'color')\n"
+      "Plumetra_SetElementValue('Clear', 'accent', 'brightness', 50)\n"
+      "brighter = Plumetra_GetElementValue('Clear', 'accent', 'color')\n"
+      "elsewhere = Plumetra_GetElementValue('Missing', 'back', 'color')\n"
+      "Plumetra_SetElementValue('Missing', 'back', 'color', '1,1,1,255')\n"
+      "Plumetra_SetElementValue('Clear', 'back', 'color')");
+  EXPECT_EQ("10,20,30,255", Global("before"));
+  EXPECT_EQ("200,100,50,255", Global("after"));
+  wxImage* drawn = back->GetImage(0);
+  ASSERT_NE(nullptr, drawn);
+  EXPECT_EQ(200, drawn->GetRed(0, 0));
+  EXPECT_EQ(50, drawn->GetBlue(0, 0));
+  EXPECT_EQ("100,100,100,255", Global("plain"));
+  EXPECT_NE(Global("plain"), Global("brighter"));
+  EXPECT_EQ("nil", Global("elsewhere"));
+  EXPECT_TRUE(testing_seams::LogContains(
+      L"Lua_SetElementValue(): The skin \"Missing\" cannot be found. Is it active?"));
+  EXPECT_TRUE(testing_seams::LogContains(L"Lua_SetElementValue(): Some parameter is missing"));
+  EXPECT_EQ("200,100,50,255", std::string(back->Get(L"color").utf8_str()));
 }
 
 TEST_F(ScriptWindows, UndeclaredVariablesAreCreatedAndStored)
