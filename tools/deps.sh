@@ -9,7 +9,7 @@ packages=(
   # toolkit and libraries
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev wx-common libgtk-3-dev libx11-dev
   libical-dev libcurl4-openssl-dev liblua5.2-dev nlohmann-json3-dev
-  uuid-dev zlib1g-dev libssl-dev libsecret-1-dev
+  uuid-dev zlib1g-dev libssl-dev libsecret-1-dev libexpat1-dev
   libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # the desktop's calendar store and its client library (the store helper only)
   libecal2.0-dev libedataserver1.2-dev evolution-data-server
