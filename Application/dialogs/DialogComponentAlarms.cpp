@@ -21,6 +21,7 @@
 #include "util/AlarmProgram.h"
 #include "util/Util.h"
 #include "windows/WindowHost.h"
+#include "util/IcalWalk.h"
 
 namespace
 {
@@ -329,11 +330,9 @@ bool RowCannotShow(icalcomponent* valarm)
 void CDialogComponent::ParseAlarm(icalcomponent* component)
 {
   m_UnshownAlarms = icalcomponent_count_components(component, ICAL_VALARM_COMPONENT) > static_cast<int>(c_MaxAlarmRows);
-  for (icalcomponent* valarm = icalcomponent_get_first_component(component, ICAL_VALARM_COMPONENT); valarm;
-       valarm = icalcomponent_get_next_component(component, ICAL_VALARM_COMPONENT))
+  for (icalcomponent* valarm : ical_walk::Children(component, ICAL_VALARM_COMPONENT))
     m_UnshownAlarms = m_UnshownAlarms || RowCannotShow(valarm);
-  for (icalcomponent* valarm = icalcomponent_get_first_component(component, ICAL_VALARM_COMPONENT); valarm;
-       valarm = icalcomponent_get_next_component(component, ICAL_VALARM_COMPONENT))
+  for (icalcomponent* valarm : ical_walk::Children(component, ICAL_VALARM_COMPONENT))
   {
     if (m_Alarms.GetCount() >= c_MaxAlarmRows)
       break;

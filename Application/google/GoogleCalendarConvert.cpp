@@ -16,6 +16,7 @@
 #include "network/LocalTimeOffset.h"
 #include "handlers/HostFunctions.h"
 #include "model/TimeConverter.h"
+#include "util/IcalWalk.h"
 
 using Json = CGoogleCalendarConvert::Json;
 
@@ -435,8 +436,7 @@ std::string CGoogleCalendarConvert::ToGoogleEventComponent(icalcomponent* event,
     body["location"] = Utf8(ConvertString(icalproperty_get_location(location)));
 
   wxString categories;
-  for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_CATEGORIES_PROPERTY); p;
-       p = icalcomponent_get_next_property(event, ICAL_CATEGORIES_PROPERTY))
+  for (icalproperty* p : ical_walk::Properties(event, ICAL_CATEGORIES_PROPERTY))
   {
     const char* value = icalproperty_get_categories(p);
     if (!value)
@@ -554,8 +554,7 @@ void CGoogleCalendarConvert::CreateRecurrence(Json& body, icalcomponent* event)
   };
   std::string text = line(rule);
   std::set<std::string> seen;
-  for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
-       p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY))
+  for (icalproperty* p : ical_walk::Properties(event, ICAL_EXDATE_PROPERTY))
   {
     const std::string exdate = line(p);
     if (seen.insert(exdate).second)
@@ -567,8 +566,7 @@ void CGoogleCalendarConvert::CreateRecurrence(Json& body, icalcomponent* event)
 Json CGoogleCalendarConvert::CreateGoogleAlarms(icalcomponent* event)
 {
   Json overrides = Json::array();
-  for (icalcomponent* alarm = icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT); alarm;
-       alarm = icalcomponent_get_next_component(event, ICAL_VALARM_COMPONENT))
+  for (icalcomponent* alarm : ical_walk::Children(event, ICAL_VALARM_COMPONENT))
   {
     wxString method = GetXProperty(alarm, c_AlarmTypeProperty);
     if (method.empty())
@@ -646,8 +644,7 @@ icalproperty* CGoogleCalendarConvert::GetFirstXProperty(icalcomponent* component
 {
   if (!component)
     return nullptr;
-  for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_X_PROPERTY); p;
-       p = icalcomponent_get_next_property(component, ICAL_X_PROPERTY))
+  for (icalproperty* p : ical_walk::Properties(component, ICAL_X_PROPERTY))
   {
     const char* xName = icalproperty_get_x_name(p);
     if (xName && strcmp(xName, name) == 0)

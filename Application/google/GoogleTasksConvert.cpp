@@ -8,6 +8,7 @@
 #include "config/ServiceAddresses.h"
 #include "google/GoogleTasksHandler.h"
 #include "network/CurlTransfer.h"
+#include "util/IcalWalk.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -288,8 +289,7 @@ void CGoogleTasksConvert::CreateXProperty(icalcomponent* component, const char* 
 
 icalproperty* CGoogleTasksConvert::GetFirstXProperty(icalcomponent* component, const char* name)
 {
-  for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_X_PROPERTY); property;
-       property = icalcomponent_get_next_property(component, ICAL_X_PROPERTY))
+  for (icalproperty* property : ical_walk::Properties(component, ICAL_X_PROPERTY))
   {
     const char* propertyName = icalproperty_get_x_name(property);
     if (propertyName && strcmp(propertyName, name) == 0)

@@ -13,6 +13,7 @@
 
 #include "handlers/CSVFile.h"
 #include "handlers/HostFunctions.h"
+#include "util/IcalWalk.h"
 
 namespace
 {
@@ -482,8 +483,7 @@ void CCSVFormatHandler::CreateItemRows(CCSVFile& file, icalcomponent* component,
   }
 
   std::vector<long> excluded;
-  for (icalproperty* exdate = icalcomponent_get_first_property(component, ICAL_EXDATE_PROPERTY); exdate;
-       exdate = icalcomponent_get_next_property(component, ICAL_EXDATE_PROPERTY))
+  for (icalproperty* exdate : ical_walk::Properties(component, ICAL_EXDATE_PROPERTY))
     excluded.push_back(DayKey(icalproperty_get_exdate(exdate)));
 
   const bool startValid = IsUsable(start), endValid = IsUsable(end);
@@ -653,8 +653,7 @@ wxArrayString CCSVFormatHandler::CreateRow(icalcomponent* component, bool task, 
   }
 
   wxArrayString categories;
-  for (icalproperty* category = icalcomponent_get_first_property(component, ICAL_CATEGORIES_PROPERTY); category;
-       category = icalcomponent_get_next_property(component, ICAL_CATEGORIES_PROPERTY))
+  for (icalproperty* category : ical_walk::Properties(component, ICAL_CATEGORIES_PROPERTY))
     categories.Add(ConvertString(icalproperty_get_categories(category)));
   row.Add(wxJoin(categories, L';', 0));
   addText(ICAL_DESCRIPTION_PROPERTY);

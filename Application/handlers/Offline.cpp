@@ -12,6 +12,7 @@
 #include "handlers/PluginHandler.h"
 #include "model/CalendarManager.h"
 #include "util/AtomicFile.h"
+#include "util/IcalWalk.h"
 
 namespace
 {
@@ -59,8 +60,7 @@ COffline::COffline(const wxFileName& file) : m_File(file)
                                 : icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT);
   if (!calendar)
     return;
-  for (icalcomponent* child = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); child;
-       child = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT))
+  for (icalcomponent* child : ical_walk::Children(calendar, ICAL_ANY_COMPONENT))
   {
     if (icalcomponent_isa(child) == ICAL_VTIMEZONE_COMPONENT)
     {

@@ -5,6 +5,7 @@
 #include <libical/ical.h>
 
 #include "handlers/HostFunctions.h"
+#include "util/IcalWalk.h"
 
 namespace
 {
@@ -119,8 +120,7 @@ bool CPluginHandler::IsComponentReadOnly(icalcomponent* component)
 {
   if (!component)
     return false;
-  for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_X_PROPERTY); property;
-       property = icalcomponent_get_next_property(component, ICAL_X_PROPERTY))
+  for (icalproperty* property : ical_walk::Properties(component, ICAL_X_PROPERTY))
   {
     const char* name = icalproperty_get_x_name(property);
     if (name && strcasecmp(name, c_ReadOnlyProperty) == 0)

@@ -9,6 +9,7 @@
 #include "handlers/iCalMonitorThread.h"
 #include "model/CalendarManager.h"
 #include "platform/CalendarStore.h"
+#include "util/IcalWalk.h"
 
 namespace
 {
@@ -97,8 +98,7 @@ bool CiCalMacHandler::Read()
     return false;
   }
   int events = 0, tasks = 0;
-  for (icalcomponent* child = icalcomponent_get_first_component(calendar.get(), ICAL_ANY_COMPONENT); child;
-       child = icalcomponent_get_next_component(calendar.get(), ICAL_ANY_COMPONENT))
+  for (icalcomponent* child : ical_walk::Children(calendar.get(), ICAL_ANY_COMPONENT))
   {
     const icalcomponent_kind kind = icalcomponent_isa(child);
     if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT)

@@ -30,6 +30,7 @@
 #include "util/AppPaths.h"
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
+#include "util/IcalWalk.h"
 
 namespace
 {
@@ -66,8 +67,7 @@ std::vector<icalcomponent*> TopLevel(icalset* set)
 std::vector<icalcomponent*> Children(icalcomponent* parent)
 {
   std::vector<icalcomponent*> children;
-  for (icalcomponent* c = icalcomponent_get_first_component(parent, ICAL_ANY_COMPONENT); c;
-       c = icalcomponent_get_next_component(parent, ICAL_ANY_COMPONENT))
+  for (icalcomponent* c : ical_walk::Children(parent, ICAL_ANY_COMPONENT))
     children.push_back(c);
   return children;
 }
@@ -219,8 +219,7 @@ icalcomponent* NewCalendar()
 void RemoveXProperties(icalcomponent* component)
 {
   std::vector<icalproperty*> doomed;
-  for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_X_PROPERTY); p;
-       p = icalcomponent_get_next_property(component, ICAL_X_PROPERTY))
+  for (icalproperty* p : ical_walk::Properties(component, ICAL_X_PROPERTY))
     doomed.push_back(p);
   for (icalproperty* p : doomed)
   {
@@ -264,8 +263,7 @@ std::string ZoneId(icalcomponent* item, icaltimezone* zone)
 
 bool HasZone(icalcomponent* calendar, const std::string& tzid)
 {
-  for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT); c;
-       c = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT))
+  for (icalcomponent* c : ical_walk::Children(calendar, ICAL_VTIMEZONE_COMPONENT))
   {
     icalproperty* property = icalcomponent_get_first_property(c, ICAL_TZID_PROPERTY);
     const char* id = property ? icalproperty_get_tzid(property) : nullptr;
@@ -827,8 +825,7 @@ void CiCalendarHandler::UpdateXCalName(icalcomponent* calendar)
   if (m_CalendarId.empty() || !calendar)
     return;
   const wxScopedCharBuffer name = m_CalendarId.utf8_str();
-  for (icalproperty* p = icalcomponent_get_first_property(calendar, ICAL_X_PROPERTY); p;
-       p = icalcomponent_get_next_property(calendar, ICAL_X_PROPERTY))
+  for (icalproperty* p : ical_walk::Properties(calendar, ICAL_X_PROPERTY))
   {
     const char* xName = icalproperty_get_x_name(p);
     if (!xName || strcmp(xName, "X-WR-CALNAME") != 0)

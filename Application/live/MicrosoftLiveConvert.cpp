@@ -10,6 +10,7 @@
 #include "handlers/HostFunctions.h"
 #include "live/MicrosoftLiveHandler.h"
 #include "model/TimeConverter.h"
+#include "util/IcalWalk.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -430,8 +431,7 @@ void CMicrosoftLiveConvert::CreateXProperty(icalcomponent* component, const wxSt
 
 icalproperty* CMicrosoftLiveConvert::GetFirstXProperty(icalcomponent* component, const char* name)
 {
-  for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_X_PROPERTY); property;
-       property = icalcomponent_get_next_property(component, ICAL_X_PROPERTY))
+  for (icalproperty* property : ical_walk::Properties(component, ICAL_X_PROPERTY))
   {
     const char* xName = icalproperty_get_x_name(property);
     if (xName && strcmp(xName, name) == 0)

@@ -9,6 +9,7 @@
 #include "model/TimeConverter.h"
 #include "util/Clock.h"
 #include "util/Util.h"
+#include "util/IcalWalk.h"
 
 namespace
 {
@@ -252,8 +253,7 @@ IcalComponentPtr BulkChange::CopyAsKind(icalcomponent* source, bool tasks)
     return nullptr;
   const icalcomponent_kind wanted = tasks ? ICAL_VTODO_COMPONENT : ICAL_VEVENT_COMPONENT;
   IcalComponentPtr copy(icalcomponent_new(wanted));
-  for (icalproperty* property = icalcomponent_get_first_property(source, ICAL_ANY_PROPERTY); property;
-       property = icalcomponent_get_next_property(source, ICAL_ANY_PROPERTY))
+  for (icalproperty* property : ical_walk::Properties(source, ICAL_ANY_PROPERTY))
   {
     const icalproperty_kind kind = icalproperty_isa(property);
     if (kind == ICAL_UID_PROPERTY)

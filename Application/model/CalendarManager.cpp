@@ -16,6 +16,7 @@
 #include "model/TimeConverter.h"
 #include "util/Log.h"
 #include "util/Util.h"
+#include "util/IcalWalk.h"
 
 CCalendarManager::CCalendarManager() = default;
 
@@ -127,8 +128,7 @@ wxString DateTimeKey(icalproperty* property)
 bool HasExceptionDate(icalcomponent* master, icalproperty* recurrenceId)
 {
   const wxString key = DateTimeKey(recurrenceId);
-  for (icalproperty* property = icalcomponent_get_first_property(master, ICAL_EXDATE_PROPERTY); property;
-       property = icalcomponent_get_next_property(master, ICAL_EXDATE_PROPERTY))
+  for (icalproperty* property : ical_walk::Properties(master, ICAL_EXDATE_PROPERTY))
     if (DateTimeKey(property) == key)
       return true;
   return false;

@@ -21,6 +21,7 @@
 #include "util/Log.h"
 #include "util/Clock.h"
 #include "util/Util.h"
+#include "util/IcalWalk.h"
 
 namespace
 {
@@ -269,8 +270,7 @@ const ComponentFields& CCalendarManager::GetFields(CalendarComponent* record)
   // reads it, value or not.
   bool related = false, url = false, location = false, priority = false;
   wxString text;
-  for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); property;
-       property = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY))
+  for (icalproperty* property : ical_walk::Properties(component, ICAL_ANY_PROPERTY))
   {
     const auto first = [property](bool& seen, wxString& field) {
       if (!std::exchange(seen, true))

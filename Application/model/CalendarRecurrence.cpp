@@ -26,6 +26,7 @@
 #include "util/Log.h"
 #include "util/Clock.h"
 #include "util/Util.h"
+#include "util/IcalWalk.h"
 
 namespace
 {
@@ -748,8 +749,7 @@ void CCalendarManager::UpdateAlarm(CalendarComponent* record)
     return;
 
   icalcomponent* component = record->m_Component.get();
-  for (icalcomponent* alarm = icalcomponent_get_first_component(component, ICAL_VALARM_COMPONENT); alarm;
-       alarm = icalcomponent_get_next_component(component, ICAL_VALARM_COMPONENT))
+  for (icalcomponent* alarm : ical_walk::Children(component, ICAL_VALARM_COMPONENT))
   {
     icalproperty* trigger = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
     if (!trigger)

@@ -5,6 +5,7 @@
 #include <libical/ical.h>
 
 #include "util/Util.h"
+#include "util/IcalWalk.h"
 
 namespace
 {
@@ -311,8 +312,7 @@ wxDateTime RecurrenceForm::NextOccurrence(const wxDateTime& date) const
 std::vector<wxDateTime> RecurrenceForm::ReadExceptions(icalcomponent* component)
 {
   std::vector<wxDateTime> dates;
-  for (icalproperty* exdate = component ? icalcomponent_get_first_property(component, ICAL_EXDATE_PROPERTY) : nullptr;
-       exdate; exdate = icalcomponent_get_next_property(component, ICAL_EXDATE_PROPERTY))
+  for (icalproperty* exdate : ical_walk::Properties(component, ICAL_EXDATE_PROPERTY))
   {
     const icaltimetype time = icalproperty_get_exdate(exdate);
     if (icaltime_is_null_time(time))

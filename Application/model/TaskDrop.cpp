@@ -13,6 +13,7 @@
 #include "model/TaskSortKey.h"
 #include "model/TimeConverter.h"
 #include "util/Util.h"
+#include "util/IcalWalk.h"
 
 const wchar_t* const CTaskDrop::c_PositionProperty = L"X-PLUMETRA-TASK-POSITION";
 const wchar_t* const CTaskDrop::c_PreviousProperty = L"X-PLUMETRA-TASK-PREVIOUS";
@@ -341,8 +342,7 @@ void CTaskDrop::MoveToGroup(eTodoListSorting key, const wxVariant& from, const w
       }
       else
       {
-        for (icalproperty* property = icalcomponent_get_first_property(copy, ICAL_CATEGORIES_PROPERTY);
-             property; property = icalcomponent_get_next_property(copy, ICAL_CATEGORIES_PROPERTY))
+        for (icalproperty* property : ical_walk::Properties(copy, ICAL_CATEGORIES_PROPERTY))
         {
           const char* value = icalproperty_get_categories(property);
           const wxString text = value ? wxString::FromUTF8(value) : wxString();

@@ -12,6 +12,7 @@
 #include "model/CalendarComponent.h"
 #include "util/Log.h"
 #include "util/Util.h"
+#include "util/IcalWalk.h"
 
 CTimeZoneHashMap CTimeConverter::c_Timezones;
 std::mutex CTimeConverter::c_TimezonesMutex;
@@ -113,8 +114,7 @@ struct TimeProperties
 TimeProperties FindTimeProperties(icalcomponent* component)
 {
   TimeProperties found;
-  for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); property;
-       property = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY))
+  for (icalproperty* property : ical_walk::Properties(component, ICAL_ANY_PROPERTY))
   {
     icalproperty** slot = nullptr;
     switch (icalproperty_isa(property))
@@ -490,8 +490,7 @@ void CTimeConverter::GetAllProperties(icalcomponent* component, int kind, CDateA
   if (!component)
     return;
   const icalproperty_kind propertyKind = static_cast<icalproperty_kind>(kind);
-  for (icalproperty* property = icalcomponent_get_first_property(component, propertyKind); property;
-       property = icalcomponent_get_next_property(component, propertyKind))
+  for (icalproperty* property : ical_walk::Properties(component, propertyKind))
   {
     icaltimetype time;
     if (!ValueTime(property, time))

@@ -9,6 +9,7 @@
 #include "network/CalDAVThread.h"
 #include "network/OnlineWorkerStart.h"
 #include "network/SettingRows.h"
+#include "util/IcalWalk.h"
 
 namespace
 {
@@ -139,8 +140,7 @@ icalproperty* CCalDAVHandler::GetFirstXProperty(icalcomponent* component, const 
 {
   if (!component || !name)
     return nullptr;
-  for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_X_PROPERTY); property;
-       property = icalcomponent_get_next_property(component, ICAL_X_PROPERTY))
+  for (icalproperty* property : ical_walk::Properties(component, ICAL_X_PROPERTY))
   {
     const char* xName = icalproperty_get_x_name(property);
     if (xName && std::strcmp(xName, name) == 0)

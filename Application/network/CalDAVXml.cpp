@@ -9,6 +9,7 @@
 #include "handlers/Offline.h"
 #include "network/CalDAVHandler.h"
 #include "util/XmlLoad.h"
+#include "util/IcalWalk.h"
 
 namespace
 {
@@ -43,14 +44,12 @@ std::vector<icalcomponent*> Items(icalcomponent* parsed)
   if (icalcomponent_isa(parsed) == ICAL_VCALENDAR_COMPONENT)
     calendars.push_back(parsed);
   else if (icalcomponent_isa(parsed) == ICAL_XROOT_COMPONENT)
-    for (icalcomponent* c = icalcomponent_get_first_component(parsed, ICAL_VCALENDAR_COMPONENT); c;
-         c = icalcomponent_get_next_component(parsed, ICAL_VCALENDAR_COMPONENT))
+    for (icalcomponent* c : ical_walk::Children(parsed, ICAL_VCALENDAR_COMPONENT))
       calendars.push_back(c);
   else
     items.push_back(parsed);
   for (icalcomponent* calendar : calendars)
-    for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
-         c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT))
+    for (icalcomponent* c : ical_walk::Children(calendar, ICAL_ANY_COMPONENT))
       items.push_back(c);
   return items;
 }

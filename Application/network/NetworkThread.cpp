@@ -22,6 +22,7 @@
 #include "util/AppPaths.h"
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
+#include "util/IcalWalk.h"
 
 using namespace curl_transfer;
 
@@ -43,8 +44,7 @@ std::vector<icalcomponent*> Calendars(icalcomponent* root)
     calendars.push_back(root);
     return calendars;
   }
-  for (icalcomponent* child = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT); child;
-       child = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT))
+  for (icalcomponent* child : ical_walk::Children(root, ICAL_VCALENDAR_COMPONENT))
     calendars.push_back(child);
   return calendars;
 }
@@ -53,8 +53,7 @@ std::vector<icalcomponent*> Calendars(icalcomponent* root)
 std::vector<icalcomponent*> Children(icalcomponent* calendar)
 {
   std::vector<icalcomponent*> children;
-  for (icalcomponent* child = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); child;
-       child = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT))
+  for (icalcomponent* child : ical_walk::Children(calendar, ICAL_ANY_COMPONENT))
     children.push_back(child);
   return children;
 }
@@ -78,8 +77,7 @@ void EnsureTimeZone(icalcomponent* calendar, icaltimezone* zone)
   icalcomponent* definition = icaltimezone_get_component(zone);
   if (!tzid || !definition)
     return;
-  for (icalcomponent* child = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT); child;
-       child = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT))
+  for (icalcomponent* child : ical_walk::Children(calendar, ICAL_VTIMEZONE_COMPONENT))
   {
     icalproperty* property = icalcomponent_get_first_property(child, ICAL_TZID_PROPERTY);
     const char* present = property ? icalproperty_get_tzid(property) : nullptr;
@@ -558,8 +556,7 @@ void CNetworkThread::UpdateXCalName(icalcomponent* calendar)
   if (m_Handler->m_CalendarId.empty() || !calendar)
     return;
   const std::string name = Utf8(m_Handler->m_CalendarId);
-  for (icalproperty* property = icalcomponent_get_first_property(calendar, ICAL_X_PROPERTY); property;
-       property = icalcomponent_get_next_property(calendar, ICAL_X_PROPERTY))
+  for (icalproperty* property : ical_walk::Properties(calendar, ICAL_X_PROPERTY))
   {
     const char* xName = icalproperty_get_x_name(property);
     if (!xName || std::strcmp(xName, "X-WR-CALNAME") != 0)

@@ -21,6 +21,7 @@
 #include "util/Log.h"
 #include "util/Clock.h"
 #include "util/Util.h"
+#include "util/IcalWalk.h"
 
 namespace
 {
@@ -182,8 +183,7 @@ struct CalendarFile
     if (icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT)
       calendars.push_back(root.get());
     else
-      for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT); c;
-           c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT))
+      for (icalcomponent* c : ical_walk::Children(root.get(), ICAL_VCALENDAR_COMPONENT))
         calendars.push_back(c);
     return calendars;
   }
@@ -260,8 +260,7 @@ std::string Serialise(const CalendarFile& file)
   if (icalcomponent_isa(file.root.get()) == ICAL_VCALENDAR_COMPONENT)
     parts.push_back(file.root.get());
   else
-    for (icalcomponent* c = icalcomponent_get_first_component(file.root.get(), ICAL_ANY_COMPONENT); c;
-         c = icalcomponent_get_next_component(file.root.get(), ICAL_ANY_COMPONENT))
+    for (icalcomponent* c : ical_walk::Children(file.root.get(), ICAL_ANY_COMPONENT))
       parts.push_back(c);
   std::string text;
   for (icalcomponent* calendar : parts)
@@ -318,8 +317,7 @@ std::vector<std::pair<icalcomponent*, icalcomponent*>> FindItems(const CalendarF
 {
   std::vector<std::pair<icalcomponent*, icalcomponent*>> found;
   for (icalcomponent* calendar : file.Calendars())
-    for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
-         c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT))
+    for (icalcomponent* c : ical_walk::Children(calendar, ICAL_ANY_COMPONENT))
       if (IsItem(c) && UidOf(c) == uid && (!instanceOnly || RecurrenceIdOf(c) == recurrenceId))
         found.emplace_back(calendar, c);
   return found;
@@ -417,8 +415,7 @@ int iCalReadEvents(const char* name, int limit, icalcomponent* calendar)
     return error;
   const time_t cutoff = Cutoff(limit);
   for (icalcomponent* source : file.Calendars())
-    for (icalcomponent* c = icalcomponent_get_first_component(source, ICAL_ANY_COMPONENT); c;
-         c = icalcomponent_get_next_component(source, ICAL_ANY_COMPONENT))
+    for (icalcomponent* c : ical_walk::Children(source, ICAL_ANY_COMPONENT))
       if (IsItem(c) && !EndedBefore(c, cutoff))
         icalcomponent_add_component(calendar, icalcomponent_new_clone(c));
   return STORE_OK;

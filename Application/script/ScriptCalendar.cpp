@@ -17,6 +17,7 @@
 #include "util/Log.h"
 #include "util/Util.h"
 #include "windows/WindowAlarm.h"
+#include "util/IcalWalk.h"
 
 namespace
 {
@@ -66,8 +67,7 @@ IcalComponentPtr ParseItem(const wxString& text)
   if (icalcomponent_isa(root) != ICAL_VCALENDAR_COMPONENT || icalcomponent_count_errors(root) != 0)
     return nullptr;
   icalcomponent* item = nullptr;
-  for (icalcomponent* child = icalcomponent_get_first_component(root, ICAL_ANY_COMPONENT); child;
-       child = icalcomponent_get_next_component(root, ICAL_ANY_COMPONENT))
+  for (icalcomponent* child : ical_walk::Children(root, ICAL_ANY_COMPONENT))
   {
     if (!IsItem(child))
       continue;

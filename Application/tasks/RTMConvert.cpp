@@ -10,6 +10,7 @@
 #include "handlers/PluginHandler.h"
 #include "network/LocalTimeOffset.h"
 #include "tasks/XmlReply.h"
+#include "util/IcalWalk.h"
 
 const wchar_t CRTMConvert::c_DataNoteTitle[] = L"P2:data";
 const wchar_t CRTMConvert::c_DescriptionNoteTitle[] = L"P2:description";
@@ -183,8 +184,7 @@ wxString CRTMConvert::FormatTime(const icaltimetype& time)
 wxString CRTMConvert::GetXProperty(icalcomponent* component, const wxString& name)
 {
   const std::string wanted(name.utf8_str());
-  for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_X_PROPERTY); property;
-       property = icalcomponent_get_next_property(component, ICAL_X_PROPERTY))
+  for (icalproperty* property : ical_walk::Properties(component, ICAL_X_PROPERTY))
   {
     const char* propertyName = icalproperty_get_x_name(property);
     if (propertyName && wanted == propertyName)
@@ -311,8 +311,7 @@ RTMFields CRTMConvert::ToRTMFields(icalcomponent* component, CPluginHandler*)
     fields.priority = value <= 0 ? L"0" : value <= 4 ? L"1" : value == 5 ? L"2" : L"3";
   }
 
-  for (icalproperty* category = icalcomponent_get_first_property(component, ICAL_CATEGORIES_PROPERTY); category;
-       category = icalcomponent_get_next_property(component, ICAL_CATEGORIES_PROPERTY))
+  for (icalproperty* category : ical_walk::Properties(component, ICAL_CATEGORIES_PROPERTY))
   {
     wxString tag = icalproperty_get_value(category) ? Text(icalproperty_get_categories(category)) : wxString();
     if (tag.empty())

@@ -9,6 +9,7 @@
 
 #include "tasks/ToodledoAPI.h"
 #include "tasks/ToodledoHandler.h"
+#include "util/IcalWalk.h"
 
 const char CToodledoConvert::c_PositionProperty[] = "X-PLUMETRA-TASK-POSITION";
 const char CToodledoConvert::c_AlarmAckProperty[] = "X-PLUMETRA-LASTALARMACK";
@@ -498,8 +499,7 @@ wxString CToodledoConvert::FormatTime(const icaltimetype& time)
 
 wxString CToodledoConvert::GetXProperty(icalcomponent* component, const char* name)
 {
-  for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_X_PROPERTY); property;
-       property = icalcomponent_get_next_property(component, ICAL_X_PROPERTY))
+  for (icalproperty* property : ical_walk::Properties(component, ICAL_X_PROPERTY))
   {
     const char* xName = icalproperty_get_x_name(property);
     if (xName && std::strcmp(xName, name) == 0)
@@ -523,9 +523,10 @@ wxString CToodledoConvert::ToToodledoTask(icalcomponent* component, CToodledoHan
   // splits an escape.
   wxString tags;
   size_t left = c_TagLimit;
-  for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_CATEGORIES_PROPERTY); p && left > 0;
-       p = icalcomponent_get_next_property(component, ICAL_CATEGORIES_PROPERTY))
+  for (icalproperty* p : ical_walk::Properties(component, ICAL_CATEGORIES_PROPERTY))
   {
+    if (left == 0)
+      break;
     const wxString tag = ConvertString(icalproperty_get_categories(p));
     if (tag.empty())
       continue;

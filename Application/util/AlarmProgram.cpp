@@ -1,4 +1,5 @@
 #include "util/AlarmProgram.h"
+#include "util/IcalWalk.h"
 
 #include <algorithm>
 #include <cctype>
@@ -59,8 +60,7 @@ int StripAlarm(icalcomponent* valarm)
   int changed = 0;
   const bool email = IsEmailAlarm(valarm);
   std::vector<icalproperty*> programs;
-  for (icalproperty* attach = icalcomponent_get_first_property(valarm, ICAL_ATTACH_PROPERTY); attach;
-       attach = icalcomponent_get_next_property(valarm, ICAL_ATTACH_PROPERTY))
+  for (icalproperty* attach : ical_walk::Properties(valarm, ICAL_ATTACH_PROPERTY))
   {
     for (int round = 0; round < c_MaxParameters; ++round)
     {
@@ -89,8 +89,7 @@ int Strip(icalcomponent* component, int depth)
   if (!component || depth > c_MaxDepth)
     return 0;
   int changed = icalcomponent_isa(component) == ICAL_VALARM_COMPONENT ? StripAlarm(component) : 0;
-  for (icalcomponent* child = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); child;
-       child = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
+  for (icalcomponent* child : ical_walk::Children(component, ICAL_ANY_COMPONENT))
     changed += Strip(child, depth + 1);
   return changed;
 }

@@ -10,6 +10,7 @@
 #include <wx/intl.h>
 #include <zlib.h>
 
+#include "util/IcalWalk.h"
 #include "util/Log.h"
 #include "util/Base64.h"
 #include "util/MessagePresenter.h"
@@ -53,22 +54,11 @@ IcalStringPtr ValueText(icalproperty* property)
   return text ? IcalStringPtr(icalmemory_strdup(text)) : nullptr;
 }
 
-std::vector<icalproperty*> PropertiesOf(icalcomponent* component, icalproperty_kind kind)
-{
-  std::vector<icalproperty*> found;
-  if (!component)
-    return found;
-  for (icalproperty* p = icalcomponent_get_first_property(component, kind); p;
-       p = icalcomponent_get_next_property(component, kind))
-    found.push_back(p);
-  return found;
-}
-
 std::vector<icalproperty*> XPropertiesNamed(icalcomponent* component, const wxString& name)
 {
   std::vector<icalproperty*> found;
   std::string wanted = name.utf8_string();
-  for (icalproperty* p : PropertiesOf(component, ICAL_X_PROPERTY))
+  for (icalproperty* p : ical_walk::Properties(component, ICAL_X_PROPERTY))
   {
     const char* xName = icalproperty_get_x_name(p);
     if (xName && wanted == xName)
@@ -264,7 +254,7 @@ bool CUtil::HasProperty(icalcomponent* component, int kind)
 void CUtil::GetAllProperties(icalcomponent* component, int kind, wxArrayString& texts)
 {
   texts.clear();
-  for (icalproperty* property : PropertiesOf(component, Kind(kind)))
+  for (icalproperty* property : ical_walk::Properties(component, Kind(kind)))
   {
     IcalStringPtr text = ValueText(property);
     if (text)
@@ -342,7 +332,7 @@ void CUtil::SetProperty(icalcomponent* component, int kind, const wxArrayString&
 
 void CUtil::RemoveProperty(icalcomponent* component, int kind)
 {
-  RemoveAll(component, PropertiesOf(component, Kind(kind)));
+  RemoveAll(component, ical_walk::Properties(component, Kind(kind)));
 }
 
 icalproperty* CUtil::GetFirstXProperty(icalcomponent* component, const wxString& name)
@@ -433,4 +423,28 @@ void CUtil::DumpEvent(icalcomponent* component)
   IcalStringPtr text(icalcomponent_as_ical_string_r(component));
   if (text)
     CLog::Debug(ConvertString(text.get()));
+}
+
+std::vector<icalcomponent*> ical_walk::Children(icalcomponent* parent, int kind)
+{
+  std::vector<icalcomponent*> found;
+  if (!parent)
+    return found;
+  // The external iterator leaves the parent's own cursor alone.
+  for (icalcompiter it = icalcomponent_begin_component(parent, static_cast<icalcomponent_kind>(kind));
+       icalcompiter_deref(&it); icalcompiter_next(&it))
+    found.push_back(icalcompiter_deref(&it));
+  return found;
+}
+
+std::vector<icalproperty*> ical_walk::Properties(icalcomponent* component, int kind)
+{
+  std::vector<icalproperty*> found;
+  if (!component)
+    return found;
+  const icalproperty_kind wanted = static_cast<icalproperty_kind>(kind);
+  for (icalproperty* p = icalcomponent_get_first_property(component, wanted); p;
+       p = icalcomponent_get_next_property(component, wanted))
+    found.push_back(p);
+  return found;
 }

@@ -4,12 +4,16 @@
 // start, from starts today, at a month's end and a year back. The answer is
 // checked against libical's own walk from the start. The clock stands at
 // Tuesday 17 February 2026, 10:30; nothing was dismissed, so alarms count
-// from a week back.
+// from a week back. The store asks an alarm manager for dismissals, which
+// reads other programs' marks as a fresh settings file has it: that look at
+// an item's first alarm once sent the walk over its alarms back to the first
+// for ever.
 #include <string>
 #include <vector>
 
 #include "StoreFixture.h"
 
+#include "model/AlarmManager.h"
 #include "model/RecurrenceForm.h"
 #include "util/Clock.h"
 
@@ -75,6 +79,21 @@ wxDateTime ExpectedAlarm(const icalrecurrencetype& rule, const wxDateTime& start
 
 class NextAlarm : public StoreFixture
 {
+protected:
+  void SetUp() override
+  {
+    StoreFixture::SetUp();
+    m_Alarms.SetSettings(CConfig::Current());
+    m_Store->SetAlarmManager(&m_Alarms);
+  }
+
+  void TearDown() override
+  {
+    m_Store->SetAlarmManager(nullptr);
+    StoreFixture::TearDown();
+  }
+
+  CAlarmManager m_Alarms;
 };
 }  // namespace
 

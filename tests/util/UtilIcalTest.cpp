@@ -10,6 +10,7 @@
 #include "common/TestSeams.h"
 #include "util/Log.h"
 #include "util/Base64.h"
+#include "util/IcalWalk.h"
 #include "util/Util.h"
 
 namespace
@@ -435,4 +436,40 @@ TEST(UtilIcalDump, DumpWritesTheComponentAtDebugLevel)
   CLog::c_Mask |= CLog::LOG_DEBUG;
   CUtil::DumpEvent(event.get());
   EXPECT_TRUE(testing_seams::LogContains(wxString::FromUTF8("SUMMARY:dumped ü")));
+}
+
+// A walk whose body reads the same component again (its start, its first
+// alarm) must still see every entry once: libical's own cursor is moved by
+// such reads, and a loop on it started over for ever.
+TEST(UtilIcalWalk, EachEntryOnceWhateverTheBodyReads)
+{
+  IcalComponentPtr event = Parse("VEVENT", {"UID:w", "DTSTART:20260301T100000", "CATEGORIES:A", "CATEGORIES:B",
+                                             "CATEGORIES:C", "BEGIN:VALARM", "ACTION:AUDIO", "TRIGGER:-PT15M",
+                                             "END:VALARM", "BEGIN:VALARM", "ACTION:AUDIO", "TRIGGER:-P1D", "END:VALARM",
+                                             "BEGIN:VALARM", "ACTION:DISPLAY", "TRIGGER:PT0S", "END:VALARM"});
+  ASSERT_TRUE(event);
+
+  std::vector<std::string> triggers;
+  for (icalcomponent* alarm : ical_walk::Children(event.get(), ICAL_VALARM_COMPONENT))
+  {
+    icalcomponent_get_first_component(event.get(), ICAL_VALARM_COMPONENT);
+    icalcomponent_get_dtstart(event.get());
+    triggers.push_back(icalproperty_get_value_as_string(icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY)));
+  }
+  EXPECT_EQ((std::vector<std::string>{"-PT15M", "-P1D", "PT0S"}), triggers);
+
+  std::vector<std::string> categories;
+  for (icalproperty* property : ical_walk::Properties(event.get(), ICAL_CATEGORIES_PROPERTY))
+  {
+    icalcomponent_get_first_property(event.get(), ICAL_UID_PROPERTY);
+    categories.push_back(icalproperty_get_categories(property));
+    // Removing the entry the body stands on leaves the rest of the walk whole.
+    icalcomponent_remove_property(event.get(), property);
+    icalproperty_free(property);
+  }
+  EXPECT_EQ((std::vector<std::string>{"A", "B", "C"}), categories);
+  EXPECT_EQ(0, Count(event.get(), ICAL_CATEGORIES_PROPERTY));
+  EXPECT_EQ(2u, ical_walk::Properties(event.get(), ICAL_ANY_PROPERTY).size());
+  EXPECT_TRUE(ical_walk::Children(nullptr, ICAL_ANY_COMPONENT).empty());
+  EXPECT_TRUE(ical_walk::Properties(nullptr, ICAL_ANY_PROPERTY).empty());
 }

@@ -1,0 +1,21 @@
+// Walking a component's children and properties of one kind.
+//
+// libical keeps one cursor per component for its get_first/get_next calls,
+// shared by every caller and by every kind: a loop on that cursor whose body
+// reads the same component again (its start, its first alarm, one property)
+// finds the cursor moved back and starts over, for ever when the body always
+// moves it. These lists are taken before the caller looks at any entry, so
+// the body may read or even remove the entry it stands on.
+#pragma once
+
+#include <vector>
+
+#include "util/IcalHandles.h"
+
+namespace ical_walk
+{
+// `kind` is an icalcomponent_kind (ICAL_ANY_COMPONENT for all); none for null.
+std::vector<icalcomponent*> Children(icalcomponent* parent, int kind);
+// `kind` is an icalproperty_kind (ICAL_ANY_PROPERTY for all); none for null.
+std::vector<icalproperty*> Properties(icalcomponent* component, int kind);
+}  // namespace ical_walk
