@@ -166,8 +166,3 @@ std::unique_ptr<GoogleCalendarSettings> CGoogleCalendarHandler::DuplicateSetting
   for (const auto& entry : s.m_Palette) copy->m_Palette[entry.first.Clone()] = entry.second.Clone();
   return copy;
 }
-
-wxArrayString CGoogleCalendarHandler::ParseStrings(const wxString& text, const wchar_t* separators)
-{
-  return CUtil::ParseStrings(text, separators);
-}

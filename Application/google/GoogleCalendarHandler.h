@@ -34,8 +34,6 @@ public:
   CGoogleCalendarHandler(wxConfigBase* config, const wxString& calendarId, const wxString& kindName);
 
   std::unique_ptr<GoogleCalendarSettings> DuplicateSettings() override;
-  // The non-empty pieces of `text` between any of the separator characters.
-  static wxArrayString ParseStrings(const wxString& text, const wchar_t* separators);
 
   // The eleven colour names, in the order they are read.
   static const wchar_t* const c_ColorNames[11];

@@ -1,12 +1,9 @@
 // INI skins: the description pass, then the full read of one skin file with
 // its elements and categories.
 #include <cstdint>
-#include <memory>
-
-#include <wx/fileconf.h>
 
 #include "FuzzSupport.h"
-#include "config/Config.h"
+#include "SkinFuzzSupport.h"
 #include "skin/SkinInfo.h"
 #include "skin/SkinIni.h"
 
@@ -16,12 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const wxString folder = fuzz_support::NewInput();
   const wxString path = fuzz_support::WriteFile(L"config/skins/Fuzz/skin.ini", data, size);
 
-  // Skins keep their variables in the settings file.
-  std::unique_ptr<wxFileConfig> store = CConfig::CreateStore(folder + L"config/plumetra2.ini");
-  wxConfigBase::Set(store.get());
-  {
-    ViewContext context;
-    context.config = CConfig::Current();
+  fuzz_support::ReadWithSkinSettings(folder, [&](const ViewContext& context) {
     {
       CSkinIni describe(path, L"Fuzz", context);
       if (describe.LoadSkin(true))
@@ -34,8 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       skin.ReadCategories(false);
       skin.GetSkinInfo();
     }
-  }
-  wxConfigBase::Set(nullptr);
-  store->DisableAutoSave();
+  });
   return 0;
 }

@@ -3,13 +3,10 @@
 // form feeds: "skin.xml" first, then "1.xml", "2.xml", ... for the skin to
 // include.
 #include <cstdint>
-#include <memory>
 #include <string>
 
-#include <wx/fileconf.h>
-
 #include "FuzzSupport.h"
-#include "config/Config.h"
+#include "SkinFuzzSupport.h"
 #include "skin/SkinInfo.h"
 #include "skin/SkinXML.h"
 
@@ -37,12 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     begin = end + 1;
   }
 
-  // Skins keep their variables in the settings file.
-  std::unique_ptr<wxFileConfig> store = CConfig::CreateStore(folder + L"config/plumetra2.ini");
-  wxConfigBase::Set(store.get());
-  {
-    ViewContext context;
-    context.config = CConfig::Current();
+  fuzz_support::ReadWithSkinSettings(folder, [&](const ViewContext& context) {
     CSkinXML skin(folder + L"config/skins/Fuzz/skin.xml", L"Fuzz", false, context);
     if (skin.LoadSkin(false))
     {
@@ -51,8 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       skin.ReadCategories(false);
       skin.GetSkinInfo();
     }
-  }
-  wxConfigBase::Set(nullptr);
-  store->DisableAutoSave();
+  });
   return 0;
 }

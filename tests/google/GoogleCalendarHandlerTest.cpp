@@ -164,15 +164,6 @@ TEST_F(GoogleCalendarHandlerTest, ChosenCalendarEntrySplitsIntoNameAndId)
   }
 }
 
-TEST_F(GoogleCalendarHandlerTest, ParseStringsDropsEmptyPieces)
-{
-  const wxArrayString pieces = CGoogleCalendarHandler::ParseStrings(L"||a|||b c|", L"|");
-  ASSERT_EQ(2u, pieces.GetCount());
-  EXPECT_EQ(L"a", pieces[0]);
-  EXPECT_EQ(L"b c", pieces[1]);
-  EXPECT_EQ(1u, CGoogleCalendarHandler::ParseStrings(L"whole", nullptr).GetCount());
-}
-
 TEST_F(GoogleCalendarHandlerTest, WizardCalendarWritesNothingStartsNothingAndSuggestsAnAccount)
 {
   m_File.Write(L"/Google Calendar (v3)/Home/Email", L"bob@mail.test");

@@ -1,0 +1,29 @@
+// What the two skin drivers share: a skin is read as the program reads it,
+// with the skin's variables kept in a settings file of the scratch folder.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <wx/fileconf.h>
+
+#include "config/Config.h"
+#include "windows/ViewContext.h"
+
+namespace fuzz_support
+{
+// Opens the settings file below `folder` (NewInput()'s answer), runs `read`
+// with a view context on those settings and closes the file unwritten.
+inline void ReadWithSkinSettings(const wxString& folder, const std::function<void(const ViewContext&)>& read)
+{
+  std::unique_ptr<wxFileConfig> store = CConfig::CreateStore(folder + L"config/plumetra2.ini");
+  wxConfigBase::Set(store.get());
+  {
+    ViewContext context;
+    context.config = CConfig::Current();
+    read(context);
+  }
+  wxConfigBase::Set(nullptr);
+  store->DisableAutoSave();
+}
+}  // namespace fuzz_support
