@@ -15,6 +15,7 @@
 #include "google/GoogleCalendarThread.h"
 #include "model/TimeConverter.h"
 #include "util/Log.h"
+#include "util/IcalWalk.h"
 
 namespace
 {
@@ -174,11 +175,11 @@ TEST_F(GoogleCalendarConvertTest, AnEventResourceBecomesAVevent)
   EXPECT_EQ(L"confirmed", CGoogleCalendarConvert::GetXProperty(e, "X-PLUMETRA-GOOGLE-STATUS"));
   EXPECT_EQ(L"GOOGLE-EVENT-series9", CGoogleCalendarConvert::GetXProperty(e, "X-PLUMETRA-GOOGLE-ORIGINAL"));
   // One per member of the original start, the date first.
-  icalproperty* exdate = CGoogleCalendarConvert::GetFirstXProperty(e, "X-PLUMETRA-GOOGLE-EXDATE");
-  ASSERT_NE(nullptr, exdate);
-  EXPECT_STREQ("2012-05-01", icalproperty_get_x(exdate));
-  EXPECT_STREQ("2012-05-01T09:00:00Z",
-               icalproperty_get_x(icalcomponent_get_next_property(e, ICAL_X_PROPERTY)));
+  std::vector<std::string> exdates;
+  for (icalproperty* p : ical_walk::Properties(e, ICAL_X_PROPERTY))
+    if (std::string(icalproperty_get_x_name(p)) == "X-PLUMETRA-GOOGLE-EXDATE")
+      exdates.push_back(icalproperty_get_x(p));
+  EXPECT_EQ((std::vector<std::string>{"2012-05-01", "2012-05-01T09:00:00Z"}), exdates);
   // The unreadable line and a line that is no recurrence are dropped, the rest read.
   EXPECT_EQ(1, CountOf(e, ICAL_RRULE_PROPERTY));
   EXPECT_EQ(1, CountOf(e, ICAL_EXDATE_PROPERTY));
