@@ -11,5 +11,7 @@ int main(int argc, char** argv)
   // Desktop windows need absolute positions and stacking, which only X11
   // gives (XWayland serves on a Wayland desktop).
   setenv("GDK_BACKEND", "x11", 1);
+  if (CPlumetra::AnswerHelp(argc, argv))
+    return 0;
   return wxEntry(argc, argv);
 }

@@ -287,6 +287,12 @@ void CItemListEvent::Create(bool reload)
           if (record->m_EndDay < start)
             record->m_EndDay = start;
         }
+        else if (start.IsValid() && end > start)
+        {
+          // Its last day is the day of its last moment: an event that ends
+          // at midnight ends on the day before.
+          record->m_EndDay = end - wxTimeSpan::Milliseconds(1);
+        }
       }
       else
       {

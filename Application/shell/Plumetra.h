@@ -62,6 +62,9 @@ public:
   int OnExit() override;
   void OnInitCmdLine(wxCmdLineParser& parser) override;
   bool OnCmdLineParsed(wxCmdLineParser& parser) override;
+  // Prints the usage to standard output when the arguments ask for it
+  // ("-h", "--help"). Runs before the toolkit starts, so it needs no display.
+  static bool AnswerHelp(int argc, char** argv);
 
   // A directory of the given kind, always ending with a separator. Nothing
   // is created or checked.

@@ -5,6 +5,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include <wx/cmdline.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -27,12 +30,13 @@ wxString AbsolutePath(const wxString& path)
   name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE);
   return name.GetFullPath();
 }
-}  // namespace
 
-void CPlumetra::OnInitCmdLine(wxCmdLineParser& parser)
+void DescribeOptions(wxCmdLineParser& parser)
 {
   // Descriptions are translated when the usage text is built, not used as formats.
   static const wxCmdLineEntryDesc options[] = {
+      {wxCMD_LINE_SWITCH, "h", "help", wxTRANSLATE("show this help message"), wxCMD_LINE_VAL_NONE,
+       wxCMD_LINE_OPTION_HELP},
       {wxCMD_LINE_SWITCH, "m", "multiple", wxTRANSLATE("allow multiple instances"), wxCMD_LINE_VAL_NONE, 0},
       {wxCMD_LINE_OPTION, "i", "install", wxTRANSLATE("install a skin or a language"), wxCMD_LINE_VAL_STRING, 0},
       {wxCMD_LINE_OPTION, "I", "import", wxTRANSLATE("import the given file"), wxCMD_LINE_VAL_STRING, 0},
@@ -49,6 +53,27 @@ void CPlumetra::OnInitCmdLine(wxCmdLineParser& parser)
       wxCMD_LINE_DESC_END};
   parser.SetSwitchChars(L"-");
   parser.SetDesc(options);
+}
+}  // namespace
+
+void CPlumetra::OnInitCmdLine(wxCmdLineParser& parser)
+{
+  DescribeOptions(parser);
+}
+
+bool CPlumetra::AnswerHelp(int argc, char** argv)
+{
+  bool asked = false;
+  for (int i = 1; i < argc && !asked; ++i)
+    asked = std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0;
+  if (!asked)
+    return false;
+  wxCmdLineParser parser(argc, argv);
+  DescribeOptions(parser);
+  const std::string usage = parser.GetUsageString().utf8_string();
+  std::fputs(usage.c_str(), stdout);
+  std::fflush(stdout);
+  return true;
 }
 
 void CPlumetra::ChooseConfigurationDirectory(const wxString& configOption)

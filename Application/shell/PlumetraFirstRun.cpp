@@ -6,6 +6,7 @@
 
 #include <wx/config.h>
 #include <wx/display.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
 
 #include "config/Config.h"
@@ -100,6 +101,12 @@ void CPlumetra::SetupInitialConfig(bool skinOnly, int displayWidth, bool transpa
     m_Config->SaveCalendars(calendars);
     for (CalendarItem& item : calendars)
       item.m_Handler->SetSettings(item.m_Settings);
+    // The default calendar starts as an empty file, so that neither its
+    // first read nor the start's backup takes a new installation for a
+    // calendar whose file was lost.
+    const wxString defaultFile = GetPath(PATH_CONFIG) + L"Default.ics";
+    if (handler && !wxFileName::FileExists(defaultFile))
+      handler->Export(CIcalComponentArray(), defaultFile);
   }
   m_Config->SaveActiveSkins(windows);
   calendars.clear();

@@ -282,6 +282,34 @@ TEST_F(EventList, MultiDayEventsGroupAsTheSettingSays)
   EXPECT_EQ((std::vector<wxString>{L"23 23:59:59", L"24 23:59:59", L"25 16:00:00"}), ends);
 }
 
+// Monday 23 February at 08:00: events that end at midnight end on the day
+// before it.
+TEST_F(EventList, AnEventEndingAtMidnightEndsOnTheDayBefore)
+{
+  CClock::Set(wxDateTime(23, wxDateTime::Feb, 2026, 8, 0, 0));
+  Calendar(Event("late@x", "Late", "DTSTART:20260223T230000\r\nDTEND:20260224T000000\r\n") +
+           Event("night@x", "Night", "DTSTART:20260223T220000\r\nDTEND:20260225T000000\r\n"));
+  const struct
+  {
+    int group;
+    Rows rows;
+  } cases[] = {
+      // Ungrouped, the night's second day runs up to midnight.
+      {0,
+       {"H:Today", "I:22:00 - 23:59 Night", "I:23:00 - 00:00 Late", "S", "H:Tomorrow", "I:00:00 - 00:00 Night"}},
+      {1, {"H:Today - Tomorrow", "I:22:00 - 00:00 Night", "S", "H:Today", "I:23:00 - 00:00 Late"}},
+      {2, {"H:Today (2 days)", "I:22:00 - 00:00 Night", "S", "H:Today", "I:23:00 - 00:00 Late"}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.group);
+    Setting(&CConfig::m_EventListGroupMultidayEvents, c.group);
+    CEventListWindow window;
+    window.Build();
+    EXPECT_EQ(c.rows, window.Rows());
+  }
+}
+
 TEST_F(EventList, TranslatedDayCount)
 {
   CClock::Set(wxDateTime(23, wxDateTime::Feb, 2026, 8, 0, 0));

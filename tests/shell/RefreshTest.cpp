@@ -467,8 +467,20 @@ TEST_F(FirstRunSetup, MakesTheDefaultCalendarAndTheDefaultSkinsWindows)
       PrepareAnswer(row.answer);
     if (row.portable)
       CAppPaths::SetConfig(CAppPaths::Get(PATH_PROGRAM));
+    const wxString created = CAppPaths::Get(PATH_CONFIG) + L"Default.ics";
+    const bool there = wxFileName::FileExists(created);
 
     app.SetupInitialConfig(row.skinOnly, row.width, row.transparent);
+
+    // The new calendar is an empty file at once, so its first read and the
+    // start's backup find it instead of warning of a lost file.
+    if (!there)
+    {
+      const wxString text = ReadTextFile(created);
+      EXPECT_EQ(!row.skinOnly, text.StartsWith(L"BEGIN:VCALENDAR")) << text;
+      EXPECT_FALSE(text.Contains(L"BEGIN:VEVENT")) << text;
+      wxRemoveFile(created);
+    }
 
     CAppPaths::SetConfig(m_Dir);
     EXPECT_EQ(row.windows, ActiveWindows());

@@ -131,7 +131,16 @@ protected:
       setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
       unsetenv("XDG_CONFIG_HOME");
       for (const auto& variable : m_Environment)
-        setenv(variable.first.c_str(), variable.second.c_str(), 1);
+        if (variable.second.empty())
+          unsetenv(variable.first.c_str());
+        else
+          setenv(variable.first.c_str(), variable.second.c_str(), 1);
+      if (!m_OutputBase.empty())
+      {
+        if (!freopen((m_OutputBase + ".out").c_str(), "w", stdout) ||
+            !freopen((m_OutputBase + ".err").c_str(), "w", stderr))
+          _exit(126);
+      }
       execv(program.c_str(), argv.data());
       _exit(127);
     }
@@ -202,7 +211,8 @@ protected:
 
   wxString m_Root, m_Home, m_Runtime, m_Program, m_ConfigDir, m_LogFile;
   std::vector<pid_t> m_Pids;
-  std::vector<std::pair<std::string, std::string>> m_Environment;  // for the started program
+  std::vector<std::pair<std::string, std::string>> m_Environment;  // for the started program; "" unsets
+  std::string m_OutputBase;  // when set, the program's stdout and stderr go to it + ".out" / ".err"
 };
 }  // namespace
 
@@ -269,6 +279,28 @@ TEST_F(StartedProgram, AMissingDialogResourceEndsTheStartAfterAllWereTried)
   EXPECT_FALSE(log.Contains(L"There are no skins")) << log;
   EXPECT_FALSE(Exists(LockFile()));
   EXPECT_FALSE(Exists(Socket()));
+}
+
+TEST_F(StartedProgram, HelpPrintsTheUsageAndEndsWithOrWithoutADisplay)
+{
+  m_OutputBase = (m_Root + L"help").ToStdString();
+  const char* display = getenv("DISPLAY");
+  for (const std::string& shown : {std::string(), std::string(display ? display : "")})
+    for (const char* option : {"--help", "-h"})
+    {
+      SCOPED_TRACE(std::string(option) + " DISPLAY=" + shown);
+      m_Environment = {{"DISPLAY", shown}};
+      const pid_t pid = Start({option});
+      ASSERT_GT(pid, 0);
+      EXPECT_EQ(0, WaitForEnd(pid));
+      const wxString out = ReadTextFile(m_OutputBase + ".out");
+      EXPECT_TRUE(out.Contains(L"Usage:")) << out;
+      EXPECT_TRUE(out.Contains(L"--add")) << out;
+      EXPECT_EQ(L"", ReadTextFile(m_OutputBase + ".err"));
+      // Asking for help starts nothing: no folder, no lock.
+      EXPECT_FALSE(wxFileName::DirExists(m_ConfigDir));
+      EXPECT_FALSE(wxFileName::FileExists(LockFile()));
+    }
 }
 
 TEST_F(StartedProgram, ASettingsFileBesideTheProgramMakesItPortable)
