@@ -130,12 +130,13 @@ public:
 
   // ---- Date queries and filters ----
   // Appends (does not empty) the matching live records, sorted; true when
-  // `out` is not empty. `date` may be invalid; `filter` may be null. On a
-  // day a record is listed once per instance under way on it (overlapping
-  // occurrences of one item are under way together), earliest first;
-  // `occurrences`, when given, ends up beside `out` with each entry's own
-  // start and length (entries that were in `out` before: as they were
-  // given there, else none).
+  // `out` is not empty. `date` may be invalid; `filter` may be null. Each
+  // record is listed once, unless `occurrences` is given: then on a day it
+  // is listed once per instance under way on it (overlapping occurrences
+  // of one item are under way together), earliest first, and
+  // `occurrences` ends up beside `out` with each entry's own start and
+  // length (entries that were in `out` before: as given there, else none).
+  // Every instance is also in the record's m_DayOccurrences.
   bool GetComponent(CComponentArray& out, const wxDateTime& date, int kinds, ComponentFilter* filter,
                     std::vector<ComponentOccurrence>* occurrences = nullptr);
   static int SortByStartTime(CalendarComponent** a, CalendarComponent** b);

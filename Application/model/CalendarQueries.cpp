@@ -174,9 +174,10 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
   std::vector<ComponentOccurrence> instances;
   if (occurrences)
     occurrences->resize(kept);
-  // One entry per instance under way on the day; without a day, one per item.
+  // One entry per instance under way on the day for a caller that takes
+  // them apart; for any other, or without a day, one per item.
   auto add = [&](CalendarComponent* record) {
-    if (!date.IsValid() || record->m_DayOccurrences.empty())
+    if (!occurrences || !date.IsValid() || record->m_DayOccurrences.empty())
     {
       out.Add(record);
       instances.push_back({record->m_OccurrenceStart, record->m_OccurrenceDuration});
