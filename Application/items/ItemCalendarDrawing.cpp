@@ -4,6 +4,7 @@
 #include "items/ItemCalendar.h"
 
 #include <algorithm>
+#include <vector>
 #include <map>
 #include <unordered_set>
 #include <utility>
@@ -110,7 +111,9 @@ void CItemCalendar::GatherEvents(const wxDateTime& day, CEventPositionArray* pos
     filter.m_ExcludedCategories = CUtil::ParseStrings(Settings().ExcludedCategories(), L";");
   }
   auto components = std::make_unique<CComponentArray>();
-  manager->GetComponent(*components, day, CCalendarManager::KIND_CALENDAR_ITEMS, &filter);
+  // One entry per instance: occurrences that overlap are drawn apart.
+  std::vector<ComponentOccurrence> instances;
+  manager->GetComponent(*components, day, CCalendarManager::KIND_CALENDAR_ITEMS, &filter, &instances);
   if (positions)
   {
     // A week row lists hundreds of occurrences: the ones listed are looked
@@ -120,9 +123,10 @@ void CItemCalendar::GatherEvents(const wxDateTime& day, CEventPositionArray* pos
     for (const auto& record : *positions)
       if (record->start.IsValid())
         listed.insert({record->component, record->start.GetValue().GetValue()});
-    for (CalendarComponent* component : *components)
+    for (size_t i = 0; i < components->GetCount(); ++i)
     {
-      const wxDateTime start = component->m_OccurrenceStart;
+      CalendarComponent* component = (*components)[i];
+      const wxDateTime start = instances[i].m_Start;
       if (start.IsValid() && !listed.insert({component, start.GetValue().GetValue()}).second)
         continue;
       auto record = std::make_unique<EventPosition>();
@@ -131,10 +135,13 @@ void CItemCalendar::GatherEvents(const wxDateTime& day, CEventPositionArray* pos
       record->start = start;
       record->end = start;
       if (start.IsValid())
-        record->end += wxTimeSpan::Milliseconds(component->m_OccurrenceDuration);
+        record->end += wxTimeSpan::Milliseconds(instances[i].m_DurationMs);
       positions->push_back(std::move(record));
     }
   }
+  // Menus, tooltips and looks of the day name each item once.
+  CComponentArray& items = *components;
+  items.erase(std::unique(items.begin(), items.end()), items.end());
   m_DayComponents[DayKey(day)] = std::move(components);
 }
 

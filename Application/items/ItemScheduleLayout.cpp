@@ -5,6 +5,7 @@
 #include "items/ItemSchedule.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <libical/ical.h>
 
@@ -276,20 +277,23 @@ void CItemSchedule::GatherEvents(const wxDateTime& day, CEventPositionArray& tim
     filter.m_ExcludedCategories = CUtil::ParseStrings(Settings().ExcludedCategories(), L";");
   }
   CComponentArray components;
-  manager->GetComponent(components, day, CCalendarManager::KIND_CALENDAR_ITEMS, &filter);
+  // One entry per instance: occurrences that overlap are drawn apart.
+  std::vector<ComponentOccurrence> instances;
+  manager->GetComponent(components, day, CCalendarManager::KIND_CALENDAR_ITEMS, &filter, &instances);
   wxDateTime dayEnd = day;
   dayEnd.SetHour(23);
   dayEnd.SetMinute(59);
   dayEnd.SetSecond(59);
-  for (CalendarComponent* component : components)
+  for (size_t i = 0; i < components.GetCount(); ++i)
   {
+    CalendarComponent* component = components[i];
     // The day query returns only items with a start or an end, whose
     // all-day flag it has worked out.
     const bool isAllDay = manager->GetTimes(component).m_AllDay;
-    const wxDateTime occurrence = component->m_OccurrenceStart;
+    const wxDateTime occurrence = instances[i].m_Start;
     wxDateTime occurrenceEnd = occurrence;
     if (occurrence.IsValid())
-      occurrenceEnd += wxTimeSpan::Milliseconds(component->m_OccurrenceDuration);
+      occurrenceEnd += wxTimeSpan::Milliseconds(instances[i].m_DurationMs);
     auto record = std::make_unique<EventPosition>();
     record->component = component;
     record->start = occurrence;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
+#include <vector>
 
 #include <libical/ical.h>
 #include <wx/translation.h>
@@ -220,20 +221,23 @@ void CItemListEvent::Create(bool reload)
     if (!calendars)
       continue;
     CComponentArray components;
-    calendars->GetComponent(components, day, CCalendarManager::KIND_EVENTS, &filter);
+    // One entry per instance: occurrences that overlap are listed apart.
+    std::vector<ComponentOccurrence> instances;
+    calendars->GetComponent(components, day, CCalendarManager::KIND_EVENTS, &filter, &instances);
     for (size_t c = 0; c < components.GetCount(); ++c)
     {
       CalendarComponent* component = components[c];
       if (!component || !component->m_Component)
         continue;
+      const ComponentOccurrence& instance = instances[c];
       if (grouping)
       {
         // Occurrences are told apart by their whole local date, so that the
         // same day of another year is still listed in a long range.
         auto listed = listedDays.find(component);
         if (listed != listedDays.end() &&
-            (!component->m_OccurrenceStart.IsValid() ||
-             std::count(listed->second.begin(), listed->second.end(), days.Of(component->m_OccurrenceStart))))
+            (!instance.m_Start.IsValid() ||
+             std::count(listed->second.begin(), listed->second.end(), days.Of(instance.m_Start))))
           continue;
       }
 
@@ -242,10 +246,12 @@ void CItemListEvent::Create(bool reload)
       const ComponentTimes& times = calendars->GetTimes(component);
       wxDateTime start = times.m_Start, end = times.m_End;
       const bool allDay = times.m_AllDay;
-      if (component->m_OccurrenceStart.IsValid())
+      if (instance.m_Start.IsValid())
       {
-        const wxTimeSpan length = end.IsValid() && start.IsValid() ? end - start : wxTimeSpan();
-        start = component->m_OccurrenceStart;
+        // An RDATE period has a length of its own.
+        const wxTimeSpan length = end.IsValid() && start.IsValid() ? wxTimeSpan::Milliseconds(instance.m_DurationMs)
+                                                                   : wxTimeSpan();
+        start = instance.m_Start;
         end = start + length;
       }
 

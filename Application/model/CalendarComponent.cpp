@@ -5,6 +5,7 @@
 
 #include "config/Config.h"
 #include "handlers/CalendarHandler.h"
+#include "model/OccurrenceCursor.h"
 #include "model/TimeConverter.h"
 #include "util/Util.h"
 
@@ -67,6 +68,11 @@ bool InAnniversaryCategory(CalendarComponent* record, const wxString& list)
 void IcalRecurIteratorDeleter::operator()(icalrecur_iterator* iterator) const
 {
   icalrecur_iterator_free(iterator);
+}
+
+void OccurrenceCursorDeleter::operator()(COccurrenceCursor* cursor) const
+{
+  delete cursor;
 }
 
 void ComponentTimes::Reset()

@@ -25,6 +25,21 @@ struct IcalRecurIteratorDeleter
 };
 using IcalRecurIteratorPtr = std::unique_ptr<icalrecur_iterator, IcalRecurIteratorDeleter>;
 
+class COccurrenceCursor;
+struct OccurrenceCursorDeleter
+{
+  void operator()(COccurrenceCursor* cursor) const;
+};
+using OccurrenceCursorPtr = std::unique_ptr<COccurrenceCursor, OccurrenceCursorDeleter>;
+
+// One instance of an item that a day query matched: its own start and
+// length in ms (an RDATE period has a length of its own).
+struct ComponentOccurrence
+{
+  wxDateTime m_Start;
+  wxLongLong_t m_DurationMs = 0;
+};
+
 // One computed alarm of a record.
 struct ComponentAlarm
 {
@@ -60,16 +75,18 @@ struct ComponentTimes
   bool m_Ready = false;
   bool m_Task = false;
   bool m_AllDay = false;
-  bool m_Repeats = false;
+  bool m_Repeats = false;  // an RRULE or an RDATE
   bool m_ShowInCalendar = false;  // "X-PLUMETRA-SHOWINCALENDAR" is "1"
   wxDateTime m_Start;             // a task without start: its due
   wxDateTime m_End;
   wxLongLong_t m_LengthMs = 0;  // end - start; 0 without either
   int m_LengthDays = 0;         // whole days of that, for an all-day item
+  wxLongLong_t m_ReachMs = 0;   // of a recurring item: the longest of its length and its RDATE periods
   std::vector<int> m_ExceptionDays;  // local day numbers (JDN) of the EXDATEs, sorted
 
-  // The rule's occurrences, in order: every one that starts within
-  // [m_CoveredFrom, the last one listed]; the iterator goes on from there.
+  // The occurrences (rule, DTSTART and RDATEs), in order: every one that
+  // starts within [m_CoveredFrom, the last one listed]; the cursor goes on
+  // from there.
   bool m_Expanded = false;        // the fields below are set up
   bool m_NoOccurrence = false;    // the rule has none at all
   bool m_Exhausted = false;       // none after the last one listed
@@ -77,7 +94,7 @@ struct ComponentTimes
   wxDateTime m_CoveredFrom;
   std::vector<wxDateTime> m_Occurrences;
   std::vector<wxDateTime> m_OccurrenceEnds;  // of each of them
-  IcalRecurIteratorPtr m_Iterator;
+  OccurrenceCursorPtr m_Cursor;
 
   // The task state shown (GetComponentStatus), once known.
   bool m_StatusReady = false;
@@ -124,9 +141,13 @@ public:
   std::vector<std::unique_ptr<ComponentAlarm>> m_Alarms;
   // Start (events) or due (tasks) of the occurrence the next alarm belongs to.
   wxDateTime m_AlarmBaseTime;
-  // The occurrence matched by the last day query and its length in ms.
+  // The occurrence matched by the last day query and its length in ms: the
+  // latest of m_DayOccurrences.
   wxDateTime m_OccurrenceStart;
   wxLongLong_t m_OccurrenceDuration = 0;
+  // Every instance under way on the day of the last day query, earliest
+  // first: occurrences that overlap are under way together.
+  std::vector<ComponentOccurrence> m_DayOccurrences;
   // Worked out from m_Component; see ComponentTimes.
   ComponentTimes m_Times;
 };

@@ -795,6 +795,12 @@ void CCalendarManager::GetSortedPositions(CalendarComponent* record, int* first,
     everySlot = true;
   }
   icalproperty* rrule = icalcomponent_get_first_property(record->m_Component.get(), ICAL_RRULE_PROPERTY);
+  // Dates may fall on any day of the year.
+  if (icalcomponent_get_first_property(record->m_Component.get(), ICAL_RDATE_PROPERTY))
+  {
+    *last = (*first + 365) % c_DaySlots;
+    return;
+  }
   if (!rrule)
     return;
   const icalrecurrencetype rule = icalproperty_get_rrule(rrule);

@@ -25,6 +25,7 @@
 #include "model/ModelTypes.h"
 
 struct ComponentFilter;
+struct ComponentOccurrence;
 struct ComponentFields;
 struct ComponentTimes;
 class CAlarmManager;
@@ -129,11 +130,18 @@ public:
 
   // ---- Date queries and filters ----
   // Appends (does not empty) the matching live records, sorted; true when
-  // `out` is not empty. `date` may be invalid; `filter` may be null.
-  bool GetComponent(CComponentArray& out, const wxDateTime& date, int kinds, ComponentFilter* filter);
+  // `out` is not empty. `date` may be invalid; `filter` may be null. Each
+  // record is listed once, unless `occurrences` is given: then on a day it
+  // is listed once per instance under way on it (overlapping occurrences
+  // of one item are under way together), earliest first, and
+  // `occurrences` ends up beside `out` with each entry's own start and
+  // length (entries that were in `out` before: as given there, else none).
+  // Every instance is also in the record's m_DayOccurrences.
+  bool GetComponent(CComponentArray& out, const wxDateTime& date, int kinds, ComponentFilter* filter,
+                    std::vector<ComponentOccurrence>* occurrences = nullptr);
   static int SortByStartTime(CalendarComponent** a, CalendarComponent** b);
   bool CheckFilter(ComponentFilter* filter, CalendarComponent* record);
-  // Sets the record's m_OccurrenceStart and m_OccurrenceDuration.
+  // Sets the record's m_OccurrenceStart, m_OccurrenceDuration and m_DayOccurrences.
   bool CheckComponent(const wxDateTime& date, CalendarComponent* record);
   // The record's times as the day queries read them, its sort key (brief
   // text, UID) included; worked out once per change of the record. Views
@@ -163,7 +171,12 @@ public:
   // the zone of the time the rule counts from: DTSTART, or for the walks
   // over a task's due times its DUE. Without a record the results are local
   // instants; the record's forms use its calendar's zone.
-  // The first RRULE with a non-positive INTERVAL taken as 1; false for none.
+  // The first RRULE with a non-positive INTERVAL taken as 1; an item with
+  // RDATEs and no RRULE repeats too and reads as a rule of no frequency
+  // (ICAL_NO_RECURRENCE), whose occurrences are DTSTART and the RDATEs.
+  // False for neither. Every walk below takes DTSTART as the first
+  // occurrence, even off the rule (COUNT counts it), and the RDATEs
+  // beside the rule.
   static bool ReadRule(icalcomponent* component, icalrecurrencetype& rule);
   // The end of the item's last occurrence; invalid when it repeats without
   // end (or with a COUNT too long to count that is not a plain daily or

@@ -54,9 +54,11 @@ bool GlobalFlag(const CConfig* settings, eFlagSetting which)
   return false;
 }
 
+// An RRULE or RDATEs alone.
 bool HasRule(icalcomponent* component)
 {
-  return icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) != nullptr;
+  return icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) != nullptr ||
+         icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY) != nullptr;
 }
 
 // A calendar list test of the filter; an item without handlers belongs to
@@ -166,8 +168,28 @@ void WalkSubTasks(const CComponentArray& tasks, const wxString& uid, bool recurs
 }  // namespace
 
 bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date, int kinds,
-                                    ComponentFilter* filter)
+                                    ComponentFilter* filter, std::vector<ComponentOccurrence>* occurrences)
 {
+  // Entries already in `out` keep their place and their instances.
+  const size_t kept = out.GetCount();
+  std::vector<ComponentOccurrence> instances;
+  if (occurrences)
+    occurrences->resize(kept);
+  // One entry per instance under way on the day for a caller that takes
+  // them apart; for any other, or without a day, one per item.
+  auto add = [&](CalendarComponent* record) {
+    if (!occurrences || !date.IsValid() || record->m_DayOccurrences.empty())
+    {
+      out.Add(record);
+      instances.push_back({record->m_OccurrenceStart, record->m_OccurrenceDuration});
+      return;
+    }
+    for (const ComponentOccurrence& instance : record->m_DayOccurrences)
+    {
+      out.Add(record);
+      instances.push_back(instance);
+    }
+  };
   FileQueued();
   // The day's bounds once for the whole query: local-time arithmetic costs
   // more than checking an item.
@@ -212,7 +234,7 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
         }
       }
       if (CheckFilter(filter, task))
-        out.Add(task);
+        add(task);
     }
   }
   if ((kinds & KIND_EVENTS) && date.IsValid())
@@ -221,24 +243,39 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
     if (slot >= 0 && slot < c_DaySlots && m_EventsByDay[slot])
       for (CalendarComponent* event : *m_EventsByDay[slot])
         if (CheckComponentInDay(dayStart, dayEnd, event) && CheckFilter(filter, event))
-          out.Add(event);
+          add(event);
   }
   // A stable sort: the order's start-time rule is not transitive when
   // recurring and single items mix, and a stable merge sort never leaves
   // the array whatever the comparison says. Keys are read once per record.
+  // Two instances of one item keep their order, earliest first.
   struct Keyed
   {
     const ComponentTimes* key;
     bool repeats;
     CalendarComponent* record;
+    ComponentOccurrence instance;
   };
   std::vector<Keyed> keyed;
   keyed.reserve(out.GetCount());
-  for (CalendarComponent* record : out) keyed.push_back({&KeyOf(record), Times(record).m_Repeats, record});
+  for (size_t i = 0; i < out.GetCount(); ++i)
+  {
+    CalendarComponent* record = out[i];
+    const ComponentOccurrence instance =
+        i < kept ? (occurrences ? (*occurrences)[i] : ComponentOccurrence()) : instances[i - kept];
+    keyed.push_back({&KeyOf(record), Times(record).m_Repeats, record, instance});
+  }
   std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
     return CompareKeys(*a.key, a.repeats, *b.key, b.repeats) < 0;
   });
-  for (size_t i = 0; i < keyed.size(); ++i) out[i] = keyed[i].record;
+  if (occurrences)
+    occurrences->resize(keyed.size());
+  for (size_t i = 0; i < keyed.size(); ++i)
+  {
+    out[i] = keyed[i].record;
+    if (occurrences)
+      (*occurrences)[i] = keyed[i].instance;
+  }
   return !out.IsEmpty();
 }
 
@@ -400,6 +437,7 @@ bool CCalendarManager::CheckComponentInDay(const wxDateTime& dayStart, const wxD
     return false;
   record->m_OccurrenceStart = wxDefaultDateTime;
   record->m_OccurrenceDuration = 0;
+  record->m_DayOccurrences.clear();
 
   const ComponentTimes& times = Times(record);
   const wxDateTime& start = times.m_Start;
@@ -413,31 +451,45 @@ bool CCalendarManager::CheckComponentInDay(const wxDateTime& dayStart, const wxD
     wxDateTime last = times.m_End.IsValid() ? times.m_End : start;
     if (times.m_AllDay && !task && last == start)
       CUtil::AddDays(last, 1);
-    return start == dayStart || (task ? last >= dayStart : last > dayStart);
+    if (start != dayStart && (task ? last < dayStart : last <= dayStart))
+      return false;
+    record->m_DayOccurrences.push_back({start, times.m_LengthMs});
+    return true;
   }
   // Every occurrence that reaches into the day starts after the day's
-  // start less the item's length; the latest one that is not an exception
-  // is the one shown (an occurrence that starts on the day before one
-  // that runs on from an earlier day).
+  // start less the item's reach; each one that is not an exception is
+  // under way on the day, and occurrences longer than the gap between them
+  // are under way together (a three-day event on Monday and Wednesday is,
+  // twice, on Wednesday). The latest one is the record's occurrence.
   // A day a little longer than any calendar day for each day of the
   // length: a bound, not a day, so no local-time arithmetic is needed.
   const wxDateTime from =
-      dayStart - wxTimeSpan::Milliseconds(times.m_AllDay ? (times.m_LengthDays + 1) * 90000000LL : times.m_LengthMs);
+      dayStart - wxTimeSpan::Milliseconds(times.m_AllDay ? (times.m_LengthDays + 1) * 90000000LL : times.m_ReachMs);
   if (!ListOccurrences(record, from, dayEnd))
     return false;
   const std::vector<wxDateTime>& starts = times.m_Occurrences;
   for (size_t i = std::lower_bound(starts.begin(), starts.end(), dayEnd) - starts.begin(); i-- > 0;)
   {
     const wxDateTime& occurrence = starts[i];
+    if (occurrence < from)
+      break;
     const wxDateTime& occurrenceEnd = times.m_OccurrenceEnds[i];
     if (occurrence != dayStart && (task ? occurrenceEnd < dayStart : occurrenceEnd <= dayStart))
-      break;
+      continue;
     if (IsListedException(times, occurrence))
       continue;
-    record->m_OccurrenceStart = occurrence;
-    return true;
+    // An all-day item keeps its length in ms, as a single one does; an
+    // RDATE period has its own.
+    const wxLongLong_t length = times.m_AllDay ? times.m_LengthMs
+                                               : (occurrenceEnd - occurrence).GetMilliseconds().GetValue();
+    record->m_DayOccurrences.push_back({occurrence, length});
   }
-  return false;
+  if (record->m_DayOccurrences.empty())
+    return false;
+  std::reverse(record->m_DayOccurrences.begin(), record->m_DayOccurrences.end());
+  record->m_OccurrenceStart = record->m_DayOccurrences.back().m_Start;
+  record->m_OccurrenceDuration = record->m_DayOccurrences.back().m_DurationMs;
+  return true;
 }
 
 int CCalendarManager::GetComponentStatus(CalendarComponent* record)

@@ -1,14 +1,12 @@
 // End, due and alarm times and the walk over recurrences.
 //
-// Occurrences are libical's: its iterator expands every rule as RFC 5545
-// reads it (weeks counted from WKST, BYMONTH, BYSETPOS, days a month lacks
-// skipped, COUNT and UNTIL as written), in the zone of the time the rule
-// counts from, and each occurrence then becomes the program's time. A walk
-// that only needs occurrences near some day jumps there first
-// (icalrecur_iterator_set_start, which keeps the rule's alignment), so a
-// query costs about the same for an item that began yesterday and one that
-// began thirty years ago. A rule with COUNT cannot jump: it is counted from
-// its start, which COUNT itself bounds.
+// Occurrences are the recurrence set COccurrenceCursor walks: libical's
+// expansion of the rule, DTSTART as the first one and the RDATEs, each
+// becoming the program's time. A walk that only needs occurrences near some
+// day jumps there first (icalrecur_iterator_set_start, which keeps the
+// rule's alignment), so a query costs about the same for an item that began
+// yesterday and one that began thirty years ago. A rule with COUNT cannot
+// jump: it is counted from its start, which COUNT itself bounds.
 #include "model/CalendarManager.h"
 
 #include <algorithm>
@@ -21,6 +19,7 @@
 #include "handlers/CalendarHandler.h"
 #include "model/AlarmManager.h"
 #include "model/CalendarComponent.h"
+#include "model/OccurrenceCursor.h"
 #include "model/TimeConverter.h"
 #include "util/AlarmProgram.h"
 #include "util/Log.h"
@@ -30,17 +29,11 @@
 
 namespace
 {
-// One walk over a rule stops after this many occurrences: an hourly rule
-// walked this far covers two years, a daily one half a century.
-const int c_MaxSteps = 20000;
+const int c_MaxSteps = COccurrenceCursor::c_MaxSteps;
 // A rule's last occurrence is counted out up to this COUNT; a longer plain
 // daily or weekly rule is counted by arithmetic, any other is taken as
 // repeating without end.
 const int c_MaxCountedOccurrences = 5000;
-// Jump targets are the start of the day this many days before the wanted
-// time, as written in the rule's own zone: no zone is more than 26 hours
-// away from another, so nothing from a day before the wanted time is lost.
-const int c_JumpMarginDays = 3;
 // A day query lists occurrences this far beyond its day: a month view asks
 // for the following days next.
 const int c_LookAheadDays = 42;
@@ -90,17 +83,15 @@ bool HasByParts(const icalrecurrencetype& rule)
          HasEntry(rule.by_month) || HasEntry(rule.by_set_pos);
 }
 
-bool DailyOrSlower(const icalrecurrencetype& rule)
-{
-  return rule.freq == ICAL_DAILY_RECURRENCE || rule.freq == ICAL_WEEKLY_RECURRENCE ||
-         rule.freq == ICAL_MONTHLY_RECURRENCE || rule.freq == ICAL_YEARLY_RECURRENCE;
-}
-
-// libical's jump is right for these frequencies only, and a rule with COUNT
-// must be counted from its start.
 bool CanJump(const icalrecurrencetype& rule)
 {
-  return rule.count <= 0 && DailyOrSlower(rule);
+  return COccurrenceCursor::CanJump(rule);
+}
+
+// A rule of no frequency stands for an item with RDATEs only.
+bool HasFrequency(const icalrecurrencetype& rule)
+{
+  return rule.freq != ICAL_NO_RECURRENCE;
 }
 
 // Days that one step of the rule may span.
@@ -142,53 +133,6 @@ icaltimetype AnchorFor(icalcomponent* component, const wxDateTime& base)
   return CTimeConverter::IcalTimeFromDateTime(base, false, nullptr);
 }
 
-// Midnight of the day c_JumpMarginDays before `from`, as a time of the
-// anchor's own kind and zone.
-icaltimetype JumpTarget(const icaltimetype& anchor, const wxDateTime& from)
-{
-  const wxDateTime::Tm day = AddDays(from, -c_JumpMarginDays).GetTm();
-  icaltimetype target = anchor;
-  target.year = day.year;
-  target.month = day.mon + 1;
-  target.day = day.mday;
-  target.hour = target.minute = target.second = 0;
-  return target;
-}
-
-// A new iterator over the rule, moved on to near `from` when it can jump
-// there (invalid `from`: from the first occurrence). Null when libical
-// takes the rule for one without occurrences.
-IcalRecurIteratorPtr NewIterator(const icalrecurrencetype& rule, const icaltimetype& anchor, const wxDateTime& from,
-                                 bool* jumped = nullptr)
-{
-  if (jumped)
-    *jumped = false;
-  if (icaltime_is_null_time(anchor))
-    return nullptr;
-  IcalRecurIteratorPtr iterator(icalrecur_iterator_new(rule, anchor));
-  if (!iterator || !from.IsValid() || !CanJump(rule))
-    return iterator;
-  const icaltimetype target = JumpTarget(anchor, from);
-  if (icaltime_compare(target, anchor) <= 0)
-    return iterator;
-  if (icalrecur_iterator_set_start(iterator.get(), target))
-  {
-    if (jumped)
-      *jumped = true;
-    return iterator;
-  }
-  return IcalRecurIteratorPtr(icalrecur_iterator_new(rule, anchor));
-}
-
-// A rule's working-day shift: none (position 0), or to the first (1) or
-// last (-1) day of the month outside the user's weekend days (bits as
-// CUtil::IsWeekend reads them).
-struct WorkingDay
-{
-  int position = 0;
-  int weekendDays = 0;
-};
-
 // Saturday and Sunday, as a fresh settings file has them.
 const int c_DefaultWeekendDays = 65;
 
@@ -197,83 +141,45 @@ int WeekendDays(const CConfig* settings)
   return settings ? settings->m_WeekendDays.Get(wxEmptyString, wxEmptyString) : c_DefaultWeekendDays;
 }
 
-// BYDAY=MO,TU,WE,TH,FR with the first or last position: the user's first or
-// last working day of the month. libical knows only Saturday and Sunday as
-// weekend days; the user's own ones move the day within its month.
-WorkingDay WorkingDayOf(const icalrecurrencetype& rule, int weekendDays)
+// Calls `visit` for each occurrence of the component's recurrence set from
+// near `from` on (invalid: from the first) until it returns false; true
+// when the walk ended that way, false when the set ran out or the walk hit
+// its limit.
+bool Walk(icalcomponent* component, const icalrecurrencetype& rule, const icaltimetype& anchor,
+          icaltimezone* zone, const wxDateTime& from, int weekendDays,
+          const std::function<bool(const wxDateTime&)>& visit)
 {
-  WorkingDay none;
-  if (rule.freq != ICAL_MONTHLY_RECURRENCE)
-    return none;
-  for (int i = 0; i < 5; ++i)
-    if (rule.by_day[i] == ICAL_RECURRENCE_ARRAY_MAX ||
-        icalrecurrencetype_day_day_of_week(rule.by_day[i]) != static_cast<icalrecurrencetype_weekday>(i + 2))
-      return none;
-  const int position = rule.by_set_pos[0] != ICAL_RECURRENCE_ARRAY_MAX ? rule.by_set_pos[0]
-                                                                        : icalrecurrencetype_day_position(rule.by_day[0]);
-  if (position != 1 && position != -1)
-    return none;
-  return WorkingDay{position, weekendDays};
-}
-
-wxDateTime UsersWorkingDay(const wxDateTime& occurrence, const WorkingDay& workingDay)
-{
-  const int position = workingDay.position;
-  wxDateTime day = occurrence;
-  day.SetDay(position > 0 ? 1 : wxDateTime::GetNumberOfDays(day.GetMonth(), day.GetYear()));
-  // Seven steps reach any weekday; when every day is a weekend day the
-  // rule's own day stays.
-  for (int i = 0; i < 7; ++i)
-  {
-    if (!CUtil::IsWeekend(day, workingDay.weekendDays))
-      return day;
-    day = AddDays(day, position > 0 ? 1 : -1);
-  }
-  return occurrence;
-}
-
-// The next occurrence as the program's time; invalid at the end. Dates a
-// calendar may not hold (libical normalises, but a zone's gap may not
-// convert) are passed over.
-wxDateTime NextOccurrence(icalrecur_iterator* iterator, icaltimezone* zone, int& steps,
-                          const WorkingDay& workingDay)
-{
-  while (iterator && steps < c_MaxSteps)
-  {
-    ++steps;
-    const icaltimetype next = icalrecur_iterator_next(iterator);
-    if (icaltime_is_null_time(next))
-      return wxDefaultDateTime;
-    const wxDateTime time = CTimeConverter::DateTimeFromIcalTime(next, zone);
-    if (time.IsValid())
-      return workingDay.position ? UsersWorkingDay(time, workingDay) : time;
-  }
-  return wxDefaultDateTime;
-}
-
-// Calls `visit` for each occurrence from near `from` on (invalid: from the
-// first) until it returns false; true when the walk ended that way, false
-// when the rule ran out or the walk hit its limit.
-bool Walk(const icalrecurrencetype& rule, const icaltimetype& anchor, icaltimezone* zone, const wxDateTime& from,
-          int weekendDays, const std::function<bool(const wxDateTime&)>& visit)
-{
-  IcalRecurIteratorPtr iterator = NewIterator(rule, anchor, from);
+  COccurrenceCursor cursor(component, rule, anchor, zone, from, weekendDays);
   int steps = 0;
-  const WorkingDay workingDay = WorkingDayOf(rule, weekendDays);
-  for (wxDateTime occurrence = NextOccurrence(iterator.get(), zone, steps, workingDay); occurrence.IsValid();
-       occurrence = NextOccurrence(iterator.get(), zone, steps, workingDay))
-    if (!visit(occurrence))
+  Occurrence occurrence;
+  while (cursor.Next(occurrence, steps))
+    if (!visit(occurrence.start))
       return true;
   return false;
 }
 
-// The start of the rule's last occurrence; invalid when it repeats without
-// end (or too long to count). `none` is set when it has no occurrence.
-wxDateTime LastOccurrence(const icalrecurrencetype& rule, const icaltimetype& anchor, icaltimezone* zone,
-                          int weekendDays, bool& none)
+// The last of the component's RDATEs and the rule's first occurrence,
+// without the rule's others; invalid for none.
+wxDateTime LastOfDates(icalcomponent* component, const icaltimetype& anchor, icaltimezone* zone, int weekendDays)
+{
+  icalrecurrencetype none;
+  icalrecurrencetype_clear(&none);
+  wxDateTime last;
+  Walk(component, none, anchor, zone, wxDefaultDateTime, weekendDays, [&](const wxDateTime& occurrence) {
+    last = occurrence;
+    return true;
+  });
+  return last;
+}
+
+// The start of the last occurrence; invalid when it repeats without end (or
+// too long to count). `none` is set when it has no occurrence.
+wxDateTime LastOccurrence(icalcomponent* component, const icalrecurrencetype& rule, const icaltimetype& anchor,
+                          icaltimezone* zone, int weekendDays, bool& none)
 {
   none = false;
-  if (icaltime_is_null_time(anchor) || (rule.count <= 0 && icaltime_is_null_time(rule.until)))
+  if (icaltime_is_null_time(anchor) ||
+      (HasFrequency(rule) && rule.count <= 0 && icaltime_is_null_time(rule.until)))
     return wxDefaultDateTime;
   if (rule.count > c_MaxCountedOccurrences)
   {
@@ -294,36 +200,33 @@ wxDateTime LastOccurrence(const icalrecurrencetype& rule, const icaltimetype& an
     icaltime_adjust(&last, static_cast<int>(days), 0, 0, 0);
     // libical holds no year after 3000; beyond it the days are added to
     // the first occurrence here.
-    if (icaltime_is_valid_time(last))
-      return CTimeConverter::DateTimeFromIcalTime(last, zone);
-    return AddDays(CTimeConverter::DateTimeFromIcalTime(anchor, zone), static_cast<int>(days));
+    const wxDateTime counted = icaltime_is_valid_time(last)
+                                   ? CTimeConverter::DateTimeFromIcalTime(last, zone)
+                                   : AddDays(CTimeConverter::DateTimeFromIcalTime(anchor, zone), static_cast<int>(days));
+    const wxDateTime dated = LastOfDates(component, anchor, zone, weekendDays);
+    return dated.IsValid() && counted.IsValid() && dated > counted ? dated : counted;
   }
   wxDateTime last;
   bool any = false;
   bool limited = true;
+  auto visit = [&](const wxDateTime& occurrence) {
+    last = occurrence;
+    any = true;
+    return true;
+  };
   // An UNTIL lets the walk start near it; if that finds nothing, from the start.
   if (rule.count <= 0 && CanJump(rule))
   {
     const wxDateTime until = CTimeConverter::DateTimeFromIcalTime(rule.until, zone);
     if (until.IsValid())
-      limited = Walk(rule, anchor, zone, AddDays(until, -PeriodDays(rule) - 1), weekendDays,
-                     [&](const wxDateTime& occurrence) {
-        last = occurrence;
-        any = true;
-        return true;
-      });
+      limited = Walk(component, rule, anchor, zone, AddDays(until, -PeriodDays(rule) - 1), weekendDays, visit);
   }
   if (!any)
   {
-    IcalRecurIteratorPtr iterator = NewIterator(rule, anchor, wxDefaultDateTime);
+    COccurrenceCursor cursor(component, rule, anchor, zone, wxDefaultDateTime, weekendDays);
     int steps = 0;
-    const WorkingDay workingDay = WorkingDayOf(rule, weekendDays);
-    for (wxDateTime occurrence = NextOccurrence(iterator.get(), zone, steps, workingDay); occurrence.IsValid();
-         occurrence = NextOccurrence(iterator.get(), zone, steps, workingDay))
-    {
-      last = occurrence;
-      any = true;
-    }
+    Occurrence occurrence;
+    while (cursor.Next(occurrence, steps)) visit(occurrence.start);
     limited = steps >= c_MaxSteps;
   }
   if (!any)
@@ -343,6 +246,28 @@ wxDateTime ShiftEnd(const wxDateTime& end, const wxDateTime& first, const wxDate
   if (date)
     return AddDays(occurrence, CCalendarManager::DifferenceInDays(first, end));
   return occurrence + (end - first);
+}
+
+// The longest of the component's RDATE periods in ms, an hour over for a
+// change of daylight-saving time within one; 0 for none. Read up to the
+// cursor's limit of dates.
+wxLongLong_t LongestPeriodMs(icalcomponent* component)
+{
+  wxLongLong_t longest = 0;
+  int read = 0;
+  for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY);
+       property && read < c_MaxSteps; property = icalcomponent_get_next_property(component, ICAL_RDATE_PROPERTY), ++read)
+  {
+    const icaldatetimeperiodtype value = icalproperty_get_rdate(property);
+    if (!icaltime_is_null_time(value.time))
+      continue;
+    const icalperiodtype& period = value.period;
+    const long long seconds = icaltime_is_null_time(period.end)
+                                  ? icaldurationtype_as_int(period.duration)
+                                  : static_cast<long long>(icaltime_as_timet(period.end)) - icaltime_as_timet(period.start);
+    longest = std::max<wxLongLong_t>(longest, (seconds + 3600) * 1000);
+  }
+  return longest;
 }
 
 // How many days before now the search for a missed alarm goes back.
@@ -385,7 +310,10 @@ ComponentTimes& CCalendarManager::Times(CalendarComponent* record)
     times.m_LengthMs = (times.m_End - times.m_Start).GetMilliseconds().GetValue();
     times.m_LengthDays = static_cast<int>(times.m_LengthMs / 60000 / 1440);
   }
-  times.m_Repeats = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) != nullptr;
+  times.m_Repeats = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) != nullptr ||
+                    icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY) != nullptr;
+  if (times.m_Repeats)
+    times.m_ReachMs = std::max(times.m_LengthMs, LongestPeriodMs(component));
   if (times.m_Repeats && icalcomponent_get_first_property(component, ICAL_EXDATE_PROPERTY))
   {
     // Read as IsExceptionDate reads them: local days.
@@ -420,18 +348,20 @@ bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTi
     return false;
   const icaltimetype anchor = RuleAnchor(component, false);
   icaltimezone* zone = CTimeConverter::FindTimeZone(record);
-  const WorkingDay workingDay = WorkingDayOf(rule, WeekendDays(m_Settings));
+  const int weekendDays = WeekendDays(m_Settings);
   int steps = 0;
-  auto append = [&](const wxDateTime& start) {
-    starts.push_back(start);
-    times.m_OccurrenceEnds.push_back(times.m_AllDay ? AddDays(start, times.m_LengthDays)
-                                                    : start + wxTimeSpan::Milliseconds(times.m_LengthMs));
+  auto append = [&](const Occurrence& occurrence) {
+    starts.push_back(occurrence.start);
+    // An RDATE period keeps its own end.
+    times.m_OccurrenceEnds.push_back(occurrence.end.IsValid() ? occurrence.end
+                                     : times.m_AllDay ? AddDays(occurrence.start, times.m_LengthDays)
+                                                      : occurrence.start + wxTimeSpan::Milliseconds(times.m_LengthMs));
   };
   auto extend = [&](const wxDateTime& until) {
     while (!times.m_Exhausted && (starts.empty() || starts.back() < until))
     {
-      const wxDateTime next = NextOccurrence(times.m_Iterator.get(), zone, steps, workingDay);
-      if (!next.IsValid())
+      Occurrence next;
+      if (!times.m_Cursor->Next(next, steps))
       {
         // A walk cut short by its limit goes on at the next query.
         times.m_Exhausted = steps < c_MaxSteps;
@@ -444,19 +374,23 @@ bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTi
     starts.clear();
     times.m_OccurrenceEnds.clear();
   };
+  auto newCursor = [&](const wxDateTime& from) {
+    times.m_Cursor.reset(new COccurrenceCursor(component, rule, anchor, zone, from, weekendDays));
+  };
   if (!times.m_Expanded)
   {
     times.m_Expanded = true;
-    times.m_Iterator = NewIterator(rule, anchor, wxDefaultDateTime);
-    times.m_FirstOccurrence = NextOccurrence(times.m_Iterator.get(), zone, steps, workingDay);
-    if (!times.m_FirstOccurrence.IsValid())
+    newCursor(wxDefaultDateTime);
+    Occurrence first;
+    if (!times.m_Cursor->Next(first, steps))
     {
       times.m_NoOccurrence = true;
-      times.m_Iterator.reset();
+      times.m_Cursor.reset();
       CLog::ErrorArgs(L"Invalid recurrence in component %s", CUtil::GetGUID(component));
       return false;
     }
-    append(times.m_FirstOccurrence);
+    times.m_FirstOccurrence = first.start;
+    append(first);
     times.m_CoveredFrom = times.m_FirstOccurrence;
   }
   if (to <= times.m_FirstOccurrence)
@@ -469,11 +403,10 @@ bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTi
                         AddDays(starts.back(), c_LookAheadDays) < from;
   if (behind || farAhead)
   {
-    bool jumped = false;
-    times.m_Iterator = NewIterator(rule, anchor, from, &jumped);
+    newCursor(from);
     clear();
     times.m_Exhausted = false;
-    times.m_CoveredFrom = jumped ? AddDays(from, -1) : times.m_FirstOccurrence;
+    times.m_CoveredFrom = times.m_Cursor->Jumped() ? AddDays(from, -1) : times.m_FirstOccurrence;
   }
   else if (starts.size() > c_MaxKeptOccurrences && CanJump(rule))
   {
@@ -507,7 +440,13 @@ bool CCalendarManager::ReadRule(icalcomponent* component, icalrecurrencetype& ru
 {
   icalproperty* property = component ? icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) : nullptr;
   if (!property)
-    return false;
+  {
+    // Dates alone repeat an item as well: the walks read them beside the rule.
+    if (!component || !icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY))
+      return false;
+    icalrecurrencetype_clear(&rule);
+    return true;
+  }
   rule = icalproperty_get_rrule(property);
   if (rule.interval <= 0)
     rule.interval = 1;
@@ -570,7 +509,7 @@ wxDateTime CCalendarManager::CalculateRuleEnd(icalcomponent* component, const ic
     return wxDefaultDateTime;
   const icaltimetype anchor = RuleAnchor(component, false);
   bool none = false;
-  const wxDateTime last = LastOccurrence(rule, anchor, zone, WeekendDays(m_Settings), none);
+  const wxDateTime last = LastOccurrence(component, rule, anchor, zone, WeekendDays(m_Settings), none);
   if (none)
     return end;
   const wxDateTime first = CTimeConverter::DateTimeFromIcalTime(anchor, zone);
@@ -598,11 +537,11 @@ wxDateTime CCalendarManager::CalculateNearestDate(icalcomponent* component, cons
     latest = occurrence;
     return true;
   };
-  Walk(rule, anchor, nullptr, AddDays(from, -PeriodDays(rule) - 1), WeekendDays(m_Settings), visit);
+  Walk(component, rule, anchor, nullptr, AddDays(from, -PeriodDays(rule) - 1), WeekendDays(m_Settings), visit);
   if (!latest.IsValid())
   {
     first = wxDefaultDateTime;
-    Walk(rule, anchor, nullptr, wxDefaultDateTime, WeekendDays(m_Settings), visit);
+    Walk(component, rule, anchor, nullptr, wxDefaultDateTime, WeekendDays(m_Settings), visit);
   }
   return latest.IsValid() ? latest : first;
 }
@@ -616,7 +555,7 @@ wxDateTime CCalendarManager::CalculateNextDate(icalcomponent* component, const i
     return wxDefaultDateTime;
   const icaltimetype anchor = RuleAnchor(component, IsTask(component));
   wxDateTime next;
-  Walk(rule, anchor, nullptr, date, WeekendDays(m_Settings), [&](const wxDateTime& occurrence) {
+  Walk(component, rule, anchor, nullptr, date, WeekendDays(m_Settings), [&](const wxDateTime& occurrence) {
     if (occurrence <= date)
       return true;
     next = occurrence;
@@ -634,7 +573,7 @@ wxDateTime CCalendarManager::CalculateNextDateFromToday(icalcomponent* component
   const wxDateTime from = std::max(date, now);
   const icaltimetype anchor = RuleAnchor(component, IsTask(component));
   wxDateTime found;
-  Walk(rule, anchor, nullptr, from, WeekendDays(m_Settings), [&](const wxDateTime& occurrence) {
+  Walk(component, rule, anchor, nullptr, from, WeekendDays(m_Settings), [&](const wxDateTime& occurrence) {
     if (occurrence < from || IsExceptionDate(component, occurrence))
       return true;
     found = occurrence;
@@ -660,7 +599,7 @@ wxDateTime CCalendarManager::CalculateDueTime(icalcomponent* component, icaltime
   const icaltimetype anchor = RuleAnchor(component, true);
   const wxDateTime limit = completed + wxTimeSpan::Milliseconds(c_AlmostADayMs);
   wxDateTime found;
-  Walk(rule, anchor, zone, limit, WeekendDays(m_Settings), [&](const wxDateTime& occurrence) {
+  Walk(component, rule, anchor, zone, limit, WeekendDays(m_Settings), [&](const wxDateTime& occurrence) {
     if (occurrence < limit || IsExceptionDate(component, occurrence))
       return true;
     found = occurrence;
@@ -669,7 +608,7 @@ wxDateTime CCalendarManager::CalculateDueTime(icalcomponent* component, icaltime
   if (found.IsValid())
     return found;
   bool none = false;
-  const wxDateTime last = LastOccurrence(rule, anchor, zone, WeekendDays(m_Settings), none);
+  const wxDateTime last = LastOccurrence(component, rule, anchor, zone, WeekendDays(m_Settings), none);
   return last.IsValid() ? last : due;
 }
 
@@ -724,7 +663,7 @@ wxDateTime CCalendarManager::GetNextAlarmTime(CalendarComponent* record, int off
   if (!base.IsValid())
     return wxDefaultDateTime;
   wxDateTime found;
-  Walk(rule, RuleAnchor(component, task), CTimeConverter::FindTimeZone(record), ack - offset, WeekendDays(m_Settings),
+  Walk(component, rule, RuleAnchor(component, task), CTimeConverter::FindTimeZone(record), ack - offset, WeekendDays(m_Settings),
        [&](const wxDateTime& occurrence) {
          if (occurrence + offset <= ack || occurrence < base || IsExceptionDate(component, occurrence))
            return true;

@@ -82,6 +82,10 @@ icaltimezone* FindLocked(const wxString& name)
   return found == CTimeConverter::c_Timezones.end() ? nullptr : found->second.get();
 }
 
+// Components nest a few levels at most (a VCALENDAR in an XROOT); a
+// deeper chain is not a calendar's.
+const int c_MaxNesting = 8;
+
 // Calendar files may hold impossible dates (20150231): they stay no time
 // instead of reaching wxDateTime, which asserts on them.
 bool IsPossible(const icaltimetype& t)
@@ -484,6 +488,25 @@ bool CTimeConverter::GetProperty(icalcomponent* component, int kind, wxDateTime&
   return date.IsValid();
 }
 
+icaltimetype CTimeConverter::WithPropertyZone(icalcomponent* component, icalproperty* property, icaltimetype time)
+{
+  if (!property || time.is_date || time.zone || icaltime_is_utc(time))
+    return time;
+  icalparameter* parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+  const char* tzid = parameter ? icalparameter_get_tzid(parameter) : nullptr;
+  if (!tzid || !*tzid)
+    return time;
+  // The calendar's own definition wins over a zone of the same name.
+  icalcomponent* root = component ? icalcomponent_get_parent(component) : nullptr;
+  for (int depth = 0; root && icalcomponent_get_parent(root) && depth < c_MaxNesting; ++depth)
+    root = icalcomponent_get_parent(root);
+  if (icaltimezone* own = root ? icalcomponent_get_timezone(root, tzid) : nullptr)
+    time.zone = own;
+  else
+    time.zone = ZoneOf(property);
+  return time;
+}
+
 void CTimeConverter::GetAllProperties(icalcomponent* component, int kind, CDateArray& dates, icaltimezone* zone)
 {
   dates.clear();
@@ -495,7 +518,9 @@ void CTimeConverter::GetAllProperties(icalcomponent* component, int kind, CDateA
     icaltimetype time;
     if (!ValueTime(property, time))
       continue;
-    wxDateTime date = DateTimeFromIcalTime(time, zone);
+    // An EXDATE in a zone of the calendar file would otherwise be read as
+    // floating and miss its occurrence whenever that zone is not ours.
+    wxDateTime date = DateTimeFromIcalTime(WithPropertyZone(component, property, time), zone);
     if (date.IsValid())
       dates.push_back(std::make_unique<wxDateTime>(date));
   }

@@ -71,7 +71,14 @@ public:
   // `date` is set whenever the property has a date value; true only for a
   // valid date.
   static bool GetProperty(icalcomponent* component, int kind, wxDateTime& date, icaltimezone* zone);
-  // Every valid date of the kind, in property order; `dates` is emptied first.
+  // `time` (a value of `property`, which belongs to `component`) with the
+  // zone its TZID names: a VTIMEZONE of the calendar the component is still
+  // part of, else the table (which holds the zones of the calendar files
+  // read, under their TZIDs). A date, a time that has its zone and a TZID
+  // that names no known zone (floating) come back as they are.
+  static icaltimetype WithPropertyZone(icalcomponent* component, icalproperty* property, icaltimetype time);
+  // Every valid date of the kind, in property order, each time in the zone
+  // its TZID names (WithPropertyZone); `dates` is emptied first.
   static void GetAllProperties(icalcomponent* component, int kind, CDateArray& dates, icaltimezone* zone);
   // Replaces every property of the kind. A null pointer or an invalid date
   // only removes. A zone adds its TZID to a date-time value, never to a

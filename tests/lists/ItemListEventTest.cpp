@@ -378,6 +378,20 @@ TEST_F(EventList, OrderAndReverseOrder)
             reversed.Rows());
 }
 
+// Occurrences longer than the gap between them are under way together: the
+// list shows each with its own times. Only the later one used to be listed.
+TEST_F(EventList, OverlappingOccurrencesAreListedApart)
+{
+  Calendar(Event("shift@x", "Shift", "DTSTART:20260216T200000\r\nDURATION:PT30H\r\nRRULE:FREQ=DAILY;COUNT=2\r\n"));
+  Setting(&CConfig::m_EventListShowFutureEvents, 0);
+  CEventListWindow window;
+  window.Build();
+  // Today holds yesterday's evening, still under way, and today's own.
+  const Rows rows = {"H:Yesterday (3 days)", "I:20:00 - 02:00 Shift", "S", "H:Today (3 days)",
+                     "I:20:00 - 02:00 Shift"};
+  EXPECT_EQ(rows, window.Rows());
+}
+
 TEST_F(EventList, HidesDismissedAndPastEventsWhenAsked)
 {
   // A daily event at noon with an alarm a quarter before, dismissed at

@@ -175,7 +175,8 @@ void ForgetOccurrences(CCalendarManager& store)
     times.m_Expanded = false;
     times.m_NoOccurrence = times.m_Exhausted = false;
     times.m_Occurrences.clear();
-    times.m_Iterator.reset();
+    times.m_OccurrenceEnds.clear();
+    times.m_Cursor.reset();
   }
 }
 

@@ -58,16 +58,25 @@ wxDateTime FromIcal(const icaltimetype& time)
 }
 
 // The first occurrence from the start on whose alarm comes after `since`,
-// walked plainly from the start: the alarm time, or invalid.
+// walked plainly from the start: the alarm time, or invalid. The start is
+// the first occurrence even where the rule leaves it out (a Tuesday start
+// of "the last Tuesday"), and COUNT counts it; libical's iterator alone
+// would begin at the rule's first day.
 wxDateTime ExpectedAlarm(const icalrecurrencetype& rule, const wxDateTime& start, int offset, const wxDateTime& since)
 {
   const icaltimetype dtstart = icaltime_from_string(IcalText(start).c_str());
   IcalRecurIteratorPtr iterator(icalrecur_iterator_new(rule, dtstart));
+  int counted = 0;
   // Ten years of daily occurrences reach past any answer in the table.
   for (int i = 0; iterator && i < 4000; ++i)
   {
-    const icaltimetype next = icalrecur_iterator_next(iterator.get());
-    if (icaltime_is_null_time(next))
+    icaltimetype next = icalrecur_iterator_next(iterator.get());
+    if (i == 0 && !icaltime_is_null_time(next) && icaltime_compare(next, dtstart) != 0)
+    {
+      iterator.reset(icalrecur_iterator_new(rule, dtstart));
+      next = dtstart;
+    }
+    if (icaltime_is_null_time(next) || (rule.count > 0 && ++counted > rule.count))
       break;
     const wxDateTime occurrence = FromIcal(next);
     const wxDateTime alarm = occurrence + wxTimeSpan::Seconds(offset);

@@ -12,7 +12,9 @@ namespace
 {
 // ---------------------------------------------------------------------------
 // Differential test: the store's day queries against libical's iterator,
-// day by day, with no difference allowed.
+// day by day, with no difference allowed. Two readings are RFC 5545's, not
+// the iterator's: DTSTART is the first occurrence where the rule leaves it
+// out, and COUNT counts it.
 
 // Local midnights: made after the test main has pinned the zone.
 wxDateTime WindowStart()
@@ -117,7 +119,8 @@ const DifferentialRow c_Rows[] = {
 };
 
 // "2026-03-02 Mon 10:00" for each day of the window that shows the item,
-// with the occurrence shown: the latest one that reaches into the day.
+// with the occurrence shown: each one that reaches into the day, earliest
+// first.
 using DayList = std::vector<std::string>;
 
 std::string DayText(const wxDateTime& day, const wxDateTime& occurrence)
@@ -136,8 +139,15 @@ DayList LibicalDays(icalcomponent* component, icaltimezone* calendarZone)
   icalrecur_iterator* iterator = icalrecur_iterator_new(rule, start);
   for (int i = 0; iterator && i < 20000; ++i)
   {
-    const icaltimetype next = icalrecur_iterator_next(iterator);
-    if (icaltime_is_null_time(next))
+    icaltimetype next = icalrecur_iterator_next(iterator);
+    if (i == 0 && !icaltime_is_null_time(next) && icaltime_compare(next, start) != 0)
+    {
+      // DTSTART first, then the rule's own from its first.
+      icalrecur_iterator_free(iterator);
+      iterator = icalrecur_iterator_new(rule, start);
+      next = start;
+    }
+    if (icaltime_is_null_time(next) || (rule.count > 0 && i >= rule.count))
       break;
     const wxDateTime time = CTimeConverter::DateTimeFromIcalTime(next, calendarZone);
     if (time >= WindowEnd())
@@ -151,16 +161,13 @@ DayList LibicalDays(icalcomponent* component, icaltimezone* calendarZone)
   for (wxDateTime day = WindowStart(); day < WindowEnd(); day += wxDateSpan::Day())
   {
     const wxDateTime dayEnd = day + wxDateSpan::Day();
-    wxDateTime shown;
     for (const wxDateTime& occurrence : occurrences)
     {
       const wxDateTime end = start.is_date ? occurrence + wxDateSpan::Days(duration.days + 7 * duration.weeks)
                                            : occurrence + wxTimeSpan::Seconds(icaldurationtype_as_int(duration));
       if (occurrence < dayEnd && (occurrence == day || end > day))
-        shown = occurrence;
+        days.push_back(DayText(day, occurrence));
     }
-    if (shown.IsValid())
-      days.push_back(DayText(day, shown));
   }
   return days;
 }
@@ -192,8 +199,9 @@ TEST_P(RecurrenceDifferentialTest, DayQueriesMatchLibicalExpansion)
   for (wxDateTime day = WindowStart(); day < WindowEnd(); day += wxDateSpan::Day())
   {
     CComponentArray out;
-    m_Store->GetComponent(out, day, CCalendarManager::KIND_EVENTS, nullptr);
-    for (CalendarComponent* found : out) engine.push_back(DayText(day, found->m_OccurrenceStart));
+    std::vector<ComponentOccurrence> instances;
+    m_Store->GetComponent(out, day, CCalendarManager::KIND_EVENTS, nullptr, &instances);
+    for (const ComponentOccurrence& instance : instances) engine.push_back(DayText(day, instance.m_Start));
   }
 
   IcalComponentPtr original = ParseComponent("VEVENT", lines);
