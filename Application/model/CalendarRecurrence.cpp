@@ -255,9 +255,10 @@ wxLongLong_t LongestPeriodMs(icalcomponent* component)
 {
   wxLongLong_t longest = 0;
   int read = 0;
-  for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY);
-       property && read < c_MaxSteps; property = icalcomponent_get_next_property(component, ICAL_RDATE_PROPERTY), ++read)
+  for (icalproperty* property : ical_walk::Properties(component, ICAL_RDATE_PROPERTY))
   {
+    if (read++ >= c_MaxSteps)
+      break;
     const icaldatetimeperiodtype value = icalproperty_get_rdate(property);
     if (!icaltime_is_null_time(value.time))
       continue;

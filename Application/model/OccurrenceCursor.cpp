@@ -14,6 +14,7 @@
 
 #include "model/TimeConverter.h"
 #include "util/Util.h"
+#include "util/IcalWalk.h"
 
 namespace
 {
@@ -191,9 +192,10 @@ void COccurrenceCursor::ReadDates(icalcomponent* component, const icaltimetype& 
   if (!icaltime_is_null_time(start) && Convert(start, startTime) && Convert(anchor, anchorTime))
     shift = anchorTime - startTime;
   int read = 0;
-  for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY);
-       property && read < c_MaxDates; property = icalcomponent_get_next_property(component, ICAL_RDATE_PROPERTY), ++read)
+  for (icalproperty* property : ical_walk::Properties(component, ICAL_RDATE_PROPERTY))
   {
+    if (read++ >= c_MaxDates)
+      break;
     const icaldatetimeperiodtype value = icalproperty_get_rdate(property);
     const bool period = icaltime_is_null_time(value.time);
     icaltimetype begin = CTimeConverter::WithPropertyZone(component, property, period ? value.period.start : value.time);
