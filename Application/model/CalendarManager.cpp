@@ -240,7 +240,12 @@ bool CCalendarManager::AddComponent(IcalComponentPtr component, const CHandlerAr
   if (!component)
     return false;
   icalcomponent* raw = component.get();
-  if (CLog::c_Mask & 16)
+  const bool exception = icalcomponent_get_first_property(raw, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+
+  wxMutexLocker lock(m_Mutex);
+  // A load brings its items one by one before the next flush: the first
+  // few of each batch are a sample; the flush counts them all.
+  if ((CLog::c_Mask & 16) && m_PendingComponents.size() < c_LoggedItemsPerBatch)
   {
     CLog::DebugArgs(L"AddComponent: \"%s\"", BriefText(raw));
     CLog::DateTime(16, L"AddComponent: Start:", icalcomponent_get_dtstart(raw));
@@ -249,9 +254,6 @@ bool CCalendarManager::AddComponent(IcalComponentPtr component, const CHandlerAr
     else
       CLog::DateTime(16, L"AddComponent: Due:", icalcomponent_get_due(raw));
   }
-  const bool exception = icalcomponent_get_first_property(raw, ICAL_RECURRENCEID_PROPERTY) != nullptr;
-
-  wxMutexLocker lock(m_Mutex);
   auto record = std::make_unique<CalendarComponent>(std::move(component));
   record->m_Handlers = handlers;
   record->m_Flags = mode | (exception ? c_PendingException : 0);
@@ -369,6 +371,8 @@ struct CCalendarManager::FlushBatch
 {
   std::map<CCalendarHandler*, std::vector<IcalComponentPtr>> writes;
   std::vector<CCalendarHandler*> writeOrder;  // handlers in the order of their first write
+  size_t added = 0;   // items new to the store
+  size_t logged = 0;  // of them, the ones the debug log shows whole
 };
 
 namespace
@@ -428,6 +432,9 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
     changed |= ApplyPending(std::move(entry), batch);
   }
   FileQueued();
+  if ((CLog::c_Mask & 16) && batch.added > 0)
+    CLog::DebugArgs(L"%i new items in the store; the first %i are shown above", static_cast<int>(batch.added),
+                    static_cast<int>(std::min(batch.added, c_LoggedItemsPerBatch)));
 
   for (CCalendarHandler* handler : batch.writeOrder)
   {
@@ -510,7 +517,8 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
     }
     else
     {
-      if (CLog::c_Mask & 16)
+      ++batch.added;
+      if ((CLog::c_Mask & 16) && batch.logged++ < c_LoggedItemsPerBatch)
         CLog::DebugArgs(icalcomponent_isa(record->m_Component.get()) == ICAL_VTODO_COMPONENT
                             ? L"New task \"%s\": %s"
                             : L"New event \"%s\": %s",

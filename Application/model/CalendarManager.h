@@ -60,6 +60,9 @@ public:
   };
 
   static const int c_DaySlots = 366;
+  // With debug logging, each load's first items are logged whole; the
+  // rest only counted (a large calendar would write megabytes).
+  static constexpr size_t c_LoggedItemsPerBatch = 10;
 
   CCalendarManager();
   ~CCalendarManager();

@@ -13,6 +13,7 @@
 #include "model/CalendarManager.h"
 #include "model/CalendarObserver.h"
 #include "model/TimeConverter.h"
+#include "util/Log.h"
 #include "util/Util.h"
 
 namespace
@@ -644,4 +645,31 @@ TEST_F(CalendarManagerTest, ARegistrationMayEndDuringANoticeOrAfterTheStore)
   m_Store.reset();
   EXPECT_EQ(1, last.m_Changes);  // the store's own clear as it goes
   outliving.End();
+}
+
+// With debug logging a large load logs a sample of its items and a count,
+// not three lines and a dump per item.
+TEST_F(CalendarManagerTest, ALoadLogsASampleOfItsItemsAndTheirCount)
+{
+  CRecordingHandler handler(L"A");
+  testing_seams::Reset();
+  const int savedMask = CLog::c_Mask;
+  CLog::c_Mask |= 16;
+  for (int i = 0; i < 200; ++i)
+    ASSERT_TRUE(Add({"UID:load" + std::to_string(i), "SUMMARY:Item " + std::to_string(i), "DTSTART:20260301T100000"},
+                    {&handler}, 0));
+  Flush();
+  CLog::c_Mask = savedMask;
+
+  const auto count = [](const wchar_t* fragment) {
+    int found = 0;
+    for (const wxString& line : testing_seams::LogLines())
+      found += line.Contains(fragment) ? 1 : 0;
+    return found;
+  };
+  const int sample = static_cast<int>(CCalendarManager::c_LoggedItemsPerBatch);
+  EXPECT_EQ(sample, count(L"AddComponent: \""));
+  EXPECT_EQ(sample, count(L"New event \""));
+  EXPECT_TRUE(testing_seams::LogContains(L"200 new items in the store; the first 10 are shown above"));
+  EXPECT_EQ(200u, m_Store->m_Components.size());
 }
