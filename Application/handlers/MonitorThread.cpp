@@ -100,6 +100,7 @@ wxThread::ExitCode CMonitorThread::Entry()
   }
   m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Monitoring file \"%s\" Modified: %s Size: %i", path,
                      FormatTime(firstTime), static_cast<int>(firstSize & 0xffffffffu));
+  bool cutShort = false;
   std::unique_lock<std::mutex> quitLock(m_QuitMutex);
   while (!m_Quit)
   {
@@ -131,9 +132,14 @@ wxThread::ExitCode CMonitorThread::Entry()
       Plumetra_ReloadComponents(m_Handler->m_CalendarId);
     }
     quitLock.lock();
-    m_QuitCondition.wait_for(quitLock, std::chrono::milliseconds(c_PollIntervalMs), [this] { return m_Quit; });
+    // Woken by QuitThread, so a stop never waits out the poll.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(c_PollIntervalMs);
+    cutShort = m_QuitCondition.wait_until(quitLock, until, [this] { return m_Quit; }) &&
+               std::chrono::steady_clock::now() < until;
   }
   quitLock.unlock();
+  if (cutShort)
+    m_Handler->Log(CLog::LOG_DEBUG, L"MonitorThread: The wait for the next look was cut short by the stop.");
   m_Handler->LogArgs(CLog::LOG_MESSAGE, L"Stopped monitoring file \"%s\"", path);
   return 0;
 }

@@ -235,9 +235,15 @@ void CThreadHelper::Retry(CPluginHandler* handler, long long& deadline, bool& re
   m_NoProxy = !m_NoProxy;
   handler->SetLastReadTime(icaltime_null_time());
   if (m_RetryWithoutProxy && wentThroughProxy)
+  {
+    handler->Log(CLog::LOG_DEBUG, L"Retrying at once without the proxy.");
     deadline = BootMillis();
+  }
   else
+  {
+    handler->LogArgs(CLog::LOG_DEBUG, L"Retrying in %i ms.", c_Timing.m_RetryWaitMs);
     deadline = BootMillis() + c_Timing.m_RetryWaitMs;
+  }
   retryPending = true;
 }
 

@@ -99,8 +99,15 @@ wxString CDownloadThread::GetText() const
 wxThread::ExitCode CDownloadThread::Entry()
 {
   // The program's first seconds belong to its own start; a stop ends the wait.
-  while (!m_Stop && Plumetra_IsStartupDelayRunning())
+  while (Plumetra_IsStartupDelayRunning())
+  {
+    if (m_Stop)
+    {
+      CLog::Debug(L"CDownloadThread::Entry(): Stopped during the start-up delay.");
+      break;
+    }
     wxMilliSleep(static_cast<unsigned long>(CThreadHelper::c_Timing.m_StartupStepMs));
+  }
   m_Result = DownloadData(m_Address, m_Data);
   // A stopped thread is about to be deleted: nobody may receive it.
   if (m_Receiver && !m_Stop)

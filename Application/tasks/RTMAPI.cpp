@@ -164,7 +164,11 @@ bool CRTMAPI::WaitForInterval()
   while (NowMs() < until)
   {
     if (IsQuitting())
+    {
+      if (m_Handler)
+        m_Handler->Log(CLog::LOG_DEBUG, L"The wait before the next method call was cut short: quitting.");
       return false;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(std::min<long long>(20, until - NowMs())));
   }
   return !IsQuitting();

@@ -452,15 +452,15 @@ TEST_F(LocalCalendars, ABurstOfReloadRequestsReadsTheFileOnceAfterTheLast)
 
 // The IPC path from a second start to event 2006 is checked with the shell;
 // here the event meets the calendars.
-TEST_F(LocalCalendars, QuickEntryLandsInTheOnlyWritableCalendarsFileWithinASecond)
+TEST_F(LocalCalendars, QuickEntryLandsInTheOnlyWritableCalendarsFileAtTheNextTick)
 {
   AddCalendar(L"Shared", true);
   AddCalendar(L"Home");
-  const Clock::time_point posted = Clock::now();
   Post(CUSTOM_EVENT_ADD_ITEM, L"Dentist tomorrow 10:00");
-  ASSERT_TRUE(PumpUntil(3000, [&] { return ReadText(File(L"Home")).Contains(L"SUMMARY:Dentist"); }))
-      << ReadText(File(L"Home"));
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - posted).count(), 1500);
+  wxTheApp->ProcessPendingEvents();
+  wxTimerEvent tick(m_Window->m_TickTimer);
+  m_Window->OnTimer(tick);
+  ASSERT_TRUE(ReadText(File(L"Home")).Contains(L"SUMMARY:Dentist")) << ReadText(File(L"Home"));
   EXPECT_TRUE(ReadText(File(L"Home")).Contains(L"20260218T")) << "tomorrow of the pinned clock";
   EXPECT_FALSE(wxFileExists(File(L"Shared")));
   EXPECT_TRUE(testing_seams::ShownMessages().empty());
@@ -478,19 +478,20 @@ TEST_F(LocalCalendars, QuickEntryWithoutAWritableCalendarAddsNothingAndSaysSo)
 
 // Saving waits for a quiet tick: written by the tick after the one that
 // first saw the request.
-TEST_F(LocalCalendars, AChangedSettingReachesTheFileOneToTwoSecondsLater)
+TEST_F(LocalCalendars, AChangedSettingReachesTheFileAtTheSecondTick)
 {
   const wxString file = m_Folder + L"plumetra2.ini";
   std::unique_ptr<wxFileConfig> store = CConfig::CreateStore(file);
   wxConfigBase* previous = wxConfigBase::Set(store.get());
   CConfig* config = CConfig::Current();
   config->m_AutomaticBackups.m_Value = 7;
-  const Clock::time_point asked = Clock::now();
   config->Save(false);
-  ASSERT_TRUE(PumpUntil(4000, [&] { return ReadText(file).Contains(L"AutomaticBackups=7"); })) << ReadText(file);
-  const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
-  EXPECT_GE(after, 950);
-  EXPECT_LT(after, 2500);
+  for (const bool written : {false, true})
+  {
+    wxTimerEvent event(m_Window->m_TickTimer);
+    m_Window->OnTimer(event);
+    EXPECT_EQ(written, ReadText(file).Contains(L"AutomaticBackups=7")) << ReadText(file);
+  }
 
   // A request at every tick keeps postponing the write.
   config->m_AutomaticBackups.m_Value = 8;

@@ -18,12 +18,11 @@
 #include "control/ControlHost.h"
 #include "control/ControlWindow.h"
 #include "network/DownloadThread.h"
+#include "util/Log.h"
 #include "util/MessagePresenter.h"
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
 using testing_seams::PumpUntil;
 
 std::vector<wxString> Headlines()
@@ -157,9 +156,11 @@ struct UpdateServer : ::testing::Test
     m_Previous = wxConfigBase::Set(
         new wxFileConfig(wxString(), wxString(), m_SettingsFile, wxString(), wxCONFIG_USE_LOCAL_FILE));
     CConfig::Current()->m_CheckForUpdates.m_Value = 1;
+    m_Timing = CThreadHelper::c_Timing;
   }
   void TearDown() override
   {
+    CThreadHelper::c_Timing = m_Timing;
     delete m_Window;
     delete wxConfigBase::Set(m_Previous);
     wxRemoveFile(m_SettingsFile);
@@ -185,6 +186,7 @@ struct UpdateServer : ::testing::Test
   wxConfigBase* m_Previous = nullptr;
   CQuietHost m_Host;
   CControlWindow* m_Window = nullptr;
+  CThreadHelper::Timing m_Timing;
 };
 }  // namespace
 
@@ -208,12 +210,17 @@ TEST_F(UpdateServer, AFailedCheckAtStartUpSaysNothing)
 
 TEST_F(UpdateServer, ClosingStopsARunningCheck)
 {
+  // Aborted by the close (42); a transfer deaf to it would run on to the
+  // low-speed limit (28), well before the server answers.
+  CThreadHelper::c_Timing.m_LowSpeedSeconds = 20;
+  CLog::c_Mask |= CLog::LOG_DEBUG;
+  const wxString address = wxString::FromUTF8(m_Server->Url("/slow"));
   CheckAt("/slow");
+  ASSERT_TRUE(PumpUntil(15000, [&] { return testing_seams::LogContains(L"Downloading: " + address); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const auto started = Clock::now();
   delete m_Window;
   m_Window = nullptr;
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count(), 5000);
+  EXPECT_TRUE(testing_seams::LogContains(L"Download finished: " + address + L" (42) "));
 }
 
 TEST_F(UpdateServer, NoCheckStartsWhenTheSettingIsOff)

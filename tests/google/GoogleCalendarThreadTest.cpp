@@ -1,7 +1,5 @@
 // The Google Calendar worker against the Google stand-in: sign-in and
 // tokens, the calendar list and palette, replies and their failures.
-#include <chrono>
-
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 #include <wx/app.h>
@@ -269,9 +267,9 @@ TEST_F(GoogleCalendarThreadTest, TransfersFailSafely)
     ASSERT_EQ(CThreadHelper::SYNC_DONE, worker->Authenticate());
     m_Service->Control("stall", "1");
     CThreadHelper::c_Timing.m_LowSpeedSeconds = 1;
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(CThreadHelper::SYNC_FAILED, worker->GetCalendarUrl(true));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    // 28, "timed out": not ended by the stand-in hanging up after its stall.
+    EXPECT_TRUE(testing_seams::LogContains(L"Result: (28) "));
     m_Service->Control("stall", "0");
   }
   {

@@ -11,6 +11,7 @@
 #include "common/TestSeams.h"
 #include "handlers/MonitorThread.h"
 #include "handlers/iCalendarHandler.h"
+#include "util/Log.h"
 
 namespace
 {
@@ -161,12 +162,11 @@ TEST_F(MonitorThreadTest, NothingIsNoticedWhileDisabledAndEnableRecordsOnlyTheSi
 // Regression: a stop waited out the poll, or ended in killing the thread.
 TEST_F(MonitorThreadTest, QuitEndsASleepingThreadAtOnceAndJoinsIt)
 {
+  CLog::c_Mask |= CLog::LOG_DEBUG;
   CMonitorThread::c_PollIntervalMs = 60000;
   std::unique_ptr<CMonitorThread> thread = Start();
-  const auto start = Clock::now();
   thread->QuitThread();
-  // Far below the poll, yet room for a loaded machine to wake and join it.
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+  EXPECT_TRUE(testing_seams::LogContains(L"MonitorThread: The wait for the next look was cut short"));
   EXPECT_FALSE(thread->IsAlive());
   EXPECT_TRUE(testing_seams::LogContains(L"Watched: Stopped monitoring file"));
 }

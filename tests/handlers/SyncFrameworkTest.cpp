@@ -92,6 +92,10 @@ public:
   }
   unsigned int Finalize() override
   {
+    {
+      std::lock_guard<std::mutex> lock(m_Mutex);
+      m_FinalizedAt = Clock::now();
+    }
     ++m_Finalized;
     return SYNC_DONE;
   }
@@ -223,6 +227,12 @@ public:
     m_InitializeResults.push_back(result);
   }
   icaltimetype ServerTime() const { return *m_ServerTime; }
+  // When the last batch ended (its Finalize, still under the transfer lock).
+  Clock::time_point FinalizedAt()
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_FinalizedAt;
+  }
 
   std::string m_ReadPath = "/calendar";
   std::atomic<int> m_Finalized{0};
@@ -244,6 +254,7 @@ private:
   std::mutex m_Mutex;
   std::vector<Attempt> m_Attempts;
   std::deque<unsigned int> m_InitializeResults;
+  Clock::time_point m_FinalizedAt;
 };
 
 // The handler of the test kind: owns its sync thread from Initialize on.
@@ -457,6 +468,7 @@ TEST_F(SyncFrameworkTest, UnreachableServiceKeepsTheOperationAndRetriesAfterTheW
 
 TEST_F(SyncFrameworkTest, RetryIfProxyFailsTriesAtOnceWithoutTheProxyThenWaits)
 {
+  CLog::c_Mask |= CLog::LOG_DEBUG;
   StartServer();
   m_Server->Control("unavailable", "1");
   CTestKindHandler& handler = StartHandler(false, 0, true);
@@ -469,7 +481,7 @@ TEST_F(SyncFrameworkTest, RetryIfProxyFailsTriesAtOnceWithoutTheProxyThenWaits)
   ASSERT_GE(writes.size(), 3u);
   EXPECT_FALSE(writes[0].proxySkipped);
   EXPECT_TRUE(writes[1].proxySkipped);
-  EXPECT_LT(writes[1].at - writes[0].at, 1000);
+  EXPECT_TRUE(testing_seams::LogContains(L"Cal: Retrying at once without the proxy."));
   EXPECT_FALSE(writes[2].proxySkipped);
   EXPECT_GE(writes[2].at - writes[1].at, 1400);
 }
@@ -515,6 +527,8 @@ TEST_F(SyncFrameworkTest, FailedOperationIsDroppedWithAMessage)
 TEST_F(SyncFrameworkTest, QuitDuringATransferEndsTheThreadWithinASecond)
 {
   CThreadHelper::c_Timing = CThreadHelper::Timing();  // the program's own timings
+  // A transfer deaf to the quit flag would end by this limit (28) instead.
+  CThreadHelper::c_Timing.m_LowSpeedSeconds = 20;
   StartServer();
   CTestKindHandler& handler = StartHandler(true);
   handler.m_Thread->m_ReadPath = "/slow";
@@ -523,11 +537,9 @@ TEST_F(SyncFrameworkTest, QuitDuringATransferEndsTheThreadWithinASecond)
   Write("late");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the transfer is under way
 
-  const auto start = Clock::now();
   handler.Stop();
-  const long long took = MillisSince(start);
-  EXPECT_LT(took, 2000) << "the sync thread took " << took << " ms to end";
   EXPECT_FALSE(handler.m_Thread);
+  EXPECT_TRUE(testing_seams::LogContains(L"Cal: Result: (42) ")) << "aborted by the quit flag";
   EXPECT_TRUE(testing_seams::LogContains(L"Cal: Quitting: an operation of type 1 was not carried out."));
   // A change made just before quitting was lost for the service and the copy alike.
   EXPECT_NE(std::string::npos, ReadOfflineCopy().find("UID:late"));
@@ -627,10 +639,8 @@ TEST_F(SyncFrameworkTest, StalledTransferEndsAfterTheLowSpeedTime)
   CPluginHandler handler(nullptr, L"Cal", L"Test Kind");
   CTestSyncThread probe(&handler, m_Server->Url(""), m_Folder, false, 0, false);
   std::string reply;
-  const auto start = Clock::now();
   EXPECT_EQ(CThreadHelper::SYNC_FAILED, probe.Transfer("GET", "/slow", std::string(), reply));
   EXPECT_EQ(CURLE_OPERATION_TIMEDOUT, probe.m_LastCode);
-  EXPECT_LT(MillisSince(start), 10000);
 }
 
 TEST_F(SyncFrameworkTest, DebugTraceOfATransferHidesCredentials)
@@ -701,14 +711,13 @@ TEST_F(SyncFrameworkTest, BatchesOfCalendarsTakeTurnsUnlessSimultaneous)
     ASSERT_TRUE(WaitFor([&] {
       return calendars[0]->m_Thread->m_Finalized.load() == 1 && calendars[1]->m_Thread->m_Finalized.load() == 1;
     }));
-    const auto first = calendars[0]->m_Thread->Attempts().at(0).when;
-    const auto second = calendars[1]->m_Thread->Attempts().at(0).when;
-    const long long apart =
-        std::llabs(std::chrono::duration_cast<std::chrono::milliseconds>(second - first).count());
-    if (simultaneous)
-      EXPECT_LT(apart, 1000);
-    else
-      EXPECT_GE(apart, 1400);
+    // Each batch runs from its Initialize to its Finalize; under the transfer
+    // lock the two never overlap.
+    CTestSyncThread& one = *calendars[0]->m_Thread;
+    CTestSyncThread& two = *calendars[1]->m_Thread;
+    const bool overlapped =
+        one.Attempts().at(0).when < two.FinalizedAt() && two.Attempts().at(0).when < one.FinalizedAt();
+    EXPECT_EQ(simultaneous, overlapped);
   }
 }
 

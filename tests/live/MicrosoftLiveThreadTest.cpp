@@ -2,8 +2,6 @@
 // calendar list and its look-up, replies and their failures.
 #include <unistd.h>
 
-#include <chrono>
-
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/sstream.h>
@@ -385,9 +383,9 @@ TEST_F(MicrosoftLiveThreadTest, TransfersFailSafely)
     // A reply that stops flowing ends by the low-speed limit, not never.
     m_Service->Control("stall", "1");
     CThreadHelper::c_Timing.m_LowSpeedSeconds = 1;
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(CThreadHelper::SYNC_FAILED, worker->GetCalendarUrl(true));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    // 28, "timed out": not ended by the stand-in hanging up after its stall.
+    EXPECT_TRUE(testing_seams::LogContains(L"Result: (28) "));
     m_Service->Control("stall", "0");
   }
   {

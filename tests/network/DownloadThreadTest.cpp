@@ -1,5 +1,6 @@
 // The one-shot download thread against the tests' calendar service.
 #include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -7,8 +8,10 @@
 #include <wx/event.h>
 
 #include "NetworkTestSupport.h"
+#include "common/TestSeams.h"
 #include "network/DownloadThread.h"
 #include "util/Clock.h"
+#include "util/Log.h"
 
 namespace
 {
@@ -138,10 +141,15 @@ TEST_F(DownloadThreadTest, StartupDelayHoldsTheTransferAndDisposeEndsTheWait)
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   EXPECT_EQ(0, m_Server->Count("GET /calendar"));
 
-  // Stopped while waiting: joined at once, nothing fetched, nothing posted.
-  const auto start = std::chrono::steady_clock::now();
-  CDownloadThread::Dispose(thread);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  // Stopped while waiting: the wait ends on the stop, nothing fetched,
+  // nothing posted. The pinned clock never ends the delay by itself, so a
+  // wait deaf to the stop is let go after a while, to fail below.
+  CLog::c_Mask |= CLog::LOG_DEBUG;
+  auto disposed = std::async(std::launch::async, [thread] { CDownloadThread::Dispose(thread); });
+  if (disposed.wait_for(std::chrono::seconds(15)) != std::future_status::ready)
+    m_Host.m_StartTime = started;
+  disposed.get();
+  EXPECT_TRUE(testing_seams::LogContains(L"CDownloadThread::Entry(): Stopped during the start-up delay."));
   wxTheApp->ProcessPendingEvents();
   EXPECT_TRUE(m_Receiver.m_Received.empty());
   EXPECT_EQ(0, m_Server->Count("GET /calendar"));
@@ -153,15 +161,20 @@ TEST_F(DownloadThreadTest, StartupDelayHoldsTheTransferAndDisposeEndsTheWait)
   CDownloadThread::Dispose(thread);
 }
 
-TEST_F(DownloadThreadTest, DisposeDuringAStalledTransferJoinsWithinASecond)
+TEST_F(DownloadThreadTest, DisposeDuringAStalledTransferAbortsIt)
 {
+  // Aborted by the stop (42); a transfer deaf to it would run on to the
+  // low-speed limit (28), which comes well before the server hangs up.
+  CThreadHelper::c_Timing.m_LowSpeedSeconds = 20;
+  CLog::c_Mask |= CLog::LOG_DEBUG;
   StartServer();
-  CDownloadThread* thread = Start(m_Server->Url("/slow"), &m_Receiver);
+  const std::string url = m_Server->Url("/slow");
+  const wxString finished = L"Download finished: " + wxString::FromUTF8(url.c_str());
+  CDownloadThread* thread = Start(url, &m_Receiver);
   ASSERT_TRUE(WaitFor([&] { return m_Server->Count("GET /slow") == 1; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const auto start = std::chrono::steady_clock::now();
   CDownloadThread::Dispose(thread);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_TRUE(testing_seams::LogContains(finished + L" (42) "));
   wxTheApp->ProcessPendingEvents();
   EXPECT_TRUE(m_Receiver.m_Received.empty());
 }

@@ -2,8 +2,6 @@
 // checks, the shared call interval and transfers that fail.
 #include <unistd.h>
 
-#include <chrono>
-
 #include <gtest/gtest.h>
 #include <wx/xml/xml.h>
 
@@ -291,11 +289,15 @@ TEST_F(RTMAPITest, TransfersStayVerifiedAndNeverHang)
     // A reply that stops flowing ends by the low-speed limit, not never.
     m_Service->Control("stall", "1");
     CThreadHelper::c_Timing.m_LowSpeedSeconds = 1;
+    m_Host.Clear();
     auto api = MakeClient();
     wxString reply;
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(0u, api->CallMethod(ListCall(token), reply));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    // 28 is libcurl's "timed out"; without the limit the stand-in would hang
+    // up after its own stall and the transfer would end otherwise.
+    const std::vector<PostedRequest> shown = Messages();
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_TRUE(shown[0].text.Contains(L"Server returned result: (28) ")) << shown[0].text;
     m_Service->Control("stall", "0");
   }
   {

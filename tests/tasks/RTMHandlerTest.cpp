@@ -1,7 +1,5 @@
 // The task service's calendar kind: settings and rows, the sign-in before
 // the worker starts, the worker's list look-up, and stopping it.
-#include <chrono>
-
 #include <gtest/gtest.h>
 #include <wx/sstream.h>
 
@@ -203,9 +201,8 @@ TEST_F(RTMHandlerTest, WorkersLookUpTheirListsASecondApartAndStopWithoutWaitingI
   ASSERT_EQ(wxTHREAD_NO_ERROR, worker->Run());
   other->Read();
   ASSERT_TRUE(WaitFor([] { return testing_seams::LogContains(L"millisecs before the next method call."); }));
-  const auto start = std::chrono::steady_clock::now();
   worker->QuitThread(worker.get());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(testing_seams::LogContains(L"Other: The wait before the next method call was cut short"));
   worker.reset();
   EXPECT_EQ(2, Count("rtm.lists.getList"));
 }

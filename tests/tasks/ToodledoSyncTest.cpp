@@ -2,7 +2,6 @@
 // the session kept alive, the folder, download with the offline copy,
 // upload, edit and delete, and the replies that must not pass for success.
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -371,24 +370,27 @@ TEST_F(ToodledoSyncTest, AStalledReplyFailsTheReadAndNeverHoldsUpStopping)
     m_Store->m_PendingComponents.clear();
     m_Service->Control("stall", "1");
     CThreadHelper::c_Timing.m_LowSpeedSeconds = 1;
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(CThreadHelper::SYNC_FAILED, worker->ReadItems(nullptr, icaltime_null_time()));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    // Ended by the low-speed limit (28, "timed out"), not by the stand-in
+    // hanging up after its own stall.
+    EXPECT_TRUE(testing_seams::LogContains(L"Work: Result: (28) "));
     EXPECT_EQ(0u, PendingCount());
   }
-  // A running calendar stuck in a transfer stops at once.
+  // A running calendar stuck in a transfer stops at once: the transfer is
+  // aborted by the quit flag (42). One that ignored the flag would end by
+  // the low-speed limit (28) instead, well before the stand-in hangs up.
   CThreadHelper::c_Timing = CThreadHelper::Timing();
   CThreadHelper::c_Timing.m_PassMs = 100;
   CThreadHelper::c_Timing.m_StartupStepMs = 10;
+  CThreadHelper::c_Timing.m_LowSpeedSeconds = 20;
   const size_t before = m_Service->Requests().size();
   handler->Initialize(nullptr);
   ASSERT_NE(nullptr, handler->GetThread());
   handler->Read();
   ASSERT_TRUE(WaitFor([&] { return m_Service->Requests().size() > before; }));
-  const auto start = std::chrono::steady_clock::now();
   handler->SetEnabled(false);
   EXPECT_EQ(nullptr, handler->GetThread());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_TRUE(testing_seams::LogContains(L"Work: Result: (42) "));
 }
 
 TEST_F(ToodledoSyncTest, TheServiceIsReachedOverVerifiedHttps)

@@ -178,6 +178,9 @@ class Handler(BaseHTTPRequestHandler):
             self.end_headers()
             self.wfile.flush()
             time.sleep(30)
+            # Hangs up short of the promised body, so a client without a low-speed
+            # limit fails here (not by timing out) instead of waiting for ever.
+            self.close_connection = True
             return
         if params.get("key", [""])[0] != API_KEY:
             return self.json_reply(400, {"error": {"code": 400, "message": "Bad Request"}})

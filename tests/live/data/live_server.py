@@ -250,6 +250,9 @@ class Handler(BaseHTTPRequestHandler):
             self.end_headers()
             self.wfile.flush()
             time.sleep(30)
+            # Hangs up short of the promised body, so a client without a low-speed
+            # limit fails here (not by timing out) instead of waiting for ever.
+            self.close_connection = True
             return
         if redirect:
             return self.reply(302, b"", "text/plain", [("Location", redirect)])

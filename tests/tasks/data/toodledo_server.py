@@ -122,6 +122,9 @@ class Handler(BaseHTTPRequestHandler):
             self.end_headers()
             self.wfile.flush()
             time.sleep(30)
+            # Hangs up short of the promised body, so a client without a low-speed
+            # limit fails here (not by timing out) instead of waiting for ever.
+            self.close_connection = True
             return
         if refuse:
             return self.reply(200, error(2, "Invalid key"))
