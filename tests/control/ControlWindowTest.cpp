@@ -427,6 +427,7 @@ TEST_F(LocalCalendars, ABurstOfReloadRequestsReadsTheFileOnceAfterTheLast)
   AddCalendar(L"Home");
   CNoticeTimes notices(Store());
   Clock::time_point last;
+  const size_t logged = testing_seams::LogLines().size();
   for (const char* summary : {"One", "Two", "Three"})
   {
     WriteEvent(L"Home", summary);
@@ -436,15 +437,15 @@ TEST_F(LocalCalendars, ABurstOfReloadRequestsReadsTheFileOnceAfterTheLast)
   }
   ASSERT_TRUE(PumpUntil(3000, [&] { return !notices.m_Changes.empty(); }));
   PumpFor(700);
-  // One reload clears the calendar and files what it read at once; reads
-  // of the earlier requests would come 200 ms apart.
+  // The reload waits for the requests to stop, and then the file is read
+  // once: reads of the earlier requests would each leave a line.
   using std::chrono::milliseconds;
-  const auto first = std::chrono::duration_cast<milliseconds>(notices.m_Changes.front() - last).count();
-  const auto spread =
-      std::chrono::duration_cast<milliseconds>(notices.m_Changes.back() - notices.m_Changes.front()).count();
-  EXPECT_GE(first, 495);
-  EXPECT_LT(first, 1500);
-  EXPECT_LT(spread, 100);
+  EXPECT_GE(std::chrono::duration_cast<milliseconds>(notices.m_Changes.front() - last).count(), 495);
+  int reads = 0;
+  const wxArrayString& lines = testing_seams::LogLines();
+  for (size_t i = logged; i < lines.size(); ++i)
+    reads += lines[i].Contains(L"VEVENTs and") && lines[i].Contains(L"Home") ? 1 : 0;
+  EXPECT_EQ(1, reads) << wxJoin(testing_seams::LogLines(), '\n');
   EXPECT_TRUE(m_Host.m_Redraws.empty() && m_Host.m_FullRedraws.empty())
       << "the store's notices bring the redraw";
   EXPECT_EQ("Three", Summary(L"a")) << wxJoin(testing_seams::LogLines(), '\n');
