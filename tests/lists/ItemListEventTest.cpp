@@ -45,6 +45,19 @@ class EventList : public testing::Test
     (CConfig::Current()->*member).Set(L"Items", L"Event List", value);
   }
 
+  // The rows under each "EventListGroupMultidayEvents" choice (0, 1, 2).
+  void ExpectRowsPerGrouping(const std::vector<Rows>& rowsPerChoice)
+  {
+    for (size_t group = 0; group < rowsPerChoice.size(); ++group)
+    {
+      SCOPED_TRACE(group);
+      Setting(&CConfig::m_EventListGroupMultidayEvents, static_cast<int>(group));
+      CEventListWindow window;
+      window.Build();
+      EXPECT_EQ(rowsPerChoice[group], window.Rows());
+    }
+  }
+
   CStoreServices m_Store;
   CEditorHost m_Host;
   std::unique_ptr<CLocalCalendar> m_Calendar;
@@ -251,26 +264,13 @@ TEST_F(EventList, MultiDayEventsGroupAsTheSettingSays)
   CClock::Set(wxDateTime(23, wxDateTime::Feb, 2026, 8, 0, 0));
   Calendar(Event("trip@x", "Trip", "DTSTART:20260223T100000\r\nDTEND:20260225T160000\r\n") +
            Event("day@x", "Day off", "DTSTART;VALUE=DATE:20260223\r\nDTEND;VALUE=DATE:20260224\r\n"));
-  const struct
-  {
-    int group;
-    Rows rows;
-  } cases[] = {
-      {0,
-       {"H:Today", "I:Day off", "I:10:00 - 23:59 Trip", "S", "H:Tomorrow", "I:00:00 - 23:59 Trip", "S",
-        "H:Wednesday", "I:00:00 - 16:00 Trip"}},
+  ExpectRowsPerGrouping({
+      {"H:Today", "I:Day off", "I:10:00 - 23:59 Trip", "S", "H:Tomorrow", "I:00:00 - 23:59 Trip", "S", "H:Wednesday",
+       "I:00:00 - 16:00 Trip"},
       // The all-day event ends on its own day, so it keeps a one-day header.
-      {1, {"H:Today", "I:Day off", "S", "H:Today - Wednesday", "I:10:00 - 16:00 Trip"}},
-      {2, {"H:Today", "I:Day off", "S", "H:Today (3 days)", "I:10:00 - 16:00 Trip"}},
-  };
-  for (const auto& c : cases)
-  {
-    SCOPED_TRACE(c.group);
-    Setting(&CConfig::m_EventListGroupMultidayEvents, c.group);
-    CEventListWindow window;
-    window.Build();
-    EXPECT_EQ(c.rows, window.Rows());
-  }
+      {"H:Today", "I:Day off", "S", "H:Today - Wednesday", "I:10:00 - 16:00 Trip"},
+      {"H:Today", "I:Day off", "S", "H:Today (3 days)", "I:10:00 - 16:00 Trip"},
+  });
   // Ungrouped, each day's record of the trip ends with its day.
   Setting(&CConfig::m_EventListGroupMultidayEvents, 0);
   CEventListWindow window;
@@ -289,25 +289,12 @@ TEST_F(EventList, AnEventEndingAtMidnightEndsOnTheDayBefore)
   CClock::Set(wxDateTime(23, wxDateTime::Feb, 2026, 8, 0, 0));
   Calendar(Event("late@x", "Late", "DTSTART:20260223T230000\r\nDTEND:20260224T000000\r\n") +
            Event("night@x", "Night", "DTSTART:20260223T220000\r\nDTEND:20260225T000000\r\n"));
-  const struct
-  {
-    int group;
-    Rows rows;
-  } cases[] = {
+  ExpectRowsPerGrouping({
       // Ungrouped, the night's second day runs up to midnight.
-      {0,
-       {"H:Today", "I:22:00 - 23:59 Night", "I:23:00 - 00:00 Late", "S", "H:Tomorrow", "I:00:00 - 00:00 Night"}},
-      {1, {"H:Today - Tomorrow", "I:22:00 - 00:00 Night", "S", "H:Today", "I:23:00 - 00:00 Late"}},
-      {2, {"H:Today (2 days)", "I:22:00 - 00:00 Night", "S", "H:Today", "I:23:00 - 00:00 Late"}},
-  };
-  for (const auto& c : cases)
-  {
-    SCOPED_TRACE(c.group);
-    Setting(&CConfig::m_EventListGroupMultidayEvents, c.group);
-    CEventListWindow window;
-    window.Build();
-    EXPECT_EQ(c.rows, window.Rows());
-  }
+      {"H:Today", "I:22:00 - 23:59 Night", "I:23:00 - 00:00 Late", "S", "H:Tomorrow", "I:00:00 - 00:00 Night"},
+      {"H:Today - Tomorrow", "I:22:00 - 00:00 Night", "S", "H:Today", "I:23:00 - 00:00 Late"},
+      {"H:Today (2 days)", "I:22:00 - 00:00 Night", "S", "H:Today", "I:23:00 - 00:00 Late"},
+  });
 }
 
 TEST_F(EventList, TranslatedDayCount)
