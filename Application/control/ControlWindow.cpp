@@ -494,7 +494,15 @@ void CControlWindow::ShowTodayWindow(bool always)
   }
   else
   {
+    // Its first place: near the middle of the screen, but on no other
+    // window, and kept there from then on.
     today->Centre(wxBOTH);
+    if (windows)
+    {
+      today->Move(windows->FreePosition(skins, today, today->m_Position), false);
+      if (today->Settings().SaveWindowPosition() != 0)
+        windows->SetPosition(skin, today->m_Name, today->m_Position);
+    }
   }
   today->m_Impl.SetZPosition(static_cast<ePosition>(today->m_ZPosition));
   today->RedrawWindow(true, true);

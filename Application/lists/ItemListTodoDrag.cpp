@@ -113,8 +113,16 @@ eEventResult CItemListTodo::OnLeftDown(wxMouseEvent& event)
 {
   const eEventResult base = CItemList::OnLeftDown(event);
   const wxPoint point(event.m_x, event.m_y);
-  if (!IsDragAllowed() || !m_Rect.Contains(point))
+  if (!m_Rect.Contains(point))
     return base;
+  if (!IsDragAllowed())
+  {
+    // A press on a task is the task's even where the order is not the
+    // user's to change: left unclaimed, the window would start moving and
+    // carry the list away from under the pointer.
+    wxDateTime date;
+    return base == EVENT_NOT_HANDLED && HitTest(point, date) ? EVENT_HANDLED_QUIET : base;
+  }
   if (m_Window)
     m_Window->m_Impl.CaptureMouse();
   m_PressPoint = point;

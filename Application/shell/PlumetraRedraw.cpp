@@ -173,7 +173,8 @@ bool CPlumetra::RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade
   const bool growUpwards = m_Config->m_GrowUpwards.Get(skin, name);
 
   wxPoint position(0, 0);
-  if (m_WindowManager->HasValue(skin, name))
+  const bool placed = m_WindowManager->HasValue(skin, name);
+  if (placed)
   {
     position = m_WindowManager->GetPosition(skin, name);
     // The stored point is the bottom edge of a window that grows upwards.
@@ -211,13 +212,21 @@ bool CPlumetra::RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade
       position.y = linked->m_Position.y + linked->m_Size.y;
     }
   }
+  const bool visible = m_Config->m_WindowVisible.Get(skin, name);
+  // A window seen for the first time takes a spot where it hides no other,
+  // and keeps it from then on, so a window that grows later never slides
+  // over it.
+  const bool newlyPlaced = !placed && visible;
+  if (newlyPlaced && !linked)
+    position = m_WindowManager->FreePosition(m_SkinData.get(), window, position);
 
   position =
       CUtil::MapRectangleToScreen(wxRect(position, size), size.x, size.y, m_Config->m_KeepOnScreen.m_Value);
   window->Move(position, false);
+  if (newlyPlaced && m_Config->m_SaveWindowPosition.Get(skin, name) != 0)
+    m_WindowManager->SetPosition(skin, name, growUpwards ? position + wxPoint(0, size.y) : position);
   window->RedrawWindow(true, force);
 
-  const bool visible = m_Config->m_WindowVisible.Get(skin, name);
   const bool shown = window->m_Impl.IsShown();
   if (visible && !shown)
   {

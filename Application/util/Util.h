@@ -153,6 +153,13 @@ public:
   static wxPoint MapRectangleToDisplays(const wxRect& rect, int minWidth, int minHeight,
                                         const std::vector<wxRect>& displays);
   static wxPoint GetScreenOffset();
+  // The top-left corner nearest to `wanted` at which a rectangle of `size`
+  // lies wholly inside `area` and overlaps none of `taken` (rectangles that
+  // only touch do not overlap). Of equally near corners the higher, then the
+  // further left wins. False, with `spot` untouched, when no such place
+  // exists or the size is empty.
+  static bool FindFreeSpot(const wxSize& size, const wxRect& area, const std::vector<wxRect>& taken,
+                           const wxPoint& wanted, wxPoint& spot);
   // `saved`: the dialog's place as the settings keep it. index: dialogs of
   // the same kind already open (each shifts by 20 px). `keepOnScreen`: the
   // user's "KeepOnScreen".

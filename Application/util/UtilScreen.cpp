@@ -117,6 +117,58 @@ wxPoint CUtil::GetScreenOffset()
   return offset;
 }
 
+bool CUtil::FindFreeSpot(const wxSize& size, const wxRect& area, const std::vector<wxRect>& taken,
+                         const wxPoint& wanted, wxPoint& spot)
+{
+  if (size.x <= 0 || size.y <= 0 || size.x > area.width || size.y > area.height)
+    return false;
+  const int lastX = area.x + area.width - size.x;
+  const int lastY = area.y + area.height - size.y;
+  // The nearest free corner has each coordinate either the wanted one or
+  // one that puts the rectangle against a side of the area or of a taken
+  // rectangle, so only those combinations need trying.
+  std::vector<int> xs = {wanted.x, area.x, lastX};
+  std::vector<int> ys = {wanted.y, area.y, lastY};
+  for (const wxRect& other : taken)
+  {
+    xs.push_back(other.x - size.x);
+    xs.push_back(other.x + other.width);
+    ys.push_back(other.y - size.y);
+    ys.push_back(other.y + other.height);
+  }
+  const auto prepare = [](std::vector<int>& values, int first, int last) {
+    for (int& value : values)
+      value = std::min(std::max(value, first), last);
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+  };
+  prepare(xs, area.x, lastX);
+  prepare(ys, area.y, lastY);
+
+  bool found = false;
+  long long nearest = 0;
+  // Rows from the top and each row from the left: the first of equally
+  // near corners is the one to keep.
+  for (int y : ys)
+  {
+    for (int x : xs)
+    {
+      const wxRect candidate(wxPoint(x, y), size);
+      if (std::any_of(taken.begin(), taken.end(), [&](const wxRect& other) { return other.Intersects(candidate); }))
+        continue;
+      const long long dx = static_cast<long long>(x) - wanted.x;
+      const long long dy = static_cast<long long>(y) - wanted.y;
+      const long long distance = dx * dx + dy * dy;
+      if (found && distance >= nearest)
+        continue;
+      found = true;
+      nearest = distance;
+      spot = wxPoint(x, y);
+    }
+  }
+  return found;
+}
+
 void CUtil::PlaceDialog(wxTopLevelWindow* dialog, const DialogPlace& saved, int index, wxSize defaultSize,
                         bool centreOnly, bool keepOnScreen)
 {

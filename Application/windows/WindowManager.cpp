@@ -27,14 +27,16 @@ wxString WindowKey(const wxString& skin, const wxString& window)
   return skin + L"::" + window;
 }
 
-wxString KeyOf(CWindowContainer* window)
+wxString KeyOf(const CWindowContainer* window)
 {
   return WindowKey(window->GetSkinName(), window->m_Name);
 }
 
-bool IsNotFound(const wxRect& rect)
+// -1 in either coordinate marks a position never stored, in "windows.ini"
+// as in the settings.
+bool HasPosition(const wxPoint& point)
 {
-  return rect.x == -1 && rect.y == -1 && rect.width == -1 && rect.height == -1;
+  return point.x != -1 && point.y != -1;
 }
 
 // Width and height of a screen group's name; false for any other name
@@ -172,7 +174,7 @@ wxRect CWindowManager::FindRect(const wxString& group, const wxString& key, bool
     if (chosen && distance >= chosenDistance)
       continue;
     const auto rect = entry.second->find(key);
-    if (rect == entry.second->end() || rect->second.x == -1 || rect->second.y == -1)
+    if (rect == entry.second->end() || !HasPosition(rect->second.GetPosition()))
       continue;
     chosen = true;
     chosenWidth = candidateWidth;
@@ -217,18 +219,24 @@ void CWindowManager::UpdateLink(const wxString& group, const wxString& key, cons
   m_Links[group][key] = link;
 }
 
+wxRect CWindowManager::StoredRect(const wxString& skin, const wxString& window)
+{
+  return FindRect(GetGroup(skin, window), WindowKey(skin, window), true);
+}
+
 bool CWindowManager::HasValue(const wxString& skin, const wxString& window)
 {
-  const wxRect rect = FindRect(GetGroup(skin, window), WindowKey(skin, window), true);
-  return !IsNotFound(rect);
+  return HasPosition(StoredRect(skin, window).GetPosition()) ||
+         HasPosition(m_Config.GetDialogPosition(skin, window));
 }
 
 wxPoint CWindowManager::GetPosition(const wxString& skin, const wxString& window)
 {
-  if (m_Rects.empty())
-    return m_Config.GetDialogPosition(skin, window);
-  const wxRect rect = FindRect(GetGroup(skin, window), WindowKey(skin, window), true);
-  return rect.GetPosition();
+  const wxPoint stored = StoredRect(skin, window).GetPosition();
+  if (HasPosition(stored))
+    return stored;
+  const wxPoint given = m_Config.GetDialogPosition(skin, window);
+  return HasPosition(given) ? given : wxPoint(-1, -1);
 }
 
 wxSize CWindowManager::GetSize(const wxString& skin, const wxString& window)
@@ -357,4 +365,48 @@ CWindowContainer* CWindowManager::GetLinkedWindow(const CWindowArray& windows, C
       return candidate;
   }
   return nullptr;
+}
+
+std::vector<wxRect> CWindowManager::SeenWindowRects(const SkinData* skins, const CWindowContainer* window)
+{
+  std::vector<wxRect> rects;
+  if (!skins)
+    return rects;
+  CWindowArray others = skins->WindowList();
+  others.Add(skins->todayWindow.get());
+  for (CWindowContainer* other : others)
+  {
+    if (!other || other == window)
+      continue;
+    if (other->m_Impl.IsShown())
+    {
+      rects.emplace_back(other->m_Position, other->m_Size);
+      continue;
+    }
+    // Not shown yet, as every window before the first redraw has ended: it
+    // will stand where it was left.
+    const bool listed = other != skins->todayWindow.get();
+    const wxString skin = other->GetSkinName();
+    if (!listed || !IsVisible(other) || !HasValue(skin, other->m_Name))
+      continue;
+    const wxSize size = other->m_Size.x > 0 && other->m_Size.y > 0 ? other->m_Size : other->m_SkinSize;
+    wxPoint position = GetPosition(skin, other->m_Name);
+    // The stored point of a window that grows upwards is its bottom edge.
+    if (other->Settings().GrowUpwards())
+      position.y -= size.y;
+    rects.emplace_back(position, size);
+  }
+  return rects;
+}
+
+wxPoint CWindowManager::FreePosition(const SkinData* skins, const CWindowContainer* window, const wxPoint& wanted)
+{
+  if (!window || wxDisplay::GetCount() == 0)
+    return wanted;
+  const int display = wxDisplay::GetFromPoint(wanted);
+  const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+  wxPoint spot = wanted;
+  if (!CUtil::FindFreeSpot(window->m_Size, area, SeenWindowRects(skins, window), wanted, spot))
+    CLog::DebugArgs(L"CWindowManager::FreePosition(): no free place for %s", KeyOf(window));
+  return spot;
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include <wx/event.h>
 #include <wx/gdicmn.h>
@@ -68,7 +69,11 @@ class CWindowManager : public wxEvtHandler
   void UpdateEdge(const wxString& group, const wxString& key, int edge);
   void UpdateLink(const wxString& group, const wxString& key, const wxString& link);
 
+  // Whether the window has a place: one stored in "windows.ini" (a stored
+  // size alone is none), or else one given by the settings
+  // ("WindowPositionX"/"WindowPositionY" for the pair).
   bool HasValue(const wxString& skin, const wxString& window);
+  // The stored place, else the one the settings give; (-1, -1) for none.
   wxPoint GetPosition(const wxString& skin, const wxString& window);
   wxSize GetSize(const wxString& skin, const wxString& window);
   // 0 when none.
@@ -85,11 +90,22 @@ class CWindowManager : public wxEvtHandler
   // The window of `windows` that `window` hangs under, never itself; null
   // when none.
   CWindowContainer* GetLinkedWindow(const CWindowArray& windows, CWindowContainer* window);
+  // Where `window` (at its current size) goes when it has no place of its
+  // own: `wanted` when the window there lies inside the work area of the
+  // display holding that point and covers no other window the user sees,
+  // else the nearest such spot, else `wanted`. The windows the user sees are
+  // those shown and those meant to be shown at a place of their own.
+  wxPoint FreePosition(const SkinData* skins, const CWindowContainer* window, const wxPoint& wanted);
 
  private:
   // Writes through the open file under the window's group and restarts the
   // flush timer, so a series of changes reaches the disk once.
   void WriteEntry(const wxString& group, const wxString& key, const std::function<void(wxFileConfig& file)>& write);
+  // The stored rectangle, whose position may be missing (-1).
+  wxRect StoredRect(const wxString& skin, const wxString& window);
+  // The screen rectangles of the windows other than `window` that
+  // FreePosition keeps clear of.
+  std::vector<wxRect> SeenWindowRects(const SkinData* skins, const CWindowContainer* window);
 
   CConfig& m_Config;
   wxString m_ScreenGroup;

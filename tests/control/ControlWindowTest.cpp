@@ -9,6 +9,7 @@
 #include <libical/ical.h>
 #include <lua.hpp>
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/ffile.h>
 #include <wx/fileconf.h>
@@ -36,6 +37,7 @@
 #include "util/Log.h"
 #include "util/Util.h"
 #include "windows/WindowContainer.h"
+#include "windows/WindowManager.h"
 #include "windows/WindowTooltip.h"
 
 namespace
@@ -78,7 +80,7 @@ class CTestHost : public CControlHost
   CCalendarManager* GetCalendarManager() override { return m_Store; }
   CPluginManager* GetPluginManager() override { return m_Plugins; }
   SkinData* GetSkinData() override { return m_Skins; }
-  CWindowManager* GetWindowManager() override { return nullptr; }
+  CWindowManager* GetWindowManager() override { return m_Windows; }
   CTrayIcon* GetTrayIcon() override { return nullptr; }
   lua_State* GetScriptState() override { return m_State; }
   void ExecuteAction(Action* action) override { m_Actions.push_back(action->name); }
@@ -109,6 +111,7 @@ class CTestHost : public CControlHost
   CCalendarManager* m_Store = nullptr;
   CPluginManager* m_Plugins = nullptr;
   SkinData* m_Skins = nullptr;
+  CWindowManager* m_Windows = nullptr;
   std::vector<Clock::time_point> m_Redraws;      // without renewing
   std::vector<Clock::time_point> m_FullRedraws;  // RedrawWindows(true)
   std::vector<wxDateTime> m_Months;
@@ -582,6 +585,35 @@ TEST_F(DateChange, MovesTheWindowsToTheNewMonthShowsTodayAndAfterASleepRedrawsAg
     Tick();
     EXPECT_EQ(1u, m_Host.m_Months.size()) << "the same day again changes nothing";
   }
+}
+
+TEST_F(DateChange, TheTodayTileFirstShowsOnNoOtherWindowAndStaysThere)
+{
+  // It was centred on the screen, over whatever window stood there.
+  CWindowManager windows(*CConfig::Current());
+  m_Host.m_Windows = &windows;
+  const wxRect area = wxDisplay(0u).GetClientArea();
+  const wxRect middle(area.x + area.width / 2 - 200, area.y + area.height / 2 - 200, 400, 400);
+  m_Skins.windows.push_back(std::make_unique<CWindowContainer>(L"Middle", &m_Skin, testing_seams::Views()));
+  m_Skins.windows.back()->m_Size = middle.GetSize();
+  windows.SetPosition(L"Test", L"Middle", middle.GetPosition());
+  Today().m_SkinSize = wxSize(120, 80);
+
+  m_Window->ShowTodayWindow(true);
+  const wxRect today(Today().m_Position, Today().m_Size);
+  EXPECT_EQ(wxSize(120, 80), today.GetSize());
+  EXPECT_FALSE(today.Intersects(middle)) << today.x << "," << today.y;
+  EXPECT_TRUE(area.Contains(today)) << today.x << "," << today.y;
+  EXPECT_EQ(today.GetPosition(), windows.GetPosition(L"Test", L"Today")) << "its place is stored";
+
+  // Shown again after the middle window has gone: where it was.
+  m_Window->HideTodayWindow();
+  windows.SetPosition(L"Test", L"Middle", area.GetPosition());
+  m_Window->ShowTodayWindow(true);
+  EXPECT_EQ(today.GetPosition(), Today().m_Position);
+
+  m_Host.m_Windows = nullptr;
+  m_Skins.windows.clear();
 }
 
 namespace

@@ -170,6 +170,56 @@ TEST_F(RedrawingAll, NeverPlacedWindowsCascadeDownTheMainDisplay)
   EXPECT_TRUE(testing_seams::ShownMessages().empty()) << "the windows are visible";
 }
 
+TEST_F(RedrawingAll, AWindowGoesWhereTheSettingsPlaceItUnlessItsStoredPlaceSaysOtherwise)
+{
+  CPlumetra& app = wxGetApp();
+  const wxRect screen = wxDisplay(0u).GetGeometry();
+  const wxString group = wxString::Format(L"%ix%i", screen.width, screen.height);
+  app.m_Config->SetDialogPosition(L"", L"Month", wxPoint(40, 300));
+  app.m_Config->SetDialogPosition(L"", L"Tasks", wxPoint(400, 500));
+  app.m_WindowManager->UpdateRect(group, L"::Tasks", wxRect(420, 520, 300, 100));
+  app.RedrawAll(true, false);
+  EXPECT_EQ(wxPoint(40, 300), Window(0)->m_Position);
+  EXPECT_EQ(wxPoint(420, 520), Window(1)->m_Position);
+  for (const wchar_t* name : {L"Month", L"Tasks"})
+    app.m_Config->SetDialogPosition(L"", name, wxPoint(-1, -1));
+}
+
+TEST_F(RedrawingAll, ANewWindowTakesAPlaceOnNoOtherWindowAndKeepsIt)
+{
+  CPlumetra& app = wxGetApp();
+  CWindowManager& manager = *app.m_WindowManager;
+  const wxRect area = wxDisplay(0u).GetClientArea();
+  // The month stands where the tasks would cascade to.
+  const wxPoint month(area.x + (area.width - 200) / 2, area.y + 120);
+  manager.SetPosition(L"", L"Month", month);
+  app.RedrawAll(true, false);
+  const wxRect monthRect(Window(0)->m_Position, Window(0)->m_Size);
+  const wxRect tasksRect(Window(1)->m_Position, Window(1)->m_Size);
+  ASSERT_EQ(month, monthRect.GetPosition());
+  EXPECT_FALSE(tasksRect.Intersects(monthRect)) << tasksRect.x << "," << tasksRect.y;
+  EXPECT_TRUE(area.Contains(tasksRect)) << tasksRect.x << "," << tasksRect.y;
+  ASSERT_TRUE(manager.HasValue(L"", L"Tasks")) << "the chosen place is stored";
+  EXPECT_EQ(tasksRect.GetPosition(), manager.GetPosition(L"", L"Tasks"));
+
+  // Kept when the month moves away, and when it comes back.
+  manager.SetPosition(L"", L"Month", area.GetPosition());
+  app.RedrawAll(true, false);
+  EXPECT_EQ(tasksRect.GetPosition(), Window(1)->m_Position);
+  manager.SetPosition(L"", L"Month", month);
+  app.RedrawAll(true, false);
+  EXPECT_EQ(tasksRect.GetPosition(), Window(1)->m_Position);
+
+  // A hidden window gets no place of its own until it is shown.
+  app.m_Config->m_WindowVisible.Set(L"", L"Hidden", false);
+  auto hidden = std::make_unique<CWindowContainer>(L"Hidden", nullptr, testing_seams::Views());
+  hidden->m_SkinSize = wxSize(50, 50);
+  app.m_SkinData->windows.push_back(std::move(hidden));
+  app.RedrawAll(true, false);
+  EXPECT_FALSE(manager.HasValue(L"", L"Hidden"));
+  app.m_Config->m_WindowVisible.Set(L"", L"Hidden", true);
+}
+
 TEST_F(RedrawingAll, EverythingHiddenIsAskedAboutOnlyWhenNothingCanBeReached)
 {
   const int kNotAsked = 0;

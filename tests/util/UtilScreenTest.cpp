@@ -44,6 +44,46 @@ TEST(UtilScreen, RectanglesAreMovedOntoTheNearestDisplay)
   }
 }
 
+TEST(UtilScreen, AFreeSpotIsTheNearestPlaceInTheAreaThatCoversNothing)
+{
+  const wxRect area(0, 25, 1600, 975);
+  const wxSize tile(100, 50);
+  const wxPoint untouched(-7, -7);
+  // A column of three windows down the middle, the last to the area's bottom.
+  const std::vector<wxRect> column = {wxRect(700, 100, 200, 300), wxRect(650, 400, 300, 200),
+                                      wxRect(700, 600, 200, 400)};
+  const struct
+  {
+    const char* name;
+    wxSize size;
+    std::vector<wxRect> taken;
+    wxPoint wanted;
+    wxPoint expected;  // `untouched`: no spot
+  } rows[] = {
+      {"nothing in the way", tile, {}, wxPoint(700, 400), wxPoint(700, 400)},
+      {"wanted past the area's corner", tile, {}, wxPoint(1580, 990), wxPoint(1500, 950)},
+      {"a window only touching is no obstacle", tile, {wxRect(600, 300, 100, 100)}, wxPoint(700, 300),
+       wxPoint(700, 300)},
+      {"covered: the nearest side wins", tile, {wxRect(600, 300, 400, 300)}, wxPoint(700, 400),
+       wxPoint(700, 250)},
+      {"the nearest notch beside a column", tile, column, wxPoint(750, 475), wxPoint(600, 350)},
+      {"left before right on a tie", tile, {wxRect(500, 100, 200, 800)}, wxPoint(550, 400), wxPoint(400, 400)},
+      {"the corner two windows leave", wxSize(100, 100), {wxRect(0, 25, 500, 975), wxRect(500, 25, 1100, 400)},
+       wxPoint(200, 200), wxPoint(500, 425)},
+      {"just the room left at the bottom", tile, {wxRect(0, 25, 1600, 925)}, wxPoint(10, 10), wxPoint(10, 950)},
+      {"one pixel short of room", tile, {wxRect(0, 25, 1600, 926)}, wxPoint(10, 10), untouched},
+      {"larger than the area", wxSize(1601, 10), {}, wxPoint(0, 25), untouched},
+      {"an empty size", wxSize(0, 50), {}, wxPoint(0, 25), untouched},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    wxPoint spot = untouched;
+    EXPECT_EQ(row.expected != untouched, CUtil::FindFreeSpot(row.size, area, row.taken, row.wanted, spot));
+    EXPECT_EQ(row.expected, spot);
+  }
+}
+
 TEST(UtilScreen, PathTexts)
 {
   const struct

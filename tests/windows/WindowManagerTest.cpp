@@ -106,14 +106,42 @@ TEST_F(WindowPlaces, AnUnknownScreenSizeFallsBackToTheNearestThatHoldsAPosition)
   EXPECT_FALSE(manager.HasValue(L"Blue", L"Side"));
 }
 
-TEST_F(WindowPlaces, WithNothingStoredThePositionKeptInTheSettingsIsUsed)
+TEST_F(WindowPlaces, APositionGivenInTheSettingsServesWhereNoneIsStored)
 {
-  WriteTextFile(File(), L"");
-  wxGetApp().m_Config->SetDialogPosition(L"Blue", L"Month", wxPoint(70, 80));
-  CWindowManager& manager = Manager();
-  EXPECT_FALSE(manager.HasValue(L"Blue", L"Month"));
-  EXPECT_EQ(wxPoint(70, 80), manager.GetPosition(L"Blue", L"Month"));
-  EXPECT_EQ(wxPoint(-1, -1), manager.GetPosition(L"Blue", L"Tasks"));
+  // Once placed by hand a window was always cascaded when "windows.ini" held
+  // other windows but not this one.
+  const wxPoint none(-1, -1);
+  const struct
+  {
+    const char* what;
+    const wchar_t* stored;  // the pair's entry in "windows.ini"
+    wxPoint given;          // WindowPositionX/Y for the pair
+    bool placed;
+    wxPoint expected;
+  } cases[] = {
+      {"given, nothing stored", L"", wxPoint(70, 80), true, wxPoint(70, 80)},
+      {"given, a size alone stored", L"W=300\nH=200\n", wxPoint(70, 80), true, wxPoint(70, 80)},
+      {"the stored entry wins", L"X=5\nY=6\n", wxPoint(70, 80), true, wxPoint(5, 6)},
+      {"stored only", L"X=5\nY=6\n", none, true, wxPoint(5, 6)},
+      {"half a position given is none", L"", wxPoint(70, -1), false, none},
+      {"neither", L"", none, false, none},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    m_Manager.reset();
+    wxString file = L"[1x1]\n[1x1/Blue::Other]\nX=1\nY=1\n";
+    if (*c.stored)
+    {
+      const wxRect screen = wxDisplay(0u).GetGeometry();
+      file += wxString::Format(L"[%ix%i/Blue::Month]\n", screen.width, screen.height) + c.stored;
+    }
+    WriteTextFile(File(), file);
+    wxGetApp().m_Config->SetDialogPosition(L"Blue", L"Month", c.given);
+    CWindowManager& manager = Manager();
+    EXPECT_EQ(c.placed, manager.HasValue(L"Blue", L"Month"));
+    EXPECT_EQ(c.expected, manager.GetPosition(L"Blue", L"Month"));
+  }
 }
 
 TEST_F(WindowPlaces, WhatIsWrittenComesBackAfterAReloadAsTheFileHoldsIt)
@@ -135,7 +163,7 @@ TEST_F(WindowPlaces, WhatIsWrittenComesBackAfterAReloadAsTheFileHoldsIt)
 
   CWindowManager& reloaded = Manager();
   EXPECT_EQ(wxRect(-1, -1, 320, 240), reloaded.FindRect(group, L"Blue::Month", false));
-  EXPECT_TRUE(reloaded.HasValue(L"Blue", L"Month"));
+  EXPECT_FALSE(reloaded.HasValue(L"Blue", L"Month")) << "a size is no place";
   EXPECT_EQ(wxPoint(5, 6), reloaded.GetPosition(L"Blue", L"Tasks"));
   EXPECT_EQ(12, reloaded.GetEdge(L"Blue", L"Tasks"));
   EXPECT_EQ(L"Blue::Month", reloaded.GetLink(L"Blue", L"Tasks"));
