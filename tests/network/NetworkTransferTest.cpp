@@ -265,7 +265,9 @@ TEST_F(NetworkTransferTest, RedirectsNeverLowerHttpsToHttp)
     EXPECT_EQ(row.followed ? CThreadHelper::SYNC_DONE : CThreadHelper::SYNC_FAILED, ReadBatch(*thread));
     EXPECT_EQ(row.followed, Pending(L"a"));
     if (!row.followed)
+    {
       EXPECT_EQ(clearReads, m_Server->Count("GET /calendar 0"));
+    }
   }
 }
 
