@@ -4,7 +4,6 @@
 
 #include <wx/log.h>
 
-#include "control/ControlWindow.h"
 #include "control/CustomEvent.h"
 #include "platform/RuntimeDir.h"
 #include "util/Log.h"
@@ -102,16 +101,7 @@ bool CIPCConnection::OnExecute(const wxString&, const void* data, size_t size, w
   std::unique_ptr<wxCommandEvent> event = DecodeRequest(data, size, format, ok);
   if (!event)
     return ok;
-  CControlWindow* target = wxGetApp().m_ControlWindow;
-  if (!target || !wxGetApp().m_Initialized)
-  {
-    // Before the first full refresh there is no script state or window to
-    // serve the request; the sender was told it was taken, so it waits.
-    CLog::Message(L"CIPCConnection::OnExecute(): The program is still starting; the request waits for it");
-    wxGetApp().m_EarlyRequests.push_back(std::move(event));
-    return true;
-  }
-  target->GetEventHandler()->AddPendingEvent(*event);
+  wxGetApp().TakeRequest(std::move(event));
   return true;
 }
 

@@ -633,6 +633,21 @@ bool CPlumetra::OnInit()
   return true;
 }
 
+void CPlumetra::TakeRequest(std::unique_ptr<wxCommandEvent> request)
+{
+  if (!request)
+    return;
+  if (!m_ControlWindow || !m_Initialized)
+  {
+    // Before the first full refresh there is no script state or window to
+    // serve the request; the sender was told it was taken, so it waits.
+    CLog::Message(L"CPlumetra::TakeRequest(): The program is still starting; the request waits for it");
+    m_EarlyRequests.push_back(std::move(request));
+    return;
+  }
+  m_ControlWindow->GetEventHandler()->AddPendingEvent(*request);
+}
+
 void CPlumetra::CloseAllDialogs()
 {
   // The box the control window collects messages in goes with the others.

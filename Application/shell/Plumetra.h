@@ -65,6 +65,9 @@ public:
   // Prints the usage to standard output when the arguments ask for it
   // ("-h", "--help"). Runs before the toolkit starts, so it needs no display.
   static bool AnswerHelp(int argc, char** argv);
+  // A request another start handed over: to the control window, or kept in
+  // m_EarlyRequests until the first full refresh when nothing can serve it yet.
+  void TakeRequest(std::unique_ptr<wxCommandEvent> request);
 
   // A directory of the given kind, always ending with a separator. Nothing
   // is created or checked.
