@@ -170,9 +170,11 @@ protected:
     // A box mapped a moment ago may not take keys yet on a busy machine: the
     // key goes again until that box is gone.
     const std::string box = windows.back();
+    // Asked of that one window: a search over all of them fails now and then
+    // while other tests' windows come and go on the same display, and an
+    // empty answer must not pass for a box that went away.
     const auto shown = [&] {
-      const std::vector<std::string> now = Windows(pid);
-      return std::find(now.begin(), now.end(), box) != now.end();
+      return RunTool("xwininfo -id " + box).find("Map State: IsViewable") != std::string::npos;
     };
     for (int attempt = 0; attempt < 10; ++attempt)
     {
@@ -232,7 +234,8 @@ TEST_F(StartedProgram, FirstStartSetsUpItsFolderAndEndsWhenThereAreNoSkins)
   EXPECT_EQ(0600u, Mode(m_LogFile));
 
   ASSERT_TRUE(AnswerBox(pid));
-  EXPECT_EQ(c_FailedStart, WaitForEnd(pid)) << "a start without skins must fail";
+  EXPECT_EQ(c_FailedStart, WaitForEnd(pid)) << "a start without skins must fail; " << Windows(pid).size()
+                                            << " window(s) still up, log:\n" << ReadTextFile(m_LogFile);
   EXPECT_FALSE(Exists(LockFile()));
   EXPECT_FALSE(Exists(Socket()));
 
