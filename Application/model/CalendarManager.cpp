@@ -33,9 +33,6 @@ namespace
 // that changes the master, which may be a live record.
 const int c_PendingException = 0x40000000;
 
-// Up to this many queued events are filed one by one; more go in slot by slot.
-const size_t c_DirectFiling = 16;
-
 // CUtil::GetGUID, without its text conversions for the usual short UID of
 // plain ASCII text: a calendar's first load reads thousands of UIDs.
 wxString UidOf(icalcomponent* component)
@@ -410,7 +407,6 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
   pending.swap(m_PendingComponents);
   // A calendar's first load brings thousands of items: grow the maps once.
   m_Components.reserve(m_Components.size() + pending.size());
-  m_FiledSlots.reserve(m_FiledSlots.size() + pending.size());
   // Each pending entry moves over whole, key and all: no copy, no
   // allocation per item.
   std::vector<CComponentMap::node_type> exceptions;
@@ -561,90 +557,20 @@ void CCalendarManager::FileComponent(CalendarComponent* record)
   }
   if (kind != ICAL_VEVENT_COMPONENT)
     return;
-  QueuedEvent queued{record, 0, 0};
-  GetSortedPositions(record, &queued.first, &queued.last);
-  m_FilingQueue.push_back(queued);
+  m_FilingQueue.push_back(record);
 }
 
 void CCalendarManager::FileQueued()
 {
   if (m_FilingQueue.empty())
     return;
-  std::vector<QueuedEvent> queue;
+  std::vector<CalendarComponent*> queue;
   queue.swap(m_FilingQueue);
-  for (const QueuedEvent& event : queue) m_FiledSlots[event.record] = std::make_pair(event.first, event.last);
-  // A few events (a flush of edits, or one between deletions) go straight in.
-  if (queue.size() <= c_DirectFiling)
+  for (CalendarComponent* record : queue)
   {
-    for (const QueuedEvent& event : queue)
-      for (int slot = event.first;; slot = (slot + 1) % c_DaySlots)
-      {
-        if (!m_EventsByDay[slot])
-          m_EventsByDay[slot] = std::make_unique<CComponentArray>();
-        m_EventsByDay[slot]->Add(event.record);
-        if (slot == event.last)
-          break;
-      }
-    return;
-  }
-  // Slot by slot: each slot is written front to back. Filed one event at a
-  // time, a repeating event would touch all 366 arrays in turn, and a
-  // calendar's first load brings a thousand of them. Events in every slot go
-  // into each slot merged, in queue order, with the others, which are sorted
-  // by slot first. Those in every slot are kept as queue position and record
-  // side by side, as this list is read once per slot.
-  std::vector<std::pair<size_t, CalendarComponent*>> everywhere;
-  std::array<size_t, c_DaySlots + 1> begin{};
-  auto slotCount = [](const QueuedEvent& event) {
-    return (event.last - event.first + c_DaySlots) % c_DaySlots + 1;
-  };
-  for (size_t i = 0; i < queue.size(); ++i)
-  {
-    if (slotCount(queue[i]) == c_DaySlots)
-      everywhere.emplace_back(i, queue[i].record);
-    else
-      for (int slot = queue[i].first;; slot = (slot + 1) % c_DaySlots)
-      {
-        ++begin[slot + 1];
-        if (slot == queue[i].last)
-          break;
-      }
-  }
-  for (int slot = 0; slot < c_DaySlots; ++slot) begin[slot + 1] += begin[slot];
-  std::vector<size_t> bySlot(begin[c_DaySlots]);
-  std::array<size_t, c_DaySlots> next;
-  std::copy(begin.begin(), begin.end() - 1, next.begin());
-  for (size_t i = 0; i < queue.size(); ++i)
-  {
-    if (slotCount(queue[i]) == c_DaySlots)
-      continue;
-    for (int slot = queue[i].first;; slot = (slot + 1) % c_DaySlots)
-    {
-      bySlot[next[slot]++] = i;
-      if (slot == queue[i].last)
-        break;
-    }
-  }
-  for (int slot = 0; slot < c_DaySlots; ++slot)
-  {
-    size_t own = begin[slot];
-    const size_t ownEnd = begin[slot + 1];
-    if (own == ownEnd && everywhere.empty())
-      continue;
-    std::unique_ptr<CComponentArray>& events = m_EventsByDay[slot];
-    if (!events)
-      events = std::make_unique<CComponentArray>();
-    // No room is made ahead: grown one slot after the other, each slot's
-    // outgrown blocks serve the next one, where blocks of exact size come
-    // fresh from the system, page by page.
-    auto all = everywhere.begin();
-    while (own < ownEnd || all != everywhere.end())
-    {
-      if (all == everywhere.end() || (own < ownEnd && bySlot[own] < all->first))
-        events->Add(queue[bySlot[own++]].record);
-      else
-        events->Add((all++)->second);
-    }
+    int first = 0, last = 0;
+    if (GetSpan(record, &first, &last))
+      m_EventsBySpan.Add(record, first, last);
   }
 }
 
@@ -656,25 +582,8 @@ void CCalendarManager::UnfileComponent(CalendarComponent* record, int kind)
     RemoveFromArray(m_Tasks, record);
     return;
   }
-  if (kind != ICAL_VEVENT_COMPONENT)
-    return;
-  auto filed = m_FiledSlots.find(record);
-  if (filed == m_FiledSlots.end())
-  {
-    // Not filed here (m_EventsByDay is open to other code): look everywhere.
-    for (auto& slot : m_EventsByDay)
-      if (slot)
-        RemoveFromArray(*slot, record);
-    return;
-  }
-  for (int slot = filed->second.first;; slot = (slot + 1) % c_DaySlots)
-  {
-    if (m_EventsByDay[slot])
-      RemoveFromArray(*m_EventsByDay[slot], record);
-    if (slot == filed->second.second)
-      break;
-  }
-  m_FiledSlots.erase(filed);
+  if (kind == ICAL_VEVENT_COMPONENT)
+    m_EventsBySpan.Remove(record);
 }
 
 CalendarComponent* CCalendarManager::GetComponent(const wxString& uid)
@@ -783,53 +692,52 @@ void CCalendarManager::RemoveComponentFromManager(CalendarComponent* record)
   UnfileComponent(record, icalcomponent_isa(record->m_Component.get()));
 }
 
-void CCalendarManager::GetSortedPositions(CalendarComponent* record, int* first, int* last)
+int CCalendarManager::LocalDayNumber(const wxDateTime& time)
 {
-  *first = 0;
-  *last = 0;
+  const LocalDay local = LocalDayOf(time);
+  // Days from 1970 to 1 January of the year (proleptic Gregorian).
+  const long long y = local.year - 1;
+  const long long days = y * 365 + y / 4 - y / 100 + y / 400 - 719162;
+  return static_cast<int>(days + local.day);
+}
+
+bool CCalendarManager::GetSpan(CalendarComponent* record, int* firstDay, int* lastDay)
+{
   if (!record || !record->m_Component)
-    return;
+    return false;
   const ComponentTimes& times = Times(record);
-  if (!times.m_Start.IsValid() || !times.m_End.IsValid())
-    return;
-  const LocalDay startDay = LocalDayOf(times.m_Start);
-  const LocalDay endDay = LocalDayOf(times.m_End);
-  *first = startDay.day;
-  *last = endDay.day;
-  bool everySlot = false;
-  if (endDay.year > startDay.year + 1 || (endDay.year > startDay.year && *last >= *first))
+  if (!times.m_Start.IsValid())
+    return false;
+  icalcomponent* component = record->m_Component.get();
+  const wxDateTime end = times.m_End.IsValid() ? times.m_End : times.m_Start;
+  *firstDay = LocalDayNumber(times.m_Start);
+  *lastDay = LocalDayNumber(end);
+  if (!times.m_Repeats)
   {
-    *last = (*first + 365) % c_DaySlots;
-    everySlot = true;
+    // An all-day item without length takes its day.
+    if (times.m_AllDay && end == times.m_Start)
+      ++*lastDay;
+    return true;
   }
-  icalproperty* rrule = icalcomponent_get_first_property(record->m_Component.get(), ICAL_RRULE_PROPERTY);
-  // Dates may fall on any day of the year.
-  if (icalcomponent_get_first_property(record->m_Component.get(), ICAL_RDATE_PROPERTY))
+  // An RDATE may lie before the start in what other programs write.
+  if (icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY))
   {
-    *last = (*first + 365) % c_DaySlots;
-    return;
+    const wxDateTime earliest = EarliestOccurrence(record);
+    if (earliest.IsValid())
+      *firstDay = std::min(*firstDay, LocalDayNumber(earliest));
   }
-  if (!rrule)
-    return;
-  const icalrecurrencetype rule = icalproperty_get_rrule(rrule);
-  // Only a plain yearly rule keeps its start's day of the year (give or
-  // take the leap day and a zone's shift); BYMONTH, BYDAY and the like move
-  // it anywhere in the year.
-  const bool plainYearly = rule.freq == ICAL_YEARLY_RECURRENCE && !Listed(rule.by_second) &&
-                           !Listed(rule.by_minute) && !Listed(rule.by_hour) && !Listed(rule.by_day) &&
-                           !Listed(rule.by_month_day) && !Listed(rule.by_year_day) && !Listed(rule.by_week_no) &&
-                           !Listed(rule.by_month) && !Listed(rule.by_set_pos);
-  if (plainYearly)
+  --*firstDay;
+  const wxDateTime last = CalculateEndTime(component, CTimeConverter::FindTimeZone(record));
+  if (!last.IsValid())
   {
-    if (everySlot)
-      return;
-    if (*first > 0)
-      --*first;
-    if (*last <= 364)
-      ++*last;
+    *lastDay = CEventSpanIndex::c_Open;
+    return true;
   }
-  else
-    *last = (*first + 365) % c_DaySlots;
+  // The end counts the item's own length; an RDATE period may be longer.
+  const wxLongLong_t beyond = std::max<wxLongLong_t>(0, times.m_ReachMs - times.m_LengthMs);
+  const int beyondDays = static_cast<int>((beyond + 86399999) / 86400000);
+  *lastDay = std::max(*lastDay, LocalDayNumber(last)) + beyondDays + 1;
+  return true;
 }
 
 void CCalendarManager::Clear(const wxString& calendarId, bool deleteHandlers)
@@ -852,8 +760,7 @@ void CCalendarManager::Clear(const wxString& calendarId, bool deleteHandlers)
     m_Handlers.clear();
   m_Tasks.Clear();
   m_FilingQueue.clear();
-  for (auto& slot : m_EventsByDay) slot.reset();
-  m_FiledSlots.clear();
+  m_EventsBySpan.Clear();
   m_Components.clear();
   {
     wxMutexLocker lock(m_Mutex);

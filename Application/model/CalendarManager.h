@@ -8,7 +8,6 @@
 // handed to it by the owner.
 #pragma once
 
-#include <array>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -22,6 +21,7 @@
 
 #include "util/IcalHandles.h"
 #include "model/CalendarObserver.h"
+#include "model/EventSpanIndex.h"
 #include "model/ModelTypes.h"
 
 struct ComponentFilter;
@@ -59,7 +59,6 @@ public:
     KIND_CALENDAR_ITEMS = KIND_EVENTS | KIND_CALENDAR_TASKS  // what a day of a calendar view shows
   };
 
-  static const int c_DaySlots = 366;
   // With debug logging, each load's first items are logged whole; the
   // rest only counted (a large calendar would write megabytes).
   static constexpr size_t c_LoggedItemsPerBatch = 10;
@@ -110,8 +109,13 @@ public:
   bool DeleteComponents(wxArrayString& uids);
   // Takes the record out of the day index or the task list, not out of the map.
   void RemoveComponentFromManager(CalendarComponent* record);
-  // The day-index slots (0-365, inclusive, may wrap) of an event.
-  void GetSortedPositions(CalendarComponent* record, int* first, int* last);
+  // The local days (LocalDayNumber) an event can be under way on, the
+  // last one CEventSpanIndex::c_Open for a series without end: from its
+  // first occurrence's day to its last one's end, a day over either side
+  // where zones or RDATEs may shift it. False without a start or end.
+  bool GetSpan(CalendarComponent* record, int* firstDay, int* lastDay);
+  // Days since 1 January 1970 of the time's local date.
+  static int LocalDayNumber(const wxDateTime& time);
   bool HandleRecurrenceId(icalcomponent* component);
   // Merges `added` into `existing` and frees it; true when `existing` changed.
   bool MergeComponent(CalendarComponent* existing, std::unique_ptr<CalendarComponent> added,
@@ -217,8 +221,8 @@ public:
   wxMutex m_Mutex{wxMUTEX_RECURSIVE};
   CComponentMap m_Components;         // live store; GUI thread only
   CComponentMap m_PendingComponents;  // changes waiting for the next flush
-  // Slot d-1 holds the live events that may fall on day d of any year.
-  std::array<std::unique_ptr<CComponentArray>, c_DaySlots> m_EventsByDay;
+  // The live events by the days they can be under way on.
+  CEventSpanIndex m_EventsBySpan;
   CComponentArray m_Tasks;  // every live task, in filing order
   CHandlerMap m_Handlers;
   bool m_Flushing = false;
@@ -245,6 +249,9 @@ private:
   // [from, to) (and some after). False when the item does not repeat or its
   // rule has no occurrence (logged once per change).
   bool ListOccurrences(CalendarComponent* record, const wxDateTime& from, const wxDateTime& to);
+  // The start of the item's earliest occurrence (an RDATE may lie before
+  // DTSTART); invalid when it has none.
+  wxDateTime EarliestOccurrence(CalendarComponent* record);
   // The occurrence's local day is one of the EXDATEs' (as IsExceptionDate).
   static bool IsListedException(const ComponentTimes& times, const wxDateTime& occurrence);
   // GetComponentStatus without keeping the answer.
@@ -253,7 +260,7 @@ private:
   bool CheckComponentInDay(const wxDateTime& dayStart, const wxDateTime& dayEnd, CalendarComponent* record);
   // Into the task list (tasks) or the filing queue (events).
   void FileComponent(CalendarComponent* record);
-  // The queued events into their day slots; the index is whole again. Runs
+  // The queued events into the day index; the index is whole again. Runs
   // before anything reads or changes the index and before a handler is
   // called.
   void FileQueued();
@@ -262,17 +269,7 @@ private:
   // Takes the handler out of every record; records only it held are dropped.
   void DetachHandler(CCalendarHandler* handler);
 
-  // First and last day slot of each filed event: taking an event out visits
-  // only its own slots, not the whole index.
-  std::unordered_map<CalendarComponent*, std::pair<int, int>> m_FiledSlots;
-
-  struct QueuedEvent
-  {
-    CalendarComponent* record;
-    int first;  // day slots as from GetSortedPositions
-    int last;
-  };
-  // Events a flush has placed but not yet put into their day slots, in the
-  // order they were placed.
-  std::vector<QueuedEvent> m_FilingQueue;
+  // Events a flush has placed but not yet filed by their days, in the
+  // order they were placed: their spans are worked out when first needed.
+  std::vector<CalendarComponent*> m_FilingQueue;
 };

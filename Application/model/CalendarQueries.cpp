@@ -239,11 +239,11 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
   }
   if ((kinds & KIND_EVENTS) && date.IsValid())
   {
-    const int slot = date.GetDayOfYear() - 1;
-    if (slot >= 0 && slot < c_DaySlots && m_EventsByDay[slot])
-      for (CalendarComponent* event : *m_EventsByDay[slot])
-        if (CheckComponentInDay(dayStart, dayEnd, event) && CheckFilter(filter, event))
-          add(event);
+    std::vector<CalendarComponent*> events;
+    m_EventsBySpan.Find(LocalDayNumber(dayStart), events);
+    for (CalendarComponent* event : events)
+      if (CheckComponentInDay(dayStart, dayEnd, event) && CheckFilter(filter, event))
+        add(event);
   }
   // A stable sort: the order's start-time rule is not transitive when
   // recurring and single items mix, and a stable merge sort never leaves

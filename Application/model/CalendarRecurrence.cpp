@@ -428,6 +428,19 @@ bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTi
   return true;
 }
 
+wxDateTime CCalendarManager::EarliestOccurrence(CalendarComponent* record)
+{
+  icalcomponent* component = record->m_Component.get();
+  icalrecurrencetype rule;
+  if (!ReadRule(component, rule))
+    return wxDefaultDateTime;
+  COccurrenceCursor cursor(component, rule, RuleAnchor(component, false), CTimeConverter::FindTimeZone(record),
+                           wxDefaultDateTime, WeekendDays(m_Settings));
+  int steps = 0;
+  Occurrence first;
+  return cursor.Next(first, steps) ? first.start : wxDefaultDateTime;
+}
+
 bool CCalendarManager::IsListedException(const ComponentTimes& times, const wxDateTime& occurrence)
 {
   if (times.m_ExceptionDays.empty())

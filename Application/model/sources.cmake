@@ -6,6 +6,7 @@ set(SUBSYSTEM_SOURCES
   CalendarQueries.cpp
   CalendarRecurrence.cpp
   CategoryManager.cpp
+  EventSpanIndex.cpp
   OccurrenceCursor.cpp
   QuickAdd.cpp
   RecurrenceForm.cpp

@@ -3,7 +3,8 @@
 // Run by hand in a Release or RelWithDebInfo build:
 //   make bench_model_calendar && ./tests/model/bench_model_calendar
 //
-// The file: 10,000 items, 8,000 events (a tenth recurring) and 2,000 tasks,
+// The file (common/BenchCalendar.h; PLUMETRA_BENCH_ITEMS=100000 for a busy
+// calendar of that size): 10,000 items, 8,000 events (a tenth recurring) and 2,000 tasks,
 // in four zones, UTC and floating, with all-day and multi-day items and the
 // zones' VTIMEZONEs. Compared with it:
 //   BareParse      libical's parse of the same file (read into memory first)
@@ -127,7 +128,7 @@ void HandlerLoad(benchmark::State& state)
     CCalendarManager store;
     Load(store);
     state.PauseTiming();
-    if (store.m_Components.size() < static_cast<size_t>(c_Events + c_Tasks))
+    if (store.m_Components.size() < static_cast<size_t>(Items()))
       state.SkipWithError("items went missing");
     store.Clear(wxEmptyString, false);
     state.ResumeTiming();

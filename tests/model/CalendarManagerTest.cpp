@@ -50,13 +50,18 @@ protected:
     return text;
   }
 
-  std::vector<int> Slots(CalendarComponent* record)
+  // The days the record is filed under in the day index; none: {0, -1}.
+  std::pair<int, int> Span(CalendarComponent* record)
   {
-    std::vector<int> slots;
-    for (int i = 0; i < CCalendarManager::c_DaySlots; ++i)
-      if (m_Store->m_EventsByDay[i] && m_Store->m_EventsByDay[i]->Index(record) != wxNOT_FOUND)
-        slots.push_back(i);
-    return slots;
+    int first = 0, last = -1;
+    if (!m_Store->m_EventsBySpan.GetSpan(record, first, last))
+      return {0, -1};
+    return {first, last};
+  }
+
+  static int Day(int year, int month, int day)
+  {
+    return CCalendarManager::LocalDayNumber(wxDateTime(day, static_cast<wxDateTime::Month>(month - 1), year, 12));
   }
 
 };
@@ -208,14 +213,14 @@ TEST_F(CalendarManagerTest, DeletesAndMoves)
 
   reset();
   CalendarComponent* live = m_Store->GetComponent(L"d");
-  const std::vector<int> slots = Slots(live);
+  const std::pair<int, int> span = Span(live);
   Add({"UID:d", "SUMMARY:ignored", "DTSTART:20150601T100000Z"}, {&c}, 9);
   Flush();
   EXPECT_EQ(1u, a.m_Removes.size());
   EXPECT_EQ(1u, b.m_Removes.size());
   ASSERT_EQ(1u, c.m_Writes.size());
   EXPECT_FALSE(Contains(c.m_Writes[0][0], "ignored"));
-  EXPECT_EQ(slots, Slots(live));
+  EXPECT_EQ(span, Span(live));
 }
 
 TEST_F(CalendarManagerTest, NestedFlushDoesNothing)
@@ -243,49 +248,76 @@ TEST_F(CalendarManagerTest, NestedFlushDoesNothing)
   EXPECT_EQ(1u, m_Store->m_PendingComponents.size());
 }
 
-TEST_F(CalendarManagerTest, EventsAreFiledIntoTheirDaySlots)
+// The index must hold every day an event is under way on (a day query
+// looks nowhere else), and no more than a day or two besides, so that a
+// query passes over what lies elsewhere; a series without end is open.
+TEST_F(CalendarManagerTest, EventsAreFiledUnderTheDaysTheyCanFallOn)
 {
+  const int open = CEventSpanIndex::c_Open;
   struct Row
   {
     const char* name;
     std::vector<std::string> lines;
-    std::vector<int> slots;  // empty: every slot
+    int first, last;  // the days it is under way on, first to last; last open: never ends
   } rows[] = {
-      {"over new year", {"DTSTART;VALUE=DATE:20141230", "DTEND;VALUE=DATE:20150102"}, {0, 1, 363, 364, 365}},
-      {"over new year, timed", {"DTSTART:20141230T100000", "DTEND:20150102T100000"}, {0, 1, 363, 364, 365}},
-      {"a whole year", {"DTSTART:20150301T100000", "DTEND:20160301T100000"}, {}},
-      {"yearly on 1 January", {"DTSTART:20150101T100000", "RRULE:FREQ=YEARLY"}, {0, 1}},
-      {"29 February", {"DTSTART;VALUE=DATE:20160229"}, {59, 60}},
-      {"after February, leap year", {"DTSTART:20161231T100000", "DTEND:20161231T110000"}, {365}},
-      {"after February, common year", {"DTSTART:20151231T100000", "DTEND:20151231T110000"}, {364}},
-      {"before 1970", {"DTSTART:19641231T100000", "DTEND:19650101T110000"}, {0, 365}},
-      {"weekly", {"DTSTART:20150101T100000", "RRULE:FREQ=WEEKLY"}, {}},
+      {"over new year", {"DTSTART;VALUE=DATE:20141230", "DTEND;VALUE=DATE:20150102"}, Day(2014, 12, 30),
+       Day(2015, 1, 1)},
+      {"over new year, timed", {"DTSTART:20141230T100000", "DTEND:20150102T100000"}, Day(2014, 12, 30),
+       Day(2015, 1, 2)},
+      {"a whole year", {"DTSTART:20150301T100000", "DTEND:20160301T100000"}, Day(2015, 3, 1), Day(2016, 3, 1)},
+      {"29 February", {"DTSTART;VALUE=DATE:20160229"}, Day(2016, 2, 29), Day(2016, 2, 29)},
+      {"before 1970", {"DTSTART:19641231T100000", "DTEND:19650101T110000"}, Day(1964, 12, 31), Day(1965, 1, 1)},
+      {"yearly", {"DTSTART:20150101T100000", "RRULE:FREQ=YEARLY"}, Day(2015, 1, 1), open},
+      {"weekly", {"DTSTART:20150101T100000", "RRULE:FREQ=WEEKLY"}, Day(2015, 1, 1), open},
+      {"five weeks", {"DTSTART:20150101T100000", "DTEND:20150101T110000", "RRULE:FREQ=WEEKLY;COUNT=5"},
+       Day(2015, 1, 1), Day(2015, 1, 29)},
+      {"until, three days long",
+       {"DTSTART;VALUE=DATE:20150101", "DTEND;VALUE=DATE:20150104", "RRULE:FREQ=MONTHLY;UNTIL=20150301"},
+       Day(2015, 1, 1), Day(2015, 3, 3)},
+      {"a date before its start", {"DTSTART:20150601T100000", "RDATE:20150301T100000,20150901T100000"},
+       Day(2015, 3, 1), Day(2015, 9, 1)},
+      {"a period beyond the last date",
+       {"DTSTART:20150601T100000", "DTEND:20150601T110000", "RDATE;VALUE=PERIOD:20150610T100000/P5D"},
+       Day(2015, 6, 1), Day(2015, 6, 15)},
   };
   for (const Row& row : rows)
   {
     SCOPED_TRACE(row.name);
     std::vector<std::string> lines = row.lines;
-    lines.push_back("UID:slot");
+    lines.push_back("UID:span");
     m_Store->Clear(wxEmptyString, false);
     Add(lines, {}, 0);
     Flush();
-    std::vector<int> slots = Slots(m_Store->GetComponent(L"slot"));
-    if (row.slots.empty())
-      EXPECT_EQ(366u, slots.size());
+    CalendarComponent* record = m_Store->GetComponent(L"span");
+    const std::pair<int, int> span = Span(record);
+    EXPECT_LE(span.first, row.first);
+    EXPECT_GE(span.first, row.first - 2);
+    if (row.last == open)
+      EXPECT_EQ(open, span.second);
     else
-      EXPECT_EQ(row.slots, slots);
+    {
+      EXPECT_GE(span.second, row.last);
+      EXPECT_LE(span.second, row.last + 4);
+    }
+    // The query agrees at both ends of what it holds.
+    for (int day : {row.first, row.last == open ? row.first + 3650 : row.last})
+    {
+      std::vector<CalendarComponent*> found;
+      m_Store->m_EventsBySpan.Find(day, found);
+      EXPECT_EQ(1u, found.size()) << day;
+    }
   }
   // A task is listed, never filed by day.
   Add({"UID:t", "DUE:20150101T100000"}, {}, 0, "VTODO");
   Flush();
-  EXPECT_TRUE(Slots(m_Store->GetComponent(L"t")).empty());
+  EXPECT_FALSE(m_Store->m_EventsBySpan.Contains(m_Store->GetComponent(L"t")));
   EXPECT_EQ(1u, m_Store->m_Tasks.GetCount());
 }
 
 // A calendar's first load files its events together; the day index must
 // come out as if each event had been filed alone, in the flush's order
 // (which the handler's write batch shows), also when a later flush moves
-// some of them.
+// some of them: a day's items that sort alike keep that order.
 TEST_F(CalendarManagerTest, ManyEventsAreFiledInFlushOrder)
 {
   CRecordingHandler handler(L"A");
@@ -325,23 +357,23 @@ TEST_F(CalendarManagerTest, ManyEventsAreFiledInFlushOrder)
     }
     return uids;
   };
-  auto expectSlots = [&](const std::vector<std::string>& order) {
-    for (int slot = 0; slot < CCalendarManager::c_DaySlots; ++slot)
+  // Each day of the events' year lists those whose span holds it, in the
+  // order they were filed.
+  auto expectFiled = [&](const std::vector<std::string>& order) {
+    for (int day = Day(2014, 12, 15); day <= Day(2016, 1, 15); ++day)
     {
-      SCOPED_TRACE(slot);
+      SCOPED_TRACE(day);
       std::vector<std::string> expected, filed;
       for (const std::string& uid : order)
       {
-        int first = 0, last = 0;
-        m_Store->GetSortedPositions(m_Store->GetComponent(uid), &first, &last);
-        if ((slot - first + CCalendarManager::c_DaySlots) % CCalendarManager::c_DaySlots <=
-            (last - first + CCalendarManager::c_DaySlots) % CCalendarManager::c_DaySlots)
+        const std::pair<int, int> span = Span(m_Store->GetComponent(uid));
+        if (span.first <= day && day <= span.second)
           expected.push_back(uid);
       }
-      if (m_Store->m_EventsByDay[slot])
-        for (CalendarComponent* record : *m_Store->m_EventsByDay[slot])
-          filed.push_back(CUtil::GetGUID(record->m_Component.get()).utf8_string());
-      EXPECT_EQ(expected, filed);
+      std::vector<CalendarComponent*> found;
+      m_Store->m_EventsBySpan.Find(day, found);
+      for (CalendarComponent* record : found) filed.push_back(CUtil::GetGUID(record->m_Component.get()).utf8_string());
+      ASSERT_EQ(expected, filed);
     }
   };
 
@@ -349,7 +381,7 @@ TEST_F(CalendarManagerTest, ManyEventsAreFiledInFlushOrder)
   Flush();
   std::vector<std::string> order = writtenUids();
   ASSERT_EQ(80u, order.size());
-  expectSlots(order);
+  expectFiled(order);
 
   // Changed events leave their slots and are filed again after the rest.
   for (int i = 0; i < 80; i += 3) Add(event(i, 1), {&handler}, CCalendarManager::MODE_WRITE);
@@ -363,7 +395,7 @@ TEST_F(CalendarManagerTest, ManyEventsAreFiledInFlushOrder)
               order.end());
   order.insert(order.end(), again.begin(), again.end());
   ASSERT_EQ(100u, order.size());
-  expectSlots(order);
+  expectFiled(order);
 }
 
 TEST_F(CalendarManagerTest, RulesAreMadeExplicit)

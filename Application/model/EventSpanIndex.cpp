@@ -1,0 +1,96 @@
+#include "model/EventSpanIndex.h"
+
+#include <algorithm>
+
+void CEventSpanIndex::Add(CalendarComponent* record, int firstDay, int lastDay)
+{
+  if (!record)
+    return;
+  Remove(record);
+  lastDay = std::max(firstDay, lastDay);
+  const Entry entry{firstDay, lastDay, m_Filed++, record};
+  m_Where.emplace(record, Where{firstDay, lastDay, m_Long.size()});
+  if (!IsShort(firstDay, lastDay))
+  {
+    m_Long.push_back(entry);
+    return;
+  }
+  for (int bucket = BucketOf(firstDay); bucket <= BucketOf(lastDay); ++bucket) m_Buckets[bucket].push_back(entry);
+}
+
+void CEventSpanIndex::RemoveFrom(std::vector<Entry>& entries, CalendarComponent* record)
+{
+  // The order within a list means nothing: the last entry takes the gap.
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].record == record)
+    {
+      entries[i] = entries.back();
+      entries.pop_back();
+      return;
+    }
+}
+
+bool CEventSpanIndex::Remove(CalendarComponent* record)
+{
+  auto where = m_Where.find(record);
+  if (where == m_Where.end())
+    return false;
+  const int first = where->second.first, last = where->second.last;
+  const size_t at = where->second.longAt;
+  m_Where.erase(where);
+  if (!IsShort(first, last))
+  {
+    // The last entry takes the gap.
+    if (at + 1 < m_Long.size())
+    {
+      m_Long[at] = m_Long.back();
+      m_Where[m_Long[at].record].longAt = at;
+    }
+    m_Long.pop_back();
+    return true;
+  }
+  for (int bucket = BucketOf(first); bucket <= BucketOf(last); ++bucket)
+  {
+    auto entries = m_Buckets.find(bucket);
+    if (entries == m_Buckets.end())
+      continue;
+    RemoveFrom(entries->second, record);
+    if (entries->second.empty())
+      m_Buckets.erase(entries);
+  }
+  return true;
+}
+
+bool CEventSpanIndex::GetSpan(CalendarComponent* record, int& firstDay, int& lastDay) const
+{
+  auto where = m_Where.find(record);
+  if (where == m_Where.end())
+    return false;
+  firstDay = where->second.first;
+  lastDay = where->second.last;
+  return true;
+}
+
+void CEventSpanIndex::Find(int day, std::vector<CalendarComponent*>& out) const
+{
+  std::vector<std::pair<unsigned long long, CalendarComponent*>> found;
+  auto entries = m_Buckets.find(BucketOf(day));
+  if (entries != m_Buckets.end())
+    for (const Entry& entry : entries->second)
+      if (entry.first <= day && day <= entry.last)
+        found.emplace_back(entry.filed, entry.record);
+  for (const Entry& entry : m_Long)
+    if (entry.first <= day && day <= entry.last)
+      found.emplace_back(entry.filed, entry.record);
+  std::sort(found.begin(), found.end());
+  out.reserve(out.size() + found.size());
+  for (const auto& entry : found) out.push_back(entry.second);
+}
+
+void CEventSpanIndex::Clear()
+{
+  m_Filed = 0;
+  m_Buckets.clear();
+  m_Long.clear();
+  m_Where.clear();
+}

@@ -1,0 +1,86 @@
+// The day index on its own: which records a day finds, in which order, and
+// that taking records out leaves the others findable.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model/EventSpanIndex.h"
+
+namespace
+{
+// Records are only compared by address here.
+CalendarComponent* Record(int i)
+{
+  return reinterpret_cast<CalendarComponent*>(static_cast<uintptr_t>(0x1000 + 16 * i));
+}
+
+std::vector<int> Found(const CEventSpanIndex& index, int day)
+{
+  std::vector<CalendarComponent*> records;
+  index.Find(day, records);
+  std::vector<int> ids;
+  for (CalendarComponent* record : records)
+    ids.push_back(static_cast<int>((reinterpret_cast<uintptr_t>(record) - 0x1000) / 16));
+  return ids;
+}
+
+TEST(EventSpanIndex, ADayFindsTheSpansHoldingItInTheOrderTheyWereFiled)
+{
+  const int open = CEventSpanIndex::c_Open;
+  CEventSpanIndex index;
+  index.Add(Record(0), 100, 100);      // one day
+  index.Add(Record(1), 90, 130);       // a few buckets
+  index.Add(Record(2), 50, open);      // a series without end
+  index.Add(Record(3), -500, 5000);    // longer than the short buckets reach
+  index.Add(Record(4), 115, 112);      // ends before it starts: its first day
+  index.Add(Record(5), 20000, 20000);  // far away
+  struct Row
+  {
+    int day;
+    std::vector<int> expected;
+  } rows[] = {
+      {49, {3}},          {50, {2, 3}},         {99, {1, 2, 3}},    {100, {0, 1, 2, 3}},
+      {101, {1, 2, 3}},   {115, {1, 2, 3, 4}},  {131, {2, 3}},      {-500, {3}},
+      {-501, {}},         {20000, {2, 5}},      {1 << 30, {2}},
+  };
+  for (const Row& row : rows) EXPECT_EQ(row.expected, Found(index, row.day)) << row.day;
+
+  // Filed again, a record moves to its new days and after the others.
+  index.Add(Record(0), 100, 101);
+  EXPECT_EQ((std::vector<int>{1, 2, 3, 0}), Found(index, 101));
+  int first = 0, last = 0;
+  ASSERT_TRUE(index.GetSpan(Record(0), first, last));
+  EXPECT_EQ(100, first);
+  EXPECT_EQ(101, last);
+  EXPECT_EQ(6u, index.Size());
+}
+
+TEST(EventSpanIndex, TakingRecordsOutLeavesTheOthersWhereTheyWere)
+{
+  const int open = CEventSpanIndex::c_Open;
+  CEventSpanIndex index;
+  // Many long spans, as a calendar of series brings; taken out from the
+  // front, the middle and the end, the rest must still be found.
+  for (int i = 0; i < 40; ++i) index.Add(Record(i), i, i % 2 ? open : 10000);
+  for (int i = 40; i < 60; ++i) index.Add(Record(i), 30, 40);
+  for (int i : {0, 39, 17, 18, 25, 45, 59, 40})
+    EXPECT_TRUE(index.Remove(Record(i))) << i;
+  EXPECT_FALSE(index.Remove(Record(17)));
+  EXPECT_FALSE(index.Contains(Record(17)));
+  std::vector<int> expected;
+  for (int i = 1; i < 39; ++i)
+    if (i != 17 && i != 18 && i != 25 && i <= 35)
+      expected.push_back(i);
+  for (int i = 41; i < 59; ++i)
+    if (i != 45)
+      expected.push_back(i);
+  EXPECT_EQ(expected, Found(index, 35));
+  EXPECT_EQ(52u, index.Size());
+
+  index.Clear();
+  EXPECT_EQ(0u, index.Size());
+  EXPECT_TRUE(Found(index, 35).empty());
+}
+}  // namespace
