@@ -13,6 +13,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "common/LoopbackServer.h"
+#include "common/VersionServer.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
 #include "control/ControlWindow.h"
@@ -26,13 +27,6 @@
 namespace
 {
 using testing_seams::PumpUntil;
-
-std::vector<wxString> Headlines()
-{
-  std::vector<wxString> headlines;
-  for (const auto& message : testing_seams::ShownMessages()) headlines.push_back(message.headline);
-  return headlines;
-}
 
 struct AboutBox : testing::Test
 {
@@ -68,34 +62,13 @@ struct AboutBox : testing::Test
   CDialogAbout* m_Box = nullptr;
 };
 
-// A version server on 127.0.0.1: "/download/version" answers with the
-// file's text, "/slow" only after half a minute.
+// The box's check against a version server on 127.0.0.1.
 struct AboutBoxWithServer : AboutBox
 {
   void SetUp() override
   {
-    char pattern[] = "/tmp/plumetra-about-update-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    m_Folder = pattern;
-    wxFileName::Mkdir(wxString(m_Folder) + "/download", 0700);
-    const char* script =
-        "import functools, http.server, sys, time\n"
-        "class Handler(http.server.SimpleHTTPRequestHandler):\n"
-        "    def do_GET(self):\n"
-        "        if self.path == '/slow':\n"
-        "            time.sleep(30)\n"
-        "        return super().do_GET()\n"
-        "handler = functools.partial(Handler, directory=sys.argv[1])\n"
-        "server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)\n"
-        "server.daemon_threads = True\n"
-        "print('PORT %d' % server.server_address[1], flush=True)\n"
-        "server.serve_forever()\n";
-    m_Server = std::make_unique<CLoopbackServer>(std::vector<std::string>{"python3", "-c", script, m_Folder}, 0,
-                                                 "http", SIGKILL);
+    m_Server = std::make_unique<CVersionServer>();
     ASSERT_TRUE(m_Server->Running());
-    m_SettingsFile = wxFileName::CreateTempFileName("about");
-    m_Previous = wxConfigBase::Set(
-        new wxFileConfig(wxString(), wxString(), m_SettingsFile, wxString(), wxCONFIG_USE_LOCAL_FILE));
     // The box checks whatever the setting says.
     CConfig::Current()->m_CheckForUpdates.m_Value = 0;
     m_Timing = CThreadHelper::c_Timing;
@@ -105,21 +78,15 @@ struct AboutBoxWithServer : AboutBox
     AboutBox::TearDown();
     m_Box = nullptr;
     CThreadHelper::c_Timing = m_Timing;
-    delete wxConfigBase::Set(m_Previous);
-    wxRemoveFile(m_SettingsFile);
     m_Server.reset();
-    wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
   }
   void Serve(const std::string& text, const std::string& path)
   {
-    WriteFile(m_Folder + "/download/version", text);
-    wxConfigBase::Get()->Write("/GlobalSettings/UpdateVersionAddress", wxString::FromUTF8(m_Server->Url(path)));
+    m_Server->Serve(text);
+    m_Server->PointAt(path);
   }
 
-  std::string m_Folder;
-  std::unique_ptr<CLoopbackServer> m_Server;
-  wxString m_SettingsFile;
-  wxConfigBase* m_Previous = nullptr;
+  std::unique_ptr<CVersionServer> m_Server;
   CThreadHelper::Timing m_Timing;
 };
 }  // namespace
@@ -174,7 +141,8 @@ TEST_F(AboutBox, ACheckThatCannotStartGivesTheButtonBack)
   Open(AboutContext());
   testing_seams::PrepareAnswer(wxID_OK);
   ClickUpdate();
-  EXPECT_EQ(std::vector<wxString>{"Unable to check for updates."}, Headlines());
+  ASSERT_EQ(1u, testing_seams::ShownMessages().size());
+  EXPECT_EQ("Unable to check for updates.", testing_seams::ShownMessages()[0].headline);
   EXPECT_TRUE(UpdateButton()->IsEnabled());
   EXPECT_EQ("Check for update", UpdateButton()->GetLabel());
   EXPECT_EQ(nullptr, m_Box->m_UpdateThread);
