@@ -19,6 +19,7 @@
 #include "control/ControlWindow.h"
 #include "handlers/PluginManager.h"
 #include "handlers/ThreadHelper.h"
+#include "ResourceLoading.h"
 #include "manager/DialogAbout.h"
 #include "manager/HtmlWindow.h"
 #include "util/AppPaths.h"
@@ -32,8 +33,7 @@ struct AboutBox : testing::Test
 {
   static void SetUpTestSuite()
   {
-    wxXmlResource::Get()->InitAllHandlers();
-    ASSERT_TRUE(wxXmlResource::Get()->Load(PLUMETRA_STAGE_DIR "/resources/about.xrs"));
+    ASSERT_TRUE(LoadStagedResource(L"about.xrs"));
   }
   void TearDown() override
   {

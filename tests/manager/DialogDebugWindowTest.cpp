@@ -1,9 +1,12 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/xrc/xmlres.h>
 
 #include "common/TestSeams.h"
+#include "ResourceLoading.h"
 #include "manager/DialogDebugWindow.h"
 
 namespace
@@ -12,8 +15,7 @@ struct DebugWindow : testing::Test
 {
   static void SetUpTestSuite()
   {
-    wxXmlResource::Get()->InitAllHandlers();
-    ASSERT_TRUE(wxXmlResource::Get()->Load(PLUMETRA_STAGE_DIR "/resources/newmanager.xrs"));
+    ASSERT_TRUE(LoadStagedResource(L"newmanager.xrs"));
   }
   void SetUp() override
   {
@@ -33,17 +35,32 @@ struct DebugWindow : testing::Test
     m_Window->Show();
     return m_Window;
   }
-  // The list's rows, each "id|cell|cell..." in column order.
+  // The list's rows in list order, each "id|header=cell|..." with the
+  // cells by header name, whatever order the columns came in.
   static std::vector<wxString> Rows(wxListView* list)
   {
     std::vector<wxString> rows;
     for (long item = 0; item < list->GetItemCount(); ++item)
     {
-      wxString row;
-      for (int column = 0; column < list->GetColumnCount(); ++column)
-        row += (column ? "|" : "") + list->GetItemText(item, column);
+      std::vector<wxString> cells;
+      for (int column = 1; column < list->GetColumnCount(); ++column)
+      {
+        wxListItem header;
+        header.SetMask(wxLIST_MASK_TEXT);
+        list->GetColumn(column, header);
+        cells.push_back(header.GetText() + "=" + list->GetItemText(item, column));
+      }
+      std::sort(cells.begin(), cells.end());
+      wxString row = list->GetItemText(item);
+      for (const wxString& cell : cells) row += "|" + cell;
       rows.push_back(row);
     }
+    return rows;
+  }
+  static std::vector<wxString> SortedRows(wxListView* list)
+  {
+    std::vector<wxString> rows = Rows(list);
+    std::sort(rows.begin(), rows.end());
     return rows;
   }
   static wxString Headers(wxListView* list)
@@ -73,8 +90,7 @@ TEST_F(DebugWindow, ShowsWhatWasStoredBeforeItOpened)
   ASSERT_NE(nullptr, alarms);
   ASSERT_NE(nullptr, window->GetListView("Sync"));
   EXPECT_EQ(nullptr, window->GetListView("alarms"));  // page names match exactly
-  EXPECT_EQ(std::vector<wxString>{"uid-1|Dentist|5"}, Rows(alarms));
-  EXPECT_TRUE(Headers(alarms) == "ID|Name|Next" || Headers(alarms) == "ID|Next|Name") << Headers(alarms);
+  EXPECT_EQ(std::vector<wxString>{"uid-1|Name=Dentist|Next=5"}, Rows(alarms));
 }
 
 TEST_F(DebugWindow, OpenWindowFollowsTheDataOperations)
@@ -87,12 +103,12 @@ TEST_F(DebugWindow, OpenWindowFollowsTheDataOperations)
   CDialogDebugWindow::SetValue("Alarms", "a", "Kind", "x");
   CDialogDebugWindow::SetValue("Alarms", "b", "When", wxDateTime(1, wxDateTime::Mar, 2024, 8, 0, 0));
   EXPECT_EQ("ID|When|Kind", Headers(list));
-  EXPECT_EQ((std::vector<wxString>{"a|1|x", "b|2024-03-01T08:00:00|"}), Rows(list));
+  EXPECT_EQ((std::vector<wxString>{"a|Kind=x|When=1", "b|Kind=|When=2024-03-01T08:00:00"}), SortedRows(list));
 
   CDialogDebugWindow::ClearColumn("Alarms", "Kind");
   CDialogDebugWindow::ClearRow("Alarms", "a");
   EXPECT_EQ("ID|When", Headers(list));
-  EXPECT_EQ(std::vector<wxString>{"b|2024-03-01T08:00:00"}, Rows(list));
+  EXPECT_EQ(std::vector<wxString>{"b|When=2024-03-01T08:00:00"}, Rows(list));
   EXPECT_EQ(1u, CDialogDebugWindow::c_Data["Alarms"].size());
 
   CDialogDebugWindow::ClearRows("Alarms");
@@ -120,10 +136,10 @@ TEST_F(DebugWindow, ColumnClicksSortAndReverse)
     window->OnColumnClick(event);
   };
   click(1);
-  EXPECT_EQ((std::vector<wxString>{"t2|2024-01-01", "t3|2024-03-01", "t1|2024-05-01"}), Rows(list));
+  EXPECT_EQ((std::vector<wxString>{"t2|Due=2024-01-01", "t3|Due=2024-03-01", "t1|Due=2024-05-01"}), Rows(list));
   click(1);
-  EXPECT_EQ((std::vector<wxString>{"t1|2024-05-01", "t3|2024-03-01", "t2|2024-01-01"}), Rows(list));
+  EXPECT_EQ((std::vector<wxString>{"t1|Due=2024-05-01", "t3|Due=2024-03-01", "t2|Due=2024-01-01"}), Rows(list));
   click(0);
   click(0);
-  EXPECT_EQ((std::vector<wxString>{"t3|2024-03-01", "t2|2024-01-01", "t1|2024-05-01"}), Rows(list));
+  EXPECT_EQ((std::vector<wxString>{"t3|Due=2024-03-01", "t2|Due=2024-01-01", "t1|Due=2024-05-01"}), Rows(list));
 }

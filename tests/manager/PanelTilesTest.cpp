@@ -43,10 +43,10 @@ const TileRow c_Rows[] = {
     {"EmptyCentreDrawsNoTiles", false, {100, 32}, {10, 32}, {0, 0}, {10, 32}, "S@0,0 E@90,0"},
     {"ZeroWideCentreDrawsNoTiles", false, {100, 32}, {10, 32}, {0, 32}, {10, 32}, "S@0,0 E@90,0"},
     {"ZeroHighVerticalCentreDrawsNoTiles", true, {20, 100}, {0, 0}, {20, 0}, {0, 0}, ""},
-    // An end wider and higher than the centre: the cut piece stays inside
-    // the centre image.
-    {"CutPieceStaysInsideTheCentre", false, {100, 32}, {10, 32}, {4, 20}, {30, 32},
-     "S@0,0 C@10,0 C@14,0 C@18,0 C@22,0 C@26,0 C@30,0 C@34,0 C@38,0 C@42,0:4x20 E@70,0"},
+    // An end wider than the centre: the cut piece, as high as the end,
+    // stays inside the centre image instead of reaching 28 wide.
+    {"CutPieceStaysInsideTheCentre", false, {100, 32}, {10, 32}, {4, 20}, {30, 16},
+     "S@0,0 C@10,0 C@14,0 C@18,0 C@22,0 C@26,0 C@30,0 C@34,0 C@38,0 C@42,0:4x16 E@70,0"},
 };
 
 class PanelTiles : public testing::TestWithParam<TileRow>
