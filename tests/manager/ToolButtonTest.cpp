@@ -134,7 +134,7 @@ TEST(ToolButton, LooksAndPanelsReachTheScreen)
   auto* root = new wxPanel(frame.frame);
   root->SetBackgroundColour(wxColour(250, 250, 250));
   auto* row = new wxBoxSizer(wxHORIZONTAL);
-  const char* labels[] = {"Normal", "Hover", "Pressed", "Toggled", "Disabled", "Go to today"};
+  const char* labels[] = {"Normal", "Hover", "Pressed", "Toggled", "Disabled", "Show all items"};
   std::vector<CToolButton*> buttons;
   for (const char* label : labels)
   {
@@ -172,7 +172,7 @@ TEST(ToolButton, LooksAndPanelsReachTheScreen)
   EXPECT_EQ(box, ScreenPixel(buttons[4], wxPoint(3, 45)));  // disabled and toggled too
   EXPECT_NE(box, ScreenPixel(buttons[0], wxPoint(3, 45)));
   EXPECT_EQ(wxSize(45, 57), buttons[0]->GetBestSize());
-  // "GO TO TODAY" is broken in two, so it is no wider than "GO TO".
+  // "SHOW ALL ITEMS" is broken after "SHOW ALL", so it is narrower than its line.
   EXPECT_LT(buttons[5]->GetBestSize().x, 70);
   // The field's white fill covers the middle; the background colour shows
   // only where the images leave it.
