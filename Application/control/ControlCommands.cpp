@@ -65,13 +65,13 @@ wxTopLevelWindow* FindOpenWindow(const wxString& name)
 
 // Brings the open window of that name forward, or makes one. A window
 // whose class does not build itself yet is said so in the log and goes.
-template <class Window>
-void ShowSingleWindow(const wxString& name, bool focus)
+template <class Window, class... Arguments>
+void ShowSingleWindow(const wxString& name, bool focus, Arguments&&... arguments)
 {
   wxTopLevelWindow* window = FindOpenWindow(name);
   if (!window)
   {
-    auto made = std::make_unique<Window>();
+    auto made = std::make_unique<Window>(std::forward<Arguments>(arguments)...);
     if (!made->GetHandle())
     {
       CLog::WarningArgs(L"CControlWindow::OnCommand(): The %s window cannot be shown: it is not built", name);
@@ -202,8 +202,15 @@ void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
     }
     case ID_ABOUT:
     case wxID_ABOUT:
-      ShowSingleWindow<CDialogAbout>(WINDOW_NAME_ABOUT, true);
+    {
+      AboutContext about;
+      about.plugins = m_Host ? m_Host->GetPluginManager() : nullptr;
+      about.config = CConfig::Current();
+      about.locale = wxGetLocale();
+      about.applicationTitle = windows ? windows->GetApplicationTitle() : wxString();
+      ShowSingleWindow<CDialogAbout>(WINDOW_NAME_ABOUT, true, about);
       break;
+    }
     case ID_NEW_TASK:
       if (windows)
         windows->OpenTodoEditor(nullptr, sorting, &m_MenuGroupValue, takeWindowKey(), wxString());

@@ -1,7 +1,8 @@
 // CDialogAbout: the modeless about box: one HTML page about the program, its
 // calendar kinds and credits, and a button that runs the update check and
 // reports the result. At most one exists; it destroys itself when closed.
-// GUI thread only.
+// GUI thread only; the check's download runs on a thread of its own that
+// only posts its end to the box.
 #pragma once
 
 #include <wx/dialog.h>
@@ -9,14 +10,27 @@
 
 #include "manager/WindowNames.h"
 
+class wxLocale;
+class CConfig;
 class CDownloadThread;
+class CPluginManager;
+
+// What the about box is handed by whoever opens it; each may be null.
+struct AboutContext
+{
+  CPluginManager* plugins = nullptr;  // null: no calendar kinds listed
+  CConfig* config = nullptr;          // null: the placement is neither restored nor kept
+  const wxLocale* locale = nullptr;   // null: no translator line
+  wxString applicationTitle;
+};
 
 class CDialogAbout : public wxDialog
 {
  public:
-  // Builds the complete dialog; the caller shows it.
-  CDialogAbout();
-  // Waits for a running update check to end.
+  // Builds the complete dialog; the caller shows it. Without its dialog
+  // resource the window is not created (GetHandle() is null).
+  explicit CDialogAbout(const AboutContext& context);
+  // Stops a running update check and waits for its thread.
   ~CDialogAbout() override;
 
   // The translator credit of a translation source file as an HTML mail
@@ -30,4 +44,17 @@ class CDialogAbout : public wxDialog
   void OnClose(wxCloseEvent& event);
 
   CDownloadThread* m_UpdateThread = nullptr;  // the running check, or null
+
+  // How the button starts a check: the control window's starter, which
+  // forces the release version file. Tests put one that cannot start.
+  using UpdateStarter = CDownloadThread* (*)(wxEvtHandler* receiver, bool force);
+  static UpdateStarter c_StartUpdateCheck;
+
+ private:
+  wxString BuildPage() const;
+  void SetUpdateButton(const wxString& label, bool enable);
+  void StopUpdateCheck();
+  void SavePlace();
+
+  AboutContext m_Context;
 };

@@ -4,29 +4,29 @@
 // program opens it or calls its data operations. GUI thread only.
 #pragma once
 
-#include <unordered_map>
-
 #include <wx/datetime.h>
 #include <wx/dynarray.h>
 #include <wx/frame.h>
 #include <wx/string.h>
 
+#include "manager/DebugTable.h"
 #include "manager/WindowNames.h"
-#include "util/Collections.h"
 
 class wxListEvent;
 class wxListView;
-
-// Page name -> row id -> column name -> value.
-using CStringMapMapMap = std::unordered_map<wxString, CStringMapMap, wxStringHash, wxStringEqual>;
+class wxNotebook;
+class CConfig;
 
 class CDialogDebugWindow : public wxFrame
 {
  public:
-  CDialogDebugWindow();
+  // config may be null: the placement is then neither restored nor kept.
+  // Without its dialog resource the window is not created.
+  explicit CDialogDebugWindow(CConfig* config, const wxString& applicationTitle);
   ~CDialogDebugWindow() override;
 
-  // Each also updates an open window.
+  // Each also updates an open window; a page that is new since the window
+  // opened shows when it opens again.
   static void SetValue(const wxString& page, const wxString& row, const wxString& column,
                        const wxString& value);
   static void SetValue(const wxString& page, const wxString& row, const wxString& column, int value);
@@ -52,4 +52,15 @@ class CDialogDebugWindow : public wxFrame
   void OnClose(wxCloseEvent& event);
 
   static CStringMapMapMap c_Data;
+  // Names a new row whose id is an item's UID (the "Name" column); whoever
+  // feeds the window installs it, none by default.
+  static debug_table::NameLookup c_NameOf;
+
+ private:
+  // The open window, or null.
+  static CDialogDebugWindow* Open();
+  wxListView* AddPage(const wxString& page);
+
+  wxNotebook* m_Notebook = nullptr;
+  CConfig* m_Config = nullptr;
 };

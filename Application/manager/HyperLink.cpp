@@ -1,13 +1,42 @@
 #include "manager/HyperLink.h"
 
+#include <wx/dcclient.h>
+#include <wx/font.h>
+
+#include "platform/Launcher.h"
+
 wxIMPLEMENT_DYNAMIC_CLASS(CHyperLink, wxControl);
+
+namespace
+{
+const wxColour c_Normal(0, 0, 255, 255);
+const wxColour c_Hover(128, 128, 255, 255);
+
+// The label's own font, whatever font the parent uses.
+wxFont LinkFont()
+{
+  return wxFont(10, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false);
+}
+}  // namespace
 
 CHyperLink::CHyperLink() = default;
 
-CHyperLink::CHyperLink(wxWindow* /*parent*/, int /*id*/, const wxString& label, const wxString& url)
+CHyperLink::CHyperLink(wxWindow* parent, int id, const wxString& label, const wxString& url)
     : m_URL(url.empty() ? label : url)
 {
-  // TODO: filled in with the hyperlink control (creates the control, measures)
+  Create(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, wxDefaultValidator, label);
+  SetLabel(label);
+  wxClientDC dc(this);
+  dc.SetFont(LinkFont());
+  dc.GetTextExtent(label, &m_BestWidth, &m_BestHeight);
+  SetForegroundColour(c_Normal);
+  InvalidateBestSize();
+
+  Bind(wxEVT_PAINT, &CHyperLink::OnPaint, this);
+  Bind(wxEVT_ENTER_WINDOW, &CHyperLink::OnWindowEnter, this);
+  Bind(wxEVT_LEAVE_WINDOW, &CHyperLink::OnWindowLeave, this);
+  Bind(wxEVT_LEFT_DCLICK, &CHyperLink::OnActivate, this);
+  Bind(wxEVT_LEFT_DOWN, &CHyperLink::OnActivate, this);
 }
 
 CHyperLink::~CHyperLink() = default;
@@ -19,20 +48,27 @@ wxSize CHyperLink::DoGetBestSize() const
 
 void CHyperLink::OnPaint(wxPaintEvent& /*event*/)
 {
-  // TODO: filled in with the hyperlink control
+  wxPaintDC dc(this);
+  dc.SetFont(LinkFont());
+  dc.SetTextForeground(GetForegroundColour());
+  dc.DrawText(GetLabel(), 0, 0);
 }
 
 void CHyperLink::OnWindowEnter(wxMouseEvent& /*event*/)
 {
-  // TODO: filled in with the hyperlink control
+  SetCursor(wxCursor(wxCURSOR_HAND));
+  SetForegroundColour(c_Hover);
+  Refresh();
 }
 
 void CHyperLink::OnWindowLeave(wxMouseEvent& /*event*/)
 {
-  // TODO: filled in with the hyperlink control
+  SetCursor(wxNullCursor);
+  SetForegroundColour(c_Normal);
+  Refresh();
 }
 
 void CHyperLink::OnActivate(wxMouseEvent& /*event*/)
 {
-  // TODO: filled in with the hyperlink control
+  CLauncher::OpenUrl(m_URL);
 }

@@ -1,8 +1,14 @@
 set(SUBSYSTEM_SOURCES
+  AboutPage.cpp
   BitmapPanel.cpp
+  BitmapTiling.cpp
+  DebugTable.cpp
   DialogAbout.cpp
   DialogDebugWindow.cpp
   DialogNewManager.cpp
   DialogPrint.cpp
   HtmlWindow.cpp
-  HyperLink.cpp)
+  HyperLink.cpp
+  LinkTarget.cpp
+  ToolButton.cpp
+  ToolButtonLabel.cpp)

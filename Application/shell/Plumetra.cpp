@@ -43,6 +43,7 @@
 #include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
 #include "live/LiveKinds.h"
+#include "manager/HtmlWindow.h"
 #include "model/AlarmManager.h"
 #include "model/CalendarManager.h"
 #include "model/CategoryManager.h"
@@ -465,6 +466,7 @@ void CPlumetra::InitResourceHandlers()
     return;
   done = true;
   wxFileSystem::AddHandler(new wxArchiveFSHandler);
+  CHtmlWindow::RemoveNetworkHandlers();
   wxXmlResource::Get()->InitAllHandlers();
   wxInitAllImageHandlers();
 }

@@ -416,6 +416,59 @@ ICONS = {
 }
 
 
+# -- the about box and the manager's toolbar ---------------------------------
+
+def logo_large(size=96):
+    """The program's logo: a calendar sheet with a blue band, its rings and a
+    green tick over the days."""
+    c = Canvas(size, size)
+    s = size / 16.0
+    body = rect(1.2 * s, 2.0 * s, 14.8 * s, 15.0 * s, 2.0 * s)
+    c.paint((0, 0, 0, 60), body.moved(0, 0.5 * s))
+    c.paint(WHITE, body)
+    c.paint(BLUE, body & rect(0, 0, size, 5.4 * s))
+    c.paint(GREY, body.outline(0.4 * s), 0.8)
+    for x in (4.6, 8.0, 11.4):
+        c.paint(INK, rect((x - 0.45) * s, 0.9 * s, (x + 0.45) * s, 3.6 * s, 0.45 * s))
+    for row in range(3):
+        for col in range(4):
+            x, y = (3.2 + col * 2.6) * s, (7.0 + row * 2.4) * s
+            c.paint(LIGHT, rect(x, y, x + 1.6 * s, y + 1.4 * s, 0.3 * s))
+    c.paint(WHITE, line([(4.6 * s, 10.6 * s), (7.2 * s, 13.0 * s), (12.2 * s, 7.4 * s)], 2.2 * s))
+    c.paint(GREEN, line([(4.6 * s, 10.6 * s), (7.2 * s, 13.0 * s), (12.2 * s, 7.4 * s)], 1.3 * s))
+    return c
+
+
+def logo_artwork():
+    """The artwork credit's picture: a round badge with a pencil stroke."""
+    c = Canvas(48, 48)
+    c.paint(TEAL, circle(24, 24, 22))
+    c.paint(WHITE, circle(24, 24, 22).outline(2), 0.6)
+    c.paint(WHITE, line([(14, 34), (32, 16)], 6))
+    c.paint(YELLOW, line([(15, 33), (31, 17)], 3.6))
+    c.paint(INK, polygon([(11, 37), (13, 31), (17, 35)]))
+    return c
+
+
+def toolbutton_add(hover):
+    c = Canvas(32, 32)
+    c.paint((0, 0, 0, 50), circle(16, 17, 13))
+    c.paint((64, 180, 90) if hover else GREEN, circle(16, 16, 13))
+    c.paint(WHITE, line([(16, 9), (16, 23)], 3.6) | line([(9, 16), (23, 16)], 3.6))
+    return c
+
+
+def search_background(part):
+    """The search field's background: rounded ends and a middle to tile."""
+    width = {"left": 10, "center": 8, "right": 10}[part]
+    offset = {"left": 0, "center": -20, "right": -40}[part]
+    c = Canvas(width, 32)
+    field = rect(offset + 0.5, 4.5, offset + 49.5, 27.5, 11.5)
+    c.paint(WHITE, field)
+    c.paint(GREY, field.outline(1), 0.9)
+    return c
+
+
 def cross_small(c):
     c.paint(WHITE, line([(5.2, 5.2), (10.8, 10.8)], 1.9) | line([(10.8, 5.2), (5.2, 10.8)], 1.9))
 
@@ -452,6 +505,13 @@ def images():
         ("arrow-left.png", lambda: arrow("left")),
         ("arrow-right.png", lambda: arrow("right")),
         ("arrow-down-small.png", lambda: arrow("down", 8)),
+        ("logo-large.png", logo_large),
+        ("logo-artwork.png", logo_artwork),
+        ("toolbutton-add-normal.png", lambda: toolbutton_add(False)),
+        ("toolbutton-add-hover.png", lambda: toolbutton_add(True)),
+        ("search-background-left.png", lambda: search_background("left")),
+        ("search-background-center.png", lambda: search_background("center")),
+        ("search-background-right.png", lambda: search_background("right")),
     ]
     out += [("icons/" + name, (lambda p: lambda: icon(p))(paint)) for name, paint in sorted(ICONS.items())]
     return out

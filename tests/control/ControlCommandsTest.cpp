@@ -19,6 +19,8 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/fs_arc.h>
+#include <wx/xrc/xmlres.h>
 
 #include "common/BareSkin.h"
 #include "common/TestSeams.h"
@@ -940,4 +942,35 @@ TEST_F(Commands, ApplicationCommands)
   EXPECT_TRUE(options->IsShown());
   options->Destroy();
   EXPECT_EQ("FF", m_Host.m_Redraws);
+}
+
+TEST_F(Commands, TheAboutCommandsShowOneBox)
+{
+  static bool loaded = false;
+  if (!loaded)
+  {
+    loaded = true;
+    if (!wxFileSystem::HasHandlerForPath(L"file:/a.xrs#zip:b"))
+      wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    wxXmlResource::Get()->InitAllHandlers();
+    ASSERT_TRUE(wxXmlResource::Get()->Load(wxString(PLUMETRA_STAGE_DIR) + L"/resources/about.xrs"));
+  }
+  const auto boxes = []
+  {
+    std::vector<wxWindow*> found;
+    for (wxWindow* window : wxTopLevelWindows)
+      if (window->GetName() == L"About" && !wxPendingDelete.Member(window))
+        found.push_back(window);
+    return found;
+  };
+  Run(104);
+  const std::vector<wxWindow*> first = boxes();
+  ASSERT_EQ(1u, first.size());
+  EXPECT_TRUE(first[0]->IsShown());
+  // The status item's entry and the menu bar's raise the same box.
+  Run(5014);
+  Run(104);
+  EXPECT_EQ(first, boxes());
+  first[0]->Close();
+  EXPECT_TRUE(boxes().empty());
 }

@@ -13,6 +13,7 @@
 #include <wx/filename.h>
 
 #include "common/LoopbackServer.h"
+#include "common/VersionServer.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
 #include "control/ControlHost.h"
@@ -127,34 +128,13 @@ class CQuietHost : public CControlHost
   void SetStartTime(long long) override {}
 };
 
-// A version server on 127.0.0.1: "/download/version" answers with the
-// file's text, "/slow" only after half a minute.
+// The control window's check against a version server on 127.0.0.1.
 struct UpdateServer : ::testing::Test
 {
   void SetUp() override
   {
-    char pattern[] = "/tmp/plumetra-update-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    m_Folder = pattern;
-    wxFileName::Mkdir(wxString(m_Folder) + "/download", 0700);
-    const char* script =
-        "import functools, http.server, sys, time\n"
-        "class Handler(http.server.SimpleHTTPRequestHandler):\n"
-        "    def do_GET(self):\n"
-        "        if self.path == '/slow':\n"
-        "            time.sleep(30)\n"
-        "        return super().do_GET()\n"
-        "handler = functools.partial(Handler, directory=sys.argv[1])\n"
-        "server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)\n"
-        "server.daemon_threads = True\n"
-        "print('PORT %d' % server.server_address[1], flush=True)\n"
-        "server.serve_forever()\n";
-    m_Server = std::make_unique<CLoopbackServer>(std::vector<std::string>{"python3", "-c", script, m_Folder}, 0,
-                                                 "http", SIGKILL);
+    m_Server = std::make_unique<CVersionServer>();
     ASSERT_TRUE(m_Server->Running());
-    m_SettingsFile = wxFileName::CreateTempFileName("update");
-    m_Previous = wxConfigBase::Set(
-        new wxFileConfig(wxString(), wxString(), m_SettingsFile, wxString(), wxCONFIG_USE_LOCAL_FILE));
     CConfig::Current()->m_CheckForUpdates.m_Value = 1;
     m_Timing = CThreadHelper::c_Timing;
   }
@@ -162,28 +142,18 @@ struct UpdateServer : ::testing::Test
   {
     CThreadHelper::c_Timing = m_Timing;
     delete m_Window;
-    delete wxConfigBase::Set(m_Previous);
-    wxRemoveFile(m_SettingsFile);
     m_Server.reset();
-    wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
   }
-  void Serve(const std::string& text)
-  {
-    wxFFile file(wxString(m_Folder) + "/download/version", "wb");
-    file.Write(text.data(), text.size());
-  }
+  void Serve(const std::string& text) { m_Server->Serve(text); }
   void CheckAt(const std::string& path)
   {
-    wxConfigBase::Get()->Write("/GlobalSettings/UpdateVersionAddress", wxString::FromUTF8(m_Server->Url(path)));
+    m_Server->PointAt(path);
     m_Window = new CControlWindow(&m_Host);
     m_Window->CheckForUpdates();
     ASSERT_NE(nullptr, m_Window->m_UpdateThread);
   }
 
-  std::string m_Folder;
-  std::unique_ptr<CLoopbackServer> m_Server;
-  wxString m_SettingsFile;
-  wxConfigBase* m_Previous = nullptr;
+  std::unique_ptr<CVersionServer> m_Server;
   CQuietHost m_Host;
   CControlWindow* m_Window = nullptr;
   CThreadHelper::Timing m_Timing;
@@ -226,8 +196,7 @@ TEST_F(UpdateServer, ClosingStopsARunningCheck)
 TEST_F(UpdateServer, NoCheckStartsWhenTheSettingIsOff)
 {
   CConfig::Current()->m_CheckForUpdates.m_Value = 0;
-  wxConfigBase::Get()->Write("/GlobalSettings/UpdateVersionAddress",
-                             wxString::FromUTF8(m_Server->Url("/download/version")));
+  m_Server->PointAt("/download/version");
   EXPECT_EQ(nullptr, CControlWindow::StartUpdateCheckThread(nullptr, false));
   // The about box forces the release text all the same.
   CDownloadThread* forced = CControlWindow::StartUpdateCheckThread(nullptr, true);

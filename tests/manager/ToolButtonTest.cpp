@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+#include "common/TestSeams.h"
+#include "manager/BitmapPanel.h"
+#include "manager/ToolButton.h"
+#include "manager/ToolButtonLabel.h"
+#include "util/ImageTools.h"
+
+namespace
+{
+// Six pixels a character, ten a line: the widest line and all the lines.
+wxSize Measure(const wxString& text)
+{
+  const wxArrayString lines = wxSplit(text, L'\n', L'\0');
+  size_t widest = 0;
+  for (const wxString& line : lines) widest = std::max(widest, line.length());
+  return wxSize(static_cast<int>(widest) * 6, static_cast<int>(lines.size()) * 10);
+}
+
+struct LabelRow
+{
+  const char* label;
+  const char* expected;
+  int width;  // with its 10 pixels of padding
+};
+
+struct Frame
+{
+  Frame() : frame(new wxFrame(nullptr, wxID_ANY, "tools")) {}
+  ~Frame() { frame->Destroy(); }
+  wxFrame* frame;
+};
+}  // namespace
+
+TEST(ToolButtonLabel, BreaksOnceAfterTheWordsThatFit)
+{
+  const LabelRow rows[] = {
+      {"", "", 10},
+      {"NEW", "NEW", 28},
+      {"SEVEN C", "SEVEN C", 52},               // 42 wide: fits
+      {"SHOW ALL", "SHOW\nALL", 34},            // 48 wide: breaks
+      {"GO TO TODAY", "GO TO\nTODAY", 40},      // "GO TO" fits 45
+      {"ONE TWO THREE FOUR", "ONE TWO\nTHREE FOUR", 70},  // the second line stays whole
+      {"SYNCHRONISATION", "SYNCHRONISATION", 100},        // one word never breaks
+      {"SYNCHRONISATION NOW", "SYNCHRONISATION\nNOW", 100},  // even the first word is too wide
+  };
+  for (const LabelRow& row : rows)
+  {
+    SCOPED_TRACE(row.label);
+    wxSize size;
+    EXPECT_EQ(row.expected, BreakToolButtonLabel(row.label, Measure, size));
+    EXPECT_EQ(row.width, size.x);
+  }
+  EXPECT_EQ(wxSize(45, 57), ToolButtonBestSize(wxSize(10, 0)));
+  EXPECT_EQ(wxSize(100, 57), ToolButtonBestSize(wxSize(100, 30)));
+}
+
+TEST(ToolButton, DisabledPictureIsFadedAndGetsAlphaFirst)
+{
+  wxImage opaque(2, 1);
+  opaque.SetRGB(0, 0, 10, 20, 30);
+  const wxImage faded = CToolButton::MakeDisabledImage(opaque);
+  ASSERT_TRUE(faded.HasAlpha());
+  EXPECT_EQ(51, faded.GetAlpha(0, 0));
+  EXPECT_EQ(10, faded.GetRed(0, 0));
+  EXPECT_FALSE(opaque.HasAlpha());  // the normal picture stays as it was
+
+  wxImage translucent(1, 1);
+  translucent.InitAlpha();
+  translucent.SetAlpha(0, 0, 99);
+  EXPECT_EQ(19, CToolButton::MakeDisabledImage(translucent).GetAlpha(0, 0));
+  EXPECT_FALSE(CToolButton::MakeDisabledImage(wxImage()).IsOk());
+}
+
+TEST(ToolButton, PicturesComeFromTheArchive)
+{
+  Frame frame;
+  auto* add = new CToolButton("New", frame.frame, 3001, "res/toolbutton-add");
+  EXPECT_EQ(wxSize(32, 32), add->m_ImageNormal.GetSize());
+  EXPECT_EQ(wxSize(32, 32), add->m_ImageHover.GetSize());
+  EXPECT_TRUE(add->m_ImageDisabled.HasAlpha());
+  auto* missing = new CToolButton("", frame.frame, 3002, "res/no-such-picture");
+  EXPECT_FALSE(missing->m_ImageNormal.IsOk());
+  EXPECT_EQ(wxSize(45, 57), missing->GetBestSize());
+  EXPECT_EQ("New", add->GetToolTipText());
+  EXPECT_EQ("", missing->GetToolTipText());
+  // Painting an empty picture draws nothing and survives.
+  frame.frame->Show();
+  missing->Update();
+}
+
+TEST(ToolButton, ReleaseOverTheButtonClicksOnce)
+{
+  Frame frame;
+  auto* button = new CToolButton("Edit", frame.frame, 3003, "res/toolbutton-add");
+  std::vector<int> clicks;
+  frame.frame->Bind(wxEVT_BUTTON, [&clicks](wxCommandEvent& event) { clicks.push_back(event.GetId()); });
+  const auto send = [button](wxEventType type)
+  {
+    wxMouseEvent event(type);
+    button->GetEventHandler()->ProcessEvent(event);
+  };
+
+  send(wxEVT_LEFT_DOWN);
+  EXPECT_TRUE(button->m_Pressed);
+  send(wxEVT_LEAVE_WINDOW);  // pressed, then dragged out: no click
+  EXPECT_FALSE(button->m_Pressed);
+  EXPECT_TRUE(clicks.empty());
+
+  send(wxEVT_ENTER_WINDOW);
+  send(wxEVT_LEFT_UP);  // a release here counts, wherever the press began
+  EXPECT_EQ(std::vector<int>{3003}, clicks);
+  EXPECT_TRUE(button->m_Hover);
+  EXPECT_FALSE(button->m_Pressed);
+}
+
+namespace
+{
+wxColour ScreenPixel(wxWindow* window, const wxPoint& point)
+{
+  const wxImage shot = CImageTools::CopyDesktop(wxRect(window->ClientToScreen(point), wxSize(1, 1)));
+  return shot.IsOk() ? wxColour(shot.GetRed(0, 0), shot.GetGreen(0, 0), shot.GetBlue(0, 0)) : wxColour();
+}
+}  // namespace
+
+// Buttons in each look and panels in both directions, as the manager
+// window lays them out; what the screen shows is read back.
+TEST(ToolButton, LooksAndPanelsReachTheScreen)
+{
+  Frame frame;
+  auto* root = new wxPanel(frame.frame);
+  root->SetBackgroundColour(wxColour(250, 250, 250));
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  const char* labels[] = {"Normal", "Hover", "Pressed", "Toggled", "Disabled", "Show all items"};
+  std::vector<CToolButton*> buttons;
+  for (const char* label : labels)
+  {
+    buttons.push_back(new CToolButton(label, root, wxID_ANY, "res/toolbutton-add"));
+    row->Add(buttons.back(), 0, wxALL, 4);
+  }
+  buttons[1]->m_Hover = true;
+  buttons[2]->m_Pressed = true;
+  buttons[3]->m_Toggled = true;
+  buttons[4]->m_Toggled = true;
+  buttons[4]->m_Enabled = false;
+  buttons[4]->Enable(false);
+
+  auto* across = new CBitmapPanel(root, false, wxSize(200, 32));
+  across->SetBackgroundColour(*wxRED);
+  across->SetStartImage("search-background-left.png");
+  across->SetCenterImage("search-background-center.png");
+  across->SetEndImage("search-background-right.png");
+  auto* down = new CBitmapPanel(root, true, wxSize(10, 100));
+  down->SetBackgroundColour(*wxRED);
+  down->SetCenterImage("search-background-center.png");
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  column->Add(row);
+  column->Add(across, 0, wxALL, 4);
+  column->Add(down, 0, wxALL, 4);
+  root->SetSizer(column);
+  frame.frame->SetClientSize(500, 260);
+  frame.frame->Show();
+  frame.frame->Raise();
+  testing_seams::PumpUntil(500, [] { return false; });
+  frame.frame->Update();
+
+  const wxColour box(200, 200, 200);
+  EXPECT_EQ(box, ScreenPixel(buttons[3], wxPoint(3, 45)));  // toggled: the rounded box
+  EXPECT_EQ(box, ScreenPixel(buttons[4], wxPoint(3, 45)));  // disabled and toggled too
+  EXPECT_NE(box, ScreenPixel(buttons[0], wxPoint(3, 45)));
+  EXPECT_EQ(wxSize(45, 57), buttons[0]->GetBestSize());
+  // "SHOW ALL ITEMS" is broken after "SHOW ALL", so it is narrower than its line.
+  EXPECT_LT(buttons[5]->GetBestSize().x, 70);
+  // The field's white fill covers the middle; the background colour shows
+  // only where the images leave it.
+  EXPECT_EQ(*wxWHITE, ScreenPixel(across, wxPoint(100, 16)));
+  EXPECT_EQ(*wxRED, ScreenPixel(across, wxPoint(100, 1)));
+  EXPECT_EQ(*wxWHITE, ScreenPixel(down, wxPoint(5, 80)));
+}
