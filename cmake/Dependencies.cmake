@@ -3,6 +3,12 @@ find_package(PkgConfig REQUIRED)
 
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS webview propgrid aui html xrc adv xml net core base)
 
+# The C++ library comes first on every link line. Otherwise the linker binds
+# std::string's members to the first library that happens to export copies
+# of them (the toolkit's GUI library, the web engine's script engine), and a
+# test of the model would load GTK and WebKit for nothing.
+link_libraries(stdc++)
+
 add_library(plumetra_wx INTERFACE)
 target_include_directories(plumetra_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
 target_compile_definitions(plumetra_wx INTERFACE ${wxWidgets_DEFINITIONS})
