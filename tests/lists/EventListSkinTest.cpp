@@ -71,11 +71,18 @@ class EventListSkin : public testing::TestWithParam<const wchar_t*>
     return window;
   }
 
-  static CItemListEvent* List(CWindowContainer& window)
+  static CItemListEvent* List(CWindowContainer& window) { return Find(window.m_Items); }
+  // The list, in the window or in a group in it.
+  static CItemListEvent* Find(const std::vector<std::unique_ptr<CItem>>& items)
   {
-    for (const auto& item : window.m_Items)
+    for (const auto& item : items)
+    {
       if (auto* list = dynamic_cast<CItemListEvent*>(item.get()))
         return list;
+      if (auto* group = dynamic_cast<CItemGroup*>(item.get()))
+        if (auto* list = Find(group->m_Children))
+          return list;
+    }
     return nullptr;
   }
 
@@ -138,9 +145,11 @@ TEST_P(EventListSkin, ListsTheWeekAndDressesItsRows)
   ASSERT_TRUE(window->m_Composite.IsOk());
   EXPECT_EQ(window->m_SkinSize, window->m_Composite.GetSize());
   // The orange "Personal" dot is painted in front of the lunch row's text.
+  // Rows lie in the space of the group that holds the list, not scrolled yet.
   const wxRect text = list->m_Groups[2]->GetTextRect();
+  const wxPoint at = list->m_Groups[2]->ConvertToWindow(text.GetTopLeft());
   const wxImage& shown = window->m_Composite;
-  const int dotX = text.x + 3, dotY = text.y + 7;
+  const int dotX = at.x + 3, dotY = at.y + 7;
   ASSERT_TRUE(wxRect(shown.GetSize()).Contains(dotX, dotY));
   EXPECT_GT(shown.GetRed(dotX, dotY), shown.GetBlue(dotX, dotY) + 60) << dotX << "," << dotY;
   Save(window->m_Composite, L"week");

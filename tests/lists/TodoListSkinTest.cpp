@@ -77,11 +77,18 @@ class TodoListSkin : public testing::TestWithParam<const wchar_t*>
     return window;
   }
 
-  static CItemListTodo* List(CWindowContainer& window)
+  static CItemListTodo* List(CWindowContainer& window) { return Find(window.m_Items); }
+  // The list, in the window or in a group in it.
+  static CItemListTodo* Find(const std::vector<std::unique_ptr<CItem>>& items)
   {
-    for (const auto& item : window.m_Items)
+    for (const auto& item : items)
+    {
       if (auto* list = dynamic_cast<CItemListTodo*>(item.get()))
         return list;
+      if (auto* group = dynamic_cast<CItemGroup*>(item.get()))
+        if (auto* list = Find(group->m_Children))
+          return list;
+    }
     return nullptr;
   }
 
