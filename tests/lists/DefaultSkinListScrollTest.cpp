@@ -1,8 +1,9 @@
 // The default skins' event and task windows at the size they declare, over
 // a calendar of 60 events and 60 tasks: many more rows than the window has
 // room for. Every row must be reachable: the wheel over the list scrolls
-// until the last row stands wholly in view, and no row is ever drawn past
-// the list's area onto the window's frame below it. With
+// until the last row stands wholly in view, where a double-click opens it,
+// and no row is ever drawn past the list's area onto the window's frame
+// below it. With
 // PLUMETRA_LIST_SHOTS set to a folder the composed windows are saved there.
 #include <gtest/gtest.h>
 
@@ -148,7 +149,7 @@ bool DifferIn(const wxImage& one, const wxImage& other, const wxRect& rect)
   return false;
 }
 
-TEST_P(DefaultSkinListScroll, TheWheelBringsTheLastRowWhollyIntoView)
+TEST_P(DefaultSkinListScroll, TheLastRowScrollsWhollyIntoViewAndOpens)
 {
   CSkinXML skin(SkinFile(), GetParam().skin, false, testing_seams::Views());
   ASSERT_TRUE(skin.LoadSkin(false) && skin.ReadElements() && skin.ReadColors());
@@ -204,6 +205,18 @@ TEST_P(DefaultSkinListScroll, TheWheelBringsTheLastRowWhollyIntoView)
   EXPECT_TRUE(SameBelow(bare->m_Composite, window->m_Composite, shown.GetBottom() + 1, row))
       << "rows drawn over the frame at y " << row;
   Save(window->m_Composite, L"end");
+
+  // A double-click where the last row now shows opens that row's item.
+  const wxPoint middle(lastShown.x + lastShown.width / 3, lastShown.y + lastShown.height / 2);
+  wxMouseEvent click = skin_items_test::Mouse(wxEVT_LEFT_DCLICK, middle.x, middle.y);
+  window->OnLeftDoubleClick(click);
+  const CalendarComponent* opened = nullptr;
+  if (!m_Host.m_Opened.empty())
+    opened = m_Host.m_Opened.back().component;
+  if (!m_Host.m_Tasks.empty())
+    opened = m_Host.m_Tasks.back().component;
+  ASSERT_TRUE(opened) << "no editor, or one for a new item";
+  EXPECT_EQ(m_Store.m_Store.GetComponent(list->m_Groups.back()->m_GUID), opened);
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultSkins, DefaultSkinListScroll,
