@@ -3,8 +3,8 @@
 // room for. Every row must be reachable: the wheel over the list scrolls
 // until the last row stands wholly in view, where a double-click opens it,
 // and no row is ever drawn past the list's area onto the window's frame
-// below it. With
-// PLUMETRA_LIST_SHOTS set to a folder the composed windows are saved there.
+// below it. With PLUMETRA_LIST_SHOTS set to a folder the composed windows
+// are saved there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
