@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -16,9 +17,7 @@
 #include "TodoTestSupport.h"
 #include "common/TestSeams.h"
 #include "lists/ItemList.h"
-#include "lists/ListItemMaker.h"
 #include "skin/SkinXML.h"
-#include "util/Clock.h"
 #include "windows/ItemGroupScroll.h"
 
 namespace
@@ -40,7 +39,8 @@ std::string SixtyOfEach()
   for (int i = 0; i < 60; ++i)
   {
     const int day = 2 + i / 10, hour = 8 + i % 10;
-    snprintf(line, sizeof line, "DTSTART:202603%02dT%02d0000\r\nDTEND:202603%02dT%02d3000\r\n", day, hour, day, hour);
+    snprintf(line, sizeof line, "DTSTART:202603%02dT%02d0000\r\nDTEND:202603%02dT%02d3000\r\n", day, hour,
+             day, hour);
     text += list_test::Event("event" + std::to_string(i) + "@x", "Event " + std::to_string(i + 1), line);
     snprintf(line, sizeof line, "DUE:202603%02dT%02d0000\r\n", day, hour);
     text += Task("task" + std::to_string(i) + "@x", "Task " + std::to_string(i + 1), line);
@@ -57,59 +57,15 @@ struct Case
 class DefaultSkinListScroll : public testing::TestWithParam<Case>
 {
  protected:
-  void SetUp() override
-  {
-    testing_seams::Reset();
-    CClock::Set(c_Now);
-    m_Previous = CSkinListItems::Install(&m_Maker);
-  }
-  void TearDown() override
-  {
-    CSkinListItems::Install(m_Previous);
-    CClock::Set(testing_seams::DefaultNow());
-  }
-
-  // The window as the skin declares it, its items moved into a window that
-  // keeps its composed image, laid out and drawn.
-  std::unique_ptr<skin_items_test::CCompositeWindow> Show(CSkinXML& skin)
-  {
-    std::unique_ptr<CWindowContainer> built = skin.CreateWindow(GetParam().window);
-    EXPECT_TRUE(built);
-    if (!built)
-      return nullptr;
-    auto window = std::make_unique<skin_items_test::CCompositeWindow>(GetParam().window, &skin);
-    window->m_SkinSize = built->m_SkinSize;
-    for (auto& item : built->m_Items)
-    {
-      item->SetWindow(window.get());
-      window->AddItem(std::move(item));
-    }
-    built->m_Items.clear();
-    window->Create();
-    EXPECT_TRUE(window->Initialize(false));
-    window->RedrawContents(true);
-    return window;
-  }
-
-  static CItemList* FindList(const std::vector<std::unique_ptr<CItem>>& items)
-  {
-    for (const auto& item : items)
-    {
-      if (auto* list = dynamic_cast<CItemList*>(item.get()))
-        return list;
-      if (auto* group = dynamic_cast<CItemGroup*>(item.get()))
-        if (CItemList* list = FindList(group->m_Children))
-          return list;
-    }
-    return nullptr;
-  }
+  void SetUp() override { m_Scope = std::make_unique<list_test::CSkinListScope>(c_Now); }
+  void TearDown() override { m_Scope.reset(); }
 
   void Save(const wxImage& image, const wxString& what)
   {
     const char* folder = getenv("PLUMETRA_LIST_SHOTS");
     if (folder && *folder && image.IsOk())
-      image.SaveFile(wxString::FromUTF8(folder) + L"/" + GetParam().skin + L"-" + wxString(GetParam().window).BeforeFirst(L' ') +
-                         L"-" + what + L".png",
+      image.SaveFile(wxString::FromUTF8(folder) + L"/" + GetParam().skin + L"-" +
+                         wxString(GetParam().window).BeforeFirst(L' ') + L"-" + what + L".png",
                      wxBITMAP_TYPE_PNG);
   }
 
@@ -118,8 +74,7 @@ class DefaultSkinListScroll : public testing::TestWithParam<Case>
     return wxString(PLUMETRA_STAGE_DIR) + L"/skins/" + GetParam().skin + L"/skin.xml";
   }
 
-  CListItemMaker m_Maker;
-  CSkinListItems* m_Previous = nullptr;
+  std::unique_ptr<list_test::CSkinListScope> m_Scope;
   CTaskStore m_Store;
   CTodoHost m_Host;
 };
@@ -154,14 +109,16 @@ TEST_P(DefaultSkinListScroll, TheLastRowScrollsWhollyIntoViewAndOpens)
   CSkinXML skin(SkinFile(), GetParam().skin, false, testing_seams::Views());
   ASSERT_TRUE(skin.LoadSkin(false) && skin.ReadElements() && skin.ReadColors());
   // The same window over no items: what the window's frame looks like.
-  std::unique_ptr<skin_items_test::CCompositeWindow> bare = Show(skin);
+  std::unique_ptr<skin_items_test::CCompositeWindow> bare =
+      list_test::ShowSkinWindow(skin, GetParam().window);
   ASSERT_TRUE(bare && bare->m_Composite.IsOk());
 
   CTaskCalendar calendar(m_Store.m_Store, L"local", SixtyOfEach());
-  std::unique_ptr<skin_items_test::CCompositeWindow> window = Show(skin);
+  std::unique_ptr<skin_items_test::CCompositeWindow> window =
+      list_test::ShowSkinWindow(skin, GetParam().window);
   ASSERT_TRUE(window && window->m_Composite.IsOk());
   ASSERT_EQ(bare->m_Composite.GetSize(), window->m_Composite.GetSize());
-  CItemList* list = FindList(window->m_Items);
+  CItemList* list = list_test::FindList<CItemList>(window->m_Items);
   ASSERT_TRUE(list);
   ASSERT_GE(list->m_Groups.size(), 60u);
   auto* scroll = dynamic_cast<CItemGroupScroll*>(list->m_Parent);
@@ -179,8 +136,8 @@ TEST_P(DefaultSkinListScroll, TheLastRowScrollsWhollyIntoViewAndOpens)
   EXPECT_EQ(list->m_Rect.GetBottom(), last.GetBottom());
   // The shown part of the list lies inside the window, and is smaller than
   // the list: there is something to scroll.
-  EXPECT_TRUE(wxRect(window->m_Size).Contains(shown)) << shown.x << "," << shown.y << " " << shown.width << "x"
-                                                      << shown.height;
+  EXPECT_TRUE(wxRect(window->m_Size).Contains(shown))
+      << shown.x << "," << shown.y << " " << shown.width << "x" << shown.height;
   ASSERT_GT(list->m_Rect.height, shown.height);
 
   // Wheel notches over the list until it moves no further.
@@ -219,11 +176,11 @@ TEST_P(DefaultSkinListScroll, TheLastRowScrollsWhollyIntoViewAndOpens)
   EXPECT_EQ(m_Store.m_Store.GetComponent(list->m_Groups.back()->m_GUID), opened);
 }
 
-INSTANTIATE_TEST_SUITE_P(DefaultSkins, DefaultSkinListScroll,
-                         testing::Values(Case{L"Nivelle4", L"Event List"}, Case{L"Nivelle4", L"Todo List"},
-                                         Case{L"Tintabria", L"Event List"}, Case{L"Tintabria", L"Todo List"}),
-                         [](const testing::TestParamInfo<Case>& info) {
-                           return (wxString(info.param.skin) + L"_" + wxString(info.param.window).BeforeFirst(L' '))
-                               .utf8_string();
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    DefaultSkins, DefaultSkinListScroll,
+    testing::Values(Case{L"Nivelle4", L"Event List"}, Case{L"Nivelle4", L"Todo List"},
+                    Case{L"Tintabria", L"Event List"}, Case{L"Tintabria", L"Todo List"}),
+    [](const testing::TestParamInfo<Case>& info) {
+      return (wxString(info.param.skin) + L"_" + wxString(info.param.window).BeforeFirst(L' ')).utf8_string();
+    });
 }  // namespace

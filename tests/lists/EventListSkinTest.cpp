@@ -12,9 +12,7 @@
 
 #include "ListTestSupport.h"
 #include "common/TestSeams.h"
-#include "lists/ListItemMaker.h"
 #include "skin/SkinXML.h"
-#include "util/Clock.h"
 
 namespace
 {
@@ -37,53 +35,16 @@ const std::string c_Events =
 class EventListSkin : public testing::TestWithParam<const wchar_t*>
 {
  protected:
-  void SetUp() override
-  {
-    testing_seams::Reset();
-    CClock::Set(c_Now);
-    m_Previous = CSkinListItems::Install(&m_Maker);
-  }
-  void TearDown() override
-  {
-    CSkinListItems::Install(m_Previous);
-    CClock::Set(testing_seams::DefaultNow());
-  }
+  void SetUp() override { m_Scope = std::make_unique<list_test::CSkinListScope>(c_Now); }
+  void TearDown() override { m_Scope.reset(); }
 
-  // The skin's window, its items moved into a window that keeps its
-  // composed image, laid out and drawn.
-  std::unique_ptr<skin_items_test::CCompositeWindow> Draw(CSkinXML& skin)
+  static std::unique_ptr<skin_items_test::CCompositeWindow> Draw(CSkinXML& skin)
   {
-    std::unique_ptr<CWindowContainer> built = skin.CreateWindow(L"Event List");
-    EXPECT_TRUE(built);
-    if (!built)
-      return nullptr;
-    auto window = std::make_unique<skin_items_test::CCompositeWindow>(L"Event List", &skin);
-    window->m_SkinSize = built->m_SkinSize;
-    for (auto& item : built->m_Items)
-    {
-      item->SetWindow(window.get());
-      window->AddItem(std::move(item));
-    }
-    built->m_Items.clear();
-    window->Create();
-    EXPECT_TRUE(window->Initialize(false));
-    window->RedrawContents(true);
-    return window;
+    return list_test::ShowSkinWindow(skin, L"Event List");
   }
-
-  static CItemListEvent* List(CWindowContainer& window) { return Find(window.m_Items); }
-  // The list, in the window or in a group in it.
-  static CItemListEvent* Find(const std::vector<std::unique_ptr<CItem>>& items)
+  static CItemListEvent* List(CWindowContainer& window)
   {
-    for (const auto& item : items)
-    {
-      if (auto* list = dynamic_cast<CItemListEvent*>(item.get()))
-        return list;
-      if (auto* group = dynamic_cast<CItemGroup*>(item.get()))
-        if (auto* list = Find(group->m_Children))
-          return list;
-    }
-    return nullptr;
+    return list_test::FindList<CItemListEvent>(window.m_Items);
   }
 
   void Save(const wxImage& image, const wxString& what)
@@ -93,8 +54,7 @@ class EventListSkin : public testing::TestWithParam<const wchar_t*>
       image.SaveFile(wxString::FromUTF8(folder) + L"/" + GetParam() + L"-" + what + L".png", wxBITMAP_TYPE_PNG);
   }
 
-  CListItemMaker m_Maker;
-  CSkinListItems* m_Previous = nullptr;
+  std::unique_ptr<list_test::CSkinListScope> m_Scope;
   CStoreServices m_Store;
   CEditorHost m_Host;
 };
