@@ -6,12 +6,12 @@
 
 The skins are mostly fonts, solids and gradients; pictures are drawn only
 where a shape needs them: rounded panels (drawn nine-sliced, so their
-corners never stretch), the tooltip bubble with its tail towards the
-pointer (one frame per placement), the month buttons (normal, pressed
-and hovered), the calendar's day marks and the list rows' category
-marks, the event boxes of the large calendar and the day and week
-schedules (one ground per category), the
-schedules' scroll bar and thumb, and the task list's sub-task marks and
+corners never stretch; an opaque one for the alarm window), the tooltip
+bubble with its tail towards the pointer (one frame per placement), the
+month buttons (normal, pressed and hovered), the calendar's day marks and
+the list rows' category marks, the event boxes of the large calendar and
+the day and week schedules (one ground per category), the scroll bar and
+thumb of the schedules and lists, and the task list's sub-task marks and
 progress bar.
 """
 import os
@@ -26,6 +26,9 @@ from raster import Canvas, circle, line, polygon, rect, strip
 SKINS = {
     "Nivelle4": {
         "panel": (26, 30, 36, 214), "edge": (255, 255, 255, 46),
+        # The alarm window stands over other windows, often over the lists:
+        # through glass their text would mix with its own.
+        "solid_panel": (30, 34, 41, 255),
         "bubble": (26, 30, 36, 236), "bubble_edge": (255, 255, 255, 70),
         "mark": (255, 255, 255), "hover": (255, 255, 255, 40), "press": (255, 255, 255, 80),
         "today": (98, 176, 232, 150), "today_edge": (255, 255, 255, 110), "event": (255, 255, 255, 230),
@@ -48,11 +51,11 @@ SKINS = {
 BUBBLE_W, BUBBLE_H, BODY_H = 48, 44, 34
 
 
-def panel(style):
+def panel(style, ground="panel"):
     """24 x 24, corners of radius 7: drawn with margins 8 on every side."""
     c = Canvas(24, 24)
     body = rect(0, 0, 24, 24, 7)
-    c.paint(style["panel"], body)
+    c.paint(style[ground], body)
     c.paint(style["edge"], rect(0.5, 0.5, 23.5, 23.5, 6.5).outline(1.0))
     return c
 
@@ -164,6 +167,8 @@ def images():
     for skin, style in SKINS.items():
         if "panel" in style:
             out.append((skin + "/images/panel.png", lambda s=style: panel(s)))
+        if "solid_panel" in style:
+            out.append((skin + "/images/panel-solid.png", lambda s=style: panel(s, "solid_panel")))
         out += [
             (skin + "/images/tooltip.png",
              lambda s=style: strip([bubble(s, False, False), bubble(s, True, False),

@@ -12,9 +12,7 @@
 
 #include "ListTestSupport.h"
 #include "common/TestSeams.h"
-#include "lists/ListItemMaker.h"
 #include "skin/SkinXML.h"
-#include "util/Clock.h"
 
 namespace
 {
@@ -37,46 +35,16 @@ const std::string c_Events =
 class EventListSkin : public testing::TestWithParam<const wchar_t*>
 {
  protected:
-  void SetUp() override
-  {
-    testing_seams::Reset();
-    CClock::Set(c_Now);
-    m_Previous = CSkinListItems::Install(&m_Maker);
-  }
-  void TearDown() override
-  {
-    CSkinListItems::Install(m_Previous);
-    CClock::Set(testing_seams::DefaultNow());
-  }
+  void SetUp() override { m_Scope = std::make_unique<list_test::CSkinListScope>(c_Now); }
+  void TearDown() override { m_Scope.reset(); }
 
-  // The skin's window, its items moved into a window that keeps its
-  // composed image, laid out and drawn.
-  std::unique_ptr<skin_items_test::CCompositeWindow> Draw(CSkinXML& skin)
+  static std::unique_ptr<skin_items_test::CCompositeWindow> Draw(CSkinXML& skin)
   {
-    std::unique_ptr<CWindowContainer> built = skin.CreateWindow(L"Event List");
-    EXPECT_TRUE(built);
-    if (!built)
-      return nullptr;
-    auto window = std::make_unique<skin_items_test::CCompositeWindow>(L"Event List", &skin);
-    window->m_SkinSize = built->m_SkinSize;
-    for (auto& item : built->m_Items)
-    {
-      item->SetWindow(window.get());
-      window->AddItem(std::move(item));
-    }
-    built->m_Items.clear();
-    window->Create();
-    EXPECT_TRUE(window->Initialize(false));
-    window->RedrawContents(true);
-    return window;
+    return list_test::ShowSkinWindow(skin, L"Event List");
   }
-
   static CItemListEvent* List(CWindowContainer& window)
   {
-    for (const auto& item : window.m_Items)
-      if (auto* list = dynamic_cast<CItemListEvent*>(item.get()))
-        return list;
-    return nullptr;
+    return list_test::FindList<CItemListEvent>(window.m_Items);
   }
 
   void Save(const wxImage& image, const wxString& what)
@@ -86,8 +54,7 @@ class EventListSkin : public testing::TestWithParam<const wchar_t*>
       image.SaveFile(wxString::FromUTF8(folder) + L"/" + GetParam() + L"-" + what + L".png", wxBITMAP_TYPE_PNG);
   }
 
-  CListItemMaker m_Maker;
-  CSkinListItems* m_Previous = nullptr;
+  std::unique_ptr<list_test::CSkinListScope> m_Scope;
   CStoreServices m_Store;
   CEditorHost m_Host;
 };
@@ -138,9 +105,11 @@ TEST_P(EventListSkin, ListsTheWeekAndDressesItsRows)
   ASSERT_TRUE(window->m_Composite.IsOk());
   EXPECT_EQ(window->m_SkinSize, window->m_Composite.GetSize());
   // The orange "Personal" dot is painted in front of the lunch row's text.
+  // Rows lie in the space of the group that holds the list, not scrolled yet.
   const wxRect text = list->m_Groups[2]->GetTextRect();
+  const wxPoint at = list->m_Groups[2]->ConvertToWindow(text.GetTopLeft());
   const wxImage& shown = window->m_Composite;
-  const int dotX = text.x + 3, dotY = text.y + 7;
+  const int dotX = at.x + 3, dotY = at.y + 7;
   ASSERT_TRUE(wxRect(shown.GetSize()).Contains(dotX, dotY));
   EXPECT_GT(shown.GetRed(dotX, dotY), shown.GetBlue(dotX, dotY) + 60) << dotX << "," << dotY;
   Save(window->m_Composite, L"week");

@@ -16,12 +16,16 @@
 #include <gtest/gtest.h>
 
 #include "common/StoreHost.h"
+#include "common/TestSeams.h"
 #include "handlers/HostServices.h"
 #include "handlers/iCalendarHandler.h"
 #include "lists/ItemListEvent.h"
+#include "lists/ListItemMaker.h"
 #include "model/AlarmManager.h"
 #include "model/CalendarManager.h"
 #include "skin/AppearanceItem.h"
+#include "skin/SkinXML.h"
+#include "util/Clock.h"
 #include "windows/ItemGroupItem.h"
 #include "windows/ItemImage.h"
 #include "windows/MenuContext.h"
@@ -112,6 +116,70 @@ inline const char* KindLetters(unsigned long kind)
 {
   static const char* const letters[] = {"E", "H", "I", "PH", "PI", "TH", "TI"};
   return kind < 7 ? letters[kind] : "?";
+}
+
+// For the tests of a skin's list windows: the seams reset, the clock pinned
+// and the list maker the skin readers use installed, as long as it lives.
+class CSkinListScope
+{
+ public:
+  explicit CSkinListScope(const wxDateTime& now)
+  {
+    testing_seams::Reset();
+    CClock::Set(now);
+    m_Previous = CSkinListItems::Install(&m_Maker);
+  }
+  ~CSkinListScope()
+  {
+    CSkinListItems::Install(m_Previous);
+    CClock::Set(testing_seams::DefaultNow());
+  }
+  CSkinListScope(const CSkinListScope&) = delete;
+  CSkinListScope& operator=(const CSkinListScope&) = delete;
+
+ private:
+  CListItemMaker m_Maker;
+  CSkinListItems* m_Previous = nullptr;
+};
+
+// The first list of the type among the items or in a group among them:
+// skins put lists straight into a window or into a (scrolling) group.
+template <typename List>
+List* FindList(const std::vector<std::unique_ptr<CItem>>& items)
+{
+  for (const auto& item : items)
+  {
+    if (auto* list = dynamic_cast<List*>(item.get()))
+      return list;
+    if (auto* group = dynamic_cast<CItemGroup*>(item.get()))
+      if (List* list = FindList<List>(group->m_Children))
+        return list;
+  }
+  return nullptr;
+}
+
+// The skin's window, `grow` taller than it declares, its items moved into
+// a window that keeps its composed image, laid out and drawn; null when
+// the skin has no such window.
+inline std::unique_ptr<skin_items_test::CCompositeWindow> ShowSkinWindow(CSkinXML& skin, const wxString& name,
+                                                                         int grow = 0)
+{
+  std::unique_ptr<CWindowContainer> built = skin.CreateWindow(name);
+  EXPECT_TRUE(built) << name;
+  if (!built)
+    return nullptr;
+  auto window = std::make_unique<skin_items_test::CCompositeWindow>(name, &skin);
+  window->m_SkinSize = wxSize(built->m_SkinSize.x, built->m_SkinSize.y + grow);
+  for (auto& item : built->m_Items)
+  {
+    item->SetWindow(window.get());
+    window->AddItem(std::move(item));
+  }
+  built->m_Items.clear();
+  window->Create();
+  EXPECT_TRUE(window->Initialize(false));
+  window->RedrawContents(true);
+  return window;
 }
 
 // A skin with the block font, a window "Event List" of the skin, and the

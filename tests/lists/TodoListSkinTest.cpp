@@ -14,9 +14,7 @@
 #include "TodoTestSupport.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
-#include "lists/ListItemMaker.h"
 #include "skin/SkinXML.h"
-#include "util/Clock.h"
 
 namespace
 {
@@ -42,47 +40,17 @@ const std::string c_Tasks =
 class TodoListSkin : public testing::TestWithParam<const wchar_t*>
 {
  protected:
-  void SetUp() override
-  {
-    testing_seams::Reset();
-    CClock::Set(c_Now);
-    m_Previous = CSkinListItems::Install(&m_Maker);
-  }
-  void TearDown() override
-  {
-    CSkinListItems::Install(m_Previous);
-    CClock::Set(testing_seams::DefaultNow());
-  }
+  void SetUp() override { m_Scope = std::make_unique<list_test::CSkinListScope>(c_Now); }
+  void TearDown() override { m_Scope.reset(); }
 
-  // The skin's window, its items moved into a window that keeps its
-  // composed image, laid out and drawn.
-  std::unique_ptr<skin_items_test::CCompositeWindow> Draw(CSkinXML& skin)
+  // Taller than the default, so that every row shows.
+  static std::unique_ptr<skin_items_test::CCompositeWindow> Draw(CSkinXML& skin)
   {
-    std::unique_ptr<CWindowContainer> built = skin.CreateWindow(L"Todo List");
-    EXPECT_TRUE(built);
-    if (!built)
-      return nullptr;
-    auto window = std::make_unique<skin_items_test::CCompositeWindow>(L"Todo List", &skin);
-    // Taller than the default, so that every row shows.
-    window->m_SkinSize = wxSize(built->m_SkinSize.x, built->m_SkinSize.y + 90);
-    for (auto& item : built->m_Items)
-    {
-      item->SetWindow(window.get());
-      window->AddItem(std::move(item));
-    }
-    built->m_Items.clear();
-    window->Create();
-    EXPECT_TRUE(window->Initialize(false));
-    window->RedrawContents(true);
-    return window;
+    return list_test::ShowSkinWindow(skin, L"Todo List", 90);
   }
-
   static CItemListTodo* List(CWindowContainer& window)
   {
-    for (const auto& item : window.m_Items)
-      if (auto* list = dynamic_cast<CItemListTodo*>(item.get()))
-        return list;
-    return nullptr;
+    return list_test::FindList<CItemListTodo>(window.m_Items);
   }
 
   void Save(const wxImage& image, const wxString& what)
@@ -99,8 +67,7 @@ class TodoListSkin : public testing::TestWithParam<const wchar_t*>
 
   wxString SkinFile() const { return wxString(PLUMETRA_STAGE_DIR) + L"/skins/" + GetParam() + L"/skin.xml"; }
 
-  CListItemMaker m_Maker;
-  CSkinListItems* m_Previous = nullptr;
+  std::unique_ptr<list_test::CSkinListScope> m_Scope;
   CTaskStore m_Store;
   CTodoHost m_Host;
 };

@@ -1,6 +1,7 @@
 // The two default skins as the build stages them: they load through the
 // skin manager without a warning, offer what first-run setup activates, and
 // every picture they name is there.
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "skin/SkinData.h"
 #include "skin/SkinInfo.h"
 #include "skin/SkinManager.h"
+#include "windows/Item.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowTooltip.h"
@@ -149,6 +151,36 @@ TEST_F(DefaultSkins, LoadWithEveryFirstRunWindowAndNoComplaint)
     // The refresh reads the categories after the scripts.
     data->skins.at(name)->ReadCategories(false);
     EXPECT_EQ(wxArrayString(), Complaints());
+  }
+}
+
+TEST_F(DefaultSkins, TheAlarmWindowHasAnOpaqueBody)
+{
+  // The reminder opens over the other windows; on Nivelle4's glass their
+  // text showed through its own under a compositor.
+  for (const wchar_t* name : c_DefaultSkins)
+  {
+    SCOPED_TRACE(name);
+    std::unique_ptr<SkinInfo> info = m_Manager.GetSkinInfo(name);
+    ASSERT_TRUE(info);
+    std::unique_ptr<SkinData> data = m_Manager.LoadSkin(FirstRunWindows(name, *info), &m_Tray);
+    ASSERT_TRUE(data && data->alarmWindow);
+    CWindowAlarm& alarm = *data->alarmWindow;
+    ASSERT_TRUE(alarm.Initialize(false));
+    // The window's items composed in their order, as its layers are.
+    wxImage composed(alarm.m_Size);
+    composed.InitAlpha();
+    memset(composed.GetAlpha(), 0, static_cast<size_t>(composed.GetWidth()) * composed.GetHeight());
+    for (const auto& item : alarm.m_Items)
+      if (item && item->m_Visible)
+        item->Draw(composed, true);
+    // Inside the rounded corners every pixel is opaque.
+    const wxRect body = wxRect(alarm.m_Size).Deflate(8);
+    int seeThrough = 0;
+    for (int y = body.y; y <= body.GetBottom(); ++y)
+      for (int x = body.x; x <= body.GetRight(); ++x)
+        seeThrough += composed.GetAlpha(x, y) < 255 ? 1 : 0;
+    EXPECT_EQ(0, seeThrough) << "of " << body.width * body.height << " pixels";
   }
 }
 

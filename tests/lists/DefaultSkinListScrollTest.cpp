@@ -1,0 +1,186 @@
+// The default skins' event and task windows at the size they declare, over
+// a calendar of 60 events and 60 tasks: many more rows than the window has
+// room for. Every row must be reachable: the wheel over the list scrolls
+// until the last row stands wholly in view, where a double-click opens it,
+// and no row is ever drawn past the list's area onto the window's frame
+// below it. With PLUMETRA_LIST_SHOTS set to a folder the composed windows
+// are saved there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TodoTestSupport.h"
+#include "common/TestSeams.h"
+#include "lists/ItemList.h"
+#include "skin/SkinXML.h"
+#include "windows/ItemGroupScroll.h"
+
+namespace
+{
+using todo_test::CTaskCalendar;
+using todo_test::CTaskStore;
+using todo_test::CTodoHost;
+using todo_test::Task;
+
+// Monday 2 March 2026, 07:00: every event below is still to come.
+const wxDateTime c_Now(2, wxDateTime::Mar, 2026, 7, 0, 0);
+
+// Ten events a day over the six days the event list shows by default, and
+// as many tasks due over the same days.
+std::string SixtyOfEach()
+{
+  std::string text;
+  char line[160];
+  for (int i = 0; i < 60; ++i)
+  {
+    const int day = 2 + i / 10, hour = 8 + i % 10;
+    snprintf(line, sizeof line, "DTSTART:202603%02dT%02d0000\r\nDTEND:202603%02dT%02d3000\r\n", day, hour,
+             day, hour);
+    text += list_test::Event("event" + std::to_string(i) + "@x", "Event " + std::to_string(i + 1), line);
+    snprintf(line, sizeof line, "DUE:202603%02dT%02d0000\r\n", day, hour);
+    text += Task("task" + std::to_string(i) + "@x", "Task " + std::to_string(i + 1), line);
+  }
+  return text;
+}
+
+struct Case
+{
+  const wchar_t* skin;
+  const wchar_t* window;
+};
+
+class DefaultSkinListScroll : public testing::TestWithParam<Case>
+{
+ protected:
+  void SetUp() override { m_Scope = std::make_unique<list_test::CSkinListScope>(c_Now); }
+  void TearDown() override { m_Scope.reset(); }
+
+  void Save(const wxImage& image, const wxString& what)
+  {
+    const char* folder = getenv("PLUMETRA_LIST_SHOTS");
+    if (folder && *folder && image.IsOk())
+      image.SaveFile(wxString::FromUTF8(folder) + L"/" + GetParam().skin + L"-" +
+                         wxString(GetParam().window).BeforeFirst(L' ') + L"-" + what + L".png",
+                     wxBITMAP_TYPE_PNG);
+  }
+
+  wxString SkinFile() const
+  {
+    return wxString(PLUMETRA_STAGE_DIR) + L"/skins/" + GetParam().skin + L"/skin.xml";
+  }
+
+  std::unique_ptr<list_test::CSkinListScope> m_Scope;
+  CTaskStore m_Store;
+  CTodoHost m_Host;
+};
+
+// Whether two images agree on every pixel of the rows from `top` down.
+bool SameBelow(const wxImage& one, const wxImage& other, int top, int& differingRow)
+{
+  for (int y = std::max(top, 0); y < one.GetHeight(); ++y)
+    for (int x = 0; x < one.GetWidth(); ++x)
+      if (one.GetRed(x, y) != other.GetRed(x, y) || one.GetGreen(x, y) != other.GetGreen(x, y) ||
+          one.GetBlue(x, y) != other.GetBlue(x, y) || one.GetAlpha(x, y) != other.GetAlpha(x, y))
+      {
+        differingRow = y;
+        return false;
+      }
+  return true;
+}
+
+// Whether the images differ anywhere inside the rectangle.
+bool DifferIn(const wxImage& one, const wxImage& other, const wxRect& rect)
+{
+  for (int y = rect.y; y <= rect.GetBottom(); ++y)
+    for (int x = rect.x; x <= rect.GetRight(); ++x)
+      if (one.GetRed(x, y) != other.GetRed(x, y) || one.GetGreen(x, y) != other.GetGreen(x, y) ||
+          one.GetBlue(x, y) != other.GetBlue(x, y))
+        return true;
+  return false;
+}
+
+TEST_P(DefaultSkinListScroll, TheLastRowScrollsWhollyIntoViewAndOpens)
+{
+  CSkinXML skin(SkinFile(), GetParam().skin, false, testing_seams::Views());
+  ASSERT_TRUE(skin.LoadSkin(false) && skin.ReadElements() && skin.ReadColors());
+  // The same window over no items: what the window's frame looks like.
+  std::unique_ptr<skin_items_test::CCompositeWindow> bare =
+      list_test::ShowSkinWindow(skin, GetParam().window);
+  ASSERT_TRUE(bare && bare->m_Composite.IsOk());
+
+  CTaskCalendar calendar(m_Store.m_Store, L"local", SixtyOfEach());
+  std::unique_ptr<skin_items_test::CCompositeWindow> window =
+      list_test::ShowSkinWindow(skin, GetParam().window);
+  ASSERT_TRUE(window && window->m_Composite.IsOk());
+  ASSERT_EQ(bare->m_Composite.GetSize(), window->m_Composite.GetSize());
+  CItemList* list = list_test::FindList<CItemList>(window->m_Items);
+  ASSERT_TRUE(list);
+  ASSERT_GE(list->m_Groups.size(), 60u);
+  auto* scroll = dynamic_cast<CItemGroupScroll*>(list->m_Parent);
+  // Where the list shows: its group, or the list itself in the window. Its
+  // rows never show past it.
+  const wxRect shown = scroll ? scroll->m_Rect : list->m_Rect;
+  int row = -1;
+  EXPECT_TRUE(SameBelow(bare->m_Composite, window->m_Composite, shown.GetBottom() + 1, row))
+      << "rows drawn over the frame at y " << row;
+  Save(window->m_Composite, L"top");
+  ASSERT_TRUE(scroll) << "the list sits in no scrolling group";
+
+  // The list is as tall as its rows, so none of them is cut at its edge.
+  const wxRect last = list->m_Groups.back()->m_Rect;
+  EXPECT_EQ(list->m_Rect.GetBottom(), last.GetBottom());
+  // The shown part of the list lies inside the window, and is smaller than
+  // the list: there is something to scroll.
+  EXPECT_TRUE(wxRect(window->m_Size).Contains(shown))
+      << shown.x << "," << shown.y << " " << shown.width << "x" << shown.height;
+  ASSERT_GT(list->m_Rect.height, shown.height);
+
+  // Wheel notches over the list until it moves no further.
+  const wxPoint over(shown.x + shown.width / 2, shown.y + shown.height / 2);
+  int offset = -1;
+  for (int turn = 0; turn < 1000 && offset != scroll->GetContentOffset(); ++turn)
+  {
+    offset = scroll->GetContentOffset();
+    wxMouseEvent wheel = skin_items_test::Mouse(wxEVT_MOUSEWHEEL, over.x, over.y, -120);
+    window->OnMouseWheel(wheel);
+  }
+  offset = scroll->GetContentOffset();
+  // Row rectangles are in the group's content, whose top is the group's.
+  EXPECT_GE(last.y, offset) << "the last row starts above the shown part";
+  EXPECT_LE(last.GetBottom(), offset + shown.height - 1) << "the last row is cut at the bottom";
+  // And it is drawn there, inside the group, with the frame below as it
+  // was: the redraw a shown window makes after the wheel.
+  window->RedrawContents(false);
+  const wxRect lastShown(shown.x + last.x, shown.y + last.y - offset, last.width, last.height);
+  EXPECT_TRUE(shown.Contains(lastShown));
+  EXPECT_TRUE(DifferIn(bare->m_Composite, window->m_Composite, lastShown.Intersect(shown)));
+  EXPECT_TRUE(SameBelow(bare->m_Composite, window->m_Composite, shown.GetBottom() + 1, row))
+      << "rows drawn over the frame at y " << row;
+  Save(window->m_Composite, L"end");
+
+  // A double-click where the last row now shows opens that row's item.
+  const wxPoint middle(lastShown.x + lastShown.width / 3, lastShown.y + lastShown.height / 2);
+  wxMouseEvent click = skin_items_test::Mouse(wxEVT_LEFT_DCLICK, middle.x, middle.y);
+  window->OnLeftDoubleClick(click);
+  const CalendarComponent* opened = nullptr;
+  if (!m_Host.m_Opened.empty())
+    opened = m_Host.m_Opened.back().component;
+  if (!m_Host.m_Tasks.empty())
+    opened = m_Host.m_Tasks.back().component;
+  ASSERT_TRUE(opened) << "no editor, or one for a new item";
+  EXPECT_EQ(m_Store.m_Store.GetComponent(list->m_Groups.back()->m_GUID), opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DefaultSkins, DefaultSkinListScroll,
+    testing::Values(Case{L"Nivelle4", L"Event List"}, Case{L"Nivelle4", L"Todo List"},
+                    Case{L"Tintabria", L"Event List"}, Case{L"Tintabria", L"Todo List"}),
+    [](const testing::TestParamInfo<Case>& info) {
+      return (wxString(info.param.skin) + L"_" + wxString(info.param.window).BeforeFirst(L' ')).utf8_string();
+    });
+}  // namespace
