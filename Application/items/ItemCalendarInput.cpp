@@ -189,13 +189,12 @@ eEventResult CItemCalendar::OnLeftUp(wxMouseEvent& event)
   // day, so that its EXDATE is written at its own start.
   wxDateTime occurrence;
   icalcomponent* ical = component->m_Component.get();
-  if (icalproperty* property = icalcomponent_get_first_property(ical, ICAL_RRULE_PROPERTY))
+  // A series of dates (RDATEs) too.
+  icalrecurrencetype rule;
+  if (CCalendarManager::ReadRule(ical, rule))
   {
     wxDateTime pressed = GetFirstDrawnDate();
     CUtil::AddDays(pressed, CellOffset(m_PressedPoint, cell));
-    icalrecurrencetype rule = icalproperty_get_rrule(property);
-    if (rule.interval < 1)
-      rule.interval = 1;
     occurrence = manager->CalculateNearestDate(ical, rule, start.IsValid() ? start : end, pressed);
     if (!occurrence.IsValid())
       return result;

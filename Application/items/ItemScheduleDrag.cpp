@@ -250,14 +250,13 @@ eEventResult CItemSchedule::OnLeftDown(wxMouseEvent& event)
     return EVENT_NOT_HANDLED;
   wxDateTime newStart = start, newEnd = end;
   icalcomponent* component = box->m_Component->m_Component.get();
-  if (icalproperty* property = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY))
+  // A series of dates (RDATEs) moves one occurrence as a rule's series does.
+  icalrecurrencetype rule;
+  if (CCalendarManager::ReadRule(component, rule))
   {
     CCalendarManager* manager = Context().calendars;
     if (!manager)
       return EVENT_NOT_HANDLED;
-    icalrecurrencetype rule = icalproperty_get_rrule(property);
-    if (rule.interval < 1)
-      rule.interval = 1;
     newStart = manager->CalculateNearestDate(component, rule, start, box->m_Date);
     if (!newStart.IsValid())
       return EVENT_NOT_HANDLED;

@@ -46,7 +46,8 @@ bool COccurrenceMove::Apply(CCalendarManager& manager, CalendarComponent* compon
   if (!series)
     return false;
 
-  if (!icalcomponent_get_first_property(series.get(), ICAL_RRULE_PROPERTY))
+  icalrecurrencetype rule;
+  if (!CCalendarManager::ReadRule(series.get(), rule))
     SetTimes(series.get(), start, end, dateValues, zone);
   else
   {
@@ -56,6 +57,7 @@ bool COccurrenceMove::Apply(CCalendarManager& manager, CalendarComponent* compon
     for (const wchar_t* name : c_ServiceReferences)
       CUtil::RemoveXProperty(single.get(), name);
     CUtil::RemoveProperty(single.get(), ICAL_RRULE_PROPERTY);
+    CUtil::RemoveProperty(single.get(), ICAL_RDATE_PROPERTY);
     CUtil::RemoveProperty(single.get(), ICAL_EXDATE_PROPERTY);
     SetTimes(single.get(), start, end, dateValues, zone);
     SetLastModified(single.get(), now);

@@ -50,6 +50,8 @@ const char c_Calendar[] =
     "DTSTART;VALUE=DATE:20240307\r\nDTEND;VALUE=DATE:20240308\r\nEND:VEVENT\r\n"
     "BEGIN:VEVENT\r\nUID:fair\r\nDTSTAMP:20240101T000000Z\r\nSUMMARY:Fair\r\n"
     "DTSTART;VALUE=DATE:20240309\r\nDTEND;VALUE=DATE:20240310\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:dates\r\nDTSTAMP:20240101T000000Z\r\nSUMMARY:Dates\r\n"
+    "DTSTART:20240321T070000Z\r\nDTEND:20240321T073000Z\r\nRDATE:20240326T070000Z\r\nEND:VEVENT\r\n"
     "BEGIN:VTODO\r\nUID:report\r\nDTSTAMP:20240101T000000Z\r\nSUMMARY:Report\r\n"
     "DTSTART;VALUE=DATE:20240306\r\nDUE;VALUE=DATE:20240307\r\nEND:VTODO\r\n"
     "BEGIN:VTODO\r\nUID:taxes\r\nDTSTAMP:20240101T000000Z\r\nSUMMARY:Taxes\r\n"
@@ -468,7 +470,8 @@ TEST_P(CalendarDrop, WritesTheNewDay)
   auto items = m_File->Items(c.summary);
   ASSERT_EQ(c.items.size(), items.size());
   // The split-off item first.
-  if (items.size() == 2 && icalcomponent_get_first_property(items[0].get(), ICAL_RRULE_PROPERTY))
+  if (items.size() == 2 && (icalcomponent_get_first_property(items[0].get(), ICAL_RRULE_PROPERTY) ||
+                            icalcomponent_get_first_property(items[0].get(), ICAL_RDATE_PROPERTY)))
     std::swap(items[0], items[1]);
   for (size_t i = 0; i < items.size(); ++i)
   {
@@ -515,7 +518,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "DTSTART:20240304T090000"}}},
         DropCase{"OccurrenceOfAnAllDaySeries", "Fair", 19, 20, false,
                  {{"DTSTART;VALUE=DATE:20240317", "-RRULE", "-EXDATE"},
-                  {"UID:fair", "EXDATE;VALUE=DATE:20240316", "DTSTART;VALUE=DATE:20240309"}}}),
+                  {"UID:fair", "EXDATE;VALUE=DATE:20240316", "DTSTART;VALUE=DATE:20240309"}}},
+        // A series of dates without a rule splits as a rule's series does.
+        DropCase{"OccurrenceOfASeriesOfDates", "Dates", 29, 30, false,
+                 {{"DTSTART:20240327T070000Z", "DTEND:20240327T073000Z", "-RDATE", "-RRULE", "-EXDATE"},
+                  {"UID:dates", "EXDATE:20240326T070000Z", "RDATE:20240326T070000Z",
+                   "DTSTART:20240321T070000Z"}}}),
     [](const testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ItemCalendarInput, DragsThatEndWithoutADropChangeNothing)
