@@ -90,6 +90,7 @@ struct ComponentTimes
   bool m_Expanded = false;        // the fields below are set up
   bool m_NoOccurrence = false;    // the rule has none at all
   bool m_Exhausted = false;       // none after the last one listed
+  bool m_SpanNarrowed = false;    // the day index knows the last one's end
   wxDateTime m_FirstOccurrence;   // of the whole rule
   wxDateTime m_CoveredFrom;
   std::vector<wxDateTime> m_Occurrences;

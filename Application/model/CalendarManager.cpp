@@ -719,25 +719,40 @@ bool CCalendarManager::GetSpan(CalendarComponent* record, int* firstDay, int* la
       ++*lastDay;
     return true;
   }
-  // An RDATE may lie before the start in what other programs write.
-  if (icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY))
+  // An RDATE may lie before the start in what other programs write, and
+  // after the rule's end.
+  const bool dates = icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY) != nullptr;
+  if (dates)
   {
     const wxDateTime earliest = EarliestOccurrence(record);
     if (earliest.IsValid())
       *firstDay = std::min(*firstDay, LocalDayNumber(earliest));
   }
   --*firstDay;
-  const wxDateTime last = CalculateEndTime(component, CTimeConverter::FindTimeZone(record));
-  if (!last.IsValid())
-  {
-    *lastDay = CEventSpanIndex::c_Open;
+  // A rule's UNTIL bounds it at once. The end of a COUNT is only known by
+  // walking the rule, which a calendar's load cannot afford for each of its
+  // series: such a series is filed as open, and the query that lists its
+  // last occurrence narrows it (NarrowSpan).
+  *lastDay = CEventSpanIndex::c_Open;
+  icalrecurrencetype rule;
+  if (dates || !ReadRule(component, rule) || rule.count > 0 || icaltime_is_null_time(rule.until))
     return true;
-  }
-  // The end counts the item's own length; an RDATE period may be longer.
-  const wxLongLong_t beyond = std::max<wxLongLong_t>(0, times.m_ReachMs - times.m_LengthMs);
-  const int beyondDays = static_cast<int>((beyond + 86399999) / 86400000);
-  *lastDay = std::max(*lastDay, LocalDayNumber(last)) + beyondDays + 1;
+  const wxDateTime until = CTimeConverter::DateTimeFromIcalTime(rule.until, CTimeConverter::FindTimeZone(record));
+  if (until.IsValid())
+    // Days over for a zone's shift and a move to a working day.
+    *lastDay = LocalDayNumber(until) + static_cast<int>(times.m_ReachMs / 86400000) + 4;
   return true;
+}
+
+void CCalendarManager::NarrowSpan(CalendarComponent* record)
+{
+  ComponentTimes& times = Times(record);
+  if (times.m_SpanNarrowed || !times.m_Exhausted || times.m_OccurrenceEnds.empty())
+    return;
+  times.m_SpanNarrowed = true;
+  // An RDATE period may end after a later occurrence does.
+  const wxDateTime latest = *std::max_element(times.m_OccurrenceEnds.begin(), times.m_OccurrenceEnds.end());
+  m_EventsBySpan.Narrow(record, LocalDayNumber(latest) + 1);
 }
 
 void CCalendarManager::Clear(const wxString& calendarId, bool deleteHandlers)

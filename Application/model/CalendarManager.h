@@ -109,10 +109,11 @@ public:
   bool DeleteComponents(wxArrayString& uids);
   // Takes the record out of the day index or the task list, not out of the map.
   void RemoveComponentFromManager(CalendarComponent* record);
-  // The local days (LocalDayNumber) an event can be under way on, the
-  // last one CEventSpanIndex::c_Open for a series without end: from its
-  // first occurrence's day to its last one's end, a day over either side
-  // where zones or RDATEs may shift it. False without a start or end.
+  // The local days (LocalDayNumber) an event can be under way on, from
+  // its first occurrence's day to its last one's end, with days over where
+  // zones may shift them; the last one is CEventSpanIndex::c_Open for a
+  // series without end and for one whose end is not known before its
+  // occurrences are listed. False without a start.
   bool GetSpan(CalendarComponent* record, int* firstDay, int* lastDay);
   // Days since 1 January 1970 of the time's local date.
   static int LocalDayNumber(const wxDateTime& time);
@@ -249,6 +250,9 @@ private:
   // [from, to) (and some after). False when the item does not repeat or its
   // rule has no occurrence (logged once per change).
   bool ListOccurrences(CalendarComponent* record, const wxDateTime& from, const wxDateTime& to);
+  // Once the record's occurrences are listed to the last, the day index
+  // ends its span there.
+  void NarrowSpan(CalendarComponent* record);
   // The start of the item's earliest occurrence (an RDATE may lie before
   // DTSTART); invalid when it has none.
   wxDateTime EarliestOccurrence(CalendarComponent* record);

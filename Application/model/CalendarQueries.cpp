@@ -441,7 +441,9 @@ bool CCalendarManager::CheckComponentInDay(const wxDateTime& dayStart, const wxD
 
   const ComponentTimes& times = Times(record);
   const wxDateTime& start = times.m_Start;
-  if (!start.IsValid() || start >= dayEnd)
+  // An RDATE may lie before DTSTART: a series' first occurrence is its
+  // occurrence list's to tell.
+  if (!start.IsValid() || (start >= dayEnd && !times.m_Repeats))
     return false;
   record->m_OccurrenceDuration = times.m_LengthMs;
   const bool task = times.m_Task;
@@ -467,6 +469,8 @@ bool CCalendarManager::CheckComponentInDay(const wxDateTime& dayStart, const wxD
       dayStart - wxTimeSpan::Milliseconds(times.m_AllDay ? (times.m_LengthDays + 1) * 90000000LL : times.m_ReachMs);
   if (!ListOccurrences(record, from, dayEnd))
     return false;
+  if (times.m_Exhausted && !times.m_SpanNarrowed && !task)
+    NarrowSpan(record);
   const std::vector<wxDateTime>& starts = times.m_Occurrences;
   for (size_t i = std::lower_bound(starts.begin(), starts.end(), dayEnd) - starts.begin(); i-- > 0;)
   {

@@ -7,15 +7,29 @@ void CEventSpanIndex::Add(CalendarComponent* record, int firstDay, int lastDay)
   if (!record)
     return;
   Remove(record);
-  lastDay = std::max(firstDay, lastDay);
-  const Entry entry{firstDay, lastDay, m_Filed++, record};
-  m_Where.emplace(record, Where{firstDay, lastDay, m_Long.size()});
-  if (!IsShort(firstDay, lastDay))
+  Insert(Entry{firstDay, std::max(firstDay, lastDay), m_Filed++, record});
+}
+
+void CEventSpanIndex::Insert(const Entry& entry)
+{
+  m_Where.emplace(entry.record, Where{entry.first, entry.last, m_Long.size(), entry.filed});
+  if (!IsShort(entry.first, entry.last))
   {
     m_Long.push_back(entry);
     return;
   }
-  for (int bucket = BucketOf(firstDay); bucket <= BucketOf(lastDay); ++bucket) m_Buckets[bucket].push_back(entry);
+  for (int bucket = BucketOf(entry.first); bucket <= BucketOf(entry.last); ++bucket)
+    m_Buckets[bucket].push_back(entry);
+}
+
+void CEventSpanIndex::Narrow(CalendarComponent* record, int lastDay)
+{
+  auto where = m_Where.find(record);
+  if (where == m_Where.end() || lastDay >= where->second.last)
+    return;
+  const Entry entry{where->second.first, std::max(where->second.first, lastDay), where->second.filed, record};
+  Remove(record);
+  Insert(entry);
 }
 
 void CEventSpanIndex::RemoveFrom(std::vector<Entry>& entries, CalendarComponent* record)

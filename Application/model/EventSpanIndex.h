@@ -22,6 +22,9 @@ public:
   // days), in place of where it was filed before. lastDay below firstDay
   // reads as firstDay.
   void Add(CalendarComponent* record, int firstDay, int lastDay);
+  // Ends the record's span at lastDay where it ended later (or never),
+  // keeping its place in the filing order.
+  void Narrow(CalendarComponent* record, int lastDay);
   // False when the record was not filed.
   bool Remove(CalendarComponent* record);
   bool Contains(CalendarComponent* record) const { return m_Where.count(record) != 0; }
@@ -53,6 +56,7 @@ private:
     return last != c_Open && BucketOf(last) - BucketOf(first) < c_ShortBuckets;
   }
   static void RemoveFrom(std::vector<Entry>& entries, CalendarComponent* record);
+  void Insert(const Entry& entry);
 
   unsigned long long m_Filed = 0;
   std::unordered_map<int, std::vector<Entry>> m_Buckets;
@@ -65,6 +69,7 @@ private:
     int first;
     int last;
     size_t longAt;
+    unsigned long long filed;
   };
   std::unordered_map<CalendarComponent*, Where> m_Where;
 };

@@ -288,6 +288,16 @@ TEST_F(CalendarManagerTest, EventsAreFiledUnderTheDaysTheyCanFallOn)
     m_Store->Clear(wxEmptyString, false);
     Add(lines, {}, 0);
     Flush();
+    // Its occurrences listed to the last, as a view of its days lists them:
+    // the end of a COUNT is known from then on.
+    for (int day : {row.first, row.last})
+      if (day != open)
+      {
+        CComponentArray out;
+        m_Store->GetComponent(out, wxDateTime(1, wxDateTime::Jan, 1970, 12) + wxDateSpan::Days(day),
+                              CCalendarManager::KIND_EVENTS, nullptr);
+        EXPECT_EQ(1u, out.GetCount()) << day;
+      }
     CalendarComponent* record = m_Store->GetComponent(L"span");
     const std::pair<int, int> span = Span(record);
     EXPECT_LE(span.first, row.first);
