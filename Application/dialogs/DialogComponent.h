@@ -208,6 +208,8 @@ class CDialogComponent : public wxFrame
 
   // ---- Alarm rows ----
   unsigned int GetMaxAlarmCount();
+  // Gives the alarm rows' panel the width of one row.
+  void ReserveAlarmRowWidth();
   void RemoveAllAlarms(bool keep);
   // The row builder shared with the bulk-change dialog; null when the parent
   // has no sizer. index: into the parent's sizer, -1 before the last item.
@@ -336,6 +338,8 @@ class CDialogComponent : public wxFrame
   bool m_SaveFiled = false;
   // A write report of the current wait failed.
   bool m_WriteFailed = false;
+  wxString m_TitleKind;          // "Event" or "Task", translated; "" until titled
+  int m_OpenDropDowns = 0;       // native drop-down lists open now
   int m_ModalDepth = 0;         // own modal boxes running
   bool m_CloseWhenIdle = false;  // closed from outside while a box ran
   wxTimer m_Timer;  // id 309, every 300 ms while waiting for writes
@@ -359,6 +363,8 @@ class CDialogComponent : public wxFrame
   // cascaded by the `openEditors` of that kind already shown.
   void CreateEditorFrame(const wchar_t* origin);
   void ShowTitleAndPlace(const wxString& kind, int openEditors);
+  // The title of ShowTitleAndPlace for the start date the editor shows now.
+  void RefreshTitle();
   // Shows the stored item's own time zone where it is neither its
   // calendar's nor UTC, and keeps it in m_TimeZone; null: a new item.
   void ShowOwnTimeZone(CalendarComponent* item);
@@ -380,8 +386,16 @@ class CDialogComponent : public wxFrame
   static void EnableField(wxWindow* field, bool enable);
   static bool HasAlarmWindow(const CDialogStores& stores);
   void UpdateRecurrenceControls(bool noExceptions);
-  // Lays out the frame's outermost panel around a control that was shown or hidden.
+  // Lays out the frame's outermost panel around a control that was shown or
+  // hidden, growing the frame (never shrinking it) where the content needs it.
   void RelayoutAround(wxWindow* control);
+  // Grows the frame until its content gets at least its minimum size, so
+  // that no control is cut off or squeezed; the minimum width follows, the
+  // minimum height stays the editor's own.
+  void GrowToContent();
+  // A drop-down list or a date picker's calendar of this editor is open:
+  // Escape then belongs to it and leaves the editor alone.
+  bool DropDownOpen();
   // Whether the calendar id qualifies as a target of this editor.
   bool IsQualifying(const wxString& calendarId);
 

@@ -33,11 +33,34 @@ constexpr int c_GoogleLimit = 2419200;
 // a further row, so the window grows instead.
 constexpr int c_DescriptionHeight = 100;
 constexpr int c_RowHeight = 30;
-// GTK's spin and drop-down controls draw their buttons inside the given
-// width; these widths leave the number and the unit readable.
-constexpr int c_ValueWidth = 90;
-constexpr int c_UnitWidth = 110;
-constexpr int c_MethodWidth = 100;
+// The row's designed sizes. They are lower bounds only: GTK draws a spin
+// control's and a drop-down's buttons inside the width it is given, so a
+// width below the control's own clips the number and the arrows (and makes
+// GTK complain about a negative size); each control gets the larger one.
+constexpr int c_ValueWidth = 70;
+constexpr int c_UnitWidth = 100;
+constexpr int c_MethodWidth = 70;
+const wxSize c_RemoveSize(16, 16);
+const wxSize c_SoundSize(32, 28);
+
+// Only a dimension where the designed size is the larger one is pinned; the
+// others follow the control's own best size, which GTK may still change
+// once the control is styled.
+void GiveAtLeast(wxWindow* control, const wxSize& designed)
+{
+  const wxSize best = control->GetBestSize();
+  control->SetMinSize(wxSize(designed.GetWidth() > best.GetWidth() ? designed.GetWidth() : wxDefaultCoord,
+                             designed.GetHeight() > best.GetHeight() ? designed.GetHeight() : wxDefaultCoord));
+}
+
+// What a row adds to the window's height: the designed step, or the row's
+// own height where GTK's controls are taller, so that the description never
+// gives up room a row takes.
+int RowHeight(const AlarmControl* alarm)
+{
+  wxSizer* row = alarm && alarm->m_Value ? alarm->m_Value->GetContainingSizer() : nullptr;
+  return std::max(c_RowHeight, row ? row->GetMinSize().GetHeight() : 0);
+}
 
 wxString SoundTip(const AlarmControl& alarm)
 {
@@ -72,6 +95,29 @@ unsigned int CDialogComponent::GetMaxAlarmCount()
   return result;
 }
 
+void CDialogComponent::ReserveAlarmRowWidth()
+{
+  if (!m_textCtrlDescription)
+    return;
+  // A row built and taken out again tells how wide one is (with the method
+  // choice, which some calendars show); the panel keeps that room from the
+  // start, so adding the first alarm never widens the window.
+  wxWindow* parent = m_textCtrlDescription->GetParent();
+  CAlarmControlArray probe;
+  AlarmControl* row = CreateNewAlarm(parent, 15, 0, ALARM_TYPE_ALERT, wxString(), m_IsTodo, m_ImageRemove,
+                                     m_ImageSpeaker, -1, false);
+  if (!row)
+    return;
+  probe.Add(row);
+  if (row->m_Method)
+    row->m_Method->Show();
+  const int width = row->m_Method && row->m_Method->GetContainingSizer()
+                        ? row->m_Method->GetContainingSizer()->GetMinSize().GetWidth()
+                        : 0;
+  RemoveAlarm(parent, probe, row);
+  parent->SetMinSize(wxSize(std::max(width, parent->GetMinSize().GetWidth()), wxDefaultCoord));
+}
+
 void CDialogComponent::RemoveAllAlarms(bool keep)
 {
   wxWindow* parent = m_textCtrlDescription ? m_textCtrlDescription->GetParent() : nullptr;
@@ -101,25 +147,30 @@ AlarmControl* CDialogComponent::CreateNewAlarm(wxWindow* parent, int value, int 
   alarm->m_NoSound = noSound;
 
   const wxBitmap removeBitmap = removeImage.IsOk() ? wxBitmap(removeImage) : wxBitmap(16, 16);
-  alarm->m_RemoveButton = new wxBitmapButton(parent, 1065, removeBitmap, wxDefaultPosition, wxSize(16, 16),
+  alarm->m_RemoveButton = new wxBitmapButton(parent, 1065, removeBitmap, wxDefaultPosition, wxDefaultSize,
                                              wxBU_AUTODRAW | wxBORDER_NONE);
+  GiveAtLeast(alarm->m_RemoveButton, c_RemoveSize);
   alarm->m_RemoveButton->SetToolTip(_("Remove alarm"));
   alarm->m_Label = new wxStaticText(parent, wxID_ANY, _("Alarm") + L":");
-  alarm->m_Value = new wxSpinCtrl(parent, 1009, wxString::Format(L"%i", value), wxDefaultPosition,
-                                  wxSize(c_ValueWidth, -1), wxSP_ARROW_KEYS | wxALIGN_RIGHT, -999, 999, value);
+  alarm->m_Value = new wxSpinCtrl(parent, 1009, wxString::Format(L"%i", value), wxDefaultPosition, wxDefaultSize,
+                                  wxSP_ARROW_KEYS | wxALIGN_RIGHT, -999, 999, value);
+  GiveAtLeast(alarm->m_Value, wxSize(c_ValueWidth, -1));
   const wxString units[] = {_("Minutes"), _("Hours"), _("Days")};
-  alarm->m_Unit = new wxComboBox(parent, 1010, wxString(), wxDefaultPosition, wxSize(c_UnitWidth, -1), 3, units,
+  alarm->m_Unit = new wxComboBox(parent, 1010, wxString(), wxDefaultPosition, wxDefaultSize, 3, units,
                                  wxCB_READONLY | wxCB_DROPDOWN);
   alarm->m_Unit->SetSelection(std::clamp(unit, 0, 2));
+  GiveAtLeast(alarm->m_Unit, wxSize(c_UnitWidth, -1));
   auto* text = new wxStaticText(parent, wxID_ANY,
                                 isTodo ? _("before the task is due.") : _("before the event starts."));
   const wxBitmap soundBitmap = soundImage.IsOk() ? wxBitmap(soundImage) : wxBitmap(16, 16);
-  alarm->m_SoundButton = new wxBitmapButton(parent, 1011, soundBitmap, wxDefaultPosition, wxSize(32, 28));
+  alarm->m_SoundButton = new wxBitmapButton(parent, 1011, soundBitmap);
+  GiveAtLeast(alarm->m_SoundButton, c_SoundSize);
   alarm->m_SoundButton->SetToolTip(SoundTip(*alarm));
   const wxString methods[] = {_("Alert"), _("Email"), _("SMS")};
-  alarm->m_Method = new wxComboBox(parent, 1008, wxString(), wxDefaultPosition, wxSize(c_MethodWidth, -1), 3, methods,
+  alarm->m_Method = new wxComboBox(parent, 1008, wxString(), wxDefaultPosition, wxDefaultSize, 3, methods,
                                    wxCB_READONLY | wxCB_DROPDOWN);
   alarm->m_Method->SetSelection(std::clamp(static_cast<int>(method), 0, 2));
+  GiveAtLeast(alarm->m_Method, wxSize(c_MethodWidth, -1));
 
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   for (wxWindow* window : std::initializer_list<wxWindow*>{alarm->m_RemoveButton, alarm->m_Label, alarm->m_Value,
@@ -169,8 +220,9 @@ void CDialogComponent::CreateNewAlarm(int value, int unit, eAlarmType method, co
   if (m_textCtrlDescription->GetSize().GetHeight() < c_DescriptionHeight)
   {
     const wxSize size = GetSize();
-    SetMinSize(wxSize(GetMinSize().GetWidth(), GetMinSize().GetHeight() + c_RowHeight));
-    SetSize(wxSize(size.GetWidth(), size.GetHeight() + c_RowHeight));
+    const int grow = RowHeight(alarm);
+    SetMinSize(wxSize(GetMinSize().GetWidth(), GetMinSize().GetHeight() + grow));
+    SetSize(wxSize(size.GetWidth(), size.GetHeight() + grow));
   }
   RelayoutAround(m_textCtrlDescription);
   UpdateControls();
@@ -410,12 +462,13 @@ void CDialogComponent::OnRemoveAlarm(wxCommandEvent& event)
   CallAfter([this, alarm] {
     if (m_Alarms.Index(alarm) == wxNOT_FOUND)
       return;
+    const int shrink = RowHeight(alarm);
     RemoveAlarm(m_textCtrlDescription->GetParent(), m_Alarms, alarm);
     if (m_textCtrlDescription->GetSize().GetHeight() > c_DescriptionHeight)
     {
       const wxSize size = GetSize();
-      SetMinSize(wxSize(GetMinSize().GetWidth(), std::max(0, GetMinSize().GetHeight() - c_RowHeight)));
-      SetSize(wxSize(size.GetWidth(), size.GetHeight() - c_RowHeight));
+      SetMinSize(wxSize(GetMinSize().GetWidth(), std::max(0, GetMinSize().GetHeight() - shrink)));
+      SetSize(wxSize(size.GetWidth(), size.GetHeight() - shrink));
     }
     RelayoutAround(m_textCtrlDescription);
     UpdateControls();
