@@ -120,14 +120,17 @@ CDialogComponent::CDialogComponent(const ViewContext& context, const wxString& w
   Bind(wxEVT_COMBOBOX, &CDialogComponent::OnCalendarChanged, this, 1061);
   Bind(wxEVT_MENU, &CDialogComponent::OnTemplate, this, 700, 799);
   Bind(wxEVT_CHAR_HOOK, &CDialogComponent::OnCharHook, this);
-  // Which native lists are open, for Escape (OnCharHook).
-  Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& event) {
-    ++m_OpenDropDowns;
+  Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
     event.Skip();
-  });
-  Bind(wxEVT_COMBOBOX_CLOSEUP, [this](wxCommandEvent& event) {
-    m_OpenDropDowns = std::max(0, m_OpenDropDowns - 1);
-    event.Skip();
+    if (!event.IsShown() || m_Measured)
+      return;
+    m_Measured = true;
+    // GTK styles the controls only on the shown frame, and their best
+    // sizes grow with it.
+    CallAfter([this] {
+      ReserveAlarmRowWidth();
+      GrowToContent();
+    });
   });
   Bind(wxEVT_TIMER, &CDialogComponent::OnTimer, this, 309);
   Bind(wxEVT_COMBOBOX, &CDialogComponent::OnAlarmMethodChanged, this, 1008);
@@ -468,9 +471,20 @@ void CDialogComponent::UpdateControls()
   m_AlarmSoundAllowed = !restricted(CCalendarHandler::SUPPORT_NO_ALARM_SOUND);
   if (target && !(flags & CCalendarHandler::SUPPORT_MULTIPLE_ALARMS))
     RemoveAllAlarms(true);
+  bool methodsChanged = false;
   for (AlarmControl* alarm : m_Alarms)
-    if (alarm->m_Method)
+    if (alarm->m_Method && alarm->m_Method->IsShown() != google)
+    {
       alarm->m_Method->Show(google);
+      methodsChanged = true;
+    }
+  if (methodsChanged)
+  {
+    // The rows' panel keeps its size, so it is laid out by hand once the
+    // frame has the room.
+    RelayoutAround(m_textCtrlDescription);
+    m_textCtrlDescription->GetParent()->Layout();
+  }
   if (restricted(CCalendarHandler::SUPPORT_NO_ALARMS))
     RemoveAllAlarms(false);
 

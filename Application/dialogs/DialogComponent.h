@@ -33,6 +33,7 @@ class wxComboBox;
 class wxDatePickerCtrl;
 class wxListBox;
 class wxRadioButton;
+class wxSizerItem;
 class wxSpinCtrl;
 class wxStaticText;
 class wxTextCtrl;
@@ -208,7 +209,8 @@ class CDialogComponent : public wxFrame
 
   // ---- Alarm rows ----
   unsigned int GetMaxAlarmCount();
-  // Gives the alarm rows' panel the width of one row.
+  // Gives the alarm rows' panel the width of one row; measured again once the
+  // frame is shown, when the controls have their final style.
   void ReserveAlarmRowWidth();
   void RemoveAllAlarms(bool keep);
   // The row builder shared with the bulk-change dialog; null when the parent
@@ -339,7 +341,8 @@ class CDialogComponent : public wxFrame
   // A write report of the current wait failed.
   bool m_WriteFailed = false;
   wxString m_TitleKind;          // "Event" or "Task", translated; "" until titled
-  int m_OpenDropDowns = 0;       // native drop-down lists open now
+  wxSizerItem* m_AlarmRowSpace = nullptr;  // in the rows' sizer, which owns it
+  bool m_Measured = false;       // the row width was taken on the shown frame
   int m_ModalDepth = 0;         // own modal boxes running
   bool m_CloseWhenIdle = false;  // closed from outside while a box ran
   wxTimer m_Timer;  // id 309, every 300 ms while waiting for writes
@@ -393,8 +396,9 @@ class CDialogComponent : public wxFrame
   // that no control is cut off or squeezed; the minimum width follows, the
   // minimum height stays the editor's own.
   void GrowToContent();
-  // A drop-down list or a date picker's calendar of this editor is open:
-  // Escape then belongs to it and leaves the editor alone.
+  // A date picker's calendar of this editor is open: Escape then belongs to
+  // it and leaves the editor alone. (An open native list holds the keyboard
+  // itself; its keys never reach the frame.)
   bool DropDownOpen();
   // Whether the calendar id qualifies as a target of this editor.
   bool IsQualifying(const wxString& calendarId);

@@ -33,26 +33,6 @@ constexpr int c_GoogleLimit = 2419200;
 // a further row, so the window grows instead.
 constexpr int c_DescriptionHeight = 100;
 constexpr int c_RowHeight = 30;
-// The row's designed sizes. They are lower bounds only: GTK draws a spin
-// control's and a drop-down's buttons inside the width it is given, so a
-// width below the control's own clips the number and the arrows (and makes
-// GTK complain about a negative size); each control gets the larger one.
-constexpr int c_ValueWidth = 70;
-constexpr int c_UnitWidth = 100;
-constexpr int c_MethodWidth = 70;
-const wxSize c_RemoveSize(16, 16);
-const wxSize c_SoundSize(32, 28);
-
-// Only a dimension where the designed size is the larger one is pinned; the
-// others follow the control's own best size, which GTK may still change
-// once the control is styled.
-void GiveAtLeast(wxWindow* control, const wxSize& designed)
-{
-  const wxSize best = control->GetBestSize();
-  control->SetMinSize(wxSize(designed.GetWidth() > best.GetWidth() ? designed.GetWidth() : wxDefaultCoord,
-                             designed.GetHeight() > best.GetHeight() ? designed.GetHeight() : wxDefaultCoord));
-}
-
 // What a row adds to the window's height: the designed step, or the row's
 // own height where GTK's controls are taller, so that the description never
 // gives up room a row takes.
@@ -99,9 +79,10 @@ void CDialogComponent::ReserveAlarmRowWidth()
 {
   if (!m_textCtrlDescription)
     return;
-  // A row built and taken out again tells how wide one is (with the method
-  // choice, which some calendars show); the panel keeps that room from the
-  // start, so adding the first alarm never widens the window.
+  // A row built and taken out again tells how wide one is (without the
+  // method choice, which only Google calendars show and which widens the
+  // window when it comes); the panel keeps that room from the start, so
+  // adding the first alarm never widens the window.
   wxWindow* parent = m_textCtrlDescription->GetParent();
   CAlarmControlArray probe;
   AlarmControl* row = CreateNewAlarm(parent, 15, 0, ALARM_TYPE_ALERT, wxString(), m_IsTodo, m_ImageRemove,
@@ -110,12 +91,17 @@ void CDialogComponent::ReserveAlarmRowWidth()
     return;
   probe.Add(row);
   if (row->m_Method)
-    row->m_Method->Show();
+    row->m_Method->Hide();
   const int width = row->m_Method && row->m_Method->GetContainingSizer()
                         ? row->m_Method->GetContainingSizer()->GetMinSize().GetWidth()
                         : 0;
   RemoveAlarm(parent, probe, row);
-  parent->SetMinSize(wxSize(std::max(width, parent->GetMinSize().GetWidth()), wxDefaultCoord));
+  // A spacer of no height, so that a wider row (with the method) still
+  // widens the panel.
+  if (m_AlarmRowSpace)
+    m_AlarmRowSpace->AssignSpacer(wxSize(width, 0));
+  else if (wxSizer* sizer = parent->GetSizer())
+    m_AlarmRowSpace = sizer->Add(width, 0);
 }
 
 void CDialogComponent::RemoveAllAlarms(bool keep)
@@ -146,31 +132,32 @@ AlarmControl* CDialogComponent::CreateNewAlarm(wxWindow* parent, int value, int 
   alarm->m_Sound = sound;
   alarm->m_NoSound = noSound;
 
+  // Every control of a row takes its own best size: GTK draws a spin
+  // control's and a drop-down's buttons inside the width it is given, so a
+  // fixed width below the control's own (the designed 70 and 100 pixels are
+  // both below GTK's) clips the number and the arrows and makes GTK complain
+  // about a negative size. A best size read before the control is styled is
+  // too small, so none is pinned: the sizers ask again at each layout.
   const wxBitmap removeBitmap = removeImage.IsOk() ? wxBitmap(removeImage) : wxBitmap(16, 16);
   alarm->m_RemoveButton = new wxBitmapButton(parent, 1065, removeBitmap, wxDefaultPosition, wxDefaultSize,
                                              wxBU_AUTODRAW | wxBORDER_NONE);
-  GiveAtLeast(alarm->m_RemoveButton, c_RemoveSize);
   alarm->m_RemoveButton->SetToolTip(_("Remove alarm"));
   alarm->m_Label = new wxStaticText(parent, wxID_ANY, _("Alarm") + L":");
   alarm->m_Value = new wxSpinCtrl(parent, 1009, wxString::Format(L"%i", value), wxDefaultPosition, wxDefaultSize,
                                   wxSP_ARROW_KEYS | wxALIGN_RIGHT, -999, 999, value);
-  GiveAtLeast(alarm->m_Value, wxSize(c_ValueWidth, -1));
   const wxString units[] = {_("Minutes"), _("Hours"), _("Days")};
   alarm->m_Unit = new wxComboBox(parent, 1010, wxString(), wxDefaultPosition, wxDefaultSize, 3, units,
                                  wxCB_READONLY | wxCB_DROPDOWN);
   alarm->m_Unit->SetSelection(std::clamp(unit, 0, 2));
-  GiveAtLeast(alarm->m_Unit, wxSize(c_UnitWidth, -1));
   auto* text = new wxStaticText(parent, wxID_ANY,
                                 isTodo ? _("before the task is due.") : _("before the event starts."));
   const wxBitmap soundBitmap = soundImage.IsOk() ? wxBitmap(soundImage) : wxBitmap(16, 16);
   alarm->m_SoundButton = new wxBitmapButton(parent, 1011, soundBitmap);
-  GiveAtLeast(alarm->m_SoundButton, c_SoundSize);
   alarm->m_SoundButton->SetToolTip(SoundTip(*alarm));
   const wxString methods[] = {_("Alert"), _("Email"), _("SMS")};
   alarm->m_Method = new wxComboBox(parent, 1008, wxString(), wxDefaultPosition, wxDefaultSize, 3, methods,
                                    wxCB_READONLY | wxCB_DROPDOWN);
   alarm->m_Method->SetSelection(std::clamp(static_cast<int>(method), 0, 2));
-  GiveAtLeast(alarm->m_Method, wxSize(c_MethodWidth, -1));
 
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   for (wxWindow* window : std::initializer_list<wxWindow*>{alarm->m_RemoveButton, alarm->m_Label, alarm->m_Value,
@@ -200,6 +187,10 @@ void CDialogComponent::CreateNewAlarm(int value, int unit, eAlarmType method, co
                                        m_ImageSpeaker, index, noSound);
   if (!alarm)
     return;
+  // Shown by UpdateControls below where a Google calendar is a target; shown
+  // until then it would widen the window for nothing.
+  if (alarm->m_Method)
+    alarm->m_Method->Hide();
   wxWindow* previous = m_textCtrlDescription;
   for (wxWindow* window : std::initializer_list<wxWindow*>{alarm->m_RemoveButton, alarm->m_Value, alarm->m_Unit,
                                                            alarm->m_SoundButton, alarm->m_Method})
@@ -226,6 +217,13 @@ void CDialogComponent::CreateNewAlarm(int value, int unit, eAlarmType method, co
   }
   RelayoutAround(m_textCtrlDescription);
   UpdateControls();
+  // GTK styles the new controls only after this event, and their best
+  // sizes grow with it: the row is laid out again then.
+  CallAfter([this] {
+    GrowToContent();
+    if (m_textCtrlDescription)
+      m_textCtrlDescription->GetParent()->Layout();
+  });
 }
 
 void CDialogComponent::RemoveAlarm(wxWindow* parent, CAlarmControlArray& alarms, AlarmControl* alarm)

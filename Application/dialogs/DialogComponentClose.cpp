@@ -35,7 +35,7 @@ void CDialogComponent::OnCancel(wxCommandEvent& /*event*/)
 
 void CDialogComponent::OnCharHook(wxKeyEvent& event)
 {
-  // The key reaches the frame before an open list or calendar sees it:
+  // The key reaches the frame before an open calendar popup sees it:
   // Escape there closes only that.
   if (event.GetKeyCode() != WXK_ESCAPE || DropDownOpen())
   {
@@ -64,7 +64,7 @@ bool HasShownPopup(wxWindow* window)
 
 bool CDialogComponent::DropDownOpen()
 {
-  return m_OpenDropDowns > 0 || HasShownPopup(this);
+  return HasShownPopup(this);
 }
 
 void CDialogComponent::OnClose(wxCloseEvent& event)

@@ -144,6 +144,19 @@ TEST_F(EditorLayout, EveryControlOfAnAlarmRowGetsItsRoom)
   ExpectRowsFit(task);
 }
 
+TEST_F(EditorLayout, TheMethodChoiceOfGoogleCalendarsGetsItsRoomToo)
+{
+  AddCalendar(L"google")->m_KindName = L"Google Calendar (v3)";
+  Config().m_AllowMultipleCalendars.m_Value = true;
+  CDialogEvent* editor = NewEditor(At(16, wxDateTime::Dec, 0, 0));
+  Click(editor, 1064);
+  editor->m_textCtrlCalendars->SetValue(L"google");
+  Pump(200);
+  ASSERT_EQ(1u, editor->m_Alarms.GetCount());
+  ASSERT_TRUE(editor->m_Alarms[0]->m_Method->IsShown());
+  ExpectRowsFit(editor);
+}
+
 TEST_F(EditorLayout, HalvesKeepTheirWidthWhileTheUserTypes)
 {
   CDialogEvent* editor = NewEditor(At(16, wxDateTime::Dec, 0, 0));
@@ -209,6 +222,16 @@ TEST_F(EditorLayout, EscapeClosesAnOpenListBeforeTheEditor)
   Pump(300);
   ASSERT_TRUE(editor);
   EXPECT_FALSE(calendar->IsPopupShown());
+  EXPECT_TRUE(editor->IsShown());
+
+  // The same for a native drop-down list.
+  editor->m_comboBoxLocation->Append(L"Office");
+  PointAt(editor->m_comboBoxLocation);
+  editor->m_comboBoxLocation->Popup();
+  Pump(300);
+  PressKey(WXK_ESCAPE);
+  Pump(300);
+  ASSERT_TRUE(editor);
   EXPECT_TRUE(editor->IsShown());
 
   // With nothing open, Escape closes the unchanged editor.
