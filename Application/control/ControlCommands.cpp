@@ -20,6 +20,7 @@ extern "C"
 #include "control/CommandIds.h"
 #include "control/ControlHost.h"
 #include "control/ControlWindow.h"
+#include "control/HelpPages.h"
 #include "handlers/CalendarHandler.h"
 #include "manager/DialogAbout.h"
 #include "manager/DialogNewManager.h"
@@ -235,7 +236,7 @@ void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
     case ID_HELP:
     case wxID_HELP:
       if (m_Host)
-        m_Host->ShowHelp(event.GetString().empty() ? wxString(L"user/main.html") : event.GetString());
+        m_Host->ShowHelp(event.GetString().empty() ? wxString(help_pages::c_Main) : event.GetString());
       break;
     case ID_EXIT:
     case wxID_EXIT:

@@ -52,6 +52,14 @@ CControlWindow* ControlWindow(CWindowHost* host)
   return host ? dynamic_cast<CControlWindow*>(host->GetCommandWindow()) : nullptr;
 }
 
+void InvalidateBestSizes(wxWindow* window)
+{
+  window->InvalidateBestSize();
+  for (wxWindow* child : window->GetChildren())
+    if (!child->IsTopLevel())
+      InvalidateBestSizes(child);
+}
+
 wxImage ReadResourceImage(const wxString& name)
 {
   std::unique_ptr<wxFSFile> file(CUtil::OpenResource(name));
@@ -112,6 +120,18 @@ CDialogComponent::CDialogComponent(const ViewContext& context, const wxString& w
   Bind(wxEVT_COMBOBOX, &CDialogComponent::OnCalendarChanged, this, 1061);
   Bind(wxEVT_MENU, &CDialogComponent::OnTemplate, this, 700, 799);
   Bind(wxEVT_CHAR_HOOK, &CDialogComponent::OnCharHook, this);
+  Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+    event.Skip();
+    if (!event.IsShown() || m_Measured)
+      return;
+    m_Measured = true;
+    // GTK styles the controls only on the shown frame, and their best
+    // sizes grow with it.
+    CallAfter([this] {
+      ReserveAlarmRowWidth();
+      GrowToContent();
+    });
+  });
   Bind(wxEVT_TIMER, &CDialogComponent::OnTimer, this, 309);
   Bind(wxEVT_COMBOBOX, &CDialogComponent::OnAlarmMethodChanged, this, 1008);
   // The recurrence controls mark their own change, so that saving knows
@@ -319,6 +339,7 @@ void CDialogComponent::InitializeControls()
     }
   }
   m_ImageRemove = ReadResourceImage(L"remove.png");
+  ReserveAlarmRowWidth();
 
   if (m_spinCtrlInterval) m_spinCtrlInterval->SetValue(1);
   if (m_comboBoxRecurrence && m_comboBoxRecurrence->GetCount() > 2) m_comboBoxRecurrence->SetSelection(2);
@@ -450,9 +471,20 @@ void CDialogComponent::UpdateControls()
   m_AlarmSoundAllowed = !restricted(CCalendarHandler::SUPPORT_NO_ALARM_SOUND);
   if (target && !(flags & CCalendarHandler::SUPPORT_MULTIPLE_ALARMS))
     RemoveAllAlarms(true);
+  bool methodsChanged = false;
   for (AlarmControl* alarm : m_Alarms)
-    if (alarm->m_Method)
+    if (alarm->m_Method && alarm->m_Method->IsShown() != google)
+    {
       alarm->m_Method->Show(google);
+      methodsChanged = true;
+    }
+  if (methodsChanged)
+  {
+    // The rows' panel keeps its size, so it is laid out by hand once the
+    // frame has the room.
+    RelayoutAround(m_textCtrlDescription);
+    m_textCtrlDescription->GetParent()->Layout();
+  }
   if (restricted(CCalendarHandler::SUPPORT_NO_ALARMS))
     RemoveAllAlarms(false);
 
@@ -582,6 +614,34 @@ void CDialogComponent::RelayoutAround(wxWindow* control)
     outer = window;
   if (outer)
     outer->Layout();
+  GrowToContent();
+}
+
+void CDialogComponent::GrowToContent()
+{
+  wxWindow* outer = nullptr;
+  for (wxWindow* child : GetChildren())
+    if (!child->IsTopLevel() && child->GetSizer())
+    {
+      outer = child;
+      break;
+    }
+  if (!outer)
+    return;
+  // Best sizes are cached: rows added, labels changed and controls styled
+  // since the last layout must count.
+  InvalidateBestSizes(outer);
+  const wxSize needed = ClientToWindowSize(outer->GetSizer()->GetMinSize());
+  wxSize minimum = GetMinSize();
+  if (minimum.GetWidth() < needed.GetWidth())
+  {
+    minimum.SetWidth(needed.GetWidth());
+    SetMinSize(minimum);
+  }
+  const wxSize size = GetSize();
+  if (size.GetWidth() < needed.GetWidth() || size.GetHeight() < needed.GetHeight())
+    SetSize(wxSize(std::max(size.GetWidth(), needed.GetWidth()), std::max(size.GetHeight(), needed.GetHeight())));
+  outer->Layout();
 }
 
 void CDialogComponent::EnableMenuItems()
@@ -621,10 +681,8 @@ void CDialogComponent::CreateEditorFrame(const wchar_t* origin)
 
 void CDialogComponent::ShowTitleAndPlace(const wxString& kind, int openEditors)
 {
-  const wxString startText =
-      m_datePickerStart ? CUtil::FormatDate(m_datePickerStart->GetValue(), wxString()) : wxString();
-  CWindowHost* host = m_Stores.Context().host;
-  SetTitle(kind + L" .:. " + startText + L" .:. " + (host ? host->GetApplicationTitle() : wxString()));
+  m_TitleKind = kind;
+  RefreshTitle();
   if (CConfig* config = m_Stores.Context().config)
   {
     DialogPlace place;
@@ -632,6 +690,18 @@ void CDialogComponent::ShowTitleAndPlace(const wxString& kind, int openEditors)
     place.size = config->GetDialogSize(L"Dialog", m_DialogName);
     CUtil::PlaceDialog(this, place, openEditors, wxDefaultSize, false, config->m_KeepOnScreen.m_Value);
   }
+  // A size stored by an older layout may be too narrow for this one.
+  GrowToContent();
+}
+
+void CDialogComponent::RefreshTitle()
+{
+  if (m_TitleKind.empty())
+    return;
+  const wxString startText =
+      m_datePickerStart ? CUtil::FormatDate(m_datePickerStart->GetValue(), wxString()) : wxString();
+  CWindowHost* host = m_Stores.Context().host;
+  SetTitle(m_TitleKind + L" .:. " + startText + L" .:. " + (host ? host->GetApplicationTitle() : wxString()));
 }
 
 void CDialogComponent::ShowOwnTimeZone(CalendarComponent* item)

@@ -33,6 +33,7 @@ class wxComboBox;
 class wxDatePickerCtrl;
 class wxListBox;
 class wxRadioButton;
+class wxSizerItem;
 class wxSpinCtrl;
 class wxStaticText;
 class wxTextCtrl;
@@ -208,6 +209,9 @@ class CDialogComponent : public wxFrame
 
   // ---- Alarm rows ----
   unsigned int GetMaxAlarmCount();
+  // Gives the alarm rows' panel the width of one row; measured again once the
+  // frame is shown, when the controls have their final style.
+  void ReserveAlarmRowWidth();
   void RemoveAllAlarms(bool keep);
   // The row builder shared with the bulk-change dialog; null when the parent
   // has no sizer. index: into the parent's sizer, -1 before the last item.
@@ -336,6 +340,9 @@ class CDialogComponent : public wxFrame
   bool m_SaveFiled = false;
   // A write report of the current wait failed.
   bool m_WriteFailed = false;
+  wxString m_TitleKind;          // "Event" or "Task", translated; "" until titled
+  wxSizerItem* m_AlarmRowSpace = nullptr;  // in the rows' sizer, which owns it
+  bool m_Measured = false;       // the row width was taken on the shown frame
   int m_ModalDepth = 0;         // own modal boxes running
   bool m_CloseWhenIdle = false;  // closed from outside while a box ran
   wxTimer m_Timer;  // id 309, every 300 ms while waiting for writes
@@ -359,6 +366,8 @@ class CDialogComponent : public wxFrame
   // cascaded by the `openEditors` of that kind already shown.
   void CreateEditorFrame(const wchar_t* origin);
   void ShowTitleAndPlace(const wxString& kind, int openEditors);
+  // The title of ShowTitleAndPlace for the start date the editor shows now.
+  void RefreshTitle();
   // Shows the stored item's own time zone where it is neither its
   // calendar's nor UTC, and keeps it in m_TimeZone; null: a new item.
   void ShowOwnTimeZone(CalendarComponent* item);
@@ -380,8 +389,17 @@ class CDialogComponent : public wxFrame
   static void EnableField(wxWindow* field, bool enable);
   static bool HasAlarmWindow(const CDialogStores& stores);
   void UpdateRecurrenceControls(bool noExceptions);
-  // Lays out the frame's outermost panel around a control that was shown or hidden.
+  // Lays out the frame's outermost panel around a control that was shown or
+  // hidden, growing the frame (never shrinking it) where the content needs it.
   void RelayoutAround(wxWindow* control);
+  // Grows the frame until its content gets at least its minimum size, so
+  // that no control is cut off or squeezed; the minimum width follows, the
+  // minimum height stays the editor's own.
+  void GrowToContent();
+  // A date picker's calendar of this editor is open: Escape then belongs to
+  // it and leaves the editor alone. (An open native list holds the keyboard
+  // itself; its keys never reach the frame.)
+  bool DropDownOpen();
   // Whether the calendar id qualifies as a target of this editor.
   bool IsQualifying(const wxString& calendarId);
 

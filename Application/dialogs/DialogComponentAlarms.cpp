@@ -33,11 +33,14 @@ constexpr int c_GoogleLimit = 2419200;
 // a further row, so the window grows instead.
 constexpr int c_DescriptionHeight = 100;
 constexpr int c_RowHeight = 30;
-// GTK's spin and drop-down controls draw their buttons inside the given
-// width; these widths leave the number and the unit readable.
-constexpr int c_ValueWidth = 90;
-constexpr int c_UnitWidth = 110;
-constexpr int c_MethodWidth = 100;
+// What a row adds to the window's height: the designed step, or the row's
+// own height where GTK's controls are taller, so that the description never
+// gives up room a row takes.
+int RowHeight(const AlarmControl* alarm)
+{
+  wxSizer* row = alarm && alarm->m_Value ? alarm->m_Value->GetContainingSizer() : nullptr;
+  return std::max(c_RowHeight, row ? row->GetMinSize().GetHeight() : 0);
+}
 
 wxString SoundTip(const AlarmControl& alarm)
 {
@@ -72,6 +75,35 @@ unsigned int CDialogComponent::GetMaxAlarmCount()
   return result;
 }
 
+void CDialogComponent::ReserveAlarmRowWidth()
+{
+  if (!m_textCtrlDescription)
+    return;
+  // A row built and taken out again tells how wide one is (without the
+  // method choice, which only Google calendars show and which widens the
+  // window when it comes); the panel keeps that room from the start, so
+  // adding the first alarm never widens the window.
+  wxWindow* parent = m_textCtrlDescription->GetParent();
+  CAlarmControlArray probe;
+  AlarmControl* row = CreateNewAlarm(parent, 15, 0, ALARM_TYPE_ALERT, wxString(), m_IsTodo, m_ImageRemove,
+                                     m_ImageSpeaker, -1, false);
+  if (!row)
+    return;
+  probe.Add(row);
+  if (row->m_Method)
+    row->m_Method->Hide();
+  const int width = row->m_Method && row->m_Method->GetContainingSizer()
+                        ? row->m_Method->GetContainingSizer()->GetMinSize().GetWidth()
+                        : 0;
+  RemoveAlarm(parent, probe, row);
+  // A spacer of no height, so that a wider row (with the method) still
+  // widens the panel.
+  if (m_AlarmRowSpace)
+    m_AlarmRowSpace->AssignSpacer(wxSize(width, 0));
+  else if (wxSizer* sizer = parent->GetSizer())
+    m_AlarmRowSpace = sizer->Add(width, 0);
+}
+
 void CDialogComponent::RemoveAllAlarms(bool keep)
 {
   wxWindow* parent = m_textCtrlDescription ? m_textCtrlDescription->GetParent() : nullptr;
@@ -100,24 +132,30 @@ AlarmControl* CDialogComponent::CreateNewAlarm(wxWindow* parent, int value, int 
   alarm->m_Sound = sound;
   alarm->m_NoSound = noSound;
 
+  // Every control of a row takes its own best size: GTK draws a spin
+  // control's and a drop-down's buttons inside the width it is given, so a
+  // fixed width below the control's own (the designed 70 and 100 pixels are
+  // both below GTK's) clips the number and the arrows and makes GTK complain
+  // about a negative size. A best size read before the control is styled is
+  // too small, so none is pinned: the sizers ask again at each layout.
   const wxBitmap removeBitmap = removeImage.IsOk() ? wxBitmap(removeImage) : wxBitmap(16, 16);
-  alarm->m_RemoveButton = new wxBitmapButton(parent, 1065, removeBitmap, wxDefaultPosition, wxSize(16, 16),
+  alarm->m_RemoveButton = new wxBitmapButton(parent, 1065, removeBitmap, wxDefaultPosition, wxDefaultSize,
                                              wxBU_AUTODRAW | wxBORDER_NONE);
   alarm->m_RemoveButton->SetToolTip(_("Remove alarm"));
   alarm->m_Label = new wxStaticText(parent, wxID_ANY, _("Alarm") + L":");
-  alarm->m_Value = new wxSpinCtrl(parent, 1009, wxString::Format(L"%i", value), wxDefaultPosition,
-                                  wxSize(c_ValueWidth, -1), wxSP_ARROW_KEYS | wxALIGN_RIGHT, -999, 999, value);
+  alarm->m_Value = new wxSpinCtrl(parent, 1009, wxString::Format(L"%i", value), wxDefaultPosition, wxDefaultSize,
+                                  wxSP_ARROW_KEYS | wxALIGN_RIGHT, -999, 999, value);
   const wxString units[] = {_("Minutes"), _("Hours"), _("Days")};
-  alarm->m_Unit = new wxComboBox(parent, 1010, wxString(), wxDefaultPosition, wxSize(c_UnitWidth, -1), 3, units,
+  alarm->m_Unit = new wxComboBox(parent, 1010, wxString(), wxDefaultPosition, wxDefaultSize, 3, units,
                                  wxCB_READONLY | wxCB_DROPDOWN);
   alarm->m_Unit->SetSelection(std::clamp(unit, 0, 2));
   auto* text = new wxStaticText(parent, wxID_ANY,
                                 isTodo ? _("before the task is due.") : _("before the event starts."));
   const wxBitmap soundBitmap = soundImage.IsOk() ? wxBitmap(soundImage) : wxBitmap(16, 16);
-  alarm->m_SoundButton = new wxBitmapButton(parent, 1011, soundBitmap, wxDefaultPosition, wxSize(32, 28));
+  alarm->m_SoundButton = new wxBitmapButton(parent, 1011, soundBitmap);
   alarm->m_SoundButton->SetToolTip(SoundTip(*alarm));
   const wxString methods[] = {_("Alert"), _("Email"), _("SMS")};
-  alarm->m_Method = new wxComboBox(parent, 1008, wxString(), wxDefaultPosition, wxSize(c_MethodWidth, -1), 3, methods,
+  alarm->m_Method = new wxComboBox(parent, 1008, wxString(), wxDefaultPosition, wxDefaultSize, 3, methods,
                                    wxCB_READONLY | wxCB_DROPDOWN);
   alarm->m_Method->SetSelection(std::clamp(static_cast<int>(method), 0, 2));
 
@@ -149,6 +187,10 @@ void CDialogComponent::CreateNewAlarm(int value, int unit, eAlarmType method, co
                                        m_ImageSpeaker, index, noSound);
   if (!alarm)
     return;
+  // Shown by UpdateControls below where a Google calendar is a target; shown
+  // until then it would widen the window for nothing.
+  if (alarm->m_Method)
+    alarm->m_Method->Hide();
   wxWindow* previous = m_textCtrlDescription;
   for (wxWindow* window : std::initializer_list<wxWindow*>{alarm->m_RemoveButton, alarm->m_Value, alarm->m_Unit,
                                                            alarm->m_SoundButton, alarm->m_Method})
@@ -169,11 +211,19 @@ void CDialogComponent::CreateNewAlarm(int value, int unit, eAlarmType method, co
   if (m_textCtrlDescription->GetSize().GetHeight() < c_DescriptionHeight)
   {
     const wxSize size = GetSize();
-    SetMinSize(wxSize(GetMinSize().GetWidth(), GetMinSize().GetHeight() + c_RowHeight));
-    SetSize(wxSize(size.GetWidth(), size.GetHeight() + c_RowHeight));
+    const int grow = RowHeight(alarm);
+    SetMinSize(wxSize(GetMinSize().GetWidth(), GetMinSize().GetHeight() + grow));
+    SetSize(wxSize(size.GetWidth(), size.GetHeight() + grow));
   }
   RelayoutAround(m_textCtrlDescription);
   UpdateControls();
+  // GTK styles the new controls only after this event, and their best
+  // sizes grow with it: the row is laid out again then.
+  CallAfter([this] {
+    GrowToContent();
+    if (m_textCtrlDescription)
+      m_textCtrlDescription->GetParent()->Layout();
+  });
 }
 
 void CDialogComponent::RemoveAlarm(wxWindow* parent, CAlarmControlArray& alarms, AlarmControl* alarm)
@@ -410,12 +460,13 @@ void CDialogComponent::OnRemoveAlarm(wxCommandEvent& event)
   CallAfter([this, alarm] {
     if (m_Alarms.Index(alarm) == wxNOT_FOUND)
       return;
+    const int shrink = RowHeight(alarm);
     RemoveAlarm(m_textCtrlDescription->GetParent(), m_Alarms, alarm);
     if (m_textCtrlDescription->GetSize().GetHeight() > c_DescriptionHeight)
     {
       const wxSize size = GetSize();
-      SetMinSize(wxSize(GetMinSize().GetWidth(), std::max(0, GetMinSize().GetHeight() - c_RowHeight)));
-      SetSize(wxSize(size.GetWidth(), size.GetHeight() - c_RowHeight));
+      SetMinSize(wxSize(GetMinSize().GetWidth(), std::max(0, GetMinSize().GetHeight() - shrink)));
+      SetSize(wxSize(size.GetWidth(), size.GetHeight() - shrink));
     }
     RelayoutAround(m_textCtrlDescription);
     UpdateControls();

@@ -3,6 +3,7 @@
 // the context menu of the menu bar's menus).
 #include <memory>
 
+#include <wx/combo.h>
 #include <wx/dialog.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
@@ -34,13 +35,36 @@ void CDialogComponent::OnCancel(wxCommandEvent& /*event*/)
 
 void CDialogComponent::OnCharHook(wxKeyEvent& event)
 {
-  if (event.GetKeyCode() != WXK_ESCAPE)
+  // The key reaches the frame before an open calendar popup sees it:
+  // Escape there closes only that.
+  if (event.GetKeyCode() != WXK_ESCAPE || DropDownOpen())
   {
     event.Skip();
     return;
   }
   wxCommandEvent cancel;
   OnCancel(cancel);
+}
+
+namespace
+{
+// The date pickers' calendars are popups of combo controls inside them.
+bool HasShownPopup(wxWindow* window)
+{
+  for (wxWindow* child : window->GetChildren())
+  {
+    if (auto* combo = wxDynamicCast(child, wxComboCtrl); combo && combo->IsPopupShown())
+      return true;
+    if (!child->IsTopLevel() && HasShownPopup(child))
+      return true;
+  }
+  return false;
+}
+}  // namespace
+
+bool CDialogComponent::DropDownOpen()
+{
+  return HasShownPopup(this);
 }
 
 void CDialogComponent::OnClose(wxCloseEvent& event)

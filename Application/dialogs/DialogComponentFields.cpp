@@ -484,6 +484,7 @@ void CDialogComponent::SetStart(wxDateTime date)
   SetDateValue(m_datePickerStart, date);
   if (!(m_checkBoxAllDay && m_checkBoxAllDay->GetValue()))
     SetTimeToControl(m_comboBoxStartTime, date);
+  RefreshTitle();
 }
 
 void CDialogComponent::SetEnd(wxDateTime date)
@@ -506,6 +507,7 @@ void CDialogComponent::OnStartDateChanged(wxDateEvent& /*event*/)
     SetEnd(m_Start + duration);
   m_End = GetEnd(false);
   InitializeRecurrence(GetDateValue(m_IsTodo ? m_datePickerEnd : m_datePickerStart), false);
+  RefreshTitle();
 }
 
 void CDialogComponent::OnEndDateChanged(wxDateEvent& /*event*/)

@@ -245,7 +245,8 @@ TEST_F(EditorTest, AlarmRowsAreAddedOnTopAndRemoved)
 }
 
 // Once the description field is short, each further row makes the window
-// taller instead; removing rows gives the room back.
+// taller instead (by 30 pixels, or the row's own height where GTK's
+// controls are taller), so the description keeps its height.
 TEST_F(EditorTest, WindowGrowsForRowsOnceTheDescriptionIsShort)
 {
   SetEventFlags(m_Plugins, L"iCalendar Format", CCalendarHandler::SUPPORT_MULTIPLE_ALARMS);
@@ -254,8 +255,11 @@ TEST_F(EditorTest, WindowGrowsForRowsOnceTheDescriptionIsShort)
     Click(editor, 1064);
   ASSERT_LT(editor->m_textCtrlDescription->GetSize().GetHeight(), 100);
   const int before = editor->GetSize().GetHeight();
+  const int description = editor->m_textCtrlDescription->GetSize().GetHeight();
   Click(editor, 1064);
-  EXPECT_EQ(before + 30, editor->GetSize().GetHeight());
+  const int row = editor->m_Alarms.Last()->m_Value->GetContainingSizer()->GetSize().GetHeight();
+  EXPECT_EQ(before + std::max(30, row), editor->GetSize().GetHeight());
+  EXPECT_EQ(description, editor->m_textCtrlDescription->GetSize().GetHeight());
 }
 
 // Seven stored alarms open as five rows; untouched, all seven VALARMs and
