@@ -29,6 +29,7 @@ extern "C"
 #include "platform/Launcher.h"
 #include "skin/Skin.h"
 #include "skin/SkinData.h"
+#include "util/BuildNumber.h"
 #include "util/Clock.h"
 #include "util/Log.h"
 #include "util/LuaCall.h"
@@ -75,7 +76,6 @@ const wchar_t* const c_BetaPageKey = L"UpdateBetaPageAddress";
 const wchar_t* const c_BetaPageAddress = L"https://www.plumetra.org/download/beta.html";
 // Only the start of a version text counts.
 const size_t c_VersionTextMax = 37;
-const long long c_OwnBuild = 147;
 
 wxString UpdateAddress(const wchar_t* key, const wchar_t* fallback)
 {
@@ -851,7 +851,7 @@ void CControlWindow::ComparePlumetraVersion(wxString text, wxWindow* parent, boo
 
   // Compared part by part: a large minor or patch may not spill into the
   // part above it, nor a large major wrap the comparison around.
-  const bool newer = build > c_OwnBuild || std::make_tuple(major, minor, patch) >= std::make_tuple(2LL, 13LL, 2LL);
+  const bool newer = build > c_BuildNumber || std::make_tuple(major, minor, patch) >= std::make_tuple(2LL, 13LL, 2LL);
   if (readable && newer)
   {
     CLog::DebugArgs(L"Version %s available.", text);

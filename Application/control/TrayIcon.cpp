@@ -16,6 +16,7 @@
 #include "skin/ElementBitmap.h"
 #include "skin/Skin.h"
 #include "skin/SkinData.h"
+#include "util/BuildNumber.h"
 #include "util/Clock.h"
 #include "util/Log.h"
 #include "util/Util.h"
@@ -229,7 +230,8 @@ wxString CTrayIcon::GetIconText()
   wxString text = config ? config->m_TooltipFormat.m_Value : wxString();
   if (text == L"Plumetra")
   {
-    text += wxString::Format(L" v%i.%i", 2, 13) + wxString::Format(L".%i", 1) + wxString::Format(L" b%i", 147);
+    text += wxString::Format(L" v%i.%i.%i b%i", PLUMETRA_VERSION_MAJOR, PLUMETRA_VERSION_MINOR, PLUMETRA_VERSION_BUILD,
+                             c_BuildNumber);
   }
   else if (!text.empty())
   {

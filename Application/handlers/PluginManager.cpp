@@ -6,6 +6,7 @@
 
 #include "handlers/CalendarHandler.h"
 #include "handlers/HandlerKinds.h"
+#include "util/BuildNumber.h"
 
 namespace
 {
@@ -18,8 +19,7 @@ unsigned int Bits(std::initializer_list<int> bits)
 
 unsigned int Version(unsigned int major, unsigned int minor)
 {
-  const unsigned int build = 147;
-  return (major << 28) | (minor << 16) | build;
+  return (major << 28) | (minor << 16) | static_cast<unsigned int>(c_BuildNumber);
 }
 
 struct BuiltInKind

@@ -4,11 +4,11 @@
 #include <wx/ffile.h>
 #include <wx/intl.h>
 
+#include "util/BuildNumber.h"
 #include "util/Util.h"
 
 namespace
 {
-const int c_BuildNumber = 147;
 const wchar_t* const c_Catalogue = L"plumetra2";
 
 const wchar_t* const c_AuthorName = L"The Plumetra developers";

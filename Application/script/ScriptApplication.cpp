@@ -17,6 +17,7 @@ extern "C"
 #include "script/ScriptHost.h"
 #include "script/ScriptInterface.h"
 #include "skin/SkinData.h"
+#include "util/BuildNumber.h"
 #include "util/Log.h"
 #include "util/MessagePresenter.h"
 #include "windows/WindowAlarm.h"
@@ -24,7 +25,7 @@ extern "C"
 namespace
 {
 // The version scripts are told; the update check compares the same one.
-const int c_Version[4] = {2, 13, 1, 147};
+const int c_Version[4] = {PLUMETRA_VERSION_MAJOR, PLUMETRA_VERSION_MINOR, PLUMETRA_VERSION_BUILD, c_BuildNumber};
 
 // The menu commands a dialog name opens: (name, command with an item,
 // command without one).
