@@ -31,6 +31,39 @@ class wxTreeEvent;
 class CDialogSkinSettings;
 class CTreeData;
 
+class CCalendarManager;
+class CConfig;
+class CPluginManager;
+
+// What the dialog asks of whoever opened it (the control window). GUI
+// thread only.
+class COptionsHost
+{
+ public:
+  virtual ~COptionsHost() = default;
+  // Queues the full settings refresh; it runs after the caller returns.
+  virtual void RequestRefresh() = 0;
+  // The help book at `page` ("user/options.html#general").
+  virtual void ShowHelp(const wxString& page) = 0;
+  // The application menu bar's menus are off while the dialog is active.
+  virtual void EnableMenuBar(bool enable) = 0;
+};
+
+// What the dialog is handed when it is made; each may be null in tests
+// (a page without what it needs stays empty).
+struct OptionsContext
+{
+  CConfig* config = nullptr;
+  CCalendarManager* calendars = nullptr;  // its category manager too
+  CPluginManager* plugins = nullptr;      // kind names and support flags
+  COptionsHost* host = nullptr;
+  wxString applicationTitle;
+  // The window layer's feature bits (CDesktopWindow::GetSupportFlags).
+  int windowSupportFlags = 0;
+  // The toolkit language id the program runs in.
+  int currentLanguage = 0;
+};
+
 // Skin name -> its description, owned; null when none could be had.
 using CSkinInfoMap = std::unordered_map<wxString, std::unique_ptr<SkinInfo>, wxStringHash, wxStringEqual>;
 
