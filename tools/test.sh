@@ -4,6 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$(date +%s)
+# A CI machine starts with an empty compiler cache and throws it away after
+# the run: filling it only costs time and disk there.
+if [ "${CI:-}" = true ] && [ -z "${CCACHE_DISABLE:-}" ]; then
+  export CCACHE_DISABLE=1
+fi
 bash tools/deps.sh
 # The layers first: a file that reaches upward fails the run before the build.
 python3 tools/check-layers.py
