@@ -164,10 +164,16 @@ TEST(ToolButton, LooksAndPanelsReachTheScreen)
   frame.frame->SetClientSize(500, 260);
   frame.frame->Show();
   frame.frame->Raise();
-  testing_seams::PumpUntil(500, [] { return false; });
+  // A loaded X server maps and paints late: wait for the last panel's
+  // picture to reach the screen, not for a fixed time.
+  const wxColour box(200, 200, 200);
+  testing_seams::PumpUntil(10000, [&] {
+    frame.frame->Update();
+    return ScreenPixel(down, wxPoint(5, 80)) == *wxWHITE && ScreenPixel(buttons[4], wxPoint(3, 45)) == box;
+  });
+  testing_seams::PumpUntil(200, [] { return false; });
   frame.frame->Update();
 
-  const wxColour box(200, 200, 200);
   EXPECT_EQ(box, ScreenPixel(buttons[3], wxPoint(3, 45)));  // toggled: the rounded box
   EXPECT_EQ(box, ScreenPixel(buttons[4], wxPoint(3, 45)));  // disabled and toggled too
   EXPECT_NE(box, ScreenPixel(buttons[0], wxPoint(3, 45)));
