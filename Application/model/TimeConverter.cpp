@@ -448,7 +448,11 @@ icaltimetype CTimeConverter::IcalTimeFromDateTime(const wxDateTime& time, bool a
   if (allDay)
   {
     const wxDateTime::Tm local = time.GetTm();
+    // libical's null date has its clock at -1; a date read from a file has
+    // it at 0, and an in-memory date must compare and convert like one (a
+    // clock of -1 puts the date on the day before).
     result = icaltime_null_date();
+    result.hour = result.minute = result.second = 0;
     result.year = local.year;
     result.month = local.mon + 1;
     result.day = local.mday;

@@ -135,6 +135,9 @@ TEST_F(TimeConverterTest, IcalTimeFromDateTimeUndoesTheConversion)
     icaltimetype date = CTimeConverter::IcalTimeFromDateTime(wall, true, helsinki);
     EXPECT_TRUE(date.is_date);
     EXPECT_STREQ("20150501", icaltime_as_ical_string(date));
+    // ...and it reads back as that day, as a date parsed from a file does.
+    EXPECT_EQ(0, icaltime_compare(icaltime_from_string("20150501"), date));
+    EXPECT_EQ(Wall(wxDateTime(1, wxDateTime::May, 2015)), Wall(CTimeConverter::DateTimeFromIcalTime(date, nullptr)));
   }
   EXPECT_TRUE(icaltime_is_null_time(CTimeConverter::IcalTimeFromDateTime(wxDefaultDateTime, false, nullptr)));
 }
