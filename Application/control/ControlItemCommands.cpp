@@ -2,6 +2,7 @@
 // one item (with the choice for a recurring one), deleting every item of a
 // day, and the task status commands.
 #include <algorithm>
+#include <vector>
 
 #include <libical/ical.h>
 
@@ -13,9 +14,11 @@
 #include "model/AlarmManager.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
+#include "model/OccurrenceCursor.h"
 #include "model/TimeConverter.h"
 #include "skin/SkinData.h"
 #include "util/Clock.h"
+#include "util/IcalWalk.h"
 #include "util/Log.h"
 #include "util/Util.h"
 #include "windows/WindowAlarm.h"
@@ -51,31 +54,48 @@ icalproperty* AnchorProperty(icalcomponent* component)
   return start;
 }
 
-// libical's occurrences of the item's first rule, in order, as their own
-// times (the anchor's kind and zone) with their local instants; stops when
-// `visit` says so, at the end of the rule or after c_MaxOccurrenceSteps.
+// `start` (a local instant) written as the item writes the time its rule
+// counts from: a date, a floating clock time, or the clock of its zone.
+icaltimetype AsAnchorTime(const wxDateTime& start, const icaltimetype& anchor)
+{
+  if (anchor.is_date)
+    return CTimeConverter::IcalTimeFromDateTime(start, true, nullptr);
+  const icaltimetype utc = CTimeConverter::IcalTimeFromDateTime(start, false, nullptr);
+  if (anchor.zone)
+    return icaltime_convert_to_zone(utc, const_cast<icaltimezone*>(anchor.zone));
+  const wxDateTime::Tm local = start.GetTm();
+  icaltimetype floating = icaltime_null_time();
+  floating.year = local.year;
+  floating.month = local.mon + 1;
+  floating.day = local.mday;
+  floating.hour = local.hour;
+  floating.minute = local.min;
+  floating.second = local.sec;
+  return floating;
+}
+
+// The item's occurrences in time order as the store lists them (the time
+// its rule counts from first, even off the rule; the rule's; the RDATEs),
+// each as the item writes its times (AsAnchorTime) with its local instant;
+// stops when `visit` says so, at the end of the set or after
+// c_MaxOccurrenceSteps.
 template <class Visit>
 void ForEachOccurrence(icalcomponent* component, Visit visit)
 {
-  icalproperty* rrule = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY);
+  icalrecurrencetype rule;
   icalproperty* anchorProperty = AnchorProperty(component);
-  if (!rrule || !anchorProperty)
+  if (!anchorProperty || !CCalendarManager::ReadRule(component, rule))
     return;
   const icaltimetype anchor = CTimeConverter::GetIcalTime(component, icalproperty_isa(anchorProperty));
   if (icaltime_is_null_time(anchor))
     return;
-  IcalRecurIteratorPtr iterator(icalrecur_iterator_new(icalproperty_get_rrule(rrule), anchor));
-  if (!iterator)
-    return;
-  for (int step = 0; step < c_MaxOccurrenceSteps; ++step)
+  const int weekendDays = CConfig::Current()->m_WeekendDays.Get(wxEmptyString, wxEmptyString);
+  COccurrenceCursor cursor(component, rule, anchor, nullptr, wxDefaultDateTime, weekendDays);
+  int steps = 0;
+  Occurrence occurrence;
+  while (steps < c_MaxOccurrenceSteps && cursor.Next(occurrence, steps))
   {
-    icaltimetype occurrence = icalrecur_iterator_next(iterator.get());
-    if (icaltime_is_null_time(occurrence))
-      return;
-    occurrence.zone = anchor.zone;
-    occurrence.is_date = anchor.is_date;
-    const wxDateTime local = CTimeConverter::DateTimeFromIcalTime(occurrence, nullptr);
-    if (local.IsValid() && !visit(occurrence, local))
+    if (!visit(AsAnchorTime(occurrence.start, anchor), occurrence.start))
       return;
   }
 }
@@ -149,7 +169,9 @@ void CControlWindow::DeleteComponent(CalendarComponent* component)
   const wxString brief = BriefText(ical);
   const wxString headline = _("Do you want to delete this item?");
 
-  if (!CUtil::HasProperty(ical, ICAL_RRULE_PROPERTY) || !m_MenuDate.IsValid())
+  // A series of dates repeats as a rule does.
+  icalrecurrencetype rule;
+  if (!CCalendarManager::ReadRule(ical, rule) || !m_MenuDate.IsValid())
   {
     if (CConfig::Current()->m_ShowDeleteConfirmations.m_Value &&
         CDialogMessage::Question(nullptr, headline, brief) != wxID_YES)
@@ -237,24 +259,43 @@ void CControlWindow::DeleteFollowing(CalendarComponent* component)
     return;
   }
 
-  icalproperty* first = icalcomponent_get_first_property(ical, ICAL_RRULE_PROPERTY);
-  icalrecurrencetype rule = icalproperty_get_rrule(first);
   IcalComponentPtr copy(icalcomponent_new_clone(ical));
-  while (icalproperty* rrule = icalcomponent_get_first_property(copy.get(), ICAL_RRULE_PROPERTY))
+  // The dates from the clicked day on go; a period goes by its start.
+  std::vector<icalproperty*> laterDates;
+  for (icalproperty* rdate : ical_walk::Properties(copy.get(), ICAL_RDATE_PROPERTY))
   {
-    icalcomponent_remove_property(copy.get(), rrule);
-    icalproperty_free(rrule);
+    const icaldatetimeperiodtype value = icalproperty_get_rdate(rdate);
+    const icaltimetype time = icaltime_is_null_time(value.time) ? value.period.start : value.time;
+    const wxDateTime local =
+        CTimeConverter::DateTimeFromIcalTime(CTimeConverter::WithPropertyZone(copy.get(), rdate, time), nullptr);
+    if (local.IsValid() && local >= clickedDay)
+      laterDates.push_back(rdate);
   }
-  icalproperty* anchor = AnchorProperty(ical);
-  const bool dates = anchor && CTimeConverter::GetIcalTime(ical, icalproperty_isa(anchor)).is_date;
-  // A DATE until keeps an all-day series to the day before. A timed series
-  // would lose that day's occurrence with it (libical compares the date as
-  // its midnight), so it ends at the last instant of that day instead.
-  const wxDateTime lastDay = clickedDay - wxDateSpan::Day();
-  rule.until = dates ? CTimeConverter::IcalTimeFromDateTime(lastDay, true, nullptr)
-                     : CTimeConverter::IcalTimeFromDateTime(clickedDay - wxTimeSpan::Second(), false, nullptr);
-  rule.count = 0;
-  icalcomponent_add_property(copy.get(), icalproperty_new_rrule(rule));
+  for (icalproperty* rdate : laterDates)
+  {
+    icalcomponent_remove_property(copy.get(), rdate);
+    icalproperty_free(rdate);
+  }
+
+  if (icalproperty* first = icalcomponent_get_first_property(ical, ICAL_RRULE_PROPERTY))
+  {
+    icalrecurrencetype rule = icalproperty_get_rrule(first);
+    while (icalproperty* rrule = icalcomponent_get_first_property(copy.get(), ICAL_RRULE_PROPERTY))
+    {
+      icalcomponent_remove_property(copy.get(), rrule);
+      icalproperty_free(rrule);
+    }
+    icalproperty* anchor = AnchorProperty(ical);
+    const bool dates = anchor && CTimeConverter::GetIcalTime(ical, icalproperty_isa(anchor)).is_date;
+    // A DATE until keeps an all-day series to the day before. A timed series
+    // would lose that day's occurrence with it (libical compares the date as
+    // its midnight), so it ends at the last instant of that day instead.
+    const wxDateTime lastDay = clickedDay - wxDateSpan::Day();
+    rule.until = dates ? CTimeConverter::IcalTimeFromDateTime(lastDay, true, nullptr)
+                       : CTimeConverter::IcalTimeFromDateTime(clickedDay - wxTimeSpan::Second(), false, nullptr);
+    rule.count = 0;
+    icalcomponent_add_property(copy.get(), icalproperty_new_rrule(rule));
+  }
   SetLastModified(copy.get());
   if (IsTask(ical))
     CTimeConverter::SetProperty(copy.get(), ICAL_COMPLETED_PROPERTY, &m_MenuDate, false,
@@ -326,7 +367,8 @@ icalcomponent* CControlWindow::HandleTaskStatus(CalendarComponent* task, int com
       offset = first ? alarm->m_Offset : std::min(offset, alarm->m_Offset);
       first = false;
     }
-    const bool repeats = CUtil::HasProperty(copy.get(), ICAL_RRULE_PROPERTY);
+    icalrecurrencetype rule;
+    const bool repeats = CCalendarManager::ReadRule(copy.get(), rule);
     const wxDateTime dismissed =
         due.IsValid() ? due + wxTimeSpan::Seconds(offset + (repeats ? -1 : 1)) : now;
     CAlarmManager* alarms = m_Host->GetAlarmManager();

@@ -632,6 +632,13 @@ std::string Weekly(const std::string& start, const std::string& rule)
          "\nSUMMARY:Series\nEND:VEVENT\n";
 }
 
+// A series whose other lines (RRULE, RDATEs) are given whole.
+std::string Series(const std::string& start, const std::string& lines)
+{
+  return "BEGIN:VEVENT\nUID:series\nDTSTAMP:20260101T080000Z\n" + start + "\n" + lines +
+         "\nSUMMARY:Series\nEND:VEVENT\n";
+}
+
 wxDateTime Day(const int (&day)[3])
 {
   return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day[0]), static_cast<wxDateTime::Month>(day[1]), day[2]);
@@ -660,7 +667,20 @@ TEST_F(Commands, DeletingPartOfARecurringItemRewritesItsRule)
       {"the whole item", Weekly(berlin, "FREQ=WEEKLY;COUNT=10"), wxID_NO, {12, 4, 2026}, {}, {"UID:series"}, {0},
        {5, 4, 2026}},
       {"cancelled", Weekly(berlin, "FREQ=WEEKLY;COUNT=10"), wxID_CANCEL, {12, 4, 2026}, {"COUNT=10"}, {"EXDATE"},
-       {12, 4, 2026}, {0}}};
+       {12, 4, 2026}, {0}},
+      // A series kept as dates: the clicked date at its own time of day.
+      {"this instance of a series of dates",
+       Series(berlin, "RDATE;TZID=Europe/Berlin:20260512T140000\nRDATE;TZID=Europe/Berlin:20260519T093000"),
+       wxID_YES, {12, 4, 2026}, {"EXDATE;TZID=Europe/Berlin:20260512T140000"}, {}, {19, 4, 2026}, {12, 4, 2026}},
+      {"all following of a series of dates",
+       Series(berlin, "RDATE;TZID=Europe/Berlin:20260512T140000\nRDATE;TZID=Europe/Berlin:20260519T093000"),
+       wxID_OK, {12, 4, 2026}, {"DTSTART;TZID=Europe/Berlin:20260505T093000"}, {"RDATE", "EXDATE"}, {5, 4, 2026},
+       {19, 4, 2026}},
+      {"all following of a rule with dates beside it",
+       Series(berlin, "RRULE:FREQ=WEEKLY;COUNT=3\nRDATE;TZID=Europe/Berlin:20260508T100000\n"
+                      "RDATE;TZID=Europe/Berlin:20260601T100000"),
+       wxID_OK, {12, 4, 2026}, {"UNTIL=20260511T215959Z", "RDATE;TZID=Europe/Berlin:20260508T100000"},
+       {"20260601"}, {8, 4, 2026}, {1, 5, 2026}}};
   for (const RecurringDeletion& row : rows)
   {
     SCOPED_TRACE(row.name);
@@ -687,7 +707,7 @@ TEST_F(Commands, DeletingPartOfARecurringItemRewritesItsRule)
     found.Clear();
     if (row.goneOn[0])
     {
-      EXPECT_FALSE(Store().GetComponent(found, Day(row.goneOn), CCalendarManager::KIND_EVENTS, nullptr));
+      EXPECT_FALSE(Store().GetComponent(found, Day(row.goneOn), CCalendarManager::KIND_EVENTS, nullptr)) << written;
     }
   }
 }
