@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <iterator>
+
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -164,25 +167,38 @@ TEST(ToolButton, LooksAndPanelsReachTheScreen)
   frame.frame->SetClientSize(500, 260);
   frame.frame->Show();
   frame.frame->Raise();
-  // A loaded X server maps and paints late: wait for the last panel's
-  // picture to reach the screen, not for a fixed time.
+  // What the screen shows is read back: a loaded X server paints late, and
+  // another test's window on the same display may lie over this one for a
+  // while, so the frame is raised and the screen read until it shows all of
+  // it (or the wait ends and the checks below say what is missing).
   const wxColour box(200, 200, 200);
-  testing_seams::PumpUntil(10000, [&] {
+  struct Pixel
+  {
+    wxWindow* window;
+    wxPoint point;
+    wxColour colour;
+    bool equal;
+  };
+  const Pixel pixels[] = {
+      {buttons[3], wxPoint(3, 45), box, true},  // toggled: the rounded box
+      {buttons[4], wxPoint(3, 45), box, true},  // disabled and toggled too
+      {buttons[0], wxPoint(3, 45), box, false},
+      // The field's white fill covers the middle; the background colour
+      // shows only where the images leave it.
+      {across, wxPoint(100, 16), *wxWHITE, true},
+      {across, wxPoint(100, 1), *wxRED, true},
+      {down, wxPoint(5, 80), *wxWHITE, true}};
+  const auto shows = [](const Pixel& pixel) {
+    return (ScreenPixel(pixel.window, pixel.point) == pixel.colour) == pixel.equal;
+  };
+  testing_seams::PumpUntil(15000, [&] {
+    frame.frame->Raise();
     frame.frame->Update();
-    return ScreenPixel(down, wxPoint(5, 80)) == *wxWHITE && ScreenPixel(buttons[4], wxPoint(3, 45)) == box;
+    return std::all_of(std::begin(pixels), std::end(pixels), shows);
   });
-  testing_seams::PumpUntil(200, [] { return false; });
-  frame.frame->Update();
-
-  EXPECT_EQ(box, ScreenPixel(buttons[3], wxPoint(3, 45)));  // toggled: the rounded box
-  EXPECT_EQ(box, ScreenPixel(buttons[4], wxPoint(3, 45)));  // disabled and toggled too
-  EXPECT_NE(box, ScreenPixel(buttons[0], wxPoint(3, 45)));
+  for (const Pixel& pixel : pixels)
+    EXPECT_TRUE(shows(pixel)) << pixel.window->GetLabel() << " at " << pixel.point.x << "," << pixel.point.y;
   EXPECT_EQ(wxSize(45, 57), buttons[0]->GetBestSize());
   // "SHOW ALL ITEMS" is broken after "SHOW ALL", so it is narrower than its line.
   EXPECT_LT(buttons[5]->GetBestSize().x, 70);
-  // The field's white fill covers the middle; the background colour shows
-  // only where the images leave it.
-  EXPECT_EQ(*wxWHITE, ScreenPixel(across, wxPoint(100, 16)));
-  EXPECT_EQ(*wxRED, ScreenPixel(across, wxPoint(100, 1)));
-  EXPECT_EQ(*wxWHITE, ScreenPixel(down, wxPoint(5, 80)));
 }
