@@ -3,7 +3,7 @@
 #include "options/DialogSkinSettings.h"
 #include "options/TreeData.h"
 
-CDialogOptions::CDialogOptions()
+CDialogOptions::CDialogOptions(const OptionsContext& context) : m_Context(context)
 {
   // TODO: filled in with the options dialog (window, pages, buttons)
 }

@@ -74,7 +74,7 @@ class CDialogOptions : public wxDialog
   static constexpr const wchar_t* c_WindowName = L"Options";
 
   // Builds the whole dialog; the caller shows it.
-  CDialogOptions();
+  explicit CDialogOptions(const OptionsContext& context);
   ~CDialogOptions() override;
 
   // Releases the dialog's records (once), then the toolkit's destroy.
@@ -166,4 +166,6 @@ class CDialogOptions : public wxDialog
   wxPropertyGrid* m_AdvancedGrid = nullptr;
   wxTextCtrl* m_SearchText = nullptr;       // id 1501
   wxWindow* m_ClearSearchButton = nullptr;  // id 1502
+
+  OptionsContext m_Context;
 };
