@@ -230,10 +230,13 @@ void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
       options.config = CConfig::Current();
       options.calendars = m_Host ? m_Host->GetCalendarManager() : nullptr;
       options.plugins = m_Host ? m_Host->GetPluginManager() : nullptr;
+      options.skins = m_Host ? m_Host->GetSkinData() : nullptr;
       options.host = &OptionsHost(this);
       options.applicationTitle = windows ? windows->GetApplicationTitle() : wxString();
       options.windowSupportFlags = CDesktopWindow::GetSupportFlags();
-      options.currentLanguage = wxGetLocale() ? wxGetLocale()->GetLanguage() : wxLANGUAGE_DEFAULT;
+      // The stored choice, not the locale's language: "Default" resolves to
+      // the system's language, and OK would then store that in its place.
+      options.currentLanguage = options.config ? options.config->GetLanguage() : int(wxLANGUAGE_DEFAULT);
       ShowSingleWindow<CDialogOptions>(CDialogOptions::c_WindowName, true, options);
       break;
     }
