@@ -4,16 +4,19 @@
 // their own (DialogOptionsGeneral.cpp, ...).
 #include "options/DialogOptions.h"
 
+#include <iterator>
 #include <tuple>
 
 #include <wx/button.h>
 #include <wx/intl.h>
+#include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
 #include <wx/stopwatch.h>
 
 #include "config/Config.h"
+#include "control/HelpPages.h"
 #include "dialogs/DialogMessage.h"
 #include "dialogs/HoverButton.h"
 #include "handlers/CalendarHandler.h"
@@ -27,7 +30,6 @@
 namespace
 {
 const wchar_t* const c_PlaceSection = L"Dialog";
-const wchar_t* const c_HelpPage = L"user/options.html";
 const wxSize c_MinimumSize(650, 610);
 
 // A page whose builder had nothing to build from still takes its place, so
@@ -166,7 +168,7 @@ void CDialogOptions::BindEvents()
     Bind(wxEVT_BUTTON, &CDialogOptions::OnChangePanel, this, id);
   Bind(wxEVT_BUTTON, &CDialogOptions::OnGeneralCategories, this, 1011);
   Bind(wxEVT_CHECKBOX, &CDialogOptions::OnGeneralAddYears, this, 1010);
-  for (wxEventType type : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
+  for (const auto& type : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
                            wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK,
                            wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED})
   {
@@ -328,20 +330,13 @@ void CDialogOptions::OnActivate(wxActivateEvent& event)
 
 void CDialogOptions::OnHelp(wxCommandEvent& /*event*/)
 {
-  wxString page = c_HelpPage;
-  const struct
+  wxString page = help_pages::c_Options;
+  const wxWindow* panels[] = {m_GeneralPanel, m_CalendarsPanel, m_SkinsPanel, m_AdvancedPanel};
+  for (size_t i = 0; i < std::size(panels); ++i)
   {
-    wxWindow* panel;
-    const wchar_t* anchor;
-  } anchors[] = {{m_GeneralPanel, L"#general"},
-                 {m_CalendarsPanel, L"#calendars"},
-                 {m_SkinsPanel, L"#skins"},
-                 {m_AdvancedPanel, L"#advanced"}};
-  for (const auto& each : anchors)
-  {
-    if (each.panel && each.panel->IsShown())
+    if (panels[i] && panels[i]->IsShown())
     {
-      page += each.anchor;
+      page = help_pages::c_OptionsPages[i];
       break;
     }
   }

@@ -3,6 +3,7 @@
 // CAdvancedSettings'; the page only hosts them.
 #include "options/DialogOptions.h"
 
+#include <wx/intl.h>
 #include <wx/panel.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
@@ -33,8 +34,7 @@ wxWindow* CDialogOptions::CreateAdvancedPanel()
     m_Advanced = std::make_unique<CAdvancedSettings>(*m_Context.config, m_Context.skins);
     m_Advanced->FillAdvancedSettings(m_AdvancedGrid, m_Context.windowSupportFlags);
   }
-  for (wxPropertyGridIterator row = m_AdvancedGrid->GetIterator(wxPG_ITERATE_ALL); !row.AtEnd(); ++row)
-    (*row)->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);
+  m_AdvancedGrid->SetPropertyAttributeAll(wxPG_BOOL_USE_CHECKBOX, true);
   page->Add(m_AdvancedGrid, 1, wxEXPAND | wxALL, 5);
   panel->SetSizer(page);
   return panel;

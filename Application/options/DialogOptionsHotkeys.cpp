@@ -4,7 +4,9 @@
 #include "options/DialogOptions.h"
 
 #include <wx/choice.h>
+#include <wx/intl.h>
 #include <wx/listctrl.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 

@@ -6,6 +6,7 @@
 #include <wx/intl.h>
 #include <wx/translation.h>
 
+#include "model/CategoryManager.h"
 #include "platform/DesktopWindow.h"
 #include "util/Util.h"
 
@@ -76,15 +77,7 @@ int IndexOfLanguage(const LanguageList& list, int language)
 
 wxArrayString CategoryChoices(const CStringMap& categories)
 {
-  wxArrayString choices;
-  for (const auto& entry : categories)
-  {
-    wxString shown = entry.first;
-    shown.Replace(L"&", L"&&");
-    choices.Add(shown);
-  }
-  choices.Sort();
-  return choices;
+  return CCategoryManager::DisplayNames(categories);
 }
 
 wxArrayInt PreselectedCategories(const wxString& stored, const wxArrayString& choices)
@@ -127,7 +120,10 @@ Availability GetAvailability(int transparencyType, int supportFlags)
 {
   Availability available;
   const bool native = transparencyType == c_NativeTransparency;
-  available.clickThrough = native && (supportFlags & CDesktopWindow::SUPPORT_CLICK_THROUGH);
+  // Clicks pass through only a window drawn with per-pixel alpha, which
+  // needs a compositing manager here.
+  available.clickThrough = native && (supportFlags & CDesktopWindow::SUPPORT_CLICK_THROUGH) &&
+                           (supportFlags & CDesktopWindow::SUPPORT_NATIVE_TRANSPARENCY);
   available.transparency = native && (supportFlags & CDesktopWindow::SUPPORT_FADING);
   available.onBottom = supportFlags & CDesktopWindow::SUPPORT_ON_BOTTOM;
   available.onDesktop = supportFlags & CDesktopWindow::SUPPORT_ON_DESKTOP;

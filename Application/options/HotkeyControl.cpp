@@ -6,6 +6,11 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(CHotkeyControl, wxTextCtrl);
 
+CHotkeyControl::CHotkeyControl()
+{
+  BindEvents();
+}
+
 CHotkeyControl::CHotkeyControl(wxWindow* parent, int id)
     : wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0)
 {

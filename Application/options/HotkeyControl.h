@@ -14,8 +14,8 @@ class CHotkeyControl : public wxTextCtrl
   wxDECLARE_DYNAMIC_CLASS(CHotkeyControl);
 
  public:
-  // For creation by class name.
-  CHotkeyControl() = default;
+  // For creation by class name; Create makes the window.
+  CHotkeyControl();
   // Empty, default place and size, no style.
   CHotkeyControl(wxWindow* parent, int id);
 
