@@ -104,8 +104,9 @@ class COptionsHostOfControl : public COptionsHost
   }
   void ShowHelp(const wxString& page) override
   {
-    if (m_Window && m_Window->m_Host)
-      m_Window->m_Host->ShowHelp(page);
+    // The application outlives its control window.
+    if (m_Window && m_Application)
+      m_Application->ShowHelp(page);
   }
   void EnableMenuBar(bool enable) override
   {
@@ -114,14 +115,16 @@ class COptionsHostOfControl : public COptionsHost
   }
 
   wxWeakRef<CControlWindow> m_Window;
+  CControlHost* m_Application = nullptr;  // the window's host
 };
 
 // One for the process: at most one options dialog is open, and the last
 // control window to open it answers it.
-COptionsHostOfControl& OptionsHost(CControlWindow* window)
+COptionsHostOfControl& OptionsHost(CControlWindow* window, CControlHost* application)
 {
   static COptionsHostOfControl host;
   host.m_Window = window;
+  host.m_Application = application;
   return host;
 }
 
@@ -231,7 +234,7 @@ void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
       options.calendars = m_Host ? m_Host->GetCalendarManager() : nullptr;
       options.plugins = m_Host ? m_Host->GetPluginManager() : nullptr;
       options.skins = m_Host ? m_Host->GetSkinData() : nullptr;
-      options.host = &OptionsHost(this);
+      options.host = &OptionsHost(this, m_Host);
       options.applicationTitle = windows ? windows->GetApplicationTitle() : wxString();
       options.windowSupportFlags = CDesktopWindow::GetSupportFlags();
       // The stored choice, not the locale's language: "Default" resolves to

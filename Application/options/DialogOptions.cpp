@@ -75,6 +75,9 @@ CDialogOptions::CDialogOptions(const OptionsContext& context) : m_Context(contex
 
 CDialogOptions::~CDialogOptions()
 {
+  // The toolkit's part of the window outlives this one and may still report
+  // a change of activation while it goes.
+  Unbind(wxEVT_ACTIVATE, &CDialogOptions::OnActivate, this);
   for (Variable* variable : m_Variables) delete variable;
 }
 
@@ -212,6 +215,10 @@ bool CDialogOptions::Destroy()
   m_Hotkeys.clear();
   for (Variable* variable : m_Variables) delete variable;
   m_Variables.clear();
+  // A dialog that goes while it is active hears of no deactivation: the
+  // menu bar would stay off.
+  if (Unbind(wxEVT_ACTIVATE, &CDialogOptions::OnActivate, this) && m_Context.host)
+    m_Context.host->EnableMenuBar(true);
   return wxDialog::Destroy();
 }
 

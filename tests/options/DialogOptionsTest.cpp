@@ -133,7 +133,7 @@ TEST_F(DialogOptionsTest, OpensOnTheGeneralPageWithTheStoredValues)
   EXPECT_TRUE(m_Dialog->m_GeneralPanel->IsShown());
   for (wxWindow* page : {m_Dialog->m_CalendarsPanel, m_Dialog->m_SkinsPanel, m_Dialog->m_AdvancedPanel})
     EXPECT_FALSE(page->IsShown());
-  for (int hidden : {CDialogOptions::ID_RESET_OFFLINE, CDialogOptions::ID_AUTHENTICATE, 1006})
+  for (int hidden : {int(CDialogOptions::ID_RESET_OFFLINE), int(CDialogOptions::ID_AUTHENTICATE), 1006})
     EXPECT_FALSE(m_Dialog->FindWindow(hidden)->IsShown()) << hidden;
 
   EXPECT_EQ(7u, Find<wxChoice>(1001)->GetCount());
