@@ -8,8 +8,10 @@
 
 #include <libical/ical.h>
 #include <wx/app.h>
+#include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 extern "C"
 {
@@ -30,6 +32,7 @@ extern "C"
 #include "options/DialogOptions.h"
 #include "options/DialogSkinSettings.h"
 #include "options/TreeData.h"
+#include "platform/DesktopWindow.h"
 #include "platform/Launcher.h"
 #include "skin/SkinData.h"
 #include "skin/SkinInfo.h"
@@ -84,6 +87,45 @@ void ShowSingleWindow(const wxString& name, bool focus, Arguments&&... arguments
   window->Raise();
   if (focus)
     window->SetFocus();
+}
+
+// What the options dialog asks of the control window. The dialog may
+// outlive the window that opened it (it closes at the next idle pass), so
+// it reaches the window only through a weak reference.
+class COptionsHostOfControl : public COptionsHost
+{
+ public:
+  void RequestRefresh() override
+  {
+    if (!m_Window)
+      return;
+    wxCommandEvent refresh(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_SETTINGS);
+    m_Window->GetEventHandler()->AddPendingEvent(refresh);
+  }
+  void ShowHelp(const wxString& page) override
+  {
+    // The application outlives its control window.
+    if (m_Window && m_Application)
+      m_Application->ShowHelp(page);
+  }
+  void EnableMenuBar(bool enable) override
+  {
+    if (m_Window)
+      m_Window->EnableMenuBar(enable);
+  }
+
+  wxWeakRef<CControlWindow> m_Window;
+  CControlHost* m_Application = nullptr;  // the window's host
+};
+
+// One for the process: at most one options dialog is open, and the last
+// control window to open it answers it.
+COptionsHostOfControl& OptionsHost(CControlWindow* window, CControlHost* application)
+{
+  static COptionsHostOfControl host;
+  host.m_Window = window;
+  host.m_Application = application;
+  return host;
 }
 
 CConfig& Settings()
@@ -186,8 +228,21 @@ void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
   {
     case ID_OPTIONS:
     case wxID_PREFERENCES:
-      ShowSingleWindow<CDialogOptions>(CDialogOptions::c_WindowName, true);
+    {
+      OptionsContext options;
+      options.config = CConfig::Current();
+      options.calendars = m_Host ? m_Host->GetCalendarManager() : nullptr;
+      options.plugins = m_Host ? m_Host->GetPluginManager() : nullptr;
+      options.skins = m_Host ? m_Host->GetSkinData() : nullptr;
+      options.host = &OptionsHost(this, m_Host);
+      options.applicationTitle = windows ? windows->GetApplicationTitle() : wxString();
+      options.windowSupportFlags = CDesktopWindow::GetSupportFlags();
+      // The stored choice, not the locale's language: "Default" resolves to
+      // the system's language, and OK would then store that in its place.
+      options.currentLanguage = options.config ? options.config->GetLanguage() : int(wxLANGUAGE_DEFAULT);
+      ShowSingleWindow<CDialogOptions>(CDialogOptions::c_WindowName, true, options);
       break;
+    }
     case ID_DELETE_DAY:
       DeleteAllEvents();
       break;

@@ -8,5 +8,11 @@ namespace help_pages
 // What the help command shows when it is given no page.
 constexpr const wchar_t* c_Main = L"user/main.html";
 
-constexpr const wchar_t* c_All[] = {c_Main};
+// The options window's pages, by its page anchors.
+constexpr const wchar_t* c_Options = L"user/options.html";
+constexpr const wchar_t* c_OptionsPages[] = {L"user/options.html#general", L"user/options.html#calendars",
+                                             L"user/options.html#skins", L"user/options.html#advanced"};
+
+constexpr const wchar_t* c_All[] = {c_Main, c_Options, c_OptionsPages[0], c_OptionsPages[1], c_OptionsPages[2],
+                                    c_OptionsPages[3]};
 }  // namespace help_pages

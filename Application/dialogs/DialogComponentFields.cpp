@@ -42,19 +42,6 @@ wxArrayString ConfiguredCalendars(const CDialogStores& stores)
   return config ? config->m_Calendars : wxArrayString();
 }
 
-wxArrayString SortedCategoryNames(const CStringMap& categories)
-{
-  wxArrayString names;
-  for (const auto& entry : categories)
-  {
-    wxString name = entry.first;
-    name.Replace(L"&", L"&&");
-    names.Add(name);
-  }
-  names.Sort();
-  return names;
-}
-
 // Puts `replacement` where `old` sat in its sizer (proportion 1, expanded,
 // 5 pixels around) and destroys `old`; false when `old` sits in no sizer.
 bool ReplaceInSizer(wxWindow* old, wxWindow* replacement)
@@ -238,7 +225,7 @@ void CDialogComponent::FillCategories(const CDialogStores& stores, wxTextCtrl*& 
                                       wxButton* button)
 {
   CCategoryManager* manager = stores.Categories();
-  const wxArrayString names = SortedCategoryNames(manager ? manager->GetAllCategories() : CStringMap());
+  const wxArrayString names = CCategoryManager::DisplayNames(manager ? manager->GetAllCategories() : CStringMap());
   CConfig* config = stores.Context().config;
   const wxString selected = config ? config->m_SelectedCategories.m_Value : wxString();
 
@@ -299,7 +286,7 @@ bool CDialogComponent::SelectCategories(CStringMap& categories, wxTextCtrl* text
 {
   if (!text)
     return false;
-  wxArrayString choices = SortedCategoryNames(categories);
+  wxArrayString choices = CCategoryManager::DisplayNames(categories);
   choices.Add(_("<Hidden>"));
   wxArrayString current = CUtil::ParseStrings(text->GetValue(), L";");
   for (wxString& name : current)

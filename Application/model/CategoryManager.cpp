@@ -254,3 +254,16 @@ CStringMap CCategoryManager::GetAllCategories()
   }
   return result;
 }
+
+wxArrayString CCategoryManager::DisplayNames(const CStringMap& categories)
+{
+  wxArrayString names;
+  for (const auto& entry : categories)
+  {
+    wxString name = entry.first;
+    name.Replace(L"&", L"&&");
+    names.Add(name);
+  }
+  names.Sort();
+  return names;
+}

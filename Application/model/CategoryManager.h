@@ -69,6 +69,10 @@ public:
   CStringSet GetRemovedCategories(const wxString& skin);
   // Replaces the skin's removed categories and writes the file.
   void SetRemovedCategories(const wxString& skin, const CStringSet& removed);
+  // The translated names of a GetAllCategories map as a list control shows
+  // them: each "&" doubled (a single one would be taken as a mnemonic),
+  // sorted by character code.
+  static wxArrayString DisplayNames(const CStringMap& categories);
   // Translated name -> stored name of every known category. Without a skin
   // source only the configured categories count; without settings none are
   // configured and every skin's declared categories are read.

@@ -1,62 +1,368 @@
+// The options dialog's frame: building and laying out the pages and the
+// page bar, the page switch, OK, Cancel, help, the reset of all settings
+// and the release of the dialog's records. The pages live in files of
+// their own (DialogOptionsGeneral.cpp, ...).
 #include "options/DialogOptions.h"
 
+#include <iterator>
+#include <tuple>
+
+#include <wx/button.h>
+#include <wx/intl.h>
+#include <wx/listctrl.h>
+#include <wx/panel.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/sizer.h>
+#include <wx/stopwatch.h>
+
+#include "config/Config.h"
+#include "control/HelpPages.h"
+#include "dialogs/DialogMessage.h"
+#include "dialogs/HoverButton.h"
+#include "handlers/CalendarHandler.h"
+#include "manager/BitmapPanel.h"
+#include "options/AdvancedSettings.h"
 #include "options/DialogSkinSettings.h"
 #include "options/TreeData.h"
+#include "util/Log.h"
+#include "util/Util.h"
 
-CDialogOptions::CDialogOptions()
+namespace
 {
-  // TODO: filled in with the options dialog (window, pages, buttons)
+const wchar_t* const c_PlaceSection = L"Dialog";
+const wxSize c_MinimumSize(650, 610);
+
+// A page whose builder had nothing to build from still takes its place, so
+// the frame and the other pages keep working.
+wxWindow* PageOrEmpty(wxWindow* page, wxWindow* parent)
+{
+  return page ? page : new wxPanel(parent);
+}
+}  // namespace
+
+CDialogOptions::CDialogOptions(const OptionsContext& context) : m_Context(context)
+{
+  wxStopWatch watch;
+  if (!Create(nullptr, 0, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, c_WindowName))
+  {
+    CLog::Error(L"CDialogOptions::CDialogOptions(): Unable to create the options dialog");
+    return;
+  }
+  SetTitle(_("Options") + L" .:. " + m_Context.applicationTitle);
+  SetMinSize(c_MinimumSize);
+
+  m_GeneralPanel = PageOrEmpty(CreateGeneralPanel(), this);
+  m_CalendarsPanel = PageOrEmpty(CreateCalendarsPanel(), this);
+  m_CalendarsPanel->Hide();
+  m_SkinsPanel = PageOrEmpty(CreateSkinsPanel(), this);
+  m_SkinsPanel->Hide();
+  m_AdvancedPanel = PageOrEmpty(CreateAdvancedPanel(), this);
+  m_AdvancedPanel->Hide();
+
+  BuildButtonBar();
+  LayoutDialog();
+  PlaceDialog();
+  if (auto* general = wxDynamicCast(FindWindow(ID_PAGE_GENERAL), CHoverButton))
+  {
+    general->m_Pressed = true;
+    general->UpdateOtherButtonStates();
+  }
+  m_ButtonBar->SetFocus();
+  BindEvents();
+  UpdateControls();
+  CLog::DebugArgs(L"Opening the options dialog took %i ms", static_cast<int>(watch.TimeInMicro().GetValue() / 1000));
 }
 
 CDialogOptions::~CDialogOptions()
 {
+  // The toolkit's part of the window outlives this one and may still report
+  // a change of activation while it goes.
+  Unbind(wxEVT_ACTIVATE, &CDialogOptions::OnActivate, this);
   for (Variable* variable : m_Variables) delete variable;
+}
+
+void CDialogOptions::BuildButtonBar()
+{
+  m_ButtonBar = new CBitmapPanel(this, true, wxDefaultSize);
+  m_ButtonBar->SetCenterImage(L"button-settings-bg-normal.png");
+  auto* bar = new wxBoxSizer(wxVERTICAL);
+  const struct
+  {
+    int id;
+    wxString label;
+    const wchar_t* image;
+  } pages[] = {{ID_PAGE_GENERAL, _("General"), L"res/button-settings-general"},
+               {ID_PAGE_CALENDARS, _("Calendars"), L"res/button-settings-calendars"},
+               {ID_PAGE_SKINS, _("Skins"), L"res/button-settings-skins"},
+               {ID_PAGE_ADVANCED, _("Advanced"), L"res/button-settings-advanced"}};
+  for (const auto& page : pages)
+    bar->Add(new CHoverButton(page.label, m_ButtonBar, page.id, page.image, L"res/button-settings-bg", false));
+  bar->Add(new CHoverButton(wxEmptyString, m_ButtonBar, wxID_ANY, wxEmptyString, L"res/button-settings-bg", true));
+
+  // Help and Reset share a sizer of their own: a toggle group apart from
+  // the pages, so pressing them leaves the shown page's button marked.
+  auto* tools = new wxBoxSizer(wxHORIZONTAL);
+  for (const auto& [id, label, image] :
+       {std::make_tuple(int(ID_HELP), _("Help"), L"res/button-settings-help"),
+        std::make_tuple(int(ID_RESET_SETTINGS), _("Reset all settings"), L"res/button-settings-reset")})
+  {
+    auto* button = new CHoverButton(label, m_ButtonBar, id, image, L"res/button-settings-smallbg", false);
+    // Too small for a label: the tooltip names it, the icon sits centred.
+    button->m_Plain = true;
+    if (button->m_Background.IsOk() && button->m_IconNormal.IsOk())
+    {
+      button->m_IconX = (button->m_Background.GetWidth() - button->m_IconNormal.GetWidth()) / 2;
+      button->m_IconY = (button->m_Background.GetHeight() - button->m_IconNormal.GetHeight()) / 2;
+    }
+    tools->Add(button, 0, wxALL | wxALIGN_BOTTOM, 5);
+  }
+  bar->Add(tools, 1, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
+  m_ButtonBar->SetSizer(bar);
+  bar->Layout();
+  bar->Fit(m_ButtonBar);
+}
+
+void CDialogOptions::LayoutDialog()
+{
+  auto* pages = new wxBoxSizer(wxVERTICAL);
+  for (wxWindow* page : {m_GeneralPanel, m_CalendarsPanel, m_SkinsPanel, m_AdvancedPanel})
+    pages->Add(page, 1, wxEXPAND | wxALL, 5);
+
+  auto* bottom = new wxBoxSizer(wxHORIZONTAL);
+  auto* resetOffline = new wxButton(this, ID_RESET_OFFLINE, _("Reset offline copy"));
+  resetOffline->Hide();
+  bottom->Add(resetOffline, 0, wxRIGHT, 5);
+  auto* authenticate = new wxButton(this, ID_AUTHENTICATE, _("Authenticate"));
+  authenticate->Hide();
+  bottom->Add(authenticate, 0, 0, 0);
+  bottom->AddStretchSpacer(1);
+  auto* buttons = new wxStdDialogButtonSizer();
+  auto* ok = new wxButton(this, wxID_OK, _("OK"));
+  ok->SetDefault();
+  buttons->AddButton(ok);
+  buttons->AddButton(new wxButton(this, wxID_CANCEL, _("Cancel")));
+  buttons->Realize();
+  bottom->Add(buttons, 0, 0, 0);
+  pages->Add(bottom, 0, wxEXPAND | wxALL, 10);
+
+  auto* whole = new wxBoxSizer(wxHORIZONTAL);
+  whole->Add(m_ButtonBar, 0, wxEXPAND, 0);
+  whole->Add(pages, 1, wxEXPAND, 0);
+  SetSizer(whole);
+  Layout();
+  Fit();
+}
+
+void CDialogOptions::PlaceDialog()
+{
+  DialogPlace place;
+  if (m_Context.config)
+  {
+    place.position = m_Context.config->GetDialogPosition(c_PlaceSection, c_WindowName);
+    place.size = m_Context.config->GetDialogSize(c_PlaceSection, c_WindowName);
+  }
+  CUtil::PlaceDialog(this, place, 0, wxSize(0, 0), false,
+                     m_Context.config && m_Context.config->m_KeepOnScreen.m_Value);
+}
+
+void CDialogOptions::BindEvents()
+{
+  for (int id : {ID_PAGE_GENERAL, ID_PAGE_CALENDARS, ID_PAGE_SKINS, ID_PAGE_HOTKEYS, ID_PAGE_ADVANCED})
+    Bind(wxEVT_BUTTON, &CDialogOptions::OnChangePanel, this, id);
+  Bind(wxEVT_BUTTON, &CDialogOptions::OnGeneralCategories, this, 1011);
+  Bind(wxEVT_CHECKBOX, &CDialogOptions::OnGeneralAddYears, this, 1010);
+  for (const auto& type : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
+                           wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK,
+                           wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED})
+  {
+    Bind(type, &CDialogOptions::UpdateControlsScrollHandler, this, 1101);
+    Bind(type, &CDialogOptions::UpdateControlsScrollHandler, this, 1103);
+  }
+  Bind(wxEVT_LISTBOX, &CDialogOptions::UpdateCalendarControlsHandler, this, 1201);
+  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsAdd, this, 1202);
+  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsRemove, this, 1203);
+  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsDuplicate, this, 1205);
+  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsUp, this, 1206);
+  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsDown, this, 1207);
+  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsResetOffline, this, ID_RESET_OFFLINE);
+  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsAuthenticate, this, ID_AUTHENTICATE);
+  Bind(wxEVT_PG_CHANGED, &CDialogOptions::OnCalendarsChangeProperty, this, 115);
+  Bind(wxEVT_TEXT, &CDialogOptions::UpdateControlsHandler, this, 1302);
+  Bind(wxEVT_LIST_ITEM_SELECTED, &CDialogOptions::UpdateControlsListHandler, this, 1300);
+  Bind(wxEVT_LIST_ITEM_DESELECTED, &CDialogOptions::UpdateControlsListHandler, this, 1300);
+  Bind(wxEVT_BUTTON, &CDialogOptions::OnHotkeysSet, this, 1303);
+  Bind(wxEVT_BUTTON, &CDialogOptions::OnHotkeysAdd, this, 1304);
+  Bind(wxEVT_BUTTON, &CDialogOptions::OnHotkeysRemove, this, 1305);
+  Bind(wxEVT_BUTTON, &CDialogOptions::OnResetSettings, this, ID_RESET_SETTINGS);
+  Bind(wxEVT_TEXT, &CDialogOptions::OnSearchText, this, ID_SEARCH_TEXT);
+  Bind(wxEVT_BUTTON, &CDialogOptions::OnClearSearch, this, ID_CLEAR_SEARCH);
+  Bind(wxEVT_BUTTON, &CDialogOptions::OnHelp, this, ID_HELP);
+  Bind(wxEVT_BUTTON, &CDialogOptions::OnOK, this, wxID_OK);
+  Bind(wxEVT_BUTTON, &CDialogOptions::OnCancel, this, wxID_CANCEL);
+  Bind(wxEVT_CLOSE_WINDOW, &CDialogOptions::OnClose, this);
+  Bind(wxEVT_ACTIVATE, &CDialogOptions::OnActivate, this);
 }
 
 bool CDialogOptions::Destroy()
 {
-  // TODO: filled in with the options dialog (releases the records once)
+  // Emptied as they are released: the application's closing of all dialogs
+  // may call this again on a dialog already on its way out.
+  for (CalendarItem& item : m_Calendars)
+    if (item.m_OwnsHandler)
+      delete item.m_Handler;
+  m_Calendars.clear();
+  m_SkinInfos.clear();
+  m_Hotkeys.clear();
+  for (Variable* variable : m_Variables) delete variable;
+  m_Variables.clear();
+  // A dialog that goes while it is active hears of no deactivation: the
+  // menu bar would stay off.
+  if (Unbind(wxEVT_ACTIVATE, &CDialogOptions::OnActivate, this) && m_Context.host)
+    m_Context.host->EnableMenuBar(true);
   return wxDialog::Destroy();
+}
+
+void CDialogOptions::SavePlace()
+{
+  DialogPlace place;
+  if (m_Context.config && CUtil::SaveWindowPosition(this, place))
+  {
+    m_Context.config->SetDialogPosition(c_PlaceSection, c_WindowName, place.position);
+    m_Context.config->SetDialogSize(c_PlaceSection, c_WindowName, place.size);
+    m_Context.config->Save(false);
+  }
 }
 
 void CDialogOptions::HandleClose()
 {
-  // TODO: filled in with the options dialog
-}
-
-wxWindow* CDialogOptions::CreateGeneralPanel()
-{
-  // TODO: filled in with the options dialog
-  return nullptr;
-}
-
-wxWindow* CDialogOptions::CreateCalendarsPanel()
-{
-  // TODO: filled in with the options dialog
-  return nullptr;
+  SavePlace();
+  Destroy();
 }
 
 wxWindow* CDialogOptions::CreateSkinsPanel()
 {
-  // TODO: filled in with the options dialog
-  return nullptr;
+  // The skins page comes with the active windows' editing; until then OK
+  // leaves the active windows as stored.
+  return new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
 }
 
-wxWindow* CDialogOptions::CreateAdvancedPanel()
+void CDialogOptions::ShowPage(wxWindow* page)
 {
-  // TODO: filled in with the options dialog
-  return nullptr;
+  for (wxWindow* each : {m_GeneralPanel, m_CalendarsPanel, m_SkinsPanel, m_AdvancedPanel})
+    if (each)
+      each->Show(each == page);
 }
 
-wxWindow* CDialogOptions::CreateSearch(wxPanel* /*parent*/)
+void CDialogOptions::OnChangePanel(wxCommandEvent& event)
 {
-  // TODO: filled in with the options dialog
-  return nullptr;
+  switch (event.GetId())
+  {
+    case ID_PAGE_GENERAL:
+      ShowPage(m_GeneralPanel);
+      break;
+    case ID_PAGE_CALENDARS:
+      ShowPage(m_CalendarsPanel);
+      UpdateCalendarControls();
+      break;
+    case ID_PAGE_SKINS:
+      ShowPage(m_SkinsPanel);
+      break;
+    case ID_PAGE_HOTKEYS:
+      ShowPage(nullptr);
+      break;
+    case ID_PAGE_ADVANCED:
+      ShowPage(m_AdvancedPanel);
+      break;
+    default:
+      break;
+  }
+  if (m_ButtonBar)
+    m_ButtonBar->SetFocus();
+  Layout();
 }
 
-void CDialogOptions::UpdateControls()
+void CDialogOptions::SaveCalendarsPage()
 {
-  // TODO: filled in with the options dialog
+  if (!m_Context.config)
+    return;
+  m_Context.config->SaveCalendars(m_Calendars);
+  for (CalendarItem& item : m_Calendars)
+    if (item.m_Handler)
+      item.m_Handler->SetSettings(item.m_Settings);
+  if (m_CalendarsGrid)
+    m_CalendarsGrid->Clear();
+}
+
+void CDialogOptions::RequestRefresh()
+{
+  if (m_Context.host)
+    m_Context.host->RequestRefresh();
+}
+
+void CDialogOptions::OnOK(wxCommandEvent& /*event*/)
+{
+  if (m_ButtonBar)
+    m_ButtonBar->SetFocus();
+  Hide();
+  if (m_Context.config)
+  {
+    WriteGeneralPage();
+    SaveCalendarsPage();
+    // The skins page and the active windows come later: they stay as
+    // stored.
+    if (m_Advanced)
+      m_Advanced->ParseAdvancedSettings(m_AdvancedGrid);
+    m_Context.config->Save(true);
+  }
+  RequestRefresh();
+  HandleClose();
+}
+
+void CDialogOptions::OnCancel(wxCommandEvent& /*event*/)
+{
+  HandleClose();
+}
+
+void CDialogOptions::OnClose(wxCloseEvent& /*event*/)
+{
+  HandleClose();
+}
+
+void CDialogOptions::OnActivate(wxActivateEvent& event)
+{
+  if (m_Context.host)
+    m_Context.host->EnableMenuBar(!event.GetActive());
+  event.Skip();
+}
+
+void CDialogOptions::OnHelp(wxCommandEvent& /*event*/)
+{
+  wxString page = help_pages::c_Options;
+  const wxWindow* panels[] = {m_GeneralPanel, m_CalendarsPanel, m_SkinsPanel, m_AdvancedPanel};
+  for (size_t i = 0; i < std::size(panels); ++i)
+  {
+    if (panels[i] && panels[i]->IsShown())
+    {
+      page = help_pages::c_OptionsPages[i];
+      break;
+    }
+  }
+  if (m_Context.host)
+    m_Context.host->ShowHelp(page);
+}
+
+void CDialogOptions::OnResetSettings(wxCommandEvent& /*event*/)
+{
+  const int answer = CDialogMessage::Question(
+      this, _("Do you want to reset all settings?"),
+      _("This will reset all settings to default values. The default settings are applied immediately. Do you "
+        "want to continue?"));
+  if (answer != wxID_YES)
+    return;
+  if (m_Context.config)
+    m_Context.config->ResetAllSettings();
+  RequestRefresh();
+  Destroy();
 }
 
 void CDialogOptions::FillTreeData(CTreeData* /*data*/, const wxString& /*skin*/, const wxString& /*window*/)
@@ -108,111 +414,6 @@ CDialogSkinSettings* CDialogOptions::ShowSkinSettings(wxWindow* /*parent*/, wxSt
 {
   // TODO: filled in with the options dialog
   return nullptr;
-}
-
-void CDialogOptions::OnChangePanel(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnOK(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnCancel(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnClose(wxCloseEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnActivate(wxActivateEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnHelp(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnResetSettings(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnGeneralCategories(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnGeneralAddYears(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::UpdateControlsScrollHandler(wxScrollEvent& /*event*/)
-{
-  UpdateControls();
-}
-
-void CDialogOptions::UpdateControlsHandler(wxCommandEvent& /*event*/)
-{
-  UpdateControls();
-}
-
-void CDialogOptions::UpdateControlsListHandler(wxListEvent& /*event*/)
-{
-  UpdateControls();
-}
-
-void CDialogOptions::UpdateCalendarControlsHandler(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnCalendarsAdd(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnCalendarsRemove(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnCalendarsDuplicate(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnCalendarsUp(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnCalendarsDown(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnCalendarsResetOffline(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnCalendarsAuthenticate(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnCalendarsChangeProperty(wxPropertyGridEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
 }
 
 void CDialogOptions::OnSkinsAdvanced(wxCommandEvent& /*event*/)
@@ -275,27 +476,3 @@ void CDialogOptions::OnOpenContainingFolder(wxCommandEvent& /*event*/)
   // TODO: filled in with the options dialog
 }
 
-void CDialogOptions::OnHotkeysSet(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnHotkeysAdd(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnHotkeysRemove(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnSearchText(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnClearSearch(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}

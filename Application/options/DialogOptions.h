@@ -20,16 +20,27 @@
 #include "util/Collections.h"
 #include "windows/WindowTypes.h"
 
+class wxButton;
+class wxCheckBox;
+class wxChoice;
 class wxHtmlLinkEvent;
+class wxListCtrl;
 class wxListEvent;
 class wxPanel;
+class wxRadioBox;
+class wxSlider;
+class wxStaticText;
 class wxPropertyGrid;
 class wxPropertyGridEvent;
 class wxTextCtrl;
 class wxTreeCtrl;
 class wxTreeEvent;
+class CAdvancedSettings;
+class CBitmapPanel;
 class CDialogSkinSettings;
+class CHotkeyControl;
 class CTreeData;
+struct SkinData;
 
 class CCalendarManager;
 class CConfig;
@@ -56,12 +67,17 @@ struct OptionsContext
   CConfig* config = nullptr;
   CCalendarManager* calendars = nullptr;  // its category manager too
   CPluginManager* plugins = nullptr;      // kind names and support flags
+  const SkinData* skins = nullptr;        // the skins' languages for the advanced grid
   COptionsHost* host = nullptr;
   wxString applicationTitle;
   // The window layer's feature bits (CDesktopWindow::GetSupportFlags).
   int windowSupportFlags = 0;
-  // The toolkit language id the program runs in.
+  // The toolkit language id the settings choose (wxLANGUAGE_DEFAULT for
+  // the system's), preselected in the language list.
   int currentLanguage = 0;
+  // The script's "Hotkey_" functions, sorted; only the hotkey page reads
+  // them, and this platform's dialog does not build that page.
+  wxArrayString hotkeyFunctions;
 };
 
 // Skin name -> its description, owned; null when none could be had.
@@ -74,8 +90,24 @@ class CDialogOptions : public wxDialog
   static constexpr const wchar_t* c_WindowName = L"Options";
 
   // Builds the whole dialog; the caller shows it.
-  CDialogOptions();
+  explicit CDialogOptions(const OptionsContext& context);
   ~CDialogOptions() override;
+
+  // Page button ids; 113 names no page on this platform.
+  enum
+  {
+    ID_PAGE_GENERAL = 109,
+    ID_PAGE_CALENDARS = 111,
+    ID_PAGE_SKINS = 112,
+    ID_PAGE_HOTKEYS = 113,
+    ID_PAGE_ADVANCED = 114,
+    ID_HELP = 116,
+    ID_RESET_OFFLINE = 128,
+    ID_AUTHENTICATE = 129,
+    ID_RESET_SETTINGS = 1500,
+    ID_SEARCH_TEXT = 1501,
+    ID_CLEAR_SEARCH = 1502
+  };
 
   // Releases the dialog's records (once), then the toolkit's destroy.
   bool Destroy() override;
@@ -88,6 +120,9 @@ class CDialogOptions : public wxDialog
   // The advanced grid filled from the settings, with its search bar.
   wxWindow* CreateAdvancedPanel();
   wxWindow* CreateSearch(wxPanel* parent);
+  // The hotkey page from its resource; the dialog itself does not build it
+  // on this platform.
+  wxWindow* CreateHotkeysPanel();
   void UpdateControls();
 
   // ---- Skin window records ----
@@ -153,6 +188,10 @@ class CDialogOptions : public wxDialog
   void OnClearSearch(wxCommandEvent& event);
 
   // ---- Fields (each page's Part adds its own) ----
+  // ---- Calendars page ----
+  // The page's controls from the calendar list's state.
+  void UpdateCalendarControls();
+
   wxArrayInt m_LanguageIds;                   // parallel to the language choice
   CCalendarArray m_Calendars;                 // the Calendars page's list
   CStringMap m_AllCategories;                 // translated name -> stored name
@@ -166,4 +205,55 @@ class CDialogOptions : public wxDialog
   wxPropertyGrid* m_AdvancedGrid = nullptr;
   wxTextCtrl* m_SearchText = nullptr;       // id 1501
   wxWindow* m_ClearSearchButton = nullptr;  // id 1502
+
+  OptionsContext m_Context;
+
+  // ---- Frame ----
+  CBitmapPanel* m_ButtonBar = nullptr;
+  wxWindow* m_GeneralPanel = nullptr;
+  wxWindow* m_CalendarsPanel = nullptr;
+  wxWindow* m_SkinsPanel = nullptr;
+  wxWindow* m_AdvancedPanel = nullptr;
+
+  // ---- General page ----
+  wxChoice* m_FirstWeekday = nullptr;           // 1001
+  wxCheckBox* m_SmartWindows = nullptr;         // 1003
+  wxCheckBox* m_ClickThrough = nullptr;         // 1004
+  wxCheckBox* m_LockWindows = nullptr;          // 1005
+  wxChoice* m_Language = nullptr;               // 1007
+  wxRadioBox* m_WindowPosition = nullptr;       // 1008
+  wxCheckBox* m_EventsInTray = nullptr;         // 1009
+  wxCheckBox* m_AddYears = nullptr;             // 1010
+  wxWindow* m_AddYearsCategories = nullptr;     // 1011
+  wxSlider* m_TransparencyNormal = nullptr;     // 1101
+  wxStaticText* m_NormalPercent = nullptr;      // 1102
+  wxSlider* m_TransparencyMouseOver = nullptr;  // 1103
+  wxStaticText* m_MouseOverPercent = nullptr;   // 1104
+  wxString m_AddYearsCategoryList;              // pending, ";"-separated
+
+  // ---- Advanced page ----
+  std::unique_ptr<CAdvancedSettings> m_Advanced;
+
+  // ---- Hotkey page ----
+  wxListCtrl* m_HotkeysList = nullptr;     // 1300
+  wxChoice* m_HotkeysFunction = nullptr;   // 1301
+  CHotkeyControl* m_HotkeyEdit = nullptr;  // 1302
+  wxArrayString m_HotkeyFunctions;         // behind the choice's entries
+
+ private:
+  void BindEvents();
+  void BuildButtonBar();
+  void LayoutDialog();
+  void PlaceDialog();
+  void ShowPage(wxWindow* page);
+  // The language choice and m_LanguageIds from the catalogue folders.
+  void FillLanguages();
+  void WriteGeneralPage();
+  void SaveCalendarsPage();
+  void SavePlace();
+  void RequestRefresh();
+  // The "Hotkey_" function chosen in 1301, or "".
+  wxString ChosenHotkeyFunction() const;
+  // The first selected row of 1300, or -1.
+  long SelectedHotkeyRow() const;
 };

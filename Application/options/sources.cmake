@@ -1,8 +1,14 @@
 set(SUBSYSTEM_SOURCES
   AdvancedSettings.cpp
   DialogOptions.cpp
+  DialogOptionsAdvanced.cpp
+  DialogOptionsCalendars.cpp
+  DialogOptionsGeneral.cpp
+  DialogOptionsHotkeys.cpp
   DialogSkinSettings.cpp
   FolderProperty.cpp
   FontFaceProperty.cpp
+  GeneralPage.cpp
+  HotkeyControl.cpp
   TimeZoneProperty.cpp
   TreeData.cpp)

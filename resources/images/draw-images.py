@@ -12,7 +12,7 @@ import os
 import sys
 
 sys.dont_write_bytecode = True  # leaves nothing behind in the source tree
-from raster import Canvas, arc, circle, line, number, number_width, polygon, rect, rotated, strip
+from raster import Canvas, Shape, arc, circle, line, number, number_width, polygon, rect, rotated, strip
 
 WHITE = (255, 255, 255)
 INK = (52, 58, 64)
@@ -480,6 +480,98 @@ def checkbox_small(c):
     c.paint(GREEN, line([(3, 10), (5.4, 12.4), (9.4, 7.4)], 1.8))
 
 
+# -- the options dialog's page bar and the search field's clear button ------
+
+class ScaledCanvas:
+    """Paints 16-pixel icon drawings onto a larger canvas, every shape (and
+    so every stroke) grown by the same factor."""
+
+    def __init__(self, canvas, factor, left=0.0, top=0.0):
+        self.canvas, self.factor, self.left, self.top = canvas, factor, left, top
+
+    def paint(self, colour, shape, opacity=1.0):
+        f, dx, dy = self.factor, self.left, self.top
+        x0, y0, x1, y1 = shape.box
+        grown = Shape(lambda x, y: shape.dist((x - dx) / f, (y - dy) / f) * f,
+                      (x0 * f + dx, y0 * f + dy, x1 * f + dx, y1 * f + dy))
+        self.canvas.paint(colour, grown, opacity)
+        return self
+
+
+SETTINGS_PAGES = {
+    "general": gear,
+    "calendars": both(calendar, grid_dots),
+    "skins": window,
+    "advanced": table,
+}
+SETTINGS_TOOLS = {
+    "help": lambda c: round_sign(c, BLUE, "?"),
+    "reset": refresh,
+}
+BAR = (236, 239, 243)
+BAR_EDGE = (200, 205, 212)
+
+
+def settings_icon(paint, size, hover):
+    """A page or tool picture of the options dialog's bar; under the mouse it
+    sits on a soft blue spot."""
+    c = Canvas(size, size)
+    if hover:
+        c.paint(BLUE, circle(size / 2, size / 2, size / 2 - 0.5), 0.16)
+    paint(ScaledCanvas(c, size / 16.0 * 0.8, size * 0.1, size * 0.1))
+    return c
+
+
+def settings_background(width, height, top):
+    """The bar's tile (also the page buttons' face): a pale strip with an
+    edge on the right; the tile below the chosen page starts with a shadow."""
+    c = Canvas(width, height)
+    c.paint(BAR, rect(0, 0, width, height))
+    c.paint(BAR_EDGE, rect(width - 1, 0, width, height))
+    if top:
+        for y in range(6):
+            c.paint((0, 0, 0), rect(0, y, width - 1, y + 1), 0.12 * (6 - y) / 6)
+    return c
+
+
+def settings_small_background(size, top):
+    """The face of the bar's help and reset buttons."""
+    c = Canvas(size, size)
+    face = rect(0.5, 0.5, size - 0.5, size - 0.5, 5)
+    c.paint((248, 249, 251), face)
+    c.paint(BAR_EDGE, face.outline(1))
+    if top:
+        c.paint((0, 0, 0), face & rect(0, 0, size, 3), 0.08)
+    return c
+
+
+def search_clear(hover):
+    c = Canvas(16, 16)
+    c.paint(INK if hover else GREY, circle(8, 8, 7))
+    cross_small(c)
+    return c
+
+
+def settings_images():
+    out = []
+    for name, paint in SETTINGS_PAGES.items():
+        for state in ("normal", "hover"):
+            out.append(("button-settings-%s-%s.png" % (name, state),
+                        (lambda p, h: lambda: settings_icon(p, 48, h))(paint, state == "hover")))
+    for name, paint in SETTINGS_TOOLS.items():
+        for state in ("normal", "hover"):
+            out.append(("button-settings-%s-%s.png" % (name, state),
+                        (lambda p, h: lambda: settings_icon(p, 20, h))(paint, state == "hover")))
+    for state in ("normal", "top"):
+        out.append(("button-settings-bg-%s.png" % state,
+                    (lambda t: lambda: settings_background(98, 96, t))(state == "top")))
+        out.append(("button-settings-smallbg-%s.png" % state,
+                    (lambda t: lambda: settings_small_background(32, t))(state == "top")))
+    out += [("search-clear-normal.png", lambda: search_clear(False)),
+            ("search-clear-hover.png", lambda: search_clear(True))]
+    return out
+
+
 for month in range(1, 13):
     ICONS["date_%d.png" % month] = month_icon(month)
 
@@ -513,6 +605,7 @@ def images():
         ("search-background-center.png", lambda: search_background("center")),
         ("search-background-right.png", lambda: search_background("right")),
     ]
+    out += settings_images()
     out += [("icons/" + name, (lambda p: lambda: icon(p))(paint)) for name, paint in sorted(ICONS.items())]
     return out
 

@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "model/TaskManager.h"
+#include "options/DialogOptions.h"
 #include "options/DialogSkinSettings.h"
 #include "shell/HostBridge.h"
 #include "shell/Plumetra.h"
@@ -964,17 +966,68 @@ TEST_F(Commands, ApplicationCommands)
   EXPECT_EQ("FF", m_Host.m_Redraws);
 }
 
-TEST_F(Commands, TheAboutCommandsShowOneBox)
+namespace
 {
-  static bool loaded = false;
-  if (!loaded)
+// A staged dialog resource file, loaded once per run.
+bool LoadStagedResource(const wchar_t* file)
+{
+  static std::set<wxString> loaded;
+  if (loaded.count(file))
+    return true;
+  if (loaded.empty())
   {
-    loaded = true;
     if (!wxFileSystem::HasHandlerForPath(L"file:/a.xrs#zip:b"))
       wxFileSystem::AddHandler(new wxArchiveFSHandler);
     wxXmlResource::Get()->InitAllHandlers();
-    ASSERT_TRUE(wxXmlResource::Get()->Load(wxString(PLUMETRA_STAGE_DIR) + L"/resources/about.xrs"));
   }
+  if (!wxXmlResource::Get()->Load(wxString(PLUMETRA_STAGE_DIR) + L"/resources/" + file))
+    return false;
+  loaded.insert(file);
+  return true;
+}
+}  // namespace
+
+TEST_F(Commands, TheOptionsCommandsShowOneDialogThatAnswersThroughThisWindow)
+{
+  ASSERT_TRUE(LoadStagedResource(L"options.xrs"));
+  const auto dialogs = []
+  {
+    std::vector<CDialogOptions*> found;
+    for (wxWindow* window : wxTopLevelWindows)
+      if (auto* dialog = wxDynamicCast(window, CDialogOptions); dialog && !wxPendingDelete.Member(window))
+        found.push_back(dialog);
+    return found;
+  };
+  Run(100);
+  const std::vector<CDialogOptions*> first = dialogs();
+  ASSERT_EQ(1u, first.size());
+  CDialogOptions* dialog = first[0];
+  EXPECT_TRUE(dialog->IsShown());
+  ASSERT_NE(nullptr, dialog->m_FirstWeekday);
+  dialog->m_FirstWeekday->SetSelection(5);
+  // The menu bar's entry raises the same dialog with its edit.
+  Run(5022);
+  EXPECT_EQ(first, dialogs());
+  EXPECT_EQ(5, dialog->m_FirstWeekday->GetSelection());
+
+  wxCommandEvent help(wxEVT_BUTTON, CDialogOptions::ID_HELP);
+  dialog->GetEventHandler()->ProcessEvent(help);
+  ASSERT_FALSE(m_Host.m_Help.empty());
+  EXPECT_EQ(L"user/options.html#general", m_Host.m_Help.back());
+
+  // OK queues the refresh at this window: it runs after OK has returned.
+  wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+  dialog->GetEventHandler()->ProcessEvent(ok);
+  EXPECT_TRUE(dialogs().empty());
+  EXPECT_EQ(0, m_Host.m_Refreshes);
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(1, m_Host.m_Refreshes);
+  EXPECT_EQ(5, CConfig::Current()->m_FirstWeekday.m_Value);
+}
+
+TEST_F(Commands, TheAboutCommandsShowOneBox)
+{
+  ASSERT_TRUE(LoadStagedResource(L"about.xrs"));
   const auto boxes = []
   {
     std::vector<wxWindow*> found;

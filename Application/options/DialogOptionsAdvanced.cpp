@@ -1,0 +1,86 @@
+// The options dialog's Advanced page: the advanced settings' grid under a
+// search bar that narrows it. The rows and their read-back are
+// CAdvancedSettings'; the page only hosts them.
+#include "options/DialogOptions.h"
+
+#include <wx/intl.h>
+#include <wx/panel.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "dialogs/HoverButton.h"
+#include "manager/BitmapPanel.h"
+#include "options/AdvancedSettings.h"
+
+namespace
+{
+const int c_SearchBarHeight = 32;
+}  // namespace
+
+wxWindow* CDialogOptions::CreateAdvancedPanel()
+{
+  auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
+  auto* page = new wxBoxSizer(wxVERTICAL);
+  auto* search = new wxBoxSizer(wxHORIZONTAL);
+  search->Add(new wxStaticText(panel, wxID_ANY, _("Search:")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+  search->Add(CreateSearch(panel), 1, wxEXPAND | wxALL, 5);
+  page->Add(search, 0, wxEXPAND | wxALL, 5);
+
+  m_AdvancedGrid = new wxPropertyGrid(panel, 0, wxDefaultPosition, wxDefaultSize, wxPG_SPLITTER_AUTO_CENTER);
+  if (m_Context.config)
+  {
+    m_Advanced = std::make_unique<CAdvancedSettings>(*m_Context.config, m_Context.skins);
+    m_Advanced->FillAdvancedSettings(m_AdvancedGrid, m_Context.windowSupportFlags);
+  }
+  m_AdvancedGrid->SetPropertyAttributeAll(wxPG_BOOL_USE_CHECKBOX, true);
+  page->Add(m_AdvancedGrid, 1, wxEXPAND | wxALL, 5);
+  panel->SetSizer(page);
+  return panel;
+}
+
+wxWindow* CDialogOptions::CreateSearch(wxPanel* parent)
+{
+  auto* bar = new CBitmapPanel(parent, false, wxDefaultSize);
+  bar->SetStartImage(L"search-background-left.png");
+  bar->SetCenterImage(L"search-background-center.png");
+  bar->SetEndImage(L"search-background-right.png");
+  bar->SetSize(-1, c_SearchBarHeight);
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->SetMinSize(-1, c_SearchBarHeight);
+  row->AddSpacer(30);
+  m_SearchText = new wxTextCtrl(bar, ID_SEARCH_TEXT, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+  row->Add(m_SearchText, 1, wxALIGN_CENTER_VERTICAL, 0);
+  m_ClearSearchButton = new CHoverButton(wxEmptyString, bar, ID_CLEAR_SEARCH, L"res/search-clear", wxEmptyString, false);
+  // Plain: a bare icon, no label and no pressed face.
+  static_cast<CHoverButton*>(m_ClearSearchButton)->m_Plain = true;
+  static_cast<CHoverButton*>(m_ClearSearchButton)->m_IconX = 0;
+  static_cast<CHoverButton*>(m_ClearSearchButton)->m_IconY = 0;
+  row->Add(m_ClearSearchButton, 0, wxALIGN_CENTER_VERTICAL, 0);
+  m_ClearSearchButton->Hide();
+  row->AddSpacer(10);
+  bar->SetSizer(row);
+  row->Layout();
+  return bar;
+}
+
+void CDialogOptions::OnSearchText(wxCommandEvent& /*event*/)
+{
+  if (!m_SearchText)
+    return;
+  const wxString text = m_SearchText->GetValue();
+  if (m_ClearSearchButton)
+  {
+    m_ClearSearchButton->Show(!text.empty());
+    if (!text.empty() && m_ClearSearchButton->GetContainingSizer())
+      m_ClearSearchButton->GetContainingSizer()->Layout();
+  }
+  CAdvancedSettings::FilterAdvancedSettings(m_AdvancedGrid, text);
+}
+
+void CDialogOptions::OnClearSearch(wxCommandEvent& /*event*/)
+{
+  if (m_SearchText)
+    m_SearchText->SetValue(wxEmptyString);
+}
