@@ -30,12 +30,6 @@ wxWindow* CDialogOptions::CreateGeneralPanel()
   return nullptr;
 }
 
-wxWindow* CDialogOptions::CreateCalendarsPanel()
-{
-  // TODO: filled in with the options dialog
-  return nullptr;
-}
-
 wxWindow* CDialogOptions::CreateSkinsPanel()
 {
   // TODO: filled in with the options dialog
@@ -168,51 +162,6 @@ void CDialogOptions::UpdateControlsHandler(wxCommandEvent& /*event*/)
 void CDialogOptions::UpdateControlsListHandler(wxListEvent& /*event*/)
 {
   UpdateControls();
-}
-
-void CDialogOptions::UpdateCalendarControlsHandler(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnCalendarsAdd(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnCalendarsRemove(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnCalendarsDuplicate(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnCalendarsUp(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnCalendarsDown(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnCalendarsResetOffline(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnCalendarsAuthenticate(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnCalendarsChangeProperty(wxPropertyGridEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
 }
 
 void CDialogOptions::OnSkinsAdvanced(wxCommandEvent& /*event*/)

@@ -2,6 +2,7 @@ set(SUBSYSTEM_SOURCES
   AdvancedSettings.cpp
   CalendarRows.cpp
   DialogOptions.cpp
+  DialogOptionsCalendars.cpp
   DialogSkinSettings.cpp
   FolderProperty.cpp
   FontFaceProperty.cpp
