@@ -1,21 +1,41 @@
 #include "options/DialogOptions.h"
 
+#include <wx/button.h>
+#include <wx/sizer.h>
+
 #include "options/DialogSkinSettings.h"
 #include "options/TreeData.h"
 
-CDialogOptions::CDialogOptions()
+// Temporary frame: the Calendars page alone above its two buttons, until
+// the dialog's own frame replaces it.
+CDialogOptions::CDialogOptions(const OptionsContext& context)
+    : wxDialog(nullptr, 0, wxString(), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, c_WindowName),
+      m_Context(context)
 {
-  // TODO: filled in with the options dialog (window, pages, buttons)
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(CreateCalendarsPanel(), 1, wxEXPAND | wxALL, 5);
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  auto* resetOffline = new wxButton(this, 128, _("Reset offline copy"));
+  auto* authenticate = new wxButton(this, 129, _("Authenticate"));
+  resetOffline->Hide();
+  authenticate->Hide();
+  buttons->Add(resetOffline, 0, wxRIGHT, 5);
+  buttons->Add(authenticate, 0);
+  top->Add(buttons, 0, wxALL, 10);
+  SetSizerAndFit(top);
+  SetMinSize(wxSize(650, 610));
 }
 
 CDialogOptions::~CDialogOptions()
 {
+  ReleaseCalendars();
   for (Variable* variable : m_Variables) delete variable;
 }
 
 bool CDialogOptions::Destroy()
 {
-  // TODO: filled in with the options dialog (releases the records once)
+  ReleaseCalendars();
   return wxDialog::Destroy();
 }
 

@@ -78,7 +78,7 @@ class CDialogOptions : public wxDialog
   static constexpr const wchar_t* c_WindowName = L"Options";
 
   // Builds the whole dialog; the caller shows it.
-  CDialogOptions();
+  explicit CDialogOptions(const OptionsContext& context = OptionsContext());
   ~CDialogOptions() override;
 
   // Releases the dialog's records (once), then the toolkit's destroy.
