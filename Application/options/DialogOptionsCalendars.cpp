@@ -103,12 +103,8 @@ wxPGProperty* MakeKindRow(const CalendarHandlerSetting& row, const wxString& nam
   case RowKind::Text: return new wxStringProperty(label, name, row.m_StringValue);
   case RowKind::File: return new wxFileProperty(label, name, row.m_StringValue);
   case RowKind::Bool: return new wxBoolProperty(label, name, row.m_BoolValue);
-  case RowKind::Password:
-  {
-    auto* property = new wxStringProperty(label, name, row.m_StringValue);
-    property->SetAttribute(wxPG_STRING_PASSWORD, true);
-    return property;
-  }
+  // Masked once the row is in the grid: the attribute rebuilds the editor.
+  case RowKind::Password: return new wxStringProperty(label, name, row.m_StringValue);
   case RowKind::Choice:
   {
     const wxArrayString choices = ShownChoices(row);
@@ -262,8 +258,14 @@ void CDialogOptions::UpdateCalendarControls()
   {
     m_CalendarsGrid->Append(new wxPropertyCategory(wxGetTranslation(item.m_Handler->m_KindName), L"kind"));
     for (size_t i = 0; item.m_Settings[i]; ++i)
-      if (wxPGProperty* property = MakeKindRow(*item.m_Settings[i], KindRowName(i)))
-        m_CalendarsGrid->Append(property);
+    {
+      wxPGProperty* property = MakeKindRow(*item.m_Settings[i], KindRowName(i));
+      if (!property)
+        continue;
+      m_CalendarsGrid->Append(property);
+      if (KindOf(item.m_Settings[i]->m_Type) == RowKind::Password)
+        m_CalendarsGrid->SetPropertyAttribute(property, wxPG_STRING_PASSWORD, true);
+    }
   }
   m_CalendarsGrid->SetPropertyAttributeAll(wxPG_BOOL_USE_CHECKBOX, true);
   m_CalendarsGrid->Refresh();
