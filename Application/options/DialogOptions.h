@@ -183,7 +183,6 @@ class CDialogOptions : public wxDialog
   void MoveCalendar(int step);
 
  public:
-
   wxArrayInt m_LanguageIds;                   // parallel to the language choice
   wxTreeCtrl* m_AvailableTree = nullptr;      // id 1400
   wxTreeCtrl* m_ActiveTree = nullptr;         // id 1403
