@@ -188,6 +188,8 @@ void CConfig::Clear()
 {
   InitSettings();
   m_Calendars.Clear();
+  m_UnloadedCalendars.clear();
+  m_UnloadedKinds.Clear();
   m_Categories.clear();
   m_ActiveSkins.clear();
   m_Hotkeys.clear();
@@ -474,10 +476,20 @@ void CConfig::ReadCalendars()
     // address some other group of the file.
     wxString unused;
     CConfigCalendars* calendars = CConfigCalendars::Current();
-    if (calendars && EncodeGroupName(item.m_Name, unused) && calendars->AddCalendar(item, kind))
+    const bool nameable = EncodeGroupName(item.m_Name, unused);
+    if (calendars && nameable && calendars->AddCalendar(item, kind))
+    {
       m_Calendars.Add(item.m_Name);
-    else
-      CLog::WarningArgs(L"Unable to create handler for \"%s\"", item.m_Name);
+      continue;
+    }
+    CLog::WarningArgs(L"Unable to create handler for \"%s\"", item.m_Name);
+    // Kept for the next save; a name that cannot be a group is never kept,
+    // it would be refused again at every load.
+    if (nameable)
+    {
+      m_UnloadedCalendars.push_back(item);
+      m_UnloadedKinds.Add(kind);
+    }
   }
 }
 
@@ -536,13 +548,11 @@ void CConfig::SaveCalendars(CCalendarArray& calendars)
 
   store->DeleteGroup(L"Calendars");
   const CSettingsGroup list(*store, L"Calendars");
-  WriteValue(store, L"Count", static_cast<int>(calendars.size()));
   int number = 0;
-  for (const CalendarItem& item : calendars)
-  {
+  const auto write = [&](const CalendarItem& item, const wxString& kind) {
     const CSettingsGroup entry(*store, wxString::Format(L"Calendar%i", ++number));
     WriteValue(store, L"Name", item.m_Name);
-    WriteValue(store, L"Plugin", item.m_Handler && model ? model->GetKindName(item.m_Handler) : wxString());
+    WriteValue(store, L"Plugin", kind);
     WriteValue(store, L"Enabled", item.m_Enabled);
     WriteValue(store, L"ReadOnly", item.m_ReadOnly);
     WriteValue(store, L"SuppressAlarms", item.m_SuppressAlarms);
@@ -550,7 +560,20 @@ void CConfig::SaveCalendars(CCalendarArray& calendars)
     WriteValue(store, L"VisualCategory", item.m_VisualCategory);
     WriteValue(store, L"TimeOffset", item.m_TimeOffset);
     WriteValue(store, L"TimeZone", item.m_TimeZone);
+  };
+  for (const CalendarItem& item : calendars)
+    write(item, item.m_Handler && model ? model->GetKindName(item.m_Handler) : wxString());
+  for (size_t i = 0; i < m_UnloadedCalendars.size(); ++i)
+  {
+    const CalendarItem& item = m_UnloadedCalendars[i];
+    bool taken = false;
+    for (const CalendarItem& other : calendars) taken = taken || other.m_Name.IsSameAs(item.m_Name, false);
+    if (taken)
+      CLog::WarningArgs(L"CConfig::SaveCalendars(): \"%s\" is now another calendar's name", item.m_Name);
+    else
+      write(item, m_UnloadedKinds[i]);
   }
+  WriteValue(store, L"Count", number);
 }
 
 void CConfig::SaveHotkeys(CHotkeyArray& hotkeys)

@@ -112,7 +112,8 @@ public:
   void SetLanguage(int language);
 
   // ---- Calendar, hotkey and active-skin lists ----
-  // Does not flush.
+  // Does not flush. The calendars whose kind could not be made at the load
+  // follow the handed ones, unless one of those took the name.
   void SaveCalendars(CCalendarArray& calendars);
   // Does not flush and leaves m_Hotkeys unchanged.
   void SaveHotkeys(CHotkeyArray& hotkeys);
@@ -340,6 +341,11 @@ public:
   int m_PendingSaves = 0;                   // Save(false) calls not yet carried out
   CSnoozeTimeArray m_SnoozeTimes;
   wxArrayString m_Calendars;  // ids of the calendars whose handler was created
+  // Stored calendars whose kind could not be made (their kind names in
+  // m_UnloadedKinds): SaveCalendars writes them back after the handed list,
+  // so a missing kind never costs the user a calendar or its settings.
+  CCalendarArray m_UnloadedCalendars;
+  wxArrayString m_UnloadedKinds;
   CStringSet m_Categories;
   CSkinConfigArray m_ActiveSkins;
   CHotkeyArray m_Hotkeys;

@@ -41,8 +41,10 @@ struct HotkeyDefinition
 using CHotkeyArray = std::vector<HotkeyDefinition>;
 
 // One configured calendar as the options dialog and first-run setup hand it
-// to CConfig::SaveCalendars. The handler and its rows are not owned, but
-// for a handler the options dialog made (m_OwnsHandler).
+// to CConfig::SaveCalendars. The handler and its rows are not owned by the
+// record: m_OwnsHandler marks a handler made inside the options dialog
+// (Duplicate, the wizard), which the dialog deletes; otherwise it is the
+// calendar manager's.
 struct CalendarItem
 {
   wxString m_Name;  // the calendar id
@@ -52,7 +54,7 @@ struct CalendarItem
   wxString m_DefaultAlarm;
   wxString m_VisualCategory;
   CCalendarHandler* m_Handler = nullptr;  // its kind name is what is stored
-  bool m_OwnsHandler = false;  // made in the options dialog (wizard, duplicate), not yet the store's
+  bool m_OwnsHandler = false;             // not stored
   CalendarHandlerSetting** m_Settings = nullptr;
   int m_TimeOffset = 0;  // minutes
   wxString m_TimeZone;

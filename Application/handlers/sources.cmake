@@ -10,6 +10,7 @@ set(SUBSYSTEM_SOURCES
   iCalendarHandler.cpp
   iCalMacHandler.cpp
   iCalMonitorThread.cpp
+  LabelledChoice.cpp
   MonitorThread.cpp
   Offline.cpp
   PluginHandler.cpp

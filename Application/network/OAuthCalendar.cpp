@@ -2,6 +2,7 @@
 
 #include <wx/intl.h>
 
+#include "handlers/LabelledChoice.h"
 #include "handlers/PluginHandler.h"
 #include "network/OnlineSettings.h"
 #include "network/SettingRows.h"
@@ -37,7 +38,7 @@ void ReadRows(CHandlerSettingRows& rows, OAuthCalendarSettings& s, CPluginHandle
     if (calendar.m_IntValue >= 0 && static_cast<size_t>(calendar.m_IntValue) < calendar.m_Choices.GetCount())
     {
       const wxString entry = calendar.m_Choices[calendar.m_IntValue];
-      if (!SplitChoice(entry, name, id))
+      if (!labelled_choice::Split(entry, name, id))
         name = entry;
     }
     else
@@ -48,17 +49,6 @@ void ReadRows(CHandlerSettingRows& rows, OAuthCalendarSettings& s, CPluginHandle
   s.m_Email = rows[ROW_EMAIL].m_StringValue;
   s.m_PollFrequency = online_settings::ChosenMinutes(rows[ROW_POLL]);
   s.m_SuppressErrors = rows[ROW_SUPPRESS_ERRORS].m_BoolValue;
-}
-
-bool SplitChoice(const wxString& entry, wxString& name, wxString& id)
-{
-  // Calendar ids hold no "|"; names may ("A|B"), so the last separator is the one.
-  const size_t at = entry.rfind(L"||");
-  if (at == wxString::npos || at == 0 || at + 2 >= entry.length())
-    return false;
-  name = entry.Left(at);
-  id = entry.Mid(at + 2);
-  return true;
 }
 
 wxArrayInt OfferCalendars(CHandlerSettingRows& rows, const wxArrayString& nameIdEntries)

@@ -49,10 +49,6 @@ void FillRows(CHandlerSettingRows& rows, const OAuthCalendarSettings& s);
 void ReadRows(CHandlerSettingRows& rows, OAuthCalendarSettings& s, CPluginHandler& handler,
               const wchar_t* badIndexFormat);
 
-// An entry "name||id" split at its last "||", so a name may hold "|"; false
-// (and nothing set) when either side would be empty.
-bool SplitChoice(const wxString& entry, wxString& name, wxString& id);
-
 // Offers the account's calendars (each with m_Name and m_Id) as row 1's
 // choices, for the wizard to show.
 wxArrayInt OfferCalendars(CHandlerSettingRows& rows, const wxArrayString& nameIdEntries);

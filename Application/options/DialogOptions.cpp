@@ -78,6 +78,7 @@ CDialogOptions::~CDialogOptions()
   // The toolkit's part of the window outlives this one and may still report
   // a change of activation while it goes.
   Unbind(wxEVT_ACTIVATE, &CDialogOptions::OnActivate, this);
+  ReleaseCalendars();
   for (Variable* variable : m_Variables) delete variable;
 }
 
@@ -178,15 +179,6 @@ void CDialogOptions::BindEvents()
     Bind(type, &CDialogOptions::UpdateControlsScrollHandler, this, 1101);
     Bind(type, &CDialogOptions::UpdateControlsScrollHandler, this, 1103);
   }
-  Bind(wxEVT_LISTBOX, &CDialogOptions::UpdateCalendarControlsHandler, this, 1201);
-  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsAdd, this, 1202);
-  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsRemove, this, 1203);
-  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsDuplicate, this, 1205);
-  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsUp, this, 1206);
-  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsDown, this, 1207);
-  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsResetOffline, this, ID_RESET_OFFLINE);
-  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsAuthenticate, this, ID_AUTHENTICATE);
-  Bind(wxEVT_PG_CHANGED, &CDialogOptions::OnCalendarsChangeProperty, this, 115);
   Bind(wxEVT_TEXT, &CDialogOptions::UpdateControlsHandler, this, 1302);
   Bind(wxEVT_LIST_ITEM_SELECTED, &CDialogOptions::UpdateControlsListHandler, this, 1300);
   Bind(wxEVT_LIST_ITEM_DESELECTED, &CDialogOptions::UpdateControlsListHandler, this, 1300);
@@ -207,10 +199,7 @@ bool CDialogOptions::Destroy()
 {
   // Emptied as they are released: the application's closing of all dialogs
   // may call this again on a dialog already on its way out.
-  for (CalendarItem& item : m_Calendars)
-    if (item.m_OwnsHandler)
-      delete item.m_Handler;
-  m_Calendars.clear();
+  ReleaseCalendars();
   m_SkinInfos.clear();
   m_Hotkeys.clear();
   for (Variable* variable : m_Variables) delete variable;

@@ -6,6 +6,7 @@
 // well. GUI thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -20,10 +21,12 @@
 #include "util/Collections.h"
 #include "windows/WindowTypes.h"
 
+class wxBitmapButton;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
 class wxHtmlLinkEvent;
+class wxListBox;
 class wxListCtrl;
 class wxListEvent;
 class wxPanel;
@@ -42,6 +45,7 @@ class CHotkeyControl;
 class CTreeData;
 struct SkinData;
 
+class CCalendarHandler;
 class CCalendarManager;
 class CConfig;
 class CPluginManager;
@@ -166,7 +170,7 @@ class CDialogOptions : public wxDialog
   void OnCalendarsDown(wxCommandEvent& event);
   void OnCalendarsResetOffline(wxCommandEvent& event);
   void OnCalendarsAuthenticate(wxCommandEvent& event);
-  // A changed "Time zone" row is copied into the selected calendar.
+  // A changed row is written into the selected calendar's item or rows.
   void OnCalendarsChangeProperty(wxPropertyGridEvent& event);
   void OnSkinsAdvanced(wxCommandEvent& event);
   void OnSkinsSettings(wxCommandEvent& event);
@@ -189,13 +193,32 @@ class CDialogOptions : public wxDialog
 
   // ---- Fields (each page's Part adds its own) ----
   // ---- Calendars page ----
-  // The page's controls from the calendar list's state.
+  // Rebuilds the grid, the buttons' states and 128/129 for the selected
+  // calendar; a single calendar is selected first.
   void UpdateCalendarControls();
+  // The item for a handler the new-calendar wizard made and named (its id
+  // is the name): the page owns it from now on, selects it and rebuilds.
+  void AddCalendarFromWizard(std::unique_ptr<CCalendarHandler> handler);
+  // Deletes the handlers the page made and empties the list; once is
+  // enough, a second call finds nothing.
+  void ReleaseCalendars();
+  // Asks for a calendar's name; tests answer in place of the toolkit's
+  // prompt. Empty: the user cancelled.
+  static std::function<wxString(wxWindow* parent, const wxString& proposed)> c_CalendarNamePrompt;
 
-  wxArrayInt m_LanguageIds;                   // parallel to the language choice
-  CCalendarArray m_Calendars;                 // the Calendars page's list
+  CCalendarArray m_Calendars;                 // the page's list; handlers per m_OwnsHandler
   CStringMap m_AllCategories;                 // translated name -> stored name
   wxPropertyGrid* m_CalendarsGrid = nullptr;  // id 115
+  wxListBox* m_CalendarList = nullptr;        // id 1201
+  wxBitmapButton* m_CalendarUp = nullptr;     // id 1206
+  wxBitmapButton* m_CalendarDown = nullptr;   // id 1207
+  // ---- end of the Calendars page ----
+ private:
+  // Up (-1) or down (1) one place, list and array alike; then rebuilds.
+  void MoveCalendar(int step);
+
+ public:
+  wxArrayInt m_LanguageIds;                   // parallel to the language choice
   wxTreeCtrl* m_AvailableTree = nullptr;      // id 1400
   wxTreeCtrl* m_ActiveTree = nullptr;         // id 1403
   bool m_AdvancedView = false;

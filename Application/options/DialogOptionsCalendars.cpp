@@ -1,27 +1,455 @@
-// Stand-in for the Calendars page, which is being written alongside in a
-// file of this name: an empty page whose operations do nothing, so the
-// dialog builds and runs without it. Replaced whole by that file.
+// The options dialog's Calendars page: the list of configured calendars and
+// the grid of the selected one's settings. Edits stay in m_Calendars and
+// the rows until the dialog's OK.
 #include "options/DialogOptions.h"
 
+#include <memory>
+
+#include <wx/bmpbuttn.h>
+#include <wx/filefn.h>
+#include <wx/filesys.h>
+#include <wx/image.h>
+#include <wx/listbox.h>
 #include <wx/panel.h>
+#include <wx/propgrid/advprops.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/propgrid/props.h>
+#include <wx/sizer.h>
+#include <wx/textdlg.h>
+#include <wx/xrc/xmlres.h>
+
+#include "config/Config.h"
+#include "dialogs/DialogMessage.h"
+#include "handlers/CalendarHandler.h"
+#include "handlers/PluginManager.h"
+#include "model/CalendarManager.h"
+#include "model/CategoryManager.h"
+#include "options/CalendarRows.h"
+#include "options/TimeZoneProperty.h"
+#include "util/ImageTools.h"
+#include "util/Log.h"
+#include "util/Util.h"
+
+using namespace calendar_rows;
+
+std::function<wxString(wxWindow*, const wxString&)> CDialogOptions::c_CalendarNamePrompt;
+
+namespace
+{
+enum
+{
+  ID_CALENDARS_GRID = 115,
+  ID_CALENDARS_RESET_OFFLINE = 128,
+  ID_CALENDARS_AUTHENTICATE = 129,
+  ID_CALENDARS_LIST = 1201,
+  ID_CALENDARS_ADD = 1202,
+  ID_CALENDARS_REMOVE = 1203,
+  ID_CALENDARS_PLACEHOLDER = 1204,
+  ID_CALENDARS_DUPLICATE = 1205,
+  ID_CALENDARS_UP = 1206,
+  ID_CALENDARS_DOWN = 1207
+};
+
+// Kind rows and headings are named by their place, not their label: two
+// rows may share a label, and the grid finds rows by name.
+wxString KindRowName(size_t index)
+{
+  return wxString::Format(L"kind-row-%zu", index);
+}
+
+// The arrow from the resource archive, with a disabled look lightened
+// halfway to white; the button keeps its resource bitmap when the archive
+// has none.
+void SetArrowBitmaps(wxBitmapButton* button, const wxString& name)
+{
+  if (!button)
+    return;
+  std::unique_ptr<wxFSFile> file(CUtil::OpenResource(name));
+  if (!file)
+    return;
+  wxImage image(*file->GetStream(), wxBITMAP_TYPE_PNG);
+  if (!image.IsOk())
+    return;
+  wxImage disabled = image.Copy();
+  CImageTools::ChangeImage(disabled, 0, 0, 0, 0.5, 0);
+  button->SetBitmapLabel(wxBitmap(image));
+  button->SetBitmapDisabled(wxBitmap(disabled));
+}
+
+void EnableById(wxWindow* parent, int id, bool enable)
+{
+  if (wxWindow* window = parent->FindWindow(id))
+    window->Enable(enable);
+}
+
+void ShowButton(wxWindow* parent, int id, bool show, bool enable = true)
+{
+  wxWindow* button = parent->FindWindow(id);
+  if (!button)
+    return;
+  button->Show(show);
+  button->Enable(enable);
+  if (wxSizer* sizer = button->GetContainingSizer())
+    sizer->Layout();
+}
+
+// The grid row of a kind's settings row; null for rows that have none.
+wxPGProperty* MakeKindRow(const CalendarHandlerSetting& row, const wxString& name)
+{
+  const wxString label = wxGetTranslation(row.m_Label);
+  switch (KindOf(row.m_Type))
+  {
+  case RowKind::Integer: return new wxIntProperty(label, name, row.m_IntValue);
+  case RowKind::Text: return new wxStringProperty(label, name, row.m_StringValue);
+  case RowKind::File: return new wxFileProperty(label, name, row.m_StringValue);
+  case RowKind::Bool: return new wxBoolProperty(label, name, row.m_BoolValue);
+  // Masked once the row is in the grid: the attribute rebuilds the editor.
+  case RowKind::Password: return new wxStringProperty(label, name, row.m_StringValue);
+  case RowKind::Choice:
+  {
+    const wxArrayString choices = ShownChoices(row);
+    wxArrayInt values;
+    for (size_t i = 0; i < choices.GetCount(); ++i) values.Add(static_cast<int>(i));
+    return new wxEnumProperty(label, name, choices, values, row.m_IntValue);
+  }
+  case RowKind::MultiChoice: return new wxMultiChoiceProperty(label, name, row.m_Choices, Ticked(row));
+  case RowKind::Heading: return new wxPropertyCategory(row.m_Label, name);
+  case RowKind::None: break;
+  }
+  return nullptr;
+}
+
+// The changed row's value in the form the rules take it.
+GridValue ValueOf(wxPGProperty* property)
+{
+  GridValue value;
+  const wxVariant variant = property->GetValue();
+  const wxString type = variant.GetType();
+  if (type == L"bool")
+    value.flag = variant.GetBool();
+  else if (type == L"long")
+    value.number = variant.GetLong();
+  else if (type == L"arrstring")
+    value.ticks = variant.GetArrayString();
+  value.text = type == L"string" ? variant.GetString() : property->GetValueAsString();
+  return value;
+}
+
+wxArrayString UnloadedNames(const CConfig* config)
+{
+  wxArrayString names;
+  if (config)
+    for (const CalendarItem& item : config->m_UnloadedCalendars) names.Add(item.m_Name);
+  return names;
+}
+}  // namespace
 
 wxWindow* CDialogOptions::CreateCalendarsPanel()
 {
-  return new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
+  wxPanel* panel = wxXmlResource::Get()->LoadPanel(this, L"CalendarsPanel");
+  if (!panel)
+  {
+    CLog::Error(L"CDialogOptions::CreateCalendarsPanel(): No \"CalendarsPanel\" in the dialog resources");
+    return new wxPanel(this);
+  }
+  m_CalendarList = wxDynamicCast(panel->FindWindow(ID_CALENDARS_LIST), wxListBox);
+  m_CalendarUp = wxDynamicCast(panel->FindWindow(ID_CALENDARS_UP), wxBitmapButton);
+  m_CalendarDown = wxDynamicCast(panel->FindWindow(ID_CALENDARS_DOWN), wxBitmapButton);
+  SetArrowBitmaps(m_CalendarUp, L"arrow-up.png");
+  SetArrowBitmaps(m_CalendarDown, L"arrow-down.png");
+
+  wxWindow* placeholder = panel->FindWindow(ID_CALENDARS_PLACEHOLDER);
+  if (placeholder && placeholder->GetContainingSizer())
+  {
+    wxSizer* sizer = placeholder->GetContainingSizer();
+    m_CalendarsGrid = new wxPropertyGrid(placeholder->GetParent(), ID_CALENDARS_GRID, wxDefaultPosition,
+                                         wxDefaultSize, wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER);
+    sizer->Detach(placeholder);
+    placeholder->Destroy();
+    sizer->Add(m_CalendarsGrid, 1, wxEXPAND | wxALL, 5);
+  }
+  // TODO: the new-calendar wizard opens from here and hands its handler to
+  // AddCalendarFromWizard; until the wizard exists the button stays off.
+  EnableById(panel, ID_CALENDARS_ADD, false);
+
+  if (m_Context.config && m_Context.calendars)
+  {
+    for (const wxString& name : m_Context.config->m_Calendars)
+    {
+      CCalendarHandler* handler = m_Context.calendars->FindHandler(name);
+      if (!handler)
+        continue;
+      CalendarItem item;
+      item.m_Name = name;
+      item.m_Enabled = handler->m_Enabled;
+      item.m_ReadOnly = handler->m_ReadOnly;
+      item.m_SuppressAlarms = handler->m_IgnoreAlarms;
+      item.m_DefaultAlarm = handler->m_DefaultAlarm;
+      item.m_VisualCategory = handler->m_VisualCategory;
+      item.m_TimeOffset = handler->m_TimeOffset;
+      item.m_TimeZone = handler->m_TimeZone;
+      item.m_Handler = handler;
+      item.m_Settings = handler->GetSettings(false);
+      m_Calendars.push_back(item);
+      if (m_CalendarList)
+        m_CalendarList->Append(name);
+    }
+  }
+  if (m_Context.calendars && m_Context.calendars->GetCategoryManager())
+    m_AllCategories = m_Context.calendars->GetCategoryManager()->GetAllCategories();
+
+  Bind(wxEVT_LISTBOX, &CDialogOptions::UpdateCalendarControlsHandler, this, ID_CALENDARS_LIST);
+  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsAdd, this, ID_CALENDARS_ADD);
+  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsRemove, this, ID_CALENDARS_REMOVE);
+  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsDuplicate, this, ID_CALENDARS_DUPLICATE);
+  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsUp, this, ID_CALENDARS_UP);
+  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsDown, this, ID_CALENDARS_DOWN);
+  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsResetOffline, this, ID_CALENDARS_RESET_OFFLINE);
+  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsAuthenticate, this, ID_CALENDARS_AUTHENTICATE);
+  Bind(wxEVT_PG_CHANGED, &CDialogOptions::OnCalendarsChangeProperty, this, ID_CALENDARS_GRID);
+  return panel;
 }
 
-void CDialogOptions::UpdateCalendarControls() {}
+void CDialogOptions::UpdateCalendarControls()
+{
+  if (!m_CalendarList || !m_CalendarsGrid)
+    return;
+  if (m_CalendarList->GetCount() == 1)
+    m_CalendarList->SetSelection(0);
+  const int selection = m_CalendarList->GetSelection();
+  const bool selected = selection >= 0 && static_cast<size_t>(selection) < m_Calendars.size();
+  for (int id : {ID_CALENDARS_REMOVE, ID_CALENDARS_DUPLICATE}) EnableById(this, id, selected);
+  m_CalendarsGrid->Enable(selected);
+  m_CalendarsGrid->Clear();
+  const Arrows arrows = ArrowStates(static_cast<int>(m_Calendars.size()), selected ? selection : -1);
+  if (m_CalendarUp)
+    m_CalendarUp->Enable(arrows.up);
+  if (m_CalendarDown)
+    m_CalendarDown->Enable(arrows.down);
+  if (!selected)
+  {
+    ShowButton(this, ID_CALENDARS_RESET_OFFLINE, false);
+    ShowButton(this, ID_CALENDARS_AUTHENTICATE, false);
+    return;
+  }
+
+  const CalendarItem& item = m_Calendars[selection];
+  CPluginManager* plugins = m_Context.plugins;
+  const int eventFlags = plugins ? plugins->GetHandlerEventFlags(item.m_Handler) : 0;
+  const int flags = plugins ? plugins->GetHandlerFlags(item.m_Handler, true) | plugins->GetHandlerFlags(item.m_Handler, false) : 0;
+
+  m_CalendarsGrid->Append(new wxPropertyCategory(_("Common")));
+  for (CommonField field : {CommonField::Enabled, CommonField::ReadOnly, CommonField::IgnoreAlarms})
+    m_CalendarsGrid->Append(new wxBoolProperty(CommonLabel(field), CommonLabel(field), ReadCommon(item, field).flag));
+  const wxString alarm = CommonLabel(CommonField::DefaultAlarm);
+  m_CalendarsGrid->Append(new wxStringProperty(alarm, alarm, item.m_DefaultAlarm));
+  const wxString category = CommonLabel(CommonField::VisualCategory);
+  m_CalendarsGrid->Append(new wxEditEnumProperty(category, category, CategoryChoices(m_AllCategories), wxArrayInt(),
+                                                 ReadCommon(item, CommonField::VisualCategory).text));
+  const wxString offset = CommonLabel(CommonField::TimeOffset);
+  m_CalendarsGrid->Append(new wxIntProperty(offset, offset, item.m_TimeOffset));
+  if (eventFlags & CCalendarHandler::SUPPORT_TIME_ZONE)
+  {
+    const wxString zone = CommonLabel(CommonField::TimeZone);
+    m_CalendarsGrid->Append(new wxTimeZoneProperty(zone, zone, item.m_TimeZone));
+  }
+
+  if (item.m_Settings)
+  {
+    m_CalendarsGrid->Append(new wxPropertyCategory(wxGetTranslation(item.m_Handler->m_KindName), L"kind"));
+    for (size_t i = 0; item.m_Settings[i]; ++i)
+    {
+      wxPGProperty* property = MakeKindRow(*item.m_Settings[i], KindRowName(i));
+      if (!property)
+        continue;
+      m_CalendarsGrid->Append(property);
+      if (KindOf(item.m_Settings[i]->m_Type) == RowKind::Password)
+        m_CalendarsGrid->SetPropertyAttribute(property, wxPG_STRING_PASSWORD, true);
+    }
+  }
+  m_CalendarsGrid->SetPropertyAttributeAll(wxPG_BOOL_USE_CHECKBOX, true);
+  m_CalendarsGrid->Refresh();
+
+  const wxString offline = item.m_Handler->GetOfflineCopy();
+  ShowButton(this, ID_CALENDARS_RESET_OFFLINE, !offline.empty(), !offline.empty() && wxFileExists(offline));
+  ShowButton(this, ID_CALENDARS_AUTHENTICATE, (flags & CCalendarHandler::SUPPORT_AUTHENTICATE) != 0);
+}
 
 void CDialogOptions::UpdateCalendarControlsHandler(wxCommandEvent& /*event*/)
 {
   UpdateCalendarControls();
 }
 
-void CDialogOptions::OnCalendarsAdd(wxCommandEvent& /*event*/) {}
-void CDialogOptions::OnCalendarsRemove(wxCommandEvent& /*event*/) {}
-void CDialogOptions::OnCalendarsDuplicate(wxCommandEvent& /*event*/) {}
-void CDialogOptions::OnCalendarsUp(wxCommandEvent& /*event*/) {}
-void CDialogOptions::OnCalendarsDown(wxCommandEvent& /*event*/) {}
-void CDialogOptions::OnCalendarsResetOffline(wxCommandEvent& /*event*/) {}
-void CDialogOptions::OnCalendarsAuthenticate(wxCommandEvent& /*event*/) {}
-void CDialogOptions::OnCalendarsChangeProperty(wxPropertyGridEvent& /*event*/) {}
+void CDialogOptions::OnCalendarsChangeProperty(wxPropertyGridEvent& event)
+{
+  wxPGProperty* property = event.GetProperty();
+  const int selection = m_CalendarList ? m_CalendarList->GetSelection() : -1;
+  if (!property || selection < 0 || static_cast<size_t>(selection) >= m_Calendars.size())
+    return;
+  CalendarItem& item = m_Calendars[selection];
+  // Rows are compared by label: a kind's row labelled like a common row is
+  // shadowed by it.
+  const wxString label = property->GetLabel();
+  const GridValue value = ValueOf(property);
+  const CommonField field = FindCommonField(label);
+  if (field != CommonField::None)
+  {
+    WriteCommon(item, field, value, m_AllCategories);
+    return;
+  }
+  if (!item.m_Settings)
+    return;
+  // Every row of that label takes the value, not only the first.
+  for (size_t i = 0; item.m_Settings[i]; ++i)
+    if (wxGetTranslation(item.m_Settings[i]->m_Label) == label)
+      WriteRow(*item.m_Settings[i], value);
+  if (item.m_Handler->SettingsChanged(item.m_Settings, label))
+    CallAfter(&CDialogOptions::UpdateCalendarControls);
+}
+
+void CDialogOptions::AddCalendarFromWizard(std::unique_ptr<CCalendarHandler> handler)
+{
+  if (handler)
+  {
+    CalendarItem item;
+    item.m_Name = handler->m_CalendarId;
+    item.m_Settings = handler->GetSettings(true);
+    item.m_Handler = handler.release();
+    item.m_OwnsHandler = true;
+    m_Calendars.push_back(item);
+    if (m_CalendarList)
+      m_CalendarList->SetSelection(m_CalendarList->Append(item.m_Name));
+  }
+  UpdateCalendarControls();
+}
+
+void CDialogOptions::ReleaseCalendars()
+{
+  for (CalendarItem& item : m_Calendars)
+    if (item.m_OwnsHandler)
+      delete item.m_Handler;
+  m_Calendars.clear();
+}
+
+void CDialogOptions::OnCalendarsAdd(wxCommandEvent& /*event*/)
+{
+  // TODO: runs the new-calendar wizard; the button stays disabled until it
+  // exists.
+}
+
+void CDialogOptions::OnCalendarsRemove(wxCommandEvent& /*event*/)
+{
+  const int selection = m_CalendarList ? m_CalendarList->GetSelection() : -1;
+  if (selection >= 0 && static_cast<size_t>(selection) < m_Calendars.size())
+  {
+    m_CalendarList->Delete(selection);
+    const CalendarItem item = m_Calendars[selection];
+    m_Calendars.erase(m_Calendars.begin() + selection);
+    if (item.m_OwnsHandler)
+      delete item.m_Handler;
+  }
+  UpdateCalendarControls();
+}
+
+void CDialogOptions::OnCalendarsDuplicate(wxCommandEvent& /*event*/)
+{
+  const int selection = m_CalendarList ? m_CalendarList->GetSelection() : -1;
+  if (selection < 0 || static_cast<size_t>(selection) >= m_Calendars.size())
+    return;
+  const CalendarItem source = m_Calendars[selection];
+  wxString name = wxString::Format(_("Copy of %s"), source.m_Name);
+  for (;;)
+  {
+    if (c_CalendarNamePrompt)
+      name = c_CalendarNamePrompt(this, name);
+    else
+      name = wxGetTextFromUser(_("Please enter a name for the calendar."),
+                               _("Enter text") + L" .:. " + m_Context.applicationTitle, name, this, wxDefaultCoord,
+                               wxDefaultCoord, true);
+    const NameProblem problem = CheckName(name, m_Calendars, UnloadedNames(m_Context.config));
+    if (problem == NameProblem::Empty)
+      return;
+    if (problem == NameProblem::IllegalCharacter)
+    {
+      CDialogMessage::Error(this, _("Illegal character!"),
+                            _("It's not allowed to use the '/' or ';' characters in the name."));
+      return;
+    }
+    if (problem == NameProblem::None)
+      break;
+    if (CDialogMessage::Information2(this, _("Choose another name."),
+                                     wxString::Format(_("A calendar called \"%s\" already exists."), name)) != 5100)
+      return;
+  }
+
+  std::unique_ptr<CCalendarHandler> copy = source.m_Handler ? source.m_Handler->Duplicate() : nullptr;
+  if (!copy)
+  {
+    UpdateCalendarControls();
+    return;
+  }
+  copy->m_CalendarId = name;
+  CalendarItem item = source;
+  item.m_Name = name;
+  item.m_Settings = copy->GetSettings(false);
+  item.m_Handler = copy.release();
+  item.m_OwnsHandler = true;
+  // The new set is read from the stored settings; the edits not yet saved
+  // and the rows without a grid row come from the source's rows.
+  CopyRows(source.m_Settings, item.m_Settings);
+  m_Calendars.push_back(item);
+  m_CalendarList->SetSelection(m_CalendarList->Append(name));
+  UpdateCalendarControls();
+}
+
+void CDialogOptions::OnCalendarsUp(wxCommandEvent& /*event*/)
+{
+  MoveCalendar(-1);
+}
+
+void CDialogOptions::OnCalendarsDown(wxCommandEvent& /*event*/)
+{
+  MoveCalendar(1);
+}
+
+void CDialogOptions::MoveCalendar(int step)
+{
+  const int selection = m_CalendarList ? m_CalendarList->GetSelection() : -1;
+  const int moved = calendar_rows::Move(m_Calendars, selection, step);
+  if (moved != selection)
+  {
+    const wxString text = m_CalendarList->GetString(selection);
+    m_CalendarList->Delete(selection);
+    m_CalendarList->Insert(text, moved);
+    m_CalendarList->SetSelection(moved);
+  }
+  UpdateCalendarControls();
+}
+
+void CDialogOptions::OnCalendarsResetOffline(wxCommandEvent& /*event*/)
+{
+  const int selection = m_CalendarList ? m_CalendarList->GetSelection() : -1;
+  if (selection < 0 || static_cast<size_t>(selection) >= m_Calendars.size())
+    return;
+  CCalendarHandler* handler = m_Calendars[selection].m_Handler;
+  const wxString path = handler->GetOfflineCopy();
+  if (path.empty())
+    return;
+  // A running sync worker writes its offline copy from what it holds, so a
+  // copy deleted under it comes back. Disabling stops and joins it; the
+  // calendar keeps its enabled state and syncs again once the refresh after
+  // OK (or the next start) makes its handler anew.
+  const bool enabled = handler->m_Enabled;
+  handler->SetEnabled(false);
+  handler->m_Enabled = enabled;
+  if (wxFileExists(path) && !wxRemoveFile(path))
+    CLog::WarningArgs(L"CDialogOptions::OnCalendarsResetOffline(): Unable to delete %s", path);
+  EnableById(this, ID_CALENDARS_RESET_OFFLINE, false);
+}
+
+void CDialogOptions::OnCalendarsAuthenticate(wxCommandEvent& /*event*/)
+{
+  const int selection = m_CalendarList ? m_CalendarList->GetSelection() : -1;
+  if (selection >= 0 && static_cast<size_t>(selection) < m_Calendars.size())
+    m_Calendars[selection].m_Handler->RunPreSettingsAction(true);
+}

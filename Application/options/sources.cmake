@@ -1,5 +1,6 @@
 set(SUBSYSTEM_SOURCES
   AdvancedSettings.cpp
+  CalendarRows.cpp
   DialogOptions.cpp
   DialogOptionsAdvanced.cpp
   DialogOptionsCalendars.cpp

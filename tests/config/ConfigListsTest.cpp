@@ -181,6 +181,66 @@ TEST_F(CConfigCalendarsTest, SaveDeletesRemovedCalendarsUnderEveryKindOnly)
             ReadFile());
 }
 
+// Saving once dropped every calendar the handed list did not hold, so a
+// calendar whose kind was missing for one run was gone for good.
+TEST_F(CConfigCalendarsTest, CalendarsOfAMissingKindStayWithTheirGroups)
+{
+  CModelStandIn model;
+  WriteFile("[Calendars]\n"
+            "Count=4\n"
+            "[Calendars/Calendar1]\n"
+            "Name=Lost\n"
+            "Plugin=No Such Kind\n"
+            "ReadOnly=1\n"
+            "TimeZone=Europe/Paris\n"
+            "[Calendars/Calendar2]\n"
+            "Name=Work\n"
+            "Plugin=Comma Separated Values\n"
+            "[Calendars/Calendar3]\n"
+            "Name=Taken\n"
+            "Plugin=No Such Kind\n"
+            "[Calendars/Calendar4]\n"
+            "Name=..\n"
+            "Plugin=No Such Kind\n"
+            "[No Such Kind]\n"
+            "[No Such Kind/Lost]\n"
+            "Server=lost.test\n");
+  CConfig& config = Restart();
+  ASSERT_EQ(1u, config.m_Calendars.size());
+
+  // The dialog hands back Work and a new calendar that took a hidden name.
+  CCalendarArray calendars(2);
+  calendars[0].m_Name = L"Work";
+  calendars[0].m_Handler = model.Handler(0);
+  calendars[1].m_Name = L"TAKEN";
+  calendars[1].m_Handler = model.Handler(0);
+  config.SaveCalendars(calendars);
+  ASSERT_TRUE(CConfig::Flush());
+
+  const std::string file = ReadFile();
+  EXPECT_NE(std::string::npos, file.find("[No Such Kind/Lost]\nServer=lost.test\n")) << file;
+  EXPECT_NE(std::string::npos, file.find("[Calendars]\nCount=3\n")) << file;
+  EXPECT_NE(std::string::npos, file.find("[Calendars/Calendar3]\n"
+                                         "Name=Lost\n"
+                                         "Plugin=No Such Kind\n"
+                                         "Enabled=1\n"
+                                         "ReadOnly=1\n"
+                                         "SuppressAlarms=0\n"
+                                         "DefaultAlarm=\n"
+                                         "VisualCategory=\n"
+                                         "TimeOffset=0\n"
+                                         "TimeZone=Europe/Paris\n"))
+      << file;
+  EXPECT_EQ(std::string::npos, file.find("Name=Taken\n")) << "a name now in use is not stored twice";
+  EXPECT_EQ(std::string::npos, file.find("Name=..\n")) << "a name that cannot be a group is not kept";
+
+  // Kept across a restart too, and still hidden from the list.
+  CConfig& restarted = Restart();
+  EXPECT_EQ(2u, restarted.m_Calendars.size());
+  ASSERT_EQ(1u, restarted.m_UnloadedCalendars.size());
+  EXPECT_EQ(L"Lost", restarted.m_UnloadedCalendars[0].m_Name);
+}
+
 TEST_F(CConfigCalendarsTest, EnableCalendarMatchesExactlyAndStopsAtAGap)
 {
   WriteFile("[Calendars]\n"

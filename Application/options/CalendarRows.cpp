@@ -1,0 +1,223 @@
+#include "options/CalendarRows.h"
+
+#include <utility>
+
+#include <wx/intl.h>
+
+#include "handlers/CalendarHandler.h"
+#include "handlers/LabelledChoice.h"
+
+namespace calendar_rows
+{
+namespace
+{
+using Row = CalendarHandlerSetting;
+}  // namespace
+
+RowKind KindOf(int type)
+{
+  switch (type)
+  {
+  case Row::TYPE_INTEGER: return RowKind::Integer;
+  case Row::TYPE_TEXT:
+  case Row::TYPE_EMAIL:
+  case Row::TYPE_FILE_URL:
+  case Row::TYPE_URL: return RowKind::Text;
+  case Row::TYPE_FILE: return RowKind::File;
+  case Row::TYPE_BOOL: return RowKind::Bool;
+  case Row::TYPE_PASSWORD: return RowKind::Password;
+  case Row::TYPE_CHOICE:
+  case Row::TYPE_LABELLED_CHOICE: return RowKind::Choice;
+  case Row::TYPE_MULTI_CHOICE: return RowKind::MultiChoice;
+  case Row::TYPE_HEADING: return RowKind::Heading;
+  default: return RowKind::None;
+  }
+}
+
+wxArrayString ShownChoices(const CalendarHandlerSetting& row)
+{
+  if (row.m_Type != Row::TYPE_LABELLED_CHOICE)
+    return row.m_Choices;
+  wxArrayString shown;
+  for (const wxString& entry : row.m_Choices) shown.Add(labelled_choice::Shown(entry));
+  return shown;
+}
+
+wxArrayString Ticked(const CalendarHandlerSetting& row)
+{
+  wxArrayString ticked;
+  for (const wxString& choice : row.m_Choices)
+    for (const wxString& selected : row.m_Selected)
+      if (selected == choice)
+        ticked.Add(choice);
+  return ticked;
+}
+
+GridValue ReadRow(const CalendarHandlerSetting& row)
+{
+  GridValue value;
+  value.number = row.m_IntValue;
+  value.text = row.m_StringValue;
+  value.flag = row.m_BoolValue;
+  if (row.m_Type == Row::TYPE_MULTI_CHOICE)
+    value.ticks = Ticked(row);
+  return value;
+}
+
+void WriteRow(CalendarHandlerSetting& row, const GridValue& value)
+{
+  switch (KindOf(row.m_Type))
+  {
+  case RowKind::Integer: row.m_IntValue = static_cast<int>(value.number); break;
+  case RowKind::Text:
+  case RowKind::File:
+  case RowKind::Password: row.m_StringValue = value.text; break;
+  case RowKind::Bool: row.m_BoolValue = value.flag; break;
+  case RowKind::Choice:
+  {
+    row.m_IntValue = static_cast<int>(value.number);
+    const wxArrayString shown = ShownChoices(row);
+    if (value.number >= 0 && static_cast<size_t>(value.number) < shown.GetCount())
+      row.m_StringValue = shown[value.number];
+    break;
+  }
+  case RowKind::MultiChoice: row.m_Selected = value.ticks; break;
+  case RowKind::Heading:
+  case RowKind::None: break;
+  }
+}
+
+void CopyRows(CalendarHandlerSetting* const* from, CalendarHandlerSetting* const* to)
+{
+  if (!from || !to)
+    return;
+  for (; *from && *to; ++from, ++to)
+  {
+    CalendarHandlerSetting& target = **to;
+    const CalendarHandlerSetting& source = **from;
+    target.m_Label = source.m_Label;
+    target.m_Type = source.m_Type;
+    target.m_IntValue = source.m_IntValue;
+    target.m_StringValue = source.m_StringValue;
+    target.m_Choices = source.m_Choices;
+    target.m_Selected = source.m_Selected;
+    target.m_BoolValue = source.m_BoolValue;
+    target.m_ShowInWizard = source.m_ShowInWizard;
+  }
+}
+
+wxString CommonLabel(CommonField field)
+{
+  switch (field)
+  {
+  case CommonField::Enabled: return _("Enabled");
+  case CommonField::ReadOnly: return _("Read only");
+  case CommonField::IgnoreAlarms: return _("Ignore alarms");
+  case CommonField::DefaultAlarm: return _("Default alarm (minutes)");
+  case CommonField::VisualCategory: return _("Visual category");
+  case CommonField::TimeOffset: return _("Time offset (mins)");
+  case CommonField::TimeZone: return _("Time zone");
+  case CommonField::None: break;
+  }
+  return wxString();
+}
+
+CommonField FindCommonField(const wxString& name)
+{
+  for (CommonField field : {CommonField::Enabled, CommonField::ReadOnly, CommonField::IgnoreAlarms,
+                            CommonField::DefaultAlarm, CommonField::VisualCategory, CommonField::TimeOffset,
+                            CommonField::TimeZone})
+    if (name == CommonLabel(field))
+      return field;
+  return CommonField::None;
+}
+
+GridValue ReadCommon(const CalendarItem& item, CommonField field)
+{
+  GridValue value;
+  switch (field)
+  {
+  case CommonField::Enabled: value.flag = item.m_Enabled; break;
+  case CommonField::ReadOnly: value.flag = item.m_ReadOnly; break;
+  case CommonField::IgnoreAlarms: value.flag = item.m_SuppressAlarms; break;
+  case CommonField::DefaultAlarm: value.text = item.m_DefaultAlarm; break;
+  case CommonField::VisualCategory:
+    value.text = item.m_VisualCategory.empty() ? wxString() : wxGetTranslation(item.m_VisualCategory);
+    break;
+  case CommonField::TimeOffset: value.number = item.m_TimeOffset; break;
+  case CommonField::TimeZone: value.text = item.m_TimeZone; break;
+  case CommonField::None: break;
+  }
+  return value;
+}
+
+void WriteCommon(CalendarItem& item, CommonField field, const GridValue& value, CStringMap& categories)
+{
+  switch (field)
+  {
+  case CommonField::Enabled: item.m_Enabled = value.flag; break;
+  case CommonField::ReadOnly: item.m_ReadOnly = value.flag; break;
+  case CommonField::IgnoreAlarms: item.m_SuppressAlarms = value.flag; break;
+  case CommonField::DefaultAlarm: item.m_DefaultAlarm = value.text; break;
+  case CommonField::VisualCategory: item.m_VisualCategory = StoredCategory(categories, value.text); break;
+  case CommonField::TimeOffset: item.m_TimeOffset = static_cast<int>(value.number); break;
+  case CommonField::TimeZone: item.m_TimeZone = value.text; break;
+  case CommonField::None: break;
+  }
+}
+
+wxString StoredCategory(CStringMap& categories, const wxString& typed)
+{
+  // The empty choice means "none"; as a key it would be offered twice.
+  if (typed.empty())
+    return wxString();
+  const wxString& stored = categories[typed];
+  return stored.empty() ? typed : stored;
+}
+
+wxArrayString CategoryChoices(const CStringMap& categories)
+{
+  wxArrayString names;
+  for (const auto& entry : categories)
+    if (!entry.first.empty())
+      names.Add(entry.first);
+  names.Sort();
+  names.Insert(wxString(), 0);
+  return names;
+}
+
+NameProblem CheckName(const wxString& name, const CCalendarArray& calendars, const wxArrayString& others)
+{
+  if (name.empty())
+    return NameProblem::Empty;
+  if (name.find_first_of(L"/;") != wxString::npos)
+    return NameProblem::IllegalCharacter;
+  for (const CalendarItem& item : calendars)
+    if (item.m_Name.IsSameAs(name, false))
+      return NameProblem::InUse;
+  for (const wxString& other : others)
+    if (other.IsSameAs(name, false))
+      return NameProblem::InUse;
+  return NameProblem::None;
+}
+
+int Move(CCalendarArray& calendars, int index, int step)
+{
+  const int count = static_cast<int>(calendars.size());
+  const int target = index + step;
+  if (index < 0 || index >= count || target < 0 || target >= count)
+    return index;
+  std::swap(calendars[index], calendars[target]);
+  return target;
+}
+
+Arrows ArrowStates(int count, int selection)
+{
+  Arrows arrows;
+  if (count <= 1 || selection < 0 || selection >= count)
+    return arrows;
+  arrows.up = selection > 0;
+  arrows.down = selection < count - 1;
+  return arrows;
+}
+}  // namespace calendar_rows
