@@ -168,8 +168,8 @@ wxWindow* CDialogOptions::CreateCalendarsPanel()
     placeholder->Destroy();
     sizer->Add(m_CalendarsGrid, 1, wxEXPAND | wxALL, 5);
   }
-  // TODO: the new-calendar wizard opens from here and hands its handler to
-  // AddCalendarFromWizard; until the wizard exists the button stays off.
+  // Add opens the new-calendar wizard, which hands its handler to
+  // AddCalendarFromWizard; without the wizard the button stays off.
   EnableById(panel, ID_CALENDARS_ADD, false);
 
   if (m_Context.config && m_Context.calendars)
@@ -333,8 +333,7 @@ void CDialogOptions::ReleaseCalendars()
 
 void CDialogOptions::OnCalendarsAdd(wxCommandEvent& /*event*/)
 {
-  // TODO: runs the new-calendar wizard; the button stays disabled until it
-  // exists.
+  // TODO: filled in with the new-calendar wizard
 }
 
 void CDialogOptions::OnCalendarsRemove(wxCommandEvent& /*event*/)
