@@ -4,5 +4,8 @@ set(SUBSYSTEM_SOURCES
   DialogSkinSettings.cpp
   FolderProperty.cpp
   FontFaceProperty.cpp
+  TimeZoneGeometry.cpp
+  TimeZoneMap.cpp
   TimeZoneProperty.cpp
+  TimeZoneSelector.cpp
   TreeData.cpp)
