@@ -26,6 +26,13 @@ class wxPGTimeZoneDialogAdapter : public wxPGEditorDialogAdapter
  public:
   ~wxPGTimeZoneDialogAdapter() override;
 
-  // Opens the modeless selector; always false (the selector reports later).
+  // Opens the modeless selector under the property's row; always false (the
+  // selector reports later).
   bool DoShowDialog(wxPropertyGrid* grid, wxPGProperty* property) override;
+
+  // The selector's top-left corner, in screen pixels: `belowRow` (the value
+  // column's left edge under the row), or a selector height plus a row
+  // height higher when the selector would reach past the bottom of the
+  // display's client area.
+  static wxPoint PlaceSelector(const wxPoint& belowRow, int rowHeight, int selectorHeight, const wxRect& clientArea);
 };

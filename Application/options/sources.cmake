@@ -11,5 +11,8 @@ set(SUBSYSTEM_SOURCES
   FontFaceProperty.cpp
   GeneralPage.cpp
   HotkeyControl.cpp
+  TimeZoneGeometry.cpp
+  TimeZoneMap.cpp
   TimeZoneProperty.cpp
+  TimeZoneSelector.cpp
   TreeData.cpp)
