@@ -97,7 +97,13 @@ void CDialogOptions::BuildButtonBar()
                {ID_PAGE_SKINS, _("Skins"), L"res/button-settings-skins"},
                {ID_PAGE_ADVANCED, _("Advanced"), L"res/button-settings-advanced"}};
   for (const auto& page : pages)
-    bar->Add(new CHoverButton(page.label, m_ButtonBar, page.id, page.image, L"res/button-settings-bg", false));
+  {
+    auto* button = new CHoverButton(page.label, m_ButtonBar, page.id, page.image, L"res/button-settings-bg", false);
+    // The picture sits over the centred label, whatever the bar's width.
+    if (button->m_Background.IsOk() && button->m_IconNormal.IsOk())
+      button->m_IconX = (button->m_Background.GetWidth() - button->m_IconNormal.GetWidth()) / 2;
+    bar->Add(button);
+  }
   bar->Add(new CHoverButton(wxEmptyString, m_ButtonBar, wxID_ANY, wxEmptyString, L"res/button-settings-bg", true));
 
   // Help and Reset share a sizer of their own: a toggle group apart from

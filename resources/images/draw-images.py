@@ -564,7 +564,7 @@ def settings_images():
                         (lambda p, h: lambda: settings_icon(p, 20, h))(paint, state == "hover")))
     for state in ("normal", "top"):
         out.append(("button-settings-bg-%s.png" % state,
-                    (lambda t: lambda: settings_background(98, 96, t))(state == "top")))
+                    (lambda t: lambda: settings_background(124, 96, t))(state == "top")))
         out.append(("button-settings-smallbg-%s.png" % state,
                     (lambda t: lambda: settings_small_background(32, t))(state == "top")))
     out += [("search-clear-normal.png", lambda: search_clear(False)),
