@@ -63,14 +63,10 @@ icaltimetype AsAnchorTime(const wxDateTime& start, const icaltimetype& anchor)
   const icaltimetype utc = CTimeConverter::IcalTimeFromDateTime(start, false, nullptr);
   if (anchor.zone)
     return icaltime_convert_to_zone(utc, const_cast<icaltimezone*>(anchor.zone));
-  const wxDateTime::Tm local = start.GetTm();
-  icaltimetype floating = icaltime_null_time();
-  floating.year = local.year;
-  floating.month = local.mon + 1;
-  floating.day = local.mday;
-  floating.hour = local.hour;
-  floating.minute = local.min;
-  floating.second = local.sec;
+  // The conversion gives the local clock when handed a zone; untagged, that
+  // clock is the floating time.
+  icaltimetype floating = CTimeConverter::IcalTimeFromDateTime(start, false, icaltimezone_get_utc_timezone());
+  floating.zone = nullptr;
   return floating;
 }
 

@@ -92,18 +92,7 @@ void CopyRows(CalendarHandlerSetting* const* from, CalendarHandlerSetting* const
   if (!from || !to)
     return;
   for (; *from && *to; ++from, ++to)
-  {
-    CalendarHandlerSetting& target = **to;
-    const CalendarHandlerSetting& source = **from;
-    target.m_Label = source.m_Label;
-    target.m_Type = source.m_Type;
-    target.m_IntValue = source.m_IntValue;
-    target.m_StringValue = source.m_StringValue;
-    target.m_Choices = source.m_Choices;
-    target.m_Selected = source.m_Selected;
-    target.m_BoolValue = source.m_BoolValue;
-    target.m_ShowInWizard = source.m_ShowInWizard;
-  }
+    **to = **from;
 }
 
 wxString CommonLabel(CommonField field)
