@@ -1,0 +1,315 @@
+// The control window commands' fixture: local calendar files in a folder
+// of the test's own, read into the application's store, and the hosts
+// that record what the commands ask of the application.
+#pragma once
+
+#include <stdlib.h>
+
+#include <initializer_list>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <libical/ical.h>
+#include <lua.hpp>
+#include <wx/app.h>
+#include <wx/ffile.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/fs_arc.h>
+#include <wx/xrc/xmlres.h>
+
+#include "common/BareSkin.h"
+#include "common/TestSeams.h"
+#include "common/TestViews.h"
+#include "config/Config.h"
+#include "control/ControlHost.h"
+#include "control/ControlWindow.h"
+#include "control/CustomEvent.h"
+#include "handlers/PluginManager.h"
+#include "handlers/iCalendarHandler.h"
+#include "model/AlarmManager.h"
+#include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
+#include "model/TaskManager.h"
+#include "options/DialogOptions.h"
+#include "options/DialogSkinSettings.h"
+#include "shell/HostBridge.h"
+#include "shell/Plumetra.h"
+#include "skin/SkinData.h"
+#include "util/AppPaths.h"
+#include "util/Clock.h"
+#include "util/Log.h"
+#include "util/Util.h"
+#include "windows/ContextMenu.h"
+#include "windows/WindowAlarm.h"
+#include "windows/WindowContainer.h"
+#include "windows/WindowHost.h"
+
+namespace command_tests
+{
+inline wxString ReadText(const wxString& path)
+{
+  wxString text;
+  wxFFile file(path, "rb");
+  if (file.IsOpened())
+    file.ReadAll(&text, wxConvUTF8);
+  return text;
+}
+
+inline void WriteText(const wxString& path, const std::string& text)
+{
+  wxFFile file(path, "wb");
+  file.Write(text.data(), text.size());
+}
+
+// iCalendar text of one calendar holding `components` (lines joined by \n).
+inline std::string Calendar(const std::string& components)
+{
+  std::string text = "BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//Test//EN\n" + components + "END:VCALENDAR\n";
+  std::string crlf;
+  for (char c : text)
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return crlf;
+}
+
+inline wxArrayString Uids(std::initializer_list<const char*> uids)
+{
+  wxArrayString list;
+  for (const char* uid : uids) list.Add(uid);
+  return list;
+}
+
+// What the commands ask of the application.
+class CCommandHost : public CControlHost
+{
+ public:
+  CCommandHost() : m_State(luaL_newstate()) { luaL_openlibs(m_State); }
+  ~CCommandHost() override { lua_close(m_State); }
+
+  CCalendarManager* GetCalendarManager() override { return m_Store; }
+  CPluginManager* GetPluginManager() override { return nullptr; }
+  SkinData* GetSkinData() override { return m_Skins; }
+  CWindowManager* GetWindowManager() override { return nullptr; }
+  CTrayIcon* GetTrayIcon() override { return nullptr; }
+  lua_State* GetScriptState() override { return m_State; }
+  void ExecuteAction(Action*) override {}
+  void RefreshSettings() override { ++m_Refreshes; }
+  void RedrawMonthWindows() override { m_Redraws.push_back('M'); }
+  void RedrawWindows(bool renew) override { m_Redraws.push_back(renew ? 'F' : 'A'); }
+  void SetDisplayMonth(const wxDateTime& date) override { m_Month = date; }
+  void OrganizeBackups(int) override {}
+  void SetStartTime(long long) override {}
+  CAlarmManager* GetAlarmManager() override { return m_Alarms; }
+  CTaskManager* GetTaskManager() override { return m_Tasks; }
+  wxDateTime GetDisplayMonth() override { return m_Month; }
+  CWindowArray FindWindows(const wxString& key) override
+  {
+    CWindowArray found;
+    if (!m_Skins)
+      return found;
+    for (const auto& window : m_Skins->windows)
+    {
+      if (window && window->m_Name == key)
+        found.Add(window.get());
+    }
+    return found;
+  }
+  void RedrawOne(CWindowContainer* window) override { m_RedrawnOne.push_back(window); }
+  void ShowHelp(const wxString& page) override { m_Help.push_back(page); }
+  void ExitMainLoop() override { ++m_Exits; }
+
+  std::string Global(const char* name)
+  {
+    lua_getglobal(m_State, name);
+    const char* text = lua_tostring(m_State, -1);
+    std::string value = text ? text : "";
+    lua_pop(m_State, 1);
+    return value;
+  }
+  int Reference(const char* chunk)
+  {
+    EXPECT_EQ(LUA_OK, luaL_dostring(m_State, chunk)) << lua_tostring(m_State, -1);
+    return luaL_ref(m_State, LUA_REGISTRYINDEX);
+  }
+
+  lua_State* m_State;
+  CCalendarManager* m_Store = nullptr;
+  SkinData* m_Skins = nullptr;
+  CAlarmManager* m_Alarms = nullptr;
+  CTaskManager* m_Tasks = nullptr;
+  wxDateTime m_Month;
+  std::string m_Redraws;  // 'A' redraw all, 'M' month windows, 'F' rebuilding
+  std::vector<CWindowContainer*> m_RedrawnOne;
+  std::vector<wxString> m_Help;
+  int m_Exits = 0;
+  int m_Refreshes = 0;
+};
+
+// One editor the commands asked for.
+struct EditorCall
+{
+  bool task = false;
+  CalendarComponent* component = nullptr;
+  bool hasDate = false;
+  wxDateTime date;
+  wxString windowKey;
+  int sorting = -1;
+  bool hasValue = false;
+  wxString parent;
+};
+
+// The skin windows' host while a test runs: records the editors, hands the
+// alarm window the test's store and alarm bookkeeping.
+class CEditorHost : public CWindowHost
+{
+ public:
+  SkinData* GetSkinData() override { return nullptr; }
+  CWindowManager* GetWindowManager() override { return nullptr; }
+  wxDateTime GetDisplayMonth() override { return wxDefaultDateTime; }
+  wxWindow* GetCommandWindow() override { return nullptr; }
+  void ExecuteAction(Action*) override {}
+  void RedrawAll(bool, bool) override {}
+  wxString GetApplicationTitle() override { return L"Test"; }
+  CCalendarManager* GetCalendarManager() override { return m_Store; }
+  CAlarmManager* GetAlarmManager() override { return m_Alarms; }
+  bool OpenEventEditor(CalendarComponent* component, const wxDateTime* date, bool, const wxString& windowKey,
+                       const wxDateTime&) override
+  {
+    EditorCall call;
+    call.component = component;
+    call.hasDate = date != nullptr;
+    call.date = date ? *date : wxDateTime();
+    call.windowKey = windowKey;
+    m_Calls.push_back(call);
+    return true;
+  }
+  bool OpenTodoEditor(CalendarComponent* component, eTodoListSorting sorting, const wxVariant* value,
+                      const wxString& windowKey, const wxString& parentUid) override
+  {
+    EditorCall call;
+    call.task = true;
+    call.component = component;
+    call.sorting = sorting;
+    call.hasValue = value != nullptr;
+    call.windowKey = windowKey;
+    call.parent = parentUid;
+    m_Calls.push_back(call);
+    return true;
+  }
+
+  CCalendarManager* m_Store = nullptr;
+  CAlarmManager* m_Alarms = nullptr;
+  std::vector<EditorCall> m_Calls;
+};
+
+// Local calendar files in a folder of the test's own, read into the
+// application's store; the settings file lies beside them.
+struct Commands : ::testing::Test
+{
+  void SetUp() override
+  {
+    char pattern[] = "/tmp/plumetra-commands-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    m_Folder = wxString(pattern) + L"/";
+    CAppPaths::SetConfig(m_Folder);
+    CPlumetra& app = wxGetApp();
+    app.m_PluginManager = std::make_unique<CPluginManager>();
+    app.m_PluginManager->RescanPlugins();
+    app.m_CalendarManager = std::make_unique<CCalendarManager>();
+    app.m_CalendarManager->SetPluginManager(app.m_PluginManager.get());
+    m_Alarms.ReloadAlarms();
+    m_Host.m_Store = m_Editors.m_Store = app.m_CalendarManager.get();
+    m_Host.m_Alarms = m_Editors.m_Alarms = &m_Alarms;
+    m_Host.m_Tasks = &m_Tasks;
+    m_Host.m_Skins = &m_Skins;
+    m_Bridge = std::make_unique<CHostBridge>(app);
+    m_SettingsStore = CConfig::CreateStore(m_Folder + L"plumetra2.ini");
+    m_PreviousStore = wxConfigBase::Set(m_SettingsStore.get());
+    m_Window = new CControlWindow(&m_Host);
+  }
+  void TearDown() override
+  {
+    delete m_Window;
+    m_Skins.alarmWindow.reset();
+    m_Skins.todayWindow.reset();
+    m_Skins.windows.clear();
+    m_Bridge.reset();
+    wxGetApp().m_CalendarManager.reset();
+    wxGetApp().m_PluginManager.reset();
+    wxConfigBase::Set(m_PreviousStore);
+    m_SettingsStore.reset();
+    wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
+  }
+
+  CCalendarManager& Store() { return *m_Host.m_Store; }
+  wxString File(const wxString& id) const { return m_Folder + id + L".ics"; }
+  // A calendar of the settings' list over a file holding `components`.
+  CiCalendarHandler* AddCalendar(const wxString& id, const std::string& components, bool readOnly = false)
+  {
+    WriteText(File(id), Calendar(components));
+    auto* handler = dynamic_cast<CiCalendarHandler*>(Store().CreateHandler(id, L"iCalendar Format"));
+    EXPECT_NE(nullptr, handler);
+    if (!handler)
+      return nullptr;
+    handler->m_FileName = File(id);
+    handler->m_ReadOnly = readOnly;
+    CConfig::Current()->m_Calendars.Add(id);
+    handler->Read();
+    bool written = true;
+    Store().FlushComponents(written);
+    return handler;
+  }
+  CalendarComponent* Item(const wxString& uid) { return Store().GetComponent(uid); }
+  wxString Property(const wxString& uid, icalproperty_kind kind)
+  {
+    CalendarComponent* item = Item(uid);
+    wxString text;
+    if (item)
+      CUtil::GetPropertyAsString(item->m_Component.get(), kind, text);
+    return text.Trim();
+  }
+  void Run(int id, const wxString& text = wxString(), wxObject* origin = nullptr)
+  {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetString(text);
+    event.SetEventObject(origin);
+    m_Window->OnCommand(event);
+  }
+  void Menu(const wxArrayString& uids, const wxDateTime& date)
+  {
+    m_Window->m_MenuComponents = uids;
+    m_Window->m_MenuDate = date;
+  }
+  CWindowContainer* AddWindow(const wxString& name)
+  {
+    m_Skins.windows.push_back(std::make_unique<CWindowContainer>(name, &m_Skin, testing_seams::Views()));
+    return m_Skins.windows.back().get();
+  }
+
+  wxString m_Folder;
+  CAppPaths::CScopedRestore m_Paths;
+  CAlarmManager m_Alarms;
+  CTaskManager m_Tasks;
+  CBareSkin m_Skin{L"Clear"};
+  SkinData m_Skins;
+  CCommandHost m_Host;
+  CEditorHost m_Editors;
+  std::unique_ptr<CHostBridge> m_Bridge;
+  std::unique_ptr<wxFileConfig> m_SettingsStore;
+  wxConfigBase* m_PreviousStore = nullptr;
+  CControlWindow* m_Window = nullptr;
+};
+
+const char* const c_Meeting =
+    "BEGIN:VEVENT\nUID:meeting\nDTSTAMP:20260101T080000Z\nDTSTART:20260217T090000Z\nSUMMARY:Meeting\nEND:VEVENT\n";
+const char* const c_Chores =
+    "BEGIN:VTODO\nUID:chores\nDTSTAMP:20260101T080000Z\nSUMMARY:Chores\nEND:VTODO\n"
+    "BEGIN:VTODO\nUID:dishes\nDTSTAMP:20260101T080000Z\nSUMMARY:Dishes\nRELATED-TO:chores\nEND:VTODO\n"
+    "BEGIN:VTODO\nUID:plates\nDTSTAMP:20260101T080000Z\nSUMMARY:Plates\nRELATED-TO:dishes\nEND:VTODO\n";
+}  // namespace command_tests
+
+using namespace command_tests;
