@@ -4,6 +4,7 @@
 
 #include "config/Config.h"
 #include "handlers/HostServices.h"
+#include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "model/ComponentFilter.h"
 #include "util/Clock.h"
@@ -396,8 +397,9 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysFree(eItemAction action, wxImag
             filter.m_ExcludedCategories = CUtil::ParseStrings(Settings().ExcludedCategories(), L";");
           }
           CComponentArray components;
-          manager->GetComponent(components, day, CCalendarManager::KIND_CALENDAR_ITEMS, &filter);
-          if (auto client = tooltip->CreateTooltip(components, m_Window, cell, day))
+          std::vector<ComponentOccurrence> instances;
+          manager->GetComponent(components, day, CCalendarManager::KIND_CALENDAR_ITEMS, &filter, &instances);
+          if (auto client = tooltip->CreateTooltip(components, m_Window, cell, day, &instances))
             m_Tooltips.push_back(std::move(client));
         }
         break;

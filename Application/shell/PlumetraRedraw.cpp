@@ -10,6 +10,7 @@
 #include "control/ControlWindow.h"
 #include "control/TrayIcon.h"
 #include "dialogs/DialogMessage.h"
+#include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "util/Log.h"
 #include "skin/SkinData.h"
@@ -89,9 +90,10 @@ void CPlumetra::RedrawAll(bool force, bool monthChangeOnly)
         wxDateTime today = CClock::Now();
         CUtil::ResetTime(today);
         CComponentArray events;
-        m_CalendarManager->GetComponent(events, today, CCalendarManager::KIND_EVENTS, nullptr);
-        tooltip->SetTrayTooltip(events.empty() ? nullptr
-                                               : tooltip->CreateTooltip(events, nullptr, wxRect(), CClock::Now()));
+        std::vector<ComponentOccurrence> instances;
+        m_CalendarManager->GetComponent(events, today, CCalendarManager::KIND_EVENTS, nullptr, &instances);
+        tooltip->SetTrayTooltip(
+            events.empty() ? nullptr : tooltip->CreateTooltip(events, nullptr, wxRect(), CClock::Now(), &instances));
       }
     }
   }

@@ -59,8 +59,14 @@ wxString DateAndTime(const CConfig& config, const wxDateTime& time, bool allDay)
 }
 
 wxString EventTime(const CConfig& config, CalendarComponent* record, wxDateTime start, wxDateTime end, const wxDateTime& date,
-                   CCalendarManager* calendars)
+                   CCalendarManager* calendars, const ComponentOccurrence* instance)
 {
+  if (instance && instance->m_Start.IsValid())
+  {
+    start = instance->m_Start;
+    end = start + wxTimeSpan::Milliseconds(instance->m_DurationMs);
+    calendars = nullptr;  // the instance's own dates need no search
+  }
   wxString time = FormatTime(config, start);
   if (!end.IsValid() || end == start)
     return time;
@@ -134,7 +140,7 @@ void AddTaskLines(const CConfig& config, wxString& text, CalendarComponent* reco
 }  // namespace
 
 wxString CTooltipContents::BuildHeader(CalendarComponent* record, const wxDateTime& date, CCalendarManager* calendars,
-                                       const CConfig& config)
+                                       const CConfig& config, const ComponentOccurrence* instance)
 {
   if (!record || !record->m_Component)
     return wxGetTranslation(L"*Empty*");
@@ -146,7 +152,7 @@ wxString CTooltipContents::BuildHeader(CalendarComponent* record, const wxDateTi
 
   wxString header;
   if (event && !allDay && start.IsValid())
-    header = EventTime(config, record, start, end, date, calendars) + L" ";
+    header = EventTime(config, record, start, end, date, calendars, instance) + L" ";
   wxString summary;
   CUtil::GetProperty(component, ICAL_SUMMARY_PROPERTY, summary);
   header += summary;

@@ -13,6 +13,7 @@
 class CalendarComponent;
 class CCalendarManager;
 class CConfig;
+struct ComponentOccurrence;
 
 class CTooltipContents
 {
@@ -20,10 +21,12 @@ public:
   CTooltipContents() = delete;
 
   // `date` is the day the tooltip is about; `calendars` may be null (no
-  // recurrence is followed then). The translated "*Empty*" when nothing
-  // else is there.
+  // recurrence is followed then). `instance`, when the day query gave one,
+  // is the occurrence the line is about: an item under way twice that day
+  // gets a line per instance, each with its own times. The translated
+  // "*Empty*" when nothing else is there.
   static wxString BuildHeader(CalendarComponent* record, const wxDateTime& date, CCalendarManager* calendars,
-                              const CConfig& config);
+                              const CConfig& config, const ComponentOccurrence* instance = nullptr);
   // The body for the settings of the skin's tooltip window; "" when the
   // skin's tooltip shows no descriptions.
   static wxString BuildText(CalendarComponent* record, const wxDateTime& date, const wxString& skinName,

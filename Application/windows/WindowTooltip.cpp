@@ -7,6 +7,7 @@
 #include <wx/window.h>
 
 #include "config/Config.h"
+#include "model/CalendarComponent.h"
 #include "platform/WindowBackend.h"
 #include "skin/Skin.h"
 #include "util/Log.h"
@@ -306,8 +307,11 @@ void CWindowTooltip::SetTrayTooltip(std::unique_ptr<TooltipClient> client)
 }
 
 std::unique_ptr<TooltipClient> CWindowTooltip::CreateTooltip(CComponentArray& components, CWindowContainer* window,
-                                                             const wxRect& rect, const wxDateTime& date)
+                                                             const wxRect& rect, const wxDateTime& date,
+                                                             const std::vector<ComponentOccurrence>* instances)
 {
+  if (instances && instances->size() != components.size())
+    instances = nullptr;
   if (components.empty())
     return nullptr;
   CCalendarManager* calendars = m_Context.calendars;
@@ -315,12 +319,14 @@ std::unique_ptr<TooltipClient> CWindowTooltip::CreateTooltip(CComponentArray& co
   auto client = std::make_unique<TooltipClient>();
   client->rect = rect;
   client->window = window;
-  for (CalendarComponent* record : components)
+  for (size_t i = 0; i < components.size(); ++i)
   {
+    CalendarComponent* record = components[i];
     if (!record)
       continue;
     auto text = std::make_unique<TooltipText>();
-    text->header = CTooltipContents::BuildHeader(record, date, calendars, *m_Context.config);
+    text->header =
+        CTooltipContents::BuildHeader(record, date, calendars, *m_Context.config, instances ? &(*instances)[i] : nullptr);
     text->text = CTooltipContents::BuildText(record, date, skinName, calendars, *m_Context.config);
     if (m_Skin)
     {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <wx/datetime.h>
 #include <wx/dynarray.h>
@@ -20,6 +21,7 @@
 #include "windows/WindowContainer.h"
 
 class CItem;
+struct ComponentOccurrence;
 class CItemImage;
 
 class CWindowTooltip : public CWindowContainer
@@ -57,9 +59,11 @@ class CWindowTooltip : public CWindowContainer
   // closes first.
   void SetTrayTooltip(std::unique_ptr<TooltipClient> client);
   // A new tooltip, or null when the array is empty or no entry was kept.
-  // window may be null (the tray client).
+  // window may be null (the tray client). `instances`, when given, stands
+  // beside `components` as the day query filled it: one line per instance.
   std::unique_ptr<TooltipClient> CreateTooltip(CComponentArray& components, CWindowContainer* window,
-                                               const wxRect& rect, const wxDateTime& date);
+                                               const wxRect& rect, const wxDateTime& date,
+                                               const std::vector<ComponentOccurrence>* instances = nullptr);
   // Where a tooltip of `size` goes for the anchor `point` (screen) on the
   // display `display` (null: none holds the point), moved by `offset`.
   // Returns the placement: 1 right above, 2 left above, 3 right below,

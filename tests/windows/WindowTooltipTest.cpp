@@ -253,6 +253,38 @@ TEST_F(TooltipContentsTest, HeadersOfEventsAndTasks)
   EXPECT_EQ(L"Review [Home, Work]", CTooltipContents::BuildHeader(shared, At(10, 0), &m_Store, *CConfig::Current()));
 }
 
+// A three-day event repeating Monday, Wednesday and Friday is under way
+// twice on a Wednesday: the tooltip lists each instance with its own dates,
+// where one line per item showed the nearest occurrence's dates twice over
+// or not at all.
+TEST_F(TooltipContentsTest, EachInstanceUnderWayOnTheDayHasItsOwnLine)
+{
+  CConfig::Current()->m_EventListShowCalendar.Set(L"", L"", false);
+  CalendarComponent* trip = Add("VEVENT", {"UID:trip", "SUMMARY:Trip", "DTSTART:20260302T090000",
+                                           "DTEND:20260304T170000", "RRULE:FREQ=WEEKLY;BYDAY=MO,WE,FR"});
+  ASSERT_NE(nullptr, trip);
+  CComponentArray components;
+  std::vector<ComponentOccurrence> instances;
+  m_Store.GetComponent(components, At(4, 0), CCalendarManager::KIND_EVENTS, nullptr, &instances);
+  ASSERT_EQ(2u, components.size());
+
+  CWindowTooltip tooltip(&m_Skin, testing_seams::Views());
+  std::unique_ptr<TooltipClient> client = tooltip.CreateTooltip(components, nullptr, wxRect(), At(4, 0), &instances);
+  ASSERT_NE(nullptr, client);
+  ASSERT_EQ(2u, client->texts.size());
+  const auto line = [](int from, int to) {
+    return Date(At(from, 9)) + L" " + Time(At(from, 9)) + L" - " + Date(At(to, 17)) + L" " + Time(At(to, 17)) +
+           L" Trip";
+  };
+  EXPECT_EQ(line(2, 4), client->texts[0]->header);
+  EXPECT_EQ(line(4, 6), client->texts[1]->header);
+
+  // Without the instances (an older caller) each entry still gets a line.
+  client = tooltip.CreateTooltip(components, nullptr, wxRect(), At(4, 0));
+  ASSERT_NE(nullptr, client);
+  EXPECT_EQ(2u, client->texts.size());
+}
+
 TEST_F(TooltipContentsTest, BodiesFollowTheTooltipSettings)
 {
   CConfig& config = *CConfig::Current();
