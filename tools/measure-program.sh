@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Measures the running program on calendars of several sizes: the time from
+# the start to the month window shown and the calendar's load alone, a month
+# step's redraw of all windows (median and maximum), the resident memory
+# after the start and the idle CPU. It starts the real program under a
+# private Xvfb, with a home folder of its own holding one read-only local
+# calendar written by bench_calendar_file, and reads the stamps of its debug
+# log. Run it on a quiet machine, with no other instance of the program.
+#
+#   tools/measure-program.sh [ITEMS ...]     default: 0 10000 100000
+#
+# BUILD_DIR (default build), STEPS (month steps, default 11), IDLE_SECONDS
+# (default 30) and MONTH_WINDOW (the skin's month window, default Calendar)
+# change what is measured.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build}
+STEPS=${STEPS:-11}
+IDLE_SECONDS=${IDLE_SECONDS:-30}
+MONTH_WINDOW=${MONTH_WINDOW:-Calendar}
+sizes=("$@")
+[[ ${#sizes[@]} -gt 0 ]] || sizes=(0 10000 100000)
+
+cmake --build "$BUILD_DIR" --target plumetra plumetra_stage_data bench_calendar_file >/dev/null
+program="$PWD/$BUILD_DIR/stage/plumetra"
+writer="$PWD/$BUILD_DIR/tests/model/bench_calendar_file"
+
+if pgrep -x plumetra >/dev/null; then
+  echo "Another instance of the program is running: its commands would reach it instead." >&2
+  exit 1
+fi
+
+unset DISPLAY
+source tools/xvfb.sh
+start_xvfb_if_needed
+work=$(mktemp -d /tmp/plumetra-measure-XXXXXX)
+pid=
+cleanup() {
+  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+  [[ -n "${XVFB_PID:-}" ]] && kill "$XVFB_PID" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# Seconds since the start, from a log line's "[h:mm:ss.mmm]" stamp.
+stamp() { sed -n 's/.*\[\([0-9]*\):\([0-9]*\):\([0-9.]*\)\].*/\1 \2 \3/p' | awk '{ printf "%.3f\n", $1 * 3600 + $2 * 60 + $3 }'; }
+
+# Waits until `pattern` has matched at least `count` lines of the log.
+wait_for() {
+  local pattern=$1 count=$2 seconds=$3
+  for _ in $(seq 1 $((seconds * 10))); do
+    [[ $(grep -c -- "$pattern" "$log" 2>/dev/null || true) -ge $count ]] && return 0
+    kill -0 "$pid" 2>/dev/null || { echo "The program ended early; its log: $log" >&2; return 1; }
+    sleep 0.1
+  done
+  echo "Timed out waiting for \"$pattern\" in $log" >&2
+  return 1
+}
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+printf '%-8s %10s %9s %12s %12s %10s %9s\n' items "start (s)" "load (s)" "step median" "step max" "RSS (MiB)" "idle CPU"
+for items in "${sizes[@]}"; do
+  home="$work/home-$items"
+  config="$home/.plumetra2"
+  mkdir -p "$config"
+  calendar="$work/calendar-$items.ics"
+  if [[ "$items" -gt 0 ]]; then
+    "$writer" "$calendar" "$items"
+  else
+    printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Measure//EN\r\nEND:VCALENDAR\r\n' > "$calendar"
+  fi
+  cat > "$config/plumetra2.ini" <<EOF
+[Calendars]
+Count=1
+[Calendars/Calendar1]
+Name=Bench
+Plugin=iCalendar Format
+Enabled=1
+ReadOnly=1
+Filename=$calendar
+EOF
+  log="$config/plumetra2.log"
+  HOME="$home" "$program" --debug >/dev/null 2>&1 &
+  pid=$!
+  wait_for "Window $MONTH_WINDOW shown" 1 600
+  # Settled: the log stays quiet for two seconds.
+  previous=-1
+  while [[ $(wc -l < "$log") -ne $previous ]]; do previous=$(wc -l < "$log"); sleep 2; done
+
+  start=$(grep -m1 -- "Window $MONTH_WINDOW shown" "$log" | stamp)
+  from=$(grep -m1 -- "Calendar Handler: Bench" "$log" | stamp)
+  to=$(grep -m1 -- "VEVENTs and .* VTODOs from file" "$log" | stamp)
+  load=$(awk -v a="$from" -v b="$to" 'BEGIN { printf "%.3f", b - a }')
+  rss=$(awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$pid/status")
+
+  steps=()
+  for _ in $(seq 1 "$STEPS"); do
+    before=$(grep -c "Redrawing all windows took" "$log" || true)
+    HOME="$home" "$program" -e "Global_ShowMonth('+1')" >/dev/null 2>&1
+    wait_for "Redrawing all windows took" $((before + 1)) 120
+    steps+=("$(grep "Redrawing all windows took" "$log" | sed -n "$((before + 1))p" | sed 's/.*took \([0-9]*\) ms.*/\1/')")
+  done
+  median=$(printf '%s\n' "${steps[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+  max=$(printf '%s\n' "${steps[@]}" | sort -n | tail -1)
+
+  sleep 2
+  ticks=$(cpu_ticks "$pid")
+  sleep "$IDLE_SECONDS"
+  idle=$(awk -v a="$ticks" -v b="$(cpu_ticks "$pid")" -v hz="$(getconf CLK_TCK)" -v s="$IDLE_SECONDS" \
+    'BEGIN { printf "%.2f%%", (b - a) / hz / s * 100 }')
+
+  HOME="$home" "$program" -e "Plumetra_QuitApplication()" >/dev/null 2>&1 || true
+  for _ in $(seq 1 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=
+
+  printf '%-8s %10s %9s %9s ms %9s ms %10s %9s\n' "$items" "$start" "$load" "$median" "$max" "$rss" "$idle"
+done
