@@ -8,6 +8,9 @@ find_package(wxWidgets 3.2 REQUIRED COMPONENTS webview propgrid aui html xrc adv
 # of them (the toolkit's GUI library, the web engine's script engine), and a
 # test of the model would load GTK and WebKit for nothing.
 link_libraries(stdc++)
+# A program records only the libraries it calls into: the model's tests and
+# benchmarks link the toolkit's whole list but load its base library alone.
+add_link_options(LINKER:--as-needed)
 
 add_library(plumetra_wx INTERFACE)
 target_include_directories(plumetra_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})

@@ -13,6 +13,7 @@
 #include <wx/intl.h>
 #include <wx/regex.h>
 #include <wx/uri.h>
+#include <wx/utils.h>
 
 #include "handlers/HostFunctions.h"
 #include "handlers/Offline.h"

@@ -3,12 +3,37 @@
 #include <mutex>
 #include <vector>
 
+#include <gio/gio.h>
 #include <wx/utils.h>
 
 namespace
 {
 std::mutex g_Guard;
 CLauncher::Handler g_Handler;
+
+// The desktop's handler of the address, through GIO as GTK itself asks;
+// where that finds none, xdg-open, which knows the desktop's own settings.
+// Neither needs the toolkit's GUI library, which code below the windows
+// must not link.
+bool OpenWithDesktop(const wxString& uri)
+{
+  GError* error = nullptr;
+  if (g_app_info_launch_default_for_uri(uri.utf8_str(), nullptr, &error))
+    return true;
+  g_clear_error(&error);
+  const wchar_t* argv[] = {L"xdg-open", uri.wc_str(), nullptr};
+  return wxExecute(argv, wxEXEC_ASYNC) > 0;
+}
+
+bool OpenFileWithDesktop(const wxString& path)
+{
+  gchar* uri = g_filename_to_uri(path.fn_str(), nullptr, nullptr);
+  if (!uri)
+    return false;
+  const bool opened = OpenWithDesktop(wxString::FromUTF8(uri));
+  g_free(uri);
+  return opened;
+}
 }  // namespace
 
 void CLauncher::SetHandler(Handler handler)
@@ -30,9 +55,14 @@ bool CLauncher::Dispatch(eKind kind, const wxArrayString& arguments)
   switch (kind)
   {
   case LAUNCH_BROWSER:
-    return wxLaunchDefaultBrowser(arguments[0]);
+    if (arguments.IsEmpty())
+      return false;
+    // Links may name a local file by its path: it opens as its file address.
+    if (arguments[0].StartsWith(L"/"))
+      return OpenFileWithDesktop(arguments[0]);
+    return OpenWithDesktop(arguments[0]);
   case LAUNCH_FILE:
-    return wxLaunchDefaultApplication(arguments[0]);
+    return !arguments.IsEmpty() && OpenFileWithDesktop(arguments[0]);
   case LAUNCH_PROGRAM:
   {
     if (arguments.IsEmpty())

@@ -17,7 +17,6 @@
 
 namespace
 {
-CImageTools::QualitySource g_QualitySource;  // GUI thread only
 
 // Sizes come from skins and scripts; anything beyond this many pixels (a
 // 8192 × 8192 image, 256 MB with alpha) is a mistake, not a window.
@@ -414,13 +413,8 @@ void CImageTools::ChangeImage(wxImage& image, double hue, double saturation, dou
 void CImageTools::AlphaBlit(const wxImage& source, const wxRect& sourceRect, wxImage& destination,
                             const wxRect& destinationRect)
 {
-  const int quality = g_QualitySource ? g_QualitySource() : 0;
+  const int quality = ScaleQuality();
   AlphaBlit(source, sourceRect, destination, destinationRect, quality == 1 ? c_SmoothMode : 0);
-}
-
-void CImageTools::SetScaleQualitySource(QualitySource source)
-{
-  g_QualitySource = std::move(source);
 }
 
 void CImageTools::AlphaBlit(const wxImage& source, const wxRect& sourceRect, wxImage& destination,

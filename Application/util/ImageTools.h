@@ -56,8 +56,11 @@ public:
   // (1 smooth, anything else the nearest pixel), asked at every such blit.
   // The settings install it while they are the program's; without one the
   // blit samples the nearest pixel. An empty source removes it.
+  // Kept apart from the drawing code, so that the settings that install it
+  // link no GUI library.
   using QualitySource = std::function<int()>;
   static void SetScaleQualitySource(QualitySource source);
+  static int ScaleQuality();
   // Draws the source rotated by `angle` radians about `centre` (source
   // pixels) so that the centre lands on `point` (destination pixels).
   // Returns the destination rectangle the rotated source covers, which may

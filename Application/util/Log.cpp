@@ -1,6 +1,7 @@
 #include "util/Log.h"
 
 #include <cwchar>
+#include <cwctype>
 #include <vector>
 
 #include <libical/ical.h>

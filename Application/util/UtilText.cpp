@@ -11,7 +11,6 @@
 
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
-#include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
@@ -249,33 +248,6 @@ int CUtil::ParseResize(wxString text)
   return ParseKeyword(c_ResizeKeywords, text, RESIZE_NONE, L"CUtil::ParseResize(): Unknown resize: %s");
 }
 
-// ---- Colours ----
-
-wxString CUtil::CreateColor(const wxColour& colour)
-{
-  return CreateColor(colour, colour.Alpha());
-}
-
-wxString CUtil::CreateColor(const wxColour& colour, int alpha)
-{
-  return wxString::Format(L"%i,%i,%i,%i", colour.Red(), colour.Green(), colour.Blue(), alpha);
-}
-
-wxColour CUtil::ParseColor(const wxString& text)
-{
-  wxArrayInt parts = ParseInts(text, L',');
-  while (parts.size() < 4) parts.Add(255);
-  return wxColour(parts[0] & 0xFF, parts[1] & 0xFF, parts[2] & 0xFF, parts[3] & 0xFF);
-}
-
-wxColour CUtil::ParseColor(const wxString& text, int& alpha)
-{
-  wxArrayInt parts = ParseInts(text, L',');
-  while (parts.size() < 4) parts.Add(255);
-  alpha = parts[3];
-  return wxColour(parts[0] & 0xFF, parts[1] & 0xFF, parts[2] & 0xFF, 255);
-}
-
 // ---- Conversions ----
 
 wxString CUtil::ConvertString(const char* text)
@@ -458,31 +430,6 @@ wxFSFile* CUtil::OpenResource(const wxString& path, wxString* address)
   wxFileSystem fileSystem;
   std::unique_ptr<wxFSFile> file(fileSystem.OpenFile(location));
   return file && file->GetStream() ? file.release() : nullptr;
-}
-
-wxBitmap CUtil::ReadIcon(wxString name)
-{
-  wxString address;
-  std::unique_ptr<wxFSFile> file(OpenResource(L"icons/" + name, &address));
-  if (!file)
-  {
-    CLog::WarningArgs(L"CUtil::ReadIcon(): Failed to load the icon: %s", address);
-    return wxBitmap();
-  }
-
-  wxImage image;
-  {
-    // The PNG handler logs libpng's errors even when asked to be quiet; our
-    // own warning below says the same with the address.
-    wxLogNull quiet;
-    image.LoadFile(*file->GetStream(), wxBITMAP_TYPE_PNG);
-  }
-  if (!image.IsOk())
-  {
-    CLog::WarningArgs(L"CUtil::ReadIcon(): Failed to create the icon: %s", address);
-    return wxBitmap();
-  }
-  return wxBitmap(image);
 }
 
 bool CUtil::Is64Bit()

@@ -15,6 +15,8 @@ set(SUBSYSTEM_SOURCES
   SecretFilter.cpp
   Clock.cpp
   ImageTools.cpp
+  ImageQuality.cpp
+  UtilDrawing.cpp
   MathOperation.cpp
   MathParser.cpp
   Md5.cpp

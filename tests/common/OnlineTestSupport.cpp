@@ -34,7 +34,7 @@ void UnpinSeams()
   unsetenv(CThreadHelper::c_CaFileVariable);
   for (int i = 0; i < CServiceAddresses::SERVICE_COUNT; ++i)
     unsetenv(CServiceAddresses::Variable(static_cast<CServiceAddresses::eService>(i)));
-  wxTheApp->ProcessPendingEvents();
+  wxAppConsole::GetInstance()->ProcessPendingEvents();
   CThreadHelper::c_Timing = CThreadHelper::Timing();
 }
 
@@ -85,7 +85,7 @@ bool WaitFor(const std::function<bool()>& done, int ms)
 
 std::vector<wxString> SettingWrites(CTestHost& host)
 {
-  wxTheApp->ProcessPendingEvents();
+  wxAppConsole::GetInstance()->ProcessPendingEvents();
   std::vector<wxString> writes;
   for (const PostedRequest& request : host.Of(CHostServices::REQUEST_WRITE_SETTING)) writes.push_back(request.text);
   return writes;

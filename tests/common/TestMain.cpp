@@ -69,7 +69,9 @@ int main(int argc, char** argv)
     return 1;
   }
   wxSetAssertHandler(FailOnAssert);
+#ifndef PLUMETRA_TEST_WITHOUT_PICTURES
   wxInitAllImageHandlers();
+#endif
   testing_seams::Install();
 #ifdef PLUMETRA_TEST_WITH_APPLICATION
   // The settings belong to the application object, as in the program.

@@ -1,10 +1,12 @@
 #include "common/TestSeams.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/apptrait.h>
 #include <wx/evtloop.h>
 #include <wx/log.h>
 
@@ -140,24 +142,40 @@ bool WaitForEvents(const std::function<bool()>& done, int ms)
   const auto start = std::chrono::steady_clock::now();
   while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(ms))
   {
-    wxTheApp->ProcessPendingEvents();
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
     if (done())
       return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  wxTheApp->ProcessPendingEvents();
+  wxAppConsole::GetInstance()->ProcessPendingEvents();
   return done();
 }
 
 bool PumpUntil(int ms, const std::function<bool()>& done)
 {
-  // Outside a running loop the toolkit dispatches nothing without one.
-  wxEventLoopGuarantor loop;
+  // Outside a running loop the toolkit dispatches nothing without one. The
+  // application's own kind of loop: a console loop in the model's tests,
+  // which must not load the GUI library.
+  std::unique_ptr<wxEventLoopBase> loop;
+  if (!wxEventLoopBase::GetActive())
+  {
+    loop.reset(wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop());
+    wxEventLoopBase::SetActive(loop.get());
+  }
+  struct Deactivate
+  {
+    bool active;
+    ~Deactivate()
+    {
+      if (active)
+        wxEventLoopBase::SetActive(nullptr);
+    }
+  } deactivate{loop != nullptr};
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < end)
   {
-    wxTheApp->ProcessPendingEvents();
-    while (wxTheApp->Pending()) wxTheApp->Dispatch();
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
+    while (wxAppConsole::GetInstance()->Pending()) wxAppConsole::GetInstance()->Dispatch();
     if (done())
       return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -107,7 +107,7 @@ TEST_F(GoogleCalendarThreadTest, ARefusedTokenBringsExactlyOneNewSignIn)
   m_Service->Control("unauthorized", "2");
   EXPECT_EQ(CThreadHelper::SYNC_FAILED, worker->Initialize(nullptr));
   EXPECT_EQ(3, Count("POST /o/oauth2/token"));
-  wxTheApp->ProcessPendingEvents();
+  wxAppConsole::GetInstance()->ProcessPendingEvents();
   ASSERT_EQ(1u, Messages().size());
   EXPECT_TRUE(Messages()[0].text.Contains(L"Unable to download the calendars.")) << Messages()[0].text;
   EXPECT_TRUE(Messages()[0].text.EndsWith(L"\nInvalid Credentials")) << Messages()[0].text;

@@ -105,7 +105,7 @@ protected:
   }
   std::vector<PostedRequest> Messages()
   {
-    wxTheApp->ProcessPendingEvents();
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
     return m_Host.Of(CHostServices::REQUEST_SHOW_MESSAGE);
   }
   std::string LastRequest(const std::string& prefix)

@@ -17,6 +17,7 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <libical/ical.h>
+#include <wx/app.h>
 #include <wx/filename.h>
 
 #include "HandlerTestSupport.h"
@@ -320,7 +321,7 @@ protected:
   {
     m_Handler.reset();
     m_Server.reset();
-    wxTheApp->ProcessPendingEvents();
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
     m_Host.m_Store = nullptr;
     m_Store.reset();
     CThreadHelper::c_Timing = CThreadHelper::Timing();

@@ -17,6 +17,7 @@
 #include <libical/ical.h>
 #include <wx/fileconf.h>
 #include <wx/sstream.h>
+#include <wx/utils.h>
 
 #include "HandlerTestSupport.h"
 #include "common/TestSeams.h"

@@ -106,7 +106,7 @@ void LiveTest::ApplyWrites()
 
 std::vector<PostedRequest> LiveTest::Messages()
 {
-  wxTheApp->ProcessPendingEvents();
+  wxAppConsole::GetInstance()->ProcessPendingEvents();
   return m_Host.Of(CHostServices::REQUEST_SHOW_MESSAGE);
 }
 

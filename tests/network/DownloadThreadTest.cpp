@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/event.h>
 
 #include "NetworkTestSupport.h"
@@ -150,7 +151,7 @@ TEST_F(DownloadThreadTest, StartupDelayHoldsTheTransferAndDisposeEndsTheWait)
     m_Host.m_StartTime = started;
   disposed.get();
   EXPECT_TRUE(testing_seams::LogContains(L"CDownloadThread::Entry(): Stopped during the start-up delay."));
-  wxTheApp->ProcessPendingEvents();
+  wxAppConsole::GetInstance()->ProcessPendingEvents();
   EXPECT_TRUE(m_Receiver.m_Received.empty());
   EXPECT_EQ(0, m_Server->Count("GET /calendar"));
 
@@ -175,7 +176,7 @@ TEST_F(DownloadThreadTest, DisposeDuringAStalledTransferAbortsIt)
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   CDownloadThread::Dispose(thread);
   EXPECT_TRUE(testing_seams::LogContains(finished + L" (42) "));
-  wxTheApp->ProcessPendingEvents();
+  wxAppConsole::GetInstance()->ProcessPendingEvents();
   EXPECT_TRUE(m_Receiver.m_Received.empty());
 }
 
@@ -185,7 +186,7 @@ TEST_F(DownloadThreadTest, WithoutReceiverNothingIsPosted)
   CDownloadThread* thread = Start(m_Server->Url("/calendar"), nullptr);
   ASSERT_TRUE(WaitFor([&] { return m_Server->Count("GET /calendar") == 1; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  wxTheApp->ProcessPendingEvents();
+  wxAppConsole::GetInstance()->ProcessPendingEvents();
   EXPECT_TRUE(m_Receiver.m_Received.empty());
   EXPECT_EQ(200, thread->GetResult());
   CDownloadThread::Dispose(thread);

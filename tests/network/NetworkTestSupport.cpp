@@ -42,7 +42,7 @@ void NetworkTest::TearDown()
 {
   unsetenv(CThreadHelper::c_CaFileVariable);
   CThreadHelper::PinHostNames({});
-  wxTheApp->ProcessPendingEvents();
+  wxAppConsole::GetInstance()->ProcessPendingEvents();
   m_Host.m_Store = nullptr;
   m_Store.reset();
   CThreadHelper::c_Timing = CThreadHelper::Timing();

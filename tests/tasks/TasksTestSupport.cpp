@@ -155,6 +155,6 @@ wxString TasksTest::StoredKey(const wchar_t* key)
 
 std::vector<PostedRequest> TasksTest::Of(CHostServices::eRequest request)
 {
-  wxTheApp->ProcessPendingEvents();
+  wxAppConsole::GetInstance()->ProcessPendingEvents();
   return m_Host.Of(request);
 }

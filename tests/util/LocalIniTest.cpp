@@ -37,7 +37,7 @@ protected:
     if (!m_Global.empty())
       wxRemoveFile(m_Global);
     if (!m_SavedAppName.empty())
-      wxTheApp->SetAppName(m_SavedAppName);
+      wxAppConsole::GetInstance()->SetAppName(m_SavedAppName);
     wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
   }
 
@@ -46,9 +46,9 @@ protected:
   // so the name is made unique for the test.
   bool PutGlobal(const std::string& text)
   {
-    m_SavedAppName = wxTheApp->GetAppName();
+    m_SavedAppName = wxAppConsole::GetInstance()->GetAppName();
     const wxString name = wxString::Format(L"plumetra-test-%d", static_cast<int>(getpid()));
-    wxTheApp->SetAppName(name);
+    wxAppConsole::GetInstance()->SetAppName(name);
     const wxString global = wxFileConfig::GetGlobalFileName(name);
     std::ofstream out(global.fn_str(), std::ios::binary);
     if (!(out << text) || !(out.flush()))
@@ -67,7 +67,7 @@ TEST_F(LocalIniTest, AGlobalFileIsNeverRead)
 {
   if (!PutGlobal("[Shared]\nKey=global\n[Screen]\nWindow=global\n"))
     GTEST_SKIP() << "the system's configuration folder takes no file: "
-                 << wxFileConfig::GetGlobalFileName(wxTheApp->GetAppName());
+                 << wxFileConfig::GetGlobalFileName(wxAppConsole::GetInstance()->GetAppName());
   Put(m_Local, "[Screen]\nOther=local\n");
 
   // The toolkit's default for a local file does merge it.
