@@ -2,6 +2,7 @@
 // writing it back, the variables and queries that fill it, and opening the
 // dialog that edits it. All but the member GetVariables are static, as the
 // control window uses them without an options dialog.
+#include <wx/app.h>
 #include <wx/toplevel.h>
 
 #include "config/Config.h"
