@@ -211,6 +211,7 @@ TEST_F(SkinWindowRecord, EmptyFilterIsStoredAsEmptyOverride)
 {
   Config().m_IncludedCalendars.Set(wxString(), wxString(), L"Home");
   CTreeData data = Fill(L"Clock");
+  data.m_IncludedCalendars.Clear();
   CDialogOptions::WriteSkinSettings(&data, c_Skin, L"Clock");
   EXPECT_TRUE(Config().m_IncludedCalendars.HasValue(c_Skin, L"Clock"));
   EXPECT_EQ(L"", Config().m_IncludedCalendars.Get(c_Skin, L"Clock"));
