@@ -133,6 +133,21 @@ CConfig& Settings()
   return *CConfig::Current();
 }
 
+// What the options dialog and the window settings dialogs are handed.
+OptionsContext MakeOptionsContext(CControlWindow* window, CControlHost* application)
+{
+  CWindowHost* windows = CWindowHost::Current();
+  OptionsContext options;
+  options.config = CConfig::Current();
+  options.calendars = application ? application->GetCalendarManager() : nullptr;
+  options.plugins = application ? application->GetPluginManager() : nullptr;
+  options.skins = application ? application->GetSkinData() : nullptr;
+  options.host = &OptionsHost(window, application);
+  options.applicationTitle = windows ? windows->GetApplicationTitle() : wxString();
+  options.windowSupportFlags = CDesktopWindow::GetSupportFlags();
+  return options;
+}
+
 // The per-window list switches: 154-156, 172-176, 178 and 179.
 CConfigSetting<bool>* ListSetting(int id, bool& global)
 {
@@ -229,14 +244,7 @@ void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
     case ID_OPTIONS:
     case wxID_PREFERENCES:
     {
-      OptionsContext options;
-      options.config = CConfig::Current();
-      options.calendars = m_Host ? m_Host->GetCalendarManager() : nullptr;
-      options.plugins = m_Host ? m_Host->GetPluginManager() : nullptr;
-      options.skins = m_Host ? m_Host->GetSkinData() : nullptr;
-      options.host = &OptionsHost(this, m_Host);
-      options.applicationTitle = windows ? windows->GetApplicationTitle() : wxString();
-      options.windowSupportFlags = CDesktopWindow::GetSupportFlags();
+      OptionsContext options = MakeOptionsContext(this, m_Host);
       // The stored choice, not the locale's language: "Default" resolves to
       // the system's language, and OK would then store that in its place.
       options.currentLanguage = options.config ? options.config->GetLanguage() : int(wxLANGUAGE_DEFAULT);
@@ -604,11 +612,12 @@ void CControlWindow::OpenWindowSettings(int id, wxCommandEvent& /*event*/)
     sections |= CDialogSkinSettings::SECTION_TODO_LIST;
   if (data.m_Values.m_HasEventList)
     sections |= CDialogSkinSettings::SECTION_EVENT_LIST;
-  CDialogSkinSettings* dialog = CDialogOptions::ShowSkinSettings(this, name, &data, skinVariables, sections, true);
+  CDialogSkinSettings* dialog = CDialogOptions::ShowSkinSettings(this, name, &data, skinVariables, sections, true,
+                                                                 MakeOptionsContext(this, m_Host));
   if (!dialog)
   {
-    // An open settings window of that name was raised instead; it keeps
-    // its own variables and goes the way of its own opener.
+    // The window's open settings dialog was raised instead; it keeps its
+    // own variables and goes the way of its own opener.
     DeleteVariables(skinVariables);
     DeleteVariables(data.m_Variables);
     return;

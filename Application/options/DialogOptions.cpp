@@ -79,6 +79,7 @@ CDialogOptions::~CDialogOptions()
   // a change of activation while it goes.
   Unbind(wxEVT_ACTIVATE, &CDialogOptions::OnActivate, this);
   ReleaseCalendars();
+  DestroySkinSettings();
   for (Variable* variable : m_Variables) delete variable;
 }
 
@@ -206,6 +207,7 @@ bool CDialogOptions::Destroy()
   // Emptied as they are released: the application's closing of all dialogs
   // may call this again on a dialog already on its way out.
   ReleaseCalendars();
+  DestroySkinSettings();
   m_SkinInfos.clear();
   m_Hotkeys.clear();
   for (Variable* variable : m_Variables) delete variable;
@@ -358,57 +360,6 @@ void CDialogOptions::OnResetSettings(wxCommandEvent& /*event*/)
     m_Context.config->ResetAllSettings();
   RequestRefresh();
   Destroy();
-}
-
-void CDialogOptions::FillTreeData(CTreeData* /*data*/, const wxString& /*skin*/, const wxString& /*window*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::WriteSkinSettings(CTreeData* /*data*/, const wxString& /*skin*/,
-                                       const wxString& /*window*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-CVariableArray CDialogOptions::GetVariables(SkinInfo* /*info*/, const wxString& /*skin*/,
-                                            const wxString& /*window*/, bool /*defaults*/)
-{
-  // TODO: filled in with the options dialog
-  return CVariableArray();
-}
-
-CVariableArray CDialogOptions::GetVariables(const wxString& /*skin*/, const wxString& /*window*/,
-                                            bool /*defaults*/)
-{
-  // TODO: filled in with the options dialog
-  return CVariableArray();
-}
-
-bool CDialogOptions::HasItem(wxString /*skin*/, wxString /*window*/, bool /*events*/)
-{
-  // TODO: filled in with the options dialog
-  return false;
-}
-
-bool CDialogOptions::HasItemRecursive(CItemArray& /*items*/, bool /*events*/)
-{
-  // TODO: filled in with the options dialog
-  return false;
-}
-
-CStringMap CDialogOptions::GetActions(const wxString& /*skin*/, const wxString& /*window*/)
-{
-  // TODO: filled in with the options dialog
-  return CStringMap();
-}
-
-CDialogSkinSettings* CDialogOptions::ShowSkinSettings(wxWindow* /*parent*/, wxString /*name*/,
-                                                      CTreeData* /*data*/, CVariableArray /*globals*/,
-                                                      int /*sections*/, bool /*owner*/)
-{
-  // TODO: filled in with the options dialog
-  return nullptr;
 }
 
 void CDialogOptions::OnSkinsAdvanced(wxCommandEvent& /*event*/)

@@ -145,9 +145,25 @@ class CDialogOptions : public wxDialog
   static bool HasItemRecursive(CItemArray& items, bool events);
   // Tray icon click actions of the pair.
   static CStringMap GetActions(const wxString& skin, const wxString& window);
-  // Null when a window of that name was brought forward instead.
+  // Null when a window of that name, or the settings dialog this parent
+  // already has open for the same (skin, window id), was brought forward
+  // instead. The dialog takes its context from an options dialog as parent,
+  // else the current settings and the desktop's support flags.
   static CDialogSkinSettings* ShowSkinSettings(wxWindow* parent, wxString name, CTreeData* data,
                                                CVariableArray globals, int sections, bool owner);
+
+  // ---- Skin settings dialogs ----
+  // The same with the dialog's context given: its settings, category
+  // manager, menu bar host, title and support flags.
+  static CDialogSkinSettings* ShowSkinSettings(wxWindow* parent, wxString name, CTreeData* data,
+                                               CVariableArray globals, int sections, bool owner,
+                                               const OptionsContext& context);
+  // The open settings dialog of `opener` for the pair, or null.
+  static CDialogSkinSettings* FindSkinSettings(wxWindow* opener, const wxString& skin, const wxString& window);
+  // Destroys the settings dialogs this one opened; they point at m_Variables,
+  // so this comes before those are freed.
+  void DestroySkinSettings();
+  // ---- end of skin settings dialogs ----
 
   // ---- Event handlers ----
   void OnChangePanel(wxCommandEvent& event);

@@ -9,10 +9,12 @@
 #include <wx/dialog.h>
 #include <wx/string.h>
 
+#include "options/DialogOptions.h"
 #include "options/TreeData.h"
 #include "skin/Variable.h"
 #include "util/Collections.h"
 
+class wxPGProperty;
 class wxPropertyGrid;
 class wxStaticText;
 
@@ -35,7 +37,18 @@ class CDialogSkinSettings : public wxDialog
     SECTION_TRAY_ICON = 0x8000  // replaces all other bits
   };
 
-  CDialogSkinSettings(wxWindow* parent, const wxString& name);
+  // Ids of the window and its buttons.
+  enum
+  {
+    ID_DIALOG = 5108,
+    ID_OK = 5100,
+    ID_CANCEL = 5101
+  };
+
+  // `context`: its settings (calendar names, the dialog's place), its
+  // category manager, the host that switches the menu bar, the title and
+  // the window layer's support bits; any of them may be missing.
+  CDialogSkinSettings(wxWindow* parent, const wxString& name, const OptionsContext& context = OptionsContext());
   // Deletes the window variables, then the global ones, where owned.
   ~CDialogSkinSettings() override;
 
@@ -73,6 +86,21 @@ class CDialogSkinSettings : public wxDialog
   bool m_OwnsGlobalVariables = false;
   wxString m_TrayIconElement;
   wxArrayString m_TrayElements;
+
+ private:
+  void BuildWindow(const wxString& name);
+  void AppendTrayIconRows();
+  void AppendSettingRows();
+  void AppendGeneralRows();
+  void AppendFilterRows();
+  void AppendTodoListRows();
+  void AppendEventListRows();
+  void ReadSettingRows();
+  // The row of the settings grid with that translated label; null when the
+  // sections left it out.
+  wxPGProperty* SettingRow(const wxString& label) const;
+
+  OptionsContext m_Context;
 };
 
 // The order of variable rows.

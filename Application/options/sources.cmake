@@ -5,6 +5,7 @@ set(SUBSYSTEM_SOURCES
   DialogOptionsAdvanced.cpp
   DialogOptionsCalendars.cpp
   DialogOptionsGeneral.cpp
+  DialogOptionsSkinRecord.cpp
   DialogOptionsHotkeys.cpp
   DialogSkinSettings.cpp
   FolderProperty.cpp

@@ -21,6 +21,7 @@
 #include "options/AdvancedSettings.h"
 #include "options/DialogOptions.h"
 #include "options/HotkeyControl.h"
+#include "options/OptionsResource.h"
 #include "platform/DesktopWindow.h"
 #include "util/AppPaths.h"
 
@@ -33,18 +34,6 @@ const int c_Composited = W::SUPPORT_ALL_DESKTOPS | W::SUPPORT_CLICK_THROUGH | W:
 // The same desktop without one.
 const int c_Plain = W::SUPPORT_ALL_DESKTOPS | W::SUPPORT_CLICK_THROUGH | W::SUPPORT_ON_DESKTOP |
                     W::SUPPORT_ALPHA_TEXT | W::SUPPORT_COPY_TRANSPARENCY;
-
-bool LoadOptionsResource()
-{
-  static bool loaded = false;
-  if (loaded)
-    return true;
-  if (!wxFileSystem::HasHandlerForPath(L"file:/a.xrs#zip:b"))
-    wxFileSystem::AddHandler(new wxArchiveFSHandler);
-  wxXmlResource::Get()->InitAllHandlers();
-  loaded = wxXmlResource::Get()->Load(wxString(PLUMETRA_STAGE_DIR) + L"/resources/options.xrs");
-  return loaded;
-}
 
 // What the dialog asked of its opener.
 struct RecordingHost : COptionsHost
