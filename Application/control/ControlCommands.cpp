@@ -234,6 +234,7 @@ void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
       options.calendars = m_Host ? m_Host->GetCalendarManager() : nullptr;
       options.plugins = m_Host ? m_Host->GetPluginManager() : nullptr;
       options.skins = m_Host ? m_Host->GetSkinData() : nullptr;
+      options.skinManager = m_Host ? m_Host->GetSkinManager() : nullptr;
       options.host = &OptionsHost(this, m_Host);
       options.applicationTitle = windows ? windows->GetApplicationTitle() : wxString();
       options.windowSupportFlags = CDesktopWindow::GetSupportFlags();

@@ -6,11 +6,13 @@ set(SUBSYSTEM_SOURCES
   DialogOptionsCalendars.cpp
   DialogOptionsGeneral.cpp
   DialogOptionsHotkeys.cpp
+  DialogOptionsSkins.cpp
   DialogSkinSettings.cpp
   FolderProperty.cpp
   FontFaceProperty.cpp
   GeneralPage.cpp
   HotkeyControl.cpp
+  SkinPage.cpp
   TimeZoneGeometry.cpp
   TimeZoneMap.cpp
   TimeZoneProperty.cpp
