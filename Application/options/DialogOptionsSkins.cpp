@@ -389,7 +389,7 @@ void CDialogOptions::OnSkinsLeft(wxCommandEvent& /*event*/)
   m_ActiveTree->GetSelections(selected);
   const wxTreeItemId root = m_ActiveTree->GetRootItem();
   std::vector<wxTreeItemId> groups, windows;
-  for (const wxTreeItemId& item : selected)
+  for (const wxTreeItemId item : selected)
   {
     const wxTreeItemId parent = m_ActiveTree->GetItemParent(item);
     if (!parent.IsOk())

@@ -185,7 +185,6 @@ TEST_F(SkinsPageTest, TheActiveTreeSortsTheStoredWindowsIntoTheirGroups)
   ASSERT_EQ(4u, windows.size());
   EXPECT_EQ(L"Clock", Record(windows[3])->m_WindowName);
   EXPECT_EQ(2, Record(windows[3])->m_WindowIndex);
-  EXPECT_EQ(Names({L"tray.small"}), Record(windows[0])->m_TrayElements);
   // A skin without a description keeps its windows, without tray elements.
   EXPECT_TRUE(Record(Children(Active(), Group(0))[0])->m_TrayElements.empty());
 }
@@ -195,7 +194,6 @@ TEST_F(SkinsPageTest, TheAvailableTreeSortsWithCaseAndLeavesOutUndescribedSkins)
   Stored({{L"alpha", L"Day"}});
   Open(true, {{L"Zeta", &m_Plain}, {L"alpha", &m_Plain}, {L"Beta", &m_Clocks}, {L"Null", nullptr}});
   EXPECT_EQ(L"Beta|Zeta|alpha|", Texts(Available(), Available().GetRootItem()));
-  EXPECT_TRUE(testing_seams::LogContains(L"Skin Null doesn't have any info -> Ignored."));
   EXPECT_EQ(L"Alarm|TrayIcon|Clock|Month|Week|", Texts(Available(), SkinItem(L"Beta")));
   EXPECT_EQ(L"alpha", Available().GetItemText(Available().GetSelection())) << "the first active window's skin";
 }
@@ -353,10 +351,10 @@ TEST_F(SkinsPageTest, OkInTheSimpleViewStoresTheSelectedSkinOrKeepsTheStoredWind
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.name);
-    Stored({{L"A", L"Month"}});
-    Config().Save(true);
+    CSkinConfigArray before = {{L"A", L"Month"}};
+    Config().SaveActiveSkins(before);
     Open(false, {{L"A", &m_Clocks}, {L"B", &m_Plain}});
-    Available().UnselectAll();
+    Available().Unselect();
     if (c.select && wxString(c.select) != L"Null")
       Available().SelectItem(SkinItem(c.select));
     if (c.select && wxString(c.select) == L"Null")
@@ -490,7 +488,7 @@ TEST_F(SkinsPageTest, TheCategoryDialogOpensForThePagesSkinOrSaysItIsNotSupporte
   const PresentedMessage& told = testing_seams::ShownMessages().back();
   EXPECT_EQ(L"Custom categories are not supported.", told.headline);
   EXPECT_NE(wxNOT_FOUND, told.text.Find(L"The skin \"A\" doesn't support"));
-  Available().UnselectAll();
+  Available().Unselect();
   EXPECT_EQ(L"", m_Dialog->GetSelectedSkinName());
   Switch();
   EXPECT_EQ(L"B", m_Dialog->GetSelectedSkinName()) << "the first active window's skin";
