@@ -142,6 +142,7 @@ OptionsContext MakeOptionsContext(CControlWindow* window, CControlHost* applicat
   options.calendars = application ? application->GetCalendarManager() : nullptr;
   options.plugins = application ? application->GetPluginManager() : nullptr;
   options.skins = application ? application->GetSkinData() : nullptr;
+  options.skinManager = application ? application->GetSkinManager() : nullptr;
   options.host = &OptionsHost(window, application);
   options.applicationTitle = windows ? windows->GetApplicationTitle() : wxString();
   options.windowSupportFlags = CDesktopWindow::GetSupportFlags();

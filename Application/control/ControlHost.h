@@ -21,6 +21,7 @@ class CCalendarManager;
 class CTaskManager;
 class CWindowContainer;
 class CPluginManager;
+class CSkinManager;
 class CTrayIcon;
 class CWindowManager;
 struct Action;
@@ -64,6 +65,8 @@ class CControlHost
   virtual CTaskManager* GetTaskManager() { return nullptr; }
   // The skin's description, or null.
   virtual std::unique_ptr<SkinInfo> GetSkinInfo(const wxString& /*skin*/) { return nullptr; }
+  // The installed skins, or null.
+  virtual CSkinManager* GetSkinManager() { return nullptr; }
   // The first day of the displayed month; invalid before start-up.
   virtual wxDateTime GetDisplayMonth() { return wxDefaultDateTime; }
   // The windows a key ("skin::window", "window" or "Today") names, in

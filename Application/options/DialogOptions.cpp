@@ -58,6 +58,10 @@ CDialogOptions::CDialogOptions(const OptionsContext& context) : m_Context(contex
   m_SkinsPanel->Hide();
   m_AdvancedPanel = PageOrEmpty(CreateAdvancedPanel(), this);
   m_AdvancedPanel->Hide();
+  // The view switch inverts the flag: the page opens in the stored view.
+  m_AdvancedView = !(m_Context.config && m_Context.config->m_AdvancedSkin.m_Value);
+  wxCommandEvent none;
+  OnSkinsAdvanced(none);
 
   BuildButtonBar();
   LayoutDialog();
@@ -78,8 +82,9 @@ CDialogOptions::~CDialogOptions()
   // The toolkit's part of the window outlives this one and may still report
   // a change of activation while it goes.
   Unbind(wxEVT_ACTIVATE, &CDialogOptions::OnActivate, this);
-  ReleaseCalendars();
   DestroySkinSettings();
+  CloseSkinDialogs();
+  ReleaseCalendars();
   for (Variable* variable : m_Variables) delete variable;
 }
 
@@ -206,9 +211,14 @@ bool CDialogOptions::Destroy()
 {
   // Emptied as they are released: the application's closing of all dialogs
   // may call this again on a dialog already on its way out.
-  ReleaseCalendars();
+  // Open settings and category dialogs point into the variables and the
+  // category caches freed below.
   DestroySkinSettings();
+  CloseSkinDialogs();
+  ReleaseCalendars();
   m_SkinInfos.clear();
+  m_CategoryValues.clear();
+  m_RemovedCategories.clear();
   m_Hotkeys.clear();
   for (Variable* variable : m_Variables) delete variable;
   m_Variables.clear();
@@ -234,13 +244,6 @@ void CDialogOptions::HandleClose()
 {
   SavePlace();
   Destroy();
-}
-
-wxWindow* CDialogOptions::CreateSkinsPanel()
-{
-  // The skins page comes with the active windows' editing; until then OK
-  // leaves the active windows as stored.
-  return new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
 }
 
 void CDialogOptions::ShowPage(wxWindow* page)
@@ -305,12 +308,12 @@ void CDialogOptions::OnOK(wxCommandEvent& /*event*/)
   {
     WriteGeneralPage();
     SaveCalendarsPage();
-    // The skins page and the active windows come later: they stay as
-    // stored.
+    SaveSkinsPage();
     if (m_Advanced)
       m_Advanced->ParseAdvancedSettings(m_AdvancedGrid);
     m_Context.config->Save(true);
   }
+  SaveCategoryCaches();
   RequestRefresh();
   HandleClose();
 }
@@ -360,65 +363,5 @@ void CDialogOptions::OnResetSettings(wxCommandEvent& /*event*/)
     m_Context.config->ResetAllSettings();
   RequestRefresh();
   Destroy();
-}
-
-void CDialogOptions::OnSkinsAdvanced(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnSkinsSettings(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnSkinsCategories(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnSkinsRight(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnSkinsLeft(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnSkinsSelectionChanged(wxTreeEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnSkinsActiveDoubleClick(wxTreeEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnSkinsAvailableDoubleClick(wxTreeEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnSkinsAvailableContextMenu(wxTreeEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnSkinLinkClicked(wxHtmlLinkEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnDeleteSkin(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
-}
-
-void CDialogOptions::OnOpenContainingFolder(wxCommandEvent& /*event*/)
-{
-  // TODO: filled in with the options dialog
 }
 

@@ -9,11 +9,14 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/dialog.h>
 #include <wx/dynarray.h>
 #include <wx/string.h>
+#include <wx/treebase.h>
+#include <wx/weakref.h>
 
 #include "config/ConfigTypes.h"
 #include "skin/SkinInfo.h"
@@ -40,6 +43,8 @@ class wxTreeCtrl;
 class wxTreeEvent;
 class CAdvancedSettings;
 class CBitmapPanel;
+class CHtmlWindow;
+class CSkinManager;
 class CDialogSkinSettings;
 class CHotkeyControl;
 class CTreeData;
@@ -82,10 +87,16 @@ struct OptionsContext
   // The script's "Hotkey_" functions, sorted; only the hotkey page reads
   // them, and this platform's dialog does not build that page.
   wxArrayString hotkeyFunctions;
+  // The installed skins: the Skins page lists, describes and deletes them.
+  CSkinManager* skinManager = nullptr;
 };
 
 // Skin name -> its description, owned; null when none could be had.
 using CSkinInfoMap = std::unordered_map<wxString, std::unique_ptr<SkinInfo>, wxStringHash, wxStringEqual>;
+// Skin name -> its category values (category -> setting -> value).
+using CStringMapMapMap = std::unordered_map<wxString, CStringMapMap, wxStringHash, wxStringEqual>;
+// Skin name -> its removed categories.
+using CStringSetMap = std::unordered_map<wxString, CStringSet, wxStringHash, wxStringEqual>;
 
 class CDialogOptions : public wxDialog
 {
@@ -232,6 +243,52 @@ class CDialogOptions : public wxDialog
  private:
   // Up (-1) or down (1) one place, list and array alike; then rebuilds.
   void MoveCalendar(int step);
+
+ public:
+  // ---- Skins page ----
+  // Activates one window item of the available tree.
+  void AddTreeItem(wxTreeItemId item);
+  // The pane shows the skin of the available tree's selection.
+  void UpdateSkinDetails();
+  // A settings dialog this page opened was confirmed (event 2013).
+  void OnUpdateSkinSettings(wxCommandEvent& event);
+  // Skins of the active windows, in tree order, each once.
+  wxArrayString GetActiveSkinNames();
+  // The skin the category dialog opens for; "" when none.
+  wxString GetSelectedSkinName();
+
+  wxBitmapButton* m_SkinsRight = nullptr;  // id 1401
+  wxBitmapButton* m_SkinsLeft = nullptr;   // id 1402
+  wxWindow* m_SkinsSettings = nullptr;     // id 1407
+  wxWindow* m_SkinsView = nullptr;         // id 1405
+  CHtmlWindow* m_SkinDetails = nullptr;    // id 1404
+  wxTreeItemId m_SkinGroups[5];            // the active tree's groups, Alarm ... Windows
+  wxTreeItemId m_MenuSkinItem;             // where the context menu was opened last
+  CStringMapMapMap m_CategoryValues;       // per skin, once its category dialog opened
+  CStringSetMap m_RemovedCategories;
+  wxString m_CategorySkin;  // the skin last handed to the category dialog
+  // Settings and category dialogs the page opened; see CloseSkinDialogs.
+  std::vector<wxWeakRef<wxWindow>> m_SkinDialogs;
+  // ---- end of the Skins page ----
+ private:
+  // Binds the page's controls, trees and menu commands.
+  void BindSkinEvents();
+  void FillActiveTree();
+  // Rebuilds the available tree for the current view.
+  void RebuildAvailableTree();
+  // The arrows and 1407 follow the two trees' selections.
+  void UpdateSkinButtons();
+  // The active windows and their settings, written on OK.
+  void SaveSkinsPage();
+  void SaveCategoryCaches();
+  // Settings and category dialogs hold the page's variables and caches:
+  // they go before those are freed.
+  void CloseSkinDialogs();
+
+  // The arrow picture from the image archive, with a disabled look
+  // lightened halfway to white; the button keeps its resource bitmap when
+  // the archive has none.
+  static void SetArrowBitmaps(wxBitmapButton* button, const wxString& name);
 
  public:
   wxArrayInt m_LanguageIds;                   // parallel to the language choice

@@ -57,25 +57,6 @@ wxString KindRowName(size_t index)
   return wxString::Format(L"kind-row-%zu", index);
 }
 
-// The arrow from the resource archive, with a disabled look lightened
-// halfway to white; the button keeps its resource bitmap when the archive
-// has none.
-void SetArrowBitmaps(wxBitmapButton* button, const wxString& name)
-{
-  if (!button)
-    return;
-  std::unique_ptr<wxFSFile> file(CUtil::OpenResource(name));
-  if (!file)
-    return;
-  wxImage image(*file->GetStream(), wxBITMAP_TYPE_PNG);
-  if (!image.IsOk())
-    return;
-  wxImage disabled = image.Copy();
-  CImageTools::ChangeImage(disabled, 0, 0, 0, 0.5, 0);
-  button->SetBitmapLabel(wxBitmap(image));
-  button->SetBitmapDisabled(wxBitmap(disabled));
-}
-
 void EnableById(wxWindow* parent, int id, bool enable)
 {
   if (wxWindow* window = parent->FindWindow(id))
@@ -143,6 +124,22 @@ wxArrayString UnloadedNames(const CConfig* config)
   return names;
 }
 }  // namespace
+
+void CDialogOptions::SetArrowBitmaps(wxBitmapButton* button, const wxString& name)
+{
+  if (!button)
+    return;
+  std::unique_ptr<wxFSFile> file(CUtil::OpenResource(name));
+  if (!file)
+    return;
+  wxImage image(*file->GetStream(), wxBITMAP_TYPE_PNG);
+  if (!image.IsOk())
+    return;
+  wxImage disabled = image.Copy();
+  CImageTools::ChangeImage(disabled, 0, 0, 0, 0.5, 0);
+  button->SetBitmapLabel(wxBitmap(image));
+  button->SetBitmapDisabled(wxBitmap(disabled));
+}
 
 wxWindow* CDialogOptions::CreateCalendarsPanel()
 {

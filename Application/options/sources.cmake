@@ -7,11 +7,13 @@ set(SUBSYSTEM_SOURCES
   DialogOptionsGeneral.cpp
   DialogOptionsSkinRecord.cpp
   DialogOptionsHotkeys.cpp
+  DialogOptionsSkins.cpp
   DialogSkinSettings.cpp
   FolderProperty.cpp
   FontFaceProperty.cpp
   GeneralPage.cpp
   HotkeyControl.cpp
+  SkinPage.cpp
   TimeZoneGeometry.cpp
   TimeZoneMap.cpp
   TimeZoneProperty.cpp
