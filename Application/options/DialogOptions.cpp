@@ -22,6 +22,7 @@
 #include "handlers/CalendarHandler.h"
 #include "manager/BitmapPanel.h"
 #include "options/AdvancedSettings.h"
+#include "options/DialogCategories.h"
 #include "options/DialogSkinSettings.h"
 #include "options/TreeData.h"
 #include "util/Log.h"
@@ -205,6 +206,7 @@ bool CDialogOptions::Destroy()
 {
   // Emptied as they are released: the application's closing of all dialogs
   // may call this again on a dialog already on its way out.
+  CloseCategories();
   ReleaseCalendars();
   m_SkinInfos.clear();
   m_Hotkeys.clear();
@@ -309,6 +311,7 @@ void CDialogOptions::OnOK(wxCommandEvent& /*event*/)
       m_Advanced->ParseAdvancedSettings(m_AdvancedGrid);
     m_Context.config->Save(true);
   }
+  SaveCategories();
   RequestRefresh();
   HandleClose();
 }

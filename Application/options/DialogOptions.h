@@ -14,8 +14,10 @@
 #include <wx/dialog.h>
 #include <wx/dynarray.h>
 #include <wx/string.h>
+#include <wx/weakref.h>
 
 #include "config/ConfigTypes.h"
+#include "options/DialogCategories.h"
 #include "skin/SkinInfo.h"
 #include "skin/Variable.h"
 #include "util/Collections.h"
@@ -256,6 +258,21 @@ class CDialogOptions : public wxDialog
 
   // ---- Advanced page ----
   std::unique_ptr<CAdvancedSettings> m_Advanced;
+
+  // ---- Category settings (DialogOptionsCategories.cpp) ----
+  // Opens the category settings dialog for `skin` (at `skinPath`, as the
+  // skin manager records it), or raises the one open. False, with nothing
+  // opened, when the skin declares no category setting.
+  bool ShowCategories(const wxString& skin, const wxString& skinPath);
+  // Stores the categories of every skin whose dialog was opened (OK of this
+  // dialog); the category dialog's Cancel leaves them as stored.
+  void SaveCategories();
+  // Destroys an open category dialog: it writes into the maps below.
+  void CloseCategories();
+  // Skin name -> what its category dialog handed back.
+  std::unordered_map<wxString, CStringMapMap, wxStringHash, wxStringEqual> m_CategoryValues;
+  std::unordered_map<wxString, CStringSet, wxStringHash, wxStringEqual> m_RemovedCategories;
+  wxWeakRef<CDialogCategories> m_CategoriesDialog;
 
   // ---- Hotkey page ----
   wxListCtrl* m_HotkeysList = nullptr;     // 1300
