@@ -37,9 +37,13 @@ void CCategoryIcons::CompilePattern(const wxString& text, wxRegEx& pattern)
 {
   if (!text.empty())
   {
-    // The toolkit would report the error in a box of its own.
-    wxLogNull quiet;
-    if (pattern.Compile(text, wxRE_ADVANCED | wxRE_ICASE))
+    bool compiled = false;
+    {
+      // The toolkit would report the error in a box of its own.
+      wxLogNull quiet;
+      compiled = pattern.Compile(text, wxRE_ADVANCED | wxRE_ICASE);
+    }
+    if (compiled)
       return;
     CLog::WarningArgs(L"CCategoryIcons::CompilePattern(): Invalid file name pattern \"%s\"; using the default", text);
   }
