@@ -22,6 +22,7 @@
 #include "handlers/CalendarHandler.h"
 #include "manager/BitmapPanel.h"
 #include "options/AdvancedSettings.h"
+#include "options/DialogCategories.h"
 #include "options/DialogSkinSettings.h"
 #include "options/TreeData.h"
 #include "util/Log.h"
@@ -84,6 +85,7 @@ CDialogOptions::~CDialogOptions()
   Unbind(wxEVT_ACTIVATE, &CDialogOptions::OnActivate, this);
   DestroySkinSettings();
   CloseSkinDialogs();
+  CloseCategories();
   ReleaseCalendars();
   for (Variable* variable : m_Variables) delete variable;
 }
@@ -215,6 +217,7 @@ bool CDialogOptions::Destroy()
   // category caches freed below.
   DestroySkinSettings();
   CloseSkinDialogs();
+  CloseCategories();
   ReleaseCalendars();
   m_SkinInfos.clear();
   m_CategoryValues.clear();
@@ -313,7 +316,7 @@ void CDialogOptions::OnOK(wxCommandEvent& /*event*/)
       m_Advanced->ParseAdvancedSettings(m_AdvancedGrid);
     m_Context.config->Save(true);
   }
-  SaveCategoryCaches();
+  SaveCategories();
   RequestRefresh();
   HandleClose();
 }

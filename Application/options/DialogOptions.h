@@ -19,6 +19,7 @@
 #include <wx/weakref.h>
 
 #include "config/ConfigTypes.h"
+#include "options/DialogCategories.h"
 #include "skin/SkinInfo.h"
 #include "skin/Variable.h"
 #include "util/Collections.h"
@@ -266,7 +267,6 @@ class CDialogOptions : public wxDialog
   wxTreeItemId m_MenuSkinItem;             // where the context menu was opened last
   CStringMapMapMap m_CategoryValues;       // per skin, once its category dialog opened
   CStringSetMap m_RemovedCategories;
-  wxString m_CategorySkin;  // the skin last handed to the category dialog
   // Settings and category dialogs the page opened; see CloseSkinDialogs.
   std::vector<wxWeakRef<wxWindow>> m_SkinDialogs;
   // ---- end of the Skins page ----
@@ -280,7 +280,6 @@ class CDialogOptions : public wxDialog
   void UpdateSkinButtons();
   // The active windows and their settings, written on OK.
   void SaveSkinsPage();
-  void SaveCategoryCaches();
   // Settings and category dialogs hold the page's variables and caches:
   // they go before those are freed.
   void CloseSkinDialogs();
@@ -329,6 +328,19 @@ class CDialogOptions : public wxDialog
 
   // ---- Advanced page ----
   std::unique_ptr<CAdvancedSettings> m_Advanced;
+
+  // ---- Category settings (DialogOptionsCategories.cpp) ----
+  // Opens the category settings dialog for `skin` (at `skinPath`, as the
+  // skin manager records it), or raises the one open. False, with nothing
+  // opened, when the skin declares no category setting.
+  bool ShowCategories(const wxString& skin, const wxString& skinPath);
+  // Stores the categories of every skin whose dialog was opened (OK of this
+  // dialog); the category dialog's Cancel leaves them as stored.
+  void SaveCategories();
+  // Destroys an open category dialog: it writes into m_CategoryValues and
+  // m_RemovedCategories.
+  void CloseCategories();
+  wxWeakRef<CDialogCategories> m_CategoriesDialog;
 
   // ---- Hotkey page ----
   wxListCtrl* m_HotkeysList = nullptr;     // 1300

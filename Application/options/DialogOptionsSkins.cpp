@@ -35,12 +35,6 @@
 #include "util/Util.h"
 #include "windows/ContextMenu.h"
 
-// TODO: the category dialog comes with its own change; this guard goes once
-// both are in.
-#if __has_include("options/DialogCategories.h")
-#include "options/DialogCategories.h"
-#define PLUMETRA_CATEGORY_DIALOG 1
-#endif
 
 using namespace skin_page;
 
@@ -589,42 +583,14 @@ void CDialogOptions::OnUpdateSkinSettings(wxCommandEvent& event)
 
 void CDialogOptions::OnSkinsCategories(wxCommandEvent& /*event*/)
 {
-  const wxString title = _("Categories");
-  for (wxWindow* window : wxTopLevelWindows)
-  {
-    if (!title.empty() && window->GetName() == title && window->IsShown() && !wxPendingDelete.Member(window))
-    {
-      window->Show();
-      window->Raise();
-      window->SetFocus();
-      return;
-    }
-  }
   const wxString skin = GetSelectedSkinName();
-  CCategoryManager* manager = m_Context.calendars ? m_Context.calendars->GetCategoryManager() : nullptr;
-  if (!manager || manager->GetAllCategorySettings(skin).empty())
-  {
+  const wxString path = m_Context.skinManager ? m_Context.skinManager->GetSkinPath(skin) : wxString();
+  if (!ShowCategories(skin, path))
     CDialogMessage::Information(
         this, _("Custom categories are not supported."),
         wxString::Format(_("The skin \"%s\" doesn't support custom category appearances so it's not possible "
                            "to edit them."),
                          skin));
-    return;
-  }
-  m_CategorySkin = skin;
-  // Kept from an earlier opening, with its edits.
-  if (m_CategoryValues.find(skin) == m_CategoryValues.end())
-    m_CategoryValues.emplace(skin, manager->GetAllCategoryValues(skin));
-  if (m_RemovedCategories.find(skin) == m_RemovedCategories.end())
-    m_RemovedCategories.emplace(skin, manager->GetRemovedCategories(skin));
-#ifdef PLUMETRA_CATEGORY_DIALOG
-  auto* dialog = new CDialogCategories(this, title, m_CategorySkin);
-  dialog->Show();
-  dialog->SetCategoryValues(&m_CategoryValues[skin], &m_RemovedCategories[skin]);
-  m_SkinDialogs.emplace_back(dialog);
-#else
-  CLog::WarningArgs(L"CDialogOptions::OnSkinsCategories(): No category dialog for %s", skin);
-#endif
 }
 
 wxArrayString CDialogOptions::GetActiveSkinNames()
@@ -688,15 +654,6 @@ void CDialogOptions::SaveSkinsPage()
   // rather than leaving the desktop without any.
   if (found != m_SkinInfos.end() && SimpleViewWindows(skin, found->second.get(), windows))
     config->SaveActiveSkins(windows);
-}
-
-void CDialogOptions::SaveCategoryCaches()
-{
-  CCategoryManager* manager = m_Context.calendars ? m_Context.calendars->GetCategoryManager() : nullptr;
-  if (!manager)
-    return;
-  for (const auto& [skin, values] : m_CategoryValues) manager->SetAllCategoryValues(skin, values);
-  for (const auto& [skin, removed] : m_RemovedCategories) manager->SetRemovedCategories(skin, removed);
 }
 
 void CDialogOptions::CloseSkinDialogs()

@@ -1,9 +1,13 @@
 set(SUBSYSTEM_SOURCES
   AdvancedSettings.cpp
   CalendarRows.cpp
+  CategoryIcons.cpp
+  CategorySettingForm.cpp
+  DialogCategories.cpp
   DialogOptions.cpp
   DialogOptionsAdvanced.cpp
   DialogOptionsCalendars.cpp
+  DialogOptionsCategories.cpp
   DialogOptionsGeneral.cpp
   DialogOptionsSkinRecord.cpp
   DialogOptionsHotkeys.cpp
