@@ -24,6 +24,7 @@
 #include "options/AdvancedSettings.h"
 #include "options/DialogSkinSettings.h"
 #include "options/TreeData.h"
+#include "options/WizardCalendar.h"
 #include "util/Log.h"
 #include "util/Util.h"
 
@@ -203,6 +204,18 @@ void CDialogOptions::BindEvents()
 
 bool CDialogOptions::Destroy()
 {
+  // A full refresh while the wizard runs: its loop is still on the stack in
+  // OnCalendarsAdd, which must not return into a deleted dialog. The
+  // wizard's action is waited for and its handler dropped now, before the
+  // refresh replaces what they use; the dialog itself goes when Add returns.
+  if (m_Wizard)
+  {
+    m_Wizard->Abort();
+    m_DestroyAfterWizard = true;
+    ReleaseCalendars();
+    Hide();
+    return true;
+  }
   // Emptied as they are released: the application's closing of all dialogs
   // may call this again on a dialog already on its way out.
   ReleaseCalendars();
