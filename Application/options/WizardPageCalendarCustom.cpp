@@ -17,6 +17,7 @@
 #include "dialogs/DialogMessage.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
+#include "options/CalendarRows.h"
 #include "options/WizardCalendar.h"
 #include "options/WizardRules.h"
 #include "util/AppPaths.h"
@@ -40,7 +41,7 @@ void Filler(wxWindow* parent, wxSizer* grid)
 void FillCombo(wxComboBox* combo, const CalendarHandlerSetting& row, int selection)
 {
   combo->Clear();
-  combo->Append(ComboEntries(row));
+  combo->Append(calendar_rows::ShownChoices(row));
   if (selection >= 0 && static_cast<unsigned int>(selection) < combo->GetCount())
     combo->SetSelection(selection);
 }

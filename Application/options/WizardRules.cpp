@@ -4,7 +4,6 @@
 #include <wx/intl.h>
 
 #include "handlers/CalendarHandler.h"
-#include "handlers/LabelledChoice.h"
 
 namespace wizard_rules
 {
@@ -74,15 +73,6 @@ ControlKind ControlOf(int type)
 int ComboId(size_t controlsBefore)
 {
   return c_FirstComboId + static_cast<int>(controlsBefore);
-}
-
-wxArrayString ComboEntries(const CalendarHandlerSetting& row)
-{
-  if (row.m_Type != CalendarHandlerSetting::TYPE_LABELLED_CHOICE)
-    return row.m_Choices;
-  wxArrayString shown;
-  for (const wxString& entry : row.m_Choices) shown.Add(labelled_choice::Shown(entry));
-  return shown;
 }
 
 TextProblem CheckText(int type, const wxString& text)

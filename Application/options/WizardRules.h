@@ -50,9 +50,7 @@ ControlKind ControlOf(int type);
 constexpr int c_FirstComboId = 6000;
 constexpr int c_LastComboId = 6999;
 int ComboId(size_t controlsBefore);
-// The entries a choice row's combo box shows, in order: a "name||id" entry
-// of a labelled choice shows its name.
-wxArrayString ComboEntries(const CalendarHandlerSetting& row);
+// A combo box shows the entries calendar_rows::ShownChoices gives.
 
 // Why a typed value is refused.
 enum class TextProblem

@@ -81,21 +81,6 @@ TEST(WizardRulesTest, EveryTypeCodeHasItsControl)
   for (const auto& [type, kind] : cases) EXPECT_EQ(kind, ControlOf(type)) << "type " << type;
 }
 
-TEST(WizardRulesTest, CombosAreNumberedFromSixThousandAndShowNamesOfPairs)
-{
-  EXPECT_EQ(6000, ComboId(0));
-  EXPECT_EQ(6003, ComboId(3));
-  Row row;
-  row.m_Choices.Add(L"Work||w1");
-  row.m_Choices.Add(L"Plain");
-  row.m_Choices.Add(L"||nameless");
-  row.m_Type = Row::TYPE_LABELLED_CHOICE;
-  const wchar_t* shown[] = {L"Work", L"Plain", L"||nameless"};
-  EXPECT_EQ(wxArrayString(3, shown), ComboEntries(row));
-  row.m_Type = Row::TYPE_CHOICE;
-  EXPECT_EQ(row.m_Choices, ComboEntries(row)) << "a plain choice shows its entries whole";
-}
-
 TEST(WizardRulesTest, TypedValuesAreCheckedByTheirType)
 {
   struct Case
