@@ -17,6 +17,7 @@
 #include <wx/combobox.h>
 #include <wx/config.h>
 #include <wx/dir.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/generic/animate.h>
 #include <wx/listbox.h>
@@ -133,7 +134,14 @@ class CHeldKind : public CCalendarHandler
 class WizardTest : public testing::Test
 {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(LoadStagedResource(L"options.xrs")); }
+  static void SetUpTestSuite()
+  {
+    ASSERT_TRUE(LoadStagedResource(L"options.xrs"));
+    // The settings page finds its throbber beside the program, as staged.
+    const wxString folder = CAppPaths::Get(PATH_RESOURCES);
+    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxCopyFile(wxString(PLUMETRA_STAGE_DIR) + L"/resources/throbber.gif", folder + L"throbber.gif"));
+  }
 
   void SetUp() override
   {
