@@ -7,7 +7,7 @@
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
 #include <wx/filesys.h>
-#include <wx/generic/animate.h>
+#include <wx/animate.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
