@@ -43,7 +43,6 @@ const OnlineKind<GoogleCalendarSettings> c_Kind{
     L"Google Calendar",
     ROW_COUNT,
     StoredKeys,
-    false,
     wxTRANSLATE(
         "Enter your Google account email address and click the \"Select calendar\" button and choose the "
         "calendar you want to access."),

@@ -38,7 +38,6 @@ const OnlineKind<GoogleTasksSettings> c_Kind{
     L"Google tasks",
     ROW_COUNT,
     StoredKeys,
-    false,
     wxTRANSLATE("Enter your Google account email address and click the \"Select task list\" button and "
                 "choose the task "
                 "list you want to access."),

@@ -123,7 +123,8 @@ public:
     SUPPORT_NO_PERCENT = 0x800000,
     SUPPORT_TIME_ZONE = 0x1000000,
     SUPPORT_DATES_ONLY = 0x2000000,
-    SUPPORT_AUTHENTICATE = 0x4000000
+    SUPPORT_AUTHENTICATE = 0x4000000,
+    SUPPORT_DEPRECATED = 0x20000000  // still offered, marked as on its way out
   };
 
   // `config` is the settings file object (not owned, may be null).

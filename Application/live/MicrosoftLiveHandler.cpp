@@ -29,7 +29,6 @@ const OnlineKind<MicrosoftLiveSettings> c_Kind{
     L"Microsoft Live",
     oauth_calendar::ROW_FIRST_OWN,
     StoredKeys,
-    false,
     wxTRANSLATE(
         "Enter your Microsoft account email address and click the \"Select calendar\" button and choose the "
         "calendar you want to access."),

@@ -44,7 +44,6 @@ const OnlineKind<CalDAVSettings> c_Kind{
     L"CalDAV",
     ROW_COUNT,
     StoredKeys,
-    true,
     wxTRANSLATE(
         "Choose a URL, username and password for the calendar and click the select calendar button.\n\nThe "
         "username and password fields can be left empty if they are not needed."),

@@ -40,7 +40,6 @@ const OnlineKind<NetworkSettings> c_Kind{
     L"network",
     ROW_COUNT,
     StoredKeys,
-    true,
     wxTRANSLATE("Choose a URL, username and password for the calendar.\n\nThe URL can use http, https or ftp "
                 "protocols. "
                 "The username and password fields can be left empty if they are not needed."),

@@ -45,9 +45,6 @@ struct OnlineKind
   size_t m_RowCount;            // rows of the options dialog and the wizard
   // The stored keys in the order of the file's lines, which must not change.
   CStoredSettings (*m_StoredKeys)(Settings&);
-  // Whether the wizard's "Dummy" calendar, which is only being set up,
-  // starts a worker too.
-  bool m_WizardCalendarSyncs;
   // The wizard's texts, marked with wxTRANSLATE and translated when shown;
   // a null button text shows no button.
   const char* m_WizardDescription;

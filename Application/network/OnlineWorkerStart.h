@@ -17,7 +17,9 @@ COnlineHandler<Derived, Settings, Worker>::~COnlineHandler()
 template <class Derived, class Settings, class Worker>
 void COnlineHandler<Derived, Settings, Worker>::Initialize(void*)
 {
-  if (!m_Enabled || m_Thread || (IsWizardCalendar() && !m_Kind.m_WizardCalendarSyncs) || !PrepareWorker())
+  // The wizard's calendar is only being set up: a worker would sync it into
+  // an offline copy under its provisional id that no calendar owns.
+  if (!m_Enabled || m_Thread || IsWizardCalendar() || !PrepareWorker())
     return;
   m_Thread = std::make_unique<Worker>(static_cast<Derived*>(this), DuplicateSettings());
   worker_thread::Start(m_Thread, *this, m_Kind.m_WorkerName);

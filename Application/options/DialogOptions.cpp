@@ -25,6 +25,7 @@
 #include "options/DialogCategories.h"
 #include "options/DialogSkinSettings.h"
 #include "options/TreeData.h"
+#include "options/WizardCalendar.h"
 #include "util/Log.h"
 #include "util/Util.h"
 
@@ -211,6 +212,18 @@ void CDialogOptions::BindEvents()
 
 bool CDialogOptions::Destroy()
 {
+  // A full refresh while the wizard runs: its loop is still on the stack in
+  // OnCalendarsAdd, which must not return into a deleted dialog. The
+  // wizard's action is waited for and its handler dropped now, before the
+  // refresh replaces what they use; the dialog itself goes when Add returns.
+  if (m_Wizard)
+  {
+    m_Wizard->Abort();
+    m_DestroyAfterWizard = true;
+    ReleaseCalendars();
+    Hide();
+    return true;
+  }
   // Emptied as they are released: the application's closing of all dialogs
   // may call this again on a dialog already on its way out.
   // Open settings and category dialogs point into the variables and the

@@ -49,6 +49,7 @@ class CSkinManager;
 class CDialogSkinSettings;
 class CHotkeyControl;
 class CTreeData;
+class CWizardCalendar;
 struct SkinData;
 
 class CCalendarHandler;
@@ -240,6 +241,11 @@ class CDialogOptions : public wxDialog
   wxListBox* m_CalendarList = nullptr;        // id 1201
   wxBitmapButton* m_CalendarUp = nullptr;     // id 1206
   wxBitmapButton* m_CalendarDown = nullptr;   // id 1207
+  // The new-calendar wizard while Add runs it modally, else null.
+  CWizardCalendar* m_Wizard = nullptr;
+  // Set when the dialog was told to go while the wizard ran: Add destroys
+  // it once the wizard's loop has returned.
+  bool m_DestroyAfterWizard = false;
   // ---- end of the Calendars page ----
  private:
   // Up (-1) or down (1) one place, list and array alike; then rebuilds.

@@ -3,6 +3,7 @@
 // the rows until the dialog's OK.
 #include "options/DialogOptions.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <wx/bmpbuttn.h>
@@ -26,6 +27,7 @@
 #include "model/CategoryManager.h"
 #include "options/CalendarRows.h"
 #include "options/TimeZoneProperty.h"
+#include "options/WizardCalendar.h"
 #include "util/ImageTools.h"
 #include "util/Log.h"
 #include "util/Util.h"
@@ -165,10 +167,6 @@ wxWindow* CDialogOptions::CreateCalendarsPanel()
     placeholder->Destroy();
     sizer->Add(m_CalendarsGrid, 1, wxEXPAND | wxALL, 5);
   }
-  // Add opens the new-calendar wizard, which hands its handler to
-  // AddCalendarFromWizard; without the wizard the button stays off.
-  EnableById(panel, ID_CALENDARS_ADD, false);
-
   if (m_Context.config && m_Context.calendars)
   {
     for (const wxString& name : m_Context.config->m_Calendars)
@@ -330,7 +328,27 @@ void CDialogOptions::ReleaseCalendars()
 
 void CDialogOptions::OnCalendarsAdd(wxCommandEvent& /*event*/)
 {
-  // TODO: filled in with the new-calendar wizard
+  if (m_Wizard)
+    return;
+  auto* wizard = new CWizardCalendar(this, m_Calendars, m_Context.plugins, m_Context.config);
+  // Pages laid out for a 13-pixel font grow with a larger one.
+  const double factor = std::max(1.0, GetFont().GetPixelSize().GetHeight() / 13.0);
+  const wxSize size = wizard->GetPageSize();
+  wizard->SetPageSize(wxSize(static_cast<int>(size.GetWidth() * factor), static_cast<int>(size.GetHeight() * factor)));
+
+  m_Wizard = wizard;
+  const bool finished = wizard->Run();
+  m_Wizard = nullptr;
+  // Waits for an action still running before the handler changes hands.
+  std::unique_ptr<CCalendarHandler> handler = wizard->TakeHandler();
+  wizard->Destroy();
+  if (m_DestroyAfterWizard)
+  {
+    Destroy();
+    return;
+  }
+  if (finished)
+    AddCalendarFromWizard(std::move(handler));
 }
 
 void CDialogOptions::OnCalendarsRemove(wxCommandEvent& /*event*/)

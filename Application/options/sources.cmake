@@ -22,4 +22,7 @@ set(SUBSYSTEM_SOURCES
   TimeZoneMap.cpp
   TimeZoneProperty.cpp
   TimeZoneSelector.cpp
-  TreeData.cpp)
+  TreeData.cpp
+  WizardCalendar.cpp
+  WizardPageCalendarCustom.cpp
+  WizardRules.cpp)

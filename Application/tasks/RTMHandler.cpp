@@ -53,7 +53,6 @@ int LeadingMinutes(const wxString& text)
 const OnlineKind<RTMSettings> c_Kind{L"RTM",
                                      ROW_COUNT,
                                      StoredKeys,
-                                     false,
                                      wxTRANSLATE("Choose the name of the task list from the Remember The "
                                                  "Milk. You can also leave the field empty if you "
                                                  "want to get all your lists."),

@@ -51,7 +51,6 @@ const OnlineKind<ToodledoSettings> c_Kind{
     L"Toodledo",
     ROW_COUNT,
     StoredKeys,
-    false,
     wxTRANSLATE("Please enter your email address and password for Toodledo."),
     nullptr};
 }  // namespace

@@ -4,15 +4,17 @@ except the message-box icons, which icons/draw-icons.py draws).
 
     draw-images.py OUTPUT_FOLDER      writes OUTPUT_FOLDER/res/...
     draw-images.py --list             prints the names it writes
+    draw-images.py --throbber FILE    writes the wizard's animation (a GIF)
 
 Frame strips follow the bitmap elements' rule: frames side by side when the
 strip is wider than high, else one below the other.
 """
+import math
 import os
 import sys
 
 sys.dont_write_bytecode = True  # leaves nothing behind in the source tree
-from raster import Canvas, Shape, arc, circle, line, number, number_width, polygon, rect, rotated, strip
+from raster import Canvas, Shape, arc, circle, gif, line, number, number_width, polygon, rect, rotated, strip
 
 WHITE = (255, 255, 255)
 INK = (52, 58, 64)
@@ -140,6 +142,53 @@ def speaker():
     c.paint(INK, arc(8.5, 8, 3.4, 45, 135, 1.3) | arc(8.5, 8, 6, 40, 140, 1.3))
     return c
 
+
+
+def wizard_side():
+    """The new-calendar wizard's picture beside its pages: a calendar sheet
+    with a plus badge on a blue panel."""
+    w, h = 116, 260
+    c = Canvas(w, h)
+    for y in range(h):  # darker towards the bottom
+        t = y / (h - 1)
+        c.paint(tuple(v * (1 - 0.35 * t) for v in BLUE), rect(0, y, w, y + 1))
+    c.paint(WHITE, circle(w * 0.8, 40, 70), 0.08)
+    c.paint(WHITE, circle(w * 0.1, h - 30, 55), 0.06)
+    left, top, right, bottom = 16, 78, 100, 170
+    body = rect(left, top, right, bottom, 7)
+    c.paint((0, 0, 0, 80), body.moved(0, 3))
+    c.paint(WHITE, body)
+    c.paint(CALENDAR_RED, body & rect(left, top, right, top + 20))
+    for ring in (left + 20, right - 20):
+        c.paint(INK, rect(ring - 2.5, top - 7, ring + 2.5, top + 8, 2.5))
+    for row in range(4):
+        for col in range(5):
+            x = left + 9 + col * 14.5
+            y = top + 28 + row * 14.5
+            c.paint(LIGHT if (row, col) != (2, 3) else CALENDAR_RED, rect(x, y, x + 9, y + 9, 1.5))
+    c.paint(WHITE, circle(right - 4, bottom - 4, 17))
+    c.paint(GREEN, circle(right - 4, bottom - 4, 14.5))
+    c.paint(WHITE, line([(right - 12, bottom - 4), (right + 4, bottom - 4)], 3.6)
+            | line([(right - 4, bottom - 12), (right - 4, bottom + 4)], 3.6))
+    return c
+
+
+def throbber_frame(step, count=8):
+    """One frame of the wizard's busy animation: a ring of dots whose bright
+    dot moves one place on per frame, the ones behind it fading."""
+    c = Canvas(32, 32)
+    for i in range(count):
+        age = (step - i) % count
+        angle = math.radians(i * 360.0 / count - 90)
+        fade = age / float(count - 1)
+        colour = tuple(b + (l - b) * fade for b, l in zip(BLUE, LIGHT))
+        c.paint(colour, circle(16 + 11 * math.cos(angle), 16 + 11 * math.sin(angle), 3.4 - 1.2 * fade))
+    return c
+
+
+THROBBER_FRAMES = 8
+# The colour of a wizard page, which the animation's soft edges blend into.
+PAGE_COLOUR = (246, 245, 244)
 
 # -- menu and tree icons (16 x 16) ------------------------------------------
 
@@ -597,6 +646,7 @@ def images():
         ("arrow-left.png", lambda: arrow("left")),
         ("arrow-right.png", lambda: arrow("right")),
         ("arrow-down-small.png", lambda: arrow("down", 8)),
+        ("wizard.png", wizard_side),
         ("logo-large.png", logo_large),
         ("logo-artwork.png", logo_artwork),
         ("toolbutton-add-normal.png", lambda: toolbutton_add(False)),
@@ -611,6 +661,10 @@ def images():
 
 
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--throbber":
+        with open(sys.argv[2], "wb") as out:
+            out.write(gif([throbber_frame(i, THROBBER_FRAMES) for i in range(THROBBER_FRAMES)], 10, PAGE_COLOUR))
+        return
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     if sys.argv[1] == "--list":

@@ -210,3 +210,73 @@ def number(text, left, top, height, width):
 def number_width(text, height, width):
     scale = (height - width) / 6.0
     return len(text) * 4 * scale + (len(text) - 1) * max(width, scale * 1.4) + width
+
+
+def gif(frames, delay, matte):
+    """An endlessly looping animated GIF of equally sized canvases, each shown
+    for `delay` hundredths of a second. GIF knows no partial transparency:
+    pixels at least a quarter covered are blended over `matte` (the colour of
+    what the animation is shown on), the rest stay transparent."""
+    w, h = frames[0].width, frames[0].height
+    palette = [(0, 0, 0)]  # index 0: transparent
+    lookup = {}
+    pictures = []
+    for frame in frames:
+        indices = bytearray()
+        for row in frame.pixels:
+            for r, g, b, a in row:
+                if a < 0.25:
+                    indices.append(0)
+                    continue
+                colour = tuple(int(round(max(0.0, min(255.0, v * a + m * (1 - a))))) >> 3 << 3
+                               for v, m in zip((r, g, b), matte))
+                if colour not in lookup:
+                    if len(palette) == 256:
+                        raise ValueError("more than 255 colours in the animation")
+                    lookup[colour] = len(palette)
+                    palette.append(colour)
+                indices.append(lookup[colour])
+        pictures.append(bytes(indices))
+    palette += [(0, 0, 0)] * (256 - len(palette))
+
+    out = bytearray(b"GIF89a")
+    out += struct.pack("<HHBBB", w, h, 0xF7, 0, 0)
+    for colour in palette:
+        out += bytes(colour)
+    out += b"\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00"  # loop for ever
+    for picture in pictures:
+        # Disposal 2: each frame is drawn on a cleared area, not over the last.
+        out += struct.pack("<BBBBHBB", 0x21, 0xF9, 4, (2 << 2) | 1, delay, 0, 0)
+        out += struct.pack("<BHHHHB", 0x2C, 0, 0, w, h, 0)
+        out += b"\x08"
+        data = _uncompressed_lzw(picture)
+        for at in range(0, len(data), 255):
+            block = data[at:at + 255]
+            out += bytes([len(block)]) + block
+        out += b"\x00"
+    out += b"\x3b"
+    return bytes(out)
+
+
+def _uncompressed_lzw(indices):
+    """LZW codes of 9 bits that never build on each other: a clear code
+    before the decoder's table would need a tenth bit. Larger than real LZW,
+    but the animation is small and the stream cannot go wrong."""
+    clear, end = 256, 257
+    codes = []
+    for at in range(0, len(indices), 254):
+        codes.append(clear)
+        codes.extend(indices[at:at + 254])
+    codes.append(end)
+    out = bytearray()
+    bits = value = 0
+    for code in codes:
+        value |= code << bits
+        bits += 9
+        while bits >= 8:
+            out.append(value & 0xFF)
+            value >>= 8
+            bits -= 8
+    if bits:
+        out.append(value & 0xFF)
+    return bytes(out)

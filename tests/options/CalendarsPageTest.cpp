@@ -241,7 +241,7 @@ TEST_F(CalendarsPageTest, SingleCalendarIsSelectedWithBothArrowsOff)
   EXPECT_FALSE(m_Dialog->m_CalendarDown->IsEnabled());
   EXPECT_TRUE(Grid().IsEnabled());
   EXPECT_NE(nullptr, Property(L"Enabled"));
-  EXPECT_FALSE(Window(1202)->IsEnabled()) << "Add waits for the wizard";
+  EXPECT_TRUE(Window(1202)->IsEnabled()) << "Add opens the wizard";
 }
 
 TEST_F(CalendarsPageTest, WithoutSelectionTheGridIsEmptyAndTheKindButtonsHidden)

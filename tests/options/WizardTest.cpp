@@ -1,0 +1,542 @@
+// The new-calendar wizard as the Calendars page's Add runs it, modally, with
+// the test driving its pages from inside its loop: a local calendar end to
+// end, the checks that keep a page, a kind whose action is held on its
+// thread (for what must not happen while it runs), the "Dummy" calendars of
+// the kinds that sync, and a CalDAV calendar against Radicale.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/config.h>
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/animate.h>
+#include <wx/listbox.h>
+#include <wx/radiobox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "common/LoopbackServer.h"
+#include "common/TestSeams.h"
+#include "config/Config.h"
+#include "handlers/CalendarHandler.h"
+#include "handlers/HandlerKinds.h"
+#include "handlers/PluginManager.h"
+#include "handlers/ThreadHelper.h"
+#include "manager/ResourceLoading.h"
+#include "model/CalendarManager.h"
+#include "network/CalDAVHandler.h"
+#include "network/NetworkHandler.h"
+#include "options/DialogOptions.h"
+#include "options/WizardCalendar.h"
+#include "options/WizardPageCalendarCustom.h"
+#include "shell/Plumetra.h"
+#include "util/AppPaths.h"
+
+namespace
+{
+using Row = CalendarHandlerSetting;
+// The built-in kind whose maker the held kind stands in for.
+const wchar_t* const c_HeldKindName = L"Toodledo";
+
+// A kind with an action that waits on its thread until the test lets it
+// go, and rows enough that its calendar choice follows four other controls.
+class CHeldKind : public CCalendarHandler
+{
+ public:
+  CHeldKind(wxConfigBase* config, const wxString& id, const wxString& kind)
+      : CCalendarHandler(config, id, kind), m_Rows(5)
+  {
+    const std::pair<const wchar_t*, int> rows[] = {{L"Email", Row::TYPE_EMAIL},
+                                                   {L"Server", Row::TYPE_TEXT},
+                                                   {L"User", Row::TYPE_TEXT},
+                                                   {L"Password", Row::TYPE_PASSWORD},
+                                                   {L"Calendar", Row::TYPE_LABELLED_CHOICE}};
+    for (size_t i = 0; i < 5; ++i)
+    {
+      m_Rows[i].m_Label = rows[i].first;
+      m_Rows[i].m_Type = rows[i].second;
+      m_Rows[i].m_ShowInWizard = i < 4;
+    }
+    m_Rows[0].m_StringValue = L"ann@mail.test";
+    ++c_Alive;
+  }
+  ~CHeldKind() override
+  {
+    EXPECT_FALSE(c_Running) << "the handler went while its action still ran";
+    --c_Alive;
+  }
+
+  CalendarHandlerSetting** GetSettings(bool) override { return m_Rows.Get(); }
+  wxString GetWizardButtonText() override { return L"Select calendar"; }
+  wxString GetSuggestedName() override { return L"team"; }
+  bool SettingsChanged(CalendarHandlerSetting**, const wxString& label) override
+  {
+    c_Changed.Add(label);
+    return false;
+  }
+  wxArrayInt RunSettingsAction(wxString& error) override
+  {
+    c_Running = true;
+    {
+      std::unique_lock<std::mutex> lock(c_Mutex);
+      c_Released.wait(lock, [] { return c_Go; });
+    }
+    wxArrayInt rows;
+    if (c_Fail)
+      error = L"Unable to reach the server.";
+    else
+    {
+      m_Rows[4].m_Choices.Add(L"Team||t1");
+      m_Rows[4].m_Choices.Add(L"Home||h2");
+      m_Rows[4].m_ShowInWizard = true;
+      rows.Add(4);
+    }
+    c_Running = false;
+    return rows;
+  }
+
+  static void Hold()
+  {
+    std::lock_guard<std::mutex> lock(c_Mutex);
+    c_Go = false;
+  }
+  static void Release()
+  {
+    {
+      std::lock_guard<std::mutex> lock(c_Mutex);
+      c_Go = true;
+    }
+    c_Released.notify_all();
+  }
+
+  CHandlerSettingRows m_Rows;
+  static inline std::atomic<bool> c_Running{false};
+  static inline std::atomic<int> c_Alive{0};
+  static inline bool c_Fail = false;
+  static inline wxArrayString c_Changed;
+
+ private:
+  static inline std::mutex c_Mutex;
+  static inline std::condition_variable c_Released;
+  static inline bool c_Go = true;
+};
+
+class WizardTest : public testing::Test
+{
+ protected:
+  static void SetUpTestSuite()
+  {
+    ASSERT_TRUE(LoadStagedResource(L"options.xrs"));
+    // The settings page finds its throbber beside the program, as staged.
+    const wxString folder = CAppPaths::Get(PATH_RESOURCES);
+    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxCopyFile(wxString(PLUMETRA_STAGE_DIR) + L"/resources/throbber.gif", folder + L"throbber.gif"));
+  }
+
+  void SetUp() override
+  {
+    CPlumetra::RegisterCalendarKinds();
+    CHandlerKinds::Register(c_HeldKindName, &CHandlerKinds::Make<CHeldKind>);
+    CHeldKind::c_Fail = false;
+    CHeldKind::c_Changed.clear();
+    CHeldKind::Release();
+    char pattern[] = "/tmp/plumetra-wizard-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    m_Folder = wxString(pattern) + L"/";
+    wxFileName::Mkdir(m_Folder + L"backup");
+    m_PreviousBackup = CAppPaths::Get(PATH_BACKUP);
+    CAppPaths::SetBackup(m_Folder + L"backup/");
+    std::ofstream(wxString(m_Folder + L"plumetra2.ini").utf8_string())
+        << "[iCalendar Format/holidays]\nFilename=" << m_Folder.utf8_string() << "holidays.ics\n";
+    m_Store = CConfig::CreateStore(m_Folder + L"plumetra2.ini");
+    m_PreviousStore = wxConfigBase::Set(m_Store.get());
+    m_Plugins.RescanPlugins();
+    m_Calendars.SetPluginManager(&m_Plugins);
+    ASSERT_NE(nullptr, m_Calendars.CreateHandler(L"holidays", L"iCalendar Format"));
+    CConfig::Current()->m_Calendars.Add(L"holidays");
+  }
+
+  void TearDown() override
+  {
+    CHeldKind::Release();
+    if (m_Dialog)
+      m_Dialog->Destroy();
+    testing_seams::PumpUntil(50, [] { return false; });
+    EXPECT_EQ(0, CHeldKind::c_Alive) << "every handler the wizard made is gone with the dialog";
+    CPlumetra::RegisterCalendarKinds();
+    m_Calendars.Clear(wxString(), true);
+    CConfig::Current()->m_Calendars.Clear();
+    wxConfigBase::Set(m_PreviousStore);
+    m_Store->DisableAutoSave();
+    m_Store.reset();
+    CAppPaths::SetBackup(m_PreviousBackup);
+    wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
+  }
+
+  void Open()
+  {
+    OptionsContext context;
+    context.config = CConfig::Current();
+    context.calendars = &m_Calendars;
+    context.plugins = &m_Plugins;
+    context.applicationTitle = L"Plumetra";
+    m_Dialog = new CDialogOptions(context);
+    m_Dialog->UpdateCalendarControls();
+  }
+
+  // Clicks Add and runs `script` inside the wizard's modal loop; a wizard
+  // the script leaves open is ended as cancelled, so a failing script never
+  // leaves the test waiting. False when the wizard never ran.
+  bool Add(const std::function<void(CWizardCalendar&)>& script)
+  {
+    bool ran = false;
+    wxTheApp->CallAfter([this, &ran, script] {
+      CWizardCalendar* wizard = m_Dialog->m_Wizard;
+      if (!wizard)
+        return;
+      ran = true;
+      script(*wizard);
+      if (m_Dialog && m_Dialog->m_Wizard && m_Dialog->m_Wizard->IsModal())
+      {
+        CHeldKind::Release();
+        m_Dialog->m_Wizard->Abort();
+      }
+    });
+    wxCommandEvent click(wxEVT_BUTTON, 1202);
+    m_Dialog->OnCalendarsAdd(click);
+    return ran;
+  }
+
+  // A click on one of the wizard's own buttons (Back, Next/Finish, Cancel).
+  static void Press(wxWizard& wizard, int id)
+  {
+    wxWindow* button = wizard.FindWindow(id);
+    ASSERT_NE(nullptr, button) << id;
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+  }
+  static void ChooseKind(CWizardCalendar& wizard, const wxString& kind)
+  {
+    wxRadioBox* kinds = wizard.GetKindPage()->GetKinds();
+    for (unsigned int i = 0; i < kinds->GetCount(); ++i)
+      if (kinds->GetString(i).StartsWith(wxGetTranslation(kind)))
+        kinds->SetSelection(i);
+    ASSERT_EQ(kind, wizard.GetKindPage()->GetPlugin());
+  }
+  static void Type(CWizardCalendar& wizard, size_t field, const wxString& text)
+  {
+    const auto& fields = wizard.GetSettingsPage()->GetFields();
+    ASSERT_LT(field, fields.size());
+    static_cast<wxTextCtrl*>(fields[field].control)->SetValue(text);
+  }
+  static void ClickAction(CWizardCalendar& wizard)
+  {
+    wxButton* action = wizard.GetSettingsPage()->GetActionButton();
+    ASSERT_NE(nullptr, action);
+    wxCommandEvent event(wxEVT_BUTTON, action->GetId());
+    event.SetEventObject(action);
+    action->GetEventHandler()->ProcessEvent(event);
+  }
+  static bool WaitForAction(CWizardCalendar& wizard)
+  {
+    return testing_seams::WaitForEvents([&wizard] { return !wizard.GetSettingsPage()->IsActionRunning(); }, 30000);
+  }
+  static bool Enabled(CWizardCalendar& wizard, int id) { return wizard.FindWindow(id)->IsEnabled(); }
+  wxArrayString Headlines()
+  {
+    wxArrayString headlines;
+    for (const PresentedMessage& message : testing_seams::ShownMessages()) headlines.Add(message.headline);
+    return headlines;
+  }
+  wxArrayString BackupFiles()
+  {
+    wxArrayString files;
+    wxDir::GetAllFiles(m_Folder + L"backup", &files);
+    return files;
+  }
+
+  wxString m_Folder;
+  wxString m_PreviousBackup;
+  std::unique_ptr<wxFileConfig> m_Store;
+  wxConfigBase* m_PreviousStore = nullptr;
+  CPluginManager m_Plugins;
+  CCalendarManager m_Calendars;
+  CDialogOptions* m_Dialog = nullptr;
+};
+}  // namespace
+
+TEST_F(WizardTest, LocalCalendarIsAddedAndSavedWithItsFile)
+{
+  Open();
+  EXPECT_TRUE(m_Dialog->FindWindow(1202)->IsEnabled());
+  const wxString file = m_Folder + L"Holidays";
+  ASSERT_TRUE(Add([&](CWizardCalendar& wizard) {
+    wxRadioBox* kinds = wizard.GetKindPage()->GetKinds();
+    EXPECT_EQ(L"iCalendar Format (local)", kinds->GetString(0));
+    EXPECT_EQ(L"iCalendar Format", wizard.GetKindPage()->GetPlugin()) << "the local kind is preselected";
+    Press(wizard, wxID_FORWARD);
+    ASSERT_EQ(wizard.GetSettingsPage(), wizard.GetCurrentPage());
+    ASSERT_EQ(1u, wizard.GetSettingsPage()->GetFields().size());
+    EXPECT_EQ(L"Dummy", wizard.GetSettingsPage()->GetHandler()->m_CalendarId);
+
+    // A folder is refused and the page stays.
+    Type(wizard, 0, m_Folder);
+    testing_seams::PrepareAnswer(wxID_OK);
+    Press(wizard, wxID_FORWARD);
+    EXPECT_EQ(wizard.GetSettingsPage(), wizard.GetCurrentPage());
+
+    Type(wizard, 0, file);
+    Press(wizard, wxID_FORWARD);
+    ASSERT_EQ(wizard.GetNamePage(), wizard.GetCurrentPage());
+    EXPECT_EQ(L"Holidays2", wizard.GetNamePage()->GetNameText()->GetValue()) << "beside \"holidays\"";
+    Press(wizard, wxID_FORWARD);
+  }));
+  EXPECT_EQ((wxArrayString{L"The file name is missing."}), Headlines());
+
+  ASSERT_EQ(2u, m_Dialog->m_Calendars.size());
+  const CalendarItem& added = m_Dialog->m_Calendars.back();
+  EXPECT_EQ(L"Holidays2", added.m_Name);
+  EXPECT_TRUE(added.m_OwnsHandler);
+  EXPECT_EQ(L"Holidays2", added.m_Handler->m_CalendarId);
+  EXPECT_EQ(file + L".ics", added.m_Settings[0]->m_StringValue);
+  EXPECT_EQ(1, m_Dialog->m_CalendarList->GetSelection());
+
+  // OK stores the calendar; made from the stored settings it writes its file.
+  wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+  m_Dialog->OnOK(ok);
+  m_Dialog = nullptr;
+  EXPECT_EQ(file + L".ics", m_Store->Read(L"/iCalendar Format/Holidays2/Filename", wxString()));
+  CCalendarHandler* stored = m_Calendars.CreateHandler(L"Holidays2", L"iCalendar Format");
+  ASSERT_NE(nullptr, stored);
+  CIcalComponentArray none;
+  EXPECT_TRUE(stored->Write(none));
+  EXPECT_TRUE(wxFileExists(file + L".ics"));
+}
+
+TEST_F(WizardTest, NamePageRefusesNamesThatCannotBeIds)
+{
+  Open();
+  Add([&](CWizardCalendar& wizard) {
+    Press(wizard, wxID_FORWARD);
+    Type(wizard, 0, m_Folder + L"work.ics");
+    Press(wizard, wxID_FORWARD);
+    wxTextCtrl* name = wizard.GetNamePage()->GetNameText();
+    EXPECT_EQ(L"Work", name->GetValue());
+    for (const wchar_t* refused : {L"HOLIDAYS", L"", L"Work/Home"})
+    {
+      name->SetValue(refused);
+      testing_seams::PrepareAnswer(wxID_OK);
+      Press(wizard, wxID_FORWARD);
+      EXPECT_EQ(wizard.GetNamePage(), wizard.GetCurrentPage()) << refused;
+    }
+    Press(wizard, wxID_BACKWARD);
+    EXPECT_EQ(wizard.GetSettingsPage(), wizard.GetCurrentPage()) << "back is never checked";
+    Press(wizard, wxID_CANCEL);
+  });
+  EXPECT_EQ((wxArrayString{L"The calendar already exists!", L"The calendar name is empty!", L"Illegal character!"}),
+            Headlines());
+  EXPECT_EQ(1u, m_Dialog->m_Calendars.size()) << "a cancelled wizard adds nothing";
+}
+
+TEST_F(WizardTest, NothingMovesWhileTheActionRunsAndItsRowsComeAfter)
+{
+  Open();
+  Add([&](CWizardCalendar& wizard) {
+    ChooseKind(wizard, c_HeldKindName);
+    Press(wizard, wxID_FORWARD);
+    CWizardPageCalendarCustom& page = *wizard.GetSettingsPage();
+    ASSERT_EQ(4u, page.GetFields().size());
+    CHandlerSettingRows& rows = static_cast<CHeldKind*>(page.GetHandler())->m_Rows;
+
+    CHeldKind::Hold();
+    ClickAction(wizard);
+    ASSERT_TRUE(page.IsActionRunning());
+    for (int id : {wxID_BACKWARD, wxID_FORWARD, wxID_CANCEL}) EXPECT_FALSE(Enabled(wizard, id)) << id;
+    EXPECT_FALSE(page.GetActionButton()->IsEnabled());
+    ASSERT_NE(nullptr, page.GetAnimation()) << "throbber.gif is staged";
+    EXPECT_GT(page.GetAnimation()->GetAnimation().GetFrameCount(), 1u);
+    EXPECT_TRUE(page.GetAnimation()->IsPlaying());
+    EXPECT_EQ(L"Downloading...", page.GetMessageText()->GetLabel());
+    // Should a move get through all the same, it is refused.
+    Press(wizard, wxID_FORWARD);
+    Press(wizard, wxID_CANCEL);
+    wxCloseEvent close(wxEVT_CLOSE_WINDOW, wizard.GetId());
+    close.SetCanVeto(true);
+    wizard.ProcessWindowEvent(close);
+    EXPECT_EQ(&page, wizard.GetCurrentPage());
+    EXPECT_TRUE(wizard.IsModal());
+
+    CHeldKind::Release();
+    ASSERT_TRUE(WaitForAction(wizard));
+    for (int id : {wxID_BACKWARD, wxID_FORWARD, wxID_CANCEL}) EXPECT_TRUE(Enabled(wizard, id)) << id;
+    EXPECT_FALSE(page.GetActionButton()->IsShown());
+    EXPECT_FALSE(page.GetAnimation()->IsPlaying());
+    ASSERT_EQ(5u, page.GetFields().size());
+    auto* combo = static_cast<wxComboBox*>(page.GetFields()[4].control);
+    EXPECT_EQ(6004, combo->GetId()) << "after four controls";
+    EXPECT_EQ((wxArrayString{L"Team", L"Home"}), combo->GetStrings());
+
+    // A choice in a combo box past the first three ids reaches its row.
+    combo->SetSelection(1);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
+    chosen.SetEventObject(combo);
+    combo->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_EQ(1, rows[4].m_IntValue);
+    EXPECT_EQ((wxArrayString{L"Calendar"}), CHeldKind::c_Changed);
+
+    Press(wizard, wxID_FORWARD);
+    EXPECT_EQ(L"Home", rows[4].m_StringValue) << "no question once the action has run";
+    EXPECT_EQ(L"Team", wizard.GetNamePage()->GetNameText()->GetValue());
+    Press(wizard, wxID_FORWARD);
+  });
+  EXPECT_TRUE(testing_seams::ShownMessages().empty());
+  ASSERT_EQ(2u, m_Dialog->m_Calendars.size());
+  EXPECT_EQ(L"Team", m_Dialog->m_Calendars.back().m_Handler->m_CalendarId);
+}
+
+TEST_F(WizardTest, FailedActionShowsItsMessageAndNextAsksForTheCalendar)
+{
+  Open();
+  CHeldKind::c_Fail = true;
+  Add([&](CWizardCalendar& wizard) {
+    ChooseKind(wizard, c_HeldKindName);
+    Press(wizard, wxID_FORWARD);
+    CWizardPageCalendarCustom& page = *wizard.GetSettingsPage();
+    ClickAction(wizard);
+    ASSERT_TRUE(WaitForAction(wizard));
+    EXPECT_EQ(L"Unable to reach the server.", page.GetMessageText()->GetLabel());
+    EXPECT_TRUE(page.GetActionButton()->IsShown());
+    EXPECT_TRUE(page.GetActionButton()->IsEnabled()) << "the action can run again";
+    EXPECT_EQ(4u, page.GetFields().size());
+
+    testing_seams::PrepareAnswer(wxID_NO);
+    Press(wizard, wxID_FORWARD);
+    EXPECT_EQ(&page, wizard.GetCurrentPage());
+    Press(wizard, wxID_CANCEL);
+  });
+  EXPECT_EQ((wxArrayString{L"Please select the calendar."}), Headlines());
+  EXPECT_EQ(1u, m_Dialog->m_Calendars.size());
+}
+
+TEST_F(WizardTest, WizardThatGoesWaitsForItsActionBeforeTheHandlerGoes)
+{
+  // Shown without its own loop, so that it can go while the action is held;
+  // the release comes from elsewhere while the GUI thread waits.
+  auto* wizard = new CWizardCalendar(nullptr, CCalendarArray(), &m_Plugins, CConfig::Current());
+  ChooseKind(*wizard, c_HeldKindName);
+  wizard->ShowPage(wizard->GetKindPage());
+  wizard->Show();
+  Press(*wizard, wxID_FORWARD);
+  ASSERT_NE(nullptr, wizard->GetSettingsPage()->GetHandler());
+  CHeldKind::Hold();
+  ClickAction(*wizard);
+  ASSERT_TRUE(wizard->GetSettingsPage()->IsActionRunning());
+  std::thread release([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    CHeldKind::Release();
+  });
+  delete wizard;
+  release.join();
+  EXPECT_EQ(0, CHeldKind::c_Alive);
+  // The finished action posts nothing to the page that went.
+  testing_seams::PumpUntil(50, [] { return false; });
+}
+
+TEST_F(WizardTest, FullRefreshDuringTheWizardEndsItAndWaitsForTheAction)
+{
+  Open();
+  Add([&](CWizardCalendar& wizard) {
+    ChooseKind(wizard, c_HeldKindName);
+    Press(wizard, wxID_FORWARD);
+    CHeldKind::Hold();
+    ClickAction(wizard);
+    std::thread release([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      CHeldKind::Release();
+    });
+    // The application's closing of all dialogs at a full refresh.
+    m_Dialog->Destroy();
+    release.join();
+    EXPECT_FALSE(CHeldKind::c_Running);
+    EXPECT_EQ(0, CHeldKind::c_Alive) << "the wizard's handler is gone before the refresh goes on";
+    EXPECT_FALSE(wizard.IsModal());
+  });
+  // Add has returned into the dialog, which then went.
+  EXPECT_TRUE(m_Dialog->m_Calendars.empty());
+  m_Dialog = nullptr;
+  testing_seams::PumpUntil(50, [] { return false; });
+}
+
+TEST_F(WizardTest, DummyCalendarsOfSyncingKindsStartNoWorker)
+{
+  Open();
+  Add([&](CWizardCalendar& wizard) {
+    ChooseKind(wizard, L"CalDAV Calendar");
+    Press(wizard, wxID_FORWARD);
+    auto* caldav = dynamic_cast<CCalDAVHandler*>(wizard.GetSettingsPage()->GetHandler());
+    ASSERT_NE(nullptr, caldav);
+    EXPECT_EQ(nullptr, caldav->GetThread());
+
+    Press(wizard, wxID_BACKWARD);
+    ChooseKind(wizard, L"Network Shared Calendar");
+    Press(wizard, wxID_FORWARD);
+    auto* network = dynamic_cast<CNetworkHandler*>(wizard.GetSettingsPage()->GetHandler());
+    ASSERT_NE(nullptr, network) << "another kind rebuilds the page";
+    EXPECT_EQ(L"Dummy", network->m_CalendarId);
+    EXPECT_EQ(nullptr, network->GetThread());
+    Press(wizard, wxID_CANCEL);
+  });
+  EXPECT_TRUE(BackupFiles().empty()) << BackupFiles()[0];
+}
+
+TEST_F(WizardTest, CalDAVCalendarChecksItsAddressAndListsTheServersCalendars)
+{
+  if (!CLoopbackServer::HasPythonModule("radicale"))
+    GTEST_SKIP() << "Radicale is not installed (tools/deps.sh installs it)";
+  const std::string folder = m_Folder.utf8_string();
+  CTestCertificates certificates(folder + "certs");
+  ASSERT_TRUE(certificates.Ok());
+  setenv(CThreadHelper::c_CaFileVariable, certificates.CaFile().c_str(), 1);
+  // A calendar collection as Radicale keeps it on disk.
+  const std::string work = folder + "radicale/collections/collection-root/anna/work";
+  ASSERT_TRUE(wxFileName::Mkdir(work, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+  std::ofstream(work + "/.Radicale.props") << R"({"D:displayname": "Work", "tag": "VCALENDAR"})";
+  std::unique_ptr<CLoopbackServer> server =
+      CLoopbackServer::Radicale(folder + "radicale", certificates, "anna", "secret");
+  ASSERT_TRUE(server->Running());
+  Open();
+  Add([&](CWizardCalendar& wizard) {
+    ChooseKind(wizard, L"CalDAV Calendar");
+    Press(wizard, wxID_FORWARD);
+    CWizardPageCalendarCustom& page = *wizard.GetSettingsPage();
+    ASSERT_EQ(3u, page.GetFields().size());
+    Type(wizard, 0, wxString::FromUTF8(server->Url("/")).AfterFirst(L'/').AfterFirst(L'/'));
+    Type(wizard, 1, L"anna");
+    Type(wizard, 2, L"secret");
+    testing_seams::PrepareAnswer(wxID_OK);
+    ClickAction(wizard);
+    EXPECT_FALSE(page.IsActionRunning()) << "an address without its protocol is refused first";
+
+    Type(wizard, 0, wxString::FromUTF8(server->Url("/")));
+    ClickAction(wizard);
+    ASSERT_TRUE(WaitForAction(wizard));
+    EXPECT_EQ(L"", page.GetMessageText()->GetLabel());
+    ASSERT_EQ(4u, page.GetFields().size());
+    auto* combo = static_cast<wxComboBox*>(page.GetFields()[3].control);
+    EXPECT_NE(wxNOT_FOUND, combo->FindString(L"Work"));
+    Press(wizard, wxID_CANCEL);
+  });
+  unsetenv(CThreadHelper::c_CaFileVariable);
+  EXPECT_EQ((wxArrayString{L"The protocol is missing!"}), Headlines());
+}
