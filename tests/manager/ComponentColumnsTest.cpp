@@ -73,6 +73,7 @@ TEST(ComponentColumns, WidthsFollowWhatTheRowHas)
 TEST(ComponentColumns, NarrowListLeavesTheTextBlockNegativeAndTagEndsRunOn)
 {
   ListBoxComponent row;
+  row.m_Frequency = ListBoxComponent::c_NoRecurrence;
   row.m_Categories.Add(L"ab");
   row.m_Categories.Add(L"abc");
   std::vector<int> tagEnds;

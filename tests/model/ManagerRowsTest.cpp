@@ -31,6 +31,7 @@ class ManagerRowBuilderTest : public StoreFixture
     Add({"UID:counted", "DTSTART:20250604T100000", "DTEND:20250604T110000", "RRULE:FREQ=WEEKLY;COUNT=3"});
     Add({"UID:past", "DTSTART:20260601T100000", "DTEND:20260601T110000"});
     Add({"UID:running", "DTSTART:20260610T110000", "DTEND:20260610T130000"});
+    // Without DTEND the end is the start.
     Add({"UID:startonly", "DTSTART:20260609T100000"});
     Add({"UID:allday", "DTSTART;VALUE=DATE:20260610", "DTEND;VALUE=DATE:20260611"});
     AddTask({"UID:due", "DUE:20260611T090000"});
@@ -55,7 +56,7 @@ TEST_F(ManagerRowBuilderTest, ShowModesMoveRecurringRowsAndDropWhatIsPast)
                   {"counted", "2025-06-04 10:00 | 2025-06-04 11:00"},
                   {"past", "2026-06-01 10:00 | 2026-06-01 11:00"},
                   {"running", "2026-06-10 11:00 | 2026-06-10 13:00"},
-                  {"startonly", "2026-06-09 10:00 | -"},
+                  {"startonly", "2026-06-09 10:00 | 2026-06-09 10:00"},
                   {"allday", "2026-06-10 00:00 | 2026-06-10 00:00"}}),
             Rows(false, MANAGER_SHOW_ORIGINAL));
   // The occurrence on or before today; past COUNT the series' own end.
@@ -63,7 +64,7 @@ TEST_F(ManagerRowBuilderTest, ShowModesMoveRecurringRowsAndDropWhatIsPast)
                   {"counted", "2025-06-18 10:00 | 2025-06-18 11:00"},
                   {"past", "2026-06-01 10:00 | 2026-06-01 11:00"},
                   {"running", "2026-06-10 11:00 | 2026-06-10 13:00"},
-                  {"startonly", "2026-06-09 10:00 | -"},
+                  {"startonly", "2026-06-09 10:00 | 2026-06-09 10:00"},
                   {"allday", "2026-06-10 00:00 | 2026-06-10 00:00"}}),
             Rows(false, MANAGER_SHOW_CURRENT));
   // The all-day event is still ahead all of its day.
