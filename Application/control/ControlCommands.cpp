@@ -295,8 +295,16 @@ void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
         DeleteComponent(item);
       break;
     case ID_MANAGER:
-      ShowSingleWindow<CDialogNewManager>(WINDOW_NAME_NEW_MANAGER, false);
+    {
+      ManagerContext context;
+      context.store = m_Host ? m_Host->GetCalendarManager() : nullptr;
+      context.alarms = m_Host ? m_Host->GetAlarmManager() : nullptr;
+      context.plugins = m_Host ? m_Host->GetPluginManager() : nullptr;
+      context.config = CConfig::Current();
+      context.applicationTitle = windows ? windows->GetApplicationTitle() : wxString();
+      ShowSingleWindow<CDialogNewManager>(WINDOW_NAME_NEW_MANAGER, false, context);
       break;
+    }
     case ID_HELP:
     case wxID_HELP:
       if (m_Host)

@@ -1,58 +1,371 @@
 #include "manager/DialogNewManager.h"
 
-#include "handlers/CalendarHandler.h"
+#include <cstdlib>
 
-CDialogNewManager::CDialogNewManager()
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "config/Config.h"
+#include "dialogs/HoverButton.h"
+#include "handlers/CalendarHandler.h"
+#include "handlers/PluginManager.h"
+#include "manager/BitmapPanel.h"
+#include "manager/ComponentListBox.h"
+#include "manager/ToolButton.h"
+#include "model/ManagerRowBuilder.h"
+#include "util/Log.h"
+#include "util/Util.h"
+#include "windows/ContextMenu.h"
+
+namespace
 {
-  // TODO: filled in with the manager window (resource, list, toolbar)
+enum
+{
+  ID_TAB_EVENTS = 100,
+  ID_TAB_TASKS = 101,
+  ID_CLEAR_SEARCH = 102,
+  ID_PLACEHOLDER = 1000,
+  ID_TAB_AREA = 1001,
+  ID_TOOL_PANEL = 1002,
+  ID_LIST = 1003,
+  ID_DETAILS = 1004,
+  ID_DELETE = 1006,
+  ID_EDIT = 1007,
+  ID_NEW = 1010,
+  ID_COPY = 1011,
+  ID_MOVE = 1012,
+  ID_CHANGE_FIELDS = 1013,
+  ID_SORT = 1017,
+  ID_SEARCH = 2002,
+  ID_CLOSE = 2004,
+  ID_PRINT = 2005,
+  ID_BACKUP = 2008,
+  ID_RESTORE = 2009,
+  ID_SHOW_DESCRIPTIONS = 2014,
+  ID_SELECT_ALL = 2016,
+  ID_SELECT_NONE = 2017,
+  ID_SELECT_TOGGLE = 2018,
+  ID_SELECT_DUPLICATES = 2019,
+  ID_IMPORT_FIRST = 2000,
+  ID_EXPORT_FIRST = 3000,
+  ID_OK = 5100
+};
+
+// The commands that need a selection, in both the toolbar and the second menu.
+const int c_SelectionCommands[] = {ID_EDIT, ID_DELETE, ID_COPY, ID_MOVE, ID_CHANGE_FIELDS};
+
+wxMenuItem* Append(wxMenu* menu, int id, const wxString& label, const wxString& icon)
+{
+  return CContextMenu::AppendMenuItem(menu, id, label, icon, wxString(), false, nullptr);
+}
+}  // namespace
+
+CDialogNewManager::CDialogNewManager(const ManagerContext& context) : m_Context(context)
+{
+  if (!wxXmlResource::Get()->LoadFrame(this, nullptr, m_DialogName))
+  {
+    CLog::Error(L"CDialogNewManager::CDialogNewManager(): Unable to load the frame NewManager");
+    return;
+  }
+  SetMinSize(wxSize(800, 500));
+  SetTitle(_("Manager") + L" .:. " + m_Context.applicationTitle);
+  m_DetailsText = FindWindow(ID_DETAILS);
+  CreateList();
+  if (!m_ListBox || !FindWindow(ID_TAB_AREA) || !FindWindow(ID_TOOL_PANEL) || !m_DetailsText)
+  {
+    // Our own resource always has them; without them the frame stays empty.
+    CLog::Error(L"CDialogNewManager::CDialogNewManager(): The frame NewManager lacks windows 1000 to 1004");
+    return;
+  }
+  if (m_Context.config)
+    m_ListBox->SetDateFormats({m_Context.config->m_DateFormat.m_Value, m_Context.config->m_TimeFormat.m_Value});
+  CreateMenu();
+  CreateTabs();
+  m_ToolPanel = FindWindow(ID_TOOL_PANEL);
+  CreateToolbar(m_ToolPanel);
+  if (wxWindow* search = CreateSearch(m_ToolPanel))
+    if (wxSizer* sizer = m_ToolPanel->GetSizer())
+      sizer->Add(search, 1, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 10);
+
+  Bind(wxEVT_CUSTOM_EVENT, &CDialogNewManager::OnRefreshList, this, CUSTOM_EVENT_REFRESH_MANAGER);
+  Bind(wxEVT_LISTBOX, &CDialogNewManager::OnComponentSelected, this, ID_LIST);
+  Bind(wxEVT_MENU, &CDialogNewManager::OnMenuShowDescriptions, this, ID_SHOW_DESCRIPTIONS);
+  Bind(wxEVT_BUTTON, &CDialogNewManager::OnOK, this, ID_OK);
+  Bind(wxEVT_MENU, &CDialogNewManager::OnOK, this, ID_CLOSE);
+  Bind(wxEVT_CLOSE_WINDOW, &CDialogNewManager::OnClose, this);
+
+  m_ActiveFilter = m_Context.config ? m_Context.config->m_ManagerActiveFilter.m_Value : MANAGER_SHOW_ORIGINAL;
+  ToggleToolbutton(m_ActiveFilter);
+  RefreshList(false);
+  if (m_SearchText)
+    m_SearchText->SetFocus();
+  Layout();
+
+  DialogPlace place;
+  if (m_Context.config)
+  {
+    place.position = m_Context.config->GetDialogPosition(L"Dialog", m_DialogName);
+    place.size = m_Context.config->GetDialogSize(L"Dialog", m_DialogName);
+  }
+  CUtil::PlaceDialog(this, place, 0, wxSize(800, 600), false,
+                     m_Context.config && m_Context.config->m_KeepOnScreen.m_Value);
 }
 
 CDialogNewManager::~CDialogNewManager() = default;
 
+void CDialogNewManager::CreateList()
+{
+  wxWindow* placeholder = FindWindow(ID_PLACEHOLDER);
+  wxSizer* sizer = placeholder ? placeholder->GetContainingSizer() : nullptr;
+  if (!sizer)
+    return;
+  m_ListBox = new CComponentListBox(placeholder->GetParent(), ID_LIST);
+  sizer->Replace(placeholder, m_ListBox);
+  placeholder->Destroy();
+  if (wxSizerItem* item = sizer->GetItem(m_ListBox))
+  {
+    item->SetProportion(1);
+    item->SetFlag(wxEXPAND | wxTOP | wxBOTTOM);
+    item->SetBorder(1);
+  }
+}
+
+void CDialogNewManager::CreateTabs()
+{
+  wxWindow* area = FindWindow(ID_TAB_AREA);
+  auto* panel = new CBitmapPanel(area, true, wxDefaultSize);
+  panel->SetCenterImage(L"button-settings-bg-normal.png");
+  m_TabPanel = panel;
+  auto* tabs = new wxBoxSizer(wxVERTICAL);
+  auto* events = new CHoverButton(_("Events"), panel, ID_TAB_EVENTS, L"res/button-manager-events",
+                                  L"res/button-settings-bg", false);
+  tabs->Add(events, 0, wxALL, 0);
+  tabs->Add(new CHoverButton(_("Tasks"), panel, ID_TAB_TASKS, L"res/button-manager-tasks",
+                             L"res/button-settings-bg", false),
+            0, wxALL, 0);
+  // Fills the rest of the column with the bar's face.
+  tabs->Add(new CHoverButton(wxString(), panel, wxID_ANY, wxString(), L"res/button-settings-bg", true), 0, wxALL,
+            0);
+  panel->SetSizer(tabs);
+  panel->Layout();
+  if (wxSizer* sizer = area->GetSizer())
+    sizer->Add(panel, 1, wxEXPAND | wxALL, 0);
+  events->m_Pressed = true;
+  events->UpdateOtherButtonStates();
+}
+
 void CDialogNewManager::CreateMenu()
 {
-  // TODO: filled in with the manager window
+  wxMenuBar* bar = GetMenuBar();
+  if (!bar)
+    return;
+  if (bar->GetMenuCount() > 0)
+  {
+    wxMenu* file = bar->GetMenu(0);
+    auto* import = new wxMenu;
+    auto* exportMenu = new wxMenu;
+    if (m_Context.plugins)
+    {
+      for (const auto& kind : m_Context.plugins->GetPlugins())
+        if (kind && ((kind->m_EventFlags | kind->m_TaskFlags) & CCalendarHandler::SUPPORT_IMPORT))
+        {
+          Append(import, ID_IMPORT_FIRST + static_cast<int>(m_ImportHandlers.size()), wxGetTranslation(kind->m_Name),
+                 L"import.png");
+          m_ImportHandlers.push_back(m_Context.plugins->CreateCalendarHandler(kind->m_Name, wxString()));
+        }
+      for (const auto& kind : m_Context.plugins->GetPlugins())
+        if (kind && ((kind->m_EventFlags | kind->m_TaskFlags) & CCalendarHandler::SUPPORT_EXPORT))
+        {
+          Append(exportMenu, ID_EXPORT_FIRST + static_cast<int>(m_ExportHandlers.size()),
+                 wxGetTranslation(kind->m_Name), L"export.png");
+          m_ExportHandlers.push_back(m_Context.plugins->CreateCalendarHandler(kind->m_Name, wxString()));
+        }
+    }
+    CContextMenu::AppendSubMenu(file, _("Import"), L"import.png", import);
+    CContextMenu::AppendSubMenu(file, _("Export"), L"export.png", exportMenu);
+    file->AppendSeparator();
+    Append(file, ID_PRINT, _("Print..."), L"printer.png");
+    file->AppendSeparator();
+    Append(file, ID_BACKUP, _("Backup"), L"backup.png");
+    Append(file, ID_RESTORE, _("Restore"), L"restore.png");
+    file->AppendSeparator();
+    Append(file, ID_CLOSE, _("Close"), L"cross.png");
+  }
+  if (bar->GetMenuCount() > 1)
+  {
+    wxMenu* edit = bar->GetMenu(1);
+    Append(edit, ID_NEW, _("New"), L"add.png");
+    Append(edit, ID_EDIT, _("Edit"), L"pencil.png");
+    Append(edit, ID_DELETE, _("Delete"), L"delete.png");
+    edit->AppendSeparator();
+    Append(edit, ID_COPY, _("Copy to"), L"page_white_copy.png");
+    Append(edit, ID_MOVE, _("Move to"), L"page_white_move.png");
+    Append(edit, ID_CHANGE_FIELDS, _("Change fields"), L"asterisk_orange.png");
+    edit->AppendSeparator();
+    Append(edit, ID_SELECT_ALL, _("Select all"), L"select-all.png");
+    Append(edit, ID_SELECT_NONE, _("Select none"), L"select-none.png");
+    Append(edit, ID_SELECT_TOGGLE, _("Toggle selection"), L"select-toggle.png");
+    Append(edit, ID_SELECT_DUPLICATES, _("Select duplicates"), L"select-dupes.png");
+  }
+  if (bar->GetMenuCount() > 2)
+  {
+    wxMenu* view = bar->GetMenu(2);
+    m_ShowDescriptionsItem = view->FindItem(ID_SHOW_DESCRIPTIONS);
+    if (m_ShowDescriptionsItem)
+    {
+      m_ShowDescriptionsItem->Check(!m_Context.config || m_Context.config->m_ManagerShowDescriptions.m_Value);
+      m_ListBox->SetShowDescriptions(m_ShowDescriptionsItem->IsChecked());
+    }
+  }
 }
 
-void CDialogNewManager::CreateToolbar(wxWindow* /*panel*/)
+void CDialogNewManager::CreateToolbar(wxWindow* panel)
 {
-  // TODO: filled in with the manager window
+  wxSizer* sizer = panel ? panel->GetSizer() : nullptr;
+  if (!sizer)
+    return;
+  const auto add = [&](const wxString& label, int id, const wxChar* image) {
+    auto* button = new CToolButton(label, panel, id, image);
+    sizer->Add(button, 0, wxALIGN_CENTER_VERTICAL | wxALL, 0);
+    return button;
+  };
+  sizer->AddSpacer(5);
+  m_ShowOriginalButton = add(_("Show original"), MANAGER_SHOW_ORIGINAL, L"res/toolbutton-original");
+  m_ShowCurrentButton = add(_("Show current"), MANAGER_SHOW_CURRENT, L"res/toolbutton-current");
+  m_ShowUpcomingButton = add(_("Show upcoming"), MANAGER_SHOW_UPCOMING, L"res/toolbutton-upcoming");
+  sizer->AddSpacer(20);
+  m_SortButton = add(wxString(), ID_SORT, L"res/toolbutton-sort");
+  SetSortButtonTitle();
+  sizer->AddSpacer(20);
+  m_NewButton = add(_("New"), ID_NEW, L"res/toolbutton-add");
+  m_EditButton = add(_("Edit"), ID_EDIT, L"res/toolbutton-edit");
+  m_DeleteButton = add(_("Delete"), ID_DELETE, L"res/toolbutton-delete");
+  m_CopyButton = add(_("Copy to"), ID_COPY, L"res/toolbutton-copy");
+  m_MoveButton = add(_("Move to"), ID_MOVE, L"res/toolbutton-move");
+  m_ChangeFieldsButton = add(_("Change fields"), ID_CHANGE_FIELDS, L"res/toolbutton-change");
+  UpdateToolbuttonStatus();
 }
 
-wxWindow* CDialogNewManager::CreateSearch(wxPanel* /*panel*/)
+wxWindow* CDialogNewManager::CreateSearch(wxWindow* panel)
 {
-  // TODO: filled in with the manager window
-  return nullptr;
+  if (!panel)
+    return nullptr;
+  auto* field = new CBitmapPanel(panel, false, wxSize(-1, 32));
+  field->SetStartImage(L"search-background-left.png");
+  field->SetCenterImage(L"search-background-center.png");
+  field->SetEndImage(L"search-background-right.png");
+  field->SetSize(-1, 32);
+  auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+  sizer->SetMinSize(-1, 32);
+  sizer->Add(30, 0, 0, wxEXPAND);
+  m_SearchText = new wxTextCtrl(field, ID_SEARCH, wxString(), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+  sizer->Add(m_SearchText, 1, wxALIGN_CENTER_VERTICAL);
+  m_ClearSearchButton = new CHoverButton(wxString(), field, ID_CLEAR_SEARCH, L"res/search-clear", wxString(), false);
+  m_ClearSearchButton->m_Plain = true;
+  m_ClearSearchButton->m_IconX = 0;
+  m_ClearSearchButton->m_IconY = 0;
+  sizer->Add(m_ClearSearchButton, 0, wxALIGN_CENTER_VERTICAL | wxALL);
+  m_ClearSearchButton->Hide();
+  sizer->Add(10, 0, 0, wxEXPAND);
+  field->SetSizer(sizer);
+  sizer->Layout();
+  return field;
 }
 
-void CDialogNewManager::RefreshList(bool /*keepState*/)
+CListBoxComponentRows CDialogNewManager::CreateListItems(bool tasks, int showMode) const
 {
-  // TODO: filled in with the manager window
+  if (!m_Context.store)
+    return {};
+  return CManagerRowBuilder(*m_Context.store, m_Context.alarms).Build(tasks, showMode);
 }
 
-void CDialogNewManager::ToggleToolbutton(int /*id*/)
+int CDialogNewManager::SortColumn() const
 {
-  // TODO: filled in with the manager window
+  if (!m_Context.config)
+    return m_ShowTodos ? MANAGER_SORT_END : MANAGER_SORT_START;
+  return m_ShowTodos ? m_Context.config->m_ManagerTodoSortColumn.m_Value
+                     : m_Context.config->m_ManagerEventSortColumn.m_Value;
+}
+
+void CDialogNewManager::RefreshList(bool keepState)
+{
+  if (!m_ListBox)
+    return;
+  m_ListBox->SetListItems(CreateListItems(m_ShowTodos, m_ActiveFilter), keepState, SortColumn());
+  UpdateToolbuttonStatus();
+}
+
+void CDialogNewManager::ToggleToolbutton(int id)
+{
+  const std::pair<CToolButton*, int> buttons[] = {{m_ShowOriginalButton, MANAGER_SHOW_ORIGINAL},
+                                                  {m_ShowUpcomingButton, MANAGER_SHOW_UPCOMING},
+                                                  {m_ShowCurrentButton, MANAGER_SHOW_CURRENT}};
+  for (const auto& [button, mode] : buttons)
+    if (button)
+    {
+      button->m_Toggled = id == mode;
+      button->Refresh();
+    }
+}
+
+wxString CDialogNewManager::SortTitle(int sortColumn, bool tasks)
+{
+  switch (CManagerRowOrder::KeyOf(sortColumn))
+  {
+    case MANAGER_SORT_END: return tasks ? _("Sort by due time") : _("Sort by end time");
+    case MANAGER_SORT_SUMMARY: return _("Sort by summary");
+    case MANAGER_SORT_LOCATION: return _("Sort by location");
+    case MANAGER_SORT_CALENDAR: return _("Sort by calendar");
+    case MANAGER_SORT_CATEGORY: return _("Sort by category");
+    case MANAGER_SORT_URL: return _("Sort by url");
+    case MANAGER_SORT_RECURRENCE: return _("Sort by repeat");
+    case MANAGER_SORT_PRIORITY: return _("Sort by priority");
+    case MANAGER_SORT_STATUS: return _("Sort by status");
+    case MANAGER_SORT_START: break;
+  }
+  return _("Sort by start time");
 }
 
 void CDialogNewManager::SetSortButtonTitle()
 {
-  // TODO: filled in with the manager window
+  if (!m_SortButton)
+    return;
+  m_SortButton->SetLabel(SortTitle(SortColumn(), m_ShowTodos));
+  m_SortButton->Refresh();
 }
 
 void CDialogNewManager::UpdateToolbuttonStatus()
 {
-  // TODO: filled in with the manager window
+  const unsigned long selected = m_ListBox ? static_cast<unsigned long>(m_ListBox->GetSelectedCount()) : 0;
+  const unsigned long total = m_ListBox ? static_cast<unsigned long>(m_ListBox->GetItemCount()) : 0;
+  for (CToolButton* button : {m_EditButton, m_DeleteButton, m_CopyButton, m_MoveButton, m_ChangeFieldsButton})
+    if (button)
+    {
+      button->m_Enabled = selected > 0;
+      button->Enable(selected > 0);
+      button->Refresh();
+    }
+  if (wxMenuBar* bar = GetMenuBar(); bar && bar->GetMenuCount() > 1)
+    for (int id : c_SelectionCommands)
+      if (wxMenuItem* item = bar->GetMenu(1)->FindItem(id))
+        item->Enable(selected > 0);
+  UpdateDetails(total, selected);
 }
 
-void CDialogNewManager::UpdateDetails(unsigned long /*total*/, unsigned long /*selected*/)
+void CDialogNewManager::UpdateDetails(unsigned long total, unsigned long selected)
 {
-  // TODO: filled in with the manager window
+  if (m_DetailsText)
+    m_DetailsText->SetLabel(wxString::Format(_("Total: %i (Selected: %i)"), static_cast<int>(total),
+                                             static_cast<int>(selected)));
 }
 
 void CDialogNewManager::OnMenuShowDescriptions(wxCommandEvent& /*event*/)
 {
-  // TODO: filled in with the manager window
+  if (m_ShowDescriptionsItem && m_ListBox)
+    m_ListBox->SetShowDescriptions(m_ShowDescriptionsItem->IsChecked());
 }
 
 void CDialogNewManager::OnRefreshList(wxCommandEvent& /*event*/)
@@ -60,7 +373,43 @@ void CDialogNewManager::OnRefreshList(wxCommandEvent& /*event*/)
   RefreshList(true);
 }
 
-void CDialogNewManager::OnClose(wxCloseEvent& /*event*/)
+void CDialogNewManager::OnComponentSelected(wxCommandEvent& /*event*/)
 {
-  // TODO: filled in with the manager window
+  // A selected row grows by its description: every height is measured again.
+  if (m_ListBox && m_ShowDescriptionsItem && m_ShowDescriptionsItem->IsChecked())
+    m_ListBox->RefreshAll();
+  UpdateToolbuttonStatus();
+}
+
+void CDialogNewManager::OnOK(wxCommandEvent& /*event*/)
+{
+  Close();
+}
+
+void CDialogNewManager::SavePlace()
+{
+  if (!m_Context.config)
+    return;
+  if (m_ShowDescriptionsItem)
+    m_Context.config->m_ManagerShowDescriptions.m_Value = m_ShowDescriptionsItem->IsChecked();
+  DialogPlace place;
+  if (CUtil::SaveWindowPosition(this, place))
+  {
+    m_Context.config->SetDialogPosition(L"Dialog", m_DialogName, place.position);
+    m_Context.config->SetDialogSize(L"Dialog", m_DialogName, place.size);
+  }
+  m_Context.config->Save(false);
+}
+
+void CDialogNewManager::OnClose(wxCloseEvent& event)
+{
+  if (m_Busy && event.CanVeto())
+  {
+    event.Veto();
+    return;
+  }
+  m_ImportHandlers.clear();
+  m_ExportHandlers.clear();
+  SavePlace();
+  Destroy();
 }

@@ -1,7 +1,7 @@
 // CDialogNewManager: the manager window: a top-level frame listing every
-// event or every task of the calendar model in one owner-drawn list, with
-// tabs, a toolbar, a search field, import, export, backup, restore and
-// printing. At most one exists; custom event 2009 refreshes its list. It
+// event or every task of the calendar store in one owner-drawn list, with
+// tabs, a toolbar, a search field and a details line. At most one exists;
+// the store's change notice (custom event 2009) rebuilds its rows. It
 // destroys itself when closed. GUI thread only.
 #pragma once
 
@@ -13,23 +13,45 @@
 
 #include "control/CustomEvent.h"
 #include "manager/WindowNames.h"
+#include "model/ManagerRow.h"
 
 class wxMenuItem;
 class wxPanel;
 class wxTextCtrl;
+class CAlarmManager;
 class CCalendarHandler;
+class CCalendarManager;
+class CComponentListBox;
+class CConfig;
+class CHoverButton;
+class CPluginManager;
+class CToolButton;
+
+// What the manager window is handed by whoever opens it; each may be null.
+struct ManagerContext
+{
+  CCalendarManager* store = nullptr;  // null: no rows
+  CAlarmManager* alarms = nullptr;    // null: no dismiss or snooze marks
+  CPluginManager* plugins = nullptr;  // null: empty Import and Export menus
+  CConfig* config = nullptr;          // null: the defaults, and nothing is kept
+  wxString applicationTitle;
+};
 
 class CDialogNewManager : public wxFrame
 {
  public:
-  // Builds the window hidden; the creator shows it.
-  CDialogNewManager();
+  // Builds the window hidden; the creator shows it. Without its dialog
+  // resource the window is not created (GetHandle() is null).
+  explicit CDialogNewManager(const ManagerContext& context);
   ~CDialogNewManager() override;
 
   void CreateMenu();
   void CreateToolbar(wxWindow* panel);
   // Returns the search field's panel.
-  wxWindow* CreateSearch(wxPanel* panel);
+  wxWindow* CreateSearch(wxWindow* panel);
+  // Rows of the active tab in the show mode, unsorted; none for a mode
+  // that is not one of the three.
+  CListBoxComponentRows CreateListItems(bool tasks, int showMode) const;
   // keepState: keep the selection, filter and scroll position.
   void RefreshList(bool keepState);
   void ToggleToolbutton(int id);
@@ -39,18 +61,45 @@ class CDialogNewManager : public wxFrame
   void OnMenuShowDescriptions(wxCommandEvent& event);
   // Custom event 2009: RefreshList(true).
   void OnRefreshList(wxCommandEvent& event);
+  void OnComponentSelected(wxCommandEvent& event);
+  void OnOK(wxCommandEvent& event);
   void OnClose(wxCloseEvent& event);
 
-  wxWindow* m_ListBox = nullptr;  // the component list, id 1003
+  // The stored sort column of the tab in view (negative: descending).
+  int SortColumn() const;
+  // The sort button's label for a sort column on either tab (untranslated
+  // text passed through the catalogue).
+  static wxString SortTitle(int sortColumn, bool tasks);
+
+  CComponentListBox* m_ListBox = nullptr;  // id 1003
   wxString m_DialogName = WINDOW_NAME_NEW_MANAGER;
   bool m_Busy = false;                           // a backup, restore, import or export runs
   bool m_ShowTodos = false;                      // the Tasks tab is active
   int m_ActiveFilter = 1014;                     // 1014 original, 1015 current, 1016 upcoming
+  wxWindow* m_TabPanel = nullptr;
   wxTextCtrl* m_SearchText = nullptr;            // id 2002
+  CHoverButton* m_ClearSearchButton = nullptr;   // id 102
   wxWindow* m_DetailsText = nullptr;             // id 1004
   wxWindow* m_ToolPanel = nullptr;               // id 1002
+  CToolButton* m_ShowOriginalButton = nullptr;
+  CToolButton* m_ShowCurrentButton = nullptr;
+  CToolButton* m_ShowUpcomingButton = nullptr;
+  CToolButton* m_SortButton = nullptr;
+  CToolButton* m_NewButton = nullptr;
+  CToolButton* m_EditButton = nullptr;
+  CToolButton* m_DeleteButton = nullptr;
+  CToolButton* m_CopyButton = nullptr;
+  CToolButton* m_MoveButton = nullptr;
+  CToolButton* m_ChangeFieldsButton = nullptr;
   wxMenuItem* m_ShowDescriptionsItem = nullptr;  // id 2014
   // One handler per Import (2000 + n) and Export (3000 + n) entry.
   std::vector<std::unique_ptr<CCalendarHandler>> m_ImportHandlers;
   std::vector<std::unique_ptr<CCalendarHandler>> m_ExportHandlers;
+
+ private:
+  void CreateList();
+  void CreateTabs();
+  void SavePlace();
+
+  ManagerContext m_Context;
 };

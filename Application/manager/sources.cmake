@@ -2,6 +2,8 @@ set(SUBSYSTEM_SOURCES
   AboutPage.cpp
   BitmapPanel.cpp
   BitmapTiling.cpp
+  ComponentColumns.cpp
+  ComponentListBox.cpp
   DebugTable.cpp
   DialogAbout.cpp
   DialogDebugWindow.cpp

@@ -7,6 +7,8 @@ set(SUBSYSTEM_SOURCES
   CalendarRecurrence.cpp
   CategoryManager.cpp
   EventSpanIndex.cpp
+  ManagerRowBuilder.cpp
+  ManagerRowOrder.cpp
   OccurrenceCursor.cpp
   QuickAdd.cpp
   RecurrenceForm.cpp

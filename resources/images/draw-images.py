@@ -621,6 +621,109 @@ def settings_images():
     return out
 
 
+# -- the manager's toolbar, tabs and list ------------------------------------
+
+def toolbutton(paint, colour, hover):
+    """A manager tool button's picture: a white 16-pixel drawing, grown to
+    32 pixels, on a coloured disc that lightens under the mouse."""
+    c = Canvas(32, 32)
+    c.paint((0, 0, 0, 50), circle(16, 17, 13))
+    c.paint(colour, circle(16, 16, 13))
+    if hover:
+        c.paint(WHITE, circle(16, 16, 13), 0.18)
+    paint(ScaledCanvas(c, 1.1, 7.2, 7.2))
+    return c
+
+
+TOOLBUTTONS = {
+    # The show modes: the series' first day, today's, and the next ones.
+    "original": (BLUE, lambda c: (c.paint(WHITE, rect(3, 3, 13, 13, 1.5).outline(1.6)),
+                                  c.paint(WHITE, rect(4.5, 4.5, 8, 8)))),
+    "current": (BLUE, lambda c: (c.paint(WHITE, rect(3, 3, 13, 13, 1.5).outline(1.6)),
+                                 c.paint(WHITE, circle(8, 8, 2.4)))),
+    "upcoming": (BLUE, lambda c: c.paint(WHITE, line([(3, 4), (7, 8), (3, 12)], 1.9)
+                                         | line([(9, 4), (13, 8), (9, 12)], 1.9))),
+    "sort": (TEAL, lambda c: c.paint(WHITE, line([(5, 2.5), (5, 13.5)], 1.8) | line([(2.5, 11), (5, 13.5), (7.5, 11)], 1.8)
+                                     | line([(9.5, 4), (13.5, 4)], 1.6) | line([(9.5, 8), (12.5, 8)], 1.6)
+                                     | line([(9.5, 12), (11.5, 12)], 1.6))),
+    "edit": (ORANGE, lambda c: c.paint(WHITE, polygon(rotated([(6.5, 1), (9.5, 1), (9.5, 11), (8, 14), (6.5, 11)], 8, 8, 45)))),
+    "delete": (RED, lambda c: c.paint(WHITE, line([(4, 4), (12, 12)], 2.2) | line([(12, 4), (4, 12)], 2.2))),
+    "copy": (TEAL, lambda c: (c.paint(WHITE, rect(5.5, 2, 13.5, 10, 1).outline(1.5)),
+                              c.paint(WHITE, rect(2.5, 6, 10.5, 14, 1)))),
+    "move": (TEAL, lambda c: c.paint(WHITE, line([(2.5, 8), (12, 8)], 2) | line([(8.5, 4), (12.5, 8), (8.5, 12)], 2))),
+    "change": (GREY, lambda c: c.paint(WHITE, line([(8, 2), (8, 14)], 2.2) | line([(2.8, 5), (13.2, 11)], 2.2)
+                                       | line([(2.8, 11), (13.2, 5)], 2.2))),
+}
+
+MANAGER_TABS = {
+    "events": both(calendar, grid_dots),
+    "tasks": lambda c: checkbox(c, "all"),
+}
+
+TAG = (131, 144, 158)
+
+
+def category_cap(side):
+    """A category tag's rounded end; the list fills the body between the two
+    in the same colour."""
+    c = Canvas(6, 14)
+    offset = 0 if side == "left" else -14
+    c.paint(TAG, rect(offset + 0.5, 0.5, offset + 19.5, 13.5, 6.5))
+    return c
+
+
+def clock_badge(colour, mark):
+    def paint(c):
+        clock(c)
+        c.paint(WHITE, circle(11.5, 11.5, 4.6))
+        c.paint(colour, circle(11.5, 11.5, 3.8))
+        if mark == "cross":
+            c.paint(WHITE, line([(10, 10), (13, 13)], 1.3) | line([(13, 10), (10, 13)], 1.3))
+        else:
+            c.paint(WHITE, line([(10, 10), (13, 10), (10, 13), (13, 13)], 1.1))
+    return paint
+
+
+def link(c):
+    c.paint(BLUE, circle(8, 8, 6.4).outline(1.3))
+    c.paint(BLUE, line([(1.8, 8), (14.2, 8)], 1.1))
+    c.paint(BLUE, rect(5.2, 2, 10.8, 14, 2.8).outline(1.1))
+
+
+LIST_ICONS = {
+    "manager-icon-alarm.png": clock,
+    "manager-icon-dismissed-alarm.png": clock_badge(GREY, "cross"),
+    "manager-icon-snoozed.png": clock_badge(BLUE, "z"),
+    "manager-icon-recurring.png": refresh,
+    "manager-icon-url.png": link,
+    "icon-status-notstarted.png": lambda c: c.paint(GREY, circle(8, 8, 6).outline(1.5)),
+    "icon-status-inprogress.png": lambda c: (c.paint(BLUE, circle(8, 8, 6).outline(1.5)),
+                                             c.paint(BLUE, circle(8, 8, 6) & rect(0, 0, 8, 16))),
+    "icon-status-completed.png": lambda c: (c.paint(GREEN, circle(8, 8, 7)),
+                                            c.paint(WHITE, line([(4.6, 8.4), (7, 10.8), (11.6, 5.6)], 1.8))),
+    "icon-status-cancelled.png": lambda c: (c.paint(RED, circle(8, 8, 7)), cross_small(c)),
+    "icon-priority-high.png": lambda c: c.paint(RED, polygon([(8, 2.5), (13, 9), (10, 9), (10, 13.5), (6, 13.5), (6, 9), (3, 9)])),
+    "icon-priority-medium.png": lambda c: c.paint(ORANGE, rect(3, 6, 13, 10, 2)),
+    "icon-priority-low.png": lambda c: c.paint(BLUE, polygon([(8, 13.5), (13, 7), (10, 7), (10, 2.5), (6, 2.5), (6, 7), (3, 7)])),
+}
+
+
+def manager_images():
+    out = []
+    for name, (colour, paint) in TOOLBUTTONS.items():
+        for state in ("normal", "hover"):
+            out.append(("toolbutton-%s-%s.png" % (name, state),
+                        (lambda p, k, h: lambda: toolbutton(p, k, h))(paint, colour, state == "hover")))
+    for name, paint in MANAGER_TABS.items():
+        for state in ("normal", "hover"):
+            out.append(("button-manager-%s-%s.png" % (name, state),
+                        (lambda p, h: lambda: settings_icon(p, 48, h))(paint, state == "hover")))
+    out += [("manager-category-left.png", lambda: category_cap("left")),
+            ("manager-category-right.png", lambda: category_cap("right"))]
+    out += [(name, (lambda p: lambda: icon(p))(paint)) for name, paint in LIST_ICONS.items()]
+    return out
+
+
 for month in range(1, 13):
     ICONS["date_%d.png" % month] = month_icon(month)
 
@@ -656,6 +759,7 @@ def images():
         ("search-background-right.png", lambda: search_background("right")),
     ]
     out += settings_images()
+    out += manager_images()
     out += [("icons/" + name, (lambda p: lambda: icon(p))(paint)) for name, paint in sorted(ICONS.items())]
     return out
 

@@ -31,6 +31,8 @@
 #include "control/CustomEvent.h"
 #include "handlers/PluginManager.h"
 #include "handlers/iCalendarHandler.h"
+#include "manager/ComponentListBox.h"
+#include "manager/DialogNewManager.h"
 #include "model/AlarmManager.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
@@ -547,6 +549,35 @@ TEST_F(Commands, TheOptionsCommandsShowOneDialogThatAnswersThroughThisWindow)
   wxTheApp->ProcessPendingEvents();
   EXPECT_EQ(1, m_Host.m_Refreshes);
   EXPECT_EQ(5, CConfig::Current()->m_FirstWeekday.m_Value);
+}
+
+TEST_F(Commands, TheManagerCommandShowsOneWindowOverTheStore)
+{
+  ASSERT_TRUE(LoadStagedResource(L"newmanager.xrs"));
+  AddCalendar(L"Home", std::string(c_Meeting) + c_Chores);
+  CConfig::Current()->m_ManagerActiveFilter.m_Value = 1014;
+  const auto managers = []
+  {
+    std::vector<CDialogNewManager*> found;
+    for (wxWindow* window : wxTopLevelWindows)
+      if (window->GetName() == L"NewManager" && !wxPendingDelete.Member(window))
+        found.push_back(dynamic_cast<CDialogNewManager*>(window));
+    return found;
+  };
+  Run(108);
+  const std::vector<CDialogNewManager*> first = managers();
+  ASSERT_EQ(1u, first.size());
+  ASSERT_NE(nullptr, first[0]);
+  EXPECT_TRUE(first[0]->IsShown());
+  // Events are listed first: the one event of the calendar.
+  ASSERT_NE(nullptr, first[0]->m_ListBox);
+  EXPECT_EQ(L"meeting", first[0]->m_ListBox->GetItemGuid(0));
+  EXPECT_EQ(L"Total: 1 (Selected: 0)", first[0]->m_DetailsText->GetLabel());
+  // A second command raises the same window.
+  Run(108);
+  EXPECT_EQ(first, managers());
+  first[0]->Close();
+  EXPECT_TRUE(managers().empty());
 }
 
 TEST_F(Commands, TheAboutCommandsShowOneBox)

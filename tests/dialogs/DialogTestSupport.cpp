@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
-#include <wx/dir.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -197,9 +196,15 @@ void WriteResourceArchive()
   AddImage(zip, L"test-bg-top.png", Solid(100, 80, 0, 160, 0));
   AddImage(zip, L"test-icon-normal.png", Solid(20, 20, 255, 0, 255));
   AddImage(zip, L"test-icon-hover.png", Solid(20, 20, 255, 128, 0));
+  // The four message-box icons by name: the manager list's status and
+  // priority pictures are drawn beside them under "icon-" too.
   wxArrayString icons;
-  wxDir::GetAllFiles(PLUMETRA_DRAWN_ICON_DIR, &icons, L"icon-*.png", wxDIR_FILES);
-  ASSERT_EQ(4u, icons.size()) << PLUMETRA_DRAWN_ICON_DIR;
+  for (const wchar_t* name : {L"icon-error.png", L"icon-warning.png", L"icon-question.png", L"icon-information.png"})
+  {
+    const wxString path = wxString(PLUMETRA_DRAWN_ICON_DIR) + L"/" + name;
+    ASSERT_TRUE(wxFileName::FileExists(path)) << path;
+    icons.Add(path);
+  }
   // The editors' alarm row and add-alarm images, drawn beside the icons.
   for (const wchar_t* name : {L"speaker.png", L"remove.png", L"add-alarm.png"})
     icons.Add(wxString(PLUMETRA_DRAWN_ICON_DIR) + L"/" + name);

@@ -43,7 +43,7 @@ void Screenshot(const wxString& name);
 
 // The archive holds "res/" + these test images: background "test-bg"
 // (-normal blue, -top green, 100 x 80), icon "test-icon" (-normal magenta,
-// -hover orange, 20 x 20), the drawn icon-*.png and the editors' drawn
+// -hover orange, 20 x 20), the four drawn message-box icons and the editors' drawn
 // speaker, remove and add-alarm images.
 void WriteResourceArchive();
 }  // namespace dialog_test

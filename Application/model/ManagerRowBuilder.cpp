@@ -1,0 +1,203 @@
+#include "model/ManagerRowBuilder.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include <libical/ical.h>
+#include <wx/intl.h>
+
+#include "handlers/CalendarHandler.h"
+#include "model/AlarmManager.h"
+#include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
+#include "model/TimeConverter.h"
+#include "util/Clock.h"
+#include "util/Util.h"
+
+namespace
+{
+// Moves a recurring row to its current (or, upcoming, next) occurrence. The
+// moved time is the start when there is one, else a task's due.
+void MoveToOccurrence(CCalendarManager& store, CalendarComponent* record, const icalrecurrencetype& rule,
+                      bool upcoming, bool allDay, ListBoxComponent& row)
+{
+  icalcomponent* component = record->m_Component.get();
+  const wxDateTime seriesEnd = store.CalculateEndTime(component, CTimeConverter::FindTimeZone(record));
+  wxDateTime& base = row.m_Start.IsValid() ? row.m_Start : row.m_End;
+  if (!base.IsValid())
+    return;
+  wxDateTime occurrence = store.CalculateNearestDate(component, rule, base, CClock::Now());
+  if (upcoming)
+  {
+    const wxDateTime next = store.CalculateNextDateFromToday(component, rule, occurrence, allDay);
+    if (next.IsValid())
+      occurrence = next;
+  }
+  if (seriesEnd.IsValid() && occurrence.IsValid() && occurrence > seriesEnd)
+    occurrence = seriesEnd;
+  if (!occurrence.IsValid())
+    return;
+  if (row.m_Start.IsValid())
+  {
+    // The length is taken with the start the item has, before it moves.
+    if (row.m_End.IsValid())
+      row.m_End = occurrence + (row.m_End - row.m_Start);
+    if (occurrence > row.m_Start)
+      row.m_Start = occurrence;
+  }
+  else if (occurrence > row.m_End)
+    row.m_End = occurrence;
+}
+
+bool StillAhead(const ListBoxComponent& row, const wxDateTime& now)
+{
+  if (row.m_Start.IsValid())
+    return row.m_Start > now || (row.m_End.IsValid() && row.m_End > now);
+  return !row.m_End.IsValid() || row.m_End > now;
+}
+
+void ReadAlarms(CalendarComponent* record, ListBoxComponent& row)
+{
+  icalcomponent* component = record->m_Component.get();
+  for (icalcomponent* alarm = icalcomponent_get_first_component(component, ICAL_VALARM_COMPONENT); alarm;
+       alarm = icalcomponent_get_next_component(component, ICAL_VALARM_COMPONENT))
+  {
+    icalproperty* trigger = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
+    if (!trigger)
+      continue;
+    const int seconds = icaldurationtype_as_int(icalproperty_get_trigger(trigger).duration);
+    row.m_AlarmTexts.Add(CUtil::FormatMinutesToString(seconds / -60));
+    wxDateTime time = record->m_AlarmBaseTime;
+    if (time.IsValid())
+      time += wxTimeSpan::Minutes(seconds / 60);
+    row.m_AlarmTimes.push_back(time);
+  }
+}
+
+void ReadTaskState(CCalendarManager& store, CalendarComponent* record, ListBoxComponent& row)
+{
+  icalcomponent* component = record->m_Component.get();
+  CUtil::GetProperty(component, ICAL_PRIORITY_PROPERTY, row.m_Priority);
+  // The store answers 0 for a task without a state.
+  if (const int status = store.GetComponentStatus(record))
+    row.m_Status = status;
+  CTimeConverter::GetProperty(component, ICAL_COMPLETED_PROPERTY, row.m_Completed,
+                              CTimeConverter::FindTimeZone(record));
+  CUtil::GetProperty(component, ICAL_PERCENTCOMPLETE_PROPERTY, row.m_PercentComplete);
+}
+}  // namespace
+
+CListBoxComponentRows CManagerRowBuilder::Build(bool tasks, int showMode) const
+{
+  switch (showMode)
+  {
+    case MANAGER_SHOW_ORIGINAL: return Build(tasks, false, false);
+    case MANAGER_SHOW_CURRENT: return Build(tasks, true, false);
+    case MANAGER_SHOW_UPCOMING: return Build(tasks, true, true);
+    default: return {};
+  }
+}
+
+CListBoxComponentRows CManagerRowBuilder::Build(bool tasks, bool current, bool upcoming) const
+{
+  const icalcomponent_kind kind = tasks ? ICAL_VTODO_COMPONENT : ICAL_VEVENT_COMPONENT;
+  CListBoxComponentRows rows;
+  rows.reserve(m_Store.m_Components.size());
+  for (const auto& [uid, owned] : m_Store.m_Components)
+  {
+    CalendarComponent* record = owned.get();
+    icalcomponent* component = record ? record->m_Component.get() : nullptr;
+    if (!component || icalcomponent_isa(component) != kind)
+      continue;
+    auto row = std::make_unique<ListBoxComponent>();
+    row->m_Guid = uid;
+    bool allDay = false;
+    CTimeConverter::GetStartAndEndTimes(record, row->m_Start, row->m_End, allDay, false);
+    CUtil::GetProperty(component, ICAL_SUMMARY_PROPERTY, row->m_Summary);
+    CUtil::GetProperty(component, ICAL_LOCATION_PROPERTY, row->m_Location);
+    CUtil::GetProperty(component, ICAL_DESCRIPTION_PROPERTY, row->m_Description);
+    row->m_Frequency = ListBoxComponent::c_NoRecurrence;
+    icalrecurrencetype rule;
+    if (icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) && CCalendarManager::ReadRule(component, rule))
+    {
+      row->m_Frequency = rule.freq;
+      if (current)
+        MoveToOccurrence(m_Store, record, rule, upcoming, allDay, *row);
+    }
+    // Before the all-day end becomes the last day: an all-day event is still
+    // ahead for the whole of its last day.
+    if (upcoming && !StillAhead(*row, CClock::Now()))
+      continue;
+    row->m_AllDay = allDay;
+    if (allDay && row->m_End.IsValid() && !tasks)
+      row->m_End += wxDateSpan::Days(-1);
+    ReadAlarms(record, *row);
+    if (m_Alarms)
+    {
+      row->m_DismissTime = m_Alarms->GetAlarmDismissTime(record);
+      row->m_SnoozeTime = m_Alarms->GetAlarmSnoozeTime(uid);
+    }
+    wxArrayString categories;
+    CUtil::GetAllProperties(component, ICAL_CATEGORIES_PROPERTY, categories);
+    for (const wxString& category : categories)
+      row->m_Categories.Add(wxGetTranslation(category));
+    for (size_t i = 0; i < record->m_Handlers.GetCount(); ++i)
+      if (record->m_Handlers[i])
+        row->m_Calendars.Add(record->m_Handlers[i]->m_CalendarId);
+    CUtil::GetProperty(component, ICAL_URL_PROPERTY, row->m_Url);
+    if (tasks)
+      ReadTaskState(m_Store, record, *row);
+    CUtil::GetProperty(component, ICAL_RELATEDTO_PROPERTY, row->m_ParentGuid);
+    rows.push_back(std::move(row));
+  }
+  if (tasks)
+  {
+    CListBoxComponentArray linked;
+    linked.reserve(rows.size());
+    for (const auto& row : rows)
+      linked.push_back(row.get());
+    LinkParents(linked);
+  }
+  return rows;
+}
+
+void CManagerRowBuilder::LinkParents(const CListBoxComponentArray& rows)
+{
+  std::unordered_map<wxString, ListBoxComponent*> byUid;
+  byUid.reserve(rows.size());
+  for (ListBoxComponent* row : rows)
+    byUid.emplace(row->m_Guid, row);
+  for (ListBoxComponent* row : rows)
+  {
+    row->m_Parent = nullptr;
+    row->m_Depth = 0;
+    if (row->m_ParentGuid.empty())
+      continue;
+    const auto found = byUid.find(row->m_ParentGuid);
+    if (found != byUid.end() && found->second != row)
+      row->m_Parent = found->second;
+  }
+  // A row whose walk up comes back to itself is on a cycle; its link is cut
+  // only after every row was looked at, so that each cycle member is found.
+  std::vector<ListBoxComponent*> onCycle;
+  std::unordered_set<const ListBoxComponent*> seen;
+  for (ListBoxComponent* row : rows)
+  {
+    seen.clear();
+    for (const ListBoxComponent* up = row->m_Parent; up; up = up->m_Parent)
+    {
+      if (up == row)
+      {
+        onCycle.push_back(row);
+        break;
+      }
+      if (!seen.insert(up).second)
+        break;  // a cycle above this row, not through it
+    }
+  }
+  for (ListBoxComponent* row : onCycle)
+    row->m_Parent = nullptr;
+  for (ListBoxComponent* row : rows)
+    for (const ListBoxComponent* up = row->m_Parent; up; up = up->m_Parent)
+      ++row->m_Depth;
+}

@@ -1,0 +1,41 @@
+// CManagerRowBuilder: builds the manager's rows from the calendar store for
+// one kind and one show mode, and links task rows into their sub-task tree.
+// Reads the store (and the alarm manager for dismiss and snooze times) and
+// changes neither. GUI thread, as the live store is.
+#pragma once
+
+#include "model/ManagerRow.h"
+
+class CAlarmManager;
+class CCalendarManager;
+
+// The manager's three show modes; the numbers are stored in the settings.
+enum eManagerShowMode
+{
+  MANAGER_SHOW_ORIGINAL = 1014,  // the items' own times
+  MANAGER_SHOW_CURRENT = 1015,   // a recurring item at its occurrence on or after today
+  MANAGER_SHOW_UPCOMING = 1016   // the next occurrence, and nothing wholly past
+};
+
+class CManagerRowBuilder
+{
+ public:
+  // `alarms` may be null (no dismiss or snooze times).
+  CManagerRowBuilder(CCalendarManager& store, CAlarmManager* alarms) : m_Store(store), m_Alarms(alarms) {}
+
+  // One row per live item of the kind (tasks or events), in the store's UID
+  // order, unsorted. "Now" is CClock::Now(). A show mode other than the
+  // three gives no rows. Task rows come linked (LinkParents).
+  CListBoxComponentRows Build(bool tasks, int showMode) const;
+  // The same with the show mode's two switches.
+  CListBoxComponentRows Build(bool tasks, bool current, bool upcoming) const;
+
+  // Sets m_Parent and m_Depth from m_ParentGuid. Depths come from walking
+  // parent links to the top; a row on a RELATED-TO cycle (itself included)
+  // is top-level, so no walk over the links loops.
+  static void LinkParents(const CListBoxComponentArray& rows);
+
+ private:
+  CCalendarManager& m_Store;
+  CAlarmManager* m_Alarms;
+};

@@ -1,0 +1,177 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <libical/ical.h>
+#include <wx/menu.h>
+#include <wx/stattext.h>
+#include <wx/uiaction.h>
+
+#include "ResourceLoading.h"
+#include "common/TestSeams.h"
+#include "config/Config.h"
+#include "manager/ComponentListBox.h"
+#include "manager/DialogNewManager.h"
+#include "manager/ToolButton.h"
+#include "model/CalendarManager.h"
+#include "util/Clock.h"
+#include "util/IcalHandles.h"
+#include "util/Util.h"
+
+namespace
+{
+using testing_seams::PumpUntil;
+
+IcalComponentPtr Item(const std::string& kind, const std::vector<std::string>& lines)
+{
+  std::string text = "BEGIN:" + kind + "\r\n";
+  for (const std::string& line : lines)
+    text += line + "\r\n";
+  text += "END:" + kind + "\r\n";
+  return IcalComponentPtr(icalcomponent_new_from_string(text.c_str()));
+}
+
+// A manager window over a store of its own, the clock on 10 June 2026.
+struct ManagerWindow : testing::Test
+{
+  static void SetUpTestSuite() { ASSERT_TRUE(LoadStagedResource(L"newmanager.xrs")); }
+
+  void SetUp() override
+  {
+    CClock::Set(wxDateTime(10, wxDateTime::Jun, 2026, 12, 0));
+    Add("VEVENT", {"UID:b", "SUMMARY:Beta", "DTSTART:20260612T100000", "DTEND:20260612T110000"});
+    Add("VEVENT", {"UID:a", "SUMMARY:Alpha", "DTSTART:20260611T100000", "DTEND:20260611T110000"});
+    Add("VEVENT", {"UID:old", "SUMMARY:Old", "DTSTART:20260101T100000", "DTEND:20260101T110000"});
+    Add("VTODO", {"UID:t", "SUMMARY:Task"});
+    Flush();
+  }
+
+  void TearDown() override
+  {
+    if (m_Window)
+      m_Window->Destroy();
+    PumpUntil(100, [] { return false; });
+  }
+
+  void Add(const std::string& kind, const std::vector<std::string>& lines)
+  {
+    m_Store.AddComponent(Item(kind, lines), CHandlerArray(), CCalendarManager::MODE_MERGE);
+  }
+  void Flush()
+  {
+    bool allWritten = false;
+    m_Store.FlushComponents(allWritten);
+  }
+
+  CDialogNewManager* Open()
+  {
+    ManagerContext context;
+    context.store = &m_Store;
+    context.config = CConfig::Current();
+    context.applicationTitle = L"Plumetra";
+    m_Window = new CDialogNewManager(context);
+    m_Window->Show();
+    PumpUntil(200, [] { return false; });
+    return m_Window;
+  }
+
+  wxString Details() const { return m_Window->m_DetailsText ? m_Window->m_DetailsText->GetLabel() : wxString(); }
+  std::vector<std::string> Shown() const
+  {
+    std::vector<std::string> uids;
+    for (size_t i = 0; i < m_Window->m_ListBox->GetItemCount(); ++i)
+      uids.push_back(m_Window->m_ListBox->GetItemGuid(i).ToStdString());
+    return uids;
+  }
+
+  CCalendarManager m_Store;
+  CDialogNewManager* m_Window = nullptr;
+};
+
+TEST_F(ManagerWindow, OpensWithTheEventsInStartOrderAndSelectionCommandsOff)
+{
+  CConfig::Current()->m_ManagerActiveFilter.m_Value = 1014;
+  Open();
+  ASSERT_NE(nullptr, m_Window->m_ListBox);
+  EXPECT_EQ(L"Manager .:. Plumetra", m_Window->GetTitle());
+  EXPECT_EQ((std::vector<std::string>{"old", "a", "b"}), Shown());
+  EXPECT_EQ(L"Total: 3 (Selected: 0)", Details());
+  EXPECT_TRUE(m_Window->m_ShowOriginalButton->m_Toggled);
+  EXPECT_FALSE(m_Window->m_ShowUpcomingButton->m_Toggled);
+  EXPECT_FALSE(m_Window->m_EditButton->m_Enabled);
+  EXPECT_TRUE(m_Window->m_NewButton->m_Enabled);
+  EXPECT_EQ(L"Sort by start time", m_Window->m_SortButton->GetLabel());
+  wxMenuBar* bar = m_Window->GetMenuBar();
+  ASSERT_NE(nullptr, bar);
+  EXPECT_FALSE(bar->FindItem(1007)->IsEnabled());
+  EXPECT_TRUE(bar->FindItem(1010)->IsEnabled());
+  EXPECT_NE(nullptr, m_Window->m_ShowDescriptionsItem);
+  EXPECT_NE(nullptr, bar->FindItem(2004));
+}
+
+TEST_F(ManagerWindow, UpcomingModeLeavesOutThePast)
+{
+  CConfig::Current()->m_ManagerActiveFilter.m_Value = 1016;
+  Open();
+  EXPECT_EQ((std::vector<std::string>{"a", "b"}), Shown());
+  EXPECT_TRUE(m_Window->m_ShowUpcomingButton->m_Toggled);
+}
+
+TEST_F(ManagerWindow, AStoredModeThatIsNoneListsNothing)
+{
+  CConfig::Current()->m_ManagerActiveFilter.m_Value = 7;
+  Open();
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_FALSE(m_Window->m_ShowOriginalButton->m_Toggled);
+  EXPECT_FALSE(m_Window->m_ShowCurrentButton->m_Toggled);
+  EXPECT_FALSE(m_Window->m_ShowUpcomingButton->m_Toggled);
+}
+
+TEST_F(ManagerWindow, AClickSelectsARowAndEnablesTheSelectionCommands)
+{
+  CConfig::Current()->m_ManagerActiveFilter.m_Value = 1014;
+  Open();
+  m_Window->Raise();
+  PumpUntil(200, [] { return false; });
+  CComponentListBox* list = m_Window->m_ListBox;
+  const wxRect row = list->GetItemRect(1);
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(list->ClientToScreen(wxPoint(row.x + 20, row.y + row.height / 2)));
+  mouse.MouseClick();
+  ASSERT_TRUE(PumpUntil(3000, [&] { return list->GetSelectedCount() == 1; }));
+  PumpUntil(100, [] { return false; });
+  EXPECT_EQ(L"Total: 3 (Selected: 1)", Details());
+  EXPECT_EQ(wxArrayString(1, L"a"), list->GetSelectedItemGuids());
+  EXPECT_TRUE(m_Window->m_EditButton->m_Enabled);
+  EXPECT_TRUE(m_Window->GetMenuBar()->FindItem(1006)->IsEnabled());
+}
+
+TEST_F(ManagerWindow, TheStoresChangeNoticeBringsANewRowAndKeepsTheSelection)
+{
+  CConfig::Current()->m_ManagerActiveFilter.m_Value = 1014;
+  Open();
+  m_Window->m_ListBox->Select(2, true);  // "b"
+  Add("VEVENT", {"UID:new", "SUMMARY:New", "DTSTART:20260615T100000"});
+  Flush();
+  // What the application's relay queues after every flush.
+  wxCommandEvent notice(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_MANAGER);
+  m_Window->GetEventHandler()->AddPendingEvent(notice);
+  ASSERT_TRUE(PumpUntil(2000, [&] { return m_Window->m_ListBox->GetItemCount() == 4; }));
+  EXPECT_EQ((std::vector<std::string>{"old", "a", "b", "new"}), Shown());
+  EXPECT_EQ(wxArrayString(1, L"b"), m_Window->m_ListBox->GetSelectedItemGuids());
+  EXPECT_EQ(L"Total: 4 (Selected: 1)", Details());
+}
+
+TEST_F(ManagerWindow, ClosingKeepsTheDescriptionsSwitch)
+{
+  CConfig::Current()->m_ManagerShowDescriptions.m_Value = true;
+  Open();
+  ASSERT_NE(nullptr, m_Window->m_ShowDescriptionsItem);
+  EXPECT_TRUE(m_Window->m_ShowDescriptionsItem->IsChecked());
+  m_Window->m_ShowDescriptionsItem->Check(false);
+  m_Window->Close();
+  m_Window = nullptr;
+  EXPECT_FALSE(CConfig::Current()->m_ManagerShowDescriptions.m_Value);
+}
+}  // namespace

@@ -1,0 +1,106 @@
+// The manager's list over the model benchmarks' 10,000-item calendar: the
+// rows built from the store for each show mode, handed to the list and
+// sorted, as every refresh of the window does; and one screenful of rows
+// painted. One frame is 16 ms. Run by hand under a display, in a Release
+// or RelWithDebInfo build:
+//   make bench_manager_list && xvfb-run -a ./tests/manager/bench_manager_list
+//
+//   Rows/1014   show original: build, hand over, sort by start
+//   Rows/1015   show current
+//   Rows/1016   show upcoming
+//   Tasks/1014  the task tab: with the sub-task tree, sorted by due
+//   Paint       a 1000 x 800 list's visible rows, background and contents
+#include <benchmark/benchmark.h>
+#include <wx/dcmemory.h>
+#include <wx/filesys.h>
+#include <wx/frame.h>
+#include <wx/fs_arc.h>
+
+#include "common/BenchHarness.h"
+#include "manager/ComponentListBox.h"
+#include "model/ManagerRowBuilder.h"
+
+namespace
+{
+using bench_harness::Loaded;
+
+// Reaches the list's drawing as the toolkit's paint handler does.
+class CPaintedList : public CComponentListBox
+{
+ public:
+  using CComponentListBox::CComponentListBox;
+  void PaintVisible(wxDC& dc)
+  {
+    int y = 0;
+    for (size_t row = GetVisibleRowsBegin(); row < GetItemCount() && y < GetClientSize().y; ++row)
+    {
+      const wxRect rect(0, y, GetClientSize().x, OnMeasureItem(row));
+      OnDrawBackground(dc, rect, row);
+      OnDrawItem(dc, rect, row);
+      y += rect.height;
+    }
+  }
+};
+
+struct ListWindow
+{
+  ListWindow()
+  {
+    if (!wxFileSystem::HasHandlerForPath(L"file:/a.zrc#zip:b"))
+      wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    frame = new wxFrame(nullptr, wxID_ANY, L"Manager", wxDefaultPosition, wxSize(1000, 800));
+    list = new CPaintedList(frame, 1003);
+    list->SetSize(frame->GetClientSize());
+  }
+  wxFrame* frame;
+  CPaintedList* list;
+};
+
+ListWindow& Window()
+{
+  static ListWindow* window = new ListWindow;
+  return *window;
+}
+
+void Rows(benchmark::State& state, bool tasks)
+{
+  CCalendarManager& store = Loaded().m_Store;
+  const CManagerRowBuilder builder(store, nullptr);
+  const int mode = static_cast<int>(state.range(0));
+  for (auto _ : state)
+    Window().list->SetListItems(builder.Build(tasks, mode), true, tasks ? MANAGER_SORT_END : MANAGER_SORT_START);
+  state.counters["rows"] = static_cast<double>(Window().list->GetRowCount());
+}
+
+void EventRows(benchmark::State& state)
+{
+  Rows(state, false);
+}
+
+void TaskRows(benchmark::State& state)
+{
+  Rows(state, true);
+}
+
+void Paint(benchmark::State& state)
+{
+  ListWindow& window = Window();
+  window.list->SetListItems(CManagerRowBuilder(Loaded().m_Store, nullptr).Build(false, MANAGER_SHOW_ORIGINAL), false,
+                            MANAGER_SORT_START);
+  window.list->ScrollToRow(window.list->GetItemCount() / 2);
+  wxBitmap target(window.list->GetClientSize());
+  wxMemoryDC dc(target);
+  for (auto _ : state)
+    window.list->PaintVisible(dc);
+}
+}  // namespace
+
+BENCHMARK(EventRows)->Name("Rows")->Arg(MANAGER_SHOW_ORIGINAL)->Arg(MANAGER_SHOW_CURRENT)->Arg(MANAGER_SHOW_UPCOMING)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(TaskRows)->Name("Tasks")->Arg(MANAGER_SHOW_ORIGINAL)->Unit(benchmark::kMillisecond);
+BENCHMARK(Paint)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+  return bench_harness::Run(argc, argv);
+}
