@@ -8,6 +8,7 @@
 #include <wx/filedlg.h>
 #include <wx/filesys.h>
 #include <wx/animate.h>
+#include <wx/generic/animate.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>

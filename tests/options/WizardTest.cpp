@@ -8,18 +8,20 @@
 #include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <wx/animate.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/config.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
-#include <wx/animate.h>
+#include <wx/generic/animate.h>
 #include <wx/listbox.h>
 #include <wx/radiobox.h>
 #include <wx/stattext.h>
@@ -44,6 +46,13 @@
 
 namespace
 {
+wxArrayString Strings(std::initializer_list<const wchar_t*> texts)
+{
+  wxArrayString strings;
+  for (const wchar_t* text : texts) strings.Add(text);
+  return strings;
+}
+
 using Row = CalendarHandlerSetting;
 // The built-in kind whose maker the held kind stands in for.
 const wchar_t* const c_HeldKindName = L"Toodledo";
@@ -302,7 +311,7 @@ TEST_F(WizardTest, LocalCalendarIsAddedAndSavedWithItsFile)
     EXPECT_EQ(L"Holidays2", wizard.GetNamePage()->GetNameText()->GetValue()) << "beside \"holidays\"";
     Press(wizard, wxID_FORWARD);
   }));
-  EXPECT_EQ((wxArrayString{L"The file name is missing."}), Headlines());
+  EXPECT_EQ(Strings({L"The file name is missing."}), Headlines());
 
   ASSERT_EQ(2u, m_Dialog->m_Calendars.size());
   const CalendarItem& added = m_Dialog->m_Calendars.back();
@@ -344,7 +353,7 @@ TEST_F(WizardTest, NamePageRefusesNamesThatCannotBeIds)
     EXPECT_EQ(wizard.GetSettingsPage(), wizard.GetCurrentPage()) << "back is never checked";
     Press(wizard, wxID_CANCEL);
   });
-  EXPECT_EQ((wxArrayString{L"The calendar already exists!", L"The calendar name is empty!", L"Illegal character!"}),
+  EXPECT_EQ(Strings({L"The calendar already exists!", L"The calendar name is empty!", L"Illegal character!"}),
             Headlines());
   EXPECT_EQ(1u, m_Dialog->m_Calendars.size()) << "a cancelled wizard adds nothing";
 }
@@ -385,7 +394,7 @@ TEST_F(WizardTest, NothingMovesWhileTheActionRunsAndItsRowsComeAfter)
     ASSERT_EQ(5u, page.GetFields().size());
     auto* combo = static_cast<wxComboBox*>(page.GetFields()[4].control);
     EXPECT_EQ(6004, combo->GetId()) << "after four controls";
-    EXPECT_EQ((wxArrayString{L"Team", L"Home"}), combo->GetStrings());
+    EXPECT_EQ(Strings({L"Team", L"Home"}), combo->GetStrings());
 
     // A choice in a combo box past the first three ids reaches its row.
     combo->SetSelection(1);
@@ -393,7 +402,7 @@ TEST_F(WizardTest, NothingMovesWhileTheActionRunsAndItsRowsComeAfter)
     chosen.SetEventObject(combo);
     combo->GetEventHandler()->ProcessEvent(chosen);
     EXPECT_EQ(1, rows[4].m_IntValue);
-    EXPECT_EQ((wxArrayString{L"Calendar"}), CHeldKind::c_Changed);
+    EXPECT_EQ(Strings({L"Calendar"}), CHeldKind::c_Changed);
 
     Press(wizard, wxID_FORWARD);
     EXPECT_EQ(L"Home", rows[4].m_StringValue) << "no question once the action has run";
@@ -425,7 +434,7 @@ TEST_F(WizardTest, FailedActionShowsItsMessageAndNextAsksForTheCalendar)
     EXPECT_EQ(&page, wizard.GetCurrentPage());
     Press(wizard, wxID_CANCEL);
   });
-  EXPECT_EQ((wxArrayString{L"Please select the calendar."}), Headlines());
+  EXPECT_EQ(Strings({L"Please select the calendar."}), Headlines());
   EXPECT_EQ(1u, m_Dialog->m_Calendars.size());
 }
 
@@ -505,6 +514,7 @@ TEST_F(WizardTest, CalDAVCalendarChecksItsAddressAndListsTheServersCalendars)
   if (!CLoopbackServer::HasPythonModule("radicale"))
     GTEST_SKIP() << "Radicale is not installed (tools/deps.sh installs it)";
   const std::string folder = m_Folder.utf8_string();
+  ASSERT_TRUE(wxFileName::Mkdir(m_Folder + L"certs", 0700));
   CTestCertificates certificates(folder + "certs");
   ASSERT_TRUE(certificates.Ok());
   setenv(CThreadHelper::c_CaFileVariable, certificates.CaFile().c_str(), 1);
@@ -531,12 +541,12 @@ TEST_F(WizardTest, CalDAVCalendarChecksItsAddressAndListsTheServersCalendars)
     Type(wizard, 0, wxString::FromUTF8(server->Url("/")));
     ClickAction(wizard);
     ASSERT_TRUE(WaitForAction(wizard));
-    EXPECT_EQ(L"", page.GetMessageText()->GetLabel());
+    EXPECT_FALSE(page.GetMessageText()->IsShown()) << "a listed server hides the message and the button";
     ASSERT_EQ(4u, page.GetFields().size());
     auto* combo = static_cast<wxComboBox*>(page.GetFields()[3].control);
     EXPECT_NE(wxNOT_FOUND, combo->FindString(L"Work"));
     Press(wizard, wxID_CANCEL);
   });
   unsetenv(CThreadHelper::c_CaFileVariable);
-  EXPECT_EQ((wxArrayString{L"The protocol is missing!"}), Headlines());
+  EXPECT_EQ(Strings({L"The protocol is missing!"}), Headlines());
 }
