@@ -8,6 +8,7 @@
 
 #include "handlers/CalendarHandler.h"
 #include "options/CalendarRows.h"
+#include "CalendarList.h"
 
 using namespace calendar_rows;
 using Row = CalendarHandlerSetting;
@@ -19,18 +20,6 @@ wxArrayString Strings(std::initializer_list<const wchar_t*> texts)
   wxArrayString list;
   for (const wchar_t* text : texts) list.Add(text);
   return list;
-}
-
-CCalendarArray Calendars(std::initializer_list<const wchar_t*> names)
-{
-  CCalendarArray calendars;
-  for (const wchar_t* name : names)
-  {
-    CalendarItem item;
-    item.m_Name = name;
-    calendars.push_back(item);
-  }
-  return calendars;
 }
 
 wxArrayString Names(const CCalendarArray& calendars)

@@ -8,24 +8,13 @@
 #include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
 #include "options/WizardRules.h"
+#include "CalendarList.h"
 
 using namespace wizard_rules;
 using Row = CalendarHandlerSetting;
 
 namespace
 {
-CCalendarArray Calendars(std::initializer_list<const wchar_t*> names)
-{
-  CCalendarArray calendars;
-  for (const wchar_t* name : names)
-  {
-    CalendarItem item;
-    item.m_Name = name;
-    calendars.push_back(item);
-  }
-  return calendars;
-}
-
 wxArrayString Labels(const std::vector<OfferedKind>& kinds)
 {
   wxArrayString labels;
