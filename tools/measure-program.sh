@@ -3,8 +3,8 @@
 # the start to the month window shown and the calendar's load alone, a month
 # step's redraw of all windows (median and maximum), the resident memory
 # after the start and the idle CPU. It starts the real program under a
-# private Xvfb, with a home folder of its own holding one read-only local
-# calendar written by bench_calendar_file, and reads the stamps of its debug
+# private Xvfb, with a home folder of its own whose one local calendar holds
+# what bench_calendar_file writes, and reads the stamps of its debug
 # log. Run it on a quiet machine, with no other instance of the program.
 #
 #   tools/measure-program.sh [ITEMS ...]     default: 0 10000 100000
@@ -57,6 +57,15 @@ wait_for() {
   return 1
 }
 
+# Asks the running program to end, and makes sure it has.
+quit() {
+  HOME="$home" "$program" -e "Plumetra_QuitApplication()" >/dev/null 2>&1 || true
+  for _ in $(seq 1 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=
+}
+
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
 printf '%-8s %10s %9s %12s %12s %10s %9s\n' items "start (s)" "load (s)" "step median" "step max" "RSS (MiB)" "idle CPU"
@@ -70,26 +79,26 @@ for items in "${sizes[@]}"; do
   else
     printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Measure//EN\r\nEND:VCALENDAR\r\n' > "$calendar"
   fi
-  cat > "$config/plumetra2.ini" <<EOF
-[Calendars]
-Count=1
-[Calendars/Calendar1]
-Name=Bench
-Plugin=iCalendar Format
-Enabled=1
-ReadOnly=1
-Filename=$calendar
-EOF
   log="$config/plumetra2.log"
+  # A first start writes the settings and the default calendar, whose file
+  # the calendar to measure then replaces.
+  HOME="$home" "$program" --debug >/dev/null 2>&1 &
+  pid=$!
+  wait_for "Window $MONTH_WINDOW shown" 1 120
+  quit
+  cp "$calendar" "$config/Default.ics"
+  rm -f "$log"
+
   HOME="$home" "$program" --debug >/dev/null 2>&1 &
   pid=$!
   wait_for "Window $MONTH_WINDOW shown" 1 600
-  # Settled: the log stays quiet for two seconds.
+  # Settled: for two seconds the log gains nothing but the clock's
+  # once-a-second redraw.
   previous=-1
-  while [[ $(wc -l < "$log") -ne $previous ]]; do previous=$(wc -l < "$log"); sleep 2; done
+  while [[ $(grep -vc "Clock" "$log") -ne $previous ]]; do previous=$(grep -vc "Clock" "$log"); sleep 2; done
 
   start=$(grep -m1 -- "Window $MONTH_WINDOW shown" "$log" | stamp)
-  from=$(grep -m1 -- "Calendar Handler: Bench" "$log" | stamp)
+  from=$(grep -m1 -- "Calendar Handler: Default" "$log" | stamp)
   to=$(grep -m1 -- "VEVENTs and .* VTODOs from file" "$log" | stamp)
   load=$(awk -v a="$from" -v b="$to" 'BEGIN { printf "%.3f", b - a }')
   rss=$(awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$pid/status")
@@ -110,11 +119,7 @@ EOF
   idle=$(awk -v a="$ticks" -v b="$(cpu_ticks "$pid")" -v hz="$(getconf CLK_TCK)" -v s="$IDLE_SECONDS" \
     'BEGIN { printf "%.2f%%", (b - a) / hz / s * 100 }')
 
-  HOME="$home" "$program" -e "Plumetra_QuitApplication()" >/dev/null 2>&1 || true
-  for _ in $(seq 1 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  pid=
+  quit
 
   printf '%-8s %10s %9s %9s ms %9s ms %10s %9s\n' "$items" "$start" "$load" "$median" "$max" "$rss" "$idle"
 done
