@@ -4,6 +4,8 @@
 #include <vector>
 
 #include <gio/gio.h>
+#include <wx/filename.h>
+#include <wx/uri.h>
 #include <wx/utils.h>
 
 namespace
@@ -27,7 +29,9 @@ bool OpenWithDesktop(const wxString& uri)
 
 bool OpenFileWithDesktop(const wxString& path)
 {
-  gchar* uri = g_filename_to_uri(path.fn_str(), nullptr, nullptr);
+  wxFileName name(path);
+  name.MakeAbsolute();
+  gchar* uri = g_filename_to_uri(name.GetFullPath().fn_str(), nullptr, nullptr);
   if (!uri)
     return false;
   const bool opened = OpenWithDesktop(wxString::FromUTF8(uri));
@@ -55,12 +59,16 @@ bool CLauncher::Dispatch(eKind kind, const wxArrayString& arguments)
   switch (kind)
   {
   case LAUNCH_BROWSER:
+  {
     if (arguments.IsEmpty())
       return false;
-    // Links may name a local file by its path: it opens as its file address.
-    if (arguments[0].StartsWith(L"/"))
-      return OpenFileWithDesktop(arguments[0]);
-    return OpenWithDesktop(arguments[0]);
+    // Links may name a local file by its path: it opens as its file
+    // address. Anything else without a scheme is taken for a web address.
+    const wxString& target = arguments[0];
+    if (target.StartsWith(L"/") || wxFileName::Exists(target))
+      return OpenFileWithDesktop(target);
+    return OpenWithDesktop(wxURI(target).HasScheme() ? target : L"http://" + target);
+  }
   case LAUNCH_FILE:
     return !arguments.IsEmpty() && OpenFileWithDesktop(arguments[0]);
   case LAUNCH_PROGRAM:
