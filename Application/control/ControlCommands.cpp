@@ -136,15 +136,14 @@ CConfig& Settings()
 // What the options dialog and the window settings dialogs are handed.
 OptionsContext MakeOptionsContext(CControlWindow* window, CControlHost* application)
 {
-  CWindowHost* windows = CWindowHost::Current();
   OptionsContext options;
-  options.config = CConfig::Current();
+  options.config = application ? application->GetConfig() : nullptr;
   options.calendars = application ? application->GetCalendarManager() : nullptr;
   options.plugins = application ? application->GetPluginManager() : nullptr;
   options.skins = application ? application->GetSkinData() : nullptr;
   options.skinManager = application ? application->GetSkinManager() : nullptr;
   options.host = &OptionsHost(window, application);
-  options.applicationTitle = windows ? windows->GetApplicationTitle() : wxString();
+  options.applicationTitle = application ? application->GetApplicationTitle() : wxString();
   options.windowSupportFlags = CDesktopWindow::GetSupportFlags();
   return options;
 }
@@ -270,9 +269,9 @@ void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
     {
       AboutContext about;
       about.plugins = m_Host ? m_Host->GetPluginManager() : nullptr;
-      about.config = CConfig::Current();
+      about.config = m_Host ? m_Host->GetConfig() : nullptr;
       about.locale = wxGetLocale();
-      about.applicationTitle = windows ? windows->GetApplicationTitle() : wxString();
+      about.applicationTitle = m_Host ? m_Host->GetApplicationTitle() : wxString();
       ShowSingleWindow<CDialogAbout>(WINDOW_NAME_ABOUT, true, about);
       break;
     }
@@ -300,8 +299,8 @@ void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
       context.store = m_Host ? m_Host->GetCalendarManager() : nullptr;
       context.alarms = m_Host ? m_Host->GetAlarmManager() : nullptr;
       context.plugins = m_Host ? m_Host->GetPluginManager() : nullptr;
-      context.config = CConfig::Current();
-      context.applicationTitle = windows ? windows->GetApplicationTitle() : wxString();
+      context.config = m_Host ? m_Host->GetConfig() : nullptr;
+      context.applicationTitle = m_Host ? m_Host->GetApplicationTitle() : wxString();
       ShowSingleWindow<CDialogNewManager>(WINDOW_NAME_NEW_MANAGER, false, context);
       break;
     }
@@ -610,10 +609,11 @@ void CControlWindow::OpenWindowSettings(int id, wxCommandEvent& /*event*/)
   const wxString skin = window->GetSkinName();
   const wxString name = window->m_Name;
   std::unique_ptr<SkinInfo> info = m_Host->GetSkinInfo(skin);
-  CVariableArray skinVariables = CDialogOptions::GetVariables(info.get(), skin, wxString(), false);
+  const OptionsContext context = MakeOptionsContext(this, m_Host);
+  CVariableArray skinVariables = CDialogOptions::GetVariables(context.config, info.get(), skin, wxString(), false);
   CTreeData data;
-  CDialogOptions::FillTreeData(&data, skin, name);
-  data.m_Variables = CDialogOptions::GetVariables(info.get(), skin, name, false);
+  CDialogOptions::FillTreeData(context, &data, skin, name);
+  data.m_Variables = CDialogOptions::GetVariables(context.config, info.get(), skin, name, false);
   info.reset();
 
   int sections = id == ID_TODAY_SETTINGS ? c_TodaySections : c_WindowSections;
@@ -621,8 +621,8 @@ void CControlWindow::OpenWindowSettings(int id, wxCommandEvent& /*event*/)
     sections |= CDialogSkinSettings::SECTION_TODO_LIST;
   if (data.m_Values.m_HasEventList)
     sections |= CDialogSkinSettings::SECTION_EVENT_LIST;
-  CDialogSkinSettings* dialog = CDialogOptions::ShowSkinSettings(this, name, &data, skinVariables, sections, true,
-                                                                 MakeOptionsContext(this, m_Host));
+  CDialogSkinSettings* dialog =
+      CDialogOptions::ShowSkinSettings(this, name, &data, skinVariables, sections, true, context);
   if (!dialog)
   {
     // The window's open settings dialog was raised instead; it keeps its
@@ -646,7 +646,8 @@ void CControlWindow::OnUpdateSkinSettings(wxCommandEvent& event)
     data.m_ExcludedCalendars = dialog->m_ExcludedCalendars;
     data.m_IncludedCategories = dialog->m_IncludedCategories;
     data.m_ExcludedCategories = dialog->m_ExcludedCategories;
-    CDialogOptions::WriteSkinSettings(&data, dialog->m_SkinName, dialog->m_WindowId);
+    CDialogOptions::WriteSkinSettings(MakeOptionsContext(this, m_Host), &data, dialog->m_SkinName,
+                                      dialog->m_WindowId);
     // Skin variables belong to the skin, whatever window opened the dialog.
     for (const Variable* variable : dialog->m_GlobalVariables)
     {

@@ -22,6 +22,7 @@ class CTaskManager;
 class CWindowContainer;
 class CPluginManager;
 class CSkinManager;
+class CConfig;
 class CTrayIcon;
 class CWindowManager;
 struct Action;
@@ -67,6 +68,11 @@ class CControlHost
   virtual std::unique_ptr<SkinInfo> GetSkinInfo(const wxString& /*skin*/) { return nullptr; }
   // The installed skins, or null.
   virtual CSkinManager* GetSkinManager() { return nullptr; }
+  // The settings the windows and dialogs opened from the menus are handed,
+  // or null.
+  virtual CConfig* GetConfig() { return nullptr; }
+  // The title those windows and dialogs show.
+  virtual wxString GetApplicationTitle() { return wxString(); }
   // The first day of the displayed month; invalid before start-up.
   virtual wxDateTime GetDisplayMonth() { return wxDefaultDateTime; }
   // The windows a key ("skin::window", "window" or "Today") names, in

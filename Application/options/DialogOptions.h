@@ -143,31 +143,32 @@ class CDialogOptions : public wxDialog
   void UpdateControls();
 
   // ---- Skin window records ----
+  // These read and write the context's settings and look at the windows
+  // of its skins; without settings they leave the record as it is.
   // Fills every field but the variables and the tray elements.
-  static void FillTreeData(CTreeData* data, const wxString& skin, const wxString& window);
+  static void FillTreeData(const OptionsContext& context, CTreeData* data, const wxString& skin,
+                           const wxString& window);
   // Writes into the settings object; saves nothing to disk.
-  static void WriteSkinSettings(CTreeData* data, const wxString& skin, const wxString& window);
-  // New variables the caller owns.
-  static CVariableArray GetVariables(SkinInfo* info, const wxString& skin, const wxString& window,
-                                     bool defaults);
+  static void WriteSkinSettings(const OptionsContext& context, CTreeData* data, const wxString& skin,
+                                const wxString& window);
+  // New variables the caller owns; their stored values come from `config`
+  // unless `defaults`.
+  static CVariableArray GetVariables(CConfig* config, SkinInfo* info, const wxString& skin,
+                                     const wxString& window, bool defaults);
   // The dialog keeps ownership of these.
   CVariableArray GetVariables(const wxString& skin, const wxString& window, bool defaults);
   // Whether the window as loaded shows an event list (events) or a task
   // list.
-  static bool HasItem(wxString skin, wxString window, bool events);
+  static bool HasItem(const SkinData* skins, const wxString& skin, const wxString& window, bool events);
   static bool HasItemRecursive(CItemArray& items, bool events);
   // Tray icon click actions of the pair.
-  static CStringMap GetActions(const wxString& skin, const wxString& window);
-  // Null when a window of that name, or the settings dialog this parent
-  // already has open for the same (skin, window id), was brought forward
-  // instead. The dialog takes its context from an options dialog as parent,
-  // else the current settings and the desktop's support flags.
-  static CDialogSkinSettings* ShowSkinSettings(wxWindow* parent, wxString name, CTreeData* data,
-                                               CVariableArray globals, int sections, bool owner);
+  static CStringMap GetActions(CConfig* config, const wxString& skin, const wxString& window);
 
   // ---- Skin settings dialogs ----
-  // The same with the dialog's context given: its settings, category
-  // manager, menu bar host, title and support flags.
+  // Null when a window of that name, or the settings dialog this parent
+  // already has open for the same (skin, window id), was brought forward
+  // instead. The context gives the dialog its settings, category manager,
+  // menu bar host, title and support flags.
   static CDialogSkinSettings* ShowSkinSettings(wxWindow* parent, wxString name, CTreeData* data,
                                                CVariableArray globals, int sections, bool owner,
                                                const OptionsContext& context);

@@ -13,13 +13,11 @@
 #include "options/DialogOptions.h"
 #include "options/DialogSkinSettings.h"
 #include "options/TreeData.h"
-#include "platform/DesktopWindow.h"
 #include "skin/SkinData.h"
 #include "util/Log.h"
 #include "util/Util.h"
 #include "windows/ItemGroup.h"
 #include "windows/WindowContainer.h"
-#include "windows/WindowHost.h"
 
 namespace
 {
@@ -71,14 +69,15 @@ wxString WindowIdOf(const CTreeData& data)
 }
 }  // namespace
 
-void CDialogOptions::FillTreeData(CTreeData* data, const wxString& skin, const wxString& window)
+void CDialogOptions::FillTreeData(const OptionsContext& context, CTreeData* data, const wxString& skin,
+                                  const wxString& window)
 {
   if (!data)
     return;
   data->m_WindowIndex = 0;
   CUtil::SplitWindowID(window, data->m_WindowName, &data->m_WindowIndex);
   data->m_SkinName = skin;
-  CConfig* config = CConfig::Current();
+  CConfig* config = context.config;
   if (!config)
   {
     CLog::Error(L"CDialogOptions::FillTreeData(): no settings");
@@ -91,13 +90,13 @@ void CDialogOptions::FillTreeData(CTreeData* data, const wxString& skin, const w
   v.m_WindowPosition =
       config->m_WindowPosition.HasValue(skin, window) ? config->m_WindowPosition.Get(skin, window) + 1 : 0;
 
-  v.m_HasEventList = HasItem(skin, window, true);
+  v.m_HasEventList = HasItem(context.skins, skin, window, true);
   v.m_HideDismissedEvents = config->m_EventListHideDismissed.Get(skin, window);
   v.m_HidePastEvents = config->m_EventListHidePastEvents.Get(skin, window);
   v.m_ReverseEventSorting = config->m_EventListReverseSorting.Get(skin, window);
   v.m_ShowEmptyDays = config->m_EventListShowEmptyDays.Get(skin, window);
 
-  v.m_HasTodoList = HasItem(skin, window, false);
+  v.m_HasTodoList = HasItem(context.skins, skin, window, false);
   v.m_TodoSorting = config->GetTodoListSorting(skin, window, true);
   v.m_TodoSorting2 = config->GetTodoListSorting(skin, window, false);
   v.m_ReversePrimarySorting = config->m_TodoListReversePrimarySorting.Get(skin, window);
@@ -107,7 +106,7 @@ void CDialogOptions::FillTreeData(CTreeData* data, const wxString& skin, const w
   v.m_HideCanceled = config->m_TodoListHideCanceled.Get(skin, window);
   v.m_HideComing = config->m_TodoListHideComing.Get(skin, window);
 
-  data->m_Actions = GetActions(skin, window);
+  data->m_Actions = GetActions(config, skin, window);
   if (IsTrayIcon(window))
     data->m_TrayIconElement = config->m_TrayIconElement.Get(skin, wxString());
   data->m_IncludedCalendars = CUtil::ParseStrings(config->m_IncludedCalendars.Get(skin, window), L";");
@@ -116,9 +115,10 @@ void CDialogOptions::FillTreeData(CTreeData* data, const wxString& skin, const w
   data->m_ExcludedCategories = CUtil::ParseStrings(config->m_ExcludedCategories.Get(skin, window), L";");
 }
 
-void CDialogOptions::WriteSkinSettings(CTreeData* data, const wxString& skin, const wxString& window)
+void CDialogOptions::WriteSkinSettings(const OptionsContext& context, CTreeData* data, const wxString& skin,
+                                       const wxString& window)
 {
-  CConfig* config = CConfig::Current();
+  CConfig* config = context.config;
   if (!data || !config)
     return;
   const SkinWindowValues& v = data->m_Values;
@@ -164,8 +164,8 @@ void CDialogOptions::WriteSkinSettings(CTreeData* data, const wxString& skin, co
   config->m_ExcludedCategories.Set(skin, window, CUtil::CreateStrings(data->m_ExcludedCategories));
 }
 
-CVariableArray CDialogOptions::GetVariables(SkinInfo* info, const wxString& skin, const wxString& window,
-                                            bool defaults)
+CVariableArray CDialogOptions::GetVariables(CConfig* config, SkinInfo* info, const wxString& skin,
+                                            const wxString& window, bool defaults)
 {
   CVariableArray variables;
   wxString name;
@@ -175,7 +175,6 @@ CVariableArray CDialogOptions::GetVariables(SkinInfo* info, const wxString& skin
   const auto found = info->variables.find(name);
   if (found == info->variables.end())
     return variables;
-  CConfig* config = CConfig::Current();
   for (const auto& [key, variable] : found->second)
   {
     if (!variable || variable->hidden)
@@ -199,15 +198,13 @@ CVariableArray CDialogOptions::GetVariables(const wxString& skin, const wxString
   const auto found = m_SkinInfos.find(skin);
   if (found == m_SkinInfos.end())
     return CVariableArray();
-  CVariableArray variables = GetVariables(found->second.get(), skin, window, defaults);
+  CVariableArray variables = GetVariables(m_Context.config, found->second.get(), skin, window, defaults);
   for (Variable* variable : variables) m_Variables.Add(variable);
   return variables;
 }
 
-bool CDialogOptions::HasItem(wxString skin, wxString window, bool events)
+bool CDialogOptions::HasItem(const SkinData* skins, const wxString& skin, const wxString& window, bool events)
 {
-  CWindowHost* host = CWindowHost::Current();
-  SkinData* skins = host ? host->GetSkinData() : nullptr;
   CWindowContainer* loaded = skins ? LoadedWindow(*skins, skin, window) : nullptr;
   if (!loaded)
     return false;
@@ -233,10 +230,9 @@ bool CDialogOptions::HasItemRecursive(CItemArray& items, bool events)
   return false;
 }
 
-CStringMap CDialogOptions::GetActions(const wxString& skin, const wxString& window)
+CStringMap CDialogOptions::GetActions(CConfig* config, const wxString& skin, const wxString& window)
 {
   CStringMap actions;
-  CConfig* config = CConfig::Current();
   if (!IsTrayIcon(window) || !config)
     return actions;
   for (const wchar_t* key : c_ClickActions) actions[key] = config->ReadVariable(skin, window, key);
@@ -246,17 +242,6 @@ CStringMap CDialogOptions::GetActions(const wxString& skin, const wxString& wind
   if (!older.empty())
     actions[L"DoubleLeftClickAction"] = older;
   return actions;
-}
-
-CDialogSkinSettings* CDialogOptions::ShowSkinSettings(wxWindow* parent, wxString name, CTreeData* data,
-                                                      CVariableArray globals, int sections, bool owner)
-{
-  if (auto* options = dynamic_cast<CDialogOptions*>(parent))
-    return ShowSkinSettings(parent, name, data, globals, sections, owner, options->m_Context);
-  OptionsContext context;
-  context.config = CConfig::Current();
-  context.windowSupportFlags = CDesktopWindow::GetSupportFlags();
-  return ShowSkinSettings(parent, name, data, globals, sections, owner, context);
 }
 
 CDialogSkinSettings* CDialogOptions::ShowSkinSettings(wxWindow* parent, wxString name, CTreeData* data,

@@ -180,10 +180,11 @@ namespace
 {
 // A record read for (skin, readId) that names the window `name` with its
 // instance number `index`.
-CTreeData* NewRecord(const wxString& skin, const wxString& readId, const wxString& name, int index)
+CTreeData* NewRecord(const OptionsContext& context, const wxString& skin, const wxString& readId,
+                     const wxString& name, int index)
 {
   auto* data = new CTreeData;
-  CDialogOptions::FillTreeData(data, skin, readId);
+  CDialogOptions::FillTreeData(context, data, skin, readId);
   data->m_SkinName = skin;
   data->m_WindowName = name;
   data->m_WindowIndex = index;
@@ -208,7 +209,7 @@ void CDialogOptions::FillActiveTree()
       CUtil::SplitWindowID(entry.m_Window, name, &index);
       // The stored id as a whole: "Alarm.1" is an ordinary window.
       const eGroup group = GroupOf(entry.m_Window);
-      CTreeData* data = NewRecord(entry.m_Skin, entry.m_Window, name, index);
+      CTreeData* data = NewRecord(m_Context, entry.m_Skin, entry.m_Window, name, index);
       const auto found = m_SkinInfos.find(entry.m_Skin);
       if (found != m_SkinInfos.end() && found->second)
         data->m_TrayElements = found->second->trayIconElements;
@@ -366,7 +367,7 @@ void CDialogOptions::AddTreeItem(wxTreeItemId item)
   }
   // A new instance takes the base window's settings (its own id has none
   // yet) and starts visible, whatever the base window does.
-  CTreeData* data = NewRecord(skin, window, window, index);
+  CTreeData* data = NewRecord(m_Context, skin, window, window, index);
   data->m_Values.m_Visible = true;
   if (found->second)
     data->m_TrayElements = found->second->trayIconElements;
@@ -530,7 +531,7 @@ void CDialogOptions::OnSkinsSettings(wxCommandEvent& /*event*/)
     for (Variable* variable : variables) globals.Add(variable);
   }
   CDialogSkinSettings* dialog =
-      ShowSkinSettings(this, m_ActiveTree->GetItemText(item), data, globals, sections, false);
+      ShowSkinSettings(this, m_ActiveTree->GetItemText(item), data, globals, sections, false, m_Context);
   if (!dialog)
     return;
   dialog->Bind(wxEVT_CUSTOM_EVENT, &CDialogOptions::OnUpdateSkinSettings, this,
@@ -640,7 +641,7 @@ void CDialogOptions::SaveSkinsPage()
           continue;
         const wxString id = WindowId(data->m_WindowName, data->m_WindowIndex);
         windows.push_back({data->m_SkinName, id});
-        WriteSkinSettings(data, data->m_SkinName, id);
+        WriteSkinSettings(m_Context, data, data->m_SkinName, id);
       }
     }
     config->SaveActiveSkins(windows);

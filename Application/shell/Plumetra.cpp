@@ -303,6 +303,8 @@ public:
     return m_App.m_SkinManager ? m_App.m_SkinManager->GetSkinInfo(skin) : nullptr;
   }
   CSkinManager* GetSkinManager() override { return m_App.m_SkinManager.get(); }
+  CConfig* GetConfig() override { return m_App.m_Config.get(); }
+  wxString GetApplicationTitle() override { return CPlumetra::GetApplicationTitle(); }
   wxDateTime GetDisplayMonth() override { return m_App.m_DisplayMonth; }
   CWindowArray FindWindows(const wxString& key) override { return m_App.FindWindows(key); }
   void RedrawOne(CWindowContainer* window) override

@@ -105,6 +105,9 @@ class CCommandHost : public CControlHost
   void SetStartTime(long long) override {}
   CAlarmManager* GetAlarmManager() override { return m_Alarms; }
   CTaskManager* GetTaskManager() override { return m_Tasks; }
+  // The test application's settings, which the fixture points at its folder.
+  CConfig* GetConfig() override { return CConfig::Current(); }
+  wxString GetApplicationTitle() override { return L"Test"; }
   wxDateTime GetDisplayMonth() override { return m_Month; }
   CWindowArray FindWindows(const wxString& key) override
   {

@@ -53,12 +53,23 @@ class SkinWindowRecord : public CConfigFixture
     Config().Clear();
   }
 
+  // The test's settings and whatever skin windows the test loaded.
+  OptionsContext Context()
+  {
+    OptionsContext context;
+    context.config = &Config();
+    context.skins = m_Skins;
+    return context;
+  }
+
   CTreeData Fill(const wxString& window)
   {
     CTreeData data;
-    CDialogOptions::FillTreeData(&data, c_Skin, window);
+    CDialogOptions::FillTreeData(Context(), &data, c_Skin, window);
     return data;
   }
+
+  const SkinData* m_Skins = nullptr;
 
   // A record as FillTreeData gives it, changed by `change`, written back
   // and read again.
@@ -67,7 +78,7 @@ class SkinWindowRecord : public CConfigFixture
   {
     CTreeData data = Fill(window);
     change(data);
-    CDialogOptions::WriteSkinSettings(&data, c_Skin, window);
+    CDialogOptions::WriteSkinSettings(Context(), &data, c_Skin, window);
     return Fill(window);
   }
 };
@@ -170,7 +181,7 @@ TEST_F(SkinWindowRecord, PositionOnTopIsHeldAsOneAndNoneClearsTheOverride)
   CTreeData data = Fill(L"Clock");
   EXPECT_EQ(1, data.m_Values.m_WindowPosition) << "an override of 0 is still an override";
   data.m_Values.m_WindowPosition = 0;
-  CDialogOptions::WriteSkinSettings(&data, c_Skin, L"Clock");
+  CDialogOptions::WriteSkinSettings(Context(), &data, c_Skin, L"Clock");
   EXPECT_FALSE(Config().m_WindowPosition.HasValue(c_Skin, L"Clock"));
   Config().m_WindowPosition.Set(wxString(), wxString(), 2);
   EXPECT_EQ(0, Fill(L"Clock").m_Values.m_WindowPosition) << "the global value is no override";
@@ -184,7 +195,7 @@ TEST_F(SkinWindowRecord, ListSettingsAreWrittenOnlyForWindowsThatShowTheList)
   CTreeData data = Fill(L"Clock");
   data.m_Values.m_HideCompleted = false;
   data.m_Values.m_HidePastEvents = false;
-  CDialogOptions::WriteSkinSettings(&data, c_Skin, L"Clock");
+  CDialogOptions::WriteSkinSettings(Context(), &data, c_Skin, L"Clock");
   EXPECT_TRUE(c.m_TodoListHideCompleted.Get(c_Skin, L"Clock")) << "no task list: left as it was";
   EXPECT_TRUE(c.m_EventListHidePastEvents.Get(c_Skin, L"Clock")) << "no event list: left as it was";
 }
@@ -199,7 +210,7 @@ TEST_F(SkinWindowRecord, TheGlobalListFlagsFollowTheWindowWrittenLast)
     data.m_Values.m_HasEventList = true;
     data.m_Values.m_HideCompleted = hide;
     data.m_Values.m_HideDismissedEvents = hide;
-    CDialogOptions::WriteSkinSettings(&data, c_Skin, window);
+    CDialogOptions::WriteSkinSettings(Context(), &data, c_Skin, window);
   }
   EXPECT_FALSE(c.m_TodoListHideCompleted.Get(wxString(), wxString()));
   EXPECT_FALSE(c.m_EventListHideDismissed.Get(wxString(), wxString()));
@@ -212,7 +223,7 @@ TEST_F(SkinWindowRecord, EmptyFilterIsStoredAsEmptyOverride)
   Config().m_IncludedCalendars.Set(wxString(), wxString(), L"Home");
   CTreeData data = Fill(L"Clock");
   data.m_IncludedCalendars.Clear();
-  CDialogOptions::WriteSkinSettings(&data, c_Skin, L"Clock");
+  CDialogOptions::WriteSkinSettings(Context(), &data, c_Skin, L"Clock");
   EXPECT_TRUE(Config().m_IncludedCalendars.HasValue(c_Skin, L"Clock"));
   EXPECT_EQ(L"", Config().m_IncludedCalendars.Get(c_Skin, L"Clock"));
 }
@@ -226,10 +237,10 @@ TEST_F(SkinWindowRecord, TrayIconElementIsGlobalAndEmptyWritesNothing)
   EXPECT_EQ(L"", Fill(L"Clock").m_TrayIconElement);
 
   tray.m_TrayIconElement.clear();
-  CDialogOptions::WriteSkinSettings(&tray, c_Skin, L"TrayIcon");
+  CDialogOptions::WriteSkinSettings(Context(), &tray, c_Skin, L"TrayIcon");
   EXPECT_EQ(L"Round", c.m_TrayIconElement.Get(c_Skin, wxString()));
   tray.m_TrayIconElement = L"Square";
-  CDialogOptions::WriteSkinSettings(&tray, c_Skin, L"TrayIcon");
+  CDialogOptions::WriteSkinSettings(Context(), &tray, c_Skin, L"TrayIcon");
   EXPECT_EQ(L"Square", c.m_TrayIconElement.Get(wxString(), wxString()));
 }
 
@@ -247,15 +258,15 @@ TEST_F(SkinWindowRecord, TrayActionsTakeTheOlderDoubleClickKeyFirst)
     SCOPED_TRACE(row.name);
     Config().WriteVariable(c_Skin, L"TrayIcon", L"DoubleClickAction", row.older);
     Config().WriteVariable(c_Skin, L"TrayIcon", L"DoubleLeftClickAction", row.newer);
-    const CStringMap actions = CDialogOptions::GetActions(c_Skin, L"TrayIcon");
+    const CStringMap actions = CDialogOptions::GetActions(&Config(), c_Skin, L"TrayIcon");
     EXPECT_EQ(6u, actions.size());
     EXPECT_EQ(row.expected, actions.at(L"DoubleLeftClickAction"));
   }
-  EXPECT_TRUE(CDialogOptions::GetActions(c_Skin, L"Clock").empty()) << "only the tray icon has actions";
+  EXPECT_TRUE(CDialogOptions::GetActions(&Config(), c_Skin, L"Clock").empty()) << "only the tray icon has actions";
 
   Config().WriteVariable(c_Skin, L"TrayIcon", L"DoubleClickAction", L"C");
   CTreeData tray = Fill(L"TrayIcon");
-  CDialogOptions::WriteSkinSettings(&tray, c_Skin, L"TrayIcon");
+  CDialogOptions::WriteSkinSettings(Context(), &tray, c_Skin, L"TrayIcon");
   EXPECT_EQ(L"C", Config().ReadVariable(c_Skin, L"TrayIcon", L"DoubleLeftClickAction")) << "carried over";
 }
 
@@ -291,7 +302,7 @@ TEST_F(SkinWindowRecord, VariablesLeaveHiddenOnesOutAndTakeStoredValuesUnlessDef
   for (const auto& row : rows)
   {
     SCOPED_TRACE(row.name);
-    CVariableArray variables = CDialogOptions::GetVariables(row.info, c_Skin, row.window, row.defaults);
+    CVariableArray variables = CDialogOptions::GetVariables(&Config(), row.info, c_Skin, row.window, row.defaults);
     wxString got;
     for (const Variable* variable : variables)
     {
@@ -306,9 +317,10 @@ TEST_F(SkinWindowRecord, VariablesLeaveHiddenOnesOutAndTakeStoredValuesUnlessDef
 
 TEST_F(SkinWindowRecord, HasItemLooksIntoGroupsOfTheLoadedWindow)
 {
-  EXPECT_FALSE(CDialogOptions::HasItem(c_Skin, L"Todo", false)) << "no host";
+  EXPECT_FALSE(CDialogOptions::HasItem(nullptr, c_Skin, L"Todo", false)) << "no skins";
   CLoadedWindows host;
-  EXPECT_FALSE(CDialogOptions::HasItem(c_Skin, L"Todo", false)) << "not loaded";
+  m_Skins = &host.m_Skins;
+  EXPECT_FALSE(CDialogOptions::HasItem(m_Skins, c_Skin, L"Todo", false)) << "not loaded";
   CWindowContainer* window = host.Add(L"Todo");
   auto outer = std::make_unique<CItemGroup>(&host.m_Skin, window);
   auto inner = std::make_unique<CItemGroup>(&host.m_Skin, window);
@@ -316,9 +328,9 @@ TEST_F(SkinWindowRecord, HasItemLooksIntoGroupsOfTheLoadedWindow)
   outer->AddItem(std::move(inner));
   window->m_Items.push_back(std::move(outer));
 
-  EXPECT_TRUE(CDialogOptions::HasItem(c_Skin, L"Todo", false)) << "a task list in a group of a group";
-  EXPECT_FALSE(CDialogOptions::HasItem(c_Skin, L"Todo", true));
-  EXPECT_FALSE(CDialogOptions::HasItem(L"Tintabria", L"Todo", false)) << "another skin's window";
+  EXPECT_TRUE(CDialogOptions::HasItem(m_Skins, c_Skin, L"Todo", false)) << "a task list in a group of a group";
+  EXPECT_FALSE(CDialogOptions::HasItem(m_Skins, c_Skin, L"Todo", true));
+  EXPECT_FALSE(CDialogOptions::HasItem(m_Skins, L"Tintabria", L"Todo", false)) << "another skin's window";
   const CTreeData data = Fill(L"Todo");
   EXPECT_TRUE(data.m_Values.m_HasTodoList);
   EXPECT_FALSE(data.m_Values.m_HasEventList);
