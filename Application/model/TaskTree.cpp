@@ -61,8 +61,15 @@ void CTaskTree::Sort(CSortableTodoItemArray& records)
 
 void CTaskTree::Organize(CSortableTodoItemArray& records, CTaskManager* states, const PositionOf& position)
 {
+  // A debug log names the first few tasks of each kind and counts the rest:
+  // a line per task made a large list's every redraw write megabytes.
+  const bool debug = (CLog::c_Mask & CLog::LOG_DEBUG) != 0;
+  const size_t sample = 3;
+  size_t topLevel = 0, nested = 0, collapsed = 0, orphaned = 0;
   // The positions in the log lines cost a lookup each.
-  const bool debug = (CLog::c_Mask & CLog::LOG_DEBUG) != 0 && position;
+  auto at = [&position](const wxString& uid) {
+    return static_cast<unsigned long long>(position ? position(uid) : 0);
+  };
   // The places of each UID's listings, in order, chained from the first: a
   // parent is looked up for every sub-task. The keys view the records' UIDs.
   const size_t none = records.size();
@@ -89,20 +96,18 @@ void CTaskTree::Organize(CSortableTodoItemArray& records, CTaskManager* states, 
     const wxString& parent = CCalendarManager::GetFields(record->m_Component).m_RelatedTo;
     if (parent.empty())
     {
-      if (debug)
-        CLog::DebugArgs(L"Task: %s (%i - %llu) \"%s\" has no parent.", uid, static_cast<int>(i),
-                        static_cast<unsigned long long>(position(uid)), record->m_Text);
+      if (debug && topLevel++ < sample)
+        CLog::DebugArgs(L"Task: %s (%i - %llu) \"%s\" has no parent.", uid, static_cast<int>(i), at(uid),
+                        record->m_Text);
       continue;
     }
     if (states && states->AreSubtasksCollapsed(parent))
     {
-      CLog::DebugArgs(L"Task: %s \"%s\" has collapsed parent %s.", uid, record->m_Text, parent);
+      if (debug && collapsed++ < sample)
+        CLog::DebugArgs(L"Task: %s \"%s\" has collapsed parent %s.", uid, record->m_Text, parent);
       records[i] = nullptr;
       continue;
     }
-    if (debug)
-      CLog::DebugArgs(L"Task: %s (%i - %llu) \"%s\" has parent %s.", uid, static_cast<int>(i),
-                      static_cast<unsigned long long>(position(uid)), record->m_Text, parent);
     size_t found = none;
     const auto listed = places.find(std::wstring_view(parent.wx_str(), parent.length()));
     if (listed != places.end())
@@ -114,16 +119,23 @@ void CTaskTree::Organize(CSortableTodoItemArray& records, CTaskManager* states, 
         }
     if (found == none)
     {
-      CLog::DebugArgs(L"The parent for task at %i was not found. It is probably collapsed.",
-                      static_cast<int>(i));
+      if (debug && orphaned++ < sample)
+        CLog::DebugArgs(L"Task: %s \"%s\": its parent %s was not found. It is probably collapsed.", uid,
+                        record->m_Text, parent);
       records[i] = nullptr;
       continue;
     }
-    CLog::DebugArgs(L"Task at %i was moved to child of item %i", static_cast<int>(i),
-                    static_cast<int>(found));
+    if (debug && nested++ < sample)
+      CLog::DebugArgs(L"Task: %s (%i - %llu) \"%s\" is a child of item %i (%s).", uid, static_cast<int>(i), at(uid),
+                      record->m_Text, static_cast<int>(found), parent);
     records[found]->m_Children.push_back(record);
     record->m_ParentRecord = records[found];
   }
+  if (debug)
+    CLog::DebugArgs(L"Tasks organized: %llu top-level, %llu sub-tasks, %llu under collapsed parents, %llu without "
+                    L"their parent.",
+                    static_cast<unsigned long long>(topLevel), static_cast<unsigned long long>(nested),
+                    static_cast<unsigned long long>(collapsed), static_cast<unsigned long long>(orphaned));
   // Sub-tasks of a dropped record go with it: no top-level record reaches
   // them. The list owns every record all the same.
   records.erase(std::remove_if(records.begin(), records.end(),
