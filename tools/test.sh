@@ -35,4 +35,8 @@ fi
 source tools/xvfb.sh
 start_xvfb_if_needed
 cd "$BUILD_DIR"
-exec ctest --output-on-failure -j"${JOBS:-$(nproc)}"
+# Not exec: the exit trap must still stop the Xvfb started above. The
+# summary stays CTest's last lines and its status the script's.
+status=0
+ctest --output-on-failure -j"${JOBS:-$(nproc)}" || status=$?
+exit "$status"
