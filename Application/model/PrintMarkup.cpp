@@ -21,6 +21,19 @@ wxString Text(icalcomponent* component, icalproperty_kind kind)
   return text;
 }
 
+// Start, end and the all-day flag as both renderings read them: local
+// times, converted from the item's calendar's zone.
+struct ItemTimes
+{
+  explicit ItemTimes(CalendarComponent* record)
+  {
+    CTimeConverter::GetStartAndEndTimes(record, start, end, allDay, false);
+  }
+  wxDateTime start;
+  wxDateTime end;
+  bool allDay = false;
+};
+
 wxString Row(const wxString& label, const wxString& value)
 {
   return L"<tr><td><b>" + label + L":</b></td><td>" + value + L"</td></tr>";
@@ -69,10 +82,10 @@ wxString CPrintMarkup::FullItem(CalendarComponent* record) const
   if (!record || !record->m_Component)
     return wxString();
   icalcomponent* component = record->m_Component.get();
-  wxDateTime start;
-  wxDateTime end;
-  bool allDay = false;
-  CTimeConverter::GetStartAndEndTimes(record, start, end, allDay, false);
+  const ItemTimes times(record);
+  const wxDateTime& start = times.start;
+  const wxDateTime& end = times.end;
+  const bool allDay = times.allDay;
   const wxDateTime due = m_Store ? m_Store->CalculateDueTime(component, CTimeConverter::FindTimeZone(record))
                                  : wxDefaultDateTime;
   const wxString description = Text(component, ICAL_DESCRIPTION_PROPERTY);
@@ -106,19 +119,16 @@ wxString CPrintMarkup::BriefItem(CalendarComponent* record, const wxDateTime& da
   if (!record || !record->m_Component)
     return wxString();
   icalcomponent* component = record->m_Component.get();
-  wxDateTime start;
-  wxDateTime end;
-  bool allDay = false;
-  CTimeConverter::GetStartAndEndTimes(record, start, end, allDay, false);
+  const ItemTimes times(record);
   const wxString location = Text(component, ICAL_LOCATION_PROPERTY);
   const wxString summary = Text(component, ICAL_SUMMARY_PROPERTY);
 
   wxString line;
-  if (icalcomponent_isa(component) == ICAL_VEVENT_COMPONENT && !allDay)
+  if (icalcomponent_isa(component) == ICAL_VEVENT_COMPONENT && !times.allDay)
   {
-    line += FormatTime(start);
-    if (end.IsValid() && end != start)
-      line += L" - " + FormatTime(end);
+    line += FormatTime(times.start);
+    if (times.end.IsValid() && times.end != times.start)
+      line += L" - " + FormatTime(times.end);
     line += L" ";
   }
   line += summary;

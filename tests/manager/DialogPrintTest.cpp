@@ -46,16 +46,7 @@ std::string RunCommand(const std::string& command)
 
 std::string ReadText(const std::string& path)
 {
-  std::string text;
-  if (FILE* file = fopen(path.c_str(), "rb"))
-  {
-    char buffer[4096];
-    size_t read = 0;
-    while ((read = fread(buffer, 1, sizeof buffer, file)) > 0)
-      text.append(buffer, read);
-    fclose(file);
-  }
-  return text;
+  return RunCommand("cat '" + path + "' 2>/dev/null");
 }
 
 // Facts of a printed PDF file, read back with poppler's tools.
@@ -281,18 +272,9 @@ TEST_F(PrintDialog, PrintedTextsKeepTheirMarkupButFetchNothing)
 {
   const std::string folder = m_Folder + "/www";
   wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
-  CLoopbackServer server({"python3", "-u", "-c",
-                          "import functools, http.server, sys\n"
-                          "class H(http.server.SimpleHTTPRequestHandler):\n"
-                          "    def log_message(self, *a):\n"
-                          "        open(sys.argv[1] + '/requests', 'a').write(self.path + '\\n')\n"
-                          "s = http.server.HTTPServer(('127.0.0.1', 0), functools.partial(H, directory=sys.argv[1]))\n"
-                          "print('PORT %d' % s.server_address[1], flush=True)\n"
-                          "s.serve_forever()\n",
-                          folder},
-                         0, "http", SIGKILL);
-  ASSERT_TRUE(server.Running());
-  const std::string image = server.Url("/tracker.png");
+  const std::unique_ptr<CLoopbackServer> server = CLoopbackServer::RequestRecorder(folder);
+  ASSERT_TRUE(server->Running());
+  const std::string image = server->Url("/tracker.png");
   // The toolkit's network module registers its handler at start-up; the
   // printing must not rely on the program having removed it since.
   if (!wxFileSystem::HasHandlerForPath(wxString::FromUTF8(image)))
@@ -312,7 +294,7 @@ TEST_F(PrintDialog, PrintedTextsKeepTheirMarkupButFetchNothing)
   remove(m_Pdf.c_str());
   CDialogPrint::PrintComponent(m_Store.GetComponent("a"), nullptr, m_Context);
   EXPECT_TRUE(Pdf(m_Pdf).Shows("Bold words"));
-  server.Stop();
+  server->Stop();
   EXPECT_EQ("", ReadText(folder + "/requests"));
 }
 
