@@ -22,6 +22,8 @@ packages=(
   # skin add-ons: difference files and their line endings
   patch dos2unix
   python3 python3-icalendar
+  # printed pages read back as text and pictures
+  poppler-utils
   # network peers: nginx (its DAV module serves PUT, DELETE and MOVE), FTP and FTPS, and the test CA
   nginx-light python3-pyftpdlib python3-openssl openssl
   # CalDAV peers

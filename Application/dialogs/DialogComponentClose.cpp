@@ -160,8 +160,11 @@ void CDialogComponent::OnPrint(wxCommandEvent& /*event*/)
     return;
   CalendarComponent record;
   record.m_Component = std::move(component);
+  PrintContext context;
+  context.store = m_Stores.Calendars();
+  context.config = m_Stores.Context().config;
   RunModal([&] {
-    CDialogPrint::PrintComponent(&record, this);
+    CDialogPrint::PrintComponent(&record, this, context);
     return 0;
   });
   ClosedDuringModal();

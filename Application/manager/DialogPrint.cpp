@@ -1,10 +1,122 @@
 #include "manager/DialogPrint.h"
 
+#include <wx/checkbox.h>
+#include <wx/datectrl.h>
 #include <wx/html/htmprint.h>
+#include <wx/intl.h>
+#include <wx/radiobox.h>
+#include <wx/xrc/xmlres.h>
 
-CDialogPrint::CDialogPrint(wxWindow* /*parent*/, bool /*calendarTable*/)
+#include "config/Config.h"
+#include "manager/HtmlWindow.h"
+#include "model/PrintMarkup.h"
+#include "platform/PrintToPdf.h"
+#include "util/BuildNumber.h"
+#include "util/Clock.h"
+#include "util/Log.h"
+#include "util/Util.h"
+
+namespace
 {
-  // TODO: filled in with the print dialog (resource, controls, placement)
+const wchar_t* const c_DialogName = L"Print";
+const wchar_t* const c_PlaceSection = L"Dialog";
+const int ID_KIND = 1000;
+const int ID_FROM = 1001;
+const int ID_TO = 1002;
+const int ID_PREVIEW = 1003;
+const int ID_PRINT = 1004;
+const int ID_TITLE = 1005;
+const int ID_PAGE_SETUP = 1006;
+const int ID_CLOSE = 5100;
+
+// The HTML font sizes 1 to 7, in points.
+const int c_FontSizes[7] = {7, 8, 10, 12, 16, 22, 30};
+const int c_MarginMm = 10;
+
+// The toolkit's HTML printing with two changes: a page never fetches
+// anything from the network (an item's text may carry an image address of
+// a stranger's choosing, and printing must not tell that server anything),
+// and previews and prints go to a PDF file when the seam names one.
+class CHtmlPrinting : public wxHtmlEasyPrinting
+{
+ public:
+  using wxHtmlEasyPrinting::wxHtmlEasyPrinting;
+
+ protected:
+  bool DoPreview(wxHtmlPrintout* shown, wxHtmlPrintout* printed) override
+  {
+    // The pages are laid out only from here on.
+    CHtmlWindow::RemoveNetworkHandlers();
+    if (CDialogPrint::c_PdfTarget.empty())
+      return wxHtmlEasyPrinting::DoPreview(shown, printed);
+    std::unique_ptr<wxHtmlPrintout> keepShown(shown);
+    std::unique_ptr<wxHtmlPrintout> keepPrinted(printed);
+    return PrintToPdf(*shown, *GetPrintData(), CDialogPrint::c_PdfTarget);
+  }
+
+  bool DoPrint(wxHtmlPrintout* printout) override
+  {
+    CHtmlWindow::RemoveNetworkHandlers();
+    if (CDialogPrint::c_PdfTarget.empty())
+      return wxHtmlEasyPrinting::DoPrint(printout);
+    return PrintToPdf(*printout, *GetPrintData(), CDialogPrint::c_PdfTarget);
+  }
+};
+}  // namespace
+
+wxString CDialogPrint::c_PdfTarget;
+
+CDialogPrint::CDialogPrint(wxWindow* parent, bool calendarTable, const PrintContext& context) : m_Context(context)
+{
+  if (!wxXmlResource::Get()->LoadDialog(this, parent, c_DialogName))
+  {
+    CLog::Error(L"CDialogPrint::CDialogPrint(): Unable to load the dialog Print");
+    return;
+  }
+  m_PrintKind = wxDynamicCast(FindWindow(ID_KIND), wxRadioBox);
+  m_DateFrom = wxDynamicCast(FindWindow(ID_FROM), wxDatePickerCtrl);
+  m_DateTo = wxDynamicCast(FindWindow(ID_TO), wxDatePickerCtrl);
+  m_ShowTitle = wxDynamicCast(FindWindow(ID_TITLE), wxCheckBox);
+
+  // The current month, first to last day.
+  wxDateTime from = CClock::Now();
+  CUtil::ResetTime(from);
+  CUtil::SubtractDays(from, from.GetDay() - 1);
+  wxDateTime to = from;
+  to += wxDateSpan::Month();
+  CUtil::SubtractDays(to, 1);
+  if (m_DateFrom)
+    m_DateFrom->SetValue(from);
+  if (m_DateTo)
+    m_DateTo->SetValue(to);
+  if (m_PrintKind && m_PrintKind->GetCount() > PRINT_TABLE)
+  {
+    m_PrintKind->Enable(PRINT_SELECTED, false);
+    m_PrintKind->Enable(PRINT_TABLE, calendarTable);
+  }
+  if (m_ShowTitle)
+    m_ShowTitle->SetValue(true);
+  EnableRange(false);
+  SetTitle(_("Print items"));
+  m_HtmlPrinting = CreateHTMLPrinting(this);
+
+  Bind(wxEVT_BUTTON, &CDialogPrint::OnPreview, this, ID_PREVIEW);
+  Bind(wxEVT_BUTTON, &CDialogPrint::OnPrint, this, ID_PRINT);
+  Bind(wxEVT_BUTTON, &CDialogPrint::OnPageSetup, this, ID_PAGE_SETUP);
+  Bind(wxEVT_RADIOBOX, &CDialogPrint::OnChoise, this, ID_KIND);
+  Bind(wxEVT_BUTTON, &CDialogPrint::OnOK, this, ID_CLOSE);
+  Bind(wxEVT_CLOSE_WINDOW, &CDialogPrint::OnClose, this);
+
+  // A stored place is kept but never restored: the dialog only centres
+  // itself until one is stored.
+  DialogPlace place;
+  if (m_Context.config)
+  {
+    place.position = m_Context.config->GetDialogPosition(c_PlaceSection, c_DialogName);
+    place.size = m_Context.config->GetDialogSize(c_PlaceSection, c_DialogName);
+  }
+  CUtil::PlaceDialog(this, place, 0, wxSize(0, 0), true,
+                     m_Context.config && m_Context.config->m_KeepOnScreen.m_Value);
 }
 
 CDialogPrint::~CDialogPrint() = default;
@@ -16,65 +128,118 @@ void CDialogPrint::SetItems(const wxArrayString& uids)
 
 void CDialogPrint::SetSelected(const wxArrayString& uids)
 {
-  // TODO: filled in with the print dialog (enables the selected kind)
   m_Selected = uids;
+  if (!m_Selected.empty() && m_PrintKind && m_PrintKind->GetCount() > PRINT_SELECTED)
+    m_PrintKind->Enable(PRINT_SELECTED, true);
 }
 
 wxString CDialogPrint::CreatePages()
 {
-  // TODO: filled in with the print dialog
-  return wxString();
+  const int kind = m_PrintKind ? m_PrintKind->GetSelection() : PRINT_LISTED;
+  // Set on every build, so that a page setup's orientation does not outlast
+  // the next preview.
+  if (m_HtmlPrinting)
+    m_HtmlPrinting->GetPrintData()->SetOrientation(kind == PRINT_TABLE ? wxLANDSCAPE : wxPORTRAIT);
+  CPrintMarkup markup(m_Context.store, m_Context.config);
+  if (kind == PRINT_TABLE)
+    return markup.CalendarTable(m_DateFrom ? m_DateFrom->GetValue() : wxDefaultDateTime,
+                                m_DateTo ? m_DateTo->GetValue() : wxDefaultDateTime,
+                                m_ShowTitle && m_ShowTitle->GetValue());
+  return markup.ItemPages(kind == PRINT_SELECTED ? m_Selected : m_Items);
 }
 
-wxString CDialogPrint::CreateFullItem(CalendarComponent* /*component*/)
+wxString CDialogPrint::CreateFullItem(CalendarComponent* component, const PrintContext& context)
 {
-  // TODO: filled in with the print dialog
-  return wxString();
+  return CPrintMarkup(context.store, context.config).FullItem(component);
 }
 
-wxString CDialogPrint::CreateBriefItem(CalendarComponent* /*component*/, const wxDateTime& /*date*/)
+wxString CDialogPrint::CreateBriefItem(CalendarComponent* component, const wxDateTime& date,
+                                       const PrintContext& context)
 {
-  // TODO: filled in with the print dialog
-  return wxString();
+  return CPrintMarkup(context.store, context.config).BriefItem(component, date);
 }
 
-std::unique_ptr<wxHtmlEasyPrinting> CDialogPrint::CreateHTMLPrinting(wxWindow* /*parent*/)
+std::unique_ptr<wxHtmlEasyPrinting> CDialogPrint::CreateHTMLPrinting(wxWindow* parent)
 {
-  // TODO: filled in with the print dialog
-  return nullptr;
+  const wxString product = L"Plumetra" +
+                           wxString::Format(L" %i.%i", PLUMETRA_VERSION_MAJOR, PLUMETRA_VERSION_MINOR) +
+                           wxString::Format(L".%i", PLUMETRA_VERSION_BUILD) +
+                           wxString::Format(L" (b%i)", c_BuildNumber);
+  auto printing = std::make_unique<CHtmlPrinting>(L"Plumetra", parent);
+  printing->SetHeader(L"<table border=\"0\" width=\"100%\"><tr><td>" + product + L"</td><td align=\"RIGHT\">" +
+                          CClock::Now().Format(L"%x %X") + L"</td></tr></table>",
+                      wxPAGE_ALL);
+  printing->SetFooter(L"<center>@PAGENUM@/@PAGESCNT@</center>", wxPAGE_ALL);
+  printing->SetFonts(wxString(), wxString(), c_FontSizes);
+  wxPageSetupDialogData* setup = printing->GetPageSetupData();
+  setup->SetMarginTopLeft(wxPoint(c_MarginMm, c_MarginMm));
+  setup->SetMarginBottomRight(wxPoint(c_MarginMm, c_MarginMm));
+  return printing;
 }
 
-void CDialogPrint::PrintComponent(CalendarComponent* /*component*/, wxWindow* /*parent*/)
+void CDialogPrint::PrintComponent(CalendarComponent* component, wxWindow* parent, const PrintContext& context)
 {
-  // TODO: filled in with the print dialog
+  std::unique_ptr<wxHtmlEasyPrinting> printing = CreateHTMLPrinting(parent);
+  printing->GetPrintData()->SetOrientation(wxPORTRAIT);
+  printing->PreviewText(CreateFullItem(component, context), wxString());
+}
+
+void CDialogPrint::EnableRange(bool enable)
+{
+  for (wxWindow* control : {static_cast<wxWindow*>(m_DateFrom), static_cast<wxWindow*>(m_DateTo),
+                            static_cast<wxWindow*>(m_ShowTitle)})
+    if (control)
+      control->Enable(enable);
+}
+
+void CDialogPrint::SavePlace()
+{
+  DialogPlace place;
+  if (m_Context.config && CUtil::SaveWindowPosition(this, place))
+  {
+    m_Context.config->SetDialogPosition(c_PlaceSection, c_DialogName, place.position);
+    m_Context.config->SetDialogSize(c_PlaceSection, c_DialogName, place.size);
+    m_Context.config->Save(true);
+  }
 }
 
 void CDialogPrint::OnPreview(wxCommandEvent& /*event*/)
 {
-  // TODO: filled in with the print dialog
+  if (m_HtmlPrinting)
+    m_HtmlPrinting->PreviewText(CreatePages(), wxString());
 }
 
 void CDialogPrint::OnPrint(wxCommandEvent& /*event*/)
 {
-  // TODO: filled in with the print dialog
+  if (m_HtmlPrinting)
+    m_HtmlPrinting->PrintText(CreatePages(), wxString());
 }
 
 void CDialogPrint::OnPageSetup(wxCommandEvent& /*event*/)
 {
-  // TODO: filled in with the print dialog
+  if (m_HtmlPrinting)
+    m_HtmlPrinting->PageSetup();
 }
 
 void CDialogPrint::OnChoise(wxCommandEvent& /*event*/)
 {
-  // TODO: filled in with the print dialog
+  EnableRange(m_PrintKind && m_PrintKind->GetSelection() == PRINT_TABLE);
 }
 
 void CDialogPrint::OnOK(wxCommandEvent& /*event*/)
 {
-  // TODO: filled in with the print dialog
+  SavePlace();
+  if (IsModal())
+    EndModal(ID_CLOSE);
+  else
+    Hide();
 }
 
 void CDialogPrint::OnClose(wxCloseEvent& /*event*/)
 {
-  // TODO: filled in with the print dialog
+  SavePlace();
+  if (IsModal())
+    EndModal(wxID_CANCEL);
+  else
+    Hide();
 }

@@ -1,6 +1,7 @@
 // CDialogPrint: the modal dialog that prints the manager's listed or
 // selected items, or a calendar table of whole weeks, as one HTML document;
-// its static helper prints a single item from an editor. GUI thread only.
+// its static helper previews a single item from an editor. Its creator owns
+// it and destroys it when ShowModal returns. GUI thread only.
 #pragma once
 
 #include <memory>
@@ -14,23 +15,55 @@ class wxDatePickerCtrl;
 class wxHtmlEasyPrinting;
 class wxRadioBox;
 class CalendarComponent;
+class CCalendarManager;
+class CConfig;
+
+// What the print dialog and the one-item preview are handed by whoever opens
+// them; each may be null.
+struct PrintContext
+{
+  CCalendarManager* store = nullptr;  // null: no item is found, table days stay empty
+  CConfig* config = nullptr;          // null: default formats and first weekday, the place is not kept
+};
 
 class CDialogPrint : public wxDialog
 {
  public:
+  // The radio box's items.
+  enum ePrintKind
+  {
+    PRINT_LISTED = 0,
+    PRINT_SELECTED = 1,
+    PRINT_TABLE = 2
+  };
+
   // calendarTable: whether the calendar table may be chosen (events).
-  CDialogPrint(wxWindow* parent, bool calendarTable);
+  // Without its dialog resource the window is not created (GetHandle() is
+  // null).
+  CDialogPrint(wxWindow* parent, bool calendarTable, const PrintContext& context);
   ~CDialogPrint() override;
 
   void SetItems(const wxArrayString& uids);
+  // Enables the selected-items kind when `uids` is not empty.
   void SetSelected(const wxArrayString& uids);
+  // The document for the chosen kind; also turns the pages (portrait for
+  // items, landscape for the table).
   wxString CreatePages();
-  static wxString CreateFullItem(CalendarComponent* component);
-  static wxString CreateBriefItem(CalendarComponent* component, const wxDateTime& date);
-  // A new printing object the caller owns.
+  // Empty for a record without iCalendar data.
+  static wxString CreateFullItem(CalendarComponent* component, const PrintContext& context);
+  static wxString CreateBriefItem(CalendarComponent* component, const wxDateTime& date,
+                                  const PrintContext& context);
+  // A new printing object with the page header (product, version, and the
+  // date and time of this call), the page-number footer, fonts and margins.
   static std::unique_ptr<wxHtmlEasyPrinting> CreateHTMLPrinting(wxWindow* parent);
-  // Opens the print preview of one item.
-  static void PrintComponent(CalendarComponent* component, wxWindow* parent);
+  // Opens the print preview of one item; a null component or one without
+  // iCalendar data previews an empty page.
+  static void PrintComponent(CalendarComponent* component, wxWindow* parent, const PrintContext& context);
+
+  // Where previews and prints go: empty, the toolkit's preview window and
+  // printer; a path, a PDF file written there without any dialog (each
+  // preview or print replaces it). Tests set it.
+  static wxString c_PdfTarget;
 
   void OnPreview(wxCommandEvent& event);
   void OnPrint(wxCommandEvent& event);
@@ -46,4 +79,10 @@ class CDialogPrint : public wxDialog
   wxDatePickerCtrl* m_DateTo = nullptr;    // 1002
   wxCheckBox* m_ShowTitle = nullptr;       // 1005
   std::unique_ptr<wxHtmlEasyPrinting> m_HtmlPrinting;
+
+ private:
+  void EnableRange(bool enable);
+  void SavePlace();
+
+  PrintContext m_Context;
 };

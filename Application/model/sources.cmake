@@ -10,6 +10,7 @@ set(SUBSYSTEM_SOURCES
   ManagerRowBuilder.cpp
   ManagerRowOrder.cpp
   OccurrenceCursor.cpp
+  PrintMarkup.cpp
   QuickAdd.cpp
   RecurrenceForm.cpp
   TaskManager.cpp

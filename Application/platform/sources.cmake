@@ -14,6 +14,7 @@ set(SUBSYSTEM_SOURCES
   EditFieldGtk.cpp
   DesktopNotices.cpp
   SoundPlayer.cpp
+  PrintToPdf.cpp
 )
 
 # The desktop store's client looks for its helper (calendarstore/, built by

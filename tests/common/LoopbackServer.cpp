@@ -272,6 +272,21 @@ std::unique_ptr<CLoopbackServer> CLoopbackServer::Ftp(const std::string& script,
   return std::make_unique<CLoopbackServer>(argv, 0, tls == "implicit" ? "ftps" : "ftp", SIGTERM);
 }
 
+std::unique_ptr<CLoopbackServer> CLoopbackServer::RequestRecorder(const std::string& folder)
+{
+  return std::make_unique<CLoopbackServer>(
+      std::vector<std::string>{Python(), "-u", "-c",
+                               "import functools, http.server, sys\n"
+                               "class H(http.server.SimpleHTTPRequestHandler):\n"
+                               "    def log_message(self, *a):\n"
+                               "        open(sys.argv[1] + '/requests', 'a').write(self.path + '\\n')\n"
+                               "s = http.server.HTTPServer(('127.0.0.1', 0), functools.partial(H, directory=sys.argv[1]))\n"
+                               "print('PORT %d' % s.server_address[1], flush=True)\n"
+                               "s.serve_forever()\n",
+                               folder},
+      0, "http", SIGKILL);
+}
+
 std::unique_ptr<CLoopbackServer> CLoopbackServer::Radicale(const std::string& folder,
                                                            const CTestCertificates& certificates,
                                                            const std::string& user, const std::string& password)

@@ -67,6 +67,10 @@ public:
   static std::unique_ptr<CLoopbackServer> Xandikos(const std::string& script, const std::string& folder,
                                                    bool collectionTags);
 
+  // A plain HTTP server for `folder` that appends the path of every request
+  // it gets to `folder`/requests: what tests read to show nothing was fetched.
+  static std::unique_ptr<CLoopbackServer> RequestRecorder(const std::string& folder);
+
   // Whether a peer's program exists (tests skip without it).
   static bool HasNginx();
   // Asks Debian's python3, the one the peers run under.

@@ -23,6 +23,7 @@
 #include "config/Config.h"
 #include "dialogs/DialogEvent.h"
 #include "dialogs/DialogTestSupport.h"
+#include "manager/DialogPrint.h"
 #include "dialogs/EditorTestSupport.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
@@ -241,6 +242,34 @@ TEST_F(EditorTest, OkWritesTheEventInItsZoneAndCloses)
   EXPECT_EQ("Europe/Berlin 20260505T100000", Zoned(events[0].get(), ICAL_DTEND_PROPERTY));
   EXPECT_EQ("TRANSP:OPAQUE", Line(events[0].get(), ICAL_TRANSP_PROPERTY));
   EXPECT_EQ(L"home", Config().m_SelectedCalendars.m_Value);
+}
+
+// The editor's print command previews the item as it stands in the editor,
+// unsaved changes included, and leaves the editor open.
+TEST_F(EditorTest, PrintPreviewsTheValuesInTheEditor)
+{
+  const std::string pdf = m_Folder.File(L"item.pdf").ToStdString();
+  CDialogPrint::c_PdfTarget = wxString::FromUTF8(pdf);
+  wxWeakRef<CDialogEvent> editor = NewEditor(At(5, wxDateTime::May, 0, 0));
+  editor->m_textCtrlSummary->SetValue(L"Unsaved <b>title</b>");
+  ChooseTime(editor->m_comboBoxStartTime, 19);
+  wxCommandEvent print(wxEVT_MENU, 1078);
+  editor->GetEventHandler()->ProcessEvent(print);
+  CDialogPrint::c_PdfTarget.clear();
+  std::string text;
+  if (FILE* pipe = popen(("pdftotext '" + pdf + "' - 2>/dev/null").c_str(), "r"))
+  {
+    char buffer[1024];
+    size_t read = 0;
+    while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+      text.append(buffer, read);
+    pclose(pipe);
+  }
+  EXPECT_NE(std::string::npos, text.find("Unsaved title")) << text;
+  EXPECT_NE(std::string::npos, text.find("09:30")) << text;
+  ASSERT_TRUE(editor);
+  EXPECT_TRUE(editor->IsShown());
+  EXPECT_TRUE(ReadBack(m_Folder.File(L"home.ics"), ICAL_VEVENT_COMPONENT).empty());
 }
 
 // An all-day event ends, as iCalendar counts, on the day after.

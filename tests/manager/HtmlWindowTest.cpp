@@ -81,18 +81,9 @@ TEST(HtmlWindow, NeverFetchesARemoteImage)
   const std::string folder = "/tmp/plumetra-html-" + std::to_string(getpid());
   wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
   WriteFile(folder + "/a.png", "not really a picture");
-  CLoopbackServer server({"python3", "-u", "-c",
-                          "import functools, http.server, sys\n"
-                          "class H(http.server.SimpleHTTPRequestHandler):\n"
-                          "    def log_message(self, *a):\n"
-                          "        open(sys.argv[1] + '/requests', 'a').write(self.path + '\\n')\n"
-                          "s = http.server.HTTPServer(('127.0.0.1', 0), functools.partial(H, directory=sys.argv[1]))\n"
-                          "print('PORT %d' % s.server_address[1], flush=True)\n"
-                          "s.serve_forever()\n",
-                          folder},
-                         0, "http", SIGKILL);
-  ASSERT_TRUE(server.Running());
-  const wxString image = wxString::FromUTF8(server.Url("/a.png"));
+  const std::unique_ptr<CLoopbackServer> server = CLoopbackServer::RequestRecorder(folder);
+  ASSERT_TRUE(server->Running());
+  const wxString image = wxString::FromUTF8(server->Url("/a.png"));
 
   CHtmlWindow::RemoveNetworkHandlers();
   EXPECT_FALSE(wxFileSystem::HasHandlerForPath(image));
@@ -107,7 +98,7 @@ TEST(HtmlWindow, NeverFetchesARemoteImage)
   EXPECT_EQ(wxHTML_OPEN, view->OnOpeningURL(wxHTML_URL_IMAGE, "file:/tmp/a.png", nullptr));
   testing_seams::PumpUntil(300, [] { return false; });
   EXPECT_EQ("", ReadFile(folder + "/requests"));
-  server.Stop();
+  server->Stop();
   wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
 }
 

@@ -1,0 +1,240 @@
+#include "model/PrintMarkup.h"
+
+#include <libical/ical.h>
+#include <wx/intl.h>
+
+#include "config/Config.h"
+#include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
+#include "model/TimeConverter.h"
+#include "util/Util.h"
+
+namespace
+{
+const wchar_t* const c_Document = L"<html><body>";
+const wchar_t* const c_DocumentEnd = L"</body></html>";
+
+wxString Text(icalcomponent* component, icalproperty_kind kind)
+{
+  wxString text;
+  CUtil::GetProperty(component, kind, text);
+  return text;
+}
+
+// Start, end and the all-day flag as both renderings read them: local
+// times, converted from the item's calendar's zone.
+struct ItemTimes
+{
+  explicit ItemTimes(CalendarComponent* record)
+  {
+    CTimeConverter::GetStartAndEndTimes(record, start, end, allDay, false);
+  }
+  wxDateTime start;
+  wxDateTime end;
+  bool allDay = false;
+};
+
+wxString Row(const wxString& label, const wxString& value)
+{
+  return L"<tr><td><b>" + label + L":</b></td><td>" + value + L"</td></tr>";
+}
+}  // namespace
+
+int CPrintMarkup::FirstWeekday() const
+{
+  const int day = m_Settings ? m_Settings->m_FirstWeekday.Get(wxString(), wxString()) : 1;
+  return day >= 0 && day <= 6 ? day : 1;
+}
+
+bool CPrintMarkup::DisableTextFormatting() const
+{
+  return m_Settings && m_Settings->m_DisableTextFormatting.Get(wxString(), wxString());
+}
+
+bool CPrintMarkup::AddYears() const
+{
+  return m_Settings ? m_Settings->m_AddYears.Get(wxString(), wxString()) : true;
+}
+
+wxString CPrintMarkup::FormatDate(const wxDateTime& value) const
+{
+  return CUtil::FormatDate(value, m_Settings ? m_Settings->m_DateFormat.m_Value : wxString());
+}
+
+wxString CPrintMarkup::FormatTime(const wxDateTime& value) const
+{
+  return CUtil::FormatTime(value, m_Settings ? m_Settings->m_TimeFormat.m_Value : wxString());
+}
+
+wxString CPrintMarkup::Finish(wxString text) const
+{
+  if (!DisableTextFormatting())
+  {
+    CUtil::CleanText(text, false);
+    text.Replace(L"\\n", L"<br>");
+  }
+  text.Replace(L"\n", L"<br>");
+  return text;
+}
+
+wxString CPrintMarkup::FullItem(CalendarComponent* record) const
+{
+  if (!record || !record->m_Component)
+    return wxString();
+  icalcomponent* component = record->m_Component.get();
+  const ItemTimes times(record);
+  const wxDateTime& start = times.start;
+  const wxDateTime& end = times.end;
+  const bool allDay = times.allDay;
+  const wxDateTime due = m_Store ? m_Store->CalculateDueTime(component, CTimeConverter::FindTimeZone(record))
+                                 : wxDefaultDateTime;
+  const wxString description = Text(component, ICAL_DESCRIPTION_PROPERTY);
+  const wxString location = Text(component, ICAL_LOCATION_PROPERTY);
+  const wxString summary = Text(component, ICAL_SUMMARY_PROPERTY);
+  wxString url = Text(component, ICAL_URL_PROPERTY);
+
+  wxString page;
+  if (!summary.empty())
+    page += L"<font size=+1><b>" + summary + L"</b></font><p>";
+  page += L"<table>";
+  const auto when = [&](const wxDateTime& time, bool withTime) {
+    return withTime ? FormatDate(time) + L" " + FormatTime(time) : FormatDate(time);
+  };
+  if (start.IsValid())
+    page += Row(_("Start"), when(start, !allDay));
+  if (end.IsValid())
+    page += Row(_("End"), when(end, !allDay));
+  if (due.IsValid())
+    page += Row(_("Due"), when(due, true));
+  if (!location.empty())
+    page += Row(_("Location"), location);
+  if (!url.empty())
+    page += Row(_("Url"), CUtil::CleanText(url, false));
+  page += L"</table><p>" + description + L"<p><p>";
+  return Finish(page);
+}
+
+wxString CPrintMarkup::BriefItem(CalendarComponent* record, const wxDateTime& day) const
+{
+  if (!record || !record->m_Component)
+    return wxString();
+  icalcomponent* component = record->m_Component.get();
+  const ItemTimes times(record);
+  const wxString location = Text(component, ICAL_LOCATION_PROPERTY);
+  const wxString summary = Text(component, ICAL_SUMMARY_PROPERTY);
+
+  wxString line;
+  if (icalcomponent_isa(component) == ICAL_VEVENT_COMPONENT && !times.allDay)
+  {
+    line += FormatTime(times.start);
+    if (times.end.IsValid() && times.end != times.start)
+      line += L" - " + FormatTime(times.end);
+    line += L" ";
+  }
+  line += summary;
+  if (!summary.empty() && AddYears())
+    line += record->GetYearsFromStart(day, m_Settings);
+  CUtil::ReplaceKeywords(line, day);
+  if (!location.empty())
+    line += L" (" + location + L")";
+  return Finish(line);
+}
+
+wxString CPrintMarkup::ItemPages(const wxArrayString& uids) const
+{
+  wxString document = c_Document;
+  bool first = true;
+  for (const wxString& uid : uids)
+  {
+    CalendarComponent* record = m_Store ? m_Store->GetComponent(uid) : nullptr;
+    if (!record || !record->m_Component)
+      continue;
+    if (!first)
+      document += L"<hr>";
+    first = false;
+    document += FullItem(record);
+  }
+  return document + c_DocumentEnd;
+}
+
+wxDateTime CPrintMarkup::WeekStart(const wxDateTime& day, int firstWeekday)
+{
+  wxDateTime start = day;
+  if (start.IsValid())
+    CUtil::SubtractDays(start, (static_cast<int>(day.GetWeekDay()) - firstWeekday + 7) % 7);
+  return start;
+}
+
+wxString CPrintMarkup::Title(const wxDateTime& from, const wxDateTime& to) const
+{
+  // A week in from either end, so that the days of the neighbouring months
+  // that fill the first and last weeks do not name their months.
+  wxDateTime a = from;
+  CUtil::AddDays(a, 7);
+  wxDateTime b = to;
+  CUtil::SubtractDays(b, 7);
+  const auto monthYear = [](const wxDateTime& date) {
+    if (!date.IsValid())
+      return wxString();
+    return CUtil::GetMonthName(static_cast<int>(date.GetMonth()) + 1, false) +
+           wxString::Format(L" %i", date.GetYear());
+  };
+  wxString title = L"<center><font size=+3><b>" + monthYear(a);
+  const wxString last = monthYear(b);
+  if (last != monthYear(a))
+    title += L" - " + last;
+  return title + L"</b></font></center><br>";
+}
+
+wxString CPrintMarkup::DayItems(const wxDateTime& day) const
+{
+  wxString items;
+  if (!m_Store)
+    return items;
+  CComponentArray found;
+  m_Store->GetComponent(found, day, CCalendarManager::KIND_EVENTS, nullptr);
+  for (size_t i = 0; i < found.GetCount(); ++i)
+  {
+    if (!found[i] || !found[i]->m_Component)
+      continue;
+    if (i > 0)
+      items += L"<br>";
+    items += BriefItem(found[i], day);
+  }
+  return items;
+}
+
+wxString CPrintMarkup::CalendarTable(const wxDateTime& from, const wxDateTime& to, bool title) const
+{
+  wxString document = c_Document;
+  if (!from.IsValid() || !to.IsValid())
+    return document + c_DocumentEnd;
+  const int firstWeekday = FirstWeekday();
+  if (title)
+    document += Title(from, to);
+  document += L"<table border=\"0\" cellpadding=\"1\" width=\"100%\" bgcolor=\"#F0F0F0\" >";
+  document += L"<tr><td width=\"9%\"></td>";
+  for (int i = 0; i < 7; ++i)
+    document += L"<td width=\"14%\" bgcolor=\"#E0E0E0\"><center>" +
+                CUtil::GetWeekdayName((firstWeekday + i) % 7, false, false, true) + L"</center></td>";
+  document += L"</tr>";
+
+  wxDateTime week = WeekStart(from, firstWeekday);
+  do
+  {
+    wxString dates = L"<tr><td width=\"2%\" bgcolor=\"#E0E0E0\"></td>";
+    wxString items = L"<tr><td width=\"2%\" bgcolor=\"#E0E0E0\"><font size=1><br><br><br><center>" +
+                     wxString::Format(L"%i", static_cast<int>(week.GetWeekOfYear(wxDateTime::Monday_First))) +
+                     L"</center><br><br></font></td>";
+    wxDateTime day = week;
+    for (int i = 0; i < 7 && day.IsValid(); ++i, CUtil::AddDays(day, 1))
+    {
+      const wxString date = day.GetDay() == 1 ? FormatDate(day) : wxString::Format(L"%i", day.GetDay());
+      dates += L"<td width=\"14%\" bgcolor=\"#E0E0E0\"><font size=-2>" + date + L"</font></td>";
+      items += L"<td width=\"14%\"><font size=1>" + DayItems(day) + L"</font></td>";
+    }
+    document += dates + L"</tr>" + items + L"</tr>";
+    CUtil::AddDays(week, 7);
+  } while (week.IsValid() && week < to);
+  return document + L"</table>" + c_DocumentEnd;
+}

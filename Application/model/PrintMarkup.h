@@ -1,0 +1,58 @@
+// CPrintMarkup: writes the HTML pages that the print dialog hands to the
+// toolkit's HTML printing: one event or task in full, one event as a short
+// line of a calendar day, the list of items and the calendar table of whole
+// weeks. Texts of the items go in as their authors wrote them (mark-up in a
+// summary takes effect); only the program's link mark-up is reduced. Reads
+// the store and the settings and changes neither; GUI thread, as the live
+// store is.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+class CalendarComponent;
+class CCalendarManager;
+class CConfig;
+
+class CPrintMarkup
+{
+ public:
+  // `store` may be null: no item is found, days stay empty and tasks have no
+  // due row. `settings` may be null: every setting at its default.
+  CPrintMarkup(CCalendarManager* store, const CConfig* settings) : m_Store(store), m_Settings(settings) {}
+
+  // Empty for a record without iCalendar data.
+  wxString FullItem(CalendarComponent* record) const;
+  // The item's line on `day` (local time).
+  wxString BriefItem(CalendarComponent* record, const wxDateTime& day) const;
+  // The whole document: the full item of every UID that names a record with
+  // iCalendar data, in order, separated by "<hr>"; unknown UIDs are skipped.
+  wxString ItemPages(const wxArrayString& uids) const;
+  // The whole document: weeks from the one holding `from` (starting on the
+  // configured first weekday) while a week starts before `to`; the first
+  // week is always written. `title`: the month (or months) above the table.
+  // An invalid bound gives a document without a table.
+  wxString CalendarTable(const wxDateTime& from, const wxDateTime& to, bool title) const;
+
+  // The first day of the week that holds `day`: the last `firstWeekday`
+  // (0 Sunday - 6 Saturday) on or before it, at the same time of day.
+  static wxDateTime WeekStart(const wxDateTime& day, int firstWeekday);
+
+ private:
+  // "FirstWeekday", taken as Monday when the settings file holds a number
+  // that names no weekday.
+  int FirstWeekday() const;
+  bool DisableTextFormatting() const;
+  bool AddYears() const;
+  wxString FormatDate(const wxDateTime& value) const;
+  wxString FormatTime(const wxDateTime& value) const;
+  // The end of both item renderings: link mark-up and "\n" sequences unless
+  // text formatting is off, line feeds always.
+  wxString Finish(wxString text) const;
+  wxString Title(const wxDateTime& from, const wxDateTime& to) const;
+  wxString DayItems(const wxDateTime& day) const;
+
+  CCalendarManager* m_Store;
+  const CConfig* m_Settings;
+};

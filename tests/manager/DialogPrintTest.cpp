@@ -1,0 +1,333 @@
+#include <stdio.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <libical/ical.h>
+#include <wx/checkbox.h>
+#include <wx/datectrl.h>
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/fs_inet.h>
+#include <wx/html/htmprint.h>
+#include <wx/radiobox.h>
+
+#include "ResourceLoading.h"
+#include "common/LoopbackServer.h"
+#include "common/TestSeams.h"
+#include "config/Config.h"
+#include "handlers/PluginManager.h"
+#include "manager/DialogPrint.h"
+#include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
+#include "model/TimeConverter.h"
+#include "util/Clock.h"
+#include "util/Util.h"
+
+namespace
+{
+// What a command printed on its standard output.
+std::string RunCommand(const std::string& command)
+{
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r"))
+  {
+    char buffer[4096];
+    size_t read = 0;
+    while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+      out.append(buffer, read);
+    pclose(pipe);
+  }
+  return out;
+}
+
+std::string ReadText(const std::string& path)
+{
+  return RunCommand("cat '" + path + "' 2>/dev/null");
+}
+
+// Facts of a printed PDF file, read back with poppler's tools.
+struct Pdf
+{
+  explicit Pdf(const std::string& path)
+  {
+    const std::string info = RunCommand("pdfinfo '" + path + "' 2>/dev/null");
+    const size_t pages = info.find("Pages:");
+    if (pages != std::string::npos)
+      pageCount = atoi(info.c_str() + pages + 6);
+    const size_t size = info.find("Page size:");
+    if (size != std::string::npos)
+      sscanf(info.c_str() + size + 10, " %lf x %lf", &width, &height);
+    text = RunCommand("pdftotext -layout '" + path + "' - 2>/dev/null");
+  }
+  bool Landscape() const { return width > height && height > 0; }
+  bool Portrait() const { return height > width && width > 0; }
+  bool Shows(const std::string& fragment) const { return text.find(fragment) != std::string::npos; }
+
+  int pageCount = 0;
+  double width = 0;
+  double height = 0;
+  std::string text;
+};
+
+IcalComponentPtr Event(const std::vector<std::string>& lines, const char* kind = "VEVENT")
+{
+  std::string text = std::string("BEGIN:") + kind + "\r\n";
+  for (const std::string& line : lines)
+    text += line + "\r\n";
+  text += std::string("END:") + kind + "\r\n";
+  return IcalComponentPtr(icalcomponent_new_from_string(text.c_str()));
+}
+
+class PrintDialog : public testing::Test
+{
+ protected:
+  static void SetUpTestSuite()
+  {
+    ASSERT_TRUE(LoadStagedResource(L"print.xrs"));
+    CTimeConverter::Initialize();
+  }
+
+  void SetUp() override
+  {
+    m_Folder = "/tmp/plumetra-print-" + std::to_string(getpid());
+    wxFileName::Mkdir(m_Folder, 0700, wxPATH_MKDIR_FULL);
+    m_Pdf = m_Folder + "/out.pdf";
+    CDialogPrint::c_PdfTarget = wxString::FromUTF8(m_Pdf);
+    m_Plugins.RescanPlugins();
+    m_Store.SetPluginManager(&m_Plugins);
+    m_Store.SetSettings(CConfig::Current());
+    CConfig::Current()->m_DateFormat.m_Value = L"%Y-%m-%d";
+    m_Context.store = &m_Store;
+    m_Context.config = CConfig::Current();
+  }
+
+  void TearDown() override
+  {
+    if (m_Dialog)
+      m_Dialog->Destroy();
+    testing_seams::PumpUntil(50, [] { return false; });
+    CDialogPrint::c_PdfTarget.clear();
+    wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
+  }
+
+  void Add(const std::vector<std::string>& lines, const char* kind = "VEVENT")
+  {
+    ASSERT_TRUE(m_Store.AddComponent(Event(lines, kind), CHandlerArray(), CCalendarManager::MODE_MERGE));
+    bool allWritten = false;
+    m_Store.FlushComponents(allWritten);
+  }
+
+  CDialogPrint* Open(bool calendarTable)
+  {
+    m_Dialog = new CDialogPrint(nullptr, calendarTable, m_Context);
+    m_Dialog->Show();
+    return m_Dialog;
+  }
+
+  void Choose(int kind)
+  {
+    m_Dialog->m_PrintKind->SetSelection(kind);
+    wxCommandEvent choice(wxEVT_RADIOBOX, 1000);
+    choice.SetInt(kind);
+    m_Dialog->GetEventHandler()->ProcessEvent(choice);
+  }
+
+  // Presses a button and reads what it wrote.
+  Pdf Press(int id)
+  {
+    remove(m_Pdf.c_str());
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    m_Dialog->GetEventHandler()->ProcessEvent(click);
+    return Pdf(m_Pdf);
+  }
+
+  bool Enabled(int id) const { return m_Dialog->FindWindow(id)->IsEnabled(); }
+
+  std::string m_Folder;
+  std::string m_Pdf;
+  CPluginManager m_Plugins;
+  CCalendarManager m_Store;
+  PrintContext m_Context;
+  CDialogPrint* m_Dialog = nullptr;
+};
+}  // namespace
+
+TEST_F(PrintDialog, KindsAndRangeFollowWhatCanBePrinted)
+{
+  // Tasks: no calendar table; nothing selected: no selected items.
+  Open(false);
+  EXPECT_EQ("Print items", m_Dialog->GetTitle());
+  ASSERT_NE(nullptr, m_Dialog->m_PrintKind);
+  ASSERT_EQ(3u, m_Dialog->m_PrintKind->GetCount());
+  EXPECT_EQ(0, m_Dialog->m_PrintKind->GetSelection());
+  EXPECT_TRUE(m_Dialog->m_PrintKind->IsItemEnabled(0));
+  EXPECT_FALSE(m_Dialog->m_PrintKind->IsItemEnabled(1));
+  EXPECT_FALSE(m_Dialog->m_PrintKind->IsItemEnabled(2));
+  m_Dialog->SetSelected(wxArrayString());
+  EXPECT_FALSE(m_Dialog->m_PrintKind->IsItemEnabled(1));
+  wxArrayString selected;
+  selected.Add("a");
+  m_Dialog->SetSelected(selected);
+  EXPECT_TRUE(m_Dialog->m_PrintKind->IsItemEnabled(1));
+  for (int id : {1003, 1004, 1006, 5100})
+    EXPECT_NE(nullptr, m_Dialog->FindWindow(id)) << id;
+  m_Dialog->Destroy();
+
+  // Events: the table, over the current month (the clock's February 2026),
+  // with its range controls enabled only while it is chosen.
+  Open(true);
+  EXPECT_TRUE(m_Dialog->m_PrintKind->IsItemEnabled(2));
+  ASSERT_NE(nullptr, m_Dialog->m_DateFrom);
+  ASSERT_NE(nullptr, m_Dialog->m_DateTo);
+  ASSERT_NE(nullptr, m_Dialog->m_ShowTitle);
+  EXPECT_EQ("2026-02-01", m_Dialog->m_DateFrom->GetValue().FormatISODate());
+  EXPECT_EQ("2026-02-28", m_Dialog->m_DateTo->GetValue().FormatISODate());
+  EXPECT_TRUE(m_Dialog->m_ShowTitle->GetValue());
+  for (int id : {1001, 1002, 1005})
+    EXPECT_FALSE(Enabled(id)) << id;
+  Choose(2);
+  for (int id : {1001, 1002, 1005})
+    EXPECT_TRUE(Enabled(id)) << id;
+  m_Dialog->m_DateTo->SetValue(wxDateTime(15, wxDateTime::Mar, 2026));
+  m_Dialog->m_ShowTitle->SetValue(false);
+  Choose(0);
+  for (int id : {1001, 1002, 1005})
+    EXPECT_FALSE(Enabled(id)) << id;
+  EXPECT_EQ("2026-03-15", m_Dialog->m_DateTo->GetValue().FormatISODate());
+  EXPECT_FALSE(m_Dialog->m_ShowTitle->GetValue());
+}
+
+TEST_F(PrintDialog, CalendarTablePrintsLandscapeWithHeaderWeeksAndEvents)
+{
+  Add({"UID:dentist", "SUMMARY:Dentist", "DTSTART:20260210T100000", "DTEND:20260210T110000"});
+  Add({"UID:task", "SUMMARY:Hidden task", "DUE:20260210T120000"}, "VTODO");
+  Open(true);
+  Choose(2);
+  const Pdf pdf = Press(1004);
+  ASSERT_EQ(1, pdf.pageCount) << pdf.text;
+  EXPECT_TRUE(pdf.Landscape()) << pdf.width << " x " << pdf.height;
+  EXPECT_TRUE(pdf.Shows("Plumetra 2.13.1 (b147)")) << pdf.text;
+  // The header's time is when the dialog opened: the test clock.
+  EXPECT_TRUE(pdf.Shows(CClock::Now().Format(L"%x %X").ToStdString())) << pdf.text;
+  EXPECT_TRUE(pdf.Shows("February 2026")) << pdf.text;
+  EXPECT_TRUE(pdf.Shows("Monday")) << pdf.text;
+  EXPECT_TRUE(pdf.Shows("2026-02-01")) << pdf.text;
+  EXPECT_TRUE(pdf.Shows("10:00 - 11:00 Dentist")) << pdf.text;
+  EXPECT_FALSE(pdf.Shows("Hidden task")) << pdf.text;
+  EXPECT_TRUE(pdf.Shows("1/1")) << pdf.text;
+  // A page to look at by hand, kept beside the build.
+  RunCommand("pdftoppm -png -r 60 -f 1 -l 1 '" + m_Pdf + "' '" + std::string(PLUMETRA_STAGE_DIR) + "/../print-table'");
+}
+
+TEST_F(PrintDialog, ItemsPrintPortraitWhateverThePageSetupChose)
+{
+  Add({"UID:a", "SUMMARY:First item", "DTSTART:20260210T100000", "LOCATION:Room 4"});
+  Add({"UID:b", "SUMMARY:Second item", "DTSTART:20260211T100000"});
+  Open(true);
+  wxArrayString all;
+  all.Add("a");
+  all.Add("gone");
+  all.Add("b");
+  m_Dialog->SetItems(all);
+  wxArrayString selected;
+  selected.Add("b");
+  m_Dialog->SetSelected(selected);
+
+  // What a page setup that chose landscape leaves behind.
+  m_Dialog->m_HtmlPrinting->GetPrintData()->SetOrientation(wxLANDSCAPE);
+  Pdf listed = Press(1003);
+  EXPECT_TRUE(listed.Portrait()) << listed.width << " x " << listed.height;
+  EXPECT_TRUE(listed.Shows("First item") && listed.Shows("Second item") && listed.Shows("Room 4")) << listed.text;
+
+  Choose(1);
+  const Pdf chosen = Press(1004);
+  EXPECT_TRUE(chosen.Portrait());
+  EXPECT_FALSE(chosen.Shows("First item")) << chosen.text;
+  EXPECT_TRUE(chosen.Shows("Second item")) << chosen.text;
+
+  // And the table stays landscape after a page setup that chose portrait.
+  m_Dialog->m_HtmlPrinting->GetPrintData()->SetOrientation(wxPORTRAIT);
+  Choose(2);
+  EXPECT_TRUE(Press(1003).Landscape());
+}
+
+TEST_F(PrintDialog, RepeatedPreviewsGiveTheSamePages)
+{
+  Add({"UID:a", "SUMMARY:Standing meeting", "DTSTART:20260210T100000", "RRULE:FREQ=DAILY;COUNT=40"});
+  Open(true);
+  Choose(2);
+  const Pdf first = Press(1003);
+  // The header keeps the time at which the dialog opened.
+  CClock::Set(CClock::Now() + wxTimeSpan::Hours(3));
+  const Pdf second = Press(1003);
+  EXPECT_FALSE(first.text.empty());
+  EXPECT_EQ(first.text, second.text);
+}
+
+TEST_F(PrintDialog, PrintedTextsKeepTheirMarkupButFetchNothing)
+{
+  const std::string folder = m_Folder + "/www";
+  wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
+  const std::unique_ptr<CLoopbackServer> server = CLoopbackServer::RequestRecorder(folder);
+  ASSERT_TRUE(server->Running());
+  const std::string image = server->Url("/tracker.png");
+  // The toolkit's network module registers its handler at start-up; the
+  // printing must not rely on the program having removed it since.
+  if (!wxFileSystem::HasHandlerForPath(wxString::FromUTF8(image)))
+    wxFileSystem::AddHandler(new wxInternetFSHandler);
+  ASSERT_TRUE(wxFileSystem::HasHandlerForPath(wxString::FromUTF8(image)));
+
+  Add({"UID:a", "SUMMARY:Bold <b>words</b><img src=\"" + image + "\">", "DTSTART:20260210T100000",
+       "DESCRIPTION:<body background=\"" + image + "\">Below"});
+  Open(true);
+  wxArrayString all;
+  all.Add("a");
+  m_Dialog->SetItems(all);
+  const Pdf pdf = Press(1004);
+  EXPECT_TRUE(pdf.Shows("Bold words")) << pdf.text;
+  EXPECT_FALSE(pdf.Shows("<b>")) << pdf.text;
+  // One item previewed from an editor goes the same way.
+  remove(m_Pdf.c_str());
+  CDialogPrint::PrintComponent(m_Store.GetComponent("a"), nullptr, m_Context);
+  EXPECT_TRUE(Pdf(m_Pdf).Shows("Bold words"));
+  server->Stop();
+  EXPECT_EQ("", ReadText(folder + "/requests"));
+}
+
+TEST_F(PrintDialog, OneItemPreviewIsPortraitAndEmptyWithoutData)
+{
+  CalendarComponent record;
+  record.m_Component = Event({"UID:x", "SUMMARY:From the editor", "DTSTART:20260210T100000"});
+  CDialogPrint::PrintComponent(&record, nullptr, m_Context);
+  Pdf item(m_Pdf);
+  EXPECT_EQ(1, item.pageCount);
+  EXPECT_TRUE(item.Portrait());
+  EXPECT_TRUE(item.Shows("From the editor")) << item.text;
+  EXPECT_TRUE(item.Shows("Start:")) << item.text;
+
+  remove(m_Pdf.c_str());
+  CalendarComponent empty;
+  CDialogPrint::PrintComponent(&empty, nullptr, m_Context);
+  CDialogPrint::PrintComponent(nullptr, nullptr, m_Context);
+  const Pdf blank(m_Pdf);
+  EXPECT_EQ(1, blank.pageCount);
+  EXPECT_FALSE(blank.Shows("Start:")) << blank.text;
+  EXPECT_TRUE(blank.Shows("Plumetra 2.13.1")) << blank.text;
+}
+
+TEST_F(PrintDialog, ClosingKeepsThePlaceButOpeningOnlyCentres)
+{
+  Open(true);
+  m_Dialog->Move(40, 50);
+  testing_seams::PumpUntil(200, [&] { return m_Dialog->GetPosition() == wxPoint(40, 50); });
+  wxCommandEvent close(wxEVT_BUTTON, 5100);
+  m_Dialog->GetEventHandler()->ProcessEvent(close);
+  EXPECT_EQ(m_Dialog->GetPosition(), CConfig::Current()->GetDialogPosition("Dialog", "Print"));
+  m_Dialog->Destroy();
+  Open(true);
+  EXPECT_NE(wxPoint(40, 50), m_Dialog->GetPosition());
+}
