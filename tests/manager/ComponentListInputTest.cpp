@@ -9,6 +9,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/uiaction.h>
 
 #include "common/TestSeams.h"
 #include "control/CustomEvent.h"
@@ -398,6 +399,25 @@ TEST_F(ListInput, ACategoryTagPostsItsSearchAsShown)
                                  {CUSTOM_EVENT_MANAGER_FILTER, "category:Home", 0}}),
             Flush());
   EXPECT_TRUE(m_List->m_MenuIds.empty());
+}
+
+// The toolkit's own path: a real click reaches the list's handler before
+// its selection, and the queued command reaches the parent.
+TEST_F(ListInput, ARealClickOnATagPostsItsSearchAndSelectsTheRow)
+{
+  m_Frame->Show();
+  m_Frame->Raise();
+  testing_seams::PumpUntil(300, [] { return false; });
+  std::vector<int> tagEnds;
+  const ManagerColumnWidths edges = m_List->CalculateItemWidths(0, true, &tagEnds);
+  ASSERT_FALSE(tagEnds.empty());
+  const wxPoint tag(edges[MANAGER_COLUMN_RECURRENCE] + tagEnds[0] / 2, m_List->GetItemRect(0).GetTop() + 6);
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(m_List->ClientToScreen(tag));
+  mouse.MouseClick();
+  ASSERT_TRUE(testing_seams::PumpUntil(3000, [&] { return !m_Posted.empty(); }));
+  EXPECT_EQ((std::vector<Posted>{{CUSTOM_EVENT_MANAGER_FILTER, "category:My Work", 0}}), Flush());
+  EXPECT_EQ(wxArrayString(1, L"lunch"), m_List->GetSelectedItemGuids());
 }
 
 TEST_F(ListInput, AFilterEntryPostsItsSearch)
