@@ -1,13 +1,17 @@
 #include "manager/ComponentListBox.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
 #include <libical/ical.h>
 #include <wx/dcclient.h>
+#include <wx/utils.h>
 
+#include "control/CustomEvent.h"
 #include "util/Clock.h"
 #include "util/ImageTools.h"
+#include "windows/ContextMenu.h"
 
 namespace
 {
@@ -44,7 +48,8 @@ int HeightOf(const wxBitmap& image)
 int CComponentListBox::c_SortColumn = MANAGER_SORT_START;
 
 CComponentListBox::CComponentListBox(wxWindow* parent, int id)
-    : wxVListBox(parent, id, wxDefaultPosition, wxDefaultSize, wxLB_MULTIPLE | wxBORDER_NONE)
+    : wxVListBox(parent, id, wxDefaultPosition, wxDefaultSize, wxLB_MULTIPLE | wxBORDER_NONE),
+      m_HoverTimer(this, c_HoverTimerId)
 {
   m_NormalFont = GetFont();
   m_TitleFont = m_NormalFont;
@@ -54,6 +59,14 @@ CComponentListBox::CComponentListBox(wxWindow* parent, int id)
   m_SmallFont.SetPointSize(static_cast<int>(m_NormalFont.GetPointSize() * 0.7));
   LoadImages();
   SetBackgroundColour(c_RowFill);
+
+  // Bound handlers run before the toolkit's own table, which takes the
+  // clicks and keys these pass on.
+  Bind(wxEVT_MOTION, &CComponentListBox::OnMouseOver, this);
+  Bind(wxEVT_LEFT_DOWN, &CComponentListBox::OnMouseDown, this);
+  Bind(wxEVT_TIMER, &CComponentListBox::OnTimer, this, c_HoverTimerId);
+  Bind(wxEVT_KEY_DOWN, &CComponentListBox::OnKeyDown, this);
+  Bind(wxEVT_MENU, &CComponentListBox::OnMenu, this, ID_MANAGER_LIST_MENU_FIRST, ID_MANAGER_LIST_MENU_LAST);
 }
 
 CComponentListBox::~CComponentListBox() = default;
@@ -92,6 +105,7 @@ void CComponentListBox::SetListItems(CListBoxComponentRows rows, bool keepState,
   }
   SetItemCount(0);
   m_VisibleItems.clear();
+  m_SearchTexts.clear();
   m_Items = std::move(rows);
 
   CListBoxComponentArray order;
@@ -132,18 +146,50 @@ void CComponentListBox::ClearItems()
 {
   SetItemCount(0);
   m_VisibleItems.clear();
+  m_SearchTexts.clear();
   m_Items.clear();
 }
 
 void CComponentListBox::SetFilter(const wxString& filter)
 {
-  m_Filter = filter.Lower();
+  // The toolkit keeps a selection by place: without this, a search would
+  // leave selected whatever rows move into the selected places, and the
+  // manager's delete would act on them.
+  std::unordered_set<wxString> selected;
+  for (const wxString& uid : GetSelectedItemGuids())
+    selected.insert(uid);
+
+  const CManagerSearch search(filter);
+  m_Filter = search.GetText();
   m_VisibleItems.clear();
   m_VisibleItems.reserve(m_Items.size());
-  // TODO: the search terms; until they come every row passes.
-  for (const auto& row : m_Items)
-    m_VisibleItems.push_back(row.get());
+  if (search.ShowsAll())
+  {
+    for (const auto& row : m_Items)
+      m_VisibleItems.push_back(row.get());
+  }
+  else
+  {
+    if (m_SearchTexts.size() != m_Items.size())
+    {
+      m_SearchTexts.clear();
+      m_SearchTexts.reserve(m_Items.size());
+      for (const auto& row : m_Items)
+        m_SearchTexts.push_back(CManagerSearch::Fold(*row));
+    }
+    const wxDateTime now = CClock::Now();
+    for (size_t i = 0; i < m_Items.size(); ++i)
+      if (search.Matches(*m_Items[i], m_SearchTexts[i], now))
+        m_VisibleItems.push_back(m_Items[i].get());
+  }
   SetItemCount(m_VisibleItems.size());
+  if (!selected.empty())
+  {
+    DeselectAll();
+    for (size_t i = 0; i < m_VisibleItems.size(); ++i)
+      if (selected.count(m_VisibleItems[i]->m_Guid))
+        Select(i, true);
+  }
   RefreshAll();
 }
 
@@ -425,4 +471,177 @@ const wxBitmap& CComponentListBox::PriorityImage(int priority) const
   if (priority == 5)
     return m_PriorityMediumImage;
   return priority > 5 ? m_PriorityLowImage : m_PriorityHighImage;
+}
+
+// ---- Pointer, keys and column menus ----
+
+int CComponentListBox::GetIndexFromPos(wxPoint at) const
+{
+  if (at.y < 0 || at.y >= GetClientSize().GetHeight())
+    return -1;
+  const int index = VirtualHitTest(at.y);
+  return index >= 0 && static_cast<size_t>(index) < m_VisibleItems.size() ? index : -1;
+}
+
+int CComponentListBox::GetTopCoordinateFromPos(wxPoint at) const
+{
+  const int index = GetIndexFromPos(at);
+  return index < 0 ? -1 : GetItemRect(static_cast<size_t>(index)).GetTop();
+}
+
+CComponentListBox::Hit CComponentListBox::HitAt(wxPoint at) const
+{
+  Hit hit;
+  hit.index = GetIndexFromPos(at);
+  if (hit.index < 0)
+    return hit;
+  hit.row = m_VisibleItems[static_cast<size_t>(hit.index)];
+  hit.edges = CalculateItemWidths(static_cast<unsigned long>(hit.index), true, &hit.tagEnds);
+  hit.zone = CComponentListInput::ZoneAt(hit.edges, at.x);
+  return hit;
+}
+
+wxPoint CComponentListBox::PointerPosition() const
+{
+  return ScreenToClient(wxGetMousePosition());
+}
+
+void CComponentListBox::SetPointerCursor(wxStockCursor cursor)
+{
+  if (cursor == m_PointerCursor)
+    return;
+  m_PointerCursor = cursor;
+  SetCursor(wxCursor(cursor));
+}
+
+void CComponentListBox::OnMouseOver(wxMouseEvent& event)
+{
+  const wxPoint at = event.GetPosition();
+  if (at.x != m_LastMouseX || at.y != m_LastMouseY)
+    m_HoverTimer.StartOnce(c_HoverDelay);
+  m_LastMouseX = at.x;
+  m_LastMouseY = at.y;
+  const Hit hit = HitAt(at);
+  SetPointerCursor(CComponentListInput::ShowsHand(hit.zone) ? wxCURSOR_HAND : wxCURSOR_ARROW);
+}
+
+void CComponentListBox::OnTimer(wxTimerEvent& /*event*/)
+{
+  // Where the pointer rests now: it may have left the list since it last moved.
+  const Hit hit = HitAt(PointerPosition());
+  const wxString text =
+      hit.row ? CComponentListInput::HoverText(hit.zone, *hit.row, m_Formats, CClock::Now()) : wxString();
+  if (text != GetToolTipText())
+    SetToolTip(text);
+}
+
+void CComponentListBox::OnMouseDown(wxMouseEvent& event)
+{
+  // The toolkit's click handling (the selection) runs after this, and after
+  // a column menu has closed.
+  event.Skip();
+  const Hit hit = HitAt(event.GetPosition());
+  if (!hit.row)
+    return;
+  switch (hit.zone)
+  {
+    case MANAGER_ZONE_CATEGORIES:
+    {
+      const int tag = CComponentListInput::CategoryAt(hit.edges, hit.tagEnds, *hit.row, event.GetPosition().x);
+      if (tag >= 0)
+        PostCommand(CUSTOM_EVENT_MANAGER_FILTER, L"category:" + hit.row->m_Categories[static_cast<size_t>(tag)], 0);
+      break;
+    }
+    case MANAGER_ZONE_STATUS:
+    case MANAGER_ZONE_PRIORITY:
+    case MANAGER_ZONE_ALARM: OpenColumnMenu(hit, GetTopCoordinateFromPos(event.GetPosition())); break;
+    default: break;
+  }
+}
+
+void CComponentListBox::OpenColumnMenu(const Hit& hit, int top)
+{
+  const std::vector<ManagerMenuEntry> entries = CComponentListInput::ColumnMenu(hit.zone, *hit.row, CClock::Now());
+  m_MenuGuid = hit.row->m_Guid;
+  CContextMenu menu;
+  for (const ManagerMenuEntry& entry : entries)
+  {
+    if (entry.id == wxID_SEPARATOR)
+      menu.AppendSeparator();
+    else
+      CContextMenu::AppendMenuItem(&menu, entry.id, entry.label, entry.image, wxString(), false, nullptr);
+  }
+  // The row may be gone once the menu returns: nothing here reads it after.
+  ShowColumnMenu(menu, wxPoint(CComponentListInput::ZoneLeft(hit.edges, hit.zone), top + 30));
+}
+
+void CComponentListBox::ShowColumnMenu(wxMenu& menu, const wxPoint& at)
+{
+  PopupMenu(&menu, at);
+}
+
+void CComponentListBox::OnMenu(wxCommandEvent& event)
+{
+  const int id = event.GetId();
+  if (CComponentListInput::IsRowCommand(id))
+  {
+    // The menu's row may have gone with a refresh while the menu was open.
+    if (HoldsRow(m_MenuGuid))
+      PostCommand(id == ID_MANAGER_RESET_COMPLETED ? CUSTOM_EVENT_MANAGER_RESET_STATUS
+                                                   : CUSTOM_EVENT_MANAGER_RESET_ALARM,
+                  m_MenuGuid, id);
+    return;
+  }
+  // An id of the range that no menu offers would clear the search box.
+  const wxString filter = CComponentListInput::MenuFilterText(id);
+  if (!filter.empty())
+    PostCommand(CUSTOM_EVENT_MANAGER_FILTER, filter, 0);
+}
+
+bool CComponentListBox::HoldsRow(const wxString& uid) const
+{
+  return !uid.empty() &&
+         std::any_of(m_Items.begin(), m_Items.end(), [&uid](const auto& row) { return row->m_Guid == uid; });
+}
+
+void CComponentListBox::OnKeyDown(wxKeyEvent& event)
+{
+  switch (event.GetKeyCode())
+  {
+    case WXK_RETURN: PostCommand(CUSTOM_EVENT_MANAGER_EDIT, wxString(), 0); break;
+    case WXK_DELETE: PostCommand(CUSTOM_EVENT_MANAGER_DELETE, wxString(), 0); break;
+    case 'A':
+      if (event.ControlDown())
+        SelectAllRows();
+      break;
+    default: break;
+  }
+  event.Skip();
+}
+
+void CComponentListBox::SelectAllRows()
+{
+  if (!SelectAll())
+    return;
+  // The toolkit tells nobody of a selection it changes on its own; the
+  // manager counts the selection and enables its commands by this event.
+  wxCommandEvent changed(wxEVT_LISTBOX, GetId());
+  unsigned long cookie = 0;
+  InitEvent(changed, GetFirstSelected(cookie));
+  ProcessWindowEvent(changed);
+}
+
+void CComponentListBox::InitEvent(wxCommandEvent& event, int n)
+{
+  if (event.GetEventType() == wxEVT_LISTBOX && wxGetKeyState(WXK_CONTROL))
+    RefreshAll();
+  wxVListBox::InitEvent(event, n);
+}
+
+void CComponentListBox::PostCommand(int id, const wxString& text, int value)
+{
+  wxCommandEvent command(wxEVT_CUSTOM_EVENT, id);
+  command.SetString(text);
+  command.SetInt(value);
+  GetEventHandler()->AddPendingEvent(command);
 }

@@ -1,7 +1,10 @@
 // CComponentListBox: the manager's owner-drawn list of events or tasks: one
 // variable-height row per ListBoxComponent, several selectable at once. It
 // owns the rows it is handed, keeps them in sort order and shows those that
-// pass the search. Made by the manager window under its parent; GUI thread.
+// pass the search. Its column menus, category tags and keys never change
+// the calendar: they post wxEVT_CUSTOM_EVENT commands (control/CustomEvent.h)
+// that travel up to the manager window. Made by the manager window under
+// its parent; GUI thread.
 #pragma once
 
 #include <vector>
@@ -9,11 +12,16 @@
 #include <wx/arrstr.h>
 #include <wx/bitmap.h>
 #include <wx/font.h>
+#include <wx/timer.h>
 #include <wx/vlbox.h>
 
 #include "manager/ComponentColumns.h"
+#include "manager/ComponentListInput.h"
 #include "model/ManagerRow.h"
 #include "model/ManagerRowOrder.h"
+#include "model/ManagerSearch.h"
+
+class wxMenu;
 
 class CComponentListBox : public wxVListBox
 {
@@ -28,7 +36,8 @@ class CComponentListBox : public wxVListBox
   // Sorts the rows it holds again, keeping selection and scroll position.
   void SortList(int sortColumn);
   void ClearItems();
-  // Lower-cases and keeps the search text and shows the rows it passes.
+  // Lower-cases and keeps the search text (CManagerSearch) and shows the
+  // rows it passes, in sort order. Shown rows that were selected stay so.
   void SetFilter(const wxString& filter);
   // Used by the date line and the long status text.
   void SetDateFormats(const ManagerDateFormats& formats) { m_Formats = formats; }
@@ -52,14 +61,57 @@ class CComponentListBox : public wxVListBox
   // Seven zero widths for an index beyond the shown rows.
   ManagerColumnWidths CalculateItemWidths(unsigned long index, bool cumulative, std::vector<int>* tagEnds) const;
 
+  // The shown row under a client position, or -1.
+  int GetIndexFromPos(wxPoint at) const;
+  // The client y of the top of the shown row under a position, or -1.
+  int GetTopCoordinateFromPos(wxPoint at) const;
+  // What the pointer's column asked for at the last motion.
+  wxStockCursor GetPointerCursor() const { return m_PointerCursor; }
+
   static int c_SortColumn;  // the last sort column handed over
+  static constexpr int c_HoverTimerId = 306;
+  static constexpr int c_HoverDelay = 1000;  // ms the pointer rests before the tooltip changes
 
  protected:
   void OnDrawItem(wxDC& dc, const wxRect& rect, size_t index) const override;
   wxCoord OnMeasureItem(size_t index) const override;
   void OnDrawBackground(wxDC& dc, const wxRect& rect, size_t index) const override;
+  // A control-click changes the selection, and with it row heights, without
+  // moving the current row: every row is measured again.
+  void InitEvent(wxCommandEvent& event, int n) override;
+
+  // Shows a column menu at a client position, modally; the chosen entry
+  // reaches OnMenu before it returns or soon after.
+  virtual void ShowColumnMenu(wxMenu& menu, const wxPoint& at);
+  // The pointer now, in client coordinates.
+  virtual wxPoint PointerPosition() const;
+
+  void OnMouseOver(wxMouseEvent& event);
+  void OnMouseDown(wxMouseEvent& event);
+  void OnTimer(wxTimerEvent& event);
+  void OnKeyDown(wxKeyEvent& event);
+  void OnMenu(wxCommandEvent& event);
+
+  wxTimer m_HoverTimer;
 
  private:
+  // A shown row under a client position and its zone.
+  struct Hit
+  {
+    const ListBoxComponent* row = nullptr;
+    int index = -1;
+    eManagerZone zone = MANAGER_ZONE_NONE;
+    ManagerColumnWidths edges{};  // cumulative
+    std::vector<int> tagEnds;
+  };
+  Hit HitAt(wxPoint at) const;
+  void OpenColumnMenu(const Hit& hit, int top);
+  void SetPointerCursor(wxStockCursor cursor);
+  // Queues a command for the manager window on the list; it travels up.
+  void PostCommand(int id, const wxString& text, int value);
+  bool HoldsRow(const wxString& uid) const;
+  void SelectAllRows();
+
   void LoadImages();
   ManagerColumnMetrics Metrics(wxDC& dc) const;
   int BaseHeight() const;
@@ -77,8 +129,18 @@ class CComponentListBox : public wxVListBox
   CListBoxComponentRows m_Items;          // owned, in sort order
   CListBoxComponentArray m_VisibleItems;  // those the search passes, in the same order
   wxString m_Filter;
+  // What the search reads of m_Items, in the same order; made at the first
+  // search over a row set and dropped with it.
+  std::vector<ManagerSearchTexts> m_SearchTexts;
   ManagerDateFormats m_Formats;
   bool m_ShowDescriptions = true;
+
+  int m_LastMouseX = 0;
+  int m_LastMouseY = 0;
+  // The row a column menu was opened on, by UID: the rows may be built anew
+  // while the menu is open, and a place in them would then name another.
+  wxString m_MenuGuid;
+  wxStockCursor m_PointerCursor = wxCURSOR_ARROW;
 
   wxBitmap m_CategoryLeftImage, m_CategoryRightImage;
   wxBitmap m_AlarmImage, m_DismissedAlarmImage, m_SnoozedImage, m_RecurringImage, m_UrlImage;

@@ -3,6 +3,7 @@ set(SUBSYSTEM_SOURCES
   BitmapPanel.cpp
   BitmapTiling.cpp
   ComponentColumns.cpp
+  ComponentListInput.cpp
   ComponentListBox.cpp
   DebugTable.cpp
   DialogAbout.cpp

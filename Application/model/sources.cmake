@@ -9,6 +9,7 @@ set(SUBSYSTEM_SOURCES
   EventSpanIndex.cpp
   ManagerRowBuilder.cpp
   ManagerRowOrder.cpp
+  ManagerSearch.cpp
   OccurrenceCursor.cpp
   PrintMarkup.cpp
   QuickAdd.cpp

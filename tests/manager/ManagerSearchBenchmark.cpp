@@ -1,0 +1,78 @@
+// One keystroke in the manager's search box over the model benchmarks'
+// 10,000-item calendar: the list re-filters every event row and refreshes.
+// Each iteration types one character more or takes it back, as a user does.
+// Run by hand under a display, in a Release or RelWithDebInfo build:
+//   make bench_manager_search && xvfb-run -a ./tests/manager/bench_manager_search
+//
+//   Keystroke/0      free text that many rows hold ("event 12" / "event 123")
+//   Keystroke/1      free text no row holds: every test runs on every row
+//   Keystroke/2      a term ("category:wor" / "category:work")
+//   FirstKeystroke   the first search after the rows were handed over, which
+//                    also folds every row's texts
+#include <benchmark/benchmark.h>
+#include <wx/filesys.h>
+#include <wx/frame.h>
+#include <wx/fs_arc.h>
+
+#include "common/BenchHarness.h"
+#include "manager/ComponentListBox.h"
+#include "model/ManagerRowBuilder.h"
+
+namespace
+{
+CComponentListBox& List()
+{
+  static CComponentListBox* list = [] {
+    if (!wxFileSystem::HasHandlerForPath(L"file:/a.zrc#zip:b"))
+      wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, L"Manager", wxDefaultPosition, wxSize(1000, 800));
+    auto* made = new CComponentListBox(frame, 1003);
+    made->SetSize(frame->GetClientSize());
+    return made;
+  }();
+  return *list;
+}
+
+void HandOver()
+{
+  List().SetListItems(CManagerRowBuilder(bench_harness::Loaded().m_Store, nullptr).Build(false, MANAGER_SHOW_ORIGINAL),
+                      false, MANAGER_SORT_START);
+}
+
+const wchar_t* const c_Typed[][2] = {
+    {L"event 12", L"event 123"},
+    {L"meetin", L"meeting"},
+    {L"category:wor", L"category:work"},
+};
+
+void Keystroke(benchmark::State& state)
+{
+  HandOver();
+  const auto& typed = c_Typed[state.range(0)];
+  List().SetFilter(typed[0]);
+  size_t keystrokes = 0;
+  for (auto _ : state)
+    List().SetFilter(typed[++keystrokes % 2]);
+  state.counters["rows"] = static_cast<double>(List().GetRowCount());
+  state.counters["shown"] = static_cast<double>(List().GetItemCount());
+}
+
+void FirstKeystroke(benchmark::State& state)
+{
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    HandOver();
+    state.ResumeTiming();
+    List().SetFilter(L"e");
+  }
+}
+}  // namespace
+
+BENCHMARK(Keystroke)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstKeystroke)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+  return bench_harness::Run(argc, argv);
+}
