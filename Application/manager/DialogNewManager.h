@@ -161,6 +161,7 @@ class CDialogNewManager : public wxFrame
   void CreateTabs();
   void SavePlace();
   void BindCommands();
+  void ChangeSelection(void (*change)(CComponentListBox& list));
   // The dismiss sequence of the alarm commands: an invalid time clears.
   void DismissAlarm(const wxString& uid, bool next);
   // Writes the stored sort value of the tab in view.

@@ -271,36 +271,32 @@ void CDialogNewManager::OnButtonChangeFields(wxCommandEvent& /*event*/)
 
 // The selection commands change the selection without the list's own
 // notice, so the commands that need a selection follow here.
-void CDialogNewManager::OnMenuSelectAll(wxCommandEvent& /*event*/)
+void CDialogNewManager::ChangeSelection(void (*change)(CComponentListBox& list))
 {
   if (!m_ListBox)
     return;
-  m_ListBox->SelectAll();
+  change(*m_ListBox);
   UpdateToolbuttonStatus();
+}
+
+void CDialogNewManager::OnMenuSelectAll(wxCommandEvent& /*event*/)
+{
+  ChangeSelection([](CComponentListBox& list) { list.SelectAll(); });
 }
 
 void CDialogNewManager::OnMenuSelectNone(wxCommandEvent& /*event*/)
 {
-  if (!m_ListBox)
-    return;
-  m_ListBox->DeselectAll();
-  UpdateToolbuttonStatus();
+  ChangeSelection([](CComponentListBox& list) { list.DeselectAll(); });
 }
 
 void CDialogNewManager::OnMenuSelectToggle(wxCommandEvent& /*event*/)
 {
-  if (!m_ListBox)
-    return;
-  m_ListBox->ToggleSelection();
-  UpdateToolbuttonStatus();
+  ChangeSelection([](CComponentListBox& list) { list.ToggleSelection(); });
 }
 
 void CDialogNewManager::OnMenuSelectDuplicates(wxCommandEvent& /*event*/)
 {
-  if (!m_ListBox)
-    return;
-  m_ListBox->SelectDuplicates();
-  UpdateToolbuttonStatus();
+  ChangeSelection([](CComponentListBox& list) { list.SelectDuplicates(); });
 }
 
 void CDialogNewManager::OnFilterChanged(wxCommandEvent& event)
