@@ -302,7 +302,7 @@ void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
       context.alarms = m_Host ? m_Host->GetAlarmManager() : nullptr;
       context.plugins = m_Host ? m_Host->GetPluginManager() : nullptr;
       context.config = CConfig::Current();
-      context.host = std::make_shared<CControlManagerHost>(m_Host, windows);
+      context.host = std::make_shared<CControlManagerHost>(m_Host, windows, context.config);
       context.applicationTitle = windows ? windows->GetApplicationTitle() : wxString();
       ShowSingleWindow<CDialogNewManager>(WINDOW_NAME_NEW_MANAGER, false, context);
       break;

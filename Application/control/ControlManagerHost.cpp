@@ -1,6 +1,5 @@
 #include "control/ControlManagerHost.h"
 
-#include "config/Config.h"
 #include "control/ControlHost.h"
 #include "dialogs/DialogBulkChange.h"
 #include "model/CalendarManager.h"
@@ -52,7 +51,7 @@ int CControlManagerHost::ChangeFields(wxWindow* parent, const CComponentArray& c
   context.alarms = m_Host ? m_Host->GetAlarmManager() : nullptr;
   context.tasks = m_Host ? m_Host->GetTaskManager() : nullptr;
   context.categories = context.calendars ? context.calendars->GetCategoryManager() : nullptr;
-  context.config = CConfig::Current();
+  context.config = m_Config;
   context.host = m_Windows;
   CDialogBulkChange dialog(parent, context, components, events);
   return dialog.ShowModal();

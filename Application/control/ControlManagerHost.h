@@ -8,6 +8,7 @@
 
 #include "manager/ManagerHost.h"
 
+class CConfig;
 class CControlHost;
 class CWindowHost;
 class CWindowAlarm;
@@ -15,8 +16,12 @@ class CWindowAlarm;
 class CControlManagerHost : public CManagerHost
 {
  public:
-  // Either may be null: then that part does nothing.
-  CControlManagerHost(CControlHost* host, CWindowHost* windows) : m_Host(host), m_Windows(windows) {}
+  // Any may be null: then that part does nothing (the bulk change goes
+  // without settings).
+  CControlManagerHost(CControlHost* host, CWindowHost* windows, CConfig* config)
+      : m_Host(host), m_Windows(windows), m_Config(config)
+  {
+  }
 
   void RedrawAll() override;
   void ResetSnooze(const wxString& uid) override;
@@ -30,4 +35,5 @@ class CControlManagerHost : public CManagerHost
 
   CControlHost* m_Host;
   CWindowHost* m_Windows;
+  CConfig* m_Config;
 };
