@@ -21,6 +21,7 @@ extern "C"
 #include "config/Config.h"
 #include "control/CommandIds.h"
 #include "control/ControlHost.h"
+#include "control/ControlManagerHost.h"
 #include "control/ControlWindow.h"
 #include "control/HelpPages.h"
 #include "handlers/CalendarHandler.h"
@@ -300,6 +301,7 @@ void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
       context.alarms = m_Host ? m_Host->GetAlarmManager() : nullptr;
       context.plugins = m_Host ? m_Host->GetPluginManager() : nullptr;
       context.config = m_Host ? m_Host->GetConfig() : nullptr;
+      context.host = std::make_shared<CControlManagerHost>(m_Host, windows, context.config);
       context.applicationTitle = m_Host ? m_Host->GetApplicationTitle() : wxString();
       ShowSingleWindow<CDialogNewManager>(WINDOW_NAME_NEW_MANAGER, false, context);
       break;

@@ -2,6 +2,7 @@ set(SUBSYSTEM_SOURCES
   AddOnMerge.cpp
   ControlCommands.cpp
   ControlItemCommands.cpp
+  ControlManagerHost.cpp
   ControlMenus.cpp
   ControlWindow.cpp
   DropTarget.cpp

@@ -14,45 +14,17 @@
 #include "handlers/PluginManager.h"
 #include "manager/BitmapPanel.h"
 #include "manager/ComponentListBox.h"
+#include "manager/ManagerIds.h"
 #include "manager/ToolButton.h"
 #include "model/ManagerRowBuilder.h"
 #include "util/Log.h"
 #include "util/Util.h"
 #include "windows/ContextMenu.h"
 
+using namespace manager_ids;
+
 namespace
 {
-enum
-{
-  ID_TAB_EVENTS = 100,
-  ID_TAB_TASKS = 101,
-  ID_CLEAR_SEARCH = 102,
-  ID_PLACEHOLDER = 1000,
-  ID_TAB_AREA = 1001,
-  ID_TOOL_PANEL = 1002,
-  ID_LIST = 1003,
-  ID_DETAILS = 1004,
-  ID_DELETE = 1006,
-  ID_EDIT = 1007,
-  ID_NEW = 1010,
-  ID_COPY = 1011,
-  ID_MOVE = 1012,
-  ID_CHANGE_FIELDS = 1013,
-  ID_SORT = 1017,
-  ID_SEARCH = 2002,
-  ID_CLOSE = 2004,
-  ID_PRINT = 2005,
-  ID_BACKUP = 2008,
-  ID_RESTORE = 2009,
-  ID_SHOW_DESCRIPTIONS = 2014,
-  ID_SELECT_ALL = 2016,
-  ID_SELECT_NONE = 2017,
-  ID_SELECT_TOGGLE = 2018,
-  ID_SELECT_DUPLICATES = 2019,
-  ID_IMPORT_FIRST = 2000,
-  ID_EXPORT_FIRST = 3000,
-  ID_OK = 5100
-};
 
 // The commands that need a selection, in both the toolbar and the second menu.
 const int c_SelectionCommands[] = {ID_EDIT, ID_DELETE, ID_COPY, ID_MOVE, ID_CHANGE_FIELDS};
@@ -94,8 +66,8 @@ CDialogNewManager::CDialogNewManager(const ManagerContext& context) : m_Context(
   Bind(wxEVT_LISTBOX, &CDialogNewManager::OnComponentSelected, this, ID_LIST);
   Bind(wxEVT_MENU, &CDialogNewManager::OnMenuShowDescriptions, this, ID_SHOW_DESCRIPTIONS);
   Bind(wxEVT_BUTTON, &CDialogNewManager::OnOK, this, ID_OK);
-  Bind(wxEVT_MENU, &CDialogNewManager::OnOK, this, ID_CLOSE);
   Bind(wxEVT_CLOSE_WINDOW, &CDialogNewManager::OnClose, this);
+  BindCommands();
 
   m_ActiveFilter = m_Context.config ? m_Context.config->m_ManagerActiveFilter.m_Value : MANAGER_SHOW_ORIGINAL;
   ToggleToolbutton(m_ActiveFilter);
@@ -362,10 +334,13 @@ void CDialogNewManager::UpdateDetails(unsigned long total, unsigned long selecte
                                              static_cast<int>(selected)));
 }
 
-void CDialogNewManager::OnMenuShowDescriptions(wxCommandEvent& /*event*/)
+void CDialogNewManager::OnMenuShowDescriptions(wxCommandEvent& event)
 {
-  if (m_ShowDescriptionsItem && m_ListBox)
-    m_ListBox->SetShowDescriptions(m_ShowDescriptionsItem->IsChecked());
+  if (!m_ShowDescriptionsItem || !m_ListBox)
+    return;
+  // The right-click menu's copy of the entry flips only itself.
+  m_ShowDescriptionsItem->Check(event.IsChecked());
+  m_ListBox->SetShowDescriptions(event.IsChecked());
 }
 
 void CDialogNewManager::OnRefreshList(wxCommandEvent& /*event*/)

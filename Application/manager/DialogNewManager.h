@@ -12,9 +12,14 @@
 #include <wx/string.h>
 
 #include "control/CustomEvent.h"
+#include "manager/ManagerHost.h"
 #include "manager/WindowNames.h"
 #include "model/ManagerRow.h"
 
+class wxContextMenuEvent;
+class wxFocusEvent;
+class wxKeyEvent;
+class wxMenu;
 class wxMenuItem;
 class wxPanel;
 class wxTextCtrl;
@@ -34,6 +39,9 @@ struct ManagerContext
   CAlarmManager* alarms = nullptr;    // null: no dismiss or snooze marks
   CPluginManager* plugins = nullptr;  // null: empty Import and Export menus
   CConfig* config = nullptr;          // null: the defaults, and nothing is kept
+  // Shared with the opener; null: no redraws, alarm window, editors or
+  // bulk change.
+  std::shared_ptr<CManagerHost> host;
   wxString applicationTitle;
 };
 
@@ -64,6 +72,58 @@ class CDialogNewManager : public wxFrame
   void OnComponentSelected(wxCommandEvent& event);
   void OnOK(wxCommandEvent& event);
   void OnClose(wxCloseEvent& event);
+
+  // ---- Commands on the listed items (DialogNewManagerCommands.cpp) ----
+  // Copies or moves the selected items of the active tab into one calendar
+  // the user picks; the item keeps its UID.
+  void CopyOrMove(bool move);
+  // An empty UID opens a new item of the active tab's kind.
+  void OpenEditor(const wxString& uid);
+  void OnButtonNew(wxCommandEvent& event);
+  // Also the list's Return key (custom 104).
+  void OnButtonEdit(wxCommandEvent& event);
+  // Also the list's Delete key (custom 103).
+  void OnButtonDelete(wxCommandEvent& event);
+  void OnButtonCopy(wxCommandEvent& event);
+  void OnButtonMove(wxCommandEvent& event);
+  void OnButtonChangeFields(wxCommandEvent& event);
+  void OnMenuSelectAll(wxCommandEvent& event);
+  void OnMenuSelectNone(wxCommandEvent& event);
+  void OnMenuSelectToggle(wxCommandEvent& event);
+  void OnMenuSelectDuplicates(wxCommandEvent& event);
+  // Custom 2014: a search text from the list.
+  void OnFilterChanged(wxCommandEvent& event);
+  // Custom 2017: string UID, int 1034 reset snooze, 1035 reset dismiss,
+  // 1037 dismiss the next alarm.
+  void OnResetAlarm(wxCommandEvent& event);
+  // Custom 2018: string UID, int 1042 reset the completed time.
+  void OnResetStatus(wxCommandEvent& event);
+  void OnSearchText(wxCommandEvent& event);
+  void OnClearSearch(wxCommandEvent& event);
+  // The event's int is the row index.
+  void OnComponentDoubleClick(wxCommandEvent& event);
+  void OnMenuClose(wxCommandEvent& event);
+  void OnCharHook(wxKeyEvent& event);
+  // Keeps the window wide enough for its toolbar.
+  void OnFocus(wxFocusEvent& event);
+
+  // ---- Sort, show mode, tabs, context menus (DialogNewManagerMenus.cpp) ----
+  void OnSortMenu(wxCommandEvent& event);
+  // Ids 1020 to 1030: the key is id - 1020.
+  void OnSortSelected(wxCommandEvent& event);
+  void OnSortReverse(wxCommandEvent& event);
+  // Buttons 1014, 1015, 1016.
+  void OnShowToggle(wxCommandEvent& event);
+  // Tabs 100 (events) and 101 (tasks).
+  void OnChangeListContent(wxCommandEvent& event);
+  void OnContextMenu(wxContextMenuEvent& event);
+  // The sort menu as OnSortMenu pops it up (caller owns it).
+  wxMenu* CreateSortMenu() const;
+  // The list's context menu for `selected` rows (caller owns it).
+  static wxMenu* CreateListMenu(size_t selected);
+  // The menu bar's menus as submenus of one pop-up (caller owns it); null
+  // without a menu bar.
+  wxMenu* CreateMenuBarMenu() const;
 
   // The stored sort column of the tab in view (negative: descending).
   int SortColumn() const;
@@ -100,6 +160,12 @@ class CDialogNewManager : public wxFrame
   void CreateList();
   void CreateTabs();
   void SavePlace();
+  void BindCommands();
+  void ChangeSelection(void (*change)(CComponentListBox& list));
+  // The dismiss sequence of the alarm commands: an invalid time clears.
+  void DismissAlarm(const wxString& uid, bool next);
+  // Writes the stored sort value of the tab in view.
+  void SetSortColumn(int value);
 
   ManagerContext m_Context;
 };

@@ -9,6 +9,8 @@ set(SUBSYSTEM_SOURCES
   DialogAbout.cpp
   DialogDebugWindow.cpp
   DialogNewManager.cpp
+  DialogNewManagerCommands.cpp
+  DialogNewManagerMenus.cpp
   DialogPrint.cpp
   HtmlWindow.cpp
   HyperLink.cpp

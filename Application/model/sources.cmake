@@ -7,6 +7,7 @@ set(SUBSYSTEM_SOURCES
   CalendarRecurrence.cpp
   CategoryManager.cpp
   EventSpanIndex.cpp
+  ManagerCommandRules.cpp
   ManagerRowBuilder.cpp
   ManagerRowOrder.cpp
   ManagerSearch.cpp

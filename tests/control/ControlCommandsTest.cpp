@@ -576,6 +576,13 @@ TEST_F(Commands, TheManagerCommandShowsOneWindowOverTheStore)
   // A second command raises the same window.
   Run(108);
   EXPECT_EQ(first, managers());
+  // The manager opens its editors through the program's own.
+  m_Editors.m_Calls.clear();
+  wxCommandEvent newItem(wxEVT_MENU, 1010);
+  first[0]->GetEventHandler()->ProcessEvent(newItem);
+  ASSERT_EQ(1u, m_Editors.m_Calls.size());
+  EXPECT_FALSE(m_Editors.m_Calls[0].task);
+  EXPECT_TRUE(m_Editors.m_Calls[0].hasDate);
   first[0]->Close();
   EXPECT_TRUE(managers().empty());
 }

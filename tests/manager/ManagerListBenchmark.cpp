@@ -9,6 +9,9 @@
 //   Rows/1015   show current
 //   Rows/1016   show upcoming
 //   Tasks/1014  the task tab: with the sub-task tree, sorted by due
+//   Sort/n      a sort command over the rows the list holds: key n, then
+//               the same key reversed (two sorts per iteration; goal
+//               under 50 ms each)
 //   Paint       a 1000 x 800 list's visible rows, background and contents
 #include <benchmark/benchmark.h>
 #include <wx/dcmemory.h>
@@ -82,6 +85,20 @@ void TaskRows(benchmark::State& state)
   Rows(state, true);
 }
 
+void SortChange(benchmark::State& state)
+{
+  ListWindow& window = Window();
+  window.list->SetListItems(CManagerRowBuilder(Loaded().m_Store, nullptr).Build(false, MANAGER_SHOW_ORIGINAL), false,
+                            MANAGER_SORT_START);
+  const int key = static_cast<int>(state.range(0));
+  for (auto _ : state)
+  {
+    window.list->SortList(key);
+    window.list->SortList(-key);
+  }
+  state.counters["rows"] = static_cast<double>(window.list->GetRowCount());
+}
+
 void Paint(benchmark::State& state)
 {
   ListWindow& window = Window();
@@ -98,6 +115,8 @@ void Paint(benchmark::State& state)
 BENCHMARK(EventRows)->Name("Rows")->Arg(MANAGER_SHOW_ORIGINAL)->Arg(MANAGER_SHOW_CURRENT)->Arg(MANAGER_SHOW_UPCOMING)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(TaskRows)->Name("Tasks")->Arg(MANAGER_SHOW_ORIGINAL)->Unit(benchmark::kMillisecond);
+BENCHMARK(SortChange)->Name("Sort")->Arg(MANAGER_SORT_START)->Arg(MANAGER_SORT_SUMMARY)->Arg(MANAGER_SORT_CALENDAR)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(Paint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
