@@ -42,15 +42,15 @@ enum
   ID_SEARCH = 2002,
   ID_CLOSE = 2004,
   ID_PRINT = 2005,
-  ID_BACKUP = 2008,
-  ID_RESTORE = 2009,
+  ID_BACKUP = CDialogNewManager::c_BackupId,
+  ID_RESTORE = CDialogNewManager::c_RestoreId,
   ID_SHOW_DESCRIPTIONS = 2014,
   ID_SELECT_ALL = 2016,
   ID_SELECT_NONE = 2017,
   ID_SELECT_TOGGLE = 2018,
   ID_SELECT_DUPLICATES = 2019,
-  ID_IMPORT_FIRST = 2000,
-  ID_EXPORT_FIRST = 3000,
+  ID_IMPORT_FIRST = CDialogNewManager::c_ImportFirstId,
+  ID_EXPORT_FIRST = CDialogNewManager::c_ExportFirstId,
   ID_OK = 5100
 };
 
@@ -96,6 +96,7 @@ CDialogNewManager::CDialogNewManager(const ManagerContext& context) : m_Context(
   Bind(wxEVT_BUTTON, &CDialogNewManager::OnOK, this, ID_OK);
   Bind(wxEVT_MENU, &CDialogNewManager::OnOK, this, ID_CLOSE);
   Bind(wxEVT_CLOSE_WINDOW, &CDialogNewManager::OnClose, this);
+  BindFileCommands();
 
   m_ActiveFilter = m_Context.config ? m_Context.config->m_ManagerActiveFilter.m_Value : MANAGER_SHOW_ORIGINAL;
   ToggleToolbutton(m_ActiveFilter);
@@ -170,14 +171,16 @@ void CDialogNewManager::CreateMenu()
     if (m_Context.plugins)
     {
       for (const auto& kind : m_Context.plugins->GetPlugins())
-        if (kind && ((kind->m_EventFlags | kind->m_TaskFlags) & CCalendarHandler::SUPPORT_IMPORT))
+        if (kind && ((kind->m_EventFlags | kind->m_TaskFlags) & CCalendarHandler::SUPPORT_IMPORT) &&
+            m_ImportHandlers.size() < static_cast<size_t>(c_FileIdRange))
         {
           Append(import, ID_IMPORT_FIRST + static_cast<int>(m_ImportHandlers.size()), wxGetTranslation(kind->m_Name),
                  L"import.png");
           m_ImportHandlers.push_back(m_Context.plugins->CreateCalendarHandler(kind->m_Name, wxString()));
         }
       for (const auto& kind : m_Context.plugins->GetPlugins())
-        if (kind && ((kind->m_EventFlags | kind->m_TaskFlags) & CCalendarHandler::SUPPORT_EXPORT))
+        if (kind && ((kind->m_EventFlags | kind->m_TaskFlags) & CCalendarHandler::SUPPORT_EXPORT) &&
+            m_ExportHandlers.size() < static_cast<size_t>(c_FileIdRange))
         {
           Append(exportMenu, ID_EXPORT_FIRST + static_cast<int>(m_ExportHandlers.size()),
                  wxGetTranslation(kind->m_Name), L"export.png");

@@ -5,9 +5,11 @@
 // destroys itself when closed. GUI thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include <wx/datetime.h>
 #include <wx/frame.h>
 #include <wx/string.h>
 
@@ -24,6 +26,7 @@ class CCalendarManager;
 class CComponentListBox;
 class CConfig;
 class CHoverButton;
+class CManagerFilesHost;
 class CPluginManager;
 class CToolButton;
 
@@ -34,6 +37,9 @@ struct ManagerContext
   CAlarmManager* alarms = nullptr;    // null: no dismiss or snooze marks
   CPluginManager* plugins = nullptr;  // null: empty Import and Export menus
   CConfig* config = nullptr;          // null: the defaults, and nothing is kept
+  // null: a backup holds the configuration directory's settings file and no
+  // calendar, and a restore cannot have the settings read again
+  CManagerFilesHost* files = nullptr;
   wxString applicationTitle;
 };
 
@@ -64,6 +70,43 @@ class CDialogNewManager : public wxFrame
   void OnComponentSelected(wxCommandEvent& event);
   void OnOK(wxCommandEvent& event);
   void OnClose(wxCloseEvent& event);
+
+  // ---- Import, export, backup and restore (DialogNewManagerFiles.cpp) ----
+  // Menu ids. The Import and Export entries have ranges of their own, so no
+  // number of calendar kinds can reach another command's id.
+  static constexpr int c_ImportFirstId = 6000;
+  static constexpr int c_ExportFirstId = 7000;
+  static constexpr int c_FileIdRange = 1000;  // entries per range at most
+  static constexpr int c_BackupId = 2008;
+  static constexpr int c_RestoreId = 2009;
+
+  // What one of these commands' file dialogs asks for.
+  struct FileRequest
+  {
+    wxString message;
+    wxString folder;
+    wxString name;
+    wxString wildcard;
+    long style = 0;
+  };
+  // Tests answer the file dialogs here: the chosen path, "" for Cancel.
+  // Empty: the toolkit's dialog.
+  static std::function<wxString(wxWindow* parent, const FileRequest& request)> c_FileChooser;
+  // Tests answer the day-range dialog here: false for Cancel, else the first
+  // and last day. Empty: the dialog.
+  static std::function<bool(wxWindow* parent, wxDateTime& from, wxDateTime& to)> c_DayRangeChooser;
+
+  // Binds the handlers below; called once from the constructor.
+  void BindFileCommands();
+  void OnMenuImport(wxCommandEvent& event);
+  void OnMenuExport(wxCommandEvent& event);
+  void OnMenuBackup(wxCommandEvent& event);
+  void OnMenuRestore(wxCommandEvent& event);
+  // The name a backup proposes for that day (local time).
+  static wxString BackupFileName(const wxDateTime& day);
+  // The text of the closing box of a backup that stored these names; "" for
+  // none stored.
+  static wxString BackupReport(const wxArrayString& stored);
 
   // The stored sort column of the tab in view (negative: descending).
   int SortColumn() const;
@@ -100,6 +143,13 @@ class CDialogNewManager : public wxFrame
   void CreateList();
   void CreateTabs();
   void SavePlace();
+  wxString ChooseFile(const FileRequest& request);
+  wxString PreviousBackupPath() const;
+  bool ChooseDayRange(wxDateTime& from, wxDateTime& to);
+  // Hands the day range to an exporter's "Start date" and "End date" rows.
+  static void SetExportRange(CCalendarHandler& handler, const wxDateTime& from, const wxDateTime& to);
+  // The restore's last steps: settings read again, refresh queued, window gone.
+  void FinishRestore();
 
   ManagerContext m_Context;
 };

@@ -8,6 +8,7 @@ set(SUBSYSTEM_SOURCES
   DialogAbout.cpp
   DialogDebugWindow.cpp
   DialogNewManager.cpp
+  DialogNewManagerFiles.cpp
   DialogPrint.cpp
   HtmlWindow.cpp
   HyperLink.cpp
