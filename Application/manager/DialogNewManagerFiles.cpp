@@ -47,18 +47,6 @@ class CBusyWhile
   bool& m_Busy;
 };
 
-CDialogNewManager::FileRequest Request(const wxString& message, const wxString& folder, const wxString& name,
-                                      const wxString& wildcard, long style)
-{
-  CDialogNewManager::FileRequest request;
-  request.message = message;
-  request.folder = folder;
-  request.name = name;
-  request.wildcard = wildcard;
-  request.style = style;
-  return request;
-}
-
 // Entry `id - first` of `handlers`, or null for an id outside them.
 CCalendarHandler* EntryOf(const std::vector<std::unique_ptr<CCalendarHandler>>& handlers, int id, int first)
 {
@@ -108,9 +96,9 @@ void CDialogNewManager::OnMenuImport(wxCommandEvent& event)
   if (!handler)
     return;
   CBusyWhile busy(m_Busy);
-  const wxString path = ChooseFile(Request(_("Choose a file"), wxString(), wxString(),
-                                           wxGetTranslation(handler->GetImportString()),
-                                           wxFD_OPEN | wxFD_FILE_MUST_EXIST));
+  const wxString path = ChooseFile(FileRequest{_("Choose a file"), wxString(), wxString(),
+                                               wxGetTranslation(handler->GetImportString()),
+                                               wxFD_OPEN | wxFD_FILE_MUST_EXIST});
   if (path.empty())
     return;
   const wxArrayString calendars = m_Context.config ? m_Context.config->m_Calendars : wxArrayString();
@@ -160,9 +148,9 @@ void CDialogNewManager::OnMenuExport(wxCommandEvent& event)
     SetExportRange(*handler, from, to);
   }
 
-  const wxString path = ChooseFile(Request(_("Choose a file"), wxString(), wxString(),
-                                           wxGetTranslation(handler->GetExportString()),
-                                           wxFD_SAVE | wxFD_OVERWRITE_PROMPT));
+  const wxString path = ChooseFile(FileRequest{_("Choose a file"), wxString(), wxString(),
+                                               wxGetTranslation(handler->GetExportString()),
+                                               wxFD_SAVE | wxFD_OVERWRITE_PROMPT});
   if (path.empty())
     return;
 
@@ -211,9 +199,9 @@ wxString CDialogNewManager::BackupReport(const wxArrayString& stored)
 void CDialogNewManager::OnMenuBackup(wxCommandEvent& /*event*/)
 {
   CBusyWhile busy(m_Busy);
-  const wxString path = ChooseFile(Request(_("Choose the backup path"), PreviousBackupPath(),
-                                           BackupFileName(CClock::Now()), c_ArchiveWildcard,
-                                           wxFD_SAVE | wxFD_OVERWRITE_PROMPT));
+  const wxString path = ChooseFile(FileRequest{_("Choose the backup path"), PreviousBackupPath(),
+                                               BackupFileName(CClock::Now()), c_ArchiveWildcard,
+                                               wxFD_SAVE | wxFD_OVERWRITE_PROMPT});
   if (path.empty())
     return;
   if (m_Context.config)
@@ -237,8 +225,8 @@ void CDialogNewManager::OnMenuRestore(wxCommandEvent& /*event*/)
   // window closed under them would be gone when they return.
   CBusyWhile busy(m_Busy);
   CDialogMessage::c_RememberPositions = false;
-  const wxString path = ChooseFile(Request(_("Choose the backup path"), PreviousBackupPath(), wxString(),
-                                           c_ArchiveWildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST));
+  const wxString path = ChooseFile(FileRequest{_("Choose the backup path"), PreviousBackupPath(), wxString(),
+                                               c_ArchiveWildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST});
   if (path.empty())
   {
     CDialogMessage::c_RememberPositions = true;
