@@ -27,6 +27,7 @@ extern "C"
 #include "handlers/CalendarHandler.h"
 #include "manager/DialogAbout.h"
 #include "manager/DialogNewManager.h"
+#include "manager/ManagerFilesHost.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "model/TaskManager.h"
@@ -119,11 +120,37 @@ class COptionsHostOfControl : public COptionsHost
   CControlHost* m_Application = nullptr;  // the window's host
 };
 
-// One for the process: at most one options dialog is open, and the last
-// control window to open it answers it.
-COptionsHostOfControl& OptionsHost(CControlWindow* window, CControlHost* application)
+// What the manager window's backup and restore ask of the application. The
+// manager may outlive the control window that opened it, so it reaches the
+// window only through a weak reference.
+class CManagerHostOfControl : public CManagerFilesHost
 {
-  static COptionsHostOfControl host;
+ public:
+  wxString GetSettingsFile() override { return m_Application ? m_Application->GetSettingsFile() : wxString(); }
+  CBackupCalendarFiles GetBackupCalendarFiles() override
+  {
+    return m_Application ? m_Application->GetBackupCalendarFiles() : CBackupCalendarFiles();
+  }
+  void ReloadSettingsAndRefresh() override
+  {
+    if (m_Application)
+      m_Application->ReloadConfig();
+    if (!m_Window)
+      return;
+    wxCommandEvent refresh(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_SETTINGS);
+    m_Window->GetEventHandler()->AddPendingEvent(refresh);
+  }
+
+  wxWeakRef<CControlWindow> m_Window;
+  CControlHost* m_Application = nullptr;  // the window's host
+};
+
+// One of each for the process: at most one options dialog and one manager
+// window are open, and the last control window to open one answers it.
+template <class Host>
+Host& HostOfControl(CControlWindow* window, CControlHost* application)
+{
+  static Host host;
   host.m_Window = window;
   host.m_Application = application;
   return host;
@@ -143,7 +170,7 @@ OptionsContext MakeOptionsContext(CControlWindow* window, CControlHost* applicat
   options.plugins = application ? application->GetPluginManager() : nullptr;
   options.skins = application ? application->GetSkinData() : nullptr;
   options.skinManager = application ? application->GetSkinManager() : nullptr;
-  options.host = &OptionsHost(window, application);
+  options.host = &HostOfControl<COptionsHostOfControl>(window, application);
   options.applicationTitle = application ? application->GetApplicationTitle() : wxString();
   options.windowSupportFlags = CDesktopWindow::GetSupportFlags();
   return options;
@@ -302,6 +329,7 @@ void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
       context.plugins = m_Host ? m_Host->GetPluginManager() : nullptr;
       context.config = m_Host ? m_Host->GetConfig() : nullptr;
       context.host = std::make_shared<CControlManagerHost>(m_Host, windows, context.config);
+      context.files = &HostOfControl<CManagerHostOfControl>(this, m_Host);
       context.applicationTitle = m_Host ? m_Host->GetApplicationTitle() : wxString();
       ShowSingleWindow<CDialogNewManager>(WINDOW_NAME_NEW_MANAGER, false, context);
       break;

@@ -13,6 +13,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include "config/BackupHelper.h"
 #include "skin/SkinInfo.h"
 #include "windows/WindowTypes.h"
 
@@ -84,4 +85,11 @@ class CControlHost
   virtual void ShowHelp(const wxString& /*page*/) {}
   // Ends the application's main loop; the normal shutdown follows.
   virtual void ExitMainLoop() {}
+  // The settings file in use (full path; "" for the configuration
+  // directory's) and the files of the calendars that keep one, for backups.
+  virtual wxString GetSettingsFile() { return wxString(); }
+  virtual CBackupCalendarFiles GetBackupCalendarFiles() { return CBackupCalendarFiles(); }
+  // Replaces the settings in memory by the settings file's contents (a
+  // restored backup's); the full refresh is the caller's to ask for.
+  virtual void ReloadConfig() {}
 };

@@ -5,12 +5,14 @@
 // GUI thread only.
 #pragma once
 
+#include <wx/arrstr.h>
 #include <wx/dnd.h>
 #include <wx/filename.h>
 #include <wx/string.h>
 
 class wxWindow;
 class CCalendarHandler;
+class CCalendarManager;
 
 class CDropTarget : public wxFileDropTarget
 {
@@ -26,6 +28,10 @@ class CDropTarget : public wxFileDropTarget
   // False only when the handler cannot read the file. The handler stays the
   // caller's; parent may be null.
   static bool Import(CCalendarHandler* handler, const wxString& path, wxWindow* parent, bool quiet);
+  // The same into `store` (may be null: no calendar takes the items), whose
+  // calendars are offered in the order of `calendarIds`.
+  static bool Import(CCalendarHandler* handler, const wxString& path, CCalendarManager* store,
+                     const wxArrayString& calendarIds, wxWindow* parent, bool quiet);
   // True when a new package replaced the destination; an empty version
   // skips the version test.
   static bool MergeFiles(const wxFileName& addon, const wxFileName& base, const wxFileName& destination,

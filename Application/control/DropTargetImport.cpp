@@ -24,15 +24,14 @@ void Release(CIcalComponentArray& components)
   components.Clear();
 }
 
-// The calendars that can take the items, in the settings' order.
-wxArrayString Candidates(CCalendarManager& manager)
+// The calendars that can take the items, in the order given.
+wxArrayString Candidates(CCalendarManager& manager, const wxArrayString& calendarIds)
 {
   wxArrayString names;
-  CConfig* config = CConfig::Current();
   CPluginManager* plugins = manager.GetPluginManager();
-  if (!config || !plugins)
+  if (!plugins)
     return names;
-  for (const wxString& id : config->m_Calendars)
+  for (const wxString& id : calendarIds)
   {
     CCalendarHandler* handler = manager.FindHandler(id);
     if (handler && handler->m_Enabled &&
@@ -45,15 +44,22 @@ wxArrayString Candidates(CCalendarManager& manager)
 
 bool CDropTarget::Import(CCalendarHandler* handler, const wxString& path, wxWindow* parent, bool quiet)
 {
+  CWindowHost* host = CWindowHost::Current();
+  CConfig* config = CConfig::Current();
+  return Import(handler, path, host ? host->GetCalendarManager() : nullptr,
+                config ? config->m_Calendars : wxArrayString(), parent, quiet);
+}
+
+bool CDropTarget::Import(CCalendarHandler* handler, const wxString& path, CCalendarManager* manager,
+                         const wxArrayString& calendarIds, wxWindow* parent, bool quiet)
+{
   CIcalComponentArray components;
   if (!handler || !handler->Import(components, path))
   {
     Release(components);
     return false;
   }
-  CWindowHost* host = CWindowHost::Current();
-  CCalendarManager* manager = host ? host->GetCalendarManager() : nullptr;
-  const wxArrayString names = manager ? Candidates(*manager) : wxArrayString();
+  const wxArrayString names = manager ? Candidates(*manager, calendarIds) : wxArrayString();
   if (names.empty())
   {
     CMessagePresenter::Warning(parent, L"Import failed.",

@@ -68,6 +68,7 @@ CDialogNewManager::CDialogNewManager(const ManagerContext& context) : m_Context(
   Bind(wxEVT_BUTTON, &CDialogNewManager::OnOK, this, ID_OK);
   Bind(wxEVT_CLOSE_WINDOW, &CDialogNewManager::OnClose, this);
   BindCommands();
+  BindFileCommands();
 
   m_ActiveFilter = m_Context.config ? m_Context.config->m_ManagerActiveFilter.m_Value : MANAGER_SHOW_ORIGINAL;
   ToggleToolbutton(m_ActiveFilter);
@@ -142,14 +143,16 @@ void CDialogNewManager::CreateMenu()
     if (m_Context.plugins)
     {
       for (const auto& kind : m_Context.plugins->GetPlugins())
-        if (kind && ((kind->m_EventFlags | kind->m_TaskFlags) & CCalendarHandler::SUPPORT_IMPORT))
+        if (kind && ((kind->m_EventFlags | kind->m_TaskFlags) & CCalendarHandler::SUPPORT_IMPORT) &&
+            m_ImportHandlers.size() < static_cast<size_t>(c_FileIdRange))
         {
           Append(import, ID_IMPORT_FIRST + static_cast<int>(m_ImportHandlers.size()), wxGetTranslation(kind->m_Name),
                  L"import.png");
           m_ImportHandlers.push_back(m_Context.plugins->CreateCalendarHandler(kind->m_Name, wxString()));
         }
       for (const auto& kind : m_Context.plugins->GetPlugins())
-        if (kind && ((kind->m_EventFlags | kind->m_TaskFlags) & CCalendarHandler::SUPPORT_EXPORT))
+        if (kind && ((kind->m_EventFlags | kind->m_TaskFlags) & CCalendarHandler::SUPPORT_EXPORT) &&
+            m_ExportHandlers.size() < static_cast<size_t>(c_FileIdRange))
         {
           Append(exportMenu, ID_EXPORT_FIRST + static_cast<int>(m_ExportHandlers.size()),
                  wxGetTranslation(kind->m_Name), L"export.png");

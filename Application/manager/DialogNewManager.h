@@ -5,14 +5,17 @@
 // destroys itself when closed. GUI thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include <wx/datetime.h>
 #include <wx/frame.h>
 #include <wx/string.h>
 
 #include "control/CustomEvent.h"
 #include "manager/ManagerHost.h"
+#include "manager/ManagerIds.h"
 #include "manager/WindowNames.h"
 #include "model/ManagerRow.h"
 
@@ -29,6 +32,7 @@ class CCalendarManager;
 class CComponentListBox;
 class CConfig;
 class CHoverButton;
+class CManagerFilesHost;
 class CPluginManager;
 class CToolButton;
 
@@ -42,6 +46,9 @@ struct ManagerContext
   // Shared with the opener; null: no redraws, alarm window, editors or
   // bulk change.
   std::shared_ptr<CManagerHost> host;
+  // null: a backup holds the configuration directory's settings file and no
+  // calendar, and a restore cannot have the settings read again
+  CManagerFilesHost* files = nullptr;
   wxString applicationTitle;
 };
 
@@ -125,6 +132,44 @@ class CDialogNewManager : public wxFrame
   // without a menu bar.
   wxMenu* CreateMenuBarMenu() const;
 
+  // ---- Import, export, backup and restore (DialogNewManagerFiles.cpp) ----
+  // Menu ids, for the tests.
+  static constexpr int c_ImportFirstId = manager_ids::ID_IMPORT_FIRST;
+  static constexpr int c_ExportFirstId = manager_ids::ID_EXPORT_FIRST;
+  static constexpr int c_FileIdRange = manager_ids::ID_FILE_RANGE;
+  static constexpr int c_BackupId = manager_ids::ID_BACKUP;
+  static constexpr int c_RestoreId = manager_ids::ID_RESTORE;
+
+  // What one of these commands' file dialogs asks for.
+  struct FileRequest
+  {
+    wxString message;
+    wxString folder;
+    wxString name;
+    wxString wildcard;
+    long style = 0;
+  };
+  // Tests answer the file dialogs here: the chosen path, "" for Cancel.
+  // Empty: the toolkit's dialog.
+  static std::function<wxString(wxWindow* parent, const FileRequest& request)> c_FileChooser;
+  // Tests answer the day-range dialog here: false for Cancel, else the first
+  // and last day. Empty: the dialog.
+  static std::function<bool(wxWindow* parent, wxDateTime& from, wxDateTime& to)> c_DayRangeChooser;
+
+  // Binds the handlers below; called once from the constructor.
+  void BindFileCommands();
+  void OnMenuImport(wxCommandEvent& event);
+  void OnMenuExport(wxCommandEvent& event);
+  void OnMenuBackup(wxCommandEvent& event);
+  void OnMenuRestore(wxCommandEvent& event);
+  // The print dialog over the list's rows and its selection.
+  void OnMenuPrint(wxCommandEvent& event);
+  // The name a backup proposes for that day (local time).
+  static wxString BackupFileName(const wxDateTime& day);
+  // The text of the closing box of a backup that stored these names; "" for
+  // none stored.
+  static wxString BackupReport(const wxArrayString& stored);
+
   // The stored sort column of the tab in view (negative: descending).
   int SortColumn() const;
   // The sort button's label for a sort column on either tab (untranslated
@@ -166,6 +211,13 @@ class CDialogNewManager : public wxFrame
   void DismissAlarm(const wxString& uid, bool next);
   // Writes the stored sort value of the tab in view.
   void SetSortColumn(int value);
+  wxString ChooseFile(const FileRequest& request);
+  wxString PreviousBackupPath() const;
+  bool ChooseDayRange(wxDateTime& from, wxDateTime& to);
+  // Hands the day range to an exporter's "Start date" and "End date" rows.
+  static void SetExportRange(CCalendarHandler& handler, const wxDateTime& from, const wxDateTime& to);
+  // The restore's last steps: settings read again, refresh queued, window gone.
+  void FinishRestore();
 
   ManagerContext m_Context;
 };

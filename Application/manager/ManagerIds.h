@@ -33,8 +33,11 @@ enum
   ID_SELECT_NONE = 2017,
   ID_SELECT_TOGGLE = 2018,
   ID_SELECT_DUPLICATES = 2019,
-  ID_IMPORT_FIRST = 2000,
-  ID_EXPORT_FIRST = 3000,
+  // The Import and Export entries have ranges of their own, so no number
+  // of calendar kinds can reach another command's id.
+  ID_IMPORT_FIRST = 6000,
+  ID_EXPORT_FIRST = 7000,
+  ID_FILE_RANGE = 1000,  // entries per range at most
   ID_OK = 5100,
   // The sort menu: key n is 1020 + n.
   ID_SORT_REVERSE = 1018,

@@ -11,6 +11,7 @@ set(SUBSYSTEM_SOURCES
   DialogNewManager.cpp
   DialogNewManagerCommands.cpp
   DialogNewManagerMenus.cpp
+  DialogNewManagerFiles.cpp
   DialogPrint.cpp
   HtmlWindow.cpp
   HyperLink.cpp

@@ -318,6 +318,12 @@ public:
       help->DisplaySection(page);
   }
   void ExitMainLoop() override { m_App.ExitMainLoop(); }
+  wxString GetSettingsFile() override { return m_App.m_ConfigFile; }
+  CBackupCalendarFiles GetBackupCalendarFiles() override
+  {
+    return BackupCalendarFiles(m_App.m_CalendarManager.get());
+  }
+  void ReloadConfig() override { m_App.ReloadConfig(); }
 
 private:
   CPlumetra& m_App;

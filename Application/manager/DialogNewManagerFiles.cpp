@@ -1,0 +1,277 @@
+// The manager window's file commands: importing a calendar file through a
+// calendar kind, exporting the selected (or all listed) items through one,
+// writing a backup archive and restoring one, and printing. Each runs its dialogs one
+// after another on the GUI thread; m_Busy keeps the window open meanwhile.
+#include <wx/calctrl.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/generic/calctrlg.h>
+#include <wx/intl.h>
+
+#include "config/BackupHelper.h"
+#include "config/Config.h"
+#include "control/CustomEvent.h"
+#include "control/DropTarget.h"
+#include "dialogs/DialogDayRange.h"
+#include "dialogs/DialogMessage.h"
+#include "handlers/CalendarHandler.h"
+#include "handlers/PluginManager.h"
+#include "manager/ComponentListBox.h"
+#include "manager/DialogNewManager.h"
+#include "manager/DialogPrint.h"
+#include "manager/ManagerFilesHost.h"
+#include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
+#include "util/Clock.h"
+#include "util/Log.h"
+#include "util/Util.h"
+
+std::function<wxString(wxWindow*, const CDialogNewManager::FileRequest&)> CDialogNewManager::c_FileChooser;
+std::function<bool(wxWindow*, wxDateTime&, wxDateTime&)> CDialogNewManager::c_DayRangeChooser;
+
+namespace
+{
+const wchar_t* const c_ArchiveWildcard = L"Archive (*.zip)|*.zip";
+// The exporters' day-range rows hold their day as text of this type.
+const int c_DateSettingType = 11;
+
+// Holds the window's busy flag for one command, whichever way it ends.
+class CBusyWhile
+{
+ public:
+  explicit CBusyWhile(bool& busy) : m_Busy(busy) { m_Busy = true; }
+  ~CBusyWhile() { m_Busy = false; }
+  CBusyWhile(const CBusyWhile&) = delete;
+  CBusyWhile& operator=(const CBusyWhile&) = delete;
+
+ private:
+  bool& m_Busy;
+};
+
+// Entry `id - first` of `handlers`, or null for an id outside them.
+CCalendarHandler* EntryOf(const std::vector<std::unique_ptr<CCalendarHandler>>& handlers, int id, int first)
+{
+  const int n = id - first;
+  if (n < 0 || n >= static_cast<int>(handlers.size()))
+    return nullptr;
+  return handlers[static_cast<size_t>(n)].get();
+}
+}  // namespace
+
+void CDialogNewManager::BindFileCommands()
+{
+  Bind(wxEVT_MENU, &CDialogNewManager::OnMenuImport, this, c_ImportFirstId, c_ImportFirstId + c_FileIdRange - 1);
+  Bind(wxEVT_MENU, &CDialogNewManager::OnMenuExport, this, c_ExportFirstId, c_ExportFirstId + c_FileIdRange - 1);
+  Bind(wxEVT_MENU, &CDialogNewManager::OnMenuBackup, this, c_BackupId);
+  Bind(wxEVT_MENU, &CDialogNewManager::OnMenuRestore, this, c_RestoreId);
+  Bind(wxEVT_MENU, &CDialogNewManager::OnMenuPrint, this, manager_ids::ID_PRINT);
+}
+
+void CDialogNewManager::OnMenuPrint(wxCommandEvent& /*event*/)
+{
+  PrintContext context;
+  context.store = m_Context.store;
+  context.config = m_Context.config;
+  CDialogPrint dialog(this, !m_ShowTodos, context);
+  // Every row the list holds, those the search hides too.
+  dialog.SetItems(m_ListBox ? m_ListBox->GetAllItemGuids() : wxArrayString());
+  dialog.SetSelected(m_ListBox ? m_ListBox->GetSelectedItemGuids() : wxArrayString());
+  dialog.ShowModal();
+}
+
+wxString CDialogNewManager::ChooseFile(const FileRequest& request)
+{
+  if (c_FileChooser)
+    return c_FileChooser(this, request);
+  wxFileDialog dialog(this, request.message, request.folder, request.name, request.wildcard, request.style);
+  return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+}
+
+wxString CDialogNewManager::PreviousBackupPath() const
+{
+  return m_Context.config ? m_Context.config->m_PreviousBackupPath.m_Value : wxString();
+}
+
+bool CDialogNewManager::ChooseDayRange(wxDateTime& from, wxDateTime& to)
+{
+  if (c_DayRangeChooser)
+    return c_DayRangeChooser(this, from, to);
+  CDialogDayRange dialog(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+  if (dialog.ShowModal() != wxID_OK)
+    return false;
+  from = dialog.m_From->GetDate();
+  to = dialog.m_To->GetDate();
+  return true;
+}
+
+void CDialogNewManager::OnMenuImport(wxCommandEvent& event)
+{
+  CCalendarHandler* handler = EntryOf(m_ImportHandlers, event.GetId(), c_ImportFirstId);
+  if (!handler)
+    return;
+  CBusyWhile busy(m_Busy);
+  const wxString path = ChooseFile(FileRequest{_("Choose a file"), wxString(), wxString(),
+                                               wxGetTranslation(handler->GetImportString()),
+                                               wxFD_OPEN | wxFD_FILE_MUST_EXIST});
+  if (path.empty())
+    return;
+  const wxArrayString calendars = m_Context.config ? m_Context.config->m_Calendars : wxArrayString();
+  // The store's change notice redraws the desktop windows.
+  if (CDropTarget::Import(handler, path, m_Context.store, calendars, this, false))
+    RefreshList(false);
+  else
+    CDialogMessage::Error(this, L"Plumetra", _("Import failed!"));
+}
+
+void CDialogNewManager::SetExportRange(CCalendarHandler& handler, const wxDateTime& from, const wxDateTime& to)
+{
+  CalendarHandlerSetting** settings = handler.GetSettings(false);
+  if (!settings)
+    return;
+  for (CalendarHandlerSetting** setting = settings; *setting; ++setting)
+  {
+    if ((*setting)->m_Type != c_DateSettingType)
+      continue;
+    if ((*setting)->m_Label == _("Start date"))
+      (*setting)->m_StringValue = from.Format(L"%Y-%m-%d");
+    else if ((*setting)->m_Label == _("End date"))
+      (*setting)->m_StringValue = to.Format(L"%Y-%m-%d");
+  }
+  handler.SetSettings(settings);
+}
+
+void CDialogNewManager::OnMenuExport(wxCommandEvent& event)
+{
+  CCalendarHandler* handler = EntryOf(m_ExportHandlers, event.GetId(), c_ExportFirstId);
+  if (!handler || !m_ListBox)
+    return;
+  // Busy from the day range on: the window must outlast every dialog of the command.
+  CBusyWhile busy(m_Busy);
+  wxArrayString uids = m_ListBox->GetSelectedItemGuids();
+  if (uids.empty())
+    uids = m_ListBox->GetAllItemGuids();
+
+  const int flags = !m_Context.plugins ? 0
+                    : m_ShowTodos      ? m_Context.plugins->GetPluginTaskSupportFlags(handler->m_KindName)
+                                       : m_Context.plugins->GetPluginEventSupportFlags(handler->m_KindName);
+  if (flags & CCalendarHandler::SUPPORT_EXPORT_RANGE)
+  {
+    wxDateTime from = CClock::Today(), to = CClock::Today();
+    if (!ChooseDayRange(from, to))
+      return;
+    SetExportRange(*handler, from, to);
+  }
+
+  const wxString path = ChooseFile(FileRequest{_("Choose a file"), wxString(), wxString(),
+                                               wxGetTranslation(handler->GetExportString()),
+                                               wxFD_SAVE | wxFD_OVERWRITE_PROMPT});
+  if (path.empty())
+    return;
+
+  // Gathered only now: the store may have let items go while the dialogs
+  // ran, and the array holds the store's own components, not copies.
+  CIcalComponentArray components;
+  for (const wxString& uid : uids)
+  {
+    CalendarComponent* item = m_Context.store ? m_Context.store->GetComponent(uid) : nullptr;
+    if (item && item->m_Component)
+      components.Add(item->m_Component.get());
+  }
+  if (!handler->Export(components, path))
+  {
+    CDialogMessage::Error(this, L"Plumetra", _("Export failed!"));
+    return;
+  }
+  const int count = static_cast<int>(components.size());
+  CDialogMessage::Information(this, L"Plumetra",
+                              m_ShowTodos ? wxString::Format(_("Exported %i todo items successfully."), count)
+                                          : wxString::Format(_("Exported %i events successfully."), count));
+}
+
+wxString CDialogNewManager::BackupFileName(const wxDateTime& day)
+{
+  return day.Format(L"Plumetra2 backup %Y-%m-%d.zip");
+}
+
+wxString CDialogNewManager::BackupReport(const wxArrayString& stored)
+{
+  if (stored.empty())
+    return wxString();
+  wxString text = _("The backup contains these files:") + L"\n";
+  bool calendars = false;
+  for (const wxString& name : stored)
+  {
+    text += name + L"\n";
+    calendars = calendars || name.Contains(L".ics");
+  }
+  if (!calendars)
+    text += L"\n" + _("Warning! The backup file does not contain any iCalendar files. If you have any locally "
+                      "stored events or tasks you need to back up them manually.");
+  return text;
+}
+
+void CDialogNewManager::OnMenuBackup(wxCommandEvent& /*event*/)
+{
+  CBusyWhile busy(m_Busy);
+  const wxString path = ChooseFile(FileRequest{_("Choose the backup path"), PreviousBackupPath(),
+                                               BackupFileName(CClock::Now()), c_ArchiveWildcard,
+                                               wxFD_SAVE | wxFD_OVERWRITE_PROMPT});
+  if (path.empty())
+    return;
+  if (m_Context.config)
+    m_Context.config->m_PreviousBackupPath.m_Value = CUtil::ExtractPath(path);
+  const wxArrayString stored =
+      m_Context.files ? CBackupHelper::CreateBackup(path, m_Context.files->GetSettingsFile(),
+                                                    m_Context.files->GetBackupCalendarFiles())
+                      : CBackupHelper::CreateBackup(path, wxString(), CBackupCalendarFiles());
+  if (!wxFileName::FileExists(path))
+  {
+    CDialogMessage::Error(this, _("Write error!"), _("Unable to create the backup file."));
+    return;
+  }
+  if (!stored.empty())
+    CDialogMessage::Information(this, _("Backup was successful."), BackupReport(stored));
+}
+
+void CDialogNewManager::OnMenuRestore(wxCommandEvent& /*event*/)
+{
+  // Busy for the whole restore, the helper's own questions included: a
+  // window closed under them would be gone when they return.
+  CBusyWhile busy(m_Busy);
+  CDialogMessage::c_RememberPositions = false;
+  const wxString path = ChooseFile(FileRequest{_("Choose the backup path"), PreviousBackupPath(), wxString(),
+                                               c_ArchiveWildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST});
+  if (path.empty())
+  {
+    CDialogMessage::c_RememberPositions = true;
+    return;
+  }
+  if (m_Context.config)
+    m_Context.config->m_PreviousBackupPath.m_Value = CUtil::ExtractPath(path);
+
+  wxString unplaced;
+  const bool restored = CBackupHelper::RestoreBackup(
+      this, path, m_Context.files ? m_Context.files->GetBackupCalendarFiles() : CBackupCalendarFiles(), unplaced);
+  if (!unplaced.empty())
+    CDialogMessage::Warning(this, L"Plumetra", _("The archive contains unknown files:\n") + unplaced);
+  else if (restored)
+    CDialogMessage::Information(this, _("Restore was successful."), wxString());
+  else
+    CDialogMessage::Warning(this, _("There were problems during the restore."), wxString());
+  CDialogMessage::c_RememberPositions = true;
+  // Also after unknown entries: the rest of the archive is on disk now, and
+  // settings kept in memory would be saved over the restored file.
+  FinishRestore();
+}
+
+void CDialogNewManager::FinishRestore()
+{
+  if (m_Context.files)
+    m_Context.files->ReloadSettingsAndRefresh();
+  else
+    CLog::Warning(L"CDialogNewManager::OnMenuRestore(): no host reads the restored settings again");
+  m_ExportHandlers.clear();
+  m_ImportHandlers.clear();
+  // Neither place nor switches are stored: the settings are the restored ones now.
+  Destroy();
+}
