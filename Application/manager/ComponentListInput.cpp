@@ -9,7 +9,7 @@
 
 namespace
 {
-struct EntrySpec
+struct EntryDefinition
 {
   int id;
   const char* label;
@@ -20,7 +20,7 @@ struct EntrySpec
 
 // The words are the row texts' own catalogue entries, so that a filter
 // entry finds its rows in every language.
-const EntrySpec c_Entries[] = {
+const EntryDefinition c_Entries[] = {
     {ID_MANAGER_STATUS_NEEDS_ACTION, wxTRANSLATE("Show only needs action"), "zoom.png", L"status:",
      wxTRANSLATE("Needs Action")},
     {ID_MANAGER_STATUS_IN_PROGRESS, wxTRANSLATE("Show only in progress"), "zoom.png", L"status:",
@@ -46,10 +46,10 @@ const EntrySpec c_Entries[] = {
     {ID_MANAGER_DISMISS_NEXT, wxTRANSLATE("Dismiss next alarm"), "accept.png", nullptr, nullptr},
 };
 
-const EntrySpec* Find(int id)
+const EntryDefinition* Find(int id)
 {
   const auto found = std::find_if(std::begin(c_Entries), std::end(c_Entries),
-                                  [id](const EntrySpec& entry) { return entry.id == id; });
+                                  [id](const EntryDefinition& entry) { return entry.id == id; });
   return found == std::end(c_Entries) ? nullptr : found;
 }
 
@@ -59,8 +59,8 @@ class MenuEntries
  public:
   void Add(int id)
   {
-    if (const EntrySpec* spec = Find(id))
-      m_Entries.push_back({id, wxGetTranslation(spec->label), spec->image});
+    if (const EntryDefinition* entry = Find(id))
+      m_Entries.push_back({id, wxGetTranslation(entry->label), entry->image});
   }
   void AddAll(std::initializer_list<int> ids)
   {
@@ -193,10 +193,10 @@ std::vector<ManagerMenuEntry> CComponentListInput::ColumnMenu(eManagerZone zone,
 
 wxString CComponentListInput::MenuFilterText(int id)
 {
-  const EntrySpec* spec = Find(id);
-  if (!spec || !spec->prefix)
+  const EntryDefinition* entry = Find(id);
+  if (!entry || !entry->prefix)
     return wxString();
-  wxString text = spec->prefix + wxGetTranslation(spec->word);
+  wxString text = entry->prefix + wxGetTranslation(entry->word);
   // A search value is one word.
   text.Replace(L" ", L"_");
   return text;

@@ -234,7 +234,7 @@ class CPlayedList : public CComponentListBox
   wxPoint PointerPosition() const override { return m_Pointer; }
 };
 
-struct RowSpec
+struct RowFields
 {
   const char* uid;
   const char* summary;
@@ -244,26 +244,26 @@ struct RowSpec
   wxDateTime alarm = wxDefaultDateTime;  // the next alarm of its one alarm
 };
 
-CListBoxComponentRows Rows(const std::vector<RowSpec>& specs)
+CListBoxComponentRows Rows(const std::vector<RowFields>& fields)
 {
   CListBoxComponentRows rows;
-  for (const RowSpec& spec : specs)
+  for (const RowFields& field : fields)
   {
     auto row = std::make_unique<ListBoxComponent>();
-    row->m_Guid = spec.uid;
-    row->m_Summary = spec.summary;
-    row->m_Start = spec.start;
-    row->m_Status = spec.status;
+    row->m_Guid = field.uid;
+    row->m_Summary = field.summary;
+    row->m_Start = field.start;
+    row->m_Status = field.status;
     row->m_Frequency = ListBoxComponent::c_NoRecurrence;
     row->m_Calendars.Add(L"Home");
-    for (const char* category : spec.categories)
+    for (const char* category : field.categories)
       row->m_Categories.Add(wxString::FromUTF8(category));
-    if (spec.status == ICAL_STATUS_COMPLETED)
+    if (field.status == ICAL_STATUS_COMPLETED)
       row->m_Completed = June(9, 10);
-    if (spec.alarm.IsValid())
+    if (field.alarm.IsValid())
     {
       row->m_AlarmTexts.Add(L"15 minutes");
-      row->m_AlarmTimes.push_back(spec.alarm);
+      row->m_AlarmTimes.push_back(field.alarm);
     }
     rows.push_back(std::move(row));
   }

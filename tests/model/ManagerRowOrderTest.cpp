@@ -16,7 +16,7 @@ wxDateTime At(int day, int hour, int minute = 0)
                     static_cast<wxDateTime::wxDateTime_t>(hour), static_cast<wxDateTime::wxDateTime_t>(minute));
 }
 
-struct RowSpec
+struct RowFields
 {
   std::string uid;
   std::string summary;
@@ -32,7 +32,7 @@ struct SortCase
 {
   const char* name;
   std::vector<int> columns;  // each of them gives the same order
-  std::vector<RowSpec> rows;
+  std::vector<RowFields> rows;
   std::vector<std::string> order;
 };
 
@@ -44,17 +44,17 @@ TEST_P(ManagerRowSortTest, RowsComeInKeyOrderWithTheTreeKept)
 {
   std::vector<std::unique_ptr<ListBoxComponent>> owned;
   CListBoxComponentArray rows;
-  for (const RowSpec& spec : GetParam().rows)
+  for (const RowFields& field : GetParam().rows)
   {
     auto row = std::make_unique<ListBoxComponent>();
-    row->m_Guid = spec.uid;
-    row->m_Summary = wxString::FromUTF8(spec.summary);
-    row->m_Start = spec.start;
-    row->m_End = spec.end;
-    row->m_ParentGuid = spec.parent;
-    row->m_Priority = spec.priority;
-    row->m_Status = spec.status;
-    row->m_Completed = spec.completed;
+    row->m_Guid = field.uid;
+    row->m_Summary = wxString::FromUTF8(field.summary);
+    row->m_Start = field.start;
+    row->m_End = field.end;
+    row->m_ParentGuid = field.parent;
+    row->m_Priority = field.priority;
+    row->m_Status = field.status;
+    row->m_Completed = field.completed;
     rows.push_back(row.get());
     owned.push_back(std::move(row));
   }
