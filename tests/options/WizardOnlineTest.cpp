@@ -77,31 +77,20 @@ class WizardOnlineTest : public WizardTest, public testing::WithParamInterface<O
   bool StartService(const OnlineKind& row)
   {
     const std::string certs = m_Folder.utf8_string() + "certs";
-    if (row.live)
-    {
-      m_Service = online_test::StartStandIn(certs, PLUMETRA_LIVE_SERVER, {}, 0,
-                                            {CServiceAddresses::LIVE_ACCOUNTS, CServiceAddresses::LIVE_API},
-                                            "the Live stand-in", m_Certificates);
-      if (m_Service)
-      {
-        m_Service->Control("calendars", LiveCalendarsJson());
-        m_Service->Control("code", c_LiveServiceCode);
-      }
-    }
-    else
-    {
-      m_Service = online_test::StartStandIn(certs, PLUMETRA_GOOGLE_SERVER, {}, 0,
-                                            {CServiceAddresses::GOOGLE_ACCOUNTS, CServiceAddresses::GOOGLE_API},
-                                            "the Google stand-in", m_Certificates);
-      if (m_Service)
-      {
-        m_Service->Control("calendars", CalendarsJson());
-        m_Service->Control("code", c_ServiceCode);
-      }
-    }
-    if (m_Service && !row.listJson.empty())
+    const char* code = row.live ? c_LiveServiceCode : c_ServiceCode;
+    m_Service = row.live ? online_test::StartStandIn(certs, PLUMETRA_LIVE_SERVER, {}, 0,
+                                                     {CServiceAddresses::LIVE_ACCOUNTS, CServiceAddresses::LIVE_API},
+                                                     "the Live stand-in", m_Certificates)
+                         : online_test::StartStandIn(certs, PLUMETRA_GOOGLE_SERVER, {}, 0,
+                                                     {CServiceAddresses::GOOGLE_ACCOUNTS, CServiceAddresses::GOOGLE_API},
+                                                     "the Google stand-in", m_Certificates);
+    if (!m_Service)
+      return false;
+    m_Service->Control("calendars", row.live ? LiveCalendarsJson() : CalendarsJson());
+    m_Service->Control("code", code);
+    if (!row.listJson.empty())
       m_Service->Control(row.listKey, row.listJson);
-    return m_Service != nullptr;
+    return true;
   }
 
   std::unique_ptr<CTestHost> m_Host;
