@@ -11,7 +11,12 @@
 #
 # BUILD_DIR (default build), STEPS (month steps, default 11), IDLE_SECONDS
 # (default 30) and MONTH_WINDOW (the skin's month window, default Calendar)
-# change what is measured.
+# change what is measured; SKIP_BUILD=1 measures the program as it is built.
+#
+# "longest block" is the longest the GUI thread stayed in one event handler
+# or one redraw from the month window shown until the program settled (the
+# program logs each handler of 50 ms or more); "first alarms" is the alarm
+# window's first display of the due alarms, when some are due.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
@@ -21,19 +26,19 @@ MONTH_WINDOW=${MONTH_WINDOW:-Calendar}
 sizes=("$@")
 [[ ${#sizes[@]} -gt 0 ]] || sizes=(0 10000 100000)
 
-cmake --build "$BUILD_DIR" --target plumetra plumetra_stage_data bench_calendar_file >/dev/null
+[[ "${SKIP_BUILD:-0}" == 1 ]] ||
+  cmake --build "$BUILD_DIR" --target plumetra plumetra_stage_data bench_calendar_file >/dev/null
 program="$PWD/$BUILD_DIR/stage/plumetra"
 writer="$PWD/$BUILD_DIR/tests/model/bench_calendar_file"
-
-if pgrep -x plumetra >/dev/null; then
-  echo "Another instance of the program is running: its commands would reach it instead." >&2
-  exit 1
-fi
 
 unset DISPLAY
 source tools/xvfb.sh
 start_xvfb_if_needed
 work=$(mktemp -d /tmp/plumetra-measure-XXXXXX)
+# A runtime folder of its own keeps the single-instance lock and the
+# commands away from any other running instance.
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
 pid=
 cleanup() {
   [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
@@ -68,7 +73,8 @@ quit() {
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-printf '%-8s %10s %9s %12s %12s %10s %9s\n' items "start (s)" "load (s)" "step median" "step max" "RSS (MiB)" "idle CPU"
+printf '%-8s %10s %9s %12s %12s %10s %9s %14s %13s\n' items "start (s)" "load (s)" "step median" "step max" "RSS (MiB)" \
+  "idle CPU" "longest block" "first alarms"
 for items in "${sizes[@]}"; do
   home="$work/home-$items"
   config="$home/.plumetra2"
@@ -102,6 +108,13 @@ for items in "${sizes[@]}"; do
   to=$(grep -m1 -- "VEVENTs and .* VTODOs from file" "$log" | stamp)
   load=$(awk -v a="$from" -v b="$to" 'BEGIN { printf "%.3f", b - a }')
   rss=$(awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$pid/status")
+  # After the month window shows: handler spans and redraws, in ms.
+  block=$(sed -n "/Window $MONTH_WINDOW shown/,\$p" "$log" |
+    sed -n 's/.*GUI thread busy \([0-9]*\) ms.*/\1/p; s/.*Redrawing all windows took \([0-9]*\) ms.*/\1/p' |
+    sort -n | tail -1)
+  block=${block:-0}
+  alarms=$(grep -m1 -- "Window Alarm shown" "$log" | stamp || true)
+  alarms=${alarms:+$(awk -v a="$start" -v b="$alarms" 'BEGIN { printf "+%.3f s", b - a }')}
 
   steps=()
   for _ in $(seq 1 "$STEPS"); do
@@ -121,5 +134,6 @@ for items in "${sizes[@]}"; do
 
   quit
 
-  printf '%-8s %10s %9s %9s ms %9s ms %10s %9s\n' "$items" "$start" "$load" "$median" "$max" "$rss" "$idle"
+  printf '%-8s %10s %9s %9s ms %9s ms %10s %9s %11s ms %13s\n' "$items" "$start" "$load" "$median" "$max" "$rss" "$idle" \
+    "$block" "${alarms:--}"
 done

@@ -6,6 +6,7 @@ set(SUBSYSTEM_SOURCES
   CalendarQueries.cpp
   CalendarRecurrence.cpp
   CategoryManager.cpp
+  DueAlarms.cpp
   EventSpanIndex.cpp
   ManagerCommandRules.cpp
   ManagerRowBuilder.cpp

@@ -60,6 +60,11 @@ public:
   // A start that handed its requests on ends here with their outcome.
   int OnRun() override;
   int OnExit() override;
+  // With debug logging on, every event handler that keeps the GUI thread
+  // busy for c_LongHandlerMs or longer is logged with its span; the
+  // handlers of an event run inside the outermost one are part of its span.
+  void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const override;
+  static const int c_LongHandlerMs = 50;
   void OnInitCmdLine(wxCmdLineParser& parser) override;
   bool OnCmdLineParsed(wxCmdLineParser& parser) override;
   // Prints the usage to standard output when the arguments ask for it

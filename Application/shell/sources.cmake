@@ -11,4 +11,5 @@ set(SUBSYSTEM_SOURCES
   PlumetraHelp.cpp
   PlumetraFirstRun.cpp
   PlumetraRedraw.cpp
+  PlumetraWatch.cpp
 )

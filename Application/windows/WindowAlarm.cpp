@@ -1,6 +1,7 @@
 #include "windows/WindowAlarm.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include <libical/ical.h>
 #include <wx/filename.h>
@@ -35,25 +36,15 @@ wxDateTime NextMinute(const wxDateTime& now)
   return next;
 }
 
-// Where the alarm entries stay sorted: after every entry of the same time.
-void InsertSorted(std::vector<std::unique_ptr<AlarmComponent>>& alarms, std::unique_ptr<AlarmComponent> alarm)
+// The debug log names this many of the pending alarms of an extraction; a
+// calendar of thousands would otherwise log a line per alarm at each change.
+const size_t c_LoggedAlarms = 5;
+
+bool Earlier(const std::unique_ptr<AlarmComponent>& a, const std::unique_ptr<AlarmComponent>& b)
 {
-  auto place = std::upper_bound(alarms.begin(), alarms.end(), alarm,
-                                [](const std::unique_ptr<AlarmComponent>& a, const std::unique_ptr<AlarmComponent>& b) {
-                                  return CompareAlarms(*a, *b) < 0;
-                                });
-  alarms.insert(place, std::move(alarm));
+  return CompareAlarms(*a, *b) < 0;
 }
 }  // namespace
-
-int CompareAlarms(const AlarmComponent& first, const AlarmComponent& second)
-{
-  if (first.time < second.time)
-    return -1;
-  if (first.time > second.time)
-    return 1;
-  return 0;
-}
 
 CWindowAlarm::CWindowAlarm(CSkin* skin, const ViewContext& context)
     : CWindowContainer("Alarm", skin, context), m_Sound(std::make_unique<CSoundPlayer>())
@@ -94,16 +85,20 @@ CAlarmManager* CWindowAlarm::AlarmStore()
 void CWindowAlarm::ExtractAlarmsFromComponents()
 {
   m_Alarms.clear();
+  m_Due.Invalidate();
   CCalendarManager* calendars = Calendars();
   CAlarmManager* store = AlarmStore();
+  size_t snoozed = 0;
   if (calendars)
   {
     for (const auto& entry : calendars->m_Components)
     {
       CalendarComponent* record = entry.second.get();
-      if (!record || !record->m_Component)
+      // Most items have no alarm: they cost no more than this look.
+      if (!record || record->m_Alarms.empty() || !record->m_Component)
         continue;
-      const wxString uid = CUtil::GetGUID(record->m_Component.get());
+      const wxString& uid = entry.first;  // the store keys its items by UID
+      const wxDateTime snoozedUntil = store ? store->GetAlarmSnoozeTime(uid) : wxDateTime();
       for (const auto& computed : record->m_Alarms)
       {
         if (!computed || !computed->m_Time.IsValid())
@@ -114,16 +109,25 @@ void CWindowAlarm::ExtractAlarmsFromComponents()
         alarm->sound = computed->m_Sound;
         alarm->soundMarked = computed->m_SoundMarked;
         alarm->noSound = computed->m_NoSound;
-        const wxDateTime snoozed = store ? store->GetAlarmSnoozeTime(uid) : wxDateTime();
-        if (snoozed.IsValid() && snoozed > alarm->time)
+        if (snoozedUntil.IsValid() && snoozedUntil > alarm->time)
         {
-          alarm->time = snoozed;
-          CLog::DebugArgs(L"Snoozed alarm for %s until %s", uid, alarm->time.FormatISOCombined(L' '));
+          alarm->time = snoozedUntil;
+          ++snoozed;
         }
-        CLog::DebugArgs(L"New alarm for %s on %s", uid, alarm->time.FormatISOCombined(L' '));
-        InsertSorted(m_Alarms, std::move(alarm));
+        m_Alarms.push_back(std::move(alarm));
       }
     }
+  }
+  // Stable, so that alarms of one time keep the order they were found in,
+  // as inserting each after its equals did.
+  std::stable_sort(m_Alarms.begin(), m_Alarms.end(), Earlier);
+
+  if (CLog::c_Mask & CLog::LOG_DEBUG)
+  {
+    CLog::DebugArgs(L"%i pending alarms, %i of them snoozed; the earliest %i:", static_cast<int>(m_Alarms.size()),
+                    static_cast<int>(snoozed), static_cast<int>(std::min(m_Alarms.size(), c_LoggedAlarms)));
+    for (size_t i = 0; i < m_Alarms.size() && i < c_LoggedAlarms; ++i)
+      CLog::DebugArgs(L"Alarm for %s on %s", m_Alarms[i]->guid, m_Alarms[i]->time.FormatISOCombined(L' '));
   }
 
   if (m_DefaultSound.empty())
@@ -142,32 +146,29 @@ wxArrayString& CWindowAlarm::GetVisibleAlarmGUIDs()
 void CWindowAlarm::OnTimer(wxTimerEvent& /*event*/)
 {
   const wxDateTime now = CClock::Now();
-  const wxArrayString previous = m_VisibleAlarms;
-  m_VisibleAlarms.Clear();
-  std::vector<const AlarmComponent*> sounds;  // stays in entry order, so sorted
-  for (const auto& alarm : m_Alarms)
+  // Only the alarms that fell due since the last tick are read; the shown
+  // list is rebuilt when the due ones changed or someone took UIDs off it
+  // (a dismissal or snooze between ticks, which the rebuild puts back when
+  // the entry is still due).
+  const bool dueChanged = m_Due.Update(m_Alarms, now);
+  bool newAlarm = false;
+  if (dueChanged || m_VisibleAlarms.size() != m_Due.Uids().size())
   {
+    const std::unordered_set<wxString> previous(m_VisibleAlarms.begin(), m_VisibleAlarms.end());
+    m_VisibleAlarms = m_Due.Uids();
     // Only the earliest due alarm of an item counts, for the list and the
     // sound alike.
-    if (alarm->time > now || m_VisibleAlarms.Index(alarm->guid) != wxNOT_FOUND)
-      continue;
-    m_VisibleAlarms.Add(alarm->guid);
-    if (!alarm->noSound)
-      sounds.push_back(alarm.get());
+    for (const wxString& guid : m_VisibleAlarms) newAlarm = newAlarm || previous.count(guid) == 0;
   }
 
   CConfig& config = *m_Context.config;
   m_RefreshEachMinute = m_VisibleAlarms.size() <= c_MostRefreshedAlarms &&
                         Settings().AlarmShowDueToEvent();
-  bool newAlarm = false;
-  for (const wxString& guid : m_VisibleAlarms) newAlarm = newAlarm || previous.Index(guid) == wxNOT_FOUND;
 
   if (ShowWindowIfNecessary(m_RedisplayRequested || newAlarm))
   {
     if (newAlarm)
-    {
-      for (const AlarmComponent* alarm : sounds) SoundAlarm(*alarm, now);
-    }
+      SoundAlarms(m_Due.Sounding(), now);
     m_NextRefreshTime = NextMinute(now);
     return;
   }
@@ -188,29 +189,37 @@ void CWindowAlarm::OnTimer(wxTimerEvent& /*event*/)
   }
 }
 
-void CWindowAlarm::SoundAlarm(const AlarmComponent& alarm, const wxDateTime& now)
+void CWindowAlarm::SoundAlarms(const std::vector<const AlarmComponent*>& alarms, const wxDateTime& now)
 {
-  const wxString sound = alarm.sound.empty() ? m_DefaultSound : alarm.sound;
   CCalendarManager* calendars = Calendars();
-  const CalendarComponent* record = calendars ? calendars->GetComponent(alarm.guid) : nullptr;
-  // The settings file can come from a backup like any calendar: its default
-  // sound is only ever played.
-  const AlarmSoundChoice choice = CAlarmSound::Choose(sound, record, !alarm.sound.empty() && alarm.soundMarked);
-  if (!choice.warning.empty())
-    CLog::WarningArgs(L"CWindowAlarm::SoundAlarm(): %s Playing the default sound.", choice.warning);
-  switch (choice.kind)
+  // At a start hundreds of alarms may be due at once: starting a player for
+  // each only to stop it again kept the program busy for seconds.
+  wxString lastFile;
+  for (const AlarmComponent* alarm : alarms)
   {
-    case AlarmSoundChoice::PLAY_FILE:
-      PlayFile(choice.file, now);
-      break;
-    case AlarmSoundChoice::RUN_PROGRAM:
-      // The program's outcome is its own business; the alarm shows anyway.
-      CLauncher::RunProgram(choice.arguments);
-      break;
-    case AlarmSoundChoice::PLAY_DEFAULT:
-      PlayFile(m_DefaultSound, now);
-      break;
+    const wxString sound = alarm->sound.empty() ? m_DefaultSound : alarm->sound;
+    const CalendarComponent* record = calendars ? calendars->GetComponent(alarm->guid) : nullptr;
+    // The settings file can come from a backup like any calendar: its default
+    // sound is only ever played.
+    const AlarmSoundChoice choice = CAlarmSound::Choose(sound, record, !alarm->sound.empty() && alarm->soundMarked);
+    if (!choice.warning.empty())
+      CLog::WarningArgs(L"CWindowAlarm::SoundAlarms(): %s Playing the default sound.", choice.warning);
+    switch (choice.kind)
+    {
+      case AlarmSoundChoice::PLAY_FILE:
+        lastFile = choice.file;
+        break;
+      case AlarmSoundChoice::RUN_PROGRAM:
+        // The program's outcome is its own business; the alarm shows anyway.
+        CLauncher::RunProgram(choice.arguments);
+        break;
+      case AlarmSoundChoice::PLAY_DEFAULT:
+        lastFile = m_DefaultSound;
+        break;
+    }
   }
+  if (!lastFile.empty())
+    PlayFile(lastFile, now);
 }
 
 void CWindowAlarm::PlayFile(const wxString& file, const wxDateTime& now)
@@ -345,10 +354,7 @@ void CWindowAlarm::Snooze(const wxString& guid, wxTimeSpan span, bool beforeStar
         alarm->time = snooze;
     }
     // Raising times may have broken the order the tick relies on.
-    std::stable_sort(m_Alarms.begin(), m_Alarms.end(),
-                     [](const std::unique_ptr<AlarmComponent>& a, const std::unique_ptr<AlarmComponent>& b) {
-                       return CompareAlarms(*a, *b) < 0;
-                     });
+    ResortAlarms();
     if (CAlarmManager* store = AlarmStore())
       store->SetAlarmSnoozeTime(snooze, guid);
     CLog::DebugArgs(L"Snoozed until: %s", snooze.FormatISOCombined(L' '));
@@ -387,10 +393,13 @@ void CWindowAlarm::ResetSnooze(const wxString& guid)
     if (alarm->guid == guid && alarm->time == snoozed)
       alarm->time = now;
   }
-  std::stable_sort(m_Alarms.begin(), m_Alarms.end(),
-                   [](const std::unique_ptr<AlarmComponent>& a, const std::unique_ptr<AlarmComponent>& b) {
-                     return CompareAlarms(*a, *b) < 0;
-                   });
+  ResortAlarms();
+}
+
+void CWindowAlarm::ResortAlarms()
+{
+  std::stable_sort(m_Alarms.begin(), m_Alarms.end(), Earlier);
+  m_Due.Invalidate();
 }
 
 void CWindowAlarm::RemoveAlarm(const wxString& guid)
@@ -400,4 +409,5 @@ void CWindowAlarm::RemoveAlarm(const wxString& guid)
                                   return alarm->guid.IsSameAs(guid, false);
                                 }),
                  m_Alarms.end());
+  m_Due.Invalidate();
 }

@@ -14,24 +14,12 @@
 #include <wx/string.h>
 #include <wx/timer.h>
 
+#include "model/DueAlarms.h"
 #include "windows/WindowContainer.h"
 
 class CSoundPlayer;
 class CCalendarManager;
 class CAlarmManager;
-
-// One pending alarm of one component.
-struct AlarmComponent
-{
-  wxDateTime time;  // when the alarm is due; a snooze raises it
-  wxString guid;    // UID of the component
-  wxString sound;   // sound file or command line; "" = the default sound
-  bool noSound = false;
-  bool soundMarked = false;  // the alarm editor wrote `sound` (CAlarmProgram::IsMarked)
-};
-
-// -1, 0 or 1 by time only; alarms of equal time have no defined order.
-int CompareAlarms(const AlarmComponent& first, const AlarmComponent& second);
 
 class CWindowAlarm : public CWindowContainer
 {
@@ -65,8 +53,10 @@ class CWindowAlarm : public CWindowContainer
   // What the window plays: tests read it.
   CSoundPlayer& GetSoundPlayer() { return *m_Sound; }
 
-  std::vector<std::unique_ptr<AlarmComponent>> m_Alarms;  // sorted by CompareAlarms
+  AlarmEntries m_Alarms;  // sorted by CompareAlarms
   wxArrayString m_VisibleAlarms;
+  // The due part of m_Alarms; whoever changes the entries invalidates it.
+  CDueAlarms m_Due;
   wxTimer m_AlarmTimer;
   wxString m_DefaultSound;  // full path; empty until the first extraction
   bool m_RedisplayRequested = false;
@@ -75,8 +65,12 @@ class CWindowAlarm : public CWindowContainer
   bool m_RefreshEachMinute = true;
 
  private:
-  // Plays, runs or falls back to the default sound for one due alarm.
-  void SoundAlarm(const AlarmComponent& alarm, const wxDateTime& now);
+  // Sounds the due alarms in their order: each program runs; of the sound
+  // files only the last one is played, since each would stop the one
+  // before it (a file that does not play falls back to the default sound).
+  void SoundAlarms(const std::vector<const AlarmComponent*>& alarms, const wxDateTime& now);
+  // Sorts the entries again after their times were raised or lowered.
+  void ResortAlarms();
   // A file that does not play gives way to the default sound.
   void PlayFile(const wxString& file, const wxDateTime& now);
   void StopSound();

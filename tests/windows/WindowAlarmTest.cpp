@@ -151,6 +151,37 @@ class WindowAlarmTest : public testing::Test
     m_Host.m_Store->FlushComponents(allWritten);
   }
 
+  // One item as a calendar file holds it, not yet flushed: an event whose
+  // alarm 15 minutes before its start falls at `alarm`.
+  void AddPending(const std::string& uid, const wxDateTime& alarm, const std::vector<std::string>& extra = {},
+                  const std::vector<std::string>& valarm = {})
+  {
+    std::vector<std::string> lines = {"UID:" + uid, "SUMMARY:Meeting " + uid,
+                                      "DTSTART:" + Ical(alarm + wxTimeSpan::Minutes(15))};
+    lines.insert(lines.end(), extra.begin(), extra.end());
+    lines.insert(lines.end(), {"BEGIN:VALARM", "TRIGGER:-PT15M"});
+    lines.insert(lines.end(), valarm.begin(), valarm.end());
+    lines.push_back("END:VALARM");
+    CHandlerArray handlers;
+    handlers.Add(&m_Local);
+    m_Host.m_Store->AddComponent(testing_ical::Parse("VEVENT", lines), handlers, 0);
+  }
+  void Flush()
+  {
+    bool allWritten = true;
+    m_Host.m_Store->FlushComponents(allWritten);
+  }
+  static std::string Ical(const wxDateTime& time) { return time.Format(L"%Y%m%dT%H%M%S").utf8_string(); }
+
+  // The time of the earliest entry of an item; invalid for none.
+  wxDateTime EntryTime(const wxString& uid)
+  {
+    for (const auto& alarm : Window().m_Alarms)
+      if (alarm->guid == uid)
+        return alarm->time;
+    return wxDateTime();
+  }
+
   void Tick(const wxDateTime& at)
   {
     CClock::Set(at);
@@ -323,6 +354,106 @@ TEST_F(WindowAlarmTest, ADismissalLastsAcrossARestart)
   EXPECT_TRUE(Window().Dismiss(L"", false));
   EXPECT_TRUE(Visible().empty());
   EXPECT_FALSE(Window().m_Impl.IsShown());
+}
+
+// A start after days away: hundreds of alarms are due at once. One tick
+// takes them all, each item once at its own alarm time, snoozed and
+// dismissed ones stay away, every program runs once, and one sound plays,
+// the one the latest due alarm asks for (starting a player per alarm kept
+// the program busy for seconds).
+TEST_F(WindowAlarmTest, ManyAlarmsDueAtAStartShowOnceEachInOneTick)
+{
+  const wxString first = m_Folder + L"first.wav", last = m_Folder + L"last.wav";
+  sound_test::WriteWave(first, 3000);
+  sound_test::WriteWave(last, 3000);
+  const std::vector<std::string> program = {"ACTION:AUDIO", "ATTACH;X-PLUMETRA-PROGRAM=1:notify-send [summary]"};
+  const int due = 300;
+  std::vector<wxString> expected;
+  for (int i = 0; i < due; ++i)
+  {
+    // Alarms from two days back up to now, the latest last.
+    const std::string uid = "due-" + std::to_string(i);
+    std::vector<std::string> valarm;
+    if (i == 0)
+      valarm = {"ACTION:AUDIO", "ATTACH:" + first.utf8_string()};
+    else if (i == due - 1)
+      valarm = {"ACTION:AUDIO", "ATTACH:" + last.utf8_string()};
+    else if (i == 10 || i == 20)
+      valarm = program;
+    AddPending(uid, m_Now - wxTimeSpan::Minutes(10 * (due - 1 - i)), {}, valarm);
+    expected.push_back(uid);
+  }
+  for (int i = 0; i < 3; ++i)
+  {
+    const std::string snoozed = "snoozed-" + std::to_string(i);
+    m_Host.m_Alarms->SetAlarmSnoozeTime(m_Now + wxTimeSpan::Hour(), snoozed);
+    AddPending(snoozed, m_Now - wxTimeSpan::Minutes(30 + i));
+    AddPending("dismissed-" + std::to_string(i), m_Now - wxTimeSpan::Minutes(30 + i),
+               {"X-PLUMETRA-LASTALARMACK:" + Ical(m_Now - wxTimeSpan::Minutes(5))});
+  }
+  Flush();
+
+  Tick(m_Now);
+  EXPECT_EQ(expected, Visible());
+  EXPECT_TRUE(Window().m_Impl.IsShown());
+  for (int i : {0, 150, due - 1})
+    EXPECT_EQ(m_Now - wxTimeSpan::Minutes(10 * (due - 1 - i)), EntryTime(expected[i])) << expected[i];
+  EXPECT_EQ(m_Now + wxTimeSpan::Hour(), EntryTime(L"snoozed-0"));
+  EXPECT_FALSE(EntryTime(L"dismissed-0").IsValid());
+  EXPECT_EQ(last, Playing());
+  ASSERT_EQ(2u, testing_seams::Launches().size());
+  EXPECT_EQ(L"Meeting due-10", testing_seams::Launches()[0].arguments[1]);
+  EXPECT_EQ(L"Meeting due-20", testing_seams::Launches()[1].arguments[1]);
+
+  // The next ticks bring nothing new: nothing sounds or runs again.
+  Window().GetSoundPlayer().Stop();
+  Tick(m_Now + wxTimeSpan::Second());
+  EXPECT_EQ(expected, Visible());
+  EXPECT_EQ(L"", Playing());
+  EXPECT_EQ(2u, testing_seams::Launches().size());
+}
+
+// Once a second the tick looks at what fell due since the last one: an
+// alarm a second away among thousands of later ones.
+TEST_F(WindowAlarmTest, TheTickFindsTheAlarmFallingDueInTheNextSecondAndNothingElse)
+{
+  for (int i = 0; i < 2000; ++i) AddPending("later-" + std::to_string(i), m_Now + wxTimeSpan::Minutes(1 + i));
+  AddPending("next", m_Now + wxTimeSpan::Second());
+  Flush();
+
+  Tick(m_Now);
+  EXPECT_TRUE(Visible().empty());
+  EXPECT_EQ(0u, Window().m_Due.LastRead());
+  Tick(m_Now + wxTimeSpan::Second());
+  EXPECT_EQ(std::vector<wxString>{L"next"}, Visible());
+  EXPECT_EQ(1u, Window().m_Due.LastRead());
+  Tick(m_Now + wxTimeSpan::Seconds(2));
+  EXPECT_EQ(0u, Window().m_Due.LastRead());
+}
+
+// What the tick looks at follows the store: an item added with a due
+// alarm shows at the next tick, a dismissed one leaves, a deleted one too.
+TEST_F(WindowAlarmTest, AStoreChangeReachesTheNextTick)
+{
+  AddPending("a", m_Now - wxTimeSpan::Minutes(2));
+  AddPending("c", m_Now - wxTimeSpan::Minutes(1));
+  Flush();
+  Tick(m_Now);
+  ASSERT_EQ((std::vector<wxString>{L"a", L"c"}), Visible());
+
+  AddPending("b", m_Now);
+  Flush();
+  Tick(m_Now + wxTimeSpan::Second());
+  EXPECT_EQ((std::vector<wxString>{L"a", L"c", L"b"}), Visible());
+
+  EXPECT_TRUE(Window().Dismiss(L"a", true));
+  Tick(m_Now + wxTimeSpan::Seconds(2));
+  EXPECT_EQ((std::vector<wxString>{L"c", L"b"}), Visible());
+  EXPECT_FALSE(EntryTime(L"a").IsValid());
+
+  m_Host.m_Store->DeleteComponent(L"c", nullptr, true, true);
+  Tick(m_Now + wxTimeSpan::Seconds(3));
+  EXPECT_EQ(std::vector<wxString>{L"b"}, Visible());
 }
 
 TEST_F(WindowAlarmTest, ALoopingSoundStopsAfterItsTime)
