@@ -11,7 +11,8 @@
 #
 # BUILD_DIR (default build), STEPS (month steps, default 11), IDLE_SECONDS
 # (default 30) and MONTH_WINDOW (the skin's month window, default Calendar)
-# change what is measured; SKIP_BUILD=1 measures the program as it is built.
+# change what is measured; SKIP_BUILD=1 measures the program as it is built,
+# and LOG_DIR keeps each size's debug log there.
 #
 # "longest block" is the longest the GUI thread stayed in one event handler
 # or one redraw from the month window shown until the program settled (the
@@ -133,6 +134,7 @@ for items in "${sizes[@]}"; do
     'BEGIN { printf "%.2f%%", (b - a) / hz / s * 100 }')
 
   quit
+  [[ -z "${LOG_DIR:-}" ]] || cp "$log" "$LOG_DIR/plumetra-$items.log"
 
   printf '%-8s %10s %9s %9s ms %9s ms %10s %9s %11s ms %13s\n' "$items" "$start" "$load" "$median" "$max" "$rss" "$idle" \
     "$block" "${alarms:--}"

@@ -123,6 +123,33 @@ CSoundPlayer::~CSoundPlayer()
   Stop();
 }
 
+void CSoundPlayer::Prepare(const wxString& path)
+{
+  static std::once_flag once;
+  std::call_once(once, [&path] {
+    wxString error;
+    if (path.empty() || !wxFileName::FileExists(path) || !InitializeGStreamer(error))
+      return;
+    GstElement* element = gst_element_factory_make("playbin", nullptr);
+    if (!element)
+      return;
+    gst_object_ref_sink(element);
+    if (gchar* uri = gst_filename_to_uri(path.utf8_str(), nullptr))
+    {
+      g_object_set(element, "uri", uri, "flags", c_PlayFlagAudio, nullptr);
+      g_free(uri);
+      if (!c_AudioSink.empty())
+        if (GstElement* sink = gst_element_factory_make(c_AudioSink.utf8_str(), nullptr))
+          g_object_set(element, "audio-sink", sink, nullptr);
+      // Prerolled and never played: the decoders and the output are loaded.
+      if (gst_element_set_state(element, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE)
+        gst_element_get_state(element, nullptr, nullptr, c_PrerollTimeout);
+      gst_element_set_state(element, GST_STATE_NULL);
+    }
+    gst_object_unref(element);
+  });
+}
+
 void CSoundPlayer::SetAudioSink(const wxString& factory)
 {
   c_AudioSink = factory;

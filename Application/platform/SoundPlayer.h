@@ -31,6 +31,14 @@ public:
   // The file last started, while it plays; "" otherwise.
   wxString GetPlaying() const;
 
+  // Loads GStreamer and the elements that play a file like `path`, without
+  // a sound: GStreamer's first start reads its plug-in registry and its
+  // first file loads the decoders, which together take from a tenth of a
+  // second to more, too long for the GUI thread when an alarm falls due.
+  // Does its work once per process; any thread (the alarm window runs it on
+  // a worker of its own).
+  static void Prepare(const wxString& path);
+
   // The GStreamer element every player made from now on sends its audio to;
   // "" for the desktop's own output. Tests give "fakesink".
   static void SetAudioSink(const wxString& factory);

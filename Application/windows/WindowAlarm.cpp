@@ -62,6 +62,8 @@ CWindowAlarm::~CWindowAlarm()
 {
   m_AlarmTimer.Stop();
   Unbind(wxEVT_TIMER, &CWindowAlarm::OnTimer, this, ALARM_TIMER_ID);
+  if (m_SoundPrepared.valid())
+    m_SoundPrepared.wait();
   m_Alarms.clear();
   StopSound();
 }
@@ -135,6 +137,9 @@ void CWindowAlarm::ExtractAlarmsFromComponents()
     wxFileName file(m_Context.config->m_DefaultAlarmFile.m_Value);
     file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE, CAppPaths::Get(PATH_PROGRAM));
     m_DefaultSound = file.GetFullPath();
+    // The first alarm would otherwise wait on the GUI thread while the
+    // sound system starts.
+    m_SoundPrepared = std::async(std::launch::async, [path = m_DefaultSound] { CSoundPlayer::Prepare(path); });
   }
 }
 

@@ -6,6 +6,7 @@
 // owned by the loaded skin set. GUI thread only.
 #pragma once
 
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -78,4 +79,7 @@ class CWindowAlarm : public CWindowContainer
   CAlarmManager* AlarmStore();
 
   std::unique_ptr<CSoundPlayer> m_Sound;
+  // GStreamer loading on a worker (CSoundPlayer::Prepare) from the first
+  // extraction on; waited for when the window goes.
+  std::future<void> m_SoundPrepared;
 };
