@@ -1,5 +1,6 @@
 #include "handlers/Offline.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -16,6 +17,10 @@
 
 namespace
 {
+// An offline copy holds a whole calendar: the debug log names this many of
+// its items and counts the rest.
+const size_t c_LoggedOfflineItems = 10;
+
 // An item's time for the merge: LAST-MODIFIED when it has one, else DTSTAMP.
 icaltimetype ChangeTime(icalcomponent* component)
 {
@@ -70,9 +75,12 @@ COffline::COffline(const wxFileName& file) : m_File(file)
     const wxString id = GetFullID(child);
     if (id.empty())
       continue;
-    LogArgs(CLog::LOG_DEBUG, L"Offline component: %s", id);
+    if (m_Items.size() < c_LoggedOfflineItems)
+      LogArgs(CLog::LOG_DEBUG, L"Offline component: %s", id);
     m_Items[id].reset(icalcomponent_new_clone(child));
   }
+  LogArgs(CLog::LOG_DEBUG, L"%i offline components; the first %i are named above", static_cast<int>(m_Items.size()),
+          static_cast<int>(std::min(m_Items.size(), c_LoggedOfflineItems)));
 }
 
 COffline::~COffline()
