@@ -17,7 +17,9 @@
 # "longest block" is the longest the GUI thread stayed in one event handler
 # or one redraw from the month window shown until the program settled (the
 # program logs each handler of 50 ms or more); "first alarms" is the alarm
-# window's first display of the due alarms, when some are due.
+# window's first display of the due alarms after the month window, when some
+# are due, with the time its tick kept the GUI thread ("<50" when it was not
+# logged).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
@@ -74,7 +76,7 @@ quit() {
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-printf '%-8s %10s %9s %12s %12s %10s %9s %14s %13s\n' items "start (s)" "load (s)" "step median" "step max" "RSS (MiB)" \
+printf '%-8s %10s %9s %12s %12s %10s %9s %14s %20s\n' items "start (s)" "load (s)" "step median" "step max" "RSS (MiB)" \
   "idle CPU" "longest block" "first alarms"
 for items in "${sizes[@]}"; do
   home="$work/home-$items"
@@ -109,13 +111,17 @@ for items in "${sizes[@]}"; do
   to=$(grep -m1 -- "VEVENTs and .* VTODOs from file" "$log" | stamp)
   load=$(awk -v a="$from" -v b="$to" 'BEGIN { printf "%.3f", b - a }')
   rss=$(awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$pid/status")
-  # After the month window shows: handler spans and redraws, in ms.
-  block=$(sed -n "/Window $MONTH_WINDOW shown/,\$p" "$log" |
+  # After the month window shows (the redraw that showed it aside):
+  # handler spans and redraws, in ms.
+  block=$(awk -v shown="Window $MONTH_WINDOW shown" \
+    'after && !skipped && /Redrawing all windows took/ { skipped = 1; next } after { print } index($0, shown) { after = 1 }' "$log" |
     sed -n 's/.*GUI thread busy \([0-9]*\) ms.*/\1/p; s/.*Redrawing all windows took \([0-9]*\) ms.*/\1/p' |
     sort -n | tail -1)
   block=${block:-0}
   alarms=$(grep -m1 -- "Window Alarm shown" "$log" | stamp || true)
-  alarms=${alarms:+$(awk -v a="$start" -v b="$alarms" 'BEGIN { printf "+%.3f s", b - a }')}
+  # The alarm window's tick that first showed them, in ms.
+  tick=$(grep -m1 -- "GUI thread busy .* id 300)" "$log" | sed 's/.*busy \([0-9]*\) ms.*/\1/' || true)
+  alarms=${alarms:+$(awk -v a="$start" -v b="$alarms" -v t="${tick:-<50}" 'BEGIN { printf "+%.3f s, %s ms", b - a, t }')}
 
   steps=()
   for _ in $(seq 1 "$STEPS"); do
@@ -136,6 +142,6 @@ for items in "${sizes[@]}"; do
   quit
   [[ -z "${LOG_DIR:-}" ]] || cp "$log" "$LOG_DIR/plumetra-$items.log"
 
-  printf '%-8s %10s %9s %9s ms %9s ms %10s %9s %11s ms %13s\n' "$items" "$start" "$load" "$median" "$max" "$rss" "$idle" \
+  printf '%-8s %10s %9s %9s ms %9s ms %10s %9s %11s ms %20s\n' "$items" "$start" "$load" "$median" "$max" "$rss" "$idle" \
     "$block" "${alarms:--}"
 done
