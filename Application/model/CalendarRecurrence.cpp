@@ -413,8 +413,10 @@ bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTi
   // listed, or for days far beyond them, it starts again near them. (A rule
   // that cannot jump walks on, from its start when it must go back.)
   const bool behind = from < times.m_CoveredFrom && times.m_CoveredFrom > times.m_FirstOccurrence;
+  // How far ahead and beyond are rough measures: spans of 24 hours spare
+  // the local-time arithmetic, and no answer depends on them.
   const bool farAhead = !times.m_Exhausted && times.m_CanJump && !starts.empty() &&
-                        AddDays(starts.back(), c_JumpAfterDays) < from;
+                        starts.back() + wxTimeSpan::Days(c_JumpAfterDays) < from;
   if (behind || farAhead)
   {
     if (!newCursor(from))
@@ -438,7 +440,7 @@ bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTi
   }
   extend(to);
   if (!times.m_Exhausted && steps < c_MaxSteps)
-    extend(AddDays(to, c_LookAheadDays));
+    extend(to + wxTimeSpan::Days(c_LookAheadDays));
   return true;
 }
 

@@ -1,10 +1,15 @@
-// The arithmetic repeats what libical's iterator does for the plain rules:
+// The plain rules: daily without BY parts, weekly every week on plain
+// weekdays, monthly on one day every month has, yearly on the anchor's
+// day (not 29 February). The arithmetic repeats what libical's iterator
+// does for them:
 //   an occurrence after UNTIL (icaltime_compare) ends the walk, the first
 //   one too;
 //   COUNT counts what was handed out;
 //   a moved start goes on from the first occurrence on or after it.
 // tests/model/RuleIteratorTest.cpp walks both side by side.
 #include "model/RuleIterator.h"
+
+#include <algorithm>
 
 #include <libical/ical.h>
 
@@ -52,27 +57,48 @@ struct CRuleIterator::Walk
   icaltimetype anchor;
   icaltimetype until;
   icaltimetype next;      // the next occurrence to hand out
-  int interval = 1;       // days between occurrences of a daily rule; 0: weekly
+  int days = 0;           // days between occurrences of a daily rule
   unsigned weekdays = 0;  // of a weekly rule
+  int months = 0;         // months between occurrences of a monthly or yearly rule
+  int monthDay = 0;       // its day of the month
   int countLeft = -1;     // -1: no COUNT
   bool done = false;
 
-  // The first occurrence on or after `day`'s date.
+  // The first occurrence on or after `day`'s date (and on or after the anchor).
   icaltimetype OnOrAfter(const icaltimetype& day) const
   {
-    icaltimetype time = anchor;
-    const int days = DaysBetween(anchor, day);
-    if (days <= 0)
-      return interval > 0 ? anchor : OnWeekday(anchor);
-    if (interval > 0)
-      return AddDays(anchor, (days + interval - 1) / interval * interval);
-    return OnWeekday(AddDays(time, days));
+    const int span = std::max(0, DaysBetween(anchor, day));
+    if (days > 0)
+      return AddDays(anchor, (span + days - 1) / days * days);
+    if (weekdays)
+      return OnWeekday(AddDays(anchor, span));
+    const icaltimetype& from = span > 0 ? day : anchor;
+    int step = std::max(0, ((from.year - anchor.year) * 12 + from.month - anchor.month) / months);
+    icaltimetype time = InMonth(step);
+    while (DateBefore(time, from)) time = InMonth(++step);
+    return time;
   }
 
   icaltimetype OnWeekday(icaltimetype day) const
   {
     for (int i = 0; i < 7 && !(weekdays & (1u << icaltime_day_of_week(day))); ++i) day = AddDays(day, 1);
     return day;
+  }
+
+  // monthDay of the step'th month the rule counts.
+  icaltimetype InMonth(int step) const
+  {
+    icaltimetype time = anchor;
+    const int month = anchor.month - 1 + step * months;
+    time.year = anchor.year + month / 12;
+    time.month = month % 12 + 1;
+    time.day = monthDay;
+    return time;
+  }
+
+  static bool DateBefore(const icaltimetype& a, const icaltimetype& b)
+  {
+    return a.year != b.year ? a.year < b.year : a.month != b.month ? a.month < b.month : a.day < b.day;
   }
 };
 
@@ -81,31 +107,44 @@ CRuleIterator::~CRuleIterator() = default;
 
 namespace
 {
-// A zoned anchor whose wall time the zone skips (a spring gap): libical
-// moves it, and every occurrence with it, by the gap.
-bool InGap(const icaltimetype& anchor)
+// A zoned wall time in the small hours, where zones shift their clocks:
+// an occurrence that a spring gap skips is moved by libical, and after a
+// moved start by a different amount than on a walk from the first
+// occurrence. Such rules stay libical's, whatever it answers.
+bool NearAShift(const icaltimetype& anchor)
 {
-  icaltimezone* utc = icaltimezone_get_utc_timezone();
-  if (anchor.is_date || !anchor.zone || anchor.zone == utc)
-    return false;
-  icaltimetype there = icaltime_convert_to_zone(anchor, utc);
-  there = icaltime_convert_to_zone(there, const_cast<icaltimezone*>(anchor.zone));
-  return there.hour != anchor.hour || there.minute != anchor.minute || there.day != anchor.day;
+  return !anchor.is_date && anchor.zone && anchor.zone != icaltimezone_get_utc_timezone() && anchor.hour < 4;
 }
 }  // namespace
 
 bool CRuleIterator::IsPlain(const icalrecurrencetype& rule, const icaltimetype& anchor)
 {
-  if (icaltime_is_null_time(anchor) || !icaltime_is_valid_time(anchor) || InGap(anchor) || rule.interval < 1 ||
-      Listed(rule.by_second) || Listed(rule.by_minute) || Listed(rule.by_hour) || Listed(rule.by_month_day) ||
-      Listed(rule.by_year_day) || Listed(rule.by_week_no) || Listed(rule.by_month) || Listed(rule.by_set_pos) ||
-      rule.rscale != nullptr || rule.skip != ICAL_SKIP_OMIT)
+  if (icaltime_is_null_time(anchor) || !icaltime_is_valid_time(anchor) || NearAShift(anchor) || rule.interval < 1 ||
+      Listed(rule.by_second) || Listed(rule.by_minute) || Listed(rule.by_hour) || Listed(rule.by_year_day) ||
+      Listed(rule.by_week_no) || Listed(rule.by_month) || Listed(rule.by_set_pos) || rule.rscale != nullptr ||
+      rule.skip != ICAL_SKIP_OMIT)
     return false;
-  if (rule.freq == ICAL_DAILY_RECURRENCE)
-    return !Listed(rule.by_day);
-  // Every week only: weeks counted in steps would follow WKST.
-  return rule.freq == ICAL_WEEKLY_RECURRENCE && rule.interval == 1 &&
-         (!Listed(rule.by_day) || PlainWeekdays(rule) != 0);
+  const bool byMonthDay = Listed(rule.by_month_day);
+  switch (rule.freq)
+  {
+    case ICAL_DAILY_RECURRENCE:
+      return !byMonthDay && !Listed(rule.by_day);
+    case ICAL_WEEKLY_RECURRENCE:
+      // Every week only: weeks counted in steps would follow WKST.
+      return !byMonthDay && rule.interval == 1 && (!Listed(rule.by_day) || PlainWeekdays(rule) != 0);
+    case ICAL_MONTHLY_RECURRENCE:
+      // One day that every month has.
+      if (Listed(rule.by_day))
+        return false;
+      if (byMonthDay)
+        return rule.by_month_day[1] == ICAL_RECURRENCE_ARRAY_MAX && rule.by_month_day[0] >= 1 &&
+               rule.by_month_day[0] <= 28;
+      return anchor.day <= 28;
+    case ICAL_YEARLY_RECURRENCE:
+      return !byMonthDay && !Listed(rule.by_day) && !(anchor.month == 2 && anchor.day == 29);
+    default:
+      return false;
+  }
 }
 
 std::unique_ptr<CRuleIterator> CRuleIterator::Make(const icalrecurrencetype& rule, const icaltimetype& anchor,
@@ -120,12 +159,18 @@ std::unique_ptr<CRuleIterator> CRuleIterator::Make(const icalrecurrencetype& rul
   auto walk = std::make_unique<Walk>();
   walk->anchor = anchor;
   walk->until = rule.until;
-  if (rule.freq == ICAL_DAILY_RECURRENCE)
-    walk->interval = rule.interval;
-  else
+  switch (rule.freq)
   {
-    walk->interval = 0;
-    walk->weekdays = Listed(rule.by_day) ? PlainWeekdays(rule) : 1u << icaltime_day_of_week(anchor);
+    case ICAL_DAILY_RECURRENCE:
+      walk->days = rule.interval;
+      break;
+    case ICAL_WEEKLY_RECURRENCE:
+      walk->weekdays = Listed(rule.by_day) ? PlainWeekdays(rule) : 1u << icaltime_day_of_week(anchor);
+      break;
+    default:
+      walk->months = rule.freq == ICAL_YEARLY_RECURRENCE ? 12 * rule.interval : rule.interval;
+      walk->monthDay = Listed(rule.by_month_day) ? rule.by_month_day[0] : anchor.day;
+      break;
   }
   walk->countLeft = rule.count > 0 ? rule.count : -1;
   walk->next = walk->OnOrAfter(anchor);
@@ -141,8 +186,9 @@ bool CRuleIterator::SetStart(const icaltimetype& start)
   if (walk.countLeft >= 0)
     return false;
   walk.next = walk.OnOrAfter(start);
+  // On the start's day but earlier in it.
   if (icaltime_compare(walk.next, start) < 0)
-    walk.next = walk.OnOrAfter(AddDays(walk.next, walk.interval > 0 ? walk.interval : 1));
+    walk.next = walk.OnOrAfter(AddDays(walk.next, 1));
   return true;
 }
 
@@ -160,6 +206,8 @@ icaltimetype CRuleIterator::Next()
   if (walk.countLeft > 0)
     --walk.countLeft;
   const icaltimetype occurrence = walk.next;
-  walk.next = walk.interval > 0 ? AddDays(occurrence, walk.interval) : walk.OnWeekday(AddDays(occurrence, 1));
+  walk.next = walk.days > 0 ? AddDays(occurrence, walk.days)
+              : walk.weekdays ? walk.OnWeekday(AddDays(occurrence, 1))
+                              : walk.OnOrAfter(AddDays(occurrence, 1));
   return occurrence;
 }

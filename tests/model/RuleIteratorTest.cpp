@@ -23,6 +23,7 @@ const Anchor c_Anchors[] = {
     {"UTC", "20250106T120000Z", nullptr},
     {"zoned, in the spring gap", "20260329T023000", "Europe/Berlin"},
     {"zoned, late evening", "20251230T233000", "America/New_York"},
+    {"zoned, walking through the spring gap", "20260301T023000", "Europe/Berlin"},
     {"date", "20260302", nullptr},
     {"leap day", "20240229T090000", nullptr},
 };
@@ -39,6 +40,13 @@ const char* const c_Rules[] = {
     "FREQ=WEEKLY;BYDAY=SU;COUNT=5",
     "FREQ=WEEKLY;BYDAY=TU,TH;UNTIL=20270101T000000Z",
     "FREQ=WEEKLY;WKST=SU;BYDAY=SA,SU",
+    "FREQ=MONTHLY",
+    "FREQ=MONTHLY;INTERVAL=5;COUNT=12",
+    "FREQ=MONTHLY;BYMONTHDAY=15",
+    "FREQ=MONTHLY;BYMONTHDAY=1;UNTIL=20270301T000000Z",
+    "FREQ=MONTHLY;INTERVAL=2;BYMONTHDAY=28",
+    "FREQ=YEARLY",
+    "FREQ=YEARLY;INTERVAL=3;COUNT=4",
 };
 
 // Moved starts, as the cursor asks for them: midnight of a day.
@@ -82,9 +90,13 @@ TEST(RuleIteratorTest, PlainRulesGiveLibicalsOccurrences)
       SCOPED_TRACE(std::string(anchor.name) + ", " + text);
       const icalrecurrencetype rule = icalrecurrencetype_from_string(text);
       const icaltimetype start = AnchorTime(anchor);
-      // libical moves a time in a spring gap by the gap: its own walk does.
-      EXPECT_EQ(anchor.zone == nullptr || std::string(anchor.name).find("gap") == std::string::npos,
-                CRuleIterator::IsPlain(rule, start));
+      // Left to libical: zoned times in the small hours, where clocks
+      // shift; months without the day; 29 February every year.
+      const bool plain = !(anchor.zone && start.hour < 4) &&
+                         !(rule.freq == ICAL_MONTHLY_RECURRENCE &&
+                           (rule.by_month_day[0] == ICAL_RECURRENCE_ARRAY_MAX ? start.day : rule.by_month_day[0]) > 28) &&
+                         !(rule.freq == ICAL_YEARLY_RECURRENCE && start.month == 2 && start.day == 29);
+      EXPECT_EQ(plain, CRuleIterator::IsPlain(rule, start));
       auto counted = CRuleIterator::Make(rule, start);
       auto library = CRuleIterator::Make(rule, start, false);
       ASSERT_EQ(library != nullptr, counted != nullptr);
@@ -125,8 +137,9 @@ TEST(RuleIteratorTest, MovedStartsGiveLibicalsOccurrences)
 TEST(RuleIteratorTest, OtherRulesAreNotPlain)
 {
   const icaltimetype start = icaltime_from_string("20260302T090000");
-  for (const char* text : {"FREQ=WEEKLY;INTERVAL=2;BYDAY=TU", "FREQ=MONTHLY;BYMONTHDAY=15", "FREQ=DAILY;BYMONTH=3",
-                           "FREQ=WEEKLY;BYDAY=1MO", "FREQ=DAILY;BYDAY=MO", "FREQ=HOURLY", "FREQ=YEARLY"})
+  for (const char* text : {"FREQ=WEEKLY;INTERVAL=2;BYDAY=TU", "FREQ=MONTHLY;BYMONTHDAY=31", "FREQ=MONTHLY;BYDAY=2TU",
+                           "FREQ=MONTHLY;BYMONTHDAY=1,15", "FREQ=DAILY;BYMONTH=3", "FREQ=WEEKLY;BYDAY=1MO",
+                           "FREQ=DAILY;BYDAY=MO", "FREQ=HOURLY", "FREQ=YEARLY;BYMONTH=3"})
   {
     SCOPED_TRACE(text);
     EXPECT_FALSE(CRuleIterator::IsPlain(icalrecurrencetype_from_string(text), start));
