@@ -1,5 +1,5 @@
-// The plain rules: daily without BY parts, weekly every week on plain
-// weekdays, monthly on one day every month has, yearly on the anchor's
+// The plain rules: daily without BY parts, weekly on plain weekdays (weeks
+// counted from WKST), monthly on one day every month has, yearly on the anchor's
 // day (not 29 February). The arithmetic repeats what libical's iterator
 // does for them:
 //   an occurrence after UNTIL (icaltime_compare) ends the walk, the first
@@ -59,6 +59,8 @@ struct CRuleIterator::Walk
   icaltimetype next;      // the next occurrence to hand out
   int days = 0;           // days between occurrences of a daily rule
   unsigned weekdays = 0;  // of a weekly rule
+  int weeks = 1;          // weeks between its counted weeks
+  icaltimetype weekOne;   // the first day of the anchor's week (WKST), at the anchor's time
   int months = 0;         // months between occurrences of a monthly or yearly rule
   int monthDay = 0;       // its day of the month
   int countLeft = -1;     // -1: no COUNT
@@ -79,9 +81,21 @@ struct CRuleIterator::Walk
     return time;
   }
 
+  // The first day from `day` on that is one of the rule's weekdays in a
+  // week the rule counts (every `weeks` weeks from the anchor's week,
+  // weeks starting on WKST).
   icaltimetype OnWeekday(icaltimetype day) const
   {
-    for (int i = 0; i < 7 && !(weekdays & (1u << icaltime_day_of_week(day))); ++i) day = AddDays(day, 1);
+    // Past one counted week and the weeks it leaves out, every day has been seen.
+    for (int i = 0; i < 7 * weeks + 7; ++i)
+    {
+      const int week = DaysBetween(weekOne, day) / 7;
+      if (week % weeks != 0)
+        day = AddDays(weekOne, (week / weeks + 1) * weeks * 7);
+      if (weekdays & (1u << icaltime_day_of_week(day)))
+        return day;
+      day = AddDays(day, 1);
+    }
     return day;
   }
 
@@ -130,8 +144,7 @@ bool CRuleIterator::IsPlain(const icalrecurrencetype& rule, const icaltimetype& 
     case ICAL_DAILY_RECURRENCE:
       return !byMonthDay && !Listed(rule.by_day);
     case ICAL_WEEKLY_RECURRENCE:
-      // Every week only: weeks counted in steps would follow WKST.
-      return !byMonthDay && rule.interval == 1 && (!Listed(rule.by_day) || PlainWeekdays(rule) != 0);
+      return !byMonthDay && (!Listed(rule.by_day) || PlainWeekdays(rule) != 0);
     case ICAL_MONTHLY_RECURRENCE:
       // One day that every month has.
       if (Listed(rule.by_day))
@@ -165,8 +178,13 @@ std::unique_ptr<CRuleIterator> CRuleIterator::Make(const icalrecurrencetype& rul
       walk->days = rule.interval;
       break;
     case ICAL_WEEKLY_RECURRENCE:
+    {
       walk->weekdays = Listed(rule.by_day) ? PlainWeekdays(rule) : 1u << icaltime_day_of_week(anchor);
+      walk->weeks = rule.interval;
+      const int weekStart = rule.week_start == ICAL_NO_WEEKDAY ? ICAL_MONDAY_WEEKDAY : rule.week_start;
+      walk->weekOne = AddDays(anchor, -((icaltime_day_of_week(anchor) - weekStart + 7) % 7));
       break;
+    }
     default:
       walk->months = rule.freq == ICAL_YEARLY_RECURRENCE ? 12 * rule.interval : rule.interval;
       walk->monthDay = Listed(rule.by_month_day) ? rule.by_month_day[0] : anchor.day;

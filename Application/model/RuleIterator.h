@@ -1,6 +1,6 @@
 // CRuleIterator: the occurrences of one RRULE counted from its anchor, in
 // the anchor's own zone and kind, as libical's iterator gives them. The
-// plainest rules (daily, weekly every week on plain weekdays, monthly on
+// plainest rules (daily, weekly on plain weekdays, monthly on
 // one day every month has, yearly) are counted by date arithmetic: libical's iterator works each
 // step through a calendar library and costs microseconds per occurrence,
 // which the first view of a large calendar pays thousands of times. Every
