@@ -91,6 +91,7 @@ struct ComponentTimes
   bool m_NoOccurrence = false;    // the rule has none at all
   bool m_Exhausted = false;       // none after the last one listed
   bool m_SpanNarrowed = false;    // the day index knows the last one's end
+  bool m_CanJump = false;         // COccurrenceCursor::CanJump of the rule
   wxDateTime m_FirstOccurrence;   // of the whole rule
   wxDateTime m_CoveredFrom;
   std::vector<wxDateTime> m_Occurrences;
@@ -110,8 +111,9 @@ struct ComponentTimes
   wxString m_FoldedText;  // m_BriefText with each character towlower'd
   wxString m_Uid;
 
-  bool m_FieldsReady = false;
-  ComponentFields m_Fields;
+  // Read when first asked for: a store of many items keeps it only for
+  // those a list has shown.
+  std::unique_ptr<ComponentFields> m_Fields;
   // A task's due time as CalculateDueTime gives it in the record's zone.
   bool m_DueReady = false;
   wxDateTime m_Due;

@@ -553,6 +553,8 @@ void CCalendarManager::FileComponent(CalendarComponent* record)
   if (kind == ICAL_VTODO_COMPONENT)
   {
     m_Tasks.Add(record);
+    if (IsMarkedForCalendars(record->m_Component.get()))
+      m_MarkedTasks.push_back(record);
     return;
   }
   if (kind != ICAL_VEVENT_COMPONENT)
@@ -580,6 +582,7 @@ void CCalendarManager::UnfileComponent(CalendarComponent* record, int kind)
   if (kind == ICAL_VTODO_COMPONENT)
   {
     RemoveFromArray(m_Tasks, record);
+    m_MarkedTasks.erase(std::remove(m_MarkedTasks.begin(), m_MarkedTasks.end(), record), m_MarkedTasks.end());
     return;
   }
   if (kind == ICAL_VEVENT_COMPONENT)
@@ -774,6 +777,7 @@ void CCalendarManager::Clear(const wxString& calendarId, bool deleteHandlers)
   if (deleteHandlers)
     m_Handlers.clear();
   m_Tasks.Clear();
+  m_MarkedTasks.clear();
   m_FilingQueue.clear();
   m_EventsBySpan.Clear();
   m_Components.clear();

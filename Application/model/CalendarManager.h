@@ -262,6 +262,8 @@ private:
   int ComputeStatus(CalendarComponent* record);
   // CheckComponent with the day's bounds [dayStart, dayEnd) worked out.
   bool CheckComponentInDay(const wxDateTime& dayStart, const wxDateTime& dayEnd, CalendarComponent* record);
+  // The task carries "X-PLUMETRA-SHOWINCALENDAR" as "1".
+  static bool IsMarkedForCalendars(icalcomponent* component);
   // Into the task list (tasks) or the filing queue (events).
   void FileComponent(CalendarComponent* record);
   // The queued events into the day index; the index is whole again. Runs
@@ -276,4 +278,8 @@ private:
   // Events a flush has placed but not yet filed by their days, in the
   // order they were placed: their spans are worked out when first needed.
   std::vector<CalendarComponent*> m_FilingQueue;
+  // The tasks of m_Tasks marked to show in calendars, in the same order: a
+  // calendar's day query without the global setting reads only them
+  // instead of every task of the store on every day.
+  std::vector<CalendarComponent*> m_MarkedTasks;
 };

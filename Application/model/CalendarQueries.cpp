@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwctype>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -120,21 +121,39 @@ const ComponentTimes& KeyOf(CalendarComponent* record)
   return key;
 }
 
-int CompareKeys(const ComponentTimes& first, bool firstRepeats, const ComponentTimes& second, bool secondRepeats)
+// What the order compares before the texts, copied out of the record so
+// that sorting a day's entries reads the records' texts only on ties.
+struct TimeKey
 {
-  if (first.m_HasStart != second.m_HasStart)
-    return first.m_HasStart ? 1 : -1;
-  if (first.m_HasStart)
+  explicit TimeKey(const ComponentTimes& key, bool repeats)
+      : hasStart(key.m_HasStart), repeats(repeats), startValid(key.m_SortStart.IsValid()),
+        minuteOfDay(key.m_MinuteOfDay), start(startValid ? key.m_SortStart.GetValue().GetValue() : 0)
   {
-    if (firstRepeats || secondRepeats)
-    {
-      const int difference = first.m_MinuteOfDay - second.m_MinuteOfDay;
-      if (difference != 0)
-        return difference;
-    }
-    else if (first.m_SortStart.IsValid() && second.m_SortStart.IsValid() && first.m_SortStart != second.m_SortStart)
-      return first.m_SortStart < second.m_SortStart ? -1 : 1;
   }
+  bool hasStart;
+  bool repeats;
+  bool startValid;
+  int minuteOfDay;
+  wxLongLong_t start;
+};
+
+// The start-time part of the order; 0 when the texts decide.
+int CompareTimes(const TimeKey& first, const TimeKey& second)
+{
+  if (first.hasStart != second.hasStart)
+    return first.hasStart ? 1 : -1;
+  if (first.hasStart)
+  {
+    if (first.repeats || second.repeats)
+      return first.minuteOfDay - second.minuteOfDay;
+    if (first.startValid && second.startValid && first.start != second.start)
+      return first.start < second.start ? -1 : 1;
+  }
+  return 0;
+}
+
+int CompareTexts(const ComponentTimes& first, const ComponentTimes& second)
+{
   // As CmpNoCase orders the texts.
   if (const int byText = first.m_FoldedText.compare(second.m_FoldedText))
     return byText;
@@ -142,6 +161,13 @@ int CompareKeys(const ComponentTimes& first, bool firstRepeats, const ComponentT
   if (const int byCase = first.m_BriefText.Cmp(second.m_BriefText))
     return byCase;
   return first.m_Uid.Cmp(second.m_Uid);
+}
+
+int CompareKeys(const ComponentTimes& first, bool firstRepeats, const ComponentTimes& second, bool secondRepeats)
+{
+  if (const int byTime = CompareTimes(TimeKey(first, firstRepeats), TimeKey(second, secondRepeats)))
+    return byTime;
+  return CompareTexts(first, second);
 }
 
 bool Repeats(CalendarComponent* record)
@@ -207,11 +233,14 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
     const bool showInCalendar = GlobalFlag(m_Settings, SHOW_TASKS_IN_CALENDAR);
     const bool hideCompleted = GlobalFlag(m_Settings, HIDE_COMPLETED);
     const bool hideCanceled = GlobalFlag(m_Settings, HIDE_CANCELED);
-    for (CalendarComponent* task : m_Tasks)
+    // A calendar without the global setting shows the marked tasks only:
+    // their own short list, not a look at every task on every day.
+    const bool markedOnly = !allTasks && !showInCalendar;
+    const size_t count = markedOnly ? m_MarkedTasks.size() : m_Tasks.GetCount();
+    for (size_t i = 0; i < count; ++i)
     {
+      CalendarComponent* task = markedOnly ? m_MarkedTasks[i] : m_Tasks[i];
       icalcomponent* component = task->m_Component.get();
-      if (!allTasks && !showInCalendar && !Times(task).m_ShowInCalendar)
-        continue;
       if (date.IsValid())
       {
         if (!CheckComponentInDay(dayStart, dayEnd, task))
@@ -251,8 +280,8 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
   // Two instances of one item keep their order, earliest first.
   struct Keyed
   {
+    TimeKey time;
     const ComponentTimes* key;
-    bool repeats;
     CalendarComponent* record;
     ComponentOccurrence instance;
   };
@@ -263,10 +292,13 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
     CalendarComponent* record = out[i];
     const ComponentOccurrence instance =
         i < kept ? (occurrences ? (*occurrences)[i] : ComponentOccurrence()) : instances[i - kept];
-    keyed.push_back({&KeyOf(record), Times(record).m_Repeats, record, instance});
+    const ComponentTimes& key = KeyOf(record);
+    keyed.push_back({TimeKey(key, Times(record).m_Repeats), &key, record, instance});
   }
   std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-    return CompareKeys(*a.key, a.repeats, *b.key, b.repeats) < 0;
+    if (const int byTime = CompareTimes(a.time, b.time))
+      return byTime < 0;
+    return CompareTexts(*a.key, *b.key) < 0;
   });
   if (occurrences)
     occurrences->resize(keyed.size());
@@ -297,10 +329,10 @@ const ComponentFields& CCalendarManager::GetFields(CalendarComponent* record)
   if (!record || !record->m_Component)
     return c_None;
   ComponentTimes& times = record->m_Times;
-  ComponentFields& fields = times.m_Fields;
-  if (times.m_FieldsReady)
-    return fields;
-  times.m_FieldsReady = true;
+  if (times.m_Fields)
+    return *times.m_Fields;
+  times.m_Fields = std::make_unique<ComponentFields>();
+  ComponentFields& fields = *times.m_Fields;
   icalcomponent* component = record->m_Component.get();
   fields.m_Brief = CUtil::GetBriefText(component, false, false);
   // The first property of a kind gives its field, as CUtil::GetProperty

@@ -34,9 +34,14 @@ const int c_MaxSteps = COccurrenceCursor::c_MaxSteps;
 // daily or weekly rule is counted by arithmetic, any other is taken as
 // repeating without end.
 const int c_MaxCountedOccurrences = 5000;
-// A day query lists occurrences this far beyond its day: a month view asks
-// for the following days next.
-const int c_LookAheadDays = 42;
+// A day query lists occurrences this far beyond its day: a view asks for
+// the following days next. Going on from there later costs no more than
+// listing them now, so the first view after a load lists little more than
+// its own days.
+const int c_LookAheadDays = 7;
+// A series listed up to this many days before the asked day starts again
+// near it rather than walking there.
+const int c_JumpAfterDays = 42;
 // A list of occurrences far behind what is asked for is started again.
 const size_t c_MaxKeptOccurrences = 4096;
 const wxLongLong_t c_AlmostADayMs = 86399000;
@@ -328,8 +333,13 @@ ComponentTimes& CCalendarManager::Times(CalendarComponent* record)
     std::sort(times.m_ExceptionDays.begin(), times.m_ExceptionDays.end());
   }
   if (times.m_Task)
-    times.m_ShowInCalendar = CUtil::GetXProperty(component, L"X-PLUMETRA-SHOWINCALENDAR").IsSameAs(L"1", false);
+    times.m_ShowInCalendar = IsMarkedForCalendars(component);
   return times;
+}
+
+bool CCalendarManager::IsMarkedForCalendars(icalcomponent* component)
+{
+  return CUtil::GetXProperty(component, L"X-PLUMETRA-SHOWINCALENDAR").IsSameAs(L"1", false);
 }
 
 bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTime& from, const wxDateTime& to)
@@ -344,12 +354,6 @@ bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTi
     return true;
 
   icalcomponent* component = record->m_Component.get();
-  icalrecurrencetype rule;
-  if (!ReadRule(component, rule))
-    return false;
-  const icaltimetype anchor = RuleAnchor(component, false);
-  icaltimezone* zone = CTimeConverter::FindTimeZone(record);
-  const int weekendDays = WeekendDays(m_Settings);
   int steps = 0;
   auto append = [&](const Occurrence& occurrence) {
     starts.push_back(occurrence.start);
@@ -375,13 +379,22 @@ bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTi
     starts.clear();
     times.m_OccurrenceEnds.clear();
   };
+  // The rule is read only for a new cursor: a walk that goes on from where
+  // it stopped needs the cursor alone.
   auto newCursor = [&](const wxDateTime& from) {
-    times.m_Cursor.reset(new COccurrenceCursor(component, rule, anchor, zone, from, weekendDays));
+    icalrecurrencetype rule;
+    if (!ReadRule(component, rule))
+      return false;
+    times.m_CanJump = CanJump(rule);
+    times.m_Cursor.reset(new COccurrenceCursor(component, rule, RuleAnchor(component, false),
+                                               CTimeConverter::FindTimeZone(record), from, WeekendDays(m_Settings)));
+    return true;
   };
   if (!times.m_Expanded)
   {
+    if (!newCursor(wxDefaultDateTime))
+      return false;
     times.m_Expanded = true;
-    newCursor(wxDefaultDateTime);
     Occurrence first;
     if (!times.m_Cursor->Next(first, steps))
     {
@@ -400,16 +413,19 @@ bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTi
   // listed, or for days far beyond them, it starts again near them. (A rule
   // that cannot jump walks on, from its start when it must go back.)
   const bool behind = from < times.m_CoveredFrom && times.m_CoveredFrom > times.m_FirstOccurrence;
-  const bool farAhead = !times.m_Exhausted && CanJump(rule) && !starts.empty() &&
-                        AddDays(starts.back(), c_LookAheadDays) < from;
+  // How far ahead and beyond are rough measures: spans of 24 hours spare
+  // the local-time arithmetic, and no answer depends on them.
+  const bool farAhead = !times.m_Exhausted && times.m_CanJump && !starts.empty() &&
+                        starts.back() + wxTimeSpan::Days(c_JumpAfterDays) < from;
   if (behind || farAhead)
   {
-    newCursor(from);
+    if (!newCursor(from))
+      return false;
     clear();
     times.m_Exhausted = false;
     times.m_CoveredFrom = times.m_Cursor->Jumped() ? AddDays(from, -1) : times.m_FirstOccurrence;
   }
-  else if (starts.size() > c_MaxKeptOccurrences && CanJump(rule))
+  else if (starts.size() > c_MaxKeptOccurrences && times.m_CanJump)
   {
     // Drop what lies well behind; the list stays short for rules that run on.
     const wxDateTime keepFrom = AddDays(from, -1);
@@ -424,7 +440,7 @@ bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTi
   }
   extend(to);
   if (!times.m_Exhausted && steps < c_MaxSteps)
-    extend(AddDays(to, c_LookAheadDays));
+    extend(to + wxTimeSpan::Days(c_LookAheadDays));
   return true;
 }
 

@@ -12,6 +12,7 @@
 
 #include <libical/ical.h>
 
+#include "model/RuleIterator.h"
 #include "model/TimeConverter.h"
 #include "util/Util.h"
 #include "util/IcalWalk.h"
@@ -50,22 +51,22 @@ icaltimetype JumpTarget(const icaltimetype& anchor, const wxDateTime& from)
 // A new iterator over the rule, moved on to near `from` when it can jump
 // there (invalid `from`: from the first occurrence). Null when libical
 // takes the rule for one without occurrences.
-IcalRecurIteratorPtr NewIterator(const icalrecurrencetype& rule, const icaltimetype& anchor, const wxDateTime& from,
-                                 bool& jumped)
+std::unique_ptr<CRuleIterator> NewIterator(const icalrecurrencetype& rule, const icaltimetype& anchor,
+                                           const wxDateTime& from, bool& jumped)
 {
   jumped = false;
-  IcalRecurIteratorPtr iterator(icalrecur_iterator_new(rule, anchor));
+  std::unique_ptr<CRuleIterator> iterator = CRuleIterator::Make(rule, anchor);
   if (!iterator || !from.IsValid() || !COccurrenceCursor::CanJump(rule))
     return iterator;
   const icaltimetype target = JumpTarget(anchor, from);
   if (icaltime_compare(target, anchor) <= 0)
     return iterator;
-  if (icalrecur_iterator_set_start(iterator.get(), target))
+  if (iterator->SetStart(target))
   {
     jumped = true;
     return iterator;
   }
-  return IcalRecurIteratorPtr(icalrecur_iterator_new(rule, anchor));
+  return CRuleIterator::Make(rule, anchor);
 }
 
 // BYDAY=MO,TU,WE,TH,FR with the first or last position: the user's first or
@@ -130,7 +131,7 @@ COccurrenceCursor::COccurrenceCursor(icalcomponent* component, const icalrecurre
   {
     // A rule libical finds no occurrence in stays without any, as before:
     // such an item is a broken one, not a single one.
-    const icaltimetype first = icalrecur_iterator_next(m_Iterator.get());
+    const icaltimetype first = m_Iterator->Next();
     if (icaltime_is_null_time(first))
       m_RuleDone = true;
     else
@@ -227,7 +228,7 @@ bool COccurrenceCursor::NextOfRule(Occurrence& next, int& steps)
   while (!m_RuleDone && steps < c_MaxSteps)
   {
     ++steps;
-    const icaltimetype time = m_CountLeft == 0 ? icaltime_null_time() : icalrecur_iterator_next(m_Iterator.get());
+    const icaltimetype time = m_CountLeft == 0 ? icaltime_null_time() : m_Iterator->Next();
     if (icaltime_is_null_time(time))
     {
       m_RuleDone = true;

@@ -7,6 +7,7 @@
 // GUI thread.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <wx/datetime.h>
@@ -16,6 +17,8 @@
 
 // One occurrence: its start and, for an RDATE period, its own end; any
 // other has no end of its own (invalid) and takes the item's length.
+class CRuleIterator;
+
 struct Occurrence
 {
   wxDateTime start;
@@ -62,7 +65,7 @@ private:
   bool ConvertOfRule(const icaltimetype& time, wxDateTime& out) const;
   void ReadDates(icalcomponent* component, const icaltimetype& anchor, const wxDateTime& skipBefore);
 
-  IcalRecurIteratorPtr m_Iterator;
+  std::unique_ptr<CRuleIterator> m_Iterator;
   icaltimezone* m_Zone = nullptr;
   int m_WorkingDayPosition = 0;  // 0: none; 1 or -1: the first or last working day of the month
   int m_WeekendDays = 0;

@@ -16,6 +16,7 @@ set(SUBSYSTEM_SOURCES
   PrintMarkup.cpp
   QuickAdd.cpp
   RecurrenceForm.cpp
+  RuleIterator.cpp
   TaskManager.cpp
   TaskDrop.cpp
   TaskSortKey.cpp

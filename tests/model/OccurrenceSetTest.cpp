@@ -1,6 +1,7 @@
 // The recurrence set the day queries list: every instance under way on a
 // day, DTSTART as the first occurrence, RDATEs, and zones that only the
 // calendar file defines.
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -275,4 +276,187 @@ TEST_F(OccurrenceSetTest, CalendarsOwnZoneWinsOverTheSystemsOfThatName)
   // 03:00 of the same day.
   EXPECT_TRUE(m_Store->IsExceptionDate(event, Local(2026, 3, 3, 18)));
   EXPECT_FALSE(m_Store->IsExceptionDate(event, Local(2026, 3, 4, 3)));
+}
+
+namespace
+{
+using Lines = std::vector<std::string>;
+
+// One item of the query-order calendar: its lines and whether it is a task.
+struct Item
+{
+  Lines lines;
+  const char* kind = "VEVENT";
+};
+
+// Edge cases side by side in one calendar, each named by its summary.
+std::vector<Item> QueryOrderCalendar()
+{
+  const std::string harbour = "TZID=Plumetra Test Harbour:";
+  return {
+      {{"UID:overlap", "SUMMARY:Overlap", "DTSTART;VALUE=DATE:20260302", "DURATION:P3D",
+        "RRULE:FREQ=WEEKLY;BYDAY=MO,WE,FR"}},
+      {{"UID:off-rule", "SUMMARY:Off rule", "DTSTART:20260302T100000", "DURATION:PT1H",
+        "RRULE:FREQ=MONTHLY;BYMONTHDAY=15"}},
+      {{"UID:dates", "SUMMARY:Dates", "DTSTART:20260305T090000", "DURATION:PT1H",
+        "RDATE:20260225T090000,20260310T090000,20260312T090000",
+        "RDATE;VALUE=PERIOD:20260318T080000/20260319T113000", "EXDATE:20260310T090000"}},
+      {{"UID:harbour", "SUMMARY:Harbour", "DTSTAMP:20250101T000000Z", "DTSTART;" + harbour + "20260303T020000",
+        "DURATION:PT1H", "RRULE:FREQ=DAILY;COUNT=10", "EXDATE;" + harbour + "20260304T020000"}},
+      {{"UID:harbour", "SUMMARY:Harbour moved", "DTSTAMP:20250101T000000Z",
+        "RECURRENCE-ID;" + harbour + "20260306T020000", "DTSTART;" + harbour + "20260306T060000",
+        "DURATION:PT1H"}},
+      {{"UID:every-other", "SUMMARY:Every other day", "DTSTAMP:20250101T000000Z", "DTSTART:20250101T070000",
+        "DURATION:PT30M", "RRULE:FREQ=DAILY;INTERVAL=2"}},
+      {{"UID:counted", "SUMMARY:Counted", "DTSTART:20250106T120000", "DURATION:PT1H",
+        "RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=TU;COUNT=40"}},
+      {{"UID:until", "SUMMARY:Until", "DTSTART:20260220T180000", "DURATION:PT2H",
+        "RRULE:FREQ=DAILY;UNTIL=20260320T170000Z"}},
+      {{"UID:trip", "SUMMARY:Trip", "DTSTART:20260309T150000", "DTEND:20260313T110000"}},
+      {{"UID:marked", "SUMMARY:Marked", "DTSTAMP:20250101T000000Z", "DUE:20260311T120000",
+        "X-PLUMETRA-SHOWINCALENDAR:1"},
+       "VTODO"},
+      {{"UID:plain-task", "SUMMARY:Plain task", "DUE:20260311T130000"}, "VTODO"},
+  };
+}
+
+class QueryOrderTest : public OccurrenceSetTest
+{
+protected:
+  void SetUp() override
+  {
+    OccurrenceSetTest::SetUp();
+    RegisterHarbourZone();
+  }
+
+  // One flush, as a calendar's read brings them.
+  static void Fill(CCalendarManager& store, const std::vector<Item>& items)
+  {
+    for (const Item& item : items) store.AddComponent(ParseComponent(item.kind, item.lines), CHandlerArray(), 0);
+    bool allWritten = false;
+    store.FlushComponents(allWritten);
+  }
+
+  // "Summary start +minutes" of each entry of a calendar's day, in order.
+  static Instances Listing(CCalendarManager& store, const wxDateTime& day)
+  {
+    CComponentArray out;
+    std::vector<ComponentOccurrence> instances;
+    store.GetComponent(out, day, CCalendarManager::KIND_CALENDAR_ITEMS, nullptr, &instances);
+    Instances listed;
+    for (size_t i = 0; i < out.GetCount() && i < instances.size(); ++i)
+      listed.push_back(CUtil::GetBriefText(out[i]->m_Component.get(), false, true).utf8_string() + " " +
+                       Text(instances[i].m_Start) + " +" + std::to_string(instances[i].m_DurationMs / 60000));
+    return listed;
+  }
+
+  // Each day asked of a store that was asked nothing before.
+  std::vector<Instances> Fresh(const std::vector<Item>& items, const std::vector<wxDateTime>& days)
+  {
+    std::vector<Instances> listings;
+    for (const wxDateTime& day : days)
+    {
+      CCalendarManager store;
+      store.SetPluginManager(&m_Plugins);
+      Fill(store, items);
+      listings.push_back(Listing(store, day));
+    }
+    return listings;
+  }
+
+  static std::vector<wxDateTime> Days(const wxDateTime& first, int count)
+  {
+    std::vector<wxDateTime> days;
+    for (wxDateTime day = first; static_cast<int>(days.size()) < count; day += wxDateSpan::Day()) days.push_back(day);
+    return days;
+  }
+};
+}  // namespace
+
+// What a day lists does not depend on what was asked before: occurrences
+// kept from earlier queries, walks that go on from where they stopped or
+// start again near the day, and changes in between give the listing of a
+// store asked only for that day.
+TEST_F(QueryOrderTest, ListingDoesNotDependOnEarlierQueries)
+{
+  const std::vector<wxDateTime> days = Days(Local(2026, 2, 20), 45);
+  std::vector<Item> items = QueryOrderCalendar();
+  const std::vector<Instances> expected = Fresh(items, days);
+  // Each of the calendar's edge cases is listed somewhere in the range.
+  std::set<std::string> listed;
+  for (const Instances& day : expected)
+    for (const std::string& entry : day) listed.insert(entry.substr(0, entry.find(" 20")));
+  EXPECT_EQ((std::set<std::string>{"Counted", "Dates", "Every other day", "Harbour", "Harbour moved", "Marked",
+                                   "Off rule", "Overlap", "Trip", "Until"}),
+            listed);
+
+  struct Order
+  {
+    const char* name;
+    std::vector<size_t> days;  // indexes into `days`, in the order asked
+    wxDateTime before;         // asked first when valid: a day far from the range
+  };
+  std::vector<size_t> forward(days.size()), backward(days.size()), everyThird;
+  for (size_t i = 0; i < days.size(); ++i) forward[i] = i, backward[i] = days.size() - 1 - i;
+  for (size_t start = 0; start < 3; ++start)
+    for (size_t i = start; i < days.size(); i += 3) everyThird.push_back(i);
+  const Order orders[] = {
+      {"forward", forward, wxDefaultDateTime},
+      {"backward", backward, wxDefaultDateTime},
+      {"every third day, three passes", everyThird, wxDefaultDateTime},
+      {"after a day years later", forward, Local(2029, 6, 1)},
+      {"after a day years earlier", backward, Local(2023, 6, 1)},
+  };
+  for (const Order& order : orders)
+  {
+    SCOPED_TRACE(order.name);
+    CCalendarManager store;
+    store.SetPluginManager(&m_Plugins);
+    Fill(store, items);
+    if (order.before.IsValid())
+      Listing(store, order.before);
+    // Twice over: the second time from what the first one kept.
+    for (int pass = 0; pass < 2; ++pass)
+      for (size_t i : order.days)
+      {
+        SCOPED_TRACE(Text(days[i]));
+        EXPECT_EQ(expected[i], Listing(store, days[i]));
+      }
+  }
+}
+
+TEST_F(QueryOrderTest, ChangesBetweenQueriesAreListed)
+{
+  const std::vector<wxDateTime> days = Days(Local(2026, 2, 20), 45);
+  std::vector<Item> items = QueryOrderCalendar();
+  CCalendarManager store;
+  store.SetPluginManager(&m_Plugins);
+  Fill(store, items);
+  for (const wxDateTime& day : days) Listing(store, day);
+
+  // A series takes another rule, a task loses its mark and another gains
+  // it, and an item goes: each as a later version of the item.
+  const std::vector<Item> changes = {
+      {{"UID:every-other", "SUMMARY:Every third day", "DTSTAMP:20260101T000000Z", "DTSTART:20250101T070000",
+        "DURATION:PT30M", "RRULE:FREQ=DAILY;INTERVAL=3"}},
+      {{"UID:marked", "SUMMARY:Marked", "DTSTAMP:20260101T000000Z", "DUE:20260311T120000"}, "VTODO"},
+      {{"UID:plain-task", "SUMMARY:Plain task", "DTSTAMP:20260101T000000Z", "DUE:20260311T130000",
+        "X-PLUMETRA-SHOWINCALENDAR:1"},
+       "VTODO"},
+  };
+  Fill(store, changes);
+  store.DeleteComponent(L"trip", nullptr, true, true);
+  for (const Item& change : changes)
+    for (Item& item : items)
+      if (item.lines[0] == change.lines[0])
+        item = change;
+  items.erase(std::remove_if(items.begin(), items.end(), [](const Item& item) { return item.lines[0] == "UID:trip"; }),
+              items.end());
+
+  const std::vector<Instances> expected = Fresh(items, days);
+  for (size_t i = 0; i < days.size(); ++i)
+  {
+    SCOPED_TRACE(Text(days[i]));
+    EXPECT_EQ(expected[i], Listing(store, days[i]));
+  }
 }

@@ -1,0 +1,43 @@
+// CRuleIterator: the occurrences of one RRULE counted from its anchor, in
+// the anchor's own zone and kind, as libical's iterator gives them. The
+// plainest rules (daily, weekly on plain weekdays, monthly on
+// one day every month has, yearly) are counted by date arithmetic: libical's iterator works each
+// step through a calendar library and costs microseconds per occurrence,
+// which the first view of a large calendar pays thousands of times. Every
+// other rule is libical's. Owned by one COccurrenceCursor; GUI thread.
+#pragma once
+
+#include <memory>
+
+#include "model/CalendarComponent.h"
+#include "util/IcalHandles.h"
+
+class CRuleIterator
+{
+public:
+  // Null when libical takes the rule for one without occurrences.
+  // `arithmetic` false: libical's iterator for every rule (the reference
+  // the arithmetic is tested against).
+  static std::unique_ptr<CRuleIterator> Make(const icalrecurrencetype& rule, const icaltimetype& anchor,
+                                             bool arithmetic = true);
+  ~CRuleIterator();
+
+  CRuleIterator(const CRuleIterator&) = delete;
+  CRuleIterator& operator=(const CRuleIterator&) = delete;
+
+  // Whether the rule is one counted by arithmetic.
+  static bool IsPlain(const icalrecurrencetype& rule, const icaltimetype& anchor);
+  // As icalrecur_iterator_set_start: the walk goes on from the first
+  // occurrence at or after `start` (a time of the anchor's kind and zone).
+  // False when the rule cannot be moved (it has a COUNT).
+  bool SetStart(const icaltimetype& start);
+  // The next occurrence; the null time after the last one.
+  icaltimetype Next();
+
+private:
+  CRuleIterator();
+  struct Walk;
+
+  IcalRecurIteratorPtr m_Library;
+  std::unique_ptr<Walk> m_Walk;  // the arithmetic, for a plain rule
+};
