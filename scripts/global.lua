@@ -57,7 +57,9 @@ function Global_ShowMonth(offset)
   year = year + math.floor(month / 12)
   month = month % 12
   set(1, month, year)
-  redraw(0)
+  -- Only the windows that show the month: lists, clocks and schedules do
+  -- not follow it, and rebuilding them made a step slow on a large calendar.
+  redraw(6)
 end
 
 -- The windows of the skin that the window key names ("Skin::Window"), or

@@ -134,6 +134,7 @@ std::unique_ptr<CItem> CItemList::Duplicate()
 void CItemList::Create(bool reload)
 {
   CItem::Create(reload);
+  ++m_Builds;
   int previousLevel = 0;
   const CItemGroupItem* dated = nullptr;
   bool lastSet = false;

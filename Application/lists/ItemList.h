@@ -131,6 +131,28 @@ class CItemList : public CItem
   wxString m_EmptyText;                     // "empty.text"
   int m_RowsHeight = -1;                    // sum of the rows' text-area heights
   int m_RowsWidth = -1;  // the width the rows' texts were last fitted to
+  // Builds so far: every subclass's Create ends in the base's. Tests read it
+  // to tell a list that was built again from one that kept its rows.
+  int m_Builds = 0;
+  // The earliest time at which a row of the last build changes state (an
+  // event ends, a task falls due); invalid when none will. The per-second
+  // timer looks at no row before then.
+  wxDateTime m_NextChange;
+
+  // The earliest valid time that `watch` gives for a record, not earlier
+  // than `from`; invalid when there is none.
+  template <class Records, class Watch>
+  static wxDateTime EarliestWatch(const Records& records, const wxDateTime& from, Watch watch)
+  {
+    wxDateTime earliest;
+    for (const auto& record : records)
+    {
+      const wxDateTime time = watch(*record);
+      if (time.IsValid() && !(time < from) && (!earliest.IsValid() || time < earliest))
+        earliest = time;
+    }
+    return earliest;
+  }
 
  protected:
   // The list's row kinds by key prefix, in the order they are tested; the

@@ -84,6 +84,13 @@ CAppearanceItemArray Borrow(const COwnedAppearanceItems& items)
     result.Add(item.get());
   return result;
 }
+
+// When the timer must look at the record again: the end of a listed event
+// that had not ended at the build; invalid for the others.
+wxDateTime WatchedEnd(const SortableEventItem& record)
+{
+  return record.m_Component && !record.m_Past ? record.m_EndTime : wxDateTime();
+}
 }  // namespace
 
 // The local day of a time as one number, c_NoDay for an invalid time: two
@@ -359,6 +366,7 @@ void CItemListEvent::Create(bool reload)
       }
     }
   }
+  m_NextChange = EarliestWatch(m_Records, now, WatchedEnd);
   CItemList::Create(reload);
 }
 
@@ -532,10 +540,15 @@ void CItemListEvent::SortRecords(CDayNumbers& days)
 
 eEventResult CItemListEvent::OnTimer()
 {
+  // Until the earliest listed end has passed no record can have ended: the
+  // tick looks at none of them (a look-up per record every second kept a
+  // large calendar's idle program busy).
+  const wxDateTime now = CClock::Now();
+  if (!m_NextChange.IsValid() || !(m_NextChange < now))
+    return EVENT_NOT_HANDLED;
   CCalendarManager* calendars = GetCalendars();
   if (!calendars)
     return EVENT_NOT_HANDLED;
-  const wxDateTime now = CClock::Now();
   for (const auto& record : m_Records)
   {
     if (!record->m_Component || record->m_Past)
@@ -559,6 +572,9 @@ eEventResult CItemListEvent::OnTimer()
       m_Layer->dirty = true;
     return EVENT_REDRAW_ALL;
   }
+  // The ended ones lost their items to a change not redrawn yet: wait for
+  // the next end instead of looking again every second.
+  m_NextChange = EarliestWatch(m_Records, now, WatchedEnd);
   return EVENT_NOT_HANDLED;
 }
 

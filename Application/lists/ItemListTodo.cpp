@@ -57,6 +57,14 @@ wxDateTime StartTime(CCalendarManager* calendars, CalendarComponent* task)
     return wxDateTime();
   return calendars->CalculateTaskStartTime(task, CClock::Now());
 }
+
+// When the timer must look at a top-level record again: the due time of a
+// task that was neither overdue, done nor cancelled at the build; invalid
+// for the others.
+wxDateTime WatchedDue(const SortableTodoItem& record)
+{
+  return record.m_Component && !record.m_Overdue ? record.m_DueWatch : wxDateTime();
+}
 }  // namespace
 
 // ---- Construction ----
@@ -420,6 +428,7 @@ void CItemListTodo::Create(bool reload)
       }
     }
   }
+  m_NextChange = EarliestWatch(m_Records, CClock::Now(), WatchedDue);
   CItemList::Create(reload);
 }
 
@@ -677,7 +686,11 @@ bool CItemListTodo::FirstCalendarHasSubtasks(CalendarComponent* task) const
 
 eEventResult CItemListTodo::OnTimer()
 {
+  // No task can fall due before the earliest watched due time: until then
+  // the tick walks none of the records.
   const wxDateTime now = CClock::Now();
+  if (!m_NextChange.IsValid() || !(m_NextChange < now))
+    return EVENT_NOT_HANDLED;
   for (SortableTodoItem* record : m_Records)
   {
     if (!record->m_Component || !record->m_Component->m_Component || record->m_Overdue ||
@@ -697,5 +710,6 @@ eEventResult CItemListTodo::OnTimer()
       m_Layer->dirty = true;
     return EVENT_REDRAW_ALL;
   }
+  m_NextChange = EarliestWatch(m_Records, now, WatchedDue);
   return EVENT_NOT_HANDLED;
 }

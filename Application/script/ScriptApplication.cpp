@@ -20,6 +20,7 @@ extern "C"
 #include "util/BuildNumber.h"
 #include "util/Log.h"
 #include "util/MessagePresenter.h"
+#include "windows/Item.h"
 #include "windows/WindowAlarm.h"
 
 namespace
@@ -135,14 +136,20 @@ int SetDisplayDate(CScriptCall& call)
 
 int Redraw(CScriptCall& call)
 {
-  const bool full = call.Integer(1) == 1;
+  const long mode = call.Integer(1);
+  const bool full = mode == 1;
   const wxString key = call.OptText(2);
   CScriptHost* host = call.Host();
   if (call.Failed() || !host)
     return 0;
   if (key.empty())
   {
-    host->RedrawWindows(full);
+    // The number an item answers for the same request: a month step needs
+    // no list, clock or schedule laid out again.
+    if (mode == EVENT_REDRAW_MONTH)
+      host->RedrawMonthWindows();
+    else
+      host->RedrawWindows(full);
     return 0;
   }
   const CWindowArray windows = host->FindWindows(key);

@@ -57,6 +57,9 @@ class CScriptHost
   // copies the desktop behind the windows again. The store's changes bring
   // their own redraw.
   virtual void RedrawWindows(bool full) = 0;
+  // Lays out and repaints only the windows that show the displayed month,
+  // after a script moved it: the others' contents do not follow it.
+  virtual void RedrawMonthWindows() = 0;
   // Windows without a stored position are stacked from `cascade`, which
   // the call advances.
   virtual void RedrawOne(CWindowContainer* window, bool full, wxPoint& cascade) = 0;

@@ -48,6 +48,9 @@ extern "C"
   int Lua_Version(lua_State* state);
   int Lua_GetDisplayDate(lua_State* state);
   int Lua_SetDisplayDate(lua_State* state);
+  // Mode 1 redraws fully; without a window key, mode 6 (as an item's
+  // EVENT_REDRAW_MONTH) redraws only the windows that follow the displayed
+  // month; any other mode the ordinary way.
   int Lua_Redraw(lua_State* state);
   int Lua_Refresh(lua_State* state);
   int Lua_QuitApplication(lua_State* state);

@@ -344,6 +344,7 @@ public:
   wxDateTime GetDisplayMonth() override { return m_App.m_DisplayMonth; }
   void SetDisplayMonth(const wxDateTime& date) override { m_App.SetDisplayMonth(date); }
   void RedrawWindows(bool full) override { m_App.RedrawAll(full, false); }
+  void RedrawMonthWindows() override { m_App.RedrawAll(false, true); }
   void RedrawOne(CWindowContainer* window, bool full, wxPoint& cascade) override
   {
     m_App.RedrawOne(window, full, cascade);

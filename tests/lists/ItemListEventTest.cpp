@@ -459,19 +459,34 @@ TEST_F(EventList, TheTimerRedrawsOnceAnEventEndsAndHoldsForAMinute)
 }
 
 // The records keep the component pointers of their build; a flush that
-// frees one before the next build must not reach the timer.
+// frees one before the next build must not reach the timer, and the timer,
+// which waits for the earliest end, then waits for the next one.
 TEST_F(EventList, TheTimerLooksComponentsUpAfterAFlush)
 {
-  Calendar(Event("gone@x", "Gone", "DTSTART:20260217T103000\r\nDTEND:20260217T110000\r\n"));
+  Calendar(Event("gone@x", "Gone", "DTSTART:20260217T103000\r\nDTEND:20260217T110000\r\n") +
+           Event("kept@x", "Kept", "DTSTART:20260217T103000\r\nDTEND:20260217T113000\r\n"));
   CEventListWindow window;
   window.Build();
-  ASSERT_EQ(1u, window.m_List->m_Records.size());
+  ASSERT_EQ(2u, window.m_List->m_Records.size());
   ASSERT_TRUE(m_Store.m_Store.DeleteComponent(L"gone@x", nullptr, true, true));
   bool allWritten = true;
   m_Store.m_Store.FlushComponents(allWritten);
   ASSERT_EQ(nullptr, m_Store.m_Store.GetComponent(L"gone@x"));
-  CClock::Set(wxDateTime(17, wxDateTime::Feb, 2026, 12, 0, 0));
-  EXPECT_EQ(EVENT_NOT_HANDLED, window.m_List->OnTimer());
+  const struct
+  {
+    int minute;  // past 11:00
+    eEventResult result;
+  } ticks[] = {
+      {10, EVENT_NOT_HANDLED},  // only the gone one has ended
+      {20, EVENT_NOT_HANDLED},
+      {31, EVENT_REDRAW_ALL},
+  };
+  for (const auto& tick : ticks)
+  {
+    SCOPED_TRACE(tick.minute);
+    CClock::Set(wxDateTime(17, wxDateTime::Feb, 2026, 11, tick.minute, 0));
+    EXPECT_EQ(tick.result, window.m_List->OnTimer());
+  }
 }
 
 TEST_F(EventList, DoubleClicksOpenTheEditorForTheEventTheDayOrNow)

@@ -87,18 +87,25 @@ TEST_F(ScriptTest, RedrawReachesAllWindowsOrEveryWindowOfTheKey)
   ASSERT_EQ("", Run("Plumetra_Redraw(1)"));
   ASSERT_EQ("", Run("Plumetra_Redraw(2, 'Skin::Month')"));
   ASSERT_EQ("", Run("Plumetra_Redraw(1, 'Skin::Nothing')"));
-  ASSERT_EQ(3u, m_Host.m_Redraws.size());
+  // A month step's redraw reaches the windows that follow the month; with a
+  // key the window is redrawn the ordinary way.
+  ASSERT_EQ("", Run("Plumetra_Redraw(6) Plumetra_Redraw(0) Plumetra_Redraw(6, 'Skin::Month')"));
+  ASSERT_EQ(7u, m_Host.m_Redraws.size());
   EXPECT_EQ(L"", m_Host.m_Redraws[0].window);
   EXPECT_TRUE(m_Host.m_Redraws[0].full);
-  for (size_t i : {1, 2})
+  for (size_t i : {1, 2, 5, 6})
   {
     EXPECT_EQ(L"Skin::Month", m_Host.m_Redraws[i].window);
     EXPECT_FALSE(m_Host.m_Redraws[i].full);
   }
+  EXPECT_EQ(L"month", m_Host.m_Redraws[3].window);
+  EXPECT_EQ(L"", m_Host.m_Redraws[4].window);
+  EXPECT_FALSE(m_Host.m_Redraws[4].full);
   // One cascade for the windows of one call.
-  ASSERT_EQ(2u, m_Host.m_Cascades.size());
+  ASSERT_EQ(4u, m_Host.m_Cascades.size());
   EXPECT_EQ(wxPoint(0, 0), m_Host.m_Cascades[0]);
   EXPECT_EQ(wxPoint(0, 10), m_Host.m_Cascades[1]);
+  EXPECT_EQ(wxPoint(0, 0), m_Host.m_Cascades[2]);
   EXPECT_TRUE(testing_seams::LogContains(L"Lua_Redraw(): The window \"Skin::Nothing\" was not found."));
 }
 

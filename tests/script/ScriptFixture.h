@@ -120,6 +120,7 @@ class CFixtureScriptHost : public CScriptHost
   wxDateTime GetDisplayMonth() override { return wxDateTime(); }
   void SetDisplayMonth(const wxDateTime&) override {}
   void RedrawWindows(bool) override {}
+  void RedrawMonthWindows() override {}
   void RedrawOne(CWindowContainer*, bool, wxPoint&) override {}
   CWindowArray FindWindows(const wxString& key) override { return m_Host.FindWindows(key); }
   wxString GetSettingsFile() override { return wxString(); }

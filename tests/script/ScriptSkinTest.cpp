@@ -11,6 +11,7 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 
+#include "AppFolderTest.h"
 #include "ScriptTestSupport.h"
 #include "common/TestSeams.h"
 #include "common/TestViews.h"
@@ -32,78 +33,20 @@
 
 namespace
 {
-int CountLines(const wxString& fragment)
-{
-  int count = 0;
-  for (const wxString& line : testing_seams::LogLines())
-    if (line.Contains(fragment))
-      ++count;
-  return count;
-}
+using script_test::CountLines;
 
-void WriteText(const wxString& path, const wxString& text)
-{
-  wxFFile file(path, L"wb");
-  file.Write(text, wxConvUTF8);
-}
-
-class ScriptSkin : public testing::Test
+class ScriptSkin : public script_test::AppFolderTest
 {
  protected:
   void SetUp() override
   {
-    testing_seams::Reset();
-    CPlumetra& app = wxGetApp();
-    m_Saved = {CAppPaths::Get(PATH_CONFIG), app.m_ConfigFile, CAppPaths::Get(PATH_BACKUP)};
-    wxString folder = wxFileName::CreateTempFileName(L"plumetra-script-skin");
-    wxRemoveFile(folder);
-    ASSERT_TRUE(wxFileName::Mkdir(folder + L"/skins/ScriptSkin", 0700, wxPATH_MKDIR_FULL));
-    m_Dir = folder + L"/";
+    AppFolderTest::SetUp();
+    ASSERT_TRUE(wxFileName::Mkdir(m_Dir + L"skins/ScriptSkin", 0700, wxPATH_MKDIR_FULL));
     for (const wchar_t* name : {L"skin.xml", L"script.lua"})
       ASSERT_TRUE(wxCopyFile(wxString(PLUMETRA_TEST_DATA_DIR) + L"/ScriptSkin/" + name,
                              m_Dir + L"skins/ScriptSkin/" + name));
-    CAppPaths::SetConfig(m_Dir);
-    CAppPaths::SetBackup(m_Dir + L"backup/");
-    app.m_ConfigFile = m_Dir + L"plumetra2.ini";
-    WriteText(app.m_ConfigFile, L"[GlobalSettings]\nRefreshStep=0\nFirstRun=0\nLanguage=58\n"
-                                L"[ActiveSkins]\nCount=1\n[ActiveSkins/Window1]\nSkin=ScriptSkin\nName=Panel\n");
-    app.ReloadConfig();
-    app.m_Config->Load();
-    app.m_SkinManager = std::make_unique<CSkinManager>(testing_seams::Views());
-    app.m_PluginManager = std::make_unique<CPluginManager>();
-    app.m_CalendarManager = std::make_unique<CCalendarManager>();
-    app.m_CategoryManager = std::make_unique<CCategoryManager>();
-    app.m_AlarmManager = std::make_unique<CAlarmManager>();
-    app.m_TaskManager = std::make_unique<CTaskManager>();
-    app.m_WindowManager = std::make_unique<CWindowManager>(*CConfig::Current());
-    app.m_DisplayMonth = wxDateTime(1, wxDateTime::Mar, 2015);
-    app.m_ControlWindow = new CControlWindow(&m_ControlHost);
+    Start(L"ScriptSkin", {L"Panel"});
   }
-  void TearDown() override
-  {
-    CPlumetra& app = wxGetApp();
-    delete app.m_ControlWindow;
-    app.m_ControlWindow = nullptr;
-    app.m_SkinData.reset();
-    app.m_LuaState.reset();
-    app.m_WindowManager.reset();
-    app.m_TaskManager.reset();
-    app.m_AlarmManager.reset();
-    app.m_CategoryManager.reset();
-    app.m_CalendarManager.reset();
-    app.m_PluginManager.reset();
-    app.m_SkinManager.reset();
-    delete wxConfigBase::Set(nullptr);
-    CAppPaths::SetConfig(m_Saved[0]);
-    app.m_ConfigFile = m_Saved[1];
-    CAppPaths::SetBackup(m_Saved[2]);
-    wxFileName::Rmdir(m_Dir, wxPATH_RMDIR_RECURSIVE);
-    testing_seams::Reset();
-  }
-
-  script_test::CStateControlHost m_ControlHost;
-  wxString m_Dir;
-  std::array<wxString, 3> m_Saved;
 };
 }  // namespace
 

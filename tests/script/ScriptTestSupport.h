@@ -35,6 +35,7 @@ class CRecordingScriptHost : public CScriptHost
   wxDateTime GetDisplayMonth() override { return m_Month; }
   void SetDisplayMonth(const wxDateTime& date) override { m_MonthsSet.push_back(date); }
   void RedrawWindows(bool full) override { m_Redraws.push_back({L"", full}); }
+  void RedrawMonthWindows() override { m_Redraws.push_back({L"month", false}); }
   void RedrawOne(CWindowContainer* window, bool full, wxPoint& cascade) override;
   CWindowArray FindWindows(const wxString& key) override;
   wxString GetSettingsFile() override { return m_SettingsFile; }
@@ -43,7 +44,7 @@ class CRecordingScriptHost : public CScriptHost
 
   struct Redraw
   {
-    wxString window;  // "" for all windows
+    wxString window;  // "" for all windows, "month" for those that follow the month
     bool full;
   };
 

@@ -22,7 +22,7 @@ function Plumetra_Execute(target) record("execute " .. target) end
 shown = { day = 1, month = 0, year = 2015 }
 function Plumetra_GetDisplayDate() return shown.day, shown.month, shown.year end
 function Plumetra_SetDisplayDate(d, m, y) record(string.format("set %d %d %d", d, m, y)) end
-function Plumetra_Redraw(mode) record("redraw") end
+function Plumetra_Redraw(mode) record("redraw " .. tostring(mode)) end
 )";
 
 class GlobalScripts : public CSkinFixture
@@ -105,11 +105,11 @@ TEST_F(GlobalScripts, ShowMonthMovesTheDisplayedMonthAcrossYears)
     const char* argument;
     const char* calls;
   } cases[] = {
-      {11, 2014, "+1", "set 1 0 2015|redraw"},
-      {0, 2015, "-1", "set 1 11 2014|redraw"},
-      {5, 2015, "-18", "set 1 11 2013|redraw"},
-      {5, 2015, "+30", "set 1 11 2017|redraw"},
-      {5, 2015, "3", "set 1 2 2015|redraw"},  // a month of the displayed year
+      {11, 2014, "+1", "set 1 0 2015|redraw 6"},
+      {0, 2015, "-1", "set 1 11 2014|redraw 6"},
+      {5, 2015, "-18", "set 1 11 2013|redraw 6"},
+      {5, 2015, "+30", "set 1 11 2017|redraw 6"},
+      {5, 2015, "3", "set 1 2 2015|redraw 6"},  // a month of the displayed year
       {5, 2015, "13", "log Global_ShowMonth(): Unknown month \"13\"."},
       {5, 2015, "soon", "log Global_ShowMonth(): Unknown month \"soon\"."},
   };
