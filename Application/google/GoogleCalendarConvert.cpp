@@ -1,4 +1,5 @@
 #include "google/GoogleCalendarConvert.h"
+#include "network/CurlTransfer.h"
 
 #include <time.h>
 
@@ -36,11 +37,7 @@ const char c_EtagProperty[] = "X-PLUMETRA-GOOGLE-ETAG";
 const char c_AlarmTypeProperty[] = "X-PLUMETRA-ALARM-TYPE";
 const char c_AckProperty[] = "X-PLUMETRA-LASTALARMACK";
 
-std::string Utf8(const wxString& text)
-{
-  const wxScopedCharBuffer bytes = text.utf8_str();
-  return std::string(bytes.data(), bytes.length());
-}
+using curl_transfer::Utf8;
 
 wxString FromUtf8(const std::string& text)
 {

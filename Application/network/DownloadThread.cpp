@@ -1,4 +1,5 @@
 #include "network/DownloadThread.h"
+#include "network/CurlTransfer.h"
 
 #include <curl/curl.h>
 
@@ -20,11 +21,7 @@ bool IsUnreachable(CURLcode code)
          code == CURLE_COULDNT_CONNECT || code == CURLE_RECV_ERROR;
 }
 
-std::string Utf8(const wxString& text)
-{
-  const wxScopedCharBuffer bytes = text.utf8_str();
-  return std::string(bytes.data(), bytes.length());
-}
+using curl_transfer::Utf8;
 }  // namespace
 
 CDownloadThread::CDownloadThread(wxEvtHandler* receiver, const wxString& address, int tag,

@@ -40,7 +40,7 @@ std::mutex CRTMAPI::c_LastCallGuard;
 
 namespace
 {
-const char c_UserAgent[] = "Plumetra-RTMPlugin/1.0";
+const char c_RtmUserAgent[] = "Plumetra-RTMPlugin/1.0";
 const wchar_t c_UnavailablePage[] = L"Remember The Milk - Temporarily Unavailable";
 
 long long NowMs()
@@ -81,7 +81,7 @@ std::vector<wxString> SortedKeys(const CStringMap& params)
 long long CRTMAPI::c_LastMethodCall = NowMs();
 
 CRTMAPI::CRTMAPI(CRTMHandler* handler, RTMSettings* settings, bool bypassProxy, CThreadHelper* worker)
-    : CTaskServiceClient(handler, settings ? &settings->m_Proxy : nullptr, bypassProxy, worker, c_UserAgent),
+    : CTaskServiceClient(handler, settings ? &settings->m_Proxy : nullptr, bypassProxy, worker, c_RtmUserAgent),
       m_Settings(settings),
       m_Handler(handler)
 {

@@ -6,6 +6,7 @@
 
 #include "util/Log.h"
 #include "util/Clock.h"
+#include "util/DateDigits.h"
 
 namespace
 {
@@ -33,8 +34,9 @@ const char* const c_ShortWeekdayNames[] = {
 };
 
 // Years of the dates a countdown keyword may name.
-constexpr long c_FirstYear = 1;
-constexpr long c_LastYear = 9999;
+using date_digits::c_FirstYear;
+using date_digits::c_LastYear;
+using date_digits::ReadNumber;
 
 wxString Number(long long number)
 {
@@ -45,21 +47,6 @@ wxString Number(long long number)
 wxString CountWithUnit(int count, const char* one, const char* many)
 {
   return Number(count) + L" " + wxGetTranslation(count == 1 ? one : many);
-}
-
-// Digits only, no sign.
-bool ReadNumber(const wxString& text, long& number)
-{
-  if (text.empty() || text.length() > 9)
-    return false;
-  number = 0;
-  for (wxUniChar ch : text)
-  {
-    if (ch < L'0' || ch > L'9')
-      return false;
-    number = number * 10 + (ch.GetValue() - L'0');
-  }
-  return true;
 }
 
 // A field of "YYYYMMDD": its placeholder stands for the current value.
