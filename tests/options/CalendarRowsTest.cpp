@@ -22,7 +22,7 @@ wxArrayString Strings(std::initializer_list<const wchar_t*> texts)
   return list;
 }
 
-wxArrayString Names(const CCalendarArray& calendars)
+wxArrayString CalendarNames(const CCalendarArray& calendars)
 {
   wxArrayString names;
   for (const CalendarItem& item : calendars) names.Add(item.m_Name);
@@ -206,7 +206,7 @@ TEST(CalendarRowsTest, MovesStopAtTheEnds)
     SCOPED_TRACE(c.label);
     CCalendarArray calendars = Calendars({L"A", L"B", L"C"});
     EXPECT_EQ(c.moved, Move(calendars, c.index, c.step));
-    EXPECT_EQ(c.order, Names(calendars));
+    EXPECT_EQ(c.order, CalendarNames(calendars));
   }
 }
 
