@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AppConfig.h"
 #include "ItemTestSupport.h"
 #include "common/TestSeams.h"
 #include "common/TestViews.h"
@@ -23,10 +24,7 @@ namespace
 using item_test::CBareSkin;
 using item_test::CFillItem;
 
-CConfig& Config()
-{
-  return *wxGetApp().m_Config;
-}
+using window_test::Config;
 
 // Keeps the image the window would hand to its window base.
 class CCapturingWindow : public CWindowContainer
