@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "LocalDates.h"
+#include "common/ScopedTimeZone.h"
 #include "common/TestSeams.h"
 #include "util/Log.h"
 #include "util/Clock.h"
@@ -13,7 +14,6 @@
 
 namespace
 {
-using util_test::CZone;
 
 // The C library's time names ("AM", "%x" as 02/17/26) for one test.
 class CTimeLocale
@@ -305,7 +305,7 @@ TEST(UtilDateDays, WholeDaysStayWholeAcrossDaylightSaving)
   for (const Row& row : rows)
   {
     SCOPED_TRACE(std::string(row.zone) + ": " + row.name);
-    CZone zone(row.zone);
+    ScopedTimeZone zone(row.zone);
     testing_seams::Reset();
     CLog::c_Mask |= CLog::LOG_DEBUG;
     wxDateTime value = row.start();
@@ -338,7 +338,7 @@ TEST(UtilDateDays, DayByDayWalkHitsTheStartOfEveryDay)
   for (const Row& row : rows)
   {
     SCOPED_TRACE(row.zone);
-    CZone zone(row.zone);
+    ScopedTimeZone zone(row.zone);
     std::vector<wxDateTime> forward{row.first()};
     for (int i = 0; i < 400; ++i)
     {

@@ -6,6 +6,7 @@
 
 #include "LocalDates.h"
 #include "common/Catalogue.h"
+#include "common/ScopedTimeZone.h"
 #include "common/TestSeams.h"
 #include "common/TextHelpers.h"
 #include "util/Clock.h"
@@ -23,7 +24,6 @@ std::string MinuteText(const wxDateTime& time)
 
 using testing_text::Utf8;
 
-using util_test::CZone;
 
 }  // namespace
 
