@@ -222,6 +222,7 @@ std::vector<IcalComponentPtr> EditorTest::Saved(icalcomponent_kind kind)
 {
   return ReadBack(m_Folder.File(L"home.ics"), kind);
 }
+
 wxString UpperInfo(wxWindow* editor)
 {
   wxWindow* panel = editor->FindWindow(1068);
@@ -235,5 +236,4 @@ void SetEventFlags(CPluginManager& plugins, const wxString& kind, int flags)
     if (plugin->m_Name == kind)
       plugin->m_EventFlags = CCalendarHandler::SUPPORT_WRITE | CCalendarHandler::SUPPORT_EVENTS | flags;
 }
-
 }  // namespace dialog_test
