@@ -39,7 +39,7 @@ const char c_AckProperty[] = "X-PLUMETRA-LASTALARMACK";
 
 using curl_transfer::Utf8;
 
-wxString FromUtf8(const std::string& text)
+wxString TextFromUtf8(const std::string& text)
 {
   return wxString::FromUTF8(text.data(), text.size());
 }
@@ -56,7 +56,7 @@ const Json* Member(const Json& object, const char* name)
 wxString Text(const Json& object, const char* name)
 {
   const Json* member = Member(object, name);
-  return member && member->is_string() ? FromUtf8(member->get_ref<const std::string&>()) : wxString();
+  return member && member->is_string() ? TextFromUtf8(member->get_ref<const std::string&>()) : wxString();
 }
 
 void AddText(icalcomponent* event, icalproperty* property)
@@ -186,7 +186,7 @@ IcalComponentPtr CGoogleCalendarConvert::ToIcalEventComponent(
   const Json* colour = Member(event, "colorId");
   if (colour && colour->is_string() && settings)
   {
-    const wxString colourId = FromUtf8(colour->get_ref<const std::string&>());
+    const wxString colourId = TextFromUtf8(colour->get_ref<const std::string&>());
     for (const auto& entry : settings->m_Palette)
     {
       if (entry.second != colourId)

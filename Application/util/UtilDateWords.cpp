@@ -67,7 +67,7 @@ eField ReadField(const wxString& text, const wchar_t* placeholder, long current,
   return ReadNumber(text, value) ? FIELD_NUMBER : FIELD_BAD;
 }
 
-bool IsRealDate(long day, long month, long year)
+bool IsRealCalendarDate(long day, long month, long year)
 {
   return year >= c_FirstYear && year <= c_LastYear && month >= 1 && month <= 12 && day >= 1 &&
          day <= wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month - 1), static_cast<int>(year));
@@ -75,9 +75,9 @@ bool IsRealDate(long day, long month, long year)
 
 // The local time on that date; invalid when the date does not exist or the
 // zone skipped that day.
-wxDateTime LocalTime(long day, long month, long year, const wxDateTime::Tm& time)
+wxDateTime LocalTimeOnDay(long day, long month, long year, const wxDateTime::Tm& time)
 {
-  if (!IsRealDate(day, month, year))
+  if (!IsRealCalendarDate(day, month, year))
     return wxDateTime();
   const wxDateTime result(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month - 1),
                           static_cast<int>(year), time.hour, time.min, time.sec, time.msec);
@@ -117,7 +117,7 @@ wxDateTime EightCharacterDate(const wxString& text, const wxDateTime& base)
     WarnDateFormat(text);
     return base;
   }
-  wxDateTime result = LocalTime(day, month, year, Noon());
+  wxDateTime result = LocalTimeOnDay(day, month, year, Noon());
   if (!result.IsValid())
   {
     WarnDateFormat(text);
@@ -140,7 +140,7 @@ wxDateTime EightCharacterDate(const wxString& text, const wxDateTime& base)
     if (year > c_LastYear)
       return wxDateTime();
     const long last = wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month - 1), static_cast<int>(year));
-    result = LocalTime(day < last ? day : last, month, year, Noon());
+    result = LocalTimeOnDay(day < last ? day : last, month, year, Noon());
   }
   return result;
 }
@@ -159,7 +159,7 @@ wxDateTime FourCharacterDate(const wxString& text, const wxDateTime& base)
     WarnDateFormat(text);
     return base;
   }
-  return LocalTime(tm.mday, tm.mon + 1, year, tm);
+  return LocalTimeOnDay(tm.mday, tm.mon + 1, year, tm);
 }
 
 long long DayNumber(const wxDateTime& date)
