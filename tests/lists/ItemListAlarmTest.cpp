@@ -11,6 +11,7 @@
 #include <wx/menu.h>
 
 #include "ListTestSupport.h"
+#include "TodoTestSupport.h"
 #include "common/TestSeams.h"
 #include "common/TestViews.h"
 #include "config/Config.h"
@@ -46,11 +47,7 @@ class CAlarmHost : public list_test::CEditorHost
   std::vector<CalendarComponent*> m_Tasks;
 };
 
-std::string Task(const std::string& uid, const std::string& summary, const std::string& lines)
-{
-  return "BEGIN:VTODO\r\nUID:" + uid + "\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:" + summary + "\r\n" + lines +
-         "END:VTODO\r\n";
-}
+using todo_test::Task;
 
 class AlarmList : public testing::Test
 {
