@@ -23,6 +23,13 @@ inline icalcomponent* NewComponent(const char* text)
   return icalcomponent_new_from_string(text);
 }
 
+// One VEVENT around `lines`, which end with CRLF as on the wire.
+inline IcalComponentPtr Event(const std::string& lines)
+{
+  const std::string text = "BEGIN:VEVENT\r\n" + lines + "END:VEVENT\r\n";
+  return IcalComponentPtr(icalcomponent_new_from_string(text.c_str()));
+}
+
 // Wraps the body lines of one component; lines end with CRLF as on the wire.
 inline IcalComponentPtr Parse(const std::string& kind, const std::vector<std::string>& lines)
 {
