@@ -1,7 +1,9 @@
-# plumetra_unity_exclusions(target): files that include the X11 headers are
-# compiled on their own in a batched build, as Xlib's macros (None, Bool,
-# Status, Success...) would rename what the other files of their batch
-# declare.
+# plumetra_unity_exclusions(target): files that include the X11, GTK, GDK or
+# GStreamer headers are compiled on their own in a batched build. Xlib's
+# macros (None, Bool, Status, Success...) would rename what the other files
+# of their batch declare; and a program links a batch's object whole, so a
+# file that calls the GUI libraries would make every program that needs one
+# of its batch-mates load them (the model's tests must not).
 function(plumetra_unity_exclusions target)
   get_target_property(sources ${target} SOURCES)
   get_target_property(dir ${target} SOURCE_DIR)
@@ -12,7 +14,7 @@ function(plumetra_unity_exclusions target)
       set(path "${dir}/${src}")
     endif()
     if(path MATCHES "\\.(cpp|cxx|cc)$" AND EXISTS "${path}")
-      file(STRINGS "${path}" x11 REGEX "^#include <X11/" LIMIT_COUNT 1)
+      file(STRINGS "${path}" x11 REGEX "^#include <(X11|gtk|gdk|gst)/" LIMIT_COUNT 1)
       if(x11)
         set_source_files_properties("${path}" TARGET_DIRECTORY ${target}
           PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -303,7 +303,7 @@ CContextMenu* CControlWindow::CreateWindowsMenu()
   }
 
   menu->AppendSeparator();
-  CContextMenu::AppendSubMenu(menu, _("MenuSettings"), L"options.png", settingsMenu.release());
+  CContextMenu::AppendSubMenu(menu, _("Settings"), L"options.png", settingsMenu.release());
   if (config.m_ShowTrayIcon.m_Value)
   {
     menu->AppendSeparator();

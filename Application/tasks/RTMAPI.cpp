@@ -57,12 +57,6 @@ bool IsStoredForm(const wxString& value)
   return value.StartsWith(L"os:") || value.StartsWith(L"rs:");
 }
 
-wxString Hidden(wxString text)
-{
-  CSecretFilter::Hide(text);
-  return text;
-}
-
 bool IsUnreachableCode(int code)
 {
   return curl_transfer::IsUnreachable(code);
@@ -199,7 +193,7 @@ unsigned int CRTMAPI::CallMethod(const CStringMap& params, wxString& reply)
       std::lock_guard<std::mutex> lock(c_LastCallGuard);
       c_LastMethodCall = NowMs();
     }
-    Plumetra_Log(CLog::LOG_DEBUG, Hidden(reply.Left(1024)).wc_str());
+    Plumetra_Log(CLog::LOG_DEBUG, CSecretFilter::Hidden(reply.Left(1024)).wc_str());
     if (code == CURLE_OK && curl_transfer::IsSuccess(status))
     {
       if (reply.Contains(c_UnavailablePage))
@@ -266,7 +260,7 @@ void CRTMAPI::ShowError(const wxString& text, int code, long status)
 
 int CRTMAPI::CallUrl(const wxString& url, wxString& reply, long& status)
 {
-  return Get(url, Hidden(url), c_MaxReplyBytes, reply, status);
+  return Get(url, CSecretFilter::Hidden(url), c_MaxReplyBytes, reply, status);
 }
 
 // ---- Sign-in ----

@@ -35,12 +35,6 @@ namespace
 const char c_ToodledoUserAgent[] = "Plumetra-ToodledoPlugin/1.0";
 const wchar_t c_Fields[] = L"tag,duedate,startdate,duetime,starttime,remind,repeat,status,priority,note,meta,folder";
 
-wxString Hidden(wxString text)
-{
-  CSecretFilter::Hide(text);
-  return text;
-}
-
 bool SameName(const wxXmlNode* node, const wxString& name)
 {
   return node && node->GetType() == wxXML_ELEMENT_NODE && node->GetName().IsSameAs(name, false);
@@ -103,7 +97,7 @@ wxString CToodledoAPI::LogSafe(const wxString& url)
   wxString safe = url;
   static wxRegEx c_Secret(L"([?;&](pass|key|sig)=)[^;&]*", wxRE_ADVANCED | wxRE_ICASE);
   c_Secret.ReplaceAll(&safe, wxString(L"\\1") + CSecretFilter::c_Removed);
-  return Hidden(safe);
+  return CSecretFilter::Hidden(safe);
 }
 
 wxString CToodledoAPI::SessionKey() const
@@ -123,7 +117,7 @@ unsigned int CToodledoAPI::CallMethod(const wxString& method, const CStringMap& 
   {
     long status = 0;
     const int code = CallUrl(url, reply, status);
-    Plumetra_Log(CLog::LOG_DEBUG, Hidden(reply.Left(1024)).wc_str());
+    Plumetra_Log(CLog::LOG_DEBUG, CSecretFilter::Hidden(reply.Left(1024)).wc_str());
     if (code == CURLE_OK && curl_transfer::IsSuccess(status))
       return 0;
     if (IsQuitting())
