@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake g++ make ccache pkg-config
+  cmake g++ make ninja-build lld ccache pkg-config
   # toolkit and libraries
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev wx-common libgtk-3-dev libx11-dev
   libical-dev libcurl4-openssl-dev liblua5.2-dev nlohmann-json3-dev

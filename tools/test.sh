@@ -27,7 +27,16 @@ elif ! command -v clang >/dev/null || ! command -v clang++ >/dev/null; then
   echo "Fuzz build left out: clang is not installed"
 else
   fuzz_start=$(date +%s)
-  CC=clang CXX=clang++ cmake -S . -B "$FUZZ_BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUMETRA_FUZZ=ON >/dev/null
+  # Optimised as fuzzers usually are (-O1, line tables): this build only shows
+  # that the drivers compile and link, and -O2 under the sanitizers costs
+  # minutes of compiling for nothing here.
+  fuzz_generator=()
+  if [ ! -f "$FUZZ_BUILD_DIR/CMakeCache.txt" ] && command -v ninja >/dev/null; then
+    fuzz_generator=(-G Ninja)
+  fi
+  CC=clang CXX=clang++ cmake "${fuzz_generator[@]}" -S . -B "$FUZZ_BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUMETRA_FUZZ=ON \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" >/dev/null
   cmake --build "$FUZZ_BUILD_DIR" -j"${JOBS:-$(nproc)}" --target fuzz_drivers
   echo "Fuzz build took $(( $(date +%s) - fuzz_start )) s"
 fi

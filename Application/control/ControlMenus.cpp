@@ -47,7 +47,7 @@ wxString NumberShortcut(const wxString& format, size_t index)
   return wxString::Format(format, static_cast<int>((index + 1) % 10));
 }
 
-CConfig& Settings()
+CConfig& MenuSettings()
 {
   return *CConfig::Current();
 }
@@ -118,7 +118,7 @@ CContextMenu* CControlWindow::CreateMenu(CWindowContainer* window, wxPoint point
   std::unique_ptr<wxMenu> itemMenu;
   if (window)
   {
-    const int scale = Settings().m_WindowScale.Get(window->GetSkinName(), window->m_Name);
+    const int scale = MenuSettings().m_WindowScale.Get(window->GetSkinName(), window->m_Name);
     const wxPoint inSkin = CUtil::GetScaledPosition(point, scale, true);
     for (const auto& item : window->m_Items)
     {
@@ -131,7 +131,7 @@ CContextMenu* CControlWindow::CreateMenu(CWindowContainer* window, wxPoint point
     }
   }
 
-  if (itemMenu && !Settings().m_FullMenus.m_Value && !shiftHeld)
+  if (itemMenu && !MenuSettings().m_FullMenus.m_Value && !shiftHeld)
   {
     if (auto* own = dynamic_cast<CContextMenu*>(itemMenu.get()))
     {
@@ -267,7 +267,7 @@ CContextMenu* CControlWindow::CreateWindowsMenu()
   SkinData* skins = m_Host ? m_Host->GetSkinData() : nullptr;
   if (!skins)
     return menu;
-  CConfig& config = Settings();
+  CConfig& config = MenuSettings();
 
   if (skins->todayWindow)
   {
@@ -321,7 +321,7 @@ CContextMenu* CControlWindow::CreateCalendarsMenu()
 {
   auto* menu = new CContextMenu();
   CCalendarManager* calendars = m_Host ? m_Host->GetCalendarManager() : nullptr;
-  const wxArrayString& names = Settings().m_Calendars;
+  const wxArrayString& names = MenuSettings().m_Calendars;
   size_t enabled = 0;
   for (size_t i = 0; i < names.size(); ++i)
   {

@@ -1,4 +1,5 @@
 #include "google/GoogleCalendarConvert.h"
+#include "network/CurlTransfer.h"
 
 #include <time.h>
 
@@ -36,13 +37,9 @@ const char c_EtagProperty[] = "X-PLUMETRA-GOOGLE-ETAG";
 const char c_AlarmTypeProperty[] = "X-PLUMETRA-ALARM-TYPE";
 const char c_AckProperty[] = "X-PLUMETRA-LASTALARMACK";
 
-std::string Utf8(const wxString& text)
-{
-  const wxScopedCharBuffer bytes = text.utf8_str();
-  return std::string(bytes.data(), bytes.length());
-}
+using curl_transfer::Utf8;
 
-wxString FromUtf8(const std::string& text)
+wxString TextFromUtf8(const std::string& text)
 {
   return wxString::FromUTF8(text.data(), text.size());
 }
@@ -59,7 +56,7 @@ const Json* Member(const Json& object, const char* name)
 wxString Text(const Json& object, const char* name)
 {
   const Json* member = Member(object, name);
-  return member && member->is_string() ? FromUtf8(member->get_ref<const std::string&>()) : wxString();
+  return member && member->is_string() ? TextFromUtf8(member->get_ref<const std::string&>()) : wxString();
 }
 
 void AddText(icalcomponent* event, icalproperty* property)
@@ -189,7 +186,7 @@ IcalComponentPtr CGoogleCalendarConvert::ToIcalEventComponent(
   const Json* colour = Member(event, "colorId");
   if (colour && colour->is_string() && settings)
   {
-    const wxString colourId = FromUtf8(colour->get_ref<const std::string&>());
+    const wxString colourId = TextFromUtf8(colour->get_ref<const std::string&>());
     for (const auto& entry : settings->m_Palette)
     {
       if (entry.second != colourId)

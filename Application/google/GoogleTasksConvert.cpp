@@ -34,7 +34,7 @@ wxString MemberText(const Json& value)
   return wxString::FromUTF8(value.dump().c_str());
 }
 
-const Json* Member(const Json& object, const char* name)
+const Json* TaskMember(const Json& object, const char* name)
 {
   if (!object.is_object())
     return nullptr;
@@ -83,11 +83,11 @@ IcalComponentPtr CGoogleTasksConvert::ToIcalTaskComponent(const Json& task, CGoo
                                                           const wxString& listId)
 {
   IcalComponentPtr component(icalcomponent_new_vtodo());
-  const Json* idMember = Member(task, "id");
+  const Json* idMember = TaskMember(task, "id");
   const wxString id = idMember ? MemberText(*idMember) : wxString();
   bool content = false;
 
-  const Json* title = Member(task, "title");
+  const Json* title = TaskMember(task, "title");
   if (title && !title->is_null())
   {
     const wxString text = MemberText(*title);
@@ -97,7 +97,7 @@ IcalComponentPtr CGoogleTasksConvert::ToIcalTaskComponent(const Json& task, CGoo
       content = true;
     }
   }
-  if (const Json* notes = Member(task, "notes"))
+  if (const Json* notes = TaskMember(task, "notes"))
   {
     wxString text = MemberText(*notes);
     text.Replace(L"\\n", L"\n");
@@ -106,7 +106,7 @@ IcalComponentPtr CGoogleTasksConvert::ToIcalTaskComponent(const Json& task, CGoo
     AddText(component.get(), ICAL_DESCRIPTION_PROPERTY, text);
     content = true;
   }
-  if (const Json* status = Member(task, "status"))
+  if (const Json* status = TaskMember(task, "status"))
     icalcomponent_add_property(component.get(), icalproperty_new_status(MemberText(*status) == L"completed"
                                                                             ? ICAL_STATUS_COMPLETED
                                                                             : ICAL_STATUS_NEEDSACTION));
@@ -114,7 +114,7 @@ IcalComponentPtr CGoogleTasksConvert::ToIcalTaskComponent(const Json& task, CGoo
       {"due", ICAL_DUE_PROPERTY}, {"updated", ICAL_LASTMODIFIED_PROPERTY}, {"completed", ICAL_COMPLETED_PROPERTY}};
   for (const auto& entry : times)
   {
-    const Json* member = Member(task, entry.first);
+    const Json* member = TaskMember(task, entry.first);
     const wxString text = member ? MemberText(*member) : wxString();
     if (text.empty())
       continue;
@@ -128,16 +128,16 @@ IcalComponentPtr CGoogleTasksConvert::ToIcalTaskComponent(const Json& task, CGoo
     }
     AddTime(component.get(), entry.second, time);
   }
-  if (const Json* deleted = Member(task, "deleted"))
+  if (const Json* deleted = TaskMember(task, "deleted"))
     if (MemberText(*deleted).Lower() == L"true")
       CreateXProperty(component.get(), c_StatusProperty, c_CancelledStatus);
-  if (const Json* position = Member(task, "position"))
+  if (const Json* position = TaskMember(task, "position"))
   {
     const wxString text = MemberText(*position);
     if (!text.empty())
       CreateXProperty(component.get(), c_PositionProperty, text);
   }
-  if (const Json* parent = Member(task, "parent"))
+  if (const Json* parent = TaskMember(task, "parent"))
   {
     const wxString text = MemberText(*parent);
     if (!text.empty())

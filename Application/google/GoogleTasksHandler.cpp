@@ -14,18 +14,18 @@ const wchar_t CGoogleTasksHandler::c_AuthGroup[] = L"Google Tasks Auth";
 
 namespace
 {
-enum eRow
+enum eTaskRow
 {
-  ROW_EMAIL,
-  ROW_TASK_LIST,
-  ROW_POLL,
-  ROW_SUPPRESS_ERRORS,
-  ROW_OFFLINE_COPY,
-  ROW_COUNT
+  TASK_ROW_EMAIL,
+  TASK_ROW_TASK_LIST,
+  TASK_ROW_POLL,
+  TASK_ROW_SUPPRESS_ERRORS,
+  TASK_ROW_OFFLINE_COPY,
+  TASK_ROW_COUNT
 };
 
 // In the order of the file's lines.
-CStoredSettings StoredKeys(GoogleTasksSettings& s)
+CStoredSettings TaskListStoredKeys(GoogleTasksSettings& s)
 {
   CStoredSettings keys;
   keys.Text(L"TaskList", s.m_TaskList).Text(L"Email", s.m_Email).Number(L"PollFrequency", s.m_PollFrequency);
@@ -34,10 +34,10 @@ CStoredSettings StoredKeys(GoogleTasksSettings& s)
   return keys;
 }
 
-const OnlineKind<GoogleTasksSettings> c_Kind{
+const OnlineKind<GoogleTasksSettings> c_TasksKind{
     L"Google tasks",
-    ROW_COUNT,
-    StoredKeys,
+    TASK_ROW_COUNT,
+    TaskListStoredKeys,
     wxTRANSLATE("Enter your Google account email address and click the \"Select task list\" button and "
                 "choose the task "
                 "list you want to access."),
@@ -48,7 +48,7 @@ template class COnlineHandler<CGoogleTasksHandler, GoogleTasksSettings, CGoogleT
 
 CGoogleTasksHandler::CGoogleTasksHandler(wxConfigBase* config, const wxString& calendarId,
                                          const wxString& kindName)
-    : COAuthHandler(config, calendarId, kindName, c_Kind, c_AuthGroup)
+    : COAuthHandler(config, calendarId, kindName, c_TasksKind, c_AuthGroup)
 {
   Load();
 }
@@ -56,13 +56,13 @@ CGoogleTasksHandler::CGoogleTasksHandler(wxConfigBase* config, const wxString& c
 CalendarHandlerSetting** CGoogleTasksHandler::GetSettings(bool)
 {
   const GoogleTasksSettings& s = m_KindSettings;
-  setting_rows::Text(m_Settings[ROW_EMAIL], _("Email"), CalendarHandlerSetting::TYPE_EMAIL, s.m_Email, true);
+  setting_rows::Text(m_Settings[TASK_ROW_EMAIL], _("Email"), CalendarHandlerSetting::TYPE_EMAIL, s.m_Email, true);
   // Row 1 keeps its choices ("Select task list" may have filled them).
-  setting_rows::Text(m_Settings[ROW_TASK_LIST], _("Task list name"), CalendarHandlerSetting::TYPE_TEXT, s.m_TaskList,
+  setting_rows::Text(m_Settings[TASK_ROW_TASK_LIST], _("Task list name"), CalendarHandlerSetting::TYPE_TEXT, s.m_TaskList,
                      false);
-  online_settings::PollRow(m_Settings[ROW_POLL], s.m_PollFrequency);
-  setting_rows::Check(m_Settings[ROW_SUPPRESS_ERRORS], _("Suppress errors"), s.m_SuppressErrors);
-  setting_rows::Check(m_Settings[ROW_OFFLINE_COPY], _("Keep offline copy"), s.m_KeepOfflineCopy);
+  online_settings::PollRow(m_Settings[TASK_ROW_POLL], s.m_PollFrequency);
+  setting_rows::Check(m_Settings[TASK_ROW_SUPPRESS_ERRORS], _("Suppress errors"), s.m_SuppressErrors);
+  setting_rows::Check(m_Settings[TASK_ROW_OFFLINE_COPY], _("Keep offline copy"), s.m_KeepOfflineCopy);
   return m_Settings.Get();
 }
 
@@ -71,13 +71,13 @@ void CGoogleTasksHandler::SetSettings(CalendarHandlerSetting** settings)
   if (settings)
   {
     GoogleTasksSettings& s = m_KindSettings;
-    const CalendarHandlerSetting& list = m_Settings[ROW_TASK_LIST];
+    const CalendarHandlerSetting& list = m_Settings[TASK_ROW_TASK_LIST];
     s.m_TaskList = list.m_Type == CalendarHandlerSetting::TYPE_CHOICE ? online_settings::ChosenText(list)
                                                                       : list.m_StringValue;
-    s.m_Email = m_Settings[ROW_EMAIL].m_StringValue;
-    s.m_PollFrequency = online_settings::ChosenMinutes(m_Settings[ROW_POLL]);
-    s.m_SuppressErrors = m_Settings[ROW_SUPPRESS_ERRORS].m_BoolValue;
-    s.m_KeepOfflineCopy = m_Settings[ROW_OFFLINE_COPY].m_BoolValue;
+    s.m_Email = m_Settings[TASK_ROW_EMAIL].m_StringValue;
+    s.m_PollFrequency = online_settings::ChosenMinutes(m_Settings[TASK_ROW_POLL]);
+    s.m_SuppressErrors = m_Settings[TASK_ROW_SUPPRESS_ERRORS].m_BoolValue;
+    s.m_KeepOfflineCopy = m_Settings[TASK_ROW_OFFLINE_COPY].m_BoolValue;
   }
   WriteSettings();
 }
@@ -103,7 +103,7 @@ wxArrayInt CGoogleTasksHandler::RunSettingsAction(wxString& error)
   const wxArrayString titles = worker.GetTaskLists(error, false);
   if (!error.empty())
     return wxArrayInt();
-  return online_settings::OfferChoices(m_Settings[ROW_TASK_LIST], ROW_TASK_LIST,
+  return online_settings::OfferChoices(m_Settings[TASK_ROW_TASK_LIST], TASK_ROW_TASK_LIST,
                                        CalendarHandlerSetting::TYPE_CHOICE, titles);
 }
 

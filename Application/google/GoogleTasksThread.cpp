@@ -29,10 +29,10 @@ int CGoogleTasksThread::c_MaxPages = 1000;
 
 namespace
 {
-const char c_UserAgent[] = "Plumetra-GoogleTasksPlugin/1.0";
+const char c_TasksUserAgent[] = "Plumetra-GoogleTasksPlugin/1.0";
 const wchar_t c_DumpName[] = L"GoogleTasksDump.json";
 
-wxString StringMember(const Json& object, const char* name)
+wxString TaskStringMember(const Json& object, const char* name)
 {
   if (!object.is_object())
     return wxString();
@@ -59,7 +59,7 @@ bool ExtractJsonResults(CGoogleTasksHandler* handler, const wxMemoryBuffer& body
     handler->Log(CLog::LOG_WARNING, L"Failed to parse the JSON result.");
     return false;
   }
-  nextPage = StringMember(root, "nextPageToken");
+  nextPage = TaskStringMember(root, "nextPageToken");
   const auto found = root.find("items");
   if (found != root.end() && found->is_array())
     items = std::move(*found);
@@ -88,7 +88,7 @@ wxString ApiKey()
 
 CGoogleTasksThread::CGoogleTasksThread(CGoogleTasksHandler* handler, std::unique_ptr<GoogleTasksSettings> settings,
                                        bool proxyPasswordPlain)
-    : CGoogleWorker(handler, std::move(settings), proxyPasswordPlain, c_UserAgent, c_UserAgent)
+    : CGoogleWorker(handler, std::move(settings), proxyPasswordPlain, c_TasksUserAgent, c_TasksUserAgent)
 {
 }
 
@@ -146,8 +146,8 @@ unsigned int CGoogleTasksThread::GetTaskLists(CGoogleTaskListArray& lists, bool 
     for (const Json& item : items)
     {
       auto list = std::make_unique<GoogleTaskList>();
-      list->m_Title = StringMember(item, "title");
-      list->m_Id = StringMember(item, "id");
+      list->m_Title = TaskStringMember(item, "title");
+      list->m_Id = TaskStringMember(item, "id");
       if (!list->m_Id.empty())
         lists.push_back(std::move(list));
     }

@@ -6,17 +6,12 @@
 #include "windows/WindowContainer.h"
 #include "windows/WindowHost.h"
 #include "windows/WindowTooltip.h"
+#include "windows/LeadingInt.h"
 
 CItemCalendar** CItemCalendar::c_SampleSlot = nullptr;
 
 namespace
 {
-// Leading decimal integer; trailing characters ignored, none gives 0.
-int LeadingInt(const wxString& value)
-{
-  return static_cast<int>(wcstol(value.wc_str(), nullptr, 10));
-}
-
 const wchar_t* const c_LayoutNames[] = {L"GRID", L"HORIZONTAL", L"VERTICAL", L"FREE"};
 
 struct PrefixKind

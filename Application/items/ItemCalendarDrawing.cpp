@@ -24,36 +24,20 @@
 #include "util/Log.h"
 #include "windows/ItemTime.h"
 #include "windows/WindowContainer.h"
+#include "windows/RectUnion.h"
 
 namespace
 {
-CAppearanceItemArray Borrow(const COwnedAppearanceItems& items)
-{
-  CAppearanceItemArray result;
-  for (const auto& item : items)
-    result.Add(item.get());
-  return result;
-}
-
 COwnedAppearanceItems Combine(const COwnedAppearanceItems& first, const COwnedAppearanceItems& second, int mask)
 {
-  CAppearanceItemArray a = Borrow(first);
-  CAppearanceItemArray b = Borrow(second);
+  CAppearanceItemArray a = BorrowAppearanceItems(first);
+  CAppearanceItemArray b = BorrowAppearanceItems(second);
   return CAppearanceContainer::CombineAppearances(&a, &b, mask);
 }
 
 COwnedAppearanceItems Combine(CAppearanceItemArray& first, CAppearanceItemArray& second, int mask)
 {
   return CAppearanceContainer::CombineAppearances(&first, &second, mask);
-}
-
-wxRect Unite(const wxRect& total, const wxRect& part)
-{
-  if (part.IsEmpty())
-    return total;
-  if (total.IsEmpty())
-    return part;
-  return total.Union(part);
 }
 
 bool IsToday(const wxDateTime& day)
@@ -328,7 +312,7 @@ wxRect CItemCalendar::DrawItems(const wxString& text, int index, wxImage& target
   wxRect result;
   COwnedAppearanceItems copies = CAppearanceContainer::CombineAppearances(&items, nullptr, -1);
   for (const auto& copy : copies)
-    result = Unite(result, DrawItem(text, index, target, copy.get(), rect, rect));
+    result = UniteRects(result, DrawItem(text, index, target, copy.get(), rect, rect));
   return result;
 }
 
@@ -479,7 +463,7 @@ wxRect CItemCalendar::DrawAllDays(wxImage& target, bool noCombining)
     const wxPoint pos = AlignCoords(item->align, cell, block);
     const wxRect dest(pos.x + OffsetOf(*item, 0) + drawable->iconX, pos.y + OffsetOf(*item, 1) + drawable->iconY,
                       block.x, block.y);
-    result = Unite(result, DrawItem(drawable->text, drawable->imageIndex, target, item, dest, cell));
+    result = UniteRects(result, DrawItem(drawable->text, drawable->imageIndex, target, item, dest, cell));
   }
   m_Drawables.clear();
   return result;
@@ -504,7 +488,7 @@ void CItemCalendar::DrawSampleDay(wxImage& target, int day, wxSize size, const w
     looks = Combine(dayLooks, eventLooks, 1);
     if (!categoryLooks.IsEmpty())
     {
-      CAppearanceItemArray combined = Borrow(looks);
+      CAppearanceItemArray combined = BorrowAppearanceItems(looks);
       looks = Combine(combined, categoryLooks, 1);
     }
   }

@@ -12,18 +12,10 @@
 #include "windows/WindowContainer.h"
 #include "windows/WindowHost.h"
 #include "windows/WindowTooltip.h"
+#include "windows/RectUnion.h"
 
 namespace
 {
-wxRect Unite(const wxRect& total, const wxRect& part)
-{
-  if (part.IsEmpty())
-    return total;
-  if (total.IsEmpty())
-    return part;
-  return total.Union(part);
-}
-
 int At(const wxArrayInt& list, size_t index)
 {
   return index < list.GetCount() ? list[index] : 0;
@@ -162,7 +154,7 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysGrid(eItemAction action, wxImag
     {
       const wxString name = CUtil::GetWeekdayName(weekday, m_ShortWeekdays, m_FirstLetterOnly, true);
       const wxRect cell(X + CalcX(c, firstColumn, column), Y, column, firstRow);
-      result.rect = Unite(result.rect, DrawItems(name, weekday + 1, *image, looks, cell));
+      result.rect = UniteRects(result.rect, DrawItems(name, weekday + 1, *image, looks, cell));
       weekday = (weekday + 1) % 7;
     }
   }
@@ -176,7 +168,7 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysGrid(eItemAction action, wxImag
     {
       const int week = WeekNumberOf(numberDate, delta);
       const wxRect cell(X, Y + CalcY(r, firstRow, row), firstColumn, row);
-      result.rect = Unite(result.rect, DrawItems(wxString::Format("%i", week), week, *image, looks, cell));
+      result.rect = UniteRects(result.rect, DrawItems(wxString::Format("%i", week), week, *image, looks, cell));
       numberDate += wxDateSpan::Days(7);
       rowDate += wxDateSpan::Days(7);
       if (!(otherDays && m_ShowNextDays) && rowDate.GetMonth() != shown.GetMonth())
@@ -207,7 +199,7 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysGrid(eItemAction action, wxImag
       {
         case ACTION_DRAW:
           DrawDay(day, shown, *image, cell);
-          result.rect = Unite(result.rect, cell);
+          result.rect = UniteRects(result.rect, cell);
           break;
         case ACTION_LAYOUT:
           GatherEvents(day, boxes ? &positions : nullptr);
@@ -237,7 +229,7 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysGrid(eItemAction action, wxImag
                   false);
   }
   if (action == ACTION_DRAW)
-    result.rect = Unite(result.rect, DrawAllDays(*image, false));
+    result.rect = UniteRects(result.rect, DrawAllDays(*image, false));
   return result;
 }
 
@@ -312,7 +304,7 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysHorizontal(eItemAction action, 
         if (header)
         {
           const wxString name = CUtil::GetWeekdayName(weekday, m_ShortWeekdays, m_FirstLetterOnly, true);
-          result.rect = Unite(result.rect, DrawItems(name, weekday + 1, *image, weekdayLooks, headerCell));
+          result.rect = UniteRects(result.rect, DrawItems(name, weekday + 1, *image, weekdayLooks, headerCell));
         }
         if (weekNumbers && (!m_FirstDayOnly || weekday == firstWeekday) &&
             !(m_IgnoreFirstDay && day.GetDay() == 1) && !(m_IgnoreLastDay && IsLastOfMonth(day)))
@@ -324,7 +316,7 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysHorizontal(eItemAction action, 
           DrawItems(wxString::Format("%i", week), week, *image, weekLooks, rect);
         }
         DrawDay(day, shown, *image, cell);
-        result.rect = Unite(result.rect, cell);
+        result.rect = UniteRects(result.rect, cell);
         break;
       }
       case ACTION_LAYOUT:
@@ -338,7 +330,7 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysHorizontal(eItemAction action, 
       break;
   }
   if (action == ACTION_DRAW)
-    result.rect = Unite(result.rect, DrawAllDays(*image, false));
+    result.rect = UniteRects(result.rect, DrawAllDays(*image, false));
   return result;
 }
 
@@ -410,7 +402,7 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysFree(eItemAction action, wxImag
           const int weekday = static_cast<int>(day.GetWeekDay());
           const wxString name = CUtil::GetWeekdayName(weekday, m_ShortWeekdays, m_FirstLetterOnly, true);
           const wxRect label(X + At(m_WeekdayCoords, 2 * i), Y + At(m_WeekdayCoords, 2 * i + 1), width, height);
-          result.rect = Unite(result.rect, DrawItems(name, weekday + 1, *image, weekdayLooks, label));
+          result.rect = UniteRects(result.rect, DrawItems(name, weekday + 1, *image, weekdayLooks, label));
         }
         DrawDay(day, shown, *image, cell);
         break;
@@ -425,6 +417,6 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysFree(eItemAction action, wxImag
       break;
   }
   if (action == ACTION_DRAW)
-    result.rect = Unite(result.rect, DrawAllDays(*image, false));
+    result.rect = UniteRects(result.rect, DrawAllDays(*image, false));
   return result;
 }

@@ -8,15 +8,10 @@
 
 #include "util/Util.h"
 #include "windows/WindowContainer.h"
+#include "windows/LeadingInt.h"
 
 namespace
 {
-// Leading decimal integer; trailing characters ignored, none gives 0.
-int LeadingInt(const wxString& value)
-{
-  return static_cast<int>(wcstol(value.wc_str(), nullptr, 10));
-}
-
 // The scroll group draws its bar from exactly four margins; a short list
 // from a script counts the missing ones as 0.
 wxArrayInt FourMargins(const wxArrayInt& margins)

@@ -12,19 +12,10 @@
 #include "windows/MenuContext.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowHost.h"
+#include "util/CalendarDay.h"
 
 namespace
 {
-bool IsToday(const wxDateTime& day, const wxDateTime& now)
-{
-  return day.GetYear() == now.GetYear() && day.GetMonth() == now.GetMonth() && day.GetDay() == now.GetDay();
-}
-
-bool IsWeekend(const wxDateTime& day)
-{
-  return day.GetWeekDay() == wxDateTime::Sat || day.GetWeekDay() == wxDateTime::Sun;
-}
-
 const wchar_t c_MarkerPrefix[] = L"schedule.currenttime.";
 
 wxRect Widened(const wxRect& rect)
@@ -56,9 +47,9 @@ wxRect CItemSchedule::Draw(wxImage& target, bool all)
   for (int d = 0; d < days && m_DayWidth > 0; ++d, day += wxDateSpan::Days(1))
   {
     std::vector<std::unique_ptr<CItem>>* items = nullptr;
-    if (IsToday(day, now))
+    if (calendar_day::SameDay(day, now))
       items = GetItems(SCHEDULE_WEEKDAY_TODAY);
-    if (!items && IsWeekend(day))
+    if (!items && calendar_day::IsWeekend(day))
       items = GetItems(SCHEDULE_WEEKDAY_WEEKEND);
     if (!items)
       items = GetItems(SCHEDULE_WEEKDAY_NORMAL);

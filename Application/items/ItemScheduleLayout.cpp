@@ -22,19 +22,10 @@
 #include "windows/ItemButton.h"
 #include "windows/ItemTime.h"
 #include "windows/WindowContainer.h"
+#include "util/CalendarDay.h"
 
 namespace
 {
-bool IsToday(const wxDateTime& day, const wxDateTime& now)
-{
-  return day.GetYear() == now.GetYear() && day.GetMonth() == now.GetMonth() && day.GetDay() == now.GetDay();
-}
-
-bool IsWeekend(const wxDateTime& day)
-{
-  return day.GetWeekDay() == wxDateTime::Sat || day.GetWeekDay() == wxDateTime::Sun;
-}
-
 // The copy of a template laid out in a cell of a group's content.
 std::unique_ptr<CItem> PlaceCopy(CItem& item, const wxRect& cell)
 {
@@ -156,8 +147,8 @@ void CItemSchedule::Initialize(const wxSize& windowSize)
   wxDateTime day = firstDay;
   for (int d = 0; d < days; ++d, day += wxDateSpan::Days(1))
   {
-    const bool today = IsToday(day, now);
-    const bool weekend = IsWeekend(day);
+    const bool today = calendar_day::SameDay(day, now);
+    const bool weekend = calendar_day::IsWeekend(day);
     for (int i = 0; i < rowCount && m_DayWidth > 0; ++i)
     {
       const bool odd = i % 2 == 1;
@@ -188,9 +179,9 @@ void CItemSchedule::Initialize(const wxSize& windowSize)
   for (int d = 0; d < days && m_DayWidth > 0; ++d, day += wxDateSpan::Days(1))
   {
     std::vector<std::unique_ptr<CItem>>* items = nullptr;
-    if (IsToday(day, now))
+    if (calendar_day::SameDay(day, now))
       items = GetItems(SCHEDULE_ALLDAY_TODAY);
-    if (!items && IsWeekend(day))
+    if (!items && calendar_day::IsWeekend(day))
       items = GetItems(SCHEDULE_ALLDAY_WEEKEND);
     if (!items)
       items = GetItems(SCHEDULE_ALLDAY_NORMAL);

@@ -15,6 +15,7 @@
 #include "windows/WindowContainer.h"
 #include "windows/WindowHost.h"
 #include "windows/WindowTooltip.h"
+#include "windows/RectUnion.h"
 
 namespace
 {
@@ -50,15 +51,6 @@ void SetRowSubstitutes(CWindowContainer& window, const CItemGroupItem& row, size
   window.SetSubstitute(L"TEXT", row.m_Text);
   if (dated)
     window.SetSubstitute(L"DATE", dated->m_Date.Format(L"%Y%m%d"));
-}
-
-wxRect Unite(const wxRect& total, const wxRect& part)
-{
-  if (part.IsEmpty())
-    return total;
-  if (total.IsEmpty())
-    return part;
-  return total.Union(part);
 }
 
 // What making a plain row leaves behind: its coordinates evaluated and its
@@ -329,8 +321,8 @@ wxRect CItemList::Draw(wxImage& target, bool all)
     // list would otherwise cost a whole frame.
     if (!row->m_Rect.Intersects(image))
       continue;
-    drawn = Unite(drawn, row->Draw(target, all));
-    drawn = Unite(drawn, row->DrawItemText(target));
+    drawn = UniteRects(drawn, row->Draw(target, all));
+    drawn = UniteRects(drawn, row->DrawItemText(target));
   }
   return drawn;
 }

@@ -23,14 +23,6 @@
 
 namespace
 {
-CAppearanceItemArray Borrow(const COwnedAppearanceItems& items)
-{
-  CAppearanceItemArray result;
-  for (const auto& item : items)
-    result.Add(item.get());
-  return result;
-}
-
 // " 3 days", " 1 hour": one part of a due text.
 wxString Part(long long count, const wxString& one, const wxString& other)
 {
@@ -239,7 +231,7 @@ void CItemListAlarm::Create(bool reload)
       COwnedAppearanceItems category;
       if (m_Skin)
         category = m_Skin->m_Categories.CreateCategoryAppearance(component, 8, windowName);
-      CAppearanceItemArray borrowed = Borrow(category);
+      CAppearanceItemArray borrowed = BorrowAppearanceItems(category);
       row->SetAppearance(CAppearanceContainer::CombineAppearances(&own, &borrowed, -1));
       row->AddLinkButton(CCalendarManager::GetFields(component).m_Url, reload);
       row->m_Multiline = showFull;

@@ -22,15 +22,12 @@
 #include "windows/MenuContext.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowHost.h"
+#include "util/CalendarDay.h"
 
 namespace
 {
-bool SameDay(const wxDateTime& a, const wxDateTime& b)
-{
-  return a.IsValid() && b.IsValid() && a.GetYear() == b.GetYear() && a.GetMonth() == b.GetMonth() &&
-         a.GetDay() == b.GetDay();
-}
-
+using calendar_day::MidnightOf;
+using calendar_day::SameDay;
 // What SortSortableEventItem says, with the records' list days given as
 // day numbers (CDayNumbers): whole days compare as their midnights do.
 int CompareRecords(const SortableEventItem& p, int pDay, const SortableEventItem& q, int qDay)
@@ -53,12 +50,6 @@ int CompareRecords(const SortableEventItem& p, int pDay, const SortableEventItem
 
 const int c_NoDay = std::numeric_limits<int>::min();
 
-wxDateTime Midnight(wxDateTime value)
-{
-  if (value.IsValid())
-    CUtil::ResetTime(value);
-  return value;
-}
 
 // A time of day on the listed day, formatted as row times are.
 wxString FormatClock(const wxDateTime& day, int hour, int minute, const wxString& format)
@@ -75,14 +66,6 @@ void SetRowText(CItemGroupItem& row, const wxString& text)
 {
   if (row.m_Text != text || row.m_ItemWidth == 0)
     row.SetText(text);
-}
-
-CAppearanceItemArray Borrow(const COwnedAppearanceItems& items)
-{
-  CAppearanceItemArray result;
-  for (const auto& item : items)
-    result.Add(item.get());
-  return result;
 }
 
 // When the timer must look at the record again: the end of a listed event
@@ -115,7 +98,7 @@ class CItemListEvent::CDayNumbers
     return number;
   }
 
-  // The start of the time's local day, as Midnight gives it: the same for
+  // The start of the time's local day, as MidnightOf gives it: the same for
   // every time of one day.
   wxDateTime Midnight(const wxDateTime& time)
   {
@@ -124,7 +107,7 @@ class CItemListEvent::CDayNumbers
       return time;
     auto known = m_Midnights.find(number);
     if (known == m_Midnights.end())
-      known = m_Midnights.emplace(number, ::Midnight(time)).first;
+      known = m_Midnights.emplace(number, calendar_day::MidnightOf(time)).first;
     return known->second;
   }
 
@@ -420,7 +403,7 @@ wxString CItemListEvent::ComposeText(CalendarComponent* component, const wxDateT
 
 void CItemListEvent::CreateRows(bool reload, bool grouping, CDayNumbers& days)
 {
-  const wxDateTime today = Midnight(CClock::Now());
+  const wxDateTime today = MidnightOf(CClock::Now());
   const int todayNumber = days.Of(today);
   const bool showFull = Context().config ? Settings().ShowFullEventSummary()
                                            : true;
@@ -481,7 +464,7 @@ void CItemListEvent::CreateRows(bool reload, bool grouping, CDayNumbers& days)
     COwnedAppearanceItems category;
     if (m_Skin)
       category = m_Skin->m_Categories.CreateCategoryAppearance(component, 2, WindowName());
-    CAppearanceItemArray borrowed = Borrow(category);
+    CAppearanceItemArray borrowed = BorrowAppearanceItems(category);
     row->SetAppearance(CAppearanceContainer::CombineAppearances(&own, &borrowed, -1));
     const int linkRoom = row->m_LinkRoom;
     const bool multiline = row->m_Multiline;

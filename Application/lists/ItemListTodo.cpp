@@ -25,9 +25,11 @@
 #include "util/Util.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowHost.h"
+#include "util/CalendarDay.h"
 
 namespace
 {
+using calendar_day::MidnightOf;
 bool StartsWithNoCase(const wxString& key, const wchar_t* prefix, wxString& rest)
 {
   const size_t length = wxStrlen(prefix);
@@ -35,13 +37,6 @@ bool StartsWithNoCase(const wxString& key, const wchar_t* prefix, wxString& rest
     return false;
   rest = key.Mid(length);
   return true;
-}
-
-wxDateTime Midnight(wxDateTime value)
-{
-  if (value.IsValid())
-    CUtil::ResetTime(value);
-  return value;
 }
 
 wxDateTime DueTime(CCalendarManager* calendars, CalendarComponent* task)
@@ -286,7 +281,7 @@ void CItemListTodo::Create(bool reload)
   m_BuildLooks.clear();
   m_BuildMultiline = config ? Settings().ShowFullTodoSummary() : true;
 
-  const wxDateTime today = Midnight(CClock::Now());
+  const wxDateTime today = MidnightOf(CClock::Now());
   const int coming = config ? Settings().TodoListShowComingTasks() : 0;
   if (coming > 0)
   {
@@ -334,7 +329,7 @@ void CItemListTodo::Create(bool reload)
     if (hideComing)
     {
       const wxDateTime start = StartTime(calendars, task);
-      if (start.IsValid() && Midnight(start) > today)
+      if (start.IsValid() && MidnightOf(start) > today)
         continue;
     }
     auto owned = std::make_unique<SortableTodoItem>();
@@ -526,7 +521,7 @@ wxVariant CItemListTodo::GetSortValue(eTodoListSorting key, SortableTodoItem* re
     case TODO_SORT_START_DATE:
     {
       const wxDateTime time = StartTime(calendars, task);
-      record->m_GroupValue = wxVariant(Midnight(time));
+      record->m_GroupValue = wxVariant(MidnightOf(time));
       return wxVariant(time);
     }
     case TODO_SORT_STATUS:

@@ -15,29 +15,12 @@
 #include "util/Clock.h"
 #include "util/Util.h"
 #include "windows/WindowContainer.h"
+#include "windows/RectUnion.h"
+#include "util/CalendarDay.h"
 
 namespace
 {
-bool SameDay(const wxDateTime& a, const wxDateTime& b)
-{
-  return a.IsValid() && b.IsValid() && a.GetYear() == b.GetYear() && a.GetMonth() == b.GetMonth() &&
-         a.GetDay() == b.GetDay();
-}
-
-CAppearanceItemArray Borrow(const COwnedAppearanceItems& items)
-{
-  CAppearanceItemArray result;
-  for (const auto& item : items)
-    result.Add(item.get());
-  return result;
-}
-
-wxRect Unite(const wxRect& total, const wxRect& part)
-{
-  if (part.IsEmpty())
-    return total;
-  return total.IsEmpty() ? part : total.Union(part);
-}
+using calendar_day::SameDay;
 }  // namespace
 
 // ---- Rows ----
@@ -138,7 +121,7 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
   else if (priority >= 6)
     priorityKind = ROW_LOW_PRIORITY;
   const auto dress = [&]() {
-    CAppearanceItemArray borrowed = Borrow(category);
+    CAppearanceItemArray borrowed = BorrowAppearanceItems(category);
     COwnedAppearanceItems extra;
     if (priorityKind)
     {
@@ -152,7 +135,7 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
     // The kind's own looks, not the row's: a re-used row still wears the
     // looks of its last build.
     CAppearanceItemArray own = m_Appearances.GetAppearances(row->m_Kind);
-    CAppearanceItemArray added = Borrow(extra);
+    CAppearanceItemArray added = BorrowAppearanceItems(extra);
     return CAppearanceContainer::CombineAppearances(&own, &added, -1);
   };
   if (!category.empty())
@@ -264,9 +247,9 @@ wxRect CItemListTodo::Draw(wxImage& target, bool all)
     // where the drop goes.
     if (row.m_Rect.Intersects(image))
     {
-      drawn = Unite(drawn, row.Draw(target, all));
+      drawn = UniteRects(drawn, row.Draw(target, all));
       DrawProgress(row, target);
-      drawn = Unite(drawn, row.DrawItemText(target));
+      drawn = UniteRects(drawn, row.DrawItemText(target));
     }
     if (m_Dragging)
       DrawDragFeedback(i, target);

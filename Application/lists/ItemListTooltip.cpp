@@ -5,17 +5,6 @@
 #include "windows/FittedText.h"
 #include "windows/WindowTooltip.h"
 
-namespace
-{
-CAppearanceItemArray Borrow(const std::vector<std::unique_ptr<AppearanceItem>>& items)
-{
-  CAppearanceItemArray result;
-  for (const auto& item : items)
-    result.Add(item.get());
-  return result;
-}
-}  // namespace
-
 CItemListTooltip::CItemListTooltip(CSkin* skin, CWindowContainer* window) : CItemList(skin, window)
 {
   m_GroupItems.resize(ROW_KIND_COUNT);
@@ -66,7 +55,7 @@ void CItemListTooltip::Create(bool reload)
             AddGroupItem(std::move(separator));
         }
         first = false;
-        CAppearanceItemArray own = Borrow(entry->appearances);
+        CAppearanceItemArray own = BorrowAppearanceItems(entry->appearances);
         AppearanceItem* headerText = nullptr;
         if (CItemGroupItem* header =
                 add(ROW_HEADER, CAppearanceContainer::CombineAppearances(&own, &headers, -1), true, entry->header))
@@ -86,7 +75,7 @@ void CItemListTooltip::Create(bool reload)
       {
         if (!entry)
           continue;
-        CAppearanceItemArray own = Borrow(entry->appearances);
+        CAppearanceItemArray own = BorrowAppearanceItems(entry->appearances);
         add(ROW_ITEM, CAppearanceContainer::CombineAppearances(&items, &own, -1), false, entry->header);
       }
     }

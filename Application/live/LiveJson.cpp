@@ -1,4 +1,5 @@
 #include "live/LiveJson.h"
+#include "network/CurlTransfer.h"
 
 #include <chrono>
 
@@ -9,11 +10,7 @@ namespace live_json
 {
 namespace
 {
-std::string Utf8(const wxString& text)
-{
-  const wxScopedCharBuffer bytes = text.utf8_str();
-  return std::string(bytes.data(), bytes.length());
-}
+using curl_transfer::Utf8;
 }  // namespace
 
 wxString BodyText(const wxMemoryBuffer& body)

@@ -2,6 +2,8 @@
 
 #include "handlers/HandlerKinds.h"
 #include "live/MicrosoftLiveHandler.h"
+// Making the handler instantiates its worker's start and stop.
+#include "live/MicrosoftLiveThread.h"
 
 void RegisterLiveKinds()
 {

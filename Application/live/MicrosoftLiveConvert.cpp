@@ -1,4 +1,5 @@
 #include "live/MicrosoftLiveConvert.h"
+#include "network/CurlTransfer.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -32,11 +33,7 @@ void Log(CMicrosoftLiveHandler* handler, int level, const wxString& text)
     Plumetra_Log(level, text.wc_str());
 }
 
-std::string Utf8(const wxString& text)
-{
-  const wxScopedCharBuffer bytes = text.utf8_str();
-  return std::string(bytes.data(), bytes.length());
-}
+using curl_transfer::Utf8;
 
 // The member, or null when it is missing or JSON null: both mean "absent".
 const Json* Member(const Json& item, const char* name)

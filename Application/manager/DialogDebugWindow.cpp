@@ -19,8 +19,8 @@ debug_table::NameLookup CDialogDebugWindow::c_NameOf;
 namespace
 {
 const int ID_NOTEBOOK = 1000;
-const int ID_LIST = 6000;
-const wchar_t* const c_PlaceKey = L"DebugWindow";
+const int ID_DEBUG_LIST = 6000;
+const wchar_t* const c_DebugPlaceKey = L"DebugWindow";
 
 int FindColumn(wxListView* list, const wxString& header)
 {
@@ -75,7 +75,7 @@ CDialogDebugWindow::CDialogDebugWindow(CConfig* config, const wxString& applicat
   SetTitle(wxString(L"Debug Window") + L" .:. " + applicationTitle);
   m_Notebook = wxDynamicCast(FindWindow(ID_NOTEBOOK), wxNotebook);
 
-  Bind(wxEVT_LIST_COL_CLICK, &CDialogDebugWindow::OnColumnClick, this, ID_LIST);
+  Bind(wxEVT_LIST_COL_CLICK, &CDialogDebugWindow::OnColumnClick, this, ID_DEBUG_LIST);
   Bind(wxEVT_CHAR_HOOK, &CDialogDebugWindow::OnCharHook, this);
   Bind(wxEVT_BUTTON, &CDialogDebugWindow::OnOK, this, wxID_OK);
   Bind(wxEVT_CLOSE_WINDOW, &CDialogDebugWindow::OnClose, this);
@@ -83,8 +83,8 @@ CDialogDebugWindow::CDialogDebugWindow(CConfig* config, const wxString& applicat
   DialogPlace place;
   if (m_Config)
   {
-    place.position = m_Config->GetDialogPosition(L"Dialog", c_PlaceKey);
-    place.size = m_Config->GetDialogSize(L"Dialog", c_PlaceKey);
+    place.position = m_Config->GetDialogPosition(L"Dialog", c_DebugPlaceKey);
+    place.size = m_Config->GetDialogSize(L"Dialog", c_DebugPlaceKey);
   }
   CUtil::PlaceDialog(this, place, 0, wxSize(800, 600), false, m_Config && m_Config->m_KeepOnScreen.m_Value);
   CreatePages();
@@ -158,7 +158,7 @@ wxListView* CDialogDebugWindow::GetListView(const wxString& page)
     return nullptr;
   for (size_t i = 0; i < m_Notebook->GetPageCount(); ++i)
     if (m_Notebook->GetPageText(i) == page)
-      return wxDynamicCast(m_Notebook->GetPage(i)->FindWindow(ID_LIST), wxListView);
+      return wxDynamicCast(m_Notebook->GetPage(i)->FindWindow(ID_DEBUG_LIST), wxListView);
   return nullptr;
 }
 
@@ -207,7 +207,7 @@ void CDialogDebugWindow::RemoveRows(const wxString& page)
 wxListView* CDialogDebugWindow::AddPage(const wxString& page)
 {
   auto* panel = new wxPanel(m_Notebook);
-  auto* list = new wxListView(panel, ID_LIST, wxDefaultPosition, wxDefaultSize,
+  auto* list = new wxListView(panel, ID_DEBUG_LIST, wxDefaultPosition, wxDefaultSize,
                               wxLC_REPORT | wxLC_SORT_ASCENDING);
   list->AppendColumn(debug_table::c_IdColumn);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -276,8 +276,8 @@ void CDialogDebugWindow::OnClose(wxCloseEvent& /*event*/)
   DialogPlace place;
   if (m_Config && CUtil::SaveWindowPosition(this, place))
   {
-    m_Config->SetDialogPosition(L"Dialog", c_PlaceKey, place.position);
-    m_Config->SetDialogSize(L"Dialog", c_PlaceKey, place.size);
+    m_Config->SetDialogPosition(L"Dialog", c_DebugPlaceKey, place.position);
+    m_Config->SetDialogSize(L"Dialog", c_DebugPlaceKey, place.size);
     m_Config->Save(false);
   }
   Destroy();

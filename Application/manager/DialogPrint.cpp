@@ -24,10 +24,10 @@ const int ID_KIND = 1000;
 const int ID_FROM = 1001;
 const int ID_TO = 1002;
 const int ID_PREVIEW = 1003;
-const int ID_PRINT = 1004;
+const int ID_PRINT_BUTTON = 1004;
 const int ID_TITLE = 1005;
 const int ID_PAGE_SETUP = 1006;
-const int ID_CLOSE = 5100;
+const int ID_CLOSE_BUTTON = 5100;
 
 // The HTML font sizes 1 to 7, in points.
 const int c_FontSizes[7] = {7, 8, 10, 12, 16, 22, 30};
@@ -101,10 +101,10 @@ CDialogPrint::CDialogPrint(wxWindow* parent, bool calendarTable, const PrintCont
   m_HtmlPrinting = CreateHTMLPrinting(this);
 
   Bind(wxEVT_BUTTON, &CDialogPrint::OnPreview, this, ID_PREVIEW);
-  Bind(wxEVT_BUTTON, &CDialogPrint::OnPrint, this, ID_PRINT);
+  Bind(wxEVT_BUTTON, &CDialogPrint::OnPrint, this, ID_PRINT_BUTTON);
   Bind(wxEVT_BUTTON, &CDialogPrint::OnPageSetup, this, ID_PAGE_SETUP);
   Bind(wxEVT_RADIOBOX, &CDialogPrint::OnChoise, this, ID_KIND);
-  Bind(wxEVT_BUTTON, &CDialogPrint::OnOK, this, ID_CLOSE);
+  Bind(wxEVT_BUTTON, &CDialogPrint::OnOK, this, ID_CLOSE_BUTTON);
   Bind(wxEVT_CLOSE_WINDOW, &CDialogPrint::OnClose, this);
 
   // A stored place is kept but never restored: the dialog only centres
@@ -230,7 +230,7 @@ void CDialogPrint::OnOK(wxCommandEvent& /*event*/)
 {
   SavePlace();
   if (IsModal())
-    EndModal(ID_CLOSE);
+    EndModal(ID_CLOSE_BUTTON);
   else
     Hide();
 }

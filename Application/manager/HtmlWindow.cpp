@@ -9,7 +9,7 @@
 namespace
 {
 // The sizes for the HTML font sizes 1 to 7.
-const int c_FontSizes[7] = {9, 10, 12, 14, 18, 24, 32};
+const int c_ScreenFontSizes[7] = {9, 10, 12, 14, 18, 24, 32};
 
 // Reaches the toolkit's list of handlers, which it keeps for its subclasses.
 class CHandlerList : public wxFileSystem
@@ -42,7 +42,7 @@ CHtmlWindow::CHtmlWindow(wxWindow* parent, int id, const wxPoint& pos, const wxS
                          const wxString& name)
     : wxHtmlWindow(parent, id, pos, size, style, name)
 {
-  SetFonts(wxString(), wxString(), c_FontSizes);
+  SetFonts(wxString(), wxString(), c_ScreenFontSizes);
 }
 
 CHtmlWindow::~CHtmlWindow() = default;

@@ -1,4 +1,5 @@
 #include "network/DownloadThread.h"
+#include "network/CurlTransfer.h"
 
 #include <curl/curl.h>
 
@@ -6,13 +7,8 @@
 
 namespace
 {
-const char c_UserAgent[] = "Plumetra-Calendar/1.1";
+const char c_DownloadUserAgent[] = "Plumetra-Calendar/1.1";
 const int c_IdleStepMs = 100;
-
-struct CurlDeleter
-{
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
 
 bool IsUnreachable(CURLcode code)
 {
@@ -20,11 +16,7 @@ bool IsUnreachable(CURLcode code)
          code == CURLE_COULDNT_CONNECT || code == CURLE_RECV_ERROR;
 }
 
-std::string Utf8(const wxString& text)
-{
-  const wxScopedCharBuffer bytes = text.utf8_str();
-  return std::string(bytes.data(), bytes.length());
-}
+using curl_transfer::Utf8;
 }  // namespace
 
 CDownloadThread::CDownloadThread(wxEvtHandler* receiver, const wxString& address, int tag,
@@ -152,7 +144,7 @@ void CDownloadThread::InitGeneralSettings(void* handle)
 
 int CDownloadThread::DownloadData(const wxString& address, wxMemoryBuffer& buffer)
 {
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  curl_transfer::CurlPtr curl(curl_easy_init());
   if (!curl)
   {
     CLog::Error(L"CDownloadThread::DownloadData(): Unable to initialize the network library.");
@@ -168,7 +160,7 @@ int CDownloadThread::DownloadData(const wxString& address, wxMemoryBuffer& buffe
     buffer.SetDataLen(0);
     InitGeneralSettings(curl.get());
     CThreadHelper::SetAddress(curl.get(), url);
-    curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, c_UserAgent);
+    curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, c_DownloadUserAgent);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &CThreadHelper::MemWrite);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &buffer);
     const CURLcode code = curl_easy_perform(curl.get());

@@ -28,7 +28,7 @@ using namespace curl_transfer;
 
 namespace
 {
-const char c_UserAgent[] = "Plumetra-NetworkPlugin/1.1";
+const char c_NetworkUserAgent[] = "Plumetra-NetworkPlugin/1.1";
 const char c_ProdId[] = "-//Plumetra/NetworkPlugin V1.13//EN";
 // Dated backups kept besides the new one.
 const size_t c_KeptBackups = 9;
@@ -178,7 +178,7 @@ void CNetworkThread::InitGeneralSettings(void* handle, const wxString& address)
   m_CurlOptions.SetAccount(curl, !m_Settings->m_DisableCookies, m_Settings->m_Username, m_Settings->m_Password,
                            m_Settings->m_AuthType, IsProxySkipped() ? nullptr : &m_Settings->m_Proxy);
 
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, c_UserAgent);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, c_NetworkUserAgent);
   if (m_Protocol == PROTOCOL_FTP && m_Settings->m_UseFTPS != 0)
   {
     m_Handler->LogArgs(CLog::LOG_DEBUG, L"Enabling the SSL support for FTP.");

@@ -18,3 +18,6 @@ set(SUBSYSTEM_SOURCES
   OnlineSettings.cpp
   StoredSettings.cpp
 )
+
+# They call the toolkit's GUI library (see ../CMakeLists.txt).
+set(SUBSYSTEM_OWN_OBJECTS DownloadThread.cpp)

@@ -22,3 +22,6 @@ set(SUBSYSTEM_SOURCES
 include(GNUInstallDirs)
 set_property(SOURCE platform/CalendarStoreEds.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   "PLUMETRA_HELPER_DIR=\"${CMAKE_INSTALL_FULL_LIBEXECDIR}/plumetra\"")
+
+# They call the toolkit's GUI library (see ../CMakeLists.txt).
+set(SUBSYSTEM_OWN_OBJECTS PrintToPdf.cpp)

@@ -46,12 +46,6 @@ const int c_QuitCommand = 117;
 // Scripts play one sound at a time; a new one replaces the last.
 std::unique_ptr<CSoundPlayer> c_ScriptSound;
 
-CControlWindow* ControlWindow(const CScriptCall& call)
-{
-  CScriptHost* host = call.Host();
-  return host ? host->GetControlWindow() : nullptr;
-}
-
 void QueueToControl(const CScriptCall& call, wxEvent& event)
 {
   if (CControlWindow* control = ControlWindow(call))

@@ -21,12 +21,6 @@
 
 namespace
 {
-CControlWindow* ControlWindow(const CScriptCall& call)
-{
-  CScriptHost* host = call.Host();
-  return host ? host->GetControlWindow() : nullptr;
-}
-
 CCalendarManager* Calendars(const CScriptCall& call)
 {
   CScriptHost* host = call.Host();

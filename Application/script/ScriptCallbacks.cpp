@@ -13,12 +13,6 @@ extern "C"
 
 namespace
 {
-CControlWindow* ControlWindow(const CScriptCall& call)
-{
-  CScriptHost* host = call.Host();
-  return host ? host->GetControlWindow() : nullptr;
-}
-
 int CreateTimer(CScriptCall& call)
 {
   const long interval = call.Integer(1);

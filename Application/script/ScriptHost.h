@@ -17,6 +17,7 @@
 #include <wx/string.h>
 #include <wx/weakref.h>
 
+#include "script/ScriptCall.h"
 #include "windows/WindowTypes.h"
 
 class CCalendarManager;
@@ -101,3 +102,12 @@ class CScriptWait
  private:
   wxWeakRef<CControlWindow> m_Held;  // null when this wait holds nothing
 };
+
+// The control window the calling script's host runs under, or null when
+// the script runs without one.
+inline CControlWindow* ControlWindow(const CScriptCall& call)
+{
+  CScriptHost* host = call.Host();
+  return host ? host->GetControlWindow() : nullptr;
+}
+

@@ -18,12 +18,6 @@
 
 namespace
 {
-CControlWindow* ControlWindow(const CScriptCall& call)
-{
-  CScriptHost* host = call.Host();
-  return host ? host->GetControlWindow() : nullptr;
-}
-
 SkinData* Skins(const CScriptCall& call)
 {
   CScriptHost* host = call.Host();

@@ -20,7 +20,7 @@
 
 namespace
 {
-const wchar_t* const kSettingsFileName = L"plumetra2.ini";
+const wchar_t* const kSettingsFile = L"plumetra2.ini";
 
 // A file argument made absolute against the working directory, with "~",
 // "." and ".." resolved.
@@ -86,7 +86,7 @@ void CPlumetra::ChooseConfigurationDirectory(const wxString& configOption)
   }
 
   wxFileName portable(CUtil::GetExecutablePath());
-  portable.SetFullName(kSettingsFileName);
+  portable.SetFullName(kSettingsFile);
   if (portable.FileExists())
   {
     CAppPaths::SetConfig(portable.GetPath());
@@ -135,7 +135,7 @@ bool CPlumetra::OnCmdLineParsed(wxCmdLineParser& parser)
   CAppPaths::SetConfig(configPath);
   CAppPaths::SetLog(logPath);
   CAppPaths::SetBackup(backupPath);
-  m_ConfigFile = configPath + kSettingsFileName;
+  m_ConfigFile = configPath + kSettingsFile;
 
   bool quiet = parser.Found(L"quiet");
   if (parser.Found(L"verbose"))

@@ -71,3 +71,12 @@ struct AppearanceItem
 WX_DEFINE_ARRAY_PTR(AppearanceItem*, CAppearanceItemArray);
 // Items in insertion order, owned by the list.
 using COwnedAppearanceItems = std::vector<std::unique_ptr<AppearanceItem>>;
+
+// The owned items as a list that borrows them, in the same order.
+inline CAppearanceItemArray BorrowAppearanceItems(const COwnedAppearanceItems& items)
+{
+  CAppearanceItemArray result;
+  for (const auto& item : items)
+    result.Add(item.get());
+  return result;
+}

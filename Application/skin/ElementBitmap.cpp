@@ -53,7 +53,7 @@ const Entry* FindKey(const Entry (&table)[N], const wxString& key)
 // The number at the start of the text, as the toolkit reads it, even when
 // more follows; a text that starts with no number gives 0. Kept within int
 // so that a huge value in a script cannot wrap around.
-int ReadInt(const wxString& text)
+int ReadLeadingInt(const wxString& text)
 {
   long number = 0;
   text.ToLong(&number, 10);
@@ -125,7 +125,7 @@ void CElementBitmap::Set(const wxString& key, const wxString& value)
   if (key.IsSameAs(L"file", false))
     m_FileName = value;
   else if (const IntKey* entry = FindKey(c_IntKeys, key))
-    this->*entry->field = ReadInt(value);
+    this->*entry->field = ReadLeadingInt(value);
   else if (const DoubleKey* entry = FindKey(c_DoubleKeys, key))
     this->*entry->field = CUtil::ToDouble(value);
   else

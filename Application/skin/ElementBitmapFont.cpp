@@ -8,7 +8,7 @@
 
 namespace
 {
-long ReadLong(const wxString& value)
+long ReadFontNumber(const wxString& value)
 {
   // Whatever the toolkit could read counts, also when the text goes on.
   long number = 0;
@@ -77,7 +77,7 @@ void CElementBitmapFont::Set(const wxString& key, const wxString& value)
   if (name == L"alphabet")
     SetAlphabet(value);
   else if (name == L"separation")
-    m_Separation = ReadLong(value);
+    m_Separation = ReadFontNumber(value);
   else
   {
     CElementBitmap::Set(key, value);
@@ -138,7 +138,7 @@ void CElementBitmapFont::SetAlphabet(const wxString& text)
       else if (parts.size() == 2)
       {
         m_Alphabet += wxUniChar(CUtil::GetFirstChar(parts[0]));
-        m_GlyphWidths.push_back(static_cast<int>(ReadLong(parts[1])));
+        m_GlyphWidths.push_back(static_cast<int>(ReadFontNumber(parts[1])));
       }
       else
         CLog::WarningArgs(L"Widths for bitmap font \"%s\" are incorrectly defined.", m_ID);

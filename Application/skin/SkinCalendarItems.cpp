@@ -2,17 +2,17 @@
 
 namespace
 {
-CSkinCalendarItems* g_Installed = nullptr;  // GUI thread only
+CSkinCalendarItems* g_InstalledCalendars = nullptr;  // GUI thread only
 }  // namespace
 
 CSkinCalendarItems* CSkinCalendarItems::Install(CSkinCalendarItems* calendars)
 {
-  CSkinCalendarItems* previous = g_Installed;
-  g_Installed = calendars;
+  CSkinCalendarItems* previous = g_InstalledCalendars;
+  g_InstalledCalendars = calendars;
   return previous;
 }
 
 CSkinCalendarItems* CSkinCalendarItems::Get()
 {
-  return g_Installed;
+  return g_InstalledCalendars;
 }

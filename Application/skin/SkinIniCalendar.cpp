@@ -12,6 +12,7 @@
 #include "windows/ItemImage.h"
 #include "windows/ItemMonth.h"
 #include "windows/ItemYear.h"
+#include "skin/SkinIniRead.h"
 
 namespace
 {
@@ -34,15 +35,8 @@ enum
   LAYOUT_VERTICAL = 2
 };
 
-wxString ReadText(wxFileConfig& config, const wxString& key)
-{
-  return config.Read(key, wxString());
-}
-
-long ReadNumber(wxFileConfig& config, const wxString& key, long defaultValue)
-{
-  return config.Read(key, defaultValue);
-}
+using skin_ini::ReadNumber;
+using skin_ini::ReadText;
 
 bool IsBitmap(const wxString& rasterizer)
 {

@@ -16,6 +16,7 @@
 #include "windows/ItemButton.h"
 #include "windows/ItemGroupItem.h"
 #include "windows/ItemImage.h"
+#include "skin/SkinIniRead.h"
 
 namespace
 {
@@ -28,15 +29,8 @@ const unsigned long c_AlarmItem = 0;
 const unsigned long c_TooltipHeader = 0;
 const unsigned long c_TooltipItem = 1;
 
-wxString ReadText(wxFileConfig& config, const wchar_t* key)
-{
-  return config.Read(key, wxString());
-}
-
-long ReadNumber(wxFileConfig& config, const wchar_t* key, long defaultValue)
-{
-  return config.Read(key, defaultValue);
-}
+using skin_ini::ReadNumber;
+using skin_ini::ReadText;
 
 // The offset of a row image; a negative x indents the rows instead.
 struct RowOffset

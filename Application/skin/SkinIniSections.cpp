@@ -12,6 +12,7 @@
 #include "windows/ItemButton.h"
 #include "windows/ItemImage.h"
 #include "windows/ItemTime.h"
+#include "skin/SkinIniRead.h"
 
 namespace
 {
@@ -19,15 +20,8 @@ namespace
 // meets an id of the skin it replaces. GUI thread only.
 long c_NextClock = 0;
 
-wxString ReadText(wxFileConfig& config, const wchar_t* key)
-{
-  return config.Read(key, wxString());
-}
-
-long ReadNumber(wxFileConfig& config, const wchar_t* key, long defaultValue)
-{
-  return config.Read(key, defaultValue);
-}
+using skin_ini::ReadNumber;
+using skin_ini::ReadText;
 }  // namespace
 
 CIniItems* CSkinIni::ItemsForWindow(long window, bool time)

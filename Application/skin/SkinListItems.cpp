@@ -2,17 +2,17 @@
 
 namespace
 {
-CSkinListItems* g_Installed = nullptr;  // GUI thread only
+CSkinListItems* g_InstalledLists = nullptr;  // GUI thread only
 }  // namespace
 
 CSkinListItems* CSkinListItems::Install(CSkinListItems* lists)
 {
-  CSkinListItems* previous = g_Installed;
-  g_Installed = lists;
+  CSkinListItems* previous = g_InstalledLists;
+  g_InstalledLists = lists;
   return previous;
 }
 
 CSkinListItems* CSkinListItems::Get()
 {
-  return g_Installed;
+  return g_InstalledLists;
 }

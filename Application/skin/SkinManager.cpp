@@ -33,6 +33,7 @@
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowTooltip.h"
+#include "skin/SkinIniRead.h"
 
 namespace
 {
@@ -508,12 +509,7 @@ wxString GroupOf(const wxString& name)
   return CUtil::EncodeForIni(name);
 }
 
-wxString ReadText(wxFileConfig& cache, const wxString& key)
-{
-  wxString value;
-  cache.Read(key, &value);
-  return value;
-}
+using skin_ini::ReadText;
 
 int ReadInt(wxFileConfig& cache, const wxString& key)
 {

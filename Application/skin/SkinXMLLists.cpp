@@ -35,7 +35,7 @@ const Slot c_TaskKinds[] = {{L"item", 2},           {L"duetodayitem", 6},       
                             {L"mediumpriorityitem", 26}, {L"highpriorityitem", 30}};
 const Slot c_TaskVariants[] = {{L"nosubtasks", 1}, {L"collapsed", 2}, {L"expanded", 3}};
 
-bool Is(wxXmlNode* node, const wchar_t* name)
+bool IsElement(wxXmlNode* node, const wchar_t* name)
 {
   return node->GetName().IsSameAs(name, false);
 }
@@ -44,7 +44,7 @@ template <size_t N>
 const Slot* Find(const Slot (&table)[N], wxXmlNode* node)
 {
   for (const Slot& entry : table)
-    if (Is(node, entry.name))
+    if (IsElement(node, entry.name))
       return &entry;
   return nullptr;
 }
@@ -85,7 +85,7 @@ std::unique_ptr<CItem> CSkinXML::ReadList(CWindowContainer* window, wxXmlNode* n
                     node->GetName());
     return nullptr;
   }
-  const bool general = Is(node, L"list"), events = Is(node, L"eventlist"), tasks = Is(node, L"todolist");
+  const bool general = IsElement(node, L"list"), events = IsElement(node, L"eventlist"), tasks = IsElement(node, L"todolist");
   const CSkinListItems::eKind kind = general  ? CSkinListItems::LIST_GENERAL
                                      : events ? CSkinListItems::LIST_EVENT
                                      : tasks  ? CSkinListItems::LIST_TODO
@@ -125,13 +125,13 @@ std::unique_ptr<CItem> CSkinXML::ReadList(CWindowContainer* window, wxXmlNode* n
     {
       CreateTaskItemGroup(window, child, *list, taskKind->slot);
     }
-    else if (Is(child, L"empty"))
+    else if (IsElement(child, L"empty"))
     {
       const wxString fallback = general ? _("No items") : events ? _("No events") : _("No tasks");
       lists->SetEmptyText(*list, GetPropertyValue(child, L"text", fallback, false));
       ReadListTemplate(window, child, *list, general ? 2 : 0, events);
     }
-    else if (Is(child, L"separator"))
+    else if (IsElement(child, L"separator"))
     {
       const wxArrayInt padding = CUtil::ParseInts(GetPropertyValue(child, L"padding", L"0,0,0,0", false), L',');
       // Taken even without an element: the separator rows keep their padding.
@@ -139,13 +139,13 @@ std::unique_ptr<CItem> CSkinXML::ReadList(CWindowContainer* window, wxXmlNode* n
       ParseImage(window, child, image.get());
       lists->SetSeparator(*list, std::move(image), padding);
     }
-    else if (Is(child, L"progressbar") && !events)
+    else if (IsElement(child, L"progressbar") && !events)
     {
       auto image = std::make_unique<CItemImage>(this, window);
       if (ParseImage(window, child, image.get()))
         lists->SetProgressImage(*list, std::move(image));
     }
-    else if (Is(child, L"category") && !general)
+    else if (IsElement(child, L"category") && !general)
     {
       const wxString id = GetPropertyValue(child, L"id", wxString(), false);
       CAppearanceItemArray items = ParseAppearance(child, wxString(), window ? window->m_Name : wxString(), false);

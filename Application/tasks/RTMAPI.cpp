@@ -40,7 +40,7 @@ std::mutex CRTMAPI::c_LastCallGuard;
 
 namespace
 {
-const char c_UserAgent[] = "Plumetra-RTMPlugin/1.0";
+const char c_RtmUserAgent[] = "Plumetra-RTMPlugin/1.0";
 const wchar_t c_UnavailablePage[] = L"Remember The Milk - Temporarily Unavailable";
 
 long long NowMs()
@@ -55,12 +55,6 @@ long long NowMs()
 bool IsStoredForm(const wxString& value)
 {
   return value.StartsWith(L"os:") || value.StartsWith(L"rs:");
-}
-
-wxString Hidden(wxString text)
-{
-  CSecretFilter::Hide(text);
-  return text;
 }
 
 bool IsUnreachableCode(int code)
@@ -81,7 +75,7 @@ std::vector<wxString> SortedKeys(const CStringMap& params)
 long long CRTMAPI::c_LastMethodCall = NowMs();
 
 CRTMAPI::CRTMAPI(CRTMHandler* handler, RTMSettings* settings, bool bypassProxy, CThreadHelper* worker)
-    : CTaskServiceClient(handler, settings ? &settings->m_Proxy : nullptr, bypassProxy, worker, c_UserAgent),
+    : CTaskServiceClient(handler, settings ? &settings->m_Proxy : nullptr, bypassProxy, worker, c_RtmUserAgent),
       m_Settings(settings),
       m_Handler(handler)
 {
@@ -199,7 +193,7 @@ unsigned int CRTMAPI::CallMethod(const CStringMap& params, wxString& reply)
       std::lock_guard<std::mutex> lock(c_LastCallGuard);
       c_LastMethodCall = NowMs();
     }
-    Plumetra_Log(CLog::LOG_DEBUG, Hidden(reply.Left(1024)).wc_str());
+    Plumetra_Log(CLog::LOG_DEBUG, CSecretFilter::Hidden(reply.Left(1024)).wc_str());
     if (code == CURLE_OK && curl_transfer::IsSuccess(status))
     {
       if (reply.Contains(c_UnavailablePage))
@@ -266,7 +260,7 @@ void CRTMAPI::ShowError(const wxString& text, int code, long status)
 
 int CRTMAPI::CallUrl(const wxString& url, wxString& reply, long& status)
 {
-  return Get(url, Hidden(url), c_MaxReplyBytes, reply, status);
+  return Get(url, CSecretFilter::Hidden(url), c_MaxReplyBytes, reply, status);
 }
 
 // ---- Sign-in ----

@@ -32,16 +32,8 @@ const wchar_t CToodledoAPI::c_Version[] = L"2131147";
 
 namespace
 {
-const char c_UserAgent[] = "Plumetra-ToodledoPlugin/1.0";
-const wchar_t c_Prefix[] = L"TOODLEDO-";
-const size_t c_PrefixLength = 9;
+const char c_ToodledoUserAgent[] = "Plumetra-ToodledoPlugin/1.0";
 const wchar_t c_Fields[] = L"tag,duedate,startdate,duetime,starttime,remind,repeat,status,priority,note,meta,folder";
-
-wxString Hidden(wxString text)
-{
-  CSecretFilter::Hide(text);
-  return text;
-}
 
 bool SameName(const wxXmlNode* node, const wxString& name)
 {
@@ -56,7 +48,7 @@ wxString Seconds(const icaltimetype& time)
 
 CToodledoAPI::CToodledoAPI(CToodledoHandler* handler, ToodledoSettings* settings, bool bypassProxy,
                            CThreadHelper* worker)
-    : CTaskServiceClient(handler, settings ? &settings->m_Proxy : nullptr, bypassProxy, worker, c_UserAgent),
+    : CTaskServiceClient(handler, settings ? &settings->m_Proxy : nullptr, bypassProxy, worker, c_ToodledoUserAgent),
       m_Settings(settings),
       m_Handler(handler)
 {
@@ -105,7 +97,7 @@ wxString CToodledoAPI::LogSafe(const wxString& url)
   wxString safe = url;
   static wxRegEx c_Secret(L"([?;&](pass|key|sig)=)[^;&]*", wxRE_ADVANCED | wxRE_ICASE);
   c_Secret.ReplaceAll(&safe, wxString(L"\\1") + CSecretFilter::c_Removed);
-  return Hidden(safe);
+  return CSecretFilter::Hidden(safe);
 }
 
 wxString CToodledoAPI::SessionKey() const
@@ -125,7 +117,7 @@ unsigned int CToodledoAPI::CallMethod(const wxString& method, const CStringMap& 
   {
     long status = 0;
     const int code = CallUrl(url, reply, status);
-    Plumetra_Log(CLog::LOG_DEBUG, Hidden(reply.Left(1024)).wc_str());
+    Plumetra_Log(CLog::LOG_DEBUG, CSecretFilter::Hidden(reply.Left(1024)).wc_str());
     if (code == CURLE_OK && curl_transfer::IsSuccess(status))
       return 0;
     if (IsQuitting())
@@ -404,11 +396,11 @@ unsigned int CToodledoAPI::UploadTask(icalcomponent* component, COffline* offlin
 unsigned int CToodledoAPI::DeleteTask(icalcomponent* component)
 {
   const wxString uid = component ? ConvertString(icalcomponent_get_uid(component)) : wxString();
-  if (!uid.StartsWith(c_Prefix) || uid.length() == c_PrefixLength)
+  if (!uid.StartsWith(CToodledoAPI::c_UidPrefix) || uid.length() == CToodledoAPI::c_UidPrefixLength)
     return 0;
   CStringMap params;
   params[L"key"] = SessionKey();
-  params[L"tasks"] = EncodeString(L"[\"" + uid.Mid(c_PrefixLength) + L"\"]");
+  params[L"tasks"] = EncodeString(L"[\"" + uid.Mid(CToodledoAPI::c_UidPrefixLength) + L"\"]");
   const wxString method = L"tasks/delete.php";
   wxString reply;
   unsigned int result = CallMethod(method, params, reply);

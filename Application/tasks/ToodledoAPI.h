@@ -27,6 +27,10 @@ class wxXmlNode;
 class CToodledoAPI : public CTaskServiceClient
 {
 public:
+  // Our UIDs of the service's tasks: the prefix and then the service's id.
+  static constexpr wchar_t c_UidPrefix[] = L"TOODLEDO-";
+  static constexpr size_t c_UidPrefixLength = 9;
+
   // Neither pointer is owned; `settings` holds the password and the proxy
   // password in plain text. `worker` (may be null) lets a quit request abort
   // a transfer.

@@ -16,9 +16,6 @@ const char CToodledoConvert::c_AlarmAckProperty[] = "X-PLUMETRA-LASTALARMACK";
 
 namespace
 {
-const wchar_t c_Prefix[] = L"TOODLEDO-";
-const size_t c_PrefixLength = 9;
-
 const wchar_t* const c_WeekdayNames[] = {L"Sun", L"Mon", L"Tue", L"Wed", L"Thu", L"Fri", L"Sat"};
 const wchar_t* const c_OrdinalWords[] = {L"first", L"second", L"third", L"fourth", L"fifth"};
 
@@ -216,7 +213,7 @@ icalcomponent* CToodledoConvert::ToIcalComponent(wxXmlNode* task, CToodledoHandl
     const wxString value = GetContent(node);
     if (name == L"id" && !value.empty())
     {
-      AddIcalProperty(component, ICAL_UID_PROPERTY, c_Prefix + value);
+      AddIcalProperty(component, ICAL_UID_PROPERTY, CToodledoAPI::c_UidPrefix + value);
       hasId = true;
     }
     else if (name == L"title")
@@ -253,7 +250,7 @@ icalcomponent* CToodledoConvert::ToIcalComponent(wxXmlNode* task, CToodledoHandl
         AddIcalProperty(component, ICAL_CATEGORIES_PROPERTY, tag);
     }
     else if (name == L"parent" && !value.empty())
-      AddIcalProperty(component, ICAL_RELATEDTO_PROPERTY, c_Prefix + value);
+      AddIcalProperty(component, ICAL_RELATEDTO_PROPERTY, CToodledoAPI::c_UidPrefix + value);
     else if (name == L"order" && !value.empty())
       CreateXProperty(component, c_PositionProperty, value);
     else if (name == L"note" && !value.empty())
@@ -513,9 +510,9 @@ wxString CToodledoConvert::ToToodledoTask(icalcomponent* component, CToodledoHan
 {
   wxString fields;
   const wxString uid = ConvertString(icalcomponent_get_uid(component));
-  isNew = !uid.StartsWith(c_Prefix);
+  isNew = !uid.StartsWith(CToodledoAPI::c_UidPrefix);
   if (!isNew)
-    fields += CreateField(L"id", CToodledoAPI::EncodeString(uid.Mid(c_PrefixLength)));
+    fields += CreateField(L"id", CToodledoAPI::EncodeString(uid.Mid(CToodledoAPI::c_UidPrefixLength)));
 
   fields += CreateField(L"title", EncodeText(ConvertString(icalcomponent_get_summary(component)), c_TitleLimit));
 
@@ -573,8 +570,8 @@ wxString CToodledoConvert::ToToodledoTask(icalcomponent* component, CToodledoHan
   if (icalproperty* related = icalcomponent_get_first_property(component, ICAL_RELATEDTO_PROPERTY))
   {
     const wxString parent = ConvertString(icalproperty_get_relatedto(related));
-    if (parent.StartsWith(c_Prefix))
-      fields += CreateField(L"parent", CToodledoAPI::EncodeString(parent.Mid(c_PrefixLength)));
+    if (parent.StartsWith(CToodledoAPI::c_UidPrefix))
+      fields += CreateField(L"parent", CToodledoAPI::EncodeString(parent.Mid(CToodledoAPI::c_UidPrefixLength)));
   }
   const wxString ack = GetXProperty(component, c_AlarmAckProperty);
   if (!ack.empty())

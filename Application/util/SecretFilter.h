@@ -29,4 +29,10 @@ public:
   // user-info in URLs, secret name=value parameters (quoted values whole),
   // "name": value members of JSON and the text of secret XML elements.
   static void Hide(wxString& text);
+  // A copy of `text` with its secrets hidden, for a log line.
+  static wxString Hidden(wxString text)
+  {
+    Hide(text);
+    return text;
+  }
 };

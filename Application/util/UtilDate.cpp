@@ -9,14 +9,13 @@
 
 #include "util/Log.h"
 #include "util/Clock.h"
+#include "util/DateDigits.h"
 
 namespace
 {
-// The range of years a date may be built or moved into. Four-digit years
-// are all the parsers can read, and the day-number arithmetic below stays
-// exact far beyond it.
-constexpr int c_FirstYear = 1;
-constexpr int c_LastYear = 9999;
+using date_digits::c_FirstYear;
+using date_digits::c_LastYear;
+using date_digits::ReadNumber;
 
 // A zone skips at most one whole day at a time (Pacific/Apia, 30 December
 // 2011); a few more tries cost nothing and bound the search.
@@ -188,21 +187,6 @@ wxString FormatWithSetting(const wxDateTime& value, wxString format, const wchar
     CLog::ErrorArgs(L"wxDateTime::Format() crashed. Format: %s", format);
     return wxString();
   }
-}
-
-// Digits only, no sign, no blanks.
-bool ReadNumber(const wxString& text, long& number)
-{
-  if (text.empty() || text.length() > 9)
-    return false;
-  number = 0;
-  for (wxUniChar ch : text)
-  {
-    if (ch < L'0' || ch > L'9')
-      return false;
-    number = number * 10 + (ch.GetValue() - L'0');
-  }
-  return true;
 }
 
 // Group 1 is the whole date, 2 and 3 the two numbers, 4 the optional year.

@@ -6,6 +6,7 @@
 
 #include "util/Log.h"
 #include "util/Clock.h"
+#include "util/DateDigits.h"
 
 namespace
 {
@@ -33,8 +34,9 @@ const char* const c_ShortWeekdayNames[] = {
 };
 
 // Years of the dates a countdown keyword may name.
-constexpr long c_FirstYear = 1;
-constexpr long c_LastYear = 9999;
+using date_digits::c_FirstYear;
+using date_digits::c_LastYear;
+using date_digits::ReadNumber;
 
 wxString Number(long long number)
 {
@@ -45,21 +47,6 @@ wxString Number(long long number)
 wxString CountWithUnit(int count, const char* one, const char* many)
 {
   return Number(count) + L" " + wxGetTranslation(count == 1 ? one : many);
-}
-
-// Digits only, no sign.
-bool ReadNumber(const wxString& text, long& number)
-{
-  if (text.empty() || text.length() > 9)
-    return false;
-  number = 0;
-  for (wxUniChar ch : text)
-  {
-    if (ch < L'0' || ch > L'9')
-      return false;
-    number = number * 10 + (ch.GetValue() - L'0');
-  }
-  return true;
 }
 
 // A field of "YYYYMMDD": its placeholder stands for the current value.
@@ -80,7 +67,7 @@ eField ReadField(const wxString& text, const wchar_t* placeholder, long current,
   return ReadNumber(text, value) ? FIELD_NUMBER : FIELD_BAD;
 }
 
-bool IsRealDate(long day, long month, long year)
+bool IsRealCalendarDate(long day, long month, long year)
 {
   return year >= c_FirstYear && year <= c_LastYear && month >= 1 && month <= 12 && day >= 1 &&
          day <= wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month - 1), static_cast<int>(year));
@@ -88,9 +75,9 @@ bool IsRealDate(long day, long month, long year)
 
 // The local time on that date; invalid when the date does not exist or the
 // zone skipped that day.
-wxDateTime LocalTime(long day, long month, long year, const wxDateTime::Tm& time)
+wxDateTime LocalTimeOnDay(long day, long month, long year, const wxDateTime::Tm& time)
 {
-  if (!IsRealDate(day, month, year))
+  if (!IsRealCalendarDate(day, month, year))
     return wxDateTime();
   const wxDateTime result(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month - 1),
                           static_cast<int>(year), time.hour, time.min, time.sec, time.msec);
@@ -130,7 +117,7 @@ wxDateTime EightCharacterDate(const wxString& text, const wxDateTime& base)
     WarnDateFormat(text);
     return base;
   }
-  wxDateTime result = LocalTime(day, month, year, Noon());
+  wxDateTime result = LocalTimeOnDay(day, month, year, Noon());
   if (!result.IsValid())
   {
     WarnDateFormat(text);
@@ -153,7 +140,7 @@ wxDateTime EightCharacterDate(const wxString& text, const wxDateTime& base)
     if (year > c_LastYear)
       return wxDateTime();
     const long last = wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month - 1), static_cast<int>(year));
-    result = LocalTime(day < last ? day : last, month, year, Noon());
+    result = LocalTimeOnDay(day < last ? day : last, month, year, Noon());
   }
   return result;
 }
@@ -172,7 +159,7 @@ wxDateTime FourCharacterDate(const wxString& text, const wxDateTime& base)
     WarnDateFormat(text);
     return base;
   }
-  return LocalTime(tm.mday, tm.mon + 1, year, tm);
+  return LocalTimeOnDay(tm.mday, tm.mon + 1, year, tm);
 }
 
 long long DayNumber(const wxDateTime& date)

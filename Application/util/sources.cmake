@@ -29,3 +29,6 @@ set(SUBSYSTEM_SOURCES
   UtilScreen.cpp
   UtilText.cpp
 )
+
+# They call the toolkit's GUI library (see ../CMakeLists.txt).
+set(SUBSYSTEM_OWN_OBJECTS ImageTools.cpp UtilDrawing.cpp UtilScreen.cpp)

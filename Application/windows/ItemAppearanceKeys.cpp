@@ -2,15 +2,7 @@
 
 #include "skin/AppearanceItem.h"
 #include "util/Util.h"
-
-namespace
-{
-// Text that is not a number gives 0.
-int LeadingInt(const wxString& value)
-{
-  return static_cast<int>(wcstol(value.wc_str(), nullptr, 10));
-}
-}  // namespace
+#include "windows/LeadingInt.h"
 
 bool CItemAppearanceKeys::Set(AppearanceItem& appearance, const wxString& key, const wxString& value,
                               bool withLinkColor)

@@ -11,8 +11,8 @@
 
 namespace
 {
-const unsigned char c_Y1 = 0x02;
-const unsigned char c_Y2 = 0x08;
+const unsigned char c_ScrollSolvedY1 = 0x02;
+const unsigned char c_ScrollSolvedY2 = 0x08;
 
 // The event as the children of the content see it: moved down by the
 // content offset (the group itself then moves it by its own corner).
@@ -165,9 +165,9 @@ int CItemGroupScroll::CalculateY(int windowHeight, CItem* previous)
 {
   // The window asks twice per layout; by the second time the children are
   // solved and would report no height, so the contents are measured once.
-  const bool measured = (m_Solved & c_Y1) && (m_Solved & c_Y2);
+  const bool measured = (m_Solved & c_ScrollSolvedY1) && (m_Solved & c_ScrollSolvedY2);
   const int result = CItem::CalculateY(windowHeight, previous);
-  if (measured || !(m_Solved & c_Y1) || !(m_Solved & c_Y2))
+  if (measured || !(m_Solved & c_ScrollSolvedY1) || !(m_Solved & c_ScrollSolvedY2))
     return result;
   const int height = m_Values[COORD_Y2] - m_Values[COORD_Y1];
   m_ContentsWidth = -1;

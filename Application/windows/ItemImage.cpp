@@ -4,15 +4,7 @@
 #include "skin/Skin.h"
 #include "util/Log.h"
 #include "windows/WindowContainer.h"
-
-namespace
-{
-// The leading integer of a property value; 0 when there is none.
-int LeadingInt(const wxString& value)
-{
-  return static_cast<int>(wcstol(value.wc_str(), nullptr, 10));
-}
-}  // namespace
+#include "windows/LeadingInt.h"
 
 CItemImage::CItemImage(CSkin* skin, CWindowContainer* window) : CItem(skin, window)
 {

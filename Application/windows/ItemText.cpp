@@ -10,6 +10,7 @@
 #include "util/Log.h"
 #include "windows/ItemAppearanceKeys.h"
 #include "windows/WindowContainer.h"
+#include "windows/LeadingInt.h"
 
 namespace
 {
@@ -24,10 +25,6 @@ int HorizontalPart(eAlign align)
   return 0;
 }
 
-int LeadingInt(const wxString& value)
-{
-  return static_cast<int>(wcstol(value.wc_str(), nullptr, 10));
-}
 }  // namespace
 
 CItemText::CItemText(CSkin* skin, CWindowContainer* window) : CItem(skin, window) {}

@@ -16,14 +16,10 @@
 #include "util/Log.h"
 #include "windows/ItemAppearanceKeys.h"
 #include "windows/WindowContainer.h"
+#include "windows/LeadingInt.h"
 
 namespace
 {
-int LeadingInt(const wxString& value)
-{
-  return static_cast<int>(wcstol(value.wc_str(), nullptr, 10));
-}
-
 bool HasWeekCode(const wxString& format)
 {
   return format.Contains(L"%W") || format.Contains(L"%#W");

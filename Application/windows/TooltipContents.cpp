@@ -13,8 +13,6 @@
 
 namespace
 {
-const wchar_t* const c_TooltipWindow = L"Tooltip";
-
 // Task lines, bits of "TooltipTodoItems".
 enum
 {
@@ -188,7 +186,7 @@ wxString CTooltipContents::BuildHeader(CalendarComponent* record, const wxDateTi
 wxString CTooltipContents::BuildText(CalendarComponent* record, const wxDateTime& date, const wxString& skinName,
                                      CCalendarManager* calendars, const CConfig& config)
 {
-  if (!record || !record->m_Component || !config.m_TooltipShowDescription.Get(skinName, c_TooltipWindow))
+  if (!record || !record->m_Component || !config.m_TooltipShowDescription.Get(skinName, CTooltipContents::c_WindowName))
     return wxString();
   icalcomponent* component = record->m_Component.get();
   wxString text;
@@ -199,7 +197,7 @@ wxString CTooltipContents::BuildText(CalendarComponent* record, const wxDateTime
   wxString url;
   if (CUtil::GetProperty(component, ICAL_URL_PROPERTY, url) && !url.empty())
   {
-    const bool plain = config.m_DisableTextFormatting.Get(skinName, c_TooltipWindow) || url.Contains(L"][");
+    const bool plain = config.m_DisableTextFormatting.Get(skinName, CTooltipContents::c_WindowName) || url.Contains(L"][");
     AddLine(text, L"URL", plain ? url : L"[[" + url + L"][" + url + L"]]");
   }
 

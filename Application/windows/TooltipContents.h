@@ -20,6 +20,9 @@ class CTooltipContents
 public:
   CTooltipContents() = delete;
 
+  // The tooltip window's name in the per-window settings.
+  static constexpr const wchar_t* c_WindowName = L"Tooltip";
+
   // `date` is the day the tooltip is about; `calendars` may be null (no
   // recurrence is followed then). `instance`, when the day query gave one,
   // is the occurrence the line is about: an item under way twice that day

@@ -19,7 +19,6 @@
 
 namespace
 {
-const wchar_t* const c_TooltipWindow = L"Tooltip";
 // How far the pointer may wander from the status item before its tooltip
 // closes, in pixels along each axis.
 const int c_TrayTolerance = 16;
@@ -37,7 +36,7 @@ CWindowTooltip::CWindowTooltip(CSkin* skin, const ViewContext& context)
   CConfig& config = *m_Context.config;
   m_CheckInterval = ShowDelay();
   m_FadeDuration = (CWindowImplOSX::GetSupportFlags() & CWindowImplOSX::SUPPORT_FADING)
-                       ? config.m_TooltipFadeDuration.Get(GetSkinName(), c_TooltipWindow)
+                       ? config.m_TooltipFadeDuration.Get(GetSkinName(), CTooltipContents::c_WindowName)
                        : 0;
   m_AlphaNormal = 255;
   m_AlphaMouseOver = 255;
@@ -264,7 +263,7 @@ void CWindowTooltip::ShowTooltip(wxPoint anchor)
     m_Background->m_Margins = margins;
   }
 
-  const bool copied = m_Context.config->m_TransparencyType.Get(GetSkinName(), c_TooltipWindow) == TRANSPARENCY_COPY;
+  const bool copied = m_Context.config->m_TransparencyType.Get(GetSkinName(), CTooltipContents::c_WindowName) == TRANSPARENCY_COPY;
   if (copied)
     HideWindow(false);
   Move(position, false);
@@ -333,7 +332,7 @@ std::unique_ptr<TooltipClient> CWindowTooltip::CreateTooltip(CComponentArray& co
       // The reader files the tooltip's category looks under the window
       // name "Tooltip"; asked for another name they would never apply.
       text->appearances =
-          m_Skin->m_Categories.CreateCategoryAppearance(record, AppearanceItem::TARGET_TOOLTIP, c_TooltipWindow);
+          m_Skin->m_Categories.CreateCategoryAppearance(record, AppearanceItem::TARGET_TOOLTIP, CTooltipContents::c_WindowName);
       for (const auto& item : text->appearances) item->showAlways = 1;
     }
     if (!text->header.empty() || !text->text.empty())

@@ -1,5 +1,5 @@
-// Small iCalendar helpers for tests: a component from its body lines, and a
-// property as the line libical would write.
+// Small iCalendar helpers for tests: a component from its text or its body
+// lines, and a property as the line libical would write.
 #pragma once
 
 #include <string>
@@ -11,6 +11,25 @@
 
 namespace testing_ical
 {
+// The component of a whole iCalendar text; null when libical can't read it.
+inline IcalComponentPtr ParseText(const std::string& text)
+{
+  return IcalComponentPtr(icalcomponent_new_from_string(text.c_str()));
+}
+
+// The same for a callee that takes ownership of a bare pointer.
+inline icalcomponent* NewComponent(const char* text)
+{
+  return icalcomponent_new_from_string(text);
+}
+
+// One VEVENT around `lines`, which end with CRLF as on the wire.
+inline IcalComponentPtr Event(const std::string& lines)
+{
+  const std::string text = "BEGIN:VEVENT\r\n" + lines + "END:VEVENT\r\n";
+  return IcalComponentPtr(icalcomponent_new_from_string(text.c_str()));
+}
+
 // Wraps the body lines of one component; lines end with CRLF as on the wire.
 inline IcalComponentPtr Parse(const std::string& kind, const std::vector<std::string>& lines)
 {

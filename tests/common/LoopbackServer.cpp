@@ -19,20 +19,14 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include "common/PeerIo.h"
+
 namespace
 {
 using Clock = std::chrono::steady_clock;
 
-long long MillisSince(Clock::time_point start)
-{
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-size_t AppendTo(char* data, size_t size, size_t count, void* out)
-{
-  static_cast<std::string*>(out)->append(data, size * count);
-  return size * count;
-}
+using testing_peers::AppendTo;
+using testing_peers::MillisSince;
 
 // Debian's interpreter: a shim earlier on PATH may be slow to start.
 std::string Python()

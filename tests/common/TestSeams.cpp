@@ -73,6 +73,13 @@ bool LogContains(const wxString& fragment)
   return false;
 }
 
+int CountLogLines(const wxString& fragment)
+{
+  int count = 0;
+  for (const wxString& line : LogLines()) count += line.Contains(fragment) ? 1 : 0;
+  return count;
+}
+
 void Reset()
 {
   CClock::Set(DefaultNow());

@@ -42,6 +42,8 @@ const std::vector<Launch>& Launches();
 const wxArrayString& LogLines();
 // True when some captured line contains `fragment`.
 bool LogContains(const wxString& fragment);
+// How many captured lines contain `fragment`.
+int CountLogLines(const wxString& fragment);
 
 // Back to the start state: clock pinned to DefaultNow(), no answers, no
 // captured messages, launches or log lines, default log mask, a settings

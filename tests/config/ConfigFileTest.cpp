@@ -19,14 +19,14 @@
 
 namespace
 {
-using Entry = std::tuple<std::string, std::string, std::string>;  // group path, key, value
+using SettingEntry = std::tuple<std::string, std::string, std::string>;  // group path, key, value
 
 // The entries of the settings sections, in no particular order.
-std::set<Entry> SettingEntries(const wxString& file)
+std::set<SettingEntry> SettingEntries(const wxString& file)
 {
   wxFileConfig store(wxEmptyString, wxEmptyString, file, wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
   store.SetExpandEnvVars(false);
-  std::set<Entry> entries;
+  std::set<SettingEntry> entries;
   std::vector<wxString> pending = {L"/DefaultSettings", L"/OverriddenSettings", L"/GlobalSettings"};
   while (!pending.empty())
   {
@@ -41,13 +41,6 @@ std::set<Entry> SettingEntries(const wxString& file)
       pending.push_back(path + L"/" + name);
   }
   return entries;
-}
-
-int CountLines(const wxString& fragment)
-{
-  int count = 0;
-  for (const wxString& line : testing_seams::LogLines()) count += line.Contains(fragment) ? 1 : 0;
-  return count;
 }
 }  // namespace
 
@@ -235,11 +228,11 @@ TEST_F(CConfigFileTest, FailedFlushIsRetriedOnceThenReported)
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
 
   EXPECT_EQ(0, Config().m_PendingSaves);
-  EXPECT_EQ(2, CountLines(L"can't open user configuration file")) << "exactly one retry";
-  EXPECT_EQ(1, CountLines(L"Flushing failed. Waiting a while and trying again."));
-  EXPECT_EQ(1, CountLines(L"Flushing failed again."));
-  EXPECT_EQ(1, CountLines(L"Flushed the config to disk (time: "));
-  EXPECT_EQ(1, CountLines(L"ERROR: CConfig::Flush(): unable to write the settings file \"" + m_File + L"\""));
+  EXPECT_EQ(2, testing_seams::CountLogLines(L"can't open user configuration file")) << "exactly one retry";
+  EXPECT_EQ(1, testing_seams::CountLogLines(L"Flushing failed. Waiting a while and trying again."));
+  EXPECT_EQ(1, testing_seams::CountLogLines(L"Flushing failed again."));
+  EXPECT_EQ(1, testing_seams::CountLogLines(L"Flushed the config to disk (time: "));
+  EXPECT_EQ(1, testing_seams::CountLogLines(L"ERROR: CConfig::Flush(): unable to write the settings file \"" + m_File + L"\""));
 }
 
 TEST_F(CConfigFileTest, FlushRetrySucceedsWhenTheFolderIsBack)
@@ -258,9 +251,9 @@ TEST_F(CConfigFileTest, FlushRetrySucceedsWhenTheFolderIsBack)
 
   EXPECT_TRUE(written);
   EXPECT_NE(std::string::npos, ReadFile().find("Language=" + std::to_string(wxLANGUAGE_GERMAN)));
-  EXPECT_EQ(1, CountLines(L"Flushing failed. Waiting a while and trying again."));
-  EXPECT_EQ(0, CountLines(L"Flushing failed again."));
-  EXPECT_EQ(0, CountLines(L"unable to write the settings file"));
+  EXPECT_EQ(1, testing_seams::CountLogLines(L"Flushing failed. Waiting a while and trying again."));
+  EXPECT_EQ(0, testing_seams::CountLogLines(L"Flushing failed again."));
+  EXPECT_EQ(0, testing_seams::CountLogLines(L"unable to write the settings file"));
 }
 
 TEST_F(CConfigFileTest, StoreWritesOwnerOnlyFilesByRenaming)

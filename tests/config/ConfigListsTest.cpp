@@ -12,13 +12,6 @@
 
 namespace
 {
-int CountLines(const wxString& fragment)
-{
-  int count = 0;
-  for (const wxString& line : testing_seams::LogLines()) count += line.Contains(fragment) ? 1 : 0;
-  return count;
-}
-
 // The calendar model as the settings see it, for the length of a test: it
 // knows two kinds, keeps what it is handed and stands for each added
 // calendar's handler by a token of its own.
@@ -100,9 +93,9 @@ TEST_F(CConfigCalendarsTest, LoadHandsEveryStoredCalendarToTheModel)
   ASSERT_EQ(2u, config.m_Calendars.size());
   EXPECT_EQ(L"Work", config.m_Calendars[0]);
   EXPECT_EQ(L"Home/Family", config.m_Calendars[1]);
-  EXPECT_EQ(1, CountLines(L"Unable to create handler for \"Lost\""));
-  EXPECT_EQ(1, CountLines(L"Unable to create handler for \"..\""));
-  EXPECT_EQ(1, CountLines(L"Unable to create handler for \"\"")) << "Calendar5 is missing";
+  EXPECT_EQ(1, testing_seams::CountLogLines(L"Unable to create handler for \"Lost\""));
+  EXPECT_EQ(1, testing_seams::CountLogLines(L"Unable to create handler for \"..\""));
+  EXPECT_EQ(1, testing_seams::CountLogLines(L"Unable to create handler for \"\"")) << "Calendar5 is missing";
 
   ASSERT_EQ(2u, model.m_Added.size()) << "\"..\" never reaches the model";
   const CalendarItem& work = model.m_Added[0].first;
@@ -306,7 +299,7 @@ TEST_F(CConfigListsTest, HugeCountsAreBounded)
   CConfig& config = Restart();
   EXPECT_LE(config.m_Hotkeys.size(), 1000u);
   EXPECT_LE(config.m_ActiveSkins.size(), 1000u);
-  EXPECT_EQ(1, CountLines(L"\"Hotkeys\" claims 2000000000 entries"));
+  EXPECT_EQ(1, testing_seams::CountLogLines(L"\"Hotkeys\" claims 2000000000 entries"));
 }
 
 TEST_F(CConfigListsTest, ListSavesReplaceTheirSectionsAndOnlyWindowsFlush)
@@ -457,7 +450,7 @@ TEST_F(CConfigGroupNameTest, NamesNeverAddressOtherGroups)
     config.m_WindowScale.Set(L"Sentinel", L"Window", 120);
     config.m_WindowScale.Set(c.group, c.name, 150);
     EXPECT_EQ(c.stored, config.m_WindowScale.HasValue(c.group, c.name));
-    EXPECT_EQ(c.stored ? 0 : 1, CountLines(L"cannot name a settings group"));
+    EXPECT_EQ(c.stored ? 0 : 1, testing_seams::CountLogLines(L"cannot name a settings group"));
     ASSERT_TRUE(config.Save(true));
 
     const std::vector<std::string> holders = GroupsHolding(ReadFile(), "WindowScale=150");

@@ -22,6 +22,7 @@
 #include <wx/fs_arc.h>
 #include <wx/xrc/xmlres.h>
 
+#include "TextFiles.h"
 #include "common/BareSkin.h"
 #include "common/TestSeams.h"
 #include "common/TestViews.h"
@@ -51,21 +52,6 @@
 
 namespace command_tests
 {
-inline wxString ReadText(const wxString& path)
-{
-  wxString text;
-  wxFFile file(path, "rb");
-  if (file.IsOpened())
-    file.ReadAll(&text, wxConvUTF8);
-  return text;
-}
-
-inline void WriteText(const wxString& path, const std::string& text)
-{
-  wxFFile file(path, "wb");
-  file.Write(text.data(), text.size());
-}
-
 // iCalendar text of one calendar holding `components` (lines joined by \n).
 inline std::string Calendar(const std::string& components)
 {

@@ -15,6 +15,7 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 
+#include "TextFiles.h"
 #include "common/BareSkin.h"
 #include "common/LoopbackServer.h"
 #include "common/TestSeams.h"
@@ -53,20 +54,8 @@ void PumpFor(int ms)
   PumpUntil(ms, [] { return false; });
 }
 
-wxString ReadText(const wxString& path)
-{
-  wxString text;
-  wxFFile file(path, "rb");
-  if (file.IsOpened())
-    file.ReadAll(&text, wxConvUTF8);
-  return text;
-}
-
-void WriteText(const wxString& path, const std::string& text)
-{
-  wxFFile file(path, "wb");
-  file.Write(text.data(), text.size());
-}
+using command_tests::ReadText;
+using command_tests::WriteText;
 
 // A host with a script state; it counts the actions it ran and notes the
 // redraws, displayed months and backups it was asked for. The store, the

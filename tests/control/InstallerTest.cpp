@@ -122,7 +122,7 @@ void MakeZip(const wxString& path, const std::vector<ZipItem>& items)
 }
 
 // The names and contents of a package's entries.
-std::map<std::string, std::string> Entries(const wxString& path)
+std::map<std::string, std::string> PackageEntries(const wxString& path)
 {
   std::map<std::string, std::string> entries;
   wxFFileInputStream file(path, "rb");
@@ -434,7 +434,7 @@ TEST_F(AddOns, AnAddOnMergesThroughPatchOnceAndIsRefusedTheSecondTime)
   EXPECT_TRUE(Install(L"Bigger.p2skin-addon", addon));
   EXPECT_EQ(std::vector<wxString>{"The installation was successful!"}, Headlines())
       << wxJoin(testing_seams::LogLines(), '\n');
-  const auto entries = Entries(Skins() + L"MySkin.p2skin");
+  const auto entries = PackageEntries(Skins() + L"MySkin.p2skin");
   std::vector<std::string> names;
   for (const auto& entry : entries) names.push_back(entry.first);
   EXPECT_EQ((std::vector<std::string>{"Bigger.p2skin-addon", "images/new.png", "skin", "skin.xml", "texts/readme.txt"}),
@@ -514,7 +514,7 @@ TEST_F(AddOns, TheProgramsPackageIsTheBaseOnlyWhenNewer)
   // Only in the program's folder: merged into the user's folder.
   testing_seams::PrepareAnswer(5100);
   EXPECT_TRUE(Install(L"First.p2skin-addon", {{"skin", "PlumetraTestOnly"}}));
-  EXPECT_EQ(1u, Entries(Skins() + L"PlumetraTestOnly.p2skin").count("from-program.txt"));
+  EXPECT_EQ(1u, PackageEntries(Skins() + L"PlumetraTestOnly.p2skin").count("from-program.txt"));
 
   // The user's copy, newer than the program's, is the base from now on.
   MakeZip(Skins() + L"PlumetraTestOnly.p2skin", {{"skin.xml", "<skin/>"}, {"from-user.txt", "u"}});
@@ -522,7 +522,7 @@ TEST_F(AddOns, TheProgramsPackageIsTheBaseOnlyWhenNewer)
   wxFileName(program).SetTimes(nullptr, &older, nullptr);
   testing_seams::PrepareAnswer(5100);
   EXPECT_TRUE(Install(L"Second.p2skin-addon", {{"skin", "PlumetraTestOnly"}}));
-  const auto entries = Entries(Skins() + L"PlumetraTestOnly.p2skin");
+  const auto entries = PackageEntries(Skins() + L"PlumetraTestOnly.p2skin");
   wxRemoveFile(program);
   EXPECT_EQ(1u, entries.count("from-user.txt"));
   EXPECT_EQ(0u, entries.count("from-program.txt"));

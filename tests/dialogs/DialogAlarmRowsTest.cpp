@@ -37,14 +37,6 @@ std::string Valarm(const std::string& lines)
   return "BEGIN:VALARM\r\n" + lines + "END:VALARM\r\n";
 }
 
-// The kinds' event flags: every kind named here may take events and writes.
-void SetEventFlags(CPluginManager& plugins, const wxString& kind, int flags)
-{
-  for (const auto& plugin : plugins.GetPlugins())
-    if (plugin->m_Name == kind)
-      plugin->m_EventFlags = CCalendarHandler::SUPPORT_WRITE | CCalendarHandler::SUPPORT_EVENTS | flags;
-}
-
 CDialogAlarm* OpenChooser()
 {
   return wxDynamicCast(wxWindow::FindWindowByName(CDialogAlarm::c_WindowName), CDialogAlarm);

@@ -56,7 +56,7 @@ std::vector<std::pair<int, wxString>> Buttons(CDialogMessage& box)
   return buttons;
 }
 
-void Click(int id, CDialogMessage* box = FindBox())
+void PressButton(int id, CDialogMessage* box = FindBox())
 {
   ASSERT_TRUE(box);
   auto* button = wxDynamicCast(box->FindWindow(id), wxButton);
@@ -97,7 +97,7 @@ TEST(DialogMessage, ShortcutsReturnThePressedButton)
     SCOPED_TRACE(c.name);
     const int answer = RunModal(c.show, [&] {
       if (c.press)
-        Click(c.press);
+        PressButton(c.press);
       else
         CDialogMessage::DestroyWindows();
     });
@@ -255,7 +255,7 @@ TEST(DialogMessage, ModelessBoxHidesOnItsButtons)
   CDialogMessage* box = CDialogMessage::Create(nullptr, wxYES_NO | wxICON_QUESTION, L"Sync failed\nRetry?");
   box->Show();
   Pump(100);
-  Click(wxID_NO, box);
+  PressButton(wxID_NO, box);
   EXPECT_FALSE(box->IsShown());
   EXPECT_EQ(wxID_NO, box->GetReturnCode());
   // DestroyWindows destroys the hidden modeless box.
@@ -348,7 +348,7 @@ TEST_F(CDialogMessagePlace, LetterKeysAndStoredPlace)
       if (c.key)
         PressKey(c.key);
       else
-        Click(c.click, box);
+        PressButton(c.click, box);
     });
     CDialogMessage::c_RememberPositions = true;
     EXPECT_TRUE(stillUp);

@@ -9,7 +9,6 @@
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
-#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "common/TestSeams.h"
@@ -24,13 +23,6 @@ using namespace dialog_test;
 
 namespace
 {
-wxString UpperInfo(wxWindow* editor)
-{
-  wxWindow* panel = editor->FindWindow(1068);
-  auto* label = wxDynamicCast(editor->FindWindow(1069), wxStaticText);
-  return panel && label && panel->IsShown() ? label->GetLabel() : wxString();
-}
-
 // The RRULE value of the component, "" for none.
 std::string Rule(icalcomponent* component)
 {

@@ -24,14 +24,6 @@ using namespace dialog_test;
 
 namespace
 {
-// The kinds' event flags: the kind named here may take events and writes.
-void SetEventFlags(CPluginManager& plugins, const wxString& kind, int flags)
-{
-  for (const auto& plugin : plugins.GetPlugins())
-    if (plugin->m_Name == kind)
-      plugin->m_EventFlags = CCalendarHandler::SUPPORT_WRITE | CCalendarHandler::SUPPORT_EVENTS | flags;
-}
-
 class TemplateTest : public EditorTest
 {
  protected:

@@ -7,7 +7,6 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/datectrl.h>
-#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/variant.h>
 #include <wx/weakref.h>
@@ -29,13 +28,6 @@ namespace
 std::string TaskWith(const std::string& lines, const std::string& uid = "stored-1")
 {
   return "BEGIN:VTODO\r\nUID:" + uid + "\r\nSUMMARY:Task " + uid + "\r\n" + lines + "END:VTODO\r\n";
-}
-
-wxString UpperInfo(wxWindow* editor)
-{
-  wxWindow* panel = editor->FindWindow(1068);
-  auto* label = wxDynamicCast(editor->FindWindow(1069), wxStaticText);
-  return panel && label && panel->IsShown() ? label->GetLabel() : wxString();
 }
 
 void SetTaskFlags(CPluginManager& plugins, const wxString& kind, int flags)

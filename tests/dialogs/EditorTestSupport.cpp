@@ -12,6 +12,7 @@
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/xrc/xmlres.h>
 
 #include "common/TestViews.h"
@@ -220,5 +221,19 @@ CDialogTodo* EditorTest::StoredTask(const std::string& body, const wxString& uid
 std::vector<IcalComponentPtr> EditorTest::Saved(icalcomponent_kind kind)
 {
   return ReadBack(m_Folder.File(L"home.ics"), kind);
+}
+
+wxString UpperInfo(wxWindow* editor)
+{
+  wxWindow* panel = editor->FindWindow(1068);
+  auto* label = wxDynamicCast(editor->FindWindow(1069), wxStaticText);
+  return panel && label && panel->IsShown() ? label->GetLabel() : wxString();
+}
+
+void SetEventFlags(CPluginManager& plugins, const wxString& kind, int flags)
+{
+  for (const auto& plugin : plugins.GetPlugins())
+    if (plugin->m_Name == kind)
+      plugin->m_EventFlags = CCalendarHandler::SUPPORT_WRITE | CCalendarHandler::SUPPORT_EVENTS | flags;
 }
 }  // namespace dialog_test

@@ -42,6 +42,10 @@ void ChooseTime(wxComboBox* list, int index);
 void ChangeDate(wxDatePickerCtrl* picker, const wxDateTime& date);
 // A check box or radio button changed as the user does.
 void Tick(wxWindow* window, int id, bool value);
+// The text of the editor's upper information panel, "" while it is hidden.
+wxString UpperInfo(wxWindow* editor);
+// Lets the kind take events and writes, with `flags` besides.
+void SetEventFlags(CPluginManager& plugins, const wxString& kind, int flags);
 wxDateTime At(int day, wxDateTime::Month month, int hour, int minute, int year = 2026);
 
 class EditorTest : public testing::Test

@@ -1,6 +1,6 @@
 // Replays saved inputs through a fuzz driver where libFuzzer is not at hand
-// (any compiler): every file of the folders or files named on the command
-// line, in name order, once each. A crash, a failed check or an input that
+// (any compiler): the driver the first argument names, then every file of
+// the folders or files named after it, in name order, once each. A crash, a failed check or an input that
 // runs past its time limit ends the run with the input's name on stderr.
 #include <signal.h>
 #include <sys/resource.h>
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+#include "ReplayDrivers.h"
 
 namespace
 {
@@ -60,8 +60,19 @@ bool IsSanitized()
 int main(int argc, char** argv)
 {
   namespace fs = std::filesystem;
+  const ReplayDriver* driver = g_ReplayDrivers;
+  while (driver->name && (argc < 2 || strcmp(driver->name, argv[1]) != 0))
+    driver++;
+  if (!driver->name)
+  {
+    fprintf(stderr, "usage: %s DRIVER INPUT...; drivers:", argv[0]);
+    for (const ReplayDriver* known = g_ReplayDrivers; known->name; known++)
+      fprintf(stderr, " %s", known->name);
+    fprintf(stderr, "\n");
+    return 2;
+  }
   std::vector<fs::path> inputs;
-  for (int i = 1; i < argc; i++)
+  for (int i = 2; i < argc; i++)
   {
     const fs::path place(argv[i]);
     if (fs::is_directory(place))
@@ -100,7 +111,7 @@ int main(int argc, char** argv)
     std::ifstream file(path, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     alarm(c_SecondsPerInput);
-    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    driver->run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     alarm(0);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -13,8 +13,6 @@
 
 namespace
 {
-const wchar_t c_Kind[] = L"Google Calendar (v3)";
-
 class GoogleCalendarHandlerTest : public GoogleTest
 {
 };
@@ -27,16 +25,11 @@ std::string FormEscaped(const std::string& text)
   curl_free(escaped);
   return out;
 }
-
-bool IsStored(const wxString& value)
-{
-  return value.StartsWith(L"os:") || value.StartsWith(L"rs:");
-}
 }  // namespace
 
 TEST_F(GoogleCalendarHandlerTest, MissingKeysGiveDefaultsAndElevenEmptyColours)
 {
-  CGoogleCalendarHandler handler(&m_File, L"Work", c_Kind);
+  CGoogleCalendarHandler handler(&m_File, L"Work", c_GoogleCalendarKind);
   const GoogleCalendarSettings& s = handler.m_KindSettings;
   EXPECT_TRUE(s.m_Calendar.empty() && s.m_UID.empty() && s.m_Email.empty());
   EXPECT_EQ(0, s.m_PollFrequency);
@@ -94,7 +87,7 @@ TEST_F(GoogleCalendarHandlerTest, RowsAreWrittenAndReadBack)
   m_File.Write(L"/Google Calendar (v3)/Work/PollFrequency", 45L);
   m_File.Write(L"/Google Calendar (v3)/Work/ColorMap/Red", L"Gone category");
   {
-    CGoogleCalendarHandler handler(&m_File, L"Work", c_Kind);
+    CGoogleCalendarHandler handler(&m_File, L"Work", c_GoogleCalendarKind);
     CalendarHandlerSetting** rows = handler.GetSettings(false);
     // 45 minutes is no offered choice: it becomes a sixth.
     EXPECT_EQ(5, rows[3]->m_IntValue);
@@ -119,7 +112,7 @@ TEST_F(GoogleCalendarHandlerTest, RowsAreWrittenAndReadBack)
     rows[red]->m_IntValue = 0;  // no category any more
     handler.SetSettings(rows);
   }
-  CGoogleCalendarHandler again(&m_File, L"Work", c_Kind);
+  CGoogleCalendarHandler again(&m_File, L"Work", c_GoogleCalendarKind);
   const GoogleCalendarSettings& s = again.m_KindSettings;
   EXPECT_EQ(L"anna@mail.test", s.m_Email);
   EXPECT_EQ(L"Work", s.m_Calendar);
@@ -150,7 +143,7 @@ TEST_F(GoogleCalendarHandlerTest, ChosenCalendarEntrySplitsIntoNameAndId)
   for (const Row& row : rows)
   {
     SCOPED_TRACE(row.name);
-    CGoogleCalendarHandler handler(&m_File, L"Pick", c_Kind);
+    CGoogleCalendarHandler handler(&m_File, L"Pick", c_GoogleCalendarKind);
     CalendarHandlerSetting** settings = handler.GetSettings(false);
     settings[1]->m_StringValue = L"typed name";
     settings[2]->m_StringValue = L"typed-id";
@@ -167,7 +160,7 @@ TEST_F(GoogleCalendarHandlerTest, ChosenCalendarEntrySplitsIntoNameAndId)
 TEST_F(GoogleCalendarHandlerTest, WizardCalendarWritesNothingStartsNothingAndSuggestsAnAccount)
 {
   m_File.Write(L"/Google Calendar (v3)/Home/Email", L"bob@mail.test");
-  CGoogleCalendarHandler dummy(&m_File, L"Dummy", c_Kind);
+  CGoogleCalendarHandler dummy(&m_File, L"Dummy", c_GoogleCalendarKind);
   EXPECT_EQ(L"bob@mail.test", dummy.m_KindSettings.m_Email);
   dummy.SetSettings(dummy.GetSettings(true));
   EXPECT_FALSE(m_File.HasGroup(L"/Google Calendar (v3)/Dummy"));
@@ -182,7 +175,7 @@ TEST_F(GoogleCalendarHandlerTest, TokensAreStoredEncodedUnderTheEscapedAccount)
   m_File.Write(L"/Google Calendar (v3)/Work/Email", L"a/b@mail.test");
   m_File.Write(L"/Google Calendar Auth/a_#FS#_b@mail.test/AuthCode", L"plain-code");
   m_File.Write(L"/Google Calendar Auth/a_#FS#_b@mail.test/RefreshToken", L"plain-refresh");
-  CGoogleCalendarHandler handler(&m_File, L"Work", c_Kind);
+  CGoogleCalendarHandler handler(&m_File, L"Work", c_GoogleCalendarKind);
   EXPECT_EQ(L"plain-code", handler.m_KindSettings.m_AuthCode);
   EXPECT_EQ(L"plain-refresh", handler.m_KindSettings.m_RefreshToken);
   wxString code, refresh;
@@ -204,7 +197,7 @@ TEST_F(GoogleCalendarHandlerTest, TokensAreStoredEncodedUnderTheEscapedAccount)
 TEST_F(GoogleCalendarHandlerTest, SignInStoresTheCodeEncodedAndAnEmptyCodeDeletesIt)
 {
   m_File.Write(L"/Google Calendar (v3)/Work/Email", L"anna@mail.test");
-  CGoogleCalendarHandler handler(&m_File, L"Work", c_Kind);
+  CGoogleCalendarHandler handler(&m_File, L"Work", c_GoogleCalendarKind);
   m_Host.m_Code = L"4/secret-code";
   handler.RunPreSettingsAction(false);
   ASSERT_EQ(1u, m_Host.m_SignIns.size());
@@ -250,7 +243,7 @@ TEST_F(GoogleCalendarHandlerTest, SignInThroughTheLoopbackHandsVerifierAndRedire
 {
   ASSERT_TRUE(StartService());
   m_File.Write(L"/Google Calendar (v3)/Work/Email", L"anna@mail.test");
-  CGoogleCalendarHandler handler(&m_File, L"Work", c_Kind);
+  CGoogleCalendarHandler handler(&m_File, L"Work", c_GoogleCalendarKind);
   m_Host.m_Browse = true;
   handler.RunPreSettingsAction(true);
 
@@ -309,7 +302,7 @@ TEST_F(GoogleCalendarHandlerTest, ASecondSignInWhileOneRunsIsRefused)
 {
   m_File.Write(L"/Google Calendar (v3)/Work/Email", L"anna@mail.test");
   CAccountTokens::Write(&m_File, L"Google Calendar Auth", L"anna@mail.test", L"AuthCode", L"kept-code");
-  CGoogleCalendarHandler handler(&m_File, L"Work", c_Kind);
+  CGoogleCalendarHandler handler(&m_File, L"Work", c_GoogleCalendarKind);
   m_Host.m_Code = L"other-code";
   const std::shared_ptr<COAuthSignIn> running = COAuthSignIn::Begin(false);
   ASSERT_TRUE(running);

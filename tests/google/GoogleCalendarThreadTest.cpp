@@ -14,8 +14,6 @@
 
 namespace
 {
-const wchar_t c_Kind[] = L"Google Calendar (v3)";
-
 class GoogleCalendarThreadTest : public GoogleTest
 {
 protected:
@@ -28,7 +26,7 @@ protected:
 
   std::unique_ptr<CGoogleCalendarHandler> MakeHandler()
   {
-    auto handler = std::make_unique<CGoogleCalendarHandler>(&m_File, L"Work", c_Kind);
+    auto handler = std::make_unique<CGoogleCalendarHandler>(&m_File, L"Work", c_GoogleCalendarKind);
     handler->m_KindSettings.m_OfflineFolder = wxFileName::DirName(m_Folder + L"/backups");
     return handler;
   }

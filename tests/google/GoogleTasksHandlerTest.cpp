@@ -10,8 +10,6 @@
 
 namespace
 {
-const wchar_t c_Kind[] = L"Google Tasks";
-
 class GoogleTasksHandlerTest : public GoogleTest
 {
 protected:
@@ -21,11 +19,6 @@ protected:
     GoogleTest::TearDown();
   }
 };
-
-bool IsStored(const wxString& value)
-{
-  return value.StartsWith(L"os:") || value.StartsWith(L"rs:");
-}
 }  // namespace
 
 // Key names, their order and value forms must not drift, or a settings file
@@ -34,7 +27,7 @@ TEST_F(GoogleTasksHandlerTest, StoredKeysKeepTheirOrderAndCodesTheirStoredForm)
 {
   m_File.Write(L"/Google Tasks/Work/LastSync", 77L);
   {
-    CGoogleTasksHandler handler(&m_File, L"Work", c_Kind);
+    CGoogleTasksHandler handler(&m_File, L"Work", c_GoogleTasksKind);
     GoogleTasksSettings& s = handler.m_KindSettings;
     s.m_TaskList = L"Chores";
     s.m_Email = L"anna@mail.test";
@@ -58,12 +51,12 @@ TEST_F(GoogleTasksHandlerTest, StoredKeysKeepTheirOrderAndCodesTheirStoredForm)
 
   // A second calendar of the same account shares the code.
   m_File.Write(L"/Google Tasks/Home/Email", L"anna@mail.test");
-  CGoogleTasksHandler other(&m_File, L"Home", c_Kind);
+  CGoogleTasksHandler other(&m_File, L"Home", c_GoogleTasksKind);
   EXPECT_EQ(L"4/secret-code", other.m_KindSettings.m_AuthCode);
-  EXPECT_EQ(77, CGoogleTasksHandler(&m_File, L"Work", c_Kind).m_KindSettings.m_LastSync);
+  EXPECT_EQ(77, CGoogleTasksHandler(&m_File, L"Work", c_GoogleTasksKind).m_KindSettings.m_LastSync);
 
   // The wizard starts with the account of an existing calendar and writes no group of its own.
-  CGoogleTasksHandler dummy(&m_File, L"Dummy", c_Kind);
+  CGoogleTasksHandler dummy(&m_File, L"Dummy", c_GoogleTasksKind);
   EXPECT_EQ(L"anna@mail.test", dummy.m_KindSettings.m_Email);
   dummy.SetSettings(dummy.GetSettings(true));
   EXPECT_FALSE(m_File.HasGroup(L"/Google Tasks/Dummy"));
@@ -80,7 +73,7 @@ TEST_F(GoogleTasksHandlerTest, RowsOfferThePollChoicesAndReadBack)
   for (const Row& row : {Row{0, 0, 5}, Row{60, 3, 5}, Row{45, 5, 6}})
   {
     SCOPED_TRACE(row.minutes);
-    CGoogleTasksHandler handler(&m_File, L"Work", c_Kind);
+    CGoogleTasksHandler handler(&m_File, L"Work", c_GoogleTasksKind);
     handler.m_KindSettings.m_PollFrequency = row.minutes;
     CalendarHandlerSetting** rows = handler.GetSettings(false);
     ASSERT_NE(nullptr, rows[4]);
@@ -88,7 +81,7 @@ TEST_F(GoogleTasksHandlerTest, RowsOfferThePollChoicesAndReadBack)
     EXPECT_EQ(row.index, rows[2]->m_IntValue);
     EXPECT_EQ(row.choices, rows[2]->m_Choices.GetCount());
   }
-  CGoogleTasksHandler handler(&m_File, L"Work", c_Kind);
+  CGoogleTasksHandler handler(&m_File, L"Work", c_GoogleTasksKind);
   EXPECT_EQ(L"Google Tasks", handler.GetSuggestedName());
   CalendarHandlerSetting** rows = handler.GetSettings(false);
   rows[0]->m_StringValue = L"bob@mail.test";
@@ -96,7 +89,7 @@ TEST_F(GoogleTasksHandlerTest, RowsOfferThePollChoicesAndReadBack)
   rows[2]->m_IntValue = 0;  // "Never"
   rows[4]->m_BoolValue = true;
   handler.SetSettings(rows);
-  CGoogleTasksHandler again(&m_File, L"Work", c_Kind);
+  CGoogleTasksHandler again(&m_File, L"Work", c_GoogleTasksKind);
   EXPECT_EQ(L"bob@mail.test", again.m_KindSettings.m_Email);
   EXPECT_EQ(L"Chores", again.GetSuggestedName());
   EXPECT_EQ(0, again.m_KindSettings.m_PollFrequency);
@@ -108,7 +101,7 @@ TEST_F(GoogleTasksHandlerTest, SelectTaskListSignsInOnceAndOffersTheListsTitles)
   ASSERT_TRUE(StartService());
   m_Service->Control("tasklists", R"([{"id":"a","title":"Home"},{"id":"b","title":"Work"}])");
   m_Host.m_Code = wxString::FromUTF8(c_ServiceCode);
-  CGoogleTasksHandler handler(&m_File, L"Dummy", c_Kind);
+  CGoogleTasksHandler handler(&m_File, L"Dummy", c_GoogleTasksKind);
   handler.m_KindSettings.m_Email = L"anna@mail.test";
 
   handler.RunPreSettingsAction(false);

@@ -25,7 +25,6 @@
 
 namespace
 {
-const wchar_t c_Kind[] = L"Google Tasks";
 // Ids with "+", "/" and "=": the stand-in finds them only when they travel percent-encoded.
 const char c_Lists[] = R"([{"id":"L0","title":"Home"},{"title":"No id"},{"id":"W+k/1=","title":"Work"},)"
                        R"({"id":"L2","title":"Work"},{"id":"L3","title":"Later"}])";
@@ -60,7 +59,7 @@ protected:
   }
   std::unique_ptr<CGoogleTasksHandler> MakeHandler()
   {
-    auto handler = std::make_unique<CGoogleTasksHandler>(&m_File, L"Work", c_Kind);
+    auto handler = std::make_unique<CGoogleTasksHandler>(&m_File, L"Work", c_GoogleTasksKind);
     handler->SetStore(m_Store.get());
     handler->m_KindSettings.m_OfflineFolder = wxFileName::DirName(m_Folder + L"/backups");
     handler->m_KindSettings.m_AuthCode = wxString::FromUTF8(c_ServiceCode);

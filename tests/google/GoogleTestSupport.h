@@ -16,6 +16,17 @@
 #include "HandlerTestSupport.h"
 #include "common/LoopbackServer.h"
 
+// The two calendar kinds as the plugin manager names them.
+inline const wchar_t c_GoogleCalendarKind[] = L"Google Calendar (v3)";
+inline const wchar_t c_GoogleTasksKind[] = L"Google Tasks";
+
+// A secret as the settings store it: wrapped by the key store ("os:") or by
+// the program's own fallback ("rs:"), never in the clear.
+inline bool IsStored(const wxString& value)
+{
+  return value.StartsWith(L"os:") || value.StartsWith(L"rs:");
+}
+
 // The sign-in window's stand-in: records each call and returns m_Code; with
 // m_Browse it is the user's browser instead: it opens the authorise address
 // with the running sign-in's loopback, state and challenge, presses "Allow",

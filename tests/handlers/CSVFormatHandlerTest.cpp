@@ -10,6 +10,7 @@
 #include <wx/filename.h>
 
 #include "HandlerTestSupport.h"
+#include "common/IcalText.h"
 #include "common/TestSeams.h"
 #include "handlers/CSVFile.h"
 #include "handlers/CSVFormatHandler.h"
@@ -68,10 +69,7 @@ protected:
   const wxString& m_Folder = m_Temp.Path();
 };
 
-icalcomponent* Parse(const char* text)
-{
-  return icalcomponent_new_from_string(text);
-}
+using testing_ical::NewComponent;
 }  // namespace
 
 TEST_F(CSVFormat, KindFacts)
@@ -275,13 +273,13 @@ TEST_F(CSVFormat, ExportWritesOneRowPerOccurrence)
   m_Handler.m_StartDate = wxDateTime(1, wxDateTime::Jan, 2015);
   m_Handler.m_EndDate = wxDateTime(31, wxDateTime::Jan, 2015);
   CIcalComponentArray items;
-  items.Add(Parse("BEGIN:VEVENT\r\nUID:w\r\nSUMMARY:Weekly\r\nDTSTART:20150105T100000\r\n"
+  items.Add(NewComponent("BEGIN:VEVENT\r\nUID:w\r\nSUMMARY:Weekly\r\nDTSTART:20150105T100000\r\n"
                   "DTEND:20150105T110000\r\nRRULE:FREQ=WEEKLY\r\nEXDATE:20150112T180000\r\n"
                   "BEGIN:VALARM\r\nACTION:AUDIO\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\nEND:VEVENT\r\n"));
-  items.Add(Parse("BEGIN:VEVENT\r\nUID:e\r\nSUMMARY:Ends first day\r\nDTSTART:20141230\r\n"
+  items.Add(NewComponent("BEGIN:VEVENT\r\nUID:e\r\nSUMMARY:Ends first day\r\nDTSTART:20141230\r\n"
                   "DTEND:20150101\r\nEND:VEVENT\r\n"));
-  items.Add(Parse("BEGIN:VEVENT\r\nUID:o\r\nSUMMARY:Outside\r\nDTSTART:20150201T100000\r\nEND:VEVENT\r\n"));
-  items.Add(Parse("BEGIN:VEVENT\r\nUID:n\r\nSUMMARY:No end\r\nDTSTART:20150131T080000\r\nEND:VEVENT\r\n"));
+  items.Add(NewComponent("BEGIN:VEVENT\r\nUID:o\r\nSUMMARY:Outside\r\nDTSTART:20150201T100000\r\nEND:VEVENT\r\n"));
+  items.Add(NewComponent("BEGIN:VEVENT\r\nUID:n\r\nSUMMARY:No end\r\nDTSTART:20150131T080000\r\nEND:VEVENT\r\n"));
   wxString path = m_Folder + L"events.csv";
   ASSERT_TRUE(m_Handler.Export(items, path));
 
@@ -315,14 +313,14 @@ TEST_F(CSVFormat, ExportWritesOneRowPerOccurrence)
 TEST_F(CSVFormat, ExportOfTasksZonesAndUtcSeries)
 {
   CIcalComponentArray items;
-  items.Add(Parse("BEGIN:VTODO\r\nUID:t\r\nSUMMARY:Task\r\nDUE:20150110T120000\r\nSTATUS:NEEDS-ACTION\r\n"
+  items.Add(NewComponent("BEGIN:VTODO\r\nUID:t\r\nSUMMARY:Task\r\nDUE:20150110T120000\r\nSTATUS:NEEDS-ACTION\r\n"
                   "PRIORITY:3\r\nPERCENT-COMPLETE:50\r\nCATEGORIES:A\r\nCATEGORIES:B\r\nCLASS:PRIVATE\r\n"
                   "END:VTODO\r\n"));
-  items.Add(Parse("BEGIN:VTODO\r\nUID:r\r\nSUMMARY:Recurring, no due\r\nDTSTART:20150110T120000\r\n"
+  items.Add(NewComponent("BEGIN:VTODO\r\nUID:r\r\nSUMMARY:Recurring, no due\r\nDTSTART:20150110T120000\r\n"
                   "RRULE:FREQ=DAILY\r\nEND:VTODO\r\n"));
-  items.Add(Parse("BEGIN:VEVENT\r\nUID:ev\r\nSUMMARY:Event as task\r\nDTSTART:20150111T080000\r\n"
+  items.Add(NewComponent("BEGIN:VEVENT\r\nUID:ev\r\nSUMMARY:Event as task\r\nDTSTART:20150111T080000\r\n"
                   "PRIORITY:7\r\nEND:VEVENT\r\n"));
-  items.Add(Parse("BEGIN:VTODO\r\nUID:p\r\nSUMMARY:Prio 0\r\nDUE:20150112\r\nPRIORITY:0\r\nEND:VTODO\r\n"));
+  items.Add(NewComponent("BEGIN:VTODO\r\nUID:p\r\nSUMMARY:Prio 0\r\nDUE:20150112\r\nPRIORITY:0\r\nEND:VTODO\r\n"));
   wxString path = m_Folder + L"tasks.csv";
   ASSERT_TRUE(m_Handler.Export(items, path));
   EXPECT_TRUE(testing_seams::LogContains(L"csv: The start and end dates are invalid"));
@@ -345,9 +343,9 @@ TEST_F(CSVFormat, ExportOfTasksZonesAndUtcSeries)
   // Zoned and UTC items come out in local time (TZ is Europe/Berlin).
   CTimeConverter::Initialize();
   CIcalComponentArray events;
-  events.Add(Parse("BEGIN:VEVENT\r\nUID:z\r\nSUMMARY:Zoned\r\nDTSTART;TZID=America/New_York:20150110T090000\r\n"
+  events.Add(NewComponent("BEGIN:VEVENT\r\nUID:z\r\nSUMMARY:Zoned\r\nDTSTART;TZID=America/New_York:20150110T090000\r\n"
                    "DTEND;TZID=America/New_York:20150110T100000\r\nEND:VEVENT\r\n"));
-  events.Add(Parse("BEGIN:VEVENT\r\nUID:u\r\nSUMMARY:UTC series\r\nDTSTART:20150319T090000Z\r\n"
+  events.Add(NewComponent("BEGIN:VEVENT\r\nUID:u\r\nSUMMARY:UTC series\r\nDTSTART:20150319T090000Z\r\n"
                    "DTEND:20150319T100000Z\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\nEND:VEVENT\r\n"));
   path = m_Folder + L"zones.csv";
   ASSERT_TRUE(m_Handler.Export(events, path));
@@ -372,7 +370,7 @@ TEST_F(CSVFormat, ExportOfTasksZonesAndUtcSeries)
 TEST_F(CSVFormat, ExportedItemsImportAgainWithTheSameDates)
 {
   CIcalComponentArray items;
-  items.Add(Parse("BEGIN:VEVENT\r\nUID:a\r\nSUMMARY:Lunch, \"big\"\r\nDTSTART:20150110T123000\r\n"
+  items.Add(NewComponent("BEGIN:VEVENT\r\nUID:a\r\nSUMMARY:Lunch, \"big\"\r\nDTSTART:20150110T123000\r\n"
                   "DTEND:20150110T133000\r\nDESCRIPTION:two\\nlines\r\nEND:VEVENT\r\n"));
   wxString path = m_Folder + L"round.csv";
   ASSERT_TRUE(m_Handler.Export(items, path));
@@ -394,9 +392,9 @@ TEST_F(CSVFormat, ExportedDatesKeepTheirCentury)
   {
     SCOPED_TRACE(year);
     CIcalComponentArray events, tasks;
-    events.Add(Parse(("BEGIN:VEVENT\r\nUID:e\r\nSUMMARY:E\r\nDTSTART:" + year + "1231T233000\r\nDTEND:" + year +
+    events.Add(NewComponent(("BEGIN:VEVENT\r\nUID:e\r\nSUMMARY:E\r\nDTSTART:" + year + "1231T233000\r\nDTEND:" + year +
                       "1231T234500\r\nEND:VEVENT\r\n").c_str()));
-    tasks.Add(Parse(("BEGIN:VTODO\r\nUID:t\r\nSUMMARY:T\r\nDUE:" + year + "0615T120000\r\nCOMPLETED:" + year +
+    tasks.Add(NewComponent(("BEGIN:VTODO\r\nUID:t\r\nSUMMARY:T\r\nDUE:" + year + "0615T120000\r\nCOMPLETED:" + year +
                      "0614T100000Z\r\nEND:VTODO\r\n").c_str()));
     ASSERT_TRUE(m_Handler.Export(events, m_Folder + L"events.csv"));
     ASSERT_TRUE(m_Handler.Export(tasks, m_Folder + L"tasks.csv"));
@@ -465,7 +463,7 @@ TEST_F(CSVFormat, AnEndlessSeriesIsExportedForItsRangeOnly)
     m_Handler.m_StartDate = row.first;
     m_Handler.m_EndDate = row.last;
     CIcalComponentArray items;
-    items.Add(Parse(row.item));
+    items.Add(NewComponent(row.item));
     ASSERT_TRUE(m_Handler.Export(items, m_Folder + L"series.csv"));
     icalcomponent_free(items[0]);
     CCSVFile file(m_Folder + L"series.csv");
@@ -483,7 +481,7 @@ TEST_F(CSVFormat, AnEndlessSeriesIsExportedForItsRangeOnly)
 TEST_F(CSVFormat, ALongExportIsWrittenWithoutKeepingItsRows)
 {
   CIcalComponentArray items;
-  items.Add(Parse("BEGIN:VEVENT\r\nUID:h\r\nSUMMARY:Hourly\r\nDESCRIPTION:Some words to make the row longer\r\n"
+  items.Add(NewComponent("BEGIN:VEVENT\r\nUID:h\r\nSUMMARY:Hourly\r\nDESCRIPTION:Some words to make the row longer\r\n"
                   "DTSTART:20250101T003000\r\nRRULE:FREQ=HOURLY;COUNT=100000\r\nEND:VEVENT\r\n"));
   struct rusage before, after;
   getrusage(RUSAGE_SELF, &before);

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 
+#include "common/IcalText.h"
 #include "common/TestSeams.h"
 #include "util/IcalHandles.h"
 #include "platform/CalendarStore.h"
@@ -32,7 +33,7 @@ namespace
 const char* const c_Event =
     "BEGIN:VEVENT\r\nUID:%s\r\nDTSTART:20260301T100000Z\r\nDTEND:20260301T110000Z\r\nSUMMARY:%s\r\nEND:VEVENT\r\n";
 
-std::string Item(const char* uid, const char* summary, const char* format = c_Event)
+std::string ItemText(const char* uid, const char* summary, const char* format = c_Event)
 {
   char text[512];
   snprintf(text, sizeof(text), format, uid, summary);
@@ -44,10 +45,7 @@ std::string Calendar(const std::string& items)
   return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//Program//EN\r\n" + items + "END:VCALENDAR\r\n";
 }
 
-IcalComponentPtr Parse(const std::string& text)
-{
-  return IcalComponentPtr(icalcomponent_new_from_string(text.c_str()));
-}
+using testing_ical::ParseText;
 
 // Gives each test an empty store of its own.
 class CalendarStoreTest : public testing::Test
@@ -160,7 +158,7 @@ TEST_F(CalendarStoreTest, NamesMapToFilesInsideTheFolder)
   Put("Prozent %25.ics", "");
   EXPECT_EQ((std::vector<std::string>{"../Escape", ".Dot", "Home/Family", "Prozent %", "Work"}), iCalGetCalendars());
 
-  IcalComponentPtr event = Parse(Item("e1", "Inside"));
+  IcalComponentPtr event = ParseText(ItemText("e1", "Inside"));
   for (const char* name : {"../Escape", ".Dot", "Home/Family", "Prozent %"})
   {
     SCOPED_TRACE(name);
@@ -177,17 +175,17 @@ TEST_F(CalendarStoreTest, NamesMapToFilesInsideTheFolder)
 
 TEST_F(CalendarStoreTest, WritesCreateOrReplaceByUidAndInstance)
 {
-  Put("Work.ics", Calendar(Item("keep", "Other program's item")) + "");
+  Put("Work.ics", Calendar(ItemText("keep", "Other program's item")) + "");
   // A new item without a UID gets one from the store, in the caller's copy too.
-  IcalComponentPtr fresh = Parse("BEGIN:VTODO\r\nSUMMARY:Task\r\nEND:VTODO\r\n");
+  IcalComponentPtr fresh = ParseText("BEGIN:VTODO\r\nSUMMARY:Task\r\nEND:VTODO\r\n");
   ASSERT_EQ(STORE_OK, iCalWriteEvent("Work", fresh.get()));
   ASSERT_NE(nullptr, icalcomponent_get_uid(fresh.get()));
   const std::string uid = icalcomponent_get_uid(fresh.get());
   EXPECT_EQ(36u, uid.size());
 
-  IcalComponentPtr first = Parse(Item("r", "First"));
-  IcalComponentPtr changed = Parse(Item("r", "Changed"));
-  IcalComponentPtr instance = Parse(
+  IcalComponentPtr first = ParseText(ItemText("r", "First"));
+  IcalComponentPtr changed = ParseText(ItemText("r", "Changed"));
+  IcalComponentPtr instance = ParseText(
       "BEGIN:VEVENT\r\nUID:r\r\nRECURRENCE-ID:20260308T100000Z\r\nDTSTART:20260308T120000Z\r\n"
       "SUMMARY:Moved\r\nEND:VEVENT\r\n");
   ASSERT_EQ(STORE_OK, iCalWriteEvent("Work", first.get()));
@@ -200,7 +198,7 @@ TEST_F(CalendarStoreTest, WritesCreateOrReplaceByUidAndInstance)
   EXPECT_EQ(std::vector<std::string>{"Work.ics"}, Files());
 
   // Only events and tasks are items.
-  IcalComponentPtr journal = Parse("BEGIN:VJOURNAL\r\nUID:j\r\nEND:VJOURNAL\r\n");
+  IcalComponentPtr journal = ParseText("BEGIN:VJOURNAL\r\nUID:j\r\nEND:VJOURNAL\r\n");
   EXPECT_EQ(STORE_BAD_ARGUMENT, iCalWriteEvent("Work", journal.get()));
 }
 
@@ -209,13 +207,13 @@ TEST_F(CalendarStoreTest, RemovesAnItemWithItsInstancesOrOneInstance)
   const std::string instance =
       "BEGIN:VEVENT\r\nUID:r\r\nRECURRENCE-ID:20260308T100000Z\r\nDTSTART:20260308T120000Z\r\n"
       "SUMMARY:Moved\r\nEND:VEVENT\r\n";
-  Put("Work.ics", Calendar(Item("r", "Series") + instance + Item("s", "Single")));
-  IcalComponentPtr one = Parse(instance);
+  Put("Work.ics", Calendar(ItemText("r", "Series") + instance + ItemText("s", "Single")));
+  IcalComponentPtr one = ParseText(instance);
   EXPECT_EQ(STORE_OK, iCalRemoveEvent("Work", one.get()));
   EXPECT_EQ((std::vector<std::string>{"r=Series", "s=Single"}), ReadItems("Work"));
 
-  Put("Work.ics", Calendar(Item("r", "Series") + instance + Item("s", "Single")));
-  IcalComponentPtr series = Parse(Item("r", ""));
+  Put("Work.ics", Calendar(ItemText("r", "Series") + instance + ItemText("s", "Single")));
+  IcalComponentPtr series = ParseText(ItemText("r", ""));
   EXPECT_EQ(STORE_OK, iCalRemoveEvent("Work", series.get()));
   EXPECT_EQ(std::vector<std::string>{"s=Single"}, ReadItems("Work"));
 
@@ -225,13 +223,13 @@ TEST_F(CalendarStoreTest, RemovesAnItemWithItsInstancesOrOneInstance)
   EXPECT_EQ(STORE_OK, iCalRemoveEvent("Work", series.get()));
   stat((m_Folder + "/Work.ics").c_str(), &after);
   EXPECT_EQ(before.st_ino, after.st_ino);
-  IcalComponentPtr noUid = Parse("BEGIN:VEVENT\r\nSUMMARY:x\r\nEND:VEVENT\r\n");
+  IcalComponentPtr noUid = ParseText("BEGIN:VEVENT\r\nSUMMARY:x\r\nEND:VEVENT\r\n");
   EXPECT_EQ(STORE_BAD_ARGUMENT, iCalRemoveEvent("Work", noUid.get()));
 }
 
 TEST_F(CalendarStoreTest, MissingOrUnreadableCalendarsAreErrorsAndStayUntouched)
 {
-  IcalComponentPtr event = Parse(Item("e", "x"));
+  IcalComponentPtr event = ParseText(ItemText("e", "x"));
   IcalComponentPtr calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
   // No store folder at all, then a folder without that calendar.
   for (int pass = 0; pass < 2; pass++)
@@ -255,11 +253,11 @@ TEST_F(CalendarStoreTest, MissingOrUnreadableCalendarsAreErrorsAndStayUntouched)
 
 TEST_F(CalendarStoreTest, RewritesGoThroughATemporaryFileAndKeepTheMode)
 {
-  Put("Work.ics", Calendar(Item("old", "Old")));
+  Put("Work.ics", Calendar(ItemText("old", "Old")));
   chmod((m_Folder + "/Work.ics").c_str(), 0640);
   struct stat before, after;
   stat((m_Folder + "/Work.ics").c_str(), &before);
-  IcalComponentPtr event = Parse(Item("new", "New"));
+  IcalComponentPtr event = ParseText(ItemText("new", "New"));
   ASSERT_EQ(STORE_OK, iCalWriteEvent("Work", event.get()));
   stat((m_Folder + "/Work.ics").c_str(), &after);
   EXPECT_NE(before.st_ino, after.st_ino);  // renamed over, not rewritten in place
@@ -269,7 +267,7 @@ TEST_F(CalendarStoreTest, RewritesGoThroughATemporaryFileAndKeepTheMode)
   // A write that fails half-way (here: the file-size limit, as a full disk
   // would) leaves the old file whole and no temporary file behind.
   const std::string whole = Get("Work.ics");
-  IcalComponentPtr big = Parse(Item("big", "x"));
+  IcalComponentPtr big = ParseText(ItemText("big", "x"));
   icalcomponent_set_summary(big.get(), std::string(4000, 'x').c_str());
   rlimit old;
   getrlimit(RLIMIT_FSIZE, &old);
@@ -288,12 +286,12 @@ TEST_F(CalendarStoreTest, RewritesGoThroughATemporaryFileAndKeepTheMode)
 
 TEST_F(CalendarStoreTest, FilesOfOtherProgramsAreReadAndKept)
 {
-  Put("Marked.ics", "\xEF\xBB\xBF" + Calendar(Item("m", "After a byte-order mark")));
+  Put("Marked.ics", "\xEF\xBB\xBF" + Calendar(ItemText("m", "After a byte-order mark")));
   EXPECT_EQ(std::vector<std::string>{"m=After a byte-order mark"}, ReadItems("Marked"));
 
-  Put("Two.ics", Calendar(Item("a", "A")) + Calendar(Item("b", "B")));
+  Put("Two.ics", Calendar(ItemText("a", "A")) + Calendar(ItemText("b", "B")));
   EXPECT_EQ((std::vector<std::string>{"a=A", "b=B"}), ReadItems("Two"));
-  IcalComponentPtr changed = Parse(Item("b", "B2"));
+  IcalComponentPtr changed = ParseText(ItemText("b", "B2"));
   ASSERT_EQ(STORE_OK, iCalWriteEvent("Two", changed.get()));
   EXPECT_EQ((std::vector<std::string>{"a=A", "b=B2"}), ReadItems("Two"));
   EXPECT_EQ(std::string::npos, Get("Two.ics").find("XROOT"));
@@ -310,8 +308,8 @@ TEST_F(CalendarStoreTest, ImportLimitLeavesOutEventsThatEndedLongAgo)
   const char* repeating =
       "BEGIN:VEVENT\r\nUID:%s\r\nDTSTART:20200101T100000Z\r\nRRULE:FREQ=YEARLY\r\nSUMMARY:%s\r\nEND:VEVENT\r\n";
   const char* task = "BEGIN:VTODO\r\nUID:%s\r\nDUE:20200101T100000Z\r\nSUMMARY:%s\r\nEND:VTODO\r\n";
-  Put("Work.ics", Calendar(Item("old", "", old) + Item("ancient", "", ancient) + Item("rep", "", repeating) +
-                           Item("task", "", task) + Item("now", "")));
+  Put("Work.ics", Calendar(ItemText("old", "", old) + ItemText("ancient", "", ancient) + ItemText("rep", "", repeating) +
+                           ItemText("task", "", task) + ItemText("now", "")));
   struct Row
   {
     int limit;
@@ -328,29 +326,29 @@ TEST_F(CalendarStoreTest, ImportLimitLeavesOutEventsThatEndedLongAgo)
 
 TEST_F(CalendarStoreTest, ChangesByOthersAreCountedOwnWritesAreNot)
 {
-  Put("Work.ics", Calendar(Item("a", "A")));
+  Put("Work.ics", Calendar(ItemText("a", "A")));
   EXPECT_EQ(0, iCalCheckForChanges("Work", false));  // not watched
   iCalStartMonitorChanges("Work");
   EXPECT_EQ(0, iCalCheckForChanges("Work", false));
 
   // Our own writes are already known to whoever made them.
-  IcalComponentPtr b = Parse(Item("b", "B"));
+  IcalComponentPtr b = ParseText(ItemText("b", "B"));
   ASSERT_EQ(STORE_OK, iCalWriteEvent("Work", b.get()));
   ASSERT_EQ(STORE_OK, iCalRemoveEvent("Work", b.get()));
   EXPECT_EQ(0, iCalCheckForChanges("Work", false));
 
   // Another program saves twice (as editors do, through a rename): two changes.
-  Put("Work.new", Calendar(Item("a", "A2")));
+  Put("Work.new", Calendar(ItemText("a", "A2")));
   rename((m_Folder + "/Work.new").c_str(), (m_Folder + "/Work.ics").c_str());
   EXPECT_EQ(1, iCalCheckForChanges("Work", false));
   EXPECT_EQ(1, iCalCheckForChanges("Work", false));
-  Put("Work.ics", Calendar(Item("a", "A3 longer")));
+  Put("Work.ics", Calendar(ItemText("a", "A3 longer")));
   EXPECT_EQ(2, iCalCheckForChanges("Work", false));
   EXPECT_EQ(0, iCalCheckForChanges("Work", true));
   EXPECT_EQ(0, iCalCheckForChanges("Work", false));
 
   // A change by others just before one of our writes is not swallowed by it.
-  Put("Work.ics", Calendar(Item("a", "A4 even longer")));
+  Put("Work.ics", Calendar(ItemText("a", "A4 even longer")));
   ASSERT_EQ(STORE_OK, iCalWriteEvent("Work", b.get()));
   EXPECT_EQ(1, iCalCheckForChanges("Work", false));
   iCalCheckForChanges("Work", true);
@@ -383,7 +381,7 @@ TEST_F(CalendarStoreTest, ConcurrentWritersLoseNoItem)
     writers.emplace_back([&, t] {
       for (int i = 0; i < 10; i++)
       {
-        IcalComponentPtr event = Parse(Item(("t" + std::to_string(t) + "-" + std::to_string(i)).c_str(), "x"));
+        IcalComponentPtr event = ParseText(ItemText(("t" + std::to_string(t) + "-" + std::to_string(i)).c_str(), "x"));
         if (iCalWriteEvent("Work", event.get()) != STORE_OK)
           failures++;
       }
@@ -405,7 +403,7 @@ TEST_F(CalendarStoreTest, WritesWaitForAnotherProcessHoldingTheFolderLock)
   ASSERT_EQ(0, flock(other, LOCK_EX));
   std::atomic<int> result{-1};
   std::thread writer([&] {
-    IcalComponentPtr event = Parse(Item("e", "x"));
+    IcalComponentPtr event = ParseText(ItemText("e", "x"));
     result = iCalWriteEvent("Work", event.get());
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(150));

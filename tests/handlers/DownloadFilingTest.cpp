@@ -22,7 +22,7 @@ namespace
 // 2026-01-10 12:00:00 UTC
 const int c_LastSync = 1768046400;
 
-icalcomponent* Event(const std::string& uid, const std::string& summary, const std::string& modified)
+icalcomponent* ModifiedEvent(const std::string& uid, const std::string& summary, const std::string& modified)
 {
   const std::string text = "BEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + summary +
                            "\r\nDTSTART:20260201T090000Z\r\nDTSTAMP:20250101T000000Z\r\nLAST-MODIFIED:" + modified +
@@ -78,15 +78,15 @@ TEST_F(DownloadFilingTest, ReadKeepsTheNewerVersionAndDeletesWhatTheServiceDelet
     SCOPED_TRACE(row.name);
     if (row.stored)
     {
-      download_filing::FileItem(*m_Handler, Event("x", "stored", row.stored), false);
+      download_filing::FileItem(*m_Handler, ModifiedEvent("x", "stored", row.stored), false);
       Flush();
     }
     std::map<wxString, IcalComponentPtr> downloaded;
     std::vector<IcalComponentPtr> deleted;
     if (row.downloaded)
-      downloaded[L"x"].reset(Event("x", "downloaded", row.downloaded));
+      downloaded[L"x"].reset(ModifiedEvent("x", "downloaded", row.downloaded));
     else
-      deleted.emplace_back(Event("x", "deleted", "20250101T000000Z"));
+      deleted.emplace_back(ModifiedEvent("x", "deleted", "20250101T000000Z"));
     download_filing::File(*m_Handler, downloaded, deleted);
     EXPECT_TRUE(downloaded.empty());
     EXPECT_TRUE(deleted.empty());
@@ -100,15 +100,15 @@ TEST_F(DownloadFilingTest, OfflineMergeQueuesOwedWritesAndDropsWhatTheServiceLos
 {
   // "lost" is stored in a newer version than the offline copy's: it still
   // goes, since the service no longer has it.
-  download_filing::FileItem(*m_Handler, Event("lost", "stored", "20260111T000000Z"), false);
+  download_filing::FileItem(*m_Handler, ModifiedEvent("lost", "stored", "20260111T000000Z"), false);
   Flush();
   ScopedFolder folder;
   const wxFileName file(folder.Path(), L"Kind-Cal-Offline.ics");
   int lastSync = c_LastSync;
   {
     COffline offline(file);
-    IcalComponentPtr owed(Event("owed", "made offline", "20260110T130000Z"));  // after the last sync
-    IcalComponentPtr lost(Event("lost", "copy", "20260109T000000Z"));          // before it
+    IcalComponentPtr owed(ModifiedEvent("owed", "made offline", "20260110T130000Z"));  // after the last sync
+    IcalComponentPtr lost(ModifiedEvent("lost", "copy", "20260109T000000Z"));          // before it
     offline.WriteComponent(owed.get());
     offline.WriteComponent(lost.get());
     download_filing::MergeOffline(*m_Handler, offline, CIcalComponentMap(), CIcalComponentArray(), false, lastSync,
@@ -153,7 +153,7 @@ TEST_F(DownloadFilingTest, FiledItemsKeepNoAlarmProgram)
     for (const auto& row : testing_alarms::HostileAlarms())
     {
       SCOPED_TRACE(std::string(path.name) + ": " + row.name);
-      icalcomponent* item = Event("x", "invited", "20260102T000000Z");
+      icalcomponent* item = ModifiedEvent("x", "invited", "20260102T000000Z");
       std::string alarm = "BEGIN:VALARM\r\nTRIGGER:-PT15M\r\n";
       for (const std::string& line : row.lines) alarm += line + "\r\n";
       icalcomponent_add_component(item, icalcomponent_new_from_string((alarm + "END:VALARM\r\n").c_str()));

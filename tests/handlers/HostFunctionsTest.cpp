@@ -9,6 +9,7 @@
 #include <wx/filename.h>
 
 #include "HandlerTestSupport.h"
+#include "common/IcalText.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
 #include "handlers/CalendarHandler.h"
@@ -24,10 +25,7 @@
 
 namespace
 {
-icalcomponent* Parse(const char* text)
-{
-  return icalcomponent_new_from_string(text);
-}
+using testing_ical::NewComponent;
 
 class HostFunctionsTest : public testing::Test
 {
@@ -66,14 +64,14 @@ TEST_F(HostFunctionsTest, AddComponentAppliesTheCalendarsTimeOffset)
   handler.SetStore(&Store());
   handler.m_TimeOffset = 60;
   // Null pointers are ignored (the component is not taken).
-  icalcomponent* kept = Parse("BEGIN:VEVENT\r\nUID:x\r\nEND:VEVENT\r\n");
+  icalcomponent* kept = NewComponent("BEGIN:VEVENT\r\nUID:x\r\nEND:VEVENT\r\n");
   Plumetra_AddComponent(kept, nullptr, CCalendarManager::MODE_MERGE);
   Plumetra_AddComponent(nullptr, &handler, CCalendarManager::MODE_MERGE);
   EXPECT_TRUE(Store().m_PendingComponents.empty());
   icalcomponent_free(kept);
 
   std::thread sync([&] {
-    Plumetra_AddComponent(Parse("BEGIN:VEVENT\r\nUID:o\r\nDTSTART:20150101T100000Z\r\nEND:VEVENT\r\n"), &handler,
+    Plumetra_AddComponent(NewComponent("BEGIN:VEVENT\r\nUID:o\r\nDTSTART:20150101T100000Z\r\nEND:VEVENT\r\n"), &handler,
                           CCalendarManager::MODE_MERGE);
   });
   sync.join();
@@ -85,7 +83,7 @@ TEST_F(HostFunctionsTest, AddComponentAppliesTheCalendarsTimeOffset)
   ASSERT_EQ(1u, record->m_Handlers.GetCount());
   EXPECT_EQ(&handler, record->m_Handlers[0]);
 
-  Plumetra_RemoveComponent(Parse("BEGIN:VEVENT\r\nUID:o\r\nEND:VEVENT\r\n"), &handler);
+  Plumetra_RemoveComponent(NewComponent("BEGIN:VEVENT\r\nUID:o\r\nEND:VEVENT\r\n"), &handler);
   Store().FlushComponents(allWritten);
   EXPECT_EQ(nullptr, Store().GetComponent(L"o"));
 }
@@ -96,17 +94,17 @@ TEST_F(HostFunctionsTest, TimeZonesAreAddedOnceFromAnyThread)
       "BEGIN:VTIMEZONE\r\nTZID:Host/Plus3\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
       "TZOFFSETFROM:+0300\r\nTZOFFSETTO:+0300\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
   std::vector<std::thread> threads;
-  for (int i = 0; i < 4; ++i) threads.emplace_back([&] { Plumetra_AddTimeZone(Parse(zone)); });
+  for (int i = 0; i < 4; ++i) threads.emplace_back([&] { Plumetra_AddTimeZone(NewComponent(zone)); });
   for (std::thread& thread : threads) thread.join();
   icaltimezone* stored = Plumetra_FindTimeZone(L"Host/Plus3");
   ASSERT_NE(nullptr, stored);
   const size_t size = CTimeConverter::c_Timezones.size();
-  Plumetra_AddTimeZone(Parse(zone));  // known id: freed, table unchanged
+  Plumetra_AddTimeZone(NewComponent(zone));  // known id: freed, table unchanged
   EXPECT_EQ(size, CTimeConverter::c_Timezones.size());
   EXPECT_EQ(stored, Plumetra_FindTimeZone(L"Host/Plus3"));
   EXPECT_EQ(nullptr, Plumetra_FindTimeZone(L""));
   // A VTIMEZONE without TZID is freed and adds nothing.
-  Plumetra_AddTimeZone(Parse("BEGIN:VTIMEZONE\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+  Plumetra_AddTimeZone(NewComponent("BEGIN:VTIMEZONE\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
                              "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"));
   Plumetra_AddTimeZone(nullptr);
   EXPECT_EQ(size, CTimeConverter::c_Timezones.size());
@@ -129,7 +127,7 @@ TEST_F(HostFunctionsTest, MessagesNeverOpenABoxOffTheGuiThreadOrInsideAFlush)
   CComplainingHandler handler;
   CHandlerArray handlers;
   handlers.Add(&handler);
-  Store().AddComponent(IcalComponentPtr(Parse("BEGIN:VEVENT\r\nUID:w\r\nDTSTART:20150101T100000Z\r\nEND:VEVENT\r\n")),
+  Store().AddComponent(IcalComponentPtr(NewComponent("BEGIN:VEVENT\r\nUID:w\r\nDTSTART:20150101T100000Z\r\nEND:VEVENT\r\n")),
                        handlers, CCalendarManager::MODE_SAVE);
   bool allWritten = true;
   Store().FlushComponents(allWritten);
@@ -206,16 +204,16 @@ TEST_F(HostFunctionsTest, ItemsLandInTheStoreThatHoldsTheHandler)
       other.AdoptHandler(std::make_unique<CCalendarHandler>(nullptr, L"B", L"iCalendar Format"));
   ASSERT_NE(nullptr, adopted);
   EXPECT_EQ(&other, adopted->GetStore());
-  Plumetra_AddComponent(Parse("BEGIN:VEVENT\r\nUID:b\r\nEND:VEVENT\r\n"), adopted,
+  Plumetra_AddComponent(NewComponent("BEGIN:VEVENT\r\nUID:b\r\nEND:VEVENT\r\n"), adopted,
                         CCalendarManager::MODE_MERGE);
   EXPECT_EQ(1u, other.m_PendingComponents.count(L"b"));
   EXPECT_TRUE(Store().m_PendingComponents.empty());
 
   // A handler no store holds files nothing (and the component is freed).
   CCalendarHandler loose(nullptr, L"C", L"iCalendar Format");
-  Plumetra_AddComponent(Parse("BEGIN:VEVENT\r\nUID:c\r\nEND:VEVENT\r\n"), &loose,
+  Plumetra_AddComponent(NewComponent("BEGIN:VEVENT\r\nUID:c\r\nEND:VEVENT\r\n"), &loose,
                         CCalendarManager::MODE_MERGE);
-  Plumetra_RemoveComponent(Parse("BEGIN:VEVENT\r\nUID:b\r\nEND:VEVENT\r\n"), &loose);
+  Plumetra_RemoveComponent(NewComponent("BEGIN:VEVENT\r\nUID:b\r\nEND:VEVENT\r\n"), &loose);
   EXPECT_TRUE(Store().m_PendingComponents.empty());
   EXPECT_EQ(1u, other.m_PendingComponents.size());
 

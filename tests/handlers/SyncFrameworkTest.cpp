@@ -22,6 +22,7 @@
 
 #include "HandlerTestSupport.h"
 #include "common/LoopbackServer.h"
+#include "common/PeerIo.h"
 #include "common/TestSeams.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/Offline.h"
@@ -36,10 +37,7 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-long long MillisSince(Clock::time_point start)
-{
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
+using testing_peers::MillisSince;
 
 struct CurlDeleter
 {

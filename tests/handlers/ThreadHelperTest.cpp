@@ -26,7 +26,7 @@ std::string Text(const wxMemoryBuffer& buffer)
   return std::string(static_cast<const char*>(buffer.GetData()), buffer.GetDataLen());
 }
 
-IcalComponentPtr Event(const char* uid)
+IcalComponentPtr BareEvent(const char* uid)
 {
   const std::string text = std::string("BEGIN:VEVENT\r\nUID:") + uid + "\r\nEND:VEVENT\r\n";
   return IcalComponentPtr(icalcomponent_new_from_string(text.c_str()));
@@ -229,8 +229,8 @@ TEST(OperationQueue, ReadWriteAndRemoveQueueInOrder)
   EXPECT_TRUE(handler.Write(none));
   EXPECT_EQ(0, handler.GetOperationCount(true));
 
-  IcalComponentPtr a = Event("a");
-  IcalComponentPtr b = Event("b");
+  IcalComponentPtr a = BareEvent("a");
+  IcalComponentPtr b = BareEvent("b");
   CIcalComponentArray both;
   both.Add(a.get());
   both.Add(b.get());
@@ -272,7 +272,7 @@ TEST(OperationQueue, OfflineQueueGetsItsOwnClonesAndRetriesGoFirst)
 {
   CPluginHandler handler(nullptr, L"Cal", L"Test");
   handler.m_KeepOffline = true;
-  IcalComponentPtr a = Event("a");
+  IcalComponentPtr a = BareEvent("a");
   CIcalComponentArray one;
   one.Add(a.get());
   handler.Write(one);
@@ -301,7 +301,7 @@ TEST(OperationQueue, ReadOnlyMarkIsFoundWhateverItsValue)
 {
   IcalComponentPtr a(icalcomponent_new_from_string("BEGIN:VEVENT\r\nUID:a\r\nX-PLUMETRA-READONLY:0\r\nEND:VEVENT\r\n"));
   EXPECT_TRUE(CPluginHandler::IsComponentReadOnly(a.get()));
-  IcalComponentPtr b = Event("b");
+  IcalComponentPtr b = BareEvent("b");
   EXPECT_FALSE(CPluginHandler::IsComponentReadOnly(b.get()));
   CPluginHandler::SetComponentAsReadOnly(b.get());
   CPluginHandler::SetComponentAsReadOnly(b.get());

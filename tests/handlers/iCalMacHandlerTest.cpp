@@ -20,6 +20,7 @@
 #include <wx/utils.h>
 
 #include "HandlerTestSupport.h"
+#include "common/IcalText.h"
 #include "common/TestSeams.h"
 #include "handlers/PluginManager.h"
 #include "handlers/iCalMacHandler.h"
@@ -119,12 +120,9 @@ void UseFakeStore(CiCalMacHandler& handler)
   handler.m_iCalCheckForChanges = &FakeStore::Check;
 }
 
-IcalComponentPtr Parse(const std::string& text)
-{
-  return IcalComponentPtr(icalcomponent_new_from_string(text.c_str()));
-}
+using testing_ical::ParseText;
 
-std::string Event(const std::string& uid)
+std::string EventText(const std::string& uid)
 {
   return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTART:20260301T100000Z\r\nDTEND:20260301T110000Z\r\nEND:VEVENT\r\n";
 }
@@ -266,7 +264,7 @@ TEST_F(iCalMacHandlerTest, SettingsWithoutAStoreOfferOnlyTheConfiguredName)
 
 TEST_F(iCalMacHandlerTest, ReadDeliversEventsAndTasksOrReportsAMissingStore)
 {
-  PutCalendar("Work", Event("e") + "BEGIN:VTODO\r\nUID:t\r\nEND:VTODO\r\nBEGIN:VJOURNAL\r\nUID:j\r\nEND:VJOURNAL\r\n");
+  PutCalendar("Work", EventText("e") + "BEGIN:VTODO\r\nUID:t\r\nEND:VTODO\r\nBEGIN:VJOURNAL\r\nUID:j\r\nEND:VJOURNAL\r\n");
   CiCalMacHandler& handler = NewHandler(L"W");
   handler.m_Enabled = false;
   handler.m_CalendarName = L"Work";
@@ -297,7 +295,7 @@ TEST_F(iCalMacHandlerTest, AUidTheStoreReplacesLeavesOneItemUnderTheNewUid)
 
   CHandlerArray handlers;
   handlers.Add(&handler);
-  Store().AddComponent(Parse(Event("local-1")), handlers, CCalendarManager::MODE_WRITE);
+  Store().AddComponent(ParseText(EventText("local-1")), handlers, CCalendarManager::MODE_WRITE);
   bool allWritten = false;
   Store().FlushComponents(allWritten);  // writes to the store
   Store().FlushComponents(allWritten);  // files the replacement
@@ -340,7 +338,7 @@ TEST_F(iCalMacHandlerTest, WriteAndRemoveFailWhenAnyItemFailsOrThereIsNoStore)
     CIcalComponentArray components;
     for (const std::string& uid : row.uids)
     {
-      items.push_back(Parse(Event(uid)));
+      items.push_back(ParseText(EventText(uid)));
       components.Add(items.back().get());
     }
     EXPECT_EQ(row.ok, handler.Write(components));
@@ -422,7 +420,7 @@ TEST_F(iCalMacHandlerTest, EnablingStartsAndDisablingStopsTheMonitor)
 
 TEST_F(iCalMacHandlerTest, AnotherProgramsChangeToTheStoreReloadsTheCalendar)
 {
-  PutCalendar("Work", Event("a"));
+  PutCalendar("Work", EventText("a"));
   CiCalMacHandler& handler = NewHandler(L"R");
   handler.m_CalendarName = L"Work";
   handler.m_iCalCheckForChanges = &CountedStoreCheck;
@@ -432,7 +430,7 @@ TEST_F(iCalMacHandlerTest, AnotherProgramsChangeToTheStoreReloadsTheCalendar)
 
   // Our own write is not a change worth a reload: looked at over enough
   // checks for a change to have been taken up.
-  IcalComponentPtr own = Parse(Event("own"));
+  IcalComponentPtr own = ParseText(EventText("own"));
   CIcalComponentArray components;
   components.Add(own.get());
   ASSERT_TRUE(handler.Write(components));
@@ -440,7 +438,7 @@ TEST_F(iCalMacHandlerTest, AnotherProgramsChangeToTheStoreReloadsTheCalendar)
   EXPECT_TRUE(WaitUntil([looks] { return g_StoreLooks >= looks + 4; }));
   EXPECT_TRUE(Requests(CHostServices::REQUEST_RELOAD_CALENDAR).empty());
 
-  PutCalendar("Work", Event("a") + Event("b"));
+  PutCalendar("Work", EventText("a") + EventText("b"));
   EXPECT_TRUE(WaitUntil([this] { return !Requests(CHostServices::REQUEST_RELOAD_CALENDAR).empty(); }));
   // Nor is a second one asked for.
   const int settled = g_StoreLooks;

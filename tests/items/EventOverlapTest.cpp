@@ -24,7 +24,7 @@ struct OverlapCase
   std::vector<int> span;
 };
 
-wxDateTime At(int minutes)
+wxDateTime AtMinute(int minutes)
 {
   return wxDateTime(4, wxDateTime::Mar, 2024) + wxTimeSpan::Minutes(minutes);
 }
@@ -40,8 +40,8 @@ TEST_P(EventOverlap, ColumnsAndSpans)
   for (const Span& span : c.records)
   {
     auto record = std::make_unique<EventPosition>();
-    record->start = At(span.startMinute);
-    record->end = At(span.endMinute);
+    record->start = AtMinute(span.startMinute);
+    record->end = AtMinute(span.endMinute);
     records.push_back(std::move(record));
   }
   EXPECT_EQ(c.columns, CItemSchedule::CheckEventOverlap(records, c.dateMode));
@@ -158,8 +158,8 @@ TEST(EventOverlapBusy, MatchesThePairwiseRule)
         int length = static_cast<int>(random() % (dateMode ? 3 * 24 * 4 : 12)) * 15;
         if (round % 10 == 9 && i == count / 2)
           length = -60;
-        record->start = At(start);
-        record->end = At(start + length);
+        record->start = AtMinute(start);
+        record->end = AtMinute(start + length);
         records.push_back(std::move(record));
       }
       const Laid expected = PairByPair(records, dateMode);

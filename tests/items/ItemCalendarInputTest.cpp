@@ -37,7 +37,7 @@ using skin_items_test::CItemsSkin;
 using skin_items_test::Mouse;
 
 // The grid starts on Monday 26 February 2024; cell n of it is that day + n.
-const char c_Calendar[] =
+const char c_InputCalendar[] =
     "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Elsewhere//Test//EN\r\n"
     "BEGIN:VEVENT\r\nUID:lunch\r\nDTSTAMP:20240101T000000Z\r\nSUMMARY:Lunch\r\n"
     "DTSTART:20240305T143000\r\nDTEND:20240305T153000\r\nEND:VEVENT\r\n"
@@ -100,7 +100,7 @@ class ItemCalendarInput : public testing::Test
     testing_seams::Reset();
   }
 
-  void Reset(const char* text = c_Calendar)
+  void Reset(const char* text = c_InputCalendar)
   {
     m_Calendar.reset();
     CHostServices::Install(nullptr);

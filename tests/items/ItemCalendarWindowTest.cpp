@@ -34,7 +34,7 @@ namespace
 using skin_items_test::CItemsSkin;
 using skin_items_test::CRecordingHost;
 
-const char c_Calendar[] =
+const char c_WindowCalendar[] =
     "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Elsewhere//Test//EN\r\n"
     "BEGIN:VEVENT\r\nUID:weekly@elsewhere\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Weekly\r\n"
     "DTSTART:20260302T090000\r\nDTEND:20260302T100000\r\nRRULE:FREQ=WEEKLY;COUNT=5\r\n"
@@ -60,7 +60,7 @@ class ItemCalendarWindow : public testing::Test
     ASSERT_GE(fd, 0);
     close(fd);
     m_File = name;
-    std::ofstream(m_File, std::ios::binary) << c_Calendar;
+    std::ofstream(m_File, std::ios::binary) << c_WindowCalendar;
     // The items keep pointing at their handler.
     m_Handler = std::make_unique<CiCalendarHandler>(nullptr, L"local", L"iCalendar Format");
     m_Handler->SetStore(&m_Services.m_Store);

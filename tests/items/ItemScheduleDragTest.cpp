@@ -33,7 +33,7 @@ using skin_items_test::CItemsSkin;
 using skin_items_test::Mouse;
 
 // The week of Monday 9 March 2026; the clock stands on Wednesday 11 March.
-const char c_Calendar[] =
+const char c_DragCalendar[] =
     "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Elsewhere//Test//EN\r\n"
     "BEGIN:VEVENT\r\nUID:dentist\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Dentist\r\n"
     "DTSTART:20260311T093000\r\nDTEND:20260311T101500\r\nEND:VEVENT\r\n"
@@ -106,7 +106,7 @@ class ItemScheduleDrag : public testing::Test
     CHostServices::Install(m_Services.get());
     // The window is handed the new store.
     m_Window = std::make_unique<CWindowContainer>(L"Week", &m_Skin, testing_seams::Views());
-    m_Calendar = std::make_unique<CLocalCalendar>(*m_Services, c_Calendar);
+    m_Calendar = std::make_unique<CLocalCalendar>(*m_Services, c_DragCalendar);
     LayOut();
   }
 

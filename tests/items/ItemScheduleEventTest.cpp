@@ -118,7 +118,7 @@ class CFlatFont : public CElement, public IElementTextable
   }
 };
 
-std::unique_ptr<AppearanceItem> Look(const wxString& element)
+std::unique_ptr<AppearanceItem> ElementLook(const wxString& element)
 {
   auto look = std::make_unique<AppearanceItem>();
   look->element = element;
@@ -132,7 +132,7 @@ TEST(EventBoxFit, AFontThatMeasuresNothingStillFitsTheText)
   auto component = Event(c_Dentist);
   CItemScheduleEvent box(&skin, testing_seams::DetachedWindow());
   COwnedAppearanceItems looks;
-  looks.push_back(Look(L"flat"));
+  looks.push_back(ElementLook(L"flat"));
   box.SetAppearance(std::move(looks));
   box.SetTextRect(wxRect(0, 0, 100, 5));
   box.m_Component = component.get();
@@ -163,8 +163,8 @@ TEST_P(EventBoxDraw, IconsShareTheFirstLineOnlyWhenTheyFit)
   CItemScheduleEvent box(&skin, testing_seams::DetachedWindow());
   box.m_Rect = wxRect(10, 10, 60, 60);
   COwnedAppearanceItems looks;
-  looks.push_back(Look(L"icon"));
-  looks.push_back(Look(L"font"));
+  looks.push_back(ElementLook(L"icon"));
+  looks.push_back(ElementLook(L"font"));
   box.SetAppearance(std::move(looks));
   box.SetTextRect(wxRect(10, 10, 60, 60));
   box.m_Component = component.get();
@@ -195,7 +195,7 @@ TEST(EventBoxCopy, HasNoTextOrDateUntilItsOwnerSetsThem)
   auto component = Event(c_Dentist);
   CItemScheduleEvent box(&skin, testing_seams::DetachedWindow());
   COwnedAppearanceItems looks;
-  looks.push_back(Look(L"font"));
+  looks.push_back(ElementLook(L"font"));
   box.SetAppearance(std::move(looks));
   box.SetTextRect(wxRect(0, 0, 200, 40));
   box.m_Component = component.get();

@@ -28,7 +28,7 @@ using todo_test::CTodoHost;
 using todo_test::Task;
 
 // Monday 2 March 2026, 07:00: every event below is still to come.
-const wxDateTime c_Now(2, wxDateTime::Mar, 2026, 7, 0, 0);
+const wxDateTime c_ScrollNow(2, wxDateTime::Mar, 2026, 7, 0, 0);
 
 // Ten events a day over the six days the event list shows by default, and
 // as many tasks due over the same days.
@@ -57,7 +57,7 @@ struct Case
 class DefaultSkinListScroll : public testing::TestWithParam<Case>
 {
  protected:
-  void SetUp() override { m_Scope = std::make_unique<list_test::CSkinListScope>(c_Now); }
+  void SetUp() override { m_Scope = std::make_unique<list_test::CSkinListScope>(c_ScrollNow); }
   void TearDown() override { m_Scope.reset(); }
 
   void Save(const wxImage& image, const wxString& what)

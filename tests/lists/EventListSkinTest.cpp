@@ -22,7 +22,7 @@ using list_test::CStoreServices;
 using list_test::Event;
 
 // Saturday 21 February 2026: next Friday is in the next week.
-const wxDateTime c_Now(21, wxDateTime::Feb, 2026, 10, 30, 0);
+const wxDateTime c_EventListNow(21, wxDateTime::Feb, 2026, 10, 30, 0);
 
 const std::string c_Events =
     Event("standup@x", "Stand-up", "DTSTART:20260221T090000\r\nDTEND:20260221T091500\r\n") +
@@ -35,7 +35,7 @@ const std::string c_Events =
 class EventListSkin : public testing::TestWithParam<const wchar_t*>
 {
  protected:
-  void SetUp() override { m_Scope = std::make_unique<list_test::CSkinListScope>(c_Now); }
+  void SetUp() override { m_Scope = std::make_unique<list_test::CSkinListScope>(c_EventListNow); }
   void TearDown() override { m_Scope.reset(); }
 
   static std::unique_ptr<skin_items_test::CCompositeWindow> Draw(CSkinXML& skin)

@@ -11,6 +11,7 @@
 #include <wx/menu.h>
 
 #include "ListTestSupport.h"
+#include "TodoTestSupport.h"
 #include "common/TestSeams.h"
 #include "common/TestViews.h"
 #include "config/Config.h"
@@ -28,7 +29,10 @@ using list_test::Event;
 using Rows = std::vector<std::string>;
 
 // Made after the tests' time zone is set.
-#define c_Now wxDateTime(17, wxDateTime::Feb, 2026, 10, 0, 0)
+wxDateTime AlarmNow()
+{
+  return wxDateTime(17, wxDateTime::Feb, 2026, 10, 0, 0);
+}
 
 // Records the task editors too.
 class CAlarmHost : public list_test::CEditorHost
@@ -43,11 +47,7 @@ class CAlarmHost : public list_test::CEditorHost
   std::vector<CalendarComponent*> m_Tasks;
 };
 
-std::string Task(const std::string& uid, const std::string& summary, const std::string& lines)
-{
-  return "BEGIN:VTODO\r\nUID:" + uid + "\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:" + summary + "\r\n" + lines +
-         "END:VTODO\r\n";
-}
+using todo_test::Task;
 
 class AlarmList : public testing::Test
 {
@@ -55,7 +55,7 @@ class AlarmList : public testing::Test
   AlarmList()
   {
     testing_seams::Reset();
-    CClock::Set(c_Now);
+    CClock::Set(AlarmNow());
     m_Skin.Add<skin_items_test::CBlockFont>(L"font");
     m_Skin.Add<CElementBitmap>(L"rule");
     m_Window = std::make_unique<CWindowAlarm>(&m_Skin, testing_seams::Views());
@@ -168,14 +168,14 @@ TEST(AlarmDueText, CountsWholeMinutesHoursAndDays)
       {2000 * 86400, false, L" (Due in 2000 days)"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(c.expected, CItemListAlarm::FormatDueText(c_Now + wxTimeSpan::Seconds(c.seconds), c_Now, c.allDay))
+    EXPECT_EQ(c.expected, CItemListAlarm::FormatDueText(AlarmNow() + wxTimeSpan::Seconds(c.seconds), AlarmNow(), c.allDay))
         << c.seconds << (c.allDay ? " all-day" : "");
-  EXPECT_EQ(L"", CItemListAlarm::FormatDueText(wxDateTime(), c_Now, false));
+  EXPECT_EQ(L"", CItemListAlarm::FormatDueText(wxDateTime(), AlarmNow(), false));
 }
 
 TEST(AlarmSortRecord, EarlierFirstAndInvalidLast)
 {
-  const SortableAlarmItem early{c_Now, nullptr}, late{c_Now + wxTimeSpan::Hour(), nullptr}, none{};
+  const SortableAlarmItem early{AlarmNow(), nullptr}, late{AlarmNow() + wxTimeSpan::Hour(), nullptr}, none{};
   EXPECT_EQ(-1, CItemListAlarm::SortSortableAlarmItem(early, late));
   EXPECT_EQ(1, CItemListAlarm::SortSortableAlarmItem(late, early));
   EXPECT_EQ(0, CItemListAlarm::SortSortableAlarmItem(early, early));
@@ -194,7 +194,7 @@ TEST_F(AlarmList, ListsShownAlarmsByBaseTimeUnderDateWordsWithDueTexts)
 
   Show({{L"fair@x", wxDateTime(18, wxDateTime::Feb, 2026)},
         {L"talk@x", wxDateTime(17, wxDateTime::Feb, 2026, 11, 30)},
-        {L"unknown@x", c_Now},
+        {L"unknown@x", AlarmNow()},
         {L"blank@x", wxDateTime(17, wxDateTime::Feb, 2026, 9, 0)},
         {L"call@x", wxDateTime(17, wxDateTime::Feb, 2026, 8, 0)}});
   // The blank event gives no rows, yet keeps its separator.

@@ -24,7 +24,7 @@ using todo_test::CTodoHost;
 using todo_test::Task;
 
 // Tuesday 17 February 2026, 10:30.
-const wxDateTime c_Now(17, wxDateTime::Feb, 2026, 10, 30, 0);
+const wxDateTime c_TodoListNow(17, wxDateTime::Feb, 2026, 10, 30, 0);
 
 const std::string c_Tasks =
     Task("report@x", "Quarterly report", "CATEGORIES:Work\r\nDUE:20260217T170000\r\nPRIORITY:1\r\n") +
@@ -40,7 +40,7 @@ const std::string c_Tasks =
 class TodoListSkin : public testing::TestWithParam<const wchar_t*>
 {
  protected:
-  void SetUp() override { m_Scope = std::make_unique<list_test::CSkinListScope>(c_Now); }
+  void SetUp() override { m_Scope = std::make_unique<list_test::CSkinListScope>(c_TodoListNow); }
   void TearDown() override { m_Scope.reset(); }
 
   // Taller than the default, so that every row shows.

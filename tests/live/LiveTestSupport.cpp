@@ -52,26 +52,6 @@ void LiveTest::TearDown()
   wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
 }
 
-ScopedTimeZone::ScopedTimeZone(const char* tz)
-{
-  if (const char* old = getenv("TZ"))
-  {
-    m_Old = old;
-    m_HadOld = true;
-  }
-  setenv("TZ", tz, 1);
-  tzset();
-}
-
-ScopedTimeZone::~ScopedTimeZone()
-{
-  if (m_HadOld)
-    setenv("TZ", m_Old.c_str(), 1);
-  else
-    unsetenv("TZ");
-  tzset();
-}
-
 bool LiveTest::StartService(bool keepState)
 {
   const std::string folder = std::string(m_Folder.utf8_str());

@@ -16,6 +16,7 @@
 
 #include "HandlerTestSupport.h"
 #include "common/LoopbackServer.h"
+#include "common/ScopedTimeZone.h"
 
 class CMicrosoftLiveHandler;
 
@@ -62,18 +63,6 @@ protected:
   std::unique_ptr<CTestCertificates> m_Certificates;
   std::unique_ptr<CLoopbackServer> m_Service;
   wxFileConfig m_File{wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, wxCONFIG_USE_RELATIVE_PATH};
-};
-
-// Sets TZ for the scope (and tzset), restoring the previous value after.
-class ScopedTimeZone
-{
-public:
-  explicit ScopedTimeZone(const char* tz);
-  ~ScopedTimeZone();
-
-private:
-  std::string m_Old;
-  bool m_HadOld = false;
 };
 
 extern const wchar_t c_LiveKind[];         // "Outlook.com"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "LiveTestSupport.h"
+#include "common/IcalText.h"
 #include "common/TestSeams.h"
 #include "config/ServiceAddresses.h"
 #include "live/MicrosoftLiveConvert.h"
@@ -41,11 +42,7 @@ std::string TimeText(const icaltimetype& time)
   return std::string(icaltime_as_ical_string(time)) + (icaltime_is_utc(time) ? "" : "(local)");
 }
 
-IcalComponentPtr Event(const std::string& lines)
-{
-  const std::string text = "BEGIN:VEVENT\r\n" + lines + "END:VEVENT\r\n";
-  return IcalComponentPtr(icalcomponent_new_from_string(text.c_str()));
-}
+using testing_ical::Event;
 
 Json Body(icalcomponent* event, bool newEvent)
 {

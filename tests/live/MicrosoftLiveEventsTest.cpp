@@ -11,6 +11,7 @@
 #include <wx/filename.h>
 
 #include "LiveTestSupport.h"
+#include "common/IcalText.h"
 #include "common/TestSeams.h"
 #include "common/WriteNotices.h"
 #include "handlers/Offline.h"
@@ -24,7 +25,7 @@
 
 namespace
 {
-using Json = nlohmann::json;
+using ServiceJson = nlohmann::json;
 
 const int c_ModeDropped = CCalendarManager::MODE_DELETE | CCalendarManager::MODE_OVERWRITE |
                           CCalendarManager::MODE_FROM_HANDLER;
@@ -32,11 +33,7 @@ const int c_ModeOldUid = CCalendarManager::MODE_DELETE | CCalendarManager::MODE_
 const int c_ModeConflict = CCalendarManager::MODE_FROM_HANDLER | CCalendarManager::MODE_KEEP_HANDLERS |
                            CCalendarManager::MODE_OVERWRITE;
 
-IcalComponentPtr Event(const std::string& lines)
-{
-  const std::string text = "BEGIN:VEVENT\r\n" + lines + "END:VEVENT\r\n";
-  return IcalComponentPtr(icalcomponent_new_from_string(text.c_str()));
-}
+using testing_ical::Event;
 
 class MicrosoftLiveEventsTest : public LiveTest
 {
@@ -102,7 +99,7 @@ protected:
         writes.push_back(write);
     return writes;
   }
-  Json ServiceEvents() { return Json::parse(m_Service->Get("/control/events")); }
+  ServiceJson ServiceEvents() { return ServiceJson::parse(m_Service->Get("/control/events")); }
   std::string Base() { return m_Service->Url(""); }
   std::string OfflineText(CMicrosoftLiveHandler& handler) { return ReadText(handler.GetOfflineCopy()); }
 
@@ -254,7 +251,7 @@ TEST_F(MicrosoftLiveEventsTest, AnEventIsCreatedChangedAndDeletedWithOneNoticeEa
   EXPECT_EQ(CThreadHelper::SYNC_DONE, worker->WriteItems(local.get(), &offline));
   const std::string posted = m_Service->Get("/control/upload");
   EXPECT_EQ(0u, posted.find("POST /v5.0/calendar.1%23main/events\n")) << posted;
-  const Json body = Json::parse(posted.substr(posted.find('\n') + 1));
+  const ServiceJson body = ServiceJson::parse(posted.substr(posted.find('\n') + 1));
   EXPECT_EQ("Lunch", body.value("name", ""));
   EXPECT_EQ("2013-05-01T11:00:00Z", body.value("start_time", ""));
   EXPECT_FALSE(body.contains("id"));
@@ -477,9 +474,9 @@ TEST_F(MicrosoftLiveEventsTest, ChangesMadeWhileTheServiceIsAwayArriveWhenItIsBa
   ASSERT_TRUE(m_Service->Restart());
   EXPECT_TRUE(WaitFor(
       [this] {
-        const Json events = ServiceEvents();
+        const ServiceJson events = ServiceEvents();
         bool moved = false, retro = false;
-        for (const Json& event : events)
+        for (const ServiceJson& event : events)
         {
           moved |= event.value("name", "") == "Standup moved";
           retro |= event.value("name", "") == "Retro";
@@ -488,6 +485,6 @@ TEST_F(MicrosoftLiveEventsTest, ChangesMadeWhileTheServiceIsAwayArriveWhenItIsBa
       },
       20000));
   handler->SetEnabled(false);
-  const Json events = ServiceEvents();
+  const ServiceJson events = ServiceEvents();
   EXPECT_EQ(7u, events.size());  // nothing doubled
 }

@@ -30,10 +30,10 @@ std::vector<wxString> LaunchedAddresses()
 }
 
 // A frame for the controls, destroyed with the test.
-struct Frame
+struct LinksFrame
 {
-  Frame() : frame(new wxFrame(nullptr, wxID_ANY, "links")) { frame->Show(); }
-  ~Frame() { frame->Destroy(); }
+  LinksFrame() : frame(new wxFrame(nullptr, wxID_ANY, "links")) { frame->Show(); }
+  ~LinksFrame() { frame->Destroy(); }
   wxFrame* frame;
 };
 }  // namespace
@@ -64,7 +64,7 @@ TEST(LinkTarget, SchemesChooseWhereALinkGoes)
 
 TEST(HtmlWindow, WebAndMailLinksGoToTheLauncherWhole)
 {
-  Frame frame;
+  LinksFrame frame;
   auto* view = new CHtmlWindow(frame.frame, wxID_ANY, wxDefaultPosition, wxSize(300, 200), wxHW_SCROLLBAR_AUTO,
                                "HtmlWindow");
   view->SetPage("<html><body><a name=\"top\">Top</a><p>text</p></body></html>");
@@ -90,7 +90,7 @@ TEST(HtmlWindow, NeverFetchesARemoteImage)
   std::unique_ptr<wxFSFile> file(wxFileSystem().OpenFile(image));
   EXPECT_EQ(nullptr, file.get());
 
-  Frame frame;
+  LinksFrame frame;
   auto* view = new CHtmlWindow(frame.frame, wxID_ANY, wxDefaultPosition, wxSize(300, 200), wxHW_SCROLLBAR_AUTO,
                                "HtmlWindow");
   view->SetPage("<html><body><img src=\"" + image + "\"><p>text</p></body></html>");
@@ -104,7 +104,7 @@ TEST(HtmlWindow, NeverFetchesARemoteImage)
 
 TEST(HyperLink, EveryPressOpensTheAddressOnce)
 {
-  Frame frame;
+  LinksFrame frame;
   auto* withUrl = new CHyperLink(frame.frame, wxID_ANY, "Home page", "https://example.org/home");
   auto* bare = new CHyperLink(frame.frame, wxID_ANY, "https://example.org/label", "");
   for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK})
@@ -122,7 +122,7 @@ TEST(HyperLink, EveryPressOpensTheAddressOnce)
 
 TEST(HyperLink, BestSizeIsTheLabelInItsOwnFont)
 {
-  Frame frame;
+  LinksFrame frame;
   frame.frame->SetFont(wxFont(30, wxFONTFAMILY_ROMAN, wxFONTSTYLE_ITALIC, wxFONTWEIGHT_BOLD));
   auto* link = new CHyperLink(frame.frame, wxID_ANY, "Forum", "");
   wxClientDC dc(link);

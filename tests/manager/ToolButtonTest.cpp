@@ -30,10 +30,10 @@ struct LabelRow
   int width;  // with its 10 pixels of padding
 };
 
-struct Frame
+struct ToolsFrame
 {
-  Frame() : frame(new wxFrame(nullptr, wxID_ANY, "tools")) {}
-  ~Frame() { frame->Destroy(); }
+  ToolsFrame() : frame(new wxFrame(nullptr, wxID_ANY, "tools")) {}
+  ~ToolsFrame() { frame->Destroy(); }
   wxFrame* frame;
 };
 }  // namespace
@@ -80,7 +80,7 @@ TEST(ToolButton, DisabledPictureIsFadedAndGetsAlphaFirst)
 
 TEST(ToolButton, PicturesComeFromTheArchive)
 {
-  Frame frame;
+  ToolsFrame frame;
   auto* add = new CToolButton("New", frame.frame, 3001, "res/toolbutton-add");
   EXPECT_EQ(wxSize(32, 32), add->m_ImageNormal.GetSize());
   EXPECT_EQ(wxSize(32, 32), add->m_ImageHover.GetSize());
@@ -97,7 +97,7 @@ TEST(ToolButton, PicturesComeFromTheArchive)
 
 TEST(ToolButton, ReleaseOverTheButtonClicksOnce)
 {
-  Frame frame;
+  ToolsFrame frame;
   auto* button = new CToolButton("Edit", frame.frame, 3003, "res/toolbutton-add");
   std::vector<int> clicks;
   frame.frame->Bind(wxEVT_BUTTON, [&clicks](wxCommandEvent& event) { clicks.push_back(event.GetId()); });
@@ -133,7 +133,7 @@ wxColour ScreenPixel(wxWindow* window, const wxPoint& point)
 // window lays them out; what the screen shows is read back.
 TEST(ToolButton, LooksAndPanelsReachTheScreen)
 {
-  Frame frame;
+  ToolsFrame frame;
   auto* root = new wxPanel(frame.frame);
   root->SetBackgroundColour(wxColour(250, 250, 250));
   auto* row = new wxBoxSizer(wxHORIZONTAL);

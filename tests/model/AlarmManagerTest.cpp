@@ -6,6 +6,7 @@
 #include <wx/filename.h>
 
 #include "StoreFixture.h"
+#include "common/TextHelpers.h"
 #include "util/AppPaths.h"
 
 #include "config/Config.h"
@@ -78,10 +79,7 @@ protected:
   std::unique_ptr<CAlarmManager> m_Alarms;
 };
 
-bool Contains(const std::string& text, const std::string& part)
-{
-  return text.find(part) != std::string::npos;
-}
+using testing_text::Contains;
 }  // namespace
 
 TEST_F(AlarmManagerTest, TimesSurviveRestart)

@@ -9,6 +9,7 @@
 #include "ModelTestSupport.h"
 #include "StoreFixture.h"
 #include "common/TestSeams.h"
+#include "common/TextHelpers.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "model/CalendarObserver.h"
@@ -66,10 +67,7 @@ protected:
 
 };
 
-bool Contains(const std::string& text, const std::string& part)
-{
-  return text.find(part) != std::string::npos;
-}
+using testing_text::Contains;
 }  // namespace
 
 TEST_F(CalendarManagerTest, ItemWithoutUidIsDropped)

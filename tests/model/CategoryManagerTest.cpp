@@ -5,6 +5,7 @@
 
 #include "ScopedConfigFolder.h"
 #include "common/TestSeams.h"
+#include "common/TextHelpers.h"
 #include "config/Config.h"
 #include "model/CategoryManager.h"
 
@@ -27,12 +28,7 @@ private:
   std::vector<SkinCategories> m_Skins;
 };
 
-wxArrayString Names(std::initializer_list<const wchar_t*> names)
-{
-  wxArrayString array;
-  for (const wchar_t* name : names) array.Add(name);
-  return array;
-}
+using testing_text::Names;
 
 std::unique_ptr<CustomCategorySetting> Setting(const wxString& name, const wxString& defaultValue,
                                                const wxString& values = wxString())

@@ -46,7 +46,7 @@ ListBoxComponent WithAlarms(ListBoxComponent row, std::vector<wxDateTime> times,
 
 // Events, tasks and alarm states enough for every term to find some rows
 // and miss others; the clock stands at noon on 10 June.
-std::vector<ListBoxComponent> Rows()
+std::vector<ListBoxComponent> SearchedRows()
 {
   const wxDateTime none = wxDefaultDateTime;
   std::vector<ListBoxComponent> rows;
@@ -93,7 +93,7 @@ TEST_P(ManagerSearchRows, ShowsTheRowsTheTextFinds)
 {
   const CManagerSearch search(wxString::FromUTF8(GetParam().text));
   std::vector<std::string> shown;
-  for (const ListBoxComponent& row : Rows())
+  for (const ListBoxComponent& row : SearchedRows())
     if (search.Matches(row, CManagerSearch::Fold(row), c_Now))
       shown.push_back(row.m_Guid.ToStdString());
   EXPECT_EQ(GetParam().shown, shown) << "search \"" << GetParam().text << "\"";

@@ -13,25 +13,6 @@ IcalComponentPtr ParseComponent(const std::string& kind, const std::vector<std::
   return IcalComponentPtr(icalcomponent_new_from_string(text.c_str()));
 }
 
-ScopedTimeZone::ScopedTimeZone(const char* tz)
-{
-  const char* old = getenv("TZ");
-  m_HadOld = old != nullptr;
-  if (old)
-    m_Old = old;
-  setenv("TZ", tz, 1);
-  tzset();
-}
-
-ScopedTimeZone::~ScopedTimeZone()
-{
-  if (m_HadOld)
-    setenv("TZ", m_Old.c_str(), 1);
-  else
-    unsetenv("TZ");
-  tzset();
-}
-
 namespace
 {
 std::string AsText(icalcomponent* component)

@@ -5,23 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "common/ScopedTimeZone.h"
 #include "handlers/CalendarHandler.h"
 #include "util/IcalHandles.h"
 
 // Wraps body lines (CRLF added) into one component of the given kind.
 IcalComponentPtr ParseComponent(const std::string& kind, const std::vector<std::string>& lines);
-
-// Sets TZ for the scope and restores the previous value.
-class ScopedTimeZone
-{
-public:
-  explicit ScopedTimeZone(const char* tz);
-  ~ScopedTimeZone();
-
-private:
-  std::string m_Old;
-  bool m_HadOld;
-};
 
 // Keeps the text of every component it is asked to write or remove.
 class CRecordingHandler : public CCalendarHandler

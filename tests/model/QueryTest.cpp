@@ -16,7 +16,7 @@ const int c_Events = CCalendarManager::KIND_EVENTS;
 const int c_Tasks = CCalendarManager::KIND_TASKS;
 const int c_CalendarTasks = CCalendarManager::KIND_CALENDAR_TASKS;
 
-using Names = std::vector<std::string>;
+using Summaries = std::vector<std::string>;
 
 class QueryTest : public StoreFixture
 {
@@ -51,7 +51,7 @@ TEST_F(QueryTest, DayQueryFindsSpansAllDayAndRecurrences)
   struct Row
   {
     wxDateTime day;
-    Names names;
+    Summaries names;
   } rows[] = {
       {Local(2026, 3, 9), {"Count"}},
       {Local(2026, 3, 10), {"Allday", "Count", "TwoDays", "ToMidnight", "Night"}},
@@ -63,9 +63,9 @@ TEST_F(QueryTest, DayQueryFindsSpansAllDayAndRecurrences)
   for (const Row& row : rows)
   {
     SCOPED_TRACE(Text(row.day));
-    Names found = Day(row.day, c_Events | c_Tasks);
+    Summaries found = Day(row.day, c_Events | c_Tasks);
     std::sort(found.begin(), found.end());
-    Names expected = row.names;
+    Summaries expected = row.names;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(expected, found);
   }
@@ -78,11 +78,11 @@ TEST_F(QueryTest, ExceptionsAndChangedInstancesReplaceOccurrences)
   Add({"UID:weekly", "SUMMARY:Moved", "DTSTAMP:20250101T000000Z", "RECURRENCE-ID:20260316T090000",
        "DTSTART:20260317T150000", "DURATION:PT1H"});
 
-  EXPECT_EQ(Names{"Weekly"}, Day(Local(2026, 3, 2), c_Events));
-  EXPECT_EQ(Names{}, Day(Local(2026, 3, 9), c_Events));
-  EXPECT_EQ(Names{}, Day(Local(2026, 3, 16), c_Events));
-  EXPECT_EQ(Names{"Moved"}, Day(Local(2026, 3, 17), c_Events));
-  EXPECT_EQ(Names{"Weekly"}, Day(Local(2026, 3, 23), c_Events));
+  EXPECT_EQ(Summaries{"Weekly"}, Day(Local(2026, 3, 2), c_Events));
+  EXPECT_EQ(Summaries{}, Day(Local(2026, 3, 9), c_Events));
+  EXPECT_EQ(Summaries{}, Day(Local(2026, 3, 16), c_Events));
+  EXPECT_EQ(Summaries{"Moved"}, Day(Local(2026, 3, 17), c_Events));
+  EXPECT_EQ(Summaries{"Weekly"}, Day(Local(2026, 3, 23), c_Events));
 }
 
 // Occurrences are listed once per item and kept between queries: every
@@ -145,7 +145,7 @@ TEST_F(QueryTest, InvalidRecurrenceIsLoggedAndNotShown)
 {
   // 30 February never comes.
   Add({"UID:broken", "SUMMARY:Broken", "DTSTART:20260105T100000", "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30"});
-  EXPECT_EQ(Names{}, Day(Local(2026, 2, 2), c_Events));
+  EXPECT_EQ(Summaries{}, Day(Local(2026, 2, 2), c_Events));
   EXPECT_TRUE(testing_seams::LogContains(L"Invalid recurrence in component broken"));
 }
 
@@ -199,7 +199,7 @@ TEST_F(QueryTest, ResultsSortByStartThenText)
   Add({"UID:rec", "SUMMARY:Recurring", "DTSTART:20250101T083000", "RRULE:FREQ=DAILY"});
   AddTask({"UID:task", "SUMMARY:Task without start", "DUE:20260310T230000"});
 
-  EXPECT_EQ((Names{"Task without start", "Early", "Recurring", "Apple", "banana"}),
+  EXPECT_EQ((Summaries{"Task without start", "Early", "Recurring", "Apple", "banana"}),
             Day(Local(2026, 3, 10), c_Events | c_Tasks));
 }
 
@@ -347,15 +347,15 @@ TEST_F(QueryTest, TasksShownInCalendars)
   AddTask({"UID:completed", "SUMMARY:Completed", "DUE:20260310T140000", "STATUS:COMPLETED"});
 
   // Tasks without a start sort by their text.
-  EXPECT_EQ(Names{"Shown"}, Day(Local(2026, 3, 10), c_CalendarTasks));
-  EXPECT_EQ((Names{"Completed", "Plain", "Shown"}), Day(Local(2026, 3, 10), c_Tasks));
-  EXPECT_EQ((Names{"Completed", "Plain", "Shown"}), Day(wxDefaultDateTime, c_Tasks));
-  EXPECT_EQ(Names{}, Day(Local(2026, 3, 11), c_Tasks));
+  EXPECT_EQ(Summaries{"Shown"}, Day(Local(2026, 3, 10), c_CalendarTasks));
+  EXPECT_EQ((Summaries{"Completed", "Plain", "Shown"}), Day(Local(2026, 3, 10), c_Tasks));
+  EXPECT_EQ((Summaries{"Completed", "Plain", "Shown"}), Day(wxDefaultDateTime, c_Tasks));
+  EXPECT_EQ(Summaries{}, Day(Local(2026, 3, 11), c_Tasks));
 
   Config().m_ShowTasksInCalendar.Set(wxEmptyString, wxEmptyString, true);
-  EXPECT_EQ((Names{"Completed", "Plain", "Shown"}), Day(Local(2026, 3, 10), c_CalendarTasks));
+  EXPECT_EQ((Summaries{"Completed", "Plain", "Shown"}), Day(Local(2026, 3, 10), c_CalendarTasks));
   Config().m_TodoListHideCompleted.Set(wxEmptyString, wxEmptyString, true);
-  EXPECT_EQ((Names{"Plain", "Shown"}), Day(Local(2026, 3, 10), c_CalendarTasks));
+  EXPECT_EQ((Summaries{"Plain", "Shown"}), Day(Local(2026, 3, 10), c_CalendarTasks));
 }
 
 // The store reads the settings its owner handed it, not the process-wide
@@ -371,7 +371,7 @@ TEST_F(QueryTest, TheStoreReadsTheSettingsItWasHanded)
 
   AddTask({"UID:plain", "SUMMARY:Plain", "DUE:20260310T130000"});
   AddTask({"UID:completed", "SUMMARY:Completed", "DUE:20260310T140000", "STATUS:COMPLETED"});
-  EXPECT_EQ(Names{"Plain"}, Day(Local(2026, 3, 10), c_CalendarTasks));
+  EXPECT_EQ(Summaries{"Plain"}, Day(Local(2026, 3, 10), c_CalendarTasks));
 
   // 1 August 2026 is a Saturday: a working day without weekend days.
   const char* rule = "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=1";
@@ -390,7 +390,7 @@ TEST_F(QueryTest, TheStoreReadsTheSettingsItWasHanded)
   // Handed nothing, the store reads the defaults, whatever the process-wide settings say.
   m_Store->SetSettings(nullptr);
   Config().m_ShowTasksInCalendar.Set(wxEmptyString, wxEmptyString, true);
-  EXPECT_EQ(Names{}, Day(Local(2026, 3, 10), c_CalendarTasks));
+  EXPECT_EQ(Summaries{}, Day(Local(2026, 3, 10), c_CalendarTasks));
   EXPECT_EQ("-", Text(m_Store->GetNextAlarmTime(missed, 0)));
 }
 
@@ -398,8 +398,8 @@ TEST_F(QueryTest, RecurringTaskCompletedAfterTheDateIsLeftOut)
 {
   AddTask({"UID:rt", "SUMMARY:Recurring task", "DUE:20260302T120000", "RRULE:FREQ=DAILY",
            "COMPLETED:20260305T130000"});
-  EXPECT_EQ(Names{}, Day(Local(2026, 3, 4), c_Tasks));
-  EXPECT_EQ(Names{"Recurring task"}, Day(Local(2026, 3, 6), c_Tasks));
+  EXPECT_EQ(Summaries{}, Day(Local(2026, 3, 4), c_Tasks));
+  EXPECT_EQ(Summaries{"Recurring task"}, Day(Local(2026, 3, 6), c_Tasks));
 }
 
 TEST_F(QueryTest, StatusOfRecurringTask)

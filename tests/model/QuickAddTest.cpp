@@ -4,6 +4,7 @@
 #include <libical/ical.h>
 
 #include "ModelTestSupport.h"
+#include "common/IcalText.h"
 #include "config/Config.h"
 #include "config/ComponentTemplate.h"
 #include "model/QuickAdd.h"
@@ -12,16 +13,7 @@
 
 namespace
 {
-// The first property of the kind as an iCalendar line, "" when absent.
-std::string Line(icalcomponent* component, icalproperty_kind kind)
-{
-  icalproperty* property = icalcomponent_get_first_property(component, kind);
-  if (!property)
-    return "";
-  std::string text = icalproperty_as_ical_string(property);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
-}
+using testing_ical::Line;
 
 std::string Summary(icalcomponent* component)
 {

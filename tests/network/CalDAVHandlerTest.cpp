@@ -5,6 +5,7 @@
 #include <wx/fileconf.h>
 
 #include "NetworkTestSupport.h"
+#include "common/IcalText.h"
 #include "network/CalDAVThread.h"
 
 namespace
@@ -15,10 +16,7 @@ protected:
   wxFileConfig m_File{wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, wxCONFIG_USE_RELATIVE_PATH};
 };
 
-IcalComponentPtr Parse(const std::string& text)
-{
-  return IcalComponentPtr(icalcomponent_new_from_string(text.c_str()));
-}
+using testing_ical::ParseText;
 
 wxMemoryBuffer Bytes(const std::string& text)
 {
@@ -93,7 +91,7 @@ TEST_F(CalDAVHandlerTest, EffectiveSupportDecidesWhichEditorMayStoreHere)
 
 TEST_F(CalDAVHandlerTest, XPropertiesAreReplacedNotAdded)
 {
-  IcalComponentPtr event = Parse(Vevent("x", "X", "X-PLUMETRA-CALDAV-ETAG:one\r\nX-PLUMETRA-CALDAV-ETAG:two\r\n"));
+  IcalComponentPtr event = ParseText(Vevent("x", "X", "X-PLUMETRA-CALDAV-ETAG:one\r\nX-PLUMETRA-CALDAV-ETAG:two\r\n"));
   CCalDAVHandler::CreateXProperty(event.get(), "X-PLUMETRA-CALDAV-ETAG", L"\"ä3\"");
   int count = 0;
   for (icalproperty* p = icalcomponent_get_first_property(event.get(), ICAL_X_PROPERTY); p;
@@ -155,7 +153,7 @@ TEST_F(CalDAVHandlerTest, AnEventWithoutEndGetsOneOnlyInTheSentCopy)
   for (const auto& row : rows)
   {
     SCOPED_TRACE(row.item);
-    IcalComponentPtr item = Parse(row.item);
+    IcalComponentPtr item = ParseText(row.item);
     CCalDAVThread::AddDTEND(item.get());
     icalproperty* end = icalcomponent_get_first_property(item.get(), ICAL_DTEND_PROPERTY);
     EXPECT_EQ(std::string(row.end), end ? icaltime_as_ical_string(icalproperty_get_dtend(end)) : "");

@@ -6,16 +6,14 @@
 #include <libical/ical.h>
 
 #include "NetworkTestSupport.h"
+#include "common/IcalText.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "network/CalDAVThread.h"
 
 namespace
 {
-IcalComponentPtr Parse(const std::string& text)
-{
-  return IcalComponentPtr(icalcomponent_new_from_string(text.c_str()));
-}
+using testing_ical::ParseText;
 
 class CalDAVRadicaleTest : public NetworkTest
 {
@@ -102,11 +100,11 @@ TEST_F(CalDAVRadicaleTest, CalendarStaysInStepBothWaysAndAnUnchangedOneCostsOneR
   EXPECT_EQ(3, handler->m_EffectiveSupport.load());  // Work holds events and tasks
 
   // Created, then edited in the program.
-  IcalComponentPtr created = Parse(Vevent("lunch", "Lunch"));
+  IcalComponentPtr created = ParseText(Vevent("lunch", "Lunch"));
   Write(*handler, created.get());
   ASSERT_TRUE(WaitFor([&] { return Has(Stored("lunch.ics"), "SUMMARY:Lunch"); }));
   ASSERT_TRUE(WaitFor([&] { return Has(Live(L"lunch"), "X-PLUMETRA-CALDAV-ETAG"); }));
-  IcalComponentPtr edited = Parse(Live(L"lunch"));
+  IcalComponentPtr edited = ParseText(Live(L"lunch"));
   icalcomponent_set_summary(edited.get(), "Lunch with Ben");
   Write(*handler, edited.get());
   ASSERT_TRUE(WaitFor([&] { return Has(Stored("lunch.ics"), "SUMMARY:Lunch with Ben"); }));
@@ -142,7 +140,7 @@ TEST_F(CalDAVRadicaleTest, WrongPasswordIsReportedAndAnEditWaitsForTheServer)
   }
   std::unique_ptr<CCalDAVHandler> handler = Started();
   ASSERT_TRUE(WaitFor([&] { return Has(Live(L"meeting"), "X-PLUMETRA-CALDAV-HREF"); }));
-  IcalComponentPtr edited = Parse(Live(L"meeting"));
+  IcalComponentPtr edited = ParseText(Live(L"meeting"));
   icalcomponent_set_summary(edited.get(), "Meeting offline");
   m_Server->Stop();
   Write(*handler, edited.get());

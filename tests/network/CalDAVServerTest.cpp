@@ -12,18 +12,16 @@
 #include <wx/filename.h>
 
 #include "NetworkTestSupport.h"
+#include "common/IcalText.h"
 #include "handlers/Offline.h"
 #include "model/CalendarManager.h"
 #include "network/CalDAVThread.h"
 
 namespace
 {
-IcalComponentPtr Parse(const std::string& text)
-{
-  return IcalComponentPtr(icalcomponent_new_from_string(text.c_str()));
-}
+using testing_ical::ParseText;
 
-std::string Multistatus(const std::string& responses)
+std::string CalendarServerMultistatus(const std::string& responses)
 {
   return "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\" "
          "xmlns:CS=\"http://calendarserver.org/ns/\">" +
@@ -38,7 +36,7 @@ std::string Response(const std::string& href, const std::string& props)
 
 std::string Home(const std::string& element, const std::string& href)
 {
-  return Multistatus(Response("/", "<" + element + "><D:href>" + href + "</D:href></" + element + ">"));
+  return CalendarServerMultistatus(Response("/", "<" + element + "><D:href>" + href + "</D:href></" + element + ">"));
 }
 
 std::string Calendar(const std::string& href, const std::string& name, const std::string& components)
@@ -101,7 +99,7 @@ protected:
 
 TEST_F(CalDAVServerTest, DiscoveryFollowsHomeAndPrincipalAndNeverLeavesTheServer)
 {
-  const std::string list = Multistatus(Calendar("/dav/anna/tasks/", "Work", "VTODO"));
+  const std::string list = CalendarServerMultistatus(Calendar("/dav/anna/tasks/", "Work", "VTODO"));
   Can("PROPFIND /home/ 207 0", Home("C:calendar-home-set", "/dav/anna/"));
   Can("PROPFIND /dav/anna/ 207 1", list);
   Can("PROPFIND /principal/ 207 0", Home("D:current-user-principal", "/principals/anna/"));
@@ -109,7 +107,7 @@ TEST_F(CalDAVServerTest, DiscoveryFollowsHomeAndPrincipalAndNeverLeavesTheServer
   Can("PROPFIND /plain/ 501", "");
   Can("PROPFIND /foreign-home/ 207 0", Home("C:calendar-home-set", "http://127.0.0.2:1/dav/anna/"));
   Can("PROPFIND /foreign-cal/ 207 0", Home("C:calendar-home-set", "/foreign-cal/"));
-  Can("PROPFIND /foreign-cal/ 207 1", Multistatus(Calendar("http://127.0.0.2:1/x/", "Work", "VEVENT")));
+  Can("PROPFIND /foreign-cal/ 207 1", CalendarServerMultistatus(Calendar("http://127.0.0.2:1/x/", "Work", "VEVENT")));
   const struct
   {
     const char* path;
@@ -150,8 +148,8 @@ TEST_F(CalDAVServerTest, FullDownloadFetchesMissingDataInBatchesAndFailsWhole)
 {
   std::string listing = Item("/cal/", "\"folder\"") + Item("/cal/a&amp;b.ics", "\"x\"");
   for (int i = 0; i < 249; ++i) listing += Item("/cal/r" + std::to_string(i) + ".ics", "\"" + std::to_string(i) + "\"");
-  Can("PROPFIND /cal/ 207 1", Multistatus(listing));
-  Can("REPORT /cal/ 207 1", Multistatus(Item("/cal/r1.ics", "\"1\"", Vcalendar(Vevent("r1", "One")))));
+  Can("PROPFIND /cal/ 207 1", CalendarServerMultistatus(listing));
+  Can("REPORT /cal/ 207 1", CalendarServerMultistatus(Item("/cal/r1.ics", "\"1\"", Vcalendar(Vevent("r1", "One")))));
   std::unique_ptr<CCalDAVThread> thread = Thread("/cal/");
 
   EXPECT_EQ(CThreadHelper::SYNC_FAILED, thread->ReadItems(nullptr, icaltime_null_time()));  // no address yet
@@ -176,7 +174,7 @@ TEST_F(CalDAVServerTest, FullDownloadFetchesMissingDataInBatchesAndFailsWhole)
   // A failed batch, or a reply that does not parse, reaches no merge: the
   // offline copy keeps its items and nothing is handed to the model.
   COffline offline(CThreadHelper::CreateOfflineFilePath(m_Folder, L"work-offline"));
-  offline.WriteComponent(Parse(Vevent("kept", "Kept")).get());
+  offline.WriteComponent(ParseText(Vevent("kept", "Kept")).get());
   for (const std::string& failure : {std::string("REPORT /cal/ 500 1"), std::string("PROPFIND /cal/ 207 1")})
   {
     SCOPED_TRACE(failure);
@@ -196,10 +194,10 @@ TEST_F(CalDAVServerTest, IncrementalReadFetchesChangesRemovesWholeItemsAndKeepsT
 {
   const std::string series = Vcalendar(Vevent("s", "Series", "RRULE:FREQ=DAILY;COUNT=3\r\n") +
                                        Vevent("s", "Moved", "RECURRENCE-ID:20260218T100000Z\r\n"));
-  Can("PROPFIND /cal/ 207 1", Multistatus(Item("/cal/a.ics", "\"a1\"", Vcalendar(Vevent("a", "A"))) +
+  Can("PROPFIND /cal/ 207 1", CalendarServerMultistatus(Item("/cal/a.ics", "\"a1\"", Vcalendar(Vevent("a", "A"))) +
                                           Item("/cal/s.ics", "\"s1\"", series) +
                                           Item("/cal/k.ics", "\"k1\"", Vcalendar(Vevent("k", "Kept")))));
-  Can("PROPFIND /cal/ 207 0", Multistatus(Response("/cal/", "")));  // no getctag at all
+  Can("PROPFIND /cal/ 207 0", CalendarServerMultistatus(Response("/cal/", "")));  // no getctag at all
   std::unique_ptr<CCalDAVThread> thread = Thread("/cal/");
   thread->SetCalendarAddress(Address("/cal/"));
   ASSERT_EQ(CThreadHelper::SYNC_DONE, thread->ReadItems(nullptr, icaltime_null_time()));
@@ -214,8 +212,8 @@ TEST_F(CalDAVServerTest, IncrementalReadFetchesChangesRemovesWholeItemsAndKeepsT
   EXPECT_EQ(reports, m_Server->Count("REPORT /cal/"));
 
   // a changed, s gone, n new, k unchanged; the multiget fails first.
-  Can("PROPFIND /cal/ 207 0", Multistatus(Response("/cal/", "<CS:getctag>c2</CS:getctag>")));
-  Can("PROPFIND /cal/ 207 1", Multistatus(Item("/cal/a.ics", "\"a2\"") + Item("/cal/n.ics", "\"n1\"") +
+  Can("PROPFIND /cal/ 207 0", CalendarServerMultistatus(Response("/cal/", "<CS:getctag>c2</CS:getctag>")));
+  Can("PROPFIND /cal/ 207 1", CalendarServerMultistatus(Item("/cal/a.ics", "\"a2\"") + Item("/cal/n.ics", "\"n1\"") +
                                           Item("/cal/k.ics", "\"k1\"")));
   Can("REPORT /cal/ 500 0", "");
   m_Store->m_PendingComponents.clear();
@@ -225,7 +223,7 @@ TEST_F(CalDAVServerTest, IncrementalReadFetchesChangesRemovesWholeItemsAndKeepsT
   EXPECT_NE("", PendingText(L"s", &mode));  // the removal happened all the same
   EXPECT_EQ(CCalendarManager::MODE_DELETE | CCalendarManager::MODE_FROM_HANDLER, mode);
 
-  Can("REPORT /cal/ 207 0", Multistatus(Item("/cal/a.ics", "\"a2\"", Vcalendar(Vevent("a", "A changed"))) +
+  Can("REPORT /cal/ 207 0", CalendarServerMultistatus(Item("/cal/a.ics", "\"a2\"", Vcalendar(Vevent("a", "A changed"))) +
                                         Item("/cal/n.ics", "\"n1\"", Vcalendar(Vevent("n", "New")))));
   m_Store->m_PendingComponents.clear();
   EXPECT_EQ(CThreadHelper::SYNC_DONE, thread->ReadItems(nullptr, read));
@@ -246,7 +244,7 @@ TEST_F(CalDAVServerTest, WritesNameNewItemsSafelyKeepConflictsAndWaitForAnUnreac
 
   // New here: a name from the UID that stays in the collection.
   Can("PUT /cal/a%2F..%2Fb.ics 201", "", "ETag:xyz");
-  IcalComponentPtr created = Parse(Vevent("{a/../b}", "New"));
+  IcalComponentPtr created = ParseText(Vevent("{a/../b}", "New"));
   EXPECT_EQ(CThreadHelper::SYNC_DONE, thread->WriteItems(created.get(), nullptr));
   EXPECT_NE(std::string::npos, LastRequest().find("If-None-Match: *"));
   EXPECT_EQ(L"xyz", CCalDAVHandler::GetXProperty(created.get(), "X-PLUMETRA-CALDAV-ETAG"));
@@ -257,7 +255,7 @@ TEST_F(CalDAVServerTest, WritesNameNewItemsSafelyKeepConflictsAndWaitForAnUnreac
 
   // Changed on the server meanwhile: the server's version stays, ours is kept.
   Can("PUT /cal/e.ics 412", "");
-  IcalComponentPtr edited = Parse(Vevent("e", "Mine", "X-PLUMETRA-CALDAV-HREF:/cal/e.ics\r\n"
+  IcalComponentPtr edited = ParseText(Vevent("e", "Mine", "X-PLUMETRA-CALDAV-HREF:/cal/e.ics\r\n"
                                                       "X-PLUMETRA-CALDAV-ETAG:\"e1\"\r\n"));
   EXPECT_EQ(CThreadHelper::SYNC_DONE, thread->WriteItems(edited.get(), nullptr));
   EXPECT_NE(std::string::npos, LastRequest().find("If-Match: \"e1\""));
@@ -275,12 +273,12 @@ TEST_F(CalDAVServerTest, WritesNameNewItemsSafelyKeepConflictsAndWaitForAnUnreac
 
   // Never uploaded, or on another server: no request at all.
   const size_t requests = m_Server->Requests().size();
-  EXPECT_EQ(CThreadHelper::SYNC_DONE, thread->RemoveItems(Parse(Vevent("local", "Local")).get()));
+  EXPECT_EQ(CThreadHelper::SYNC_DONE, thread->RemoveItems(ParseText(Vevent("local", "Local")).get()));
   EXPECT_EQ(CThreadHelper::SYNC_FAILED,
-            thread->RemoveItems(Parse(Vevent("x", "X", "X-PLUMETRA-CALDAV-HREF:http://127.0.0.2:1/cal/x.ics\r\n")).get()));
+            thread->RemoveItems(ParseText(Vevent("x", "X", "X-PLUMETRA-CALDAV-HREF:http://127.0.0.2:1/cal/x.ics\r\n")).get()));
   EXPECT_EQ(requests, m_Server->Requests().size());
 
   m_Server->Stop();
-  EXPECT_EQ(CThreadHelper::SYNC_UNREACHABLE, thread->WriteItems(Parse(Vevent("w", "Waits")).get(), nullptr));
+  EXPECT_EQ(CThreadHelper::SYNC_UNREACHABLE, thread->WriteItems(ParseText(Vevent("w", "Waits")).get(), nullptr));
   EXPECT_EQ(2u, Written().size());  // nothing reported while it waits
 }

@@ -6,6 +6,7 @@
 #include <libical/ical.h>
 
 #include "NetworkTestSupport.h"
+#include "common/IcalText.h"
 #include "network/CalDAVThread.h"
 
 namespace
@@ -44,10 +45,7 @@ protected:
   std::unique_ptr<CLoopbackServer> m_Server;
 };
 
-IcalComponentPtr Parse(const std::string& text)
-{
-  return IcalComponentPtr(icalcomponent_new_from_string(text.c_str()));
-}
+using testing_ical::ParseText;
 }  // namespace
 
 TEST_P(CalDAVXandikosTest, WritesReachTheServerAndItsChangesArriveAtThePoll)
@@ -59,7 +57,7 @@ TEST_P(CalDAVXandikosTest, WritesReachTheServerAndItsChangesArriveAtThePoll)
   handler->Read();
   ASSERT_TRUE(WaitFor([&] { return Contains(Live(L"meeting"), "X-PLUMETRA-CALDAV-ETAG") && Live(L"cancelled") != ""; }));
 
-  IcalComponentPtr created = Parse(Vevent("lunch", "Lunch"));
+  IcalComponentPtr created = ParseText(Vevent("lunch", "Lunch"));
   CIcalComponentArray items;
   items.Add(created.get());
   handler->Write(items);

@@ -8,6 +8,7 @@
 #include <wx/filename.h>
 
 #include "NetworkTestSupport.h"
+#include "common/IcalText.h"
 #include "common/TestSeams.h"
 #include "handlers/Offline.h"
 #include "handlers/ThreadHelper.h"
@@ -17,10 +18,7 @@
 
 namespace
 {
-IcalComponentPtr Parse(const std::string& text)
-{
-  return IcalComponentPtr(icalcomponent_new_from_string(text.c_str()));
-}
+using testing_ical::ParseText;
 
 int ModeOf(const std::string& path)
 {
@@ -57,7 +55,7 @@ protected:
   {
     m_Host.Clear();
     EXPECT_EQ(CThreadHelper::SYNC_DONE, thread.Initialize(offline));
-    for (const std::string& item : items) EXPECT_EQ(CThreadHelper::SYNC_DONE, thread.WriteItems(Parse(item).get(), offline));
+    for (const std::string& item : items) EXPECT_EQ(CThreadHelper::SYNC_DONE, thread.WriteItems(ParseText(item).get(), offline));
     thread.Finalize();
     const std::vector<PostedRequest> written = m_Host.Of(CHostServices::REQUEST_ITEM_WRITTEN);
     return !written.empty() && written.back().extra == 1;
@@ -80,7 +78,7 @@ TEST_F(NetworkPeersTest, EditedEventReachesTheServerThroughSafeUploadWithAPrivat
   handler->Read();
   ASSERT_TRUE(WaitFor([&] { return Pending(L"a") && Pending(L"b"); }));
 
-  IcalComponentPtr edited = Parse(Vevent("a", "Standup moved", "LAST-MODIFIED:20260217T090000Z\r\n"));
+  IcalComponentPtr edited = ParseText(Vevent("a", "Standup moved", "LAST-MODIFIED:20260217T090000Z\r\n"));
   CIcalComponentArray items;
   items.Add(edited.get());
   handler->Write(items);
@@ -118,7 +116,7 @@ TEST_F(NetworkPeersTest, MissingFileIsCreatedByTheFirstWrite)
   // A refused password fails the download, so the batch writes nothing.
   std::unique_ptr<CNetworkThread> intruder = Thread(Url("https", "new.ics"), "anna", "wrong");
   EXPECT_EQ(CThreadHelper::SYNC_FAILED, intruder->Initialize(nullptr));
-  EXPECT_EQ(CThreadHelper::SYNC_FAILED, intruder->WriteItems(Parse(Vevent("x", "Intruder")).get(), nullptr));
+  EXPECT_EQ(CThreadHelper::SYNC_FAILED, intruder->WriteItems(ParseText(Vevent("x", "Intruder")).get(), nullptr));
   intruder->Finalize();
   EXPECT_EQ(file, ReadFile(Www("new.ics")));
 }
@@ -136,7 +134,7 @@ TEST_F(NetworkPeersTest, EditsWaitOfflineWhileTheServerIsDownAndGoUpLater)
   ASSERT_TRUE(WaitFor([&] { return !Statuses(L"Team").empty() && Statuses(L"Team").back() == 0; }));
 
   m_Server->Stop();
-  IcalComponentPtr item = Parse(Vevent("late", "Made offline", "LAST-MODIFIED:20990101T000000Z\r\n"));
+  IcalComponentPtr item = ParseText(Vevent("late", "Made offline", "LAST-MODIFIED:20990101T000000Z\r\n"));
   CIcalComponentArray items;
   items.Add(item.get());
   handler->Write(items);
@@ -168,7 +166,7 @@ TEST_F(NetworkPeersTest, EditLeftUnsentAtCloseIsUploadedAfterTheNextStart)
   const std::string copy = std::string(handler->GetOfflineCopy().utf8_str());
 
   m_Server->Stop();
-  IcalComponentPtr edited = Parse(Vevent("a", "Standup moved", "LAST-MODIFIED:20990101T000000Z\r\n"));
+  IcalComponentPtr edited = ParseText(Vevent("a", "Standup moved", "LAST-MODIFIED:20990101T000000Z\r\n"));
   CIcalComponentArray items;
   items.Add(edited.get());
   handler->Write(items);
@@ -196,7 +194,7 @@ TEST_F(NetworkPeersTest, MergeSpansEveryCalendarAndAnEditedExceptionReplacesOnly
   EXPECT_EQ(4u, offline.m_Items.size());
   EXPECT_EQ(1u, offline.m_Items.count(L"z"));
   EXPECT_EQ(1u, offline.m_Items.count(L"r-20260218T100000Z"));
-  thread->WriteItems(Parse(Vevent("r", "Moved 18", "RECURRENCE-ID:20260218T100000Z\r\n")).get(), nullptr);
+  thread->WriteItems(ParseText(Vevent("r", "Moved 18", "RECURRENCE-ID:20260218T100000Z\r\n")).get(), nullptr);
   thread->Finalize();
 
   const std::string file = ReadFile(Www("team.ics"));

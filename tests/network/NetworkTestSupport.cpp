@@ -9,6 +9,7 @@
 #include <wx/app.h>
 #include <wx/filename.h>
 
+#include "common/PeerIo.h"
 #include "common/TestSeams.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/ThreadHelper.h"
@@ -142,15 +143,6 @@ std::vector<int> NetworkTest::Statuses(const wxString& id)
   return statuses;
 }
 
-namespace
-{
-size_t AppendTo(char* data, size_t size, size_t count, void* out)
-{
-  static_cast<std::string*>(out)->append(data, size * count);
-  return size * count;
-}
-}  // namespace
-
 long DavRequest(const std::string& method, const std::string& url, const std::string& body,
                 const std::string& credentials, const std::string& caFile, std::string* reply)
 {
@@ -167,7 +159,7 @@ long DavRequest(const std::string& method, const std::string& url, const std::st
     curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
   if (!body.empty())
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendTo);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &testing_peers::AppendTo);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
   curl_easy_perform(curl);
   long status = 0;

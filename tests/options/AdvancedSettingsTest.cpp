@@ -1,5 +1,6 @@
 // The advanced-settings grid: the rows a real property grid gets, the search
 // that narrows them, and the read-back of edited rows into the settings.
+#include "common/TextHelpers.h"
 #include "config/ConfigFixture.h"
 #include "util/AppPaths.h"
 
@@ -25,12 +26,7 @@ using Impl = CWindowImplOSX;
 // Category heading and the number of rows under it, in the grid's order.
 using CategoryRows = std::vector<std::pair<wxString, int>>;
 
-wxArrayString Strings(std::initializer_list<const wchar_t*> texts)
-{
-  wxArrayString list;
-  for (const wchar_t* text : texts) list.Add(text);
-  return list;
-}
+using testing_text::Names;
 
 // What this platform's windows support when every kind of transparency and
 // every optional row is offered.
@@ -405,14 +401,14 @@ TEST_F(AdvancedSettingsTest, EmptyFormatsShowDefaultButStayEmpty)
 
 TEST_F(AdvancedSettingsTest, SkinLanguagesAreListedOnceAfterDefault)
 {
-  AddSkin(L"Alpha", Strings({L"fr", L"de", L"en"}));
-  AddSkin(L"Beta", Strings({L"de", L"Deutsch", L"es"}));
+  AddSkin(L"Alpha", Names({L"fr", L"de", L"en"}));
+  AddSkin(L"Beta", Names({L"de", L"Deutsch", L"es"}));
   AddSkin(L"Broken", wxArrayString());  // failed to load: null in the map
   Config().m_SkinLanguage.m_Value = L"es";
   Fill();
   Reopen();  // the dialog opened a second time
 
-  const wxArrayString expected = Strings({L"Default", L"Deutsch", L"de", L"en", L"es", L"fr"});
+  const wxArrayString expected = Names({L"Default", L"Deutsch", L"de", L"en", L"es", L"fr"});
   EXPECT_EQ(expected, m_Advanced->GetSkinLanguages());
   EXPECT_EQ(L"es", Shown(L"Skin language"));
 
@@ -431,7 +427,7 @@ TEST_F(AdvancedSettingsTest, SkinLanguagesAreListedOnceAfterDefault)
 
 TEST_F(AdvancedSettingsTest, UnknownOrEmptySkinLanguageSelectsDefault)
 {
-  AddSkin(L"Alpha", Strings({L"de"}));
+  AddSkin(L"Alpha", Names({L"de"}));
   for (const wchar_t* stored : {L"xx", L"DE", L""})
   {
     SCOPED_TRACE(wxString(stored).utf8_string());
@@ -441,7 +437,7 @@ TEST_F(AdvancedSettingsTest, UnknownOrEmptySkinLanguageSelectsDefault)
   }
   m_Skins.reset();
   Reopen();
-  EXPECT_EQ(Strings({L"Default"}), m_Advanced->GetSkinLanguages());
+  EXPECT_EQ(Names({L"Default"}), m_Advanced->GetSkinLanguages());
 }
 
 TEST_F(AdvancedSettingsTest, TemplateRowsStartAtNoneAndStoreTheChosenName)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/TextHelpers.h"
 #include "handlers/CalendarHandler.h"
 #include "options/CalendarRows.h"
 #include "CalendarList.h"
@@ -15,14 +16,9 @@ using Row = CalendarHandlerSetting;
 
 namespace
 {
-wxArrayString Strings(std::initializer_list<const wchar_t*> texts)
-{
-  wxArrayString list;
-  for (const wchar_t* text : texts) list.Add(text);
-  return list;
-}
+using testing_text::Names;
 
-wxArrayString Names(const CCalendarArray& calendars)
+wxArrayString CalendarNames(const CCalendarArray& calendars)
 {
   wxArrayString names;
   for (const CalendarItem& item : calendars) names.Add(item.m_Name);
@@ -37,8 +33,8 @@ Row Before(int type)
   row.m_Type = type;
   row.m_IntValue = 7;
   row.m_StringValue = L"old";
-  row.m_Choices = Strings({L"Daily", L"A||B||b2", L"Work||w1", L"Plain"});
-  row.m_Selected = Strings({L"Daily"});
+  row.m_Choices = Names({L"Daily", L"A||B||b2", L"Work||w1", L"Plain"});
+  row.m_Selected = Names({L"Daily"});
   row.m_BoolValue = false;
   return row;
 }
@@ -85,8 +81,8 @@ TEST(CalendarRowsTest, ChangedValuesAreWrittenAsTheTypeSays)
   GridValue outside;
   outside.number = 9;
   GridValue ticks;
-  ticks.ticks = Strings({L"Work||w1", L"Plain"});
-  const wxArrayString unchanged = Strings({L"Daily"});
+  ticks.ticks = Names({L"Work||w1", L"Plain"});
+  const wxArrayString unchanged = Names({L"Daily"});
   const Case cases[] = {
       {"integer", Row::TYPE_INTEGER, number, 42, L"old", false, unchanged},
       {"text", Row::TYPE_TEXT, text, 7, L"https://cal.test/a.ics", false, unchanged},
@@ -120,17 +116,17 @@ TEST(CalendarRowsTest, ChangedValuesAreWrittenAsTheTypeSays)
 TEST(CalendarRowsTest, ChoicesShowNamesAndTicksFollowChoiceOrderWithCase)
 {
   Row labelled = Before(Row::TYPE_LABELLED_CHOICE);
-  EXPECT_EQ(Strings({L"Daily", L"A||B", L"Work", L"Plain"}), ShownChoices(labelled));
+  EXPECT_EQ(Names({L"Daily", L"A||B", L"Work", L"Plain"}), ShownChoices(labelled));
   Row plain = Before(Row::TYPE_CHOICE);
   EXPECT_EQ(plain.m_Choices, ShownChoices(plain));
 
   Row multi;
   multi.m_Type = Row::TYPE_MULTI_CHOICE;
-  multi.m_Choices = Strings({L"a", L"B", L"c"});
-  multi.m_Selected = Strings({L"c", L"b", L"a", L"x", L"a"});
+  multi.m_Choices = Names({L"a", L"B", L"c"});
+  multi.m_Selected = Names({L"c", L"b", L"a", L"x", L"a"});
   // "b" is not "B"; a value selected twice is ticked twice.
-  EXPECT_EQ(Strings({L"a", L"a", L"c"}), Ticked(multi));
-  EXPECT_EQ(Strings({L"a", L"a", L"c"}), ReadRow(multi).ticks);
+  EXPECT_EQ(Names({L"a", L"a", L"c"}), Ticked(multi));
+  EXPECT_EQ(Names({L"a", L"a", L"c"}), ReadRow(multi).ticks);
 }
 
 TEST(CalendarRowsTest, CopyTakesEveryFieldOfEveryRowHiddenOnesIncluded)
@@ -141,7 +137,7 @@ TEST(CalendarRowsTest, CopyTakesEveryFieldOfEveryRowHiddenOnesIncluded)
   from[0].m_StringValue = L"refresh-token";
   from[0].m_ShowInWizard = true;
   from[1] = Before(Row::TYPE_MULTI_CHOICE);
-  from[1].m_Selected = Strings({L"Plain"});
+  from[1].m_Selected = Names({L"Plain"});
   from[1].m_BoolValue = true;
   from[2] = Before(Row::TYPE_TEXT);
 
@@ -165,7 +161,7 @@ TEST(CalendarRowsTest, CopyTakesEveryFieldOfEveryRowHiddenOnesIncluded)
 TEST(CalendarRowsTest, NamesAreCheckedForCharactersThenForUseWithoutCase)
 {
   const CCalendarArray calendars = Calendars({L"Work", L"Home"});
-  const wxArrayString hidden = Strings({L"Lost"});
+  const wxArrayString hidden = Names({L"Lost"});
   const std::vector<std::pair<const wchar_t*, NameProblem>> cases = {
       {L"Copy of Work", NameProblem::None},
       {L"", NameProblem::Empty},
@@ -195,18 +191,18 @@ TEST(CalendarRowsTest, MovesStopAtTheEnds)
     wxArrayString order;
   };
   const Case cases[] = {
-      {"first up", 0, -1, 0, Strings({L"A", L"B", L"C"})},
-      {"last down", 2, 1, 2, Strings({L"A", L"B", L"C"})},
-      {"middle up", 1, -1, 0, Strings({L"B", L"A", L"C"})},
-      {"first down", 0, 1, 1, Strings({L"B", L"A", L"C"})},
-      {"no selection", -1, 1, -1, Strings({L"A", L"B", L"C"})},
+      {"first up", 0, -1, 0, Names({L"A", L"B", L"C"})},
+      {"last down", 2, 1, 2, Names({L"A", L"B", L"C"})},
+      {"middle up", 1, -1, 0, Names({L"B", L"A", L"C"})},
+      {"first down", 0, 1, 1, Names({L"B", L"A", L"C"})},
+      {"no selection", -1, 1, -1, Names({L"A", L"B", L"C"})},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.label);
     CCalendarArray calendars = Calendars({L"A", L"B", L"C"});
     EXPECT_EQ(c.moved, Move(calendars, c.index, c.step));
-    EXPECT_EQ(c.order, Names(calendars));
+    EXPECT_EQ(c.order, CalendarNames(calendars));
   }
 }
 
@@ -264,13 +260,13 @@ TEST(CalendarRowsTest, CommonLabelsShadowKindRowsAndWriteTheirField)
 TEST(CalendarRowsTest, VisualCategoryStoresKnownNamesAndOffersTypedText)
 {
   CStringMap categories{{L"Geschäft", L"Business"}, {L"Feiertag", L"Holiday"}};
-  EXPECT_EQ(Strings({L"", L"Feiertag", L"Geschäft"}), CategoryChoices(categories));
+  EXPECT_EQ(Names({L"", L"Feiertag", L"Geschäft"}), CategoryChoices(categories));
 
   EXPECT_EQ(L"Business", StoredCategory(categories, L"Geschäft"));
   EXPECT_EQ(L"", StoredCategory(categories, L""));
   EXPECT_EQ(L"Garden", StoredCategory(categories, L"Garden"));
   // Typed text is offered from then on; the empty choice stays single.
-  EXPECT_EQ(Strings({L"", L"Feiertag", L"Garden", L"Geschäft"}), CategoryChoices(categories));
+  EXPECT_EQ(Names({L"", L"Feiertag", L"Garden", L"Geschäft"}), CategoryChoices(categories));
   EXPECT_EQ(L"Garden", StoredCategory(categories, L"Garden"));
 
   CalendarItem item;

@@ -18,6 +18,7 @@
 #include <wx/propgrid/propgrid.h>
 
 #include "common/TestSeams.h"
+#include "common/TextHelpers.h"
 #include "config/Config.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
@@ -31,12 +32,7 @@ namespace
 {
 using Row = CalendarHandlerSetting;
 
-wxArrayString Strings(std::initializer_list<const wchar_t*> texts)
-{
-  wxArrayString list;
-  for (const wchar_t* text : texts) list.Add(text);
-  return list;
-}
+using testing_text::Names;
 
 // A kind with the rows no built-in kind has (a hidden value, a row labelled
 // like a common row, a heading) and a worker that keeps writing its offline
@@ -352,7 +348,7 @@ TEST_F(CalendarsPageTest, DuplicateProposesACopyAndRefusesNamesInUseOrWithSepara
     Click(&CDialogOptions::OnCalendarsDuplicate);
     EXPECT_EQ(L"Illegal character!", testing_seams::ShownMessages().back().headline);
   }
-  EXPECT_EQ(Strings({L"Work", L"Web"}), Listed());
+  EXPECT_EQ(Names({L"Work", L"Web"}), Listed());
 
   // OK on the clash asks again, proposing the name entered last.
   m_Proposed.Clear();
@@ -361,7 +357,7 @@ TEST_F(CalendarsPageTest, DuplicateProposesACopyAndRefusesNamesInUseOrWithSepara
   Click(&CDialogOptions::OnCalendarsDuplicate);
   ASSERT_EQ(2u, m_Proposed.size());
   EXPECT_EQ(L"WEB", m_Proposed[1]);
-  EXPECT_EQ(Strings({L"Work", L"Web", L"Work 2"}), Listed());
+  EXPECT_EQ(Names({L"Work", L"Web", L"Work 2"}), Listed());
   EXPECT_EQ(2, List().GetSelection());
   const CalendarItem& copy = m_Dialog->m_Calendars[2];
   EXPECT_TRUE(copy.m_OwnsHandler);
@@ -404,13 +400,13 @@ TEST_F(CalendarsPageTest, MovesReorderTheListAndStopAtTheEnds)
   EXPECT_EQ(start, Listed());
 
   Click(&CDialogOptions::OnCalendarsUp);
-  EXPECT_EQ(Strings({L"A", L"C", L"B"}), Listed());
+  EXPECT_EQ(Names({L"A", L"C", L"B"}), Listed());
   EXPECT_EQ(1, List().GetSelection());
   EXPECT_TRUE(m_Dialog->m_CalendarUp->IsEnabled());
   EXPECT_TRUE(m_Dialog->m_CalendarDown->IsEnabled());
 
   Click(&CDialogOptions::OnCalendarsRemove);
-  EXPECT_EQ(Strings({L"A", L"B"}), Listed());
+  EXPECT_EQ(Names({L"A", L"B"}), Listed());
 }
 
 TEST_F(CalendarsPageTest, AKindRowLabelledLikeACommonRowIsShadowed)
@@ -431,7 +427,7 @@ TEST_F(CalendarsPageTest, AKindRowLabelledLikeACommonRowIsShadowed)
 
   Grid().ChangePropertyValue(Property(L"Server"), wxString(L"https://b.test"));
   EXPECT_EQ(L"https://b.test", handler->m_Rows[0].m_StringValue);
-  EXPECT_EQ(Strings({L"Server"}), handler->m_Changed);
+  EXPECT_EQ(Names({L"Server"}), handler->m_Changed);
   EXPECT_NE(nullptr, Property(L"Colours")) << "a heading shows its label";
 }
 
@@ -450,7 +446,7 @@ TEST_F(CalendarsPageTest, VisualCategoryTypedTextIsStoredAndOfferedNextTime)
   const wxPGChoices& choices = Property(L"Visual category")->GetChoices();
   wxArrayString offered;
   for (unsigned i = 0; i < choices.GetCount(); ++i) offered.Add(choices.GetLabel(i));
-  EXPECT_EQ(Strings({L"", L"Garden", L"Geschäft"}), offered);
+  EXPECT_EQ(Names({L"", L"Garden", L"Geschäft"}), offered);
   EXPECT_EQ(L"Garden", Property(L"Visual category")->GetValueAsString());
 
   Grid().ChangePropertyValue(Property(L"Visual category"), wxString());
@@ -477,7 +473,7 @@ TEST_F(CalendarsPageTest, CalendarsOfAMissingKindAreHiddenAndTheirNamesTaken)
   CConfig::Current()->m_UnloadedKinds.Add(L"No Such Kind");
   CConfig::Current()->m_Calendars.Add(L"Gone");  // listed, but no handler
   Open();
-  EXPECT_EQ(Strings({L"Work"}), Listed());
+  EXPECT_EQ(Names({L"Work"}), Listed());
 
   AnswerNames({L"lost"});
   testing_seams::PrepareAnswer(5101);

@@ -8,6 +8,7 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 
+#include "common/TextHelpers.h"
 #include "options/GeneralPage.h"
 #include "platform/DesktopWindow.h"
 
@@ -16,12 +17,7 @@ namespace
 using general_page::Language;
 using general_page::LanguageList;
 
-wxArrayString Names(std::initializer_list<const wchar_t*> names)
-{
-  wxArrayString list;
-  for (const wchar_t* name : names) list.Add(name);
-  return list;
-}
+using testing_text::Names;
 
 std::vector<int> Ids(const LanguageList& list)
 {

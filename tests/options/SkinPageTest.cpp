@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/TextHelpers.h"
 #include "options/DialogSkinSettings.h"
 #include "options/SkinPage.h"
 #include "skin/SkinInfo.h"
@@ -13,12 +14,7 @@ using namespace skin_page;
 
 namespace
 {
-wxArrayString Names(std::initializer_list<const wchar_t*> names)
-{
-  wxArrayString list;
-  for (const wchar_t* name : names) list.Add(name);
-  return list;
-}
+using testing_text::Names;
 
 wxString Ids(const CSkinConfigArray& windows)
 {

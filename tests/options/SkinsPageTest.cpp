@@ -1,6 +1,7 @@
 // The options dialog's Skins page over descriptions the tests write
 // themselves: the two trees, activation and its numbering, the views, the
 // description pane and its links, the skin commands and what OK stores.
+#include "common/TextHelpers.h"
 #include "config/ConfigFixture.h"
 
 #include <fstream>
@@ -26,12 +27,7 @@
 
 namespace
 {
-wxArrayString Names(std::initializer_list<const wchar_t*> names)
-{
-  wxArrayString list;
-  for (const wchar_t* name : names) list.Add(name);
-  return list;
-}
+using testing_text::Names;
 
 // What a test skin declares: its windows, its defaults and its special
 // windows (SkinInfo support bits).

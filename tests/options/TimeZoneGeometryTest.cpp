@@ -13,8 +13,8 @@
 
 namespace
 {
-const int W = 1800;
-const int H = 900;
+const int c_MapWidth = 1800;
+const int c_MapHeight = 900;
 
 struct ProjectionRow
 {
@@ -25,16 +25,16 @@ struct ProjectionRow
 };
 
 // Expected values follow the map's formula by hand: the equator lands on
-// row H/2 + 64, the column is shifted 30 pixels left and wrapped.
+// row c_MapHeight/2 + 64, the column is shifted 30 pixels left and wrapped.
 const ProjectionRow c_Projections[] = {
-    {"equator and prime meridian", 0, 0, W, H, {870, 514}},
-    {"Berlin", 52.516389, 13.366667, W, H, {936, 224}},
-    {"east of the date line wraps", 1.871111, -157.344722, W, H, {83, 504}},
-    {"+180 gives the column of -180", 0, 180, W, H, {1770, 514}},
-    {"-180", 0, -180, W, H, {1770, 514}},
-    {"the pole lies above the map", 90, 0, W, H, {870, -145}},
-    {"Antarctica lies below the map", -77.833333, 166.6, W, H, {1703, 1014}},
-    {"a latitude past the pole counts as the pole", 123, 0, W, H, {870, -145}},
+    {"equator and prime meridian", 0, 0, c_MapWidth, c_MapHeight, {870, 514}},
+    {"Berlin", 52.516389, 13.366667, c_MapWidth, c_MapHeight, {936, 224}},
+    {"east of the date line wraps", 1.871111, -157.344722, c_MapWidth, c_MapHeight, {83, 504}},
+    {"+180 gives the column of -180", 0, 180, c_MapWidth, c_MapHeight, {1770, 514}},
+    {"-180", 0, -180, c_MapWidth, c_MapHeight, {1770, 514}},
+    {"the pole lies above the map", 90, 0, c_MapWidth, c_MapHeight, {870, -145}},
+    {"Antarctica lies below the map", -77.833333, 166.6, c_MapWidth, c_MapHeight, {1703, 1014}},
+    {"a latitude past the pole counts as the pole", 123, 0, c_MapWidth, c_MapHeight, {870, -145}},
     {"a small map", 52.516389, 13.366667, 300, 150, {131, 90}},
     {"no map: no division by its size", 52.5, 13.4, 0, 0, {0, 0}},
 };
@@ -58,10 +58,10 @@ TEST(TimeZoneGeometry, UnprojectedPixelCentresProjectBackOntoTheirPixel)
     {
       SCOPED_TRACE(testing::Message() << x << "," << y);
       double latitude = 0, longitude = 0;
-      CTimeZoneGeometry::Unproject(x + 0.5, y + 0.5, W, H, latitude, longitude);
+      CTimeZoneGeometry::Unproject(x + 0.5, y + 0.5, c_MapWidth, c_MapHeight, latitude, longitude);
       EXPECT_LE(-180, longitude);
       EXPECT_GE(180, longitude);
-      const TimeZoneMapPoint back = CTimeZoneGeometry::Project(latitude, longitude, W, H);
+      const TimeZoneMapPoint back = CTimeZoneGeometry::Project(latitude, longitude, c_MapWidth, c_MapHeight);
       EXPECT_EQ(x, back.x);
       EXPECT_EQ(y, back.y);
     }
@@ -112,11 +112,11 @@ TEST(TimeZoneGeometry, ZoomCentresThePointUntilAnEdgeIsReached)
   for (const ZoomRow& row : rows)
   {
     SCOPED_TRACE(row.name);
-    const TimeZoneMapPoint got = CTimeZoneGeometry::ZoomOffset(row.mapPoint, W, H);
+    const TimeZoneMapPoint got = CTimeZoneGeometry::ZoomOffset(row.mapPoint, c_MapWidth, c_MapHeight);
     EXPECT_EQ(row.expected.x, got.x);
     EXPECT_EQ(row.expected.y, got.y);
   }
-  const TimeZoneMapPoint dragged = CTimeZoneGeometry::ClampOffset({-40, 2000}, W, H);
+  const TimeZoneMapPoint dragged = CTimeZoneGeometry::ClampOffset({-40, 2000}, c_MapWidth, c_MapHeight);
   EXPECT_EQ(0, dragged.x);
   EXPECT_EQ(600, dragged.y);
   const TimeZoneMapPoint noMap = CTimeZoneGeometry::ClampOffset({40, 20}, 0, 0);
@@ -171,7 +171,7 @@ TEST_F(BandStack, LooksAtNothingOutsideTheBands)
 
 TEST_F(BandStack, WithoutAWorldMapTheSearchEnds)
 {
-  // H/3 = 0 when the world map is missing: every band would start at row 0
+  // c_MapHeight/3 = 0 when the world map is missing: every band would start at row 0
   // and the search would never end.
   Set(0, 0, 0, 255);
   EXPECT_EQ(-1, Find({0, 0}, 0));
@@ -233,11 +233,11 @@ class WorldMapPictures : public testing::Test
 
 TEST_F(WorldMapPictures, BandsAreThirdsOfTheMap)
 {
-  EXPECT_EQ(W, m_Map.GetWidth());
-  EXPECT_EQ(H, m_Map.GetHeight());
-  EXPECT_EQ(W / 3, m_Bands.GetWidth());
-  EXPECT_EQ(0, m_Bands.GetHeight() % (H / 3));
-  EXPECT_LE(30, m_Bands.GetHeight() / (H / 3)) << "about one band per whole and half hour of offset";
+  EXPECT_EQ(c_MapWidth, m_Map.GetWidth());
+  EXPECT_EQ(c_MapHeight, m_Map.GetHeight());
+  EXPECT_EQ(c_MapWidth / 3, m_Bands.GetWidth());
+  EXPECT_EQ(0, m_Bands.GetHeight() % (c_MapHeight / 3));
+  EXPECT_LE(30, m_Bands.GetHeight() / (c_MapHeight / 3)) << "about one band per whole and half hour of offset";
   ASSERT_TRUE(m_Bands.HasAlpha());
 }
 

@@ -19,7 +19,7 @@
 
 namespace
 {
-struct OnlineKind
+struct WizardKindRow
 {
   const char* name;
   const wchar_t* kind;
@@ -31,7 +31,7 @@ struct OnlineKind
   const wchar_t* hidden;   // a label it must not offer, or null
 };
 
-void PrintTo(const OnlineKind& row, std::ostream* out)
+void PrintTo(const WizardKindRow& row, std::ostream* out)
 {
   *out << row.name;
 }
@@ -45,13 +45,13 @@ wxComboBox* ChoiceOf(CWizardPageCalendarCustom& page)
   return nullptr;
 }
 
-class WizardOnlineTest : public WizardTest, public testing::WithParamInterface<OnlineKind>
+class WizardOnlineTest : public WizardTest, public testing::WithParamInterface<WizardKindRow>
 {
  protected:
   void SetUp() override
   {
     WizardTest::SetUp();
-    const OnlineKind& row = GetParam();
+    const WizardKindRow& row = GetParam();
     if (row.live)
     {
       auto host = std::make_unique<CLiveSignInHost>();
@@ -74,7 +74,7 @@ class WizardOnlineTest : public WizardTest, public testing::WithParamInterface<O
     m_Host.reset();
   }
 
-  bool StartService(const OnlineKind& row)
+  bool StartService(const WizardKindRow& row)
   {
     const std::string certs = m_Folder.utf8_string() + "certs";
     const char* code = row.live ? c_LiveServiceCode : c_ServiceCode;
@@ -101,7 +101,7 @@ class WizardOnlineTest : public WizardTest, public testing::WithParamInterface<O
 
 TEST_P(WizardOnlineTest, SelectCalendarSignsInAndOffersTheServicesCalendars)
 {
-  const OnlineKind& row = GetParam();
+  const WizardKindRow& row = GetParam();
   ASSERT_TRUE(StartService(row));
   Open();
   bool throbbed = false;
@@ -144,12 +144,12 @@ TEST_P(WizardOnlineTest, SelectCalendarSignsInAndOffersTheServicesCalendars)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, WizardOnlineTest,
-    testing::Values(OnlineKind{"GoogleCalendar", L"Google Calendar (v3)", L"Select calendar", false, "calendars", "", L"Holidays",
+    testing::Values(WizardKindRow{"GoogleCalendar", L"Google Calendar (v3)", L"Select calendar", false, "calendars", "", L"Holidays",
                                L"Hidden one"},
-                    OnlineKind{"GoogleTasks", L"Google Tasks", L"Select task list", false, "tasklists",
+                    WizardKindRow{"GoogleTasks", L"Google Tasks", L"Select task list", false, "tasklists",
                                R"([{"id":"a","title":"Home"},{"id":"b","title":"Errands"}])", L"Errands", nullptr},
-                    OnlineKind{"Live", L"Outlook.com", L"Select calendar", true, "calendars", "", L"Birthdays", nullptr}),
-    [](const testing::TestParamInfo<OnlineKind>& info) { return std::string(info.param.name); });
+                    WizardKindRow{"Live", L"Outlook.com", L"Select calendar", true, "calendars", "", L"Birthdays", nullptr}),
+    [](const testing::TestParamInfo<WizardKindRow>& info) { return std::string(info.param.name); });
 
 // The system store kind needs no action: its settings page offers the
 // store's calendars at once (here the folder store, as on a desktop without

@@ -60,6 +60,9 @@ protected:
   {
     delete wxConfigBase::Set(nullptr);
     CPlumetra& app = wxGetApp();
+    // A refresh switches to the language its settings name (58); the tests
+    // after this one read and write numbers and help files in the C locale.
+    app.m_Locale.reset();
     CAppPaths::SetConfig(m_Saved[0]);
     app.m_ConfigFile = m_Saved[1];
     CAppPaths::SetBackup(m_Saved[2]);

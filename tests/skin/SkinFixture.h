@@ -13,19 +13,14 @@
 #include <wx/filename.h>
 
 #include "common/TestSeams.h"
+#include "common/TextHelpers.h"
 #include "util/AppPaths.h"
 #include "config/Config.h"
 #include "util/Log.h"
 #include "shell/Plumetra.h"
 #include "shell/TestFiles.h"
 
-inline wxArrayString Names(std::initializer_list<const wchar_t*> names)
-{
-  wxArrayString list;
-  for (const wchar_t* name : names)
-    list.Add(name);
-  return list;
-}
+using testing_text::Names;
 
 class CSkinFixture : public testing::Test
 {

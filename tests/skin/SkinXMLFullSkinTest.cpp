@@ -30,14 +30,6 @@ const wxColour c_Dark(20, 20, 20);
 const wxColour c_English(200, 0, 0);
 const wxColour c_German(0, 0, 0);
 
-wxArrayString List(std::initializer_list<const wchar_t*> names)
-{
-  wxArrayString list;
-  for (const wchar_t* name : names)
-    list.Add(name);
-  return list;
-}
-
 wxColour Pixel(const wxImage& image, int x, int y)
 {
   return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y),
@@ -131,10 +123,10 @@ TEST_F(SkinXMLFullSkin, TheManagerDescribesTheSkin)
     EXPECT_EQ(L"https://example.invalid/full", info->homepage);
     EXPECT_EQ(L"Every section once.<br>Images drawn by the test.", info->comment);
     EXPECT_EQ(L"<li><b>1.2</b> - Night add-on</li><li><b>1.0</b> - First release</li>", info->history);
-    EXPECT_EQ(List({L"Month", L"Night", L"Tasks"}), info->windows);
-    EXPECT_EQ(List({L"Month"}), info->defaultWindows);
+    EXPECT_EQ(Names({L"Month", L"Night", L"Tasks"}), info->windows);
+    EXPECT_EQ(Names({L"Month"}), info->defaultWindows);
     EXPECT_EQ(SkinInfo::SUPPORT_XML | SkinInfo::SUPPORT_TRAY_ICON | SkinInfo::SUPPORT_TOOLTIP, info->support);
-    EXPECT_EQ(List({L"digits"}), info->trayIconElements);
+    EXPECT_EQ(Names({L"digits"}), info->trayIconElements);
     ASSERT_TRUE(info->variables.count(L"") && info->variables.at(L"").count(L"clock"));
     EXPECT_TRUE(info->variables.at(L"").at(L"clock")->hidden);
     EXPECT_EQ(L"timeformat", info->variables.at(L"").at(L"clock")->type);
@@ -198,7 +190,7 @@ TEST_F(SkinXMLFullSkin, EveryElementDrawsAndEveryColourResolves)
     EXPECT_EQ(L"1", skin->GetVariableValue(L"Month", L"showweeks"));
     EXPECT_EQ(L"12", skin->GetVariableValue(L"", L"stars"));  // from the add-on
     ASSERT_TRUE(skin->GetLanguages());
-    EXPECT_EQ(List({L"English", L"Deutsch", L"Suomi"}), *skin->GetLanguages());
+    EXPECT_EQ(Names({L"English", L"Deutsch", L"Suomi"}), *skin->GetLanguages());
 
     for (const wxString& line : testing_seams::LogLines())
       EXPECT_FALSE(line.Contains(L"ERROR")) << line;

@@ -14,14 +14,6 @@ namespace
 {
 using SkinXMLInfo = CSkinXMLFolderFixture;
 
-wxArrayString List(std::initializer_list<const wchar_t*> names)
-{
-  wxArrayString list;
-  for (const wchar_t* name : names)
-    list.Add(name);
-  return list;
-}
-
 TEST_F(SkinXMLInfo, TheInfoTextsAreTakenAsWritten)
 {
   auto skin = LoadSections(
@@ -61,7 +53,7 @@ TEST_F(SkinXMLInfo, APackagesScreenshotLiesInsideIt)
   auto info = skin.GetSkinInfo();
   ASSERT_TRUE(info);
   EXPECT_EQ(L"file:" + CUtil::EncodePath(path) + L"#zip:/Packed/shots/main.png", info->screenshot);
-  EXPECT_EQ(List({L"Packed/blue.p2skin-addon"}), info->installedAddons);
+  EXPECT_EQ(Names({L"Packed/blue.p2skin-addon"}), info->installedAddons);
 }
 
 TEST_F(SkinXMLInfo, WindowsAreSortedAndDefaultsReadOne)
@@ -76,11 +68,11 @@ TEST_F(SkinXMLInfo, WindowsAreSortedAndDefaultsReadOne)
   });
   auto info = skin->GetSkinInfo();
   ASSERT_TRUE(info);
-  EXPECT_EQ(List({L"A", L"B", L"a", L"b", L"c", L"d"}), info->windows);
+  EXPECT_EQ(Names({L"A", L"B", L"a", L"b", L"c", L"d"}), info->windows);
   wxArrayString defaults = info->defaultWindows;
   defaults.Sort();  // the window map keeps no order
-  EXPECT_EQ(List({L"A", L"B", L"b", L"c"}), defaults);
-  EXPECT_EQ(List({L"one.p2skin-addon"}), info->installedAddons);
+  EXPECT_EQ(Names({L"A", L"B", L"b", L"c"}), defaults);
+  EXPECT_EQ(Names({L"one.p2skin-addon"}), info->installedAddons);
 }
 
 TEST_F(SkinXMLInfo, SupportFlagsFollowTheSpecialWindows)
@@ -116,9 +108,9 @@ TEST_F(SkinXMLInfo, WithoutInfoTheTextsStayEmptyAndTheRestIsFilled)
   for (const wxString* text : {&info->version, &info->author, &info->email, &info->homepage, &info->comment,
                                &info->history, &info->screenshot})
     EXPECT_TRUE(text->empty()) << *text;
-  EXPECT_EQ(List({L"Main"}), info->windows);
-  EXPECT_EQ(List({L"Main"}), info->defaultWindows);
-  EXPECT_EQ(List({L"tray.small", L"", L"tray.big"}), info->trayIconElements);
+  EXPECT_EQ(Names({L"Main"}), info->windows);
+  EXPECT_EQ(Names({L"Main"}), info->defaultWindows);
+  EXPECT_EQ(Names({L"tray.small", L"", L"tray.big"}), info->trayIconElements);
   ASSERT_TRUE(info->variables.count(L"Main"));
   ASSERT_TRUE(info->variables.at(L"Main").count(L"tone"));
   const Variable& copy = *info->variables.at(L"Main").at(L"tone");

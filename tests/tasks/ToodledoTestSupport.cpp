@@ -12,26 +12,6 @@ const wchar_t c_ToodledoKind[] = L"Toodledo";
 const char c_ToodledoEmail[] = "anna smith&co@mail.test";
 const char c_ToodledoPassword[] = "pa ss&word";
 
-ScopedTimeZone::ScopedTimeZone(const char* zone)
-{
-  if (const char* old = getenv("TZ"))
-  {
-    m_Had = true;
-    m_Old = old;
-  }
-  setenv("TZ", zone, 1);
-  tzset();
-}
-
-ScopedTimeZone::~ScopedTimeZone()
-{
-  if (m_Had)
-    setenv("TZ", m_Old.c_str(), 1);
-  else
-    unsetenv("TZ");
-  tzset();
-}
-
 void ToodledoTest::SetUp()
 {
   TasksTest::SetUp();

@@ -8,24 +8,13 @@
 #include <libical/ical.h>
 
 #include "TasksTestSupport.h"
+#include "common/ScopedTimeZone.h"
 #include "util/IcalHandles.h"
 
 extern const wchar_t c_ToodledoKind[];  // "Toodledo"
 // The stand-in's account.
 extern const char c_ToodledoEmail[];
 extern const char c_ToodledoPassword[];
-
-// Pins TZ for the scope.
-class ScopedTimeZone
-{
-public:
-  explicit ScopedTimeZone(const char* zone);
-  ~ScopedTimeZone();
-
-private:
-  std::string m_Old;
-  bool m_Had = false;
-};
 
 class ToodledoTest : public TasksTest
 {

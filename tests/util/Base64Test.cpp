@@ -2,22 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "common/TextHelpers.h"
 #include "util/Base64.h"
 #include "util/Util.h"
 
 namespace
 {
-wxMemoryBuffer Bytes(const std::string& text)
-{
-  wxMemoryBuffer buffer;
-  buffer.AppendData(text.data(), text.size());
-  return buffer;
-}
-
-std::string Text(const wxMemoryBuffer& buffer)
-{
-  return std::string(static_cast<const char*>(buffer.GetData()), buffer.GetDataLen());
-}
+using testing_text::Bytes;
+using testing_text::Text;
 }  // namespace
 
 TEST(Base64, RoundTripsTheStandardVectors)

@@ -3,21 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "common/TextHelpers.h"
 #include "util/Cipher.h"
 
 namespace
 {
-wxMemoryBuffer Bytes(const std::string& text)
-{
-  wxMemoryBuffer buffer;
-  buffer.AppendData(text.data(), text.size());
-  return buffer;
-}
-
-std::string Text(const wxMemoryBuffer& buffer)
-{
-  return std::string(static_cast<const char*>(buffer.GetData()), buffer.GetDataLen());
-}
+using testing_text::Bytes;
+using testing_text::Text;
 
 std::string Hex(const unsigned char* bytes, size_t length)
 {

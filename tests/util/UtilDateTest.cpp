@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "LocalDates.h"
+#include "common/ScopedTimeZone.h"
 #include "common/TestSeams.h"
 #include "util/Log.h"
 #include "util/Clock.h"
@@ -12,32 +14,6 @@
 
 namespace
 {
-// Switches the local time zone for one test and puts the previous one back.
-class CZone
-{
-public:
-  explicit CZone(const char* name)
-  {
-    const char* previous = getenv("TZ");
-    m_Had = previous != nullptr;
-    if (m_Had)
-      m_Previous = previous;
-    setenv("TZ", name, 1);
-    tzset();
-  }
-  ~CZone()
-  {
-    if (m_Had)
-      setenv("TZ", m_Previous.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
-private:
-  bool m_Had = false;
-  std::string m_Previous;
-};
 
 // The C library's time names ("AM", "%x" as 02/17/26) for one test.
 class CTimeLocale
@@ -54,11 +30,7 @@ private:
   std::string m_Previous;
 };
 
-wxDateTime Local(int year, int month, int day, int hour = 0, int minute = 0)
-{
-  return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month - 1), year,
-                    static_cast<wxDateTime::wxDateTime_t>(hour), static_cast<wxDateTime::wxDateTime_t>(minute));
-}
+using util_test::Local;
 
 // Local wall-clock text, or "invalid".
 std::string Text(const wxDateTime& time)
@@ -333,7 +305,7 @@ TEST(UtilDateDays, WholeDaysStayWholeAcrossDaylightSaving)
   for (const Row& row : rows)
   {
     SCOPED_TRACE(std::string(row.zone) + ": " + row.name);
-    CZone zone(row.zone);
+    ScopedTimeZone zone(row.zone);
     testing_seams::Reset();
     CLog::c_Mask |= CLog::LOG_DEBUG;
     wxDateTime value = row.start();
@@ -366,7 +338,7 @@ TEST(UtilDateDays, DayByDayWalkHitsTheStartOfEveryDay)
   for (const Row& row : rows)
   {
     SCOPED_TRACE(row.zone);
-    CZone zone(row.zone);
+    ScopedTimeZone zone(row.zone);
     std::vector<wxDateTime> forward{row.first()};
     for (int i = 0; i < 400; ++i)
     {

@@ -4,55 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include "LocalDates.h"
 #include "common/Catalogue.h"
+#include "common/ScopedTimeZone.h"
 #include "common/TestSeams.h"
+#include "common/TextHelpers.h"
 #include "util/Clock.h"
 #include "util/Util.h"
 
 namespace
 {
-wxDateTime Local(int year, int month, int day, int hour = 0, int minute = 0)
-{
-  return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month - 1), year,
-                    static_cast<wxDateTime::wxDateTime_t>(hour), static_cast<wxDateTime::wxDateTime_t>(minute));
-}
+using util_test::Local;
 
-std::string Text(const wxDateTime& time)
+// Local wall-clock text to the minute, or "invalid".
+std::string MinuteText(const wxDateTime& time)
 {
   return time.IsValid() ? time.Format(L"%Y-%m-%d %H:%M").utf8_string() : "invalid";
 }
 
-std::string Utf8(const wxString& text)
-{
-  return text.utf8_string();
-}
+using testing_text::Utf8;
 
-// Switches the local time zone for one test and puts the previous one back.
-class CZone
-{
-public:
-  explicit CZone(const char* name)
-  {
-    const char* previous = getenv("TZ");
-    m_Had = previous != nullptr;
-    if (m_Had)
-      m_Previous = previous;
-    setenv("TZ", name, 1);
-    tzset();
-  }
-  ~CZone()
-  {
-    if (m_Had)
-      setenv("TZ", m_Previous.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
-private:
-  bool m_Had = false;
-  std::string m_Previous;
-};
 
 }  // namespace
 
@@ -240,10 +211,10 @@ TEST(UtilDateCountdown, ExtractDate)
   };
   for (const Row& row : rows)
   {
-    SCOPED_TRACE(Utf8(row.text) + " from " + Text(row.base) + " at " + Text(row.now));
+    SCOPED_TRACE(Utf8(row.text) + " from " + MinuteText(row.base) + " at " + MinuteText(row.now));
     testing_seams::Reset();
     CClock::Set(row.now);
-    EXPECT_EQ(row.expected, Text(CUtil::ExtractDate(row.text, row.base)));
+    EXPECT_EQ(row.expected, MinuteText(CUtil::ExtractDate(row.text, row.base)));
     EXPECT_EQ(row.warns, testing_seams::LogContains(L"Incorrect date format (YYYYMMDD): "));
   }
 }
@@ -286,7 +257,7 @@ TEST(UtilDateCountdown, ReplaceKeywords)
   };
   for (const Row& row : rows)
   {
-    SCOPED_TRACE(Utf8(row.text) + " from " + Text(row.base));
+    SCOPED_TRACE(Utf8(row.text) + " from " + MinuteText(row.base));
     CClock::Set(row.now);
     wxString text = row.text;
     EXPECT_EQ(&text, &CUtil::ReplaceKeywords(text, row.base));

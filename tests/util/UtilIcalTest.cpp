@@ -8,6 +8,7 @@
 
 #include "common/IcalText.h"
 #include "common/TestSeams.h"
+#include "common/TextHelpers.h"
 #include "util/Log.h"
 #include "util/Base64.h"
 #include "util/IcalWalk.h"
@@ -23,10 +24,7 @@ int Count(icalcomponent* component, icalproperty_kind kind)
   return icalcomponent_count_properties(component, kind);
 }
 
-std::string Utf8(const wxString& text)
-{
-  return text.utf8_string();
-}
+using testing_text::Utf8;
 
 }  // namespace
 

@@ -18,7 +18,7 @@ enum Part
 
 // A 30 x 30 image: red 10 x 10 corners, green bands, a blue centre whose
 // first pixel is white so that tiles can be told apart.
-wxImage NineSlice()
+wxImage TileMarkedNineSlice()
 {
   wxImage image(30, 30);
   image.InitAlpha();
@@ -124,7 +124,7 @@ TEST_F(ItemDrawingTest, AlignCoordsPlacesInsideOrAroundAPoint)
 
 TEST_F(ItemDrawingTest, StretchKeepsTheBordersUnscaled)
 {
-  wxImage image = NineSlice();
+  wxImage image = TileMarkedNineSlice();
   wxImage target = Canvas(120, 70);
   wxArrayInt margins;
   for (int margin : {10, 10, 10, 10}) margins.Add(margin);
@@ -140,7 +140,7 @@ TEST_F(ItemDrawingTest, StretchKeepsTheBordersUnscaled)
 
 TEST_F(ItemDrawingTest, MarginsAreReducedToTheImage)
 {
-  wxImage image = NineSlice();
+  wxImage image = TileMarkedNineSlice();
   wxImage target = Canvas(100, 50);
   wxArrayInt margins;
   for (int margin : {40, 0, 0, -5}) margins.Add(margin);
@@ -182,7 +182,7 @@ TEST_F(ItemDrawingTest, UniformScalesIntoTheAlignedBox)
 
 TEST_F(ItemDrawingTest, TilesRepeatTheCentreAndCutAtTheFarBorder)
 {
-  wxImage image = NineSlice();
+  wxImage image = TileMarkedNineSlice();
   wxImage target = Canvas(100, 50);
   wxArrayInt margins;
   for (int margin : {10, 10, 10, 10}) margins.Add(margin);
@@ -196,7 +196,7 @@ TEST_F(ItemDrawingTest, TilesRepeatTheCentreAndCutAtTheFarBorder)
 
 TEST_F(ItemDrawingTest, UnscaledImagesAreAlignedAndClipped)
 {
-  wxImage image = NineSlice();
+  wxImage image = TileMarkedNineSlice();
   wxImage target = Canvas(100, 100);
   wxArrayInt margins;
   EXPECT_EQ(wxRect(0, 0, 0, 0), CItem::DrawImage(nullptr, ALIGN_CENTER, SCALING_STRETCH, margins, target,

@@ -25,7 +25,7 @@ using namespace desktop_test;
 
 // Runs no script: notes each action with the text the window held for
 // "#TEXT#" when it ran.
-class CRecordingHost : public CWindowHost
+class CTextActionHost : public CWindowHost
 {
  public:
   struct Ran
@@ -119,7 +119,7 @@ class EditBoxOn : public Desktop
     this->Xdotool(wxString::Format("mousemove %i %i click 1", at.x, at.y).ToStdString());
   }
 
-  CRecordingHost m_Host;
+  CTextActionHost m_Host;
 };
 using EditBoxTest = EditBoxOn<ManagedDesktop>;
 using CompositedEditBoxTest = EditBoxOn<CompositedDesktop>;

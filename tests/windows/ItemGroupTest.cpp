@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AppConfig.h"
 #include "ItemTestSupport.h"
 #include "common/TestSeams.h"
 #include "common/TestViews.h"
@@ -23,10 +24,7 @@ namespace
 using item_test::CBareSkin;
 using item_test::CFillItem;
 
-CConfig& Config()
-{
-  return *wxGetApp().m_Config;
-}
+using window_test::Config;
 
 // Keeps the image the window would hand to its window base.
 class CCapturingWindow : public CWindowContainer
@@ -76,7 +74,7 @@ wxColour Pixel(const wxImage& image, int x, int y)
   return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y), image.GetAlpha(x, y));
 }
 
-wxMouseEvent Mouse(wxEventType type, int x, int y, bool leftDown = false)
+wxMouseEvent MouseWithLeft(wxEventType type, int x, int y, bool leftDown = false)
 {
   wxMouseEvent event(type);
   event.m_x = x;
@@ -189,7 +187,7 @@ TEST_F(ItemGroupTest, MouseEventsReachTheChildrenTheyBelongTo)
     SCOPED_TRACE(c.name);
     for (CProbe* probe : {&under, &over, &away, &hidden}) probe->m_Seen.clear();
     group.m_Layer->dirty = false;
-    wxMouseEvent event = Mouse(c.type, 115, 65);
+    wxMouseEvent event = MouseWithLeft(c.type, 115, 65);
     eEventResult result = EVENT_NOT_HANDLED;
     if (c.type == wxEVT_LEFT_DOWN)
       result = group.OnLeftDown(event);
@@ -221,7 +219,7 @@ TEST_F(ItemGroupTest, MouseEventsReachTheChildrenTheyBelongTo)
 
   for (CProbe* probe : {&under, &over, &away}) probe->m_Answer = EVENT_NOT_HANDLED;
   group.m_Layer->dirty = false;
-  wxMouseEvent idle = Mouse(wxEVT_MOTION, 0, 0);
+  wxMouseEvent idle = MouseWithLeft(wxEVT_MOTION, 0, 0);
   EXPECT_EQ(EVENT_NOT_HANDLED, group.OnMouseMove(idle));
   EXPECT_FALSE(group.m_Layer->dirty);
 }
@@ -418,7 +416,7 @@ TEST_F(ScrollGroupTest, ThumbAndContentOffsetFollowTheContentHeight)
   // A wheel step of 10 moves the thumb by 10, the content by 40, and stores
   // where it went.
   Config().m_ListWheelScroll.Set(L"", L"", 10);
-  wxMouseEvent wheel = Mouse(wxEVT_MOUSEWHEEL, 10, 10);
+  wxMouseEvent wheel = MouseWithLeft(wxEVT_MOUSEWHEEL, 10, 10);
   wheel.m_wheelRotation = -120;
   EXPECT_EQ(EVENT_REDRAW_CHANGED, group.OnMouseWheel(wheel));
   EXPECT_EQ(10, group.m_ThumbPosition);
@@ -452,24 +450,24 @@ TEST_F(ScrollGroupTest, ThumbDragAndTrackClick)
   group.SetScrollOffset(80, false);  // thumb at 20
   m_Window.RedrawWindow(true, false);
 
-  wxMouseEvent press = Mouse(wxEVT_LEFT_DOWN, 53, 30, true);
+  wxMouseEvent press = MouseWithLeft(wxEVT_LEFT_DOWN, 53, 30, true);
   EXPECT_EQ(EVENT_REDRAW_CHANGED, group.OnLeftDown(press));
   EXPECT_EQ(CItemGroupScroll::THUMB_PRESSED, group.m_ThumbState);
-  wxMouseEvent drag = Mouse(wxEVT_MOTION, 53, 50, true);
+  wxMouseEvent drag = MouseWithLeft(wxEVT_MOTION, 53, 50, true);
   EXPECT_EQ(EVENT_REDRAW_CHANGED, group.OnMouseMove(drag));
   EXPECT_EQ(40, group.m_ThumbPosition);
   EXPECT_EQ(EVENT_HANDLED, group.OnMouseMove(drag)) << "no move, no redraw";
-  wxMouseEvent far = Mouse(wxEVT_MOTION, 53, 500, true);
+  wxMouseEvent far = MouseWithLeft(wxEVT_MOTION, 53, 500, true);
   group.OnMouseMove(far);
   EXPECT_EQ(75, group.m_ThumbPosition) << "the thumb stays in the bar";
-  wxMouseEvent release = Mouse(wxEVT_LEFT_UP, 200, 500);
+  wxMouseEvent release = MouseWithLeft(wxEVT_LEFT_UP, 200, 500);
   group.OnLeftUp(release);
   EXPECT_FALSE(group.m_Dragging);
   EXPECT_EQ(CItemGroupScroll::THUMB_NORMAL, group.m_ThumbState);
   m_Window.RedrawWindow(false, false);
   m_Content->m_Seen.clear();
 
-  wxMouseEvent track = Mouse(wxEVT_LEFT_DOWN, 53, 10, true);
+  wxMouseEvent track = MouseWithLeft(wxEVT_LEFT_DOWN, 53, 10, true);
   EXPECT_EQ(EVENT_REDRAW_CHANGED, group.OnLeftDown(track));
   EXPECT_EQ(0, group.m_ThumbPosition) << "centred on the pointer: 10 - 12, raised to 0";
   EXPECT_TRUE(m_Content->m_Seen.empty());
@@ -482,11 +480,11 @@ TEST_F(ScrollGroupTest, ChildrenSeeContentCoordinates)
   m_Window.RedrawWindow(true, false);
   group.SetScrollOffset(300, false);
 
-  wxMouseEvent press = Mouse(wxEVT_LEFT_DOWN, 5, 0, true);
+  wxMouseEvent press = MouseWithLeft(wxEVT_LEFT_DOWN, 5, 0, true);
   group.OnLeftDown(press);
   ASSERT_EQ(1u, m_Content->m_Seen.size());
   EXPECT_EQ(wxPoint(5, 300), m_Content->m_Seen[0].at);
-  wxMouseEvent twice = Mouse(wxEVT_LEFT_DCLICK, 5, 0);
+  wxMouseEvent twice = MouseWithLeft(wxEVT_LEFT_DCLICK, 5, 0);
   group.OnLeftDoubleClick(twice);
   EXPECT_EQ(2u, m_Content->m_Seen.size()) << "the content child lies under content y 300";
   EXPECT_EQ(1u, m_Top->m_Seen.size()) << "the top child does not";
@@ -500,7 +498,7 @@ TEST_F(ScrollGroupTest, ContentThatDoesNotOverflowNeverScrolls)
   loose.SetScrollOffset(50, false);
   EXPECT_EQ(0, loose.m_ThumbPosition);
   EXPECT_EQ(0, loose.GetContentOffset());
-  wxMouseEvent wheel = Mouse(wxEVT_MOUSEWHEEL, 1, 1);
+  wxMouseEvent wheel = MouseWithLeft(wxEVT_MOUSEWHEEL, 1, 1);
   EXPECT_EQ(EVENT_NOT_HANDLED, loose.OnMouseWheel(wheel));
 
   // A group of no height divides by nothing.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AppConfig.h"
 #include "PrivateDesktop.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
@@ -30,10 +31,7 @@ class CountingWindow : public RecordingWindow
   int m_ContentRedraws = 0;
 };
 
-CConfig& Config()
-{
-  return *wxGetApp().m_Config;
-}
+using window_test::Config;
 
 // Created at `rect` with an image of one colour and alpha, handed over in the
 // mode the settings choose; not yet shown.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
+#include "AppConfig.h"
 #include "ItemTestSupport.h"
 #include "util/AppPaths.h"
 #include "PrivateDesktop.h"
@@ -31,10 +32,7 @@ namespace
 using item_test::CBareSkin;
 using item_test::CFillItem;
 
-CConfig& Config()
-{
-  return *wxGetApp().m_Config;
-}
+using window_test::Config;
 
 // Keeps the image the window would hand to its window base.
 class CCapturingWindow : public CWindowContainer

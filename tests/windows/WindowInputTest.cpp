@@ -14,6 +14,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include "AppConfig.h"
 #include "ItemTestSupport.h"
 #include "PrivateDesktop.h"
 #include "common/TestSeams.h"
@@ -32,10 +33,7 @@ namespace
 using item_test::CBareSkin;
 using item_test::CFillItem;
 
-CConfig& Config()
-{
-  return *wxGetApp().m_Config;
-}
+using window_test::Config;
 
 // Stands in for the application around the windows and records what the
 // windows ask of it.

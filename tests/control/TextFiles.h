@@ -1,0 +1,28 @@
+// Whole files as text for the control tests: what a command left on disk,
+// and a file a test prepares.
+#pragma once
+
+#include <string>
+
+#include <wx/ffile.h>
+#include <wx/string.h>
+
+namespace command_tests
+{
+// The file read as UTF-8; "" when it can't be opened.
+inline wxString ReadText(const wxString& path)
+{
+  wxString text;
+  wxFFile file(path, "rb");
+  if (file.IsOpened())
+    file.ReadAll(&text, wxConvUTF8);
+  return text;
+}
+
+// Replaces the file with `text` as it stands.
+inline void WriteText(const wxString& path, const std::string& text)
+{
+  wxFFile file(path, "wb");
+  file.Write(text.data(), text.size());
+}
+}  // namespace command_tests
