@@ -3,6 +3,9 @@
 #include "google/GoogleCalendarHandler.h"
 #include "google/GoogleTasksHandler.h"
 #include "handlers/HandlerKinds.h"
+// Making a handler instantiates its worker's start and stop.
+#include "google/GoogleCalendarThread.h"
+#include "google/GoogleTasksThread.h"
 
 void RegisterGoogleKinds()
 {

@@ -2,7 +2,7 @@
 
 #include "handlers/HandlerKinds.h"
 #include "live/MicrosoftLiveHandler.h"
-// Making the handler instantiates its worker's start and stop.
+// Making a handler instantiates its worker's start and stop.
 #include "live/MicrosoftLiveThread.h"
 
 void RegisterLiveKinds()

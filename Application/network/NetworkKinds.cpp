@@ -3,6 +3,9 @@
 #include "handlers/HandlerKinds.h"
 #include "network/CalDAVHandler.h"
 #include "network/NetworkHandler.h"
+// Making a handler instantiates its worker's start and stop.
+#include "network/CalDAVThread.h"
+#include "network/NetworkThread.h"
 
 void RegisterNetworkKinds()
 {

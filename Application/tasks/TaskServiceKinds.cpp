@@ -3,6 +3,9 @@
 #include "handlers/HandlerKinds.h"
 #include "tasks/RTMHandler.h"
 #include "tasks/ToodledoHandler.h"
+// Making a handler instantiates its worker's start and stop.
+#include "tasks/RTMThread.h"
+#include "tasks/ToodledoThread.h"
 
 void RegisterTaskServiceKinds()
 {
