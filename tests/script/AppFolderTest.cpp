@@ -69,6 +69,9 @@ void AppFolderTest::Start(const wxString& skin, const std::vector<wxString>& win
 void AppFolderTest::TearDown()
 {
   CPlumetra& app = wxGetApp();
+  // The refresh switched to the language the settings name (58); the tests
+  // after this one read and write numbers in the C locale.
+  app.m_Locale.reset();
   delete app.m_ControlWindow;
   app.m_ControlWindow = nullptr;
   app.m_SkinData.reset();
