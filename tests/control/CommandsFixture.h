@@ -22,7 +22,7 @@
 #include <wx/fs_arc.h>
 #include <wx/xrc/xmlres.h>
 
-#include "TextFiles.h"
+#include "common/TextFiles.h"
 #include "common/BareSkin.h"
 #include "common/TestSeams.h"
 #include "common/TestViews.h"
@@ -52,6 +52,9 @@
 
 namespace command_tests
 {
+using testing_files::ReadText;
+using testing_files::WriteText;
+
 // iCalendar text of one calendar holding `components` (lines joined by \n).
 inline std::string Calendar(const std::string& components)
 {

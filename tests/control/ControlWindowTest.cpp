@@ -15,7 +15,7 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 
-#include "TextFiles.h"
+#include "common/TextFiles.h"
 #include "common/BareSkin.h"
 #include "common/LoopbackServer.h"
 #include "common/TestSeams.h"
@@ -54,8 +54,8 @@ void PumpFor(int ms)
   PumpUntil(ms, [] { return false; });
 }
 
-using command_tests::ReadText;
-using command_tests::WriteText;
+using testing_files::ReadText;
+using testing_files::WriteText;
 
 // A host with a script state; it counts the actions it ran and notes the
 // redraws, displayed months and backups it was asked for. The store, the

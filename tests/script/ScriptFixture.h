@@ -21,6 +21,7 @@
 
 #include "common/BareSkin.h"
 #include "common/TestSeams.h"
+#include "common/TextFiles.h"
 #include "config/Config.h"
 #include "control/ControlHost.h"
 #include "control/ControlWindow.h"
@@ -42,14 +43,7 @@
 
 namespace script_test
 {
-inline wxString ReadText(const wxString& path)
-{
-  wxString text;
-  wxFFile file(path, "rb");
-  if (file.IsOpened())
-    file.ReadAll(&text, wxConvUTF8);
-  return text;
-}
+using testing_files::ReadText;
 
 // iCalendar text of one calendar holding `components` (lines joined by \n).
 inline std::string Calendar(const std::string& components)

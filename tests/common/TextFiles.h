@@ -1,5 +1,5 @@
-// Whole files as text for the control tests: what a command left on disk,
-// and a file a test prepares.
+// Whole files as text for the tests: what the program left on disk, and a
+// file a test prepares.
 #pragma once
 
 #include <string>
@@ -7,7 +7,7 @@
 #include <wx/ffile.h>
 #include <wx/string.h>
 
-namespace command_tests
+namespace testing_files
 {
 // The file read as UTF-8; "" when it can't be opened.
 inline wxString ReadText(const wxString& path)
@@ -25,4 +25,4 @@ inline void WriteText(const wxString& path, const std::string& text)
   wxFFile file(path, "wb");
   file.Write(text.data(), text.size());
 }
-}  // namespace command_tests
+}  // namespace testing_files
