@@ -49,7 +49,7 @@ wxRect CItemSchedule::Draw(wxImage& target, bool all)
     std::vector<std::unique_ptr<CItem>>* items = nullptr;
     if (calendar_day::SameDay(day, now))
       items = GetItems(SCHEDULE_WEEKDAY_TODAY);
-    if (!items && calendar_day::IsWeekend(day))
+    if (!items && CUtil::IsWeekend(day, calendar_day::c_SaturdayAndSunday))
       items = GetItems(SCHEDULE_WEEKDAY_WEEKEND);
     if (!items)
       items = GetItems(SCHEDULE_WEEKDAY_NORMAL);

@@ -148,7 +148,7 @@ void CItemSchedule::Initialize(const wxSize& windowSize)
   for (int d = 0; d < days; ++d, day += wxDateSpan::Days(1))
   {
     const bool today = calendar_day::SameDay(day, now);
-    const bool weekend = calendar_day::IsWeekend(day);
+    const bool weekend = CUtil::IsWeekend(day, calendar_day::c_SaturdayAndSunday);
     for (int i = 0; i < rowCount && m_DayWidth > 0; ++i)
     {
       const bool odd = i % 2 == 1;
@@ -181,7 +181,7 @@ void CItemSchedule::Initialize(const wxSize& windowSize)
     std::vector<std::unique_ptr<CItem>>* items = nullptr;
     if (calendar_day::SameDay(day, now))
       items = GetItems(SCHEDULE_ALLDAY_TODAY);
-    if (!items && calendar_day::IsWeekend(day))
+    if (!items && CUtil::IsWeekend(day, calendar_day::c_SaturdayAndSunday))
       items = GetItems(SCHEDULE_ALLDAY_WEEKEND);
     if (!items)
       items = GetItems(SCHEDULE_ALLDAY_NORMAL);

@@ -1,5 +1,5 @@
 // Small questions about calendar days that the windows' drawing and lists
-// ask of local times.
+// ask of local times (weekends: CUtil::IsWeekend).
 #pragma once
 
 #include <wx/datetime.h>
@@ -8,6 +8,10 @@
 
 namespace calendar_day
 {
+// Weekend days for CUtil::IsWeekend where a window shades Saturday and
+// Sunday whatever the settings name.
+constexpr int c_SaturdayAndSunday = (1 << wxDateTime::Sun) | (1 << wxDateTime::Sat);
+
 // Both valid and on the same local day.
 inline bool SameDay(const wxDateTime& a, const wxDateTime& b)
 {
@@ -21,10 +25,5 @@ inline wxDateTime MidnightOf(wxDateTime value)
   if (value.IsValid())
     CUtil::ResetTime(value);
   return value;
-}
-
-inline bool IsWeekend(const wxDateTime& day)
-{
-  return day.GetWeekDay() == wxDateTime::Sat || day.GetWeekDay() == wxDateTime::Sun;
 }
 }  // namespace calendar_day
