@@ -4,6 +4,7 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 
+#include "common/AppManagers.h"
 #include "common/TestSeams.h"
 #include "common/TestViews.h"
 #include "config/Config.h"
@@ -55,13 +56,7 @@ void AppFolderTest::Start(const wxString& skin, const std::vector<wxString>& win
   wxFFile(app.m_ConfigFile, L"wb").Write(settings, wxConvUTF8);
   app.ReloadConfig();
   app.m_Config->Load();
-  app.m_SkinManager = std::make_unique<CSkinManager>(testing_seams::Views());
-  app.m_PluginManager = std::make_unique<CPluginManager>();
-  app.m_CalendarManager = std::make_unique<CCalendarManager>();
-  app.m_CategoryManager = std::make_unique<CCategoryManager>();
-  app.m_AlarmManager = std::make_unique<CAlarmManager>();
-  app.m_TaskManager = std::make_unique<CTaskManager>();
-  app.m_WindowManager = std::make_unique<CWindowManager>(*CConfig::Current());
+  test_app::InstallManagers(app);
   app.m_DisplayMonth = wxDateTime(1, wxDateTime::Mar, 2015);
   app.m_ControlWindow = new CControlWindow(&m_ControlHost);
 }
@@ -76,13 +71,7 @@ void AppFolderTest::TearDown()
   app.m_ControlWindow = nullptr;
   app.m_SkinData.reset();
   app.m_LuaState.reset();
-  app.m_WindowManager.reset();
-  app.m_TaskManager.reset();
-  app.m_AlarmManager.reset();
-  app.m_CategoryManager.reset();
-  app.m_CalendarManager.reset();
-  app.m_PluginManager.reset();
-  app.m_SkinManager.reset();
+  test_app::ReleaseManagers(app);
   delete wxConfigBase::Set(nullptr);
   CAppPaths::SetConfig(m_Saved[0]);
   app.m_ConfigFile = m_Saved[1];

@@ -8,6 +8,7 @@
 
 #include "TestFiles.h"
 #include "util/AppPaths.h"
+#include "common/AppManagers.h"
 #include "common/TestSeams.h"
 #include "common/TestViews.h"
 #include "config/BackupHelper.h"
@@ -71,28 +72,8 @@ protected:
   }
 
   // Every manager the refresh works through, fresh.
-  void InstallManagers()
-  {
-    CPlumetra& app = wxGetApp();
-    app.m_SkinManager = std::make_unique<CSkinManager>(testing_seams::Views());
-    app.m_PluginManager = std::make_unique<CPluginManager>();
-    app.m_CalendarManager = std::make_unique<CCalendarManager>();
-    app.m_CategoryManager = std::make_unique<CCategoryManager>();
-    app.m_AlarmManager = std::make_unique<CAlarmManager>();
-    app.m_TaskManager = std::make_unique<CTaskManager>();
-    app.m_WindowManager = std::make_unique<CWindowManager>(*CConfig::Current());
-  }
-  void ReleaseManagers()
-  {
-    CPlumetra& app = wxGetApp();
-    app.m_WindowManager.reset();
-    app.m_TaskManager.reset();
-    app.m_AlarmManager.reset();
-    app.m_CategoryManager.reset();
-    app.m_CalendarManager.reset();
-    app.m_PluginManager.reset();
-    app.m_SkinManager.reset();
-  }
+  void InstallManagers() { test_app::InstallManagers(wxGetApp()); }
+  void ReleaseManagers() { test_app::ReleaseManagers(wxGetApp()); }
 
   // Settings as a run left them that ended at the given step.
   void LeaveSettings(int step)

@@ -1,0 +1,46 @@
+#pragma once
+
+// Installs and releases every manager of the application object, for tests
+// that run the program's own refresh or scripts against a folder of their own.
+// Release goes in the reverse order of install: the window manager's windows
+// still reach the stores while they close.
+
+#include <memory>
+
+#include "common/TestViews.h"
+#include "config/Config.h"
+#include "handlers/PluginManager.h"
+#include "model/AlarmManager.h"
+#include "model/CalendarManager.h"
+#include "model/CategoryManager.h"
+#include "model/TaskManager.h"
+#include "shell/Plumetra.h"
+#include "skin/SkinManager.h"
+#include "windows/WindowManager.h"
+
+namespace test_app
+{
+
+inline void InstallManagers(CPlumetra& app)
+{
+  app.m_SkinManager = std::make_unique<CSkinManager>(testing_seams::Views());
+  app.m_PluginManager = std::make_unique<CPluginManager>();
+  app.m_CalendarManager = std::make_unique<CCalendarManager>();
+  app.m_CategoryManager = std::make_unique<CCategoryManager>();
+  app.m_AlarmManager = std::make_unique<CAlarmManager>();
+  app.m_TaskManager = std::make_unique<CTaskManager>();
+  app.m_WindowManager = std::make_unique<CWindowManager>(*CConfig::Current());
+}
+
+inline void ReleaseManagers(CPlumetra& app)
+{
+  app.m_WindowManager.reset();
+  app.m_TaskManager.reset();
+  app.m_AlarmManager.reset();
+  app.m_CategoryManager.reset();
+  app.m_CalendarManager.reset();
+  app.m_PluginManager.reset();
+  app.m_SkinManager.reset();
+}
+
+}  // namespace test_app
