@@ -15,6 +15,7 @@
 #include "model/RuleIterator.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <mutex>
 #include <string>
@@ -280,11 +281,13 @@ namespace
 const int c_SecondsPerDay = 24 * 3600;
 
 // Wall-clock seconds of the day [from, to) that one of a zone's shifts
-// skips; `to` passes midnight for a shift late in the evening.
+// skips; `to` passes midnight for a shift late in the evening. The last
+// year the shift happens in (INT_MAX for one that repeats without end).
 struct Gap
 {
   int from;
   int to;
+  int lastYear;
 
   bool Holds(int second) const { return (second >= from && second < to) || second < to - c_SecondsPerDay; }
 };
@@ -327,22 +330,34 @@ ZoneGaps ReadGaps(icaltimezone* zone)
       const int skipped = icalproperty_get_tzoffsetto(to) - icalproperty_get_tzoffsetfrom(from);
       if (skipped <= 0)
         continue;
-      auto add = [&](const icaltimetype& at) {
+      auto add = [&](const icaltimetype& at, int lastYear) {
         if (!icaltime_is_null_time(at))
-          read.gaps.push_back({SecondOfDay(at), SecondOfDay(at) + skipped});
+          read.gaps.push_back({SecondOfDay(at), SecondOfDay(at) + skipped, std::max(at.year, lastYear)});
       };
-      add(icalcomponent_get_dtstart(observance));
+      // A yearly shift repeats up to its rule's UNTIL; one counted by COUNT
+      // or without a rule is taken as repeating.
+      int lastYear = INT_MAX;
+      if (icalproperty* rule = icalcomponent_get_first_property(observance, ICAL_RRULE_PROPERTY))
+      {
+        const icaltimetype until = icalproperty_get_rrule(rule).until;
+        if (!icaltime_is_null_time(until))
+          lastYear = until.year;
+      }
+      else
+        lastYear = 0;
+      add(icalcomponent_get_dtstart(observance), lastYear);
       for (icalproperty* rdate = icalcomponent_get_first_property(observance, ICAL_RDATE_PROPERTY); rdate;
            rdate = icalcomponent_get_next_property(observance, ICAL_RDATE_PROPERTY))
       {
         const icaldatetimeperiodtype value = icalproperty_get_rdate(rdate);
-        add(icaltime_is_null_time(value.time) ? value.period.start : value.time);
+        add(icaltime_is_null_time(value.time) ? value.period.start : value.time, 0);
       }
     }
   return read;
 }
 
-// A zoned wall time that one of its zone's spring shifts skips. libical's
+// A zoned wall time that one of its zone's spring shifts skips, from a
+// year before the anchor's on (the walk never goes further back). libical's
 // iterator walks such a time through a calendar library, which moves it
 // past the gap and keeps it moved for later occurrences, differently
 // after a moved start than on a walk from the first occurrence: such rules
@@ -364,7 +379,7 @@ bool NearAShift(const icaltimetype& anchor)
     return true;
   const int second = SecondOfDay(anchor);
   return std::any_of(found->second.gaps.begin(), found->second.gaps.end(),
-                     [&](const Gap& gap) { return gap.Holds(second); });
+                     [&](const Gap& gap) { return gap.lastYear >= anchor.year - 1 && gap.Holds(second); });
 }
 }  // namespace
 

@@ -31,6 +31,9 @@ const Anchor c_Anchors[] = {
     {"last day of a month", "20260131T180000", nullptr, false},
     {"zoned, after midnight, before the shift's hour", "20260105T003000", "Europe/Berlin", false},
     {"zoned, small hours of a zone that shifted at midnight", "20250903T013000", "Asia/Tokyo", false},
+    {"zoned, midnight of a zone that shifted at midnight long ago", "20250903T000000", "Asia/Tokyo", false},
+    {"zoned, midnight, before the shifts' hour", "20250110T000000", "Europe/Berlin", false},
+    {"zoned, in the gap of a year with a shift", "19500101T003000", "Asia/Tokyo", true},
     {"zoned, in a gap at midnight", "20250901T003000", "America/Santiago", true},
     {"zoned, morning of a zone that shifts at midnight", "20250905T090000", "America/Santiago", false},
 };
