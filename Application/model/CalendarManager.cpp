@@ -303,7 +303,8 @@ bool CCalendarManager::HandleRecurrenceId(icalcomponent* component)
     icalcomponent_add_property(master->m_Component.get(), property);
   }
   const wxString text = wxString::FromUTF8(icaltime_as_ical_string(rid));
-  CLog::DebugArgs(L"Created an exception for event \"%s\" on %s", uid, text);
+  if (!m_FlushNotes.counting || m_FlushNotes.exceptions++ < c_LoggedItemsPerBatch)
+    CLog::DebugArgs(L"Created an exception for event \"%s\" on %s", uid, text);
   icalcomponent_set_uid(component, (uid + text).utf8_str());
   return true;
 }
@@ -401,6 +402,8 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
 
   FlushBatch batch;
   bool changed = false;
+  m_FlushNotes = FlushNotes();
+  m_FlushNotes.counting = true;
 
   // Plain records first, so that every master is live before its exceptions.
   CComponentMap pending;
@@ -431,6 +434,13 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
   if ((CLog::c_Mask & 16) && batch.added > 0)
     CLog::DebugArgs(L"%i new items in the store; the first %i are shown above", static_cast<int>(batch.added),
                     static_cast<int>(std::min(batch.added, c_LoggedItemsPerBatch)));
+  if (m_FlushNotes.exceptions > c_LoggedItemsPerBatch)
+    CLog::DebugArgs(L"%i exceptions created for events; the first %i are shown above",
+                    static_cast<int>(m_FlushNotes.exceptions), static_cast<int>(c_LoggedItemsPerBatch));
+  if (m_FlushNotes.alarmsBeforeAck > c_LoggedItemsPerBatch)
+    CLog::DebugArgs(L"%i alarm times were not set because they are before the ack time; the first %i are shown above",
+                    static_cast<int>(m_FlushNotes.alarmsBeforeAck), static_cast<int>(c_LoggedItemsPerBatch));
+  m_FlushNotes.counting = false;
 
   for (CCalendarHandler* handler : batch.writeOrder)
   {
@@ -476,8 +486,14 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
       if (!Contains(record->m_Handlers, handler))
         DeleteComponent(uid, handler, false, false);
     live->m_Handlers = record->m_Handlers;
-    // The calendars decide the zone its times are read in.
+    // The calendars decide the zone its times are read in, so an event's
+    // days move with them.
+    const icalcomponent_kind kind = icalcomponent_isa(live->m_Component.get());
+    if (kind == ICAL_VEVENT_COMPONENT)
+      UnfileComponent(live, kind);
     live->m_Times.Reset();
+    if (kind == ICAL_VEVENT_COMPONENT)
+      FileComponent(live);
     live->m_Flags = MODE_WRITE;
     changed = true;
   }

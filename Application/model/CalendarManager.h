@@ -241,6 +241,15 @@ private:
 
   // What one flush collects: the clones to write per handler.
   struct FlushBatch;
+  // Per-item debug lines a flush counts instead of writing them all: a
+  // large calendar's load meets thousands.
+  struct FlushNotes
+  {
+    bool counting = false;  // a flush is under way
+    size_t exceptions = 0;  // changed instances made exceptions of their series
+    size_t alarmsBeforeAck = 0;
+  };
+  FlushNotes m_FlushNotes;
   // One pending entry (UID and record) into the live store. True when the
   // live store changed.
   bool ApplyPending(CComponentMap::node_type entry, FlushBatch& batch);

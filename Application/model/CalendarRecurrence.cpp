@@ -685,9 +685,14 @@ wxDateTime CCalendarManager::GetNextAlarmTime(CalendarComponent* record, int off
     const wxDateTime alarm = base + offset;
     if (alarm > ack)
       return alarm;
-    CLog::Debug(L"Alarm time was not set because it is before the ack time.");
-    CLog::DateTime(16, L"Alarm", alarm, false);
-    CLog::DateTime(16, L"Ack", ack, false);
+    // A load meets this for every past item with an alarm: those are
+    // counted, and the flush logs the count.
+    if (!m_FlushNotes.counting || m_FlushNotes.alarmsBeforeAck++ < c_LoggedItemsPerBatch)
+    {
+      CLog::Debug(L"Alarm time was not set because it is before the ack time.");
+      CLog::DateTime(16, L"Alarm", alarm, false);
+      CLog::DateTime(16, L"Ack", ack, false);
+    }
     return wxDefaultDateTime;
   }
   if (!base.IsValid())

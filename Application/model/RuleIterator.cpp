@@ -1,15 +1,25 @@
 // The plain rules: daily without BY parts, weekly on plain weekdays (weeks
 // counted from WKST), monthly on one day every month has, yearly on the anchor's
-// day (not 29 February). The arithmetic repeats what libical's iterator
-// does for them:
+// day (not 29 February); and the rules of weekdays in a month: monthly on
+// BYDAY (with or without positions, "2TU", "-1FR") and a BYSETPOS picking
+// from the month's days, yearly on BYDAY within BYMONTH months. The
+// arithmetic repeats what libical's iterator does for them:
 //   an occurrence after UNTIL (icaltime_compare) ends the walk, the first
 //   one too;
 //   COUNT counts what was handed out;
-//   a moved start goes on from the first occurrence on or after it.
+//   a moved start goes on from the first occurrence on or after it;
+//   a month without the asked-for weekday ("5FR") has no occurrence;
+//   days of the first month before the anchor are left out, and so is the
+//   anchor when it is not on the rule.
 // tests/model/RuleIteratorTest.cpp walks both side by side.
 #include "model/RuleIterator.h"
 
 #include <algorithm>
+#include <climits>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include <libical/ical.h>
 
@@ -50,6 +60,65 @@ icaltimetype AddDays(icaltimetype time, int days)
 
 // A year libical's iterator does not walk past.
 const int c_LastYear = 2582;
+
+// Positions a weekday can have in a month, and in a month's set of days.
+const int c_MaxWeekdayPosition = 5;
+const int c_MaxSetPosition = 31;
+
+bool IsLeapYear(int year)
+{
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int year, int month)
+{
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
+}
+
+// 1 = Sunday, as icaltime_day_of_week.
+int WeekdayOfFirst(int year, int month)
+{
+  icaltimetype first = icaltime_null_date();
+  first.year = year, first.month = month, first.day = 1;
+  return icaltime_day_of_week(first);
+}
+
+// Whether every BYDAY entry is a weekday with a position a month can have.
+bool MonthWeekdays(const icalrecurrencetype& rule)
+{
+  if (!Listed(rule.by_day))
+    return false;
+  for (int i = 0; i < ICAL_BY_DAY_SIZE && rule.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+  {
+    const int position = icalrecurrencetype_day_position(rule.by_day[i]);
+    if (position < -c_MaxWeekdayPosition || position > c_MaxWeekdayPosition)
+      return false;
+  }
+  return true;
+}
+
+bool SetPositionsInMonth(const icalrecurrencetype& rule)
+{
+  for (int i = 0; i < ICAL_BY_SETPOS_SIZE && rule.by_set_pos[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+    if (rule.by_set_pos[i] == 0 || rule.by_set_pos[i] < -c_MaxSetPosition || rule.by_set_pos[i] > c_MaxSetPosition)
+      return false;
+  return true;
+}
+
+// Bits (1 << month) of a BYMONTH of the twelve Gregorian months; 0 when one
+// is another calendar's (a leap month).
+unsigned MonthBits(const icalrecurrencetype& rule)
+{
+  unsigned bits = 0;
+  for (int i = 0; i < ICAL_BY_MONTH_SIZE && rule.by_month[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+  {
+    if (rule.by_month[i] < 1 || rule.by_month[i] > 12)
+      return 0;
+    bits |= 1u << rule.by_month[i];
+  }
+  return bits;
+}
 }  // namespace
 
 struct CRuleIterator::Walk
@@ -63,13 +132,101 @@ struct CRuleIterator::Walk
   icaltimetype weekOne;   // the first day of the anchor's week (WKST), at the anchor's time
   int months = 0;         // months between occurrences of a monthly or yearly rule
   int monthDay = 0;       // its day of the month
+  // A rule of weekdays in a month: its BYDAY entries and BYSETPOS, the
+  // months counted (every `months` from the anchor's) and of them the
+  // BYMONTH ones (bits 1 << month; all when monthBits is 0).
+  std::vector<short> byDay;
+  std::vector<short> setPositions;
+  unsigned monthBits = 0;
   int countLeft = -1;     // -1: no COUNT
   bool done = false;
+  // The days (bit 1 << day) of the month worked out last.
+  mutable int cachedYear = 0, cachedMonth = 0;
+  mutable unsigned cachedDays = 0;
+
+  bool WeekdaysInMonth() const { return !byDay.empty(); }
+
+  // The rule's days of one month, as bits 1 << day.
+  unsigned DaysOf(int year, int month) const
+  {
+    if (year == cachedYear && month == cachedMonth)
+      return cachedDays;
+    const int length = DaysInMonth(year, month);
+    const int firstWeekday = WeekdayOfFirst(year, month);
+    unsigned days = 0;
+    for (short entry : byDay)
+    {
+      const int weekday = static_cast<int>(icalrecurrencetype_day_day_of_week(entry));
+      const int position = icalrecurrencetype_day_position(entry);
+      const int first = 1 + (weekday - firstWeekday + 7) % 7;
+      const int last = first + (length - first) / 7 * 7;
+      if (position == 0)
+        for (int day = first; day <= length; day += 7) days |= 1u << day;
+      else if (position > 0 && first + 7 * (position - 1) <= length)
+        days |= 1u << (first + 7 * (position - 1));
+      else if (position < 0 && last + 7 * (position + 1) >= 1)
+        days |= 1u << (last + 7 * (position + 1));
+    }
+    if (!setPositions.empty())
+      days = PickSetPositions(days);
+    cachedYear = year, cachedMonth = month, cachedDays = days;
+    return days;
+  }
+
+  // Of the month's days (in order), the ones BYSETPOS names.
+  unsigned PickSetPositions(unsigned days) const
+  {
+    int list[32];
+    int count = 0;
+    for (int day = 1; day <= 31; ++day)
+      if (days & (1u << day))
+        list[count++] = day;
+    unsigned picked = 0;
+    for (short position : setPositions)
+    {
+      const int index = position > 0 ? position - 1 : count + position;
+      if (index >= 0 && index < count)
+        picked |= 1u << list[index];
+    }
+    return picked;
+  }
+
+  // The first of the rule's days on or after `from`'s date, in a month from
+  // the anchor's on; one past c_LastYear when there is none.
+  icaltimetype OnWeekdayInMonth(const icaltimetype& from) const
+  {
+    int step = std::max(0, (from.year - anchor.year) * 12 + from.month - anchor.month);
+    for (;; ++step)
+    {
+      const int month = anchor.month - 1 + step;
+      icaltimetype time = anchor;
+      time.year = anchor.year + month / 12;
+      time.month = month % 12 + 1;
+      if (time.year > c_LastYear)
+        return time;
+      // A yearly rule counts every `months / 12` years from the anchor's,
+      // in its BYMONTH months; a monthly one every `months` months.
+      if (monthBits ? !(monthBits & (1u << time.month)) || (time.year - anchor.year) % (months / 12) != 0
+                    : step % months != 0)
+        continue;
+      unsigned days = DaysOf(time.year, time.month);
+      // In the month of `from`, only its day and later ones.
+      if (time.year == from.year && time.month == from.month)
+        days &= ~((1u << from.day) - 1);
+      if (days)
+      {
+        time.day = __builtin_ctz(days);
+        return time;
+      }
+    }
+  }
 
   // The first occurrence on or after `day`'s date (and on or after the anchor).
   icaltimetype OnOrAfter(const icaltimetype& day) const
   {
     const int span = std::max(0, DaysBetween(anchor, day));
+    if (WeekdaysInMonth())
+      return OnWeekdayInMonth(span > 0 ? day : anchor);
     if (days > 0)
       return AddDays(anchor, (span + days - 1) / days * days);
     if (weekdays)
@@ -121,13 +278,108 @@ CRuleIterator::~CRuleIterator() = default;
 
 namespace
 {
-// A zoned wall time in the small hours, where zones shift their clocks:
-// an occurrence that a spring gap skips is moved by libical, and after a
-// moved start by a different amount than on a walk from the first
-// occurrence. Such rules stay libical's, whatever it answers.
+const int c_SecondsPerDay = 24 * 3600;
+
+// Wall-clock seconds of the day [from, to) that one of a zone's shifts
+// skips; `to` passes midnight for a shift late in the evening. The last
+// year the shift happens in (INT_MAX for one that repeats without end).
+struct Gap
+{
+  int from;
+  int to;
+  int lastYear;
+
+  bool Holds(int second) const { return (second >= from && second < to) || second < to - c_SecondsPerDay; }
+};
+
+struct ZoneGaps
+{
+  std::string tzid;
+  bool known = false;  // false: the zone's shifts could not be read
+  std::vector<Gap> gaps;
+};
+
+int SecondOfDay(const icaltimetype& time)
+{
+  return (time.hour * 60 + time.minute) * 60 + time.second;
+}
+
+// Every spring shift of the zone's definition, as the wall-clock times it
+// skips: an observance's DTSTART and RDATEs are wall times before the
+// shift, in its TZOFFSETFROM.
+ZoneGaps ReadGaps(icaltimezone* zone)
+{
+  ZoneGaps read;
+  const char* tzid = icaltimezone_get_tzid(zone);
+  read.tzid = tzid ? tzid : "";
+  icalcomponent* definition = icaltimezone_get_component(zone);
+  if (!definition)
+    return read;
+  read.known = true;
+  for (icalcomponent_kind kind : {ICAL_XSTANDARD_COMPONENT, ICAL_XDAYLIGHT_COMPONENT})
+    for (icalcomponent* observance = icalcomponent_get_first_component(definition, kind); observance;
+         observance = icalcomponent_get_next_component(definition, kind))
+    {
+      icalproperty* from = icalcomponent_get_first_property(observance, ICAL_TZOFFSETFROM_PROPERTY);
+      icalproperty* to = icalcomponent_get_first_property(observance, ICAL_TZOFFSETTO_PROPERTY);
+      if (!from || !to)
+      {
+        read.known = false;
+        continue;
+      }
+      const int skipped = icalproperty_get_tzoffsetto(to) - icalproperty_get_tzoffsetfrom(from);
+      if (skipped <= 0)
+        continue;
+      auto add = [&](const icaltimetype& at, int lastYear) {
+        if (!icaltime_is_null_time(at))
+          read.gaps.push_back({SecondOfDay(at), SecondOfDay(at) + skipped, std::max(at.year, lastYear)});
+      };
+      // A yearly shift repeats up to its rule's UNTIL; one counted by COUNT
+      // or without a rule is taken as repeating.
+      int lastYear = INT_MAX;
+      if (icalproperty* rule = icalcomponent_get_first_property(observance, ICAL_RRULE_PROPERTY))
+      {
+        const icaltimetype until = icalproperty_get_rrule(rule).until;
+        if (!icaltime_is_null_time(until))
+          lastYear = until.year;
+      }
+      else
+        lastYear = 0;
+      add(icalcomponent_get_dtstart(observance), lastYear);
+      for (icalproperty* rdate = icalcomponent_get_first_property(observance, ICAL_RDATE_PROPERTY); rdate;
+           rdate = icalcomponent_get_next_property(observance, ICAL_RDATE_PROPERTY))
+      {
+        const icaldatetimeperiodtype value = icalproperty_get_rdate(rdate);
+        add(icaltime_is_null_time(value.time) ? value.period.start : value.time, 0);
+      }
+    }
+  return read;
+}
+
+// A zoned wall time that one of its zone's spring shifts skips, from a
+// year before the anchor's on (the walk never goes further back). libical's
+// iterator walks such a time through a calendar library, which moves it
+// past the gap and keeps it moved for later occurrences, differently
+// after a moved start than on a walk from the first occurrence: such rules
+// stay libical's, whatever it answers. The gaps are read once per zone.
 bool NearAShift(const icaltimetype& anchor)
 {
-  return !anchor.is_date && anchor.zone && anchor.zone != icaltimezone_get_utc_timezone() && anchor.hour < 4;
+  if (anchor.is_date || !anchor.zone || anchor.zone == icaltimezone_get_utc_timezone())
+    return false;
+  icaltimezone* zone = const_cast<icaltimezone*>(anchor.zone);
+  static std::mutex s_Mutex;
+  static std::map<const icaltimezone*, ZoneGaps> s_Gaps;
+  std::lock_guard<std::mutex> lock(s_Mutex);
+  auto found = s_Gaps.find(zone);
+  const char* tzid = icaltimezone_get_tzid(zone);
+  // A zone freed and another made at its address has another name.
+  if (found == s_Gaps.end() || found->second.tzid != (tzid ? tzid : ""))
+    found = s_Gaps.insert_or_assign(zone, ReadGaps(zone)).first;
+  if (!found->second.known)
+    return true;
+  const int second = SecondOfDay(anchor);
+  return std::any_of(found->second.gaps.begin(), found->second.gaps.end(),
+                     [&](const Gap& gap) { return gap.lastYear >= anchor.year - 1 && gap.Holds(second); });
 }
 }  // namespace
 
@@ -135,10 +387,18 @@ bool CRuleIterator::IsPlain(const icalrecurrencetype& rule, const icaltimetype& 
 {
   if (icaltime_is_null_time(anchor) || !icaltime_is_valid_time(anchor) || NearAShift(anchor) || rule.interval < 1 ||
       Listed(rule.by_second) || Listed(rule.by_minute) || Listed(rule.by_hour) || Listed(rule.by_year_day) ||
-      Listed(rule.by_week_no) || Listed(rule.by_month) || Listed(rule.by_set_pos) || rule.rscale != nullptr ||
-      rule.skip != ICAL_SKIP_OMIT)
+      Listed(rule.by_week_no) || rule.rscale != nullptr || rule.skip != ICAL_SKIP_OMIT)
     return false;
   const bool byMonthDay = Listed(rule.by_month_day);
+  // Weekdays in a month: monthly, or yearly within its BYMONTH months
+  // (where libical reads BYDAY positions in the month, and BYSETPOS would
+  // pick from the whole year).
+  if (rule.freq == ICAL_MONTHLY_RECURRENCE && MonthWeekdays(rule) && !byMonthDay)
+    return !Listed(rule.by_month) && SetPositionsInMonth(rule);
+  if (rule.freq == ICAL_YEARLY_RECURRENCE && MonthWeekdays(rule) && !byMonthDay)
+    return MonthBits(rule) != 0 && !Listed(rule.by_set_pos);
+  if (Listed(rule.by_month) || Listed(rule.by_set_pos))
+    return false;
   switch (rule.freq)
   {
     case ICAL_DAILY_RECURRENCE:
@@ -188,6 +448,14 @@ std::unique_ptr<CRuleIterator> CRuleIterator::Make(const icalrecurrencetype& rul
     default:
       walk->months = rule.freq == ICAL_YEARLY_RECURRENCE ? 12 * rule.interval : rule.interval;
       walk->monthDay = Listed(rule.by_month_day) ? rule.by_month_day[0] : anchor.day;
+      if (Listed(rule.by_day))
+      {
+        for (int i = 0; i < ICAL_BY_DAY_SIZE && rule.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+          walk->byDay.push_back(rule.by_day[i]);
+        for (int i = 0; i < ICAL_BY_SETPOS_SIZE && rule.by_set_pos[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+          walk->setPositions.push_back(rule.by_set_pos[i]);
+        walk->monthBits = rule.freq == ICAL_YEARLY_RECURRENCE ? MonthBits(rule) : 0;
+      }
       break;
   }
   walk->countLeft = rule.count > 0 ? rule.count : -1;

@@ -1,7 +1,9 @@
 // CRuleIterator: the occurrences of one RRULE counted from its anchor, in
 // the anchor's own zone and kind, as libical's iterator gives them. The
-// plainest rules (daily, weekly on plain weekdays, monthly on
-// one day every month has, yearly) are counted by date arithmetic: libical's iterator works each
+// plainest rules (daily, weekly on plain weekdays, monthly on one day every
+// month has or on weekdays of the month, yearly, yearly on weekdays of its
+// months), of times that no shift of their zone skips, are counted by date
+// arithmetic: libical's iterator works each
 // step through a calendar library and costs microseconds per occurrence,
 // which the first view of a large calendar pays thousands of times. Every
 // other rule is libical's. Owned by one COccurrenceCursor; GUI thread.

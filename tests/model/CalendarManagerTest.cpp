@@ -698,6 +698,17 @@ TEST_F(CalendarManagerTest, ALoadLogsASampleOfItsItemsAndTheirCount)
   for (int i = 0; i < 200; ++i)
     ASSERT_TRUE(Add({"UID:load" + std::to_string(i), "SUMMARY:Item " + std::to_string(i), "DTSTART:20260301T100000"},
                     {&handler}, 0));
+  // Past events with alarms, whose alarm times all lie before the ack
+  // time, and series with one changed instance each.
+  for (int i = 0; i < 15; ++i)
+  {
+    ASSERT_TRUE(Add({"UID:past" + std::to_string(i), "SUMMARY:Past", "DTSTART:20000103T100000Z", "BEGIN:VALARM",
+                     "ACTION:DISPLAY", "DESCRIPTION:Past", "TRIGGER:-PT15M", "END:VALARM"},
+                    {&handler}, 0));
+    const std::string series = "UID:series" + std::to_string(i);
+    ASSERT_TRUE(Add({series, "SUMMARY:Series", "DTSTART:20260103T100000Z", "RRULE:FREQ=DAILY;COUNT=3"}, {&handler}, 0));
+    ASSERT_TRUE(Add({series, "RECURRENCE-ID:20260104T100000Z", "DTSTART:20260104T120000Z"}, {&handler}, 0));
+  }
   Flush();
   CLog::c_Mask = savedMask;
 
@@ -710,6 +721,11 @@ TEST_F(CalendarManagerTest, ALoadLogsASampleOfItsItemsAndTheirCount)
   const int sample = static_cast<int>(CCalendarManager::c_LoggedItemsPerBatch);
   EXPECT_EQ(sample, count(L"AddComponent: \""));
   EXPECT_EQ(sample, count(L"New event \""));
-  EXPECT_TRUE(testing_seams::LogContains(L"200 new items in the store; the first 10 are shown above"));
-  EXPECT_EQ(200u, m_Store->m_Components.size());
+  EXPECT_TRUE(testing_seams::LogContains(L"245 new items in the store; the first 10 are shown above"));
+  EXPECT_EQ(245u, m_Store->m_Components.size());
+  EXPECT_EQ(sample, count(L"Created an exception for event"));
+  EXPECT_TRUE(testing_seams::LogContains(L"15 exceptions created for events; the first 10 are shown above"));
+  EXPECT_EQ(sample, count(L"Alarm time was not set because it is before the ack time."));
+  EXPECT_TRUE(testing_seams::LogContains(
+      L"15 alarm times were not set because they are before the ack time; the first 10 are shown above"));
 }

@@ -130,6 +130,24 @@ TEST_F(QueryTest, KeptOccurrencesFollowChangesAndEarlierDays)
   EXPECT_EQ(Text(Local(2026, 3, 17, 4)), shownAt(Local(2026, 3, 17)));
 }
 
+// Moving an event to a calendar in another zone moves its day: the day
+// index must follow, or the event is missing from the day it now falls on.
+TEST_F(QueryTest, AnEventMovedToACalendarInAnotherZoneShowsOnItsNewDay)
+{
+  Add({"UID:early", "SUMMARY:Early", "DTSTART;TZID=Europe/Berlin:20260311T020000", "DURATION:PT1H"}, {&m_Work});
+  ASSERT_EQ(Summaries{"Early"}, Day(Local(2026, 3, 11), c_Events));
+
+  // 02:00 in Berlin is 21:00 the evening before in New York.
+  m_Home.m_TimeZone = L"America/New_York";
+  CHandlerArray home;
+  home.Add(&m_Home);
+  ASSERT_TRUE(m_Store->AddComponent(ParseComponent("VEVENT", {"UID:early"}), home, CCalendarManager::MODE_MOVE));
+  bool allWritten = true;
+  m_Store->FlushComponents(allWritten);
+  EXPECT_EQ(Summaries{"Early"}, Day(Local(2026, 3, 10), c_Events));
+  EXPECT_EQ(Summaries{}, Day(Local(2026, 3, 11), c_Events));
+}
+
 TEST_F(QueryTest, OccurrenceStartAndLengthAreRecorded)
 {
   CalendarComponent* record =

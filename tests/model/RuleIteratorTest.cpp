@@ -1,6 +1,6 @@
 // The plain rules counted by arithmetic against libical's iterator: the
 // same occurrences, in the same kind and zone, from the start and after a
-// moved start, for anchors in every kind of time.
+// moved start, for anchors in every kind of time, on the rule and off it.
 #include <string>
 #include <vector>
 
@@ -16,16 +16,26 @@ struct Anchor
   const char* name;
   const char* time;
   const char* zone;  // null: floating, UTC or a date as written
+  bool skipped;      // a wall time that one of the zone's spring shifts skips
 };
 
 const Anchor c_Anchors[] = {
-    {"floating", "20250101T070000", nullptr},
-    {"UTC", "20250106T120000Z", nullptr},
-    {"zoned, in the spring gap", "20260329T023000", "Europe/Berlin"},
-    {"zoned, late evening", "20251230T233000", "America/New_York"},
-    {"zoned, walking through the spring gap", "20260301T023000", "Europe/Berlin"},
-    {"date", "20260302", nullptr},
-    {"leap day", "20240229T090000", nullptr},
+    {"floating", "20250101T070000", nullptr, false},
+    {"UTC", "20250106T120000Z", nullptr, false},
+    {"zoned, in the spring gap", "20260329T023000", "Europe/Berlin", true},
+    {"zoned, late evening", "20251230T233000", "America/New_York", false},
+    {"zoned, walking through the spring gap", "20260301T023000", "Europe/Berlin", true},
+    {"date", "20260302", nullptr, false},
+    {"leap day", "20240229T090000", nullptr, false},
+    {"zoned, southern summer", "20251105T163000", "Australia/Sydney", false},
+    {"last day of a month", "20260131T180000", nullptr, false},
+    {"zoned, after midnight, before the shift's hour", "20260105T003000", "Europe/Berlin", false},
+    {"zoned, small hours of a zone that shifted at midnight", "20250903T013000", "Asia/Tokyo", false},
+    {"zoned, midnight of a zone that shifted at midnight long ago", "20250903T000000", "Asia/Tokyo", false},
+    {"zoned, midnight, before the shifts' hour", "20250110T000000", "Europe/Berlin", false},
+    {"zoned, in the gap of a year with a shift", "19500101T003000", "Asia/Tokyo", true},
+    {"zoned, in a gap at midnight", "20250901T003000", "America/Santiago", true},
+    {"zoned, morning of a zone that shifts at midnight", "20250905T090000", "America/Santiago", false},
 };
 
 const char* const c_Rules[] = {
@@ -51,6 +61,26 @@ const char* const c_Rules[] = {
     "FREQ=MONTHLY;INTERVAL=2;BYMONTHDAY=28",
     "FREQ=YEARLY",
     "FREQ=YEARLY;INTERVAL=3;COUNT=4",
+    // Weekdays in a month.
+    "FREQ=MONTHLY;BYDAY=2TU",
+    "FREQ=MONTHLY;BYDAY=-1FR",
+    "FREQ=MONTHLY;BYDAY=5FR",
+    "FREQ=MONTHLY;BYDAY=-5MO;COUNT=6",
+    "FREQ=MONTHLY;BYDAY=1MO,-1MO",
+    "FREQ=MONTHLY;BYDAY=TU,TH",
+    "FREQ=MONTHLY;BYDAY=1SU;COUNT=5;WKST=SU",
+    "FREQ=MONTHLY;BYDAY=3MO;UNTIL=20260615",
+    "FREQ=MONTHLY;INTERVAL=3;BYDAY=2WE;UNTIL=20280101T000000Z",
+    "FREQ=MONTHLY;INTERVAL=2;BYDAY=-2TH;COUNT=10",
+    "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1",
+    "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=1,-2",
+    "FREQ=MONTHLY;BYDAY=SA,SU;BYSETPOS=3;COUNT=7",
+    "FREQ=MONTHLY;INTERVAL=2;BYDAY=1FR,3FR;BYSETPOS=2;UNTIL=20290101",
+    "FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU",
+    "FREQ=YEARLY;BYMONTH=3,10;BYDAY=-1SU;COUNT=8",
+    "FREQ=YEARLY;INTERVAL=2;BYMONTH=11;BYDAY=4TH",
+    "FREQ=YEARLY;BYMONTH=2;BYDAY=5MO",
+    "FREQ=YEARLY;BYMONTH=1,7;BYDAY=MO;UNTIL=20280301T000000Z",
 };
 
 // Moved starts, as the cursor asks for them: midnight of a day.
@@ -94,12 +124,13 @@ TEST(RuleIteratorTest, PlainRulesGiveLibicalsOccurrences)
       SCOPED_TRACE(std::string(anchor.name) + ", " + text);
       const icalrecurrencetype rule = icalrecurrencetype_from_string(text);
       const icaltimetype start = AnchorTime(anchor);
-      // Left to libical: zoned times in the small hours, where clocks
-      // shift; months without the day; 29 February every year.
-      const bool plain = !(anchor.zone && start.hour < 4) &&
-                         !(rule.freq == ICAL_MONTHLY_RECURRENCE &&
+      // Left to libical: zoned wall times a shift of their zone skips; a
+      // day of the month some months lack; 29 February every year.
+      const bool weekdays = rule.by_day[0] != ICAL_RECURRENCE_ARRAY_MAX;
+      const bool plain = !anchor.skipped &&
+                         !(rule.freq == ICAL_MONTHLY_RECURRENCE && !weekdays &&
                            (rule.by_month_day[0] == ICAL_RECURRENCE_ARRAY_MAX ? start.day : rule.by_month_day[0]) > 28) &&
-                         !(rule.freq == ICAL_YEARLY_RECURRENCE && start.month == 2 && start.day == 29);
+                         !(rule.freq == ICAL_YEARLY_RECURRENCE && !weekdays && start.month == 2 && start.day == 29);
       EXPECT_EQ(plain, CRuleIterator::IsPlain(rule, start));
       auto counted = CRuleIterator::Make(rule, start);
       auto library = CRuleIterator::Make(rule, start, false);
@@ -137,13 +168,17 @@ TEST(RuleIteratorTest, MovedStartsGiveLibicalsOccurrences)
       }
 }
 
-// Rules with other parts, or weeks counted in steps, stay libical's.
+// Rules with other parts, or weeks counted in steps, stay libical's: days
+// of the month beside weekdays, a BYSETPOS over a whole year, a weekday's
+// position in a year.
 TEST(RuleIteratorTest, OtherRulesAreNotPlain)
 {
   const icaltimetype start = icaltime_from_string("20260302T090000");
-  for (const char* text : {"FREQ=MONTHLY;BYMONTHDAY=31", "FREQ=MONTHLY;BYDAY=2TU",
+  for (const char* text : {"FREQ=MONTHLY;BYMONTHDAY=31", "FREQ=MONTHLY;BYDAY=2TU;BYMONTHDAY=8,9,10,11,12,13,14",
                            "FREQ=MONTHLY;BYMONTHDAY=1,15", "FREQ=DAILY;BYMONTH=3", "FREQ=WEEKLY;BYDAY=1MO",
-                           "FREQ=DAILY;BYDAY=MO", "FREQ=HOURLY", "FREQ=YEARLY;BYMONTH=3"})
+                           "FREQ=DAILY;BYDAY=MO", "FREQ=HOURLY", "FREQ=YEARLY;BYMONTH=3", "FREQ=YEARLY;BYDAY=20MO",
+                           "FREQ=YEARLY;BYMONTH=3;BYDAY=MO;BYSETPOS=2", "FREQ=MONTHLY;BYMONTH=3;BYDAY=MO",
+                           "FREQ=MONTHLY;BYDAY=MO;BYSETPOS=40"})
   {
     SCOPED_TRACE(text);
     EXPECT_FALSE(CRuleIterator::IsPlain(icalrecurrencetype_from_string(text), start));
