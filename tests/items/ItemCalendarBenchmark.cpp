@@ -1,9 +1,11 @@
 // The month of a large calendar window over the 10,000-item calendar the
-// model's benchmarks read: the calendar builds its day table (the items of
-// the 42 days it shows) and draws the month into the window's image, as a
-// redraw does. One frame is 16 ms. Run by hand under a display, in a
-// Release or RelWithDebInfo build:
+// model's benchmarks read (PLUMETRA_BENCH_ITEMS=100000: a busy calendar of
+// 100,000 items, made at run time): the calendar builds its day table (the
+// items of the 42 days it shows) and draws the month into the window's
+// image, as a redraw does. One frame is 16 ms. Run by hand under a display,
+// in a Release or RelWithDebInfo build:
 //   make bench_items_calendar && xvfb-run -a ./tests/items/bench_items_calendar
+//   PLUMETRA_BENCH_ITEMS=100000 xvfb-run -a ./tests/items/bench_items_calendar
 //
 //   DayTable      Initialize: the day table of the shown days
 //   Draw          the month drawn into a cleared image
