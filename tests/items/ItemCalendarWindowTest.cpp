@@ -84,11 +84,35 @@ class ItemCalendarWindow : public testing::Test
       std::remove(m_File.c_str());
   }
 
+  CWindowContainer* NewWindow()
+  {
+    m_Window = std::make_unique<CWindowContainer>(L"Calendar", &m_Skin, testing_seams::Views());
+    return m_Window.get();
+  }
+
+  // A month calendar filling its window (month_window_test::FillingMonth),
+  // made and created; `templates` become its event box part. In the window
+  // NewWindow made, else in a new one.
+  CItemCalendar& Month(std::vector<std::unique_ptr<CItem>> templates = {})
+  {
+    if (!m_Window)
+      NewWindow();
+    auto item = month_window_test::FillingMonth(&m_Skin, m_Window.get());
+    CItemCalendar& calendar = *item;
+    if (!templates.empty())
+      item->SetItems(CALENDAR_EVENTTEXT, std::move(templates));
+    m_Window->AddItem(std::move(item));
+    m_Window->Create();
+    return calendar;
+  }
+
   CRecordingHost m_Host;
   std::unique_ptr<CiCalendarHandler> m_Handler;  // outlives the items that point at it
   CStoreHost m_Services;
   CHostServices* m_Previous = nullptr;
   std::string m_File;
+  CItemsSkin m_Skin;
+  std::unique_ptr<CWindowContainer> m_Window;  // goes first: its items point at the store's
 };
 
 std::set<wxString> Summaries(const CComponentArray& components)
@@ -101,15 +125,10 @@ std::set<wxString> Summaries(const CComponentArray& components)
 
 TEST_F(ItemCalendarWindow, MarksTheEventDaysAndAnswersTheHoveredDay)
 {
-  CItemsSkin skin;
-  auto window = std::make_unique<CWindowContainer>(L"Calendar", &skin, testing_seams::Views());
   // Other-month days shown: six weeks of seven 20-pixel cells from Monday
   // 23 February.
-  auto item = month_window_test::FillingMonth(&skin, window.get());
-  CItemCalendar& calendar = *item;
-  window->AddItem(std::move(item));
-  window->Create();
-  ASSERT_TRUE(window->Initialize(false));
+  CItemCalendar& calendar = Month();
+  ASSERT_TRUE(m_Window->Initialize(false));
 
   std::map<int, std::set<wxString>> marked;
   for (const auto& day : calendar.m_DayComponents)
@@ -148,20 +167,14 @@ TEST_F(ItemCalendarWindow, MarksTheEventDaysAndAnswersTheHoveredDay)
 }
 TEST_F(ItemCalendarWindow, EventBoxesCoverTheirDaysOncePerOccurrence)
 {
-  CItemsSkin skin;
-  auto window = std::make_unique<CWindowContainer>(L"Calendar", &skin, testing_seams::Views());
-  auto item = month_window_test::FillingMonth(&skin, window.get());
-  CItemCalendar& calendar = *item;
-  auto box = std::make_unique<CItemScheduleEvent>(&skin, window.get());
+  auto box = std::make_unique<CItemScheduleEvent>(&m_Skin, NewWindow());
   for (const auto& key : {std::make_pair(L"x1", L"0"), std::make_pair(L"y1", L"0"), std::make_pair(L"x2", L"0"),
                           std::make_pair(L"y2", L"0"), std::make_pair(L"origin2", L"BOTTOM-RIGHT")})
     box->Set(key.first, key.second);
   std::vector<std::unique_ptr<CItem>> templates;
   templates.push_back(std::move(box));
-  item->SetItems(CALENDAR_EVENTTEXT, std::move(templates));
-  window->AddItem(std::move(item));
-  window->Create();
-  ASSERT_TRUE(window->Initialize(false));
+  CItemCalendar& calendar = Month(std::move(templates));
+  ASSERT_TRUE(m_Window->Initialize(false));
 
   // Week rows of 20-pixel cells from Monday 23 February.
   std::vector<std::pair<wxString, wxRect>> boxes;
@@ -235,12 +248,7 @@ TEST_F(ItemCalendarWindow, StepsAndStoreChangesShowWhatEachDayHolds)
         "UID:overlap@elsewhere\r\nSUMMARY:Overlap\r\nDTSTART:20260401T100000\r\nDTEND:20260404T090000\r\n"
         "RRULE:FREQ=WEEKLY;BYDAY=MO,WE,FR;COUNT=9\r\n",
         CCalendarManager::MODE_MERGE);
-  CItemsSkin skin;
-  auto window = std::make_unique<CWindowContainer>(L"Calendar", &skin, testing_seams::Views());
-  auto item = month_window_test::FillingMonth(&skin, window.get());
-  CItemCalendar& calendar = *item;
-  window->AddItem(std::move(item));
-  window->Create();
+  CItemCalendar& calendar = Month();
   const auto key = [](int month, int day) { return 2026 * 10000 + (month - 1) * 100 + day; };
   const auto on = [](const std::map<int, std::vector<wxString>>& days, int day) {
     auto found = days.find(day);
@@ -248,7 +256,7 @@ TEST_F(ItemCalendarWindow, StepsAndStoreChangesShowWhatEachDayHolds)
   };
   auto step = [&](int month) {
     m_Host.m_Month = wxDateTime(1, static_cast<wxDateTime::Month>(month - 1), 2026);
-    EXPECT_TRUE(window->Initialize(false));
+    EXPECT_TRUE(m_Window->Initialize(false));
     return Shown(calendar);
   };
 
@@ -286,13 +294,8 @@ TEST_F(ItemCalendarWindow, StepsAndStoreChangesShowWhatEachDayHolds)
 // the day's items; a quiet day has none, and a redraw's clearing forgets it.
 TEST_F(ItemCalendarWindow, ADaysTooltipIsMadeWhenItIsHovered)
 {
-  CItemsSkin skin;
-  auto window = std::make_unique<CWindowContainer>(L"Calendar", &skin, testing_seams::Views());
-  auto item = month_window_test::FillingMonth(&skin, window.get());
-  CItemCalendar& calendar = *item;
-  window->AddItem(std::move(item));
-  window->Create();
-  ASSERT_TRUE(window->Initialize(false));
+  CItemCalendar& calendar = Month();
+  ASSERT_TRUE(m_Window->Initialize(false));
   // A host whose skins have a tooltip window, current from here on.
   struct CTooltipHost : CRecordingHost
   {
@@ -300,7 +303,7 @@ TEST_F(ItemCalendarWindow, ADaysTooltipIsMadeWhenItIsHovered)
     SkinData m_Skins;
   } host;
   host.m_Month = m_Host.m_Month;
-  host.m_Skins.tooltipWindow = std::make_unique<CWindowTooltip>(&skin, testing_seams::Views());
+  host.m_Skins.tooltipWindow = std::make_unique<CWindowTooltip>(&m_Skin, testing_seams::Views());
   calendar.AddTooltips();
   EXPECT_TRUE(calendar.m_Tooltips.empty()) << "nothing is made before a day is hovered";
 
