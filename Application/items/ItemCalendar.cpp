@@ -166,20 +166,21 @@ TooltipClient* CItemCalendar::GetToolTip(const wxPoint& point)
     {
       cell.tried = true;
       CWindowTooltip* tooltip = CWindowHost::TooltipWindow();
+      CCalendarManager* manager = Context().calendars;
       std::unique_ptr<TooltipClient> client;
-      if (tooltip && m_Layout != LAYOUT_FREE)
+      if (tooltip && manager)
       {
-        CComponentArray components = GetComponentsForDay(cell.day);
-        client = tooltip->CreateTooltip(components, m_Window, cell.cell, cell.day);
-      }
-      else if (CCalendarManager* manager = tooltip ? Context().calendars : nullptr)
-      {
-        // The free layout asks the model itself rather than the day table.
+        // Asked of the store now, not read from the day table: the items
+        // the table points at may have left the store since the layout,
+        // with the redraw that follows still to come. The free layout
+        // shows each instance with its own times.
+        const bool apart = m_Layout == LAYOUT_FREE;
         ComponentFilter filter = GetDayFilter();
         CComponentArray components;
         std::vector<ComponentOccurrence> instances;
-        manager->GetComponent(components, cell.day, CCalendarManager::KIND_CALENDAR_ITEMS, &filter, &instances);
-        client = tooltip->CreateTooltip(components, m_Window, cell.cell, cell.day, &instances);
+        manager->GetComponent(components, cell.day, CCalendarManager::KIND_CALENDAR_ITEMS, &filter,
+                              apart ? &instances : nullptr);
+        client = tooltip->CreateTooltip(components, m_Window, cell.cell, cell.day, apart ? &instances : nullptr);
       }
       if (client)
       {

@@ -339,6 +339,82 @@ void SpreadOccurrences(const ComponentTimes& times, const std::vector<wxDateTime
   }
 }
 
+// What a filter test reads besides the record, worked out when first
+// needed and kept for every record one query tests.
+struct FilterContext
+{
+  ComponentFilter* filter;
+  CCategoryManager* categories;
+
+  const wxString& Translated(const wchar_t* text, wxString& kept)
+  {
+    if (kept.empty())
+      kept = wxGetTranslation(text);
+    return kept;
+  }
+  const CStringMap& Names()
+  {
+    if (!namesRead && categories)
+      names = categories->GetAllCategories();
+    namesRead = true;
+    return names;
+  }
+
+  wxString hidden;  // "<Hidden>" translated
+  wxString none;    // "[None]" translated
+  bool namesRead = false;
+  CStringMap names;  // the stored names of translated categories
+};
+
+bool PassesFilter(FilterContext& context, CalendarComponent* record)
+{
+  if (!record || !record->m_Component)
+    return false;
+  ComponentFilter* filter = context.filter;
+  if (!filter)
+    return true;
+  if (!filter->m_IncludedCalendars.IsEmpty() || !filter->m_ExcludedCalendars.IsEmpty())
+  {
+    wxArrayString calendars;
+    for (CCalendarHandler* handler : record->m_Handlers) calendars.Add(handler->m_CalendarId);
+    if (calendars.IsEmpty())
+      calendars.Add(context.Translated(L"[None]", context.none));
+    if (!PassesCalendars(*filter, calendars))
+      return false;
+  }
+  const bool anyCategory = !filter->m_IncludedCategories.IsEmpty() || !filter->m_ExcludedCategories.IsEmpty();
+  const ComponentFields& fields = CCalendarManager::GetFields(record);
+  const wxArrayString& categories = fields.m_Categories;
+  if (!anyCategory && categories.IsEmpty())
+    return true;
+  if (fields.m_HiddenCategory)
+    return false;
+  const wxString& hidden = context.Translated(L"<Hidden>", context.hidden);
+  if (hidden != L"<Hidden>")
+    for (const wxString& category : categories)
+      if (category == hidden)
+        return false;
+  if (!anyCategory)
+    return true;
+
+  const CStringMap& names = context.Names();
+  auto decide = [&](const wxString& name) {
+    int decision = CategoryDecision(*filter, name);
+    if (decision >= 0)
+      return decision;
+    auto stored = names.find(name);
+    return stored == names.end() ? -1 : CategoryDecision(*filter, stored->second);
+  };
+  // The calendar's visual category is looked at before the item's own.
+  for (CCalendarHandler* handler : record->m_Handlers)
+    if (const int decision = decide(handler->m_VisualCategory); decision >= 0)
+      return decision == 1;
+  for (const wxString& category : categories)
+    if (const int decision = decide(category); decision >= 0)
+      return decision == 1;
+  return filter->m_IncludedCategories.IsEmpty();
+}
+
 void WalkSubTasks(const CComponentArray& tasks, const wxString& uid, bool recursive,
                   std::unordered_set<wxString, wxStringHash, wxStringEqual>& visited, CComponentArray& out)
 {
@@ -437,6 +513,7 @@ void CCalendarManager::GetComponentsForDays(const std::vector<wxDateTime>& days,
   {
     std::vector<CEventSpanIndex::Span> candidates;
     m_EventsBySpan.FindOverlapping(numbers.front(), numbers.back(), candidates);
+    FilterContext filterContext{filter, m_Categories};
     // Each record in filing order, once for all the days: a day's entries
     // come out in the order its own query lists them.
     for (const CEventSpanIndex::Span& span : candidates)
@@ -447,7 +524,7 @@ void CCalendarManager::GetComponentsForDays(const std::vector<wxDateTime>& days,
       int passes = -1;  // the filter's answer, asked once
       auto passesFilter = [&] {
         if (passes < 0)
-          passes = CheckFilter(filter, event) ? 1 : 0;
+          passes = PassesFilter(filterContext, event) ? 1 : 0;
         return passes == 1;
       };
       auto spanHolds = [&](size_t k) { return span.first <= numbers[k] && numbers[k] <= span.last; };
@@ -573,52 +650,8 @@ wxDateTime CCalendarManager::GetDueDay(CalendarComponent* record)
 
 bool CCalendarManager::CheckFilter(ComponentFilter* filter, CalendarComponent* record)
 {
-  if (!record || !record->m_Component)
-    return false;
-  if (!filter)
-    return true;
-  if (!filter->m_IncludedCalendars.IsEmpty() || !filter->m_ExcludedCalendars.IsEmpty())
-  {
-    wxArrayString calendars;
-    for (CCalendarHandler* handler : record->m_Handlers) calendars.Add(handler->m_CalendarId);
-    if (calendars.IsEmpty())
-      calendars.Add(wxGetTranslation(L"[None]"));
-    if (!PassesCalendars(*filter, calendars))
-      return false;
-  }
-  const bool anyCategory = !filter->m_IncludedCategories.IsEmpty() || !filter->m_ExcludedCategories.IsEmpty();
-  const ComponentFields& fields = GetFields(record);
-  const wxArrayString& categories = fields.m_Categories;
-  if (!anyCategory && categories.IsEmpty())
-    return true;
-  if (fields.m_HiddenCategory)
-    return false;
-  const wxString& hidden = wxGetTranslation(L"<Hidden>");
-  if (hidden != L"<Hidden>")
-    for (const wxString& category : categories)
-      if (category == hidden)
-        return false;
-  if (!anyCategory)
-    return true;
-
-  CStringMap names;
-  if (m_Categories)
-    names = m_Categories->GetAllCategories();
-  auto decide = [&](const wxString& name) {
-    int decision = CategoryDecision(*filter, name);
-    if (decision >= 0)
-      return decision;
-    auto stored = names.find(name);
-    return stored == names.end() ? -1 : CategoryDecision(*filter, stored->second);
-  };
-  // The calendar's visual category is looked at before the item's own.
-  for (CCalendarHandler* handler : record->m_Handlers)
-    if (const int decision = decide(handler->m_VisualCategory); decision >= 0)
-      return decision == 1;
-  for (const wxString& category : categories)
-    if (const int decision = decide(category); decision >= 0)
-      return decision == 1;
-  return filter->m_IncludedCategories.IsEmpty();
+  FilterContext context{filter, m_Categories};
+  return PassesFilter(context, record);
 }
 
 bool CCalendarManager::CheckComponent(const wxDateTime& date, CalendarComponent* record)

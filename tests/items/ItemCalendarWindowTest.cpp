@@ -291,7 +291,8 @@ TEST_F(ItemCalendarWindow, StepsAndStoreChangesShowWhatEachDayHolds)
 }
 
 // A day's tooltip is made when the pointer first rests on the day, with
-// the day's items; a quiet day has none, and a redraw's clearing forgets it.
+// the items the store holds on it then; a quiet day has none, and a
+// redraw's clearing forgets it.
 TEST_F(ItemCalendarWindow, ADaysTooltipIsMadeWhenItIsHovered)
 {
   CItemCalendar& calendar = Month();
@@ -316,6 +317,10 @@ TEST_F(ItemCalendarWindow, ADaysTooltipIsMadeWhenItIsHovered)
   EXPECT_EQ(three, calendar.GetToolTip(wxPoint(65, 75))) << "made once";
   EXPECT_EQ(nullptr, calendar.GetToolTip(wxPoint(70, 30)));
   EXPECT_EQ(1u, calendar.m_Tooltips.size());
+  // An item that left the store after the layout, the redraw still to
+  // come, is not read when its day is hovered.
+  ASSERT_TRUE(m_Services.m_Store.DeleteComponent(L"allday@elsewhere", nullptr, true, true));
+  EXPECT_EQ(nullptr, calendar.GetToolTip(wxPoint(70, 50)));
 
   calendar.ClearTooltips();
   EXPECT_TRUE(calendar.m_Tooltips.empty());
