@@ -2,7 +2,10 @@
 
 #include <cwchar>
 
+#include "model/CalendarManager.h"
+#include "model/ComponentFilter.h"
 #include "util/Log.h"
+#include "windows/FittedText.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowHost.h"
 #include "windows/WindowTooltip.h"
@@ -118,7 +121,21 @@ void CItemCalendar::Initialize(const wxSize& windowSize)
   m_EventBoxes.clear();
   m_DayComponents.clear();
   CreateBoxPrototypes(m_CreatedBoxes, GetItems(CALENDAR_EVENTTEXT));
+  // The store lists the shown days' series once for all of them, rather
+  // than once per day as the walk reaches each.
+  m_Gathered.clear();
+  if (CCalendarManager* manager = Context().calendars)
+  {
+    const std::vector<wxDateTime> days = GetShownDays();
+    ComponentFilter filter = GetDayFilter();
+    std::vector<CComponentArray> components;
+    std::vector<std::vector<ComponentOccurrence>> instances;
+    manager->GetComponentsForDays(days, CCalendarManager::KIND_CALENDAR_ITEMS, &filter, components, instances);
+    for (size_t i = 0; i < days.size(); ++i)
+      m_Gathered[DayKey(days[i])] = GatheredDay{std::move(components[i]), std::move(instances[i])};
+  }
   EnumDays(ACTION_LAYOUT, nullptr, nullptr);
+  m_Gathered.clear();
   m_CreatedBoxes.clear();
 }
 
@@ -133,9 +150,59 @@ void CItemCalendar::AddTooltips()
   EnumDays(ACTION_TOOLTIPS, nullptr, nullptr);
 }
 
+void CItemCalendar::ClearTooltips()
+{
+  CItem::ClearTooltips();
+  m_DayTooltips.clear();
+}
+
+TooltipClient* CItemCalendar::GetToolTip(const wxPoint& point)
+{
+  for (DayTooltip& cell : m_DayTooltips)
+  {
+    if (!cell.cell.Contains(point))
+      continue;
+    if (!cell.tried)
+    {
+      cell.tried = true;
+      CWindowTooltip* tooltip = CWindowHost::TooltipWindow();
+      CCalendarManager* manager = Context().calendars;
+      std::unique_ptr<TooltipClient> client;
+      if (tooltip && manager)
+      {
+        // Asked of the store now, not read from the day table: the items
+        // the table points at may have left the store since the layout,
+        // with the redraw that follows still to come. The free layout
+        // shows each instance with its own times.
+        const bool apart = m_Layout == LAYOUT_FREE;
+        ComponentFilter filter = GetDayFilter();
+        CComponentArray components;
+        std::vector<ComponentOccurrence> instances;
+        manager->GetComponent(components, cell.day, CCalendarManager::KIND_CALENDAR_ITEMS, &filter,
+                              apart ? &instances : nullptr);
+        client = tooltip->CreateTooltip(components, m_Window, cell.cell, cell.day, apart ? &instances : nullptr);
+      }
+      if (client)
+      {
+        cell.made = client.get();
+        m_Tooltips.push_back(std::move(client));
+      }
+    }
+    // A cell without items lets a later one that holds the point answer.
+    if (cell.made)
+      return cell.made;
+  }
+  return CItem::GetToolTip(point);
+}
+
 wxRect CItemCalendar::Draw(wxImage& target, bool /*all*/)
 {
-  return EnumDays(ACTION_DRAW, &target, nullptr).rect;
+  // A series is under way on many of the shown days: its category looks
+  // are made once per draw. Kept no longer, as the items may change.
+  m_CategoryLooks.clear();
+  const wxRect drawn = EnumDays(ACTION_DRAW, &target, nullptr).rect;
+  m_CategoryLooks.clear();
+  return drawn;
 }
 
 void CItemCalendar::SetLayer(DrawLayer* layer)

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 
 #include "items/EventPosition.h"
 #include "items/ItemScheduleEvent.h"
+#include "model/CalendarComponent.h"
 #include "model/ModelTypes.h"
 #include "skin/AppearanceContainer.h"
 #include "windows/Item.h"
@@ -37,6 +39,9 @@ enum eCalendarItems
 };
 
 // One appearance waiting for the final pass of a draw, in its day cell.
+struct ComponentFilter;
+struct TooltipClient;
+
 struct DrawableCalendarItem
 {
   wxString text;     // the day of the month
@@ -74,7 +79,10 @@ class CItemCalendar : public CItem
   // Also makes this item the editors' sample calendar.
   void Create(bool reload) override;
   void Initialize(const wxSize& windowSize) override;
+  // Notes the day cells; their tooltips are made when first asked for.
   void AddTooltips() override;
+  void ClearTooltips() override;
+  TooltipClient* GetToolTip(const wxPoint& point) override;
   wxRect Draw(wxImage& target, bool all) override;
   eEventResult OnMouseMove(wxMouseEvent& event) override;
   eEventResult OnLeftDown(wxMouseEvent& event) override;
@@ -158,6 +166,13 @@ class CItemCalendar : public CItem
   void LayOutGroup(const wxDateTime& first, CEventPositionArray& positions, const wxRect& cell, int last,
                    bool vertical);
   CComponentArray GetComponentsForDay(const wxDateTime& day);
+  // The item's category looks in a day cell, made once per draw.
+  const COwnedAppearanceItems& CategoryLooks(CalendarComponent* component);
+  // The days a layout walks over, in order: the grid's rows whole, a
+  // month's days for the other layouts.
+  std::vector<wxDateTime> GetShownDays();
+  // The window's calendar and category choices.
+  ComponentFilter GetDayFilter();
   void DrawDay(const wxDateTime& day, const wxDateTime& shown, wxImage& target, const wxRect& cell);
   wxRect DrawItems(const wxString& text, int index, wxImage& target, CAppearanceItemArray& items,
                    const wxRect& rect);
@@ -204,6 +219,27 @@ class CItemCalendar : public CItem
   std::vector<std::unique_ptr<CItemScheduleEvent>> m_CreatedBoxes;
   std::vector<std::unique_ptr<DrawableCalendarItem>> m_Drawables;
   CComponentArrayMap m_DayComponents;
+  // During a layout: each shown day's entries (one per instance) with their
+  // instances, read from the store in one query for all the days, taken
+  // out as the walk reaches the day.
+  struct GatheredDay
+  {
+    CComponentArray components;
+    std::vector<ComponentOccurrence> instances;
+  };
+  std::map<int, GatheredDay> m_Gathered;
+  // A day cell whose tooltip is made when the pointer first rests on it:
+  // a month holds thousands of entries and most cells are never hovered.
+  struct DayTooltip
+  {
+    wxRect cell;
+    wxDateTime day;
+    TooltipClient* made = nullptr;  // in m_Tooltips once made
+    bool tried = false;
+  };
+  std::vector<DayTooltip> m_DayTooltips;
+  // During a draw: the category looks of the items drawn so far.
+  std::unordered_map<CalendarComponent*, COwnedAppearanceItems> m_CategoryLooks;
   std::unique_ptr<CItem> m_DragItem;
   CItem* m_DraggedBox = nullptr;  // one of m_EventBoxes
   bool m_Dragging = false;

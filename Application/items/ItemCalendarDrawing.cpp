@@ -73,6 +73,41 @@ struct OccurrenceHash
   }
 };
 
+// What Combine(looks, folded, 1) leaves after folding each item's looks in
+// turn, made without the copies of each round, for looks that are all
+// exclusive (no show-always item): per layer the highest priority, at a tie
+// the later item's look (within one item's looks the earlier one), sorted
+// by layer. False, with nothing made, when some look is shown always: its
+// place among equals needs the rounds themselves.
+bool FoldExclusiveLooks(const std::vector<const COwnedAppearanceItems*>& looks, COwnedAppearanceItems& folded)
+{
+  std::map<int, const AppearanceItem*> winners;
+  std::map<int, const AppearanceItem*> own;
+  for (const COwnedAppearanceItems* itemLooks : looks)
+  {
+    own.clear();
+    for (const auto& look : *itemLooks)
+    {
+      if ((look->target & 1) == 0 || look->visible == 0)
+        continue;
+      if (look->showAlways != 0)
+        return false;
+      auto held = own.emplace(look->layer, look.get());
+      if (!held.second && look->priority > held.first->second->priority)
+        held.first->second = look.get();
+    }
+    for (const auto& layer : own)
+    {
+      auto held = winners.emplace(layer.first, layer.second);
+      if (!held.second && !(held.first->second->priority > layer.second->priority))
+        held.first->second = layer.second;
+    }
+  }
+  folded.clear();
+  for (const auto& layer : winners) folded.push_back(std::make_unique<AppearanceItem>(*layer.second));
+  return true;
+}
+
 bool ByLayer(const std::unique_ptr<DrawableCalendarItem>& a, const std::unique_ptr<DrawableCalendarItem>& b)
 {
   if (a->appearance->layer != b->appearance->layer)
@@ -81,11 +116,8 @@ bool ByLayer(const std::unique_ptr<DrawableCalendarItem>& a, const std::unique_p
 }
 }  // namespace
 
-void CItemCalendar::GatherEvents(const wxDateTime& day, CEventPositionArray* positions)
+ComponentFilter CItemCalendar::GetDayFilter()
 {
-  CCalendarManager* manager = Context().calendars;
-  if (!manager)
-    return;
   ComponentFilter filter;
   if (Context().config)
   {
@@ -94,10 +126,29 @@ void CItemCalendar::GatherEvents(const wxDateTime& day, CEventPositionArray* pos
     filter.m_IncludedCategories = CUtil::ParseStrings(Settings().IncludedCategories(), L";");
     filter.m_ExcludedCategories = CUtil::ParseStrings(Settings().ExcludedCategories(), L";");
   }
+  return filter;
+}
+
+void CItemCalendar::GatherEvents(const wxDateTime& day, CEventPositionArray* positions)
+{
+  CCalendarManager* manager = Context().calendars;
+  if (!manager)
+    return;
   auto components = std::make_unique<CComponentArray>();
   // One entry per instance: occurrences that overlap are drawn apart.
   std::vector<ComponentOccurrence> instances;
-  manager->GetComponent(*components, day, CCalendarManager::KIND_CALENDAR_ITEMS, &filter, &instances);
+  auto gathered = m_Gathered.find(DayKey(day));
+  if (gathered != m_Gathered.end())
+  {
+    *components = std::move(gathered->second.components);
+    instances = std::move(gathered->second.instances);
+    m_Gathered.erase(gathered);
+  }
+  else
+  {
+    ComponentFilter filter = GetDayFilter();
+    manager->GetComponent(*components, day, CCalendarManager::KIND_CALENDAR_ITEMS, &filter, &instances);
+  }
   if (positions)
   {
     // A week row lists hundreds of occurrences: the ones listed are looked
@@ -201,6 +252,16 @@ void CItemCalendar::CreateEvent(CalendarComponent* component, const wxRect& box,
   }
 }
 
+const COwnedAppearanceItems& CItemCalendar::CategoryLooks(CalendarComponent* component)
+{
+  auto found = m_CategoryLooks.find(component);
+  if (found == m_CategoryLooks.end())
+    found = m_CategoryLooks
+                .emplace(component, m_Skin->m_Categories.CreateCategoryAppearance(component, 1, WindowName()))
+                .first;
+  return found->second;
+}
+
 CComponentArray CItemCalendar::GetComponentsForDay(const wxDateTime& day)
 {
   auto found = m_DayComponents.find(DayKey(day));
@@ -250,16 +311,27 @@ void CItemCalendar::DrawDay(const wxDateTime& day, const wxDateTime& shown, wxIm
     COwnedAppearanceItems accumulated;
     COwnedAppearanceItems events = CAppearanceContainer::CombineAppearances(&eventLooks, nullptr, -1);
     bool somePlain = false;
+    const COwnedAppearanceItems none;
+    std::vector<const COwnedAppearanceItems*> categories;
+    categories.reserve(components.GetCount());
     for (CalendarComponent* component : components)
     {
-      COwnedAppearanceItems category;
-      if (!m_IgnoreCategories && m_Skin)
-        category = m_Skin->m_Categories.CreateCategoryAppearance(component, 1, WindowName());
-      const bool plain = category.empty() || AnyNotIgnoringDefault(category);
-      somePlain = somePlain || plain;
-      if (m_Separate && plain)
-        category = Combine(category, events, -1);
-      accumulated = Combine(category, accumulated, 1);
+      const COwnedAppearanceItems& category =
+          !m_IgnoreCategories && m_Skin ? CategoryLooks(component) : none;
+      somePlain = somePlain || category.empty() || AnyNotIgnoringDefault(category);
+      categories.push_back(&category);
+    }
+    // A busy day holds hundreds of items: folded in one pass where no look
+    // stays apart, else round by round.
+    if (m_Separate || !FoldExclusiveLooks(categories, accumulated))
+    {
+      for (const COwnedAppearanceItems* category : categories)
+      {
+        if (m_Separate && (category->empty() || AnyNotIgnoringDefault(*category)))
+          accumulated = Combine(Combine(*category, events, -1), accumulated, 1);
+        else
+          accumulated = Combine(*category, accumulated, 1);
+      }
     }
     if (!m_Separate && (accumulated.empty() || somePlain || AnyNotIgnoringDefault(accumulated)))
       accumulated = Combine(accumulated, events, -1);

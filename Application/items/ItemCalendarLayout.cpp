@@ -79,6 +79,33 @@ wxDateTime CItemCalendar::GetFirstDrawnDate()
   return day;
 }
 
+std::vector<wxDateTime> CItemCalendar::GetShownDays()
+{
+  std::vector<wxDateTime> days;
+  const wxDateTime shown = GetDisplayDate(m_MonthOffset, m_AbsoluteMonth);
+  if (!shown.IsValid())
+    return days;
+  // Stepped as the walks step, so that each day is the same time the walk
+  // asks about.
+  if (m_Layout == LAYOUT_GRID)
+  {
+    const int dayRows = 6 + m_RowsBefore + m_RowsAfter;
+    wxDateTime day = GetFirstDrawnDate();
+    for (int i = 0; day.IsValid() && i < 7 * dayRows; ++i, day += wxDateSpan::Days(1))
+      days.push_back(day);
+    return days;
+  }
+  wxDateTime day = shown;
+  for (int i = 0; i < 31; ++i)
+  {
+    days.push_back(day);
+    day += wxDateSpan::Days(1);
+    if (day.GetDay() == 1)
+      break;
+  }
+  return days;
+}
+
 CItemCalendar::GridGeometry CItemCalendar::GetGridGeometry()
 {
   GridGeometry grid;
@@ -206,11 +233,7 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysGrid(eItemAction action, wxImag
           break;
         case ACTION_TOOLTIPS:
           if (tooltip)
-          {
-            CComponentArray components = GetComponentsForDay(day);
-            if (auto client = tooltip->CreateTooltip(components, m_Window, cell, day))
-              m_Tooltips.push_back(std::move(client));
-          }
+            m_DayTooltips.push_back({cell, day});
           break;
         case ACTION_HIT_TEST:
           if (point && cell.Contains(*point))
@@ -292,11 +315,7 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysHorizontal(eItemAction action, 
         break;
       case ACTION_TOOLTIPS:
         if (tooltip)
-        {
-          CComponentArray components = GetComponentsForDay(day);
-          if (auto client = tooltip->CreateTooltip(components, m_Window, cell, day))
-            m_Tooltips.push_back(std::move(client));
-        }
+          m_DayTooltips.push_back({cell, day});
         break;
       case ACTION_DRAW:
       {
@@ -373,29 +392,9 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysFree(eItemAction action, wxImag
         }
         break;
       case ACTION_TOOLTIPS:
-      {
-        // The free layout asks the model itself rather than the day table.
-        CCalendarManager* manager = Context().calendars;
-        if (tooltip && manager)
-        {
-          const CConfig* config = Context().config;
-          ComponentFilter filter;
-          if (config)
-          {
-            const wxString skin = SkinName(), window = WindowName();
-            filter.m_IncludedCalendars = CUtil::ParseStrings(Settings().IncludedCalendars(), L";");
-            filter.m_ExcludedCalendars = CUtil::ParseStrings(Settings().ExcludedCalendars(), L";");
-            filter.m_IncludedCategories = CUtil::ParseStrings(Settings().IncludedCategories(), L";");
-            filter.m_ExcludedCategories = CUtil::ParseStrings(Settings().ExcludedCategories(), L";");
-          }
-          CComponentArray components;
-          std::vector<ComponentOccurrence> instances;
-          manager->GetComponent(components, day, CCalendarManager::KIND_CALENDAR_ITEMS, &filter, &instances);
-          if (auto client = tooltip->CreateTooltip(components, m_Window, cell, day, &instances))
-            m_Tooltips.push_back(std::move(client));
-        }
+        if (tooltip)
+          m_DayTooltips.push_back({cell, day});
         break;
-      }
       case ACTION_DRAW:
         if (!m_WeekdayCoords.IsEmpty())
         {

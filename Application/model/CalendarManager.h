@@ -147,6 +147,14 @@ public:
   // Every instance is also in the record's m_DayOccurrences.
   bool GetComponent(CComponentArray& out, const wxDateTime& date, int kinds, ComponentFilter* filter,
                     std::vector<ComponentOccurrence>* occurrences = nullptr);
+  // GetComponent with occurrences for each of the days, in one pass over
+  // their events instead of one per day: out[k] and occurrences[k] are what
+  // that call gives for days[k] from empty lists. Each day must be valid
+  // and a later local day than the one before it (else each day is asked
+  // on its own). Records' m_DayOccurrences are not all left set.
+  void GetComponentsForDays(const std::vector<wxDateTime>& days, int kinds, ComponentFilter* filter,
+                            std::vector<CComponentArray>& out,
+                            std::vector<std::vector<ComponentOccurrence>>& occurrences);
   static int SortByStartTime(CalendarComponent** a, CalendarComponent** b);
   bool CheckFilter(ComponentFilter* filter, CalendarComponent* record);
   // Sets the record's m_OccurrenceStart, m_OccurrenceDuration and m_DayOccurrences.

@@ -175,6 +175,246 @@ bool Repeats(CalendarComponent* record)
   return record && record->m_Component && HasRule(record->m_Component.get());
 }
 
+// One record's entries of a day query: one per instance under way on the
+// day for a caller that takes them apart, else one for the item.
+void AddDayEntries(CalendarComponent* record, bool perInstance, CComponentArray& out,
+                   std::vector<ComponentOccurrence>& instances)
+{
+  if (!perInstance || record->m_DayOccurrences.empty())
+  {
+    out.Add(record);
+    instances.push_back({record->m_OccurrenceStart, record->m_OccurrenceDuration});
+    return;
+  }
+  for (const ComponentOccurrence& instance : record->m_DayOccurrences)
+  {
+    out.Add(record);
+    instances.push_back(instance);
+  }
+}
+
+// What the day queries read of the store's tasks.
+struct TaskSource
+{
+  const CConfig* settings;
+  const CComponentArray& tasks;
+  const std::vector<CalendarComponent*>& marked;  // those shown in calendars
+};
+
+// The day query's tasks in the store's order, each handed to `add`;
+// `inDay` is the store's check of a record against [dayStart, dayEnd). An
+// invalid date takes every task that passes the filter.
+template <typename InDay, typename Add>
+void ListDayTasks(CCalendarManager& store, const TaskSource& source, int kinds, const wxDateTime& date,
+                  const wxDateTime& dayStart, const wxDateTime& dayEnd, ComponentFilter* filter, InDay inDay,
+                  Add add)
+{
+  if (!(kinds & (CCalendarManager::KIND_TASKS | CCalendarManager::KIND_CALENDAR_TASKS)) || source.tasks.IsEmpty())
+    return;
+  const bool allTasks = (kinds & CCalendarManager::KIND_TASKS) != 0;
+  const bool showInCalendar = GlobalFlag(source.settings, SHOW_TASKS_IN_CALENDAR);
+  const bool hideCompleted = GlobalFlag(source.settings, HIDE_COMPLETED);
+  const bool hideCanceled = GlobalFlag(source.settings, HIDE_CANCELED);
+  // A calendar without the global setting shows the marked tasks only:
+  // their own short list, not a look at every task on every day.
+  const bool markedOnly = !allTasks && !showInCalendar;
+  const size_t count = markedOnly ? source.marked.size() : source.tasks.GetCount();
+  for (size_t i = 0; i < count; ++i)
+  {
+    CalendarComponent* task = markedOnly ? source.marked[i] : source.tasks[i];
+    icalcomponent* component = task->m_Component.get();
+    if (date.IsValid())
+    {
+      if (!inDay(dayStart, dayEnd, task))
+        continue;
+      if (!allTasks)
+      {
+        const int status = store.GetComponentStatus(task);
+        if ((status == ICAL_STATUS_COMPLETED && hideCompleted) || (status == ICAL_STATUS_CANCELLED && hideCanceled))
+          continue;
+      }
+      if (allTasks || hideCompleted)
+      {
+        // Its occurrences before the completion are done.
+        wxDateTime completed;
+        if (HasRule(component) &&
+            CTimeConverter::GetProperty(component, ICAL_COMPLETED_PROPERTY, completed,
+                                        CTimeConverter::FindTimeZone(task)) &&
+            completed > date)
+          continue;
+      }
+    }
+    if (store.CheckFilter(filter, task))
+      add(task);
+  }
+}
+
+// Sorts a day query's result: the first `kept` entries of `out` came with
+// their instances in `occurrences` (when given), the rest with `added`.
+// A stable sort: the order's start-time rule is not transitive when
+// recurring and single items mix, and a stable merge sort never leaves the
+// array whatever the comparison says. Keys are read once per record. Two
+// instances of one item keep their order, earliest first.
+template <typename RepeatsOf>
+void SortDayEntries(CComponentArray& out, std::vector<ComponentOccurrence>* occurrences, size_t kept,
+                    const std::vector<ComponentOccurrence>& added, RepeatsOf repeats)
+{
+  struct Keyed
+  {
+    TimeKey time;
+    const ComponentTimes* key;
+    CalendarComponent* record;
+    ComponentOccurrence instance;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(out.GetCount());
+  for (size_t i = 0; i < out.GetCount(); ++i)
+  {
+    CalendarComponent* record = out[i];
+    const ComponentOccurrence instance =
+        i < kept ? (occurrences ? (*occurrences)[i] : ComponentOccurrence()) : added[i - kept];
+    const ComponentTimes& key = KeyOf(record);
+    keyed.push_back({TimeKey(key, repeats(record)), &key, record, instance});
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    if (const int byTime = CompareTimes(a.time, b.time))
+      return byTime < 0;
+    return CompareTexts(*a.key, *b.key) < 0;
+  });
+  if (occurrences)
+    occurrences->resize(keyed.size());
+  for (size_t i = 0; i < keyed.size(); ++i)
+  {
+    out[i] = keyed[i].record;
+    if (occurrences)
+      (*occurrences)[i] = keyed[i].instance;
+  }
+}
+
+// Hands each listed occurrence of a series that is under way on one of the
+// days to `take` (day index, instance), as the store's day check would find
+// it on each day: the days are ascending, [starts[k], ends[k]) each, and an
+// occurrence is looked for on a day only when it starts within `reach`
+// milliseconds before the day's start. Per day the instances come earliest
+// first. `holds` says which days the item's span holds; `passes` is the
+// filter, asked only for an item found on some day; `excluded` says an
+// occurrence is one of the EXDATEs.
+template <typename Holds, typename Passes, typename Excluded, typename Take>
+void SpreadOccurrences(const ComponentTimes& times, const std::vector<wxDateTime>& starts,
+                       const std::vector<wxDateTime>& ends, wxLongLong_t reach, Holds holds, Passes passes,
+                       Excluded excluded, Take take)
+{
+  const std::vector<wxDateTime>& occurrences = times.m_Occurrences;
+  const wxTimeSpan back = wxTimeSpan::Milliseconds(reach);
+  const size_t first = std::lower_bound(occurrences.begin(), occurrences.end(), starts.front() - back) -
+                       occurrences.begin();
+  const size_t last = std::lower_bound(occurrences.begin(), occurrences.end(), ends.back()) - occurrences.begin();
+  for (size_t i = first; i < last; ++i)
+  {
+    const wxDateTime& occurrence = occurrences[i];
+    const wxDateTime& occurrenceEnd = times.m_OccurrenceEnds[i];
+    int exception = -1;  // looked up once, when some day wants it
+    // The first day that ends after the occurrence starts, then on while
+    // it is under way.
+    for (size_t k = std::upper_bound(ends.begin(), ends.end(), occurrence) - ends.begin(); k < starts.size(); ++k)
+    {
+      if (occurrence < starts[k] - back)
+        break;
+      if (occurrence != starts[k] && (times.m_Task ? occurrenceEnd < starts[k] : occurrenceEnd <= starts[k]))
+        break;
+      if (!holds(k))
+        continue;
+      if (exception < 0)
+        exception = excluded(occurrence) ? 1 : 0;
+      if (exception == 1)
+        break;
+      if (!passes())
+        return;
+      // An all-day item keeps its length in ms, as a single one does; an
+      // RDATE period has its own.
+      const wxLongLong_t length =
+          times.m_AllDay ? times.m_LengthMs : (occurrenceEnd - occurrence).GetMilliseconds().GetValue();
+      take(k, ComponentOccurrence{occurrence, length});
+    }
+  }
+}
+
+// What a filter test reads besides the record, worked out when first
+// needed and kept for every record one query tests.
+struct FilterContext
+{
+  ComponentFilter* filter;
+  CCategoryManager* categories;
+
+  const wxString& Translated(const wchar_t* text, wxString& kept)
+  {
+    if (kept.empty())
+      kept = wxGetTranslation(text);
+    return kept;
+  }
+  const CStringMap& Names()
+  {
+    if (!namesRead && categories)
+      names = categories->GetAllCategories();
+    namesRead = true;
+    return names;
+  }
+
+  wxString hidden;  // "<Hidden>" translated
+  wxString none;    // "[None]" translated
+  bool namesRead = false;
+  CStringMap names;  // the stored names of translated categories
+};
+
+bool PassesFilter(FilterContext& context, CalendarComponent* record)
+{
+  if (!record || !record->m_Component)
+    return false;
+  ComponentFilter* filter = context.filter;
+  if (!filter)
+    return true;
+  if (!filter->m_IncludedCalendars.IsEmpty() || !filter->m_ExcludedCalendars.IsEmpty())
+  {
+    wxArrayString calendars;
+    for (CCalendarHandler* handler : record->m_Handlers) calendars.Add(handler->m_CalendarId);
+    if (calendars.IsEmpty())
+      calendars.Add(context.Translated(L"[None]", context.none));
+    if (!PassesCalendars(*filter, calendars))
+      return false;
+  }
+  const bool anyCategory = !filter->m_IncludedCategories.IsEmpty() || !filter->m_ExcludedCategories.IsEmpty();
+  const ComponentFields& fields = CCalendarManager::GetFields(record);
+  const wxArrayString& categories = fields.m_Categories;
+  if (!anyCategory && categories.IsEmpty())
+    return true;
+  if (fields.m_HiddenCategory)
+    return false;
+  const wxString& hidden = context.Translated(L"<Hidden>", context.hidden);
+  if (hidden != L"<Hidden>")
+    for (const wxString& category : categories)
+      if (category == hidden)
+        return false;
+  if (!anyCategory)
+    return true;
+
+  const CStringMap& names = context.Names();
+  auto decide = [&](const wxString& name) {
+    int decision = CategoryDecision(*filter, name);
+    if (decision >= 0)
+      return decision;
+    auto stored = names.find(name);
+    return stored == names.end() ? -1 : CategoryDecision(*filter, stored->second);
+  };
+  // The calendar's visual category is looked at before the item's own.
+  for (CCalendarHandler* handler : record->m_Handlers)
+    if (const int decision = decide(handler->m_VisualCategory); decision >= 0)
+      return decision == 1;
+  for (const wxString& category : categories)
+    if (const int decision = decide(category); decision >= 0)
+      return decision == 1;
+  return filter->m_IncludedCategories.IsEmpty();
+}
+
 void WalkSubTasks(const CComponentArray& tasks, const wxString& uid, bool recursive,
                   std::unordered_set<wxString, wxStringHash, wxStringEqual>& visited, CComponentArray& out)
 {
@@ -203,19 +443,8 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
     occurrences->resize(kept);
   // One entry per instance under way on the day for a caller that takes
   // them apart; for any other, or without a day, one per item.
-  auto add = [&](CalendarComponent* record) {
-    if (!occurrences || !date.IsValid() || record->m_DayOccurrences.empty())
-    {
-      out.Add(record);
-      instances.push_back({record->m_OccurrenceStart, record->m_OccurrenceDuration});
-      return;
-    }
-    for (const ComponentOccurrence& instance : record->m_DayOccurrences)
-    {
-      out.Add(record);
-      instances.push_back(instance);
-    }
-  };
+  const bool perInstance = occurrences && date.IsValid();
+  auto add = [&](CalendarComponent* record) { AddDayEntries(record, perInstance, out, instances); };
   FileQueued();
   // The day's bounds once for the whole query: local-time arithmetic costs
   // more than checking an item.
@@ -227,45 +456,11 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
     dayEnd = dayStart;
     CUtil::AddDays(dayEnd, 1);
   }
-  if ((kinds & (KIND_TASKS | KIND_CALENDAR_TASKS)) && !m_Tasks.IsEmpty())
-  {
-    const bool allTasks = (kinds & KIND_TASKS) != 0;
-    const bool showInCalendar = GlobalFlag(m_Settings, SHOW_TASKS_IN_CALENDAR);
-    const bool hideCompleted = GlobalFlag(m_Settings, HIDE_COMPLETED);
-    const bool hideCanceled = GlobalFlag(m_Settings, HIDE_CANCELED);
-    // A calendar without the global setting shows the marked tasks only:
-    // their own short list, not a look at every task on every day.
-    const bool markedOnly = !allTasks && !showInCalendar;
-    const size_t count = markedOnly ? m_MarkedTasks.size() : m_Tasks.GetCount();
-    for (size_t i = 0; i < count; ++i)
-    {
-      CalendarComponent* task = markedOnly ? m_MarkedTasks[i] : m_Tasks[i];
-      icalcomponent* component = task->m_Component.get();
-      if (date.IsValid())
-      {
-        if (!CheckComponentInDay(dayStart, dayEnd, task))
-          continue;
-        if (!allTasks)
-        {
-          const int status = GetComponentStatus(task);
-          if ((status == ICAL_STATUS_COMPLETED && hideCompleted) || (status == ICAL_STATUS_CANCELLED && hideCanceled))
-            continue;
-        }
-        if (allTasks || hideCompleted)
-        {
-          // Its occurrences before the completion are done.
-          wxDateTime completed;
-          if (HasRule(component) &&
-              CTimeConverter::GetProperty(component, ICAL_COMPLETED_PROPERTY, completed,
-                                          CTimeConverter::FindTimeZone(task)) &&
-              completed > date)
-            continue;
-        }
-      }
-      if (CheckFilter(filter, task))
-        add(task);
-    }
-  }
+  auto inDay = [this](const wxDateTime& from, const wxDateTime& to, CalendarComponent* record) {
+    return CheckComponentInDay(from, to, record);
+  };
+  ListDayTasks(*this, TaskSource{m_Settings, m_Tasks, m_MarkedTasks}, kinds, date, dayStart, dayEnd, filter, inDay,
+               add);
   if ((kinds & KIND_EVENTS) && date.IsValid())
   {
     std::vector<CalendarComponent*> events;
@@ -274,41 +469,93 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
       if (CheckComponentInDay(dayStart, dayEnd, event) && CheckFilter(filter, event))
         add(event);
   }
-  // A stable sort: the order's start-time rule is not transitive when
-  // recurring and single items mix, and a stable merge sort never leaves
-  // the array whatever the comparison says. Keys are read once per record.
-  // Two instances of one item keep their order, earliest first.
-  struct Keyed
-  {
-    TimeKey time;
-    const ComponentTimes* key;
-    CalendarComponent* record;
-    ComponentOccurrence instance;
-  };
-  std::vector<Keyed> keyed;
-  keyed.reserve(out.GetCount());
-  for (size_t i = 0; i < out.GetCount(); ++i)
-  {
-    CalendarComponent* record = out[i];
-    const ComponentOccurrence instance =
-        i < kept ? (occurrences ? (*occurrences)[i] : ComponentOccurrence()) : instances[i - kept];
-    const ComponentTimes& key = KeyOf(record);
-    keyed.push_back({TimeKey(key, Times(record).m_Repeats), &key, record, instance});
-  }
-  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-    if (const int byTime = CompareTimes(a.time, b.time))
-      return byTime < 0;
-    return CompareTexts(*a.key, *b.key) < 0;
-  });
-  if (occurrences)
-    occurrences->resize(keyed.size());
-  for (size_t i = 0; i < keyed.size(); ++i)
-  {
-    out[i] = keyed[i].record;
-    if (occurrences)
-      (*occurrences)[i] = keyed[i].instance;
-  }
+  SortDayEntries(out, occurrences, kept, instances, [this](CalendarComponent* record) { return Times(record).m_Repeats; });
   return !out.IsEmpty();
+}
+
+void CCalendarManager::GetComponentsForDays(const std::vector<wxDateTime>& days, int kinds, ComponentFilter* filter,
+                                            std::vector<CComponentArray>& out,
+                                            std::vector<std::vector<ComponentOccurrence>>& occurrences)
+{
+  const size_t count = days.size();
+  out.assign(count, CComponentArray());
+  occurrences.assign(count, std::vector<ComponentOccurrence>());
+  std::vector<wxDateTime> starts(count), ends(count);
+  std::vector<int> numbers(count);
+  bool ascending = true;
+  for (size_t k = 0; k < count && ascending; ++k)
+  {
+    ascending = days[k].IsValid();
+    if (!ascending)
+      break;
+    starts[k] = days[k];
+    CUtil::ResetTime(starts[k]);
+    ends[k] = starts[k];
+    CUtil::AddDays(ends[k], 1);
+    numbers[k] = LocalDayNumber(starts[k]);
+    ascending = k == 0 || (numbers[k] > numbers[k - 1] && starts[k] >= ends[k - 1]);
+  }
+  // Days out of order are asked one by one.
+  if (!ascending || count < 2)
+  {
+    for (size_t k = 0; k < count; ++k) GetComponent(out[k], days[k], kinds, filter, &occurrences[k]);
+    return;
+  }
+  FileQueued();
+  std::vector<std::vector<ComponentOccurrence>> added(count);
+  auto inDay = [this](const wxDateTime& from, const wxDateTime& to, CalendarComponent* record) {
+    return CheckComponentInDay(from, to, record);
+  };
+  for (size_t k = 0; k < count; ++k)
+    ListDayTasks(*this, TaskSource{m_Settings, m_Tasks, m_MarkedTasks}, kinds, days[k], starts[k], ends[k], filter,
+                 inDay, [&](CalendarComponent* task) { AddDayEntries(task, true, out[k], added[k]); });
+  if (kinds & KIND_EVENTS)
+  {
+    std::vector<CEventSpanIndex::Span> candidates;
+    m_EventsBySpan.FindOverlapping(numbers.front(), numbers.back(), candidates);
+    FilterContext filterContext{filter, m_Categories};
+    // Each record in filing order, once for all the days: a day's entries
+    // come out in the order its own query lists them.
+    for (const CEventSpanIndex::Span& span : candidates)
+    {
+      CalendarComponent* event = span.record;
+      if (!event || !event->m_Component)
+        continue;
+      int passes = -1;  // the filter's answer, asked once
+      auto passesFilter = [&] {
+        if (passes < 0)
+          passes = PassesFilter(filterContext, event) ? 1 : 0;
+        return passes == 1;
+      };
+      auto spanHolds = [&](size_t k) { return span.first <= numbers[k] && numbers[k] <= span.last; };
+      ComponentTimes& times = Times(event);
+      // A series is listed once over all the days and its occurrences
+      // handed to the days they are under way on; a single item's span is
+      // its days already.
+      const wxLongLong_t reach =
+          times.m_AllDay ? (times.m_LengthDays + 1) * 90000000LL : times.m_ReachMs;
+      const wxDateTime from = starts.front() - wxTimeSpan::Milliseconds(reach);
+      if (times.m_Repeats && times.m_Start.IsValid() && ListOccurrences(event, from, ends.back()) &&
+          (times.m_Exhausted || (!times.m_Occurrences.empty() && times.m_Occurrences.back() >= ends.back())))
+      {
+        if (times.m_Exhausted && !times.m_SpanNarrowed && !times.m_Task)
+          NarrowSpan(event);
+        SpreadOccurrences(times, starts, ends, reach, spanHolds, passesFilter,
+                          [&times](const wxDateTime& occurrence) { return IsListedException(times, occurrence); },
+                          [&](size_t k, const ComponentOccurrence& instance) {
+                            out[k].Add(event);
+                            added[k].push_back(instance);
+                          });
+        continue;
+      }
+      for (size_t k = 0; k < count; ++k)
+        if (spanHolds(k) && CheckComponentInDay(starts[k], ends[k], event) && passesFilter())
+          AddDayEntries(event, true, out[k], added[k]);
+    }
+  }
+  for (size_t k = 0; k < count; ++k)
+    SortDayEntries(out[k], &occurrences[k], 0, added[k],
+                   [this](CalendarComponent* record) { return Times(record).m_Repeats; });
 }
 
 const ComponentTimes& CCalendarManager::GetTimes(CalendarComponent* record)
@@ -403,52 +650,8 @@ wxDateTime CCalendarManager::GetDueDay(CalendarComponent* record)
 
 bool CCalendarManager::CheckFilter(ComponentFilter* filter, CalendarComponent* record)
 {
-  if (!record || !record->m_Component)
-    return false;
-  if (!filter)
-    return true;
-  if (!filter->m_IncludedCalendars.IsEmpty() || !filter->m_ExcludedCalendars.IsEmpty())
-  {
-    wxArrayString calendars;
-    for (CCalendarHandler* handler : record->m_Handlers) calendars.Add(handler->m_CalendarId);
-    if (calendars.IsEmpty())
-      calendars.Add(wxGetTranslation(L"[None]"));
-    if (!PassesCalendars(*filter, calendars))
-      return false;
-  }
-  const bool anyCategory = !filter->m_IncludedCategories.IsEmpty() || !filter->m_ExcludedCategories.IsEmpty();
-  const ComponentFields& fields = GetFields(record);
-  const wxArrayString& categories = fields.m_Categories;
-  if (!anyCategory && categories.IsEmpty())
-    return true;
-  if (fields.m_HiddenCategory)
-    return false;
-  const wxString& hidden = wxGetTranslation(L"<Hidden>");
-  if (hidden != L"<Hidden>")
-    for (const wxString& category : categories)
-      if (category == hidden)
-        return false;
-  if (!anyCategory)
-    return true;
-
-  CStringMap names;
-  if (m_Categories)
-    names = m_Categories->GetAllCategories();
-  auto decide = [&](const wxString& name) {
-    int decision = CategoryDecision(*filter, name);
-    if (decision >= 0)
-      return decision;
-    auto stored = names.find(name);
-    return stored == names.end() ? -1 : CategoryDecision(*filter, stored->second);
-  };
-  // The calendar's visual category is looked at before the item's own.
-  for (CCalendarHandler* handler : record->m_Handlers)
-    if (const int decision = decide(handler->m_VisualCategory); decision >= 0)
-      return decision == 1;
-  for (const wxString& category : categories)
-    if (const int decision = decide(category); decision >= 0)
-      return decision == 1;
-  return filter->m_IncludedCategories.IsEmpty();
+  FilterContext context{filter, m_Categories};
+  return PassesFilter(context, record);
 }
 
 bool CCalendarManager::CheckComponent(const wxDateTime& date, CalendarComponent* record)

@@ -101,6 +101,43 @@ void CEventSpanIndex::Find(int day, std::vector<CalendarComponent*>& out) const
   for (const auto& entry : found) out.push_back(entry.second);
 }
 
+void CEventSpanIndex::FindOverlapping(int firstDay, int lastDay, std::vector<Span>& out) const
+{
+  if (lastDay < firstDay)
+    return;
+  std::vector<std::pair<unsigned long long, Span>> found;
+  auto take = [&](const Entry& entry) {
+    if (entry.first <= lastDay && firstDay <= entry.last)
+      found.push_back({entry.filed, Span{entry.record, entry.first, entry.last}});
+  };
+  // A short span is filed in each bucket it touches: the filing number
+  // tells the copies apart from different records.
+  const long long buckets = static_cast<long long>(BucketOf(lastDay)) - BucketOf(firstDay) + 1;
+  if (buckets > static_cast<long long>(m_Buckets.size()))
+  {
+    // A range longer than the filed days: every bucket is read once.
+    for (const auto& entries : m_Buckets)
+      for (const Entry& entry : entries.second) take(entry);
+  }
+  else
+  {
+    for (int bucket = BucketOf(firstDay); bucket <= BucketOf(lastDay); ++bucket)
+    {
+      auto entries = m_Buckets.find(bucket);
+      if (entries != m_Buckets.end())
+        for (const Entry& entry : entries->second) take(entry);
+    }
+  }
+  for (const Entry& entry : m_Long) take(entry);
+  std::sort(found.begin(), found.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  found.erase(std::unique(found.begin(), found.end(),
+                          [](const auto& a, const auto& b) { return a.first == b.first; }),
+              found.end());
+  out.reserve(out.size() + found.size());
+  for (const auto& entry : found) out.push_back(entry.second);
+}
+
 void CEventSpanIndex::Clear()
 {
   m_Filed = 0;

@@ -34,6 +34,18 @@ public:
   // they were filed (one filed again comes after the others): a query's
   // order does not depend on where the index keeps them.
   void Find(int day, std::vector<CalendarComponent*>& out) const;
+  // A record and the span it is filed under.
+  struct Span
+  {
+    CalendarComponent* record;
+    int first;
+    int last;
+  };
+  // Appends every record whose span meets [firstDay, lastDay], each once,
+  // in the order they were filed: what Find gives for each of those days,
+  // read in one pass (a view's days ahead), with the spans beside them so
+  // that the caller tells each day's records apart by numbers alone.
+  void FindOverlapping(int firstDay, int lastDay, std::vector<Span>& out) const;
   size_t Size() const { return m_Where.size(); }
   void Clear();
 

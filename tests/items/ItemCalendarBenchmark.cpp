@@ -1,13 +1,18 @@
 // The month of a large calendar window over the 10,000-item calendar the
-// model's benchmarks read: the calendar builds its day table (the items of
-// the 42 days it shows) and draws the month into the window's image, as a
-// redraw does. One frame is 16 ms. Run by hand under a display, in a
-// Release or RelWithDebInfo build:
+// model's benchmarks read (PLUMETRA_BENCH_ITEMS=100000: a busy calendar of
+// 100,000 items, made at run time): the calendar builds its day table (the
+// items of the 42 days it shows) and draws the month into the window's
+// image, as a redraw does. One frame is 16 ms. Run by hand under a display,
+// in a Release or RelWithDebInfo build:
 //   make bench_items_calendar && xvfb-run -a ./tests/items/bench_items_calendar
+//   PLUMETRA_BENCH_ITEMS=100000 xvfb-run -a ./tests/items/bench_items_calendar
 //
 //   DayTable      Initialize: the day table of the shown days
 //   Draw          the month drawn into a cleared image
 //   Frame         both, as a month change or a store change redraws
+//   DrawCategories  Draw with the default skins' category looks (a tint
+//                 behind the day, a coloured mark) for the calendar's four
+//                 categories, as the program draws its month window
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,7 +45,7 @@ struct LargeCalendar
   CItemCalendar* calendar = nullptr;
   wxSize window{340, 310};
 
-  LargeCalendar()
+  explicit LargeCalendar(bool categories = false)
   {
     host.m_Month = wxDateTime(1, wxDateTime::Mar, 2026);
     const struct
@@ -101,8 +106,41 @@ struct LargeCalendar
       item->align = look.align;
       calendar->m_Appearances.AddAppearanceItem(look.part, item);
     }
+    if (categories)
+      AddCategoryLooks();
     frame->Create();
     frame->Initialize(false);
+  }
+
+  void AddCategoryLooks()
+  {
+    const struct
+    {
+      const wchar_t* name;
+      wxColour colour;
+    } categories[] = {{L"Work", wxColour(98, 176, 232)},
+                      {L"Personal", wxColour(240, 180, 90)},
+                      {L"Holiday", wxColour(126, 196, 146)},
+                      {L"Birthday", wxColour(236, 140, 160)}};
+    for (const auto& category : categories)
+    {
+      const wxString tint = wxString(L"tint.") + category.name, mark = wxString(L"mark.") + category.name;
+      skin.Add<CFramesBitmap>(tint, std::vector<wxImage>{Solid(4, 4, category.colour)}, true);
+      skin.Add<CFramesBitmap>(mark, std::vector<wxImage>{Solid(6, 3, category.colour)}, true);
+      auto* behind = new AppearanceItem();
+      behind->element = tint;
+      behind->target = 1;
+      behind->layer = -2;
+      behind->scaling = SCALING_STRETCH;
+      skin.m_Categories.AddAppearanceItem(category.name, behind);
+      auto* marked = new AppearanceItem();
+      marked->element = mark;
+      marked->target = 1;
+      marked->layer = 1;
+      marked->priority = 1;
+      marked->align = ALIGN_BOTTOM_CENTER;
+      skin.m_Categories.AddAppearanceItem(category.name, marked);
+    }
   }
 };
 
@@ -121,10 +159,11 @@ void DayTable(benchmark::State& state)
   state.counters["entries"] = static_cast<double>(Marked(*large.calendar));
 }
 
-void Draw(benchmark::State& state)
+// The month drawn again and again from one day table.
+void DrawMonth(benchmark::State& state, bool categories)
 {
   Loaded();
-  LargeCalendar large;
+  LargeCalendar large(categories);
   large.calendar->Initialize(large.window);
   wxImage image;
   for (auto _ : state)
@@ -135,6 +174,9 @@ void Draw(benchmark::State& state)
     benchmark::DoNotOptimize(large.calendar->Draw(image, true));
   }
 }
+
+void Draw(benchmark::State& state) { DrawMonth(state, false); }
+void DrawCategories(benchmark::State& state) { DrawMonth(state, true); }
 
 void Frame(benchmark::State& state)
 {
@@ -156,5 +198,6 @@ void Frame(benchmark::State& state)
 BENCHMARK(DayTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(Draw)->Unit(benchmark::kMillisecond);
 BENCHMARK(Frame)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawCategories)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return bench_harness::Run(argc, argv); }

@@ -3,6 +3,8 @@
 // carry an item (a weekly series without its excluded date, an all-day and
 // a three-day event), the day under the pointer gives that day's items, and
 // with an event box template each occurrence gets one box over its days.
+// Stepped through the months and back, with the store changed between
+// steps, each shown day lists what the store's query of that day lists.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -26,8 +28,12 @@
 #include "items/ItemScheduleEvent.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
+#include "model/ComponentFilter.h"
+#include "skin/SkinData.h"
 #include "util/Clock.h"
+#include "windows/FittedText.h"
 #include "windows/SkinItemsSupport.h"
+#include "windows/WindowTooltip.h"
 
 namespace
 {
@@ -78,11 +84,35 @@ class ItemCalendarWindow : public testing::Test
       std::remove(m_File.c_str());
   }
 
+  CWindowContainer* NewWindow()
+  {
+    m_Window = std::make_unique<CWindowContainer>(L"Calendar", &m_Skin, testing_seams::Views());
+    return m_Window.get();
+  }
+
+  // A month calendar filling its window (month_window_test::FillingMonth),
+  // made and created; `templates` become its event box part. In the window
+  // NewWindow made, else in a new one.
+  CItemCalendar& Month(std::vector<std::unique_ptr<CItem>> templates = {})
+  {
+    if (!m_Window)
+      NewWindow();
+    auto item = month_window_test::FillingMonth(&m_Skin, m_Window.get());
+    CItemCalendar& calendar = *item;
+    if (!templates.empty())
+      item->SetItems(CALENDAR_EVENTTEXT, std::move(templates));
+    m_Window->AddItem(std::move(item));
+    m_Window->Create();
+    return calendar;
+  }
+
   CRecordingHost m_Host;
   std::unique_ptr<CiCalendarHandler> m_Handler;  // outlives the items that point at it
   CStoreHost m_Services;
   CHostServices* m_Previous = nullptr;
   std::string m_File;
+  CItemsSkin m_Skin;
+  std::unique_ptr<CWindowContainer> m_Window;  // goes first: its items point at the store's
 };
 
 std::set<wxString> Summaries(const CComponentArray& components)
@@ -95,15 +125,10 @@ std::set<wxString> Summaries(const CComponentArray& components)
 
 TEST_F(ItemCalendarWindow, MarksTheEventDaysAndAnswersTheHoveredDay)
 {
-  CItemsSkin skin;
-  auto window = std::make_unique<CWindowContainer>(L"Calendar", &skin, testing_seams::Views());
   // Other-month days shown: six weeks of seven 20-pixel cells from Monday
   // 23 February.
-  auto item = month_window_test::FillingMonth(&skin, window.get());
-  CItemCalendar& calendar = *item;
-  window->AddItem(std::move(item));
-  window->Create();
-  ASSERT_TRUE(window->Initialize(false));
+  CItemCalendar& calendar = Month();
+  ASSERT_TRUE(m_Window->Initialize(false));
 
   std::map<int, std::set<wxString>> marked;
   for (const auto& day : calendar.m_DayComponents)
@@ -142,20 +167,14 @@ TEST_F(ItemCalendarWindow, MarksTheEventDaysAndAnswersTheHoveredDay)
 }
 TEST_F(ItemCalendarWindow, EventBoxesCoverTheirDaysOncePerOccurrence)
 {
-  CItemsSkin skin;
-  auto window = std::make_unique<CWindowContainer>(L"Calendar", &skin, testing_seams::Views());
-  auto item = month_window_test::FillingMonth(&skin, window.get());
-  CItemCalendar& calendar = *item;
-  auto box = std::make_unique<CItemScheduleEvent>(&skin, window.get());
+  auto box = std::make_unique<CItemScheduleEvent>(&m_Skin, NewWindow());
   for (const auto& key : {std::make_pair(L"x1", L"0"), std::make_pair(L"y1", L"0"), std::make_pair(L"x2", L"0"),
                           std::make_pair(L"y2", L"0"), std::make_pair(L"origin2", L"BOTTOM-RIGHT")})
     box->Set(key.first, key.second);
   std::vector<std::unique_ptr<CItem>> templates;
   templates.push_back(std::move(box));
-  item->SetItems(CALENDAR_EVENTTEXT, std::move(templates));
-  window->AddItem(std::move(item));
-  window->Create();
-  ASSERT_TRUE(window->Initialize(false));
+  CItemCalendar& calendar = Month(std::move(templates));
+  ASSERT_TRUE(m_Window->Initialize(false));
 
   // Week rows of 20-pixel cells from Monday 23 February.
   std::vector<std::pair<wxString, wxRect>> boxes;
@@ -173,5 +192,138 @@ TEST_F(ItemCalendarWindow, EventBoxesCoverTheirDaysOncePerOccurrence)
       {L"Weekly", {0, 20, 20, 20}},      {L"Weekly", {0, 40, 20, 20}},  {L"All day", {60, 40, 20, 20}},
       {L"Three days", {60, 60, 60, 20}}, {L"Weekly", {0, 80, 20, 20}}, {L"Weekly", {0, 100, 20, 20}}};
   EXPECT_EQ(expected, boxes);
+}
+
+std::vector<wxString> SummaryList(const CComponentArray& components)
+{
+  std::vector<wxString> summaries;
+  for (size_t i = 0; i < components.GetCount(); ++i)
+    summaries.push_back(wxString::FromUTF8(icalcomponent_get_summary(components[i]->m_Component.get())));
+  return summaries;
+}
+
+// The calendar's day table: day key -> the day's summaries in order.
+std::map<int, std::vector<wxString>> Shown(const CItemCalendar& calendar)
+{
+  std::map<int, std::vector<wxString>> days;
+  for (const auto& day : calendar.m_DayComponents)
+    if (day.second && day.second->GetCount() > 0)
+      days[day.first] = SummaryList(*day.second);
+  return days;
+}
+
+// What the store's own query of each shown day lists, each item once.
+std::map<int, std::vector<wxString>> AskedDayByDay(CCalendarManager& store, CItemCalendar& calendar)
+{
+  std::map<int, std::vector<wxString>> days;
+  ComponentFilter filter = calendar.GetDayFilter();
+  for (wxDateTime day = calendar.GetFirstDrawnDate(); days.size() < 42; day += wxDateSpan::Days(1))
+  {
+    CComponentArray components;
+    std::vector<ComponentOccurrence> instances;
+    store.GetComponent(components, day, CCalendarManager::KIND_CALENDAR_ITEMS, &filter, &instances);
+    components.erase(std::unique(components.begin(), components.end()), components.end());
+    days[CItemCalendar::DayKey(day)] = SummaryList(components);
+  }
+  for (auto day = days.begin(); day != days.end();)
+    day = day->second.empty() ? days.erase(day) : std::next(day);
+  return days;
+}
+
+void Store(CCalendarManager& store, CCalendarHandler* handler, const char* event, int mode)
+{
+  const std::string text = std::string("BEGIN:VEVENT\r\nDTSTAMP:20260101T000000Z\r\n") + event + "END:VEVENT\r\n";
+  CHandlerArray handlers;
+  handlers.Add(handler);
+  store.AddComponent(IcalComponentPtr(icalcomponent_new_from_string(text.c_str())), handlers, mode);
+  bool allWritten = true;
+  store.FlushComponents(allWritten);
+}
+
+TEST_F(ItemCalendarWindow, StepsAndStoreChangesShowWhatEachDayHolds)
+{
+  CCalendarManager& store = m_Services.m_Store;
+  // Three days long, three times a week: twice under way on some days.
+  Store(store, m_Handler.get(),
+        "UID:overlap@elsewhere\r\nSUMMARY:Overlap\r\nDTSTART:20260401T100000\r\nDTEND:20260404T090000\r\n"
+        "RRULE:FREQ=WEEKLY;BYDAY=MO,WE,FR;COUNT=9\r\n",
+        CCalendarManager::MODE_MERGE);
+  CItemCalendar& calendar = Month();
+  const auto key = [](int month, int day) { return 2026 * 10000 + (month - 1) * 100 + day; };
+  const auto on = [](const std::map<int, std::vector<wxString>>& days, int day) {
+    auto found = days.find(day);
+    return found == days.end() ? std::vector<wxString>() : found->second;
+  };
+  auto step = [&](int month) {
+    m_Host.m_Month = wxDateTime(1, static_cast<wxDateTime::Month>(month - 1), 2026);
+    EXPECT_TRUE(m_Window->Initialize(false));
+    return Shown(calendar);
+  };
+
+  const std::map<int, std::vector<wxString>> march = step(3);
+  EXPECT_EQ(AskedDayByDay(store, calendar), march);
+  EXPECT_EQ(std::vector<wxString>{L"Weekly"}, on(march, key(3, 2)));
+  const std::map<int, std::vector<wxString>> april = step(4);
+  EXPECT_EQ(AskedDayByDay(store, calendar), april);
+  // Friday's instance starts while Wednesday's is under way: one entry a
+  // day in the table, for the looks and menus.
+  EXPECT_EQ(std::vector<wxString>{L"Overlap"}, on(april, key(4, 3)));
+  EXPECT_EQ(march, step(3)) << "a step back shows what was shown";
+
+  // Between steps: one item added, one taken out, one moved to another day.
+  Store(store, m_Handler.get(),
+        "UID:added@elsewhere\r\nSUMMARY:Added\r\nDTSTART:20260325T080000\r\nDTEND:20260325T090000\r\n",
+        CCalendarManager::MODE_SAVE);
+  ASSERT_TRUE(store.DeleteComponent(L"allday@elsewhere", nullptr, true, true));
+  Store(store, m_Handler.get(),
+        "UID:three@elsewhere\r\nSUMMARY:Three days\r\nDTSTART:20260404T100000\r\nDTEND:20260405T120000\r\n",
+        CCalendarManager::MODE_SAVE);
+  const std::map<int, std::vector<wxString>> changedApril = step(4);
+  EXPECT_EQ(AskedDayByDay(store, calendar), changedApril);
+  EXPECT_EQ((std::vector<wxString>{L"Overlap", L"Three days"}), on(changedApril, key(4, 5)));
+  const std::map<int, std::vector<wxString>> changedMarch = step(3);
+  EXPECT_EQ(AskedDayByDay(store, calendar), changedMarch);
+  EXPECT_EQ(std::vector<wxString>{L"Added"}, on(changedMarch, key(3, 25)));
+  EXPECT_EQ(0u, changedMarch.count(key(3, 12))) << "the removed all-day event";
+  EXPECT_EQ(0u, changedMarch.count(key(3, 19))) << "the moved event's old days";
+  EXPECT_EQ((std::vector<wxString>{L"Overlap", L"Three days"}), on(changedMarch, key(4, 4)))
+      << "its new days, after the month";
+}
+
+// A day's tooltip is made when the pointer first rests on the day, with
+// the items the store holds on it then; a quiet day has none, and a
+// redraw's clearing forgets it.
+TEST_F(ItemCalendarWindow, ADaysTooltipIsMadeWhenItIsHovered)
+{
+  CItemCalendar& calendar = Month();
+  ASSERT_TRUE(m_Window->Initialize(false));
+  // A host whose skins have a tooltip window, current from here on.
+  struct CTooltipHost : CRecordingHost
+  {
+    SkinData* GetSkinData() override { return &m_Skins; }
+    SkinData m_Skins;
+  } host;
+  host.m_Month = m_Host.m_Month;
+  host.m_Skins.tooltipWindow = std::make_unique<CWindowTooltip>(&m_Skin, testing_seams::Views());
+  calendar.AddTooltips();
+  EXPECT_TRUE(calendar.m_Tooltips.empty()) << "nothing is made before a day is hovered";
+
+  // Thursday 19 March, the first of the three days; Thursday 5 March.
+  TooltipClient* three = calendar.GetToolTip(wxPoint(70, 70));
+  ASSERT_NE(nullptr, three);
+  EXPECT_EQ(wxRect(60, 60, 20, 20), three->rect);
+  ASSERT_EQ(1u, three->texts.size());
+  EXPECT_NE(wxNOT_FOUND, three->texts[0]->header.Find(L"Three days"));
+  EXPECT_EQ(three, calendar.GetToolTip(wxPoint(65, 75))) << "made once";
+  EXPECT_EQ(nullptr, calendar.GetToolTip(wxPoint(70, 30)));
+  EXPECT_EQ(1u, calendar.m_Tooltips.size());
+  // An item that left the store after the layout, the redraw still to
+  // come, is not read when its day is hovered.
+  ASSERT_TRUE(m_Services.m_Store.DeleteComponent(L"allday@elsewhere", nullptr, true, true));
+  EXPECT_EQ(nullptr, calendar.GetToolTip(wxPoint(70, 50)));
+
+  calendar.ClearTooltips();
+  EXPECT_TRUE(calendar.m_Tooltips.empty());
+  EXPECT_EQ(nullptr, calendar.GetToolTip(wxPoint(70, 70))) << "a cleared calendar answers nothing";
 }
 }  // namespace
