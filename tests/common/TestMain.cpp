@@ -28,6 +28,20 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
       << "wx assertion in " << func.utf8_str() << ": " << cond.utf8_str() << " " << msg.utf8_str();
 }
 
+// A fixed zone unless the caller chose one, set before any other static
+// object is made: test files keep local times in globals, and a time made
+// in the machine's zone compared with one made after a later switch is off
+// by the zones' difference.
+struct CFixedTestZone
+{
+  CFixedTestZone()
+  {
+    setenv("TZ", "Europe/Berlin", 0);
+    tzset();
+  }
+};
+CFixedTestZone s_FixedTestZone __attribute__((init_priority(101)));
+
 // Each test starts from the same clock, answers and captured output.
 class CSeamsListener : public testing::EmptyTestEventListener
 {
@@ -37,10 +51,6 @@ class CSeamsListener : public testing::EmptyTestEventListener
 
 int main(int argc, char** argv)
 {
-  // Fixed zone unless the caller chose one; set before the test tables are
-  // built, since their local times are made when they are registered.
-  setenv("TZ", "Europe/Berlin", 0);
-  tzset();
   testing::InitGoogleTest(&argc, argv);
 
   // Nothing a test does may touch the user's own settings or data.
