@@ -38,10 +38,10 @@ enum eCalendarItems
   CALENDAR_EVENTTEXT = 10  // the event box template
 };
 
-// One appearance waiting for the final pass of a draw, in its day cell.
 struct ComponentFilter;
 struct TooltipClient;
 
+// One appearance waiting for the final pass of a draw, in its day cell.
 struct DrawableCalendarItem
 {
   wxString text;     // the day of the month
