@@ -283,6 +283,10 @@ bool CWindowAlarm::Dismiss(const wxString& guid, bool record)
   CCalendarManager* calendars = Calendars();
   CAlarmManager* store = AlarmStore();
   bool found = false;
+  // However many alarms go, "alarms.ini" is written once and the calendars
+  // are flushed once, at the end: hundreds of alarms are due after days
+  // away, and each write rewrites a whole file.
+  CAlarmManager::CWriteBatch batch(store);
   for (size_t i = 0; i < m_VisibleAlarms.size(); ++i)
   {
     const wxString visible = m_VisibleAlarms[i];
@@ -308,9 +312,9 @@ bool CWindowAlarm::Dismiss(const wxString& guid, bool record)
   }
   if (guid.empty())
     m_VisibleAlarms.Clear();
-  if (record && calendars)
+  if (record && calendars && found)
   {
-    // The flush extracts the entries again, now past the dismissal.
+    // The flush brings the dismissed items' entries past the dismissal.
     bool allWritten = true;
     calendars->FlushComponents(allWritten);
   }
