@@ -28,7 +28,9 @@ struct PendingAlarmsChange
 class CPendingAlarms
 {
 public:
-  // `alarms` (snooze times) may be null.
+  // `alarms` gives the snooze times and the noted changes; it must be the
+  // one the store reports to (CCalendarManager::SetAlarmManager), or Update
+  // misses changes. Null: every Update reads every item.
   explicit CPendingAlarms(CAlarmManager* alarms) : m_Alarms(alarms) {}
 
   // Empties `entries` and fills them from every live item.
