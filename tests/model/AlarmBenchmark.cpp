@@ -4,10 +4,12 @@
 // RelWithDebInfo build:
 //   make bench_model_alarms && PLUMETRA_BENCH_ITEMS=100000 ./tests/model/bench_model_alarms
 //
-//   WholeExtraction   every item read again: what each store change cost
-//                     before the alarm bookkeeping counted the changes
-//   OneItemUpdate     the update after a flush that changed one item
-//   OneItemEdit       that flush of one changed item and the update
+//   WholeExtraction                every item read again: what each store
+//                                  change cost before the alarm bookkeeping
+//                                  counted the changes
+//   OneItemChanged/Update          the update after a flush that changed
+//                                  one item
+//   OneItemChanged/FlushAndUpdate  that flush and the update
 #include <stdlib.h>
 
 #include <cstdio>
@@ -29,9 +31,6 @@
 
 namespace
 {
-// The configuration folder of the run ("alarms.ini"); empty until the store is loaded.
-wxString g_Folder;
-
 struct LoadedStore
 {
   CAlarmManager alarms;
@@ -42,16 +41,21 @@ struct LoadedStore
 LoadedStore& Loaded()
 {
   static LoadedStore* loaded = [] {
+    // The user of the tests, in Berlin.
+    setenv("TZ", "Europe/Berlin", 0);
+    tzset();
     CTimeConverter::Initialize();
     CClock::Set(wxDateTime(1, wxDateTime::Mar, 2026, 9, 0, 0));
+    auto* made = new LoadedStore;
+    // An empty "alarms.ini" of the run's own; nothing writes it again.
     char folder[] = "/tmp/plumetra-bench-alarms-XXXXXX";
     if (mkdtemp(folder))
     {
-      g_Folder = wxString::FromUTF8(folder) + L"/";
-      CAppPaths::SetConfig(g_Folder);
+      const wxString path = wxString::FromUTF8(folder) + L"/";
+      CAppPaths::SetConfig(path);
+      made->alarms.ReloadAlarms();
+      wxFileName::Rmdir(path, wxPATH_RMDIR_RECURSIVE);
     }
-    auto* made = new LoadedStore;
-    made->alarms.ReloadAlarms();
     made->store.SetAlarmManager(&made->alarms);
     IcalComponentPtr calendar(icalparser_parse_string(bench_calendar::CalendarText().c_str()));
     for (icalcomponent_kind kind : {ICAL_VEVENT_COMPONENT, ICAL_VTODO_COMPONENT})
@@ -93,7 +97,9 @@ void WholeExtraction(benchmark::State& state)
   state.counters["items"] = static_cast<double>(loaded.store.m_Components.size());
 }
 
-void OneItemUpdate(benchmark::State& state)
+// One item changed per iteration and the entries brought up to date; the
+// store's flush of the change is timed only with `timeFlush`.
+void OneItemChanged(benchmark::State& state, bool timeFlush)
 {
   LoadedStore& loaded = Loaded();
   const CPendingAlarms pending(&loaded.alarms);
@@ -102,43 +108,20 @@ void OneItemUpdate(benchmark::State& state)
   size_t i = 0;
   for (auto _ : state)
   {
-    state.PauseTiming();
+    if (!timeFlush)
+      state.PauseTiming();
     ChangeOne(loaded, i++);
-    state.ResumeTiming();
+    if (!timeFlush)
+      state.ResumeTiming();
     if (pending.Update(entries, loaded.store.m_Components, false).whole)
       state.SkipWithError("the update read every item");
   }
   state.counters["entries"] = static_cast<double>(entries.size());
 }
-
-void OneItemEdit(benchmark::State& state)
-{
-  LoadedStore& loaded = Loaded();
-  const CPendingAlarms pending(&loaded.alarms);
-  AlarmEntries entries;
-  pending.Update(entries, loaded.store.m_Components, true);
-  size_t i = 0;
-  for (auto _ : state)
-  {
-    ChangeOne(loaded, i++);
-    pending.Update(entries, loaded.store.m_Components, false);
-  }
-}
 }  // namespace
 
 BENCHMARK(WholeExtraction)->Unit(benchmark::kMillisecond);
-BENCHMARK(OneItemUpdate)->Unit(benchmark::kMicrosecond);
-BENCHMARK(OneItemEdit)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(OneItemChanged, Update, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(OneItemChanged, FlushAndUpdate, true)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv)
-{
-  // The user of the tests, in Berlin.
-  setenv("TZ", "Europe/Berlin", 0);
-  tzset();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (!g_Folder.empty())
-    wxFileName::Rmdir(g_Folder, wxPATH_RMDIR_RECURSIVE);
-  return 0;
-}
+BENCHMARK_MAIN();
