@@ -141,14 +141,12 @@ function Global_ShowEventDialog(uid)
   dialog("Global_ShowEventDialog", "Event", uid)
 end
 
+-- One call for every shown alarm (an empty UID): one write of the
+-- calendars and of the alarm bookkeeping for all of them, not one each.
 function Global_DismissAll()
-  local items = interface("Global_DismissAll", "GetAlarmItems")
   local dismiss = interface("Global_DismissAll", "DismissAlarm")
-  if not (items and dismiss) then
-    return
-  end
-  for _, uid in ipairs(items() or {}) do
-    dismiss(uid)
+  if dismiss then
+    dismiss("")
   end
 end
 

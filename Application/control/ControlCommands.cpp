@@ -492,18 +492,18 @@ void CControlWindow::RunAlarmCommand(int id, wxCommandEvent& /*event*/)
   CWindowAlarm* alarms = skins ? skins->alarmWindow.get() : nullptr;
   if (!alarms)
     return;
-  if (id == ID_DISMISS_ALL || id == ID_SNOOZE_ALL)
+  if (id == ID_DISMISS_ALL)
   {
-    // Dismissing and snoozing take entries out of the live list.
+    // An empty identifier: every shown alarm in one write of the calendars.
+    alarms->Dismiss(wxEmptyString, true);
+    return;
+  }
+  if (id == ID_SNOOZE_ALL)
+  {
+    // Snoozing takes entries out of the live list.
     const wxArrayString shown = alarms->GetVisibleAlarmGUIDs();
     const int seconds = Settings().m_AlarmDefaultSnoozeTime.m_Value;
-    for (const wxString& uid : shown)
-    {
-      if (id == ID_DISMISS_ALL)
-        alarms->Dismiss(uid, true);
-      else
-        alarms->Snooze(uid, wxTimeSpan::Seconds(seconds), false);
-    }
+    for (const wxString& uid : shown) alarms->Snooze(uid, wxTimeSpan::Seconds(seconds), false);
     return;
   }
   if (m_MenuComponents.size() != 1)

@@ -32,11 +32,7 @@ inline wxString FromUtf8(const std::string& text)
 
 inline wxString StringMember(const Json& object, const char* name)
 {
-  if (!object.is_object())
-    return wxString();
-  const auto found = object.find(name);
-  return found != object.end() && found->is_string() ? FromUtf8(found->get_ref<const std::string&>())
-                                                     : wxString();
+  return CJsonReply::StringMember(object, name);
 }
 
 // The items of a reply: its "items" array, or the root object alone; null

@@ -27,13 +27,7 @@ wxString BodyText(const wxMemoryBuffer& body)
 
 wxString StringMember(const Json& object, const char* name)
 {
-  if (!object.is_object())
-    return wxString();
-  const auto found = object.find(name);
-  if (found == object.end() || !found->is_string())
-    return wxString();
-  const std::string& text = found->get_ref<const std::string&>();
-  return wxString::FromUTF8(text.data(), text.size());
+  return CJsonReply::StringMember(object, name);
 }
 
 Json ParseReply(CPluginHandler* handler, const wxMemoryBuffer& body, size_t maxBytes)

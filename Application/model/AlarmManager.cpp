@@ -85,6 +85,7 @@ void CAlarmManager::Clear()
   m_DismissTimes.clear();
   m_SnoozeTimes.clear();
   m_Config.reset();
+  NoteAllAlarmsChanged();
 }
 
 void CAlarmManager::ReloadAlarms()
@@ -161,6 +162,8 @@ wxDateTime CAlarmManager::GetAlarmSnoozeTime(const wxString& uid)
 void CAlarmManager::SetAlarmSnoozeTime(const wxDateTime& time, const wxString& uid)
 {
   SetAlarmTime(time, uid, m_SnoozeTimes, c_SnoozeSection);
+  // A snooze raises the item's pending alarms.
+  NoteAlarmsChanged(uid);
 }
 
 wxDateTime CAlarmManager::GetAlarmTime(const wxString& uid, CDateTimeMap& map)
@@ -188,5 +191,55 @@ void CAlarmManager::SetAlarmTime(const wxDateTime& time, const wxString& uid, CD
     else
       m_Config->DeleteEntry(key, true);
   }
-  m_Config->Flush();
+  if (m_Batches == 0)
+    m_Config->Flush();
+}
+
+CAlarmManager::CWriteBatch::CWriteBatch(CAlarmManager* alarms) : m_Alarms(alarms)
+{
+  if (m_Alarms)
+    ++m_Alarms->m_Batches;
+}
+
+CAlarmManager::CWriteBatch::~CWriteBatch()
+{
+  if (!m_Alarms || --m_Alarms->m_Batches > 0 || !m_Alarms->m_Config)
+    return;
+  // Nothing is written when no setter changed anything.
+  m_Alarms->m_Config->Flush();
+}
+
+void CAlarmManager::NoteAlarmsChanged(const wxString& uid)
+{
+  if (m_AllChanged)
+    return;
+  if (m_Changed.size() >= c_MostNotedItems)
+  {
+    NoteAllAlarmsChanged();
+    return;
+  }
+  m_Changed.insert(uid);
+}
+
+void CAlarmManager::NoteAlarmsChanged(CalendarComponent* record)
+{
+  if (!m_AllChanged && record && record->m_Component)
+    NoteAlarmsChanged(CUtil::GetGUID(record->m_Component.get()));
+}
+
+void CAlarmManager::NoteAllAlarmsChanged()
+{
+  m_AllChanged = true;
+  m_Changed.clear();
+}
+
+bool CAlarmManager::TakeAlarmChanges(std::vector<wxString>& uids)
+{
+  uids.assign(m_Changed.begin(), m_Changed.end());
+  m_Changed.clear();
+  const bool all = m_AllChanged;
+  m_AllChanged = false;
+  if (all)
+    uids.clear();
+  return all;
 }

@@ -797,6 +797,8 @@ void CCalendarManager::Clear(const wxString& calendarId, bool deleteHandlers)
   m_FilingQueue.clear();
   m_EventsBySpan.Clear();
   m_Components.clear();
+  if (m_Alarms)
+    m_Alarms->NoteAllAlarmsChanged();
   {
     wxMutexLocker lock(m_Mutex);
     m_PendingComponents.clear();
@@ -806,6 +808,9 @@ void CCalendarManager::Clear(const wxString& calendarId, bool deleteHandlers)
 
 void CCalendarManager::DetachHandler(CCalendarHandler* handler)
 {
+  // Its items leave without a notice of their own.
+  if (m_Alarms)
+    m_Alarms->NoteAllAlarmsChanged();
   {
     wxMutexLocker lock(m_Mutex);
     for (auto it = m_PendingComponents.begin(); it != m_PendingComponents.end();)

@@ -712,6 +712,8 @@ void CCalendarManager::UpdateAlarm(CalendarComponent* record)
 {
   if (!record || !record->m_Component)
     return;
+  if (m_Alarms)
+    m_Alarms->NoteAlarmsChanged(record);
   record->m_Alarms.clear();
   // Cleared so that an item with default alarms only follows its next
   // occurrence instead of keeping the base of an earlier one.

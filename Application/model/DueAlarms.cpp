@@ -8,7 +8,8 @@ int CompareAlarms(const AlarmComponent& first, const AlarmComponent& second)
     return -1;
   if (first.time > second.time)
     return 1;
-  return 0;
+  const int order = first.guid.compare(second.guid);
+  return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
 void CDueAlarms::Reset()

@@ -24,7 +24,10 @@ struct AlarmComponent
   bool soundMarked = false;  // the alarm editor wrote `sound` (CAlarmProgram::IsMarked)
 };
 
-// -1, 0 or 1 by time only; alarms of equal time have no defined order.
+// -1, 0 or 1 by time, then by UID, so that the order does not hang on the
+// order the store's items were read in and an update of one item's entries
+// gives what a whole extraction gives. One item's alarms of one time compare
+// equal.
 int CompareAlarms(const AlarmComponent& first, const AlarmComponent& second);
 
 using AlarmEntries = std::vector<std::unique_ptr<AlarmComponent>>;

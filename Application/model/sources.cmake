@@ -13,6 +13,7 @@ set(SUBSYSTEM_SOURCES
   ManagerRowOrder.cpp
   ManagerSearch.cpp
   OccurrenceCursor.cpp
+  PendingAlarms.cpp
   PrintMarkup.cpp
   QuickAdd.cpp
   RecurrenceForm.cpp

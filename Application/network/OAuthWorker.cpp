@@ -32,16 +32,6 @@ wxString Result(const wxString& format, int code, long status)
   return wxString::Format(format, code, static_cast<int>(status),
                           CThreadHelper::GetError(code, static_cast<int>(status), PROTOCOL_HTTP));
 }
-
-// The text of a string member; empty for a missing member or another type.
-wxString StringMember(const nlohmann::ordered_json& object, const char* name)
-{
-  const auto found = object.find(name);
-  if (found == object.end() || !found->is_string())
-    return wxString();
-  const std::string& text = found->get_ref<const std::string&>();
-  return wxString::FromUTF8(text.data(), text.size());
-}
 }  // namespace
 
 wxString COAuthWorker::Session::Get() const
@@ -333,10 +323,10 @@ unsigned int COAuthWorker::RequestTokens(const wxString& address, const std::str
     ReportAuthenticationFailure(reply, text);
     return SYNC_BAD_REPLY;
   }
-  const wxString refreshToken = StringMember(root, "refresh_token");
+  const wxString refreshToken = CJsonReply::StringMember(root, "refresh_token");
   if (!refreshToken.empty())
     StoreRefreshToken(refreshToken);
-  m_AccessToken = StringMember(root, "access_token");
+  m_AccessToken = CJsonReply::StringMember(root, "access_token");
   if (m_AccessToken.empty())
   {
     m_PluginHandler->Log(CLog::LOG_ERROR, L"The access token is missing from the reply.");

@@ -24,3 +24,14 @@ nlohmann::ordered_json CJsonReply::Parse(const std::string& text)
     return Json(Json::value_t::discarded);
   return root;
 }
+
+wxString CJsonReply::StringMember(const nlohmann::ordered_json& object, const char* name)
+{
+  if (!object.is_object())
+    return wxString();
+  const auto found = object.find(name);
+  if (found == object.end() || !found->is_string())
+    return wxString();
+  const std::string& text = found->get_ref<const std::string&>();
+  return wxString::FromUTF8(text.data(), text.size());
+}

@@ -9,6 +9,7 @@
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
+#include <wx/string.h>
 
 class CJsonReply
 {
@@ -23,4 +24,8 @@ public:
   // discarded value when the text is not JSON or nests deeper than
   // c_MaxDepth; nothing is logged, the caller reports it as a broken reply.
   static nlohmann::ordered_json Parse(const std::string& text);
+
+  // The text of an object's string member; empty for a missing member, a
+  // member of another type, or a value that is not an object.
+  static wxString StringMember(const nlohmann::ordered_json& object, const char* name);
 };

@@ -10,6 +10,7 @@
 #include "model/AlarmManager.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
+#include "model/PendingAlarms.h"
 #include "model/TimeConverter.h"
 #include "platform/Launcher.h"
 #include "platform/SoundPlayer.h"
@@ -86,50 +87,35 @@ CAlarmManager* CWindowAlarm::AlarmStore()
 
 void CWindowAlarm::ExtractAlarmsFromComponents()
 {
-  m_Alarms.clear();
-  m_Due.Invalidate();
   CCalendarManager* calendars = Calendars();
-  CAlarmManager* store = AlarmStore();
-  size_t snoozed = 0;
+  const CPendingAlarms pending(AlarmStore());
+  PendingAlarmsChange change;
   if (calendars)
   {
-    for (const auto& entry : calendars->m_Components)
-    {
-      CalendarComponent* record = entry.second.get();
-      // Most items have no alarm: they cost no more than this look.
-      if (!record || record->m_Alarms.empty() || !record->m_Component)
-        continue;
-      const wxString& uid = entry.first;  // the store keys its items by UID
-      const wxDateTime snoozedUntil = store ? store->GetAlarmSnoozeTime(uid) : wxDateTime();
-      for (const auto& computed : record->m_Alarms)
-      {
-        if (!computed || !computed->m_Time.IsValid())
-          continue;
-        auto alarm = std::make_unique<AlarmComponent>();
-        alarm->guid = uid;
-        alarm->time = computed->m_Time;
-        alarm->sound = computed->m_Sound;
-        alarm->soundMarked = computed->m_SoundMarked;
-        alarm->noSound = computed->m_NoSound;
-        if (snoozedUntil.IsValid() && snoozedUntil > alarm->time)
-        {
-          alarm->time = snoozedUntil;
-          ++snoozed;
-        }
-        m_Alarms.push_back(std::move(alarm));
-      }
-    }
+    // The first time every item is read; afterwards only the items whose
+    // alarms changed since, as the alarm bookkeeping noted them.
+    change = pending.Update(m_Alarms, calendars->m_Components, !m_Extracted);
+    m_Extracted = true;
   }
-  // Stable, so that alarms of one time keep the order they were found in,
-  // as inserting each after its equals did.
-  std::stable_sort(m_Alarms.begin(), m_Alarms.end(), Earlier);
+  else
+  {
+    m_Alarms.clear();
+    change.whole = true;
+  }
+  if (change.whole || change.items > 0)
+    m_Due.Invalidate();
 
-  if (CLog::c_Mask & CLog::LOG_DEBUG)
+  if ((CLog::c_Mask & CLog::LOG_DEBUG) && change.whole)
   {
     CLog::DebugArgs(L"%i pending alarms, %i of them snoozed; the earliest %i:", static_cast<int>(m_Alarms.size()),
-                    static_cast<int>(snoozed), static_cast<int>(std::min(m_Alarms.size(), c_LoggedAlarms)));
+                    static_cast<int>(change.snoozed), static_cast<int>(std::min(m_Alarms.size(), c_LoggedAlarms)));
     for (size_t i = 0; i < m_Alarms.size() && i < c_LoggedAlarms; ++i)
       CLog::DebugArgs(L"Alarm for %s on %s", m_Alarms[i]->guid, m_Alarms[i]->time.FormatISOCombined(L' '));
+  }
+  else if ((CLog::c_Mask & CLog::LOG_DEBUG) && change.items > 0)
+  {
+    CLog::DebugArgs(L"%i pending alarms after the alarms of %i items changed", static_cast<int>(m_Alarms.size()),
+                    static_cast<int>(change.items));
   }
 
   if (m_DefaultSound.empty())
@@ -297,6 +283,10 @@ bool CWindowAlarm::Dismiss(const wxString& guid, bool record)
   CCalendarManager* calendars = Calendars();
   CAlarmManager* store = AlarmStore();
   bool found = false;
+  // However many alarms go, "alarms.ini" is written once and the calendars
+  // are flushed once, at the end: hundreds of alarms are due after days
+  // away, and each write rewrites a whole file.
+  CAlarmManager::CWriteBatch batch(store);
   for (size_t i = 0; i < m_VisibleAlarms.size(); ++i)
   {
     const wxString visible = m_VisibleAlarms[i];
@@ -322,9 +312,9 @@ bool CWindowAlarm::Dismiss(const wxString& guid, bool record)
   }
   if (guid.empty())
     m_VisibleAlarms.Clear();
-  if (record && calendars)
+  if (record && calendars && found)
   {
-    // The flush extracts the entries again, now past the dismissal.
+    // The flush brings the dismissed items' entries past the dismissal.
     bool allWritten = true;
     calendars->FlushComponents(allWritten);
   }

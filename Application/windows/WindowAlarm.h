@@ -37,7 +37,9 @@ class CWindowAlarm : public CWindowContainer
   // Sets the stacking position from "KeepAlarmOnTop", then the base Create.
   void Create() override;
 
-  // Rebuilds the pending alarms from the live components.
+  // Brings the pending alarms up to the live components: all of them the
+  // first time, afterwards the items the alarm bookkeeping noted as changed
+  // (every item when it lost count).
   void ExtractAlarmsFromComponents();
   // UIDs of the components whose alarms are due and shown; the live list.
   wxArrayString& GetVisibleAlarmGUIDs();
@@ -60,6 +62,7 @@ class CWindowAlarm : public CWindowContainer
   CDueAlarms m_Due;
   wxTimer m_AlarmTimer;
   wxString m_DefaultSound;  // full path; empty until the first extraction
+  bool m_Extracted = false;  // m_Alarms were read from the store once
   bool m_RedisplayRequested = false;
   wxDateTime m_NextRefreshTime;
   wxDateTime m_SoundStopTime;

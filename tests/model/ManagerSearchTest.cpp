@@ -14,7 +14,12 @@ wxDateTime June(int day, int hour, int minute = 0)
                     static_cast<wxDateTime::wxDateTime_t>(hour), static_cast<wxDateTime::wxDateTime_t>(minute));
 }
 
-const wxDateTime c_Now = June(10, 12);
+// Read at test time, not at static initialisation: the test main pins the
+// time zone only once it runs.
+wxDateTime Now()
+{
+  return June(10, 12);
+}
 
 ListBoxComponent Row(const char* uid, const char* summary)
 {
@@ -94,7 +99,7 @@ TEST_P(ManagerSearchRows, ShowsTheRowsTheTextFinds)
   const CManagerSearch search(wxString::FromUTF8(GetParam().text));
   std::vector<std::string> shown;
   for (const ListBoxComponent& row : SearchedRows())
-    if (search.Matches(row, CManagerSearch::Fold(row), c_Now))
+    if (search.Matches(row, CManagerSearch::Fold(row), Now()))
       shown.push_back(row.m_Guid.ToStdString());
   EXPECT_EQ(GetParam().shown, shown) << "search \"" << GetParam().text << "\"";
 }

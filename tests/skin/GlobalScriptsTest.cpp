@@ -23,6 +23,8 @@ shown = { day = 1, month = 0, year = 2015 }
 function Plumetra_GetDisplayDate() return shown.day, shown.month, shown.year end
 function Plumetra_SetDisplayDate(d, m, y) record(string.format("set %d %d %d", d, m, y)) end
 function Plumetra_Redraw(mode) record("redraw " .. tostring(mode)) end
+function Plumetra_GetAlarmItems() record("items") return { "a", "b", "c" } end
+function Plumetra_DismissAlarm(uid) record("dismiss '" .. uid .. "'") end
 )";
 
 class GlobalScripts : public CSkinFixture
@@ -120,6 +122,13 @@ TEST_F(GlobalScripts, ShowMonthMovesTheDisplayedMonthAcrossYears)
                                                                    c.year).utf8_str()));
     EXPECT_EQ(wxString(c.calls), Call("Global_ShowMonth", c.argument));
   }
+}
+
+// Each dismissal of its own was a rewrite of the calendars: the empty UID
+// dismisses every shown alarm in one.
+TEST_F(GlobalScripts, DismissAllDismissesEveryShownAlarmInOneCall)
+{
+  EXPECT_EQ(L"dismiss ''", Call("Global_DismissAll", L""));
 }
 
 TEST_F(GlobalScripts, WhatTheInterfaceLacksIsLoggedAndNothingRuns)

@@ -4,7 +4,10 @@
 // editor wrote them for local items (never from an imported invitation),
 // snoozes and dismissals last across a restart, and a looping sound stops
 // after its time.
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -18,7 +21,9 @@
 #include "common/TestSeams.h"
 #include "common/TestViews.h"
 #include "config/Config.h"
+#include "common/TextFiles.h"
 #include "handlers/CalendarHandler.h"
+#include "handlers/PluginManager.h"
 #include "handlers/iCalendarHandler.h"
 #include "model/AlarmManager.h"
 #include "model/CalendarComponent.h"
@@ -84,6 +89,36 @@ class CAlarmTestHost : public CWindowHost, public CCalendarObserver
   CCalendarObserverRegistration m_Registration;
   CWindowAlarm* m_Window = nullptr;
 };
+
+// A local calendar file that counts the store's writes to it, per write and
+// per item.
+class CCountingCalendar : public CiCalendarHandler
+{
+ public:
+  explicit CCountingCalendar(const wxString& path) : CiCalendarHandler(nullptr, L"Home", L"iCalendar Format")
+  {
+    m_FileName = path;
+  }
+  bool Write(CIcalComponentArray& components) override
+  {
+    ++m_Writes;
+    for (icalcomponent* component : components) ++m_Written[CUtil::GetGUID(component)];
+    return CiCalendarHandler::Write(components);
+  }
+
+  int m_Writes = 0;
+  std::map<wxString, int> m_Written;
+};
+
+// The text's lines, sorted: what a file holds, whatever order a rewrite
+// left its items and entries in.
+std::vector<wxString> SortedLines(const wxString& text)
+{
+  std::vector<wxString> lines;
+  for (const wxString& line : wxSplit(text, L'\n')) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
 
 class WindowAlarmTest : public testing::Test
 {
@@ -454,6 +489,93 @@ TEST_F(WindowAlarmTest, AStoreChangeReachesTheNextTick)
   m_Host.m_Store->DeleteComponent(L"c", nullptr, true, true);
   Tick(m_Now + wxTimeSpan::Seconds(3));
   EXPECT_EQ(std::vector<wxString>{L"b"}, Visible());
+}
+
+// "Dismiss all" after days away: the shown alarms go in one write of the
+// calendar file, each item's acknowledgement in it once; the file and
+// "alarms.ini" end up as dismissing them one by one leaves them, and after
+// a restart none of them shows again.
+TEST_F(WindowAlarmTest, DismissAllWritesOnceWhatOneByOneWrites)
+{
+  const int due = 40;
+  std::string items;
+  for (int i = 0; i <= due; ++i)
+  {
+    // Alarms from 40 minutes back up to now, and one an hour ahead.
+    const wxDateTime alarm = i < due ? m_Now - wxTimeSpan::Minutes(i) : m_Now + wxTimeSpan::Hour();
+    items += "BEGIN:VEVENT\r\nUID:" + (i < due ? "due-" + std::to_string(i) : std::string("later")) +
+             "\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Meeting\r\nDTSTART:" +
+             Ical(alarm + wxTimeSpan::Minutes(15)) +
+             "\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\nEND:VEVENT\r\n";
+  }
+  const std::string calendar = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n" + items + "END:VCALENDAR\r\n";
+  const wxString file = m_Folder + L"Home.ics";
+  const wxString ini = m_Folder + L"alarms.ini";
+  CPluginManager plugins;
+  plugins.RescanPlugins();
+
+  // A start of the program on the calendar file: its handler, as read.
+  auto start = [&]() -> CCountingCalendar* {
+    m_Host.m_Window = nullptr;
+    m_Window.reset();
+    m_Host.Start();
+    m_Host.m_Store->SetPluginManager(&plugins);
+    auto* handler = static_cast<CCountingCalendar*>(
+        m_Host.m_Store->AdoptHandler(std::make_unique<CCountingCalendar>(file)));
+    EXPECT_TRUE(handler->Read());
+    Flush();
+    return handler;
+  };
+
+  struct Path
+  {
+    const char* name;
+    std::function<void(CWindowAlarm&)> dismiss;
+    int writes;  // of the calendar file
+  };
+  const Path paths[] = {
+      {"one by one",
+       [](CWindowAlarm& window) {
+         const wxArrayString shown = window.GetVisibleAlarmGUIDs();
+         for (const wxString& uid : shown) EXPECT_TRUE(window.Dismiss(uid, true));
+       },
+       due},
+      {"all at once", [](CWindowAlarm& window) { EXPECT_TRUE(window.Dismiss(wxEmptyString, true)); }, 1},
+  };
+  std::vector<std::vector<wxString>> files, inis;
+  for (const Path& path : paths)
+  {
+    SCOPED_TRACE(path.name);
+    wxRemoveFile(ini);
+    testing_files::WriteText(file, calendar);
+    CCountingCalendar* handler = start();
+    Tick(m_Now);
+    ASSERT_EQ(static_cast<size_t>(due), Visible().size());
+
+    path.dismiss(Window());
+    EXPECT_TRUE(Visible().empty());
+    EXPECT_FALSE(Window().m_Impl.IsShown());
+    EXPECT_EQ(path.writes, handler->m_Writes);
+    for (int i = 0; i < due; ++i)
+      EXPECT_EQ(1, handler->m_Written[wxString::Format(L"due-%d", i)]) << i;
+    EXPECT_EQ(0, handler->m_Written[L"later"]);
+    files.push_back(SortedLines(testing_files::ReadText(file)));
+    EXPECT_EQ(static_cast<size_t>(due), std::count_if(files.back().begin(), files.back().end(), [](const wxString& line) {
+                return line.StartsWith(L"X-PLUMETRA-LASTALARMACK:");
+              }));
+    inis.push_back(SortedLines(testing_files::ReadText(ini)));
+    EXPECT_EQ(static_cast<size_t>(due), std::count_if(inis.back().begin(), inis.back().end(), [](const wxString& line) {
+                return line.StartsWith(L"due-");
+              })) << "each dismissal is in \"alarms.ini\" once the call returns";
+
+    start();
+    Tick(m_Now + wxTimeSpan::Second());
+    EXPECT_TRUE(Visible().empty());
+    EXPECT_FALSE(EntryTime(L"due-0").IsValid());
+    EXPECT_EQ(m_Now + wxTimeSpan::Hour(), EntryTime(L"later"));
+  }
+  EXPECT_EQ(files[0], files[1]);
+  EXPECT_EQ(inis[0], inis[1]);
 }
 
 TEST_F(WindowAlarmTest, ALoopingSoundStopsAfterItsTime)

@@ -1,0 +1,174 @@
+// The alarm window's pending alarms kept up to date item by item: after any
+// change to the store or to the alarm bookkeeping, the entries an update
+// leaves are exactly those a whole extraction gives, entry for entry and in
+// the same order, and the update read only the items that changed unless
+// the bookkeeping lost count (a clear, a reload, too many changes). A whole
+// extraction after every change to one item cost tens of milliseconds on
+// the GUI thread at 100,000 items.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ScopedConfigFolder.h"
+#include "StoreFixture.h"
+
+#include "model/AlarmManager.h"
+#include "model/PendingAlarms.h"
+#include "util/Clock.h"
+
+namespace
+{
+class PendingAlarmsTest : public StoreFixture
+{
+protected:
+  void SetUp() override
+  {
+    StoreFixture::SetUp();
+    Restart();
+  }
+
+  void TearDown() override
+  {
+    m_Store->SetAlarmManager(nullptr);
+    m_Alarms.reset();
+    StoreFixture::TearDown();
+  }
+
+  // A fresh store with the same items, and bookkeeping read from the file.
+  void Restart()
+  {
+    m_Store = std::make_unique<CCalendarManager>();
+    m_Store->SetPluginManager(&m_Plugins);
+    m_Store->SetSettings(CConfig::Current());
+    m_Alarms = std::make_unique<CAlarmManager>();
+    m_Alarms->SetSettings(CConfig::Current());
+    m_Alarms->ReloadAlarms();
+    m_Store->SetAlarmManager(m_Alarms.get());
+    for (const char* uid : {"a", "b", "c", "quiet", "d"}) Put(Base(uid));
+  }
+
+  // An event starting `minutes` from now; `triggers` are its VALARMs.
+  static std::vector<std::string> Event(const std::string& uid, int minutes, const std::vector<std::string>& triggers)
+  {
+    const wxDateTime start = CClock::Now() + wxTimeSpan::Minutes(minutes);
+    std::vector<std::string> lines = {"UID:" + uid, "SUMMARY:" + uid,
+                                      "DTSTART:" + start.Format(L"%Y%m%dT%H%M%S").utf8_string()};
+    int n = 0;
+    for (const std::string& trigger : triggers)
+      lines.insert(lines.end(), {"BEGIN:VALARM", "ACTION:AUDIO", "TRIGGER:" + trigger,
+                                 "ATTACH:" + uid + std::to_string(++n) + ".wav", "END:VALARM"});
+    return lines;
+  }
+
+  static std::vector<std::string> Base(const std::string& uid)
+  {
+    if (uid == "b")  // two alarms, one of them at the same time as c's
+      return Event(uid, 180, {"-PT15M", "-PT75M"});
+    if (uid == "c")  // at a's time: the UID breaks the tie
+      return Event(uid, 120, {"-PT15M"});
+    if (uid == "quiet")
+      return Event(uid, 60, {});
+    if (uid == "d")  // two alarms of one time keep their order
+      return Event(uid, 300, {"-PT15M", "-PT15M"});
+    return Event(uid, 120, {"-PT15M"});
+  }
+
+  // Replaces or adds the item, as an edit does, and flushes.
+  void Put(const std::vector<std::string>& lines)
+  {
+    m_Store->AddComponent(ParseComponent("VEVENT", lines), CHandlerArray(), CCalendarManager::MODE_OVERWRITE);
+    bool allWritten = true;
+    m_Store->FlushComponents(allWritten);
+  }
+
+  // "uid time sound" per entry, in order.
+  static std::vector<std::string> Show(const AlarmEntries& entries)
+  {
+    std::vector<std::string> shown;
+    for (const auto& entry : entries)
+      shown.push_back(entry->guid.utf8_string() + " " + Text(entry->time) + " " + entry->sound.utf8_string());
+    return shown;
+  }
+
+  AlarmEntries Whole()
+  {
+    AlarmEntries entries;
+    CPendingAlarms(m_Alarms.get()).Extract(entries, m_Store->m_Components);
+    return entries;
+  }
+
+  ScopedConfigFolder m_Folder;
+  std::unique_ptr<CAlarmManager> m_Alarms;
+};
+
+TEST_F(PendingAlarmsTest, AnUpdateGivesWhatAWholeExtractionGivesReadingOnlyTheChangedItems)
+{
+  struct Row
+  {
+    const char* name;
+    std::function<void()> change;
+    bool whole;    // the update had to read every item
+    size_t items;  // otherwise: the items it read
+  };
+  const wxDateTime now = CClock::Now();
+  const Row rows[] = {
+      {"an alarm moves", [this] { Put(Event("a", 240, {"-PT15M"})); }, false, 1},
+      {"an item gains an alarm", [this] { Put(Event("quiet", 60, {"-PT5M"})); }, false, 1},
+      {"an item loses its alarms", [this] { Put(Event("b", 180, {})); }, false, 1},
+      {"an item leaves the store",
+       [this] { m_Store->DeleteComponent(L"d", nullptr, true, true); }, false, 1},
+      {"a snooze raises an item's alarm",
+       [this, now] { m_Alarms->SetAlarmSnoozeTime(now + wxTimeSpan::Minutes(150), L"a"); }, false, 1},
+      {"a new item", [this] { Put(Event("e", 30, {"-PT10M"})); }, false, 1},
+      {"several items in one flush",
+       [this] {
+         m_Store->AddComponent(ParseComponent("VEVENT", Event("a", 30, {"PT0S"})), CHandlerArray(),
+                                 CCalendarManager::MODE_OVERWRITE);
+         m_Store->AddComponent(ParseComponent("VEVENT", Event("f", 165, {"-PT0S"})), CHandlerArray(),
+                                 CCalendarManager::MODE_OVERWRITE);
+         bool allWritten = true;
+         m_Store->FlushComponents(allWritten);
+         m_Store->DeleteComponent(L"c", nullptr, true, true);
+       },
+       false, 3},
+      {"nothing changed", [] {}, false, 0},
+      {"the store is emptied", [this] { m_Store->Clear(wxEmptyString, false); }, true, 0},
+      {"the bookkeeping is read again", [this] { m_Alarms->ReloadAlarms(); }, true, 0},
+      {"more items change than are counted",
+       [this] {
+         for (size_t i = 0; i <= CAlarmManager::c_MostNotedItems; ++i)
+           m_Store->AddComponent(ParseComponent("VEVENT", Event("n" + std::to_string(i), 60, {"-PT1M"})),
+                                   CHandlerArray(), CCalendarManager::MODE_OVERWRITE);
+         bool allWritten = true;
+         m_Store->FlushComponents(allWritten);
+       },
+       true, 0},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    m_Alarms->SetAlarmSnoozeTime(wxDefaultDateTime, L"a");
+    Restart();
+    AlarmEntries entries;
+    const CPendingAlarms pending(m_Alarms.get());
+    ASSERT_TRUE(pending.Update(entries, m_Store->m_Components, false).whole) << "the first update reads everything";
+    ASSERT_EQ(6u, entries.size());
+
+    row.change();
+    const PendingAlarmsChange change = pending.Update(entries, m_Store->m_Components, false);
+    EXPECT_EQ(Show(Whole()), Show(entries));
+    EXPECT_EQ(row.whole, change.whole);
+    if (!row.whole)
+      EXPECT_EQ(row.items, change.items);
+  }
+}
+
+TEST_F(PendingAlarmsTest, EntriesAreOrderedByTimeThenUidThenTheItemsOwnOrder)
+{
+  m_Alarms->SetAlarmSnoozeTime(CClock::Now() + wxTimeSpan::Minutes(285), L"b");
+  const std::vector<std::string> expected = {"a 2026-02-17 12:15 a1.wav", "c 2026-02-17 12:15 c1.wav",
+                                            "b 2026-02-17 15:15 b1.wav", "b 2026-02-17 15:15 b2.wav",
+                                            "d 2026-02-17 15:15 d1.wav", "d 2026-02-17 15:15 d2.wav"};
+  EXPECT_EQ(expected, Show(Whole()));
+}
+}  // namespace
