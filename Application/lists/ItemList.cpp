@@ -310,14 +310,17 @@ TooltipClient* CItemList::GetToolTip(const wxPoint& point)
     return nullptr;
   for (size_t i = 0; i < m_Groups.size() && i < m_Components.GetCount(); ++i)
   {
-    CalendarComponent* component = m_Components[i];
-    if (!component)
+    if (!m_Components[i] || m_Groups[i]->m_GUID.empty())
       continue;
     const wxRect rect = m_Groups[i]->GetTextRect();
     if (!rect.Contains(point))
       continue;
+    // Asked by UID: a flush may have replaced the row's record since the
+    // build, and its pointer with it.
+    CCalendarManager* calendars = GetCalendars();
+    CalendarComponent* component = calendars ? calendars->GetComponent(m_Groups[i]->m_GUID) : nullptr;
     CWindowTooltip* tooltip = CWindowHost::TooltipWindow();
-    if (!tooltip)
+    if (!component || !tooltip)
       return nullptr;
     CComponentArray one;
     one.Add(component);

@@ -15,11 +15,15 @@
 #include <string>
 #include <vector>
 
+#include <libical/ical.h>
+
 #include "TodoTestSupport.h"
 #include "common/TestSeams.h"
 #include "lists/ItemList.h"
+#include "model/CalendarComponent.h"
 #include "skin/SkinXML.h"
 #include "windows/ItemGroupScroll.h"
+#include "windows/WindowTooltip.h"
 
 namespace
 {
@@ -169,6 +173,22 @@ TEST_P(DefaultSkinListScroll, TheLastRowScrollsWhollyIntoViewAndOpens)
 
   // A double-click where the last row now shows opens that row's item.
   const wxPoint middle(lastShown.x + lastShown.width / 3, lastShown.y + lastShown.height / 2);
+
+  // With a tooltip window, the pointer resting there gets that row's
+  // tooltip: made then, not for every row at each full redraw.
+  m_Host.m_Skins = std::make_unique<SkinData>();
+  m_Host.m_Skins->tooltipWindow = std::make_unique<CWindowTooltip>(&skin, testing_seams::Views());
+  window->RedrawContents(true);
+  EXPECT_TRUE(list->m_Tooltips.empty());
+  TooltipClient* tip = window->GetToolTip(middle);
+  ASSERT_TRUE(tip);
+  ASSERT_FALSE(tip->texts.empty());
+  const CalendarComponent* lastItem = m_Store.m_Store.GetComponent(list->m_Groups.back()->m_GUID);
+  ASSERT_TRUE(lastItem);
+  const wxString summary = wxString::FromUTF8(icalcomponent_get_summary(lastItem->m_Component.get()));
+  EXPECT_TRUE(tip->texts[0]->header.Contains(summary) || tip->texts[0]->text.Contains(summary))
+      << tip->texts[0]->header << " / " << tip->texts[0]->text << " for " << summary;
+  EXPECT_EQ(tip, window->GetToolTip(middle)) << "made once";
   wxMouseEvent click = skin_items_test::Mouse(wxEVT_LEFT_DCLICK, middle.x, middle.y);
   window->OnLeftDoubleClick(click);
   const CalendarComponent* opened = nullptr;
