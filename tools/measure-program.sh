@@ -29,8 +29,14 @@ MONTH_WINDOW=${MONTH_WINDOW:-Calendar}
 sizes=("$@")
 [[ ${#sizes[@]} -gt 0 ]] || sizes=(0 10000 100000)
 
-[[ "${SKIP_BUILD:-0}" == 1 ]] ||
-  cmake --build "$BUILD_DIR" --target plumetra plumetra_stage_data bench_calendar_file >/dev/null
+# On a machine whose builds share slots through pbuild, the build waits for one.
+if [[ "${SKIP_BUILD:-0}" != 1 ]]; then
+  if command -v pbuild >/dev/null; then
+    pbuild "$BUILD_DIR" plumetra plumetra_stage_data bench_calendar_file >/dev/null
+  else
+    cmake --build "$BUILD_DIR" --target plumetra plumetra_stage_data bench_calendar_file >/dev/null
+  fi
+fi
 program="$PWD/$BUILD_DIR/stage/plumetra"
 writer="$PWD/$BUILD_DIR/tests/model/bench_calendar_file"
 
