@@ -9,7 +9,7 @@
 #
 #   tools/measure-program.sh [ITEMS ...]     default: 0 10000 100000
 #
-# BUILD_DIR (default build), STEPS (month steps, default 11), IDLE_SECONDS
+# BUILD_DIR (default build; relative or absolute), STEPS (month steps, default 11), IDLE_SECONDS
 # (default 30) and MONTH_WINDOW (the skin's month window, default Calendar)
 # change what is measured; SKIP_BUILD=1 measures the program as it is built,
 # and LOG_DIR keeps each size's debug log there.
@@ -29,10 +29,22 @@ MONTH_WINDOW=${MONTH_WINDOW:-Calendar}
 sizes=("$@")
 [[ ${#sizes[@]} -gt 0 ]] || sizes=(0 10000 100000)
 
-[[ "${SKIP_BUILD:-0}" == 1 ]] ||
-  cmake --build "$BUILD_DIR" --target plumetra plumetra_stage_data bench_calendar_file >/dev/null
-program="$PWD/$BUILD_DIR/stage/plumetra"
-writer="$PWD/$BUILD_DIR/tests/model/bench_calendar_file"
+# On a machine whose builds share slots through pbuild, the build waits for one.
+if [[ "${SKIP_BUILD:-0}" != 1 ]]; then
+  if command -v pbuild >/dev/null; then
+    pbuild "$BUILD_DIR" plumetra plumetra_stage_data bench_calendar_file >/dev/null
+  else
+    cmake --build "$BUILD_DIR" --target plumetra plumetra_stage_data bench_calendar_file >/dev/null
+  fi
+fi
+# BUILD_DIR may be absolute: a second build tree (an older version, say)
+# measured beside this one.
+case "$BUILD_DIR" in
+  /*) built="$BUILD_DIR" ;;
+  *) built="$PWD/$BUILD_DIR" ;;
+esac
+program="$built/stage/plumetra"
+writer="$built/tests/model/bench_calendar_file"
 
 unset DISPLAY
 source tools/xvfb.sh

@@ -290,19 +290,47 @@ void CItemList::SetLayer(DrawLayer* layer)
 
 void CItemList::AddTooltips()
 {
+  // A row's tooltip is made when the pointer first rests on it: made for
+  // every row of a long list at each full redraw, they cost more than the
+  // rows themselves.
+  m_RowTooltips = true;
+}
+
+void CItemList::ClearTooltips()
+{
+  CItem::ClearTooltips();
+  m_RowTooltips = false;
+}
+
+TooltipClient* CItemList::GetToolTip(const wxPoint& point)
+{
+  if (TooltipClient* made = CItem::GetToolTip(point))
+    return made;
+  if (!m_RowTooltips)
+    return nullptr;
   for (size_t i = 0; i < m_Groups.size() && i < m_Components.GetCount(); ++i)
   {
-    CalendarComponent* component = m_Components[i];
-    if (!component)
+    if (!m_Components[i] || m_Groups[i]->m_GUID.empty())
       continue;
+    const wxRect rect = m_Groups[i]->GetTextRect();
+    if (!rect.Contains(point))
+      continue;
+    // Asked by UID: a flush may have replaced the row's record since the
+    // build, and its pointer with it.
+    CCalendarManager* calendars = GetCalendars();
+    CalendarComponent* component = calendars ? calendars->GetComponent(m_Groups[i]->m_GUID) : nullptr;
     CWindowTooltip* tooltip = CWindowHost::TooltipWindow();
-    if (!tooltip)
-      return;
+    if (!component || !tooltip)
+      return nullptr;
     CComponentArray one;
     one.Add(component);
-    if (auto client = tooltip->CreateTooltip(one, m_Window, m_Groups[i]->GetTextRect(), m_Groups[i]->m_Date))
-      m_Tooltips.push_back(std::move(client));
+    std::unique_ptr<TooltipClient> client = tooltip->CreateTooltip(one, m_Window, rect, m_Groups[i]->m_Date);
+    if (!client)
+      return nullptr;
+    m_Tooltips.push_back(std::move(client));
+    return m_Tooltips.back().get();
   }
+  return nullptr;
 }
 
 void CItemList::AddStandardTooltip()

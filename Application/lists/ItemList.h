@@ -57,7 +57,10 @@ class CItemList : public CItem
   int CalculateY(int windowHeight, CItem* previous) override;
   void Initialize(const wxSize& windowSize) override;
   void Translate(const wxPoint& offset) override;
+  // Rows get their tooltips when the pointer first rests on them.
   void AddTooltips() override;
+  void ClearTooltips() override;
+  TooltipClient* GetToolTip(const wxPoint& point) override;
   wxRect Draw(wxImage& target, bool all) override;
   eEventResult OnMouseMove(wxMouseEvent& event) override;
   eEventResult OnLeftDown(wxMouseEvent& event) override;
@@ -138,6 +141,9 @@ class CItemList : public CItem
   // event ends, a task falls due); invalid when none will. The per-second
   // timer looks at no row before then.
   wxDateTime m_NextChange;
+  // Set by AddTooltips until ClearTooltips: rows under the pointer get
+  // their tooltips made.
+  bool m_RowTooltips = false;
 
   // The earliest valid time that `watch` gives for a record, not earlier
   // than `from`; invalid when there is none.

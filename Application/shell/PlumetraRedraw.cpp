@@ -66,6 +66,11 @@ void CPlumetra::RedrawAll(bool force, bool monthChangeOnly)
   const wxLongLong started = wxGetLocalTimeMillis();
   if (!m_SkinData)
     return;
+  // A full redraw serves a request queued before it: the start's own flush
+  // asks for one just before the start draws every window anyway, which
+  // doubled the start's work.
+  if (!monthChangeOnly)
+    m_RedrawRequested = false;
 
   m_Redrawing = true;
   CWindowTooltip* tooltip = m_SkinData->tooltipWindow.get();
@@ -158,6 +163,9 @@ void CPlumetra::RequestRedraw()
     return;
   m_RedrawRequested = true;
   CallAfter([this] {
+    // A full redraw since the request served it.
+    if (!m_RedrawRequested)
+      return;
     m_RedrawRequested = false;
     RedrawAll(false, false);
   });

@@ -1,6 +1,8 @@
 #include "windows/Item.h"
 
 #include <algorithm>
+#include <atomic>
+#include <string>
 #include <vector>
 
 #include <wx/menu.h>
@@ -18,8 +20,19 @@
 #include "windows/WindowHost.h"
 #include "windows/WindowTooltip.h"
 
+namespace
+{
+// Unique within the process, which is all the key is for: a random GUID
+// cost a system call for every row of a long list.
+wxString NextInstanceKey()
+{
+  static std::atomic<unsigned long long> last{0};
+  return wxString(L"item-") + std::to_wstring(++last);
+}
+}  // namespace
+
 CItem::CItem(CSkin* skin, CWindowContainer* window)
-    : m_Skin(skin), m_Window(window), m_InstanceKey(CUtil::CreateGUID())
+    : m_Skin(skin), m_Window(window), m_InstanceKey(NextInstanceKey())
 {
   m_ExtraArea.Add(0, 4);
 }
@@ -27,7 +40,7 @@ CItem::CItem(CSkin* skin, CWindowContainer* window)
 CItem::CItem(const CItem* other) : m_Skin(other->m_Skin), m_Window(other->m_Window)
 {
   *this = *other;
-  m_InstanceKey = CUtil::CreateGUID();
+  m_InstanceKey = NextInstanceKey();
 }
 
 CItem::~CItem()

@@ -192,7 +192,7 @@ class CItem
   CItemGroup* m_Parent = nullptr;  // not owned; coordinates are relative to it
   DrawLayer* m_Layer = nullptr;    // not owned
   wxString m_ID;                   // as the skin gives it
-  wxString m_InstanceKey;          // a new GUID per instance
+  wxString m_InstanceKey;          // unique per instance in the process
   int m_UpdateInterval = -1;       // ms: -1 every midnight, 0 never, n every n ms
   bool m_Visible = true;
   int m_ZOrder = 0;

@@ -54,7 +54,10 @@ CItemGroupScroll::CItemGroupScroll(const CItemGroupScroll* other)
       m_PressPoint(other->m_PressPoint),
       m_Dragging(other->m_Dragging),
       m_ShowAlways(other->m_ShowAlways),
-      m_ShrinkToFit(other->m_ShrinkToFit)
+      m_ShrinkToFit(other->m_ShrinkToFit),
+      m_ThumbMinLength(other->m_ThumbMinLength),
+      m_Offset(other->m_Offset),
+      m_OffsetThumb(other->m_OffsetThumb)
 {
 }
 
@@ -78,18 +81,56 @@ int CItemGroupScroll::GetContentOffset() const
 {
   if (!CanScroll())
     return 0;
-  return static_cast<int>(static_cast<long long>(m_ThumbPosition) * m_ContentsHeight / m_Rect.height);
+  const int room = m_ContentsHeight - m_Rect.height;
+  // The exact offset holds while the thumb stays where it put it; a thumb
+  // moved by hand (a drag, a click in the bar) reads through the track.
+  if (m_ThumbPosition == m_OffsetThumb && m_Offset >= 0)
+    return std::min(m_Offset, room);
+  return std::min(std::max(OffsetForThumb(m_ThumbPosition), 0), room);
 }
 
 int CItemGroupScroll::ThumbLength() const
 {
   if (!CanScroll())
     return std::max(m_Rect.height, 0);
-  // The thumb as last placed; before any drawing, the share of the content
-  // the group shows.
-  if (!m_ThumbRect.IsEmpty())
-    return std::min(m_ThumbRect.height, m_Rect.height);
-  return static_cast<int>(static_cast<long long>(m_Rect.height) * m_Rect.height / m_ContentsHeight);
+  // The share of the content the group shows, never shorter than the thumb
+  // image, as PlaceBar draws it.
+  const int share = static_cast<int>(static_cast<long long>(m_Rect.height) * m_Rect.height / m_ContentsHeight);
+  return std::min(std::max(share, m_ThumbMinLength), m_Rect.height);
+}
+
+int CItemGroupScroll::TrackLength() const
+{
+  return m_Rect.height - ThumbLength();
+}
+
+int CItemGroupScroll::OffsetForThumb(int thumb) const
+{
+  // The track's ends are the content's ends, also when the thumb is longer
+  // than its share: a long list's last rows stay reachable.
+  const int track = TrackLength();
+  if (!CanScroll() || track <= 0)
+    return 0;
+  return static_cast<int>(static_cast<long long>(thumb) * (m_ContentsHeight - m_Rect.height) / track);
+}
+
+int CItemGroupScroll::ThumbForOffset(int offset) const
+{
+  const int room = m_ContentsHeight - m_Rect.height;
+  if (!CanScroll() || room <= 0)
+    return 0;
+  return static_cast<int>(static_cast<long long>(offset) * TrackLength() / room);
+}
+
+void CItemGroupScroll::MoveContentTo(int offset)
+{
+  if (!CanScroll())
+  {
+    m_ThumbPosition = m_Offset = m_OffsetThumb = 0;
+    return;
+  }
+  m_Offset = std::min(std::max(offset, 0), m_ContentsHeight - m_Rect.height);
+  m_ThumbPosition = m_OffsetThumb = ThumbForOffset(m_Offset);
 }
 
 int CItemGroupScroll::ClampThumb(int position) const
@@ -125,13 +166,7 @@ void CItemGroupScroll::SetScrollOffset(int offset, bool save)
 {
   if (save)
     StoreOffset(offset);
-  if (!CanScroll())
-  {
-    m_ThumbPosition = 0;
-    return;
-  }
-  const int content = std::min(std::max(offset, 0), m_ContentsHeight - m_Rect.height);
-  m_ThumbPosition = static_cast<int>(static_cast<long long>(m_Rect.height) * content / m_ContentsHeight);
+  MoveContentTo(offset);
 }
 
 void CItemGroupScroll::GetImages(wxImage*& bar, wxImage*& thumb)
@@ -189,6 +224,7 @@ int CItemGroupScroll::CalculateContentsSize(const wxSize& size)
   GetImages(bar, thumb);
   if (bar && thumb)
     m_BarWidth = std::max(bar->GetWidth(), thumb->GetWidth());
+  m_ThumbMinLength = thumb ? thumb->GetHeight() : 0;
   m_ContentsWidth = size.x - m_BarWidth;
 
   int bottom = -1;
@@ -240,11 +276,12 @@ wxRect CItemGroupScroll::Draw(wxImage& target, bool all)
   }
 
   const int visibleWidth = m_Rect.width - m_BarWidth;
-  if (m_OwnLayer.dirty || all)
-    DrawChildren(wxSize(std::max(m_ContentsWidth, 0), std::max(m_ContentsHeight, 0)), all);
+  const int offset = GetContentOffset();
+  if (m_OwnLayer.dirty || all || offset != m_DrawnOffset)
+    DrawShownPart(offset, all);
   if (m_Rect.height > 0 && visibleWidth > 0)
   {
-    const wxRect shown(0, GetContentOffset(), visibleWidth, m_Rect.height);
+    const wxRect shown(0, 0, visibleWidth, m_Rect.height);
     CImageTools::AlphaBlit(m_OwnLayer.image, shown, target, wxRect(m_Rect.GetTopLeft(), shown.GetSize()));
   }
   if (bar && thumb)
@@ -255,12 +292,30 @@ wxRect CItemGroupScroll::Draw(wxImage& target, bool all)
   return m_Rect;
 }
 
+void CItemGroupScroll::DrawShownPart(int offset, bool all)
+{
+  // Only the shown part is drawn: an image of the whole content grows with
+  // the rows of a long list (hundreds of megabytes, past what the toolkit
+  // makes) and every row would be drawn into it. The children are moved up
+  // by the offset for the drawing and back after it, so input, tooltips
+  // and layout keep seeing content coordinates.
+  const wxPoint up(0, -offset);
+  for (const auto& child : m_Children)
+    child->Translate(up);
+  DrawChildren(wxSize(std::max(m_ContentsWidth, 0), std::max(std::min(m_ContentsHeight, m_Rect.height), 0)), all);
+  for (const auto& child : m_Children)
+    child->Translate(-up);
+  m_DrawnOffset = offset;
+}
+
 void CItemGroupScroll::PlaceBar(const wxImage& bar, const wxImage& thumb, wxRect& barRect)
 {
-  int length = m_Rect.height;
-  if (CanScroll())
-    length = static_cast<int>(static_cast<long long>(m_Rect.height) * m_Rect.height / m_ContentsHeight);
-  length = std::min(std::max(length, thumb.GetHeight()), m_Rect.height);
+  m_ThumbMinLength = thumb.GetHeight();
+  // An exact offset keeps its content in view when the content's height
+  // changed since: the thumb follows it.
+  if (m_ThumbPosition == m_OffsetThumb && m_Offset >= 0)
+    m_ThumbPosition = m_OffsetThumb = ThumbForOffset(GetContentOffset());
+  const int length = CanScroll() ? ThumbLength() : std::max(m_Rect.height, 0);
   if (m_ThumbPosition + length > m_Rect.height)
     m_ThumbPosition = std::max(m_Rect.height - length, 0);
   const int column = m_Rect.x + m_Rect.width - m_BarWidth + m_BarWidth / 2;
@@ -280,8 +335,14 @@ eEventResult CItemGroupScroll::OnMouseWheel(wxMouseEvent& event)
                     : 10;
   if (step <= 0)
     step = 1;
-  const int moved = event.GetWheelRotation() <= 0 ? m_ThumbPosition + step : m_ThumbPosition - step;
-  m_ThumbPosition = ClampThumb(moved);
+  // The step is in thumb pixels, turned into content pixels; in a long list
+  // one would jump over many rows, so a step moves by at most three
+  // quarters of what the group shows.
+  const int track = TrackLength();
+  const int room = m_ContentsHeight - m_Rect.height;
+  int move = track > 0 ? static_cast<int>(static_cast<long long>(step) * room / track) : room;
+  move = std::max(std::min(move, m_Rect.height * 3 / 4), 1);
+  MoveContentTo(event.GetWheelRotation() <= 0 ? GetContentOffset() + move : GetContentOffset() - move);
   MarkDirty();
   SaveThumb();
   return EVENT_REDRAW_CHANGED;
@@ -295,6 +356,7 @@ eEventResult CItemGroupScroll::OnMouseMove(wxMouseEvent& event)
     if (position == m_ThumbPosition)
       return EVENT_HANDLED;
     m_ThumbPosition = position;
+    m_Offset = -1;
     SaveThumb();
     MarkDirty();
     return EVENT_REDRAW_CHANGED;
@@ -339,6 +401,7 @@ eEventResult CItemGroupScroll::OnLeftDown(wxMouseEvent& event)
   if (inTrack)
   {
     m_ThumbPosition = ClampThumb(event.GetY() - m_Rect.y - ThumbLength() / 2);
+    m_Offset = -1;
     if (m_Rect.height <= 0)
       return EVENT_NOT_HANDLED;
     SaveThumb();

@@ -1,8 +1,8 @@
 // CItemGroupScroll: a group whose children are laid out in a content area
 // that may be taller than the group; a vertical scroll bar drawn from a bar
-// and a thumb image shows and moves the visible part. The whole scroll state
-// is the thumb position. Owned by its window, group or schedule; GUI thread
-// only.
+// and a thumb image shows and moves the visible part. The scroll state is
+// the content offset and the thumb position that goes with it. Owned by its
+// window, group or schedule; GUI thread only.
 #pragma once
 
 #include <wx/dynarray.h>
@@ -65,21 +65,36 @@ class CItemGroupScroll : public CItemGroup
   bool m_Dragging = false;
   bool m_ShowAlways = false;   // "showscrollbaralways"
   bool m_ShrinkToFit = false;  // "shrinktofit"
+  int m_DrawnOffset = -1;      // the content offset the own image shows
+  int m_ThumbMinLength = 0;    // the thumb image's height
+  // The exact content offset, valid while the thumb stands at
+  // m_OffsetThumb: thumb pixels alone cannot reach every row of a long list.
+  int m_Offset = 0;
+  int m_OffsetThumb = 0;
 
-  // Content pixels above the shown part: thumb position x contents height
-  // / group height; 0 while there is nothing to scroll.
+  // Content pixels above the shown part: the exact offset last set, else
+  // the thumb's place along its track; 0 while there is nothing to scroll.
   int GetContentOffset() const;
 
  private:
   // Only contents taller than a group of some height scroll.
   bool CanScroll() const;
   int ThumbLength() const;
+  // Where the thumb can move: the group's height less the thumb's length.
+  int TrackLength() const;
+  int OffsetForThumb(int thumb) const;
+  int ThumbForOffset(int offset) const;
+  // Sets the exact offset (clamped to the content) and the thumb for it.
+  void MoveContentTo(int offset);
   // Between the top of the bar and the lowest place the thumb fits.
   int ClampThumb(int position) const;
   // Stores the content offset of the thumb as "ScrollGroupPosition".
   void SaveThumb();
   void StoreOffset(int offset);
   void MarkDirty();
+  // Draws the children into the own image, which holds only the part of
+  // the content shown from `offset` down.
+  void DrawShownPart(int offset, bool all);
   // Sizes the thumb and centres bar and thumb in the bar column.
   void PlaceBar(const wxImage& bar, const wxImage& thumb, wxRect& barRect);
   static void SetMargins(wxArrayInt& margins, const wxString& value);

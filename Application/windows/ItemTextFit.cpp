@@ -347,9 +347,13 @@ wxSize CItem::FitString(FittedText*& piece, IElementTextable* element, int x, in
   }
 
   start->rect.x = x;
+  // A line of one piece that fit whole was measured already: measuring text
+  // is most of what laying out a long list costs.
+  const bool measured = start == last && part.length() == line.length();
   for (FittedText* walk = start;; walk = walk->next.get())
   {
-    const wxSize own = walk->text.empty() ? size : element->CalculateTextSize(walk->text, nullptr);
+    const wxSize own =
+        walk->text.empty() || measured ? size : element->CalculateTextSize(walk->text, nullptr);
     walk->rect.width = own.x;
     walk->rect.height = own.y;
     if (walk == piece || !walk->next)

@@ -1,6 +1,7 @@
 // The default skins' event and task windows at the size they declare, over
-// a calendar of 60 events and 60 tasks: many more rows than the window has
-// room for. Every row must be reachable: the wheel over the list scrolls
+// a calendar of 60 events and 60 tasks, and of 1,500 of each: many more rows
+// than the window has room for, and so many that the thumb is longer than
+// its share of the list. Every row must be reachable: the wheel over the list scrolls
 // until the last row stands wholly in view, where a double-click opens it,
 // and no row is ever drawn past the list's area onto the window's frame
 // below it. With PLUMETRA_LIST_SHOTS set to a folder the composed windows
@@ -14,11 +15,15 @@
 #include <string>
 #include <vector>
 
+#include <libical/ical.h>
+
 #include "TodoTestSupport.h"
 #include "common/TestSeams.h"
 #include "lists/ItemList.h"
+#include "model/CalendarComponent.h"
 #include "skin/SkinXML.h"
 #include "windows/ItemGroupScroll.h"
+#include "windows/WindowTooltip.h"
 
 namespace
 {
@@ -30,15 +35,16 @@ using todo_test::Task;
 // Monday 2 March 2026, 07:00: every event below is still to come.
 const wxDateTime c_ScrollNow(2, wxDateTime::Mar, 2026, 7, 0, 0);
 
-// Ten events a day over the six days the event list shows by default, and
-// as many tasks due over the same days.
-std::string SixtyOfEach()
+// `count` events over the six days the event list shows by default, as
+// many to the hour each day, and as many tasks due over the same days.
+std::string ManyOfEach(int count)
 {
   std::string text;
   char line[160];
-  for (int i = 0; i < 60; ++i)
+  const int perDay = (count + 5) / 6;
+  for (int i = 0; i < count; ++i)
   {
-    const int day = 2 + i / 10, hour = 8 + i % 10;
+    const int day = 2 + i / perDay, hour = 8 + i % perDay % 12;
     snprintf(line, sizeof line, "DTSTART:202603%02dT%02d0000\r\nDTEND:202603%02dT%02d3000\r\n", day, hour,
              day, hour);
     text += list_test::Event("event" + std::to_string(i) + "@x", "Event " + std::to_string(i + 1), line);
@@ -52,6 +58,7 @@ struct Case
 {
   const wchar_t* skin;
   const wchar_t* window;
+  int items;  // events and tasks, each
 };
 
 class DefaultSkinListScroll : public testing::TestWithParam<Case>
@@ -65,7 +72,8 @@ class DefaultSkinListScroll : public testing::TestWithParam<Case>
     const char* folder = getenv("PLUMETRA_LIST_SHOTS");
     if (folder && *folder && image.IsOk())
       image.SaveFile(wxString::FromUTF8(folder) + L"/" + GetParam().skin + L"-" +
-                         wxString(GetParam().window).BeforeFirst(L' ') + L"-" + what + L".png",
+                         wxString(GetParam().window).BeforeFirst(L' ') + wxString::Format(L"-%i-", GetParam().items) +
+                         what + L".png",
                      wxBITMAP_TYPE_PNG);
   }
 
@@ -113,14 +121,14 @@ TEST_P(DefaultSkinListScroll, TheLastRowScrollsWhollyIntoViewAndOpens)
       list_test::ShowSkinWindow(skin, GetParam().window);
   ASSERT_TRUE(bare && bare->m_Composite.IsOk());
 
-  CTaskCalendar calendar(m_Store.m_Store, L"local", SixtyOfEach());
+  CTaskCalendar calendar(m_Store.m_Store, L"local", ManyOfEach(GetParam().items));
   std::unique_ptr<skin_items_test::CCompositeWindow> window =
       list_test::ShowSkinWindow(skin, GetParam().window);
   ASSERT_TRUE(window && window->m_Composite.IsOk());
   ASSERT_EQ(bare->m_Composite.GetSize(), window->m_Composite.GetSize());
   CItemList* list = list_test::FindList<CItemList>(window->m_Items);
   ASSERT_TRUE(list);
-  ASSERT_GE(list->m_Groups.size(), 60u);
+  ASSERT_GE(list->m_Groups.size(), static_cast<size_t>(GetParam().items));
   auto* scroll = dynamic_cast<CItemGroupScroll*>(list->m_Parent);
   // Where the list shows: its group, or the list itself in the window. Its
   // rows never show past it.
@@ -165,6 +173,22 @@ TEST_P(DefaultSkinListScroll, TheLastRowScrollsWhollyIntoViewAndOpens)
 
   // A double-click where the last row now shows opens that row's item.
   const wxPoint middle(lastShown.x + lastShown.width / 3, lastShown.y + lastShown.height / 2);
+
+  // With a tooltip window, the pointer resting there gets that row's
+  // tooltip: made then, not for every row at each full redraw.
+  m_Host.m_Skins = std::make_unique<SkinData>();
+  m_Host.m_Skins->tooltipWindow = std::make_unique<CWindowTooltip>(&skin, testing_seams::Views());
+  window->RedrawContents(true);
+  EXPECT_TRUE(list->m_Tooltips.empty());
+  TooltipClient* tip = window->GetToolTip(middle);
+  ASSERT_TRUE(tip);
+  ASSERT_FALSE(tip->texts.empty());
+  const CalendarComponent* lastItem = m_Store.m_Store.GetComponent(list->m_Groups.back()->m_GUID);
+  ASSERT_TRUE(lastItem);
+  const wxString summary = wxString::FromUTF8(icalcomponent_get_summary(lastItem->m_Component.get()));
+  EXPECT_TRUE(tip->texts[0]->header.Contains(summary) || tip->texts[0]->text.Contains(summary))
+      << tip->texts[0]->header << " / " << tip->texts[0]->text << " for " << summary;
+  EXPECT_EQ(tip, window->GetToolTip(middle)) << "made once";
   wxMouseEvent click = skin_items_test::Mouse(wxEVT_LEFT_DCLICK, middle.x, middle.y);
   window->OnLeftDoubleClick(click);
   const CalendarComponent* opened = nullptr;
@@ -178,9 +202,12 @@ TEST_P(DefaultSkinListScroll, TheLastRowScrollsWhollyIntoViewAndOpens)
 
 INSTANTIATE_TEST_SUITE_P(
     DefaultSkins, DefaultSkinListScroll,
-    testing::Values(Case{L"Nivelle4", L"Event List"}, Case{L"Nivelle4", L"Todo List"},
-                    Case{L"Tintabria", L"Event List"}, Case{L"Tintabria", L"Todo List"}),
+    testing::Values(Case{L"Nivelle4", L"Event List", 60}, Case{L"Nivelle4", L"Todo List", 60},
+                    Case{L"Tintabria", L"Event List", 60}, Case{L"Tintabria", L"Todo List", 60},
+                    Case{L"Tintabria", L"Event List", 1500}, Case{L"Tintabria", L"Todo List", 1500}),
     [](const testing::TestParamInfo<Case>& info) {
-      return (wxString(info.param.skin) + L"_" + wxString(info.param.window).BeforeFirst(L' ')).utf8_string();
+      return (wxString(info.param.skin) + L"_" + wxString(info.param.window).BeforeFirst(L' ') + L"_" +
+              wxString::Format(L"%i", info.param.items))
+          .utf8_string();
     });
 }  // namespace

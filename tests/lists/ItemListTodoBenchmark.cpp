@@ -1,8 +1,9 @@
 // The task list of a window over the 10,000-item calendar the model's
 // benchmarks read, with 2,000 more tasks of its own: a quarter of them
 // sub-tasks (some two levels deep), most in one or two of six categories.
-// Sorted by category, then by due date. Run by hand under a display, in a
-// Release or RelWithDebInfo build:
+// Sorted by category, then by due date. PLUMETRA_BENCH_ITEMS=100000 gives
+// it the busy 100,000-item store instead (20,000 tasks). Run by hand under a
+// display, in a Release or RelWithDebInfo build:
 //   make bench_lists_todo && xvfb-run -a ./tests/lists/bench_lists_todo
 //
 //   Order    the listings' sub-task tree, header labels and two-key sort

@@ -24,6 +24,7 @@
 #include "model/AlarmManager.h"
 #include "model/CalendarManager.h"
 #include "skin/AppearanceItem.h"
+#include "skin/SkinData.h"
 #include "skin/SkinXML.h"
 #include "util/Clock.h"
 #include "windows/ItemGroupItem.h"
@@ -105,7 +106,10 @@ class CEditorHost : public skin_items_test::CRecordingHost
   }
   CMenuContext* GetMenuContext() override { return &m_Context; }
   CAlarmManager* GetAlarmManager() override { return &m_Alarms; }
+  // Null until a test gives the host skins (a tooltip window, say).
+  SkinData* GetSkinData() override { return m_Skins.get(); }
 
+  std::unique_ptr<SkinData> m_Skins;
   std::vector<Opened> m_Opened;
   CMenuContext m_Context;
   CAlarmManager m_Alarms;

@@ -260,3 +260,23 @@ TEST_F(ChangeRedraws, NoticesOfOneTurnGiveOneRedrawAfterIt)
   wxTheApp->ProcessPendingEvents();
   EXPECT_EQ(1, m_Month->m_Redraws) << "nothing left queued";
 }
+
+// The start's own flush asks for a redraw just before the start draws
+// every window: the queued one must not draw them all a second time.
+TEST_F(ChangeRedraws, AFullRedrawServesTheRequestQueuedBeforeIt)
+{
+  CPlumetra& app = wxGetApp();
+  m_Month->m_Redraws = 0;
+  app.RequestRedraw();
+  app.RedrawAll(true, false);
+  EXPECT_EQ(1, m_Month->m_Redraws);
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(1, m_Month->m_Redraws) << "the queued request was served";
+
+  // A month step draws the month windows only: it serves no request.
+  app.RequestRedraw();
+  app.RedrawAll(false, true);
+  const int afterStep = m_Month->m_Redraws;
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(afterStep + 1, m_Month->m_Redraws);
+}

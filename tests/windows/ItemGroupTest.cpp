@@ -404,7 +404,7 @@ TEST_F(ScrollGroupTest, ThumbAndContentOffsetFollowTheContentHeight)
     int offset;
     int thumb;
     int content;
-  } cases[] = {{250, 62, 248}, {-30, 0, 0}, {1000, 75, 300}, {0, 0, 0}};
+  } cases[] = {{250, 62, 250}, {-30, 0, 0}, {1000, 75, 300}, {0, 0, 0}};
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.offset);
@@ -440,6 +440,55 @@ TEST_F(ScrollGroupTest, PositionOutlivesAFullRedraw)
   EXPECT_EQ(75, group.m_ThumbPosition);
   EXPECT_EQ(wxColour(0, 0, 255, 255), Pixel(m_Window.m_Composite, 5, 99));
   EXPECT_EQ(wxColour(0, 0, 0, 255), Pixel(m_Window.m_Composite, 53, 99)) << "the thumb at the bottom";
+}
+
+// A content far taller than the group: only the shown part is drawn, into
+// an image no taller than the group, and moving the thumb alone (no full
+// redraw) draws the part it moved to.
+TEST_F(ScrollGroupTest, OnlyTheShownPartIsDrawn)
+{
+  CItemGroupScroll& group = Scroller(20000);
+  CProbe& last = AddChild(group, L"last", wxRect(0, 20000, 50, 30), *wxGREEN);
+  ASSERT_TRUE(m_Window.Initialize(false));
+  m_Window.RedrawWindow(true, false);
+  ASSERT_EQ(20030, group.m_ContentsHeight);
+  EXPECT_LE(group.m_OwnLayer.image.GetHeight(), group.m_Rect.height);
+  EXPECT_EQ(wxColour(255, 0, 0, 255), Pixel(m_Window.m_Composite, 5, 1));
+
+  group.SetScrollOffset(20030, false);
+  m_Window.RedrawWindow(true, false);
+  EXPECT_EQ(wxColour(0, 255, 0, 255), Pixel(m_Window.m_Composite, 5, 99)) << "the last child at the bottom";
+  EXPECT_EQ(wxColour(0, 0, 255, 255), Pixel(m_Window.m_Composite, 5, 60));
+  EXPECT_EQ(wxRect(0, 20000, 50, 30), last.m_Rect) << "children keep content coordinates after drawing";
+  EXPECT_LE(group.m_OwnLayer.image.GetHeight(), group.m_Rect.height);
+
+  // A click on the top of the bar moves the thumb there; only the changed
+  // layer is drawn again.
+  wxMouseEvent track = MouseWithLeft(wxEVT_LEFT_DOWN, 53, 0, true);
+  ASSERT_EQ(EVENT_REDRAW_CHANGED, group.OnLeftDown(track));
+  ASSERT_EQ(0, group.GetContentOffset());
+  m_Window.RedrawWindow(false, false);
+  EXPECT_EQ(wxColour(255, 0, 0, 255), Pixel(m_Window.m_Composite, 5, 1)) << "back at the top";
+
+  // The wheel walks the whole content down to its end, never jumping past
+  // what the group shows: thumb pixels here are 200 content pixels each.
+  Config().m_ListWheelScroll.Set(L"", L"", 10);
+  int offset = 0, notches = 0;
+  for (; notches < 1000; ++notches)
+  {
+    wxMouseEvent wheel = MouseWithLeft(wxEVT_MOUSEWHEEL, 10, 10);
+    wheel.m_wheelRotation = -120;
+    group.OnMouseWheel(wheel);
+    const int moved = group.GetContentOffset() - offset;
+    if (moved == 0)
+      break;
+    ASSERT_GT(moved, 0);
+    ASSERT_LT(moved, group.m_Rect.height) << "rows were jumped over at " << offset;
+    offset = group.GetContentOffset();
+  }
+  EXPECT_EQ(group.m_ContentsHeight - group.m_Rect.height, offset);
+  m_Window.RedrawWindow(false, false);
+  EXPECT_EQ(wxColour(0, 255, 0, 255), Pixel(m_Window.m_Composite, 5, 99)) << "the last child at the bottom";
 }
 
 TEST_F(ScrollGroupTest, ThumbDragAndTrackClick)

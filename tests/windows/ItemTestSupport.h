@@ -39,7 +39,8 @@ class CFillItem : public CItem
     ++m_Draws;
     if (m_Log)
       m_Log->push_back(m_ID);
-    const wxRect area = m_Rect.Intersect(wxRect(target.GetSize()));
+    // On a copy: wxRect::Intersect changes the rectangle it is called on.
+    const wxRect area = wxRect(m_Rect).Intersect(wxRect(target.GetSize()));
     for (int y = area.y; y < area.GetBottom() + 1; ++y)
     {
       for (int x = area.x; x < area.GetRight() + 1; ++x)
