@@ -9,8 +9,8 @@
 #
 #   tools/measure-program.sh [ITEMS ...]     default: 0 10000 100000
 #
-# BUILD_DIR (default build; relative or absolute), STEPS (month steps, default 11), IDLE_SECONDS
-# (default 30) and MONTH_WINDOW (the skin's month window, default Calendar)
+# BUILD_DIR (default build; relative or absolute), STEPS (month steps,
+# default 11), IDLE_SECONDS (default 30) and MONTH_WINDOW (the skin's month window, default Calendar)
 # change what is measured; SKIP_BUILD=1 measures the program as it is built,
 # and LOG_DIR keeps each size's debug log there.
 #
@@ -29,14 +29,8 @@ MONTH_WINDOW=${MONTH_WINDOW:-Calendar}
 sizes=("$@")
 [[ ${#sizes[@]} -gt 0 ]] || sizes=(0 10000 100000)
 
-# On a machine whose builds share slots through pbuild, the build waits for one.
-if [[ "${SKIP_BUILD:-0}" != 1 ]]; then
-  if command -v pbuild >/dev/null; then
-    pbuild "$BUILD_DIR" plumetra plumetra_stage_data bench_calendar_file >/dev/null
-  else
-    cmake --build "$BUILD_DIR" --target plumetra plumetra_stage_data bench_calendar_file >/dev/null
-  fi
-fi
+[[ "${SKIP_BUILD:-0}" == 1 ]] ||
+  cmake --build "$BUILD_DIR" --target plumetra plumetra_stage_data bench_calendar_file >/dev/null
 # BUILD_DIR may be absolute: a second build tree (an older version, say)
 # measured beside this one.
 case "$BUILD_DIR" in
