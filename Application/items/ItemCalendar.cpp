@@ -4,6 +4,7 @@
 
 #include "model/CalendarManager.h"
 #include "model/ComponentFilter.h"
+#include "skin/Skin.h"
 #include "util/Log.h"
 #include "windows/FittedText.h"
 #include "windows/WindowContainer.h"
@@ -197,12 +198,22 @@ TooltipClient* CItemCalendar::GetToolTip(const wxPoint& point)
 
 wxRect CItemCalendar::Draw(wxImage& target, bool /*all*/)
 {
-  // A series is under way on many of the shown days: its category looks
-  // are made once per draw. Kept no longer, as the items may change.
-  m_CategoryLooks.clear();
-  const wxRect drawn = EnumDays(ACTION_DRAW, &target, nullptr).rect;
-  m_CategoryLooks.clear();
-  return drawn;
+  FollowCategoryLooks();
+  return EnumDays(ACTION_DRAW, &target, nullptr).rect;
+}
+
+void CItemCalendar::FollowCategoryLooks()
+{
+  CCalendarManager* store = Context().calendars;
+  if (store != m_StoreWatch.m_Store)
+  {
+    m_CategoryLooks.Forget();
+    m_StoreWatch.m_Registration =
+        store ? store->AddObserver(&m_StoreWatch) : CCalendarObserverRegistration();
+    m_StoreWatch.m_Store = store;
+  }
+  if (m_Skin)
+    m_CategoryLooks.Follow(m_Skin->m_Categories, 1, WindowName());
 }
 
 void CItemCalendar::SetLayer(DrawLayer* layer)

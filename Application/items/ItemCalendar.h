@@ -17,8 +17,10 @@
 #include "items/EventPosition.h"
 #include "items/ItemScheduleEvent.h"
 #include "model/CalendarComponent.h"
+#include "model/CalendarObserver.h"
 #include "model/ModelTypes.h"
 #include "skin/AppearanceContainer.h"
+#include "skin/CategoryLooksCache.h"
 #include "windows/Item.h"
 #include "windows/WindowTypes.h"
 
@@ -38,6 +40,7 @@ enum eCalendarItems
   CALENDAR_EVENTTEXT = 10  // the event box template
 };
 
+class CCalendarManager;
 struct ComponentFilter;
 struct TooltipClient;
 
@@ -166,8 +169,12 @@ class CItemCalendar : public CItem
   void LayOutGroup(const wxDateTime& first, CEventPositionArray& positions, const wxRect& cell, int last,
                    bool vertical);
   CComponentArray GetComponentsForDay(const wxDateTime& day);
-  // The item's category looks in a day cell, made once per draw.
+  // The item's category looks in a day cell, made once until the skin's
+  // categories, the category mode or the store change.
   const COwnedAppearanceItems& CategoryLooks(CalendarComponent* component);
+  // Before a draw: hears the store of the context, and has the kept looks
+  // follow the skin's categories.
+  void FollowCategoryLooks();
   // The days a layout walks over, in order: the grid's rows whole, a
   // month's days for the other layouts.
   std::vector<wxDateTime> GetShownDays();
@@ -238,8 +245,22 @@ class CItemCalendar : public CItem
     bool tried = false;
   };
   std::vector<DayTooltip> m_DayTooltips;
-  // During a draw: the category looks of the items drawn so far.
-  std::unordered_map<CalendarComponent*, COwnedAppearanceItems> m_CategoryLooks;
+  // The category looks of the items drawn, kept from draw to draw; the
+  // store's notices drop them (StoreWatch).
+  CCategoryLooksCache m_CategoryLooks;
+  // Any change of the store may change an item's categories or times, or
+  // free a record whose address a new one takes: the kept looks go.
+  struct StoreWatch : CCalendarObserver
+  {
+    explicit StoreWatch(CCategoryLooksCache& looks) : m_Looks(looks) {}
+    void OnCalendarsChanged() override { m_Looks.Forget(); }
+    void OnComponentRemoved(const wxString& /*uid*/) override { m_Looks.Forget(); }
+
+    CCategoryLooksCache& m_Looks;
+    const CCalendarManager* m_Store = nullptr;  // the one registered with
+    CCalendarObserverRegistration m_Registration;
+  };
+  StoreWatch m_StoreWatch{m_CategoryLooks};
   std::unique_ptr<CItem> m_DragItem;
   CItem* m_DraggedBox = nullptr;  // one of m_EventBoxes
   bool m_Dragging = false;

@@ -254,12 +254,7 @@ void CItemCalendar::CreateEvent(CalendarComponent* component, const wxRect& box,
 
 const COwnedAppearanceItems& CItemCalendar::CategoryLooks(CalendarComponent* component)
 {
-  auto found = m_CategoryLooks.find(component);
-  if (found == m_CategoryLooks.end())
-    found = m_CategoryLooks
-                .emplace(component, m_Skin->m_Categories.CreateCategoryAppearance(component, 1, WindowName()))
-                .first;
-  return found->second;
+  return m_CategoryLooks.Get(component);
 }
 
 CComponentArray CItemCalendar::GetComponentsForDay(const wxDateTime& day)

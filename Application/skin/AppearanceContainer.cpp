@@ -1,6 +1,7 @@
 #include "skin/AppearanceContainer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cwchar>
 
@@ -127,6 +128,10 @@ int RecurrenceBonus(icalcomponent* component)
   }
 }
 
+// Process-wide, so that a container made where another one was freed never
+// takes up that one's revision.
+std::atomic<unsigned long long> c_LastRevision{0};
+
 int SaturatedAdd(int a, int b)
 {
   const long long sum = static_cast<long long>(a) + b;
@@ -134,7 +139,15 @@ int SaturatedAdd(int a, int b)
 }
 }  // namespace
 
-CAppearanceContainer::CAppearanceContainer() = default;
+CAppearanceContainer::CAppearanceContainer()
+{
+  Touch();
+}
+
+void CAppearanceContainer::Touch()
+{
+  m_Revision = ++c_LastRevision;
+}
 
 CAppearanceContainer::~CAppearanceContainer() = default;
 
@@ -142,6 +155,7 @@ CAppearanceContainer& CAppearanceContainer::operator=(const CAppearanceContainer
 {
   if (this == &other)
     return *this;
+  Touch();
   // Items copy over a fresh container; anything held before goes, or the
   // lists would no longer line up with the names taken over.
   m_Lists.clear();
@@ -163,6 +177,7 @@ int CAppearanceContainer::GetStringIndex(const wxString& name, bool create)
     return found->second;
   if (!create)
     return -1;
+  Touch();
   const int index = static_cast<int>(m_Names.size());
   m_Index[name] = index;
   m_Names.Add(name);
@@ -176,6 +191,8 @@ COwnedAppearanceItems* CAppearanceContainer::GetList(unsigned long index)
 
 COwnedAppearanceItems& CAppearanceContainer::GrowTo(unsigned long index)
 {
+  // Only the callers that store items grow a list.
+  Touch();
   if (index >= m_Lists.size())
     m_Lists.resize(index + 1);
   return m_Lists[index];
@@ -231,6 +248,7 @@ void CAppearanceContainer::OverwriteAppearanceItems(const wxString& name, CAppea
 
 void CAppearanceContainer::RemoveAppearanceItems(unsigned long index)
 {
+  Touch();
   if (COwnedAppearanceItems* list = GetList(index))
     list->clear();
 }
@@ -291,8 +309,10 @@ void CAppearanceContainer::Set(unsigned long index, const wxString& key, const w
 {
   AppearanceItem* item = GetSingleItem(index, true);
   const AppearanceKey* row = item ? FindKey(key) : nullptr;
-  if (row)
-    row->set(*item, value);
+  if (!row)
+    return;
+  Touch();
+  row->set(*item, value);
 }
 
 wxString CAppearanceContainer::Get(unsigned long index, const wxString& key)
@@ -350,8 +370,7 @@ COwnedAppearanceItems CAppearanceContainer::CreateCategoryAppearance(CalendarCom
   if (!component || !component->m_Component || m_Names.empty())
     return result;
 
-  // Process-wide: one mode for every skin, and the container belongs to no window.
-  const int mode = CConfig::Current() ? CConfig::Current()->m_VisualCategoryMode.m_Value : 0;
+  const int mode = CategoryMode();
   if (mode == 2)
   {
     if (!GetVisualCategory(component, result, place, window))
@@ -496,6 +515,12 @@ void CAppearanceContainer::AdjustPriorities(CalendarComponent* component, COwned
 wxArrayString CAppearanceContainer::GetAllCategoryNames()
 {
   return m_Names;
+}
+
+int CAppearanceContainer::CategoryMode()
+{
+  // Process-wide: one mode for every skin, and the container belongs to no window.
+  return CConfig::Current() ? CConfig::Current()->m_VisualCategoryMode.m_Value : 0;
 }
 
 int SortByLayer(AppearanceItem** first, AppearanceItem** second)

@@ -77,6 +77,15 @@ class CAppearanceContainer
   static void AdjustPriorities(CalendarComponent* component, COwnedAppearanceItems& items);
   // Every name of the index, in the order the names were first used.
   wxArrayString GetAllCategoryNames();
+  // The visual category mode CreateCategoryAppearance follows (the user's
+  // "VisualCategoryMode"; 0 without settings).
+  static int CategoryMode();
+
+  // Changes with every change made through this container's calls (its
+  // names, lists or an item's value); no two containers, nor one container
+  // at two different states, share a revision. Items changed through a
+  // borrowed pointer are not noticed.
+  unsigned long long Revision() const { return m_Revision; }
 
  private:
   COwnedAppearanceItems* GetList(unsigned long index);
@@ -87,10 +96,12 @@ class CAppearanceContainer
   // Merges the items of one category into `result`; false when the skin has
   // none under that name.
   bool MergeCategory(const wxString& name, COwnedAppearanceItems& result, int place, const wxString& window);
+  void Touch();
 
   CAppearanceIndexMap m_Index;
   wxArrayString m_Names;                       // index -> name, for walks in a fixed order
   std::vector<COwnedAppearanceItems> m_Lists;  // index -> items
+  unsigned long long m_Revision = 0;
 };
 
 // Sort order of combined lists: by layer, then by priority, both ascending.

@@ -12,7 +12,11 @@
 //   Frame         both, as a month change or a store change redraws
 //   DrawCategories  Draw with the default skins' category looks (a tint
 //                 behind the day, a coloured mark) for the calendar's four
-//                 categories, as the program draws its month window
+//                 categories, as the program draws its month window; the
+//                 items' looks kept from the draw before, as on a step
+//                 back to a month shown already
+//   DrawCategoriesMade  the same with every item's looks made again, as
+//                 after a store change
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -159,8 +163,9 @@ void DayTable(benchmark::State& state)
   state.counters["entries"] = static_cast<double>(Marked(*large.calendar));
 }
 
-// The month drawn again and again from one day table.
-void DrawMonth(benchmark::State& state, bool categories)
+// The month drawn again and again from one day table; `forget` drops the
+// kept category looks before each draw.
+void DrawMonth(benchmark::State& state, bool categories, bool forget = false)
 {
   Loaded();
   LargeCalendar large(categories);
@@ -170,6 +175,8 @@ void DrawMonth(benchmark::State& state, bool categories)
   {
     state.PauseTiming();
     image = Blank(large.window);
+    if (forget)
+      large.calendar->m_CategoryLooks.Forget();
     state.ResumeTiming();
     benchmark::DoNotOptimize(large.calendar->Draw(image, true));
   }
@@ -177,6 +184,7 @@ void DrawMonth(benchmark::State& state, bool categories)
 
 void Draw(benchmark::State& state) { DrawMonth(state, false); }
 void DrawCategories(benchmark::State& state) { DrawMonth(state, true); }
+void DrawCategoriesMade(benchmark::State& state) { DrawMonth(state, true, true); }
 
 void Frame(benchmark::State& state)
 {
@@ -199,5 +207,6 @@ BENCHMARK(DayTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(Draw)->Unit(benchmark::kMillisecond);
 BENCHMARK(Frame)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawCategories)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawCategoriesMade)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return bench_harness::Run(argc, argv); }

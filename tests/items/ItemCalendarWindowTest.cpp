@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "common/StoreHost.h"
 #include "common/TestSeams.h"
 #include "common/TestViews.h"
+#include "config/Config.h"
 #include "handlers/HostServices.h"
 #include "handlers/iCalendarHandler.h"
 #include "items/ItemCalendar.h"
@@ -37,8 +39,10 @@
 
 namespace
 {
+using skin_items_test::CFramesBitmap;
 using skin_items_test::CItemsSkin;
 using skin_items_test::CRecordingHost;
+using skin_items_test::Solid;
 
 const char c_WindowCalendar[] =
     "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Elsewhere//Test//EN\r\n"
@@ -325,5 +329,122 @@ TEST_F(ItemCalendarWindow, ADaysTooltipIsMadeWhenItIsHovered)
   calendar.ClearTooltips();
   EXPECT_TRUE(calendar.m_Tooltips.empty());
   EXPECT_EQ(nullptr, calendar.GetToolTip(wxPoint(70, 70))) << "a cleared calendar answers nothing";
+}
+
+// The colours ('r', 'g', 'b') drawn anywhere in a cell of the composite.
+std::set<char> ColoursIn(const wxImage& image, const wxRect& cell)
+{
+  std::set<char> colours;
+  for (int y = cell.y; y < cell.GetBottom() + 1; ++y)
+  {
+    for (int x = cell.x; x < cell.GetRight() + 1; ++x)
+    {
+      if (image.GetAlpha(x, y) == 0)
+        continue;
+      if (image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 0)
+        colours.insert('r');
+      else if (image.GetGreen(x, y) == 255 && image.GetRed(x, y) == 0)
+        colours.insert('g');
+      else if (image.GetBlue(x, y) == 255 && image.GetRed(x, y) == 0)
+        colours.insert('b');
+    }
+  }
+  return colours;
+}
+
+AppearanceItem* IconLook(const wchar_t* element)
+{
+  auto* look = new AppearanceItem();
+  look->element = element;
+  look->target = AppearanceItem::TARGET_CALENDAR_DAY;
+  return look;
+}
+
+// A day's category looks are kept from draw to draw; what is drawn after a
+// change of the skin's categories, of the category mode or of the item in
+// the store is the new look, never the kept one.
+TEST_F(ItemCalendarWindow, CategoryLooksDrawnAfterAChangeAreTheNewOnes)
+{
+  m_Skin.Add<CFramesBitmap>(L"red", std::vector<wxImage>{Solid(6, 4, *wxRED)}, true);
+  m_Skin.Add<CFramesBitmap>(L"green", std::vector<wxImage>{Solid(6, 4, wxColour(0, 255, 0))}, true);
+  m_Skin.Add<CFramesBitmap>(L"blue", std::vector<wxImage>{Solid(6, 4, *wxBLUE)}, true);
+  m_Skin.m_Categories.AddAppearanceItem(L"Work", IconLook(L"red"));
+  m_Skin.m_Categories.AddAppearanceItem(L"Home", IconLook(L"green"));
+  CCalendarManager& store = m_Services.m_Store;
+  // Outlives the records that point at it.
+  CiCalendarHandler second(nullptr, L"second", L"iCalendar Format");
+  second.SetStore(&store);
+  second.m_VisualCategory = L"Home";
+  Store(store, m_Handler.get(),
+        "UID:work@elsewhere\r\nSUMMARY:Work\r\nCATEGORIES:Work\r\nDTSTART:20260305T090000\r\n"
+        "DTEND:20260305T100000\r\n",
+        CCalendarManager::MODE_MERGE);
+  CItemCalendar& calendar = Month();
+  // Thursday 5 March.
+  const wxRect cell(60, 20, 20, 20);
+  auto drawn = [&](int month) {
+    m_Host.m_Month = wxDateTime(1, static_cast<wxDateTime::Month>(month - 1), 2026);
+    EXPECT_TRUE(m_Window->Initialize(false));
+    wxImage image(140, 120);
+    image.InitAlpha();
+    memset(image.GetAlpha(), 0, 140 * 120);
+    calendar.Draw(image, true);
+    return ColoursIn(image, cell);
+  };
+  const std::set<char> red{'r'}, green{'g'}, blue{'b'};
+  ASSERT_EQ(red, drawn(3));
+  drawn(4);
+  EXPECT_EQ(red, drawn(3)) << "kept across a step forward and back";
+
+  {
+    SCOPED_TRACE("the skin's category replaced");
+    CAppearanceItemArray replaced;
+    replaced.Add(IconLook(L"blue"));
+    m_Skin.m_Categories.OverwriteAppearanceItems(L"Work", replaced);
+    EXPECT_EQ(blue, drawn(3));
+  }
+  {
+    SCOPED_TRACE("the category mode changed");
+    m_Handler->m_VisualCategory = L"Home";
+    EXPECT_EQ(blue, drawn(3)) << "own categories first";
+    CConfig::Current()->m_VisualCategoryMode.m_Value = 2;
+    const std::set<char> visual = drawn(3);
+    CConfig::Current()->m_VisualCategoryMode.m_Value = 0;
+    m_Handler->m_VisualCategory.clear();
+    EXPECT_EQ(green, visual);
+    EXPECT_EQ(blue, drawn(3));
+  }
+  {
+    // The record keeps its component: only the store's notice tells.
+    SCOPED_TRACE("the item joined a calendar with a visual category");
+    CConfig::Current()->m_VisualCategoryMode.m_Value = 2;
+    EXPECT_EQ(blue, drawn(3)) << "no visual category yet";
+    Store(store, &second,
+          "UID:work@elsewhere\r\nSUMMARY:Work\r\nCATEGORIES:Work\r\nDTSTART:20260305T090000\r\n"
+          "DTEND:20260305T100000\r\n",
+          CCalendarManager::MODE_MERGE);
+    const std::set<char> joined = drawn(3);
+    CConfig::Current()->m_VisualCategoryMode.m_Value = 0;
+    EXPECT_EQ(green, joined);
+  }
+  {
+    SCOPED_TRACE("the item's categories changed in the store");
+    Store(store, m_Handler.get(),
+          "UID:work@elsewhere\r\nSUMMARY:Work\r\nCATEGORIES:Home\r\nDTSTART:20260305T090000\r\n"
+          "DTEND:20260305T100000\r\n",
+          CCalendarManager::MODE_SAVE);
+    EXPECT_EQ(green, drawn(3));
+  }
+  {
+    // A new record may take the address of the one that went.
+    SCOPED_TRACE("the item removed and another one added on its day");
+    ASSERT_TRUE(store.DeleteComponent(L"work@elsewhere", nullptr, true, true));
+    EXPECT_TRUE(drawn(3).empty());
+    Store(store, m_Handler.get(),
+          "UID:other@elsewhere\r\nSUMMARY:Other\r\nCATEGORIES:Work\r\nDTSTART:20260305T090000\r\n"
+          "DTEND:20260305T100000\r\n",
+          CCalendarManager::MODE_SAVE);
+    EXPECT_EQ(blue, drawn(3));
+  }
 }
 }  // namespace

@@ -2,6 +2,7 @@
 // its own categories against its calendars' visual categories, the window
 // and place filter, translated names and the priority bonus.
 #include <climits>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "model/CalendarComponent.h"
 #include "model/CategoryManager.h"
 #include "shell/Plumetra.h"
+#include "skin/CategoryLooksCache.h"
 #include "skin/LoadedSkinCategories.h"
 #include "skin/SkinData.h"
 
@@ -381,4 +383,93 @@ TEST_F(CategoryAppearance, SkinCategoriesAreOfferedByTheCategoryManager)
   EXPECT_EQ(1u, offered.count(L"Sport"));
   wxGetApp().m_Config->m_ReadSkinCategories.m_Value = false;
   EXPECT_EQ(0u, categories.GetAllCategories().count(L"Sport"));
+}
+
+// Looks kept for a record are handed back as they are while nothing they
+// follow changed, and made again after each change that can alter them.
+TEST_F(CategoryAppearance, KeptLooksAreMadeAgainAfterEachChangeTheyFollow)
+{
+  CCalendarHandler* away = Calendar(L"Away");
+  const struct
+  {
+    const char* name;
+    std::function<void(CAppearanceContainer&, CalendarComponent&)> change;
+    const char* expected;
+  } rows[] = {
+      {"a category's items replaced",
+       [](CAppearanceContainer& skin, CalendarComponent&) {
+         CAppearanceItemArray items;
+         items.Add(MakeItem({"work-new"}));
+         skin.OverwriteAppearanceItems(L"Work", items);
+       },
+       "work-new"},
+      {"an item added to a category",
+       [](CAppearanceContainer& skin, CalendarComponent&) {
+         skin.AddAppearanceItem(L"Work", MakeItem({"work-icon", 1, 0, 1}));
+       },
+       "work work-icon"},
+      {"an item's value set",
+       [](CAppearanceContainer& skin, CalendarComponent&) {
+         skin.Set(static_cast<unsigned long>(skin.GetStringIndex(L"Work", false)), L"element", L"work-set");
+       },
+       "work-set"},
+      {"a category's items removed",
+       [](CAppearanceContainer& skin, CalendarComponent&) {
+         skin.RemoveAppearanceItems(static_cast<unsigned long>(skin.GetStringIndex(L"Work", false)));
+       },
+       "away"},
+      {"the container assigned from another",
+       [](CAppearanceContainer& skin, CalendarComponent&) {
+         CAppearanceContainer other;
+         other.AddAppearanceItem(L"Work", MakeItem({"other-work"}));
+         skin = other;
+       },
+       "other-work"},
+      {"the visual category mode changed", [](CAppearanceContainer&, CalendarComponent&) { SetMode(2); },
+       "away"},
+      {"the record's component replaced",
+       [](CAppearanceContainer&, CalendarComponent& record) {
+         record.m_Component.reset(icalcomponent_new_from_string(
+             "BEGIN:VEVENT\r\nCATEGORIES:Away\r\nEND:VEVENT\r\n"));
+       },
+       "away"},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    CAppearanceContainer skin;
+    skin.AddAppearanceItem(L"Work", MakeItem({"work"}));
+    skin.AddAppearanceItem(L"Away", MakeItem({"away"}));
+    auto record = Component({"CATEGORIES:Work"}, {away});
+    CCategoryLooksCache looks;
+    looks.Follow(skin, c_Day, L"Calendar");
+    const COwnedAppearanceItems* first = &looks.Get(record.get());
+    ASSERT_EQ("work", Elements(*first));
+    looks.Follow(skin, c_Day, L"Calendar");
+    EXPECT_EQ(first, &looks.Get(record.get())) << "nothing changed: the same looks";
+
+    row.change(skin, *record);
+    looks.Follow(skin, c_Day, L"Calendar");
+    EXPECT_EQ(row.expected, Elements(looks.Get(record.get())));
+    SetMode(0);
+  }
+}
+
+// A record changed in place is the owner's to report; after Forget its
+// looks follow its new categories.
+TEST_F(CategoryAppearance, ForgottenLooksFollowTheRecordsNewCategories)
+{
+  CAppearanceContainer skin;
+  skin.AddAppearanceItem(L"Work", MakeItem({"work"}));
+  skin.AddAppearanceItem(L"Away", MakeItem({"away"}));
+  auto record = Component({"CATEGORIES:Work"});
+  CCategoryLooksCache looks;
+  EXPECT_EQ("", Elements(looks.Get(record.get()))) << "nothing followed yet";
+  looks.Follow(skin, c_Day, L"Calendar");
+  ASSERT_EQ("work", Elements(looks.Get(record.get())));
+  icalproperty* categories = icalcomponent_get_first_property(record->m_Component.get(), ICAL_CATEGORIES_PROPERTY);
+  ASSERT_NE(nullptr, categories);
+  icalproperty_set_categories(categories, "Away");
+  looks.Forget();
+  EXPECT_EQ("away", Elements(looks.Get(record.get())));
 }

@@ -1,0 +1,78 @@
+// CCategoryLooksCache: the category looks of records as one item of a
+// window shows them (one place, one window name), kept from draw to draw:
+// a month of a large store shows thousands of records and their looks
+// seldom change. Owned by the item that draws them; GUI thread only.
+//
+// The looks are made again after any change of the skin's categories
+// container (through its own calls), of the container itself or of the
+// visual category mode; a change of the records is the owner's to report
+// (Forget), as the store tells its observers.
+#pragma once
+
+#include <unordered_map>
+
+#include <wx/string.h>
+
+#include "model/CalendarComponent.h"
+#include "skin/AppearanceContainer.h"
+
+class CCategoryLooksCache
+{
+ public:
+  // Forgets what was kept when `categories`, its revision, the category
+  // mode, `place` or `window` differ from the last call. Call once before
+  // the Get calls of a draw.
+  void Follow(CAppearanceContainer& categories, int place, const wxString& window);
+  // CreateCategoryAppearance(record, place, window) of the container last
+  // followed, made on the first call for the record; a record whose
+  // component was replaced gets new ones. Empty before any Follow. The
+  // reference holds until the next Follow that changes something, or
+  // Forget.
+  const COwnedAppearanceItems& Get(CalendarComponent* record);
+  // The records changed (or some may have gone): nothing kept stays.
+  void Forget() { m_Looks.clear(); }
+
+ private:
+  struct Entry
+  {
+    const void* component = nullptr;  // the record's libical component when made
+    COwnedAppearanceItems looks;
+  };
+  std::unordered_map<const CalendarComponent*, Entry> m_Looks;
+  CAppearanceContainer* m_Categories = nullptr;
+  unsigned long long m_Revision = 0;
+  int m_Mode = 0;
+  int m_Place = 0;
+  wxString m_Window;
+};
+
+// In the header: two small calls on the draw loop of the calendar items.
+
+inline void CCategoryLooksCache::Follow(CAppearanceContainer& categories, int place, const wxString& window)
+{
+  const int mode = CAppearanceContainer::CategoryMode();
+  if (m_Categories == &categories && m_Revision == categories.Revision() && m_Mode == mode && m_Place == place &&
+      m_Window == window)
+    return;
+  m_Looks.clear();
+  m_Categories = &categories;
+  m_Revision = categories.Revision();
+  m_Mode = mode;
+  m_Place = place;
+  m_Window = window;
+}
+
+inline const COwnedAppearanceItems& CCategoryLooksCache::Get(CalendarComponent* record)
+{
+  static const COwnedAppearanceItems c_None;
+  if (!m_Categories)
+    return c_None;
+  const void* component = record ? record->m_Component.get() : nullptr;
+  auto found = m_Looks.find(record);
+  if (found != m_Looks.end() && found->second.component == component)
+    return found->second.looks;
+  Entry& entry = m_Looks[record];
+  entry.component = component;
+  entry.looks = m_Categories->CreateCategoryAppearance(record, m_Place, m_Window);
+  return entry.looks;
+}
