@@ -15,8 +15,8 @@ class CCalendarObserver
 public:
   virtual ~CCalendarObserver() = default;
 
-  // After a flush of pending changes and after a clear, whether or not the
-  // live store changed.
+  // After a flush that had pending changes (whether or not the live store
+  // changed) and after a clear; a flush with nothing pending says nothing.
   virtual void OnCalendarsChanged() = 0;
   // An item left the store; its alarms go with it.
   virtual void OnComponentRemoved(const wxString& uid) = 0;
