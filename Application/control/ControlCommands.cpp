@@ -28,6 +28,7 @@ extern "C"
 #include "manager/DialogAbout.h"
 #include "manager/DialogNewManager.h"
 #include "manager/ManagerFilesHost.h"
+#include "model/AlarmManager.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "model/TaskManager.h"
@@ -500,10 +501,13 @@ void CControlWindow::RunAlarmCommand(int id, wxCommandEvent& /*event*/)
   }
   if (id == ID_SNOOZE_ALL)
   {
-    // Snoozing takes entries out of the live list.
+    // Snoozing takes entries out of the live list. "alarms.ini" is written
+    // once, after the last one, not once per alarm.
     const wxArrayString shown = alarms->GetVisibleAlarmGUIDs();
     const int seconds = Settings().m_AlarmDefaultSnoozeTime.m_Value;
-    for (const wxString& uid : shown) alarms->Snooze(uid, wxTimeSpan::Seconds(seconds), false);
+    CAlarmManager::CWriteBatch batch(m_Host ? m_Host->GetAlarmManager() : nullptr);
+    for (const wxString& uid : shown)
+      alarms->Snooze(uid, wxTimeSpan::Seconds(seconds), false);
     return;
   }
   if (m_MenuComponents.size() != 1)
