@@ -201,6 +201,10 @@ wxString CUtil::GetBriefText(icalcomponent* component, bool menu, bool clean)
 
 wxString& CUtil::CleanText(wxString& text, bool keepTarget)
 {
+  // Most texts hold no link; the translation look-up below, made for every
+  // item's sort key, cost a large calendar more than the walk itself.
+  if (text.find(L"[[") == wxString::npos)
+    return text;
   const wxString edit = wxGetTranslation(L"edit");
   size_t linkStart = wxString::npos;
   size_t labelStart = wxString::npos;
