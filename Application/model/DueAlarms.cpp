@@ -12,6 +12,11 @@ int CompareAlarms(const AlarmComponent& first, const AlarmComponent& second)
   return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
+bool EarlierAlarm(const std::unique_ptr<AlarmComponent>& first, const std::unique_ptr<AlarmComponent>& second)
+{
+  return CompareAlarms(*first, *second) < 0;
+}
+
 void CDueAlarms::Reset()
 {
   m_DueCount = 0;

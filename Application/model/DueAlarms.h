@@ -31,6 +31,8 @@ struct AlarmComponent
 int CompareAlarms(const AlarmComponent& first, const AlarmComponent& second);
 
 using AlarmEntries = std::vector<std::unique_ptr<AlarmComponent>>;
+// CompareAlarms as the "less" of the sorts and merges of the entries.
+bool EarlierAlarm(const std::unique_ptr<AlarmComponent>& first, const std::unique_ptr<AlarmComponent>& second);
 
 class CDueAlarms
 {

@@ -10,11 +10,6 @@
 
 namespace
 {
-bool EarlierAlarm(const std::unique_ptr<AlarmComponent>& a, const std::unique_ptr<AlarmComponent>& b)
-{
-  return CompareAlarms(*a, *b) < 0;
-}
-
 // Takes out every entry whose item `gone` names.
 template <class Gone>
 void EraseEntries(AlarmEntries& entries, Gone gone)

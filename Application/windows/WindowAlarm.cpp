@@ -40,11 +40,6 @@ wxDateTime NextMinute(const wxDateTime& now)
 // The debug log names this many of the pending alarms of an extraction; a
 // calendar of thousands would otherwise log a line per alarm at each change.
 const size_t c_LoggedAlarms = 5;
-
-bool Earlier(const std::unique_ptr<AlarmComponent>& a, const std::unique_ptr<AlarmComponent>& b)
-{
-  return CompareAlarms(*a, *b) < 0;
-}
 }  // namespace
 
 CWindowAlarm::CWindowAlarm(CSkin* skin, const ViewContext& context)
@@ -393,7 +388,7 @@ void CWindowAlarm::ResetSnooze(const wxString& guid)
 
 void CWindowAlarm::ResortAlarms()
 {
-  std::stable_sort(m_Alarms.begin(), m_Alarms.end(), Earlier);
+  std::stable_sort(m_Alarms.begin(), m_Alarms.end(), EarlierAlarm);
   m_Due.Invalidate();
 }
 
