@@ -334,8 +334,9 @@ ZoneGaps ReadGaps(icaltimezone* zone)
         if (!icaltime_is_null_time(at))
           read.gaps.push_back({SecondOfDay(at), SecondOfDay(at) + skipped, std::max(at.year, lastYear)});
       };
-      // A yearly shift repeats up to its rule's UNTIL; one counted by COUNT
-      // or without a rule is taken as repeating.
+      // A yearly shift repeats up to its rule's UNTIL, one counted by COUNT
+      // is taken as repeating for ever; a shift without a rule (and each
+      // RDATE) holds only in its own year.
       int lastYear = INT_MAX;
       if (icalproperty* rule = icalcomponent_get_first_property(observance, ICAL_RRULE_PROPERTY))
       {
