@@ -33,24 +33,24 @@ namespace
 // that changes the master, which may be a live record.
 const int c_PendingException = 0x40000000;
 
-// CUtil::GetGUID, without its text conversions for the usual short UID of
-// plain ASCII text: a calendar's first load reads thousands of UIDs.
-wxString UidOf(icalcomponent* component)
+// The UID as CUtil::GetGUID reads it, written into `out` without its text
+// conversions when it is plain ASCII of up to `room` characters (the usual
+// UID); 0 otherwise, and for none. A calendar's first load reads thousands.
+size_t AsciiUid(icalcomponent* component, wchar_t* out, size_t room)
 {
   icalproperty* property = icalcomponent_get_first_property(component, ICAL_UID_PROPERTY);
   icalvalue* value = property ? icalproperty_get_value(property) : nullptr;
   const char* text = value && icalvalue_isa(value) == ICAL_TEXT_VALUE ? icalvalue_get_text(value) : nullptr;
   if (!text)
-    return CUtil::GetGUID(component);
-  wchar_t wide[128];
+    return 0;
   size_t length = 0;
   for (; text[length]; ++length)
   {
-    if (length == WXSIZEOF(wide) || static_cast<unsigned char>(text[length]) >= 0x80)
-      return CUtil::GetGUID(component);
-    wide[length] = static_cast<wchar_t>(text[length]);
+    if (length == room || static_cast<unsigned char>(text[length]) >= 0x80)
+      return 0;
+    out[length] = static_cast<wchar_t>(text[length]);
   }
-  return wxString(wide, length);
+  return length;
 }
 
 wxString BriefText(icalcomponent* component)
@@ -253,20 +253,33 @@ bool CCalendarManager::AddComponent(IcalComponentPtr component, const CHandlerAr
   }
   auto record = std::make_unique<CalendarComponent>(std::move(component));
   record->m_Handlers = handlers;
+  // The array's first growth holds sixteen calendars; an item is in one or two.
+  record->m_Handlers.Shrink();
   record->m_Flags = mode | (exception ? c_PendingException : 0);
   FixRule(record.get());
 
-  wxString uid = UidOf(raw);
-  if (uid.empty())
+  // The key is made in its place in the map: a wxString is copied, not
+  // moved, into a node.
+  wchar_t text[128];
+  const size_t length = exception ? 0 : AsciiUid(raw, text, WXSIZEOF(text));
+  std::pair<CComponentMap::iterator, bool> pending;
+  if (length > 0)
+    pending = m_PendingComponents.emplace(std::piecewise_construct, std::forward_as_tuple(text, length),
+                                          std::forward_as_tuple());
+  else
   {
-    CLog::Warning(L"The item doesn't have any UID.");
-    return false;
+    wxString uid = CUtil::GetGUID(raw);
+    if (uid.empty())
+    {
+      CLog::Warning(L"The item doesn't have any UID.");
+      return false;
+    }
+    // An exception waits under the UID it will have, so it never merges
+    // with its master.
+    if (exception)
+      uid += RecurrenceIdText(raw);
+    pending = m_PendingComponents.try_emplace(uid);
   }
-  // An exception waits under the UID it will have, so it never merges with
-  // its master.
-  if (exception)
-    uid += RecurrenceIdText(raw);
-  auto pending = m_PendingComponents.try_emplace(std::move(uid));
   if (pending.second)
     pending.first->second = std::move(record);
   else
@@ -337,6 +350,7 @@ bool CCalendarManager::MergeComponent(CalendarComponent* existing, std::unique_p
         if (!Contains(added->m_Handlers, handler))
           droppedHandlers.Add(handler);
       existing->m_Handlers = added->m_Handlers;
+      existing->m_Handlers.Shrink();
     }
     return changed;
   }
@@ -473,9 +487,9 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
   }
   bool changed = false;
   CalendarComponent* live = nullptr;
-  auto found = m_Components.find(uid);
   if (flags & MODE_MOVE)
   {
+    auto found = m_Components.find(uid);
     if (found == m_Components.end())
     {
       CLog::WarningArgs(L"Unable to move the component %s since it's cannot be found", uid);
@@ -486,6 +500,7 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
       if (!Contains(record->m_Handlers, handler))
         DeleteComponent(uid, handler, false, false);
     live->m_Handlers = record->m_Handlers;
+    live->m_Handlers.Shrink();
     // The calendars decide the zone its times are read in, so an event's
     // days move with them.
     const icalcomponent_kind kind = icalcomponent_isa(live->m_Component.get());
@@ -499,14 +514,17 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
   }
   else
   {
-    if (found != m_Components.end())
+    // One look-up: an entry of a new UID moves in whole, key and all; one
+    // of a known UID comes back to be merged.
+    auto placed = m_Components.insert(std::move(entry));
+    live = placed.position->second.get();
+    if (!placed.inserted)
     {
-      live = found->second.get();
       const icalcomponent_kind filedAs = icalcomponent_isa(live->m_Component.get());
       if (filedAs == ICAL_VTODO_COMPONENT && m_Tasks.Index(live) == wxNOT_FOUND)
-        CLog::WarningArgs(L"Todo item %s was not found from the sorted array!", uid);
+        CLog::WarningArgs(L"Todo item %s was not found from the sorted array!", placed.position->first);
       CHandlerArray dropped;
-      changed = MergeComponent(live, std::move(record), dropped);
+      changed = MergeComponent(live, std::move(placed.node.mapped()), dropped);
       // A handler sees the day index whole.
       if (!dropped.IsEmpty())
         FileQueued();
@@ -531,13 +549,11 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
     {
       ++batch.added;
       if ((CLog::c_Mask & 16) && batch.logged++ < c_LoggedItemsPerBatch)
-        CLog::DebugArgs(icalcomponent_isa(record->m_Component.get()) == ICAL_VTODO_COMPONENT
+        CLog::DebugArgs(icalcomponent_isa(live->m_Component.get()) == ICAL_VTODO_COMPONENT
                             ? L"New task \"%s\": %s"
                             : L"New event \"%s\": %s",
-                        BriefText(record->m_Component.get()),
-                        CUtil::ComponentAsCompressedText(record->m_Component.get()));
-      live = record.get();
-      m_Components.insert(std::move(entry));
+                        BriefText(live->m_Component.get()),
+                        CUtil::ComponentAsCompressedText(live->m_Component.get()));
       changed = true;
       FileComponent(live);
     }

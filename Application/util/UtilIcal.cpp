@@ -54,16 +54,30 @@ IcalStringPtr ValueText(icalproperty* property)
   return text ? IcalStringPtr(icalmemory_strdup(text)) : nullptr;
 }
 
+// The X name is `name`, exactly. Our own names are ASCII and compared as
+// they stand, without a copy: a load asks every task for its mark.
+bool XNameIs(const char* xName, const wxString& name)
+{
+  if (!xName)
+    return false;
+  size_t i = 0;
+  for (const wxUniChar c : name)
+  {
+    if (!c.IsAscii() || c == 0)
+      return name.utf8_string() == xName;
+    if (xName[i] != static_cast<char>(c.GetValue()))
+      return false;
+    ++i;
+  }
+  return xName[i] == '\0';
+}
+
 std::vector<icalproperty*> XPropertiesNamed(icalcomponent* component, const wxString& name)
 {
   std::vector<icalproperty*> found;
-  std::string wanted = name.utf8_string();
   for (icalproperty* p : ical_walk::Properties(component, ICAL_X_PROPERTY))
-  {
-    const char* xName = icalproperty_get_x_name(p);
-    if (xName && wanted == xName)
+    if (XNameIs(icalproperty_get_x_name(p), name))
       found.push_back(p);
-  }
   return found;
 }
 
@@ -341,8 +355,10 @@ void CUtil::RemoveProperty(icalcomponent* component, int kind)
 
 icalproperty* CUtil::GetFirstXProperty(icalcomponent* component, const wxString& name)
 {
-  std::vector<icalproperty*> found = XPropertiesNamed(component, name);
-  return found.empty() ? nullptr : found.front();
+  for (icalproperty* p : ical_walk::Properties(component, ICAL_X_PROPERTY))
+    if (XNameIs(icalproperty_get_x_name(p), name))
+      return p;
+  return nullptr;
 }
 
 void CUtil::RemoveXProperty(icalcomponent* component, const wxString& name)
@@ -447,6 +463,9 @@ std::vector<icalproperty*> ical_walk::Properties(icalcomponent* component, int k
   if (!component)
     return found;
   const icalproperty_kind wanted = static_cast<icalproperty_kind>(kind);
+  // Counted first (without the cursor): one allocation instead of one per
+  // doubling. The time readers walk every item of a calendar's load.
+  found.reserve(static_cast<size_t>(icalcomponent_count_properties(component, wanted)));
   for (icalproperty* p = icalcomponent_get_first_property(component, wanted); p;
        p = icalcomponent_get_next_property(component, wanted))
     found.push_back(p);

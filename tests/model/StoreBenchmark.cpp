@@ -1,123 +1,110 @@
-// Loading a large calendar: libical's bare parse against the same file
-// handed to the component store (add plus flush). Run by hand:
-//   make bench_model_store && ./tests/model/bench_model_store
+// Loading a large calendar: libical's bare parse against the same text
+// handed to the component store (add plus flush), and the store's two steps
+// alone. The calendar is common/BenchCalendar.h's (PLUMETRA_BENCH_ITEMS=100000
+// for a busy calendar of that size). Run by hand:
+//   make bench_model_store && PLUMETRA_BENCH_ITEMS=100000 ./tests/model/bench_model_store
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <libical/ical.h>
 
+#include "common/BenchCalendar.h"
 #include "handlers/CalendarHandler.h"
 #include "model/CalendarManager.h"
 #include "model/TimeConverter.h"
 
-
 namespace
 {
-const int c_Items = 10000;
-
-// A tenth repeat (some with changed instances); times in several zones,
-// UTC and floating.
-const std::string& CalendarText()
+const std::string& Text()
 {
-  static const std::string text = [] {
-    const char* zones[] = {"Europe/Berlin", "America/New_York", "Asia/Tokyo", "America/Argentina/Buenos_Aires"};
-    std::string ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n";
-    char line[256];
-    for (int i = 0; i < c_Items; ++i)
-    {
-      const int month = 1 + i % 12, day = 1 + i % 28, hour = i % 24;
-      ics += "BEGIN:VEVENT\r\n";
-      snprintf(line, sizeof line, "UID:item-%d\r\nSUMMARY:Item %d\r\nDTSTAMP:20250101T000000Z\r\n", i, i);
-      ics += line;
-      if (i % 3 == 0)
-        snprintf(line, sizeof line, "DTSTART;TZID=%s:2026%02d%02dT%02d0000\r\nDTEND;TZID=%s:2026%02d%02dT%02d3000\r\n",
-                 zones[i % 4], month, day, hour, zones[i % 4], month, day, hour);
-      else if (i % 3 == 1)
-        snprintf(line, sizeof line, "DTSTART:2026%02d%02dT%02d0000Z\r\nDURATION:PT1H\r\n", month, day, hour);
-      else
-        snprintf(line, sizeof line, "DTSTART;VALUE=DATE:2026%02d%02d\r\n", month, day);
-      ics += line;
-      if (i % 10 == 0)
-        ics += (i % 20 == 0) ? "RRULE:FREQ=WEEKLY;COUNT=20\r\n" : "RRULE:FREQ=DAILY;INTERVAL=2\r\n";
-      ics += "END:VEVENT\r\n";
-      if (i % 50 == 0 && i % 3 == 1)
-      {
-        snprintf(line, sizeof line,
-                 "BEGIN:VEVENT\r\nUID:item-%d\r\nRECURRENCE-ID:2026%02d%02dT%02d0000Z\r\nSUMMARY:Moved\r\n"
-                 "DTSTART:2026%02d%02dT%02d0000Z\r\nDTSTAMP:20250101T000000Z\r\nEND:VEVENT\r\n",
-                 i, month, day, hour, month, day, (hour + 2) % 24);
-        ics += line;
-      }
-    }
-    ics += "END:VCALENDAR\r\n";
-    return ics;
-  }();
+  static const std::string text = bench_calendar::CalendarText();
   return text;
+}
+
+// The calendar's items out of the parsed tree, as a handler's read takes
+// them; the caller owns them.
+std::vector<icalcomponent*> TakeItems(icalcomponent* calendar)
+{
+  std::vector<icalcomponent*> items;
+  for (icalcomponent* child = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); child;)
+  {
+    icalcomponent* next = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT);
+    const icalcomponent_kind kind = icalcomponent_isa(child);
+    if (kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT)
+    {
+      icalcomponent_remove_component(calendar, child);
+      items.push_back(child);
+    }
+    child = next;
+  }
+  return items;
 }
 
 void BareParse(benchmark::State& state)
 {
+  Text();
   for (auto _ : state)
   {
-    IcalComponentPtr calendar(icalparser_parse_string(CalendarText().c_str()));
+    IcalComponentPtr calendar(icalparser_parse_string(Text().c_str()));
     benchmark::DoNotOptimize(calendar.get());
   }
 }
 
-// Parses the file and hands every item to the store as a handler's read does.
+// Parses the text and hands every item to the store as a handler's read does.
 void Load(CCalendarManager& store, const CHandlerArray& handlers)
 {
-  IcalComponentPtr calendar(icalparser_parse_string(CalendarText().c_str()));
-  while (icalcomponent* event = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT))
-  {
-    icalcomponent_remove_component(calendar.get(), event);
-    store.AddComponent(IcalComponentPtr(event), handlers, 0);
-  }
+  IcalComponentPtr calendar(icalparser_parse_string(Text().c_str()));
+  for (icalcomponent* item : TakeItems(calendar.get())) store.AddComponent(IcalComponentPtr(item), handlers, 0);
   bool allWritten = true;
   store.FlushComponents(allWritten);
 }
 
+struct BenchHandler
+{
+  BenchHandler() : handler(nullptr, L"bench", L"iCalendar Format")
+  {
+    CTimeConverter::Initialize();
+    handlers.Add(&handler);
+  }
+  CCalendarHandler handler;
+  CHandlerArray handlers;
+};
+
 void ParseAndStore(benchmark::State& state)
 {
-  CTimeConverter::Initialize();
-  CCalendarHandler handler(nullptr, L"bench", L"iCalendar Format");
-  CHandlerArray handlers;
-  handlers.Add(&handler);
+  Text();
+  BenchHandler bench;
   for (auto _ : state)
   {
     CCalendarManager store;
-    Load(store, handlers);
-    if (store.m_Components.size() < static_cast<size_t>(c_Items))
-      state.SkipWithError("items went missing");
+    Load(store, bench.handlers);
     state.PauseTiming();
+    if (store.m_Components.size() < static_cast<size_t>(bench_calendar::Items()))
+      state.SkipWithError("items went missing");
     store.Clear(wxEmptyString, false);
     state.ResumeTiming();
   }
 }
 
-// The store's two steps alone, for finding where its time goes.
+// The store's two steps alone, for finding where its time goes: 0 the
+// adds, 1 the flush.
 void StoreSteps(benchmark::State& state)
 {
-  CTimeConverter::Initialize();
-  CCalendarHandler handler(nullptr, L"bench", L"iCalendar Format");
-  CHandlerArray handlers;
-  handlers.Add(&handler);
+  Text();
+  BenchHandler bench;
   const bool flushOnly = state.range(0) == 1;
   for (auto _ : state)
   {
     state.PauseTiming();
     CCalendarManager store;
-    IcalComponentPtr calendar(icalparser_parse_string(CalendarText().c_str()));
-    std::vector<icalcomponent*> events;
-    while (icalcomponent* event = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT))
-    {
-      icalcomponent_remove_component(calendar.get(), event);
-      events.push_back(event);
-    }
+    IcalComponentPtr calendar(icalparser_parse_string(Text().c_str()));
+    const std::vector<icalcomponent*> items = TakeItems(calendar.get());
     if (!flushOnly)
       state.ResumeTiming();
-    for (icalcomponent* event : events) store.AddComponent(IcalComponentPtr(event), handlers, 0);
+    for (icalcomponent* item : items) store.AddComponent(IcalComponentPtr(item), bench.handlers, 0);
     if (flushOnly)
       state.ResumeTiming();
     bool allWritten = true;
@@ -131,13 +118,11 @@ void StoreSteps(benchmark::State& state)
 // An online calendar's poll: the same items delivered again into a full store.
 void ParseAndRedeliver(benchmark::State& state)
 {
-  CTimeConverter::Initialize();
-  CCalendarHandler handler(nullptr, L"bench", L"iCalendar Format");
-  CHandlerArray handlers;
-  handlers.Add(&handler);
+  Text();
+  BenchHandler bench;
   CCalendarManager store;
-  Load(store, handlers);
-  for (auto _ : state) Load(store, handlers);
+  Load(store, bench.handlers);
+  for (auto _ : state) Load(store, bench.handlers);
   store.Clear(wxEmptyString, false);
 }
 }  // namespace
@@ -147,4 +132,13 @@ BENCHMARK(ParseAndStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreSteps)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseAndRedeliver)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+  // A user in Berlin, as in the tests.
+  setenv("TZ", "Europe/Berlin", 0);
+  tzset();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

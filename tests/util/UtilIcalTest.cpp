@@ -187,6 +187,26 @@ TEST(UtilIcalXProperties, SetLeavesExactlyOneOfTheNameAndNoOther)
   EXPECT_EQ("keep", Utf8(CUtil::GetXProperty(event.get(), L"X-OTHER")));
 }
 
+// A name is matched whole: one that only begins or ends like it is another.
+TEST(UtilIcalXProperties, NamesMatchWhole)
+{
+  IcalComponentPtr event = Parse("VEVENT", {"X-PLUMETRA-ALARM-NOSOUND:long", "X-PLUMETRA-A:short"});
+  icalproperty* wide = icalproperty_new_x("wide");
+  icalproperty_set_x_name(wide, "X-\xC3\x9C");  // X-Ü in UTF-8
+  icalcomponent_add_property(event.get(), wide);
+  const struct
+  {
+    const wchar_t* asked;
+    const char* value;
+  } cases[] = {{L"X-PLUMETRA-ALARM", ""},  {L"X-PLUMETRA-A", "short"}, {L"X-PLUMETRA-ALARM-NOSOUND", "long"},
+               {L"X-PLUMETRA-ALARM-NOSOUNDS", ""}, {L"X-\u00DC", "wide"}, {L"X-U", ""}};
+  for (const auto& row : cases)
+  {
+    SCOPED_TRACE(Utf8(row.asked));
+    EXPECT_EQ(row.value, Utf8(CUtil::GetXProperty(event.get(), row.asked)));
+  }
+}
+
 TEST(UtilIcalXProperties, ReadOnlyMarker)
 {
   struct Row
