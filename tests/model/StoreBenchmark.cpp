@@ -18,9 +18,15 @@
 
 namespace
 {
+// Every benchmark asks for it first: the store reads local days as a user
+// in Berlin does, as in the tests.
 const std::string& Text()
 {
-  static const std::string text = bench_calendar::CalendarText();
+  static const std::string text = [] {
+    setenv("TZ", "Europe/Berlin", 0);
+    tzset();
+    return bench_calendar::CalendarText();
+  }();
   return text;
 }
 
@@ -132,13 +138,4 @@ BENCHMARK(ParseAndStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreSteps)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseAndRedeliver)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-  // A user in Berlin, as in the tests.
-  setenv("TZ", "Europe/Berlin", 0);
-  tzset();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();
