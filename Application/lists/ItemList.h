@@ -77,6 +77,8 @@ class CItemList : public CItem
   // item.
   void Set(const wxString& key, const wxString& value) override;
   wxString Get(const wxString& key) override;
+  // m_NextChange: the rows of the last build hold until then.
+  wxDateTime NextTimedChange() const override { return m_NextChange; }
 
   // The template for a kind; dropped when the list has no such kind.
   void SetGroupItem(unsigned long kind, std::unique_ptr<CItemGroupItem> item);
