@@ -28,7 +28,6 @@ namespace
 {
 const int c_FadeStepMs = 10;
 const int c_ClickThroughWatchMs = 100;
-const int c_PointerWatchMs = 1000;
 const int c_HoldMs = 500;
 
 bool HasModifier(const wxMouseEvent& event)
@@ -56,12 +55,10 @@ CWindowBase::CWindowBase(const wxString& name, CSkin* skin, const ViewContext& c
   m_ClickThroughTimer.SetOwner(this);
   m_FadeTimer.SetOwner(this);
   m_FadeStartTimer.SetOwner(this);
-  m_MousePositionTimer.SetOwner(this);
   m_ButtonHoldTimer.SetOwner(this);
   Bind(wxEVT_TIMER, &CWindowBase::OnClickThroughTimer, this, m_ClickThroughTimer.GetId());
   Bind(wxEVT_TIMER, &CWindowBase::OnFadeTimer, this, m_FadeTimer.GetId());
   Bind(wxEVT_TIMER, &CWindowBase::OnFadeStartTimer, this, m_FadeStartTimer.GetId());
-  Bind(wxEVT_TIMER, &CWindowBase::OnMousePositionTimer, this, m_MousePositionTimer.GetId());
   Bind(wxEVT_TIMER, &CWindowBase::OnButtonHoldTimer, this, m_ButtonHoldTimer.GetId());
 }
 
@@ -73,13 +70,11 @@ CWindowTooltip* CWindowBase::TooltipWindow() const
 CWindowBase::~CWindowBase()
 {
   // A timer event already queued must not reach a half-destroyed window.
-  for (wxTimer* timer : {&m_ClickThroughTimer, &m_FadeTimer, &m_FadeStartTimer, &m_MousePositionTimer,
-                         &m_ButtonHoldTimer})
+  for (wxTimer* timer : {&m_ClickThroughTimer, &m_FadeTimer, &m_FadeStartTimer, &m_ButtonHoldTimer})
     timer->Stop();
   Unbind(wxEVT_TIMER, &CWindowBase::OnClickThroughTimer, this, m_ClickThroughTimer.GetId());
   Unbind(wxEVT_TIMER, &CWindowBase::OnFadeTimer, this, m_FadeTimer.GetId());
   Unbind(wxEVT_TIMER, &CWindowBase::OnFadeStartTimer, this, m_FadeStartTimer.GetId());
-  Unbind(wxEVT_TIMER, &CWindowBase::OnMousePositionTimer, this, m_MousePositionTimer.GetId());
   Unbind(wxEVT_TIMER, &CWindowBase::OnButtonHoldTimer, this, m_ButtonHoldTimer.GetId());
 }
 
@@ -88,7 +83,9 @@ void CWindowBase::Create()
   m_Impl.Create(static_cast<ePosition>(m_ZPosition));
   if (Settings().ShowInAllDesktops())
     m_Impl.SetInAllDesktops();
-  m_MousePositionTimer.Start(c_PointerWatchMs, wxTIMER_CONTINUOUS);
+  // No pointer watch: the window hears of the pointer leaving from the
+  // toolkit, and asking the X server where the pointer is, once a second
+  // for every window, kept an idle program waking for nothing.
 }
 
 void CWindowBase::SetSize(const wxSize& size)
@@ -405,12 +402,6 @@ void CWindowBase::OnClickThroughTimer(wxTimerEvent& /*event*/)
   m_Impl.SetClickThrough(false);
   wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
   OnMouseLeave(leave);
-}
-
-void CWindowBase::OnMousePositionTimer(wxTimerEvent& /*event*/)
-{
-  if (!wxRect(m_Position, m_Size).Contains(platform::PointerPosition()))
-    m_Impl.SetMouseOutside();
 }
 
 void CWindowBase::OnButtonHoldTimer(wxTimerEvent& /*event*/)

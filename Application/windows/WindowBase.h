@@ -98,7 +98,6 @@ class CWindowBase : public wxEvtHandler
   void OnFadeTimer(wxTimerEvent& event);
   void OnFadeStartTimer(wxTimerEvent& event);
   void OnClickThroughTimer(wxTimerEvent& event);
-  void OnMousePositionTimer(wxTimerEvent& event);
   void OnButtonHoldTimer(wxTimerEvent& event);
 
   // Fields; the container and the skin readers use them directly.
@@ -127,7 +126,6 @@ class CWindowBase : public wxEvtHandler
   wxTimer m_ClickThroughTimer;
   wxTimer m_FadeTimer;
   wxTimer m_FadeStartTimer;
-  wxTimer m_MousePositionTimer;
   wxTimer m_ButtonHoldTimer;
   wxLongLong_t m_FadeStartTime = 0;  // local ms when the running fade started
   std::unique_ptr<Action> m_HoldAction;  // the window's own copy
