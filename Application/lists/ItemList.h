@@ -143,6 +143,10 @@ class CItemList : public CItem
   // event ends, a task falls due); invalid when none will. The per-second
   // timer looks at no row before then.
   wxDateTime m_NextChange;
+  // Set by a per-second timer that found a changed row within a minute of
+  // its last redraw of all windows: until then its ticks look at no row.
+  wxDateTime m_TimerHeldUntil;
+  bool IsTimerHeld(const wxDateTime& now) const { return m_TimerHeldUntil.IsValid() && !(m_TimerHeldUntil < now); }
   // Set by AddTooltips until ClearTooltips: rows under the pointer get
   // their tooltips made.
   bool m_RowTooltips = false;

@@ -168,4 +168,61 @@ TEST_F(TimedRedraw, WhatElseMovedSinceTheLastLayoutLaysTheOtherWindowsOutToo)
     EXPECT_EQ(c.tasksRebuilt ? taskBuilds + 1 : taskBuilds, m_Tasks->m_List->m_Builds);
   }
 }
+
+// Through a minute in which the list has asked for a redraw of all windows
+// already: the rows the second change brings wait for the minute's end.
+template <class Window>
+void TickThroughAHeldMinute(Window& window)
+{
+  CItemList& list = *window.m_List;
+  const auto at = [](int minute, int second) {
+    CClock::Set(wxDateTime(17, wxDateTime::Feb, 2026, 10, minute, second));
+  };
+  window.Build();
+  at(45, 1);
+  ASSERT_EQ(EVENT_REDRAW_ALL, list.OnTimer());
+  window.Build();
+  for (int second = 31; second < 60; ++second)
+  {
+    at(45, second);
+    EXPECT_EQ(EVENT_NOT_HANDLED, list.OnTimer());
+  }
+  at(46, 1);
+  EXPECT_EQ(EVENT_NOT_HANDLED, list.OnTimer()) << "a minute to the second is still held";
+  // A held timer walked every row each second, at 100,000 items some
+  // 20,000 tasks, to come to the same answer.
+  EXPECT_EQ(1, testing_seams::CountLogLines(L"Redraw loop detected"));
+  at(46, 2);
+  EXPECT_EQ(EVENT_REDRAW_ALL, list.OnTimer());
+}
+
+// First ends (or falls due) at 10:45, Second half a minute later.
+TEST(HeldListTimer, LooksAtNoRowUntilTheMinuteIsOver)
+{
+  {
+    SCOPED_TRACE("events");
+    testing_seams::Reset();
+    CLog::c_Mask |= CLog::LOG_DEBUG;
+    todo_test::CTaskStore store;
+    todo_test::CTodoHost host;
+    CLocalCalendar calendar(store.m_Store, L"local",
+                            Event("first@x", "First", "DTSTART:20260217T100000\r\nDTEND:20260217T104500\r\n") +
+                                Event("second@x", "Second", "DTSTART:20260217T100000\r\nDTEND:20260217T104530\r\n"));
+    CEventListWindow window;
+    TickThroughAHeldMinute(window);
+  }
+  {
+    SCOPED_TRACE("tasks");
+    testing_seams::Reset();
+    CLog::c_Mask |= CLog::LOG_DEBUG;
+    todo_test::CTaskStore store;
+    todo_test::CTodoHost host;
+    todo_test::CTaskCalendar calendar(
+        store.m_Store, L"local",
+        Task("first@x", "First", "DUE:20260217T104500\r\n") + Task("second@x", "Second", "DUE:20260217T104530\r\n"));
+    CTodoListWindow window;
+    TickThroughAHeldMinute(window);
+  }
+  CClock::Set(testing_seams::DefaultNow());
+}
 }  // namespace
