@@ -34,6 +34,38 @@ bool HasModifier(const wxMouseEvent& event)
 {
   return event.ControlDown() || event.ShiftDown() || event.AltDown();
 }
+
+// The pixels at or above the alpha threshold as runs, row by row, as the
+// toolkit's region of a masked image holds them; the whole image without
+// alpha.
+std::vector<wxRect> OpaqueRuns(const wxImage& image, unsigned char threshold)
+{
+  std::vector<wxRect> runs;
+  const int width = image.GetWidth(), height = image.GetHeight();
+  const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
+  if (!alpha)
+  {
+    runs.emplace_back(0, 0, width, height);
+    return runs;
+  }
+  for (int y = 0; y < height; ++y, alpha += width)
+  {
+    int x = 0;
+    while (x < width)
+    {
+      if (alpha[x] < threshold)
+      {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < width && alpha[x] >= threshold)
+        ++x;
+      runs.emplace_back(start, y, x - start, 1);
+    }
+  }
+  return runs;
+}
 }  // namespace
 
 CWindowBase::CWindowBase(const wxString& name, CSkin* skin, const ViewContext& context)
@@ -157,6 +189,7 @@ void CWindowBase::SetTransparency(wxImage& image)
   {
     m_Impl.SetTrueTransparency(false, m_Alpha);
     m_Impl.SetShape(wxRegion());
+    m_ShapeRuns.clear();
     if (!m_Background.IsOk())
     {
       m_Background = CImageTools::CopyDesktop(wxRect(m_Position, m_Size));
@@ -175,6 +208,7 @@ void CWindowBase::SetTransparency(wxImage& image)
            (CWindowImplOSX::GetSupportFlags() & CWindowImplOSX::SUPPORT_NATIVE_TRANSPARENCY))
   {
     m_Impl.SetShape(wxRegion());
+    m_ShapeRuns.clear();
     scale();
     m_Impl.SetImage(image);
     m_Impl.SetTrueTransparency(true, m_Alpha);
@@ -183,18 +217,43 @@ void CWindowBase::SetTransparency(wxImage& image)
   {
     m_Impl.SetTrueTransparency(false, m_Alpha);
     scale();
-    // The mask is made on a copy: the caller's image keeps its alpha.
-    wxImage masked = CImageTools::CopyImage(image);
-    wxRegion shape;
-    if (masked.IsOk())
+    if (image.IsOk())
     {
-      masked.ConvertAlphaToMask(static_cast<unsigned char>(std::clamp(m_MaskThreshold, 0, 255)));
-      shape = wxRegion(wxBitmap(masked));
+      // Drawn opaque, as a masked image is: the shape keeps the pixels below
+      // the threshold off the screen. The caller's image keeps its alpha.
+      const wxImage opaque(image.GetWidth(), image.GetHeight(), image.GetData(), true);
+      m_Impl.SetImage(opaque);
+      ApplyShape(image, static_cast<unsigned char>(std::clamp(m_MaskThreshold, 0, 255)));
     }
-    m_Impl.SetImage(masked);
-    m_Impl.SetShape(shape);
+    else
+    {
+      m_Impl.SetImage(image);
+      m_Impl.SetShape(wxRegion());
+      m_ShapeRuns.clear();
+    }
   }
   m_Impl.Refresh(true, nullptr);
+}
+
+void CWindowBase::ApplyShape(const wxImage& image, unsigned char threshold)
+{
+  // Made from the alpha itself: the toolkit's way, a masked copy turned
+  // into a bitmap, counted every colour of the image first; a clock did it
+  // every second.
+  std::vector<wxRect> runs = OpaqueRuns(image, threshold);
+  // A shown window keeps its shape; one set while hidden may have reached
+  // no native window yet.
+  const bool shown = m_Impl.IsShown();
+  if (shown && !m_ShapeRuns.empty() && runs == m_ShapeRuns)
+    return;
+  wxRegion shape;
+  for (const wxRect& run : runs)
+    shape.Union(run);
+  m_Impl.SetShape(shape);
+  if (shown)
+    m_ShapeRuns = std::move(runs);
+  else
+    m_ShapeRuns.clear();
 }
 
 void CWindowBase::ShowWindow(bool bringToFront)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <wx/cursor.h>
 #include <wx/event.h>
@@ -142,6 +143,13 @@ class CWindowBase : public wxEvtHandler
   // Starts the fade toward `target` after the "FadeDelay".
   void StartHoverFade(int target);
   bool FadesNatively() const;
+  // Region mode: sets the shape of pixels at or above the threshold,
+  // unless the window, shown, already has that very shape.
+  void ApplyShape(const wxImage& image, unsigned char threshold);
+
+  // The row runs of the shape last set while the window was shown; empty
+  // when none was or another mode reset the shape.
+  std::vector<wxRect> m_ShapeRuns;
 
   wxDECLARE_EVENT_TABLE();
 };
