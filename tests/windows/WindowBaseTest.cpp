@@ -262,15 +262,29 @@ TEST_F(BareDesktop, CopyModeBlendsTheImageOverACopyOfTheDesktop)
                Blend(0, 128, before.GetGreen(3, 3)), Blend(0, 128, before.GetBlue(3, 3)));
 }
 
-TEST_F(BareDesktop, RegionModeCutsTheWindowToTheImageAndScales)
+// Windows cut to their image by a region, as without a compositor.
+class RegionDesktop : public BareDesktop
 {
-  Config().m_TransparencyType.Set(L"", L"", CWindowBase::TRANSPARENCY_REGION);
+ protected:
+  // Shown at the rectangle, red; the desktop under it is kept in m_Before.
+  RecordingWindow& ShowRegionWindow(const wxString& name, const wxRect& rect)
+  {
+    Config().m_TransparencyType.Set(L"", L"", CWindowBase::TRANSPARENCY_REGION);
+    m_Before = Desktop().Screen(rect);
+    RecordingWindow& window = NewWindow<RecordingWindow>(name);
+    Prepare(window, rect, *wxRED, 255);
+    window.ShowWindow(false);
+    EXPECT_TRUE(PumpUntil([&] { return Desktop().Mapped(name.utf8_string()); }));
+    return window;
+  }
+  wxImage m_Before;
+};
+
+TEST_F(RegionDesktop, RegionModeCutsTheWindowToTheImageAndScales)
+{
   const wxRect rect(400, 100, 40, 20);
-  const wxImage before = Desktop().Screen(rect);
-  RecordingWindow& window = NewWindow<RecordingWindow>(L"Region");
-  Prepare(window, rect, *wxRED, 255);
-  window.ShowWindow(false);
-  ASSERT_TRUE(PumpUntil([&] { return Desktop().Mapped("Region"); }));
+  RecordingWindow& window = ShowRegionWindow(L"Region", rect);
+  const wxImage& before = m_Before;
 
   // Left half opaque, right half transparent: the right half must show the
   // desktop, not black.
@@ -298,15 +312,11 @@ TEST_F(BareDesktop, RegionModeCutsTheWindowToTheImageAndScales)
 
 // A clock redraws every second with the same outline: the shape is kept
 // then, and must still follow an outline that changes.
-TEST_F(BareDesktop, RegionModeShapeFollowsTheOutlineNotTheColours)
+TEST_F(RegionDesktop, RegionModeShapeFollowsTheOutlineNotTheColours)
 {
-  Config().m_TransparencyType.Set(L"", L"", CWindowBase::TRANSPARENCY_REGION);
   const wxRect rect(400, 300, 40, 20);
-  const wxImage before = Desktop().Screen(rect);
-  RecordingWindow& window = NewWindow<RecordingWindow>(L"Outline");
-  Prepare(window, rect, *wxRED, 255);
-  window.ShowWindow(false);
-  ASSERT_TRUE(PumpUntil([&] { return Desktop().Mapped("Outline"); }));
+  RecordingWindow& window = ShowRegionWindow(L"Outline", rect);
+  const wxImage& before = m_Before;
 
   // The opaque half in the colour.
   const auto half = [](bool left, const wxColour& colour) {
