@@ -73,6 +73,9 @@ class CItemSchedule : public CItem
   void SetLayer(DrawLayer* layer) override;
   void Set(const wxString& key, const wxString& value) override;
   wxString Get(const wxString& key) override;
+  // The next minute after the last layout: the current-time marker and row
+  // stand where that layout's minute put them.
+  wxDateTime NextTimedChange() const override { return m_LaidOutUntil; }
 
   // An empty list is ignored; otherwise it replaces the part's items.
   void SetItems(eSchedule part, std::vector<std::unique_ptr<CItem>> items);
@@ -162,6 +165,7 @@ class CItemSchedule : public CItem
   bool m_AutoScroll = true;
   wxArrayInt m_EventTextMargins;  // four
   wxDateTime m_LastAutoScroll;
+  wxDateTime m_LaidOutUntil;  // the start of the minute after the last layout
   std::unique_ptr<CItemGroupScroll> m_GridGroup;    // id "Grid"
   std::unique_ptr<CItemGroupScroll> m_AllDayGroup;  // id "AllDay"
   CAppearanceContainer m_Appearances;               // "eventarea." keys; the box is number 0

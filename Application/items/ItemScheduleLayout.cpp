@@ -108,6 +108,10 @@ void CItemSchedule::Initialize(const wxSize& windowSize)
 
   const wxDateTime now = CClock::Now();
   const int nowMinutes = now.GetHour() * 60 + now.GetMinute();
+  m_LaidOutUntil = now;
+  m_LaidOutUntil.SetSecond(0);
+  m_LaidOutUntil.SetMillisecond(0);
+  m_LaidOutUntil += wxTimeSpan::Minute();
   const wxDateTime firstDay = GetFirstDay();
   int startHour = 0, endHour = 24;
   GetHours(startHour, endHour);

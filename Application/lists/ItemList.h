@@ -77,6 +77,8 @@ class CItemList : public CItem
   // item.
   void Set(const wxString& key, const wxString& value) override;
   wxString Get(const wxString& key) override;
+  // m_NextChange: the rows of the last build hold until then.
+  wxDateTime NextTimedChange() const override { return m_NextChange; }
 
   // The template for a kind; dropped when the list has no such kind.
   void SetGroupItem(unsigned long kind, std::unique_ptr<CItemGroupItem> item);
@@ -141,6 +143,10 @@ class CItemList : public CItem
   // event ends, a task falls due); invalid when none will. The per-second
   // timer looks at no row before then.
   wxDateTime m_NextChange;
+  // Set by a per-second timer that found a changed row within a minute of
+  // its last redraw of all windows: until then its ticks look at no row.
+  wxDateTime m_TimerHeldUntil;
+  bool IsTimerHeld(const wxDateTime& now) const { return m_TimerHeldUntil.IsValid() && !(m_TimerHeldUntil < now); }
   // Set by AddTooltips until ClearTooltips: rows under the pointer get
   // their tooltips made.
   bool m_RowTooltips = false;

@@ -527,7 +527,7 @@ eEventResult CItemListEvent::OnTimer()
   // tick looks at none of them (a look-up per record every second kept a
   // large calendar's idle program busy).
   const wxDateTime now = CClock::Now();
-  if (!m_NextChange.IsValid() || !(m_NextChange < now))
+  if (!m_NextChange.IsValid() || !(m_NextChange < now) || IsTimerHeld(now))
     return EVENT_NOT_HANDLED;
   CCalendarManager* calendars = GetCalendars();
   if (!calendars)
@@ -548,6 +548,8 @@ eEventResult CItemListEvent::OnTimer()
     {
       CLog::DateTime(CLog::LOG_DEBUG, L"Redraw loop detected. Last redraw time is less than minute old.",
                      m_LastRedraw, false);
+      // Nothing can change the answer before then.
+      m_TimerHeldUntil = m_LastRedraw + wxTimeSpan::Seconds(60);
       return EVENT_NOT_HANDLED;
     }
     m_LastRedraw = now;

@@ -684,7 +684,7 @@ eEventResult CItemListTodo::OnTimer()
   // No task can fall due before the earliest watched due time: until then
   // the tick walks none of the records.
   const wxDateTime now = CClock::Now();
-  if (!m_NextChange.IsValid() || !(m_NextChange < now))
+  if (!m_NextChange.IsValid() || !(m_NextChange < now) || IsTimerHeld(now))
     return EVENT_NOT_HANDLED;
   for (SortableTodoItem* record : m_Records)
   {
@@ -698,6 +698,8 @@ eEventResult CItemListTodo::OnTimer()
     {
       CLog::DateTime(CLog::LOG_DEBUG, L"Redraw loop detected. Last redraw time is less than minute old.",
                      m_LastRedraw, false);
+      // A walk over every task each second until then changes nothing.
+      m_TimerHeldUntil = m_LastRedraw + wxTimeSpan::Minute();
       return EVENT_NOT_HANDLED;
     }
     m_LastRedraw = now;

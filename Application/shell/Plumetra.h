@@ -104,16 +104,21 @@ public:
   bool RefreshSettings();
 
   // Lays out, places and repaints every skin window; `monthChangeOnly`
-  // limits the work to the windows that show the displayed month.
-  void RedrawAll(bool force, bool monthChangeOnly);
+  // limits the work to the windows that show the displayed month;
+  // `keepCurrentLayouts` lays out only the windows whose layout no longer
+  // holds (CWindowContainer::IsLayoutCurrent) and only draws the others.
+  void RedrawAll(bool force, bool monthChangeOnly, bool keepCurrentLayouts = false);
   // One RedrawAll of every window on the next turn of the event loop,
   // however often it is asked for before then: the store's change notices
-  // and the windows' own requests meet here.
-  void RequestRedraw();
+  // and the windows' own requests meet here. It keeps current layouts only
+  // when every request since the last full redraw asked it to (time passing
+  // an item asks so).
+  void RequestRedraw(bool keepCurrentLayouts = false);
   // Places, repaints, shows or hides one window; windows without a stored
   // position are stacked down the screen from `cascade`. True when the
-  // window's "WindowVisible" is on.
-  bool RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade);
+  // window's "WindowVisible" is on. With `keepCurrentLayout` a window whose
+  // layout still holds is not laid out again.
+  bool RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade, bool keepCurrentLayout = false);
   // The windows a key ("skin::window", "window" or "Today") names, in
   // window-list order.
   CWindowArray FindWindows(const wxString& key);
@@ -273,6 +278,7 @@ public:
   bool m_Refreshing = false;
   bool m_Redrawing = false;
   bool m_RedrawRequested = false;  // a RequestRedraw waits for the event loop
+  bool m_RedrawLaysOutAll = false;  // and some request for it needs every window laid out
   bool m_Initialized = false;
   bool m_Portable = false;
   // Seconds since 1970 at start (or wake); worker threads read it.

@@ -59,7 +59,7 @@ wxPoint CPlumetra::NextCascadePosition(wxPoint& cascade, const wxSize& size, int
   return position;
 }
 
-void CPlumetra::RedrawAll(bool force, bool monthChangeOnly)
+void CPlumetra::RedrawAll(bool force, bool monthChangeOnly, bool keepCurrentLayouts)
 {
   if (m_WindowManager)
     m_WindowManager->UpdateScreenSize();
@@ -70,7 +70,7 @@ void CPlumetra::RedrawAll(bool force, bool monthChangeOnly)
   // asks for one just before the start draws every window anyway, which
   // doubled the start's work.
   if (!monthChangeOnly)
-    m_RedrawRequested = false;
+    m_RedrawRequested = m_RedrawLaysOutAll = false;
 
   m_Redrawing = true;
   CWindowTooltip* tooltip = m_SkinData->tooltipWindow.get();
@@ -113,12 +113,12 @@ void CPlumetra::RedrawAll(bool force, bool monthChangeOnly)
       return m_WindowManager->GetLinkedWindow(remaining, from);
     });
     if (!monthChangeOnly || window->RedrawOnMonthChange())
-      visible = RedrawOne(window, force, cascade) || visible;
+      visible = RedrawOne(window, force, cascade, keepCurrentLayouts) || visible;
     remaining.Remove(window);
   }
   CWindowContainer* today = m_SkinData->todayWindow.get();
   if (today && today->m_Impl.IsShown())
-    RedrawOne(today, force, cascade);
+    RedrawOne(today, force, cascade, keepCurrentLayouts);
 
   if (!monthChangeOnly && !visible && !m_SkinData->windows.empty() && m_Config->m_CheckHiddenWindows.m_Value)
   {
@@ -157,8 +157,10 @@ void CPlumetra::RedrawAll(bool force, bool monthChangeOnly)
   CLog::DebugArgs(L"Redrawing all windows took %i ms", static_cast<int>((wxGetLocalTimeMillis() - started).GetValue()));
 }
 
-void CPlumetra::RequestRedraw()
+void CPlumetra::RequestRedraw(bool keepCurrentLayouts)
 {
+  if (!keepCurrentLayouts)
+    m_RedrawLaysOutAll = true;
   if (m_RedrawRequested)
     return;
   m_RedrawRequested = true;
@@ -166,19 +168,23 @@ void CPlumetra::RequestRedraw()
     // A full redraw since the request served it.
     if (!m_RedrawRequested)
       return;
-    m_RedrawRequested = false;
-    RedrawAll(false, false);
+    const bool keep = !m_RedrawLaysOutAll;
+    m_RedrawRequested = m_RedrawLaysOutAll = false;
+    RedrawAll(false, false, keep);
   });
 }
 
-bool CPlumetra::RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade)
+bool CPlumetra::RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade, bool keepCurrentLayout)
 {
   // A script or menu command may ask before the first refresh loaded skins.
   if (!window || !m_SkinData)
     return false;
   const wxString skin = window->GetSkinName();
   const wxString& name = window->m_Name;
-  window->Initialize(false);
+  // A window laid out from the same inputs would come out the same; at
+  // 100,000 items laying every window out again took about a second.
+  if (!keepCurrentLayout || !window->IsLayoutCurrent())
+    window->Initialize(false);
   const wxSize size = window->m_Size;
   const bool growUpwards = m_Config->m_GrowUpwards.Get(skin, name);
 

@@ -404,6 +404,11 @@ bool CItem::RedrawOnMonthChange()
   return false;
 }
 
+wxDateTime CItem::NextTimedChange() const
+{
+  return wxDateTime();
+}
+
 void CItem::Set(const wxString& key, const wxString& value)
 {
   const int coordinate = CoordinateOfKey(key);

@@ -125,6 +125,12 @@ class CItem
   // A point relative to the parent group, in window coordinates.
   virtual wxPoint ConvertToWindow(wxPoint point);
   virtual bool RedrawOnMonthChange();
+  // The earliest time at which what the last Create and Initialize made goes
+  // stale by the clock alone (a listed event ends, a task falls due, a time
+  // marker moves); invalid when only a new day or a change of what the item
+  // reads does. A redraw of every window for passing time lays a window out
+  // again only once one of its items has passed this.
+  virtual wxDateTime NextTimedChange() const;
   // Common keys: x1, y1, x2, y2, w, h, origin1, origin2, visible, extraarea
   // (any case). A handled key marks the draw layer dirty.
   virtual void Set(const wxString& key, const wxString& value);

@@ -28,12 +28,43 @@ namespace
 {
 const int c_FadeStepMs = 10;
 const int c_ClickThroughWatchMs = 100;
-const int c_PointerWatchMs = 1000;
 const int c_HoldMs = 500;
 
 bool HasModifier(const wxMouseEvent& event)
 {
   return event.ControlDown() || event.ShiftDown() || event.AltDown();
+}
+
+// The pixels at or above the alpha threshold as runs, row by row, as the
+// toolkit's region of a masked image holds them; the whole image without
+// alpha.
+std::vector<wxRect> OpaqueRuns(const wxImage& image, unsigned char threshold)
+{
+  std::vector<wxRect> runs;
+  const int width = image.GetWidth(), height = image.GetHeight();
+  const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
+  if (!alpha)
+  {
+    runs.emplace_back(0, 0, width, height);
+    return runs;
+  }
+  for (int y = 0; y < height; ++y, alpha += width)
+  {
+    int x = 0;
+    while (x < width)
+    {
+      if (alpha[x] < threshold)
+      {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < width && alpha[x] >= threshold)
+        ++x;
+      runs.emplace_back(start, y, x - start, 1);
+    }
+  }
+  return runs;
 }
 }  // namespace
 
@@ -56,12 +87,10 @@ CWindowBase::CWindowBase(const wxString& name, CSkin* skin, const ViewContext& c
   m_ClickThroughTimer.SetOwner(this);
   m_FadeTimer.SetOwner(this);
   m_FadeStartTimer.SetOwner(this);
-  m_MousePositionTimer.SetOwner(this);
   m_ButtonHoldTimer.SetOwner(this);
   Bind(wxEVT_TIMER, &CWindowBase::OnClickThroughTimer, this, m_ClickThroughTimer.GetId());
   Bind(wxEVT_TIMER, &CWindowBase::OnFadeTimer, this, m_FadeTimer.GetId());
   Bind(wxEVT_TIMER, &CWindowBase::OnFadeStartTimer, this, m_FadeStartTimer.GetId());
-  Bind(wxEVT_TIMER, &CWindowBase::OnMousePositionTimer, this, m_MousePositionTimer.GetId());
   Bind(wxEVT_TIMER, &CWindowBase::OnButtonHoldTimer, this, m_ButtonHoldTimer.GetId());
 }
 
@@ -73,13 +102,11 @@ CWindowTooltip* CWindowBase::TooltipWindow() const
 CWindowBase::~CWindowBase()
 {
   // A timer event already queued must not reach a half-destroyed window.
-  for (wxTimer* timer : {&m_ClickThroughTimer, &m_FadeTimer, &m_FadeStartTimer, &m_MousePositionTimer,
-                         &m_ButtonHoldTimer})
+  for (wxTimer* timer : {&m_ClickThroughTimer, &m_FadeTimer, &m_FadeStartTimer, &m_ButtonHoldTimer})
     timer->Stop();
   Unbind(wxEVT_TIMER, &CWindowBase::OnClickThroughTimer, this, m_ClickThroughTimer.GetId());
   Unbind(wxEVT_TIMER, &CWindowBase::OnFadeTimer, this, m_FadeTimer.GetId());
   Unbind(wxEVT_TIMER, &CWindowBase::OnFadeStartTimer, this, m_FadeStartTimer.GetId());
-  Unbind(wxEVT_TIMER, &CWindowBase::OnMousePositionTimer, this, m_MousePositionTimer.GetId());
   Unbind(wxEVT_TIMER, &CWindowBase::OnButtonHoldTimer, this, m_ButtonHoldTimer.GetId());
 }
 
@@ -88,7 +115,9 @@ void CWindowBase::Create()
   m_Impl.Create(static_cast<ePosition>(m_ZPosition));
   if (Settings().ShowInAllDesktops())
     m_Impl.SetInAllDesktops();
-  m_MousePositionTimer.Start(c_PointerWatchMs, wxTIMER_CONTINUOUS);
+  // No pointer watch: the window hears of the pointer leaving from the
+  // toolkit, and asking the X server where the pointer is, once a second
+  // for every window, kept an idle program waking for nothing.
 }
 
 void CWindowBase::SetSize(const wxSize& size)
@@ -160,6 +189,7 @@ void CWindowBase::SetTransparency(wxImage& image)
   {
     m_Impl.SetTrueTransparency(false, m_Alpha);
     m_Impl.SetShape(wxRegion());
+    m_ShapeRuns.clear();
     if (!m_Background.IsOk())
     {
       m_Background = CImageTools::CopyDesktop(wxRect(m_Position, m_Size));
@@ -178,6 +208,7 @@ void CWindowBase::SetTransparency(wxImage& image)
            (CWindowImplOSX::GetSupportFlags() & CWindowImplOSX::SUPPORT_NATIVE_TRANSPARENCY))
   {
     m_Impl.SetShape(wxRegion());
+    m_ShapeRuns.clear();
     scale();
     m_Impl.SetImage(image);
     m_Impl.SetTrueTransparency(true, m_Alpha);
@@ -186,18 +217,43 @@ void CWindowBase::SetTransparency(wxImage& image)
   {
     m_Impl.SetTrueTransparency(false, m_Alpha);
     scale();
-    // The mask is made on a copy: the caller's image keeps its alpha.
-    wxImage masked = CImageTools::CopyImage(image);
-    wxRegion shape;
-    if (masked.IsOk())
+    if (image.IsOk())
     {
-      masked.ConvertAlphaToMask(static_cast<unsigned char>(std::clamp(m_MaskThreshold, 0, 255)));
-      shape = wxRegion(wxBitmap(masked));
+      // Drawn opaque, as a masked image is: the shape keeps the pixels below
+      // the threshold off the screen. The caller's image keeps its alpha.
+      const wxImage opaque(image.GetWidth(), image.GetHeight(), image.GetData(), true);
+      m_Impl.SetImage(opaque);
+      ApplyShape(image, static_cast<unsigned char>(std::clamp(m_MaskThreshold, 0, 255)));
     }
-    m_Impl.SetImage(masked);
-    m_Impl.SetShape(shape);
+    else
+    {
+      m_Impl.SetImage(image);
+      m_Impl.SetShape(wxRegion());
+      m_ShapeRuns.clear();
+    }
   }
   m_Impl.Refresh(true, nullptr);
+}
+
+void CWindowBase::ApplyShape(const wxImage& image, unsigned char threshold)
+{
+  // Made from the alpha itself: the toolkit's way, a masked copy turned
+  // into a bitmap, counted every colour of the image first; a clock did it
+  // every second.
+  std::vector<wxRect> runs = OpaqueRuns(image, threshold);
+  // A shown window keeps its shape; one set while hidden may have reached
+  // no native window yet.
+  const bool shown = m_Impl.IsShown();
+  if (shown && !m_ShapeRuns.empty() && runs == m_ShapeRuns)
+    return;
+  wxRegion shape;
+  for (const wxRect& run : runs)
+    shape.Union(run);
+  m_Impl.SetShape(shape);
+  if (shown)
+    m_ShapeRuns = std::move(runs);
+  else
+    m_ShapeRuns.clear();
 }
 
 void CWindowBase::ShowWindow(bool bringToFront)
@@ -405,12 +461,6 @@ void CWindowBase::OnClickThroughTimer(wxTimerEvent& /*event*/)
   m_Impl.SetClickThrough(false);
   wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
   OnMouseLeave(leave);
-}
-
-void CWindowBase::OnMousePositionTimer(wxTimerEvent& /*event*/)
-{
-  if (!wxRect(m_Position, m_Size).Contains(platform::PointerPosition()))
-    m_Impl.SetMouseOutside();
 }
 
 void CWindowBase::OnButtonHoldTimer(wxTimerEvent& /*event*/)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <wx/cursor.h>
 #include <wx/event.h>
@@ -98,7 +99,6 @@ class CWindowBase : public wxEvtHandler
   void OnFadeTimer(wxTimerEvent& event);
   void OnFadeStartTimer(wxTimerEvent& event);
   void OnClickThroughTimer(wxTimerEvent& event);
-  void OnMousePositionTimer(wxTimerEvent& event);
   void OnButtonHoldTimer(wxTimerEvent& event);
 
   // Fields; the container and the skin readers use them directly.
@@ -127,7 +127,6 @@ class CWindowBase : public wxEvtHandler
   wxTimer m_ClickThroughTimer;
   wxTimer m_FadeTimer;
   wxTimer m_FadeStartTimer;
-  wxTimer m_MousePositionTimer;
   wxTimer m_ButtonHoldTimer;
   wxLongLong_t m_FadeStartTime = 0;  // local ms when the running fade started
   std::unique_ptr<Action> m_HoldAction;  // the window's own copy
@@ -144,6 +143,13 @@ class CWindowBase : public wxEvtHandler
   // Starts the fade toward `target` after the "FadeDelay".
   void StartHoverFade(int target);
   bool FadesNatively() const;
+  // Region mode: sets the shape of pixels at or above the threshold,
+  // unless the window, shown, already has that very shape.
+  void ApplyShape(const wxImage& image, unsigned char threshold);
+
+  // The row runs of the shape last set while the window was shown; empty
+  // when none was or another mode reset the shape.
+  std::vector<wxRect> m_ShapeRuns;
 
   wxDECLARE_EVENT_TABLE();
 };

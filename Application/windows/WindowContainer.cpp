@@ -5,6 +5,7 @@
 #include <wx/intl.h>
 
 #include "config/Config.h"
+#include "config/ConfigBase.h"
 #include "platform/WindowBackend.h"
 #include "util/Log.h"
 #include "util/Clock.h"
@@ -12,6 +13,7 @@
 #include "util/Util.h"
 #include "windows/FittedText.h"
 #include "windows/Item.h"
+#include "windows/ItemGroup.h"
 #include "windows/WindowHost.h"
 #include "windows/WindowManager.h"
 #include "windows/WindowTooltip.h"
@@ -27,6 +29,30 @@ const wxLongLong_t c_DayMs = 86400000;
 wxLongLong_t ClockMillis()
 {
   return CClock::Now().GetValue().GetValue();
+}
+
+// Equal instants, or both invalid.
+bool SameOrBothInvalid(const wxDateTime& a, const wxDateTime& b)
+{
+  return a.IsValid() == b.IsValid() && (!a.IsValid() || a == b);
+}
+
+// Whether an item, or an item of a group among them, has passed the time its
+// layout held until.
+bool AnyTimedChangePassed(const std::vector<std::unique_ptr<CItem>>& items, const wxDateTime& now)
+{
+  for (const auto& item : items)
+  {
+    if (!item)
+      continue;
+    const wxDateTime next = item->NextTimedChange();
+    if (next.IsValid() && next < now)
+      return true;
+    const auto* group = dynamic_cast<const CItemGroup*>(item.get());
+    if (group && AnyTimedChangePassed(group->m_Children, now))
+      return true;
+  }
+  return false;
 }
 }  // namespace
 
@@ -183,6 +209,7 @@ void CWindowContainer::SetSize(const wxSize& size)
 
 bool CWindowContainer::Initialize(bool reload)
 {
+  m_LaidOutFor.made = false;
   m_StandardTooltips.clear();
   SendLuaEvent(LUA_EVENT_INITIALIZE, CStringMap());
 
@@ -208,7 +235,26 @@ bool CWindowContainer::Initialize(bool reload)
   if (m_InitAction && host)
     host->ExecuteAction(m_InitAction.get());
   m_PaintTimer.Start(c_PaintTickMs, wxTIMER_CONTINUOUS);
+  m_LaidOutFor.made = true;
+  m_LaidOutFor.day = CClock::Today();
+  m_LaidOutFor.month = host ? host->GetDisplayMonth() : wxDateTime();
+  m_LaidOutFor.settings = CConfigBase::Generation();
+  m_LaidOutFor.requested = requested;
   return true;
+}
+
+bool CWindowContainer::IsLayoutCurrent()
+{
+  if (!m_LaidOutFor.made || m_InitAction || m_LuaHandlers.count(LUA_EVENT_INITIALIZE))
+    return false;
+  if (m_LaidOutFor.settings != CConfigBase::Generation() || !SameOrBothInvalid(m_LaidOutFor.day, CClock::Today()))
+    return false;
+  CWindowHost* host = m_Context.host;
+  if (RedrawOnMonthChange() && !SameOrBothInvalid(m_LaidOutFor.month, host ? host->GetDisplayMonth() : wxDateTime()))
+    return false;
+  if (m_LaidOutFor.requested != RequestedSize())
+    return false;
+  return !AnyTimedChangePassed(m_Items, CClock::Now());
 }
 
 wxSize CWindowContainer::RequestedSize()
@@ -393,6 +439,13 @@ void CWindowContainer::OnPaintTimer(wxTimerEvent& /*event*/)
   if (due)
   {
     RedrawWindow(false, false);
+    return;
+  }
+  // From a tick, a redraw of all windows means that time passed an item.
+  CWindowHost* host = m_Context.host;
+  if (result == EVENT_REDRAW_ALL && host)
+  {
+    host->RequestTimedRedraw();
     return;
   }
   ActOnResult(result);

@@ -7,6 +7,7 @@
 // a skin reader, owned by the loaded skin set. GUI thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -82,6 +83,12 @@ class CWindowContainer : public CWindowBase
   // Lays the window out; reload makes the items re-read their coordinate
   // texts. True when the window got a proper size.
   virtual bool Initialize(bool reload);
+  // Whether the last Initialize still holds: it succeeded, and since then
+  // the day, the per-window settings, the size asked for and, for a window
+  // that follows it, the displayed month are the same, and no item's
+  // NextTimedChange has passed. Never for a window whose layout runs a
+  // script (an initialise handler or action): what that shows is unknown.
+  bool IsLayoutCurrent();
 
   void AddItem(std::unique_ptr<CItem> item);
   // The first top-level match (groups search their children), or null.
@@ -205,6 +212,17 @@ class CWindowContainer : public CWindowBase
   bool LayOutItems(bool reload, const wxSize& requested);
   void DrawLayerItems(DrawLayer& layer, bool allLayers);
   void ApplySmartHiding();
+
+  // What the last successful Initialize was made from.
+  struct LayoutInputs
+  {
+    bool made = false;
+    wxDateTime day;    // the clock's day then
+    wxDateTime month;  // the host's displayed month then; invalid without a host
+    std::uint64_t settings = 0;  // CConfigBase::Generation() then
+    wxSize requested;
+  };
+  LayoutInputs m_LaidOutFor;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -69,9 +69,14 @@ class CWindowHost
   virtual void RedrawAll(bool force, bool monthChangeOnly) = 0;
   // The displayed month moved: the windows that follow it, at once.
   virtual void RedrawMonthWindows() { RedrawAll(false, true); }
-  // Every window: an item moved or time passed a listed item. A host that
-  // gathers redraws joins it with the one the store's change brings.
+  // Every window: an item moved or the store changed. A host that gathers
+  // redraws joins it with the one the store's change brings.
   virtual void RequestRedraw() { RedrawAll(false, false); }
+  // Every window, because time passed an item (an event ended, a task fell
+  // due): a host may keep the layout of each window whose
+  // CWindowContainer::IsLayoutCurrent holds and only draw it. Joined with
+  // any other request, the other one's full layout wins.
+  virtual void RequestTimedRedraw() { RequestRedraw(); }
   virtual wxString GetApplicationTitle() = 0;
   // The calendar store and the alarm bookkeeping the alarm window works
   // on; either may be null (no alarms are found or stored then).

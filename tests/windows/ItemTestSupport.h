@@ -53,6 +53,7 @@ class CFillItem : public CItem
   }
   eEventResult OnTimer() override { return m_TimerResult; }
   bool RedrawOnMonthChange() override { return m_FollowsMonth; }
+  wxDateTime NextTimedChange() const override { return m_NextChange; }
   // One area over the whole item.
   void AddTooltips() override { AddArea(wxRect(m_Rect.GetSize()), m_ID); }
 
@@ -100,5 +101,6 @@ class CFillItem : public CItem
   eEventResult m_TimerResult = EVENT_NOT_HANDLED;
   wxRect m_Reported;  // what Draw claims to have drawn; empty: the rectangle
   bool m_FollowsMonth = false;
+  wxDateTime m_NextChange;  // what NextTimedChange answers
 };
 }  // namespace item_test

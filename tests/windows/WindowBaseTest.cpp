@@ -262,15 +262,29 @@ TEST_F(BareDesktop, CopyModeBlendsTheImageOverACopyOfTheDesktop)
                Blend(0, 128, before.GetGreen(3, 3)), Blend(0, 128, before.GetBlue(3, 3)));
 }
 
-TEST_F(BareDesktop, RegionModeCutsTheWindowToTheImageAndScales)
+// Windows cut to their image by a region, as without a compositor.
+class RegionDesktop : public BareDesktop
 {
-  Config().m_TransparencyType.Set(L"", L"", CWindowBase::TRANSPARENCY_REGION);
+ protected:
+  // Shown at the rectangle, red; the desktop under it is kept in m_Before.
+  RecordingWindow& ShowRegionWindow(const wxString& name, const wxRect& rect)
+  {
+    Config().m_TransparencyType.Set(L"", L"", CWindowBase::TRANSPARENCY_REGION);
+    m_Before = Desktop().Screen(rect);
+    RecordingWindow& window = NewWindow<RecordingWindow>(name);
+    Prepare(window, rect, *wxRED, 255);
+    window.ShowWindow(false);
+    EXPECT_TRUE(PumpUntil([&] { return Desktop().Mapped(name.utf8_string()); }));
+    return window;
+  }
+  wxImage m_Before;
+};
+
+TEST_F(RegionDesktop, RegionModeCutsTheWindowToTheImageAndScales)
+{
   const wxRect rect(400, 100, 40, 20);
-  const wxImage before = Desktop().Screen(rect);
-  RecordingWindow& window = NewWindow<RecordingWindow>(L"Region");
-  Prepare(window, rect, *wxRED, 255);
-  window.ShowWindow(false);
-  ASSERT_TRUE(PumpUntil([&] { return Desktop().Mapped("Region"); }));
+  RecordingWindow& window = ShowRegionWindow(L"Region", rect);
+  const wxImage& before = m_Before;
 
   // Left half opaque, right half transparent: the right half must show the
   // desktop, not black.
@@ -294,6 +308,49 @@ TEST_F(BareDesktop, RegionModeCutsTheWindowToTheImageAndScales)
   small.InitAlpha();
   window.SetTransparency(small);
   EXPECT_EQ(wxSize(80, 40), small.GetSize());
+}
+
+// A clock redraws every second with the same outline: the shape is kept
+// then, and must still follow an outline that changes.
+TEST_F(RegionDesktop, RegionModeShapeFollowsTheOutlineNotTheColours)
+{
+  const wxRect rect(400, 300, 40, 20);
+  RecordingWindow& window = ShowRegionWindow(L"Outline", rect);
+  const wxImage& before = m_Before;
+
+  // The opaque half in the colour.
+  const auto half = [](bool left, const wxColour& colour) {
+    wxImage image(40, 20);
+    image.SetRGB(wxRect(0, 0, 40, 20), colour.Red(), colour.Green(), colour.Blue());
+    image.InitAlpha();
+    for (int y = 0; y < 20; y++)
+      for (int x = 0; x < 40; x++) image.SetAlpha(x, y, (x < 20) == left ? 255 : 0);
+    return image;
+  };
+  const struct
+  {
+    const char* what;
+    bool left;
+    wxColour colour;
+  } steps[] = {
+      {"the left half", true, *wxRED},
+      {"the same outline in another colour", true, *wxBLUE},
+      {"the other half", false, *wxGREEN},
+  };
+  for (const auto& step : steps)
+  {
+    SCOPED_TRACE(step.what);
+    wxImage image = half(step.left, step.colour);
+    window.SetTransparency(image);
+    const wxPoint shown = step.left ? wxPoint(5, 5) : wxPoint(35, 5);
+    const wxPoint through = step.left ? wxPoint(35, 5) : wxPoint(5, 5);
+    EXPECT_TRUE(PumpUntil([&] { return Desktop().Screen(rect).GetBlue(shown.x, shown.y) == step.colour.Blue(); }));
+    Pump(100);
+    const wxImage screen = Desktop().Screen(rect);
+    ExpectColour(screen, shown, step.colour.Red(), step.colour.Green(), step.colour.Blue());
+    ExpectColour(screen, through, before.GetRed(through.x, through.y), before.GetGreen(through.x, through.y),
+                 before.GetBlue(through.x, through.y));
+  }
 }
 
 TEST_F(BareDesktop, DelayedRedrawHidesFirstThenRedrawsAndShowsWhenItShould)

@@ -5,6 +5,7 @@
 // screen of a private desktop.
 #include <lua5.2/lua.hpp>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "skin/SkinData.h"
 #include "util/Clock.h"
 #include "util/Util.h"
+#include "windows/ItemGroup.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowManager.h"
 #include "windows/WindowTooltip.h"
@@ -231,6 +233,85 @@ TEST_F(WindowContainerTest, InitialiseActionRunsAfterEachLayout)
   EXPECT_FALSE(m_Window.Initialize(false));
   EXPECT_EQ(2, runs()) << "not after a failed layout";
   app.m_LuaState = std::move(saved);
+}
+
+// ---- Keeping a layout ----
+
+// A redraw of all windows for passing time lays a window out again only
+// when something its last layout was made from has moved since.
+TEST_F(WindowContainerTest, ALayoutHoldsUntilSomethingItWasMadeFromMoves)
+{
+  CPlumetra& app = wxGetApp();
+  const wxDateTime month = app.m_DisplayMonth.IsValid() ? app.m_DisplayMonth : wxDateTime(1, wxDateTime::Feb, 2026);
+  const wxDateTime start = CClock::Now();
+  CFillItem& item = Add(L"item", wxRect(0, 0, 10, 10));
+  auto group = std::make_unique<CItemGroup>(&m_Skin, &m_Window);
+  group->m_RawCoordinates[CItem::COORD_X1] = group->m_Coordinates[CItem::COORD_X1] = L"10";
+  auto child = std::make_unique<CFillItem>(&m_Skin, &m_Window);
+  CFillItem& inGroup = *child;
+  inGroup.PlaceRect(wxRect(0, 0, 5, 5));
+  group->AddItem(std::move(child));
+  m_Window.AddItem(std::move(group));
+  EXPECT_FALSE(m_Window.IsLayoutCurrent()) << "never laid out";
+
+  const auto at = [&](const wxTimeSpan& later) { CClock::Set(start + later); };
+  const struct
+  {
+    const char* what;
+    std::function<void()> change;
+    bool current;
+  } cases[] = {
+      {"nothing moved", [] {}, true},
+      {"time passed, short of the item's change",
+       [&] {
+         item.m_NextChange = start + wxTimeSpan::Minute();
+         at(wxTimeSpan::Seconds(59));
+       },
+       true},
+      {"the item's change passed",
+       [&] {
+         item.m_NextChange = start + wxTimeSpan::Minute();
+         at(wxTimeSpan::Seconds(61));
+       },
+       false},
+      {"the change of an item in a group passed",
+       [&] {
+         inGroup.m_NextChange = start + wxTimeSpan::Seconds(10);
+         at(wxTimeSpan::Seconds(11));
+       },
+       false},
+      {"a new day", [&] { at(wxTimeSpan::Hours(14)); }, false},
+      {"a window setting", [] { Config().m_GrowUpwards.Set(L"Test", L"Calendar", true); }, false},
+      {"the size asked for", [&] { m_Window.m_MinSize = wxSize(300, 300); }, false},
+      {"the displayed month, for a window that follows it",
+       [&] {
+         item.m_FollowsMonth = true;
+         app.m_DisplayMonth = month + wxDateSpan::Month();
+       },
+       false},
+      {"the displayed month, for a window that does not",
+       [&] { app.m_DisplayMonth = month + wxDateSpan::Month(); }, true},
+      {"a layout that runs an initialise action", [&] { m_Window.m_InitAction = std::make_unique<Action>(); },
+       false},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    CClock::Set(start);
+    app.m_DisplayMonth = month;
+    item.m_NextChange = inGroup.m_NextChange = wxDateTime();
+    item.m_FollowsMonth = false;
+    m_Window.m_MinSize = wxSize(-1, -1);
+    m_Window.m_InitAction.reset();
+    Config().m_GrowUpwards.Set(L"Test", L"Calendar", false);
+    ASSERT_TRUE(m_Window.Initialize(false));
+    ASSERT_TRUE(m_Window.IsLayoutCurrent());
+    c.change();
+    EXPECT_EQ(c.current, m_Window.IsLayoutCurrent());
+  }
+  m_Window.m_InitAction.reset();
+  app.m_DisplayMonth = month;
+  CClock::Set(start);
 }
 
 // ---- Draw layers ----
