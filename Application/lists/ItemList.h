@@ -20,6 +20,7 @@
 #include "skin/AppearanceContainer.h"
 #include "windows/Item.h"
 #include "windows/ItemGroupItem.h"
+#include "windows/ItemGroupTextBound.h"
 #include "windows/ItemImage.h"
 
 class CalendarComponent;
@@ -141,6 +142,9 @@ class CItemList : public CItem
   // event ends, a task falls due); invalid when none will. The per-second
   // timer looks at no row before then.
   wxDateTime m_NextChange;
+  // The rows' one-line bounds: rows out of view are laid out without their
+  // texts being measured.
+  CItemGroupTextBound m_TextBound;
   // Set by AddTooltips until ClearTooltips: rows under the pointer get
   // their tooltips made.
   bool m_RowTooltips = false;
