@@ -1,12 +1,14 @@
 // CItemGroupTextBound: tells, without measuring a row's text as a whole,
-// that it surely fits on one line of a font, from its characters' widths
-// measured one by one and kept per font. A list's rows share one, so that a
+// that it surely fits on one line of a font, from the widths of its
+// characters and of its pairs of neighbouring characters, measured once per
+// font and kept. A list's rows share one, so that a
 // long list lays out its rows from these bounds and measures a row's text
 // only when the row is drawn. Owned by its list; GUI thread only. Kept in
 // its header alone: it is small, and one more source file moves the
 // build's batches.
 #pragma once
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -32,11 +34,14 @@ class CItemGroupTextBound
 
  private:
   // Characters' sizes by code, below c_BoundCodes; (-1, -1): not measured
-  // yet.
+  // yet. By pair of codes (first << 16 | second), how many pixels the pair
+  // measured together is wider than its two characters alone: kerning that
+  // moves them apart, and rounding.
   struct Font
   {
     wxSize sample;
     std::vector<wxSize> sizes;
+    std::unordered_map<unsigned, int> pairs;
   };
   std::unordered_map<IElementTextable*, Font> m_Fonts;
 };
@@ -75,11 +80,14 @@ inline bool CItemGroupTextBound::FitsOneLine(IElementTextable* element, const wx
   {
     font.sample = sample;
     font.sizes.assign(item_group_text_bound::c_BoundCodes, wxSize(-1, -1));
+    font.pairs.clear();
   }
-  // The text as a whole is measured with kerning and rounding the
-  // characters one by one are not: a pixel per character covers both.
-  long long bound = 0;
+  // The text as a whole is measured with the kerning and rounding between
+  // its characters that they have not alone: each pair adds what it adds
+  // measured together, and a pixel covers rounding the whole once more.
+  long long bound = 1;
   int lineHeight = -1;
+  unsigned previous = 0;
   for (const wxUniChar c : text)
   {
     const unsigned code = c.GetValue();
@@ -92,7 +100,20 @@ inline bool CItemGroupTextBound::FitsOneLine(IElementTextable* element, const wx
       lineHeight = size.y;
     if (size.y != lineHeight || size.x < 0)
       return false;
-    bound += size.x + 1;
+    bound += size.x;
+    if (previous)
+    {
+      auto pair = font.pairs.try_emplace(previous << 16 | code, 0);
+      if (pair.second)
+      {
+        wxString both;
+        both << wxUniChar(previous) << c;
+        const int together = element->CalculateTextSize(both, nullptr).x;
+        pair.first->second = std::max(0, together - font.sizes[previous].x - size.x);
+      }
+      bound += pair.first->second;
+    }
+    previous = code;
     if (bound > room)
       return false;
   }

@@ -66,17 +66,41 @@ class ItemGroupTextBoundTest : public testing::TestWithParam<FontCase>
   CItemGroupTextBound m_Bound;
 };
 
+// Texts of printable ASCII and Latin-1 letters in a fixed pseudo-random
+// order, the backslash aside: many more neighbouring pairs than the table
+// above.
+std::vector<wxString> MixedTexts()
+{
+  std::vector<wxString> texts;
+  unsigned state = 12345;
+  for (int t = 0; t < 40; ++t)
+  {
+    wxString text;
+    for (int k = 0; k < 30; ++k)
+    {
+      state = state * 1103515245u + 12345u;
+      const unsigned pick = (state >> 16) % 120;
+      const unsigned code = pick < 95 ? 0x20 + pick : 0xC0 + (pick - 95);
+      text << wxUniChar(code == L'\\' ? L'/' : code);  // an escape would be fitted apart
+    }
+    texts.push_back(text);
+  }
+  return texts;
+}
+
 TEST_P(ItemGroupTextBoundTest, OneLineOnlyWhereTheWholeTextTakesOne)
 {
-  for (const wchar_t* text : c_PlainTexts)
+  std::vector<wxString> texts(std::begin(c_PlainTexts), std::end(c_PlainTexts));
+  for (const wxString& mixed : MixedTexts()) texts.push_back(mixed);
+  for (const wxString& text : texts)
   {
-    SCOPED_TRACE(wxString(text));
+    SCOPED_TRACE(text);
     const wxSize whole = m_Font->CalculateTextSize(text, nullptr);
     bool anyBounded = false;
     for (int room = 1; room <= whole.x * 2 + 40; ++room)
     {
       int width = 0, height = 0;
-      if (!m_Bound.FitsOneLine(m_Font, Sample(), text, room, true, width, height))
+      if (!m_Bound.FitsOneLine(m_Font, Sample(), text, room, false, width, height))
         continue;
       anyBounded = true;
       SCOPED_TRACE(room);
@@ -86,6 +110,8 @@ TEST_P(ItemGroupTextBoundTest, OneLineOnlyWhereTheWholeTextTakesOne)
       EXPECT_EQ(whole.y, height);
     }
     EXPECT_TRUE(anyBounded) << "twice its width is room enough for any plain text";
+    int width = 0, height = 0;
+    EXPECT_FALSE(m_Bound.FitsOneLine(m_Font, Sample(), text, whole.x - 1, false, width, height));
   }
 }
 
