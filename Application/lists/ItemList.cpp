@@ -616,6 +616,7 @@ void CItemList::AddGroupItem(std::unique_ptr<CItemGroupItem> row)
   // Rows share the list's coordinate space, so they hang from the group
   // that holds the list.
   row->m_Parent = m_Parent;
+  row->m_TextBound = &m_TextBound;
   row->SetWindow(m_Window);
   row->SetLayer(m_Layer);
   m_Groups.push_back(std::move(row));

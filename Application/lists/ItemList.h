@@ -20,6 +20,7 @@
 #include "skin/AppearanceContainer.h"
 #include "windows/Item.h"
 #include "windows/ItemGroupItem.h"
+#include "windows/ItemGroupTextBound.h"
 #include "windows/ItemImage.h"
 
 class CalendarComponent;
@@ -147,6 +148,9 @@ class CItemList : public CItem
   // its last redraw of all windows: until then its ticks look at no row.
   wxDateTime m_TimerHeldUntil;
   bool IsTimerHeld(const wxDateTime& now) const { return m_TimerHeldUntil.IsValid() && !(m_TimerHeldUntil < now); }
+  // The rows' one-line bounds: rows out of view are laid out without their
+  // texts being measured.
+  CItemGroupTextBound m_TextBound;
   // Set by AddTooltips until ClearTooltips: rows under the pointer get
   // their tooltips made.
   bool m_RowTooltips = false;

@@ -7,6 +7,7 @@
 #include "skin/Skin.h"
 #include "util/Log.h"
 #include "windows/ItemButton.h"
+#include "windows/ItemGroupTextBound.h"
 #include "windows/ItemImage.h"
 #include "windows/ItemTime.h"
 #include "windows/WindowContainer.h"
@@ -56,7 +57,9 @@ CItemGroupItem::CItemGroupItem(const CItemGroupItem* other)
       m_LinkRoom(other->m_LinkRoom),
       m_Kind(other->m_Kind),
       m_Depth(other->m_Depth),
-      m_Fitted(other->m_Fitted)
+      m_Fitted(other->m_Fitted),
+      m_FitDeferred(other->m_FitDeferred),
+      m_DeferredWidth(other->m_DeferredWidth)
 {
   for (const std::unique_ptr<AppearanceItem>& item : other->m_Appearance)
     m_Appearance.push_back(std::make_unique<AppearanceItem>(*item));
@@ -126,9 +129,12 @@ int CItemGroupItem::CalculateX(int windowWidth, CItem* previous)
     m_Separator->CalculateX(windowWidth, previous);
   else if (windowWidth != -1)
   {
-    if (m_ItemWidth == 0 || !(CurrentFitKey(windowWidth) == m_Fitted))
+    const FitKey key = CurrentFitKey(windowWidth);
+    if (m_ItemWidth == 0 || !(key == m_Fitted))
     {
-      const wxSize size = CalculateItemSize(windowWidth);
+      wxSize size;
+      if (!BoundItemSize(key, windowWidth, size))
+        size = CalculateItemSize(windowWidth);
       m_ItemWidth = size.x;
       m_ItemHeight = size.y;
     }
@@ -195,8 +201,38 @@ CItemGroupItem::FitKey CItemGroupItem::CurrentFitKey(int width)
   return key;
 }
 
+bool CItemGroupItem::BoundItemSize(const FitKey& key, int width, wxSize& size)
+{
+  // Measuring text is most of what laying out a long list costs, and only
+  // the rows in view are ever drawn.
+  if (!m_TextBound || !key.element || m_Text.empty())
+    return false;
+  const int before = std::max(key.indent, 0) + key.firstOffset;
+  int textWidth = 0, lineHeight = 0;
+  if (!m_TextBound->FitsOneLine(key.element, key.sample, m_Text, key.room - before, TextFormatting(),
+                                textWidth, lineHeight))
+    return false;
+  m_Fitted = key;
+  m_FittedText.reset();
+  m_Links.clear();
+  m_FitDeferred = true;
+  m_DeferredWidth = width;
+  size = wxSize(before + textWidth, lineHeight);
+  return true;
+}
+
+void CItemGroupItem::EnsureFitted()
+{
+  if (!m_FitDeferred)
+    return;
+  const wxSize size = CalculateItemSize(m_DeferredWidth);
+  m_ItemWidth = size.x;
+  m_ItemHeight = size.y;
+}
+
 wxSize CItemGroupItem::CalculateItemSize(int width)
 {
+  m_FitDeferred = false;
   m_Fitted = CurrentFitKey(width);
   wxSize size(0, 0);
   for (const std::unique_ptr<AppearanceItem>& item : m_Appearance)
@@ -214,8 +250,8 @@ wxSize CItemGroupItem::CalculateItemSize(int width)
     const int room = width - Padding(textLayer, 0) - Padding(textLayer, 2) - m_LinkRoom;
     m_FittedText.reset();
     m_Links.clear();
-    size = FitMultilineString(m_Text, m_Multiline ? 0 : 1, element, room, size.x, textLayer->indent, m_FittedText,
-                              m_Links, TextFormatting());
+    size = FitMultilineString(m_Text, m_Multiline ? 0 : 1, element, room, size.x, textLayer->indent,
+                              m_FittedText, m_Links, TextFormatting());
   }
   return size;
 }
@@ -262,6 +298,7 @@ int CItemGroupItem::GetTextAreaHeight()
 
 int CItemGroupItem::GetTextAreaWidth()
 {
+  EnsureFitted();
   return m_ItemWidth + GetHorizontalPadding();
 }
 
@@ -277,6 +314,7 @@ wxRect CItemGroupItem::DrawItemText(wxImage& target)
     m_Separator->Draw(target, true);
     return wxRect();
   }
+  EnsureFitted();
   const wxRect textRect = GetTextRect();
   wxPoint pen(textRect.x + std::max(textLayer->indent, 0), textRect.y);
   for (const std::unique_ptr<AppearanceItem>& item : m_Appearance)
@@ -417,6 +455,7 @@ wxString CItemGroupItem::Get(const wxString& key)
 void CItemGroupItem::SetText(const wxString& text)
 {
   m_Text = text;
+  m_FitDeferred = false;
   m_FittedText.reset();
   m_Links.clear();
   m_ItemWidth = 0;
@@ -479,8 +518,10 @@ void CItemGroupItem::AddLinkButton(wxString link, bool /*flag*/)
   button->m_Element = L"internal.button.globe";
   button->m_Coordinates[COORD_X1] = wxString::Format(L"-%i", c_LinkButtonRight);
   button->m_Coordinates[COORD_Y1] = L"2";
-  button->m_Coordinates[COORD_W] = button->m_RawCoordinates[COORD_W] = wxString::Format(L"%i", c_LinkButtonSize);
-  button->m_Coordinates[COORD_H] = button->m_RawCoordinates[COORD_H] = wxString::Format(L"%i", c_LinkButtonSize);
+  button->m_Coordinates[COORD_W] = button->m_RawCoordinates[COORD_W] =
+      wxString::Format(L"%i", c_LinkButtonSize);
+  button->m_Coordinates[COORD_H] = button->m_RawCoordinates[COORD_H] =
+      wxString::Format(L"%i", c_LinkButtonSize);
   button->m_Origin1 = ALIGN_TOP_RIGHT;
   button->m_ID = L"linkbutton";
   button->m_Tooltip = shown;

@@ -14,6 +14,7 @@
 #include "windows/FittedText.h"
 #include "windows/ItemGroup.h"
 
+class CItemGroupTextBound;
 class CItemImage;
 class IElementTextable;
 
@@ -54,6 +55,8 @@ class CItemGroupItem : public CItemGroup
   // A globe button opening the link; "" removes it. The flag is not used.
   void AddLinkButton(wxString link, bool flag);
   wxSize CalculateItemSize(int width);
+  // Fits the text now when the layout took its size from the bound alone.
+  void EnsureFitted();
   // The text layer, or null.
   AppearanceItem* FindTextAppearance();
   wxRect GetTextRect();
@@ -79,6 +82,10 @@ class CItemGroupItem : public CItemGroup
   int m_LinkRoom = 0;  // 16 while the link button exists
   unsigned long m_Kind;
   int m_Depth = 0;  // nesting of sub-tasks
+  // Set by the list that holds the row, null elsewhere: a text that surely
+  // takes one line is laid out from the bound's size and fitted only when
+  // drawn (EnsureFitted); the line's height, and so the layout, is the same.
+  CItemGroupTextBound* m_TextBound = nullptr;
 
  private:
   // What the fitted lines were fitted for. A row kept between builds keeps
@@ -99,6 +106,13 @@ class CItemGroupItem : public CItemGroup
   };
   FitKey CurrentFitKey(int width);
   FitKey m_Fitted;
+  // The text's size from the bound for this key and width, with the fitting
+  // left for later; false when the bound cannot tell.
+  bool BoundItemSize(const FitKey& key, int width, wxSize& size);
+  // While set, m_FittedText is not made yet: EnsureFitted fits the text to
+  // this width.
+  bool m_FitDeferred = false;
+  int m_DeferredWidth = 0;
 
   // The link under a point of the row's space, or null.
   LinkItem* LinkAt(const wxPoint& point);

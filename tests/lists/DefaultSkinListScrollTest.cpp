@@ -200,6 +200,73 @@ TEST_P(DefaultSkinListScroll, TheLastRowScrollsWhollyIntoViewAndOpens)
   EXPECT_EQ(m_Store.m_Store.GetComponent(list->m_Groups.back()->m_GUID), opened);
 }
 
+// Rows of every shape beside the many plain ones, on the day of the month
+// given, their summaries after `lead`: sub-tasks two levels deep, summaries
+// that wrap, a link, accents, a text the bound cannot read, and events over
+// several days.
+std::string MixedRows(int day, const std::string& lead)
+{
+  char at[16];
+  const auto time = [&](int hour) {
+    snprintf(at, sizeof at, "202603%02dT%02d0000", day, hour);
+    return std::string(at);
+  };
+  const std::string tag = std::to_string(day);
+  std::string text;
+  text += Task("parent" + tag, lead + "Plan the quarterly budget review with the finance team before the end of March",
+               "DUE:" + time(9) + "\r\n");
+  text += Task("child" + tag, lead + "Book the room", "RELATED-TO:parent" + tag + "\r\nDUE:" + time(10) + "\r\n");
+  text += Task("grandchild" + tag, lead + "Ask \u00c9lodie about the projector in the small meeting room upstairs",
+               "RELATED-TO:child" + tag + "\r\nDUE:" + time(11) + "\r\n");
+  text += Task("forms" + tag, lead + "Collect the signed forms from the front office", "DUE:" + time(12) + "\r\n");
+  text += Task("link" + tag, lead + "Agenda at http://example.org/agenda", "DUE:" + time(12) + "\r\n");
+  text += Task("kanji" + tag, lead + "\u4f1a\u8b70 notes", "DUE:" + time(13) + "\r\n");
+  text += list_test::Event("trip" + tag, lead + "Conference in Lisbon",
+                           "DTSTART;VALUE=DATE:" + time(0).substr(0, 8) + "\r\nDTEND;VALUE=DATE:202603" +
+                               std::to_string(day + 2) + "\r\n");
+  text += list_test::Event("review" + tag, lead + "Review of the spring catalogue with Anna",
+                           "DTSTART:" + time(9) + "\r\nDTEND:" + time(10) + "\r\n");
+  text += list_test::Event("long" + tag, lead + "Workshop on the migration of the old archive to the new document store",
+                           "DTSTART:" + time(13) + "\r\nDTEND:" + time(17) + "\r\n");
+  return text;
+}
+
+// A row laid out from its text's one-line bound is placed as tall as
+// fitting its whole text makes it, whatever its shape, in view or not; only
+// rows drawn have their texts measured.
+TEST_P(DefaultSkinListScroll, RowsLaidOutFromTheirBoundsAreAsTallAsFittedWhole)
+{
+  CSkinXML skin(SkinFile(), GetParam().skin, false, testing_seams::Views());
+  ASSERT_TRUE(skin.LoadSkin(false) && skin.ReadElements() && skin.ReadColors());
+  // The first day's rows show at the top; the last day's, also last in
+  // the alphabet, lie out of view.
+  CTaskCalendar calendar(m_Store.m_Store, L"local",
+                         MixedRows(2, "") + ManyOfEach(GetParam().items) + MixedRows(7, "Zz "));
+  std::unique_ptr<skin_items_test::CCompositeWindow> window = list_test::ShowSkinWindow(skin, GetParam().window);
+  ASSERT_TRUE(window);
+  CItemList* list = list_test::FindList<CItemList>(window->m_Items);
+  ASSERT_TRUE(list);
+  ASSERT_GT(list->m_RowsWidth, 0);
+  size_t unfitted = 0, wrapped = 0;
+  for (const auto& row : list->m_Groups)
+  {
+    if (row->m_Separator || row->m_Text.empty())
+      continue;
+    SCOPED_TRACE(row->m_Text);
+    if (!row->m_FittedText)
+      ++unfitted;
+    CItemGroupItem whole(row.get());
+    whole.m_TextBound = nullptr;
+    whole.SetText(row->m_Text);
+    const wxSize size = whole.CalculateItemSize(list->m_RowsWidth);
+    if (whole.m_FittedText && whole.m_FittedText->next)
+      ++wrapped;
+    EXPECT_EQ(size.y + row->GetVerticalPadding(), row->m_Rect.height);
+  }
+  EXPECT_GT(unfitted, 0u) << "every row's text was measured, though few are in view";
+  EXPECT_GT(wrapped, 0u) << "no row of more than one line";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     DefaultSkins, DefaultSkinListScroll,
     testing::Values(Case{L"Nivelle4", L"Event List", 60}, Case{L"Nivelle4", L"Todo List", 60},

@@ -13,6 +13,9 @@
 //   Build    the same rebuild and layout without drawing
 //   Edited   a Frame after the first task listed moved to another due
 //            date, as after an edit: the rows after it are found by key
+//   First    a new window's first build, layout and drawing: every row
+//            made, laid out and its text measured or bounded from nothing,
+//            as at the start
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -238,6 +241,28 @@ void Edited(benchmark::State& state)
   }
 }
 
+void First(benchmark::State& state)
+{
+  Loaded();
+  wxImage image;
+  size_t rows = 0;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    auto tasks = std::make_unique<TodoListWindow>();
+    image = Blank(tasks->window);
+    state.ResumeTiming();
+    tasks->frame->Create();
+    tasks->frame->Initialize(false);
+    benchmark::DoNotOptimize(tasks->list->Draw(image, true));
+    state.PauseTiming();
+    rows = tasks->list->m_Groups.size();
+    tasks.reset();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+
 void Build(benchmark::State& state)
 {
   Loaded();
@@ -257,5 +282,6 @@ BENCHMARK(Order)->Unit(benchmark::kMillisecond);
 BENCHMARK(Frame)->Unit(benchmark::kMillisecond);
 BENCHMARK(Build)->Unit(benchmark::kMillisecond);
 BENCHMARK(Edited)->Unit(benchmark::kMillisecond);
+BENCHMARK(First)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return bench_harness::Run(argc, argv); }
