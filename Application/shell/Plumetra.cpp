@@ -291,11 +291,7 @@ public:
   void RedrawMonthWindows() override { m_App.RedrawAll(false, true); }
   void RedrawWindows(bool renew) override { m_App.RedrawAll(renew, false); }
   void SetDisplayMonth(const wxDateTime& date) override { m_App.SetDisplayMonth(date); }
-  void OrganizeBackups(int keep) override
-  {
-    CBackupHelper::OrganizeBackups(m_App.GetPath(PATH_BACKUP), keep, m_App.m_ConfigFile,
-                                   BackupCalendarFiles(m_App.m_CalendarManager.get()));
-  }
+  void OrganizeBackups(int keep) override { m_App.OrganizeBackups(keep); }
   void SetStartTime(long long seconds) override { m_App.m_StartTime = seconds; }
   CAlarmManager* GetAlarmManager() override { return m_App.m_AlarmManager.get(); }
   CTaskManager* GetTaskManager() override { return m_App.m_TaskManager.get(); }
@@ -633,8 +629,7 @@ bool CPlumetra::OnInit()
     m_StartupEvent.reset();
   }
   if (m_Config->m_AutomaticBackups.m_Value > 0)
-    CBackupHelper::OrganizeBackups(GetPath(PATH_BACKUP), m_Config->m_AutomaticBackups.m_Value, m_ConfigFile,
-                                   BackupCalendarFiles(m_CalendarManager.get()));
+    OrganizeBackups(m_Config->m_AutomaticBackups.m_Value);
   ShowReleaseNotes();
 
   m_Initialized = true;
@@ -694,8 +689,28 @@ void CPlumetra::HandSettings()
     m_CategoryManager->SetSettings(settings);
 }
 
+void CPlumetra::OrganizeBackups(int keep)
+{
+  WaitForBackup();
+  // Everything the worker reads is copied here: the settings and the
+  // calendars' handlers stay the GUI thread's.
+  m_Backup = std::async(std::launch::async, [folder = wxString(GetPath(PATH_BACKUP).wc_str()), keep,
+                                             settings = wxString(m_ConfigFile.wc_str()),
+                                             files = BackupCalendarFiles(m_CalendarManager.get())] {
+    CBackupHelper::OrganizeBackups(folder, keep, settings, files);
+  });
+}
+
+void CPlumetra::WaitForBackup()
+{
+  if (m_Backup.valid())
+    m_Backup.get();
+}
+
 void CPlumetra::ReleaseAll()
 {
+  // The backup logs and reads the settings file: it ends before either goes.
+  WaitForBackup();
   if (!m_EarlyRequests.empty())
     CLog::WarningArgs(L"CPlumetra::ReleaseAll(): %i requests of other starts dropped; the start did not complete",
                       static_cast<int>(m_EarlyRequests.size()));

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -185,6 +186,13 @@ public:
   // Once per settings file: tells the user of an enabled calendar of the
   // retired Google kind.
   void ShowReleaseNotes();
+  // Removes the oldest archives beyond `keep` and zips the settings and
+  // calendars into a new one, on a worker: with a large calendar the zip
+  // takes long enough to be felt in the windows. A backup still running is
+  // waited for first, so two never write the folder at once.
+  void OrganizeBackups(int keep);
+  // Returns once no backup runs.
+  void WaitForBackup();
 
   // One line of the settings file as the debug log may show it: the value
   // of every key that names a credential (CSecretFilter::IsSecretName)
@@ -309,6 +317,7 @@ private:
   void ReleaseAll();
 
   std::atomic<bool> m_QuitRequested{false};
+  std::future<void> m_Backup;
 };
 
 wxDECLARE_APP(CPlumetra);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -16,11 +17,15 @@
 #include <wx/html/helpctrl.h>
 #include <wx/intl.h>
 #include <wx/snglinst.h>
+#include <wx/sstream.h>
+#include <wx/wfstream.h>
 #include <wx/xrc/xmlres.h>
+#include <wx/zipstrm.h>
 
 #include "common/TestSeams.h"
 #include "util/AppPaths.h"
 #include "TestFiles.h"
+#include "config/BackupHelper.h"
 #include "config/Config.h"
 #include "dialogs/DialogMessage.h"
 #include "model/CalendarManager.h"
@@ -191,6 +196,41 @@ TEST_F(SettingsReload, HandsTheNewSettingsToTheStore)
 namespace
 {
 // Points the private runtime folder at a fresh directory for one test.
+// ---- Backups ----
+
+// Two backups asked for at once (the start's and the daily one) run one
+// after the other on the worker; both read the settings as they were when
+// asked, and the archive is whole once the wait returns.
+TEST_F(SettingsReload, BackupsRunOneAfterTheOtherAndLeaveAWholeArchive)
+{
+  CPlumetra& app = wxGetApp();
+  CAppPaths::CScopedRestore paths;
+  UseSettingsFile(L"[GlobalSettings]\nKept=1\n");
+  CAppPaths::SetBackup(m_Dir + L"backup");
+
+  app.OrganizeBackups(2);
+  app.OrganizeBackups(2);
+  app.WaitForBackup();
+
+  const wxString latest = CBackupHelper::GetLatestBackup(app.GetPath(PATH_BACKUP));
+  ASSERT_FALSE(latest.empty());
+  wxArrayInt numbers;
+  CBackupMap archives;
+  CBackupHelper::ScanBackups(app.GetPath(PATH_BACKUP), numbers, archives);
+  EXPECT_EQ(1u, numbers.size());
+  wxFFileInputStream file(latest);
+  wxZipInputStream zip(file);
+  std::map<wxString, wxString> entries;
+  while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()})
+  {
+    wxStringOutputStream text;
+    zip.Read(text);
+    entries[entry->GetName()] = text.GetString();
+  }
+  ASSERT_EQ(1u, entries.count(L"plumetra2.ini"));
+  EXPECT_TRUE(entries[L"plumetra2.ini"].Contains(L"Kept=1"));
+}
+
 class RuntimeFolder : public ScratchFolder
 {
 protected:
