@@ -151,6 +151,8 @@ public:
   void ResetAllSettings();
 
   // ---- Per-dialog and per-window accessors (memory only) ----
+  // The first key of the dialogs' kept places and sizes.
+  static constexpr const wchar_t* c_DialogSection = L"Dialog";
   void SetDialogPosition(const wxString& first, const wxString& second, const wxPoint& position);
   // (-1, -1) when never saved.
   wxPoint GetDialogPosition(const wxString& first, const wxString& second);

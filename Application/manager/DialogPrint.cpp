@@ -19,7 +19,6 @@
 namespace
 {
 const wchar_t* const c_DialogName = L"Print";
-const wchar_t* const c_PlaceSection = L"Dialog";
 const int ID_KIND = 1000;
 const int ID_FROM = 1001;
 const int ID_TO = 1002;
@@ -112,8 +111,8 @@ CDialogPrint::CDialogPrint(wxWindow* parent, bool calendarTable, const PrintCont
   DialogPlace place;
   if (m_Context.config)
   {
-    place.position = m_Context.config->GetDialogPosition(c_PlaceSection, c_DialogName);
-    place.size = m_Context.config->GetDialogSize(c_PlaceSection, c_DialogName);
+    place.position = m_Context.config->GetDialogPosition(CConfig::c_DialogSection, c_DialogName);
+    place.size = m_Context.config->GetDialogSize(CConfig::c_DialogSection, c_DialogName);
   }
   CUtil::PlaceDialog(this, place, 0, wxSize(0, 0), true,
                      m_Context.config && m_Context.config->m_KeepOnScreen.m_Value);
@@ -197,8 +196,8 @@ void CDialogPrint::SavePlace()
   DialogPlace place;
   if (m_Context.config && CUtil::SaveWindowPosition(this, place))
   {
-    m_Context.config->SetDialogPosition(c_PlaceSection, c_DialogName, place.position);
-    m_Context.config->SetDialogSize(c_PlaceSection, c_DialogName, place.size);
+    m_Context.config->SetDialogPosition(CConfig::c_DialogSection, c_DialogName, place.position);
+    m_Context.config->SetDialogSize(CConfig::c_DialogSection, c_DialogName, place.size);
     m_Context.config->Save(true);
   }
 }

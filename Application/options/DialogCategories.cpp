@@ -22,10 +22,8 @@
 
 namespace
 {
-const wchar_t* const c_PlaceSection = L"Dialog";
 const wchar_t* const c_PlaceKey = L"Categories";
 const wchar_t* const c_CustomMark = L"CustomCategory";
-const int c_HelpWidth = 80;
 const int c_MinimumColumn = 50;
 
 using Kind = CCategorySettingForm::eKind;
@@ -61,8 +59,8 @@ CDialogCategories::CDialogCategories(wxWindow* parent, const wxString& title, co
   DialogPlace place;
   if (m_Context.config)
   {
-    place.position = m_Context.config->GetDialogPosition(c_PlaceSection, c_PlaceKey);
-    place.size = m_Context.config->GetDialogSize(c_PlaceSection, c_PlaceKey);
+    place.position = m_Context.config->GetDialogPosition(CConfig::c_DialogSection, c_PlaceKey);
+    place.size = m_Context.config->GetDialogSize(CConfig::c_DialogSection, c_PlaceKey);
   }
   CUtil::PlaceDialog(this, place, 0, wxSize(400, 400), false,
                      m_Context.config && m_Context.config->m_KeepOnScreen.m_Value);
@@ -243,7 +241,7 @@ void CDialogCategories::ShowSelectedCategory()
     {
       const wxString value = GetValue(category, setting->m_Name, setting->m_Default);
       wxPGProperty* property = CreateProperty(*setting, value);
-      property->SetHelpString(CUtil::WrapText(wxGetTranslation(setting->m_Description), c_HelpWidth));
+      property->SetHelpString(CUtil::WrapText(wxGetTranslation(setting->m_Description), CUtil::c_HelpTextWidth));
       m_Grid->Append(property);
     }
   }
@@ -442,8 +440,8 @@ void CDialogCategories::HandleClose()
   DialogPlace place;
   if (m_Context.config && CUtil::SaveWindowPosition(this, place))
   {
-    m_Context.config->SetDialogPosition(c_PlaceSection, c_PlaceKey, place.position);
-    m_Context.config->SetDialogSize(c_PlaceSection, c_PlaceKey, place.size);
+    m_Context.config->SetDialogPosition(CConfig::c_DialogSection, c_PlaceKey, place.position);
+    m_Context.config->SetDialogSize(CConfig::c_DialogSection, c_PlaceKey, place.size);
     m_Context.config->Save(false);
   }
   if (m_Grid)

@@ -31,7 +31,6 @@
 
 namespace
 {
-const wchar_t* const c_PlaceSection = L"Dialog";
 const wxSize c_MinimumSize(650, 610);
 
 // A page whose builder had nothing to build from still takes its place, so
@@ -174,8 +173,8 @@ void CDialogOptions::PlaceDialog()
   DialogPlace place;
   if (m_Context.config)
   {
-    place.position = m_Context.config->GetDialogPosition(c_PlaceSection, c_WindowName);
-    place.size = m_Context.config->GetDialogSize(c_PlaceSection, c_WindowName);
+    place.position = m_Context.config->GetDialogPosition(CConfig::c_DialogSection, c_WindowName);
+    place.size = m_Context.config->GetDialogSize(CConfig::c_DialogSection, c_WindowName);
   }
   CUtil::PlaceDialog(this, place, 0, wxSize(0, 0), false,
                      m_Context.config && m_Context.config->m_KeepOnScreen.m_Value);
@@ -250,8 +249,8 @@ void CDialogOptions::SavePlace()
   DialogPlace place;
   if (m_Context.config && CUtil::SaveWindowPosition(this, place))
   {
-    m_Context.config->SetDialogPosition(c_PlaceSection, c_WindowName, place.position);
-    m_Context.config->SetDialogSize(c_PlaceSection, c_WindowName, place.size);
+    m_Context.config->SetDialogPosition(CConfig::c_DialogSection, c_WindowName, place.position);
+    m_Context.config->SetDialogSize(CConfig::c_DialogSection, c_WindowName, place.size);
     m_Context.config->Save(false);
   }
 }

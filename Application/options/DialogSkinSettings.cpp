@@ -25,9 +25,7 @@
 
 namespace
 {
-const wchar_t* const c_PlaceSection = L"Dialog";
 const wxSize c_DefaultSize(400, 400);
-const int c_HelpWidth = 80;  // characters per line of a variable's help text
 
 // The task list's order keys, at their eTodoListSorting values.
 const char* const c_SortKeys[] = {wxTRANSLATE("Alphabetically"), wxTRANSLATE("By Category"),
@@ -231,8 +229,8 @@ void CDialogSkinSettings::BuildWindow(const wxString& name)
   DialogPlace place;
   if (m_Context.config)
   {
-    place.position = m_Context.config->GetDialogPosition(c_PlaceSection, c_WindowName);
-    place.size = m_Context.config->GetDialogSize(c_PlaceSection, c_WindowName);
+    place.position = m_Context.config->GetDialogPosition(CConfig::c_DialogSection, c_WindowName);
+    place.size = m_Context.config->GetDialogSize(CConfig::c_DialogSection, c_WindowName);
   }
   CUtil::PlaceDialog(this, place, 0, c_DefaultSize, false,
                      m_Context.config && m_Context.config->m_KeepOnScreen.m_Value);
@@ -403,7 +401,7 @@ void CDialogSkinSettings::CreateVariableProperties(CVariableArray& variables, bo
       row = new wxFileProperty(label, name, variable->value);
     else
       row = new wxStringProperty(label, name, variable->value);
-    row->SetHelpString(CUtil::WrapText(wxGetTranslation(variable->description), c_HelpWidth));
+    row->SetHelpString(CUtil::WrapText(wxGetTranslation(variable->description), CUtil::c_HelpTextWidth));
     m_VariablesGrid->Append(row);
   }
 }
@@ -525,8 +523,8 @@ void CDialogSkinSettings::HandleClose()
   DialogPlace place;
   if (m_Context.config && CUtil::SaveWindowPosition(this, place))
   {
-    m_Context.config->SetDialogPosition(c_PlaceSection, c_WindowName, place.position);
-    m_Context.config->SetDialogSize(c_PlaceSection, c_WindowName, place.size);
+    m_Context.config->SetDialogPosition(CConfig::c_DialogSection, c_WindowName, place.position);
+    m_Context.config->SetDialogSize(CConfig::c_DialogSection, c_WindowName, place.size);
     m_Context.config->Save(false);
   }
   // Going while active, it hears of no deactivation: the menu bar would

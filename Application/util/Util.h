@@ -129,6 +129,8 @@ public:
   static void ParseShowMonth(wxString text, int& number, bool& absolute);
   // Lines of at most `width` characters; a width below 1 leaves the text as is.
   static wxString WrapText(const wxString& text, int width);
+  // Characters per line of a setting's help text in the settings grids.
+  static constexpr int c_HelpTextWidth = 80;
   static bool Compare(int a, int b, int tolerance);
   static wxBitmap ReadIcon(wxString name);
   // Opens "res/" + path inside the program's resource archive; null when it
