@@ -434,19 +434,19 @@ int CItemCalendar::DayKey(const wxDateTime& day)
 // the query's own.
 namespace
 {
-// A slice's budget, and what of it one query may take: the days a query
-// asks for follow from what the last one took per day. Each query also
-// pays for the store's open series whatever its days, so fewer, longer
-// queries cost less in all.
+// A slice's budget; a slice starts no query after this much of it is
+// spent (a query of two days takes about half a slice on a large store).
 const double c_PrepareSliceMs = 10.0;
-const double c_PrepareQueryMs = 6.0;
+const double c_PrepareQueryAfterMs = 4.0;
 // After a draw the window is shown first; between slices, input and timers
 // come first.
 const int c_PrepareDelayMs = 10;
 const int c_PrepareGapMs = 1;
-// A query of fewer days is asked day by day, which costs more.
-const size_t c_MinChunkDays = 2;
-const size_t c_MaxChunkDays = 21;
+// The events being warmed on their own, the queries need only carry each
+// series' occurrences on through the month, a week at a time: two days at
+// the end of each week (two, as one day is asked otherwise).
+const size_t c_QueryEveryDays = 7;
+const size_t c_QueryDays = 2;
 
 double MillisecondsSince(const std::chrono::steady_clock::time_point& begin)
 {
@@ -511,7 +511,7 @@ bool CItemCalendar::PrepareSlice()
   const bool looks = !m_IgnoreCategories && m_Skin;
   if (looks)
     FollowCategoryLooks();
-  while (MillisecondsSince(begin) < c_PrepareSliceMs - c_PrepareQueryMs)
+  while (MillisecondsSince(begin) < c_PrepareQueryAfterMs)
   {
     if (preparation->month >= preparation->months.size())
     {
@@ -556,20 +556,18 @@ bool CItemCalendar::PrepareSlice()
       preparation->day = 0;
       continue;
     }
-    const size_t first = preparation->day;
-    const size_t count = std::min(preparation->chunk, monthDays.size() - first);
+    // The last days of the week from `day` on, the month's last ones at
+    // the end.
+    const size_t last = std::min(preparation->day + c_QueryEveryDays, monthDays.size()) - 1;
+    const size_t first = last + 1 >= c_QueryDays ? last + 1 - c_QueryDays : 0;
     const std::vector<wxDateTime> days(monthDays.begin() + static_cast<std::ptrdiff_t>(first),
-                                       monthDays.begin() + static_cast<std::ptrdiff_t>(first + count));
+                                       monthDays.begin() + static_cast<std::ptrdiff_t>(last + 1));
     std::vector<CComponentArray> found;
     std::vector<std::vector<ComponentOccurrence>> instances;
-    const auto asked = std::chrono::steady_clock::now();
     store->GetComponentsForDays(days, CCalendarManager::KIND_CALENDAR_ITEMS, &preparation->filter, found, instances);
-    const double perDay = std::max(MillisecondsSince(asked) / static_cast<double>(count), 0.01);
-    preparation->day += count;
-    preparation->chunk =
-        std::clamp(static_cast<size_t>(c_PrepareQueryMs / perDay), c_MinChunkDays, c_MaxChunkDays);
+    preparation->day = last + 1;
     // The events' looks are made already; the tasks shown in calendars
-    // are not in the day index.
+    // are not in the day index (those of the other days wait for the step).
     if (looks)
       for (const CComponentArray& day : found)
         for (CalendarComponent* record : day)

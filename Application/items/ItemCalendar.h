@@ -304,8 +304,7 @@ class CItemCalendar : public CItem
     bool eventsRead = false;
     std::vector<CalendarComponent*> events;
     size_t event = 0;
-    size_t day = 0;    // its first day not asked for yet
-    size_t chunk = 2;  // days per query, grown or shrunk to fit a slice
+    size_t day = 0;  // its first day the queries have not passed yet
     size_t slices = 0;
     double spentMs = 0;  // in the slices, for the log
     PrepareTimer timer;

@@ -89,8 +89,8 @@ struct ComponentTimes
   std::vector<int> m_ExceptionDays;  // local day numbers (JDN) of the EXDATEs, sorted
 
   // The occurrences (rule, DTSTART and RDATEs), in order: every one that
-  // starts within [m_CoveredFrom, the last one listed]; the cursor goes on
-  // from there.
+  // starts within [m_CoveredFrom, the last one listed] and not on an
+  // EXDATE's day; the cursor goes on from there.
   bool m_Expanded = false;        // the fields below are set up
   bool m_NoOccurrence = false;    // the rule has none at all
   bool m_Exhausted = false;       // none after the last one listed

@@ -308,12 +308,12 @@ void SortDayEntries(CComponentArray& out, std::vector<ComponentOccurrence>* occu
 // occurrence is looked for on a day only when it starts within `reach`
 // milliseconds before the day's start. Per day the instances come earliest
 // first. `holds` says which days the item's span holds; `passes` is the
-// filter, asked only for an item found on some day; `excluded` says an
-// occurrence is one of the EXDATEs.
-template <typename Holds, typename Passes, typename Excluded, typename Take>
+// filter, asked only for an item found on some day. The list holds no
+// occurrence on an EXDATE's day.
+template <typename Holds, typename Passes, typename Take>
 void SpreadOccurrences(const ComponentTimes& times, const std::vector<wxDateTime>& starts,
                        const std::vector<wxDateTime>& ends, wxLongLong_t reach, Holds holds, Passes passes,
-                       Excluded excluded, Take take)
+                       Take take)
 {
   const std::vector<wxDateTime>& occurrences = times.m_Occurrences;
   const wxTimeSpan back = wxTimeSpan::Milliseconds(reach);
@@ -324,7 +324,6 @@ void SpreadOccurrences(const ComponentTimes& times, const std::vector<wxDateTime
   {
     const wxDateTime& occurrence = occurrences[i];
     const wxDateTime& occurrenceEnd = times.m_OccurrenceEnds[i];
-    int exception = -1;  // looked up once, when some day wants it
     // The first day that ends after the occurrence starts, then on while
     // it is under way.
     for (size_t k = std::upper_bound(ends.begin(), ends.end(), occurrence) - ends.begin(); k < starts.size(); ++k)
@@ -335,10 +334,6 @@ void SpreadOccurrences(const ComponentTimes& times, const std::vector<wxDateTime
         break;
       if (!holds(k))
         continue;
-      if (exception < 0)
-        exception = excluded(occurrence) ? 1 : 0;
-      if (exception == 1)
-        break;
       if (!passes())
         return;
       // An all-day item keeps its length in ms, as a single one does; an
@@ -597,7 +592,6 @@ void CCalendarManager::GetComponentsForDays(const std::vector<wxDateTime>& days,
         if (times.m_Exhausted && !times.m_SpanNarrowed && !times.m_Task)
           NarrowSpan(event);
         SpreadOccurrences(times, starts, ends, reach, spanHolds, passesFilter,
-                          [&times](const wxDateTime& occurrence) { return IsListedException(times, occurrence); },
                           [&](size_t k, const ComponentOccurrence& instance) {
                             out[k].Add(event);
                             added[k].push_back(instance);
@@ -745,8 +739,8 @@ bool CCalendarManager::CheckComponentInDay(const wxDateTime& dayStart, const wxD
     return true;
   }
   // Every occurrence that reaches into the day starts after the day's
-  // start less the item's reach; each one that is not an exception is
-  // under way on the day, and occurrences longer than the gap between them
+  // start less the item's reach; each one listed (the EXDATEs' days are
+  // not) is under way on the day, and occurrences longer than the gap between them
   // are under way together (a three-day event on Monday and Wednesday is,
   // twice, on Wednesday). The latest one is the record's occurrence.
   // A day a little longer than any calendar day for each day of the
@@ -765,8 +759,6 @@ bool CCalendarManager::CheckComponentInDay(const wxDateTime& dayStart, const wxD
       break;
     const wxDateTime& occurrenceEnd = times.m_OccurrenceEnds[i];
     if (occurrence != dayStart && (task ? occurrenceEnd < dayStart : occurrenceEnd <= dayStart))
-      continue;
-    if (IsListedException(times, occurrence))
       continue;
     // An all-day item keeps its length in ms, as a single one does; an
     // RDATE period has its own.

@@ -361,21 +361,35 @@ AppearanceItem* IconLook(const wchar_t* element)
   return look;
 }
 
+// Red, green and blue marks in the skin; "Work" items look red, "Home"
+// ones green.
+void AddCategoryMarks(CItemsSkin& skin)
+{
+  skin.Add<CFramesBitmap>(L"red", std::vector<wxImage>{Solid(6, 4, *wxRED)}, true);
+  skin.Add<CFramesBitmap>(L"green", std::vector<wxImage>{Solid(6, 4, wxColour(0, 255, 0))}, true);
+  skin.Add<CFramesBitmap>(L"blue", std::vector<wxImage>{Solid(6, 4, *wxBLUE)}, true);
+  skin.m_Categories.AddAppearanceItem(L"Work", IconLook(L"red"));
+  skin.m_Categories.AddAppearanceItem(L"Home", IconLook(L"green"));
+}
+
+// A second calendar of the store, whose visual category is "Home"; it must
+// outlive the records that point at it.
+std::unique_ptr<CiCalendarHandler> HomeCalendar(CCalendarManager& store)
+{
+  auto second = std::make_unique<CiCalendarHandler>(nullptr, L"second", L"iCalendar Format");
+  second->SetStore(&store);
+  second->m_VisualCategory = L"Home";
+  return second;
+}
+
 // A day's category looks are kept from draw to draw; what is drawn after a
 // change of the skin's categories, of the category mode or of the item in
 // the store is the new look, never the kept one.
 TEST_F(ItemCalendarWindow, CategoryLooksDrawnAfterAChangeAreTheNewOnes)
 {
-  m_Skin.Add<CFramesBitmap>(L"red", std::vector<wxImage>{Solid(6, 4, *wxRED)}, true);
-  m_Skin.Add<CFramesBitmap>(L"green", std::vector<wxImage>{Solid(6, 4, wxColour(0, 255, 0))}, true);
-  m_Skin.Add<CFramesBitmap>(L"blue", std::vector<wxImage>{Solid(6, 4, *wxBLUE)}, true);
-  m_Skin.m_Categories.AddAppearanceItem(L"Work", IconLook(L"red"));
-  m_Skin.m_Categories.AddAppearanceItem(L"Home", IconLook(L"green"));
+  AddCategoryMarks(m_Skin);
   CCalendarManager& store = m_Services.m_Store;
-  // Outlives the records that point at it.
-  CiCalendarHandler second(nullptr, L"second", L"iCalendar Format");
-  second.SetStore(&store);
-  second.m_VisualCategory = L"Home";
+  const std::unique_ptr<CiCalendarHandler> second = HomeCalendar(store);
   Store(store, m_Handler.get(),
         "UID:work@elsewhere\r\nSUMMARY:Work\r\nCATEGORIES:Work\r\nDTSTART:20260305T090000\r\n"
         "DTEND:20260305T100000\r\n",
@@ -420,7 +434,7 @@ TEST_F(ItemCalendarWindow, CategoryLooksDrawnAfterAChangeAreTheNewOnes)
     SCOPED_TRACE("the item joined a calendar with a visual category");
     CConfig::Current()->m_VisualCategoryMode.m_Value = 2;
     EXPECT_EQ(blue, drawn(3)) << "no visual category yet";
-    Store(store, &second,
+    Store(store, second.get(),
           "UID:work@elsewhere\r\nSUMMARY:Work\r\nCATEGORIES:Work\r\nDTSTART:20260305T090000\r\n"
           "DTEND:20260305T100000\r\n",
           CCalendarManager::MODE_MERGE);
@@ -482,16 +496,10 @@ ShownMonth DrawnMonth(CWindowContainer& window, CItemCalendar& calendar)
 // changed (added, removed, moved, its category changed) is never drawn.
 TEST_F(ItemCalendarWindow, PreparedStepsShowWhatAFreshWindowShows)
 {
-  m_Skin.Add<CFramesBitmap>(L"red", std::vector<wxImage>{Solid(6, 4, *wxRED)}, true);
-  m_Skin.Add<CFramesBitmap>(L"green", std::vector<wxImage>{Solid(6, 4, wxColour(0, 255, 0))}, true);
-  m_Skin.m_Categories.AddAppearanceItem(L"Work", IconLook(L"red"));
-  m_Skin.m_Categories.AddAppearanceItem(L"Home", IconLook(L"green"));
+  AddCategoryMarks(m_Skin);
   CCalendarManager& store = m_Services.m_Store;
-  // Outlives the records that point at it; its items look as "Home" in
-  // the visual category mode.
-  CiCalendarHandler second(nullptr, L"second", L"iCalendar Format");
-  second.SetStore(&store);
-  second.m_VisualCategory = L"Home";
+  // Its items look as "Home" in the visual category mode.
+  const std::unique_ptr<CiCalendarHandler> second = HomeCalendar(store);
   CConfig::Current()->m_VisualCategoryMode.m_Value = 2;
   Store(store, m_Handler.get(),
         "UID:april@elsewhere\r\nSUMMARY:April\r\nCATEGORIES:Work\r\nDTSTART:20260415T090000\r\n"
@@ -538,7 +546,7 @@ TEST_F(ItemCalendarWindow, PreparedStepsShowWhatAFreshWindowShows)
       // The record keeps its component: only the store's notice tells.
       {"an item joined a calendar with a visual category after its month was prepared",
        [&] {
-         Store(store, &second,
+         Store(store, second.get(),
                "UID:april@elsewhere\r\nSUMMARY:April\r\nCATEGORIES:Work\r\nDTSTART:20260415T090000\r\n"
                "DTEND:20260415T100000\r\n",
                CCalendarManager::MODE_MERGE);
