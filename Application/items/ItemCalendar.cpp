@@ -434,10 +434,10 @@ int CItemCalendar::DayKey(const wxDateTime& day)
 // the query's own.
 namespace
 {
-// A slice's budget; a slice starts no query after this much of it is
-// spent (a query of two days takes about half a slice on a large store).
+// A slice's budget; a query (two days take most of a slice on a large
+// store) starts only at the beginning of one.
 const double c_PrepareSliceMs = 10.0;
-const double c_PrepareQueryAfterMs = 4.0;
+const double c_PrepareQueryAfterMs = 1.0;
 // After a draw the window is shown first; between slices, input and timers
 // come first.
 const int c_PrepareDelayMs = 10;
@@ -547,7 +547,10 @@ bool CItemCalendar::PrepareSlice()
       }
       continue;
     }
-    if (preparation->day >= monthDays.size())
+    // The month before has its events warmed only: its queries would start
+    // the series' occurrences again from earlier days, one long slice, and
+    // a step forward would list them on from there once more.
+    if (preparation->day >= monthDays.size() || preparation->month > 0)
     {
       ++preparation->month;
       preparation->eventsRead = false;

@@ -25,7 +25,8 @@
 //                 the month before (April to September 2027), as a step
 //                 finds them when it comes after the preparation's slices;
 //                 prepare_ms and slices: the median time of all the slices
-//                 between two steps, and how many they were
+//                 between two steps, and how many they were; and the
+//                 longest slice
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -235,21 +236,28 @@ void StepMonths(benchmark::State& state, const wxDateTime& from, bool prepared)
   int months = 0;
   std::vector<double> steps, preparations;
   size_t slices = 0;
+  double longestSlice = 0;
+  auto since = [](const std::chrono::steady_clock::time_point& begin) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+  };
   for (auto _ : state)
   {
     state.PauseTiming();
     const auto preparing = std::chrono::steady_clock::now();
     for (bool more = prepared; more; ++slices)
+    {
+      const auto slice = std::chrono::steady_clock::now();
       more = large.calendar->PrepareSlice();
-    preparations.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - preparing).count());
+      longestSlice = std::max(longestSlice, since(slice));
+    }
+    preparations.push_back(since(preparing));
     large.host.m_Month = from + wxDateSpan::Months(++months);
     image = Blank(large.window);
     state.ResumeTiming();
     const auto begin = std::chrono::steady_clock::now();
     large.calendar->Initialize(large.window);
     benchmark::DoNotOptimize(large.calendar->Draw(image, true));
-    steps.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    steps.push_back(since(begin));
   }
   std::sort(steps.begin(), steps.end());
   state.counters["median_ms"] = steps.empty() ? 0 : steps[steps.size() / 2];
@@ -259,6 +267,7 @@ void StepMonths(benchmark::State& state, const wxDateTime& from, bool prepared)
     std::sort(preparations.begin(), preparations.end());
     state.counters["prepare_ms"] = preparations[preparations.size() / 2];
     state.counters["slices"] = static_cast<double>(slices) / static_cast<double>(preparations.size());
+    state.counters["longest_slice_ms"] = longestSlice;
   }
   state.counters["entries"] = static_cast<double>(Marked(*large.calendar));
 }
