@@ -178,14 +178,15 @@ class CItemCalendar : public CItem
   // Before a draw: hears the store of the context, and has the kept looks
   // follow the skin's categories.
   void FollowCategoryLooks();
-  // After a draw: the days of the months beside the one shown are asked of
-  // the store ahead of a step, in slices on a one-shot timer, so that the
-  // records' first-time work and their category looks are ready when a
-  // step shows them. Nothing is started when that is under way or done for
-  // the month shown, or when a step does not change the days.
+  // After a draw: the months beside the one shown are prepared ahead of a
+  // step, in slices on a one-shot timer, so that the records' first-time
+  // work and their category looks are ready when a step shows them (the
+  // next month's series' occurrences too). Nothing is started when that is
+  // under way or done for the month shown, or when a step does not change
+  // the days.
   void PrepareBesideShown();
-  // One slice of that work, of about c_PrepareSliceMs; false once nothing
-  // is left or nothing was started.
+  // One slice of that work, of about 10 ms; false once nothing is left or
+  // nothing was started.
   bool PrepareSlice();
   // Any change of the store may change an item's categories or times, or
   // free a record whose address a new one takes: the kept looks and the
