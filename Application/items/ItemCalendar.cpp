@@ -1,5 +1,7 @@
 #include "items/ItemCalendar.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cwchar>
 
 #include "model/CalendarManager.h"
@@ -199,7 +201,9 @@ TooltipClient* CItemCalendar::GetToolTip(const wxPoint& point)
 wxRect CItemCalendar::Draw(wxImage& target, bool /*all*/)
 {
   FollowCategoryLooks();
-  return EnumDays(ACTION_DRAW, &target, nullptr).rect;
+  const wxRect drawn = EnumDays(ACTION_DRAW, &target, nullptr).rect;
+  PrepareBesideShown();
+  return drawn;
 }
 
 void CItemCalendar::FollowCategoryLooks()
@@ -415,4 +419,164 @@ wxString CItemCalendar::WindowName() const
 int CItemCalendar::DayKey(const wxDateTime& day)
 {
   return day.GetYear() * 10000 + static_cast<int>(day.GetMonth()) * 100 + day.GetDay();
+}
+
+// The calendar's work ahead of a month step. A step onto a month not shown
+// before pays, for every item of its days, the store's first-time work
+// (times, occurrences, the filter's categories, sort keys) and the item's
+// category looks; on a large store that is most of a step. After a draw
+// the months beside the shown one are prepared in slices short enough to
+// keep the GUI thread answering, one slice per timer shot: first each event
+// the day index holds for the month on its own, then the month's days asked
+// of the store a few at a time (the series' occurrences, the tasks), so that
+// a step finds that work done. Only the store's own record caches and the
+// item's looks keep anything: a step still asks the store, and its days are
+// the query's own.
+namespace
+{
+// A slice's budget; a query (two days take most of a slice on a large
+// store) starts only at the beginning of one.
+const double c_PrepareSliceMs = 10.0;
+const double c_PrepareQueryAfterMs = 1.0;
+// After a draw the window is shown first; between slices, input and timers
+// come first.
+const int c_PrepareDelayMs = 10;
+const int c_PrepareGapMs = 1;
+// The events being warmed on their own, the queries need only carry each
+// series' occurrences on through the month, a week at a time: two days at
+// the end of each week (two, as one day is asked otherwise).
+const size_t c_QueryEveryDays = 7;
+const size_t c_QueryDays = 2;
+
+double MillisecondsSince(const std::chrono::steady_clock::time_point& begin)
+{
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+}
+}  // namespace
+
+void CItemCalendar::PrepareTimer::Notify()
+{
+  if (m_Owner.PrepareSlice())
+    StartOnce(c_PrepareGapMs);
+}
+
+void CItemCalendar::OnStoreChanged()
+{
+  m_CategoryLooks.Forget();
+  if (!m_Preparation)
+    return;
+  // The timer may be the caller: the preparation is marked, not freed.
+  m_Preparation->timer.Stop();
+  m_Preparation->stale = true;
+  m_Preparation->events.clear();
+}
+
+void CItemCalendar::PrepareBesideShown()
+{
+  CCalendarManager* store = Context().calendars;
+  // A month named in the skin, or today's week kept in place, shows the
+  // same days whatever a step does.
+  if (!store || !m_Window || m_AbsoluteMonth || m_KeepTodayInPlace)
+    return;
+  const wxDateTime shown = GetDisplayDate(m_MonthOffset, false);
+  if (!shown.IsValid())
+    return;
+  if (m_Preparation && !m_Preparation->stale && m_Preparation->store == store && m_Preparation->shown == shown)
+    return;
+  auto preparation = std::make_unique<Preparation>(*this);
+  preparation->store = store;
+  preparation->shown = shown;
+  preparation->filter = GetDayFilter();
+  // The months a step shows, as the display month steps: the next one
+  // first, the one most often asked for.
+  for (const int step : {1, -1})
+  {
+    std::vector<wxDateTime> days = DaysShownFor(DisplayDate(Context().host, m_MonthOffset + step, false));
+    if (!days.empty())
+      preparation->months.push_back(std::move(days));
+  }
+  m_Preparation = std::move(preparation);
+  m_Preparation->timer.StartOnce(c_PrepareDelayMs);
+}
+
+bool CItemCalendar::PrepareSlice()
+{
+  Preparation* preparation = m_Preparation.get();
+  CCalendarManager* store = Context().calendars;
+  if (!preparation || preparation->stale || !store || store != preparation->store ||
+      preparation->month >= preparation->months.size())
+    return false;
+  const auto begin = std::chrono::steady_clock::now();
+  ++preparation->slices;
+  const bool looks = !m_IgnoreCategories && m_Skin;
+  if (looks)
+    FollowCategoryLooks();
+  while (MillisecondsSince(begin) < c_PrepareQueryAfterMs)
+  {
+    if (preparation->month >= preparation->months.size())
+    {
+      CLog::DebugArgs(L"Calendar %s: the months beside %s prepared in %i slices, %i ms", WindowName(),
+                      preparation->shown.Format(L"%Y-%m"), static_cast<int>(preparation->slices),
+                      static_cast<int>(preparation->spentMs + MillisecondsSince(begin)));
+      return false;
+    }
+    const std::vector<wxDateTime>& monthDays = preparation->months[preparation->month];
+    if (!preparation->eventsRead)
+    {
+      // The index is whole once a query has filed what a flush queued;
+      // an event it does not hold yet is left to the queries below.
+      std::vector<CEventSpanIndex::Span> spans;
+      store->m_EventsBySpan.FindOverlapping(CCalendarManager::LocalDayNumber(monthDays.front()),
+                                            CCalendarManager::LocalDayNumber(monthDays.back()), spans);
+      preparation->events.reserve(spans.size());
+      for (const CEventSpanIndex::Span& span : spans)
+        preparation->events.push_back(span.record);
+      preparation->eventsRead = true;
+      continue;
+    }
+    if (preparation->event < preparation->events.size())
+    {
+      // What the queries read of each item (times, sort key, the filter's
+      // categories) and the looks of those that pass.
+      while (preparation->event < preparation->events.size() && MillisecondsSince(begin) < c_PrepareSliceMs)
+      {
+        CalendarComponent* event = preparation->events[preparation->event++];
+        store->GetTimes(event);
+        if (store->CheckFilter(&preparation->filter, event) && looks)
+          CategoryLooks(event);
+      }
+      continue;
+    }
+    // The month before has its events warmed only: its queries would start
+    // the series' occurrences again from earlier days, one long slice, and
+    // a step forward would list them on from there once more.
+    if (preparation->day >= monthDays.size() || preparation->month > 0)
+    {
+      ++preparation->month;
+      preparation->eventsRead = false;
+      preparation->events.clear();
+      preparation->event = 0;
+      preparation->day = 0;
+      continue;
+    }
+    // The last days of the week from `day` on, the month's last ones at
+    // the end.
+    const size_t last = std::min(preparation->day + c_QueryEveryDays, monthDays.size()) - 1;
+    const size_t first = last + 1 >= c_QueryDays ? last + 1 - c_QueryDays : 0;
+    const std::vector<wxDateTime> days(monthDays.begin() + static_cast<std::ptrdiff_t>(first),
+                                       monthDays.begin() + static_cast<std::ptrdiff_t>(last + 1));
+    std::vector<CComponentArray> found;
+    std::vector<std::vector<ComponentOccurrence>> instances;
+    store->GetComponentsForDays(days, CCalendarManager::KIND_CALENDAR_ITEMS, &preparation->filter, found, instances);
+    preparation->day = last + 1;
+    // The events' looks are made already; the tasks shown in calendars
+    // are not in the day index (those of the other days wait for the step).
+    if (looks)
+      for (const CComponentArray& day : found)
+        for (CalendarComponent* record : day)
+          if (store->GetTimes(record).m_Task)
+            CategoryLooks(record);
+  }
+  preparation->spentMs += MillisecondsSince(begin);
+  return true;
 }

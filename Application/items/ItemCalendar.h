@@ -13,11 +13,13 @@
 #include <wx/datetime.h>
 #include <wx/dynarray.h>
 #include <wx/string.h>
+#include <wx/timer.h>
 
 #include "items/EventPosition.h"
 #include "items/ItemScheduleEvent.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarObserver.h"
+#include "model/ComponentFilter.h"
 #include "model/ModelTypes.h"
 #include "skin/AppearanceContainer.h"
 #include "skin/CategoryLooksCache.h"
@@ -41,7 +43,6 @@ enum eCalendarItems
 };
 
 class CCalendarManager;
-struct ComponentFilter;
 struct TooltipClient;
 
 // One appearance waiting for the final pass of a draw, in its day cell.
@@ -151,6 +152,8 @@ class CItemCalendar : public CItem
   // has no cells.
   wxRect GetFirstDayRect();
   wxDateTime GetFirstDrawnDate();
+  // The first day the grid draws when `shown` is the month shown.
+  wxDateTime FirstDrawnDateFor(const wxDateTime& shown);
   static int CalcX(int n, int first, int step) { return n <= 0 ? 0 : first + step * (n - 1); }
   static int CalcY(int n, int first, int step) { return n <= 0 ? 0 : first + step * (n - 1); }
   static int DayKey(const wxDateTime& day);
@@ -175,9 +178,25 @@ class CItemCalendar : public CItem
   // Before a draw: hears the store of the context, and has the kept looks
   // follow the skin's categories.
   void FollowCategoryLooks();
+  // After a draw: the months beside the one shown are prepared ahead of a
+  // step, in slices on a one-shot timer, so that the records' first-time
+  // work and their category looks are ready when a step shows them (the
+  // next month's series' occurrences too). Nothing is started when that is
+  // under way or done for the month shown, or when a step does not change
+  // the days.
+  void PrepareBesideShown();
+  // One slice of that work, of about 10 ms; false once nothing is left or
+  // nothing was started.
+  bool PrepareSlice();
+  // Any change of the store may change an item's categories or times, or
+  // free a record whose address a new one takes: the kept looks and the
+  // records a preparation holds go, and the next draw prepares again.
+  void OnStoreChanged();
   // The days a layout walks over, in order: the grid's rows whole, a
   // month's days for the other layouts.
   std::vector<wxDateTime> GetShownDays();
+  // The days a layout walks over when `shown` is the month shown.
+  std::vector<wxDateTime> DaysShownFor(const wxDateTime& shown);
   // The window's calendar and category choices.
   ComponentFilter GetDayFilter();
   void DrawDay(const wxDateTime& day, const wxDateTime& shown, wxImage& target, const wxRect& cell);
@@ -248,19 +267,50 @@ class CItemCalendar : public CItem
   // The category looks of the items drawn, kept from draw to draw; the
   // store's notices drop them (StoreWatch).
   CCategoryLooksCache m_CategoryLooks;
-  // Any change of the store may change an item's categories or times, or
-  // free a record whose address a new one takes: the kept looks go.
   struct StoreWatch : CCalendarObserver
   {
-    explicit StoreWatch(CCategoryLooksCache& looks) : m_Looks(looks) {}
-    void OnCalendarsChanged() override { m_Looks.Forget(); }
-    void OnComponentRemoved(const wxString& /*uid*/) override { m_Looks.Forget(); }
+    explicit StoreWatch(CItemCalendar& owner) : m_Owner(owner) {}
+    void OnCalendarsChanged() override { m_Owner.OnStoreChanged(); }
+    void OnComponentRemoved(const wxString& /*uid*/) override { m_Owner.OnStoreChanged(); }
 
-    CCategoryLooksCache& m_Looks;
+    CItemCalendar& m_Owner;
     const CCalendarManager* m_Store = nullptr;  // the one registered with
     CCalendarObserverRegistration m_Registration;
   };
-  StoreWatch m_StoreWatch{m_CategoryLooks};
+  StoreWatch m_StoreWatch{*this};
+  // The slices' timer: one shot per slice, none once the work is done.
+  class PrepareTimer : public wxTimer
+  {
+   public:
+    explicit PrepareTimer(CItemCalendar& owner) : m_Owner(owner) {}
+    void Notify() override;
+
+   private:
+    CItemCalendar& m_Owner;
+  };
+  // The work ahead for one month shown. What it asks leaves nothing of the
+  // answers but what the store keeps in its records and the item in its
+  // looks; it holds records only until the store's next notice.
+  struct Preparation
+  {
+    explicit Preparation(CItemCalendar& owner) : timer(owner) {}
+    const CCalendarManager* store = nullptr;
+    wxDateTime shown;  // the month shown when it started
+    bool stale = false;  // the store changed since: started again at the next draw
+    ComponentFilter filter;
+    std::vector<std::vector<wxDateTime>> months;  // each month's days, the next month first
+    size_t month = 0;  // the one under way
+    // Its events, from the store's day index, each warmed on its own
+    // first: most of a month's first-time work, in pieces of any size.
+    bool eventsRead = false;
+    std::vector<CalendarComponent*> events;
+    size_t event = 0;
+    size_t day = 0;  // its first day the queries have not passed yet
+    size_t slices = 0;
+    double spentMs = 0;  // in the slices, for the log
+    PrepareTimer timer;
+  };
+  std::unique_ptr<Preparation> m_Preparation;
   std::unique_ptr<CItem> m_DragItem;
   CItem* m_DraggedBox = nullptr;  // one of m_EventBoxes
   bool m_Dragging = false;

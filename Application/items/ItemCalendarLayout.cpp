@@ -62,7 +62,12 @@ wxDateTime CItemCalendar::HitTest(const wxPoint& point)
 
 wxDateTime CItemCalendar::GetFirstDrawnDate()
 {
-  wxDateTime day = GetDisplayDate(m_MonthOffset, m_AbsoluteMonth);
+  return FirstDrawnDateFor(GetDisplayDate(m_MonthOffset, m_AbsoluteMonth));
+}
+
+wxDateTime CItemCalendar::FirstDrawnDateFor(const wxDateTime& shown)
+{
+  wxDateTime day = shown;
   if (!day.IsValid())
     return day;
   // Today's week stands in the row after the rows before, whatever month
@@ -81,8 +86,12 @@ wxDateTime CItemCalendar::GetFirstDrawnDate()
 
 std::vector<wxDateTime> CItemCalendar::GetShownDays()
 {
+  return DaysShownFor(GetDisplayDate(m_MonthOffset, m_AbsoluteMonth));
+}
+
+std::vector<wxDateTime> CItemCalendar::DaysShownFor(const wxDateTime& shown)
+{
   std::vector<wxDateTime> days;
-  const wxDateTime shown = GetDisplayDate(m_MonthOffset, m_AbsoluteMonth);
   if (!shown.IsValid())
     return days;
   // Stepped as the walks step, so that each day is the same time the walk
@@ -90,7 +99,7 @@ std::vector<wxDateTime> CItemCalendar::GetShownDays()
   if (m_Layout == LAYOUT_GRID)
   {
     const int dayRows = 6 + m_RowsBefore + m_RowsAfter;
-    wxDateTime day = GetFirstDrawnDate();
+    wxDateTime day = FirstDrawnDateFor(shown);
     for (int i = 0; day.IsValid() && i < 7 * dayRows; ++i, day += wxDateSpan::Days(1))
       days.push_back(day);
     return days;

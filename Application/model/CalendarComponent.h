@@ -51,9 +51,13 @@ struct ComponentAlarm
 };
 
 // What lists show of a record besides its times, read in one walk over its
-// properties: a long list asks each of its items for several of them.
+// properties: a long list asks each of its items for several of them. A
+// day query's filter reads the categories alone (a month of a large store
+// tests thousands of items no list shows); the rest follows when a list
+// first asks.
 struct ComponentFields
 {
+  bool m_Complete = false;  // every field below is read, not only the categories
   wxString m_Brief;        // CUtil::GetBriefText(component, false, false)
   wxString m_RelatedTo;    // the first RELATED-TO
   wxString m_Url;          // the first URL
@@ -85,8 +89,8 @@ struct ComponentTimes
   std::vector<int> m_ExceptionDays;  // local day numbers (JDN) of the EXDATEs, sorted
 
   // The occurrences (rule, DTSTART and RDATEs), in order: every one that
-  // starts within [m_CoveredFrom, the last one listed]; the cursor goes on
-  // from there.
+  // starts within [m_CoveredFrom, the last one listed] and not on an
+  // EXDATE's day; the cursor goes on from there.
   bool m_Expanded = false;        // the fields below are set up
   bool m_NoOccurrence = false;    // the rule has none at all
   bool m_Exhausted = false;       // none after the last one listed
@@ -109,10 +113,21 @@ struct ComponentTimes
   wxDateTime m_SortStart;
   wxString m_BriefText;
   wxString m_FoldedText;  // m_BriefText with each character towlower'd
+  // The first two characters of m_FoldedText (0 past its end), the first
+  // in the high half: where two differ, the texts compare as they do, so
+  // that sorting a busy day reads the texts themselves only on ties.
+  unsigned long long m_FoldedPrefix = 0;
   wxString m_Uid;
 
+  // What a filter without category conditions reads of the categories,
+  // kept beside the times: known once m_Fields holds them.
+  bool m_CategoriesKnown = false;
+  bool m_NoCategories = false;    // none that is not empty
+  bool m_HiddenCategory = false;  // ComponentFields::m_HiddenCategory
+
   // Read when first asked for: a store of many items keeps it only for
-  // those a list has shown.
+  // those a list or a day query has looked at (a query's filter: the
+  // categories only).
   std::unique_ptr<ComponentFields> m_Fields;
   // A task's due time as CalculateDueTime gives it in the record's zone.
   bool m_DueReady = false;

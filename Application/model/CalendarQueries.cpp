@@ -2,6 +2,7 @@
 #include "model/CalendarManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <cwctype>
 #include <memory>
@@ -106,6 +107,11 @@ const ComponentTimes& KeyOf(CalendarComponent* record)
   for (wchar_t& c : folded)
     c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
   key.m_FoldedText = folded;
+  // Each character as the texts' comparison orders it (wchar_t is signed
+  // here), above 0, which stands for the end.
+  for (size_t i = 0; i < 2; ++i)
+    key.m_FoldedPrefix = key.m_FoldedPrefix << 32 |
+                         (i < folded.size() ? (static_cast<std::uint32_t>(folded[i]) ^ 0x80000000u) : 0u);
   key.m_Uid = CUtil::GetGUID(component);
   if (!component)
     return key;
@@ -154,6 +160,8 @@ int CompareTimes(const TimeKey& first, const TimeKey& second)
 
 int CompareTexts(const ComponentTimes& first, const ComponentTimes& second)
 {
+  if (first.m_FoldedPrefix != second.m_FoldedPrefix)
+    return first.m_FoldedPrefix < second.m_FoldedPrefix ? -1 : 1;
   // As CmpNoCase orders the texts.
   if (const int byText = first.m_FoldedText.compare(second.m_FoldedText))
     return byText;
@@ -262,6 +270,7 @@ void SortDayEntries(CComponentArray& out, std::vector<ComponentOccurrence>* occu
   struct Keyed
   {
     TimeKey time;
+    unsigned long long prefix;  // the key's m_FoldedPrefix: most ties end here
     const ComponentTimes* key;
     CalendarComponent* record;
     ComponentOccurrence instance;
@@ -274,11 +283,13 @@ void SortDayEntries(CComponentArray& out, std::vector<ComponentOccurrence>* occu
     const ComponentOccurrence instance =
         i < kept ? (occurrences ? (*occurrences)[i] : ComponentOccurrence()) : added[i - kept];
     const ComponentTimes& key = KeyOf(record);
-    keyed.push_back({TimeKey(key, repeats(record)), &key, record, instance});
+    keyed.push_back({TimeKey(key, repeats(record)), key.m_FoldedPrefix, &key, record, instance});
   }
   std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
     if (const int byTime = CompareTimes(a.time, b.time))
       return byTime < 0;
+    if (a.prefix != b.prefix)
+      return a.prefix < b.prefix;
     return CompareTexts(*a.key, *b.key) < 0;
   });
   if (occurrences)
@@ -297,12 +308,12 @@ void SortDayEntries(CComponentArray& out, std::vector<ComponentOccurrence>* occu
 // occurrence is looked for on a day only when it starts within `reach`
 // milliseconds before the day's start. Per day the instances come earliest
 // first. `holds` says which days the item's span holds; `passes` is the
-// filter, asked only for an item found on some day; `excluded` says an
-// occurrence is one of the EXDATEs.
-template <typename Holds, typename Passes, typename Excluded, typename Take>
+// filter, asked only for an item found on some day. The list holds no
+// occurrence on an EXDATE's day.
+template <typename Holds, typename Passes, typename Take>
 void SpreadOccurrences(const ComponentTimes& times, const std::vector<wxDateTime>& starts,
                        const std::vector<wxDateTime>& ends, wxLongLong_t reach, Holds holds, Passes passes,
-                       Excluded excluded, Take take)
+                       Take take)
 {
   const std::vector<wxDateTime>& occurrences = times.m_Occurrences;
   const wxTimeSpan back = wxTimeSpan::Milliseconds(reach);
@@ -313,7 +324,6 @@ void SpreadOccurrences(const ComponentTimes& times, const std::vector<wxDateTime
   {
     const wxDateTime& occurrence = occurrences[i];
     const wxDateTime& occurrenceEnd = times.m_OccurrenceEnds[i];
-    int exception = -1;  // looked up once, when some day wants it
     // The first day that ends after the occurrence starts, then on while
     // it is under way.
     for (size_t k = std::upper_bound(ends.begin(), ends.end(), occurrence) - ends.begin(); k < starts.size(); ++k)
@@ -324,10 +334,6 @@ void SpreadOccurrences(const ComponentTimes& times, const std::vector<wxDateTime
         break;
       if (!holds(k))
         continue;
-      if (exception < 0)
-        exception = excluded(occurrence) ? 1 : 0;
-      if (exception == 1)
-        break;
       if (!passes())
         return;
       // An all-day item keeps its length in ms, as a single one does; an
@@ -352,6 +358,13 @@ struct FilterContext
       kept = wxGetTranslation(text);
     return kept;
   }
+  // "<Hidden>" translated reads otherwise: categories must be compared.
+  bool HiddenTranslatedApart()
+  {
+    if (hiddenApart < 0)
+      hiddenApart = Translated(L"<Hidden>", hidden) != L"<Hidden>" ? 1 : 0;
+    return hiddenApart == 1;
+  }
   const CStringMap& Names()
   {
     if (!namesRead && categories)
@@ -361,10 +374,41 @@ struct FilterContext
   }
 
   wxString hidden;  // "<Hidden>" translated
+  int hiddenApart = -1;  // HiddenTranslatedApart; -1: not asked yet
   wxString none;    // "[None]" translated
   bool namesRead = false;
   CStringMap names;  // the stored names of translated categories
 };
+
+// One CATEGORIES property into the fields: a value that is not empty is a
+// category, and "<Hidden>" itself marks the item hidden.
+void AddCategory(icalproperty* property, ComponentFields& fields, wxString& text)
+{
+  text.clear();
+  if (CUtil::GetPropertyText(property, text) && !text.empty())
+  {
+    fields.m_Categories.Add(text);
+    fields.m_HiddenCategory = fields.m_HiddenCategory || text == L"<Hidden>";
+  }
+}
+
+// The record's categories as GetFields lists them, kept in the record: the
+// filter asks for them on every query, the other fields are a list's.
+const ComponentFields& CategoriesOf(CalendarComponent* record)
+{
+  ComponentTimes& times = record->m_Times;
+  if (!times.m_Fields)
+  {
+    times.m_Fields = std::make_unique<ComponentFields>();
+    wxString text;
+    for (icalproperty* property : ical_walk::Properties(record->m_Component.get(), ICAL_CATEGORIES_PROPERTY))
+      AddCategory(property, *times.m_Fields, text);
+  }
+  times.m_CategoriesKnown = true;
+  times.m_NoCategories = times.m_Fields->m_Categories.IsEmpty();
+  times.m_HiddenCategory = times.m_Fields->m_HiddenCategory;
+  return *times.m_Fields;
+}
 
 bool PassesFilter(FilterContext& context, CalendarComponent* record)
 {
@@ -383,16 +427,23 @@ bool PassesFilter(FilterContext& context, CalendarComponent* record)
       return false;
   }
   const bool anyCategory = !filter->m_IncludedCategories.IsEmpty() || !filter->m_ExcludedCategories.IsEmpty();
-  const ComponentFields& fields = CCalendarManager::GetFields(record);
-  const wxArrayString& categories = fields.m_Categories;
-  if (!anyCategory && categories.IsEmpty())
+  // Without category conditions only a hidden item fails: a busy month
+  // asks this of thousands of records, answered from the flags beside
+  // their times where "<Hidden>" reads the same translated.
+  const ComponentTimes& times = record->m_Times;
+  if (!times.m_CategoriesKnown)
+    CategoriesOf(record);
+  if (!anyCategory && (times.m_NoCategories || times.m_HiddenCategory))
+    return !times.m_HiddenCategory;
+  if (!anyCategory && !context.HiddenTranslatedApart())
     return true;
+  const ComponentFields& fields = CategoriesOf(record);
+  const wxArrayString& categories = fields.m_Categories;
   if (fields.m_HiddenCategory)
     return false;
-  const wxString& hidden = context.Translated(L"<Hidden>", context.hidden);
-  if (hidden != L"<Hidden>")
+  if (context.HiddenTranslatedApart())
     for (const wxString& category : categories)
-      if (category == hidden)
+      if (category == context.hidden)
         return false;
   if (!anyCategory)
     return true;
@@ -541,7 +592,6 @@ void CCalendarManager::GetComponentsForDays(const std::vector<wxDateTime>& days,
         if (times.m_Exhausted && !times.m_SpanNarrowed && !times.m_Task)
           NarrowSpan(event);
         SpreadOccurrences(times, starts, ends, reach, spanHolds, passesFilter,
-                          [&times](const wxDateTime& occurrence) { return IsListedException(times, occurrence); },
                           [&](size_t k, const ComponentOccurrence& instance) {
                             out[k].Add(event);
                             added[k].push_back(instance);
@@ -576,10 +626,12 @@ const ComponentFields& CCalendarManager::GetFields(CalendarComponent* record)
   if (!record || !record->m_Component)
     return c_None;
   ComponentTimes& times = record->m_Times;
-  if (times.m_Fields)
+  if (times.m_Fields && times.m_Fields->m_Complete)
     return *times.m_Fields;
+  // Categories a filter read already are read again with the rest: one walk.
   times.m_Fields = std::make_unique<ComponentFields>();
   ComponentFields& fields = *times.m_Fields;
+  fields.m_Complete = true;
   icalcomponent* component = record->m_Component.get();
   fields.m_Brief = CUtil::GetBriefText(component, false, false);
   // The first property of a kind gives its field, as CUtil::GetProperty
@@ -605,14 +657,7 @@ const ComponentFields& CCalendarManager::GetFields(CalendarComponent* record)
             fields.m_Priority = icalvalue_get_integer(value);
         }
         break;
-      case ICAL_CATEGORIES_PROPERTY:
-        text.clear();
-        if (CUtil::GetPropertyText(property, text) && !text.empty())
-        {
-          fields.m_Categories.Add(text);
-          fields.m_HiddenCategory = fields.m_HiddenCategory || text == L"<Hidden>";
-        }
-        break;
+      case ICAL_CATEGORIES_PROPERTY: AddCategory(property, fields, text); break;
       default:
         break;
     }
@@ -694,8 +739,8 @@ bool CCalendarManager::CheckComponentInDay(const wxDateTime& dayStart, const wxD
     return true;
   }
   // Every occurrence that reaches into the day starts after the day's
-  // start less the item's reach; each one that is not an exception is
-  // under way on the day, and occurrences longer than the gap between them
+  // start less the item's reach; each one listed (the EXDATEs' days are
+  // not) is under way on the day, and occurrences longer than the gap between them
   // are under way together (a three-day event on Monday and Wednesday is,
   // twice, on Wednesday). The latest one is the record's occurrence.
   // A day a little longer than any calendar day for each day of the
@@ -714,8 +759,6 @@ bool CCalendarManager::CheckComponentInDay(const wxDateTime& dayStart, const wxD
       break;
     const wxDateTime& occurrenceEnd = times.m_OccurrenceEnds[i];
     if (occurrence != dayStart && (task ? occurrenceEnd < dayStart : occurrenceEnd <= dayStart))
-      continue;
-    if (IsListedException(times, occurrence))
       continue;
     // An all-day item keeps its length in ms, as a single one does; an
     // RDATE period has its own.

@@ -356,6 +356,10 @@ bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTi
   icalcomponent* component = record->m_Component.get();
   int steps = 0;
   auto append = [&](const Occurrence& occurrence) {
+    // An occurrence on an EXDATE's day never shows: left out once here
+    // rather than looked up (a local date) on every day a view asks for.
+    if (IsListedException(times, occurrence.start))
+      return;
     starts.push_back(occurrence.start);
     // An RDATE period keeps its own end.
     times.m_OccurrenceEnds.push_back(occurrence.end.IsValid() ? occurrence.end

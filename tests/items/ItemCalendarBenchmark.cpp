@@ -17,11 +17,24 @@
 //                 back to a month shown already
 //   DrawCategoriesMade  the same with every item's looks made again, as
 //                 after a store change
+//   StepNewMonth  a month step of the window with category looks onto a
+//                 month it has not shown before (each iteration one month
+//                 on from the last, April 2026 onwards): the day table and
+//                 the draw with the items' first-time work
+//   StepPrepared  the same onto months the window prepared while it showed
+//                 the month before (April to September 2027), as a step
+//                 finds them when it comes after the preparation's slices;
+//                 prepare_ms and slices: the median time of all the slices
+//                 between two steps, and how many they were; and the
+//                 longest slice
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <wx/image.h>
@@ -201,6 +214,66 @@ void Frame(benchmark::State& state)
   }
   state.counters["entries"] = static_cast<double>(Marked(*large.calendar));
 }
+
+// Each iteration shows the month after the one before, from the month after
+// `from`: first visits only, so the run's iterations are fixed and its
+// months lie after the month the other cases show. With `prepared` the
+// window's preparation runs to its end between the steps, untimed. A first
+// visit costs what its month holds: the median step is a counter beside
+// the mean.
+void StepMonths(benchmark::State& state, const wxDateTime& from, bool prepared)
+{
+  Loaded();
+  LargeCalendar large(true);
+  wxImage image;
+  if (prepared)
+  {
+    large.host.m_Month = from;
+    image = Blank(large.window);
+    large.calendar->Initialize(large.window);
+    large.calendar->Draw(image, true);
+  }
+  int months = 0;
+  std::vector<double> steps, preparations;
+  size_t slices = 0;
+  double longestSlice = 0;
+  auto since = [](const std::chrono::steady_clock::time_point& begin) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+  };
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    const auto preparing = std::chrono::steady_clock::now();
+    for (bool more = prepared; more; ++slices)
+    {
+      const auto slice = std::chrono::steady_clock::now();
+      more = large.calendar->PrepareSlice();
+      longestSlice = std::max(longestSlice, since(slice));
+    }
+    preparations.push_back(since(preparing));
+    large.host.m_Month = from + wxDateSpan::Months(++months);
+    image = Blank(large.window);
+    state.ResumeTiming();
+    const auto begin = std::chrono::steady_clock::now();
+    large.calendar->Initialize(large.window);
+    benchmark::DoNotOptimize(large.calendar->Draw(image, true));
+    steps.push_back(since(begin));
+  }
+  std::sort(steps.begin(), steps.end());
+  state.counters["median_ms"] = steps.empty() ? 0 : steps[steps.size() / 2];
+  if (prepared)
+  {
+    // What the slices cost between two steps, all of them.
+    std::sort(preparations.begin(), preparations.end());
+    state.counters["prepare_ms"] = preparations[preparations.size() / 2];
+    state.counters["slices"] = static_cast<double>(slices) / static_cast<double>(preparations.size());
+    state.counters["longest_slice_ms"] = longestSlice;
+  }
+  state.counters["entries"] = static_cast<double>(Marked(*large.calendar));
+}
+
+void StepNewMonth(benchmark::State& state) { StepMonths(state, wxDateTime(1, wxDateTime::Mar, 2026), false); }
+void StepPrepared(benchmark::State& state) { StepMonths(state, wxDateTime(1, wxDateTime::Mar, 2027), true); }
 }  // namespace
 
 BENCHMARK(DayTable)->Unit(benchmark::kMillisecond);
@@ -208,5 +281,7 @@ BENCHMARK(Draw)->Unit(benchmark::kMillisecond);
 BENCHMARK(Frame)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawCategories)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawCategoriesMade)->Unit(benchmark::kMillisecond);
+BENCHMARK(StepNewMonth)->Iterations(12)->Repetitions(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(StepPrepared)->Iterations(6)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return bench_harness::Run(argc, argv); }

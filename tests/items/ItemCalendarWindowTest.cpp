@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -360,21 +361,35 @@ AppearanceItem* IconLook(const wchar_t* element)
   return look;
 }
 
+// Red, green and blue marks in the skin; "Work" items look red, "Home"
+// ones green.
+void AddCategoryMarks(CItemsSkin& skin)
+{
+  skin.Add<CFramesBitmap>(L"red", std::vector<wxImage>{Solid(6, 4, *wxRED)}, true);
+  skin.Add<CFramesBitmap>(L"green", std::vector<wxImage>{Solid(6, 4, wxColour(0, 255, 0))}, true);
+  skin.Add<CFramesBitmap>(L"blue", std::vector<wxImage>{Solid(6, 4, *wxBLUE)}, true);
+  skin.m_Categories.AddAppearanceItem(L"Work", IconLook(L"red"));
+  skin.m_Categories.AddAppearanceItem(L"Home", IconLook(L"green"));
+}
+
+// A second calendar of the store, whose visual category is "Home"; it must
+// outlive the records that point at it.
+std::unique_ptr<CiCalendarHandler> HomeCalendar(CCalendarManager& store)
+{
+  auto second = std::make_unique<CiCalendarHandler>(nullptr, L"second", L"iCalendar Format");
+  second->SetStore(&store);
+  second->m_VisualCategory = L"Home";
+  return second;
+}
+
 // A day's category looks are kept from draw to draw; what is drawn after a
 // change of the skin's categories, of the category mode or of the item in
 // the store is the new look, never the kept one.
 TEST_F(ItemCalendarWindow, CategoryLooksDrawnAfterAChangeAreTheNewOnes)
 {
-  m_Skin.Add<CFramesBitmap>(L"red", std::vector<wxImage>{Solid(6, 4, *wxRED)}, true);
-  m_Skin.Add<CFramesBitmap>(L"green", std::vector<wxImage>{Solid(6, 4, wxColour(0, 255, 0))}, true);
-  m_Skin.Add<CFramesBitmap>(L"blue", std::vector<wxImage>{Solid(6, 4, *wxBLUE)}, true);
-  m_Skin.m_Categories.AddAppearanceItem(L"Work", IconLook(L"red"));
-  m_Skin.m_Categories.AddAppearanceItem(L"Home", IconLook(L"green"));
+  AddCategoryMarks(m_Skin);
   CCalendarManager& store = m_Services.m_Store;
-  // Outlives the records that point at it.
-  CiCalendarHandler second(nullptr, L"second", L"iCalendar Format");
-  second.SetStore(&store);
-  second.m_VisualCategory = L"Home";
+  const std::unique_ptr<CiCalendarHandler> second = HomeCalendar(store);
   Store(store, m_Handler.get(),
         "UID:work@elsewhere\r\nSUMMARY:Work\r\nCATEGORIES:Work\r\nDTSTART:20260305T090000\r\n"
         "DTEND:20260305T100000\r\n",
@@ -419,7 +434,7 @@ TEST_F(ItemCalendarWindow, CategoryLooksDrawnAfterAChangeAreTheNewOnes)
     SCOPED_TRACE("the item joined a calendar with a visual category");
     CConfig::Current()->m_VisualCategoryMode.m_Value = 2;
     EXPECT_EQ(blue, drawn(3)) << "no visual category yet";
-    Store(store, &second,
+    Store(store, second.get(),
           "UID:work@elsewhere\r\nSUMMARY:Work\r\nCATEGORIES:Work\r\nDTSTART:20260305T090000\r\n"
           "DTEND:20260305T100000\r\n",
           CCalendarManager::MODE_MERGE);
@@ -448,3 +463,136 @@ TEST_F(ItemCalendarWindow, CategoryLooksDrawnAfterAChangeAreTheNewOnes)
   }
 }
 }  // namespace
+
+namespace
+{
+// What a month window shows: its day table and the pixels of its drawing.
+struct ShownMonth
+{
+  std::map<int, std::vector<wxString>> days;
+  std::vector<unsigned char> pixels;  // RGB, then alpha
+
+  bool operator==(const ShownMonth& other) const { return days == other.days && pixels == other.pixels; }
+};
+
+ShownMonth DrawnMonth(CWindowContainer& window, CItemCalendar& calendar)
+{
+  EXPECT_TRUE(window.Initialize(false));
+  wxImage image(140, 120);
+  image.InitAlpha();
+  memset(image.GetAlpha(), 0, 140 * 120);
+  calendar.Draw(image, true);
+  ShownMonth shown{Shown(calendar), {}};
+  shown.pixels.assign(image.GetData(), image.GetData() + 140 * 120 * 3);
+  shown.pixels.insert(shown.pixels.end(), image.GetAlpha(), image.GetAlpha() + 140 * 120);
+  return shown;
+}
+}  // namespace
+
+// A window that prepared the months beside the one it shows before each
+// step shows, after steps into new months and back with the store changed
+// between them, what a window that never prepared anything shows: the
+// same days and the same pixels. What it prepared for an item that then
+// changed (added, removed, moved, its category changed) is never drawn.
+TEST_F(ItemCalendarWindow, PreparedStepsShowWhatAFreshWindowShows)
+{
+  AddCategoryMarks(m_Skin);
+  CCalendarManager& store = m_Services.m_Store;
+  // Its items look as "Home" in the visual category mode.
+  const std::unique_ptr<CiCalendarHandler> second = HomeCalendar(store);
+  CConfig::Current()->m_VisualCategoryMode.m_Value = 2;
+  Store(store, m_Handler.get(),
+        "UID:april@elsewhere\r\nSUMMARY:April\r\nCATEGORIES:Work\r\nDTSTART:20260415T090000\r\n"
+        "DTEND:20260415T100000\r\n",
+        CCalendarManager::MODE_MERGE);
+  Store(store, m_Handler.get(),
+        "UID:series@elsewhere\r\nSUMMARY:Series\r\nCATEGORIES:Home\r\nDTSTART:20260320T080000\r\n"
+        "DTEND:20260320T083000\r\nRRULE:FREQ=WEEKLY;UNTIL=20260601T000000Z\r\n",
+        CCalendarManager::MODE_MERGE);
+  Store(store, m_Handler.get(),
+        "UID:may@elsewhere\r\nSUMMARY:May\r\nCATEGORIES:Work\r\nDTSTART;VALUE=DATE:20260511\r\n"
+        "DTEND;VALUE=DATE:20260514\r\n",
+        CCalendarManager::MODE_MERGE);
+  CItemCalendar& prepared = Month();
+  CalendarComponent* april = store.GetComponent(L"april@elsewhere");
+  ASSERT_NE(nullptr, april);
+
+  auto show = [&](int month) {
+    m_Host.m_Month = wxDateTime(1, static_cast<wxDateTime::Month>(month - 1), 2026);
+    const ShownMonth shown = DrawnMonth(*m_Window, prepared);
+    // The slices as the timer would run them, to the end.
+    while (prepared.PrepareSlice())
+    {
+    }
+    return shown;
+  };
+  auto fresh = [&](int month) {
+    m_Host.m_Month = wxDateTime(1, static_cast<wxDateTime::Month>(month - 1), 2026);
+    CWindowContainer window(L"Calendar", &m_Skin, testing_seams::Views());
+    auto item = month_window_test::FillingMonth(&m_Skin, &window);
+    CItemCalendar& calendar = *item;
+    window.AddItem(std::move(item));
+    window.Create();
+    return DrawnMonth(window, calendar);
+  };
+  // Each step after its preparation, and back; the store changes before
+  // some of them.
+  const struct
+  {
+    const char* change;
+    std::function<void()> apply;
+    int month;
+  } steps[] = {
+      // The record keeps its component: only the store's notice tells.
+      {"an item joined a calendar with a visual category after its month was prepared",
+       [&] {
+         Store(store, second.get(),
+               "UID:april@elsewhere\r\nSUMMARY:April\r\nCATEGORIES:Work\r\nDTSTART:20260415T090000\r\n"
+               "DTEND:20260415T100000\r\n",
+               CCalendarManager::MODE_MERGE);
+       },
+       4},
+      {"none", [] {}, 3},
+      {"an item's category changed after its month was prepared",
+       [&] {
+         Store(store, m_Handler.get(),
+               "UID:april@elsewhere\r\nSUMMARY:April\r\nCATEGORIES:Home\r\nDTSTART:20260415T090000\r\n"
+               "DTEND:20260415T100000\r\n",
+               CCalendarManager::MODE_SAVE);
+       },
+       4},
+      {"none", [] {}, 5},
+      {"none", [] {}, 4},
+      {"an item added",
+       [&] {
+         Store(store, m_Handler.get(),
+               "UID:added@elsewhere\r\nSUMMARY:Added\r\nCATEGORIES:Work\r\nDTSTART:20260603T080000\r\n"
+               "DTEND:20260603T090000\r\n",
+               CCalendarManager::MODE_SAVE);
+       },
+       5},
+      {"an item moved into the next month",
+       [&] {
+         Store(store, m_Handler.get(),
+               "UID:may@elsewhere\r\nSUMMARY:May\r\nCATEGORIES:Work\r\nDTSTART;VALUE=DATE:20260617\r\n"
+               "DTEND;VALUE=DATE:20260618\r\n",
+               CCalendarManager::MODE_SAVE);
+       },
+       6},
+      {"an item removed", [&] { ASSERT_TRUE(store.DeleteComponent(L"series@elsewhere", nullptr, true, true)); }, 5},
+      {"none", [] {}, 6},
+      {"none", [] {}, 3},
+  };
+  EXPECT_FALSE(april->m_Times.m_KeyReady);
+  EXPECT_TRUE(show(3) == fresh(3));
+  EXPECT_TRUE(april->m_Times.m_KeyReady) << "April, beside March, was prepared: its items' sort keys are read";
+  for (const auto& step : steps)
+  {
+    SCOPED_TRACE(std::string(step.change) + ", then month " + std::to_string(step.month));
+    step.apply();
+    const ShownMonth shown = show(step.month);
+    EXPECT_TRUE(shown == fresh(step.month));
+    EXPECT_FALSE(shown.days.empty());
+  }
+  CConfig::Current()->m_VisualCategoryMode.m_Value = 0;
+}

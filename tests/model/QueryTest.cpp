@@ -206,6 +206,17 @@ TEST_F(QueryTest, CalendarAndCategoryFilters)
   }
   EXPECT_TRUE(m_Store->CheckFilter(nullptr, hidden));
   EXPECT_FALSE(m_Store->CheckFilter(nullptr, nullptr));
+
+  // The categories the filter read are read again from a newer version.
+  ComponentFilter noSport{{}, {}, {}, List({L"Sport"})};
+  CalendarComponent* changing =
+      Add({"UID:changing", "LAST-MODIFIED:20260101T000000Z", "SUMMARY:Changing", "CATEGORIES:Sport"});
+  EXPECT_FALSE(m_Store->CheckFilter(&noSport, changing));
+  changing = Add({"UID:changing", "LAST-MODIFIED:20260102T000000Z", "SUMMARY:Changing", "CATEGORIES:Garden"});
+  EXPECT_TRUE(m_Store->CheckFilter(&noSport, changing));
+  changing = Add({"UID:changing", "LAST-MODIFIED:20260103T000000Z", "SUMMARY:Changing", "CATEGORIES:<Hidden>"});
+  ComponentFilter everything;
+  EXPECT_FALSE(m_Store->CheckFilter(&everything, changing));
 }
 
 TEST_F(QueryTest, ResultsSortByStartThenText)
@@ -222,11 +233,15 @@ TEST_F(QueryTest, ResultsSortByStartThenText)
 }
 
 // Texts compare without case as wxString::CmpNoCase does, then with case,
-// then by UID: also beyond ASCII and where only the case differs.
+// then by UID: also beyond ASCII and the basic plane, where only the case
+// differs, and where texts differ only after their first two characters or
+// one is the start of another.
 TEST_F(QueryTest, TasksWithoutStartSortByTextWithoutCase)
 {
   const char* const summaries[] = {"zebra", "Apple", "apple", "\xc3\x84pfel", "\xc3\xa4pfel", "\xc3\x96l",
-                                   "b", "B", "\xce\xa3igma", "\xcf\x83igma", "apple", "Zebra2", "["};
+                                   "b", "B", "\xce\xa3igma", "\xcf\x83igma", "apple", "Zebra2", "[",
+                                   "ab", "aB", "abd", "abc", "a", "A", "\xf0\x9f\x98\x80x", "a\xf0\x9f\x98\x80",
+                                   "\xef\xbf\xbd", "Ap"};
   struct Item
   {
     wxString summary;
@@ -259,7 +274,8 @@ TEST_F(QueryTest, TasksWithoutStartSortByTextWithoutCase)
 
 // What lists show of an item is read once per change: the first property of
 // each kind, every category that is not empty; a new version of the item, or
-// a state set in place, is seen at once.
+// a state set in place, is seen at once. A filter that read the categories
+// alone before leaves nothing out.
 TEST_F(QueryTest, ListedFieldsAreTheFirstOfEachKindAndFollowChanges)
 {
   struct Row
@@ -288,21 +304,28 @@ TEST_F(QueryTest, ListedFieldsAreTheFirstOfEachKindAndFollowChanges)
       {"nothing", {}, "", "", "", "", 0, ""},
   };
   int n = 0;
-  for (Row& row : rows)
+  ComponentFilter categoryFilter;
+  categoryFilter.m_ExcludedCategories.Add(L"Elsewhere");
+  for (const bool filteredFirst : {false, true})
   {
-    SCOPED_TRACE(row.name);
-    std::vector<std::string> lines = row.lines;
-    lines.insert(lines.begin(), "UID:fields-" + std::to_string(n++));
-    CalendarComponent* task = AddTask(lines);
-    ASSERT_NE(nullptr, task);
-    const ComponentFields& fields = CCalendarManager::GetFields(task);
-    EXPECT_EQ(row.brief, fields.m_Brief.utf8_string());
-    EXPECT_EQ(row.parent, fields.m_RelatedTo.utf8_string());
-    EXPECT_EQ(row.url, fields.m_Url.utf8_string());
-    EXPECT_EQ(row.location, fields.m_Location.utf8_string());
-    EXPECT_EQ(row.priority, fields.m_Priority);
-    EXPECT_EQ(row.categories, wxJoin(fields.m_Categories, L'|', L'\0').utf8_string());
-    EXPECT_FALSE(m_Store->GetDueDay(task).IsValid()) << "no due, no due day";
+    for (Row& row : rows)
+    {
+      SCOPED_TRACE(std::string(row.name) + (filteredFirst ? ", filtered first" : ""));
+      std::vector<std::string> lines = row.lines;
+      lines.insert(lines.begin(), "UID:fields-" + std::to_string(n++));
+      CalendarComponent* task = AddTask(lines);
+      ASSERT_NE(nullptr, task);
+      if (filteredFirst)
+        EXPECT_TRUE(m_Store->CheckFilter(&categoryFilter, task));
+      const ComponentFields& fields = CCalendarManager::GetFields(task);
+      EXPECT_EQ(row.brief, fields.m_Brief.utf8_string());
+      EXPECT_EQ(row.parent, fields.m_RelatedTo.utf8_string());
+      EXPECT_EQ(row.url, fields.m_Url.utf8_string());
+      EXPECT_EQ(row.location, fields.m_Location.utf8_string());
+      EXPECT_EQ(row.priority, fields.m_Priority);
+      EXPECT_EQ(row.categories, wxJoin(fields.m_Categories, L'|', L'\0').utf8_string());
+      EXPECT_FALSE(m_Store->GetDueDay(task).IsValid()) << "no due, no due day";
+    }
   }
 
   // A newer version replaces what was read of the old one.
