@@ -263,8 +263,6 @@ bool CWindowImplOSX::SetCursor(const wxCursor& cursor)
   return true;
 }
 
-void CWindowImplOSX::SetMouseOutside() {}
-
 void CWindowImplOSX::SetNoFocus() {}
 
 void CWindowImplOSX::SetInAllDesktops()

@@ -70,7 +70,6 @@ class CWindowImplOSX : private CDesktopWindowOwner
   bool IsSameWindow(wxWindow* window);
   void SetTitle(const wxString& title);
   bool SetCursor(const wxCursor& cursor);
-  void SetMouseOutside();
   void SetNoFocus();
   void SetInAllDesktops();
   // A native text field over the window; null on failure.
