@@ -11,7 +11,6 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/datectrl.h>
-#include <wx/filesys.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
@@ -46,24 +45,6 @@ const int c_RowSupportBits[CDialogBulkChange::ROW_COUNT] = {
     CCalendarHandler::SUPPORT_NO_START, 0, 0x200000, CCalendarHandler::SUPPORT_NO_PRIORITY, 0,
     CCalendarHandler::SUPPORT_NO_BUSY, CCalendarHandler::SUPPORT_NO_DESCRIPTION, CCalendarHandler::SUPPORT_NO_ALARMS,
     CCalendarHandler::SUPPORT_NO_CATEGORIES, CCalendarHandler::SUPPORT_NO_RECURRENCE};
-
-wxImage ReadResourceImage(const wxString& name)
-{
-  std::unique_ptr<wxFSFile> file(CUtil::OpenResource(name));
-  wxImage image;
-  if (file && file->GetStream())
-    image.LoadFile(*file->GetStream(), wxBITMAP_TYPE_PNG);
-  return image;
-}
-
-wxImage Faded(const wxImage& image)
-{
-  if (!image.IsOk())
-    return wxImage();
-  wxImage faded = CImageTools::CopyImage(image);
-  CImageTools::ChangeImage(faded, 0, 0, 0, 0.5, 0);
-  return faded;
-}
 
 void EnableWindow(wxWindow* window, bool enable)
 {
@@ -239,11 +220,11 @@ void CDialogBulkChange::FillControlLists()
     if (list && next != wxNOT_FOUND)
       list->SetSelection(next);
 
-  m_ImageAddAlarm = ReadResourceImage(L"add-alarm.png");
-  m_ImageAddAlarmFaded = Faded(m_ImageAddAlarm);
-  m_ImageSpeaker = ReadResourceImage(L"speaker.png");
-  m_ImageSpeakerFaded = Faded(m_ImageSpeaker);
-  m_ImageRemove = ReadResourceImage(L"remove.png");
+  m_ImageAddAlarm = CImageTools::LoadImageFromResources(L"add-alarm.png");
+  m_ImageAddAlarmFaded = CImageTools::Faded(m_ImageAddAlarm);
+  m_ImageSpeaker = CImageTools::LoadImageFromResources(L"speaker.png");
+  m_ImageSpeakerFaded = CImageTools::Faded(m_ImageSpeaker);
+  m_ImageRemove = CImageTools::LoadImageFromResources(L"remove.png");
   wxPanel* alarms = m_Panels[ROW_ALARMS];
   if (!m_buttonAddAlarm && alarms && alarms->GetSizer())
   {

@@ -8,7 +8,6 @@
 #include <wx/choicdlg.h>
 #include <wx/combobox.h>
 #include <wx/datectrl.h>
-#include <wx/filesys.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
@@ -58,25 +57,6 @@ void InvalidateBestSizes(wxWindow* window)
   for (wxWindow* child : window->GetChildren())
     if (!child->IsTopLevel())
       InvalidateBestSizes(child);
-}
-
-wxImage ReadResourceImage(const wxString& name)
-{
-  std::unique_ptr<wxFSFile> file(CUtil::OpenResource(name));
-  wxImage image;
-  if (file && file->GetStream())
-    image.LoadFile(*file->GetStream(), wxBITMAP_TYPE_PNG);
-  return image;
-}
-
-// Every colour channel halfway towards white.
-wxImage Faded(const wxImage& image)
-{
-  if (!image.IsOk())
-    return wxImage();
-  wxImage faded = image.Copy();
-  CImageTools::ChangeImage(faded, 0, 0, 0, 0.5, 0);
-  return faded;
 }
 }  // namespace
 
@@ -326,19 +306,19 @@ void CDialogComponent::InitializeControls()
       for (const wxString& location : CUtil::ParseStrings(config->m_PreviousLocations.m_Value, L";"))
         m_comboBoxLocation->Append(location);
 
-  m_ImageSpeaker = ReadResourceImage(L"speaker.png");
-  m_ImageSpeakerFaded = Faded(m_ImageSpeaker);
+  m_ImageSpeaker = CImageTools::LoadImageFromResources(L"speaker.png");
+  m_ImageSpeakerFaded = CImageTools::Faded(m_ImageSpeaker);
   if (m_buttonAddAlarm)
   {
-    m_ImageAddAlarm = ReadResourceImage(L"add-alarm.png");
-    m_ImageAddAlarmFaded = Faded(m_ImageAddAlarm);
+    m_ImageAddAlarm = CImageTools::LoadImageFromResources(L"add-alarm.png");
+    m_ImageAddAlarmFaded = CImageTools::Faded(m_ImageAddAlarm);
     if (m_ImageAddAlarm.IsOk())
     {
       m_buttonAddAlarm->SetBitmap(wxBitmap(m_ImageAddAlarm));
       m_buttonAddAlarm->SetBitmapDisabled(wxBitmap(m_ImageAddAlarmFaded));
     }
   }
-  m_ImageRemove = ReadResourceImage(L"remove.png");
+  m_ImageRemove = CImageTools::LoadImageFromResources(L"remove.png");
   ReserveAlarmRowWidth();
 
   if (m_spinCtrlInterval) m_spinCtrlInterval->SetValue(1);

@@ -96,6 +96,9 @@ class CItemSchedule : public CItem
   wxRect StartAndEndTimesToRect(const wxDateTime& start, const wxDateTime& end);
   // A window y snapped to the row snap step, in grid content coordinates.
   int SnappedY(int windowY);
+  // A group's rectangle for presses and wheel turns: 5 pixels past its
+  // right edge still count as the group's.
+  static wxRect Widened(const wxRect& rect) { return wxRect(rect.x, rect.y, rect.width + 5, rect.height); }
   // Gives every record its column and span among those it overlaps (by
   // time, or by whole days in date mode); the number of columns, at least 1.
   static int CheckEventOverlap(CEventPositionArray& records, bool dateMode);

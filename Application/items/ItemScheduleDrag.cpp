@@ -26,11 +26,6 @@
 
 namespace
 {
-wxRect Widened(const wxRect& rect)
-{
-  return wxRect(rect.x, rect.y, rect.width + 5, rect.height);
-}
-
 // Lays an item out over `rect` of its group's content.
 void Place(CItem* item, const wxRect& rect)
 {

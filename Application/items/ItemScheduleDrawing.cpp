@@ -17,11 +17,6 @@
 namespace
 {
 const wchar_t c_MarkerPrefix[] = L"schedule.currenttime.";
-
-wxRect Widened(const wxRect& rect)
-{
-  return wxRect(rect.x, rect.y, rect.width + 5, rect.height);
-}
 }  // namespace
 
 void CItemSchedule::DrawItem(CItem* item, const wxRect& cell, wxImage& target)

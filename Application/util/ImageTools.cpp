@@ -602,6 +602,15 @@ wxImage CImageTools::LoadImageFromResources(const wxString& name)
   return image.IsOk() ? image : wxImage();
 }
 
+wxImage CImageTools::Faded(const wxImage& image)
+{
+  if (!image.IsOk())
+    return wxImage();
+  wxImage faded = CopyImage(image);
+  ChangeImage(faded, 0, 0, 0, 0.5, 0);
+  return faded;
+}
+
 wxImage CImageTools::Blur(int radius, wxImage& image)
 {
   if (radius < 1 || !image.IsOk())

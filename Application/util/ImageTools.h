@@ -82,6 +82,9 @@ public:
   // The PNG "res/" + name in the resource archive; empty when it cannot be
   // read (nothing is logged).
   static wxImage LoadImageFromResources(const wxString& name);
+  // A copy with every colour channel halfway towards white, as a disabled
+  // button's image; empty for an empty image.
+  static wxImage Faded(const wxImage& image);
   // Box blur over 2·radius + 1 pixels, first along rows, then along columns.
   // The image itself ends up holding the result, which is also returned;
   // alpha is left as it was. A radius below 1 changes nothing.

@@ -9,6 +9,7 @@ set(SUBSYSTEM_SOURCES
   ItemGroupCopy.cpp
   ItemGroupItem.cpp
   ItemGroupScroll.cpp
+  ItemGroupTextBound.cpp
   ItemImage.cpp
   ItemMonth.cpp
   ItemAppearanceKeys.cpp
