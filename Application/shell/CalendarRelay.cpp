@@ -19,7 +19,7 @@ void CCalendarRelay::OnCalendarsChanged()
     m_App.m_SkinData->alarmWindow->ExtractAlarmsFromComponents();
   // Queued, as the redraw is: the store still holds its lock here, and the
   // manager window reads the store when it rebuilds its list.
-  m_App.RequestRedraw();
+  m_App.NoteStoreChange();
   wxWindow* manager = wxWindow::FindWindowByName(L"NewManager");
   if (manager && manager->IsTopLevel())
   {
@@ -33,5 +33,5 @@ void CCalendarRelay::OnComponentRemoved(const wxString& uid)
   if (m_App.m_SkinData && m_App.m_SkinData->alarmWindow)
     m_App.m_SkinData->alarmWindow->RemoveAlarm(uid);
   // A deletion goes live without a flush: this is its only notice.
-  m_App.RequestRedraw();
+  m_App.NoteStoreChange();
 }

@@ -115,6 +115,11 @@ public:
   // when every request since the last full redraw asked it to (time passing
   // an item asks so).
   void RequestRedraw(bool keepCurrentLayouts = false);
+  // The store's notices ask for a redraw and note that the windows may
+  // point at records the store no longer holds; before a window handles
+  // input, that redraw runs at once (unless one is running).
+  void NoteStoreChange();
+  void CatchUpWithStore();
   // Places, repaints, shows or hides one window; windows without a stored
   // position are stacked down the screen from `cascade`. True when the
   // window's "WindowVisible" is on. With `keepCurrentLayout` a window whose
@@ -287,6 +292,7 @@ public:
   bool m_Redrawing = false;
   bool m_RedrawRequested = false;  // a RequestRedraw waits for the event loop
   bool m_RedrawLaysOutAll = false;  // and some request for it needs every window laid out
+  bool m_StoreChanged = false;  // since every window was last laid out
   bool m_Initialized = false;
   bool m_Portable = false;
   // Seconds since 1970 at start (or wake); worker threads read it.

@@ -71,6 +71,8 @@ void CPlumetra::RedrawAll(bool force, bool monthChangeOnly, bool keepCurrentLayo
   // doubled the start's work.
   if (!monthChangeOnly)
     m_RedrawRequested = m_RedrawLaysOutAll = false;
+  if (!monthChangeOnly && !keepCurrentLayouts)
+    m_StoreChanged = false;
 
   m_Redrawing = true;
   CWindowTooltip* tooltip = m_SkinData->tooltipWindow.get();
@@ -172,6 +174,18 @@ void CPlumetra::RequestRedraw(bool keepCurrentLayouts)
     m_RedrawRequested = m_RedrawLaysOutAll = false;
     RedrawAll(false, false, keep);
   });
+}
+
+void CPlumetra::NoteStoreChange()
+{
+  m_StoreChanged = true;
+  RequestRedraw();
+}
+
+void CPlumetra::CatchUpWithStore()
+{
+  if (m_StoreChanged && !m_Redrawing)
+    RedrawAll(false, false);
 }
 
 bool CPlumetra::RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade, bool keepCurrentLayout)

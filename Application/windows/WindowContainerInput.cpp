@@ -74,6 +74,26 @@ int ApplyStep(int value, int step, int skinValue)
   return rounded + skinValue % step;
 }
 
+// Handlers run one inside another only through a nested event loop (a
+// pop-up menu, a dialog): only the outermost may have the windows laid out
+// again, as the inner ones' items are still at work.
+int s_WindowInputDepth = 0;
+
+// Brings the windows up to the store before an input handler reads their
+// rows and boxes.
+class WindowInputScope
+{
+ public:
+  explicit WindowInputScope(CWindowHost* host)
+  {
+    if (s_WindowInputDepth++ == 0 && host)
+      host->CatchUpWithStore();
+  }
+  ~WindowInputScope() { --s_WindowInputDepth; }
+  WindowInputScope(const WindowInputScope&) = delete;
+  WindowInputScope& operator=(const WindowInputScope&) = delete;
+};
+
 const wxStockCursor c_ZoneCursors[] = {wxCURSOR_SIZENS, wxCURSOR_SIZEWE, wxCURSOR_SIZING};
 const int c_MoveZone = 3;
 }  // namespace
@@ -106,6 +126,7 @@ void CWindowContainer::ToSkinCoordinates(wxMouseEvent& event)
 
 void CWindowContainer::OnLeftDown(wxMouseEvent& event)
 {
+  const WindowInputScope scope(m_Context.host);
   CConfig& config = *m_Context.config;
   if (config.m_BringFrontOnClick.m_Value)
     BringAllWindowsOnTop(m_Context.host ? m_Context.host->GetSkinData() : nullptr);
@@ -161,6 +182,7 @@ void CWindowContainer::OnLeftUp(wxMouseEvent& event)
   // pointer on this window, whatever the script or the items answer.
   if (m_Impl.HasCapture())
     m_Impl.ReleaseMouse();
+  const WindowInputScope scope(m_Context.host);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -200,6 +222,7 @@ void CWindowContainer::OnLeftUp(wxMouseEvent& event)
 
 void CWindowContainer::OnMouseMove(wxMouseEvent& event)
 {
+  const WindowInputScope scope(m_Context.host);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -323,6 +346,7 @@ void CWindowContainer::UpdateResizeZone()
 
 void CWindowContainer::OnLeftDoubleClick(wxMouseEvent& event)
 {
+  const WindowInputScope scope(m_Context.host);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -333,6 +357,7 @@ void CWindowContainer::OnLeftDoubleClick(wxMouseEvent& event)
 
 void CWindowContainer::OnMiddleDoubleClick(wxMouseEvent& event)
 {
+  const WindowInputScope scope(m_Context.host);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -342,6 +367,7 @@ void CWindowContainer::OnMiddleDoubleClick(wxMouseEvent& event)
 
 void CWindowContainer::OnRightDoubleClick(wxMouseEvent& event)
 {
+  const WindowInputScope scope(m_Context.host);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -351,6 +377,7 @@ void CWindowContainer::OnRightDoubleClick(wxMouseEvent& event)
 
 void CWindowContainer::OnMiddleDown(wxMouseEvent& event)
 {
+  const WindowInputScope scope(m_Context.host);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -364,6 +391,7 @@ void CWindowContainer::OnMiddleDown(wxMouseEvent& event)
 
 void CWindowContainer::OnMiddleUp(wxMouseEvent& event)
 {
+  const WindowInputScope scope(m_Context.host);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -376,6 +404,7 @@ void CWindowContainer::OnMiddleUp(wxMouseEvent& event)
 
 void CWindowContainer::OnRightDown(wxMouseEvent& event)
 {
+  const WindowInputScope scope(m_Context.host);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -389,6 +418,7 @@ void CWindowContainer::OnRightDown(wxMouseEvent& event)
 
 void CWindowContainer::OnRightUp(wxMouseEvent& event)
 {
+  const WindowInputScope scope(m_Context.host);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -408,6 +438,7 @@ void CWindowContainer::OnRightUp(wxMouseEvent& event)
 
 void CWindowContainer::OnMouseWheel(wxMouseEvent& event)
 {
+  const WindowInputScope scope(m_Context.host);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -417,6 +448,7 @@ void CWindowContainer::OnMouseWheel(wxMouseEvent& event)
 
 void CWindowContainer::OnContextMenu(wxContextMenuEvent& event)
 {
+  const WindowInputScope scope(m_Context.host);
   CLog::DebugArgs(L"CWindowContainer::OnContextMenu: %p", static_cast<void*>(event.GetEventObject()));
   if (event.GetEventObject() || m_RightClickHandled)
   {
@@ -436,6 +468,7 @@ void CWindowContainer::OnContextMenu(wxContextMenuEvent& event)
 
 void CWindowContainer::OnMouseEnter(wxMouseEvent& event)
 {
+  const WindowInputScope scope(m_Context.host);
   if (!HandleLuaEvent(&event))
     return;
   CWindowBase::OnMouseEnter(event);
@@ -443,6 +476,7 @@ void CWindowContainer::OnMouseEnter(wxMouseEvent& event)
 
 void CWindowContainer::OnMouseLeave(wxMouseEvent& event)
 {
+  const WindowInputScope scope(m_Context.host);
   if (!HandleLuaEvent(&event))
     return;
   m_MouseLeft = true;
@@ -456,6 +490,7 @@ void CWindowContainer::OnMouseLeave(wxMouseEvent& event)
 
 void CWindowContainer::OnKeyDown(wxKeyEvent& event)
 {
+  const WindowInputScope scope(m_Context.host);
   const eEventResult result = Dispatch(m_Items, &CItem::OnKeyDown, event);
   if (m_Items.empty() || result == EVENT_NOT_HANDLED)
     event.Skip();
@@ -465,6 +500,7 @@ void CWindowContainer::OnKeyDown(wxKeyEvent& event)
 
 void CWindowContainer::OnKeyUp(wxKeyEvent& event)
 {
+  const WindowInputScope scope(m_Context.host);
   CLog::DebugArgs(L"CWindowContainer::OnKeyUp(%i)", event.GetKeyCode());
   if (!m_Context.config->m_DisableShortcuts.m_Value)
   {

@@ -169,6 +169,43 @@ TEST_F(TimedRedraw, WhatElseMovedSinceTheLastLayoutLaysTheOtherWindowsOutToo)
   }
 }
 
+// A deletion frees the event's record at once, while the redraw it asks
+// for waits for the event loop: input that comes first must meet rows laid
+// out from the store, not rows that still point at the freed record.
+TEST_F(TimedRedraw, InputAfterAStoreChangeMeetsWindowsLaidOutAgain)
+{
+  CPlumetra& app = wxGetApp();
+  app.RedrawAll(true, false);
+  ASSERT_TRUE(Lists("Review"));
+  const int eventBuilds = m_Events->m_List->m_Builds;
+  const int taskBuilds = m_Tasks->m_List->m_Builds;
+  const auto moveOver = [](CWindowContainer& window) {
+    wxMouseEvent move(wxEVT_MOTION);
+    move.SetPosition(wxPoint(5, 5));
+    window.OnMouseMove(move);
+  };
+
+  moveOver(Window(0));
+  EXPECT_EQ(eventBuilds, m_Events->m_List->m_Builds) << "nothing changed: input lays nothing out";
+
+  app.m_CalendarManager->DeleteComponent(L"review@x", nullptr, true, true);
+  moveOver(Window(0));
+  EXPECT_EQ(eventBuilds + 1, m_Events->m_List->m_Builds);
+  EXPECT_EQ(taskBuilds + 1, m_Tasks->m_List->m_Builds) << "every window may hold the record";
+  EXPECT_FALSE(Lists("Review"));
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(eventBuilds + 1, m_Events->m_List->m_Builds) << "the queued redraw was served by then";
+
+  // Time passing frees nothing: the list's own redraw keeps its turn.
+  CClock::Set(wxDateTime(17, wxDateTime::Feb, 2026, 10, 46, 0));
+  wxTimerEvent tick(Window(0).m_PaintTimer);
+  Window(0).OnPaintTimer(tick);
+  moveOver(Window(1));
+  EXPECT_TRUE(Lists("Standup")) << "laid out by the queued redraw, not by the input";
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_FALSE(Lists("Standup"));
+}
+
 // Through a minute in which the list has asked for a redraw of all windows
 // already: the rows the second change brings wait for the minute's end.
 template <class Window>
