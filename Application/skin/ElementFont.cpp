@@ -8,6 +8,8 @@
 #include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/gdicmn.h>
+#include <wx/module.h>
+#include <wx/thread.h>
 
 #include "config/Config.h"
 #include "skin/AppearanceItem.h"
@@ -20,6 +22,38 @@
 
 namespace
 {
+// The text layout context measures are taken in. Making a memory context
+// cost as much again as a measure (at 100,000 items a start measures tens
+// of thousands of texts), so the GUI thread keeps one until the toolkit
+// shuts down; another thread measures in a context of its own.
+class MeasuringContext : public wxModule
+{
+ public:
+  static wxMemoryDC* Shared()
+  {
+    if (!wxIsMainThread() || s_Closed)
+      return nullptr;
+    if (!s_Shared)
+      s_Shared = new wxMemoryDC;
+    return s_Shared;
+  }
+  bool OnInit() override { return true; }
+  void OnExit() override
+  {
+    delete s_Shared;
+    s_Shared = nullptr;
+    s_Closed = true;
+  }
+
+ private:
+  static wxMemoryDC* s_Shared;
+  static bool s_Closed;
+  wxDECLARE_DYNAMIC_CLASS(MeasuringContext);
+};
+wxMemoryDC* MeasuringContext::s_Shared = nullptr;
+bool MeasuringContext::s_Closed = false;
+wxIMPLEMENT_DYNAMIC_CLASS(MeasuringContext, wxModule);
+
 // Skins give sizes in points of a platform where a point is one pixel; the
 // toolkit here turns points into pixels by the screen's resolution.
 double PixelsToPoints(int pixels)
@@ -237,11 +271,17 @@ wxSize CElementFont::CalculateTextSize(const wxString& text, AppearanceItem* ite
   {
     // Lines are drawn into memory contexts, so they are measured in one too:
     // the same font gives the same extent there as on any window.
-    wxMemoryDC dc;
-    dc.SetFont(measures.font);
+    std::unique_ptr<wxMemoryDC> own;
+    wxMemoryDC* dc = MeasuringContext::Shared();
+    if (!dc)
+    {
+      own = std::make_unique<wxMemoryDC>();
+      dc = own.get();
+    }
+    dc->SetFont(measures.font);
     wxCoord measuredWidth = 0;
     wxCoord measuredHeight = 0;
-    dc.GetTextExtent(ConvertTextCase(text), &measuredWidth, &measuredHeight);
+    dc->GetTextExtent(ConvertTextCase(text), &measuredWidth, &measuredHeight);
     known = measures.sizes.emplace(text, wxSize(measuredWidth, measuredHeight)).first;
   }
   const wxCoord width = known->second.x;

@@ -64,7 +64,7 @@ class CElementFont : public CElement, public IElementTextable
   virtual bool CanDrawAlphaText();
 
  private:
-  // Measuring asks the text layout of a fresh memory context; a redraw of a
+  // Measuring asks the text layout of a memory context; a redraw of a
   // busy window measures the same few texts and the line height hundreds of
   // times. The measures hold for the font they were taken with (a copy, so
   // its data is never reused by another font) and the case mode.

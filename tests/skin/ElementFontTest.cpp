@@ -3,6 +3,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 
 #include "TestSkin.h"
 #include "common/TestSeams.h"
@@ -293,6 +294,36 @@ TEST(ElementFontTest, ChangedFontMeasuresAgain)
     EXPECT_NE(before.x, expected.x) << "the change must change the measure";
     EXPECT_EQ(expected, font.CalculateTextSize(text, nullptr));
     EXPECT_EQ(fresh.GetHeight(), font.GetHeight());
+  }
+}
+
+// Every font measures in the one context the GUI thread keeps: what one
+// font set there must never reach another's measure.
+TEST(ElementFontTest, FontsTakenInTurnMeasureAsInAContextOfTheirOwn)
+{
+  CTestFont small(true, 12), large(true, 40), mono(true, 20), upper(true, 20);
+  mono.Set(L"face", L"DejaVu Sans Mono");
+  upper.m_CaseMode = CElementFont::CASE_UPPER;
+  const struct
+  {
+    CElementFont* font;
+    const wchar_t* text;
+    const wchar_t* shown;  // as the font draws it
+  } turns[] = {
+      {&small, L"measured mill", L"measured mill"}, {&large, L"measured mill", L"measured mill"},
+      {&mono, L"iiii", L"iiii"},                    {&small, L"iiii", L"iiii"},
+      {&upper, L"case", L"CASE"},                   {&large, L"x", L"x"},
+      {&mono, L"measured mill", L"measured mill"},
+  };
+  const auto alone = [](CElementFont& font, const wxString& text) {
+    wxMemoryDC dc;
+    dc.SetFont(*font.GetFont());
+    return dc.GetTextExtent(text);
+  };
+  for (const auto& turn : turns)
+  {
+    SCOPED_TRACE(wxString(turn.text) + L" at " + wxString::Format("%d", turn.font->m_Size));
+    EXPECT_EQ(alone(*turn.font, turn.shown), turn.font->CalculateTextSize(turn.text, nullptr));
   }
 }
 
