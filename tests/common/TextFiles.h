@@ -2,6 +2,8 @@
 // file a test prepares.
 #pragma once
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <wx/ffile.h>
@@ -9,14 +11,17 @@
 
 namespace testing_files
 {
-// The file read as UTF-8; "" when it can't be opened.
+// The file read as UTF-8; "" when it can't be opened. Read to its end
+// rather than to a length taken first: the tests read logs the running
+// program is still writing, where the toolkit's whole-file read asserts.
 inline wxString ReadText(const wxString& path)
 {
-  wxString text;
-  wxFFile file(path, "rb");
-  if (file.IsOpened())
-    file.ReadAll(&text, wxConvUTF8);
-  return text;
+  std::ifstream file(path.fn_str(), std::ios::binary);
+  if (!file)
+    return wxString();
+  std::ostringstream text;
+  text << file.rdbuf();
+  return wxString::FromUTF8(text.str());
 }
 
 // Replaces the file with `text` as it stands.

@@ -1,6 +1,8 @@
 // Small file helpers shared by the shell tests.
 #pragma once
 
+#include "common/TextFiles.h"
+
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/string.h>
@@ -8,11 +10,7 @@
 // The whole file as UTF-8 text; empty when it cannot be read.
 inline wxString ReadTextFile(const wxString& path)
 {
-  wxFFile file(path, "rb");
-  wxString content;
-  if (file.IsOpened())
-    file.ReadAll(&content, wxConvUTF8);
-  return content;
+  return testing_files::ReadText(path);
 }
 
 // Writes the text, making the folders on the way.
