@@ -149,6 +149,8 @@ TEST_P(AlarmWindowSkin, HundredsOfAlarmsDrawAsTheKeptImage)
                 testing_seams::Views());
   ASSERT_TRUE(skin.LoadSkin(false) && skin.ReadElements() && skin.ReadColors());
   ASSERT_TRUE(ShowCrowd(skin));
+  // Rows for what the window has room for, not for every alarm.
+  EXPECT_LT(m_List->AlarmsWithRows(), 10u);
 
   const wxString kept = wxString(PLUMETRA_TEST_DATA_DIR) + L"/alarm-window-" + GetParam() + L"-crowd.png";
   if (const char* write = getenv("PLUMETRA_WRITE_ALARM_IMAGES"); write && *write)

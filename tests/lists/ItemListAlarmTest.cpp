@@ -95,6 +95,21 @@ class AlarmList : public testing::Test
     m_Calendar = std::make_unique<CLocalCalendar>(m_Store.m_Store, L"local", items);
   }
   CalendarComponent* Component(const wxString& uid) { return m_Store.m_Store.GetComponent(uid); }
+  // A calendar of eleven events at noon, one more than a window shows due
+  // texts for; their UIDs with their alarm base times.
+  std::vector<std::pair<wxString, wxDateTime>> ElevenAtNoon()
+  {
+    std::string events;
+    std::vector<std::pair<wxString, wxDateTime>> shown;
+    for (int i = 0; i < 11; ++i)
+    {
+      const std::string uid = "e" + std::to_string(i) + "@x";
+      events += Event(uid, "E" + std::to_string(i), "DTSTART:20260217T120000\r\nDTEND:20260217T130000\r\n");
+      shown.emplace_back(wxString(uid), wxDateTime(17, wxDateTime::Feb, 2026, 12, 0));
+    }
+    Calendar(events);
+    return shown;
+  }
   // Shows the alarms of the UIDs, each with its alarm base time.
   void Show(const std::vector<std::pair<wxString, wxDateTime>>& alarms)
   {
@@ -220,15 +235,7 @@ TEST_F(AlarmList, ListsShownAlarmsByBaseTimeUnderDateWordsWithDueTexts)
 
 TEST_F(AlarmList, ACrowdedWindowDropsTheDueTexts)
 {
-  std::string events;
-  std::vector<std::pair<wxString, wxDateTime>> shown;
-  for (int i = 0; i < 11; ++i)
-  {
-    const std::string uid = "e" + std::to_string(i) + "@x";
-    events += Event(uid, "E" + std::to_string(i), "DTSTART:20260217T120000\r\nDTEND:20260217T130000\r\n");
-    shown.emplace_back(wxString(uid), wxDateTime(17, wxDateTime::Feb, 2026, 12, 0));
-  }
-  Calendar(events);
+  const std::vector<std::pair<wxString, wxDateTime>> shown = ElevenAtNoon();
   Show(std::vector<std::pair<wxString, wxDateTime>>(shown.begin(), shown.begin() + 10));
   EXPECT_EQ("H:Today (Due in 2 hours)", Build().at(0));
   Show(shown);
@@ -339,15 +346,7 @@ TEST_F(AlarmList, DoubleClickOpensTheRowsEditor)
 }
 TEST_F(AlarmList, DueTextsHoldUntilTheNextMinuteAndShortHeadersForever)
 {
-  std::string events;
-  std::vector<std::pair<wxString, wxDateTime>> shown;
-  for (int i = 0; i < 11; ++i)
-  {
-    const std::string uid = "e" + std::to_string(i) + "@x";
-    events += Event(uid, "E" + std::to_string(i), "DTSTART:20260217T120000\r\nDTEND:20260217T130000\r\n");
-    shown.emplace_back(wxString(uid), wxDateTime(17, wxDateTime::Feb, 2026, 12, 0));
-  }
-  Calendar(events);
+  const std::vector<std::pair<wxString, wxDateTime>> shown = ElevenAtNoon();
   CClock::Set(AlarmNow() + wxTimeSpan::Seconds(25));
   Show(std::vector<std::pair<wxString, wxDateTime>>(shown.begin(), shown.begin() + 3));
   Build();
