@@ -102,8 +102,13 @@ void CWindowAlarm::ExtractAlarmsFromComponents()
     m_Due.Invalidate();
   // The rows read the items' texts: an edit of a shown item shows anew.
   bool shownChanged = change.whole;
-  for (size_t i = 0; i < change.uids.size() && !shownChanged; ++i)
-    shownChanged = m_VisibleAlarms.Index(change.uids[i]) != wxNOT_FOUND;
+  if (!shownChanged && !change.uids.empty() && !m_VisibleAlarms.IsEmpty())
+  {
+    // A sync may bring thousands of changed items while hundreds show.
+    const std::unordered_set<wxString> shown(m_VisibleAlarms.begin(), m_VisibleAlarms.end());
+    for (size_t i = 0; i < change.uids.size() && !shownChanged; ++i)
+      shownChanged = shown.count(change.uids[i]) != 0;
+  }
   if (shownChanged)
     ShownAlarmsMoved();
 
