@@ -11,6 +11,7 @@
 #include "lists/ItemListTodo.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
+#include "model/DueAlarms.h"
 #include "model/TimeConverter.h"
 #include "skin/Skin.h"
 #include "util/Clock.h"
@@ -23,6 +24,10 @@
 
 namespace
 {
+// Rows are first made for this many alarms in a window of a fixed size;
+// a default skin's window shows two or three.
+const size_t c_FirstRecords = 6;
+
 // " 3 days", " 1 hour": one part of a due text.
 wxString Part(long long count, const wxString& one, const wxString& other)
 {
@@ -154,32 +159,45 @@ void CItemListAlarm::Create(bool reload)
 {
   ResetGroups();
   m_Components.Clear();
+  m_Records.clear();
+  m_RecordsMade = 0;
+  m_PlacedHeights.clear();
+  m_Reload = reload;
 
   auto* window = dynamic_cast<CWindowAlarm*>(m_Window);
   CCalendarManager* calendars = GetCalendars();
-  std::vector<SortableAlarmItem> records;
   if (window && calendars)
   {
     for (const wxString& guid : window->GetVisibleAlarmGUIDs())
     {
       if (CalendarComponent* component = calendars->GetComponent(guid))
-        records.push_back(SortableAlarmItem{component->m_AlarmBaseTime, component});
+        m_Records.push_back(SortableAlarmItem{component->m_AlarmBaseTime, component});
     }
   }
-  std::stable_sort(records.begin(), records.end(), [](const SortableAlarmItem& a, const SortableAlarmItem& b) {
+  std::stable_sort(m_Records.begin(), m_Records.end(), [](const SortableAlarmItem& a, const SortableAlarmItem& b) {
     return SortSortableAlarmItem(a, b) < 0;
   });
 
   const CConfig* config = Context().config;
-  const wxString skin = SkinName(), windowName = WindowName();
-  const wxString format = config ? Settings().EventListHeaderFormat() : wxString();
-  const bool showFull = config ? Settings().ShowFullEventSummary() : true;
+  m_HeaderFormat = config ? Settings().EventListHeaderFormat() : wxString();
+  m_ShowFull = config ? Settings().ShowFullEventSummary() : true;
   // A window crowded with alarms keeps its headers short.
-  const bool dueTexts = (config ? Settings().AlarmShowDueToEvent() : true) &&
-                        (!window || window->GetVisibleAlarmGUIDs().GetCount() < c_DueTextLimit);
-  const wxDateTime now = CClock::Now();
+  m_DueTexts = (config ? Settings().AlarmShowDueToEvent() : true) &&
+               (!window || window->GetVisibleAlarmGUIDs().GetCount() < c_DueTextLimit);
+  m_BuiltAt = CClock::Now();
+  // The due texts count whole minutes: the rows hold until the next one.
+  m_NextChange = m_DueTexts && !m_Records.empty() ? NextDueTextChange(m_BuiltAt) : wxDateTime();
 
-  for (size_t i = 0; i < records.size(); ++i)
+  // A window whose size follows its rows shows every one of them.
+  const bool sizeFollowsRows = !m_Window || m_Window->m_SkinSize.x < 0 || m_Window->m_SkinSize.y < 0;
+  MakeRecordRows(sizeFollowsRows ? m_Records.size() : std::min(m_Records.size(), c_FirstRecords));
+  CItemList::Create(reload);
+}
+
+void CItemListAlarm::MakeRecordRows(size_t end)
+{
+  const wxString windowName = WindowName();
+  for (size_t i = m_RecordsMade; i < end; ++i)
   {
     // The separator stands even when the record then gives no rows.
     if (i > 0)
@@ -190,10 +208,10 @@ void CItemListAlarm::Create(bool reload)
         m_Components.Add(nullptr);
       }
     }
-    CalendarComponent* component = records[i].m_Component;
+    CalendarComponent* component = m_Records[i].m_Component;
     if (!component->m_Component)
       continue;
-    const wxDateTime base = records[i].m_Date;
+    const wxDateTime base = m_Records[i].m_Date;
     const wxString text = CreateItemText(component, base);
     if (text.empty())
       continue;
@@ -202,25 +220,21 @@ void CItemListAlarm::Create(bool reload)
     wxDateTime start, end;
     bool allDay = false;
     CTimeConverter::GetStartAndEndTimes(component, start, end, allDay, false);
-    if (!start.IsValid())
-      start = end;
 
     if (auto header = CreateGroupItem(ROW_HEADER, wxString()))
     {
-      wxDateTime date = base;
-      if (!date.IsValid())
-        date = icalcomponent_isa(component->m_Component.get()) == ICAL_VTODO_COMPONENT ? end : start;
+      const wxDateTime date = base.IsValid() ? base : AlarmOccurrence(component);
       wxDateTime shown = date;
       if (allDay && shown.IsValid())
         shown += wxTimeSpan::Hours(12);
-      wxString words = CreateStringFromDate(shown, m_Window, format);
-      if (dueTexts)
-        words += FormatDueText(date, now, allDay);
+      wxString words = CreateStringFromDate(shown, m_Window, m_HeaderFormat);
+      if (m_DueTexts)
+        words += FormatDueText(date, m_BuiltAt, allDay);
       CAppearanceItemArray own = m_Appearances.GetAppearances(ROW_HEADER);
       header->SetAppearance(CAppearanceContainer::CombineAppearances(&own, nullptr, -1));
       header->SetText(words);
       header->m_GUID = uid;
-      header->SetDate(now);
+      header->SetDate(m_BuiltAt);
       AddGroupItem(std::move(header));
       m_Components.Add(nullptr);
     }
@@ -233,16 +247,49 @@ void CItemListAlarm::Create(bool reload)
         category = m_Skin->m_Categories.CreateCategoryAppearance(component, 8, windowName);
       CAppearanceItemArray borrowed = BorrowAppearanceItems(category);
       row->SetAppearance(CAppearanceContainer::CombineAppearances(&own, &borrowed, -1));
-      row->AddLinkButton(CCalendarManager::GetFields(component).m_Url, reload);
-      row->m_Multiline = showFull;
+      row->AddLinkButton(CCalendarManager::GetFields(component).m_Url, m_Reload);
+      row->m_Multiline = m_ShowFull;
       row->SetText(text);
       row->m_GUID = uid;
-      row->SetDate(now);
+      row->SetDate(m_BuiltAt);
       AddGroupItem(std::move(row));
       m_Components.Add(component);
     }
   }
-  CItemList::Create(reload);
+  m_RecordsMade = std::max(m_RecordsMade, end);
+}
+
+int CItemListAlarm::CalculateX(int windowWidth, CItem* previous)
+{
+  m_PlacedWidth = windowWidth;
+  m_PlacedAfter = previous;
+  return CItemList::CalculateX(windowWidth, previous);
+}
+
+bool CItemListAlarm::RowsReachBottom(int windowHeight) const
+{
+  if (windowHeight < 0 || !(m_Solved & (1 << COORD_Y1)))
+    return false;
+  return m_Values[COORD_Y1] + m_RowsHeight >= windowHeight;
+}
+
+int CItemListAlarm::CalculateY(int windowHeight, CItem* previous)
+{
+  m_PlacedHeights.push_back(windowHeight);
+  int result = CItemList::CalculateY(windowHeight, previous);
+  while (m_RecordsMade < m_Records.size() && !RowsReachBottom(windowHeight))
+  {
+    MakeRecordRows(std::min(m_Records.size(), std::max<size_t>(1, m_RecordsMade) * 2));
+    // Placing builds on what earlier placings left, so the list is made
+    // and placed again just as the window did since Create.
+    CItemList::Create(m_Reload);
+    CalculateWidth();
+    CalculateHeight();
+    CItemList::CalculateX(m_PlacedWidth, m_PlacedAfter);
+    for (const int height : m_PlacedHeights)
+      result = CItemList::CalculateY(height, previous);
+  }
+  return result;
 }
 
 eEventResult CItemListAlarm::OnLeftDoubleClick(wxMouseEvent& event)

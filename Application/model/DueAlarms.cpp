@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include <libical/ical.h>
+
+#include "model/CalendarComponent.h"
+#include "model/TimeConverter.h"
+
 int CompareAlarms(const AlarmComponent& first, const AlarmComponent& second)
 {
   if (first.time < second.time)
@@ -15,6 +20,30 @@ int CompareAlarms(const AlarmComponent& first, const AlarmComponent& second)
 bool EarlierAlarm(const std::unique_ptr<AlarmComponent>& first, const std::unique_ptr<AlarmComponent>& second)
 {
   return CompareAlarms(*first, *second) < 0;
+}
+
+wxDateTime NextDueTextChange(const wxDateTime& now)
+{
+  wxDateTime next = now + wxTimeSpan::Minute();
+  next.SetSecond(0);
+  next.SetMillisecond(0);
+  return next;
+}
+
+wxDateTime AlarmOccurrence(const CalendarComponent* record)
+{
+  if (!record)
+    return wxDateTime();
+  if (record->m_AlarmBaseTime.IsValid())
+    return record->m_AlarmBaseTime;
+  if (!record->m_Component)
+    return wxDateTime();
+  wxDateTime start, end;
+  bool allDay = false;
+  CTimeConverter::GetStartAndEndTimes(const_cast<CalendarComponent*>(record), start, end, allDay, false);
+  if (!start.IsValid())
+    start = end;
+  return icalcomponent_isa(record->m_Component.get()) == ICAL_VTODO_COMPONENT ? end : start;
 }
 
 void CDueAlarms::Reset()

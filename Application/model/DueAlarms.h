@@ -31,6 +31,18 @@ struct AlarmComponent
 int CompareAlarms(const AlarmComponent& first, const AlarmComponent& second);
 
 using AlarmEntries = std::vector<std::unique_ptr<AlarmComponent>>;
+
+// The start of the minute after `now`: when the due texts the alarm window
+// shows ("Due in 5 minutes") next change.
+wxDateTime NextDueTextChange(const wxDateTime& now);
+
+class CalendarComponent;
+// The occurrence an item's next alarm belongs to, as the alarm window shows
+// it: the record's alarm base time, else the item's start (events) or due
+// (tasks), in local time; invalid for none. Never the occurrence a day
+// query last matched on the record, which may be any other one of a
+// recurring item.
+wxDateTime AlarmOccurrence(const CalendarComponent* record);
 // CompareAlarms as the "less" of the sorts and merges of the entries.
 bool EarlierAlarm(const std::unique_ptr<AlarmComponent>& first, const std::unique_ptr<AlarmComponent>& second);
 

@@ -90,6 +90,7 @@ PendingAlarmsChange CPendingAlarms::Replace(AlarmEntries& entries, const std::ve
     change.snoozed += Append(added, uid, *found->second);
   }
   std::stable_sort(added.begin(), added.end(), EarlierAlarm);
+  change.uids = uids;
   // The order is total but for one item's alarms of one time, which all
   // come from `added` in the item's order: the merge gives what a whole
   // extraction's sort gives.

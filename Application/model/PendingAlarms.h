@@ -23,6 +23,8 @@ struct PendingAlarmsChange
   bool whole = false;   // every item was read
   size_t items = 0;     // items read again (one no longer live: taken out)
   size_t snoozed = 0;   // entries of those items that a snooze raised
+  // The items read again when not `whole`; each once.
+  std::vector<wxString> uids;
 };
 
 class CPendingAlarms

@@ -25,18 +25,6 @@
 namespace
 {
 const int c_AlarmTickMs = 1000;
-// With this many alarms on show the window is no longer refreshed each
-// minute: laying out a long list every minute costs more than it shows.
-const size_t c_MostRefreshedAlarms = 10;
-
-wxDateTime NextMinute(const wxDateTime& now)
-{
-  wxDateTime next = now + wxTimeSpan::Seconds(60);
-  next.SetSecond(0);
-  next.SetMillisecond(0);
-  return next;
-}
-
 // The debug log names this many of the pending alarms of an extraction; a
 // calendar of thousands would otherwise log a line per alarm at each change.
 const size_t c_LoggedAlarms = 5;
@@ -70,6 +58,19 @@ void CWindowAlarm::Create()
   CWindowContainer::Create();
 }
 
+bool CWindowAlarm::Initialize(bool reload)
+{
+  const unsigned long long generation = m_ShownGeneration;
+  const bool made = CWindowContainer::Initialize(reload);
+  m_LaidOutGeneration = made ? generation : 0;
+  return made;
+}
+
+bool CWindowAlarm::IsAlarmLayoutCurrent()
+{
+  return m_LaidOutGeneration == m_ShownGeneration && IsLayoutCurrent();
+}
+
 CCalendarManager* CWindowAlarm::Calendars()
 {
   return m_Context.calendars;
@@ -99,6 +100,17 @@ void CWindowAlarm::ExtractAlarmsFromComponents()
   }
   if (change.whole || change.items > 0)
     m_Due.Invalidate();
+  // The rows read the items' texts: an edit of a shown item shows anew.
+  bool shownChanged = change.whole;
+  if (!shownChanged && !change.uids.empty() && !m_VisibleAlarms.IsEmpty())
+  {
+    // A sync may bring thousands of changed items while hundreds show.
+    const std::unordered_set<wxString> shown(m_VisibleAlarms.begin(), m_VisibleAlarms.end());
+    for (size_t i = 0; i < change.uids.size() && !shownChanged; ++i)
+      shownChanged = shown.count(change.uids[i]) != 0;
+  }
+  if (shownChanged)
+    ShownAlarmsMoved();
 
   if ((CLog::c_Mask & CLog::LOG_DEBUG) && change.whole)
   {
@@ -141,6 +153,8 @@ void CWindowAlarm::OnTimer(wxTimerEvent& /*event*/)
   if (dueChanged || m_VisibleAlarms.size() != m_Due.Uids().size())
   {
     const std::unordered_set<wxString> previous(m_VisibleAlarms.begin(), m_VisibleAlarms.end());
+    if (!(m_VisibleAlarms == m_Due.Uids()))
+      ShownAlarmsMoved();
     m_VisibleAlarms = m_Due.Uids();
     // Only the earliest due alarm of an item counts, for the list and the
     // sound alike.
@@ -148,24 +162,26 @@ void CWindowAlarm::OnTimer(wxTimerEvent& /*event*/)
   }
 
   CConfig& config = *m_Context.config;
-  m_RefreshEachMinute = m_VisibleAlarms.size() <= c_MostRefreshedAlarms &&
-                        Settings().AlarmShowDueToEvent();
-
   if (ShowWindowIfNecessary(m_RedisplayRequested || newAlarm))
   {
     if (newAlarm)
       SoundAlarms(m_Due.Sounding(), now);
-    m_NextRefreshTime = NextMinute(now);
+    m_NextRefreshTime = NextDueTextChange(now);
     return;
   }
 
-  if (m_Impl.IsShown() && m_RefreshEachMinute && (!m_NextRefreshTime.IsValid() || m_NextRefreshTime < now))
+  // Once a minute the shown window is laid out again when what it shows
+  // moved: the due texts, the day, the settings.
+  if (m_Impl.IsShown() && (!m_NextRefreshTime.IsValid() || m_NextRefreshTime < now))
   {
-    Initialize(false);
-    if (config.m_KeepAlarmOnTop.m_Value)
-      m_Impl.SetZPosition(static_cast<ePosition>(m_ZPosition));
-    RedrawWindow(true, false);
-    m_NextRefreshTime = NextMinute(now);
+    m_NextRefreshTime = NextDueTextChange(now);
+    if (!IsAlarmLayoutCurrent())
+    {
+      Initialize(false);
+      if (config.m_KeepAlarmOnTop.m_Value)
+        m_Impl.SetZPosition(static_cast<ePosition>(m_ZPosition));
+      RedrawWindow(true, false);
+    }
   }
   if (config.m_LoopAlarmTime.m_Value != 0 && m_SoundStopTime.IsValid() && m_SoundStopTime < now)
   {
@@ -251,7 +267,10 @@ bool CWindowAlarm::ShowWindowIfNecessary(bool force)
   if (m_Impl.IsShown() && !force)
     return false;
 
-  Initialize(false);
+  // A redraw of all windows asks for a window laid out for these alarms
+  // already: it is only placed and drawn again.
+  if (!IsAlarmLayoutCurrent())
+    Initialize(false);
   CWindowHost* host = m_Context.host;
   CWindowManager* manager = host ? host->GetWindowManager() : nullptr;
   const wxString skinName = GetSkinName();
@@ -296,6 +315,7 @@ bool CWindowAlarm::Dismiss(const wxString& guid, bool record)
                               CCalendarManager::MODE_WRITE | CCalendarManager::MODE_OVERWRITE);
     }
     m_RedisplayRequested = true;
+    ShownAlarmsMoved();
     if (store)
       store->SetAlarmSnoozeTime(wxDateTime(), visible);
     found = true;
@@ -329,10 +349,12 @@ void CWindowAlarm::Snooze(const wxString& guid, wxTimeSpan span, bool beforeStar
   if (item)
   {
     const wxDateTime now = CClock::Now();
-    // An item whose occurrence was never matched has no start to count
-    // back from; it is snoozed from now instead of to an invalid time.
-    const wxDateTime snooze = beforeStart && item->m_OccurrenceStart.IsValid() ? item->m_OccurrenceStart - span
-                                                                               : now + span;
+    // The occurrence of the item's row, not the one the last day query
+    // left on the record: for a recurring item that is any other day's. An
+    // item with no start to count back from is snoozed from now instead of
+    // to an invalid time.
+    const wxDateTime target = beforeStart ? AlarmOccurrence(item) : wxDateTime();
+    const wxDateTime snooze = target.IsValid() ? target - span : now + span;
     for (const auto& computed : item->m_Alarms)
     {
       if (computed && computed->m_Time.IsValid() && computed->m_Time < snooze)
@@ -354,6 +376,7 @@ void CWindowAlarm::Snooze(const wxString& guid, wxTimeSpan span, bool beforeStar
   {
     m_VisibleAlarms.RemoveAt(static_cast<size_t>(index));
     m_RedisplayRequested = true;
+    ShownAlarmsMoved();
   }
   if (m_VisibleAlarms.IsEmpty())
   {
@@ -394,6 +417,10 @@ void CWindowAlarm::ResortAlarms()
 
 void CWindowAlarm::RemoveAlarm(const wxString& guid)
 {
+  // The item's rows point at a record that is going.
+  for (const wxString& shown : m_VisibleAlarms)
+    if (shown.IsSameAs(guid, false))
+      ShownAlarmsMoved();
   m_Alarms.erase(std::remove_if(m_Alarms.begin(), m_Alarms.end(),
                                 [&guid](const std::unique_ptr<AlarmComponent>& alarm) {
                                   return alarm->guid.IsSameAs(guid, false);

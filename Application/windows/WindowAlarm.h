@@ -36,6 +36,15 @@ class CWindowAlarm : public CWindowContainer
 
   // Sets the stacking position from "KeepAlarmOnTop", then the base Create.
   void Create() override;
+  // The base layout; notes the shown alarms it was made for.
+  bool Initialize(bool reload) override;
+  // Whether the last layout still shows what a new one would: the shown
+  // alarms and their items are the same (IsLayoutCurrent covers the day,
+  // the settings, the size and the list's due texts). At 100,000 items
+  // hundreds of alarms are due after days away, and laying them out again
+  // at every redraw of all windows kept the GUI thread for tens of
+  // milliseconds each time.
+  bool IsAlarmLayoutCurrent();
 
   // Brings the pending alarms up to the live components: all of them the
   // first time, afterwards the items the alarm bookkeeping noted as changed
@@ -46,7 +55,8 @@ class CWindowAlarm : public CWindowContainer
   // An empty UID dismisses every shown alarm; record stores the dismissal.
   // True when an alarm was found.
   bool Dismiss(const wxString& guid, bool record);
-  // To now + span, or with beforeStart to the occurrence start - span.
+  // To now + span, or with beforeStart to the start (due) of the
+  // occurrence the item's row shows - span.
   void Snooze(const wxString& guid, wxTimeSpan span, bool beforeStart);
   void ResetSnooze(const wxString& guid);
   void RemoveAlarm(const wxString& guid);
@@ -64,11 +74,13 @@ class CWindowAlarm : public CWindowContainer
   wxString m_DefaultSound;  // full path; empty until the first extraction
   bool m_Extracted = false;  // m_Alarms were read from the store once
   bool m_RedisplayRequested = false;
+  // The tick looks at the layout once a minute, at the first tick after it.
   wxDateTime m_NextRefreshTime;
   wxDateTime m_SoundStopTime;
-  bool m_RefreshEachMinute = true;
 
  private:
+  // Something the rows show moved: the next layout check fails.
+  void ShownAlarmsMoved() { ++m_ShownGeneration; }
   // Sounds the due alarms in their order: each program runs; of the sound
   // files only the last one is played, since each would stop the one
   // before it (a file that does not play falls back to the default sound).
@@ -85,4 +97,8 @@ class CWindowAlarm : public CWindowContainer
   // GStreamer loading on a worker (CSoundPlayer::Prepare) from the first
   // extraction on; waited for when the window goes.
   std::future<void> m_SoundPrepared;
+  // Counts the moves of the shown alarms; the layout was made at the
+  // second.
+  unsigned long long m_ShownGeneration = 1;
+  unsigned long long m_LaidOutGeneration = 0;
 };

@@ -1,6 +1,8 @@
 // The alarm list in an alarm window over a local calendar on a pinned
-// clock: its rows and their order, the due texts, its menu (dismiss,
-// snooze, edit, delete and a task's status entries) and its double-click.
+// clock: its rows and their order, the due texts and how long they hold,
+// rows made down to the bottom of a window of a fixed size only, its menu
+// (dismiss, snooze, edit, delete and a task's status entries) and its
+// double-click.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,6 +95,21 @@ class AlarmList : public testing::Test
     m_Calendar = std::make_unique<CLocalCalendar>(m_Store.m_Store, L"local", items);
   }
   CalendarComponent* Component(const wxString& uid) { return m_Store.m_Store.GetComponent(uid); }
+  // A calendar of eleven events at noon, one more than a window shows due
+  // texts for; their UIDs with their alarm base times.
+  std::vector<std::pair<wxString, wxDateTime>> ElevenAtNoon()
+  {
+    std::string events;
+    std::vector<std::pair<wxString, wxDateTime>> shown;
+    for (int i = 0; i < 11; ++i)
+    {
+      const std::string uid = "e" + std::to_string(i) + "@x";
+      events += Event(uid, "E" + std::to_string(i), "DTSTART:20260217T120000\r\nDTEND:20260217T130000\r\n");
+      shown.emplace_back(wxString(uid), wxDateTime(17, wxDateTime::Feb, 2026, 12, 0));
+    }
+    Calendar(events);
+    return shown;
+  }
   // Shows the alarms of the UIDs, each with its alarm base time.
   void Show(const std::vector<std::pair<wxString, wxDateTime>>& alarms)
   {
@@ -218,15 +235,7 @@ TEST_F(AlarmList, ListsShownAlarmsByBaseTimeUnderDateWordsWithDueTexts)
 
 TEST_F(AlarmList, ACrowdedWindowDropsTheDueTexts)
 {
-  std::string events;
-  std::vector<std::pair<wxString, wxDateTime>> shown;
-  for (int i = 0; i < 11; ++i)
-  {
-    const std::string uid = "e" + std::to_string(i) + "@x";
-    events += Event(uid, "E" + std::to_string(i), "DTSTART:20260217T120000\r\nDTEND:20260217T130000\r\n");
-    shown.emplace_back(wxString(uid), wxDateTime(17, wxDateTime::Feb, 2026, 12, 0));
-  }
-  Calendar(events);
+  const std::vector<std::pair<wxString, wxDateTime>> shown = ElevenAtNoon();
   Show(std::vector<std::pair<wxString, wxDateTime>>(shown.begin(), shown.begin() + 10));
   EXPECT_EQ("H:Today (Due in 2 hours)", Build().at(0));
   Show(shown);
@@ -334,5 +343,75 @@ TEST_F(AlarmList, DoubleClickOpensTheRowsEditor)
   click(On(4));
   ASSERT_EQ(1u, m_Host.m_Tasks.size());
   EXPECT_EQ(Component(L"milk@x"), m_Host.m_Tasks[0]);
+}
+TEST_F(AlarmList, DueTextsHoldUntilTheNextMinuteAndShortHeadersForever)
+{
+  const std::vector<std::pair<wxString, wxDateTime>> shown = ElevenAtNoon();
+  CClock::Set(AlarmNow() + wxTimeSpan::Seconds(25));
+  Show(std::vector<std::pair<wxString, wxDateTime>>(shown.begin(), shown.begin() + 3));
+  Build();
+  EXPECT_EQ(AlarmNow() + wxTimeSpan::Minute(), m_List->NextTimedChange());
+
+  // Crowded, or with the setting off: the rows show no time that passes.
+  Show(shown);
+  Build();
+  EXPECT_FALSE(m_List->NextTimedChange().IsValid());
+  Show(std::vector<std::pair<wxString, wxDateTime>>(shown.begin(), shown.begin() + 3));
+  Setting(&CConfig::m_AlarmShowDueToEvent, false);
+  Build();
+  EXPECT_FALSE(m_List->NextTimedChange().IsValid());
+}
+
+// A window of a fixed height gets the rows that start inside it, placed as
+// a window that grows with every row places them; one whose height follows
+// its rows gets every row.
+TEST_F(AlarmList, RowsReachTheBottomOfAWindowOfAFixedHeightAndNoFurther)
+{
+  const int alarms = 60;
+  std::string events;
+  std::vector<std::pair<wxString, wxDateTime>> shown;
+  for (int i = 0; i < alarms; ++i)
+  {
+    const std::string uid = "e" + std::to_string(i) + "@x";
+    events += Event(uid, "Event " + std::to_string(i) + " with words enough for a second line of text",
+                    "DTSTART:20260217T120000\r\nDTEND:20260217T130000\r\n");
+    shown.emplace_back(wxString(uid), AlarmNow() + wxTimeSpan::Minutes(i));
+  }
+  Calendar(events);
+  Show(shown);
+
+  m_Window->m_SkinSize = wxSize(400, -1);
+  const Rows all = Build();
+  std::vector<wxRect> allRects;
+  for (const auto& row : m_List->m_Groups)
+    allRects.push_back(row->m_Rect);
+  EXPECT_EQ(static_cast<size_t>(alarms), m_List->AlarmsWithRows());
+  ASSERT_EQ(all.size(), allRects.size());
+
+  struct Case
+  {
+    int height;
+    const char* why;
+  };
+  const Case cases[] = {
+      {600, "past the first rows made: more are added and the list placed again"},
+      {100, "within the first rows made"},
+      {79, "the bottom inside a row: that row exists"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.why);
+    m_Window->m_SkinSize = wxSize(400, c.height);
+    const Rows made = Build();
+    EXPECT_LT(m_List->AlarmsWithRows(), static_cast<size_t>(alarms));
+    ASSERT_LE(made.size(), all.size());
+    EXPECT_EQ(Rows(all.begin(), all.begin() + made.size()), made);
+    for (size_t i = 0; i < made.size(); ++i)
+      EXPECT_EQ(allRects[i], m_List->m_Groups[i]->m_Rect) << "row " << i;
+    // Every row of the full build that starts inside the window was made.
+    ASSERT_LT(made.size(), allRects.size());
+    EXPECT_GE(allRects[made.size()].y, c.height);
+    ASSERT_EQ(m_List->m_Groups.size(), m_List->m_Components.GetCount());
+  }
 }
 }  // namespace

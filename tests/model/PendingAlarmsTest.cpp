@@ -5,6 +5,7 @@
 // the bookkeeping lost count (a clear, a reload, too many changes). A whole
 // extraction after every change to one item cost tens of milliseconds on
 // the GUI thread at 100,000 items.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -107,19 +108,19 @@ TEST_F(PendingAlarmsTest, AnUpdateGivesWhatAWholeExtractionGivesReadingOnlyTheCh
   {
     const char* name;
     std::function<void()> change;
-    bool whole;    // the update had to read every item
-    size_t items;  // otherwise: the items it read
+    bool whole;                  // the update had to read every item
+    std::vector<wxString> read;  // otherwise: the items it read
   };
   const wxDateTime now = CClock::Now();
   const Row rows[] = {
-      {"an alarm moves", [this] { Put(Event("a", 240, {"-PT15M"})); }, false, 1},
-      {"an item gains an alarm", [this] { Put(Event("quiet", 60, {"-PT5M"})); }, false, 1},
-      {"an item loses its alarms", [this] { Put(Event("b", 180, {})); }, false, 1},
+      {"an alarm moves", [this] { Put(Event("a", 240, {"-PT15M"})); }, false, {L"a"}},
+      {"an item gains an alarm", [this] { Put(Event("quiet", 60, {"-PT5M"})); }, false, {L"quiet"}},
+      {"an item loses its alarms", [this] { Put(Event("b", 180, {})); }, false, {L"b"}},
       {"an item leaves the store",
-       [this] { m_Store->DeleteComponent(L"d", nullptr, true, true); }, false, 1},
+       [this] { m_Store->DeleteComponent(L"d", nullptr, true, true); }, false, {L"d"}},
       {"a snooze raises an item's alarm",
-       [this, now] { m_Alarms->SetAlarmSnoozeTime(now + wxTimeSpan::Minutes(150), L"a"); }, false, 1},
-      {"a new item", [this] { Put(Event("e", 30, {"-PT10M"})); }, false, 1},
+       [this, now] { m_Alarms->SetAlarmSnoozeTime(now + wxTimeSpan::Minutes(150), L"a"); }, false, {L"a"}},
+      {"a new item", [this] { Put(Event("e", 30, {"-PT10M"})); }, false, {L"e"}},
       {"several items in one flush",
        [this] {
          m_Store->AddComponent(ParseComponent("VEVENT", Event("a", 30, {"PT0S"})), CHandlerArray(),
@@ -130,10 +131,10 @@ TEST_F(PendingAlarmsTest, AnUpdateGivesWhatAWholeExtractionGivesReadingOnlyTheCh
          m_Store->FlushComponents(allWritten);
          m_Store->DeleteComponent(L"c", nullptr, true, true);
        },
-       false, 3},
-      {"nothing changed", [] {}, false, 0},
-      {"the store is emptied", [this] { m_Store->Clear(wxEmptyString, false); }, true, 0},
-      {"the bookkeeping is read again", [this] { m_Alarms->ReloadAlarms(); }, true, 0},
+       false, {L"a", L"c", L"f"}},
+      {"nothing changed", [] {}, false, {}},
+      {"the store is emptied", [this] { m_Store->Clear(wxEmptyString, false); }, true, {}},
+      {"the bookkeeping is read again", [this] { m_Alarms->ReloadAlarms(); }, true, {}},
       {"more items change than are counted",
        [this] {
          for (size_t i = 0; i <= CAlarmManager::c_MostNotedItems; ++i)
@@ -142,7 +143,7 @@ TEST_F(PendingAlarmsTest, AnUpdateGivesWhatAWholeExtractionGivesReadingOnlyTheCh
          bool allWritten = true;
          m_Store->FlushComponents(allWritten);
        },
-       true, 0},
+       true, {}},
   };
   for (const Row& row : rows)
   {
@@ -158,8 +159,13 @@ TEST_F(PendingAlarmsTest, AnUpdateGivesWhatAWholeExtractionGivesReadingOnlyTheCh
     const PendingAlarmsChange change = pending.Update(entries, m_Store->m_Components, false);
     EXPECT_EQ(Show(Whole()), Show(entries));
     EXPECT_EQ(row.whole, change.whole);
-    if (!row.whole)
-      EXPECT_EQ(row.items, change.items);
+    if (row.whole)
+      continue;
+    EXPECT_EQ(row.read.size(), change.items);
+    // The alarm window tells by these whether an item it shows changed.
+    std::vector<wxString> read = change.uids;
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(row.read, read);
   }
 }
 

@@ -2,8 +2,9 @@
 // sound once (the earliest alarm of an item decides), a sound that does not
 // play gives way to the default sound, programs run only when the alarm
 // editor wrote them for local items (never from an imported invitation),
-// snoozes and dismissals last across a restart, and a looping sound stops
-// after its time.
+// snoozes and dismissals last across a restart, a snooze before the start
+// counts back from the shown occurrence, the window is laid out again only
+// when what it shows moved, and a looping sound stops after its time.
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -120,6 +121,19 @@ std::vector<wxString> SortedLines(const wxString& text)
   return lines;
 }
 
+// Counts its layouts.
+class CCountedAlarm : public CWindowAlarm
+{
+ public:
+  using CWindowAlarm::CWindowAlarm;
+  bool Initialize(bool reload) override
+  {
+    ++m_Layouts;
+    return CWindowAlarm::Initialize(reload);
+  }
+  int m_Layouts = 0;
+};
+
 class WindowAlarmTest : public testing::Test
 {
  protected:
@@ -159,7 +173,7 @@ class WindowAlarmTest : public testing::Test
   {
     if (!m_Window)
     {
-      m_Window = std::make_unique<CWindowAlarm>(&m_Skin, testing_seams::Views());
+      m_Window = std::make_unique<CCountedAlarm>(&m_Skin, testing_seams::Views());
       m_Window->Create();
       m_Window->m_SkinSize = wxSize(200, 100);
       m_Host.m_Window = m_Window.get();
@@ -234,7 +248,7 @@ class WindowAlarmTest : public testing::Test
   CCalendarHandler m_Local;
   CCalendarHandler m_Remote;
   CAlarmTestHost m_Host;
-  std::unique_ptr<CWindowAlarm> m_Window;
+  std::unique_ptr<CCountedAlarm> m_Window;
 };
 
 TEST_F(WindowAlarmTest, AnAlarmDueNowShowsTheWindowWithTheDefaultSound)
@@ -588,5 +602,75 @@ TEST_F(WindowAlarmTest, ALoopingSoundStopsAfterItsTime)
   EXPECT_EQ(m_Default, Playing());
   Tick(m_Now + wxTimeSpan::Seconds(31));
   EXPECT_EQ(L"", Playing());
+}
+// A redraw of all windows shows the alarm window again; it is laid out
+// again only when its alarms, their items or its settings moved, not for
+// every redraw and every minute (hundreds of due alarms took tens of
+// milliseconds each time).
+TEST_F(WindowAlarmTest, ARedrawOfAllWindowsLaysTheWindowOutOnlyWhenWhatItShowsMoved)
+{
+  AddEvent("a", 15, &m_Local);
+  AddEvent("b", 15, &m_Local);
+  AddEvent("c", 20, &m_Local);
+  Tick(m_Now);
+  ASSERT_EQ((std::vector<wxString>{L"a", L"b"}), Visible());
+  ASSERT_TRUE(Window().m_Impl.IsShown());
+
+  const auto editSummary = [&](const wxString& uid) {
+    CalendarComponent* record = m_Host.m_Store->GetComponent(uid);
+    ASSERT_TRUE(record);
+    IcalComponentPtr copy(icalcomponent_new_clone(record->m_Component.get()));
+    icalcomponent_set_summary(copy.get(), "Edited");
+    m_Host.m_Store->AddComponent(std::move(copy), record->m_Handlers, CCalendarManager::MODE_OVERWRITE);
+    Flush();
+  };
+  struct Case
+  {
+    const char* move;
+    std::function<void()> act;
+    int layouts;  // by the act and the redraw after it
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, 0},
+      {"ticks, a minute passing", [&] { Tick(m_Now + wxTimeSpan::Seconds(70)); }, 0},
+      {"an item not shown changed", [&] { AddEvent("later", 120, &m_Local); }, 0},
+      {"a shown item changed", [&] { editSummary(L"a"); }, 1},
+      {"an alarm fell due", [&] { Tick(m_Now + wxTimeSpan::Minutes(5)); }, 1},
+      {"an alarm snoozed", [&] { Window().Snooze(L"a", wxTimeSpan::Minutes(30), false); }, 1},
+      {"an alarm dismissed", [&] { Window().Dismiss(L"b", false); }, 1},
+      {"a setting of the window changed",
+       [&] { CConfig::Current()->m_AlarmShowLocation.Set(Window().GetSkinName(), Window().m_Name, false); }, 1},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.move);
+    const int before = m_Window->m_Layouts;
+    c.act();
+    Window().ShowWindowIfNecessary(true);
+    EXPECT_EQ(c.layouts, m_Window->m_Layouts - before);
+  }
+  EXPECT_EQ(std::vector<wxString>{L"c"}, Visible());
+}
+
+// "Snooze 10 minutes before target" on a daily series counts back from the
+// occurrence the alarm is for, not from the one a view's last day query
+// left on the record (a week on, say).
+TEST_F(WindowAlarmTest, ASnoozeBeforeTheStartCountsBackFromTheAlarmsOccurrence)
+{
+  AddPending("daily", m_Now, {"RRULE:FREQ=DAILY;COUNT=30"});
+  Flush();
+  Tick(m_Now);
+  ASSERT_EQ(std::vector<wxString>{L"daily"}, Visible());
+  const wxDateTime start = m_Now + wxTimeSpan::Minutes(15);
+
+  CComponentArray found;
+  ASSERT_TRUE(m_Host.m_Store->GetComponent(found, start + wxDateSpan::Week(), CCalendarManager::KIND_EVENTS, nullptr));
+  const CalendarComponent* record = m_Host.m_Store->GetComponent(L"daily");
+  ASSERT_TRUE(record);
+  ASSERT_EQ(start + wxDateSpan::Week(), record->m_OccurrenceStart);
+
+  Window().Snooze(L"daily", wxTimeSpan::Minutes(10), true);
+  EXPECT_EQ(start - wxTimeSpan::Minutes(10), m_Host.m_Alarms->GetAlarmSnoozeTime(L"daily"));
+  EXPECT_EQ(start - wxTimeSpan::Minutes(10), EntryTime(L"daily"));
 }
 }  // namespace
