@@ -236,7 +236,29 @@ bool CCalendarManager::AddComponent(IcalComponentPtr component, const CHandlerAr
 {
   if (!component)
     return false;
-  icalcomponent* raw = component.get();
+  auto record = std::make_unique<CalendarComponent>(std::move(component));
+  record->m_Handlers = handlers;
+  // The array's first growth holds sixteen calendars; an item is in one or two.
+  record->m_Handlers.Shrink();
+  return AddRecord(std::move(record), mode);
+}
+
+bool CCalendarManager::AddComponent(IcalComponentPtr component, CCalendarHandler* handler, int mode)
+{
+  if (!component)
+    return false;
+  auto record = std::make_unique<CalendarComponent>(std::move(component));
+  if (handler)
+  {
+    record->m_Handlers.Add(handler);
+    record->m_Handlers.Shrink();
+  }
+  return AddRecord(std::move(record), mode);
+}
+
+bool CCalendarManager::AddRecord(std::unique_ptr<CalendarComponent> record, int mode)
+{
+  icalcomponent* raw = record->m_Component.get();
   const bool exception = icalcomponent_get_first_property(raw, ICAL_RECURRENCEID_PROPERTY) != nullptr;
 
   wxMutexLocker lock(m_Mutex);
@@ -251,10 +273,6 @@ bool CCalendarManager::AddComponent(IcalComponentPtr component, const CHandlerAr
     else
       CLog::DateTime(16, L"AddComponent: Due:", icalcomponent_get_due(raw));
   }
-  auto record = std::make_unique<CalendarComponent>(std::move(component));
-  record->m_Handlers = handlers;
-  // The array's first growth holds sixteen calendars; an item is in one or two.
-  record->m_Handlers.Shrink();
   record->m_Flags = mode | (exception ? c_PendingException : 0);
   FixRule(record.get());
 
@@ -600,6 +618,9 @@ void CCalendarManager::FileQueued()
     return;
   std::vector<CalendarComponent*> queue;
   queue.swap(m_FilingQueue);
+  // A load files every event at once: the index grows once. Records filed
+  // again are counted twice, which only leaves room over.
+  m_EventsBySpan.Reserve(m_EventsBySpan.Size() + queue.size());
   for (CalendarComponent* record : queue)
   {
     int first = 0, last = 0;

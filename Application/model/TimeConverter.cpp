@@ -118,7 +118,11 @@ struct TimeProperties
 TimeProperties FindTimeProperties(icalcomponent* component)
 {
   TimeProperties found;
-  for (icalproperty* property : ical_walk::Properties(component, ICAL_ANY_PROPERTY))
+  // On libical's own cursor, without a list: the body reads only the
+  // property, never the component, and this runs for every item of a
+  // calendar's load (a list would be one allocation per item).
+  for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); property;
+       property = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY))
   {
     icalproperty** slot = nullptr;
     switch (icalproperty_isa(property))
