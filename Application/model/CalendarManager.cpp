@@ -33,12 +33,11 @@ namespace
 // that changes the master, which may be a live record.
 const int c_PendingException = 0x40000000;
 
-// The UID as CUtil::GetGUID reads it, written into `out` without its text
-// conversions when it is plain ASCII of up to `room` characters (the usual
-// UID); 0 otherwise, and for none. A calendar's first load reads thousands.
-size_t AsciiUid(icalcomponent* component, wchar_t* out, size_t room)
+// The UID (`property`: the first UID) as CUtil::GetGUID reads it, written
+// into `out` without its text conversions when it is plain ASCII of up to
+// `room` characters (the usual UID); 0 otherwise, and for none. A calendar's first load reads thousands.
+size_t AsciiUid(icalproperty* property, wchar_t* out, size_t room)
 {
-  icalproperty* property = icalcomponent_get_first_property(component, ICAL_UID_PROPERTY);
   icalvalue* value = property ? icalproperty_get_value(property) : nullptr;
   const char* text = value && icalvalue_isa(value) == ICAL_TEXT_VALUE ? icalvalue_get_text(value) : nullptr;
   if (!text)
@@ -136,15 +135,45 @@ bool Listed(const short* list)
   return list[0] != ICAL_RECURRENCE_ARRAY_MAX;
 }
 
+// The first of each property that filing a new item reads, in one walk: a
+// calendar's load adds every item just after the parse, whose tree by then
+// lies far outside the caches, and each further walk reads it again.
+struct AddedProperties
+{
+  icalproperty* uid = nullptr;
+  icalproperty* recurrenceId = nullptr;
+  icalproperty* rule = nullptr;
+};
+
+AddedProperties FindAddedProperties(icalcomponent* component)
+{
+  AddedProperties found;
+  for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); property;
+       property = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY))
+  {
+    icalproperty** slot = nullptr;
+    switch (icalproperty_isa(property))
+    {
+      case ICAL_UID_PROPERTY: slot = &found.uid; break;
+      case ICAL_RECURRENCEID_PROPERTY: slot = &found.recurrenceId; break;
+      case ICAL_RRULE_PROPERTY: slot = &found.rule; break;
+      default: break;
+    }
+    if (slot && !*slot)
+      *slot = property;
+  }
+  return found;
+}
+
 // A WEEKLY rule without BYDAY repeats on its start's weekday, which is
 // written into it. A YEARLY rule with BYDAY in its start's month only is
 // held as every twelfth month; any other such rule (the first Monday of the
 // year, or of several months) means something else as a monthly one and
 // stays as it is.
-void FixRule(CalendarComponent* record)
+// `property`: the record's first RRULE, or null.
+void FixRule(CalendarComponent* record, icalproperty* property)
 {
   icalcomponent* component = record->m_Component.get();
-  icalproperty* property = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY);
   if (!property)
     return;
   icalrecurrencetype rule = icalproperty_get_rrule(property);
@@ -259,7 +288,8 @@ bool CCalendarManager::AddComponent(IcalComponentPtr component, CCalendarHandler
 bool CCalendarManager::AddRecord(std::unique_ptr<CalendarComponent> record, int mode)
 {
   icalcomponent* raw = record->m_Component.get();
-  const bool exception = icalcomponent_get_first_property(raw, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+  const AddedProperties found = FindAddedProperties(raw);
+  const bool exception = found.recurrenceId != nullptr;
 
   wxMutexLocker lock(m_Mutex);
   // A load brings its items one by one before the next flush: the first
@@ -274,12 +304,12 @@ bool CCalendarManager::AddRecord(std::unique_ptr<CalendarComponent> record, int 
       CLog::DateTime(16, L"AddComponent: Due:", icalcomponent_get_due(raw));
   }
   record->m_Flags = mode | (exception ? c_PendingException : 0);
-  FixRule(record.get());
+  FixRule(record.get(), found.rule);
 
   // The key is made in its place in the map: a wxString is copied, not
   // moved, into a node.
   wchar_t text[128];
-  const size_t length = exception ? 0 : AsciiUid(raw, text, WXSIZEOF(text));
+  const size_t length = exception ? 0 : AsciiUid(found.uid, text, WXSIZEOF(text));
   std::pair<CComponentMap::iterator, bool> pending;
   if (length > 0)
     pending = m_PendingComponents.emplace(std::piecewise_construct, std::forward_as_tuple(text, length),

@@ -113,6 +113,7 @@ struct TimeProperties
   icalproperty* end = nullptr;
   icalproperty* duration = nullptr;
   icalproperty* due = nullptr;
+  CTimeConverter::RecurrenceKinds kinds;
 };
 
 TimeProperties FindTimeProperties(icalcomponent* component)
@@ -131,6 +132,9 @@ TimeProperties FindTimeProperties(icalcomponent* component)
       case ICAL_DTEND_PROPERTY: slot = &found.end; break;
       case ICAL_DURATION_PROPERTY: slot = &found.duration; break;
       case ICAL_DUE_PROPERTY: slot = &found.due; break;
+      case ICAL_RRULE_PROPERTY: found.kinds.rule = true; break;
+      case ICAL_RDATE_PROPERTY: found.kinds.dates = true; break;
+      case ICAL_EXDATE_PROPERTY: found.kinds.exceptions = true; break;
       default: break;
     }
     if (slot && !*slot)
@@ -378,7 +382,7 @@ wxDateTime CTimeConverter::GetEndTime(icalcomponent* component, icaltimezone* zo
 }
 
 bool CTimeConverter::GetStartAndEndTimes(CalendarComponent* record, wxDateTime& start, wxDateTime& end,
-                                         bool& allDay, bool useOwnZone)
+                                         bool& allDay, bool useOwnZone, RecurrenceKinds* kinds)
 {
   start = wxDefaultDateTime;
   end = wxDefaultDateTime;
@@ -389,6 +393,8 @@ bool CTimeConverter::GetStartAndEndTimes(CalendarComponent* record, wxDateTime& 
   if (!zone)
     zone = FindTimeZone(record);
   const TimeProperties found = FindTimeProperties(component);
+  if (kinds)
+    *kinds = found.kinds;
   start = StartTime(component, found, zone, allDay);
   end = EndTime(component, found, zone, allDay);
   if (icalcomponent_isa(component) == ICAL_VEVENT_COMPONENT)
