@@ -135,35 +135,6 @@ bool Listed(const short* list)
   return list[0] != ICAL_RECURRENCE_ARRAY_MAX;
 }
 
-// The first of each property that filing a new item reads, in one walk: a
-// calendar's load adds every item just after the parse, whose tree by then
-// lies far outside the caches, and each further walk reads it again.
-struct AddedProperties
-{
-  icalproperty* uid = nullptr;
-  icalproperty* recurrenceId = nullptr;
-  icalproperty* rule = nullptr;
-};
-
-AddedProperties FindAddedProperties(icalcomponent* component)
-{
-  AddedProperties found;
-  for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); property;
-       property = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY))
-  {
-    icalproperty** slot = nullptr;
-    switch (icalproperty_isa(property))
-    {
-      case ICAL_UID_PROPERTY: slot = &found.uid; break;
-      case ICAL_RECURRENCEID_PROPERTY: slot = &found.recurrenceId; break;
-      case ICAL_RRULE_PROPERTY: slot = &found.rule; break;
-      default: break;
-    }
-    if (slot && !*slot)
-      *slot = property;
-  }
-  return found;
-}
 
 // A WEEKLY rule without BYDAY repeats on its start's weekday, which is
 // written into it. A YEARLY rule with BYDAY in its start's month only is
@@ -288,8 +259,13 @@ bool CCalendarManager::AddComponent(IcalComponentPtr component, CCalendarHandler
 bool CCalendarManager::AddRecord(std::unique_ptr<CalendarComponent> record, int mode)
 {
   icalcomponent* raw = record->m_Component.get();
-  const AddedProperties found = FindAddedProperties(raw);
-  const bool exception = found.recurrenceId != nullptr;
+  // The UID, RECURRENCE-ID and RRULE in one walk: a calendar's load adds
+  // every item just after the parse, whose tree by then lies far outside
+  // the caches, and each further walk reads it again.
+  static const int c_Read[] = {ICAL_UID_PROPERTY, ICAL_RECURRENCEID_PROPERTY, ICAL_RRULE_PROPERTY};
+  icalproperty* read[3];
+  ical_walk::FirstOfEach(raw, c_Read, read, 3);
+  const bool exception = read[1] != nullptr;
 
   wxMutexLocker lock(m_Mutex);
   // A load brings its items one by one before the next flush: the first
@@ -304,12 +280,12 @@ bool CCalendarManager::AddRecord(std::unique_ptr<CalendarComponent> record, int 
       CLog::DateTime(16, L"AddComponent: Due:", icalcomponent_get_due(raw));
   }
   record->m_Flags = mode | (exception ? c_PendingException : 0);
-  FixRule(record.get(), found.rule);
+  FixRule(record.get(), read[2]);
 
   // The key is made in its place in the map: a wxString is copied, not
   // moved, into a node.
   wchar_t text[128];
-  const size_t length = exception ? 0 : AsciiUid(found.uid, text, WXSIZEOF(text));
+  const size_t length = exception ? 0 : AsciiUid(read[0], text, WXSIZEOF(text));
   std::pair<CComponentMap::iterator, bool> pending;
   if (length > 0)
     pending = m_PendingComponents.emplace(std::piecewise_construct, std::forward_as_tuple(text, length),

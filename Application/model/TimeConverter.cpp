@@ -118,28 +118,19 @@ struct TimeProperties
 
 TimeProperties FindTimeProperties(icalcomponent* component)
 {
+  static const int c_Kinds[] = {ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY, ICAL_DUE_PROPERTY,
+                                ICAL_DURATION_PROPERTY, ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY,
+                                ICAL_EXDATE_PROPERTY};
+  icalproperty* first[WXSIZEOF(c_Kinds)];
+  ical_walk::FirstOfEach(component, c_Kinds, first, WXSIZEOF(c_Kinds));
   TimeProperties found;
-  // On libical's own cursor, without a list: the body reads only the
-  // property, never the component, and this runs for every item of a
-  // calendar's load (a list would be one allocation per item).
-  for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); property;
-       property = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY))
-  {
-    icalproperty** slot = nullptr;
-    switch (icalproperty_isa(property))
-    {
-      case ICAL_DTSTART_PROPERTY: slot = &found.start; break;
-      case ICAL_DTEND_PROPERTY: slot = &found.end; break;
-      case ICAL_DURATION_PROPERTY: slot = &found.duration; break;
-      case ICAL_DUE_PROPERTY: slot = &found.due; break;
-      case ICAL_RRULE_PROPERTY: found.kinds.rule = true; break;
-      case ICAL_RDATE_PROPERTY: found.kinds.dates = true; break;
-      case ICAL_EXDATE_PROPERTY: found.kinds.exceptions = true; break;
-      default: break;
-    }
-    if (slot && !*slot)
-      *slot = property;
-  }
+  found.start = first[0];
+  found.end = first[1];
+  found.due = first[2];
+  found.duration = first[3];
+  found.kinds.rule = first[4] != nullptr;
+  found.kinds.dates = first[5] != nullptr;
+  found.kinds.exceptions = first[6] != nullptr;
   return found;
 }
 
