@@ -67,9 +67,7 @@ extern "C"
       return;
     if (handler->m_TimeOffset != 0)
       CUtil::AddTimeOffset(component, handler->m_TimeOffset);
-    CHandlerArray handlers;
-    handlers.Add(handler);
-    store->AddComponent(std::move(owned), handlers, mode);
+    store->AddComponent(std::move(owned), handler, mode);
   }
 
   void Plumetra_RemoveComponent(icalcomponent* component, CCalendarHandler* handler)

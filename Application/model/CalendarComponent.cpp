@@ -1,5 +1,7 @@
 #include "model/CalendarComponent.h"
 
+#include <new>
+
 #include <libical/ical.h>
 #include <wx/intl.h>
 
@@ -7,6 +9,7 @@
 #include "handlers/CalendarHandler.h"
 #include "model/OccurrenceCursor.h"
 #include "model/TimeConverter.h"
+#include "util/SlotPool.h"
 #include "util/Util.h"
 
 namespace
@@ -63,7 +66,33 @@ bool InAnniversaryCategory(CalendarComponent* record, const wxString& list)
   }
   return false;
 }
+
+// Never destroyed: a store that outlives the others at exit still gives
+// its records back.
+CSlotPool& RecordPool()
+{
+  // About 64 KiB a block.
+  static CSlotPool* pool = new CSlotPool(sizeof(CalendarComponent), 128);
+  return *pool;
+}
 }  // namespace
+
+void* CalendarComponent::operator new(size_t size)
+{
+  if (size != sizeof(CalendarComponent))
+    return ::operator new(size);
+  if (void* slot = RecordPool().Take())
+    return slot;
+  throw std::bad_alloc();
+}
+
+void CalendarComponent::operator delete(void* record, size_t size)
+{
+  if (size != sizeof(CalendarComponent))
+    ::operator delete(record);
+  else
+    RecordPool().Give(record);
+}
 
 void IcalRecurIteratorDeleter::operator()(icalrecur_iterator* iterator) const
 {

@@ -67,11 +67,21 @@ struct ComponentFields
   bool m_HiddenCategory = false;  // one of them is "<Hidden>" itself
 };
 
+// The texts a list's order compares, read when the record is first sorted.
+struct ComponentSortTexts
+{
+  wxString m_BriefText;   // CUtil::GetBriefText(component, false, true)
+  wxString m_FoldedText;  // m_BriefText with each character towlower'd
+};
+
 // What the day queries and their sorting read of one record, worked out
 // once after each change (the flush files events with it) instead of on
 // every day a view asks for. Times are as CTimeConverter::GetStartAndEndTimes
 // gives them (the calendar's zone, else local instants). Owned by the record;
-// GUI thread only; emptied by Reset whenever the component changes.
+// GUI thread only; emptied by Reset whenever the component changes. A store
+// keeps one per item, and a large calendar's load writes each of them
+// fresh: the flags and small numbers are kept together, and what only a
+// listed or sorted record needs is held out of line.
 struct ComponentTimes
 {
   void Reset();
@@ -81,58 +91,58 @@ struct ComponentTimes
   bool m_AllDay = false;
   bool m_Repeats = false;  // an RRULE or an RDATE
   bool m_ShowInCalendar = false;  // "X-PLUMETRA-SHOWINCALENDAR" is "1"
+  // Of the occurrences below.
+  bool m_Expanded = false;        // the fields below are set up
+  bool m_NoOccurrence = false;    // the rule has none at all
+  bool m_Exhausted = false;       // none after the last one listed
+  bool m_SpanNarrowed = false;    // the day index knows the last one's end
+  bool m_CanJump = false;         // COccurrenceCursor::CanJump of the rule
+  // The task state shown (GetComponentStatus), once known.
+  bool m_StatusReady = false;
+  // Sorting.
+  bool m_KeyReady = false;
+  bool m_HasStart = false;
+  // What a filter without category conditions reads of the categories,
+  // kept beside the times: known once m_Fields holds them.
+  bool m_CategoriesKnown = false;
+  bool m_NoCategories = false;    // none that is not empty
+  bool m_HiddenCategory = false;  // ComponentFields::m_HiddenCategory
+  bool m_DueReady = false;
+  bool m_DueDayReady = false;
+  int m_Status = 0;
+  int m_MinuteOfDay = -1;
+  int m_LengthDays = 0;         // whole days of m_LengthMs, for an all-day item
+
   wxDateTime m_Start;             // a task without start: its due
   wxDateTime m_End;
   wxLongLong_t m_LengthMs = 0;  // end - start; 0 without either
-  int m_LengthDays = 0;         // whole days of that, for an all-day item
   wxLongLong_t m_ReachMs = 0;   // of a recurring item: the longest of its length and its RDATE periods
   std::vector<int> m_ExceptionDays;  // local day numbers (JDN) of the EXDATEs, sorted
 
   // The occurrences (rule, DTSTART and RDATEs), in order: every one that
   // starts within [m_CoveredFrom, the last one listed] and not on an
   // EXDATE's day; the cursor goes on from there.
-  bool m_Expanded = false;        // the fields below are set up
-  bool m_NoOccurrence = false;    // the rule has none at all
-  bool m_Exhausted = false;       // none after the last one listed
-  bool m_SpanNarrowed = false;    // the day index knows the last one's end
-  bool m_CanJump = false;         // COccurrenceCursor::CanJump of the rule
   wxDateTime m_FirstOccurrence;   // of the whole rule
   wxDateTime m_CoveredFrom;
   std::vector<wxDateTime> m_Occurrences;
   std::vector<wxDateTime> m_OccurrenceEnds;  // of each of them
   OccurrenceCursorPtr m_Cursor;
 
-  // The task state shown (GetComponentStatus), once known.
-  bool m_StatusReady = false;
-  int m_Status = 0;
-
   // Sorting.
-  bool m_KeyReady = false;
-  bool m_HasStart = false;
-  int m_MinuteOfDay = -1;
   wxDateTime m_SortStart;
-  wxString m_BriefText;
-  wxString m_FoldedText;  // m_BriefText with each character towlower'd
+  std::unique_ptr<ComponentSortTexts> m_SortTexts;  // set with m_KeyReady
   // The first two characters of m_FoldedText (0 past its end), the first
   // in the high half: where two differ, the texts compare as they do, so
   // that sorting a busy day reads the texts themselves only on ties.
   unsigned long long m_FoldedPrefix = 0;
   wxString m_Uid;
 
-  // What a filter without category conditions reads of the categories,
-  // kept beside the times: known once m_Fields holds them.
-  bool m_CategoriesKnown = false;
-  bool m_NoCategories = false;    // none that is not empty
-  bool m_HiddenCategory = false;  // ComponentFields::m_HiddenCategory
-
   // Read when first asked for: a store of many items keeps it only for
   // those a list or a day query has looked at (a query's filter: the
   // categories only).
   std::unique_ptr<ComponentFields> m_Fields;
   // A task's due time as CalculateDueTime gives it in the record's zone.
-  bool m_DueReady = false;
   wxDateTime m_Due;
-  bool m_DueDayReady = false;
   wxDateTime m_DueDay;  // the start of m_Due's local day
 };
 
@@ -145,6 +155,11 @@ public:
 
   CalendarComponent(const CalendarComponent&) = delete;
   CalendarComponent& operator=(const CalendarComponent&) = delete;
+
+  // Records come from blocks of many (util/SlotPool.h): a calendar's load
+  // makes one per item.
+  static void* operator new(size_t size);
+  static void operator delete(void* record, size_t size);
 
   // " (35)" or " (35th)" (the user's "AddYearsForCategories") for an item in
   // one of the user's anniversary categories ("AddYearsCategoryList", or a

@@ -33,12 +33,11 @@ namespace
 // that changes the master, which may be a live record.
 const int c_PendingException = 0x40000000;
 
-// The UID as CUtil::GetGUID reads it, written into `out` without its text
-// conversions when it is plain ASCII of up to `room` characters (the usual
-// UID); 0 otherwise, and for none. A calendar's first load reads thousands.
-size_t AsciiUid(icalcomponent* component, wchar_t* out, size_t room)
+// The UID (`property`: the first UID) as CUtil::GetGUID reads it, written
+// into `out` without its text conversions when it is plain ASCII of up to
+// `room` characters (the usual UID); 0 otherwise, and for none. A calendar's first load reads thousands.
+size_t AsciiUid(icalproperty* property, wchar_t* out, size_t room)
 {
-  icalproperty* property = icalcomponent_get_first_property(component, ICAL_UID_PROPERTY);
   icalvalue* value = property ? icalproperty_get_value(property) : nullptr;
   const char* text = value && icalvalue_isa(value) == ICAL_TEXT_VALUE ? icalvalue_get_text(value) : nullptr;
   if (!text)
@@ -136,15 +135,16 @@ bool Listed(const short* list)
   return list[0] != ICAL_RECURRENCE_ARRAY_MAX;
 }
 
+
 // A WEEKLY rule without BYDAY repeats on its start's weekday, which is
 // written into it. A YEARLY rule with BYDAY in its start's month only is
 // held as every twelfth month; any other such rule (the first Monday of the
 // year, or of several months) means something else as a monthly one and
 // stays as it is.
-void FixRule(CalendarComponent* record)
+// `property`: the record's first RRULE, or null.
+void FixRule(CalendarComponent* record, icalproperty* property)
 {
   icalcomponent* component = record->m_Component.get();
-  icalproperty* property = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY);
   if (!property)
     return;
   icalrecurrencetype rule = icalproperty_get_rrule(property);
@@ -236,8 +236,36 @@ bool CCalendarManager::AddComponent(IcalComponentPtr component, const CHandlerAr
 {
   if (!component)
     return false;
-  icalcomponent* raw = component.get();
-  const bool exception = icalcomponent_get_first_property(raw, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+  auto record = std::make_unique<CalendarComponent>(std::move(component));
+  record->m_Handlers = handlers;
+  // The array's first growth holds sixteen calendars; an item is in one or two.
+  record->m_Handlers.Shrink();
+  return AddRecord(std::move(record), mode);
+}
+
+bool CCalendarManager::AddComponent(IcalComponentPtr component, CCalendarHandler* handler, int mode)
+{
+  if (!component)
+    return false;
+  auto record = std::make_unique<CalendarComponent>(std::move(component));
+  if (handler)
+  {
+    record->m_Handlers.Add(handler);
+    record->m_Handlers.Shrink();
+  }
+  return AddRecord(std::move(record), mode);
+}
+
+bool CCalendarManager::AddRecord(std::unique_ptr<CalendarComponent> record, int mode)
+{
+  icalcomponent* raw = record->m_Component.get();
+  // The UID, RECURRENCE-ID and RRULE in one walk: a calendar's load adds
+  // every item just after the parse, whose tree by then lies far outside
+  // the caches, and each further walk reads it again.
+  static const int c_Read[] = {ICAL_UID_PROPERTY, ICAL_RECURRENCEID_PROPERTY, ICAL_RRULE_PROPERTY};
+  icalproperty* read[3];
+  ical_walk::FirstOfEach(raw, c_Read, read, 3);
+  const bool exception = read[1] != nullptr;
 
   wxMutexLocker lock(m_Mutex);
   // A load brings its items one by one before the next flush: the first
@@ -251,17 +279,13 @@ bool CCalendarManager::AddComponent(IcalComponentPtr component, const CHandlerAr
     else
       CLog::DateTime(16, L"AddComponent: Due:", icalcomponent_get_due(raw));
   }
-  auto record = std::make_unique<CalendarComponent>(std::move(component));
-  record->m_Handlers = handlers;
-  // The array's first growth holds sixteen calendars; an item is in one or two.
-  record->m_Handlers.Shrink();
   record->m_Flags = mode | (exception ? c_PendingException : 0);
-  FixRule(record.get());
+  FixRule(record.get(), read[2]);
 
   // The key is made in its place in the map: a wxString is copied, not
   // moved, into a node.
   wchar_t text[128];
-  const size_t length = exception ? 0 : AsciiUid(raw, text, WXSIZEOF(text));
+  const size_t length = exception ? 0 : AsciiUid(read[0], text, WXSIZEOF(text));
   std::pair<CComponentMap::iterator, bool> pending;
   if (length > 0)
     pending = m_PendingComponents.emplace(std::piecewise_construct, std::forward_as_tuple(text, length),
@@ -600,6 +624,9 @@ void CCalendarManager::FileQueued()
     return;
   std::vector<CalendarComponent*> queue;
   queue.swap(m_FilingQueue);
+  // A load files every event at once: the index grows once. Records filed
+  // again are counted twice, which only leaves room over.
+  m_EventsBySpan.Reserve(m_EventsBySpan.Size() + queue.size());
   for (CalendarComponent* record : queue)
   {
     int first = 0, last = 0;

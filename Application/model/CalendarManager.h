@@ -93,6 +93,9 @@ public:
   // Takes the component in every case. False when it was dropped (no UID,
   // or an instance whose master is unknown).
   bool AddComponent(IcalComponentPtr component, const CHandlerArray& handlers, int mode);
+  // The same for an item of one calendar (a handler's read: no list of
+  // handlers made and dropped per item). `handler` may be null: none.
+  bool AddComponent(IcalComponentPtr component, CCalendarHandler* handler, int mode);
   // Applies the pending changes; true when the live store changed.
   // allWritten becomes false when a handler's Write failed.
   bool FlushComponents(bool& allWritten);
@@ -240,6 +243,8 @@ private:
   void NotifyChanged();
   // Out of the alarm manager's snooze list and the observers' views.
   void ForgetAlarms(const wxString& uid);
+  // AddComponent with the record's handler list set.
+  bool AddRecord(std::unique_ptr<CalendarComponent> record, int mode);
 
   CAlarmManager* m_Alarms = nullptr;
   CCategoryManager* m_Categories = nullptr;

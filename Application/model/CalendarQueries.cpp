@@ -101,12 +101,14 @@ const ComponentTimes& KeyOf(CalendarComponent* record)
     return key;
   key.m_KeyReady = true;
   icalcomponent* component = record->m_Component.get();
-  key.m_BriefText = CUtil::GetBriefText(component, false, true);
+  key.m_SortTexts = std::make_unique<ComponentSortTexts>();
+  ComponentSortTexts& texts = *key.m_SortTexts;
+  texts.m_BriefText = CUtil::GetBriefText(component, false, true);
   // Folded once: the order compares texts without case many times per item.
-  std::wstring folded = key.m_BriefText.ToStdWstring();
+  std::wstring folded = texts.m_BriefText.ToStdWstring();
   for (wchar_t& c : folded)
     c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-  key.m_FoldedText = folded;
+  texts.m_FoldedText = folded;
   // Each character as the texts' comparison orders it (wchar_t is signed
   // here), above 0, which stands for the end.
   for (size_t i = 0; i < 2; ++i)
@@ -158,15 +160,24 @@ int CompareTimes(const TimeKey& first, const TimeKey& second)
   return 0;
 }
 
+// A key not made (a null record's) has empty texts.
+const ComponentSortTexts& TextsOf(const ComponentTimes& key)
+{
+  static const ComponentSortTexts c_Empty;
+  return key.m_SortTexts ? *key.m_SortTexts : c_Empty;
+}
+
 int CompareTexts(const ComponentTimes& first, const ComponentTimes& second)
 {
   if (first.m_FoldedPrefix != second.m_FoldedPrefix)
     return first.m_FoldedPrefix < second.m_FoldedPrefix ? -1 : 1;
+  const ComponentSortTexts& firstTexts = TextsOf(first);
+  const ComponentSortTexts& secondTexts = TextsOf(second);
   // As CmpNoCase orders the texts.
-  if (const int byText = first.m_FoldedText.compare(second.m_FoldedText))
+  if (const int byText = firstTexts.m_FoldedText.compare(secondTexts.m_FoldedText))
     return byText;
   // A total tie-break, so that equal-looking items keep one order.
-  if (const int byCase = first.m_BriefText.Cmp(second.m_BriefText))
+  if (const int byCase = firstTexts.m_BriefText.Cmp(secondTexts.m_BriefText))
     return byCase;
   return first.m_Uid.Cmp(second.m_Uid);
 }

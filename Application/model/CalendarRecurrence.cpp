@@ -307,7 +307,11 @@ ComponentTimes& CCalendarManager::Times(CalendarComponent* record)
   icalcomponent* component = record->m_Component.get();
   times.m_Task = IsTask(component);
   bool allDay = false;
-  CTimeConverter::GetStartAndEndTimes(record, times.m_Start, times.m_End, allDay, false);
+  // The recurrence properties are seen in the same walk as the times: a
+  // store's flush reads every item's times, and each walk of a large
+  // calendar's items reads memory the parse left long ago.
+  CTimeConverter::RecurrenceKinds kinds;
+  CTimeConverter::GetStartAndEndTimes(record, times.m_Start, times.m_End, allDay, false, &kinds);
   times.m_AllDay = allDay;
   if (!times.m_Start.IsValid())
     times.m_Start = times.m_End;
@@ -316,11 +320,10 @@ ComponentTimes& CCalendarManager::Times(CalendarComponent* record)
     times.m_LengthMs = (times.m_End - times.m_Start).GetMilliseconds().GetValue();
     times.m_LengthDays = static_cast<int>(times.m_LengthMs / 60000 / 1440);
   }
-  times.m_Repeats = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) != nullptr ||
-                    icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY) != nullptr;
+  times.m_Repeats = kinds.rule || kinds.dates;
   if (times.m_Repeats)
     times.m_ReachMs = std::max(times.m_LengthMs, LongestPeriodMs(component));
-  if (times.m_Repeats && icalcomponent_get_first_property(component, ICAL_EXDATE_PROPERTY))
+  if (times.m_Repeats && kinds.exceptions)
   {
     // Read as IsExceptionDate reads them: local days.
     CDateArray dates;

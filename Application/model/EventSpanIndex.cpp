@@ -6,20 +6,33 @@ void CEventSpanIndex::Add(CalendarComponent* record, int firstDay, int lastDay)
 {
   if (!record)
     return;
-  Remove(record);
-  Insert(Entry{firstDay, std::max(firstDay, lastDay), m_Filed++, record});
+  const Entry entry{firstDay, std::max(firstDay, lastDay), m_Filed++, record};
+  // One look-up: a record new to the index (a load's every event) is
+  // placed where it is found missing.
+  auto placed = m_Where.try_emplace(record, Where{entry.first, entry.last, 0, entry.filed});
+  if (!placed.second)
+  {
+    Unfile(record, placed.first->second);
+    placed.first->second = Where{entry.first, entry.last, 0, entry.filed};
+  }
+  File(entry, placed.first->second);
 }
 
-void CEventSpanIndex::Insert(const Entry& entry)
+void CEventSpanIndex::File(const Entry& entry, Where& where)
 {
-  m_Where.emplace(entry.record, Where{entry.first, entry.last, m_Long.size(), entry.filed});
   if (!IsShort(entry.first, entry.last))
   {
+    where.longAt = m_Long.size();
     m_Long.push_back(entry);
     return;
   }
   for (int bucket = BucketOf(entry.first); bucket <= BucketOf(entry.last); ++bucket)
     m_Buckets[bucket].push_back(entry);
+}
+
+void CEventSpanIndex::Reserve(size_t records)
+{
+  m_Where.reserve(records);
 }
 
 void CEventSpanIndex::Narrow(CalendarComponent* record, int lastDay)
@@ -28,8 +41,9 @@ void CEventSpanIndex::Narrow(CalendarComponent* record, int lastDay)
   if (where == m_Where.end() || lastDay >= where->second.last)
     return;
   const Entry entry{where->second.first, std::max(where->second.first, lastDay), where->second.filed, record};
-  Remove(record);
-  Insert(entry);
+  Unfile(record, where->second);
+  where->second.last = entry.last;
+  File(entry, where->second);
 }
 
 void CEventSpanIndex::RemoveFrom(std::vector<Entry>& entries, CalendarComponent* record)
@@ -49,21 +63,26 @@ bool CEventSpanIndex::Remove(CalendarComponent* record)
   auto where = m_Where.find(record);
   if (where == m_Where.end())
     return false;
-  const int first = where->second.first, last = where->second.last;
-  const size_t at = where->second.longAt;
+  Unfile(record, where->second);
   m_Where.erase(where);
-  if (!IsShort(first, last))
+  return true;
+}
+
+void CEventSpanIndex::Unfile(CalendarComponent* record, const Where& where)
+{
+  if (!IsShort(where.first, where.last))
   {
     // The last entry takes the gap.
+    const size_t at = where.longAt;
     if (at + 1 < m_Long.size())
     {
       m_Long[at] = m_Long.back();
       m_Where[m_Long[at].record].longAt = at;
     }
     m_Long.pop_back();
-    return true;
+    return;
   }
-  for (int bucket = BucketOf(first); bucket <= BucketOf(last); ++bucket)
+  for (int bucket = BucketOf(where.first); bucket <= BucketOf(where.last); ++bucket)
   {
     auto entries = m_Buckets.find(bucket);
     if (entries == m_Buckets.end())
@@ -72,7 +91,6 @@ bool CEventSpanIndex::Remove(CalendarComponent* record)
     if (entries->second.empty())
       m_Buckets.erase(entries);
   }
-  return true;
 }
 
 bool CEventSpanIndex::GetSpan(CalendarComponent* record, int& firstDay, int& lastDay) const

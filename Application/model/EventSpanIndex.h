@@ -47,6 +47,9 @@ public:
   // that the caller tells each day's records apart by numbers alone.
   void FindOverlapping(int firstDay, int lastDay, std::vector<Span>& out) const;
   size_t Size() const { return m_Where.size(); }
+  // Room for that many records in all before the next growth: a flush
+  // that files thousands grows the index once.
+  void Reserve(size_t records);
   void Clear();
 
 private:
@@ -68,7 +71,11 @@ private:
     return last != c_Open && BucketOf(last) - BucketOf(first) < c_ShortBuckets;
   }
   static void RemoveFrom(std::vector<Entry>& entries, CalendarComponent* record);
-  void Insert(const Entry& entry);
+  struct Where;
+  // Into the buckets or the long list; sets where.longAt.
+  void File(const Entry& entry, Where& where);
+  // Out of them, as filed under `where`; m_Where keeps the record.
+  void Unfile(CalendarComponent* record, const Where& where);
 
   unsigned long long m_Filed = 0;
   std::unordered_map<int, std::vector<Entry>> m_Buckets;

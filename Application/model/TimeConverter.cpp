@@ -113,25 +113,24 @@ struct TimeProperties
   icalproperty* end = nullptr;
   icalproperty* duration = nullptr;
   icalproperty* due = nullptr;
+  CTimeConverter::RecurrenceKinds kinds;
 };
 
 TimeProperties FindTimeProperties(icalcomponent* component)
 {
+  static const int c_Kinds[] = {ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY, ICAL_DUE_PROPERTY,
+                                ICAL_DURATION_PROPERTY, ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY,
+                                ICAL_EXDATE_PROPERTY};
+  icalproperty* first[WXSIZEOF(c_Kinds)];
+  ical_walk::FirstOfEach(component, c_Kinds, first, WXSIZEOF(c_Kinds));
   TimeProperties found;
-  for (icalproperty* property : ical_walk::Properties(component, ICAL_ANY_PROPERTY))
-  {
-    icalproperty** slot = nullptr;
-    switch (icalproperty_isa(property))
-    {
-      case ICAL_DTSTART_PROPERTY: slot = &found.start; break;
-      case ICAL_DTEND_PROPERTY: slot = &found.end; break;
-      case ICAL_DURATION_PROPERTY: slot = &found.duration; break;
-      case ICAL_DUE_PROPERTY: slot = &found.due; break;
-      default: break;
-    }
-    if (slot && !*slot)
-      *slot = property;
-  }
+  found.start = first[0];
+  found.end = first[1];
+  found.due = first[2];
+  found.duration = first[3];
+  found.kinds.rule = first[4] != nullptr;
+  found.kinds.dates = first[5] != nullptr;
+  found.kinds.exceptions = first[6] != nullptr;
   return found;
 }
 
@@ -374,7 +373,7 @@ wxDateTime CTimeConverter::GetEndTime(icalcomponent* component, icaltimezone* zo
 }
 
 bool CTimeConverter::GetStartAndEndTimes(CalendarComponent* record, wxDateTime& start, wxDateTime& end,
-                                         bool& allDay, bool useOwnZone)
+                                         bool& allDay, bool useOwnZone, RecurrenceKinds* kinds)
 {
   start = wxDefaultDateTime;
   end = wxDefaultDateTime;
@@ -385,6 +384,8 @@ bool CTimeConverter::GetStartAndEndTimes(CalendarComponent* record, wxDateTime& 
   if (!zone)
     zone = FindTimeZone(record);
   const TimeProperties found = FindTimeProperties(component);
+  if (kinds)
+    *kinds = found.kinds;
   start = StartTime(component, found, zone, allDay);
   end = EndTime(component, found, zone, allDay);
   if (icalcomponent_isa(component) == ICAL_VEVENT_COMPONENT)

@@ -53,9 +53,17 @@ public:
   static wxDateTime GetStartTime(icalcomponent* component, icaltimezone* zone, bool& allDay);
   // The due time for a VTODO.
   static wxDateTime GetEndTime(icalcomponent* component, icaltimezone* zone, bool& allDay);
-  // True when the start or the end is a time.
+  // Which of the recurrence properties an item has, seen in the same walk
+  // over its properties as its times.
+  struct RecurrenceKinds
+  {
+    bool rule = false;        // an RRULE
+    bool dates = false;       // an RDATE
+    bool exceptions = false;  // an EXDATE
+  };
+  // True when the start or the end is a time. `kinds` may be null.
   static bool GetStartAndEndTimes(CalendarComponent* record, wxDateTime& start, wxDateTime& end, bool& allDay,
-                                  bool useOwnZone);
+                                  bool useOwnZone, RecurrenceKinds* kinds = nullptr);
   // The first property of the kind as libical's time, its TZID resolved
   // against the table as the readers above resolve it; the null time when
   // there is none. Recurrence rules count in this time's own zone.

@@ -8,6 +8,7 @@
 // the body may read or even remove the entry it stands on.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "util/IcalHandles.h"
@@ -18,4 +19,10 @@ namespace ical_walk
 std::vector<icalcomponent*> Children(icalcomponent* parent, int kind);
 // `kind` is an icalproperty_kind (ICAL_ANY_PROPERTY for all); none for null.
 std::vector<icalproperty*> Properties(icalcomponent* component, int kind);
+// found[i] becomes the first property of kinds[i] (icalproperty_kind
+// values), or null, in one walk and without a list: for readers that meet
+// every item of a large calendar, whose items lie outside the caches after
+// the parse. It walks on libical's cursor, so the caller must not be inside
+// a get_first/get_next loop over the same component. Null component: none.
+void FirstOfEach(icalcomponent* component, const int* kinds, icalproperty** found, size_t count);
 }  // namespace ical_walk

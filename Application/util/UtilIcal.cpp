@@ -471,3 +471,18 @@ std::vector<icalproperty*> ical_walk::Properties(icalcomponent* component, int k
     found.push_back(p);
   return found;
 }
+
+void ical_walk::FirstOfEach(icalcomponent* component, const int* kinds, icalproperty** found, size_t count)
+{
+  for (size_t i = 0; i < count; ++i) found[i] = nullptr;
+  if (!component)
+    return;
+  for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); property;
+       property = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY))
+  {
+    const int kind = icalproperty_isa(property);
+    for (size_t i = 0; i < count; ++i)
+      if (kinds[i] == kind && !found[i])
+        found[i] = property;
+  }
+}

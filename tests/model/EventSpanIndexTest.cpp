@@ -84,3 +84,45 @@ TEST(EventSpanIndex, TakingRecordsOutLeavesTheOthersWhereTheyWere)
   EXPECT_TRUE(Found(index, 35).empty());
 }
 }  // namespace
+
+// A record filed again, or narrowed, may move between the long list and the
+// buckets; the records it leaves behind in the long list must stay where
+// their places say.
+TEST(EventSpanIndex, FilingAgainMovesARecordBetweenLongAndShortSpans)
+{
+  const int open = CEventSpanIndex::c_Open;
+  CEventSpanIndex index;
+  index.Add(Record(0), 0, open);
+  index.Add(Record(1), 0, 10000);
+  index.Add(Record(2), 5, 6);
+  index.Add(Record(3), -100, open);
+  struct Step
+  {
+    const char* what;
+    int record;
+    int first;  // Add; first == last == -1: Remove; first == -2: Narrow to last
+    int last;
+    int day;
+    std::vector<int> expected;  // on that day afterwards
+  } steps[] = {
+      {"a long one filed short: the last long one takes its place", 0, 100, 100, 100, {1, 3, 0}},
+      {"the one that took its place comes out from there", 3, -1, -1, 5000, {1}},
+      {"a short one filed long", 2, 0, open, 7000, {1, 2}},
+      {"narrowed, it is short again", 2, -2, 8, 7000, {1}},
+      {"and keeps its filing order", 2, -2, 8, 6, {1, 2}},
+      {"the remaining long one comes out", 1, -1, -1, 7000, {}},
+  };
+  for (const Step& step : steps)
+  {
+    SCOPED_TRACE(step.what);
+    if (step.first == -1)
+      EXPECT_TRUE(index.Remove(Record(step.record)));
+    else if (step.first == -2)
+      index.Narrow(Record(step.record), step.last);
+    else
+      index.Add(Record(step.record), step.first, step.last);
+    EXPECT_EQ(step.expected, Found(index, step.day));
+  }
+  EXPECT_EQ(2u, index.Size());
+  EXPECT_EQ((std::vector<int>{0}), Found(index, 100));
+}

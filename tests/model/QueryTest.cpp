@@ -232,6 +232,69 @@ TEST_F(QueryTest, ResultsSortByStartThenText)
             Day(Local(2026, 3, 10), c_Events | c_Tasks));
 }
 
+// The texts an item sorts by are made when it is first sorted and dropped
+// with every change: a renamed item sorts by its new name, again and again.
+TEST_F(QueryTest, ARenamedItemSortsByItsNewText)
+{
+  Add({"UID:b", "SUMMARY:banana", "DTSTART:20260310T090000"});
+  const struct
+  {
+    const char* summary;
+    Summaries expected;
+  } renames[] = {
+      {"Apple", {"Apple", "banana"}},
+      {"cherry", {"banana", "cherry"}},
+      {"Aardvark", {"Aardvark", "banana"}},
+  };
+  int minute = 0;
+  for (const auto& rename : renames)
+  {
+    SCOPED_TRACE(rename.summary);
+    const std::string modified = "LAST-MODIFIED:20260101T0000" + std::to_string(10 + minute++) + "Z";
+    Add({"UID:a", std::string("SUMMARY:") + rename.summary, modified, "DTSTART:20260310T090000"});
+    EXPECT_EQ(rename.expected, Day(Local(2026, 3, 10), c_Events));
+  }
+}
+
+// One flush that takes events out, brings new ones and moves others: each
+// ends up on its own days and nowhere else.
+TEST_F(QueryTest, OneFlushThatRemovesAddsAndMovesEventsFilesEachOnItsDays)
+{
+  Add({"UID:gone", "SUMMARY:Gone", "DTSTART:20260310T090000"});
+  Add({"UID:moved", "SUMMARY:Moved", "LAST-MODIFIED:20260101T000000Z", "DTSTART:20260310T100000"});
+  Add({"UID:series", "SUMMARY:Series", "LAST-MODIFIED:20260101T000000Z", "DTSTART:20260311T080000"});
+  Add({"UID:stays", "SUMMARY:Stays", "DTSTART:20260310T110000"});
+
+  auto add = [&](const std::vector<std::string>& lines, int mode) {
+    ASSERT_TRUE(m_Store->AddComponent(ParseComponent("VEVENT", lines), CHandlerArray(), mode));
+  };
+  add({"UID:gone"}, CCalendarManager::MODE_DELETE);
+  add({"UID:new", "SUMMARY:New", "DTSTART:20260312T090000"}, 0);
+  add({"UID:moved", "SUMMARY:Moved", "LAST-MODIFIED:20260201T000000Z", "DTSTART:20260313T100000"}, 0);
+  // A one-day event becomes a weekly series to the end of the month.
+  add({"UID:series", "SUMMARY:Series", "LAST-MODIFIED:20260201T000000Z", "DTSTART:20260311T080000",
+       "RRULE:FREQ=WEEKLY;UNTIL=20260331T235959Z"},
+      0);
+  bool allWritten = false;
+  m_Store->FlushComponents(allWritten);
+
+  const struct
+  {
+    int day;
+    Summaries expected;
+  } days[] = {
+      {10, {"Stays"}},  {11, {"Series"}}, {12, {"New"}},    {13, {"Moved"}},
+      {18, {"Series"}}, {25, {"Series"}}, {1 + 31, {}},
+  };
+  for (const auto& day : days)
+  {
+    const wxDateTime date = Local(2026, 3, 1) + wxDateSpan::Days(day.day - 1);
+    EXPECT_EQ(day.expected, Day(date, c_Events)) << Text(date);
+  }
+  EXPECT_EQ(4u, m_Store->m_EventsBySpan.Size());
+  EXPECT_EQ(nullptr, m_Store->GetComponent(L"gone"));
+}
+
 // Texts compare without case as wxString::CmpNoCase does, then with case,
 // then by UID: also beyond ASCII and the basic plane, where only the case
 // differs, and where texts differ only after their first two characters or

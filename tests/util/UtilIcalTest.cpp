@@ -107,6 +107,33 @@ TEST(UtilIcalProperties, ValuesOfAnotherKindAreNeverMisread)
   EXPECT_EQ("FREQ=WEEKLY;BYDAY=MO", Utf8(text));
 }
 
+// The time readers and a load's filing take the first of several kinds in
+// one walk: each kind must get its own first property, or null, whatever
+// the order and repetitions of the others.
+TEST(UtilIcalProperties, FirstOfEachKindInOneWalk)
+{
+  IcalComponentPtr event = Parse("VEVENT", {"RDATE:20260102T090000Z", "DTSTART:20260101T090000Z",
+                                            "RDATE:20260103T090000Z", "DTEND:20260101T100000Z",
+                                            "EXDATE:20260104T090000Z"});
+  const int kinds[] = {ICAL_RDATE_PROPERTY, ICAL_DTSTART_PROPERTY, ICAL_RRULE_PROPERTY, ICAL_DTEND_PROPERTY,
+                       ICAL_RDATE_PROPERTY};
+  icalproperty* found[5];
+  ical_walk::FirstOfEach(event.get(), kinds, found, 5);
+  const struct
+  {
+    const char* kind;
+    const char* expected;  // the property's value, "-" for none
+  } rows[] = {{"RDATE", "20260102T090000Z"}, {"DTSTART", "20260101T090000Z"}, {"RRULE", "-"},
+              {"DTEND", "20260101T100000Z"}, {"RDATE asked twice", "20260102T090000Z"}};
+  for (size_t i = 0; i < 5; ++i)
+  {
+    const char* value = found[i] ? icalproperty_get_value_as_string(found[i]) : "-";
+    EXPECT_STREQ(rows[i].expected, value) << rows[i].kind;
+  }
+  ical_walk::FirstOfEach(nullptr, kinds, found, 5);
+  for (icalproperty* property : found) EXPECT_EQ(nullptr, property);
+}
+
 TEST(UtilIcalProperties, IntegerSetAndRemove)
 {
   IcalComponentPtr todo = Parse("VTODO", {"PRIORITY:1", "PRIORITY:2"});
