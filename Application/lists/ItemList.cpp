@@ -41,6 +41,24 @@ wxString RelativeX(int shift)
   return shift == 0 ? wxString(L"0r") : wxString(std::to_wstring(shift)) + L"r";
 }
 
+size_t LooksHash(const COwnedAppearanceItems& looks)
+{
+  size_t hash = looks.size();
+  for (const auto& item : looks)
+  {
+    hash = hash * 31 + std::hash<std::wstring>()(item->element.ToStdWstring());
+    hash = hash * 31 + std::hash<std::wstring>()(item->color.ToStdWstring());
+    hash = hash * 31 + static_cast<size_t>(item->layer);
+  }
+  return hash;
+}
+
+bool SameLooks(const COwnedAppearanceItems& a, const COwnedAppearanceItems& b)
+{
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const auto& x, const auto& y) { return *x == *y; });
+}
+
 // What the children of a row read while they are made; `dated` is the last
 // row up to this one that has a date (null for none).
 void SetRowSubstitutes(CWindowContainer& window, const CItemGroupItem& row, size_t index,
@@ -442,6 +460,7 @@ void CItemList::Set(const wxString& key, const wxString& value)
   if (SplitKindKey(key, kind, appearanceKey))
   {
     m_Appearances.Set(kind, appearanceKey, value);
+    m_KindLooks.clear();
     return;
   }
   if (key.Left(10).IsSameAs(L"separator.", false))
@@ -506,6 +525,8 @@ void CItemList::SetSeparator(std::unique_ptr<CItemImage> image, const wxArrayInt
 
 void CItemList::ResetGroups()
 {
+  m_KindLooks.clear();
+  m_BuildLooks.clear();
   if (!m_KeepSpareRows)
   {
     FileRows(m_Groups, 0);
@@ -588,11 +609,31 @@ std::unique_ptr<CItemGroupItem> CItemList::CreateGroupItem(unsigned long kind, w
   row->m_ID += L'.';
   row->m_ID += std::to_wstring(static_cast<int>(kind) + 1);
   if (dress)
+    row->SetAppearance(KindLooks(kind));
+  return row;
+}
+
+CSharedAppearance CItemList::KindLooks(unsigned long kind)
+{
+  auto made = m_KindLooks.try_emplace(kind);
+  if (made.second)
   {
     CAppearanceItemArray looks = m_Appearances.GetAppearances(kind);
-    row->SetAppearance(CAppearanceContainer::CombineAppearances(&looks, nullptr, -1));
+    made.first->second = ShareLooks(CAppearanceContainer::CombineAppearances(&looks, nullptr, -1));
   }
-  return row;
+  return made.first->second;
+}
+
+CSharedAppearance CItemList::ShareLooks(COwnedAppearanceItems looks)
+{
+  const size_t hash = LooksHash(looks);
+  const auto range = m_BuildLooks.equal_range(hash);
+  for (auto known = range.first; known != range.second; ++known)
+    if (SameLooks(*known->second, looks))
+      return known->second;
+  auto shared = std::make_shared<const COwnedAppearanceItems>(std::move(looks));
+  m_BuildLooks.emplace(hash, shared);
+  return shared;
 }
 
 std::unique_ptr<CItemGroupItem> CItemList::CreateGroupSeparator()
@@ -605,7 +646,7 @@ std::unique_ptr<CItemGroupItem> CItemList::CreateGroupSeparator()
   look->padding = m_SeparatorPadding;
   COwnedAppearanceItems looks;
   looks.push_back(std::move(look));
-  row->SetAppearance(std::move(looks));
+  row->SetAppearance(ShareLooks(std::move(looks)));
   return row;
 }
 

@@ -95,6 +95,11 @@ class CItemList : public CItem
   std::unique_ptr<CItemGroupItem> CreateGroupItem(unsigned long kind, wxString guid, bool dress = true);
   // Null when there is no separator image.
   std::unique_ptr<CItemGroupItem> CreateGroupSeparator();
+  // The kind's own looks for this build, made once per kind.
+  CSharedAppearance KindLooks(unsigned long kind);
+  // The looks as a set the rows of this build share: an equal set made
+  // earlier in the build when there is one.
+  CSharedAppearance ShareLooks(COwnedAppearanceItems looks);
   // The subclass appends the row's component too.
   void AddGroupItem(std::unique_ptr<CItemGroupItem> row);
   void ClearExistingGroups();
@@ -179,6 +184,11 @@ class CItemList : public CItem
   bool SplitKindKey(const wxString& key, unsigned long& kind, wxString& rest) const;
 
  private:
+  // The looks of the current build (ResetGroups forgets them: the skin's
+  // looks may change between builds). Shared sets by a hash of their
+  // items' elements and colours.
+  std::unordered_map<unsigned long, CSharedAppearance> m_KindLooks;
+  std::unordered_multimap<size_t, CSharedAppearance> m_BuildLooks;
   // Files rows[from...] under their keys for re-use, dropping those that
   // cannot be re-used, and empties `rows`.
   void FileRows(CItemGroupItems& rows, size_t from);

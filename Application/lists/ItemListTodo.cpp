@@ -278,7 +278,7 @@ void CItemListTodo::Create(bool reload)
   }
   m_BuildWindowName = WindowName();
   // The skin's looks may have changed since the last build.
-  m_BuildLooks.clear();
+  m_PlainLooks.clear();
   m_BuildMultiline = config ? Settings().ShowFullTodoSummary() : true;
 
   const wxDateTime today = MidnightOf(CClock::Now());

@@ -140,27 +140,16 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
   };
   if (!category.empty())
   {
-    row->SetAppearance(dress());
+    row->SetAppearance(ShareLooks(dress()));
   }
   else
   {
     // Without category looks a row's looks follow its kind and priority
-    // alone: made once per build, and a kept row already wearing them keeps
-    // its own.
-    auto made = m_BuildLooks.try_emplace(row->m_Kind * 64 + priorityKind);
+    // alone: made once per build and worn by every such row.
+    auto made = m_PlainLooks.try_emplace(row->m_Kind * 64 + priorityKind);
     if (made.second)
-      made.first->second = dress();
-    const COwnedAppearanceItems& looks = made.first->second;
-    const bool same = std::equal(row->m_Appearance.begin(), row->m_Appearance.end(), looks.begin(), looks.end(),
-                                 [](const auto& a, const auto& b) { return *a == *b; });
-    if (!same)
-    {
-      COwnedAppearanceItems copy;
-      copy.reserve(looks.size());
-      for (const auto& item : looks)
-        copy.push_back(std::make_unique<AppearanceItem>(*item));
-      row->SetAppearance(std::move(copy));
-    }
+      made.first->second = ShareLooks(dress());
+    row->SetAppearance(made.first->second);
   }
 
   const int linkRoom = row->m_LinkRoom;

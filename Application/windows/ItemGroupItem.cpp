@@ -57,12 +57,11 @@ CItemGroupItem::CItemGroupItem(const CItemGroupItem* other)
       m_LinkRoom(other->m_LinkRoom),
       m_Kind(other->m_Kind),
       m_Depth(other->m_Depth),
+      m_Appearance(other->m_Appearance),
       m_Fitted(other->m_Fitted),
       m_FitDeferred(other->m_FitDeferred),
       m_DeferredWidth(other->m_DeferredWidth)
 {
-  for (const std::unique_ptr<AppearanceItem>& item : other->m_Appearance)
-    m_Appearance.push_back(std::make_unique<AppearanceItem>(*item));
   if (other->m_Separator)
   {
     std::unique_ptr<CItem> separator = other->m_Separator->Duplicate();
@@ -105,7 +104,8 @@ void CItemGroupItem::Create(bool reload)
 {
   if (m_Separator)
   {
-    const AppearanceItem* first = m_Appearance.empty() ? nullptr : m_Appearance.front().get();
+    const COwnedAppearanceItems& looks = Appearance();
+    const AppearanceItem* first = looks.empty() ? nullptr : looks.front().get();
     CItem& separator = *m_Separator;
     auto place = [&separator](int coordinate, const wxString& text) {
       separator.m_Coordinates[coordinate] = separator.m_RawCoordinates[coordinate] = text;
@@ -182,7 +182,7 @@ bool CItemGroupItem::FitKey::operator==(const FitKey& other) const
 CItemGroupItem::FitKey CItemGroupItem::CurrentFitKey(int width)
 {
   FitKey key;
-  for (const std::unique_ptr<AppearanceItem>& item : m_Appearance)
+  for (const std::unique_ptr<AppearanceItem>& item : Appearance())
     if (ImageElement(m_Skin, *item))
       key.firstOffset += GetElementSize(m_Skin, item.get(), wxString()).x;
   AppearanceItem* textLayer = FindTextAppearance();
@@ -235,7 +235,7 @@ wxSize CItemGroupItem::CalculateItemSize(int width)
   m_FitDeferred = false;
   m_Fitted = CurrentFitKey(width);
   wxSize size(0, 0);
-  for (const std::unique_ptr<AppearanceItem>& item : m_Appearance)
+  for (const std::unique_ptr<AppearanceItem>& item : Appearance())
   {
     if (!ImageElement(m_Skin, *item))
       continue;
@@ -260,9 +260,10 @@ wxSize CItemGroupItem::CalculateItemSize(int width)
 
 AppearanceItem* CItemGroupItem::FindTextAppearance()
 {
+  const COwnedAppearanceItems& looks = Appearance();
   if (m_Separator)
-    return m_Appearance.empty() ? nullptr : m_Appearance.front().get();
-  for (auto item = m_Appearance.rbegin(); item != m_Appearance.rend(); ++item)
+    return looks.empty() ? nullptr : looks.front().get();
+  for (auto item = looks.rbegin(); item != looks.rend(); ++item)
     if (TextElement(m_Skin, item->get()))
       return item->get();
   return nullptr;
@@ -317,7 +318,7 @@ wxRect CItemGroupItem::DrawItemText(wxImage& target)
   EnsureFitted();
   const wxRect textRect = GetTextRect();
   wxPoint pen(textRect.x + std::max(textLayer->indent, 0), textRect.y);
-  for (const std::unique_ptr<AppearanceItem>& item : m_Appearance)
+  for (const std::unique_ptr<AppearanceItem>& item : Appearance())
   {
     CElementBitmap* element = ImageElement(m_Skin, *item);
     wxImage* frame = element && element->HasImage(0) ? element->GetImage(0) : nullptr;
@@ -472,7 +473,18 @@ void CItemGroupItem::SetDate(const wxDateTime& date)
 
 void CItemGroupItem::SetAppearance(COwnedAppearanceItems items)
 {
-  m_Appearance = std::move(items);
+  m_Appearance = std::make_shared<const COwnedAppearanceItems>(std::move(items));
+}
+
+void CItemGroupItem::SetAppearance(CSharedAppearance looks)
+{
+  m_Appearance = std::move(looks);
+}
+
+const COwnedAppearanceItems& CItemGroupItem::Appearance() const
+{
+  static const COwnedAppearanceItems none;
+  return m_Appearance ? *m_Appearance : none;
 }
 
 void CItemGroupItem::SetSeparator(std::unique_ptr<CItemImage> separator)

@@ -18,6 +18,11 @@ class CItemGroupTextBound;
 class CItemImage;
 class IElementTextable;
 
+// A row's looks, shared by the rows of a list that look alike: a copy per
+// row was most of what a long list kept. Never changed once made: a row
+// given other looks gets another set.
+using CSharedAppearance = std::shared_ptr<const COwnedAppearanceItems>;
+
 class CItemGroupItem : public CItemGroup
 {
  public:
@@ -25,8 +30,8 @@ class CItemGroupItem : public CItemGroup
   CItemGroupItem(CSkin* skin, CWindowContainer* window, unsigned long kind);
   // Deep copy; the date of the copy is invalid until SetDate.
   explicit CItemGroupItem(const CItemGroupItem* other);
-  // Deletes the separator, the fitted lines, the appearance items and the
-  // links.
+  // Deletes the separator, the fitted lines and the links; the looks go
+  // with their last row.
   ~CItemGroupItem() override;
 
   std::unique_ptr<CItem> Duplicate() override;
@@ -49,8 +54,15 @@ class CItemGroupItem : public CItemGroup
   void SetText(const wxString& text);
   // Also hands the date to every clock child.
   void SetDate(const wxDateTime& date);
-  // Replaces the row's appearance with the given items.
+  // Replaces the row's appearance with the given items, a set of the row's
+  // own until the row is duplicated.
   void SetAppearance(COwnedAppearanceItems items);
+  // Wears a set other rows may wear too; null is no looks.
+  void SetAppearance(CSharedAppearance looks);
+  // The row's looks, in layer order (empty for none).
+  const COwnedAppearanceItems& Appearance() const;
+  // The set itself, for a list that hands it to its next row.
+  const CSharedAppearance& SharedAppearance() const { return m_Appearance; }
   void SetSeparator(std::unique_ptr<CItemImage> separator);
   // A globe button opening the link; "" removes it. The flag is not used.
   void AddLinkButton(wxString link, bool flag);
@@ -76,7 +88,6 @@ class CItemGroupItem : public CItemGroup
   int m_ItemWidth = 0;                 // 0: not measured yet
   int m_ItemHeight = 0;
   std::unique_ptr<CItemImage> m_Separator;  // set: a separator row
-  COwnedAppearanceItems m_Appearance;
   wxDateTime m_Date;
   wxVariant m_Value;   // attached and read back by the list
   int m_LinkRoom = 0;  // 16 while the link button exists
@@ -88,6 +99,7 @@ class CItemGroupItem : public CItemGroup
   CItemGroupTextBound* m_TextBound = nullptr;
 
  private:
+  CSharedAppearance m_Appearance;  // null: none
   // What the fitted lines were fitted for. A row kept between builds keeps
   // its lines while its text stays, until one of these changes: the room,
   // the font (its element, or how that element now measures), the

@@ -473,7 +473,7 @@ TEST_F(TodoList, RowsKeptFromTheLastBuildMatchAFreshBuild)
     std::vector<Shown> rows;
     const std::vector<std::string> texts = window.Rows();
     for (size_t i = 0; i < texts.size(); ++i)
-      rows.push_back({texts[i], window.m_List->m_Groups[i]->m_Rect, window.m_List->m_Groups[i]->m_Appearance.size()});
+      rows.push_back({texts[i], window.m_List->m_Groups[i]->m_Rect, window.m_List->m_Groups[i]->Appearance().size()});
     return rows;
   };
   const auto dressed = [](CTodoListWindow& window) {
@@ -541,7 +541,7 @@ TEST_F(TodoList, KeptRowsWearTheLooksOfTheirKindAsTheSkinHasThemNow)
     for (const auto& row : window.m_List->m_Groups)
     {
       std::string looks;
-      for (const auto& look : row->m_Appearance)
+      for (const auto& look : row->Appearance())
         looks += (looks.empty() ? "" : " | ") + look->color.utf8_string();
       found.push_back(row->m_Text.utf8_string() + ": " + looks);
     }
