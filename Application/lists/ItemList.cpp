@@ -116,7 +116,8 @@ CItemList::CItemList(const CItemList* other)
       m_Indent(other->m_Indent),
       m_MaxWidth(other->m_MaxWidth),
       m_EmptyText(other->m_EmptyText),
-      m_RowsHeight(other->m_RowsHeight)
+      m_RowsHeight(other->m_RowsHeight),
+      m_RowsOnDemand(other->m_RowsOnDemand)
 {
   for (const auto& item : other->m_GroupItems)
     m_GroupItems.push_back(item ? std::make_unique<CItemGroupItem>(item.get()) : nullptr);
@@ -208,6 +209,7 @@ void CItemList::Create(bool reload)
 
 int CItemList::CalculateX(int windowWidth, CItem* previous)
 {
+  MakeAllRows();
   int floor = 0;
   // Without rows the list lays out as a plain item, which the lists that
   // draw rows of their own rely on.
@@ -240,6 +242,7 @@ int CItemList::CalculateX(int windowWidth, CItem* previous)
 
 int CItemList::CalculateY(int windowHeight, CItem* previous)
 {
+  MakeAllRows();
   int result = CItem::CalculateY(windowHeight, previous);
   if (!(m_Solved & CoordBit(COORD_Y1)) || m_Groups.empty())
     return result;
@@ -273,23 +276,29 @@ int CItemList::CalculateY(int windowHeight, CItem* previous)
 
 void CItemList::Initialize(const wxSize& windowSize)
 {
+  MakeAllRows();
   CItem::Initialize(windowSize);
   for (const auto& row : m_Groups)
     row->Initialize(windowSize);
+  m_RowsShift = wxPoint();
+  m_RowsWindowSize = windowSize;
 }
 
 void CItemList::Translate(const wxPoint& offset)
 {
   CItem::Translate(offset);
+  m_RowsShift += offset;
   for (const auto& row : m_Groups)
-    row->Translate(offset);
+    if (row)
+      row->Translate(offset);
 }
 
 void CItemList::SetWindow(CWindowContainer* window)
 {
   CItem::SetWindow(window);
   for (const auto& row : m_Groups)
-    row->SetWindow(window);
+    if (row)
+      row->SetWindow(window);
   for (const auto& item : m_GroupItems)
     if (item)
       item->SetWindow(window);
@@ -301,7 +310,8 @@ void CItemList::SetLayer(DrawLayer* layer)
 {
   CItem::SetLayer(layer);
   for (const auto& row : m_Groups)
-    row->SetLayer(layer);
+    if (row)
+      row->SetLayer(layer);
 }
 
 // ---- Tooltips and drawing ----
@@ -328,21 +338,22 @@ TooltipClient* CItemList::GetToolTip(const wxPoint& point)
     return nullptr;
   for (size_t i = 0; i < m_Groups.size() && i < m_Components.GetCount(); ++i)
   {
-    if (!m_Components[i] || m_Groups[i]->m_GUID.empty())
+    if (!m_Components[i] || RowGuid(i).empty() || !RowRect(i).Contains(point))
       continue;
-    const wxRect rect = m_Groups[i]->GetTextRect();
+    CItemGroupItem* row = Row(i);
+    const wxRect rect = row->GetTextRect();
     if (!rect.Contains(point))
       continue;
     // Asked by UID: a flush may have replaced the row's record since the
     // build, and its pointer with it.
     CCalendarManager* calendars = GetCalendars();
-    CalendarComponent* component = calendars ? calendars->GetComponent(m_Groups[i]->m_GUID) : nullptr;
+    CalendarComponent* component = calendars ? calendars->GetComponent(row->m_GUID) : nullptr;
     CWindowTooltip* tooltip = CWindowHost::TooltipWindow();
     if (!component || !tooltip)
       return nullptr;
     CComponentArray one;
     one.Add(component);
-    std::unique_ptr<TooltipClient> client = tooltip->CreateTooltip(one, m_Window, rect, m_Groups[i]->m_Date);
+    std::unique_ptr<TooltipClient> client = tooltip->CreateTooltip(one, m_Window, rect, row->m_Date);
     if (!client)
       return nullptr;
     m_Tooltips.push_back(std::move(client));
@@ -353,19 +364,22 @@ TooltipClient* CItemList::GetToolTip(const wxPoint& point)
 
 void CItemList::AddStandardTooltip()
 {
+  m_StandardTooltips = true;
   for (const auto& row : m_Groups)
-    row->AddStandardTooltip();
+    if (row)
+      row->AddStandardTooltip();
 }
 
 wxRect CItemList::Draw(wxImage& target, bool all)
 {
   wxRect drawn;
   const wxRect image(target.GetSize());
+  PrepareRows(image, true);
   for (const auto& row : m_Groups)
   {
     // Rows below a window too short for them are not drawn at all; a long
     // list would otherwise cost a whole frame.
-    if (!row->m_Rect.Intersects(image))
+    if (!row || !row->m_Rect.Intersects(image))
       continue;
     drawn = UniteRects(drawn, row->Draw(target, all));
     drawn = UniteRects(drawn, row->DrawItemText(target));
@@ -380,8 +394,9 @@ eEventResult CItemList::ForwardToRows(wxMouseEvent& event, eEventResult (CItem::
   if (m_Groups.empty())
     return EVENT_NOT_HANDLED;
   eEventResult result = EVENT_NOT_HANDLED;
+  // A released row lies out of view, where no pointer reaches it.
   for (const auto& row : m_Groups)
-    if (row->m_Visible)
+    if (row && row->m_Visible)
       result = CombineEventResult(result, (row.get()->*handler)(event));
   if (result != EVENT_NOT_HANDLED && m_Layer)
     m_Layer->dirty = true;
@@ -425,7 +440,7 @@ CItem* CItemList::FindID(const wxString& id)
   {
     const long index = CUtil::ToLong(id.Mid(dot + 1), -1);
     if (index >= 0 && index < static_cast<long>(m_Groups.size()))
-      return m_Groups[index]->FindID(id.Left(dot));
+      return Row(static_cast<size_t>(index))->FindID(id.Left(dot));
   }
   return id == m_ID ? this : nullptr;
 }
@@ -527,6 +542,9 @@ void CItemList::ResetGroups()
 {
   m_KindLooks.clear();
   m_BuildLooks.clear();
+  // Released rows are made anew by the build: what they were is no use.
+  m_RowModels.clear();
+  m_Released = 0;
   if (!m_KeepSpareRows)
   {
     FileRows(m_Groups, 0);
@@ -566,11 +584,19 @@ void CItemList::FileRows(CItemGroupItems& rows, size_t from)
 std::unique_ptr<CItemGroupItem> CItemList::TakeLastRow(unsigned long kind, const wxString& guid)
 {
   // Separators are made anew each build.
-  while (m_LastRowsNext < m_LastRows.size() && m_LastRows[m_LastRowsNext]->m_Separator)
+  while (m_LastRowsNext < m_LastRows.size() && m_LastRows[m_LastRowsNext] &&
+         m_LastRows[m_LastRowsNext]->m_Separator)
     ++m_LastRowsNext;
   if (m_LastRowsNext < m_LastRows.size())
   {
     std::unique_ptr<CItemGroupItem>& next = m_LastRows[m_LastRowsNext];
+    // A row released after the last build is made anew; the rows after it
+    // still come in their order.
+    if (!next)
+    {
+      ++m_LastRowsNext;
+      return nullptr;
+    }
     if (next->m_Kind == kind && next->m_GUID == guid)
     {
       ++m_LastRowsNext;
@@ -677,8 +703,11 @@ CalendarComponent* CItemList::HitTest(const wxPoint& point, wxDateTime& date)
 {
   CalendarComponent* found = nullptr;
   CCalendarManager* calendars = GetCalendars();
-  for (const auto& row : m_Groups)
+  for (size_t i = 0; i < m_Groups.size(); ++i)
   {
+    if (!RowRect(i).Contains(point))
+      continue;
+    CItemGroupItem* row = Row(i);
     if (!row->GetTextRect().Contains(point))
       continue;
     found = calendars && !row->m_GUID.empty() ? calendars->GetComponent(row->m_GUID) : nullptr;
@@ -689,8 +718,139 @@ CalendarComponent* CItemList::HitTest(const wxPoint& point, wxDateTime& date)
 
 CItemGroupItem* CItemList::HitTest(const wxPoint& point)
 {
-  for (const auto& row : m_Groups)
-    if (row->GetTextRect().Contains(point))
-      return row.get();
+  for (size_t i = 0; i < m_Groups.size(); ++i)
+    if (RowRect(i).Contains(point) && Row(i)->GetTextRect().Contains(point))
+      return Row(i);
   return nullptr;
+}
+
+// ---- Rows made near the view ----
+
+CItemGroupItem* CItemList::Row(size_t index)
+{
+  if (!m_Groups[index])
+    RemakeRow(index);
+  return m_Groups[index].get();
+}
+
+const wxString& CItemList::RowGuid(size_t index) const
+{
+  return m_Groups[index] ? m_Groups[index]->m_GUID : m_RowModels[index].guid;
+}
+
+int CItemList::RowDepth(size_t index) const
+{
+  return m_Groups[index] ? m_Groups[index]->m_Depth : m_RowModels[index].depth;
+}
+
+wxRect CItemList::RowRect(size_t index) const
+{
+  if (m_Groups[index])
+    return m_Groups[index]->m_Rect;
+  wxRect rect = m_RowModels[index].rect;
+  rect.Offset(m_RowsShift);
+  return rect;
+}
+
+void CItemList::PrepareRows(const wxRect& view, bool release)
+{
+  if (!m_RowsOnDemand && m_Released == 0)
+    return;
+  // A view's height above and below: a wheel notch or a page moves by
+  // less, so the rows it brings in are made already.
+  const wxRect near(view.x, view.y - view.height, view.width, view.height * 3);
+  for (size_t i = 0; i < m_Groups.size(); ++i)
+  {
+    const wxRect rect = RowRect(i);
+    const bool isNear = rect.y < near.GetBottom() + 1 && rect.GetBottom() >= near.y;
+    if (isNear && !m_Groups[i])
+      RemakeRow(i);
+    else if (!isNear && release && m_RowsOnDemand && m_Groups[i])
+      ReleaseRow(i);
+  }
+}
+
+void CItemList::MakeAllRows()
+{
+  for (size_t i = 0; m_Released > 0 && i < m_Groups.size(); ++i)
+    if (!m_Groups[i])
+      RemakeRow(i);
+}
+
+void CItemList::ReleaseRow(size_t index)
+{
+  CItemGroupItem& row = *m_Groups[index];
+  // A separator keeps its image item; rows without a template (made by
+  // hand) have nothing to be made again from.
+  if (row.m_Separator || row.m_Kind >= m_GroupItems.size() || !m_GroupItems[row.m_Kind])
+    return;
+  if (m_RowModels.size() < m_Groups.size())
+    m_RowModels.resize(m_Groups.size());
+  RowModel& model = m_RowModels[index];
+  model.kind = row.m_Kind;
+  model.guid = std::move(row.m_GUID);
+  model.text = std::move(row.m_Text);
+  model.id = std::move(row.m_ID);
+  model.date = row.m_Date;
+  model.value = row.m_Value;
+  model.depth = row.m_Depth;
+  model.multiline = row.m_Multiline;
+  model.visible = row.m_Visible;
+  model.linkRoom = row.m_LinkRoom;
+  model.itemSize = wxSize(row.m_ItemWidth, row.m_ItemHeight);
+  model.looks = row.SharedAppearance();
+  model.children = std::move(row.m_Children);
+  std::copy(std::begin(row.m_Values), std::end(row.m_Values), model.values);
+  std::copy(std::begin(row.m_Offsets), std::end(row.m_Offsets), model.offsets);
+  model.given = row.m_Given;
+  model.relative = row.m_Relative;
+  model.originBits = row.m_OriginBits;
+  model.solved = row.m_Solved;
+  model.rect = row.m_Rect;
+  model.rect.Offset(-m_RowsShift);
+  model.released = true;
+  m_Groups[index].reset();
+  ++m_Released;
+}
+
+void CItemList::RemakeRow(size_t index)
+{
+  RowModel& model = m_RowModels[index];
+  auto row = std::make_unique<CItemGroupItem>(m_GroupItems[model.kind].get());
+  // The template's own copies of its children give way to the row's.
+  row->DeleteAllItems();
+  for (auto& child : model.children)
+    row->AddItem(std::move(child));
+  model.children.clear();
+  row->m_ID = std::move(model.id);
+  row->m_GUID = std::move(model.guid);
+  row->m_Value = model.value;
+  row->m_Depth = model.depth;
+  row->m_Multiline = model.multiline;
+  row->m_Visible = model.visible;
+  row->m_LinkRoom = model.linkRoom;
+  row->SetAppearance(std::move(model.looks));
+  row->SetText(model.text);
+  row->m_ItemWidth = model.itemSize.x;
+  row->m_ItemHeight = model.itemSize.y;
+  row->DeferFitting(m_RowsWidth);
+  row->m_Date = model.date;
+  std::copy(std::begin(model.values), std::end(model.values), row->m_Values);
+  std::copy(std::begin(model.offsets), std::end(model.offsets), row->m_Offsets);
+  row->m_Given = model.given;
+  row->m_Relative = model.relative;
+  row->m_OriginBits = model.originBits;
+  row->m_Solved = model.solved;
+  row->m_Parent = m_Parent;
+  row->m_TextBound = &m_TextBound;
+  row->SetWindow(m_Window);
+  row->SetLayer(m_Layer);
+  // Laid out as the build laid it out, then moved as the list was since.
+  row->Initialize(m_RowsWindowSize);
+  row->Translate(m_RowsShift);
+  if (m_StandardTooltips)
+    row->AddStandardTooltip();
+  model = RowModel();
+  m_Groups[index] = std::move(row);
+  --m_Released;
 }

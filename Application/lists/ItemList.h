@@ -117,6 +117,23 @@ class CItemList : public CItem
   // The calendar store of the list's window; null in no window.
   CCalendarManager* GetCalendars() const;
 
+  // ---- Rows made near the view ----
+  // A long list keeps a row object only for the rows within a view's height
+  // of what its last draw showed; the others are released after that draw,
+  // and the list keeps what they are (their model) and where they lie. A
+  // released row is null in m_Groups until it comes near the view again or
+  // is asked for by index.
+  // The row at an index (< m_Groups.size()), made again when released.
+  CItemGroupItem* Row(size_t index);
+  // What a row is, read from the row or its model without making it.
+  const wxString& RowGuid(size_t index) const;
+  int RowDepth(size_t index) const;
+  // Where the row lies now, in the rows' space.
+  wxRect RowRect(size_t index) const;
+  // Makes the released rows within a view's height above or below `view`
+  // (in the rows' space); with `release`, releases the rows farther away.
+  void PrepareRows(const wxRect& view, bool release);
+
   // Fields; the skin readers set several directly.
   CItemGroupItems m_GroupItems;  // templates by kind
   CItemGroupItems m_Groups;      // rows of the last build
@@ -159,6 +176,9 @@ class CItemList : public CItem
   // Set by AddTooltips until ClearTooltips: rows under the pointer get
   // their tooltips made.
   bool m_RowTooltips = false;
+  // Off by default: set by the lists whose rows may be many; a list that
+  // reads its rows by index all the time leaves every row made.
+  bool m_RowsOnDemand = false;
 
   // The earliest valid time that `watch` gives for a record, not earlier
   // than `from`; invalid when there is none.
@@ -184,6 +204,46 @@ class CItemList : public CItem
   bool SplitKindKey(const wxString& key, unsigned long& kind, wxString& rest) const;
 
  private:
+  // What a released row is: what its build gave it and where its layout
+  // placed it. Its children (a link button, the skin's items) are kept as
+  // they were.
+  struct RowModel
+  {
+    RowModel() = default;
+    RowModel(const RowModel&) = delete;
+    RowModel(RowModel&&) = default;
+    RowModel& operator=(RowModel&&) = default;
+
+    bool released = false;
+    unsigned long kind = 0;
+    wxString guid;
+    wxString text;
+    wxString id;
+    wxDateTime date;
+    wxVariant value;
+    int depth = 0;
+    bool multiline = true;
+    bool visible = true;
+    int linkRoom = 0;
+    wxSize itemSize;
+    CSharedAppearance looks;
+    std::vector<std::unique_ptr<CItem>> children;
+    int values[COORD_COUNT] = {};
+    int offsets[COORD_COUNT] = {};
+    unsigned char given = 0, relative = 0, originBits = 0, solved = 0;
+    wxRect rect;  // as laid out, before m_RowsShift
+  };
+  std::vector<RowModel> m_RowModels;  // by row index, while any is released
+  size_t m_Released = 0;
+  // Moved by Translate since the rows were laid out.
+  wxPoint m_RowsShift;
+  wxSize m_RowsWindowSize;  // what the rows were initialised for
+  bool m_StandardTooltips = false;
+  void ReleaseRow(size_t index);
+  void RemakeRow(size_t index);
+  // Before a layout that reads every row.
+  void MakeAllRows();
+
   // The looks of the current build (ResetGroups forgets them: the skin's
   // looks may change between builds). Shared sets by a hash of their
   // items' elements and colours.

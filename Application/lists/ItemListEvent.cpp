@@ -122,6 +122,7 @@ CItemListEvent::CItemListEvent(CSkin* skin, CWindowContainer* window) : CItemLis
   // Headers and the rows of an event listed on several days are re-used
   // too: every row made afresh is measured again.
   m_KeepSpareRows = true;
+  m_RowsOnDemand = true;
 }
 
 CItemListEvent::CItemListEvent(const CItemListEvent* other) : CItemList(other), m_TodayOnly(other->m_TodayOnly) {}
@@ -588,10 +589,8 @@ eEventResult CItemListEvent::OnLeftDoubleClick(wxMouseEvent& event)
   const wxString key = GetWindowKey();
   const wxPoint point(event.m_x, event.m_y);
   CCalendarManager* calendars = GetCalendars();
-  for (const auto& row : m_Groups)
+  if (CItemGroupItem* row = HitTest(point))
   {
-    if (!row->GetTextRect().Contains(point))
-      continue;
     CalendarComponent* component =
         calendars && !row->m_GUID.empty() ? calendars->GetComponent(row->m_GUID) : nullptr;
     if (component)

@@ -69,6 +69,7 @@ CItemListTodo::CItemListTodo(CSkin* skin, CWindowContainer* window) : CItemList(
   m_GroupItems.resize(ROW_KIND_COUNT);
   // Headers have no GUID: kept, they keep their fitted text between builds.
   m_KeepSpareRows = true;
+  m_RowsOnDemand = true;
 }
 
 CItemListTodo::CItemListTodo(const CItemListTodo* other) : CItemList(other)

@@ -230,6 +230,14 @@ void CItemGroupItem::EnsureFitted()
   m_ItemHeight = size.y;
 }
 
+void CItemGroupItem::DeferFitting(int width)
+{
+  m_FittedText.reset();
+  m_Links.clear();
+  m_FitDeferred = true;
+  m_DeferredWidth = width;
+}
+
 wxSize CItemGroupItem::CalculateItemSize(int width)
 {
   m_FitDeferred = false;

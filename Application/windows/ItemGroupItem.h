@@ -69,6 +69,9 @@ class CItemGroupItem : public CItemGroup
   wxSize CalculateItemSize(int width);
   // Fits the text now when the layout took its size from the bound alone.
   void EnsureFitted();
+  // A row made again with the size its layout gave it: its text is fitted
+  // to `width` when first drawn or measured.
+  void DeferFitting(int width);
   // The text layer, or null.
   AppearanceItem* FindTextAppearance();
   wxRect GetTextRect();

@@ -140,7 +140,7 @@ TEST_P(DefaultSkinListScroll, TheLastRowScrollsWhollyIntoViewAndOpens)
   ASSERT_TRUE(scroll) << "the list sits in no scrolling group";
 
   // The list is as tall as its rows, so none of them is cut at its edge.
-  const wxRect last = list->m_Groups.back()->m_Rect;
+  const wxRect last = list->Row(list->m_Groups.size() - 1)->m_Rect;
   EXPECT_EQ(list->m_Rect.GetBottom(), last.GetBottom());
   // The shown part of the list lies inside the window, and is smaller than
   // the list: there is something to scroll.
@@ -183,7 +183,7 @@ TEST_P(DefaultSkinListScroll, TheLastRowScrollsWhollyIntoViewAndOpens)
   TooltipClient* tip = window->GetToolTip(middle);
   ASSERT_TRUE(tip);
   ASSERT_FALSE(tip->texts.empty());
-  const CalendarComponent* lastItem = m_Store.m_Store.GetComponent(list->m_Groups.back()->m_GUID);
+  const CalendarComponent* lastItem = m_Store.m_Store.GetComponent(list->Row(list->m_Groups.size() - 1)->m_GUID);
   ASSERT_TRUE(lastItem);
   const wxString summary = wxString::FromUTF8(icalcomponent_get_summary(lastItem->m_Component.get()));
   EXPECT_TRUE(tip->texts[0]->header.Contains(summary) || tip->texts[0]->text.Contains(summary))
@@ -197,7 +197,7 @@ TEST_P(DefaultSkinListScroll, TheLastRowScrollsWhollyIntoViewAndOpens)
   if (!m_Host.m_Tasks.empty())
     opened = m_Host.m_Tasks.back().component;
   ASSERT_TRUE(opened) << "no editor, or one for a new item";
-  EXPECT_EQ(m_Store.m_Store.GetComponent(list->m_Groups.back()->m_GUID), opened);
+  EXPECT_EQ(m_Store.m_Store.GetComponent(list->Row(list->m_Groups.size() - 1)->m_GUID), opened);
 }
 
 // Rows of every shape beside the many plain ones, on the day of the month
@@ -248,14 +248,17 @@ TEST_P(DefaultSkinListScroll, RowsLaidOutFromTheirBoundsAreAsTallAsFittedWhole)
   ASSERT_TRUE(list);
   ASSERT_GT(list->m_RowsWidth, 0);
   size_t unfitted = 0, wrapped = 0;
-  for (const auto& row : list->m_Groups)
+  for (size_t i = 0; i < list->m_Groups.size(); ++i)
   {
+    // Rows released after the first draw are made again as they were laid
+    // out.
+    CItemGroupItem* row = list->Row(i);
     if (row->m_Separator || row->m_Text.empty())
       continue;
     SCOPED_TRACE(row->m_Text);
     if (!row->m_FittedText)
       ++unfitted;
-    CItemGroupItem whole(row.get());
+    CItemGroupItem whole(row);
     whole.m_TextBound = nullptr;
     whole.SetText(row->m_Text);
     const wxSize size = whole.CalculateItemSize(list->m_RowsWidth);
