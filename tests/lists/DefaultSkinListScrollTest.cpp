@@ -200,6 +200,57 @@ TEST_P(DefaultSkinListScroll, TheLastRowScrollsWhollyIntoViewAndOpens)
   EXPECT_EQ(m_Store.m_Store.GetComponent(list->Row(list->m_Groups.size() - 1)->m_GUID), opened);
 }
 
+// The list keeps row objects only within a view's height of the part it
+// shows; at the top, the middle, the end and back at the top it draws what
+// the same list with every row made draws.
+TEST_P(DefaultSkinListScroll, RowsNearTheViewAloneAreMadeAndDrawAsTheWholeList)
+{
+  CSkinXML skin(SkinFile(), GetParam().skin, false, testing_seams::Views());
+  ASSERT_TRUE(skin.LoadSkin(false) && skin.ReadElements() && skin.ReadColors());
+  CTaskCalendar calendar(m_Store.m_Store, L"local", ManyOfEach(GetParam().items));
+  std::unique_ptr<skin_items_test::CCompositeWindow> window = list_test::ShowSkinWindow(skin, GetParam().window);
+  std::unique_ptr<skin_items_test::CCompositeWindow> whole = list_test::ShowSkinWindow(skin, GetParam().window);
+  ASSERT_TRUE(window && whole);
+  CItemList* list = list_test::FindList<CItemList>(window->m_Items);
+  CItemList* every = list_test::FindList<CItemList>(whole->m_Items);
+  ASSERT_TRUE(list && every);
+  every->m_RowsOnDemand = false;
+  for (size_t i = 0; i < every->m_Groups.size(); ++i)
+    every->Row(i);
+  auto* scroll = dynamic_cast<CItemGroupScroll*>(list->m_Parent);
+  auto* everyScroll = dynamic_cast<CItemGroupScroll*>(every->m_Parent);
+  ASSERT_TRUE(scroll && everyScroll);
+  const int shown = scroll->m_Rect.height;
+  const int room = list->m_Rect.height - shown;
+  ASSERT_GT(room, 0);
+  for (int offset : {0, room / 2, room, 0})
+  {
+    SCOPED_TRACE(offset);
+    scroll->SetScrollOffset(offset, false);
+    everyScroll->SetScrollOffset(offset, false);
+    window->RedrawContents(true);
+    whole->RedrawContents(true);
+    int row = -1;
+    EXPECT_TRUE(SameBelow(whole->m_Composite, window->m_Composite, 0, row)) << "differs at y " << row;
+    size_t made = 0;
+    for (size_t i = 0; i < list->m_Groups.size(); ++i)
+    {
+      // Separators, one per group of rows, stay made.
+      if (!list->m_Groups[i] || list->m_Groups[i]->m_Separator)
+        continue;
+      ++made;
+      const wxRect rect = list->RowRect(i);
+      EXPECT_GE(rect.GetBottom(), offset - shown) << list->RowGuid(i);
+      EXPECT_LE(rect.y, offset + 2 * shown) << list->RowGuid(i);
+    }
+    if (GetParam().items >= 1500)
+    {
+      EXPECT_LT(made, list->m_Groups.size() / 10);
+    }
+    Save(window->m_Composite, wxString::Format(L"shown-%i", offset));
+  }
+}
+
 // Rows of every shape beside the many plain ones, on the day of the month
 // given, their summaries after `lead`: sub-tasks two levels deep, summaries
 // that wrap, a link, accents, a text the bound cannot read, and events over
