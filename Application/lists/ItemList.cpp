@@ -71,32 +71,24 @@ void SetRowSubstitutes(CWindowContainer& window, const CItemGroupItem& row, size
     window.SetSubstitute(L"DATE", dated->m_Date.Format(L"%Y%m%d"));
 }
 
-// What making a plain row leaves behind: its coordinates evaluated and its
-// sizes derived, before any layout.
-struct MadeRow
-{
-  int values[CItem::COORD_COUNT];
-  int offsets[CItem::COORD_COUNT];
-  unsigned char given, relative, originBits, solved;
-
-  explicit MadeRow(const CItem& row)
-      : given(row.m_Given), relative(row.m_Relative), originBits(row.m_OriginBits), solved(row.m_Solved)
-  {
-    std::copy(std::begin(row.m_Values), std::end(row.m_Values), values);
-    std::copy(std::begin(row.m_Offsets), std::end(row.m_Offsets), offsets);
-  }
-
-  void CopyTo(CItem& row) const
-  {
-    std::copy(std::begin(values), std::end(values), row.m_Values);
-    std::copy(std::begin(offsets), std::end(offsets), row.m_Offsets);
-    row.m_Given = given;
-    row.m_Relative = relative;
-    row.m_OriginBits = originBits;
-    row.m_Solved = solved;
-  }
-};
 }  // namespace
+
+CItemList::Placement::Placement(const CItem& row)
+    : given(row.m_Given), relative(row.m_Relative), originBits(row.m_OriginBits), solved(row.m_Solved)
+{
+  std::copy(std::begin(row.m_Values), std::end(row.m_Values), values);
+  std::copy(std::begin(row.m_Offsets), std::end(row.m_Offsets), offsets);
+}
+
+void CItemList::Placement::CopyTo(CItem& row) const
+{
+  std::copy(std::begin(values), std::end(values), row.m_Values);
+  std::copy(std::begin(offsets), std::end(offsets), row.m_Offsets);
+  row.m_Given = given;
+  row.m_Relative = relative;
+  row.m_OriginBits = originBits;
+  row.m_Solved = solved;
+}
 
 CCalendarManager* CItemList::GetCalendars() const
 {
@@ -152,7 +144,7 @@ void CItemList::Create(bool reload)
   // A plain row's coordinates are the same few texts for every row: each
   // is evaluated once per build, by the first row that has it, and copied to
   // the others (by the shift of x1 and whether the row is the first).
-  std::unordered_map<long long, MadeRow> made;
+  std::unordered_map<long long, Placement> made;
   bool lastCopied = false;
   for (size_t i = 0; i < m_Groups.size(); ++i)
   {
@@ -194,7 +186,7 @@ void CItemList::Create(bool reload)
     row.CalculateWidth();
     row.CalculateHeight();
     if (plain)
-      made.emplace(key, MadeRow(row));
+      made.emplace(key, Placement(row));
   }
   // Making an item names it to the window for the actions made next; a
   // copied last row did not.
@@ -800,12 +792,7 @@ void CItemList::ReleaseRow(size_t index)
   model.itemSize = wxSize(row.m_ItemWidth, row.m_ItemHeight);
   model.looks = row.SharedAppearance();
   model.children = std::move(row.m_Children);
-  std::copy(std::begin(row.m_Values), std::end(row.m_Values), model.values);
-  std::copy(std::begin(row.m_Offsets), std::end(row.m_Offsets), model.offsets);
-  model.given = row.m_Given;
-  model.relative = row.m_Relative;
-  model.originBits = row.m_OriginBits;
-  model.solved = row.m_Solved;
+  model.placement = Placement(row);
   model.rect = row.m_Rect;
   model.rect.Offset(-m_RowsShift);
   model.released = true;
@@ -835,12 +822,7 @@ void CItemList::RemakeRow(size_t index)
   row->m_ItemHeight = model.itemSize.y;
   row->DeferFitting(m_RowsWidth);
   row->m_Date = model.date;
-  std::copy(std::begin(model.values), std::end(model.values), row->m_Values);
-  std::copy(std::begin(model.offsets), std::end(model.offsets), row->m_Offsets);
-  row->m_Given = model.given;
-  row->m_Relative = model.relative;
-  row->m_OriginBits = model.originBits;
-  row->m_Solved = model.solved;
+  model.placement.CopyTo(*row);
   row->m_Parent = m_Parent;
   row->m_TextBound = &m_TextBound;
   row->SetWindow(m_Window);

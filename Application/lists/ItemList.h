@@ -204,6 +204,18 @@ class CItemList : public CItem
   bool SplitKindKey(const wxString& key, unsigned long& kind, wxString& rest) const;
 
  private:
+  // A row's coordinates as its layout evaluated them, with what they were
+  // given and solved.
+  struct Placement
+  {
+    int values[COORD_COUNT] = {};
+    int offsets[COORD_COUNT] = {};
+    unsigned char given = 0, relative = 0, originBits = 0, solved = 0;
+
+    Placement() = default;
+    explicit Placement(const CItem& row);
+    void CopyTo(CItem& row) const;
+  };
   // What a released row is: what its build gave it and where its layout
   // placed it. Its children (a link button, the skin's items) are kept as
   // they were.
@@ -228,9 +240,7 @@ class CItemList : public CItem
     wxSize itemSize;
     CSharedAppearance looks;
     std::vector<std::unique_ptr<CItem>> children;
-    int values[COORD_COUNT] = {};
-    int offsets[COORD_COUNT] = {};
-    unsigned char given = 0, relative = 0, originBits = 0, solved = 0;
+    Placement placement;
     wxRect rect;  // as laid out, before m_RowsShift
   };
   std::vector<RowModel> m_RowModels;  // by row index, while any is released
