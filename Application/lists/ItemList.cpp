@@ -226,8 +226,17 @@ int CItemList::CalculateX(int windowWidth, CItem* previous)
           row->SetText(row->m_Text);
       m_RowsWidth = width;
     }
+    // The rows read their looks' measures from one table for this pass
+    // alone.
+    m_LooksFits.clear();
     for (size_t i = 0; i < m_Groups.size(); ++i)
-      m_Groups[i]->CalculateX(width, i == 0 ? static_cast<CItem*>(this) : m_Groups[i - 1].get());
+    {
+      CItemGroupItem& row = *m_Groups[i];
+      row.m_LooksFits = &m_LooksFits;
+      row.CalculateX(width, i == 0 ? static_cast<CItem*>(this) : m_Groups[i - 1].get());
+      row.m_LooksFits = nullptr;
+    }
+    m_LooksFits.clear();
   }
   return std::max(result, floor);
 }

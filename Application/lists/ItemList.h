@@ -173,6 +173,9 @@ class CItemList : public CItem
   // The rows' one-line bounds: rows out of view are laid out without their
   // texts being measured.
   CItemGroupTextBound m_TextBound;
+  // The rows' looks as fitting reads them, during a layout of the rows only:
+  // the skin may measure differently by the next.
+  CItemGroupItem::LooksFits m_LooksFits;
   // Set by AddTooltips until ClearTooltips: rows under the pointer get
   // their tooltips made.
   bool m_RowTooltips = false;

@@ -179,25 +179,53 @@ bool CItemGroupItem::FitKey::operator==(const FitKey& other) const
          lineHeight == other.lineHeight;
 }
 
-CItemGroupItem::FitKey CItemGroupItem::CurrentFitKey(int width)
+CItemGroupItem::LooksFit CItemGroupItem::MeasureLooks()
 {
-  FitKey key;
+  LooksFit fit;
   for (const std::unique_ptr<AppearanceItem>& item : Appearance())
     if (ImageElement(m_Skin, *item))
-      key.firstOffset += GetElementSize(m_Skin, item.get(), wxString()).x;
+      fit.firstOffset += GetElementSize(m_Skin, item.get(), wxString()).x;
   AppearanceItem* textLayer = FindTextAppearance();
-  key.element = TextElement(m_Skin, textLayer);
-  if (!key.element || m_Text.empty())
-    return key;
-  key.room = width - Padding(textLayer, 0) - Padding(textLayer, 2) - m_LinkRoom;
-  key.maxLines = m_Multiline ? 0 : 1;
-  key.indent = textLayer->indent;
+  fit.element = TextElement(m_Skin, textLayer);
+  if (!fit.element)
+    return fit;
+  fit.padLeft = Padding(textLayer, 0);
+  fit.padRight = Padding(textLayer, 2);
+  fit.indent = textLayer->indent;
   // A sample of letters and digits stands for the font: a face, size, style
   // or case that changed measures it differently. Not the row's own text: a
   // long list's texts overflow what the font element remembers, and every
   // row would be measured again on every layout.
-  key.sample = key.element->CalculateTextSize(L"Hamburgefonstiv 0123456789", textLayer);
-  key.lineHeight = key.element->GetHeight();
+  fit.sample = fit.element->CalculateTextSize(L"Hamburgefonstiv 0123456789", textLayer);
+  fit.lineHeight = fit.element->GetHeight();
+  return fit;
+}
+
+CItemGroupItem::FitKey CItemGroupItem::CurrentFitKey(int width)
+{
+  LooksFit measured;
+  const LooksFit* looks = &measured;
+  if (m_LooksFits)
+  {
+    auto known = m_LooksFits->find(m_Appearance.get());
+    if (known == m_LooksFits->end())
+      known = m_LooksFits->emplace(m_Appearance.get(), MeasureLooks()).first;
+    looks = &known->second;
+  }
+  else
+  {
+    measured = MeasureLooks();
+  }
+  FitKey key;
+  key.firstOffset = looks->firstOffset;
+  key.element = looks->element;
+  if (!key.element || m_Text.empty())
+    return key;
+  key.room = width - looks->padLeft - looks->padRight - m_LinkRoom;
+  key.maxLines = m_Multiline ? 0 : 1;
+  key.indent = looks->indent;
+  key.sample = looks->sample;
+  key.lineHeight = looks->lineHeight;
   return key;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 
 #include <wx/datetime.h>
 #include <wx/variant.h>
@@ -26,6 +27,23 @@ using CSharedAppearance = std::shared_ptr<const COwnedAppearanceItems>;
 class CItemGroupItem : public CItemGroup
 {
  public:
+  // What fitting a row's text takes from its looks alone: the text layer's
+  // element, paddings and indent, the images before the text and how the
+  // element measures now.
+  struct LooksFit
+  {
+    IElementTextable* element = nullptr;
+    int firstOffset = 0;
+    int padLeft = 0;
+    int padRight = 0;
+    int indent = 0;
+    wxSize sample;
+    int lineHeight = 0;
+  };
+  // Held by a list for one layout of its rows, by their shared looks: rows
+  // that look alike measure the sample once.
+  using LooksFits = std::unordered_map<const COwnedAppearanceItems*, LooksFit>;
+
   // kind: the row-kind index of the list that makes the row.
   CItemGroupItem(CSkin* skin, CWindowContainer* window, unsigned long kind);
   // Deep copy; the date of the copy is invalid until SetDate.
@@ -100,6 +118,9 @@ class CItemGroupItem : public CItemGroup
   // takes one line is laid out from the bound's size and fitted only when
   // drawn (EnsureFitted); the line's height, and so the layout, is the same.
   CItemGroupTextBound* m_TextBound = nullptr;
+  // Set by the list that holds the row while it lays its rows out, null
+  // otherwise.
+  LooksFits* m_LooksFits = nullptr;
 
  private:
   CSharedAppearance m_Appearance;  // null: none
@@ -120,6 +141,7 @@ class CItemGroupItem : public CItemGroup
     bool operator==(const FitKey& other) const;
   };
   FitKey CurrentFitKey(int width);
+  LooksFit MeasureLooks();
   FitKey m_Fitted;
   // The text's size from the bound for this key and width, with the fitting
   // left for later; false when the bound cannot tell.
