@@ -815,6 +815,8 @@ TEST_F(TodoList, RowsFarBelowTheViewActAsTheirTasks)
   EXPECT_GT(made, 0u);
   EXPECT_LT(made, list.m_Groups.size() / 10);
   EXPECT_EQ(whole, window.Rows()) << "rows made again read as they were built";
+  // Rows that look alike wear one set of looks, made again or not.
+  EXPECT_EQ(list.Row(0)->SharedAppearance(), list.Row(count - 1)->SharedAppearance());
 
   wxImage top(600, 100);
   top.InitAlpha();
