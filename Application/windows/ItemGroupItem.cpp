@@ -172,11 +172,16 @@ void CItemGroupItem::Translate(const wxPoint& offset)
     m_Separator->Translate(offset);
 }
 
+bool CItemGroupItem::LooksFit::operator==(const LooksFit& other) const
+{
+  return element == other.element && firstOffset == other.firstOffset && padLeft == other.padLeft &&
+         padRight == other.padRight && indent == other.indent && sample == other.sample &&
+         lineHeight == other.lineHeight;
+}
+
 bool CItemGroupItem::FitKey::operator==(const FitKey& other) const
 {
-  return element == other.element && room == other.room && maxLines == other.maxLines &&
-         firstOffset == other.firstOffset && indent == other.indent && sample == other.sample &&
-         lineHeight == other.lineHeight;
+  return looks == other.looks && room == other.room && maxLines == other.maxLines;
 }
 
 CItemGroupItem::LooksFit CItemGroupItem::MeasureLooks()
@@ -203,29 +208,22 @@ CItemGroupItem::LooksFit CItemGroupItem::MeasureLooks()
 
 CItemGroupItem::FitKey CItemGroupItem::CurrentFitKey(int width)
 {
-  LooksFit measured;
-  const LooksFit* looks = &measured;
+  FitKey key;
   if (m_LooksFits)
   {
     auto known = m_LooksFits->find(m_Appearance.get());
     if (known == m_LooksFits->end())
       known = m_LooksFits->emplace(m_Appearance.get(), MeasureLooks()).first;
-    looks = &known->second;
+    key.looks = known->second;
   }
   else
   {
-    measured = MeasureLooks();
+    key.looks = MeasureLooks();
   }
-  FitKey key;
-  key.firstOffset = looks->firstOffset;
-  key.element = looks->element;
-  if (!key.element || m_Text.empty())
+  if (!key.looks.element || m_Text.empty())
     return key;
-  key.room = width - looks->padLeft - looks->padRight - m_LinkRoom;
+  key.room = width - key.looks.padLeft - key.looks.padRight - m_LinkRoom;
   key.maxLines = m_Multiline ? 0 : 1;
-  key.indent = looks->indent;
-  key.sample = looks->sample;
-  key.lineHeight = looks->lineHeight;
   return key;
 }
 
@@ -233,11 +231,11 @@ bool CItemGroupItem::BoundItemSize(const FitKey& key, int width, wxSize& size)
 {
   // Measuring text is most of what laying out a long list costs, and only
   // the rows in view are ever drawn.
-  if (!m_TextBound || !key.element || m_Text.empty())
+  if (!m_TextBound || !key.looks.element || m_Text.empty())
     return false;
-  const int before = std::max(key.indent, 0) + key.firstOffset;
+  const int before = std::max(key.looks.indent, 0) + key.looks.firstOffset;
   int textWidth = 0, lineHeight = 0;
-  if (!m_TextBound->FitsOneLine(key.element, key.sample, m_Text, key.room - before, TextFormatting(),
+  if (!m_TextBound->FitsOneLine(key.looks.element, key.looks.sample, m_Text, key.room - before, TextFormatting(),
                                 textWidth, lineHeight))
     return false;
   m_Fitted = key;

@@ -37,8 +37,10 @@ class CItemGroupItem : public CItemGroup
     int padLeft = 0;
     int padRight = 0;
     int indent = 0;
-    wxSize sample;
+    wxSize sample;  // the element's size of a fixed sample text
     int lineHeight = 0;
+
+    bool operator==(const LooksFit& other) const;
   };
   // Held by a list for one layout of its rows, by their shared looks: rows
   // that look alike measure the sample once.
@@ -130,13 +132,9 @@ class CItemGroupItem : public CItemGroup
   // wrapping, the indent or the images before the text.
   struct FitKey
   {
-    IElementTextable* element = nullptr;
+    LooksFit looks;
     int room = 0;
     int maxLines = 0;
-    int firstOffset = 0;
-    int indent = 0;
-    wxSize sample;  // the element's size of a fixed sample text
-    int lineHeight = 0;
 
     bool operator==(const FitKey& other) const;
   };
