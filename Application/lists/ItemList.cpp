@@ -632,12 +632,18 @@ std::unique_ptr<CItemGroupItem> CItemList::CreateGroupItem(unsigned long kind, w
   }
   if (!row)
     row = std::make_unique<CItemGroupItem>(&model);
-  row->m_ID = model.m_ID;
-  row->m_ID += L'.';
-  row->m_ID += std::to_wstring(static_cast<int>(kind) + 1);
+  row->m_ID = RowId(kind);
   if (dress)
     row->SetAppearance(KindLooks(kind));
   return row;
+}
+
+wxString CItemList::RowId(unsigned long kind) const
+{
+  wxString id = m_GroupItems[kind]->m_ID;
+  id += L'.';
+  id += std::to_wstring(static_cast<int>(kind) + 1);
+  return id;
 }
 
 CSharedAppearance CItemList::KindLooks(unsigned long kind)
@@ -791,7 +797,6 @@ void CItemList::ReleaseRow(size_t index)
   model.kind = row.m_Kind;
   model.guid = std::move(row.m_GUID);
   model.text = std::move(row.m_Text);
-  model.id = std::move(row.m_ID);
   model.date = row.m_Date;
   model.value = row.m_Value;
   model.depth = row.m_Depth;
@@ -818,7 +823,7 @@ void CItemList::RemakeRow(size_t index)
   for (auto& child : model.children)
     row->AddItem(std::move(child));
   model.children.clear();
-  row->m_ID = std::move(model.id);
+  row->m_ID = RowId(model.kind);
   row->m_GUID = std::move(model.guid);
   row->m_Value = model.value;
   row->m_Depth = model.depth;

@@ -233,7 +233,6 @@ class CItemList : public CItem
     unsigned long kind = 0;
     wxString guid;
     wxString text;
-    wxString id;
     wxDateTime date;
     wxVariant value;
     int depth = 0;
@@ -253,6 +252,8 @@ class CItemList : public CItem
   wxSize m_RowsWindowSize;  // what the rows were initialised for
   bool m_StandardTooltips = false;
   void ReleaseRow(size_t index);
+  // A row's item id: its kind's template's, numbered by the kind.
+  wxString RowId(unsigned long kind) const;
   void RemakeRow(size_t index);
   // Before a layout that reads every row.
   void MakeAllRows();
