@@ -41,6 +41,24 @@ wxString RelativeX(int shift)
   return shift == 0 ? wxString(L"0r") : wxString(std::to_wstring(shift)) + L"r";
 }
 
+size_t LooksHash(const COwnedAppearanceItems& looks)
+{
+  size_t hash = looks.size();
+  for (const auto& item : looks)
+  {
+    hash = hash * 31 + std::hash<std::wstring>()(item->element.ToStdWstring());
+    hash = hash * 31 + std::hash<std::wstring>()(item->color.ToStdWstring());
+    hash = hash * 31 + static_cast<size_t>(item->layer);
+  }
+  return hash;
+}
+
+bool SameLooks(const COwnedAppearanceItems& a, const COwnedAppearanceItems& b)
+{
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const auto& x, const auto& y) { return *x == *y; });
+}
+
 // What the children of a row read while they are made; `dated` is the last
 // row up to this one that has a date (null for none).
 void SetRowSubstitutes(CWindowContainer& window, const CItemGroupItem& row, size_t index,
@@ -53,32 +71,24 @@ void SetRowSubstitutes(CWindowContainer& window, const CItemGroupItem& row, size
     window.SetSubstitute(L"DATE", dated->m_Date.Format(L"%Y%m%d"));
 }
 
-// What making a plain row leaves behind: its coordinates evaluated and its
-// sizes derived, before any layout.
-struct MadeRow
-{
-  int values[CItem::COORD_COUNT];
-  int offsets[CItem::COORD_COUNT];
-  unsigned char given, relative, originBits, solved;
-
-  explicit MadeRow(const CItem& row)
-      : given(row.m_Given), relative(row.m_Relative), originBits(row.m_OriginBits), solved(row.m_Solved)
-  {
-    std::copy(std::begin(row.m_Values), std::end(row.m_Values), values);
-    std::copy(std::begin(row.m_Offsets), std::end(row.m_Offsets), offsets);
-  }
-
-  void CopyTo(CItem& row) const
-  {
-    std::copy(std::begin(values), std::end(values), row.m_Values);
-    std::copy(std::begin(offsets), std::end(offsets), row.m_Offsets);
-    row.m_Given = given;
-    row.m_Relative = relative;
-    row.m_OriginBits = originBits;
-    row.m_Solved = solved;
-  }
-};
 }  // namespace
+
+CItemList::Placement::Placement(const CItem& row)
+    : given(row.m_Given), relative(row.m_Relative), originBits(row.m_OriginBits), solved(row.m_Solved)
+{
+  std::copy(std::begin(row.m_Values), std::end(row.m_Values), values);
+  std::copy(std::begin(row.m_Offsets), std::end(row.m_Offsets), offsets);
+}
+
+void CItemList::Placement::CopyTo(CItem& row) const
+{
+  std::copy(std::begin(values), std::end(values), row.m_Values);
+  std::copy(std::begin(offsets), std::end(offsets), row.m_Offsets);
+  row.m_Given = given;
+  row.m_Relative = relative;
+  row.m_OriginBits = originBits;
+  row.m_Solved = solved;
+}
 
 CCalendarManager* CItemList::GetCalendars() const
 {
@@ -98,7 +108,8 @@ CItemList::CItemList(const CItemList* other)
       m_Indent(other->m_Indent),
       m_MaxWidth(other->m_MaxWidth),
       m_EmptyText(other->m_EmptyText),
-      m_RowsHeight(other->m_RowsHeight)
+      m_RowsHeight(other->m_RowsHeight),
+      m_RowsOnDemand(other->m_RowsOnDemand)
 {
   for (const auto& item : other->m_GroupItems)
     m_GroupItems.push_back(item ? std::make_unique<CItemGroupItem>(item.get()) : nullptr);
@@ -133,7 +144,7 @@ void CItemList::Create(bool reload)
   // A plain row's coordinates are the same few texts for every row: each
   // is evaluated once per build, by the first row that has it, and copied to
   // the others (by the shift of x1 and whether the row is the first).
-  std::unordered_map<long long, MadeRow> made;
+  std::unordered_map<long long, Placement> made;
   bool lastCopied = false;
   for (size_t i = 0; i < m_Groups.size(); ++i)
   {
@@ -175,7 +186,7 @@ void CItemList::Create(bool reload)
     row.CalculateWidth();
     row.CalculateHeight();
     if (plain)
-      made.emplace(key, MadeRow(row));
+      made.emplace(key, Placement(row));
   }
   // Making an item names it to the window for the actions made next; a
   // copied last row did not.
@@ -190,6 +201,7 @@ void CItemList::Create(bool reload)
 
 int CItemList::CalculateX(int windowWidth, CItem* previous)
 {
+  MakeAllRows();
   int floor = 0;
   // Without rows the list lays out as a plain item, which the lists that
   // draw rows of their own rely on.
@@ -214,14 +226,24 @@ int CItemList::CalculateX(int windowWidth, CItem* previous)
           row->SetText(row->m_Text);
       m_RowsWidth = width;
     }
+    // The rows read their looks' measures from one table for this pass
+    // alone.
+    m_LooksFits.clear();
     for (size_t i = 0; i < m_Groups.size(); ++i)
-      m_Groups[i]->CalculateX(width, i == 0 ? static_cast<CItem*>(this) : m_Groups[i - 1].get());
+    {
+      CItemGroupItem& row = *m_Groups[i];
+      row.m_LooksFits = &m_LooksFits;
+      row.CalculateX(width, i == 0 ? static_cast<CItem*>(this) : m_Groups[i - 1].get());
+      row.m_LooksFits = nullptr;
+    }
+    m_LooksFits.clear();
   }
   return std::max(result, floor);
 }
 
 int CItemList::CalculateY(int windowHeight, CItem* previous)
 {
+  MakeAllRows();
   int result = CItem::CalculateY(windowHeight, previous);
   if (!(m_Solved & CoordBit(COORD_Y1)) || m_Groups.empty())
     return result;
@@ -255,23 +277,29 @@ int CItemList::CalculateY(int windowHeight, CItem* previous)
 
 void CItemList::Initialize(const wxSize& windowSize)
 {
+  MakeAllRows();
   CItem::Initialize(windowSize);
   for (const auto& row : m_Groups)
     row->Initialize(windowSize);
+  m_RowsShift = wxPoint();
+  m_RowsWindowSize = windowSize;
 }
 
 void CItemList::Translate(const wxPoint& offset)
 {
   CItem::Translate(offset);
+  m_RowsShift += offset;
   for (const auto& row : m_Groups)
-    row->Translate(offset);
+    if (row)
+      row->Translate(offset);
 }
 
 void CItemList::SetWindow(CWindowContainer* window)
 {
   CItem::SetWindow(window);
   for (const auto& row : m_Groups)
-    row->SetWindow(window);
+    if (row)
+      row->SetWindow(window);
   for (const auto& item : m_GroupItems)
     if (item)
       item->SetWindow(window);
@@ -283,7 +311,8 @@ void CItemList::SetLayer(DrawLayer* layer)
 {
   CItem::SetLayer(layer);
   for (const auto& row : m_Groups)
-    row->SetLayer(layer);
+    if (row)
+      row->SetLayer(layer);
 }
 
 // ---- Tooltips and drawing ----
@@ -310,21 +339,22 @@ TooltipClient* CItemList::GetToolTip(const wxPoint& point)
     return nullptr;
   for (size_t i = 0; i < m_Groups.size() && i < m_Components.GetCount(); ++i)
   {
-    if (!m_Components[i] || m_Groups[i]->m_GUID.empty())
+    if (!m_Components[i] || RowGuid(i).empty() || !RowRect(i).Contains(point))
       continue;
-    const wxRect rect = m_Groups[i]->GetTextRect();
+    CItemGroupItem* row = Row(i);
+    const wxRect rect = row->GetTextRect();
     if (!rect.Contains(point))
       continue;
     // Asked by UID: a flush may have replaced the row's record since the
     // build, and its pointer with it.
     CCalendarManager* calendars = GetCalendars();
-    CalendarComponent* component = calendars ? calendars->GetComponent(m_Groups[i]->m_GUID) : nullptr;
+    CalendarComponent* component = calendars ? calendars->GetComponent(row->m_GUID) : nullptr;
     CWindowTooltip* tooltip = CWindowHost::TooltipWindow();
     if (!component || !tooltip)
       return nullptr;
     CComponentArray one;
     one.Add(component);
-    std::unique_ptr<TooltipClient> client = tooltip->CreateTooltip(one, m_Window, rect, m_Groups[i]->m_Date);
+    std::unique_ptr<TooltipClient> client = tooltip->CreateTooltip(one, m_Window, rect, row->m_Date);
     if (!client)
       return nullptr;
     m_Tooltips.push_back(std::move(client));
@@ -335,19 +365,22 @@ TooltipClient* CItemList::GetToolTip(const wxPoint& point)
 
 void CItemList::AddStandardTooltip()
 {
+  m_StandardTooltips = true;
   for (const auto& row : m_Groups)
-    row->AddStandardTooltip();
+    if (row)
+      row->AddStandardTooltip();
 }
 
 wxRect CItemList::Draw(wxImage& target, bool all)
 {
   wxRect drawn;
   const wxRect image(target.GetSize());
+  PrepareRows(image, true);
   for (const auto& row : m_Groups)
   {
     // Rows below a window too short for them are not drawn at all; a long
     // list would otherwise cost a whole frame.
-    if (!row->m_Rect.Intersects(image))
+    if (!row || !row->m_Rect.Intersects(image))
       continue;
     drawn = UniteRects(drawn, row->Draw(target, all));
     drawn = UniteRects(drawn, row->DrawItemText(target));
@@ -362,8 +395,9 @@ eEventResult CItemList::ForwardToRows(wxMouseEvent& event, eEventResult (CItem::
   if (m_Groups.empty())
     return EVENT_NOT_HANDLED;
   eEventResult result = EVENT_NOT_HANDLED;
+  // A released row lies out of view, where no pointer reaches it.
   for (const auto& row : m_Groups)
-    if (row->m_Visible)
+    if (row && row->m_Visible)
       result = CombineEventResult(result, (row.get()->*handler)(event));
   if (result != EVENT_NOT_HANDLED && m_Layer)
     m_Layer->dirty = true;
@@ -407,7 +441,7 @@ CItem* CItemList::FindID(const wxString& id)
   {
     const long index = CUtil::ToLong(id.Mid(dot + 1), -1);
     if (index >= 0 && index < static_cast<long>(m_Groups.size()))
-      return m_Groups[index]->FindID(id.Left(dot));
+      return Row(static_cast<size_t>(index))->FindID(id.Left(dot));
   }
   return id == m_ID ? this : nullptr;
 }
@@ -442,6 +476,7 @@ void CItemList::Set(const wxString& key, const wxString& value)
   if (SplitKindKey(key, kind, appearanceKey))
   {
     m_Appearances.Set(kind, appearanceKey, value);
+    m_KindLooks.clear();
     return;
   }
   if (key.Left(10).IsSameAs(L"separator.", false))
@@ -506,6 +541,11 @@ void CItemList::SetSeparator(std::unique_ptr<CItemImage> image, const wxArrayInt
 
 void CItemList::ResetGroups()
 {
+  m_KindLooks.clear();
+  m_BuildLooks.clear();
+  // Released rows are made anew by the build: what they were is no use.
+  m_RowModels.clear();
+  m_Released = 0;
   if (!m_KeepSpareRows)
   {
     FileRows(m_Groups, 0);
@@ -545,11 +585,19 @@ void CItemList::FileRows(CItemGroupItems& rows, size_t from)
 std::unique_ptr<CItemGroupItem> CItemList::TakeLastRow(unsigned long kind, const wxString& guid)
 {
   // Separators are made anew each build.
-  while (m_LastRowsNext < m_LastRows.size() && m_LastRows[m_LastRowsNext]->m_Separator)
+  while (m_LastRowsNext < m_LastRows.size() && m_LastRows[m_LastRowsNext] &&
+         m_LastRows[m_LastRowsNext]->m_Separator)
     ++m_LastRowsNext;
   if (m_LastRowsNext < m_LastRows.size())
   {
     std::unique_ptr<CItemGroupItem>& next = m_LastRows[m_LastRowsNext];
+    // A row released after the last build is made anew; the rows after it
+    // still come in their order.
+    if (!next)
+    {
+      ++m_LastRowsNext;
+      return nullptr;
+    }
     if (next->m_Kind == kind && next->m_GUID == guid)
     {
       ++m_LastRowsNext;
@@ -584,15 +632,41 @@ std::unique_ptr<CItemGroupItem> CItemList::CreateGroupItem(unsigned long kind, w
   }
   if (!row)
     row = std::make_unique<CItemGroupItem>(&model);
-  row->m_ID = model.m_ID;
-  row->m_ID += L'.';
-  row->m_ID += std::to_wstring(static_cast<int>(kind) + 1);
+  row->m_ID = RowId(kind);
   if (dress)
+    row->SetAppearance(KindLooks(kind));
+  return row;
+}
+
+wxString CItemList::RowId(unsigned long kind) const
+{
+  wxString id = m_GroupItems[kind]->m_ID;
+  id += L'.';
+  id += std::to_wstring(static_cast<int>(kind) + 1);
+  return id;
+}
+
+CSharedAppearance CItemList::KindLooks(unsigned long kind)
+{
+  auto made = m_KindLooks.try_emplace(kind);
+  if (made.second)
   {
     CAppearanceItemArray looks = m_Appearances.GetAppearances(kind);
-    row->SetAppearance(CAppearanceContainer::CombineAppearances(&looks, nullptr, -1));
+    made.first->second = ShareLooks(CAppearanceContainer::CombineAppearances(&looks, nullptr, -1));
   }
-  return row;
+  return made.first->second;
+}
+
+CSharedAppearance CItemList::ShareLooks(COwnedAppearanceItems looks)
+{
+  const size_t hash = LooksHash(looks);
+  const auto range = m_BuildLooks.equal_range(hash);
+  for (auto known = range.first; known != range.second; ++known)
+    if (SameLooks(*known->second, looks))
+      return known->second;
+  auto shared = std::make_shared<const COwnedAppearanceItems>(std::move(looks));
+  m_BuildLooks.emplace(hash, shared);
+  return shared;
 }
 
 std::unique_ptr<CItemGroupItem> CItemList::CreateGroupSeparator()
@@ -605,7 +679,7 @@ std::unique_ptr<CItemGroupItem> CItemList::CreateGroupSeparator()
   look->padding = m_SeparatorPadding;
   COwnedAppearanceItems looks;
   looks.push_back(std::move(look));
-  row->SetAppearance(std::move(looks));
+  row->SetAppearance(ShareLooks(std::move(looks)));
   return row;
 }
 
@@ -636,8 +710,11 @@ CalendarComponent* CItemList::HitTest(const wxPoint& point, wxDateTime& date)
 {
   CalendarComponent* found = nullptr;
   CCalendarManager* calendars = GetCalendars();
-  for (const auto& row : m_Groups)
+  for (size_t i = 0; i < m_Groups.size(); ++i)
   {
+    if (!RowRect(i).Contains(point))
+      continue;
+    CItemGroupItem* row = Row(i);
     if (!row->GetTextRect().Contains(point))
       continue;
     found = calendars && !row->m_GUID.empty() ? calendars->GetComponent(row->m_GUID) : nullptr;
@@ -648,8 +725,128 @@ CalendarComponent* CItemList::HitTest(const wxPoint& point, wxDateTime& date)
 
 CItemGroupItem* CItemList::HitTest(const wxPoint& point)
 {
-  for (const auto& row : m_Groups)
-    if (row->GetTextRect().Contains(point))
-      return row.get();
+  for (size_t i = 0; i < m_Groups.size(); ++i)
+    if (RowRect(i).Contains(point) && Row(i)->GetTextRect().Contains(point))
+      return Row(i);
   return nullptr;
+}
+
+// ---- Rows made near the view ----
+
+CItemGroupItem* CItemList::Row(size_t index)
+{
+  if (!m_Groups[index])
+    RemakeRow(index);
+  return m_Groups[index].get();
+}
+
+const wxString& CItemList::RowGuid(size_t index) const
+{
+  return m_Groups[index] ? m_Groups[index]->m_GUID : m_RowModels[index].guid;
+}
+
+int CItemList::RowDepth(size_t index) const
+{
+  return m_Groups[index] ? m_Groups[index]->m_Depth : m_RowModels[index].depth;
+}
+
+wxRect CItemList::RowRect(size_t index) const
+{
+  if (m_Groups[index])
+    return m_Groups[index]->m_Rect;
+  wxRect rect = m_RowModels[index].rect;
+  rect.Offset(m_RowsShift);
+  return rect;
+}
+
+void CItemList::PrepareRows(const wxRect& view, bool release)
+{
+  if (!m_RowsOnDemand && m_Released == 0)
+    return;
+  // A view's height above and below: a wheel notch or a page moves by
+  // less, so the rows it brings in are made already.
+  const wxRect near(view.x, view.y - view.height, view.width, view.height * 3);
+  for (size_t i = 0; i < m_Groups.size(); ++i)
+  {
+    const wxRect rect = RowRect(i);
+    const bool isNear = rect.y < near.GetBottom() + 1 && rect.GetBottom() >= near.y;
+    if (isNear && !m_Groups[i])
+      RemakeRow(i);
+    else if (!isNear && release && m_RowsOnDemand && m_Groups[i])
+      ReleaseRow(i);
+  }
+}
+
+void CItemList::MakeAllRows()
+{
+  for (size_t i = 0; m_Released > 0 && i < m_Groups.size(); ++i)
+    if (!m_Groups[i])
+      RemakeRow(i);
+}
+
+void CItemList::ReleaseRow(size_t index)
+{
+  CItemGroupItem& row = *m_Groups[index];
+  // A separator keeps its image item; rows without a template (made by
+  // hand) have nothing to be made again from.
+  if (row.m_Separator || row.m_Kind >= m_GroupItems.size() || !m_GroupItems[row.m_Kind])
+    return;
+  if (m_RowModels.size() < m_Groups.size())
+    m_RowModels.resize(m_Groups.size());
+  RowModel& model = m_RowModels[index];
+  model.kind = row.m_Kind;
+  model.guid = std::move(row.m_GUID);
+  model.text = std::move(row.m_Text);
+  model.date = row.m_Date;
+  model.value = row.m_Value;
+  model.depth = row.m_Depth;
+  model.multiline = row.m_Multiline;
+  model.visible = row.m_Visible;
+  model.linkRoom = row.m_LinkRoom;
+  model.itemSize = wxSize(row.m_ItemWidth, row.m_ItemHeight);
+  model.looks = row.SharedAppearance();
+  model.children = std::move(row.m_Children);
+  model.placement = Placement(row);
+  model.rect = row.m_Rect;
+  model.rect.Offset(-m_RowsShift);
+  model.released = true;
+  m_Groups[index].reset();
+  ++m_Released;
+}
+
+void CItemList::RemakeRow(size_t index)
+{
+  RowModel& model = m_RowModels[index];
+  auto row = std::make_unique<CItemGroupItem>(m_GroupItems[model.kind].get());
+  // The template's own copies of its children give way to the row's.
+  row->DeleteAllItems();
+  for (auto& child : model.children)
+    row->AddItem(std::move(child));
+  model.children.clear();
+  row->m_ID = RowId(model.kind);
+  row->m_GUID = std::move(model.guid);
+  row->m_Value = model.value;
+  row->m_Depth = model.depth;
+  row->m_Multiline = model.multiline;
+  row->m_Visible = model.visible;
+  row->m_LinkRoom = model.linkRoom;
+  row->SetAppearance(std::move(model.looks));
+  row->SetText(model.text);
+  row->m_ItemWidth = model.itemSize.x;
+  row->m_ItemHeight = model.itemSize.y;
+  row->DeferFitting(m_RowsWidth);
+  row->m_Date = model.date;
+  model.placement.CopyTo(*row);
+  row->m_Parent = m_Parent;
+  row->m_TextBound = &m_TextBound;
+  row->SetWindow(m_Window);
+  row->SetLayer(m_Layer);
+  // Laid out as the build laid it out, then moved as the list was since.
+  row->Initialize(m_RowsWindowSize);
+  row->Translate(m_RowsShift);
+  if (m_StandardTooltips)
+    row->AddStandardTooltip();
+  model = RowModel();
+  m_Groups[index] = std::move(row);
+  --m_Released;
 }

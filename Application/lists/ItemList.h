@@ -95,6 +95,11 @@ class CItemList : public CItem
   std::unique_ptr<CItemGroupItem> CreateGroupItem(unsigned long kind, wxString guid, bool dress = true);
   // Null when there is no separator image.
   std::unique_ptr<CItemGroupItem> CreateGroupSeparator();
+  // The kind's own looks for this build, made once per kind.
+  CSharedAppearance KindLooks(unsigned long kind);
+  // The looks as a set the rows of this build share: an equal set made
+  // earlier in the build when there is one.
+  CSharedAppearance ShareLooks(COwnedAppearanceItems looks);
   // The subclass appends the row's component too.
   void AddGroupItem(std::unique_ptr<CItemGroupItem> row);
   void ClearExistingGroups();
@@ -111,6 +116,23 @@ class CItemList : public CItem
 
   // The calendar store of the list's window; null in no window.
   CCalendarManager* GetCalendars() const;
+
+  // ---- Rows made near the view ----
+  // A long list keeps a row object only for the rows within a view's height
+  // of what its last draw showed; the others are released after that draw,
+  // and the list keeps what they are (their model) and where they lie. A
+  // released row is null in m_Groups until it comes near the view again or
+  // is asked for by index.
+  // The row at an index (< m_Groups.size()), made again when released.
+  CItemGroupItem* Row(size_t index);
+  // What a row is, read from the row or its model without making it.
+  const wxString& RowGuid(size_t index) const;
+  int RowDepth(size_t index) const;
+  // Where the row lies now, in the rows' space.
+  wxRect RowRect(size_t index) const;
+  // Makes the released rows within a view's height above or below `view`
+  // (in the rows' space); with `release`, releases the rows farther away.
+  void PrepareRows(const wxRect& view, bool release);
 
   // Fields; the skin readers set several directly.
   CItemGroupItems m_GroupItems;  // templates by kind
@@ -151,9 +173,15 @@ class CItemList : public CItem
   // The rows' one-line bounds: rows out of view are laid out without their
   // texts being measured.
   CItemGroupTextBound m_TextBound;
+  // The rows' looks as fitting reads them, during a layout of the rows only:
+  // the skin may measure differently by the next.
+  CItemGroupItem::LooksFits m_LooksFits;
   // Set by AddTooltips until ClearTooltips: rows under the pointer get
   // their tooltips made.
   bool m_RowTooltips = false;
+  // Off by default: set by the lists whose rows may be many; a list that
+  // reads its rows by index all the time leaves every row made.
+  bool m_RowsOnDemand = false;
 
   // The earliest valid time that `watch` gives for a record, not earlier
   // than `from`; invalid when there is none.
@@ -179,6 +207,62 @@ class CItemList : public CItem
   bool SplitKindKey(const wxString& key, unsigned long& kind, wxString& rest) const;
 
  private:
+  // A row's coordinates as its layout evaluated them, with what they were
+  // given and solved.
+  struct Placement
+  {
+    int values[COORD_COUNT] = {};
+    int offsets[COORD_COUNT] = {};
+    unsigned char given = 0, relative = 0, originBits = 0, solved = 0;
+
+    Placement() = default;
+    explicit Placement(const CItem& row);
+    void CopyTo(CItem& row) const;
+  };
+  // What a released row is: what its build gave it and where its layout
+  // placed it. Its children (a link button, the skin's items) are kept as
+  // they were.
+  struct RowModel
+  {
+    RowModel() = default;
+    RowModel(const RowModel&) = delete;
+    RowModel(RowModel&&) = default;
+    RowModel& operator=(RowModel&&) = default;
+
+    bool released = false;
+    unsigned long kind = 0;
+    wxString guid;
+    wxString text;
+    wxDateTime date;
+    wxVariant value;
+    int depth = 0;
+    bool multiline = true;
+    bool visible = true;
+    int linkRoom = 0;
+    wxSize itemSize;
+    CSharedAppearance looks;
+    std::vector<std::unique_ptr<CItem>> children;
+    Placement placement;
+    wxRect rect;  // as laid out, before m_RowsShift
+  };
+  std::vector<RowModel> m_RowModels;  // by row index, while any is released
+  size_t m_Released = 0;
+  // Moved by Translate since the rows were laid out.
+  wxPoint m_RowsShift;
+  wxSize m_RowsWindowSize;  // what the rows were initialised for
+  bool m_StandardTooltips = false;
+  void ReleaseRow(size_t index);
+  // A row's item id: its kind's template's, numbered by the kind.
+  wxString RowId(unsigned long kind) const;
+  void RemakeRow(size_t index);
+  // Before a layout that reads every row.
+  void MakeAllRows();
+
+  // The looks of the current build (ResetGroups forgets them: the skin's
+  // looks may change between builds). Shared sets by a hash of their
+  // items' elements and colours.
+  std::unordered_map<unsigned long, CSharedAppearance> m_KindLooks;
+  std::unordered_multimap<size_t, CSharedAppearance> m_BuildLooks;
   // Files rows[from...] under their keys for re-use, dropping those that
   // cannot be re-used, and empties `rows`.
   void FileRows(CItemGroupItems& rows, size_t from);

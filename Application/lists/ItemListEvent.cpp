@@ -122,6 +122,7 @@ CItemListEvent::CItemListEvent(CSkin* skin, CWindowContainer* window) : CItemLis
   // Headers and the rows of an event listed on several days are re-used
   // too: every row made afresh is measured again.
   m_KeepSpareRows = true;
+  m_RowsOnDemand = true;
 }
 
 CItemListEvent::CItemListEvent(const CItemListEvent* other) : CItemList(other), m_TodayOnly(other->m_TodayOnly) {}
@@ -409,6 +410,7 @@ void CItemListEvent::CreateRows(bool reload, bool grouping, CDayNumbers& days)
                                            : true;
   // Both invalid is no same day.
   const auto sameDay = [](int a, int b) { return a != c_NoDay && a == b; };
+  std::unordered_map<unsigned long, CSharedAppearance> plainLooks;
   const SortableEventItem* previous = nullptr;
   int previousStart = c_NoDay, previousEnd = c_NoDay, previousList = c_NoDay;
   for (const auto& owned : m_Records)
@@ -460,12 +462,26 @@ void CItemListEvent::CreateRows(bool reload, bool grouping, CDayNumbers& days)
     auto row = CreateGroupItem(kind, record.m_Uid, false);
     if (!row)
       continue;
-    CAppearanceItemArray own = m_Appearances.GetAppearances(kind);
     COwnedAppearanceItems category;
     if (m_Skin)
       category = m_Skin->m_Categories.CreateCategoryAppearance(component, 2, WindowName());
-    CAppearanceItemArray borrowed = BorrowAppearanceItems(category);
-    row->SetAppearance(CAppearanceContainer::CombineAppearances(&own, &borrowed, -1));
+    const auto dress = [&]() {
+      CAppearanceItemArray own = m_Appearances.GetAppearances(kind);
+      CAppearanceItemArray borrowed = BorrowAppearanceItems(category);
+      return ShareLooks(CAppearanceContainer::CombineAppearances(&own, &borrowed, -1));
+    };
+    if (category.empty())
+    {
+      // Rows without category looks wear their kind's, made once per build.
+      auto made = plainLooks.try_emplace(kind);
+      if (made.second)
+        made.first->second = dress();
+      row->SetAppearance(made.first->second);
+    }
+    else
+    {
+      row->SetAppearance(dress());
+    }
     const int linkRoom = row->m_LinkRoom;
     const bool multiline = row->m_Multiline;
     row->AddLinkButton(CCalendarManager::GetFields(component).m_Url, reload);
@@ -573,10 +589,8 @@ eEventResult CItemListEvent::OnLeftDoubleClick(wxMouseEvent& event)
   const wxString key = GetWindowKey();
   const wxPoint point(event.m_x, event.m_y);
   CCalendarManager* calendars = GetCalendars();
-  for (const auto& row : m_Groups)
+  if (CItemGroupItem* row = HitTest(point))
   {
-    if (!row->GetTextRect().Contains(point))
-      continue;
     CalendarComponent* component =
         calendars && !row->m_GUID.empty() ? calendars->GetComponent(row->m_GUID) : nullptr;
     if (component)

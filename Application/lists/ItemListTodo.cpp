@@ -69,6 +69,7 @@ CItemListTodo::CItemListTodo(CSkin* skin, CWindowContainer* window) : CItemList(
   m_GroupItems.resize(ROW_KIND_COUNT);
   // Headers have no GUID: kept, they keep their fitted text between builds.
   m_KeepSpareRows = true;
+  m_RowsOnDemand = true;
 }
 
 CItemListTodo::CItemListTodo(const CItemListTodo* other) : CItemList(other)
@@ -278,7 +279,7 @@ void CItemListTodo::Create(bool reload)
   }
   m_BuildWindowName = WindowName();
   // The skin's looks may have changed since the last build.
-  m_BuildLooks.clear();
+  m_PlainLooks.clear();
   m_BuildMultiline = config ? Settings().ShowFullTodoSummary() : true;
 
   const wxDateTime today = MidnightOf(CClock::Now());

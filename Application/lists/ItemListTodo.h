@@ -217,7 +217,7 @@ class CItemListTodo : public CItemList
   wxString m_BuildWindowName;
   // The looks of rows without category looks, by row kind * 64 + priority
   // kind; made once per build.
-  std::unordered_map<unsigned long, COwnedAppearanceItems> m_BuildLooks;
+  std::unordered_map<unsigned long, CSharedAppearance> m_PlainLooks;
   bool m_BuildMultiline = true;
   // A re-used row whose text stays keeps its fitted lines: measuring text
   // is the dearest part of a rebuild.

@@ -22,10 +22,9 @@
 
 void CItemListTodo::DrawDragFeedback(size_t index, wxImage& target)
 {
-  CItemGroupItem* row = m_Groups[index].get();
   // Rows, the list and the pointer share one space, as in the list's hit
   // tests.
-  const wxRect rect = row->m_Rect;
+  const wxRect rect = RowRect(index);
   const wxRect listRect = m_Rect;
   const auto bitmap = [this](const wchar_t* id) -> wxImage* {
     auto* element = m_Skin ? dynamic_cast<CElementBitmap*>(m_Skin->GetElement(id)) : nullptr;
@@ -33,7 +32,7 @@ void CItemListTodo::DrawDragFeedback(size_t index, wxImage& target)
   };
   if (rect.Contains(m_PressPoint))
   {
-    m_DragRow = row;
+    m_DragRow = Row(index);
     if (wxImage* start = bitmap(L"internal.todo.drag.start"))
     {
       wxArrayInt margins;
@@ -48,16 +47,16 @@ void CItemListTodo::DrawDragFeedback(size_t index, wxImage& target)
   const int top = band.y, h = band.height;
   const int mid = top + h - 1 - h / 2;
   const CTaskDrop::Place place = CTaskDrop::PlaceAt(index, m_Groups.size(), m_PointerPoint.y < mid,
-                                                    !row->m_GUID.empty(),
-                                                    index > 0 && !m_Groups[index - 1]->m_GUID.empty());
+                                                    !RowGuid(index).empty(),
+                                                    index > 0 && !RowGuid(index - 1).empty());
   if (place.set)
   {
-    m_DropRow = place.row >= 0 ? m_Groups[place.row].get() : nullptr;
+    m_DropRow = place.row >= 0 ? Row(static_cast<size_t>(place.row)) : nullptr;
     if (place.row >= 0)
       m_DropAfter = place.after;
   }
   if (place.parent >= 0)
-    m_ParentCandidate = m_Groups[place.parent].get();
+    m_ParentCandidate = Row(static_cast<size_t>(place.parent));
   if (!place.marker)
     return;
   const int marker = place.markerBelow ? top + h - 1 : top - 1;
@@ -208,11 +207,11 @@ CTaskDrop CItemListTodo::DropRows() const
   std::vector<TaskDropRow> rows(m_Groups.size());
   for (size_t i = 0; i < m_Groups.size(); ++i)
   {
-    const CItemGroupItem& row = *m_Groups[i];
-    rows[i].m_Uid = row.m_GUID;
-    rows[i].m_Depth = row.m_Depth;
-    rows[i].m_Position = GetItemPosition(row.m_GUID);
-    CalendarComponent* task = calendars && !row.m_GUID.empty() ? calendars->GetComponent(row.m_GUID) : nullptr;
+    const wxString& guid = RowGuid(i);
+    rows[i].m_Uid = guid;
+    rows[i].m_Depth = RowDepth(i);
+    rows[i].m_Position = GetItemPosition(guid);
+    CalendarComponent* task = calendars && !guid.empty() ? calendars->GetComponent(guid) : nullptr;
     if (task && task->m_Component)
       CUtil::GetProperty(task->m_Component.get(), ICAL_RELATEDTO_PROPERTY, rows[i].m_Parent);
   }
@@ -227,7 +226,7 @@ bool CItemListTodo::ApplyDrop()
     return false;
   for (size_t i = 0; i < m_Groups.size(); ++i)
     CLog::DebugArgs(L"Item %i (%llu): %s", static_cast<int>(i),
-                    static_cast<unsigned long long>(GetItemPosition(m_Groups[i]->m_GUID)), m_Groups[i]->m_GUID);
+                    static_cast<unsigned long long>(GetItemPosition(RowGuid(i))), RowGuid(i));
   const CTaskDrop drop = DropRows();
   const int candidate = m_ParentCandidate ? RowIndex(m_ParentCandidate) : -1;
   IcalComponentPtr copy(icalcomponent_new_clone(task->m_Component.get()));
@@ -236,7 +235,7 @@ bool CItemListTodo::ApplyDrop()
   if (m_ParentCandidate && m_DropDepth > 0)
   {
     newParent = drop.NewParent(candidate, m_DropDepth);
-    CLog::DebugArgs(L"Dropped as child of item: %s", newParent >= 0 ? m_Groups[newParent]->m_GUID : wxString());
+    CLog::DebugArgs(L"Dropped as child of item: %s", newParent >= 0 ? RowGuid(static_cast<size_t>(newParent)) : wxString());
   }
   else
   {
@@ -246,7 +245,7 @@ bool CItemListTodo::ApplyDrop()
   if (drop.IsSelfOrDescendant(candidate, m_DragRow->m_GUID))
     CLog::Debug(L"Dropped over child item");
   else if (newParent >= 0)
-    CUtil::SetProperty(copy.get(), ICAL_RELATEDTO_PROPERTY, m_Groups[newParent]->m_GUID);
+    CUtil::SetProperty(copy.get(), ICAL_RELATEDTO_PROPERTY, RowGuid(static_cast<size_t>(newParent)));
 
   wxString previous;
   const wxLongLong_t position = drop.NewPosition(m_DropRow->m_GUID, m_DropAfter, m_DropDepth, previous);

@@ -25,10 +25,8 @@ eEventResult CItemListTodo::OnLeftDoubleClick(wxMouseEvent& event)
   const wxPoint point(event.m_x, event.m_y);
   CCalendarManager* calendars = GetCalendars();
   const eTodoListSorting primary = PrimaryKey();
-  for (const auto& row : m_Groups)
+  if (CItemGroupItem* row = HitTest(point))
   {
-    if (!row->GetTextRect().Contains(point))
-      continue;
     CalendarComponent* task = calendars && !row->m_GUID.empty() ? calendars->GetComponent(row->m_GUID) : nullptr;
     if (task)
     {

@@ -140,27 +140,16 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
   };
   if (!category.empty())
   {
-    row->SetAppearance(dress());
+    row->SetAppearance(ShareLooks(dress()));
   }
   else
   {
     // Without category looks a row's looks follow its kind and priority
-    // alone: made once per build, and a kept row already wearing them keeps
-    // its own.
-    auto made = m_BuildLooks.try_emplace(row->m_Kind * 64 + priorityKind);
+    // alone: made once per build and worn by every such row.
+    auto made = m_PlainLooks.try_emplace(row->m_Kind * 64 + priorityKind);
     if (made.second)
-      made.first->second = dress();
-    const COwnedAppearanceItems& looks = made.first->second;
-    const bool same = std::equal(row->m_Appearance.begin(), row->m_Appearance.end(), looks.begin(), looks.end(),
-                                 [](const auto& a, const auto& b) { return *a == *b; });
-    if (!same)
-    {
-      COwnedAppearanceItems copy;
-      copy.reserve(looks.size());
-      for (const auto& item : looks)
-        copy.push_back(std::make_unique<AppearanceItem>(*item));
-      row->SetAppearance(std::move(copy));
-    }
+      made.first->second = ShareLooks(dress());
+    row->SetAppearance(made.first->second);
   }
 
   const int linkRoom = row->m_LinkRoom;
@@ -179,9 +168,11 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
 
 void CItemListTodo::NumberFurtherListings()
 {
+  // Released rows count among a task's listings, though only rows still
+  // made are kept for the next build.
   bool paired = m_Components.GetCount() == m_Groups.size();
   for (size_t i = 0; paired && i < m_Groups.size(); ++i)
-    paired = m_Groups[i]->m_GUID.empty() || m_Components[i];
+    paired = RowGuid(i).empty() || m_Components[i];
   if (paired)
   {
     // The rows of one task share its record's pointer (only compared, it may
@@ -189,13 +180,13 @@ void CItemListTodo::NumberFurtherListings()
     std::vector<std::pair<const CalendarComponent*, size_t>> rows;
     rows.reserve(m_Groups.size());
     for (size_t i = 0; i < m_Groups.size(); ++i)
-      if (!m_Groups[i]->m_GUID.empty())
+      if (!RowGuid(i).empty())
         rows.emplace_back(m_Components[i], i);
     std::sort(rows.begin(), rows.end());
     for (size_t k = 1, ordinal = 0; k < rows.size(); ++k)
     {
       ordinal = rows[k].first == rows[k - 1].first ? ordinal + 1 : 0;
-      if (ordinal)
+      if (ordinal && m_Groups[rows[k].second])
       {
         wxString& guid = m_Groups[rows[k].second]->m_GUID;
         guid = ListingKey(guid, static_cast<int>(ordinal));
@@ -204,10 +195,11 @@ void CItemListTodo::NumberFurtherListings()
     return;
   }
   std::unordered_map<wxString, int, CTextHash, wxStringEqual> listings;
-  for (auto& row : m_Groups)
-    if (!row->m_GUID.empty())
-      if (const int ordinal = listings[row->m_GUID]++)
-        row->m_GUID = ListingKey(row->m_GUID, ordinal);
+  for (size_t i = 0; i < m_Groups.size(); ++i)
+    if (!RowGuid(i).empty())
+      if (const int ordinal = listings[RowGuid(i)]++)
+        if (m_Groups[i])
+          m_Groups[i]->m_GUID = ListingKey(m_Groups[i]->m_GUID, ordinal);
 }
 
 wxString CItemListTodo::ListingKey(const wxString& uid, int ordinal)
@@ -231,22 +223,24 @@ wxRect CItemListTodo::Draw(wxImage& target, bool all)
   m_DropDepth = 0;
   wxRect drawn;
   const wxRect image(target.GetSize());
+  // A press or a drag holds rows by pointer: none is released under it.
+  PrepareRows(image, !m_Armed && !m_Dragging);
   // The dragged row is known before the rows above it place the drop, even
   // on the first frame of a drag upwards.
   if (m_Dragging)
-    for (const auto& row : m_Groups)
-      if (row->m_Rect.Contains(m_PressPoint))
+    for (size_t i = 0; i < m_Groups.size(); ++i)
+      if (RowRect(i).Contains(m_PressPoint))
       {
-        m_DragRow = row.get();
+        m_DragRow = Row(i);
         break;
       }
   for (size_t i = 0; i < m_Groups.size(); ++i)
   {
-    CItemGroupItem& row = *m_Groups[i];
-    // Rows below the window are skipped; while dragging every row decides
-    // where the drop goes.
-    if (row.m_Rect.Intersects(image))
+    // Rows out of view are skipped; while dragging every row decides where
+    // the drop goes, by its place alone when it is released.
+    if (m_Groups[i] && m_Groups[i]->m_Rect.Intersects(image))
     {
+      CItemGroupItem& row = *m_Groups[i];
       drawn = UniteRects(drawn, row.Draw(target, all));
       DrawProgress(row, target);
       drawn = UniteRects(drawn, row.DrawItemText(target));

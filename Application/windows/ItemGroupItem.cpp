@@ -57,12 +57,11 @@ CItemGroupItem::CItemGroupItem(const CItemGroupItem* other)
       m_LinkRoom(other->m_LinkRoom),
       m_Kind(other->m_Kind),
       m_Depth(other->m_Depth),
+      m_Appearance(other->m_Appearance),
       m_Fitted(other->m_Fitted),
       m_FitDeferred(other->m_FitDeferred),
       m_DeferredWidth(other->m_DeferredWidth)
 {
-  for (const std::unique_ptr<AppearanceItem>& item : other->m_Appearance)
-    m_Appearance.push_back(std::make_unique<AppearanceItem>(*item));
   if (other->m_Separator)
   {
     std::unique_ptr<CItem> separator = other->m_Separator->Duplicate();
@@ -105,7 +104,8 @@ void CItemGroupItem::Create(bool reload)
 {
   if (m_Separator)
   {
-    const AppearanceItem* first = m_Appearance.empty() ? nullptr : m_Appearance.front().get();
+    const COwnedAppearanceItems& looks = Appearance();
+    const AppearanceItem* first = looks.empty() ? nullptr : looks.front().get();
     CItem& separator = *m_Separator;
     auto place = [&separator](int coordinate, const wxString& text) {
       separator.m_Coordinates[coordinate] = separator.m_RawCoordinates[coordinate] = text;
@@ -172,32 +172,58 @@ void CItemGroupItem::Translate(const wxPoint& offset)
     m_Separator->Translate(offset);
 }
 
+bool CItemGroupItem::LooksFit::operator==(const LooksFit& other) const
+{
+  return element == other.element && firstOffset == other.firstOffset && padLeft == other.padLeft &&
+         padRight == other.padRight && indent == other.indent && sample == other.sample &&
+         lineHeight == other.lineHeight;
+}
+
 bool CItemGroupItem::FitKey::operator==(const FitKey& other) const
 {
-  return element == other.element && room == other.room && maxLines == other.maxLines &&
-         firstOffset == other.firstOffset && indent == other.indent && sample == other.sample &&
-         lineHeight == other.lineHeight;
+  return looks == other.looks && room == other.room && maxLines == other.maxLines;
+}
+
+CItemGroupItem::LooksFit CItemGroupItem::MeasureLooks()
+{
+  LooksFit fit;
+  for (const std::unique_ptr<AppearanceItem>& item : Appearance())
+    if (ImageElement(m_Skin, *item))
+      fit.firstOffset += GetElementSize(m_Skin, item.get(), wxString()).x;
+  AppearanceItem* textLayer = FindTextAppearance();
+  fit.element = TextElement(m_Skin, textLayer);
+  if (!fit.element)
+    return fit;
+  fit.padLeft = Padding(textLayer, 0);
+  fit.padRight = Padding(textLayer, 2);
+  fit.indent = textLayer->indent;
+  // A sample of letters and digits stands for the font: a face, size, style
+  // or case that changed measures it differently. Not the row's own text: a
+  // long list's texts overflow what the font element remembers, and every
+  // row would be measured again on every layout.
+  fit.sample = fit.element->CalculateTextSize(L"Hamburgefonstiv 0123456789", textLayer);
+  fit.lineHeight = fit.element->GetHeight();
+  return fit;
 }
 
 CItemGroupItem::FitKey CItemGroupItem::CurrentFitKey(int width)
 {
   FitKey key;
-  for (const std::unique_ptr<AppearanceItem>& item : m_Appearance)
-    if (ImageElement(m_Skin, *item))
-      key.firstOffset += GetElementSize(m_Skin, item.get(), wxString()).x;
-  AppearanceItem* textLayer = FindTextAppearance();
-  key.element = TextElement(m_Skin, textLayer);
-  if (!key.element || m_Text.empty())
+  if (m_LooksFits)
+  {
+    auto known = m_LooksFits->find(m_Appearance.get());
+    if (known == m_LooksFits->end())
+      known = m_LooksFits->emplace(m_Appearance.get(), MeasureLooks()).first;
+    key.looks = known->second;
+  }
+  else
+  {
+    key.looks = MeasureLooks();
+  }
+  if (!key.looks.element || m_Text.empty())
     return key;
-  key.room = width - Padding(textLayer, 0) - Padding(textLayer, 2) - m_LinkRoom;
+  key.room = width - key.looks.padLeft - key.looks.padRight - m_LinkRoom;
   key.maxLines = m_Multiline ? 0 : 1;
-  key.indent = textLayer->indent;
-  // A sample of letters and digits stands for the font: a face, size, style
-  // or case that changed measures it differently. Not the row's own text: a
-  // long list's texts overflow what the font element remembers, and every
-  // row would be measured again on every layout.
-  key.sample = key.element->CalculateTextSize(L"Hamburgefonstiv 0123456789", textLayer);
-  key.lineHeight = key.element->GetHeight();
   return key;
 }
 
@@ -205,11 +231,11 @@ bool CItemGroupItem::BoundItemSize(const FitKey& key, int width, wxSize& size)
 {
   // Measuring text is most of what laying out a long list costs, and only
   // the rows in view are ever drawn.
-  if (!m_TextBound || !key.element || m_Text.empty())
+  if (!m_TextBound || !key.looks.element || m_Text.empty())
     return false;
-  const int before = std::max(key.indent, 0) + key.firstOffset;
+  const int before = std::max(key.looks.indent, 0) + key.looks.firstOffset;
   int textWidth = 0, lineHeight = 0;
-  if (!m_TextBound->FitsOneLine(key.element, key.sample, m_Text, key.room - before, TextFormatting(),
+  if (!m_TextBound->FitsOneLine(key.looks.element, key.looks.sample, m_Text, key.room - before, TextFormatting(),
                                 textWidth, lineHeight))
     return false;
   m_Fitted = key;
@@ -230,12 +256,20 @@ void CItemGroupItem::EnsureFitted()
   m_ItemHeight = size.y;
 }
 
+void CItemGroupItem::DeferFitting(int width)
+{
+  m_FittedText.reset();
+  m_Links.clear();
+  m_FitDeferred = true;
+  m_DeferredWidth = width;
+}
+
 wxSize CItemGroupItem::CalculateItemSize(int width)
 {
   m_FitDeferred = false;
   m_Fitted = CurrentFitKey(width);
   wxSize size(0, 0);
-  for (const std::unique_ptr<AppearanceItem>& item : m_Appearance)
+  for (const std::unique_ptr<AppearanceItem>& item : Appearance())
   {
     if (!ImageElement(m_Skin, *item))
       continue;
@@ -260,9 +294,10 @@ wxSize CItemGroupItem::CalculateItemSize(int width)
 
 AppearanceItem* CItemGroupItem::FindTextAppearance()
 {
+  const COwnedAppearanceItems& looks = Appearance();
   if (m_Separator)
-    return m_Appearance.empty() ? nullptr : m_Appearance.front().get();
-  for (auto item = m_Appearance.rbegin(); item != m_Appearance.rend(); ++item)
+    return looks.empty() ? nullptr : looks.front().get();
+  for (auto item = looks.rbegin(); item != looks.rend(); ++item)
     if (TextElement(m_Skin, item->get()))
       return item->get();
   return nullptr;
@@ -317,7 +352,7 @@ wxRect CItemGroupItem::DrawItemText(wxImage& target)
   EnsureFitted();
   const wxRect textRect = GetTextRect();
   wxPoint pen(textRect.x + std::max(textLayer->indent, 0), textRect.y);
-  for (const std::unique_ptr<AppearanceItem>& item : m_Appearance)
+  for (const std::unique_ptr<AppearanceItem>& item : Appearance())
   {
     CElementBitmap* element = ImageElement(m_Skin, *item);
     wxImage* frame = element && element->HasImage(0) ? element->GetImage(0) : nullptr;
@@ -472,7 +507,18 @@ void CItemGroupItem::SetDate(const wxDateTime& date)
 
 void CItemGroupItem::SetAppearance(COwnedAppearanceItems items)
 {
-  m_Appearance = std::move(items);
+  m_Appearance = std::make_shared<const COwnedAppearanceItems>(std::move(items));
+}
+
+void CItemGroupItem::SetAppearance(CSharedAppearance looks)
+{
+  m_Appearance = std::move(looks);
+}
+
+const COwnedAppearanceItems& CItemGroupItem::Appearance() const
+{
+  static const COwnedAppearanceItems none;
+  return m_Appearance ? *m_Appearance : none;
 }
 
 void CItemGroupItem::SetSeparator(std::unique_ptr<CItemImage> separator)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 
 #include <wx/datetime.h>
 #include <wx/variant.h>
@@ -18,15 +19,39 @@ class CItemGroupTextBound;
 class CItemImage;
 class IElementTextable;
 
+// A row's looks, shared by the rows of a list that look alike: a copy per
+// row was most of what a long list kept. Never changed once made: a row
+// given other looks gets another set.
+using CSharedAppearance = std::shared_ptr<const COwnedAppearanceItems>;
+
 class CItemGroupItem : public CItemGroup
 {
  public:
+  // What fitting a row's text takes from its looks alone: the text layer's
+  // element, paddings and indent, the images before the text and how the
+  // element measures now.
+  struct LooksFit
+  {
+    IElementTextable* element = nullptr;
+    int firstOffset = 0;
+    int padLeft = 0;
+    int padRight = 0;
+    int indent = 0;
+    wxSize sample;  // the element's size of a fixed sample text
+    int lineHeight = 0;
+
+    bool operator==(const LooksFit& other) const;
+  };
+  // Held by a list for one layout of its rows, by their shared looks: rows
+  // that look alike measure the sample once.
+  using LooksFits = std::unordered_map<const COwnedAppearanceItems*, LooksFit>;
+
   // kind: the row-kind index of the list that makes the row.
   CItemGroupItem(CSkin* skin, CWindowContainer* window, unsigned long kind);
   // Deep copy; the date of the copy is invalid until SetDate.
   explicit CItemGroupItem(const CItemGroupItem* other);
-  // Deletes the separator, the fitted lines, the appearance items and the
-  // links.
+  // Deletes the separator, the fitted lines and the links; the looks go
+  // with their last row.
   ~CItemGroupItem() override;
 
   std::unique_ptr<CItem> Duplicate() override;
@@ -49,14 +74,24 @@ class CItemGroupItem : public CItemGroup
   void SetText(const wxString& text);
   // Also hands the date to every clock child.
   void SetDate(const wxDateTime& date);
-  // Replaces the row's appearance with the given items.
+  // Replaces the row's appearance with the given items, a set of the row's
+  // own until the row is duplicated.
   void SetAppearance(COwnedAppearanceItems items);
+  // Wears a set other rows may wear too; null is no looks.
+  void SetAppearance(CSharedAppearance looks);
+  // The row's looks, in layer order (empty for none).
+  const COwnedAppearanceItems& Appearance() const;
+  // The set itself, for a list that hands it to its next row.
+  const CSharedAppearance& SharedAppearance() const { return m_Appearance; }
   void SetSeparator(std::unique_ptr<CItemImage> separator);
   // A globe button opening the link; "" removes it. The flag is not used.
   void AddLinkButton(wxString link, bool flag);
   wxSize CalculateItemSize(int width);
   // Fits the text now when the layout took its size from the bound alone.
   void EnsureFitted();
+  // A row made again with the size its layout gave it: its text is fitted
+  // to `width` when first drawn or measured.
+  void DeferFitting(int width);
   // The text layer, or null.
   AppearanceItem* FindTextAppearance();
   wxRect GetTextRect();
@@ -76,7 +111,6 @@ class CItemGroupItem : public CItemGroup
   int m_ItemWidth = 0;                 // 0: not measured yet
   int m_ItemHeight = 0;
   std::unique_ptr<CItemImage> m_Separator;  // set: a separator row
-  COwnedAppearanceItems m_Appearance;
   wxDateTime m_Date;
   wxVariant m_Value;   // attached and read back by the list
   int m_LinkRoom = 0;  // 16 while the link button exists
@@ -86,25 +120,26 @@ class CItemGroupItem : public CItemGroup
   // takes one line is laid out from the bound's size and fitted only when
   // drawn (EnsureFitted); the line's height, and so the layout, is the same.
   CItemGroupTextBound* m_TextBound = nullptr;
+  // Set by the list that holds the row while it lays its rows out, null
+  // otherwise.
+  LooksFits* m_LooksFits = nullptr;
 
  private:
+  CSharedAppearance m_Appearance;  // null: none
   // What the fitted lines were fitted for. A row kept between builds keeps
   // its lines while its text stays, until one of these changes: the room,
   // the font (its element, or how that element now measures), the
   // wrapping, the indent or the images before the text.
   struct FitKey
   {
-    IElementTextable* element = nullptr;
+    LooksFit looks;
     int room = 0;
     int maxLines = 0;
-    int firstOffset = 0;
-    int indent = 0;
-    wxSize sample;  // the element's size of a fixed sample text
-    int lineHeight = 0;
 
     bool operator==(const FitKey& other) const;
   };
   FitKey CurrentFitKey(int width);
+  LooksFit MeasureLooks();
   FitKey m_Fitted;
   // The text's size from the bound for this key and width, with the fitting
   // left for later; false when the bound cannot tell.

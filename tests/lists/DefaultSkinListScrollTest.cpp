@@ -140,7 +140,7 @@ TEST_P(DefaultSkinListScroll, TheLastRowScrollsWhollyIntoViewAndOpens)
   ASSERT_TRUE(scroll) << "the list sits in no scrolling group";
 
   // The list is as tall as its rows, so none of them is cut at its edge.
-  const wxRect last = list->m_Groups.back()->m_Rect;
+  const wxRect last = list->Row(list->m_Groups.size() - 1)->m_Rect;
   EXPECT_EQ(list->m_Rect.GetBottom(), last.GetBottom());
   // The shown part of the list lies inside the window, and is smaller than
   // the list: there is something to scroll.
@@ -183,7 +183,7 @@ TEST_P(DefaultSkinListScroll, TheLastRowScrollsWhollyIntoViewAndOpens)
   TooltipClient* tip = window->GetToolTip(middle);
   ASSERT_TRUE(tip);
   ASSERT_FALSE(tip->texts.empty());
-  const CalendarComponent* lastItem = m_Store.m_Store.GetComponent(list->m_Groups.back()->m_GUID);
+  const CalendarComponent* lastItem = m_Store.m_Store.GetComponent(list->Row(list->m_Groups.size() - 1)->m_GUID);
   ASSERT_TRUE(lastItem);
   const wxString summary = wxString::FromUTF8(icalcomponent_get_summary(lastItem->m_Component.get()));
   EXPECT_TRUE(tip->texts[0]->header.Contains(summary) || tip->texts[0]->text.Contains(summary))
@@ -197,7 +197,58 @@ TEST_P(DefaultSkinListScroll, TheLastRowScrollsWhollyIntoViewAndOpens)
   if (!m_Host.m_Tasks.empty())
     opened = m_Host.m_Tasks.back().component;
   ASSERT_TRUE(opened) << "no editor, or one for a new item";
-  EXPECT_EQ(m_Store.m_Store.GetComponent(list->m_Groups.back()->m_GUID), opened);
+  EXPECT_EQ(m_Store.m_Store.GetComponent(list->Row(list->m_Groups.size() - 1)->m_GUID), opened);
+}
+
+// The list keeps row objects only within a view's height of the part it
+// shows; at the top, the middle, the end and back at the top it draws what
+// the same list with every row made draws.
+TEST_P(DefaultSkinListScroll, RowsNearTheViewAloneAreMadeAndDrawAsTheWholeList)
+{
+  CSkinXML skin(SkinFile(), GetParam().skin, false, testing_seams::Views());
+  ASSERT_TRUE(skin.LoadSkin(false) && skin.ReadElements() && skin.ReadColors());
+  CTaskCalendar calendar(m_Store.m_Store, L"local", ManyOfEach(GetParam().items));
+  std::unique_ptr<skin_items_test::CCompositeWindow> window = list_test::ShowSkinWindow(skin, GetParam().window);
+  std::unique_ptr<skin_items_test::CCompositeWindow> whole = list_test::ShowSkinWindow(skin, GetParam().window);
+  ASSERT_TRUE(window && whole);
+  CItemList* list = list_test::FindList<CItemList>(window->m_Items);
+  CItemList* every = list_test::FindList<CItemList>(whole->m_Items);
+  ASSERT_TRUE(list && every);
+  every->m_RowsOnDemand = false;
+  for (size_t i = 0; i < every->m_Groups.size(); ++i)
+    every->Row(i);
+  auto* scroll = dynamic_cast<CItemGroupScroll*>(list->m_Parent);
+  auto* everyScroll = dynamic_cast<CItemGroupScroll*>(every->m_Parent);
+  ASSERT_TRUE(scroll && everyScroll);
+  const int shown = scroll->m_Rect.height;
+  const int room = list->m_Rect.height - shown;
+  ASSERT_GT(room, 0);
+  for (int offset : {0, room / 2, room, 0})
+  {
+    SCOPED_TRACE(offset);
+    scroll->SetScrollOffset(offset, false);
+    everyScroll->SetScrollOffset(offset, false);
+    window->RedrawContents(true);
+    whole->RedrawContents(true);
+    int row = -1;
+    EXPECT_TRUE(SameBelow(whole->m_Composite, window->m_Composite, 0, row)) << "differs at y " << row;
+    size_t made = 0;
+    for (size_t i = 0; i < list->m_Groups.size(); ++i)
+    {
+      // Separators, one per group of rows, stay made.
+      if (!list->m_Groups[i] || list->m_Groups[i]->m_Separator)
+        continue;
+      ++made;
+      const wxRect rect = list->RowRect(i);
+      EXPECT_GE(rect.GetBottom(), offset - shown) << list->RowGuid(i);
+      EXPECT_LE(rect.y, offset + 2 * shown) << list->RowGuid(i);
+    }
+    if (GetParam().items >= 1500)
+    {
+      EXPECT_LT(made, list->m_Groups.size() / 10);
+    }
+    Save(window->m_Composite, wxString::Format(L"shown-%i", offset));
+  }
 }
 
 // Rows of every shape beside the many plain ones, on the day of the month
@@ -248,14 +299,17 @@ TEST_P(DefaultSkinListScroll, RowsLaidOutFromTheirBoundsAreAsTallAsFittedWhole)
   ASSERT_TRUE(list);
   ASSERT_GT(list->m_RowsWidth, 0);
   size_t unfitted = 0, wrapped = 0;
-  for (const auto& row : list->m_Groups)
+  for (size_t i = 0; i < list->m_Groups.size(); ++i)
   {
+    // Rows released after the first draw are made again as they were laid
+    // out.
+    CItemGroupItem* row = list->Row(i);
     if (row->m_Separator || row->m_Text.empty())
       continue;
     SCOPED_TRACE(row->m_Text);
     if (!row->m_FittedText)
       ++unfitted;
-    CItemGroupItem whole(row.get());
+    CItemGroupItem whole(row);
     whole.m_TextBound = nullptr;
     whole.SetText(row->m_Text);
     const wxSize size = whole.CalculateItemSize(list->m_RowsWidth);

@@ -86,7 +86,7 @@ TEST_P(EventListSkin, ListsTheWeekAndDressesItsRows)
   EXPECT_EQ(expected, rows);
   // The categorised rows carry their category's mark in front of the text.
   const auto hasLook = [&](size_t index, const wxString& element) {
-    for (const auto& look : list->m_Groups[index]->m_Appearance)
+    for (const auto& look : list->m_Groups[index]->Appearance())
       if (look->element == element)
         return true;
     return false;

@@ -123,8 +123,8 @@ TEST_F(ItemListBase, RowsOfAKeyAreReusedOnceAndOthersAreNew)
   EXPECT_EQ(L"", another->m_Text);
   EXPECT_EQ(L"row.2", another->m_ID);
   // Each row takes the kind's looks.
-  ASSERT_EQ(1u, another->m_Appearance.size());
-  EXPECT_EQ(L"font", another->m_Appearance[0]->element);
+  ASSERT_EQ(1u, another->Appearance().size());
+  EXPECT_EQ(L"font", another->Appearance()[0]->element);
   EXPECT_EQ(nullptr, m_List->CreateGroupItem(0, L"uid").get()) << "a kind without template makes no row";
   EXPECT_EQ(nullptr, m_List->CreateGroupItem(7, L"uid").get()) << "a kind the list lacks makes no row";
 }
@@ -216,8 +216,8 @@ TEST_F(ItemListBase, SeparatorsAreMadeOnlyWithAnImageAndNeverReused)
   ASSERT_TRUE(separator);
   ASSERT_TRUE(separator->m_Separator);
   EXPECT_NE(kept, separator->m_Separator.get());
-  ASSERT_EQ(1u, separator->m_Appearance.size());
-  EXPECT_EQ(L"4,3,2,1", CUtil::CreateInts(separator->m_Appearance[0]->padding));
+  ASSERT_EQ(1u, separator->Appearance().size());
+  EXPECT_EQ(L"4,3,2,1", CUtil::CreateInts(separator->Appearance()[0]->padding));
   separator->m_GUID.clear();
   m_List->AddGroupItem(std::move(separator));
   m_List->ResetGroups();

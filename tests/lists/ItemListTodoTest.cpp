@@ -473,7 +473,7 @@ TEST_F(TodoList, RowsKeptFromTheLastBuildMatchAFreshBuild)
     std::vector<Shown> rows;
     const std::vector<std::string> texts = window.Rows();
     for (size_t i = 0; i < texts.size(); ++i)
-      rows.push_back({texts[i], window.m_List->m_Groups[i]->m_Rect, window.m_List->m_Groups[i]->m_Appearance.size()});
+      rows.push_back({texts[i], window.m_List->m_Groups[i]->m_Rect, window.m_List->m_Groups[i]->Appearance().size()});
     return rows;
   };
   const auto dressed = [](CTodoListWindow& window) {
@@ -541,7 +541,7 @@ TEST_F(TodoList, KeptRowsWearTheLooksOfTheirKindAsTheSkinHasThemNow)
     for (const auto& row : window.m_List->m_Groups)
     {
       std::string looks;
-      for (const auto& look : row->m_Appearance)
+      for (const auto& look : row->Appearance())
         looks += (looks.empty() ? "" : " | ") + look->color.utf8_string();
       found.push_back(row->m_Text.utf8_string() + ": " + looks);
     }
@@ -765,6 +765,88 @@ TEST_F(TodoList, DoubleClickOpensTheTaskOrANewOneOfTheGroup)
   EXPECT_EQ(nullptr, m_Host.m_Tasks[2].component);
   EXPECT_FALSE(m_Host.m_Tasks[2].hasValue);
   EXPECT_EQ(L"Items::Todo List", m_Host.m_Tasks[2].windowKey);
+}
+
+// A long list keeps row objects only near what it last drew; a press, a
+// drag, a double-click and a rebuild after a collapse still reach the rows
+// far below, released since.
+TEST_F(TodoList, RowsFarBelowTheViewActAsTheirTasks)
+{
+  const int count = 600;
+  std::string tasks;
+  for (int i = 0; i < count; ++i)
+  {
+    const std::string extra = "X-PLUMETRA-TASK-POSITION:" + std::to_string(100 * (i + 1)) + "\r\n" +
+                              (i == 452 ? "RELATED-TO:t450@x\r\n" : "");
+    tasks += Task("t" + std::to_string(i) + "@x", "Task " + std::to_string(i), extra);
+  }
+  Calendar(tasks);
+  Sorting(TODO_SORT_CUSTOM);
+  const Rows whole = [] {
+    CTodoListWindow fresh;
+    fresh.Build();
+    return fresh.Rows();
+  }();
+  CTodoListWindow window;
+  window.Build();
+  CItemListTodo& list = *window.m_List;
+  ASSERT_EQ(static_cast<size_t>(count), list.m_Groups.size());
+  const auto index = [&list](const wxString& uid) {
+    for (size_t i = 0; i < list.m_Groups.size(); ++i)
+      if (list.RowGuid(i) == uid)
+        return i;
+    return list.m_Groups.size();
+  };
+  const wxRect far = list.RowRect(index(L"t500@x"));
+  ASSERT_GT(far.y, 600) << "the list is too short to release anything";
+
+  // A view of the top 100 pixels: rows more than its height away go.
+  wxImage view(600, 100);
+  view.InitAlpha();
+  list.Draw(view, true);
+  size_t made = 0;
+  for (size_t i = 0; i < list.m_Groups.size(); ++i)
+  {
+    if (!list.m_Groups[i])
+      continue;
+    ++made;
+    EXPECT_LT(list.RowRect(i).y, 200) << list.RowGuid(i);
+  }
+  EXPECT_GT(made, 0u);
+  EXPECT_LT(made, list.m_Groups.size() / 10);
+  EXPECT_EQ(whole, window.Rows()) << "rows made again read as they were built";
+  // Rows that look alike wear one set of looks, made again or not.
+  EXPECT_EQ(list.Row(0)->SharedAppearance(), list.Row(count - 1)->SharedAppearance());
+
+  wxImage top(600, 100);
+  top.InitAlpha();
+  list.Draw(top, true);
+  ASSERT_FALSE(list.m_Groups[index(L"t500@x")]);
+  wxMouseEvent open = Mouse(wxEVT_LEFT_DCLICK, far.GetPosition() + wxPoint(3, far.height / 2));
+  list.OnLeftDoubleClick(open);
+  ASSERT_EQ(1u, m_Host.m_Tasks.size());
+  EXPECT_EQ(m_Store.m_Store.GetComponent(L"t500@x"), m_Host.m_Tasks[0].component);
+
+  // Task 500 dragged 40 pixels right over the lower half of task 480, both
+  // released: it becomes 480's sub-task.
+  list.Draw(top, true);
+  const wxRect target = list.RowRect(index(L"t480@x"));
+  ASSERT_FALSE(list.m_Groups[index(L"t480@x")]);
+  EXPECT_EQ(EVENT_REDRAW_ALL, Drag(window, far.GetPosition() + wxPoint(5, far.height / 2),
+                                   target.GetPosition() + wxPoint(45, target.height * 3 / 4)));
+  wxString parent;
+  CUtil::GetProperty(Live(L"t500@x"), ICAL_RELATEDTO_PROPERTY, parent);
+  EXPECT_EQ(L"t480@x", parent);
+
+  // Collapsing task 450, far down, drops its sub-task at the next build, as
+  // a list never drawn shows it.
+  list.Draw(top, true);
+  m_Host.m_States.m_TaskStates[L"t450@x"] = true;
+  window.Build();
+  CTodoListWindow fresh;
+  fresh.Build();
+  EXPECT_EQ(fresh.Rows(), window.Rows());
+  EXPECT_EQ(count - 1, static_cast<int>(window.Rows().size()));
 }
 
 struct MenuState

@@ -111,7 +111,7 @@ TEST_P(TodoListSkin, GroupsNestsAndDressesTheTasks)
   EXPECT_EQ(row("Quarterly report")->m_Rect.x + 12, row("Slides")->m_Rect.x);
   // A collapsed parent and a shown one carry their marks.
   const auto hasLook = [&](const char* text, const wxString& element) {
-    for (const auto& look : row(text)->m_Appearance)
+    for (const auto& look : row(text)->Appearance())
       if (look->element == element)
         return true;
     return false;

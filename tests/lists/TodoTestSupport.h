@@ -179,8 +179,9 @@ class CTodoListWindow
   std::vector<std::string> Rows() const
   {
     std::vector<std::string> rows;
-    for (const auto& row : m_List->m_Groups)
+    for (size_t i = 0; i < m_List->m_Groups.size(); ++i)
     {
+      const CItemGroupItem* row = m_List->Row(i);
       if (row->m_Separator)
         rows.push_back("S");
       else
@@ -192,9 +193,9 @@ class CTodoListWindow
   // The row whose text starts with the text.
   CItemGroupItem* Row(const wxString& start) const
   {
-    for (const auto& row : m_List->m_Groups)
-      if (row->m_Text.StartsWith(start))
-        return row.get();
+    for (size_t i = 0; i < m_List->m_Groups.size(); ++i)
+      if (m_List->Row(i)->m_Text.StartsWith(start))
+        return m_List->Row(i);
     return nullptr;
   }
 
