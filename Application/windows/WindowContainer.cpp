@@ -245,7 +245,8 @@ void CWindowContainer::Compose(bool allLayers)
   ClearRect(m_Composed, changed);
   for (const std::unique_ptr<DrawLayer>& layer : m_Layers)
   {
-    const wxRect part = layer->rect.Intersect(changed);
+    // On a copy: wxRect::Intersect changes the rectangle it is called on.
+    const wxRect part = wxRect(layer->rect).Intersect(changed);
     if (!layer->image.IsOk() || part.IsEmpty())
       continue;
     CImageTools::AlphaBlit(layer->image, wxRect(part.GetPosition() - layer->rect.GetPosition(), part.GetSize()),
