@@ -19,6 +19,11 @@
 #include "platform/WindowBackend.h"
 #include "util/Log.h"
 
+// From the toolkit's X11 header, whose X11 macros (FocusIn, FocusOut, …)
+// would clash with names here.
+extern "C" GType gdk_x11_window_get_type(void);
+extern "C" void gdk_x11_window_set_frame_sync_enabled(GdkWindow* window, gboolean frame_sync_enabled);
+
 namespace
 {
 // Owners of C handles, each released by its library's own call. A top-level
@@ -683,6 +688,13 @@ void CDesktopWindow::Create()
   gtk_drag_dest_set(widget, GTK_DEST_DEFAULT_ALL, &c_UriList, 1, GDK_ACTION_COPY);
   g_signal_connect(widget, "drag-data-received", G_CALLBACK(Events::DragReceived), this);
   gtk_widget_realize(widget);
+  // The frame timing a compositor may offer is for animation; these
+  // windows change once a second at most. Without a window manager the
+  // toolkit asked the X server at the end of every frame whether one had
+  // come since, and waited for the answer.
+  GdkWindow* native = gtk_widget_get_window(widget);
+  if (native && G_TYPE_CHECK_INSTANCE_TYPE(native, gdk_x11_window_get_type()))
+    gdk_x11_window_set_frame_sync_enabled(native, FALSE);
   WatchScreen(screen);
   if (m_Native->positioned)
     gtk_window_move(window, m_Native->position.x, m_Native->position.y);

@@ -34,10 +34,12 @@ const int c_LongestWaitMs = 60000;
 const int c_TickLateMs = 5;
 const wxLongLong_t c_DayMs = 86400000;
 
-// Layer timing runs on the program's clock so that tests can move time.
+// Layer timing runs on the program's clock so that tests can move time. A
+// free clock is read to the millisecond: the program's clock gives whole
+// seconds, and a tick set from it would come at any point of the second.
 wxLongLong_t ClockMillis()
 {
-  return CClock::Now().GetValue().GetValue();
+  return (CClock::IsPinned() ? CClock::Now() : wxDateTime::UNow()).GetValue().GetValue();
 }
 
 // Equal instants, or both invalid.
@@ -65,9 +67,9 @@ bool AnyTimedChangePassed(const std::vector<std::unique_ptr<CItem>>& items, cons
 }
 
 // Brings `next` forward to the first moment after `now` at which an item,
-// or an item of a group among them, sees its timed change passed (items
-// compare it strictly); `recheck` is set when a change passed within the
-// last minute.
+// or an item of a group among them, sees its timed change passed: items
+// compare it strictly with the program's clock, which moves in whole
+// seconds. `recheck` is set when a change passed within the last minute.
 void EarliestTimedChange(const std::vector<std::unique_ptr<CItem>>& items, wxLongLong_t now, wxLongLong_t& next,
                          bool& recheck)
 {
@@ -80,7 +82,7 @@ void EarliestTimedChange(const std::vector<std::unique_ptr<CItem>>& items, wxLon
     {
       const wxLongLong_t at = change.GetValue().GetValue();
       if (at >= now)
-        next = std::min(next, at + 1);
+        next = std::min(next, (at / 1000 + 1) * 1000);
       else if (now - at < c_RecheckForMs)
         recheck = true;
     }

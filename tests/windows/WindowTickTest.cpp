@@ -144,7 +144,7 @@ TEST_F(PaintTick, TheTimerIsSetForWhatFallsDueFirst)
       {"five seconds: the next multiple of five", {5000}, c_None, false, 4750},
       {"seven seconds keep their own step", {7000}, c_None, false, 7000},
       {"a hidden window's seconds do not wake it", {1000}, c_None, true, 60000},
-      {"an item's change before the minute", {60000}, 20000, false, 20001},
+      {"an item's change before the minute: the second after it", {60000}, 20000, false, 20750},
       {"a change that passed within the minute: each second", {60000}, -30000, false, 1000},
       {"a change long passed is not looked at again", {60000}, -120000, false, 59750},
   };
