@@ -14,6 +14,7 @@
 #include "windows/FittedText.h"
 #include "windows/Item.h"
 #include "windows/ItemGroup.h"
+#include "windows/TickTiming.h"
 #include "windows/WindowHost.h"
 #include "windows/WindowManager.h"
 #include "windows/WindowTooltip.h"
@@ -29,18 +30,7 @@ const wxLongLong_t c_RecheckForMs = 60000;
 // The longest the paint timer waits: the wall clock may jump (a suspend, a
 // change of the time), and the layers' times with it.
 const int c_LongestWaitMs = 60000;
-// A tick comes this long after its moment, so that the clock it reads has
-// surely passed it.
-const int c_TickLateMs = 5;
 const wxLongLong_t c_DayMs = 86400000;
-
-// Layer timing runs on the program's clock so that tests can move time. A
-// free clock is read to the millisecond: the program's clock gives whole
-// seconds, and a tick set from it would come at any point of the second.
-wxLongLong_t ClockMillis()
-{
-  return (CClock::IsPinned() ? CClock::Now() : wxDateTime::UNow()).GetValue().GetValue();
-}
 
 // Equal instants, or both invalid.
 bool SameOrBothInvalid(const wxDateTime& a, const wxDateTime& b)
@@ -89,26 +79,6 @@ void EarliestTimedChange(const std::vector<std::unique_ptr<CItem>>& items, wxLon
     if (const auto* group = dynamic_cast<const CItemGroup*>(item.get()))
       EarliestTimedChange(group->m_Children, now, next, recheck);
   }
-}
-
-// The first moment after `now` a layer of the interval falls due. An
-// interval that divides a minute keeps to the clock's whole seconds and
-// minutes: a clock's digits change when the clock's do, and windows due in
-// the same second wake together.
-wxLongLong_t FirstDueAfter(wxLongLong_t now, int interval)
-{
-  if (interval <= 60000 && 60000 % interval == 0)
-    return (now / interval + 1) * interval;
-  return now + interval;
-}
-
-// A layer that fell due steps past `now`: a late tick draws it once, and the
-// timer is never set for a moment already gone.
-wxLongLong_t NextDueAfter(wxLongLong_t due, int interval, wxLongLong_t now)
-{
-  if (due > now)
-    return due;
-  return due + ((now - due) / interval + 1) * interval;
 }
 
 // Transparent black, as a new composite starts.
@@ -485,7 +455,7 @@ CItem* CWindowContainer::FindItem(const wxString& id)
 
 void CWindowContainer::DefineDrawLayers()
 {
-  const wxLongLong_t now = ClockMillis();
+  const wxLongLong_t now = CTickTiming::NowMillis();
   m_Layers.clear();
   m_ComposedCurrent = false;
   DrawLayer* current = nullptr;
@@ -506,7 +476,7 @@ void CWindowContainer::DefineDrawLayers()
       else if (interval > 0)
       {
         layer->interval = interval;
-        layer->nextUpdate = FirstDueAfter(now, interval);
+        layer->nextUpdate = CTickTiming::FirstDueAfter(now, interval);
       }
       // Zero, and any other negative value a skin may give, never falls due
       // by time: a negative step would make the layer due at every tick.
@@ -550,14 +520,14 @@ void CWindowContainer::OnPaintTimer(wxTimerEvent& /*event*/)
   eEventResult result = EVENT_NOT_HANDLED;
   for (const auto& item : m_Items) result = CItem::CombineEventResult(result, item->OnTimer());
 
-  const wxLongLong_t now = ClockMillis();
+  const wxLongLong_t now = CTickTiming::NowMillis();
   bool due = false;
   for (const std::unique_ptr<DrawLayer>& layer : m_Layers)
   {
     if (layer->nextUpdate != 0 && layer->nextUpdate <= now)
     {
       layer->dirty = true;
-      layer->nextUpdate = NextDueAfter(layer->nextUpdate, layer->interval, now);
+      layer->nextUpdate = CTickTiming::NextDueAfter(layer->nextUpdate, layer->interval, now);
       due = true;
     }
   }
@@ -583,7 +553,7 @@ void CWindowContainer::ScheduleTick()
   // A window never laid out has nothing to tick for.
   if (!m_Ticking)
     return;
-  const wxLongLong_t now = ClockMillis();
+  const wxLongLong_t now = CTickTiming::NowMillis();
   wxLongLong_t next = now + c_LongestWaitMs;
   // A hidden window draws nothing; showing it draws every layer.
   if (m_State != STATE_HIDDEN)
@@ -598,7 +568,7 @@ void CWindowContainer::ScheduleTick()
     next = std::min(next, now + c_RecheckMs);
   next = std::max(next, now);
   m_NextTick = next;
-  m_PaintTimer.StartOnce(static_cast<int>(next - now) + c_TickLateMs);
+  m_PaintTimer.StartOnce(static_cast<int>(next - now) + CTickTiming::c_LateMs);
 }
 
 wxDateTime CWindowContainer::NextTick() const

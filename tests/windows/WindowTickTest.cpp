@@ -19,6 +19,7 @@
 #include "skin/SkinData.h"
 #include "util/Clock.h"
 #include "windows/ItemTime.h"
+#include "windows/TickTiming.h"
 #include "windows/WindowContainer.h"
 
 namespace
@@ -93,6 +94,60 @@ class CNumberFont : public CBlockFont
 };
 
 const wxDateTime c_Start = wxDateTime(17, wxDateTime::Feb, 2026, 10, 30, 0, 250);
+
+// Milliseconds of the clock at 10:30 plus the offset.
+wxLongLong_t At(long offset)
+{
+  return (wxDateTime(17, wxDateTime::Feb, 2026, 10, 30, 0) + wxTimeSpan::Milliseconds(offset)).GetValue().GetValue();
+}
+
+TEST(TickTiming, RhythmsThatDivideAMinuteKeepToTheClocksSecondsAndMinutes)
+{
+  const struct
+  {
+    const char* name;
+    long now;  // ms from 10:30
+    int interval;
+    long first;  // ms from 10:30
+  } cases[] = {
+      {"seconds: the next whole one", 250, 1000, 1000},
+      {"on a whole second: the one after", 0, 1000, 1000},
+      {"quarter seconds", 250, 250, 500},
+      {"five seconds: the next multiple of five", 7250, 5000, 10000},
+      {"minutes: the next whole one", 250, 60000, 60000},
+      {"seven seconds count from now", 250, 7000, 7250},
+      {"hours count from now", 250, 3600000, 3600250},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(At(c.first), CTickTiming::FirstDueAfter(At(c.now), c.interval));
+  }
+}
+
+TEST(TickTiming, ALateTickStepsPastNowInWholeSteps)
+{
+  const struct
+  {
+    const char* name;
+    long due, now;  // ms from 10:30
+    int interval;
+    long next;  // ms from 10:30
+  } cases[] = {
+      {"not due yet: unchanged", 1000, 250, 1000, 1000},
+      {"due now: one step", 1000, 1000, 1000, 2000},
+      {"ten seconds late: the next second after now", 1000, 10500, 1000, 11000},
+      {"a minute's layer late by two and a half", 60000, 210000, 60000, 240000},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(At(c.next), CTickTiming::NextDueAfter(At(c.due), c.interval, At(c.now)));
+  }
+  CClock::Set(c_Start);
+  EXPECT_EQ(755, CTickTiming::WaitForNextSecond()) << "just after the next whole second";
+  CClock::Set(testing_seams::DefaultNow());
+}
 
 class PaintTick : public testing::Test
 {
