@@ -27,8 +27,9 @@ namespace
 // back its redraw) is looked at again, for a minute after it passed.
 const int c_RecheckMs = 1000;
 const wxLongLong_t c_RecheckForMs = 60000;
-// The longest the paint timer waits: the wall clock may jump (a suspend, a
-// change of the time), and the layers' times with it.
+// The paint timer waits at most until the next whole minute, where a
+// clock's tick comes anyway: the wall clock may jump (a suspend, a change of
+// the time), and the layers' times with it.
 const int c_LongestWaitMs = 60000;
 const wxLongLong_t c_DayMs = 86400000;
 
@@ -554,13 +555,16 @@ void CWindowContainer::ScheduleTick()
   if (!m_Ticking)
     return;
   const wxLongLong_t now = CTickTiming::NowMillis();
-  wxLongLong_t next = now + c_LongestWaitMs;
-  // A hidden window draws nothing; showing it draws every layer.
-  if (m_State != STATE_HIDDEN)
+  wxLongLong_t next = CTickTiming::FirstDueAfter(now, c_LongestWaitMs);
+  for (const std::unique_ptr<DrawLayer>& layer : m_Layers)
   {
-    for (const std::unique_ptr<DrawLayer>& layer : m_Layers)
-      if (layer->nextUpdate != 0)
-        next = std::min(next, layer->nextUpdate);
+    // A layer more than a step ahead saw the clock go back: it keeps to the
+    // clock's seconds and minutes from now on.
+    if (layer->nextUpdate != 0 && layer->interval <= c_LongestWaitMs && layer->nextUpdate - now > layer->interval)
+      layer->nextUpdate = CTickTiming::FirstDueAfter(now, layer->interval);
+    // A hidden window draws nothing; showing it draws every layer.
+    if (layer->nextUpdate != 0 && m_State != STATE_HIDDEN)
+      next = std::min(next, layer->nextUpdate);
   }
   bool recheck = m_MouseLeft;
   EarliestTimedChange(m_Items, now, next, recheck);

@@ -104,8 +104,8 @@ class CWindowContainer : public CWindowBase
   // by time: a layer falls due (only while the window is not hidden), or an
   // item's NextTimedChange comes; a change that passed less than a minute
   // ago (a list holding back a redraw) is looked at once a second, and a
-  // window with nothing due still ticks once a minute, so that a jump of
-  // the wall clock is noticed.
+  // window with nothing due still ticks at each whole minute, so that a jump
+  // of the wall clock is noticed.
   void ScheduleTick();
   // When the paint timer is set to tick, on the program's clock; invalid
   // when it is not running.

@@ -192,13 +192,13 @@ TEST_F(PaintTick, TheTimerIsSetForWhatFallsDueFirst)
     bool hidden;
     long next;  // ms from the start
   } cases[] = {
-      {"a layer of the day only: a minute at most", {-1}, c_None, false, 60000},
-      {"a layer that never falls due: a minute at most", {0}, c_None, false, 60000},
+      {"a layer of the day only: the next whole minute", {-1}, c_None, false, 59750},
+      {"a layer that never falls due: the next whole minute", {0}, c_None, false, 59750},
       {"a clock's seconds: the next whole second", {-1, 1000}, c_None, false, 750},
       {"a minute's layer: the next whole minute", {-1, 60000}, c_None, false, 59750},
       {"five seconds: the next multiple of five", {5000}, c_None, false, 4750},
       {"seven seconds keep their own step", {7000}, c_None, false, 7000},
-      {"a hidden window's seconds do not wake it", {1000}, c_None, true, 60000},
+      {"a hidden window's seconds do not wake it", {1000}, c_None, true, 59750},
       {"an item's change before the minute: the second after it", {60000}, 20000, false, 20750},
       {"a change that passed within the minute: each second", {60000}, -30000, false, 1000},
       {"a change long passed is not looked at again", {60000}, -120000, false, 59750},
@@ -221,6 +221,16 @@ TEST_F(PaintTick, TheTimerIsSetForWhatFallsDueFirst)
     ASSERT_TRUE(window->Initialize(false));
     EXPECT_EQ(c_Start + wxTimeSpan::Milliseconds(c.next), window->NextTick());
   }
+
+  // The clock goes back half an hour: the minute's layer falls due at the
+  // next whole minute, not half an hour later.
+  std::unique_ptr<CTickWindow> window = NewWindow(L"Minutes");
+  Add(*window, wxRect(0, 0, 5, 5), 60000);
+  CClock::Set(c_Start);
+  ASSERT_TRUE(window->Initialize(false));
+  CClock::Set(c_Start - wxTimeSpan::Minutes(30));
+  window->ScheduleTick();
+  EXPECT_EQ(wxDateTime(17, wxDateTime::Feb, 2026, 10, 1, 0), window->NextTick());
 }
 
 // Ten minutes of a clock window and a list window, each woken only when its
