@@ -9,23 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "common/StoreWindows.h"
 #include "common/TestSeams.h"
-#include "common/TestViews.h"
 #include "config/Config.h"
 #include "lists/ListTestSupport.h"
 #include "lists/TodoTestSupport.h"
-#include "model/CalendarManager.h"
-#include "shell/CalendarRelay.h"
 #include "shell/Plumetra.h"
 #include "skin/SkinData.h"
 #include "util/Clock.h"
 #include "windows/ItemTime.h"
-#include "windows/WindowManager.h"
 
 namespace
 {
 using list_test::CEventListWindow;
-using list_test::CLocalCalendar;
 using list_test::Event;
 using todo_test::CTodoListWindow;
 using todo_test::Task;
@@ -76,45 +72,17 @@ class SettledProgram : public testing::Test
   {
     testing_seams::Reset();
     CLog::c_Mask |= CLog::LOG_DEBUG;
-    CPlumetra& app = wxGetApp();
-    wxTheApp->ProcessPendingEvents();  // what earlier tests left queued
-    app.m_CalendarManager = std::make_unique<CCalendarManager>();
-    app.m_WindowManager = std::make_unique<CWindowManager>(*app.m_Config);
-    app.FillViewContext();
-    app.m_CalendarRelay = std::make_unique<CCalendarRelay>(*app.m_CalendarManager, app);
-    m_Calendar = std::make_unique<CLocalCalendar>(*app.m_CalendarManager, L"local", c_Calendar);
-
-    CConfig& config = *app.m_Config;
+    m_App = std::make_unique<test_app::CStoreWindows>(c_Calendar);
+    CConfig& config = *wxGetApp().m_Config;
     config.m_TransparencyType.Set(L"", L"", CWindowBase::TRANSPARENCY_NATIVE);
     // An ended event leaves the list.
     config.m_EventListHidePastEvents.Set(L"Items", L"Event List", true);
     m_Events = std::make_unique<CEventListWindow>();
     m_Tasks = std::make_unique<CTodoListWindow>();
     m_Clock = std::make_unique<CClockWindow>();
-    auto skins = std::make_unique<SkinData>();
-    for (auto* window : {m_Events->m_Window.get(), m_Tasks->m_Window.get(), m_Clock->m_Window.get()})
-    {
-      window->Create();
-      config.m_WindowVisible.Set(window->GetSkinName(), window->m_Name, true);
-    }
-    skins->windows.push_back(std::move(m_Events->m_Window));
-    skins->windows.push_back(std::move(m_Tasks->m_Window));
-    skins->windows.push_back(std::move(m_Clock->m_Window));
-    app.m_SkinData = std::move(skins);
+    m_App->Show(m_Events->m_Window, m_Tasks->m_Window, m_Clock->m_Window);
   }
-  void TearDown() override
-  {
-    CPlumetra& app = wxGetApp();
-    app.m_SkinData.reset();
-    app.m_CalendarRelay.reset();
-    app.m_CalendarManager->Clear(wxString(), false);
-    m_Calendar.reset();
-    app.m_CalendarManager.reset();
-    app.m_WindowManager.reset();
-    app.FillViewContext();
-    wxTheApp->ProcessPendingEvents();
-    CClock::Set(testing_seams::DefaultNow());
-  }
+  void TearDown() override { m_App.reset(); }
 
   static std::vector<std::unique_ptr<CWindowContainer>>& Windows() { return wxGetApp().m_SkinData->windows; }
 
@@ -150,7 +118,7 @@ class SettledProgram : public testing::Test
     return layers;
   }
 
-  std::unique_ptr<CLocalCalendar> m_Calendar;
+  std::unique_ptr<test_app::CStoreWindows> m_App;
   std::unique_ptr<CEventListWindow> m_Events;  // their windows go to the skin set
   std::unique_ptr<CTodoListWindow> m_Tasks;
   std::unique_ptr<CClockWindow> m_Clock;

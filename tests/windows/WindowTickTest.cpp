@@ -332,8 +332,12 @@ TEST_F(PaintTick, ATickRecomposesOnlyWhereItsLayersDrew)
 // A clock window of the seconds over a blue face, shown on the desktop;
 // each tick's second must reach the clock's rectangle on the screen while
 // the face beside it stays.
-void ExpectEachSecondOnTheScreen(desktop_test::PrivateDesktop& desktop)
+void ExpectEachSecondOnTheScreen(desktop_test::PrivateDesktop& desktop, int transparency)
 {
+  testing_seams::Reset();
+  CConfig::Current()->m_TransparencyType.Set(L"", L"", transparency);
+  CConfig::Current()->m_FadeDuration.Set(L"", L"", 0);
+  CClock::Set(c_Start);
   CItemsSkin skin;
   skin.Add<CNumberFont>(L"digits");
   CTickWindow window(L"Seconds", &skin);
@@ -375,6 +379,7 @@ void ExpectEachSecondOnTheScreen(desktop_test::PrivateDesktop& desktop)
   }
   window.HideWindow(true);
   desktop_test::Pump(50);
+  CClock::Set(testing_seams::DefaultNow());
 }
 
 using desktop_test::BareDesktop;
@@ -382,22 +387,12 @@ using desktop_test::CompositedDesktop;
 
 TEST_F(CompositedDesktop, EachSecondOfAClockReachesTheScreen)
 {
-  testing_seams::Reset();
-  CConfig::Current()->m_TransparencyType.Set(L"", L"", CWindowBase::TRANSPARENCY_NATIVE);
-  CConfig::Current()->m_FadeDuration.Set(L"", L"", 0);
-  CClock::Set(c_Start);
-  ExpectEachSecondOnTheScreen(Desktop());
-  CClock::Set(testing_seams::DefaultNow());
+  ExpectEachSecondOnTheScreen(Desktop(), CWindowBase::TRANSPARENCY_NATIVE);
 }
 
 // Without a compositor the window is shaped from the image's alpha.
 TEST_F(BareDesktop, EachSecondOfAShapedClockReachesTheScreen)
 {
-  testing_seams::Reset();
-  CConfig::Current()->m_TransparencyType.Set(L"", L"", CWindowBase::TRANSPARENCY_REGION);
-  CConfig::Current()->m_FadeDuration.Set(L"", L"", 0);
-  CClock::Set(c_Start);
-  ExpectEachSecondOnTheScreen(Desktop());
-  CClock::Set(testing_seams::DefaultNow());
+  ExpectEachSecondOnTheScreen(Desktop(), CWindowBase::TRANSPARENCY_REGION);
 }
 }  // namespace
