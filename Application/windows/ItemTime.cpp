@@ -316,11 +316,9 @@ void CItemTime::SetTimeZone(const wxString& text, bool dst)
 void CItemTime::SetFormat(const wxString& format)
 {
   m_Format = format;
-  // Without seconds or a full time the clock changes once a minute; the
-  // layers of a minute fall due at the clock's whole minutes, so minutes
-  // need no redraw every second.
+  // Without seconds, minutes or a full time the clock changes once a minute.
   bool changesOften = false;
-  for (const wchar_t* code : {L"%c", L"%#c", L"%S", L"%#S", L"%X", L"%#X"})
+  for (const wchar_t* code : {L"%c", L"%#c", L"%S", L"%#S", L"%M", L"%#M", L"%X", L"%#X"})
     changesOften = changesOften || format.Contains(code);
   if (!changesOften)
     m_UpdateInterval = 60000;

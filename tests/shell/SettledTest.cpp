@@ -33,7 +33,8 @@ const std::string c_Calendar =
     Event("review@x", "Review", "DTSTART:20260217T140000\r\nDTEND:20260217T150000\r\n") +
     Task("report@x", "Report", "DUE:20260220T120000\r\n");
 
-// A clock window: the time with seconds, and the hour and minute.
+// A clock window: the time with seconds, and the day, which is drawn again
+// at each whole minute.
 class CClockWindow
 {
  public:
@@ -44,10 +45,10 @@ class CClockWindow
     m_Window = std::make_unique<skin_items_test::CCompositeWindow>(L"Clock", &m_Skin);
     m_Window->m_SkinSize = wxSize(200, 60);
     int y = 0;
-    for (const wchar_t* format : {L"%H:%M:%S", L"%H:%M"})
+    for (const wchar_t* format : {L"%H:%M:%S", L"%A %#d"})
     {
       auto time = std::make_unique<CItemTime>(&m_Skin, m_Window.get());
-      time->Set(L"element", wxString(format).length() > 5 ? L"seconds" : L"minutes");
+      time->Set(L"element", y == 0 ? L"seconds" : L"minutes");
       time->SetFormat(format);
       time->Set(L"x1", L"0");
       time->Set(L"y1", wxString::Format(L"%i", y));
@@ -148,9 +149,7 @@ TEST_F(SettledProgram, WakesForTheClockAloneUntilTimePassesAListedEvent)
   EXPECT_EQ(L"10:30:01", seconds.front());
   EXPECT_EQ(L"10:35:00", seconds[299]);
   EXPECT_EQ(L"10:40:00", seconds.back());
-  EXPECT_EQ((std::vector<wxString>{L"10:31", L"10:32", L"10:33", L"10:34", L"10:35", L"10:36", L"10:37", L"10:38",
-                                   L"10:39", L"10:40"}),
-            m_Clock->Texts(L"minutes"));
+  EXPECT_EQ(std::vector<wxString>(10, L"Tuesday 17"), m_Clock->Texts(L"minutes"));
   EXPECT_EQ(redraws, testing_seams::CountLogLines(L"Redrawing all windows took"));
   EXPECT_EQ(eventBuilds, m_Events->m_List->m_Builds);
   EXPECT_EQ(taskBuilds, m_Tasks->m_List->m_Builds);

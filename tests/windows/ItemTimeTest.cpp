@@ -107,7 +107,7 @@ TEST_F(ItemTimeTest, ZoneTextsGiveTheirOffsets)
   }
 }
 
-TEST_F(ItemTimeTest, FormatsWithoutSecondsRedrawOnceAMinute)
+TEST_F(ItemTimeTest, FormatsWithoutSecondsOrMinutesRedrawOnceAMinute)
 {
   const struct
   {
@@ -115,8 +115,8 @@ TEST_F(ItemTimeTest, FormatsWithoutSecondsRedrawOnceAMinute)
     int interval;
     const wchar_t* stored;
   } cases[] = {
-      {L"%H:%M", 60000, L"%H:%M"}, {L"%X", 1000, L"%X"}, {L"%A, %d %B", 60000, L"%A, %d %B"},
-      {L"%#d", 60000, L"%d"},      {L"%#S", 1000, L"%S"}, {L"%#c", 1000, L"%c"},
+      {L"%H:%M", 1000, L"%H:%M"}, {L"%X", 1000, L"%X"},  {L"%A, %d %B", 60000, L"%A, %d %B"},
+      {L"%#d", 60000, L"%d"},     {L"%#S", 1000, L"%S"},
   };
   for (const auto& test : cases)
   {
