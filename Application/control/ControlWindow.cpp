@@ -17,6 +17,7 @@ extern "C"
 
 #include "config/Config.h"
 #include "windows/ContextMenu.h"
+#include "windows/TickTiming.h"
 #include "control/ControlHost.h"
 #include "control/DropTarget.h"
 #include "control/TrayIcon.h"
@@ -44,7 +45,6 @@ wxDEFINE_EVENT(wxEVT_CUSTOM_EVENT, wxCommandEvent);
 
 namespace
 {
-const int c_TickMs = 1000;
 const int c_DateChangeRedrawMs = 15000;
 const int c_DisplayChangeRedrawMs = 1000;
 const int c_TrayTooltipDelayMs = 5000;
@@ -128,7 +128,7 @@ CControlWindow::CControlWindow(CControlHost* host)
   Bind(wxEVT_MENU, &CControlWindow::OnCommand, this, 100, 999);
   Bind(wxEVT_MENU, &CControlWindow::OnCommand, this, 4999, 5999);
   Bind(wxEVT_MENU, &CControlWindow::OnCommand, this, SCRIPT_MENU_FIRST_ID, SCRIPT_MENU_LAST_ID + 1);
-  m_TickTimer.Start(c_TickMs);
+  m_TickTimer.StartOnce(CTickTiming::WaitForNextSecond());
 }
 
 CControlWindow::~CControlWindow()
@@ -362,6 +362,10 @@ void CControlWindow::OnDisplayChanged(wxDisplayChangedEvent& /*event*/)
 
 void CControlWindow::OnTimer(wxTimerEvent& event)
 {
+  // The tick keeps to the clock's whole seconds, where the skin windows'
+  // ticks come too: one wake a second for all of them.
+  if (event.GetId() == TIMER_TICK)
+    m_TickTimer.StartOnce(CTickTiming::WaitForNextSecond());
   if (!m_Host || !m_Host->GetCalendarManager())
     return;
   switch (event.GetId())

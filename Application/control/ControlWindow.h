@@ -77,7 +77,7 @@ class CControlWindow : public wxFrame, public CMenuContext, private CDesktopNoti
   // Timer ids.
   enum
   {
-    TIMER_TICK = 303,          // 1000 ms, repeating
+    TIMER_TICK = 303,          // just after each whole second
     TIMER_REDRAW = 304,        // delayed full redraw
     TIMER_RESUME = 305,        // after the computer woke
     TIMER_TRAY_TOOLTIP = 306,  // the status item's tooltip

@@ -93,8 +93,13 @@ class CDesktopWindow
   wxPoint ClientToScreen(wxPoint point) const;
   // Paints the last image again.
   void Refresh();
+  // Paints the rectangle (window pixels) of the last image again.
+  void Refresh(const wxRect& rect);
   // Takes effect at the next Refresh; no alpha channel means opaque.
   void SetImage(const wxImage& image);
+  // Only the rectangle of an image of the size of the last one is taken
+  // over; any other image is taken whole.
+  void SetImagePart(const wxImage& image, const wxRect& rect);
   // An empty region removes the shape.
   void SetShape(const wxRegion& region);
   // alpha 0 to 255, for the whole window.

@@ -19,6 +19,11 @@
 #include "platform/WindowBackend.h"
 #include "util/Log.h"
 
+// From the toolkit's X11 header, whose X11 macros (FocusIn, FocusOut, …)
+// would clash with names here.
+extern "C" GType gdk_x11_window_get_type(void);
+extern "C" void gdk_x11_window_set_frame_sync_enabled(GdkWindow* window, gboolean frame_sync_enabled);
+
 namespace
 {
 // Owners of C handles, each released by its library's own call. A top-level
@@ -168,7 +173,30 @@ void SetUpProcess()
   WatchSystemSleep();
 }
 
-// Premultiplied ARGB as cairo wants it; no alpha channel means opaque.
+// The rectangle of the image into the surface of the same size, as
+// premultiplied ARGB as cairo wants it; no alpha channel means opaque.
+void CopyPixels(const wxImage& image, const wxRect& rect, cairo_surface_t* surface)
+{
+  cairo_surface_flush(surface);
+  const int width = image.GetWidth();
+  unsigned char* target = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = rect.y; y < rect.y + rect.height; y++)
+  {
+    const size_t start = static_cast<size_t>(y) * width + rect.x;
+    const unsigned char* rgb = image.GetData() + start * 3;
+    const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() + start : nullptr;
+    auto* row = reinterpret_cast<uint32_t*>(target + static_cast<size_t>(y) * stride) + rect.x;
+    for (int x = 0; x < rect.width; x++, rgb += 3)
+    {
+      const uint32_t a = alpha ? *alpha++ : 255;
+      const uint32_t r = rgb[0] * a / 255, g = rgb[1] * a / 255, b = rgb[2] * a / 255;
+      row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+  cairo_surface_mark_dirty_rectangle(surface, rect.x, rect.y, rect.width, rect.height);
+}
+
 SurfacePtr SurfaceFromImage(const wxImage& image)
 {
   if (!image.IsOk() || image.GetWidth() < 1 || image.GetHeight() < 1)
@@ -181,22 +209,7 @@ SurfacePtr SurfaceFromImage(const wxImage& image)
     CLog::ErrorArgs(L"CDesktopWindow::SetImage(): no image of %i x %i", width, height);
     return SurfacePtr();
   }
-  cairo_surface_flush(surface.get());
-  const unsigned char* rgb = image.GetData();
-  const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
-  unsigned char* target = cairo_image_surface_get_data(surface.get());
-  const int stride = cairo_image_surface_get_stride(surface.get());
-  for (int y = 0; y < height; y++)
-  {
-    auto* row = reinterpret_cast<uint32_t*>(target + static_cast<size_t>(y) * stride);
-    for (int x = 0; x < width; x++, rgb += 3)
-    {
-      const uint32_t a = alpha ? *alpha++ : 255;
-      const uint32_t r = rgb[0] * a / 255, g = rgb[1] * a / 255, b = rgb[2] * a / 255;
-      row[x] = (a << 24) | (r << 16) | (g << 8) | b;
-    }
-  }
-  cairo_surface_mark_dirty(surface.get());
+  CopyPixels(image, wxRect(0, 0, width, height), surface.get());
   return surface;
 }
 
@@ -675,6 +688,13 @@ void CDesktopWindow::Create()
   gtk_drag_dest_set(widget, GTK_DEST_DEFAULT_ALL, &c_UriList, 1, GDK_ACTION_COPY);
   g_signal_connect(widget, "drag-data-received", G_CALLBACK(Events::DragReceived), this);
   gtk_widget_realize(widget);
+  // The frame timing a compositor may offer is for animation; these
+  // windows change once a second at most. Without a window manager the
+  // toolkit asked the X server at the end of every frame whether one had
+  // come since, and waited for the answer.
+  GdkWindow* native = gtk_widget_get_window(widget);
+  if (native && G_TYPE_CHECK_INSTANCE_TYPE(native, gdk_x11_window_get_type()))
+    gdk_x11_window_set_frame_sync_enabled(native, FALSE);
   WatchScreen(screen);
   if (m_Native->positioned)
     gtk_window_move(window, m_Native->position.x, m_Native->position.y);
@@ -781,9 +801,29 @@ void CDesktopWindow::Refresh()
     gtk_widget_queue_draw(m_Native->window.get());
 }
 
+void CDesktopWindow::Refresh(const wxRect& rect)
+{
+  if (m_Native->window && !rect.IsEmpty())
+    gtk_widget_queue_draw_area(m_Native->window.get(), rect.x, rect.y, rect.width, rect.height);
+}
+
 void CDesktopWindow::SetImage(const wxImage& image)
 {
   m_Native->image = SurfaceFromImage(image);
+}
+
+void CDesktopWindow::SetImagePart(const wxImage& image, const wxRect& rect)
+{
+  cairo_surface_t* surface = m_Native->image.get();
+  if (!surface || !image.IsOk() || cairo_image_surface_get_width(surface) != image.GetWidth() ||
+      cairo_image_surface_get_height(surface) != image.GetHeight())
+  {
+    SetImage(image);
+    return;
+  }
+  const wxRect part = rect.Intersect(wxRect(image.GetSize()));
+  if (!part.IsEmpty())
+    CopyPixels(image, part, surface);
 }
 
 void CDesktopWindow::SetShape(const wxRegion& region)

@@ -267,8 +267,8 @@ bool CPlumetra::RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade
   {
     window->HideWindow(false);
   }
+  // The redraw above queued the window's repaint already.
   window->m_Impl.SetZPosition(static_cast<ePosition>(window->m_ZPosition));
-  window->m_Impl.Refresh(true, nullptr);
   return visible;
 }
 

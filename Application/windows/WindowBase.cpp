@@ -171,10 +171,17 @@ bool CWindowBase::FadesNatively() const
          (CWindowImplOSX::GetSupportFlags() & CWindowImplOSX::SUPPORT_NATIVE_TRANSPARENCY) && m_FadeDuration > 0;
 }
 
+int CWindowBase::EffectiveTransparency() const
+{
+  const int type = TransparencyType();
+  if (type == TRANSPARENCY_NATIVE && !(CWindowImplOSX::GetSupportFlags() & CWindowImplOSX::SUPPORT_NATIVE_TRANSPARENCY))
+    return TRANSPARENCY_REGION;
+  return type == TRANSPARENCY_COPY || type == TRANSPARENCY_NATIVE ? type : TRANSPARENCY_REGION;
+}
+
 void CWindowBase::SetTransparency(wxImage& image)
 {
-  const wxString skinName = GetSkinName();
-  const int type = TransparencyType();
+  const int mode = EffectiveTransparency();
   const bool scaled = Settings().WindowScale() != 100;
   auto scale = [&] {
     if (!scaled)
@@ -185,11 +192,10 @@ void CWindowBase::SetTransparency(wxImage& image)
     image = target;
   };
 
-  if (type == TRANSPARENCY_COPY)
+  if (mode == TRANSPARENCY_COPY)
   {
     m_Impl.SetTrueTransparency(false, m_Alpha);
-    m_Impl.SetShape(wxRegion());
-    m_ShapeRuns.clear();
+    RemoveShape();
     if (!m_Background.IsOk())
     {
       m_Background = CImageTools::CopyDesktop(wxRect(m_Position, m_Size));
@@ -204,11 +210,9 @@ void CWindowBase::SetTransparency(wxImage& image)
       CImageTools::AlphaBlit(image, wxRect(scaled ? m_ImageSize : m_Size), result, wxRect(m_Size));
     m_Impl.SetImage(result);
   }
-  else if (type == TRANSPARENCY_NATIVE &&
-           (CWindowImplOSX::GetSupportFlags() & CWindowImplOSX::SUPPORT_NATIVE_TRANSPARENCY))
+  else if (mode == TRANSPARENCY_NATIVE)
   {
-    m_Impl.SetShape(wxRegion());
-    m_ShapeRuns.clear();
+    RemoveShape();
     scale();
     m_Impl.SetImage(image);
     m_Impl.SetTrueTransparency(true, m_Alpha);
@@ -228,11 +232,51 @@ void CWindowBase::SetTransparency(wxImage& image)
     else
     {
       m_Impl.SetImage(image);
-      m_Impl.SetShape(wxRegion());
-      m_ShapeRuns.clear();
+      RemoveShape();
     }
   }
+  m_HandedMode = image.IsOk() ? mode : -1;
+  m_HandedSize = image.IsOk() ? image.GetSize() : wxSize();
   m_Impl.Refresh(true, nullptr);
+}
+
+void CWindowBase::UpdateTransparency(wxImage& image, const wxRect& changed)
+{
+  const int mode = EffectiveTransparency();
+  if (mode == TRANSPARENCY_COPY || mode != m_HandedMode || !image.IsOk() || image.GetSize() != m_HandedSize ||
+      Settings().WindowScale() != 100)
+  {
+    SetTransparency(image);
+    return;
+  }
+  const wxRect part = changed.Intersect(wxRect(image.GetSize()));
+  if (mode == TRANSPARENCY_NATIVE)
+  {
+    if (!part.IsEmpty())
+      m_Impl.SetImagePart(image, part);
+    m_Impl.SetTrueTransparency(true, m_Alpha);
+  }
+  else
+  {
+    m_Impl.SetTrueTransparency(false, m_Alpha);
+    if (!part.IsEmpty())
+    {
+      const wxImage opaque(image.GetWidth(), image.GetHeight(), image.GetData(), true);
+      m_Impl.SetImagePart(opaque, part);
+      ApplyShape(image, static_cast<unsigned char>(std::clamp(m_MaskThreshold, 0, 255)));
+    }
+  }
+  if (!part.IsEmpty())
+    m_Impl.Refresh(true, &part);
+}
+
+void CWindowBase::RemoveShape()
+{
+  m_ShapeRuns.clear();
+  if (!m_Shaped)
+    return;
+  m_Impl.SetShape(wxRegion());
+  m_Shaped = false;
 }
 
 void CWindowBase::ApplyShape(const wxImage& image, unsigned char threshold)
@@ -250,6 +294,7 @@ void CWindowBase::ApplyShape(const wxImage& image, unsigned char threshold)
   for (const wxRect& run : runs)
     shape.Union(run);
   m_Impl.SetShape(shape);
+  m_Shaped = !shape.IsEmpty();
   if (shown)
     m_ShapeRuns = std::move(runs);
   else

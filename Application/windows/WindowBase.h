@@ -80,8 +80,15 @@ class CWindowBase : public wxEvtHandler
   void Centre(int direction);
   // Shows the menu at a window point through the control window.
   bool PopupMenu(wxMenu* menu, int x, int y);
-  // May replace the image by its scaled copy.
+  // Hands the image to the platform window in the window's transparency
+  // mode; may replace it by its scaled copy.
   void SetTransparency(wxImage& image);
+  // The same for an image that differs from the one handed before only
+  // inside `changed` (unscaled pixels; empty: nothing changed): only that
+  // part reaches the platform window, and the shape only when it changed.
+  // Anything the last image cannot stand for (another size, mode or scale,
+  // the "Copy" mode) goes whole.
+  void UpdateTransparency(wxImage& image, const wxRect& changed);
   void ShowWindow(bool bringToFront);
   void HideWindow(bool immediately);
   // The cursor for the current mouse pass; ApplyCursor installs it.
@@ -146,10 +153,19 @@ class CWindowBase : public wxEvtHandler
   // Region mode: sets the shape of pixels at or above the threshold,
   // unless the window, shown, already has that very shape.
   void ApplyShape(const wxImage& image, unsigned char threshold);
+  // Takes the shape off, unless there is none.
+  void RemoveShape();
+  // TRANSPARENCY_NATIVE where the desktop gives it, else the mode asked for.
+  int EffectiveTransparency() const;
 
   // The row runs of the shape last set while the window was shown; empty
   // when none was or another mode reset the shape.
   std::vector<wxRect> m_ShapeRuns;
+  bool m_Shaped = false;  // a shape was set and not taken off since
+  // What the platform window holds: the mode and size of the image last
+  // handed whole; the mode is -1 before the first.
+  int m_HandedMode = -1;
+  wxSize m_HandedSize;
 
   wxDECLARE_EVENT_TABLE();
 };

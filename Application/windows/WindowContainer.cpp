@@ -14,6 +14,7 @@
 #include "windows/FittedText.h"
 #include "windows/Item.h"
 #include "windows/ItemGroup.h"
+#include "windows/TickTiming.h"
 #include "windows/WindowHost.h"
 #include "windows/WindowManager.h"
 #include "windows/WindowTooltip.h"
@@ -22,14 +23,15 @@ wxImage CWindowContainer::c_ResizeImage;
 
 namespace
 {
-const int c_PaintTickMs = 1000;
+// How often a change that passed and was not acted on yet (a list holding
+// back its redraw) is looked at again, for a minute after it passed.
+const int c_RecheckMs = 1000;
+const wxLongLong_t c_RecheckForMs = 60000;
+// The paint timer waits at most until the next whole minute, where a
+// clock's tick comes anyway: the wall clock may jump (a suspend, a change of
+// the time), and the layers' times with it.
+const int c_LongestWaitMs = 60000;
 const wxLongLong_t c_DayMs = 86400000;
-
-// Layer timing runs on the program's clock so that tests can move time.
-wxLongLong_t ClockMillis()
-{
-  return CClock::Now().GetValue().GetValue();
-}
 
 // Equal instants, or both invalid.
 bool SameOrBothInvalid(const wxDateTime& a, const wxDateTime& b)
@@ -53,6 +55,48 @@ bool AnyTimedChangePassed(const std::vector<std::unique_ptr<CItem>>& items, cons
       return true;
   }
   return false;
+}
+
+// Brings `next` forward to the first moment after `now` at which an item,
+// or an item of a group among them, sees its timed change passed: items
+// compare it strictly with the program's clock, which moves in whole
+// seconds. `recheck` is set when a change passed within the last minute.
+void EarliestTimedChange(const std::vector<std::unique_ptr<CItem>>& items, wxLongLong_t now, wxLongLong_t& next,
+                         bool& recheck)
+{
+  for (const auto& item : items)
+  {
+    if (!item)
+      continue;
+    const wxDateTime change = item->NextTimedChange();
+    if (change.IsValid())
+    {
+      const wxLongLong_t at = change.GetValue().GetValue();
+      if (at >= now)
+        next = std::min(next, (at / 1000 + 1) * 1000);
+      else if (now - at < c_RecheckForMs)
+        recheck = true;
+    }
+    if (const auto* group = dynamic_cast<const CItemGroup*>(item.get()))
+      EarliestTimedChange(group->m_Children, now, next, recheck);
+  }
+}
+
+// Transparent black, as a new composite starts.
+void ClearRect(wxImage& image, const wxRect& rect)
+{
+  if (image.GetRefData()->GetRefCount() > 1)
+    image = image.Copy();
+  const int width = image.GetWidth();
+  unsigned char* data = image.GetData();
+  unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
+  for (int y = rect.y; y < rect.y + rect.height; ++y)
+  {
+    const size_t start = static_cast<size_t>(y) * width + rect.x;
+    std::fill_n(data + start * 3, static_cast<size_t>(rect.width) * 3, 0);
+    if (alpha)
+      std::fill_n(alpha + start, rect.width, 0);
+  }
 }
 }  // namespace
 
@@ -80,12 +124,11 @@ CWindowContainer::~CWindowContainer()
   m_InitAction.reset();
 }
 
-void CWindowContainer::RedrawWindow(bool allLayers, bool force)
+bool CWindowContainer::DrawsAtOnce(bool force)
 {
   // An image that holds nothing has no size to ask for.
   const wxSize background = m_Background.IsOk() ? m_Background.GetSize() : wxSize(0, 0);
-  if (Settings().TransparencyType() == TRANSPARENCY_COPY &&
-      (force || background != m_Size))
+  if (Settings().TransparencyType() == TRANSPARENCY_COPY && (force || background != m_Size))
   {
     // The desktop behind the window must be copied while the window is
     // away; the window base does that on a later turn of the event loop.
@@ -93,9 +136,14 @@ void CWindowContainer::RedrawWindow(bool allLayers, bool force)
     wxCommandEvent delayed(wxEVT_DELAYED_REDRAW, 0);
     delayed.SetInt(1);
     AddPendingEvent(delayed);
-    return;
+    return false;
   }
-  if (m_State == STATE_HIDDEN)
+  return m_State != STATE_HIDDEN;
+}
+
+void CWindowContainer::RedrawWindow(bool allLayers, bool force)
+{
+  if (!DrawsAtOnce(force))
     return;
   const wxLongLong started = wxGetLocalTimeMillis();
   RedrawContents(allLayers);
@@ -107,30 +155,76 @@ void CWindowContainer::RedrawWindow(bool allLayers, bool force)
 void CWindowContainer::RedrawContents(bool allLayers)
 {
   SendLuaEvent(LUA_EVENT_REDRAW, CStringMap());
-  wxImage composite = CImageTools::CreateImage(std::max(m_ResizeSize.x, m_ImageSize.x),
-                                               std::max(m_ResizeSize.y, m_ImageSize.y), 0);
-  for (const std::unique_ptr<DrawLayer>& layer : m_Layers)
-  {
-    if (allLayers || layer->dirty)
-      DrawLayerItems(*layer, allLayers);
-    if (composite.IsOk() && layer->image.IsOk())
-      CImageTools::AlphaBlit(layer->image, wxRect(layer->image.GetSize()), composite, layer->rect);
-  }
-
-  if (m_Resizing && c_ResizeImage.IsOk() && composite.IsOk())
-  {
-    wxArrayInt margins;
-    margins.Add(2, 4);
-    CItem::DrawImage(&c_ResizeImage, ALIGN_TOP_LEFT, SCALING_TILE, margins, composite, wxRect(m_ResizeSize));
-  }
-
+  Compose(allLayers);
   if (Settings().TransparencyType() == TRANSPARENCY_NATIVE &&
       (CWindowImplOSX::GetSupportFlags() & CWindowImplOSX::SUPPORT_NATIVE_TRANSPARENCY) && m_FadeDuration == 0)
     m_Alpha = m_AlphaNormal;
-  ShowComposite(composite);
+  // Shares the pixels: the window base may put a scaled image in its place.
+  wxImage shown = m_Composed;
+  ShowComposite(shown);
 
   if (Settings().SmartWindows() && m_State != STATE_TODAY)
     ApplySmartHiding();
+  // What the items drew may have moved their timed changes.
+  ScheduleTick();
+}
+
+void CWindowContainer::Compose(bool allLayers)
+{
+  const wxSize size(std::max(m_ResizeSize.x, m_ImageSize.x), std::max(m_ResizeSize.y, m_ImageSize.y));
+  bool whole = allLayers || !m_ComposedCurrent || m_Resizing || m_ComposedOverlaid || !m_Composed.IsOk() ||
+               m_Composed.GetSize() != size;
+  wxRect changed;
+  for (const std::unique_ptr<DrawLayer>& layer : m_Layers)
+  {
+    if (!allLayers && !layer->dirty)
+      continue;
+    changed.Union(layer->rect);
+    DrawLayerItems(*layer, allLayers);
+    changed.Union(layer->rect);
+  }
+  // A layer's image covers its rectangle exactly, except where the
+  // rectangle is empty; anything else is composed as a whole.
+  for (const std::unique_ptr<DrawLayer>& layer : m_Layers)
+    whole = whole || (layer->image.IsOk() && !layer->rect.IsEmpty() && layer->image.GetSize() != layer->rect.GetSize());
+
+  if (whole)
+  {
+    wxImage composite = CImageTools::CreateImage(size.x, size.y, 0);
+    for (const std::unique_ptr<DrawLayer>& layer : m_Layers)
+    {
+      if (composite.IsOk() && layer->image.IsOk())
+        CImageTools::AlphaBlit(layer->image, wxRect(layer->image.GetSize()), composite, layer->rect);
+    }
+    if (m_Resizing && c_ResizeImage.IsOk() && composite.IsOk())
+    {
+      wxArrayInt margins;
+      margins.Add(2, 4);
+      CItem::DrawImage(&c_ResizeImage, ALIGN_TOP_LEFT, SCALING_TILE, margins, composite, wxRect(m_ResizeSize));
+    }
+    m_Composed = composite;
+    m_ComposedCurrent = composite.IsOk();
+    m_ComposedOverlaid = m_Resizing;
+    m_CompositeChange = composite.IsOk() ? wxRect(size) : wxRect();
+    return;
+  }
+
+  // Only where the redrawn layers were or are now: a clock's tick touches
+  // its own rectangle, not the rest of the window.
+  changed.Intersect(wxRect(size));
+  m_CompositeChange = changed;
+  if (changed.IsEmpty())
+    return;
+  ClearRect(m_Composed, changed);
+  for (const std::unique_ptr<DrawLayer>& layer : m_Layers)
+  {
+    // On a copy: wxRect::Intersect changes the rectangle it is called on.
+    const wxRect part = wxRect(layer->rect).Intersect(changed);
+    if (!layer->image.IsOk() || part.IsEmpty())
+      continue;
+    CImageTools::AlphaBlit(layer->image, wxRect(part.GetPosition() - layer->rect.GetPosition(), part.GetSize()),
+                           m_Composed, part);
+  }
 }
 
 void CWindowContainer::DrawLayerItems(DrawLayer& layer, bool allLayers)
@@ -197,7 +291,7 @@ void CWindowContainer::ApplySmartHiding()
 
 void CWindowContainer::ShowComposite(wxImage& composite)
 {
-  SetTransparency(composite);
+  UpdateTransparency(composite, m_CompositeChange);
 }
 
 void CWindowContainer::SetSize(const wxSize& size)
@@ -234,12 +328,13 @@ bool CWindowContainer::Initialize(bool reload)
   CWindowHost* host = m_Context.host;
   if (m_InitAction && host)
     host->ExecuteAction(m_InitAction.get());
-  m_PaintTimer.Start(c_PaintTickMs, wxTIMER_CONTINUOUS);
   m_LaidOutFor.made = true;
   m_LaidOutFor.day = CClock::Today();
   m_LaidOutFor.month = host ? host->GetDisplayMonth() : wxDateTime();
   m_LaidOutFor.settings = CConfigBase::Generation();
   m_LaidOutFor.requested = requested;
+  m_Ticking = true;
+  ScheduleTick();
   return true;
 }
 
@@ -361,8 +456,9 @@ CItem* CWindowContainer::FindItem(const wxString& id)
 
 void CWindowContainer::DefineDrawLayers()
 {
-  const wxLongLong_t now = ClockMillis();
+  const wxLongLong_t now = CTickTiming::NowMillis();
   m_Layers.clear();
+  m_ComposedCurrent = false;
   DrawLayer* current = nullptr;
   int currentInterval = 0;
   for (const auto& item : m_Items)
@@ -381,7 +477,7 @@ void CWindowContainer::DefineDrawLayers()
       else if (interval > 0)
       {
         layer->interval = interval;
-        layer->nextUpdate = now + interval;
+        layer->nextUpdate = CTickTiming::FirstDueAfter(now, interval);
       }
       // Zero, and any other negative value a skin may give, never falls due
       // by time: a negative step would make the layer due at every tick.
@@ -425,30 +521,63 @@ void CWindowContainer::OnPaintTimer(wxTimerEvent& /*event*/)
   eEventResult result = EVENT_NOT_HANDLED;
   for (const auto& item : m_Items) result = CItem::CombineEventResult(result, item->OnTimer());
 
-  const wxLongLong_t now = ClockMillis();
+  const wxLongLong_t now = CTickTiming::NowMillis();
   bool due = false;
   for (const std::unique_ptr<DrawLayer>& layer : m_Layers)
   {
     if (layer->nextUpdate != 0 && layer->nextUpdate <= now)
     {
       layer->dirty = true;
-      layer->nextUpdate += layer->interval;
+      layer->nextUpdate = CTickTiming::NextDueAfter(layer->nextUpdate, layer->interval, now);
       due = true;
     }
   }
   if (due)
   {
-    RedrawWindow(false, false);
+    // Not logged: a clock would write two lines every second.
+    if (DrawsAtOnce(false))
+      RedrawContents(false);
+    ScheduleTick();
     return;
   }
   // From a tick, a redraw of all windows means that time passed an item.
   CWindowHost* host = m_Context.host;
   if (result == EVENT_REDRAW_ALL && host)
-  {
     host->RequestTimedRedraw();
+  else
+    ActOnResult(result);
+  ScheduleTick();
+}
+
+void CWindowContainer::ScheduleTick()
+{
+  // A window never laid out has nothing to tick for.
+  if (!m_Ticking)
     return;
+  const wxLongLong_t now = CTickTiming::NowMillis();
+  wxLongLong_t next = CTickTiming::FirstDueAfter(now, c_LongestWaitMs);
+  for (const std::unique_ptr<DrawLayer>& layer : m_Layers)
+  {
+    // A layer more than a step ahead saw the clock go back: it keeps to the
+    // clock's seconds and minutes from now on.
+    if (layer->nextUpdate != 0 && layer->interval <= c_LongestWaitMs && layer->nextUpdate - now > layer->interval)
+      layer->nextUpdate = CTickTiming::FirstDueAfter(now, layer->interval);
+    // A hidden window draws nothing; showing it draws every layer.
+    if (layer->nextUpdate != 0 && m_State != STATE_HIDDEN)
+      next = std::min(next, layer->nextUpdate);
   }
-  ActOnResult(result);
+  bool recheck = m_MouseLeft;
+  EarliestTimedChange(m_Items, now, next, recheck);
+  if (recheck)
+    next = std::min(next, now + c_RecheckMs);
+  next = std::max(next, now);
+  m_NextTick = next;
+  m_PaintTimer.StartOnce(static_cast<int>(next - now) + CTickTiming::c_LateMs);
+}
+
+wxDateTime CWindowContainer::NextTick() const
+{
+  return m_PaintTimer.IsRunning() ? wxDateTime(wxLongLong(m_NextTick)) : wxDateTime();
 }
 
 bool CWindowContainer::RedrawOnMonthChange()

@@ -2,7 +2,8 @@
 // ordered list of items. It lays its items out, groups them into cached draw
 // layers, composes the layers into one image for its window base, hides
 // itself when its items have nothing to show, refreshes time-dependent
-// layers from a one-second paint timer, routes input to its items, runs its
+// layers from a paint timer set for the next moment something falls due,
+// routes input to its items, runs its
 // script handlers and actions, and snaps and stores its position. Created by
 // a skin reader, owned by the loaded skin set. GUI thread only.
 #pragma once
@@ -96,7 +97,19 @@ class CWindowContainer : public CWindowBase
   void DefineDrawLayers();
   // Inserts by z-order; equal z-orders keep insertion order.
   static void AddItemToDrawLayer(DrawLayer* layer, CItem* item);
+  // The tick: redraws the layers that fell due, hands every item its
+  // OnTimer and sets the timer for the next tick.
   void OnPaintTimer(wxTimerEvent& event);
+  // Sets the paint timer for the next moment the window has something to do
+  // by time: a layer falls due (only while the window is not hidden), or an
+  // item's NextTimedChange comes; a change that passed less than a minute
+  // ago (a list holding back a redraw) is looked at once a second, and a
+  // window with nothing due still ticks at each whole minute, so that a jump
+  // of the wall clock is noticed.
+  void ScheduleTick();
+  // When the paint timer is set to tick, on the program's clock; invalid
+  // when it is not running.
+  wxDateTime NextTick() const;
   bool RedrawOnMonthChange();
   // Not owned.
   TooltipClient* GetToolTip(const wxPoint& point);
@@ -153,7 +166,7 @@ class CWindowContainer : public CWindowBase
   wxPoint m_DragStart;
   std::vector<std::unique_ptr<DrawLayer>> m_Layers;
   bool m_Dragging = false;
-  wxTimer m_PaintTimer;
+  wxTimer m_PaintTimer;  // one-shot, set by ScheduleTick
   bool m_MouseLeft = false;
   std::vector<StandardTooltip> m_StandardTooltips;
   std::unique_ptr<Action> m_CreateAction;  // run once after creation
@@ -174,8 +187,14 @@ class CWindowContainer : public CWindowBase
 
  protected:
   // Hands the composed image (unscaled, with alpha) to the window base;
-  // tests read it here.
+  // tests read it here. Only m_CompositeChange differs from the image
+  // shown before.
   virtual void ShowComposite(wxImage& composite);
+
+  // The part of the composite (unscaled window pixels) that the last
+  // composition changed; the whole image when it was composed anew, empty
+  // when nothing changed.
+  wxRect m_CompositeChange;
 
  private:
   // ---- Input (WindowContainerInput.cpp) ----
@@ -211,6 +230,12 @@ class CWindowContainer : public CWindowBase
   // gets no size at all.
   bool LayOutItems(bool reload, const wxSize& requested);
   void DrawLayerItems(DrawLayer& layer, bool allLayers);
+  // Composes the layers into m_Composed: the whole of it, or only where
+  // the redrawn layers were and are now; sets m_CompositeChange.
+  void Compose(bool allLayers);
+  // Whether the window may draw now; in the "Copy" mode a redraw that needs
+  // a new copy of the desktop is queued instead.
+  bool DrawsAtOnce(bool force);
   void ApplySmartHiding();
 
   // What the last successful Initialize was made from.
@@ -223,6 +248,15 @@ class CWindowContainer : public CWindowBase
     wxSize requested;
   };
   LayoutInputs m_LaidOutFor;
+
+  // The last composition, kept so that a tick recomposes only what its
+  // layers changed; m_ComposedCurrent is false once the layers or the
+  // size changed since.
+  wxImage m_Composed;
+  bool m_ComposedCurrent = false;
+  bool m_ComposedOverlaid = false;  // holds the resize image
+  wxLongLong_t m_NextTick = 0;       // clock milliseconds of the tick the timer is set for
+  bool m_Ticking = false;            // laid out once: the paint timer runs from then on
 
   wxDECLARE_EVENT_TABLE();
 };

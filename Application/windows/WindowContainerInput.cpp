@@ -479,7 +479,9 @@ void CWindowContainer::OnMouseLeave(wxMouseEvent& event)
   const WindowInputScope scope(m_Context.host);
   if (!HandleLuaEvent(&event))
     return;
+  // The next tick tells the items, within a second.
   m_MouseLeft = true;
+  ScheduleTick();
   CWindowTooltip* tooltip = TooltipWindow();
   if (tooltip && tooltip != this)
     tooltip->StopTooltipTimer();

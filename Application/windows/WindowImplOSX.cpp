@@ -214,8 +214,14 @@ wxPoint CWindowImplOSX::ClientToScreen(wxPoint point)
   return m_Desktop.ClientToScreen(point);
 }
 
-void CWindowImplOSX::Refresh(bool /*eraseBackground*/, const wxRect* /*rect*/)
+void CWindowImplOSX::Refresh(bool /*eraseBackground*/, const wxRect* rect)
 {
+  // A part is what a tick changed: a clock's would log every second.
+  if (rect)
+  {
+    m_Desktop.Refresh(*rect);
+    return;
+  }
   CLog::DebugArgs(L"CWindowImplOSX::Refresh(): %s", GetDesktopName());
   m_Desktop.Refresh();
 }
@@ -223,6 +229,11 @@ void CWindowImplOSX::Refresh(bool /*eraseBackground*/, const wxRect* /*rect*/)
 void CWindowImplOSX::SetImage(const wxImage& image)
 {
   m_Desktop.SetImage(image);
+}
+
+void CWindowImplOSX::SetImagePart(const wxImage& image, const wxRect& rect)
+{
+  m_Desktop.SetImagePart(image, rect);
 }
 
 void CWindowImplOSX::SetShape(const wxRegion& region)

@@ -58,9 +58,13 @@ class CWindowImplOSX : private CDesktopWindowOwner
   bool HasCapture();
   wxPoint ScreenToClient(wxPoint point);
   wxPoint ClientToScreen(wxPoint point);
+  // The whole window, or only the rectangle (window pixels).
   void Refresh(bool eraseBackground, const wxRect* rect);
   // Takes effect at the next Refresh.
   void SetImage(const wxImage& image);
+  // The image differs from the last one only inside the rectangle; one of
+  // another size is taken whole.
+  void SetImagePart(const wxImage& image, const wxRect& rect);
   void SetShape(const wxRegion& region);
   // alpha 0 to 255.
   void SetTrueTransparency(bool enable, int alpha);

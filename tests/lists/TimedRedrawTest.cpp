@@ -11,6 +11,7 @@
 
 #include "ListTestSupport.h"
 #include "TodoTestSupport.h"
+#include "common/StoreWindows.h"
 #include "common/TestSeams.h"
 #include "common/TestViews.h"
 #include "config/Config.h"
@@ -45,44 +46,16 @@ class TimedRedraw : public testing::Test
   void SetUp() override
   {
     testing_seams::Reset();
-    CPlumetra& app = wxGetApp();
-    wxTheApp->ProcessPendingEvents();  // what earlier tests left queued
-    app.m_CalendarManager = std::make_unique<CCalendarManager>();
-    app.m_WindowManager = std::make_unique<CWindowManager>(*app.m_Config);
-    app.FillViewContext();
-    app.m_CalendarRelay = std::make_unique<CCalendarRelay>(*app.m_CalendarManager, app);
-    m_Calendar = std::make_unique<CLocalCalendar>(*app.m_CalendarManager, L"local", c_Calendar);
-
-    CConfig& config = *app.m_Config;
+    m_App = std::make_unique<test_app::CStoreWindows>(c_Calendar);
+    CConfig& config = *wxGetApp().m_Config;
     config.m_TransparencyType.Set(L"", L"", CWindowBase::TRANSPARENCY_NATIVE);
     // An ended event leaves the list instead of changing its look.
     config.m_EventListHidePastEvents.Set(L"Items", L"Event List", true);
     m_Events = std::make_unique<CEventListWindow>();
     m_Tasks = std::make_unique<CTodoListWindow>();
-    auto skins = std::make_unique<SkinData>();
-    for (CWindowContainer* window :
-         {static_cast<CWindowContainer*>(m_Events->m_Window.get()), static_cast<CWindowContainer*>(m_Tasks->m_Window.get())})
-    {
-      window->Create();
-      config.m_WindowVisible.Set(window->GetSkinName(), window->m_Name, true);
-    }
-    skins->windows.push_back(std::move(m_Events->m_Window));
-    skins->windows.push_back(std::move(m_Tasks->m_Window));
-    app.m_SkinData = std::move(skins);
+    m_App->Show(m_Events->m_Window, m_Tasks->m_Window);
   }
-  void TearDown() override
-  {
-    CPlumetra& app = wxGetApp();
-    app.m_SkinData.reset();
-    app.m_CalendarRelay.reset();
-    app.m_CalendarManager->Clear(wxString(), false);
-    m_Calendar.reset();
-    app.m_CalendarManager.reset();
-    app.m_WindowManager.reset();
-    app.FillViewContext();
-    wxTheApp->ProcessPendingEvents();
-    CClock::Set(testing_seams::DefaultNow());
-  }
+  void TearDown() override { m_App.reset(); }
 
   static CWindowContainer& Window(size_t index) { return *wxGetApp().m_SkinData->windows[index]; }
   static skin_items_test::CCompositeWindow& TaskWindow()
@@ -105,7 +78,7 @@ class TimedRedraw : public testing::Test
     return false;
   }
 
-  std::unique_ptr<CLocalCalendar> m_Calendar;
+  std::unique_ptr<test_app::CStoreWindows> m_App;
   std::unique_ptr<CEventListWindow> m_Events;  // their windows go to the skin set
   std::unique_ptr<CTodoListWindow> m_Tasks;
 };
