@@ -19,12 +19,12 @@
 #include "util/Log.h"
 #include "util/Util.h"
 #include "windows/AlarmSound.h"
+#include "windows/TickTiming.h"
 #include "windows/WindowHost.h"
 #include "windows/WindowManager.h"
 
 namespace
 {
-const int c_AlarmTickMs = 1000;
 // The debug log names this many of the pending alarms of an extraction; a
 // calendar of thousands would otherwise log a line per alarm at each change.
 const size_t c_LoggedAlarms = 5;
@@ -39,7 +39,15 @@ CWindowAlarm::CWindowAlarm(CSkin* skin, const ViewContext& context)
   m_ClickThrough = false;
   m_AlarmTimer.SetOwner(this, ALARM_TIMER_ID);
   Bind(wxEVT_TIMER, &CWindowAlarm::OnTimer, this, ALARM_TIMER_ID);
-  m_AlarmTimer.Start(c_AlarmTickMs, wxTIMER_CONTINUOUS);
+  // Just after each whole second, with the skin windows' ticks: a program
+  // of hundreds of megabytes pays for every wake.
+  m_AlarmTimer.StartOnce(CTickTiming::WaitForNextSecond());
+}
+
+void CWindowAlarm::StopTicking()
+{
+  m_Ticking = false;
+  m_AlarmTimer.Stop();
 }
 
 CWindowAlarm::~CWindowAlarm()
@@ -143,6 +151,8 @@ wxArrayString& CWindowAlarm::GetVisibleAlarmGUIDs()
 
 void CWindowAlarm::OnTimer(wxTimerEvent& /*event*/)
 {
+  if (m_Ticking)
+    m_AlarmTimer.StartOnce(CTickTiming::WaitForNextSecond());
   const wxDateTime now = CClock::Now();
   // Only the alarms that fell due since the last tick are read; the shown
   // list is rebuilt when the due ones changed or someone took UIDs off it

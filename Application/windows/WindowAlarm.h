@@ -63,6 +63,8 @@ class CWindowAlarm : public CWindowContainer
   // True when the window was displayed anew.
   bool ShowWindowIfNecessary(bool force);
   void OnTimer(wxTimerEvent& event);
+  // The ticks stop for good (tests drive OnTimer themselves).
+  void StopTicking();
   // What the window plays: tests read it.
   CSoundPlayer& GetSoundPlayer() { return *m_Sound; }
 
@@ -70,7 +72,8 @@ class CWindowAlarm : public CWindowContainer
   wxArrayString m_VisibleAlarms;
   // The due part of m_Alarms; whoever changes the entries invalidates it.
   CDueAlarms m_Due;
-  wxTimer m_AlarmTimer;
+  wxTimer m_AlarmTimer;  // one shot, armed again by each tick
+  bool m_Ticking = true;
   wxString m_DefaultSound;  // full path; empty until the first extraction
   bool m_Extracted = false;  // m_Alarms were read from the store once
   bool m_RedisplayRequested = false;

@@ -100,7 +100,7 @@ class AlarmWindowSkin : public testing::TestWithParam<const wchar_t*>
     if (!built)
       return false;
     m_Window = std::make_unique<CCapturedAlarm>(&skin, testing_seams::Views());
-    m_Window->m_AlarmTimer.Stop();
+    m_Window->StopTicking();
     m_Window->Create();
     m_Window->m_SkinSize = built->m_SkinSize;
     for (auto& item : built->m_Items)

@@ -61,7 +61,7 @@ class AlarmList : public testing::Test
     m_Skin.Add<skin_items_test::CBlockFont>(L"font");
     m_Skin.Add<CElementBitmap>(L"rule");
     m_Window = std::make_unique<CWindowAlarm>(&m_Skin, testing_seams::Views());
-    m_Window->m_AlarmTimer.Stop();
+    m_Window->StopTicking();
     m_Window->m_SkinSize = wxSize(400, 600);
     auto list = std::make_unique<CItemListAlarm>(&m_Skin, m_Window.get());
     m_List = list.get();
