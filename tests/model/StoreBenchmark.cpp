@@ -95,8 +95,8 @@ void ParseAndStore(benchmark::State& state)
   }
 }
 
-// The store's two steps alone, for finding where its time goes: 0 the
-// adds, 1 the flush.
+// The store's two steps, for finding where its time goes: 0 the adds and
+// the flush, 1 the flush alone.
 void StoreSteps(benchmark::State& state)
 {
   Text();
