@@ -534,10 +534,12 @@ void CWindowContainer::OnPaintTimer(wxTimerEvent& /*event*/)
   }
   if (due)
   {
-    // Not logged: a clock would write two lines every second.
+    // Not logged: a clock would write two lines every second. The redraw
+    // sets the next tick.
     if (DrawsAtOnce(false))
       RedrawContents(false);
-    ScheduleTick();
+    else
+      ScheduleTick();
     return;
   }
   // From a tick, a redraw of all windows means that time passed an item.
