@@ -250,7 +250,9 @@ class CItemList : public CItem
     // layout has placed it: its placement and rect are not whole yet.
     bool placed = false;
   };
-  std::vector<RowModel> m_RowModels;  // by row index, while any is released
+  // By row index, while any is released; a deque, as a long build adds to
+  // it row by row and a vector would move every model as it grows.
+  std::deque<RowModel> m_RowModels;
   size_t m_Released = 0;
   // Moved by Translate since the rows were laid out.
   wxPoint m_RowsShift;
