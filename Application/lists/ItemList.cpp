@@ -277,9 +277,11 @@ int CItemList::CalculateX(int windowWidth, CItem* previous)
     {
       CItem* before = i == 0 ? static_cast<CItem*>(this) : LaidOutRow(i - 1);
       const bool model = !m_Groups[i];
-      // A model's text is bounded or measured anew on the scratch row.
+      // A model's text is bounded or measured on the scratch row once per
+      // width: a layout's pass for the width and its pass for the places
+      // give the rows the same.
       CItemGroupItem& row = model ? LoadScratch(i) : *m_Groups[i];
-      if (model)
+      if (model && m_RowModels[i].fitWidth != width)
         row.m_ItemWidth = 0;
       row.m_LooksFits = &m_LooksFits;
       row.CalculateX(width, before);
@@ -287,6 +289,7 @@ int CItemList::CalculateX(int windowWidth, CItem* previous)
       if (model)
       {
         m_RowModels[i].itemSize = wxSize(row.m_ItemWidth, row.m_ItemHeight);
+        m_RowModels[i].fitWidth = width;
         m_RowModels[i].placement = Placement(row);
       }
     }
@@ -990,6 +993,7 @@ void CItemList::ModelFromRow(CItemGroupItem& row, RowModel& model)
   model.rect = row.m_Rect;
   model.rect.Offset(-m_RowsShift);
   model.released = true;
+  model.fitWidth = -1;
 }
 
 void CItemList::RemakeRow(size_t index)

@@ -249,6 +249,8 @@ class CItemList : public CItem
     // False for a row kept as its model from its build on until the list's
     // layout has placed it: its placement and rect are not whole yet.
     bool placed = false;
+    // The text width itemSize was fitted to in this layout; -1: none.
+    int fitWidth = -1;
   };
   // By row index, while any is released; a deque, as a long build adds to
   // it row by row and a vector would move every model as it grows.
