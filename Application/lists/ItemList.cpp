@@ -41,6 +41,21 @@ wxString RelativeX(int shift)
   return shift == 0 ? wxString(L"0r") : wxString(std::to_wstring(shift)) + L"r";
 }
 
+// A row's coordinates in a list: below the row before (the first at the
+// list's top), x1 moved by `shift`, as wide as the list.
+void HangRow(CItem& row, int shift, bool first)
+{
+  row.m_Coordinates[CItem::COORD_X1] = RelativeX(shift);
+  row.m_Coordinates[CItem::COORD_Y1] = L"0r";
+  row.m_Coordinates[CItem::COORD_X2] = L"0r";
+  row.m_Coordinates[CItem::COORD_Y2] = L"0";
+  row.m_Coordinates[CItem::COORD_W].clear();
+  row.m_Coordinates[CItem::COORD_H].clear();
+  row.m_Origin1 = first ? ALIGN_TOP_LEFT : ALIGN_BOTTOM_LEFT;
+  row.m_Origin2 = ALIGN_BOTTOM_RIGHT;
+  row.CopyToRaw();
+}
+
 size_t LooksHash(const COwnedAppearanceItems& looks)
 {
   size_t hash = looks.size();
@@ -175,15 +190,7 @@ void CItemList::Create(bool reload)
       continue;
     }
     CItemGroupItem& row = *m_Groups[i];
-    row.m_Coordinates[COORD_X1] = RelativeX(shift);
-    row.m_Coordinates[COORD_Y1] = L"0r";
-    row.m_Coordinates[COORD_X2] = L"0r";
-    row.m_Coordinates[COORD_Y2] = L"0";
-    row.m_Coordinates[COORD_W].clear();
-    row.m_Coordinates[COORD_H].clear();
-    row.m_Origin1 = i == 0 ? ALIGN_TOP_LEFT : ALIGN_BOTTOM_LEFT;
-    row.m_Origin2 = ALIGN_BOTTOM_RIGHT;
-    row.CopyToRaw();
+    HangRow(row, shift, i == 0);
     if (row.m_Date.IsValid())
       dated = &row.m_Date;
     // The row's children read their own row's values while they are made;
@@ -227,15 +234,7 @@ void CItemList::Create(bool reload)
 CItemList::Placement CItemList::CreatePlacement(unsigned long kind, int shift, bool first, bool reload)
 {
   CItemGroupItem& row = ScratchRow(kind, 0);
-  row.m_Coordinates[COORD_X1] = RelativeX(shift);
-  row.m_Coordinates[COORD_Y1] = L"0r";
-  row.m_Coordinates[COORD_X2] = L"0r";
-  row.m_Coordinates[COORD_Y2] = L"0";
-  row.m_Coordinates[COORD_W].clear();
-  row.m_Coordinates[COORD_H].clear();
-  row.m_Origin1 = first ? ALIGN_TOP_LEFT : ALIGN_BOTTOM_LEFT;
-  row.m_Origin2 = ALIGN_BOTTOM_RIGHT;
-  row.CopyToRaw();
+  HangRow(row, shift, first);
   row.Create(reload);
   row.CalculateWidth();
   row.CalculateHeight();
