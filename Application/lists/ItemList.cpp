@@ -234,6 +234,8 @@ void CItemList::Create(bool reload)
 CItemList::Placement CItemList::CreatePlacement(unsigned long kind, int shift, bool first, bool reload)
 {
   CItemGroupItem& row = ScratchRow(kind, 0);
+  // Placed as the shown rows it stands for.
+  row.m_Visible = true;
   HangRow(row, shift, first);
   row.Create(reload);
   row.CalculateWidth();
