@@ -815,7 +815,7 @@ std::unique_ptr<CItemGroupItem> CItemList::TakeSpareRow(unsigned long kind)
   row->SetText(model.m_Text);
   row->m_ItemWidth = model.m_ItemWidth;
   row->m_ItemHeight = model.m_ItemHeight;
-  row->m_Date = model.m_Date;
+  row->m_Date = wxDateTime();  // as a copy's, until SetDate
   row->m_Value = model.m_Value;
   row->m_Depth = model.m_Depth;
   row->m_Multiline = model.m_Multiline;
