@@ -41,6 +41,21 @@ wxString RelativeX(int shift)
   return shift == 0 ? wxString(L"0r") : wxString(std::to_wstring(shift)) + L"r";
 }
 
+// A row's coordinates in a list: below the row before (the first at the
+// list's top), x1 moved by `shift`, as wide as the list.
+void HangRow(CItem& row, int shift, bool first)
+{
+  row.m_Coordinates[CItem::COORD_X1] = RelativeX(shift);
+  row.m_Coordinates[CItem::COORD_Y1] = L"0r";
+  row.m_Coordinates[CItem::COORD_X2] = L"0r";
+  row.m_Coordinates[CItem::COORD_Y2] = L"0";
+  row.m_Coordinates[CItem::COORD_W].clear();
+  row.m_Coordinates[CItem::COORD_H].clear();
+  row.m_Origin1 = first ? ALIGN_TOP_LEFT : ALIGN_BOTTOM_LEFT;
+  row.m_Origin2 = ALIGN_BOTTOM_RIGHT;
+  row.CopyToRaw();
+}
+
 size_t LooksHash(const COwnedAppearanceItems& looks)
 {
   size_t hash = looks.size();
@@ -59,17 +74,21 @@ bool SameLooks(const COwnedAppearanceItems& a, const COwnedAppearanceItems& b)
                     [](const auto& x, const auto& y) { return *x == *y; });
 }
 
-// What the children of a row read while they are made; `dated` is the last
-// row up to this one that has a date (null for none).
-void SetRowSubstitutes(CWindowContainer& window, const CItemGroupItem& row, size_t index,
-                       const CItemGroupItem* dated)
+// What the children of a row read while they are made; `dated` is the date
+// of the last row up to this one that has one (null for none).
+void SetRowSubstitutes(CWindowContainer& window, const wxString& guid, const wxString& text, size_t index,
+                       const wxDateTime* dated)
 {
-  window.SetSubstitute(L"GUID", row.m_GUID);
+  window.SetSubstitute(L"GUID", guid);
   window.SetSubstitute(L"COUNT", wxString(std::to_wstring(index)));
-  window.SetSubstitute(L"TEXT", row.m_Text);
+  window.SetSubstitute(L"TEXT", text);
   if (dated)
-    window.SetSubstitute(L"DATE", dated->m_Date.Format(L"%Y%m%d"));
+    window.SetSubstitute(L"DATE", dated->Format(L"%Y%m%d"));
 }
+
+// A long list makes row objects at its build for this many rows from the
+// top; the others are kept as their models until they come near the view.
+constexpr size_t c_RowsMadeAtBuild = 64;
 
 }  // namespace
 
@@ -138,8 +157,9 @@ void CItemList::Create(bool reload)
 {
   CItem::Create(reload);
   ++m_Builds;
+  MakeUnplainRows();
   int previousLevel = 0;
-  const CItemGroupItem* dated = nullptr;
+  const wxDateTime* dated = nullptr;
   bool lastSet = false;
   // A plain row's coordinates are the same few texts for every row: each
   // is evaluated once per build, by the first row that has it, and copied to
@@ -148,33 +168,41 @@ void CItemList::Create(bool reload)
   bool lastCopied = false;
   for (size_t i = 0; i < m_Groups.size(); ++i)
   {
-    CItemGroupItem& row = *m_Groups[i];
     // Each row hangs below the one before; x1 moves by the change of
     // nesting, so the indent accumulates along the chain.
-    const int shift = (row.m_Depth - previousLevel) * m_Indent;
-    row.m_Coordinates[COORD_X1] = RelativeX(shift);
-    previousLevel = row.m_Depth;
-    row.m_Coordinates[COORD_Y1] = L"0r";
-    row.m_Coordinates[COORD_X2] = L"0r";
-    row.m_Coordinates[COORD_Y2] = L"0";
-    row.m_Coordinates[COORD_W].clear();
-    row.m_Coordinates[COORD_H].clear();
-    row.m_Origin1 = i == 0 ? ALIGN_TOP_LEFT : ALIGN_BOTTOM_LEFT;
-    row.m_Origin2 = ALIGN_BOTTOM_RIGHT;
-    row.CopyToRaw();
+    const int depth = RowDepth(i);
+    const int shift = (depth - previousLevel) * m_Indent;
+    previousLevel = depth;
+    const long long key = static_cast<long long>(shift) * 2 + (i == 0 ? 1 : 0);
+    if (!m_Groups[i])
+    {
+      // Kept as its model: a plain row, placed as its key's rows are.
+      RowModel& model = m_RowModels[i];
+      if (model.date.IsValid())
+        dated = &model.date;
+      auto known = made.find(key);
+      if (known == made.end())
+        known = made.emplace(key, CreatePlacement(model.kind, shift, i == 0, reload)).first;
+      model.placement = known->second;
+      model.placed = false;
+      lastSet = false;
+      lastCopied = true;
+      continue;
+    }
+    CItemGroupItem& row = *m_Groups[i];
+    HangRow(row, shift, i == 0);
     if (row.m_Date.IsValid())
-      dated = &row;
+      dated = &row.m_Date;
     // The row's children read their own row's values while they are made;
     // the row's own coordinates hold none, so a row without children skips
     // the date formatting a long list would pay for every row.
     lastSet = m_Window && !row.m_Children.empty();
     if (lastSet)
-      SetRowSubstitutes(*m_Window, row, i, dated);
+      SetRowSubstitutes(*m_Window, row.m_GUID, row.m_Text, i, dated);
     // Only a bare visible row makes nothing but its own coordinates; its
     // texts hold no substitute, so they evaluate alike for every such row.
-    const bool plain = row.m_Visible && row.m_Children.empty() && !row.m_Separator &&
-                       typeid(row) == typeid(CItemGroupItem);
-    const long long key = static_cast<long long>(shift) * 2 + (i == 0 ? 1 : 0);
+    const bool plain =
+        row.m_Visible && row.m_Children.empty() && !row.m_Separator && typeid(row) == typeid(CItemGroupItem);
     const auto known = plain ? made.find(key) : made.end();
     lastCopied = known != made.end();
     if (lastCopied)
@@ -190,23 +218,40 @@ void CItemList::Create(bool reload)
   }
   // Making an item names it to the window for the actions made next; a
   // copied last row did not.
+  const size_t last = m_Groups.empty() ? 0 : m_Groups.size() - 1;
   if (m_Window && lastCopied)
-    m_Window->SetSubstitute(L"#ID#", m_Groups.back()->m_ID);
+    m_Window->SetSubstitute(L"#ID#", m_Groups[last] ? m_Groups[last]->m_ID : RowId(m_RowModels[last].kind));
   // The window is left with the last row's values, as items after the list
   // have always seen them.
   if (m_Window && !lastSet && !m_Groups.empty())
-    SetRowSubstitutes(*m_Window, *m_Groups.back(), m_Groups.size() - 1, dated);
+  {
+    const wxString& text = m_Groups[last] ? m_Groups[last]->m_Text : m_RowModels[last].text;
+    SetRowSubstitutes(*m_Window, RowGuid(last), text, last, dated);
+  }
   ClearExistingGroups();
+}
+
+CItemList::Placement CItemList::CreatePlacement(unsigned long kind, int shift, bool first, bool reload)
+{
+  CItemGroupItem& row = ScratchRow(kind, 0);
+  // Placed as the shown rows it stands for.
+  row.m_Visible = true;
+  HangRow(row, shift, first);
+  row.Create(reload);
+  row.CalculateWidth();
+  row.CalculateHeight();
+  return Placement(row);
 }
 
 int CItemList::CalculateX(int windowWidth, CItem* previous)
 {
-  MakeAllRows();
+  MakeUnplainRows();
   int floor = 0;
   // Without rows the list lays out as a plain item, which the lists that
   // draw rows of their own rely on.
   if (windowWidth == -1 && m_MaxWidth != -1 && !m_Groups.empty())
   {
+    MakeAllRows();
     int widest = 0;
     for (const auto& row : m_Groups)
       widest = std::max(widest, row->CalculateItemSize(m_MaxWidth).x + row->GetHorizontalPadding());
@@ -222,7 +267,7 @@ int CItemList::CalculateX(int windowWidth, CItem* previous)
       // Rows kept from the last build keep their fitted text only while the
       // width stays.
       for (const auto& row : m_Groups)
-        if (!row->m_Separator)
+        if (row && !row->m_Separator)
           row->SetText(row->m_Text);
       m_RowsWidth = width;
     }
@@ -231,10 +276,23 @@ int CItemList::CalculateX(int windowWidth, CItem* previous)
     m_LooksFits.clear();
     for (size_t i = 0; i < m_Groups.size(); ++i)
     {
-      CItemGroupItem& row = *m_Groups[i];
+      CItem* before = i == 0 ? static_cast<CItem*>(this) : LaidOutRow(i - 1);
+      const bool model = !m_Groups[i];
+      // A model's text is bounded or measured on the scratch row once per
+      // width: a layout's pass for the width and its pass for the places
+      // give the rows the same.
+      CItemGroupItem& row = model ? LoadScratch(i) : *m_Groups[i];
+      if (model && m_RowModels[i].fitWidth != width)
+        row.m_ItemWidth = 0;
       row.m_LooksFits = &m_LooksFits;
-      row.CalculateX(width, i == 0 ? static_cast<CItem*>(this) : m_Groups[i - 1].get());
+      row.CalculateX(width, before);
       row.m_LooksFits = nullptr;
+      if (model)
+      {
+        m_RowModels[i].itemSize = wxSize(row.m_ItemWidth, row.m_ItemHeight);
+        m_RowModels[i].fitWidth = width;
+        m_RowModels[i].placement = Placement(row);
+      }
     }
     m_LooksFits.clear();
   }
@@ -243,16 +301,20 @@ int CItemList::CalculateX(int windowWidth, CItem* previous)
 
 int CItemList::CalculateY(int windowHeight, CItem* previous)
 {
-  MakeAllRows();
+  MakeUnplainRows();
   int result = CItem::CalculateY(windowHeight, previous);
   if (!(m_Solved & CoordBit(COORD_Y1)) || m_Groups.empty())
     return result;
   m_RowsHeight = 0;
   for (size_t i = 0; i < m_Groups.size(); ++i)
   {
-    m_RowsHeight += m_Groups[i]->GetTextAreaHeight();
-    m_Groups[i]->CalculateY(m_Values[COORD_Y1] + m_RowsHeight,
-                            i == 0 ? static_cast<CItem*>(this) : m_Groups[i - 1].get());
+    CItem* before = i == 0 ? static_cast<CItem*>(this) : LaidOutRow(i - 1);
+    const bool model = !m_Groups[i];
+    CItemGroupItem& row = model ? LoadScratch(i) : *m_Groups[i];
+    m_RowsHeight += row.GetTextAreaHeight();
+    row.CalculateY(m_Values[COORD_Y1] + m_RowsHeight, before);
+    if (model)
+      m_RowModels[i].placement = Placement(row);
   }
   if (m_Solved & CoordBit(COORD_Y2))
   {
@@ -277,10 +339,20 @@ int CItemList::CalculateY(int windowHeight, CItem* previous)
 
 void CItemList::Initialize(const wxSize& windowSize)
 {
-  MakeAllRows();
+  MakeUnplainRows();
   CItem::Initialize(windowSize);
-  for (const auto& row : m_Groups)
-    row->Initialize(windowSize);
+  for (size_t i = 0; i < m_Groups.size(); ++i)
+  {
+    if (m_Groups[i])
+    {
+      m_Groups[i]->Initialize(windowSize);
+      continue;
+    }
+    CItemGroupItem& row = LoadScratch(i);
+    row.Initialize(windowSize);
+    m_RowModels[i].rect = row.m_Rect;
+    m_RowModels[i].placed = true;
+  }
   m_RowsShift = wxPoint();
   m_RowsWindowSize = windowSize;
 }
@@ -303,6 +375,9 @@ void CItemList::SetWindow(CWindowContainer* window)
   for (const auto& item : m_GroupItems)
     if (item)
       item->SetWindow(window);
+  for (const auto& row : m_ScratchRows)
+    if (row)
+      row->SetWindow(window);
   if (m_Separator)
     m_Separator->SetWindow(window);
 }
@@ -541,6 +616,9 @@ void CItemList::SetSeparator(std::unique_ptr<CItemImage> image, const wxArrayInt
 
 void CItemList::ResetGroups()
 {
+  m_SpareRows.clear();
+  // The templates or the window may have changed since the last layout.
+  m_ScratchRows.clear();
   m_KindLooks.clear();
   m_BuildLooks.clear();
   // Released rows are made anew by the build: what they were is no use.
@@ -631,6 +709,8 @@ std::unique_ptr<CItemGroupItem> CItemList::CreateGroupItem(unsigned long kind, w
     }
   }
   if (!row)
+    row = TakeSpareRow(kind);
+  if (!row)
     row = std::make_unique<CItemGroupItem>(&model);
   row->m_ID = RowId(kind);
   if (dress)
@@ -691,13 +771,109 @@ void CItemList::AddGroupItem(std::unique_ptr<CItemGroupItem> row)
   // that holds the list.
   row->m_Parent = m_Parent;
   row->m_TextBound = &m_TextBound;
+  if (m_RowsOnDemand && m_Groups.size() >= c_RowsMadeAtBuild && IsPlainRow(*row))
+  {
+    // Far down a long list: the row is laid out from its model, and made
+    // only when it comes near the view.
+    const size_t index = m_Groups.size();
+    m_Groups.push_back(nullptr);
+    m_RowModels.resize(index + 1);
+    ModelFromRow(*row, m_RowModels[index]);
+    m_RowModels[index].placed = false;
+    ++m_Released;
+    const unsigned long kind = row->m_Kind;
+    if (m_SpareRows.size() < m_GroupItems.size())
+      m_SpareRows.resize(m_GroupItems.size());
+    m_SpareRows[kind] = std::move(row);
+    return;
+  }
   row->SetWindow(m_Window);
   row->SetLayer(m_Layer);
   m_Groups.push_back(std::move(row));
 }
 
+bool CItemList::IsPlainRow(const CItemGroupItem& row) const
+{
+  return row.m_Visible && row.m_Children.empty() && !row.m_Separator && typeid(row) == typeid(CItemGroupItem) &&
+         row.m_Kind < m_GroupItems.size() && m_GroupItems[row.m_Kind];
+}
+
+bool CItemList::IsPlainModel(const RowModel& model) const
+{
+  return model.visible && model.children.empty() && model.kind < m_GroupItems.size() && m_GroupItems[model.kind];
+}
+
+std::unique_ptr<CItemGroupItem> CItemList::TakeSpareRow(unsigned long kind)
+{
+  if (kind >= m_SpareRows.size() || !m_SpareRows[kind])
+    return nullptr;
+  std::unique_ptr<CItemGroupItem> row = std::move(m_SpareRows[kind]);
+  // Only what a build sets or a model keeps differs from a new copy of the
+  // template: the row gets the template's again.
+  const CItemGroupItem& model = *m_GroupItems[kind];
+  row->m_GUID = model.m_GUID;
+  row->SetText(model.m_Text);
+  row->m_ItemWidth = model.m_ItemWidth;
+  row->m_ItemHeight = model.m_ItemHeight;
+  row->m_Date = wxDateTime();  // as a copy's, until SetDate
+  row->m_Value = model.m_Value;
+  row->m_Depth = model.m_Depth;
+  row->m_Multiline = model.m_Multiline;
+  row->m_Visible = model.m_Visible;
+  row->m_LinkRoom = model.m_LinkRoom;
+  row->SetAppearance(model.SharedAppearance());
+  return row;
+}
+
+CItemGroupItem& CItemList::ScratchRow(unsigned long kind, size_t slot)
+{
+  if (m_ScratchRows.size() < m_GroupItems.size() * 2)
+    m_ScratchRows.resize(m_GroupItems.size() * 2);
+  std::unique_ptr<CItemGroupItem>& row = m_ScratchRows[kind * 2 + slot];
+  if (!row)
+  {
+    row = std::make_unique<CItemGroupItem>(m_GroupItems[kind].get());
+    row->m_ID = RowId(kind);
+    row->SetWindow(m_Window);
+  }
+  return *row;
+}
+
+CItemGroupItem& CItemList::LoadScratch(size_t index)
+{
+  const RowModel& model = m_RowModels[index];
+  CItemGroupItem& row = ScratchRow(model.kind, index % 2);
+  row.SetAppearance(model.looks);
+  row.SetText(model.text);
+  row.m_ItemWidth = model.itemSize.x;
+  row.m_ItemHeight = model.itemSize.y;
+  row.m_Depth = model.depth;
+  row.m_Multiline = model.multiline;
+  row.m_Visible = model.visible;
+  row.m_LinkRoom = model.linkRoom;
+  row.m_Parent = m_Parent;
+  row.m_TextBound = &m_TextBound;
+  model.placement.CopyTo(row);
+  return row;
+}
+
+CItem* CItemList::LaidOutRow(size_t index)
+{
+  if (m_Groups[index])
+    return m_Groups[index].get();
+  return &ScratchRow(m_RowModels[index].kind, index % 2);
+}
+
+void CItemList::MakeUnplainRows()
+{
+  for (size_t i = 0; m_Released > 0 && i < m_Groups.size(); ++i)
+    if (!m_Groups[i] && !IsPlainModel(m_RowModels[i]))
+      RemakeRow(i);
+}
+
 void CItemList::ClearExistingGroups()
 {
+  m_SpareRows.clear();
   m_LastRows.clear();
   m_LastRowsNext = 0;
   m_ExistingGroups.clear();
@@ -794,6 +970,14 @@ void CItemList::ReleaseRow(size_t index)
   if (m_RowModels.size() < m_Groups.size())
     m_RowModels.resize(m_Groups.size());
   RowModel& model = m_RowModels[index];
+  ModelFromRow(row, model);
+  model.placed = true;
+  m_Groups[index].reset();
+  ++m_Released;
+}
+
+void CItemList::ModelFromRow(CItemGroupItem& row, RowModel& model)
+{
   model.kind = row.m_Kind;
   model.guid = std::move(row.m_GUID);
   model.text = std::move(row.m_Text);
@@ -810,8 +994,7 @@ void CItemList::ReleaseRow(size_t index)
   model.rect = row.m_Rect;
   model.rect.Offset(-m_RowsShift);
   model.released = true;
-  m_Groups[index].reset();
-  ++m_Released;
+  model.fitWidth = -1;
 }
 
 void CItemList::RemakeRow(size_t index)
@@ -841,9 +1024,13 @@ void CItemList::RemakeRow(size_t index)
   row->m_TextBound = &m_TextBound;
   row->SetWindow(m_Window);
   row->SetLayer(m_Layer);
-  // Laid out as the build laid it out, then moved as the list was since.
-  row->Initialize(m_RowsWindowSize);
-  row->Translate(m_RowsShift);
+  // Laid out as the build laid it out, then moved as the list was since;
+  // a row not placed yet is laid out with the list.
+  if (model.placed)
+  {
+    row->Initialize(m_RowsWindowSize);
+    row->Translate(m_RowsShift);
+  }
   if (m_StandardTooltips)
     row->AddStandardTooltip();
   model = RowModel();

@@ -120,9 +120,11 @@ class CItemList : public CItem
   // ---- Rows made near the view ----
   // A long list keeps a row object only for the rows within a view's height
   // of what its last draw showed; the others are released after that draw,
-  // and the list keeps what they are (their model) and where they lie. A
-  // released row is null in m_Groups until it comes near the view again or
-  // is asked for by index.
+  // and the list keeps what they are (their model) and where they lie. Its
+  // plain rows past the first few are kept as models from their build on:
+  // the layout measures and places them on a scratch row. A released row is
+  // null in m_Groups until it comes near the view again or is asked for by
+  // index.
   // The row at an index (< m_Groups.size()), made again when released.
   CItemGroupItem* Row(size_t index);
   // What a row is, read from the row or its model without making it.
@@ -244,14 +246,48 @@ class CItemList : public CItem
     std::vector<std::unique_ptr<CItem>> children;
     Placement placement;
     wxRect rect;  // as laid out, before m_RowsShift
+    // False for a row kept as its model from its build on until the list's
+    // layout has placed it: its placement and rect are not whole yet.
+    bool placed = false;
+    // The text width itemSize was fitted to in this layout; -1: none.
+    int fitWidth = -1;
   };
-  std::vector<RowModel> m_RowModels;  // by row index, while any is released
+  // By row index, while any is released; a deque, as a long build adds to
+  // it row by row and a vector would move every model as it grows.
+  std::deque<RowModel> m_RowModels;
   size_t m_Released = 0;
   // Moved by Translate since the rows were laid out.
   wxPoint m_RowsShift;
   wxSize m_RowsWindowSize;  // what the rows were initialised for
   bool m_StandardTooltips = false;
   void ReleaseRow(size_t index);
+  // What a row is, moved from the row into `model` (its children too).
+  void ModelFromRow(CItemGroupItem& row, RowModel& model);
+  // A row with no children of its own, shown, of a kind with a template:
+  // its layout needs no object of its own, and one scratch row of its kind
+  // measures and places it.
+  bool IsPlainRow(const CItemGroupItem& row) const;
+  bool IsPlainModel(const RowModel& model) const;
+  // Rows of a long list past the first few are kept as their models from
+  // the build on, and their objects handed to the next rows of the kind.
+  std::vector<std::unique_ptr<CItemGroupItem>> m_SpareRows;  // by kind
+  // A spare row of the kind made to look as a new copy of the template, or
+  // null when there is none.
+  std::unique_ptr<CItemGroupItem> TakeSpareRow(unsigned long kind);
+  // Two rows per kind that lay out the rows kept as models: a row and the
+  // one before it may be of one kind.
+  std::vector<std::unique_ptr<CItemGroupItem>> m_ScratchRows;
+  CItemGroupItem& ScratchRow(unsigned long kind, size_t slot);
+  // The scratch row for the row at `index`, dressed as its model is.
+  CItemGroupItem& LoadScratch(size_t index);
+  // The row at an index as the layout sees it: the row, or the scratch row
+  // that last laid out its model.
+  CItem* LaidOutRow(size_t index);
+  // The placement of a plain row whose x1 moves by `shift`, from its
+  // kind's scratch row.
+  Placement CreatePlacement(unsigned long kind, int shift, bool first, bool reload);
+  // Before a layout: released rows that are not plain are made again.
+  void MakeUnplainRows();
   // A row's item id: its kind's template's, numbered by the kind.
   wxString RowId(unsigned long kind) const;
   void RemakeRow(size_t index);

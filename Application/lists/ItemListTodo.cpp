@@ -333,9 +333,9 @@ void CItemListTodo::Create(bool reload)
       if (start.IsValid() && MidnightOf(start) > today)
         continue;
     }
-    auto owned = std::make_unique<SortableTodoItem>();
-    SortableTodoItem* record = owned.get();
-    record->m_Text = CreateTodoString(task, DueTime(calendars, task), textSettings);
+    SortableTodoItem* record = &m_AllRecords.emplace_back();
+    record->m_Due = DueTime(calendars, task);
+    record->m_Text = CreateTodoString(task, record->m_Due, textSettings);
     record->m_Component = task;
     record->m_Uid = calendars->GetTimes(task).m_Uid;
     record->m_PrimaryKey = primary;
@@ -359,14 +359,12 @@ void CItemListTodo::Create(bool reload)
       listing->m_Primary = primary == TODO_SORT_CATEGORY ? wxString(wxGetTranslation(group)) : group;
     };
     record->m_Shared = groups.size() > 1;
-    m_AllRecords.push_back(std::move(owned));
     records.push_back(record);
     for (size_t g = 1; g < groups.size(); ++g)
     {
-      auto copy = std::make_unique<SortableTodoItem>(*record);
-      listAs(copy.get(), groups[g]);
-      records.push_back(copy.get());
-      m_AllRecords.push_back(std::move(copy));
+      SortableTodoItem* copy = &m_AllRecords.emplace_back(*record);
+      listAs(copy, groups[g]);
+      records.push_back(copy);
     }
     if (!groups.empty())
       listAs(record, groups[0]);
@@ -518,7 +516,7 @@ wxVariant CItemListTodo::GetSortValue(eTodoListSorting key, SortableTodoItem* re
       return wxVariant(CCalendarManager::GetFields(task).m_Categories);
     case TODO_SORT_DUE_DATE:
       record->m_GroupValue = wxVariant(calendars ? calendars->GetDueDay(task) : wxDateTime());
-      return wxVariant(DueTime(calendars, task));
+      return wxVariant(record->m_Due);
     case TODO_SORT_START_DATE:
     {
       const wxDateTime time = StartTime(calendars, task);

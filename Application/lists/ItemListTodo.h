@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -151,8 +152,9 @@ class CItemListTodo : public CItemList
   // The top-level records of the last build, sorted.
   CSortableTodoItemArray m_Records;
   // Every record of the last build: children hang off their parents by
-  // pointer only, so a RELATED-TO cycle can neither leak nor loop.
-  std::vector<std::unique_ptr<SortableTodoItem>> m_AllRecords;
+  // pointer only, so a RELATED-TO cycle can neither leak nor loop. A deque
+  // keeps them where they are as it grows, without an allocation per record.
+  std::deque<SortableTodoItem> m_AllRecords;
   std::unique_ptr<CItemImage> m_ProgressImage;
 
   // Drag state; the row pointers are rows of the current build only.

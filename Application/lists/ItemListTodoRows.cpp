@@ -100,8 +100,7 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
   CalendarComponent* task = record->m_Component;
   if (!task || !task->m_Component)
     return nullptr;
-  CCalendarManager* calendars = GetCalendars();
-  const wxDateTime due = calendars ? calendars->GetDueTime(task) : wxDateTime();
+  const wxDateTime due = record->m_Due;
   record->m_DueWatch = due;
   record->m_Overdue = false;
   std::unique_ptr<CItemGroupItem> row = ChooseRow(record, due);

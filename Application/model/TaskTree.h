@@ -33,6 +33,9 @@ struct SortableTodoItem
   wxVariant m_GroupValue;                    // null when the key has no groups
   CalendarComponent* m_Component = nullptr;  // not owned
   wxString m_Uid;
+  // The task's due time at the build (invalid: none): read once, since the
+  // text, the sort value and the row all show it.
+  wxDateTime m_Due;
   wxDateTime m_DueWatch;   // invalid: nothing to watch
   bool m_Overdue = false;  // the row was built as overdue
   bool m_ReversePrimary = false;

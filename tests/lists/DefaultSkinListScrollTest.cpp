@@ -214,9 +214,12 @@ TEST_P(DefaultSkinListScroll, RowsNearTheViewAloneAreMadeAndDrawAsTheWholeList)
   CItemList* list = list_test::FindList<CItemList>(window->m_Items);
   CItemList* every = list_test::FindList<CItemList>(whole->m_Items);
   ASSERT_TRUE(list && every);
+  // Built again with every row made from the start: rows laid out from
+  // their models must land where made rows do.
   every->m_RowsOnDemand = false;
+  ASSERT_TRUE(whole->Initialize(false));
   for (size_t i = 0; i < every->m_Groups.size(); ++i)
-    every->Row(i);
+    ASSERT_TRUE(every->m_Groups[i]) << i;
   auto* scroll = dynamic_cast<CItemGroupScroll*>(list->m_Parent);
   auto* everyScroll = dynamic_cast<CItemGroupScroll*>(every->m_Parent);
   ASSERT_TRUE(scroll && everyScroll);

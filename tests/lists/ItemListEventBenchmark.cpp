@@ -10,6 +10,8 @@
 //   Frame/6    today and six days (the default range), rebuilt and drawn
 //   Frame/30   today and thirty days
 //   Build/n    the same rebuilds and layouts without drawing
+//   First/n    a new window's first build, layout and drawing, as at the
+//              start: no row to re-use, every row laid out from nothing
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -107,6 +109,29 @@ void Frame(benchmark::State& state)
   state.counters["records"] = static_cast<double>(events.list->m_Records.size());
   state.counters["rows"] = static_cast<double>(events.list->m_Groups.size());
 }
+
+void First(benchmark::State& state)
+{
+  Loaded();
+  CConfig::Current()->m_EventListShowFutureEvents.Set(L"Items", L"Event List", static_cast<int>(state.range(0)));
+  wxImage image;
+  size_t rows = 0;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    auto events = std::make_unique<EventListWindow>();
+    image = Blank(events->window);
+    state.ResumeTiming();
+    events->frame->Create();
+    events->frame->Initialize(false);
+    benchmark::DoNotOptimize(events->list->Draw(image, true));
+    state.PauseTiming();
+    rows = events->list->m_Groups.size();
+    events.reset();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
 }  // namespace
 
 // The rebuild and layout alone.
@@ -127,5 +152,6 @@ void Build(benchmark::State& state)
 
 BENCHMARK(Frame)->Arg(6)->Arg(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(Build)->Arg(6)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(First)->Arg(6)->Arg(30)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return bench_harness::Run(argc, argv); }

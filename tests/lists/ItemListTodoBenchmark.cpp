@@ -161,9 +161,9 @@ void Order(benchmark::State& state)
   tasks.frame->Initialize(false);
   // The listings of the last build, as they were before the tree was made.
   std::vector<SortableTodoItem> listings;
-  for (const auto& record : tasks.list->m_AllRecords)
+  for (const SortableTodoItem& record : tasks.list->m_AllRecords)
   {
-    listings.push_back(*record);
+    listings.push_back(record);
     listings.back().m_ParentRecord = nullptr;
     listings.back().m_Children.clear();
   }

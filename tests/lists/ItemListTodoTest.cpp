@@ -849,6 +849,86 @@ TEST_F(TodoList, RowsFarBelowTheViewActAsTheirTasks)
   EXPECT_EQ(count - 1, static_cast<int>(window.Rows().size()));
 }
 
+// Rows far down a long list are laid out from what they are, without row
+// objects of their own: each lands and draws where a list that makes every
+// row puts it, with a wrapped text the one-line bound refuses, the looks of
+// another kind and a sub-task's indent.
+TEST_F(TodoList, RowsKeptAsModelsLayOutAsMadeRows)
+{
+  const int count = 400;
+  std::string tasks;
+  for (int i = 0; i < count; ++i)
+  {
+    std::string summary = "Task " + std::to_string(i);
+    if (i % 37 == 5)
+      summary += " with a summary long enough to take three lines of the list, where the bound gives up and "
+                 "the row is measured";
+    std::string extra = "X-PLUMETRA-TASK-POSITION:" + std::to_string(100 * (i + 1)) + "\r\n";
+    if (i % 11 == 3)
+      extra += "STATUS:COMPLETED\r\n";
+    if (i % 13 == 4)
+      extra += "PRIORITY:1\r\n";
+    if (i % 17 == 9)
+      extra += "RELATED-TO:t" + std::to_string(i - 1) + "@x\r\n";
+    tasks += Task("t" + std::to_string(i) + "@x", summary, extra);
+  }
+  Calendar(tasks);
+  Sorting(TODO_SORT_CUSTOM);
+  const auto build = [](bool onDemand) {
+    auto window = std::make_unique<CTodoListWindow>(
+        std::vector<unsigned long>{0, 1, 2, CItemListTodo::ROW_COMPLETED, CItemListTodo::ROW_HIGH_PRIORITY}, true);
+    // Kinds whose paddings differ give their rows other heights and indents.
+    window->m_List->Set(L"completeditem.padding", L"14,3,5,9");
+    window->m_List->Set(L"highpriorityitem.padding", L"2,11,30,1");
+    window->m_List->m_Indent = 17;
+    window->m_List->m_RowsOnDemand = onDemand;
+    window->Build();
+    return window;
+  };
+  const auto made = build(false);
+  const auto kept = build(true);
+  CItemListTodo& all = *made->m_List;
+  CItemListTodo& list = *kept->m_List;
+  ASSERT_EQ(all.m_Groups.size(), list.m_Groups.size());
+  size_t models = 0;
+  for (size_t i = 0; i < list.m_Groups.size(); ++i)
+  {
+    models += list.m_Groups[i] ? 0 : 1;
+    EXPECT_EQ(all.m_Groups[i]->m_Rect, list.RowRect(i)) << i << " " << all.m_Groups[i]->m_Text;
+  }
+  EXPECT_GT(models, list.m_Groups.size() / 2) << "rows far down are made at the build";
+  EXPECT_EQ(all.m_RowsHeight, list.m_RowsHeight);
+  EXPECT_EQ(all.m_Values[CItem::COORD_Y2], list.m_Values[CItem::COORD_Y2]);
+  EXPECT_NE(all.RowRect(all.m_Groups.size() - 1).height, all.RowRect(0).height);
+
+  // Scrolled far down, both draw the same rows at the same places.
+  for (const int offset : {-1800, -5000, -9000})
+  {
+    SCOPED_TRACE(offset);
+    all.Translate(wxPoint(0, offset));
+    list.Translate(wxPoint(0, offset));
+    wxImage expected(600, 300), drawn(600, 300);
+    expected.InitAlpha();
+    drawn.InitAlpha();
+    auto& allFont = static_cast<skin_items_test::CBlockFont&>(*made->m_Skin.GetElement(L"font"));
+    auto& keptFont = static_cast<skin_items_test::CBlockFont&>(*kept->m_Skin.GetElement(L"font"));
+    allFont.m_Drawn.clear();
+    keptFont.m_Drawn.clear();
+    all.Draw(expected, true);
+    list.Draw(drawn, true);
+    ASSERT_FALSE(allFont.m_Drawn.empty()) << "the list is too short for the offset";
+    ASSERT_EQ(allFont.m_Drawn.size(), keptFont.m_Drawn.size());
+    for (size_t k = 0; k < allFont.m_Drawn.size(); ++k)
+    {
+      EXPECT_EQ(allFont.m_Drawn[k].text, keptFont.m_Drawn[k].text);
+      EXPECT_EQ(allFont.m_Drawn[k].rect, keptFont.m_Drawn[k].rect) << allFont.m_Drawn[k].text;
+    }
+    EXPECT_EQ(0, memcmp(expected.GetData(), drawn.GetData(), 600 * 300 * 3));
+    all.Translate(wxPoint(0, -offset));
+    list.Translate(wxPoint(0, -offset));
+  }
+}
+
 struct MenuState
 {
   bool present, enabled, checked;
