@@ -9,13 +9,15 @@ void CEventSpanIndex::Add(CalendarComponent* record, int firstDay, int lastDay)
   const Entry entry{firstDay, std::max(firstDay, lastDay), m_Filed++, record};
   // One look-up: a record new to the index (a load's every event) is
   // placed where it is found missing.
+  // Neither Unfile nor File adds or takes out a record: `where` stays put.
   auto placed = m_Where.try_emplace(record, Where{entry.first, entry.last, 0, entry.filed});
+  Where& where = *placed.first;
   if (!placed.second)
   {
-    Unfile(record, placed.first->second);
-    placed.first->second = Where{entry.first, entry.last, 0, entry.filed};
+    Unfile(record, where);
+    where = Where{entry.first, entry.last, 0, entry.filed};
   }
-  File(entry, placed.first->second);
+  File(entry, where);
 }
 
 void CEventSpanIndex::File(const Entry& entry, Where& where)
@@ -37,13 +39,13 @@ void CEventSpanIndex::Reserve(size_t records)
 
 void CEventSpanIndex::Narrow(CalendarComponent* record, int lastDay)
 {
-  auto where = m_Where.find(record);
-  if (where == m_Where.end() || lastDay >= where->second.last)
+  Where* where = m_Where.find(record);
+  if (!where || lastDay >= where->last)
     return;
-  const Entry entry{where->second.first, std::max(where->second.first, lastDay), where->second.filed, record};
-  Unfile(record, where->second);
-  where->second.last = entry.last;
-  File(entry, where->second);
+  const Entry entry{where->first, std::max(where->first, lastDay), where->filed, record};
+  Unfile(record, *where);
+  where->last = entry.last;
+  File(entry, *where);
 }
 
 void CEventSpanIndex::RemoveFrom(std::vector<Entry>& entries, CalendarComponent* record)
@@ -60,11 +62,11 @@ void CEventSpanIndex::RemoveFrom(std::vector<Entry>& entries, CalendarComponent*
 
 bool CEventSpanIndex::Remove(CalendarComponent* record)
 {
-  auto where = m_Where.find(record);
-  if (where == m_Where.end())
+  Where* where = m_Where.find(record);
+  if (!where)
     return false;
-  Unfile(record, where->second);
-  m_Where.erase(where);
+  Unfile(record, *where);
+  m_Where.erase(record);
   return true;
 }
 
@@ -77,7 +79,7 @@ void CEventSpanIndex::Unfile(CalendarComponent* record, const Where& where)
     if (at + 1 < m_Long.size())
     {
       m_Long[at] = m_Long.back();
-      m_Where[m_Long[at].record].longAt = at;
+      m_Where.find(m_Long[at].record)->longAt = at;
     }
     m_Long.pop_back();
     return;
@@ -95,11 +97,11 @@ void CEventSpanIndex::Unfile(CalendarComponent* record, const Where& where)
 
 bool CEventSpanIndex::GetSpan(CalendarComponent* record, int& firstDay, int& lastDay) const
 {
-  auto where = m_Where.find(record);
-  if (where == m_Where.end())
+  const Where* where = m_Where.find(record);
+  if (!where)
     return false;
-  firstDay = where->second.first;
-  lastDay = where->second.last;
+  firstDay = where->first;
+  lastDay = where->last;
   return true;
 }
 

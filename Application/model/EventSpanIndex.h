@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "util/PointerMap.h"
+
 struct CalendarComponent;
 
 class CEventSpanIndex
@@ -27,7 +29,7 @@ public:
   void Narrow(CalendarComponent* record, int lastDay);
   // False when the record was not filed.
   bool Remove(CalendarComponent* record);
-  bool Contains(CalendarComponent* record) const { return m_Where.count(record) != 0; }
+  bool Contains(CalendarComponent* record) const { return m_Where.find(record) != nullptr; }
   // The span the record is filed under; false when it is not filed.
   bool GetSpan(CalendarComponent* record, int& firstDay, int& lastDay) const;
   // Appends every record whose span holds the day, each once, in the order
@@ -83,6 +85,7 @@ private:
   // Where each record is filed: its span (the buckets follow from it) and,
   // for a long one, its place in m_Long, so that taking out one of many
   // (a calendar's series when it is removed) does not search the list.
+  // A load files every event at once: no allocation per record.
   struct Where
   {
     int first;
@@ -90,5 +93,5 @@ private:
     size_t longAt;
     unsigned long long filed;
   };
-  std::unordered_map<CalendarComponent*, Where> m_Where;
+  CPointerMap<CalendarComponent, Where> m_Where;
 };
