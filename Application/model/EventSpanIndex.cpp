@@ -9,15 +9,13 @@ void CEventSpanIndex::Add(CalendarComponent* record, int firstDay, int lastDay)
   const Entry entry{firstDay, std::max(firstDay, lastDay), m_Filed++, record};
   // One look-up: a record new to the index (a load's every event) is
   // placed where it is found missing.
-  // Neither Unfile nor File adds or takes out a record: `where` stays put.
   auto placed = m_Where.try_emplace(record, Where{entry.first, entry.last, 0, entry.filed});
-  Where& where = *placed.first;
   if (!placed.second)
   {
-    Unfile(record, where);
-    where = Where{entry.first, entry.last, 0, entry.filed};
+    Unfile(record, placed.first->second);
+    placed.first->second = Where{entry.first, entry.last, 0, entry.filed};
   }
-  File(entry, where);
+  File(entry, placed.first->second);
 }
 
 void CEventSpanIndex::File(const Entry& entry, Where& where)
@@ -39,13 +37,13 @@ void CEventSpanIndex::Reserve(size_t records)
 
 void CEventSpanIndex::Narrow(CalendarComponent* record, int lastDay)
 {
-  Where* where = m_Where.find(record);
-  if (!where || lastDay >= where->last)
+  auto where = m_Where.find(record);
+  if (where == m_Where.end() || lastDay >= where->second.last)
     return;
-  const Entry entry{where->first, std::max(where->first, lastDay), where->filed, record};
-  Unfile(record, *where);
-  where->last = entry.last;
-  File(entry, *where);
+  const Entry entry{where->second.first, std::max(where->second.first, lastDay), where->second.filed, record};
+  Unfile(record, where->second);
+  where->second.last = entry.last;
+  File(entry, where->second);
 }
 
 void CEventSpanIndex::RemoveFrom(std::vector<Entry>& entries, CalendarComponent* record)
@@ -62,11 +60,11 @@ void CEventSpanIndex::RemoveFrom(std::vector<Entry>& entries, CalendarComponent*
 
 bool CEventSpanIndex::Remove(CalendarComponent* record)
 {
-  Where* where = m_Where.find(record);
-  if (!where)
+  auto where = m_Where.find(record);
+  if (where == m_Where.end())
     return false;
-  Unfile(record, *where);
-  m_Where.erase(record);
+  Unfile(record, where->second);
+  m_Where.erase(where);
   return true;
 }
 
@@ -79,7 +77,7 @@ void CEventSpanIndex::Unfile(CalendarComponent* record, const Where& where)
     if (at + 1 < m_Long.size())
     {
       m_Long[at] = m_Long.back();
-      m_Where.find(m_Long[at].record)->longAt = at;
+      m_Where[m_Long[at].record].longAt = at;
     }
     m_Long.pop_back();
     return;
@@ -97,11 +95,11 @@ void CEventSpanIndex::Unfile(CalendarComponent* record, const Where& where)
 
 bool CEventSpanIndex::GetSpan(CalendarComponent* record, int& firstDay, int& lastDay) const
 {
-  const Where* where = m_Where.find(record);
-  if (!where)
+  auto where = m_Where.find(record);
+  if (where == m_Where.end())
     return false;
-  firstDay = where->first;
-  lastDay = where->last;
+  firstDay = where->second.first;
+  lastDay = where->second.last;
   return true;
 }
 

@@ -10,8 +10,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "util/PointerMap.h"
-
 struct CalendarComponent;
 
 class CEventSpanIndex
@@ -29,7 +27,7 @@ public:
   void Narrow(CalendarComponent* record, int lastDay);
   // False when the record was not filed.
   bool Remove(CalendarComponent* record);
-  bool Contains(CalendarComponent* record) const { return m_Where.find(record) != nullptr; }
+  bool Contains(CalendarComponent* record) const { return m_Where.count(record) != 0; }
   // The span the record is filed under; false when it is not filed.
   bool GetSpan(CalendarComponent* record, int& firstDay, int& lastDay) const;
   // Appends every record whose span holds the day, each once, in the order
@@ -85,7 +83,6 @@ private:
   // Where each record is filed: its span (the buckets follow from it) and,
   // for a long one, its place in m_Long, so that taking out one of many
   // (a calendar's series when it is removed) does not search the list.
-  // A load files every event at once: no allocation per record.
   struct Where
   {
     int first;
@@ -93,5 +90,5 @@ private:
     size_t longAt;
     unsigned long long filed;
   };
-  CPointerMap<CalendarComponent, Where> m_Where;
+  std::unordered_map<CalendarComponent*, Where> m_Where;
 };
