@@ -51,6 +51,16 @@ protected:
     return text;
   }
 
+  // An empty store given the one event `lines` (and `uid`) describe.
+  CalendarComponent* LoadAlone(std::vector<std::string> lines, const wchar_t* uid)
+  {
+    lines.push_back("UID:" + wxString(uid).ToStdString());
+    m_Store->Clear(wxEmptyString, false);
+    Add(lines, {}, 0);
+    Flush();
+    return m_Store->GetComponent(uid);
+  }
+
   // The days the record is filed under in the day index; none: {0, -1}.
   std::pair<int, int> Span(CalendarComponent* record)
   {
@@ -281,11 +291,7 @@ TEST_F(CalendarManagerTest, EventsAreFiledUnderTheDaysTheyCanFallOn)
   for (const Row& row : rows)
   {
     SCOPED_TRACE(row.name);
-    std::vector<std::string> lines = row.lines;
-    lines.push_back("UID:span");
-    m_Store->Clear(wxEmptyString, false);
-    Add(lines, {}, 0);
-    Flush();
+    LoadAlone(row.lines, L"span");
     // Its occurrences listed to the last, as a view of its days lists them:
     // the end of a COUNT is known from then on.
     for (int day : {row.first, row.last})
@@ -360,12 +366,7 @@ TEST_F(CalendarManagerTest, CountedSeriesAreBoundedBeforeAnyViewWalksThem)
   for (const Row& row : rows)
   {
     SCOPED_TRACE(row.name);
-    std::vector<std::string> lines = row.lines;
-    lines.push_back("UID:counted");
-    m_Store->Clear(wxEmptyString, false);
-    Add(lines, {}, 0);
-    Flush();
-    CalendarComponent* record = m_Store->GetComponent(L"counted");
+    CalendarComponent* record = LoadAlone(row.lines, L"counted");
     ASSERT_NE(nullptr, record);
     const std::pair<int, int> span = Span(record);
     EXPECT_EQ(row.bounded, span.second != open) << span.second;
