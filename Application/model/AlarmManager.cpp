@@ -115,7 +115,11 @@ wxDateTime CAlarmManager::GetAlarmDismissTime(CalendarComponent* record)
   const wxDateTime ack = icaltime_is_null_time(carried)
                              ? wxDefaultDateTime
                              : CTimeConverter::DateTimeFromIcalTime(carried, CTimeConverter::FindTimeZone(record));
-  const wxDateTime stored = GetAlarmTime(CUtil::GetGUID(component).Strip(wxString::trailing), m_DismissTimes);
+  // A store's flush asks for every item with an alarm: the UID is read only
+  // when some dismissal is kept at all.
+  const wxDateTime stored = m_DismissTimes.empty()
+                                ? wxDefaultDateTime
+                                : GetAlarmTime(CUtil::GetGUID(component).Strip(wxString::trailing), m_DismissTimes);
   if (!ack.IsValid() || (stored.IsValid() && ack < stored))
     return stored;
   return ack;

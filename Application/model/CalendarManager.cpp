@@ -1,6 +1,7 @@
 #include "model/CalendarManager.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 
 #include <libical/ical.h>
@@ -170,6 +171,70 @@ void FixRule(CalendarComponent* record, icalproperty* property)
     rule.interval = static_cast<short>(rule.interval * 12);
     icalproperty_set_rrule(property, rule);
   }
+}
+
+// A counted rule whose every period surely holds an occurrence (a date
+// that every month or year has, a weekday without a position that some
+// month lacks) is over within one period per count and one more (a start
+// off the rule's days leaves its own period empty): the days from the
+// start's day to that end. -1 where a period may hold none (the 31st, a
+// fifth Friday, BYSETPOS, BYMONTH, ...) or the count reaches too far; such
+// a series is filed as open.
+int CountedRuleDays(const icalrecurrencetype& rule, const icaltimetype& start)
+{
+  // Past this a bound saves nothing: the index files such a span in its
+  // long list, as an open one.
+  static const long long c_MostDays = 100 * 366;
+  if (rule.count <= 0 || rule.rscale || icaltime_is_null_time(start) || Listed(rule.by_second) ||
+      Listed(rule.by_minute) || Listed(rule.by_hour) || Listed(rule.by_year_day) || Listed(rule.by_week_no) ||
+      Listed(rule.by_month) || Listed(rule.by_set_pos))
+    return -1;
+  // Positions of BYDAY within a month that every month has: -4..4, 0 for
+  // every such weekday.
+  auto everyMonthHasDays = [&rule](int most) {
+    for (int i = 0; i < ICAL_BY_DAY_SIZE && rule.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+      if (std::abs(icalrecurrencetype_day_position(rule.by_day[i])) > most)
+        return false;
+    return true;
+  };
+  auto everyMonthHasMonthDays = [&rule] {
+    for (int i = 0; i < ICAL_BY_MONTHDAY_SIZE && rule.by_month_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+      if (rule.by_month_day[i] == 0 || std::abs(rule.by_month_day[i]) > 28)
+        return false;
+    return true;
+  };
+  const bool byDay = Listed(rule.by_day);
+  const bool byMonthDay = Listed(rule.by_month_day);
+  long long periodDays = 0;
+  switch (rule.freq)
+  {
+  case ICAL_DAILY_RECURRENCE:
+    if (byDay || byMonthDay)
+      return -1;
+    periodDays = 1;
+    break;
+  case ICAL_WEEKLY_RECURRENCE:
+    if (byMonthDay || !everyMonthHasDays(0))
+      return -1;
+    periodDays = 7;
+    break;
+  case ICAL_MONTHLY_RECURRENCE:
+    if ((byDay && byMonthDay) || (byDay && !everyMonthHasDays(4)) || (byMonthDay && !everyMonthHasMonthDays()) ||
+        (!byDay && !byMonthDay && start.day > 28))
+      return -1;
+    periodDays = 31;
+    break;
+  case ICAL_YEARLY_RECURRENCE:
+    if (byDay || byMonthDay || (start.month == 2 && start.day == 29))
+      return -1;
+    periodDays = 366;
+    break;
+  default:
+    return -1;
+  }
+  const long long interval = rule.interval > 0 ? rule.interval : 1;
+  const long long days = (static_cast<long long>(rule.count) + 1) * interval * periodDays;
+  return days > c_MostDays ? -1 : static_cast<int>(days);
 }
 
 int ZeroBasedDayOfYear(const wxDateTime::Tm& tm)
@@ -793,16 +858,27 @@ bool CCalendarManager::GetSpan(CalendarComponent* record, int* firstDay, int* la
   --*firstDay;
   // A rule's UNTIL bounds it at once. The end of a COUNT is only known by
   // walking the rule, which a calendar's load cannot afford for each of its
-  // series: such a series is filed as open, and the query that lists its
-  // last occurrence narrows it (NarrowSpan).
+  // series: it is bounded by counting whole periods where each of them
+  // surely holds an occurrence, else filed as open; the query that lists
+  // its last occurrence narrows it (NarrowSpan).
   *lastDay = CEventSpanIndex::c_Open;
   icalrecurrencetype rule;
-  if (dates || !ReadRule(component, rule) || rule.count > 0 || icaltime_is_null_time(rule.until))
+  if (dates || !ReadRule(component, rule))
+    return true;
+  // Days over for a zone's shift and a move to a working day.
+  const int over = static_cast<int>(times.m_ReachMs / 86400000) + 4;
+  if (rule.count > 0)
+  {
+    const int counted = CountedRuleDays(rule, CTimeConverter::GetIcalTime(component, ICAL_DTSTART_PROPERTY));
+    if (counted >= 0)
+      *lastDay = LocalDayNumber(times.m_Start) + counted + over;
+    return true;
+  }
+  if (icaltime_is_null_time(rule.until))
     return true;
   const wxDateTime until = CTimeConverter::DateTimeFromIcalTime(rule.until, CTimeConverter::FindTimeZone(record));
   if (until.IsValid())
-    // Days over for a zone's shift and a move to a working day.
-    *lastDay = LocalDayNumber(until) + static_cast<int>(times.m_ReachMs / 86400000) + 4;
+    *lastDay = LocalDayNumber(until) + over;
   return true;
 }
 

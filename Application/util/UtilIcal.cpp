@@ -355,7 +355,13 @@ void CUtil::RemoveProperty(icalcomponent* component, int kind)
 
 icalproperty* CUtil::GetFirstXProperty(icalcomponent* component, const wxString& name)
 {
-  for (icalproperty* p : ical_walk::Properties(component, ICAL_X_PROPERTY))
+  if (!component)
+    return nullptr;
+  // Straight on libical's cursor, which nothing in the loop moves: no list
+  // is made and the properties are walked once. A flush asks every task
+  // and every item with an alarm.
+  for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_X_PROPERTY); p;
+       p = icalcomponent_get_next_property(component, ICAL_X_PROPERTY))
     if (XNameIs(icalproperty_get_x_name(p), name))
       return p;
   return nullptr;

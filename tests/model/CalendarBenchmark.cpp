@@ -13,6 +13,8 @@
 //                  shown in calendars), as a view redraws it
 //   MonthViewCold  the same right after the load, before any occurrence is
 //                  listed
+//   FirstMonthAfterLoad  a month view on a store just loaded (March and
+//                  December 2026)
 //   SingleDay      one day query
 //   Memory         counters: libical's parsed tree, and the peak and kept
 //                  memory of the handler's load, each in a child process
@@ -24,6 +26,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -145,11 +148,12 @@ CCalendarManager& LoadedStore()
   return *store;
 }
 
-// The month view of March 2026: six weeks from Monday 23 February.
-size_t QueryDays(CCalendarManager& store, int days)
+// The month view of March 2026: six weeks from Monday 23 February; or
+// `days` from `first`.
+size_t QueryDays(CCalendarManager& store, int days, wxDateTime first = wxDateTime(23, wxDateTime::Feb, 2026))
 {
   size_t found = 0;
-  wxDateTime day(23, wxDateTime::Feb, 2026);
+  wxDateTime day = first;
   for (int i = 0; i < days; ++i, day += wxDateSpan::Day())
   {
     CComponentArray out;
@@ -190,6 +194,25 @@ void MonthViewCold(benchmark::State& state)
     ForgetOccurrences(store);
     state.ResumeTiming();
     benchmark::DoNotOptimize(QueryDays(store, 42));
+  }
+}
+
+// The first month view right after a load, before any series is listed or
+// the end of any counted one known: what a start shows first. Arg: months
+// after March 2026; later in the calendar more of its series are over.
+void FirstMonthAfterLoad(benchmark::State& state)
+{
+  const wxDateTime first = wxDateTime(23, wxDateTime::Feb, 2026) + wxDateSpan::Months(static_cast<int>(state.range(0)));
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    auto store = std::make_unique<CCalendarManager>();
+    Load(*store);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(QueryDays(*store, 42, first));
+    state.PauseTiming();
+    store.reset();
+    state.ResumeTiming();
   }
 }
 
@@ -298,6 +321,7 @@ BENCHMARK(BareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(HandlerLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(MonthView)->Unit(benchmark::kMillisecond);
 BENCHMARK(MonthViewCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstMonthAfterLoad)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(SingleDay)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Memory)->Iterations(1)->Unit(benchmark::kMillisecond);
 

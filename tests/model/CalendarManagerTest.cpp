@@ -51,6 +51,16 @@ protected:
     return text;
   }
 
+  // An empty store given the one event `lines` (and `uid`) describe.
+  CalendarComponent* LoadAlone(std::vector<std::string> lines, const wchar_t* uid)
+  {
+    lines.push_back("UID:" + wxString(uid).ToStdString());
+    m_Store->Clear(wxEmptyString, false);
+    Add(lines, {}, 0);
+    Flush();
+    return m_Store->GetComponent(uid);
+  }
+
   // The days the record is filed under in the day index; none: {0, -1}.
   std::pair<int, int> Span(CalendarComponent* record)
   {
@@ -281,11 +291,7 @@ TEST_F(CalendarManagerTest, EventsAreFiledUnderTheDaysTheyCanFallOn)
   for (const Row& row : rows)
   {
     SCOPED_TRACE(row.name);
-    std::vector<std::string> lines = row.lines;
-    lines.push_back("UID:span");
-    m_Store->Clear(wxEmptyString, false);
-    Add(lines, {}, 0);
-    Flush();
+    LoadAlone(row.lines, L"span");
     // Its occurrences listed to the last, as a view of its days lists them:
     // the end of a COUNT is known from then on.
     for (int day : {row.first, row.last})
@@ -320,6 +326,62 @@ TEST_F(CalendarManagerTest, EventsAreFiledUnderTheDaysTheyCanFallOn)
   Flush();
   EXPECT_FALSE(m_Store->m_EventsBySpan.Contains(m_Store->GetComponent(L"t")));
   EXPECT_EQ(1u, m_Store->m_Tasks.GetCount());
+}
+
+// A counted series is filed up to a bound on its end before any view has
+// walked it, so that the first view of today does not walk every series
+// that ended long ago. The bound must never fall short: a day the series
+// is under way on that the index does not hold is a day it goes missing
+// from. Where a period may hold no occurrence the series stays open.
+TEST_F(CalendarManagerTest, CountedSeriesAreBoundedBeforeAnyViewWalksThem)
+{
+  const int open = CEventSpanIndex::c_Open;
+  struct Row
+  {
+    const char* name;
+    std::vector<std::string> lines;
+    bool bounded;
+  } rows[] = {
+      {"daily", {"DTSTART:20150101T100000", "DTEND:20150101T110000", "RRULE:FREQ=DAILY;COUNT=30"}, true},
+      {"every other week, starting off its days",
+       {"DTSTART:20150107T100000", "RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=TU,TH;WKST=SU;COUNT=5"}, true},
+      {"second Tuesday", {"DTSTART:20150113T100000", "RRULE:FREQ=MONTHLY;BYDAY=2TU;COUNT=24"}, true},
+      {"last Friday, starting after it", {"DTSTART:20150131T100000", "RRULE:FREQ=MONTHLY;BYDAY=-1FR;COUNT=3"}, true},
+      {"on the 28th", {"DTSTART:20150128T100000", "RRULE:FREQ=MONTHLY;COUNT=13"}, true},
+      {"on the 28th from the end", {"DTSTART:20150104T100000", "RRULE:FREQ=MONTHLY;BYMONTHDAY=-28,5;COUNT=7"}, true},
+      {"every third year", {"DTSTART;VALUE=DATE:20150301", "RRULE:FREQ=YEARLY;INTERVAL=3;COUNT=4"}, true},
+      {"three days long, weekly",
+       {"DTSTART;VALUE=DATE:20150102", "DTEND;VALUE=DATE:20150105", "RRULE:FREQ=WEEKLY;COUNT=6"}, true},
+      {"late in a zone ahead",
+       {"DTSTART;TZID=Pacific/Auckland:20150105T230000", "RRULE:FREQ=DAILY;INTERVAL=9;COUNT=40"}, true},
+      {"on the 31st (short months hold none)", {"DTSTART:20150131T100000", "RRULE:FREQ=MONTHLY;COUNT=7"}, false},
+      {"fifth Friday", {"DTSTART:20150130T100000", "RRULE:FREQ=MONTHLY;BYDAY=5FR;COUNT=3"}, false},
+      {"29 February", {"DTSTART;VALUE=DATE:20160229", "RRULE:FREQ=YEARLY;COUNT=3"}, false},
+      {"first working day",
+       {"DTSTART:20150101T100000", "RRULE:FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=1;COUNT=4"}, false},
+      {"by month", {"DTSTART:20150101T100000", "RRULE:FREQ=YEARLY;BYMONTH=1,7;COUNT=4"}, false},
+      {"hourly", {"DTSTART:20150101T100000", "RRULE:FREQ=HOURLY;COUNT=4"}, false},
+      {"far too many", {"DTSTART:20150101T100000", "RRULE:FREQ=YEARLY;COUNT=120"}, false},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    CalendarComponent* record = LoadAlone(row.lines, L"counted");
+    ASSERT_NE(nullptr, record);
+    const std::pair<int, int> span = Span(record);
+    EXPECT_EQ(row.bounded, span.second != open) << span.second;
+    // The end of the last occurrence, walked apart from the index.
+    const wxDateTime end =
+        m_Store->CalculateEndTime(record->m_Component.get(), CTimeConverter::FindTimeZone(record));
+    ASSERT_TRUE(end.IsValid());
+    const int lastDay = CCalendarManager::LocalDayNumber(end - wxTimeSpan::Seconds(1));
+    EXPECT_GE(span.second, lastDay);
+    // The index alone decides which records a day's query reads.
+    CComponentArray out;
+    m_Store->GetComponent(out, wxDateTime(1, wxDateTime::Jan, 1970, 12) + wxDateSpan::Days(lastDay),
+                          CCalendarManager::KIND_EVENTS, nullptr);
+    EXPECT_EQ(1u, out.GetCount()) << lastDay;
+  }
 }
 
 // A calendar's first load files its events together; the day index must
