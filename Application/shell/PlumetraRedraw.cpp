@@ -258,8 +258,9 @@ bool CPlumetra::RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade
     m_WindowManager->SetPosition(skin, name, growUpwards ? position + wxPoint(0, size.y) : position);
   // A window whose layout holds draws only the layers that asked for it:
   // the rest would come out as they are (a month of 100,000 items took
-  // some 70 ms each time an event ended).
-  window->RedrawWindow(laidOut, force);
+  // some 70 ms each time an event ended). What a script's redraw handler
+  // changes is unknown: such a window is drawn whole.
+  window->RedrawWindow(laidOut || window->m_LuaHandlers.count(LUA_EVENT_REDRAW) != 0, force);
 
   const bool shown = window->m_Impl.IsShown();
   if (visible && !shown)
