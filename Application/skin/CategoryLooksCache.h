@@ -51,8 +51,8 @@ class CCategoryLooksCache
     return c_None;
   }
   // The kept set equal to `looks`, kept now if there is none: records of the
-  // same categories share one. (A copy per record grew the program by tens
-  // of MB over a year of month steps at 100,000 items, each copy made anew.)
+  // same categories share one. (A copy per record kept some 95 MiB more
+  // after eleven month steps at 100,000 items.)
   const COwnedAppearanceItems* Shared(COwnedAppearanceItems looks);
 
   std::unordered_map<const CalendarComponent*, Entry> m_Looks;
