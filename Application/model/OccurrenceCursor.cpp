@@ -1,9 +1,11 @@
 // The walk over a recurrence set. libical's iterator expands the rule as
 // RFC 5545 reads it (weeks counted from WKST, BYMONTH, BYSETPOS, days a
 // month lacks skipped, COUNT and UNTIL as written), in the zone of the time
-// the rule counts from. Two readings of RFC 5545 are ours, not its:
+// the rule counts from. Three readings of RFC 5545 are ours, not its:
 //   DTSTART not on the rule   libical: left out      here: the first occurrence
 //   COUNT                     libical: rule's only   here: DTSTART counts as one
+//   UNTIL before the rule's   libical: no occurrence here: DTSTART alone
+//   first time after DTSTART
 // RDATEs and the first occurrence are read once into one sorted list, which
 // is merged with the rule's occurrences as they come.
 #include "model/OccurrenceCursor.h"
@@ -105,6 +107,21 @@ bool Earlier(const Occurrence& a, const Occurrence& b)
 {
   return a.start < b.start;
 }
+
+// Whether a rule that gives no occurrence has some once its UNTIL no longer
+// bounds it: it is a sound rule whose first time after the anchor comes
+// after UNTIL (an alternate Tuesday from a Wednesday start with UNTIL in
+// the days between), and the anchor alone is the set. One without any at
+// all (30 February) is broken.
+bool BoundedBeforeItsFirst(const icalrecurrencetype& rule, const icaltimetype& anchor)
+{
+  if (icaltime_is_null_time(rule.until))
+    return false;
+  icalrecurrencetype unbounded = rule;
+  unbounded.until = icaltime_null_time();
+  const std::unique_ptr<CRuleIterator> iterator = CRuleIterator::Make(unbounded, anchor);
+  return iterator && !icaltime_is_null_time(iterator->Next());
+}
 }  // namespace
 
 bool COccurrenceCursor::CanJump(const icalrecurrencetype& rule)
@@ -129,8 +146,8 @@ COccurrenceCursor::COccurrenceCursor(icalcomponent* component, const icalrecurre
   }
   if (m_Iterator && !m_Jumped)
   {
-    // A rule libical finds no occurrence in stays without any, as before:
-    // such an item is a broken one, not a single one.
+    // A rule libical finds no occurrence in is a broken one, not a single
+    // one, unless its UNTIL is what cut it (below).
     const icaltimetype first = m_Iterator->Next();
     if (icaltime_is_null_time(first))
       m_RuleDone = true;
@@ -149,6 +166,11 @@ COccurrenceCursor::COccurrenceCursor(icalcomponent* component, const icalrecurre
       }
     }
   }
+  // libical leaves the anchor out when the rule's own times all lie past
+  // UNTIL, or makes no walk when UNTIL comes before the anchor; the anchor
+  // still counts, as the first occurrence.
+  if (hasRule && m_RuleDone && !m_Jumped && BoundedBeforeItsFirst(rule, anchor))
+    firstLeftOut = true;
   wxDateTime skipBefore;
   if (m_Jumped)
   {

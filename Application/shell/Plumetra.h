@@ -107,7 +107,8 @@ public:
   // Lays out, places and repaints every skin window; `monthChangeOnly`
   // limits the work to the windows that show the displayed month;
   // `keepCurrentLayouts` lays out only the windows whose layout no longer
-  // holds (CWindowContainer::IsLayoutCurrent) and only draws the others.
+  // holds (CWindowContainer::IsLayoutCurrent) and, of the others, draws only
+  // the layers marked dirty.
   void RedrawAll(bool force, bool monthChangeOnly, bool keepCurrentLayouts = false);
   // One RedrawAll of every window on the next turn of the event loop,
   // however often it is asked for before then: the store's change notices

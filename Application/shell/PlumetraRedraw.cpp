@@ -197,7 +197,8 @@ bool CPlumetra::RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade
   const wxString& name = window->m_Name;
   // A window laid out from the same inputs would come out the same; at
   // 100,000 items laying every window out again took about a second.
-  if (!keepCurrentLayout || !window->IsLayoutCurrent())
+  const bool laidOut = !keepCurrentLayout || !window->IsLayoutCurrent();
+  if (laidOut)
     window->Initialize(false);
   const wxSize size = window->m_Size;
   const bool growUpwards = m_Config->m_GrowUpwards.Get(skin, name);
@@ -255,7 +256,11 @@ bool CPlumetra::RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade
   window->Move(position, false);
   if (newlyPlaced && m_Config->m_SaveWindowPosition.Get(skin, name) != 0)
     m_WindowManager->SetPosition(skin, name, growUpwards ? position + wxPoint(0, size.y) : position);
-  window->RedrawWindow(true, force);
+  // A window whose layout holds draws only the layers that asked for it:
+  // the rest would come out as they are (a month of 100,000 items took
+  // some 70 ms each time an event ended). What a script's redraw handler
+  // changes is unknown: such a window is drawn whole.
+  window->RedrawWindow(laidOut || window->m_LuaHandlers.count(LUA_EVENT_REDRAW) != 0, force);
 
   const bool shown = window->m_Impl.IsShown();
   if (visible && !shown)

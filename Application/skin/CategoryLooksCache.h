@@ -9,6 +9,9 @@
 // (Forget), as the store tells its observers.
 #pragma once
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <unordered_map>
 
 #include <wx/string.h>
@@ -30,15 +33,30 @@ class CCategoryLooksCache
   // Forget.
   const COwnedAppearanceItems& Get(CalendarComponent* record);
   // The records changed (or some may have gone): nothing kept stays.
-  void Forget() { m_Looks.clear(); }
+  void Forget()
+  {
+    m_Looks.clear();
+    m_Distinct.clear();
+  }
 
  private:
   struct Entry
   {
-    const void* component = nullptr;  // the record's libical component when made
-    COwnedAppearanceItems looks;
+    const void* component = nullptr;               // the record's libical component when made
+    const COwnedAppearanceItems* looks = nullptr;  // one of m_Distinct, or None()
   };
+  static const COwnedAppearanceItems& None()
+  {
+    static const COwnedAppearanceItems c_None;
+    return c_None;
+  }
+  // The kept set equal to `looks`, kept now if there is none: records of the
+  // same categories share one. (A copy per record kept some 95 MiB more
+  // after eleven month steps at 100,000 items.)
+  const COwnedAppearanceItems* Shared(COwnedAppearanceItems looks);
+
   std::unordered_map<const CalendarComponent*, Entry> m_Looks;
+  std::unordered_multimap<size_t, std::unique_ptr<COwnedAppearanceItems>> m_Distinct;  // by the hash Shared reads
   CAppearanceContainer* m_Categories = nullptr;
   unsigned long long m_Revision = 0;
   int m_Mode = 0;
@@ -54,7 +72,7 @@ inline void CCategoryLooksCache::Follow(CAppearanceContainer& categories, int pl
   if (m_Categories == &categories && m_Revision == categories.Revision() && m_Mode == mode && m_Place == place &&
       m_Window == window)
     return;
-  m_Looks.clear();
+  Forget();
   m_Categories = &categories;
   m_Revision = categories.Revision();
   m_Mode = mode;
@@ -64,15 +82,37 @@ inline void CCategoryLooksCache::Follow(CAppearanceContainer& categories, int pl
 
 inline const COwnedAppearanceItems& CCategoryLooksCache::Get(CalendarComponent* record)
 {
-  static const COwnedAppearanceItems c_None;
   if (!m_Categories)
-    return c_None;
+    return None();
   const void* component = record ? record->m_Component.get() : nullptr;
   auto found = m_Looks.find(record);
   if (found != m_Looks.end() && found->second.component == component)
-    return found->second.looks;
+    return *found->second.looks;
   Entry& entry = m_Looks[record];
   entry.component = component;
-  entry.looks = m_Categories->CreateCategoryAppearance(record, m_Place, m_Window);
-  return entry.looks;
+  entry.looks = Shared(m_Categories->CreateCategoryAppearance(record, m_Place, m_Window));
+  return *entry.looks;
+}
+
+inline const COwnedAppearanceItems* CCategoryLooksCache::Shared(COwnedAppearanceItems looks)
+{
+  if (looks.empty())
+    return &None();
+  // What tells looks apart most often; equal looks hash alike.
+  size_t hash = looks.size();
+  for (const auto& item : looks)
+    hash = hash * 31 + std::hash<wxString>()(item->element) + static_cast<size_t>(item->layer) * 7 +
+           static_cast<size_t>(item->priority);
+  auto same = [&](const COwnedAppearanceItems& kept) {
+    return std::equal(kept.begin(), kept.end(), looks.begin(), looks.end(),
+                      [](const auto& a, const auto& b) { return *a == *b; });
+  };
+  const auto range = m_Distinct.equal_range(hash);
+  for (auto kept = range.first; kept != range.second; ++kept)
+    if (same(*kept->second))
+      return kept->second.get();
+  auto made = std::make_unique<COwnedAppearanceItems>(std::move(looks));
+  const COwnedAppearanceItems* shared = made.get();
+  m_Distinct.emplace(hash, std::move(made));
+  return shared;
 }

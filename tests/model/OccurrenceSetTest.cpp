@@ -8,6 +8,7 @@
 
 #include "StoreFixture.h"
 
+#include "common/TestSeams.h"
 #include "util/Clock.h"
 
 namespace
@@ -133,6 +134,37 @@ TEST_F(OccurrenceSetTest, DtstartIsTheFirstOccurrence)
        {"2026-03-02 10:00 +60", "2026-03-15 10:00 +60", "2026-04-15 10:00 +60"}},
   };
   CheckRows(rows, Local(2026, 3, 1), Local(2026, 7, 1));
+}
+
+// A sound rule whose UNTIL comes before its first time after DTSTART still
+// has DTSTART: such a series used to be refused as an invalid recurrence
+// and never shown (an alternate Tuesday from a Wednesday start, UNTIL in
+// the days between). A rule with no day at all stays refused.
+TEST_F(OccurrenceSetTest, UntilBeforeTheRulesFirstLeavesDtstart)
+{
+  const std::vector<Row> rows = {
+      {"alternate Tuesdays from a Wednesday, UNTIL that Friday",
+       {"DTSTART:20271222T100000", "DURATION:PT1H", "RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=TU;UNTIL=20271224T000000"},
+       {"2027-12-22 10:00 +60"}},
+      {"UNTIL in UTC, the start zoned",
+       {"DTSTART;TZID=Europe/Berlin:20271222T190000", "DURATION:PT1H",
+        "RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=TU;UNTIL=20271231T000000Z", "EXDATE;TZID=Europe/Berlin:20271229T190000"},
+       {"2027-12-22 19:00 +60"}},
+      {"UNTIL before DTSTART",
+       {"DTSTART:20271222T100000", "DURATION:PT1H", "RRULE:FREQ=DAILY;UNTIL=20271221T000000"},
+       {"2027-12-22 10:00 +60"}},
+      {"all day, monthly on a later day",
+       {"DTSTART;VALUE=DATE:20271210", "RRULE:FREQ=MONTHLY;BYMONTHDAY=20;UNTIL=20271215"},
+       {"2027-12-10 00:00 +1440"}},
+      {"an EXDATE on DTSTART leaves nothing",
+       {"DTSTART:20271222T100000", "DURATION:PT1H", "RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=TU;UNTIL=20271224T000000",
+        "EXDATE:20271222T100000"},
+       {}},
+      {"30 February before UNTIL", {"DTSTART:20271222T100000", "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30;UNTIL=20301231T000000"}, {}},
+  };
+  CheckRows(rows, Local(2027, 12, 1), Local(2028, 2, 1));
+  EXPECT_EQ(0, testing_seams::CountLogLines(L"Invalid recurrence in component set-1"));
+  EXPECT_EQ(1, testing_seams::CountLogLines(L"Invalid recurrence in component set-6"));
 }
 
 // The end of the series and the next date agree with the listing: COUNT

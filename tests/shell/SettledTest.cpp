@@ -155,6 +155,8 @@ TEST_F(SettledProgram, WakesForTheClockAloneUntilTimePassesAListedEvent)
   EXPECT_EQ(taskBuilds, m_Tasks->m_List->m_Builds);
   EXPECT_EQ(layers, Layers()) << "nothing was laid out again";
 
+  m_Clock->Font(L"seconds").m_Drawn.clear();
+  m_Clock->Font(L"minutes").m_Drawn.clear();
   // The stand-up ends at 10:45: the event list wakes in the second after,
   // and one redraw of all windows rebuilds that list alone.
   ticks = RunUntil(wxDateTime(17, wxDateTime::Feb, 2026, 10, 45, 1));
@@ -165,6 +167,13 @@ TEST_F(SettledProgram, WakesForTheClockAloneUntilTimePassesAListedEvent)
   EXPECT_EQ(taskBuilds, m_Tasks->m_List->m_Builds);
   for (const std::string& row : m_Events->Rows())
     EXPECT_EQ(std::string::npos, row.find("Standup"));
+
+  // The redraw of all windows that the end brought drew nothing of the
+  // clock's again: its layout holds and no layer of it fell due.
+  EXPECT_EQ(std::vector<wxString>(5, L"Tuesday 17"), m_Clock->Texts(L"minutes"));
+  const std::vector<wxString> afterEnd = m_Clock->Texts(L"seconds");
+  ASSERT_EQ(300u + 1, afterEnd.size());
+  EXPECT_EQ(L"10:45:01", afterEnd.back());
 
   // Settled again: the next thing the event list watches is the review.
   ticks = RunUntil(wxDateTime(17, wxDateTime::Feb, 2026, 10, 50, 0));

@@ -473,3 +473,33 @@ TEST_F(CategoryAppearance, ForgottenLooksFollowTheRecordsNewCategories)
   looks.Forget();
   EXPECT_EQ("away", Elements(looks.Get(record.get())));
 }
+
+// Records whose looks come out alike share one kept set; looks that differ
+// in any field (here only the priority) stay apart.
+TEST_F(CategoryAppearance, RecordsOfEqualLooksShareOneKeptSet)
+{
+  CAppearanceContainer skin;
+  skin.AddAppearanceItem(L"Work", MakeItem({"work"}));
+  skin.AddAppearanceItem(L"Office", MakeItem({"work", 0, 5}));
+  skin.AddAppearanceItem(L"Away", MakeItem({"away"}));
+  auto first = Component({"CATEGORIES:Work"});
+  auto second = Component({"CATEGORIES:Work"});
+  auto office = Component({"CATEGORIES:Office"});
+  auto away = Component({"CATEGORIES:Away"});
+  auto plain = Component({"SUMMARY:None"});
+  CCategoryLooksCache looks;
+  looks.Follow(skin, c_Day, L"Calendar");
+  const COwnedAppearanceItems& work = looks.Get(first.get());
+  EXPECT_EQ(&work, &looks.Get(second.get()));
+  const COwnedAppearanceItems& officeLooks = looks.Get(office.get());
+  EXPECT_NE(&work, &officeLooks);
+  ASSERT_EQ(1u, officeLooks.size());
+  ASSERT_EQ(1u, work.size());
+  const int workPriority = work[0]->priority;
+  EXPECT_EQ(workPriority + 5, officeLooks[0]->priority);
+  EXPECT_EQ("away", Elements(looks.Get(away.get())));
+  EXPECT_EQ("", Elements(looks.Get(plain.get())));
+  // What was handed out first still reads the same.
+  EXPECT_EQ("work", Elements(work));
+  EXPECT_EQ(workPriority, work[0]->priority);
+}
