@@ -877,8 +877,10 @@ bool CCalendarManager::GetSpan(CalendarComponent* record, int* firstDay, int* la
   if (icaltime_is_null_time(rule.until))
     return true;
   const wxDateTime until = CTimeConverter::DateTimeFromIcalTime(rule.until, CTimeConverter::FindTimeZone(record));
+  // DTSTART is an occurrence whatever UNTIL says: an UNTIL before it still
+  // leaves the start's own days.
   if (until.IsValid())
-    *lastDay = LocalDayNumber(until) + over;
+    *lastDay = std::max(LocalDayNumber(until), LocalDayNumber(end)) + over;
   return true;
 }
 

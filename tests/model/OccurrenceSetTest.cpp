@@ -161,6 +161,9 @@ TEST_F(OccurrenceSetTest, UntilBeforeTheRulesFirstLeavesDtstart)
         "EXDATE:20271222T100000"},
        {}},
       {"30 February before UNTIL", {"DTSTART:20271222T100000", "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30;UNTIL=20301231T000000"}, {}},
+      {"UNTIL a month before DTSTART",
+       {"DTSTART:20271222T100000", "DURATION:PT1H", "RRULE:FREQ=DAILY;UNTIL=20271121T000000"},
+       {"2027-12-22 10:00 +60"}},
   };
   CheckRows(rows, Local(2027, 12, 1), Local(2028, 2, 1));
   EXPECT_EQ(0, testing_seams::CountLogLines(L"Invalid recurrence in component set-1"));
