@@ -19,7 +19,6 @@ int CiCalMonitorThread::c_CheckIntervalMs = 1000;
 CiCalMonitorThread::CiCalMonitorThread(CiCalMacHandler* handler, const wxString& calendarName,
                                        iCalCheckForChangesFunc check)
     : wxThread(wxTHREAD_JOINABLE),
-      m_Handler(handler),
       m_CalendarName(calendarName.Clone()),
       m_CalendarId(handler->m_CalendarId.Clone()),
       m_CheckForChanges(check)

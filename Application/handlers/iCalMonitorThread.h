@@ -30,7 +30,6 @@ private:
   bool ShouldQuit();
   void Log(int level, const wchar_t* text);
 
-  CiCalMacHandler* m_Handler;  // owner; only its id is copied
   wxString m_CalendarName;
   wxString m_CalendarId;  // a copy, read on this thread
   iCalCheckForChangesFunc m_CheckForChanges;

@@ -384,11 +384,11 @@ struct FilterContext
     return names;
   }
 
-  wxString hidden;  // "<Hidden>" translated
+  wxString hidden{};  // "<Hidden>" translated
   int hiddenApart = -1;  // HiddenTranslatedApart; -1: not asked yet
-  wxString none;    // "[None]" translated
+  wxString none{};    // "[None]" translated
   bool namesRead = false;
-  CStringMap names;  // the stored names of translated categories
+  CStringMap names{};  // the stored names of translated categories
 };
 
 // One CATEGORIES property into the fields: a value that is not empty is a

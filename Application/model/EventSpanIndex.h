@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-struct CalendarComponent;
+class CalendarComponent;
 
 class CEventSpanIndex
 {

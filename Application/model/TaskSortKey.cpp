@@ -20,14 +20,20 @@ enum eValueKind
   VALUE_OTHER
 };
 
+const std::type_info& DataType(const wxVariant& value)
+{
+  const wxVariantData* data = value.GetData();
+  return typeid(*data);
+}
+
 eValueKind KindOf(const wxVariant& value)
 {
   const wxVariantData* data = value.GetData();
   if (!data)
     return VALUE_NULL;
-  static const std::type_info& list = typeid(*wxVariant(wxArrayString()).GetData());
-  static const std::type_info& number = typeid(*wxVariant(0L).GetData());
-  static const std::type_info& date = typeid(*wxVariant(wxDateTime::Now()).GetData());
+  static const std::type_info& list = DataType(wxVariant(wxArrayString()));
+  static const std::type_info& number = DataType(wxVariant(0L));
+  static const std::type_info& date = DataType(wxVariant(wxDateTime::Now()));
   const std::type_info& type = typeid(*data);
   if (type == list)
     return VALUE_LIST;

@@ -65,11 +65,6 @@ inline unsigned char TruncatedSample(double value)
   return ToByte(value + 1e-6);
 }
 
-inline unsigned char ToByte(long long value)
-{
-  return static_cast<unsigned char>(std::clamp<long long>(value, 0, 255));
-}
-
 // The rule shared by every blit. `scaled` selects the alpha of scaled blits,
 // which keep the larger alpha and add the product on top.
 inline void Compose(const unsigned char* source, int sa, unsigned char* destination, unsigned char* destinationAlpha,

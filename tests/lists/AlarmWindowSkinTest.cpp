@@ -154,7 +154,9 @@ TEST_P(AlarmWindowSkin, HundredsOfAlarmsDrawAsTheKeptImage)
 
   const wxString kept = wxString(PLUMETRA_TEST_DATA_DIR) + L"/alarm-window-" + GetParam() + L"-crowd.png";
   if (const char* write = getenv("PLUMETRA_WRITE_ALARM_IMAGES"); write && *write)
+  {
     ASSERT_TRUE(m_Window->m_Composite.SaveFile(kept, wxBITMAP_TYPE_PNG));
+  }
   ASSERT_TRUE(wxFileName::FileExists(kept)) << kept;
   wxImage expected(kept, wxBITMAP_TYPE_PNG);
   ASSERT_TRUE(expected.IsOk());

@@ -379,7 +379,9 @@ TEST_F(QueryTest, ListedFieldsAreTheFirstOfEachKindAndFollowChanges)
       CalendarComponent* task = AddTask(lines);
       ASSERT_NE(nullptr, task);
       if (filteredFirst)
+      {
         EXPECT_TRUE(m_Store->CheckFilter(&categoryFilter, task));
+      }
       const ComponentFields& fields = CCalendarManager::GetFields(task);
       EXPECT_EQ(row.brief, fields.m_Brief.utf8_string());
       EXPECT_EQ(row.parent, fields.m_RelatedTo.utf8_string());

@@ -170,7 +170,9 @@ TEST_F(SkinWindowRecord, EachFieldRoundTripsUnderItsOwnInstance)
     EXPECT_TRUE(row.changed(RoundTrip(L"Clock.2", row.change)));
     EXPECT_TRUE(row.stored(L"Clock.2"));
     if (!row.global)
+    {
       EXPECT_FALSE(row.changed(Fill(L"Clock.1"))) << "another instance of the window keeps its own";
+    }
     EXPECT_FALSE(row.stored(L"Clock.1"));
   }
 }
