@@ -247,10 +247,17 @@ wxString CElementFont::ConvertTextCase(const wxString& text)
 
 CElementFont::Measures& CElementFont::CurrentMeasures()
 {
-  // Free texts of a long-running window are many; the cache starts over
-  // rather than grow without end.
-  const size_t c_MaxMeasures = 8192;
+  // Free texts of a long-running window are many; the caches start over
+  // rather than grow without end. A list of thousands of wrapped rows
+  // measures several pieces of each: with room for fewer than a build
+  // measures, the cache started over within every build and measured
+  // everything again at each (half a second of an event list at 100,000
+  // items). Drawn lines are bigger and far fewer.
+  const size_t c_MaxMeasures = 65536;
+  const size_t c_MaxLines = 2048;
   const wxFont* font = GetFont();
+  if (m_Measures.lines.size() >= c_MaxLines)
+    m_Measures.lines.clear();
   if (!m_Measures.font.IsSameAs(*font) || m_Measures.caseMode != m_CaseMode ||
       m_Measures.sizes.size() >= c_MaxMeasures)
   {

@@ -41,6 +41,10 @@ class CElementFont : public CElement, public IElementTextable
   wxRect DrawText(CSkin* skin, wxString text, wxImage& target, const wxRect& rect, AppearanceItem* item,
                   eLinkState state, bool clip) override;
 
+  // How many texts' measures and drawn lines the element keeps.
+  size_t KeptMeasures() const { return m_Measures.sizes.size(); }
+  size_t KeptLines() const { return m_Measures.lines.size(); }
+
   // Owned by the element; built on first use.
   wxFont* GetFont();
   wxString ConvertTextCase(const wxString& text);

@@ -388,6 +388,35 @@ TEST(ElementFontTest, ChangedLookDrawsTheLineAgain)
     }
 }
 
+// A list of thousands of wrapped rows measures several pieces of each at
+// every build: a build's worth must still be measured at the next build
+// (the cache used to start over within one), while the drawn lines, far
+// bigger, stay few.
+TEST(ElementFontTest, ABuildsWorthOfTextsStaysMeasuredAndDrawnLinesStayFew)
+{
+  CTestFont font(true, 10);
+  const size_t texts = 30000;
+  const wxSize first = font.CalculateTextSize(L"Meeting 0 (Room 0)", nullptr);
+  for (size_t i = 1; i < texts; ++i)
+    font.CalculateTextSize(wxString::Format(L"Meeting %zu (Room %zu)", i, i % 40), nullptr);
+  EXPECT_EQ(texts, font.KeptMeasures());
+  EXPECT_EQ(first, font.CalculateTextSize(L"Meeting 0 (Room 0)", nullptr));
+  EXPECT_EQ(texts, font.KeptMeasures());
+
+  AppearanceItem item = Look(EFFECT_NORMAL);
+  const wxRect rect(0, 0, 60, 12);
+  size_t most = 0;
+  for (size_t i = 0; i < 2500; ++i)
+  {
+    wxImage line = TransparentImage(60, 12);
+    font.DrawText(nullptr, wxString::Format(L"%zu", i), line, rect, &item, LINK_NONE, true);
+    most = std::max(most, font.KeptLines());
+  }
+  EXPECT_GT(most, 1000u) << "drawn lines are kept";
+  EXPECT_LE(most, 2048u);
+  EXPECT_GE(font.KeptMeasures(), texts) << "starting the lines over keeps the measures";
+}
+
 TEST(ElementFontTest, EffectsWidenTheMeasuredLine)
 {
   CTestFont font(false);
