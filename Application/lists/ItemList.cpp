@@ -56,24 +56,6 @@ void HangRow(CItem& row, int shift, bool first)
   row.CopyToRaw();
 }
 
-size_t LooksHash(const COwnedAppearanceItems& looks)
-{
-  size_t hash = looks.size();
-  for (const auto& item : looks)
-  {
-    hash = hash * 31 + std::hash<std::wstring>()(item->element.ToStdWstring());
-    hash = hash * 31 + std::hash<std::wstring>()(item->color.ToStdWstring());
-    hash = hash * 31 + static_cast<size_t>(item->layer);
-  }
-  return hash;
-}
-
-bool SameLooks(const COwnedAppearanceItems& a, const COwnedAppearanceItems& b)
-{
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](const auto& x, const auto& y) { return *x == *y; });
-}
-
 // What the children of a row read while they are made; `dated` is the date
 // of the last row up to this one that has one (null for none).
 void SetRowSubstitutes(CWindowContainer& window, const wxString& guid, const wxString& text, size_t index,
@@ -84,6 +66,13 @@ void SetRowSubstitutes(CWindowContainer& window, const wxString& guid, const wxS
   window.SetSubstitute(L"TEXT", text);
   if (dated)
     window.SetSubstitute(L"DATE", dated->Format(L"%Y%m%d"));
+}
+
+// A row that draws only itself: shown, without children, not a separator
+// and of no kind of its own.
+bool IsBareRow(const CItemGroupItem& row)
+{
+  return row.m_Visible && row.m_Children.empty() && !row.m_Separator && typeid(row) == typeid(CItemGroupItem);
 }
 
 // A long list makes row objects at its build for this many rows from the
@@ -201,8 +190,7 @@ void CItemList::Create(bool reload)
       SetRowSubstitutes(*m_Window, row.m_GUID, row.m_Text, i, dated);
     // Only a bare visible row makes nothing but its own coordinates; its
     // texts hold no substitute, so they evaluate alike for every such row.
-    const bool plain =
-        row.m_Visible && row.m_Children.empty() && !row.m_Separator && typeid(row) == typeid(CItemGroupItem);
+    const bool plain = IsBareRow(row);
     const auto known = plain ? made.find(key) : made.end();
     lastCopied = known != made.end();
     if (lastCopied)
@@ -794,8 +782,7 @@ void CItemList::AddGroupItem(std::unique_ptr<CItemGroupItem> row)
 
 bool CItemList::IsPlainRow(const CItemGroupItem& row) const
 {
-  return row.m_Visible && row.m_Children.empty() && !row.m_Separator && typeid(row) == typeid(CItemGroupItem) &&
-         row.m_Kind < m_GroupItems.size() && m_GroupItems[row.m_Kind];
+  return IsBareRow(row) && row.m_Kind < m_GroupItems.size() && m_GroupItems[row.m_Kind];
 }
 
 bool CItemList::IsPlainModel(const RowModel& model) const

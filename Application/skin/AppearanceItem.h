@@ -4,7 +4,10 @@
 // from a list of these, lowest layer first. Plain record; GUI thread only.
 #pragma once
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/dynarray.h>
@@ -79,4 +82,23 @@ inline CAppearanceItemArray BorrowAppearanceItems(const COwnedAppearanceItems& i
   for (const auto& item : items)
     result.Add(item.get());
   return result;
+}
+
+// Equal sets of looks, and a hash that equal sets share: rows and records
+// whose looks come out alike keep one set between them.
+inline bool SameLooks(const COwnedAppearanceItems& a, const COwnedAppearanceItems& b)
+{
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) { return *x == *y; });
+}
+
+inline size_t LooksHash(const COwnedAppearanceItems& looks)
+{
+  size_t hash = looks.size();
+  for (const auto& item : looks)
+  {
+    hash = hash * 31 + std::hash<std::wstring>()(item->element.ToStdWstring());
+    hash = hash * 31 + std::hash<std::wstring>()(item->color.ToStdWstring());
+    hash = hash * 31 + static_cast<size_t>(item->layer);
+  }
+  return hash;
 }

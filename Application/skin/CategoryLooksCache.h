@@ -9,8 +9,6 @@
 // (Forget), as the store tells its observers.
 #pragma once
 
-#include <algorithm>
-#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -98,18 +96,10 @@ inline const COwnedAppearanceItems* CCategoryLooksCache::Shared(COwnedAppearance
 {
   if (looks.empty())
     return &None();
-  // What tells looks apart most often; equal looks hash alike.
-  size_t hash = looks.size();
-  for (const auto& item : looks)
-    hash = hash * 31 + std::hash<wxString>()(item->element) + static_cast<size_t>(item->layer) * 7 +
-           static_cast<size_t>(item->priority);
-  auto same = [&](const COwnedAppearanceItems& kept) {
-    return std::equal(kept.begin(), kept.end(), looks.begin(), looks.end(),
-                      [](const auto& a, const auto& b) { return *a == *b; });
-  };
+  const size_t hash = LooksHash(looks);
   const auto range = m_Distinct.equal_range(hash);
   for (auto kept = range.first; kept != range.second; ++kept)
-    if (same(*kept->second))
+    if (SameLooks(*kept->second, looks))
       return kept->second.get();
   auto made = std::make_unique<COwnedAppearanceItems>(std::move(looks));
   const COwnedAppearanceItems* shared = made.get();
