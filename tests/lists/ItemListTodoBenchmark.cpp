@@ -16,6 +16,10 @@
 //   First    a new window's first build, layout and drawing: every row
 //            made, laid out and its text measured or bounded from nothing,
 //            as at the start
+//   FirstAfterLoad  the same on tasks whose readings (times, sort keys,
+//            fields, state) were never taken, as the program's first build
+//            after a calendar's load meets them: the store's all-tasks
+//            query reads every task
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -263,6 +267,30 @@ void First(benchmark::State& state)
   state.counters["rows"] = static_cast<double>(rows);
 }
 
+void FirstAfterLoad(benchmark::State& state)
+{
+  CCalendarManager& store = Loaded().m_Store;
+  wxImage image;
+  size_t rows = 0;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    for (CalendarComponent* task : store.m_Tasks)
+      task->m_Times.Reset();
+    auto tasks = std::make_unique<TodoListWindow>();
+    image = Blank(tasks->window);
+    state.ResumeTiming();
+    tasks->frame->Create();
+    tasks->frame->Initialize(false);
+    benchmark::DoNotOptimize(tasks->list->Draw(image, true));
+    state.PauseTiming();
+    rows = tasks->list->m_Groups.size();
+    tasks.reset();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+
 void Build(benchmark::State& state)
 {
   Loaded();
@@ -283,5 +311,6 @@ BENCHMARK(Frame)->Unit(benchmark::kMillisecond);
 BENCHMARK(Build)->Unit(benchmark::kMillisecond);
 BENCHMARK(Edited)->Unit(benchmark::kMillisecond);
 BENCHMARK(First)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstAfterLoad)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return bench_harness::Run(argc, argv); }
