@@ -245,14 +245,19 @@ void Edited(benchmark::State& state)
   }
 }
 
-void First(benchmark::State& state)
+// A new window's first build; with `unread`, on tasks whose readings were
+// all dropped before, as after a load.
+void FirstBuild(benchmark::State& state, bool unread)
 {
-  Loaded();
+  CCalendarManager& store = Loaded().m_Store;
   wxImage image;
   size_t rows = 0;
   for (auto _ : state)
   {
     state.PauseTiming();
+    if (unread)
+      for (CalendarComponent* task : store.m_Tasks)
+        task->m_Times.Reset();
     auto tasks = std::make_unique<TodoListWindow>();
     image = Blank(tasks->window);
     state.ResumeTiming();
@@ -267,28 +272,14 @@ void First(benchmark::State& state)
   state.counters["rows"] = static_cast<double>(rows);
 }
 
+void First(benchmark::State& state)
+{
+  FirstBuild(state, false);
+}
+
 void FirstAfterLoad(benchmark::State& state)
 {
-  CCalendarManager& store = Loaded().m_Store;
-  wxImage image;
-  size_t rows = 0;
-  for (auto _ : state)
-  {
-    state.PauseTiming();
-    for (CalendarComponent* task : store.m_Tasks)
-      task->m_Times.Reset();
-    auto tasks = std::make_unique<TodoListWindow>();
-    image = Blank(tasks->window);
-    state.ResumeTiming();
-    tasks->frame->Create();
-    tasks->frame->Initialize(false);
-    benchmark::DoNotOptimize(tasks->list->Draw(image, true));
-    state.PauseTiming();
-    rows = tasks->list->m_Groups.size();
-    tasks.reset();
-    state.ResumeTiming();
-  }
-  state.counters["rows"] = static_cast<double>(rows);
+  FirstBuild(state, true);
 }
 
 void Build(benchmark::State& state)
