@@ -199,10 +199,18 @@ TEST_F(QueryTest, CalendarAndCategoryFilters)
       {"visual category of the calendar decides first", {{}, {}, List({L"Family"}), List({L"Sport"})}, excludedOwn,
        true},
   };
-  for (Row& row : rows)
+  // The filter reads the categories alone, or finds them among the fields
+  // a list read first (the list of all tasks reads those before it filters).
+  for (const bool fieldsFirst : {false, true})
   {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(row.passes, m_Store->CheckFilter(&row.filter, row.record));
+    for (Row& row : rows)
+    {
+      SCOPED_TRACE(std::string(row.name) + (fieldsFirst ? ", fields read first" : ""));
+      row.record->m_Times.Reset();
+      if (fieldsFirst)
+        CCalendarManager::GetFields(row.record);
+      EXPECT_EQ(row.passes, m_Store->CheckFilter(&row.filter, row.record));
+    }
   }
   EXPECT_TRUE(m_Store->CheckFilter(nullptr, hidden));
   EXPECT_FALSE(m_Store->CheckFilter(nullptr, nullptr));
