@@ -337,7 +337,7 @@ void CItemListTodo::Create(bool reload)
     record->m_Due = DueTime(calendars, task);
     record->m_Text = CreateTodoString(task, record->m_Due, textSettings);
     record->m_Component = task;
-    record->m_Uid = calendars->GetTimes(task).m_Uid;
+    record->m_Uid = CCalendarManager::GetFields(task).m_Uid;
     record->m_PrimaryKey = primary;
     record->m_SecondaryKey = secondary;
     record->m_Primary = GetSortValue(primary, record);

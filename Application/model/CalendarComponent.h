@@ -58,7 +58,9 @@ struct ComponentAlarm
 struct ComponentFields
 {
   bool m_Complete = false;  // every field below is read, not only the categories
+  bool m_HasSummary = false;  // m_Brief is the first SUMMARY's text
   wxString m_Brief;        // CUtil::GetBriefText(component, false, false)
+  wxString m_Uid;          // the first UID, as CUtil::GetGUID reads it
   wxString m_RelatedTo;    // the first RELATED-TO
   wxString m_Url;          // the first URL
   wxString m_Location;     // the first LOCATION

@@ -103,7 +103,16 @@ const ComponentTimes& KeyOf(CalendarComponent* record)
   icalcomponent* component = record->m_Component.get();
   key.m_SortTexts = std::make_unique<ComponentSortTexts>();
   ComponentSortTexts& texts = *key.m_SortTexts;
-  texts.m_BriefText = CUtil::GetBriefText(component, false, true);
+  // A list that read the fields (the task list reads every task's) has the
+  // summary and the UID already: no further walk over the properties.
+  const ComponentFields* fields = key.m_Fields && key.m_Fields->m_Complete ? key.m_Fields.get() : nullptr;
+  if (fields && fields->m_HasSummary)
+  {
+    texts.m_BriefText = fields->m_Brief;
+    CUtil::CleanText(texts.m_BriefText, false);
+  }
+  else
+    texts.m_BriefText = CUtil::GetBriefText(component, false, true);
   // Folded once: the order compares texts without case many times per item.
   std::wstring folded = texts.m_BriefText.ToStdWstring();
   for (wchar_t& c : folded)
@@ -114,7 +123,7 @@ const ComponentTimes& KeyOf(CalendarComponent* record)
   for (size_t i = 0; i < 2; ++i)
     key.m_FoldedPrefix = key.m_FoldedPrefix << 32 |
                          (i < folded.size() ? (static_cast<std::uint32_t>(folded[i]) ^ 0x80000000u) : 0u);
-  key.m_Uid = CUtil::GetGUID(component);
+  key.m_Uid = fields ? fields->m_Uid : CUtil::GetGUID(component);
   if (!component)
     return key;
   const icaltimetype start = icalcomponent_get_dtstart(component);
@@ -263,6 +272,11 @@ void ListDayTasks(CCalendarManager& store, const TaskSource& source, int kinds, 
           continue;
       }
     }
+    // Every task is listed, and whoever lists them all reads their fields:
+    // read in one walk with the categories the filter asks for, since each
+    // walk over a large calendar's tasks meets memory the parse left long ago.
+    if (!date.IsValid() && filter)
+      CCalendarManager::GetFields(task);
     if (store.CheckFilter(filter, task))
       add(task);
   }
@@ -294,7 +308,8 @@ void SortDayEntries(CComponentArray& out, std::vector<ComponentOccurrence>* occu
     const ComponentOccurrence instance =
         i < kept ? (occurrences ? (*occurrences)[i] : ComponentOccurrence()) : added[i - kept];
     const ComponentTimes& key = KeyOf(record);
-    keyed.push_back({TimeKey(key, repeats(record)), key.m_FoldedPrefix, &key, record, instance});
+    // Whether it repeats is compared only between two items with a start.
+    keyed.push_back({TimeKey(key, key.m_HasStart && repeats(record)), key.m_FoldedPrefix, &key, record, instance});
   }
   std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
     if (const int byTime = CompareTimes(a.time, b.time))
@@ -531,7 +546,11 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
       if (CheckComponentInDay(dayStart, dayEnd, event) && CheckFilter(filter, event))
         add(event);
   }
-  SortDayEntries(out, occurrences, kept, instances, [this](CalendarComponent* record) { return Times(record).m_Repeats; });
+  // Without a day no task's times were read: their rules are looked for
+  // instead, which costs no zone and no time conversion.
+  SortDayEntries(out, occurrences, kept, instances, [this](CalendarComponent* record) {
+    return record->m_Times.m_Ready ? Times(record).m_Repeats : Repeats(record);
+  });
   return !out.IsEmpty();
 }
 
@@ -644,10 +663,10 @@ const ComponentFields& CCalendarManager::GetFields(CalendarComponent* record)
   ComponentFields& fields = *times.m_Fields;
   fields.m_Complete = true;
   icalcomponent* component = record->m_Component.get();
-  fields.m_Brief = CUtil::GetBriefText(component, false, false);
   // The first property of a kind gives its field, as CUtil::GetProperty
   // reads it, value or not.
-  bool related = false, url = false, location = false, priority = false;
+  bool uid = false, related = false, url = false, location = false, priority = false;
+  icalproperty* summary = nullptr;
   wxString text;
   for (icalproperty* property : ical_walk::Properties(component, ICAL_ANY_PROPERTY))
   {
@@ -657,6 +676,11 @@ const ComponentFields& CCalendarManager::GetFields(CalendarComponent* record)
     };
     switch (icalproperty_isa(property))
     {
+      case ICAL_SUMMARY_PROPERTY:
+        if (!summary)
+          summary = property;
+        break;
+      case ICAL_UID_PROPERTY: first(uid, fields.m_Uid); break;
       case ICAL_RELATEDTO_PROPERTY: first(related, fields.m_RelatedTo); break;
       case ICAL_URL_PROPERTY: first(url, fields.m_Url); break;
       case ICAL_LOCATION_PROPERTY: first(location, fields.m_Location); break;
@@ -673,6 +697,13 @@ const ComponentFields& CCalendarManager::GetFields(CalendarComponent* record)
         break;
     }
   }
+  // As CUtil::GetBriefText reads it; without a summary the description,
+  // shortened, is rare enough to be looked for again.
+  fields.m_HasSummary = summary != nullptr;
+  if (summary)
+    CUtil::GetPropertyText(summary, fields.m_Brief);
+  else
+    fields.m_Brief = CUtil::GetBriefText(component, false, false);
   return fields;
 }
 
@@ -803,14 +834,18 @@ int CCalendarManager::GetComponentStatus(CalendarComponent* record)
 int CCalendarManager::ComputeStatus(CalendarComponent* record)
 {
   icalcomponent* component = record->m_Component.get();
-  int status = icalcomponent_get_first_property(component, ICAL_STATUS_PROPERTY)
-                   ? static_cast<int>(icalcomponent_get_status(component))
-                   : 0;
+  // One walk for the four kinds: a list's first build asks this of every
+  // task, and each walk meets memory the parse left long ago.
+  static const int c_Kinds[] = {ICAL_STATUS_PROPERTY, ICAL_COMPLETED_PROPERTY, ICAL_RRULE_PROPERTY,
+                                ICAL_RDATE_PROPERTY};
+  icalproperty* found[WXSIZEOF(c_Kinds)];
+  ical_walk::FirstOfEach(component, c_Kinds, found, WXSIZEOF(c_Kinds));
+  int status = found[0] ? static_cast<int>(icalproperty_get_status(found[0])) : 0;
   if (status == ICAL_STATUS_NONE)
     status = 0;
-  if (status == 0 && icalcomponent_get_first_property(component, ICAL_COMPLETED_PROPERTY))
+  if (status == 0 && found[1])
     status = ICAL_STATUS_COMPLETED;
-  if (status == ICAL_STATUS_COMPLETED && HasRule(component))
+  if (status == ICAL_STATUS_COMPLETED && (found[2] || found[3]))
   {
     // Done for an earlier occurrence and due again.
     icaltimezone* zone = CTimeConverter::FindTimeZone(record);

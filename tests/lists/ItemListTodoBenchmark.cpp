@@ -16,6 +16,10 @@
 //   First    a new window's first build, layout and drawing: every row
 //            made, laid out and its text measured or bounded from nothing,
 //            as at the start
+//   FirstAfterLoad  the same on tasks whose readings (times, sort keys,
+//            fields, state) were never taken, as the program's first build
+//            after a calendar's load meets them: the store's all-tasks
+//            query reads every task
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -241,14 +245,19 @@ void Edited(benchmark::State& state)
   }
 }
 
-void First(benchmark::State& state)
+// A new window's first build; with `unread`, on tasks whose readings were
+// all dropped before, as after a load.
+void FirstBuild(benchmark::State& state, bool unread)
 {
-  Loaded();
+  CCalendarManager& store = Loaded().m_Store;
   wxImage image;
   size_t rows = 0;
   for (auto _ : state)
   {
     state.PauseTiming();
+    if (unread)
+      for (CalendarComponent* task : store.m_Tasks)
+        task->m_Times.Reset();
     auto tasks = std::make_unique<TodoListWindow>();
     image = Blank(tasks->window);
     state.ResumeTiming();
@@ -261,6 +270,16 @@ void First(benchmark::State& state)
     state.ResumeTiming();
   }
   state.counters["rows"] = static_cast<double>(rows);
+}
+
+void First(benchmark::State& state)
+{
+  FirstBuild(state, false);
+}
+
+void FirstAfterLoad(benchmark::State& state)
+{
+  FirstBuild(state, true);
 }
 
 void Build(benchmark::State& state)
@@ -283,5 +302,6 @@ BENCHMARK(Frame)->Unit(benchmark::kMillisecond);
 BENCHMARK(Build)->Unit(benchmark::kMillisecond);
 BENCHMARK(Edited)->Unit(benchmark::kMillisecond);
 BENCHMARK(First)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstAfterLoad)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return bench_harness::Run(argc, argv); }

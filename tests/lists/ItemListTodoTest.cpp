@@ -361,6 +361,45 @@ TEST_F(TodoList, HeadersFollowThePrimaryKey)
   EXPECT_EQ(L"5", window.m_List->Get(L"count")) << "one record per listing";
 }
 
+// Tasks the list's keys cannot tell apart keep the store's order: without a
+// start first, then a repeating one (a rule or RDATEs alone) by its time of
+// day, single ones by their start, then by UID; sub-tasks hang under the
+// first listing of their parent in that order.
+TEST_F(TodoList, TasksTiedOnTheListsKeysKeepTheStoresOrder)
+{
+  Setting(&CConfig::m_TodoListShowDueTime, false);
+  Calendar(Task("single-late@x", "Same", "DTSTART:20260310T090000\r\n") +
+           Task("single-early@x", "Same", "DTSTART:20260309T100000\r\n") +
+           Task("rule@x", "Same", "DTSTART:20250101T083000\r\nRRULE:FREQ=DAILY\r\n") +
+           Task("dates@x", "Same", "DTSTART:20270101T070000\r\nRDATE:20270105T070000\r\n") +
+           Task("b-none@x", "Same") + Task("a-none@x", "Same") +
+           Task("child@x", "Child", "RELATED-TO:shared@x\r\n") +
+           Task("shared@x", "Parent", "CATEGORIES:Work,Home\r\nDTSTART:20260301T120000\r\n"));
+  const struct
+  {
+    const char* name;
+    eTodoListSorting primary;
+    std::vector<std::string> uids;  // of the rows, "-" for headers
+  } cases[] = {
+      {"alphabetical", TODO_SORT_ALPHABETICAL,
+       {"shared@x", "child@x", "a-none@x", "b-none@x", "dates@x", "rule@x", "single-early@x", "single-late@x"}},
+      {"by category: the sub-task under its parent's first listing", TODO_SORT_CATEGORY,
+       {"-", "shared@x", "-", "shared@x", "child@x", "-", "a-none@x", "b-none@x", "dates@x", "rule@x",
+        "single-early@x", "single-late@x"}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Sorting(c.primary);
+    CTodoListWindow window;
+    window.Build();
+    std::vector<std::string> uids;
+    for (CalendarComponent* task : window.m_List->m_Components)
+      uids.push_back(task ? CUtil::GetGUID(task->m_Component.get()).utf8_string() : "-");
+    EXPECT_EQ(c.uids, uids);
+  }
+}
+
 TEST_F(TodoList, ATaskOfTwoCalendarsIsListedUnderBoth)
 {
   Calendar(Task("a@x", "Shared") + Task("b@x", "Own"), L"home");

@@ -199,10 +199,18 @@ TEST_F(QueryTest, CalendarAndCategoryFilters)
       {"visual category of the calendar decides first", {{}, {}, List({L"Family"}), List({L"Sport"})}, excludedOwn,
        true},
   };
-  for (Row& row : rows)
+  // The filter reads the categories alone, or finds them among the fields
+  // a list read first (the list of all tasks reads those before it filters).
+  for (const bool fieldsFirst : {false, true})
   {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(row.passes, m_Store->CheckFilter(&row.filter, row.record));
+    for (Row& row : rows)
+    {
+      SCOPED_TRACE(std::string(row.name) + (fieldsFirst ? ", fields read first" : ""));
+      row.record->m_Times.Reset();
+      if (fieldsFirst)
+        CCalendarManager::GetFields(row.record);
+      EXPECT_EQ(row.passes, m_Store->CheckFilter(&row.filter, row.record));
+    }
   }
   EXPECT_TRUE(m_Store->CheckFilter(nullptr, hidden));
   EXPECT_FALSE(m_Store->CheckFilter(nullptr, nullptr));
@@ -230,6 +238,29 @@ TEST_F(QueryTest, ResultsSortByStartThenText)
 
   EXPECT_EQ((Summaries{"Task without start", "Early", "Recurring", "Apple", "banana"}),
             Day(Local(2026, 3, 10), c_Events | c_Tasks));
+}
+
+// The list of all tasks reads no task's times, yet sorts as the day queries
+// do: a repeating task with a start (a rule or RDATEs alone) compares by its
+// time of day, two single ones by their start; the same before and after a
+// day query has read every task's times.
+TEST_F(QueryTest, AllTasksSortByStartWhereRepeatingOnesCompareByTimeOfDay)
+{
+  AddTask({"UID:b", "SUMMARY:Single later", "DTSTART:20260310T090000", "DUE:20260310T100000"});
+  AddTask({"UID:a", "SUMMARY:Single earlier", "DTSTART:20260309T100000", "DUE:20260309T110000"});
+  AddTask({"UID:rule", "SUMMARY:Rule", "DTSTART:20250101T083000", "DUE:20250101T090000", "RRULE:FREQ=DAILY"});
+  AddTask({"UID:dates", "SUMMARY:Dates", "DTSTART:20270101T070000", "DUE:20270101T080000",
+           "RDATE:20270105T070000"});
+  AddTask({"UID:due", "SUMMARY:Due only", "DUE:20240101T000000", "RRULE:FREQ=WEEKLY"});
+  const Summaries expected{"Due only", "Dates", "Rule", "Single earlier", "Single later"};
+  ComponentFilter everything;
+  for (const char* when : {"before any times are read", "after a day query read them"})
+  {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(expected, Day(wxDefaultDateTime, c_Tasks));
+    EXPECT_EQ(expected, Day(wxDefaultDateTime, c_Tasks, &everything));
+    Day(Local(2026, 3, 10), c_Tasks);
+  }
 }
 
 // The texts an item sorts by are made when it is first sorted and dropped
@@ -345,7 +376,7 @@ TEST_F(QueryTest, ListedFieldsAreTheFirstOfEachKindAndFollowChanges)
   {
     const char* name;
     std::vector<std::string> lines;
-    const char* brief;
+    std::string brief;
     const char* parent;
     const char* url;
     const char* location;
@@ -364,26 +395,51 @@ TEST_F(QueryTest, ListedFieldsAreTheFirstOfEachKindAndFollowChanges)
       {"category lists, empty ones left out", {"SUMMARY:Cats", "CATEGORIES:A,B", "CATEGORIES:", "CATEGORIES:C"},
        "Cats", "", "", "", 0, "A|B|C"},
       {"escaped text", {"SUMMARY:a\\, b", "LOCATION:x\\;y"}, "a, b", "", "", "x;y", 0, ""},
+      {"a summary wins over a description", {"DESCRIPTION:Described", "SUMMARY:Summed"}, "Summed", "", "", "", 0,
+       ""},
+      {"an empty summary: the description", {"SUMMARY:", "DESCRIPTION:Described"}, "Described", "", "", "", 0,
+       ""},
+      {"a long description is cut",
+       {"DESCRIPTION:" + std::string(120, 'd')}, std::string(97, 'd') + "...", "", "", "", 0, ""},
+      {"a link in the summary", {"SUMMARY:See [[https://example.org|the page]] now"},
+       "See [[https://example.org|the page]] now", "", "", "", 0, ""},
       {"nothing", {}, "", "", "", "", 0, ""},
   };
   int n = 0;
   ComponentFilter categoryFilter;
   categoryFilter.m_ExcludedCategories.Add(L"Elsewhere");
-  for (const bool filteredFirst : {false, true})
+  // First asked of the record: nothing else, the filter (the categories
+  // alone), or the list of all tasks (every field, then the sort key made
+  // from them).
+  for (const char* first : {"fields", "filter", "all tasks"})
   {
     for (Row& row : rows)
     {
-      SCOPED_TRACE(std::string(row.name) + (filteredFirst ? ", filtered first" : ""));
+      SCOPED_TRACE(std::string(row.name) + ", " + first + " first");
       std::vector<std::string> lines = row.lines;
-      lines.insert(lines.begin(), "UID:fields-" + std::to_string(n++));
+      const std::string uid = "fields-" + std::to_string(n++);
+      lines.insert(lines.begin(), "UID:" + uid);
       CalendarComponent* task = AddTask(lines);
       ASSERT_NE(nullptr, task);
-      if (filteredFirst)
+      if (first == std::string("filter"))
       {
         EXPECT_TRUE(m_Store->CheckFilter(&categoryFilter, task));
       }
+      if (first == std::string("all tasks"))
+      {
+        CComponentArray all;
+        m_Store->GetComponent(all, wxDefaultDateTime, c_Tasks, &categoryFilter);
+        EXPECT_NE(wxNOT_FOUND, all.Index(task));
+      }
+      icalcomponent* component = task->m_Component.get();
       const ComponentFields& fields = CCalendarManager::GetFields(task);
       EXPECT_EQ(row.brief, fields.m_Brief.utf8_string());
+      EXPECT_EQ(uid, fields.m_Uid.utf8_string());
+      // The sort key reads what the lists read, whichever came first.
+      const ComponentTimes& key = m_Store->GetTimes(task);
+      ASSERT_TRUE(key.m_SortTexts);
+      EXPECT_EQ(CUtil::GetBriefText(component, false, true), key.m_SortTexts->m_BriefText);
+      EXPECT_EQ(uid, key.m_Uid.utf8_string());
       EXPECT_EQ(row.parent, fields.m_RelatedTo.utf8_string());
       EXPECT_EQ(row.url, fields.m_Url.utf8_string());
       EXPECT_EQ(row.location, fields.m_Location.utf8_string());
@@ -517,6 +573,35 @@ TEST_F(QueryTest, StatusOfRecurringTask)
   EXPECT_EQ(ICAL_STATUS_NEEDSACTION, m_Store->GetComponentStatus(again));
   EXPECT_EQ(ICAL_STATUS_COMPLETED, m_Store->GetComponentStatus(single));
   EXPECT_EQ(ICAL_STATUS_INPROCESS, m_Store->GetComponentStatus(open));
+  const struct
+  {
+    const char* name;
+    std::vector<std::string> lines;
+    int status;
+  } rows[] = {
+      {"nothing said", {}, 0},
+      {"a status wins over a completion time", {"STATUS:NEEDS-ACTION", "COMPLETED:20260302T130000"},
+       ICAL_STATUS_NEEDSACTION},
+      {"cancelled after a completion time", {"COMPLETED:20260302T130000", "STATUS:CANCELLED"},
+       ICAL_STATUS_CANCELLED},
+      {"RDATEs alone: done for an earlier one, due again",
+       {"DUE:20260302T120000", "RDATE:20260309T120000", "COMPLETED:20260302T130000"}, ICAL_STATUS_NEEDSACTION},
+      {"RDATEs alone: done for the last one",
+       {"DUE:20260302T120000", "RDATE:20260309T120000", "COMPLETED:20260309T130000"}, ICAL_STATUS_COMPLETED},
+      {"a rule: done for the last one",
+       {"DUE:20260302T120000", "RRULE:FREQ=WEEKLY;COUNT=2", "STATUS:COMPLETED", "COMPLETED:20260309T130000"},
+       ICAL_STATUS_COMPLETED},
+  };
+  int n = 0;
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> lines = row.lines;
+    lines.insert(lines.begin(), "UID:status-" + std::to_string(n++));
+    CalendarComponent* task = AddTask(lines);
+    ASSERT_NE(nullptr, task);
+    EXPECT_EQ(row.status, m_Store->GetComponentStatus(task));
+  }
 
   // The state is kept between queries: a live item set in place shows its new one.
   m_Store->SetComponentStatus(open->m_Component.get(), ICAL_STATUS_CANCELLED, 0, wxDefaultDateTime, nullptr);
