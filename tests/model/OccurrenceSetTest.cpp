@@ -568,24 +568,26 @@ TEST_F(OccurrenceSetTest, SeriesOnOneDayOfSomeMonthsArePassedOverOnlyWhereNoneCa
   for (const PatternRow& row : rows)
   {
     SCOPED_TRACE(row.name);
-    m_Store = std::make_unique<CCalendarManager>();
-    m_Store->SetPluginManager(&m_Plugins);
-    for (const char* name : {"A", "B"})
-    {
-      std::vector<std::string> lines = row.lines;
-      lines.insert(lines.begin(), {std::string("UID:pattern-") + name, std::string("SUMMARY:") + name,
-                                   "DTSTAMP:20250101T000000Z"});
-      if (std::string(name) == "B")
-        lines.push_back(row.ownStart);
-      ASSERT_NE(nullptr, Add(lines));
-      if (!row.moved.empty())
+    // A fresh store with the series A and its twin B (and their moved
+    // instances).
+    auto fill = [&] {
+      m_Store = std::make_unique<CCalendarManager>();
+      m_Store->SetPluginManager(&m_Plugins);
+      for (const std::string name : {"A", "B"})
       {
+        std::vector<std::string> lines = row.lines;
+        lines.insert(lines.begin(), {"UID:pattern-" + name, "SUMMARY:" + name, "DTSTAMP:20250101T000000Z"});
+        if (name == "B")
+          lines.push_back(row.ownStart);
+        ASSERT_NE(nullptr, Add(lines));
+        if (row.moved.empty())
+          continue;
         std::vector<std::string> moved = row.moved;
-        moved.insert(moved.begin(), {std::string("UID:pattern-") + name, std::string("SUMMARY:") + name + " moved",
-                                     "DTSTAMP:20250101T000000Z"});
+        moved.insert(moved.begin(), {"UID:pattern-" + name, "SUMMARY:" + name + " moved", "DTSTAMP:20250101T000000Z"});
         Add(moved);
       }
-    }
+    };
+    fill();
     CalendarComponent* passed = m_Store->GetComponent(L"pattern-A");
     CalendarComponent* twin = m_Store->GetComponent(L"pattern-B");
     ASSERT_NE(nullptr, passed);
@@ -618,17 +620,7 @@ TEST_F(OccurrenceSetTest, SeriesOnOneDayOfSomeMonthsArePassedOverOnlyWhereNoneCa
     }
     EXPECT_TRUE(listed);
     // A view's 42 days at a time, in a store that has listed nothing yet.
-    m_Store = std::make_unique<CCalendarManager>();
-    m_Store->SetPluginManager(&m_Plugins);
-    for (const char* name : {"A", "B"})
-    {
-      std::vector<std::string> lines = row.lines;
-      lines.insert(lines.begin(), {std::string("UID:pattern-") + name, std::string("SUMMARY:") + name,
-                                   "DTSTAMP:20250101T000000Z"});
-      if (std::string(name) == "B")
-        lines.push_back(row.ownStart);
-      ASSERT_NE(nullptr, Add(lines));
-    }
+    fill();
     for (wxDateTime from = first; from < last; from += wxDateSpan::Days(42))
     {
       std::vector<wxDateTime> days;
