@@ -92,6 +92,7 @@ struct ComponentTimes
   bool m_Task = false;
   bool m_AllDay = false;
   bool m_Repeats = false;  // an RRULE or an RDATE
+  bool m_HasDates = false;  // an RDATE
   bool m_ShowInCalendar = false;  // "X-PLUMETRA-SHOWINCALENDAR" is "1"
   // Of the occurrences below.
   bool m_Expanded = false;        // the fields below are set up
@@ -114,6 +115,15 @@ struct ComponentTimes
   int m_Status = 0;
   int m_MinuteOfDay = -1;
   int m_LengthDays = 0;         // whole days of m_LengthMs, for an all-day item
+  // A series on one day of every so many months (yearly, or monthly on one
+  // day every month has), as its filing reads the rule: months between
+  // occurrences from m_RuleFirstMonth (year * 12 + month - 1), on
+  // m_RuleDay, in the rule's zone; DTSTART's date is m_AnchorDay (days
+  // since 1970). m_RuleMonths 0: any other item, which no query passes over.
+  short m_RuleMonths = 0;
+  signed char m_RuleDay = 0;
+  int m_RuleFirstMonth = 0;
+  int m_AnchorDay = 0;
 
   wxDateTime m_Start;             // a task without start: its due
   wxDateTime m_End;

@@ -828,6 +828,16 @@ int CCalendarManager::LocalDayNumber(const wxDateTime& time)
   return static_cast<int>(days + local.day);
 }
 
+int CCalendarManager::DayNumberOf(const wxDateTime& dayStart)
+{
+  if (!m_NumberedDay.IsValid() || m_NumberedDay != dayStart)
+  {
+    m_NumberedDay = dayStart;
+    m_DayNumber = LocalDayNumber(dayStart);
+  }
+  return m_DayNumber;
+}
+
 bool CCalendarManager::GetSpan(CalendarComponent* record, int* firstDay, int* lastDay)
 {
   if (!record || !record->m_Component)
@@ -848,7 +858,7 @@ bool CCalendarManager::GetSpan(CalendarComponent* record, int* firstDay, int* la
   }
   // An RDATE may lie before the start in what other programs write, and
   // after the rule's end.
-  const bool dates = icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY) != nullptr;
+  const bool dates = times.m_HasDates;
   if (dates)
   {
     const wxDateTime earliest = EarliestOccurrence(record);
@@ -865,6 +875,8 @@ bool CCalendarManager::GetSpan(CalendarComponent* record, int* firstDay, int* la
   icalrecurrencetype rule;
   if (dates || !ReadRule(component, rule))
     return true;
+  if (rule.freq == ICAL_YEARLY_RECURRENCE || rule.freq == ICAL_MONTHLY_RECURRENCE)
+    NoteDayPattern(record->m_Times, rule, CTimeConverter::GetIcalTime(component, ICAL_DTSTART_PROPERTY));
   // Days over for a zone's shift and a move to a working day.
   const int over = static_cast<int>(times.m_ReachMs / 86400000) + 4;
   if (rule.count > 0)

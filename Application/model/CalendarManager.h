@@ -263,6 +263,8 @@ private:
     size_t alarmsBeforeAck = 0;
   };
   FlushNotes m_FlushNotes;
+  wxDateTime m_NumberedDay;  // DayNumberOf's last day, and its number
+  int m_DayNumber = 0;
   // One pending entry (UID and record) into the live store. True when the
   // live store changed.
   bool ApplyPending(CComponentMap::node_type entry, FlushBatch& batch);
@@ -278,6 +280,16 @@ private:
   // The start of the item's earliest occurrence (an RDATE may lie before
   // DTSTART); invalid when it has none.
   wxDateTime EarliestOccurrence(CalendarComponent* record);
+  // Files the rule's pattern in the record's times where it is one day of
+  // every so many months (ComponentTimes::m_RuleMonths).
+  static void NoteDayPattern(ComponentTimes& times, const icalrecurrencetype& rule, const icaltimetype& anchor);
+  // True when the series noted a pattern and none of its occurrences can be
+  // under way on a local day of [firstDay, lastDay] (LocalDayNumber): the
+  // query passes over it without listing any.
+  static bool CannotFallIn(const ComponentTimes& times, int firstDay, int lastDay);
+  // LocalDayNumber of a day query's start, kept for the many items one
+  // query checks.
+  int DayNumberOf(const wxDateTime& dayStart);
   // The occurrence's local day is one of the EXDATEs' (as IsExceptionDate).
   static bool IsListedException(const ComponentTimes& times, const wxDateTime& occurrence);
   // GetComponentStatus without keeping the answer.

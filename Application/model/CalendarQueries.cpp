@@ -610,6 +610,8 @@ void CCalendarManager::GetComponentsForDays(const std::vector<wxDateTime>& days,
       };
       auto spanHolds = [&](size_t k) { return span.first <= numbers[k] && numbers[k] <= span.last; };
       ComponentTimes& times = Times(event);
+      if (CannotFallIn(times, numbers.front(), numbers.back()))
+        continue;
       // A series is listed once over all the days and its occurrences
       // handed to the days they are under way on; a single item's span is
       // its days already.
@@ -787,6 +789,15 @@ bool CCalendarManager::CheckComponentInDay(const wxDateTime& dayStart, const wxD
   // twice, on Wednesday). The latest one is the record's occurrence.
   // A day a little longer than any calendar day for each day of the
   // length: a bound, not a day, so no local-time arithmetic is needed.
+  // A series that falls on one day of some months is passed over on the
+  // others without listing it: a day query after a load would list every
+  // yearly and monthly series of the calendar.
+  if (times.m_RuleMonths > 0)
+  {
+    const int day = DayNumberOf(dayStart);
+    if (CannotFallIn(times, day, day))
+      return false;
+  }
   const wxDateTime from =
       dayStart - wxTimeSpan::Milliseconds(times.m_AllDay ? (times.m_LengthDays + 1) * 90000000LL : times.m_ReachMs);
   if (!ListOccurrences(record, from, dayEnd))

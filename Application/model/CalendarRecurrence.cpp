@@ -10,6 +10,7 @@
 #include "model/CalendarManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 
@@ -44,6 +45,8 @@ const int c_LookAheadDays = 7;
 const int c_JumpAfterDays = 42;
 // A list of occurrences far behind what is asked for is started again.
 const size_t c_MaxKeptOccurrences = 4096;
+// Room made for the occurrences of a series' first listing.
+const size_t c_FirstListed = 8;
 const wxLongLong_t c_AlmostADayMs = 86399000;
 
 // The toolkit adds a date span through a 16-bit day of the month, so long
@@ -296,6 +299,39 @@ wxString AlarmSound(icalcomponent* alarm)
   return url ? wxString::FromUTF8(url) : wxString();
 }
 
+// Local days an occurrence may lie from its date in the rule's zone: no
+// two zones are more than 26 hours apart, and a shift of daylight-saving
+// time moves a time by an hour or two.
+const int c_PatternZoneDays = 2;
+// Longer ranges are listed: a day pattern is worth checking for a view's days.
+const int c_PatternMaxDays = 800;
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar, as
+// CCalendarManager::LocalDayNumber counts them.
+int PatternDayNumber(int year, int month, int day)
+{
+  const int y = month <= 2 ? year - 1 : year;
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int yearOfEra = y - era * 400;
+  const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+// year * 12 + month - 1 of a day number.
+int PatternMonthOf(int dayNumber)
+{
+  const int z = dayNumber + 719468;
+  const int era = (z >= 0 ? z : z - 146096) / 146097;
+  const int dayOfEra = z - era * 146097;
+  const int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const int dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const int shifted = (5 * dayOfYear + 2) / 153;
+  const int month = shifted < 10 ? shifted + 3 : shifted - 9;
+  const int year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  return year * 12 + month - 1;
+}
+
 }  // namespace
 
 ComponentTimes& CCalendarManager::Times(CalendarComponent* record)
@@ -321,8 +357,9 @@ ComponentTimes& CCalendarManager::Times(CalendarComponent* record)
     times.m_LengthDays = static_cast<int>(times.m_LengthMs / 60000 / 1440);
   }
   times.m_Repeats = kinds.rule || kinds.dates;
+  times.m_HasDates = kinds.dates;
   if (times.m_Repeats)
-    times.m_ReachMs = std::max(times.m_LengthMs, LongestPeriodMs(component));
+    times.m_ReachMs = std::max(times.m_LengthMs, kinds.dates ? LongestPeriodMs(component) : 0);
   if (times.m_Repeats && kinds.exceptions)
   {
     // Read as IsExceptionDate reads them: local days.
@@ -393,7 +430,10 @@ bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTi
     if (!ReadRule(component, rule))
       return false;
     times.m_CanJump = CanJump(rule);
-    times.m_Cursor.reset(new COccurrenceCursor(component, rule, RuleAnchor(component, false),
+    // Without RDATEs the cursor has no reason to walk every property of
+    // an item whose memory the first view after a load finds cold.
+    times.m_Cursor.reset(new COccurrenceCursor(times.m_HasDates ? component : nullptr, rule,
+                                               RuleAnchor(component, false),
                                                CTimeConverter::FindTimeZone(record), from, WeekendDays(m_Settings)));
     return true;
   };
@@ -411,6 +451,9 @@ bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTi
       return false;
     }
     times.m_FirstOccurrence = first.start;
+    // A view's days ahead hold a few of them: the lists do not grow from one.
+    starts.reserve(c_FirstListed);
+    times.m_OccurrenceEnds.reserve(c_FirstListed);
     append(first);
     times.m_CoveredFrom = times.m_FirstOccurrence;
   }
@@ -471,6 +514,68 @@ bool CCalendarManager::IsListedException(const ComponentTimes& times, const wxDa
   const wxDateTime::Tm day = occurrence.GetTm();
   return std::binary_search(times.m_ExceptionDays.begin(), times.m_ExceptionDays.end(),
                             CUtil::GetTruncatedJDN(day.mday, day.mon, day.year));
+}
+
+void CCalendarManager::NoteDayPattern(ComponentTimes& times, const icalrecurrencetype& rule, const icaltimetype& anchor)
+{
+  times.m_RuleMonths = 0;
+  if (icaltime_is_null_time(anchor) || !icaltime_is_valid_time(anchor) || rule.interval < 1 ||
+      rule.rscale != nullptr || rule.skip != ICAL_SKIP_OMIT)
+    return;
+  // Yearly without BY parts: the start's day every so many years (29
+  // February is not every year's). Monthly on one day that every month
+  // has: its BYMONTHDAY, else the start's day.
+  int day = 0;
+  int months = 0;
+  if (rule.freq == ICAL_YEARLY_RECURRENCE && !HasByParts(rule) && !(anchor.month == 2 && anchor.day == 29))
+  {
+    day = anchor.day;
+    months = 12 * rule.interval;
+  }
+  else if (rule.freq == ICAL_MONTHLY_RECURRENCE)
+  {
+    icalrecurrencetype others = rule;
+    others.by_month_day[0] = ICAL_RECURRENCE_ARRAY_MAX;
+    if (HasByParts(others) || (HasEntry(rule.by_month_day) && HasEntry(rule.by_month_day + 1)))
+      return;
+    day = HasEntry(rule.by_month_day) ? rule.by_month_day[0] : anchor.day;
+    months = rule.interval;
+  }
+  // Every year has the start's day; not every month has a 29th.
+  if (day < 1 || day > (months % 12 == 0 && rule.freq == ICAL_YEARLY_RECURRENCE ? 31 : 28) || months <= 0 ||
+      months > SHRT_MAX)
+    return;
+  times.m_RuleMonths = static_cast<short>(months);
+  times.m_RuleDay = static_cast<signed char>(day);
+  times.m_RuleFirstMonth = anchor.year * 12 + anchor.month - 1;
+  times.m_AnchorDay = PatternDayNumber(anchor.year, anchor.month, anchor.day);
+}
+
+bool CCalendarManager::CannotFallIn(const ComponentTimes& times, int firstDay, int lastDay)
+{
+  if (times.m_RuleMonths <= 0 || !times.m_Repeats)
+    return false;
+  // The dates in the rule's zone whose occurrence could be under way on one
+  // of the days: up to its reach before the first, and the zones' distance
+  // either side.
+  const long long reachDays = times.m_AllDay ? times.m_LengthDays + 2LL : times.m_ReachMs / 86400000 + 2;
+  const long long from = static_cast<long long>(firstDay) - c_PatternZoneDays - reachDays;
+  const long long to = static_cast<long long>(lastDay) + c_PatternZoneDays;
+  if (to - from > c_PatternMaxDays || from < -700000 || to > 3000000)
+    return false;
+  // DTSTART counts whether or not it lies on the rule.
+  if (times.m_AnchorDay >= from && times.m_AnchorDay <= to)
+    return false;
+  const int lastMonth = PatternMonthOf(static_cast<int>(to));
+  for (int month = std::max(PatternMonthOf(static_cast<int>(from)), times.m_RuleFirstMonth); month <= lastMonth; ++month)
+  {
+    if ((month - times.m_RuleFirstMonth) % times.m_RuleMonths != 0)
+      continue;
+    const int day = PatternDayNumber(month / 12, month % 12 + 1, times.m_RuleDay);
+    if (day >= from && day <= to)
+      return false;
+  }
+  return true;
 }
 
 bool CCalendarManager::ReadRule(icalcomponent* component, icalrecurrencetype& rule)

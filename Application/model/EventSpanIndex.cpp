@@ -1,6 +1,7 @@
 #include "model/EventSpanIndex.h"
 
 #include <algorithm>
+#include <cstddef>
 
 void CEventSpanIndex::Add(CalendarComponent* record, int firstDay, int lastDay)
 {
@@ -107,14 +108,23 @@ void CEventSpanIndex::Find(int day, std::vector<CalendarComponent*>& out) const
 {
   std::vector<std::pair<unsigned long long, CalendarComponent*>> found;
   auto entries = m_Buckets.find(BucketOf(day));
+  found.reserve(m_Long.size() + (entries != m_Buckets.end() ? entries->second.size() : 0));
   if (entries != m_Buckets.end())
     for (const Entry& entry : entries->second)
       if (entry.first <= day && day <= entry.last)
         found.emplace_back(entry.filed, entry.record);
+  const auto fromLong = found.begin() + static_cast<std::ptrdiff_t>(found.size());
   for (const Entry& entry : m_Long)
     if (entry.first <= day && day <= entry.last)
       found.emplace_back(entry.filed, entry.record);
-  std::sort(found.begin(), found.end());
+  // Each list stays in filing order until a record leaves it or is filed
+  // again: then two merge, which a day query of a large calendar (thousands
+  // of open series) does in one pass where a sort took most of its look-up.
+  // A record is in one bucket or in the long list, never both.
+  if (std::is_sorted(found.begin(), fromLong) && std::is_sorted(fromLong, found.end()))
+    std::inplace_merge(found.begin(), fromLong, found.end());
+  else
+    std::sort(found.begin(), found.end());
   out.reserve(out.size() + found.size());
   for (const auto& entry : found) out.push_back(entry.second);
 }

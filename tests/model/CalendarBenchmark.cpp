@@ -15,6 +15,8 @@
 //                  listed
 //   FirstMonthAfterLoad  a month view on a store just loaded (March and
 //                  December 2026)
+//   FirstDayAfterLoad  the first day query on a store just loaded (14 and
+//                  17 December 2026), as the tray's tooltip asks for today
 //   SingleDay      one day query
 //   Memory         counters: libical's parsed tree, and the peak and kept
 //                  memory of the handler's load, each in a child process
@@ -197,23 +199,48 @@ void MonthViewCold(benchmark::State& state)
   }
 }
 
+// Series whose occurrences the queries so far have listed.
+size_t ListedSeries(CCalendarManager& store)
+{
+  size_t listed = 0;
+  for (const auto& entry : store.m_Components) listed += entry.second->m_Times.m_Expanded ? 1 : 0;
+  return listed;
+}
+
 // The first month view right after a load, before any series is listed or
 // the end of any counted one known: what a start shows first. Arg: months
 // after March 2026; later in the calendar more of its series are over.
-void FirstMonthAfterLoad(benchmark::State& state)
+// Days queried on a store just loaded, timed alone; the series listed by
+// then as a counter.
+void QueryAfterLoad(benchmark::State& state, int days, const wxDateTime& first)
 {
-  const wxDateTime first = wxDateTime(23, wxDateTime::Feb, 2026) + wxDateSpan::Months(static_cast<int>(state.range(0)));
+  size_t listed = 0;
   for (auto _ : state)
   {
     state.PauseTiming();
     auto store = std::make_unique<CCalendarManager>();
     Load(*store);
     state.ResumeTiming();
-    benchmark::DoNotOptimize(QueryDays(*store, 42, first));
+    benchmark::DoNotOptimize(QueryDays(*store, days, first));
     state.PauseTiming();
+    listed = ListedSeries(*store);
     store.reset();
     state.ResumeTiming();
   }
+  state.counters["series_listed"] = static_cast<double>(listed);
+}
+
+void FirstMonthAfterLoad(benchmark::State& state)
+{
+  QueryAfterLoad(state, 42,
+                 wxDateTime(23, wxDateTime::Feb, 2026) + wxDateSpan::Months(static_cast<int>(state.range(0))));
+}
+
+// The first day query on a store just loaded, as the tray's tooltip asks
+// for today before any window shows. Arg: days after 14 December 2026.
+void FirstDayAfterLoad(benchmark::State& state)
+{
+  QueryAfterLoad(state, 1, wxDateTime(14, wxDateTime::Dec, 2026) + wxDateSpan::Days(static_cast<int>(state.range(0))));
 }
 
 void SingleDay(benchmark::State& state)
@@ -322,6 +349,7 @@ BENCHMARK(HandlerLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(MonthView)->Unit(benchmark::kMillisecond);
 BENCHMARK(MonthViewCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstMonthAfterLoad)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstDayAfterLoad)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(SingleDay)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Memory)->Iterations(1)->Unit(benchmark::kMillisecond);
 

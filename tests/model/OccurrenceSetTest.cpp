@@ -495,3 +495,144 @@ TEST_F(QueryOrderTest, ChangesBetweenQueriesAreListed)
     EXPECT_EQ(expected[i], Listing(store, days[i]));
   }
 }
+
+// A yearly series, or a monthly one on one day, is passed over on days none
+// of its occurrences can reach, without listing it; everywhere else it
+// must list what a twin that is never passed over lists (an RDATE on its
+// own DTSTART adds no occurrence but keeps it from being passed over). A
+// bound too tight for a far zone, an item's length, DTSTART off the rule
+// or a day a shift of daylight-saving time moves would lose a day here.
+TEST_F(OccurrenceSetTest, SeriesOnOneDayOfSomeMonthsArePassedOverOnlyWhereNoneCanFall)
+{
+  RegisterHarbourZone();
+  struct PatternRow
+  {
+    const char* name;
+    std::vector<std::string> lines;
+    std::string ownStart;  // the RDATE that repeats DTSTART
+    std::vector<std::string> moved;  // a changed instance; empty: none
+    bool passedOver;  // not listed by a query of a day none of its occurrences reaches
+  } rows[] = {
+      {"yearly, floating", {"DTSTART:20260110T100000", "DURATION:PT1H", "RRULE:FREQ=YEARLY"},
+       "RDATE:20260110T100000", {}, true},
+      {"yearly, just after midnight far east",
+       {"DTSTART;TZID=Pacific/Kiritimati:20260110T003000", "DURATION:PT1H", "RRULE:FREQ=YEARLY"},
+       "RDATE;TZID=Pacific/Kiritimati:20260110T003000", {}, true},
+      {"yearly, late in the evening far west",
+       {"DTSTART;TZID=Pacific/Pago_Pago:20260131T233000", "DURATION:PT1H", "RRULE:FREQ=YEARLY"},
+       "RDATE;TZID=Pacific/Pago_Pago:20260131T233000", {}, true},
+      {"yearly, a week over a month's end",
+       {"DTSTART;VALUE=DATE:20260226", "DTEND;VALUE=DATE:20260305", "RRULE:FREQ=YEARLY"},
+       "RDATE;VALUE=DATE:20260226", {}, true},
+      {"monthly, five days timed", {"DTSTART:20260120T200000", "DURATION:P5DT1H", "RRULE:FREQ=MONTHLY"},
+       "RDATE:20260120T200000", {}, true},
+      {"yearly, overnight into the new year", {"DTSTART:20251231T220000", "DURATION:P1DT4H", "RRULE:FREQ=YEARLY"},
+       "RDATE:20251231T220000", {}, true},
+      {"every other year", {"DTSTART:20260705T090000", "DURATION:PT1H", "RRULE:FREQ=YEARLY;INTERVAL=2"},
+       "RDATE:20260705T090000", {}, true},
+      {"yearly in the spring gap",
+       {"DTSTART;TZID=Europe/Berlin:20260329T023000", "DURATION:PT1H", "RRULE:FREQ=YEARLY"},
+       "RDATE;TZID=Europe/Berlin:20260329T023000", {}, true},
+      {"yearly until", {"DTSTART:20260815T100000Z", "DURATION:PT1H", "RRULE:FREQ=YEARLY;UNTIL=20271231T000000Z"},
+       "RDATE:20260815T100000Z", {}, true},
+      // Making the exception reads the series' times again, without the
+      // pattern: it is listed as any other series.
+      {"yearly, one instance moved to another month",
+       {"DTSTART:20260420T100000", "DURATION:PT1H", "RRULE:FREQ=YEARLY"}, "RDATE:20260420T100000",
+       {"RECURRENCE-ID:20270420T100000", "DTSTART:20270605T100000", "DURATION:PT1H"}, false},
+      {"monthly on the 28th from a start on the 5th",
+       {"DTSTART:20260105T080000", "DURATION:PT1H", "RRULE:FREQ=MONTHLY;BYMONTHDAY=28"}, "RDATE:20260105T080000",
+       {}, true},
+      {"every third month, one day excluded",
+       {"DTSTART:20260115T120000", "DURATION:PT1H", "RRULE:FREQ=MONTHLY;INTERVAL=3", "EXDATE:20260715T120000"},
+       "RDATE:20260115T120000", {}, true},
+      {"monthly, late in New York over its shifts",
+       {"DTSTART;TZID=America/New_York:20260301T233000", "DURATION:PT1H", "RRULE:FREQ=MONTHLY"},
+       "RDATE;TZID=America/New_York:20260301T233000", {}, true},
+      {"monthly in a zone of the calendar's own",
+       {"DTSTART;TZID=Plumetra Test Harbour:20260303T020000", "DURATION:PT1H", "RRULE:FREQ=MONTHLY"},
+       "RDATE;TZID=Plumetra Test Harbour:20260303T020000", {}, true},
+      {"monthly, counted", {"DTSTART:20260620T180000", "DURATION:PT2H", "RRULE:FREQ=MONTHLY;COUNT=5"},
+       "RDATE:20260620T180000", {}, true},
+      {"yearly on 29 February", {"DTSTART:20240229T100000", "DURATION:PT1H", "RRULE:FREQ=YEARLY"},
+       "RDATE:20240229T100000", {}, false},
+      {"monthly on the 31st", {"DTSTART:20260131T100000", "DURATION:PT1H", "RRULE:FREQ=MONTHLY"},
+       "RDATE:20260131T100000", {}, false},
+      {"monthly on weekdays", {"DTSTART:20260130T100000", "DURATION:PT1H", "RRULE:FREQ=MONTHLY;BYDAY=-1FR"},
+       "RDATE:20260130T100000", {}, false},
+  };
+  // After every start, before the counted series ends.
+  const wxDateTime quiet = Local(2026, 9, 9);
+  const wxDateTime first = Local(2026, 1, 1);
+  const wxDateTime last = Local(2028, 4, 1);
+  for (const PatternRow& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    // A fresh store with the series A and its twin B (and their moved
+    // instances).
+    auto fill = [&] {
+      m_Store = std::make_unique<CCalendarManager>();
+      m_Store->SetPluginManager(&m_Plugins);
+      for (const std::string name : {"A", "B"})
+      {
+        std::vector<std::string> lines = row.lines;
+        lines.insert(lines.begin(), {"UID:pattern-" + name, "SUMMARY:" + name, "DTSTAMP:20250101T000000Z"});
+        if (name == "B")
+          lines.push_back(row.ownStart);
+        ASSERT_NE(nullptr, Add(lines));
+        if (row.moved.empty())
+          continue;
+        std::vector<std::string> moved = row.moved;
+        moved.insert(moved.begin(), {"UID:pattern-" + name, "SUMMARY:" + name + " moved", "DTSTAMP:20250101T000000Z"});
+        Add(moved);
+      }
+    };
+    fill();
+    CalendarComponent* passed = m_Store->GetComponent(L"pattern-A");
+    CalendarComponent* twin = m_Store->GetComponent(L"pattern-B");
+    ASSERT_NE(nullptr, passed);
+    ASSERT_NE(nullptr, twin);
+    On(quiet);
+    EXPECT_EQ(!row.passedOver, passed->m_Times.m_Expanded);
+    EXPECT_TRUE(twin->m_Times.m_Expanded);
+
+    // "A: start +minutes" of each entry, with B's read as A's.
+    auto split = [](const CComponentArray& out, const std::vector<ComponentOccurrence>& instances) {
+      std::pair<Instances, Instances> both;
+      for (size_t i = 0; i < out.GetCount(); ++i)
+      {
+        std::string summary = CUtil::GetBriefText(out[i]->m_Component.get(), false, true).utf8_string();
+        const std::string entry = summary.substr(1) + " " + Text(instances[i].m_Start) + " +" +
+                                  std::to_string(instances[i].m_DurationMs / 60000);
+        (summary[0] == 'A' ? both.first : both.second).push_back(entry);
+      }
+      return both;
+    };
+    bool listed = false;
+    for (wxDateTime day = first; day < last; day += wxDateSpan::Day())
+    {
+      CComponentArray out;
+      std::vector<ComponentOccurrence> instances;
+      m_Store->GetComponent(out, day, CCalendarManager::KIND_EVENTS, nullptr, &instances);
+      const auto both = split(out, instances);
+      EXPECT_EQ(both.second, both.first) << Text(day);
+      listed = listed || !both.first.empty();
+    }
+    EXPECT_TRUE(listed);
+    // A view's 42 days at a time, in a store that has listed nothing yet.
+    fill();
+    for (wxDateTime from = first; from < last; from += wxDateSpan::Days(42))
+    {
+      std::vector<wxDateTime> days;
+      for (int i = 0; i < 42; ++i) days.push_back(from + wxDateSpan::Days(i));
+      std::vector<CComponentArray> out;
+      std::vector<std::vector<ComponentOccurrence>> instances;
+      m_Store->GetComponentsForDays(days, CCalendarManager::KIND_EVENTS, nullptr, out, instances);
+      for (size_t i = 0; i < days.size(); ++i)
+      {
+        const auto both = split(out[i], instances[i]);
+        EXPECT_EQ(both.second, both.first) << Text(days[i]);
+      }
+    }
+  }
+}
