@@ -209,8 +209,9 @@ void CItemListEvent::Create(bool reload)
   ResetGroups();
   m_Components.Clear();
 
-  Gathered& gathered = Gather(reload);
+  // One moment for the whole build: its day and which events have ended.
   const wxDateTime now = CClock::Now();
+  Gathered& gathered = Gather(reload, now);
   SelectRecords(gathered, now);
 
   if (!m_Records.empty())
@@ -236,12 +237,12 @@ void CItemListEvent::Create(bool reload)
   CItemList::Create(reload);
 }
 
-CItemListEvent::Gathered& CItemListEvent::Gather(bool reload)
+CItemListEvent::Gathered& CItemListEvent::Gather(bool reload, const wxDateTime& now)
 {
   CCalendarManager* calendars = GetCalendars();
   WatchStore(calendars);
   const CConfig* config = Context().config;
-  wxDateTime firstDay = CClock::Now();
+  wxDateTime firstDay = now;
   CUtil::ResetTime(firstDay);
   const wxString skin = SkinName(), window = WindowName();
   const Gathered* kept = m_Gathered.get();

@@ -109,9 +109,9 @@ class CItemListEvent : public CItemList
   // serve the builds after it until one of those changes; composing the
   // texts and querying the days were most of a build at 100,000 items.
   struct Gathered;
-  // The gathered entries for a build now, made again when anything they
-  // were made from has changed (or `reload`).
-  Gathered& Gather(bool reload);
+  // The gathered entries for a build at `now`, made again when anything
+  // they were made from has changed (or `reload`).
+  Gathered& Gather(bool reload, const wxDateTime& now);
   void GatherDays(Gathered& gathered);
   // The entries the build at `now` lists, in list order, into m_Records.
   void SelectRecords(Gathered& gathered, const wxDateTime& now);

@@ -243,10 +243,7 @@ bool CItemGroupItem::BoundItemSize(const FitKey& key, int width, wxSize& size)
                                 textWidth, lineHeight))
     return false;
   m_Fitted = key;
-  m_FittedText.reset();
-  m_Links.clear();
-  m_FitDeferred = true;
-  m_DeferredWidth = width;
+  DeferFitting(width);
   size = wxSize(before + textWidth, lineHeight);
   return true;
 }
@@ -270,10 +267,7 @@ bool CItemGroupItem::KeptItemSize(const FitKey& key, int width, wxSize& size)
     return false;
   // As from the bound: the text is fitted when it is drawn.
   m_Fitted = key;
-  m_FittedText.reset();
-  m_Links.clear();
-  m_FitDeferred = true;
-  m_DeferredWidth = width;
+  DeferFitting(width);
   return true;
 }
 

@@ -258,11 +258,17 @@ TEST_P(EventListSkin, LaidOutAgainAfterTheClockMovedShowsAFreshBuild)
       return text;
     }();
     if (*c.gone)
+    {
       EXPECT_EQ(std::string::npos, all.find(c.gone)) << all;
+    }
     if (c.change == ADD_EVENT)
+    {
       EXPECT_NE(std::string::npos, all.find("Call")) << all;
+    }
     if (!c.hidePast && c.change == NONE)
+    {
       EXPECT_NE(std::string::npos, all.find("PI:")) << all;
+    }
   }
 }
 
