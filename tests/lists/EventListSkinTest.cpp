@@ -178,7 +178,8 @@ TEST_P(EventListSkin, LaidOutAgainAfterTheClockMovedShowsAFreshBuild)
   {
     NONE,
     ADD_EVENT,  // a second calendar's event is read into the store
-    HIDE_PAST   // "hide past events" is switched on
+    HIDE_PAST,  // "hide past events" is switched on
+    BUSY_DAY    // with a busy calendar read before: rows far down are kept as models
   };
   const struct
   {
@@ -210,6 +211,10 @@ TEST_P(EventListSkin, LaidOutAgainAfterTheClockMovedShowsAFreshBuild)
        false, 2, 0, ADD_EVENT, ""},
       {"nothing ends but past events are hidden now", wxDateTime(21, wxDateTime::Feb, 2026, 10, 50, 0),
        wxDateTime(21, wxDateTime::Feb, 2026, 10, 51, 0), false, 2, 0, HIDE_PAST, "Stand-up"},
+      {"twenty of a busy afternoon's wrapped rows end", wxDateTime(21, wxDateTime::Feb, 2026, 16, 20, 0),
+       wxDateTime(21, wxDateTime::Feb, 2026, 16, 40, 0), false, 2, 0, BUSY_DAY, ""},
+      {"twenty of a busy afternoon's wrapped rows end, hidden", wxDateTime(21, wxDateTime::Feb, 2026, 16, 20, 0),
+       wxDateTime(21, wxDateTime::Feb, 2026, 16, 40, 0), true, 2, 0, BUSY_DAY, "Session 25 "},
   };
   CLocalCalendar calendar(m_Store.m_Store, L"local", c_Day);
   CSkinXML skin(wxString(PLUMETRA_STAGE_DIR) + L"/skins/" + GetParam() + L"/skin.xml", GetParam(), false,
@@ -219,14 +224,31 @@ TEST_P(EventListSkin, LaidOutAgainAfterTheClockMovedShowsAFreshBuild)
   ASSERT_TRUE(skin.ReadColors());
   skin.ReadCategories(false);
   CConfig& config = *CConfig::Current();
-  // Its items point at its handler: it outlives them.
-  std::unique_ptr<CLocalCalendar> added;
+  // Their items point at their handlers: they outlive them.
+  std::unique_ptr<CLocalCalendar> added, busy;
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.name);
     config.m_EventListHidePastEvents.Set(GetParam(), L"Event List", c.hidePast && c.change != HIDE_PAST);
     config.m_EventListGroupMultidayEvents.Set(GetParam(), L"Event List", c.group);
     config.m_EventListShowPastEvents.Set(GetParam(), L"Event List", c.pastDays);
+    if (c.change == BUSY_DAY && !busy)
+    {
+      // A session a minute from 16:00, ten minutes long, each summary long
+      // enough to wrap.
+      std::string sessions;
+      for (int i = 0; i < 80; ++i)
+      {
+        const wxDateTime start(21, wxDateTime::Feb, 2026, static_cast<wxDateTime::wxDateTime_t>(16 + i / 60),
+                               static_cast<wxDateTime::wxDateTime_t>(i % 60), 0);
+        const wxDateTime end = start + wxTimeSpan::Minutes(10);
+        sessions += Event("session" + std::to_string(i) + "@x",
+                          "Session " + std::to_string(i) + " of the long afternoon's workshop in the big hall",
+                          (start.Format(L"DTSTART:%Y%m%dT%H%M%S\r\n") + end.Format(L"DTEND:%Y%m%dT%H%M%S\r\n"))
+                              .utf8_string());
+      }
+      busy = std::make_unique<CLocalCalendar>(m_Store.m_Store, L"busy", sessions);
+    }
     CClock::Set(c.from);
     std::unique_ptr<skin_items_test::CCompositeWindow> window = Draw(skin);
     ASSERT_TRUE(window);
