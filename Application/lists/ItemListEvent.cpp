@@ -472,7 +472,6 @@ void CItemListEvent::SelectRecords(Gathered& gathered, const wxDateTime& now)
       m_Records.push_back(&gathered.entries[index].record);
 }
 
-
 wxString CItemListEvent::ComposeText(CalendarComponent* component, const wxDateTime& day, const wxDateTime& start,
                                      const wxDateTime& end, bool allDay, bool grouping)
 {
