@@ -1,7 +1,9 @@
 #include "lists/ItemListEvent.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include <wx/translation.h>
 
 #include "config/Config.h"
+#include "config/ConfigBase.h"
 #include "handlers/CalendarHandler.h"
 #include "model/AlarmManager.h"
 #include "model/CalendarComponent.h"
@@ -154,14 +157,120 @@ wxString CItemListEvent::GetWindowKey() const
 
 // ---- Building ----
 
+struct CItemListEvent::Gathered
+{
+  // One occurrence listed under a shown day, or a marker.
+  struct Entry
+  {
+    SortableEventItem record;  // m_Past is set by each build
+    wxDateTime start;          // the occurrence's start, which its dismissal is compared with
+    int startDay = c_NoDay;    // local day of `start`: an occurrence grouped is listed once
+    int listDay = c_NoDay;     // local day of the record's list day
+  };
+
+  // What the entries were gathered from.
+  const CCalendarManager* store = nullptr;
+  const CConfig* config = nullptr;
+  std::uint64_t settings = 0;
+  wxDateTime firstDay;
+  wxString skin, window;
+  bool todayOnly = false;
+  // Set by the store's change: made again by the next build, kept until
+  // then, as the last build's records point into the entries.
+  bool stale = false;
+
+  // The window's settings at the gathering.
+  bool grouping = false, hidePast = false, hideDismissed = false;
+
+  std::vector<Entry> entries;  // in the days' order
+  std::vector<size_t> order;   // of entries, in list order
+  CDayNumbers days;
+};
+
+void CItemListEvent::OnStoreChanged()
+{
+  m_CategoryLooks.Forget();
+  if (m_Gathered)
+    m_Gathered->stale = true;
+}
+
+void CItemListEvent::WatchStore(CCalendarManager* store)
+{
+  if (store == m_StoreWatch.m_Store)
+    return;
+  OnStoreChanged();
+  m_StoreWatch.m_Registration = store ? store->AddObserver(&m_StoreWatch) : CCalendarObserverRegistration();
+  m_StoreWatch.m_Store = store;
+}
+
 void CItemListEvent::Create(bool reload)
 {
   m_Records.clear();
   ResetGroups();
   m_Components.Clear();
 
+  // One moment for the whole build: its day and which events have ended.
+  const wxDateTime now = CClock::Now();
+  Gathered& gathered = Gather(reload, now);
+  SelectRecords(gathered, now);
+
+  if (!m_Records.empty())
+  {
+    CreateRows(reload, gathered.grouping, gathered.days);
+    m_SmartHideStatus = m_Visible ? SMART_HIDE_SOMETHING_TO_SHOW : SMART_HIDE_NOTHING_TO_SHOW;
+  }
+  else
+  {
+    m_SmartHideStatus = SMART_HIDE_NOTHING_TO_SHOW;
+    const CConfig* config = Context().config;
+    if ((!config || config->m_ShowEmptyListText.Get(SkinName(), WindowName())) && !m_EmptyText.empty())
+    {
+      if (auto row = CreateGroupItem(ROW_EMPTY, wxString()))
+      {
+        row->SetText(wxGetTranslation(m_EmptyText));
+        AddGroupItem(std::move(row));
+        m_Components.Add(nullptr);
+      }
+    }
+  }
+  m_NextChange = EarliestWatch(m_Records, now, WatchedEnd);
+  CItemList::Create(reload);
+}
+
+CItemListEvent::Gathered& CItemListEvent::Gather(bool reload, const wxDateTime& now)
+{
+  CCalendarManager* calendars = GetCalendars();
+  WatchStore(calendars);
   const CConfig* config = Context().config;
+  wxDateTime firstDay = now;
+  CUtil::ResetTime(firstDay);
   const wxString skin = SkinName(), window = WindowName();
+  const Gathered* kept = m_Gathered.get();
+  if (!reload && kept && !kept->stale && kept->store == calendars && kept->config == config &&
+      kept->settings == CConfigBase::Generation() && kept->firstDay.IsValid() && kept->firstDay == firstDay &&
+      kept->skin == skin && kept->window == window && kept->todayOnly == m_TodayOnly)
+    return *m_Gathered;
+
+  // The last build's records point into the entries it was made from.
+  m_Records.clear();
+  auto made = std::make_unique<Gathered>();
+  made->store = calendars;
+  made->config = config;
+  made->settings = CConfigBase::Generation();
+  made->firstDay = firstDay;
+  made->skin = skin;
+  made->window = window;
+  made->todayOnly = m_TodayOnly;
+  m_Gathered = std::move(made);
+  GatherDays(*m_Gathered);
+  return *m_Gathered;
+}
+
+void CItemListEvent::GatherDays(Gathered& gathered)
+{
+  const CConfig* config = gathered.config;
+  const wxString& skin = gathered.skin;
+  const wxString& window = gathered.window;
   const auto flag = [&](const CConfigSetting<bool> CConfig::*member, bool fallback) {
     return config ? (config->*member).Get(skin, window) : fallback;
   };
@@ -177,37 +286,31 @@ void CItemListEvent::Create(bool reload)
     filter.m_IncludedCategories = CUtil::ParseStrings(Settings().IncludedCategories(), L";");
     filter.m_ExcludedCategories = CUtil::ParseStrings(Settings().ExcludedCategories(), L";");
   }
-  const int group = number(&CConfig::m_EventListGroupMultidayEvents, 2);
-  const bool grouping = group != 0;
+  const bool grouping = number(&CConfig::m_EventListGroupMultidayEvents, 2) != 0;
   int first = -number(&CConfig::m_EventListShowPastEvents, 0);
   int last = number(&CConfig::m_EventListShowFutureEvents, 6);
   if (m_TodayOnly)
     first = last = 0;
   const bool emptyDays = flag(&CConfig::m_EventListShowEmptyDays, false);
-  const bool hideDismissed = flag(&CConfig::m_EventListHideDismissed, false);
-  const bool hidePast = flag(&CConfig::m_EventListHidePastEvents, false);
   const bool reverse = flag(&CConfig::m_EventListReverseSorting, false);
+  gathered.grouping = grouping;
+  gathered.hidePast = flag(&CConfig::m_EventListHidePastEvents, false);
+  gathered.hideDismissed = flag(&CConfig::m_EventListHideDismissed, false);
 
   CCalendarManager* calendars = GetCalendars();
-  CWindowHost* host = Context().host;
-  CAlarmManager* alarms = host ? host->GetAlarmManager() : nullptr;
-  const wxDateTime now = CClock::Now();
-  wxDateTime day = now;
-  CUtil::ResetTime(day);
-  day += wxDateSpan::Days(first);
-  CDayNumbers days;
-  // Grouped, the days each component is listed under so far.
-  std::unordered_map<const CalendarComponent*, std::vector<int>> listedDays;
-
+  CDayNumbers& days = gathered.days;
+  wxDateTime day = gathered.firstDay + wxDateSpan::Days(first);
   for (int offset = first; offset <= last; ++offset, day += wxDateSpan::Days(1))
   {
     if (emptyDays)
     {
-      auto marker = std::make_unique<SortableEventItem>();
-      marker->m_StartDay = marker->m_EndDay = marker->m_ListDay = marker->m_EndTime = day;
-      marker->m_AllDay = true;
-      marker->m_Reverse = reverse;
-      m_Records.push_back(std::move(marker));
+      Gathered::Entry marker;
+      SortableEventItem& record = marker.record;
+      record.m_StartDay = record.m_EndDay = record.m_ListDay = record.m_EndTime = day;
+      record.m_AllDay = true;
+      record.m_Reverse = reverse;
+      marker.listDay = days.Of(day);
+      gathered.entries.push_back(std::move(marker));
     }
     if (!calendars)
       continue;
@@ -221,17 +324,6 @@ void CItemListEvent::Create(bool reload)
       if (!component || !component->m_Component)
         continue;
       const ComponentOccurrence& instance = instances[c];
-      if (grouping)
-      {
-        // Occurrences are told apart by their whole local date, so that the
-        // same day of another year is still listed in a long range.
-        auto listed = listedDays.find(component);
-        if (listed != listedDays.end() &&
-            (!instance.m_Start.IsValid() ||
-             std::count(listed->second.begin(), listed->second.end(), days.Of(instance.m_Start))))
-          continue;
-      }
-
       // The times the day query matched the event by, as
       // CTimeConverter::GetStartAndEndTimes gives them.
       const ComponentTimes& times = calendars->GetTimes(component);
@@ -245,113 +337,139 @@ void CItemListEvent::Create(bool reload)
         start = instance.m_Start;
         end = start + length;
       }
-
-      if (hideDismissed && alarms)
-      {
-        const wxDateTime dismissed = alarms->GetAlarmDismissTime(component);
-        if (dismissed.IsValid())
-        {
-          // Offsets before the start are negative: the largest is not
-          // simply the one above 0.
-          bool any = false;
-          int latest = 0;
-          for (const auto& alarm : component->m_Alarms)
-          {
-            if (!alarm)
-              continue;
-            latest = any ? std::max(latest, alarm->m_Offset) : alarm->m_Offset;
-            any = true;
-          }
-          const wxDateTime alarmTime = start.IsValid() ? start + wxTimeSpan::Seconds(latest) : start;
-          if (!alarmTime.IsValid() || alarmTime < dismissed)
-            continue;
-        }
-      }
-
       const wxString text = ComposeText(component, day, start, end, allDay, grouping);
       if (text.empty())
         continue;
 
-      auto record = std::make_unique<SortableEventItem>();
-      record->m_StartDay = start;
-      record->m_EndTime = end;
+      Gathered::Entry entry;
+      entry.start = start;
+      entry.startDay = days.Of(instance.m_Start);
+      SortableEventItem& record = entry.record;
+      record.m_StartDay = start;
+      record.m_EndTime = end;
       if (end.IsValid())
       {
-        record->m_EndDay = end;
+        record.m_EndDay = end;
         if (allDay)
         {
-          record->m_EndDay -= wxDateSpan::Days(1);
-          if (record->m_EndDay < start)
-            record->m_EndDay = start;
+          record.m_EndDay -= wxDateSpan::Days(1);
+          if (record.m_EndDay < start)
+            record.m_EndDay = start;
         }
         else if (start.IsValid() && end > start)
         {
           // Its last day is the day of its last moment: an event that ends
           // at midnight ends on the day before.
-          record->m_EndDay = end - wxTimeSpan::Milliseconds(1);
+          record.m_EndDay = end - wxTimeSpan::Milliseconds(1);
         }
       }
       else
       {
-        record->m_EndDay = start;
-        record->m_EndTime = start.IsValid() ? start + wxDateSpan::Days(1) : start;
+        record.m_EndDay = start;
+        record.m_EndTime = start.IsValid() ? start + wxDateSpan::Days(1) : start;
       }
-      record->m_StartSeconds =
+      record.m_StartSeconds =
           start.IsValid() ? start.GetHour() * 3600 + start.GetMinute() * 60 + start.GetSecond() : 0;
-      record->m_StartDay = days.Midnight(record->m_StartDay);
-      record->m_EndDay = days.Midnight(record->m_EndDay);
-      record->m_Text = text;
+      record.m_StartDay = days.Midnight(record.m_StartDay);
+      record.m_EndDay = days.Midnight(record.m_EndDay);
+      record.m_Text = text;
       if (grouping)
       {
-        record->m_ListDay = record->m_StartDay;
+        record.m_ListDay = record.m_StartDay;
       }
       else
       {
-        record->m_ListDay = day;
+        record.m_ListDay = day;
         // A record of one of several days ends with its day.
         const wxDateTime nextDay = day + wxDateSpan::Days(1);
-        if (record->m_EndTime.IsValid() && record->m_EndTime > nextDay)
-          record->m_EndTime = nextDay - wxTimeSpan::Milliseconds(1000);
+        if (record.m_EndTime.IsValid() && record.m_EndTime > nextDay)
+          record.m_EndTime = nextDay - wxTimeSpan::Milliseconds(1000);
       }
-      record->m_AllDay = allDay;
-      record->m_Component = component;
-      record->m_Uid = times.m_Uid;
-      record->m_Past = record->m_EndTime.IsValid() && record->m_EndTime < now;
-      record->m_Reverse = reverse;
-      if (record->m_Past && hidePast)
-        continue;
-      if (grouping)
-      {
-        // A day that is no day matches no occurrence, as SameDay says.
-        std::vector<int>& listed = listedDays[component];
-        if (record->m_ListDay.IsValid())
-          listed.push_back(days.Of(record->m_ListDay));
-      }
-      m_Records.push_back(std::move(record));
+      record.m_AllDay = allDay;
+      record.m_Component = component;
+      record.m_Uid = times.m_Uid;
+      record.m_Reverse = reverse;
+      entry.listDay = days.Of(record.m_ListDay);
+      gathered.entries.push_back(std::move(entry));
     }
   }
 
-  if (!m_Records.empty())
+  // The list order does not depend on which entries a build keeps: a
+  // stable sort of the kept ones is this order with the others left out.
+  std::vector<size_t>& order = gathered.order;
+  order.resize(gathered.entries.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  const std::vector<Gathered::Entry>& entries = gathered.entries;
+  std::stable_sort(order.begin(), order.end(), [&entries](size_t p, size_t q) {
+    return CompareRecords(entries[p].record, entries[p].listDay, entries[q].record, entries[q].listDay) < 0;
+  });
+}
+
+void CItemListEvent::SelectRecords(Gathered& gathered, const wxDateTime& now)
+{
+  CWindowHost* host = Context().host;
+  CAlarmManager* alarms = gathered.hideDismissed && host ? host->GetAlarmManager() : nullptr;
+  // Grouped, the days each component is listed under so far: an occurrence
+  // met again on a later day of its span is listed once.
+  std::unordered_map<const CalendarComponent*, std::vector<int>> listedDays;
+  std::vector<char> kept(gathered.entries.size(), 0);
+  for (size_t i = 0; i < gathered.entries.size(); ++i)
   {
-    SortRecords(days);
-    CreateRows(reload, grouping, days);
-    m_SmartHideStatus = m_Visible ? SMART_HIDE_SOMETHING_TO_SHOW : SMART_HIDE_NOTHING_TO_SHOW;
-  }
-  else
-  {
-    m_SmartHideStatus = SMART_HIDE_NOTHING_TO_SHOW;
-    if (flag(&CConfig::m_ShowEmptyListText, true) && !m_EmptyText.empty())
+    Gathered::Entry& entry = gathered.entries[i];
+    SortableEventItem& record = entry.record;
+    CalendarComponent* component = record.m_Component;
+    record.m_Past = false;
+    if (!component)
     {
-      if (auto row = CreateGroupItem(ROW_EMPTY, wxString()))
+      kept[i] = 1;
+      continue;
+    }
+    if (gathered.grouping)
+    {
+      // Occurrences are told apart by their whole local date, so that the
+      // same day of another year is still listed in a long range.
+      auto listed = listedDays.find(component);
+      if (listed != listedDays.end() &&
+          (entry.startDay == c_NoDay || std::count(listed->second.begin(), listed->second.end(), entry.startDay)))
+        continue;
+    }
+    if (alarms)
+    {
+      const wxDateTime dismissed = alarms->GetAlarmDismissTime(component);
+      if (dismissed.IsValid())
       {
-        row->SetText(wxGetTranslation(m_EmptyText));
-        AddGroupItem(std::move(row));
-        m_Components.Add(nullptr);
+        // Offsets before the start are negative: the largest is not
+        // simply the one above 0.
+        bool any = false;
+        int latest = 0;
+        for (const auto& alarm : component->m_Alarms)
+        {
+          if (!alarm)
+            continue;
+          latest = any ? std::max(latest, alarm->m_Offset) : alarm->m_Offset;
+          any = true;
+        }
+        const wxDateTime alarmTime = entry.start.IsValid() ? entry.start + wxTimeSpan::Seconds(latest) : entry.start;
+        if (!alarmTime.IsValid() || alarmTime < dismissed)
+          continue;
       }
     }
+    record.m_Past = record.m_EndTime.IsValid() && record.m_EndTime < now;
+    if (record.m_Past && gathered.hidePast)
+      continue;
+    // A day that is no day matches no occurrence, as SameDay says.
+    if (gathered.grouping)
+    {
+      std::vector<int>& listed = listedDays[component];
+      if (entry.listDay != c_NoDay)
+        listed.push_back(entry.listDay);
+    }
+    kept[i] = 1;
   }
-  m_NextChange = EarliestWatch(m_Records, now, WatchedEnd);
-  CItemList::Create(reload);
+  for (size_t index : gathered.order)
+    if (kept[index])
+      m_Records.push_back(&gathered.entries[index].record);
 }
 
 wxString CItemListEvent::ComposeText(CalendarComponent* component, const wxDateTime& day, const wxDateTime& start,
@@ -410,10 +528,15 @@ void CItemListEvent::CreateRows(bool reload, bool grouping, CDayNumbers& days)
                                            : true;
   // Both invalid is no same day.
   const auto sameDay = [](int a, int b) { return a != c_NoDay && a == b; };
-  std::unordered_map<unsigned long, CSharedAppearance> plainLooks;
+  if (m_Skin)
+    m_CategoryLooks.Follow(m_Skin->m_Categories, 2, WindowName());
+  // Rows of one kind and equal category looks wear one set, made once per
+  // build: most rows share a few.
+  std::map<std::pair<unsigned long, const COwnedAppearanceItems*>, CSharedAppearance> dressed;
+  static const COwnedAppearanceItems c_NoCategory;
   const SortableEventItem* previous = nullptr;
   int previousStart = c_NoDay, previousEnd = c_NoDay, previousList = c_NoDay;
-  for (const auto& owned : m_Records)
+  for (const SortableEventItem* owned : m_Records)
   {
     const SortableEventItem& record = *owned;
     const int startDay = days.Of(record.m_StartDay), endDay = days.Of(record.m_EndDay),
@@ -462,26 +585,15 @@ void CItemListEvent::CreateRows(bool reload, bool grouping, CDayNumbers& days)
     auto row = CreateGroupItem(kind, record.m_Uid, false);
     if (!row)
       continue;
-    COwnedAppearanceItems category;
-    if (m_Skin)
-      category = m_Skin->m_Categories.CreateCategoryAppearance(component, 2, WindowName());
-    const auto dress = [&]() {
+    const COwnedAppearanceItems& category = m_Skin ? m_CategoryLooks.Get(component) : c_NoCategory;
+    auto made = dressed.try_emplace({kind, &category});
+    if (made.second)
+    {
       CAppearanceItemArray own = m_Appearances.GetAppearances(kind);
       CAppearanceItemArray borrowed = BorrowAppearanceItems(category);
-      return ShareLooks(CAppearanceContainer::CombineAppearances(&own, &borrowed, -1));
-    };
-    if (category.empty())
-    {
-      // Rows without category looks wear their kind's, made once per build.
-      auto made = plainLooks.try_emplace(kind);
-      if (made.second)
-        made.first->second = dress();
-      row->SetAppearance(made.first->second);
+      made.first->second = ShareLooks(CAppearanceContainer::CombineAppearances(&own, &borrowed, -1));
     }
-    else
-    {
-      row->SetAppearance(dress());
-    }
+    row->SetAppearance(made.first->second);
     const int linkRoom = row->m_LinkRoom;
     const bool multiline = row->m_Multiline;
     row->AddLinkButton(CCalendarManager::GetFields(component).m_Url, reload);
@@ -516,23 +628,6 @@ int CItemListEvent::SortSortableEventItem(const SortableEventItem& p, const Sort
 {
   CDayNumbers days;
   return CompareRecords(p, days.Of(p.m_ListDay), q, days.Of(q.m_ListDay));
-}
-
-void CItemListEvent::SortRecords(CDayNumbers& days)
-{
-  // Each record's day is looked up once, not at every comparison.
-  std::vector<std::pair<int, std::unique_ptr<SortableEventItem>>> keyed;
-  keyed.reserve(m_Records.size());
-  for (auto& record : m_Records)
-  {
-    const int day = days.Of(record->m_ListDay);
-    keyed.emplace_back(day, std::move(record));
-  }
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& p, const auto& q) {
-    return CompareRecords(*p.second, p.first, *q.second, q.first) < 0;
-  });
-  for (size_t i = 0; i < keyed.size(); ++i)
-    m_Records[i] = std::move(keyed[i].second);
 }
 
 // ---- Timer ----

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "lists/ItemList.h"
+#include "model/CalendarObserver.h"
+#include "skin/CategoryLooksCache.h"
 
 // One listed occurrence, or a marker that only gives its day a header.
 struct SortableEventItem
@@ -83,7 +85,9 @@ class CItemListEvent : public CItemList
   wxString GetWindowKey() const;
 
   bool m_TodayOnly = false;  // show today's events only, without headers
-  std::vector<std::unique_ptr<SortableEventItem>> m_Records;  // of the last build
+  // Of the last build, in list order; they belong to the entries it was
+  // made from (m_Gathered).
+  std::vector<SortableEventItem*> m_Records;
   wxDateTime m_LastRedraw;  // when the timer last redrew all windows
 
  protected:
@@ -95,9 +99,40 @@ class CItemListEvent : public CItemList
   // The row text of an event listed on `day`; empty skips it.
   wxString ComposeText(CalendarComponent* component, const wxDateTime& day, const wxDateTime& start,
                        const wxDateTime& end, bool allDay, bool grouping);
-  // Local day numbers of times, remembered for one build.
+  // Local day numbers of times, remembered while the gathered entries last.
   class CDayNumbers;
-  // Into list order, as SortSortableEventItem says.
-  void SortRecords(CDayNumbers& days);
+  // What a build reads from the store and the settings, before the choices
+  // that the time of the build makes (which events have ended): the
+  // occurrences of the shown days with their times and texts, in the order
+  // the days list them, and the list order of those entries. A build made
+  // from the same store, day and settings gathers the same, so the entries
+  // serve the builds after it until one of those changes; composing the
+  // texts and querying the days were most of a build at 100,000 items.
+  struct Gathered;
+  // The gathered entries for a build at `now`, made again when anything
+  // they were made from has changed (or `reload`).
+  Gathered& Gather(bool reload, const wxDateTime& now);
+  void GatherDays(Gathered& gathered);
+  // The entries the build at `now` lists, in list order, into m_Records.
+  void SelectRecords(Gathered& gathered, const wxDateTime& now);
   void CreateRows(bool reload, bool grouping, CDayNumbers& days);
+
+  std::unique_ptr<Gathered> m_Gathered;
+  // The store's changes make the gathered entries and kept looks stale.
+  struct StoreWatch : CCalendarObserver
+  {
+    explicit StoreWatch(CItemListEvent& owner) : m_Owner(owner) {}
+    void OnCalendarsChanged() override { m_Owner.OnStoreChanged(); }
+    void OnComponentRemoved(const wxString& /*uid*/) override { m_Owner.OnStoreChanged(); }
+
+    CItemListEvent& m_Owner;
+    const CCalendarManager* m_Store = nullptr;  // the one registered with
+    CCalendarObserverRegistration m_Registration;
+  };
+  StoreWatch m_StoreWatch{*this};
+  void OnStoreChanged();
+  // Follows the store the list reads now; a new one makes what was kept stale.
+  void WatchStore(CCalendarManager* store);
+  // The rows' category looks, kept from build to build.
+  CCategoryLooksCache m_CategoryLooks;
 };

@@ -133,8 +133,12 @@ int CItemGroupItem::CalculateX(int windowWidth, CItem* previous)
     if (m_ItemWidth == 0 || !(key == m_Fitted))
     {
       wxSize size;
-      if (!BoundItemSize(key, windowWidth, size))
+      if (!BoundItemSize(key, windowWidth, size) && !KeptItemSize(key, windowWidth, size))
+      {
         size = CalculateItemSize(windowWidth);
+        if (m_TextBound)
+          m_TextBound->KeepSize(TextFit(key), m_Text, size);
+      }
       m_ItemWidth = size.x;
       m_ItemHeight = size.y;
     }
@@ -239,11 +243,31 @@ bool CItemGroupItem::BoundItemSize(const FitKey& key, int width, wxSize& size)
                                 textWidth, lineHeight))
     return false;
   m_Fitted = key;
-  m_FittedText.reset();
-  m_Links.clear();
-  m_FitDeferred = true;
-  m_DeferredWidth = width;
+  DeferFitting(width);
   size = wxSize(before + textWidth, lineHeight);
+  return true;
+}
+
+CItemGroupTextBound::Fit CItemGroupItem::TextFit(const FitKey& key) const
+{
+  CItemGroupTextBound::Fit fit;
+  fit.element = key.looks.element;
+  fit.sample = key.looks.sample;
+  fit.room = key.room;
+  fit.maxLines = key.maxLines;
+  fit.indent = key.looks.indent;
+  fit.before = key.looks.firstOffset;
+  fit.formatting = TextFormatting();
+  return fit;
+}
+
+bool CItemGroupItem::KeptItemSize(const FitKey& key, int width, wxSize& size)
+{
+  if (!m_TextBound || !key.looks.element || m_Text.empty() || !m_TextBound->KeptSize(TextFit(key), m_Text, size))
+    return false;
+  // As from the bound: the text is fitted when it is drawn.
+  m_Fitted = key;
+  DeferFitting(width);
   return true;
 }
 

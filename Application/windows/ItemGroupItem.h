@@ -14,8 +14,8 @@
 #include "skin/AppearanceItem.h"
 #include "windows/FittedText.h"
 #include "windows/ItemGroup.h"
+#include "windows/ItemGroupTextBound.h"
 
-class CItemGroupTextBound;
 class CItemImage;
 class IElementTextable;
 
@@ -144,6 +144,10 @@ class CItemGroupItem : public CItemGroup
   // The text's size from the bound for this key and width, with the fitting
   // left for later; false when the bound cannot tell.
   bool BoundItemSize(const FitKey& key, int width, wxSize& size);
+  // The same from the size the bound kept when this text was last fitted
+  // with this key; false when none is kept.
+  bool KeptItemSize(const FitKey& key, int width, wxSize& size);
+  CItemGroupTextBound::Fit TextFit(const FitKey& key) const;
   // While set, m_FittedText is not made yet: EnsureFitted fits the text to
   // this width.
   bool m_FitDeferred = false;

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
+#include "util/Collections.h"
+
 namespace
 {
 // Latin letters with their accents, digits and punctuation: characters that
 // no fallback font and no shaping across characters is expected for.
 constexpr unsigned c_BoundCodes = 0x250;
+// Sizes kept at most: several builds' worth of a long list's wrapped rows;
+// past it they start over.
+constexpr size_t c_KeptSizes = 65536;
 
 // Characters after which the fitting changes the text or cuts it into
 // pieces of its own: escapes, tabs and breaks always, link and mail marks
@@ -76,4 +81,39 @@ bool CItemGroupTextBound::FitsOneLine(IElementTextable* element, const wxSize& s
   width = static_cast<int>(bound);
   height = lineHeight;
   return lineHeight > 0;
+}
+
+bool CItemGroupTextBound::Fit::operator==(const Fit& other) const
+{
+  return element == other.element && sample == other.sample && room == other.room && maxLines == other.maxLines &&
+         indent == other.indent && before == other.before && formatting == other.formatting;
+}
+
+size_t CItemGroupTextBound::KeptHash::operator()(const Kept& kept) const
+{
+  size_t hash = CTextHash()(kept.text);
+  for (const size_t part : {reinterpret_cast<size_t>(kept.fit.element), static_cast<size_t>(kept.fit.room),
+                            static_cast<size_t>(kept.fit.maxLines), static_cast<size_t>(kept.fit.before)})
+    hash = hash * 31 + part;
+  return hash;
+}
+
+bool CItemGroupTextBound::KeptSize(const Fit& fit, const wxString& text, wxSize& size) const
+{
+  if (!fit.element || text.empty())
+    return false;
+  const auto kept = m_Kept.find(Kept{fit, text});
+  if (kept == m_Kept.end())
+    return false;
+  size = kept->second;
+  return true;
+}
+
+void CItemGroupTextBound::KeepSize(const Fit& fit, const wxString& text, const wxSize& size)
+{
+  if (!fit.element || text.empty() || ChangedByFitting(text, fit.formatting))
+    return;
+  if (m_Kept.size() >= c_KeptSizes)
+    m_Kept.clear();
+  m_Kept[Kept{fit, text}] = size;
 }

@@ -1,8 +1,9 @@
 // CItemGroupTextBound: tells, without measuring a row's text as a whole,
 // that it surely fits on one line of a font, from the widths of its
 // characters and of its pairs of neighbouring characters, measured once per
-// font and kept. A list's rows share one, so that a
-// long list lays out its rows from these bounds and measures a row's text
+// font and kept; and keeps the sizes of the texts it could not tell as their
+// fitting measured them. A list's rows share one, so that a long list lays
+// out its rows from these bounds and kept sizes and measures a row's text
 // only when the row is drawn. Owned by its list; GUI thread only.
 #pragma once
 
@@ -29,6 +30,31 @@ class CItemGroupTextBound
   bool FitsOneLine(IElementTextable* element, const wxSize& sample, const wxString& text, int room,
                    bool formatting, int& width, int& height);
 
+  // What fitting a row's text reads besides the text: the font's element
+  // and its sample's size (as FitsOneLine), the room for the text, the most
+  // lines (0: any), the first line's indent, the width of the images before
+  // the text, and whether formatting is on.
+  struct Fit
+  {
+    IElementTextable* element = nullptr;
+    wxSize sample;
+    int room = 0;
+    int maxLines = 0;
+    int indent = 0;
+    int before = 0;
+    bool formatting = false;
+
+    bool operator==(const Fit& other) const;
+  };
+  // The size the text was fitted to before with the same fit; false when
+  // none is kept. A list laid out again (an event's end at 100,000 items)
+  // fitted thousands of wrapped rows again, most of its layout.
+  bool KeptSize(const Fit& fit, const wxString& text, wxSize& size) const;
+  // Keeps a fitted size. Texts the fitting cuts into pieces of their own
+  // (links, marks, breaks: see FitsOneLine) are not kept, as their rows
+  // need those pieces at once.
+  void KeepSize(const Fit& fit, const wxString& text, const wxSize& size);
+
  private:
   // Characters' sizes by code, below c_BoundCodes; (-1, -1): not measured
   // yet. By pair of codes (first << 16 | second), how many pixels the pair
@@ -41,4 +67,16 @@ class CItemGroupTextBound
     std::unordered_map<unsigned, int> pairs;
   };
   std::unordered_map<IElementTextable*, Font> m_Fonts;
+
+  struct Kept
+  {
+    Fit fit;
+    wxString text;
+    bool operator==(const Kept& other) const { return fit == other.fit && text == other.text; }
+  };
+  struct KeptHash
+  {
+    size_t operator()(const Kept& kept) const;
+  };
+  std::unordered_map<Kept, wxSize, KeptHash> m_Kept;
 };

@@ -5,6 +5,7 @@
 // the composed windows are saved there as PNGs to be looked at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "ListTestSupport.h"
 #include "common/TestSeams.h"
+#include "config/Config.h"
 #include "skin/SkinXML.h"
 
 namespace
@@ -128,6 +130,168 @@ TEST_P(EventListSkin, ShowsItsEmptyText)
   ASSERT_EQ(1u, list->m_Groups.size());
   EXPECT_EQ(L"No events", list->m_Groups[0]->m_Text);
   Save(window->m_Composite, L"empty");
+}
+
+// Saturday 21 February 2026 again: a trip from yesterday and the stand-up
+// end in the morning, lunch (categorised) is the day's last, Sunday has an
+// all-day fair and an evening film.
+const std::string c_Day =
+    Event("trip@x", "Trip", "DTSTART:20260220T090000\r\nDTEND:20260221T103500\r\n") +
+    Event("standup@x", "Stand-up", "DTSTART:20260221T100000\r\nDTEND:20260221T104000\r\n") +
+    Event("lunch@x", "Lunch with Ana", "DTSTART:20260221T123000\r\nDTEND:20260221T133000\r\nCATEGORIES:Personal\r\n") +
+    Event("fair@x", "Book fair", "DTSTART;VALUE=DATE:20260222\r\nDTEND;VALUE=DATE:20260223\r\nCATEGORIES:Work\r\n") +
+    Event("film@x", "Film night", "DTSTART:20260222T200000\r\nDTEND:20260222T223000\r\n") +
+    Event("review@x", "Review", "DTSTART:20260224T100000\r\nDTEND:20260224T110000\r\n");
+
+// What a list shows: each row's kind, text and place, and the window's pixels.
+struct Shown
+{
+  std::vector<std::string> rows;
+  wxImage image;
+};
+Shown Show(CWindowContainer& window, const wxImage& composite)
+{
+  Shown shown;
+  CItemListEvent* list = list_test::FindList<CItemListEvent>(window.m_Items);
+  EXPECT_TRUE(list);
+  for (size_t i = 0; list && i < list->m_Groups.size(); ++i)
+  {
+    const CItemGroupItem* row = list->Row(i);
+    const wxRect& rect = row->m_Rect;
+    shown.rows.push_back((row->m_Separator ? std::string("S") : std::string(list_test::KindLetters(row->m_Kind))) +
+                         ":" + row->m_Text.utf8_string() + wxString::Format(" @%d,%d %dx%d", rect.x, rect.y,
+                                                                            rect.width, rect.height)
+                                                                   .utf8_string());
+  }
+  shown.image = composite.Copy();
+  return shown;
+}
+
+// A list laid out again after the clock moved (as a redraw of every window
+// does: an event's end or a script's redraw) shows what a list built at that
+// moment shows: the rows of what ended dimmed or gone, a day's header gone
+// with its last event, a new day's list, and what the store or the settings
+// changed meanwhile.
+TEST_P(EventListSkin, LaidOutAgainAfterTheClockMovedShowsAFreshBuild)
+{
+  enum Change
+  {
+    NONE,
+    ADD_EVENT,  // a second calendar's event is read into the store
+    HIDE_PAST,  // "hide past events" is switched on
+    BUSY_DAY    // with a busy calendar read before: rows far down are kept as models
+  };
+  const struct
+  {
+    const char* name;
+    wxDateTime from, to;
+    bool hidePast;
+    int group;     // "EventListGroupMultidayEvents"
+    int pastDays;  // "EventListShowPastEvents"
+    Change change;
+    const char* gone;  // a summary the list no longer shows at `to`, or ""
+  } cases[] = {
+      {"an event ends while its day goes on, dimmed", c_EventListNow, wxDateTime(21, wxDateTime::Feb, 2026, 10, 41, 0),
+       false, 2, 0, NONE, ""},
+      {"an event ends while its day goes on, hidden", c_EventListNow, wxDateTime(21, wxDateTime::Feb, 2026, 10, 41, 0),
+       true, 2, 0, NONE, "Stand-up"},
+      {"a multi-day event ends, listed per day", c_EventListNow, wxDateTime(21, wxDateTime::Feb, 2026, 10, 41, 0), true,
+       0, 1, NONE, "Trip"},
+      {"a multi-day event ends, grouped with yesterday shown", c_EventListNow,
+       wxDateTime(21, wxDateTime::Feb, 2026, 10, 36, 0), true, 1, 1, NONE, "Trip"},
+      {"the day's last event ends, dimmed", wxDateTime(21, wxDateTime::Feb, 2026, 13, 0, 0),
+       wxDateTime(21, wxDateTime::Feb, 2026, 13, 31, 0), false, 2, 0, NONE, ""},
+      {"the day's last event ends and its header goes", wxDateTime(21, wxDateTime::Feb, 2026, 13, 0, 0),
+       wxDateTime(21, wxDateTime::Feb, 2026, 13, 31, 0), true, 2, 0, NONE, "Lunch"},
+      {"an all-day event ends at midnight", wxDateTime(22, wxDateTime::Feb, 2026, 23, 59, 30),
+       wxDateTime(23, wxDateTime::Feb, 2026, 0, 0, 30), false, 2, 1, NONE, ""},
+      {"an all-day event ends at midnight, hidden", wxDateTime(22, wxDateTime::Feb, 2026, 23, 59, 30),
+       wxDateTime(23, wxDateTime::Feb, 2026, 0, 0, 30), true, 2, 1, NONE, "Book fair"},
+      {"nothing ends but the store gains an event", c_EventListNow, wxDateTime(21, wxDateTime::Feb, 2026, 10, 31, 0),
+       false, 2, 0, ADD_EVENT, ""},
+      {"nothing ends but past events are hidden now", wxDateTime(21, wxDateTime::Feb, 2026, 10, 50, 0),
+       wxDateTime(21, wxDateTime::Feb, 2026, 10, 51, 0), false, 2, 0, HIDE_PAST, "Stand-up"},
+      {"twenty of a busy afternoon's wrapped rows end", wxDateTime(21, wxDateTime::Feb, 2026, 16, 20, 0),
+       wxDateTime(21, wxDateTime::Feb, 2026, 16, 40, 0), false, 2, 0, BUSY_DAY, ""},
+      {"twenty of a busy afternoon's wrapped rows end, hidden", wxDateTime(21, wxDateTime::Feb, 2026, 16, 20, 0),
+       wxDateTime(21, wxDateTime::Feb, 2026, 16, 40, 0), true, 2, 0, BUSY_DAY, "Session 25 "},
+  };
+  CLocalCalendar calendar(m_Store.m_Store, L"local", c_Day);
+  CSkinXML skin(wxString(PLUMETRA_STAGE_DIR) + L"/skins/" + GetParam() + L"/skin.xml", GetParam(), false,
+                testing_seams::Views());
+  ASSERT_TRUE(skin.LoadSkin(false));
+  ASSERT_TRUE(skin.ReadElements());
+  ASSERT_TRUE(skin.ReadColors());
+  skin.ReadCategories(false);
+  CConfig& config = *CConfig::Current();
+  // Their items point at their handlers: they outlive them.
+  std::unique_ptr<CLocalCalendar> added, busy;
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    config.m_EventListHidePastEvents.Set(GetParam(), L"Event List", c.hidePast && c.change != HIDE_PAST);
+    config.m_EventListGroupMultidayEvents.Set(GetParam(), L"Event List", c.group);
+    config.m_EventListShowPastEvents.Set(GetParam(), L"Event List", c.pastDays);
+    if (c.change == BUSY_DAY && !busy)
+    {
+      // A session a minute from 16:00, ten minutes long, each summary long
+      // enough to wrap.
+      std::string sessions;
+      for (int i = 0; i < 80; ++i)
+      {
+        const wxDateTime start(21, wxDateTime::Feb, 2026, static_cast<wxDateTime::wxDateTime_t>(16 + i / 60),
+                               static_cast<wxDateTime::wxDateTime_t>(i % 60), 0);
+        const wxDateTime end = start + wxTimeSpan::Minutes(10);
+        sessions += Event("session" + std::to_string(i) + "@x",
+                          "Session " + std::to_string(i) + " of the long afternoon's workshop in the big hall",
+                          (start.Format(L"DTSTART:%Y%m%dT%H%M%S\r\n") + end.Format(L"DTEND:%Y%m%dT%H%M%S\r\n"))
+                              .utf8_string());
+      }
+      busy = std::make_unique<CLocalCalendar>(m_Store.m_Store, L"busy", sessions);
+    }
+    CClock::Set(c.from);
+    std::unique_ptr<skin_items_test::CCompositeWindow> window = Draw(skin);
+    ASSERT_TRUE(window);
+    if (c.change == ADD_EVENT)
+      added = std::make_unique<CLocalCalendar>(
+          m_Store.m_Store, L"other", Event("call@x", "Call", "DTSTART:20260221T150000\r\nDTEND:20260221T153000\r\n"));
+    if (c.change == HIDE_PAST)
+      config.m_EventListHidePastEvents.Set(GetParam(), L"Event List", true);
+
+    CClock::Set(c.to);
+    ASSERT_TRUE(window->Initialize(false));
+    window->RedrawContents(true);
+    const Shown again = Show(*window, window->m_Composite);
+    std::unique_ptr<skin_items_test::CCompositeWindow> fresh = Draw(skin);
+    ASSERT_TRUE(fresh);
+    const Shown built = Show(*fresh, fresh->m_Composite);
+    EXPECT_EQ(built.rows, again.rows);
+    ASSERT_TRUE(again.image.IsOk() && built.image.IsOk());
+    ASSERT_EQ(built.image.GetSize(), again.image.GetSize());
+    EXPECT_TRUE(std::equal(built.image.GetData(),
+                           built.image.GetData() + built.image.GetWidth() * built.image.GetHeight() * 3,
+                           again.image.GetData()))
+        << "the pixels differ";
+    // The cases move something the list shows.
+    const std::string all = [&] {
+      std::string text;
+      for (const std::string& row : again.rows)
+        text += row + "\n";
+      return text;
+    }();
+    if (*c.gone)
+    {
+      EXPECT_EQ(std::string::npos, all.find(c.gone)) << all;
+    }
+    if (c.change == ADD_EVENT)
+    {
+      EXPECT_NE(std::string::npos, all.find("Call")) << all;
+    }
+    if (!c.hidePast && c.change == NONE)
+    {
+      EXPECT_NE(std::string::npos, all.find("PI:")) << all;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultSkins, EventListSkin, testing::Values(L"Nivelle4", L"Tintabria"),

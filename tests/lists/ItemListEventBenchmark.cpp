@@ -2,7 +2,9 @@
 // benchmarks read: the list rebuilds its records and rows (rows of events
 // still listed, of each day of a recurring one, and the headers are
 // re-used, and keep their fitted text), lays them out and draws them, as a
-// redraw of its window does. One frame is 16 ms. PLUMETRA_BENCH_ITEMS=100000
+// redraw of its window does. The store, the day and the settings stay, so
+// the rebuilds read the store's entries the list kept (what a redraw that
+// time alone brings costs, an event's end); First/n reads them afresh. One frame is 16 ms. PLUMETRA_BENCH_ITEMS=100000
 // gives it the busy 100,000-item store instead. Run by hand under a display,
 // in a Release or RelWithDebInfo build:
 //   make bench_lists_events && xvfb-run -a ./tests/lists/bench_lists_events

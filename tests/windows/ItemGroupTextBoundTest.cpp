@@ -1,8 +1,9 @@
 // The one-line bound a list lays its rows out by: wherever it says a text
 // takes one line, fitting the whole text in a real font agrees (the same
 // line height, no wider than the bound); texts the fitting changes are never
-// bounded; and a row laid out by the bound is as tall and draws the same
-// pixels as a row whose text was fitted at once.
+// bounded; and a row laid out by the bound, or by the size it kept from an
+// earlier fitting, is as tall and draws the same pixels as a row whose text
+// was fitted at once.
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -160,12 +161,12 @@ class BoundRowTest : public testing::Test
     m_Skin.AddElement(font, true);
   }
 
-  std::unique_ptr<CItemGroupItem> Row(const wxString& text, bool bounded)
+  std::unique_ptr<CItemGroupItem> Row(const wxString& text, bool bounded, int width = 180)
   {
     auto row = std::make_unique<CItemGroupItem>(&m_Skin, &m_Window, 0);
     for (int coordinate : {CItem::COORD_X1, CItem::COORD_Y1})
       row->m_Coordinates[coordinate] = row->m_RawCoordinates[coordinate] = L"0";
-    row->m_Coordinates[CItem::COORD_X2] = row->m_RawCoordinates[CItem::COORD_X2] = L"180";
+    row->m_Coordinates[CItem::COORD_X2] = row->m_RawCoordinates[CItem::COORD_X2] = wxString::Format(L"%i", width);
     auto look = std::make_unique<AppearanceItem>();
     look->element = L"font";
     look->align = ALIGN_TOP_LEFT;
@@ -179,7 +180,7 @@ class BoundRowTest : public testing::Test
     row->Create(false);
     row->CalculateWidth();
     row->CalculateHeight();
-    row->CalculateX(180, nullptr);
+    row->CalculateX(width, nullptr);
     row->CalculateY(-1, nullptr);
     row->Initialize(wxSize(180, 200));
     return row;
@@ -218,5 +219,40 @@ TEST_F(BoundRowTest, ABoundRowIsAsTallAndDrawsAsARowFittedAtOnce)
     EXPECT_EQ(fitted->m_Links.size(), bounded->m_Links.size());
   }
   EXPECT_FALSE(Row(texts[0], true)->m_FittedText) << "a row out of view measures no text";
+}
+
+// The bound keeps what a full fitting measured: the same text laid out
+// again with the same fit (a list's next build) takes that size and fits
+// its text only when drawn; another width, or a text with links, does not.
+TEST_F(BoundRowTest, ARowLaidOutFromAKeptSizeIsAsARowFittedAtOnce)
+{
+  const wchar_t* const wraps = L"A summary long enough to wrap onto a second line of this row";
+  const wchar_t* const link = L"A summary with a link to http://example.org that wraps as well";
+  const struct
+  {
+    const char* name;
+    const wchar_t* text;
+    int first, again;  // the widths of the two layouts
+    bool kept;         // the second layout takes the first one's size
+  } cases[] = {
+      {"the same text and width", wraps, 180, 180, true},
+      {"narrower", wraps, 180, 120, false},
+      {"wider", wraps, 120, 180, false},
+      {"a text with a link", link, 180, 180, false},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_Bound = CItemGroupTextBound();
+    Row(c.text, true, c.first);
+    std::unique_ptr<CItemGroupItem> again = Row(c.text, true, c.again), fitted = Row(c.text, false, c.again);
+    EXPECT_EQ(c.kept, !again->m_FittedText) << "whether the kept size served";
+    EXPECT_EQ(fitted->m_Links.size(), again->m_Links.size()) << "links are there before any draw";
+    EXPECT_EQ(fitted->m_Rect, again->m_Rect);
+    EXPECT_EQ(fitted->GetTextAreaHeight(), again->GetTextAreaHeight());
+    const wxImage one = Drawn(*fitted), other = Drawn(*again);
+    EXPECT_EQ(0, memcmp(one.GetData(), other.GetData(), 200 * 80 * 3)) << "the pixels differ";
+    EXPECT_EQ(0, memcmp(one.GetAlpha(), other.GetAlpha(), 200 * 80));
+  }
 }
 }  // namespace
