@@ -94,13 +94,18 @@ void CPlumetra::RedrawAll(bool force, bool monthChangeOnly, bool keepCurrentLayo
       if (tooltip)
       {
         tipShown = tooltip->m_Impl.IsShown();
-        wxDateTime today = CClock::Now();
-        CUtil::ResetTime(today);
-        CComponentArray events;
-        std::vector<ComponentOccurrence> instances;
-        m_CalendarManager->GetComponent(events, today, CCalendarManager::KIND_EVENTS, nullptr, &instances);
-        tooltip->SetTrayTooltip(
-            events.empty() ? nullptr : tooltip->CreateTooltip(events, nullptr, wxRect(), CClock::Now(), &instances));
+        // Today's events are gathered when the tray tooltip first shows:
+        // at every event's end a large calendar's day of texts cost most of
+        // the redraw.
+        CCalendarManager* calendars = m_CalendarManager.get();
+        tooltip->SetTrayTooltipMaker([calendars, tooltip]() -> std::unique_ptr<TooltipClient> {
+          wxDateTime today = CClock::Now();
+          CUtil::ResetTime(today);
+          CComponentArray events;
+          std::vector<ComponentOccurrence> instances;
+          calendars->GetComponent(events, today, CCalendarManager::KIND_EVENTS, nullptr, &instances);
+          return events.empty() ? nullptr : tooltip->CreateTooltip(events, nullptr, wxRect(), CClock::Now(), &instances);
+        });
       }
     }
   }

@@ -145,7 +145,7 @@ void CWindowTooltip::MouseMove(CWindowContainer* window, wxMouseEvent& event)
   }
   else if (m_Context.config->m_EventsInTray.m_Value)
   {
-    client = m_TrayClient.get();
+    client = TrayClient();
   }
   m_Anchor = anchor;
   m_CheckInterval = ShowDelay();
@@ -283,16 +283,17 @@ void CWindowTooltip::ShowTrayTooltip(wxPoint point, int milliseconds)
     return;
   m_Anchor = point;
   m_CheckInterval = milliseconds;
-  if (!m_TrayClient || m_CurrentClient == m_TrayClient.get() || (showTrayTip != 0 && m_TrayClient->texts.empty()))
+  TooltipClient* tray = TrayClient();
+  if (!tray || m_CurrentClient == tray || (showTrayTip != 0 && tray->texts.empty()))
     return;
   if (!m_CurrentClient)
   {
-    m_CurrentClient = m_TrayClient.get();
+    m_CurrentClient = tray;
     m_OpenTimer.Start(ShowDelay(), wxTIMER_ONE_SHOT);
   }
   else if (!m_OpenTimer.IsRunning())
   {
-    m_CurrentClient = m_TrayClient.get();
+    m_CurrentClient = tray;
     ShowTooltip(point);
   }
 }
@@ -302,7 +303,26 @@ void CWindowTooltip::SetTrayTooltip(std::unique_ptr<TooltipClient> client)
   // The window must not go on showing, or open, a client that is gone.
   if (m_CurrentClient && m_CurrentClient == m_TrayClient.get())
     Close(true);
+  m_TrayMaker = nullptr;
   m_TrayClient = std::move(client);
+}
+
+void CWindowTooltip::SetTrayTooltipMaker(std::function<std::unique_ptr<TooltipClient>()> maker)
+{
+  SetTrayTooltip(nullptr);
+  m_TrayMaker = std::move(maker);
+}
+
+TooltipClient* CWindowTooltip::TrayClient()
+{
+  if (!m_TrayClient && m_TrayMaker)
+  {
+    // Made once: a maker that finds no events today leaves no client.
+    auto maker = std::move(m_TrayMaker);
+    m_TrayMaker = nullptr;
+    m_TrayClient = maker();
+  }
+  return m_TrayClient.get();
 }
 
 std::unique_ptr<TooltipClient> CWindowTooltip::CreateTooltip(CComponentArray& components, CWindowContainer* window,

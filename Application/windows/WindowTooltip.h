@@ -6,6 +6,7 @@
 // loaded skin set. GUI thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,11 @@ class CWindowTooltip : public CWindowContainer
   // Replaces the tray client; null leaves none. A tray tooltip on show
   // closes first.
   void SetTrayTooltip(std::unique_ptr<TooltipClient> client);
+  // Replaces the tray client with one made by `maker` when the tray
+  // tooltip is first asked to show: a redraw of all windows sets it, and
+  // today's texts of a large calendar cost more than the rest of a timed
+  // redraw, for a tooltip that is seldom shown before the next one.
+  void SetTrayTooltipMaker(std::function<std::unique_ptr<TooltipClient>()> maker);
   // A new tooltip, or null when the array is empty or no entry was kept.
   // window may be null (the tray client). `instances`, when given, stands
   // beside `components` as the day query filled it: one line per instance.
@@ -99,8 +105,11 @@ class CWindowTooltip : public CWindowContainer
   std::unique_ptr<CItem> m_UnplacedList;
   TooltipClient* m_CurrentClient = nullptr;   // not owned
   std::unique_ptr<TooltipClient> m_TrayClient;
+  std::function<std::unique_ptr<TooltipClient>()> m_TrayMaker;  // until the tray client is made
 
  private:
+  // The tray client, made now if a maker waits for it; null when none.
+  TooltipClient* TrayClient();
   // Stops both timers, hides (at once or with the fade) and forgets the
   // client.
   void Close(bool immediately);

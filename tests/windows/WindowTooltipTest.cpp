@@ -135,6 +135,60 @@ TEST_F(WindowTooltipTest, ReplacingTheTrayClientOnShowClosesItFirst)
   EXPECT_FALSE(m_Tooltip.m_CheckTimer.IsRunning());
 }
 
+// A redraw of all windows hands over a maker; today's texts are made when
+// the tip is first asked for, once, and a later redraw's maker replaces a
+// tip on show.
+TEST_F(WindowTooltipTest, TheTrayClientIsMadeOnceWhenTheTipIsFirstAskedFor)
+{
+  CConfig::Current()->m_ShowTrayTip.m_Value = 1;
+  int made = 0;
+  m_Tooltip.SetTrayTooltipMaker([&made]() {
+    ++made;
+    auto tray = std::make_unique<TooltipClient>();
+    tray->texts.push_back(std::make_unique<TooltipText>());
+    tray->texts[0]->header = L"Today";
+    return tray;
+  });
+  EXPECT_EQ(0, made);
+  EXPECT_EQ(nullptr, m_Tooltip.m_TrayClient.get());
+
+  m_Tooltip.ShowTrayTooltip(wxPoint(100, 5), 5000);
+  EXPECT_EQ(1, made);
+  ASSERT_NE(nullptr, m_Tooltip.m_TrayClient.get());
+  EXPECT_EQ(m_Tooltip.m_TrayClient.get(), m_Tooltip.m_CurrentClient);
+  m_Tooltip.ShowTrayTooltip(wxPoint(100, 5), 5000);
+  EXPECT_EQ(1, made);
+
+  // No events today: no client, and the maker is not asked again.
+  int empty = 0;
+  m_Tooltip.SetTrayTooltipMaker([&empty]() {
+    ++empty;
+    return std::unique_ptr<TooltipClient>();
+  });
+  EXPECT_EQ(nullptr, m_Tooltip.m_CurrentClient);
+  EXPECT_FALSE(m_Tooltip.m_OpenTimer.IsRunning());
+  for (int i = 0; i < 2; ++i)
+  {
+    m_Tooltip.ShowTrayTooltip(wxPoint(100, 5), 5000);
+    EXPECT_EQ(nullptr, m_Tooltip.m_CurrentClient);
+  }
+  EXPECT_EQ(1, empty);
+
+  // A client handed over directly drops a maker still waiting.
+  int waiting = 0;
+  m_Tooltip.SetTrayTooltipMaker([&waiting]() {
+    ++waiting;
+    return std::unique_ptr<TooltipClient>();
+  });
+  auto tray = std::make_unique<TooltipClient>();
+  tray->texts.push_back(std::make_unique<TooltipText>());
+  m_Tooltip.SetTrayTooltip(std::move(tray));
+  m_Tooltip.ShowTrayTooltip(wxPoint(100, 5), 5000);
+  EXPECT_EQ(0, waiting);
+  EXPECT_EQ(m_Tooltip.m_TrayClient.get(), m_Tooltip.m_CurrentClient);
+  m_Tooltip.SetTrayTooltip(nullptr);
+}
+
 TEST_F(WindowTooltipTest, TheTrayTipOpensOnRequestOnlyAsShowTrayTipAllows)
 {
   struct Case
