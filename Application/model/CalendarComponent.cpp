@@ -7,6 +7,7 @@
 
 #include "config/Config.h"
 #include "handlers/CalendarHandler.h"
+#include "model/CalendarManager.h"
 #include "model/OccurrenceCursor.h"
 #include "model/TimeConverter.h"
 #include "util/SlotPool.h"
@@ -46,16 +47,25 @@ bool InAnniversaryCategory(CalendarComponent* record, const wxString& list)
 {
   const AnniversaryNames& known = CurrentAnniversaryNames(list);
   const wxArrayString& names = known.names;
-  wxArrayString categories;
-  CUtil::GetAllProperties(record->m_Component.get(), ICAL_CATEGORIES_PROPERTY, categories);
+  if (names.empty())
+    return false;
+  // The categories the record keeps: a list asks for every row it shows,
+  // and reading them from the component again was most of a list's build.
+  // An empty value matches no name.
+  const wxArrayString& categories = CCalendarManager::GetCategories(record);
   wxArrayString translated;
   if (!categories.empty())
     for (const wxString& name : known.given)
-      translated.Add(wxGetTranslation(name).Lower());
+      translated.Add(wxGetTranslation(name));
+  const auto listed = [](const wxArrayString& among, const wxString& category) {
+    for (const wxString& name : among)
+      if (category.IsSameAs(name, false))
+        return true;
+    return false;
+  };
   for (const wxString& category : categories)
   {
-    const wxString lower = category.Lower();
-    if (names.Index(lower) != wxNOT_FOUND || translated.Index(lower) != wxNOT_FOUND)
+    if (listed(names, category) || listed(translated, category))
       return true;
   }
   for (size_t i = 0; i < record->m_Handlers.size(); ++i)

@@ -170,6 +170,9 @@ public:
   // The record's listed fields (summary, parent, link, place, priority,
   // categories), read once per change of the record.
   static const ComponentFields& GetFields(CalendarComponent* record);
+  // The record's CATEGORIES values that are not empty, in order, read once
+  // per change of the record (with the fields, or alone for a filter).
+  static const wxArrayString& GetCategories(CalendarComponent* record);
   // CalculateDueTime in the record's zone, once per change of the record.
   wxDateTime GetDueTime(CalendarComponent* record);
   // The start of that due time's local day (CUtil::ResetTime); invalid

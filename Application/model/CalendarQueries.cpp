@@ -640,6 +640,11 @@ void CCalendarManager::GetComponentsForDays(const std::vector<wxDateTime>& days,
                    [this](CalendarComponent* record) { return Times(record).m_Repeats; });
 }
 
+const wxArrayString& CCalendarManager::GetCategories(CalendarComponent* record)
+{
+  return CategoriesOf(record).m_Categories;
+}
+
 const ComponentTimes& CCalendarManager::GetTimes(CalendarComponent* record)
 {
   if (record)

@@ -654,3 +654,36 @@ TEST_F(QueryTest, SubTaskWalksEndOnRings)
   EXPECT_EQ(List({L"ring-b"}), m_Store->GetSubTaskGuids(L"ring-a", true));
   EXPECT_EQ(List({}), m_Store->GetSubTaskGuids(L"self", true));
 }
+
+// The years beside an anniversary come from the categories the record keeps
+// for the lists' filters: a newer copy with other categories is seen at once,
+// and so is a change of the setting.
+TEST_F(QueryTest, AnniversaryYearsFollowTheRecordsCategories)
+{
+  CConfigValue<wxString>& list = Config().m_AddYearsCategoryList;
+  const wxString kept = list.m_Value;
+  list.m_Value = L"Birthday;Anniversary";
+  Config().m_AddYearsForCategories.m_Value = 0;
+  const auto years = [&](const char* uid) {
+    CalendarComponent* record = m_Store->GetComponent(wxString::FromUTF8(uid));
+    return record ? record->GetYearsFromStart(Local(2015, 3, 15), &Config()).utf8_string() : std::string("?");
+  };
+  const auto copy = [&](const char* modified, const char* categories) {
+    std::vector<std::string> lines = {"UID:b", "SUMMARY:B", modified, "DTSTART;VALUE=DATE:19800315", "RRULE:FREQ=YEARLY"};
+    if (*categories)
+      lines.push_back(categories);
+    Add(lines, {&m_Work});
+  };
+  copy("LAST-MODIFIED:20250101T000000Z", "CATEGORIES:Work");
+  EXPECT_EQ("", years("b"));
+  copy("LAST-MODIFIED:20250201T000000Z", "CATEGORIES:birthday");
+  EXPECT_EQ(" (35)", years("b"));
+  copy("LAST-MODIFIED:20250301T000000Z", "");
+  EXPECT_EQ("", years("b"));
+  copy("LAST-MODIFIED:20250401T000000Z", "CATEGORIES:Work");
+  list.m_Value = L"work";
+  EXPECT_EQ(" (35)", years("b"));
+  list.m_Value = L"";
+  EXPECT_EQ("", years("b"));
+  list.m_Value = kept;
+}
