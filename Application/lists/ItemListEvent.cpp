@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <map>
 #include <unordered_map>
@@ -182,7 +183,9 @@ struct CItemListEvent::Gathered
   // The window's settings at the gathering.
   bool grouping = false, hidePast = false, hideDismissed = false;
 
-  std::vector<Entry> entries;  // in the days' order
+  // In the days' order. A deque: a month of a busy calendar lists
+  // thousands, and a vector growing copied every one of them each time.
+  std::deque<Entry> entries;
   std::vector<size_t> order;   // of entries, in list order
   CDayNumbers days;
 };
@@ -400,7 +403,7 @@ void CItemListEvent::GatherDays(Gathered& gathered)
   order.resize(gathered.entries.size());
   for (size_t i = 0; i < order.size(); ++i)
     order[i] = i;
-  const std::vector<Gathered::Entry>& entries = gathered.entries;
+  const std::deque<Gathered::Entry>& entries = gathered.entries;
   std::stable_sort(order.begin(), order.end(), [&entries](size_t p, size_t q) {
     return CompareRecords(entries[p].record, entries[p].listDay, entries[q].record, entries[q].listDay) < 0;
   });
