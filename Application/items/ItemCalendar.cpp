@@ -208,14 +208,8 @@ wxRect CItemCalendar::Draw(wxImage& target, bool /*all*/)
 
 void CItemCalendar::FollowCategoryLooks()
 {
-  CCalendarManager* store = Context().calendars;
-  if (store != m_StoreWatch.m_Store)
-  {
+  if (m_StoreWatch.Follow(Context().calendars))
     m_CategoryLooks.Forget();
-    m_StoreWatch.m_Registration =
-        store ? store->AddObserver(&m_StoreWatch) : CCalendarObserverRegistration();
-    m_StoreWatch.m_Store = store;
-  }
   if (m_Skin)
     m_CategoryLooks.Follow(m_Skin->m_Categories, 1, WindowName());
 }

@@ -18,7 +18,7 @@
 #include "items/EventPosition.h"
 #include "items/ItemScheduleEvent.h"
 #include "model/CalendarComponent.h"
-#include "model/CalendarObserver.h"
+#include "model/CalendarManager.h"
 #include "model/ComponentFilter.h"
 #include "model/ModelTypes.h"
 #include "skin/AppearanceContainer.h"
@@ -265,19 +265,9 @@ class CItemCalendar : public CItem
   };
   std::vector<DayTooltip> m_DayTooltips;
   // The category looks of the items drawn, kept from draw to draw; the
-  // store's notices drop them (StoreWatch).
+  // store's notices drop them (m_StoreWatch).
   CCategoryLooksCache m_CategoryLooks;
-  struct StoreWatch : CCalendarObserver
-  {
-    explicit StoreWatch(CItemCalendar& owner) : m_Owner(owner) {}
-    void OnCalendarsChanged() override { m_Owner.OnStoreChanged(); }
-    void OnComponentRemoved(const wxString& /*uid*/) override { m_Owner.OnStoreChanged(); }
-
-    CItemCalendar& m_Owner;
-    const CCalendarManager* m_Store = nullptr;  // the one registered with
-    CCalendarObserverRegistration m_Registration;
-  };
-  StoreWatch m_StoreWatch{*this};
+  CStoreChangeWatch m_StoreWatch{[this] { OnStoreChanged(); }};
   // The slices' timer: one shot per slice, none once the work is done.
   class PrepareTimer : public wxTimer
   {

@@ -197,15 +197,6 @@ void CItemListEvent::OnStoreChanged()
     m_Gathered->stale = true;
 }
 
-void CItemListEvent::WatchStore(CCalendarManager* store)
-{
-  if (store == m_StoreWatch.m_Store)
-    return;
-  OnStoreChanged();
-  m_StoreWatch.m_Registration = store ? store->AddObserver(&m_StoreWatch) : CCalendarObserverRegistration();
-  m_StoreWatch.m_Store = store;
-}
-
 void CItemListEvent::Create(bool reload)
 {
   m_Records.clear();
@@ -243,7 +234,9 @@ void CItemListEvent::Create(bool reload)
 CItemListEvent::Gathered& CItemListEvent::Gather(bool reload, const wxDateTime& now)
 {
   CCalendarManager* calendars = GetCalendars();
-  WatchStore(calendars);
+  // Another store than the last build's: nothing kept came from it.
+  if (m_StoreWatch.Follow(calendars))
+    OnStoreChanged();
   const CConfig* config = Context().config;
   wxDateTime firstDay = now;
   CUtil::ResetTime(firstDay);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "lists/ItemList.h"
-#include "model/CalendarObserver.h"
+#include "model/CalendarManager.h"
 #include "skin/CategoryLooksCache.h"
 
 // One listed occurrence, or a marker that only gives its day a header.
@@ -119,20 +119,8 @@ class CItemListEvent : public CItemList
 
   std::unique_ptr<Gathered> m_Gathered;
   // The store's changes make the gathered entries and kept looks stale.
-  struct StoreWatch : CCalendarObserver
-  {
-    explicit StoreWatch(CItemListEvent& owner) : m_Owner(owner) {}
-    void OnCalendarsChanged() override { m_Owner.OnStoreChanged(); }
-    void OnComponentRemoved(const wxString& /*uid*/) override { m_Owner.OnStoreChanged(); }
-
-    CItemListEvent& m_Owner;
-    const CCalendarManager* m_Store = nullptr;  // the one registered with
-    CCalendarObserverRegistration m_Registration;
-  };
-  StoreWatch m_StoreWatch{*this};
+  CStoreChangeWatch m_StoreWatch{[this] { OnStoreChanged(); }};
   void OnStoreChanged();
-  // Follows the store the list reads now; a new one makes what was kept stale.
-  void WatchStore(CCalendarManager* store);
   // The rows' category looks, kept from build to build.
   CCategoryLooksCache m_CategoryLooks;
 };

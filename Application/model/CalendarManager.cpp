@@ -285,6 +285,15 @@ CCalendarObserverRegistration CCalendarManager::AddObserver(CCalendarObserver* o
   return CCalendarObserverRegistration(m_Observers, observer);
 }
 
+bool CStoreChangeWatch::Follow(CCalendarManager* store)
+{
+  if (store == m_Store)
+    return false;
+  m_Registration = store ? store->AddObserver(this) : CCalendarObserverRegistration();
+  m_Store = store;
+  return true;
+}
+
 void CCalendarManager::NotifyChanged()
 {
   TellObservers(*m_Observers, [](CCalendarObserver& observer) { observer.OnCalendarsChanged(); });

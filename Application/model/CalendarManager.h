@@ -8,6 +8,7 @@
 // handed to it by the owner.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -320,3 +321,25 @@ private:
   // instead of every task of the store on every day.
   std::vector<CalendarComponent*> m_MarkedTasks;
 };
+
+// A view's ear on the store it reads: every change the store reports calls
+// `changed`, as what the view kept from the store is stale then. Follow
+// points it at the store the view reads now. GUI thread.
+class CStoreChangeWatch : public CCalendarObserver
+{
+public:
+  explicit CStoreChangeWatch(std::function<void()> changed) : m_Changed(std::move(changed)) {}
+
+  // Registers with `store` (null: none); true when it is another store than
+  // the one followed before, which the caller's kept answers did not come from.
+  bool Follow(CCalendarManager* store);
+
+  void OnCalendarsChanged() override { m_Changed(); }
+  void OnComponentRemoved(const wxString& /*uid*/) override { m_Changed(); }
+
+private:
+  std::function<void()> m_Changed;
+  const CCalendarManager* m_Store = nullptr;
+  CCalendarObserverRegistration m_Registration;
+};
+
