@@ -412,10 +412,17 @@ TEST_F(ListInput, ARealClickOnATagPostsItsSearchAndSelectsTheRow)
   const ManagerColumnWidths edges = m_List->CalculateItemWidths(0, true, &tagEnds);
   ASSERT_FALSE(tagEnds.empty());
   const wxPoint tag(edges[MANAGER_COLUMN_RECURRENCE] + tagEnds[0] / 2, m_List->GetItemRect(0).GetTop() + 6);
+  // A busy machine maps the frame late, and a click before that lands on
+  // the desktop: click again, at the position the frame has by then,
+  // until one arrives.
   wxUIActionSimulator mouse;
-  mouse.MouseMove(m_List->ClientToScreen(tag));
-  mouse.MouseClick();
-  ASSERT_TRUE(testing_seams::PumpUntil(3000, [&] { return !m_Posted.empty(); }));
+  for (int attempt = 0; attempt < 8 && m_Posted.empty(); ++attempt)
+  {
+    mouse.MouseMove(m_List->ClientToScreen(tag));
+    mouse.MouseClick();
+    testing_seams::PumpUntil(1500, [&] { return !m_Posted.empty(); });
+  }
+  ASSERT_FALSE(m_Posted.empty());
   EXPECT_EQ((std::vector<Posted>{{CUSTOM_EVENT_MANAGER_FILTER, "category:My Work", 0}}), Flush());
   EXPECT_EQ(wxArrayString(1, L"lunch"), m_List->GetSelectedItemGuids());
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <lua.hpp>
+#include <wx/eventfilter.h>
 #include <wx/timer.h>
 #include <wx/config.h>
 #include <wx/dir.h>
@@ -96,11 +97,29 @@ TEST_F(ScriptSkin, TheScriptRunsAtEveryRefreshAndOnlyItsNewestStateIsCalledBack)
     wxTimer pick, close;
     pick.Bind(wxEVT_TIMER, [](wxTimerEvent&) { std::system("xdotool key Down Down Return"); });
     close.Bind(wxEVT_TIMER, [](wxTimerEvent&) { std::system("xdotool key Escape Escape"); });
-    pick.StartOnce(700);
-    close.StartOnce(8000);
+    // Keys pressed before the menu holds the keyboard go to the desktop, so
+    // they wait for the menu to open; a busy machine maps it late. The menu
+    // hangs on a native window of the program's choosing: any opening
+    // seen in the loop is ours.
+    struct MenuOpening : wxEventFilter
+    {
+      wxTimer* pick = nullptr;
+      int FilterEvent(wxEvent& event) override
+      {
+        if (event.GetEventType() == wxEVT_MENU_OPEN)
+          pick->StartOnce(150);
+        return Event_Skip;
+      }
+    } opening;
+    opening.pick = &pick;
+    wxEvtHandler::AddFilter(&opening);
+    pick.StartOnce(4000);  // in case the toolkit tells nothing of the opening
+    close.StartOnce(12000);
     const std::string chunk = "chosen = Plumetra_ShowMenu(" + std::to_string(at.x) + ", " + std::to_string(at.y) +
                               ", {'One', '---', 'Two|CHECKED:1'})";
     ASSERT_EQ(LUA_OK, luaL_dostring(app.m_LuaState.get(), chunk.c_str()));
+    wxEvtHandler::RemoveFilter(&opening);
+    pick.Stop();
     close.Stop();
     lua_getglobal(app.m_LuaState.get(), "chosen");
     EXPECT_STREQ("3", lua_tostring(app.m_LuaState.get(), -1));
