@@ -413,6 +413,10 @@ void AddCategory(icalproperty* property, ComponentFields& fields, wxString& text
   text.clear();
   if (CUtil::GetPropertyText(property, text) && !text.empty())
   {
+    // Most records have one: the array's first growth makes room for
+    // sixteen strings, for each record a query or a list reads.
+    if (fields.m_Categories.IsEmpty())
+      fields.m_Categories.Alloc(1);
     fields.m_Categories.Add(text);
     fields.m_HiddenCategory = fields.m_HiddenCategory || text == L"<Hidden>";
   }
