@@ -158,6 +158,25 @@ wxString CItemListEvent::GetWindowKey() const
 
 // ---- Building ----
 
+struct CItemListEvent::TextParts
+{
+  const CConfig* config = nullptr;
+  bool grouping = false;
+  bool startTime = true, endTime = true, years = true, location = true, calendar = false;
+  wxString timeFormat;
+  // Formatted times by instant: a busy range lists the same few hours
+  // thousands of times.
+  std::unordered_map<wxLongLong_t, wxString> clocks;
+
+  const wxString& Clock(const wxDateTime& time)
+  {
+    auto known = clocks.find(time.GetValue().GetValue());
+    if (known == clocks.end())
+      known = clocks.emplace(time.GetValue().GetValue(), CUtil::FormatTime(time, timeFormat)).first;
+    return known->second;
+  }
+};
+
 struct CItemListEvent::Gathered
 {
   // One occurrence listed under a shown day, or a marker.
@@ -293,11 +312,33 @@ void CItemListEvent::GatherDays(Gathered& gathered)
   gathered.hidePast = flag(&CConfig::m_EventListHidePastEvents, false);
   gathered.hideDismissed = flag(&CConfig::m_EventListHideDismissed, false);
 
+  TextParts parts;
+  parts.config = config;
+  parts.grouping = grouping;
+  parts.startTime = flag(&CConfig::m_EventListShowStartTime, true);
+  parts.endTime = flag(&CConfig::m_EventListShowEndTime, true);
+  parts.years = flag(&CConfig::m_AddYears, true);
+  parts.location = flag(&CConfig::m_EventListShowLocation, true);
+  parts.calendar = flag(&CConfig::m_EventListShowCalendar, false);
+  if (config)
+    parts.timeFormat = config->m_TimeFormat.m_Value;
+
   CCalendarManager* calendars = GetCalendars();
   CDayNumbers& days = gathered.days;
+  std::vector<wxDateTime> shown;
   wxDateTime day = gathered.firstDay + wxDateSpan::Days(first);
   for (int offset = first; offset <= last; ++offset, day += wxDateSpan::Days(1))
+    shown.push_back(day);
+  // All the shown days in one pass over their events: a series is listed
+  // once for the range, where a query per day went through the store's
+  // candidates and each series' occurrences again for every day.
+  std::vector<CComponentArray> listed;
+  std::vector<std::vector<ComponentOccurrence>> occurrences;
+  if (calendars)
+    calendars->GetComponentsForDays(shown, CCalendarManager::KIND_EVENTS, &filter, listed, occurrences);
+  for (size_t d = 0; d < shown.size(); ++d)
   {
+    day = shown[d];
     if (emptyDays)
     {
       Gathered::Entry marker;
@@ -310,10 +351,9 @@ void CItemListEvent::GatherDays(Gathered& gathered)
     }
     if (!calendars)
       continue;
-    CComponentArray components;
     // One entry per instance: occurrences that overlap are listed apart.
-    std::vector<ComponentOccurrence> instances;
-    calendars->GetComponent(components, day, CCalendarManager::KIND_EVENTS, &filter, &instances);
+    const CComponentArray& components = listed[d];
+    const std::vector<ComponentOccurrence>& instances = occurrences[d];
     for (size_t c = 0; c < components.GetCount(); ++c)
     {
       CalendarComponent* component = components[c];
@@ -333,7 +373,7 @@ void CItemListEvent::GatherDays(Gathered& gathered)
         start = instance.m_Start;
         end = start + length;
       }
-      const wxString text = ComposeText(component, day, start, end, allDay, grouping);
+      const wxString text = ComposeText(parts, component, day, start, end, allDay);
       if (text.empty())
         continue;
 
@@ -364,8 +404,13 @@ void CItemListEvent::GatherDays(Gathered& gathered)
         record.m_EndDay = start;
         record.m_EndTime = start.IsValid() ? start + wxDateSpan::Days(1) : start;
       }
-      record.m_StartSeconds =
-          start.IsValid() ? start.GetHour() * 3600 + start.GetMinute() * 60 + start.GetSecond() : 0;
+      if (start.IsValid())
+      {
+        // One local-time conversion: each of the hour, minute and second
+        // asked apart is one.
+        const wxDateTime::Tm local = start.GetTm();
+        record.m_StartSeconds = local.hour * 3600 + local.min * 60 + local.sec;
+      }
       record.m_StartDay = days.Midnight(record.m_StartDay);
       record.m_EndDay = days.Midnight(record.m_EndDay);
       record.m_Text = text;
@@ -468,39 +513,33 @@ void CItemListEvent::SelectRecords(Gathered& gathered, const wxDateTime& now)
       m_Records.push_back(&gathered.entries[index].record);
 }
 
-wxString CItemListEvent::ComposeText(CalendarComponent* component, const wxDateTime& day, const wxDateTime& start,
-                                     const wxDateTime& end, bool allDay, bool grouping)
+wxString CItemListEvent::ComposeText(TextParts& parts, CalendarComponent* component, const wxDateTime& day,
+                                     const wxDateTime& start, const wxDateTime& end, bool allDay)
 {
-  const CConfig* config = Context().config;
-  const wxString skin = SkinName(), window = WindowName();
-  const auto flag = [&](const CConfigSetting<bool> CConfig::*member, bool fallback) {
-    return config ? (config->*member).Get(skin, window) : fallback;
-  };
-  const wxString timeFormat = config ? config->m_TimeFormat.m_Value : wxString();
-
+  const bool grouping = parts.grouping;
   wxString text;
-  if (flag(&CConfig::m_EventListShowStartTime, true) && !allDay && start.IsValid())
+  if (parts.startTime && !allDay && start.IsValid())
   {
     // A day in the middle of a longer event shows it from midnight to
     // midnight; grouped, the event's own times stand.
-    text = grouping || start >= day ? CUtil::FormatTime(start, timeFormat) : FormatClock(day, 0, 0, timeFormat);
-    if (flag(&CConfig::m_EventListShowEndTime, true) && end.IsValid() && end != start)
+    text = grouping || start >= day ? parts.Clock(start) : FormatClock(day, 0, 0, parts.timeFormat);
+    if (parts.endTime && end.IsValid() && end != start)
     {
       text += L" - ";
-      text += grouping || end - wxDateSpan::Days(1) <= day ? CUtil::FormatTime(end, timeFormat)
-                                                           : FormatClock(day, 23, 59, timeFormat);
+      text += grouping || end - wxDateSpan::Days(1) <= day ? parts.Clock(end)
+                                                           : FormatClock(day, 23, 59, parts.timeFormat);
     }
     text += L" ";
   }
   const ComponentFields& fields = CCalendarManager::GetFields(component);
   const wxString& brief = fields.m_Brief;
   text += brief;
-  if (!brief.empty() && flag(&CConfig::m_AddYears, true))
-    text += component->GetYearsFromStart(day, config);
+  if (!brief.empty() && parts.years)
+    text += component->GetYearsFromStart(day, parts.config);
   CUtil::ReplaceKeywords(text, day);
-  if (flag(&CConfig::m_EventListShowLocation, true) && !fields.m_Location.empty())
+  if (parts.location && !fields.m_Location.empty())
     text += L" (" + fields.m_Location + L")";
-  if (flag(&CConfig::m_EventListShowCalendar, false))
+  if (parts.calendar)
   {
     wxString ids;
     for (size_t i = 0; i < component->m_Handlers.GetCount(); ++i)

@@ -96,11 +96,14 @@ class CItemListEvent : public CItemList
  private:
   wxString SkinName() const;
   wxString WindowName() const;
-  // The row text of an event listed on `day`; empty skips it.
-  wxString ComposeText(CalendarComponent* component, const wxDateTime& day, const wxDateTime& start,
-                       const wxDateTime& end, bool allDay, bool grouping);
   // Local day numbers of times, remembered while the gathered entries last.
   class CDayNumbers;
+  // What the rows' texts show, read from the settings once per gathering,
+  // with the times formatted so far.
+  struct TextParts;
+  // The row text of an event listed on `day`; empty skips it.
+  wxString ComposeText(TextParts& parts, CalendarComponent* component, const wxDateTime& day,
+                       const wxDateTime& start, const wxDateTime& end, bool allDay);
   // What a build reads from the store and the settings, before the choices
   // that the time of the build makes (which events have ended): the
   // occurrences of the shown days with their times and texts, in the order

@@ -413,6 +413,10 @@ void AddCategory(icalproperty* property, ComponentFields& fields, wxString& text
   text.clear();
   if (CUtil::GetPropertyText(property, text) && !text.empty())
   {
+    // Most records have one: the array's first growth makes room for
+    // sixteen strings, for each record a query or a list reads.
+    if (fields.m_Categories.IsEmpty())
+      fields.m_Categories.Alloc(1);
     fields.m_Categories.Add(text);
     fields.m_HiddenCategory = fields.m_HiddenCategory || text == L"<Hidden>";
   }
@@ -427,7 +431,13 @@ const ComponentFields& CategoriesOf(CalendarComponent* record)
   {
     times.m_Fields = std::make_unique<ComponentFields>();
     wxString text;
-    for (icalproperty* property : ical_walk::Properties(record->m_Component.get(), ICAL_CATEGORIES_PROPERTY))
+    // One walk, with no list made: a first query after a load asks this of
+    // every record it lists, whose memory is cold, and counting them first
+    // walked each record's properties twice. Reading a value moves no
+    // component's property cursor.
+    icalcomponent* component = record->m_Component.get();
+    for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_CATEGORIES_PROPERTY); property;
+         property = icalcomponent_get_next_property(component, ICAL_CATEGORIES_PROPERTY))
       AddCategory(property, *times.m_Fields, text);
   }
   times.m_CategoriesKnown = true;

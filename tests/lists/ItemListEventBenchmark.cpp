@@ -14,6 +14,9 @@
 //   Build/n    the same rebuilds and layouts without drawing
 //   First/n    a new window's first build, layout and drawing, as at the
 //              start: no row to re-use, every row laid out from nothing
+//   FirstAfterLoad/n  the same on a store whose series are not listed and
+//              whose fields are not read yet, as the start finds them, on
+//              14 December 2026, late in the calendar
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +28,7 @@
 
 #include "common/BenchHarness.h"
 #include "lists/ItemListEvent.h"
+#include "model/CalendarComponent.h"
 #include "skin/ElementFont.h"
 #include "skin/ElementSolid.h"
 #include "windows/ItemGroupItem.h"
@@ -112,15 +116,34 @@ void Frame(benchmark::State& state)
   state.counters["rows"] = static_cast<double>(events.list->m_Groups.size());
 }
 
-void First(benchmark::State& state)
+// Every record as a load leaves it: no series listed, no field read.
+void Unread(CCalendarManager& store)
 {
-  Loaded();
+  for (auto& entry : store.m_Components)
+  {
+    ComponentTimes& times = entry.second->m_Times;
+    times.m_Expanded = times.m_NoOccurrence = times.m_Exhausted = false;
+    times.m_Occurrences.clear();
+    times.m_OccurrenceEnds.clear();
+    times.m_Cursor.reset();
+    times.m_Fields.reset();
+    times.m_CategoriesKnown = false;
+  }
+}
+
+// A new window's first build; with `unread`, on a store whose records were
+// all made unread first, as the start's event list finds them.
+void FirstBuild(benchmark::State& state, bool unread)
+{
+  CCalendarManager& store = Loaded().m_Store;
   CConfig::Current()->m_EventListShowFutureEvents.Set(L"Items", L"Event List", static_cast<int>(state.range(0)));
   wxImage image;
   size_t rows = 0;
   for (auto _ : state)
   {
     state.PauseTiming();
+    if (unread)
+      Unread(store);
     auto events = std::make_unique<EventListWindow>();
     image = Blank(events->window);
     state.ResumeTiming();
@@ -133,6 +156,20 @@ void First(benchmark::State& state)
     state.ResumeTiming();
   }
   state.counters["rows"] = static_cast<double>(rows);
+}
+
+void First(benchmark::State& state)
+{
+  FirstBuild(state, false);
+}
+
+// On a late day of the calendar, where most of its series are under way.
+void FirstAfterLoad(benchmark::State& state)
+{
+  const wxDateTime pinned = CClock::Now();
+  CClock::Set(wxDateTime(14, wxDateTime::Dec, 2026, 10, 30, 0));
+  FirstBuild(state, true);
+  CClock::Set(pinned);
 }
 }  // namespace
 
@@ -155,5 +192,6 @@ void Build(benchmark::State& state)
 BENCHMARK(Frame)->Arg(6)->Arg(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(Build)->Arg(6)->Arg(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(First)->Arg(6)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstAfterLoad)->Arg(6)->Arg(30)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return bench_harness::Run(argc, argv); }

@@ -410,6 +410,52 @@ TEST_F(EventList, HidesDismissedAndPastEventsWhenAsked)
   }
 }
 
+// The window's filters and the anniversary's years hold on each shown day,
+// for series, a multi-day event and single events alike.
+TEST_F(EventList, FiltersAndYearsHoldOnEveryShownDay)
+{
+  Calendar(Event("ann@x", "Ann", "DTSTART;VALUE=DATE:20000218\r\nDTEND;VALUE=DATE:20000219\r\nRRULE:FREQ=YEARLY\r\n"
+                                 "CATEGORIES:Birthday\r\n") +
+           Event("stand@x", "Standup", "DTSTART:20260216T090000\r\nDTEND:20260216T091500\r\n"
+                                       "RRULE:FREQ=DAILY;COUNT=5\r\nCATEGORIES:Work\r\n") +
+           Event("trip@x", "Trip", "DTSTART:20260219T100000\r\nDTEND:20260221T120000\r\nCATEGORIES:Travel\r\n") +
+           Event("dentist@x", "Dentist", "DTSTART:20260220T080000\r\nDTEND:20260220T090000\r\n"));
+  Setting(&CConfig::m_EventListShowStartTime, false);
+  Setting(&CConfig::m_EventListShowFutureEvents, 4);
+  const struct
+  {
+    const char* name;
+    const wchar_t *included, *excluded, *calendars;
+    bool years;
+    int grouping;
+    Rows rows;
+  } cases[] = {
+      {"everything", L"", L"", L"", true, 0,
+       {"H:Today", "I:Standup", "S", "H:Tomorrow", "I:Ann (26)", "I:Standup", "S", "H:Thursday", "I:Standup",
+        "I:Trip", "S", "H:Friday", "I:Dentist", "I:Standup", "I:Trip", "S", "H:Saturday", "I:Trip"}},
+      {"one category included", L"Work", L"", L"", true, 0,
+       {"H:Today", "I:Standup", "S", "H:Tomorrow", "I:Standup", "S", "H:Thursday", "I:Standup", "S", "H:Friday",
+        "I:Standup"}},
+      {"two categories excluded", L"", L"Work;Travel", L"", true, 0,
+       {"H:Tomorrow", "I:Ann (26)", "S", "H:Friday", "I:Dentist"}},
+      {"the only calendar excluded", L"", L"", L"local", true, 0, {"E:No events"}},
+      {"no years", L"Birthday", L"", L"", false, 0, {"H:Tomorrow", "I:Ann"}},
+      {"grouped, the trip once", L"Travel", L"", L"", true, 2, {"H:Thursday (3 days)", "I:Trip"}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Setting(&CConfig::m_IncludedCategories, wxString(c.included));
+    Setting(&CConfig::m_ExcludedCategories, wxString(c.excluded));
+    Setting(&CConfig::m_ExcludedCalendars, wxString(c.calendars));
+    Setting(&CConfig::m_AddYears, c.years);
+    Setting(&CConfig::m_EventListGroupMultidayEvents, c.grouping);
+    CEventListWindow window;
+    window.Build();
+    EXPECT_EQ(c.rows, window.Rows());
+  }
+}
+
 // A yearly event in a list of more than a year: next year's occurrence
 // falls on the same day of the year and is still listed.
 TEST_F(EventList, GroupedYearlyOccurrencesAreToldApartByTheirDate)
