@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -152,9 +151,10 @@ class CItemListTodo : public CItemList
   // The top-level records of the last build, sorted.
   CSortableTodoItemArray m_Records;
   // Every record of the last build: children hang off their parents by
-  // pointer only, so a RELATED-TO cycle can neither leak nor loop. A deque
-  // keeps them where they are as it grows, without an allocation per record.
-  std::deque<SortableTodoItem> m_AllRecords;
+  // pointer only, so a RELATED-TO cycle can neither leak nor loop. Made in
+  // one array sized for the tasks (a deque of records this large allocates
+  // each on its own); nothing points into it until all are made.
+  std::vector<SortableTodoItem> m_AllRecords;
   std::unique_ptr<CItemImage> m_ProgressImage;
 
   // Drag state; the row pointers are rows of the current build only.
