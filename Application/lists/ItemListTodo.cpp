@@ -388,7 +388,9 @@ void CItemListTodo::Create(bool reload)
   {
     if (record->m_Text.empty())
       continue;
-    if (!record->m_HeaderLabel.IsSameAs(label, false))
+    // Most records share the header of the one before: equal texts need no
+    // comparison without case.
+    if (record->m_HeaderLabel != label && !record->m_HeaderLabel.IsSameAs(label, false))
     {
       label = record->m_HeaderLabel;
       if (!m_Groups.empty())
@@ -496,14 +498,15 @@ wxString CItemListTodo::CreateTodoString(CalendarComponent* task, const wxDateTi
   }
   if (settings.showDue && due.IsValid())
   {
-    auto made = settings.dueTexts.try_emplace(due.GetValue().GetValue());
-    if (made.second)
+    const wxLongLong_t instant = due.GetValue().GetValue();
+    if (settings.lastDueText.empty() || instant != settings.lastDue)
     {
       wxString part = settings.duePattern;
       part.Replace(L"%x", CUtil::FormatDate(due, settings.dateFormat));
-      made.first->second = L" " + part;
+      settings.lastDueText = L" " + part;
+      settings.lastDue = instant;
     }
-    text += made.first->second;
+    text += settings.lastDueText;
   }
   return text;
 }

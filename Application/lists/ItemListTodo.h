@@ -210,8 +210,11 @@ class CItemListTodo : public CItemList
     wxString timeFormat;
     wxString dateFormat;
     wxString duePattern;  // the translated "[Due %x]"
-    // " [Due <date>]" by due instant: many tasks share a due time.
-    std::unordered_map<wxLongLong_t, wxString> dueTexts;
+    // " [Due <date>]" of the last due instant formatted. Tasks sharing a
+    // due time often come together; a table of every instant cost more to
+    // fill and free than formatting a date again.
+    wxLongLong_t lastDue = 0;
+    wxString lastDueText;
   };
   TextSettings ReadTextSettings();
   wxString CreateTodoString(CalendarComponent* task, const wxDateTime& due, TextSettings& settings);
