@@ -370,6 +370,7 @@ void CItemListTodo::Create(bool reload)
     }
     if (!groups.empty())
       listAs(&m_AllRecords[made], groups[0]);
+    for (size_t k = made; k < m_AllRecords.size(); ++k) CTaskTree::MakeSortKeys(m_AllRecords[k]);
   }
   // Each task's records in the order they were made: its first listing,
   // then one per further group.
