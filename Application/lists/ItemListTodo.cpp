@@ -318,7 +318,8 @@ void CItemListTodo::Create(bool reload)
   const bool hideComing = flag(&CConfig::m_TodoListHideComing, false);
 
   TextSettings textSettings = ReadTextSettings();
-  CSortableTodoItemArray records;
+  // A task grouped under several values has a further record per group.
+  m_AllRecords.reserve(tasks.GetCount() + tasks.GetCount() / 4);
   for (size_t i = 0; i < tasks.GetCount(); ++i)
   {
     CalendarComponent* task = tasks[i];
@@ -333,6 +334,7 @@ void CItemListTodo::Create(bool reload)
       if (start.IsValid() && MidnightOf(start) > today)
         continue;
     }
+    const size_t made = m_AllRecords.size();
     SortableTodoItem* record = &m_AllRecords.emplace_back();
     record->m_Due = DueTime(calendars, task);
     record->m_Text = CreateTodoString(task, record->m_Due, textSettings);
@@ -359,16 +361,22 @@ void CItemListTodo::Create(bool reload)
       listing->m_Primary = primary == TODO_SORT_CATEGORY ? wxString(wxGetTranslation(group)) : group;
     };
     record->m_Shared = groups.size() > 1;
-    records.push_back(record);
     for (size_t g = 1; g < groups.size(); ++g)
     {
-      SortableTodoItem* copy = &m_AllRecords.emplace_back(*record);
-      listAs(copy, groups[g]);
-      records.push_back(copy);
+      // The copy may move the array: the record is found again by place.
+      SortableTodoItem copy = m_AllRecords[made];
+      listAs(&copy, groups[g]);
+      m_AllRecords.push_back(std::move(copy));
     }
     if (!groups.empty())
-      listAs(record, groups[0]);
+      listAs(&m_AllRecords[made], groups[0]);
+    for (size_t k = made; k < m_AllRecords.size(); ++k) CTaskTree::MakeSortKeys(m_AllRecords[k]);
   }
+  // Each task's records in the order they were made: its first listing,
+  // then one per further group.
+  CSortableTodoItemArray records;
+  records.reserve(m_AllRecords.size());
+  for (SortableTodoItem& record : m_AllRecords) records.push_back(&record);
 
   OrganizeTaskHierarchy(records);
   CreateHeaderLabels(primary, records);
@@ -381,7 +389,9 @@ void CItemListTodo::Create(bool reload)
   {
     if (record->m_Text.empty())
       continue;
-    if (!record->m_HeaderLabel.IsSameAs(label, false))
+    // Most records share the header of the one before: equal texts need no
+    // comparison without case.
+    if (record->m_HeaderLabel != label && !record->m_HeaderLabel.IsSameAs(label, false))
     {
       label = record->m_HeaderLabel;
       if (!m_Groups.empty())
@@ -489,14 +499,15 @@ wxString CItemListTodo::CreateTodoString(CalendarComponent* task, const wxDateTi
   }
   if (settings.showDue && due.IsValid())
   {
-    auto made = settings.dueTexts.try_emplace(due.GetValue().GetValue());
-    if (made.second)
+    const wxLongLong_t instant = due.GetValue().GetValue();
+    if (settings.lastDueText.empty() || instant != settings.lastDue)
     {
       wxString part = settings.duePattern;
       part.Replace(L"%x", CUtil::FormatDate(due, settings.dateFormat));
-      made.first->second = L" " + part;
+      settings.lastDueText = L" " + part;
+      settings.lastDue = instant;
     }
-    text += made.first->second;
+    text += settings.lastDueText;
   }
   return text;
 }

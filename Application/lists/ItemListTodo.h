@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -152,9 +151,10 @@ class CItemListTodo : public CItemList
   // The top-level records of the last build, sorted.
   CSortableTodoItemArray m_Records;
   // Every record of the last build: children hang off their parents by
-  // pointer only, so a RELATED-TO cycle can neither leak nor loop. A deque
-  // keeps them where they are as it grows, without an allocation per record.
-  std::deque<SortableTodoItem> m_AllRecords;
+  // pointer only, so a RELATED-TO cycle can neither leak nor loop. Made in
+  // one array sized for the tasks (a deque of records this large allocates
+  // each on its own); nothing points into it until all are made.
+  std::vector<SortableTodoItem> m_AllRecords;
   std::unique_ptr<CItemImage> m_ProgressImage;
 
   // Drag state; the row pointers are rows of the current build only.
@@ -210,8 +210,11 @@ class CItemListTodo : public CItemList
     wxString timeFormat;
     wxString dateFormat;
     wxString duePattern;  // the translated "[Due %x]"
-    // " [Due <date>]" by due instant: many tasks share a due time.
-    std::unordered_map<wxLongLong_t, wxString> dueTexts;
+    // " [Due <date>]" of the last due instant formatted. Tasks sharing a
+    // due time often come together; a table of every instant cost more to
+    // fill and free than formatting a date again.
+    wxLongLong_t lastDue = 0;
+    wxString lastDueText;
   };
   TextSettings ReadTextSettings();
   wxString CreateTodoString(CalendarComponent* task, const wxDateTime& due, TextSettings& settings);

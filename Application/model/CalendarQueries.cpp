@@ -277,8 +277,19 @@ void ListDayTasks(CCalendarManager& store, const TaskSource& source, int kinds, 
     // walk over a large calendar's tasks meets memory the parse left long ago.
     if (!date.IsValid() && filter)
       CCalendarManager::GetFields(task);
-    if (store.CheckFilter(filter, task))
-      add(task);
+    if (!store.CheckFilter(filter, task))
+      continue;
+    if (!date.IsValid())
+    {
+      // The order below reads every listed task's key, and the task list
+      // (the one caller of the all-tasks query) its due time and state:
+      // each read here, while the walk above has the task's properties in
+      // the cache, rather than in passes of their own over cold memory.
+      KeyOf(task);
+      store.GetDueTime(task);
+      store.GetComponentStatus(task);
+    }
+    add(task);
   }
 }
 
@@ -675,8 +686,14 @@ const ComponentFields& CCalendarManager::GetFields(CalendarComponent* record)
   ComponentTimes& times = record->m_Times;
   if (times.m_Fields && times.m_Fields->m_Complete)
     return *times.m_Fields;
-  // Categories a filter read already are read again with the rest: one walk.
-  times.m_Fields = std::make_unique<ComponentFields>();
+  // Categories a filter read already (of this state of the component: a
+  // change empties the times) are kept and the rest read beside them. A
+  // large calendar's day queries read every task's categories before its
+  // task list asks for the rest, and freeing and making each task's fields
+  // again cost more than the walk itself on memory the parse left long ago.
+  const bool categoriesRead = times.m_Fields != nullptr;
+  if (!categoriesRead)
+    times.m_Fields = std::make_unique<ComponentFields>();
   ComponentFields& fields = *times.m_Fields;
   fields.m_Complete = true;
   icalcomponent* component = record->m_Component.get();
@@ -685,7 +702,10 @@ const ComponentFields& CCalendarManager::GetFields(CalendarComponent* record)
   bool uid = false, related = false, url = false, location = false, priority = false;
   icalproperty* summary = nullptr;
   wxString text;
-  for (icalproperty* property : ical_walk::Properties(component, ICAL_ANY_PROPERTY))
+  // On libical's cursor, without a list of the properties first: nothing in
+  // the body reads the component.
+  for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); property;
+       property = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY))
   {
     const auto first = [property](bool& seen, wxString& field) {
       if (!std::exchange(seen, true))
@@ -709,7 +729,10 @@ const ComponentFields& CCalendarManager::GetFields(CalendarComponent* record)
             fields.m_Priority = icalvalue_get_integer(value);
         }
         break;
-      case ICAL_CATEGORIES_PROPERTY: AddCategory(property, fields, text); break;
+      case ICAL_CATEGORIES_PROPERTY:
+        if (!categoriesRead)
+          AddCategory(property, fields, text);
+        break;
       default:
         break;
     }

@@ -23,13 +23,13 @@ int CompareRecords(const SortableTodoItem* a, const SortableTodoItem* b)
   return a->m_ReverseSecondary ? -result : result;
 }
 
-void MakeSortKeys(CSortableTodoItemArray& records)
+void MakeMissingSortKeys(CSortableTodoItemArray& records)
 {
   for (SortableTodoItem* record : records)
   {
-    record->m_PrimarySort = CTaskSortKey::Make(record->m_PrimaryKey, record->m_Primary);
-    record->m_SecondarySort = CTaskSortKey::Make(record->m_SecondaryKey, record->m_Secondary);
-    MakeSortKeys(record->m_Children);
+    if (!record->m_SortKeysMade)
+      CTaskTree::MakeSortKeys(*record);
+    MakeMissingSortKeys(record->m_Children);
   }
 }
 
@@ -52,10 +52,17 @@ int SortSortableTodoItem(const SortableTodoItem* a, const SortableTodoItem* b)
   return CompareRecords(&p, &q);
 }
 
+void CTaskTree::MakeSortKeys(SortableTodoItem& record)
+{
+  record.m_PrimarySort = CTaskSortKey::Make(record.m_PrimaryKey, record.m_Primary);
+  record.m_SecondarySort = CTaskSortKey::Make(record.m_SecondaryKey, record.m_Secondary);
+  record.m_SortKeysMade = true;
+}
+
 void CTaskTree::Sort(CSortableTodoItemArray& records)
 {
   // Each value is read once, not once per comparison.
-  MakeSortKeys(records);
+  MakeMissingSortKeys(records);
   SortWithKeys(records);
 }
 

@@ -42,9 +42,11 @@ struct SortableTodoItem
   bool m_ReverseSecondary = false;
   bool m_EmptyAtTop = false;
   bool m_Shared = false;  // the task has further listings in this build
-  // What the comparisons read of the two values, made once per sort.
+  // What the comparisons read of the two values, made once per sort, or by
+  // MakeSortKeys as the record is made (its values final by then).
   SortKey m_PrimarySort;
   SortKey m_SecondarySort;
+  bool m_SortKeysMade = false;
   SortableTodoItem* m_ParentRecord = nullptr;  // not owned
   std::vector<SortableTodoItem*> m_Children;   // not owned: the list owns every record
 };
@@ -66,6 +68,11 @@ class CTaskTree
   // dropped, with their sub-tasks. A RELATED-TO cycle leaves its records
   // under each other, out of the top level: nothing loops.
   static void Organize(CSortableTodoItemArray& records, CTaskManager* states, const PositionOf& position);
-  // Sorts the records and every level of children, stable for ties.
+  // Sorts the records and every level of children, stable for ties. Keys
+  // a record has made already are taken as they are.
   static void Sort(CSortableTodoItemArray& records);
+  // Makes the record's keys from its two values now, while a list that has
+  // just made them still has them in the cache: a list of many records
+  // read them again, at the sort, from memory long cold.
+  static void MakeSortKeys(SortableTodoItem& record);
 };

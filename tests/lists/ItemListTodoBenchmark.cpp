@@ -170,6 +170,9 @@ void Order(benchmark::State& state)
     listings.push_back(record);
     listings.back().m_ParentRecord = nullptr;
     listings.back().m_Children.clear();
+    // The sort makes the keys here, as it did before the list made them
+    // with the records: the figure stays comparable.
+    listings.back().m_SortKeysMade = false;
   }
   std::vector<SortableTodoItem> work;
   CSortableTodoItemArray records;

@@ -668,7 +668,9 @@ TEST_F(TodoList, HidingAndComingDaysFilterTasks)
 TEST_F(TodoList, RowTextsFollowTheirSettings)
 {
   Calendar(Task("a@x", "Call", "DUE:20260218T091500\r\nLOCATION:Desk\r\n") +
-           Task("b@x", "Holiday plans", "DUE;VALUE=DATE:20260219\r\n") + Task("c@x", "Loose"));
+           Task("b@x", "Holiday plans", "DUE;VALUE=DATE:20260219\r\n") + Task("c@x", "Loose") +
+           // Due as the first task, with other due dates and none between.
+           Task("d@x", "Loose end", "DUE:20260218T091500\r\n"));
   const struct
   {
     const char* name;
@@ -677,14 +679,15 @@ TEST_F(TodoList, RowTextsFollowTheirSettings)
     Rows rows;
   } cases[] = {
       {"defaults", TODO_SORT_ALPHABETICAL, false, true, false, true,
-       {"I:Call (Desk) [Due 02/18/26]", "I:Holiday plans [Due 02/19/26]", "I:Loose"}},
-      {"bare", TODO_SORT_ALPHABETICAL, false, false, false, false, {"I:Call", "I:Holiday plans", "I:Loose"}},
+       {"I:Call (Desk) [Due 02/18/26]", "I:Holiday plans [Due 02/19/26]", "I:Loose", "I:Loose end [Due 02/18/26]"}},
+      {"bare", TODO_SORT_ALPHABETICAL, false, false, false, false, {"I:Call", "I:Holiday plans", "I:Loose", "I:Loose end"}},
       {"calendar names", TODO_SORT_ALPHABETICAL, false, false, true, false,
-       {"I:Call [local]", "I:Holiday plans [local]", "I:Loose [local]"}},
+       {"I:Call [local]", "I:Holiday plans [local]", "I:Loose [local]", "I:Loose end [local]"}},
       {"time by due date, none for all-day tasks", TODO_SORT_DUE_DATE, true, false, false, false,
-       {"H:Tomorrow", "I:09:15 Call", "S", "H:Thursday", "I:Holiday plans", "S", "H:No due date", "I:Loose"}},
+       {"H:Tomorrow", "I:09:15 Call", "I:09:15 Loose end", "S", "H:Thursday", "I:Holiday plans", "S",
+        "H:No due date", "I:Loose"}},
       {"no time under another key", TODO_SORT_LOCATION, true, false, false, false,
-       {"H:Desk", "I:Call", "S", "H:No location", "I:Holiday plans", "I:Loose"}},
+       {"H:Desk", "I:Call", "S", "H:No location", "I:Holiday plans", "I:Loose", "I:Loose end"}},
   };
   for (const auto& c : cases)
   {

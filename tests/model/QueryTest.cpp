@@ -454,12 +454,16 @@ TEST_F(QueryTest, ListedFieldsAreTheFirstOfEachKindAndFollowChanges)
       AddTask({"UID:changing", "LAST-MODIFIED:20260101T000000Z", "SUMMARY:Old", "LOCATION:Here", "PRIORITY:1",
                "CATEGORIES:Work", "DUE:20260310T090000", "RRULE:FREQ=WEEKLY"});
   ASSERT_NE(nullptr, task);
+  EXPECT_TRUE(m_Store->CheckFilter(&categoryFilter, task));
   EXPECT_EQ(L"Here", CCalendarManager::GetFields(task).m_Location);
   EXPECT_EQ(Text(Local(2026, 3, 10, 9)), Text(m_Store->GetDueTime(task)));
   EXPECT_EQ(Text(Local(2026, 3, 10)), Text(m_Store->GetDueDay(task)));
   task = AddTask({"UID:changing", "LAST-MODIFIED:20260102T000000Z", "SUMMARY:New", "PRIORITY:9",
                   "CATEGORIES:Home", "CATEGORIES:Garden", "DUE:20260311T100000", "RRULE:FREQ=WEEKLY"});
   ASSERT_NE(nullptr, task);
+  // The filter reads the new version's categories first: the fields made
+  // beside them are the new version's too.
+  EXPECT_TRUE(m_Store->CheckFilter(&categoryFilter, task));
   const ComponentFields& fields = CCalendarManager::GetFields(task);
   EXPECT_EQ(L"New", fields.m_Brief);
   EXPECT_EQ(L"", fields.m_Location);
