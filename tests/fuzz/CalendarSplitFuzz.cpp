@@ -10,19 +10,6 @@
 #include "FuzzSupport.h"
 #include "handlers/CalendarTextParse.h"
 
-namespace
-{
-std::vector<std::string> HandedOver(std::vector<IcalComponentPtr>& roots)
-{
-  std::vector<std::string> texts;
-  calendar_text::TakeItems(roots, [&](icalcomponent* item) {
-    texts.push_back(icalcomponent_as_ical_string(item));
-    icalcomponent_free(item);
-  });
-  return texts;
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -30,10 +17,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   options.m_PieceBytes = 1;  // cut wherever the scan allows
   options.m_Threads = 3;
   std::vector<IcalComponentPtr> pieces = calendar_text::Parse(text, options);
+  std::vector<std::string> fromPieces;
+  calendar_text::TakeItems(pieces, [&](icalcomponent* item) {
+    fromPieces.push_back(icalcomponent_as_ical_string(item));
+    icalcomponent_free(item);
+  });
   std::vector<IcalComponentPtr> whole;
   if (!text.empty())
     if (icalcomponent* root = icalparser_parse_string(text.c_str()))
       whole.emplace_back(root);
-  fuzz_support::Check(HandedOver(pieces) == HandedOver(whole), "the pieces hand over what the whole parse does");
+  size_t next = 0;
+  calendar_text::TakeItems(whole, [&](icalcomponent* item) {
+    fuzz_support::Check(next < fromPieces.size() && fromPieces[next] == icalcomponent_as_ical_string(item),
+                        "the pieces hand over the whole parse's item at this place");
+    ++next;
+    icalcomponent_free(item);
+  });
+  fuzz_support::Check(next == fromPieces.size(), "the pieces hand over no more items than the whole parse");
   return 0;
 }
