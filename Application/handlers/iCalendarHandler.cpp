@@ -23,6 +23,7 @@
 #include <wx/stopwatch.h>
 
 #include "config/Config.h"
+#include "handlers/CalendarTextParse.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/MonitorThread.h"
 #include "model/CalendarManager.h"
@@ -562,8 +563,8 @@ bool CiCalendarHandler::Read()
     LogArgs(CLog::LOG_WARNING, L"The file \"%s\" does not exist.", path);
     return false;
   }
-  // The whole file in one read and one parse: libical's file set reads it a
-  // byte per system call. Its items then move out of the parsed tree into
+  // The whole file in one read: libical's file set reads it a byte per
+  // system call. Its items then move out of the parsed tree into
   // the store instead of being copied, so the file is held once.
   std::ifstream in(path.fn_str(), std::ios::binary);
   if (!in)
@@ -587,34 +588,23 @@ bool CiCalendarHandler::Read()
     return false;
   }
   in.close();
-  std::unique_ptr<icalcomponent, void (*)(icalcomponent*)> root(
-      text.empty() ? nullptr : icalparser_parse_string(text.c_str()), icalcomponent_free);
+  // A large file is parsed in pieces on a few threads; the items still reach
+  // the store here, one by one and in the file's order.
+  std::vector<IcalComponentPtr> roots = calendar_text::Parse(text);
   std::string().swap(text);
-  std::vector<icalcomponent*> calendars;
-  if (root && IsCalendar(root.get()))
-    calendars.push_back(root.get());
-  else if (root)
-    for (icalcomponent* top : Children(root.get()))
-      if (IsCalendar(top))
-        calendars.push_back(top);
+  if (roots.size() > 1)
+    LogArgs(CLog::LOG_DEBUG, L"Parsed \"%s\" in %i pieces", path, static_cast<int>(roots.size()));
   int events = 0, todos = 0;
-  for (icalcomponent* calendar : calendars)
-  {
-    for (icalcomponent* child : Children(calendar))
+  calendar_text::TakeItems(roots, [&](icalcomponent* item) {
+    const icalcomponent_kind kind = icalcomponent_isa(item);
+    if (kind == ICAL_VTIMEZONE_COMPONENT)
     {
-      const icalcomponent_kind kind = icalcomponent_isa(child);
-      if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT && kind != ICAL_VTIMEZONE_COMPONENT)
-        continue;
-      icalcomponent_remove_component(calendar, child);
-      if (kind == ICAL_VTIMEZONE_COMPONENT)
-      {
-        Plumetra_AddTimeZone(child);
-        continue;
-      }
-      ++(kind == ICAL_VEVENT_COMPONENT ? events : todos);
-      Plumetra_AddComponent(child, this, CCalendarManager::MODE_MERGE);
+      Plumetra_AddTimeZone(item);
+      return;
     }
-  }
+    ++(kind == ICAL_VEVENT_COMPONENT ? events : todos);
+    Plumetra_AddComponent(item, this, CCalendarManager::MODE_MERGE);
+  });
   LogArgs(CLog::LOG_MESSAGE, L"Read %i VEVENTs and %i VTODOs from file \"%s\"", events, todos, path);
   return true;
 }

@@ -1,5 +1,6 @@
 set(SUBSYSTEM_SOURCES
   CalendarHandler.cpp
+  CalendarTextParse.cpp
   ConflictFile.cpp
   CSVFile.cpp
   CSVFormatHandler.cpp

@@ -8,6 +8,8 @@
 // in four zones, UTC and floating, with all-day and multi-day items and the
 // zones' VTIMEZONEs. Compared with it:
 //   BareParse      libical's parse of the same file (read into memory first)
+//   PieceParse     the handler's parse of it: in pieces on up to four threads
+//                  when the file is large enough
 //   HandlerLoad    the calendar handler's Read and the store's flush
 //   MonthView      the 42 day queries of a month view (events and the tasks
 //                  shown in calendars), as a view redraws it
@@ -36,6 +38,7 @@
 #include <libical/ical.h>
 
 #include "common/BenchCalendar.h"
+#include "handlers/CalendarTextParse.h"
 #include "handlers/HostServices.h"
 #include "common/StoreSource.h"
 #include "handlers/iCalendarHandler.h"
@@ -123,6 +126,16 @@ void BareParse(benchmark::State& state)
     const std::string text = ReadFile(CalendarFile());
     IcalComponentPtr calendar(icalparser_parse_string(text.c_str()));
     benchmark::DoNotOptimize(calendar.get());
+  }
+}
+
+void PieceParse(benchmark::State& state)
+{
+  for (auto _ : state)
+  {
+    const std::string text = ReadFile(CalendarFile());
+    std::vector<IcalComponentPtr> roots = calendar_text::Parse(text);
+    benchmark::DoNotOptimize(roots.data());
   }
 }
 
@@ -345,6 +358,8 @@ void Memory(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BareParse)->Unit(benchmark::kMillisecond);
+// Real time: the pieces are parsed on other threads too.
+BENCHMARK(PieceParse)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(HandlerLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(MonthView)->Unit(benchmark::kMillisecond);
 BENCHMARK(MonthViewCold)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,271 @@
+#include "handlers/CalendarTextParse.h"
+
+#include <algorithm>
+#include <cctype>
+#include <new>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+#include <libical/ical.h>
+
+#include "util/IcalWalk.h"
+
+namespace calendar_text
+{
+namespace
+{
+// Where the scan found the items of the file's one VCALENDAR.
+struct ItemLayout
+{
+  size_t m_FirstItem = 0;          // the text before it opens every piece
+  size_t m_AfterLastItem = 0;      // the text from here closes every piece
+  std::vector<size_t> m_ItemEnds;  // each item's end, its line end included
+};
+
+// The top-level kinds a piece may be cut around: those libical parses as
+// components of their own kind (an unknown name becomes an invalid
+// component with an error, which is left to the single parse).
+bool KnownItemKind(std::string_view name)
+{
+  static const char* const c_Kinds[] = {"VEVENT", "VTODO", "VTIMEZONE", "VJOURNAL", "VFREEBUSY"};
+  for (const char* kind : c_Kinds)
+    if (name == kind)
+      return true;
+  return name.size() > 2 && name.compare(0, 2, "X-") == 0;
+}
+
+bool StartsWithNoCase(std::string_view line, std::string_view word)
+{
+  if (line.size() < word.size())
+    return false;
+  for (size_t i = 0; i < word.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(line[i])) != word[i])
+      return false;
+  return true;
+}
+
+// The line scan. It answers only for the shape it is sure libical reads the
+// same way in a piece as in the whole text: one VCALENDAR from the first line
+// to the last, its properties before its first item, nothing between items,
+// BEGIN and END lines written plainly (upper case, no parameters, never
+// folded) and balanced. Anything else returns false.
+bool ScanItems(const std::string& text, ItemLayout& layout)
+{
+  if (text.find('\0') != std::string::npos)  // libical would stop there
+    return false;
+  enum class Last { None, Plain, NameOpen, BeginEnd };
+  Last last = Last::None;  // the logical line a folded continuation would extend
+  std::vector<std::string_view> open;
+  bool calendarClosed = false;
+  for (size_t begin = 0; begin < text.size();)
+  {
+    const size_t newline = text.find('\n', begin);
+    const size_t next = newline == std::string::npos ? text.size() : newline + 1;
+    size_t end = newline == std::string::npos ? text.size() : newline;
+    if (end > begin && text[end - 1] == '\r')
+      --end;
+    const std::string_view line(text.data() + begin, end - begin);
+    const size_t lineStart = begin;
+    begin = next;
+    if (calendarClosed)
+      return false;  // anything after END:VCALENDAR
+    if (!line.empty() && (line[0] == ' ' || line[0] == '\t'))
+    {
+      // A folded line continues the one before; only a property's value may
+      // be folded here, never a BEGIN or END line or a name.
+      if (last != Last::Plain || open.empty())
+        return false;
+      continue;
+    }
+    const bool begins = StartsWithNoCase(line, "BEGIN");
+    const bool ends = StartsWithNoCase(line, "END");
+    if (!begins && !ends)
+    {
+      // Properties of the calendar itself only before its first item.
+      if (open.empty() || (open.size() == 1 && !layout.m_ItemEnds.empty()))
+        return false;
+      last = line.find_first_of(":;") == std::string_view::npos ? Last::NameOpen : Last::Plain;
+      continue;
+    }
+    last = Last::BeginEnd;
+    const std::string_view word = begins ? "BEGIN:" : "END:";
+    if (line.compare(0, word.size(), word) != 0)
+      return false;  // lower case, parameters or another name: the single parse decides
+    const std::string_view name = line.substr(word.size());
+    if (begins)
+    {
+      if (open.empty() ? name != "VCALENDAR" : (open.size() == 1 && !KnownItemKind(name)))
+        return false;
+      if (open.size() == 1 && layout.m_ItemEnds.empty())
+        layout.m_FirstItem = lineStart;
+      open.push_back(name);
+      continue;
+    }
+    if (open.empty() || open.back() != name)
+      return false;
+    open.pop_back();
+    if (open.size() == 1)
+      layout.m_ItemEnds.push_back(next);
+    else if (open.empty())
+    {
+      layout.m_AfterLastItem = lineStart;
+      calendarClosed = true;
+    }
+  }
+  return calendarClosed && layout.m_ItemEnds.size() >= 2 &&
+         layout.m_AfterLastItem == layout.m_ItemEnds.back();
+}
+
+unsigned ThreadCount(const ParseOptions& options)
+{
+  if (options.m_Threads)
+    return options.m_Threads;
+  return std::max(1u, std::min(c_MaxThreads, std::thread::hardware_concurrency()));
+}
+
+// Runs of items of about equal size, as the indices one past each run's last
+// item; at least one item each.
+std::vector<size_t> CutRuns(const ItemLayout& layout, size_t pieces)
+{
+  std::vector<size_t> runEnds;
+  const size_t items = layout.m_ItemEnds.size();
+  const size_t bytes = layout.m_AfterLastItem - layout.m_FirstItem;
+  for (size_t i = 0; i < items && runEnds.size() + 1 < pieces; ++i)
+  {
+    const size_t target = layout.m_FirstItem + bytes * (runEnds.size() + 1) / pieces;
+    const size_t left = items - (i + 1);
+    const size_t runsLeft = pieces - (runEnds.size() + 1);
+    if (layout.m_ItemEnds[i] >= target || left == runsLeft)
+      runEnds.push_back(i + 1);
+  }
+  runEnds.push_back(items);
+  return runEnds;
+}
+
+IcalComponentPtr ParseWhole(const std::string& text)
+{
+  return IcalComponentPtr(text.empty() ? nullptr : icalparser_parse_string(text.c_str()));
+}
+
+// libical's parser saves, lowers and restores the malformed-data error state,
+// one process-wide value, around every parse and some values. Run together,
+// parses could leave the lowered state behind for good; lowered beforehand,
+// every save and restore among them writes the value it found.
+class MalformedDataNotFatal
+{
+public:
+  MalformedDataNotFatal() : m_Saved(icalerror_get_error_state(ICAL_MALFORMEDDATA_ERROR))
+  {
+    icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, ICAL_ERROR_NONFATAL);
+  }
+  ~MalformedDataNotFatal() { icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, m_Saved); }
+  MalformedDataNotFatal(const MalformedDataNotFatal&) = delete;
+  MalformedDataNotFatal& operator=(const MalformedDataNotFatal&) = delete;
+
+private:
+  const icalerrorstate m_Saved;
+};
+}  // namespace
+
+std::vector<IcalComponentPtr> Parse(const std::string& text, const ParseOptions& options)
+{
+  std::vector<IcalComponentPtr> roots;
+  const size_t pieces = std::min<size_t>(ThreadCount(options), text.size() / std::max<size_t>(options.m_PieceBytes, 1));
+  ItemLayout layout;
+  if (pieces >= 2 && ScanItems(text, layout))
+  {
+    const std::vector<size_t> runEnds = CutRuns(layout, std::min(pieces, layout.m_ItemEnds.size()));
+    roots.resize(runEnds.size());
+    // libical keeps its error number and its temporary buffers per thread,
+    // and a parse touches no shared zone: each worker owns its piece's tree.
+    auto parseRun = [&](size_t run) {
+      const size_t from = run ? layout.m_ItemEnds[runEnds[run - 1] - 1] : layout.m_FirstItem;
+      const size_t to = layout.m_ItemEnds[runEnds[run] - 1];
+      try
+      {
+        std::string piece;
+        piece.reserve(layout.m_FirstItem + (to - from) + (text.size() - layout.m_AfterLastItem));
+        piece.append(text, 0, layout.m_FirstItem).append(text, from, to - from).append(text, layout.m_AfterLastItem);
+        roots[run].reset(icalparser_parse_string(piece.c_str()));
+      }
+      catch (const std::bad_alloc&)
+      {
+        roots[run].reset();  // the whole text's parse below has its say
+      }
+    };
+    {
+      MalformedDataNotFatal lowered;
+      std::vector<std::thread> workers;
+      workers.reserve(runEnds.size());
+      for (size_t run = 1; run < runEnds.size(); ++run)
+      {
+        try
+        {
+          workers.emplace_back(parseRun, run);
+        }
+        catch (const std::system_error&)
+        {
+          parseRun(run);  // no thread to be had: this one does it
+        }
+      }
+      parseRun(0);
+      for (std::thread& worker : workers) worker.join();
+    }
+    bool whole = true;
+    for (size_t run = 0; run < runEnds.size() && whole; ++run)
+    {
+      icalcomponent* root = roots[run].get();
+      const size_t expected = runEnds[run] - (run ? runEnds[run - 1] : 0);
+      whole = root && icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT &&
+              static_cast<size_t>(icalcomponent_count_components(root, ICAL_ANY_COMPONENT)) == expected;
+    }
+    if (whole)
+    {
+      // libical puts a calendar's VTIMEZONEs before its other children, the
+      // last one read first: the later pieces' zones join the first piece's
+      // calendar in the file's order to come out as the single parse has them.
+      for (size_t run = 1; run < roots.size(); ++run)
+      {
+        std::vector<icalcomponent*> zones = ical_walk::Children(roots[run].get(), ICAL_VTIMEZONE_COMPONENT);
+        for (auto zone = zones.rbegin(); zone != zones.rend(); ++zone)
+        {
+          icalcomponent_remove_component(roots[run].get(), *zone);
+          icalcomponent_add_component(roots[0].get(), *zone);
+        }
+      }
+      return roots;
+    }
+    roots.clear();
+  }
+  if (IcalComponentPtr root = ParseWhole(text))
+    roots.push_back(std::move(root));
+  return roots;
+}
+
+void TakeItems(std::vector<IcalComponentPtr>& roots, const std::function<void(icalcomponent* item)>& take)
+{
+  auto isCalendar = [](icalcomponent* c) { return icalcomponent_isa(c) == ICAL_VCALENDAR_COMPONENT; };
+  for (IcalComponentPtr& root : roots)
+  {
+    std::vector<icalcomponent*> calendars;
+    if (isCalendar(root.get()))
+      calendars.push_back(root.get());
+    else
+      for (icalcomponent* top : ical_walk::Children(root.get(), ICAL_ANY_COMPONENT))
+        if (isCalendar(top))
+          calendars.push_back(top);
+    for (icalcomponent* calendar : calendars)
+    {
+      for (icalcomponent* child : ical_walk::Children(calendar, ICAL_ANY_COMPONENT))
+      {
+        const icalcomponent_kind kind = icalcomponent_isa(child);
+        if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT && kind != ICAL_VTIMEZONE_COMPONENT)
+          continue;
+        icalcomponent_remove_component(calendar, child);
+        take(child);
+      }
+    }
+  }
+}
+}  // namespace calendar_text

@@ -1,0 +1,47 @@
+// Parsing a whole calendar file's text, spread over a few threads when the
+// text is large: the part of a local calendar's start that grows with the
+// file. Used by the local calendar handler on the thread that reads the file;
+// the workers it starts touch nothing but libical and are joined before it
+// returns.
+//
+// The text is cut only between the items of a single VCALENDAR, found by a
+// line scan that tracks BEGIN/END depth. Every piece is parsed as the calendar
+// with the same opening lines (BEGIN:VCALENDAR and its properties) and the
+// same closing lines, holding a run of the items, so each item is parsed from
+// the very lines and in the very parser state the single parse sees. Whatever
+// the scan does not understand, or a piece that does not come back as it
+// should, falls back to one icalparser_parse_string over the whole text.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "util/IcalHandles.h"
+
+namespace calendar_text
+{
+struct ParseOptions
+{
+  // A text is cut into pieces of at least this many bytes; one shorter than
+  // two pieces is parsed whole on the calling thread.
+  size_t m_PieceBytes = size_t(1) << 20;
+  // Threads to parse on, the calling one among them; 0 for the machine's
+  // hardware threads, at most c_MaxThreads.
+  unsigned m_Threads = 0;
+};
+
+constexpr unsigned c_MaxThreads = 4;
+
+// The parsed roots in the file's order: the one root of the single parse (none
+// for an empty text or a text libical makes nothing of), or one VCALENDAR per
+// piece, each with the calendar's own properties and its run of items, except
+// that every VTIMEZONE is in the first, where the single parse puts them.
+std::vector<IcalComponentPtr> Parse(const std::string& text, const ParseOptions& options = ParseOptions());
+
+// Hands every VEVENT, VTODO and VTIMEZONE of every VCALENDAR among `roots`
+// to `take` in the order of the file, removed from its calendar: `take` owns
+// it. Other components stay where they are.
+void TakeItems(std::vector<IcalComponentPtr>& roots, const std::function<void(icalcomponent* item)>& take);
+}  // namespace calendar_text
