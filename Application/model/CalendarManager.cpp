@@ -340,6 +340,17 @@ bool CCalendarManager::AddRecord(std::unique_ptr<CalendarComponent> record, int 
   icalproperty* read[3];
   ical_walk::FirstOfEach(raw, c_Read, read, 3);
   const bool exception = read[1] != nullptr;
+  // The record is not shared before it is pending: its rule is mended
+  // outside the lock.
+  FixRule(record.get(), read[2]);
+  // A store's first load (the start) reads each event's times here, just
+  // after the walk above has brought its properties into the cache: the
+  // flush files every event by its times, and reading them there walks the
+  // whole parsed tree once more, long out of the cache. Only the GUI thread
+  // reads times (zones, settings); a merge, a move or a change before the
+  // flush drops them as it always does.
+  if (wxThread::IsMain() && m_Components.empty() && icalcomponent_isa(raw) == ICAL_VEVENT_COMPONENT)
+    Times(record.get());
 
   wxMutexLocker lock(m_Mutex);
   // A load brings its items one by one before the next flush: the first
@@ -354,7 +365,6 @@ bool CCalendarManager::AddRecord(std::unique_ptr<CalendarComponent> record, int 
       CLog::DateTime(16, L"AddComponent: Due:", icalcomponent_get_due(raw));
   }
   record->m_Flags = mode | (exception ? c_PendingException : 0);
-  FixRule(record.get(), read[2]);
 
   // The key is made in its place in the map: a wxString is copied, not
   // moved, into a node.
@@ -471,6 +481,8 @@ bool CCalendarManager::MergeComponent(CalendarComponent* existing, std::unique_p
     if (!Contains(existing->m_Handlers, handler))
     {
       existing->m_Handlers.Add(handler);
+      // A calendar of its own zone may now be the one its times are read in.
+      existing->m_Times.Reset();
       changed = true;
     }
   }

@@ -562,6 +562,75 @@ TEST_F(CalendarManagerTest, RecurrenceExceptionsAreAppliedAtTheFlush)
   EXPECT_EQ(nullptr, m_Store->GetComponent(L"nomaster20150601T100000Z"));
 }
 
+// A store's first load reads each event's times as it is added, before the
+// flush: whatever the read brings after that (a newer copy, the same item
+// from a calendar with a zone of its own, a moved instance that adds an
+// EXDATE to its master) must leave each record with the times, the filed
+// days and the alarm that reading it afresh after the flush gives.
+TEST_F(CalendarManagerTest, TimesReadWhileAFirstLoadAddsFollowWhatTheReadBringsLater)
+{
+  auto Stamp = [](const wxDateTime& time) {
+    return time.IsValid() ? time.FormatISOCombined(' ').ToStdString() : std::string("invalid");
+  };
+  CRecordingHandler plain(L"plain"), tokyo(L"tokyo");
+  tokyo.m_TimeZone = L"Asia/Tokyo";
+  using Lines = std::vector<std::string>;
+  struct Add
+  {
+    Lines lines;
+    CCalendarHandler* handler;
+  };
+  const Lines older = {"UID:e", "LAST-MODIFIED:20300101T000000Z", "DTSTART:20300301T100000",
+                       "DTEND:20300301T110000"};
+  const Lines newer = {"UID:e", "LAST-MODIFIED:20300102T000000Z", "DTSTART:20300305T100000",
+                       "DTEND:20300305T110000"};
+  // Read on the wall clock of a calendar with a zone: 07:00 the next day in Tokyo.
+  const Lines alarmed = {"UID:e", "DTSTART;TZID=Europe/Berlin:20300301T230000", "DURATION:PT2H", "BEGIN:VALARM",
+                         "TRIGGER:-PT15M", "ACTION:DISPLAY", "END:VALARM"};
+  const Lines series = {"UID:e", "DTSTART:20300301T100000Z", "RRULE:FREQ=DAILY;COUNT=5"};
+  const Lines moved = {"UID:e", "RECURRENCE-ID:20300303T100000Z", "DTSTART:20300310T100000Z"};
+  struct Row
+  {
+    const char* name;
+    std::vector<Add> adds;
+  } rows[] = {
+      {"the item twice, the newer copy second", {{older, &plain}, {newer, &plain}}},
+      {"the item twice, the newer copy first", {{newer, &plain}, {older, &plain}}},
+      {"then from a calendar with a zone of its own", {{alarmed, &plain}, {alarmed, &tokyo}}},
+      {"a moved instance before its master", {{moved, &plain}, {series, &plain}}},
+      {"a moved instance after its master", {{series, &plain}, {moved, &plain}}},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    m_Store->Clear(wxEmptyString, false);
+    for (const Add& add : row.adds) m_Store->AddComponent(ParseComponent("VEVENT", add.lines), add.handler, 0);
+    Flush();
+    ASSERT_NE(nullptr, m_Store->GetComponent(L"e"));
+    for (auto& entry : m_Store->m_Components)
+    {
+      SCOPED_TRACE(entry.first.ToStdString());
+      CalendarComponent* record = entry.second.get();
+      const ComponentTimes& kept = m_Store->GetTimes(record);
+      const std::string start = Stamp(kept.m_Start), end = Stamp(kept.m_End);
+      const std::vector<int> exceptions = kept.m_ExceptionDays;
+      const std::pair<int, int> filed = Span(record);
+      const std::string alarm = record->m_Alarms.empty() ? "none" : Stamp(record->m_Alarms.front()->m_Time);
+
+      record->m_Times.Reset();
+      const ComponentTimes& fresh = m_Store->GetTimes(record);
+      EXPECT_EQ(Stamp(fresh.m_Start), start);
+      EXPECT_EQ(Stamp(fresh.m_End), end);
+      EXPECT_EQ(fresh.m_ExceptionDays, exceptions);
+      std::pair<int, int> span;
+      ASSERT_TRUE(m_Store->GetSpan(record, &span.first, &span.second));
+      EXPECT_EQ(span, filed);
+      m_Store->UpdateAlarm(record);
+      EXPECT_EQ(record->m_Alarms.empty() ? "none" : Stamp(record->m_Alarms.front()->m_Time), alarm);
+    }
+  }
+}
+
 TEST_F(CalendarManagerTest, ClearingOneCalendarDetachesOnlyItsItems)
 {
   CCalendarHandler* a = m_Store->CreateHandler(L"A", L"iCalendar Format");
