@@ -710,15 +710,16 @@ void CCalendarManager::FileQueued()
     return;
   std::vector<CalendarComponent*> queue;
   queue.swap(m_FilingQueue);
-  // A load files every event at once: the index grows once. Records filed
-  // again are counted twice, which only leaves room over.
-  m_EventsBySpan.Reserve(m_EventsBySpan.Size() + queue.size());
+  // A load files every event at once: the index's lists grow once.
+  std::vector<CEventSpanIndex::Span> spans;
+  spans.reserve(queue.size());
   for (CalendarComponent* record : queue)
   {
     int first = 0, last = 0;
     if (GetSpan(record, &first, &last))
-      m_EventsBySpan.Add(record, first, last);
+      spans.push_back({record, first, last});
   }
+  m_EventsBySpan.Add(spans);
 }
 
 void CCalendarManager::UnfileComponent(CalendarComponent* record, int kind)
