@@ -33,6 +33,11 @@ namespace
 // exception only at the flush, on the GUI thread and under m_Mutex, because
 // that changes the master, which may be a live record.
 const int c_PendingException = 0x40000000;
+// A task's "show in calendars" mark as read when it was added (while its
+// properties were in the cache): c_MarkRead says it was read, c_Marked what
+// it said. A record outside a flush has neither, and is read again.
+const int c_MarkRead = 0x20000000;
+const int c_Marked = 0x10000000;
 
 // The UID (`property`: the first UID) as CUtil::GetGUID reads it, written
 // into `out` without its text conversions when it is plain ASCII of up to
@@ -349,8 +354,10 @@ bool CCalendarManager::AddRecord(std::unique_ptr<CalendarComponent> record, int 
   // whole parsed tree once more, long out of the cache. Only the GUI thread
   // reads times (zones, settings); a merge, a move or a change before the
   // flush drops them as it always does.
-  if (wxThread::IsMain() && m_Components.empty() && icalcomponent_isa(raw) == ICAL_VEVENT_COMPONENT)
+  const icalcomponent_kind kind = icalcomponent_isa(raw);
+  if (wxThread::IsMain() && m_Components.empty() && kind == ICAL_VEVENT_COMPONENT)
     Times(record.get());
+  const int marks = kind != ICAL_VTODO_COMPONENT ? 0 : IsMarkedForCalendars(raw) ? c_MarkRead | c_Marked : c_MarkRead;
 
   wxMutexLocker lock(m_Mutex);
   // A load brings its items one by one before the next flush: the first
@@ -364,7 +371,7 @@ bool CCalendarManager::AddRecord(std::unique_ptr<CalendarComponent> record, int 
     else
       CLog::DateTime(16, L"AddComponent: Due:", icalcomponent_get_due(raw));
   }
-  record->m_Flags = mode | (exception ? c_PendingException : 0);
+  record->m_Flags = mode | (exception ? c_PendingException : 0) | marks;
 
   // The key is made in its place in the map: a wxString is copied, not
   // moved, into a node.
@@ -695,7 +702,9 @@ void CCalendarManager::FileComponent(CalendarComponent* record)
   if (kind == ICAL_VTODO_COMPONENT)
   {
     m_Tasks.Add(record);
-    if (IsMarkedForCalendars(record->m_Component.get()))
+    const bool marked = (record->m_Flags & c_MarkRead) ? (record->m_Flags & c_Marked) != 0
+                                                       : IsMarkedForCalendars(record->m_Component.get());
+    if (marked)
       m_MarkedTasks.push_back(record);
     return;
   }

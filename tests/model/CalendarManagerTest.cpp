@@ -563,11 +563,13 @@ TEST_F(CalendarManagerTest, RecurrenceExceptionsAreAppliedAtTheFlush)
 }
 
 // A store's first load reads each event's times as it is added, before the
-// flush: whatever the read brings after that (a newer copy, the same item
-// from a calendar with a zone of its own, a moved instance that adds an
-// EXDATE to its master) must leave each record with the times, the filed
-// days and the alarm that reading it afresh after the flush gives.
-TEST_F(CalendarManagerTest, TimesReadWhileAFirstLoadAddsFollowWhatTheReadBringsLater)
+// flush, and every load reads whether a task shows in calendars then:
+// whatever the read brings after that (a newer copy, the same item from a
+// calendar with a zone of its own, a moved instance that adds an EXDATE to
+// its master) must leave each record with the times, the filed days, the
+// alarm and the calendars' view of a task that reading it afresh after the
+// flush gives.
+TEST_F(CalendarManagerTest, WhatALoadReadsAsItAddsFollowsWhatTheReadBringsLater)
 {
   auto Stamp = [](const wxDateTime& time) {
     return time.IsValid() ? time.FormatISOCombined(' ').ToStdString() : std::string("invalid");
@@ -579,6 +581,8 @@ TEST_F(CalendarManagerTest, TimesReadWhileAFirstLoadAddsFollowWhatTheReadBringsL
   {
     Lines lines;
     CCalendarHandler* handler;
+    const char* kind = "VEVENT";
+    bool flushBefore = false;  // the store has a live copy already
   };
   const Lines older = {"UID:e", "LAST-MODIFIED:20300101T000000Z", "DTSTART:20300301T100000",
                        "DTEND:20300301T110000"};
@@ -589,6 +593,12 @@ TEST_F(CalendarManagerTest, TimesReadWhileAFirstLoadAddsFollowWhatTheReadBringsL
                          "TRIGGER:-PT15M", "ACTION:DISPLAY", "END:VALARM"};
   const Lines series = {"UID:e", "DTSTART:20300301T100000Z", "RRULE:FREQ=DAILY;COUNT=5"};
   const Lines moved = {"UID:e", "RECURRENCE-ID:20300303T100000Z", "DTSTART:20300310T100000Z"};
+  // Tasks: whether one shows in calendars is read as it is added.
+  const Lines markedOlder = {"UID:t", "LAST-MODIFIED:20300101T000000Z", "DUE:20300301T100000",
+                             "X-PLUMETRA-SHOWINCALENDAR:1"};
+  const Lines plainNewer = {"UID:t", "LAST-MODIFIED:20300102T000000Z", "DUE:20300301T100000"};
+  const Lines markedNewer = {"UID:t", "LAST-MODIFIED:20300103T000000Z", "DUE:20300301T100000",
+                             "X-PLUMETRA-SHOWINCALENDAR:1"};
   struct Row
   {
     const char* name;
@@ -599,18 +609,38 @@ TEST_F(CalendarManagerTest, TimesReadWhileAFirstLoadAddsFollowWhatTheReadBringsL
       {"then from a calendar with a zone of its own", {{alarmed, &plain}, {alarmed, &tokyo}}},
       {"a moved instance before its master", {{moved, &plain}, {series, &plain}}},
       {"a moved instance after its master", {{series, &plain}, {moved, &plain}}},
+      {"a marked task, then its newer unmarked copy", {{markedOlder, &plain, "VTODO"}, {plainNewer, &plain, "VTODO"}}},
+      {"an unmarked task, then its older marked copy", {{plainNewer, &plain, "VTODO"}, {markedOlder, &plain, "VTODO"}}},
+      {"a live unmarked task, then its newer marked copy",
+       {{plainNewer, &plain, "VTODO"}, {markedNewer, &plain, "VTODO", true}}},
+      {"a live marked task, then the same from another calendar",
+       {{markedOlder, &plain, "VTODO"}, {markedOlder, &tokyo, "VTODO", true}}},
   };
   for (const Row& row : rows)
   {
     SCOPED_TRACE(row.name);
     m_Store->Clear(wxEmptyString, false);
-    for (const Add& add : row.adds) m_Store->AddComponent(ParseComponent("VEVENT", add.lines), add.handler, 0);
+    for (const Add& add : row.adds)
+    {
+      if (add.flushBefore)
+        Flush();
+      m_Store->AddComponent(ParseComponent(add.kind, add.lines), add.handler, 0);
+    }
     Flush();
-    ASSERT_NE(nullptr, m_Store->GetComponent(L"e"));
+    ASSERT_EQ(1u, m_Store->m_Components.count(L"e") + m_Store->m_Components.count(L"t"));
     for (auto& entry : m_Store->m_Components)
     {
       SCOPED_TRACE(entry.first.ToStdString());
       CalendarComponent* record = entry.second.get();
+      if (entry.first == L"t")
+      {
+        CComponentArray shown;
+        m_Store->GetComponent(shown, wxDateTime(1, wxDateTime::Mar, 2030, 12), CCalendarManager::KIND_CALENDAR_TASKS,
+                              nullptr);
+        EXPECT_EQ(CUtil::GetXProperty(record->m_Component.get(), L"X-PLUMETRA-SHOWINCALENDAR") == L"1",
+                  shown.GetCount() == 1);
+        continue;
+      }
       const ComponentTimes& kept = m_Store->GetTimes(record);
       const std::string start = Stamp(kept.m_Start), end = Stamp(kept.m_End);
       const std::vector<int> exceptions = kept.m_ExceptionDays;
