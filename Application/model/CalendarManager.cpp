@@ -33,11 +33,38 @@ namespace
 // exception only at the flush, on the GUI thread and under m_Mutex, because
 // that changes the master, which may be a live record.
 const int c_PendingException = 0x40000000;
-// A task's "show in calendars" mark as read when it was added (while its
-// properties were in the cache): c_MarkRead says it was read, c_Marked what
-// it said. A record outside a flush has neither, and is read again.
-const int c_MarkRead = 0x20000000;
-const int c_Marked = 0x10000000;
+// What the add read of the component while its properties were in the
+// cache, so that the flush need not walk the cold component again:
+// c_ReadAtAdd says the bits below describe the record's component (a live
+// record outside a flush has none of them, and is read again).
+const int c_ReadAtAdd = 0x20000000;
+const int c_Marked = 0x10000000;    // a task marked to show in calendars
+const int c_IsTask = 0x08000000;    // a VTODO
+const int c_IsEvent = 0x04000000;   // a VEVENT
+const int c_NoAlarms = 0x02000000;  // no VALARM in it
+const int c_ReadBits = c_ReadAtAdd | c_Marked | c_IsTask | c_IsEvent | c_NoAlarms;
+
+int ReadAtAdd(icalcomponent* component, icalcomponent_kind kind)
+{
+  int bits = c_ReadAtAdd;
+  if (kind == ICAL_VTODO_COMPONENT)
+    bits |= c_IsTask | (CUtil::GetXProperty(component, L"X-PLUMETRA-SHOWINCALENDAR").IsSameAs(L"1", false) ? c_Marked : 0);
+  else if (kind == ICAL_VEVENT_COMPONENT)
+    bits |= c_IsEvent;
+  if (!icalcomponent_get_first_component(component, ICAL_VALARM_COMPONENT))
+    bits |= c_NoAlarms;
+  return bits;
+}
+
+// The kind of the record's component, from what its add read if that
+// describes it.
+icalcomponent_kind KindOf(const CalendarComponent* record)
+{
+  const int flags = record->m_Flags;
+  if (!(flags & c_ReadAtAdd))
+    return icalcomponent_isa(record->m_Component.get());
+  return (flags & c_IsTask) ? ICAL_VTODO_COMPONENT : (flags & c_IsEvent) ? ICAL_VEVENT_COMPONENT : ICAL_NO_COMPONENT;
+}
 
 // The UID (`property`: the first UID) as CUtil::GetGUID reads it, written
 // into `out` without its text conversions when it is plain ASCII of up to
@@ -357,7 +384,7 @@ bool CCalendarManager::AddRecord(std::unique_ptr<CalendarComponent> record, int 
   const icalcomponent_kind kind = icalcomponent_isa(raw);
   if (wxThread::IsMain() && m_Components.empty() && kind == ICAL_VEVENT_COMPONENT)
     Times(record.get());
-  const int marks = kind != ICAL_VTODO_COMPONENT ? 0 : IsMarkedForCalendars(raw) ? c_MarkRead | c_Marked : c_MarkRead;
+  const int marks = ReadAtAdd(raw, kind);
 
   wxMutexLocker lock(m_Mutex);
   // A load brings its items one by one before the next flush: the first
@@ -593,6 +620,7 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
   const wxString& uid = entry.key();
   std::unique_ptr<CalendarComponent>& record = entry.mapped();
   const int flags = record->m_Flags;
+  const icalcomponent* added = record->m_Component.get();
   if (flags & MODE_DELETE)
   {
     if (record->m_Handlers.IsEmpty())
@@ -674,7 +702,9 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
       changed = true;
       FileComponent(live);
     }
-    live->m_Flags = flags;
+    // What the add read describes the added component only: a merge may
+    // have kept the one that was live.
+    live->m_Flags = live->m_Component.get() == added ? flags : flags & ~c_ReadBits;
   }
 
   if (live->m_Flags & MODE_WRITE)
@@ -691,19 +721,19 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
       batch.writes[handler].push_back(std::move(clone));
     }
   }
-  UpdateAlarm(live);
+  UpdateAlarm(live, (live->m_Flags & (c_ReadAtAdd | c_NoAlarms)) == (c_ReadAtAdd | c_NoAlarms));
   live->m_Flags = 0;
   return changed;
 }
 
 void CCalendarManager::FileComponent(CalendarComponent* record)
 {
-  const icalcomponent_kind kind = icalcomponent_isa(record->m_Component.get());
+  const icalcomponent_kind kind = KindOf(record);
   if (kind == ICAL_VTODO_COMPONENT)
   {
     m_Tasks.Add(record);
-    const bool marked = (record->m_Flags & c_MarkRead) ? (record->m_Flags & c_Marked) != 0
-                                                       : IsMarkedForCalendars(record->m_Component.get());
+    const bool marked = (record->m_Flags & c_ReadAtAdd) ? (record->m_Flags & c_Marked) != 0
+                                                        : IsMarkedForCalendars(record->m_Component.get());
     if (marked)
       m_MarkedTasks.push_back(record);
     return;

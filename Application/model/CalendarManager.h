@@ -245,6 +245,9 @@ public:
 
 private:
   void NotifyChanged();
+  // UpdateAlarm; noAlarmComponents: the caller knows the component holds
+  // no VALARM (its handlers' default alarms still count).
+  void UpdateAlarm(CalendarComponent* record, bool noAlarmComponents);
   // Out of the alarm manager's snooze list and the observers' views.
   void ForgetAlarms(const wxString& uid);
   // AddComponent with the record's handler list set.

@@ -835,6 +835,11 @@ wxDateTime CCalendarManager::GetNextAlarmTime(CalendarComponent* record, int off
 
 void CCalendarManager::UpdateAlarm(CalendarComponent* record)
 {
+  UpdateAlarm(record, false);
+}
+
+void CCalendarManager::UpdateAlarm(CalendarComponent* record, bool noAlarmComponents)
+{
   if (!record || !record->m_Component)
     return;
   if (m_Alarms)
@@ -850,7 +855,8 @@ void CCalendarManager::UpdateAlarm(CalendarComponent* record)
     return;
 
   icalcomponent* component = record->m_Component.get();
-  for (icalcomponent* alarm : ical_walk::Children(component, ICAL_VALARM_COMPONENT))
+  for (icalcomponent* alarm :
+       ical_walk::Children(noAlarmComponents ? nullptr : component, ICAL_VALARM_COMPONENT))
   {
     icalproperty* trigger = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
     if (!trigger)

@@ -593,6 +593,11 @@ TEST_F(CalendarManagerTest, WhatALoadReadsAsItAddsFollowsWhatTheReadBringsLater)
                          "TRIGGER:-PT15M", "ACTION:DISPLAY", "END:VALARM"};
   const Lines series = {"UID:e", "DTSTART:20300301T100000Z", "RRULE:FREQ=DAILY;COUNT=5"};
   const Lines moved = {"UID:e", "RECURRENCE-ID:20300303T100000Z", "DTSTART:20300310T100000Z"};
+  const Lines withoutAlarm = {"UID:e", "LAST-MODIFIED:20300101T000000Z", "DTSTART:20300301T100000Z",
+                              "DURATION:PT1H"};
+  const Lines withAlarm = {"UID:e",         "LAST-MODIFIED:20300102T000000Z", "DTSTART:20300301T100000Z",
+                           "DURATION:PT1H", "BEGIN:VALARM",                   "TRIGGER:-PT5M",
+                           "ACTION:DISPLAY", "END:VALARM"};
   // Tasks: whether one shows in calendars is read as it is added.
   const Lines markedOlder = {"UID:t", "LAST-MODIFIED:20300101T000000Z", "DUE:20300301T100000",
                              "X-PLUMETRA-SHOWINCALENDAR:1"};
@@ -609,6 +614,10 @@ TEST_F(CalendarManagerTest, WhatALoadReadsAsItAddsFollowsWhatTheReadBringsLater)
       {"then from a calendar with a zone of its own", {{alarmed, &plain}, {alarmed, &tokyo}}},
       {"a moved instance before its master", {{moved, &plain}, {series, &plain}}},
       {"a moved instance after its master", {{series, &plain}, {moved, &plain}}},
+      {"an alarm, then an older copy without one", {{withAlarm, &plain}, {withoutAlarm, &plain}}},
+      {"a live alarm, then an older copy without one", {{withAlarm, &plain}, {withoutAlarm, &plain, "VEVENT", true}}},
+      {"no alarm, then a newer copy with one", {{withoutAlarm, &plain}, {withAlarm, &plain}}},
+      {"no live alarm, then a newer copy with one", {{withoutAlarm, &plain}, {withAlarm, &plain, "VEVENT", true}}},
       {"a marked task, then its newer unmarked copy", {{markedOlder, &plain, "VTODO"}, {plainNewer, &plain, "VTODO"}}},
       {"an unmarked task, then its older marked copy", {{plainNewer, &plain, "VTODO"}, {markedOlder, &plain, "VTODO"}}},
       {"a live unmarked task, then its newer marked copy",
