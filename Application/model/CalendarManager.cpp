@@ -399,6 +399,8 @@ bool CCalendarManager::AddRecord(std::unique_ptr<CalendarComponent> record, int 
       CLog::DateTime(16, L"AddComponent: Due:", icalcomponent_get_due(raw));
   }
   record->m_Flags = mode | (exception ? c_PendingException : 0) | marks;
+  if (mode & (MODE_DELETE | MODE_MOVE))
+    ++m_PendingDeletesAndMoves;
 
   // The key is made in its place in the map: a wxString is copied, not
   // moved, into a node.
@@ -566,18 +568,41 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
   // Plain records first, so that every master is live before its exceptions.
   CComponentMap pending;
   pending.swap(m_PendingComponents);
-  // A calendar's first load brings thousands of items: grow the maps once.
-  m_Components.reserve(m_Components.size() + pending.size());
-  // Each pending entry moves over whole, key and all: no copy, no
-  // allocation per item.
+  const bool allNew = m_Components.empty() && m_PendingDeletesAndMoves == 0;
+  m_PendingDeletesAndMoves = 0;
   std::vector<CComponentMap::node_type> exceptions;
-  while (!pending.empty())
+  if (allNew)
   {
-    CComponentMap::node_type entry = pending.extract(pending.begin());
-    if (entry.mapped()->m_Flags & c_PendingException)
-      exceptions.push_back(std::move(entry));
-    else
-      changed |= ApplyPending(std::move(entry), batch);
+    // A store's first load (the start): every pending item is new, so the
+    // pending table becomes the live one whole, in the order it would have
+    // been walked, instead of each of thousands of entries leaving one
+    // table for the other.
+    m_Components.swap(pending);
+    for (auto entry = m_Components.begin(); entry != m_Components.end();)
+    {
+      if (entry->second->m_Flags & c_PendingException)
+      {
+        exceptions.push_back(m_Components.extract(entry++));
+        continue;
+      }
+      ApplyNew((entry++)->second.get(), batch);
+      changed = true;
+    }
+  }
+  else
+  {
+    // A calendar's first load brings thousands of items: grow the map once.
+    m_Components.reserve(m_Components.size() + pending.size());
+    // Each pending entry moves over whole, key and all: no copy, no
+    // allocation per item.
+    while (!pending.empty())
+    {
+      CComponentMap::node_type entry = pending.extract(pending.begin());
+      if (entry.mapped()->m_Flags & c_PendingException)
+        exceptions.push_back(std::move(entry));
+      else
+        changed |= ApplyPending(std::move(entry), batch);
+    }
   }
   for (CComponentMap::node_type& entry : exceptions)
   {
@@ -692,21 +717,31 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
     }
     else
     {
-      ++batch.added;
-      if ((CLog::c_Mask & 16) && batch.logged++ < c_LoggedItemsPerBatch)
-        CLog::DebugArgs(icalcomponent_isa(live->m_Component.get()) == ICAL_VTODO_COMPONENT
-                            ? L"New task \"%s\": %s"
-                            : L"New event \"%s\": %s",
-                        BriefText(live->m_Component.get()),
-                        CUtil::ComponentAsCompressedText(live->m_Component.get()));
-      changed = true;
-      FileComponent(live);
+      // Placed whole: its flags are the add's.
+      ApplyNew(live, batch);
+      return true;
     }
     // What the add read describes the added component only: a merge may
     // have kept the one that was live.
     live->m_Flags = live->m_Component.get() == added ? flags : flags & ~c_ReadBits;
   }
+  FinishApplied(live, batch);
+  return changed;
+}
 
+void CCalendarManager::ApplyNew(CalendarComponent* live, FlushBatch& batch)
+{
+  ++batch.added;
+  if ((CLog::c_Mask & 16) && batch.logged++ < c_LoggedItemsPerBatch)
+    CLog::DebugArgs(icalcomponent_isa(live->m_Component.get()) == ICAL_VTODO_COMPONENT ? L"New task \"%s\": %s"
+                                                                                         : L"New event \"%s\": %s",
+                    BriefText(live->m_Component.get()), CUtil::ComponentAsCompressedText(live->m_Component.get()));
+  FileComponent(live);
+  FinishApplied(live, batch);
+}
+
+void CCalendarManager::FinishApplied(CalendarComponent* live, FlushBatch& batch)
+{
   if (live->m_Flags & MODE_WRITE)
   {
     for (CCalendarHandler* handler : live->m_Handlers)
@@ -723,7 +758,6 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
   }
   UpdateAlarm(live, (live->m_Flags & (c_ReadAtAdd | c_NoAlarms)) == (c_ReadAtAdd | c_NoAlarms));
   live->m_Flags = 0;
-  return changed;
 }
 
 void CCalendarManager::FileComponent(CalendarComponent* record)
@@ -996,6 +1030,7 @@ void CCalendarManager::Clear(const wxString& calendarId, bool deleteHandlers)
   {
     wxMutexLocker lock(m_Mutex);
     m_PendingComponents.clear();
+    m_PendingDeletesAndMoves = 0;
   }
   NotifyChanged();
 }

@@ -9,6 +9,7 @@
 // zones' VTIMEZONEs. Compared with it:
 //   BareParse      libical's parse of the same file (read into memory first)
 //   HandlerLoad    the calendar handler's Read and the store's flush
+//   FlushAfterRead the flush alone, after the handler's Read
 //   MonthView      the 42 day queries of a month view (events and the tasks
 //                  shown in calendars), as a view redraws it
 //   MonthViewCold  the same right after the load, before any occurrence is
@@ -105,15 +106,21 @@ CiCalendarHandler& Handler()
   return *handler;
 }
 
-void Load(CCalendarManager& store)
+// The handler's read into the store, its items left pending.
+void Read(CCalendarManager& store)
 {
   Host().m_Store = &store;
   Handler().SetStore(&store);
   Handler().Read();
-  bool allWritten = true;
-  store.FlushComponents(allWritten);
   Host().m_Store = nullptr;
   Handler().SetStore(nullptr);
+}
+
+void Load(CCalendarManager& store)
+{
+  Read(store);
+  bool allWritten = true;
+  store.FlushComponents(allWritten);
 }
 
 void BareParse(benchmark::State& state)
@@ -132,6 +139,26 @@ void HandlerLoad(benchmark::State& state)
   {
     CCalendarManager store;
     Load(store);
+    state.PauseTiming();
+    if (store.m_Components.size() < static_cast<size_t>(Items()))
+      state.SkipWithError("items went missing");
+    store.Clear(wxEmptyString, false);
+    state.ResumeTiming();
+  }
+}
+
+// The flush alone, after a read: what a start spends from the read's end to
+// the store's notice.
+void FlushAfterRead(benchmark::State& state)
+{
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    CCalendarManager store;
+    Read(store);
+    state.ResumeTiming();
+    bool allWritten = true;
+    store.FlushComponents(allWritten);
     state.PauseTiming();
     if (store.m_Components.size() < static_cast<size_t>(Items()))
       state.SkipWithError("items went missing");
@@ -346,6 +373,7 @@ void Memory(benchmark::State& state)
 
 BENCHMARK(BareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(HandlerLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(FlushAfterRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(MonthView)->Unit(benchmark::kMillisecond);
 BENCHMARK(MonthViewCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstMonthAfterLoad)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond);

@@ -670,6 +670,81 @@ TEST_F(CalendarManagerTest, WhatALoadReadsAsItAddsFollowsWhatTheReadBringsLater)
   }
 }
 
+// A flush into an empty store takes the pending table whole. Whatever the
+// batch holds, the store must end as a flush into a store that already
+// held an item ends, that item aside: the same items, texts, calendars,
+// filed days, task list and writes.
+TEST_F(CalendarManagerTest, AFirstLoadEndsAsAFlushIntoAFilledStore)
+{
+  CRecordingHandler a(L"A"), b(L"B");
+  using CCM = CCalendarManager;
+  struct Add
+  {
+    std::vector<std::string> lines;
+    int mode;
+    const char* kind = "VEVENT";
+  };
+  const std::vector<std::string> event = {"UID:e", "SUMMARY:event", "DTSTART:20150101T100000Z"};
+  const std::vector<std::string> later = {"UID:e", "SUMMARY:later", "DTSTART:20150102T100000Z",
+                                          "LAST-MODIFIED:20150102T000000Z"};
+  struct Row
+  {
+    const char* name;
+    std::vector<Add> adds;
+  } rows[] = {
+      {"items of both kinds", {{event, 0}, {{"UID:t", "SUMMARY:task", "DUE:20150101T100000"}, 0, "VTODO"}}},
+      {"an item and a newer copy", {{event, 0}, {later, 0}}},
+      {"an item written", {{event, CCM::MODE_SAVE}}},
+      {"an item, then its delete", {{event, 0}, {{"UID:e"}, CCM::MODE_DELETE}}},
+      {"a delete of an unknown item", {{event, 0}, {{"UID:x"}, CCM::MODE_DELETE}}},
+      {"a move of an unknown item", {{event, 0}, {{"UID:x"}, CCM::MODE_MOVE}}},
+      {"an item, then its move", {{event, 0}, {{"UID:e"}, CCM::MODE_MOVE}}},
+      {"a moved instance before its master",
+       {{{"UID:e", "RECURRENCE-ID:20150103T100000Z", "DTSTART:20150104T100000Z"}, 0},
+        {{"UID:e", "DTSTART:20150101T100000Z", "RRULE:FREQ=DAILY;COUNT=5"}, 0}}},
+      {"a moved instance without its master", {{{"UID:e", "RECURRENCE-ID:20150103T100000Z"}, 0}}},
+  };
+  // Every live item but the bystander: UID, summary, calendars, filed days,
+  // whether it is on the task list.
+  auto state = [&] {
+    std::vector<std::string> items;
+    for (auto& entry : m_Store->m_Components)
+    {
+      if (entry.first == L"bystander")
+        continue;
+      CalendarComponent* record = entry.second.get();
+      const std::pair<int, int> span = Span(record);
+      items.push_back(entry.first.ToStdString() + " " + Summary(entry.first).ToStdString() + " " +
+                      std::to_string(record->m_Handlers.GetCount()) + " " + std::to_string(span.first) + "-" +
+                      std::to_string(span.second) + (m_Store->m_Tasks.Index(record) != wxNOT_FOUND ? " task" : ""));
+    }
+    std::sort(items.begin(), items.end());
+    items.push_back(std::to_string(a.m_Writes.size()) + " writes, " + std::to_string(a.m_Removes.size()) +
+                    " removes");
+    return items;
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> ends[2];
+    for (int filled : {0, 1})
+    {
+      m_Store->Clear(wxEmptyString, false);
+      a.m_Writes.clear();
+      a.m_Removes.clear();
+      if (filled)
+      {
+        m_Store->AddComponent(ParseComponent("VEVENT", {"UID:bystander", "DTSTART:20150101T100000Z"}), &b, 0);
+        Flush();
+      }
+      for (const Add& add : row.adds) m_Store->AddComponent(ParseComponent(add.kind, add.lines), &a, add.mode);
+      Flush();
+      ends[filled] = state();
+    }
+    EXPECT_EQ(ends[1], ends[0]);
+  }
+}
+
 TEST_F(CalendarManagerTest, ClearingOneCalendarDetachesOnlyItsItems)
 {
   CCalendarHandler* a = m_Store->CreateHandler(L"A", L"iCalendar Format");
