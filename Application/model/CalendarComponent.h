@@ -158,6 +158,19 @@ struct ComponentTimes
   wxDateTime m_DueDay;  // the start of m_Due's local day
 };
 
+// Where the store's day index (CEventSpanIndex) filed the record: the
+// index's own bookkeeping, kept in the record so that filing a load's every
+// event makes no table beside it. It speaks for the index whose filing
+// generation it carries; a record is filed in one index at a time.
+struct SpanIndexSlot
+{
+  unsigned long long generation = 0;  // 0: not filed
+  int first = 0;
+  int last = 0;
+  size_t longAt = 0;  // its place in the index's list of long spans
+  unsigned long long filed = 0;
+};
+
 class CalendarComponent
 {
 public:
@@ -195,4 +208,5 @@ public:
   std::vector<ComponentOccurrence> m_DayOccurrences;
   // Worked out from m_Component; see ComponentTimes.
   ComponentTimes m_Times;
+  SpanIndexSlot m_SpanSlot;
 };

@@ -33,6 +33,38 @@ namespace
 // exception only at the flush, on the GUI thread and under m_Mutex, because
 // that changes the master, which may be a live record.
 const int c_PendingException = 0x40000000;
+// What the add read of the component while its properties were in the
+// cache, so that the flush need not walk the cold component again:
+// c_ReadAtAdd says the bits below describe the record's component (a live
+// record outside a flush has none of them, and is read again).
+const int c_ReadAtAdd = 0x20000000;
+const int c_Marked = 0x10000000;    // a task marked to show in calendars
+const int c_IsTask = 0x08000000;    // a VTODO
+const int c_IsEvent = 0x04000000;   // a VEVENT
+const int c_NoAlarms = 0x02000000;  // no VALARM in it
+const int c_ReadBits = c_ReadAtAdd | c_Marked | c_IsTask | c_IsEvent | c_NoAlarms;
+
+int ReadAtAdd(icalcomponent* component, icalcomponent_kind kind)
+{
+  int bits = c_ReadAtAdd;
+  if (kind == ICAL_VTODO_COMPONENT)
+    bits |= c_IsTask | (CUtil::GetXProperty(component, L"X-PLUMETRA-SHOWINCALENDAR").IsSameAs(L"1", false) ? c_Marked : 0);
+  else if (kind == ICAL_VEVENT_COMPONENT)
+    bits |= c_IsEvent;
+  if (!icalcomponent_get_first_component(component, ICAL_VALARM_COMPONENT))
+    bits |= c_NoAlarms;
+  return bits;
+}
+
+// The kind of the record's component, from what its add read if that
+// describes it.
+icalcomponent_kind KindOf(const CalendarComponent* record)
+{
+  const int flags = record->m_Flags;
+  if (!(flags & c_ReadAtAdd))
+    return icalcomponent_isa(record->m_Component.get());
+  return (flags & c_IsTask) ? ICAL_VTODO_COMPONENT : (flags & c_IsEvent) ? ICAL_VEVENT_COMPONENT : ICAL_NO_COMPONENT;
+}
 
 // The UID (`property`: the first UID) as CUtil::GetGUID reads it, written
 // into `out` without its text conversions when it is plain ASCII of up to
@@ -340,6 +372,19 @@ bool CCalendarManager::AddRecord(std::unique_ptr<CalendarComponent> record, int 
   icalproperty* read[3];
   ical_walk::FirstOfEach(raw, c_Read, read, 3);
   const bool exception = read[1] != nullptr;
+  // The record is not shared before it is pending: its rule is mended
+  // outside the lock.
+  FixRule(record.get(), read[2]);
+  // A store's first load (the start) reads each event's times here, just
+  // after the walk above has brought its properties into the cache: the
+  // flush files every event by its times, and reading them there walks the
+  // whole parsed tree once more, long out of the cache. Only the GUI thread
+  // reads times (zones, settings); a merge, a move or a change before the
+  // flush drops them as it always does.
+  const icalcomponent_kind kind = icalcomponent_isa(raw);
+  if (wxThread::IsMain() && m_Components.empty() && kind == ICAL_VEVENT_COMPONENT)
+    Times(record.get());
+  const int marks = ReadAtAdd(raw, kind);
 
   wxMutexLocker lock(m_Mutex);
   // A load brings its items one by one before the next flush: the first
@@ -353,8 +398,9 @@ bool CCalendarManager::AddRecord(std::unique_ptr<CalendarComponent> record, int 
     else
       CLog::DateTime(16, L"AddComponent: Due:", icalcomponent_get_due(raw));
   }
-  record->m_Flags = mode | (exception ? c_PendingException : 0);
-  FixRule(record.get(), read[2]);
+  record->m_Flags = mode | (exception ? c_PendingException : 0) | marks;
+  if (mode & (MODE_DELETE | MODE_MOVE))
+    ++m_PendingDeletesAndMoves;
 
   // The key is made in its place in the map: a wxString is copied, not
   // moved, into a node.
@@ -471,6 +517,8 @@ bool CCalendarManager::MergeComponent(CalendarComponent* existing, std::unique_p
     if (!Contains(existing->m_Handlers, handler))
     {
       existing->m_Handlers.Add(handler);
+      // A calendar of its own zone may now be the one its times are read in.
+      existing->m_Times.Reset();
       changed = true;
     }
   }
@@ -520,18 +568,41 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
   // Plain records first, so that every master is live before its exceptions.
   CComponentMap pending;
   pending.swap(m_PendingComponents);
-  // A calendar's first load brings thousands of items: grow the maps once.
-  m_Components.reserve(m_Components.size() + pending.size());
-  // Each pending entry moves over whole, key and all: no copy, no
-  // allocation per item.
+  const bool allNew = m_Components.empty() && m_PendingDeletesAndMoves == 0;
+  m_PendingDeletesAndMoves = 0;
   std::vector<CComponentMap::node_type> exceptions;
-  while (!pending.empty())
+  if (allNew)
   {
-    CComponentMap::node_type entry = pending.extract(pending.begin());
-    if (entry.mapped()->m_Flags & c_PendingException)
-      exceptions.push_back(std::move(entry));
-    else
-      changed |= ApplyPending(std::move(entry), batch);
+    // A store's first load (the start): every pending item is new, so the
+    // pending table becomes the live one whole, in the order it would have
+    // been walked, instead of each of thousands of entries leaving one
+    // table for the other.
+    m_Components.swap(pending);
+    for (auto entry = m_Components.begin(); entry != m_Components.end();)
+    {
+      if (entry->second->m_Flags & c_PendingException)
+      {
+        exceptions.push_back(m_Components.extract(entry++));
+        continue;
+      }
+      ApplyNew((entry++)->second.get(), batch);
+      changed = true;
+    }
+  }
+  else
+  {
+    // A calendar's first load brings thousands of items: grow the map once.
+    m_Components.reserve(m_Components.size() + pending.size());
+    // Each pending entry moves over whole, key and all: no copy, no
+    // allocation per item.
+    while (!pending.empty())
+    {
+      CComponentMap::node_type entry = pending.extract(pending.begin());
+      if (entry.mapped()->m_Flags & c_PendingException)
+        exceptions.push_back(std::move(entry));
+      else
+        changed |= ApplyPending(std::move(entry), batch);
+    }
   }
   for (CComponentMap::node_type& entry : exceptions)
   {
@@ -574,6 +645,7 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
   const wxString& uid = entry.key();
   std::unique_ptr<CalendarComponent>& record = entry.mapped();
   const int flags = record->m_Flags;
+  const icalcomponent* added = record->m_Component.get();
   if (flags & MODE_DELETE)
   {
     if (record->m_Handlers.IsEmpty())
@@ -645,19 +717,31 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
     }
     else
     {
-      ++batch.added;
-      if ((CLog::c_Mask & 16) && batch.logged++ < c_LoggedItemsPerBatch)
-        CLog::DebugArgs(icalcomponent_isa(live->m_Component.get()) == ICAL_VTODO_COMPONENT
-                            ? L"New task \"%s\": %s"
-                            : L"New event \"%s\": %s",
-                        BriefText(live->m_Component.get()),
-                        CUtil::ComponentAsCompressedText(live->m_Component.get()));
-      changed = true;
-      FileComponent(live);
+      // Placed whole: its flags are the add's.
+      ApplyNew(live, batch);
+      return true;
     }
-    live->m_Flags = flags;
+    // What the add read describes the added component only: a merge may
+    // have kept the one that was live.
+    live->m_Flags = live->m_Component.get() == added ? flags : flags & ~c_ReadBits;
   }
+  FinishApplied(live, batch);
+  return changed;
+}
 
+void CCalendarManager::ApplyNew(CalendarComponent* live, FlushBatch& batch)
+{
+  ++batch.added;
+  if ((CLog::c_Mask & 16) && batch.logged++ < c_LoggedItemsPerBatch)
+    CLog::DebugArgs(icalcomponent_isa(live->m_Component.get()) == ICAL_VTODO_COMPONENT ? L"New task \"%s\": %s"
+                                                                                         : L"New event \"%s\": %s",
+                    BriefText(live->m_Component.get()), CUtil::ComponentAsCompressedText(live->m_Component.get()));
+  FileComponent(live);
+  FinishApplied(live, batch);
+}
+
+void CCalendarManager::FinishApplied(CalendarComponent* live, FlushBatch& batch)
+{
   if (live->m_Flags & MODE_WRITE)
   {
     for (CCalendarHandler* handler : live->m_Handlers)
@@ -672,18 +756,19 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
       batch.writes[handler].push_back(std::move(clone));
     }
   }
-  UpdateAlarm(live);
+  UpdateAlarm(live, (live->m_Flags & (c_ReadAtAdd | c_NoAlarms)) == (c_ReadAtAdd | c_NoAlarms));
   live->m_Flags = 0;
-  return changed;
 }
 
 void CCalendarManager::FileComponent(CalendarComponent* record)
 {
-  const icalcomponent_kind kind = icalcomponent_isa(record->m_Component.get());
+  const icalcomponent_kind kind = KindOf(record);
   if (kind == ICAL_VTODO_COMPONENT)
   {
     m_Tasks.Add(record);
-    if (IsMarkedForCalendars(record->m_Component.get()))
+    const bool marked = (record->m_Flags & c_ReadAtAdd) ? (record->m_Flags & c_Marked) != 0
+                                                        : IsMarkedForCalendars(record->m_Component.get());
+    if (marked)
       m_MarkedTasks.push_back(record);
     return;
   }
@@ -698,15 +783,16 @@ void CCalendarManager::FileQueued()
     return;
   std::vector<CalendarComponent*> queue;
   queue.swap(m_FilingQueue);
-  // A load files every event at once: the index grows once. Records filed
-  // again are counted twice, which only leaves room over.
-  m_EventsBySpan.Reserve(m_EventsBySpan.Size() + queue.size());
+  // A load files every event at once: the index's lists grow once.
+  std::vector<CEventSpanIndex::Span> spans;
+  spans.reserve(queue.size());
   for (CalendarComponent* record : queue)
   {
     int first = 0, last = 0;
     if (GetSpan(record, &first, &last))
-      m_EventsBySpan.Add(record, first, last);
+      spans.push_back({record, first, last});
   }
+  m_EventsBySpan.Add(spans);
 }
 
 void CCalendarManager::UnfileComponent(CalendarComponent* record, int kind)
@@ -944,6 +1030,7 @@ void CCalendarManager::Clear(const wxString& calendarId, bool deleteHandlers)
   {
     wxMutexLocker lock(m_Mutex);
     m_PendingComponents.clear();
+    m_PendingDeletesAndMoves = 0;
   }
   NotifyChanged();
 }

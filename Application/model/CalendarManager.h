@@ -245,6 +245,9 @@ public:
 
 private:
   void NotifyChanged();
+  // UpdateAlarm; noAlarmComponents: the caller knows the component holds
+  // no VALARM (its handlers' default alarms still count).
+  void UpdateAlarm(CalendarComponent* record, bool noAlarmComponents);
   // Out of the alarm manager's snooze list and the observers' views.
   void ForgetAlarms(const wxString& uid);
   // AddComponent with the record's handler list set.
@@ -272,6 +275,15 @@ private:
   // One pending entry (UID and record) into the live store. True when the
   // live store changed.
   bool ApplyPending(CComponentMap::node_type entry, FlushBatch& batch);
+  // ApplyPending's part for a record just placed in the live store with the
+  // flags of its add.
+  void ApplyNew(CalendarComponent* live, FlushBatch& batch);
+  // What every applied record goes through last: its writes and alarms.
+  void FinishApplied(CalendarComponent* live, FlushBatch& batch);
+  // Pending adds since the last flush that delete or move an item (under
+  // m_Mutex): a flush into an empty store takes the pending table whole
+  // only without them.
+  size_t m_PendingDeletesAndMoves = 0;
   // The record's times, worked out when first asked for since its last change.
   ComponentTimes& Times(CalendarComponent* record);
   // Makes the record's list of occurrences hold every one that starts in

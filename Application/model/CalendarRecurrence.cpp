@@ -780,14 +780,27 @@ wxDateTime CCalendarManager::GetNextAlarmTime(CalendarComponent* record, int off
     ack = limit;
 
   wxDateTime start, end;
-  bool allDay = false;
-  CTimeConverter::GetStartAndEndTimes(record, start, end, allDay, false);
+  // Times read already (a load reads every event's before the flush sets
+  // its alarms) are the ones GetStartAndEndTimes gives: an event without a
+  // start takes its end, and a task's alarms count from its due, which its
+  // times keep as read.
+  const ComponentTimes& times = record->m_Times;
+  if (times.m_Ready)
+  {
+    start = times.m_Start;
+    end = times.m_End;
+  }
+  else
+  {
+    bool allDay = false;
+    CTimeConverter::GetStartAndEndTimes(record, start, end, allDay, false);
+  }
   const bool task = IsTask(component);
   const wxDateTime base = task ? end : start;
   const wxTimeSpan offset = wxTimeSpan::Seconds(offsetSeconds);
 
   icalrecurrencetype rule;
-  if (!CCalendarManager::ReadRule(component, rule))
+  if ((times.m_Ready && !times.m_Repeats) || !CCalendarManager::ReadRule(component, rule))
   {
     if (!base.IsValid())
     {
@@ -822,6 +835,11 @@ wxDateTime CCalendarManager::GetNextAlarmTime(CalendarComponent* record, int off
 
 void CCalendarManager::UpdateAlarm(CalendarComponent* record)
 {
+  UpdateAlarm(record, false);
+}
+
+void CCalendarManager::UpdateAlarm(CalendarComponent* record, bool noAlarmComponents)
+{
   if (!record || !record->m_Component)
     return;
   if (m_Alarms)
@@ -837,7 +855,8 @@ void CCalendarManager::UpdateAlarm(CalendarComponent* record)
     return;
 
   icalcomponent* component = record->m_Component.get();
-  for (icalcomponent* alarm : ical_walk::Children(component, ICAL_VALARM_COMPONENT))
+  for (icalcomponent* alarm :
+       ical_walk::Children(noAlarmComponents ? nullptr : component, ICAL_VALARM_COMPONENT))
   {
     icalproperty* trigger = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
     if (!trigger)

@@ -1,25 +1,72 @@
 #include "model/EventSpanIndex.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+
+#include "model/CalendarComponent.h"
+
+namespace
+{
+// Generations are never reused, so a slot left in a record by an index
+// that is gone or cleared never reads as filed.
+std::atomic<unsigned long long> g_Generations{0};
+}  // namespace
+
+CEventSpanIndex::CEventSpanIndex() : m_Generation(++g_Generations) {}
+
+SpanIndexSlot* CEventSpanIndex::SlotOf(CalendarComponent* record) const
+{
+  return record && record->m_SpanSlot.generation == m_Generation ? &record->m_SpanSlot : nullptr;
+}
+
+bool CEventSpanIndex::Contains(CalendarComponent* record) const
+{
+  return SlotOf(record) != nullptr;
+}
 
 void CEventSpanIndex::Add(CalendarComponent* record, int firstDay, int lastDay)
 {
   if (!record)
     return;
   const Entry entry{firstDay, std::max(firstDay, lastDay), m_Filed++, record};
-  // One look-up: a record new to the index (a load's every event) is
-  // placed where it is found missing.
-  auto placed = m_Where.try_emplace(record, Where{entry.first, entry.last, 0, entry.filed});
-  if (!placed.second)
-  {
-    Unfile(record, placed.first->second);
-    placed.first->second = Where{entry.first, entry.last, 0, entry.filed};
-  }
-  File(entry, placed.first->second);
+  SpanIndexSlot& where = record->m_SpanSlot;
+  if (where.generation == m_Generation)
+    Unfile(record, where);
+  else
+    ++m_Count;
+  where.generation = m_Generation;
+  where.first = entry.first;
+  where.last = entry.last;
+  where.longAt = 0;
+  where.filed = entry.filed;
+  File(entry, where);
 }
 
-void CEventSpanIndex::File(const Entry& entry, Where& where)
+void CEventSpanIndex::Add(const std::vector<Span>& spans)
+{
+  // What each list gains, so that it grows once instead of doubling its
+  // way up through a load's thousands.
+  std::unordered_map<int, size_t> gains;
+  size_t longGain = 0;
+  for (const Span& span : spans)
+  {
+    const int last = std::max(span.first, span.last);
+    if (!IsShort(span.first, last))
+      ++longGain;
+    else
+      for (int bucket = BucketOf(span.first); bucket <= BucketOf(last); ++bucket) ++gains[bucket];
+  }
+  m_Long.reserve(m_Long.size() + longGain);
+  for (const auto& gain : gains)
+  {
+    std::vector<Entry>& entries = m_Buckets[gain.first];
+    entries.reserve(entries.size() + gain.second);
+  }
+  for (const Span& span : spans) Add(span.record, span.first, span.last);
+}
+
+void CEventSpanIndex::File(const Entry& entry, SpanIndexSlot& where)
 {
   if (!IsShort(entry.first, entry.last))
   {
@@ -31,20 +78,15 @@ void CEventSpanIndex::File(const Entry& entry, Where& where)
     m_Buckets[bucket].push_back(entry);
 }
 
-void CEventSpanIndex::Reserve(size_t records)
-{
-  m_Where.reserve(records);
-}
-
 void CEventSpanIndex::Narrow(CalendarComponent* record, int lastDay)
 {
-  auto where = m_Where.find(record);
-  if (where == m_Where.end() || lastDay >= where->second.last)
+  SpanIndexSlot* where = SlotOf(record);
+  if (!where || lastDay >= where->last)
     return;
-  const Entry entry{where->second.first, std::max(where->second.first, lastDay), where->second.filed, record};
-  Unfile(record, where->second);
-  where->second.last = entry.last;
-  File(entry, where->second);
+  const Entry entry{where->first, std::max(where->first, lastDay), where->filed, record};
+  Unfile(record, *where);
+  where->last = entry.last;
+  File(entry, *where);
 }
 
 void CEventSpanIndex::RemoveFrom(std::vector<Entry>& entries, CalendarComponent* record)
@@ -61,15 +103,16 @@ void CEventSpanIndex::RemoveFrom(std::vector<Entry>& entries, CalendarComponent*
 
 bool CEventSpanIndex::Remove(CalendarComponent* record)
 {
-  auto where = m_Where.find(record);
-  if (where == m_Where.end())
+  SpanIndexSlot* where = SlotOf(record);
+  if (!where)
     return false;
-  Unfile(record, where->second);
-  m_Where.erase(where);
+  Unfile(record, *where);
+  *where = SpanIndexSlot();
+  --m_Count;
   return true;
 }
 
-void CEventSpanIndex::Unfile(CalendarComponent* record, const Where& where)
+void CEventSpanIndex::Unfile(CalendarComponent* record, const SpanIndexSlot& where)
 {
   if (!IsShort(where.first, where.last))
   {
@@ -78,7 +121,7 @@ void CEventSpanIndex::Unfile(CalendarComponent* record, const Where& where)
     if (at + 1 < m_Long.size())
     {
       m_Long[at] = m_Long.back();
-      m_Where[m_Long[at].record].longAt = at;
+      m_Long[at].record->m_SpanSlot.longAt = at;
     }
     m_Long.pop_back();
     return;
@@ -96,11 +139,11 @@ void CEventSpanIndex::Unfile(CalendarComponent* record, const Where& where)
 
 bool CEventSpanIndex::GetSpan(CalendarComponent* record, int& firstDay, int& lastDay) const
 {
-  auto where = m_Where.find(record);
-  if (where == m_Where.end())
+  const SpanIndexSlot* where = SlotOf(record);
+  if (!where)
     return false;
-  firstDay = where->second.first;
-  lastDay = where->second.last;
+  firstDay = where->first;
+  lastDay = where->last;
   return true;
 }
 
@@ -171,5 +214,6 @@ void CEventSpanIndex::Clear()
   m_Filed = 0;
   m_Buckets.clear();
   m_Long.clear();
-  m_Where.clear();
+  m_Generation = ++g_Generations;
+  m_Count = 0;
 }

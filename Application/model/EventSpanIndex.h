@@ -11,6 +11,7 @@
 #include <vector>
 
 class CalendarComponent;
+struct SpanIndexSlot;
 
 class CEventSpanIndex
 {
@@ -22,18 +23,6 @@ public:
   // days), in place of where it was filed before. lastDay below firstDay
   // reads as firstDay.
   void Add(CalendarComponent* record, int firstDay, int lastDay);
-  // Ends the record's span at lastDay where it ended later (or never),
-  // keeping its place in the filing order.
-  void Narrow(CalendarComponent* record, int lastDay);
-  // False when the record was not filed.
-  bool Remove(CalendarComponent* record);
-  bool Contains(CalendarComponent* record) const { return m_Where.count(record) != 0; }
-  // The span the record is filed under; false when it is not filed.
-  bool GetSpan(CalendarComponent* record, int& firstDay, int& lastDay) const;
-  // Appends every record whose span holds the day, each once, in the order
-  // they were filed (one filed again comes after the others): a query's
-  // order does not depend on where the index keeps them.
-  void Find(int day, std::vector<CalendarComponent*>& out) const;
   // A record and the span it is filed under.
   struct Span
   {
@@ -41,16 +30,30 @@ public:
     int first;
     int last;
   };
+  // Add for each in turn; the lists they join grow once (a load files
+  // every event of a calendar at once).
+  void Add(const std::vector<Span>& spans);
+  // Ends the record's span at lastDay where it ended later (or never),
+  // keeping its place in the filing order.
+  void Narrow(CalendarComponent* record, int lastDay);
+  // False when the record was not filed.
+  bool Remove(CalendarComponent* record);
+  bool Contains(CalendarComponent* record) const;
+  // The span the record is filed under; false when it is not filed.
+  bool GetSpan(CalendarComponent* record, int& firstDay, int& lastDay) const;
+  // Appends every record whose span holds the day, each once, in the order
+  // they were filed (one filed again comes after the others): a query's
+  // order does not depend on where the index keeps them.
+  void Find(int day, std::vector<CalendarComponent*>& out) const;
   // Appends every record whose span meets [firstDay, lastDay], each once,
   // in the order they were filed: what Find gives for each of those days,
   // read in one pass (a view's days ahead), with the spans beside them so
   // that the caller tells each day's records apart by numbers alone.
   void FindOverlapping(int firstDay, int lastDay, std::vector<Span>& out) const;
-  size_t Size() const { return m_Where.size(); }
-  // Room for that many records in all before the next growth: a flush
-  // that files thousands grows the index once.
-  void Reserve(size_t records);
+  size_t Size() const { return m_Count; }
   void Clear();
+
+  CEventSpanIndex();
 
 private:
   struct Entry
@@ -71,24 +74,20 @@ private:
     return last != c_Open && BucketOf(last) - BucketOf(first) < c_ShortBuckets;
   }
   static void RemoveFrom(std::vector<Entry>& entries, CalendarComponent* record);
-  struct Where;
-  // Into the buckets or the long list; sets where.longAt.
-  void File(const Entry& entry, Where& where);
-  // Out of them, as filed under `where`; m_Where keeps the record.
-  void Unfile(CalendarComponent* record, const Where& where);
+  // Into the buckets or the long list; sets the slot's longAt.
+  void File(const Entry& entry, SpanIndexSlot& where);
+  // Out of them, as filed under `where`; the slot is left as it was.
+  void Unfile(CalendarComponent* record, const SpanIndexSlot& where);
+  // The record's slot when this index filed it, else null.
+  SpanIndexSlot* SlotOf(CalendarComponent* record) const;
 
   unsigned long long m_Filed = 0;
   std::unordered_map<int, std::vector<Entry>> m_Buckets;
   std::vector<Entry> m_Long;
-  // Where each record is filed: its span (the buckets follow from it) and,
-  // for a long one, its place in m_Long, so that taking out one of many
-  // (a calendar's series when it is removed) does not search the list.
-  struct Where
-  {
-    int first;
-    int last;
-    size_t longAt;
-    unsigned long long filed;
-  };
-  std::unordered_map<CalendarComponent*, Where> m_Where;
+  // Where each record is filed (its span, from which its buckets follow,
+  // and for a long one its place in m_Long, so that taking out one of many
+  // does not search the list) is kept in the record, marked with this
+  // generation: one of no other index, and a new one after each Clear.
+  unsigned long long m_Generation;
+  size_t m_Count = 0;
 };

@@ -11,6 +11,7 @@
 //   PieceParse     the handler's parse of it: in pieces on up to four threads
 //                  when the file is large enough
 //   HandlerLoad    the calendar handler's Read and the store's flush
+//   FlushAfterRead the flush alone, after the handler's Read
 //   MonthView      the 42 day queries of a month view (events and the tasks
 //                  shown in calendars), as a view redraws it
 //   MonthViewCold  the same right after the load, before any occurrence is
@@ -108,15 +109,21 @@ CiCalendarHandler& Handler()
   return *handler;
 }
 
-void Load(CCalendarManager& store)
+// The handler's read into the store, its items left pending.
+void Read(CCalendarManager& store)
 {
   Host().m_Store = &store;
   Handler().SetStore(&store);
   Handler().Read();
-  bool allWritten = true;
-  store.FlushComponents(allWritten);
   Host().m_Store = nullptr;
   Handler().SetStore(nullptr);
+}
+
+void Load(CCalendarManager& store)
+{
+  Read(store);
+  bool allWritten = true;
+  store.FlushComponents(allWritten);
 }
 
 void BareParse(benchmark::State& state)
@@ -145,6 +152,26 @@ void HandlerLoad(benchmark::State& state)
   {
     CCalendarManager store;
     Load(store);
+    state.PauseTiming();
+    if (store.m_Components.size() < static_cast<size_t>(Items()))
+      state.SkipWithError("items went missing");
+    store.Clear(wxEmptyString, false);
+    state.ResumeTiming();
+  }
+}
+
+// The flush alone, after a read: what a start spends from the read's end to
+// the store's notice.
+void FlushAfterRead(benchmark::State& state)
+{
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    CCalendarManager store;
+    Read(store);
+    state.ResumeTiming();
+    bool allWritten = true;
+    store.FlushComponents(allWritten);
     state.PauseTiming();
     if (store.m_Components.size() < static_cast<size_t>(Items()))
       state.SkipWithError("items went missing");
@@ -361,6 +388,7 @@ BENCHMARK(BareParse)->Unit(benchmark::kMillisecond);
 // Real time: the pieces are parsed on other threads too.
 BENCHMARK(PieceParse)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(HandlerLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(FlushAfterRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(MonthView)->Unit(benchmark::kMillisecond);
 BENCHMARK(MonthViewCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstMonthAfterLoad)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond);

@@ -562,6 +562,189 @@ TEST_F(CalendarManagerTest, RecurrenceExceptionsAreAppliedAtTheFlush)
   EXPECT_EQ(nullptr, m_Store->GetComponent(L"nomaster20150601T100000Z"));
 }
 
+// A store's first load reads each event's times as it is added, before the
+// flush, and every load reads whether a task shows in calendars then:
+// whatever the read brings after that (a newer copy, the same item from a
+// calendar with a zone of its own, a moved instance that adds an EXDATE to
+// its master) must leave each record with the times, the filed days, the
+// alarm and the calendars' view of a task that reading it afresh after the
+// flush gives.
+TEST_F(CalendarManagerTest, WhatALoadReadsAsItAddsFollowsWhatTheReadBringsLater)
+{
+  auto Stamp = [](const wxDateTime& time) {
+    return time.IsValid() ? time.FormatISOCombined(' ').ToStdString() : std::string("invalid");
+  };
+  CRecordingHandler plain(L"plain"), tokyo(L"tokyo");
+  tokyo.m_TimeZone = L"Asia/Tokyo";
+  using Lines = std::vector<std::string>;
+  struct Add
+  {
+    Lines lines;
+    CCalendarHandler* handler;
+    const char* kind = "VEVENT";
+    bool flushBefore = false;  // the store has a live copy already
+  };
+  const Lines older = {"UID:e", "LAST-MODIFIED:20300101T000000Z", "DTSTART:20300301T100000",
+                       "DTEND:20300301T110000"};
+  const Lines newer = {"UID:e", "LAST-MODIFIED:20300102T000000Z", "DTSTART:20300305T100000",
+                       "DTEND:20300305T110000"};
+  // Read on the wall clock of a calendar with a zone: 07:00 the next day in Tokyo.
+  const Lines alarmed = {"UID:e", "DTSTART;TZID=Europe/Berlin:20300301T230000", "DURATION:PT2H", "BEGIN:VALARM",
+                         "TRIGGER:-PT15M", "ACTION:DISPLAY", "END:VALARM"};
+  const Lines series = {"UID:e", "DTSTART:20300301T100000Z", "RRULE:FREQ=DAILY;COUNT=5"};
+  const Lines moved = {"UID:e", "RECURRENCE-ID:20300303T100000Z", "DTSTART:20300310T100000Z"};
+  const Lines withoutAlarm = {"UID:e", "LAST-MODIFIED:20300101T000000Z", "DTSTART:20300301T100000Z",
+                              "DURATION:PT1H"};
+  const Lines withAlarm = {"UID:e",         "LAST-MODIFIED:20300102T000000Z", "DTSTART:20300301T100000Z",
+                           "DURATION:PT1H", "BEGIN:VALARM",                   "TRIGGER:-PT5M",
+                           "ACTION:DISPLAY", "END:VALARM"};
+  // Tasks: whether one shows in calendars is read as it is added.
+  const Lines markedOlder = {"UID:t", "LAST-MODIFIED:20300101T000000Z", "DUE:20300301T100000",
+                             "X-PLUMETRA-SHOWINCALENDAR:1"};
+  const Lines plainNewer = {"UID:t", "LAST-MODIFIED:20300102T000000Z", "DUE:20300301T100000"};
+  const Lines markedNewer = {"UID:t", "LAST-MODIFIED:20300103T000000Z", "DUE:20300301T100000",
+                             "X-PLUMETRA-SHOWINCALENDAR:1"};
+  struct Row
+  {
+    const char* name;
+    std::vector<Add> adds;
+  } rows[] = {
+      {"the item twice, the newer copy second", {{older, &plain}, {newer, &plain}}},
+      {"the item twice, the newer copy first", {{newer, &plain}, {older, &plain}}},
+      {"then from a calendar with a zone of its own", {{alarmed, &plain}, {alarmed, &tokyo}}},
+      {"a moved instance before its master", {{moved, &plain}, {series, &plain}}},
+      {"a moved instance after its master", {{series, &plain}, {moved, &plain}}},
+      {"an alarm, then an older copy without one", {{withAlarm, &plain}, {withoutAlarm, &plain}}},
+      {"a live alarm, then an older copy without one", {{withAlarm, &plain}, {withoutAlarm, &plain, "VEVENT", true}}},
+      {"no alarm, then a newer copy with one", {{withoutAlarm, &plain}, {withAlarm, &plain}}},
+      {"no live alarm, then a newer copy with one", {{withoutAlarm, &plain}, {withAlarm, &plain, "VEVENT", true}}},
+      {"a marked task, then its newer unmarked copy", {{markedOlder, &plain, "VTODO"}, {plainNewer, &plain, "VTODO"}}},
+      {"an unmarked task, then its older marked copy", {{plainNewer, &plain, "VTODO"}, {markedOlder, &plain, "VTODO"}}},
+      {"a live unmarked task, then its newer marked copy",
+       {{plainNewer, &plain, "VTODO"}, {markedNewer, &plain, "VTODO", true}}},
+      {"a live marked task, then the same from another calendar",
+       {{markedOlder, &plain, "VTODO"}, {markedOlder, &tokyo, "VTODO", true}}},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    m_Store->Clear(wxEmptyString, false);
+    for (const Add& add : row.adds)
+    {
+      if (add.flushBefore)
+        Flush();
+      m_Store->AddComponent(ParseComponent(add.kind, add.lines), add.handler, 0);
+    }
+    Flush();
+    ASSERT_EQ(1u, m_Store->m_Components.count(L"e") + m_Store->m_Components.count(L"t"));
+    for (auto& entry : m_Store->m_Components)
+    {
+      SCOPED_TRACE(entry.first.ToStdString());
+      CalendarComponent* record = entry.second.get();
+      if (entry.first == L"t")
+      {
+        CComponentArray shown;
+        m_Store->GetComponent(shown, wxDateTime(1, wxDateTime::Mar, 2030, 12), CCalendarManager::KIND_CALENDAR_TASKS,
+                              nullptr);
+        EXPECT_EQ(CUtil::GetXProperty(record->m_Component.get(), L"X-PLUMETRA-SHOWINCALENDAR") == L"1",
+                  shown.GetCount() == 1);
+        continue;
+      }
+      const ComponentTimes& kept = m_Store->GetTimes(record);
+      const std::string start = Stamp(kept.m_Start), end = Stamp(kept.m_End);
+      const std::vector<int> exceptions = kept.m_ExceptionDays;
+      const std::pair<int, int> filed = Span(record);
+      const std::string alarm = record->m_Alarms.empty() ? "none" : Stamp(record->m_Alarms.front()->m_Time);
+
+      record->m_Times.Reset();
+      const ComponentTimes& fresh = m_Store->GetTimes(record);
+      EXPECT_EQ(Stamp(fresh.m_Start), start);
+      EXPECT_EQ(Stamp(fresh.m_End), end);
+      EXPECT_EQ(fresh.m_ExceptionDays, exceptions);
+      std::pair<int, int> span;
+      ASSERT_TRUE(m_Store->GetSpan(record, &span.first, &span.second));
+      EXPECT_EQ(span, filed);
+      m_Store->UpdateAlarm(record);
+      EXPECT_EQ(record->m_Alarms.empty() ? "none" : Stamp(record->m_Alarms.front()->m_Time), alarm);
+    }
+  }
+}
+
+// A flush into an empty store takes the pending table whole. Whatever the
+// batch holds, the store must end as a flush into a store that already
+// held an item ends, that item aside: the same items, texts, calendars,
+// filed days, task list and writes.
+TEST_F(CalendarManagerTest, AFirstLoadEndsAsAFlushIntoAFilledStore)
+{
+  CRecordingHandler a(L"A"), b(L"B");
+  using CCM = CCalendarManager;
+  struct Add
+  {
+    std::vector<std::string> lines;
+    int mode;
+    const char* kind = "VEVENT";
+  };
+  const std::vector<std::string> event = {"UID:e", "SUMMARY:event", "DTSTART:20150101T100000Z"};
+  const std::vector<std::string> later = {"UID:e", "SUMMARY:later", "DTSTART:20150102T100000Z",
+                                          "LAST-MODIFIED:20150102T000000Z"};
+  struct Row
+  {
+    const char* name;
+    std::vector<Add> adds;
+  } rows[] = {
+      {"items of both kinds", {{event, 0}, {{"UID:t", "SUMMARY:task", "DUE:20150101T100000"}, 0, "VTODO"}}},
+      {"an item and a newer copy", {{event, 0}, {later, 0}}},
+      {"an item written", {{event, CCM::MODE_SAVE}}},
+      {"an item, then its delete", {{event, 0}, {{"UID:e"}, CCM::MODE_DELETE}}},
+      {"a delete of an unknown item", {{event, 0}, {{"UID:x"}, CCM::MODE_DELETE}}},
+      {"a move of an unknown item", {{event, 0}, {{"UID:x"}, CCM::MODE_MOVE}}},
+      {"an item, then its move", {{event, 0}, {{"UID:e"}, CCM::MODE_MOVE}}},
+      {"a moved instance before its master",
+       {{{"UID:e", "RECURRENCE-ID:20150103T100000Z", "DTSTART:20150104T100000Z"}, 0},
+        {{"UID:e", "DTSTART:20150101T100000Z", "RRULE:FREQ=DAILY;COUNT=5"}, 0}}},
+      {"a moved instance without its master", {{{"UID:e", "RECURRENCE-ID:20150103T100000Z"}, 0}}},
+  };
+  // Every live item but the bystander: UID, summary, calendars, filed days,
+  // whether it is on the task list.
+  auto state = [&] {
+    std::vector<std::string> items;
+    for (auto& entry : m_Store->m_Components)
+    {
+      if (entry.first == L"bystander")
+        continue;
+      CalendarComponent* record = entry.second.get();
+      const std::pair<int, int> span = Span(record);
+      items.push_back(entry.first.ToStdString() + " " + Summary(entry.first).ToStdString() + " " +
+                      std::to_string(record->m_Handlers.GetCount()) + " " + std::to_string(span.first) + "-" +
+                      std::to_string(span.second) + (m_Store->m_Tasks.Index(record) != wxNOT_FOUND ? " task" : ""));
+    }
+    std::sort(items.begin(), items.end());
+    items.push_back(std::to_string(a.m_Writes.size()) + " writes, " + std::to_string(a.m_Removes.size()) +
+                    " removes");
+    return items;
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> ends[2];
+    for (int filled : {0, 1})
+    {
+      m_Store->Clear(wxEmptyString, false);
+      a.m_Writes.clear();
+      a.m_Removes.clear();
+      if (filled)
+      {
+        m_Store->AddComponent(ParseComponent("VEVENT", {"UID:bystander", "DTSTART:20150101T100000Z"}), &b, 0);
+        Flush();
+      }
+      for (const Add& add : row.adds) m_Store->AddComponent(ParseComponent(add.kind, add.lines), &a, add.mode);
+      Flush();
+      ends[filled] = state();
+    }
+    EXPECT_EQ(ends[1], ends[0]);
+  }
+}
+
 TEST_F(CalendarManagerTest, ClearingOneCalendarDetachesOnlyItsItems)
 {
   CCalendarHandler* a = m_Store->CreateHandler(L"A", L"iCalendar Format");

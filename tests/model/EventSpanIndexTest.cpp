@@ -6,14 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include "model/CalendarComponent.h"
 #include "model/EventSpanIndex.h"
 
 namespace
 {
-// Records are only compared by address here.
+// Empty records, told apart by their place here; the index keeps where it
+// filed each in the record itself.
 CalendarComponent* Record(int i)
 {
-  return reinterpret_cast<CalendarComponent*>(static_cast<uintptr_t>(0x1000 + 16 * i));
+  static CalendarComponent records[64];
+  return &records[i];
 }
 
 std::vector<int> Found(const CEventSpanIndex& index, int day)
@@ -21,8 +24,7 @@ std::vector<int> Found(const CEventSpanIndex& index, int day)
   std::vector<CalendarComponent*> records;
   index.Find(day, records);
   std::vector<int> ids;
-  for (CalendarComponent* record : records)
-    ids.push_back(static_cast<int>((reinterpret_cast<uintptr_t>(record) - 0x1000) / 16));
+  for (CalendarComponent* record : records) ids.push_back(static_cast<int>(record - Record(0)));
   return ids;
 }
 
@@ -82,6 +84,50 @@ TEST(EventSpanIndex, TakingRecordsOutLeavesTheOthersWhereTheyWere)
   index.Clear();
   EXPECT_EQ(0u, index.Size());
   EXPECT_TRUE(Found(index, 35).empty());
+  // What the records kept of their filing means nothing after a clear.
+  EXPECT_FALSE(index.Contains(Record(1)));
+  EXPECT_FALSE(index.Remove(Record(41)));
+  index.Add(Record(1), 35, 35);
+  EXPECT_EQ((std::vector<int>{1}), Found(index, 35));
+  EXPECT_EQ(1u, index.Size());
+}
+
+// A load files its events in one call: that must be filing each in turn,
+// a record already filed and one named twice among them included. A
+// record is filed in one index at a time: the second index files the
+// records 20 places on.
+TEST(EventSpanIndex, FilingManyAtOnceIsFilingEachInTurn)
+{
+  const int open = CEventSpanIndex::c_Open;
+  const int other = 20;
+  CEventSpanIndex many, each;
+  for (int offset : {0, other})
+  {
+    CEventSpanIndex& index = offset ? each : many;
+    index.Add(Record(offset + 10), 0, open);
+    index.Add(Record(offset + 11), 40, 45);
+  }
+  const struct
+  {
+    int record, first, last;
+  } spans[] = {
+      {0, 30, 40}, {1, 0, 10000}, {2, 33, 31}, {10, 36, 36}, {3, -20, open}, {4, 16, 300}, {2, 38, 39}, {5, 100, 100},
+  };
+  std::vector<CEventSpanIndex::Span> batch;
+  for (const auto& span : spans)
+  {
+    batch.push_back({Record(span.record), span.first, span.last});
+    each.Add(Record(other + span.record), span.first, span.last);
+  }
+  many.Add(batch);
+  for (int day : {-20, 0, 16, 30, 33, 36, 38, 40, 45, 100, 299, 5000})
+  {
+    std::vector<int> expected = Found(each, day);
+    for (int& id : expected) id -= other;
+    EXPECT_EQ(expected, Found(many, day)) << day;
+  }
+  EXPECT_EQ(each.Size(), many.Size());
+  EXPECT_EQ(8u, many.Size());
 }
 }  // namespace
 
