@@ -195,7 +195,7 @@ public:
 
   IcalComponentPtr m_Component;  // the VEVENT or VTODO itself
   CHandlerArray m_Handlers;      // not owned
-  int m_Flags = 0;               // mode bits of the change being applied; 0 outside a flush
+  int m_Flags = 0;               // mode bits of the change being applied and the store's marks; 0 outside a flush
   std::vector<std::unique_ptr<ComponentAlarm>> m_Alarms;
   // Start (events) or due (tasks) of the occurrence the next alarm belongs to.
   wxDateTime m_AlarmBaseTime;

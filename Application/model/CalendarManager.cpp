@@ -1113,3 +1113,8 @@ void CCalendarManager::DeleteHandler(const wxString& calendarId)
   owned.reset();
   DetachHandler(handler);
 }
+
+int CCalendarManager::ModeOf(const CalendarComponent& record)
+{
+  return record.m_Flags & ~(c_PendingException | c_ReadBits);
+}

@@ -50,6 +50,9 @@ public:
     MODE_FROM_HANDLER = 0x8000,  // came from the handler: a delete is not sent back to it
     MODE_SAVE = MODE_WRITE | MODE_OVERWRITE  // the user's own change: replaces the item and is written
   };
+  // The mode a pending record was added with: its m_Flags without the
+  // store's own marks, which sit above these bits.
+  static int ModeOf(const CalendarComponent& record);
 
   // Kind bits of the date query.
   enum

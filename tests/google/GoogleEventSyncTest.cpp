@@ -85,7 +85,7 @@ class GoogleEventSyncTest : public GoogleTest
     if (found == m_Store->m_PendingComponents.end() || !found->second || !found->second->m_Component)
       return IcalComponentPtr();
     if (mode)
-      *mode = found->second->m_Flags;
+      *mode = CCalendarManager::ModeOf(*found->second);
     return IcalComponentPtr(icalcomponent_new_clone(found->second->m_Component.get()));
   }
   void ClearPending()

@@ -69,7 +69,7 @@ protected:
     if (found == m_Store->m_PendingComponents.end() || !found->second || !found->second->m_Component)
       return std::string();
     if (mode)
-      *mode = found->second->m_Flags;
+      *mode = CCalendarManager::ModeOf(*found->second);
     char* text = icalcomponent_as_ical_string_r(found->second->m_Component.get());
     std::string copy = text ? text : "";
     free(text);

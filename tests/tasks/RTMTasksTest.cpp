@@ -139,13 +139,13 @@ TEST_F(RTMTasksTest, ANewTaskIsAddedWithEveryFieldAndComesBackUnderTheServicesId
   // The program's copy now carries the service's ids; the GUID one is gone.
   CalendarComponent* returned = Pending(wxString::FromUTF8(uid.c_str()));
   ASSERT_NE(nullptr, returned);
-  EXPECT_EQ(CCalendarManager::MODE_OVERWRITE, returned->m_Flags);
+  EXPECT_EQ(CCalendarManager::MODE_OVERWRITE, CCalendarManager::ModeOf(*returned));
   EXPECT_EQ(tasks[0]["task"].get<std::string>(),
             std::string(CRTMConvert::GetXProperty(returned->m_Component.get(), L"X-PLUMETRA-RTM-TASK-ID").utf8_str()));
   CalendarComponent* old = Pending(L"4f1e0c3a-9b7d-4e2a-8c61-guid");
   ASSERT_NE(nullptr, old);
   EXPECT_EQ(CCalendarManager::MODE_DELETE | CCalendarManager::MODE_KEEP_HANDLERS | CCalendarManager::MODE_FROM_HANDLER,
-            old->m_Flags);
+            CCalendarManager::ModeOf(*old));
   EXPECT_EQ(1u, offline.m_Items.count(wxString::FromUTF8(uid.c_str())));
   EXPECT_EQ(0u, offline.m_Items.count(L"4f1e0c3a-9b7d-4e2a-8c61-guid"));
   EXPECT_TRUE(testing_seams::LogContains(L"Removed old component since the new uid doesn't match"));
@@ -371,7 +371,7 @@ TEST_F(RTMTasksTest, TheDownloadMergesChangesAndDeletionsAndKeepsTheLastSync)
   const wxString uid = wxString::FromUTF8(("101:" + open).c_str());
   CalendarComponent* read = Pending(uid);
   ASSERT_NE(nullptr, read);
-  EXPECT_EQ(0, read->m_Flags);
+  EXPECT_EQ(0, CCalendarManager::ModeOf(*read));
   icalcomponent* todo = read->m_Component.get();
   EXPECT_EQ("SUMMARY:Open", Line(todo, ICAL_SUMMARY_PROPERTY));
   EXPECT_EQ("PRIORITY:1", Line(todo, ICAL_PRIORITY_PROPERTY));
@@ -396,7 +396,7 @@ TEST_F(RTMTasksTest, TheDownloadMergesChangesAndDeletionsAndKeepsTheLastSync)
   EXPECT_EQ(0u, params.count("filter"));
   EXPECT_EQ(std::string(CRTMConvert::FormatTime(since).utf8_str()), params.at("last_sync"));
   ASSERT_NE(nullptr, Pending(uid));
-  EXPECT_EQ(CCalendarManager::MODE_DELETE | CCalendarManager::MODE_FROM_HANDLER, Pending(uid)->m_Flags);
+  EXPECT_EQ(CCalendarManager::MODE_DELETE | CCalendarManager::MODE_FROM_HANDLER, CCalendarManager::ModeOf(*Pending(uid)));
   ASSERT_NE(nullptr, Pending(wxString::FromUTF8(("101:" + second).c_str())));
   const auto kept = offline.m_Items.find(uid);
   EXPECT_TRUE(kept == offline.m_Items.end() || !kept->second);

@@ -101,7 +101,7 @@ protected:
     if (found == m_Store->m_PendingComponents.end() || !found->second || !found->second->m_Component)
       return std::string();
     if (mode)
-      *mode = found->second->m_Flags;
+      *mode = CCalendarManager::ModeOf(*found->second);
     return IcalText(found->second->m_Component.get());
   }
   size_t PendingCount()
