@@ -91,6 +91,11 @@ int CategoryDecision(const ComponentFilter& filter, const wxString& name)
 }
 
 // Everything the result order looks at, read once per change of the record.
+// The start comes from the record's times where they were read (every
+// event's are at the flush), else from DTSTART read as the times read it;
+// what the key reads of the component itself is found in one walk: a day
+// query after a load meets each shown item's properties for the first time,
+// in memory the parse left long ago.
 const ComponentTimes& KeyOf(CalendarComponent* record)
 {
   static const ComponentTimes c_None;
@@ -104,15 +109,29 @@ const ComponentTimes& KeyOf(CalendarComponent* record)
   key.m_SortTexts = std::make_unique<ComponentSortTexts>();
   ComponentSortTexts& texts = *key.m_SortTexts;
   // A list that read the fields (the task list reads every task's) has the
-  // summary and the UID already: no further walk over the properties.
+  // summary and the UID already.
   const ComponentFields* fields = key.m_Fields && key.m_Fields->m_Complete ? key.m_Fields.get() : nullptr;
-  if (fields && fields->m_HasSummary)
+  enum
+  {
+    SUMMARY,
+    DESCRIPTION,
+    UID,
+    DTSTART,
+    KINDS
+  };
+  static const int c_Kinds[KINDS] = {ICAL_SUMMARY_PROPERTY, ICAL_DESCRIPTION_PROPERTY, ICAL_UID_PROPERTY,
+                                     ICAL_DTSTART_PROPERTY};
+  icalproperty* first[KINDS] = {};
+  const bool textsKnown = fields && fields->m_HasSummary;
+  if (!textsKnown || !key.m_Ready)
+    ical_walk::FirstOfEach(component, c_Kinds, first, KINDS);
+  if (textsKnown)
   {
     texts.m_BriefText = fields->m_Brief;
     CUtil::CleanText(texts.m_BriefText, false);
   }
-  else
-    texts.m_BriefText = CUtil::GetBriefText(component, false, true);
+  else if (component)
+    texts.m_BriefText = CUtil::GetBriefText(first[SUMMARY], first[SUMMARY] ? nullptr : first[DESCRIPTION], false, true);
   // Folded once: the order compares texts without case many times per item.
   std::wstring folded = texts.m_BriefText.ToStdWstring();
   for (wchar_t& c : folded)
@@ -123,13 +142,19 @@ const ComponentTimes& KeyOf(CalendarComponent* record)
   for (size_t i = 0; i < 2; ++i)
     key.m_FoldedPrefix = key.m_FoldedPrefix << 32 |
                          (i < folded.size() ? (static_cast<std::uint32_t>(folded[i]) ^ 0x80000000u) : 0u);
-  key.m_Uid = fields ? fields->m_Uid : CUtil::GetGUID(component);
+  if (fields)
+    key.m_Uid = fields->m_Uid;
+  else
+    CUtil::GetPropertyText(first[UID], key.m_Uid);
   if (!component)
     return key;
-  const icaltimetype start = icalcomponent_get_dtstart(component);
-  key.m_HasStart = !icaltime_is_null_time(start);
-  if (key.m_HasStart)
-    key.m_SortStart = CTimeConverter::DateTimeFromIcalTime(start, CTimeConverter::FindTimeZone(record));
+  if (!key.m_Ready)
+  {
+    bool given = false;
+    key.m_SortStart =
+        CTimeConverter::GetStartFrom(component, first[DTSTART], CTimeConverter::FindTimeZone(record), given);
+    key.m_HasStart = given;
+  }
   if (key.m_SortStart.IsValid())
   {
     const wxDateTime::Tm local = key.m_SortStart.GetTm();
