@@ -19,6 +19,10 @@ void CEventSpanIndex::Add(CalendarComponent* record, int firstDay, int lastDay)
   File(entry, placed.first->second);
 }
 
+// Every list stays in filing order, so that a day's look-up merges two
+// lists where it would sort thousands of open series: a long entry comes
+// only from Add (the newest) or keeps its place when narrowed; a narrowed
+// one (an older number) goes to its place in each bucket.
 void CEventSpanIndex::File(const Entry& entry, Where& where)
 {
   if (!IsShort(entry.first, entry.last))
@@ -28,7 +32,15 @@ void CEventSpanIndex::File(const Entry& entry, Where& where)
     return;
   }
   for (int bucket = BucketOf(entry.first); bucket <= BucketOf(entry.last); ++bucket)
-    m_Buckets[bucket].push_back(entry);
+  {
+    std::vector<Entry>& entries = m_Buckets[bucket];
+    if (entries.empty() || entries.back().filed < entry.filed)
+      entries.push_back(entry);
+    else
+      entries.insert(std::upper_bound(entries.begin(), entries.end(), entry,
+                                      [](const Entry& a, const Entry& b) { return a.filed < b.filed; }),
+                     entry);
+  }
 }
 
 void CEventSpanIndex::Reserve(size_t records)
@@ -42,6 +54,13 @@ void CEventSpanIndex::Narrow(CalendarComponent* record, int lastDay)
   if (where == m_Where.end() || lastDay >= where->second.last)
     return;
   const Entry entry{where->second.first, std::max(where->second.first, lastDay), where->second.filed, record};
+  if (!IsShort(entry.first, where->second.last) && !IsShort(entry.first, entry.last))
+  {
+    // Still long: narrowed where it stands.
+    m_Long[where->second.longAt].last = entry.last;
+    where->second.last = entry.last;
+    return;
+  }
   Unfile(record, where->second);
   where->second.last = entry.last;
   File(entry, where->second);
@@ -49,12 +68,10 @@ void CEventSpanIndex::Narrow(CalendarComponent* record, int lastDay)
 
 void CEventSpanIndex::RemoveFrom(std::vector<Entry>& entries, CalendarComponent* record)
 {
-  // The order within a list means nothing: the last entry takes the gap.
   for (size_t i = 0; i < entries.size(); ++i)
     if (entries[i].record == record)
     {
-      entries[i] = entries.back();
-      entries.pop_back();
+      entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
       return;
     }
 }
@@ -73,14 +90,12 @@ void CEventSpanIndex::Unfile(CalendarComponent* record, const Where& where)
 {
   if (!IsShort(where.first, where.last))
   {
-    // The last entry takes the gap.
-    const size_t at = where.longAt;
-    if (at + 1 < m_Long.size())
-    {
-      m_Long[at] = m_Long.back();
-      m_Where[m_Long[at].record].longAt = at;
-    }
-    m_Long.pop_back();
+    // A gap that the look-ups pass over, so that the list keeps its order
+    // without moving what follows at every removal; closed up once the
+    // gaps are half the list.
+    m_Long[where.longAt].record = nullptr;
+    if (++m_LongGaps * 2 > m_Long.size())
+      CloseLongGaps();
     return;
   }
   for (int bucket = BucketOf(where.first); bucket <= BucketOf(where.last); ++bucket)
@@ -92,6 +107,22 @@ void CEventSpanIndex::Unfile(CalendarComponent* record, const Where& where)
     if (entries->second.empty())
       m_Buckets.erase(entries);
   }
+}
+
+void CEventSpanIndex::CloseLongGaps()
+{
+  size_t kept = 0;
+  for (const Entry& entry : m_Long)
+  {
+    if (!entry.record)
+      continue;
+    // Only places change: no record is added to m_Where, so a caller's
+    // iterator into it stays good.
+    m_Where.find(entry.record)->second.longAt = kept;
+    m_Long[kept++] = entry;
+  }
+  m_Long.resize(kept);
+  m_LongGaps = 0;
 }
 
 bool CEventSpanIndex::GetSpan(CalendarComponent* record, int& firstDay, int& lastDay) const
@@ -115,12 +146,12 @@ void CEventSpanIndex::Find(int day, std::vector<CalendarComponent*>& out) const
         found.emplace_back(entry.filed, entry.record);
   const auto fromLong = found.begin() + static_cast<std::ptrdiff_t>(found.size());
   for (const Entry& entry : m_Long)
-    if (entry.first <= day && day <= entry.last)
+    if (entry.first <= day && day <= entry.last && entry.record)
       found.emplace_back(entry.filed, entry.record);
-  // Each list stays in filing order until a record leaves it or is filed
-  // again: then two merge, which a day query of a large calendar (thousands
-  // of open series) does in one pass where a sort took most of its look-up.
-  // A record is in one bucket or in the long list, never both.
+  // Each list is in filing order (File): two merge, which a day query of a
+  // large calendar (thousands of open series) does in one pass where a sort
+  // took most of its look-up. A record is in one bucket or in the long
+  // list, never both.
   if (std::is_sorted(found.begin(), fromLong) && std::is_sorted(fromLong, found.end()))
     std::inplace_merge(found.begin(), fromLong, found.end());
   else
@@ -156,7 +187,9 @@ void CEventSpanIndex::FindOverlapping(int firstDay, int lastDay, std::vector<Spa
         for (const Entry& entry : entries->second) take(entry);
     }
   }
-  for (const Entry& entry : m_Long) take(entry);
+  for (const Entry& entry : m_Long)
+    if (entry.record)
+      take(entry);
   std::sort(found.begin(), found.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   found.erase(std::unique(found.begin(), found.end(),
@@ -171,5 +204,6 @@ void CEventSpanIndex::Clear()
   m_Filed = 0;
   m_Buckets.clear();
   m_Long.clear();
+  m_LongGaps = 0;
   m_Where.clear();
 }

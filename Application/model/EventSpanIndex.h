@@ -77,9 +77,15 @@ private:
   // Out of them, as filed under `where`; m_Where keeps the record.
   void Unfile(CalendarComponent* record, const Where& where);
 
+  // Takes the gaps out of m_Long, keeping its order and the places in
+  // m_Where.
+  void CloseLongGaps();
+
   unsigned long long m_Filed = 0;
   std::unordered_map<int, std::vector<Entry>> m_Buckets;
+  // Gaps (a null record) where records left, m_LongGaps of them.
   std::vector<Entry> m_Long;
+  size_t m_LongGaps = 0;
   // Where each record is filed: its span (the buckets follow from it) and,
   // for a long one, its place in m_Long, so that taking out one of many
   // (a calendar's series when it is removed) does not search the list.
