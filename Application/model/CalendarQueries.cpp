@@ -163,6 +163,15 @@ const ComponentTimes& KeyOf(CalendarComponent* record)
   return key;
 }
 
+// Asks for the parts of a record that a day check reads first.
+void PrefetchRecord(const CalendarComponent* record)
+{
+  __builtin_prefetch(record);
+  __builtin_prefetch(&record->m_DayOccurrences);
+  __builtin_prefetch(&record->m_Times);
+  __builtin_prefetch(&record->m_Times.m_Start);
+}
+
 // What the order compares before the texts, copied out of the record so
 // that sorting a day's entries reads the records' texts only on ties.
 struct TimeKey
@@ -567,9 +576,18 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
   {
     std::vector<CalendarComponent*> events;
     m_EventsBySpan.Find(LocalDayNumber(dayStart), events);
-    for (CalendarComponent* event : events)
+    // Most of a large calendar's candidates are series that do not fall on
+    // the day, each checked in a few steps once its record is in the cache:
+    // the records a few places ahead are asked for while one is checked.
+    const size_t ahead = 4;
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+      if (i + ahead < events.size())
+        PrefetchRecord(events[i + ahead]);
+      CalendarComponent* event = events[i];
       if (CheckComponentInDay(dayStart, dayEnd, event) && CheckFilter(filter, event))
         add(event);
+    }
   }
   // Without a day no task's times were read: their rules are looked for
   // instead, which costs no zone and no time conversion.
