@@ -326,40 +326,42 @@ template <typename RepeatsOf>
 void SortDayEntries(CComponentArray& out, std::vector<ComponentOccurrence>* occurrences, size_t kept,
                     const std::vector<ComponentOccurrence>& added, RepeatsOf repeats)
 {
+  // What the sort moves is kept small (a busy day has thousands of
+  // entries); the rest is looked up by place.
   struct Keyed
   {
     TimeKey time;
     unsigned long long prefix;  // the key's m_FoldedPrefix: most ties end here
-    const ComponentTimes* key;
-    CalendarComponent* record;
-    ComponentOccurrence instance;
+    std::uint32_t at;           // the entry's place before the sort
   };
+  const size_t count = out.GetCount();
   std::vector<Keyed> keyed;
-  keyed.reserve(out.GetCount());
-  for (size_t i = 0; i < out.GetCount(); ++i)
+  keyed.reserve(count);
+  std::vector<const ComponentTimes*> keys(count);
+  std::vector<CalendarComponent*> records(count);
+  for (size_t i = 0; i < count; ++i)
   {
     CalendarComponent* record = out[i];
-    const ComponentOccurrence instance =
-        i < kept ? (occurrences ? (*occurrences)[i] : ComponentOccurrence()) : added[i - kept];
     const ComponentTimes& key = KeyOf(record);
+    records[i] = record;
+    keys[i] = &key;
     // Whether it repeats is compared only between two items with a start.
-    keyed.push_back({TimeKey(key, key.m_HasStart && repeats(record)), key.m_FoldedPrefix, &key, record, instance});
+    keyed.push_back({TimeKey(key, key.m_HasStart && repeats(record)), key.m_FoldedPrefix, static_cast<std::uint32_t>(i)});
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+  std::stable_sort(keyed.begin(), keyed.end(), [&keys](const Keyed& a, const Keyed& b) {
     if (const int byTime = CompareTimes(a.time, b.time))
       return byTime < 0;
     if (a.prefix != b.prefix)
       return a.prefix < b.prefix;
-    return CompareTexts(*a.key, *b.key) < 0;
+    return CompareTexts(*keys[a.at], *keys[b.at]) < 0;
   });
-  if (occurrences)
-    occurrences->resize(keyed.size());
-  for (size_t i = 0; i < keyed.size(); ++i)
-  {
-    out[i] = keyed[i].record;
-    if (occurrences)
-      (*occurrences)[i] = keyed[i].instance;
-  }
+  for (size_t i = 0; i < count; ++i) out[i] = records[keyed[i].at];
+  if (!occurrences)
+    return;
+  std::vector<ComponentOccurrence> instances(count);
+  for (size_t i = 0; i < count; ++i) instances[i] = i < kept ? (*occurrences)[i] : added[i - kept];
+  occurrences->resize(count);
+  for (size_t i = 0; i < count; ++i) (*occurrences)[i] = instances[keyed[i].at];
 }
 
 // Hands each listed occurrence of a series that is under way on one of the
