@@ -19,10 +19,10 @@ void CEventSpanIndex::Add(CalendarComponent* record, int firstDay, int lastDay)
   File(entry, placed.first->second);
 }
 
-// Every list stays in filing order, so that a day's look-up merges two
-// lists where it would sort thousands of open series: a long entry comes
-// only from Add (the newest) or keeps its place when narrowed; a narrowed
-// one (an older number) goes to its place in each bucket.
+// The long list stays in filing order, so that a day's look-up merges it
+// with its bucket where it would sort thousands of open series: a long
+// entry comes only from Add (the newest) or keeps its place when narrowed.
+// A bucket is put back in order by the next look-up that reads it.
 void CEventSpanIndex::File(const Entry& entry, Where& where)
 {
   if (!IsShort(entry.first, entry.last))
@@ -32,15 +32,7 @@ void CEventSpanIndex::File(const Entry& entry, Where& where)
     return;
   }
   for (int bucket = BucketOf(entry.first); bucket <= BucketOf(entry.last); ++bucket)
-  {
-    std::vector<Entry>& entries = m_Buckets[bucket];
-    if (entries.empty() || entries.back().filed < entry.filed)
-      entries.push_back(entry);
-    else
-      entries.insert(std::upper_bound(entries.begin(), entries.end(), entry,
-                                      [](const Entry& a, const Entry& b) { return a.filed < b.filed; }),
-                     entry);
-  }
+    m_Buckets[bucket].push_back(entry);
 }
 
 void CEventSpanIndex::Reserve(size_t records)
@@ -68,10 +60,12 @@ void CEventSpanIndex::Narrow(CalendarComponent* record, int lastDay)
 
 void CEventSpanIndex::RemoveFrom(std::vector<Entry>& entries, CalendarComponent* record)
 {
+  // The last entry takes the gap; a look-up sorts the bucket again.
   for (size_t i = 0; i < entries.size(); ++i)
     if (entries[i].record == record)
     {
-      entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+      entries[i] = entries.back();
+      entries.pop_back();
       return;
     }
 }
@@ -140,6 +134,11 @@ void CEventSpanIndex::Find(int day, std::vector<CalendarComponent*>& out) const
   std::vector<std::pair<unsigned long long, CalendarComponent*>> found;
   auto entries = m_Buckets.find(BucketOf(day));
   found.reserve(m_Long.size() + (entries != m_Buckets.end() ? entries->second.size() : 0));
+  auto earlier = [](const Entry& a, const Entry& b) { return a.filed < b.filed; };
+  // Sorted once after the changes (a first view narrows many series at
+  // once), not at every look-up, nor at every change.
+  if (entries != m_Buckets.end() && !std::is_sorted(entries->second.begin(), entries->second.end(), earlier))
+    std::sort(entries->second.begin(), entries->second.end(), earlier);
   if (entries != m_Buckets.end())
     for (const Entry& entry : entries->second)
       if (entry.first <= day && day <= entry.last)
@@ -148,7 +147,7 @@ void CEventSpanIndex::Find(int day, std::vector<CalendarComponent*>& out) const
   for (const Entry& entry : m_Long)
     if (entry.first <= day && day <= entry.last && entry.record)
       found.emplace_back(entry.filed, entry.record);
-  // Each list is in filing order (File): two merge, which a day query of a
+  // Each list is in filing order now: two merge, which a day query of a
   // large calendar (thousands of open series) does in one pass where a sort
   // took most of its look-up. A record is in one bucket or in the long
   // list, never both.

@@ -82,7 +82,8 @@ private:
   void CloseLongGaps();
 
   unsigned long long m_Filed = 0;
-  std::unordered_map<int, std::vector<Entry>> m_Buckets;
+  // Put in filing order by Find, which is why they may change there.
+  mutable std::unordered_map<int, std::vector<Entry>> m_Buckets;
   // Gaps (a null record) where records left, m_LongGaps of them.
   std::vector<Entry> m_Long;
   size_t m_LongGaps = 0;
