@@ -91,6 +91,11 @@ int CategoryDecision(const ComponentFilter& filter, const wxString& name)
 }
 
 // Everything the result order looks at, read once per change of the record.
+// The start comes from the record's times where they were read (every
+// event's are at the flush), else from DTSTART read as the times read it;
+// what the key reads of the component itself is found in one walk: a day
+// query after a load meets each shown item's properties for the first time,
+// in memory the parse left long ago.
 const ComponentTimes& KeyOf(CalendarComponent* record)
 {
   static const ComponentTimes c_None;
@@ -104,15 +109,29 @@ const ComponentTimes& KeyOf(CalendarComponent* record)
   key.m_SortTexts = std::make_unique<ComponentSortTexts>();
   ComponentSortTexts& texts = *key.m_SortTexts;
   // A list that read the fields (the task list reads every task's) has the
-  // summary and the UID already: no further walk over the properties.
+  // summary and the UID already.
   const ComponentFields* fields = key.m_Fields && key.m_Fields->m_Complete ? key.m_Fields.get() : nullptr;
-  if (fields && fields->m_HasSummary)
+  enum
+  {
+    SUMMARY,
+    DESCRIPTION,
+    UID,
+    DTSTART,
+    KINDS
+  };
+  static const int c_Kinds[KINDS] = {ICAL_SUMMARY_PROPERTY, ICAL_DESCRIPTION_PROPERTY, ICAL_UID_PROPERTY,
+                                     ICAL_DTSTART_PROPERTY};
+  icalproperty* first[KINDS] = {};
+  const bool textsKnown = fields && fields->m_HasSummary;
+  if (!textsKnown || !key.m_Ready)
+    ical_walk::FirstOfEach(component, c_Kinds, first, KINDS);
+  if (textsKnown)
   {
     texts.m_BriefText = fields->m_Brief;
     CUtil::CleanText(texts.m_BriefText, false);
   }
-  else
-    texts.m_BriefText = CUtil::GetBriefText(component, false, true);
+  else if (component)
+    texts.m_BriefText = CUtil::GetBriefText(first[SUMMARY], first[SUMMARY] ? nullptr : first[DESCRIPTION], false, true);
   // Folded once: the order compares texts without case many times per item.
   std::wstring folded = texts.m_BriefText.ToStdWstring();
   for (wchar_t& c : folded)
@@ -123,19 +142,34 @@ const ComponentTimes& KeyOf(CalendarComponent* record)
   for (size_t i = 0; i < 2; ++i)
     key.m_FoldedPrefix = key.m_FoldedPrefix << 32 |
                          (i < folded.size() ? (static_cast<std::uint32_t>(folded[i]) ^ 0x80000000u) : 0u);
-  key.m_Uid = fields ? fields->m_Uid : CUtil::GetGUID(component);
+  if (fields)
+    key.m_Uid = fields->m_Uid;
+  else
+    CUtil::GetPropertyText(first[UID], key.m_Uid);
   if (!component)
     return key;
-  const icaltimetype start = icalcomponent_get_dtstart(component);
-  key.m_HasStart = !icaltime_is_null_time(start);
-  if (key.m_HasStart)
-    key.m_SortStart = CTimeConverter::DateTimeFromIcalTime(start, CTimeConverter::FindTimeZone(record));
+  if (!key.m_Ready)
+  {
+    bool given = false;
+    key.m_SortStart =
+        CTimeConverter::GetStartFrom(component, first[DTSTART], CTimeConverter::FindTimeZone(record), given);
+    key.m_HasStart = given;
+  }
   if (key.m_SortStart.IsValid())
   {
     const wxDateTime::Tm local = key.m_SortStart.GetTm();
     key.m_MinuteOfDay = local.hour * 60 + local.min;
   }
   return key;
+}
+
+// Asks for the parts of a record that a day check reads first.
+void PrefetchRecord(const CalendarComponent* record)
+{
+  __builtin_prefetch(record);
+  __builtin_prefetch(&record->m_DayOccurrences);
+  __builtin_prefetch(&record->m_Times);
+  __builtin_prefetch(&record->m_Times.m_Start);
 }
 
 // What the order compares before the texts, copied out of the record so
@@ -303,40 +337,42 @@ template <typename RepeatsOf>
 void SortDayEntries(CComponentArray& out, std::vector<ComponentOccurrence>* occurrences, size_t kept,
                     const std::vector<ComponentOccurrence>& added, RepeatsOf repeats)
 {
+  // What the sort moves is kept small (a busy day has thousands of
+  // entries); the rest is looked up by place.
   struct Keyed
   {
     TimeKey time;
     unsigned long long prefix;  // the key's m_FoldedPrefix: most ties end here
-    const ComponentTimes* key;
-    CalendarComponent* record;
-    ComponentOccurrence instance;
+    std::uint32_t at;           // the entry's place before the sort
   };
+  const size_t count = out.GetCount();
   std::vector<Keyed> keyed;
-  keyed.reserve(out.GetCount());
-  for (size_t i = 0; i < out.GetCount(); ++i)
+  keyed.reserve(count);
+  std::vector<const ComponentTimes*> keys(count);
+  std::vector<CalendarComponent*> records(count);
+  for (size_t i = 0; i < count; ++i)
   {
     CalendarComponent* record = out[i];
-    const ComponentOccurrence instance =
-        i < kept ? (occurrences ? (*occurrences)[i] : ComponentOccurrence()) : added[i - kept];
     const ComponentTimes& key = KeyOf(record);
+    records[i] = record;
+    keys[i] = &key;
     // Whether it repeats is compared only between two items with a start.
-    keyed.push_back({TimeKey(key, key.m_HasStart && repeats(record)), key.m_FoldedPrefix, &key, record, instance});
+    keyed.push_back({TimeKey(key, key.m_HasStart && repeats(record)), key.m_FoldedPrefix, static_cast<std::uint32_t>(i)});
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+  std::stable_sort(keyed.begin(), keyed.end(), [&keys](const Keyed& a, const Keyed& b) {
     if (const int byTime = CompareTimes(a.time, b.time))
       return byTime < 0;
     if (a.prefix != b.prefix)
       return a.prefix < b.prefix;
-    return CompareTexts(*a.key, *b.key) < 0;
+    return CompareTexts(*keys[a.at], *keys[b.at]) < 0;
   });
-  if (occurrences)
-    occurrences->resize(keyed.size());
-  for (size_t i = 0; i < keyed.size(); ++i)
-  {
-    out[i] = keyed[i].record;
-    if (occurrences)
-      (*occurrences)[i] = keyed[i].instance;
-  }
+  for (size_t i = 0; i < count; ++i) out[i] = records[keyed[i].at];
+  if (!occurrences)
+    return;
+  std::vector<ComponentOccurrence> instances(count);
+  for (size_t i = 0; i < count; ++i) instances[i] = i < kept ? (*occurrences)[i] : added[i - kept];
+  occurrences->resize(count);
+  for (size_t i = 0; i < count; ++i) (*occurrences)[i] = instances[keyed[i].at];
 }
 
 // Hands each listed occurrence of a series that is under way on one of the
@@ -563,9 +599,18 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
   {
     std::vector<CalendarComponent*> events;
     m_EventsBySpan.Find(LocalDayNumber(dayStart), events);
-    for (CalendarComponent* event : events)
+    // Most of a large calendar's candidates are series that do not fall on
+    // the day, each checked in a few steps once its record is in the cache:
+    // the records a few places ahead are asked for while one is checked.
+    const size_t ahead = 4;
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+      if (i + ahead < events.size())
+        PrefetchRecord(events[i + ahead]);
+      CalendarComponent* event = events[i];
       if (CheckComponentInDay(dayStart, dayEnd, event) && CheckFilter(filter, event))
         add(event);
+    }
   }
   // Without a day no task's times were read: their rules are looked for
   // instead, which costs no zone and no time conversion.

@@ -349,6 +349,11 @@ ComponentTimes& CCalendarManager::Times(CalendarComponent* record)
   CTimeConverter::RecurrenceKinds kinds;
   CTimeConverter::GetStartAndEndTimes(record, times.m_Start, times.m_End, allDay, false, &kinds);
   times.m_AllDay = allDay;
+  // What the result order reads of the start, from this one reading: the
+  // sort key would otherwise read DTSTART again from a component that a
+  // day query after a load meets cold.
+  times.m_HasStart = kinds.startGiven;
+  times.m_SortStart = kinds.startRead ? times.m_Start : wxDefaultDateTime;
   if (!times.m_Start.IsValid())
     times.m_Start = times.m_End;
   else if (times.m_End.IsValid())

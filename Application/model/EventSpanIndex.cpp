@@ -66,6 +66,10 @@ void CEventSpanIndex::Add(const std::vector<Span>& spans)
   for (const Span& span : spans) Add(span.record, span.first, span.last);
 }
 
+// The long list stays in filing order, so that a day's look-up merges it
+// with its bucket where it would sort thousands of open series: a long
+// entry comes only from Add (the newest) or keeps its place when narrowed.
+// A bucket is put back in order by the next look-up that reads it.
 void CEventSpanIndex::File(const Entry& entry, SpanIndexSlot& where)
 {
   if (!IsShort(entry.first, entry.last))
@@ -84,6 +88,13 @@ void CEventSpanIndex::Narrow(CalendarComponent* record, int lastDay)
   if (!where || lastDay >= where->last)
     return;
   const Entry entry{where->first, std::max(where->first, lastDay), where->filed, record};
+  if (!IsShort(entry.first, where->last) && !IsShort(entry.first, entry.last))
+  {
+    // Still long: narrowed where it stands.
+    m_Long[where->longAt].last = entry.last;
+    where->last = entry.last;
+    return;
+  }
   Unfile(record, *where);
   where->last = entry.last;
   File(entry, *where);
@@ -91,7 +102,7 @@ void CEventSpanIndex::Narrow(CalendarComponent* record, int lastDay)
 
 void CEventSpanIndex::RemoveFrom(std::vector<Entry>& entries, CalendarComponent* record)
 {
-  // The order within a list means nothing: the last entry takes the gap.
+  // The last entry takes the gap; a look-up sorts the bucket again.
   for (size_t i = 0; i < entries.size(); ++i)
     if (entries[i].record == record)
     {
@@ -116,14 +127,12 @@ void CEventSpanIndex::Unfile(CalendarComponent* record, const SpanIndexSlot& whe
 {
   if (!IsShort(where.first, where.last))
   {
-    // The last entry takes the gap.
-    const size_t at = where.longAt;
-    if (at + 1 < m_Long.size())
-    {
-      m_Long[at] = m_Long.back();
-      m_Long[at].record->m_SpanSlot.longAt = at;
-    }
-    m_Long.pop_back();
+    // A gap that the look-ups pass over, so that the list keeps its order
+    // without moving what follows at every removal; closed up once the
+    // gaps are half the list.
+    m_Long[where.longAt].record = nullptr;
+    if (++m_LongGaps * 2 > m_Long.size())
+      CloseLongGaps();
     return;
   }
   for (int bucket = BucketOf(where.first); bucket <= BucketOf(where.last); ++bucket)
@@ -135,6 +144,20 @@ void CEventSpanIndex::Unfile(CalendarComponent* record, const SpanIndexSlot& whe
     if (entries->second.empty())
       m_Buckets.erase(entries);
   }
+}
+
+void CEventSpanIndex::CloseLongGaps()
+{
+  size_t kept = 0;
+  for (const Entry& entry : m_Long)
+  {
+    if (!entry.record)
+      continue;
+    entry.record->m_SpanSlot.longAt = kept;
+    m_Long[kept++] = entry;
+  }
+  m_Long.resize(kept);
+  m_LongGaps = 0;
 }
 
 bool CEventSpanIndex::GetSpan(CalendarComponent* record, int& firstDay, int& lastDay) const
@@ -152,18 +175,23 @@ void CEventSpanIndex::Find(int day, std::vector<CalendarComponent*>& out) const
   std::vector<std::pair<unsigned long long, CalendarComponent*>> found;
   auto entries = m_Buckets.find(BucketOf(day));
   found.reserve(m_Long.size() + (entries != m_Buckets.end() ? entries->second.size() : 0));
+  auto earlier = [](const Entry& a, const Entry& b) { return a.filed < b.filed; };
+  // Sorted once after the changes (a first view narrows many series at
+  // once), not at every look-up, nor at every change.
+  if (entries != m_Buckets.end() && !std::is_sorted(entries->second.begin(), entries->second.end(), earlier))
+    std::sort(entries->second.begin(), entries->second.end(), earlier);
   if (entries != m_Buckets.end())
     for (const Entry& entry : entries->second)
       if (entry.first <= day && day <= entry.last)
         found.emplace_back(entry.filed, entry.record);
   const auto fromLong = found.begin() + static_cast<std::ptrdiff_t>(found.size());
   for (const Entry& entry : m_Long)
-    if (entry.first <= day && day <= entry.last)
+    if (entry.first <= day && day <= entry.last && entry.record)
       found.emplace_back(entry.filed, entry.record);
-  // Each list stays in filing order until a record leaves it or is filed
-  // again: then two merge, which a day query of a large calendar (thousands
-  // of open series) does in one pass where a sort took most of its look-up.
-  // A record is in one bucket or in the long list, never both.
+  // Each list is in filing order now: two merge, which a day query of a
+  // large calendar (thousands of open series) does in one pass where a sort
+  // took most of its look-up. A record is in one bucket or in the long
+  // list, never both.
   if (std::is_sorted(found.begin(), fromLong) && std::is_sorted(fromLong, found.end()))
     std::inplace_merge(found.begin(), fromLong, found.end());
   else
@@ -199,7 +227,9 @@ void CEventSpanIndex::FindOverlapping(int firstDay, int lastDay, std::vector<Spa
         for (const Entry& entry : entries->second) take(entry);
     }
   }
-  for (const Entry& entry : m_Long) take(entry);
+  for (const Entry& entry : m_Long)
+    if (entry.record)
+      take(entry);
   std::sort(found.begin(), found.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   found.erase(std::unique(found.begin(), found.end(),
@@ -214,6 +244,7 @@ void CEventSpanIndex::Clear()
   m_Filed = 0;
   m_Buckets.clear();
   m_Long.clear();
+  m_LongGaps = 0;
   m_Generation = ++g_Generations;
   m_Count = 0;
 }

@@ -80,10 +80,16 @@ private:
   void Unfile(CalendarComponent* record, const SpanIndexSlot& where);
   // The record's slot when this index filed it, else null.
   SpanIndexSlot* SlotOf(CalendarComponent* record) const;
+  // Takes the gaps out of m_Long, keeping its order and the places in the
+  // records' slots.
+  void CloseLongGaps();
 
   unsigned long long m_Filed = 0;
-  std::unordered_map<int, std::vector<Entry>> m_Buckets;
+  // Put in filing order by Find, which is why they may change there.
+  mutable std::unordered_map<int, std::vector<Entry>> m_Buckets;
+  // Gaps (a null record) where records left, m_LongGaps of them.
   std::vector<Entry> m_Long;
+  size_t m_LongGaps = 0;
   // Where each record is filed (its span, from which its buckets follow,
   // and for a long one its place in m_Long, so that taking out one of many
   // does not search the list) is kept in the record, marked with this

@@ -211,10 +211,14 @@ wxDateTime TimeOrNothing(icaltimetype t, icalproperty* property, icaltimezone* z
   return CTimeConverter::DateTimeFromIcalTime(t, zone);
 }
 
+icaltimetype StartValue(icalcomponent* component, icalproperty* start)
+{
+  return Standalone(component) ? ValueOf(start) : icalcomponent_get_dtstart(component);
+}
+
 wxDateTime StartTime(icalcomponent* component, const TimeProperties& found, icaltimezone* zone, bool& allDay)
 {
-  const icaltimetype start = Standalone(component) ? ValueOf(found.start) : icalcomponent_get_dtstart(component);
-  return TimeOrNothing(start, found.start, zone, allDay);
+  return TimeOrNothing(StartValue(component, found.start), found.start, zone, allDay);
 }
 
 wxDateTime EndTime(icalcomponent* component, const TimeProperties& found, icaltimezone* zone, bool& allDay)
@@ -365,6 +369,18 @@ wxDateTime CTimeConverter::GetStartTime(icalcomponent* component, icaltimezone* 
   return StartTime(component, FindTimeProperties(component), zone, allDay);
 }
 
+wxDateTime CTimeConverter::GetStartFrom(icalcomponent* component, icalproperty* property, icaltimezone* zone,
+                                        bool& given)
+{
+  given = false;
+  if (!component)
+    return wxDefaultDateTime;
+  const icaltimetype value = StartValue(component, property);
+  given = !icaltime_is_null_time(value);
+  bool allDay = false;
+  return TimeOrNothing(value, property, zone, allDay);
+}
+
 wxDateTime CTimeConverter::GetEndTime(icalcomponent* component, icaltimezone* zone, bool& allDay)
 {
   if (!component)
@@ -384,9 +400,14 @@ bool CTimeConverter::GetStartAndEndTimes(CalendarComponent* record, wxDateTime& 
   if (!zone)
     zone = FindTimeZone(record);
   const TimeProperties found = FindTimeProperties(component);
+  const icaltimetype startValue = StartValue(component, found.start);
+  start = TimeOrNothing(startValue, found.start, zone, allDay);
   if (kinds)
+  {
     *kinds = found.kinds;
-  start = StartTime(component, found, zone, allDay);
+    kinds->startGiven = !icaltime_is_null_time(startValue);
+    kinds->startRead = start.IsValid();
+  }
   end = EndTime(component, found, zone, allDay);
   if (icalcomponent_isa(component) == ICAL_VEVENT_COMPONENT)
   {

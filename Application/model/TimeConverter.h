@@ -54,16 +54,23 @@ public:
   // The due time for a VTODO.
   static wxDateTime GetEndTime(icalcomponent* component, icaltimezone* zone, bool& allDay);
   // Which of the recurrence properties an item has, seen in the same walk
-  // over its properties as its times.
+  // over its properties as its times, and what its DTSTART gave.
   struct RecurrenceKinds
   {
     bool rule = false;        // an RRULE
     bool dates = false;       // an RDATE
     bool exceptions = false;  // an EXDATE
+    bool startGiven = false;  // DTSTART holds a time other than libical's null one, possible or not
+    bool startRead = false;   // the start read is DTSTART's own, not the end standing in for it
   };
   // True when the start or the end is a time. `kinds` may be null.
   static bool GetStartAndEndTimes(CalendarComponent* record, wxDateTime& start, wxDateTime& end, bool& allDay,
                                   bool useOwnZone, RecurrenceKinds* kinds = nullptr);
+  // The start of `component` read from `property` (its first DTSTART, or
+  // null) in `zone` as GetStartAndEndTimes reads it; `given` as
+  // RecurrenceKinds::startGiven. For a reader that found the property in a
+  // walk of its own.
+  static wxDateTime GetStartFrom(icalcomponent* component, icalproperty* property, icaltimezone* zone, bool& given);
   // The first property of the kind as libical's time, its TZID resolved
   // against the table as the readers above resolve it; the null time when
   // there is none. Recurrence rules count in this time's own zone.

@@ -256,6 +256,9 @@ public:
   // SUMMARY (else DESCRIPTION, always cut to 100 characters); `menu` cuts to
   // 100 characters and doubles "&"; `clean` reduces link markup to labels.
   static wxString GetBriefText(icalcomponent* component, bool menu, bool clean);
+  // The same from the component's first SUMMARY and first DESCRIPTION
+  // (either may be null), found by the caller's own walk.
+  static wxString GetBriefText(icalproperty* summary, icalproperty* description, bool menu, bool clean);
   // Reduces "[[target]]" and "[[target][label]]" to the target (keepTarget)
   // or the label, in place; links labelled with the translated "edit" vanish.
   static wxString& CleanText(wxString& text, bool keepTarget);

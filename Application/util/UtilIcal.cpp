@@ -190,17 +190,26 @@ wxString CUtil::GetGUID(icalcomponent* component)
 
 wxString CUtil::GetBriefText(icalcomponent* component, bool menu, bool clean)
 {
+  if (!component)
+    return GetBriefText(nullptr, nullptr, menu, clean);
+  icalproperty* summary = icalcomponent_get_first_property(component, ICAL_SUMMARY_PROPERTY);
+  return GetBriefText(summary, summary ? nullptr : icalcomponent_get_first_property(component, ICAL_DESCRIPTION_PROPERTY),
+                      menu, clean);
+}
+
+wxString CUtil::GetBriefText(icalproperty* summary, icalproperty* description, bool menu, bool clean)
+{
   wxString text;
-  if (component)
+  if (summary || description)
   {
     bool cut = menu;
-    if (HasProperty(component, ICAL_SUMMARY_PROPERTY))
+    if (summary)
     {
-      GetProperty(component, ICAL_SUMMARY_PROPERTY, text);
+      GetPropertyText(summary, text);
     }
     else
     {
-      GetProperty(component, ICAL_DESCRIPTION_PROPERTY, text);
+      GetPropertyText(description, text);
       cut = true;
     }
     if (clean)

@@ -1,6 +1,9 @@
 // The day index on its own: which records a day finds, in which order, and
 // that taking records out leaves the others findable.
+#include <algorithm>
 #include <cstdint>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,7 +18,7 @@ namespace
 // filed each in the record itself.
 CalendarComponent* Record(int i)
 {
-  static CalendarComponent records[64];
+  static CalendarComponent records[128];
   return &records[i];
 }
 
@@ -151,8 +154,8 @@ TEST(EventSpanIndex, FilingAgainMovesARecordBetweenLongAndShortSpans)
     int day;
     std::vector<int> expected;  // on that day afterwards
   } steps[] = {
-      {"a long one filed short: the last long one takes its place", 0, 100, 100, 100, {1, 3, 0}},
-      {"the one that took its place comes out from there", 3, -1, -1, 5000, {1}},
+      {"a long one filed short leaves the others in order", 0, 100, 100, 100, {1, 3, 0}},
+      {"a later long one comes out", 3, -1, -1, 5000, {1}},
       {"a short one filed long", 2, 0, open, 7000, {1, 2}},
       {"narrowed, it is short again", 2, -2, 8, 7000, {1}},
       {"and keeps its filing order", 2, -2, 8, 6, {1, 2}},
@@ -171,4 +174,63 @@ TEST(EventSpanIndex, FilingAgainMovesARecordBetweenLongAndShortSpans)
   }
   EXPECT_EQ(2u, index.Size());
   EXPECT_EQ((std::vector<int>{0}), Found(index, 100));
+}
+
+// Records leave the long list as gaps that are closed up later, and a
+// narrowed record keeps its filing number: after any mix of filing,
+// narrowing and taking out, each day finds what a plain list of the spans
+// in filing order holds, and every record still comes out where its place
+// says.
+TEST(EventSpanIndex, AnyMixOfChangesFindsWhatAPlainListOfSpansHolds)
+{
+  const int open = CEventSpanIndex::c_Open;
+  struct Filed
+  {
+    int first;
+    int last;
+    unsigned long long order;
+  };
+  std::map<int, Filed> plain;  // record -> its span and when it was filed
+  unsigned long long filed = 0;
+  CEventSpanIndex index;
+  std::mt19937 random(62);
+  auto pick = [&](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
+  for (int step = 0; step < 3000; ++step)
+  {
+    const int record = pick(120);
+    const int what = pick(10);
+    auto known = plain.find(record);
+    if (what < 5)
+    {
+      // Short, long or open, from a few days to years.
+      const int first = pick(2000);
+      const int length = pick(3) == 0 ? open : pick(3) == 0 ? pick(3000) : pick(40);
+      const int last = length == open ? open : first + length;
+      index.Add(Record(record), first, last);
+      plain[record] = Filed{first, last, filed++};
+    }
+    else if (what < 8 && known != plain.end())
+    {
+      const int last = known->second.first + pick(2500);
+      index.Narrow(Record(record), last);
+      known->second.last = std::min(known->second.last, std::max(known->second.first, last));
+    }
+    else
+    {
+      EXPECT_EQ(known != plain.end(), index.Remove(Record(record)));
+      plain.erase(record);
+    }
+    for (int day : {pick(2000), pick(5000)})
+    {
+      std::vector<std::pair<unsigned long long, int>> expected;
+      for (const auto& entry : plain)
+        if (entry.second.first <= day && day <= entry.second.last)
+          expected.emplace_back(entry.second.order, entry.first);
+      std::sort(expected.begin(), expected.end());
+      std::vector<int> ids;
+      for (const auto& entry : expected) ids.push_back(entry.second);
+      ASSERT_EQ(ids, Found(index, day)) << "step " << step << ", day " << day;
+    }
+  }
+  EXPECT_EQ(plain.size(), index.Size());
 }

@@ -3,7 +3,23 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <gtest/gtest.h>
 #include <libical/ical.h>
+
+#include "model/TimeConverter.h"
+
+void RegisterHarbourZone()
+{
+  static const char* const c_HarbourZone =
+      "BEGIN:VTIMEZONE\r\nTZID:Plumetra Test Harbour\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+      "TZOFFSETFROM:+0900\r\nTZOFFSETTO:+0900\r\nTZNAME:PTH\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+  IcalComponentPtr component(icalparser_parse_string(c_HarbourZone));
+  ASSERT_NE(nullptr, component);
+  IcalTimeZonePtr zone(icaltimezone_new());
+  ASSERT_TRUE(icaltimezone_set_component(zone.get(), component.get()));
+  component.release();
+  CTimeConverter::AddTimeZone(L"Plumetra Test Harbour", zone.get());
+}
 
 IcalComponentPtr ParseComponent(const std::string& kind, const std::vector<std::string>& lines)
 {

@@ -12,6 +12,12 @@
 // Wraps body lines (CRLF added) into one component of the given kind.
 IcalComponentPtr ParseComponent(const std::string& kind, const std::vector<std::string>& lines);
 
+// Puts "Plumetra Test Harbour" into the zone table, as the calendar readers
+// register a file's zones: a zone only a calendar file defines, nine hours
+// east of UTC all year (02:00 there is 18:00 of the day before in Berlin,
+// winter).
+void RegisterHarbourZone();
+
 // Keeps the text of every component it is asked to write or remove.
 class CRecordingHandler : public CCalendarHandler
 {

@@ -231,26 +231,6 @@ TEST_F(OccurrenceSetTest, ItemWithDatesOnlyRepeatsForAlarmsAndNearestDate)
                                                Local(2026, 3, 15))));
 }
 
-namespace
-{
-// A zone only a calendar file defines, nine hours east of UTC all year:
-// 02:00 there is 18:00 of the day before here (Berlin, winter).
-const char* const c_HarbourZone =
-    "BEGIN:VTIMEZONE\r\nTZID:Plumetra Test Harbour\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
-    "TZOFFSETFROM:+0900\r\nTZOFFSETTO:+0900\r\nTZNAME:PTH\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
-
-// As the calendar readers register a file's zones.
-void RegisterHarbourZone()
-{
-  IcalComponentPtr component(icalparser_parse_string(c_HarbourZone));
-  ASSERT_NE(nullptr, component);
-  IcalTimeZonePtr zone(icaltimezone_new());
-  ASSERT_TRUE(icaltimezone_set_component(zone.get(), component.get()));
-  component.release();
-  CTimeConverter::AddTimeZone(L"Plumetra Test Harbour", zone.get());
-}
-}  // namespace
-
 // An EXDATE or a changed instance whose TZID names a zone of the calendar
 // file, not one of the system's: it used to be read as floating, so the
 // excluded day still showed and the moved instance showed beside the

@@ -227,17 +227,94 @@ TEST_F(QueryTest, CalendarAndCategoryFilters)
   EXPECT_FALSE(m_Store->CheckFilter(&everything, changing));
 }
 
+// A day's entries sort by start (a series by its time of day), then by
+// text without case, with case, and by UID. The start is the one the item
+// shows at, whether the key was made from the times the flush read or,
+// for a task, before any times were read; the texts and UID come from the
+// component's first SUMMARY (else DESCRIPTION) and UID.
 TEST_F(QueryTest, ResultsSortByStartThenText)
 {
-  Add({"UID:b", "SUMMARY:banana", "DTSTART:20260310T090000"});
-  Add({"UID:a", "SUMMARY:Apple", "DTSTART:20260310T090000"});
-  Add({"UID:early", "SUMMARY:Early", "DTSTART:20260310T080000"});
-  // Recurring: only its time of day counts, so 08:30 sorts before 09:00.
-  Add({"UID:rec", "SUMMARY:Recurring", "DTSTART:20250101T083000", "RRULE:FREQ=DAILY"});
-  AddTask({"UID:task", "SUMMARY:Task without start", "DUE:20260310T230000"});
-
-  EXPECT_EQ((Summaries{"Task without start", "Early", "Recurring", "Apple", "banana"}),
-            Day(Local(2026, 3, 10), c_Events | c_Tasks));
+  RegisterHarbourZone();
+  struct SortRow
+  {
+    const char* name;
+    std::vector<std::vector<std::string>> events;
+    std::vector<std::vector<std::string>> tasks;
+    Summaries expected;
+  } rows[] = {
+      {"start, then text; a series by its time of day; no start first",
+       {{"UID:b", "SUMMARY:banana", "DTSTART:20260310T090000"},
+        {"UID:a", "SUMMARY:Apple", "DTSTART:20260310T090000"},
+        {"UID:early", "SUMMARY:Early", "DTSTART:20260310T080000"},
+        {"UID:rec", "SUMMARY:Recurring", "DTSTART:20250101T083000", "RRULE:FREQ=DAILY"}},
+       {{"UID:task", "SUMMARY:Task without start", "DUE:20260310T230000"}},
+       {"Task without start", "Early", "Recurring", "Apple", "banana"}},
+      // 02:00 in the file's zone is 18:00 here: read as floating it sorted
+      // before the morning.
+      {"a zone defined in the file",
+       {{"UID:harbour", "SUMMARY:Harbour", "DTSTART;TZID=Plumetra Test Harbour:20260311T020000",
+         "DTEND;TZID=Plumetra Test Harbour:20260311T030000"},
+        {"UID:morning", "SUMMARY:Morning", "DTSTART:20260310T080000"},
+        {"UID:evening", "SUMMARY:Evening", "DTSTART:20260310T190000"}},
+       {{"UID:harbour-task", "SUMMARY:Harbour task", "DTSTART;TZID=Plumetra Test Harbour:20260311T013000",
+         "DUE:20260310T230000"}},
+       {"Morning", "Harbour task", "Harbour", "Evening"}},
+      {"all-day at midnight, floating and zoned times in one order",
+       {{"UID:allday", "SUMMARY:z all day", "DTSTART;VALUE=DATE:20260310"},
+        {"UID:utc", "SUMMARY:UTC", "DTSTART:20260310T063000Z"},
+        {"UID:floating", "SUMMARY:Floating", "DTSTART:20260310T073500"},
+        {"UID:ny", "SUMMARY:New York", "DTSTART;TZID=America/New_York:20260310T013000"}},
+       {},
+       {"z all day", "New York", "UTC", "Floating"}},
+      {"an event with only an end has no start to sort by",
+       {{"UID:timed", "SUMMARY:a timed", "DTSTART:20260310T000000"},
+        {"UID:end-only", "SUMMARY:z end only", "DTEND:20260310T120000"}},
+       {},
+       {"z end only", "a timed"}},
+      {"the description stands in for a missing summary, and the first of each counts",
+       {{"UID:described", "DESCRIPTION:Beta", "DESCRIPTION:Aaa", "DTSTART:20260310T090000"},
+        {"UID:two", "SUMMARY:Charlie", "SUMMARY:Able", "DTSTART:20260310T090000"},
+        {"UID:alpha", "DESCRIPTION:Zulu", "SUMMARY:Alpha", "DTSTART:20260310T090000"}},
+       {},
+       {"Alpha Zulu", "Beta", "Charlie"}},
+      {"ties: case, then the first UID",
+       {{"UID:2", "SUMMARY:same", "DESCRIPTION:second", "DTSTART:20260310T090000"},
+        {"UID:3", "SUMMARY:Same", "DTSTART:20260310T090000"},
+        {"UID:1", "UID:4", "SUMMARY:same", "DESCRIPTION:first", "DTSTART:20260310T090000"}},
+       {},
+       {"Same", "same first", "same second"}},
+      {"a moved instance sorts by its own start",
+       {{"UID:series", "SUMMARY:Series", "DTSTAMP:20250101T000000Z", "DTSTART:20260302T090000",
+         "RRULE:FREQ=DAILY;COUNT=20"},
+        {"UID:series", "SUMMARY:Series moved", "DTSTAMP:20250101T000000Z", "RECURRENCE-ID:20260310T090000",
+         "DTSTART:20260310T070000"},
+        {"UID:between", "SUMMARY:Between", "DTSTART:20260310T080000"}},
+       {},
+       {"Series moved", "Between"}},
+  };
+  for (const SortRow& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    m_Store = std::make_unique<CCalendarManager>();
+    m_Store->SetPluginManager(&m_Plugins);
+    m_Store->SetSettings(CConfig::Current());
+    for (const auto& event : row.events) ASSERT_NE(nullptr, Add(event));
+    for (const auto& task : row.tasks) ASSERT_NE(nullptr, AddTask(task));
+    // A task's key made before its times were read, then the day's.
+    Day(wxDefaultDateTime, c_Tasks);
+    CComponentArray out;
+    m_Store->GetComponent(out, Local(2026, 3, 10), c_Events | c_Tasks, nullptr);
+    Summaries texts;
+    for (CalendarComponent* record : out)
+    {
+      // A second text tells items of one summary apart.
+      wxString description;
+      CUtil::GetProperty(record->m_Component.get(), ICAL_DESCRIPTION_PROPERTY, description);
+      const wxString brief = CUtil::GetBriefText(record->m_Component.get(), false, true);
+      texts.push_back((brief == description || description.empty() ? brief : brief + L" " + description).utf8_string());
+    }
+    EXPECT_EQ(row.expected, texts);
+  }
 }
 
 // The list of all tasks reads no task's times, yet sorts as the day queries
