@@ -480,12 +480,9 @@ const ComponentFields& CategoriesOf(CalendarComponent* record)
     wxString text;
     // One walk, with no list made: a first query after a load asks this of
     // every record it lists, whose memory is cold, and counting them first
-    // walked each record's properties twice. Reading a value moves no
-    // component's property cursor.
-    icalcomponent* component = record->m_Component.get();
-    for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_CATEGORIES_PROPERTY); property;
-         property = icalcomponent_get_next_property(component, ICAL_CATEGORIES_PROPERTY))
-      AddCategory(property, *times.m_Fields, text);
+    // walked each record's properties twice.
+    ical_walk::EachProperty(record->m_Component.get(), ICAL_CATEGORIES_PROPERTY,
+                            [&](icalproperty* property) { AddCategory(property, *times.m_Fields, text); });
   }
   times.m_CategoriesKnown = true;
   times.m_NoCategories = times.m_Fields->m_Categories.IsEmpty();
@@ -747,11 +744,9 @@ const ComponentFields& CCalendarManager::GetFields(CalendarComponent* record)
   bool uid = false, related = false, url = false, location = false, priority = false;
   icalproperty* summary = nullptr;
   wxString text;
-  // On libical's cursor, without a list of the properties first: nothing in
-  // the body reads the component.
-  for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); property;
-       property = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY))
-  {
+  // Without a list of the properties first: nothing in the body reads the
+  // component.
+  ical_walk::EachProperty(component, ICAL_ANY_PROPERTY, [&](icalproperty* property) {
     const auto first = [property](bool& seen, wxString& field) {
       if (!std::exchange(seen, true))
         CUtil::GetPropertyText(property, field);
@@ -781,7 +776,7 @@ const ComponentFields& CCalendarManager::GetFields(CalendarComponent* record)
       default:
         break;
     }
-  }
+  });
   // As CUtil::GetBriefText reads it; without a summary the description,
   // shortened, is rare enough to be looked for again.
   fields.m_HasSummary = summary != nullptr;

@@ -25,4 +25,19 @@ std::vector<icalproperty*> Properties(icalcomponent* component, int kind);
 // the parse. It walks on libical's cursor, so the caller must not be inside
 // a get_first/get_next loop over the same component. Null component: none.
 void FirstOfEach(icalcomponent* component, const int* kinds, icalproperty** found, size_t count);
+// `visit` for each property of `kind` in order, without a list: for
+// readers of every item of a large calendar, as FirstOfEach. It walks on
+// libical's cursor, so `visit` must not read the component itself (reading
+// the property's value is fine). Null component: none.
+// libical's cursor calls, kept out of this header.
+icalproperty* CursorFirst(icalcomponent* component, int kind);
+icalproperty* CursorNext(icalcomponent* component, int kind);
+template <typename Visit>
+void EachProperty(icalcomponent* component, int kind, Visit visit)
+{
+  if (!component)
+    return;
+  for (icalproperty* property = CursorFirst(component, kind); property; property = CursorNext(component, kind))
+    visit(property);
+}
 }  // namespace ical_walk

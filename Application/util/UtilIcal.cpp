@@ -487,17 +487,23 @@ std::vector<icalproperty*> ical_walk::Properties(icalcomponent* component, int k
   return found;
 }
 
+icalproperty* ical_walk::CursorFirst(icalcomponent* component, int kind)
+{
+  return icalcomponent_get_first_property(component, static_cast<icalproperty_kind>(kind));
+}
+
+icalproperty* ical_walk::CursorNext(icalcomponent* component, int kind)
+{
+  return icalcomponent_get_next_property(component, static_cast<icalproperty_kind>(kind));
+}
+
 void ical_walk::FirstOfEach(icalcomponent* component, const int* kinds, icalproperty** found, size_t count)
 {
   for (size_t i = 0; i < count; ++i) found[i] = nullptr;
-  if (!component)
-    return;
-  for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); property;
-       property = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY))
-  {
+  EachProperty(component, ICAL_ANY_PROPERTY, [&](icalproperty* property) {
     const int kind = icalproperty_isa(property);
     for (size_t i = 0; i < count; ++i)
       if (kinds[i] == kind && !found[i])
         found[i] = property;
-  }
+  });
 }
