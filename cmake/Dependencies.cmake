@@ -30,7 +30,8 @@ pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 # stand-in for another program) link these, never the program, as they bring
 # libsoup 3, which cannot share a process with the web view's libsoup 2.4.
 pkg_check_modules(LIBECAL REQUIRED IMPORTED_TARGET libecal-2.0 libedataserver-1.2)
-# The sign-in window reaches its web view's engine for certificate checks.
+# The web page module (the sign-in window's page) reaches its engine for
+# certificate checks; only it links the engine.
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
 find_package(ZLIB REQUIRED)
 find_package(OpenSSL REQUIRED)

@@ -3,14 +3,13 @@
 #include <cstdlib>
 #include <memory>
 
-#include <webkit2/webkit2.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/textdlg.h>
 #include <wx/timer.h>
-#include <wx/webview.h>
 
 #include "config/ServiceAddresses.h"
+#include "dialogs/WebPageView.h"
 #include "handlers/ThreadHelper.h"
 #include "network/OAuthSignIn.h"
 #include "platform/Launcher.h"
@@ -47,68 +46,7 @@ wxString QueryValue(const wxString& text)
   }
   return out;
 }
-
-struct GObjectDeleter
-{
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectDeleter>;
-
-struct GUriDeleter
-{
-  void operator()(GUri* uri) const { g_uri_unref(uri); }
-};
 }  // namespace
-
-// WebKit's side of the window; the dialog's members stay private to it.
-struct DialogAuthenticateTls
-{
-  // The page's certificate is unknown to the system. It passes only when
-  // its chain verifies against the further CA file for the failing host,
-  // and then only for that host: anything else keeps WebKit's error page.
-  static gboolean OnTlsErrors(WebKitWebView* view, gchar* failingUri, GTlsCertificate* certificate,
-                              GTlsCertificateFlags, gpointer data)
-  {
-    CDialogAuthenticate* dialog = static_cast<CDialogAuthenticate*>(data);
-    const char* caFile = std::getenv(CThreadHelper::c_CaFileVariable);
-    if (!caFile || !*caFile || !failingUri || !certificate)
-      return FALSE;
-    std::unique_ptr<GUri, GUriDeleter> uri(g_uri_parse(failingUri, G_URI_FLAGS_NONE, nullptr));
-    if (!uri || g_strcmp0(g_uri_get_scheme(uri.get()), "https") != 0 || !g_uri_get_host(uri.get()))
-      return FALSE;
-    const char* host = g_uri_get_host(uri.get());
-    const wxString hostText = wxString::FromUTF8(host);
-    // Allowed once already and failing again: the error page, not a loop.
-    if (dialog->m_AllowedHosts.count(hostText))
-      return FALSE;
-    const int port = g_uri_get_port(uri.get()) > 0 ? g_uri_get_port(uri.get()) : 443;
-    GError* error = nullptr;
-    GObjectPtr<GTlsDatabase> database(g_tls_file_database_new(caFile, &error));
-    if (!database)
-    {
-      CLog::WarningArgs(L"CDialogAuthenticate::OnTlsErrors(): the CA file cannot be read: %s",
-                        wxString::FromUTF8(error ? error->message : ""));
-      g_clear_error(&error);
-      return FALSE;
-    }
-    GObjectPtr<GSocketConnectable> identity(g_network_address_new(host, static_cast<guint16>(port)));
-    const GTlsCertificateFlags problems =
-        g_tls_database_verify_chain(database.get(), certificate, G_TLS_DATABASE_PURPOSE_AUTHENTICATE_SERVER,
-                                    identity.get(), nullptr, G_TLS_DATABASE_VERIFY_NONE, nullptr, &error);
-    g_clear_error(&error);
-    if (problems != 0)
-    {
-      CLog::WarningArgs(L"CDialogAuthenticate::OnTlsErrors(): the certificate of %s is not trusted (%i).", hostText,
-                        static_cast<int>(problems));
-      return FALSE;
-    }
-    dialog->m_AllowedHosts.insert(hostText);
-    webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(view), certificate, host);
-    webkit_web_view_load_uri(view, failingUri);
-    return TRUE;
-  }
-};
 
 CDialogAuthenticate::CDialogAuthenticate(wxWindow* parent, const wxString& authorizeUrl, const wxString& scope,
                                          const wxString& email)
@@ -129,18 +67,20 @@ CDialogAuthenticate::CDialogAuthenticate(wxWindow* parent, const wxString& autho
   }
 
   auto* sizer = new wxBoxSizer(wxVERTICAL);
-  // Created empty: the TLS rule must be in place before the first load.
-  m_WebView = wxWebView::New(this, wxID_ANY);
+  CWebPageView::Options page;
+  const char* caFile = std::getenv(CThreadHelper::c_CaFileVariable);
+  page.caFile = caFile ? wxString::FromUTF8(caFile) : wxString();
+  page.onLoaded = [this](const wxString& address) { OnDocumentLoaded(address); };
+  page.onTitle = [this](const wxString& title) { OnTitleChanged(title); };
+  page.onWarning = [](const wxString& message) { CLog::Warning(message); };
+  m_WebView = CWebPageView::Make(this, std::move(page));
   if (m_WebView)
   {
-    m_WebView->SetMinSize(wxSize(600, 500));
-    m_WebView->SetMaxSize(wxSize(600, 500));
-    sizer->Add(m_WebView, 1, wxEXPAND | wxALL, 5);
-    m_WebView->Bind(wxEVT_WEBVIEW_LOADED, &CDialogAuthenticate::OnDocumentLoaded, this);
-    // The engine may name the page only after it reported the load.
-    m_WebView->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, &CDialogAuthenticate::OnTitleChanged, this);
-    TrustTestAuthorities();
-    m_WebView->LoadURL(m_Address);
+    wxWindow* view = m_WebView->GetWindow();
+    view->SetMinSize(wxSize(600, 500));
+    view->SetMaxSize(wxSize(600, 500));
+    sizer->Add(view, 1, wxEXPAND | wxALL, 5);
+    m_WebView->LoadUrl(m_Address);
   }
   else
     CLog::Error(L"CDialogAuthenticate::CDialogAuthenticate(): no web view could be made.");
@@ -177,19 +117,6 @@ void CDialogAuthenticate::OnSignInTimer(wxTimerEvent&)
     return;
   }
   TakeCode(code);
-}
-
-void CDialogAuthenticate::TrustTestAuthorities()
-{
-  WebKitWebView* view = WEBKIT_WEB_VIEW(m_WebView->GetNativeBackend());
-  if (!view)
-    return;
-  WebKitWebContext* context = webkit_web_view_get_context(view);
-  // Certificate errors fail the load (never a silent pass), so the signal
-  // below decides alone.
-  webkit_website_data_manager_set_tls_errors_policy(webkit_web_context_get_website_data_manager(context),
-                                                    WEBKIT_TLS_ERRORS_POLICY_FAIL);
-  g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(&DialogAuthenticateTls::OnTlsErrors), this);
 }
 
 int CDialogAuthenticate::ShowModal()
@@ -259,19 +186,16 @@ wxString CDialogAuthenticate::CodeFromRedirect(const wxString& address)
   return query.Find(L"code=") == wxNOT_FOUND ? wxString() : CodeFrom(query);
 }
 
-void CDialogAuthenticate::OnDocumentLoaded(wxWebViewEvent& event)
+void CDialogAuthenticate::OnDocumentLoaded(const wxString& address)
 {
-  // Frames inside the page report their own loads.
-  if (!m_WebView || event.GetURL() != m_WebView->GetCurrentURL())
-    return;
-  wxString logged = event.GetURL();
+  wxString logged = address;
   CSecretFilter::Hide(logged);
   CLog::DebugArgs(L"Document loaded: %s", logged);
   if (m_Live)
   {
-    wxString code = CodeFromRedirect(event.GetURL());
+    wxString code = CodeFromRedirect(address);
     // A redirect that does not carry this sign-in's state was not started here.
-    if (!code.empty() && m_SignIn && m_SignIn->CodeFromQuery(event.GetURL().AfterFirst(L'?')).empty())
+    if (!code.empty() && m_SignIn && m_SignIn->CodeFromQuery(address.AfterFirst(L'?')).empty())
     {
       CLog::Warning(L"CDialogAuthenticate::OnDocumentLoaded(): a redirect with a foreign state was refused.");
       code.clear();
@@ -282,11 +206,11 @@ void CDialogAuthenticate::OnDocumentLoaded(wxWebViewEvent& event)
     TakeCode(CodeFromTitle(m_WebView->GetCurrentTitle()));
 }
 
-void CDialogAuthenticate::OnTitleChanged(wxWebViewEvent& event)
+void CDialogAuthenticate::OnTitleChanged(const wxString& title)
 {
   // The page-title route is only the fallback for a sign-in without listener.
   if (!m_Live && !HasLoopback())
-    TakeCode(CodeFromTitle(event.GetString()));
+    TakeCode(CodeFromTitle(title));
 }
 
 void CDialogAuthenticate::TakeCode(const wxString& code)

@@ -7,13 +7,12 @@
 // the page title.
 // Made on the stack by the application's host services (CHostBridge) when a
 // calendar kind asks for a sign-in through Plumetra_ShowAuthenticationDialog;
-// GUI thread. The web view trusts a server the system does not know only
-// when its chain verifies against the further CA file (PLUMETRA_CA_FILE)
-// for that very host.
+// GUI thread. The web page (CWebPageView) trusts a server the system does
+// not know only when its chain verifies against the further CA file
+// (PLUMETRA_CA_FILE) for that very host.
 #pragma once
 
 #include <memory>
-#include <set>
 
 #include <wx/dialog.h>
 #include <wx/string.h>
@@ -23,8 +22,7 @@ class wxCloseEvent;
 class wxTextEntryDialog;
 class wxTimer;
 class wxTimerEvent;
-class wxWebView;
-class wxWebViewEvent;
+class CWebPageView;
 
 class CDialogAuthenticate : public wxDialog
 {
@@ -54,30 +52,25 @@ public:
   static wxString CodeFromRedirect(const wxString& address);
 
   const wxString& GetAddress() const { return m_Address; }
-  wxWebView* GetWebView() const { return m_WebView; }
+  // The page, or null when no web page could be made.
+  CWebPageView* GetWebView() const { return m_WebView.get(); }
 
   // The authorisation code; empty until one was caught or pasted.
   wxString m_Code;
 
 private:
-  void OnDocumentLoaded(wxWebViewEvent& event);
-  void OnTitleChanged(wxWebViewEvent& event);
+  void OnDocumentLoaded(const wxString& address);
+  void OnTitleChanged(const wxString& title);
   void OnClose(wxCloseEvent& event);
   // Takes the code the loopback listener accepted.
   void OnSignInTimer(wxTimerEvent& event);
   bool HasLoopback() const;
   // Ends the window with the first code caught; empty codes are ignored.
   void TakeCode(const wxString& code);
-  // Trusts the further CA file for the page's host; see the .cpp.
-  void TrustTestAuthorities();
-
-  wxWebView* m_WebView = nullptr;  // child of this window
+  std::unique_ptr<CWebPageView> m_WebView;  // its window is a child of this one
   wxString m_Address;              // the full authorisation address
   bool m_Live = false;
   std::shared_ptr<COAuthSignIn> m_SignIn;  // the sign-in that runs, or null
   wxTimer* m_SignInTimer = nullptr;        // owned (wxTimer is no window)
   wxTextEntryDialog* m_Prompt = nullptr;   // the manual route's prompt while shown
-  std::set<wxString> m_AllowedHosts;  // hosts whose certificate was checked and allowed once
-
-  friend struct DialogAuthenticateTls;
 };

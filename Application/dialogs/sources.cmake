@@ -1,6 +1,7 @@
 set(SUBSYSTEM_SOURCES
   DialogMessage.cpp
   DialogAuthenticate.cpp
+  WebPageView.cpp
   DialogAlarm.cpp
   AutoCompleteComboBox.cpp
   AutoCompleteTextCtrl.cpp

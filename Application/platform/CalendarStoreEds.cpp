@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -12,6 +11,7 @@
 
 #include <libical/ical.h>
 
+#include "platform/HelperFiles.h"
 #include "platform/HelperProcess.h"
 #include "platform/calendarstore/StoreItems.h"
 #include "platform/calendarstore/StoreProtocol.h"
@@ -48,29 +48,6 @@ const auto c_RestartPause = std::chrono::seconds(10);
 const char c_HelperName[] = "plumetra-calendar-store";
 // Names the helper to run, in place of the search (tests, unusual installs).
 const char c_HelperVariable[] = "PLUMETRA_CALENDAR_STORE_HELPER";
-
-// The helper beside the program's own executable (the build tree and the
-// self-contained folder), else in the install's libexec folder.
-std::string FindHelper()
-{
-  const char* named = getenv(c_HelperVariable);
-  if (named && named[0])
-    return named;
-  std::vector<std::string> candidates;
-  char self[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-  if (length > 0)
-  {
-    std::string folder(self, static_cast<size_t>(length));
-    folder.erase(folder.rfind('/') + 1);
-    candidates.push_back(folder + c_HelperName);
-  }
-  candidates.push_back(std::string(PLUMETRA_HELPER_DIR "/") + c_HelperName);
-  for (const std::string& candidate : candidates)
-    if (access(candidate.c_str(), X_OK) == 0)
-      return candidate;
-  return "";
-}
 
 bool ValidName(const char* name)
 {
@@ -148,7 +125,7 @@ bool CStoreClient::EnsureRunning(bool pauseAfterFailure, std::string& why)
     why = m_StartFailure;
     return false;
   }
-  const std::string path = FindHelper();
+  const std::string path = helper_files::Find(c_HelperName, c_HelperVariable, X_OK);
   std::string greeting, error;
   if (path.empty())
     why = std::string("no helper program \"") + c_HelperName + "\" found";

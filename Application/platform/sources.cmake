@@ -8,6 +8,7 @@ set(SUBSYSTEM_SOURCES
   CalendarStoreEds.cpp
   CalendarStoreFiles.cpp
   HelperProcess.cpp
+  HelperFiles.cpp
   calendarstore/StoreItems.cpp
   calendarstore/StoreProtocol.cpp
   WindowBackendGtk.cpp
@@ -17,10 +18,11 @@ set(SUBSYSTEM_SOURCES
   PrintToPdf.cpp
 )
 
-# The desktop store's client looks for its helper (calendarstore/, built by
-# Application/CMakeLists.txt) beside the program, then where it is installed.
+# The desktop store's helper (calendarstore/) and the web page module
+# (dialogs/webpage/), built by Application/CMakeLists.txt, are looked for
+# beside the program, then where they are installed.
 include(GNUInstallDirs)
-set_property(SOURCE platform/CalendarStoreEds.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+set_property(SOURCE platform/HelperFiles.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   "PLUMETRA_HELPER_DIR=\"${CMAKE_INSTALL_FULL_LIBEXECDIR}/plumetra\"")
 
 # They call the toolkit's GUI library (see ../CMakeLists.txt).

@@ -9,12 +9,13 @@
 #include <wx/app.h>
 #include <wx/textdlg.h>
 #include <wx/timer.h>
-#include <wx/webview.h>
+#include <wx/window.h>
 
 #include "google/GoogleTestSupport.h"
 #include "common/TestSeams.h"
 #include "config/ServiceAddresses.h"
 #include "dialogs/DialogAuthenticate.h"
+#include "dialogs/WebPageView.h"
 #include "network/OAuthSignIn.h"
 
 namespace
@@ -64,7 +65,7 @@ protected:
         return false;
       clicked = true;
       // The page's button covers it: a click in the middle of the window is a press.
-      const wxRect area = dialog.GetWebView()->GetScreenRect();
+      const wxRect area = dialog.GetWebView()->GetWindow()->GetScreenRect();
       const std::string command = "xdotool mousemove " + std::to_string(area.x + area.width / 2) + " " +
                                   std::to_string(area.y + area.height / 2) + " click 1";
       std::thread([command] { EXPECT_EQ(0, std::system(command.c_str())); }).detach();

@@ -8,10 +8,11 @@
 
 #include <gtest/gtest.h>
 #include <wx/timer.h>
-#include <wx/webview.h>
+#include <wx/window.h>
 
 #include "live/LiveTestSupport.h"
 #include "dialogs/DialogAuthenticate.h"
+#include "dialogs/WebPageView.h"
 #include "live/MicrosoftLiveHandler.h"
 
 namespace
@@ -41,7 +42,7 @@ protected:
       if (clicked || dialog.GetWebView()->GetCurrentTitle() != L"Sign in" || dialog.GetWebView()->IsBusy())
         return;
       clicked = true;
-      const wxRect area = dialog.GetWebView()->GetScreenRect();
+      const wxRect area = dialog.GetWebView()->GetWindow()->GetScreenRect();
       const std::string command = "xdotool mousemove " + std::to_string(area.x + area.width / 2) + " " +
                                   std::to_string(area.y + area.height / 2) + " click 1";
       std::thread([command] { EXPECT_EQ(0, std::system(command.c_str())); }).detach();
