@@ -49,7 +49,7 @@ const char c_HelperName[] = "plumetra-calendar-store";
 // Names the helper to run, in place of the search (tests, unusual installs).
 const char c_HelperVariable[] = "PLUMETRA_CALENDAR_STORE_HELPER";
 
-bool ValidName(const char* name)
+bool ValidStoreName(const char* name)
 {
   return name && name[0];
 }
@@ -259,7 +259,7 @@ std::vector<std::string> GetCalendars()
 
 int ReadEvents(const char* name, int limit, icalcomponent* calendar)
 {
-  if (!ValidName(name) || !calendar)
+  if (!ValidStoreName(name) || !calendar)
     return STORE_BAD_ARGUMENT;
   const StoreReply answer = Client().Request(
       {"read", name, std::to_string(limit), std::to_string(static_cast<long long>(CClock::Now().GetTicks()))},
@@ -280,7 +280,7 @@ int ReadEvents(const char* name, int limit, icalcomponent* calendar)
 
 int WriteEvent(const char* name, icalcomponent* component)
 {
-  if (!ValidName(name) || !component || !IsItem(component))
+  if (!ValidStoreName(name) || !component || !IsItem(component))
     return STORE_BAD_ARGUMENT;
   if (UidOf(component).empty())
     icalcomponent_set_uid(component, CUtil::CreateGUID().utf8_str());
@@ -298,7 +298,7 @@ int WriteEvent(const char* name, icalcomponent* component)
 
 int RemoveEvent(const char* name, icalcomponent* component)
 {
-  if (!ValidName(name) || !component || UidOf(component).empty())
+  if (!ValidStoreName(name) || !component || UidOf(component).empty())
     return STORE_BAD_ARGUMENT;
   const StoreReply answer = Client().Request({"remove", name, TextOf(component)}, STORE_WRITE_FAILED);
   if (answer.code != STORE_OK)
@@ -309,19 +309,19 @@ int RemoveEvent(const char* name, icalcomponent* component)
 
 void StartMonitorChanges(const char* name)
 {
-  if (ValidName(name))
+  if (ValidStoreName(name))
     Client().StartWatching(name);
 }
 
 void StopMonitorChanges(const char* name)
 {
-  if (ValidName(name))
+  if (ValidStoreName(name))
     Client().StopWatching(name);
 }
 
 int CheckForChanges(const char* name, bool acknowledge)
 {
-  return ValidName(name) ? Client().Changes(name, acknowledge) : 0;
+  return ValidStoreName(name) ? Client().Changes(name, acknowledge) : 0;
 }
 }  // namespace
 
