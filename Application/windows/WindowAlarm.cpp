@@ -64,6 +64,23 @@ void CWindowAlarm::Create()
 {
   m_ZPosition = m_Context.config->m_KeepAlarmOnTop.m_Value ? POSITION_ON_TOP : POSITION_NORMAL;
   CWindowContainer::Create();
+  PrepareSound();
+}
+
+void CWindowAlarm::PrepareSound()
+{
+  if (!m_DefaultSound.empty())
+    return;
+  wxFileName file(m_Context.config->m_DefaultAlarmFile.m_Value);
+  file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE, CAppPaths::Get(PATH_PROGRAM));
+  m_DefaultSound = file.GetFullPath();
+  // The first alarm would otherwise wait on the GUI thread while the sound
+  // system starts. It starts as the window is made, before the calendars
+  // are read: without a plug-in registry GStreamer forks a scanner, and a
+  // fork of a process that already holds a large calendar copied its page
+  // tables and left every page to fault once more on its next write (at
+  // 100,000 items that cost the start about 1.5 s).
+  m_SoundPrepared = std::async(std::launch::async, [path = m_DefaultSound] { CSoundPlayer::Prepare(path); });
 }
 
 bool CWindowAlarm::Initialize(bool reload)
@@ -133,15 +150,8 @@ void CWindowAlarm::ExtractAlarmsFromComponents()
                     static_cast<int>(change.items));
   }
 
-  if (m_DefaultSound.empty())
-  {
-    wxFileName file(m_Context.config->m_DefaultAlarmFile.m_Value);
-    file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE, CAppPaths::Get(PATH_PROGRAM));
-    m_DefaultSound = file.GetFullPath();
-    // The first alarm would otherwise wait on the GUI thread while the
-    // sound system starts.
-    m_SoundPrepared = std::async(std::launch::async, [path = m_DefaultSound] { CSoundPlayer::Prepare(path); });
-  }
+  // A window made without Create (tests) prepares at its first extraction.
+  PrepareSound();
 }
 
 wxArrayString& CWindowAlarm::GetVisibleAlarmGUIDs()

@@ -34,7 +34,8 @@ class CWindowAlarm : public CWindowContainer
   // Deletes every entry and stops any sound.
   ~CWindowAlarm() override;
 
-  // Sets the stacking position from "KeepAlarmOnTop", then the base Create.
+  // Sets the stacking position from "KeepAlarmOnTop", then the base Create,
+  // and starts loading the sound system on a worker (PrepareSound).
   void Create() override;
   // The base layout; notes the shown alarms it was made for.
   bool Initialize(bool reload) override;
@@ -74,7 +75,7 @@ class CWindowAlarm : public CWindowContainer
   CDueAlarms m_Due;
   wxTimer m_AlarmTimer;  // one shot, armed again by each tick
   bool m_Ticking = true;
-  wxString m_DefaultSound;  // full path; empty until the first extraction
+  wxString m_DefaultSound;  // full path; empty until Create or the first extraction
   bool m_Extracted = false;  // m_Alarms were read from the store once
   bool m_RedisplayRequested = false;
   // The tick looks at the layout once a minute, at the first tick after it.
@@ -90,6 +91,9 @@ class CWindowAlarm : public CWindowContainer
   void SoundAlarms(const std::vector<const AlarmComponent*>& alarms, const wxDateTime& now);
   // Sorts the entries again after their times were raised or lowered.
   void ResortAlarms();
+  // Once per window: sets m_DefaultSound from the settings and loads the
+  // sound system for it on a worker (CSoundPlayer::Prepare).
+  void PrepareSound();
   // A file that does not play gives way to the default sound.
   void PlayFile(const wxString& file, const wxDateTime& now);
   void StopSound();
@@ -97,8 +101,8 @@ class CWindowAlarm : public CWindowContainer
   CAlarmManager* AlarmStore();
 
   std::unique_ptr<CSoundPlayer> m_Sound;
-  // GStreamer loading on a worker (CSoundPlayer::Prepare) from the first
-  // extraction on; waited for when the window goes.
+  // GStreamer loading on a worker (CSoundPlayer::Prepare) from Create (or
+  // the first extraction) on; waited for when the window goes.
   std::future<void> m_SoundPrepared;
   // Counts the moves of the shown alarms; the layout was made at the
   // second.

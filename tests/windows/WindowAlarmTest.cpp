@@ -4,7 +4,8 @@
 // editor wrote them for local items (never from an imported invitation),
 // snoozes and dismissals last across a restart, a snooze before the start
 // counts back from the shown occurrence, the window is laid out again only
-// when what it shows moved, and a looping sound stops after its time.
+// when what it shows moved, a looping sound stops after its time, and the
+// sound system starts as the window is made.
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
@@ -250,6 +252,29 @@ class WindowAlarmTest : public testing::Test
   CAlarmTestHost m_Host;
   std::unique_ptr<CCountedAlarm> m_Window;
 };
+
+// The sound system started at the first extraction, after the calendars
+// were read: GStreamer's registry scan then forked a process of hundreds of
+// megabytes, which cost a 100,000-item start about 1.5 s. A process of its
+// own shows whether making the window alone, with nothing read or
+// extracted, starts it (the preparation is once per process).
+TEST_F(WindowAlarmTest, MakingTheWindowStartsTheSoundSystemBeforeAnythingIsExtracted)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const bool before = gst_is_initialized();
+        {
+          CWindowAlarm window(&m_Skin, testing_seams::Views());
+          window.Create();
+          if (window.m_Extracted || window.m_DefaultSound != m_Default)
+            std::_Exit(3);
+          // The window waits for its preparation as it goes.
+        }
+        std::_Exit(before ? 2 : gst_is_initialized() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
 
 TEST_F(WindowAlarmTest, AnAlarmDueNowShowsTheWindowWithTheDefaultSound)
 {
