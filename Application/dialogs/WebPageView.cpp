@@ -29,7 +29,7 @@ PlumetraMakeWebPageViewFunction MakeFunction()
       CLog::ErrorArgs(L"CWebPageView::Make(): the module cannot be loaded: %s", wxString::FromUTF8(dlerror()));
       return nullptr;
     }
-    auto* found = reinterpret_cast<PlumetraMakeWebPageViewFunction>(dlsym(module, PLUMETRA_MAKE_WEB_PAGE_VIEW));
+    auto* found = reinterpret_cast<PlumetraMakeWebPageViewFunction>(dlsym(module, c_MakeWebPageViewName));
     if (!found)
       CLog::ErrorArgs(L"CWebPageView::Make(): %s has no entry point.", wxString::FromUTF8(path));
     return found;

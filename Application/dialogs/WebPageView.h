@@ -47,7 +47,7 @@ public:
   static std::unique_ptr<CWebPageView> Make(wxWindow* parent, Options options);
 };
 
-// The module's one entry point, looked up by this name.
+// The module's one entry point (PlumetraMakeWebPageView), looked up by this name.
 extern "C" typedef CWebPageView* (*PlumetraMakeWebPageViewFunction)(wxWindow* parent,
                                                                      const CWebPageView::Options& options);
-#define PLUMETRA_MAKE_WEB_PAGE_VIEW "PlumetraMakeWebPageView"
+inline constexpr char c_MakeWebPageViewName[] = "PlumetraMakeWebPageView";
