@@ -91,6 +91,19 @@ int DayOfWeek(const icaltimetype& time)
   return static_cast<int>(((DayNumber(time) + 4) % 7 + 7) % 7) + 1;
 }
 
+int DayOfWeek(long long number)
+{
+  // DayNumber of 1 January 1600.
+  static const long long c_ReformDone = -135140;
+  if (number < c_ReformDone)
+  {
+    icaltimetype time = icaltime_null_date();
+    SetDate(time, number);
+    return icaltime_day_of_week(time);
+  }
+  return static_cast<int>(((number + 4) % 7 + 7) % 7) + 1;
+}
+
 // Whether `next` (of the anchor's kind and zone) comes after UNTIL, as
 // icaltime_compare orders them: its conversions to UTC move each date by
 // less than a day, so dates three days apart compare by their dates alone.
@@ -291,16 +304,20 @@ struct CRuleIterator::Walk
   // weeks starting on WKST).
   icaltimetype OnWeekday(icaltimetype day) const
   {
+    // Counted in day numbers, the date made once at the end.
+    const long long first = DayNumber(weekOne);
+    long long number = DayNumber(day);
     // Past one counted week and the weeks it leaves out, every day has been seen.
     for (int i = 0; i < 7 * weeks + 7; ++i)
     {
-      const int week = DaysBetween(weekOne, day) / 7;
+      const long long week = (number - first) / 7;
       if (week % weeks != 0)
-        day = AddDays(weekOne, (week / weeks + 1) * weeks * 7);
-      if (weekdays & (1u << DayOfWeek(day)))
-        return day;
-      day = AddDays(day, 1);
+        number = first + (week / weeks + 1) * weeks * 7;
+      if (weekdays & (1u << DayOfWeek(number)))
+        break;
+      ++number;
     }
+    SetDate(day, number);
     return day;
   }
 
