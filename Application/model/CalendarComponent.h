@@ -104,6 +104,7 @@ struct ComponentTimes
   bool m_StatusReady = false;
   // Sorting.
   bool m_KeyReady = false;
+  bool m_UidReady = false;  // m_Uid is read
   bool m_HasStart = false;
   // What a filter without category conditions reads of the categories,
   // kept beside the times: known once m_Fields holds them.
@@ -147,7 +148,7 @@ struct ComponentTimes
   // in the high half: where two differ, the texts compare as they do, so
   // that sorting a busy day reads the texts themselves only on ties.
   unsigned long long m_FoldedPrefix = 0;
-  wxString m_Uid;
+  wxString m_Uid;  // read apart from the key: only ties and a few callers need it
 
   // Read when first asked for: a store of many items keeps it only for
   // those a list or a day query has looked at (a query's filter: the

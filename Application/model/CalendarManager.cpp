@@ -381,10 +381,12 @@ bool CCalendarManager::AddRecord(std::unique_ptr<CalendarComponent> record, int 
   // whole parsed tree once more, long out of the cache. Only the GUI thread
   // reads times (zones, settings); a merge, a move or a change before the
   // flush drops them as it always does.
+  // So are the times of the tasks marked to show in calendars: every day
+  // query of the first view checks each of them.
   const icalcomponent_kind kind = icalcomponent_isa(raw);
-  if (wxThread::IsMain() && m_Components.empty() && kind == ICAL_VEVENT_COMPONENT)
-    Times(record.get());
   const int marks = ReadAtAdd(raw, kind);
+  if (wxThread::IsMain() && m_Components.empty() && (kind == ICAL_VEVENT_COMPONENT || (marks & c_Marked)))
+    Times(record.get());
 
   wxMutexLocker lock(m_Mutex);
   // A load brings its items one by one before the next flush: the first

@@ -90,12 +90,53 @@ int CategoryDecision(const ComponentFilter& filter, const wxString& name)
   return -1;
 }
 
+// The first SUMMARY, DESCRIPTION and DTSTART of the component, in one walk
+// that stops at the SUMMARY once the start is not asked for (a description
+// counts only where there is no summary, and then the walk went to the end).
+// Most items name their summary early, and a day query after a load walks
+// each shown item's properties in memory the parse left long ago.
+struct KeyProperties
+{
+  icalproperty* summary = nullptr;
+  icalproperty* description = nullptr;
+  icalproperty* start = nullptr;
+};
+
+KeyProperties FindKeyProperties(icalcomponent* component, bool wantStart)
+{
+  KeyProperties found;
+  if (!component)
+    return found;
+  for (icalproperty* property = ical_walk::CursorFirst(component, ICAL_ANY_PROPERTY); property;
+       property = ical_walk::CursorNext(component, ICAL_ANY_PROPERTY))
+  {
+    switch (icalproperty_isa(property))
+    {
+      case ICAL_SUMMARY_PROPERTY:
+        if (!found.summary)
+          found.summary = property;
+        break;
+      case ICAL_DESCRIPTION_PROPERTY:
+        if (!found.description)
+          found.description = property;
+        break;
+      case ICAL_DTSTART_PROPERTY:
+        if (!found.start)
+          found.start = property;
+        break;
+      default:
+        break;
+    }
+    if (found.summary && (!wantStart || found.start))
+      break;
+  }
+  return found;
+}
+
 // Everything the result order looks at, read once per change of the record.
 // The start comes from the record's times where they were read (every
-// event's are at the flush), else from DTSTART read as the times read it;
-// what the key reads of the component itself is found in one walk: a day
-// query after a load meets each shown item's properties for the first time,
-// in memory the parse left long ago.
+// event's are at the flush), else from DTSTART read as the times read it.
+// The UID, the last tie-break, is read only when two entries tie (UidOf).
 const ComponentTimes& KeyOf(CalendarComponent* record)
 {
   static const ComponentTimes c_None;
@@ -109,29 +150,19 @@ const ComponentTimes& KeyOf(CalendarComponent* record)
   key.m_SortTexts = std::make_unique<ComponentSortTexts>();
   ComponentSortTexts& texts = *key.m_SortTexts;
   // A list that read the fields (the task list reads every task's) has the
-  // summary and the UID already.
+  // summary already.
   const ComponentFields* fields = key.m_Fields && key.m_Fields->m_Complete ? key.m_Fields.get() : nullptr;
-  enum
-  {
-    SUMMARY,
-    DESCRIPTION,
-    UID,
-    DTSTART,
-    KINDS
-  };
-  static const int c_Kinds[KINDS] = {ICAL_SUMMARY_PROPERTY, ICAL_DESCRIPTION_PROPERTY, ICAL_UID_PROPERTY,
-                                     ICAL_DTSTART_PROPERTY};
-  icalproperty* first[KINDS] = {};
   const bool textsKnown = fields && fields->m_HasSummary;
+  KeyProperties first;
   if (!textsKnown || !key.m_Ready)
-    ical_walk::FirstOfEach(component, c_Kinds, first, KINDS);
+    first = FindKeyProperties(component, !key.m_Ready);
   if (textsKnown)
   {
     texts.m_BriefText = fields->m_Brief;
     CUtil::CleanText(texts.m_BriefText, false);
   }
   else if (component)
-    texts.m_BriefText = CUtil::GetBriefText(first[SUMMARY], first[SUMMARY] ? nullptr : first[DESCRIPTION], false, true);
+    texts.m_BriefText = CUtil::GetBriefText(first.summary, first.summary ? nullptr : first.description, false, true);
   // Folded once: the order compares texts without case many times per item.
   std::wstring folded = texts.m_BriefText.ToStdWstring();
   for (wchar_t& c : folded)
@@ -142,17 +173,13 @@ const ComponentTimes& KeyOf(CalendarComponent* record)
   for (size_t i = 0; i < 2; ++i)
     key.m_FoldedPrefix = key.m_FoldedPrefix << 32 |
                          (i < folded.size() ? (static_cast<std::uint32_t>(folded[i]) ^ 0x80000000u) : 0u);
-  if (fields)
-    key.m_Uid = fields->m_Uid;
-  else
-    CUtil::GetPropertyText(first[UID], key.m_Uid);
   if (!component)
     return key;
   if (!key.m_Ready)
   {
     bool given = false;
     key.m_SortStart =
-        CTimeConverter::GetStartFrom(component, first[DTSTART], CTimeConverter::FindTimeZone(record), given);
+        CTimeConverter::GetStartFrom(component, first.start, CTimeConverter::FindTimeZone(record), given);
     key.m_HasStart = given;
   }
   if (key.m_SortStart.IsValid())
@@ -161,6 +188,24 @@ const ComponentTimes& KeyOf(CalendarComponent* record)
     key.m_MinuteOfDay = local.hour * 60 + local.min;
   }
   return key;
+}
+
+// The record's first UID as CUtil::GetGUID reads it, kept in its times;
+// empty for a null record.
+const wxString& UidOf(CalendarComponent* record)
+{
+  static const wxString c_None;
+  if (!record)
+    return c_None;
+  ComponentTimes& key = record->m_Times;
+  if (key.m_UidReady)
+    return key.m_Uid;
+  key.m_UidReady = true;
+  if (key.m_Fields && key.m_Fields->m_Complete)
+    key.m_Uid = key.m_Fields->m_Uid;
+  else if (icalcomponent* component = record->m_Component.get())
+    CUtil::GetPropertyText(icalcomponent_get_first_property(component, ICAL_UID_PROPERTY), key.m_Uid);
+  return key.m_Uid;
 }
 
 // Asks for the parts of a record that a day check reads first.
@@ -210,7 +255,8 @@ const ComponentSortTexts& TextsOf(const ComponentTimes& key)
   return key.m_SortTexts ? *key.m_SortTexts : c_Empty;
 }
 
-int CompareTexts(const ComponentTimes& first, const ComponentTimes& second)
+int CompareTexts(const ComponentTimes& first, CalendarComponent* firstRecord, const ComponentTimes& second,
+                 CalendarComponent* secondRecord)
 {
   if (first.m_FoldedPrefix != second.m_FoldedPrefix)
     return first.m_FoldedPrefix < second.m_FoldedPrefix ? -1 : 1;
@@ -222,14 +268,16 @@ int CompareTexts(const ComponentTimes& first, const ComponentTimes& second)
   // A total tie-break, so that equal-looking items keep one order.
   if (const int byCase = firstTexts.m_BriefText.Cmp(secondTexts.m_BriefText))
     return byCase;
-  return first.m_Uid.Cmp(second.m_Uid);
+  return UidOf(firstRecord).Cmp(UidOf(secondRecord));
 }
 
-int CompareKeys(const ComponentTimes& first, bool firstRepeats, const ComponentTimes& second, bool secondRepeats)
+int CompareKeys(CalendarComponent* first, bool firstRepeats, CalendarComponent* second, bool secondRepeats)
 {
-  if (const int byTime = CompareTimes(TimeKey(first, firstRepeats), TimeKey(second, secondRepeats)))
+  const ComponentTimes& firstKey = KeyOf(first);
+  const ComponentTimes& secondKey = KeyOf(second);
+  if (const int byTime = CompareTimes(TimeKey(firstKey, firstRepeats), TimeKey(secondKey, secondRepeats)))
     return byTime;
-  return CompareTexts(first, second);
+  return CompareTexts(firstKey, first, secondKey, second);
 }
 
 bool Repeats(CalendarComponent* record)
@@ -359,12 +407,12 @@ void SortDayEntries(CComponentArray& out, std::vector<ComponentOccurrence>* occu
     // Whether it repeats is compared only between two items with a start.
     keyed.push_back({TimeKey(key, key.m_HasStart && repeats(record)), key.m_FoldedPrefix, static_cast<std::uint32_t>(i)});
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [&keys](const Keyed& a, const Keyed& b) {
+  std::stable_sort(keyed.begin(), keyed.end(), [&keys, &records](const Keyed& a, const Keyed& b) {
     if (const int byTime = CompareTimes(a.time, b.time))
       return byTime < 0;
     if (a.prefix != b.prefix)
       return a.prefix < b.prefix;
-    return CompareTexts(*keys[a.at], *keys[b.at]) < 0;
+    return CompareTexts(*keys[a.at], records[a.at], *keys[b.at], records[b.at]) < 0;
   });
   for (size_t i = 0; i < count; ++i) out[i] = records[keyed[i].at];
   if (!occurrences)
@@ -553,7 +601,7 @@ void WalkSubTasks(const CComponentArray& tasks, const wxString& uid, bool recurs
   {
     if (CCalendarManager::GetFields(task).m_RelatedTo != uid)
       continue;
-    const wxString& child = KeyOf(task).m_Uid;
+    const wxString& child = UidOf(task);
     // Tasks may name each other in a ring, or themselves: each is listed once.
     if (!visited.insert(child).second)
       continue;
@@ -711,13 +759,16 @@ const wxArrayString& CCalendarManager::GetCategories(CalendarComponent* record)
 const ComponentTimes& CCalendarManager::GetTimes(CalendarComponent* record)
 {
   if (record)
+  {
     Times(record);
+    UidOf(record);
+  }
   return KeyOf(record);
 }
 
 int CCalendarManager::SortByStartTime(CalendarComponent** a, CalendarComponent** b)
 {
-  return CompareKeys(KeyOf(*a), Repeats(*a), KeyOf(*b), Repeats(*b));
+  return CompareKeys(*a, Repeats(*a), *b, Repeats(*b));
 }
 
 const ComponentFields& CCalendarManager::GetFields(CalendarComponent* record)

@@ -474,7 +474,9 @@ bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTi
                         starts.back() + wxTimeSpan::Days(c_JumpAfterDays) < from;
   if (behind || farAhead)
   {
-    if (!newCursor(from))
+    // The cursor that listed the first occurrence goes on from there where
+    // it can: a first view far from a series' start reads no rule again.
+    if ((behind || !times.m_Cursor || !times.m_Cursor->JumpTo(from)) && !newCursor(from))
       return false;
     clear();
     times.m_Exhausted = false;
@@ -514,7 +516,16 @@ wxDateTime CCalendarManager::EarliestOccurrence(CalendarComponent* record)
 
 bool CCalendarManager::IsListedException(const ComponentTimes& times, const wxDateTime& occurrence)
 {
-  if (times.m_ExceptionDays.empty())
+  if (times.m_ExceptionDays.empty() || !occurrence.IsValid())
+    return false;
+  // The local day lies within a day of the UTC one: an occurrence with no
+  // EXDATE's day that near (most of a series' listed ones) needs no
+  // local-time conversion.
+  static const int c_EpochDay = CUtil::GetTruncatedJDN(1, wxDateTime::Jan, 1970);
+  const long long ms = occurrence.GetValue().GetValue();
+  const long long utcDay = (ms >= 0 ? ms : ms - 86399999) / 86400000 + c_EpochDay;
+  const auto near = std::lower_bound(times.m_ExceptionDays.begin(), times.m_ExceptionDays.end(), utcDay - 1);
+  if (near == times.m_ExceptionDays.end() || *near > utcDay + 1)
     return false;
   const wxDateTime::Tm day = occurrence.GetTm();
   return std::binary_search(times.m_ExceptionDays.begin(), times.m_ExceptionDays.end(),

@@ -132,7 +132,8 @@ bool COccurrenceCursor::CanJump(const icalrecurrencetype& rule)
 COccurrenceCursor::COccurrenceCursor(icalcomponent* component, const icalrecurrencetype& rule,
                                      const icaltimetype& anchor, icaltimezone* zone, const wxDateTime& from,
                                      int weekendDays)
-    : m_Zone(zone), m_WorkingDayPosition(WorkingDayPosition(rule)), m_WeekendDays(weekendDays)
+    : m_Anchor(anchor), m_CanJump(CanJump(rule)), m_Zone(zone), m_WorkingDayPosition(WorkingDayPosition(rule)),
+      m_WeekendDays(weekendDays)
 {
   if (icaltime_is_null_time(anchor))
     return;
@@ -187,6 +188,23 @@ COccurrenceCursor::COccurrenceCursor(icalcomponent* component, const icalrecurre
 }
 
 COccurrenceCursor::~COccurrenceCursor() = default;
+
+bool COccurrenceCursor::JumpTo(const wxDateTime& from)
+{
+  if (!m_CanJump || !m_Iterator || !m_Iterator->IsArithmetic() || m_RuleDone || !from.IsValid() ||
+      m_NextDate < m_Dates.size())
+    return false;
+  const icaltimetype target = JumpTarget(m_Anchor, from);
+  if (icaltime_compare(target, m_Anchor) <= 0 || !m_Iterator->SetStart(target))
+    return false;
+  // As a cursor made with this `from`: nothing read before it is kept.
+  m_Jumped = true;
+  m_HavePeek = false;
+  m_Dates.clear();
+  m_NextDate = 0;
+  m_Last = wxDefaultDateTime;
+  return true;
+}
 
 bool COccurrenceCursor::Convert(const icaltimetype& time, wxDateTime& out) const
 {

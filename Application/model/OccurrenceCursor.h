@@ -52,6 +52,13 @@ public:
   // on across calls by the caller) reaches c_MaxSteps.
   bool Next(Occurrence& next, int& steps);
   bool Jumped() const { return m_Jumped; }
+  // Moves a walk of a rule counted by arithmetic (CRuleIterator::IsPlain)
+  // on to near `from`, as a new cursor made with that `from` would start:
+  // a first listing reads the first occurrence, then goes on where a view
+  // asked, without a second cursor. False, and the cursor as it was, where
+  // that cursor would not jump (RDATEs, COUNT, `from` near the anchor) or
+  // the rule is done.
+  bool JumpTo(const wxDateTime& from);
 
   // libical's jump is right for daily and slower rules only, and a rule with
   // COUNT must be counted from its start.
@@ -66,6 +73,8 @@ private:
   void ReadDates(icalcomponent* component, const icaltimetype& anchor, const wxDateTime& skipBefore);
 
   std::unique_ptr<CRuleIterator> m_Iterator;
+  icaltimetype m_Anchor;
+  bool m_CanJump = false;  // CanJump of the rule
   icaltimezone* m_Zone = nullptr;
   int m_WorkingDayPosition = 0;  // 0: none; 1 or -1: the first or last working day of the month
   int m_WeekendDays = 0;

@@ -44,18 +44,77 @@ unsigned PlainWeekdays(const icalrecurrencetype& rule)
   return bits;
 }
 
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar, and
+// back: the walk's date steps are integer arithmetic, where libical's
+// helpers go through a Julian-day routine for each step.
+long long DayNumber(const icaltimetype& time)
+{
+  const long long y = time.month <= 2 ? time.year - 1LL : time.year;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const long long yearOfEra = y - era * 400;
+  const long long dayOfYear = (153 * (time.month + (time.month > 2 ? -3 : 9)) + 2) / 5 + time.day - 1;
+  return era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear - 719468;
+}
+
+void SetDate(icaltimetype& time, long long number)
+{
+  const long long z = number + 719468;
+  const long long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long long dayOfEra = z - era * 146097;
+  const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const long long shifted = (5 * dayOfYear + 2) / 153;
+  time.day = static_cast<int>(dayOfYear - (153 * shifted + 2) / 5 + 1);
+  time.month = static_cast<int>(shifted < 10 ? shifted + 3 : shifted - 9);
+  time.year = static_cast<int>(yearOfEra + era * 400 + (time.month <= 2 ? 1 : 0));
+}
+
 // Whole days from a to b (dates of the same calendar).
 int DaysBetween(const icaltimetype& a, const icaltimetype& b)
 {
-  return icaltime_day_of_year(b) - icaltime_day_of_year(a) +
-         (b.year - a.year) * 365 + ((b.year - 1) / 4 - (a.year - 1) / 4) - ((b.year - 1) / 100 - (a.year - 1) / 100) +
-         ((b.year - 1) / 400 - (a.year - 1) / 400);
+  return static_cast<int>(DayNumber(b) - DayNumber(a));
 }
 
 icaltimetype AddDays(icaltimetype time, int days)
 {
-  icaltime_adjust(&time, days, 0, 0, 0);
+  SetDate(time, DayNumber(time) + days);
   return time;
+}
+
+// 1 = Sunday, as icaltime_day_of_week, which counts dates before the
+// Gregorian reform in the Julian calendar: those stay libical's.
+int DayOfWeek(const icaltimetype& time)
+{
+  if (time.year < 1600)
+    return icaltime_day_of_week(time);
+  // 1 January 1970 was a Thursday.
+  return static_cast<int>(((DayNumber(time) + 4) % 7 + 7) % 7) + 1;
+}
+
+int DayOfWeek(long long number)
+{
+  // DayNumber of 1 January 1600.
+  static const long long c_ReformDone = -135140;
+  if (number < c_ReformDone)
+  {
+    icaltimetype time = icaltime_null_date();
+    SetDate(time, number);
+    return icaltime_day_of_week(time);
+  }
+  return static_cast<int>(((number + 4) % 7 + 7) % 7) + 1;
+}
+
+// Whether `next` (of the anchor's kind and zone) comes after UNTIL, as
+// icaltime_compare orders them: its conversions to UTC move each date by
+// less than a day, so dates three days apart compare by their dates alone.
+bool AfterUntil(const icaltimetype& next, const icaltimetype& until, long long untilDay)
+{
+  const long long gap = DayNumber(next) - untilDay;
+  if (gap >= 3)
+    return true;
+  if (gap <= -3)
+    return false;
+  return icaltime_compare(next, until) > 0;
 }
 
 // A year libical's iterator does not walk past.
@@ -81,7 +140,7 @@ int WeekdayOfFirst(int year, int month)
 {
   icaltimetype first = icaltime_null_date();
   first.year = year, first.month = month, first.day = 1;
-  return icaltime_day_of_week(first);
+  return DayOfWeek(first);
 }
 
 // Whether every BYDAY entry is a weekday with a position a month can have.
@@ -125,6 +184,8 @@ struct CRuleIterator::Walk
 {
   icaltimetype anchor;
   icaltimetype until;
+  bool hasUntil = false;
+  long long untilDay = 0;  // DayNumber of UNTIL's date
   icaltimetype next;      // the next occurrence to hand out
   int days = 0;           // days between occurrences of a daily rule
   unsigned weekdays = 0;  // of a weekly rule
@@ -243,16 +304,20 @@ struct CRuleIterator::Walk
   // weeks starting on WKST).
   icaltimetype OnWeekday(icaltimetype day) const
   {
+    // Counted in day numbers, the date made once at the end.
+    const long long first = DayNumber(weekOne);
+    long long number = DayNumber(day);
     // Past one counted week and the weeks it leaves out, every day has been seen.
     for (int i = 0; i < 7 * weeks + 7; ++i)
     {
-      const int week = DaysBetween(weekOne, day) / 7;
+      const long long week = (number - first) / 7;
       if (week % weeks != 0)
-        day = AddDays(weekOne, (week / weeks + 1) * weeks * 7);
-      if (weekdays & (1u << icaltime_day_of_week(day)))
-        return day;
-      day = AddDays(day, 1);
+        number = first + (week / weeks + 1) * weeks * 7;
+      if (weekdays & (1u << DayOfWeek(number)))
+        break;
+      ++number;
     }
+    SetDate(day, number);
     return day;
   }
 
@@ -433,6 +498,8 @@ std::unique_ptr<CRuleIterator> CRuleIterator::Make(const icalrecurrencetype& rul
   auto walk = std::make_unique<Walk>();
   walk->anchor = anchor;
   walk->until = rule.until;
+  walk->hasUntil = !icaltime_is_null_time(rule.until);
+  walk->untilDay = walk->hasUntil ? DayNumber(rule.until) : 0;
   switch (rule.freq)
   {
     case ICAL_DAILY_RECURRENCE:
@@ -440,10 +507,10 @@ std::unique_ptr<CRuleIterator> CRuleIterator::Make(const icalrecurrencetype& rul
       break;
     case ICAL_WEEKLY_RECURRENCE:
     {
-      walk->weekdays = Listed(rule.by_day) ? PlainWeekdays(rule) : 1u << icaltime_day_of_week(anchor);
+      walk->weekdays = Listed(rule.by_day) ? PlainWeekdays(rule) : 1u << DayOfWeek(anchor);
       walk->weeks = rule.interval;
       const int weekStart = rule.week_start == ICAL_NO_WEEKDAY ? ICAL_MONDAY_WEEKDAY : rule.week_start;
-      walk->weekOne = AddDays(anchor, -((icaltime_day_of_week(anchor) - weekStart + 7) % 7));
+      walk->weekOne = AddDays(anchor, -((DayOfWeek(anchor) - weekStart + 7) % 7));
       break;
     }
     default:
@@ -485,7 +552,7 @@ icaltimetype CRuleIterator::Next()
     return icalrecur_iterator_next(m_Library.get());
   Walk& walk = *m_Walk;
   if (walk.done || walk.countLeft == 0 || walk.next.year > c_LastYear ||
-      (!icaltime_is_null_time(walk.until) && icaltime_compare(walk.next, walk.until) > 0))
+      (walk.hasUntil && AfterUntil(walk.next, walk.until, walk.untilDay)))
   {
     walk.done = true;
     return icaltime_null_time();

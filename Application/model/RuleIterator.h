@@ -35,6 +35,8 @@ public:
   bool SetStart(const icaltimetype& start);
   // The next occurrence; the null time after the last one.
   icaltimetype Next();
+  // Counted by arithmetic: SetStart leaves nothing of the walk so far.
+  bool IsArithmetic() const { return m_Walk != nullptr; }
 
 private:
   CRuleIterator();

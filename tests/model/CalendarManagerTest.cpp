@@ -604,6 +604,8 @@ TEST_F(CalendarManagerTest, WhatALoadReadsAsItAddsFollowsWhatTheReadBringsLater)
   const Lines plainNewer = {"UID:t", "LAST-MODIFIED:20300102T000000Z", "DUE:20300301T100000"};
   const Lines markedNewer = {"UID:t", "LAST-MODIFIED:20300103T000000Z", "DUE:20300301T100000",
                              "X-PLUMETRA-SHOWINCALENDAR:1"};
+  // A marked task's times are read as it is added too: 11:00 in Tokyo.
+  const Lines markedZoned = {"UID:t", "DUE;TZID=Europe/Berlin:20300301T030000", "X-PLUMETRA-SHOWINCALENDAR:1"};
   struct Row
   {
     const char* name;
@@ -624,6 +626,8 @@ TEST_F(CalendarManagerTest, WhatALoadReadsAsItAddsFollowsWhatTheReadBringsLater)
        {{plainNewer, &plain, "VTODO"}, {markedNewer, &plain, "VTODO", true}}},
       {"a live marked task, then the same from another calendar",
        {{markedOlder, &plain, "VTODO"}, {markedOlder, &tokyo, "VTODO", true}}},
+      {"a marked task, then the same from a calendar with a zone of its own",
+       {{markedZoned, &plain, "VTODO"}, {markedZoned, &tokyo, "VTODO"}}},
   };
   for (const Row& row : rows)
   {
@@ -648,6 +652,12 @@ TEST_F(CalendarManagerTest, WhatALoadReadsAsItAddsFollowsWhatTheReadBringsLater)
                               nullptr);
         EXPECT_EQ(CUtil::GetXProperty(record->m_Component.get(), L"X-PLUMETRA-SHOWINCALENDAR") == L"1",
                   shown.GetCount() == 1);
+        const ComponentTimes& kept = m_Store->GetTimes(record);
+        const std::string start = Stamp(kept.m_Start), end = Stamp(kept.m_End);
+        record->m_Times.Reset();
+        const ComponentTimes& fresh = m_Store->GetTimes(record);
+        EXPECT_EQ(Stamp(fresh.m_Start), start);
+        EXPECT_EQ(Stamp(fresh.m_End), end);
         continue;
       }
       const ComponentTimes& kept = m_Store->GetTimes(record);

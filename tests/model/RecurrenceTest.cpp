@@ -209,6 +209,33 @@ TEST_P(RecurrenceDifferentialTest, DayQueriesMatchLibicalExpansion)
       LibicalDays(original.get(), row.calendarZone ? CTimeConverter::FindTimeZone(row.calendarZone) : nullptr);
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(expected, engine);
+
+  // A copy first shown far into the window (a view opened on a later
+  // month after the load), then on to its end and back from its start:
+  // the walk that read the first occurrence goes on from the asked day.
+  std::vector<wxDateTime> days;
+  for (wxDateTime day = WindowStart(); day < WindowEnd(); day += wxDateSpan::Day()) days.push_back(day);
+  for (const size_t firstShown : {days.size() / 5, days.size() / 2 + 17, days.size() - 40})
+  {
+    std::vector<std::string> copy = lines;
+    copy[0] = "UID:diff-from-" + std::to_string(firstShown);
+    CalendarComponent* record = Add(copy, handlers);
+    ASSERT_NE(nullptr, record);
+    std::vector<DayList> byDay(days.size());
+    for (size_t step = 0; step < days.size(); ++step)
+    {
+      const size_t k = (firstShown + step) % days.size();
+      CComponentArray out;
+      std::vector<ComponentOccurrence> instances;
+      m_Store->GetComponent(out, days[k], CCalendarManager::KIND_EVENTS, nullptr, &instances);
+      for (size_t i = 0; i < out.GetCount(); ++i)
+        if (out[i] == record)
+          byDay[k].push_back(DayText(days[k], instances[i].m_Start));
+    }
+    DayList shown;
+    for (const DayList& day : byDay) shown.insert(shown.end(), day.begin(), day.end());
+    EXPECT_EQ(expected, shown) << "first shown on " << days[firstShown].FormatISODate();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, RecurrenceDifferentialTest, testing::ValuesIn(c_Rows),
