@@ -105,11 +105,7 @@ struct KeyProperties
 KeyProperties FindKeyProperties(icalcomponent* component, bool wantStart)
 {
   KeyProperties found;
-  if (!component)
-    return found;
-  for (icalproperty* property = ical_walk::CursorFirst(component, ICAL_ANY_PROPERTY); property;
-       property = ical_walk::CursorNext(component, ICAL_ANY_PROPERTY))
-  {
+  ical_walk::EachProperty(component, ICAL_ANY_PROPERTY, [&](icalproperty* property) {
     switch (icalproperty_isa(property))
     {
       case ICAL_SUMMARY_PROPERTY:
@@ -127,9 +123,8 @@ KeyProperties FindKeyProperties(icalcomponent* component, bool wantStart)
       default:
         break;
     }
-    if (found.summary && (!wantStart || found.start))
-      break;
-  }
+    return !(found.summary && (!wantStart || found.start));
+  });
   return found;
 }
 

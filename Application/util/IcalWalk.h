@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 #include "util/IcalHandles.h"
@@ -26,9 +27,10 @@ std::vector<icalproperty*> Properties(icalcomponent* component, int kind);
 // a get_first/get_next loop over the same component. Null component: none.
 void FirstOfEach(icalcomponent* component, const int* kinds, icalproperty** found, size_t count);
 // `visit` for each property of `kind` in order, without a list: for
-// readers of every item of a large calendar, as FirstOfEach. It walks on
-// libical's cursor, so `visit` must not read the component itself (reading
-// the property's value is fine). Null component: none.
+// readers of every item of a large calendar, as FirstOfEach. A `visit` that
+// returns bool ends the walk by returning false. It walks on libical's
+// cursor, so `visit` must not read the component itself (reading the
+// property's value is fine). Null component: none.
 // libical's cursor calls, kept out of this header.
 icalproperty* CursorFirst(icalcomponent* component, int kind);
 icalproperty* CursorNext(icalcomponent* component, int kind);
@@ -38,6 +40,14 @@ void EachProperty(icalcomponent* component, int kind, Visit visit)
   if (!component)
     return;
   for (icalproperty* property = CursorFirst(component, kind); property; property = CursorNext(component, kind))
-    visit(property);
+  {
+    if constexpr (std::is_same_v<decltype(visit(property)), bool>)
+    {
+      if (!visit(property))
+        return;
+    }
+    else
+      visit(property);
+  }
 }
 }  // namespace ical_walk
