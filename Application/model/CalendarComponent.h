@@ -76,6 +76,23 @@ struct ComponentSortTexts
   wxString m_FoldedText;  // m_BriefText with each character towlower'd
 };
 
+// What the day queries keep of a repeating item's occurrences: its
+// EXDATEs' days and the occurrences listed so far. Owned by the record's
+// ComponentTimes; GUI thread only.
+struct ComponentSeries
+{
+  std::vector<int> m_ExceptionDays;  // local day numbers (JDN) of the EXDATEs, sorted
+
+  // The occurrences (rule, DTSTART and RDATEs), in order: every one that
+  // starts within [m_CoveredFrom, the last one listed] and not on an
+  // EXDATE's day; the cursor goes on from there.
+  wxDateTime m_FirstOccurrence;   // of the whole rule
+  wxDateTime m_CoveredFrom;
+  std::vector<wxDateTime> m_Occurrences;
+  std::vector<wxDateTime> m_OccurrenceEnds;  // of each of them
+  OccurrenceCursorPtr m_Cursor;
+};
+
 // What the day queries and their sorting read of one record, worked out
 // once after each change (the flush files events with it) instead of on
 // every day a view asks for. Times are as CTimeConverter::GetStartAndEndTimes
@@ -94,8 +111,8 @@ struct ComponentTimes
   bool m_Repeats = false;  // an RRULE or an RDATE
   bool m_HasDates = false;  // an RDATE
   bool m_ShowInCalendar = false;  // "X-PLUMETRA-SHOWINCALENDAR" is "1"
-  // Of the occurrences below.
-  bool m_Expanded = false;        // the fields below are set up
+  // Of the occurrences (m_Series).
+  bool m_Expanded = false;        // m_Series holds the first occurrence on
   bool m_NoOccurrence = false;    // the rule has none at all
   bool m_Exhausted = false;       // none after the last one listed
   bool m_SpanNarrowed = false;    // the day index knows the last one's end
@@ -130,16 +147,10 @@ struct ComponentTimes
   wxDateTime m_End;
   wxLongLong_t m_LengthMs = 0;  // end - start; 0 without either
   wxLongLong_t m_ReachMs = 0;   // of a recurring item: the longest of its length and its RDATE periods
-  std::vector<int> m_ExceptionDays;  // local day numbers (JDN) of the EXDATEs, sorted
-
-  // The occurrences (rule, DTSTART and RDATEs), in order: every one that
-  // starts within [m_CoveredFrom, the last one listed] and not on an
-  // EXDATE's day; the cursor goes on from there.
-  wxDateTime m_FirstOccurrence;   // of the whole rule
-  wxDateTime m_CoveredFrom;
-  std::vector<wxDateTime> m_Occurrences;
-  std::vector<wxDateTime> m_OccurrenceEnds;  // of each of them
-  OccurrenceCursorPtr m_Cursor;
+  // What a repeating item's listing keeps (set for every m_Repeats record,
+  // none for the others): held apart, as nine in ten items of a busy
+  // calendar never repeat and a store keeps a record per item.
+  std::unique_ptr<ComponentSeries> m_Series;
 
   // Sorting.
   wxDateTime m_SortStart;

@@ -996,11 +996,12 @@ bool CCalendarManager::GetSpan(CalendarComponent* record, int* firstDay, int* la
 void CCalendarManager::NarrowSpan(CalendarComponent* record)
 {
   ComponentTimes& times = Times(record);
-  if (times.m_SpanNarrowed || !times.m_Exhausted || times.m_OccurrenceEnds.empty())
+  if (times.m_SpanNarrowed || !times.m_Exhausted || !times.m_Series || times.m_Series->m_OccurrenceEnds.empty())
     return;
   times.m_SpanNarrowed = true;
   // An RDATE period may end after a later occurrence does.
-  const wxDateTime latest = *std::max_element(times.m_OccurrenceEnds.begin(), times.m_OccurrenceEnds.end());
+  const std::vector<wxDateTime>& ends = times.m_Series->m_OccurrenceEnds;
+  const wxDateTime latest = *std::max_element(ends.begin(), ends.end());
   m_EventsBySpan.Narrow(record, LocalDayNumber(latest) + 1);
 }
 

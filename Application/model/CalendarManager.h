@@ -28,6 +28,7 @@
 struct ComponentFilter;
 struct ComponentOccurrence;
 struct ComponentFields;
+struct ComponentSeries;
 struct ComponentTimes;
 class CAlarmManager;
 class CCategoryManager;
@@ -310,7 +311,7 @@ private:
   // query checks.
   int DayNumberOf(const wxDateTime& dayStart);
   // The occurrence's local day is one of the EXDATEs' (as IsExceptionDate).
-  static bool IsListedException(const ComponentTimes& times, const wxDateTime& occurrence);
+  static bool IsListedException(const ComponentSeries& series, const wxDateTime& occurrence);
   // GetComponentStatus without keeping the answer.
   int ComputeStatus(CalendarComponent* record);
   // CheckComponent with the day's bounds [dayStart, dayEnd) worked out.

@@ -431,7 +431,8 @@ void SpreadOccurrences(const ComponentTimes& times, const std::vector<wxDateTime
                        const std::vector<wxDateTime>& ends, wxLongLong_t reach, Holds holds, Passes passes,
                        Take take)
 {
-  const std::vector<wxDateTime>& occurrences = times.m_Occurrences;
+  const std::vector<wxDateTime>& occurrences = times.m_Series->m_Occurrences;
+  const std::vector<wxDateTime>& occurrenceEnds = times.m_Series->m_OccurrenceEnds;
   const wxTimeSpan back = wxTimeSpan::Milliseconds(reach);
   const size_t first = std::lower_bound(occurrences.begin(), occurrences.end(), starts.front() - back) -
                        occurrences.begin();
@@ -439,7 +440,7 @@ void SpreadOccurrences(const ComponentTimes& times, const std::vector<wxDateTime
   for (size_t i = first; i < last; ++i)
   {
     const wxDateTime& occurrence = occurrences[i];
-    const wxDateTime& occurrenceEnd = times.m_OccurrenceEnds[i];
+    const wxDateTime& occurrenceEnd = occurrenceEnds[i];
     // The first day that ends after the occurrence starts, then on while
     // it is under way.
     for (size_t k = std::upper_bound(ends.begin(), ends.end(), occurrence) - ends.begin(); k < starts.size(); ++k)
@@ -725,7 +726,8 @@ void CCalendarManager::GetComponentsForDays(const std::vector<wxDateTime>& days,
           times.m_AllDay ? (times.m_LengthDays + 1) * 90000000LL : times.m_ReachMs;
       const wxDateTime from = starts.front() - wxTimeSpan::Milliseconds(reach);
       if (times.m_Repeats && times.m_Start.IsValid() && ListOccurrences(event, from, ends.back()) &&
-          (times.m_Exhausted || (!times.m_Occurrences.empty() && times.m_Occurrences.back() >= ends.back())))
+          (times.m_Exhausted ||
+           (!times.m_Series->m_Occurrences.empty() && times.m_Series->m_Occurrences.back() >= ends.back())))
       {
         if (times.m_Exhausted && !times.m_SpanNarrowed && !times.m_Task)
           NarrowSpan(event);
@@ -928,13 +930,13 @@ bool CCalendarManager::CheckComponentInDay(const wxDateTime& dayStart, const wxD
     return false;
   if (times.m_Exhausted && !times.m_SpanNarrowed && !task)
     NarrowSpan(record);
-  const std::vector<wxDateTime>& starts = times.m_Occurrences;
+  const std::vector<wxDateTime>& starts = times.m_Series->m_Occurrences;
   for (size_t i = std::lower_bound(starts.begin(), starts.end(), dayEnd) - starts.begin(); i-- > 0;)
   {
     const wxDateTime& occurrence = starts[i];
     if (occurrence < from)
       break;
-    const wxDateTime& occurrenceEnd = times.m_OccurrenceEnds[i];
+    const wxDateTime& occurrenceEnd = times.m_Series->m_OccurrenceEnds[i];
     if (occurrence != dayStart && (task ? occurrenceEnd < dayStart : occurrenceEnd <= dayStart))
       continue;
     // An all-day item keeps its length in ms, as a single one does; an

@@ -364,18 +364,22 @@ ComponentTimes& CCalendarManager::Times(CalendarComponent* record)
   times.m_Repeats = kinds.rule || kinds.dates;
   times.m_HasDates = kinds.dates;
   if (times.m_Repeats)
+  {
     times.m_ReachMs = std::max(times.m_LengthMs, kinds.dates ? LongestPeriodMs(component) : 0);
+    times.m_Series = std::make_unique<ComponentSeries>();
+  }
   if (times.m_Repeats && kinds.exceptions)
   {
     // Read as IsExceptionDate reads them: local days.
     CDateArray dates;
     CTimeConverter::GetAllProperties(component, ICAL_EXDATE_PROPERTY, dates, nullptr);
+    std::vector<int>& exceptionDays = times.m_Series->m_ExceptionDays;
     for (const auto& date : dates)
     {
       const wxDateTime::Tm day = date->GetTm();
-      times.m_ExceptionDays.push_back(CUtil::GetTruncatedJDN(day.mday, day.mon, day.year));
+      exceptionDays.push_back(CUtil::GetTruncatedJDN(day.mday, day.mon, day.year));
     }
-    std::sort(times.m_ExceptionDays.begin(), times.m_ExceptionDays.end());
+    std::sort(exceptionDays.begin(), exceptionDays.end());
   }
   if (times.m_Task)
     times.m_ShowInCalendar = IsMarkedForCalendars(component);
@@ -390,11 +394,12 @@ bool CCalendarManager::IsMarkedForCalendars(icalcomponent* component)
 bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTime& from, const wxDateTime& to)
 {
   ComponentTimes& times = Times(record);
-  if (!times.m_Repeats || times.m_NoOccurrence)
+  if (!times.m_Repeats || times.m_NoOccurrence || !times.m_Series)
     return false;
-  std::vector<wxDateTime>& starts = times.m_Occurrences;
+  ComponentSeries& series = *times.m_Series;
+  std::vector<wxDateTime>& starts = series.m_Occurrences;
   // What a view asks for again and again is listed already: no rule is read.
-  if (times.m_Expanded && (from >= times.m_CoveredFrom || times.m_CoveredFrom == times.m_FirstOccurrence) &&
+  if (times.m_Expanded && (from >= series.m_CoveredFrom || series.m_CoveredFrom == series.m_FirstOccurrence) &&
       (times.m_Exhausted || (!starts.empty() && starts.back() >= to)))
     return true;
 
@@ -403,11 +408,11 @@ bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTi
   auto append = [&](const Occurrence& occurrence) {
     // An occurrence on an EXDATE's day never shows: left out once here
     // rather than looked up (a local date) on every day a view asks for.
-    if (IsListedException(times, occurrence.start))
+    if (IsListedException(series, occurrence.start))
       return;
     starts.push_back(occurrence.start);
     // An RDATE period keeps its own end.
-    times.m_OccurrenceEnds.push_back(occurrence.end.IsValid() ? occurrence.end
+    series.m_OccurrenceEnds.push_back(occurrence.end.IsValid() ? occurrence.end
                                      : times.m_AllDay ? AddDays(occurrence.start, times.m_LengthDays)
                                                       : occurrence.start + wxTimeSpan::Milliseconds(times.m_LengthMs));
   };
@@ -415,7 +420,7 @@ bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTi
     while (!times.m_Exhausted && (starts.empty() || starts.back() < until))
     {
       Occurrence next;
-      if (!times.m_Cursor->Next(next, steps))
+      if (!series.m_Cursor->Next(next, steps))
       {
         // A walk cut short by its limit goes on at the next query.
         times.m_Exhausted = steps < c_MaxSteps;
@@ -426,7 +431,7 @@ bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTi
   };
   auto clear = [&] {
     starts.clear();
-    times.m_OccurrenceEnds.clear();
+    series.m_OccurrenceEnds.clear();
   };
   // The rule is read only for a new cursor: a walk that goes on from where
   // it stopped needs the cursor alone.
@@ -437,7 +442,7 @@ bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTi
     times.m_CanJump = CanJump(rule);
     // Without RDATEs the cursor has no reason to walk every property of
     // an item whose memory the first view after a load finds cold.
-    times.m_Cursor.reset(new COccurrenceCursor(times.m_HasDates ? component : nullptr, rule,
+    series.m_Cursor.reset(new COccurrenceCursor(times.m_HasDates ? component : nullptr, rule,
                                                RuleAnchor(component, false),
                                                CTimeConverter::FindTimeZone(record), from, WeekendDays(m_Settings)));
     return true;
@@ -448,26 +453,26 @@ bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTi
       return false;
     times.m_Expanded = true;
     Occurrence first;
-    if (!times.m_Cursor->Next(first, steps))
+    if (!series.m_Cursor->Next(first, steps))
     {
       times.m_NoOccurrence = true;
-      times.m_Cursor.reset();
+      series.m_Cursor.reset();
       CLog::ErrorArgs(L"Invalid recurrence in component %s", CUtil::GetGUID(component));
       return false;
     }
-    times.m_FirstOccurrence = first.start;
+    series.m_FirstOccurrence = first.start;
     // A view's days ahead hold a few of them: the lists do not grow from one.
     starts.reserve(c_FirstListed);
-    times.m_OccurrenceEnds.reserve(c_FirstListed);
+    series.m_OccurrenceEnds.reserve(c_FirstListed);
     append(first);
-    times.m_CoveredFrom = times.m_FirstOccurrence;
+    series.m_CoveredFrom = series.m_FirstOccurrence;
   }
-  if (to <= times.m_FirstOccurrence)
+  if (to <= series.m_FirstOccurrence)
     return true;
   // The iterator only goes forward: asked for earlier days than it has
   // listed, or for days far beyond them, it starts again near them. (A rule
   // that cannot jump walks on, from its start when it must go back.)
-  const bool behind = from < times.m_CoveredFrom && times.m_CoveredFrom > times.m_FirstOccurrence;
+  const bool behind = from < series.m_CoveredFrom && series.m_CoveredFrom > series.m_FirstOccurrence;
   // How far ahead and beyond are rough measures: spans of 24 hours spare
   // the local-time arithmetic, and no answer depends on them.
   const bool farAhead = !times.m_Exhausted && times.m_CanJump && !starts.empty() &&
@@ -476,23 +481,23 @@ bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTi
   {
     // The cursor that listed the first occurrence goes on from there where
     // it can: a first view far from a series' start reads no rule again.
-    if ((behind || !times.m_Cursor || !times.m_Cursor->JumpTo(from)) && !newCursor(from))
+    if ((behind || !series.m_Cursor || !series.m_Cursor->JumpTo(from)) && !newCursor(from))
       return false;
     clear();
     times.m_Exhausted = false;
-    times.m_CoveredFrom = times.m_Cursor->Jumped() ? AddDays(from, -1) : times.m_FirstOccurrence;
+    series.m_CoveredFrom = series.m_Cursor->Jumped() ? AddDays(from, -1) : series.m_FirstOccurrence;
   }
   else if (starts.size() > c_MaxKeptOccurrences && times.m_CanJump)
   {
     // Drop what lies well behind; the list stays short for rules that run on.
     const wxDateTime keepFrom = AddDays(from, -1);
     const auto kept = std::lower_bound(starts.begin(), starts.end(), keepFrom);
-    if (kept != starts.begin() && times.m_CoveredFrom < keepFrom)
+    if (kept != starts.begin() && series.m_CoveredFrom < keepFrom)
     {
-      times.m_OccurrenceEnds.erase(times.m_OccurrenceEnds.begin(),
-                                   times.m_OccurrenceEnds.begin() + (kept - starts.begin()));
+      series.m_OccurrenceEnds.erase(series.m_OccurrenceEnds.begin(),
+                                   series.m_OccurrenceEnds.begin() + (kept - starts.begin()));
       starts.erase(starts.begin(), kept);
-      times.m_CoveredFrom = keepFrom;
+      series.m_CoveredFrom = keepFrom;
     }
   }
   extend(to);
@@ -514,9 +519,10 @@ wxDateTime CCalendarManager::EarliestOccurrence(CalendarComponent* record)
   return cursor.Next(first, steps) ? first.start : wxDefaultDateTime;
 }
 
-bool CCalendarManager::IsListedException(const ComponentTimes& times, const wxDateTime& occurrence)
+bool CCalendarManager::IsListedException(const ComponentSeries& series, const wxDateTime& occurrence)
 {
-  if (times.m_ExceptionDays.empty() || !occurrence.IsValid())
+  const std::vector<int>& exceptionDays = series.m_ExceptionDays;
+  if (exceptionDays.empty() || !occurrence.IsValid())
     return false;
   // The local day lies within a day of the UTC one: an occurrence with no
   // EXDATE's day that near (most of a series' listed ones) needs no
@@ -524,11 +530,11 @@ bool CCalendarManager::IsListedException(const ComponentTimes& times, const wxDa
   static const int c_EpochDay = CUtil::GetTruncatedJDN(1, wxDateTime::Jan, 1970);
   const long long ms = occurrence.GetValue().GetValue();
   const long long utcDay = (ms >= 0 ? ms : ms - 86399999) / 86400000 + c_EpochDay;
-  const auto near = std::lower_bound(times.m_ExceptionDays.begin(), times.m_ExceptionDays.end(), utcDay - 1);
-  if (near == times.m_ExceptionDays.end() || *near > utcDay + 1)
+  const auto near = std::lower_bound(exceptionDays.begin(), exceptionDays.end(), utcDay - 1);
+  if (near == exceptionDays.end() || *near > utcDay + 1)
     return false;
   const wxDateTime::Tm day = occurrence.GetTm();
-  return std::binary_search(times.m_ExceptionDays.begin(), times.m_ExceptionDays.end(),
+  return std::binary_search(exceptionDays.begin(), exceptionDays.end(),
                             CUtil::GetTruncatedJDN(day.mday, day.mon, day.year));
 }
 

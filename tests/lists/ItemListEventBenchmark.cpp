@@ -123,9 +123,12 @@ void Unread(CCalendarManager& store)
   {
     ComponentTimes& times = entry.second->m_Times;
     times.m_Expanded = times.m_NoOccurrence = times.m_Exhausted = false;
-    times.m_Occurrences.clear();
-    times.m_OccurrenceEnds.clear();
-    times.m_Cursor.reset();
+    if (times.m_Series)
+    {
+      times.m_Series->m_Occurrences.clear();
+      times.m_Series->m_OccurrenceEnds.clear();
+      times.m_Series->m_Cursor.reset();
+    }
     times.m_Fields.reset();
     times.m_CategoriesKnown = false;
   }

@@ -221,9 +221,12 @@ void ForgetOccurrences(CCalendarManager& store)
     ComponentTimes& times = entry.second->m_Times;
     times.m_Expanded = false;
     times.m_NoOccurrence = times.m_Exhausted = false;
-    times.m_Occurrences.clear();
-    times.m_OccurrenceEnds.clear();
-    times.m_Cursor.reset();
+    if (times.m_Series)
+    {
+      times.m_Series->m_Occurrences.clear();
+      times.m_Series->m_OccurrenceEnds.clear();
+      times.m_Series->m_Cursor.reset();
+    }
   }
 }
 

@@ -662,7 +662,7 @@ TEST_F(CalendarManagerTest, WhatALoadReadsAsItAddsFollowsWhatTheReadBringsLater)
       }
       const ComponentTimes& kept = m_Store->GetTimes(record);
       const std::string start = Stamp(kept.m_Start), end = Stamp(kept.m_End);
-      const std::vector<int> exceptions = kept.m_ExceptionDays;
+      const std::vector<int> exceptions = kept.m_Series ? kept.m_Series->m_ExceptionDays : std::vector<int>();
       const std::pair<int, int> filed = Span(record);
       const std::string alarm = record->m_Alarms.empty() ? "none" : Stamp(record->m_Alarms.front()->m_Time);
 
@@ -670,7 +670,9 @@ TEST_F(CalendarManagerTest, WhatALoadReadsAsItAddsFollowsWhatTheReadBringsLater)
       const ComponentTimes& fresh = m_Store->GetTimes(record);
       EXPECT_EQ(Stamp(fresh.m_Start), start);
       EXPECT_EQ(Stamp(fresh.m_End), end);
-      EXPECT_EQ(fresh.m_ExceptionDays, exceptions);
+      // Only a repeating item keeps what its listing needs.
+      ASSERT_EQ(fresh.m_Series != nullptr, fresh.m_Repeats);
+      EXPECT_EQ(fresh.m_Series ? fresh.m_Series->m_ExceptionDays : std::vector<int>(), exceptions);
       std::pair<int, int> span;
       ASSERT_TRUE(m_Store->GetSpan(record, &span.first, &span.second));
       EXPECT_EQ(span, filed);
