@@ -20,6 +20,11 @@
 //            fields, state) were never taken, as the program's first build
 //            after a calendar's load meets them: the store's all-tasks
 //            query reads every task
+// First and FirstAfterLoad count the heap the window holds after its first
+// build ("kept", bytes in use by malloc); after a load that includes the
+// readings the build took of the store's tasks.
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -255,6 +260,7 @@ void FirstBuild(benchmark::State& state, bool unread)
   CCalendarManager& store = Loaded().m_Store;
   wxImage image;
   size_t rows = 0;
+  double kept = 0;
   for (auto _ : state)
   {
     state.PauseTiming();
@@ -263,16 +269,19 @@ void FirstBuild(benchmark::State& state, bool unread)
         task->m_Times.Reset();
     auto tasks = std::make_unique<TodoListWindow>();
     image = Blank(tasks->window);
+    const size_t heapBefore = mallinfo2().uordblks;
     state.ResumeTiming();
     tasks->frame->Create();
     tasks->frame->Initialize(false);
     benchmark::DoNotOptimize(tasks->list->Draw(image, true));
     state.PauseTiming();
+    kept = static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore);
     rows = tasks->list->m_Groups.size();
     tasks.reset();
     state.ResumeTiming();
   }
   state.counters["rows"] = static_cast<double>(rows);
+  state.counters["kept"] = benchmark::Counter(kept, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
 }
 
 void First(benchmark::State& state)
