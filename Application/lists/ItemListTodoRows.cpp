@@ -159,8 +159,10 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
   if (row->m_LinkRoom != linkRoom || row->m_Multiline != multiline)
     row->SetText(record->m_Text);
   SetRowText(*row, record->m_Text);
+  // The row keeps the text from here on: a large list held it twice.
+  wxString().swap(record->m_Text);
   row->m_GUID = record->m_Uid;
-  row->m_Value = record->m_GroupValue;
+  row->m_Value = record->m_GroupValue ? *record->m_GroupValue : wxVariant();
   row->SetDate(due);
   return row;
 }

@@ -12,7 +12,8 @@
 
 namespace
 {
-int CompareRecords(const SortableTodoItem* a, const SortableTodoItem* b)
+// By the two keys alone.
+int CompareKeys(const SortableTodoItem* a, const SortableTodoItem* b)
 {
   int result = CTaskSortKey::Compare(a->m_PrimaryKey, a->m_PrimarySort, b->m_PrimarySort, a->m_EmptyAtTop);
   if (a->m_ReversePrimary)
@@ -22,48 +23,14 @@ int CompareRecords(const SortableTodoItem* a, const SortableTodoItem* b)
   result = CTaskSortKey::Compare(a->m_SecondaryKey, a->m_SecondarySort, b->m_SecondarySort, a->m_EmptyAtTop);
   return a->m_ReverseSecondary ? -result : result;
 }
-
-void MakeMissingSortKeys(CSortableTodoItemArray& records)
-{
-  for (SortableTodoItem* record : records)
-  {
-    if (!record->m_SortKeysMade)
-      CTaskTree::MakeSortKeys(*record);
-    MakeMissingSortKeys(record->m_Children);
-  }
-}
-
-void SortWithKeys(CSortableTodoItemArray& records)
-{
-  std::stable_sort(records.begin(), records.end(),
-                   [](const SortableTodoItem* a, const SortableTodoItem* b)
-                   { return CompareRecords(a, b) < 0; });
-  for (SortableTodoItem* record : records) SortWithKeys(record->m_Children);
-}
 }  // namespace
-
-int SortSortableTodoItem(const SortableTodoItem* a, const SortableTodoItem* b)
-{
-  SortableTodoItem p = *a, q = *b;
-  p.m_PrimarySort = CTaskSortKey::Make(a->m_PrimaryKey, a->m_Primary);
-  p.m_SecondarySort = CTaskSortKey::Make(a->m_SecondaryKey, a->m_Secondary);
-  q.m_PrimarySort = CTaskSortKey::Make(a->m_PrimaryKey, b->m_Primary);
-  q.m_SecondarySort = CTaskSortKey::Make(a->m_SecondaryKey, b->m_Secondary);
-  return CompareRecords(&p, &q);
-}
-
-void CTaskTree::MakeSortKeys(SortableTodoItem& record)
-{
-  record.m_PrimarySort = CTaskSortKey::Make(record.m_PrimaryKey, record.m_Primary);
-  record.m_SecondarySort = CTaskSortKey::Make(record.m_SecondaryKey, record.m_Secondary);
-  record.m_SortKeysMade = true;
-}
 
 void CTaskTree::Sort(CSortableTodoItemArray& records)
 {
-  // Each value is read once, not once per comparison.
-  MakeMissingSortKeys(records);
-  SortWithKeys(records);
+  std::stable_sort(records.begin(), records.end(), [](const SortableTodoItem* a, const SortableTodoItem* b) {
+    return CompareKeys(a, b) < 0;
+  });
+  for (SortableTodoItem* record : records) Sort(record->m_Children);
 }
 
 void CTaskTree::Organize(CSortableTodoItemArray& records, CTaskManager* states, const PositionOf& position)

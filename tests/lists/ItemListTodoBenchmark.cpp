@@ -7,7 +7,7 @@
 //   make bench_lists_todo && xvfb-run -a ./tests/lists/bench_lists_todo
 //
 //   Order    the listings' sub-task tree, header labels and two-key sort
-//            (the records made beforehand, untimed)
+//            (the records and their keys made beforehand, untimed)
 //   Frame    a rebuild of records and rows (rows re-used), layout and
 //            drawing, as a redraw of its window does; one frame is 16 ms
 //   Build    the same rebuild and layout without drawing
@@ -175,9 +175,6 @@ void Order(benchmark::State& state)
     listings.push_back(record);
     listings.back().m_ParentRecord = nullptr;
     listings.back().m_Children.clear();
-    // The sort makes the keys here, as it did before the list made them
-    // with the records: the figure stays comparable.
-    listings.back().m_SortKeysMade = false;
   }
   std::vector<SortableTodoItem> work;
   CSortableTodoItemArray records;

@@ -205,8 +205,8 @@ TEST_F(TaskTreeTest, EveryLevelSortsByTwoKeys)
     {
       records[i]->m_PrimaryKey = c.primary;
       records[i]->m_SecondaryKey = c.secondary;
-      records[i]->m_Primary = c.rows[i].primary;
-      records[i]->m_Secondary = c.rows[i].secondary;
+      records[i]->m_PrimarySort = CTaskSortKey::Make(c.primary, c.rows[i].primary);
+      records[i]->m_SecondarySort = CTaskSortKey::Make(c.secondary, c.rows[i].secondary);
       records[i]->m_ReversePrimary = c.reversePrimary;
       records[i]->m_ReverseSecondary = c.reverseSecondary;
       records[i]->m_EmptyAtTop = c.emptyAtTop;
@@ -214,10 +214,5 @@ TEST_F(TaskTreeTest, EveryLevelSortsByTwoKeys)
     CTaskTree::Organize(records, nullptr, nullptr);
     CTaskTree::Sort(records);
     EXPECT_EQ(c.shape, Shape(records));
-    // The two-record comparison agrees with the sort.
-    if (records.size() > 1)
-    {
-      EXPECT_LE(SortSortableTodoItem(records[0], records[1]), 0);
-    }
   }
 }
