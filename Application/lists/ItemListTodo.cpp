@@ -286,9 +286,12 @@ void CItemListTodo::Create(bool reload)
   }
 
   CCalendarManager* calendars = GetCalendars();
-  CComponentArray tasks;
+  // In the store's order: the records are sorted by keys of their own, and
+  // the query's order, which costs a sort of every task, is looked for only
+  // where two records tie on them.
+  CComponentArray listed;
   if (calendars)
-    calendars->GetComponent(tasks, wxDateTime(), CCalendarManager::KIND_TASKS, &filter);
+    calendars->GetTasks(listed, &filter);
   // Which tasks of the model have sub-tasks, found once: asked task by task
   // the model walks every task each time.
   m_Parents.clear();
@@ -310,25 +313,25 @@ void CItemListTodo::Create(bool reload)
 
   const wxDateTime today = MidnightOf(CClock::Now());
   const int coming = config ? Settings().TodoListShowComingTasks() : 0;
+  CComponentArray soon;
   if (coming > 0)
   {
     const wxDateTime limit = today + wxDateSpan::Days(coming);
-    CComponentArray kept;
-    for (size_t i = 0; i < tasks.GetCount(); ++i)
+    for (size_t i = 0; i < listed.GetCount(); ++i)
     {
-      const wxDateTime start = StartTime(calendars, tasks[i]);
+      const wxDateTime start = StartTime(calendars, listed[i]);
       if (start.IsValid())
       {
         if (start < limit)
-          kept.Add(tasks[i]);
+          soon.Add(listed[i]);
         continue;
       }
-      const wxDateTime due = DueTime(calendars, tasks[i]);
+      const wxDateTime due = DueTime(calendars, listed[i]);
       if (!due.IsValid() || due < limit)
-        kept.Add(tasks[i]);
+        soon.Add(listed[i]);
     }
-    tasks = kept;
   }
+  const CComponentArray& tasks = coming > 0 ? soon : listed;
 
   const eTodoListSorting primary =
       config ? config->GetTodoListSorting(skin, window, true) : TODO_SORT_ALPHABETICAL;
@@ -381,6 +384,7 @@ void CItemListTodo::Create(bool reload)
     record->m_ReversePrimary = reversePrimary;
     record->m_ReverseSecondary = reverseSecondary;
     record->m_EmptyAtTop = emptyAtTop;
+    record->m_Order = made;
     const wxArrayString& groups = MakeSortKeys(*record, primary, secondary);
     record->m_Shared = groups.size() > 1;
     const auto listAs = [this, primary](SortableTodoItem& listing, const wxString& group) {
@@ -392,6 +396,7 @@ void CItemListTodo::Create(bool reload)
     {
       // Found again by place, should the array move after all.
       m_AllRecords.push_back(m_AllRecords[made]);
+      m_AllRecords.back().m_Order = m_AllRecords.size() - 1;
       listAs(m_AllRecords.back(), groups[g]);
     }
     if (!groups.empty())
@@ -406,6 +411,7 @@ void CItemListTodo::Create(bool reload)
   OrganizeTaskHierarchy(records);
   CreateHeaderLabels(primary, records);
   SortArray(records);
+  SortTiesAsQueried(listed, records);
   m_Records = records;
 
   wxString label;
@@ -616,6 +622,29 @@ const wxArrayString& CItemListTodo::MakeSortKeys(SortableTodoItem& record, eTodo
     }
   }
   return *groups;
+}
+
+void CItemListTodo::SortTiesAsQueried(const CComponentArray& listed, CSortableTodoItemArray& records)
+{
+  CCalendarManager* calendars = GetCalendars();
+  CSortableTodoItemArray tied = CTaskTree::Ties(records);
+  if (!calendars || tied.empty())
+    return;
+  // The tied tasks once each, in the query's order as `listed` has it:
+  // records are made in that order, a task's listings one after the other.
+  std::sort(tied.begin(), tied.end(),
+            [](const SortableTodoItem* a, const SortableTodoItem* b) { return a->m_Order < b->m_Order; });
+  CComponentArray tasks;
+  for (size_t i = 0; i < tied.size(); ++i)
+    if (i == 0 || tied[i]->m_Component != tied[i - 1]->m_Component)
+      tasks.Add(tied[i]->m_Component);
+  calendars->SortAsQueried(tasks, listed);
+  std::unordered_map<const CalendarComponent*, std::uint64_t> rank;
+  rank.reserve(tasks.GetCount());
+  for (size_t i = 0; i < tasks.GetCount(); ++i) rank.emplace(tasks[i], i);
+  // A task's listings keep their order among themselves.
+  for (SortableTodoItem* record : tied) record->m_Order = (rank[record->m_Component] << 32) | record->m_Order;
+  CTaskTree::SortTies(records);
 }
 
 const wxVariant* CItemListTodo::SharedValues::Text(const wxString& text)

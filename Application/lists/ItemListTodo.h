@@ -134,7 +134,8 @@ class CItemListTodo : public CItemList
   // Labels the records by the primary key, from their group values and
   // primary sort keys.
   void CreateHeaderLabels(eTodoListSorting key, CSortableTodoItemArray& records);
-  // Sorts the records and every child array.
+  // Sorts the records and every child array; ties on both keys keep the
+  // records' m_Order.
   static void SortArray(CSortableTodoItemArray& records);
   // The task's manual position: its own property, the stored one, else one
   // made from the UID.
@@ -222,6 +223,9 @@ class CItemListTodo : public CItemList
   // next call or a change of the task.
   const wxArrayString& MakeSortKeys(SortableTodoItem& record, eTodoListSorting primary, eTodoListSorting secondary);
   wxArrayString m_CalendarNames;  // what MakeSortKeys returns for calendars
+  // Orders records tied on both keys as the store's all-tasks query orders
+  // their tasks, `listed` in the query's own order; then sorts again.
+  void SortTiesAsQueried(const CComponentArray& listed, CSortableTodoItemArray& records);
   // The values the records of this build point at, one of each: their rows
   // and headers share them.
   struct SharedValues

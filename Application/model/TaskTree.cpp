@@ -23,14 +23,49 @@ int CompareKeys(const SortableTodoItem* a, const SortableTodoItem* b)
   result = CTaskSortKey::Compare(a->m_SecondaryKey, a->m_SecondarySort, b->m_SecondarySort, a->m_EmptyAtTop);
   return a->m_ReverseSecondary ? -result : result;
 }
+
+// Calls `run` with each run of records of one level equal on both keys,
+// [first, last), at every level.
+template <typename Records, typename Run>
+void EachTieRun(Records& records, Run run)
+{
+  for (size_t first = 0; first < records.size();)
+  {
+    size_t last = first + 1;
+    while (last < records.size() && CompareKeys(records[first], records[last]) == 0) ++last;
+    if (last - first > 1)
+      run(records, first, last);
+    first = last;
+  }
+  for (SortableTodoItem* record : records) EachTieRun(record->m_Children, run);
+}
 }  // namespace
 
 void CTaskTree::Sort(CSortableTodoItemArray& records)
 {
   std::stable_sort(records.begin(), records.end(), [](const SortableTodoItem* a, const SortableTodoItem* b) {
-    return CompareKeys(a, b) < 0;
+    if (const int result = CompareKeys(a, b))
+      return result < 0;
+    return a->m_Order < b->m_Order;
   });
   for (SortableTodoItem* record : records) Sort(record->m_Children);
+}
+
+CSortableTodoItemArray CTaskTree::Ties(const CSortableTodoItemArray& records)
+{
+  CSortableTodoItemArray tied;
+  EachTieRun(records, [&tied](const CSortableTodoItemArray& level, size_t first, size_t last) {
+    tied.insert(tied.end(), level.begin() + first, level.begin() + last);
+  });
+  return tied;
+}
+
+void CTaskTree::SortTies(CSortableTodoItemArray& records)
+{
+  EachTieRun(records, [](CSortableTodoItemArray& level, size_t first, size_t last) {
+    std::stable_sort(level.begin() + first, level.begin() + last,
+                     [](const SortableTodoItem* a, const SortableTodoItem* b) { return a->m_Order < b->m_Order; });
+  });
 }
 
 void CTaskTree::Organize(CSortableTodoItemArray& records, CTaskManager* states, const PositionOf& position)

@@ -4,6 +4,7 @@
 // builds the records owns them. GUI thread, as the task store is.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -49,6 +50,9 @@ struct SortableTodoItem
   // What the comparisons read of the record's values for the two keys.
   SortKey m_PrimarySort;
   SortKey m_SecondarySort;
+  // Between records equal on both keys the lower comes first (equal: their
+  // order in the array, the sort being stable).
+  std::uint64_t m_Order = 0;
   SortableTodoItem* m_ParentRecord = nullptr;  // not owned
   std::vector<SortableTodoItem*> m_Children;   // not owned: the list owns every record
 };
@@ -67,7 +71,14 @@ class CTaskTree
   // dropped, with their sub-tasks. A RELATED-TO cycle leaves its records
   // under each other, out of the top level: nothing loops.
   static void Organize(CSortableTodoItemArray& records, CTaskManager* states, const PositionOf& position);
-  // Sorts the records and every level of children by their keys, stable
-  // for ties.
+  // Sorts the records and every level of children by their keys, then by
+  // m_Order, stable for the rest.
   static void Sort(CSortableTodoItemArray& records);
+  // The records that tie with a neighbour on both keys at their level (the
+  // records, or the children of one), at every level of records Sort has
+  // ordered: only among these does m_Order decide anything.
+  static CSortableTodoItemArray Ties(const CSortableTodoItemArray& records);
+  // Sorts each run of such ties again by m_Order, at every level: Sort's
+  // result, once only tied records' m_Order changed.
+  static void SortTies(CSortableTodoItemArray& records);
 };

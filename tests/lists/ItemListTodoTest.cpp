@@ -406,6 +406,47 @@ TEST_F(TodoList, TasksTiedOnTheListsKeysKeepTheStoresOrder)
   }
 }
 
+// Ties are put in the store's order among themselves, a few amid many
+// untied at every level: without series by sorting only them, with one by
+// the store's sort of every task. The store keeps its tasks by UID, which
+// orders none of these as the store's sort does.
+TEST_F(TodoList, TiesAmongUntiedTasksTakeTheStoresOrderAtEveryLevel)
+{
+  Setting(&CConfig::m_TodoListShowDueTime, false);
+  Sorting(TODO_SORT_CATEGORY, TODO_SORT_DUE_DATE);
+  const std::string tasks =
+      Task("zed@x", "Zed", "CATEGORIES:Work\r\n") +
+      Task("late@x", "Same", "CATEGORIES:Work\r\nDTSTART:20260310T090000\r\n") +
+      Task("dated@x", "Dated", "CATEGORIES:Work\r\nDUE:20260301T090000\r\n") +
+      Task("early@x", "Same", "CATEGORIES:Work\r\nDTSTART:20260309T100000\r\n") +
+      Task("bee@x", "Bee", "CATEGORIES:Work\r\n") + Task("home@x", "Home", "CATEGORIES:Home\r\n") +
+      Task("ay@x", "Ay", "CATEGORIES:Work\r\n") +
+      Task("c2@x", "Second", "RELATED-TO:dated@x\r\nCATEGORIES:Work\r\n") +
+      Task("c1@x", "First", "RELATED-TO:dated@x\r\nCATEGORIES:Work\r\n");
+  const struct
+  {
+    const char* name;
+    std::string series;
+    std::vector<std::string> uids;  // of the rows, "-" for headers
+  } cases[] = {
+      {"without series", "",
+       {"-", "home@x", "-", "dated@x", "c1@x", "c2@x", "ay@x", "bee@x", "zed@x", "early@x", "late@x"}},
+      {"with a series: by its time of day among starts",
+       Task("rule@x", "Same", "CATEGORIES:Work\r\nDTSTART:20250101T083000\r\nRRULE:FREQ=DAILY\r\n"),
+       {"-", "home@x", "-", "dated@x", "c1@x", "c2@x", "ay@x", "bee@x", "zed@x", "rule@x", "early@x", "late@x"}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_Calendars.clear();
+    m_Store.m_Store.Clear(wxString(), false);
+    Calendar(tasks + c.series);
+    CTodoListWindow window;
+    window.Build();
+    EXPECT_EQ(c.uids, RowTasks(*window.m_List));
+  }
+}
+
 TEST_F(TodoList, ATaskOfTwoCalendarsIsListedUnderBoth)
 {
   Calendar(Task("a@x", "Shared") + Task("b@x", "Own"), L"home");

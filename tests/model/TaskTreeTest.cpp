@@ -216,3 +216,43 @@ TEST_F(TaskTreeTest, EveryLevelSortsByTwoKeys)
     EXPECT_EQ(c.shape, Shape(records));
   }
 }
+
+// The list makes its records in the store's order and looks for the order
+// that breaks ties only where there are some: a tie left unseen at any
+// level would list those tasks in the store's order instead.
+TEST_F(TaskTreeTest, TiesOnBothKeysAreFoundAtEveryLevelAndSortAgainByOrder)
+{
+  const struct
+  {
+    const char* name;
+    std::vector<std::string> records;
+    std::vector<long> priorities;  // the primary key; the secondary ties
+    std::string ties;
+    std::string shape;  // once the tied records' orders are reversed
+  } cases[] = {
+      {"none", {"a", "b", "c"}, {1, 2, 3}, "", "a,b,c"},
+      {"at the top", {"a", "b", "c", "d"}, {1, 2, 2, 3}, "b,c", "a,c,b,d"},
+      {"among sub-tasks only", {"p", "x<p", "y<p", "q"}, {1, 2, 2, 3}, "x,y", "p(y,x),q"},
+      {"a parent and its sub-task on two levels", {"p", "x<p"}, {1, 1}, "", "p(x)"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_Tasks.clear();
+    CSortableTodoItemArray records = Records(c.records);
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+      records[i]->m_PrimaryKey = TODO_SORT_PRIORITY;
+      records[i]->m_PrimarySort = CTaskSortKey::FromNumber(c.priorities[i]);
+      records[i]->m_SecondarySort = CTaskSortKey::FromText(L"same");
+      records[i]->m_Order = i;
+    }
+    CTaskTree::Organize(records, nullptr, nullptr);
+    CTaskTree::Sort(records);
+    const CSortableTodoItemArray tied = CTaskTree::Ties(records);
+    EXPECT_EQ(c.ties, Shape(tied));
+    for (SortableTodoItem* record : tied) record->m_Order = 100 - record->m_Order;
+    CTaskTree::SortTies(records);
+    EXPECT_EQ(c.shape, Shape(records));
+  }
+}
