@@ -378,7 +378,7 @@ void CItemListTodo::Create(bool reload)
     record->m_Due = DueTime(calendars, task);
     record->m_Text = CreateTodoString(task, record->m_Due, textSettings);
     record->m_Component = task;
-    record->m_Uid = CCalendarManager::GetFields(task).m_Uid;
+    record->m_Uid = &CCalendarManager::GetFields(task).m_Uid;
     record->m_PrimaryKey = primary;
     record->m_SecondaryKey = secondary;
     record->m_ReversePrimary = reversePrimary;
@@ -614,7 +614,7 @@ const wxArrayString& CItemListTodo::MakeSortKeys(SortableTodoItem& record, eTodo
       {
         // Positions are unsigned: a negative one (a foreign file's) sorts
         // as none.
-        const wxLongLong_t position = GetItemPosition(record.m_Uid);
+        const wxLongLong_t position = GetItemPosition(*record.m_Uid);
         sort = CTaskSortKey::FromNumber(position < 0 ? 0 : position);
         break;
       }
@@ -809,7 +809,9 @@ eEventResult CItemListTodo::OnTimer()
       continue;
     if (!(record->m_DueWatch < now))
       continue;
-    CLog::DebugArgs(L"Task %s got overdue and caused redraw for all windows.", record->m_Uid);
+    // Read from the task: the record's view of its UID lasts for the build.
+    CLog::DebugArgs(L"Task %s got overdue and caused redraw for all windows.",
+                    CUtil::GetGUID(record->m_Component->m_Component.get()));
     if (m_LastRedraw.IsValid() && !(m_LastRedraw + wxTimeSpan::Minute() < now))
     {
       CLog::DateTime(CLog::LOG_DEBUG, L"Redraw loop detected. Last redraw time is less than minute old.",

@@ -88,7 +88,7 @@ void CTaskTree::Organize(CSortableTodoItemArray& records, CTaskManager* states, 
   for (size_t i = 0; i < records.size(); ++i)
     if (records[i])
     {
-      const wxString& uid = records[i]->m_Uid;
+      const wxString& uid = *records[i]->m_Uid;
       auto made = places.try_emplace(std::wstring_view(uid.wx_str(), uid.length()), i, i);
       if (!made.second)
       {
@@ -101,7 +101,7 @@ void CTaskTree::Organize(CSortableTodoItemArray& records, CTaskManager* states, 
     SortableTodoItem* record = records[i];
     if (!record)
       continue;
-    const wxString& uid = record->m_Uid;
+    const wxString& uid = *record->m_Uid;
     const wxString& parent = CCalendarManager::GetFields(record->m_Component).m_RelatedTo;
     if (parent.empty())
     {

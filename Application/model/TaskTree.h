@@ -37,7 +37,9 @@ struct SortableTodoItem
   // its build. Null when the key has no groups.
   const wxVariant* m_GroupValue = nullptr;
   CalendarComponent* m_Component = nullptr;  // not owned
-  wxString m_Uid;
+  // The task's UID as its fields hold it (CCalendarManager::GetFields): not
+  // owned, valid until the task changes, so for the build only.
+  const wxString* m_Uid = nullptr;
   // The task's due time at the build (invalid: none): read once, since the
   // text, the sort value and the row all show it.
   wxDateTime m_Due;

@@ -7,6 +7,7 @@
 
 #include "ModelTestSupport.h"
 #include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
 #include "model/TaskManager.h"
 #include "model/TaskTree.h"
 
@@ -35,8 +36,8 @@ class TaskTreeTest : public testing::Test
       }
       m_Records.push_back(std::make_unique<SortableTodoItem>());
       SortableTodoItem* record = m_Records.back().get();
-      record->m_Uid = wxString::FromUTF8(uid);
-      record->m_Text = record->m_Uid;
+      record->m_Uid = &CCalendarManager::GetFields(task).m_Uid;
+      record->m_Text = *record->m_Uid;
       record->m_Component = task;
       records.push_back(record);
     }
@@ -51,7 +52,7 @@ class TaskTreeTest : public testing::Test
     {
       if (!text.empty())
         text += ",";
-      text += record->m_Uid.utf8_string();
+      text += record->m_Uid->utf8_string();
       if (!record->m_Children.empty())
         text += "(" + Shape(record->m_Children) + ")";
     }
