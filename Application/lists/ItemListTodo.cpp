@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -51,6 +52,30 @@ wxDateTime StartTime(CCalendarManager* calendars, CalendarComponent* task)
   if (!calendars || !task)
     return wxDateTime();
   return calendars->CalculateTaskStartTime(task, CClock::Now());
+}
+
+// The order of the status groups: needs action (and any other), in
+// progress, completed, cancelled.
+long StatusRank(int status)
+{
+  switch (status)
+  {
+    case ICAL_STATUS_INPROCESS: return 1;
+    case ICAL_STATUS_COMPLETED: return 2;
+    case ICAL_STATUS_CANCELLED: return 3;
+    default: return 0;
+  }
+}
+
+// The order of the priority groups: high (1-4), medium (5), low (6-9),
+// none (0).
+long PriorityRank(int priority)
+{
+  if (priority == 0)
+    return 3;
+  if (priority == 5)
+    return 1;
+  return priority > 5 ? 2 : 0;
 }
 
 // When the timer must look at a top-level record again: the due time of a
@@ -238,6 +263,7 @@ void CItemListTodo::Create(bool reload)
   m_Listings.clear();
   m_Records.clear();
   m_AllRecords.clear();
+  m_BuildValues.Clear();
   // A task listed under several groups has a row per listing: each is kept
   // under its own key, or only the first would be re-used.
   NumberFurtherListings();
@@ -260,9 +286,12 @@ void CItemListTodo::Create(bool reload)
   }
 
   CCalendarManager* calendars = GetCalendars();
-  CComponentArray tasks;
+  // In the store's order: the records are sorted by keys of their own, and
+  // the query's order, which costs a sort of every task, is looked for only
+  // where two records tie on them.
+  CComponentArray listed;
   if (calendars)
-    calendars->GetComponent(tasks, wxDateTime(), CCalendarManager::KIND_TASKS, &filter);
+    calendars->GetTasks(listed, &filter);
   // Which tasks of the model have sub-tasks, found once: asked task by task
   // the model walks every task each time.
   m_Parents.clear();
@@ -284,25 +313,25 @@ void CItemListTodo::Create(bool reload)
 
   const wxDateTime today = MidnightOf(CClock::Now());
   const int coming = config ? Settings().TodoListShowComingTasks() : 0;
+  CComponentArray soon;
   if (coming > 0)
   {
     const wxDateTime limit = today + wxDateSpan::Days(coming);
-    CComponentArray kept;
-    for (size_t i = 0; i < tasks.GetCount(); ++i)
+    for (size_t i = 0; i < listed.GetCount(); ++i)
     {
-      const wxDateTime start = StartTime(calendars, tasks[i]);
+      const wxDateTime start = StartTime(calendars, listed[i]);
       if (start.IsValid())
       {
         if (start < limit)
-          kept.Add(tasks[i]);
+          soon.Add(listed[i]);
         continue;
       }
-      const wxDateTime due = DueTime(calendars, tasks[i]);
+      const wxDateTime due = DueTime(calendars, listed[i]);
       if (!due.IsValid() || due < limit)
-        kept.Add(tasks[i]);
+        soon.Add(listed[i]);
     }
-    tasks = kept;
   }
+  const CComponentArray& tasks = coming > 0 ? soon : listed;
 
   const eTodoListSorting primary =
       config ? config->GetTodoListSorting(skin, window, true) : TODO_SORT_ALPHABETICAL;
@@ -318,8 +347,18 @@ void CItemListTodo::Create(bool reload)
   const bool hideComing = flag(&CConfig::m_TodoListHideComing, false);
 
   TextSettings textSettings = ReadTextSettings();
-  // A task grouped under several values has a further record per group.
-  m_AllRecords.reserve(tasks.GetCount() + tasks.GetCount() / 4);
+  // A task grouped under several values has a further record per group:
+  // room for every listing, so that the array never moves.
+  size_t listings = tasks.GetCount();
+  if (primary == TODO_SORT_CATEGORY || primary == TODO_SORT_CALENDAR)
+    for (size_t i = 0; i < tasks.GetCount(); ++i)
+      if (tasks[i] && tasks[i]->m_Component)
+      {
+        const size_t groups = primary == TODO_SORT_CATEGORY ? CCalendarManager::GetFields(tasks[i]).m_Categories.size()
+                                                            : tasks[i]->m_Handlers.GetCount();
+        listings += groups > 1 ? groups - 1 : 0;
+      }
+  m_AllRecords.reserve(listings);
   for (size_t i = 0; i < tasks.GetCount(); ++i)
   {
     CalendarComponent* task = tasks[i];
@@ -339,38 +378,29 @@ void CItemListTodo::Create(bool reload)
     record->m_Due = DueTime(calendars, task);
     record->m_Text = CreateTodoString(task, record->m_Due, textSettings);
     record->m_Component = task;
-    record->m_Uid = CCalendarManager::GetFields(task).m_Uid;
+    record->m_Uid = &CCalendarManager::GetFields(task).m_Uid;
     record->m_PrimaryKey = primary;
     record->m_SecondaryKey = secondary;
-    record->m_Primary = GetSortValue(primary, record);
-    record->m_Secondary = GetSortValue(secondary, record);
     record->m_ReversePrimary = reversePrimary;
     record->m_ReverseSecondary = reverseSecondary;
     record->m_EmptyAtTop = emptyAtTop;
-
-    if (CTaskSortKey::IsList(record->m_Secondary))
-    {
-      const wxArrayString list = record->m_Secondary.GetArrayString();
-      record->m_Secondary = list.empty() ? wxString() : wxGetTranslation(list[0]);
-    }
-    wxArrayString groups;
-    if (CTaskSortKey::IsList(record->m_Primary))
-      groups = record->m_Primary.GetArrayString();
-    const auto listAs = [primary](SortableTodoItem* listing, const wxString& group) {
-      listing->m_GroupValue = group;
-      listing->m_Primary = primary == TODO_SORT_CATEGORY ? wxString(wxGetTranslation(group)) : group;
-    };
+    record->m_Order = made;
+    const wxArrayString& groups = MakeSortKeys(*record, primary, secondary);
     record->m_Shared = groups.size() > 1;
+    const auto listAs = [this, primary](SortableTodoItem& listing, const wxString& group) {
+      listing.m_GroupValue = m_BuildValues.Text(group);
+      listing.m_PrimarySort =
+          CTaskSortKey::FromText(primary == TODO_SORT_CATEGORY ? wxString(wxGetTranslation(group)) : group);
+    };
     for (size_t g = 1; g < groups.size(); ++g)
     {
-      // The copy may move the array: the record is found again by place.
-      SortableTodoItem copy = m_AllRecords[made];
-      listAs(&copy, groups[g]);
-      m_AllRecords.push_back(std::move(copy));
+      // Found again by place, should the array move after all.
+      m_AllRecords.push_back(m_AllRecords[made]);
+      m_AllRecords.back().m_Order = m_AllRecords.size() - 1;
+      listAs(m_AllRecords.back(), groups[g]);
     }
     if (!groups.empty())
-      listAs(&m_AllRecords[made], groups[0]);
-    for (size_t k = made; k < m_AllRecords.size(); ++k) CTaskTree::MakeSortKeys(m_AllRecords[k]);
+      listAs(m_AllRecords[made], groups[0]);
   }
   // Each task's records in the order they were made: its first listing,
   // then one per further group.
@@ -381,6 +411,7 @@ void CItemListTodo::Create(bool reload)
   OrganizeTaskHierarchy(records);
   CreateHeaderLabels(primary, records);
   SortArray(records);
+  SortTiesAsQueried(listed, records);
   m_Records = records;
 
   wxString label;
@@ -389,11 +420,13 @@ void CItemListTodo::Create(bool reload)
   {
     if (record->m_Text.empty())
       continue;
+    static const wxString c_None;
+    const wxString& header = record->m_HeaderLabel ? *record->m_HeaderLabel : c_None;
     // Most records share the header of the one before: equal texts need no
     // comparison without case.
-    if (record->m_HeaderLabel != label && !record->m_HeaderLabel.IsSameAs(label, false))
+    if (header != label && !header.IsSameAs(label, false))
     {
-      label = record->m_HeaderLabel;
+      label = header;
       if (!m_Groups.empty())
       {
         if (auto separator = CreateGroupSeparator())
@@ -405,7 +438,7 @@ void CItemListTodo::Create(bool reload)
       if (auto header = CreateGroupItem(ROW_HEADER, wxString()))
       {
         SetRowText(*header, label);
-        header->m_Value = record->m_GroupValue;
+        header->m_Value = record->m_GroupValue ? *record->m_GroupValue : wxVariant();
         header->m_Depth = 0;
         AddGroupItem(std::move(header));
         m_Components.Add(nullptr);
@@ -512,73 +545,143 @@ wxString CItemListTodo::CreateTodoString(CalendarComponent* task, const wxDateTi
   return text;
 }
 
-wxVariant CItemListTodo::GetSortValue(eTodoListSorting key, SortableTodoItem* record)
+const wxArrayString& CItemListTodo::MakeSortKeys(SortableTodoItem& record, eTodoListSorting primary,
+                                                 eTodoListSorting secondary)
 {
-  CalendarComponent* task = record->m_Component;
-  icalcomponent* ical = task ? task->m_Component.get() : nullptr;
-  if (!ical)
-    return wxVariant();
+  static const wxArrayString c_NoGroups;
+  CalendarComponent* task = record.m_Component;
   CCalendarManager* calendars = GetCalendars();
-  switch (key)
+  const wxArrayString* groups = &c_NoGroups;
+  // The secondary key only orders: the record's group is the primary's,
+  // which a new task of the group and a drop into it read.
+  for (const bool first : {true, false})
   {
-    case TODO_SORT_ALPHABETICAL:
-      return wxVariant(record->m_Text);
-    case TODO_SORT_CATEGORY:
-      return wxVariant(CCalendarManager::GetFields(task).m_Categories);
-    case TODO_SORT_DUE_DATE:
-      record->m_GroupValue = wxVariant(calendars ? calendars->GetDueDay(task) : wxDateTime());
-      return wxVariant(record->m_Due);
-    case TODO_SORT_START_DATE:
+    const eTodoListSorting key = first ? primary : secondary;
+    CTaskSortKey& sort = first ? record.m_PrimarySort : record.m_SecondarySort;
+    const auto ranked = [&](long rank) {
+      if (first)
+        record.m_GroupValue = m_BuildValues.Number(rank);
+      sort = CTaskSortKey::FromNumber(rank);
+    };
+    switch (key)
     {
-      const wxDateTime time = StartTime(calendars, task);
-      record->m_GroupValue = wxVariant(MidnightOf(time));
-      return wxVariant(time);
+      case TODO_SORT_ALPHABETICAL: sort = CTaskSortKey::FromText(record.m_Text); break;
+      case TODO_SORT_CATEGORY:
+      case TODO_SORT_CALENDAR:
+      {
+        if (key == TODO_SORT_CALENDAR)
+        {
+          m_CalendarNames.clear();
+          for (size_t i = 0; i < task->m_Handlers.GetCount(); ++i)
+            if (task->m_Handlers[i])
+              m_CalendarNames.Add(task->m_Handlers[i]->m_CalendarId);
+        }
+        const wxArrayString& names =
+            key == TODO_SORT_CATEGORY ? CCalendarManager::GetFields(task).m_Categories : m_CalendarNames;
+        // A primary key's listings get their keys from their groups; the
+        // secondary reads the first.
+        sort = CTaskSortKey::FromText(first || names.empty() ? wxString() : wxString(wxGetTranslation(names[0])));
+        if (first)
+          groups = &names;
+        break;
+      }
+      case TODO_SORT_DUE_DATE:
+        if (first)
+          record.m_GroupValue = m_BuildValues.Date(calendars ? calendars->GetDueDay(task) : wxDateTime());
+        sort = CTaskSortKey::FromDate(record.m_Due);
+        break;
+      case TODO_SORT_START_DATE:
+      {
+        const wxDateTime time = StartTime(calendars, task);
+        if (first)
+          record.m_GroupValue = m_BuildValues.Date(MidnightOf(time));
+        sort = CTaskSortKey::FromDate(time);
+        break;
+      }
+      case TODO_SORT_STATUS:
+        ranked(StatusRank(calendars ? calendars->GetComponentStatus(task) : 0));
+        break;
+      case TODO_SORT_PRIORITY: ranked(PriorityRank(CCalendarManager::GetFields(task).m_Priority)); break;
+      case TODO_SORT_LOCATION:
+      {
+        const wxString& location = CCalendarManager::GetFields(task).m_Location;
+        if (first)
+          record.m_GroupValue = m_BuildValues.Text(location);
+        sort = CTaskSortKey::FromText(location);
+        break;
+      }
+      case TODO_SORT_CUSTOM:
+      {
+        // Positions are unsigned: a negative one (a foreign file's) sorts
+        // as none.
+        const wxLongLong_t position = GetItemPosition(*record.m_Uid);
+        sort = CTaskSortKey::FromNumber(position < 0 ? 0 : position);
+        break;
+      }
+      default: sort = CTaskSortKey::FromText(wxString()); break;
     }
-    case TODO_SORT_STATUS:
-    {
-      const int status = calendars ? calendars->GetComponentStatus(task) : 0;
-      long rank = 0;
-      if (status == ICAL_STATUS_COMPLETED)
-        rank = 2;
-      else if (status == ICAL_STATUS_INPROCESS)
-        rank = 1;
-      else if (status == ICAL_STATUS_CANCELLED)
-        rank = 3;
-      record->m_GroupValue = wxVariant(rank);
-      return wxVariant(rank);
-    }
-    case TODO_SORT_PRIORITY:
-    {
-      const int priority = CCalendarManager::GetFields(task).m_Priority;
-      long rank = 0;
-      if (priority == 0)
-        rank = 3;
-      else if (priority == 5)
-        rank = 1;
-      else if (priority > 5)
-        rank = 2;
-      record->m_GroupValue = wxVariant(rank);
-      return wxVariant(rank);
-    }
-    case TODO_SORT_LOCATION:
-    {
-      const wxString& location = CCalendarManager::GetFields(task).m_Location;
-      record->m_GroupValue = wxVariant(location);
-      return wxVariant(location);
-    }
-    case TODO_SORT_CALENDAR:
-    {
-      wxArrayString names;
-      for (size_t i = 0; i < task->m_Handlers.GetCount(); ++i)
-        if (task->m_Handlers[i])
-          names.Add(task->m_Handlers[i]->m_CalendarId);
-      return wxVariant(names);
-    }
-    case TODO_SORT_CUSTOM:
-      return wxVariant(wxString::Format(L"%llu", static_cast<unsigned long long>(GetItemPosition(record->m_Uid))));
-    default:
-      return wxVariant();
   }
+  return *groups;
+}
+
+void CItemListTodo::SortTiesAsQueried(const CComponentArray& listed, CSortableTodoItemArray& records)
+{
+  CCalendarManager* calendars = GetCalendars();
+  CSortableTodoItemArray tied = CTaskTree::Ties(records);
+  if (!calendars || tied.empty())
+    return;
+  // The tied tasks once each, in the query's order as `listed` has it:
+  // records are made in that order, a task's listings one after the other.
+  std::sort(tied.begin(), tied.end(),
+            [](const SortableTodoItem* a, const SortableTodoItem* b) { return a->m_Order < b->m_Order; });
+  CComponentArray tasks;
+  for (size_t i = 0; i < tied.size(); ++i)
+    if (i == 0 || tied[i]->m_Component != tied[i - 1]->m_Component)
+      tasks.Add(tied[i]->m_Component);
+  calendars->SortAsQueried(tasks, listed);
+  std::unordered_map<const CalendarComponent*, std::uint64_t> rank;
+  rank.reserve(tasks.GetCount());
+  for (size_t i = 0; i < tasks.GetCount(); ++i) rank.emplace(tasks[i], i);
+  // A task's listings keep their order among themselves.
+  for (SortableTodoItem* record : tied) record->m_Order = (rank[record->m_Component] << 32) | record->m_Order;
+  CTaskTree::SortTies(records);
+}
+
+const wxVariant* CItemListTodo::SharedValues::Text(const wxString& text)
+{
+  auto made = texts.try_emplace(text);
+  if (made.second)
+    made.first->second = text;
+  return &made.first->second;
+}
+
+const wxVariant* CItemListTodo::SharedValues::Date(const wxDateTime& date)
+{
+  auto made = dates.try_emplace(date.IsValid() ? date.GetValue().GetValue() : LLONG_MIN);
+  if (made.second)
+    made.first->second = date;
+  return &made.first->second;
+}
+
+const wxVariant* CItemListTodo::SharedValues::Number(long number)
+{
+  auto made = numbers.try_emplace(number);
+  if (made.second)
+    made.first->second = number;
+  return &made.first->second;
+}
+
+const wxString* CItemListTodo::SharedValues::Label(const wxString& label)
+{
+  return &*labels.insert(label).first;
+}
+
+void CItemListTodo::SharedValues::Clear()
+{
+  texts.clear();
+  dates.clear();
+  numbers.clear();
+  labels.clear();
 }
 
 void CItemListTodo::OrganizeTaskHierarchy(CSortableTodoItemArray& records)
@@ -590,59 +693,62 @@ void CItemListTodo::CreateHeaderLabels(eTodoListSorting key, CSortableTodoItemAr
 {
   CConfig* config = Context().config;
   const wxString format = config ? Settings().TodoListHeaderFormat() : wxString();
-  std::unordered_map<wxLongLong_t, wxString> dateLabels;
+  std::unordered_map<wxLongLong_t, const wxString*> dateLabels;
+  const auto group = [](const SortableTodoItem* record) {
+    return record->m_GroupValue ? CTaskSortKey::Text(*record->m_GroupValue) : wxString();
+  };
   for (SortableTodoItem* record : records)
   {
     wxString label;
     switch (key)
     {
       case TODO_SORT_CATEGORY:
-        label = CTaskSortKey::Text(record->m_Primary);
-        if (label.empty())
-          label = _("No category");
+        label = group(record);
+        label = label.empty() ? _("No category") : wxGetTranslation(label);
         break;
       case TODO_SORT_DUE_DATE:
       case TODO_SORT_START_DATE:
       {
-        const wxDateTime date = CTaskSortKey::Date(record->m_Primary);
-        if (date.IsValid())
+        if (!record->m_PrimarySort.empty)
         {
           // Many tasks share a day: each label is made once per call.
-          auto made = dateLabels.try_emplace(date.GetValue().GetValue());
+          auto made = dateLabels.try_emplace(record->m_PrimarySort.number);
           if (made.second)
-            made.first->second = CreateStringFromDate(date, m_Window, format);
-          label = made.first->second;
+            made.first->second =
+                m_BuildValues.Label(CreateStringFromDate(wxDateTime(wxLongLong(record->m_PrimarySort.number)), m_Window,
+                                                    format));
+          record->m_HeaderLabel = made.first->second;
+          continue;
         }
-        else
-          label = key == TODO_SORT_DUE_DATE ? _("No due date") : _("No start date");
+        label = key == TODO_SORT_DUE_DATE ? _("No due date") : _("No start date");
         break;
       }
       case TODO_SORT_STATUS:
       {
-        const long rank = CTaskSortKey::Number(record->m_Primary);
+        const wxLongLong_t rank = record->m_PrimarySort.number;
         label = rank == 3 ? _("Cancelled") : rank == 2 ? _("Completed") : rank == 1 ? _("In Progress")
                                                                                       : _("Needs Action");
         break;
       }
       case TODO_SORT_PRIORITY:
       {
-        const long rank = CTaskSortKey::Number(record->m_Primary);
+        const wxLongLong_t rank = record->m_PrimarySort.number;
         label = rank == 2 ? _("Low Priority") : rank == 1 ? _("Medium Priority") : rank == 0 ? _("High Priority")
                                                                                               : _("No Priority");
         break;
       }
       case TODO_SORT_LOCATION:
-        label = CTaskSortKey::Text(record->m_Primary);
+        label = group(record);
         if (label.empty())
           label = _("No location");
         break;
       case TODO_SORT_CALENDAR:
-        label = CTaskSortKey::Text(record->m_Primary);
+        label = group(record);
         break;
       default:
         break;
     }
-    record->m_HeaderLabel = label;
+    record->m_HeaderLabel = m_BuildValues.Label(label);
   }
 }
 
@@ -703,7 +809,9 @@ eEventResult CItemListTodo::OnTimer()
       continue;
     if (!(record->m_DueWatch < now))
       continue;
-    CLog::DebugArgs(L"Task %s got overdue and caused redraw for all windows.", record->m_Uid);
+    // Read from the task: the record's view of its UID lasts for the build.
+    CLog::DebugArgs(L"Task %s got overdue and caused redraw for all windows.",
+                    CUtil::GetGUID(record->m_Component->m_Component.get()));
     if (m_LastRedraw.IsValid() && !(m_LastRedraw + wxTimeSpan::Minute() < now))
     {
       CLog::DateTime(CLog::LOG_DEBUG, L"Redraw loop detected. Last redraw time is less than minute old.",

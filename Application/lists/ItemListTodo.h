@@ -127,15 +127,15 @@ class CItemListTodo : public CItemList
   wxString CreateTodoString(CalendarComponent* task);
   // The same with the task's due time already known.
   wxString CreateTodoString(CalendarComponent* task, const wxDateTime& due);
-  // The value of the record's task for a key; sets the group value of the
-  // keys whose value is a single group.
-  wxVariant GetSortValue(eTodoListSorting key, SortableTodoItem* record);
   // Hangs records under their parents' first listing; what is left in
   // `records` are the top-level records. Records whose parent is collapsed
   // or missing are dropped.
   void OrganizeTaskHierarchy(CSortableTodoItemArray& records);
+  // Labels the records by the primary key, from their group values and
+  // primary sort keys.
   void CreateHeaderLabels(eTodoListSorting key, CSortableTodoItemArray& records);
-  // Sorts the records and every child array.
+  // Sorts the records and every child array; ties on both keys keep the
+  // records' m_Order.
   static void SortArray(CSortableTodoItemArray& records);
   // The task's manual position: its own property, the stored one, else one
   // made from the UID.
@@ -217,6 +217,30 @@ class CItemListTodo : public CItemList
     wxString lastDueText;
   };
   TextSettings ReadTextSettings();
+  // Sets the record's primary sort key and group value, and its secondary
+  // key; returns the groups of a primary key that lists a task under each
+  // of several (empty for the others), one listing each. Valid until the
+  // next call or a change of the task.
+  const wxArrayString& MakeSortKeys(SortableTodoItem& record, eTodoListSorting primary, eTodoListSorting secondary);
+  wxArrayString m_CalendarNames;  // what MakeSortKeys returns for calendars
+  // Orders records tied on both keys as the store's all-tasks query orders
+  // their tasks, `listed` in the query's own order; then sorts again.
+  void SortTiesAsQueried(const CComponentArray& listed, CSortableTodoItemArray& records);
+  // The values the records of this build point at, one of each: their rows
+  // and headers share them.
+  struct SharedValues
+  {
+    std::unordered_map<wxString, wxVariant, CTextHash, wxStringEqual> texts;
+    std::unordered_map<wxLongLong_t, wxVariant> dates;  // invalid under the lowest number
+    std::unordered_map<long, wxVariant> numbers;
+    std::unordered_set<wxString, CTextHash, wxStringEqual> labels;
+    const wxVariant* Text(const wxString& text);
+    const wxVariant* Date(const wxDateTime& date);
+    const wxVariant* Number(long number);
+    const wxString* Label(const wxString& label);
+    void Clear();
+  };
+  SharedValues m_BuildValues;
   wxString CreateTodoString(CalendarComponent* task, const wxDateTime& due, TextSettings& settings);
   // Read once per build rather than per row.
   wxString m_BuildWindowName;

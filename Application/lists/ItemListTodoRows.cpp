@@ -50,12 +50,14 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::ChooseRow(SortableTodoItem* recor
   CTaskManager* states = GetTaskManager();
   CalendarComponent* task = record->m_Component;
   int variant = VARIANT_NO_SUBTASKS;
-  if (m_Parents.count(record->m_Uid))
-    variant = states && states->AreSubtasksCollapsed(record->m_Uid) ? VARIANT_COLLAPSED : VARIANT_EXPANDED;
+  const wxString& uid = *record->m_Uid;
+  if (m_Parents.count(uid))
+    variant = states && states->AreSubtasksCollapsed(uid) ? VARIANT_COLLAPSED : VARIANT_EXPANDED;
   // Only a task listed more than once has further listings to count.
   const int ordinal =
-      record->m_Shared ? m_Listings[std::wstring_view(record->m_Uid.wx_str(), record->m_Uid.length())]++ : 0;
-  const wxString key = ordinal ? ListingKey(record->m_Uid, ordinal) : record->m_Uid;
+      record->m_Shared ? m_Listings[std::wstring_view(uid.wx_str(), uid.length())]++ : 0;
+  const wxString further = ordinal ? ListingKey(uid, ordinal) : wxString();
+  const wxString& key = ordinal ? further : uid;
   const auto attempt = [&](unsigned long kind) {
     std::unique_ptr<CItemGroupItem> row;
     // Dressed by FillGroupItemData, which replaces the kind's looks anyway.
@@ -159,8 +161,10 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
   if (row->m_LinkRoom != linkRoom || row->m_Multiline != multiline)
     row->SetText(record->m_Text);
   SetRowText(*row, record->m_Text);
-  row->m_GUID = record->m_Uid;
-  row->m_Value = record->m_GroupValue;
+  // The row keeps the text from here on: a large list held it twice.
+  wxString().swap(record->m_Text);
+  row->m_GUID = *record->m_Uid;
+  row->m_Value = record->m_GroupValue ? *record->m_GroupValue : wxVariant();
   row->SetDate(due);
   return row;
 }

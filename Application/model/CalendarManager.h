@@ -163,6 +163,14 @@ public:
   void GetComponentsForDays(const std::vector<wxDateTime>& days, int kinds, ComponentFilter* filter,
                             std::vector<CComponentArray>& out,
                             std::vector<std::vector<ComponentOccurrence>>& occurrences);
+  // What GetComponent(out, wxDateTime(), KIND_TASKS, filter) appends, in
+  // the store's order: unsorted, for a caller that orders by keys of its
+  // own and needs the query's order only to break ties (SortAsQueried).
+  bool GetTasks(CComponentArray& out, ComponentFilter* filter);
+  // Sorts `records`, some of the tasks `listed` (GetTasks' result, in its
+  // order) in the order `listed` has them, as GetComponent's sort of
+  // `listed` orders them.
+  void SortAsQueried(CComponentArray& records, const CComponentArray& listed);
   static int SortByStartTime(CalendarComponent** a, CalendarComponent** b);
   bool CheckFilter(ComponentFilter* filter, CalendarComponent* record);
   // Sets the record's m_OccurrenceStart, m_OccurrenceDuration and m_DayOccurrences.

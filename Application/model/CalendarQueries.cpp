@@ -661,6 +661,46 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
   return !out.IsEmpty();
 }
 
+bool CCalendarManager::GetTasks(CComponentArray& out, ComponentFilter* filter)
+{
+  FileQueued();
+  const wxDateTime none;
+  ListDayTasks(*this, TaskSource{m_Settings, m_Tasks, m_MarkedTasks}, KIND_TASKS, none, none, none, filter,
+               [](const wxDateTime&, const wxDateTime&, CalendarComponent*) { return true; },
+               [&out](CalendarComponent* task) { out.Add(task); });
+  return !out.IsEmpty();
+}
+
+void CCalendarManager::SortAsQueried(CComponentArray& records, const CComponentArray& listed)
+{
+  // GetComponent's sort of a query without a date.
+  const auto repeats = [this](CalendarComponent* record) {
+    return record->m_Times.m_Ready ? Times(record).m_Repeats : Repeats(record);
+  };
+  // The order compares each item's own keys one after the other, unless a
+  // series (by its time of day) or a start that could not be read (by none)
+  // meets items with a start: only then is where a few items go among
+  // themselves not where the whole result's sort puts them.
+  bool plain = true;
+  for (size_t i = 0; plain && i < listed.GetCount(); ++i)
+  {
+    const ComponentTimes& key = KeyOf(listed[i]);
+    plain = !key.m_HasStart || (key.m_SortStart.IsValid() && !repeats(listed[i]));
+  }
+  if (plain)
+  {
+    SortDayEntries(records, nullptr, 0, {}, repeats);
+    return;
+  }
+  CComponentArray sorted = listed;
+  SortDayEntries(sorted, nullptr, 0, {}, repeats);
+  const std::unordered_set<const CalendarComponent*> wanted(records.begin(), records.end());
+  records.Clear();
+  for (CalendarComponent* record : sorted)
+    if (wanted.count(record))
+      records.Add(record);
+}
+
 void CCalendarManager::GetComponentsForDays(const std::vector<wxDateTime>& days, int kinds, ComponentFilter* filter,
                                             std::vector<CComponentArray>& out,
                                             std::vector<std::vector<ComponentOccurrence>>& occurrences)

@@ -129,32 +129,41 @@ long CTaskSortKey::LeadingInteger(const wxString& text)
 
 CTaskSortKey CTaskSortKey::Make(eTodoListSorting key, const wxVariant& value)
 {
-  CTaskSortKey made;
   switch (key)
   {
-    case TODO_SORT_CUSTOM: made.number = Position(Text(value)); break;
+    case TODO_SORT_CUSTOM: return FromNumber(Position(Text(value)));
     case TODO_SORT_STATUS:
-    case TODO_SORT_PRIORITY: made.number = Number(value); break;
+    case TODO_SORT_PRIORITY: return FromNumber(Number(value));
     case TODO_SORT_DUE_DATE:
-    case TODO_SORT_START_DATE:
-    {
-      const wxDateTime date = Date(value);
-      made.empty = !date.IsValid();
-      made.number = made.empty ? 0 : date.GetValue().GetValue();
-      break;
-    }
-    default:
-    {
-      const wxString text = Text(value);
-      made.number = LeadingInteger(text);
-      made.empty = text.empty();
-      made.folded.resize(text.length());
-      const wchar_t* from = text.wx_str();
-      for (size_t i = 0; i < made.folded.size(); ++i)
-        made.folded[i] = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(from[i])));
-      break;
-    }
+    case TODO_SORT_START_DATE: return FromDate(Date(value));
+    default: return FromText(Text(value));
   }
+}
+
+CTaskSortKey CTaskSortKey::FromText(const wxString& text)
+{
+  CTaskSortKey made;
+  made.number = LeadingInteger(text);
+  made.empty = text.empty();
+  made.folded.resize(text.length());
+  const wchar_t* from = text.wx_str();
+  for (size_t i = 0; i < made.folded.size(); ++i)
+    made.folded[i] = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(from[i])));
+  return made;
+}
+
+CTaskSortKey CTaskSortKey::FromNumber(wxLongLong_t number)
+{
+  CTaskSortKey made;
+  made.number = number;
+  return made;
+}
+
+CTaskSortKey CTaskSortKey::FromDate(const wxDateTime& date)
+{
+  CTaskSortKey made;
+  made.empty = !date.IsValid();
+  made.number = made.empty ? 0 : date.GetValue().GetValue();
   return made;
 }
 

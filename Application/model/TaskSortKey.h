@@ -21,6 +21,12 @@ class CTaskSortKey
   // text, status and priority a rank, the two dates an instant (invalid:
   // empty), and every other key folded text with its leading integer.
   static CTaskSortKey Make(eTodoListSorting key, const wxVariant& value);
+  // The same from the plain value, for a list that has it at hand: text
+  // for every key Make reads as text, a number for custom (the position),
+  // status and priority, a date for the two dates.
+  static CTaskSortKey FromText(const wxString& text);
+  static CTaskSortKey FromNumber(wxLongLong_t number);
+  static CTaskSortKey FromDate(const wxDateTime& date);
   // Negative when a sorts before b under the key, 0 for a tie. Empty values
   // (no text, no date) sort first with `emptyAtTop`, else last; custom,
   // status and priority have no empty values.

@@ -12,7 +12,8 @@
 
 namespace
 {
-int CompareRecords(const SortableTodoItem* a, const SortableTodoItem* b)
+// By the two keys alone.
+int CompareKeys(const SortableTodoItem* a, const SortableTodoItem* b)
 {
   int result = CTaskSortKey::Compare(a->m_PrimaryKey, a->m_PrimarySort, b->m_PrimarySort, a->m_EmptyAtTop);
   if (a->m_ReversePrimary)
@@ -23,47 +24,48 @@ int CompareRecords(const SortableTodoItem* a, const SortableTodoItem* b)
   return a->m_ReverseSecondary ? -result : result;
 }
 
-void MakeMissingSortKeys(CSortableTodoItemArray& records)
+// Calls `run` with each run of records of one level equal on both keys,
+// [first, last), at every level.
+template <typename Records, typename Run>
+void EachTieRun(Records& records, Run run)
 {
-  for (SortableTodoItem* record : records)
+  for (size_t first = 0; first < records.size();)
   {
-    if (!record->m_SortKeysMade)
-      CTaskTree::MakeSortKeys(*record);
-    MakeMissingSortKeys(record->m_Children);
+    size_t last = first + 1;
+    while (last < records.size() && CompareKeys(records[first], records[last]) == 0) ++last;
+    if (last - first > 1)
+      run(records, first, last);
+    first = last;
   }
-}
-
-void SortWithKeys(CSortableTodoItemArray& records)
-{
-  std::stable_sort(records.begin(), records.end(),
-                   [](const SortableTodoItem* a, const SortableTodoItem* b)
-                   { return CompareRecords(a, b) < 0; });
-  for (SortableTodoItem* record : records) SortWithKeys(record->m_Children);
+  for (SortableTodoItem* record : records) EachTieRun(record->m_Children, run);
 }
 }  // namespace
 
-int SortSortableTodoItem(const SortableTodoItem* a, const SortableTodoItem* b)
-{
-  SortableTodoItem p = *a, q = *b;
-  p.m_PrimarySort = CTaskSortKey::Make(a->m_PrimaryKey, a->m_Primary);
-  p.m_SecondarySort = CTaskSortKey::Make(a->m_SecondaryKey, a->m_Secondary);
-  q.m_PrimarySort = CTaskSortKey::Make(a->m_PrimaryKey, b->m_Primary);
-  q.m_SecondarySort = CTaskSortKey::Make(a->m_SecondaryKey, b->m_Secondary);
-  return CompareRecords(&p, &q);
-}
-
-void CTaskTree::MakeSortKeys(SortableTodoItem& record)
-{
-  record.m_PrimarySort = CTaskSortKey::Make(record.m_PrimaryKey, record.m_Primary);
-  record.m_SecondarySort = CTaskSortKey::Make(record.m_SecondaryKey, record.m_Secondary);
-  record.m_SortKeysMade = true;
-}
-
 void CTaskTree::Sort(CSortableTodoItemArray& records)
 {
-  // Each value is read once, not once per comparison.
-  MakeMissingSortKeys(records);
-  SortWithKeys(records);
+  std::stable_sort(records.begin(), records.end(), [](const SortableTodoItem* a, const SortableTodoItem* b) {
+    if (const int result = CompareKeys(a, b))
+      return result < 0;
+    return a->m_Order < b->m_Order;
+  });
+  for (SortableTodoItem* record : records) Sort(record->m_Children);
+}
+
+CSortableTodoItemArray CTaskTree::Ties(const CSortableTodoItemArray& records)
+{
+  CSortableTodoItemArray tied;
+  EachTieRun(records, [&tied](const CSortableTodoItemArray& level, size_t first, size_t last) {
+    tied.insert(tied.end(), level.begin() + first, level.begin() + last);
+  });
+  return tied;
+}
+
+void CTaskTree::SortTies(CSortableTodoItemArray& records)
+{
+  EachTieRun(records, [](CSortableTodoItemArray& level, size_t first, size_t last) {
+    std::stable_sort(level.begin() + first, level.begin() + last,
+                     [](const SortableTodoItem* a, const SortableTodoItem* b) { return a->m_Order < b->m_Order; });
+  });
 }
 
 void CTaskTree::Organize(CSortableTodoItemArray& records, CTaskManager* states, const PositionOf& position)
@@ -86,7 +88,7 @@ void CTaskTree::Organize(CSortableTodoItemArray& records, CTaskManager* states, 
   for (size_t i = 0; i < records.size(); ++i)
     if (records[i])
     {
-      const wxString& uid = records[i]->m_Uid;
+      const wxString& uid = *records[i]->m_Uid;
       auto made = places.try_emplace(std::wstring_view(uid.wx_str(), uid.length()), i, i);
       if (!made.second)
       {
@@ -99,7 +101,7 @@ void CTaskTree::Organize(CSortableTodoItemArray& records, CTaskManager* states, 
     SortableTodoItem* record = records[i];
     if (!record)
       continue;
-    const wxString& uid = record->m_Uid;
+    const wxString& uid = *record->m_Uid;
     const wxString& parent = CCalendarManager::GetFields(record->m_Component).m_RelatedTo;
     if (parent.empty())
     {

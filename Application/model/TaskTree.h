@@ -4,6 +4,7 @@
 // builds the records owns them. GUI thread, as the task store is.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -19,20 +20,26 @@ class CalendarComponent;
 class CTaskManager;
 
 // One listing of a task: a task grouped under several categories or
-// calendars has one record per group.
+// calendars has one record per group. A large calendar's list keeps tens of
+// thousands: what a record holds is what a later step reads.
 struct SortableTodoItem
 {
   using SortKey = CTaskSortKey;
 
-  wxString m_HeaderLabel;  // top-level records only
-  wxString m_Text;
+  // Top-level records only; not owned: the list keeps one of each label
+  // for its build. Null: no label made.
+  const wxString* m_HeaderLabel = nullptr;
+  wxString m_Text;  // until the record's row is made, which keeps it
   eTodoListSorting m_PrimaryKey = TODO_SORT_ALPHABETICAL;
   eTodoListSorting m_SecondaryKey = TODO_SORT_ALPHABETICAL;
-  wxVariant m_Primary;
-  wxVariant m_Secondary;
-  wxVariant m_GroupValue;                    // null when the key has no groups
+  // The group of the primary key the record is listed under, as its row
+  // and header carry it; not owned: the list keeps one of each value for
+  // its build. Null when the key has no groups.
+  const wxVariant* m_GroupValue = nullptr;
   CalendarComponent* m_Component = nullptr;  // not owned
-  wxString m_Uid;
+  // The task's UID as its fields hold it (CCalendarManager::GetFields): not
+  // owned, valid until the task changes, so for the build only.
+  const wxString* m_Uid = nullptr;
   // The task's due time at the build (invalid: none): read once, since the
   // text, the sort value and the row all show it.
   wxDateTime m_Due;
@@ -42,19 +49,17 @@ struct SortableTodoItem
   bool m_ReverseSecondary = false;
   bool m_EmptyAtTop = false;
   bool m_Shared = false;  // the task has further listings in this build
-  // What the comparisons read of the two values, made once per sort, or by
-  // MakeSortKeys as the record is made (its values final by then).
+  // What the comparisons read of the record's values for the two keys.
   SortKey m_PrimarySort;
   SortKey m_SecondarySort;
-  bool m_SortKeysMade = false;
+  // Between records equal on both keys the lower comes first (equal: their
+  // order in the array, the sort being stable).
+  std::uint64_t m_Order = 0;
   SortableTodoItem* m_ParentRecord = nullptr;  // not owned
   std::vector<SortableTodoItem*> m_Children;   // not owned: the list owns every record
 };
 
 using CSortableTodoItemArray = std::vector<SortableTodoItem*>;
-
-// The two-key order of records, read from their values.
-int SortSortableTodoItem(const SortableTodoItem* a, const SortableTodoItem* b);
 
 class CTaskTree
 {
@@ -68,11 +73,14 @@ class CTaskTree
   // dropped, with their sub-tasks. A RELATED-TO cycle leaves its records
   // under each other, out of the top level: nothing loops.
   static void Organize(CSortableTodoItemArray& records, CTaskManager* states, const PositionOf& position);
-  // Sorts the records and every level of children, stable for ties. Keys
-  // a record has made already are taken as they are.
+  // Sorts the records and every level of children by their keys, then by
+  // m_Order, stable for the rest.
   static void Sort(CSortableTodoItemArray& records);
-  // Makes the record's keys from its two values now, while a list that has
-  // just made them still has them in the cache: a list of many records
-  // read them again, at the sort, from memory long cold.
-  static void MakeSortKeys(SortableTodoItem& record);
+  // The records that tie with a neighbour on both keys at their level (the
+  // records, or the children of one), at every level of records Sort has
+  // ordered: only among these does m_Order decide anything.
+  static CSortableTodoItemArray Ties(const CSortableTodoItemArray& records);
+  // Sorts each run of such ties again by m_Order, at every level: Sort's
+  // result, once only tied records' m_Order changed.
+  static void SortTies(CSortableTodoItemArray& records);
 };

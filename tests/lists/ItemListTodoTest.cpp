@@ -29,6 +29,15 @@ using todo_test::CTodoListWindow;
 using todo_test::Task;
 using Rows = std::vector<std::string>;
 
+// The UIDs of the rows' tasks, "-" for a row of none (a header).
+std::vector<std::string> RowTasks(const CItemListTodo& list)
+{
+  std::vector<std::string> uids;
+  for (CalendarComponent* task : list.m_Components)
+    uids.push_back(task ? CUtil::GetGUID(task->m_Component.get()).utf8_string() : "-");
+  return uids;
+}
+
 // Every slot the task list has.
 std::vector<unsigned long> AllSlots()
 {
@@ -393,10 +402,48 @@ TEST_F(TodoList, TasksTiedOnTheListsKeysKeepTheStoresOrder)
     Sorting(c.primary);
     CTodoListWindow window;
     window.Build();
-    std::vector<std::string> uids;
-    for (CalendarComponent* task : window.m_List->m_Components)
-      uids.push_back(task ? CUtil::GetGUID(task->m_Component.get()).utf8_string() : "-");
-    EXPECT_EQ(c.uids, uids);
+    EXPECT_EQ(c.uids, RowTasks(*window.m_List));
+  }
+}
+
+// Ties are put in the store's order among themselves, a few amid many
+// untied at every level: without series by sorting only them, with one by
+// the store's sort of every task. The store keeps its tasks by UID, which
+// orders none of these as the store's sort does.
+TEST_F(TodoList, TiesAmongUntiedTasksTakeTheStoresOrderAtEveryLevel)
+{
+  Setting(&CConfig::m_TodoListShowDueTime, false);
+  Sorting(TODO_SORT_CATEGORY, TODO_SORT_DUE_DATE);
+  const std::string tasks =
+      Task("zed@x", "Zed", "CATEGORIES:Work\r\n") +
+      Task("late@x", "Same", "CATEGORIES:Work\r\nDTSTART:20260310T090000\r\n") +
+      Task("dated@x", "Dated", "CATEGORIES:Work\r\nDUE:20260301T090000\r\n") +
+      Task("early@x", "Same", "CATEGORIES:Work\r\nDTSTART:20260309T100000\r\n") +
+      Task("bee@x", "Bee", "CATEGORIES:Work\r\n") + Task("home@x", "Home", "CATEGORIES:Home\r\n") +
+      Task("ay@x", "Ay", "CATEGORIES:Work\r\n") +
+      Task("c2@x", "Second", "RELATED-TO:dated@x\r\nCATEGORIES:Work\r\n") +
+      Task("c1@x", "First", "RELATED-TO:dated@x\r\nCATEGORIES:Work\r\n");
+  const struct
+  {
+    const char* name;
+    std::string series;
+    std::vector<std::string> uids;  // of the rows, "-" for headers
+  } cases[] = {
+      {"without series", "",
+       {"-", "home@x", "-", "dated@x", "c1@x", "c2@x", "ay@x", "bee@x", "zed@x", "early@x", "late@x"}},
+      {"with a series: by its time of day among starts",
+       Task("rule@x", "Same", "CATEGORIES:Work\r\nDTSTART:20250101T083000\r\nRRULE:FREQ=DAILY\r\n"),
+       {"-", "home@x", "-", "dated@x", "c1@x", "c2@x", "ay@x", "bee@x", "zed@x", "rule@x", "early@x", "late@x"}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_Calendars.clear();
+    m_Store.m_Store.Clear(wxString(), false);
+    Calendar(tasks + c.series);
+    CTodoListWindow window;
+    window.Build();
+    EXPECT_EQ(c.uids, RowTasks(*window.m_List));
   }
 }
 
@@ -410,6 +457,45 @@ TEST_F(TodoList, ATaskOfTwoCalendarsIsListedUnderBoth)
   EXPECT_EQ((Rows{"H:home", "I:Own", "I:Shared", "H:work", "I:Shared"}), window.Rows());
   // The header row carries the group for the new-task editor.
   EXPECT_EQ(L"work", window.m_List->m_Groups[3]->m_Value.GetString());
+}
+
+// A new task of a group and a drop into it read the rows' group under the
+// primary key: a secondary key that groups (status, priority, place, dates)
+// once left its own value there, and a new task of "In Progress" got the
+// status of the first task's priority group.
+TEST_F(TodoList, RowsCarryThePrimaryKeysGroupAlone)
+{
+  Calendar(Task("a@x", "Alpha", "STATUS:IN-PROCESS\r\nPRIORITY:9\r\nLOCATION:Office\r\nDUE:20260217T180000\r\n"));
+  const struct
+  {
+    const char* name;
+    eTodoListSorting primary, secondary;
+    wxString header, task;  // the rows' values as text; "" for none
+  } cases[] = {
+      {"status, then priority", TODO_SORT_STATUS, TODO_SORT_PRIORITY, L"1", L"1"},
+      {"category, then place", TODO_SORT_CATEGORY, TODO_SORT_LOCATION, L"", L""},
+      {"place, then status", TODO_SORT_LOCATION, TODO_SORT_STATUS, L"Office", L"Office"},
+      {"alphabetical, then due date", TODO_SORT_ALPHABETICAL, TODO_SORT_DUE_DATE, L"-", L""},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Sorting(c.primary, c.secondary);
+    CTodoListWindow window;
+    window.Build();
+    const auto value = [&](size_t row) {
+      const wxVariant& held = window.m_List->m_Groups[row]->m_Value;
+      return held.IsNull() ? wxString() : held.MakeString();
+    };
+    // Without groups there is no header row.
+    const size_t task = c.header == L"-" ? 0 : 1;
+    ASSERT_EQ(task + 1, window.m_List->m_Groups.size());
+    if (task)
+    {
+      EXPECT_EQ(c.header, value(0));
+    }
+    EXPECT_EQ(c.task, value(task));
+  }
 }
 
 TEST_F(TodoList, SubTasksGetNoHeaderAndSortAmongSiblings)

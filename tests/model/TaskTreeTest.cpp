@@ -7,6 +7,7 @@
 
 #include "ModelTestSupport.h"
 #include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
 #include "model/TaskManager.h"
 #include "model/TaskTree.h"
 
@@ -35,8 +36,8 @@ class TaskTreeTest : public testing::Test
       }
       m_Records.push_back(std::make_unique<SortableTodoItem>());
       SortableTodoItem* record = m_Records.back().get();
-      record->m_Uid = wxString::FromUTF8(uid);
-      record->m_Text = record->m_Uid;
+      record->m_Uid = &CCalendarManager::GetFields(task).m_Uid;
+      record->m_Text = *record->m_Uid;
       record->m_Component = task;
       records.push_back(record);
     }
@@ -51,7 +52,7 @@ class TaskTreeTest : public testing::Test
     {
       if (!text.empty())
         text += ",";
-      text += record->m_Uid.utf8_string();
+      text += record->m_Uid->utf8_string();
       if (!record->m_Children.empty())
         text += "(" + Shape(record->m_Children) + ")";
     }
@@ -205,8 +206,8 @@ TEST_F(TaskTreeTest, EveryLevelSortsByTwoKeys)
     {
       records[i]->m_PrimaryKey = c.primary;
       records[i]->m_SecondaryKey = c.secondary;
-      records[i]->m_Primary = c.rows[i].primary;
-      records[i]->m_Secondary = c.rows[i].secondary;
+      records[i]->m_PrimarySort = CTaskSortKey::Make(c.primary, c.rows[i].primary);
+      records[i]->m_SecondarySort = CTaskSortKey::Make(c.secondary, c.rows[i].secondary);
       records[i]->m_ReversePrimary = c.reversePrimary;
       records[i]->m_ReverseSecondary = c.reverseSecondary;
       records[i]->m_EmptyAtTop = c.emptyAtTop;
@@ -214,10 +215,45 @@ TEST_F(TaskTreeTest, EveryLevelSortsByTwoKeys)
     CTaskTree::Organize(records, nullptr, nullptr);
     CTaskTree::Sort(records);
     EXPECT_EQ(c.shape, Shape(records));
-    // The two-record comparison agrees with the sort.
-    if (records.size() > 1)
+  }
+}
+
+// The list makes its records in the store's order and looks for the order
+// that breaks ties only where there are some: a tie left unseen at any
+// level would list those tasks in the store's order instead.
+TEST_F(TaskTreeTest, TiesOnBothKeysAreFoundAtEveryLevelAndSortAgainByOrder)
+{
+  const struct
+  {
+    const char* name;
+    std::vector<std::string> records;
+    std::vector<long> priorities;  // the primary key; the secondary ties
+    std::string ties;
+    std::string shape;  // once the tied records' orders are reversed
+  } cases[] = {
+      {"none", {"a", "b", "c"}, {1, 2, 3}, "", "a,b,c"},
+      {"at the top", {"a", "b", "c", "d"}, {1, 2, 2, 3}, "b,c", "a,c,b,d"},
+      {"among sub-tasks only", {"p", "x<p", "y<p", "q"}, {1, 2, 2, 3}, "x,y", "p(y,x),q"},
+      {"a parent and its sub-task on two levels", {"p", "x<p"}, {1, 1}, "", "p(x)"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_Tasks.clear();
+    CSortableTodoItemArray records = Records(c.records);
+    for (size_t i = 0; i < records.size(); ++i)
     {
-      EXPECT_LE(SortSortableTodoItem(records[0], records[1]), 0);
+      records[i]->m_PrimaryKey = TODO_SORT_PRIORITY;
+      records[i]->m_PrimarySort = CTaskSortKey::FromNumber(c.priorities[i]);
+      records[i]->m_SecondarySort = CTaskSortKey::FromText(L"same");
+      records[i]->m_Order = i;
     }
+    CTaskTree::Organize(records, nullptr, nullptr);
+    CTaskTree::Sort(records);
+    const CSortableTodoItemArray tied = CTaskTree::Ties(records);
+    EXPECT_EQ(c.ties, Shape(tied));
+    for (SortableTodoItem* record : tied) record->m_Order = 100 - record->m_Order;
+    CTaskTree::SortTies(records);
+    EXPECT_EQ(c.shape, Shape(records));
   }
 }
