@@ -212,6 +212,48 @@ void PrefetchRecord(const CalendarComponent* record)
   __builtin_prefetch(&record->m_Times.m_Start);
 }
 
+// Records read ahead in step by WarmProperties.
+const size_t c_WarmBatch = 16;
+
+// Walks the property lists of `components` (up to c_WarmBatch) side by
+// side, a step of each in turn, until each reaches a property of kind
+// `until` or its end: for the cache only. After a large calendar's load its
+// items lie outside the caches, and a list walked alone waits for each of
+// its nodes in turn; walked in step, the lists' misses overlap, and the
+// reads that follow (the rule, the summary) find the nodes in the cache.
+// It walks on libical's cursor, as ical_walk::EachProperty does.
+void WarmProperties(icalcomponent* const* components, size_t count, icalproperty_kind until)
+{
+  icalproperty* at[c_WarmBatch];
+  count = std::min(count, c_WarmBatch);
+  for (size_t i = 0; i < count; ++i)
+    at[i] = icalcomponent_get_first_property(components[i], ICAL_ANY_PROPERTY);
+  for (bool moved = true; moved;)
+  {
+    moved = false;
+    for (size_t i = 0; i < count; ++i)
+      if (at[i] && icalproperty_isa(at[i]) != until)
+      {
+        at[i] = icalcomponent_get_next_property(components[i], ICAL_ANY_PROPERTY);
+        moved = true;
+      }
+  }
+}
+
+// Warms, from `records[from]` on, the property lists of up to c_WarmBatch
+// records for which `wanted` holds, each up to a property of kind `until`.
+template <typename Wanted>
+void WarmRecords(CalendarComponent* const* records, size_t count, size_t from, icalproperty_kind until, Wanted wanted)
+{
+  icalcomponent* components[c_WarmBatch];
+  size_t taken = 0;
+  for (size_t i = from; i < count && i < from + c_WarmBatch; ++i)
+    if (CalendarComponent* record = records[i]; record && record->m_Component && wanted(*record))
+      components[taken++] = record->m_Component.get();
+  if (taken > 1)
+    WarmProperties(components, taken, until);
+}
+
 // What the order compares before the texts, copied out of the record so
 // that sorting a day's entries reads the records' texts only on ties.
 struct TimeKey
@@ -395,6 +437,10 @@ void SortDayEntries(CComponentArray& out, std::vector<ComponentOccurrence>* occu
   std::vector<CalendarComponent*> records(count);
   for (size_t i = 0; i < count; ++i)
   {
+    // The entries first shown walk their properties to the summary.
+    if (i % c_WarmBatch == 0)
+      WarmRecords(&out[0], count, i, ICAL_SUMMARY_PROPERTY,
+                  [](const CalendarComponent& record) { return !record.m_Times.m_KeyReady; });
     CalendarComponent* record = out[i];
     const ComponentTimes& key = KeyOf(record);
     records[i] = record;
@@ -643,9 +689,16 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
     // Most of a large calendar's candidates are series that do not fall on
     // the day, each checked in a few steps once its record is in the cache:
     // the records a few places ahead are asked for while one is checked.
+    // A series not listed yet reads its rule: the first query after a
+    // load lists every open series of the calendar.
     const size_t ahead = 4;
     for (size_t i = 0; i < events.size(); ++i)
     {
+      if (i % c_WarmBatch == 0)
+        WarmRecords(events.data(), events.size(), i, ICAL_RRULE_PROPERTY, [](const CalendarComponent& record) {
+          const ComponentTimes& times = record.m_Times;
+          return times.m_Ready && times.m_Repeats && !times.m_Expanded && times.m_RuleMonths == 0;
+        });
       if (i + ahead < events.size())
         PrefetchRecord(events[i + ahead]);
       CalendarComponent* event = events[i];
