@@ -298,6 +298,9 @@ private:
   size_t m_PendingDeletesAndMoves = 0;
   // The record's times, worked out when first asked for since its last change.
   ComponentTimes& Times(CalendarComponent* record);
+  // Whether the day sort orders the record as a series: from its times once
+  // read, else from its rule alone (no zone or time conversion).
+  bool SortsAsSeries(CalendarComponent* record);
   // Makes the record's list of occurrences hold every one that starts in
   // [from, to) (and some after). False when the item does not repeat or its
   // rule has no occurrence (logged once per change).

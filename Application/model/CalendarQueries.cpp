@@ -707,11 +707,15 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
     }
   }
   // Without a day no task's times were read: their rules are looked for
-  // instead, which costs no zone and no time conversion.
-  SortDayEntries(out, occurrences, kept, instances, [this](CalendarComponent* record) {
-    return record->m_Times.m_Ready ? Times(record).m_Repeats : Repeats(record);
-  });
+  // instead (SortsAsSeries).
+  SortDayEntries(out, occurrences, kept, instances,
+                 [this](CalendarComponent* record) { return SortsAsSeries(record); });
   return !out.IsEmpty();
+}
+
+bool CCalendarManager::SortsAsSeries(CalendarComponent* record)
+{
+  return record->m_Times.m_Ready ? Times(record).m_Repeats : Repeats(record);
 }
 
 bool CCalendarManager::GetTasks(CComponentArray& out, ComponentFilter* filter)
@@ -727,9 +731,7 @@ bool CCalendarManager::GetTasks(CComponentArray& out, ComponentFilter* filter)
 void CCalendarManager::SortAsQueried(CComponentArray& records, const CComponentArray& listed)
 {
   // GetComponent's sort of a query without a date.
-  const auto repeats = [this](CalendarComponent* record) {
-    return record->m_Times.m_Ready ? Times(record).m_Repeats : Repeats(record);
-  };
+  const auto repeats = [this](CalendarComponent* record) { return SortsAsSeries(record); };
   // The order compares each item's own keys one after the other, unless a
   // series (by its time of day) or a start that could not be read (by none)
   // meets items with a start: only then is where a few items go among
