@@ -212,6 +212,25 @@ void PrefetchRecord(const CalendarComponent* record)
   __builtin_prefetch(&record->m_Times.m_Start);
 }
 
+// A listed series keeps its occurrences apart from its record: asked for a
+// few places after the record (whose line holds the pointer by then), and
+// its latest occurrence, which the query compares first, a few after that.
+void PrefetchSeries(const CalendarComponent* record)
+{
+  const ComponentSeries* series = record->m_Times.m_Series.get();
+  if (!series)
+    return;
+  __builtin_prefetch(series);
+  __builtin_prefetch(reinterpret_cast<const char*>(series) + 64);
+}
+
+void PrefetchLatestOccurrence(const CalendarComponent* record)
+{
+  const ComponentSeries* series = record->m_Times.m_Series.get();
+  if (series && !series->m_Occurrences.empty())
+    __builtin_prefetch(&series->m_Occurrences.back());
+}
+
 // Records read ahead in step by WarmProperties.
 const size_t c_WarmBatch = 16;
 
@@ -691,7 +710,7 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
     // the records a few places ahead are asked for while one is checked.
     // A series not listed yet reads its rule: the first query after a
     // load lists every open series of the calendar.
-    const size_t ahead = 4;
+    const size_t ahead = 8;
     for (size_t i = 0; i < events.size(); ++i)
     {
       if (i % c_WarmBatch == 0)
@@ -701,6 +720,10 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
         });
       if (i + ahead < events.size())
         PrefetchRecord(events[i + ahead]);
+      if (i + ahead / 2 < events.size())
+        PrefetchSeries(events[i + ahead / 2]);
+      if (i + ahead / 4 < events.size())
+        PrefetchLatestOccurrence(events[i + ahead / 4]);
       CalendarComponent* event = events[i];
       if (CheckComponentInDay(dayStart, dayEnd, event) && CheckFilter(filter, event))
         add(event);
