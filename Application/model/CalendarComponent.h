@@ -91,6 +91,13 @@ struct ComponentSeries
   std::vector<wxDateTime> m_Occurrences;
   std::vector<wxDateTime> m_OccurrenceEnds;  // of each of them
   OccurrenceCursorPtr m_Cursor;
+
+  // CCalendarManager::GetSpan's answer, worked out once: a load asks for it
+  // as it adds the series, while its rule is still in the cache, and the
+  // flush that files the series reads it from here.
+  bool m_SpanKnown = false;
+  int m_SpanFirstDay = 0;
+  int m_SpanLastDay = 0;
 };
 
 // What the day queries and their sorting read of one record, worked out

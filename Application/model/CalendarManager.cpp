@@ -386,7 +386,14 @@ bool CCalendarManager::AddRecord(std::unique_ptr<CalendarComponent> record, int 
   const icalcomponent_kind kind = icalcomponent_isa(raw);
   const int marks = ReadAtAdd(raw, kind);
   if (wxThread::IsMain() && m_Components.empty() && (kind == ICAL_VEVENT_COMPONENT || (marks & c_Marked)))
-    Times(record.get());
+  {
+    // A series' span too, whose rule the walk above has just passed.
+    if (Times(record.get()).m_Series && kind == ICAL_VEVENT_COMPONENT)
+    {
+      int first = 0, last = 0;
+      GetSpan(record.get(), &first, &last);
+    }
+  }
 
   wxMutexLocker lock(m_Mutex);
   // A load brings its items one by one before the next flush: the first
@@ -939,6 +946,29 @@ bool CCalendarManager::GetSpan(CalendarComponent* record, int* firstDay, int* la
 {
   if (!record || !record->m_Component)
     return false;
+  // A series' span reads its rule, which the flush after a large load
+  // finds far out of the cache: it is kept with the series' state, which a
+  // change to the item drops.
+  ComponentSeries* series = Times(record).m_Series.get();
+  if (series && series->m_SpanKnown)
+  {
+    *firstDay = series->m_SpanFirstDay;
+    *lastDay = series->m_SpanLastDay;
+    return true;
+  }
+  if (!WorkOutSpan(record, firstDay, lastDay))
+    return false;
+  if (series)
+  {
+    series->m_SpanKnown = true;
+    series->m_SpanFirstDay = *firstDay;
+    series->m_SpanLastDay = *lastDay;
+  }
+  return true;
+}
+
+bool CCalendarManager::WorkOutSpan(CalendarComponent* record, int* firstDay, int* lastDay)
+{
   const ComponentTimes& times = Times(record);
   if (!times.m_Start.IsValid())
     return false;

@@ -308,6 +308,8 @@ private:
   // Once the record's occurrences are listed to the last, the day index
   // ends its span there.
   void NarrowSpan(CalendarComponent* record);
+  // GetSpan's answer read from the item, not kept.
+  bool WorkOutSpan(CalendarComponent* record, int* firstDay, int* lastDay);
   // The start of the item's earliest occurrence (an RDATE may lie before
   // DTSTART); invalid when it has none.
   wxDateTime EarliestOccurrence(CalendarComponent* record);

@@ -593,6 +593,11 @@ TEST_F(CalendarManagerTest, WhatALoadReadsAsItAddsFollowsWhatTheReadBringsLater)
                          "TRIGGER:-PT15M", "ACTION:DISPLAY", "END:VALARM"};
   const Lines series = {"UID:e", "DTSTART:20300301T100000Z", "RRULE:FREQ=DAILY;COUNT=5"};
   const Lines moved = {"UID:e", "RECURRENCE-ID:20300303T100000Z", "DTSTART:20300310T100000Z"};
+  // A series' span is worked out as it is added: the copy that wins decides it.
+  const Lines longSeries = {"UID:e", "LAST-MODIFIED:20300101T000000Z", "DTSTART:20300301T100000Z",
+                            "RRULE:FREQ=WEEKLY;COUNT=40"};
+  const Lines shortSeries = {"UID:e", "LAST-MODIFIED:20300102T000000Z", "DTSTART:20300301T100000Z",
+                             "RRULE:FREQ=DAILY;UNTIL=20300305T100000Z"};
   const Lines withoutAlarm = {"UID:e", "LAST-MODIFIED:20300101T000000Z", "DTSTART:20300301T100000Z",
                               "DURATION:PT1H"};
   const Lines withAlarm = {"UID:e",         "LAST-MODIFIED:20300102T000000Z", "DTSTART:20300301T100000Z",
@@ -616,6 +621,8 @@ TEST_F(CalendarManagerTest, WhatALoadReadsAsItAddsFollowsWhatTheReadBringsLater)
       {"then from a calendar with a zone of its own", {{alarmed, &plain}, {alarmed, &tokyo}}},
       {"a moved instance before its master", {{moved, &plain}, {series, &plain}}},
       {"a moved instance after its master", {{series, &plain}, {moved, &plain}}},
+      {"a series, then its newer copy that ends sooner", {{longSeries, &plain}, {shortSeries, &plain}}},
+      {"a series, then its older copy that ends later", {{shortSeries, &plain}, {longSeries, &plain}}},
       {"an alarm, then an older copy without one", {{withAlarm, &plain}, {withoutAlarm, &plain}}},
       {"a live alarm, then an older copy without one", {{withAlarm, &plain}, {withoutAlarm, &plain, "VEVENT", true}}},
       {"no alarm, then a newer copy with one", {{withoutAlarm, &plain}, {withAlarm, &plain}}},
