@@ -254,6 +254,23 @@ void WarmRecords(CalendarComponent* const* records, size_t count, size_t from, i
     WarmProperties(components, taken, until);
 }
 
+// Warms, from `tasks[from]` on, what the all-tasks query reads of up to
+// c_WarmBatch tasks not read since their last change: their whole property
+// lists (their fields) and their handler lists, which the time zone of
+// their key and due time is looked up in and which lie apart from the
+// records.
+void WarmTasks(CalendarComponent* const* tasks, size_t count, size_t from)
+{
+  const auto unread = [](const CalendarComponent& task) {
+    const ComponentTimes& times = task.m_Times;
+    return !times.m_KeyReady || !times.m_DueReady || !times.m_Fields || !times.m_Fields->m_Complete;
+  };
+  for (size_t i = from; i < count && i < from + c_WarmBatch; ++i)
+    if (const CalendarComponent* task = tasks[i]; task && !task->m_Handlers.IsEmpty() && unread(*task))
+      __builtin_prefetch(&task->m_Handlers[0]);
+  WarmRecords(tasks, count, from, ICAL_NO_PROPERTY, unread);
+}
+
 // What the order compares before the texts, copied out of the record so
 // that sorting a day's entries reads the records' texts only on ties.
 struct TimeKey
@@ -368,6 +385,11 @@ void ListDayTasks(CCalendarManager& store, const TaskSource& source, int kinds, 
   const size_t count = markedOnly ? source.marked.size() : source.tasks.GetCount();
   for (size_t i = 0; i < count; ++i)
   {
+    // Every task is read below to the end of its properties (its fields):
+    // after a load their nodes lie outside the caches, and a batch of tasks
+    // walked side by side waits for them together, not one list at a time.
+    if (!date.IsValid() && !markedOnly && i % c_WarmBatch == 0)
+      WarmTasks(&source.tasks[0], count, i);
     CalendarComponent* task = markedOnly ? source.marked[i] : source.tasks[i];
     icalcomponent* component = task->m_Component.get();
     if (date.IsValid())
