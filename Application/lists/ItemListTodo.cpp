@@ -85,6 +85,20 @@ wxDateTime WatchedDue(const SortableTodoItem& record)
 {
   return record.m_Component && !record.m_Overdue ? record.m_DueWatch : wxDateTime();
 }
+
+// How many places ahead the build asks for the records it reads next. A
+// large list's task records, and its own records in their sorted order, lie
+// far apart: each read alone waits on memory.
+const size_t c_ReadAhead = 4;
+
+// Asks for the parts of a task record that the build reads first.
+void PrefetchTask(const CalendarComponent* task)
+{
+  if (!task)
+    return;
+  __builtin_prefetch(&task->m_Component);
+  __builtin_prefetch(&task->m_Times);
+}
 }  // namespace
 
 // ---- Construction ----
@@ -297,8 +311,12 @@ void CItemListTodo::Create(bool reload)
   m_Parents.clear();
   if (calendars)
   {
-    for (CalendarComponent* task : calendars->m_Tasks)
+    const CComponentArray& all = calendars->m_Tasks;
+    for (size_t i = 0; i < all.GetCount(); ++i)
     {
+      if (i + c_ReadAhead < all.GetCount())
+        PrefetchTask(all[i + c_ReadAhead]);
+      CalendarComponent* task = all[i];
       if (!task || !task->m_Component)
         continue;
       const wxString& parent = CCalendarManager::GetFields(task).m_RelatedTo;
@@ -361,6 +379,8 @@ void CItemListTodo::Create(bool reload)
   m_AllRecords.reserve(listings);
   for (size_t i = 0; i < tasks.GetCount(); ++i)
   {
+    if (i + c_ReadAhead < tasks.GetCount())
+      PrefetchTask(tasks[i + c_ReadAhead]);
     CalendarComponent* task = tasks[i];
     if (!task || !task->m_Component)
       continue;
@@ -416,8 +436,14 @@ void CItemListTodo::Create(bool reload)
 
   wxString label;
   bool anyTask = false;
-  for (SortableTodoItem* record : m_Records)
+  for (size_t k = 0; k < m_Records.size(); ++k)
   {
+    // Two steps: a record's task is asked for once the record itself came.
+    if (k + 2 * c_ReadAhead < m_Records.size())
+      __builtin_prefetch(m_Records[k + 2 * c_ReadAhead]);
+    if (k + c_ReadAhead < m_Records.size())
+      PrefetchTask(m_Records[k + c_ReadAhead]->m_Component);
+    SortableTodoItem* record = m_Records[k];
     if (record->m_Text.empty())
       continue;
     static const wxString c_None;
