@@ -396,7 +396,9 @@ void CItemListTodo::Create(bool reload)
     const size_t made = m_AllRecords.size();
     SortableTodoItem* record = &m_AllRecords.emplace_back();
     record->m_Due = DueTime(calendars, task);
-    record->m_Text = CreateTodoString(task, record->m_Due, textSettings);
+    // Swapped in: wxString has no move, and assigning copied every text.
+    wxString text = CreateTodoString(task, record->m_Due, textSettings);
+    record->m_Text.swap(text);
     record->m_Component = task;
     record->m_Uid = &CCalendarManager::GetFields(task).m_Uid;
     record->m_PrimaryKey = primary;
@@ -410,7 +412,7 @@ void CItemListTodo::Create(bool reload)
     const auto listAs = [this, primary](SortableTodoItem& listing, const wxString& group) {
       listing.m_GroupValue = m_BuildValues.Text(group);
       listing.m_PrimarySort =
-          CTaskSortKey::FromText(primary == TODO_SORT_CATEGORY ? wxString(wxGetTranslation(group)) : group);
+          CTaskSortKey::FromText(primary == TODO_SORT_CATEGORY ? wxGetTranslation(group) : group);
     };
     for (size_t g = 1; g < groups.size(); ++g)
     {
@@ -526,26 +528,22 @@ CItemListTodo::TextSettings CItemListTodo::ReadTextSettings()
 
 wxString CItemListTodo::CreateTodoString(CalendarComponent* task, const wxDateTime& due, TextSettings& settings)
 {
-  wxString text;
+  wxString time;
   if (settings.showTime)
   {
     wxDateTime start, end;
     bool allDay = false;
     CTimeConverter::GetStartAndEndTimes(task, start, end, allDay, false);
     const eTodoListSorting key = settings.primary;
-    const wxDateTime time =
-        key == TODO_SORT_DUE_DATE ? end : (key == TODO_SORT_START_DATE ? start : wxDateTime());
-    if (time.IsValid() && !allDay)
-      text = CUtil::FormatTime(time, settings.timeFormat) + L" ";
+    const wxDateTime at = key == TODO_SORT_DUE_DATE ? end : (key == TODO_SORT_START_DATE ? start : wxDateTime());
+    if (at.IsValid() && !allDay)
+      time = CUtil::FormatTime(at, settings.timeFormat) + L" ";
   }
   const ComponentFields& fields = CCalendarManager::GetFields(task);
-  text += fields.m_Brief;
-  CUtil::ReplaceKeywords(text, due);
-  if (settings.showLocation && !fields.m_Location.empty())
-    text += L" (" + fields.m_Location + L")";
+  const bool location = settings.showLocation && !fields.m_Location.empty();
+  wxString names;
   if (settings.showCalendar)
   {
-    wxString names;
     for (size_t i = 0; i < task->m_Handlers.GetCount(); ++i)
     {
       if (!task->m_Handlers[i])
@@ -554,9 +552,9 @@ wxString CItemListTodo::CreateTodoString(CalendarComponent* task, const wxDateTi
         names += L", ";
       names += task->m_Handlers[i]->m_CalendarId;
     }
-    text += L" [" + names + L"]";
   }
-  if (settings.showDue && due.IsValid())
+  const bool dueShown = settings.showDue && due.IsValid();
+  if (dueShown)
   {
     const wxLongLong_t instant = due.GetValue().GetValue();
     if (settings.lastDueText.empty() || instant != settings.lastDue)
@@ -566,8 +564,30 @@ wxString CItemListTodo::CreateTodoString(CalendarComponent* task, const wxDateTi
       settings.lastDueText = L" " + part;
       settings.lastDue = instant;
     }
-    text += settings.lastDueText;
   }
+  // Its whole length at once: grown part by part, most rows' texts were
+  // copied again on the way, and the row that takes the text over keeps
+  // its room.
+  wxString text;
+  text.reserve(time.length() + fields.m_Brief.length() + (location ? fields.m_Location.length() + 3 : 0) +
+               (settings.showCalendar ? names.length() + 3 : 0) + (dueShown ? settings.lastDueText.length() : 0));
+  text += time;
+  text += fields.m_Brief;
+  CUtil::ReplaceKeywords(text, due);
+  if (location)
+  {
+    text += L" (";
+    text += fields.m_Location;
+    text += L")";
+  }
+  if (settings.showCalendar)
+  {
+    text += L" [";
+    text += names;
+    text += L"]";
+  }
+  if (dueShown)
+    text += settings.lastDueText;
   return text;
 }
 
