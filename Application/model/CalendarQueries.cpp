@@ -254,11 +254,11 @@ void WarmRecords(CalendarComponent* const* records, size_t count, size_t from, i
     WarmProperties(components, taken, until);
 }
 
-// Warms, from `tasks[from]` on, what the all-tasks query reads of up to
-// c_WarmBatch tasks not read since their last change: their whole property
-// lists (their fields) and their handler lists, which the time zone of
-// their key and due time is looked up in and which lie apart from the
-// records.
+// Warms, from `tasks[from]` on, what the all-tasks query and the order of
+// its ties read of up to c_WarmBatch tasks not read since their last
+// change: their whole property lists (their fields, their start) and their
+// handler lists, which the time zone of their key and due time is looked up
+// in and which lie apart from the records.
 void WarmTasks(CalendarComponent* const* tasks, size_t count, size_t from)
 {
   const auto unread = [](const CalendarComponent& task) {
@@ -422,11 +422,10 @@ void ListDayTasks(CCalendarManager& store, const TaskSource& source, int kinds, 
       continue;
     if (!date.IsValid())
     {
-      // The order below reads every listed task's key, and the task list
-      // (the one caller of the all-tasks query) its due time and state:
-      // each read here, while the walk above has the task's properties in
-      // the cache, rather than in passes of their own over cold memory.
-      KeyOf(task);
+      // The task list (the one caller of the all-tasks query) reads every
+      // task's due time and state: each read here, while the walk above has
+      // the task's properties in the cache, rather than in passes of their
+      // own over cold memory. A caller that sorts reads the key in `add`.
       store.GetDueTime(task);
       store.GetComponentStatus(task);
     }
@@ -687,7 +686,13 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
   // One entry per instance under way on the day for a caller that takes
   // them apart; for any other, or without a day, one per item.
   const bool perInstance = occurrences && date.IsValid();
-  auto add = [&](CalendarComponent* record) { AddDayEntries(record, perInstance, out, instances); };
+  // Without a day the tasks come in one walk: the order reads each one's
+  // key, taken as it is listed, while its properties are in the cache.
+  auto add = [&](CalendarComponent* record) {
+    if (!date.IsValid())
+      KeyOf(record);
+    AddDayEntries(record, perInstance, out, instances);
+  };
   FileQueued();
   // The day's bounds once for the whole query: local-time arithmetic costs
   // more than checking an item.
@@ -761,6 +766,10 @@ void CCalendarManager::SortAsQueried(CComponentArray& records, const CComponentA
   bool plain = true;
   for (size_t i = 0; plain && i < listed.GetCount(); ++i)
   {
+    // The all-tasks query leaves the keys unread: a list with no ties
+    // never needs them, one with ties reads them here after a load.
+    if (i % c_WarmBatch == 0)
+      WarmTasks(&listed[0], listed.GetCount(), i);
     const ComponentTimes& key = KeyOf(listed[i]);
     plain = !key.m_HasStart || (key.m_SortStart.IsValid() && !repeats(listed[i]));
   }
