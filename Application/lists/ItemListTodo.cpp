@@ -85,6 +85,20 @@ wxDateTime WatchedDue(const SortableTodoItem& record)
 {
   return record.m_Component && !record.m_Overdue ? record.m_DueWatch : wxDateTime();
 }
+
+// How many places ahead the build asks for the records it reads next. A
+// large list's task records, and its own records in their sorted order, lie
+// far apart: each read alone waits on memory.
+const size_t c_ReadAhead = 4;
+
+// Asks for the parts of a task record that the build reads first.
+void PrefetchTask(const CalendarComponent* task)
+{
+  if (!task)
+    return;
+  __builtin_prefetch(&task->m_Component);
+  __builtin_prefetch(&task->m_Times);
+}
 }  // namespace
 
 // ---- Construction ----
@@ -297,8 +311,12 @@ void CItemListTodo::Create(bool reload)
   m_Parents.clear();
   if (calendars)
   {
-    for (CalendarComponent* task : calendars->m_Tasks)
+    const CComponentArray& all = calendars->m_Tasks;
+    for (size_t i = 0; i < all.GetCount(); ++i)
     {
+      if (i + c_ReadAhead < all.GetCount())
+        PrefetchTask(all[i + c_ReadAhead]);
+      CalendarComponent* task = all[i];
       if (!task || !task->m_Component)
         continue;
       const wxString& parent = CCalendarManager::GetFields(task).m_RelatedTo;
@@ -361,6 +379,8 @@ void CItemListTodo::Create(bool reload)
   m_AllRecords.reserve(listings);
   for (size_t i = 0; i < tasks.GetCount(); ++i)
   {
+    if (i + c_ReadAhead < tasks.GetCount())
+      PrefetchTask(tasks[i + c_ReadAhead]);
     CalendarComponent* task = tasks[i];
     if (!task || !task->m_Component)
       continue;
@@ -376,7 +396,9 @@ void CItemListTodo::Create(bool reload)
     const size_t made = m_AllRecords.size();
     SortableTodoItem* record = &m_AllRecords.emplace_back();
     record->m_Due = DueTime(calendars, task);
-    record->m_Text = CreateTodoString(task, record->m_Due, textSettings);
+    // Swapped in: wxString has no move, and assigning copied every text.
+    wxString text = CreateTodoString(task, record->m_Due, textSettings);
+    record->m_Text.swap(text);
     record->m_Component = task;
     record->m_Uid = &CCalendarManager::GetFields(task).m_Uid;
     record->m_PrimaryKey = primary;
@@ -390,7 +412,7 @@ void CItemListTodo::Create(bool reload)
     const auto listAs = [this, primary](SortableTodoItem& listing, const wxString& group) {
       listing.m_GroupValue = m_BuildValues.Text(group);
       listing.m_PrimarySort =
-          CTaskSortKey::FromText(primary == TODO_SORT_CATEGORY ? wxString(wxGetTranslation(group)) : group);
+          CTaskSortKey::FromText(primary == TODO_SORT_CATEGORY ? wxGetTranslation(group) : group);
     };
     for (size_t g = 1; g < groups.size(); ++g)
     {
@@ -416,8 +438,14 @@ void CItemListTodo::Create(bool reload)
 
   wxString label;
   bool anyTask = false;
-  for (SortableTodoItem* record : m_Records)
+  for (size_t k = 0; k < m_Records.size(); ++k)
   {
+    // Two steps: a record's task is asked for once the record itself came.
+    if (k + 2 * c_ReadAhead < m_Records.size())
+      __builtin_prefetch(m_Records[k + 2 * c_ReadAhead]);
+    if (k + c_ReadAhead < m_Records.size())
+      PrefetchTask(m_Records[k + c_ReadAhead]->m_Component);
+    SortableTodoItem* record = m_Records[k];
     if (record->m_Text.empty())
       continue;
     static const wxString c_None;
@@ -500,26 +528,22 @@ CItemListTodo::TextSettings CItemListTodo::ReadTextSettings()
 
 wxString CItemListTodo::CreateTodoString(CalendarComponent* task, const wxDateTime& due, TextSettings& settings)
 {
-  wxString text;
+  wxString time;
   if (settings.showTime)
   {
     wxDateTime start, end;
     bool allDay = false;
     CTimeConverter::GetStartAndEndTimes(task, start, end, allDay, false);
     const eTodoListSorting key = settings.primary;
-    const wxDateTime time =
-        key == TODO_SORT_DUE_DATE ? end : (key == TODO_SORT_START_DATE ? start : wxDateTime());
-    if (time.IsValid() && !allDay)
-      text = CUtil::FormatTime(time, settings.timeFormat) + L" ";
+    const wxDateTime at = key == TODO_SORT_DUE_DATE ? end : (key == TODO_SORT_START_DATE ? start : wxDateTime());
+    if (at.IsValid() && !allDay)
+      time = CUtil::FormatTime(at, settings.timeFormat) + L" ";
   }
   const ComponentFields& fields = CCalendarManager::GetFields(task);
-  text += fields.m_Brief;
-  CUtil::ReplaceKeywords(text, due);
-  if (settings.showLocation && !fields.m_Location.empty())
-    text += L" (" + fields.m_Location + L")";
+  const bool location = settings.showLocation && !fields.m_Location.empty();
+  wxString names;
   if (settings.showCalendar)
   {
-    wxString names;
     for (size_t i = 0; i < task->m_Handlers.GetCount(); ++i)
     {
       if (!task->m_Handlers[i])
@@ -528,9 +552,9 @@ wxString CItemListTodo::CreateTodoString(CalendarComponent* task, const wxDateTi
         names += L", ";
       names += task->m_Handlers[i]->m_CalendarId;
     }
-    text += L" [" + names + L"]";
   }
-  if (settings.showDue && due.IsValid())
+  const bool dueShown = settings.showDue && due.IsValid();
+  if (dueShown)
   {
     const wxLongLong_t instant = due.GetValue().GetValue();
     if (settings.lastDueText.empty() || instant != settings.lastDue)
@@ -540,8 +564,30 @@ wxString CItemListTodo::CreateTodoString(CalendarComponent* task, const wxDateTi
       settings.lastDueText = L" " + part;
       settings.lastDue = instant;
     }
-    text += settings.lastDueText;
   }
+  // Its whole length at once: grown part by part, most rows' texts were
+  // copied again on the way, and the row that takes the text over keeps
+  // its room.
+  wxString text;
+  text.reserve(time.length() + fields.m_Brief.length() + (location ? fields.m_Location.length() + 3 : 0) +
+               (settings.showCalendar ? names.length() + 3 : 0) + (dueShown ? settings.lastDueText.length() : 0));
+  text += time;
+  text += fields.m_Brief;
+  CUtil::ReplaceKeywords(text, due);
+  if (location)
+  {
+    text += L" (";
+    text += fields.m_Location;
+    text += L")";
+  }
+  if (settings.showCalendar)
+  {
+    text += L" [";
+    text += names;
+    text += L"]";
+  }
+  if (dueShown)
+    text += settings.lastDueText;
   return text;
 }
 

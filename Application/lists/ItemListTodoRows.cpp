@@ -158,10 +158,15 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
   row->AddLinkButton(fields.m_Url, false);
   row->m_Multiline = m_BuildMultiline;
   // The text is fitted again when the room for it or its wrapping changed.
-  if (row->m_LinkRoom != linkRoom || row->m_Multiline != multiline)
-    row->SetText(record->m_Text);
-  SetRowText(*row, record->m_Text);
-  // The row keeps the text from here on: a large list held it twice.
+  // The row keeps the text from here on (a large list held it twice): it
+  // takes the record's over, since wxString has no move and a copy cost
+  // every new row a block; SetText resets the fitting, whatever the text.
+  if (row->m_LinkRoom != linkRoom || row->m_Multiline != multiline || row->m_Text != record->m_Text ||
+      row->m_ItemWidth == 0)
+  {
+    row->SetText(wxString());
+    row->m_Text.swap(record->m_Text);
+  }
   wxString().swap(record->m_Text);
   row->m_GUID = *record->m_Uid;
   row->m_Value = record->m_GroupValue ? *record->m_GroupValue : wxVariant();

@@ -273,6 +273,23 @@ void WarmRecords(CalendarComponent* const* records, size_t count, size_t from, i
     WarmProperties(components, taken, until);
 }
 
+// Warms, from `tasks[from]` on, what the all-tasks query and the order of
+// its ties read of up to c_WarmBatch tasks not read since their last
+// change: their whole property lists (their fields, their start) and their
+// handler lists, which the time zone of their key and due time is looked up
+// in and which lie apart from the records.
+void WarmTasks(CalendarComponent* const* tasks, size_t count, size_t from)
+{
+  const auto unread = [](const CalendarComponent& task) {
+    const ComponentTimes& times = task.m_Times;
+    return !times.m_KeyReady || !times.m_DueReady || !times.m_Fields || !times.m_Fields->m_Complete;
+  };
+  for (size_t i = from; i < count && i < from + c_WarmBatch; ++i)
+    if (const CalendarComponent* task = tasks[i]; task && !task->m_Handlers.IsEmpty() && unread(*task))
+      __builtin_prefetch(&task->m_Handlers[0]);
+  WarmRecords(tasks, count, from, ICAL_NO_PROPERTY, unread);
+}
+
 // What the order compares before the texts, copied out of the record so
 // that sorting a day's entries reads the records' texts only on ties.
 struct TimeKey
@@ -387,6 +404,11 @@ void ListDayTasks(CCalendarManager& store, const TaskSource& source, int kinds, 
   const size_t count = markedOnly ? source.marked.size() : source.tasks.GetCount();
   for (size_t i = 0; i < count; ++i)
   {
+    // Every task is read below to the end of its properties (its fields):
+    // after a load their nodes lie outside the caches, and a batch of tasks
+    // walked side by side waits for them together, not one list at a time.
+    if (!date.IsValid() && !markedOnly && i % c_WarmBatch == 0)
+      WarmTasks(&source.tasks[0], count, i);
     CalendarComponent* task = markedOnly ? source.marked[i] : source.tasks[i];
     icalcomponent* component = task->m_Component.get();
     if (date.IsValid())
@@ -419,11 +441,10 @@ void ListDayTasks(CCalendarManager& store, const TaskSource& source, int kinds, 
       continue;
     if (!date.IsValid())
     {
-      // The order below reads every listed task's key, and the task list
-      // (the one caller of the all-tasks query) its due time and state:
-      // each read here, while the walk above has the task's properties in
-      // the cache, rather than in passes of their own over cold memory.
-      KeyOf(task);
+      // The task list (the one caller of the all-tasks query) reads every
+      // task's due time and state: each read here, while the walk above has
+      // the task's properties in the cache, rather than in passes of their
+      // own over cold memory. A caller that sorts reads the key in `add`.
       store.GetDueTime(task);
       store.GetComponentStatus(task);
     }
@@ -684,7 +705,13 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
   // One entry per instance under way on the day for a caller that takes
   // them apart; for any other, or without a day, one per item.
   const bool perInstance = occurrences && date.IsValid();
-  auto add = [&](CalendarComponent* record) { AddDayEntries(record, perInstance, out, instances); };
+  // Without a day the tasks come in one walk: the order reads each one's
+  // key, taken as it is listed, while its properties are in the cache.
+  auto add = [&](CalendarComponent* record) {
+    if (!date.IsValid())
+      KeyOf(record);
+    AddDayEntries(record, perInstance, out, instances);
+  };
   FileQueued();
   // The day's bounds once for the whole query: local-time arithmetic costs
   // more than checking an item.
@@ -762,6 +789,10 @@ void CCalendarManager::SortAsQueried(CComponentArray& records, const CComponentA
   bool plain = true;
   for (size_t i = 0; plain && i < listed.GetCount(); ++i)
   {
+    // The all-tasks query leaves the keys unread: a list with no ties
+    // never needs them, one with ties reads them here after a load.
+    if (i % c_WarmBatch == 0)
+      WarmTasks(&listed[0], listed.GetCount(), i);
     const ComponentTimes& key = KeyOf(listed[i]);
     plain = !key.m_HasStart || (key.m_SortStart.IsValid() && !repeats(listed[i]));
   }

@@ -774,6 +774,9 @@ TEST_F(TodoList, RowTextsFollowTheirSettings)
         "H:No due date", "I:Loose"}},
       {"no time under another key", TODO_SORT_LOCATION, true, false, false, false,
        {"H:Desk", "I:Call", "S", "H:No location", "I:Holiday plans", "I:Loose", "I:Loose end"}},
+      {"every part, in its place", TODO_SORT_DUE_DATE, true, true, true, true,
+       {"H:Tomorrow", "I:09:15 Call (Desk) [local] [Due 02/18/26]", "I:09:15 Loose end [local] [Due 02/18/26]", "S",
+        "H:Thursday", "I:Holiday plans [local] [Due 02/19/26]", "S", "H:No due date", "I:Loose [local]"}},
   };
   for (const auto& c : cases)
   {
