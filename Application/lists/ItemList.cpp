@@ -322,7 +322,8 @@ int CItemList::CalculateX(int windowWidth, CItem* previous)
         if (laid.estimated && m_Estimated++ == 0)
           m_FitFrom = i;
       }
-      if (top <= eager)
+      // Only a list that may guess counts its height.
+      if (group && top <= eager)
         top += row.GetTextAreaHeight();
     }
     m_LooksFits.clear();
