@@ -1,9 +1,14 @@
 #include "lists/ItemList.h"
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <string>
 #include <typeinfo>
 
+#include <wx/app.h>
+#include <wx/display.h>
+#include <wx/timer.h>
 #include <wx/translation.h>
 
 #include "config/Config.h"
@@ -12,6 +17,7 @@
 #include "util/Clock.h"
 #include "util/Log.h"
 #include "util/Util.h"
+#include "windows/ItemGroupScroll.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowHost.h"
 #include "windows/WindowTooltip.h"
@@ -79,7 +85,25 @@ bool IsBareRow(const CItemGroupItem& row)
 // top; the others are kept as their models until they come near the view.
 constexpr size_t c_RowsMadeAtBuild = 64;
 
+// Rows guessed at the layout are fitted in slices of this many
+// milliseconds, this far apart: the window stays quick to answer between
+// them.
+constexpr long c_FitSliceMs = 8;
+constexpr int c_FitGapMs = 12;
+// Fit at least this far down whatever the displays are.
+constexpr int c_LeastEagerHeight = 2048;
+
 }  // namespace
+
+class CItemList::FitTimer : public wxTimer
+{
+ public:
+  explicit FitTimer(CItemList& list) : m_List(list) {}
+  void Notify() override { m_List.OnFitTimer(); }
+
+ private:
+  CItemList& m_List;
+};
 
 CItemList::Placement::Placement(const CItem& row)
     : given(row.m_Given), relative(row.m_Relative), originBits(row.m_OriginBits), solved(row.m_Solved)
@@ -128,6 +152,7 @@ CItemList::CItemList(const CItemList* other)
 
 CItemList::~CItemList()
 {
+  ForgetEstimates();
   // In the order the header promises, not the members' reverse order.
   ClearExistingGroups();
   m_GroupItems.clear();
@@ -146,6 +171,9 @@ void CItemList::Create(bool reload)
 {
   CItem::Create(reload);
   ++m_Builds;
+  // The rows are placed again from here on: what was left to fit is laid
+  // out anew.
+  ForgetEstimates();
   MakeUnplainRows();
   int previousLevel = 0;
   const wxDateTime* dated = nullptr;
@@ -262,6 +290,12 @@ int CItemList::CalculateX(int windowWidth, CItem* previous)
     // The rows read their looks' measures from one table for this pass
     // alone.
     m_LooksFits.clear();
+    ForgetEstimates();
+    // Below this, counted from the list's top, a model's size may be
+    // guessed; the shown part of its group, when scrolled, counts too.
+    CItemGroupScroll* group = EstimatingGroup();
+    const long long eager = group ? static_cast<long long>(EagerHeight()) + std::max(group->m_Offset, 0) : LLONG_MAX;
+    long long top = 0;
     for (size_t i = 0; i < m_Groups.size(); ++i)
     {
       CItem* before = i == 0 ? static_cast<CItem*>(this) : LaidOutRow(i - 1);
@@ -273,16 +307,31 @@ int CItemList::CalculateX(int windowWidth, CItem* previous)
       if (model && m_RowModels[i].fitWidth != width)
         row.m_ItemWidth = 0;
       row.m_LooksFits = &m_LooksFits;
+      row.m_MayEstimate = model && top > eager;
       row.CalculateX(width, before);
       row.m_LooksFits = nullptr;
+      row.m_MayEstimate = false;
       if (model)
       {
-        m_RowModels[i].itemSize = wxSize(row.m_ItemWidth, row.m_ItemHeight);
-        m_RowModels[i].fitWidth = width;
-        m_RowModels[i].placement = Placement(row);
+        RowModel& laid = m_RowModels[i];
+        laid.itemSize = wxSize(row.m_ItemWidth, row.m_ItemHeight);
+        laid.estimated = row.m_SizeEstimated;
+        // A guess is no fit: the next layout looks at the row again.
+        laid.fitWidth = laid.estimated ? -1 : width;
+        laid.placement = Placement(row);
+        if (laid.estimated && m_Estimated++ == 0)
+          m_FitFrom = i;
       }
+      // Only a list that may guess counts its height.
+      if (group && top <= eager)
+        top += row.GetTextAreaHeight();
     }
     m_LooksFits.clear();
+    if (m_Estimated > 0)
+    {
+      m_FitGroup = group;
+      group->m_FitContents = [this](int bottom) { FitRowsAbove(bottom); };
+    }
   }
   return std::max(result, floor);
 }
@@ -343,6 +392,11 @@ void CItemList::Initialize(const wxSize& windowSize)
   }
   m_RowsShift = wxPoint();
   m_RowsWindowSize = windowSize;
+  if (m_Estimated > 0)
+  {
+    m_FitReady = true;
+    ScheduleFitting();
+  }
 }
 
 void CItemList::Translate(const wxPoint& offset)
@@ -400,6 +454,7 @@ TooltipClient* CItemList::GetToolTip(const wxPoint& point)
     return made;
   if (!m_RowTooltips)
     return nullptr;
+  FitRowsAbove(point.y - m_RowsShift.y + 1);
   for (size_t i = 0; i < m_Groups.size() && i < m_Components.GetCount(); ++i)
   {
     if (!m_Components[i] || RowGuid(i).empty() || !RowRect(i).Contains(point))
@@ -604,6 +659,7 @@ void CItemList::SetSeparator(std::unique_ptr<CItemImage> image, const wxArrayInt
 
 void CItemList::ResetGroups()
 {
+  ForgetEstimates();
   m_SpareRows.clear();
   // The templates or the window may have changed since the last layout.
   m_ScratchRows.clear();
@@ -873,6 +929,7 @@ CalendarComponent* CItemList::HitTest(const wxPoint& point, wxDateTime& date)
 {
   CalendarComponent* found = nullptr;
   CCalendarManager* calendars = GetCalendars();
+  FitRowsAbove(point.y - m_RowsShift.y + 1);
   for (size_t i = 0; i < m_Groups.size(); ++i)
   {
     if (!RowRect(i).Contains(point))
@@ -888,6 +945,7 @@ CalendarComponent* CItemList::HitTest(const wxPoint& point, wxDateTime& date)
 
 CItemGroupItem* CItemList::HitTest(const wxPoint& point)
 {
+  FitRowsAbove(point.y - m_RowsShift.y + 1);
   for (size_t i = 0; i < m_Groups.size(); ++i)
     if (RowRect(i).Contains(point) && Row(i)->GetTextRect().Contains(point))
       return Row(i);
@@ -898,6 +956,7 @@ CItemGroupItem* CItemList::HitTest(const wxPoint& point)
 
 CItemGroupItem* CItemList::Row(size_t index)
 {
+  FitRowsThrough(index);
   if (!m_Groups[index])
     RemakeRow(index);
   return m_Groups[index].get();
@@ -924,11 +983,12 @@ wxRect CItemList::RowRect(size_t index) const
 
 void CItemList::PrepareRows(const wxRect& view, bool release)
 {
-  if (!m_RowsOnDemand && m_Released == 0)
-    return;
   // A view's height above and below: a wheel notch or a page moves by
   // less, so the rows it brings in are made already.
   const wxRect near(view.x, view.y - view.height, view.width, view.height * 3);
+  FitRowsAbove(near.GetBottom() + 1 - m_RowsShift.y);
+  if (!m_RowsOnDemand && m_Released == 0)
+    return;
   for (size_t i = 0; i < m_Groups.size(); ++i)
   {
     const wxRect rect = RowRect(i);
@@ -1023,4 +1083,179 @@ void CItemList::RemakeRow(size_t index)
   model = RowModel();
   m_Groups[index] = std::move(row);
   --m_Released;
+}
+
+// ---- Rows fitted after the layout ----
+
+CItemGroupScroll* CItemList::EstimatingGroup() const
+{
+  if (!m_RowsOnDemand || !m_Coordinates[COORD_Y2].empty() || !m_Coordinates[COORD_H].empty())
+    return nullptr;
+  auto* group = dynamic_cast<CItemGroupScroll*>(m_Parent);
+  if (!group || group->m_Children.empty() || group->m_Children.back().get() != this)
+    return nullptr;
+  return group;
+}
+
+int CItemList::EagerHeight() const
+{
+  if (m_EagerHeight >= 0)
+    return m_EagerHeight;
+  // No window shows more of a list than a display's height; twice that
+  // covers a window drawn at half its size and a page scrolled at once.
+  int tallest = 0;
+  for (unsigned int i = 0; i < wxDisplay::GetCount(); ++i)
+    tallest = std::max(tallest, wxDisplay(i).GetGeometry().height);
+  return std::max(2 * tallest, c_LeastEagerHeight);
+}
+
+bool CItemList::FitEstimatedRows(long budgetMs)
+{
+  FitEstimated(m_Groups.size(), INT_MAX, budgetMs > 0 ? budgetMs : 0);
+  return m_Estimated == 0;
+}
+
+void CItemList::FitRowsAbove(int bottom)
+{
+  if (m_Estimated > 0)
+    FitEstimated(0, bottom, 0);  // the first row is never guessed
+}
+
+void CItemList::FitRowsThrough(size_t index)
+{
+  if (m_Estimated > 0 && index >= m_FitFrom)
+    FitEstimated(index, INT_MIN, 0);
+}
+
+int CItemList::RowTop(size_t index) const
+{
+  return m_Groups[index] ? m_Groups[index]->m_Values[COORD_Y1] : m_RowModels[index].placement.values[COORD_Y1];
+}
+
+void CItemList::FitEstimated(size_t last, int bottom, long budgetMs)
+{
+  // Only the rows of a finished layout have places to correct.
+  if (m_Estimated == 0 || !m_FitReady)
+    return;
+  const auto started = std::chrono::steady_clock::now();
+  m_LooksFits.clear();
+  int shift = 0;
+  size_t fitted = 0;
+  size_t i = m_FitFrom;
+  for (; i < m_Groups.size() && m_Estimated > 0; ++i)
+  {
+    const bool estimated = !m_Groups[i] && m_RowModels[i].estimated;
+    if (estimated)
+    {
+      if (i > last && RowTop(i) + shift >= bottom)
+        break;
+      if (budgetMs > 0 && fitted > 0 && fitted % 8 == 0 &&
+          std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(budgetMs))
+        break;
+    }
+    MoveRowDown(i, shift);
+    if (estimated)
+    {
+      shift += FitModel(i);
+      ++fitted;
+    }
+  }
+  m_LooksFits.clear();
+  m_FitFrom = i;
+  if (shift != 0)
+  {
+    for (; i < m_Groups.size(); ++i)
+      MoveRowDown(i, shift);
+    // The list is as tall as its rows (see EstimatingGroup).
+    m_Values[COORD_Y2] += shift;
+    m_Rect.height += shift;
+    m_RowsHeight += shift;
+    if (m_Layer)
+      m_Layer->dirty = true;
+    if (m_FitGroup)
+      m_FitGroup->ChildHeightChanged(this, shift);
+  }
+  if (m_Estimated == 0)
+    ForgetEstimates();
+}
+
+int CItemList::FitModel(size_t index)
+{
+  RowModel& model = m_RowModels[index];
+  CItemGroupItem& row = LoadScratch(index);
+  const int guessed = row.GetTextAreaHeight();
+  // The row's x is placed already: only its text is fitted, as the layout
+  // would have fitted it.
+  row.m_ItemWidth = 0;
+  row.m_LooksFits = &m_LooksFits;
+  row.CalculateX(m_RowsWidth, this);
+  row.m_LooksFits = nullptr;
+  const int change = row.GetTextAreaHeight() - guessed;
+  row.m_Values[COORD_Y2] += change;
+  row.m_Values[COORD_H] += change;
+  row.m_Offsets[COORD_H] += change;
+  model.itemSize = wxSize(row.m_ItemWidth, row.m_ItemHeight);
+  model.fitWidth = m_RowsWidth;
+  model.estimated = false;
+  model.placement = Placement(row);
+  model.rect.height += change;
+  --m_Estimated;
+  return change;
+}
+
+void CItemList::MoveRowDown(size_t index, int shift)
+{
+  if (shift == 0)
+    return;
+  if (CItemGroupItem* row = m_Groups[index].get())
+  {
+    row->m_Values[COORD_Y1] += shift;
+    row->m_Values[COORD_Y2] += shift;
+    if (row->m_Separator)
+    {
+      row->m_Separator->m_Values[COORD_Y1] += shift;
+      row->m_Separator->m_Values[COORD_Y2] += shift;
+    }
+    row->Translate(wxPoint(0, shift));
+    return;
+  }
+  RowModel& model = m_RowModels[index];
+  model.placement.values[COORD_Y1] += shift;
+  model.placement.values[COORD_Y2] += shift;
+  model.rect.y += shift;
+}
+
+void CItemList::ForgetEstimates()
+{
+  m_Estimated = 0;
+  m_FitFrom = 0;
+  m_FitReady = false;
+  if (m_FitGroup)
+    m_FitGroup->m_FitContents = nullptr;
+  m_FitGroup = nullptr;
+  if (m_FitTimer)
+    m_FitTimer->Stop();
+}
+
+void CItemList::ScheduleFitting()
+{
+  // Without an application there is no loop to run the timer: the rows
+  // are fitted where they are needed.
+  if (!wxTheApp)
+    return;
+  if (!m_FitTimer)
+    m_FitTimer = std::make_unique<FitTimer>(*this);
+  m_FitTimer->StartOnce(c_FitGapMs);
+}
+
+void CItemList::OnFitTimer()
+{
+  if (!FitEstimatedRows(c_FitSliceMs))
+  {
+    m_FitTimer->StartOnce(c_FitGapMs);
+    return;
+  }
+  // The rows below the view moved and the thumb may have changed length.
+  if (m_Window)
+    m_Window->RedrawWindow(false, false);
 }

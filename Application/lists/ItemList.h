@@ -25,6 +25,7 @@
 
 class CalendarComponent;
 class CCalendarManager;
+class CItemGroupScroll;
 
 // GUID "-" kind -> a row kept for re-use.
 using CItemGroupMap = std::unordered_map<wxString, std::unique_ptr<CItemGroupItem>, CTextHash, wxStringEqual>;
@@ -134,7 +135,31 @@ class CItemList : public CItem
   wxRect RowRect(size_t index) const;
   // Makes the released rows within a view's height above or below `view`
   // (in the rows' space); with `release`, releases the rows farther away.
+  // The rows down to there are fitted first.
   void PrepareRows(const wxRect& view, bool release);
+
+  // ---- Rows fitted after the layout ----
+  // A long list in a scrolling group, as its only or last item, lays out
+  // the rows down to m_EagerHeight pixels below its top (and below what its
+  // group shows) as any list does. Rows farther down whose text is not
+  // surely one line get a size guessed from their text's length, and are
+  // fitted after the layout: in slices from a timer, or at once where a
+  // place or size down there is needed (the group showing or scrolling
+  // there, a hit test, a row asked for by index). Each fitted row moves the
+  // rows below it and the group's contents by what its guess was off; once
+  // all are fitted the list is as a layout that fitted every row made it.
+  // How far down the layout fits every row; -1: twice the tallest
+  // display's height.
+  int m_EagerHeight = -1;
+  // Rows whose size is guessed.
+  size_t EstimatedRows() const { return m_Estimated; }
+  // Fits guessed rows in order for up to `budgetMs` milliseconds (0: no
+  // limit); true when none is left.
+  bool FitEstimatedRows(long budgetMs);
+  // Fits the guessed rows that start above the layout y `bottom`, and those
+  // up to the row at `index`.
+  void FitRowsAbove(int bottom);
+  void FitRowsThrough(size_t index);
 
   // Fields; the skin readers set several directly.
   CItemGroupItems m_GroupItems;  // templates by kind
@@ -251,6 +276,8 @@ class CItemList : public CItem
     bool placed = false;
     // The text width itemSize was fitted to in this layout; -1: none.
     int fitWidth = -1;
+    // itemSize is a guess: the row is still to be fitted.
+    bool estimated = false;
   };
   // By row index, while any is released; a deque, as a long build adds to
   // it row by row and a vector would move every model as it grows.
@@ -293,6 +320,33 @@ class CItemList : public CItem
   void RemakeRow(size_t index);
   // Before a layout that reads every row.
   void MakeAllRows();
+
+  // Guessed rows, the first row at or after which any is, and the group
+  // that asks this list to fit them (null while none is guessed).
+  size_t m_Estimated = 0;
+  size_t m_FitFrom = 0;
+  bool m_FitReady = false;  // the layout that guessed them is finished
+  CItemGroupScroll* m_FitGroup = nullptr;
+  class FitTimer;
+  std::unique_ptr<FitTimer> m_FitTimer;
+  // The group the rows may be guessed in, or null: the list must be its
+  // last item and as tall as its rows, so that a row fitted later moves
+  // nothing but the rows below it and the group's contents.
+  CItemGroupScroll* EstimatingGroup() const;
+  int EagerHeight() const;
+  // Fits guessed rows from m_FitFrom in order while they start above
+  // `bottom` or lie at or before `last`, until `budgetMs` runs out (0: no
+  // limit); moves the rows after them and tells the group.
+  void FitEstimated(size_t last, int bottom, long budgetMs);
+  // The height change of the guessed row at `index` fitted now.
+  int FitModel(size_t index);
+  // Moves a row's place down by `shift` (the layout's values and rect).
+  void MoveRowDown(size_t index, int shift);
+  int RowTop(size_t index) const;
+  // Drops what the last layout left to fit.
+  void ForgetEstimates();
+  void ScheduleFitting();
+  void OnFitTimer();
 
   // The looks of the current build (ResetGroups forgets them: the skin's
   // looks may change between builds). Shared sets by a hash of their

@@ -1,5 +1,7 @@
 #include "windows/ItemGroupItem.h"
 
+#include <algorithm>
+
 #include "config/Config.h"
 #include "skin/ElementBitmap.h"
 #include "skin/ElementBitmapFont.h"
@@ -129,15 +131,21 @@ int CItemGroupItem::CalculateX(int windowWidth, CItem* previous)
     m_Separator->CalculateX(windowWidth, previous);
   else if (windowWidth != -1)
   {
+    m_SizeEstimated = false;
     const FitKey key = CurrentFitKey(windowWidth);
     if (m_ItemWidth == 0 || !(key == m_Fitted))
     {
       wxSize size;
       if (!BoundItemSize(key, windowWidth, size) && !KeptItemSize(key, windowWidth, size))
       {
-        size = CalculateItemSize(windowWidth);
-        if (m_TextBound)
-          m_TextBound->KeepSize(TextFit(key), m_Text, size);
+        if (m_MayEstimate && EstimateItemSize(key, windowWidth, size))
+          m_SizeEstimated = true;
+        else
+        {
+          size = CalculateItemSize(windowWidth);
+          if (m_TextBound)
+            m_TextBound->KeepSize(TextFit(key), m_Text, size);
+        }
       }
       m_ItemWidth = size.x;
       m_ItemHeight = size.y;
@@ -267,6 +275,46 @@ bool CItemGroupItem::KeptItemSize(const FitKey& key, int width, wxSize& size)
     return false;
   // As from the bound: the text is fitted when it is drawn.
   m_Fitted = key;
+  DeferFitting(width);
+  return true;
+}
+
+bool CItemGroupItem::EstimateItemSize(const FitKey& key, int width, wxSize& size)
+{
+  if (!key.looks.element || m_Text.empty() || key.looks.lineHeight <= 0)
+    return false;
+  // The sample's width per letter times the text's length, wrapped at the
+  // room, each line break starting a line: what a page of such rows takes
+  // within a few lines, which is all the scroll bar needs until the rows are
+  // fitted.
+  static const int c_SampleLength = 26;  // "Hamburgefonstiv 0123456789"
+  const int before = std::max(key.looks.indent, 0) + key.looks.firstOffset;
+  const int room = std::max(key.room - before, 1);
+  int lines = 1;
+  long long lineWidth = 0, widest = 0;
+  const long long letter = std::max(key.looks.sample.x, c_SampleLength);
+  for (const wxUniChar c : m_Text)
+  {
+    if (c == L'\n')
+    {
+      ++lines;
+      lineWidth = 0;
+      continue;
+    }
+    lineWidth += letter;
+    if (lineWidth > static_cast<long long>(room) * c_SampleLength)
+    {
+      ++lines;
+      lineWidth = letter;
+    }
+    widest = std::max(widest, lineWidth);
+  }
+  if (key.maxLines > 0)
+    lines = std::min(lines, key.maxLines);
+  size = wxSize(before + static_cast<int>(std::min<long long>(widest / c_SampleLength, room)),
+                lines * key.looks.lineHeight);
+  // Not m_Fitted: the next layout looks at the row again, and the drawing
+  // fits it.
   DeferFitting(width);
   return true;
 }

@@ -123,6 +123,12 @@ class CItemGroupItem : public CItemGroup
   // Set by the list that holds the row while it lays its rows out, null
   // otherwise.
   LooksFits* m_LooksFits = nullptr;
+  // Set by the list for a row laid out far below anything a window shows:
+  // a text the bound cannot tell gets a size guessed from its length in
+  // place of being fitted, and m_SizeEstimated is set. The list fits it
+  // later, before the row is shown or its place is read.
+  bool m_MayEstimate = false;
+  bool m_SizeEstimated = false;
 
  private:
   CSharedAppearance m_Appearance;  // null: none
@@ -147,6 +153,9 @@ class CItemGroupItem : public CItemGroup
   // The same from the size the bound kept when this text was last fitted
   // with this key; false when none is kept.
   bool KeptItemSize(const FitKey& key, int width, wxSize& size);
+  // A guess of the text's size from its length and the font's sample; the
+  // fitting is left for later. False when the row has no text to guess.
+  bool EstimateItemSize(const FitKey& key, int width, wxSize& size);
   CItemGroupTextBound::Fit TextFit(const FitKey& key) const;
   // While set, m_FittedText is not made yet: EnsureFitted fits the text to
   // this width.

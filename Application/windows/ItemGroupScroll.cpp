@@ -1,6 +1,7 @@
 #include "windows/ItemGroupScroll.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "config/Config.h"
 #include "skin/ElementBitmap.h"
@@ -26,6 +27,13 @@ wxMouseEvent Scrolled(const wxMouseEvent& event, int offset)
 CElementBitmap* BitmapElement(CSkin* skin, const wxString& name)
 {
   return skin ? dynamic_cast<CElementBitmap*>(skin->GetElement(name)) : nullptr;
+}
+
+// The content y `heights` group heights below `offset`, at most INT_MAX.
+int ContentBelow(int offset, int heights, int height)
+{
+  return static_cast<int>(
+      std::min<long long>(INT_MAX, static_cast<long long>(offset) + static_cast<long long>(heights) * std::max(height, 0)));
 }
 }  // namespace
 
@@ -61,7 +69,12 @@ CItemGroupScroll::CItemGroupScroll(const CItemGroupScroll* other)
 {
 }
 
-CItemGroupScroll::~CItemGroupScroll() = default;
+CItemGroupScroll::~CItemGroupScroll()
+{
+  // A child that set m_FitContents drops it as it goes: while the group is
+  // whole.
+  DeleteAllItems();
+}
 
 std::unique_ptr<CItem> CItemGroupScroll::Duplicate()
 {
@@ -124,6 +137,8 @@ int CItemGroupScroll::ThumbForOffset(int offset) const
 
 void CItemGroupScroll::MoveContentTo(int offset)
 {
+  // Where the content ends decides where it may stop.
+  FitContents(ContentBelow(offset, 2, m_Rect.height));
   if (!CanScroll())
   {
     m_ThumbPosition = m_Offset = m_OffsetThumb = 0;
@@ -229,10 +244,12 @@ int CItemGroupScroll::CalculateContentsSize(const wxSize& size)
 
   int bottom = -1;
   CItem* before = nullptr;
+  m_ChildBottoms.clear();
   for (const auto& child : m_Children)
   {
     child->CalculateX(m_ContentsWidth, before);
-    bottom = std::max(bottom, child->CalculateY(-1, before));
+    m_ChildBottoms.push_back(child->CalculateY(-1, before));
+    bottom = std::max(bottom, m_ChildBottoms.back());
     before = child.get();
   }
   if (bottom >= 0)
@@ -251,6 +268,35 @@ int CItemGroupScroll::CalculateContentsSize(const wxSize& size)
   return m_ContentsHeight;
 }
 
+void CItemGroupScroll::ChildHeightChanged(const CItem* child, int delta)
+{
+  if (delta == 0 || m_ChildBottoms.size() != m_Children.size())
+    return;
+  int bottom = -1;
+  for (size_t i = 0; i < m_Children.size(); ++i)
+  {
+    if (m_Children[i].get() == child)
+      m_ChildBottoms[i] += delta;
+    bottom = std::max(bottom, m_ChildBottoms[i]);
+  }
+  // As the layout sets it, then Initialize.
+  if (bottom < 0)
+    return;
+  m_ContentsHeight = std::max(std::max(bottom, 1), m_Rect.height);
+  MarkDirty();
+  m_OwnLayer.dirty = true;
+}
+
+void CItemGroupScroll::FitContents(int bottom)
+{
+  if (m_FitContents)
+  {
+    // The hook may drop itself once the content is whole.
+    const std::function<void(int)> fit = m_FitContents;
+    fit(bottom);
+  }
+}
+
 void CItemGroupScroll::Initialize(const wxSize& windowSize)
 {
   CItem::Initialize(windowSize);
@@ -262,6 +308,13 @@ void CItemGroupScroll::Initialize(const wxSize& windowSize)
 
 wxRect CItemGroupScroll::Draw(wxImage& target, bool all)
 {
+  // The shown part and what a wheel notch or a page brings in are exact
+  // before the bar is sized and the rows are drawn.
+  if (m_FitContents)
+  {
+    FitContents(ContentBelow(GetContentOffset(), 3, m_Rect.height));
+  }
+  const int offset = GetContentOffset();
   const bool barShown = m_ShowAlways || m_ContentsHeight > m_Rect.height;
   if (!barShown)
     m_ThumbPosition = 0;
@@ -276,7 +329,6 @@ wxRect CItemGroupScroll::Draw(wxImage& target, bool all)
   }
 
   const int visibleWidth = m_Rect.width - m_BarWidth;
-  const int offset = GetContentOffset();
   if (m_OwnLayer.dirty || all || offset != m_DrawnOffset)
     DrawShownPart(offset, all);
   if (m_Rect.height > 0 && visibleWidth > 0)
@@ -325,6 +377,13 @@ void CItemGroupScroll::PlaceBar(const wxImage& bar, const wxImage& thumb, wxRect
 
 // ---- Input ----
 
+int CItemGroupScroll::WheelMove(int step) const
+{
+  const int track = TrackLength();
+  const int room = m_ContentsHeight - m_Rect.height;
+  return track > 0 ? static_cast<int>(std::min<long long>(INT_MAX, static_cast<long long>(step) * room / track)) : room;
+}
+
 eEventResult CItemGroupScroll::OnMouseWheel(wxMouseEvent& event)
 {
   if (!CanScroll())
@@ -338,9 +397,13 @@ eEventResult CItemGroupScroll::OnMouseWheel(wxMouseEvent& event)
   // The step is in thumb pixels, turned into content pixels; in a long list
   // one would jump over many rows, so a step moves by at most three
   // quarters of what the group shows.
-  const int track = TrackLength();
-  const int room = m_ContentsHeight - m_Rect.height;
-  int move = track > 0 ? static_cast<int>(static_cast<long long>(step) * room / track) : room;
+  int move = WheelMove(step);
+  // A step within reach of the cap reads the content's true height.
+  if (m_FitContents && move < m_Rect.height * 3 / 2)
+  {
+    FitContents(INT_MAX);
+    move = WheelMove(step);
+  }
   move = std::max(std::min(move, m_Rect.height * 3 / 4), 1);
   MoveContentTo(event.GetWheelRotation() <= 0 ? GetContentOffset() + move : GetContentOffset() - move);
   MarkDirty();
@@ -384,6 +447,21 @@ eEventResult CItemGroupScroll::OnMouseMove(wxMouseEvent& event)
 
 eEventResult CItemGroupScroll::OnLeftDown(wxMouseEvent& event)
 {
+  const bool inBar = m_ThumbRect.width > 0 && event.GetX() >= m_ThumbRect.x &&
+                     event.GetX() < m_ThumbRect.x + m_ThumbRect.width && event.GetY() >= m_Rect.y &&
+                     event.GetY() < m_Rect.y + m_Rect.height;
+  // The thumb stands for the whole content: its length and track are exact
+  // before it moves.
+  if (inBar && m_FitContents)
+  {
+    FitContents(INT_MAX);
+    wxImage* bar = nullptr;
+    wxImage* thumb = nullptr;
+    GetImages(bar, thumb);
+    wxRect barRect;
+    if (bar && thumb)
+      PlaceBar(*bar, *thumb, barRect);
+  }
   if (m_ThumbRect.Contains(event.GetPosition()))
   {
     if (m_Window)
@@ -395,10 +473,7 @@ eEventResult CItemGroupScroll::OnLeftDown(wxMouseEvent& event)
     MarkDirty();
     return EVENT_REDRAW_CHANGED;
   }
-  const bool inTrack = m_ThumbRect.width > 0 && event.GetX() >= m_ThumbRect.x &&
-                       event.GetX() < m_ThumbRect.x + m_ThumbRect.width && event.GetY() >= m_Rect.y &&
-                       event.GetY() < m_Rect.y + m_Rect.height;
-  if (inTrack)
+  if (inBar)
   {
     m_ThumbPosition = ClampThumb(event.GetY() - m_Rect.y - ThumbLength() / 2);
     m_Offset = -1;

@@ -5,6 +5,9 @@
 // window, group or schedule; GUI thread only.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include <wx/dynarray.h>
 #include <wx/gdicmn.h>
 
@@ -71,18 +74,33 @@ class CItemGroupScroll : public CItemGroup
   // m_OffsetThumb: thumb pixels alone cannot reach every row of a long list.
   int m_Offset = 0;
   int m_OffsetThumb = 0;
+  // The bottom each child reported to the last layout, by child.
+  std::vector<int> m_ChildBottoms;
 
   // Content pixels above the shown part: the exact offset last set, else
   // the thumb's place along its track; 0 while there is nothing to scroll.
   int GetContentOffset() const;
 
+  // Set by a child laid out in part from guessed sizes below the view (a
+  // long list): makes the content above a content y exact. The group calls
+  // it before it shows, scrolls to or reads a place there; INT_MAX asks for
+  // all of it. Null when no child needs it.
+  std::function<void(int)> m_FitContents;
+  // A child's height changed by `delta` after the layout, and the children
+  // after it with it: the contents and the thumb follow.
+  void ChildHeightChanged(const CItem* child, int delta);
+
  private:
+  // The contents exact down to the content y `bottom`.
+  void FitContents(int bottom);
   // Only contents taller than a group of some height scroll.
   bool CanScroll() const;
   int ThumbLength() const;
   // Where the thumb can move: the group's height less the thumb's length.
   int TrackLength() const;
   int OffsetForThumb(int thumb) const;
+  // Content pixels a wheel step of `step` thumb pixels stands for.
+  int WheelMove(int step) const;
   int ThumbForOffset(int offset) const;
   // Sets the exact offset (clamped to the content) and the thumb for it.
   void MoveContentTo(int offset);

@@ -14,6 +14,10 @@
 //   Build/n    the same rebuilds and layouts without drawing
 //   First/n    a new window's first build, layout and drawing, as at the
 //              start: no row to re-use, every row laid out from nothing
+//   FirstInGroup/n, FirstAfterLoadInGroup/n  the same with the list in a
+//              scrolling group, as the default skins hold it: rows far
+//              below the view are fitted after the first drawing
+//   LateFit/n  fitting those rows, all at once, after FirstInGroup/n
 //   FirstAfterLoad/n  the same on a store whose series are not listed and
 //              whose fields are not read yet, as the start finds them, on
 //              14 December 2026, late in the calendar
@@ -32,6 +36,7 @@
 #include "skin/ElementFont.h"
 #include "skin/ElementSolid.h"
 #include "windows/ItemGroupItem.h"
+#include "windows/ItemGroupScroll.h"
 #include "windows/ItemImage.h"
 #include "windows/SkinItemsSupport.h"
 #include "common/TestViews.h"
@@ -53,7 +58,10 @@ struct EventListWindow
   CItemListEvent* list = nullptr;
   wxSize window{250, 230};
 
-  EventListWindow()
+  // Held by `scroll` when made `inGroup`, as the default skins hold it.
+  CItemGroupScroll* scroll = nullptr;
+
+  explicit EventListWindow(bool inGroup = false)
   {
     for (const wchar_t* id : {L"font.text", L"font.small"})
     {
@@ -90,8 +98,14 @@ struct EventListWindow
     separator->Set(L"h", L"1");
     list->SetSeparator(std::move(separator), CUtil::ParseInts(L"0,3,0,1", L','));
     list->m_EmptyText = L"No events";
-    frame->AddItem(std::move(made));
+    if (inGroup)
+      scroll = AddInScrollGroup(skin, *frame, std::move(made));
+    else
+      frame->AddItem(std::move(made));
   }
+
+  // What the window shows of the list.
+  wxRect Draw(wxImage& image) { return scroll ? scroll->Draw(image, true) : list->Draw(image, true); }
 };
 
 void Frame(benchmark::State& state)
@@ -136,29 +150,32 @@ void Unread(CCalendarManager& store)
 
 // A new window's first build; with `unread`, on a store whose records were
 // all made unread first, as the start's event list finds them.
-void FirstBuild(benchmark::State& state, bool unread)
+void FirstBuild(benchmark::State& state, bool unread, bool inGroup = false)
 {
   CCalendarManager& store = Loaded().m_Store;
   CConfig::Current()->m_EventListShowFutureEvents.Set(L"Items", L"Event List", static_cast<int>(state.range(0)));
   wxImage image;
-  size_t rows = 0;
+  size_t rows = 0, guessed = 0;
   for (auto _ : state)
   {
     state.PauseTiming();
     if (unread)
       Unread(store);
-    auto events = std::make_unique<EventListWindow>();
+    auto events = std::make_unique<EventListWindow>(inGroup);
     image = Blank(events->window);
     state.ResumeTiming();
     events->frame->Create();
     events->frame->Initialize(false);
-    benchmark::DoNotOptimize(events->list->Draw(image, true));
+    benchmark::DoNotOptimize(events->Draw(image));
     state.PauseTiming();
     rows = events->list->m_Groups.size();
+    guessed = events->list->EstimatedRows();
     events.reset();
     state.ResumeTiming();
   }
   state.counters["rows"] = static_cast<double>(rows);
+  if (inGroup)
+    state.counters["guessed"] = static_cast<double>(guessed);
 }
 
 void First(benchmark::State& state)
@@ -173,6 +190,42 @@ void FirstAfterLoad(benchmark::State& state)
   CClock::Set(wxDateTime(14, wxDateTime::Dec, 2026, 10, 30, 0));
   FirstBuild(state, true);
   CClock::Set(pinned);
+}
+
+void FirstInGroup(benchmark::State& state)
+{
+  FirstBuild(state, false, true);
+}
+
+void FirstAfterLoadInGroup(benchmark::State& state)
+{
+  const wxDateTime pinned = CClock::Now();
+  CClock::Set(wxDateTime(14, wxDateTime::Dec, 2026, 10, 30, 0));
+  FirstBuild(state, true, true);
+  CClock::Set(pinned);
+}
+
+void LateFit(benchmark::State& state)
+{
+  Loaded();
+  CConfig::Current()->m_EventListShowFutureEvents.Set(L"Items", L"Event List", static_cast<int>(state.range(0)));
+  size_t guessed = 0;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    auto events = std::make_unique<EventListWindow>(true);
+    wxImage image = Blank(events->window);
+    events->frame->Create();
+    events->frame->Initialize(false);
+    events->Draw(image);
+    guessed = events->list->EstimatedRows();
+    state.ResumeTiming();
+    events->list->FitEstimatedRows(0);
+    state.PauseTiming();
+    events.reset();
+    state.ResumeTiming();
+  }
+  state.counters["guessed"] = static_cast<double>(guessed);
 }
 }  // namespace
 
@@ -196,5 +249,8 @@ BENCHMARK(Frame)->Arg(6)->Arg(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(Build)->Arg(6)->Arg(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(First)->Arg(6)->Arg(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstAfterLoad)->Arg(6)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstInGroup)->Arg(6)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstAfterLoadInGroup)->Arg(6)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(LateFit)->Arg(6)->Arg(30)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return bench_harness::Run(argc, argv); }

@@ -16,6 +16,9 @@
 //   First    a new window's first build, layout and drawing: every row
 //            made, laid out and its text measured or bounded from nothing,
 //            as at the start
+//   FirstInGroup, FirstAfterLoadInGroup  the same with the list in a
+//            scrolling group, as the default skins hold it: rows far below
+//            the view are fitted after the first drawing
 //   FirstAfterLoad  the same on tasks whose readings (times, sort keys,
 //            fields, state) were never taken, as the program's first build
 //            after a calendar's load meets them: the store's all-tasks
@@ -43,6 +46,7 @@
 #include "skin/ElementFont.h"
 #include "skin/ElementSolid.h"
 #include "windows/ItemGroupItem.h"
+#include "windows/ItemGroupScroll.h"
 #include "windows/ItemImage.h"
 #include "windows/SkinItemsSupport.h"
 #include "common/TestViews.h"
@@ -65,7 +69,10 @@ struct TodoListWindow
   CItemListTodo* list = nullptr;
   wxSize window{250, 230};
 
-  TodoListWindow()
+  // Held by `scroll` when made `inGroup`, as the default skins hold it.
+  CItemGroupScroll* scroll = nullptr;
+
+  explicit TodoListWindow(bool inGroup = false)
   {
     for (const wchar_t* id : {L"font.text", L"font.small"})
     {
@@ -112,8 +119,14 @@ struct TodoListWindow
     bar->Set(L"origin2", L"BOTTOM-RIGHT");
     list->SetProgressImage(std::move(bar));
     list->m_EmptyText = L"No tasks";
-    frame->AddItem(std::move(made));
+    if (inGroup)
+      scroll = AddInScrollGroup(skin, *frame, std::move(made));
+    else
+      frame->AddItem(std::move(made));
   }
+
+  // What the window shows of the list.
+  wxRect Draw(wxImage& image) { return scroll ? scroll->Draw(image, true) : list->Draw(image, true); }
 };
 
 // Tasks with parents among the earlier ones, categories, priorities and
@@ -252,7 +265,7 @@ void Edited(benchmark::State& state)
 
 // A new window's first build; with `unread`, on tasks whose readings were
 // all dropped before, as after a load.
-void FirstBuild(benchmark::State& state, bool unread)
+void FirstBuild(benchmark::State& state, bool unread, bool inGroup = false)
 {
   CCalendarManager& store = Loaded().m_Store;
   wxImage image;
@@ -264,13 +277,13 @@ void FirstBuild(benchmark::State& state, bool unread)
     if (unread)
       for (CalendarComponent* task : store.m_Tasks)
         task->m_Times.Reset();
-    auto tasks = std::make_unique<TodoListWindow>();
+    auto tasks = std::make_unique<TodoListWindow>(inGroup);
     image = Blank(tasks->window);
     const size_t heapBefore = mallinfo2().uordblks;
     state.ResumeTiming();
     tasks->frame->Create();
     tasks->frame->Initialize(false);
-    benchmark::DoNotOptimize(tasks->list->Draw(image, true));
+    benchmark::DoNotOptimize(tasks->Draw(image));
     state.PauseTiming();
     kept = static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore);
     rows = tasks->list->m_Groups.size();
@@ -289,6 +302,16 @@ void First(benchmark::State& state)
 void FirstAfterLoad(benchmark::State& state)
 {
   FirstBuild(state, true);
+}
+
+void FirstInGroup(benchmark::State& state)
+{
+  FirstBuild(state, false, true);
+}
+
+void FirstAfterLoadInGroup(benchmark::State& state)
+{
+  FirstBuild(state, true, true);
 }
 
 void Build(benchmark::State& state)
@@ -312,5 +335,7 @@ BENCHMARK(Build)->Unit(benchmark::kMillisecond);
 BENCHMARK(Edited)->Unit(benchmark::kMillisecond);
 BENCHMARK(First)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstAfterLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstInGroup)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstAfterLoadInGroup)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return bench_harness::Run(argc, argv); }

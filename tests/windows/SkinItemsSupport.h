@@ -20,6 +20,7 @@
 #include "util/ImageTools.h"
 #include "util/Util.h"
 #include "windows/Item.h"
+#include "windows/ItemGroupScroll.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowHost.h"
 #include "common/TestViews.h"
@@ -212,5 +213,31 @@ inline int Send(CItem& item, eEventResult (CItem::*handler)(wxMouseEvent&), int 
 {
   wxMouseEvent event = Mouse(wxEVT_MOTION, x, y, rotation);
   return (item.*handler)(event);
+}
+// Moves `list` into a scrolling group from (10, 38) to 4 and 8 pixels
+// short of the window's right and bottom edges, with a plain bar and thumb,
+// as the default skins hold their lists; the list fills the group's width and
+// is as tall as its rows. The window holds the group, which is returned.
+inline CItemGroupScroll* AddInScrollGroup(CItemsSkin& skin, CWindowContainer& frame, std::unique_ptr<CItem> list)
+{
+  for (const wchar_t* id : {L"scroll.bar", L"scroll.thumb"})
+  {
+    auto* element = new CElementBitmap(id);
+    element->SetImage(new wxImage(Solid(6, id == wxString(L"scroll.bar") ? 4 : 12, *wxLIGHT_GREY)), 0);
+    skin.AddElement(element, true);
+  }
+  auto group = std::make_unique<CItemGroupScroll>(&skin, &frame);
+  CItemGroupScroll* made = group.get();
+  const wchar_t* const keys[][2] = {{L"x1", L"10"}, {L"y1", L"38"}, {L"x2", L"-4"}, {L"y2", L"-8"},
+                                    {L"origin2", L"BOTTOM-RIGHT"}, {L"barelement", L"scroll.bar"},
+                                    {L"thumbelement", L"scroll.thumb"}};
+  for (const auto& key : keys)
+    made->Set(key[0], key[1]);
+  for (const wchar_t* key : {L"x1", L"y1", L"x2"})
+    list->Set(key, L"0");
+  list->Set(L"origin2", L"TOP-RIGHT");
+  made->AddItem(std::move(list));
+  frame.AddItem(std::move(group));
+  return made;
 }
 }  // namespace skin_items_test
