@@ -1085,6 +1085,23 @@ void CItemList::RemakeRow(size_t index)
   --m_Released;
 }
 
+void CItemList::SetRowText(CItemGroupItem& row, const wxString& text)
+{
+  if (row.m_Text != text || row.m_ItemWidth == 0)
+    row.SetText(text);
+}
+
+void CItemList::TakeRowText(CItemGroupItem& row, wxString& text)
+{
+  if (row.m_Text != text || row.m_ItemWidth == 0)
+  {
+    // SetText resets the fitting, whatever the text.
+    row.SetText(wxString());
+    row.m_Text.swap(text);
+  }
+  wxString().swap(text);
+}
+
 // ---- Rows fitted after the layout ----
 
 CItemGroupScroll* CItemList::EstimatingGroup() const

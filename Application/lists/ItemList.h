@@ -226,6 +226,14 @@ class CItemList : public CItem
   }
 
  protected:
+  // A re-used row whose text stays keeps its fitted lines: measuring text
+  // is the dearest part of a rebuild.
+  static void SetRowText(CItemGroupItem& row, const wxString& text);
+  // The same for a text the caller gives up: a changed one moves into the
+  // row, as wxString has no move and a copy cost every new row a block.
+  // `text` is left empty either way.
+  static void TakeRowText(CItemGroupItem& row, wxString& text);
+
   // The list's row kinds by key prefix, in the order they are tested; the
   // base list has none.
   virtual const std::vector<KindPrefix>& KindPrefixes() const;

@@ -64,14 +64,6 @@ wxString FormatClock(const wxDateTime& day, int hour, int minute, const wxString
   return CUtil::FormatTime(time, format);
 }
 
-// A re-used row whose text stays keeps its fitted lines: measuring text is
-// the dearest part of a rebuild.
-void SetRowText(CItemGroupItem& row, const wxString& text)
-{
-  if (row.m_Text != text || row.m_ItemWidth == 0)
-    row.SetText(text);
-}
-
 // When the timer must look at the record again: the end of a listed event
 // that had not ended at the build; invalid for the others.
 wxDateTime WatchedEnd(const SortableEventItem& record)

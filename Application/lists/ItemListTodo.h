@@ -248,9 +248,6 @@ class CItemListTodo : public CItemList
   // kind; made once per build.
   std::unordered_map<unsigned long, CSharedAppearance> m_PlainLooks;
   bool m_BuildMultiline = true;
-  // A re-used row whose text stays keeps its fitted lines: measuring text
-  // is the dearest part of a rebuild.
-  static void SetRowText(CItemGroupItem& row, const wxString& text);
   // The rows of the last build as a drop sees them.
   CTaskDrop DropRows() const;
   // Moves the dragged task to the drop; false when the task is gone.

@@ -25,12 +25,6 @@ using calendar_day::SameDay;
 
 // ---- Rows ----
 
-void CItemListTodo::SetRowText(CItemGroupItem& row, const wxString& text)
-{
-  if (row.m_Text != text || row.m_ItemWidth == 0)
-    row.SetText(text);
-}
-
 bool CItemListTodo::AddGroupItems(SortableTodoItem* record, int level)
 {
   std::unique_ptr<CItemGroupItem> row = FillGroupItemData(record);
@@ -158,16 +152,10 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
   row->AddLinkButton(fields.m_Url, false);
   row->m_Multiline = m_BuildMultiline;
   // The text is fitted again when the room for it or its wrapping changed.
-  // The row keeps the text from here on (a large list held it twice): it
-  // takes the record's over, since wxString has no move and a copy cost
-  // every new row a block; SetText resets the fitting, whatever the text.
-  if (row->m_LinkRoom != linkRoom || row->m_Multiline != multiline || row->m_Text != record->m_Text ||
-      row->m_ItemWidth == 0)
-  {
+  if (row->m_LinkRoom != linkRoom || row->m_Multiline != multiline)
     row->SetText(wxString());
-    row->m_Text.swap(record->m_Text);
-  }
-  wxString().swap(record->m_Text);
+  // The row keeps the text from here on: a large list held it twice.
+  TakeRowText(*row, record->m_Text);
   row->m_GUID = *record->m_Uid;
   row->m_Value = record->m_GroupValue ? *record->m_GroupValue : wxVariant();
   row->SetDate(due);
