@@ -553,6 +553,33 @@ struct FlushDepthGuard
   FlushDepthGuard() { ++t_FlushDepth; }
   ~FlushDepthGuard() { --t_FlushDepth; }
 };
+
+// Warms what setting the alarms of a first load's records reads, for up to
+// ical_walk::c_WarmBatch of them: each one's calendar list, and of those
+// holding an alarm their first alarm's properties and, when the marks of a
+// dismissal are read (`readsMarks`; they lie at the end), their own. The
+// flush meets the records in the table's order, scattered over memory long
+// after their parse, and would wait for each of those reads in turn.
+void WarmAlarmReads(CalendarComponent* const* records, size_t count, bool readsMarks)
+{
+  icalcomponent* components[ical_walk::c_WarmBatch];
+  size_t taken = 0;
+  for (size_t i = 0; i < count && i < ical_walk::c_WarmBatch; ++i)
+  {
+    const CalendarComponent* record = records[i];
+    if (!record->m_Handlers.IsEmpty())
+      __builtin_prefetch(&record->m_Handlers[0]);
+    if (record->m_Component && (record->m_Flags & (c_ReadAtAdd | c_NoAlarms)) == c_ReadAtAdd)
+      components[taken++] = record->m_Component.get();
+  }
+  if (taken == 0)
+    return;
+  if (readsMarks)
+    ical_walk::WarmProperties(components, taken, ICAL_NO_PROPERTY);
+  for (size_t i = 0; i < taken; ++i)
+    components[i] = icalcomponent_get_first_component(components[i], ICAL_VALARM_COMPONENT);
+  ical_walk::WarmProperties(components, taken, ICAL_NO_PROPERTY);
+}
 }  // namespace
 
 bool CCalendarManager::IsFlushingOnThisThread()
@@ -587,8 +614,17 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
     // been walked, instead of each of thousands of entries leaving one
     // table for the other.
     m_Components.swap(pending);
-    for (auto entry = m_Components.begin(); entry != m_Components.end();)
+    size_t walked = 0;
+    for (auto entry = m_Components.begin(); entry != m_Components.end(); ++walked)
     {
+      if (walked % ical_walk::c_WarmBatch == 0)
+      {
+        CalendarComponent* coming[ical_walk::c_WarmBatch];
+        size_t taken = 0;
+        for (auto next = entry; next != m_Components.end() && taken < ical_walk::c_WarmBatch; ++next)
+          coming[taken++] = next->second.get();
+        WarmAlarmReads(coming, taken, m_Alarms != nullptr);
+      }
       if (entry->second->m_Flags & c_PendingException)
       {
         exceptions.push_back(m_Components.extract(entry++));
@@ -795,8 +831,20 @@ void CCalendarManager::FileQueued()
   // A load files every event at once: the index's lists grow once.
   std::vector<CEventSpanIndex::Span> spans;
   spans.reserve(queue.size());
-  for (CalendarComponent* record : queue)
+  // The queue's records lie scattered over memory: each one's times, and a
+  // series' state held apart from it, are asked for a few places ahead.
+  const size_t ahead = 16;
+  for (size_t i = 0; i < queue.size(); ++i)
   {
+    if (i + ahead < queue.size())
+    {
+      __builtin_prefetch(&queue[i + ahead]->m_Times);
+      __builtin_prefetch(&queue[i + ahead]->m_Times.m_Start);
+    }
+    if (i + ahead / 2 < queue.size())
+      if (const ComponentSeries* series = queue[i + ahead / 2]->m_Times.m_Series.get())
+        __builtin_prefetch(&series->m_SpanKnown);
+    CalendarComponent* record = queue[i];
     int first = 0, last = 0;
     if (GetSpan(record, &first, &last))
       spans.push_back({record, first, last});

@@ -231,33 +231,7 @@ void PrefetchLatestOccurrence(const CalendarComponent* record)
     __builtin_prefetch(&series->m_Occurrences.back());
 }
 
-// Records read ahead in step by WarmProperties.
-const size_t c_WarmBatch = 16;
-
-// Walks the property lists of `components` (up to c_WarmBatch) side by
-// side, a step of each in turn, until each reaches a property of kind
-// `until` or its end: for the cache only. After a large calendar's load its
-// items lie outside the caches, and a list walked alone waits for each of
-// its nodes in turn; walked in step, the lists' misses overlap, and the
-// reads that follow (the rule, the summary) find the nodes in the cache.
-// It walks on libical's cursor, as ical_walk::EachProperty does.
-void WarmProperties(icalcomponent* const* components, size_t count, icalproperty_kind until)
-{
-  icalproperty* at[c_WarmBatch];
-  count = std::min(count, c_WarmBatch);
-  for (size_t i = 0; i < count; ++i)
-    at[i] = icalcomponent_get_first_property(components[i], ICAL_ANY_PROPERTY);
-  for (bool moved = true; moved;)
-  {
-    moved = false;
-    for (size_t i = 0; i < count; ++i)
-      if (at[i] && icalproperty_isa(at[i]) != until)
-      {
-        at[i] = icalcomponent_get_next_property(components[i], ICAL_ANY_PROPERTY);
-        moved = true;
-      }
-  }
-}
+using ical_walk::c_WarmBatch;
 
 // Warms, from `records[from]` on, the property lists of up to c_WarmBatch
 // records for which `wanted` holds, each up to a property of kind `until`.
@@ -270,7 +244,7 @@ void WarmRecords(CalendarComponent* const* records, size_t count, size_t from, i
     if (CalendarComponent* record = records[i]; record && record->m_Component && wanted(*record))
       components[taken++] = record->m_Component.get();
   if (taken > 1)
-    WarmProperties(components, taken, until);
+    ical_walk::WarmProperties(components, taken, until);
 }
 
 // Warms, from `tasks[from]` on, what the all-tasks query and the order of

@@ -31,6 +31,17 @@ void FirstOfEach(icalcomponent* component, const int* kinds, icalproperty** foun
 // returns bool ends the walk by returning false. It walks on libical's
 // cursor, so `visit` must not read the component itself (reading the
 // property's value is fine). Null component: none.
+// Components whose lists WarmProperties walks in step, at most.
+constexpr size_t c_WarmBatch = 16;
+// Walks the property lists of `components` (up to c_WarmBatch; nulls
+// skipped) side by side, a step of each in turn, until each reaches a
+// property of kind `until` (an icalproperty_kind; ICAL_NO_PROPERTY: the
+// end): for the cache only. After a large calendar's load its items lie
+// outside the caches, and a list walked alone waits for each of its nodes in
+// turn; walked in step, the lists' misses overlap, and the reads that follow
+// find the nodes in the cache. It walks on libical's cursor, as
+// EachProperty does.
+void WarmProperties(icalcomponent* const* components, size_t count, int until);
 // libical's cursor calls, kept out of this header.
 icalproperty* CursorFirst(icalcomponent* component, int kind);
 icalproperty* CursorNext(icalcomponent* component, int kind);

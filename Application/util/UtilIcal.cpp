@@ -507,3 +507,25 @@ void ical_walk::FirstOfEach(icalcomponent* component, const int* kinds, icalprop
         found[i] = property;
   });
 }
+
+void ical_walk::WarmProperties(icalcomponent* const* components, size_t count, int until)
+{
+  icalcomponent* walked[c_WarmBatch];
+  icalproperty* at[c_WarmBatch];
+  size_t taken = 0;
+  for (size_t i = 0; i < count && taken < c_WarmBatch; ++i)
+    if (components[i])
+      walked[taken++] = components[i];
+  for (size_t i = 0; i < taken; ++i)
+    at[i] = icalcomponent_get_first_property(walked[i], ICAL_ANY_PROPERTY);
+  for (bool moved = true; moved;)
+  {
+    moved = false;
+    for (size_t i = 0; i < taken; ++i)
+      if (at[i] && icalproperty_isa(at[i]) != until)
+      {
+        at[i] = icalcomponent_get_next_property(walked[i], ICAL_ANY_PROPERTY);
+        moved = true;
+      }
+  }
+}
