@@ -448,12 +448,14 @@ bool CAppearanceContainer::GetCategory(CalendarComponent* component, COwnedAppea
 {
   if (!component || !component->m_Component)
     return false;
-  wxArrayString names;
-  CUtil::GetAllProperties(component->m_Component.get(), ICAL_CATEGORIES_PROPERTY, names);
+  // The categories the record keeps (none empty): a list or a month asks
+  // for every item it shows, and each walk of a large calendar's items
+  // reads memory its parse left long ago. The store drops them with every
+  // change to the item.
   bool found = false;
-  for (const wxString& name : names)
+  for (const wxString& name : CCalendarManager::GetCategories(component))
   {
-    if (!name.empty() && MergeCategory(name, result, place, window))
+    if (MergeCategory(name, result, place, window))
       found = true;
   }
   return found;

@@ -431,6 +431,8 @@ TEST_F(CategoryAppearance, KeptLooksAreMadeAgainAfterEachChangeTheyFollow)
        [](CAppearanceContainer&, CalendarComponent& record) {
          record.m_Component.reset(icalcomponent_new_from_string(
              "BEGIN:VEVENT\r\nCATEGORIES:Away\r\nEND:VEVENT\r\n"));
+         // As the store does with every change to an item.
+         record.m_Times.Reset();
        },
        "away"},
   };
@@ -455,8 +457,9 @@ TEST_F(CategoryAppearance, KeptLooksAreMadeAgainAfterEachChangeTheyFollow)
   }
 }
 
-// A record changed in place is the owner's to report; after Forget its
-// looks follow its new categories.
+// A record changed in place is the owner's to report (the store drops
+// what it kept of the item and tells its views); after Forget its looks
+// follow its new categories.
 TEST_F(CategoryAppearance, ForgottenLooksFollowTheRecordsNewCategories)
 {
   CAppearanceContainer skin;
@@ -470,6 +473,8 @@ TEST_F(CategoryAppearance, ForgottenLooksFollowTheRecordsNewCategories)
   icalproperty* categories = icalcomponent_get_first_property(record->m_Component.get(), ICAL_CATEGORIES_PROPERTY);
   ASSERT_NE(nullptr, categories);
   icalproperty_set_categories(categories, "Away");
+  // As the store does with every change to an item.
+  record->m_Times.Reset();
   looks.Forget();
   EXPECT_EQ("away", Elements(looks.Get(record.get())));
 }
