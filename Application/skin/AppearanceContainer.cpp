@@ -362,7 +362,8 @@ void CAppearanceContainer::CombineAppearance(COwnedAppearanceItems& target, cons
 }
 
 COwnedAppearanceItems CAppearanceContainer::CreateCategoryAppearance(CalendarComponent* component, int place,
-                                                                     const wxString& window)
+                                                                     const wxString& window,
+                                                                     const wxArrayString* categories)
 {
   COwnedAppearanceItems result;
   // A skin without category looks has nothing to find: a list asks for
@@ -374,13 +375,13 @@ COwnedAppearanceItems CAppearanceContainer::CreateCategoryAppearance(CalendarCom
   if (mode == 2)
   {
     if (!GetVisualCategory(component, result, place, window))
-      GetCategory(component, result, place, window);
+      GetCategory(component, result, place, window, categories);
   }
   else if (mode == 1)
   {
     if (!GetVisualCategory(component, result, place, window))
     {
-      GetCategory(component, result, place, window);
+      GetCategory(component, result, place, window, categories);
     }
     else
     {
@@ -392,7 +393,7 @@ COwnedAppearanceItems CAppearanceContainer::CreateCategoryAppearance(CalendarCom
           result.erase(result.begin() + static_cast<std::ptrdiff_t>(i));
       }
       COwnedAppearanceItems own;
-      if (GetCategory(component, own, place, window))
+      if (GetCategory(component, own, place, window, categories))
       {
         for (size_t i = own.size(); i-- > 0;)
         {
@@ -404,7 +405,7 @@ COwnedAppearanceItems CAppearanceContainer::CreateCategoryAppearance(CalendarCom
   }
   else
   {
-    if (!GetCategory(component, result, place, window))
+    if (!GetCategory(component, result, place, window, categories))
       GetVisualCategory(component, result, place, window);
   }
   AdjustPriorities(component, result);
@@ -444,12 +445,16 @@ bool CAppearanceContainer::GetVisualCategory(CalendarComponent* component, COwne
 }
 
 bool CAppearanceContainer::GetCategory(CalendarComponent* component, COwnedAppearanceItems& result, int place,
-                                       const wxString& window)
+                                       const wxString& window, const wxArrayString* categories)
 {
   if (!component || !component->m_Component)
     return false;
-  wxArrayString names;
-  CUtil::GetAllProperties(component->m_Component.get(), ICAL_CATEGORIES_PROPERTY, names);
+  // A list's rows pass what the list read: a walk of each item's
+  // properties after a load met cold memory.
+  wxArrayString read;
+  if (!categories)
+    CUtil::GetAllProperties(component->m_Component.get(), ICAL_CATEGORIES_PROPERTY, read);
+  const wxArrayString& names = categories ? *categories : read;
   bool found = false;
   for (const wxString& name : names)
   {

@@ -66,11 +66,14 @@ class CAppearanceContainer
 
   // Category appearances (on a skin's container). Results hold copies,
   // except FindCategory and FilterForWindow, which borrow.
-  COwnedAppearanceItems CreateCategoryAppearance(CalendarComponent* component, int place, const wxString& window);
+  // `categories`: the component's CATEGORIES values as a caller read them
+  // already (the store's GetCategories); null: read from the component.
+  COwnedAppearanceItems CreateCategoryAppearance(CalendarComponent* component, int place, const wxString& window,
+                                                 const wxArrayString* categories = nullptr);
   bool GetVisualCategory(CalendarComponent* component, COwnedAppearanceItems& result, int place,
                          const wxString& window);
   bool GetCategory(CalendarComponent* component, COwnedAppearanceItems& result, int place,
-                   const wxString& window);
+                   const wxString& window, const wxArrayString* categories = nullptr);
   CAppearanceItemArray FindCategory(const wxString& name);
   // Moves the items that apply to the window and place out of the list.
   static CAppearanceItemArray FilterForWindow(CAppearanceItemArray& items, const wxString& window, int place);

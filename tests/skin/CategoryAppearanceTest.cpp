@@ -17,6 +17,7 @@
 #include "config/Config.h"
 #include "handlers/CalendarHandler.h"
 #include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
 #include "model/CategoryManager.h"
 #include "shell/Plumetra.h"
 #include "skin/CategoryLooksCache.h"
@@ -68,6 +69,13 @@ class CategoryAppearance : public CSkinFixture
   std::string Look(CalendarComponent* component, int place = c_Day, const wxString& window = L"Calendar")
   {
     OwnedList result(m_Skin.CreateCategoryAppearance(component, place, window));
+    return Elements(result.items);
+  }
+  // The same from the categories the store read, as a list's rows pass them.
+  std::string LookOfStoredCategories(CalendarComponent* component)
+  {
+    OwnedList result(
+        m_Skin.CreateCategoryAppearance(component, c_Day, L"Calendar", &CCalendarManager::GetCategories(component)));
     return Elements(result.items);
   }
 
@@ -151,6 +159,7 @@ TEST_F(CategoryAppearance, ModeDecidesBetweenOwnAndVisualCategories)
     SetMode(row.mode);
     auto component = Component(row.lines, {Calendar(row.visual)});
     EXPECT_EQ(row.expected, Look(component.get()));
+    EXPECT_EQ(row.expected, LookOfStoredCategories(component.get()));
   }
 }
 
@@ -239,6 +248,7 @@ TEST_F(CategoryAppearance, CategoriesOfOnePropertyEachCount)
   Declare(L"Holiday", {{"holiday", 1}});
   auto component = Component({"CATEGORIES:Work,Holiday"});
   EXPECT_EQ("work holiday", Look(component.get()));
+  EXPECT_EQ("work holiday", LookOfStoredCategories(component.get()));
 }
 
 TEST_F(CategoryAppearance, VisualCategoriesOfEveryCalendarAreMerged)
