@@ -441,6 +441,10 @@ void CItemListTodo::Create(bool reload)
   m_Records = records;
 
   m_BuildNow = CClock::Now();
+  // A row per record at most, beside the headers and separators: grown row
+  // by row, both arrays were copied a dozen times over.
+  m_Groups.reserve(m_AllRecords.size() + 16);
+  m_Components.reserve(m_AllRecords.size() + 16);
   wxString label;
   bool anyTask = false;
   for (size_t k = 0; k < m_Records.size(); ++k)
