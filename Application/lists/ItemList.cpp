@@ -642,6 +642,8 @@ void CItemList::SetGroupItem(unsigned long kind, std::unique_ptr<CItemGroupItem>
   if (item)
     item->SetWindow(m_Window);
   m_GroupItems[kind] = std::move(item);
+  if (kind < m_RowIds.size())
+    m_RowIds[kind].clear();
 }
 
 void CItemList::SetSeparator(std::unique_ptr<CItemImage> image, const wxArrayInt& padding)
@@ -663,6 +665,7 @@ void CItemList::ResetGroups()
   m_SpareRows.clear();
   // The templates or the window may have changed since the last layout.
   m_ScratchRows.clear();
+  m_RowIds.clear();
   m_KindLooks.clear();
   m_BuildLooks.clear();
   // Released rows are made anew by the build: what they were is no use.
@@ -731,7 +734,7 @@ std::unique_ptr<CItemGroupItem> CItemList::TakeLastRow(unsigned long kind, const
   return nullptr;
 }
 
-std::unique_ptr<CItemGroupItem> CItemList::CreateGroupItem(unsigned long kind, wxString guid, bool dress)
+std::unique_ptr<CItemGroupItem> CItemList::CreateGroupItem(unsigned long kind, const wxString& guid, bool dress)
 {
   if (kind >= m_GroupItems.size() || !m_GroupItems[kind])
     return nullptr;
@@ -762,11 +765,17 @@ std::unique_ptr<CItemGroupItem> CItemList::CreateGroupItem(unsigned long kind, w
   return row;
 }
 
-wxString CItemList::RowId(unsigned long kind) const
+const wxString& CItemList::RowId(unsigned long kind) const
 {
-  wxString id = m_GroupItems[kind]->m_ID;
-  id += L'.';
-  id += std::to_wstring(static_cast<int>(kind) + 1);
+  if (m_RowIds.size() < m_GroupItems.size())
+    m_RowIds.resize(m_GroupItems.size());
+  wxString& id = m_RowIds[kind];
+  if (id.empty())
+  {
+    id = m_GroupItems[kind]->m_ID;
+    id += L'.';
+    id += std::to_wstring(static_cast<int>(kind) + 1);
+  }
   return id;
 }
 
@@ -1007,6 +1016,19 @@ void CItemList::MakeAllRows()
       RemakeRow(i);
 }
 
+void CItemList::RowModels::resize(size_t size)
+{
+  for (size_t i = size; i < m_Size; ++i) (*this)[i] = RowModel();
+  while (m_Blocks.size() * c_Block < size) m_Blocks.push_back(std::make_unique<RowModel[]>(c_Block));
+  m_Size = size;
+}
+
+void CItemList::RowModels::clear()
+{
+  m_Blocks.clear();
+  m_Size = 0;
+}
+
 void CItemList::ReleaseRow(size_t index)
 {
   CItemGroupItem& row = *m_Groups[index];
@@ -1026,8 +1048,11 @@ void CItemList::ReleaseRow(size_t index)
 void CItemList::ModelFromRow(CItemGroupItem& row, RowModel& model)
 {
   model.kind = row.m_Kind;
-  model.guid = std::move(row.m_GUID);
-  model.text = std::move(row.m_Text);
+  // Swapped: wxString has no move, and a copy cost every released row two
+  // blocks. The row gets the model's old texts, which nothing reads: it is
+  // dropped, or made to look as its template again before it is used.
+  model.guid.swap(row.m_GUID);
+  model.text.swap(row.m_Text);
   model.date = row.m_Date;
   model.value = row.m_Value;
   model.depth = row.m_Depth;

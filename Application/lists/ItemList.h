@@ -93,7 +93,7 @@ class CItemList : public CItem
   // template. Not yet added. A re-used row keeps its text, value, date and
   // children: the caller sets what it shows. Without `dress` the caller
   // gives the row its appearance instead of the kind's.
-  std::unique_ptr<CItemGroupItem> CreateGroupItem(unsigned long kind, wxString guid, bool dress = true);
+  std::unique_ptr<CItemGroupItem> CreateGroupItem(unsigned long kind, const wxString& guid, bool dress = true);
   // Null when there is no separator image.
   std::unique_ptr<CItemGroupItem> CreateGroupSeparator();
   // The kind's own looks for this build, made once per kind.
@@ -287,9 +287,27 @@ class CItemList : public CItem
     // itemSize is a guess: the row is still to be fitted.
     bool estimated = false;
   };
-  // By row index, while any is released; a deque, as a long build adds to
-  // it row by row and a vector would move every model as it grows.
-  std::deque<RowModel> m_RowModels;
+  // The models by index, in blocks of many that never move: a long build
+  // adds them row by row, a vector would copy every model as it grows
+  // (wxString has no move), and a deque gives a model this large a block
+  // of its own, an allocation per row.
+  class RowModels
+  {
+   public:
+    RowModel& operator[](size_t index) { return m_Blocks[index / c_Block][index % c_Block]; }
+    const RowModel& operator[](size_t index) const { return m_Blocks[index / c_Block][index % c_Block]; }
+    size_t size() const { return m_Size; }
+    // Models past a smaller size are emptied, as if made anew on growth.
+    void resize(size_t size);
+    void clear();
+
+   private:
+    static constexpr size_t c_Block = 16;
+    std::vector<std::unique_ptr<RowModel[]>> m_Blocks;
+    size_t m_Size = 0;
+  };
+  // By row index, while any is released.
+  RowModels m_RowModels;
   size_t m_Released = 0;
   // Moved by Translate since the rows were laid out.
   wxPoint m_RowsShift;
@@ -323,8 +341,10 @@ class CItemList : public CItem
   Placement CreatePlacement(unsigned long kind, int shift, bool first, bool reload);
   // Before a layout: released rows that are not plain are made again.
   void MakeUnplainRows();
-  // A row's item id: its kind's template's, numbered by the kind.
-  wxString RowId(unsigned long kind) const;
+  // A row's item id: its kind's template's, numbered by the kind. Made once
+  // per kind and build: a long list asked for it row by row.
+  const wxString& RowId(unsigned long kind) const;
+  mutable std::vector<wxString> m_RowIds;  // by kind; empty: not made yet
   void RemakeRow(size_t index);
   // Before a layout that reads every row.
   void MakeAllRows();

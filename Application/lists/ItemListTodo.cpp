@@ -321,8 +321,12 @@ void CItemListTodo::Create(bool reload)
         continue;
       const wxString& parent = CCalendarManager::GetFields(task).m_RelatedTo;
       if (!parent.empty())
-        m_Parents.insert(parent);
+      {
+        const std::wstring_view view(parent.wx_str(), parent.length());
+        m_Parents.emplace_back(std::hash<std::wstring_view>()(view), view);
+      }
     }
+    std::sort(m_Parents.begin(), m_Parents.end());
   }
   m_BuildWindowName = WindowName();
   // The skin's looks may have changed since the last build.
@@ -436,6 +440,11 @@ void CItemListTodo::Create(bool reload)
   SortTiesAsQueried(listed, records);
   m_Records = records;
 
+  m_BuildNow = CClock::Now();
+  // A row per record at most, beside the headers and separators: grown row
+  // by row, both arrays were copied a dozen times over.
+  m_Groups.reserve(m_AllRecords.size() + 16);
+  m_Components.reserve(m_AllRecords.size() + 16);
   wxString label;
   bool anyTask = false;
   for (size_t k = 0; k < m_Records.size(); ++k)
@@ -493,8 +502,23 @@ void CItemListTodo::Create(bool reload)
       }
     }
   }
-  m_NextChange = EarliestWatch(m_Records, CClock::Now(), WatchedDue);
+  // From the instant the rows were told at: a task falling due since then
+  // is watched, and turns its row overdue at the next tick.
+  m_NextChange = EarliestWatch(m_Records, m_BuildNow, WatchedDue);
+  // Its views last for the build only.
+  m_Parents.clear();
   CItemList::Create(reload);
+}
+
+bool CItemListTodo::IsParent(const wxString& uid) const
+{
+  const std::wstring_view view(uid.wx_str(), uid.length());
+  const size_t hash = std::hash<std::wstring_view>()(view);
+  for (auto at = std::lower_bound(m_Parents.begin(), m_Parents.end(), std::make_pair(hash, std::wstring_view()));
+       at != m_Parents.end() && at->first == hash; ++at)
+    if (at->second == view)
+      return true;
+  return false;
 }
 
 wxString CItemListTodo::CreateTodoString(CalendarComponent* task)
@@ -599,9 +623,13 @@ const wxArrayString& CItemListTodo::MakeSortKeys(SortableTodoItem& record, eTodo
   CCalendarManager* calendars = GetCalendars();
   const wxArrayString* groups = &c_NoGroups;
   // The secondary key only orders: the record's group is the primary's,
-  // which a new task of the group and a drop into it read.
+  // which a new task of the group and a drop into it read. A secondary key
+  // that is the primary orders nothing the primary left tied: it is left
+  // empty, which ties, rather than made again from the same value.
   for (const bool first : {true, false})
   {
+    if (!first && secondary == primary)
+      break;
     const eTodoListSorting key = first ? primary : secondary;
     CTaskSortKey& sort = first ? record.m_PrimarySort : record.m_SecondarySort;
     const auto ranked = [&](long rank) {

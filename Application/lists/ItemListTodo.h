@@ -13,6 +13,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <wx/menu.h>
@@ -168,8 +169,13 @@ class CItemListTodo : public CItemList
   bool m_DropAfter = true;
   int m_DropDepth = 0;
   wxDateTime m_LastRedraw;  // when the timer last redrew all windows
-  // UIDs named by a RELATED-TO of some task of the model, at the last build.
-  std::unordered_set<wxString, CTextHash, wxStringEqual> m_Parents;
+  // The UIDs named by a RELATED-TO of some task of the model, by their
+  // hash and sorted: views into the tasks' fields, for the build only. One
+  // array: a set of copies made a block or two per sub-task, and its look-ups
+  // met them cold.
+  std::vector<std::pair<size_t, std::wstring_view>> m_Parents;
+  // Whether the UID is one of m_Parents.
+  bool IsParent(const wxString& uid) const;
 
   // The store of collapsed sub-task trees the list reads; null: all shown.
   CTaskManager* GetTaskManager() const;
@@ -244,6 +250,9 @@ class CItemListTodo : public CItemList
   wxString CreateTodoString(CalendarComponent* task, const wxDateTime& due, TextSettings& settings);
   // Read once per build rather than per row.
   wxString m_BuildWindowName;
+  // The time the rows' states are told at: one reading of the clock for
+  // the build, not two per row.
+  wxDateTime m_BuildNow;
   // The looks of rows without category looks, by row kind * 64 + priority
   // kind; made once per build.
   std::unordered_map<unsigned long, CSharedAppearance> m_PlainLooks;

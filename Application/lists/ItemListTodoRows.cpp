@@ -12,7 +12,6 @@
 #include "model/CalendarManager.h"
 #include "model/TaskManager.h"
 #include "skin/Skin.h"
-#include "util/Clock.h"
 #include "util/Util.h"
 #include "windows/WindowContainer.h"
 #include "windows/RectUnion.h"
@@ -45,7 +44,7 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::ChooseRow(SortableTodoItem* recor
   CalendarComponent* task = record->m_Component;
   int variant = VARIANT_NO_SUBTASKS;
   const wxString& uid = *record->m_Uid;
-  if (m_Parents.count(uid))
+  if (IsParent(uid))
     variant = states && states->AreSubtasksCollapsed(uid) ? VARIANT_COLLAPSED : VARIANT_EXPANDED;
   // Only a task listed more than once has further listings to count.
   const int ordinal =
@@ -69,7 +68,7 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::ChooseRow(SortableTodoItem* recor
     row = attempt(status == ICAL_STATUS_CANCELLED ? ROW_CANCELLED : ROW_COMPLETED);
     record->m_DueWatch = wxDateTime();
   }
-  else if (due.IsValid() && due < CClock::Now())
+  else if (due.IsValid() && due < m_BuildNow)
   {
     row = attempt(ROW_OVERDUE);
     record->m_Overdue = true;
@@ -84,7 +83,7 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::ChooseRow(SortableTodoItem* recor
     else if (priority >= 6)
       row = attempt(ROW_LOW_PRIORITY);
   }
-  if (!row && m_Appearances.HasAppearance(ROW_DUE_TODAY) && SameDay(due, CClock::Now()))
+  if (!row && m_Appearances.HasAppearance(ROW_DUE_TODAY) && SameDay(due, m_BuildNow))
     row = attempt(ROW_DUE_TODAY);
   if (!row)
     row = attempt(ROW_ITEM);
@@ -103,10 +102,10 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
   if (!row)
     return nullptr;
 
+  const ComponentFields& fields = CCalendarManager::GetFields(task);
   COwnedAppearanceItems category;
   if (m_Skin)
     category = m_Skin->m_Categories.CreateCategoryAppearance(task, 4, m_BuildWindowName);
-  const ComponentFields& fields = CCalendarManager::GetFields(task);
   const int priority = fields.m_Priority;
   unsigned long priorityKind = 0;
   if (priority >= 1 && priority <= 4)

@@ -145,10 +145,10 @@ CTaskSortKey CTaskSortKey::FromText(const wxString& text)
   CTaskSortKey made;
   made.number = LeadingInteger(text);
   made.empty = text.empty();
-  made.folded.resize(text.length());
-  const wchar_t* from = text.wx_str();
-  for (size_t i = 0; i < made.folded.size(); ++i)
-    made.folded[i] = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(from[i])));
+  // Appended: a string sized first is filled with zeros, then written again.
+  made.folded.reserve(text.length());
+  for (const wchar_t* from = text.wx_str(), *end = from + text.length(); from != end; ++from)
+    made.folded.push_back(static_cast<wchar_t>(std::towlower(static_cast<wint_t>(*from))));
   return made;
 }
 

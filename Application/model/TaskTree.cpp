@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
@@ -79,23 +79,19 @@ void CTaskTree::Organize(CSortableTodoItemArray& records, CTaskManager* states, 
   auto at = [&position](const wxString& uid) {
     return static_cast<unsigned long long>(position ? position(uid) : 0);
   };
-  // The places of each UID's listings, in order, chained from the first: a
-  // parent is looked up for every sub-task. The keys view the records' UIDs.
+  // The places of the listings by their UID's hash, each hash's in order:
+  // a parent is looked up for every sub-task. One sorted array; a map made
+  // a node per record. The views are the records' UIDs.
   const size_t none = records.size();
-  std::unordered_map<std::wstring_view, std::pair<size_t, size_t>> places;  // first, last
+  std::vector<std::pair<size_t, size_t>> places;  // hash, place
   places.reserve(records.size());
-  std::vector<size_t> nextPlace(records.size(), none);
+  const auto hashOf = [](const wxString& uid) {
+    return std::hash<std::wstring_view>()(std::wstring_view(uid.wx_str(), uid.length()));
+  };
   for (size_t i = 0; i < records.size(); ++i)
     if (records[i])
-    {
-      const wxString& uid = *records[i]->m_Uid;
-      auto made = places.try_emplace(std::wstring_view(uid.wx_str(), uid.length()), i, i);
-      if (!made.second)
-      {
-        nextPlace[made.first->second.second] = i;
-        made.first->second.second = i;
-      }
-    }
+      places.emplace_back(hashOf(*records[i]->m_Uid), i);
+  std::sort(places.begin(), places.end());
   for (size_t i = 0; i < records.size(); ++i)
   {
     SortableTodoItem* record = records[i];
@@ -117,15 +113,16 @@ void CTaskTree::Organize(CSortableTodoItemArray& records, CTaskManager* states, 
       records[i] = nullptr;
       continue;
     }
+    // The parent's first listing still in place, other than the record.
     size_t found = none;
-    const auto listed = places.find(std::wstring_view(parent.wx_str(), parent.length()));
-    if (listed != places.end())
-      for (size_t k = listed->second.first; k != none; k = nextPlace[k])
-        if (k != i && records[k])
-        {
-          found = k;
-          break;
-        }
+    const size_t hash = hashOf(parent);
+    for (auto k = std::lower_bound(places.begin(), places.end(), std::make_pair(hash, size_t{0}));
+         k != places.end() && k->first == hash; ++k)
+      if (k->second != i && records[k->second] && *records[k->second]->m_Uid == parent)
+      {
+        found = k->second;
+        break;
+      }
     if (found == none)
     {
       if (debug && orphaned++ < sample)

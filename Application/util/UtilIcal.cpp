@@ -310,7 +310,12 @@ bool CUtil::GetPropertyText(icalproperty* property, wxString& text)
     return false;
   IcalStringPtr value = ValueText(property);
   if (value)
-    text = ConvertString(value.get());
+  {
+    // Swapped in: wxString has no move, and assigning copied every text
+    // once more; a first read after a load reads each field of every item.
+    wxString converted = ConvertString(value.get());
+    text.swap(converted);
+  }
   return true;
 }
 

@@ -254,6 +254,19 @@ wxString CUtil::ConvertString(const char* text)
 {
   if (!text || !*text)
     return wxString();
+  // Most texts are short and ASCII, which reads the same in every encoding
+  // here: widened in place and made in one allocation, without the
+  // conversion's two passes and its buffer. A first read after a load
+  // converts every field of every item.
+  {
+    wchar_t wide[128];
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    size_t length = 0;
+    for (; length < WXSIZEOF(wide) && bytes[length] && bytes[length] < 0x80; ++length)
+      wide[length] = static_cast<wchar_t>(bytes[length]);
+    if (!bytes[length])
+      return wxString(wide, length);
+  }
   wxString result = wxString::FromUTF8(text);
   if (!result.empty())
     return result;

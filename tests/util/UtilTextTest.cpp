@@ -354,8 +354,20 @@ TEST(UtilTextColor, CreateColorRoundTrips)
 
 TEST(UtilTextConvert, ConvertStringDecodesUtf8ElseSingleByte)
 {
+  // ASCII is widened apart from the decoders, up to a length: texts at and
+  // past it, and ones whose first other byte comes late, decode alike.
+  const std::string ascii127(127, 'a'), ascii128(128, 'b'), ascii129(129, 'c');
+  const std::string lateUtf8 = ascii127 + "\xC3\xA9", lateLatin1 = ascii128 + "\xE9";
+  const std::wstring wide127(127, L'a'), wide128(128, L'b'), wide129(129, L'c');
+  const std::wstring lateUtf8Wide = wide127 + L"\u00E9", lateLatin1Wide = std::wstring(128, L'b') + L"\u00E9";
   const std::pair<const char*, const wchar_t*> rows[] = {
       {"plain", L"plain"},
+      {"tab\tand\x7F", L"tab\tand\x7F"},
+      {ascii127.c_str(), wide127.c_str()},
+      {ascii128.c_str(), wide128.c_str()},
+      {ascii129.c_str(), wide129.c_str()},
+      {lateUtf8.c_str(), lateUtf8Wide.c_str()},
+      {lateLatin1.c_str(), lateLatin1Wide.c_str()},
       {"caf\xC3\xA9 \xE2\x82\xAC", L"caf\u00E9 \u20AC"},  // valid UTF-8
       {"\xE9", L"\u00E9"},                                // one Latin-1 byte
       {"caf\xE9 \x80", L"caf\u00E9 \u20AC"},              // Windows-1252 euro sign
