@@ -56,8 +56,11 @@ TEST(UidKey, GivesBackWhatItWasGivenAndKeepsEveryUidApart)
     EXPECT_TRUE(copy == key);
     EXPECT_EQ(UidKeyHash()(key), UidKeyHash()(copy));
     for (size_t j = 0; j < cases.size(); ++j)
-      if (j != i)
-        EXPECT_TRUE(CUidKey(Given(cases[j])) != key) << "the same key as " << cases[j].name;
+    {
+      if (j == i)
+        continue;
+      EXPECT_TRUE(CUidKey(Given(cases[j])) != key) << "the same key as " << cases[j].name;
+    }
   }
 }
 
