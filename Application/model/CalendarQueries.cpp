@@ -142,7 +142,9 @@ const ComponentTimes& KeyOf(CalendarComponent* record)
     return key;
   key.m_KeyReady = true;
   icalcomponent* component = record->m_Component.get();
-  key.m_SortTexts = std::make_unique<ComponentSortTexts>();
+  // UidOf may have made it first.
+  if (!key.m_SortTexts)
+    key.m_SortTexts = std::make_unique<ComponentSortTexts>();
   ComponentSortTexts& texts = *key.m_SortTexts;
   // A list that read the fields (the task list reads every task's) has the
   // summary already.
@@ -180,7 +182,7 @@ const ComponentTimes& KeyOf(CalendarComponent* record)
   if (key.m_SortStart.IsValid())
   {
     const wxDateTime::Tm local = key.m_SortStart.GetTm();
-    key.m_MinuteOfDay = local.hour * 60 + local.min;
+    key.m_MinuteOfDay = static_cast<short>(local.hour * 60 + local.min);
   }
   return key;
 }
@@ -194,13 +196,16 @@ const wxString& UidOf(CalendarComponent* record)
     return c_None;
   ComponentTimes& key = record->m_Times;
   if (key.m_UidReady)
-    return key.m_Uid;
+    return key.Uid();
   key.m_UidReady = true;
+  if (!key.m_SortTexts)
+    key.m_SortTexts = std::make_unique<ComponentSortTexts>();
+  wxString& uid = key.m_SortTexts->m_Uid;
   if (key.m_Fields && key.m_Fields->m_Complete)
-    key.m_Uid = key.m_Fields->m_Uid;
+    uid = key.m_Fields->m_Uid;
   else if (icalcomponent* component = record->m_Component.get())
-    CUtil::GetPropertyText(icalcomponent_get_first_property(component, ICAL_UID_PROPERTY), key.m_Uid);
-  return key.m_Uid;
+    CUtil::GetPropertyText(icalcomponent_get_first_property(component, ICAL_UID_PROPERTY), uid);
+  return uid;
 }
 
 // Asks for the parts of a record that a day check reads first.
@@ -1111,7 +1116,7 @@ int CCalendarManager::GetComponentStatus(CalendarComponent* record)
   ComponentTimes& times = record->m_Times;
   if (!times.m_StatusReady)
   {
-    times.m_Status = ComputeStatus(record);
+    times.m_Status = static_cast<short>(ComputeStatus(record));
     times.m_StatusReady = true;
   }
   return times.m_Status;

@@ -516,7 +516,7 @@ TEST_F(QueryTest, ListedFieldsAreTheFirstOfEachKindAndFollowChanges)
       const ComponentTimes& key = m_Store->GetTimes(task);
       ASSERT_TRUE(key.m_SortTexts);
       EXPECT_EQ(CUtil::GetBriefText(component, false, true), key.m_SortTexts->m_BriefText);
-      EXPECT_EQ(uid, key.m_Uid.utf8_string());
+      EXPECT_EQ(uid, key.Uid().utf8_string());
       EXPECT_EQ(row.parent, fields.m_RelatedTo.utf8_string());
       EXPECT_EQ(row.url, fields.m_Url.utf8_string());
       EXPECT_EQ(row.location, fields.m_Location.utf8_string());
