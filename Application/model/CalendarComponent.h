@@ -135,7 +135,7 @@ struct ComponentTimes
   bool m_UidReady = false;  // Uid() is read
   bool m_HasStart = false;
   // What a filter without category conditions reads of the categories,
-  // kept beside the times: known once m_Fields holds them.
+  // kept beside the times: known once a filter or m_Fields read them.
   bool m_CategoriesKnown = false;
   bool m_NoCategories = false;    // none that is not empty
   bool m_HiddenCategory = false;  // ComponentFields::m_HiddenCategory

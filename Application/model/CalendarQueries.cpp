@@ -588,19 +588,31 @@ struct FilterContext
   CStringMap names{};  // the stored names of translated categories
 };
 
-// One CATEGORIES property into the fields: a value that is not empty is a
-// category, and "<Hidden>" itself marks the item hidden.
-void AddCategory(icalproperty* property, ComponentFields& fields, wxString& text)
+// A CATEGORIES property's value into `text`; true when it is a category (not
+// empty).
+bool CategoryText(icalproperty* property, wxString& text)
 {
   text.clear();
-  if (CUtil::GetPropertyText(property, text) && !text.empty())
+  return CUtil::GetPropertyText(property, text) && !text.empty();
+}
+
+// The category that marks its item hidden, as stored.
+bool IsHiddenMark(const wxString& category)
+{
+  return category == L"<Hidden>";
+}
+
+// One CATEGORIES property into the fields.
+void AddCategory(icalproperty* property, ComponentFields& fields, wxString& text)
+{
+  if (CategoryText(property, text))
   {
     // Most records have one: the array's first growth makes room for
     // sixteen strings, for each record a query or a list reads.
     if (fields.m_Categories.IsEmpty())
       fields.m_Categories.Alloc(1);
     fields.m_Categories.Add(text);
-    fields.m_HiddenCategory = fields.m_HiddenCategory || text == L"<Hidden>";
+    fields.m_HiddenCategory = fields.m_HiddenCategory || IsHiddenMark(text);
   }
 }
 
@@ -625,6 +637,32 @@ const ComponentFields& CategoriesOf(CalendarComponent* record)
   return *times.m_Fields;
 }
 
+// The flags beside the record's times that a filter without category
+// conditions reads (ComponentTimes::m_NoCategories, m_HiddenCategory), with
+// the categories themselves left unkept where no list has read them: a
+// large calendar's first month queries thousands of records no list shows.
+void NoteCategoryFlags(CalendarComponent* record)
+{
+  ComponentTimes& times = record->m_Times;
+  if (times.m_Fields)
+  {
+    CategoriesOf(record);
+    return;
+  }
+  bool any = false, hidden = false;
+  wxString text;
+  ical_walk::EachProperty(record->m_Component.get(), ICAL_CATEGORIES_PROPERTY, [&](icalproperty* property) {
+    if (CategoryText(property, text))
+    {
+      any = true;
+      hidden = hidden || IsHiddenMark(text);
+    }
+  });
+  times.m_CategoriesKnown = true;
+  times.m_NoCategories = !any;
+  times.m_HiddenCategory = hidden;
+}
+
 bool PassesFilter(FilterContext& context, CalendarComponent* record)
 {
   if (!record || !record->m_Component)
@@ -647,7 +685,7 @@ bool PassesFilter(FilterContext& context, CalendarComponent* record)
   // their times where "<Hidden>" reads the same translated.
   const ComponentTimes& times = record->m_Times;
   if (!times.m_CategoriesKnown)
-    CategoriesOf(record);
+    NoteCategoryFlags(record);
   if (!anyCategory && (times.m_NoCategories || times.m_HiddenCategory))
     return !times.m_HiddenCategory;
   if (!anyCategory && !context.HiddenTranslatedApart())
