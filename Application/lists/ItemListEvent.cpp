@@ -420,7 +420,7 @@ void CItemListEvent::GatherDays(Gathered& gathered)
       }
       record.m_AllDay = allDay;
       record.m_Component = component;
-      record.m_Uid = times.m_Uid;
+      record.m_Uid = times.Uid();
       record.m_Reverse = reverse;
       entry.listDay = days.Of(record.m_ListDay);
       gathered.entries.push_back(std::move(entry));

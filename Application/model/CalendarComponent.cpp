@@ -119,6 +119,12 @@ void ComponentTimes::Reset()
   *this = ComponentTimes();
 }
 
+const wxString& ComponentTimes::Uid() const
+{
+  static const wxString c_None;
+  return m_SortTexts ? m_SortTexts->m_Uid : c_None;
+}
+
 CalendarComponent::CalendarComponent(IcalComponentPtr component) : m_Component(std::move(component)) {}
 
 CalendarComponent::~CalendarComponent() = default;

@@ -69,11 +69,13 @@ struct ComponentFields
   bool m_HiddenCategory = false;  // one of them is "<Hidden>" itself
 };
 
-// The texts a list's order compares, read when the record is first sorted.
+// The texts a list's order compares, read when the record is first sorted
+// (its UID: when first asked for).
 struct ComponentSortTexts
 {
   wxString m_BriefText;   // CUtil::GetBriefText(component, false, true)
   wxString m_FoldedText;  // m_BriefText with each character towlower'd
+  wxString m_Uid;         // ComponentTimes::Uid
 };
 
 // What the day queries keep of a repeating item's occurrences: its
@@ -111,6 +113,8 @@ struct ComponentSeries
 struct ComponentTimes
 {
   void Reset();
+  // The first UID as CUtil::GetGUID reads it, once m_UidReady; empty before.
+  const wxString& Uid() const;
 
   bool m_Ready = false;
   bool m_Task = false;
@@ -128,17 +132,19 @@ struct ComponentTimes
   bool m_StatusReady = false;
   // Sorting.
   bool m_KeyReady = false;
-  bool m_UidReady = false;  // m_Uid is read
+  bool m_UidReady = false;  // Uid() is read
   bool m_HasStart = false;
   // What a filter without category conditions reads of the categories,
-  // kept beside the times: known once m_Fields holds them.
+  // kept beside the times: known once a filter or m_Fields read them.
   bool m_CategoriesKnown = false;
   bool m_NoCategories = false;    // none that is not empty
   bool m_HiddenCategory = false;  // ComponentFields::m_HiddenCategory
   bool m_DueReady = false;
   bool m_DueDayReady = false;
-  int m_Status = 0;
-  int m_MinuteOfDay = -1;
+  // Narrow, as their ranges allow: with them the record takes one step less
+  // of its pool's slots.
+  short m_Status = 0;        // GetComponentStatus: 0 or an icalproperty_status (below 11000)
+  short m_MinuteOfDay = -1;  // of m_SortStart, local; -1 without one
   int m_LengthDays = 0;         // whole days of m_LengthMs, for an all-day item
   // A series on one day of every so many months (yearly, or monthly on one
   // day every month has), as its filing reads the rule: months between
@@ -161,12 +167,13 @@ struct ComponentTimes
 
   // Sorting.
   wxDateTime m_SortStart;
-  std::unique_ptr<ComponentSortTexts> m_SortTexts;  // set with m_KeyReady
+  // Set with m_KeyReady or m_UidReady: the UID too is held out of line, as
+  // only ties and a few callers read it.
+  std::unique_ptr<ComponentSortTexts> m_SortTexts;
   // The first two characters of m_FoldedText (0 past its end), the first
   // in the high half: where two differ, the texts compare as they do, so
   // that sorting a busy day reads the texts themselves only on ties.
   unsigned long long m_FoldedPrefix = 0;
-  wxString m_Uid;  // read apart from the key: only ties and a few callers need it
 
   // Read when first asked for: a store of many items keeps it only for
   // those a list or a day query has looked at (a query's filter: the

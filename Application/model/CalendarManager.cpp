@@ -66,23 +66,23 @@ icalcomponent_kind KindOf(const CalendarComponent* record)
   return (flags & c_IsTask) ? ICAL_VTODO_COMPONENT : (flags & c_IsEvent) ? ICAL_VEVENT_COMPONENT : ICAL_NO_COMPONENT;
 }
 
-// The UID (`property`: the first UID) as CUtil::GetGUID reads it, written
-// into `out` without its text conversions when it is plain ASCII of up to
-// `room` characters (the usual UID); 0 otherwise, and for none. A calendar's first load reads thousands.
-size_t AsciiUid(icalproperty* property, wchar_t* out, size_t room)
+// The UID (`property`: the first UID) as CUtil::GetGUID reads it, as the
+// store's key, without its text conversions when it is plain ASCII (the
+// usual UID); empty otherwise, and for none. A calendar's first load reads
+// thousands.
+CUidKey AsciiUid(icalproperty* property)
 {
   icalvalue* value = property ? icalproperty_get_value(property) : nullptr;
   const char* text = value && icalvalue_isa(value) == ICAL_TEXT_VALUE ? icalvalue_get_text(value) : nullptr;
   if (!text)
-    return 0;
+    return CUidKey();
   size_t length = 0;
   for (; text[length]; ++length)
   {
-    if (length == room || static_cast<unsigned char>(text[length]) >= 0x80)
-      return 0;
-    out[length] = static_cast<wchar_t>(text[length]);
+    if (static_cast<unsigned char>(text[length]) >= 0x80)
+      return CUidKey();
   }
-  return length;
+  return CUidKey::FromAscii(text, length);
 }
 
 wxString BriefText(icalcomponent* component)
@@ -411,15 +411,8 @@ bool CCalendarManager::AddRecord(std::unique_ptr<CalendarComponent> record, int 
   if (mode & (MODE_DELETE | MODE_MOVE))
     ++m_PendingDeletesAndMoves;
 
-  // The key is made in its place in the map: a wxString is copied, not
-  // moved, into a node.
-  wchar_t text[128];
-  const size_t length = exception ? 0 : AsciiUid(read[0], text, WXSIZEOF(text));
-  std::pair<CComponentMap::iterator, bool> pending;
-  if (length > 0)
-    pending = m_PendingComponents.emplace(std::piecewise_construct, std::forward_as_tuple(text, length),
-                                          std::forward_as_tuple());
-  else
+  CUidKey key = exception ? CUidKey() : AsciiUid(read[0]);
+  if (key.IsEmpty())
   {
     wxString uid = CUtil::GetGUID(raw);
     if (uid.empty())
@@ -431,8 +424,9 @@ bool CCalendarManager::AddRecord(std::unique_ptr<CalendarComponent> record, int 
     // with its master.
     if (exception)
       uid += RecurrenceIdText(raw);
-    pending = m_PendingComponents.try_emplace(uid);
+    key = uid;
   }
+  const std::pair<CComponentMap::iterator, bool> pending = m_PendingComponents.try_emplace(std::move(key));
   if (pending.second)
     pending.first->second = std::move(record);
   else
@@ -687,10 +681,11 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
 
 bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& batch)
 {
-  const wxString& uid = entry.key();
   std::unique_ptr<CalendarComponent>& record = entry.mapped();
   const int flags = record->m_Flags;
   const icalcomponent* added = record->m_Component.get();
+  // Only a delete or a move reads it: an add moves in key and all.
+  const wxString uid = (flags & (MODE_DELETE | MODE_MOVE)) ? entry.key().Text() : wxString();
   if (flags & MODE_DELETE)
   {
     if (record->m_Handlers.IsEmpty())
@@ -704,7 +699,7 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
   CalendarComponent* live = nullptr;
   if (flags & MODE_MOVE)
   {
-    auto found = m_Components.find(uid);
+    auto found = m_Components.find(entry.key());
     if (found == m_Components.end())
     {
       CLog::WarningArgs(L"Unable to move the component %s since it's cannot be found", uid);
@@ -737,7 +732,7 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
     {
       const icalcomponent_kind filedAs = icalcomponent_isa(live->m_Component.get());
       if (filedAs == ICAL_VTODO_COMPONENT && m_Tasks.Index(live) == wxNOT_FOUND)
-        CLog::WarningArgs(L"Todo item %s was not found from the sorted array!", placed.position->first);
+        CLog::WarningArgs(L"Todo item %s was not found from the sorted array!", placed.position->first.Text());
       CHandlerArray dropped;
       changed = MergeComponent(live, std::move(placed.node.mapped()), dropped);
       // A handler sees the day index whole.

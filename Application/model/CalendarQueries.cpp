@@ -142,7 +142,9 @@ const ComponentTimes& KeyOf(CalendarComponent* record)
     return key;
   key.m_KeyReady = true;
   icalcomponent* component = record->m_Component.get();
-  key.m_SortTexts = std::make_unique<ComponentSortTexts>();
+  // UidOf may have made it first.
+  if (!key.m_SortTexts)
+    key.m_SortTexts = std::make_unique<ComponentSortTexts>();
   ComponentSortTexts& texts = *key.m_SortTexts;
   // A list that read the fields (the task list reads every task's) has the
   // summary already.
@@ -180,7 +182,7 @@ const ComponentTimes& KeyOf(CalendarComponent* record)
   if (key.m_SortStart.IsValid())
   {
     const wxDateTime::Tm local = key.m_SortStart.GetTm();
-    key.m_MinuteOfDay = local.hour * 60 + local.min;
+    key.m_MinuteOfDay = static_cast<short>(local.hour * 60 + local.min);
   }
   return key;
 }
@@ -194,13 +196,16 @@ const wxString& UidOf(CalendarComponent* record)
     return c_None;
   ComponentTimes& key = record->m_Times;
   if (key.m_UidReady)
-    return key.m_Uid;
+    return key.Uid();
   key.m_UidReady = true;
+  if (!key.m_SortTexts)
+    key.m_SortTexts = std::make_unique<ComponentSortTexts>();
+  wxString& uid = key.m_SortTexts->m_Uid;
   if (key.m_Fields && key.m_Fields->m_Complete)
-    key.m_Uid = key.m_Fields->m_Uid;
+    uid = key.m_Fields->m_Uid;
   else if (icalcomponent* component = record->m_Component.get())
-    CUtil::GetPropertyText(icalcomponent_get_first_property(component, ICAL_UID_PROPERTY), key.m_Uid);
-  return key.m_Uid;
+    CUtil::GetPropertyText(icalcomponent_get_first_property(component, ICAL_UID_PROPERTY), uid);
+  return uid;
 }
 
 // Asks for the parts of a record that a day check reads first.
@@ -557,19 +562,31 @@ struct FilterContext
   CStringMap names{};  // the stored names of translated categories
 };
 
-// One CATEGORIES property into the fields: a value that is not empty is a
-// category, and "<Hidden>" itself marks the item hidden.
-void AddCategory(icalproperty* property, ComponentFields& fields, wxString& text)
+// A CATEGORIES property's value into `text`; true when it is a category (not
+// empty).
+bool CategoryText(icalproperty* property, wxString& text)
 {
   text.clear();
-  if (CUtil::GetPropertyText(property, text) && !text.empty())
+  return CUtil::GetPropertyText(property, text) && !text.empty();
+}
+
+// The category that marks its item hidden, as stored.
+bool IsHiddenMark(const wxString& category)
+{
+  return category == L"<Hidden>";
+}
+
+// One CATEGORIES property into the fields.
+void AddCategory(icalproperty* property, ComponentFields& fields, wxString& text)
+{
+  if (CategoryText(property, text))
   {
     // Most records have one: the array's first growth makes room for
     // sixteen strings, for each record a query or a list reads.
     if (fields.m_Categories.IsEmpty())
       fields.m_Categories.Alloc(1);
     fields.m_Categories.Add(text);
-    fields.m_HiddenCategory = fields.m_HiddenCategory || text == L"<Hidden>";
+    fields.m_HiddenCategory = fields.m_HiddenCategory || IsHiddenMark(text);
   }
 }
 
@@ -594,6 +611,32 @@ const ComponentFields& CategoriesOf(CalendarComponent* record)
   return *times.m_Fields;
 }
 
+// The flags beside the record's times that a filter without category
+// conditions reads (ComponentTimes::m_NoCategories, m_HiddenCategory), with
+// the categories themselves left unkept where no list has read them: a
+// large calendar's first month queries thousands of records no list shows.
+void NoteCategoryFlags(CalendarComponent* record)
+{
+  ComponentTimes& times = record->m_Times;
+  if (times.m_Fields)
+  {
+    CategoriesOf(record);
+    return;
+  }
+  bool any = false, hidden = false;
+  wxString text;
+  ical_walk::EachProperty(record->m_Component.get(), ICAL_CATEGORIES_PROPERTY, [&](icalproperty* property) {
+    if (CategoryText(property, text))
+    {
+      any = true;
+      hidden = hidden || IsHiddenMark(text);
+    }
+  });
+  times.m_CategoriesKnown = true;
+  times.m_NoCategories = !any;
+  times.m_HiddenCategory = hidden;
+}
+
 bool PassesFilter(FilterContext& context, CalendarComponent* record)
 {
   if (!record || !record->m_Component)
@@ -616,7 +659,7 @@ bool PassesFilter(FilterContext& context, CalendarComponent* record)
   // their times where "<Hidden>" reads the same translated.
   const ComponentTimes& times = record->m_Times;
   if (!times.m_CategoriesKnown)
-    CategoriesOf(record);
+    NoteCategoryFlags(record);
   if (!anyCategory && (times.m_NoCategories || times.m_HiddenCategory))
     return !times.m_HiddenCategory;
   if (!anyCategory && !context.HiddenTranslatedApart())
@@ -1085,7 +1128,7 @@ int CCalendarManager::GetComponentStatus(CalendarComponent* record)
   ComponentTimes& times = record->m_Times;
   if (!times.m_StatusReady)
   {
-    times.m_Status = ComputeStatus(record);
+    times.m_Status = static_cast<short>(ComputeStatus(record));
     times.m_StatusReady = true;
   }
   return times.m_Status;

@@ -103,12 +103,13 @@ CListBoxComponentRows CManagerRowBuilder::Build(bool tasks, bool current, bool u
   const icalcomponent_kind kind = tasks ? ICAL_VTODO_COMPONENT : ICAL_VEVENT_COMPONENT;
   CListBoxComponentRows rows;
   rows.reserve(m_Store.m_Components.size());
-  for (const auto& [uid, owned] : m_Store.m_Components)
+  for (const auto& [key, owned] : m_Store.m_Components)
   {
     CalendarComponent* record = owned.get();
     icalcomponent* component = record ? record->m_Component.get() : nullptr;
     if (!component || icalcomponent_isa(component) != kind)
       continue;
+    const wxString uid = key.Text();
     auto row = std::make_unique<ListBoxComponent>();
     row->m_Guid = uid;
     bool allDay = false;

@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include "util/IcalHandles.h"
+#include "model/UidKey.h"
 
 class CalendarComponent;
 class CCalendarHandler;
@@ -28,19 +29,8 @@ WX_DEFINE_ARRAY_PTR(icalcomponent*, CIcalComponentArray);
 // Full id (UID, or UID "-" RECURRENCE-ID) -> libical component; not owned.
 WX_DECLARE_STRING_HASH_MAP(icalcomponent*, CIcalComponentMap);
 
-// wxStringHash, but not declared noexcept: the standard library's map then
-// keeps each key's hash beside it, so that growing the map does not hash
-// every UID again and a look-up compares hashes before it reads a key's
-// text. A calendar's load files each of its items twice (the pending and
-// the live store), growing both; the node stays the same allocation size.
-struct ComponentUidHash
-{
-  size_t operator()(const wxString& uid) const { return wxStringHash()(uid); }
-};
-
 // UID -> record, owned by the component store (live and pending stores).
-using CComponentMap =
-    std::unordered_map<wxString, std::unique_ptr<CalendarComponent>, ComponentUidHash, wxStringEqual>;
+using CComponentMap = std::unordered_map<CUidKey, std::unique_ptr<CalendarComponent>, UidKeyHash>;
 
 // Calendar id -> handler, owned by the component store.
 using CHandlerMap =

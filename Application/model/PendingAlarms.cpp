@@ -56,7 +56,7 @@ PendingAlarmsChange CPendingAlarms::Extract(AlarmEntries& entries, const CCompon
     if (!record || record->m_Alarms.empty() || !record->m_Component)
       continue;
     ++change.items;
-    change.snoozed += Append(entries, item.first, *record);  // the store keys its items by UID
+    change.snoozed += Append(entries, item.first.Text(), *record);  // the store keys its items by UID
   }
   // Stable: alarms of one item at one time keep the item's order.
   std::stable_sort(entries.begin(), entries.end(), EarlierAlarm);

@@ -23,5 +23,6 @@ set(SUBSYSTEM_SOURCES
   TaskSortKey.cpp
   TaskTree.cpp
   TimeConverter.cpp
+  UidKey.cpp
   SettingsCalendars.cpp
 )

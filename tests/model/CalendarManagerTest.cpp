@@ -125,6 +125,34 @@ TEST_F(CalendarManagerTest, MergeKeepsTheLaterChangeAndUnitesHandlers)
   }
 }
 
+// The store keys items by their UIDs' exact text: UIDs read as plain ASCII
+// and ones read through a conversion must find their items again, and
+// UIDs that differ in a case or an accent never merge.
+TEST_F(CalendarManagerTest, ItemsMergeOnlyUnderTheSameUid)
+{
+  const std::vector<std::string> uids = {"m", "M", "caf\xc3\xa9", "cafe", std::string(200, 'x'),
+                                         std::string(201, 'x')};
+  // Each arrives twice before the first flush and once after it, where it
+  // meets its live record.
+  for (const char* summary : {"first", "pending copy"})
+    for (const std::string& uid : uids)
+      Add({"UID:" + uid, "DTSTART:20150101T100000", std::string("SUMMARY:") + summary}, {}, 0);
+  EXPECT_EQ(uids.size(), m_Store->m_PendingComponents.size());
+  Flush();
+  for (const std::string& uid : uids)
+    Add({"UID:" + uid, "DTSTART:20150101T100000", "SUMMARY:again"}, {}, CCalendarManager::MODE_OVERWRITE);
+  Flush();
+  EXPECT_EQ(uids.size(), m_Store->m_Components.size());
+  for (const std::string& uid : uids)
+  {
+    SCOPED_TRACE(uid);
+    const wxString given = wxString::FromUTF8(uid);
+    ASSERT_NE(nullptr, m_Store->GetComponent(given));
+    EXPECT_EQ(L"again", Summary(given));
+    EXPECT_EQ(1u, m_Store->m_Components.count(given));
+  }
+}
+
 TEST_F(CalendarManagerTest, RedeliveryChangesNothingUnlessFromAnotherCalendar)
 {
   CRecordingHandler a(L"A"), b(L"B");
@@ -650,7 +678,7 @@ TEST_F(CalendarManagerTest, WhatALoadReadsAsItAddsFollowsWhatTheReadBringsLater)
     ASSERT_EQ(1u, m_Store->m_Components.count(L"e") + m_Store->m_Components.count(L"t"));
     for (auto& entry : m_Store->m_Components)
     {
-      SCOPED_TRACE(entry.first.ToStdString());
+      SCOPED_TRACE(entry.first.Text().ToStdString());
       CalendarComponent* record = entry.second.get();
       if (entry.first == L"t")
       {
@@ -733,7 +761,7 @@ TEST_F(CalendarManagerTest, AFirstLoadEndsAsAFlushIntoAFilledStore)
         continue;
       CalendarComponent* record = entry.second.get();
       const std::pair<int, int> span = Span(record);
-      items.push_back(entry.first.ToStdString() + " " + Summary(entry.first).ToStdString() + " " +
+      items.push_back(entry.first.Text().ToStdString() + " " + Summary(entry.first.Text()).ToStdString() + " " +
                       std::to_string(record->m_Handlers.GetCount()) + " " + std::to_string(span.first) + "-" +
                       std::to_string(span.second) + (m_Store->m_Tasks.Index(record) != wxNOT_FOUND ? " task" : ""));
     }

@@ -200,15 +200,21 @@ TEST_F(QueryTest, CalendarAndCategoryFilters)
        true},
   };
   // The filter reads the categories alone, or finds them among the fields
-  // a list read first (the list of all tasks reads those before it filters).
-  for (const bool fieldsFirst : {false, true})
+  // a list read first (the list of all tasks reads those before it filters),
+  // or after a filter without category conditions noted only whether there
+  // are any and whether one hides the item (a month view's query).
+  const char* const c_Before[] = {"", ", fields read first", ", a plain filter first"};
+  for (int before = 0; before < 3; ++before)
   {
     for (Row& row : rows)
     {
-      SCOPED_TRACE(std::string(row.name) + (fieldsFirst ? ", fields read first" : ""));
+      SCOPED_TRACE(std::string(row.name) + c_Before[before]);
       row.record->m_Times.Reset();
-      if (fieldsFirst)
+      if (before == 1)
         CCalendarManager::GetFields(row.record);
+      ComponentFilter plain;
+      if (before == 2)
+        m_Store->CheckFilter(&plain, row.record);
       EXPECT_EQ(row.passes, m_Store->CheckFilter(&row.filter, row.record));
     }
   }
@@ -516,7 +522,7 @@ TEST_F(QueryTest, ListedFieldsAreTheFirstOfEachKindAndFollowChanges)
       const ComponentTimes& key = m_Store->GetTimes(task);
       ASSERT_TRUE(key.m_SortTexts);
       EXPECT_EQ(CUtil::GetBriefText(component, false, true), key.m_SortTexts->m_BriefText);
-      EXPECT_EQ(uid, key.m_Uid.utf8_string());
+      EXPECT_EQ(uid, key.Uid().utf8_string());
       EXPECT_EQ(row.parent, fields.m_RelatedTo.utf8_string());
       EXPECT_EQ(row.url, fields.m_Url.utf8_string());
       EXPECT_EQ(row.location, fields.m_Location.utf8_string());
