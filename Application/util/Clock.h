@@ -14,8 +14,13 @@ public:
   // Today at local midnight.
   static wxDateTime Today();
 
-  // Pins the clock (tests); an invalid date-time releases it.
+  // Pins the clock (tests); an invalid date-time releases it. Either ends
+  // a step set by StepEachRead.
   static void Set(const wxDateTime& time);
+  // While pinned, each read moves the pinned time on by `each` after it is
+  // read (tests of code that reads the clock more than once, as time
+  // passes while it runs).
+  static void StepEachRead(const wxTimeSpan& each);
   static void Reset();
   static bool IsPinned();
 };

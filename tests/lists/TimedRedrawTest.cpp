@@ -235,4 +235,37 @@ TEST(HeldListTimer, LooksAtNoRowUntilTheMinuteIsOver)
   }
   CClock::Set(testing_seams::DefaultNow());
 }
+
+// Time passes while a list is built. A task falling due meanwhile is told
+// overdue, or watched so that its row turns at the next tick; never
+// neither, which left it drawn as not due until some other change. The
+// clock moves on two seconds at each read; the task falls due between two
+// reads, one odd second after another, so that one of them meets every gap
+// between the build's reads.
+TEST(TaskListBuild, ATaskFallingDueDuringTheBuildIsToldOverdueOrWatched)
+{
+  for (int second = 1; second < 60; second += 2)
+  {
+    SCOPED_TRACE(second);
+    testing_seams::Reset();
+    todo_test::CTaskStore store;
+    todo_test::CTodoHost host;
+    const wxDateTime due(17, wxDateTime::Feb, 2026, 10, 45, second);
+    todo_test::CTaskCalendar calendar(
+        store.m_Store, L"local", Task("report@x", "Report", due.Format(L"DUE:%Y%m%dT%H%M%S\r\n").utf8_string()));
+    CTodoListWindow window({CItemListTodo::ROW_EMPTY, CItemListTodo::ROW_HEADER, CItemListTodo::ROW_ITEM,
+                            CItemListTodo::ROW_OVERDUE});
+    CClock::Set(wxDateTime(17, wxDateTime::Feb, 2026, 10, 45, 0));
+    CClock::StepEachRead(wxTimeSpan::Seconds(2));
+    window.Build();
+    CClock::Set(testing_seams::DefaultNow());
+    const CItemGroupItem* row = window.Row(L"Report");
+    ASSERT_NE(nullptr, row);
+    if (todo_test::SlotName(row->m_Kind) == "O")
+      continue;
+    const wxDateTime watched = window.m_List->NextTimedChange();
+    ASSERT_TRUE(watched.IsValid()) << "drawn as not due and not watched";
+    EXPECT_FALSE(due < watched) << "watched from after its due time";
+  }
+}
 }  // namespace
