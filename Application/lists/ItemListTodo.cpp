@@ -22,6 +22,7 @@
 #include "model/TimeConverter.h"
 #include "skin/Skin.h"
 #include "util/Clock.h"
+#include "util/Collections.h"
 #include "util/Log.h"
 #include "util/Util.h"
 #include "windows/WindowContainer.h"
@@ -322,8 +323,7 @@ void CItemListTodo::Create(bool reload)
       const wxString& parent = CCalendarManager::GetFields(task).m_RelatedTo;
       if (!parent.empty())
       {
-        const std::wstring_view view(parent.wx_str(), parent.length());
-        m_Parents.emplace_back(std::hash<std::wstring_view>()(view), view);
+        m_Parents.emplace_back(CTextHash()(parent), std::wstring_view(parent.wx_str(), parent.length()));
       }
     }
     std::sort(m_Parents.begin(), m_Parents.end());
@@ -513,7 +513,7 @@ void CItemListTodo::Create(bool reload)
 bool CItemListTodo::IsParent(const wxString& uid) const
 {
   const std::wstring_view view(uid.wx_str(), uid.length());
-  const size_t hash = std::hash<std::wstring_view>()(view);
+  const size_t hash = CTextHash()(uid);
   for (auto at = std::lower_bound(m_Parents.begin(), m_Parents.end(), std::make_pair(hash, std::wstring_view()));
        at != m_Parents.end() && at->first == hash; ++at)
     if (at->second == view)

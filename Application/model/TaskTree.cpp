@@ -8,6 +8,7 @@
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "model/TaskManager.h"
+#include "util/Collections.h"
 #include "util/Log.h"
 
 namespace
@@ -85,9 +86,7 @@ void CTaskTree::Organize(CSortableTodoItemArray& records, CTaskManager* states, 
   const size_t none = records.size();
   std::vector<std::pair<size_t, size_t>> places;  // hash, place
   places.reserve(records.size());
-  const auto hashOf = [](const wxString& uid) {
-    return std::hash<std::wstring_view>()(std::wstring_view(uid.wx_str(), uid.length()));
-  };
+  const CTextHash hashOf;
   for (size_t i = 0; i < records.size(); ++i)
     if (records[i])
       places.emplace_back(hashOf(*records[i]->m_Uid), i);
