@@ -197,6 +197,7 @@ void CItemListAlarm::Create(bool reload)
 void CItemListAlarm::MakeRecordRows(size_t end)
 {
   const wxString windowName = WindowName();
+  const CAnniversaryTranslationsScope anniversaries;
   for (size_t i = m_RecordsMade; i < end; ++i)
   {
     // The separator stands even when the record then gives no rows.

@@ -294,6 +294,7 @@ void CItemListEvent::GatherDays(Gathered& gathered)
     filter.m_ExcludedCategories = CUtil::ParseStrings(Settings().ExcludedCategories(), L";");
   }
   const bool grouping = number(&CConfig::m_EventListGroupMultidayEvents, 2) != 0;
+  const CAnniversaryTranslationsScope anniversaries;
   int first = -number(&CConfig::m_EventListShowPastEvents, 0);
   int last = number(&CConfig::m_EventListShowFutureEvents, 6);
   if (m_TodayOnly)

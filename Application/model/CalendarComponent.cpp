@@ -1,6 +1,7 @@
 #include "model/CalendarComponent.h"
 
 #include <new>
+#include <string>
 
 #include <libical/ical.h>
 #include <wx/intl.h>
@@ -17,16 +18,26 @@ namespace
 {
 // The anniversary categories, lower-cased, as the setting held them last
 // time: a list asks for every row. Read again when the setting changes; the
-// translations are looked up each time, as the catalogue may change.
+// translations are looked up each time outside a scope, as the catalogue may
+// change.
 struct AnniversaryNames
 {
   bool read = false;
   wxString list;
   wxArrayString given;  // as written
   wxArrayString names;  // lower-cased
+  wxArrayString translated;  // of `given`, as last looked up
+  // The scope generation `translated` was looked up in; 0: none.
+  unsigned long translatedIn = 0;
 };
 
-const AnniversaryNames& CurrentAnniversaryNames(const wxString& list)
+// Open scopes on this thread, and a number for each outermost one: what one
+// scope looked up is not trusted by the next, as the language may have
+// changed between them.
+thread_local int t_TranslationScopes = 0;
+thread_local unsigned long t_ScopeGeneration = 0;
+
+AnniversaryNames& CurrentAnniversaryNames(const wxString& list)
 {
   thread_local AnniversaryNames cached;
   if (cached.read && cached.list == list)
@@ -42,10 +53,21 @@ const AnniversaryNames& CurrentAnniversaryNames(const wxString& list)
   return cached;
 }
 
+const wxArrayString& Translated(AnniversaryNames& known)
+{
+  if (t_TranslationScopes > 0 && known.translatedIn == t_ScopeGeneration)
+    return known.translated;
+  known.translated.clear();
+  for (const wxString& name : known.given)
+    known.translated.Add(wxGetTranslation(name));
+  known.translatedIn = t_TranslationScopes > 0 ? t_ScopeGeneration : 0;
+  return known.translated;
+}
+
 // `list`: the anniversary categories as the setting holds them.
 bool InAnniversaryCategory(CalendarComponent* record, const wxString& list)
 {
-  const AnniversaryNames& known = CurrentAnniversaryNames(list);
+  AnniversaryNames& known = CurrentAnniversaryNames(list);
   const wxArrayString& names = known.names;
   if (names.empty())
     return false;
@@ -53,20 +75,20 @@ bool InAnniversaryCategory(CalendarComponent* record, const wxString& list)
   // and reading them from the component again was most of a list's build.
   // An empty value matches no name.
   const wxArrayString& categories = CCalendarManager::GetCategories(record);
-  wxArrayString translated;
-  if (!categories.empty())
-    for (const wxString& name : known.given)
-      translated.Add(wxGetTranslation(name));
   const auto listed = [](const wxArrayString& among, const wxString& category) {
     for (const wxString& name : among)
       if (category.IsSameAs(name, false))
         return true;
     return false;
   };
-  for (const wxString& category : categories)
+  if (!categories.empty())
   {
-    if (listed(names, category) || listed(translated, category))
-      return true;
+    const wxArrayString& translated = Translated(known);
+    for (const wxString& category : categories)
+    {
+      if (listed(names, category) || listed(translated, category))
+        return true;
+    }
   }
   for (size_t i = 0; i < record->m_Handlers.size(); ++i)
   {
@@ -86,6 +108,17 @@ CSlotPool& RecordPool()
   return *pool;
 }
 }  // namespace
+
+CAnniversaryTranslationsScope::CAnniversaryTranslationsScope()
+{
+  if (t_TranslationScopes++ == 0)
+    ++t_ScopeGeneration;
+}
+
+CAnniversaryTranslationsScope::~CAnniversaryTranslationsScope()
+{
+  --t_TranslationScopes;
+}
 
 void* CalendarComponent::operator new(size_t size)
 {
@@ -131,7 +164,8 @@ CalendarComponent::~CalendarComponent() = default;
 
 wxString CalendarComponent::GetYearsFromStart(const wxDateTime& date, const CConfig* settings)
 {
-  const wxString list = settings ? settings->m_AddYearsCategoryList.m_Value : wxString();
+  static const wxString c_NoList;
+  const wxString& list = settings ? settings->m_AddYearsCategoryList.m_Value : c_NoList;
   if (!m_Component || !date.IsValid() || !InAnniversaryCategory(this, list))
     return wxString();
   wxDateTime start;
@@ -146,5 +180,5 @@ wxString CalendarComponent::GetYearsFromStart(const wxDateTime& date, const CCon
   const long long years = (days + 100) / 365;
   if (settings && settings->m_AddYearsForCategories.m_Value == 1)
     return L" (" + CUtil::GetOrdinalNumber(static_cast<int>(years)) + L")";
-  return L" (" + wxString::Format(L"%lld", years) + L")";
+  return L" (" + wxString(std::to_wstring(years)) + L")";
 }

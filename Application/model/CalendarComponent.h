@@ -197,6 +197,19 @@ struct SpanIndexSlot
   unsigned long long filed = 0;
 };
 
+// While one lives on the calling thread, CalendarComponent::GetYearsFromStart
+// looks the anniversary categories' translations up once, not for every
+// item: a list's build asks for each of its rows, and the catalogue cannot
+// change within a build. Outside one, each call looks them up afresh.
+class CAnniversaryTranslationsScope
+{
+public:
+  CAnniversaryTranslationsScope();
+  ~CAnniversaryTranslationsScope();
+  CAnniversaryTranslationsScope(const CAnniversaryTranslationsScope&) = delete;
+  CAnniversaryTranslationsScope& operator=(const CAnniversaryTranslationsScope&) = delete;
+};
+
 class CalendarComponent
 {
 public:

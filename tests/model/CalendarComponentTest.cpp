@@ -85,6 +85,31 @@ TEST(CalendarComponentAnniversary, TranslatedCategoryAndOrdinal)
   EXPECT_EQ("", Utf8(visual.record.GetYearsFromStart(Local(2015, 3, 15), CConfig::Current())));
 }
 
+// A list's build looks the translations up once for all its rows; the next
+// build must see a language chosen in between.
+TEST(CalendarComponentAnniversary, EachBuildSeesTheLanguageOfItsMoment)
+{
+  CConfig::Current()->m_AddYearsForCategories.m_Value = 0;
+  AnniversaryFixture fixture("DTSTART;VALUE=DATE:19800315\r\nCATEGORIES:Geburtstag\r\n");
+  const auto years = [&] { return Utf8(fixture.record.GetYearsFromStart(Local(2015, 3, 15), CConfig::Current())); };
+  {
+    const CAnniversaryTranslationsScope build;
+    EXPECT_EQ("", years());
+  }
+  {
+    CCatalogue german(CTexts{{"Birthday", "Geburtstag"}});
+    {
+      const CAnniversaryTranslationsScope build;
+      EXPECT_EQ(" (35)", years());
+      const CAnniversaryTranslationsScope nested;
+      EXPECT_EQ(" (35)", years());
+    }
+    EXPECT_EQ(" (35)", years());
+  }
+  const CAnniversaryTranslationsScope build;
+  EXPECT_EQ("", years());
+}
+
 // A list asks for every row; the categories it compares with must still be
 // the setting's of the moment.
 TEST(CalendarComponentAnniversary, AChangedCategorySettingIsSeen)
