@@ -594,6 +594,13 @@ bool CiCalendarHandler::Read()
   std::string().swap(text);
   if (roots.size() > 1)
     LogArgs(CLog::LOG_DEBUG, L"Parsed \"%s\" in %i pieces", path, static_cast<int>(roots.size()));
+  if (CCalendarManager* store = GetStore())
+  {
+    size_t items = 0;
+    for (const IcalComponentPtr& root : roots)
+      items += static_cast<size_t>(icalcomponent_count_components(root.get(), ICAL_ANY_COMPONENT));
+    store->ExpectComponents(items);
+  }
   int events = 0, todos = 0;
   calendar_text::TakeItems(roots, [&](icalcomponent* item) {
     const icalcomponent_kind kind = icalcomponent_isa(item);

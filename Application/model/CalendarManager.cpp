@@ -362,6 +362,12 @@ bool CCalendarManager::AddComponent(IcalComponentPtr component, CCalendarHandler
   return AddRecord(std::move(record), mode);
 }
 
+void CCalendarManager::ExpectComponents(size_t count)
+{
+  wxMutexLocker lock(m_Mutex);
+  m_PendingComponents.reserve(m_PendingComponents.size() + count);
+}
+
 bool CCalendarManager::AddRecord(std::unique_ptr<CalendarComponent> record, int mode)
 {
   icalcomponent* raw = record->m_Component.get();

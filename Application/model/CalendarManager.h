@@ -101,6 +101,10 @@ public:
   // The same for an item of one calendar (a handler's read: no list of
   // handlers made and dropped per item). `handler` may be null: none.
   bool AddComponent(IcalComponentPtr component, CCalendarHandler* handler, int mode);
+  // Makes room for about `count` more pending items: a calendar's read
+  // knows how many it brings, and the pending table, grown item by item,
+  // spent much of a large load filing its entries again at each growth.
+  void ExpectComponents(size_t count);
   // Applies the pending changes; true when the live store changed.
   // allWritten becomes false when a handler's Write failed.
   bool FlushComponents(bool& allWritten);
