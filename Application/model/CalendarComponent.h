@@ -156,7 +156,7 @@ struct ComponentTimes
   short m_Status = 0;        // GetComponentStatus: 0 or an icalproperty_status (below 11000)
   short m_MinuteOfDay = -1;  // of m_SortStart, local; -1 without one
   short m_RuleMonths = 0;
-  int m_LengthDays = 0;      // whole days of m_LengthMs, for an all-day item
+  int m_LengthDays = 0;  // whole days of m_LengthMs, for an all-day item
   int m_RuleFirstMonth = 0;
   int m_AnchorDay = 0;
 

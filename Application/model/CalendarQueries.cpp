@@ -141,7 +141,8 @@ void ReadStartKey(CalendarComponent* record, icalproperty* start)
   if (!key.m_Ready)
   {
     bool given = false;
-    key.m_SortStart = CTimeConverter::GetStartFrom(component, start, CTimeConverter::FindTimeZone(record), given);
+    key.m_SortStart =
+        CTimeConverter::GetStartFrom(component, start, CTimeConverter::FindTimeZone(record), given);
     key.m_HasStart = given;
   }
   if (key.m_SortStart.IsValid())
@@ -161,9 +162,10 @@ const ComponentTimes& StartKeyOf(CalendarComponent* record)
     return c_None;
   ComponentTimes& key = record->m_Times;
   if (!key.m_StartKeyReady)
-    ReadStartKey(record, key.m_Ready || !record->m_Component
-                             ? nullptr
-                             : icalcomponent_get_first_property(record->m_Component.get(), ICAL_DTSTART_PROPERTY));
+    ReadStartKey(record,
+                 key.m_Ready || !record->m_Component
+                     ? nullptr
+                     : icalcomponent_get_first_property(record->m_Component.get(), ICAL_DTSTART_PROPERTY));
   return key;
 }
 
@@ -280,16 +282,17 @@ void WarmRecords(CalendarComponent* const* records, size_t count, size_t from, i
     ical_walk::WarmProperties(components, taken, until);
 }
 
-// Warms, from `tasks[from]` on, what the all-tasks query and the order of
-// its ties read of up to c_WarmBatch tasks not read since their last
-// change: their whole property lists (their fields, their start) and their
-// handler lists, which the time zone of their key and due time is looked up
-// in and which lie apart from the records.
-void WarmTasks(CalendarComponent* const* tasks, size_t count, size_t from)
+// Warms, from `tasks[from]` on, what a query without a day reads of up to
+// c_WarmBatch tasks not read since their last change: their whole property
+// lists (their fields and, where the query sorts by it, `keyed`, their
+// key) and their handler lists, which the time zone of their key and due
+// time is looked up in and which lie apart from the records.
+void WarmTasks(CalendarComponent* const* tasks, size_t count, size_t from, bool keyed)
 {
-  const auto unread = [](const CalendarComponent& task) {
+  const auto unread = [keyed](const CalendarComponent& task) {
     const ComponentTimes& times = task.m_Times;
-    return !times.m_KeyReady || !times.m_DueReady || !times.m_Fields || !times.m_Fields->m_Complete;
+    return (keyed && !times.m_KeyReady) || !times.m_DueReady || !times.m_Fields ||
+           !times.m_Fields->m_Complete;
   };
   for (size_t i = from; i < count && i < from + c_WarmBatch; ++i)
     if (const CalendarComponent* task = tasks[i]; task && !task->m_Handlers.IsEmpty() && unread(*task))
@@ -389,6 +392,9 @@ struct TaskSource
   const CConfig* settings;
   const CComponentArray& tasks;
   const std::vector<CalendarComponent*>& marked;  // those shown in calendars
+  // Without a day, the caller reads each task's key (KeyOf): the all-tasks
+  // query does not, and rebuilding a list reads every task again.
+  bool keyed = false;
 };
 
 // The day query's tasks in the store's order, each handed to `add`;
@@ -415,7 +421,7 @@ void ListDayTasks(CCalendarManager& store, const TaskSource& source, int kinds, 
     // after a load their nodes lie outside the caches, and a batch of tasks
     // walked side by side waits for them together, not one list at a time.
     if (!date.IsValid() && !markedOnly && i % c_WarmBatch == 0)
-      WarmTasks(&source.tasks[0], count, i);
+      WarmTasks(&source.tasks[0], count, i, source.keyed);
     CalendarComponent* task = markedOnly ? source.marked[i] : source.tasks[i];
     icalcomponent* component = task->m_Component.get();
     if (date.IsValid())
@@ -771,8 +777,8 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
   auto inDay = [this](const wxDateTime& from, const wxDateTime& to, CalendarComponent* record) {
     return CheckComponentInDay(from, to, record);
   };
-  ListDayTasks(*this, TaskSource{m_Settings, m_Tasks, m_MarkedTasks}, kinds, date, dayStart, dayEnd, filter, inDay,
-               add);
+  ListDayTasks(*this, TaskSource{m_Settings, m_Tasks, m_MarkedTasks, true}, kinds, date, dayStart, dayEnd,
+               filter, inDay, add);
   if ((kinds & KIND_EVENTS) && date.IsValid())
   {
     std::vector<CalendarComponent*> events;
