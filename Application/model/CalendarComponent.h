@@ -57,16 +57,17 @@ struct ComponentAlarm
 // first asks.
 struct ComponentFields
 {
-  bool m_Complete = false;  // every field below is read, not only the categories
-  bool m_HasSummary = false;  // m_Brief is the first SUMMARY's text
   wxString m_Brief;        // CUtil::GetBriefText(component, false, false)
   wxString m_Uid;          // the first UID, as CUtil::GetGUID reads it
   wxString m_RelatedTo;    // the first RELATED-TO
   wxString m_Url;          // the first URL
   wxString m_Location;     // the first LOCATION
-  int m_Priority = 0;      // the first PRIORITY; 0 for none or not a number
   wxArrayString m_Categories;  // every CATEGORIES value that is not empty, in order
-  bool m_HiddenCategory = false;  // one of them is "<Hidden>" itself
+  // Together: a large calendar's lists keep one of these per item listed.
+  int m_Priority = 0;      // the first PRIORITY; 0 for none or not a number
+  bool m_Complete = false;  // every field above is read, not only the categories
+  bool m_HasSummary = false;  // m_Brief is the first SUMMARY's text
+  bool m_HiddenCategory = false;  // one of the categories is "<Hidden>" itself
 };
 
 // The texts a list's order compares, read when the record is first sorted
