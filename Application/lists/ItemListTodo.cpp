@@ -308,7 +308,7 @@ void CItemListTodo::Create(bool reload)
   if (calendars)
     calendars->GetTasks(listed, &filter);
   // Which tasks of the model have sub-tasks, found once: asked task by task
-  // the model walks every task each time.
+  // the model walks every task each time. The tree marks their records.
   m_Parents.clear();
   if (calendars)
   {
@@ -322,11 +322,8 @@ void CItemListTodo::Create(bool reload)
         continue;
       const wxString& parent = CCalendarManager::GetFields(task).m_RelatedTo;
       if (!parent.empty())
-      {
-        m_Parents.emplace_back(CTextHash()(parent), std::wstring_view(parent.wx_str(), parent.length()));
-      }
+        m_Parents.push_back(&parent);
     }
-    std::sort(m_Parents.begin(), m_Parents.end());
   }
   m_BuildWindowName = WindowName();
   // The skin's looks may have changed since the last build.
@@ -508,17 +505,6 @@ void CItemListTodo::Create(bool reload)
   // Its views last for the build only.
   m_Parents.clear();
   CItemList::Create(reload);
-}
-
-bool CItemListTodo::IsParent(const wxString& uid) const
-{
-  const std::wstring_view view(uid.wx_str(), uid.length());
-  const size_t hash = CTextHash()(uid);
-  for (auto at = std::lower_bound(m_Parents.begin(), m_Parents.end(), std::make_pair(hash, std::wstring_view()));
-       at != m_Parents.end() && at->first == hash; ++at)
-    if (at->second == view)
-      return true;
-  return false;
 }
 
 wxString CItemListTodo::CreateTodoString(CalendarComponent* task)
@@ -760,7 +746,8 @@ void CItemListTodo::SharedValues::Clear()
 
 void CItemListTodo::OrganizeTaskHierarchy(CSortableTodoItemArray& records)
 {
-  CTaskTree::Organize(records, GetTaskManager(), [this](const wxString& uid) { return GetItemPosition(uid); });
+  CTaskTree::Organize(records, GetTaskManager(), [this](const wxString& uid) { return GetItemPosition(uid); },
+                      &m_Parents);
 }
 
 void CItemListTodo::CreateHeaderLabels(eTodoListSorting key, CSortableTodoItemArray& records)

@@ -169,13 +169,9 @@ class CItemListTodo : public CItemList
   bool m_DropAfter = true;
   int m_DropDepth = 0;
   wxDateTime m_LastRedraw;  // when the timer last redrew all windows
-  // The UIDs named by a RELATED-TO of some task of the model, by their
-  // hash and sorted: views into the tasks' fields, for the build only. One
-  // array: a set of copies made a block or two per sub-task, and its look-ups
-  // met them cold.
-  std::vector<std::pair<size_t, std::wstring_view>> m_Parents;
-  // Whether the UID is one of m_Parents.
-  bool IsParent(const wxString& uid) const;
+  // The UIDs named by a RELATED-TO of some task of the model: the tasks'
+  // fields, for the build only.
+  std::vector<const wxString*> m_Parents;
 
   // The store of collapsed sub-task trees the list reads; null: all shown.
   CTaskManager* GetTaskManager() const;

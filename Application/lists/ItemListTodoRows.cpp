@@ -44,7 +44,7 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::ChooseRow(SortableTodoItem* recor
   CalendarComponent* task = record->m_Component;
   int variant = VARIANT_NO_SUBTASKS;
   const wxString& uid = *record->m_Uid;
-  if (IsParent(uid))
+  if (record->m_HasSubtasks)
     variant = states && states->AreSubtasksCollapsed(uid) ? VARIANT_COLLAPSED : VARIANT_EXPANDED;
   // Only a task listed more than once has further listings to count.
   const int ordinal =

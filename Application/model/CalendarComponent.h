@@ -57,16 +57,17 @@ struct ComponentAlarm
 // first asks.
 struct ComponentFields
 {
-  bool m_Complete = false;  // every field below is read, not only the categories
-  bool m_HasSummary = false;  // m_Brief is the first SUMMARY's text
   wxString m_Brief;        // CUtil::GetBriefText(component, false, false)
   wxString m_Uid;          // the first UID, as CUtil::GetGUID reads it
   wxString m_RelatedTo;    // the first RELATED-TO
   wxString m_Url;          // the first URL
   wxString m_Location;     // the first LOCATION
-  int m_Priority = 0;      // the first PRIORITY; 0 for none or not a number
   wxArrayString m_Categories;  // every CATEGORIES value that is not empty, in order
-  bool m_HiddenCategory = false;  // one of them is "<Hidden>" itself
+  // Together: a large calendar's lists keep one of these per item listed.
+  int m_Priority = 0;      // the first PRIORITY; 0 for none or not a number
+  bool m_Complete = false;  // every field above is read, not only the categories
+  bool m_HasSummary = false;  // m_Brief is the first SUMMARY's text
+  bool m_HiddenCategory = false;  // one of the categories is "<Hidden>" itself
 };
 
 // The texts a list's order compares, read when the record is first sorted
@@ -134,6 +135,9 @@ struct ComponentTimes
   bool m_KeyReady = false;
   bool m_UidReady = false;  // Uid() is read
   bool m_HasStart = false;
+  // m_HasStart, m_SortStart and m_MinuteOfDay are read (set with m_KeyReady,
+  // or alone where the texts of the key are not wanted).
+  bool m_StartKeyReady = false;
   // What a filter without category conditions reads of the categories,
   // kept beside the times: known once a filter or m_Fields read them.
   bool m_CategoriesKnown = false;
@@ -141,18 +145,19 @@ struct ComponentTimes
   bool m_HiddenCategory = false;  // ComponentFields::m_HiddenCategory
   bool m_DueReady = false;
   bool m_DueDayReady = false;
-  // Narrow, as their ranges allow: with them the record takes one step less
-  // of its pool's slots.
-  short m_Status = 0;        // GetComponentStatus: 0 or an icalproperty_status (below 11000)
-  short m_MinuteOfDay = -1;  // of m_SortStart, local; -1 without one
-  int m_LengthDays = 0;         // whole days of m_LengthMs, for an all-day item
+  // Narrow, as their ranges allow, and in this order after the flags: with
+  // them the record takes one step less of its pool's slots.
+  //
   // A series on one day of every so many months (yearly, or monthly on one
   // day every month has), as its filing reads the rule: months between
   // occurrences from m_RuleFirstMonth (year * 12 + month - 1), on
   // m_RuleDay, in the rule's zone; DTSTART's date is m_AnchorDay (days
   // since 1970). m_RuleMonths 0: any other item, which no query passes over.
-  short m_RuleMonths = 0;
   signed char m_RuleDay = 0;
+  short m_Status = 0;        // GetComponentStatus: 0 or an icalproperty_status (below 11000)
+  short m_MinuteOfDay = -1;  // of m_SortStart, local; -1 without one
+  short m_RuleMonths = 0;
+  int m_LengthDays = 0;  // whole days of m_LengthMs, for an all-day item
   int m_RuleFirstMonth = 0;
   int m_AnchorDay = 0;
 

@@ -128,6 +128,47 @@ KeyProperties FindKeyProperties(icalcomponent* component, bool wantStart)
   return found;
 }
 
+// The start part of the record's key (m_HasStart, m_SortStart,
+// m_MinuteOfDay), from `start`, its first DTSTART, where its times were not
+// read: those of every event are at the flush, and they give it.
+void ReadStartKey(CalendarComponent* record, icalproperty* start)
+{
+  ComponentTimes& key = record->m_Times;
+  key.m_StartKeyReady = true;
+  icalcomponent* component = record->m_Component.get();
+  if (!component)
+    return;
+  if (!key.m_Ready)
+  {
+    bool given = false;
+    key.m_SortStart =
+        CTimeConverter::GetStartFrom(component, start, CTimeConverter::FindTimeZone(record), given);
+    key.m_HasStart = given;
+  }
+  if (key.m_SortStart.IsValid())
+  {
+    const wxDateTime::Tm local = key.m_SortStart.GetTm();
+    key.m_MinuteOfDay = static_cast<short>(local.hour * 60 + local.min);
+  }
+}
+
+// The record's key with its start part alone read (KeyOf reads the rest):
+// what tells whether an order of many tasks, a few of them tied, needs the
+// texts of every task or of the tied ones only.
+const ComponentTimes& StartKeyOf(CalendarComponent* record)
+{
+  static const ComponentTimes c_None;
+  if (!record)
+    return c_None;
+  ComponentTimes& key = record->m_Times;
+  if (!key.m_StartKeyReady)
+    ReadStartKey(record,
+                 key.m_Ready || !record->m_Component
+                     ? nullptr
+                     : icalcomponent_get_first_property(record->m_Component.get(), ICAL_DTSTART_PROPERTY));
+  return key;
+}
+
 // Everything the result order looks at, read once per change of the record.
 // The start comes from the record's times where they were read (every
 // event's are at the flush), else from DTSTART read as the times read it.
@@ -150,9 +191,10 @@ const ComponentTimes& KeyOf(CalendarComponent* record)
   // summary already.
   const ComponentFields* fields = key.m_Fields && key.m_Fields->m_Complete ? key.m_Fields.get() : nullptr;
   const bool textsKnown = fields && fields->m_HasSummary;
+  const bool wantStart = !key.m_Ready && !key.m_StartKeyReady;
   KeyProperties first;
-  if (!textsKnown || !key.m_Ready)
-    first = FindKeyProperties(component, !key.m_Ready);
+  if (!textsKnown || wantStart)
+    first = FindKeyProperties(component, wantStart);
   if (textsKnown)
   {
     texts.m_BriefText = fields->m_Brief;
@@ -170,20 +212,8 @@ const ComponentTimes& KeyOf(CalendarComponent* record)
   for (size_t i = 0; i < 2; ++i)
     key.m_FoldedPrefix = key.m_FoldedPrefix << 32 |
                          (i < folded.size() ? (static_cast<std::uint32_t>(folded[i]) ^ 0x80000000u) : 0u);
-  if (!component)
-    return key;
-  if (!key.m_Ready)
-  {
-    bool given = false;
-    key.m_SortStart =
-        CTimeConverter::GetStartFrom(component, first.start, CTimeConverter::FindTimeZone(record), given);
-    key.m_HasStart = given;
-  }
-  if (key.m_SortStart.IsValid())
-  {
-    const wxDateTime::Tm local = key.m_SortStart.GetTm();
-    key.m_MinuteOfDay = static_cast<short>(local.hour * 60 + local.min);
-  }
+  if (!key.m_StartKeyReady)
+    ReadStartKey(record, first.start);
   return key;
 }
 
@@ -252,16 +282,17 @@ void WarmRecords(CalendarComponent* const* records, size_t count, size_t from, i
     ical_walk::WarmProperties(components, taken, until);
 }
 
-// Warms, from `tasks[from]` on, what the all-tasks query and the order of
-// its ties read of up to c_WarmBatch tasks not read since their last
-// change: their whole property lists (their fields, their start) and their
-// handler lists, which the time zone of their key and due time is looked up
-// in and which lie apart from the records.
-void WarmTasks(CalendarComponent* const* tasks, size_t count, size_t from)
+// Warms, from `tasks[from]` on, what a query without a day reads of up to
+// c_WarmBatch tasks not read since their last change: their whole property
+// lists (their fields and, where the query sorts by it, `keyed`, their
+// key) and their handler lists, which the time zone of their key and due
+// time is looked up in and which lie apart from the records.
+void WarmTasks(CalendarComponent* const* tasks, size_t count, size_t from, bool keyed)
 {
-  const auto unread = [](const CalendarComponent& task) {
+  const auto unread = [keyed](const CalendarComponent& task) {
     const ComponentTimes& times = task.m_Times;
-    return !times.m_KeyReady || !times.m_DueReady || !times.m_Fields || !times.m_Fields->m_Complete;
+    return (keyed && !times.m_KeyReady) || !times.m_DueReady || !times.m_Fields ||
+           !times.m_Fields->m_Complete;
   };
   for (size_t i = from; i < count && i < from + c_WarmBatch; ++i)
     if (const CalendarComponent* task = tasks[i]; task && !task->m_Handlers.IsEmpty() && unread(*task))
@@ -361,6 +392,9 @@ struct TaskSource
   const CConfig* settings;
   const CComponentArray& tasks;
   const std::vector<CalendarComponent*>& marked;  // those shown in calendars
+  // Without a day, the caller reads each task's key (KeyOf): the all-tasks
+  // query does not, and rebuilding a list reads every task again.
+  bool keyed = false;
 };
 
 // The day query's tasks in the store's order, each handed to `add`;
@@ -387,7 +421,7 @@ void ListDayTasks(CCalendarManager& store, const TaskSource& source, int kinds, 
     // after a load their nodes lie outside the caches, and a batch of tasks
     // walked side by side waits for them together, not one list at a time.
     if (!date.IsValid() && !markedOnly && i % c_WarmBatch == 0)
-      WarmTasks(&source.tasks[0], count, i);
+      WarmTasks(&source.tasks[0], count, i, source.keyed);
     CalendarComponent* task = markedOnly ? source.marked[i] : source.tasks[i];
     icalcomponent* component = task->m_Component.get();
     if (date.IsValid())
@@ -743,8 +777,8 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
   auto inDay = [this](const wxDateTime& from, const wxDateTime& to, CalendarComponent* record) {
     return CheckComponentInDay(from, to, record);
   };
-  ListDayTasks(*this, TaskSource{m_Settings, m_Tasks, m_MarkedTasks}, kinds, date, dayStart, dayEnd, filter, inDay,
-               add);
+  ListDayTasks(*this, TaskSource{m_Settings, m_Tasks, m_MarkedTasks, true}, kinds, date, dayStart, dayEnd,
+               filter, inDay, add);
   if ((kinds & KIND_EVENTS) && date.IsValid())
   {
     std::vector<CalendarComponent*> events;
@@ -807,10 +841,12 @@ void CCalendarManager::SortAsQueried(CComponentArray& records, const CComponentA
   for (size_t i = 0; plain && i < listed.GetCount(); ++i)
   {
     // The all-tasks query leaves the keys unread: a list with no ties
-    // never needs them, one with ties reads them here after a load.
+    // never needs them, one with ties reads their starts here after a load.
     if (i % c_WarmBatch == 0)
-      WarmTasks(&listed[0], listed.GetCount(), i);
-    const ComponentTimes& key = KeyOf(listed[i]);
+      WarmRecords(&listed[0], listed.GetCount(), i, ICAL_NO_PROPERTY,
+                  [](const CalendarComponent& task) { return !task.m_Times.m_StartKeyReady; });
+    // Only the start: the texts of the order are made for the tasks it sorts.
+    const ComponentTimes& key = StartKeyOf(listed[i]);
     plain = !key.m_HasStart || (key.m_SortStart.IsValid() && !repeats(listed[i]));
   }
   if (plain)

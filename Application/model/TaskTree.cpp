@@ -69,7 +69,8 @@ void CTaskTree::SortTies(CSortableTodoItemArray& records)
   });
 }
 
-void CTaskTree::Organize(CSortableTodoItemArray& records, CTaskManager* states, const PositionOf& position)
+void CTaskTree::Organize(CSortableTodoItemArray& records, CTaskManager* states, const PositionOf& position,
+                         const std::vector<const wxString*>* parents)
 {
   // A debug log names the first few tasks of each kind and counts the rest:
   // a line per task made a large list's every redraw write megabytes.
@@ -91,6 +92,17 @@ void CTaskTree::Organize(CSortableTodoItemArray& records, CTaskManager* states, 
     if (records[i])
       places.emplace_back(hashOf(*records[i]->m_Uid), i);
   std::sort(places.begin(), places.end());
+  // Looked up from the few sub-tasks' side: each row asking for its own UID
+  // hashed every listed task's again.
+  if (parents)
+    for (const wxString* parent : *parents)
+    {
+      const size_t hash = hashOf(*parent);
+      for (auto k = std::lower_bound(places.begin(), places.end(), std::make_pair(hash, size_t{0}));
+           k != places.end() && k->first == hash; ++k)
+        if (*records[k->second]->m_Uid == *parent)
+          records[k->second]->m_HasSubtasks = true;
+    }
   for (size_t i = 0; i < records.size(); ++i)
   {
     SortableTodoItem* record = records[i];

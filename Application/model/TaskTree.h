@@ -49,6 +49,7 @@ struct SortableTodoItem
   bool m_ReverseSecondary = false;
   bool m_EmptyAtTop = false;
   bool m_Shared = false;  // the task has further listings in this build
+  bool m_HasSubtasks = false;  // some task of the store names it as its parent
   // What the comparisons read of the record's values for the two keys.
   SortKey m_PrimarySort;
   SortKey m_SecondarySort;
@@ -71,8 +72,11 @@ class CTaskTree
   // left in `records` are the top-level records, in their order. Records
   // whose parent is collapsed in `states` (null: none is) or not listed are
   // dropped, with their sub-tasks. A RELATED-TO cycle leaves its records
-  // under each other, out of the top level: nothing loops.
-  static void Organize(CSortableTodoItemArray& records, CTaskManager* states, const PositionOf& position);
+  // under each other, out of the top level: nothing loops. Every listing of
+  // a UID in `parents` (the RELATED-TO values of the store's tasks, listed or
+  // not; null: none) is marked m_HasSubtasks first, collapsed or not.
+  static void Organize(CSortableTodoItemArray& records, CTaskManager* states, const PositionOf& position,
+                       const std::vector<const wxString*>* parents = nullptr);
   // Sorts the records and every level of children by their keys, then by
   // m_Order, stable for the rest.
   static void Sort(CSortableTodoItemArray& records);

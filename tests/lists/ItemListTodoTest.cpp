@@ -542,6 +542,11 @@ TEST_F(TodoList, AChangedTaskIsListedByItsNewValuesAtTheNextBuild)
       {"a new priority", TODO_SORT_PRIORITY, TODO_SORT_ALPHABETICAL, "a@x", ICAL_PRIORITY_PROPERTY,
        {"PRIORITY:9"}, {"H:High Priority", "I:Beta", "I:.Gamma", "H:No Priority", "I:Alpha"},
        {"H:High Priority", "I:Beta", "I:.Gamma", "H:Low Priority", "I:Alpha"}},
+      // Tied on both keys, the two top-level tasks take the store's order,
+      // where a start puts a task after those without one.
+      {"a start, tied on both keys", TODO_SORT_STATUS, TODO_SORT_LOCATION, "a@x", ICAL_DTSTART_PROPERTY,
+       {"DTSTART:20260210T090000"}, {"H:Needs Action", "I:Alpha", "I:Beta", "I:.Gamma"},
+       {"H:Needs Action", "I:Beta", "I:.Gamma", "I:Alpha"}},
   };
   for (const auto& c : cases)
   {

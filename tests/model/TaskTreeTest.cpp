@@ -98,6 +98,50 @@ TEST_F(TaskTreeTest, SubTasksHangUnderTheirParents)
   }
 }
 
+// A row shows whether its task has sub-tasks by the mark: every listing of
+// a UID some task of the store names, whether that task is listed, its
+// parent collapsed or the parent's listing a sub-task itself.
+TEST_F(TaskTreeTest, EveryListingOfANamedParentIsMarked)
+{
+  const struct
+  {
+    const char* name;
+    std::vector<std::string> records;
+    std::vector<std::string> unlisted;  // parents named by tasks not listed
+    std::vector<std::string> collapsed;
+    std::string marked;  // of the records, in their order
+  } cases[] = {
+      {"a listed child", {"a", "b<a", "c"}, {}, {}, "a"},
+      {"no child listed", {"a", "b"}, {"b"}, {}, "b"},
+      {"each listing of a shared parent", {"a", "b<a", "a"}, {}, {}, "a,a"},
+      {"a nested parent and a collapsed one", {"a", "b<a", "c<b"}, {}, {"a"}, "a,b"},
+      {"a name no record has", {"a", "b<gone"}, {"elsewhere"}, {}, ""},
+      {"a self-parent", {"s<s"}, {}, {}, "s"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_Tasks.clear();
+    m_Records.clear();
+    CTaskManager states;
+    for (const std::string& uid : c.collapsed) states.m_TaskStates[wxString::FromUTF8(uid)] = true;
+    CSortableTodoItemArray records = Records(c.records);
+    std::vector<wxString> names;
+    for (const std::string& uid : c.unlisted) names.push_back(wxString::FromUTF8(uid));
+    std::vector<const wxString*> parents;
+    for (const auto& task : m_Tasks)
+      if (const wxString& parent = CCalendarManager::GetFields(task.second).m_RelatedTo; !parent.empty())
+        parents.push_back(&parent);
+    for (const wxString& name : names) parents.push_back(&name);
+    CTaskTree::Organize(records, &states, nullptr, &parents);
+    std::string marked;
+    for (const auto& record : m_Records)
+      if (record->m_HasSubtasks)
+        marked += (marked.empty() ? "" : ",") + record->m_Uid->utf8_string();
+    EXPECT_EQ(c.marked, marked);
+  }
+}
+
 TEST_F(TaskTreeTest, WithoutStatesNothingIsCollapsed)
 {
   CSortableTodoItemArray records = Records({"a", "b<a"});
