@@ -70,7 +70,7 @@ LoadedStore& Loaded()
     made->store.FlushComponents(allWritten);
     for (const auto& entry : made->store.m_Components)
       if (!entry.second->m_Alarms.empty())
-        made->withAlarms.push_back(entry.first);
+        made->withAlarms.push_back(entry.first.Text());
     return made;
   }();
   return *loaded;
