@@ -486,6 +486,7 @@ bool CCalendarManager::MergeComponent(CalendarComponent* existing, std::unique_p
     CLog::DebugArgs(L"Merging component %s \"%s\"", CUtil::GetGUID(existing->m_Component.get()), summary.Left(10));
   }
   auto takeOver = [&] {
+    ForgetItemsWithAlarms();
     existing->m_Component = std::move(added->m_Component);
     existing->m_Times.Reset();
     existing->m_Flags = added->m_Flags;
@@ -607,6 +608,9 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
   const bool allNew = m_Components.empty() && m_PendingDeletesAndMoves == 0;
   m_PendingDeletesAndMoves = 0;
   std::vector<CComponentMap::node_type> exceptions;
+  // A first load notes its items with alarms as it meets them.
+  CComponentEntries withAlarms;
+  bool withAlarmsWhole = allNew;
   if (allNew)
   {
     // A store's first load (the start): every pending item is new, so the
@@ -630,7 +634,10 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
         exceptions.push_back(m_Components.extract(entry++));
         continue;
       }
-      ApplyNew((entry++)->second.get(), batch);
+      ApplyNew(entry->second.get(), batch);
+      if (!entry->second->m_Alarms.empty())
+        withAlarms.push_back(&*entry);
+      ++entry;
       changed = true;
     }
   }
@@ -656,7 +663,23 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
     if (!HandleRecurrenceId(record->m_Component.get()))
       continue;
     entry.key() = CUtil::GetGUID(record->m_Component.get());
+    if (!withAlarmsWhole)
+    {
+      changed |= ApplyPending(std::move(entry), batch);
+      continue;
+    }
+    // An exception merging with a live item would be noted twice.
+    const CUidKey key = entry.key();
+    withAlarmsWhole = m_Components.count(key) == 0;
     changed |= ApplyPending(std::move(entry), batch);
+    const auto placed = m_Components.find(key);
+    if (placed != m_Components.end() && !placed->second->m_Alarms.empty())
+      withAlarms.push_back(&*placed);
+  }
+  if (withAlarmsWhole)
+  {
+    m_WithAlarms.swap(withAlarms);
+    m_WithAlarmsKnown = true;
   }
   FileQueued();
   if ((CLog::c_Mask & 16) && batch.added > 0)
@@ -967,8 +990,17 @@ bool CCalendarManager::DeleteComponents(wxArrayString& uids)
   return changed;
 }
 
+void CCalendarManager::ForgetItemsWithAlarms()
+{
+  if (!m_WithAlarmsKnown)
+    return;
+  m_WithAlarmsKnown = false;
+  CComponentEntries().swap(m_WithAlarms);
+}
+
 void CCalendarManager::RemoveComponentFromManager(CalendarComponent* record)
 {
+  ForgetItemsWithAlarms();
   UnfileComponent(record, icalcomponent_isa(record->m_Component.get()));
 }
 
@@ -1106,6 +1138,7 @@ void CCalendarManager::Clear(const wxString& calendarId, bool deleteHandlers)
   m_MarkedTasks.clear();
   m_FilingQueue.clear();
   m_EventsBySpan.Clear();
+  ForgetItemsWithAlarms();
   m_Components.clear();
   if (m_Alarms)
     m_Alarms->NoteAllAlarmsChanged();

@@ -247,6 +247,13 @@ public:
   // offsetSeconds counts from the start (events) or due (tasks).
   wxDateTime GetNextAlarmTime(CalendarComponent* record, int offsetSeconds);
   void UpdateAlarm(CalendarComponent* record);
+  // The live items that hold computed alarms, as a first load into the empty
+  // store left them, in no set order; null once any later change may have
+  // altered which items those are. The entries live in m_Components.
+  const CComponentEntries* ItemsWithAlarms() const
+  {
+    return m_WithAlarmsKnown ? &m_WithAlarms : nullptr;
+  }
 
   // Guards m_PendingComponents and the whole of a flush; recursive so that a
   // handler may add components from inside its Write.
@@ -268,6 +275,13 @@ private:
   void ForgetAlarms(const wxString& uid);
   // AddComponent with the record's handler list set.
   bool AddRecord(std::unique_ptr<CalendarComponent> record, int mode);
+
+  // ItemsWithAlarms: the alarm window's first extraction after a load read
+  // every item of the table, far out of the caches, to find the few with
+  // alarms; the load's flush meets each of them anyway.
+  CComponentEntries m_WithAlarms;
+  bool m_WithAlarmsKnown = false;
+  void ForgetItemsWithAlarms();
 
   CAlarmManager* m_Alarms = nullptr;
   CCategoryManager* m_Categories = nullptr;

@@ -864,6 +864,7 @@ void CCalendarManager::UpdateAlarm(CalendarComponent* record, bool noAlarmCompon
 {
   if (!record || !record->m_Component)
     return;
+  ForgetItemsWithAlarms();
   if (m_Alarms)
     m_Alarms->NoteAlarmsChanged(record);
   record->m_Alarms.clear();

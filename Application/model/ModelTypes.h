@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include <wx/dynarray.h>
 #include <wx/hashmap.h>
@@ -31,6 +32,8 @@ WX_DECLARE_STRING_HASH_MAP(icalcomponent*, CIcalComponentMap);
 
 // UID -> record, owned by the component store (live and pending stores).
 using CComponentMap = std::unordered_map<CUidKey, std::unique_ptr<CalendarComponent>, UidKeyHash>;
+// Some of a CComponentMap's entries, each once; they live in the map.
+using CComponentEntries = std::vector<const CComponentMap::value_type*>;
 
 // Calendar id -> handler, owned by the component store.
 using CHandlerMap =

@@ -44,21 +44,45 @@ size_t CPendingAlarms::Append(AlarmEntries& entries, const wxString& uid, const 
   return snoozed;
 }
 
-PendingAlarmsChange CPendingAlarms::Extract(AlarmEntries& entries, const CComponentMap& items) const
+void CPendingAlarms::AppendItem(AlarmEntries& entries, const CComponentMap::value_type& item,
+                                PendingAlarmsChange& change) const
+{
+  const CalendarComponent* record = item.second.get();
+  // Most items have no alarm: they cost no more than this look.
+  if (!record || record->m_Alarms.empty() || !record->m_Component)
+    return;
+  ++change.items;
+  change.snoozed += Append(entries, item.first.Text(), *record);  // the store keys its items by UID
+}
+
+PendingAlarmsChange CPendingAlarms::Extract(AlarmEntries& entries, const CComponentMap& items,
+                                            const CComponentEntries* withAlarms) const
 {
   PendingAlarmsChange change;
   change.whole = true;
   entries.clear();
-  for (const auto& item : items)
+  if (withAlarms)
   {
-    const CalendarComponent* record = item.second.get();
-    // Most items have no alarm: they cost no more than this look.
-    if (!record || record->m_Alarms.empty() || !record->m_Component)
-      continue;
-    ++change.items;
-    change.snoozed += Append(entries, item.first.Text(), *record);  // the store keys its items by UID
+    entries.reserve(withAlarms->size());
+    // The items lie scattered over memory, each behind its entry: the entry
+    // is asked for a few items ahead, its record when the entry is in.
+    const CComponentEntries& noted = *withAlarms;
+    const size_t ahead = 8;
+    for (size_t i = 0; i < noted.size(); ++i)
+    {
+      if (i + 2 * ahead < noted.size())
+        __builtin_prefetch(&noted[i + 2 * ahead]->second);
+      if (i + ahead < noted.size())
+        __builtin_prefetch(&noted[i + ahead]->second->m_Alarms);
+      AppendItem(entries, *noted[i], change);
+    }
   }
-  // Stable: alarms of one item at one time keep the item's order.
+  else
+  {
+    for (const auto& item : items) AppendItem(entries, item, change);
+  }
+  // Stable: alarms of one item at one time keep the item's order. The order
+  // is total otherwise, so the items' order does not matter.
   std::stable_sort(entries.begin(), entries.end(), EarlierAlarm);
   return change;
 }
@@ -100,12 +124,13 @@ PendingAlarmsChange CPendingAlarms::Replace(AlarmEntries& entries, const std::ve
   return change;
 }
 
-PendingAlarmsChange CPendingAlarms::Update(AlarmEntries& entries, const CComponentMap& items, bool whole) const
+PendingAlarmsChange CPendingAlarms::Update(AlarmEntries& entries, const CComponentMap& items, bool whole,
+                                           const CComponentEntries* withAlarms) const
 {
   // Taken in every case: a whole extraction covers what was noted before it.
   std::vector<wxString> uids;
   const bool lostCount = !m_Alarms || m_Alarms->TakeAlarmChanges(uids);
   if (whole || lostCount)
-    return Extract(entries, items);
+    return Extract(entries, items, withAlarms);
   return Replace(entries, uids, items);
 }

@@ -35,8 +35,11 @@ public:
   // misses changes. Null: every Update reads every item.
   explicit CPendingAlarms(CAlarmManager* alarms) : m_Alarms(alarms) {}
 
-  // Empties `entries` and fills them from every live item.
-  PendingAlarmsChange Extract(AlarmEntries& entries, const CComponentMap& items) const;
+  // Empties `entries` and fills them from every live item. `withAlarms`,
+  // when given, names every item of `items` whose record holds alarms
+  // (CCalendarManager::ItemsWithAlarms): only those are read.
+  PendingAlarmsChange Extract(AlarmEntries& entries, const CComponentMap& items,
+                              const CComponentEntries* withAlarms = nullptr) const;
   // Gives the items named in `uids` (each once) the entries their live
   // records carry now, in place of the ones they had: none for an item no
   // longer live. The other entries keep their places; `entries` must be
@@ -45,13 +48,16 @@ public:
                               const CComponentMap& items) const;
   // Extract when the bookkeeping lost count of the changes (or there is
   // none), Replace with the items it noted otherwise. `whole` forces
-  // Extract.
-  PendingAlarmsChange Update(AlarmEntries& entries, const CComponentMap& items, bool whole) const;
+  // Extract; `withAlarms` is Extract's.
+  PendingAlarmsChange Update(AlarmEntries& entries, const CComponentMap& items, bool whole,
+                             const CComponentEntries* withAlarms = nullptr) const;
 
 private:
   // Appends the item's entries in its alarms' order; returns how many a
   // snooze raised.
   size_t Append(AlarmEntries& entries, const wxString& uid, const CalendarComponent& record) const;
+  // Extract's step for one item.
+  void AppendItem(AlarmEntries& entries, const CComponentMap::value_type& item, PendingAlarmsChange& change) const;
 
   CAlarmManager* m_Alarms;
 };

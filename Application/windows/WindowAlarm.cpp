@@ -115,7 +115,7 @@ void CWindowAlarm::ExtractAlarmsFromComponents()
   {
     // The first time every item is read; afterwards only the items whose
     // alarms changed since, as the alarm bookkeeping noted them.
-    change = pending.Update(m_Alarms, calendars->m_Components, !m_Extracted);
+    change = pending.Update(m_Alarms, calendars->m_Components, !m_Extracted, calendars->ItemsWithAlarms());
     m_Extracted = true;
   }
   else

@@ -4,9 +4,11 @@
 // RelWithDebInfo build:
 //   make bench_model_alarms && PLUMETRA_BENCH_ITEMS=100000 ./tests/model/bench_model_alarms
 //
-//   WholeExtraction                every item read again: what each store
+//   WholeExtraction/EveryItem      every item read again: what each store
 //                                  change cost before the alarm bookkeeping
 //                                  counted the changes
+//   WholeExtraction/NotedAtLoad    the same from the items the load noted as
+//                                  holding alarms: the first extraction
 //   OneItemChanged/Update          the update after a flush that changed
 //                                  one item
 //   OneItemChanged/FlushAndUpdate  that flush and the update
@@ -70,7 +72,7 @@ LoadedStore& Loaded()
     made->store.FlushComponents(allWritten);
     for (const auto& entry : made->store.m_Components)
       if (!entry.second->m_Alarms.empty())
-        made->withAlarms.push_back(entry.first);
+        made->withAlarms.push_back(entry.first.Text());
     return made;
   }();
   return *loaded;
@@ -87,12 +89,17 @@ void ChangeOne(LoadedStore& loaded, size_t i)
   loaded.store.FlushComponents(allWritten);
 }
 
-void WholeExtraction(benchmark::State& state)
+// `noted`: with the items the load noted as holding alarms, as the alarm
+// window's first extraction after a load reads them.
+void WholeExtraction(benchmark::State& state, bool noted)
 {
   LoadedStore& loaded = Loaded();
   const CPendingAlarms pending(&loaded.alarms);
+  const CComponentEntries* withAlarms = noted ? loaded.store.ItemsWithAlarms() : nullptr;
+  if (noted && !withAlarms)
+    state.SkipWithError("the store did not note its items with alarms");
   AlarmEntries entries;
-  for (auto _ : state) pending.Extract(entries, loaded.store.m_Components);
+  for (auto _ : state) pending.Extract(entries, loaded.store.m_Components, withAlarms);
   state.counters["entries"] = static_cast<double>(entries.size());
   state.counters["items"] = static_cast<double>(loaded.store.m_Components.size());
 }
@@ -120,7 +127,8 @@ void OneItemChanged(benchmark::State& state, bool timeFlush)
 }
 }  // namespace
 
-BENCHMARK(WholeExtraction)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WholeExtraction, EveryItem, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WholeExtraction, NotedAtLoad, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OneItemChanged, Update, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(OneItemChanged, FlushAndUpdate, true)->Unit(benchmark::kMicrosecond);
 

@@ -91,6 +91,24 @@ protected:
     return shown;
   }
 
+  // A first load: every item added before one flush into the empty store,
+  // with a series and a moved instance of it that has an alarm of its own.
+  void Load()
+  {
+    m_Store->Clear(wxEmptyString, false);
+    const wxDateTime start = CClock::Now() + wxTimeSpan::Minutes(90);
+    const std::string moved = (start + wxDateSpan::Day()).Format(L"%Y%m%dT%H%M%S").utf8_string();
+    std::vector<std::vector<std::string>> items = {Event("s", 90, {"-PT5M"}),
+                                                   {"UID:s", "RECURRENCE-ID:" + moved, "DTSTART:" + moved,
+                                                    "BEGIN:VALARM", "ACTION:AUDIO", "TRIGGER:-PT20M",
+                                                    "ATTACH:moved.wav", "END:VALARM"}};
+    items.front().push_back("RRULE:FREQ=DAILY;COUNT=5");
+    for (const char* uid : {"a", "b", "c", "quiet", "d"}) items.push_back(Base(uid));
+    for (const auto& lines : items) m_Store->AddComponent(ParseComponent("VEVENT", lines), CHandlerArray(), 0);
+    bool allWritten = true;
+    m_Store->FlushComponents(allWritten);
+  }
+
   AlarmEntries Whole()
   {
     AlarmEntries entries;
@@ -176,5 +194,51 @@ TEST_F(PendingAlarmsTest, EntriesAreOrderedByTimeThenUidThenTheItemsOwnOrder)
                                             "b 2026-02-17 15:15 b1.wav", "b 2026-02-17 15:15 b2.wav",
                                             "d 2026-02-17 15:15 d1.wav", "d 2026-02-17 15:15 d2.wav"};
   EXPECT_EQ(expected, Show(Whole()));
+}
+// The items a load noted as holding alarms stand for the walk over every
+// item until a change may make them wrong: a stale list lost, kept or
+// repeated entries, or read records no longer live.
+TEST_F(PendingAlarmsTest, AWholeExtractionFromTheItemsNotedAtALoadGivesWhatTheWalkGives)
+{
+  const wxDateTime now = CClock::Now();
+  const struct Row
+  {
+    const char* name;
+    std::function<void()> change;
+    bool noted;  // the store still offers its list
+  } rows[] = {
+      {"nothing changed", [] {}, true},
+      {"a snooze raises an item's alarm",
+       [this, now] { m_Alarms->SetAlarmSnoozeTime(now + wxTimeSpan::Minutes(150), L"a"); }, true},
+      {"an alarm moves", [this] { Put(Event("a", 240, {"-PT15M"})); }, false},
+      {"an item gains an alarm", [this] { Put(Event("quiet", 60, {"-PT5M"})); }, false},
+      {"an item loses its alarms", [this] { Put(Event("b", 180, {})); }, false},
+      {"an item leaves the store", [this] { m_Store->DeleteComponent(L"d", nullptr, true, true); }, false},
+      {"a new item", [this] { Put(Event("e", 30, {"-PT10M"})); }, false},
+      {"the store is emptied", [this] { m_Store->Clear(wxEmptyString, false); }, false},
+      {"the store is loaded again after it was emptied", [this] { Load(); }, true},
+  };
+  const CPendingAlarms pending(m_Alarms.get());
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    m_Alarms->SetAlarmSnoozeTime(wxDefaultDateTime, L"a");
+    Load();
+    const CComponentEntries* noted = m_Store->ItemsWithAlarms();
+    ASSERT_NE(nullptr, noted) << "a first load notes its items with alarms";
+    AlarmEntries entries;
+    EXPECT_EQ(6u, pending.Extract(entries, m_Store->m_Components, noted).items);
+    ASSERT_EQ(8u, entries.size()) << "the moved instance's alarm and the series' next one count";
+
+    row.change();
+    noted = m_Store->ItemsWithAlarms();
+    EXPECT_EQ(row.noted, noted != nullptr);
+    const PendingAlarmsChange change = pending.Update(entries, m_Store->m_Components, true, noted);
+    AlarmEntries walked;
+    const PendingAlarmsChange walk = pending.Extract(walked, m_Store->m_Components);
+    EXPECT_EQ(Show(walked), Show(entries));
+    EXPECT_EQ(walk.items, change.items);
+    EXPECT_EQ(walk.snoozed, change.snoozed);
+  }
 }
 }  // namespace
