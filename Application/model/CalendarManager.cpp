@@ -467,6 +467,11 @@ bool CCalendarManager::HandleRecurrenceId(icalcomponent* component)
     if (icalparameter* tzid = icalproperty_get_first_parameter(ridProperty, ICAL_TZID_PARAMETER))
       icalproperty_add_parameter(property, icalparameter_new_clone(tzid));
     icalcomponent_add_property(master->m_Component.get(), property);
+    // The occurrence is the instance's now: an alarm the series set for it
+    // would ring at the time the instance left. Fewer occurrences never
+    // give a series alarms it did not have.
+    if (!master->m_Alarms.empty())
+      UpdateAlarm(master);
   }
   const wxString text = wxString::FromUTF8(icaltime_as_ical_string(rid));
   if (!m_FlushNotes.counting || m_FlushNotes.exceptions++ < c_LoggedItemsPerBatch)

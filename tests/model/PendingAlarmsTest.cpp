@@ -241,4 +241,40 @@ TEST_F(PendingAlarmsTest, AWholeExtractionFromTheItemsNotedAtALoadGivesWhatTheWa
     EXPECT_EQ(walk.snoozed, change.snoozed);
   }
 }
+
+// A moved instance takes its occurrence from its series: the series' next
+// alarm then belongs to the occurrence after it. Left for the time the
+// instance left, it rang there as well as for the instance.
+TEST_F(PendingAlarmsTest, ASeriesRingsNotForTheOccurrenceItsMovedInstanceLeft)
+{
+  const wxDateTime now = CClock::Now();
+  const auto stamp = [](const wxDateTime& time) { return time.Format(L"%Y%m%dT%H%M%S").utf8_string(); };
+  const auto alarm = [](const char* sound) {
+    return std::vector<std::string>{"BEGIN:VALARM", "ACTION:AUDIO", "TRIGGER:-PT15M", std::string("ATTACH:") + sound,
+                                    "END:VALARM"};
+  };
+  // Daily from within the hour on: the first occurrence moved to later.
+  const wxDateTime first = now + wxTimeSpan::Minutes(60);
+  const wxDateTime left = first;
+  const wxDateTime moved = now + wxTimeSpan::Minutes(300);
+  std::vector<std::string> series = {"UID:s", "SUMMARY:s", "DTSTART:" + stamp(first), "RRULE:FREQ=DAILY;COUNT=4"};
+  std::vector<std::string> instance = {"UID:s", "SUMMARY:s", "RECURRENCE-ID:" + stamp(left), "DTSTART:" + stamp(moved)};
+  for (const std::string& line : alarm("s.wav")) series.push_back(line);
+  for (const std::string& line : alarm("m.wav")) instance.push_back(line);
+  const std::vector<std::string> expected = {
+      "s" + stamp(left) + " " + Text(moved - wxTimeSpan::Minutes(15)) + " m.wav",
+      "s " + Text(left + wxDateSpan::Day() - wxTimeSpan::Minutes(15)) + " s.wav"};
+  for (const bool oneFlush : {true, false})
+  {
+    SCOPED_TRACE(oneFlush ? "the series and its instance in one load" : "the instance in a later flush");
+    m_Store->Clear(wxEmptyString, false);
+    bool allWritten = true;
+    m_Store->AddComponent(ParseComponent("VEVENT", series), CHandlerArray(), 0);
+    if (!oneFlush)
+      m_Store->FlushComponents(allWritten);
+    m_Store->AddComponent(ParseComponent("VEVENT", instance), CHandlerArray(), 0);
+    m_Store->FlushComponents(allWritten);
+    EXPECT_EQ(expected, Show(Whole()));
+  }
+}
 }  // namespace
