@@ -147,15 +147,14 @@ struct ComponentTimes
   bool m_DueDayReady = false;
   // Narrow, as their ranges allow, and in this order after the flags: with
   // them the record takes one step less of its pool's slots.
-  //
+  signed char m_RuleDay = 0;  // with m_RuleMonths, below
+  short m_Status = 0;         // GetComponentStatus: 0 or an icalproperty_status (below 11000)
+  short m_MinuteOfDay = -1;   // of m_SortStart, local; -1 without one
   // A series on one day of every so many months (yearly, or monthly on one
   // day every month has), as its filing reads the rule: months between
   // occurrences from m_RuleFirstMonth (year * 12 + month - 1), on
   // m_RuleDay, in the rule's zone; DTSTART's date is m_AnchorDay (days
   // since 1970). m_RuleMonths 0: any other item, which no query passes over.
-  signed char m_RuleDay = 0;
-  short m_Status = 0;        // GetComponentStatus: 0 or an icalproperty_status (below 11000)
-  short m_MinuteOfDay = -1;  // of m_SortStart, local; -1 without one
   short m_RuleMonths = 0;
   int m_LengthDays = 0;  // whole days of m_LengthMs, for an all-day item
   int m_RuleFirstMonth = 0;
