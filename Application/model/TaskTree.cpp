@@ -83,7 +83,7 @@ void CTaskTree::Organize(CSortableTodoItemArray& records, CTaskManager* states, 
   };
   // The places of the listings by their UID's hash, each hash's in order:
   // a parent is looked up for every sub-task. One sorted array; a map made
-  // a node per record. The views are the records' UIDs.
+  // a node per record.
   const size_t none = records.size();
   std::vector<std::pair<size_t, size_t>> places;  // hash, place
   places.reserve(records.size());
@@ -92,17 +92,23 @@ void CTaskTree::Organize(CSortableTodoItemArray& records, CTaskManager* states, 
     if (records[i])
       places.emplace_back(hashOf(*records[i]->m_Uid), i);
   std::sort(places.begin(), places.end());
+  // The places of the listings of `uid` still in place, in order, to `visit`
+  // until it answers true.
+  const auto findListings = [&](const wxString& uid, const auto& visit) {
+    const size_t hash = hashOf(uid);
+    for (auto k = std::lower_bound(places.begin(), places.end(), std::make_pair(hash, size_t{0}));
+         k != places.end() && k->first == hash; ++k)
+      if (records[k->second] && *records[k->second]->m_Uid == uid && visit(k->second))
+        return;
+  };
   // Looked up from the few sub-tasks' side: each row asking for its own UID
   // hashed every listed task's again.
   if (parents)
     for (const wxString* parent : *parents)
-    {
-      const size_t hash = hashOf(*parent);
-      for (auto k = std::lower_bound(places.begin(), places.end(), std::make_pair(hash, size_t{0}));
-           k != places.end() && k->first == hash; ++k)
-        if (*records[k->second]->m_Uid == *parent)
-          records[k->second]->m_HasSubtasks = true;
-    }
+      findListings(*parent, [&](size_t place) {
+        records[place]->m_HasSubtasks = true;
+        return false;
+      });
   for (size_t i = 0; i < records.size(); ++i)
   {
     SortableTodoItem* record = records[i];
@@ -126,14 +132,12 @@ void CTaskTree::Organize(CSortableTodoItemArray& records, CTaskManager* states, 
     }
     // The parent's first listing still in place, other than the record.
     size_t found = none;
-    const size_t hash = hashOf(parent);
-    for (auto k = std::lower_bound(places.begin(), places.end(), std::make_pair(hash, size_t{0}));
-         k != places.end() && k->first == hash; ++k)
-      if (k->second != i && records[k->second] && *records[k->second]->m_Uid == parent)
-      {
-        found = k->second;
-        break;
-      }
+    findListings(parent, [&](size_t place) {
+      if (place == i)
+        return false;
+      found = place;
+      return true;
+    });
     if (found == none)
     {
       if (debug && orphaned++ < sample)
