@@ -132,10 +132,12 @@ public:
   // Characters per line of a setting's help text in the settings grids.
   static constexpr int c_HelpTextWidth = 80;
   static bool Compare(int a, int b, int tolerance);
+  // The icon "icons/" + name of the resource archive; an invalid bitmap,
+  // with a warning, when it cannot be read. GUI thread only.
   static wxBitmap ReadIcon(wxString name);
   // Opens "res/" + path inside the program's resource archive; null when it
   // cannot be read. The caller owns the file; `address` gets the location
-  // for messages.
+  // for messages. GUI thread only.
   static wxFSFile* OpenResource(const wxString& path, wxString* address = nullptr);
   static bool Is64Bit();
   static wxString GetVersionNumber();

@@ -4,6 +4,7 @@
 #include "util/Util.h"
 
 #include <memory>
+#include <unordered_map>
 
 #include <wx/filesys.h>
 #include <wx/image.h>
@@ -42,6 +43,12 @@ wxColour CUtil::ParseColor(const wxString& text, int& alpha)
 
 wxBitmap CUtil::ReadIcon(wxString name)
 {
+  // Menus are made anew each time they open, each item with its icon. The
+  // archive is the program's own and does not change while it runs; an
+  // icon that could not be read is not kept, so each try says why again.
+  static std::unordered_map<wxString, wxBitmap, wxStringHash, wxStringEqual> kept;
+  if (auto found = kept.find(name); found != kept.end())
+    return found->second;
   wxString address;
   std::unique_ptr<wxFSFile> file(OpenResource(L"icons/" + name, &address));
   if (!file)
@@ -62,5 +69,5 @@ wxBitmap CUtil::ReadIcon(wxString name)
     CLog::WarningArgs(L"CUtil::ReadIcon(): Failed to create the icon: %s", address);
     return wxBitmap();
   }
-  return wxBitmap(image);
+  return kept.emplace(name, wxBitmap(image)).first->second;
 }

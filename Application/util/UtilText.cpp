@@ -440,8 +440,12 @@ wxFSFile* CUtil::OpenResource(const wxString& path, wxString* address)
   EnsureArchiveHandler(location);
   if (address)
     *address = location;
-  wxFileSystem fileSystem;
-  std::unique_ptr<wxFSFile> file(fileSystem.OpenFile(location));
+  // One file system for every resource read: its archive handler keeps the
+  // archive's directory, which a fresh one reads again at each open, a
+  // couple of milliseconds where a menu opens tens of icons. Never
+  // destroyed: its handlers are the toolkit's, which may be gone at exit.
+  static wxFileSystem* fileSystem = new wxFileSystem;
+  std::unique_ptr<wxFSFile> file(fileSystem->OpenFile(location));
   return file && file->GetStream() ? file.release() : nullptr;
 }
 

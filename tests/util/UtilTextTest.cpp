@@ -650,12 +650,22 @@ void CheckIconsInChild()
   EXPECT_EQ(10, image.GetRed(0, 0));
   EXPECT_EQ(30, image.GetBlue(0, 0));
   EXPECT_TRUE(testing_seams::LogLines().empty()) << Joined(testing_seams::LogLines());
+  // A menu asks again each time it opens: the same picture comes back.
+  wxBitmap again = CUtil::ReadIcon(L"ok.png");
+  ASSERT_TRUE(again.IsOk());
+  EXPECT_EQ(3, again.GetWidth());
+  EXPECT_EQ(20, again.ConvertToImage().GetGreen(0, 0));
 
-  EXPECT_FALSE(CUtil::ReadIcon(L"broken.png").IsOk());
-  wxArrayString log = TakeLog();
-  ASSERT_EQ(1u, log.size()) << Joined(log);
-  EXPECT_TRUE(log[0].Contains(L"Failed to create the icon: file:")) << Joined(log);
-  EXPECT_TRUE(log[0].Contains(L"#zip:/res/icons/broken.png")) << Joined(log);
+  // Each try at an icon that cannot be read says so again.
+  for (int attempt = 0; attempt < 2; ++attempt)
+  {
+    SCOPED_TRACE(attempt);
+    EXPECT_FALSE(CUtil::ReadIcon(L"broken.png").IsOk());
+    wxArrayString log = TakeLog();
+    ASSERT_EQ(1u, log.size()) << Joined(log);
+    EXPECT_TRUE(log[0].Contains(L"Failed to create the icon: file:")) << Joined(log);
+    EXPECT_TRUE(log[0].Contains(L"#zip:/res/icons/broken.png")) << Joined(log);
+  }
 
   EXPECT_FALSE(CUtil::ReadIcon(L"missing.png").IsOk());
   EXPECT_TRUE(testing_seams::LogContains(L"Failed to load the icon: file:"))
