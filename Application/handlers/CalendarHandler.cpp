@@ -50,6 +50,10 @@ bool CCalendarHandler::Read()
   return false;
 }
 
+void CCalendarHandler::StartReading()
+{
+}
+
 bool CCalendarHandler::Write(CIcalComponentArray&)
 {
   return false;
