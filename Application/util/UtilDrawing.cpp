@@ -46,8 +46,9 @@ wxBitmap CUtil::ReadIcon(wxString name)
   // Menus are made anew each time they open, each item with its icon. The
   // archive is the program's own and does not change while it runs; an
   // icon that could not be read is not kept, so each try says why again.
-  static std::unordered_map<wxString, wxBitmap, wxStringHash, wxStringEqual> kept;
-  if (auto found = kept.find(name); found != kept.end())
+  // Never destroyed: bitmaps may not outlive the toolkit's GUI at exit.
+  static auto* kept = new std::unordered_map<wxString, wxBitmap, wxStringHash, wxStringEqual>;
+  if (auto found = kept->find(name); found != kept->end())
     return found->second;
   wxString address;
   std::unique_ptr<wxFSFile> file(OpenResource(L"icons/" + name, &address));
@@ -69,5 +70,5 @@ wxBitmap CUtil::ReadIcon(wxString name)
     CLog::WarningArgs(L"CUtil::ReadIcon(): Failed to create the icon: %s", address);
     return wxBitmap();
   }
-  return kept.emplace(name, wxBitmap(image)).first->second;
+  return kept->emplace(name, wxBitmap(image)).first->second;
 }
