@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
 # Measures the running program on calendars of several sizes: the time from
-# the start to the month window shown and the calendar's load alone (from
-# its handler's start, whose file is read and parsed while the skins load,
-# to its items in the store), a month
+# the start to the month window shown and the calendar's load alone, a month
 # step's redraw of all windows (median and maximum), the resident memory
 # after the start and the idle CPU. It starts the real program under a
 # private Xvfb, with a home folder of its own whose one local calendar holds

@@ -50,10 +50,6 @@ bool CCalendarHandler::Read()
   return false;
 }
 
-void CCalendarHandler::StartReading()
-{
-}
-
 bool CCalendarHandler::Write(CIcalComponentArray&)
 {
   return false;

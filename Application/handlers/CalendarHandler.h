@@ -144,11 +144,6 @@ public:
   virtual wxString GetOfflineCopy();
   // Delivers the calendar's items through Plumetra_AddComponent (MODE_MERGE).
   virtual bool Read();
-  // Begins, on a worker, the part of the next Read that touches nothing but
-  // the calendar's own source (a local file's reading and parse), so that a
-  // start's other work runs beside it; that Read takes it up, or does it
-  // again when the source changed meanwhile. Nothing by default.
-  virtual void StartReading();
   // The components stay the caller's; their time offset is already taken off.
   virtual bool Write(CIcalComponentArray& components);
   virtual bool Remove(CIcalComponentArray& components);

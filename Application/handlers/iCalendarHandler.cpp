@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <future>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,70 +32,6 @@
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
 #include "util/IcalWalk.h"
-
-// A local file read ahead of its items' adds (StartReading). Named, not
-// anonymous: the handler's read-ahead holds a Parsed.
-namespace ical_file
-{
-// What tells one state of a file from another: a file replaced or written
-// again between two looks differs in one of these.
-struct FileStamp
-{
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified{};
-
-  bool operator==(const FileStamp& other) const
-  {
-    return device == other.device && inode == other.inode && size == other.size &&
-           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
-  }
-};
-
-bool StampOf(const std::string& path, FileStamp& stamp)
-{
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0)
-    return false;
-  stamp = FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
-  return true;
-}
-
-// The whole file in one read: libical's file set reads it a byte per
-// system call.
-bool ReadWhole(const std::string& path, std::string& text)
-{
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  text.clear();
-  if (size > 0)
-  {
-    text.resize(static_cast<size_t>(size));
-    in.read(&text[0], size);
-    text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-  }
-  return size >= 0 && !in.bad();
-}
-
-// A file as a worker read and parsed it.
-struct Parsed
-{
-  std::string path;
-  FileStamp stamp;  // the file as it was read
-  bool parsed = false;
-  std::vector<IcalComponentPtr> roots;
-};
-}  // namespace ical_file
-
-struct CiCalendarHandler::ReadAhead
-{
-  std::future<ical_file::Parsed> parsed;
-};
 
 namespace
 {
@@ -620,73 +555,43 @@ wxString CiCalendarHandler::GetFullPath() const
   return name.GetFullPath();
 }
 
-void CiCalendarHandler::StartReading()
-{
-  using namespace ical_file;
-  if (m_ReadAhead)
-    return;
-  auto read = [path = std::string(GetFullPath().fn_str())] {
-    Parsed result;
-    result.path = path;
-    std::string text;
-    FileStamp after;
-    // A file written while it was read is read again by Read.
-    if (!StampOf(path, result.stamp) || !ReadWhole(path, text) || !StampOf(path, after) ||
-        !(after == result.stamp))
-      return result;
-    result.roots = calendar_text::Parse(text);
-    result.parsed = true;
-    return result;
-  };
-  auto ahead = std::make_unique<ReadAhead>();
-  try
-  {
-    ahead->parsed = std::async(std::launch::async, std::move(read));
-  }
-  catch (const std::system_error&)
-  {
-    return;  // no thread to be had: Read does it all
-  }
-  m_ReadAhead = std::move(ahead);
-}
-
 bool CiCalendarHandler::Read()
 {
-  using namespace ical_file;
   const wxString path = GetFullPath();
-  std::vector<IcalComponentPtr> roots;
-  bool parsed = false;
-  if (std::unique_ptr<ReadAhead> ahead = std::move(m_ReadAhead))
-  {
-    Parsed early = ahead->parsed.get();
-    FileStamp now;
-    // Taken only while the file is still the one parsed: the settings may
-    // have named another since, or another program written it.
-    if (early.parsed && early.path == std::string(path.fn_str()) && StampOf(early.path, now) && now == early.stamp)
-    {
-      roots = std::move(early.roots);
-      parsed = true;
-    }
-  }
   if (!Exists(path))
   {
     LogArgs(CLog::LOG_WARNING, L"The file \"%s\" does not exist.", path);
     return false;
   }
-  if (!parsed)
+  // The whole file in one read: libical's file set reads it a byte per
+  // system call. Its items then move out of the parsed tree into
+  // the store instead of being copied, so the file is held once.
+  std::ifstream in(path.fn_str(), std::ios::binary);
+  if (!in)
   {
-    // Its items then move out of the parsed tree into the store instead of
-    // being copied, so the file is held once.
-    std::string text;
-    if (!ReadWhole(std::string(path.fn_str()), text))
-    {
-      LogArgs(CLog::LOG_ERROR, L"Unable to open file \"%s\" for reading.", path);
-      return false;
-    }
-    // A large file is parsed in pieces on a few threads; the items still
-    // reach the store here, one by one and in the file's order.
-    roots = calendar_text::Parse(text);
+    LogArgs(CLog::LOG_ERROR, L"Unable to open file \"%s\" for reading.", path);
+    return false;
   }
+  std::string text;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0)
+  {
+    text.resize(static_cast<size_t>(size));
+    in.read(&text[0], size);
+    text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  }
+  if (size < 0 || in.bad())
+  {
+    LogArgs(CLog::LOG_ERROR, L"Unable to open file \"%s\" for reading.", path);
+    return false;
+  }
+  in.close();
+  // A large file is parsed in pieces on a few threads; the items still reach
+  // the store here, one by one and in the file's order.
+  std::vector<IcalComponentPtr> roots = calendar_text::Parse(text);
+  std::string().swap(text);
   if (roots.size() > 1)
     LogArgs(CLog::LOG_DEBUG, L"Parsed \"%s\" in %i pieces", path, static_cast<int>(roots.size()));
   if (CCalendarManager* store = GetStore())

@@ -31,7 +31,6 @@ public:
   void Initialize(void* data) override;
   void SetEnabled(bool enabled) override;
   bool Read() override;
-  void StartReading() override;
   bool Write(CIcalComponentArray& components) override;
   bool Remove(CIcalComponentArray& components) override;
   bool Import(CIcalComponentArray& components, const wxString& path) override;
@@ -72,10 +71,4 @@ public:
   bool m_Monitor = false;
   std::unique_ptr<CMonitorThread> m_MonitorThread;
   bool m_Initialized = false;
-
-private:
-  struct ReadAhead;
-  // The file as StartReading parsed it, until Read takes it. Waited for when
-  // the handler goes: the worker holds nothing of the handler's.
-  std::unique_ptr<ReadAhead> m_ReadAhead;
 };

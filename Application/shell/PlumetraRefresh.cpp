@@ -200,15 +200,6 @@ bool CPlumetra::RefreshSettings()
   ApplyLanguage();
 
   m_Config->Load();
-  // The calendars' files are read and parsed while the skins load; their
-  // items reach the store after that, below.
-  for (const wxString& id : m_Config->m_Calendars)
-  {
-    CLog::DebugArgs(L"Calendar Handler: %s", id);
-    CCalendarHandler* handler = m_CalendarManager->FindHandler(id);
-    if (handler && handler->m_Enabled)
-      handler->StartReading();
-  }
   m_CategoryManager->ReloadCustomCategories();
   m_AlarmManager->ReloadAlarms();
   m_TaskManager->ReloadTaskStates();
@@ -275,6 +266,7 @@ bool CPlumetra::RefreshSettings()
 
   for (const wxString& id : m_Config->m_Calendars)
   {
+    CLog::DebugArgs(L"Calendar Handler: %s", id);
     CCalendarHandler* handler = m_CalendarManager->FindHandler(id);
     if (handler && handler->m_Enabled)
       handler->Read();

@@ -3,8 +3,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <fcntl.h>
-#include <fstream>
 #include <functional>
 
 #include <chrono>
@@ -163,96 +161,6 @@ TEST_F(iCalendarHandlerTest, ReadDeliversEventsTasksAndZonesOfEveryCalendar)
   m_Handler->m_FileName = m_Folder.File(L"missing.ics");
   EXPECT_FALSE(m_Handler->Read());
   EXPECT_TRUE(testing_seams::LogContains(L"does not exist."));
-}
-
-namespace
-{
-// The threads of this process now.
-int ThreadCount()
-{
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("Threads:", 0) == 0)
-      return std::stoi(line.substr(8));
-  return -1;
-}
-
-// Until the read-ahead's worker has ended, so that what changes next comes
-// after its read.
-void WaitForThreads(int count)
-{
-  for (int i = 0; i < 1000 && ThreadCount() > count; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_EQ(count, ThreadCount());
-}
-}  // namespace
-
-TEST_F(iCalendarHandlerTest, AReadStartedEarlyDeliversTheFileAsItIsWhenReadTakesItUp)
-{
-  const std::string before = Calendar(Event("a", "Before"));
-  const std::string after = Calendar(Event("a", "After") + Event("b", "Added"));
-  struct Row
-  {
-    const char* name;
-    // What happens between StartReading and Read.
-    std::function<void()> meanwhile;
-    const wchar_t* summary;  // of "a" after the Read; null: not read
-    bool added;              // "b" read
-  };
-  const Row rows[] = {
-      {"nothing", [] {}, L"Before", false},
-      {"written again in place", [&] { WriteText(Path(), after); }, L"After", true},
-      {"written again at its size, later",
-       [&] {
-         std::string same = before;
-         same.replace(same.find("Before"), 6, "Latest");
-         WriteText(Path(), same);
-         const timespec later[2] = {{0, UTIME_OMIT}, {time(nullptr) + 60, 0}};
-         utimensat(AT_FDCWD, Path().fn_str(), later, 0);
-       },
-       L"Latest", false},
-      {"replaced by another file",
-       [&] {
-         WriteText(m_Folder.File(L"new.ics"), after);
-         rename(m_Folder.File(L"new.ics").fn_str(), Path().fn_str());
-       },
-       L"After", true},
-      {"the settings name another file",
-       [&] {
-         WriteText(m_Folder.File(L"other.ics"), after);
-         m_Handler->m_FileName = m_Folder.File(L"other.ics");
-       },
-       L"After", true},
-      {"removed", [this] { remove(Path().fn_str()); }, nullptr, false},
-  };
-  for (const Row& row : rows)
-  {
-    SCOPED_TRACE(row.name);
-    TearDown();
-    SetUp();
-    WriteText(Path(), before);
-    const int threads = ThreadCount();
-    m_Handler->StartReading();
-    WaitForThreads(threads);
-    row.meanwhile();
-    EXPECT_EQ(row.summary != nullptr, m_Handler->Read());
-    Flush();
-    CalendarComponent* a = Store().GetComponent(L"a");
-    if (!row.summary)
-    {
-      EXPECT_EQ(nullptr, a);
-      EXPECT_TRUE(testing_seams::LogContains(L"does not exist."));
-      continue;
-    }
-    ASSERT_NE(nullptr, a);
-    EXPECT_STREQ(row.summary, wxString::FromUTF8(icalcomponent_get_summary(a->m_Component.get())).wc_str());
-    EXPECT_EQ(row.added, Store().GetComponent(L"b") != nullptr);
-  }
-
-  // A handler that goes before its read-ahead is taken up waits for it.
-  m_Handler->StartReading();
-  m_Handler.reset();
 }
 
 TEST_F(iCalendarHandlerTest, WriteReplacesWhereFoundAndAppendsNewItemsToTheFirstCalendar)
