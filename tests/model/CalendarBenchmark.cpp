@@ -16,8 +16,10 @@
 //                  shown in calendars), as a view redraws it
 //   MonthViewCold  the same right after the load, before any occurrence is
 //                  listed
-//   FirstMonthAfterLoad  a month view on a store just loaded (March and
-//                  December 2026)
+//   FirstMonthAfterLoad  the 42 days of a month view queried one by one on
+//                  a store just loaded (March and December 2026)
+//   FirstMonthGridAfterLoad  the same days in one query, as the month
+//                  window asks for its grid
 //   FirstDayAfterLoad  the first day query on a store just loaded (14 and
 //                  17 December 2026), as the tray's tooltip asks for today
 //   SingleDay      one day query
@@ -34,6 +36,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <libical/ical.h>
@@ -205,6 +208,21 @@ size_t QueryDays(CCalendarManager& store, int days, wxDateTime first = wxDateTim
   return found;
 }
 
+// The same days in one query, as the month window asks for its grid.
+size_t QueryRange(CCalendarManager& store, int days, const wxDateTime& first)
+{
+  std::vector<wxDateTime> asked;
+  wxDateTime day = first;
+  for (int i = 0; i < days; ++i, day += wxDateSpan::Day()) asked.push_back(day);
+  std::vector<CComponentArray> found;
+  std::vector<std::vector<ComponentOccurrence>> instances;
+  store.GetComponentsForDays(asked, CCalendarManager::KIND_EVENTS | CCalendarManager::KIND_CALENDAR_TASKS, nullptr,
+                             found, instances);
+  size_t entries = 0;
+  for (const CComponentArray& listed : found) entries += listed.GetCount();
+  return entries;
+}
+
 void MonthView(benchmark::State& state)
 {
   CCalendarManager& store = LoadedStore();
@@ -255,7 +273,7 @@ size_t ListedSeries(CCalendarManager& store)
 // after March 2026; later in the calendar more of its series are over.
 // Days queried on a store just loaded, timed alone; the series listed by
 // then as a counter.
-void QueryAfterLoad(benchmark::State& state, int days, const wxDateTime& first)
+void QueryAfterLoad(benchmark::State& state, int days, const wxDateTime& first, bool oneQuery = false)
 {
   size_t listed = 0;
   for (auto _ : state)
@@ -264,7 +282,7 @@ void QueryAfterLoad(benchmark::State& state, int days, const wxDateTime& first)
     auto store = std::make_unique<CCalendarManager>();
     Load(*store);
     state.ResumeTiming();
-    benchmark::DoNotOptimize(QueryDays(*store, days, first));
+    benchmark::DoNotOptimize(oneQuery ? QueryRange(*store, days, first) : QueryDays(*store, days, first));
     state.PauseTiming();
     listed = ListedSeries(*store);
     store.reset();
@@ -277,6 +295,13 @@ void FirstMonthAfterLoad(benchmark::State& state)
 {
   QueryAfterLoad(state, 42,
                  wxDateTime(23, wxDateTime::Feb, 2026) + wxDateSpan::Months(static_cast<int>(state.range(0))));
+}
+
+// The same month in the month window's one query for all its days.
+void FirstMonthGridAfterLoad(benchmark::State& state)
+{
+  QueryAfterLoad(state, 42,
+                 wxDateTime(23, wxDateTime::Feb, 2026) + wxDateSpan::Months(static_cast<int>(state.range(0))), true);
 }
 
 // The first day query on a store just loaded, as the tray's tooltip asks
@@ -395,6 +420,7 @@ BENCHMARK(FlushAfterRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(MonthView)->Unit(benchmark::kMillisecond);
 BENCHMARK(MonthViewCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstMonthAfterLoad)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstMonthGridAfterLoad)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstDayAfterLoad)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(SingleDay)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Memory)->Iterations(1)->Unit(benchmark::kMillisecond);
