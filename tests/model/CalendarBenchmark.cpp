@@ -48,6 +48,7 @@
 #include "handlers/iCalendarHandler.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
+#include "model/ComponentFilter.h"
 #include "model/TimeConverter.h"
 
 namespace
@@ -208,16 +209,18 @@ size_t QueryDays(CCalendarManager& store, int days, wxDateTime first = wxDateTim
   return found;
 }
 
-// The same days in one query, as the month window asks for its grid.
+// The same days in one query, as the month window asks for its grid: with
+// its filter, which without conditions still leaves hidden items out and so
+// reads each listed item's categories.
 size_t QueryRange(CCalendarManager& store, int days, const wxDateTime& first)
 {
   std::vector<wxDateTime> asked;
   wxDateTime day = first;
   for (int i = 0; i < days; ++i, day += wxDateSpan::Day()) asked.push_back(day);
+  ComponentFilter filter;
   std::vector<CComponentArray> found;
   std::vector<std::vector<ComponentOccurrence>> instances;
-  store.GetComponentsForDays(asked, CCalendarManager::KIND_EVENTS | CCalendarManager::KIND_CALENDAR_TASKS, nullptr,
-                             found, instances);
+  store.GetComponentsForDays(asked, CCalendarManager::KIND_CALENDAR_ITEMS, &filter, found, instances);
   size_t entries = 0;
   for (const CComponentArray& listed : found) entries += listed.GetCount();
   return entries;
