@@ -294,17 +294,22 @@ void QueryAfterLoad(benchmark::State& state, int days, const wxDateTime& first, 
   state.counters["series_listed"] = static_cast<double>(listed);
 }
 
+// The first day a month view shows: Monday 23 February 2026 and the
+// benchmark's argument in months after it.
+wxDateTime FirstShownDay(const benchmark::State& state)
+{
+  return wxDateTime(23, wxDateTime::Feb, 2026) + wxDateSpan::Months(static_cast<int>(state.range(0)));
+}
+
 void FirstMonthAfterLoad(benchmark::State& state)
 {
-  QueryAfterLoad(state, 42,
-                 wxDateTime(23, wxDateTime::Feb, 2026) + wxDateSpan::Months(static_cast<int>(state.range(0))));
+  QueryAfterLoad(state, 42, FirstShownDay(state));
 }
 
 // The same month in the month window's one query for all its days.
 void FirstMonthGridAfterLoad(benchmark::State& state)
 {
-  QueryAfterLoad(state, 42,
-                 wxDateTime(23, wxDateTime::Feb, 2026) + wxDateSpan::Months(static_cast<int>(state.range(0))), true);
+  QueryAfterLoad(state, 42, FirstShownDay(state), true);
 }
 
 // The first day query on a store just loaded, as the tray's tooltip asks
