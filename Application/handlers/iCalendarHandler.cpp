@@ -32,6 +32,7 @@
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
 #include "util/IcalWalk.h"
+#include "util/SeriesExceptions.h"
 
 namespace
 {
@@ -82,7 +83,23 @@ bool IsCalendar(icalcomponent* component)
 bool HasUid(icalcomponent* component, const char* uid)
 {
   const char* own = icalcomponent_get_uid(component);
-  return uid && own && strcmp(own, uid) == 0;
+  if (!uid || !own)
+    return false;
+  if (strcmp(own, uid) == 0)
+    return true;
+  // An occurrence written by earlier versions under a UID of its own.
+  const std::string series = series_exceptions::SeriesUid(component);
+  return !series.empty() && series == uid;
+}
+
+// Whether `child` is `item` in the file: a series and each of its moved
+// occurrences share a UID and differ in their RECURRENCE-ID. `whole` takes
+// the series with its occurrences, as a removal of the series does.
+bool IsSameItem(icalcomponent* child, icalcomponent* item, const char* uid, bool whole)
+{
+  if (!HasUid(child, uid))
+    return false;
+  return whole || series_exceptions::RecurrenceIdText(child) == series_exceptions::RecurrenceIdText(item);
 }
 
 // Whether libical can write the component out again. Its parser keeps a
@@ -234,6 +251,7 @@ void RemoveXProperties(icalcomponent* component)
 icalcomponent* ExportCopy(icalcomponent* item)
 {
   icalcomponent* copy = icalcomponent_new_clone(item);
+  series_exceptions::ToStoredForm(copy);
   if (!icalcomponent_get_first_property(copy, ICAL_DTSTAMP_PROPERTY))
   {
     const wxDateTime now = CClock::Now();
@@ -304,7 +322,7 @@ void WriteItem(icalset* set, icalcomponent* item, icalcomponent*& target)
       zonePresent = true;
     for (icalcomponent* child : Children(calendar))
     {
-      if (!HasUid(child, uid))
+      if (!IsSameItem(child, item, uid, false))
         continue;
       icalcomponent_remove_component(calendar, child);
       icalcomponent_free(child);
@@ -324,16 +342,18 @@ void WriteItem(icalset* set, icalcomponent* item, icalcomponent*& target)
     AddZone(target, zone, zoneId);
 }
 
+// A series goes with its moved occurrences; a moved occurrence goes alone.
 void RemoveItem(icalset* set, icalcomponent* item)
 {
   const char* uid = icalcomponent_get_uid(item);
+  const bool whole = series_exceptions::RecurrenceIdText(item).empty();
   for (icalcomponent* calendar : TopLevel(set))
   {
     if (!IsCalendar(calendar))
       continue;
     for (icalcomponent* child : Children(calendar))
     {
-      if (!HasUid(child, uid))
+      if (!IsSameItem(child, item, uid, whole))
         continue;
       icalcomponent_remove_component(calendar, child);
       icalcomponent_free(child);
