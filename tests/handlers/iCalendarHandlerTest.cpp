@@ -175,7 +175,8 @@ TEST_F(iCalendarHandlerTest, WriteReplacesWhereFoundAndAppendsNewItemsToTheFirst
   struct stat info;
   ASSERT_EQ(0, stat(Path().fn_str(), &info));
   EXPECT_EQ(0600u, info.st_mode & 0777u);
-  const std::vector<std::vector<std::string>> expected = {{"a=A", "b=B", "new=N"}, {"d=D", "c=C2"}};
+  // A replaced item keeps its place in the file.
+  const std::vector<std::vector<std::string>> expected = {{"a=A", "b=B", "new=N"}, {"c=C2", "d=D"}};
   EXPECT_EQ(expected, Layout(Path()));
   const std::string text = ReadText(Path());
   EXPECT_NE(std::string::npos, text.find("X-WR-CALNAME:Home"));
