@@ -304,6 +304,10 @@ calendar_file_text::Item WrittenItem(icalcomponent* item, std::vector<calendar_f
   if (icaltimezone* zone = Plumetra_CheckForTimeZone(item))
   {
     const std::string tzid = ZoneId(item, zone);
+    // An import brings thousands of items in a few zones.
+    for (const calendar_file_text::Zone& known : zones)
+      if (known.tzid == tzid)
+        return written;
     IcalComponentPtr holder(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     AddZone(holder.get(), zone, tzid);
     if (icalcomponent* definition = icalcomponent_get_first_component(holder.get(), ICAL_VTIMEZONE_COMPONENT))
