@@ -147,6 +147,10 @@ public:
   // The components stay the caller's; their time offset is already taken off.
   virtual bool Write(CIcalComponentArray& components);
   virtual bool Remove(CIcalComponentArray& components);
+  // Whether the store may call Write and Remove on a worker thread of its
+  // own: a kind whose saves take long (a file rewritten whole) and touch
+  // nothing of the GUI thread's.
+  virtual bool SavesInBackground() const { return false; }
   // Appends clones that the caller owns.
   virtual bool Import(CIcalComponentArray& components, const wxString& path);
   virtual bool CanImport(const wxString& path);

@@ -545,6 +545,9 @@ wxString CiCalendarHandler::GetFullPath() const
 
 bool CiCalendarHandler::Read()
 {
+  // A save still under way would be read back without its change.
+  if (CCalendarManager* store = GetStore())
+    store->WaitForWrites(this);
   const wxString path = GetFullPath();
   if (!Exists(path))
   {

@@ -33,6 +33,7 @@ public:
   bool Read() override;
   bool Write(CIcalComponentArray& components) override;
   bool Remove(CIcalComponentArray& components) override;
+  bool SavesInBackground() const override { return true; }
   bool Import(CIcalComponentArray& components, const wxString& path) override;
   bool CanImport(const wxString& path) override;
   bool Export(const CIcalComponentArray& components, const wxString& path) override;

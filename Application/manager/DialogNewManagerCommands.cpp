@@ -109,7 +109,7 @@ void CDialogNewManager::CopyOrMove(bool move)
 
   // The store takes a moved item out of its old calendars before it writes
   // the new one, so a failed write would lose it: into a local calendar,
-  // whose write is done when the flush returns, every item is copied first
+  // whose write the command waits for, every item is copied first
   // and leaves its calendars only once the target has written it. An online
   // calendar only queues the write (the question above warned of that), and
   // a second upload of an item it has not yet sent could make two of it.
@@ -135,6 +135,9 @@ void CDialogNewManager::CopyOrMove(bool move)
   }
   bool allWritten = true;
   bool changed = store->FlushComponents(allWritten);
+  // The copies must be on the disk before the items leave their calendars.
+  if (copyFirst)
+    allWritten = store->WaitForWrites(target) && allWritten;
   const bool moveSkipped = copyFirst && !allWritten;
   if (allWritten && !movable.empty())
   {
@@ -143,7 +146,7 @@ void CDialogNewManager::CopyOrMove(bool move)
         store->AddComponent(Clone(record), targets, CCalendarManager::MODE_WRITE | CCalendarManager::MODE_MOVE);
     bool moved = true;
     changed |= store->FlushComponents(moved);
-    allWritten = moved;
+    allWritten = store->WaitForWrites(target) && moved;
   }
   if (!changed && allWritten)
     return;

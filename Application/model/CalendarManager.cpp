@@ -708,12 +708,9 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
 
   for (CCalendarHandler* handler : batch.writeOrder)
   {
-    std::vector<IcalComponentPtr>& clones = batch.writes[handler];
     if (handler->m_ReadOnly)
       continue;
-    CIcalComponentArray array;
-    for (const IcalComponentPtr& clone : clones) array.Add(clone.get());
-    if (!handler->Write(array))
+    if (!Save(handler, CBackgroundWrites::WRITE, std::move(batch.writes[handler])))
       allWritten = false;
   }
   m_Flushing = false;
@@ -784,10 +781,9 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
       {
         if (!HasWriteSupport(m_Plugins, handler, live))
           continue;
-        const IcalComponentPtr stored = StoredCopy(live->m_Component.get());
-        CIcalComponentArray one;
-        one.Add(stored.get());
-        handler->Remove(one);
+        std::vector<IcalComponentPtr> one;
+        one.push_back(StoredCopy(live->m_Component.get()));
+        Save(handler, CBackgroundWrites::REMOVE, std::move(one));
       }
       // Online calendars deliver every item again at each poll: an item the
       // merge left as it was (same component, same calendars) keeps its place.
@@ -929,10 +925,9 @@ bool CCalendarManager::DeleteComponent(const wxString& uid, CCalendarHandler* ha
     if (!doNotTellHandler && !entry->m_ReadOnly && HasWriteSupport(m_Plugins, entry, live))
     {
       CLog::Debug(L"Deleting component: " + uid);
-      const IcalComponentPtr stored = StoredCopy(live->m_Component.get());
-      CIcalComponentArray one;
-      one.Add(stored.get());
-      entry->Remove(one);
+      std::vector<IcalComponentPtr> one;
+      one.push_back(StoredCopy(live->m_Component.get()));
+      Save(entry, CBackgroundWrites::REMOVE, std::move(one));
     }
     if (handler)
     {
@@ -959,18 +954,16 @@ bool CCalendarManager::DeleteComponent(icalcomponent* component, CCalendarHandle
 
 bool CCalendarManager::DeleteComponents(wxArrayString& uids)
 {
-  std::map<CCalendarHandler*, CIcalComponentArray> byHandler;
+  std::map<CCalendarHandler*, std::vector<IcalComponentPtr>> byHandler;
   std::map<CCalendarHandler*, wxArrayString> keysByHandler;  // the store's UIDs, beside what the calendars get
-  std::vector<IcalComponentPtr> stored;
   for (const wxString& uid : uids)
   {
     auto found = m_Components.find(uid);
     if (found == m_Components.end() || CUtil::IsReadOnly(found->second->m_Component.get(), nullptr, true))
       continue;
-    stored.push_back(StoredCopy(found->second->m_Component.get()));
     for (CCalendarHandler* handler : found->second->m_Handlers)
     {
-      byHandler[handler].Add(stored.back().get());
+      byHandler[handler].push_back(StoredCopy(found->second->m_Component.get()));
       keysByHandler[handler].Add(uid);
     }
   }
@@ -982,8 +975,8 @@ bool CCalendarManager::DeleteComponents(wxArrayString& uids)
         plugins ? plugins->GetHandlerEventFlags(entry.first) | plugins->GetHandlerTaskFlags(entry.first) : 0;
     if (words & CCalendarHandler::SUPPORT_WRITE)
     {
-      CLog::DebugArgs(L"Deleting %i components", static_cast<int>(entry.second.GetCount()));
-      entry.first->Remove(entry.second);
+      CLog::DebugArgs(L"Deleting %i components", static_cast<int>(entry.second.size()));
+      Save(entry.first, CBackgroundWrites::REMOVE, std::move(entry.second));
     }
     else
       for (const wxString& uid : keysByHandler[entry.first]) failed.Add(uid);
@@ -1154,7 +1147,10 @@ void CCalendarManager::Clear(const wxString& calendarId, bool deleteHandlers)
   // Handlers first: deleting one stops its threads, so nothing adds to the
   // pending store while it is emptied.
   if (deleteHandlers)
+  {
+    m_Writes.Wait(nullptr);
     m_Handlers.clear();
+  }
   m_Tasks.Clear();
   m_MarkedTasks.clear();
   m_FilingQueue.clear();
@@ -1244,10 +1240,29 @@ void CCalendarManager::DeleteHandler(const wxString& calendarId)
   // Deleting the handler stops its threads first; then no record may keep
   // a pointer to it, pending or live.
   CCalendarHandler* handler = found->second.get();
+  m_Writes.Wait(handler);
   std::unique_ptr<CCalendarHandler> owned = std::move(found->second);
   m_Handlers.erase(found);
   owned.reset();
   DetachHandler(handler);
+}
+
+bool CCalendarManager::Save(CCalendarHandler* handler, CBackgroundWrites::eKind kind,
+                            std::vector<IcalComponentPtr> items)
+{
+  if (m_SaveInBackground && handler->SavesInBackground())
+  {
+    m_Writes.Queue(handler, kind, std::move(items));
+    return true;
+  }
+  CIcalComponentArray array;
+  for (const IcalComponentPtr& item : items) array.Add(item.get());
+  return kind == CBackgroundWrites::WRITE ? handler->Write(array) : handler->Remove(array);
+}
+
+bool CCalendarManager::WaitForWrites(CCalendarHandler* handler)
+{
+  return m_Writes.Wait(handler);
 }
 
 int CCalendarManager::ModeOf(const CalendarComponent& record)

@@ -20,6 +20,8 @@
 #include <wx/string.h>
 #include <wx/thread.h>
 
+#include "model/BackgroundWrites.h"
+
 #include "util/IcalHandles.h"
 #include "model/CalendarObserver.h"
 #include "model/EventSpanIndex.h"
@@ -106,8 +108,16 @@ public:
   // spent much of a large load filing its entries again at each growth.
   void ExpectComponents(size_t count);
   // Applies the pending changes; true when the live store changed.
-  // allWritten becomes false when a handler's Write failed.
+  // allWritten becomes false when a handler's Write failed; a save left to
+  // the background counts as written until WaitForWrites says otherwise.
   bool FlushComponents(bool& allWritten);
+  // From now on, saves to calendars whose kind allows it (local files) go
+  // to a worker thread and the flush does not wait for them. The program
+  // turns it on; a store without it saves before its flush returns.
+  void SaveInBackground(bool on) { m_SaveInBackground = on; }
+  // Blocks until the saves left to the background for `handler` (every
+  // calendar when null) are done; false when one failed since the last wait.
+  bool WaitForWrites(CCalendarHandler* handler);
   // Whether the calling thread is inside a flush of any store (a handler's
   // Write runs there, with the store's mutex held).
   static bool IsFlushingOnThisThread();
@@ -265,8 +275,13 @@ public:
   CComponentArray m_Tasks;  // every live task, in filing order
   CHandlerMap m_Handlers;
   bool m_Flushing = false;
+  bool m_SaveInBackground = false;
+  // After m_Handlers: its worker is done with them before they go.
+  CBackgroundWrites m_Writes;
 
 private:
+  // A save of `items` to `handler`, on the worker when it may go there.
+  bool Save(CCalendarHandler* handler, CBackgroundWrites::eKind kind, std::vector<IcalComponentPtr> items);
   void NotifyChanged();
   // UpdateAlarm; noAlarmComponents: the caller knows the component holds
   // no VALARM (its handlers' default alarms still count).

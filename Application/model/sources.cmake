@@ -1,5 +1,6 @@
 set(SUBSYSTEM_SOURCES
   AlarmManager.cpp
+  BackgroundWrites.cpp
   BulkChange.cpp
   CalendarComponent.cpp
   CalendarManager.cpp

@@ -585,6 +585,8 @@ bool CPlumetra::OnInit()
   RegisterCalendarKinds();
   m_PluginManager = std::make_unique<CPluginManager>();
   m_CalendarManager = std::make_unique<CCalendarManager>();
+  // A save into a large local calendar must not stop the windows.
+  m_CalendarManager->SaveInBackground(true);
   m_CategoryManager = std::make_unique<CCategoryManager>();
   m_AlarmManager = std::make_unique<CAlarmManager>();
   m_WindowManager = std::make_unique<CWindowManager>(*m_Config);

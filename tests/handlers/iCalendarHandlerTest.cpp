@@ -753,3 +753,53 @@ TEST_F(iCalendarHandlerTest, MovedOccurrencesKeepTheirSeriesThroughImportRestart
     m_Handler->SetStore(m_Calendars.get());
   }
 }
+
+// The program's store leaves saves into local files to a worker: the saves
+// of one file keep their order however they are batched, each one asked for
+// is told its outcome, a failure is told to the next wait, and a calendar
+// goes only after its last save reached the disk.
+TEST_F(iCalendarHandlerTest, BackgroundSavesKeepTheirOrderReportFailuresAndFinishBeforeTheCalendarGoes)
+{
+  Store().SaveInBackground(true);
+  auto save = [this](CCalendarHandler* handler, const std::string& text) {
+    Store().AddComponent(IcalComponentPtr(icalcomponent_new_from_string(text.c_str())), handler,
+                         CCalendarManager::MODE_SAVE);
+    Flush();
+  };
+  std::vector<std::string> expected;
+  for (int n = 1; n <= 20; ++n)
+  {
+    save(m_Handler.get(), Event("a", "A" + std::to_string(n)));
+    save(m_Handler.get(), Event("b" + std::to_string(n), "B"));
+    expected.push_back("b" + std::to_string(n) + "=B");
+  }
+  expected.push_back("a=A20");
+  EXPECT_TRUE(Store().WaitForWrites(m_Handler.get()));
+  // Each item once, in its last version; how the saves were batched decides
+  // where a new one stands.
+  std::vector<std::vector<std::string>> layout = Layout(Path());
+  ASSERT_EQ(1u, layout.size());
+  std::sort(layout[0].begin(), layout[0].end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, layout[0]);
+  EXPECT_EQ(std::vector<long>(40, 1), Written());
+
+  // A failed save (its folder is gone) is told, to the wait and to the user.
+  const wxString kept = m_Handler->m_FileName;
+  m_Handler->m_FileName = m_Folder.File(L"gone/cal.ics");
+  m_Host.Clear();
+  save(m_Handler.get(), Event("c", "C"));
+  EXPECT_FALSE(Store().WaitForWrites(m_Handler.get()));
+  m_Handler->m_FileName = kept;
+  EXPECT_EQ(std::vector<long>{0}, Written());
+  EXPECT_EQ(1u, m_Host.Of(CHostServices::REQUEST_SHOW_MESSAGE).size());
+  EXPECT_TRUE(Store().WaitForWrites(m_Handler.get()));
+
+  // A calendar deleted right after a save: the save is on the disk first.
+  auto other = std::make_unique<CiCalendarHandler>(nullptr, L"Other", c_Kind);
+  other->m_FileName = m_Folder.File(L"other.ics");
+  CCalendarHandler* adopted = Store().AdoptHandler(std::move(other));
+  save(adopted, Event("d", "D"));
+  Store().DeleteHandler(L"Other");
+  EXPECT_EQ((std::vector<std::vector<std::string>>{{"d=D"}}), Layout(m_Folder.File(L"other.ics")));
+}
