@@ -117,7 +117,8 @@ class CItemSchedule : public CItem
   // (once for an occurrence that spans several shown days).
   void GatherEvents(const wxDateTime& day, CEventPositionArray& timed, CEventPositionArray& allDay);
   void CreateAllDayEvents(CEventPositionArray& records, int laneHeight, int dayWidth);
-  void CreateTimedEvents(CEventPositionArray& records, int left, int columnWidth);
+  // `minHeight`: the least box height in pixels.
+  void CreateTimedEvents(CEventPositionArray& records, int left, int columnWidth, int minHeight = 0);
   // One box per event box template, in group content coordinates, and a
   // link button over its corner when the event has a URL.
   void CreateEvent(CItemGroupScroll* group, CalendarComponent* component, const wxRect& rect,
@@ -132,6 +133,11 @@ class CItemSchedule : public CItem
   // box), 3 the rest of the box.
   int IsOverEvent(wxPoint point, CItemScheduleEvent*& box);
 
+  // The height in pixels of one line of the event boxes' text with the
+  // text's top and bottom margins: the least height of a box and an all-day
+  // lane, so a short event or a full band still shows its title. 0 when the
+  // event area draws no text.
+  int EventLineHeight();
   // The divisors and counts as the layout uses them: rows, row minutes and
   // days at least 1, and no more days than a month has.
   int RowHeight() const;

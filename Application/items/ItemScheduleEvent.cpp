@@ -150,6 +150,12 @@ wxRect CItemScheduleEvent::Draw(wxImage& target, bool all)
   return DrawMultilineText(m_Skin, m_FittedText.get(), target, element, textRect, textLook, true);
 }
 
+void CItemScheduleEvent::Translate(const wxPoint& offset)
+{
+  CItemImage::Translate(offset);
+  m_TextRect.Offset(offset);
+}
+
 eEventResult CItemScheduleEvent::OnMouseMove(wxMouseEvent& event)
 {
   const wxPoint point = event.GetPosition();

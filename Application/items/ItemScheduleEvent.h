@@ -28,6 +28,9 @@ class CItemScheduleEvent : public CItemImage
   std::unique_ptr<CItem> Duplicate() override;
   void AddTooltips() override;
   wxRect Draw(wxImage& target, bool all) override;
+  // The text rectangle moves with the box: a scrolling group moves its
+  // children by its offset to draw them.
+  void Translate(const wxPoint& offset) override;
   eEventResult OnMouseMove(wxMouseEvent& event) override;
   eEventResult OnLeftDown(wxMouseEvent& event) override;
   eEventResult OnLeftUp(wxMouseEvent& event) override;

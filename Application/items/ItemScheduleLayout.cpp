@@ -15,6 +15,8 @@
 #include "model/CalendarManager.h"
 #include "model/ComponentFilter.h"
 #include "model/TimeConverter.h"
+#include "skin/Element.h"
+#include "skin/ElementTextable.h"
 #include "skin/Skin.h"
 #include "util/Clock.h"
 #include "util/Log.h"
@@ -172,10 +174,14 @@ void CItemSchedule::Initialize(const wxSize& windowSize)
     GatherEvents(day, timed[d], allDay);
   }
 
+  const int lineHeight = EventLineHeight();
   const int lanes = std::max(1, CheckEventOverlap(allDay, false));
   int laneHeight = m_AllDayMaxHeight;
   if (laneHeight * lanes > m_AllDayAreaPreferredHeight)
     laneHeight = std::max(m_AllDayAreaPreferredHeight / lanes, m_AllDayMinHeight);
+  // Lanes squeezed below a line cut every title in half: the band keeps
+  // readable lanes and scrolls past its largest height instead.
+  laneHeight = std::max(laneHeight, lineHeight);
   const int allDayTotal = lanes * laneHeight;
   const int allDayHeight = std::min(m_AllDayAreaMaxHeight, allDayTotal);
 
@@ -200,10 +206,28 @@ void CItemSchedule::Initialize(const wxSize& windowSize)
   {
     CreateBoxPrototypes(m_CreatedBoxes, GetItems(SCHEDULE_EVENT));
     CreateAllDayEvents(allDay, laneHeight, m_DayWidth);
+    // A box raised to a text line's height covers the minutes below its
+    // event: the overlap columns count them, so a box that follows soon
+    // after stands beside it rather than over its title.
+    const int lineMinutes = lineHeight > 0 ? (lineHeight * rowDuration + rowHeight - 1) / rowHeight : 0;
     for (int d = 0; d < days && rowCount > 0; ++d)
     {
+      std::vector<wxDateTime> ends;
+      for (const auto& record : timed[d])
+      {
+        ends.push_back(record->end);
+        wxDateTime dayEnd = record->start;
+        dayEnd.SetHour(23);
+        dayEnd.SetMinute(59);
+        dayEnd.SetSecond(59);
+        const wxDateTime least = std::min(record->start + wxTimeSpan::Minutes(lineMinutes), dayEnd);
+        if (record->end < least)
+          record->end = least;
+      }
       const int columns = std::max(1, CheckEventOverlap(timed[d], false));
-      CreateTimedEvents(timed[d], m_TimeWidth + d * m_DayWidth, m_DayWidth / columns);
+      for (size_t i = 0; i < ends.size(); ++i)
+        timed[d][i]->end = ends[i];
+      CreateTimedEvents(timed[d], m_TimeWidth + d * m_DayWidth, m_DayWidth / columns, lineHeight);
     }
     m_CreatedBoxes.clear();
   }
@@ -256,6 +280,30 @@ void CItemSchedule::Initialize(const wxSize& windowSize)
   place(*m_AllDayGroup, wxRect(x + m_TimeWidth, y + m_WeekdayHeight, w - m_TimeWidth, allDayHeight),
         m_DayWidth * days, allDayTotal);
   m_SnapStep = rowHeight / 2.0 < 10.0 ? rowHeight : rowHeight / 2.0;
+}
+
+int CItemSchedule::EventLineHeight()
+{
+  if (!m_Skin)
+    return 0;
+  CAppearanceItemArray looks = m_Appearances.GetAppearances(0);
+  // The box draws its text with the last look whose element draws text.
+  for (size_t i = looks.GetCount(); i-- > 0;)
+  {
+    auto* element = dynamic_cast<IElementTextable*>(m_Skin->GetElement(looks[i]->element));
+    if (!element)
+      continue;
+    int line = element->CalculateTextSize(L"Xg", looks[i]).y;
+    if (line <= 0)
+      line = element->GetHeight();
+    if (line <= 0)
+      return 0;
+    auto margin = [this](size_t index) {
+      return index < m_EventTextMargins.GetCount() ? std::max(0, m_EventTextMargins[index]) : 0;
+    };
+    return line + margin(1) + margin(3);
+  }
+  return 0;
 }
 
 void CItemSchedule::GatherEvents(const wxDateTime& day, CEventPositionArray& timed, CEventPositionArray& allDay)
@@ -334,7 +382,7 @@ void CItemSchedule::CreateAllDayEvents(CEventPositionArray& records, int laneHei
   }
 }
 
-void CItemSchedule::CreateTimedEvents(CEventPositionArray& records, int left, int columnWidth)
+void CItemSchedule::CreateTimedEvents(CEventPositionArray& records, int left, int columnWidth, int minHeight)
 {
   int startHour = 0, endHour = 24;
   GetHours(startHour, endHour);
@@ -349,8 +397,8 @@ void CItemSchedule::CreateTimedEvents(CEventPositionArray& records, int left, in
     if (length < m_EventMinLength)
       length = m_EventMinLength;
     length = std::max(1, length);
-    CreateEvent(m_GridGroup.get(), record->component, wxRect(x, top, width, perHour * length / 60),
-                record->start);
+    CreateEvent(m_GridGroup.get(), record->component,
+                wxRect(x, top, width, std::max(perHour * length / 60, minHeight)), record->start);
   }
 }
 

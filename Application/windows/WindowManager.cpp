@@ -384,15 +384,18 @@ std::vector<wxRect> CWindowManager::SeenWindowRects(const SkinData* skins, const
       continue;
     }
     // Not shown yet, as every window before the first redraw has ended: it
-    // will stand where it was left.
-    const bool listed = other != skins->todayWindow.get();
+    // will stand where it was left. The today tile comes up on the first
+    // tick after a start or a skin change when events show in the tray, at
+    // its stored top-left corner.
+    const bool today = other == skins->todayWindow.get();
     const wxString skin = other->GetSkinName();
-    if (!listed || !IsVisible(other) || !HasValue(skin, other->m_Name))
+    const bool coming = today ? m_Config.m_EventsInTray.m_Value : IsVisible(other);
+    if (!coming || !HasValue(skin, other->m_Name))
       continue;
     const wxSize size = other->m_Size.x > 0 && other->m_Size.y > 0 ? other->m_Size : other->m_SkinSize;
     wxPoint position = GetPosition(skin, other->m_Name);
     // The stored point of a window that grows upwards is its bottom edge.
-    if (other->Settings().GrowUpwards())
+    if (!today && other->Settings().GrowUpwards())
       position.y -= size.y;
     rects.emplace_back(position, size);
   }

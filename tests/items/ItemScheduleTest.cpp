@@ -7,7 +7,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -92,6 +94,16 @@ const char c_Calendar[] =
     "DTSTART:20260309T163000\r\nDTEND:20260309T163500\r\nURL:https://example.invalid/tiny\r\nEND:VEVENT\r\n"
     "BEGIN:VEVENT\r\nUID:trip\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Trip\r\n"
     "DTSTART;VALUE=DATE:20260312\r\nDTEND;VALUE=DATE:20260315\r\nEND:VEVENT\r\n"
+    // Sunday: an early and a late event a scroll apart, and a quick entry
+    // with no end followed soon by another.
+    "BEGIN:VEVENT\r\nUID:early\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Early\r\n"
+    "DTSTART:20260315T080000\r\nDTEND:20260315T093000\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:late\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Late\r\n"
+    "DTSTART:20260315T160000\r\nDTEND:20260315T170000\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:quick\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Quick\r\n"
+    "DTSTART:20260315T120000\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:soon\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Soon\r\n"
+    "DTSTART:20260315T121500\r\nDTEND:20260315T123000\r\nEND:VEVENT\r\n"
     // The week after: three all-day events over one day.
     "BEGIN:VEVENT\r\nUID:fair\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Fair\r\n"
     "DTSTART;VALUE=DATE:20260316\r\nDTEND;VALUE=DATE:20260319\r\nEND:VEVENT\r\n"
@@ -520,6 +532,131 @@ TEST_F(ItemSchedule, ThreeOverlappingAllDayEventsShrinkTheLanes)
   // Lanes from the top in the order the days bring them.
   const std::vector<wxRect> expected{{0, 0, 150, 10}, {50, 10, 50, 10}, {50, 20, 100, 10}};
   EXPECT_EQ(expected, boxes);
+}
+
+// Boxes whose event area draws text with a font 10 pixels a character and
+// 20 a line.
+class ItemScheduleText : public ItemSchedule
+{
+ protected:
+  CItemSchedule& MakeWithText(int width = 380, int height = 340, const wchar_t* textMargins = nullptr)
+  {
+    CItemSchedule& schedule = Make(width, height);
+    auto look = new AppearanceItem();
+    look->element = L"font";
+    schedule.m_Appearances.AddAppearanceItem(0, look);
+    if (textMargins)
+      schedule.Set(L"eventarea.textmargins", textMargins);
+    return schedule;
+  }
+
+  skin_items_test::CBlockFont& m_Font = m_Skin.Add<skin_items_test::CBlockFont>(L"font");
+};
+
+// The box moved with the grid's scrolling and its text did not: a title
+// stood, boxless, where the box would be unscrolled, and boxes showed empty.
+TEST_F(ItemScheduleText, ScrolledTitlesStayInsideTheirBoxes)
+{
+  // The grid from y 40, 160 high, over 360 of content (8:00 to 20:00).
+  CConfig::Current()->m_ScheduleEndHour.Set(wxString(), wxString(), 20);
+  CItemSchedule& schedule = MakeWithText(380, 200);
+  schedule.Set(L"autoscroll", L"0");
+  LayOut();
+  // "Early" (0 to 45) and the Sunday noon boxes (120 to 147) lie above.
+  schedule.m_GridGroup->SetScrollOffset(150, false);
+  ASSERT_EQ(150, schedule.m_GridGroup->GetContentOffset());
+
+  wxImage image(380, 200);
+  image.InitAlpha();
+  memset(image.GetAlpha(), 0, 380 * 200);
+  schedule.Draw(image, true);
+
+  std::vector<CItemScheduleEvent*> late = Boxes(*schedule.m_GridGroup, L"Late");
+  ASSERT_EQ(1u, late.size());
+  // Sunday's column, 16:00 to 17:00, 150 scrolled away under the grid's top.
+  const wxRect shown(30 + 6 * 50, 40 + 240 - 150, 50, 30);
+  EXPECT_EQ(wxRect(330, 240, 50, 30), late[0]->m_Rect);
+  std::vector<wxRect> boxes;
+  for (const auto& child : schedule.m_GridGroup->m_Children)
+  {
+    if (!dynamic_cast<CItemScheduleEvent*>(child.get()))
+      continue;
+    // Window coordinates of the box as shown.
+    wxRect box = child->m_Rect;
+    box.Offset(0, 40 - 150);
+    boxes.push_back(box);
+  }
+  int inside = 0;
+  // The grid only: the all-day band above it shows "Trip".
+  for (int y = 40; y < 200; ++y)
+  {
+    for (int x = 0; x < 380; ++x)
+    {
+      if (image.GetAlpha(x, y) == 0)
+        continue;
+      const bool inBox = std::any_of(boxes.begin(), boxes.end(), [&](const wxRect& box) { return box.Contains(x, y); });
+      ASSERT_TRUE(inBox) << "text drawn where no box is, at " << x << "," << y;
+      if (shown.Contains(x, y))
+        ++inside;
+    }
+  }
+  // "Late": four glyphs of 10 by 20, clipped to the box.
+  EXPECT_EQ(40 * 20, inside);
+  // Input still meets the text where it is drawn: content coordinates.
+  EXPECT_EQ(wxRect(330, 240, 50, 30), late[0]->m_TextRect);
+}
+
+// Lanes squeezed to the preferred height cut every title to its top half.
+TEST_F(ItemScheduleText, ThreeAllDayEventsOnADayKeepALineEach)
+{
+  m_Window->m_ScheduleOffset = 7;
+  CItemSchedule& schedule = MakeWithText();
+  LayOut();
+  ASSERT_EQ(20, schedule.EventLineHeight());
+  std::vector<wxRect> boxes;
+  for (const wchar_t* summary : {L"Fair", L"Course", L"Visit"})
+  {
+    for (CItemScheduleEvent* box : Boxes(*schedule.m_AllDayGroup, summary))
+    {
+      boxes.push_back(box->m_Rect);
+      EXPECT_GE(box->m_TextRect.height, 20) << summary;
+    }
+  }
+  const std::vector<wxRect> expected{{0, 0, 150, 20}, {50, 20, 50, 20}, {50, 40, 100, 20}};
+  EXPECT_EQ(expected, boxes);
+  // Past the area's largest height (50) the band scrolls to its third lane.
+  EXPECT_EQ(50, schedule.m_AllDayGroup->m_Rect.height);
+  EXPECT_EQ(60, schedule.m_AllDayGroup->m_ContentsHeight);
+  EXPECT_EQ(20 + 50, schedule.m_GridGroup->m_Rect.y);
+}
+
+// An entry with no end was a box of a few pixels that showed nothing.
+TEST_F(ItemScheduleText, ShortEventsAreAtLeastALineHigh)
+{
+  struct Case
+  {
+    const char* name;
+    const wchar_t* margins;
+    wxRect quick, soon;  // grid content coordinates
+  };
+  // Sunday's column starts at 330; 12:00 is at 120, 12:15 at 127. A line
+  // takes 40 minutes: "Soon" begins under "Quick" and stands beside it.
+  const Case cases[] = {
+      {"no margins", nullptr, {330, 120, 25, 20}, {355, 127, 25, 20}},
+      {"the line's margins count", L"0,3,0,4", {330, 120, 25, 27}, {355, 127, 25, 27}},
+  };
+  for (const Case& c : cases)
+  {
+    MakeWithText(380, 340, c.margins);
+    CItemSchedule& schedule = LayOut();
+    std::vector<CItemScheduleEvent*> quick = Boxes(*schedule.m_GridGroup, L"Quick");
+    std::vector<CItemScheduleEvent*> soon = Boxes(*schedule.m_GridGroup, L"Soon");
+    ASSERT_EQ(1u, quick.size()) << c.name;
+    ASSERT_EQ(1u, soon.size()) << c.name;
+    EXPECT_EQ(c.quick, quick[0]->m_Rect) << c.name;
+    EXPECT_EQ(c.soon, soon[0]->m_Rect) << c.name;
+    EXPECT_EQ(20, quick[0]->m_TextRect.height) << c.name;
+  }
 }
 
 TEST_F(ItemSchedule, DateUnderThePoint)

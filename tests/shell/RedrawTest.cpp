@@ -220,6 +220,40 @@ TEST_F(RedrawingAll, ANewWindowTakesAPlaceOnNoOtherWindowAndKeepsIt)
   app.m_Config->m_WindowVisible.Set(L"", L"Hidden", true);
 }
 
+// A window turned on after a first start was placed over the Today tile,
+// which comes up only after the redraw that places the windows.
+TEST_F(RedrawingAll, ANewWindowKeepsClearOfTheTodayTileAboutToComeUp)
+{
+  CPlumetra& app = wxGetApp();
+  CWindowManager& manager = *app.m_WindowManager;
+  const wxRect area = wxDisplay(0u).GetClientArea();
+  // The tile's stored place is where the month would cascade to.
+  const wxRect tile(area.x + (area.width - 200) / 2, area.y + 100, 120, 80);
+  manager.SetPosition(L"", L"Today", tile.GetPosition());
+  const bool eventsInTray = app.m_Config->m_EventsInTray.m_Value;
+  const struct
+  {
+    const char* name;
+    bool eventsInTray;  // the tile comes up by itself
+    bool clear;
+  } cases[] = {{"the tile comes up", true, true}, {"the tile stays down", false, false}};
+  for (const auto& c : cases)
+  {
+    manager.SetPosition(L"", L"Month", wxPoint(-1, -1));
+    manager.SetPosition(L"", L"Tasks", wxPoint(-1, -1));
+    app.m_Config->m_EventsInTray.m_Value = c.eventsInTray;
+    auto today = std::make_unique<CWindowContainer>(L"Today", nullptr, testing_seams::Views());
+    today->m_SkinSize = tile.GetSize();
+    app.m_SkinData->todayWindow = std::move(today);
+    ASSERT_FALSE(app.m_SkinData->todayWindow->m_Impl.IsShown());
+    app.RedrawAll(true, false);
+    const wxRect month(Window(0)->m_Position, Window(0)->m_Size);
+    EXPECT_EQ(c.clear, !month.Intersects(tile)) << c.name << ": " << month.x << "," << month.y;
+    EXPECT_TRUE(area.Contains(month)) << c.name;
+  }
+  app.m_Config->m_EventsInTray.m_Value = eventsInTray;
+}
+
 TEST_F(RedrawingAll, EverythingHiddenIsAskedAboutOnlyWhenNothingCanBeReached)
 {
   const int kNotAsked = 0;
