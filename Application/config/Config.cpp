@@ -1,4 +1,5 @@
 #include "config/Config.h"
+#include "config/CalendarName.h"
 
 #include <algorithm>
 #include <functional>
@@ -474,9 +475,8 @@ void CConfig::ReadCalendars()
 
     // An id that cannot name a group would let the handler's settings
     // address some other group of the file.
-    wxString unused;
     CConfigCalendars* calendars = CConfigCalendars::Current();
-    const bool nameable = EncodeGroupName(item.m_Name, unused);
+    const bool nameable = calendar_name::CheckStorable(item.m_Name).Accepted();
     if (calendars && nameable && calendars->AddCalendar(item, kind))
     {
       m_Calendars.Add(item.m_Name);

@@ -380,19 +380,19 @@ void CDialogOptions::OnCalendarsDuplicate(wxCommandEvent& /*event*/)
       name = wxGetTextFromUser(_("Please enter a name for the calendar."),
                                _("Enter text") + L" .:. " + m_Context.applicationTitle, name, this, wxDefaultCoord,
                                wxDefaultCoord, true);
-    const NameProblem problem = CheckName(name, m_Calendars, UnloadedNames(m_Context.config));
-    if (problem == NameProblem::Empty)
+    const calendar_name::Verdict verdict = CheckName(name, m_Calendars, UnloadedNames(m_Context.config));
+    if (verdict.problem == calendar_name::Problem::Empty)
       return;
-    if (problem == NameProblem::IllegalCharacter)
+    if (verdict.Accepted())
+      break;
+    // A name taken, or one whose offline copy is taken, can be typed again.
+    if (verdict.problem != calendar_name::Problem::InUse &&
+        verdict.problem != calendar_name::Problem::SharesOfflineCopy)
     {
-      CDialogMessage::Error(this, _("Illegal character!"),
-                            _("It's not allowed to use the '/' or ';' characters in the name."));
+      CDialogMessage::Error(this, verdict.Headline(), verdict.Message());
       return;
     }
-    if (problem == NameProblem::None)
-      break;
-    if (CDialogMessage::Information2(this, _("Choose another name."),
-                                     wxString::Format(_("A calendar called \"%s\" already exists."), name)) != 5100)
+    if (CDialogMessage::Information2(this, _("Choose another name."), verdict.Message()) != 5100)
       return;
   }
 

@@ -363,6 +363,17 @@ TEST_F(CalendarsPageTest, DuplicateProposesACopyAndRefusesNamesInUseOrWithSepara
   EXPECT_TRUE(copy.m_OwnsHandler);
   EXPECT_EQ(L"Work 2", copy.m_Handler->m_CalendarId);
   EXPECT_NE(m_Dialog->m_Calendars[0].m_Handler, copy.m_Handler);
+
+  // Regression: "Team:A" and "Team_A" were both taken, and shared one
+  // offline copy file.
+  AnswerNames({L"Team:A"});
+  Click(&CDialogOptions::OnCalendarsDuplicate);
+  AnswerNames({L"Team_A"});
+  testing_seams::PrepareAnswer(5101);
+  Click(&CDialogOptions::OnCalendarsDuplicate);
+  EXPECT_EQ(L"Choose another name.", testing_seams::ShownMessages().back().headline);
+  EXPECT_TRUE(testing_seams::ShownMessages().back().text.Contains(L"\"Team:A\"")) << "names the clash";
+  EXPECT_EQ(Names({L"Work", L"Web", L"Work 2", L"Team:A"}), Listed());
 }
 
 TEST_F(CalendarsPageTest, DuplicateCopiesEditsAndRowsWithoutAGridRow)
