@@ -367,6 +367,8 @@ class CDialogOptions : public wxDialog
   void SaveCalendarsPage();
   void SavePlace();
   void RequestRefresh();
+  // Says that OK could not keep the settings and the dialog stays open.
+  void TellSettingsNotWritten();
   // The "Hotkey_" function chosen in 1301, or "".
   wxString ChosenHotkeyFunction() const;
   // The first selected row of 1300, or -1.
