@@ -337,6 +337,7 @@ void CDialogOptions::OnOK(wxCommandEvent& /*event*/)
   {
     WriteGeneralPage();
     SaveCalendarsPage();
+    ResetOfflineCopies();
     SaveSkinsPage();
     if (m_Advanced)
       m_Advanced->ParseAdvancedSettings(m_AdvancedGrid);
