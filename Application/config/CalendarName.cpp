@@ -65,8 +65,9 @@ wxString Verdict::Message() const
     case Problem::Reserved:
       return wxString::Format(_("A calendar cannot be called \"%s\"."), detail);
     case Problem::ControlCharacter:
-    case Problem::Separator:
       return wxString::Format(_("It's not allowed to use the %s character in the name."), detail);
+    case Problem::Separator:
+      return _("It's not allowed to use the '/' or ';' characters in the name.");
     case Problem::InUse:
       return wxString::Format(_("A calendar called \"%s\" already exists."), detail);
     case Problem::SharesOfflineCopy:
