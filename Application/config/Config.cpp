@@ -1,6 +1,12 @@
 #include "config/Config.h"
+#include "config/CalendarName.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 
@@ -367,6 +373,29 @@ bool CConfig::Flush()
   return written;
 }
 
+bool CConfig::CanWriteStore()
+{
+  const wxString file = StoreFile(config_store::Store());
+  const std::string path(file.fn_str());
+  struct stat info;
+  if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+  {
+    CLog::ErrorArgs(L"CConfig::CanWriteStore(): the settings file \"%s\" is not a file", file);
+    return false;
+  }
+  // The write goes to a new file beside the old one: that must be possible.
+  std::string probe = wxFileName(file).GetPathWithSep().utf8_string() + ".plumetra2-probe-XXXXXX";
+  const int fd = mkstemp(&probe[0]);
+  if (fd < 0)
+  {
+    CLog::ErrorArgs(L"CConfig::CanWriteStore(): no new file can be made beside \"%s\" (error %i)", file, errno);
+    return false;
+  }
+  close(fd);
+  unlink(probe.c_str());
+  return true;
+}
+
 // ---- Values worker threads read ----
 
 WorkerSettings CConfig::GetWorkerSettings()
@@ -474,9 +503,8 @@ void CConfig::ReadCalendars()
 
     // An id that cannot name a group would let the handler's settings
     // address some other group of the file.
-    wxString unused;
     CConfigCalendars* calendars = CConfigCalendars::Current();
-    const bool nameable = EncodeGroupName(item.m_Name, unused);
+    const bool nameable = calendar_name::CheckStorable(item.m_Name).Accepted();
     if (calendars && nameable && calendars->AddCalendar(item, kind))
     {
       m_Calendars.Add(item.m_Name);

@@ -88,6 +88,11 @@ public:
   // when both attempts failed (logged as an error naming the file).
   static bool Flush();
   static int c_FlushRetryDelayMs;  // 500; tests shorten it
+  // Whether a flush could replace the settings file now: its folder takes a
+  // new file and the path is no folder or other non-file. Nothing is
+  // changed. For callers that must not apply what could not be kept (a
+  // flush can still fail afterwards, e.g. on a full disk).
+  static bool CanWriteStore();
   // The group name under which a calendar id, skin, window, dialog or
   // template name is stored: "/" escaped as "_#FS#_". False for a name that
   // must not become a group: empty, "." or "..", or with a control

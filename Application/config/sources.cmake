@@ -1,5 +1,6 @@
 set(SUBSYSTEM_SOURCES
   BackupHelper.cpp
+  CalendarName.cpp
   Config.cpp
   ConfigCalendars.cpp
   ConfigTable.cpp

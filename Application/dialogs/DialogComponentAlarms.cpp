@@ -19,6 +19,7 @@
 #include "model/AlarmManager.h"
 #include "model/CalendarManager.h"
 #include "util/AlarmProgram.h"
+#include "util/AlarmProgramRecords.h"
 #include "util/Util.h"
 #include "windows/WindowHost.h"
 #include "util/IcalWalk.h"
@@ -334,7 +335,10 @@ void CDialogComponent::CreateAlarms(const CDialogStores& stores, icalcomponent* 
       icalcomponent_add_property(valarm, icalproperty_new_attach(attach));
       icalattach_unref(attach);
       if (alarm->m_ChosenHere && CAlarmProgram::IsProgram(alarm->m_Sound))
+      {
         CAlarmProgram::Mark(valarm);
+        CAlarmProgramRecords::Record(CUtil::GetGUID(component), CAlarmProgram::AlarmKey(valarm), alarm->m_Sound);
+      }
     }
     if (alarm->m_NoSound)
       CUtil::SetXProperty(valarm, L"X-PLUMETRA-ALARM-NOSOUND", L"1");
@@ -423,11 +427,14 @@ void CDialogComponent::ParseAlarm(icalcomponent* component)
     m_ReadingAlarms = true;
     const size_t rows = m_Alarms.GetCount();
     CreateNewAlarm(value, unit, method, sound, noSound);
-    // A program keeps running only if this editor wrote it: one that an
-    // older version or another program left stays unmarked until the user
+    // A program keeps running only if this editor wrote and recorded it:
+    // one that an older version or another program left, or a mark that
+    // another writer of the file copied, stays unmarked until the user
     // chooses it again.
     if (m_Alarms.GetCount() > rows)
-      m_Alarms.Last()->m_ChosenHere = CAlarmProgram::IsMarked(valarm);
+      m_Alarms.Last()->m_ChosenHere =
+          CAlarmProgram::IsMarked(valarm) &&
+          CAlarmProgramRecords::Holds(CUtil::GetGUID(component), CAlarmProgram::AlarmKey(valarm), sound);
     m_ReadingAlarms = false;
   }
 }

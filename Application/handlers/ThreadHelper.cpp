@@ -15,6 +15,7 @@
 #include <wx/uri.h>
 #include <wx/utils.h>
 
+#include "config/CalendarName.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/Offline.h"
 #include "handlers/PluginHandler.h"
@@ -287,14 +288,9 @@ wxFileName CThreadHelper::CreateOfflineFilePath(const wxString& folder, const wx
   if (safe.Lower().EndsWith(L".ics"))
     safe.RemoveLast(4);
   safe += L".ics";
-  for (const wchar_t* c = L"\\/:*?\"<>|"; *c; ++c) safe.Replace(wxString(*c), L"_");
-  // A name that parses as a fragment or query would lose its tail: escape
-  // what a URI path cannot hold (blanks and non-ASCII become %-escapes of
-  // their UTF-8 bytes), then give blanks back.
-  safe.Replace(L"#", L"%23");
-  wxString escaped = wxURI(safe).BuildURI();
-  escaped.Replace(L"%20", L" ");
-  wxFileName file(escaped);
+  // The calendar names' check refuses a name whose copy would be another's
+  // by the same rule.
+  wxFileName file(calendar_name::FileForm(safe));
   file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE, folder);
   return file;
 }

@@ -46,7 +46,7 @@ struct ComponentAlarm
   wxDateTime m_Time;  // when it is due; invalid when it has no further time
   int m_Offset = 0;   // seconds from the occurrence's start (events) or due (tasks); negative: before
   wxString m_Sound;   // sound file of the VALARM; empty for the default sound
-  bool m_SoundMarked = false;  // this program's alarm editor wrote it (CAlarmProgram::IsMarked)
+  bool m_SoundMarked = false;  // this program's alarm editor wrote and recorded it (CAlarmProgramRecords)
   bool m_NoSound = false;
 };
 

@@ -23,6 +23,7 @@
 #include "model/OccurrenceCursor.h"
 #include "model/TimeConverter.h"
 #include "util/AlarmProgram.h"
+#include "util/AlarmProgramRecords.h"
 #include "util/Log.h"
 #include "util/Clock.h"
 #include "util/Util.h"
@@ -888,7 +889,11 @@ void CCalendarManager::UpdateAlarm(CalendarComponent* record, bool noAlarmCompon
     entry->m_Offset = icaldurationtype_as_int(icalproperty_get_trigger(trigger).duration);
     entry->m_Time = GetNextAlarmTime(record, entry->m_Offset);
     entry->m_Sound = AlarmSound(alarm);
-    entry->m_SoundMarked = CAlarmProgram::IsMarked(alarm);
+    // The mark is part of the file, which others may write: only the
+    // editor's record in the configuration folder lets the program run.
+    entry->m_SoundMarked = CAlarmProgram::IsMarked(alarm) &&
+                           CAlarmProgramRecords::Holds(CUtil::GetGUID(component), CAlarmProgram::AlarmKey(alarm),
+                                                       entry->m_Sound);
     entry->m_NoSound = !CUtil::GetXProperty(alarm, L"X-PLUMETRA-ALARM-NOSOUND").empty();
     if (entry->m_Time.IsValid())
       record->m_AlarmBaseTime = entry->m_Time - wxTimeSpan::Seconds(entry->m_Offset);

@@ -21,7 +21,7 @@ struct AlarmComponent
   wxString guid;    // UID of the component
   wxString sound;   // sound file or command line; "" = the default sound
   bool noSound = false;
-  bool soundMarked = false;  // the alarm editor wrote `sound` (CAlarmProgram::IsMarked)
+  bool soundMarked = false;  // the alarm editor wrote and recorded `sound` (CAlarmProgramRecords)
 };
 
 // -1, 0 or 1 by time, then by UID, so that the order does not hang on the

@@ -175,19 +175,11 @@ wxArrayString CategoryChoices(const CStringMap& categories)
   return names;
 }
 
-NameProblem CheckName(const wxString& name, const CCalendarArray& calendars, const wxArrayString& others)
+calendar_name::Verdict CheckName(const wxString& name, const CCalendarArray& calendars, const wxArrayString& others)
 {
-  if (name.empty())
-    return NameProblem::Empty;
-  if (name.find_first_of(L"/;") != wxString::npos)
-    return NameProblem::IllegalCharacter;
-  for (const CalendarItem& item : calendars)
-    if (item.m_Name.IsSameAs(name, false))
-      return NameProblem::InUse;
-  for (const wxString& other : others)
-    if (other.IsSameAs(name, false))
-      return NameProblem::InUse;
-  return NameProblem::None;
+  wxArrayString taken = others;
+  for (const CalendarItem& item : calendars) taken.Add(item.m_Name);
+  return calendar_name::Check(name, taken);
 }
 
 int Move(CCalendarArray& calendars, int index, int step)

@@ -10,6 +10,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "config/CalendarName.h"
 #include "config/ConfigTypes.h"
 #include "util/Collections.h"
 
@@ -92,18 +93,10 @@ wxString StoredCategory(CStringMap& categories, const wxString& typed);
 // The empty choice, then every translated name, ascending.
 wxArrayString CategoryChoices(const CStringMap& categories);
 
-// Why a name cannot be a calendar's name; names are ids and become settings
-// groups, and ids are joined with ";" elsewhere.
-enum class NameProblem
-{
-  None,
-  Empty,
-  IllegalCharacter,  // "/" or ";"
-  InUse              // case ignored
-};
-// `others`: names the list does not show but that are taken (stored
+// Whether `name` may name a new calendar beside `calendars` (calendar_name::
+// Check). `others`: names the list does not show but that are taken (stored
 // calendars whose kind could not be made).
-NameProblem CheckName(const wxString& name, const CCalendarArray& calendars, const wxArrayString& others);
+calendar_name::Verdict CheckName(const wxString& name, const CCalendarArray& calendars, const wxArrayString& others);
 
 // Swaps the item at `index` with its neighbour `step` (-1 or 1) places
 // away; the index it has afterwards (unchanged when it could not move).

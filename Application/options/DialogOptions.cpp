@@ -314,19 +314,41 @@ void CDialogOptions::RequestRefresh()
     m_Context.host->RequestRefresh();
 }
 
+void CDialogOptions::TellSettingsNotWritten()
+{
+  CDialogMessage::Error(this, _("Unable to save the settings!"),
+                        _("The settings file cannot be written (the log names it), so the changes would be gone at "
+                          "the next start. Make it writable and press OK again, or press Cancel."));
+}
+
 void CDialogOptions::OnOK(wxCommandEvent& /*event*/)
 {
   if (m_ButtonBar)
     m_ButtonBar->SetFocus();
+  // Values taken without being kept would be lost at the next start while
+  // the closed dialog said they were taken: the dialog stays, nothing taken.
+  if (m_Context.config && !CConfig::CanWriteStore())
+  {
+    TellSettingsNotWritten();
+    return;
+  }
   Hide();
   if (m_Context.config)
   {
     WriteGeneralPage();
     SaveCalendarsPage();
+    ResetOfflineCopies();
     SaveSkinsPage();
     if (m_Advanced)
       m_Advanced->ParseAdvancedSettings(m_AdvancedGrid);
-    m_Context.config->Save(true);
+    // The file could still fail now (a full disk): the values are taken,
+    // but the user hears that they are not kept and may try again.
+    if (!m_Context.config->Save(true))
+    {
+      Show();
+      TellSettingsNotWritten();
+      return;
+    }
   }
   SaveCategories();
   RequestRefresh();

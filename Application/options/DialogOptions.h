@@ -237,6 +237,9 @@ class CDialogOptions : public wxDialog
   static std::function<wxString(wxWindow* parent, const wxString& proposed)> c_CalendarNamePrompt;
 
   CCalendarArray m_Calendars;                 // the page's list; handlers per m_OwnsHandler
+  // Calendars whose offline copy "Reset offline copy" asked to reset: done
+  // at OK (ResetOfflineCopies), forgotten at Cancel.
+  wxArrayString m_OfflineResets;
   CStringMap m_AllCategories;                 // translated name -> stored name
   wxPropertyGrid* m_CalendarsGrid = nullptr;  // id 115
   wxListBox* m_CalendarList = nullptr;        // id 1201
@@ -365,8 +368,13 @@ class CDialogOptions : public wxDialog
   void FillLanguages();
   void WriteGeneralPage();
   void SaveCalendarsPage();
+  // For each calendar in m_OfflineResets: stops its worker, deletes its
+  // offline copy and, when it is on, starts a worker that reads it afresh.
+  void ResetOfflineCopies();
   void SavePlace();
   void RequestRefresh();
+  // Says that OK could not keep the settings and the dialog stays open.
+  void TellSettingsNotWritten();
   // The "Hotkey_" function chosen in 1301, or "".
   wxString ChosenHotkeyFunction() const;
   // The first selected row of 1300, or -1.

@@ -266,7 +266,8 @@ void CDialogOptions::UpdateCalendarControls()
   m_CalendarsGrid->Refresh();
 
   const wxString offline = item.m_Handler->GetOfflineCopy();
-  ShowButton(this, ID_CALENDARS_RESET_OFFLINE, !offline.empty(), !offline.empty() && wxFileExists(offline));
+  ShowButton(this, ID_CALENDARS_RESET_OFFLINE, !offline.empty(),
+             !offline.empty() && wxFileExists(offline) && m_OfflineResets.Index(item.m_Name) == wxNOT_FOUND);
   ShowButton(this, ID_CALENDARS_AUTHENTICATE, (flags & CCalendarHandler::SUPPORT_AUTHENTICATE) != 0);
 }
 
@@ -380,19 +381,19 @@ void CDialogOptions::OnCalendarsDuplicate(wxCommandEvent& /*event*/)
       name = wxGetTextFromUser(_("Please enter a name for the calendar."),
                                _("Enter text") + L" .:. " + m_Context.applicationTitle, name, this, wxDefaultCoord,
                                wxDefaultCoord, true);
-    const NameProblem problem = CheckName(name, m_Calendars, UnloadedNames(m_Context.config));
-    if (problem == NameProblem::Empty)
+    const calendar_name::Verdict verdict = CheckName(name, m_Calendars, UnloadedNames(m_Context.config));
+    if (verdict.problem == calendar_name::Problem::Empty)
       return;
-    if (problem == NameProblem::IllegalCharacter)
+    if (verdict.Accepted())
+      break;
+    // A name taken, or one whose offline copy is taken, can be typed again.
+    if (verdict.problem != calendar_name::Problem::InUse &&
+        verdict.problem != calendar_name::Problem::SharesOfflineCopy)
     {
-      CDialogMessage::Error(this, _("Illegal character!"),
-                            _("It's not allowed to use the '/' or ';' characters in the name."));
+      CDialogMessage::Error(this, verdict.Headline(), verdict.Message());
       return;
     }
-    if (problem == NameProblem::None)
-      break;
-    if (CDialogMessage::Information2(this, _("Choose another name."),
-                                     wxString::Format(_("A calendar called \"%s\" already exists."), name)) != 5100)
+    if (CDialogMessage::Information2(this, _("Choose another name."), verdict.Message()) != 5100)
       return;
   }
 
@@ -445,20 +446,39 @@ void CDialogOptions::OnCalendarsResetOffline(wxCommandEvent& /*event*/)
   const int selection = m_CalendarList ? m_CalendarList->GetSelection() : -1;
   if (selection < 0 || static_cast<size_t>(selection) >= m_Calendars.size())
     return;
-  CCalendarHandler* handler = m_Calendars[selection].m_Handler;
-  const wxString path = handler->GetOfflineCopy();
-  if (path.empty())
-    return;
-  // A running sync worker writes its offline copy from what it holds, so a
-  // copy deleted under it comes back. Disabling stops and joins it; the
-  // calendar keeps its enabled state and syncs again once the refresh after
-  // OK (or the next start) makes its handler anew.
-  const bool enabled = handler->m_Enabled;
-  handler->SetEnabled(false);
-  handler->m_Enabled = enabled;
-  if (wxFileExists(path) && !wxRemoveFile(path))
-    CLog::WarningArgs(L"CDialogOptions::OnCalendarsResetOffline(): Unable to delete %s", path);
+  // Only noted: Cancel must leave the calendar as it was, its worker running.
+  if (m_OfflineResets.Index(m_Calendars[selection].m_Name) == wxNOT_FOUND)
+    m_OfflineResets.Add(m_Calendars[selection].m_Name);
   EnableById(this, ID_CALENDARS_RESET_OFFLINE, false);
+}
+
+void CDialogOptions::ResetOfflineCopies()
+{
+  for (CalendarItem& item : m_Calendars)
+  {
+    CCalendarHandler* handler = item.m_Handler;
+    if (!handler || m_OfflineResets.Index(item.m_Name) == wxNOT_FOUND)
+      continue;
+    const wxString path = handler->GetOfflineCopy();
+    if (path.empty())
+      continue;
+    // A running sync worker writes its offline copy from what it holds, so a
+    // copy deleted under it comes back: it is stopped and joined first. The
+    // calendar keeps its enabled state; a new worker reads the server afresh.
+    const bool enabled = handler->m_Enabled;
+    handler->SetEnabled(false);
+    handler->m_Enabled = enabled;
+    if (wxFileExists(path) && !wxRemoveFile(path))
+      CLog::WarningArgs(L"CDialogOptions::ResetOfflineCopies(): Unable to delete %s", path);
+    // A calendar the page added has no worker yet: the refresh after OK
+    // starts it.
+    if (enabled && !item.m_OwnsHandler)
+    {
+      handler->Initialize(nullptr);
+      handler->Read();
+    }
+  }
+  m_OfflineResets.Clear();
 }
 
 void CDialogOptions::OnCalendarsAuthenticate(wxCommandEvent& /*event*/)

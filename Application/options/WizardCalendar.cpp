@@ -121,23 +121,12 @@ void CWizardPageCalendarName::OnWizardPageChanging(wxWizardEvent& event)
   if (!event.GetDirection())
     return;
   const wxString name = m_Name->GetValue();
-  switch (calendar_rows::CheckName(name, m_Calendars, wxArrayString()))
+  const calendar_name::Verdict verdict = calendar_rows::CheckName(name, m_Calendars, wxArrayString());
+  if (!verdict.Accepted())
   {
-    case calendar_rows::NameProblem::InUse:
-      CDialogMessage::Error(this, _("The calendar already exists!"), _("Please choose some other name for the calendar."));
-      event.Veto();
-      return;
-    case calendar_rows::NameProblem::Empty:
-      CDialogMessage::Error(this, _("The calendar name is empty!"), _("You must give a name for the calendar."));
-      event.Veto();
-      return;
-    case calendar_rows::NameProblem::IllegalCharacter:
-      CDialogMessage::Error(this, _("Illegal character!"),
-                            _("It's not allowed to use the '/' or ';' characters in the name."));
-      event.Veto();
-      return;
-    case calendar_rows::NameProblem::None:
-      break;
+    CDialogMessage::Error(this, verdict.Headline(), verdict.Message());
+    event.Veto();
+    return;
   }
   if (CCalendarHandler* handler = Handler())
     handler->m_CalendarId = name;

@@ -141,6 +141,13 @@ void CAlarmProgram::Mark(icalcomponent* valarm)
     icalproperty_set_parameter_from_string(attach, c_MarkParameter, "1");
 }
 
+wxString CAlarmProgram::AlarmKey(icalcomponent* valarm)
+{
+  icalproperty* trigger = valarm ? icalcomponent_get_first_property(valarm, ICAL_TRIGGER_PROPERTY) : nullptr;
+  const char* value = trigger ? icalproperty_get_value_as_string(trigger) : nullptr;
+  return value ? wxString::FromUTF8(value) : wxString();
+}
+
 int CAlarmProgram::StripForeign(icalcomponent* component)
 {
   return Strip(component, 0);

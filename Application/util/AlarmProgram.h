@@ -1,8 +1,10 @@
 // CAlarmProgram: which alarm attachments may run as a program. A due AUDIO
 // alarm whose attachment is neither a sound file nor an address is a command
 // line; calendar data is outside input, so such a command runs only when this
-// program's own alarm editor wrote it, which it records with a parameter on
-// the ATTACH property. Every path that brings items in from outside (import,
+// program's own alarm editor wrote it, which it marks with a parameter on
+// the ATTACH property and records where only this program writes
+// (CAlarmProgramRecords): the mark alone, which any file may carry, never
+// suffices. Every path that brings items in from outside (import,
 // file drops, backup restore, downloads) strips that parameter and every
 // program attachment first, so a received invitation can neither carry a
 // command nor forge the record. Static and window-free; any thread.
@@ -37,6 +39,10 @@ public:
   // Records on the alarm's first ATTACH that the editor wrote it; no-op
   // without one.
   static void Mark(icalcomponent* valarm);
+  // What tells the alarm apart from the item's others where its program is
+  // recorded (CAlarmProgramRecords): its TRIGGER as libical writes the
+  // value ("-PT15M"); "" without one or for null.
+  static wxString AlarmKey(icalcomponent* valarm);
 
   // Walks `component` and everything below it (a VCALENDAR, an item or a
   // single VALARM): takes the record off every alarm attachment and removes

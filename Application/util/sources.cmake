@@ -1,5 +1,6 @@
 set(SUBSYSTEM_SOURCES
   AlarmProgram.cpp
+  AlarmProgramRecords.cpp
   Base64.cpp
   AtomicFile.cpp
   AppPaths.cpp

@@ -80,6 +80,7 @@ AlarmSoundChoice CAlarmSound::Choose(const wxString& sound, const CalendarCompon
     choice.warning = wxString::Format(L"The alarm program \"%s\" was not run: it was not set in this program's alarm "
                                       L"editor (choose it there again to run it).",
                                       sound);
+    choice.notRecorded = true;
     return choice;
   }
   if (!IsLocalItem(record))

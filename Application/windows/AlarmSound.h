@@ -25,6 +25,9 @@ struct AlarmSoundChoice
   wxString file;
   wxArrayString arguments;
   wxString warning;  // for the log; "" when nothing was refused
+  // A program that was not set in this program's alarm editor (or whose
+  // record is gone): the one refusal the user is told of, not only the log.
+  bool notRecorded = false;
 };
 
 class CAlarmSound
@@ -41,7 +44,7 @@ public:
   static wxArrayString BuildArguments(const wxString& command, const CalendarComponent* record);
   // What to do for the sound value (the default sound's value is the
   // caller's). `record` is the alarm's item, null when it is gone; `marked`:
-  // the alarm editor wrote the value (false for the settings' default sound,
-  // which never runs as a program).
+  // the alarm editor wrote and recorded the value (false for the settings'
+  // default sound, which never runs as a program).
   static AlarmSoundChoice Choose(const wxString& sound, const CalendarComponent* record, bool marked);
 };

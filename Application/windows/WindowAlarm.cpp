@@ -14,9 +14,11 @@
 #include "model/TimeConverter.h"
 #include "platform/Launcher.h"
 #include "platform/SoundPlayer.h"
+#include "util/AlarmProgramRecords.h"
 #include "util/AppPaths.h"
 #include "util/Clock.h"
 #include "util/Log.h"
+#include "util/MessagePresenter.h"
 #include "util/Util.h"
 #include "windows/AlarmSound.h"
 #include "windows/TickTiming.h"
@@ -217,6 +219,7 @@ void CWindowAlarm::SoundAlarms(const std::vector<const AlarmComponent*>& alarms,
   // At a start hundreds of alarms may be due at once: starting a player for
   // each only to stop it again kept the program busy for seconds.
   wxString lastFile;
+  wxArrayString refused;
   for (const AlarmComponent* alarm : alarms)
   {
     const wxString sound = alarm->sound.empty() ? m_DefaultSound : alarm->sound;
@@ -226,6 +229,10 @@ void CWindowAlarm::SoundAlarms(const std::vector<const AlarmComponent*>& alarms,
     const AlarmSoundChoice choice = CAlarmSound::Choose(sound, record, !alarm->sound.empty() && alarm->soundMarked);
     if (!choice.warning.empty())
       CLog::WarningArgs(L"CWindowAlarm::SoundAlarms(): %s Playing the default sound.", choice.warning);
+    // An alarm sounds again at every new alarm and after each snooze: the
+    // user hears of its program once a run.
+    if (choice.notRecorded && CAlarmProgramRecords::FirstRefusal(alarm->guid, sound))
+      refused.Add(sound);
     switch (choice.kind)
     {
       case AlarmSoundChoice::PLAY_FILE:
@@ -242,6 +249,12 @@ void CWindowAlarm::SoundAlarms(const std::vector<const AlarmComponent*>& alarms,
   }
   if (!lastFile.empty())
     PlayFile(lastFile, now);
+  if (!refused.IsEmpty())
+    CMessagePresenter::Warning(nullptr, _("An alarm's program was not run"),
+                               wxString::Format(_("This program was not set in Plumetra's alarm editor, so the alarm "
+                                                  "played a sound instead of running it:\n\n%s\n\nTo run it, "
+                                                  "choose it again in the item's alarm settings."),
+                                                wxJoin(refused, L'\n', L'\0')));
 }
 
 void CWindowAlarm::PlayFile(const wxString& file, const wxDateTime& now)

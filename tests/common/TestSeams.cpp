@@ -11,6 +11,7 @@
 #include <wx/log.h>
 
 #include "config/Config.h"
+#include "util/AlarmProgramRecords.h"
 #include "util/Log.h"
 #include "util/Clock.h"
 
@@ -83,6 +84,9 @@ int CountLogLines(const wxString& fragment)
 void Reset()
 {
   CClock::Set(DefaultNow());
+  // Each test has its own configuration folder and is told of refused
+  // alarm programs afresh.
+  CAlarmProgramRecords::Forget();
   g_Answers.clear();
   g_WhileShown = nullptr;
   g_Shown.clear();

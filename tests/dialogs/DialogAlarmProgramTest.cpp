@@ -1,7 +1,8 @@
 // The editor is the one writer of alarms that run a program: a program the
-// user chose in the sound dialog is written with the editor's record and
-// runs when due; one read from a stored item keeps its record only if it
-// had it, so an old or received program never becomes runnable by a save.
+// user chose in the sound dialog is written with the editor's mark, recorded
+// in the configuration folder and runs when due; one read from a stored item
+// keeps its mark only if the record holds, so an old, received or forged
+// program never becomes runnable by a save.
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 #include <wx/bmpbuttn.h>
@@ -14,7 +15,10 @@
 #include "dialogs/EditorTestSupport.h"
 #include "handlers/CalendarHandler.h"
 #include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
 #include "util/AlarmProgram.h"
+#include "util/AlarmProgramRecords.h"
+#include "util/AppPaths.h"
 #include "windows/AlarmSound.h"
 
 using namespace dialog_test;
@@ -39,30 +43,43 @@ struct Written
   icalcomponent* valarm = nullptr;
 };
 
-Written Write(CDialogEvent* editor)
+Written Write(CDialogEvent* editor, const char* uid = "written-1")
 {
   Written written;
   written.item.reset(icalcomponent_new_vevent());
+  icalcomponent_set_uid(written.item.get(), uid);
   icalcomponent_set_summary(written.item.get(), "Stand-up");
   CDialogComponent::CreateAlarms(editor->m_Stores, written.item.get(), editor->m_Alarms, true, false, nullptr);
   written.valarm = icalcomponent_get_first_component(written.item.get(), ICAL_VALARM_COMPONENT);
   return written;
 }
 
-// What firing the written alarm of an item of a local calendar would do.
-AlarmSoundChoice Fire(const Written& written)
-{
-  static CCalendarHandler local(nullptr, L"Home", L"iCalendar Format");
-  CalendarComponent record(IcalComponentPtr(icalcomponent_new_clone(written.item.get())));
-  record.m_Handlers.Add(&local);
-  icalproperty* attach = icalcomponent_get_first_property(written.valarm, ICAL_ATTACH_PROPERTY);
-  const wxString sound = attach ? wxString::FromUTF8(icalattach_get_url(icalproperty_get_attach(attach))) : wxString();
-  return CAlarmSound::Choose(sound, &record, CAlarmProgram::IsMarked(written.valarm));
-}
-
 class AlarmProgramEditor : public EditorTest
 {
  protected:
+  // The records live in the configuration folder.
+  void SetUp() override
+  {
+    EditorTest::SetUp();
+    CAppPaths::SetConfig(m_Folder.Path());
+  }
+
+  // What firing the written alarm would do once the item is saved into the
+  // local "home" calendar: the store works out whether the editor wrote it.
+  AlarmSoundChoice Fire(const Written& written)
+  {
+    CHandlerArray handlers;
+    handlers.Add(m_Store.FindHandler(L"home"));
+    m_Store.AddComponent(IcalComponentPtr(icalcomponent_new_clone(written.item.get())), handlers, 0);
+    bool allWritten = true;
+    m_Store.FlushComponents(allWritten);
+    const CalendarComponent* record = m_Store.GetComponent(wxString::FromUTF8(icalcomponent_get_uid(written.item.get())));
+    if (!record || record->m_Alarms.empty())
+      return AlarmSoundChoice();
+    return CAlarmSound::Choose(record->m_Alarms[0]->m_Sound, record, record->m_Alarms[0]->m_SoundMarked);
+  }
+
+  CAppPaths::CScopedRestore m_Paths;
   // Picks `sound` as the row's own sound in the sound dialog and confirms.
   void Choose(CDialogEvent* editor, const wxString& sound)
   {
@@ -110,20 +127,30 @@ TEST_F(AlarmProgramEditor, AStoredProgramKeepsItsRecordOnlyIfItHadOne)
   {
     const char* name;
     std::string attach;
+    bool recorded;  // the editor recorded "notify-send hi" for the stored item's alarm
     bool runs;
   } rows[] = {
-      {"written by this editor", "ATTACH;X-PLUMETRA-PROGRAM=1:notify-send hi", true},
+      {"written by this editor", "ATTACH;X-PLUMETRA-PROGRAM=1:notify-send hi", true, true},
       // Older files, and anything a sender slipped past: saving them in the
       // editor never makes them run.
-      {"written before the record existed", "ATTACH:notify-send hi", false},
+      {"written before the mark existed", "ATTACH:notify-send hi", true, false},
+      // Regression: a forged mark read into the editor was written back as
+      // the editor's own and ran from then on.
+      {"mark written by another program", "ATTACH;X-PLUMETRA-PROGRAM=1:notify-send hi", false, false},
   };
   int version = 0;
   for (const auto& row : rows)
   {
     SCOPED_TRACE(row.name);
+    wxRemoveFile(m_Folder.File(CAlarmProgramRecords::c_RecordsName));
+    CAlarmProgramRecords::Forget();
+    if (row.recorded)
+    {
+      ASSERT_TRUE(CAlarmProgramRecords::Record(L"stored-1", L"-PT5M", L"notify-send hi"));
+    }
     CDialogEvent* editor = StoredEditor(StoredEvent(row.attach, ++version));
     ASSERT_EQ(1u, editor->m_Alarms.GetCount());
-    const Written written = Write(editor);
+    const Written written = Write(editor, "stored-1");
     EXPECT_EQ(row.runs, CAlarmProgram::IsMarked(written.valarm));
     EXPECT_EQ(row.runs ? AlarmSoundChoice::RUN_PROGRAM : AlarmSoundChoice::PLAY_DEFAULT, Fire(written).kind);
   }

@@ -160,23 +160,25 @@ TEST(CalendarRowsTest, CopyTakesEveryFieldOfEveryRowHiddenOnesIncluded)
 
 TEST(CalendarRowsTest, NamesAreCheckedForCharactersThenForUseWithoutCase)
 {
-  const CCalendarArray calendars = Calendars({L"Work", L"Home"});
+  using calendar_name::Problem;
+  const CCalendarArray calendars = Calendars({L"Work", L"Home", L"Team:A"});
   const wxArrayString hidden = Names({L"Lost"});
-  const std::vector<std::pair<const wchar_t*, NameProblem>> cases = {
-      {L"Copy of Work", NameProblem::None},
-      {L"", NameProblem::Empty},
-      {L"work", NameProblem::InUse},
-      {L"HOME", NameProblem::InUse},
-      {L"lost", NameProblem::InUse},  // a stored calendar whose kind is missing
-      {L"Work/Home", NameProblem::IllegalCharacter},
-      {L"a;b", NameProblem::IllegalCharacter},
-      {L"work/", NameProblem::IllegalCharacter},  // characters before use
-      {L"back\\slash", NameProblem::None},
+  const std::vector<std::pair<const wchar_t*, Problem>> cases = {
+      {L"Copy of Work", Problem::None},
+      {L"", Problem::Empty},
+      {L"work", Problem::InUse},
+      {L"HOME", Problem::InUse},
+      {L"lost", Problem::InUse},  // a stored calendar whose kind is missing
+      {L"Work/Home", Problem::Separator},
+      {L"a;b", Problem::Separator},
+      {L"work/", Problem::Separator},  // characters before use
+      {L"back\\slash", Problem::None},
+      {L"Team_A", Problem::SharesOfflineCopy},  // with a listed calendar's offline copy
   };
   for (const auto& c : cases)
   {
     SCOPED_TRACE(wxString(c.first).utf8_string());
-    EXPECT_EQ(c.second, CheckName(c.first, calendars, hidden));
+    EXPECT_EQ(c.second, CheckName(c.first, calendars, hidden).problem);
   }
 }
 

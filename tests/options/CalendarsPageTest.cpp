@@ -4,11 +4,13 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <libical/ical.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/config.h>
@@ -17,13 +19,18 @@
 #include <wx/listbox.h>
 #include <wx/propgrid/propgrid.h>
 
+#include "HandlerTestSupport.h"
+#include "common/LoopbackServer.h"
 #include "common/TestSeams.h"
 #include "common/TextHelpers.h"
 #include "config/Config.h"
 #include "handlers/CalendarHandler.h"
+#include "handlers/HostFunctions.h"
+#include "handlers/ThreadHelper.h"
 #include "handlers/PluginManager.h"
 #include "manager/ResourceLoading.h"
 #include "model/CalendarManager.h"
+#include "network/NetworkHandler.h"
 #include "options/DialogOptions.h"
 #include "shell/Plumetra.h"
 #include "util/AppPaths.h"
@@ -363,6 +370,17 @@ TEST_F(CalendarsPageTest, DuplicateProposesACopyAndRefusesNamesInUseOrWithSepara
   EXPECT_TRUE(copy.m_OwnsHandler);
   EXPECT_EQ(L"Work 2", copy.m_Handler->m_CalendarId);
   EXPECT_NE(m_Dialog->m_Calendars[0].m_Handler, copy.m_Handler);
+
+  // Regression: "Team:A" and "Team_A" were both taken, and shared one
+  // offline copy file.
+  AnswerNames({L"Team:A"});
+  Click(&CDialogOptions::OnCalendarsDuplicate);
+  AnswerNames({L"Team_A"});
+  testing_seams::PrepareAnswer(5101);
+  Click(&CDialogOptions::OnCalendarsDuplicate);
+  EXPECT_EQ(L"Choose another name.", testing_seams::ShownMessages().back().headline);
+  EXPECT_TRUE(testing_seams::ShownMessages().back().text.Contains(L"\"Team:A\"")) << "names the clash";
+  EXPECT_EQ(Names({L"Work", L"Web", L"Work 2", L"Team:A"}), Listed());
 }
 
 TEST_F(CalendarsPageTest, DuplicateCopiesEditsAndRowsWithoutAGridRow)
@@ -517,11 +535,102 @@ TEST_F(CalendarsPageTest, AResetOfflineCopyStaysDeletedWhileTheCalendarKeepsItsS
   EXPECT_TRUE(Window(128)->IsEnabled());
 
   Click(&CDialogOptions::OnCalendarsResetOffline);
+  EXPECT_FALSE(Window(128)->IsEnabled());
+  EXPECT_TRUE(handler->WorkerRunning()) << "nothing happens before OK";
+  Click(&CDialogOptions::OnOK);
+  m_Dialog = nullptr;
   // Nothing is left that could write the copy again.
   EXPECT_FALSE(handler->WorkerRunning());
   EXPECT_FALSE(wxFileExists(offline));
   EXPECT_TRUE(handler->m_Enabled) << "the calendar stays switched on";
-  EXPECT_FALSE(Window(128)->IsEnabled());
+}
+
+// Regression: the reset stopped the sync worker at once, and Cancel left the
+// calendar shown as on but without one: every edit until the end of the run
+// only waited in memory and was lost at exit.
+TEST_F(CalendarsPageTest, ResetOfflineCopyOfANetworkCalendarWaitsForOkAndReadsTheServerAfresh)
+{
+  if (!CLoopbackServer::HasNginx())
+    GTEST_SKIP() << "nginx is not installed (tools/deps.sh installs it)";
+  const std::string folder = m_Folder.utf8_string();
+  wxFileName::Mkdir(m_Folder + L"certs", 0700);
+  CTestCertificates certificates(folder + "certs");
+  ASSERT_TRUE(certificates.Ok());
+  setenv(CThreadHelper::c_CaFileVariable, certificates.CaFile().c_str(), 1);
+  std::unique_ptr<CLoopbackServer> server = CLoopbackServer::Nginx(folder + "nginx", certificates, "anna", "secret");
+  ASSERT_TRUE(server->Running());
+  const std::string served = folder + "nginx/www/team.ics";
+  const auto serve = [&](const std::string& items) {
+    std::ofstream(served) << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Peer//EN\r\n" << items
+                          << "END:VCALENDAR\r\n";
+  };
+  const auto event = [](const char* uid) {
+    return std::string("BEGIN:VEVENT\r\nUID:") + uid + "\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:" + uid +
+           "\r\nDTSTART:20260301T090000Z\r\nEND:VEVENT\r\n";
+  };
+  const auto servedText = [&] {
+    std::ifstream in(served);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  serve(event("standup"));
+
+  // The program above the handlers: the workers hand their items to the store.
+  CTestHost host(&m_Calendars);
+  auto made = std::make_unique<CNetworkHandler>(nullptr, L"Team", L"Network Shared Calendar");
+  NetworkSettings& settings = made->m_KindSettings;
+  settings.m_Url = wxString::FromUTF8("https://127.0.0.1:" + std::to_string(server->Port()) + "/team.ics");
+  settings.m_Username = L"anna";
+  settings.m_Password = L"secret";
+  Plumetra_Encode(settings.m_Password, L"Network Shared Calendar-Team");
+  settings.m_OfflineFolder = wxFileName::DirName(m_Folder);
+  settings.m_KeepOfflineCopy = true;
+  made->m_KeepOffline = true;
+  auto* handler = static_cast<CNetworkHandler*>(m_Calendars.AdoptHandler(std::move(made)));
+  CConfig::Current()->m_Calendars.Add(L"Team");
+  handler->Initialize(nullptr);
+  handler->Read();
+  const wxString offline = handler->GetOfflineCopy();
+  const auto copyHolds = [&](const char* uid) {
+    return testing_seams::PumpUntil(15000, [&] {
+      std::ifstream in(offline.utf8_string());
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      return text.find(std::string("UID:") + uid) != std::string::npos;
+    });
+  };
+  ASSERT_TRUE(copyHolds("standup"));
+
+  // Cancel: the calendar is as it was, its worker running and syncing.
+  Open();
+  Select(L"Team");
+  ASSERT_TRUE(Window(128)->IsEnabled());
+  Click(&CDialogOptions::OnCalendarsResetOffline);
+  Click(&CDialogOptions::OnCancel);
+  m_Dialog = nullptr;
+  EXPECT_TRUE(handler->m_Enabled);
+  ASSERT_NE(nullptr, handler->GetThread());
+  EXPECT_TRUE(wxFileExists(offline));
+  IcalComponentPtr edit(icalcomponent_new_from_string(event("edited").c_str()));
+  CIcalComponentArray items;
+  items.Add(edit.get());
+  handler->Write(items);
+  EXPECT_TRUE(testing_seams::PumpUntil(15000, [&] { return servedText().find("UID:edited") != std::string::npos; }))
+      << "an edit after Cancel reaches the server";
+
+  // OK: the copy goes and is read again from the server, which another
+  // client changed meanwhile.
+  serve(event("replaced"));
+  Open();
+  Select(L"Team");
+  Click(&CDialogOptions::OnCalendarsResetOffline);
+  Click(&CDialogOptions::OnOK);
+  m_Dialog = nullptr;
+  EXPECT_TRUE(handler->m_Enabled);
+  EXPECT_NE(nullptr, handler->GetThread());
+  EXPECT_TRUE(copyHolds("replaced"));
+  std::ifstream in(offline.utf8_string());
+  const std::string copy((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(std::string::npos, copy.find("UID:edited")) << "nothing of the old copy is kept";
+  handler->SetEnabled(false);
 }
 
 TEST_F(CalendarsPageTest, AuthenticateAsksForASignInEvenWithAToken)

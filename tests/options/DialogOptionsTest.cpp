@@ -170,6 +170,33 @@ TEST_F(DialogOptionsTest, OkWritesTheGeneralPageAndAsksForTheRefresh)
   EXPECT_EQ(L"Birthday;R&D", stored.m_AddYearsCategoryList.m_Value);
 }
 
+// Regression: OK closed the dialog and took the values although the settings
+// file could not be written, and they were gone at the next start.
+TEST_F(DialogOptionsTest, OkKeepsTheDialogOpenAndTakesNothingWhileTheSettingsFileCannotBeWritten)
+{
+  Config().m_FirstWeekday.m_Value = 3;
+  Open();
+  // A folder where the file belongs: nothing replaces it, not even as root.
+  wxRemoveFile(m_File);
+  ASSERT_TRUE(wxMkdir(m_File));
+  Find<wxChoice>(1001)->SetSelection(1);
+  testing_seams::PrepareAnswer(wxID_OK);
+  Click(wxID_OK);
+  ASSERT_EQ(1u, testing_seams::ShownMessages().size());
+  EXPECT_EQ(L"Unable to save the settings!", testing_seams::ShownMessages()[0].headline);
+  EXPECT_FALSE(Closed());
+  EXPECT_TRUE(m_Dialog->IsShown());
+  EXPECT_EQ(3, Config().m_FirstWeekday.m_Value) << "nothing taken";
+  EXPECT_EQ(0, m_Host.refreshes);
+
+  // Once it can be written, the same OK takes and keeps the values.
+  ASSERT_TRUE(wxRmdir(m_File));
+  Click(wxID_OK);
+  EXPECT_TRUE(Closed());
+  EXPECT_EQ(1, Config().m_FirstWeekday.m_Value);
+  EXPECT_EQ(1, Restart().m_FirstWeekday.m_Value);
+}
+
 TEST_F(DialogOptionsTest, ControlsThisDesktopLacksKeepTheirStoredValues)
 {
   // The page shows stand-ins (opaque, unchecked); OK storing them would

@@ -76,7 +76,9 @@ TEST_F(WizardTest, NamePageRefusesNamesThatCannotBeIds)
     Press(wizard, wxID_FORWARD);
     wxTextCtrl* name = wizard.GetNamePage()->GetNameText();
     EXPECT_EQ(L"Work", name->GetValue());
-    for (const wchar_t* refused : {L"HOLIDAYS", L"", L"Work/Home"})
+    // Regression for the last two: they passed here, and the settings store
+    // then dropped the calendar at the next start.
+    for (const wchar_t* refused : {L"HOLIDAYS", L"", L"Work/Home", L"..", L"Work\tHome"})
     {
       name->SetValue(refused);
       testing_seams::PrepareAnswer(wxID_OK);
@@ -87,8 +89,10 @@ TEST_F(WizardTest, NamePageRefusesNamesThatCannotBeIds)
     EXPECT_EQ(wizard.GetSettingsPage(), wizard.GetCurrentPage()) << "back is never checked";
     Press(wizard, wxID_CANCEL);
   });
-  EXPECT_EQ(Strings({L"The calendar already exists!", L"The calendar name is empty!", L"Illegal character!"}),
+  EXPECT_EQ(Strings({L"The calendar already exists!", L"The calendar name is empty!", L"Illegal character!",
+                     L"Illegal character!", L"Illegal character!"}),
             Headlines());
+  EXPECT_EQ(L"It's not allowed to use the tab character in the name.", testing_seams::ShownMessages().back().text);
   EXPECT_EQ(1u, m_Dialog->m_Calendars.size()) << "a cancelled wizard adds nothing";
 }
 

@@ -34,6 +34,7 @@
 #include "model/CalendarObserver.h"
 #include "model/TimeConverter.h"
 #include "platform/SoundPlayer.h"
+#include "util/AlarmProgramRecords.h"
 #include "util/AppPaths.h"
 #include "util/Clock.h"
 #include "util/Util.h"
@@ -330,6 +331,7 @@ TEST_F(WindowAlarmTest, ASoundThatDoesNotPlayGivesWayToTheDefaultSound)
 TEST_F(WindowAlarmTest, AProgramRunsOnlyWhenTheEditorWroteItForAnItemOfALocalCalendar)
 {
   const std::vector<std::string> program = {"ACTION:AUDIO", "ATTACH;X-PLUMETRA-PROGRAM=1:notify-send [summary]"};
+  ASSERT_TRUE(CAlarmProgramRecords::Record(L"team", L"-PT15M", L"notify-send [summary]"));
   AddEvent("team", 15, &m_Remote, program);
   Tick(m_Now);
   EXPECT_TRUE(testing_seams::Launches().empty());
@@ -338,12 +340,14 @@ TEST_F(WindowAlarmTest, AProgramRunsOnlyWhenTheEditorWroteItForAnItemOfALocalCal
 
   // Written before the editor recorded its programs, or by anyone else: the
   // alarm shows with the default sound and the log says how to run it again.
+  testing_seams::PrepareAnswer(wxID_OK);
   AddEvent("unrecorded", 15, &m_Local, {"ACTION:AUDIO", "ATTACH:notify-send [summary]"});
   Tick(m_Now + wxTimeSpan::Second());
   EXPECT_TRUE(testing_seams::Launches().empty());
   EXPECT_TRUE(testing_seams::LogContains(L"not set in this program's alarm editor"));
 
   // A new alarm sounds every due one again: the others' once more.
+  ASSERT_TRUE(CAlarmProgramRecords::Record(L"home", L"-PT15M", L"notify-send [summary]"));
   AddEvent("home", 15, &m_Local, program);
   Tick(m_Now + wxTimeSpan::Seconds(2));
   ASSERT_EQ(1u, testing_seams::Launches().size());
@@ -385,6 +389,76 @@ TEST_F(WindowAlarmTest, AnImportedInvitationNeverRunsAProgram)
     EXPECT_TRUE(testing_seams::Launches().empty());
   }
   EXPECT_EQ(testing_alarms::HostileAlarms().size(), Visible().size());
+}
+
+// A calendar file that someone else writes (a shared folder, a file another
+// tool keeps in sync), used as a local calendar: the editor's mark on its
+// ATTACH is a parameter anyone can write. Regression: the mark alone ran
+// the command when the alarm came.
+TEST_F(WindowAlarmTest, AProgramMarkedInALocalCalendarFileRunsOnlyWithTheEditorsRecord)
+{
+  const wxString command = L"/bin/sh -c \"touch /tmp/plumetra-owned\"";
+  const wxString file = m_Folder + L"Shared.ics";
+  CPluginManager plugins;
+  plugins.RescanPlugins();
+  const struct
+  {
+    const char* name;
+    const wchar_t* uid;      // of the record; null for none
+    const wchar_t* trigger;  // of the record
+    wxString command;        // of the record
+    bool runs;
+  } rows[] = {
+      {"no record", nullptr, L"", L"", false},
+      {"record of another item", L"other", L"-PT15M", command, false},
+      {"record of another command", L"shared", L"-PT15M", L"/bin/sh -c true", false},
+      {"record of another alarm of the item", L"shared", L"-PT30M", command, false},
+      {"set in the editor", L"shared", L"-PT15M", command, true},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    CAlarmProgramRecords::Forget();
+    wxRemoveFile(m_Folder + CAlarmProgramRecords::c_SecretName);
+    wxRemoveFile(m_Folder + CAlarmProgramRecords::c_RecordsName);
+    if (row.uid)
+    {
+      ASSERT_TRUE(CAlarmProgramRecords::Record(row.uid, row.trigger, row.command));
+    }
+    testing_files::WriteText(
+        file, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Elsewhere//EN\r\nBEGIN:VEVENT\r\nUID:shared\r\n"
+              "DTSTAMP:20260101T000000Z\r\nSUMMARY:Shared\r\nDTSTART:" +
+                  Ical(m_Now + wxTimeSpan::Minutes(15)) +
+                  "\r\nBEGIN:VALARM\r\nACTION:AUDIO\r\nTRIGGER:-PT15M\r\nATTACH;X-PLUMETRA-PROGRAM=1:" +
+                  command.utf8_string() + "\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    m_Host.m_Window = nullptr;
+    m_Window.reset();
+    m_Host.Start();
+    m_Host.m_Store->SetPluginManager(&plugins);
+    ASSERT_TRUE(m_Host.m_Store->AdoptHandler(std::make_unique<CCountingCalendar>(file))->Read());
+    Flush();
+    const size_t launches = testing_seams::Launches().size();
+    const size_t messages = testing_seams::ShownMessages().size();
+    if (!row.runs)
+      testing_seams::PrepareAnswer(wxID_OK);
+    Tick(m_Now);
+    EXPECT_EQ(std::vector<wxString>{L"shared"}, Visible());
+    ASSERT_EQ(launches + (row.runs ? 1 : 0), testing_seams::Launches().size());
+    if (row.runs)
+    {
+      EXPECT_EQ(L"/bin/sh", testing_seams::Launches().back().arguments[0]);
+      continue;
+    }
+    EXPECT_EQ(m_Default, Playing());
+    ASSERT_EQ(messages + 1, testing_seams::ShownMessages().size());
+    EXPECT_TRUE(testing_seams::ShownMessages().back().text.Contains(command));
+
+    // Sounding again (a new alarm came) says it no more.
+    AddEvent("later", 15, &m_Local);
+    Tick(m_Now + wxTimeSpan::Second());
+    EXPECT_EQ(launches, testing_seams::Launches().size());
+    EXPECT_EQ(messages + 1, testing_seams::ShownMessages().size());
+  }
 }
 
 TEST_F(WindowAlarmTest, ASnoozeLastsAcrossARestart)
@@ -453,7 +527,10 @@ TEST_F(WindowAlarmTest, ManyAlarmsDueAtAStartShowOnceEachInOneTick)
     else if (i == due - 1)
       valarm = {"ACTION:AUDIO", "ATTACH:" + last.utf8_string()};
     else if (i == 10 || i == 20)
+    {
       valarm = program;
+      ASSERT_TRUE(CAlarmProgramRecords::Record(wxString(uid), L"-PT15M", L"notify-send [summary]"));
+    }
     AddPending(uid, m_Now - wxTimeSpan::Minutes(10 * (due - 1 - i)), {}, valarm);
     expected.push_back(uid);
   }

@@ -1,0 +1,53 @@
+// calendar_name: which names a calendar may have. A calendar's name is its
+// id: it becomes a group of the settings file, ids are joined with ";" in
+// lists, and the online kinds name their offline copy after it, where
+// "\ : * ? \" < > |" all become "_" and other characters are escaped. A
+// name the settings store cannot keep would make the calendar vanish at the
+// next start; two names that give one offline copy file would mix their
+// calendars' items. One check for the wizard, Duplicate and the store.
+// Window-free free functions; any thread.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+namespace calendar_name
+{
+enum class Problem
+{
+  None,
+  Empty,
+  Reserved,           // "." or "..": no settings group can be named so
+  ControlCharacter,   // tab, line feed, DEL, ...: ends or breaks a settings line
+  Separator,          // "/" or ";": splits ids and settings paths
+  InUse,              // another calendar has the name, case ignored
+  SharesOfflineCopy,  // another calendar's offline copy would be the same file
+};
+
+struct Verdict
+{
+  Problem problem = Problem::None;
+  // The character refused (as the user reads it: "tab", "DEL", "'/'"), the
+  // name itself when it is reserved or taken, or the other calendar's name
+  // when their offline copies clash; "" otherwise.
+  wxString detail;
+
+  bool Accepted() const { return problem == Problem::None; }
+  // For the box that refuses the name.
+  wxString Headline() const;
+  wxString Message() const;
+};
+
+// The part of the offline copy's file name that comes from `name`, as
+// CThreadHelper::CreateOfflineFilePath makes it.
+wxString FileForm(const wxString& name);
+
+// What the settings store can keep as a calendar's id; the store drops a
+// calendar whose stored name fails this at a load.
+Verdict CheckStorable(const wxString& name);
+
+// Everything a new name must pass: storable, no separator, and neither the
+// name nor its offline copy taken by one of `taken` (the other calendars,
+// also those whose kind could not be made).
+Verdict Check(const wxString& name, const wxArrayString& taken);
+}  // namespace calendar_name
