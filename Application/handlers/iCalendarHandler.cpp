@@ -231,18 +231,6 @@ std::string ZoneId(icalcomponent* item, icaltimezone* zone)
   return id ? id : "";
 }
 
-bool HasZone(icalcomponent* calendar, const std::string& tzid)
-{
-  for (icalcomponent* c : ical_walk::Children(calendar, ICAL_VTIMEZONE_COMPONENT))
-  {
-    icalproperty* property = icalcomponent_get_first_property(c, ICAL_TZID_PROPERTY);
-    const char* id = property ? icalproperty_get_tzid(property) : nullptr;
-    if (id && tzid == id)
-      return true;
-  }
-  return false;
-}
-
 void AddZone(icalcomponent* calendar, icaltimezone* zone, const std::string& tzid)
 {
   icalcomponent* definition = icaltimezone_get_component(zone);
