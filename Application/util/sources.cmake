@@ -29,6 +29,7 @@ set(SUBSYSTEM_SOURCES
   UtilIcal.cpp
   UtilScreen.cpp
   UtilText.cpp
+  TextShortening.cpp
 )
 
 # They call the toolkit's GUI library (see ../CMakeLists.txt).
