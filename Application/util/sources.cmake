@@ -30,6 +30,7 @@ set(SUBSYSTEM_SOURCES
   UtilScreen.cpp
   UtilText.cpp
   TextShortening.cpp
+  PictureHeader.cpp
 )
 
 # They call the toolkit's GUI library (see ../CMakeLists.txt).
