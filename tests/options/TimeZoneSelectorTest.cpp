@@ -394,9 +394,19 @@ TEST_F(TimeZoneSelectorTest, EveryApplyPostsOneChange)
   Pump(50);
   EXPECT_EQ((std::vector<wxString>{L"Local", L"Local"}), m_Changes);
 
-  // Leaving by deactivation applies too.
+  // Leaving by deactivation applies too, once: under a window manager,
+  // hiding the window on its way out deactivated it again and applied twice.
   PointerTo(wxPoint(1500, 1100));
-  Deactivate(Selector());
+  if (CDialogTimeZoneSelector* leaving = Selector())
+  {
+    for (int i = 0; i < 2; ++i)
+    {
+      wxActivateEvent away(wxEVT_ACTIVATE, false);
+      away.SetEventObject(leaving);
+      leaving->GetEventHandler()->ProcessEvent(away);
+    }
+  }
+  Pump(50);
   EXPECT_EQ(3u, m_Changes.size());
   EXPECT_EQ(nullptr, Selector());
 }
