@@ -11,6 +11,7 @@
 #include "control/CustomEvent.h"
 #include "util/Clock.h"
 #include "util/ImageTools.h"
+#include "util/TextShortening.h"
 #include "windows/ContextMenu.h"
 
 namespace
@@ -382,20 +383,9 @@ void CComponentListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t index) c
 void CComponentListBox::DrawEllipsedText(wxDC& dc, wxString text, wxPoint at, int maxWidth, const wxColour& light,
                                          const wxColour& dark, bool strike) const
 {
-  wxSize extent = dc.GetTextExtent(text);
-  if (extent.GetWidth() > maxWidth)
-  {
-    // One character at a time from the end: titles are short, and a
-    // binary search would need the same measuring near the end anyway.
-    do
-    {
-      text.Trim(true);
-      if (!text.empty())
-        text.RemoveLast();
-      extent = dc.GetTextExtent(text + L"...");
-    } while (!text.empty() && extent.GetWidth() > maxWidth);
-    text += L"...";
-  }
+  text = CTextShortening::Shorten(text, maxWidth,
+                                  [&dc](const wxString& part) { return dc.GetTextExtent(part).GetWidth(); });
+  const wxSize extent = dc.GetTextExtent(text);
   const int strikeY = at.y + extent.GetHeight() / 2;
   dc.SetTextForeground(light);
   dc.DrawText(text, at);

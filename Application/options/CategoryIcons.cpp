@@ -7,11 +7,13 @@
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/regex.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
 #include "util/Log.h"
+#include "util/PictureHeader.h"
 #include "util/Util.h"
 
 const wchar_t* const CCategoryIcons::c_DefaultPattern = L".*(\\.png|\\.jpg|\\.jpeg|\\.bmp)";
@@ -30,6 +32,26 @@ void EnsureArchiveHandler()
 wxString LastComponent(const wxString& path)
 {
   return path.AfterLast(L'/');
+}
+
+// A decoder allocates what the header declares, a few bytes can claim a
+// picture of gigabytes: the size is read first, and a picture whose size
+// cannot be read is not decoded at all.
+wxImage DecodePicture(const wxMemoryBuffer& bytes, int type, const wxString& origin)
+{
+  const wxSize size = CPictureHeader::ReadSize(bytes.GetData(), bytes.GetDataLen());
+  if (size.x <= 0 || size.y <= 0 || size.x > CCategoryIcons::c_MaxPictureSide ||
+      size.y > CCategoryIcons::c_MaxPictureSide)
+  {
+    CLog::WarningArgs(L"CCategoryIcons: \"%s\" is no picture of a known kind and size (%i x %i); not shown",
+                      origin, size.x, size.y);
+    return wxImage();
+  }
+  wxMemoryInputStream input(bytes.GetData(), bytes.GetDataLen());
+  wxImage image;
+  wxLogNull quiet;  // a picture that does not decode stays empty
+  image.LoadFile(input, static_cast<wxBitmapType>(type));
+  return image;
 }
 }  // namespace
 
@@ -117,11 +139,12 @@ void CCategoryIcons::ScanZip(const wxFileName& package, const wxRegEx& pattern, 
       CLog::WarningArgs(L"Unable to open the file: %s", address);
       continue;
     }
+    wxMemoryBuffer bytes;
     wxImage image;
-    {
-      wxLogNull quiet;  // a picture that does not decode stays empty
-      image.LoadFile(*file->GetStream(), static_cast<wxBitmapType>(CUtil::GetBitmapType(address)));
-    }
+    if (CPictureHeader::ReadStream(*file->GetStream(), c_MaxPictureBytes, bytes))
+      image = DecodePicture(bytes, CUtil::GetBitmapType(address), address);
+    else
+      CLog::WarningArgs(L"CCategoryIcons::ScanZip(): \"%s\" is too large for an icon; not shown", address);
     file.reset();
     std::unique_ptr<CategoryImage> record = CreateCategoryImage(image);
     record->m_ValuePath = c_ZipPrefix + name;
@@ -149,12 +172,19 @@ void CCategoryIcons::ScanFolder(const wxFileName& place, const wxRegEx& pattern,
   {
     if (!pattern.Matches(name))
       continue;
+    // Folders, pipes and devices named like pictures are none: opening a
+    // pipe would wait for a writer and stop the program.
+    const wxString path = listed + wxFileName::GetPathSeparator() + name;
+    if (!wxFileName::FileExists(path))
+      continue;
+    wxMemoryBuffer bytes;
     wxImage image;
-    {
-      wxLogNull quiet;
-      image.LoadFile(listed + wxFileName::GetPathSeparator() + name,
-                     static_cast<wxBitmapType>(CUtil::GetBitmapType(name)));
-    }
+    if (CPictureHeader::ReadRegularFile(path, c_MaxPictureBytes, bytes))
+      image = DecodePicture(bytes, CUtil::GetBitmapType(name), path);
+    else
+      CLog::WarningArgs(
+          L"CCategoryIcons::ScanFolder(): \"%s\" cannot be read or is too large for an icon; not shown",
+          path);
     std::unique_ptr<CategoryImage> record = CreateCategoryImage(image);
     record->m_ValuePath = folder + name;
     record->m_SettingName = settingName;

@@ -37,6 +37,11 @@ class CCategoryIcons
 
   // Edge of the square every icon is placed in, in pixels.
   static const int c_IconSize = 24;
+  // Pictures beyond these are far larger than an icon and are not decoded
+  // (their entry shows no picture): the largest side in pixels, and the
+  // largest file in bytes.
+  static const int c_MaxPictureSide = 2048;
+  static const size_t c_MaxPictureBytes = 8 * 1024 * 1024;
   // The file names a setting without a pattern of its own offers.
   static const wchar_t* const c_DefaultPattern;
 
@@ -51,7 +56,8 @@ class CCategoryIcons
   static void ScanZip(const wxFileName& package, const wxRegEx& pattern, const wxString& folder,
                       const wxString& settingName, CCategoryImageMap& icons);
   // Adds the matching names of the folder `folder` below the directory of
-  // `place` (not recursive); each replaces an entry of the same name.
+  // `place` (not recursive) that are regular files (links followed); each
+  // replaces an entry of the same name.
   static void ScanFolder(const wxFileName& place, const wxRegEx& pattern, const wxString& folder,
                          const wxString& settingName, CCategoryImageMap& icons);
   // A record holding the picture as a 24 x 24 bitmap, both texts empty.

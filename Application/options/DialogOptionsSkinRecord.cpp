@@ -13,6 +13,7 @@
 #include "options/DialogOptions.h"
 #include "options/DialogSkinSettings.h"
 #include "options/TreeData.h"
+#include "platform/DesktopWindow.h"
 #include "skin/SkinData.h"
 #include "util/Log.h"
 #include "util/Util.h"
@@ -62,6 +63,25 @@ void SetBoth(CConfigSetting<T>& setting, const wxString& skin, const wxString& w
   setting.Set(skin, window, value);
 }
 
+// The record's "WindowPosition": the stored level + 1, or 0 for none. The
+// settings file is outside data: a level that is none of the four (or that
+// the + 1 would overflow) counts as no override, so the dialog shows
+// "Default" and keeping it drops the stray value.
+int WindowPositionOverride(CConfig& config, const wxString& skin, const wxString& window)
+{
+  if (!config.m_WindowPosition.HasValue(skin, window))
+    return 0;
+  const int level = config.m_WindowPosition.Get(skin, window);
+  if (level < POSITION_ON_TOP || level > POSITION_ON_DESKTOP)
+  {
+    CLog::WarningArgs(
+        L"CDialogOptions::FillTreeData(): \"WindowPosition\" %i of %s/%s is no window level; ignored", level,
+        skin, window);
+    return 0;
+  }
+  return level + 1;
+}
+
 wxString WindowIdOf(const CTreeData& data)
 {
   return data.m_WindowIndex > 0 ? data.m_WindowName + wxString::Format(L".%i", data.m_WindowIndex)
@@ -87,8 +107,7 @@ void CDialogOptions::FillTreeData(const OptionsContext& context, CTreeData* data
   v.m_Scale = config->m_WindowScale.Get(skin, window);
   v.m_Visible = config->m_WindowVisible.Get(skin, window);
   v.m_GrowUpwards = config->m_GrowUpwards.Get(skin, window);
-  v.m_WindowPosition =
-      config->m_WindowPosition.HasValue(skin, window) ? config->m_WindowPosition.Get(skin, window) + 1 : 0;
+  v.m_WindowPosition = WindowPositionOverride(*config, skin, window);
 
   v.m_HasEventList = HasItem(context.skins, skin, window, true);
   v.m_HideDismissedEvents = config->m_EventListHideDismissed.Get(skin, window);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/app.h>
 #include <wx/choice.h>
 #include <wx/intl.h>
 #include <wx/propgrid/propgrid.h>
@@ -25,6 +26,14 @@ wxArrayString ZoneEntries()
   entries.Add(_("Local"));
   for (const wxString& name : names) entries.Add(name);
   return entries;
+}
+
+// A closed window lives on until the next idle time, and a window manager
+// deactivates this one in between.
+bool IsClosing(wxWindow* window)
+{
+  wxWindow* top = wxGetTopLevelParent(window);
+  return window->IsBeingDeleted() || (top && (top->IsBeingDeleted() || wxPendingDelete.Member(top)));
 }
 
 bool GridHolds(wxPropertyGrid* grid, wxPGProperty* property)
@@ -82,10 +91,10 @@ wxString CDialogTimeZoneSelector::GetTimeZone() const
 
 void CDialogTimeZoneSelector::SelectTimeZone()
 {
-  // The grid may be gone (its window closed while this one waited for its
-  // deactivation) or rebuilt without the property: writing would reach a
-  // deleted property.
-  if (!m_Property || !m_Grid || m_Grid->IsBeingDeleted() || !GridHolds(m_Grid, m_Property))
+  // The grid may be gone or going (its window closed while this one waited
+  // for its deactivation) or rebuilt without the property: writing would
+  // reach a deleted property.
+  if (!m_Property || !m_Grid || IsClosing(m_Grid) || !GridHolds(m_Grid, m_Property))
     return;
   m_Property->SetValue(wxVariant(GetTimeZone(), wxString()), nullptr, wxPG_SETVAL_REFRESH_EDITOR);
 
@@ -103,10 +112,20 @@ void CDialogTimeZoneSelector::OnTimezoneSelected(wxCommandEvent& event)
     m_Choice->SetStringSelection(event.GetString());
 }
 
-void CDialogTimeZoneSelector::OnTimezoneClose(wxCommandEvent& /*event*/)
+void CDialogTimeZoneSelector::Leave()
 {
+  // Hiding the window on its way out moves the focus, and a window manager
+  // then sends one more deactivation: the choice is applied once.
+  if (m_Left)
+    return;
+  m_Left = true;
   SelectTimeZone();
   Destroy();
+}
+
+void CDialogTimeZoneSelector::OnTimezoneClose(wxCommandEvent& /*event*/)
+{
+  Leave();
 }
 
 void CDialogTimeZoneSelector::OnChoiceChanged(wxCommandEvent& /*event*/)
@@ -119,9 +138,6 @@ void CDialogTimeZoneSelector::OnActivate(wxActivateEvent& event)
   // The list's drop-down is a window of its own that takes the focus while
   // the pointer is still over the selector; only a click elsewhere leaves.
   if (!event.GetActive() && !GetScreenRect().Contains(wxGetMousePosition()))
-  {
-    SelectTimeZone();
-    Destroy();
-  }
+    Leave();
   event.Skip();
 }

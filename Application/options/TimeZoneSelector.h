@@ -44,10 +44,13 @@ class CDialogTimeZoneSelector : public wxDialog
   void OnTimezoneClose(wxCommandEvent& event);
   void OnChoiceChanged(wxCommandEvent& event);
   void OnActivate(wxActivateEvent& event);
+  // Applies the choice and destroys the window, the first time only.
+  void Leave();
 
   CTimeZoneMap* m_Map = nullptr;
   wxChoice* m_Choice = nullptr;
   wxPGProperty* m_Property = nullptr;
   // The property lives only as long as its grid, which may go first.
   wxWeakRef<wxPropertyGrid> m_Grid;
+  bool m_Left = false;  // Leave() ran
 };

@@ -167,6 +167,18 @@ wxString FormatWithSetting(const wxDateTime& value, wxString format, const wchar
 {
   if (!value.IsValid())
     return wxString();
+  // The toolkit hands the format to strftime() as a C string: a NUL ends it
+  // there, and one at the start of a piece makes strftime() fail, which the
+  // toolkit asserts on. A NUL formats nothing, so it is dropped.
+  if (format.find(L'\0') != wxString::npos)
+  {
+    wxString kept;
+    kept.reserve(format.length());
+    for (wxUniChar ch : format)
+      if (ch != L'\0')
+        kept += ch;
+    format = kept;
+  }
   if (format.empty() || format == wxGetTranslation(L"Default") || format == L"Default")
     format = defaultFormat;
   format.Replace(L"#", wxEmptyString);

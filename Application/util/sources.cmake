@@ -31,6 +31,8 @@ set(SUBSYSTEM_SOURCES
   UtilIcal.cpp
   UtilScreen.cpp
   UtilText.cpp
+  TextShortening.cpp
+  PictureHeader.cpp
 )
 
 # They call the toolkit's GUI library (see ../CMakeLists.txt).

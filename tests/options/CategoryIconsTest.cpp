@@ -2,8 +2,15 @@
 // by make-category-skin.py) as a package and as a folder, the custom icon
 // folder, the file-name patterns and where a picture lands in its 24 x 24
 // square.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <map>
+#include <thread>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -236,6 +243,52 @@ TEST_F(CategoryIcons, TheCustomFolderServesEverySettingAndWinsByName)
   EXPECT_EQ(wxColour(0, 0, 255), Middle(*icons.at(L"square16.png")));
   ASSERT_EQ(1u, icons.count(L"broken.png"));
   EXPECT_FALSE(icons.at(L"broken.png")->m_Bitmap.IsOk());
+}
+
+// A named pipe called like a picture stopped the whole program in open(), and a
+// small PNG declaring 20,000 x 20,000 pixels was decoded whole.
+TEST_F(CategoryIcons, PipesAndFoldersAreSkippedAndHugePicturesAreNotDecoded)
+{
+  WritePicture(L"own.png", 8, 8, wxColour(0, 255, 0));
+  ASSERT_EQ(0, symlink((m_Folder + L"own.png").fn_str(), (m_Folder + L"linked.png").fn_str()));
+  ASSERT_TRUE(wxFileName::Mkdir(m_Folder + L"folder.png"));
+  const wxString pipe = m_Folder + L"pipe.png";
+  ASSERT_EQ(0, mkfifo(pipe.fn_str(), 0600));
+  // Only the header: the sides are all a decoder needs to allocate.
+  const char huge[] = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x4e\x20\0\0\x4e\x20\x08\x06\0\0\0";
+  ASSERT_TRUE(wxFile(m_Folder + L"huge.png", wxFile::write).Write(huge, sizeof huge - 1));
+
+  // Should the scan wait on the pipe, a writer that comes and goes lets it
+  // go on, and the test fails instead of hanging.
+  std::atomic<bool> scanned{false};
+  std::atomic<bool> pipeOpened{false};
+  std::thread writer(
+      [&]
+      {
+        for (int i = 0; i < 3000 && !scanned; ++i)
+        {
+          const int fd = open(pipe.fn_str(), O_WRONLY | O_NONBLOCK);
+          if (fd >= 0)
+          {
+            pipeOpened = true;
+            close(fd);
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+      });
+  CCategoryImageMap icons;
+  CCategoryIcons::ScanSkinIcons(m_Folder + L"gone/skin.xml", FixtureSettings(), m_Folder, icons);
+  scanned = true;
+  writer.join();
+
+  EXPECT_FALSE(pipeOpened) << "the scan opened the pipe";
+  EXPECT_EQ(0u, icons.count(L"pipe.png"));
+  EXPECT_EQ(0u, icons.count(L"folder.png"));
+  ASSERT_EQ(1u, icons.count(L"linked.png"));
+  EXPECT_EQ(wxColour(0, 255, 0), Middle(*icons.at(L"linked.png")));
+  ASSERT_EQ(1u, icons.count(L"huge.png")) << "offered, as a picture that does not decode is";
+  EXPECT_FALSE(icons.at(L"huge.png")->m_Bitmap.IsOk());
+  EXPECT_TRUE(testing_seams::LogContains(L"(20000 x 20000)"));
 }
 
 TEST_F(CategoryIcons, MissingSkinsAndFoldersOfferNothing)

@@ -189,6 +189,45 @@ TEST_F(SkinWindowRecord, PositionOnTopIsHeldAsOneAndNoneClearsTheOverride)
   EXPECT_EQ(0, Fill(L"Clock").m_Values.m_WindowPosition) << "the global value is no override";
 }
 
+// "WindowPosition=2147483647" in the settings file overflowed the record's + 1.
+TEST_F(SkinWindowRecord, AStoredPositionThatIsNoLevelIsNoOverride)
+{
+  const struct
+  {
+    const char* name;
+    const char* stored;
+    int record;
+  } rows[] = {
+      {"on top", "0", 1},
+      {"on desktop", "3", 4},
+      {"one past the levels", "4", 0},
+      {"negative", "-1", 0},
+      {"INT_MAX", "2147483647", 0},
+      {"INT_MIN", "-2147483648", 0},
+      // The settings read a number beyond int as unreadable: the default level, Normal.
+      {"beyond int", "99999999999999999999", 2},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    WriteFile(std::string("[OverriddenSettings/") + c_Skin.utf8_string() +
+              "/Clock]\nWindowPosition=" + row.stored + "\n");
+    Restart();
+    CTreeData data = Fill(L"Clock");
+    EXPECT_EQ(row.record, data.m_Values.m_WindowPosition);
+    CDialogOptions::WriteSkinSettings(Context(), &data, c_Skin, L"Clock");
+    if (row.record == 0)
+    {
+      EXPECT_FALSE(Config().m_WindowPosition.HasValue(c_Skin, L"Clock"))
+          << "keeping the record drops the stray value";
+    }
+    else
+    {
+      EXPECT_EQ(row.record - 1, Config().m_WindowPosition.Get(c_Skin, L"Clock"));
+    }
+  }
+}
+
 TEST_F(SkinWindowRecord, ListSettingsAreWrittenOnlyForWindowsThatShowTheList)
 {
   CConfig& c = Config();

@@ -12,6 +12,7 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
+#include "common/TestSeams.h"
 #include "control/CustomEvent.h"
 #include "options/TimeZoneMap.h"
 #include "options/TimeZoneProperty.h"
@@ -79,6 +80,26 @@ void PointerTo(const wxPoint& screen)
   Pump(100);
 }
 
+bool HasWindowManager()
+{
+  return wxString(gdk_x11_screen_get_window_manager_name(gdk_screen_get_default())) != L"unknown";
+}
+
+// A window manager frames a new window after it is shown, and the toolkit
+// hears of its new place and size in separate notices: both are read once
+// they agree for a while.
+void Settle(wxWindow* window)
+{
+  wxRect last = window->GetRect();
+  for (int same = 0, round = 0; same < 3 && round < 100; ++round)
+  {
+    Pump(30);
+    const wxRect now = window->GetRect();
+    same = now == last ? same + 1 : 0;
+    last = now;
+  }
+}
+
 // Without a window manager the focus follows the pointer, so the selector
 // may have heard of it already; then it is gone and nothing is sent.
 void Deactivate(wxWindow* window)
@@ -126,6 +147,10 @@ class TimeZoneSelectorTest : public testing::Test
                   115);
     m_Frame->Show();
     Pump(100);
+    // A window manager activates a new frame a moment after it appears; a
+    // selector opened before that would be deactivated by it and close.
+    if (HasWindowManager())
+      testing_seams::PumpUntil(2000, [this] { return m_Frame->IsActive(); });
   }
 
   // What a click on the row's button does: the grid runs the adapter.
@@ -140,6 +165,9 @@ class TimeZoneSelectorTest : public testing::Test
     click.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(click);
     Pump(100);
+    // Real pointer events need the selector where it finally stands.
+    if (CDialogTimeZoneSelector* selector = Selector())
+      Settle(selector);
     return Selector();
   }
 
@@ -366,9 +394,19 @@ TEST_F(TimeZoneSelectorTest, EveryApplyPostsOneChange)
   Pump(50);
   EXPECT_EQ((std::vector<wxString>{L"Local", L"Local"}), m_Changes);
 
-  // Leaving by deactivation applies too.
+  // Leaving by deactivation applies too, once: under a window manager,
+  // hiding the window on its way out deactivated it again and applied twice.
   PointerTo(wxPoint(1500, 1100));
-  Deactivate(Selector());
+  if (CDialogTimeZoneSelector* leaving = Selector())
+  {
+    for (int i = 0; i < 2; ++i)
+    {
+      wxActivateEvent away(wxEVT_ACTIVATE, false);
+      away.SetEventObject(leaving);
+      leaving->GetEventHandler()->ProcessEvent(away);
+    }
+  }
+  Pump(50);
   EXPECT_EQ(3u, m_Changes.size());
   EXPECT_EQ(nullptr, Selector());
 }
@@ -423,8 +461,11 @@ TEST_F(TimeZoneSelectorTest, OpensUnderTheRowOrAboveItNearTheScreenBottom)
         m_Grid->ClientToScreen(wxPoint(m_Grid->GetSplitterPosition(), m_Row->GetY() + rowHeight));
     const wxPoint at = selector->GetPosition();
     EXPECT_EQ(below.x, at.x);
+    // The selector is placed before it is shown; a window manager may then
+    // add a border the toolkit did not know of yet. Without one it is exact.
+    const int border = selector->GetSize().y - selector->GetClientSize().y;
     if (nearBottom)
-      EXPECT_EQ(below.y - selector->GetSize().y - rowHeight, at.y);
+      EXPECT_NEAR(below.y - selector->GetSize().y - rowHeight, at.y, border);
     else
       EXPECT_EQ(below.y, at.y);
   }

@@ -144,6 +144,36 @@ TEST(UtilDateFormat, LongFormatsComeOutWhole)
   }
 }
 
+// A date format starting with a NUL made strftime() fail and the toolkit assert.
+TEST(UtilDateFormat, NulCharactersInAFormatAreDropped)
+{
+  CTimeLocale locale;
+  const wxDateTime value = Local(2012, 4, 21, 7, 5);
+  const wxString nul(L'\0');
+  const struct
+  {
+    const char* name;
+    bool date;
+    wxString format;
+    const char* expected;
+  } rows[] = {
+      {"a NUL alone is the default date format", true, nul, "04/21/12"},
+      {"a NUL alone is the default time format", false, nul, "07:05"},
+      {"a NUL before a code", true, nul + L"%Y", "2012"},
+      {"a NUL between codes keeps the rest", true, L"%d" + nul + L".%m", "21.04"},
+      {"a NUL after a percent sign", true, L"%" + nul + L"d", "21"},
+      {"a NUL where a long format is cut in pieces", true, wxString(L'x', 64) + nul + L"%Y",
+       "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx2012"},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(row.expected,
+              (row.date ? CUtil::FormatDate(value, row.format) : CUtil::FormatTime(value, row.format))
+                  .utf8_string());
+  }
+}
+
 TEST(UtilDateFormat, InvalidValueGivesEmptyText)
 {
   EXPECT_EQ("", CUtil::FormatTime(wxDateTime(), L"%H:%M").utf8_string());
