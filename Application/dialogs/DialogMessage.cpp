@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choicdlg.h>
@@ -331,6 +332,7 @@ CDialogMessage* CDialogMessage::Create(wxWindow* parent, int flags, const wxStri
   const wxString body = feed == wxNOT_FOUND ? wxString() : text.Mid(feed + 1);
 
   auto* box = new CDialogMessage(parent, wxID_ANY, wxString());
+  box->m_Modeless = true;
   if (flags & wxYES)
     box->AddButton(wxID_YES, _("&Yes"));
   if (flags & wxNO)
@@ -389,7 +391,7 @@ void CDialogMessage::DestroyWindows()
       continue;
     if (box->IsModal())
       box->EndModal(wxID_CANCEL);
-    else
+    else if (box->m_Modeless && !box->IsBeingDeleted() && !wxTheApp->IsScheduledForDestruction(box))
       box->Destroy();
   }
   c_MaxInstance = 0;

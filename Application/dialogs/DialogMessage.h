@@ -83,8 +83,10 @@ public:
   static int Present(const PresentedMessage& message);
   // Makes this box the one CMessagePresenter shows.
   static void InstallPresenter();
-  // Closes every open box: a modal one ends with 5101, a modeless one is
-  // destroyed.
+  // Closes every open box: a modal one ends with 5101, a modeless one made
+  // by Create is destroyed. A modal box belongs to whoever runs it (often on
+  // the stack), so it is only ever ended, also when its loop has ended
+  // already and it waits for an inner loop to return.
   static void DestroyWindows();
 
   // Whether closing through Yes, No, Yes to all or No to all stores the
@@ -100,6 +102,8 @@ private:
   void Relayout();
 
   bool m_Suppressed = false;
+  // Made by Create: on the heap, and DestroyWindows may destroy it.
+  bool m_Modeless = false;
   wxCheckBox* m_CheckBox = nullptr;
   wxBoxSizer* m_MessageSizer = nullptr;  // owned by the panel
   wxBoxSizer* m_ButtonSizer = nullptr;   // owned by the top sizer

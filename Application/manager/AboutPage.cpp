@@ -54,20 +54,7 @@ namespace about_page
 {
 wxString EscapeHtml(const wxString& text)
 {
-  wxString out;
-  out.reserve(text.length());
-  for (const wxUniChar c : text)
-  {
-    switch (static_cast<wchar_t>(c))
-    {
-    case L'&': out += L"&amp;"; break;
-    case L'<': out += L"&lt;"; break;
-    case L'>': out += L"&gt;"; break;
-    case L'"': out += L"&quot;"; break;
-    default: out += c;
-    }
-  }
-  return out;
+  return CUtil::EscapeHtml(text);
 }
 
 wxString ImageAddress(const wxString& resourcesFolder, const wxString& name)

@@ -1,5 +1,9 @@
 #include "model/PrintMarkup.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include <libical/ical.h>
 #include <wx/intl.h>
 
@@ -34,11 +38,83 @@ struct ItemTimes
   bool allDay = false;
 };
 
+// The inline tags an item's text may keep.
+const wchar_t* const c_KeptTags[] = {L"b", L"i", L"u", L"br"};
+
+// Reads a tag without attributes at `at` ("<b>", "</I>", "<br/>", "<br />")
+// into `name` (lower case) and `closing`; returns its length, 0 for any
+// other text.
+size_t ReadKeptTag(const wxString& text, size_t at, wxString& name, bool& closing)
+{
+  size_t i = at + 1;
+  closing = i < text.length() && text[i] == L'/';
+  if (closing)
+    ++i;
+  const size_t nameStart = i;
+  while (i < text.length() && i - nameStart < 2 && wxIsalpha(text[i]))
+    ++i;
+  name = text.Mid(nameStart, i - nameStart).Lower();
+  if (std::find(std::begin(c_KeptTags), std::end(c_KeptTags), name) == std::end(c_KeptTags))
+    return 0;
+  if (!closing && name == L"br")
+  {
+    while (i < text.length() && text[i] == L' ')
+      ++i;
+    if (i < text.length() && text[i] == L'/')
+      ++i;
+  }
+  if (i >= text.length() || text[i] != L'>' || (closing && name == L"br"))
+    return 0;
+  return i + 1 - at;
+}
+
 wxString Row(const wxString& label, const wxString& value)
 {
   return L"<tr><td><b>" + label + L":</b></td><td>" + value + L"</td></tr>";
 }
 }  // namespace
+
+wxString CPrintMarkup::ItemText(const wxString& text)
+{
+  // Item texts come from invitations, subscriptions and servers: nested
+  // deep, they overflowed the stack of the toolkit's HTML parser, and an
+  // image's height or a table decided the size of the whole print.
+  wxString page;
+  page.reserve(text.length() + 16);
+  std::vector<wxString> open;
+  size_t plain = 0;  // start of the text not yet written
+  for (size_t at = text.find(L'<'); at != wxString::npos; at = text.find(L'<', at + 1))
+  {
+    wxString name;
+    bool closing = false;
+    const size_t tag = ReadKeptTag(text, at, name, closing);
+    const auto match = std::find(open.rbegin(), open.rend(), name);
+    const bool opens = !closing && name != L"br" && open.size() < static_cast<size_t>(c_MaxItemTagDepth);
+    const bool closes = closing && match != open.rend();
+    if (!tag || !(name == L"br" || opens || closes))
+      continue;
+    page += CUtil::EscapeHtml(text.Mid(plain, at - plain));
+    plain = at + tag;
+    if (name == L"br")
+      page += L"<br>";
+    else if (opens)
+    {
+      open.push_back(name);
+      page += L"<" + name + L">";
+    }
+    else
+    {
+      // Closing an outer tag closes the ones opened inside it as well.
+      const size_t keep = static_cast<size_t>(open.rend() - match) - 1;
+      for (; open.size() > keep; open.pop_back())
+        page += L"</" + open.back() + L">";
+    }
+  }
+  page += CUtil::EscapeHtml(text.Mid(plain));
+  for (; !open.empty(); open.pop_back())
+    page += L"</" + open.back() + L">";
+  return page;
+}
 
 int CPrintMarkup::FirstWeekday() const
 {
@@ -88,9 +164,9 @@ wxString CPrintMarkup::FullItem(CalendarComponent* record) const
   const bool allDay = times.allDay;
   const wxDateTime due = m_Store ? m_Store->CalculateDueTime(component, CTimeConverter::FindTimeZone(record))
                                  : wxDefaultDateTime;
-  const wxString description = Text(component, ICAL_DESCRIPTION_PROPERTY);
-  const wxString location = Text(component, ICAL_LOCATION_PROPERTY);
-  const wxString summary = Text(component, ICAL_SUMMARY_PROPERTY);
+  const wxString description = ItemText(Text(component, ICAL_DESCRIPTION_PROPERTY));
+  const wxString location = ItemText(Text(component, ICAL_LOCATION_PROPERTY));
+  const wxString summary = ItemText(Text(component, ICAL_SUMMARY_PROPERTY));
   wxString url = Text(component, ICAL_URL_PROPERTY);
 
   wxString page;
@@ -109,7 +185,7 @@ wxString CPrintMarkup::FullItem(CalendarComponent* record) const
   if (!location.empty())
     page += Row(_("Location"), location);
   if (!url.empty())
-    page += Row(_("Url"), CUtil::CleanText(url, false));
+    page += Row(_("Url"), ItemText(CUtil::CleanText(url, false)));
   page += L"</table><p>" + description + L"<p><p>";
   return Finish(page);
 }
@@ -120,8 +196,8 @@ wxString CPrintMarkup::BriefItem(CalendarComponent* record, const wxDateTime& da
     return wxString();
   icalcomponent* component = record->m_Component.get();
   const ItemTimes times(record);
-  const wxString location = Text(component, ICAL_LOCATION_PROPERTY);
-  const wxString summary = Text(component, ICAL_SUMMARY_PROPERTY);
+  const wxString location = ItemText(Text(component, ICAL_LOCATION_PROPERTY));
+  const wxString summary = ItemText(Text(component, ICAL_SUMMARY_PROPERTY));
 
   wxString line;
   if (icalcomponent_isa(component) == ICAL_VEVENT_COMPONENT && !times.allDay)

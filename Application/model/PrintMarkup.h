@@ -1,10 +1,10 @@
 // CPrintMarkup: writes the HTML pages that the print dialog hands to the
 // toolkit's HTML printing: one event or task in full, one event as a short
 // line of a calendar day, the list of items and the calendar table of whole
-// weeks. Texts of the items go in as their authors wrote them (mark-up in a
-// summary takes effect); only the program's link mark-up is reduced. Reads
-// the store and the settings and changes neither; GUI thread, as the live
-// store is.
+// weeks. Texts of the items are escaped (ItemText): an item's text is
+// shown, it never lays out the page; the program's link mark-up is reduced.
+// Reads the store and the settings and changes neither; GUI thread, as the
+// live store is.
 #pragma once
 
 #include <wx/arrstr.h>
@@ -34,6 +34,13 @@ class CPrintMarkup
   // week is always written. `title`: the month (or months) above the table.
   // An invalid bound gives a document without a table.
   wxString CalendarTable(const wxDateTime& from, const wxDateTime& to, bool title) const;
+
+  // An item's text as page mark-up: every character shows as itself, except
+  // the inline tags <b>, <i>, <u> (nested at most c_MaxItemTagDepth deep)
+  // and <br>, written without attributes. Tags left open at the end are
+  // closed, so one item never styles the rest of the page.
+  static wxString ItemText(const wxString& text);
+  static constexpr int c_MaxItemTagDepth = 8;
 
   // The first day of the week that holds `day`: the last `firstWeekday`
   // (0 Sunday - 6 Saturday) on or before it, at the same time of day.

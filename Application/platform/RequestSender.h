@@ -20,13 +20,18 @@ public:
     SENT,       // the running instance took the connection and the requests
     TIMED_OUT,  // nothing took the connection within the bound
     REFUSED,    // the running instance turned the topic down or hung up
+    NOT_LISTENING,  // only without waiting for a listener: nothing listened
   };
 
   // Connects to `socketPath` (a socket of this user only; a missing one is
   // tried again, as the running instance may not listen yet), names `topic`
   // and, once the running instance answers, sends each text as one request.
   // Gives up after `waitMs` milliseconds in all; a request is never sent to
-  // an instance that answered too late.
+  // an instance that answered too late. Without `waitForListener` a socket
+  // that nothing listens on right now gives NOT_LISTENING at once.
   static Result Send(const wxString& socketPath, const wxString& topic, const std::vector<wxString>& texts,
-                     int waitMs);
+                     int waitMs, bool waitForListener = true);
+  // Whether a process listens on `socketPath` (a socket of this user's)
+  // right now; the connection made to find out is closed at once.
+  static bool IsListening(const wxString& socketPath);
 };

@@ -104,14 +104,22 @@ FdPtr Connect(const wxString& socketPath, Clock::time_point deadline)
 }
 }  // namespace
 
+bool CRequestSender::IsListening(const wxString& socketPath)
+{
+  // A full backlog still means a listener: it gets a moment to take one.
+  return CRuntimeDir::IsOwnSocket(socketPath) && *Connect(socketPath, Clock::now() + std::chrono::seconds(1)) >= 0;
+}
+
 CRequestSender::Result CRequestSender::Send(const wxString& socketPath, const wxString& topic,
-                                            const std::vector<wxString>& texts, int waitMs)
+                                            const std::vector<wxString>& texts, int waitMs, bool waitForListener)
 {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs > 0 ? waitMs : 0);
   FdPtr fd(new int(-1));
   // A socket of someone else's is never spoken to; a missing one may come.
   while (*(fd = CRuntimeDir::IsOwnSocket(socketPath) ? Connect(socketPath, deadline) : FdPtr(new int(-1))) < 0)
   {
+    if (!waitForListener)
+      return NOT_LISTENING;
     if (RemainingMs(deadline) == 0)
       return TIMED_OUT;
     std::this_thread::sleep_for(std::chrono::milliseconds(std::min(c_RetryMs, RemainingMs(deadline))));

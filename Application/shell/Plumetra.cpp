@@ -13,6 +13,7 @@
 #include <wx/clipbrd.h>
 #include <wx/config.h>
 #include <wx/event.h>
+#include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/fs_arc.h>
 #include <wx/html/helpctrl.h>
@@ -52,6 +53,7 @@
 #include "network/NetworkKinds.h"
 #include "shell/CalendarRelay.h"
 #include "shell/HostBridge.h"
+#include "platform/RequestSender.h"
 #include "shell/IPCServer.h"
 #include "script/ScriptHost.h"
 #include "model/SettingsCalendars.h"
@@ -78,6 +80,9 @@ const wchar_t* const CPlumetra::c_DialogResourceFiles[8] = {
 
 namespace
 {
+// How often a quit that waits for modal loops to return looks again.
+const int c_QuitRetryMs = 50;
+
 // The files of the calendars that keep one, for the daily backup.
 CBackupCalendarFiles BackupCalendarFiles(CCalendarManager* manager)
 {
@@ -147,6 +152,10 @@ public:
 protected:
   int Enter(wxDialog* dialog) override
   {
+    // Once a quit was asked for, nobody is there to answer: what a box's
+    // caller does on Cancel is what an ended box gives too.
+    if (wxTheApp && wxGetApp().IsQuitting())
+      return wxID_CANCEL;
     m_Open.push_back(dialog);
     return wxID_NONE;
   }
@@ -315,7 +324,7 @@ public:
     if (wxHtmlHelpController* help = m_App.GetHelpController())
       help->DisplaySection(page);
   }
-  void ExitMainLoop() override { m_App.ExitMainLoop(); }
+  void ExitMainLoop() override { m_App.RequestQuit(); }
   wxString GetSettingsFile() override { return m_App.m_ConfigFile; }
   CBackupCalendarFiles GetBackupCalendarFiles() override
   {
@@ -439,8 +448,29 @@ void CPlumetra::RequestQuit()
   if (m_QuitRequested.exchange(true))
     return;
   CLog::Message(L"CPlumetra::RequestQuit(): Quit requested");
+  FinishQuit();
+}
+
+void CPlumetra::FinishQuit()
+{
   EndOpenModalBoxes();
-  ExitMainLoop();
+  // Leaving the main loop from inside a box's loop does nothing, and an
+  // ended box returns only once the loops above it have: the main loop is
+  // left from a turn of its own.
+  if (m_mainLoop && m_mainLoop->IsRunning())
+  {
+    if (m_QuitTimer)
+      m_QuitTimer->Stop();
+    ExitMainLoop();
+    return;
+  }
+  if (!m_QuitTimer)
+  {
+    m_QuitTimer = std::make_unique<wxTimer>();
+    m_QuitTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { FinishQuit(); });
+  }
+  if (!m_QuitTimer->IsRunning())
+    m_QuitTimer->Start(c_QuitRetryMs);
 }
 
 void CPlumetra::OpenLogFile()
@@ -533,7 +563,7 @@ bool CPlumetra::OnInit()
   // Skin packages and the image archive open through the virtual file system.
   InitResourceHandlers();
 
-  if (!m_Multiple && !CheckSingleInstance())
+  if (!CheckSingleInstance())
     return false;
 
   m_ConfigFile = VerifyConfigurationFile(wxFileName::DirName(configPath));
@@ -604,8 +634,15 @@ bool CPlumetra::OnInit()
   m_TrayIcon = std::make_unique<CTrayIcon>();
   m_IPCServer = std::make_unique<CIPCServer>();
   wxString service = CIPCServer::GetServiceName();
+  if (CRequestSender::IsListening(service))
+  {
+    // The toolkit's server would take over the socket of the instance that
+    // serves on it, and remove it at exit: that one keeps serving.
+    CLog::WarningArgs(L"CPlumetra::OnInit(): Another instance listens on \"%s\"; requests go to it", service);
+    m_IPCServer.reset();
+  }
   // Without the server this instance runs on; it only misses forwarded requests.
-  if (service.empty() || !m_IPCServer->Create(service))
+  else if (service.empty() || !m_IPCServer->Create(service))
     CLog::WarningArgs(L"CPlumetra::OnInit(): Unable to listen on \"%s\"", service);
 
   CPasswordManager::Initialize();
@@ -732,6 +769,7 @@ void CPlumetra::ReleaseAll()
     m_HelpController.reset();
   }
   m_TrayIcon.reset();
+  m_QuitTimer.reset();
   // Out of the member first: windows that go ask the application for skins.
   std::unique_ptr<SkinData> skins = std::move(m_SkinData);
   skins.reset();
@@ -743,6 +781,10 @@ void CPlumetra::ReleaseAll()
   m_AlarmManager.reset();
   m_WindowManager.reset();
   m_TaskManager.reset();
+  // Changes waiting for the control window's next tick would be lost with
+  // the store: a quit may come before that tick.
+  if (m_Config && m_Config->m_PendingSaves != 0)
+    m_Config->Save(true);
   delete wxConfigBase::Set(nullptr);
   CloseLogFile();
   m_Config.reset();

@@ -14,6 +14,7 @@
 #include <wx/datetime.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
+#include <wx/timer.h>
 
 #include "util/AppPaths.h"
 #include "windows/ViewContext.h"
@@ -241,9 +242,11 @@ public:
   static bool LoadDialogResources(const wxString& folder);
   static const wchar_t* const c_DialogResourceFiles[8];
 
-  // The platform's quit request (SIGTERM, SIGINT): leave the event loop so
-  // that the normal shutdown runs.
+  // The platform's quit request (SIGTERM, SIGINT) and the Quit command:
+  // ends the open modal boxes and leaves the main event loop once they have
+  // returned, so that the normal shutdown runs. No box opens from then on.
   void RequestQuit();
+  bool IsQuitting() const { return m_QuitRequested; }
   // Points the view context at the current settings, managers and host.
   void FillViewContext();
 
@@ -323,7 +326,12 @@ private:
   // after a start that ended early, so no lock, socket or window outlives it.
   void ReleaseAll();
 
+  // Ends the boxes and leaves the main loop once it is the running one.
+  void FinishQuit();
+
   std::atomic<bool> m_QuitRequested{false};
+  // Turns while a quit waits for modal loops to return.
+  std::unique_ptr<wxTimer> m_QuitTimer;
   std::future<void> m_Backup;
 };
 

@@ -1,6 +1,7 @@
 // The single-instance lock: a second start with requests hands them to the
-// instance that holds it; one without asks whether the user really wants
-// another instance.
+// running instance; one without asks whether the user really wants another
+// instance. Every instance takes the lock when it is free, also one started
+// with -m, which only skips the question.
 #include "shell/Plumetra.h"
 
 #include <cstdio>
@@ -51,23 +52,25 @@ bool CPlumetra::RouteRequests()
     if (!checker->Create(GetInstanceLockName(), folder))
       CLog::ErrorArgs(L"CPlumetra::RouteRequests(): Unable to take the lock in %s", folder);
     another = checker->IsAnotherRunning();
-    // Found free, the lock is this instance's now, unless it runs as one
-    // of several.
-    if (!another && !m_Multiple)
+    if (!another)
       m_InstanceChecker = std::move(checker);
   }
-  if (!another)
+
+  // The log, the settings and the lock are the running instance's: nothing
+  // here may write them, so the outcome goes to the standard error only.
+  // With the lock free, an instance may still run: one that holds no lock
+  // (started with -m next to another) listens all the same, and taking over
+  // its files would mix both instances' writes.
+  const CRequestSender::Result result = CRequestSender::Send(CIPCServer::GetServiceName(), c_IPCTopic, m_Requests,
+                                                             ForwardWaitMs(), another);
+  if (result == CRequestSender::NOT_LISTENING)
   {
     // This instance runs the first request after its first full refresh;
     // the others are not used.
     m_StartupEvent = CIPCConnection::ParseRequest(m_Requests[0]);
     return true;
   }
-
-  // The log, the settings and the lock are the running instance's: nothing
-  // here may write them, so the outcome goes to the standard error only.
-  const CRequestSender::Result result =
-      CRequestSender::Send(CIPCServer::GetServiceName(), c_IPCTopic, m_Requests, ForwardWaitMs());
+  m_InstanceChecker.reset();
   m_ForwardResult = result == CRequestSender::SENT ? 0 : 1;
   if (result == CRequestSender::TIMED_OUT)
     std::fprintf(stderr, "%s\n",
@@ -104,6 +107,9 @@ bool CPlumetra::CheckSingleInstance()
 
   // This instance runs without a lock, so a third start still sees the first.
   m_InstanceChecker.reset();
+  // -m allows a further instance: it runs on without asking.
+  if (m_Multiple)
+    return true;
   wxString text = _("Plumetra seems to be already running. You can start another instance by selecting 'Yes'.") +
                   _("\n\nIf this is not the case and this question pops up every time you start Plumetra please "
                     "remove this file:\n") +

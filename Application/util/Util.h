@@ -127,6 +127,8 @@ public:
   static int GetBitmapType(const wxString& fileName);
   static int GetFirstChar(wxString text);
   static void ParseShowMonth(wxString text, int& number, bool& absolute);
+  // Text made safe to stand in HTML, inside a quoted attribute too.
+  static wxString EscapeHtml(const wxString& text);
   // Lines of at most `width` characters; a width below 1 leaves the text as is.
   static wxString WrapText(const wxString& text, int width);
   // Characters per line of a setting's help text in the settings grids.

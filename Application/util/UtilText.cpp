@@ -395,6 +395,24 @@ void CUtil::ParseShowMonth(wxString text, int& number, bool& absolute)
   absolute = !relative && number > 0;
 }
 
+wxString CUtil::EscapeHtml(const wxString& text)
+{
+  wxString out;
+  out.reserve(text.length());
+  for (const wxUniChar c : text)
+  {
+    switch (static_cast<wchar_t>(c))
+    {
+    case L'&': out += L"&amp;"; break;
+    case L'<': out += L"&lt;"; break;
+    case L'>': out += L"&gt;"; break;
+    case L'"': out += L"&quot;"; break;
+    default: out += c;
+    }
+  }
+  return out;
+}
+
 wxString CUtil::WrapText(const wxString& text, int width)
 {
   if (width < 1)

@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/weakref.h>
 
 #include "common/TestSeams.h"
 #include "config/ConfigFixture.h"
@@ -261,6 +262,42 @@ TEST(DialogMessage, ModelessBoxHidesOnItsButtons)
   // DestroyWindows destroys the hidden modeless box.
   CDialogMessage::DestroyWindows();
   Pump(100, [] { return CDialogMessage::c_Instances == 0; });
+  EXPECT_EQ(0, CDialogMessage::c_Instances);
+}
+
+// A box its caller owns, ended by one full refresh and waiting for an inner
+// box's loop to return, is left alone by a nested refresh: the box sits on
+// the caller's stack, so destroying it freed a stack address.
+TEST(DialogMessage, ANestedCloseAllOnlyEndsABoxAndNeverDestroysIt)
+{
+  CRealBoxes real;
+  wxWeakRef<CDialogMessage> outer;
+  bool outerScheduled = true;
+  bool outerBeingDeleted = true;
+  bool outerShown = true;
+  int inner = 0;
+  const int answer = RunModal([] { return CDialogMessage::Question(nullptr, L"Outer", L"Body"); }, [&] {
+    outer = FindBox();
+    ASSERT_TRUE(outer);
+    CDialogMessage::DestroyWindows();  // the first refresh
+    // A quick entry's error box inside the ended box's loop, and a second
+    // refresh while it runs.
+    inner = RunModal([] { return CDialogMessage::Question(nullptr, L"Inner", L"Body"); }, [&] {
+      CDialogMessage::DestroyWindows();
+      ASSERT_TRUE(outer);
+      outerScheduled = wxTheApp->IsScheduledForDestruction(outer.get());
+      outerBeingDeleted = outer->IsBeingDeleted();
+      outerShown = outer->IsShown();
+    });
+  });
+  EXPECT_EQ(wxID_CANCEL, answer);
+  EXPECT_EQ(wxID_CANCEL, inner);
+  EXPECT_FALSE(outerScheduled);
+  EXPECT_FALSE(outerBeingDeleted);
+  EXPECT_FALSE(outerShown);
+  // The owners' frames are gone: so are both boxes, each once.
+  Pump(100);
+  EXPECT_FALSE(outer);
   EXPECT_EQ(0, CDialogMessage::c_Instances);
 }
 

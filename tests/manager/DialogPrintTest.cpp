@@ -298,6 +298,39 @@ TEST_F(PrintDialog, PrintedTextsKeepTheirMarkupButFetchNothing)
   EXPECT_EQ("", ReadText(folder + "/requests"));
 }
 
+// An item's text laid out the printed pages: 20,000 nested tags in a
+// description overflowed the stack of the toolkit's HTML parser, and an
+// image's height in a summary turned three items into hundreds of pages.
+TEST_F(PrintDialog, HostileItemTextsPrintAsTextOnTheirOwnFewPages)
+{
+  std::string open;
+  std::string close;
+  for (int i = 0; i < 20000; ++i)
+  {
+    open += "<b> ";
+    close += " </b>";
+  }
+  Add({"UID:a", "SUMMARY:Review <img height=300000 src=\"p.png\">", "DTSTART:20260210T100000"});
+  Add({"UID:b", "SUMMARY:Sizes", "DTSTART:20260211T100000",
+       "LOCATION:<table width=90000 height=90000><tr><td>cell</td></tr></table>"});
+  Add({"UID:c", "SUMMARY:Nested", "DTSTART:20260212T100000", "DESCRIPTION:" + open + "end of the nesting" + close});
+  Open(true);
+  wxArrayString uids;
+  uids.Add("a");
+  uids.Add("b");
+  m_Dialog->SetItems(uids);
+  const Pdf sized = Press(1003);
+  EXPECT_EQ(1, sized.pageCount);
+  EXPECT_TRUE(sized.Shows("Review <img height=300000")) << sized.text;
+  EXPECT_TRUE(sized.Shows("<table width=90000")) << sized.text;
+
+  // The one-item preview of an editor goes the same way.
+  remove(m_Pdf.c_str());
+  CDialogPrint::PrintComponent(m_Store.GetComponent("c"), nullptr, m_Context);
+  const Pdf nested(m_Pdf);
+  EXPECT_TRUE(nested.Shows("end of the nesting")) << nested.text.substr(0, 400);
+}
+
 TEST_F(PrintDialog, OneItemPreviewIsPortraitAndEmptyWithoutData)
 {
   CalendarComponent record;

@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <wx/ffile.h>
 
 #include "StoreFixture.h"
 #include "model/PrintMarkup.h"
@@ -129,6 +132,90 @@ TEST_F(PrintMarkupTest, ItemPagesSkipUnknownUidsWithOneRuleBetweenItems)
             Markup().ItemPages(uids).ToStdString());
   EXPECT_EQ("<html><body></body></html>", Markup().ItemPages(wxArrayString()).ToStdString());
   EXPECT_EQ("<html><body></body></html>", CPrintMarkup(nullptr, nullptr).ItemPages(uids).ToStdString());
+}
+
+// Item texts from invitations and servers reached the page as mark-up: deep
+// nesting overflowed the HTML parser's stack and an image's height set the
+// number of pages. Only <b>, <i>, <u> and <br> stay, bare and bounded.
+TEST(PrintItemText, ShowsTheTextAndKeepsOnlyBareInlineTags)
+{
+  std::string deep;
+  std::string deepExpected;
+  for (int i = 0; i < 20000; ++i)
+    deep += "<i>";
+  for (int i = 0; i < CPrintMarkup::c_MaxItemTagDepth; ++i)
+    deepExpected += "<i>";
+  for (int i = CPrintMarkup::c_MaxItemTagDepth; i < 20000; ++i)
+    deepExpected += "&lt;i&gt;";
+  for (int i = 0; i < CPrintMarkup::c_MaxItemTagDepth; ++i)
+    deepExpected += "</i>";
+  struct Case
+  {
+    const char* name;
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"plain", "Dentist 10:00", "Dentist 10:00"},
+      {"ampersand and angles", "Q&A: 1 < 2 > 0 &amp;", "Q&amp;A: 1 &lt; 2 &gt; 0 &amp;amp;"},
+      {"quotes", "\"Team\" o'clock", "&quot;Team&quot; o'clock"},
+      {"kept tags", "<b>bold</b> <I>it</I> <u>u</u>", "<b>bold</b> <i>it</i> <u>u</u>"},
+      {"line breaks", "a<br>b<BR/>c<br />d</br>", "a<br>b<br>c<br>d&lt;/br&gt;"},
+      {"unclosed tags close at the end", "<b><i>loud", "<b><i>loud</i></b>"},
+      {"closing an outer tag closes the inner", "<b><i>x</b>y</i>", "<b><i>x</i></b>y&lt;/i&gt;"},
+      {"stray closing tag", "</b>x", "&lt;/b&gt;x"},
+      {"attributes on a kept tag", "<b style=\"font-size:90px\">x</b>",
+       "&lt;b style=&quot;font-size:90px&quot;&gt;x&lt;/b&gt;"},
+      {"image with a height", "<img height=300000 src=x.png>", "&lt;img height=300000 src=x.png&gt;"},
+      {"table", "<table><tr><td>cell</td></tr></table>",
+       "&lt;table&gt;&lt;tr&gt;&lt;td&gt;cell&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;"},
+      {"link", "<a href=\"http://x.example/\">go</a>", "&lt;a href=&quot;http://x.example/&quot;&gt;go&lt;/a&gt;"},
+      {"script", "<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+      {"font size", "<font size=+7>big</font>", "&lt;font size=+7&gt;big&lt;/font&gt;"},
+      {"names that start like kept ones", "<bold><ul><bdi>", "&lt;bold&gt;&lt;ul&gt;&lt;bdi&gt;"},
+      {"lone angle at the end", "x <", "x &lt;"},
+      {"deep nesting", deep, deepExpected},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.expected, CPrintMarkup::ItemText(wxString::FromUTF8(c.text)).utf8_string());
+  }
+}
+
+// The invitation that crashed a print: every text of it goes through the
+// escaping, in the full rendering and in the calendar table's line.
+TEST_F(PrintMarkupTest, AHostileInvitationNeverLaysOutThePage)
+{
+  wxString calendar;
+  wxFFile file(PLUMETRA_TEST_DATA_DIR "/print-hostile-invitation.ics");
+  ASSERT_TRUE(file.IsOpened() && file.ReadAll(&calendar, wxConvUTF8));
+  IcalComponentPtr parsed(icalparser_parse_string(calendar.utf8_str()));
+  ASSERT_TRUE(parsed);
+  icalcomponent* event = icalcomponent_get_first_component(parsed.get(), ICAL_VEVENT_COMPONENT);
+  ASSERT_NE(nullptr, event);
+  ASSERT_TRUE(m_Store->AddComponent(IcalComponentPtr(icalcomponent_new_clone(event)), CHandlerArray(), 0));
+  bool allWritten = false;
+  m_Store->FlushComponents(allWritten);
+  CalendarComponent* record = m_Store->GetComponent(L"hostile-invitation");
+  ASSERT_NE(nullptr, record);
+
+  for (const wxString& page : {Markup().FullItem(record), Markup().BriefItem(record, wxDateTime(10, wxDateTime::Jun, 2026))})
+  {
+    const std::string text = page.utf8_string();
+    for (const char* tag : {"<img", "<table><tr><td>cell", "<a ", "<font size=+7", "<div"})
+      EXPECT_EQ(std::string::npos, text.find(tag)) << tag;
+    // The deepest run of open tags the page holds: the item's eight and the
+    // page's own few.
+    int depth = 0;
+    int deepest = 0;
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+      if (text[i] == '<' && text[i + 1] == '/')
+        --depth;
+      else if (text[i] == '<' && text.compare(i, 4, "<br>") != 0 && text.compare(i, 3, "<p>") != 0)
+        deepest = std::max(deepest, ++depth);
+    EXPECT_LE(deepest, CPrintMarkup::c_MaxItemTagDepth + 4);
+  }
 }
 
 TEST(PrintWeekStart, LastFirstWeekdayOnOrBeforeTheDay)

@@ -97,6 +97,33 @@ TEST_F(RequestSender, ARunningInstanceAnswersInTimeLateNeverOrRefuses)
   }
 }
 
+// A start that found the lock free asks only whether an instance listens
+// right now (one started with -m next to another holds no lock): a missing
+// or left-over socket lets it start at once, a listener gets the requests.
+TEST_F(RequestSender, WithoutWaitingOnlyAListenerThatIsThereNowGetsTheRequests)
+{
+  EXPECT_FALSE(CRequestSender::IsListening(m_Socket));
+  EXPECT_EQ(CRequestSender::NOT_LISTENING, CRequestSender::Send(m_Socket, c_IPCTopic, c_Texts, 60000, false));
+
+  // The socket file of an instance that was killed: nothing listens on it.
+  {
+    const int left = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, m_Socket.c_str());
+    ASSERT_EQ(0, bind(left, reinterpret_cast<sockaddr*>(&address), sizeof address));
+    close(left);
+  }
+  EXPECT_FALSE(CRequestSender::IsListening(m_Socket));
+  EXPECT_EQ(CRequestSender::NOT_LISTENING, CRequestSender::Send(m_Socket, c_IPCTopic, c_Texts, 60000, false));
+  unlink(m_Socket.c_str());
+
+  FakeInstance fake(m_Socket, 50, '\x0a');
+  EXPECT_EQ(CRequestSender::SENT, CRequestSender::Send(m_Socket, c_IPCTopic, c_Texts, 5000, false));
+  fake.Finish();
+  EXPECT_EQ(Request("qaLunch 12:00") + Request("qI/tmp/\xc3\xa4.ics") + "\x0b", fake.m_AfterAnswer);
+}
+
 // Another user's socket (here: a plain file standing in for one) is never
 // spoken to, however long the wait.
 TEST_F(RequestSender, OnlyASocketOfThisUserIsUsed)

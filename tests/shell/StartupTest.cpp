@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -116,7 +117,7 @@ protected:
 
   pid_t Start(std::vector<std::string> arguments = {})
   {
-    std::string program = (m_Program + L"plumetra").ToStdString();
+    std::string program = m_Executable.empty() ? (m_Program + L"plumetra").ToStdString() : m_Executable;
     std::string home = m_Home.ToStdString();
     std::string runtime = m_Runtime.ToStdString();
     arguments.insert(arguments.begin(), program);
@@ -215,6 +216,34 @@ protected:
   std::vector<pid_t> m_Pids;
   std::vector<std::pair<std::string, std::string>> m_Environment;  // for the started program; "" unsets
   std::string m_OutputBase;  // when set, the program's stdout and stderr go to it + ".out" / ".err"
+  std::string m_Executable;  // when set, started in place of the program folder's copy
+};
+
+// The staged program itself, with its skins: a start that comes all the way
+// up and shows its windows.
+class RunningProgram : public StartedProgram
+{
+protected:
+  void SetUp() override
+  {
+    StartedProgram::SetUp();
+    m_Executable = std::string(PLUMETRA_STAGE_DIR) + "/plumetra";
+  }
+
+  // Starts it and waits for its windows; 0 when it did not come up.
+  pid_t StartUp(std::vector<std::string> arguments)
+  {
+    const pid_t pid = Start(std::move(arguments));
+    if (pid <= 0 || !WaitFor(60, [&] { return LogContains(m_LogFile, L"Redrawing all windows"); }))
+      return 0;
+    return pid;
+  }
+
+  // Whether the process shows a window whose title starts with `title`.
+  bool Shows(pid_t pid, const std::string& title)
+  {
+    return !RunTool("xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '^" + title + "'").empty();
+  }
 };
 }  // namespace
 
@@ -422,4 +451,59 @@ TEST_F(StartedProgram, AStartRemovesTheTemporaryFilesOfCutShortWrites)
   for (const wxString& name : stale)
     EXPECT_FALSE(Exists(m_ConfigDir + name)) << name;
   EXPECT_TRUE(Exists(fresh));
+}
+
+// An instance started with -m took no lock, so a start with a request found
+// none, ran as a second instance on the same files, rewrote the first one's
+// log and never ended. It hands its request to the running one and ends.
+TEST_F(RunningProgram, AStartWithARequestHandsItToAnInstanceStartedWithM)
+{
+  const pid_t first = StartUp({"-m", "--debug"});
+  ASSERT_GT(first, 0) << ReadTextFile(m_LogFile);
+  const pid_t second = Start({"-a", "Test tomorrow 10:00"});
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(0, WaitForEnd(second));
+  ASSERT_TRUE(WaitFor(30, [&] { return LogContains(m_LogFile, L"Executing: aTest tomorrow 10:00"); }))
+      << ReadTextFile(m_LogFile);
+  std::string log;
+  {
+    wxFFile file(m_LogFile, L"rb");
+    char buffer[65536];
+    for (size_t read = 0; file.IsOpened() && (read = file.Read(buffer, sizeof buffer)) > 0;)
+      log.append(buffer, read);
+  }
+  EXPECT_EQ(std::string::npos, log.find('\0'));
+  EXPECT_EQ(log.find(" started\n"), log.rfind(" started\n")) << "one start in the log";
+  // The instance holds the lock and serves the requests until it ends.
+  EXPECT_TRUE(Exists(LockFile()));
+  EXPECT_TRUE(Exists(Socket()));
+  kill(first, SIGTERM);
+  EXPECT_EQ(0, WaitForEnd(first));
+  EXPECT_FALSE(Exists(LockFile()));
+  EXPECT_FALSE(Exists(Socket()));
+}
+
+// A quit signal while a message box was open left the main loop from inside
+// the box's loop, which does nothing: the instance stayed until killed.
+TEST_F(RunningProgram, AQuitSignalEndsTheRunWhileAMessageBoxIsOpen)
+{
+  const pid_t pid = StartUp({"--debug"});
+  ASSERT_GT(pid, 0) << ReadTextFile(m_LogFile);
+  // An install request for a file that is no skin package: its error box
+  // stays up, nobody answers it.
+  const wxString junk = m_Root + L"junk.p2skin";
+  wxFFile(junk, L"w").Write(wxString(L"no archive"));
+  const pid_t request = Start({"-i", junk.ToStdString()});
+  ASSERT_GT(request, 0);
+  EXPECT_EQ(0, WaitForEnd(request));
+  ASSERT_TRUE(WaitFor(30, [&] { return Shows(pid, "Error"); })) << ReadTextFile(m_LogFile);
+
+  kill(pid, SIGTERM);
+  EXPECT_EQ(0, WaitForEnd(pid)) << ReadTextFile(m_LogFile);
+  // The normal shutdown ran: its settings, lock and socket are as it leaves them.
+  EXPECT_TRUE(LogContains(m_LogFile, L"CPlumetra::OnExit()"));
+  const wxString settings = ReadTextFile(m_ConfigDir + L"plumetra2.ini");
+  EXPECT_TRUE(settings.Contains(L"[GlobalSettings]")) << settings;
+  EXPECT_FALSE(Exists(LockFile()));
+  EXPECT_FALSE(Exists(Socket()));
 }
