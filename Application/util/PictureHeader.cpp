@@ -13,6 +13,10 @@
 
 namespace
 {
+// wxDefaultSize's value: that object lives in the toolkit's GUI library,
+// which the programs of the lower layers must not load.
+const wxSize c_Unknown(-1, -1);
+
 // Each format's walk over its blocks stops after this many, so a file made
 // of empty blocks cannot keep the reader busy.
 constexpr int c_MaxBlocks = 10000;
@@ -49,7 +53,7 @@ wxSize PngSize(const Bytes& b, size_t at)
 {
   // The signature, then the IHDR chunk, which must come first.
   if (!b.Starts(at, "\x89PNG\r\n\x1a\n", 8) || !b.Starts(at + 12, "IHDR", 4) || !b.Has(at + 16, 8))
-    return wxDefaultSize;
+    return c_Unknown;
   return SizeOf(b.U32BE(at + 16), b.U32BE(at + 20));
 }
 
@@ -61,21 +65,21 @@ wxSize JpegSize(const Bytes& b)
     while (b.Has(at, 1) && b.U8(at) == 0xFF)  // fill bytes before a marker
       ++at;
     if (!b.Has(at, 1) || at < 1 || b.U8(at - 1) != 0xFF)
-      return wxDefaultSize;
+      return c_Unknown;
     const uint8_t marker = b.U8(at++);
     if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
       continue;  // no length follows
     if (marker == 0xD9 || marker == 0xDA || !b.Has(at, 2))
-      return wxDefaultSize;  // the image data began with no frame header
+      return c_Unknown;  // the image data began with no frame header
     const uint32_t length = b.U16BE(at);
     const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (frame)
-      return b.Has(at, 7) ? SizeOf(b.U16BE(at + 5), b.U16BE(at + 3)) : wxDefaultSize;
+      return b.Has(at, 7) ? SizeOf(b.U16BE(at + 5), b.U16BE(at + 3)) : c_Unknown;
     if (length < 2)
-      return wxDefaultSize;
+      return c_Unknown;
     at += length;
   }
-  return wxDefaultSize;
+  return c_Unknown;
 }
 
 // Past a run of data sub-blocks (each a length byte, ending at a zero one).
@@ -98,7 +102,7 @@ bool SkipSubBlocks(const Bytes& b, size_t& at)
 wxSize GifSize(const Bytes& b)
 {
   if (!b.Has(0, 13))
-    return wxDefaultSize;
+    return c_Unknown;
   uint64_t width = b.U16LE(6);
   uint64_t height = b.U16LE(8);
   size_t at = 13;
@@ -134,7 +138,7 @@ wxSize GifSize(const Bytes& b)
         break;
     }
     else
-      return wxDefaultSize;
+      return c_Unknown;
   }
   return SizeOf(width, height);
 }
@@ -142,11 +146,11 @@ wxSize GifSize(const Bytes& b)
 wxSize BmpSize(const Bytes& b)
 {
   if (!b.Has(14, 4))
-    return wxDefaultSize;
+    return c_Unknown;
   if (b.U32LE(14) == 12)  // the old core header: 16-bit sides
-    return b.Has(18, 4) ? SizeOf(b.U16LE(18), b.U16LE(20)) : wxDefaultSize;
+    return b.Has(18, 4) ? SizeOf(b.U16LE(18), b.U16LE(20)) : c_Unknown;
   if (!b.Has(18, 8))
-    return wxDefaultSize;
+    return c_Unknown;
   // A negative height stores the rows top-down.
   const int64_t width = static_cast<int32_t>(b.U32LE(18));
   const int64_t height = static_cast<int32_t>(b.U32LE(22));
@@ -157,10 +161,10 @@ wxSize BmpSize(const Bytes& b)
 wxSize IconSize(const Bytes& b)
 {
   if (!b.Has(0, 6))
-    return wxDefaultSize;
+    return c_Unknown;
   const uint32_t count = b.U16LE(4);
   if (count == 0 || !b.Has(6, size_t(count) * 16))
-    return wxDefaultSize;
+    return c_Unknown;
   uint64_t width = 0;
   uint64_t height = 0;
   for (uint32_t i = 0; i < count; ++i)
@@ -197,7 +201,7 @@ wxSize CPictureHeader::ReadSize(const void* data, size_t size)
     return BmpSize(b);
   if (b.Starts(0, "\0\0\1\0", 4) || b.Starts(0, "\0\0\2\0", 4))
     return IconSize(b);
-  return wxDefaultSize;
+  return c_Unknown;
 }
 
 bool CPictureHeader::ReadRegularFile(const wxString& path, size_t maxBytes, wxMemoryBuffer& bytes)
