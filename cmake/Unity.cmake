@@ -1,5 +1,6 @@
 # plumetra_unity_exclusions(target): files that include the X11, GTK, GDK or
-# GStreamer headers are compiled on their own in a batched build. Xlib's
+# GStreamer headers, and the settings tables of the calendar kinds, are
+# compiled on their own in a batched build. Xlib's
 # macros (None, Bool, Status, Success...) would rename what the other files
 # of their batch declare; and a program links a batch's object whole, so a
 # file that calls the GUI libraries would make every program that needs one
@@ -15,7 +16,10 @@ function(plumetra_unity_exclusions target)
     endif()
     if(path MATCHES "\\.(cpp|cxx|cc)$" AND EXISTS "${path}")
       file(STRINGS "${path}" x11 REGEX "^#include <(X11|gtk|gdk|gst)/" LIMIT_COUNT 1)
-      if(x11)
+      # Each calendar kind names its settings table alike (eRow, ROW_URL,
+      # c_Kind, CopyRows): two kinds in one batch would clash.
+      file(STRINGS "${path}" kind REGEX "^const OnlineKind<" LIMIT_COUNT 1)
+      if(x11 OR kind)
         set_source_files_properties("${path}" TARGET_DIRECTORY ${target}
           PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       endif()

@@ -16,7 +16,10 @@
 #
 # "longest block" is the longest the GUI thread stayed in one event handler
 # or one redraw from the month window shown until the program settled (the
-# program logs each handler of 50 ms or more); "first alarms" is the alarm
+# program logs each handler of 50 ms or more), and "from start" the same
+# from the process's start on; "add: block / on disk" is a quick entry sent
+# to the running program: the longest block it caused and the time until the
+# calendar file held it; "first alarms" is the alarm
 # window's first display of the due alarms after the month window, when some
 # are due, with the time its tick kept the GUI thread ("<50" when it was not
 # logged).
@@ -82,8 +85,8 @@ quit() {
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-printf '%-8s %10s %9s %12s %12s %10s %9s %14s %20s\n' items "start (s)" "load (s)" "step median" "step max" "RSS (MiB)" \
-  "idle CPU" "longest block" "first alarms"
+printf '%-8s %10s %9s %12s %12s %10s %9s %14s %11s %22s %20s\n' items "start (s)" "load (s)" "step median" "step max" \
+  "RSS (MiB)" "idle CPU" "longest block" "from start" "add: block / on disk" "first alarms"
 for items in "${sizes[@]}"; do
   home="$work/home-$items"
   config="$home/.plumetra2"
@@ -124,6 +127,9 @@ for items in "${sizes[@]}"; do
     sed -n 's/.*GUI thread busy \([0-9]*\) ms.*/\1/p; s/.*Redrawing all windows took \([0-9]*\) ms.*/\1/p' |
     sort -n | tail -1)
   block=${block:-0}
+  from_start=$(sed -n 's/.*GUI thread busy \([0-9]*\) ms.*/\1/p; s/.*Redrawing all windows took \([0-9]*\) ms.*/\1/p' "$log" |
+    sort -n | tail -1)
+  from_start=${from_start:-0}
   alarms=$(grep -m1 -- "Window Alarm shown" "$log" | stamp || true)
   # The alarm window's tick that first showed them, in ms.
   tick=$(grep -m1 -- "GUI thread busy .* id 300)" "$log" | sed 's/.*busy \([0-9]*\) ms.*/\1/' || true)
@@ -139,6 +145,19 @@ for items in "${sizes[@]}"; do
   median=$(printf '%s\n' "${steps[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
   max=$(printf '%s\n' "${steps[@]}" | sort -n | tail -1)
 
+  # One quick entry, as a person adds an appointment.
+  lines=$(wc -l < "$log")
+  sent=$(date +%s%N)
+  HOME="$home" "$program" -a "Measured entry tomorrow 10:00" >/dev/null 2>&1
+  while ! grep -q "Measured entry" "$config/Default.ics" 2>/dev/null; do
+    (( $(date +%s%N) - sent < 60000000000 )) || break
+    sleep 0.01
+  done
+  on_disk=$(awk -v a="$sent" -v b="$(date +%s%N)" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
+  sleep 1
+  add_block=$(tail -n +"$((lines + 1))" "$log" | sed -n 's/.*GUI thread busy \([0-9]*\) ms.*/\1/p' | sort -n | tail -1)
+  add_block=${add_block:-<50}
+
   sleep 2
   ticks=$(cpu_ticks "$pid")
   sleep "$IDLE_SECONDS"
@@ -148,6 +167,6 @@ for items in "${sizes[@]}"; do
   quit
   [[ -z "${LOG_DIR:-}" ]] || cp "$log" "$LOG_DIR/plumetra-$items.log"
 
-  printf '%-8s %10s %9s %9s ms %9s ms %10s %9s %11s ms %20s\n' "$items" "$start" "$load" "$median" "$max" "$rss" "$idle" \
-    "$block" "${alarms:--}"
+  printf '%-8s %10s %9s %9s ms %9s ms %10s %9s %11s ms %8s ms %8s ms / %6s s %20s\n' "$items" "$start" "$load" "$median" \
+    "$max" "$rss" "$idle" "$block" "$from_start" "$add_block" "$on_disk" "${alarms:--}"
 done

@@ -23,6 +23,7 @@
 #include <wx/stopwatch.h>
 
 #include "config/Config.h"
+#include "handlers/CalendarFileText.h"
 #include "handlers/CalendarTextParse.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/MonitorThread.h"
@@ -32,6 +33,7 @@
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
 #include "util/IcalWalk.h"
+#include "util/SeriesExceptions.h"
 
 namespace
 {
@@ -76,13 +78,6 @@ std::vector<icalcomponent*> Children(icalcomponent* parent)
 bool IsCalendar(icalcomponent* component)
 {
   return icalcomponent_isa(component) == ICAL_VCALENDAR_COMPONENT;
-}
-
-// Children without a UID never match.
-bool HasUid(icalcomponent* component, const char* uid)
-{
-  const char* own = icalcomponent_get_uid(component);
-  return uid && own && strcmp(own, uid) == 0;
 }
 
 // Whether libical can write the component out again. Its parser keeps a
@@ -180,33 +175,6 @@ wxString FollowLink(const wxString& path)
   return realpath(path.fn_str(), resolved) ? wxString(resolved, wxConvFile) : path;
 }
 
-// The file's bytes into `to`, which is rewritten in place.
-bool CopyContent(const wxString& from, const wxString& to)
-{
-  std::ifstream in(from.fn_str(), std::ios::binary);
-  std::ofstream out(to.fn_str(), std::ios::binary | std::ios::trunc);
-  if (!in || !out)
-    return false;
-  // Inserting an empty stream would count as a failed insertion.
-  if (in.peek() != std::ifstream::traits_type::eof())
-    out << in.rdbuf();
-  out.close();
-  return !in.bad() && !out.fail();
-}
-
-// Whether the file holds anything but blanks.
-bool HasText(const wxString& path)
-{
-  std::ifstream in(path.fn_str(), std::ios::binary);
-  char c;
-  while (in.get(c))
-  {
-    if (!isspace(static_cast<unsigned char>(c)))
-      return true;
-  }
-  return false;
-}
-
 icalcomponent* NewCalendar()
 {
   icalcomponent* calendar = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
@@ -234,6 +202,7 @@ void RemoveXProperties(icalcomponent* component)
 icalcomponent* ExportCopy(icalcomponent* item)
 {
   icalcomponent* copy = icalcomponent_new_clone(item);
+  series_exceptions::ToStoredForm(copy);
   if (!icalcomponent_get_first_property(copy, ICAL_DTSTAMP_PROPERTY))
   {
     const wxDateTime now = CClock::Now();
@@ -286,59 +255,80 @@ void AddZone(icalcomponent* calendar, icaltimezone* zone, const std::string& tzi
   icalcomponent_add_component(calendar, copy);
 }
 
-// One item of a Write: replaces the first child with its UID where it is
-// found, else goes to the end of the first calendar (`target`).
-void WriteItem(icalset* set, icalcomponent* item, icalcomponent*& target)
+// The whole file in one read: libical's file set reads a byte per system call.
+bool ReadWhole(const wxString& path, std::string& text)
 {
-  icaltimezone* zone = Plumetra_CheckForTimeZone(item);
-  const std::string zoneId = zone ? ZoneId(item, zone) : std::string();
-  bool zonePresent = false;
-  const char* uid = icalcomponent_get_uid(item);
-  for (icalcomponent* calendar : TopLevel(set))
-  {
-    if (!IsCalendar(calendar))
-      continue;
-    if (!target)
-      target = calendar;
-    if (zone && HasZone(calendar, zoneId))
-      zonePresent = true;
-    for (icalcomponent* child : Children(calendar))
-    {
-      if (!HasUid(child, uid))
-        continue;
-      icalcomponent_remove_component(calendar, child);
-      icalcomponent_free(child);
-      icalcomponent_add_component(calendar, icalcomponent_new_clone(item));
-      if (zone && !zonePresent)
-        AddZone(target, zone, zoneId);
-      return;
-    }
-  }
-  if (!target)
-  {
-    target = NewCalendar();
-    icalfileset_add_component(set, target);
-  }
-  icalcomponent_add_component(target, icalcomponent_new_clone(item));
-  if (zone && !zonePresent)
-    AddZone(target, zone, zoneId);
+  std::ifstream in(path.fn_str(), std::ios::binary);
+  if (!in)
+    return false;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size < 0)
+    return false;
+  text.resize(static_cast<size_t>(size));
+  if (size > 0)
+    in.read(&text[0], size);
+  text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  return !in.bad();
 }
 
-void RemoveItem(icalset* set, icalcomponent* item)
+// The bytes into `path`, checked on the disk: a short write (a full disk)
+// is a failure, never a calendar cut off.
+bool WriteWhole(const wxString& path, const std::string& text)
 {
-  const char* uid = icalcomponent_get_uid(item);
-  for (icalcomponent* calendar : TopLevel(set))
   {
-    if (!IsCalendar(calendar))
-      continue;
-    for (icalcomponent* child : Children(calendar))
+    std::ofstream out(path.fn_str(), std::ios::binary | std::ios::trunc);
+    if (!out)
+      return false;
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (out.fail())
+      return false;
+  }
+  struct stat info;
+  return stat(path.fn_str(), &info) == 0 && static_cast<size_t>(info.st_size) == text.size();
+}
+
+// The item's text as the file gets it, and the definition of the zone its
+// times name where the calendars' zones hold one.
+calendar_file_text::Item WrittenItem(icalcomponent* item, std::vector<calendar_file_text::Zone>& zones)
+{
+  calendar_file_text::Item written;
+  const char* uid = icalcomponent_get_uid(item);
+  written.uid = uid ? uid : "";
+  written.recurrenceId = series_exceptions::RecurrenceIdText(item);
+  char* text = icalcomponent_as_ical_string_r(item);
+  written.text = text ? text : "";
+  free(text);
+  if (icaltimezone* zone = Plumetra_CheckForTimeZone(item))
+  {
+    const std::string tzid = ZoneId(item, zone);
+    // An import brings thousands of items in a few zones.
+    for (const calendar_file_text::Zone& known : zones)
+      if (known.tzid == tzid)
+        return written;
+    IcalComponentPtr holder(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    AddZone(holder.get(), zone, tzid);
+    if (icalcomponent* definition = icalcomponent_get_first_component(holder.get(), ICAL_VTIMEZONE_COMPONENT))
     {
-      if (!HasUid(child, uid))
-        continue;
-      icalcomponent_remove_component(calendar, child);
-      icalcomponent_free(child);
+      char* zoneText = icalcomponent_as_ical_string_r(definition);
+      zones.push_back({tzid, zoneText ? zoneText : ""});
+      free(zoneText);
     }
   }
+  return written;
+}
+
+std::string NewCalendarText()
+{
+  IcalComponentPtr calendar(NewCalendar());
+  char* text = icalcomponent_as_ical_string_r(calendar.get());
+  std::string opening = text ? text : "";
+  free(text);
+  // Up to its END line: the items and zones go in before it.
+  const size_t end = opening.rfind("END:VCALENDAR");
+  return end == std::string::npos ? opening : opening.substr(0, end);
 }
 
 class CFileWriter
@@ -408,8 +398,9 @@ public:
     return true;
   }
 
-  // The calendar file changed through a working copy beside it.
-  bool Rewrite(const std::function<void(icalset*)>& change)
+  // The calendar file rewritten with `edit` applied to its text, through a
+  // temporary file beside it.
+  bool Rewrite(const calendar_file_text::Edit& edit)
   {
     const wxString stored = m_Handler.m_FileName;
     const wxString path = FollowLink(m_Handler.GetFullPath());
@@ -430,49 +421,46 @@ public:
     CMonitorThread* monitor = m_Handler.m_MonitorThread.get();
     if (monitor)
       monitor->Disable();
-    const bool ok = RewriteCopy(path, stored, change);
+    const bool ok = RewriteText(path, stored, edit);
     if (monitor)
       monitor->Enable();
     return ok;
   }
 
 private:
-  bool RewriteCopy(const wxString& path, const wxString& stored, const std::function<void(icalset*)>& change)
+  bool RewriteText(const wxString& path, const wxString& stored, const calendar_file_text::Edit& edit)
   {
+    std::string text;
+    if (Exists(path) && !ReadWhole(path, text))
+    {
+      ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), stored), true);
+      return false;
+    }
+    const calendar_file_text::Result result = calendar_file_text::Apply(text, edit);
+    std::string().swap(text);
+    // Writing the items into a file that does not read as a calendar (one
+    // cut off before its last line, say) would lose whatever it holds.
+    if (!result.ok)
+    {
+      m_Handler.LogArgs(CLog::LOG_ERROR, L"The file \"%s\" does not read as iCalendar; it is left as it is.", path);
+      ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), stored), true);
+      return false;
+    }
+    if (result.droppedNameless > 0)
+      m_Handler.LogArgs(CLog::LOG_WARNING, L"%i components without a name are left out of \"%s\".",
+                        result.droppedNameless, path);
     const wxString noCopy = wxString::Format(_("Unable to make a temporary copy of the file \"%s\"."), path);
-    m_Handler.Log(CLog::LOG_DEBUG, L"Making backup of the original file.");
+    m_Handler.Log(CLog::LOG_DEBUG, L"Writing the file.");
     return Replace(
         path,
         [&](const wxString& working) {
-          // A new file starts empty.
-          if (Exists(path))
+          if (!WriteWhole(working, result.text))
           {
-            m_Handler.Log(CLog::LOG_DEBUG, L"The original file exists.");
-            if (!CopyContent(path, working))
-            {
-              ShowError(noCopy, true);
-              return false;
-            }
-            m_Handler.Log(CLog::LOG_DEBUG, L"Backup created.");
-          }
-          m_Handler.LogArgs(CLog::LOG_DEBUG, L"Writing data to backup file: %s", working);
-          IcalSetPtr set = OpenSet(working, O_RDWR | O_CREAT);
-          if (!set)
-          {
-            ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), stored), false);
+            ShowError(noCopy, true);
             return false;
           }
-          // libical reads a file it cannot parse (one cut off before its last
-          // line, say) as an empty set: writing it back would wipe the calendar.
-          if (TopLevel(set.get()).empty() && HasText(working))
-          {
-            m_Handler.LogArgs(CLog::LOG_ERROR, L"The file \"%s\" does not read as iCalendar; it is left as it is.",
-                              path);
-            ShowError(wxString::Format(_("Unable to open file \"%s\" for writing."), stored), true);
-            return false;
-          }
-          change(set.get());
-          return Save(std::move(set), working, path);
+          m_Handler.Log(CLog::LOG_DEBUG, L"File written.");
+          return true;
         },
         noCopy);
   }
@@ -563,31 +551,14 @@ bool CiCalendarHandler::Read()
     LogArgs(CLog::LOG_WARNING, L"The file \"%s\" does not exist.", path);
     return false;
   }
-  // The whole file in one read: libical's file set reads it a byte per
-  // system call. Its items then move out of the parsed tree into
-  // the store instead of being copied, so the file is held once.
-  std::ifstream in(path.fn_str(), std::ios::binary);
-  if (!in)
-  {
-    LogArgs(CLog::LOG_ERROR, L"Unable to open file \"%s\" for reading.", path);
-    return false;
-  }
+  // Its items move out of the parsed tree into the store instead of being
+  // copied, so the file is held once.
   std::string text;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size > 0)
-  {
-    text.resize(static_cast<size_t>(size));
-    in.read(&text[0], size);
-    text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-  }
-  if (size < 0 || in.bad())
+  if (!ReadWhole(path, text))
   {
     LogArgs(CLog::LOG_ERROR, L"Unable to open file \"%s\" for reading.", path);
     return false;
   }
-  in.close();
   // A large file is parsed in pieces on a few threads; the items still reach
   // the store here, one by one and in the file's order.
   std::vector<IcalComponentPtr> roots = calendar_text::Parse(text);
@@ -619,25 +590,17 @@ bool CiCalendarHandler::Read()
 bool CiCalendarHandler::Write(CIcalComponentArray& components)
 {
   wxStopWatch watch;
-  LogArgs(CLog::LOG_DEBUG, L"Writing %s", m_FileName);
-  const wxString path = GetFullPath();
-  struct stat info;
-  LogArgs(CLog::LOG_DEBUG, L"File size: %i", stat(path.fn_str(), &info) == 0 ? static_cast<int>(info.st_size) : 0);
+  LogArgs(CLog::LOG_DEBUG, L"Writing %i components to %s", static_cast<int>(components.GetCount()), m_FileName);
+  calendar_file_text::Edit edit;
+  for (icalcomponent* item : components)
+  {
+    if (item)
+      edit.items.push_back(WrittenItem(item, edit.zones));
+  }
+  edit.calendarName = std::string(m_CalendarId.utf8_str());
+  edit.newCalendar = NewCalendarText();
   CFileWriter writer(*this);
-  const bool ok = writer.Rewrite([&](icalset* set) {
-    LogArgs(CLog::LOG_DEBUG, L"Writing %i components.", static_cast<int>(components.GetCount()));
-    icalcomponent* target = nullptr;
-    for (icalcomponent* item : components)
-    {
-      if (item)
-        WriteItem(set, item, target);
-    }
-    if (target)
-    {
-      icalcomponent_strip_errors(target);
-      UpdateXCalName(target);
-    }
-  });
+  const bool ok = writer.Rewrite(edit);
   LogArgs(CLog::LOG_DEBUG, L"Done: %i", static_cast<int>(watch.Time()));
   // Every outcome is posted: an editor waits for it.
   Plumetra_EventWritten(ok, m_CalendarId);
@@ -646,14 +609,20 @@ bool CiCalendarHandler::Write(CIcalComponentArray& components)
 
 bool CiCalendarHandler::Remove(CIcalComponentArray& components)
 {
+  calendar_file_text::Edit edit;
+  for (icalcomponent* item : components)
+  {
+    const char* uid = item ? icalcomponent_get_uid(item) : nullptr;
+    if (!uid)
+      continue;
+    calendar_file_text::Item removed;
+    removed.uid = uid;
+    removed.recurrenceId = series_exceptions::RecurrenceIdText(item);
+    removed.remove = true;
+    edit.items.push_back(std::move(removed));
+  }
   CFileWriter writer(*this);
-  const bool ok = writer.Rewrite([&](icalset* set) {
-    for (icalcomponent* item : components)
-    {
-      if (item)
-        RemoveItem(set, item);
-    }
-  });
+  const bool ok = writer.Rewrite(edit);
   Plumetra_EventWritten(ok, m_CalendarId);
   return ok;
 }

@@ -1,5 +1,6 @@
 set(SUBSYSTEM_SOURCES
   CalendarHandler.cpp
+  CalendarFileText.cpp
   CalendarTextParse.cpp
   ConflictFile.cpp
   CSVFile.cpp

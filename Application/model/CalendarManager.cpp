@@ -18,6 +18,7 @@
 #include "util/Log.h"
 #include "util/Util.h"
 #include "util/IcalWalk.h"
+#include "util/SeriesExceptions.h"
 
 CCalendarManager::CCalendarManager() = default;
 
@@ -93,10 +94,7 @@ wxString BriefText(icalcomponent* component)
 // The RECURRENCE-ID as iCalendar text: YYYYMMDDTHHMMSS[Z] or YYYYMMDD.
 wxString RecurrenceIdText(icalcomponent* component)
 {
-  icaltimetype rid = icalcomponent_get_recurrenceid(component);
-  if (icaltime_is_null_time(rid))
-    return wxString();
-  return wxString::FromUTF8(icaltime_as_ical_string(rid));
+  return wxString::FromUTF8(series_exceptions::RecurrenceIdText(component));
 }
 
 // A read-only calendar never reports the write bit.
@@ -161,6 +159,15 @@ bool HasExceptionDate(icalcomponent* master, icalproperty* recurrenceId)
     if (DateTimeKey(property) == key)
       return true;
   return false;
+}
+
+// What a calendar is handed of a record: the item as its source has it,
+// without the marks the store adds to show a moved occurrence apart.
+IcalComponentPtr StoredCopy(const icalcomponent* component)
+{
+  IcalComponentPtr copy(icalcomponent_new_clone(const_cast<icalcomponent*>(component)));
+  series_exceptions::ToStoredForm(copy.get());
+  return copy;
 }
 
 bool Listed(const short* list)
@@ -446,6 +453,11 @@ bool CCalendarManager::AddRecord(std::unique_ptr<CalendarComponent> record, int 
 bool CCalendarManager::HandleRecurrenceId(icalcomponent* component)
 {
   wxMutexLocker lock(m_Mutex);
+  // A copy of an occurrence the store shows apart (a copy to another
+  // calendar, a paste) comes back with the store's marks, and earlier
+  // versions wrote occurrences under the UID the store gives them: either
+  // is filed as the source has it.
+  series_exceptions::ToStoredForm(component);
   const wxString uid = CUtil::GetGUID(component);
   CalendarComponent* master = GetComponent(uid);
   if (!master || !master->m_Component)
@@ -453,30 +465,26 @@ bool CCalendarManager::HandleRecurrenceId(icalcomponent* component)
     CLog::WarningArgs(L"Unable to find the original component \"%s\"", uid);
     return false;
   }
-  CUtil::SetXProperty(master->m_Component.get(), L"X-PLUMETRA-READONLY", L"1");
+  series_exceptions::MarkReadOnly(master->m_Component.get());
   // Its EXDATEs change.
   master->m_Times.Reset();
-  CUtil::SetXProperty(component, L"X-PLUMETRA-READONLY", L"1");
-  icaltimetype rid = icalcomponent_get_recurrenceid(component);
+  series_exceptions::MarkReadOnly(component);
   icalproperty* ridProperty = icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY);
   // Online calendars deliver the same instance at every poll: one EXDATE
   // per instance, or the master would grow without end.
   if (!HasExceptionDate(master->m_Component.get(), ridProperty))
   {
-    icalproperty* property = icalproperty_new_exdate(rid);
-    if (icalparameter* tzid = icalproperty_get_first_parameter(ridProperty, ICAL_TZID_PARAMETER))
-      icalproperty_add_parameter(property, icalparameter_new_clone(tzid));
-    icalcomponent_add_property(master->m_Component.get(), property);
+    icalcomponent_add_property(master->m_Component.get(), series_exceptions::NewExclusion(ridProperty));
     // The occurrence is the instance's now: an alarm the series set for it
     // would ring at the time the instance left. Fewer occurrences never
     // give a series alarms it did not have.
     if (!master->m_Alarms.empty())
       UpdateAlarm(master);
   }
-  const wxString text = wxString::FromUTF8(icaltime_as_ical_string(rid));
   if (!m_FlushNotes.counting || m_FlushNotes.exceptions++ < c_LoggedItemsPerBatch)
-    CLog::DebugArgs(L"Created an exception for event \"%s\" on %s", uid, text);
-  icalcomponent_set_uid(component, (uid + text).utf8_str());
+    CLog::DebugArgs(L"Created an exception for event \"%s\" on %s", uid,
+                    wxString::FromUTF8(series_exceptions::RecurrenceIdText(component)));
+  series_exceptions::GiveOwnUid(component, std::string(uid.utf8_str()));
   return true;
 }
 
@@ -786,8 +794,9 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
       {
         if (!HasWriteSupport(m_Plugins, handler, live))
           continue;
+        const IcalComponentPtr stored = StoredCopy(live->m_Component.get());
         CIcalComponentArray one;
-        one.Add(live->m_Component.get());
+        one.Add(stored.get());
         handler->Remove(one);
       }
       // Online calendars deliver every item again at each poll: an item the
@@ -837,7 +846,7 @@ void CCalendarManager::FinishApplied(CalendarComponent* live, FlushBatch& batch)
     {
       if (!HasWriteSupport(m_Plugins, handler, live))
         continue;
-      IcalComponentPtr clone(icalcomponent_new_clone(live->m_Component.get()));
+      IcalComponentPtr clone = StoredCopy(live->m_Component.get());
       if (handler->m_TimeOffset != 0)
         CUtil::AddTimeOffset(clone.get(), -handler->m_TimeOffset);
       if (!batch.writes.count(handler))
@@ -965,8 +974,9 @@ bool CCalendarManager::DeleteComponent(const wxString& uid, CCalendarHandler* ha
     if (!doNotTellHandler && !entry->m_ReadOnly && HasWriteSupport(m_Plugins, entry, live))
     {
       CLog::Debug(L"Deleting component: " + uid);
+      const IcalComponentPtr stored = StoredCopy(live->m_Component.get());
       CIcalComponentArray one;
-      one.Add(live->m_Component.get());
+      one.Add(stored.get());
       entry->Remove(one);
     }
     if (handler)
@@ -995,13 +1005,19 @@ bool CCalendarManager::DeleteComponent(icalcomponent* component, CCalendarHandle
 bool CCalendarManager::DeleteComponents(wxArrayString& uids)
 {
   std::map<CCalendarHandler*, CIcalComponentArray> byHandler;
+  std::map<CCalendarHandler*, wxArrayString> keysByHandler;  // the store's UIDs, beside what the calendars get
+  std::vector<IcalComponentPtr> stored;
   for (const wxString& uid : uids)
   {
     auto found = m_Components.find(uid);
     if (found == m_Components.end() || CUtil::IsReadOnly(found->second->m_Component.get(), nullptr, true))
       continue;
+    stored.push_back(StoredCopy(found->second->m_Component.get()));
     for (CCalendarHandler* handler : found->second->m_Handlers)
-      byHandler[handler].Add(found->second->m_Component.get());
+    {
+      byHandler[handler].Add(stored.back().get());
+      keysByHandler[handler].Add(uid);
+    }
   }
   wxArrayString failed;
   CPluginManager* plugins = m_Plugins;
@@ -1015,7 +1031,7 @@ bool CCalendarManager::DeleteComponents(wxArrayString& uids)
       entry.first->Remove(entry.second);
     }
     else
-      for (icalcomponent* component : entry.second) failed.Add(CUtil::GetGUID(component));
+      for (const wxString& uid : keysByHandler[entry.first]) failed.Add(uid);
   }
   bool changed = false;
   for (const wxString& uid : wxArrayString(uids))

@@ -11,6 +11,8 @@
 #include "handlers/PluginHandler.h"
 #include "model/CalendarManager.h"
 #include "network/CalDAVThread.h"
+
+#include <cstring>
 #include "network/CalDAVTransfer.h"
 #include "network/CalDAVXml.h"
 #include "util/Clock.h"
@@ -295,6 +297,26 @@ bool CCalDAVThread::MultiGetDownload(const wxString& hrefs, CIcalComponentMap& c
     return true;
   }
   return false;
+}
+
+void CCalDAVThread::FetchOtherParts(icalcomponent* component, const wxString& href, CIcalComponentMap& fetched)
+{
+  CIcalComponentMap all;
+  if (MultiGetDownload(HrefElement(href), all))
+  {
+    FreeAll(all);
+    return;
+  }
+  const wxString id = COffline::GetFullID(component);
+  const char* uid = icalcomponent_get_uid(component);
+  for (auto& entry : all)
+  {
+    const char* own = icalcomponent_get_uid(entry.second);
+    if (entry.first != id && uid && own && strcmp(own, uid) == 0)
+      fetched[entry.first] = entry.second;
+    else
+      icalcomponent_free(entry.second);
+  }
 }
 
 unsigned int CCalDAVThread::UpdateOffline(COffline* offline, CIcalComponentMap& components)

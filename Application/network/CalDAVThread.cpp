@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include <curl/curl.h>
 #include <libical/ical.h>
@@ -24,6 +25,38 @@ using namespace caldav_transfer;
 namespace
 {
 const long c_ExpectContinueMs = 100;
+
+// A series and its moved occurrences share one resource on the server, so
+// a write of one part must carry the others or the server would lose them:
+// the parts of `component`'s resource that the offline copy holds besides it.
+std::vector<icalcomponent*> OtherParts(icalcomponent* component, COffline& offline)
+{
+  std::vector<icalcomponent*> others;
+  const char* uid = icalcomponent_get_uid(component);
+  if (!uid || !*uid)
+    return others;
+  const wxString id = COffline::GetFullID(component);
+  for (const auto& entry : offline.m_Items)
+  {
+    icalcomponent* item = entry.second.get();
+    const char* own = item ? icalcomponent_get_uid(item) : nullptr;
+    if (own && strcmp(own, uid) == 0 && entry.first != id)
+      others.push_back(item);
+  }
+  return others;
+}
+
+bool IsMovedOccurrence(icalcomponent* component)
+{
+  return icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+}
+
+// Only these can share their resource with other parts.
+bool IsPartOfSeries(icalcomponent* component)
+{
+  return IsMovedOccurrence(component) || icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) ||
+         icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY);
+}
 }  // namespace
 
 const char CCalDAVThread::c_CalendarServerNamespace[] = "http://calendarserver.org/ns/";
@@ -187,15 +220,20 @@ void CCalDAVThread::AddDTEND(icalcomponent* component)
   icalcomponent_set_dtend(component, start);
 }
 
-std::string CCalDAVThread::UploadText(icalcomponent* component)
+std::string CCalDAVThread::UploadText(icalcomponent* component, const std::vector<icalcomponent*>& others)
 {
   IcalComponentPtr calendar = CreateCalendar();
   if (icaltimezone* zone = Plumetra_CheckForTimeZone(component))
     if (icalcomponent* definition = icaltimezone_get_component(zone))
       icalcomponent_add_component(calendar.get(), icalcomponent_new_clone(definition));
-  IcalComponentPtr item(icalcomponent_new_clone(component));
-  AddDTEND(item.get());
-  icalcomponent_add_component(calendar.get(), item.release());
+  std::vector<icalcomponent*> parts{component};
+  parts.insert(parts.end(), others.begin(), others.end());
+  for (icalcomponent* part : parts)
+  {
+    IcalComponentPtr item(icalcomponent_new_clone(part));
+    AddDTEND(item.get());
+    icalcomponent_add_component(calendar.get(), item.release());
+  }
   char* text = icalcomponent_as_ical_string_r(calendar.get());
   const std::string bytes = text ? text : "";
   free(text);
@@ -247,7 +285,28 @@ unsigned int CCalDAVThread::WriteItems(icalcomponent* component, COffline* offli
     precondition = "If-None-Match: *";
   }
 
-  const std::string text = UploadText(component);
+  // Without an offline copy the server says what else the resource holds.
+  std::vector<icalcomponent*> others;
+  CIcalComponentMap fetched;
+  struct FetchedDeleter
+  {
+    CIcalComponentMap& map;
+    ~FetchedDeleter()
+    {
+      for (auto& entry : map) icalcomponent_free(entry.second);
+    }
+  } freeFetched{fetched};
+  if (existing && IsPartOfSeries(component))
+  {
+    if (offline)
+      others = OtherParts(component, *offline);
+    else
+    {
+      FetchOtherParts(component, hrefPath, fetched);
+      for (auto& entry : fetched) others.push_back(entry.second);
+    }
+  }
+  const std::string text = UploadText(component, others);
   CurlPtr curl(curl_easy_init());
   if (!curl)
   {
@@ -276,8 +335,18 @@ unsigned int CCalDAVThread::WriteItems(icalcomponent* component, COffline* offli
     if (!existing)
       CCalDAVHandler::CreateXProperty(component, c_HrefProperty, address.Mid(ExtractServerFromUrl(address).length()));
     Plumetra_AddComponent(icalcomponent_new_clone(component), m_Handler, CCalendarManager::MODE_OVERWRITE);
+    // The resource's other parts changed their tag with it: a later save of
+    // one with the old tag would be refused.
+    for (icalcomponent* other : others)
+    {
+      CCalDAVHandler::CreateXProperty(other, c_EtagProperty, etag);
+      Plumetra_AddComponent(icalcomponent_new_clone(other), m_Handler, CCalendarManager::MODE_OVERWRITE);
+    }
     if (offline)
+    {
       offline->WriteComponent(component);
+      offline->m_Changed |= !others.empty();
+    }
     Plumetra_EventWritten(true, m_Handler->m_CalendarId);
     return SYNC_DONE;
   }
@@ -309,6 +378,12 @@ unsigned int CCalDAVThread::RemoveItems(icalcomponent* component)
   if (href.empty())
   {
     m_Handler->Log(CLog::LOG_DEBUG, L"The item never reached the server; nothing to delete.");
+    return SYNC_DONE;
+  }
+  // Deleting the resource would take the series with it.
+  if (IsMovedOccurrence(component))
+  {
+    m_Handler->Log(CLog::LOG_WARNING, L"A moved occurrence is not deleted apart from its series.");
     return SYNC_DONE;
   }
   const wxString address = MakeAbsolute(href, L"item");

@@ -88,6 +88,10 @@ public:
   unsigned int DownloadData(CIcalComponentMap& components);
   // True when it failed.
   bool MultiGetDownload(const wxString& hrefs, CIcalComponentMap& components);
+  // The parts of the resource at `href` other than `component` (a series'
+  // moved occurrences, or the series of one) as the server holds them, into
+  // `fetched`, whose components the caller frees.
+  void FetchOtherParts(icalcomponent* component, const wxString& href, CIcalComponentMap& fetched);
   unsigned int UpdateOffline(COffline* offline, CIcalComponentMap& components);
 
   const wxString& GetCalendarAddress() const { return m_CalendarUrl; }
@@ -105,8 +109,10 @@ private:
   void InitGeneralSettings(void* curl, const wxString& address);
   // Posts "[time] CalDAV Error (<id>)!\n<detail>" unless errors are suppressed.
   void ShowError(const wxString& detail);
-  // The write's body: the item (and its zone) in a VCALENDAR.
-  std::string UploadText(icalcomponent* component);
+  // The write's body: the item (and its zone) in a VCALENDAR, with the
+  // other parts of its resource (`others`: a series' moved occurrences, or
+  // the series of one).
+  std::string UploadText(icalcomponent* component, const std::vector<icalcomponent*>& others);
   // Keeps the refused local version beside the backups; its path, or empty.
   wxString KeepConflict(const std::string& text, icalcomponent* component);
   // Deletes every item of `uid` from the model and the offline copy.

@@ -22,6 +22,7 @@ set(SUBSYSTEM_SOURCES
   Md5.cpp
   PasswordManager.cpp
   SettingsGroup.cpp
+  SeriesExceptions.cpp
   SlotPool.cpp
   UtilAction.cpp
   UtilDate.cpp

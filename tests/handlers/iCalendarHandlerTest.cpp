@@ -5,6 +5,7 @@
 #include <csignal>
 #include <functional>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "common/TestSeams.h"
 #include "config/Config.h"
 #include "config/ConfigStore.h"
+#include "handlers/CSVFile.h"
 #include "handlers/CSVFormatHandler.h"
 #include "handlers/MonitorThread.h"
 #include "handlers/PluginManager.h"
@@ -173,7 +175,8 @@ TEST_F(iCalendarHandlerTest, WriteReplacesWhereFoundAndAppendsNewItemsToTheFirst
   struct stat info;
   ASSERT_EQ(0, stat(Path().fn_str(), &info));
   EXPECT_EQ(0600u, info.st_mode & 0777u);
-  const std::vector<std::vector<std::string>> expected = {{"a=A", "b=B", "new=N"}, {"d=D", "c=C2"}};
+  // A replaced item keeps its place in the file.
+  const std::vector<std::vector<std::string>> expected = {{"a=A", "b=B", "new=N"}, {"c=C2", "d=D"}};
   EXPECT_EQ(expected, Layout(Path()));
   const std::string text = ReadText(Path());
   EXPECT_NE(std::string::npos, text.find("X-WR-CALNAME:Home"));
@@ -580,4 +583,173 @@ TEST_F(iCalendarHandlerTest, TheWrittenFileParsesWithPythonIcalendar)
   const std::string command =
       python + " '" + std::string(m_Folder.File(L"check.py").fn_str()) + "' '" + std::string(Path().fn_str()) + "'";
   EXPECT_EQ(0, system(command.c_str()));
+}
+
+namespace
+{
+// Each item of an iCalendar text as "UID|RECURRENCE-ID|DTSTART|SUMMARY|STATUS|EXDATEs", sorted: what a
+// series and its moved occurrences must keep through every save, read and export.
+std::vector<std::string> SeriesKeys(const std::string& text)
+{
+  std::vector<std::string> keys;
+  icalcomponent* root = icalparser_parse_string(text.c_str());
+  if (!root)
+    return keys;
+  for (icalcomponent* c = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); c;
+       c = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT))
+  {
+    auto text = [c](icalproperty_kind kind) {
+      icalproperty* p = icalcomponent_get_first_property(c, kind);
+      const char* value = p ? icalproperty_get_value_as_string(p) : nullptr;
+      return std::string(value ? value : "");
+    };
+    std::string key = text(ICAL_UID_PROPERTY) + "|" + text(ICAL_RECURRENCEID_PROPERTY) + "|" +
+                      text(ICAL_DTSTART_PROPERTY) + "|" + text(ICAL_SUMMARY_PROPERTY) + "|" + text(ICAL_STATUS_PROPERTY);
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_EXDATE_PROPERTY))
+      key += "|x" + std::string(icalproperty_get_value_as_string(p));
+    keys.push_back(key);
+  }
+  icalcomponent_free(root);
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+// The key the store files an item under: a moved occurrence's UID with its RECURRENCE-ID's text.
+std::vector<wxString> StoreKeys(const std::string& text)
+{
+  std::vector<wxString> keys;
+  icalcomponent* root = icalparser_parse_string(text.c_str());
+  for (icalcomponent* c = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); c;
+       c = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT))
+  {
+    wxString key = wxString::FromUTF8(icalcomponent_get_uid(c));
+    if (icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY))
+      key += wxString::FromUTF8(icaltime_as_ical_string(icalcomponent_get_recurrenceid(c)));
+    keys.push_back(key);
+  }
+  icalcomponent_free(root);
+  return keys;
+}
+
+std::string Weekly(const std::string& uid, const std::string& start, const std::string& extra = "")
+{
+  return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20260101T080000Z\r\nDTSTART" + start +
+         "\r\nRRULE:FREQ=WEEKLY;COUNT=5\r\nSUMMARY:Meeting\r\n" + extra + "END:VEVENT\r\n";
+}
+
+std::string Moved(const std::string& uid, const std::string& rid, const std::string& start,
+                  const std::string& extra = "")
+{
+  return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20260101T080000Z\r\nRECURRENCE-ID" + rid + "\r\nDTSTART" +
+         start + "\r\nSUMMARY:Meeting moved\r\n" + extra + "END:VEVENT\r\n";
+}
+}  // namespace
+
+// Moved occurrences were written back under a UID of their own, marked read
+// only, beside a series that excluded them: the next read found no series
+// for them and dropped them.
+TEST_F(iCalendarHandlerTest, MovedOccurrencesKeepTheirSeriesThroughImportRestartAndExport)
+{
+  const std::string berlin = ";TZID=Europe/Berlin:";
+  const struct
+  {
+    const char* name;
+    std::string items;
+  } cases[] = {
+      {"in the series' zone",
+       Weekly("s", berlin + "20260302T090000") + Moved("s", berlin + "20260309T090000", berlin + "20260309T110000")},
+      {"in another zone", Weekly("s", berlin + "20260302T090000") +
+                              Moved("s", berlin + "20260309T090000", ";TZID=America/New_York:20260309T060000")},
+      {"in UTC", Weekly("s", ":20260302T090000Z") + Moved("s", ":20260309T090000Z", ":20260309T110000Z")},
+      {"of an all-day series",
+       Weekly("s", ";VALUE=DATE:20260302") + Moved("s", ";VALUE=DATE:20260309", ";VALUE=DATE:20260310")},
+      {"to another day", Weekly("s", ":20260302T090000Z") + Moved("s", ":20260309T090000Z", ":20260311T150000Z")},
+      {"cancelled", Weekly("s", ":20260302T090000Z") +
+                        Moved("s", ":20260309T090000Z", ":20260309T090000Z", "STATUS:CANCELLED\r\n")},
+      {"several of one series", Weekly("s", ":20260302T090000Z") +
+                                    Moved("s", ":20260309T090000Z", ":20260309T110000Z") +
+                                    Moved("s", ":20260316T090000Z", ":20260316T070000Z") +
+                                    Moved("s", ":20260323T090000Z", ":20260324T090000Z")},
+      {"listed before its series",
+       Moved("s", ":20260309T090000Z", ":20260309T110000Z") + Weekly("s", ":20260302T090000Z")},
+      {"beside the series' own exclusion", Weekly("s", ":20260302T090000Z", "EXDATE:20260330T090000Z\r\n") +
+                                               Moved("s", ":20260309T090000Z", ":20260309T110000Z")},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const std::string source = Calendar(c.items);
+    const std::vector<std::string> expected = SeriesKeys(source);
+    wxRemoveFile(Path());
+
+    // Imported into the calendar, as an import hands the store each item.
+    icalcomponent* parsed = icalparser_parse_string(source.c_str());
+    for (icalcomponent* item = icalcomponent_get_first_component(parsed, ICAL_VEVENT_COMPONENT); item;
+         item = icalcomponent_get_next_component(parsed, ICAL_VEVENT_COMPONENT))
+      Store().AddComponent(IcalComponentPtr(icalcomponent_new_clone(item)), m_Handler.get(),
+                           CCalendarManager::MODE_SAVE);
+    icalcomponent_free(parsed);
+    Flush();
+    const std::string written = ReadText(Path());
+    EXPECT_EQ(expected, SeriesKeys(written)) << written;
+    EXPECT_EQ(std::string::npos, written.find("X-PLUMETRA-READONLY")) << written;
+    for (const wxString& key : StoreKeys(source))
+      EXPECT_NE(nullptr, Store().GetComponent(key)) << key;
+
+    // The next start reads the file into a fresh store.
+    CCalendarManager restarted;
+    restarted.SetPluginManager(m_Plugins.get());
+    m_Host.m_Store = &restarted;
+    CiCalendarHandler reader(nullptr, L"Home", c_Kind);
+    reader.SetStore(&restarted);
+    reader.m_FileName = Path();
+    ASSERT_TRUE(reader.Read());
+    bool allWritten = false;
+    restarted.FlushComponents(allWritten);
+    EXPECT_FALSE(testing_seams::LogContains(L"Unable to find the original component"));
+    CIcalComponentArray shown;
+    for (const wxString& key : StoreKeys(source))
+    {
+      CalendarComponent* record = restarted.GetComponent(key);
+      EXPECT_NE(nullptr, record) << key;
+      if (record)
+        shown.Add(record->m_Component.get());
+    }
+    // Exported from what the store shows.
+    ASSERT_TRUE(reader.Export(shown, m_Folder.File(L"export.ics")));
+    EXPECT_EQ(expected, SeriesKeys(ReadText(m_Folder.File(L"export.ics"))));
+    // As rows, one per occurrence: a moved one at its new time only.
+    CCSVFormatHandler csv(nullptr, L"csv", L"Comma Separated Values");
+    csv.m_StartDate = wxDateTime(1, wxDateTime::Feb, 2026);
+    csv.m_EndDate = wxDateTime(30, wxDateTime::Apr, 2026);
+    ASSERT_TRUE(csv.Export(shown, m_Folder.File(L"export.csv")));
+    CCSVFile rows(m_Folder.File(L"export.csv"));
+    ASSERT_TRUE(rows.Read());
+    const std::vector<wxString> keys = StoreKeys(source);
+    const int moved = static_cast<int>(keys.size()) - 1;
+    const int ownExclusions = c.items.find("EXDATE") != std::string::npos ? 1 : 0;
+    int seriesRows = 0, movedRows = 0;
+    for (size_t row = 0; row < rows.m_Rows.size(); ++row)
+      ++(rows.GetItem(row, L"Subject") == L"Meeting moved" ? movedRows : seriesRows);
+    EXPECT_EQ(moved, movedRows);
+    EXPECT_EQ(5 - moved - ownExclusions, seriesRows);
+
+    // Saved again after the restart, each item as the store shows it (a
+    // copy of an occurrence carries the store's marks back in): the file
+    // still holds the series as it came.
+    for (icalcomponent* item : shown)
+      restarted.AddComponent(IcalComponentPtr(icalcomponent_new_clone(item)), &reader, CCalendarManager::MODE_SAVE);
+    restarted.FlushComponents(allWritten);
+    EXPECT_EQ(expected, SeriesKeys(ReadText(Path())));
+    for (const wxString& key : StoreKeys(source))
+      EXPECT_NE(nullptr, restarted.GetComponent(key)) << key;
+
+    m_Host.m_Store = m_Calendars.get();
+    reader.SetStore(nullptr);
+    m_Calendars = std::make_unique<CCalendarManager>();
+    m_Calendars->SetPluginManager(m_Plugins.get());
+    m_Host.m_Store = m_Calendars.get();
+    m_Handler->SetStore(m_Calendars.get());
+  }
 }

@@ -914,7 +914,8 @@ TEST_F(CalendarManagerTest, ZonedExceptionKeepsItsZoneOnTheExdate)
   ASSERT_EQ(1, icalcomponent_count_properties(master->m_Component.get(), ICAL_EXDATE_PROPERTY));
   char* text = icalproperty_as_ical_string_r(
       icalcomponent_get_first_property(master->m_Component.get(), ICAL_EXDATE_PROPERTY));
-  EXPECT_TRUE(Contains(text, "EXDATE;TZID=Europe/Helsinki:20150601T100000")) << text;
+  // Beside the zone, the exclusion carries the store's mark, which no file gets.
+  EXPECT_TRUE(Contains(text, "EXDATE;TZID=Europe/Helsinki;X-PLUMETRA-SHOWN=1:20150601T100000")) << text;
   icalmemory_free_buffer(text);
   EXPECT_NE(nullptr, m_Store->GetComponent(L"z20150601T100000"));
 }

@@ -9,6 +9,7 @@
 
 #include "NetworkTestSupport.h"
 #include "common/IcalText.h"
+#include "handlers/PluginManager.h"
 #include "handlers/iCalendarHandler.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
@@ -207,4 +208,59 @@ TEST_F(CalDAVRadicaleTest, ACopyToTheServerStaysInTheLocalCalendarThroughASyncOf
   // Neither side's read wrote to the other: the local file kept its own
   // version of the item the server changed.
   EXPECT_FALSE(Has(localFile, "Standup moved"));
+}
+
+// A series and its moved occurrence are one resource on the server: a save
+// of either part sent that part alone, and the server lost the other.
+TEST_F(CalDAVRadicaleTest, SavingASeriesOrItsMovedOccurrenceKeepsTheOtherOnTheServer)
+{
+  const std::string moved = "BEGIN:VEVENT\r\nUID:standup\r\nDTSTAMP:20260101T000000Z\r\n"
+                            "RECURRENCE-ID:20260224T100000Z\r\nDTSTART:20260224T120000Z\r\nSUMMARY:Standup moved\r\n"
+                            "END:VEVENT\r\n";
+  ASSERT_EQ(201, Dav("PUT", "/anna/work/standup.ics",
+                     Vcalendar(Vevent("standup", "Standup", "RRULE:FREQ=WEEKLY;COUNT=4\r\n") + moved)));
+  CPluginManager plugins;
+  plugins.RescanPlugins();
+  m_Store->SetPluginManager(&plugins);
+  std::unique_ptr<CCalDAVHandler> handler = Started();
+  const wxString occurrenceKey = L"standup20260224T100000Z";
+  ASSERT_TRUE(WaitFor([&] { return Live(L"standup") != "" && Live(occurrenceKey) != ""; }));
+
+  // Each part saved as an editor saves it, the occurrence first.
+  const struct
+  {
+    wxString key;
+    const char* summary;
+  } saves[] = {{occurrenceKey, "Standup later"}, {L"standup", "Standup of the team"}};
+  auto tag = [&](const wxString& key) {
+    IcalComponentPtr live = ParseText(Live(key));
+    return live ? CCalDAVHandler::GetXProperty(live.get(), "X-PLUMETRA-CALDAV-ETAG") : wxString();
+  };
+  for (const auto& save : saves)
+  {
+    SCOPED_TRACE(std::string(save.key.utf8_str()));
+    const wxString before = tag(save.key);
+    IcalComponentPtr item = ParseText(Live(save.key));
+    ASSERT_NE(nullptr, item);
+    icalcomponent_set_summary(item.get(), save.summary);
+    m_Store->AddComponent(std::move(item), handler.get(), CCalendarManager::MODE_SAVE);
+    bool allWritten = true;
+    m_Store->FlushComponents(allWritten);
+    ASSERT_TRUE(WaitFor([&] { return Has(Stored("standup.ics"), std::string("SUMMARY:") + save.summary); }));
+    // Both parts come back with the resource's new tag, which the next save names.
+    ASSERT_TRUE(WaitFor([&] {
+      return Has(Live(save.key), std::string("SUMMARY:") + save.summary) && tag(L"standup") != before &&
+             tag(L"standup") == tag(occurrenceKey);
+    }));
+  }
+  const std::string stored = Stored("standup.ics");
+  EXPECT_TRUE(Has(stored, "SUMMARY:Standup later")) << stored;
+  EXPECT_TRUE(Has(stored, "RRULE:FREQ=WEEKLY")) << stored;
+  EXPECT_TRUE(Has(stored, "RECURRENCE-ID:20260224T100000Z")) << stored;
+  // The resource holds the series and the occurrence as peers write them.
+  EXPECT_FALSE(Has(stored, "UID:standup2026")) << stored;
+  EXPECT_FALSE(Has(stored, "EXDATE")) << stored;
+  EXPECT_FALSE(Has(stored, "X-PLUMETRA-READONLY")) << stored;
+  handler.reset();
+  m_Store->SetPluginManager(nullptr);
 }
