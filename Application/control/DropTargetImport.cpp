@@ -98,7 +98,10 @@ bool CDropTarget::Import(CCalendarHandler* handler, const wxString& path, CCalen
     // Whatever kind read the file, its alarms are the sender's: none of
     // them may run a program.
     CAlarmProgram::StripForeign(component);
-    if (manager->AddComponent(IcalComponentPtr(component), handlers, CCalendarManager::MODE_SAVE))
+    // An item of the same UID may stand in other calendars too (a
+    // subscription, say): it stays there, and only the chosen calendar is
+    // written.
+    if (manager->AddComponent(IcalComponentPtr(component), handlers, CCalendarManager::MODE_SAVE_INTO))
       ++count;
   }
   components.Clear();

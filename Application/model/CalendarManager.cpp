@@ -511,29 +511,34 @@ bool CCalendarManager::MergeComponent(CalendarComponent* existing, std::unique_p
     takeOver();
     CLog::Debug(L"The existing component was overwritten with the new component.");
     changed = true;
-    if (!(added->m_Flags & MODE_KEEP_HANDLERS))
+    if (NamesEveryCalendar(added->m_Flags))
     {
       for (CCalendarHandler* handler : existing->m_Handlers)
         if (!Contains(added->m_Handlers, handler))
           droppedHandlers.Add(handler);
       existing->m_Handlers = added->m_Handlers;
       existing->m_Handlers.Shrink();
+      return changed;
     }
-    return changed;
-  }
-  const icaltimetype existingTime = ChangeTime(existing->m_Component.get());
-  const icaltimetype newTime = ChangeTime(newComponent);
-  const int order = icaltime_compare(existingTime, newTime);
-  if (order > 0 ||
-      (order == 0 && CategoriesText(existing->m_Component.get()) == CategoriesText(newComponent)))
-  {
-    CLog::Debug(L"The new component is older -> do nothing.");
+    // A calendar's read speaks for that calendar alone, and an import or a
+    // copy for the calendars chosen: the item stays in the others.
   }
   else
   {
-    takeOver();
-    changed = true;
-    CLog::Debug(L"The existing component was replaced with the new one.");
+    const icaltimetype existingTime = ChangeTime(existing->m_Component.get());
+    const icaltimetype newTime = ChangeTime(newComponent);
+    const int order = icaltime_compare(existingTime, newTime);
+    if (order > 0 ||
+        (order == 0 && CategoriesText(existing->m_Component.get()) == CategoriesText(newComponent)))
+    {
+      CLog::Debug(L"The new component is older -> do nothing.");
+    }
+    else
+    {
+      takeOver();
+      changed = true;
+      CLog::Debug(L"The existing component was replaced with the new one.");
+    }
   }
   for (CCalendarHandler* handler : added->m_Handlers)
   {
@@ -767,11 +772,16 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
     // of a known UID comes back to be merged.
     auto placed = m_Components.insert(std::move(entry));
     live = placed.position->second.get();
+    // The calendars a merged add is written to; the merge may leave the
+    // item in more of them.
+    CHandlerArray named;
     if (!placed.inserted)
     {
       const icalcomponent_kind filedAs = icalcomponent_isa(live->m_Component.get());
       if (filedAs == ICAL_VTODO_COMPONENT && m_Tasks.Index(live) == wxNOT_FOUND)
         CLog::WarningArgs(L"Todo item %s was not found from the sorted array!", placed.position->first.Text());
+      if (flags & MODE_WRITE)
+        named = placed.node.mapped()->m_Handlers;
       CHandlerArray dropped;
       changed = MergeComponent(live, std::move(placed.node.mapped()), dropped);
       // A handler sees the day index whole.
@@ -803,6 +813,11 @@ bool CCalendarManager::ApplyPending(CComponentMap::node_type entry, FlushBatch& 
     // What the add read describes the added component only: a merge may
     // have kept the one that was live.
     live->m_Flags = live->m_Component.get() == added ? flags : flags & ~c_ReadBits;
+    if ((flags & MODE_WRITE) && named.GetCount() < live->m_Handlers.GetCount())
+    {
+      FinishApplied(live, batch, &named);
+      return changed;
+    }
   }
   FinishApplied(live, batch);
   return changed;
@@ -819,13 +834,13 @@ void CCalendarManager::ApplyNew(CalendarComponent* live, FlushBatch& batch)
   FinishApplied(live, batch);
 }
 
-void CCalendarManager::FinishApplied(CalendarComponent* live, FlushBatch& batch)
+void CCalendarManager::FinishApplied(CalendarComponent* live, FlushBatch& batch, const CHandlerArray* writtenTo)
 {
   if (live->m_Flags & MODE_WRITE)
   {
     for (CCalendarHandler* handler : live->m_Handlers)
     {
-      if (!HasWriteSupport(m_Plugins, handler, live))
+      if (!HasWriteSupport(m_Plugins, handler, live) || (writtenTo && !Contains(*writtenTo, handler)))
         continue;
       IcalComponentPtr clone = StoredCopy(live->m_Component.get());
       if (handler->m_TimeOffset != 0)
@@ -1263,6 +1278,11 @@ bool CCalendarManager::Save(CCalendarHandler* handler, CBackgroundWrites::eKind 
 bool CCalendarManager::WaitForWrites(CCalendarHandler* handler)
 {
   return m_Writes.Wait(handler);
+}
+
+bool CCalendarManager::NamesEveryCalendar(int mode)
+{
+  return (mode & (MODE_SAVE | MODE_KEEP_HANDLERS)) == MODE_SAVE;
 }
 
 int CCalendarManager::ModeOf(const CalendarComponent& record)

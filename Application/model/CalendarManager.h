@@ -42,17 +42,29 @@ class CCalendarManager
 public:
   // Mode bits of AddComponent (and of Plumetra_AddComponent, which hands
   // them on). The values are stored by plug-ins and kept as they are.
+  // An item may stand in several calendars; it leaves one only when that
+  // calendar says so (a delete, a move, a re-read without it) or when the
+  // user's own save names its calendars anew (MODE_SAVE without
+  // MODE_KEEP_HANDLERS). Any other add joins the calendars it names to the
+  // item's, and is written to the calendars it names and to no other.
   enum
   {
     MODE_MERGE = 0x0,           // no bit: the newer version wins, the handler lists join (a read)
-    MODE_WRITE = 0x1,           // write to the record's writable handlers at the flush
+    MODE_WRITE = 0x1,           // write to the added record's writable handlers at the flush
     MODE_OVERWRITE = 0x2,       // replace without comparing times
     MODE_DELETE = 0x4,          // delete the UID
     MODE_MOVE = 0x8,            // give the live record the new handler list
-    MODE_KEEP_HANDLERS = 0x10,  // with MODE_OVERWRITE: keep the existing handler list
+    MODE_KEEP_HANDLERS = 0x10,  // with MODE_SAVE: the item's calendars stay, the named ones join them
     MODE_FROM_HANDLER = 0x8000,  // came from the handler: a delete is not sent back to it
-    MODE_SAVE = MODE_WRITE | MODE_OVERWRITE  // the user's own change: replaces the item and is written
+    // The user's own change: replaces the item and its calendar list, and
+    // is written; a calendar left out of the list is told to remove it.
+    MODE_SAVE = MODE_WRITE | MODE_OVERWRITE,
+    // An import, a copy or a drop into the calendars the user chose.
+    MODE_SAVE_INTO = MODE_SAVE | MODE_KEEP_HANDLERS
   };
+  // Whether an add of this mode names the item's calendars whole, so that
+  // a calendar it leaves out lets the item go: only the user's own save.
+  static bool NamesEveryCalendar(int mode);
   // The mode a pending record was added with: its m_Flags without the
   // store's own marks, which sit above these bits.
   static int ModeOf(const CalendarComponent& record);
@@ -141,6 +153,7 @@ public:
   static int LocalDayNumber(const wxDateTime& time);
   bool HandleRecurrenceId(icalcomponent* component);
   // Merges `added` into `existing` and frees it; true when `existing` changed.
+  // `droppedHandlers` gets the calendars the item left (NamesEveryCalendar).
   bool MergeComponent(CalendarComponent* existing, std::unique_ptr<CalendarComponent> added,
                       CHandlerArray& droppedHandlers);
   // Empty id: deletes the handlers when asked (which stops their threads),
@@ -324,7 +337,9 @@ private:
   // flags of its add.
   void ApplyNew(CalendarComponent* live, FlushBatch& batch);
   // What every applied record goes through last: its writes and alarms.
-  void FinishApplied(CalendarComponent* live, FlushBatch& batch);
+  // `writtenTo`: for a record an add merged into, the calendars the add
+  // named, which alone are written; null writes to every one that holds it.
+  void FinishApplied(CalendarComponent* live, FlushBatch& batch, const CHandlerArray* writtenTo = nullptr);
   // Pending adds since the last flush that delete or move an item (under
   // m_Mutex): a flush into an empty store takes the pending table whole
   // only without them.

@@ -29,6 +29,7 @@
 #include "handlers/iCalendarHandler.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
+#include "network/NetworkHandler.h"
 #include "util/AppPaths.h"
 #include "util/Log.h"
 #include "util/MessagePresenter.h"
@@ -591,6 +592,42 @@ TEST_F(Imports, TheUserChoosesAmongSeveralCalendarsOrCancels)
   ASSERT_EQ(4u, testing_seams::ShownMessages().size());
   EXPECT_EQ("You need to select at least one calendar for the imported events", testing_seams::ShownMessages()[3].text);
   EXPECT_FALSE(wxFileExists(Calendar(L"Home")));
+}
+
+// Regression: an import into one calendar of items whose UIDs a web
+// subscription also held took them out of the subscription, which queued
+// an upload of its calendar without them.
+TEST_F(Imports, ItemsAlsoInASubscriptionStayThereAndOnlyTheChosenCalendarIsWritten)
+{
+  AddCalendar(L"Home", Calendar(L"Home"));
+  // Not started: whatever the import asked of it would wait in its queues.
+  CPluginHandler* team = static_cast<CPluginHandler*>(
+      m_Store.AdoptHandler(std::make_unique<CNetworkHandler>(nullptr, L"Team", L"Network Shared Calendar")));
+  for (const char* uid : {"import-1", "import-2"})
+  {
+    const std::string item = std::string("BEGIN:VEVENT\r\nUID:") + uid +
+                             "\r\nDTSTAMP:20250101T080000Z\r\nDTSTART:20260210T090000Z\r\nSUMMARY:Subscribed\r\n"
+                             "END:VEVENT\r\n";
+    m_Store.AddComponent(IcalComponentPtr(icalcomponent_new_from_string(item.c_str())), team,
+                         CCalendarManager::MODE_MERGE);
+  }
+  bool allWritten = true;
+  m_Store.FlushComponents(allWritten);
+
+  testing_seams::PrepareAnswer(wxID_OK);
+  EXPECT_TRUE(CDropTarget::Import(m_Store.FindHandler(L"Home"), Fixture(), nullptr, false));
+  EXPECT_EQ("Imported 5 items successfully.", testing_seams::ShownMessages().back().text);
+  EXPECT_EQ(0, team->GetOperationCount(true));
+  EXPECT_EQ(0, team->GetOperationCount(false));
+  const std::string written = Bytes(Calendar(L"Home"));
+  EXPECT_NE(std::string::npos, written.find("UID:import-1"));
+  EXPECT_NE(std::string::npos, written.find("SUMMARY:Dentist"));
+  for (const wchar_t* uid : {L"import-1", L"import-2"})
+  {
+    CalendarComponent* record = m_Store.GetComponent(uid);
+    ASSERT_NE(nullptr, record) << wxString(uid);
+    EXPECT_EQ(2u, record->m_Handlers.GetCount()) << wxString(uid);
+  }
 }
 
 // The count box would say all went well.

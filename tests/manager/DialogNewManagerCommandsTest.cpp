@@ -270,6 +270,7 @@ TEST_F(ManagerCommands, CopyAddsTheTargetToEachItemAndWritesItThere)
 {
   Open();
   Select({"e1", "e2", "e3"});
+  const int homeWrites = m_Home->m_Writes;
   testing_seams::PrepareAnswer(1);  // Work
   testing_seams::PrepareAnswer(wxID_OK);
   Send(wxEVT_MENU, 1011);
@@ -284,6 +285,8 @@ TEST_F(ManagerCommands, CopyAddsTheTargetToEachItemAndWritesItThere)
     EXPECT_EQ((Uids{"Home", "Work"}), Calendars(uid)) << uid;
   EXPECT_EQ((Uids{"e1", "e2", "e3"}), FileUids(Path(L"Work")));
   EXPECT_EQ((Uids{"e1", "e2", "e3"}), FileUids(Path(L"Home")));
+  // A copy used to rewrite every calendar that held the items as well.
+  EXPECT_EQ(homeWrites, m_Home->m_Writes);
   EXPECT_EQ(1, m_Host->m_Redraws);
 }
 

@@ -207,6 +207,74 @@ TEST_F(CalendarManagerTest, OverwriteKeepingHandlersRemovesNothing)
   EXPECT_EQ(2u, m_Store->GetComponent(L"k")->m_Handlers.GetCount());
 }
 
+// An item in several calendars stays in each until that calendar, or the
+// user's own save of its calendar list, lets it go; a read never writes,
+// and an import or a copy is written to the calendars it names alone.
+// Regression: a CalDAV read's overwrite took copied items out of the local
+// calendar, and an import into one calendar removed the item from a
+// subscription that held its UID.
+TEST_F(CalendarManagerTest, AnItemLeavesACalendarOnlyWhenThatCalendarOrTheUsersSaveSaysSo)
+{
+  using CCM = CCalendarManager;
+  CRecordingHandler a(L"A"), b(L"B"), c(L"C");
+  using Ids = std::vector<std::string>;
+  struct Row
+  {
+    const char* name;
+    std::initializer_list<CCalendarHandler*> named;
+    int mode;
+    Ids calendars;  // the item's after the flush
+    Ids written;    // calendars whose Write got the item
+    Ids removed;    // calendars told to remove it
+  } rows[] = {
+      {"a read from A keeps B", {&a}, CCM::MODE_MERGE, {"A", "B"}, {}, {}},
+      {"an overwrite from A's read keeps B", {&a}, CCM::MODE_OVERWRITE, {"A", "B"}, {}, {}},
+      {"a sync's overwrite from A keeps B", {&a}, CCM::MODE_OVERWRITE | CCM::MODE_FROM_HANDLER, {"A", "B"}, {}, {}},
+      {"the server's copy after an upload to A keeps B", {&a}, CCM::MODE_OVERWRITE | CCM::MODE_KEEP_HANDLERS,
+       {"A", "B"}, {}, {}},
+      {"a read from C joins C", {&c}, CCM::MODE_OVERWRITE, {"A", "B", "C"}, {}, {}},
+      {"an import into C writes C alone", {&c}, CCM::MODE_SAVE_INTO, {"A", "B", "C"}, {"C"}, {}},
+      {"a copy to C writes C alone", {&c}, CCM::MODE_WRITE, {"A", "B", "C"}, {"C"}, {}},
+      {"an edit is written to each calendar", {&a, &b}, CCM::MODE_SAVE, {"A", "B"}, {"A", "B"}, {}},
+      {"the editor's list without B lets B go", {&a}, CCM::MODE_SAVE, {"A"}, {"A"}, {"B"}},
+      {"a sync of A that no longer holds it removes only A", {&a}, CCM::MODE_DELETE | CCM::MODE_FROM_HANDLER,
+       {"B"}, {}, {}},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    m_Store->Clear(wxEmptyString, false);
+    for (CRecordingHandler* handler : {&a, &b, &c})
+    {
+      handler->m_Writes.clear();
+      handler->m_Removes.clear();
+    }
+    Add({"UID:s", "DTSTART:20150101T100000Z", "LAST-MODIFIED:20150101T000000Z", "SUMMARY:before"}, {&a}, 0);
+    Add({"UID:s", "DTSTART:20150101T100000Z", "LAST-MODIFIED:20150101T000000Z", "SUMMARY:before"}, {&b}, 0);
+    Flush();
+    Add({"UID:s", "DTSTART:20150101T100000Z", "LAST-MODIFIED:20150102T000000Z", "SUMMARY:after"}, row.named,
+        row.mode);
+    Flush();
+    Ids calendars, written, removed;
+    if (CalendarComponent* record = m_Store->GetComponent(L"s"))
+      for (CCalendarHandler* handler : record->m_Handlers) calendars.push_back(handler->m_CalendarId.ToStdString());
+    std::sort(calendars.begin(), calendars.end());
+    for (CRecordingHandler* handler : {&a, &b, &c})
+    {
+      const std::string id = handler->m_CalendarId.ToStdString();
+      for (const std::vector<std::string>& batch : handler->m_Writes)
+        for (const std::string& text : batch)
+          if (Contains(text, "SUMMARY:after"))
+            written.push_back(id);
+      if (!handler->m_Removes.empty())
+        removed.push_back(id);
+    }
+    EXPECT_EQ(row.calendars, calendars);
+    EXPECT_EQ(row.written, written);
+    EXPECT_EQ(row.removed, removed);
+  }
+}
+
 TEST_F(CalendarManagerTest, FailedWriteIsReported)
 {
   CRecordingHandler failing(L"F", false);

@@ -1,6 +1,8 @@
 // A CalDAV calendar against Radicale on 127.0.0.1 over HTTPS: the wizard's
 // calendar list, reads, writes, changes made on the server, the cost of an
 // unchanged collection, a wrong password and a server that goes away.
+#include <set>
+
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <libical/ical.h>
@@ -8,6 +10,7 @@
 #include "NetworkTestSupport.h"
 #include "common/IcalText.h"
 #include "handlers/PluginManager.h"
+#include "handlers/iCalendarHandler.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "network/CalDAVThread.h"
@@ -149,6 +152,62 @@ TEST_F(CalDAVRadicaleTest, WrongPasswordIsReportedAndAnEditWaitsForTheServer)
   ASSERT_TRUE(m_Server->Restart()) << ReadFile(Folder() + "/radicale/radicale.log");
   EXPECT_TRUE(WaitFor([&] { return Has(Stored("meeting.ics"), "SUMMARY:Meeting offline"); }));
   handler.reset();
+}
+
+// Regression: after "Copy to" a CalDAV calendar, the server's copy read back
+// over the item replaced its calendars with the CalDAV one, and the local
+// calendar it was copied from was told to remove it from its file.
+TEST_F(CalDAVRadicaleTest, ACopyToTheServerStaysInTheLocalCalendarThroughASyncOfEachSide)
+{
+  RegisterKinds();
+  const std::string path = Folder() + "/Default.ics";
+  WriteFile(path, Vcalendar(Vevent("standup", "Standup") + Vevent("review", "Review")));
+  auto file = std::make_unique<CiCalendarHandler>(nullptr, L"Default", L"iCalendar Format");
+  file->m_FileName = wxString::FromUTF8(path.c_str());
+  CCalendarHandler* local = m_Store->AdoptHandler(std::move(file));
+  ASSERT_TRUE(local->Read());
+  CCalendarHandler* work = m_Store->AdoptHandler(Started());
+  ASSERT_TRUE(WaitFor([&] { return Live(L"meeting") != "" && Live(L"standup") != ""; }));
+  const auto calendars = [&](const wchar_t* uid) {
+    std::set<std::string> ids;
+    if (CalendarComponent* record = m_Store->GetComponent(uid))
+      for (CCalendarHandler* handler : record->m_Handlers) ids.insert(handler->m_CalendarId.ToStdString());
+    return ids;
+  };
+  const std::set<std::string> both = {"Default", "Work"};
+
+  // What the manager's "Copy to" hands the store, and its flush.
+  CHandlerArray target;
+  target.Add(work);
+  for (const wchar_t* uid : {L"standup", L"review"})
+    m_Store->AddComponent(IcalComponentPtr(icalcomponent_new_clone(m_Store->GetComponent(uid)->m_Component.get())),
+                          target, CCalendarManager::MODE_WRITE);
+  bool allWritten = false;
+  m_Store->FlushComponents(allWritten);  // as the manager does at once
+  ASSERT_TRUE(WaitFor([&] {
+    return Has(Stored("standup.ics"), "SUMMARY:Standup") && Has(Live(L"standup"), "X-PLUMETRA-CALDAV-ETAG") &&
+           Has(Live(L"review"), "X-PLUMETRA-CALDAV-ETAG");
+  }));
+  EXPECT_EQ(both, calendars(L"standup"));
+  EXPECT_TRUE(Has(ReadFile(path), "UID:standup"));
+
+  // The server side: another client changes the item, and the next poll
+  // reads it back over the one in the store.
+  ASSERT_EQ(2, Dav("PUT", "/anna/work/standup.ics", Vcalendar(Vevent("standup", "Standup moved"))) / 100);
+  ASSERT_TRUE(WaitFor([&] { return Has(Live(L"standup"), "SUMMARY:Standup moved"); }));
+  // The local side: its file read again.
+  m_Store->Clear(L"Default", false);
+  ASSERT_TRUE(local->Read());
+  Live(L"standup");
+  for (const wchar_t* uid : {L"standup", L"review"})
+    EXPECT_EQ(both, calendars(uid)) << wxString(uid);
+  const std::string localFile = ReadFile(path);
+  EXPECT_TRUE(Has(localFile, "UID:standup") && Has(localFile, "UID:review")) << localFile;
+  EXPECT_TRUE(Has(Stored("review.ics"), "UID:review"));
+  EXPECT_TRUE(Has(Stored("standup.ics"), "SUMMARY:Standup moved"));
+  // Neither side's read wrote to the other: the local file kept its own
+  // version of the item the server changed.
+  EXPECT_FALSE(Has(localFile, "Standup moved"));
 }
 
 // A series and its moved occurrence are one resource on the server: a save

@@ -12,6 +12,7 @@
 #include "common/TestSeams.h"
 #include "handlers/Offline.h"
 #include "handlers/ThreadHelper.h"
+#include "handlers/iCalendarHandler.h"
 #include "network/NetworkThread.h"
 #include "util/Clock.h"
 #include "util/Log.h"
@@ -204,6 +205,53 @@ TEST_F(NetworkPeersTest, MergeSpansEveryCalendarAndAnEditedExceptionReplacesOnly
   IcalComponentPtr parsed(icalparser_parse_string(file.c_str()));
   ASSERT_TRUE(parsed);
   EXPECT_EQ(2, icalcomponent_count_components(parsed.get(), ICAL_VCALENDAR_COMPONENT));
+}
+
+// Regression: importing into a local calendar items whose UIDs a web
+// subscription also held took them out of the subscription, whose
+// calendar was then uploaded without them.
+TEST_F(NetworkPeersTest, AnImportIntoALocalCalendarSendsASubscriptionHoldingTheSameUidsNothing)
+{
+  StartNginx();
+  WriteFile(Www("team.ics"), Vcalendar(Vevent("standup", "Standup") + Vevent("review", "Review")));
+  RegisterKinds();
+  auto file = std::make_unique<CiCalendarHandler>(nullptr, L"Default", L"iCalendar Format");
+  file->m_FileName = m_Folder + L"/Default.ics";
+  const std::string path = std::string(file->GetFullPath().utf8_str());
+  CCalendarHandler* local = m_Store->AdoptHandler(std::move(file));
+  CCalendarHandler* team =
+      m_Store->AdoptHandler(MakeHandler(L"Team", Url("https", "team.ics"), "anna", "secret"));
+  team->Initialize(nullptr);
+  team->Read();
+  ASSERT_TRUE(WaitFor([&] { return Live(L"standup") != "" && Live(L"review") != ""; }));
+
+  // What an import into Default hands the store.
+  CHandlerArray chosen;
+  chosen.Add(local);
+  for (const char* uid : {"standup", "review"})
+    m_Store->AddComponent(ParseText(Vevent(uid, "Imported", "LAST-MODIFIED:20260301T000000Z\r\n")), chosen,
+                          CCalendarManager::MODE_SAVE_INTO);
+  Live(L"standup");
+  const std::string written = ReadFile(path);
+  EXPECT_TRUE(Contains(written, "UID:standup") && Contains(written, "UID:review")) << written;
+  for (const wchar_t* uid : {L"standup", L"review"})
+    EXPECT_EQ(2u, m_Store->GetComponent(uid)->m_Handlers.GetCount()) << wxString(uid);
+
+  // The subscription's own next upload goes after anything queued before
+  // it: by then the server's file still holds its items as they were, and
+  // it is the only upload.
+  IcalComponentPtr own = ParseText(Vevent("own", "Own edit"));
+  CIcalComponentArray items;
+  items.Add(own.get());
+  team->Write(items);
+  ASSERT_TRUE(WaitFor([&] { return Contains(ReadFile(Www("team.ics")), "UID:own"); }));
+  const std::string served = ReadFile(Www("team.ics"));
+  EXPECT_TRUE(Contains(served, "SUMMARY:Standup") && Contains(served, "SUMMARY:Review")) << served;
+  EXPECT_FALSE(Contains(served, "Imported")) << served;
+  const std::string log = ReadFile(Folder() + "/nginx/access.log");
+  int puts = 0;
+  for (size_t at = log.find("PUT "); at != std::string::npos; at = log.find("PUT ", at + 1)) ++puts;
+  EXPECT_EQ(1, puts) << log;
 }
 
 TEST_F(NetworkPeersTest, PruningKeepsNineOlderBackupsOfThisCalendarOnly)

@@ -44,10 +44,19 @@ void NetworkTest::TearDown()
   unsetenv(CThreadHelper::c_CaFileVariable);
   CThreadHelper::PinHostNames({});
   wxAppConsole::GetInstance()->ProcessPendingEvents();
+  // Calendars the store adopted stop their threads while it is whole.
+  m_Store->Clear(wxEmptyString, true);
   m_Host.m_Store = nullptr;
   m_Store.reset();
   CThreadHelper::c_Timing = CThreadHelper::Timing();
   wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
+}
+
+void NetworkTest::RegisterKinds()
+{
+  m_Kinds = std::make_unique<CPluginManager>();
+  m_Kinds->RescanPlugins();
+  m_Store->SetPluginManager(m_Kinds.get());
 }
 
 bool NetworkTest::WaitFor(const std::function<bool()>& done, int ms)

@@ -12,6 +12,7 @@
 
 #include "HandlerTestSupport.h"
 #include "common/LoopbackServer.h"
+#include "handlers/PluginManager.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "network/CalDAVHandler.h"
@@ -36,6 +37,9 @@ protected:
   std::unique_ptr<CCalDAVHandler> MakeCalDAVHandler(const wxString& id, const std::string& url,
                                                     const std::string& calendar, const std::string& user = "",
                                                     const std::string& password = "");
+  // Gives the store the registry of the calendar kinds, which it asks
+  // whether a calendar takes writes: without it nothing is written.
+  void RegisterKinds();
   bool Pending(const wxString& uid) { return m_Store->m_PendingComponents.count(uid) > 0; }
   // The pending change of `uid` as iCalendar text and its mode bits; empty
   // text when there is none. Taken under the store's lock.
@@ -50,6 +54,7 @@ protected:
   std::string Folder() const { return std::string(m_Folder.utf8_str()); }
 
   wxString m_Folder;  // ends without a separator
+  std::unique_ptr<CPluginManager> m_Kinds;  // outlives the store
   std::unique_ptr<CCalendarManager> m_Store;
   CTestHost m_Host;
   std::unique_ptr<CTestCertificates> m_Certificates;
