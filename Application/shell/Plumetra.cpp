@@ -178,6 +178,9 @@ void EndOpenModalBoxes()
   std::vector<wxDialog*> open = ModalTracker().m_Open;
   for (auto dialog = open.rbegin(); dialog != open.rend(); ++dialog)
   {
+    // Ended already, its loop still unwinding: a second end is an error.
+    if (!(*dialog)->IsModal())
+      continue;
     // Native boxes run GTK's own dialog loop; the others the toolkit's.
     GtkWidget* widget = (*dialog)->GetHandle();
     if (widget && GTK_IS_DIALOG(widget))
@@ -464,6 +467,11 @@ void CPlumetra::FinishQuit()
     ExitMainLoop();
     return;
   }
+  // A loop that is no box's (one a box's caller runs while it waits) is
+  // left too, or the main loop would never come round again.
+  if (wxEventLoopBase* active = wxEventLoopBase::GetActive())
+    if (active != m_mainLoop && active->IsRunning())
+      active->ScheduleExit();
   if (!m_QuitTimer)
   {
     m_QuitTimer = std::make_unique<wxTimer>();

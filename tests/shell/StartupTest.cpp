@@ -497,9 +497,17 @@ TEST_F(RunningProgram, AQuitSignalEndsTheRunWhileAMessageBoxIsOpen)
   ASSERT_GT(request, 0);
   EXPECT_EQ(0, WaitForEnd(request));
   ASSERT_TRUE(WaitFor(30, [&] { return Shows(pid, "Error"); })) << ReadTextFile(m_LogFile);
+  // A second request's box opens inside the first one's loop. Regression:
+  // the quit ended both boxes again every 50 ms while the inner loop
+  // unwound, the toolkit asserted each time and the run never ended.
+  const pid_t second = Start({"-i", junk.ToStdString()});
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(0, WaitForEnd(second));
+  WaitFor(2, [] { return false; });
 
   kill(pid, SIGTERM);
   EXPECT_EQ(0, WaitForEnd(pid)) << ReadTextFile(m_LogFile);
+  EXPECT_FALSE(LogContains(m_LogFile, L"EndModal")) << ReadTextFile(m_LogFile);
   // The normal shutdown ran: its settings, lock and socket are as it leaves them.
   EXPECT_TRUE(LogContains(m_LogFile, L"CPlumetra::OnExit()"));
   const wxString settings = ReadTextFile(m_ConfigDir + L"plumetra2.ini");
