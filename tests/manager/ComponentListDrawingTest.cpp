@@ -42,7 +42,7 @@ class CDrawnList : public CComponentListBox
   using CComponentListBox::OnMeasureItem;
 };
 
-struct RowSpec
+struct RowFields
 {
   wxString summary;
   wxDateTime start;
@@ -136,18 +136,18 @@ class ComponentListDrawing : public testing::Test
     testing_seams::PumpUntil(50, [] { return false; });
   }
 
-  void Show(const std::vector<RowSpec>& specs)
+  void Show(const std::vector<RowFields>& wanted)
   {
     CListBoxComponentRows rows;
     int n = 0;
-    for (const RowSpec& spec : specs)
+    for (const RowFields& fields : wanted)
     {
       auto row = std::make_unique<ListBoxComponent>();
       row->m_Guid = wxString::Format(L"row-%d", n++);
-      row->m_Summary = spec.summary;
-      row->m_Start = spec.start;
-      row->m_Status = spec.status;
-      row->m_Description = spec.description;
+      row->m_Summary = fields.summary;
+      row->m_Start = fields.start;
+      row->m_Status = fields.status;
+      row->m_Description = fields.description;
       row->m_Frequency = ListBoxComponent::c_NoRecurrence;
       row->m_Calendars.Add(L"Home");
       rows.push_back(std::move(row));
@@ -183,7 +183,7 @@ TEST_F(ComponentListDrawing, TitlesAheadAreDarkPastOnesGreyAndCancelledOnesStruc
   const struct
   {
     const char* name;
-    RowSpec row;
+    RowFields row;
     wxColour title;
     bool struck;
   } rows[] = {
