@@ -173,21 +173,23 @@ CModalTracker& ModalTracker()
   return tracker;
 }
 
+// Ends the innermost open box; the quit's retries end the next once its
+// loop has unwound. Ending an outer box while an inner loop runs is lost:
+// GTK leaves the innermost loop for it, which is the inner box's, and the
+// outer one then waits for ever. A box ended already, its loop still
+// unwinding, must not be ended again.
 void EndOpenModalBoxes()
 {
-  std::vector<wxDialog*> open = ModalTracker().m_Open;
-  for (auto dialog = open.rbegin(); dialog != open.rend(); ++dialog)
-  {
-    // Ended already, its loop still unwinding: a second end is an error.
-    if (!(*dialog)->IsModal())
-      continue;
-    // Native boxes run GTK's own dialog loop; the others the toolkit's.
-    GtkWidget* widget = (*dialog)->GetHandle();
-    if (widget && GTK_IS_DIALOG(widget))
-      gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_DELETE_EVENT);
-    else
-      (*dialog)->EndModal(wxID_CANCEL);
-  }
+  const std::vector<wxDialog*>& open = ModalTracker().m_Open;
+  if (open.empty())
+    return;
+  wxDialog* innermost = open.back();
+  // Native boxes run GTK's own dialog loop; the others the toolkit's.
+  GtkWidget* widget = innermost->GetHandle();
+  if (widget && GTK_IS_DIALOG(widget))
+    gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_DELETE_EVENT);
+  else if (innermost->IsModal())
+    innermost->EndModal(wxID_CANCEL);
 }
 
 void OnQuitSignal(int)
@@ -467,11 +469,6 @@ void CPlumetra::FinishQuit()
     ExitMainLoop();
     return;
   }
-  // A loop that is no box's (one a box's caller runs while it waits) is
-  // left too, or the main loop would never come round again.
-  if (wxEventLoopBase* active = wxEventLoopBase::GetActive())
-    if (active != m_mainLoop && active->IsRunning())
-      active->ScheduleExit();
   if (!m_QuitTimer)
   {
     m_QuitTimer = std::make_unique<wxTimer>();
