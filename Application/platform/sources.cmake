@@ -10,6 +10,7 @@ set(SUBSYSTEM_SOURCES
   HelperProcess.cpp
   HelperFiles.cpp
   calendarstore/StoreItems.cpp
+  calendarstore/StoreNames.cpp
   calendarstore/StoreProtocol.cpp
   WindowBackendGtk.cpp
   EditFieldGtk.cpp

@@ -187,6 +187,19 @@ TEST_F(SystemStoreTest, ReadsItemsOthersWroteWithTimesRecurrenceAndAlarm)
   EXPECT_EQ(STORE_NO_CALENDAR, result);
 }
 
+// Fault pinned: the settings could name the desktop's "Personal" calendar
+// only by its long form; its short name reached no calendar.
+TEST_F(SystemStoreTest, TheShortNameTheDesktopShowsReachesTheCalendar)
+{
+  IcalComponentPtr item = Parse(Event("short-name", "20260304T090000Z", "20260304T100000Z"));
+  ASSERT_EQ(STORE_OK, iCalWriteEvent("Personal", item.get()));
+  EXPECT_EQ(1u, m_Outside.Items(c_PersonalUid, "short-name").size()) << "the calendar, not the task list";
+  int result = -1;
+  const auto items = ReadAll("Personal", 1, result);
+  EXPECT_EQ(STORE_OK, result);
+  EXPECT_EQ(1u, items.count("short-name"));
+}
+
 TEST_F(SystemStoreTest, WritesReachOtherProgramsUnderTheItemsUid)
 {
 

@@ -13,6 +13,7 @@
 #include <libical/ical.h>
 
 #include "platform/calendarstore/StoreItems.h"
+#include "platform/calendarstore/StoreNames.h"
 #include "platform/calendarstore/StoreProtocol.h"
 
 namespace calendar_store
@@ -113,33 +114,7 @@ std::string EventQuery(int limit, time_t now)
          IsoUtcMonthsFrom(now, span) + "\"))";
 }
 
-struct Source
-{
-  std::string name, display, parent, uid;
-  ECalClientSourceType type;
-};
-
-// Gives every source whose name another shares the next, more specific
-// name, until the names are unique: stable, as each form depends only on the
-// source's own data.
-void MakeNamesUnique(std::vector<Source>& sources)
-{
-  const std::function<std::string(const Source&)> forms[] = {
-      [](const Source& s) { return s.display + " (" + s.parent + ")"; },
-      [](const Source& s) {
-        return s.display + " (" + s.parent + (s.type == E_CAL_CLIENT_SOURCE_TYPE_TASKS ? ", Tasks)" : ", Calendar)");
-      },
-      [](const Source& s) { return s.display + " (" + s.uid + ")"; }};
-  for (const auto& form : forms)
-  {
-    std::map<std::string, int> uses;
-    for (const Source& source : sources)
-      uses[source.name]++;
-    for (Source& source : sources)
-      if (uses[source.name] > 1)
-        source.name = form(source);
-  }
-}
+using Source = StoreSource;
 
 using Job = std::function<void(GCancellable*, StoreReply&)>;
 
@@ -340,7 +315,7 @@ std::vector<Source> CEdsStoreImpl::ListSources()
       entry.uid = e_source_get_uid(source);
       const gchar* display = e_source_get_display_name(source);
       entry.display = display && display[0] ? display : entry.uid;
-      entry.type = type;
+      entry.tasks = type == E_CAL_CLIENT_SOURCE_TYPE_TASKS;
       if (const gchar* parentUid = e_source_get_parent(source))
       {
         GObjectPtr<ESource> parent(e_source_registry_ref_source(m_Registry.get(), parentUid));
@@ -361,17 +336,18 @@ ECalClient* CEdsStoreImpl::ClientFor(const std::string& name, GCancellable* canc
                                      Source& found)
 {
   const std::vector<Source> sources = ListSources();
-  auto match = std::find_if(sources.begin(), sources.end(), [&](const Source& s) { return s.name == name; });
-  if (match == sources.end())
+  const int match = FindSource(sources, name);
+  if (match < 0)
     return nullptr;
-  found = *match;
+  found = sources[match];
   auto cached = m_Clients.find(found.uid);
   if (cached != m_Clients.end())
     return cached->second.get();
   GObjectPtr<ESource> source(e_source_registry_ref_source(m_Registry.get(), found.uid.c_str()));
   if (!source)
     return nullptr;
-  EClient* client = e_cal_client_connect_sync(source.get(), found.type, c_ConnectedSeconds, cancellable, &error.error);
+  const ECalClientSourceType type = found.tasks ? E_CAL_CLIENT_SOURCE_TYPE_TASKS : E_CAL_CLIENT_SOURCE_TYPE_EVENTS;
+  EClient* client = e_cal_client_connect_sync(source.get(), type, c_ConnectedSeconds, cancellable, &error.error);
   if (!client)
     return nullptr;
   return (m_Clients[found.uid] = GObjectPtr<ECalClient>(E_CAL_CLIENT(client))).get();
@@ -407,7 +383,7 @@ void CEdsStoreImpl::ReadJob(const std::string& name, const std::string& eventQue
     return;
   }
   // Tasks are read whatever their dates, as the limit never left any out.
-  const std::string query = source.type == E_CAL_CLIENT_SOURCE_TYPE_TASKS ? "#t" : eventQuery;
+  const std::string query = source.tasks ? "#t" : eventQuery;
   GSList* list = nullptr;
   if (!e_cal_client_get_object_list_sync(client, query.c_str(), &list, cancellable, &error.error))
   {
