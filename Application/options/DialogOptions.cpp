@@ -390,10 +390,19 @@ void CDialogOptions::OnHelp(wxCommandEvent& /*event*/)
 
 void CDialogOptions::OnResetSettings(wxCommandEvent& /*event*/)
 {
-  const int answer = CDialogMessage::Question(
-      this, _("Do you want to reset all settings?"),
-      _("This will reset all settings to default values. The default settings are applied immediately. Do you "
-        "want to continue?"));
+  // The calendar list lives in the settings file and goes with it; the
+  // calendars' own files stay where they are.
+  size_t calendars = m_Calendars.size();
+  if (m_Context.config)
+    calendars += m_Context.config->m_UnloadedCalendars.size();
+  wxString text = _("This will reset all settings to default values. The default settings are applied immediately.");
+  if (calendars > 0)
+    text += L" " + wxString::Format(wxPLURAL("The calendar list goes too: %i calendar is removed from it.",
+                                             "The calendar list goes too: %i calendars are removed from it.",
+                                             calendars),
+                                    static_cast<int>(calendars));
+  text += L" " + _("Do you want to continue?");
+  const int answer = CDialogMessage::Question(this, _("Do you want to reset all settings?"), text);
   if (answer != wxID_YES)
     return;
   if (m_Context.config)

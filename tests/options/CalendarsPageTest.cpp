@@ -640,3 +640,43 @@ TEST_F(CalendarsPageTest, AuthenticateAsksForASignInEvenWithAToken)
   Click(&CDialogOptions::OnCalendarsAuthenticate);
   EXPECT_EQ(std::vector<bool>{true}, handler->m_SignIns);
 }
+
+// Fault pinned: the reset's question spoke of settings only, and the whole
+// calendar list went with them unannounced.
+TEST_F(CalendarsPageTest, ResetSaysTheCalendarListGoesAndHowManyCalendars)
+{
+  const struct
+  {
+    std::vector<std::pair<const wchar_t*, const wchar_t*>> added;  // id, kind
+    const wchar_t* unloaded;  // a calendar of a missing kind, or null
+    const wchar_t* sentence;
+  } cases[] = {
+      {{{L"Work", L"iCalendar Format"}}, nullptr, L"The calendar list goes too: 1 calendar is removed from it."},
+      // Calendars of a missing kind are in the list the reset empties too.
+      {{{L"Web", L"Network Shared Calendar"}, {L"Team", L"Google Calendar (v3)"}},
+       L"Lost",
+       L"The calendar list goes too: 4 calendars are removed from it."},
+  };
+  CConfig::Current()->m_UnloadedCalendars.clear();
+  for (const auto& row : cases)
+  {
+    SCOPED_TRACE(row.sentence);
+    for (const auto& [id, kind] : row.added) Add(id, kind);
+    if (row.unloaded)
+    {
+      CalendarItem lost;
+      lost.m_Name = row.unloaded;
+      CConfig::Current()->m_UnloadedCalendars.push_back(lost);
+    }
+    Open();
+    testing_seams::PrepareAnswer(wxID_NO);
+    Click(&CDialogOptions::OnResetSettings);
+    ASSERT_FALSE(testing_seams::ShownMessages().empty());
+    const wxString text = testing_seams::ShownMessages().back().text;
+    EXPECT_TRUE(text.Contains(row.sentence)) << text;
+    EXPECT_TRUE(text.EndsWith(L"Do you want to continue?")) << text;
+    m_Dialog->Destroy();
+    m_Dialog = nullptr;
+  }
+  CConfig::Current()->m_UnloadedCalendars.clear();
+}

@@ -280,6 +280,7 @@ TEST_F(DialogOptionsTest, ResetAsksAndOnlyYesResets)
   testing_seams::PrepareAnswer(wxID_NO);
   Click(CDialogOptions::ID_RESET_SETTINGS);
   ASSERT_EQ(1u, testing_seams::ShownMessages().size());
+  EXPECT_FALSE(testing_seams::ShownMessages()[0].text.Contains(L"calendar list")) << "no calendars, none named";
   EXPECT_FALSE(Closed());
   EXPECT_EQ(4, Config().m_FirstWeekday.m_Value);
   EXPECT_EQ(0, m_Host.refreshes);
