@@ -92,6 +92,10 @@ void CCalDAVHandler::SetSettings(CalendarHandlerSetting** settings)
 
 wxString CCalDAVHandler::GetSuggestedName()
 {
+  // The calendar picked from the server's list names what the user chose;
+  // a home set's address ends in "/" and names nothing.
+  if (!m_KindSettings.m_Calendar.empty())
+    return m_KindSettings.m_Calendar;
   const wxString& url = m_KindSettings.m_Url;
   if (url.empty() || url.EndsWith(L"/"))
     return wxString();

@@ -38,6 +38,8 @@ public:
 
   CalendarHandlerSetting** GetSettings(bool newCalendar) override;
   void SetSettings(CalendarHandlerSetting** settings) override;
+  // The calendar chosen on the server, else the address's last element
+  // without its extension; empty for an address ending in "/".
   wxString GetSuggestedName() override;
   wxArrayInt RunSettingsAction(wxString& error) override;
   bool IsValidCalendar(int flags, int required) override;

@@ -126,6 +126,11 @@ TEST_F(CalDAVHandlerTest, NamesAndAddresses)
   EXPECT_EQ(L"team", handler.GetSuggestedName());
   handler.m_KindSettings.m_Url = L"https://dav.test/cals/";
   EXPECT_EQ(L"", handler.GetSuggestedName());
+  // The calendar chosen on the server wins over the address.
+  handler.m_KindSettings.m_Calendar = L"Work DAV";
+  EXPECT_EQ(L"Work DAV", handler.GetSuggestedName());
+  handler.m_KindSettings.m_Url = L"https://dav.test/cals/team.ics";
+  EXPECT_EQ(L"Work DAV", handler.GetSuggestedName());
 }
 
 TEST_F(CalDAVHandlerTest, HeadersMatchInAnyCaseWithTheirValuesTrimmed)

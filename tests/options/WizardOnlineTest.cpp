@@ -12,8 +12,10 @@
 #include <wx/combobox.h>
 #include <wx/generic/animate.h>
 
+#include "common/LoopbackServer.h"
 #include "common/OnlineTestSupport.h"
 #include "google/GoogleTestSupport.h"
+#include "handlers/ThreadHelper.h"
 #include "live/LiveTestSupport.h"
 #include "platform/CalendarStoreBackends.h"
 
@@ -189,4 +191,74 @@ TEST_F(WizardStoreTest, SystemStoreKindOffersTheStoresCalendars)
     setenv("XDG_DATA_HOME", kept.c_str(), 1);
   else
     unsetenv("XDG_DATA_HOME");
+}
+
+// The CalDAV kind against Radicale on 127.0.0.1: the calendar chosen from
+// the server's list names the new calendar.
+namespace
+{
+class WizardCalDAVTest : public WizardTest
+{
+ protected:
+  void TearDown() override
+  {
+    WizardTest::TearDown();
+    m_Server.reset();
+    unsetenv(CThreadHelper::c_CaFileVariable);
+  }
+  // A calendar collection of anna's, as Radicale keeps it on disk.
+  void MakeCollection(const std::string& root, const std::string& path, const std::string& title)
+  {
+    const wxString folder = wxString::FromUTF8(root + "/collections/collection-root/anna/" + path);
+    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    std::ofstream(wxString(folder + L"/.Radicale.props").utf8_string())
+        << R"({"D:displayname": ")" << title << R"(", "tag": "VCALENDAR"})";
+  }
+
+  std::unique_ptr<CTestCertificates> m_Certificates;
+  std::unique_ptr<CLoopbackServer> m_Server;
+};
+}  // namespace
+
+// Fault pinned: the name page stayed empty for a CalDAV calendar, whose
+// address names a folder, and Finish refused the empty name.
+TEST_F(WizardCalDAVTest, NamePageProposesTheCalendarChosenOnTheServer)
+{
+  if (!CLoopbackServer::HasPythonModule("radicale"))
+    GTEST_SKIP() << "Radicale is not installed (tools/deps.sh installs it)";
+  const std::string root = m_Folder.utf8_string() + "radicale";
+  ASSERT_TRUE(wxFileName::Mkdir(m_Folder + L"certs", 0700));
+  m_Certificates = std::make_unique<CTestCertificates>(m_Folder.utf8_string() + "certs");
+  ASSERT_TRUE(m_Certificates->Ok());
+  setenv(CThreadHelper::c_CaFileVariable, m_Certificates->CaFile().c_str(), 1);
+  MakeCollection(root, "home", "Home");
+  MakeCollection(root, "work", "Work DAV");
+  m_Server = CLoopbackServer::Radicale(root, *m_Certificates, "anna", "secret");
+  ASSERT_TRUE(m_Server->Running());
+
+  Open();
+  ASSERT_TRUE(Add([&](CWizardCalendar& wizard) {
+    ChooseKind(wizard, L"CalDAV Calendar");
+    Press(wizard, wxID_FORWARD);
+    CWizardPageCalendarCustom& page = *wizard.GetSettingsPage();
+    ASSERT_EQ(&page, wizard.GetCurrentPage());
+    Type(wizard, 0, wxString::FromUTF8(m_Server->Url("/").c_str()));
+    Type(wizard, 1, L"anna");
+    Type(wizard, 2, L"secret");
+    ClickAction(wizard);
+    ASSERT_TRUE(WaitForAction(wizard));
+    wxComboBox* choice = ChoiceOf(page);
+    ASSERT_NE(nullptr, choice) << page.GetMessageText()->GetLabel();
+    const int work = choice->FindString(L"Work DAV");
+    ASSERT_NE(wxNOT_FOUND, work);
+    choice->SetSelection(work);
+
+    Press(wizard, wxID_FORWARD);
+    ASSERT_EQ(wizard.GetNamePage(), wizard.GetCurrentPage());
+    EXPECT_EQ(L"Work DAV", wizard.GetNamePage()->GetNameText()->GetValue());
+    Press(wizard, wxID_FORWARD);
+  }));
+  EXPECT_TRUE(Headlines().empty()) << Headlines()[0];
+  ASSERT_EQ(2u, m_Dialog->m_Calendars.size()) << "the wizard finished with the new calendar";
+  EXPECT_EQ(L"Work DAV", m_Dialog->m_Calendars.back().m_Handler->m_CalendarId);
 }
