@@ -12,6 +12,7 @@
 #include <gtk/gtk.h>
 #include <wx/event.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
 #include <wx/window.h>
 
 #include "platform/DesktopNotices.h"
@@ -274,6 +275,11 @@ int KeyCodeOf(guint keyval)
 // Alarm and tooltip windows live in bands of their own above every skin
 // window; this list keeps the windows in creation order for restacking.
 std::vector<CDesktopWindow*> c_Windows;
+// Modal dialogs open now. While one runs, no desktop window of ours stays
+// above other windows: one kept above (an alarm, a skin window "on top")
+// covered the box in the middle of the screen and took the click meant for
+// its button.
+int c_ModalDialogs = 0;
 }  // namespace
 
 struct CDesktopWindow::Native
@@ -287,6 +293,7 @@ struct CDesktopWindow::Native
   bool hasReported = false;
   bool clickThrough = false;
   bool captured = false;  // an explicit pointer grab of ours is active
+  bool above = false;     // kept above other windows while no modal dialog runs
   GtkWidget* fields = nullptr;  // the layer of edit entries; owned by the window
 
   GdkWindow* Gdk() const { return window ? gtk_widget_get_window(window.get()) : nullptr; }
@@ -529,11 +536,45 @@ struct CDesktopWindow::Events
   // raises: alarm windows go up first, tooltips last, so tooltips end on top.
   static void RestackLevels()
   {
+    if (c_ModalDialogs > 0)
+      return;
     for (CDesktopWindowOwner::eBand band : {CDesktopWindowOwner::BAND_ALARM, CDesktopWindowOwner::BAND_TOOLTIP})
       for (CDesktopWindow* window : c_Windows)
         if (window->m_Owner.GetDesktopBand() == band && window->IsShown() && window->m_Native->Gdk())
           gdk_window_raise(window->m_Native->Gdk());
   }
+
+  // Applies the level asked for, unless a modal dialog runs.
+  static void ApplyAbove(CDesktopWindow* self)
+  {
+    if (self->m_Native->window)
+      gtk_window_set_keep_above(self->m_Native->Gtk(), self->m_Native->above && c_ModalDialogs == 0);
+  }
+
+  static void ModalDialogsChanged(int change)
+  {
+    c_ModalDialogs = std::max(0, c_ModalDialogs + change);
+    for (CDesktopWindow* window : c_Windows)
+      if (window->m_Native->above)
+        ApplyAbove(window);
+    RestackLevels();
+  }
+
+  // Every modal dialog of the toolkit passes here: ours, its choosers and
+  // message boxes, and the native file chooser.
+  class ModalDialogWatch : public wxModalDialogHook
+  {
+  public:
+    ModalDialogWatch() { Register(); }
+
+  protected:
+    int Enter(wxDialog*) override
+    {
+      ModalDialogsChanged(1);
+      return wxID_NONE;
+    }
+    void Exit(wxDialog*) override { ModalDialogsChanged(-1); }
+  };
 };
 
 namespace platform
@@ -641,6 +682,7 @@ CDesktopWindow::~CDesktopWindow()
 void CDesktopWindow::Create()
 {
   SetUpProcess();
+  static Events::ModalDialogWatch c_ModalWatch;
   if (m_Native->window)
     return;
   GdkDisplay* display = DesktopDisplay();
@@ -761,15 +803,15 @@ void CDesktopWindow::SetZPosition(ePosition position)
   {
     case POSITION_ON_TOP:
       gtk_window_set_keep_below(window, FALSE);
-      gtk_window_set_keep_above(window, TRUE);
+      m_Native->above = true;
       break;
     case POSITION_NORMAL:
       gtk_window_set_keep_below(window, FALSE);
-      gtk_window_set_keep_above(window, FALSE);
+      m_Native->above = false;
       break;
     case POSITION_ON_BOTTOM:
     case POSITION_ON_DESKTOP:
-      gtk_window_set_keep_above(window, FALSE);
+      m_Native->above = false;
       gtk_window_set_keep_below(window, TRUE);
       break;
     default: break;
@@ -777,11 +819,12 @@ void CDesktopWindow::SetZPosition(ePosition position)
   if (m_Owner.GetDesktopBand() != CDesktopWindowOwner::BAND_NONE)
   {
     gtk_window_set_keep_below(window, FALSE);
-    gtk_window_set_keep_above(window, TRUE);
+    m_Native->above = true;
     gtk_window_set_skip_taskbar_hint(window, TRUE);
     gtk_window_set_skip_pager_hint(window, TRUE);
     gtk_window_stick(window);
   }
+  Events::ApplyAbove(this);
   Events::RestackLevels();
 }
 
