@@ -215,7 +215,7 @@ function Global_ChooseSnooze()
     Global_SnoozeAll()
     return
   end
-  local chosen = choices[tonumber(show(-1, -1, menu))]
+  local chosen = choices[tonumber(show(-1, -1, menu) or "")]
   if chosen then
     -- No seconds at all would mean the default snooze time: "at the start"
     -- is asked for as one second before it.

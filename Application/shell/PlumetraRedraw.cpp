@@ -144,6 +144,8 @@ void CPlumetra::RedrawAll(bool force, bool monthChangeOnly, bool keepCurrentLayo
   // stand along the edge of the main display's work area, clear of panels.
   const int mainDisplay = DisplayOf(wxPoint(0, 0));
   CEdgeLayout layout(mainDisplay == wxNOT_FOUND ? wxRect() : wxDisplay(mainDisplay).GetClientArea());
+  // A script's redraw handler may run a redraw of all inside this one.
+  CEdgeLayout* const outerLayout = m_NewWindowLayout;
   m_NewWindowLayout = mainDisplay == wxNOT_FOUND ? nullptr : &layout;
   CWindowArray remaining = m_SkinData->WindowList();
   remaining.Remove(nullptr);
@@ -162,7 +164,7 @@ void CPlumetra::RedrawAll(bool force, bool monthChangeOnly, bool keepCurrentLayo
   CWindowContainer* today = m_SkinData->todayWindow.get();
   if (today && today->m_Impl.IsShown())
     RedrawOne(today, force, cascade, keepCurrentLayouts);
-  m_NewWindowLayout = nullptr;
+  m_NewWindowLayout = outerLayout;
 
   if (!monthChangeOnly && !visible && !m_SkinData->windows.empty() && m_Config->m_CheckHiddenWindows.m_Value)
   {

@@ -4,7 +4,7 @@
 // they are asked for; a window that no longer fits below the others
 // starts a new column to the left of them. Plain rectangles only, so the
 // arithmetic is tested without a display. Lives for one redraw of all
-// windows; GUI thread.
+// windows, or for one window's first place; GUI thread.
 #pragma once
 
 #include <vector>

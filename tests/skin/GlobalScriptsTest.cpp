@@ -154,7 +154,7 @@ TEST_F(GlobalScripts, ChooseSnoozeOffersTheSettingsSnoozeTimesAndSnoozesEverySho
   {
     const char* what;
     const char* times;
-    const char* chosen;  // the menu entry's key; "" when the menu was closed
+    const char* chosen;  // the menu entry's key; "" when the menu was closed, null when none could open
     wxString calls;
   } cases[] = {
       {"minutes", "5;90;0r;1441r", "1", menu + L"|items|snooze a 300|snooze b 300|snooze c 300"},
@@ -166,12 +166,14 @@ TEST_F(GlobalScripts, ChooseSnoozeOffersTheSettingsSnoozeTimesAndSnoozesEverySho
       {"broken entries are left out", "x; 10 ;r;7q", "1",
        L"menu -1,-1 Snooze 10 minutes|ICON:time.png|items|snooze a 600|snooze b 600|snooze c 600"},
       {"no times: the default", "", "", L"items|snooze a 0|snooze b 0|snooze c 0"},
+      {"no menu could open", "10", nullptr, L"menu -1,-1 Snooze 10 minutes|ICON:time.png"},
   };
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(LUA_OK, luaL_dostring(m_Lua.get(), wxString::Format("options.SnoozeTimes, chosen = '%s', '%s'", c.times,
-                                                                   c.chosen).utf8_str()));
+    const wxString chosen = c.chosen ? wxString::Format("'%s'", c.chosen) : wxString(L"nil");
+    ASSERT_EQ(LUA_OK, luaL_dostring(m_Lua.get(), wxString::Format("options.SnoozeTimes, chosen = '%s', %s", c.times,
+                                                                   chosen).utf8_str()));
     EXPECT_EQ(c.calls, Call("Global_ChooseSnooze", L""));
   }
 }
