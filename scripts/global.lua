@@ -150,6 +150,80 @@ function Global_DismissAll()
   end
 end
 
+-- Every shown alarm, for `seconds` (0: the settings' default snooze time)
+-- or with `beforeStart` until that long before its occurrence starts.
+local function snoozeShown(caller, seconds, beforeStart)
+  local items = interface(caller, "GetAlarmItems")
+  local snooze = interface(caller, "SnoozeAlarm")
+  if not (items and snooze) then
+    return
+  end
+  -- The list is taken whole first: each snooze takes its alarm out of it.
+  for _, uid in ipairs(items() or {}) do
+    snooze(uid, seconds, beforeStart)
+  end
+end
+
+function Global_SnoozeAll()
+  snoozeShown("Global_SnoozeAll", 0, false)
+end
+
+-- "2 hours 30 minutes", in the program's language.
+local function minutesText(minutes)
+  local translate = _G.Plumetra_GetString or function(text) return text end
+  local function count(n, one, many)
+    return string.format("%d %s", n, translate(n == 1 and one or many))
+  end
+  local parts = {}
+  if minutes >= 1440 then
+    parts[#parts + 1] = count(math.floor(minutes / 1440), "day", "days")
+  end
+  local hours = math.floor(minutes / 60) % 24
+  if hours > 0 then
+    parts[#parts + 1] = count(hours, "hour", "hours")
+  end
+  local rest = minutes % 60
+  if rest > 0 or minutes == 0 then
+    parts[#parts + 1] = count(rest, "minute", "minutes")
+  end
+  return table.concat(parts, " ")
+end
+
+-- The snooze times of the settings ("5;10;60r": minutes, "r" counting back
+-- from the item's start), as the alarm menu lists them, at the pointer; the
+-- chosen one snoozes every shown alarm.
+function Global_ChooseSnooze()
+  local option = interface("Global_ChooseSnooze", "GetOption")
+  local show = interface("Global_ChooseSnooze", "ShowMenu")
+  if not (option and show) then
+    return
+  end
+  local translate = _G.Plumetra_GetString or function(text) return text end
+  local choices, menu = {}, {}
+  for part in string.gmatch(option("GlobalSettings", "SnoozeTimes") or "", "[^;]+") do
+    local minutes, before = part:match("^%s*(%d+)%s*(r?)%s*$")
+    if minutes then
+      local label = translate("Snooze") .. " " .. minutesText(tonumber(minutes))
+      if before == "r" then
+        label = label .. " " .. translate("before target")
+      end
+      choices[#choices + 1] = { minutes = tonumber(minutes), before = before == "r" }
+      menu[#menu + 1] = label .. "|ICON:time.png"
+    end
+  end
+  if #menu == 0 then
+    Global_SnoozeAll()
+    return
+  end
+  local chosen = choices[tonumber(show(-1, -1, menu) or "")]
+  if chosen then
+    -- No seconds at all would mean the default snooze time: "at the start"
+    -- is asked for as one second before it.
+    local seconds = math.max(chosen.minutes * 60, 1)
+    snoozeShown("Global_ChooseSnooze", seconds, chosen.before)
+  end
+end
+
 -- Only what a browser or the desktop opens as a document: web and mail
 -- addresses and existing local files. Anything else (another scheme, a
 -- relative name, a command line, a desktop entry that would start a

@@ -17,6 +17,7 @@ extern "C"
 
 #include "config/Config.h"
 #include "windows/ContextMenu.h"
+#include "windows/EdgeLayout.h"
 #include "windows/TickTiming.h"
 #include "control/ControlHost.h"
 #include "control/DropTarget.h"
@@ -498,12 +499,14 @@ void CControlWindow::ShowTodayWindow(bool always)
   }
   else
   {
-    // Its first place: near the middle of the screen, but on no other
-    // window, and kept there from then on.
-    today->Centre(wxBOTH);
+    // Its first place: with the other windows along the work area's edge,
+    // on none of them, and kept there from then on.
+    const int display = wxDisplay::GetFromPoint(wxPoint(0, 0));
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    today->Move(CEdgeLayout(area).Next(today->m_Size), false);
     if (windows)
     {
-      today->Move(windows->FreePosition(skins, today, today->m_Position), false);
+      today->Move(windows->FreePosition(skins, today, today->m_Position, CEdgeLayout::c_Gap), false);
       if (today->Settings().SaveWindowPosition() != 0)
         windows->SetPosition(skin, today->m_Name, today->m_Position);
     }

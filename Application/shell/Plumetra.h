@@ -45,6 +45,7 @@ class wxHtmlHelpController;
 class wxCommandEvent;
 class wxFileName;
 class CIPCServer;
+class CEdgeLayout;
 
 // Closes the script state; declared here so the header needs no Lua include.
 struct LuaStateDeleter
@@ -122,11 +123,16 @@ public:
   // input, that redraw runs at once (unless one is running).
   void NoteStoreChange();
   void CatchUpWithStore();
-  // Places, repaints, shows or hides one window; windows without a stored
-  // position are stacked down the screen from `cascade`. True when the
+  // Places, repaints, shows or hides one window; a visible window without a
+  // stored position goes down the work area's edge during a redraw of all
+  // windows, otherwise it is stacked down the screen from `cascade`. True when the
   // window's "WindowVisible" is on. With `keepCurrentLayout` a window whose
   // layout still holds is not laid out again.
   bool RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade, bool keepCurrentLayout = false);
+  // The windows a redraw of all will lay out along the edge, in the order
+  // they go there, each in the place of one of them in `windows`; the
+  // others keep their places.
+  void PutNewWindowsInTidyOrder(CWindowArray& windows);
   // The windows a key ("skin::window", "window" or "Today") names, in
   // window-list order.
   CWindowArray FindWindows(const wxString& key);
@@ -294,6 +300,9 @@ public:
   wxString m_ConfigFile;  // full path of "plumetra2.ini"
   bool m_Refreshing = false;
   bool m_Redrawing = false;
+  // While a redraw of all windows runs: where its visible never-placed
+  // windows go, in place of the cascade down the middle of the screen.
+  CEdgeLayout* m_NewWindowLayout = nullptr;
   bool m_RedrawRequested = false;  // a RequestRedraw waits for the event loop
   bool m_RedrawLaysOutAll = false;  // and some request for it needs every window laid out
   bool m_StoreChanged = false;  // since every window was last laid out

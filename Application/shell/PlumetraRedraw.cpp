@@ -2,6 +2,8 @@
 // their script actions.
 #include "shell/Plumetra.h"
 
+#include <algorithm>
+
 #include <lua.hpp>
 #include <wx/display.h>
 #include <wx/intl.h>
@@ -17,6 +19,7 @@
 #include "util/Clock.h"
 #include "util/LuaCall.h"
 #include "util/Util.h"
+#include "windows/EdgeLayout.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowManager.h"
@@ -57,6 +60,32 @@ wxPoint CPlumetra::NextCascadePosition(wxPoint& cascade, const wxSize& size, int
   wxPoint position = cascade;
   cascade.y += size.y;
   return position;
+}
+
+void CPlumetra::PutNewWindowsInTidyOrder(CWindowArray& windows)
+{
+  // The places of the windows that will be laid out along the edge, and
+  // those windows by name, so that equal heights come in one order on
+  // every start.
+  std::vector<size_t> places;
+  CWindowArray fresh;
+  for (size_t i = 0; i < windows.size(); ++i)
+  {
+    const wxString skin = windows[i]->GetSkinName();
+    if (!m_WindowManager->HasValue(skin, windows[i]->m_Name) && m_Config->m_WindowVisible.Get(skin, windows[i]->m_Name))
+    {
+      places.push_back(i);
+      fresh.Add(windows[i]);
+    }
+  }
+  std::sort(fresh.begin(), fresh.end(),
+            [](CWindowContainer* a, CWindowContainer* b) { return a->m_Name.CmpNoCase(b->m_Name) < 0; });
+  std::vector<wxSize> sizes;
+  for (CWindowContainer* window : fresh)
+    sizes.push_back(window->m_SkinSize);
+  const std::vector<size_t> order = CEdgeLayout::TidyOrder(sizes);
+  for (size_t i = 0; i < places.size(); ++i)
+    windows[places[i]] = fresh[order[i]];
 }
 
 void CPlumetra::RedrawAll(bool force, bool monthChangeOnly, bool keepCurrentLayouts)
@@ -111,8 +140,17 @@ void CPlumetra::RedrawAll(bool force, bool monthChangeOnly, bool keepCurrentLayo
   }
 
   wxPoint cascade(0, 0);
+  // Windows never placed (a first start, another skin, another screen size)
+  // stand along the edge of the main display's work area, clear of panels.
+  const int mainDisplay = DisplayOf(wxPoint(0, 0));
+  CEdgeLayout layout(mainDisplay == wxNOT_FOUND ? wxRect() : wxDisplay(mainDisplay).GetClientArea());
+  // A script's redraw handler may run a redraw of all inside this one.
+  CEdgeLayout* const outerLayout = m_NewWindowLayout;
+  m_NewWindowLayout = mainDisplay == wxNOT_FOUND ? nullptr : &layout;
   CWindowArray remaining = m_SkinData->WindowList();
   remaining.Remove(nullptr);
+  if (m_NewWindowLayout)
+    PutNewWindowsInTidyOrder(remaining);
   while (!remaining.empty())
   {
     // A window is always placed after the window it hangs from.
@@ -126,6 +164,7 @@ void CPlumetra::RedrawAll(bool force, bool monthChangeOnly, bool keepCurrentLayo
   CWindowContainer* today = m_SkinData->todayWindow.get();
   if (today && today->m_Impl.IsShown())
     RedrawOne(today, force, cascade, keepCurrentLayouts);
+  m_NewWindowLayout = outerLayout;
 
   if (!monthChangeOnly && !visible && !m_SkinData->windows.empty() && m_Config->m_CheckHiddenWindows.m_Value)
   {
@@ -208,8 +247,11 @@ bool CPlumetra::RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade
   const wxSize size = window->m_Size;
   const bool growUpwards = m_Config->m_GrowUpwards.Get(skin, name);
 
+  const CWindowArray windows = m_SkinData->WindowList();
+  CWindowContainer* linked = m_WindowManager->GetLinkedWindow(windows, window);
   wxPoint position(0, 0);
   const bool placed = m_WindowManager->HasValue(skin, name);
+  const bool visible = m_Config->m_WindowVisible.Get(skin, name);
   if (placed)
   {
     position = m_WindowManager->GetPosition(skin, name);
@@ -224,6 +266,10 @@ bool CPlumetra::RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade
       position = SnapToStoredEdges(position, size, edge, display, client);
     }
   }
+  else if (visible && m_NewWindowLayout && !linked)
+  {
+    position = m_NewWindowLayout->Next(size);
+  }
   else
   {
     const int display = DisplayOf(wxPoint(0, 0));
@@ -231,8 +277,6 @@ bool CPlumetra::RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade
       position = NextCascadePosition(cascade, size, wxDisplay(display).GetGeometry().width);
   }
 
-  const CWindowArray windows = m_SkinData->WindowList();
-  CWindowContainer* linked = m_WindowManager->GetLinkedWindow(windows, window);
   if (linked)
   {
     if (growUpwards)
@@ -248,13 +292,12 @@ bool CPlumetra::RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade
       position.y = linked->m_Position.y + linked->m_Size.y;
     }
   }
-  const bool visible = m_Config->m_WindowVisible.Get(skin, name);
   // A window seen for the first time takes a spot where it hides no other,
   // and keeps it from then on, so a window that grows later never slides
   // over it.
   const bool newlyPlaced = !placed && visible;
   if (newlyPlaced && !linked)
-    position = m_WindowManager->FreePosition(m_SkinData.get(), window, position);
+    position = m_WindowManager->FreePosition(m_SkinData.get(), window, position, CEdgeLayout::c_Gap);
 
   position =
       CUtil::MapRectangleToScreen(wxRect(position, size), size.x, size.y, m_Config->m_KeepOnScreen.m_Value);

@@ -21,6 +21,7 @@
 #include "util/MessagePresenter.h"
 #include "util/Util.h"
 #include "windows/AlarmSound.h"
+#include "windows/EdgeLayout.h"
 #include "windows/TickTiming.h"
 #include "windows/WindowHost.h"
 #include "windows/WindowManager.h"
@@ -314,7 +315,11 @@ bool CWindowAlarm::ShowWindowIfNecessary(bool force)
   }
   else
   {
+    // Centred, but not over the desktop windows where the screen has room:
+    // a reminder that hides the list it reminds of is read with neither.
     Centre(wxBOTH);
+    if (manager)
+      Move(manager->FreePosition(host->GetSkinData(), this, m_Position, CEdgeLayout::c_Gap), false);
   }
   m_Impl.SetZPosition(static_cast<ePosition>(m_ZPosition));
   RedrawWindow(true, true);

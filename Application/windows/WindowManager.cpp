@@ -402,14 +402,18 @@ std::vector<wxRect> CWindowManager::SeenWindowRects(const SkinData* skins, const
   return rects;
 }
 
-wxPoint CWindowManager::FreePosition(const SkinData* skins, const CWindowContainer* window, const wxPoint& wanted)
+wxPoint CWindowManager::FreePosition(const SkinData* skins, const CWindowContainer* window, const wxPoint& wanted,
+                                     int gap)
 {
   if (!window || wxDisplay::GetCount() == 0)
     return wanted;
   const int display = wxDisplay::GetFromPoint(wanted);
   const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
   wxPoint spot = wanted;
-  if (!CUtil::FindFreeSpot(window->m_Size, area, SeenWindowRects(skins, window), wanted, spot))
+  std::vector<wxRect> taken = SeenWindowRects(skins, window);
+  for (wxRect& rect : taken)
+    rect.Inflate(gap);
+  if (!CUtil::FindFreeSpot(window->m_Size, area, taken, wanted, spot))
     CLog::DebugArgs(L"CWindowManager::FreePosition(): no free place for %s", KeyOf(window));
   return spot;
 }

@@ -94,8 +94,9 @@ class CWindowManager : public wxEvtHandler
   // own: `wanted` when the window there lies inside the work area of the
   // display holding that point and covers no other window the user sees,
   // else the nearest such spot, else `wanted`. The windows the user sees are
-  // those shown and those meant to be shown at a place of their own.
-  wxPoint FreePosition(const SkinData* skins, const CWindowContainer* window, const wxPoint& wanted);
+  // those shown and those meant to be shown at a place of their own;
+  // `gap` pixels are kept between the window and each of them.
+  wxPoint FreePosition(const SkinData* skins, const CWindowContainer* window, const wxPoint& wanted, int gap = 0);
 
  private:
   // Writes through the open file under the window's group and restarts the

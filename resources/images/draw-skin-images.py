@@ -8,7 +8,8 @@ The skins are mostly fonts, solids and gradients; pictures are drawn only
 where a shape needs them: rounded panels (drawn nine-sliced, so their
 corners never stretch; an opaque one for the alarm window), the tooltip
 bubble with its tail towards the pointer (one frame per placement), the
-month buttons (normal, pressed and hovered), the calendar's day marks and
+month buttons (normal, pressed and hovered), the alarm window's buttons,
+the calendar's day marks and
 the list rows' category marks, the event boxes of the large calendar and
 the day and week schedules (one ground per category), the scroll bar and
 thumb of the schedules and lists, and the task list's sub-task marks and
@@ -35,6 +36,8 @@ SKINS = {
         "box": (98, 176, 232, 150), "box_edge": (255, 255, 255, 70), "box_alpha": 170,
         "bar": (255, 255, 255, 30), "thumb": (255, 255, 255, 120),
         "progress": (98, 176, 232, 90), "progress_edge": (98, 176, 232, 150),
+        "button": ((255, 255, 255, 30), (255, 255, 255, 78), (255, 255, 255, 50)),
+        "button_edge": (255, 255, 255, 90),
     },
     "Tintabria": {
         "bubble": (255, 253, 240, 250), "bubble_edge": (90, 90, 90, 200),
@@ -43,6 +46,8 @@ SKINS = {
         "box": (196, 220, 238, 255), "box_edge": (38, 112, 166, 200), "box_alpha": 255, "box_tint": 0.6,
         "bar": (0, 0, 0, 20), "thumb": (0, 0, 0, 90),
         "progress": (38, 112, 166, 48), "progress_edge": (38, 112, 166, 110),
+        "button": ((255, 255, 255, 255), (204, 221, 235, 255), (231, 239, 246, 255)),
+        "button_edge": (0, 0, 0, 96),
     },
 }
 
@@ -162,6 +167,21 @@ def progress_bar(style):
     return c
 
 
+# The alarm window's buttons: a rounded face for the labelled buttons
+# (nine-sliced, so one picture serves every label's width) and a narrow one
+# with a downward chevron that opens the snooze times. Normal, pressed and
+# hovered, as the month buttons.
+def button_face(style, state, width=24, chevron=False):
+    """width x 24, corners of radius 6: drawn with margins 8 on every side."""
+    c = Canvas(width, 24)
+    c.paint(style["button"][state - 1], rect(0, 0, width, 24, 6))
+    c.paint(style["button_edge"], rect(0.5, 0.5, width - 0.5, 23.5, 5.5).outline(1.0))
+    if chevron:
+        mid = width / 2
+        c.paint(style["mark"], line([(mid - 3.8, 10), (mid, 13.8), (mid + 3.8, 10)], 1.8))
+    return c
+
+
 def images():
     out = []
     for skin, style in SKINS.items():
@@ -180,6 +200,9 @@ def images():
             (skin + "/images/todo-collapsed.png", lambda s=style: subtask_mark(s, False)),
             (skin + "/images/todo-expanded.png", lambda s=style: subtask_mark(s, True)),
             (skin + "/images/todo-progress.png", lambda s=style: progress_bar(s)),
+            (skin + "/images/button.png", lambda s=style: strip([button_face(s, i) for i in (1, 2, 3)])),
+            (skin + "/images/button-choice.png",
+             lambda s=style: strip([button_face(s, i, 22, True) for i in (1, 2, 3)])),
         ]
         out += [(skin + "/images/category-%s.png" % name, lambda c=colour: dot(c))
                 for name, colour in CATEGORY_DOTS.items()]

@@ -1,6 +1,6 @@
-// Where skin windows go (stored edges, the cascade of never-placed windows,
-// links and windows that grow upwards), computed on plain rectangles, and
-// the running of script actions.
+// Where skin windows go (stored edges, the edge layout and the cascade of
+// never-placed windows, links and windows that grow upwards), computed on
+// plain rectangles, and the running of script actions.
 #include <map>
 #include <vector>
 
@@ -17,6 +17,7 @@
 #include "shell/Plumetra.h"
 #include "skin/SkinData.h"
 #include "util/Util.h"
+#include "windows/EdgeLayout.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowManager.h"
 
@@ -159,13 +160,16 @@ protected:
   static CWindowContainer* Window(size_t index) { return wxGetApp().m_SkinData->windows[index].get(); }
 };
 
-TEST_F(RedrawingAll, NeverPlacedWindowsCascadeDownTheMainDisplay)
+// They stood in one column down the middle of the screen.
+TEST_F(RedrawingAll, NeverPlacedWindowsStandDownTheRightEdgeOfTheWorkAreaShortestFirst)
 {
   CPlumetra& app = wxGetApp();
   app.RedrawAll(true, false);
-  const int width = wxDisplay(0u).GetGeometry().width;
-  EXPECT_EQ(wxPoint((width - 200) / 2, 100), Window(0)->m_Position);
-  EXPECT_EQ(wxPoint((width - 300) / 2, 250), Window(1)->m_Position);
+  const wxRect area = wxDisplay(0u).GetClientArea();
+  const int right = area.GetRight() + 1 - CEdgeLayout::c_Gap;
+  const int top = area.y + CEdgeLayout::c_Gap;
+  EXPECT_EQ(wxPoint(right - 300, top), Window(1)->m_Position) << "the tasks, 100 high";
+  EXPECT_EQ(wxPoint(right - 200, top + 100 + CEdgeLayout::c_Gap), Window(0)->m_Position) << "the month, 150 high";
   EXPECT_FALSE(app.m_Redrawing);
   EXPECT_TRUE(testing_seams::ShownMessages().empty()) << "the windows are visible";
 }
@@ -190,8 +194,8 @@ TEST_F(RedrawingAll, ANewWindowTakesAPlaceOnNoOtherWindowAndKeepsIt)
   CPlumetra& app = wxGetApp();
   CWindowManager& manager = *app.m_WindowManager;
   const wxRect area = wxDisplay(0u).GetClientArea();
-  // The month stands where the tasks would cascade to.
-  const wxPoint month(area.x + (area.width - 200) / 2, area.y + 120);
+  // The month stands where the tasks would go, in the work area's corner.
+  const wxPoint month(area.GetRight() + 1 - CEdgeLayout::c_Gap - 200, area.y + CEdgeLayout::c_Gap);
   manager.SetPosition(L"", L"Month", month);
   app.RedrawAll(true, false);
   const wxRect monthRect(Window(0)->m_Position, Window(0)->m_Size);
@@ -227,8 +231,9 @@ TEST_F(RedrawingAll, ANewWindowKeepsClearOfTheTodayTileAboutToComeUp)
   CPlumetra& app = wxGetApp();
   CWindowManager& manager = *app.m_WindowManager;
   const wxRect area = wxDisplay(0u).GetClientArea();
-  // The tile's stored place is where the month would cascade to.
-  const wxRect tile(area.x + (area.width - 200) / 2, area.y + 100, 120, 80);
+  // The tile's stored place is where the month would go, below the tasks.
+  const int gap = CEdgeLayout::c_Gap;
+  const wxRect tile(area.GetRight() + 1 - gap - 200, area.y + gap + 100 + gap, 120, 80);
   manager.SetPosition(L"", L"Today", tile.GetPosition());
   const bool eventsInTray = app.m_Config->m_EventsInTray.m_Value;
   const struct

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,14 +17,18 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/datetime.h>
 #include <wx/dir.h>
 #include <wx/ffile.h>
+#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/regex.h>
 #include <wx/utils.h>
 
 #include "FakeInstance.h"
 #include "TestFiles.h"
+#include "common/ChildProcess.h"
+#include "windows/EdgeLayout.h"
 
 namespace
 {
@@ -244,6 +250,133 @@ protected:
   {
     return !RunTool("xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '^" + title + "'").empty();
   }
+};
+
+// A skin window on the screen: its title and its frame.
+struct Shown
+{
+  std::string title;
+  wxRect rect;
+};
+
+// The staged program on an X server of the test's own of a chosen size,
+// with a window manager and a panel along one edge, which the desktop's
+// work area (_NET_WORKAREA) leaves out.
+class ProgramOnDesktop : public RunningProgram
+{
+protected:
+  void TearDown() override
+  {
+    RunningProgram::TearDown();
+    // The panel and the window manager before their server.
+    for (auto pid = m_Desktop.rbegin(); pid != m_Desktop.rend(); ++pid)
+    {
+      kill(*pid, SIGTERM);
+      waitpid(*pid, nullptr, 0);
+    }
+  }
+
+  // False, with the reason in `why`, when a tool is missing or the desktop
+  // did not come up.
+  bool StartDesktop(const wxSize& size, const std::string& panelEdge, bool compositor, std::string& why)
+  {
+    for (const char* tool : {"Xvfb", "openbox", "trayer", "xdotool", "xprop", "xwininfo", compositor ? "xcompmgr" : "Xvfb"})
+      if (RunTool(std::string("command -v ") + tool).empty())
+        return why = std::string(tool) + " is not installed", false;
+    int fds[2];
+    if (pipe(fds) != 0)
+      return why = "no pipe", false;
+    const std::string screen = std::to_string(size.x) + "x" + std::to_string(size.y) + "x24";
+    const bool spawned = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-dpi", "96",
+                                "-nolisten", "tcp"},
+                               "");
+    close(fds[1]);
+    std::string number;
+    pollfd ready = {fds[0], POLLIN, 0};
+    for (char c = 0; spawned && poll(&ready, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n';)
+      number += c;
+    close(fds[0]);
+    if (number.empty())
+      return why = "Xvfb did not start", false;
+    m_Display = ":" + number;
+    Spawn({"openbox", "--sm-disable"}, m_Display);
+    if (!WaitFor(20, [&] { return OnDesktop("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != npos; }))
+      return why = "openbox did not start", false;
+    Spawn({"trayer", "--edge", panelEdge, "--SetDockType", "true", "--SetPartialStrut", "true", "--height", "30",
+           "--widthtype", "percent", "--width", "100", "--transparent", "false"},
+          m_Display);
+    if (!WaitFor(20, [&] { return WorkArea().GetSize() != size && !WorkArea().IsEmpty(); }))
+      return why = "the panel took no room from the work area", false;
+    if (compositor)
+    {
+      Spawn({"xcompmgr"}, m_Display);
+      if (!WaitFor(20, [&] { return !OnDesktop("xprop -root _NET_WM_CM_S0").empty(); }))
+        WaitFor(2, [] { return false; });  // older servers have no selection property; give it a moment
+    }
+    m_Environment.push_back({"DISPLAY", m_Display});
+    return true;
+  }
+
+  std::string OnDesktop(const std::string& command) { return RunTool("DISPLAY=" + m_Display + " " + command); }
+
+  wxRect WorkArea()
+  {
+    // "_NET_WORKAREA(CARDINAL) = x, y, width, height[, ...]"
+    int x = 0, y = 0, width = 0, height = 0;
+    const std::string line = OnDesktop("xprop -root _NET_WORKAREA");
+    const size_t equals = line.find('=');
+    if (equals == npos || sscanf(line.c_str() + equals + 1, " %d, %d, %d, %d", &x, &y, &width, &height) != 4)
+      return wxRect();
+    return wxRect(x, y, width, height);
+  }
+
+  // The visible windows of the process with their frames, once two looks in
+  // a row agree (the window manager maps and places them after the start).
+  std::vector<Shown> Frames(pid_t pid)
+  {
+    std::vector<Shown> last, now;
+    WaitFor(20, [&] {
+      last = now;
+      now.clear();
+      for (const wxString& id : wxSplit(wxString(OnDesktop("xdotool search --onlyvisible --pid " +
+                                                           std::to_string(pid))).Trim(), L'\n', 0))
+      {
+        if (id.empty())
+          continue;
+        const std::string geometry = OnDesktop("xwininfo -id " + id.ToStdString());
+        Shown shown;
+        shown.title = wxString(OnDesktop("xdotool getwindowname " + id.ToStdString())).Trim().ToStdString();
+        // The status item's icon, titled after the program, sits in the panel.
+        if (shown.title == "plumetra")
+          continue;
+        const auto field = [&](const char* name) {
+          const size_t at = geometry.find(name);
+          return at == npos ? -1 : atoi(geometry.c_str() + at + strlen(name));
+        };
+        shown.rect = wxRect(field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"),
+                            field("Height:"));
+        now.push_back(shown);
+      }
+      std::sort(now.begin(), now.end(), [](const Shown& a, const Shown& b) { return a.title < b.title; });
+      const auto same = [](const Shown& a, const Shown& b) { return a.title == b.title && a.rect == b.rect; };
+      return !now.empty() && std::equal(now.begin(), now.end(), last.begin(), last.end(), same);
+    });
+    return now;
+  }
+
+  static constexpr size_t npos = std::string::npos;
+  std::string m_Display;
+
+private:
+  bool Spawn(const std::vector<std::string>& arguments, const std::string& display)
+  {
+    const pid_t pid = testing_child::Spawn(arguments, display);
+    if (pid != 0)
+      m_Desktop.push_back(pid);
+    return pid != 0;
+  }
+
+  std::vector<pid_t> m_Desktop;
 };
 }  // namespace
 
@@ -515,3 +648,149 @@ TEST_F(RunningProgram, AQuitSignalEndsTheRunWhileAMessageBoxIsOpen)
   EXPECT_FALSE(Exists(LockFile()));
   EXPECT_FALSE(Exists(Socket()));
 }
+
+// At a first start the windows stood in one column down the middle of the
+// screen, the reminder over the event list.
+struct FirstStartScreen
+{
+  const char* name;
+  wxSize size;
+  const char* panel;  // the edge the panel stands at
+};
+
+class FirstStartLayout : public ProgramOnDesktop, public testing::WithParamInterface<FirstStartScreen>
+{
+};
+
+TEST_P(FirstStartLayout, PutsTheWindowsApartDownTheRightEdgeOfTheWorkArea)
+{
+  const FirstStartScreen& screen = GetParam();
+  std::string why;
+  if (!StartDesktop(screen.size, screen.panel, false, why))
+    GTEST_SKIP() << why;
+  const wxRect area = WorkArea();
+  const pid_t pid = StartUp({"--debug"});
+  ASSERT_GT(pid, 0) << ReadTextFile(m_LogFile);
+  const std::vector<Shown> shown = Frames(pid);
+  ASSERT_GE(shown.size(), 3u) << "the first start's windows";
+  int rightmost = 0;
+  for (size_t i = 0; i < shown.size(); ++i)
+  {
+    SCOPED_TRACE(shown[i].title);
+    EXPECT_TRUE(area.Contains(shown[i].rect)) << "inside the work area";
+    for (size_t j = 0; j < i; ++j)
+      EXPECT_FALSE(shown[i].rect.Intersects(shown[j].rect)) << "apart from " << shown[j].title;
+    rightmost = std::max(rightmost, shown[i].rect.GetRight());
+  }
+  EXPECT_EQ(area.GetRight() - CEdgeLayout::c_Gap, rightmost) << "along the right edge";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FirstStartLayout,
+                         testing::Values(FirstStartScreen{"Small_PanelOnTop", {1024, 768}, "top"},
+                                         FirstStartScreen{"Wide_PanelOnTheRight", {1366, 768}, "right"},
+                                         FirstStartScreen{"Large_PanelAtTheBottom", {1920, 1080}, "bottom"}),
+                         [](const testing::TestParamInfo<FirstStartScreen>& info) { return info.param.name; });
+
+TEST_F(ProgramOnDesktop, AWindowTheUserPlacedStaysWhereTheUserPutIt)
+{
+  std::string why;
+  if (!StartDesktop({1366, 768}, "top", false, why))
+    GTEST_SKIP() << why;
+  pid_t pid = StartUp({"--debug"});
+  ASSERT_GT(pid, 0) << ReadTextFile(m_LogFile);
+  const std::vector<Shown> first = Frames(pid);
+  ASSERT_GE(first.size(), 3u);
+  kill(pid, SIGTERM);
+  ASSERT_EQ(0, WaitForEnd(pid));
+
+  // The user dragged the calendar to the left half of the screen.
+  {
+    wxFileConfig windows(wxEmptyString, wxEmptyString, m_ConfigDir + L"windows.ini", wxEmptyString,
+                         wxCONFIG_USE_LOCAL_FILE);
+    ASSERT_TRUE(windows.HasGroup(L"/1366x768/Tintabria::Calendar"));
+    windows.Write(L"/1366x768/Tintabria::Calendar/X", 200L);
+    windows.Write(L"/1366x768/Tintabria::Calendar/Y", 300L);
+  }
+
+  pid = StartUp({"--debug"});
+  ASSERT_GT(pid, 0) << ReadTextFile(m_LogFile);
+  const std::vector<Shown> second = Frames(pid);
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); ++i)
+  {
+    SCOPED_TRACE(second[i].title);
+    const bool moved = wxString(second[i].title).Contains(L"Calendar");
+    EXPECT_EQ(moved ? wxPoint(200, 300) : first[i].rect.GetPosition(), second[i].rect.GetPosition());
+  }
+}
+
+// The reminder had no buttons: nothing told a person to right-click it.
+struct ReminderButton
+{
+  const char* name;
+  const char* skin;
+  bool compositor;     // Nivelle4 is the first start's skin where windows can be see-through
+  const char* button;  // "snooze", "choice" or "dismiss"
+  const char* keys;    // pressed in the menu the button opens, if any
+  const wchar_t* section;  // where "alarms.ini" keeps what the button did
+};
+
+class ReminderButtons : public ProgramOnDesktop, public testing::WithParamInterface<ReminderButton>
+{
+};
+
+TEST_P(ReminderButtons, ClickingTheButtonDoesWhatTheAlarmMenuDoes)
+{
+  const ReminderButton& c = GetParam();
+  std::string why;
+  if (!StartDesktop({1024, 768}, "top", c.compositor, why))
+    GTEST_SKIP() << why;
+  // An event in ten minutes whose reminder was due five minutes ago.
+  const wxString start = (wxDateTime::UNow() + wxTimeSpan::Minutes(10)).ToUTC().Format(L"%Y%m%dT%H%M%SZ");
+  WriteTextFile(m_ConfigDir + L"Default.ics",
+                L"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\nBEGIN:VEVENT\r\nUID:due-reminder\r\n"
+                L"DTSTAMP:20260101T000000Z\r\nDTSTART:" + start + L"\r\nDURATION:PT1H\r\nSUMMARY:Printer meeting\r\n"
+                L"BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Reminder\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n"
+                L"END:VEVENT\r\nEND:VCALENDAR\r\n");
+  const pid_t pid = StartUp({"--debug"});
+  ASSERT_GT(pid, 0) << ReadTextFile(m_LogFile);
+  const auto reminder = [&] {
+    for (const Shown& shown : Frames(pid))
+      if (wxString(shown.title).Contains(L"Alarm"))
+        return shown;
+    return Shown();
+  };
+  Shown window;
+  ASSERT_TRUE(WaitFor(30, [&] { return !(window = reminder()).title.empty(); })) << ReadTextFile(m_LogFile);
+  EXPECT_TRUE(ReadTextFile(m_LogFile).Contains(c.skin)) << "the first start's skin";
+
+  // The buttons' middles, from the skin: a row 24 high whose bottom is 10
+  // above the window's; snooze and its choice at the left, dismiss at the right.
+  const wxRect& r = window.rect;
+  const int x = std::string(c.button) == "dismiss" ? r.width - 54 : std::string(c.button) == "choice" ? 109 : 54;
+  const int y = r.height - 22;
+  OnDesktop(wxString::Format("xdotool mousemove %d %d sleep 0.3 click 1", r.x + x, r.y + y).ToStdString());
+  if (*c.keys)
+  {
+    WaitFor(2, [] { return false; });
+    OnDesktop(std::string("xdotool key --delay 150 ") + c.keys);
+  }
+
+  const wxString alarms = m_ConfigDir + L"alarms.ini";
+  EXPECT_TRUE(WaitFor(20, [&] {
+    const wxString text = ReadTextFile(alarms);
+    const int section = text.Find(c.section);
+    return section != wxNOT_FOUND && text.Mid(section).Contains(L"due-reminder");
+  })) << ReadTextFile(alarms) << ReadTextFile(m_LogFile);
+  EXPECT_TRUE(WaitFor(10, [&] { return reminder().title.empty(); })) << "the reminder went";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DefaultSkins, ReminderButtons,
+    testing::Values(
+        ReminderButton{"Tintabria_Snooze", "Tintabria", false, "snooze", "", L"[AlarmSnoozeTimes]"},
+        ReminderButton{"Tintabria_ChosenSnooze", "Tintabria", false, "choice", "Down Return", L"[AlarmSnoozeTimes]"},
+        ReminderButton{"Tintabria_Dismiss", "Tintabria", false, "dismiss", "", L"[AlarmDismissTimes]"},
+        ReminderButton{"Nivelle4_Snooze", "Nivelle4", true, "snooze", "", L"[AlarmSnoozeTimes]"},
+        ReminderButton{"Nivelle4_Dismiss", "Nivelle4", true, "dismiss", "", L"[AlarmDismissTimes]"}),
+    [](const testing::TestParamInfo<ReminderButton>& info) { return info.param.name; });

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <lua5.2/lua.hpp>
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
 #include <wx/image.h>
@@ -20,6 +21,7 @@
 #include "skin/SkinInfo.h"
 #include "skin/SkinManager.h"
 #include "windows/Item.h"
+#include "windows/ItemButton.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowTooltip.h"
@@ -87,6 +89,13 @@ class DefaultSkins : public CSkinFixture
     for (const wxString& window : info.windows)
       list.push_back({skin, window});
     return list;
+  }
+
+  // The skin loaded with the windows first-run setup gives it; null on failure.
+  std::unique_ptr<SkinData> LoadFirstRunWindows(const wxString& skin)
+  {
+    std::unique_ptr<SkinInfo> info = m_Manager.GetSkinInfo(skin);
+    return info ? m_Manager.LoadSkin(FirstRunWindows(skin, *info), &m_Tray) : nullptr;
   }
 
   CCategoryHost m_Categories;
@@ -161,9 +170,7 @@ TEST_F(DefaultSkins, TheAlarmWindowHasAnOpaqueBody)
   for (const wchar_t* name : c_DefaultSkins)
   {
     SCOPED_TRACE(name);
-    std::unique_ptr<SkinInfo> info = m_Manager.GetSkinInfo(name);
-    ASSERT_TRUE(info);
-    std::unique_ptr<SkinData> data = m_Manager.LoadSkin(FirstRunWindows(name, *info), &m_Tray);
+    std::unique_ptr<SkinData> data = LoadFirstRunWindows(name);
     ASSERT_TRUE(data && data->alarmWindow);
     CWindowAlarm& alarm = *data->alarmWindow;
     ASSERT_TRUE(alarm.Initialize(false));
@@ -181,6 +188,38 @@ TEST_F(DefaultSkins, TheAlarmWindowHasAnOpaqueBody)
       for (int x = body.x; x <= body.GetRight(); ++x)
         seeThrough += composed.GetAlpha(x, y) < 255 ? 1 : 0;
     EXPECT_EQ(0, seeThrough) << "of " << body.width * body.height << " pixels";
+  }
+}
+
+TEST_F(DefaultSkins, EveryButtonRunsAFunctionTheCommonScriptsDefine)
+{
+  // A misspelt action only logs, at the click, that there is no such function.
+  std::unique_ptr<lua_State, LuaStateDeleter> lua(luaL_newstate());
+  luaL_openlibs(lua.get());
+  ASSERT_TRUE(m_Manager.ReadCommonScripts(lua.get(), wxString(PLUMETRA_STAGE_DIR) + L"/scripts/"));
+  for (const wchar_t* name : c_DefaultSkins)
+  {
+    SCOPED_TRACE(name);
+    std::unique_ptr<SkinData> data = LoadFirstRunWindows(name);
+    ASSERT_TRUE(data && data->alarmWindow);
+    std::vector<CWindowContainer*> windows = {data->alarmWindow.get()};
+    for (const std::unique_ptr<CWindowContainer>& window : data->windows)
+      windows.push_back(window.get());
+    int buttons = 0;
+    for (CWindowContainer* window : windows)
+      for (const auto& item : window->m_Items)
+      {
+        auto* button = dynamic_cast<CItemButton*>(item.get());
+        if (!button)
+          continue;
+        ++buttons;
+        ASSERT_TRUE(button->m_LeftAction) << window->m_Name;
+        const wxString function = button->m_LeftAction->name;
+        lua_getglobal(lua.get(), function.utf8_str());
+        EXPECT_TRUE(lua_isfunction(lua.get(), -1)) << window->m_Name << ": " << function;
+        lua_pop(lua.get(), 1);
+      }
+    EXPECT_GE(buttons, 5) << "the month buttons and the reminder's snooze, snooze time and dismiss";
   }
 }
 

@@ -25,6 +25,16 @@ function Plumetra_SetDisplayDate(d, m, y) record(string.format("set %d %d %d", d
 function Plumetra_Redraw(mode) record("redraw " .. tostring(mode)) end
 function Plumetra_GetAlarmItems() record("items") return { "a", "b", "c" } end
 function Plumetra_DismissAlarm(uid) record("dismiss '" .. uid .. "'") end
+function Plumetra_SnoozeAlarm(uid, seconds, before)
+  record(string.format("snooze %s %d%s", uid, seconds, before and " before" or ""))
+end
+options = { SnoozeTimes = "" }
+function Plumetra_GetOption(section, key) return section == "GlobalSettings" and options[key] or "" end
+chosen = ""
+function Plumetra_ShowMenu(x, y, menu)
+  record(string.format("menu %d,%d %s", x, y, table.concat(menu, "/")))
+  return chosen
+end
 )";
 
 class GlobalScripts : public CSkinFixture
@@ -129,6 +139,43 @@ TEST_F(GlobalScripts, ShowMonthMovesTheDisplayedMonthAcrossYears)
 TEST_F(GlobalScripts, DismissAllDismissesEveryShownAlarmInOneCall)
 {
   EXPECT_EQ(L"dismiss ''", Call("Global_DismissAll", L""));
+}
+
+TEST_F(GlobalScripts, SnoozeAllSnoozesEveryShownAlarmForTheDefaultTime)
+{
+  EXPECT_EQ(L"items|snooze a 0|snooze b 0|snooze c 0", Call("Global_SnoozeAll", L""));
+}
+
+TEST_F(GlobalScripts, ChooseSnoozeOffersTheSettingsSnoozeTimesAndSnoozesEveryShownAlarmForTheChosenOne)
+{
+  const wxString menu = L"menu -1,-1 Snooze 5 minutes|ICON:time.png/Snooze 1 hour 30 minutes|ICON:time.png/"
+                        L"Snooze 0 minutes before target|ICON:time.png/Snooze 1 day 1 minute before target|ICON:time.png";
+  const struct
+  {
+    const char* what;
+    const char* times;
+    const char* chosen;  // the menu entry's key; "" when the menu was closed, null when none could open
+    wxString calls;
+  } cases[] = {
+      {"minutes", "5;90;0r;1441r", "1", menu + L"|items|snooze a 300|snooze b 300|snooze c 300"},
+      {"before the start", "5;90;0r;1441r", "4",
+       menu + L"|items|snooze a 86460 before|snooze b 86460 before|snooze c 86460 before"},
+      // No seconds would be the default snooze time, not the start.
+      {"at the start", "5;90;0r;1441r", "3", menu + L"|items|snooze a 1 before|snooze b 1 before|snooze c 1 before"},
+      {"the menu closed", "5;90;0r;1441r", "", menu},
+      {"broken entries are left out", "x; 10 ;r;7q", "1",
+       L"menu -1,-1 Snooze 10 minutes|ICON:time.png|items|snooze a 600|snooze b 600|snooze c 600"},
+      {"no times: the default", "", "", L"items|snooze a 0|snooze b 0|snooze c 0"},
+      {"no menu could open", "10", nullptr, L"menu -1,-1 Snooze 10 minutes|ICON:time.png"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const wxString chosen = c.chosen ? wxString::Format("'%s'", c.chosen) : wxString(L"nil");
+    ASSERT_EQ(LUA_OK, luaL_dostring(m_Lua.get(), wxString::Format("options.SnoozeTimes, chosen = '%s', %s", c.times,
+                                                                   chosen).utf8_str()));
+    EXPECT_EQ(c.calls, Call("Global_ChooseSnooze", L""));
+  }
 }
 
 TEST_F(GlobalScripts, WhatTheInterfaceLacksIsLoggedAndNothingRuns)

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,9 +15,9 @@
 #include "platform/ScreenCopy.h"
 #include "platform/WindowBackend.h"
 #include "windows/WindowImplOSX.h"
+#include "common/ChildProcess.h"
 #include "common/TestViews.h"
 
-extern char** environ;
 
 namespace desktop_test
 {
@@ -45,24 +44,7 @@ bool HaveProgram(const char* name)
 
 bool Child::Start(const std::vector<std::string>& arguments, const std::string& display)
 {
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry; entry++)
-    if (strncmp(*entry, "DISPLAY=", 8) != 0)
-      environment.emplace_back(*entry);
-  if (!display.empty())
-    environment.push_back("DISPLAY=" + display);
-  std::vector<char*> argv, envp;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  if (posix_spawnp(&m_Pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-    m_Pid = 0;
-  posix_spawn_file_actions_destroy(&actions);
+  m_Pid = testing_child::Spawn(arguments, display);
   return m_Pid != 0;
 }
 

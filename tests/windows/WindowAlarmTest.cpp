@@ -15,6 +15,8 @@
 
 #include <gst/gst.h>
 #include <gtest/gtest.h>
+#include <wx/dcscreen.h>
+#include <wx/display.h>
 #include <wx/filename.h>
 
 #include "SoundSupport.h"
@@ -38,8 +40,11 @@
 #include "util/AppPaths.h"
 #include "util/Clock.h"
 #include "util/Util.h"
+#include "skin/SkinData.h"
+#include "windows/EdgeLayout.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowHost.h"
+#include "windows/WindowManager.h"
 
 namespace
 {
@@ -48,8 +53,8 @@ namespace
 class CAlarmTestHost : public CWindowHost, public CCalendarObserver
 {
  public:
-  SkinData* GetSkinData() override { return nullptr; }
-  CWindowManager* GetWindowManager() override { return nullptr; }
+  SkinData* GetSkinData() override { return m_Skins; }
+  CWindowManager* GetWindowManager() override { return m_Windows; }
   wxDateTime GetDisplayMonth() override { return wxDateTime(); }
   wxWindow* GetCommandWindow() override { return nullptr; }
   void ExecuteAction(Action*) override {}
@@ -92,6 +97,8 @@ class CAlarmTestHost : public CWindowHost, public CCalendarObserver
   std::unique_ptr<CCalendarManager> m_Store;
   CCalendarObserverRegistration m_Registration;
   CWindowAlarm* m_Window = nullptr;
+  SkinData* m_Skins = nullptr;          // the other desktop windows, when a test has them
+  CWindowManager* m_Windows = nullptr;  // where they stand
 };
 
 // A local calendar file that counts the store's writes to it, per write and
@@ -289,6 +296,30 @@ TEST_F(WindowAlarmTest, AnAlarmDueNowShowsTheWindowWithTheDefaultSound)
   EXPECT_EQ(std::vector<wxString>{L"due"}, Visible());
   EXPECT_TRUE(Window().m_Impl.IsShown());
   EXPECT_EQ(m_Default, Playing());
+}
+
+// It opened centred on the screen, over the event list standing there.
+TEST_F(WindowAlarmTest, TheWindowFirstOpensNearTheMiddleApartFromTheOtherWindows)
+{
+  CWindowManager windows(*CConfig::Current());
+  SkinData skins;
+  m_Host.m_Windows = &windows;
+  m_Host.m_Skins = &skins;
+  const wxSize screen = wxScreenDC().GetSize();
+  const wxRect middle(screen.x / 2 - 150, screen.y / 2 - 150, 300, 300);
+  skins.windows.push_back(std::make_unique<CWindowContainer>(L"Event List", &m_Skin, testing_seams::Views()));
+  skins.windows.back()->m_Size = middle.GetSize();
+  windows.SetPosition(L"Test", L"Event List", middle.GetPosition());
+
+  AddEvent("due", 15, &m_Local);
+  Tick(m_Now);
+  EXPECT_TRUE(Window().m_Impl.IsShown());
+  wxRect alarm(Window().m_Position, Window().m_Size);
+  EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(alarm)) << alarm.x << "," << alarm.y;
+  EXPECT_FALSE(alarm.Inflate(CEdgeLayout::c_Gap - 1).Intersects(middle)) << alarm.x << "," << alarm.y;
+
+  m_Host.m_Windows = nullptr;
+  m_Host.m_Skins = nullptr;
 }
 
 TEST_F(WindowAlarmTest, TheEarliestAlarmOfAnItemDecidesTheRowAndTheSound)
