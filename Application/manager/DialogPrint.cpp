@@ -45,6 +45,8 @@ void FitPreview(wxPreviewFrame& frame, wxPrintPreviewBase& preview)
   wxPreviewCanvas* canvas = preview.GetCanvas();
   if (!canvas)
     return;
+  // The canvas learns the page's size at the zoom only here.
+  preview.AdjustScrollbars(canvas);
   const wxSize missing = canvas->GetVirtualSize() - canvas->GetClientSize();
   wxSize size = frame.GetSize();
   size.IncBy(std::max(missing.x, 0), std::max(missing.y, 0));
@@ -86,9 +88,14 @@ class CHtmlPrinting : public wxHtmlEasyPrinting
     auto* frame = new wxPreviewFrame(preview.release(), GetParentWindow(), GetName() + _(" Preview"),
                                      wxDefaultPosition, wxSize(650, 500));
     frame->Initialize();
-    FitPreview(*frame, *shownPreview);
     frame->Centre(wxBOTH);
     frame->Show(true);
+    // The canvas has its size and the page its place at the zoom only
+    // once the shown window has been laid out.
+    frame->CallAfter([frame, shownPreview] {
+      FitPreview(*frame, *shownPreview);
+      frame->Centre(wxBOTH);
+    });
     return true;
   }
 

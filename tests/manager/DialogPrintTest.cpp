@@ -14,6 +14,7 @@
 #include <wx/filesys.h>
 #include <wx/fs_inet.h>
 #include <wx/html/htmprint.h>
+#include <wx/print.h>
 #include <wx/radiobox.h>
 
 #include "ResourceLoading.h"
@@ -267,6 +268,39 @@ TEST_F(PrintDialog, CalendarTablePrintsLandscapeWithHeaderWeeksAndEvents)
   EXPECT_LT(item->top, date->bottom + 6.0);
   // A page to look at by hand, kept beside the build.
   RunCommand("pdftoppm -png -r 60 -f 1 -l 1 '" + m_Pdf + "' '" + std::string(PLUMETRA_STAGE_DIR) + "/../print-table'");
+}
+
+// The toolkit opened every preview at 650 x 500: at its zoom of 70%, the
+// landscape table ran off the window's right edge.
+TEST_F(PrintDialog, PreviewWindowHoldsTheWholeLandscapePage)
+{
+  CDialogPrint::c_PdfTarget.clear();
+  Open(true);
+  Choose(2);
+  wxCommandEvent click(wxEVT_BUTTON, 1003);
+  m_Dialog->GetEventHandler()->ProcessEvent(click);
+  wxPreviewFrame* frame = nullptr;
+  for (wxWindow* window : wxTopLevelWindows)
+    if (auto* preview = wxDynamicCast(window, wxPreviewFrame))
+      frame = preview;
+  ASSERT_NE(nullptr, frame);
+  testing_seams::PumpUntil(500, [&] { return frame->IsShownOnScreen(); });
+  wxPreviewCanvas* canvas = nullptr;
+  for (wxWindow* child : frame->GetChildren())
+    if (auto* found = wxDynamicCast(child, wxPreviewCanvas))
+      canvas = found;
+  ASSERT_NE(nullptr, canvas);
+  testing_seams::PumpUntil(1000, [&] {
+    const wxSize missing = canvas->GetVirtualSize() - canvas->GetClientSize();
+    return missing.x <= 0 && missing.y <= 0;
+  });
+  const wxSize page = canvas->GetVirtualSize();
+  const wxSize shown = canvas->GetClientSize();
+  EXPECT_LE(page.x, shown.x) << page.x << " x " << page.y << " in " << shown.x << " x " << shown.y;
+  EXPECT_LE(page.y, shown.y) << page.x << " x " << page.y << " in " << shown.x << " x " << shown.y;
+  // At least the toolkit's own 70%: the page is not shrunk to fit.
+  EXPECT_GT(page.x, 700);
+  frame->Close(true);
 }
 
 TEST_F(PrintDialog, ItemsPrintPortraitWhateverThePageSetupChose)
