@@ -73,15 +73,14 @@ class CHtmlPrinting : public wxHtmlEasyPrinting
     // The pages are laid out only from here on.
     CHtmlWindow::RemoveNetworkHandlers();
     // What the preview's own Print button prints goes the way of a print.
+    auto shownThrough = std::make_unique<CGraphicsPrintout>(std::unique_ptr<wxPrintout>(shown));
     auto printedThrough = std::make_unique<CGraphicsPrintout>(std::unique_ptr<wxPrintout>(printed));
     if (!CDialogPrint::c_PdfTarget.empty())
-    {
-      CGraphicsPrintout shownThrough{std::unique_ptr<wxPrintout>(shown)};
-      return PrintToPdf(shownThrough, *GetPrintData(), CDialogPrint::c_PdfTarget);
-    }
+      return PrintToPdf(*shownThrough, *GetPrintData(), CDialogPrint::c_PdfTarget);
     wxPrintDialogData dialogData(*GetPrintData());
-    // The preview owns both printouts, the one that failed too.
-    auto preview = std::make_unique<wxPrintPreview>(shown, printedThrough.release(), &dialogData);
+    // The preview owns both printouts, also when it failed.
+    auto preview =
+        std::make_unique<wxPrintPreview>(shownThrough.release(), printedThrough.release(), &dialogData);
     if (!preview->IsOk())
       return false;
     wxPrintPreview* shownPreview = preview.get();
