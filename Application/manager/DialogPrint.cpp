@@ -1,15 +1,20 @@
 #include "manager/DialogPrint.h"
 
+#include <algorithm>
+
 #include <wx/checkbox.h>
 #include <wx/datectrl.h>
+#include <wx/display.h>
 #include <wx/html/htmprint.h>
 #include <wx/intl.h>
+#include <wx/print.h>
 #include <wx/radiobox.h>
 #include <wx/xrc/xmlres.h>
 
 #include "config/Config.h"
 #include "manager/HtmlWindow.h"
 #include "model/PrintMarkup.h"
+#include "platform/GraphicsPrintout.h"
 #include "platform/PrintToPdf.h"
 #include "util/BuildNumber.h"
 #include "util/Clock.h"
@@ -32,10 +37,31 @@ const int ID_CLOSE_BUTTON = 5100;
 const int c_FontSizes[7] = {7, 8, 10, 12, 16, 22, 30};
 const int c_MarginMm = 10;
 
-// The toolkit's HTML printing with two changes: a page never fetches
+// Grows the preview's window until the page at the preview's zoom fits in
+// it, within the screen's work area: the toolkit opens every preview at
+// 650 x 500, and a landscape page ran off its right edge.
+void FitPreview(wxPreviewFrame& frame, wxPrintPreviewBase& preview)
+{
+  wxPreviewCanvas* canvas = preview.GetCanvas();
+  if (!canvas)
+    return;
+  // The canvas learns the page's size at the zoom only here.
+  preview.AdjustScrollbars(canvas);
+  const wxSize missing = canvas->GetVirtualSize() - canvas->GetClientSize();
+  wxSize size = frame.GetSize();
+  size.IncBy(std::max(missing.x, 0), std::max(missing.y, 0));
+  const int display = wxDisplay::GetFromWindow(&frame);
+  const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+  size.DecToIfSpecified(area.GetSize());
+  frame.SetSize(size);
+}
+
+// The toolkit's HTML printing with three changes: a page never fetches
 // anything from the network (an item's text may carry an image address of
 // a stranger's choosing, and printing must not tell that server anything),
-// and previews and prints go to a PDF file when the seam names one.
+// what reaches a printer is drawn through a graphics context (see
+// CGraphicsPrintout), and previews and prints go to a PDF file when the
+// seam names one.
 class CHtmlPrinting : public wxHtmlEasyPrinting
 {
  public:
@@ -46,19 +72,45 @@ class CHtmlPrinting : public wxHtmlEasyPrinting
   {
     // The pages are laid out only from here on.
     CHtmlWindow::RemoveNetworkHandlers();
-    if (CDialogPrint::c_PdfTarget.empty())
-      return wxHtmlEasyPrinting::DoPreview(shown, printed);
-    std::unique_ptr<wxHtmlPrintout> keepShown(shown);
-    std::unique_ptr<wxHtmlPrintout> keepPrinted(printed);
-    return PrintToPdf(*shown, *GetPrintData(), CDialogPrint::c_PdfTarget);
+    // What the preview's own Print button prints goes the way of a print.
+    auto shownThrough = std::make_unique<CGraphicsPrintout>(std::unique_ptr<wxPrintout>(shown));
+    auto printedThrough = std::make_unique<CGraphicsPrintout>(std::unique_ptr<wxPrintout>(printed));
+    if (!CDialogPrint::c_PdfTarget.empty())
+      return PrintToPdf(*shownThrough, *GetPrintData(), CDialogPrint::c_PdfTarget);
+    wxPrintDialogData dialogData(*GetPrintData());
+    // The preview owns both printouts, also when it failed.
+    auto preview =
+        std::make_unique<wxPrintPreview>(shownThrough.release(), printedThrough.release(), &dialogData);
+    if (!preview->IsOk())
+      return false;
+    wxPrintPreview* shownPreview = preview.get();
+    auto* frame = new wxPreviewFrame(preview.release(), GetParentWindow(), GetName() + _(" Preview"),
+                                     wxDefaultPosition, wxSize(650, 500));
+    frame->Initialize();
+    frame->Centre(wxBOTH);
+    frame->Show(true);
+    // The canvas has its size and the page its place at the zoom only
+    // once the shown window has been laid out.
+    frame->CallAfter([frame, shownPreview] {
+      FitPreview(*frame, *shownPreview);
+      frame->Centre(wxBOTH);
+    });
+    return true;
   }
 
   bool DoPrint(wxHtmlPrintout* printout) override
   {
     CHtmlWindow::RemoveNetworkHandlers();
-    if (CDialogPrint::c_PdfTarget.empty())
-      return wxHtmlEasyPrinting::DoPrint(printout);
-    return PrintToPdf(*printout, *GetPrintData(), CDialogPrint::c_PdfTarget);
+    // The caller deletes the HTML printout it handed over.
+    CGraphicsPrintout through(*printout);
+    if (!CDialogPrint::c_PdfTarget.empty())
+      return PrintToPdf(through, *GetPrintData(), CDialogPrint::c_PdfTarget);
+    wxPrintDialogData dialogData(*GetPrintData());
+    wxPrinter printer(&dialogData);
+    if (!printer.Print(GetParentWindow(), &through, true))
+      return false;
+    *GetPrintData() = printer.GetPrintDialogData().GetPrintData();
+    return true;
   }
 };
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_set>
 #include <vector>
 
 #include <libical/ical.h>
@@ -262,20 +263,29 @@ wxString CPrintMarkup::Title(const wxDateTime& from, const wxDateTime& to) const
   return title + L"</b></font></center><br>";
 }
 
-wxString CPrintMarkup::DayItems(const wxDateTime& day) const
+std::vector<wxString> CPrintMarkup::DayItems(const std::vector<wxDateTime>& days) const
 {
-  wxString items;
-  if (!m_Store)
+  std::vector<wxString> items(days.size());
+  if (!m_Store || days.empty())
     return items;
-  CComponentArray found;
-  m_Store->GetComponent(found, day, CCalendarManager::KIND_EVENTS, nullptr);
-  for (size_t i = 0; i < found.GetCount(); ++i)
+  // One pass over the events of all the days: a query per day went through
+  // the store's candidates and every series' occurrences again for each day.
+  std::vector<CComponentArray> found;
+  std::vector<std::vector<ComponentOccurrence>> occurrences;
+  m_Store->GetComponentsForDays(days, CCalendarManager::KIND_EVENTS, nullptr, found, occurrences);
+  for (size_t k = 0; k < days.size(); ++k)
   {
-    if (!found[i] || !found[i]->m_Component)
-      continue;
-    if (i > 0)
-      items += L"<br>";
-    items += BriefItem(found[i], day);
+    // A line shows the item, not its instance: two occurrences under way on
+    // one day would print the same line twice.
+    std::unordered_set<const CalendarComponent*> listed;
+    for (CalendarComponent* record : found[k])
+    {
+      if (!record || !record->m_Component || !listed.insert(record).second)
+        continue;
+      if (!items[k].empty())
+        items[k] += L"<br>";
+      items[k] += BriefItem(record, days[k]);
+    }
   }
   return items;
 }
@@ -289,28 +299,39 @@ wxString CPrintMarkup::CalendarTable(const wxDateTime& from, const wxDateTime& t
   if (title)
     document += Title(from, to);
   document += L"<table border=\"0\" cellpadding=\"1\" width=\"100%\" bgcolor=\"#F0F0F0\" >";
-  document += L"<tr><td width=\"9%\"></td>";
+  document += L"<tr><td width=\"2%\"></td>";
   for (int i = 0; i < 7; ++i)
     document += L"<td width=\"14%\" bgcolor=\"#E0E0E0\"><center>" +
                 CUtil::GetWeekdayName((firstWeekday + i) % 7, false, false, true) + L"</center></td>";
   document += L"</tr>";
 
+  std::vector<wxDateTime> days;
   wxDateTime week = WeekStart(from, firstWeekday);
   do
   {
-    wxString dates = L"<tr><td width=\"2%\" bgcolor=\"#E0E0E0\"></td>";
-    wxString items = L"<tr><td width=\"2%\" bgcolor=\"#E0E0E0\"><font size=1><br><br><br><center>" +
-                     wxString::Format(L"%i", static_cast<int>(week.GetWeekOfYear(wxDateTime::Monday_First))) +
-                     L"</center><br><br></font></td>";
     wxDateTime day = week;
     for (int i = 0; i < 7 && day.IsValid(); ++i, CUtil::AddDays(day, 1))
-    {
-      const wxString date = day.GetDay() == 1 ? FormatDate(day) : wxString::Format(L"%i", day.GetDay());
-      dates += L"<td width=\"14%\" bgcolor=\"#E0E0E0\"><font size=-2>" + date + L"</font></td>";
-      items += L"<td width=\"14%\"><font size=1>" + DayItems(day) + L"</font></td>";
-    }
-    document += dates + L"</tr>" + items + L"</tr>";
+      days.push_back(day);
     CUtil::AddDays(week, 7);
   } while (week.IsValid() && week < to);
+  const std::vector<wxString> items = DayItems(days);
+
+  for (size_t first = 0; first < days.size(); first += 7)
+  {
+    const size_t end = std::min(first + 7, days.size());
+    wxString dates = L"<tr><td width=\"2%\" bgcolor=\"#E0E0E0\"></td>";
+    wxString lines = L"<tr><td width=\"2%\" bgcolor=\"#E0E0E0\"><font size=1><br><br><br><center>" +
+                     wxString::Format(L"%i", static_cast<int>(days[first].GetWeekOfYear(wxDateTime::Monday_First))) +
+                     L"</center><br><br></font></td>";
+    for (size_t k = first; k < end; ++k)
+    {
+      const wxDateTime& day = days[k];
+      const wxString date = day.GetDay() == 1 ? FormatDate(day) : wxString::Format(L"%i", day.GetDay());
+      dates += L"<td width=\"14%\" bgcolor=\"#E0E0E0\"><font size=-2>" + date + L"</font></td>";
+      // At the top of the cell, below its date, however tall the week's row.
+      lines += L"<td width=\"14%\" valign=\"top\"><font size=1>" + items[k] + L"</font></td>";
+    }
+    document += dates + L"</tr>" + lines + L"</tr>";
+  }
   return document + L"</table>" + c_DocumentEnd;
 }

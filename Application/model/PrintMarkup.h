@@ -7,6 +7,8 @@
 // live store is.
 #pragma once
 
+#include <vector>
+
 #include <wx/arrstr.h>
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -58,7 +60,9 @@ class CPrintMarkup
   // text formatting is off, line feeds always.
   wxString Finish(wxString text) const;
   wxString Title(const wxDateTime& from, const wxDateTime& to) const;
-  wxString DayItems(const wxDateTime& day) const;
+  // The lines of each of `days` (ascending, one local day after another),
+  // "<br>" between an item's and the next.
+  std::vector<wxString> DayItems(const std::vector<wxDateTime>& days) const;
 
   CCalendarManager* m_Store;
   const CConfig* m_Settings;

@@ -2,138 +2,137 @@
 
 #include <memory>
 
-#include <cairo-pdf.h>
-#include <cairo.h>
+#include <gtk/gtk.h>
 #include <wx/cmndata.h>
-#include <wx/dcgraph.h>
-#include <wx/graphics.h>
-#include <wx/paper.h>
+#include <wx/dcprint.h>
+#include <wx/gtk/print.h>
 #include <wx/print.h>
 
 #include "util/Log.h"
 
 namespace
 {
-// One point of the PDF is one device unit, as on a 72-dpi printer.
-const int c_PointsPerInch = 72;
-const double c_MmPerInch = 25.4;
-
-struct CairoSurfaceDeleter
+struct GObjectDeleter
 {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+  void operator()(gpointer object) const { g_object_unref(object); }
 };
-struct CairoDeleter
+struct ErrorDeleter
 {
-  void operator()(cairo_t* cairo) const { cairo_destroy(cairo); }
+  void operator()(GError* error) const { g_error_free(error); }
 };
-
-// A drawing surface made from a bare cairo context knows no size, and the
-// HTML printout scales its pages by the device's size: this one reports the
-// page's.
-class CPdfDCImpl : public wxGCDCImpl
+struct PaperDeleter
 {
- public:
-  CPdfDCImpl(wxDC* owner, wxGraphicsContext* context, const wxSize& points, const wxSize& mm)
-      : wxGCDCImpl(owner, context), m_Points(points), m_Mm(mm)
-  {
-  }
-  void DoGetSize(int* width, int* height) const override
-  {
-    if (width)
-      *width = m_Points.x;
-    if (height)
-      *height = m_Points.y;
-  }
-  void DoGetSizeMM(int* width, int* height) const override
-  {
-    if (width)
-      *width = m_Mm.x;
-    if (height)
-      *height = m_Mm.y;
-  }
-  wxSize GetPPI() const override { return wxSize(c_PointsPerInch, c_PointsPerInch); }
-
- private:
-  wxSize m_Points;
-  wxSize m_Mm;
+  void operator()(GtkPaperSize* paper) const { gtk_paper_size_free(paper); }
 };
 
-class CPdfDC : public wxDC
+// One print job, as the toolkit's GTK printer runs it once its dialog has
+// been answered: the printer surface is made from GTK's print context, the
+// printout learns the page from it, and each page is drawn between the
+// surface's StartPage and EndPage.
+struct Job
 {
- public:
-  CPdfDC(wxGraphicsContext* context, const wxSize& points, const wxSize& mm)
-      : wxDC(new CPdfDCImpl(this, context, points, mm))
+  Job(wxPrintout& printed, const wxPrintData& printData) : printout(printed), data(printData) {}
+
+  wxPrintout& printout;
+  wxPrintData data;
+  std::unique_ptr<wxPrinterDC> dc;
+  int minPage = 0;
+  int maxPage = 0;
+  bool printed = false;
+
+  void Begin(GtkPrintOperation* operation, GtkPrintContext* context)
   {
+    static_cast<wxGtkPrintNativeData*>(data.GetNativeData())->SetPrintContext(context);
+    dc = std::make_unique<wxPrinterDC>(data);
+    printout.SetPPIScreen(wxGetDisplayPPI());
+    printout.SetPPIPrinter(dc->GetResolution(), dc->GetResolution());
+    printout.SetDC(dc.get());
+    const wxSize size = dc->GetSize();
+    printout.SetPageSizePixels(size.x, size.y);
+    printout.SetPaperRectPixels(wxRect(size));
+    const wxSize mm = dc->GetSizeMM();
+    printout.SetPageSizeMM(mm.x, mm.y);
+    printout.OnPreparePrinting();
+    int fromPage = 0;
+    int toPage = 0;
+    printout.GetPageInfo(&minPage, &maxPage, &fromPage, &toPage);
+    printout.OnBeginPrinting();
+    gtk_print_operation_set_n_pages(operation, maxPage >= minPage && minPage > 0 ? maxPage - minPage + 1 : 0);
+  }
+
+  void Draw(int index)
+  {
+    const int page = minPage + index;
+    if (page == minPage && !printout.OnBeginDocument(minPage, maxPage))
+      return;
+    if (printout.HasPage(page))
+    {
+      dc->StartPage();
+      printed = printout.OnPrintPage(page) || printed;
+      dc->EndPage();
+    }
+    if (page == maxPage)
+      printout.OnEndDocument();
   }
 };
 
-// The paper in millimetres, turned for landscape; A4 when the print data
-// names none.
-wxSize PaperMm(const wxPrintData& data)
+void OnBegin(GtkPrintOperation* operation, GtkPrintContext* context, gpointer job)
 {
-  wxSize mm(210, 297);
-  if (const wxPrintPaperType* paper = wxThePrintPaperDatabase ? wxThePrintPaperDatabase->FindPaperType(data.GetPaperId()) : nullptr)
-    mm = paper->GetSize() / 10;  // tenths of a millimetre
-  else if (data.GetPaperSize().x > 0 && data.GetPaperSize().y > 0)
-    mm = data.GetPaperSize();
-  if (data.GetOrientation() == wxLANDSCAPE)
-    mm = wxSize(mm.y, mm.x);
-  return mm;
+  static_cast<Job*>(job)->Begin(operation, context);
+}
+
+void OnDraw(GtkPrintOperation* /*operation*/, GtkPrintContext* /*context*/, gint index, gpointer job)
+{
+  static_cast<Job*>(job)->Draw(index);
+}
+
+void OnEnd(GtkPrintOperation* /*operation*/, GtkPrintContext* /*context*/, gpointer job)
+{
+  static_cast<Job*>(job)->printout.OnEndPrinting();
+}
+
+// The page of the print data; A4 when it names no paper.
+std::unique_ptr<GtkPageSetup, GObjectDeleter> PageSetup(const wxPrintData& data, GtkPrintSettings* settings)
+{
+  std::unique_ptr<GtkPageSetup, GObjectDeleter> setup(gtk_page_setup_new());
+  std::unique_ptr<GtkPaperSize, PaperDeleter> paper(
+      data.GetPaperId() == wxPAPER_NONE && (data.GetPaperSize().x <= 0 || data.GetPaperSize().y <= 0)
+          ? gtk_paper_size_new(GTK_PAPER_NAME_A4)
+          : gtk_print_settings_get_paper_size(settings));
+  if (!paper)
+    paper.reset(gtk_paper_size_new(GTK_PAPER_NAME_A4));
+  gtk_page_setup_set_paper_size_and_default_margins(setup.get(), paper.get());
+  gtk_page_setup_set_orientation(setup.get(), data.GetOrientation() == wxLANDSCAPE ? GTK_PAGE_ORIENTATION_LANDSCAPE
+                                                                                   : GTK_PAGE_ORIENTATION_PORTRAIT);
+  return setup;
 }
 }  // namespace
 
 bool PrintToPdf(wxPrintout& printout, const wxPrintData& data, const wxString& path)
 {
-  const wxSize mm = PaperMm(data);
-  const double width = mm.x * c_PointsPerInch / c_MmPerInch;
-  const double height = mm.y * c_PointsPerInch / c_MmPerInch;
-  std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter> surface(
-      cairo_pdf_surface_create(path.utf8_str(), width, height));
-  std::unique_ptr<cairo_t, CairoDeleter> cairo(cairo_create(surface.get()));
-  if (cairo_status(cairo.get()) != CAIRO_STATUS_SUCCESS)
+  Job job(printout, data);
+  job.data.ConvertToNative();
+  auto* native = static_cast<wxGtkPrintNativeData*>(job.data.GetNativeData());
+  std::unique_ptr<GtkPrintOperation, GObjectDeleter> operation(gtk_print_operation_new());
+  gtk_print_operation_set_print_settings(operation.get(), native->GetPrintConfig());
+  gtk_print_operation_set_default_page_setup(operation.get(), PageSetup(job.data, native->GetPrintConfig()).get());
+  gtk_print_operation_set_export_filename(operation.get(), path.utf8_str());
+  g_signal_connect(operation.get(), "begin-print", G_CALLBACK(OnBegin), &job);
+  g_signal_connect(operation.get(), "draw-page", G_CALLBACK(OnDraw), &job);
+  g_signal_connect(operation.get(), "end-print", G_CALLBACK(OnEnd), &job);
+  GError* raw = nullptr;
+  const GtkPrintOperationResult result =
+      gtk_print_operation_run(operation.get(), GTK_PRINT_OPERATION_ACTION_EXPORT, nullptr, &raw);
+  std::unique_ptr<GError, ErrorDeleter> error(raw);
+  printout.SetDC(nullptr);
+  job.dc.reset();
+  // The print data is shared with its owner: it keeps no context of a job that ended.
+  native->SetPrintContext(nullptr);
+  if (result != GTK_PRINT_OPERATION_RESULT_APPLY)
   {
-    CLog::ErrorArgs(L"PrintToPdf(): Unable to write the file: %s", path);
+    CLog::ErrorArgs(L"PrintToPdf(): Unable to write the file: %s (%s)", path,
+                    error ? wxString::FromUTF8(error->message) : wxString());
     return false;
   }
-  // The drawing surface owns the graphics context.
-  wxGraphicsContext* context = wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cairo.get());
-  const wxSize points(static_cast<int>(width), static_cast<int>(height));
-  bool printed = false;
-  {
-    CPdfDC dc(context, points, mm);
-    printout.SetPPIScreen(wxGetDisplayPPI());
-    printout.SetPPIPrinter(c_PointsPerInch, c_PointsPerInch);
-    printout.SetDC(&dc);
-    printout.SetPageSizePixels(points.x, points.y);
-    printout.SetPaperRectPixels(wxRect(points));
-    printout.SetPageSizeMM(mm.x, mm.y);
-    printout.OnPreparePrinting();
-    int minPage = 0;
-    int maxPage = 0;
-    int fromPage = 0;
-    int toPage = 0;
-    printout.GetPageInfo(&minPage, &maxPage, &fromPage, &toPage);
-    printout.OnBeginPrinting();
-    if (maxPage >= minPage && minPage > 0 && printout.OnBeginDocument(minPage, maxPage))
-    {
-      for (int page = minPage; page <= maxPage && printout.HasPage(page); ++page)
-      {
-        printout.OnPrintPage(page);
-        context->Flush();
-        cairo_show_page(cairo.get());
-        printed = true;
-      }
-      printout.OnEndDocument();
-    }
-    printout.OnEndPrinting();
-    printout.SetDC(nullptr);
-  }
-  cairo.reset();
-  cairo_surface_finish(surface.get());
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-  {
-    CLog::ErrorArgs(L"PrintToPdf(): Unable to write the file: %s", path);
-    return false;
-  }
-  return printed;
+  return job.printed;
 }

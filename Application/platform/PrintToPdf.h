@@ -1,7 +1,9 @@
-// PrintToPdf: lays a printout's pages into a PDF file instead of sending
-// them to a printer, without any dialog: the paper and orientation of the
-// print data, one PDF page per printed page. What tests print through; the
-// page geometry matches a printer of 72 dots per inch. GUI thread.
+// PrintToPdf: prints a printout into a PDF file without any dialog, through
+// the toolkit's own printer surface (the one a printer or GTK's "Print to
+// File" gets), on the paper and in the orientation of the print data, one
+// PDF page per printed page. GTK finds no virtual printer without its
+// dialog, so its export operation stands in for the chosen printer. What
+// tests print through. GUI thread.
 #pragma once
 
 #include <wx/string.h>

@@ -17,6 +17,7 @@ set(SUBSYSTEM_SOURCES
   DesktopNotices.cpp
   SoundPlayer.cpp
   PrintToPdf.cpp
+  GraphicsPrintout.cpp
 )
 
 # The desktop store's helper (calendarstore/) and the web page module
@@ -27,4 +28,4 @@ set_property(SOURCE platform/HelperFiles.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   "PLUMETRA_HELPER_DIR=\"${CMAKE_INSTALL_FULL_LIBEXECDIR}/plumetra\"")
 
 # They call the toolkit's GUI library (see ../CMakeLists.txt).
-set(SUBSYSTEM_OWN_OBJECTS PrintToPdf.cpp)
+set(SUBSYSTEM_OWN_OBJECTS PrintToPdf.cpp GraphicsPrintout.cpp)

@@ -1,6 +1,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <wx/filesys.h>
 #include <wx/fs_inet.h>
 #include <wx/html/htmprint.h>
+#include <wx/print.h>
 #include <wx/radiobox.h>
 
 #include "ResourceLoading.h"
@@ -63,6 +65,32 @@ struct Pdf
       sscanf(info.c_str() + size + 10, " %lf x %lf", &width, &height);
     text = RunCommand("pdftotext -layout '" + path + "' - 2>/dev/null");
   }
+  // Where each word stands on the first page, in points from its top left.
+  struct Word
+  {
+    std::string text;
+    double left = 0;
+    double top = 0;
+    double bottom = 0;
+  };
+  static std::vector<Word> Words(const std::string& path)
+  {
+    std::vector<Word> words;
+    const std::string boxes = RunCommand("pdftotext -bbox -f 1 -l 1 '" + path + "' - 2>/dev/null");
+    for (size_t at = boxes.find("<word "); at != std::string::npos; at = boxes.find("<word ", at + 1))
+    {
+      Word word;
+      double right = 0;
+      const size_t text = boxes.find('>', at) + 1;
+      if (sscanf(boxes.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &word.left,
+                 &word.top, &right, &word.bottom) != 4)
+        continue;
+      word.text = boxes.substr(text, boxes.find('<', text) - text);
+      words.push_back(word);
+    }
+    return words;
+  }
+
   bool Landscape() const { return width > height && height > 0; }
   bool Portrait() const { return height > width && width > 0; }
   bool Shows(const std::string& fragment) const { return text.find(fragment) != std::string::npos; }
@@ -201,6 +229,9 @@ TEST_F(PrintDialog, KindsAndRangeFollowWhatCanBePrinted)
   EXPECT_FALSE(m_Dialog->m_ShowTitle->GetValue());
 }
 
+// Printed, the table kept its grey boxes and lost every word: the printer's
+// surface drew text on a cell's background at the page's origin. And an
+// item stood in the middle of its day's cell, not below its date.
 TEST_F(PrintDialog, CalendarTablePrintsLandscapeWithHeaderWeeksAndEvents)
 {
   Add({"UID:dentist", "SUMMARY:Dentist", "DTSTART:20260210T100000", "DTEND:20260210T110000"});
@@ -214,13 +245,62 @@ TEST_F(PrintDialog, CalendarTablePrintsLandscapeWithHeaderWeeksAndEvents)
   // The header's time is when the dialog opened: the test clock.
   EXPECT_TRUE(pdf.Shows(CClock::Now().Format(L"%x %X").ToStdString())) << pdf.text;
   EXPECT_TRUE(pdf.Shows("February 2026")) << pdf.text;
-  EXPECT_TRUE(pdf.Shows("Monday")) << pdf.text;
   EXPECT_TRUE(pdf.Shows("2026-02-01")) << pdf.text;
   EXPECT_TRUE(pdf.Shows("10:00 - 11:00 Dentist")) << pdf.text;
   EXPECT_FALSE(pdf.Shows("Hidden task")) << pdf.text;
   EXPECT_TRUE(pdf.Shows("1/1")) << pdf.text;
+
+  const std::vector<Pdf::Word> words = Pdf::Words(m_Pdf);
+  const auto find = [&](const std::string& text) {
+    const auto word = std::find_if(words.begin(), words.end(), [&](const Pdf::Word& w) { return w.text == text; });
+    return word == words.end() ? nullptr : &*word;
+  };
+  for (const char* weekday : {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"})
+    EXPECT_NE(nullptr, find(weekday)) << weekday << "\n" << pdf.text;
+  for (int day = 2; day <= 28; ++day)
+    EXPECT_NE(nullptr, find(std::to_string(day))) << day << "\n" << pdf.text;
+  // The item starts its day's cell, just below the day's date.
+  const Pdf::Word* date = find("10");
+  const Pdf::Word* item = find("10:00");
+  ASSERT_TRUE(date && item) << pdf.text;
+  EXPECT_NEAR(date->left, item->left, 3.0);
+  EXPECT_GT(item->top, date->bottom - 1.0);
+  EXPECT_LT(item->top, date->bottom + 6.0);
   // A page to look at by hand, kept beside the build.
   RunCommand("pdftoppm -png -r 60 -f 1 -l 1 '" + m_Pdf + "' '" + std::string(PLUMETRA_STAGE_DIR) + "/../print-table'");
+}
+
+// The toolkit opened every preview at 650 x 500: at its zoom of 70%, the
+// landscape table ran off the window's right edge.
+TEST_F(PrintDialog, PreviewWindowHoldsTheWholeLandscapePage)
+{
+  CDialogPrint::c_PdfTarget.clear();
+  Open(true);
+  Choose(2);
+  wxCommandEvent click(wxEVT_BUTTON, 1003);
+  m_Dialog->GetEventHandler()->ProcessEvent(click);
+  wxPreviewFrame* frame = nullptr;
+  for (wxWindow* window : wxTopLevelWindows)
+    if (auto* preview = wxDynamicCast(window, wxPreviewFrame))
+      frame = preview;
+  ASSERT_NE(nullptr, frame);
+  testing_seams::PumpUntil(500, [&] { return frame->IsShownOnScreen(); });
+  wxPreviewCanvas* canvas = nullptr;
+  for (wxWindow* child : frame->GetChildren())
+    if (auto* found = wxDynamicCast(child, wxPreviewCanvas))
+      canvas = found;
+  ASSERT_NE(nullptr, canvas);
+  testing_seams::PumpUntil(1000, [&] {
+    const wxSize missing = canvas->GetVirtualSize() - canvas->GetClientSize();
+    return missing.x <= 0 && missing.y <= 0;
+  });
+  const wxSize page = canvas->GetVirtualSize();
+  const wxSize shown = canvas->GetClientSize();
+  EXPECT_LE(page.x, shown.x) << page.x << " x " << page.y << " in " << shown.x << " x " << shown.y;
+  EXPECT_LE(page.y, shown.y) << page.x << " x " << page.y << " in " << shown.x << " x " << shown.y;
+  // At least the toolkit's own 70%: the page is not shrunk to fit.
+  EXPECT_GT(page.x, 700);
+  frame->Close(true);
 }
 
 TEST_F(PrintDialog, ItemsPrintPortraitWhateverThePageSetupChose)

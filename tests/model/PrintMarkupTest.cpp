@@ -239,7 +239,7 @@ TEST(PrintWeekStart, LastFirstWeekdayOnOrBeforeTheDay)
 namespace
 {
 const char* const c_TableHead =
-    "<table border=\"0\" cellpadding=\"1\" width=\"100%\" bgcolor=\"#F0F0F0\" ><tr><td width=\"9%\"></td>";
+    "<table border=\"0\" cellpadding=\"1\" width=\"100%\" bgcolor=\"#F0F0F0\" ><tr><td width=\"2%\"></td>";
 
 std::string Weekdays(const std::vector<const char*>& names)
 {
@@ -258,7 +258,7 @@ std::string Week(const std::vector<const char*>& dates, int weekNumber, const st
   week += "</tr><tr><td width=\"2%\" bgcolor=\"#E0E0E0\"><font size=1><br><br><br><center>" +
           std::to_string(weekNumber) + "</center><br><br></font></td>";
   for (const char* day : days)
-    week += std::string("<td width=\"14%\"><font size=1>") + day + "</font></td>";
+    week += std::string("<td width=\"14%\" valign=\"top\"><font size=1>") + day + "</font></td>";
   return week + "</tr>";
 }
 
@@ -315,6 +315,24 @@ TEST_P(PrintTableTest, TwoWeeksWithTitle)
 
 INSTANTIATE_TEST_SUITE_P(FirstWeekdays, PrintTableTest, testing::ValuesIn(c_TableCases),
                          [](const testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
+
+// The days' items came from a query per day; from one query over all the
+// days, an item with several occurrences under way on a day came once per
+// occurrence, each line the same.
+TEST_F(PrintMarkupTest, TableListsAnItemOnceOnEachDayItIsUnderWay)
+{
+  // Two days long, every day three times: under way on 1 to 5 June, three
+  // times over on the 3rd.
+  Add({"UID:span", "SUMMARY:Span", "DTSTART:20260601T100000", "DTEND:20260603T100000", "RRULE:FREQ=DAILY;COUNT=3"});
+  const std::string page =
+      Markup().CalendarTable(wxDateTime(1, wxDateTime::Jun, 2026), wxDateTime(7, wxDateTime::Jun, 2026), false)
+          .ToStdString();
+  size_t lines = 0;
+  for (size_t at = page.find("Span"); at != std::string::npos; at = page.find("Span", at + 1))
+    ++lines;
+  EXPECT_EQ(5u, lines) << page;
+  EXPECT_EQ(std::string::npos, page.find("Span<br>")) << page;
+}
 
 TEST_F(PrintMarkupTest, TableTitleNamesBothMonthsWhenTheRangeIsShort)
 {
