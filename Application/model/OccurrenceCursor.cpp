@@ -175,7 +175,8 @@ COccurrenceCursor::COccurrenceCursor(icalcomponent* component, const icalrecurre
   if (hasRule && m_RuleDone && !m_Jumped && BoundedBeforeItsFirst(rule, anchor))
     firstLeftOut = true;
   wxDateTime skipBefore;
-  if (m_Jumped)
+  // Only dates are skipped: a walk without them moves no time.
+  if (m_Jumped && component)
   {
     skipBefore = from;
     CUtil::AddDays(skipBefore, -c_JumpMarginDays - 1);
