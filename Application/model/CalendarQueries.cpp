@@ -904,10 +904,30 @@ void CCalendarManager::GetComponentsForDays(const std::vector<wxDateTime>& days,
     std::vector<CEventSpanIndex::Span> candidates;
     m_EventsBySpan.FindOverlapping(numbers.front(), numbers.back(), candidates);
     FilterContext filterContext{filter, m_Categories};
+    std::vector<CalendarComponent*> records;
+    records.reserve(candidates.size());
+    for (const CEventSpanIndex::Span& span : candidates) records.push_back(span.record);
+    // After a load the records lie scattered and their properties cold: a
+    // record not read since then is walked to the end below (its rule, its
+    // categories for the filter, its summary for the order), so a batch of
+    // them is walked side by side first, and the records a batch ahead are
+    // asked for while one is read.
+    const auto unread = [](const CalendarComponent& record) {
+      const ComponentTimes& times = record.m_Times;
+      return !times.m_KeyReady || !times.m_CategoriesKnown || (times.m_Repeats && !times.m_Expanded);
+    };
     // Each record in filing order, once for all the days: a day's entries
     // come out in the order its own query lists them.
-    for (const CEventSpanIndex::Span& span : candidates)
+    for (size_t i = 0; i < candidates.size(); ++i)
     {
+      const CEventSpanIndex::Span& span = candidates[i];
+      if (i % c_WarmBatch == 0)
+      {
+        for (size_t ahead = i + c_WarmBatch; ahead < records.size() && ahead < i + 2 * c_WarmBatch; ++ahead)
+          if (records[ahead])
+            PrefetchRecord(records[ahead]);
+        WarmRecords(records.data(), records.size(), i, ICAL_NO_PROPERTY, unread);
+      }
       CalendarComponent* event = span.record;
       if (!event || !event->m_Component)
         continue;

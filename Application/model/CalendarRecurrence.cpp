@@ -486,7 +486,11 @@ bool CCalendarManager::ListOccurrences(CalendarComponent* record, const wxDateTi
       return false;
     clear();
     times.m_Exhausted = false;
-    series.m_CoveredFrom = series.m_Cursor->Jumped() ? AddDays(from, -1) : series.m_FirstOccurrence;
+    // A jump lands two days or more before `from` in any zone, so a day of
+    // 24 hours back is covered, whatever a change of daylight-saving time
+    // makes of the local day: no local-time arithmetic for each series a
+    // first view lists.
+    series.m_CoveredFrom = series.m_Cursor->Jumped() ? from - wxTimeSpan::Day() : series.m_FirstOccurrence;
   }
   else if (starts.size() > c_MaxKeptOccurrences && times.m_CanJump)
   {

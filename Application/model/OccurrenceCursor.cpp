@@ -39,14 +39,16 @@ bool DailyOrSlower(const icalrecurrencetype& rule)
 // anchor's own kind and zone.
 icaltimetype JumpTarget(const icaltimetype& anchor, const wxDateTime& from)
 {
-  wxDateTime day = from;
-  CUtil::AddDays(day, -c_JumpMarginDays);
-  const wxDateTime::Tm tm = day.GetTm();
+  // The days are counted back on the date's fields: only a date is wanted,
+  // and moving a local time by days costs several conversions of the zone,
+  // once for each series a first view after a load lists.
+  const wxDateTime::Tm tm = from.GetTm();
   icaltimetype target = anchor;
   target.year = tm.year;
   target.month = tm.mon + 1;
   target.day = tm.mday;
   target.hour = target.minute = target.second = 0;
+  icaltime_adjust(&target, -c_JumpMarginDays, 0, 0, 0);
   return target;
 }
 
@@ -173,7 +175,8 @@ COccurrenceCursor::COccurrenceCursor(icalcomponent* component, const icalrecurre
   if (hasRule && m_RuleDone && !m_Jumped && BoundedBeforeItsFirst(rule, anchor))
     firstLeftOut = true;
   wxDateTime skipBefore;
-  if (m_Jumped)
+  // Only dates are skipped: a walk without them moves no time.
+  if (m_Jumped && component)
   {
     skipBefore = from;
     CUtil::AddDays(skipBefore, -c_JumpMarginDays - 1);

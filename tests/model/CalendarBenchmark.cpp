@@ -11,13 +11,17 @@
 //   PieceParse     the handler's parse of it: in pieces on up to four threads
 //                  when the file is large enough
 //   HandlerLoad    the calendar handler's Read and the store's flush
+//   LoadBesideParse  libical's bare parse and the handler's load, one after
+//                  the other in each iteration, in the whole process's CPU
+//                  (every thread: the parse runs on several) and wall time;
+//                  counters: medians of each and their ratios
 //   FlushAfterRead the flush alone, after the handler's Read
 //   MonthView      the 42 day queries of a month view (events and the tasks
 //                  shown in calendars), as a view redraws it
 //   MonthViewCold  the same right after the load, before any occurrence is
 //                  listed
 //   FirstMonthAfterLoad  the 42 days of a month view queried one by one on
-//                  a store just loaded (March and December 2026)
+//                  a store just loaded, for each month of 2026 (the arg)
 //   FirstMonthGridAfterLoad  the same days in one query, as the month
 //                  window asks for its grid
 //   FirstDayAfterLoad  the first day query on a store just loaded (14 and
@@ -26,9 +30,12 @@
 //   Memory         counters: libical's parsed tree, and the peak and kept
 //                  memory of the handler's load, each in a child process
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -164,6 +171,69 @@ void HandlerLoad(benchmark::State& state)
   }
 }
 
+// The CPU of every thread of the process so far and the wall clock, in ms.
+struct ProcessClock
+{
+  double cpu = 0;
+  double wall = 0;
+
+  static ProcessClock Now()
+  {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    const auto wall = std::chrono::steady_clock::now().time_since_epoch();
+    return {ms(usage.ru_utime) + ms(usage.ru_stime), std::chrono::duration<double, std::milli>(wall).count()};
+  }
+  ProcessClock operator-(const ProcessClock& earlier) const { return {cpu - earlier.cpu, wall - earlier.wall}; }
+};
+
+double Median(std::vector<double> values)
+{
+  if (values.empty())
+    return 0;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// libical's parse and the load of the same file in turn, so that both meet
+// the same moment of a shared machine; the benchmark's own CPU column would
+// count the calling thread only.
+void LoadBesideParse(benchmark::State& state)
+{
+  std::vector<double> parseCpu, parseWall, loadCpu, loadWall;
+  for (auto _ : state)
+  {
+    const ProcessClock beforeParse = ProcessClock::Now();
+    {
+      const std::string text = ReadFile(CalendarFile());
+      IcalComponentPtr calendar(icalparser_parse_string(text.c_str()));
+      benchmark::DoNotOptimize(calendar.get());
+    }
+    const ProcessClock parse = ProcessClock::Now() - beforeParse;
+    auto store = std::make_unique<CCalendarManager>();
+    const ProcessClock beforeLoad = ProcessClock::Now();
+    Load(*store);
+    const ProcessClock load = ProcessClock::Now() - beforeLoad;
+    state.PauseTiming();
+    if (store->m_Components.size() < static_cast<size_t>(Items()))
+      state.SkipWithError("items went missing");
+    store.reset();
+    state.ResumeTiming();
+    parseCpu.push_back(parse.cpu);
+    parseWall.push_back(parse.wall);
+    loadCpu.push_back(load.cpu);
+    loadWall.push_back(load.wall);
+  }
+  state.counters["parse_cpu_ms"] = Median(parseCpu);
+  state.counters["load_cpu_ms"] = Median(loadCpu);
+  state.counters["parse_wall_ms"] = Median(parseWall);
+  state.counters["load_wall_ms"] = Median(loadWall);
+  state.counters["cpu_ratio"] = Median(parseCpu) > 0 ? Median(loadCpu) / Median(parseCpu) : 0;
+  state.counters["wall_ratio"] = Median(parseWall) > 0 ? Median(loadWall) / Median(parseWall) : 0;
+}
+
 // The flush alone, after a read: what a start spends from the read's end to
 // the store's notice.
 void FlushAfterRead(benchmark::State& state)
@@ -272,8 +342,8 @@ size_t ListedSeries(CCalendarManager& store)
 }
 
 // The first month view right after a load, before any series is listed or
-// the end of any counted one known: what a start shows first. Arg: months
-// after March 2026; later in the calendar more of its series are over.
+// the end of any counted one known: what a start shows first. Later in
+// the year more of the calendar's series have begun and still run.
 // Days queried on a store just loaded, timed alone; the series listed by
 // then as a counter.
 void QueryAfterLoad(benchmark::State& state, int days, const wxDateTime& first, bool oneQuery = false)
@@ -294,11 +364,13 @@ void QueryAfterLoad(benchmark::State& state, int days, const wxDateTime& first, 
   state.counters["series_listed"] = static_cast<double>(listed);
 }
 
-// The first day a month view shows: Monday 23 February 2026 and the
-// benchmark's argument in months after it.
+// The first day a month view of the benchmark's argument (a month of 2026,
+// 1 to 12) shows: the Monday on or before the month's first day.
 wxDateTime FirstShownDay(const benchmark::State& state)
 {
-  return wxDateTime(23, wxDateTime::Feb, 2026) + wxDateSpan::Months(static_cast<int>(state.range(0)));
+  wxDateTime first(1, static_cast<wxDateTime::Month>(state.range(0) - 1), 2026);
+  const int fromMonday = (first.GetWeekDay() + 6) % 7;
+  return first - wxDateSpan::Days(fromMonday);
 }
 
 void FirstMonthAfterLoad(benchmark::State& state)
@@ -424,11 +496,13 @@ BENCHMARK(BareParse)->Unit(benchmark::kMillisecond);
 // Real time: the pieces are parsed on other threads too.
 BENCHMARK(PieceParse)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(HandlerLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadBesideParse)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(FlushAfterRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(MonthView)->Unit(benchmark::kMillisecond);
 BENCHMARK(MonthViewCold)->Unit(benchmark::kMillisecond);
-BENCHMARK(FirstMonthAfterLoad)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond);
-BENCHMARK(FirstMonthGridAfterLoad)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond);
+// A few iterations each: every one loads the calendar anew.
+BENCHMARK(FirstMonthAfterLoad)->DenseRange(1, 12)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstMonthGridAfterLoad)->DenseRange(1, 12)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstDayAfterLoad)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(SingleDay)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Memory)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -174,3 +174,61 @@ TEST_F(DayRangeQueryTest, ABusyCalendarsMonthsMatchDayByDay)
     EXPECT_GT(Compare(first, 42), 100u);
   }
 }
+
+// An item whose occurrences overlap is listed once per occurrence under way
+// on a day, as RFC 5545's expansion has it, all-day ones as timed ones.
+TEST_F(DayRangeQueryTest, OverlappingOccurrencesAreEachListed)
+{
+  struct Row
+  {
+    const char* name;
+    std::vector<std::string> times;
+    DayEntries wednesday;  // 4 March 2026
+    DayEntries thursday;
+  };
+  const Row rows[] = {
+      {"all-day, three days every other day, DTEND",
+       {"DTSTART;VALUE=DATE:20260302", "DTEND;VALUE=DATE:20260305", "RRULE:FREQ=DAILY;INTERVAL=2"},
+       {"Item 2026-03-02 00:00 +4320", "Item 2026-03-04 00:00 +4320"},
+       {"Item 2026-03-04 00:00 +4320"}},
+      {"all-day, three days every other day, DURATION",
+       {"DTSTART;VALUE=DATE:20260302", "DURATION:P3D", "RRULE:FREQ=DAILY;INTERVAL=2"},
+       {"Item 2026-03-02 00:00 +4320", "Item 2026-03-04 00:00 +4320"},
+       {"Item 2026-03-04 00:00 +4320"}},
+      {"all-day, three days on Monday, Wednesday and Friday",
+       {"DTSTART;VALUE=DATE:20260302", "DTEND;VALUE=DATE:20260305", "RRULE:FREQ=WEEKLY;BYDAY=MO,WE,FR"},
+       {"Item 2026-03-02 00:00 +4320", "Item 2026-03-04 00:00 +4320"},
+       {"Item 2026-03-04 00:00 +4320"}},
+      {"all-day, three days daily",
+       {"DTSTART;VALUE=DATE:20260303", "DTEND;VALUE=DATE:20260306", "RRULE:FREQ=DAILY;COUNT=30"},
+       {"Item 2026-03-03 00:00 +4320", "Item 2026-03-04 00:00 +4320"},
+       {"Item 2026-03-03 00:00 +4320", "Item 2026-03-04 00:00 +4320", "Item 2026-03-05 00:00 +4320"}},
+      {"timed, two days every other day",
+       {"DTSTART:20260302T100000", "DTEND:20260304T110000", "RRULE:FREQ=DAILY;INTERVAL=2"},
+       {"Item 2026-03-02 10:00 +2940", "Item 2026-03-04 10:00 +2940"},
+       {"Item 2026-03-04 10:00 +2940"}},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    m_Store = std::make_unique<CCalendarManager>();
+    m_Single = std::make_unique<CCalendarManager>();
+    for (CCalendarManager* store : {m_Store.get(), m_Single.get()})
+    {
+      store->SetPluginManager(&m_Plugins);
+      store->SetSettings(CConfig::Current());
+    }
+    std::vector<std::string> lines{"UID:item", "SUMMARY:Item"};
+    lines.insert(lines.end(), row.times.begin(), row.times.end());
+    AddBoth(lines);
+    // The days in one pass, each checked against its own query.
+    Compare(Local(2026, 2, 23), 42);
+    std::vector<CComponentArray> out;
+    std::vector<std::vector<ComponentOccurrence>> instances;
+    m_Store->GetComponentsForDays({Local(2026, 3, 4), Local(2026, 3, 5)}, CCalendarManager::KIND_EVENTS, nullptr, out,
+                                  instances);
+    ASSERT_EQ(2u, out.size());
+    EXPECT_EQ(row.wednesday, Describe(out[0], instances[0]));
+    EXPECT_EQ(row.thursday, Describe(out[1], instances[1]));
+  }
+}

@@ -112,6 +112,7 @@ const DifferentialRow c_Rows[] = {
     {"FloatingInTokyoCalendar", "DTSTART:20260302T090000", "FREQ=MONTHLY;BYDAY=2TU", "PT1H", "Asia/Tokyo"},
     // Spans beyond one day.
     {"ThreeDayAllDayWeekly", "DTSTART;VALUE=DATE:20260105", "FREQ=WEEKLY;BYDAY=MO,WE,FR", "P3D"},
+    {"ThreeDayAllDayEveryOtherDay", "DTSTART;VALUE=DATE:20260302", "FREQ=DAILY;INTERVAL=2", "P3D"},
     {"TwoDayAllDayMonthly", "DTSTART;VALUE=DATE:20260130", "FREQ=MONTHLY;BYMONTHDAY=-1", "P2D"},
     {"OvernightDaily", "DTSTART;TZID=Asia/Tokyo:20260110T220000", "FREQ=DAILY;INTERVAL=3", "PT30H"},
     {"EndsAtMidnightWeekly", "DTSTART:20260105T200000", "FREQ=WEEKLY;BYDAY=MO", "PT4H"},
