@@ -6,6 +6,8 @@
 
 #include <libical/ical.h>
 #include <wx/dcclient.h>
+#include <wx/image.h>
+#include <wx/settings.h>
 #include <wx/utils.h>
 
 #include "control/CustomEvent.h"
@@ -17,7 +19,6 @@
 namespace
 {
 const wxColour c_RowFill(233, 233, 233);
-const wxColour c_SelectedFill(211, 211, 222);
 const wxColour c_TopEdge(240, 240, 240);
 const wxColour c_BottomEdge(200, 200, 200);
 const wxColour c_TitleAhead(64, 64, 64);
@@ -48,6 +49,25 @@ int HeightOf(const wxBitmap& image)
 
 int CComponentListBox::c_SortColumn = MANAGER_SORT_START;
 
+wxColour CComponentListBox::SelectedFill(const wxColour& selection)
+{
+  // A grey of 211 on rows of 233 could hardly be told apart; a hue can,
+  // at a lightness that keeps the grey titles readable on it.
+  constexpr double c_Saturation = 0.2;
+  constexpr double c_Value = 0.95;
+  constexpr double c_DefaultHue = 213.0 / 360.0;  // a calm blue
+  double hue = c_DefaultHue;
+  if (selection.IsOk())
+  {
+    const wxImage::HSVValue hsv =
+        wxImage::RGBtoHSV(wxImage::RGBValue(selection.Red(), selection.Green(), selection.Blue()));
+    if (hsv.saturation >= 0.15 && hsv.value >= 0.15)
+      hue = hsv.hue;
+  }
+  const wxImage::RGBValue rgb = wxImage::HSVtoRGB(wxImage::HSVValue(hue, c_Saturation, c_Value));
+  return wxColour(rgb.red, rgb.green, rgb.blue);
+}
+
 CComponentListBox::CComponentListBox(wxWindow* parent, int id)
     : wxVListBox(parent, id, wxDefaultPosition, wxDefaultSize, wxLB_MULTIPLE | wxBORDER_NONE),
       m_HoverTimer(this, c_HoverTimerId)
@@ -60,6 +80,12 @@ CComponentListBox::CComponentListBox(wxWindow* parent, int id)
   m_SmallFont.SetPointSize(static_cast<int>(m_NormalFont.GetPointSize() * 0.7));
   LoadImages();
   SetBackgroundColour(c_RowFill);
+  m_SelectedFill = SelectedFill(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+  Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
+    m_SelectedFill = SelectedFill(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    RefreshAll();
+    event.Skip();
+  });
 
   // Bound handlers run before the toolkit's own table, which takes the
   // clicks and keys these pass on.
@@ -300,7 +326,7 @@ wxCoord CComponentListBox::OnMeasureItem(size_t index) const
 
 void CComponentListBox::OnDrawBackground(wxDC& dc, const wxRect& rect, size_t index) const
 {
-  const wxColour& fill = IsSelected(index) ? c_SelectedFill : c_RowFill;
+  const wxColour& fill = IsSelected(index) ? m_SelectedFill : c_RowFill;
   dc.SetPen(wxPen(fill, 1));
   dc.SetBrush(wxBrush(fill));
   dc.DrawRectangle(rect);

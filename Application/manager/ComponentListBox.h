@@ -68,6 +68,12 @@ class CComponentListBox : public wxVListBox
   // What the pointer's column asked for at the last motion.
   wxStockCursor GetPointerCursor() const { return m_PointerCursor; }
 
+  // The selected rows' fill for the system's selection colour: its hue,
+  // light and soft enough that the rows' dark texts keep their contrast on
+  // light and dark themes alike (the list's own fill is light on both); a
+  // selection colour without a hue gives a blue.
+  static wxColour SelectedFill(const wxColour& selection);
+
   static int c_SortColumn;  // the last sort column handed over
   static constexpr int c_HoverTimerId = 306;
   static constexpr int c_HoverDelay = 1000;  // ms the pointer rests before the tooltip changes
@@ -149,4 +155,5 @@ class CComponentListBox : public wxVListBox
   wxBitmap m_ArrowDownImage;
   wxBitmap m_NoImage;
   wxFont m_TitleFont, m_SmallFont, m_NormalFont;
+  wxColour m_SelectedFill;  // SelectedFill of the system's selection colour
 };
