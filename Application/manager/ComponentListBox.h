@@ -7,6 +7,7 @@
 // its parent; GUI thread.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -20,6 +21,7 @@
 #include "model/ManagerRow.h"
 #include "model/ManagerRowOrder.h"
 #include "model/ManagerSearch.h"
+#include "model/ManagerSortKeys.h"
 
 class wxMenu;
 
@@ -117,6 +119,14 @@ class CComponentListBox : public wxVListBox
   void PostCommand(int id, const wxString& text, int value);
   bool HoldsRow(const wxString& uid) const;
   void SelectAllRows();
+  // Shows the rows of m_Order that `filter` passes; the selection is left
+  // to the caller.
+  void ApplyFilter(const wxString& filter);
+  // Which of m_Items are selected among the shown rows, by place in m_Items.
+  std::vector<char> SelectedPlaces() const;
+  // Selects exactly the shown rows flagged by place, in runs: selecting row
+  // by row would scroll to each one.
+  void SelectPlaces(const std::vector<char>& selected);
 
   void LoadImages();
   ManagerColumnMetrics Metrics(wxDC& dc) const;
@@ -132,11 +142,16 @@ class CComponentListBox : public wxVListBox
   const wxBitmap& StatusImage(int status) const;
   const wxBitmap& PriorityImage(int priority) const;
 
-  CListBoxComponentRows m_Items;          // owned, in sort order
-  CListBoxComponentArray m_VisibleItems;  // those the search passes, in the same order
+  // The rows keep the places they were handed in: the sort keys, the
+  // search texts and the selection kept across a sort or search refer to
+  // them by place.
+  CListBoxComponentRows m_Items;           // owned
+  std::unique_ptr<CManagerSortKeys> m_Keys;  // of m_Items
+  std::vector<size_t> m_Order;             // places in m_Items, in sort order
+  std::vector<size_t> m_Visible;           // those the search passes, in the same order
   wxString m_Filter;
-  // What the search reads of m_Items, in the same order; made at the first
-  // search over a row set and dropped with it.
+  // What the search reads of m_Items, by place; made at the first search
+  // over a row set and dropped with it.
   std::vector<ManagerSearchTexts> m_SearchTexts;
   ManagerDateFormats m_Formats;
   bool m_ShowDescriptions = true;
