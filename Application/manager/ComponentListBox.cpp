@@ -131,6 +131,9 @@ void CComponentListBox::SetListItems(CListBoxComponentRows rows, bool keepState,
       for (const wxString& uid : GetSelectedItemGuids())
         selected.insert(uid);
   }
+  // After a select all the toolkit counts every row as selected that it is
+  // not told otherwise of, rows to come included.
+  DeselectAll();
   SetItemCount(0);
   m_Visible.clear();
   m_Order.clear();
@@ -177,6 +180,7 @@ void CComponentListBox::SortList(int sortColumn)
 
 void CComponentListBox::ClearItems()
 {
+  DeselectAll();
   SetItemCount(0);
   m_Visible.clear();
   m_Order.clear();
@@ -191,7 +195,7 @@ void CComponentListBox::SetFilter(const wxString& filter)
   // leave selected whatever rows move into the selected places, and the
   // manager's delete would act on them.
   const bool anySelected = GetSelectedCount() > 0;
-  const std::vector<char> selected = anySelected ? SelectedPlaces() : std::vector<char>();
+  const std::vector<char> selected = SelectedPlaces();
   ApplyFilter(filter);
   if (anySelected)
     SelectPlaces(selected);
@@ -216,9 +220,14 @@ void CComponentListBox::ApplyFilter(const wxString& filter)
       for (const auto& row : m_Items)
         m_SearchTexts.push_back(CManagerSearch::Fold(*row));
     }
+    // The texts are read in the order they lie in memory, not in sort
+    // order: jumping between them cost the search four times as much.
     const wxDateTime now = CClock::Now();
+    std::vector<char> passes(m_Items.size(), 0);
+    for (size_t place = 0; place < m_Items.size(); ++place)
+      passes[place] = search.Matches(*m_Items[place], m_SearchTexts[place], now) ? 1 : 0;
     for (const size_t place : m_Order)
-      if (search.Matches(*m_Items[place], m_SearchTexts[place], now))
+      if (passes[place])
         m_Visible.push_back(place);
   }
   SetItemCount(m_Visible.size());
@@ -227,6 +236,17 @@ void CComponentListBox::ApplyFilter(const wxString& filter)
 std::vector<char> CComponentListBox::SelectedPlaces() const
 {
   std::vector<char> selected(m_Items.size(), 0);
+  const size_t count = GetSelectedCount();
+  if (count == 0)
+    return selected;
+  // The toolkit finds selected rows by testing each one; after a select
+  // all that is a look-up per row for an answer known at once.
+  if (count == m_Visible.size())
+  {
+    for (const size_t place : m_Visible)
+      selected[place] = 1;
+    return selected;
+  }
   unsigned long cookie = 0;
   for (int item = GetFirstSelected(cookie); item != wxNOT_FOUND; item = GetNextSelected(cookie))
     if (static_cast<size_t>(item) < m_Visible.size())

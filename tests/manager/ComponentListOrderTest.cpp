@@ -278,5 +278,30 @@ TEST_F(ListOrder, ASortKeepsTheSelectionTheFirstShownRowAndTheSearch)
   m_List->ToggleSelection();
   EXPECT_EQ(wxArrayString(1, deselected), m_List->GetSelectedItemGuids());
 }
+
+// After select all, rows handed over afresh (another tab or show mode) all came selected, for a delete to take.
+TEST_F(ListOrder, RowsHandedOverAfreshComeUnselectedWhateverWasSelectedBefore)
+{
+  const struct
+  {
+    const char* name;
+    void (*before)(CComponentListBox& list);
+  } cases[] = {
+      {"after select all", [](CComponentListBox& list) { list.SelectAll(); }},
+      {"after select all and clearing", [](CComponentListBox& list) { list.SelectAll(); list.ClearItems(); }},
+      {"after select all and a search", [](CComponentListBox& list) { list.SelectAll(); list.SetFilter(L"ev"); }},
+      {"after one row", [](CComponentListBox& list) { list.Select(3, true); }},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_List->SetListItems(PooledRows(300), false, MANAGER_SORT_START);
+    c.before(*m_List);
+    m_List->SetListItems(PooledRows(300), false, MANAGER_SORT_START);
+    EXPECT_EQ(0u, m_List->GetSelectedCount());
+    m_List->SetFilter(L"e");
+    EXPECT_EQ(0u, m_List->GetSelectedCount()) << "nor after a search";
+  }
+}
 }  // namespace
 }  // namespace component_list_order
