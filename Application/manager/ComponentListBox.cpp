@@ -214,12 +214,7 @@ void CComponentListBox::ApplyFilter(const wxString& filter)
   else
   {
     if (m_SearchTexts.size() != m_Items.size())
-    {
-      m_SearchTexts.clear();
-      m_SearchTexts.reserve(m_Items.size());
-      for (const auto& row : m_Items)
-        m_SearchTexts.push_back(CManagerSearch::Fold(*row));
-    }
+      m_SearchTexts = CManagerSearch::FoldAll(m_Items);
     // The texts are read in the order they lie in memory, not in sort
     // order: jumping between them cost the search four times as much.
     const wxDateTime now = CClock::Now();

@@ -1,7 +1,8 @@
 // CComponentListBox: the manager's owner-drawn list of events or tasks: one
 // variable-height row per ListBoxComponent, several selectable at once. It
-// owns the rows it is handed, keeps them in sort order and shows those that
-// pass the search. Its column menus, category tags and keys never change
+// owns the rows it is handed, sorts them on keys prepared once per row set
+// (CManagerSortKeys) and shows those that pass the search; only the rows
+// in view are measured and drawn. Its column menus, category tags and keys never change
 // the calendar: they post wxEVT_CUSTOM_EVENT commands (control/CustomEvent.h)
 // that travel up to the manager window. Made by the manager window under
 // its parent; GUI thread.
