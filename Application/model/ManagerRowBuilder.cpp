@@ -73,6 +73,23 @@ class CAlarmTexts
   std::unordered_map<int, wxString> m_Texts;
 };
 
+// The translations of the few category names a calendar uses, looked up
+// once per build.
+class CCategoryNames
+{
+ public:
+  const wxString& Of(const wxString& category)
+  {
+    auto found = m_Names.find(category);
+    if (found == m_Names.end())
+      found = m_Names.emplace(category, wxGetTranslation(category)).first;
+    return found->second;
+  }
+
+ private:
+  std::unordered_map<wxString, wxString> m_Names;
+};
+
 // An array grows by 16 strings at its first Add; the rows hold hundreds of
 // thousands of short arrays, so each gets room for exactly what it holds.
 void Reserve(wxArrayString& array, size_t count)
@@ -134,6 +151,7 @@ CListBoxComponentRows CManagerRowBuilder::Build(bool tasks, bool current, bool u
   CListBoxComponentRows rows;
   rows.reserve(m_Store.m_Components.size());
   CAlarmTexts alarmTexts;
+  CCategoryNames categoryNames;
   for (const auto& [key, owned] : m_Store.m_Components)
   {
     CalendarComponent* record = owned.get();
@@ -174,7 +192,7 @@ CListBoxComponentRows CManagerRowBuilder::Build(bool tasks, bool current, bool u
       CUtil::GetAllProperties(component, ICAL_CATEGORIES_PROPERTY, categories);
     Reserve(row->m_Categories, categories.size());
     for (const wxString& category : categories)
-      row->m_Categories.Add(wxGetTranslation(category));
+      row->m_Categories.Add(categoryNames.Of(category));
     Reserve(row->m_Calendars, record->m_Handlers.GetCount());
     for (size_t i = 0; i < record->m_Handlers.GetCount(); ++i)
       if (record->m_Handlers[i])
