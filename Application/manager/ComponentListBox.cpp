@@ -6,6 +6,8 @@
 
 #include <libical/ical.h>
 #include <wx/dcclient.h>
+#include <wx/image.h>
+#include <wx/settings.h>
 #include <wx/utils.h>
 
 #include "control/CustomEvent.h"
@@ -17,7 +19,6 @@
 namespace
 {
 const wxColour c_RowFill(233, 233, 233);
-const wxColour c_SelectedFill(211, 211, 222);
 const wxColour c_TopEdge(240, 240, 240);
 const wxColour c_BottomEdge(200, 200, 200);
 const wxColour c_TitleAhead(64, 64, 64);
@@ -48,6 +49,25 @@ int HeightOf(const wxBitmap& image)
 
 int CComponentListBox::c_SortColumn = MANAGER_SORT_START;
 
+wxColour CComponentListBox::SelectedFill(const wxColour& selection)
+{
+  // A grey of 211 on rows of 233 could hardly be told apart; a hue can,
+  // at a lightness that keeps the grey titles readable on it.
+  constexpr double c_Saturation = 0.2;
+  constexpr double c_Value = 0.95;
+  constexpr double c_DefaultHue = 213.0 / 360.0;  // a calm blue
+  double hue = c_DefaultHue;
+  if (selection.IsOk())
+  {
+    const wxImage::HSVValue hsv =
+        wxImage::RGBtoHSV(wxImage::RGBValue(selection.Red(), selection.Green(), selection.Blue()));
+    if (hsv.saturation >= 0.15 && hsv.value >= 0.15)
+      hue = hsv.hue;
+  }
+  const wxImage::RGBValue rgb = wxImage::HSVtoRGB(wxImage::HSVValue(hue, c_Saturation, c_Value));
+  return wxColour(rgb.red, rgb.green, rgb.blue);
+}
+
 CComponentListBox::CComponentListBox(wxWindow* parent, int id)
     : wxVListBox(parent, id, wxDefaultPosition, wxDefaultSize, wxLB_MULTIPLE | wxBORDER_NONE),
       m_HoverTimer(this, c_HoverTimerId)
@@ -60,6 +80,12 @@ CComponentListBox::CComponentListBox(wxWindow* parent, int id)
   m_SmallFont.SetPointSize(static_cast<int>(m_NormalFont.GetPointSize() * 0.7));
   LoadImages();
   SetBackgroundColour(c_RowFill);
+  m_SelectedFill = SelectedFill(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+  Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
+    m_SelectedFill = SelectedFill(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    RefreshAll();
+    event.Skip();
+  });
 
   // Bound handlers run before the toolkit's own table, which takes the
   // clicks and keys these pass on.
@@ -101,53 +127,65 @@ void CComponentListBox::SetListItems(CListBoxComponentRows rows, bool keepState,
   if (keepState)
   {
     firstVisible = GetVisibleRowsBegin();
-    for (const wxString& uid : GetSelectedItemGuids())
-      selected.insert(uid);
+    if (GetSelectedCount() > 0)
+      for (const wxString& uid : GetSelectedItemGuids())
+        selected.insert(uid);
   }
+  // After a select all the toolkit counts every row as selected that it is
+  // not told otherwise of, rows to come included.
+  DeselectAll();
   SetItemCount(0);
-  m_VisibleItems.clear();
+  m_Visible.clear();
+  m_Order.clear();
   m_SearchTexts.clear();
+  m_Keys.reset();
   m_Items = std::move(rows);
 
-  CListBoxComponentArray order;
-  order.reserve(m_Items.size());
+  CListBoxComponentArray places;
+  places.reserve(m_Items.size());
   for (const auto& row : m_Items)
-    order.push_back(row.get());
-  CManagerRowOrder::Sort(order, sortColumn, m_Formats.date);
-  // The owning array follows the sorted order.
-  std::unordered_map<const ListBoxComponent*, size_t> place;
-  place.reserve(order.size());
-  for (size_t i = 0; i < order.size(); ++i)
-    place.emplace(order[i], i);
-  CListBoxComponentRows sorted(m_Items.size());
-  for (auto& row : m_Items)
-  {
-    const size_t at = place[row.get()];
-    sorted[at] = std::move(row);
-  }
-  m_Items = std::move(sorted);
+    places.push_back(row.get());
+  m_Keys = std::make_unique<CManagerSortKeys>(std::move(places));
+  m_Order = m_Keys->Order(sortColumn, m_Formats.date);
 
-  SetFilter(keepState ? m_Filter : wxString());
-  if (!keepState)
-    return;
-  DeselectAll();
-  for (size_t i = 0; i < m_VisibleItems.size(); ++i)
-    if (selected.count(m_VisibleItems[i]->m_Guid))
-      Select(i, true);
-  if (firstVisible < GetItemCount())
-    ScrollToRow(firstVisible);
+  ApplyFilter(keepState ? m_Filter : wxString());
+  if (keepState)
+  {
+    // The rows are new: the selection follows them by UID.
+    std::vector<char> flags(m_Items.size(), 0);
+    if (!selected.empty())
+      for (size_t place = 0; place < m_Items.size(); ++place)
+        flags[place] = selected.count(m_Items[place]->m_Guid) ? 1 : 0;
+    SelectPlaces(flags);
+    if (firstVisible < GetItemCount())
+      ScrollToRow(firstVisible);
+  }
+  RefreshAll();
 }
 
 void CComponentListBox::SortList(int sortColumn)
 {
-  SetListItems(std::move(m_Items), true, sortColumn);
+  c_SortColumn = sortColumn;
+  if (!m_Keys)
+    return;
+  const size_t firstVisible = GetVisibleRowsBegin();
+  const std::vector<char> selected = SelectedPlaces();
+  m_Order = m_Keys->Order(sortColumn, m_Formats.date);
+  ApplyFilter(m_Filter);
+  SelectPlaces(selected);
+  if (firstVisible < GetItemCount())
+    ScrollToRow(firstVisible);
+  RefreshAll();
 }
 
 void CComponentListBox::ClearItems()
 {
+  DeselectAll();
   SetItemCount(0);
-  m_VisibleItems.clear();
+  m_Visible.clear();
+  m_Order.clear();
   m_SearchTexts.clear();
+  m_Keys.reset();
   m_Items.clear();
 }
 
@@ -156,42 +194,78 @@ void CComponentListBox::SetFilter(const wxString& filter)
   // The toolkit keeps a selection by place: without this, a search would
   // leave selected whatever rows move into the selected places, and the
   // manager's delete would act on them.
-  std::unordered_set<wxString> selected;
-  for (const wxString& uid : GetSelectedItemGuids())
-    selected.insert(uid);
+  const bool anySelected = GetSelectedCount() > 0;
+  const std::vector<char> selected = SelectedPlaces();
+  ApplyFilter(filter);
+  if (anySelected)
+    SelectPlaces(selected);
+  RefreshAll();
+}
 
+void CComponentListBox::ApplyFilter(const wxString& filter)
+{
   const CManagerSearch search(filter);
   m_Filter = search.GetText();
-  m_VisibleItems.clear();
-  m_VisibleItems.reserve(m_Items.size());
+  m_Visible.clear();
   if (search.ShowsAll())
   {
-    for (const auto& row : m_Items)
-      m_VisibleItems.push_back(row.get());
+    m_Visible = m_Order;
   }
   else
   {
     if (m_SearchTexts.size() != m_Items.size())
-    {
-      m_SearchTexts.clear();
-      m_SearchTexts.reserve(m_Items.size());
-      for (const auto& row : m_Items)
-        m_SearchTexts.push_back(CManagerSearch::Fold(*row));
-    }
+      m_SearchTexts = CManagerSearch::FoldAll(m_Items);
+    // The texts are read in the order they lie in memory, not in sort
+    // order: jumping between them cost the search four times as much.
     const wxDateTime now = CClock::Now();
-    for (size_t i = 0; i < m_Items.size(); ++i)
-      if (search.Matches(*m_Items[i], m_SearchTexts[i], now))
-        m_VisibleItems.push_back(m_Items[i].get());
+    std::vector<char> passes(m_Items.size(), 0);
+    for (size_t place = 0; place < m_Items.size(); ++place)
+      passes[place] = search.Matches(*m_Items[place], m_SearchTexts[place], now) ? 1 : 0;
+    for (const size_t place : m_Order)
+      if (passes[place])
+        m_Visible.push_back(place);
   }
-  SetItemCount(m_VisibleItems.size());
-  if (!selected.empty())
+  SetItemCount(m_Visible.size());
+}
+
+std::vector<char> CComponentListBox::SelectedPlaces() const
+{
+  std::vector<char> selected(m_Items.size(), 0);
+  const size_t count = GetSelectedCount();
+  if (count == 0)
+    return selected;
+  // The toolkit finds selected rows by testing each one; after a select
+  // all that is a look-up per row for an answer known at once.
+  if (count == m_Visible.size())
   {
-    DeselectAll();
-    for (size_t i = 0; i < m_VisibleItems.size(); ++i)
-      if (selected.count(m_VisibleItems[i]->m_Guid))
-        Select(i, true);
+    for (const size_t place : m_Visible)
+      selected[place] = 1;
+    return selected;
   }
-  RefreshAll();
+  unsigned long cookie = 0;
+  for (int item = GetFirstSelected(cookie); item != wxNOT_FOUND; item = GetNextSelected(cookie))
+    if (static_cast<size_t>(item) < m_Visible.size())
+      selected[m_Visible[static_cast<size_t>(item)]] = 1;
+  return selected;
+}
+
+void CComponentListBox::SelectPlaces(const std::vector<char>& selected)
+{
+  DeselectAll();
+  const size_t shown = m_Visible.size();
+  for (size_t i = 0; i < shown;)
+  {
+    if (!selected[m_Visible[i]])
+    {
+      ++i;
+      continue;
+    }
+    size_t last = i;
+    while (last + 1 < shown && selected[m_Visible[last + 1]])
+      ++last;
+    SelectRange(i, last);
+    i = last + 1;
+  }
 }
 
 void CComponentListBox::SetShowDescriptions(bool show)
@@ -202,24 +276,27 @@ void CComponentListBox::SetShowDescriptions(bool show)
 
 void CComponentListBox::ToggleSelection()
 {
-  for (size_t i = 0; i < m_VisibleItems.size(); ++i)
-    Select(i, !IsSelected(i));
+  std::vector<char> selected = SelectedPlaces();
+  for (const size_t place : m_Visible)
+    selected[place] = !selected[place];
+  SelectPlaces(selected);
 }
 
 void CComponentListBox::SelectDuplicates()
 {
-  DeselectAll();
   std::unordered_map<wxString, size_t> lastOf;
-  for (size_t i = 0; i < m_VisibleItems.size(); ++i)
-    lastOf[m_VisibleItems[i]->m_Summary.Lower()] = i;
-  for (size_t i = 0; i < m_VisibleItems.size(); ++i)
-    if (lastOf[m_VisibleItems[i]->m_Summary.Lower()] != i)
-      Select(i, true);
+  for (size_t i = 0; i < m_Visible.size(); ++i)
+    lastOf[m_Items[m_Visible[i]]->m_Summary.Lower()] = i;
+  std::vector<char> selected(m_Items.size(), 0);
+  for (size_t i = 0; i < m_Visible.size(); ++i)
+    if (lastOf[m_Items[m_Visible[i]]->m_Summary.Lower()] != i)
+      selected[m_Visible[i]] = 1;
+  SelectPlaces(selected);
 }
 
 wxString CComponentListBox::GetItemGuid(unsigned long index) const
 {
-  return index < m_VisibleItems.size() ? m_VisibleItems[index]->m_Guid : wxString();
+  return index < m_Visible.size() ? m_Items[m_Visible[index]]->m_Guid : wxString();
 }
 
 wxArrayString CComponentListBox::GetSelectedItemGuids() const
@@ -227,22 +304,23 @@ wxArrayString CComponentListBox::GetSelectedItemGuids() const
   wxArrayString uids;
   unsigned long cookie = 0;
   for (int item = GetFirstSelected(cookie); item != wxNOT_FOUND; item = GetNextSelected(cookie))
-    if (static_cast<size_t>(item) < m_VisibleItems.size())
-      uids.Add(m_VisibleItems[item]->m_Guid);
+    if (static_cast<size_t>(item) < m_Visible.size())
+      uids.Add(m_Items[m_Visible[static_cast<size_t>(item)]]->m_Guid);
   return uids;
 }
 
 wxArrayString CComponentListBox::GetAllItemGuids() const
 {
   wxArrayString uids;
-  for (const auto& row : m_Items)
-    uids.Add(row->m_Guid);
+  uids.Alloc(m_Order.size());
+  for (const size_t place : m_Order)
+    uids.Add(m_Items[place]->m_Guid);
   return uids;
 }
 
 const ListBoxComponent* CComponentListBox::GetShownRow(unsigned long index) const
 {
-  return index < m_VisibleItems.size() ? m_VisibleItems[index] : nullptr;
+  return index < m_Visible.size() ? m_Items[m_Visible[index]].get() : nullptr;
 }
 
 // ---- Layout ----
@@ -300,7 +378,7 @@ wxCoord CComponentListBox::OnMeasureItem(size_t index) const
 
 void CComponentListBox::OnDrawBackground(wxDC& dc, const wxRect& rect, size_t index) const
 {
-  const wxColour& fill = IsSelected(index) ? c_SelectedFill : c_RowFill;
+  const wxColour& fill = IsSelected(index) ? m_SelectedFill : c_RowFill;
   dc.SetPen(wxPen(fill, 1));
   dc.SetBrush(wxBrush(fill));
   dc.DrawRectangle(rect);
@@ -470,7 +548,7 @@ int CComponentListBox::GetIndexFromPos(wxPoint at) const
   if (at.y < 0 || at.y >= GetClientSize().GetHeight())
     return -1;
   const int index = VirtualHitTest(at.y);
-  return index >= 0 && static_cast<size_t>(index) < m_VisibleItems.size() ? index : -1;
+  return index >= 0 && static_cast<size_t>(index) < m_Visible.size() ? index : -1;
 }
 
 int CComponentListBox::GetTopCoordinateFromPos(wxPoint at) const
@@ -485,7 +563,7 @@ CComponentListBox::Hit CComponentListBox::HitAt(wxPoint at) const
   hit.index = GetIndexFromPos(at);
   if (hit.index < 0)
     return hit;
-  hit.row = m_VisibleItems[static_cast<size_t>(hit.index)];
+  hit.row = GetShownRow(static_cast<unsigned long>(hit.index));
   hit.edges = CalculateItemWidths(static_cast<unsigned long>(hit.index), true, &hit.tagEnds);
   hit.zone = CComponentListInput::ZoneAt(hit.edges, at.x);
   return hit;

@@ -1,12 +1,14 @@
 // CComponentListBox: the manager's owner-drawn list of events or tasks: one
 // variable-height row per ListBoxComponent, several selectable at once. It
-// owns the rows it is handed, keeps them in sort order and shows those that
-// pass the search. Its column menus, category tags and keys never change
+// owns the rows it is handed, sorts them on keys prepared once per row set
+// (CManagerSortKeys) and shows those that pass the search; only the rows
+// in view are measured and drawn. Its column menus, category tags and keys never change
 // the calendar: they post wxEVT_CUSTOM_EVENT commands (control/CustomEvent.h)
 // that travel up to the manager window. Made by the manager window under
 // its parent; GUI thread.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -20,6 +22,7 @@
 #include "model/ManagerRow.h"
 #include "model/ManagerRowOrder.h"
 #include "model/ManagerSearch.h"
+#include "model/ManagerSortKeys.h"
 
 class wxMenu;
 
@@ -68,6 +71,12 @@ class CComponentListBox : public wxVListBox
   // What the pointer's column asked for at the last motion.
   wxStockCursor GetPointerCursor() const { return m_PointerCursor; }
 
+  // The selected rows' fill for the system's selection colour: its hue,
+  // light and soft enough that the rows' dark texts keep their contrast on
+  // light and dark themes alike (the list's own fill is light on both); a
+  // selection colour without a hue gives a blue.
+  static wxColour SelectedFill(const wxColour& selection);
+
   static int c_SortColumn;  // the last sort column handed over
   static constexpr int c_HoverTimerId = 306;
   static constexpr int c_HoverDelay = 1000;  // ms the pointer rests before the tooltip changes
@@ -111,6 +120,14 @@ class CComponentListBox : public wxVListBox
   void PostCommand(int id, const wxString& text, int value);
   bool HoldsRow(const wxString& uid) const;
   void SelectAllRows();
+  // Shows the rows of m_Order that `filter` passes; the selection is left
+  // to the caller.
+  void ApplyFilter(const wxString& filter);
+  // Which of m_Items are selected among the shown rows, by place in m_Items.
+  std::vector<char> SelectedPlaces() const;
+  // Selects exactly the shown rows flagged by place, in runs: selecting row
+  // by row would scroll to each one.
+  void SelectPlaces(const std::vector<char>& selected);
 
   void LoadImages();
   ManagerColumnMetrics Metrics(wxDC& dc) const;
@@ -126,11 +143,16 @@ class CComponentListBox : public wxVListBox
   const wxBitmap& StatusImage(int status) const;
   const wxBitmap& PriorityImage(int priority) const;
 
-  CListBoxComponentRows m_Items;          // owned, in sort order
-  CListBoxComponentArray m_VisibleItems;  // those the search passes, in the same order
+  // The rows keep the places they were handed in: the sort keys, the
+  // search texts and the selection kept across a sort or search refer to
+  // them by place.
+  CListBoxComponentRows m_Items;           // owned
+  std::unique_ptr<CManagerSortKeys> m_Keys;  // of m_Items
+  std::vector<size_t> m_Order;             // places in m_Items, in sort order
+  std::vector<size_t> m_Visible;           // those the search passes, in the same order
   wxString m_Filter;
-  // What the search reads of m_Items, in the same order; made at the first
-  // search over a row set and dropped with it.
+  // What the search reads of m_Items, by place; made at the first search
+  // over a row set and dropped with it.
   std::vector<ManagerSearchTexts> m_SearchTexts;
   ManagerDateFormats m_Formats;
   bool m_ShowDescriptions = true;
@@ -149,4 +171,5 @@ class CComponentListBox : public wxVListBox
   wxBitmap m_ArrowDownImage;
   wxBitmap m_NoImage;
   wxFont m_TitleFont, m_SmallFont, m_NormalFont;
+  wxColour m_SelectedFill;  // SelectedFill of the system's selection colour
 };

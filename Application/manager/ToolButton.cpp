@@ -1,5 +1,6 @@
 #include "manager/ToolButton.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <wx/dcclient.h>
@@ -40,8 +41,7 @@ CToolButton::CToolButton(const wxString& label, wxWindow* parent, int id, const 
   SetToolTip(label);
   LoadBitmap(image);
   SetLabel(label);
-  m_Font = wxFont(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false);
-  m_Font.SetPixelSize(wxSize(4, 8));
+  m_Font = LabelFont(GetFont());
   InvalidateBestSize();
   BindEvents();
 }
@@ -76,6 +76,17 @@ void CToolButton::LoadBitmap(const wxString& name)
   m_ImageDisabled = MakeDisabledImage(m_ImageNormal);
 }
 
+wxFont CToolButton::LabelFont(const wxFont& inUse)
+{
+  wxFont font = inUse.IsOk() ? inUse : *wxNORMAL_FONT;
+  // A fixed 8-pixel font came out about 5 pixels high on screen; the label
+  // follows the reader's font instead, never under 8 points unless that
+  // font is smaller still.
+  const double points = font.GetFractionalPointSize();
+  font.SetFractionalPointSize(std::max(points * 0.85, std::min(points, 8.0)));
+  return font;
+}
+
 wxString CToolButton::AdjustAndCalcTextSize(wxDC& dc, const wxString& text, wxSize& size) const
 {
   return BreakToolButtonLabel(text, MeasureOn(dc), size);
@@ -87,12 +98,17 @@ wxSize CToolButton::DoGetBestSize() const
   dc.SetFont(m_Font.IsOk() ? m_Font : *wxNORMAL_FONT);
   wxSize size;
   AdjustAndCalcTextSize(dc, GetLabel().Upper(), size);
-  return ToolButtonBestSize(size);
+  return ToolButtonBestSize(size, m_ImageNormal.IsOk() ? m_ImageNormal.GetHeight() : 0);
 }
 
 void CToolButton::OnPaint(wxPaintEvent& /*event*/)
 {
   wxPaintDC dc(this);
+  Draw(dc);
+}
+
+void CToolButton::Draw(wxDC& dc) const
+{
   const wxSize best = GetBestSize();
   const bool shifted = m_Pressed && !m_Toggled;
   const int pictureWidth = m_ImageNormal.IsOk() ? m_ImageNormal.GetWidth() : 0;
@@ -102,7 +118,7 @@ void CToolButton::OnPaint(wxPaintEvent& /*event*/)
   {
     dc.SetPen(wxPen(c_Box, 1));
     dc.SetBrush(wxBrush(c_Box));
-    dc.DrawRoundedRectangle(0, 1, best.x, 55, 3.0);
+    dc.DrawRoundedRectangle(0, 1, best.x, best.y - 2, 3.0);
     if (shifted)
       picture += wxPoint(1, 1);
   }
@@ -114,7 +130,7 @@ void CToolButton::OnPaint(wxPaintEvent& /*event*/)
   dc.SetFont(m_Font);
   wxSize unused;
   const wxString text = AdjustAndCalcTextSize(dc, GetLabel().Upper(), unused);
-  wxRect rect(0, pictureHeight + 5, best.x, best.y);
+  wxRect rect(0, pictureHeight + c_ToolButtonLabelGap, best.x, best.y);
   if (shifted)
     rect.Offset(1, 1);
   // A light pass one pixel lower shows as a highlight under the label.

@@ -28,6 +28,8 @@ class CToolButton : public wxControl
   // its extent plus 10 pixels of width. The DC has the label font.
   wxString AdjustAndCalcTextSize(wxDC& dc, const wxString& text, wxSize& size) const;
 
+  // The whole button as OnPaint shows it, in the DC's coordinates.
+  void Draw(wxDC& dc) const;
   void OnPaint(wxPaintEvent& event);
   void OnWindowEnter(wxMouseEvent& event);
   void OnWindowLeave(wxMouseEvent& event);
@@ -37,6 +39,9 @@ class CToolButton : public wxControl
   // The disabled picture: the normal one at a fifth of its opacity. One
   // without alpha gets a full alpha plane first; an empty one stays empty.
   static wxImage MakeDisabledImage(const wxImage& normal);
+  // The label's font: the font in use, a little smaller, as the label is
+  // upper case.
+  static wxFont LabelFont(const wxFont& inUse);
 
   wxImage m_ImageNormal;
   wxImage m_ImageHover;     // while hovered or toggled
@@ -47,7 +52,7 @@ class CToolButton : public wxControl
   // calls Enable with m_Enabled).
   bool m_Toggled = false;
   bool m_Enabled = true;
-  wxFont m_Font;
+  wxFont m_Font;  // LabelFont of the font in use when made
 
  protected:
   wxSize DoGetBestSize() const override;

@@ -29,7 +29,8 @@ wxString BreakToolButtonLabel(const wxString& label, const TextMeasure& measure,
   return result;
 }
 
-wxSize ToolButtonBestSize(const wxSize& labelSize)
+wxSize ToolButtonBestSize(const wxSize& labelSize, int pictureHeight)
 {
-  return wxSize(std::max(labelSize.x, c_ToolButtonWidth), c_ToolButtonHeight);
+  const int height = std::max(pictureHeight, 0) + c_ToolButtonLabelGap + labelSize.y + c_ToolButtonBottomGap;
+  return wxSize(std::max(labelSize.x, c_ToolButtonWidth), std::max(height, c_ToolButtonHeight));
 }

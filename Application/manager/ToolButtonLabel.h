@@ -17,9 +17,15 @@ using TextMeasure = std::function<wxSize(const wxString& text)>;
 // however wide.
 wxString BreakToolButtonLabel(const wxString& label, const TextMeasure& measure, wxSize& size);
 
-// The button's best size for a label extent from BreakToolButtonLabel: at
-// least 45 wide, always 57 high.
-wxSize ToolButtonBestSize(const wxSize& labelSize);
+// The button's best size for a label extent from BreakToolButtonLabel under
+// a picture `pictureHeight` pixels high: at least 45 wide and 57 high, and
+// tall enough for the picture, the label and their gaps.
+wxSize ToolButtonBestSize(const wxSize& labelSize, int pictureHeight);
+
+// Where the label's lines start below the picture, and what is kept free
+// below them.
+constexpr int c_ToolButtonLabelGap = 5;
+constexpr int c_ToolButtonBottomGap = 3;
 
 constexpr int c_ToolButtonWidth = 45;
 constexpr int c_ToolButtonHeight = 57;

@@ -56,9 +56,56 @@ bool StillAhead(const ListBoxComponent& row, const wxDateTime& now)
   return !row.m_End.IsValid() || row.m_End > now;
 }
 
-void ReadAlarms(CalendarComponent* record, ListBoxComponent& row)
+// The texts of the few alarm lengths a calendar uses, made once per build:
+// formatting them for every row was a good part of a large list's build.
+class CAlarmTexts
+{
+ public:
+  const wxString& Of(int minutes)
+  {
+    auto found = m_Texts.find(minutes);
+    if (found == m_Texts.end())
+      found = m_Texts.emplace(minutes, CUtil::FormatMinutesToString(minutes)).first;
+    return found->second;
+  }
+
+ private:
+  std::unordered_map<int, wxString> m_Texts;
+};
+
+// The translations of the few category names a calendar uses, looked up
+// once per build.
+class CCategoryNames
+{
+ public:
+  const wxString& Of(const wxString& category)
+  {
+    auto found = m_Names.find(category);
+    if (found == m_Names.end())
+      found = m_Names.emplace(category, wxGetTranslation(category)).first;
+    return found->second;
+  }
+
+ private:
+  std::unordered_map<wxString, wxString> m_Names;
+};
+
+// An array grows by 16 strings at its first Add; the rows hold hundreds of
+// thousands of short arrays, so each gets room for exactly what it holds.
+void Reserve(wxArrayString& array, size_t count)
+{
+  if (count > 0)
+    array.Alloc(count);
+}
+
+void ReadAlarms(CalendarComponent* record, CAlarmTexts& texts, ListBoxComponent& row)
 {
   icalcomponent* component = record->m_Component.get();
+  const int alarms = icalcomponent_count_components(component, ICAL_VALARM_COMPONENT);
+  if (alarms <= 0)
+    return;
+  Reserve(row.m_AlarmTexts, static_cast<size_t>(alarms));
+  row.m_AlarmTimes.reserve(static_cast<size_t>(alarms));
   for (icalcomponent* alarm = icalcomponent_get_first_component(component, ICAL_VALARM_COMPONENT); alarm;
        alarm = icalcomponent_get_next_component(component, ICAL_VALARM_COMPONENT))
   {
@@ -66,7 +113,7 @@ void ReadAlarms(CalendarComponent* record, ListBoxComponent& row)
     if (!trigger)
       continue;
     const int seconds = icaldurationtype_as_int(icalproperty_get_trigger(trigger).duration);
-    row.m_AlarmTexts.Add(CUtil::FormatMinutesToString(seconds / -60));
+    row.m_AlarmTexts.Add(texts.Of(seconds / -60));
     wxDateTime time = record->m_AlarmBaseTime;
     if (time.IsValid())
       time += wxTimeSpan::Minutes(seconds / 60);
@@ -103,6 +150,8 @@ CListBoxComponentRows CManagerRowBuilder::Build(bool tasks, bool current, bool u
   const icalcomponent_kind kind = tasks ? ICAL_VTODO_COMPONENT : ICAL_VEVENT_COMPONENT;
   CListBoxComponentRows rows;
   rows.reserve(m_Store.m_Components.size());
+  CAlarmTexts alarmTexts;
+  CCategoryNames categoryNames;
   for (const auto& [key, owned] : m_Store.m_Components)
   {
     CalendarComponent* record = owned.get();
@@ -132,16 +181,19 @@ CListBoxComponentRows CManagerRowBuilder::Build(bool tasks, bool current, bool u
     row->m_AllDay = allDay;
     if (allDay && row->m_End.IsValid() && !tasks)
       row->m_End += wxDateSpan::Days(-1);
-    ReadAlarms(record, *row);
+    ReadAlarms(record, alarmTexts, *row);
     if (m_Alarms)
     {
       row->m_DismissTime = m_Alarms->GetAlarmDismissTime(record);
       row->m_SnoozeTime = m_Alarms->GetAlarmSnoozeTime(uid);
     }
     wxArrayString categories;
-    CUtil::GetAllProperties(component, ICAL_CATEGORIES_PROPERTY, categories);
+    if (icalcomponent_get_first_property(component, ICAL_CATEGORIES_PROPERTY))
+      CUtil::GetAllProperties(component, ICAL_CATEGORIES_PROPERTY, categories);
+    Reserve(row->m_Categories, categories.size());
     for (const wxString& category : categories)
-      row->m_Categories.Add(wxGetTranslation(category));
+      row->m_Categories.Add(categoryNames.Of(category));
+    Reserve(row->m_Calendars, record->m_Handlers.GetCount());
     for (size_t i = 0; i < record->m_Handlers.GetCount(); ++i)
       if (record->m_Handlers[i])
         row->m_Calendars.Add(record->m_Handlers[i]->m_CalendarId);

@@ -2,91 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <unordered_map>
 
 #include <libical/ical.h>
 #include <wx/intl.h>
 
+#include "model/ManagerSortKeys.h"
 #include "util/Util.h"
-
-namespace
-{
-bool IsDateKey(eManagerSortKey key)
-{
-  return key == MANAGER_SORT_START || key == MANAGER_SORT_END;
-}
-
-wxString First(const wxArrayString& list)
-{
-  return list.IsEmpty() ? wxString() : list[0];
-}
-
-// What the comparisons read of one row, made once per sort: text compares
-// case-free, so it is folded here instead of in every comparison.
-struct RowKey
-{
-  RowKey(const ListBoxComponent& row, eManagerSortKey key, const wxString& dateFormat) : row(&row)
-  {
-    switch (key)
-    {
-      case MANAGER_SORT_START:
-        SetDate(row.m_Start.IsValid() ? row.m_Start : row.m_End);
-        break;
-      case MANAGER_SORT_END: SetDate(row.m_End); break;
-      case MANAGER_SORT_SUMMARY: text = row.m_Summary.Lower(); break;
-      case MANAGER_SORT_LOCATION: text = row.m_Location.Lower(); break;
-      case MANAGER_SORT_CALENDAR: text = First(row.m_Calendars).Lower(); break;
-      case MANAGER_SORT_CATEGORY: text = First(row.m_Categories).Lower(); break;
-      case MANAGER_SORT_URL: text = row.m_Url.Lower(); break;
-      case MANAGER_SORT_RECURRENCE: text = CManagerRowOrder::GetRecurrenceText(row).Lower(); break;
-      case MANAGER_SORT_PRIORITY: text = wxString::Format(L"%i", row.m_Priority); break;
-      case MANAGER_SORT_STATUS: text = CManagerRowOrder::GetStatusText(row, false, dateFormat).Lower(); break;
-    }
-    if (IsDateKey(key))
-      summary = row.m_Summary.Lower();
-    guid = row.m_Guid.Lower();
-  }
-
-  void SetDate(const wxDateTime& date)
-  {
-    hasDate = date.IsValid();
-    if (hasDate)
-      when = date.GetValue().GetValue();
-  }
-
-  const ListBoxComponent* row;
-  wxString text;
-  wxString summary;
-  wxString guid;
-  wxLongLong_t when = 0;
-  bool hasDate = false;
-};
-
-int Sign(int value)
-{
-  return (value > 0) - (value < 0);
-}
-
-int CompareKeys(const RowKey& a, const RowKey& b, eManagerSortKey key, bool descending)
-{
-  // The direction turns the key only; the tie-breaks stay ascending, so a
-  // tie keeps one order both ways.
-  const RowKey& first = descending ? b : a;
-  const RowKey& second = descending ? a : b;
-  if (IsDateKey(key))
-  {
-    if (first.hasDate && second.hasDate && first.when != second.when)
-      return first.when < second.when ? -1 : 1;
-    if (first.hasDate != second.hasDate)
-      return first.hasDate ? -1 : 1;  // undated rows last going up, first going down
-    if (const int bySummary = Sign(a.summary.compare(b.summary)))
-      return bySummary;
-  }
-  else if (const int byText = Sign(first.text.compare(second.text)))
-    return byText;
-  return Sign(a.guid.compare(b.guid));
-}
-}  // namespace
 
 eManagerSortKey CManagerRowOrder::KeyOf(int sortColumn)
 {
@@ -188,56 +109,16 @@ bool CManagerRowOrder::IsLaterThanToday(const ListBoxComponent& row, const wxDat
 int CManagerRowOrder::Compare(const ListBoxComponent& a, const ListBoxComponent& b, int sortColumn,
                               const wxString& dateFormat)
 {
-  const eManagerSortKey key = KeyOf(sortColumn);
-  return CompareKeys(RowKey(a, key, dateFormat), RowKey(b, key, dateFormat), key, sortColumn < 0);
+  CManagerSortKeys keys({const_cast<ListBoxComponent*>(&a), const_cast<ListBoxComponent*>(&b)});
+  return keys.Compare(0, 1, sortColumn, dateFormat);
 }
 
 void CManagerRowOrder::Sort(CListBoxComponentArray& rows, int sortColumn, const wxString& dateFormat)
 {
-  const eManagerSortKey key = KeyOf(sortColumn);
-  const bool descending = sortColumn < 0;
-  std::vector<RowKey> keys;
-  keys.reserve(rows.size());
-  std::unordered_map<const ListBoxComponent*, size_t> indexOf;
-  indexOf.reserve(rows.size());
-  for (size_t i = 0; i < rows.size(); ++i)
-  {
-    keys.emplace_back(*rows[i], key, dateFormat);
-    indexOf.emplace(rows[i], i);
-  }
-  // Siblings under each listed parent; `top` stands for the top level.
-  const size_t top = rows.size();
-  std::vector<std::vector<size_t>> children(rows.size() + 1);
-  for (size_t i = 0; i < rows.size(); ++i)
-  {
-    const auto parent = rows[i]->m_Parent ? indexOf.find(rows[i]->m_Parent) : indexOf.end();
-    children[parent == indexOf.end() ? top : parent->second].push_back(i);
-  }
-  const auto before = [&](size_t a, size_t b) { return CompareKeys(keys[a], keys[b], key, descending) < 0; };
-  for (std::vector<size_t>& group : children)
-    std::sort(group.begin(), group.end(), before);
-  // Depth first without recursion: a deep chain of sub-tasks must not
-  // exhaust the stack. Each row is put out once, as its parent's child.
+  CManagerSortKeys keys(rows);
   CListBoxComponentArray ordered;
   ordered.reserve(rows.size());
-  std::vector<size_t> pending(children[top].rbegin(), children[top].rend());
-  while (!pending.empty())
-  {
-    const size_t next = pending.back();
-    pending.pop_back();
-    ordered.push_back(rows[next]);
-    pending.insert(pending.end(), children[next].rbegin(), children[next].rend());
-  }
-  // Rows whose parents form a loop never reach the top level; they follow
-  // the rest in their own order rather than vanish.
-  if (ordered.size() < rows.size())
-  {
-    std::vector<bool> placed(rows.size(), false);
-    for (const ListBoxComponent* row : ordered)
-      placed[indexOf[row]] = true;
-    for (size_t i = 0; i < rows.size(); ++i)
-      if (!placed[i])
-        ordered.push_back(rows[i]);
-  }
+  for (const size_t place : keys.Order(sortColumn, dateFormat))
+    ordered.push_back(rows[place]);
   rows.swap(ordered);
 }

@@ -1,6 +1,7 @@
 #include "model/ManagerSearch.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include <wx/intl.h>
 #include <wx/regex.h>
@@ -112,18 +113,67 @@ wxString CManagerSearch::CheckForFilter(const wxString& pattern, wxString& text,
   return value;
 }
 
-ManagerSearchTexts CManagerSearch::Fold(const ListBoxComponent& row)
+namespace
 {
-  ManagerSearchTexts texts;
+// The short texts a row's numbers stand for, folded: a list has a handful
+// of them, and translating each row's anew was most of a large list's fold.
+class CFoldedWords
+{
+ public:
+  const wxString& Status(const ListBoxComponent& row)
+  {
+    return Of(m_Status, row.m_Status, [&row] { return CManagerRowOrder::GetStatusText(row, true, wxString()); });
+  }
+  const wxString& Priority(const ListBoxComponent& row)
+  {
+    return Of(m_Priority, row.m_Priority, [&row] { return CManagerRowOrder::GetPriorityText(row, true); });
+  }
+  const wxString& Recurrence(const ListBoxComponent& row)
+  {
+    return Of(m_Recurrence, row.m_Frequency, [&row] { return CManagerRowOrder::GetRecurrenceText(row); });
+  }
+
+ private:
+  template <typename Make>
+  static const wxString& Of(std::unordered_map<int, wxString>& made, int value, Make make)
+  {
+    auto found = made.find(value);
+    if (found == made.end())
+      found = made.emplace(value, make().Lower()).first;
+    return found->second;
+  }
+
+  std::unordered_map<int, wxString> m_Status, m_Priority, m_Recurrence;
+};
+
+void FoldInto(const ListBoxComponent& row, CFoldedWords& words, ManagerSearchTexts& texts)
+{
   texts.summary = row.m_Summary.Lower();
   texts.location = row.m_Location.Lower();
   texts.url = row.m_Url.Lower();
   texts.description = row.m_Description.Lower();
-  texts.status = CManagerRowOrder::GetStatusText(row, true, wxString()).Lower();
-  texts.priority = CManagerRowOrder::GetPriorityText(row, true).Lower();
-  texts.recurrence = CManagerRowOrder::GetRecurrenceText(row).Lower();
+  texts.status = words.Status(row);
+  texts.priority = words.Priority(row);
+  texts.recurrence = words.Recurrence(row);
   texts.calendars = Folded(row.m_Calendars);
   texts.categories = Folded(row.m_Categories);
+}
+}  // namespace
+
+ManagerSearchTexts CManagerSearch::Fold(const ListBoxComponent& row)
+{
+  CFoldedWords words;
+  ManagerSearchTexts texts;
+  FoldInto(row, words, texts);
+  return texts;
+}
+
+std::vector<ManagerSearchTexts> CManagerSearch::FoldAll(const CListBoxComponentRows& rows)
+{
+  CFoldedWords words;
+  std::vector<ManagerSearchTexts> texts(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i)
+    FoldInto(*rows[i], words, texts[i]);
   return texts;
 }
 

@@ -65,6 +65,9 @@ class CManagerSearch
   // snooze still runs.
   bool Matches(const ListBoxComponent& row, const ManagerSearchTexts& texts, const wxDateTime& now) const;
   static ManagerSearchTexts Fold(const ListBoxComponent& row);
+  // Fold of each row, in the same order; the few status, priority and
+  // recurrence texts are translated and folded once per call.
+  static std::vector<ManagerSearchTexts> FoldAll(const CListBoxComponentRows& rows);
 
   // Takes one term out of `text`: when `pattern` (case-free, its first
   // group the value) matches, removes every match from `text`, sets `bit`

@@ -13,6 +13,7 @@ set(SUBSYSTEM_SOURCES
   ManagerRowBuilder.cpp
   ManagerRowOrder.cpp
   ManagerSearch.cpp
+  ManagerSortKeys.cpp
   OccurrenceCursor.cpp
   PendingAlarms.cpp
   PrintMarkup.cpp

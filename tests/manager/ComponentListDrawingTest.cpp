@@ -4,6 +4,8 @@
 // title, the "..." of a title too long for its column, the date line and
 // the taller selected row that shows its description.
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include <libical/ical.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/settings.h>
 
 #include "common/TestSeams.h"
 #include "manager/ComponentListBox.h"
@@ -31,6 +34,35 @@ const ManagerDateFormats c_Formats{L"%Y-%m-%d", L"%H:%M"};
 const wxColour c_TitleAhead(64, 64, 64);
 const wxColour c_TitlePast(110, 110, 110);
 const wxColour c_DateLine(120, 120, 120);
+const wxColour c_RowFill(233, 233, 233);
+
+// WCAG's relative luminance and contrast ratio.
+double Luminance(const wxColour& colour)
+{
+  const auto linear = [](int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(colour.Red()) + 0.7152 * linear(colour.Green()) + 0.0722 * linear(colour.Blue());
+}
+
+double Contrast(const wxColour& a, const wxColour& b)
+{
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How far a fill stands from the rows' grey: its own hue (the spread of its
+// channels) and its largest channel difference.
+int Chroma(const wxColour& c)
+{
+  return std::max({c.Red(), c.Green(), c.Blue()}) - std::min({c.Red(), c.Green(), c.Blue()});
+}
+
+int Distance(const wxColour& a, const wxColour& b)
+{
+  return std::max({std::abs(a.Red() - b.Red()), std::abs(a.Green() - b.Green()), std::abs(a.Blue() - b.Blue())});
+}
 
 // The list's drawing, reachable from the test.
 class CDrawnList : public CComponentListBox
@@ -288,4 +320,45 @@ TEST_F(ComponentListDrawing, ASelectedRowWithADescriptionGrowsToShowIt)
   m_List->SetShowDescriptions(false);
   EXPECT_EQ(plain, m_List->OnMeasureItem(0)) << "descriptions switched off";
   EXPECT_EQ(2u, InkBands(Draw(0), TextColumnEnd(0)).size());
+}
+
+// Selected rows were filled with a grey of 211 on rows of 233: hardly told apart.
+TEST_F(ComponentListDrawing, SelectedRowsStandOutAndKeepTheirTextsReadable)
+{
+  const struct
+  {
+    const char* name;
+    wxColour selection;
+  } themes[] = {
+      {"light theme's blue", wxColour(53, 132, 228)},
+      {"dark theme's deep blue", wxColour(21, 83, 158)},
+      {"a grey selection", wxColour(128, 128, 128)},
+      {"black", wxColour(0, 0, 0)},
+      {"a yellow one", wxColour(255, 215, 0)},
+      {"pure blue", wxColour(0, 0, 255)},
+  };
+  for (const auto& theme : themes)
+  {
+    SCOPED_TRACE(theme.name);
+    const wxColour fill = CComponentListBox::SelectedFill(theme.selection);
+    EXPECT_GE(Chroma(fill), 30) << fill.GetAsString();
+    EXPECT_GE(Distance(fill, c_RowFill), 30) << fill.GetAsString();
+    EXPECT_GE(Contrast(c_TitleAhead, fill), 4.5) << fill.GetAsString();
+    EXPECT_GE(Contrast(c_TitlePast, fill), 2.8) << fill.GetAsString();
+    EXPECT_GE(Contrast(c_DateLine, fill), 2.5) << fill.GetAsString();
+  }
+
+  // The list paints selected rows in the fill of the system's colour, the
+  // others in their grey, and the title stays as dark as before.
+  Show({{L"Review", June(11, 9)}, {L"Lunch", June(11, 12)}});
+  m_List->Select(1, true);
+  const wxImage plain = Draw(0);
+  const wxImage selected = Draw(1);
+  const int x = plain.GetWidth() - 3, y = plain.GetHeight() / 2;
+  const wxColour expected = CComponentListBox::SelectedFill(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+  EXPECT_EQ(c_RowFill, wxColour(plain.GetRed(x, y), plain.GetGreen(x, y), plain.GetBlue(x, y)));
+  EXPECT_EQ(expected, wxColour(selected.GetRed(x, y), selected.GetGreen(x, y), selected.GetBlue(x, y)));
+  const std::vector<Band> bands = InkBands(selected, TextColumnEnd(1));
+  ASSERT_EQ(2u, bands.size());
+  EXPECT_NEAR(c_TitleAhead.Red(), Darkest(selected, bands[0]), 8);
 }

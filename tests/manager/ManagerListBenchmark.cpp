@@ -13,6 +13,13 @@
 //               the same key reversed (two sorts per iteration; goal
 //               under 50 ms each)
 //   Paint       a 1000 x 800 list's visible rows, background and contents
+//   Open/1014   the manager opening: the rows built and handed to a new
+//               list, and its first screenful painted (goal: 300 ms at
+//               100,000 items)
+//   SelectAll   select all and select none over every row
+//   Scroll      a page down and its rows painted
+//
+// PLUMETRA_BENCH_ITEMS=100000 runs them over a busy calendar of that size.
 #include <benchmark/benchmark.h>
 #include <wx/dcmemory.h>
 #include <wx/filesys.h>
@@ -112,6 +119,61 @@ void Paint(benchmark::State& state)
 }
 }  // namespace
 
+void Open(benchmark::State& state)
+{
+  ListWindow& window = Window();
+  const CManagerRowBuilder builder(Loaded().m_Store, nullptr);
+  wxBitmap target(window.list->GetClientSize());
+  wxMemoryDC dc(target);
+  size_t rows = 0;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    auto* list = new CPaintedList(window.frame, 1004);
+    list->SetSize(window.frame->GetClientSize());
+    state.ResumeTiming();
+    list->SetListItems(builder.Build(false, static_cast<int>(state.range(0))), false, MANAGER_SORT_START);
+    list->PaintVisible(dc);
+    state.PauseTiming();
+    rows = list->GetRowCount();
+    delete list;
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+
+void SelectAll(benchmark::State& state)
+{
+  ListWindow& window = Window();
+  window.list->SetListItems(CManagerRowBuilder(Loaded().m_Store, nullptr).Build(false, MANAGER_SHOW_ORIGINAL), false,
+                            MANAGER_SORT_START);
+  for (auto _ : state)
+  {
+    window.list->SelectAll();
+    benchmark::DoNotOptimize(window.list->GetSelectedCount());
+    window.list->DeselectAll();
+  }
+}
+
+void Scroll(benchmark::State& state)
+{
+  ListWindow& window = Window();
+  window.list->SetListItems(CManagerRowBuilder(Loaded().m_Store, nullptr).Build(false, MANAGER_SHOW_ORIGINAL), false,
+                            MANAGER_SORT_START);
+  wxBitmap target(window.list->GetClientSize());
+  wxMemoryDC dc(target);
+  size_t row = 0;
+  for (auto _ : state)
+  {
+    row = (row + 20) % window.list->GetItemCount();
+    window.list->ScrollToRow(row);
+    window.list->PaintVisible(dc);
+  }
+}
+
+BENCHMARK(Open)->Arg(MANAGER_SHOW_ORIGINAL)->Unit(benchmark::kMillisecond);
+BENCHMARK(SelectAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(Scroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(EventRows)->Name("Rows")->Arg(MANAGER_SHOW_ORIGINAL)->Arg(MANAGER_SHOW_CURRENT)->Arg(MANAGER_SHOW_UPCOMING)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(TaskRows)->Name("Tasks")->Arg(MANAGER_SHOW_ORIGINAL)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,5 @@
 // One keystroke in the manager's search box over the model benchmarks'
-// 10,000-item calendar: the list re-filters every event row and refreshes.
+// 10,000-item calendar (PLUMETRA_BENCH_ITEMS sets another size): the list re-filters every event row and refreshes.
 // Each iteration types one character more or takes it back, as a user does.
 // Run by hand under a display, in a Release or RelWithDebInfo build:
 //   make bench_manager_search && xvfb-run -a ./tests/manager/bench_manager_search
@@ -7,6 +7,8 @@
 //   Keystroke/0      free text that many rows hold ("event 12" / "event 123")
 //   Keystroke/1      free text no row holds: every test runs on every row
 //   Keystroke/2      a term ("category:wor" / "category:work")
+//   Keystroke/3      free text with every row selected, which the search
+//                    keeps for the rows it shows
 //   FirstKeystroke   the first search after the rows were handed over, which
 //                    also folds every row's texts
 #include <benchmark/benchmark.h>
@@ -43,12 +45,15 @@ const wchar_t* const c_Typed[][2] = {
     {L"event 12", L"event 123"},
     {L"meetin", L"meeting"},
     {L"category:wor", L"category:work"},
+    {L"e", L"ev"},
 };
 
 void Keystroke(benchmark::State& state)
 {
   HandOver();
   const auto& typed = c_Typed[state.range(0)];
+  if (state.range(0) == 3)
+    List().SelectAll();
   List().SetFilter(typed[0]);
   size_t keystrokes = 0;
   for (auto _ : state)
@@ -69,7 +74,7 @@ void FirstKeystroke(benchmark::State& state)
 }
 }  // namespace
 
-BENCHMARK(Keystroke)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(Keystroke)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstKeystroke)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -57,8 +60,11 @@ TEST(ToolButtonLabel, BreaksOnceAfterTheWordsThatFit)
     EXPECT_EQ(row.expected, BreakToolButtonLabel(row.label, Measure, size));
     EXPECT_EQ(row.width, size.x);
   }
-  EXPECT_EQ(wxSize(45, 57), ToolButtonBestSize(wxSize(10, 0)));
-  EXPECT_EQ(wxSize(100, 57), ToolButtonBestSize(wxSize(100, 30)));
+  // Under a 32-pixel picture: the least size, and taller for two lines.
+  EXPECT_EQ(wxSize(45, 57), ToolButtonBestSize(wxSize(10, 0), 32));
+  EXPECT_EQ(wxSize(60, 57), ToolButtonBestSize(wxSize(60, 12), 32));
+  EXPECT_EQ(wxSize(100, 70), ToolButtonBestSize(wxSize(100, 30), 32));
+  EXPECT_EQ(wxSize(45, 57), ToolButtonBestSize(wxSize(10, 30), 0));
 }
 
 TEST(ToolButton, DisabledPictureIsFadedAndGetsAlphaFirst)
@@ -198,7 +204,85 @@ TEST(ToolButton, LooksAndPanelsReachTheScreen)
   });
   for (const Pixel& pixel : pixels)
     EXPECT_TRUE(shows(pixel)) << pixel.window->GetLabel() << " at " << pixel.point.x << "," << pixel.point.y;
-  EXPECT_EQ(wxSize(45, 57), buttons[0]->GetBestSize());
+  wxMemoryDC measure;
+  measure.SetFont(buttons[0]->m_Font);
+  EXPECT_EQ(wxSize(std::max(45, measure.GetTextExtent(L"NORMAL").x + 10), 57), buttons[0]->GetBestSize());
   // "SHOW ALL ITEMS" is broken after "SHOW ALL", so it is narrower than its line.
   EXPECT_LT(buttons[5]->GetBestSize().x, 70);
+}
+
+namespace
+{
+// The rows of `image` from `top` down that hold ink darker than 200, as
+// runs: one per line of text.
+std::vector<std::pair<int, int>> InkLines(const wxImage& image, int top)
+{
+  std::vector<std::pair<int, int>> lines;
+  bool inLine = false;
+  for (int y = std::max(top, 0); y < image.GetHeight(); ++y)
+  {
+    bool ink = false;
+    for (int x = 0; x < image.GetWidth() && !ink; ++x)
+      ink = std::max({image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}) < 200;
+    if (ink && !inLine)
+      lines.emplace_back(y, y);
+    if (ink)
+      lines.back().second = y;
+    inLine = ink;
+  }
+  return lines;
+}
+
+// What `draw` puts on a white bitmap of `size`.
+template <typename Draw>
+wxImage DrawnOnWhite(const wxSize& size, Draw draw)
+{
+  wxBitmap bitmap(size, 24);
+  {
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    draw(dc);
+  }
+  return bitmap.ConvertToImage();
+}
+}  // namespace
+
+// The labels were drawn in a fixed 8-pixel font and came out about 5 pixels high.
+TEST(ToolButton, LabelsAreDrawnReadablyInTheFontInUseAndFitTheButton)
+{
+  ToolsFrame frame;
+  // Capitals of the font in use, as the text around the toolbar shows them.
+  const wxFont inUse = frame.frame->GetFont();
+  const wxImage capitals = DrawnOnWhite(wxSize(200, 60), [&inUse](wxDC& dc) {
+    dc.SetFont(inUse);
+    dc.SetTextForeground(*wxBLACK);
+    dc.DrawText(L"SHOW", 2, 2);
+  });
+  const auto reference = InkLines(capitals, 0);
+  ASSERT_EQ(1u, reference.size());
+  const int capitalHeight = reference[0].second - reference[0].first + 1;
+
+  const struct
+  {
+    const char* label;
+    size_t lines;
+  } rows[] = {{"New", 1}, {"Show original", 2}, {"Sort by start time", 2}, {"Change fields", 2}};
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.label);
+    auto* button = new CToolButton(row.label, frame.frame, wxID_ANY, "res/toolbutton-original");
+    const wxSize best = button->GetBestSize();
+    // A margin below shows a label cut at the button's bottom.
+    const wxImage image = DrawnOnWhite(best + wxSize(0, 20), [button](wxDC& dc) { button->Draw(dc); });
+    const int pictureHeight = button->m_ImageNormal.GetHeight();
+    ASSERT_EQ(32, pictureHeight);
+    const auto lines = InkLines(image, pictureHeight + 2);
+    ASSERT_EQ(row.lines, lines.size());
+    for (const auto& [top, bottom] : lines)
+    {
+      EXPECT_GE(bottom - top + 1, std::max(7, capitalHeight * 8 / 10)) << "capitals " << capitalHeight;
+      EXPECT_LT(bottom, best.y) << "the label ends inside the button";
+    }
+  }
 }

@@ -1,0 +1,71 @@
+// CManagerSortKeys: what the manager list's sorts compare, prepared once per
+// row set so that a sort compares numbers instead of building keys from the
+// rows: dates as numbers, the summary and UID folded to lower case into one
+// buffer each, and each key, at its first sort, as ranks (the rows' places
+// in key-then-tie-break order), so that later sorts by it, either way,
+// compare integers. The order is
+// CManagerRowOrder's. Made by whoever holds the rows, which it reads but
+// does not own and which must stay unchanged while it lives. Not
+// thread-safe; any one thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "model/ManagerRow.h"
+#include "model/ManagerRowOrder.h"
+
+class CManagerSortKeys
+{
+ public:
+  // Reads m_Parent (for the sub-task tree) and the dates, summary and UID
+  // of every row now; the other texts at the first sort that needs them.
+  explicit CManagerSortKeys(CListBoxComponentArray rows);
+  ~CManagerSortKeys();
+
+  size_t GetCount() const { return m_Rows.size(); }
+  // Places in the rows handed over, in list order under `sortColumn`
+  // (CManagerRowOrder::Sort). `dateFormat` serves the status texts.
+  std::vector<size_t> Order(int sortColumn, const wxString& dateFormat);
+  // CManagerRowOrder::Compare of the rows at places a and b.
+  int Compare(size_t a, size_t b, int sortColumn, const wxString& dateFormat);
+
+ private:
+  // Texts folded to lower case, one after another in one buffer.
+  struct FoldedTexts
+  {
+    std::wstring buffer;
+    std::vector<uint32_t> ends;  // where each row's text ends in `buffer`
+    std::wstring_view At(size_t place) const;
+    void Add(const wxString& text);
+  };
+  // A key's order: `position` is the row's place when the rows are sorted
+  // ascending by the key and its tie-breaks; `rank` counts the distinct
+  // key values before it.
+  struct KeyRanks
+  {
+    std::vector<uint32_t> position;
+    std::vector<uint32_t> rank;
+  };
+
+  void PrepareFor(eManagerSortKey key, const wxString& dateFormat);
+  const KeyRanks& Ranks(eManagerSortKey key);
+  // Ranks of a date key: by date, undated last, ties by summary then UID.
+  std::unique_ptr<KeyRanks> DateRanks(eManagerSortKey key) const;
+  int CompareDates(size_t a, size_t b, eManagerSortKey key, bool descending) const;
+
+  CListBoxComponentArray m_Rows;
+  std::vector<size_t> m_Parent;  // a place, or the row count for a top-level row
+  // Milliseconds since the epoch, INT64_MIN for none; the start key is
+  // the end for a row without start.
+  std::vector<int64_t> m_StartKey, m_EndKey;
+  FoldedTexts m_Summaries, m_Guids;
+  std::array<std::unique_ptr<KeyRanks>, MANAGER_SORT_STATUS + 1> m_Ranks;
+  wxString m_StatusFormat;  // the date format the status ranks were made with
+};
