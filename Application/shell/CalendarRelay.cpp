@@ -15,7 +15,9 @@ CCalendarRelay::CCalendarRelay(CCalendarManager& store, CPlumetra& app)
 
 void CCalendarRelay::OnCalendarsChanged()
 {
-  if (m_App.m_SkinData && m_App.m_SkinData->alarmWindow)
+  // While the calendars load, each slice's flush would walk the whole store
+  // for due alarms; the load's end looks once.
+  if (m_App.m_SkinData && m_App.m_SkinData->alarmWindow && !m_App.IsLoadingCalendars())
     m_App.m_SkinData->alarmWindow->ExtractAlarmsFromComponents();
   // Queued, as the redraw is: the store still holds its lock here, and the
   // manager window reads the store when it rebuilds its list.
