@@ -154,7 +154,7 @@ for items in "${sizes[@]}"; do
   parse=$(bare_parse "$items")
   [[ "$parse" == - || -z "$parse" ]] || parse=$(awk -v p="$parse" 'BEGIN { printf "%.3f", p / 1000 }')
   # The GUI thread answers nothing until the event loop first turns.
-  before_loop=$(grep -m1 -- "The event loop turns" "$log" | epoch_ms | awk -v a="$launched" '{ printf "%.0f", $1 - a }')
+  before_loop=$(grep -m1 -- "the event loop takes over" "$log" | epoch_ms | awk -v a="$launched" '{ printf "%.0f", $1 - a }')
   rss=$(awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$pid/status")
   # After the month window shows (the redraw that showed it aside):
   # handler spans and redraws, in ms.

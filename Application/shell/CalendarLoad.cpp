@@ -17,6 +17,9 @@ namespace
 const int c_SlicePauseMs = 5;
 // How often the GUI thread looks whether the worker's parse is done.
 const int c_ParsePollMs = 20;
+// Within one large calendar the windows are drawn again at most this often:
+// at 100,000 items a redraw of every window costs more than a slice.
+const int c_ProgressRedrawMs = 1000;
 // The bounds of a slice's item count, whatever the last one took.
 const size_t c_MinSliceItems = 100;
 const size_t c_MaxSliceItems = 50000;
@@ -68,6 +71,7 @@ bool CCalendarLoad::StartInBackground()
   m_Running = true;
   m_Started = std::chrono::steady_clock::now();
   m_StartCpuMs = ProcessCpuMs();
+  m_LastRedraw = m_Started;
   m_Worker = std::thread([this] { Work(); });
   m_Timer.StartOnce(c_SlicePauseMs);
   return true;
@@ -108,10 +112,14 @@ bool CCalendarLoad::IsCurrent(const Entry& entry)
   return entry.read ? !entry.read->IsSuperseded() : entry.handler->m_Enabled;
 }
 
-void CCalendarLoad::Flush()
+void CCalendarLoad::Flush(bool redraw)
 {
+  m_RedrawDue = redraw;
+  if (redraw)
+    m_LastRedraw = std::chrono::steady_clock::now();
   bool allWritten = true;
   m_Store.FlushComponents(allWritten);
+  m_RedrawDue = false;
 }
 
 bool CCalendarLoad::Step(size_t items, bool wait)
@@ -123,7 +131,7 @@ bool CCalendarLoad::Step(size_t items, bool wait)
   {
     if (IsCurrent(entry))
       entry.handler->Read();
-    Flush();
+    Flush(true);
     ++m_Current;
     return m_Current >= m_Entries.size();
   }
@@ -151,7 +159,7 @@ bool CCalendarLoad::Step(size_t items, bool wait)
     return m_Current >= m_Entries.size();
   }
   const bool whole = entry.read->Deliver(items);
-  Flush();
+  Flush(whole || std::chrono::steady_clock::now() - m_LastRedraw >= std::chrono::milliseconds(c_ProgressRedrawMs));
   if (!whole)
     return false;
   entry.read.reset();

@@ -4,7 +4,8 @@
 // (CCalendarHandler::BeginRead) is read and parsed on one worker thread of
 // the load's own, in the calendars' order; the GUI thread hands the parsed
 // items to the store in slices of a few tens of milliseconds, each followed
-// by a flush, whose change notice brings the windows' gathered redraw. A
+// by a flush, whose change notice brings the windows' gathered redraw at a
+// calendar's end and about once a second within a large one. A
 // kind that reads only through Read is read on the GUI thread in its turn.
 // Owned by the application object; made, run and ended on the GUI thread.
 #pragma once
@@ -47,6 +48,10 @@ public:
   // worker's parses, without running `done`.
   void Finish();
   bool IsRunning() const { return m_Running; }
+  // Whether the windows are to show the flush under way: the load's
+  // flushes ask for a redraw only at each calendar's end and now and then
+  // within a large one. False outside the load's own flushes.
+  bool IsRedrawDue() const { return m_RedrawDue; }
 
   // The longest a slice aims to keep the GUI thread, in milliseconds.
   static constexpr int c_SliceMs = 25;
@@ -69,14 +74,17 @@ private:
   // The handler is still the store's, still on, and no newer read began.
   bool IsCurrent(const Entry& entry);
   bool IsWaitingForParse();
-  void Flush();
+  // `redraw`: the windows show what this flush brings (IsRedrawDue).
+  void Flush(bool redraw);
 
   CCalendarManager& m_Store;
   std::function<void()> m_Done;
   std::vector<Entry> m_Entries;
   size_t m_Current = 0;        // the entry being handed on
-  size_t m_SliceItems = 1000;  // adjusted to what a slice took
+  size_t m_SliceItems = 500;   // adjusted to what a slice took
   bool m_Running = false;
+  bool m_RedrawDue = false;
+  std::chrono::steady_clock::time_point m_LastRedraw;
   wxTimer m_Timer;
   std::mutex m_Mutex;
   std::condition_variable m_Parsed;  // an entry's parse ended

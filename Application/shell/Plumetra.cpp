@@ -686,7 +686,7 @@ bool CPlumetra::OnInit()
   if (!IsLoadingCalendars())
     ReleaseEarlyRequests();
   // Until here nothing the user does reaches the program.
-  CallAfter([] { CLog::Debug(L"The event loop turns"); });
+  CLog::Debug(L"CPlumetra::OnInit(): Done; the event loop takes over");
   if (m_QuitRequested)
     CallAfter([this] { ExitMainLoop(); });
   return true;
