@@ -19,7 +19,7 @@ const int c_SlicePauseMs = 5;
 const int c_ParsePollMs = 20;
 // Within one large calendar the windows are drawn again at most this often:
 // at 100,000 items a redraw of every window costs more than a slice.
-const int c_ProgressRedrawMs = 1000;
+const int c_ProgressRedrawMs = 2500;
 // The bounds of a slice's item count, whatever the last one took.
 const size_t c_MinSliceItems = 100;
 const size_t c_MaxSliceItems = 50000;

@@ -5,7 +5,7 @@
 // the load's own, in the calendars' order; the GUI thread hands the parsed
 // items to the store in slices of a few tens of milliseconds, each followed
 // by a flush, whose change notice brings the windows' gathered redraw at a
-// calendar's end and about once a second within a large one. A
+// calendar's end and every few seconds within a large one. A
 // kind that reads only through Read is read on the GUI thread in its turn.
 // Owned by the application object; made, run and ended on the GUI thread.
 #pragma once
