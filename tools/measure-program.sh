@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Measures the running program on calendars of several sizes: the time from
-# the start to the month window shown and the calendar's load alone, a month
-# step's redraw of all windows (median and maximum), the resident memory
-# after the start and the idle CPU. It starts the real program under a
-# private Xvfb, with a home folder of its own whose one local calendar holds
-# what bench_calendar_file writes, and reads the stamps of its debug
-# log. Run it on a quiet machine, with no other instance of the program.
+# the process's start to the month window shown and to the calendar loaded,
+# the load's wall time and the whole process's CPU during it beside
+# libical's bare parse of the same file, a month step's redraw of all
+# windows (median and maximum), the resident memory after the start and the
+# idle CPU. It starts the real program under a private Xvfb, with a home
+# folder of its own whose one local calendar holds what bench_calendar_file
+# writes, and reads the stamps of its debug log. Run it on a quiet machine,
+# with no other instance of the program.
 #
 #   tools/measure-program.sh [ITEMS ...]     default: 0 10000 100000
 #
@@ -14,10 +16,17 @@
 # change what is measured; SKIP_BUILD=1 measures the program as it is built,
 # and LOG_DIR keeps each size's debug log there.
 #
+# "window" and "loaded" count from the process's start (taken just before
+# it is started) to the month window shown and to the last calendar in;
+# "load" is the calendars' load itself, its wall time and the CPU of every
+# thread of the process meanwhile, and "parse" libical's bare parse of the
+# same text on one thread (the model benchmark's BareParse, median of three;
+# "-" when the benchmark library is not installed).
 # "longest block" is the longest the GUI thread stayed in one event handler
 # or one redraw from the month window shown until the program settled (the
 # program logs each handler of 50 ms or more), and "from start" the same
-# from the process's start on; "add: block / on disk" is a quick entry sent
+# from the process's start on, the time before the event loop first turns
+# included; "add: block / on disk" is a quick entry sent
 # to the running program: the longest block it caused and the time until the
 # calendar file held it; "first alarms" is the alarm
 # window's first display of the due alarms after the month window, when some
@@ -34,6 +43,8 @@ sizes=("$@")
 
 [[ "${SKIP_BUILD:-0}" == 1 ]] ||
   cmake --build "$BUILD_DIR" --target plumetra plumetra_stage_data bench_calendar_file >/dev/null
+[[ "${SKIP_BUILD:-0}" == 1 ]] || ! grep -q '^benchmark_DIR:PATH=/' "$BUILD_DIR/CMakeCache.txt" 2>/dev/null ||
+  cmake --build "$BUILD_DIR" --target bench_model_calendar >/dev/null
 # BUILD_DIR may be absolute: a second build tree (an older version, say)
 # measured beside this one.
 case "$BUILD_DIR" in
@@ -42,6 +53,7 @@ case "$BUILD_DIR" in
 esac
 program="$built/stage/plumetra"
 writer="$built/tests/model/bench_calendar_file"
+parser="$built/tests/model/bench_model_calendar"
 
 unset DISPLAY
 source tools/xvfb.sh
@@ -85,8 +97,25 @@ quit() {
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-printf '%-8s %10s %9s %12s %12s %10s %9s %14s %11s %22s %20s\n' items "start (s)" "load (s)" "step median" "step max" \
-  "RSS (MiB)" "idle CPU" "longest block" "from start" "add: block / on disk" "first alarms"
+# Milliseconds since 1970 of a log line's stamp: the log's times count from
+# the moment its "Log times count from" line names.
+epoch_ms() {
+  local base
+  base=$(sed -n 's/.*Log times count from \([0-9]*\) ms after 1970.*/\1/p' "$log" | head -1)
+  stamp | awk -v base="$base" '{ printf "%.0f\n", base + $1 * 1000 }'
+}
+
+# libical's bare parse of the benchmark calendar of that size, CPU ms.
+bare_parse() {
+  [[ -x "$parser" && "$1" -gt 0 ]] || { echo -; return; }
+  PLUMETRA_BENCH_ITEMS=$1 "$parser" --benchmark_filter='^BareParse$' --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+    awk -F, '$1 ~ /BareParse_median/ { printf "%.0f", $4 }'
+}
+
+printf '%-8s %8s %8s %15s %7s %9s %9s %9s %10s %8s %8s %11s %22s %20s\n' items "window" "loaded" "load wall/CPU" \
+  "parse" "before loop" "step med" "step max" "RSS (MiB)" "idle CPU" "longest" "from start" "add: block / on disk" \
+  "first alarms"
 for items in "${sizes[@]}"; do
   home="$work/home-$items"
   config="$home/.plumetra2"
@@ -107,18 +136,25 @@ for items in "${sizes[@]}"; do
   cp "$calendar" "$config/Default.ics"
   rm -f "$log"
 
+  launched=$(date +%s%3N)
   HOME="$home" "$program" --debug >/dev/null 2>&1 &
   pid=$!
   wait_for "Window $MONTH_WINDOW shown" 1 600
+  wait_for "Every calendar is in" 1 600
   # Settled: for two seconds the log gains nothing but the clock's
   # once-a-second redraw.
   previous=-1
   while [[ $(grep -vc "Clock" "$log") -ne $previous ]]; do previous=$(grep -vc "Clock" "$log"); sleep 2; done
 
-  start=$(grep -m1 -- "Window $MONTH_WINDOW shown" "$log" | stamp)
-  from=$(grep -m1 -- "Calendar Handler: Default" "$log" | stamp)
-  to=$(grep -m1 -- "VEVENTs and .* VTODOs from file" "$log" | stamp)
-  load=$(awk -v a="$from" -v b="$to" 'BEGIN { printf "%.3f", b - a }')
+  since_launch() { awk -v a="$launched" '{ printf "%.3f", ($1 - a) / 1000 }'; }
+  start=$(grep -m1 -- "Window $MONTH_WINDOW shown" "$log" | epoch_ms | since_launch)
+  loaded=$(grep -m1 -- "Every calendar is in" "$log" | epoch_ms | since_launch)
+  load=$(sed -n 's/.*Every calendar is in after \([0-9]*\) ms; the process spent \([0-9]*\) ms.*/\1 \2/p' "$log" |
+    awk '{ printf "%.3f/%.3f", $1 / 1000, $2 / 1000 }')
+  parse=$(bare_parse "$items")
+  [[ "$parse" == - || -z "$parse" ]] || parse=$(awk -v p="$parse" 'BEGIN { printf "%.3f", p / 1000 }')
+  # The GUI thread answers nothing until the event loop first turns.
+  before_loop=$(grep -m1 -- "the event loop takes over" "$log" | epoch_ms | awk -v a="$launched" '{ printf "%.0f", $1 - a }')
   rss=$(awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$pid/status")
   # After the month window shows (the redraw that showed it aside):
   # handler spans and redraws, in ms.
@@ -127,10 +163,10 @@ for items in "${sizes[@]}"; do
     sed -n 's/.*GUI thread busy \([0-9]*\) ms.*/\1/p; s/.*Redrawing all windows took \([0-9]*\) ms.*/\1/p' |
     sort -n | tail -1)
   block=${block:-0}
-  from_start=$(sed -n 's/.*GUI thread busy \([0-9]*\) ms.*/\1/p; s/.*Redrawing all windows took \([0-9]*\) ms.*/\1/p' "$log" |
+  from_start=$( (echo "${before_loop:-0}"; sed -n 's/.*GUI thread busy \([0-9]*\) ms.*/\1/p; s/.*Redrawing all windows took \([0-9]*\) ms.*/\1/p' "$log") |
     sort -n | tail -1)
   from_start=${from_start:-0}
-  alarms=$(grep -m1 -- "Window Alarm shown" "$log" | stamp || true)
+  alarms=$(grep -m1 -- "Window Alarm shown" "$log" | epoch_ms | since_launch || true)
   # The alarm window's tick that first showed them, in ms.
   tick=$(grep -m1 -- "GUI thread busy .* id 300)" "$log" | sed 's/.*busy \([0-9]*\) ms.*/\1/' || true)
   alarms=${alarms:+$(awk -v a="$start" -v b="$alarms" -v t="${tick:-<50}" 'BEGIN { printf "+%.3f s, %s ms", b - a, t }')}
@@ -167,6 +203,7 @@ for items in "${sizes[@]}"; do
   quit
   [[ -z "${LOG_DIR:-}" ]] || cp "$log" "$LOG_DIR/plumetra-$items.log"
 
-  printf '%-8s %10s %9s %9s ms %9s ms %10s %9s %11s ms %8s ms %8s ms / %6s s %20s\n' "$items" "$start" "$load" "$median" \
-    "$max" "$rss" "$idle" "$block" "$from_start" "$add_block" "$on_disk" "${alarms:--}"
+  printf '%-8s %8s %8s %15s %7s %8s ms %6s ms %6s ms %10s %8s %5s ms %8s ms %8s ms / %6s s %20s\n' "$items" "$start" \
+    "$loaded" "$load" "$parse" "${before_loop:-?}" "$median" "$max" "$rss" "$idle" "$block" "$from_start" "$add_block" \
+    "$on_disk" "${alarms:--}"
 done

@@ -92,4 +92,6 @@ class CControlHost
   // Replaces the settings in memory by the settings file's contents (a
   // restored backup's); the full refresh is the caller's to ask for.
   virtual void ReloadConfig() {}
+  // The last refresh's calendars are still coming in.
+  virtual bool IsLoadingCalendars() { return false; }
 };

@@ -438,7 +438,9 @@ void CControlWindow::RunTick()
       m_Host->OrganizeBackups(config->m_AutomaticBackups.m_Value);
   }
 
-  if ((dateChanged || m_FirstTick) && config && config->m_EventsInTray.m_Value)
+  // The first tick's today window waits for the start's calendars.
+  const bool waitForCalendars = m_FirstTick && m_Host->IsLoadingCalendars();
+  if ((dateChanged || m_FirstTick) && !waitForCalendars && config && config->m_EventsInTray.m_Value)
   {
     if (config->m_ShowTrayIcon.m_Value)
       m_TrayTooltipTimer.StartOnce(c_TrayTooltipDelayMs);

@@ -3,6 +3,7 @@
 #include <wx/config.h>
 
 #include "config/Config.h"
+#include "handlers/CalendarRead.h"
 
 CHandlerSettingRows::CHandlerSettingRows(size_t count)
 {
@@ -48,6 +49,11 @@ wxString CCalendarHandler::GetOfflineCopy()
 bool CCalendarHandler::Read()
 {
   return false;
+}
+
+std::unique_ptr<CCalendarRead> CCalendarHandler::BeginRead()
+{
+  return nullptr;
 }
 
 bool CCalendarHandler::Write(CIcalComponentArray&)

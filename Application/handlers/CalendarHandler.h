@@ -20,6 +20,7 @@
 
 class wxConfigBase;
 class CCalendarManager;
+class CCalendarRead;
 
 // One editable setting of a calendar kind, shown by the options dialog and
 // the new-calendar wizard.
@@ -144,6 +145,13 @@ public:
   virtual wxString GetOfflineCopy();
   // Delivers the calendar's items through Plumetra_AddComponent (MODE_MERGE).
   virtual bool Read();
+  // The same read in two halves, so that a load can parse off the GUI
+  // thread (CCalendarRead); null for a kind that reads only through Read.
+  virtual std::unique_ptr<CCalendarRead> BeginRead();
+  // Counts the reads begun through BeginRead: one still delivering sees
+  // that a newer one has started.
+  unsigned GetReadGeneration() const { return m_ReadGeneration; }
+  void NoteReadBegun() { ++m_ReadGeneration; }
   // The components stay the caller's; their time offset is already taken off.
   virtual bool Write(CIcalComponentArray& components);
   virtual bool Remove(CIcalComponentArray& components);
@@ -200,4 +208,5 @@ public:
 
 private:
   CCalendarManager* m_Store = nullptr;
+  unsigned m_ReadGeneration = 0;
 };

@@ -24,6 +24,7 @@
 
 #include "config/Config.h"
 #include "handlers/CalendarFileText.h"
+#include "handlers/CalendarRead.h"
 #include "handlers/CalendarTextParse.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/MonitorThread.h"
@@ -456,6 +457,132 @@ private:
   CiCalendarHandler& m_Handler;
 };
 
+
+// The local file's read: the text is read and parsed wherever Parse runs,
+// and its items wait, out of the parsed tree, for the GUI thread to hand
+// them to the store.
+class CLocalFileRead : public CCalendarRead
+{
+public:
+  CLocalFileRead(CiCalendarHandler& handler, const wxString& path)
+      : CCalendarRead(handler), m_Handler(handler), m_Path(path.wc_str())
+  {
+  }
+
+  void Parse() override
+  {
+    if (!Exists(m_Path))
+    {
+      m_Outcome = MISSING;
+      return;
+    }
+    // Its items move out of the parsed tree into the store instead of being
+    // copied, so the file is held once.
+    std::string text;
+    if (!ReadWhole(m_Path, text))
+    {
+      m_Outcome = UNREADABLE;
+      return;
+    }
+    // A large file is parsed in pieces on a few threads; the items still
+    // reach the store in the file's order.
+    std::vector<IcalComponentPtr> roots = calendar_text::Parse(text);
+    std::string().swap(text);
+    m_Pieces = roots.size();
+    size_t count = 0;
+    for (const IcalComponentPtr& root : roots)
+      count += static_cast<size_t>(icalcomponent_count_components(root.get(), ICAL_ANY_COMPONENT));
+    m_Items.reserve(count);
+    // A changed occurrence is filed under its series, which must be in the
+    // store first; the store's own flush keeps that order only within one
+    // flush, and the items may come in several.
+    std::vector<IcalComponentPtr> exceptions;
+    calendar_text::TakeItems(roots, [&](icalcomponent* item) {
+      IcalComponentPtr owned(item);
+      const icalcomponent_kind kind = icalcomponent_isa(item);
+      if (kind == ICAL_VTIMEZONE_COMPONENT)
+        m_Zones.push_back(std::move(owned));
+      else if (icalcomponent_get_first_property(item, ICAL_RECURRENCEID_PROPERTY))
+        exceptions.push_back(std::move(owned));
+      else
+        m_Items.push_back(std::move(owned));
+    });
+    for (IcalComponentPtr& exception : exceptions)
+      m_Items.push_back(std::move(exception));
+    m_Outcome = PARSED;
+  }
+
+  bool Deliver(size_t count) override
+  {
+    if (m_Outcome == DELIVERED)
+      return true;
+    if (m_Outcome == MISSING)
+    {
+      m_Handler.LogArgs(CLog::LOG_WARNING, L"The file \"%s\" does not exist.", m_Path);
+      return Finish(false);
+    }
+    if (m_Outcome == UNREADABLE)
+    {
+      m_Handler.LogArgs(CLog::LOG_ERROR, L"Unable to open file \"%s\" for reading.", m_Path);
+      return Finish(false);
+    }
+    if (m_Outcome != PARSED)
+      return Finish(false);
+    CCalendarManager* store = m_Handler.GetStore();
+    if (m_Next == 0)
+    {
+      if (m_Pieces > 1)
+        m_Handler.LogArgs(CLog::LOG_DEBUG, L"Parsed \"%s\" in %i pieces", m_Path, static_cast<int>(m_Pieces));
+      for (IcalComponentPtr& zone : m_Zones)
+        Plumetra_AddTimeZone(zone.release());
+      m_Zones.clear();
+      if (store)
+        store->ExpectComponents(m_Items.size());
+    }
+    const size_t end = m_Items.size() - m_Next > count ? m_Next + count : m_Items.size();
+    for (; m_Next < end; ++m_Next)
+    {
+      icalcomponent* item = m_Items[m_Next].release();
+      ++(icalcomponent_isa(item) == ICAL_VEVENT_COMPONENT ? m_Events : m_Todos);
+      Plumetra_AddComponent(item, &m_Handler, CCalendarManager::MODE_MERGE);
+    }
+    if (m_Next < m_Items.size())
+      return false;
+    m_Handler.LogArgs(CLog::LOG_MESSAGE, L"Read %i VEVENTs and %i VTODOs from file \"%s\"", m_Events, m_Todos,
+                      m_Path);
+    return Finish(true);
+  }
+
+  bool Succeeded() const override { return m_Succeeded; }
+
+private:
+  bool Finish(bool succeeded)
+  {
+    m_Succeeded = succeeded;
+    m_Outcome = DELIVERED;
+    std::vector<IcalComponentPtr>().swap(m_Items);
+    return true;
+  }
+
+  enum eOutcome
+  {
+    NOT_PARSED,
+    MISSING,
+    UNREADABLE,
+    PARSED,
+    DELIVERED
+  };
+  CiCalendarHandler& m_Handler;
+  const wxString m_Path;  // its own copy: Parse may run on another thread
+  eOutcome m_Outcome = NOT_PARSED;
+  size_t m_Pieces = 0;
+  std::vector<IcalComponentPtr> m_Zones;
+  std::vector<IcalComponentPtr> m_Items;  // series first, then changed occurrences, each in the file's order
+  size_t m_Next = 0;                      // the first item not yet delivered
+  int m_Events = 0, m_Todos = 0;
+  bool m_Succeeded = false;
+};
+
 }  // namespace
 
 CiCalendarHandler::CiCalendarHandler(wxConfigBase* config, const wxString& calendarId, const wxString& kindName)
@@ -533,49 +660,20 @@ wxString CiCalendarHandler::GetFullPath() const
 
 bool CiCalendarHandler::Read()
 {
+  std::unique_ptr<CCalendarRead> read = BeginRead();
+  read->Parse();
+  while (!read->Deliver(SIZE_MAX))
+  {
+  }
+  return read->Succeeded();
+}
+
+std::unique_ptr<CCalendarRead> CiCalendarHandler::BeginRead()
+{
   // A save still under way would be read back without its change.
   if (CCalendarManager* store = GetStore())
     store->WaitForWrites(this);
-  const wxString path = GetFullPath();
-  if (!Exists(path))
-  {
-    LogArgs(CLog::LOG_WARNING, L"The file \"%s\" does not exist.", path);
-    return false;
-  }
-  // Its items move out of the parsed tree into the store instead of being
-  // copied, so the file is held once.
-  std::string text;
-  if (!ReadWhole(path, text))
-  {
-    LogArgs(CLog::LOG_ERROR, L"Unable to open file \"%s\" for reading.", path);
-    return false;
-  }
-  // A large file is parsed in pieces on a few threads; the items still reach
-  // the store here, one by one and in the file's order.
-  std::vector<IcalComponentPtr> roots = calendar_text::Parse(text);
-  std::string().swap(text);
-  if (roots.size() > 1)
-    LogArgs(CLog::LOG_DEBUG, L"Parsed \"%s\" in %i pieces", path, static_cast<int>(roots.size()));
-  if (CCalendarManager* store = GetStore())
-  {
-    size_t items = 0;
-    for (const IcalComponentPtr& root : roots)
-      items += static_cast<size_t>(icalcomponent_count_components(root.get(), ICAL_ANY_COMPONENT));
-    store->ExpectComponents(items);
-  }
-  int events = 0, todos = 0;
-  calendar_text::TakeItems(roots, [&](icalcomponent* item) {
-    const icalcomponent_kind kind = icalcomponent_isa(item);
-    if (kind == ICAL_VTIMEZONE_COMPONENT)
-    {
-      Plumetra_AddTimeZone(item);
-      return;
-    }
-    ++(kind == ICAL_VEVENT_COMPONENT ? events : todos);
-    Plumetra_AddComponent(item, this, CCalendarManager::MODE_MERGE);
-  });
-  LogArgs(CLog::LOG_MESSAGE, L"Read %i VEVENTs and %i VTODOs from file \"%s\"", events, todos, path);
-  return true;
+  return std::make_unique<CLocalFileRead>(*this, GetFullPath());
 }
 
 bool CiCalendarHandler::Write(CIcalComponentArray& components)

@@ -31,6 +31,7 @@ public:
   void Initialize(void* data) override;
   void SetEnabled(bool enabled) override;
   bool Read() override;
+  std::unique_ptr<CCalendarRead> BeginRead() override;
   bool Write(CIcalComponentArray& components) override;
   bool Remove(CIcalComponentArray& components) override;
   bool SavesInBackground() const override { return true; }

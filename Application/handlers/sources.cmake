@@ -1,5 +1,6 @@
 set(SUBSYSTEM_SOURCES
   CalendarHandler.cpp
+  CalendarRead.cpp
   CalendarFileText.cpp
   CalendarTextParse.cpp
   ConflictFile.cpp

@@ -662,7 +662,12 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
   else
   {
     // A calendar's first load brings thousands of items: grow the map once.
-    m_Components.reserve(m_Components.size() + pending.size());
+    // Only ever grown, and by at least half: reserving what it holds
+    // already rehashed the whole table to fit, at every flush of a load
+    // that comes in slices.
+    const size_t needed = m_Components.size() + pending.size();
+    if (needed > m_Components.bucket_count() * m_Components.max_load_factor())
+      m_Components.reserve(std::max(needed, m_Components.size() + m_Components.size() / 2));
     // Each pending entry moves over whole, key and all: no copy, no
     // allocation per item.
     while (!pending.empty())

@@ -15,11 +15,17 @@ CCalendarRelay::CCalendarRelay(CCalendarManager& store, CPlumetra& app)
 
 void CCalendarRelay::OnCalendarsChanged()
 {
-  if (m_App.m_SkinData && m_App.m_SkinData->alarmWindow)
+  // While the calendars load, each slice's flush would walk the whole store
+  // for due alarms; the load's end looks once.
+  if (m_App.m_SkinData && m_App.m_SkinData->alarmWindow && !m_App.IsLoadingCalendars())
     m_App.m_SkinData->alarmWindow->ExtractAlarmsFromComponents();
   // Queued, as the redraw is: the store still holds its lock here, and the
-  // manager window reads the store when it rebuilds its list.
-  m_App.NoteStoreChange();
+  // manager window reads the store when it rebuilds its list. The load's
+  // slices are drawn only now and then; the refresh draws all at its end.
+  if (!m_App.IsLoadingCalendars() || m_App.m_CalendarLoad->IsRedrawDue())
+    m_App.NoteStoreChange();
+  else
+    m_App.m_StoreChanged = true;
   wxWindow* manager = wxWindow::FindWindowByName(L"NewManager");
   if (manager && manager->IsTopLevel())
   {

@@ -336,6 +336,7 @@ public:
     return BackupCalendarFiles(m_App.m_CalendarManager.get());
   }
   void ReloadConfig() override { m_App.ReloadConfig(); }
+  bool IsLoadingCalendars() override { return m_App.IsLoadingCalendars(); }
 
 private:
   CPlumetra& m_App;
@@ -588,6 +589,10 @@ bool CPlumetra::OnInit()
                     PLUMETRA_VERSION_BUILD);
   RemoveStaleTemporaries(m_ConfigFile);
   CLog::Debug(L"Debugging enabled");
+  // The log's times count from the application object's making; measuring
+  // places them against the process's start with this.
+  CLog::DebugArgs(L"Log times count from %lld ms after 1970 UTC",
+                  static_cast<long long>((wxGetUTCTimeMillis() - wxGetLocalTimeMillis()).GetValue() + CLog::c_StartTime));
   if ((CLog::c_Mask & CLog::LOG_DEBUG) && wxGetKeyState(WXK_SHIFT))
   {
     // Shows where the toolkit's assertion failures end up.
@@ -669,18 +674,19 @@ bool CPlumetra::OnInit()
   m_ControlWindow->CheckForUpdates();
   if (m_StartupEvent)
   {
-    // Runs from the event loop, after the windows are up.
-    m_ControlWindow->GetEventHandler()->AddPendingEvent(*m_StartupEvent);
-    m_StartupEvent.reset();
+    // Runs from the event loop, after the windows are up, and after the
+    // calendars and scripts it may name.
+    m_EarlyRequests.insert(m_EarlyRequests.begin(), std::move(m_StartupEvent));
   }
   if (m_Config->m_AutomaticBackups.m_Value > 0)
     OrganizeBackups(m_Config->m_AutomaticBackups.m_Value);
   ShowReleaseNotes();
 
   m_Initialized = true;
-  for (const std::unique_ptr<wxCommandEvent>& request : m_EarlyRequests)
-    m_ControlWindow->GetEventHandler()->AddPendingEvent(*request);
-  m_EarlyRequests.clear();
+  if (!IsLoadingCalendars())
+    ReleaseEarlyRequests();
+  // Until here nothing the user does reaches the program.
+  CLog::Debug(L"CPlumetra::OnInit(): Done; the event loop takes over");
   if (m_QuitRequested)
     CallAfter([this] { ExitMainLoop(); });
   return true;
@@ -690,15 +696,37 @@ void CPlumetra::TakeRequest(std::unique_ptr<wxCommandEvent> request)
 {
   if (!request)
     return;
-  if (!m_ControlWindow || !m_Initialized)
+  if (!m_ControlWindow || !m_Initialized || IsLoadingCalendars())
   {
     // Before the first full refresh there is no script state or window to
-    // serve the request; the sender was told it was taken, so it waits.
+    // serve the request, and until its calendars are in no script; the
+    // sender was told it was taken, so it waits.
     CLog::Message(L"CPlumetra::TakeRequest(): The program is still starting; the request waits for it");
     m_EarlyRequests.push_back(std::move(request));
     return;
   }
   m_ControlWindow->GetEventHandler()->AddPendingEvent(*request);
+}
+
+void CPlumetra::EndCalendarLoad()
+{
+  if (IsLoadingCalendars() && m_Config)
+  {
+    // What could stop a refresh half-way (the scripts) has not run yet: the
+    // next refresh or start has nothing to recover from.
+    m_CalendarLoad.reset();
+    m_Config->SetRefreshStep(0);
+  }
+  m_CalendarLoad.reset();
+}
+
+void CPlumetra::ReleaseEarlyRequests()
+{
+  if (!m_ControlWindow || !m_Initialized)
+    return;
+  for (const std::unique_ptr<wxCommandEvent>& request : m_EarlyRequests)
+    m_ControlWindow->GetEventHandler()->AddPendingEvent(*request);
+  m_EarlyRequests.clear();
 }
 
 void CPlumetra::CloseAllDialogs()
@@ -756,6 +784,7 @@ void CPlumetra::ReleaseAll()
 {
   // The backup logs and reads the settings file: it ends before either goes.
   WaitForBackup();
+  EndCalendarLoad();
   if (!m_EarlyRequests.empty())
     CLog::WarningArgs(L"CPlumetra::ReleaseAll(): %i requests of other starts dropped; the start did not complete",
                       static_cast<int>(m_EarlyRequests.size()));

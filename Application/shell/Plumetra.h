@@ -16,6 +16,7 @@
 #include <wx/string.h>
 #include <wx/timer.h>
 
+#include "shell/CalendarLoad.h"
 #include "util/AppPaths.h"
 #include "windows/ViewContext.h"
 #include "windows/WindowTypes.h"
@@ -103,8 +104,12 @@ public:
 
   // Reads the settings, the calendars and the skins and shows the windows.
   // False when no skin was found or the active skins failed to load, after
-  // the user has been told.
+  // the user has been told. A calendar that is read in the background may
+  // still be loading on return (IsLoadingCalendars); the scripts, the
+  // windows' create actions and the today window follow once it is in.
   bool RefreshSettings();
+  // The refresh's start is done and its calendars still come in.
+  bool IsLoadingCalendars() const { return m_CalendarLoad && m_CalendarLoad->IsRunning(); }
 
   // Lays out, places and repaints every skin window; `monthChangeOnly`
   // limits the work to the windows that show the displayed month;
@@ -270,6 +275,8 @@ public:
   std::unique_ptr<CPluginManager> m_PluginManager;
   std::unique_ptr<CCalendarManager> m_CalendarManager;
   std::unique_ptr<CCalendarRelay> m_CalendarRelay;  // the store's notices to the windows
+  // The calendars' read of the last refresh; ends before the store does.
+  std::unique_ptr<CCalendarLoad> m_CalendarLoad;
   std::unique_ptr<CCategoryManager> m_CategoryManager;
   std::unique_ptr<CAlarmManager> m_AlarmManager;
   std::unique_ptr<CWindowManager> m_WindowManager;
@@ -329,6 +336,15 @@ public:
   void CleanOldLanguages();
 
 private:
+  // The refresh's steps that wait for the calendars: scripts, hotkeys, a
+  // full redraw, the create actions and the today window.
+  void FinishRefresh(bool todayWasShown, bool loadedInBackground);
+  // The requests held back while the program started, to the control window.
+  void ReleaseEarlyRequests();
+  // Stops a load under way (the items not yet in are dropped) before its
+  // calendars' handlers or the store go.
+  void EndCalendarLoad();
+
   void OpenLogFile();
   void CloseLogFile();
   // The managers, windows and settings, released in shutdown order; also

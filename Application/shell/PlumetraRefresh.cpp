@@ -2,6 +2,8 @@
 // made again from the settings files, the skins and the scripts.
 #include "shell/Plumetra.h"
 
+#include <optional>
+
 #include <lua.hpp>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
@@ -36,6 +38,7 @@
 #include "windows/WindowContainer.h"
 #include "windows/WindowImplOSX.h"
 #include "windows/WindowManager.h"
+#include "windows/WindowAlarm.h"
 
 namespace
 {
@@ -183,6 +186,7 @@ bool CPlumetra::RefreshSettings()
   // when the user had it open.
   const bool todayWasShown = m_SkinData && m_SkinData->todayWindow && m_SkinData->todayWindow->m_Impl.IsShown();
 
+  EndCalendarLoad();
   CloseAllDialogs();
   if (m_ControlWindow)
   {
@@ -264,15 +268,40 @@ bool CPlumetra::RefreshSettings()
   if (CLog::c_Mask & CLog::LOG_DEBUG)
     LogSettingsFile();
 
+  std::vector<CCalendarHandler*> handlers;
   for (const wxString& id : m_Config->m_Calendars)
   {
     CLog::DebugArgs(L"Calendar Handler: %s", id);
-    CCalendarHandler* handler = m_CalendarManager->FindHandler(id);
-    if (handler && handler->m_Enabled)
-      handler->Read();
+    if (CCalendarHandler* handler = m_CalendarManager->FindHandler(id))
+      handlers.push_back(handler);
   }
+  m_CalendarLoad = std::make_unique<CCalendarLoad>(*m_CalendarManager, handlers,
+                                                   [this, todayWasShown] { FinishRefresh(todayWasShown, true); });
+  if (m_CalendarLoad->StartInBackground())
+  {
+    // The windows show with what is in the store and fill as the calendars
+    // come; the scripts, the create actions and the today window wait for
+    // them all, as they always have.
+    RedrawAll(true, false);
+    return true;
+  }
+  m_CalendarLoad->Finish();
+  FinishRefresh(todayWasShown, false);
+  return true;
+}
+
+void CPlumetra::FinishRefresh(bool todayWasShown, bool loadedInBackground)
+{
+  // A refresh that loaded at once is still under its own flag.
+  std::optional<RefreshingFlag> refreshing;
+  if (loadedInBackground)
+    refreshing.emplace(*this);
   bool allWritten = true;
   m_CalendarManager->FlushComponents(allWritten);
+  // The load's own flushes did not look for due alarms: each look walks
+  // the whole store.
+  if (loadedInBackground && m_SkinData && m_SkinData->alarmWindow)
+    m_SkinData->alarmWindow->ExtractAlarmsFromComponents();
 
   RegisterLuaFunctions(m_LuaState.get(), GetScriptHost());
   {
@@ -313,5 +342,8 @@ bool CPlumetra::RefreshSettings()
   }
 
   m_Config->SetRefreshStep(0);
-  return true;
+  // Requests that came while the calendars were loading run against the
+  // scripts and calendars they were sent for.
+  if (loadedInBackground)
+    ReleaseEarlyRequests();
 }

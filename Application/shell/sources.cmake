@@ -1,4 +1,5 @@
 set(SUBSYSTEM_SOURCES
+  CalendarLoad.cpp
   CalendarRelay.cpp
   HostBridge.cpp
   IPCServer.cpp

@@ -24,6 +24,7 @@
 #include "config/ConfigStore.h"
 #include "handlers/CSVFile.h"
 #include "handlers/CSVFormatHandler.h"
+#include "handlers/CalendarRead.h"
 #include "handlers/MonitorThread.h"
 #include "handlers/PluginManager.h"
 #include "handlers/iCalendarHandler.h"
@@ -163,6 +164,58 @@ TEST_F(iCalendarHandlerTest, ReadDeliversEventsTasksAndZonesOfEveryCalendar)
   m_Handler->m_FileName = m_Folder.File(L"missing.ics");
   EXPECT_FALSE(m_Handler->Read());
   EXPECT_TRUE(testing_seams::LogContains(L"does not exist."));
+}
+
+// The read in halves, as the start's load runs it: parsed on another thread,
+// handed on a few items at a time with a flush after each.
+TEST_F(iCalendarHandlerTest, AReadInSlicesFilesWhatOneReadFiles)
+{
+  // A changed occurrence written before its series: in a slice of its own
+  // it would have found no series in the store and been dropped.
+  const std::string moved = "RECURRENCE-ID:20260218T090000Z\r\nDTSTART:20260218T150000Z\r\n";
+  WriteText(Path(), Calendar(Event("daily", "Moved standup", moved) + Event("one", "One") +
+                             Event("daily", "Standup", "RRULE:FREQ=DAILY;COUNT=5\r\n") + Event("two", "Two")));
+  std::unique_ptr<CCalendarRead> read = m_Handler->BeginRead();
+  ASSERT_TRUE(read);
+  std::thread([&] { read->Parse(); }).join();
+  std::vector<size_t> sizes;
+  for (bool done = false; !done;)
+  {
+    done = read->Deliver(1);
+    Flush();
+    sizes.push_back(Store().m_Components.size());
+  }
+  EXPECT_TRUE(read->Succeeded());
+  ASSERT_EQ(4u, sizes.size()) << "one item per slice";
+  EXPECT_EQ((std::vector<size_t>{1, 2, 3}), std::vector<size_t>(sizes.begin(), sizes.begin() + 3));
+  size_t exceptions = 0;
+  for (const auto& entry : Store().m_Components)
+    exceptions += icalcomponent_get_first_property(entry.second->m_Component.get(), ICAL_RECURRENCEID_PROPERTY) ? 1 : 0;
+  EXPECT_EQ(1u, exceptions);
+  EXPECT_TRUE(testing_seams::LogContains(L"Home: Read 4 VEVENTs and 0 VTODOs from file"));
+}
+
+TEST_F(iCalendarHandlerTest, AReadInHalvesReportsAFailureAndKnowsWhenItIsStale)
+{
+  // A missing file: reported as Read reports it, once the result is handed on.
+  m_Handler->m_FileName = m_Folder.File(L"missing.ics");
+  std::unique_ptr<CCalendarRead> missing = m_Handler->BeginRead();
+  missing->Parse();
+  EXPECT_FALSE(testing_seams::LogContains(L"does not exist."));
+  EXPECT_TRUE(missing->Deliver(100));
+  EXPECT_FALSE(missing->Succeeded());
+  EXPECT_TRUE(testing_seams::LogContains(L"does not exist."));
+
+  // A newer read, or the calendar switched off, leaves an older one stale.
+  m_Handler->m_FileName = m_Folder.File(L"home.ics");
+  WriteText(Path(), Calendar(Event("one", "One")));
+  std::unique_ptr<CCalendarRead> older = m_Handler->BeginRead();
+  EXPECT_FALSE(older->IsSuperseded());
+  ASSERT_TRUE(m_Handler->Read());
+  EXPECT_TRUE(older->IsSuperseded());
+  std::unique_ptr<CCalendarRead> newest = m_Handler->BeginRead();
+  m_Handler->m_Enabled = false;
+  EXPECT_TRUE(newest->IsSuperseded());
 }
 
 TEST_F(iCalendarHandlerTest, WriteReplacesWhereFoundAndAppendsNewItemsToTheFirstCalendar)

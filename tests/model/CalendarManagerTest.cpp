@@ -1090,3 +1090,26 @@ TEST_F(CalendarManagerTest, ALoadLogsASampleOfItsItemsAndTheirCount)
   EXPECT_TRUE(testing_seams::LogContains(
       L"15 alarm times were not set because they are before the ack time; the first 10 are shown above"));
 }
+
+// Each flush of a load that comes in slices reserved exactly what the store
+// then held, which rehashed the whole table to fit: every slice cost as much
+// as the store had grown. The table only grows, and by enough to take the
+// next slices.
+TEST_F(CalendarManagerTest, FlushesOfFewItemsIntoALargeStoreKeepItsTable)
+{
+  for (int i = 0; i < 3000; ++i)
+    Add({"UID:first-" + std::to_string(i), "DTSTART:20260301T090000Z"}, {}, 0);
+  Flush();
+  std::vector<size_t> buckets{m_Store->m_Components.bucket_count()};
+  for (int slice = 0; slice < 5; ++slice)
+  {
+    for (int i = 0; i < 50; ++i)
+      Add({"UID:slice-" + std::to_string(slice) + "-" + std::to_string(i), "DTSTART:20260301T090000Z"}, {}, 0);
+    Flush();
+    buckets.push_back(m_Store->m_Components.bucket_count());
+  }
+  EXPECT_EQ(3250u, m_Store->m_Components.size());
+  EXPECT_TRUE(std::is_sorted(buckets.begin(), buckets.end())) << "never made smaller";
+  const auto changes = std::unique(buckets.begin(), buckets.end()) - buckets.begin() - 1;
+  EXPECT_LE(changes, 1) << "made again for a few items";
+}

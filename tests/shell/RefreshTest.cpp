@@ -1,8 +1,14 @@
 // A refresh that stopped after the skins were loaded: the next start offers a
 // reset, a backup or keeping the settings, and each does what it says.
+#include <algorithm>
+#include <chrono>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <lua5.2/lua.hpp>
 #include <wx/config.h>
+#include <wx/evtloop.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 
@@ -15,6 +21,7 @@
 #include "config/Config.h"
 #include "control/ControlWindow.h"
 #include "control/CustomEvent.h"
+#include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
 #include "model/AlarmManager.h"
 #include "model/CalendarManager.h"
@@ -529,4 +536,147 @@ TEST_F(UnfinishedRefresh, PluginVersionsShowMajorMinorAndBuild)
   app.LogPlugins();
   EXPECT_TRUE(testing_seams::LogContains(L"\t" + first.m_Name + L" (-8.1.2)"));
   app.m_PluginManager.reset();
+}
+
+// ---- The calendars' load ----
+
+namespace
+{
+// What the store holds at each of its change notices.
+class CStoreSizes : public CCalendarObserver
+{
+public:
+  explicit CStoreSizes(CCalendarManager& store) : m_Store(store), m_Registration(store.AddObserver(this)) {}
+  void OnCalendarsChanged() override { m_Sizes.push_back(m_Store.m_Components.size()); }
+  void OnComponentRemoved(const wxString&) override {}
+
+  CCalendarManager& m_Store;
+  std::vector<size_t> m_Sizes;
+  CCalendarObserverRegistration m_Registration;
+};
+
+class CalendarLoad : public FullRefresh
+{
+protected:
+  void TearDown() override
+  {
+    wxGetApp().m_CalendarLoad.reset();
+    FullRefresh::TearDown();
+  }
+
+  // A local calendar of `count` events, "<prefix><i>", one a day.
+  void WriteCalendar(const wxString& file, const wxString& prefix, int count)
+  {
+    wxString text = L"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n";
+    for (int i = 0; i < count; ++i)
+      text << L"BEGIN:VEVENT\r\nUID:" << prefix << i << L"\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;VALUE=DATE:"
+           << (wxDateTime(1, wxDateTime::Mar, 2026) + wxDateSpan::Days(i % 3000)).Format(L"%Y%m%d")
+           << L"\r\nSUMMARY:Item " << i << L"\r\nEND:VEVENT\r\n";
+    text << L"END:VCALENDAR\r\n";
+    WriteTextFile(m_Dir + file, text);
+  }
+
+  // Settings that show the skin's month window, with these local calendars
+  // (name and file in the settings folder).
+  void LeaveSettingsWithCalendars(const std::vector<std::pair<wxString, wxString>>& calendars)
+  {
+    wxString extra = wxString::Format(L"[Calendars]\nCount=%i\n", static_cast<int>(calendars.size()));
+    for (size_t i = 0; i < calendars.size(); ++i)
+      extra << wxString::Format(L"[Calendars/Calendar%i]\nName=%s\nPlugin=iCalendar Format\nEnabled=1\n",
+                                static_cast<int>(i + 1), calendars[i].first)
+            << L"[iCalendar Format/" << calendars[i].first << L"]\nFilename=" << calendars[i].second << L"\n";
+    WriteTextFile(wxGetApp().m_ConfigFile,
+                  L"[GlobalSettings]\nRefreshStep=0\nFirstRun=0\nLanguage=58\n[ActiveSkins]\nCount=1\n"
+                  L"[ActiveSkins/Window1]\nSkin=Plain\nName=Month\n" +
+                      extra);
+    wxGetApp().ReloadConfig();
+    wxGetApp().m_Config->Load();
+  }
+
+  // Turns the event loop until `done` holds; false when it never did.
+  template <typename Predicate>
+  static bool TurnUntil(Predicate done)
+  {
+    wxEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done() && std::chrono::steady_clock::now() < bound)
+      loop.DispatchTimeout(20);
+    return done();
+  }
+};
+}  // namespace
+
+TEST_F(CalendarLoad, TheWindowsShowBeforeALargeCalendarIsInAndTheScriptsRunOnceItIs)
+{
+  CPlumetra& app = wxGetApp();
+  const int count = 5000;
+  WriteCalendar(L"large.ics", L"large-", count);
+  LeaveSettingsWithCalendars({{L"Large", L"large.ics"}});
+  size_t atScripts = 0;
+  m_Factory->Add(L"Plain").whileLoadingScripts = [&] { atScripts = app.m_CalendarManager->m_Components.size(); };
+  CStoreSizes notices(*app.m_CalendarManager);
+
+  ASSERT_TRUE(app.RefreshSettings());
+
+  EXPECT_TRUE(app.IsLoadingCalendars());
+  ASSERT_TRUE(app.m_SkinData && app.m_SkinData->windows.size() == 1);
+  EXPECT_EQ(CWindowBase::STATE_SHOWN, app.m_SkinData->windows[0]->m_State) << "shown with the store still empty";
+  EXPECT_EQ(0u, app.m_CalendarManager->m_Components.size());
+  EXPECT_EQ(0u, atScripts);
+  EXPECT_EQ(2, StepOnDisk()) << "the scripts have not run yet";
+
+  ASSERT_TRUE(TurnUntil([&] { return !app.IsLoadingCalendars(); }));
+  EXPECT_EQ(static_cast<size_t>(count), app.m_CalendarManager->m_Components.size());
+  EXPECT_EQ(static_cast<size_t>(count), atScripts) << "the scripts see every calendar";
+  EXPECT_EQ(0, StepOnDisk());
+  // The windows heard of the items as they came, slice by slice.
+  ASSERT_GE(notices.m_Sizes.size(), 2u);
+  EXPECT_LT(notices.m_Sizes.front(), static_cast<size_t>(count));
+  EXPECT_EQ(static_cast<size_t>(count), notices.m_Sizes.back());
+  EXPECT_TRUE(std::is_sorted(notices.m_Sizes.begin(), notices.m_Sizes.end()));
+}
+
+TEST_F(CalendarLoad, ARefreshDuringTheLoadEndsWithEveryItemOnceInTheNewCalendars)
+{
+  CPlumetra& app = wxGetApp();
+  const int count = 5000;
+  WriteCalendar(L"large.ics", L"large-", count);
+  WriteCalendar(L"small.ics", L"small-", 10);
+  LeaveSettingsWithCalendars({{L"Large", L"large.ics"}, {L"Small", L"small.ics"}});
+  ASSERT_TRUE(app.RefreshSettings());
+  ASSERT_TRUE(TurnUntil([&] { return !app.m_CalendarManager->m_Components.empty(); }));
+  ASSERT_TRUE(app.IsLoadingCalendars()) << "the first slice is not the whole calendar";
+
+  ASSERT_TRUE(app.RefreshSettings());
+  ASSERT_TRUE(TurnUntil([&] { return !app.IsLoadingCalendars(); }));
+
+  EXPECT_EQ(static_cast<size_t>(count + 10), app.m_CalendarManager->m_Components.size());
+  CCalendarHandler* large = app.m_CalendarManager->FindHandler(L"Large");
+  CCalendarHandler* small = app.m_CalendarManager->FindHandler(L"Small");
+  for (const auto& entry : app.m_CalendarManager->m_Components)
+  {
+    const CHandlerArray& handlers = entry.second->m_Handlers;
+    ASSERT_EQ(1u, handlers.size()) << entry.first.Text();
+    EXPECT_EQ(entry.first.Text().StartsWith(L"large-") ? large : small, handlers[0]) << entry.first.Text();
+  }
+  EXPECT_EQ(0, StepOnDisk());
+}
+
+TEST_F(CalendarLoad, ACalendarThatCannotBeReadIsReportedAndTheOthersStillLoad)
+{
+  CPlumetra& app = wxGetApp();
+  WriteCalendar(L"here.ics", L"here-", 20);
+  LeaveSettingsWithCalendars({{L"Gone", L"gone.ics"}, {L"Here", L"here.ics"}});
+  bool scriptsRan = false;
+  m_Factory->Add(L"Plain").whileLoadingScripts = [&] { scriptsRan = true; };
+
+  ASSERT_TRUE(app.RefreshSettings());
+  ASSERT_TRUE(TurnUntil([&] { return !app.IsLoadingCalendars(); }));
+
+  EXPECT_TRUE(testing_seams::LogContains(L"Gone: The file \"" + m_Dir + L"gone.ics\" does not exist."));
+  EXPECT_TRUE(testing_seams::LogContains(L"Here: Read 20 VEVENTs and 0 VTODOs from file"));
+  EXPECT_EQ(20u, app.m_CalendarManager->m_Components.size());
+  EXPECT_TRUE(scriptsRan);
+  EXPECT_EQ(0, StepOnDisk());
 }

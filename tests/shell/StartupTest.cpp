@@ -649,6 +649,46 @@ TEST_F(RunningProgram, AQuitSignalEndsTheRunWhileAMessageBoxIsOpen)
   EXPECT_FALSE(Exists(Socket()));
 }
 
+// A quit signal while a large calendar still comes in: the load stops where
+// it is, the shutdown runs, the calendar file stays as it was and the next
+// start has no unfinished refresh to offer a way out of.
+TEST_F(RunningProgram, AQuitDuringTheCalendarsLoadEndsCleanly)
+{
+  pid_t pid = StartUp({"--debug"});
+  ASSERT_GT(pid, 0) << ReadTextFile(m_LogFile);
+  kill(pid, SIGTERM);
+  ASSERT_EQ(0, WaitForEnd(pid));
+
+  std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n";
+  for (int i = 0; i < 60000; ++i)
+    text += "BEGIN:VEVENT\r\nUID:load-" + std::to_string(i) +
+            "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260301T090000Z\r\nRRULE:FREQ=WEEKLY;COUNT=" +
+            std::to_string(i % 20 + 1) + "\r\nSUMMARY:Item " + std::to_string(i) + "\r\nEND:VEVENT\r\n";
+  text += "END:VCALENDAR\r\n";
+  const wxString calendar = m_ConfigDir + L"Default.ics";
+  {
+    wxFFile file(calendar, L"wb");
+    ASSERT_TRUE(file.IsOpened());
+    ASSERT_TRUE(file.Write(text.data(), text.size()) == text.size());
+  }
+  wxRemoveFile(m_LogFile);
+
+  pid = StartUp({"--debug"});
+  ASSERT_GT(pid, 0) << ReadTextFile(m_LogFile);
+  ASSERT_FALSE(LogContains(m_LogFile, L"Every calendar is in")) << "the windows came before the calendar";
+  kill(pid, SIGTERM);
+  EXPECT_EQ(0, WaitForEnd(pid)) << ReadTextFile(m_LogFile);
+  EXPECT_TRUE(LogContains(m_LogFile, L"The calendars' load ended before every item was in"));
+  EXPECT_TRUE(LogContains(m_LogFile, L"CPlumetra::OnExit()"));
+  EXPECT_FALSE(Exists(LockFile()));
+  wxFFile file(calendar, L"rb");
+  wxString after;
+  ASSERT_TRUE(file.ReadAll(&after, wxConvUTF8));
+  EXPECT_TRUE(after == wxString::FromUTF8(text.c_str())) << "the calendar file is left as it was";
+  const wxString settings = ReadTextFile(m_ConfigDir + L"plumetra2.ini");
+  EXPECT_TRUE(settings.Contains(L"RefreshStep=0")) << settings;
+}
+
 // At a first start the windows stood in one column down the middle of the
 // screen, the reminder over the event list.
 struct FirstStartScreen

@@ -1,0 +1,42 @@
+// CCalendarRead: one read of a calendar cut in two halves, so that the part
+// that grows with the calendar can leave the GUI thread. Made by
+// CCalendarHandler::BeginRead on the GUI thread; Parse then runs once on
+// any one thread and touches nothing but the calendar's file and libical;
+// Deliver runs on the GUI thread after Parse has returned, as often as it
+// takes, and hands the items to the handler's store. Owned by whoever runs
+// the read.
+#pragma once
+
+#include <cstddef>
+
+class CCalendarHandler;
+
+class CCalendarRead
+{
+public:
+  explicit CCalendarRead(CCalendarHandler& handler);
+  virtual ~CCalendarRead() = default;
+  CCalendarRead(const CCalendarRead&) = delete;
+  CCalendarRead& operator=(const CCalendarRead&) = delete;
+
+  // Reads and parses; no result until Deliver.
+  virtual void Parse() = 0;
+  // Hands up to `count` more items to the store (MODE_MERGE, as Read
+  // does); what the store needs first (time zones) comes with the first
+  // call, and every series before any item that changes one of its
+  // occurrences. Logs what Read logs once the last is in, or a failure.
+  // True once nothing is left.
+  virtual bool Deliver(size_t count) = 0;
+  // What Read would have returned; meaningful once Deliver returned true.
+  virtual bool Succeeded() const = 0;
+
+  CCalendarHandler& GetHandler() const { return m_Handler; }
+  // Whether a read begun since this one (a reload, say) or the calendar's
+  // switching off has made this one stale: its remaining items would bring
+  // back what the newer state left out. GUI thread.
+  bool IsSuperseded() const;
+
+private:
+  CCalendarHandler& m_Handler;
+  unsigned m_Generation;
+};

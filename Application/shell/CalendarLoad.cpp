@@ -1,0 +1,216 @@
+#include "shell/CalendarLoad.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "handlers/CalendarHandler.h"
+#include "handlers/CalendarRead.h"
+#include "model/CalendarManager.h"
+#include "util/Log.h"
+
+namespace
+{
+// Between two slices the event loop turns: input, painting and the
+// gathered redraw of the last slice come first.
+const int c_SlicePauseMs = 5;
+// How often the GUI thread looks whether the worker's parse is done.
+const int c_ParsePollMs = 20;
+// Within one large calendar the windows are drawn again at most this often:
+// at 100,000 items a redraw of every window costs more than a slice.
+const int c_ProgressRedrawMs = 2500;
+// The bounds of a slice's item count, whatever the last one took.
+const size_t c_MinSliceItems = 100;
+const size_t c_MaxSliceItems = 50000;
+
+// What every thread of the process has spent, in milliseconds.
+long long ProcessCpuMs()
+{
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) != 0)
+    return 0;
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000LL +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+}  // namespace
+
+CCalendarLoad::CCalendarLoad(CCalendarManager& store, const std::vector<CCalendarHandler*>& handlers,
+                             std::function<void()> done)
+    : m_Store(store), m_Done(std::move(done))
+{
+  for (CCalendarHandler* handler : handlers)
+  {
+    if (!handler || !handler->m_Enabled)
+      continue;
+    Entry entry;
+    entry.handler = handler;
+    entry.calendarId = handler->m_CalendarId;
+    entry.read = handler->BeginRead();
+    m_Entries.push_back(std::move(entry));
+  }
+  m_Timer.Bind(wxEVT_TIMER, &CCalendarLoad::OnTimer, this);
+}
+
+CCalendarLoad::~CCalendarLoad()
+{
+  m_Timer.Stop();
+  m_Cancel = true;
+  if (m_Worker.joinable())
+    m_Worker.join();
+  if (m_Running)
+    CLog::Message(L"CCalendarLoad: The calendars' load ended before every item was in");
+}
+
+bool CCalendarLoad::StartInBackground()
+{
+  const bool halves =
+      std::any_of(m_Entries.begin(), m_Entries.end(), [](const Entry& entry) { return entry.read != nullptr; });
+  if (!halves)
+    return false;
+  m_Running = true;
+  m_Started = std::chrono::steady_clock::now();
+  m_StartCpuMs = ProcessCpuMs();
+  m_LastRedraw = m_Started;
+  m_Worker = std::thread([this] { Work(); });
+  m_Timer.StartOnce(c_SlicePauseMs);
+  return true;
+}
+
+void CCalendarLoad::Finish()
+{
+  m_Timer.Stop();
+  while (!Step(SIZE_MAX, true))
+  {
+  }
+  if (m_Worker.joinable())
+    m_Worker.join();
+  m_Running = false;
+}
+
+void CCalendarLoad::Work()
+{
+  for (Entry& entry : m_Entries)
+  {
+    if (m_Cancel)
+      return;
+    if (!entry.read)
+      continue;
+    entry.read->Parse();
+    {
+      std::lock_guard<std::mutex> lock(m_Mutex);
+      entry.parsed = true;
+    }
+    m_Parsed.notify_all();
+  }
+}
+
+bool CCalendarLoad::IsCurrent(const Entry& entry)
+{
+  if (m_Store.FindHandler(entry.calendarId) != entry.handler)
+    return false;
+  return entry.read ? !entry.read->IsSuperseded() : entry.handler->m_Enabled;
+}
+
+void CCalendarLoad::Flush(bool redraw)
+{
+  m_RedrawDue = redraw;
+  if (redraw)
+    m_LastRedraw = std::chrono::steady_clock::now();
+  bool allWritten = true;
+  m_Store.FlushComponents(allWritten);
+  m_RedrawDue = false;
+}
+
+bool CCalendarLoad::Step(size_t items, bool wait)
+{
+  if (m_Current >= m_Entries.size())
+    return true;
+  Entry& entry = m_Entries[m_Current];
+  if (!entry.read)
+  {
+    if (IsCurrent(entry))
+      entry.handler->Read();
+    Flush(true);
+    ++m_Current;
+    return m_Current >= m_Entries.size();
+  }
+  if (!m_Worker.joinable())
+  {
+    // Nothing started in the background: the parse runs here.
+    if (!entry.parsed)
+      entry.read->Parse();
+    entry.parsed = true;
+  }
+  else
+  {
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    if (!entry.parsed && !wait)
+      return false;
+    m_Parsed.wait(lock, [&] { return entry.parsed; });
+  }
+  // A calendar switched off, removed or read again since its read began
+  // keeps what that left in the store.
+  if (!IsCurrent(entry))
+  {
+    CLog::DebugArgs(L"CCalendarLoad: The read of \"%s\" is left: the calendar changed meanwhile", entry.calendarId);
+    entry.read.reset();
+    ++m_Current;
+    return m_Current >= m_Entries.size();
+  }
+  const bool whole = entry.read->Deliver(items);
+  Flush(whole || std::chrono::steady_clock::now() - m_LastRedraw >= std::chrono::milliseconds(c_ProgressRedrawMs));
+  if (!whole)
+    return false;
+  entry.read.reset();
+  ++m_Current;
+  return m_Current >= m_Entries.size();
+}
+
+bool CCalendarLoad::IsWaitingForParse()
+{
+  if (m_Current >= m_Entries.size() || !m_Entries[m_Current].read)
+    return false;
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  return !m_Entries[m_Current].parsed;
+}
+
+void CCalendarLoad::OnTimer(wxTimerEvent&)
+{
+  if (!m_Running)
+    return;
+  if (IsWaitingForParse())
+  {
+    m_Timer.StartOnce(c_ParsePollMs);
+    return;
+  }
+  const auto started = std::chrono::steady_clock::now();
+  const size_t current = m_Current;
+  if (Step(m_SliceItems, false))
+  {
+    if (m_Worker.joinable())
+      m_Worker.join();
+    m_Running = false;
+    CLog::DebugArgs(L"CCalendarLoad: Every calendar is in after %lld ms; the process spent %lld ms of CPU meanwhile",
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               std::chrono::steady_clock::now() - m_Started)
+                                               .count()),
+                    ProcessCpuMs() - m_StartCpuMs);
+    // `done` must not end this object: it runs inside the object's timer.
+    if (m_Done)
+      m_Done();
+    return;
+  }
+  // A slice that stayed inside one calendar sizes the next by what it
+  // took, items and flush together: their cost varies with the calendar
+  // and the machine.
+  if (current == m_Current)
+  {
+    const long long ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    m_SliceItems = ms > 0 ? std::clamp<size_t>(m_SliceItems * c_SliceMs / static_cast<size_t>(ms), c_MinSliceItems,
+                                                c_MaxSliceItems)
+                          : std::min(m_SliceItems * 2, c_MaxSliceItems);
+  }
+  m_Timer.StartOnce(c_SlicePauseMs);
+}
