@@ -11,8 +11,11 @@
 
 #include "common/DialogLayoutCheck.h"
 #include "dialogs/DialogDayRange.h"
+#include "dialogs/DialogEvent.h"
 #include "dialogs/DialogMessage.h"
 #include "dialogs/DialogTestSupport.h"
+#include "dialogs/DialogTodo.h"
+#include "dialogs/EditorTestSupport.h"
 #include "manager/DialogPrint.h"
 #include "manager/ResourceLoading.h"
 #include "util/Clock.h"
@@ -161,6 +164,27 @@ TEST(DialogLayout, DayRangeBoxShowsItsFieldsAndStartsWeeksOnTheFirstWeekday)
                           });
     EXPECT_EQ("", gtk.Text());
   }
+}
+
+// The editors open with every control given its room.
+TEST_F(EditorTest, EditorsOpenWithNothingCut)
+{
+  // The toolkit learns the size of the window manager's frame from the
+  // first framed window it shows, and takes it out of that window's content
+  // (see the message boxes): that first window is another test's business.
+  {
+    wxDialog framed(nullptr, wxID_ANY, L"framed");
+    framed.Show();
+    Pump(300);
+  }
+  layout_check::CGtkMessages gtk;
+  CDialogEvent* event = NewEditor(At(16, wxDateTime::Dec, 0, 0));
+  CDialogTodo* task = NewTask();
+  Pump(300);
+  EXPECT_EQ("", layout_check::Joined(layout_check::CutChildren(event)));
+  EXPECT_EQ("", layout_check::Joined(layout_check::CutChildren(task)));
+  Screenshot(L"layout-editors.png");
+  EXPECT_EQ("", gtk.Text());
 }
 
 // The print dialog opens with every control given its room, for items and
