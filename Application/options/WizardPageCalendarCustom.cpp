@@ -233,17 +233,13 @@ void CWizardPageCalendarCustom::Build(const wxString& kind)
 void CWizardPageCalendarCustom::FitToWizard()
 {
   // The wizard sizes every page to its page area; a page fitted to its own
-  // content instead shrank its fields to their least width.
-  InvalidateBestSize();
-  wxWindow* wizard = GetParent();
-  if (wxSizer* sizer = wizard->GetSizer())
-  {
-    const wxSize needed = sizer->ComputeFittingWindowSize(wizard);
-    const wxSize size = wizard->GetSize();
-    if (needed.GetWidth() > size.GetWidth() || needed.GetHeight() > size.GetHeight())
-      wizard->SetSize(wxSize(std::max(needed.GetWidth(), size.GetWidth()), std::max(needed.GetHeight(), size.GetHeight())));
-  }
-  wizard->Layout();
+  // content instead shrank its fields to their least width. Content that
+  // outgrew the page makes the wizard grow by the difference.
+  const wxSize needed = GetSizer()->GetMinSize();
+  const wxSize size = GetSize();
+  const wxSize missing(std::max(0, needed.GetWidth() - size.GetWidth()), std::max(0, needed.GetHeight() - size.GetHeight()));
+  if (missing != wxSize(0, 0))
+    GetParent()->SetSize(GetParent()->GetSize() + missing);
   Layout();
 }
 

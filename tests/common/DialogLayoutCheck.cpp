@@ -9,6 +9,8 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/calctrl.h>
+#include <wx/generic/calctrlg.h>
 #include <wx/radiobox.h>
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
@@ -148,8 +150,35 @@ bool HoldsChildren(wxWindow* window)
          wxDynamicCast(window, wxBookCtrlBase);
 }
 
+// The toolkit's generic month calendar puts its month and year fields
+// beside itself, within the rectangle it reports as its own.
+bool PartOf(wxWindow* part, wxWindow* window)
+{
+  auto* calendar = wxDynamicCast(window, wxGenericCalendarCtrl);
+  return calendar && (part == calendar->GetMonthControl() || part == calendar->GetYearControl());
+}
+
+// Shown siblings that lie over each other hide part of each other; a
+// static box holds its siblings by design.
+void CheckOverlaps(wxWindow* parent, const std::string& path, std::vector<std::string>& cut)
+{
+  std::vector<wxWindow*> shown;
+  for (wxWindow* child : parent->GetChildren())
+    if (child->IsShown() && !child->IsTopLevel() && !wxDynamicCast(child, wxStaticBox) &&
+        child->GetSize().GetWidth() > 0 && child->GetSize().GetHeight() > 0)
+      shown.push_back(child);
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j)
+      if (shown[i]->GetRect().Intersects(shown[j]->GetRect()) && !PartOf(shown[i], shown[j]) &&
+          !PartOf(shown[j], shown[i]))
+        cut.push_back(path + " > " + Describe(shown[i]) + " at " + Rect(shown[i]->GetRect()) + " lies over " +
+                      Describe(shown[j]) + " at " + Rect(shown[j]->GetRect()));
+}
+
 void Check(wxWindow* parent, const std::string& path, std::vector<std::string>& cut)
 {
+  if (!Scrolls(parent))
+    CheckOverlaps(parent, path, cut);
   const wxSize client = parent->GetClientSize();
   for (wxWindow* child : parent->GetChildren())
   {

@@ -38,7 +38,8 @@ class CGtkMessages
 
 // The shown children of the shown window `top`, at any depth (the parts of
 // a composite control left to the control), that do not get their room: a child whose rectangle reaches outside its parent's
-// client area (children of scrolled windows excepted), or a control that
+// client area or lies over a shown sibling (children of scrolled windows
+// excepted), or a control that
 // shows text (labels, buttons, check boxes, choices, spin and text fields)
 // smaller than its best size, which GTK then cuts or wraps out of sight.
 // One line per child: its path from `top`, its rectangle and the reason.
