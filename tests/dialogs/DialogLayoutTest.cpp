@@ -97,13 +97,15 @@ TEST(DialogLayout, MessageBoxesShowTheirWholeText)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
+    wxString shot = L"layout-box-" + wxString(c.name) + L".png";
+    shot.Replace(L" ", L"-");
     layout_check::CGtkMessages gtk;
     PresentedMessage message;
     message.icon = c.icon;
     message.headline = c.headline;
     message.text = c.text;
     ExpectWholeWhileModal([&] { return CDialogMessage::Present(message); },
-                          L"layout-box-" + wxString(c.name).Lower() + L".png");
+                          shot);
     EXPECT_EQ("", gtk.Text());
   }
 }
