@@ -1,5 +1,7 @@
 #include "dialogs/DialogDayRange.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/calctrl.h>
 #include <wx/generic/calctrlg.h>
@@ -11,7 +13,7 @@
 #include "windows/WindowHost.h"
 
 CDialogDayRange::CDialogDayRange(wxWindow* parent, int id, wxString /*title*/, wxPoint position, wxSize size,
-                                 int style)
+                                 int style, int firstWeekday)
     : wxDialog(parent, id, wxString(), position, size, style)
 {
   CWindowHost* host = CWindowHost::Current();
@@ -29,10 +31,19 @@ CDialogDayRange::CDialogDayRange(wxWindow* parent, int id, wxString /*title*/, w
   // A year back and on from today; wxDateSpan keeps 29 February in its
   // month, so the other year gives 28 February.
   const wxDateTime today = CClock::Today();
-  auto makeCalendar = [this](const wxDateTime& date) {
+  const long weekStart = firstWeekday == 0 ? wxCAL_SUNDAY_FIRST : wxCAL_MONDAY_FIRST;
+  auto makeCalendar = [this, weekStart](const wxDateTime& date) {
     auto* calendar = new wxGenericCalendarCtrl(this, wxID_ANY, date, wxDefaultPosition, wxDefaultSize,
-                                               wxCAL_SHOW_HOLIDAYS, L"CalendarCtrl");
-    calendar->SetMinSize(wxSize(220, 160));
+                                               wxCAL_SHOW_HOLIDAYS | weekStart, L"CalendarCtrl");
+    // The control places its month choice and year field above its days
+    // and gives the field whatever width the choice leaves; its own best
+    // width allows eight characters for it, less than GTK's field with its
+    // two buttons needs, so the row is measured from both controls here.
+    const int margin = 5;  // the control's own gap between the two
+    const wxSize best = calendar->GetBestSize();
+    const int header = calendar->GetMonthControl()->GetBestSize().GetWidth() + margin +
+                       calendar->GetYearControl()->GetBestSize().GetWidth();
+    calendar->SetMinSize(wxSize(std::max({220, best.GetWidth(), header}), std::max(160, best.GetHeight())));
     return calendar;
   };
   auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -50,9 +61,9 @@ CDialogDayRange::CDialogDayRange(wxWindow* parent, int id, wxString /*title*/, w
   buttons->Realize();
   column->Add(buttons, 0, flags, 5);
 
-  SetSizer(column);
-  Layout();
-  column->Fit(this);
+  // Fitted before anything is laid out: laid out at the dialog's first,
+  // tiny size, the calendars gave their year fields a negative width.
+  SetSizerAndFit(column);
 }
 
 CDialogDayRange::~CDialogDayRange() = default;

@@ -7,6 +7,7 @@
 #include <wx/checkbox.h>
 #include <wx/choicdlg.h>
 #include <wx/intl.h>
+#include <wx/listbox.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -14,6 +15,7 @@
 #include <wx/stattext.h>
 
 #include "config/Config.h"
+#include "platform/ListRows.h"
 #include "util/ImageTools.h"
 #include "util/Util.h"
 #include "windows/WindowHost.h"
@@ -69,6 +71,19 @@ wxString BodyKey(wxString text)
   return text.Lower();
 }
 
+// GTK takes a label's new font at its next style pass, so the label
+// measured now would get the regular face's width: the bold line wrapped
+// and its end fell below the label ("Restore was"). The room comes from the
+// bold face itself.
+void SetHeadline(wxStaticText* head, const wxString& headline)
+{
+  wxString text = wxControl::EscapeMnemonics(headline);
+  text.Replace(L"&", L"&amp;");
+  text.Replace(L"<", L"&lt;");
+  text.Replace(L">", L"&gt;");
+  head->SetLabelMarkup(L"<b>" + text + L"</b>");
+}
+
 wxString ApplicationTitle()
 {
   CWindowHost* host = CWindowHost::Current();
@@ -79,6 +94,22 @@ wxWindow* ControlWindow()
 {
   CWindowHost* host = CWindowHost::Current();
   return host ? host->GetCommandWindow() : nullptr;
+}
+
+// Rows a chooser shows before its list scrolls.
+constexpr int c_ChooserRows = 10;
+
+// The toolkit's chooser sizes its list from the font alone, which GTK's
+// rows outgrow: the last row was cut in half and the scroll bar got less
+// than its least height.
+void FitListToRows(wxDialog& dialog)
+{
+  for (wxWindow* child : dialog.GetChildren())
+    if (auto* list = wxDynamicCast(child, wxListBox))
+      list->SetMinSize(wxSize(list->GetBestSize().GetWidth(), list_rows::HeightForRows(*list, c_ChooserRows)));
+  if (wxSizer* sizer = dialog.GetSizer())
+    sizer->SetSizeHints(&dialog);
+  dialog.Centre(wxBOTH);
 }
 }  // namespace
 
@@ -97,6 +128,7 @@ CDialogMessage::CDialogMessage(wxWindow* parent, wxWindowID id, const wxString& 
   SetSizer(top);
   Layout();
   top->Fit(this);
+  Bind(wxEVT_SHOW, &CDialogMessage::OnShow, this);
 
   c_Instances++;
   c_MaxInstance = std::max(c_MaxInstance, c_Instances);
@@ -144,7 +176,7 @@ void CDialogMessage::AddMessage(int kind, const wxString& headline, const wxStri
       auto* body = wxDynamicCast(column->GetSizer()->GetItem(size_t(1))->GetWindow(), wxStaticText);
       if (head && body && BodyKey(body->GetLabelText()) == key)
       {
-        head->SetLabelText(headline);
+        SetHeadline(head, headline);
         renewed = true;
       }
     }
@@ -164,8 +196,7 @@ void CDialogMessage::AddMessage(int kind, const wxString& headline, const wxStri
     // Texts from servers and files may hold "&": it is shown, not taken
     // as a mnemonic.
     auto* head = new wxStaticText(m_Panel, wxID_ANY, wxString());
-    head->SetLabelText(headline);
-    head->SetFont(m_Panel->GetFont().Bold());
+    SetHeadline(head, headline);
     auto* body = new wxStaticText(m_Panel, wxID_ANY, wxString());
     body->SetLabelText(CUtil::WrapText(text, c_WrapWidth));
 
@@ -248,6 +279,27 @@ int CDialogMessage::ShowModal()
   if (CMessagePresenter::Intercept(Describe(), answer))
     return answer;
   return wxDialog::ShowModal();
+}
+
+void CDialogMessage::OnShow(wxShowEvent& event)
+{
+  event.Skip();
+  if (event.IsShown())
+    CallAfter([this] { KeepContentWhole(); });
+}
+
+void CDialogMessage::KeepContentWhole()
+{
+  // The toolkit keeps a window's outer size when it first learns the size
+  // of the window manager's frame, and takes the frame out of the content:
+  // the first box of a run lost a few pixels of its text.
+  const wxSize needed = GetSizer()->GetMinSize();
+  const wxSize client = GetClientSize();
+  if (client.GetWidth() >= needed.GetWidth() && client.GetHeight() >= needed.GetHeight())
+    return;
+  SetMinSize(wxDefaultSize);
+  SetClientSize(wxSize(std::max(client.GetWidth(), needed.GetWidth()), std::max(client.GetHeight(), needed.GetHeight())));
+  SetMinSize(GetSize());
 }
 
 void CDialogMessage::OnButton(wxCommandEvent& event)
@@ -356,6 +408,7 @@ int CDialogMessage::Present(const PresentedMessage& message)
   if (!message.choices.empty())
   {
     wxSingleChoiceDialog dialog(message.parent, message.text, message.headline, message.choices);
+    FitListToRows(dialog);
     dialog.SetSelection(0);
     return dialog.ShowModal() == wxID_OK ? dialog.GetSelection() : wxNOT_FOUND;
   }

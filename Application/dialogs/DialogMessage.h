@@ -100,6 +100,9 @@ private:
   PresentedMessage Describe() const;
   // Fits the panel and the box to their contents.
   void Relayout();
+  void OnShow(wxShowEvent& event);
+  // Gives the content its room again where the shown box took it away.
+  void KeepContentWhole();
 
   bool m_Suppressed = false;
   // Made by Create: on the heap, and DestroyWindows may destroy it.

@@ -96,7 +96,9 @@ bool CDialogNewManager::ChooseDayRange(wxDateTime& from, wxDateTime& to)
 {
   if (c_DayRangeChooser)
     return c_DayRangeChooser(this, from, to);
-  CDialogDayRange dialog(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+  const int firstWeekday = m_Context.config ? m_Context.config->m_FirstWeekday.m_Value : 1;
+  CDialogDayRange dialog(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
+                         firstWeekday);
   if (dialog.ShowModal() != wxID_OK)
     return false;
   from = dialog.m_From->GetDate();

@@ -1,8 +1,10 @@
 #include "options/WizardCalendar.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include <wx/display.h>
 #include <wx/filesys.h>
 #include <wx/image.h>
 #include <wx/radiobox.h>
@@ -151,6 +153,22 @@ CWizardCalendar::CWizardCalendar(wxWindow* parent, const CCalendarArray& calenda
 bool CWizardCalendar::Run()
 {
   return RunWizard(m_KindPage);
+}
+
+int CWizardCalendar::ShowModal()
+{
+  // The toolkit centres a window by its outer size, which it only guesses
+  // until the window manager has framed a window of the kind: the first
+  // opening stood half a title bar away from the later ones, and the kinds
+  // moved under the pointer. The content is centred on the screen instead,
+  // which is known alike at every opening.
+  const wxRect screen = wxDisplay(this).GetClientArea();
+  const wxSize content = GetClientSize();
+  wxPoint place = screen.GetPosition() + (screen.GetSize() - content) / 2;
+  place.x = std::max(screen.GetLeft(), std::min(place.x, screen.GetRight() - GetSize().GetWidth()));
+  place.y = std::max(screen.GetTop(), std::min(place.y, screen.GetBottom() - GetSize().GetHeight()));
+  Move(place);
+  return wxWizard::ShowModal();
 }
 
 void CWizardCalendar::Abort()

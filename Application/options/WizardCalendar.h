@@ -76,6 +76,9 @@ class CWizardCalendar : public wxWizard
   CWizardPageCalendarCustom* GetSettingsPage() const { return m_SettingsPage; }
   CWizardPageCalendarName* GetNamePage() const { return m_NamePage; }
 
+  // Centres the wizard's content on the screen, then runs it modally.
+  int ShowModal() override;
+
  private:
   void OnClose(wxCloseEvent& event);
   void OnCancel(wxWizardEvent& event);

@@ -227,7 +227,19 @@ void CWizardPageCalendarCustom::Build(const wxString& kind)
   if (!m_Handler->GetWizardButtonText().empty())
     AddActionRows(m_Grid);
   GetSizer()->Add(m_Grid, 0, wxEXPAND);
-  GetSizer()->Fit(this);
+  FitToWizard();
+}
+
+void CWizardPageCalendarCustom::FitToWizard()
+{
+  // The wizard sizes every page to its page area; a page fitted to its own
+  // content instead shrank its fields to their least width. Content that
+  // outgrew the page makes the wizard grow by the difference.
+  const wxSize needed = GetSizer()->GetMinSize();
+  const wxSize size = GetSize();
+  const wxSize missing(std::max(0, needed.GetWidth() - size.GetWidth()), std::max(0, needed.GetHeight() - size.GetHeight()));
+  if (missing != wxSize(0, 0))
+    GetParent()->SetSize(GetParent()->GetSize() + missing);
   Layout();
 }
 
@@ -288,8 +300,11 @@ void CWizardPageCalendarCustom::CreateControl(wxFlexGridSizer* grid, CalendarHan
       auto* line = new wxBoxSizer(wxHORIZONTAL);
       control = new wxTextCtrl(this, wxID_ANY, wxString());
       line->Add(control, 1, wxALL, 5);
-      line->Add(new wxButton(this, ID_BROWSE, L"...", wxDefaultPosition, wxSize(30, -1)), 0, wxALL, 5);
-      grid->Add(line, 1);
+      // As wide as its label needs: GTK's padding left a fixed narrow
+      // button blank.
+      line->Add(new wxButton(this, ID_BROWSE, L"...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0,
+                wxALL, 5);
+      grid->Add(line, 1, wxEXPAND);
       break;
     }
     case ControlKind::Choice:
@@ -401,7 +416,7 @@ void CWizardPageCalendarCustom::OnActionButtonClicked(wxCommandEvent& /*event*/)
     m_Animation->Show();
     m_Animation->Play();
   }
-  Layout();
+  FitToWizard();
 
   // The sign-in asks the user, so it runs here; only the lookup after it
   // goes to the thread.
@@ -456,6 +471,5 @@ void CWizardPageCalendarCustom::EndAction()
     m_Animation->Stop();
     m_Animation->Hide();
   }
-  GetSizer()->Fit(this);
-  Layout();
+  FitToWizard();
 }

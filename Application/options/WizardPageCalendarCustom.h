@@ -118,6 +118,9 @@ class CWizardPageCalendarCustom : public wxWizardPageSimple
   void EnableWizardButtons(bool enable);
   void StopAction();
   void EndAction();
+  // Lays the page out over the wizard's whole page area, and grows the
+  // wizard when the page's content outgrew it.
+  void FitToWizard();
 
   CPluginManager* m_Plugins;
   CConfig* m_Config;

@@ -14,6 +14,7 @@ set(SUBSYSTEM_SOURCES
   calendarstore/StoreProtocol.cpp
   WindowBackendGtk.cpp
   EditFieldGtk.cpp
+  ListRowsGtk.cpp
   DesktopNotices.cpp
   SoundPlayer.cpp
   PrintToPdf.cpp
@@ -28,4 +29,4 @@ set_property(SOURCE platform/HelperFiles.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   "PLUMETRA_HELPER_DIR=\"${CMAKE_INSTALL_FULL_LIBEXECDIR}/plumetra\"")
 
 # They call the toolkit's GUI library (see ../CMakeLists.txt).
-set(SUBSYSTEM_OWN_OBJECTS PrintToPdf.cpp GraphicsPrintout.cpp)
+set(SUBSYSTEM_OWN_OBJECTS PrintToPdf.cpp GraphicsPrintout.cpp ListRowsGtk.cpp)

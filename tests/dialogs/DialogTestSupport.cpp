@@ -23,6 +23,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include "common/DialogLayoutCheck.h"
 #include "common/TestSeams.h"
 #include "dialogs/DialogMessage.h"
 #include "util/AppPaths.h"
@@ -159,12 +160,7 @@ void TypeText(const char* text)
 
 void Screenshot(const wxString& name)
 {
-  wxString folder;
-  if (!wxGetEnv(L"PLUMETRA_SCREENSHOT_DIR", &folder))
-    return;
-  Pump(300);
-  wxArrayString output, errors;
-  wxExecute(wxString::Format(L"import -window root \"%s/%s\"", folder, name), output, errors, wxEXEC_SYNC);
+  layout_check::Screenshot(name);
 }
 
 namespace
