@@ -77,6 +77,7 @@ class DialogOptionsTest : public CConfigFixture
     context.currentLanguage = wxLANGUAGE_ENGLISH;
     context.hotkeyFunctions = m_HotkeyFunctions;
     m_Dialog = new CDialogOptions(context);
+    m_Dialog->EnsureAllPages();
     m_Dialog->Show();
     return m_Dialog;
   }
