@@ -33,6 +33,10 @@ namespace
 {
 const wxSize c_MinimumSize(650, 610);
 
+// The pages in the order of the page bar and of the pages' column.
+const int c_PageOrder[] = {CDialogOptions::ID_PAGE_GENERAL, CDialogOptions::ID_PAGE_CALENDARS,
+                           CDialogOptions::ID_PAGE_SKINS, CDialogOptions::ID_PAGE_ADVANCED};
+
 // A page whose builder had nothing to build from still takes its place, so
 // the frame and the other pages keep working.
 wxWindow* PageOrEmpty(wxWindow* page, wxWindow* parent)
@@ -52,17 +56,10 @@ CDialogOptions::CDialogOptions(const OptionsContext& context) : m_Context(contex
   SetTitle(_("Options") + L" .:. " + m_Context.applicationTitle);
   SetMinSize(c_MinimumSize);
 
-  m_GeneralPanel = PageOrEmpty(CreateGeneralPanel(), this);
-  m_CalendarsPanel = PageOrEmpty(CreateCalendarsPanel(), this);
-  m_CalendarsPanel->Hide();
-  m_SkinsPanel = PageOrEmpty(CreateSkinsPanel(), this);
-  m_SkinsPanel->Hide();
-  m_AdvancedPanel = PageOrEmpty(CreateAdvancedPanel(), this);
-  m_AdvancedPanel->Hide();
-  // The view switch inverts the flag: the page opens in the stored view.
-  m_AdvancedView = !(m_Context.config && m_Context.config->m_AdvancedSkin.m_Value);
-  wxCommandEvent none;
-  OnSkinsAdvanced(none);
+  // Building the pages from their resources is most of the opening time:
+  // only the page shown first is built now, the others on idle or when the
+  // user asks for them.
+  EnsurePage(ID_PAGE_GENERAL)->Show();
 
   BuildButtonBar();
   LayoutDialog();
@@ -74,6 +71,7 @@ CDialogOptions::CDialogOptions(const OptionsContext& context) : m_Context(contex
   }
   m_ButtonBar->SetFocus();
   BindEvents();
+  Bind(wxEVT_IDLE, &CDialogOptions::OnIdleBuildPage, this);
   UpdateControls();
   CLog::DebugArgs(L"Opening the options dialog took %i ms", static_cast<int>(watch.TimeInMicro().GetValue() / 1000));
 }
@@ -137,11 +135,94 @@ void CDialogOptions::BuildButtonBar()
   bar->Fit(m_ButtonBar);
 }
 
+wxWindow** CDialogOptions::PageSlot(int id)
+{
+  switch (id)
+  {
+    case ID_PAGE_GENERAL: return &m_GeneralPanel;
+    case ID_PAGE_CALENDARS: return &m_CalendarsPanel;
+    case ID_PAGE_SKINS: return &m_SkinsPanel;
+    case ID_PAGE_ADVANCED: return &m_AdvancedPanel;
+    default: return nullptr;
+  }
+}
+
+wxWindow* CDialogOptions::EnsurePage(int id)
+{
+  wxWindow** slot = PageSlot(id);
+  if (!slot)
+    return nullptr;
+  if (*slot)
+    return *slot;
+
+  wxWindow* page = nullptr;
+  switch (id)
+  {
+    case ID_PAGE_GENERAL: page = CreateGeneralPanel(); break;
+    case ID_PAGE_CALENDARS: page = CreateCalendarsPanel(); break;
+    case ID_PAGE_SKINS: page = CreateSkinsPanel(); break;
+    default: page = CreateAdvancedPanel(); break;
+  }
+  *slot = PageOrEmpty(page, this);
+  (*slot)->Hide();
+  if (id == ID_PAGE_SKINS)
+  {
+    // The view switch inverts the flag: the page opens in the stored view.
+    m_AdvancedView = !(m_Context.config && m_Context.config->m_AdvancedSkin.m_Value);
+    wxCommandEvent none;
+    OnSkinsAdvanced(none);
+  }
+  // A page built after the frame takes the place, in the column and in the
+  // tab order (before the page bar), that it would have had if it had been
+  // built with the dialog.
+  if (m_PageSizer)
+  {
+    size_t index = 0;
+    for (int other : c_PageOrder)
+    {
+      if (other == id)
+        break;
+      if (*PageSlot(other))
+        ++index;
+    }
+    m_PageSizer->Insert(index, *slot, 1, wxEXPAND | wxALL, 5);
+  }
+  if (m_ButtonBar)
+    (*slot)->MoveBeforeInTabOrder(m_ButtonBar);
+  return *slot;
+}
+
+void CDialogOptions::EnsureAllPages()
+{
+  for (int id : c_PageOrder) EnsurePage(id);
+}
+
+void CDialogOptions::OnIdleBuildPage(wxIdleEvent& event)
+{
+  event.Skip();
+  // Nothing is built under the wizard's modal loop or for a dialog on its
+  // way out.
+  if (m_Wizard || m_DestroyAfterWizard)
+    return;
+  for (int id : c_PageOrder)
+  {
+    if (!*PageSlot(id))
+    {
+      EnsurePage(id);
+      event.RequestMore();
+      return;
+    }
+  }
+  Unbind(wxEVT_IDLE, &CDialogOptions::OnIdleBuildPage, this);
+}
+
 void CDialogOptions::LayoutDialog()
 {
   auto* pages = new wxBoxSizer(wxVERTICAL);
+  m_PageSizer = pages;
   for (wxWindow* page : {m_GeneralPanel, m_CalendarsPanel, m_SkinsPanel, m_AdvancedPanel})
-    pages->Add(page, 1, wxEXPAND | wxALL, 5);
+    if (page)
+      pages->Add(page, 1, wxEXPAND | wxALL, 5);
 
   auto* bottom = new wxBoxSizer(wxHORIZONTAL);
   auto* resetOffline = new wxButton(this, ID_RESET_OFFLINE, _("Reset offline copy"));
@@ -211,6 +292,7 @@ void CDialogOptions::BindEvents()
 
 bool CDialogOptions::Destroy()
 {
+  Unbind(wxEVT_IDLE, &CDialogOptions::OnIdleBuildPage, this);
   // A full refresh while the wizard runs: its loop is still on the stack in
   // OnCalendarsAdd, which must not return into a deleted dialog. The
   // wizard's action is waited for and its handler dropped now, before the
@@ -273,20 +355,16 @@ void CDialogOptions::OnChangePanel(wxCommandEvent& event)
   switch (event.GetId())
   {
     case ID_PAGE_GENERAL:
-      ShowPage(m_GeneralPanel);
+    case ID_PAGE_SKINS:
+    case ID_PAGE_ADVANCED:
+      ShowPage(EnsurePage(event.GetId()));
       break;
     case ID_PAGE_CALENDARS:
-      ShowPage(m_CalendarsPanel);
+      ShowPage(EnsurePage(ID_PAGE_CALENDARS));
       UpdateCalendarControls();
-      break;
-    case ID_PAGE_SKINS:
-      ShowPage(m_SkinsPanel);
       break;
     case ID_PAGE_HOTKEYS:
       ShowPage(nullptr);
-      break;
-    case ID_PAGE_ADVANCED:
-      ShowPage(m_AdvancedPanel);
       break;
     default:
       break;
@@ -323,6 +401,7 @@ void CDialogOptions::TellSettingsNotWritten()
 
 void CDialogOptions::OnOK(wxCommandEvent& /*event*/)
 {
+  EnsureAllPages();
   if (m_ButtonBar)
     m_ButtonBar->SetFocus();
   // Values taken without being kept would be lost at the next start while
@@ -392,6 +471,7 @@ void CDialogOptions::OnResetSettings(wxCommandEvent& /*event*/)
 {
   // The calendar list lives in the settings file and goes with it; the
   // calendars' own files stay where they are.
+  EnsurePage(ID_PAGE_CALENDARS);
   size_t calendars = m_Calendars.size();
   if (m_Context.config)
     calendars += m_Context.config->m_UnloadedCalendars.size();

@@ -30,6 +30,7 @@ class wxButton;
 class wxCheckBox;
 class wxChoice;
 class wxHtmlLinkEvent;
+class wxIdleEvent;
 class wxListBox;
 class wxListCtrl;
 class wxListEvent;
@@ -39,6 +40,7 @@ class wxSlider;
 class wxStaticText;
 class wxPropertyGrid;
 class wxPropertyGridEvent;
+class wxSizer;
 class wxTextCtrl;
 class wxTreeCtrl;
 class wxTreeEvent;
@@ -106,7 +108,8 @@ class CDialogOptions : public wxDialog
   // The window name; the control window finds the open dialog by it.
   static constexpr const wchar_t* c_WindowName = L"Options";
 
-  // Builds the whole dialog; the caller shows it.
+  // Builds the frame and the General page; the caller shows it. The other
+  // pages are built when first shown, or one per idle moment before that.
   explicit CDialogOptions(const OptionsContext& context);
   ~CDialogOptions() override;
 
@@ -125,6 +128,11 @@ class CDialogOptions : public wxDialog
     ID_SEARCH_TEXT = 1501,
     ID_CLEAR_SEARCH = 1502
   };
+
+  // Builds every page not built yet; what reads or writes all pages (OK,
+  // the reset) comes after this, so an unbuilt page never writes its empty
+  // state over the settings.
+  void EnsureAllPages();
 
   // Releases the dialog's records (once), then the toolkit's destroy.
   bool Destroy() override;
@@ -315,6 +323,7 @@ class CDialogOptions : public wxDialog
 
   // ---- Frame ----
   CBitmapPanel* m_ButtonBar = nullptr;
+  // Null until built (EnsurePage).
   wxWindow* m_GeneralPanel = nullptr;
   wxWindow* m_CalendarsPanel = nullptr;
   wxWindow* m_SkinsPanel = nullptr;
@@ -364,6 +373,16 @@ class CDialogOptions : public wxDialog
   void LayoutDialog();
   void PlaceDialog();
   void ShowPage(wxWindow* page);
+  // The page of a page button id (ID_PAGE_GENERAL ... ID_PAGE_ADVANCED),
+  // built and put in its place on the first call; null for other ids.
+  wxWindow* EnsurePage(int id);
+  // The member that holds that page (null while unbuilt); null for ids of
+  // no page.
+  wxWindow** PageSlot(int id);
+  // Builds one unbuilt page per idle event until none is left.
+  void OnIdleBuildPage(wxIdleEvent& event);
+  // The pages' column, once laid out; pages built later join it.
+  wxSizer* m_PageSizer = nullptr;
   // The language choice and m_LanguageIds from the catalogue folders.
   void FillLanguages();
   void WriteGeneralPage();

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -167,7 +169,8 @@ class CalendarsPageTest : public testing::Test
     return handler;
   }
 
-  CDialogOptions& Open()
+  // The dialog as the user first meets it: only its first page built.
+  CDialogOptions& OpenUnbuilt()
   {
     OptionsContext context;
     context.config = CConfig::Current();
@@ -175,6 +178,11 @@ class CalendarsPageTest : public testing::Test
     context.plugins = &m_Plugins;
     context.applicationTitle = L"Plumetra";
     m_Dialog = new CDialogOptions(context);
+    return *m_Dialog;
+  }
+  CDialogOptions& Open()
+  {
+    OpenUnbuilt().EnsureAllPages();
     m_Dialog->UpdateCalendarControls();
     return *m_Dialog;
   }
@@ -668,7 +676,8 @@ TEST_F(CalendarsPageTest, ResetSaysTheCalendarListGoesAndHowManyCalendars)
       lost.m_Name = row.unloaded;
       CConfig::Current()->m_UnloadedCalendars.push_back(lost);
     }
-    Open();
+    // Pressed before the Calendars page was ever shown.
+    OpenUnbuilt();
     testing_seams::PrepareAnswer(wxID_NO);
     Click(&CDialogOptions::OnResetSettings);
     ASSERT_FALSE(testing_seams::ShownMessages().empty());
@@ -679,4 +688,49 @@ TEST_F(CalendarsPageTest, ResetSaysTheCalendarListGoesAndHowManyCalendars)
     m_Dialog = nullptr;
   }
   CConfig::Current()->m_UnloadedCalendars.clear();
+}
+
+// Fault pinned: OK pressed before the other pages were built would write
+// their empty state: no calendar list (and with it the calendars' own
+// settings groups), the simple skin view, the advanced values unread.
+TEST_F(CalendarsPageTest, OkStraightAfterOpeningWritesWhatOkWithEveryPageBuiltWrites)
+{
+  Add(L"Work", L"iCalendar Format");
+  Add(L"Web", L"Network Shared Calendar");
+  CConfig& config = *CConfig::Current();
+  const bool advancedSkin = config.m_AdvancedSkin.m_Value;
+  const CSkinConfigArray activeSkins = config.m_ActiveSkins;
+  config.m_AdvancedSkin.m_Value = true;
+  config.m_ActiveSkins = {{L"Nivelle", L"Month"}, {L"Nivelle", L"Clock.1"}};
+
+  // The settings file's lines after OK, each with its group, in any order;
+  // the dialog's own place is left out (it is stored as the dialog goes). No
+  // event is handled between opening and OK.
+  const auto okAndRead = [&](bool everyPage) {
+    CDialogOptions& dialog = OpenUnbuilt();
+    if (everyPage)
+      dialog.EnsureAllPages();
+    Click(&CDialogOptions::OnOK);
+    m_Dialog = nullptr;
+    std::set<std::string> settings;
+    std::ifstream in((m_Folder + L"plumetra2.ini").utf8_string());
+    std::string group;
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty() && line[0] == '[')
+        group = line;
+      else if (group.rfind("[OverriddenSettings/Dialog", 0) != 0)
+        settings.insert(group + line);
+    return settings;
+  };
+  const std::set<std::string> built = okAndRead(true);
+  const std::set<std::string> unbuilt = okAndRead(false);
+  EXPECT_EQ(built, unbuilt);
+  EXPECT_EQ(Names({L"Work", L"Web"}), config.m_Calendars);
+  for (const char* kept : {"[Calendars/Calendar2]Name=Web", "[Network Shared Calendar/Web]URL=https://cal.test/web.ics",
+                           "[ActiveSkins/Window2]Name=Clock.1", "[GlobalSettings]AdvancedSkin=1"})
+    EXPECT_EQ(1u, unbuilt.count(kept)) << kept;
+  EXPECT_TRUE(config.m_AdvancedSkin.m_Value);
+
+  config.m_AdvancedSkin.m_Value = advancedSkin;
+  config.m_ActiveSkins = activeSkins;
 }

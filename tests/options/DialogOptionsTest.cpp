@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filesys.h>
@@ -67,7 +68,9 @@ class DialogOptionsTest : public CConfigFixture
     CConfigFixture::TearDown();
   }
 
-  CDialogOptions* Open(int supportFlags = c_Composited)
+  // `everyPage`: every page built at once, as the page tests need them; else
+  // only the first, as a user meets the dialog.
+  CDialogOptions* Open(int supportFlags = c_Composited, bool everyPage = true)
   {
     OptionsContext context;
     context.config = &Config();
@@ -77,6 +80,8 @@ class DialogOptionsTest : public CConfigFixture
     context.currentLanguage = wxLANGUAGE_ENGLISH;
     context.hotkeyFunctions = m_HotkeyFunctions;
     m_Dialog = new CDialogOptions(context);
+    if (everyPage)
+      m_Dialog->EnsureAllPages();
     m_Dialog->Show();
     return m_Dialog;
   }
@@ -139,6 +144,51 @@ TEST_F(DialogOptionsTest, OpensOnTheGeneralPageWithTheStoredValues)
   ASSERT_GE(Find<wxChoice>(1007)->GetCount(), 2u);
   EXPECT_EQ(1, Find<wxChoice>(1007)->GetSelection()) << "English is the running language";
   EXPECT_EQ(wxLANGUAGE_ENGLISH, m_Dialog->m_LanguageIds[1]);
+}
+
+// The later pages are built when first shown, or on idle before that:
+// either way each takes the shown page's place and only one shows.
+TEST_F(DialogOptionsTest, LaterPagesAreBuiltWhenShownOrOnIdleInThePagesPlace)
+{
+  const auto pages = [this] {
+    return std::vector<std::pair<int, wxWindow*>>{{CDialogOptions::ID_PAGE_CALENDARS, m_Dialog->m_CalendarsPanel},
+                                                  {CDialogOptions::ID_PAGE_SKINS, m_Dialog->m_SkinsPanel},
+                                                  {CDialogOptions::ID_PAGE_ADVANCED, m_Dialog->m_AdvancedPanel}};
+  };
+  Open(c_Composited, false);
+  for (const auto& [id, page] : pages()) ASSERT_EQ(nullptr, page) << id << " is built only later";
+  const wxRect place = m_Dialog->m_GeneralPanel->GetRect();
+  for (const auto& [id, unused] : pages())
+  {
+    Click(id);
+    const auto shown = pages();
+    for (const auto& [other, page] : shown)
+    {
+      if (other != id)
+        continue;
+      ASSERT_NE(nullptr, page) << id;
+      EXPECT_TRUE(page->IsShown()) << id;
+      EXPECT_EQ(place, page->GetRect()) << id;
+    }
+    EXPECT_FALSE(m_Dialog->m_GeneralPanel->IsShown()) << id;
+  }
+  m_Dialog->Destroy();
+
+  Open(c_Composited, false);
+  // The pump runs no idle time of its own.
+  EXPECT_TRUE(testing_seams::PumpUntil(5000, [this] {
+    wxTheApp->ProcessIdle();
+    return m_Dialog->m_AdvancedPanel != nullptr;
+  }));
+  for (const auto& [id, page] : pages())
+  {
+    ASSERT_NE(nullptr, page) << id;
+    EXPECT_FALSE(page->IsShown()) << id;
+  }
+  EXPECT_TRUE(m_Dialog->m_GeneralPanel->IsShown());
+  Click(CDialogOptions::ID_PAGE_SKINS);
+  EXPECT_TRUE(m_Dialog->m_SkinsPanel->IsShown());
+  EXPECT_EQ(m_Dialog->m_GeneralPanel->GetRect(), m_Dialog->m_SkinsPanel->GetRect());
 }
 
 TEST_F(DialogOptionsTest, OkWritesTheGeneralPageAndAsksForTheRefresh)

@@ -63,6 +63,7 @@ class SkinsPageTest : public CConfigFixture
     context.applicationTitle = L"Plumetra";
     context.skinManager = manager;
     m_Dialog = new CDialogOptions(context);
+    m_Dialog->EnsureAllPages();
     for (const auto& [name, declared] : skins)
     {
       std::unique_ptr<SkinInfo> info;

@@ -191,6 +191,7 @@ class WizardTest : public testing::Test
     context.plugins = &m_Plugins;
     context.applicationTitle = L"Plumetra";
     m_Dialog = new CDialogOptions(context);
+    m_Dialog->EnsureAllPages();
     m_Dialog->UpdateCalendarControls();
   }
 
