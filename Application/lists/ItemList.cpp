@@ -498,7 +498,7 @@ wxRect CItemList::Draw(wxImage& target, bool all)
   {
     // Rows below a window too short for them are not drawn at all; a long
     // list would otherwise cost a whole frame.
-    if (!row || !row->m_Rect.Intersects(image))
+    if (!row || !row->m_Rect.Intersects(image) || !HoldsWhole(*row))
       continue;
     drawn = UniteRects(drawn, row->Draw(target, all));
     drawn = UniteRects(drawn, row->DrawItemText(target));
@@ -508,6 +508,11 @@ wxRect CItemList::Draw(wxImage& target, bool all)
 
 // ---- Mouse ----
 
+bool CItemList::HoldsWhole(const CItem& row) const
+{
+  return !m_WholeRowsOnly || row.m_Rect.GetBottom() <= m_Rect.GetBottom();
+}
+
 eEventResult CItemList::ForwardToRows(wxMouseEvent& event, eEventResult (CItem::*handler)(wxMouseEvent&))
 {
   if (m_Groups.empty())
@@ -515,7 +520,7 @@ eEventResult CItemList::ForwardToRows(wxMouseEvent& event, eEventResult (CItem::
   eEventResult result = EVENT_NOT_HANDLED;
   // A released row lies out of view, where no pointer reaches it.
   for (const auto& row : m_Groups)
-    if (row && row->m_Visible)
+    if (row && row->m_Visible && HoldsWhole(*row))
       result = CombineEventResult(result, (row.get()->*handler)(event));
   if (result != EVENT_NOT_HANDLED && m_Layer)
     m_Layer->dirty = true;

@@ -209,6 +209,10 @@ class CItemList : public CItem
   // Off by default: set by the lists whose rows may be many; a list that
   // reads its rows by index all the time leaves every row made.
   bool m_RowsOnDemand = false;
+  // Set by a list that shares its window with items below it (the alarm
+  // window's buttons): a row the list's own rectangle cannot hold whole is
+  // neither drawn nor handed the pointer, so it never lies under them.
+  bool m_WholeRowsOnly = false;
 
   // The earliest valid time that `watch` gives for a record, not earlier
   // than `from`; invalid when there is none.
@@ -388,6 +392,8 @@ class CItemList : public CItem
   // what is left of them and returns null.
   std::unique_ptr<CItemGroupItem> TakeLastRow(unsigned long kind, const wxString& guid);
 
+  // False for a row that a list of whole rows only cannot hold.
+  bool HoldsWhole(const CItem& row) const;
   // Every visible row gets the event, none stops it; a handled result marks
   // the layer dirty.
   eEventResult ForwardToRows(wxMouseEvent& event, eEventResult (CItem::*handler)(wxMouseEvent&));

@@ -38,9 +38,10 @@ wxString Part(long long count, const wxString& one, const wxString& other)
 CItemListAlarm::CItemListAlarm(CSkin* skin, CWindowContainer* window) : CItemList(skin, window)
 {
   m_GroupItems.resize(ROW_KIND_COUNT);
+  m_WholeRowsOnly = true;
 }
 
-CItemListAlarm::CItemListAlarm(const CItemListAlarm* other) : CItemList(other) {}
+CItemListAlarm::CItemListAlarm(const CItemListAlarm* other) : CItemList(other) { m_WholeRowsOnly = true; }
 
 CItemListAlarm::~CItemListAlarm() = default;
 
