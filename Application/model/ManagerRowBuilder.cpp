@@ -12,6 +12,7 @@
 #include "model/CalendarManager.h"
 #include "model/TimeConverter.h"
 #include "util/Clock.h"
+#include "util/Collections.h"
 #include "util/Util.h"
 
 namespace
@@ -58,37 +59,10 @@ bool StillAhead(const ListBoxComponent& row, const wxDateTime& now)
 
 // The texts of the few alarm lengths a calendar uses, made once per build:
 // formatting them for every row was a good part of a large list's build.
-class CAlarmTexts
-{
- public:
-  const wxString& Of(int minutes)
-  {
-    auto found = m_Texts.find(minutes);
-    if (found == m_Texts.end())
-      found = m_Texts.emplace(minutes, CUtil::FormatMinutesToString(minutes)).first;
-    return found->second;
-  }
-
- private:
-  std::unordered_map<int, wxString> m_Texts;
-};
-
+using CAlarmTexts = std::unordered_map<int, wxString>;
 // The translations of the few category names a calendar uses, looked up
 // once per build.
-class CCategoryNames
-{
- public:
-  const wxString& Of(const wxString& category)
-  {
-    auto found = m_Names.find(category);
-    if (found == m_Names.end())
-      found = m_Names.emplace(category, wxGetTranslation(category)).first;
-    return found->second;
-  }
-
- private:
-  std::unordered_map<wxString, wxString> m_Names;
-};
+using CCategoryNames = std::unordered_map<wxString, wxString, wxStringHash, wxStringEqual>;
 
 // An array grows by 16 strings at its first Add; the rows hold hundreds of
 // thousands of short arrays, so each gets room for exactly what it holds.
@@ -113,7 +87,8 @@ void ReadAlarms(CalendarComponent* record, CAlarmTexts& texts, ListBoxComponent&
     if (!trigger)
       continue;
     const int seconds = icaldurationtype_as_int(icalproperty_get_trigger(trigger).duration);
-    row.m_AlarmTexts.Add(texts.Of(seconds / -60));
+    const int minutes = seconds / -60;
+    row.m_AlarmTexts.Add(MadeOnce(texts, minutes, [minutes] { return CUtil::FormatMinutesToString(minutes); }));
     wxDateTime time = record->m_AlarmBaseTime;
     if (time.IsValid())
       time += wxTimeSpan::Minutes(seconds / 60);
@@ -192,7 +167,7 @@ CListBoxComponentRows CManagerRowBuilder::Build(bool tasks, bool current, bool u
       CUtil::GetAllProperties(component, ICAL_CATEGORIES_PROPERTY, categories);
     Reserve(row->m_Categories, categories.size());
     for (const wxString& category : categories)
-      row->m_Categories.Add(categoryNames.Of(category));
+      row->m_Categories.Add(MadeOnce(categoryNames, category, [&category] { return wxGetTranslation(category); }));
     Reserve(row->m_Calendars, record->m_Handlers.GetCount());
     for (size_t i = 0; i < record->m_Handlers.GetCount(); ++i)
       if (record->m_Handlers[i])

@@ -7,6 +7,7 @@
 #include <wx/regex.h>
 
 #include "model/ManagerRowOrder.h"
+#include "util/Collections.h"
 
 namespace
 {
@@ -122,27 +123,19 @@ class CFoldedWords
  public:
   const wxString& Status(const ListBoxComponent& row)
   {
-    return Of(m_Status, row.m_Status, [&row] { return CManagerRowOrder::GetStatusText(row, true, wxString()); });
+    return MadeOnce(m_Status, row.m_Status,
+                    [&row] { return CManagerRowOrder::GetStatusText(row, true, wxString()).Lower(); });
   }
   const wxString& Priority(const ListBoxComponent& row)
   {
-    return Of(m_Priority, row.m_Priority, [&row] { return CManagerRowOrder::GetPriorityText(row, true); });
+    return MadeOnce(m_Priority, row.m_Priority, [&row] { return CManagerRowOrder::GetPriorityText(row, true).Lower(); });
   }
   const wxString& Recurrence(const ListBoxComponent& row)
   {
-    return Of(m_Recurrence, row.m_Frequency, [&row] { return CManagerRowOrder::GetRecurrenceText(row); });
+    return MadeOnce(m_Recurrence, row.m_Frequency, [&row] { return CManagerRowOrder::GetRecurrenceText(row).Lower(); });
   }
 
  private:
-  template <typename Make>
-  static const wxString& Of(std::unordered_map<int, wxString>& made, int value, Make make)
-  {
-    auto found = made.find(value);
-    if (found == made.end())
-      found = made.emplace(value, make().Lower()).first;
-    return found->second;
-  }
-
   std::unordered_map<int, wxString> m_Status, m_Priority, m_Recurrence;
 };
 

@@ -38,3 +38,14 @@ using CBooleanMap = std::unordered_map<wxString, bool, wxStringHash, wxStringEqu
 
 // text -> date-time; an invalid date-time in an entry counts as no entry
 using CDateTimeMap = std::unordered_map<wxString, wxDateTime, wxStringHash, wxStringEqual>;
+
+// What `made` holds for `key`, made by `make()` the first time it is asked
+// for: for the few distinct texts that many rows share.
+template <class Map, class Key, class Make>
+const typename Map::mapped_type& MadeOnce(Map& made, const Key& key, Make make)
+{
+  auto found = made.find(key);
+  if (found == made.end())
+    found = made.emplace(key, make()).first;
+  return found->second;
+}
