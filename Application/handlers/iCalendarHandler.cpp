@@ -662,9 +662,8 @@ bool CiCalendarHandler::Read()
 {
   std::unique_ptr<CCalendarRead> read = BeginRead();
   read->Parse();
-  while (!read->Deliver(SIZE_MAX))
-  {
-  }
+  // One delivery of every item finishes the read.
+  read->Deliver(SIZE_MAX);
   return read->Succeeded();
 }
 
