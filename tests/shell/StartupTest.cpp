@@ -334,6 +334,9 @@ protected:
   // a row agree (the window manager maps and places them after the start).
   std::vector<Shown> Frames(pid_t pid)
   {
+    // The first windows show before the calendars are in; the Today tile
+    // and the reminders come only once they are.
+    WaitFor(30, [&] { return LogContains(m_LogFile, L"Every calendar is in"); });
     std::vector<Shown> last, now;
     WaitFor(20, [&] {
       last = now;
