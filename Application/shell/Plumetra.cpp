@@ -637,6 +637,9 @@ bool CPlumetra::OnInit()
   m_CalendarManager->SetAlarmManager(m_AlarmManager.get());
   m_CalendarManager->SetCategoryManager(m_CategoryManager.get());
   m_CalendarManager->SetPluginManager(m_PluginManager.get());
+  m_Program = std::make_unique<ProgramContext>(ProgramContext{*m_CalendarManager, *m_AlarmManager, *m_TaskManager,
+                                                              *m_CategoryManager, *m_Config, *m_PluginManager,
+                                                              *m_SkinManager, *c_WindowHost});
   HandSettings();
   m_CategoryManager->SetSkinCategories(std::make_unique<CLoadedSkinCategories>(m_SkinData));
   m_CalendarRelay = std::make_unique<CCalendarRelay>(*m_CalendarManager, *this);
@@ -807,6 +810,7 @@ void CPlumetra::ReleaseAll()
   // Out of the member first: windows that go ask the application for skins.
   std::unique_ptr<SkinData> skins = std::move(m_SkinData);
   skins.reset();
+  m_Program.reset();
   m_CalendarManager.reset();
   m_CalendarRelay.reset();
   m_SkinManager.reset();

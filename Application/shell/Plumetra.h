@@ -18,6 +18,7 @@
 
 #include "shell/CalendarLoad.h"
 #include "util/AppPaths.h"
+#include "windows/ProgramContext.h"
 #include "windows/ViewContext.h"
 #include "windows/WindowTypes.h"
 
@@ -269,6 +270,8 @@ public:
   // What the skin windows are handed: points at the members below and the
   // window host; filled once they exist.
   ViewContext m_ViewContext;
+  // Made once every service it names exists; gone before the first of them goes.
+  std::unique_ptr<ProgramContext> m_Program;
   // The calendar model as the settings see it; installed from start to end.
   std::unique_ptr<CSettingsCalendars> m_SettingsCalendars;
   std::unique_ptr<CSkinManager> m_SkinManager;

@@ -1,0 +1,91 @@
+// A program for tests: real, empty services (a store with no calendars, no
+// alarms, no task trees, the default settings, no calendar kinds loaded, no
+// skins) and the context the application would hand out. A test that wants
+// "no alarms" gets this empty alarm store, never a null. The window host is
+// a quiet one, which redraws nothing and runs no action, unless the test
+// brings its own. Tests of the window layers and above only.
+#pragma once
+
+#include <memory>
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include "config/Config.h"
+#include "handlers/PluginManager.h"
+#include "model/AlarmManager.h"
+#include "model/CalendarManager.h"
+#include "model/CategoryManager.h"
+#include "model/TaskManager.h"
+#include "skin/SkinManager.h"
+#include "windows/ProgramContext.h"
+#include "windows/ViewContext.h"
+#include "windows/WindowHost.h"
+
+namespace testing_seams
+{
+// Has no windows and no skins; answers with the test program's services.
+class CQuietWindowHost : public CWindowHost
+{
+ public:
+  CQuietWindowHost(CCalendarManager& store, CAlarmManager& alarms, CTaskManager& tasks)
+      : m_Store(store), m_Alarms(alarms), m_Tasks(tasks)
+  {
+  }
+  SkinData* GetSkinData() override { return nullptr; }
+  CWindowManager* GetWindowManager() override { return nullptr; }
+  wxDateTime GetDisplayMonth() override { return wxDefaultDateTime; }
+  wxWindow* GetCommandWindow() override { return nullptr; }
+  void ExecuteAction(Action*) override {}
+  void RedrawAll(bool, bool) override {}
+  wxString GetApplicationTitle() override { return L"Plumetra"; }
+  CCalendarManager* GetCalendarManager() override { return &m_Store; }
+  CAlarmManager* GetAlarmManager() override { return &m_Alarms; }
+  CTaskManager* GetTaskManager() override { return &m_Tasks; }
+
+ private:
+  CCalendarManager& m_Store;
+  CAlarmManager& m_Alarms;
+  CTaskManager& m_Tasks;
+};
+
+class TestProgram
+{
+ public:
+  // host: the test's own window host in place of the quiet one; it must
+  // outlive this program.
+  explicit TestProgram(CWindowHost* host = nullptr)
+      : m_QuietHost(host ? nullptr : std::make_unique<CQuietWindowHost>(store, alarms, tasks)),
+        m_Host(host ? *host : *m_QuietHost)
+  {
+    store.SetAlarmManager(&alarms);
+    store.SetCategoryManager(&categories);
+    store.SetPluginManager(&kinds);
+    ViewContext views;
+    views.calendars = &store;
+    views.alarms = &alarms;
+    views.tasks = &tasks;
+    views.categories = &categories;
+    views.config = &settings;
+    views.host = &m_Host;
+    m_Skins = std::make_unique<CSkinManager>(views);
+  }
+  TestProgram(const TestProgram&) = delete;
+  TestProgram& operator=(const TestProgram&) = delete;
+
+  ProgramContext Context() { return ProgramContext{store, alarms, tasks, categories, settings, kinds, *m_Skins, m_Host}; }
+
+  // Declared before the store, which reaches them until it is gone.
+  CConfig settings{false};
+  CPluginManager kinds;
+  CCategoryManager categories;
+  CAlarmManager alarms;
+  CTaskManager tasks;
+  CCalendarManager store;
+
+ private:
+  std::unique_ptr<CQuietWindowHost> m_QuietHost;
+  CWindowHost& m_Host;
+  std::unique_ptr<CSkinManager> m_Skins;
+};
+}  // namespace testing_seams
