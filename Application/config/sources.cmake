@@ -8,6 +8,7 @@ set(SUBSYSTEM_SOURCES
   ConfigSetting.cpp
   ConfigStore.cpp
   ConfigValue.cpp
+  DialogPlaces.cpp
   ServiceAddresses.cpp
   WindowSettings.cpp
 )
