@@ -27,6 +27,7 @@ class CConfig;
 class CTrayIcon;
 class CWindowManager;
 struct Action;
+struct ProgramContext;
 struct SkinData;
 struct lua_State;
 
@@ -34,6 +35,9 @@ class CControlHost
 {
  public:
   virtual ~CControlHost() = default;
+
+  // The services the program always has; they live as long as the host.
+  virtual const ProgramContext& Program() = 0;
 
   // Each may be null while it does not exist.
   virtual CCalendarManager* GetCalendarManager() = 0;

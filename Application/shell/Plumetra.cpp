@@ -295,6 +295,8 @@ class CApplicationControlHost final : public CControlHost
 public:
   explicit CApplicationControlHost(CPlumetra& app) : m_App(app) {}
 
+  const ProgramContext& Program() override { return *m_App.m_Program; }
+
   CCalendarManager* GetCalendarManager() override { return m_App.m_CalendarManager.get(); }
   CPluginManager* GetPluginManager() override { return m_App.m_PluginManager.get(); }
   SkinData* GetSkinData() override { return m_App.m_SkinData.get(); }

@@ -69,11 +69,13 @@ class TestProgram
     views.config = &settings;
     views.host = &m_Host;
     m_Skins = std::make_unique<CSkinManager>(views);
+    m_Context = std::make_unique<ProgramContext>(
+        ProgramContext{store, alarms, tasks, categories, settings, kinds, *m_Skins, m_Host});
   }
   TestProgram(const TestProgram&) = delete;
   TestProgram& operator=(const TestProgram&) = delete;
 
-  ProgramContext Context() { return ProgramContext{store, alarms, tasks, categories, settings, kinds, *m_Skins, m_Host}; }
+  const ProgramContext& Context() const { return *m_Context; }
 
   // Declared before the store, which reaches them until it is gone.
   CConfig settings{false};
@@ -87,5 +89,15 @@ class TestProgram
   std::unique_ptr<CQuietWindowHost> m_QuietHost;
   CWindowHost& m_Host;
   std::unique_ptr<CSkinManager> m_Skins;
+  std::unique_ptr<ProgramContext> m_Context;
 };
+
+// One program for the whole test process, made at its first use around the
+// window host current then (a quiet one when there is none). For fixtures
+// whose host must hand a program out before the test has made one.
+inline TestProgram& SharedProgram()
+{
+  static TestProgram program(CWindowHost::Current());
+  return program;
+}
 }  // namespace testing_seams

@@ -3,6 +3,7 @@
 // that record what the commands ask of the application.
 #pragma once
 
+#include "common/TestProgram.h"
 #include <stdlib.h>
 
 #include <initializer_list>
@@ -75,6 +76,9 @@ inline wxArrayString Uids(std::initializer_list<const char*> uids)
 // What the commands ask of the application.
 class CCommandHost : public CControlHost
 {
+ public:
+  const ProgramContext& Program() override { return testing_seams::SharedProgram().Context(); }
+
  public:
   CCommandHost() : m_State(luaL_newstate()) { luaL_openlibs(m_State); }
   ~CCommandHost() override { lua_close(m_State); }

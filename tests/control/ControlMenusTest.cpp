@@ -3,6 +3,7 @@
 // calendars, months and schedule submenus; the commands reaching the
 // control window from every entry; the script items it borrows; the menu
 // bar; and the icons the entries name.
+#include "common/TestProgram.h"
 #include <memory>
 #include <set>
 #include <string>
@@ -41,6 +42,9 @@ CConfig& Config()
 // The skins and calendars are the test's.
 class CMenuHost : public CControlHost
 {
+ public:
+  const ProgramContext& Program() override { return testing_seams::SharedProgram().Context(); }
+
  public:
   CCalendarManager* GetCalendarManager() override { return m_Store; }
   CPluginManager* GetPluginManager() override { return nullptr; }

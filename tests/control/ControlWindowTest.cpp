@@ -1,3 +1,4 @@
+#include "common/TestProgram.h"
 #include <stdlib.h>
 
 #include <chrono>
@@ -62,6 +63,9 @@ using testing_files::WriteText;
 // calendar kinds and the skins are the test's, when it gives them.
 class CTestHost : public CControlHost
 {
+ public:
+  const ProgramContext& Program() override { return testing_seams::SharedProgram().Context(); }
+
  public:
   CTestHost() : m_State(luaL_newstate()) { luaL_openlibs(m_State); }
   ~CTestHost() override { lua_close(m_State); }

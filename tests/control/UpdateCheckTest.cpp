@@ -1,3 +1,4 @@
+#include "common/TestProgram.h"
 #include <stdlib.h>
 
 #include <chrono>
@@ -112,6 +113,9 @@ namespace
 {
 class CQuietHost : public CControlHost
 {
+ public:
+  const ProgramContext& Program() override { return testing_seams::SharedProgram().Context(); }
+
  public:
   CCalendarManager* GetCalendarManager() override { return nullptr; }
   CPluginManager* GetPluginManager() override { return nullptr; }

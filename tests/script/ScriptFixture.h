@@ -5,6 +5,7 @@
 // test's own.
 #pragma once
 
+#include "common/TestProgram.h"
 #include <stdlib.h>
 
 #include <memory>
@@ -58,6 +59,9 @@ inline std::string Calendar(const std::string& components)
 // What the script functions reach through the control window's host.
 class CScriptTestHost : public CControlHost
 {
+ public:
+  const ProgramContext& Program() override { return testing_seams::SharedProgram().Context(); }
+
  public:
   CScriptTestHost() : m_State(luaL_newstate()) { luaL_openlibs(m_State); }
   ~CScriptTestHost() override { lua_close(m_State); }

@@ -3,6 +3,7 @@
 // and a script host that records what the functions asked of the program.
 #pragma once
 
+#include "common/TestProgram.h"
 #include <map>
 #include <memory>
 #include <string>
@@ -64,6 +65,9 @@ class CRecordingScriptHost : public CScriptHost
 // The control window's host: the application's script state, nothing else.
 class CStateControlHost : public CControlHost
 {
+ public:
+  const ProgramContext& Program() override { return testing_seams::SharedProgram().Context(); }
+
  public:
   CCalendarManager* GetCalendarManager() override { return nullptr; }
   CPluginManager* GetPluginManager() override { return nullptr; }

@@ -1,6 +1,7 @@
 // Whoever changes the calendar store (a sync thread, a file changed on disk,
 // the editor, a script), the windows hear of it through the store's change
 // notice: one redraw, gathered over a turn of the event loop.
+#include "common/TestProgram.h"
 #include <stdlib.h>
 
 #include <functional>
@@ -56,6 +57,9 @@ class CCountedWindow : public CWindowContainer
 // wires it: redraws it asks for by hand count too.
 class CApplicationHost : public CControlHost
 {
+ public:
+  const ProgramContext& Program() override { return testing_seams::SharedProgram().Context(); }
+
  public:
   CCalendarManager* GetCalendarManager() override { return App().m_CalendarManager.get(); }
   CPluginManager* GetPluginManager() override { return App().m_PluginManager.get(); }
