@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "model/CalendarComponent.h"
+#include "util/Collections.h"
 
 namespace
 {
@@ -57,11 +58,11 @@ void CEventSpanIndex::Add(const std::vector<Span>& spans)
     else
       for (int bucket = BucketOf(span.first); bucket <= BucketOf(last); ++bucket) ++gains[bucket];
   }
-  m_Long.reserve(m_Long.size() + longGain);
+  ReserveMore(m_Long, longGain);
   for (const auto& gain : gains)
   {
     std::vector<Entry>& entries = m_Buckets[gain.first];
-    entries.reserve(entries.size() + gain.second);
+    ReserveMore(entries, gain.second);
   }
   for (const Span& span : spans) Add(span.record, span.first, span.last);
 }

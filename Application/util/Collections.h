@@ -3,6 +3,8 @@
 // on. Values are held by value, so none of these owns anything on the heap.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -48,4 +50,15 @@ const typename Map::mapped_type& MadeOnce(Map& made, const Key& key, Make make)
   if (found == made.end())
     found = made.emplace(key, make()).first;
   return found->second;
+}
+
+// Makes room for `more` elements beyond the vector's size, growing it by
+// half at least. Reserving the exact sum at each of many batches (a load that
+// comes in slices) moved the whole vector at every batch.
+template <class Vector>
+void ReserveMore(Vector& vector, size_t more)
+{
+  const size_t needed = vector.size() + more;
+  if (needed > vector.capacity())
+    vector.reserve(std::max(needed, vector.capacity() + vector.capacity() / 2));
 }

@@ -9,19 +9,14 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include "common/TextHelpers.h"
 #include "common/TestSeams.h"
 #include "util/Log.h"
 #include "util/Util.h"
 
 namespace
 {
-wxArrayString Strings(std::initializer_list<const wchar_t*> items)
-{
-  wxArrayString result;
-  for (const wchar_t* item : items)
-    result.Add(item);
-  return result;
-}
+using testing_text::Names;
 
 // ---- ParseAction ----
 
@@ -93,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(UtilAction, UtilActionParse, testing::ValuesIn(kParseCa
 
 TEST(UtilActionText, WritesQuotedArguments)
 {
-  Action action{L"f", Strings({L"a", L"b"}), {}};
+  Action action{L"f", Names({L"a", L"b"}), {}};
   EXPECT_EQ(L"f('a','b')", CUtil::ActionToString(&action));
   Action bare{L"Show", {}, {}};
   EXPECT_EQ(L"Show()", CUtil::ActionToString(&bare));
@@ -103,8 +98,8 @@ TEST(UtilActionText, WritesQuotedArguments)
 TEST(UtilActionText, ParsesBackWhatItWrites)
 {
   const Action rows[] = {
-      {L"Global_LaunchUrl", Strings({L"https://example.org/a,b(c)"}), {}},
-      {L"Show", Strings({L"say \"hi\"", L"  lead"}), {}},
+      {L"Global_LaunchUrl", Names({L"https://example.org/a,b(c)"}), {}},
+      {L"Show", Names({L"say \"hi\"", L"  lead"}), {}},
       {L"Toggle", {}, {}},
   };
   for (const Action& row : rows)
@@ -120,7 +115,7 @@ TEST(UtilActionText, ParsesBackWhatItWrites)
 
 TEST(UtilActionCopy, CopiesAllThreeFields)
 {
-  Action action{L"f", Strings({L"#WINDOW#"}), Strings({L"Calendar.1"})};
+  Action action{L"f", Names({L"#WINDOW#"}), Names({L"Calendar.1"})};
   std::unique_ptr<Action> copy(CUtil::CopyAction(&action));
   ASSERT_NE(nullptr, copy);
   EXPECT_NE(&action, copy.get());
@@ -136,15 +131,15 @@ TEST(UtilActionRuntime, CommandLineActionKeepsItsArguments)
   std::unique_ptr<Action> action(CUtil::ParseAction(L"Global_Show('Today', 2)"));
   ASSERT_NE(nullptr, action);
   CUtil::FillRuntimeArguments(action.get());
-  EXPECT_EQ(Strings({L"Today", L"2"}), action->runtimeArguments);
-  EXPECT_EQ(Strings({L"Today", L"2"}), action->arguments);
+  EXPECT_EQ(Names({L"Today", L"2"}), action->runtimeArguments);
+  EXPECT_EQ(Names({L"Today", L"2"}), action->arguments);
 }
 
 TEST(UtilActionRuntime, FilledArgumentsAndNullAreLeftAlone)
 {
-  Action filled{L"f", Strings({L"#WINDOW#"}), Strings({L"Calendar.1"})};
+  Action filled{L"f", Names({L"#WINDOW#"}), Names({L"Calendar.1"})};
   CUtil::FillRuntimeArguments(&filled);
-  EXPECT_EQ(Strings({L"Calendar.1"}), filled.runtimeArguments);
+  EXPECT_EQ(Names({L"Calendar.1"}), filled.runtimeArguments);
 
   Action none{L"f", {}, {}};
   CUtil::FillRuntimeArguments(&none);
@@ -312,7 +307,7 @@ TEST(UtilActionLuaStack, DumpsEveryEntryFromTheBottom)
 
   CUtil::DumpLuaStack(L);
 
-  const wxArrayString expected = Strings({L"DEBUG: Stack size: 4", L"DEBUG: -4 - Boolean: true",
+  const wxArrayString expected = Names({L"DEBUG: Stack size: 4", L"DEBUG: -4 - Boolean: true",
                                           L"DEBUG: -3 - Number: 2.5",
                                           L"DEBUG: -2 - String: h\u00e9llo",
                                           L"DEBUG: -1 - Unknown: table"});

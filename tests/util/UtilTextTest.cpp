@@ -20,6 +20,7 @@
 #include <wx/zipstrm.h>
 
 #include "ResourceChild.h"
+#include "common/TextHelpers.h"
 #include "common/TestSeams.h"
 #include "util/Util.h"
 
@@ -47,12 +48,7 @@ wxArrayInt Ints(std::initializer_list<int> values)
   return result;
 }
 
-wxArrayString Strings(std::initializer_list<const wchar_t*> values)
-{
-  wxArrayString result;
-  for (const wchar_t* value : values) result.Add(value);
-  return result;
-}
+using testing_text::Names;
 
 std::vector<int> ToVector(const wxArrayInt& values)
 {
@@ -149,7 +145,7 @@ TEST(UtilTextLists, StringLists)
     EXPECT_EQ(row.expected, ToVector(CUtil::ParseStrings(row.text, row.separators)));
   }
 
-  wxArrayString values = Strings({L"one", L"two words", L"three"});
+  wxArrayString values = Names({L"one", L"two words", L"three"});
   EXPECT_EQ("one;two words;three", CUtil::CreateStrings(values).utf8_string());
   EXPECT_EQ(ToVector(values), ToVector(CUtil::ParseStrings(CUtil::CreateStrings(values), L";")));
 }
@@ -171,7 +167,7 @@ TEST(UtilTextLists, ConvertStringArrayKeepsOnlyQuotedNames)
 
 TEST(UtilTextLists, CaseInsensitiveLookupAndCompare)
 {
-  wxArrayString list = Strings({L"Alpha", L"beta"});
+  wxArrayString list = Names({L"Alpha", L"beta"});
   EXPECT_TRUE(CUtil::FindFromList(L"ALPHA", list));
   EXPECT_TRUE(CUtil::FindFromList(L"Beta", list));
   EXPECT_FALSE(CUtil::FindFromList(L"alph", list));
