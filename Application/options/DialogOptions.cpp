@@ -16,6 +16,7 @@
 #include <wx/stopwatch.h>
 
 #include "config/Config.h"
+#include "config/DialogPlaces.h"
 #include "control/HelpPages.h"
 #include "dialogs/DialogMessage.h"
 #include "dialogs/HoverButton.h"
@@ -27,7 +28,6 @@
 #include "options/TreeData.h"
 #include "options/WizardCalendar.h"
 #include "util/Log.h"
-#include "util/Util.h"
 
 namespace
 {
@@ -168,7 +168,7 @@ wxWindow* CDialogOptions::EnsurePage(int id)
   if (id == ID_PAGE_SKINS)
   {
     // The view switch inverts the flag: the page opens in the stored view.
-    m_AdvancedView = !(m_Context.config && m_Context.config->m_AdvancedSkin.m_Value);
+    m_AdvancedView = !m_Context.program.settings.m_AdvancedSkin.m_Value;
     wxCommandEvent none;
     OnSkinsAdvanced(none);
   }
@@ -251,14 +251,7 @@ void CDialogOptions::LayoutDialog()
 
 void CDialogOptions::PlaceDialog()
 {
-  DialogPlace place;
-  if (m_Context.config)
-  {
-    place.position = m_Context.config->GetDialogPosition(CConfig::c_DialogSection, c_WindowName);
-    place.size = m_Context.config->GetDialogSize(CConfig::c_DialogSection, c_WindowName);
-  }
-  CUtil::PlaceDialog(this, place, 0, wxSize(0, 0), false,
-                     m_Context.config && m_Context.config->m_KeepOnScreen.m_Value);
+  RestoreDialogPlace(this, m_Context.program.settings, c_WindowName);
 }
 
 void CDialogOptions::BindEvents()
@@ -321,20 +314,15 @@ bool CDialogOptions::Destroy()
   m_Variables.clear();
   // A dialog that goes while it is active hears of no deactivation: the
   // menu bar would stay off.
-  if (Unbind(wxEVT_ACTIVATE, &CDialogOptions::OnActivate, this) && m_Context.host)
-    m_Context.host->EnableMenuBar(true);
+  if (Unbind(wxEVT_ACTIVATE, &CDialogOptions::OnActivate, this))
+    m_Context.host.EnableMenuBar(true);
   return wxDialog::Destroy();
 }
 
 void CDialogOptions::SavePlace()
 {
-  DialogPlace place;
-  if (m_Context.config && CUtil::SaveWindowPosition(this, place))
-  {
-    m_Context.config->SetDialogPosition(CConfig::c_DialogSection, c_WindowName, place.position);
-    m_Context.config->SetDialogSize(CConfig::c_DialogSection, c_WindowName, place.size);
-    m_Context.config->Save(false);
-  }
+  if (KeepDialogPlace(this, m_Context.program.settings, c_WindowName))
+    m_Context.program.settings.Save(false);
 }
 
 void CDialogOptions::HandleClose()
@@ -376,9 +364,7 @@ void CDialogOptions::OnChangePanel(wxCommandEvent& event)
 
 void CDialogOptions::SaveCalendarsPage()
 {
-  if (!m_Context.config)
-    return;
-  m_Context.config->SaveCalendars(m_Calendars);
+  m_Context.program.settings.SaveCalendars(m_Calendars);
   for (CalendarItem& item : m_Calendars)
     if (item.m_Handler)
       item.m_Handler->SetSettings(item.m_Settings);
@@ -388,8 +374,7 @@ void CDialogOptions::SaveCalendarsPage()
 
 void CDialogOptions::RequestRefresh()
 {
-  if (m_Context.host)
-    m_Context.host->RequestRefresh();
+  m_Context.host.RequestRefresh();
 }
 
 void CDialogOptions::TellSettingsNotWritten()
@@ -406,28 +391,24 @@ void CDialogOptions::OnOK(wxCommandEvent& /*event*/)
     m_ButtonBar->SetFocus();
   // Values taken without being kept would be lost at the next start while
   // the closed dialog said they were taken: the dialog stays, nothing taken.
-  if (m_Context.config && !CConfig::CanWriteStore())
+  if (!CConfig::CanWriteStore())
   {
     TellSettingsNotWritten();
     return;
   }
   Hide();
-  if (m_Context.config)
+  WriteGeneralPage();
+  SaveCalendarsPage();
+  ResetOfflineCopies();
+  SaveSkinsPage();
+  m_Advanced->ParseAdvancedSettings(m_AdvancedGrid);
+  // The file could still fail now (a full disk): the values are taken,
+  // but the user hears that they are not kept and may try again.
+  if (!m_Context.program.settings.Save(true))
   {
-    WriteGeneralPage();
-    SaveCalendarsPage();
-    ResetOfflineCopies();
-    SaveSkinsPage();
-    if (m_Advanced)
-      m_Advanced->ParseAdvancedSettings(m_AdvancedGrid);
-    // The file could still fail now (a full disk): the values are taken,
-    // but the user hears that they are not kept and may try again.
-    if (!m_Context.config->Save(true))
-    {
-      Show();
-      TellSettingsNotWritten();
-      return;
-    }
+    Show();
+    TellSettingsNotWritten();
+    return;
   }
   SaveCategories();
   RequestRefresh();
@@ -446,8 +427,7 @@ void CDialogOptions::OnClose(wxCloseEvent& /*event*/)
 
 void CDialogOptions::OnActivate(wxActivateEvent& event)
 {
-  if (m_Context.host)
-    m_Context.host->EnableMenuBar(!event.GetActive());
+  m_Context.host.EnableMenuBar(!event.GetActive());
   event.Skip();
 }
 
@@ -463,8 +443,7 @@ void CDialogOptions::OnHelp(wxCommandEvent& /*event*/)
       break;
     }
   }
-  if (m_Context.host)
-    m_Context.host->ShowHelp(page);
+  m_Context.host.ShowHelp(page);
 }
 
 void CDialogOptions::OnResetSettings(wxCommandEvent& /*event*/)
@@ -472,9 +451,7 @@ void CDialogOptions::OnResetSettings(wxCommandEvent& /*event*/)
   // The calendar list lives in the settings file and goes with it; the
   // calendars' own files stay where they are.
   EnsurePage(ID_PAGE_CALENDARS);
-  size_t calendars = m_Calendars.size();
-  if (m_Context.config)
-    calendars += m_Context.config->m_UnloadedCalendars.size();
+  const size_t calendars = m_Calendars.size() + m_Context.program.settings.m_UnloadedCalendars.size();
   wxString text = _("This will reset all settings to default values. The default settings are applied immediately.");
   if (calendars > 0)
     text += L" " + wxString::Format(wxPLURAL("The calendar list goes too: %i calendar is removed from it.",
@@ -485,8 +462,7 @@ void CDialogOptions::OnResetSettings(wxCommandEvent& /*event*/)
   const int answer = CDialogMessage::Question(this, _("Do you want to reset all settings?"), text);
   if (answer != wxID_YES)
     return;
-  if (m_Context.config)
-    m_Context.config->ResetAllSettings();
+  m_Context.program.settings.ResetAllSettings();
   RequestRefresh();
   Destroy();
 }

@@ -23,6 +23,7 @@
 #include "skin/SkinInfo.h"
 #include "skin/Variable.h"
 #include "util/Collections.h"
+#include "windows/ProgramContext.h"
 #include "windows/WindowTypes.h"
 
 class wxBitmapButton;
@@ -73,15 +74,14 @@ class COptionsHost
   virtual void EnableMenuBar(bool enable) = 0;
 };
 
-// What the dialog is handed when it is made; each may be null in tests
-// (a page without what it needs stays empty).
+// What the dialog is handed when it is made: the program's services and
+// what only the options dialogs need besides.
 struct OptionsContext
 {
-  CConfig* config = nullptr;
-  CCalendarManager* calendars = nullptr;  // its category manager too
-  CPluginManager* plugins = nullptr;      // kind names and support flags
-  const SkinData* skins = nullptr;        // the skins' languages for the advanced grid
-  COptionsHost* host = nullptr;
+  OptionsContext(const ProgramContext& program, COptionsHost& host) : program(program), host(host) {}
+
+  ProgramContext program;
+  COptionsHost& host;
   wxString applicationTitle;
   // The window layer's feature bits (CDesktopWindow::GetSupportFlags).
   int windowSupportFlags = 0;
@@ -91,8 +91,11 @@ struct OptionsContext
   // The script's "Hotkey_" functions, sorted; only the hotkey page reads
   // them, and this platform's dialog does not build that page.
   wxArrayString hotkeyFunctions;
-  // The installed skins: the Skins page lists, describes and deletes them.
-  CSkinManager* skinManager = nullptr;
+  // The skins as loaded now: their languages for the advanced grid and
+  // their windows' items. Null while the program has no skin loaded (at
+  // start-up before the first load, or a test with no skins), which the
+  // readers take as "no skin languages, no items".
+  const SkinData* loadedSkins = nullptr;
 };
 
 // Skin name -> its description, owned; null when none could be had.
@@ -152,7 +155,7 @@ class CDialogOptions : public wxDialog
 
   // ---- Skin window records ----
   // These read and write the context's settings and look at the windows
-  // of its skins; without settings they leave the record as it is.
+  // of its loaded skins.
   // Fills every field but the variables and the tray elements.
   static void FillTreeData(const OptionsContext& context, CTreeData* data, const wxString& skin,
                            const wxString& window);
@@ -161,7 +164,7 @@ class CDialogOptions : public wxDialog
                                 const wxString& window);
   // New variables the caller owns; their stored values come from `config`
   // unless `defaults`.
-  static CVariableArray GetVariables(CConfig* config, SkinInfo* info, const wxString& skin,
+  static CVariableArray GetVariables(CConfig& config, SkinInfo* info, const wxString& skin,
                                      const wxString& window, bool defaults);
   // The dialog keeps ownership of these.
   CVariableArray GetVariables(const wxString& skin, const wxString& window, bool defaults);
@@ -170,7 +173,7 @@ class CDialogOptions : public wxDialog
   static bool HasItem(const SkinData* skins, const wxString& skin, const wxString& window, bool events);
   static bool HasItemRecursive(CItemArray& items, bool events);
   // Tray icon click actions of the pair.
-  static CStringMap GetActions(CConfig* config, const wxString& skin, const wxString& window);
+  static CStringMap GetActions(CConfig& config, const wxString& skin, const wxString& window);
 
   // ---- Skin settings dialogs ----
   // Null when a window of that name, or the settings dialog this parent

@@ -29,11 +29,8 @@ wxWindow* CDialogOptions::CreateAdvancedPanel()
   page->Add(search, 0, wxEXPAND | wxALL, 5);
 
   m_AdvancedGrid = new wxPropertyGrid(panel, 0, wxDefaultPosition, wxDefaultSize, wxPG_SPLITTER_AUTO_CENTER);
-  if (m_Context.config)
-  {
-    m_Advanced = std::make_unique<CAdvancedSettings>(*m_Context.config, m_Context.skins);
-    m_Advanced->FillAdvancedSettings(m_AdvancedGrid, m_Context.windowSupportFlags);
-  }
+  m_Advanced = std::make_unique<CAdvancedSettings>(m_Context.program.settings, m_Context.loadedSkins);
+  m_Advanced->FillAdvancedSettings(m_AdvancedGrid, m_Context.windowSupportFlags);
   m_AdvancedGrid->SetPropertyAttributeAll(wxPG_BOOL_USE_CHECKBOX, true);
   page->Add(m_AdvancedGrid, 1, wxEXPAND | wxALL, 5);
   panel->SetSizer(page);

@@ -118,11 +118,10 @@ GridValue ValueOf(wxPGProperty* property)
   return value;
 }
 
-wxArrayString UnloadedNames(const CConfig* config)
+wxArrayString UnloadedNames(const CConfig& config)
 {
   wxArrayString names;
-  if (config)
-    for (const CalendarItem& item : config->m_UnloadedCalendars) names.Add(item.m_Name);
+  for (const CalendarItem& item : config.m_UnloadedCalendars) names.Add(item.m_Name);
   return names;
 }
 }  // namespace
@@ -167,31 +166,27 @@ wxWindow* CDialogOptions::CreateCalendarsPanel()
     placeholder->Destroy();
     sizer->Add(m_CalendarsGrid, 1, wxEXPAND | wxALL, 5);
   }
-  if (m_Context.config && m_Context.calendars)
+  for (const wxString& name : m_Context.program.settings.m_Calendars)
   {
-    for (const wxString& name : m_Context.config->m_Calendars)
-    {
-      CCalendarHandler* handler = m_Context.calendars->FindHandler(name);
-      if (!handler)
-        continue;
-      CalendarItem item;
-      item.m_Name = name;
-      item.m_Enabled = handler->m_Enabled;
-      item.m_ReadOnly = handler->m_ReadOnly;
-      item.m_SuppressAlarms = handler->m_IgnoreAlarms;
-      item.m_DefaultAlarm = handler->m_DefaultAlarm;
-      item.m_VisualCategory = handler->m_VisualCategory;
-      item.m_TimeOffset = handler->m_TimeOffset;
-      item.m_TimeZone = handler->m_TimeZone;
-      item.m_Handler = handler;
-      item.m_Settings = handler->GetSettings(false);
-      m_Calendars.push_back(item);
-      if (m_CalendarList)
-        m_CalendarList->Append(name);
-    }
+    CCalendarHandler* handler = m_Context.program.store.FindHandler(name);
+    if (!handler)
+      continue;
+    CalendarItem item;
+    item.m_Name = name;
+    item.m_Enabled = handler->m_Enabled;
+    item.m_ReadOnly = handler->m_ReadOnly;
+    item.m_SuppressAlarms = handler->m_IgnoreAlarms;
+    item.m_DefaultAlarm = handler->m_DefaultAlarm;
+    item.m_VisualCategory = handler->m_VisualCategory;
+    item.m_TimeOffset = handler->m_TimeOffset;
+    item.m_TimeZone = handler->m_TimeZone;
+    item.m_Handler = handler;
+    item.m_Settings = handler->GetSettings(false);
+    m_Calendars.push_back(item);
+    if (m_CalendarList)
+      m_CalendarList->Append(name);
   }
-  if (m_Context.calendars && m_Context.calendars->GetCategoryManager())
-    m_AllCategories = m_Context.calendars->GetCategoryManager()->GetAllCategories();
+  m_AllCategories = m_Context.program.categories.GetAllCategories();
 
   Bind(wxEVT_LISTBOX, &CDialogOptions::UpdateCalendarControlsHandler, this, ID_CALENDARS_LIST);
   Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsAdd, this, ID_CALENDARS_ADD);
@@ -229,9 +224,9 @@ void CDialogOptions::UpdateCalendarControls()
   }
 
   const CalendarItem& item = m_Calendars[selection];
-  CPluginManager* plugins = m_Context.plugins;
-  const int eventFlags = plugins ? plugins->GetHandlerEventFlags(item.m_Handler) : 0;
-  const int flags = plugins ? plugins->GetHandlerFlags(item.m_Handler, true) | plugins->GetHandlerFlags(item.m_Handler, false) : 0;
+  CPluginManager& kinds = m_Context.program.kinds;
+  const int eventFlags = kinds.GetHandlerEventFlags(item.m_Handler);
+  const int flags = kinds.GetHandlerFlags(item.m_Handler, true) | kinds.GetHandlerFlags(item.m_Handler, false);
 
   m_CalendarsGrid->Append(new wxPropertyCategory(_("Common")));
   for (CommonField field : {CommonField::Enabled, CommonField::ReadOnly, CommonField::IgnoreAlarms})
@@ -331,7 +326,7 @@ void CDialogOptions::OnCalendarsAdd(wxCommandEvent& /*event*/)
 {
   if (m_Wizard)
     return;
-  auto* wizard = new CWizardCalendar(this, m_Calendars, m_Context.plugins, m_Context.config);
+  auto* wizard = new CWizardCalendar(this, m_Calendars, m_Context.program);
   // Pages laid out for a 13-pixel font grow with a larger one.
   const double factor = std::max(1.0, GetFont().GetPixelSize().GetHeight() / 13.0);
   const wxSize size = wizard->GetPageSize();
@@ -381,7 +376,7 @@ void CDialogOptions::OnCalendarsDuplicate(wxCommandEvent& /*event*/)
       name = wxGetTextFromUser(_("Please enter a name for the calendar."),
                                _("Enter text") + L" .:. " + m_Context.applicationTitle, name, this, wxDefaultCoord,
                                wxDefaultCoord, true);
-    const calendar_name::Verdict verdict = CheckName(name, m_Calendars, UnloadedNames(m_Context.config));
+    const calendar_name::Verdict verdict = CheckName(name, m_Calendars, UnloadedNames(m_Context.program.settings));
     if (verdict.problem == calendar_name::Problem::Empty)
       return;
     if (verdict.Accepted())

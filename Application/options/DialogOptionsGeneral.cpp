@@ -17,7 +17,6 @@
 
 #include "config/Config.h"
 #include "manager/HyperLink.h"
-#include "model/CalendarManager.h"
 #include "model/CategoryManager.h"
 #include "options/GeneralPage.h"
 #include "platform/DesktopWindow.h"
@@ -35,7 +34,7 @@ Control* Find(wxWindow* panel, int id)
 
 general_page::Availability Available(const OptionsContext& context)
 {
-  const int type = context.config ? context.config->m_TransparencyType.m_Value : 0;
+  const int type = context.program.settings.m_TransparencyType.m_Value;
   return general_page::GetAvailability(type, context.windowSupportFlags);
 }
 }  // namespace
@@ -70,18 +69,16 @@ wxWindow* CDialogOptions::CreateGeneralPanel()
   }
 
   const general_page::Availability available = Available(m_Context);
-  if (CConfig* config = m_Context.config)
-  {
-    if (m_EventsInTray) m_EventsInTray->SetValue(config->m_EventsInTray.m_Value);
-    if (m_AddYears) m_AddYears->SetValue(config->m_AddYears.m_Value);
-    if (m_SmartWindows) m_SmartWindows->SetValue(config->m_SmartWindows.m_Value);
-    if (m_WindowPosition && config->m_WindowPosition.m_Value >= 0 &&
-        static_cast<unsigned>(config->m_WindowPosition.m_Value) < m_WindowPosition->GetCount())
-      m_WindowPosition->SetSelection(config->m_WindowPosition.m_Value);
-    if (m_LockWindows) m_LockWindows->SetValue(config->m_LockWindows.m_Value);
-    if (m_ClickThrough && available.clickThrough) m_ClickThrough->SetValue(config->m_ClickThrough.m_Value);
-    m_AddYearsCategoryList = config->m_AddYearsCategoryList.m_Value;
-  }
+  const CConfig& config = m_Context.program.settings;
+  if (m_EventsInTray) m_EventsInTray->SetValue(config.m_EventsInTray.m_Value);
+  if (m_AddYears) m_AddYears->SetValue(config.m_AddYears.m_Value);
+  if (m_SmartWindows) m_SmartWindows->SetValue(config.m_SmartWindows.m_Value);
+  if (m_WindowPosition && config.m_WindowPosition.m_Value >= 0 &&
+      static_cast<unsigned>(config.m_WindowPosition.m_Value) < m_WindowPosition->GetCount())
+    m_WindowPosition->SetSelection(config.m_WindowPosition.m_Value);
+  if (m_LockWindows) m_LockWindows->SetValue(config.m_LockWindows.m_Value);
+  if (m_ClickThrough && available.clickThrough) m_ClickThrough->SetValue(config.m_ClickThrough.m_Value);
+  m_AddYearsCategoryList = config.m_AddYearsCategoryList.m_Value;
   if (m_AddYearsCategories)
     m_AddYearsCategories->Enable(m_AddYears && m_AddYears->GetValue());
   if (m_ClickThrough && !available.clickThrough)
@@ -93,7 +90,7 @@ wxWindow* CDialogOptions::CreateGeneralPanel()
   {
     for (int day = 0; day < 7; ++day)
       m_FirstWeekday->Append(CUtil::GetWeekdayName(day, false, false, true));
-    const int first = m_Context.config ? m_Context.config->m_FirstWeekday.m_Value : 0;
+    const int first = config.m_FirstWeekday.m_Value;
     if (first >= 0 && first < 7)
       m_FirstWeekday->SetSelection(first);
   }
@@ -102,10 +99,9 @@ wxWindow* CDialogOptions::CreateGeneralPanel()
   if (m_TransparencyMouseOver) m_TransparencyMouseOver->SetRange(0, 255);
   const bool fading = m_Context.windowSupportFlags & CDesktopWindow::SUPPORT_FADING;
   if (m_TransparencyNormal)
-    m_TransparencyNormal->SetValue(fading && m_Context.config ? m_Context.config->m_TransparencyNormal.m_Value : 255);
+    m_TransparencyNormal->SetValue(fading ? config.m_TransparencyNormal.m_Value : 255);
   if (m_TransparencyMouseOver)
-    m_TransparencyMouseOver->SetValue(fading && m_Context.config ? m_Context.config->m_TransparencyMouseOver.m_Value
-                                                                 : 255);
+    m_TransparencyMouseOver->SetValue(fading ? config.m_TransparencyMouseOver.m_Value : 255);
   if (!available.transparency)
     for (wxWindow* control : {static_cast<wxWindow*>(m_TransparencyNormal), static_cast<wxWindow*>(m_NormalPercent),
                               static_cast<wxWindow*>(m_TransparencyMouseOver),
@@ -188,8 +184,7 @@ void CDialogOptions::UpdateControlsListHandler(wxListEvent& /*event*/)
 
 void CDialogOptions::OnGeneralCategories(wxCommandEvent& /*event*/)
 {
-  CCategoryManager* manager = m_Context.calendars ? m_Context.calendars->GetCategoryManager() : nullptr;
-  const CStringMap categories = manager ? manager->GetAllCategories() : CStringMap();
+  const CStringMap categories = m_Context.program.categories.GetAllCategories();
   const wxArrayString choices = general_page::CategoryChoices(categories);
   wxMultiChoiceDialog picker(this, _("Select the categories:"), _("Categories"), choices);
   picker.SetSelections(general_page::PreselectedCategories(m_AddYearsCategoryList, choices));
@@ -206,7 +201,7 @@ void CDialogOptions::OnGeneralAddYears(wxCommandEvent& /*event*/)
 
 void CDialogOptions::WriteGeneralPage()
 {
-  CConfig& config = *m_Context.config;
+  CConfig& config = m_Context.program.settings;
   const wxString global;
   const general_page::Availability available = Available(m_Context);
   if (m_AddYears) config.m_AddYears.Set(global, global, m_AddYears->GetValue());

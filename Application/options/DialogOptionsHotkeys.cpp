@@ -49,14 +49,13 @@ wxWindow* CDialogOptions::CreateHotkeysPanel()
   m_HotkeysList->InsertColumn(0, _("Hotkey"), wxLIST_FORMAT_LEFT, 160);
   m_HotkeysList->InsertColumn(1, _("Function"), wxLIST_FORMAT_LEFT, 200);
   m_Hotkeys.clear();
-  if (m_Context.config)
-    for (const HotkeyDefinition& hotkey : m_Context.config->m_Hotkeys)
-    {
-      m_Hotkeys.push_back(hotkey);
-      const long row = m_HotkeysList->InsertItem(m_HotkeysList->GetItemCount(),
-                                                 CHotkeyControl::ConvertHotkeyDefinitionToString(hotkey));
-      m_HotkeysList->SetItem(row, 1, CUtil::FixHotkeyString(hotkey.m_Function));
-    }
+  for (const HotkeyDefinition& hotkey : m_Context.program.settings.m_Hotkeys)
+  {
+    m_Hotkeys.push_back(hotkey);
+    const long row = m_HotkeysList->InsertItem(m_HotkeysList->GetItemCount(),
+                                               CHotkeyControl::ConvertHotkeyDefinitionToString(hotkey));
+    m_HotkeysList->SetItem(row, 1, CUtil::FixHotkeyString(hotkey.m_Function));
+  }
   return panel;
 }
 

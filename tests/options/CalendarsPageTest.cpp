@@ -25,6 +25,7 @@
 #include "common/LoopbackServer.h"
 #include "common/TestSeams.h"
 #include "common/TextHelpers.h"
+#include "options/OptionsProgram.h"
 #include "config/Config.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/HostFunctions.h"
@@ -145,7 +146,7 @@ class CalendarsPageTest : public testing::Test
       m_Dialog->Destroy();
     testing_seams::PumpUntil(50, [] { return false; });
     m_Calendars.Clear(wxString(), true);
-    CConfig::Current()->m_Calendars.Clear();
+    m_Program.settings.m_Calendars.Clear();
     CDialogOptions::c_CalendarNamePrompt = nullptr;
     wxConfigBase::Set(m_PreviousStore);
     m_Store->DisableAutoSave();
@@ -158,26 +159,21 @@ class CalendarsPageTest : public testing::Test
   {
     CCalendarHandler* handler = m_Calendars.CreateHandler(id, kind);
     EXPECT_NE(nullptr, handler) << kind;
-    CConfig::Current()->m_Calendars.Add(id);
+    m_Program.settings.m_Calendars.Add(id);
     return handler;
   }
   CWorkerKind* AddWorkerKind(const wxString& id)
   {
     auto* handler = static_cast<CWorkerKind*>(
         m_Calendars.AdoptHandler(std::make_unique<CWorkerKind>(id, m_Folder + id + L"-Offline.ics")));
-    CConfig::Current()->m_Calendars.Add(id);
+    m_Program.settings.m_Calendars.Add(id);
     return handler;
   }
 
   // The dialog as the user first meets it: only its first page built.
   CDialogOptions& OpenUnbuilt()
   {
-    OptionsContext context;
-    context.config = CConfig::Current();
-    context.calendars = &m_Calendars;
-    context.plugins = &m_Plugins;
-    context.applicationTitle = L"Plumetra";
-    m_Dialog = new CDialogOptions(context);
+    m_Dialog = new CDialogOptions(testing_seams::OptionsOf(m_Program));
     return *m_Dialog;
   }
   CDialogOptions& Open()
@@ -236,8 +232,9 @@ class CalendarsPageTest : public testing::Test
   wxString m_PreviousBackup;
   std::unique_ptr<wxFileConfig> m_Store;
   wxConfigBase* m_PreviousStore = nullptr;
-  CPluginManager m_Plugins;  // outlives the store
-  CCalendarManager m_Calendars;
+  testing_seams::TestProgram m_Program;
+  CPluginManager& m_Plugins = m_Program.kinds;
+  CCalendarManager& m_Calendars = m_Program.store;
   CDialogOptions* m_Dialog = nullptr;
   wxArrayString m_Proposed;
 };
@@ -495,9 +492,9 @@ TEST_F(CalendarsPageTest, CalendarsOfAMissingKindAreHiddenAndTheirNamesTaken)
   Add(L"Work", L"iCalendar Format");
   CalendarItem lost;
   lost.m_Name = L"Lost";
-  CConfig::Current()->m_UnloadedCalendars.push_back(lost);
-  CConfig::Current()->m_UnloadedKinds.Add(L"No Such Kind");
-  CConfig::Current()->m_Calendars.Add(L"Gone");  // listed, but no handler
+  m_Program.settings.m_UnloadedCalendars.push_back(lost);
+  m_Program.settings.m_UnloadedKinds.Add(L"No Such Kind");
+  m_Program.settings.m_Calendars.Add(L"Gone");  // listed, but no handler
   Open();
   EXPECT_EQ(Names({L"Work"}), Listed());
 
@@ -594,7 +591,7 @@ TEST_F(CalendarsPageTest, ResetOfflineCopyOfANetworkCalendarWaitsForOkAndReadsTh
   settings.m_KeepOfflineCopy = true;
   made->m_KeepOffline = true;
   auto* handler = static_cast<CNetworkHandler*>(m_Calendars.AdoptHandler(std::move(made)));
-  CConfig::Current()->m_Calendars.Add(L"Team");
+  m_Program.settings.m_Calendars.Add(L"Team");
   handler->Initialize(nullptr);
   handler->Read();
   const wxString offline = handler->GetOfflineCopy();
@@ -665,7 +662,7 @@ TEST_F(CalendarsPageTest, ResetSaysTheCalendarListGoesAndHowManyCalendars)
        L"Lost",
        L"The calendar list goes too: 4 calendars are removed from it."},
   };
-  CConfig::Current()->m_UnloadedCalendars.clear();
+  m_Program.settings.m_UnloadedCalendars.clear();
   for (const auto& row : cases)
   {
     SCOPED_TRACE(row.sentence);
@@ -674,7 +671,7 @@ TEST_F(CalendarsPageTest, ResetSaysTheCalendarListGoesAndHowManyCalendars)
     {
       CalendarItem lost;
       lost.m_Name = row.unloaded;
-      CConfig::Current()->m_UnloadedCalendars.push_back(lost);
+      m_Program.settings.m_UnloadedCalendars.push_back(lost);
     }
     // Pressed before the Calendars page was ever shown.
     OpenUnbuilt();
@@ -687,7 +684,7 @@ TEST_F(CalendarsPageTest, ResetSaysTheCalendarListGoesAndHowManyCalendars)
     m_Dialog->Destroy();
     m_Dialog = nullptr;
   }
-  CConfig::Current()->m_UnloadedCalendars.clear();
+  m_Program.settings.m_UnloadedCalendars.clear();
 }
 
 // Fault pinned: OK pressed before the other pages were built would write
@@ -697,7 +694,7 @@ TEST_F(CalendarsPageTest, OkStraightAfterOpeningWritesWhatOkWithEveryPageBuiltWr
 {
   Add(L"Work", L"iCalendar Format");
   Add(L"Web", L"Network Shared Calendar");
-  CConfig& config = *CConfig::Current();
+  CConfig& config = m_Program.settings;
   const bool advancedSkin = config.m_AdvancedSkin.m_Value;
   const CSkinConfigArray activeSkins = config.m_ActiveSkins;
   config.m_AdvancedSkin.m_Value = true;

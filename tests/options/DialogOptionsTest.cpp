@@ -1,7 +1,7 @@
 // The options dialog over a temporary settings file: what it shows, what OK
 // writes (and what it must not), Cancel, help, the reset, the advanced
 // search and the hotkey page's list operations.
-#include "config/ConfigFixture.h"
+#include "options/OptionsConfigFixture.h"
 
 #include <vector>
 
@@ -47,7 +47,7 @@ struct RecordingHost : COptionsHost
   std::vector<bool> menuBar;
 };
 
-class DialogOptionsTest : public CConfigFixture
+class DialogOptionsTest : public COptionsConfigFixture
 {
  protected:
   void SetUp() override
@@ -72,10 +72,7 @@ class DialogOptionsTest : public CConfigFixture
   // only the first, as a user meets the dialog.
   CDialogOptions* Open(int supportFlags = c_Composited, bool everyPage = true)
   {
-    OptionsContext context;
-    context.config = &Config();
-    context.host = &m_Host;
-    context.applicationTitle = L"Plumetra";
+    OptionsContext context = testing_seams::OptionsOf(m_Program, m_Host);
     context.windowSupportFlags = supportFlags;
     context.currentLanguage = wxLANGUAGE_ENGLISH;
     context.hotkeyFunctions = m_HotkeyFunctions;

@@ -180,7 +180,7 @@ TEST_F(WizardTest, WizardThatGoesWaitsForItsActionBeforeTheHandlerGoes)
 {
   // Shown without its own loop, so that it can go while the action is held;
   // the release comes from elsewhere while the GUI thread waits.
-  auto* wizard = new CWizardCalendar(nullptr, CCalendarArray(), &m_Plugins, CConfig::Current());
+  auto* wizard = new CWizardCalendar(nullptr, CCalendarArray(), m_Program.Context());
   ChooseKind(*wizard, c_HeldKindName);
   wizard->ShowPage(wizard->GetKindPage());
   wizard->Show();
