@@ -30,6 +30,7 @@
 #include "manager/ResourceLoading.h"
 #include "model/CalendarManager.h"
 #include "options/DialogOptions.h"
+#include "options/OptionsCalendarsPage.h"
 #include "options/OptionsProgram.h"
 #include "options/WizardCalendar.h"
 #include "options/WizardPageCalendarCustom.h"
@@ -188,7 +189,7 @@ class WizardTest : public testing::Test
   {
     m_Dialog = new CDialogOptions(testing_seams::OptionsOf(m_Program));
     m_Dialog->EnsureAllPages();
-    m_Dialog->UpdateCalendarControls();
+    m_Dialog->CalendarsPage().UpdateControls();
   }
 
   // Clicks Add and runs `script` inside the wizard's modal loop; a wizard
@@ -198,19 +199,19 @@ class WizardTest : public testing::Test
   {
     bool ran = false;
     wxTheApp->CallAfter([this, &ran, script] {
-      CWizardCalendar* wizard = m_Dialog->m_Wizard;
+      CWizardCalendar* wizard = m_Dialog->CalendarsPage().RunningWizard();
       if (!wizard)
         return;
       ran = true;
       script(*wizard);
-      if (m_Dialog && m_Dialog->m_Wizard && m_Dialog->m_Wizard->IsModal())
+      if (m_Dialog && m_Dialog->CalendarsPage().RunningWizard() && m_Dialog->CalendarsPage().RunningWizard()->IsModal())
       {
         CHeldKind::Release();
-        m_Dialog->m_Wizard->Abort();
+        m_Dialog->CalendarsPage().RunningWizard()->Abort();
       }
     });
     wxCommandEvent click(wxEVT_BUTTON, 1202);
-    m_Dialog->OnCalendarsAdd(click);
+    m_Dialog->CalendarsPage().OnAdd(click);
     return ran;
   }
 

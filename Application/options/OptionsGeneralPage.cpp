@@ -1,14 +1,14 @@
 // The options dialog's General page: built from "GeneralPanel", written
 // back by OK. Its rules (languages, categories, what this desktop offers)
 // are general_page's.
-#include "options/DialogOptions.h"
+#include "options/OptionsGeneralPage.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choicdlg.h>
 #include <wx/choice.h>
 #include <wx/intl.h>
-#include <wx/listctrl.h>
+#include <wx/panel.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
@@ -18,6 +18,7 @@
 #include "config/Config.h"
 #include "manager/HyperLink.h"
 #include "model/CategoryManager.h"
+#include "options/DialogOptions.h"
 #include "options/GeneralPage.h"
 #include "platform/DesktopWindow.h"
 #include "util/AppPaths.h"
@@ -39,12 +40,17 @@ general_page::Availability Available(const OptionsContext& context)
 }
 }  // namespace
 
-wxWindow* CDialogOptions::CreateGeneralPanel()
+COptionsGeneralPage::COptionsGeneralPage(wxWindow& dialog, const OptionsContext& context)
+    : m_Dialog(dialog), m_Context(context)
 {
-  wxPanel* panel = wxXmlResource::Get()->LoadPanel(this, L"GeneralPanel");
+}
+
+wxWindow* COptionsGeneralPage::Create()
+{
+  wxPanel* panel = wxXmlResource::Get()->LoadPanel(&m_Dialog, L"GeneralPanel");
   if (!panel)
   {
-    CLog::Error(L"CDialogOptions::CreateGeneralPanel(): Unable to load the panel GeneralPanel");
+    CLog::Error(L"COptionsGeneralPage::Create(): Unable to load the panel GeneralPanel");
     return nullptr;
   }
   m_FirstWeekday = Find<wxChoice>(panel, 1001);
@@ -116,10 +122,20 @@ wxWindow* CDialogOptions::CreateGeneralPanel()
     m_WindowPosition->Enable(2, available.onBottom);
     m_WindowPosition->Enable(3, available.onDesktop);
   }
+
+  m_Dialog.Bind(wxEVT_BUTTON, &COptionsGeneralPage::OnCategories, this, 1011);
+  m_Dialog.Bind(wxEVT_CHECKBOX, &COptionsGeneralPage::OnAddYears, this, 1010);
+  for (const auto& type : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
+                           wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK,
+                           wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED})
+  {
+    m_Dialog.Bind(type, &COptionsGeneralPage::OnSlider, this, 1101);
+    m_Dialog.Bind(type, &COptionsGeneralPage::OnSlider, this, 1103);
+  }
   return panel;
 }
 
-void CDialogOptions::FillLanguages()
+void COptionsGeneralPage::FillLanguages()
 {
   if (!m_Language)
     return;
@@ -142,7 +158,7 @@ void CDialogOptions::FillLanguages()
   m_Language->SetSelection(general_page::IndexOfLanguage(languages, m_Context.currentLanguage));
 }
 
-void CDialogOptions::UpdateControls()
+void COptionsGeneralPage::UpdateControls()
 {
   const general_page::Availability available = Available(m_Context);
   if (m_ClickThrough)
@@ -167,39 +183,29 @@ void CDialogOptions::UpdateControls()
     m_MouseOverPercent->SetLabel(general_page::PercentLabel(m_TransparencyMouseOver->GetValue()));
 }
 
-void CDialogOptions::UpdateControlsScrollHandler(wxScrollEvent& /*event*/)
+void COptionsGeneralPage::OnSlider(wxScrollEvent& /*event*/)
 {
   UpdateControls();
 }
 
-void CDialogOptions::UpdateControlsHandler(wxCommandEvent& /*event*/)
-{
-  UpdateControls();
-}
-
-void CDialogOptions::UpdateControlsListHandler(wxListEvent& /*event*/)
-{
-  UpdateControls();
-}
-
-void CDialogOptions::OnGeneralCategories(wxCommandEvent& /*event*/)
+void COptionsGeneralPage::OnCategories(wxCommandEvent& /*event*/)
 {
   const CStringMap categories = m_Context.program.categories.GetAllCategories();
   const wxArrayString choices = general_page::CategoryChoices(categories);
-  wxMultiChoiceDialog picker(this, _("Select the categories:"), _("Categories"), choices);
+  wxMultiChoiceDialog picker(&m_Dialog, _("Select the categories:"), _("Categories"), choices);
   picker.SetSelections(general_page::PreselectedCategories(m_AddYearsCategoryList, choices));
   if (picker.ShowModal() != wxID_OK)
     return;
   m_AddYearsCategoryList = general_page::StoredCategories(choices, picker.GetSelections(), categories);
 }
 
-void CDialogOptions::OnGeneralAddYears(wxCommandEvent& /*event*/)
+void COptionsGeneralPage::OnAddYears(wxCommandEvent& /*event*/)
 {
   if (m_AddYears && m_AddYearsCategories)
     m_AddYearsCategories->Enable(m_AddYears->GetValue());
 }
 
-void CDialogOptions::WriteGeneralPage()
+void COptionsGeneralPage::Write()
 {
   CConfig& config = m_Context.program.settings;
   const wxString global;
