@@ -163,16 +163,11 @@ CConfig& Settings()
 }
 
 // What the options dialog and the window settings dialogs are handed.
-OptionsContext MakeOptionsContext(CControlWindow* window, CControlHost* application)
+OptionsContext MakeOptionsContext(CControlWindow* window, CControlHost& application)
 {
-  OptionsContext options;
-  options.config = application ? application->GetConfig() : nullptr;
-  options.calendars = application ? application->GetCalendarManager() : nullptr;
-  options.plugins = application ? application->GetPluginManager() : nullptr;
-  options.skins = application ? application->GetSkinData() : nullptr;
-  options.skinManager = application ? application->GetSkinManager() : nullptr;
-  options.host = &HostOfControl<COptionsHostOfControl>(window, application);
-  options.applicationTitle = application ? application->GetApplicationTitle() : wxString();
+  OptionsContext options(application.Program(), HostOfControl<COptionsHostOfControl>(window, &application));
+  options.loadedSkins = application.GetSkinData();
+  options.applicationTitle = application.GetApplicationTitle();
   options.windowSupportFlags = CDesktopWindow::GetSupportFlags();
   return options;
 }
@@ -273,10 +268,10 @@ void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
     case ID_OPTIONS:
     case wxID_PREFERENCES:
     {
-      OptionsContext options = MakeOptionsContext(this, m_Host);
+      OptionsContext options = MakeOptionsContext(this, *m_Host);
       // The stored choice, not the locale's language: "Default" resolves to
       // the system's language, and OK would then store that in its place.
-      options.currentLanguage = options.config ? options.config->GetLanguage() : int(wxLANGUAGE_DEFAULT);
+      options.currentLanguage = options.program.settings.GetLanguage();
       ShowSingleWindow<CDialogOptions>(CDialogOptions::c_WindowName, true, options);
       break;
     }
@@ -643,11 +638,12 @@ void CControlWindow::OpenWindowSettings(int id, wxCommandEvent& /*event*/)
   const wxString skin = window->GetSkinName();
   const wxString name = window->m_Name;
   std::unique_ptr<SkinInfo> info = m_Host->GetSkinInfo(skin);
-  const OptionsContext context = MakeOptionsContext(this, m_Host);
-  CVariableArray skinVariables = CDialogOptions::GetVariables(context.config, info.get(), skin, wxString(), false);
+  const OptionsContext context = MakeOptionsContext(this, *m_Host);
+  CVariableArray skinVariables =
+      CDialogOptions::GetVariables(context.program.settings, info.get(), skin, wxString(), false);
   CTreeData data;
   CDialogOptions::FillTreeData(context, &data, skin, name);
-  data.m_Variables = CDialogOptions::GetVariables(context.config, info.get(), skin, name, false);
+  data.m_Variables = CDialogOptions::GetVariables(context.program.settings, info.get(), skin, name, false);
   info.reset();
 
   int sections = id == ID_TODAY_SETTINGS ? c_TodaySections : c_WindowSections;
@@ -680,7 +676,7 @@ void CControlWindow::OnUpdateSkinSettings(wxCommandEvent& event)
     data.m_ExcludedCalendars = dialog->m_ExcludedCalendars;
     data.m_IncludedCategories = dialog->m_IncludedCategories;
     data.m_ExcludedCategories = dialog->m_ExcludedCategories;
-    CDialogOptions::WriteSkinSettings(MakeOptionsContext(this, m_Host), &data, dialog->m_SkinName,
+    CDialogOptions::WriteSkinSettings(MakeOptionsContext(this, *m_Host), &data, dialog->m_SkinName,
                                       dialog->m_WindowId);
     // Skin variables belong to the skin, whatever window opened the dialog.
     for (const Variable* variable : dialog->m_GlobalVariables)

@@ -14,6 +14,7 @@
 #include <wx/textdlg.h>
 
 #include "config/Config.h"
+#include "config/DialogPlaces.h"
 #include "dialogs/DialogMessage.h"
 #include "model/CategoryManager.h"
 #include "options/CategorySettingForm.h"
@@ -50,20 +51,13 @@ CDialogCategories::CDialogCategories(wxWindow* parent, const wxString& title, co
   SetTitle(name + L" .:. " + m_SkinName + L" .:. " + m_Context.applicationTitle);
   BuildLayout();
 
-  const wxString iconFolder = m_Context.config ? m_Context.config->m_CustomCategoryIconPath.m_Value : wxString();
+  const wxString iconFolder = m_Context.program.settings.m_CustomCategoryIconPath.m_Value;
   CCategoryIcons::ScanSkinIcons(m_Context.skinPath, Settings(), iconFolder, m_Icons);
 
   m_BoldFont = m_List->GetFont();
   m_BoldFont.SetWeight(wxFONTWEIGHT_BOLD);
 
-  DialogPlace place;
-  if (m_Context.config)
-  {
-    place.position = m_Context.config->GetDialogPosition(CConfig::c_DialogSection, c_PlaceKey);
-    place.size = m_Context.config->GetDialogSize(CConfig::c_DialogSection, c_PlaceKey);
-  }
-  CUtil::PlaceDialog(this, place, 0, wxSize(400, 400), false,
-                     m_Context.config && m_Context.config->m_KeepOnScreen.m_Value);
+  RestoreDialogPlace(this, m_Context.program.settings, c_PlaceKey, wxSize(400, 400));
 
   Bind(wxEVT_LIST_ITEM_SELECTED, &CDialogCategories::OnCategorySelected, this, ID_LIST);
   Bind(wxEVT_BUTTON, &CDialogCategories::OnAdd, this, ID_ADD);
@@ -118,8 +112,7 @@ void CDialogCategories::BuildLayout()
 
 const CCustomCategorySettingArray& CDialogCategories::Settings() const
 {
-  static const CCustomCategorySettingArray none;
-  return m_Context.categories ? m_Context.categories->GetAllCategorySettings(m_SkinName) : none;
+  return m_Context.program.categories.GetAllCategorySettings(m_SkinName);
 }
 
 const CustomCategorySetting* CDialogCategories::FindSetting(const wxString& name) const
@@ -134,7 +127,7 @@ const CustomCategorySetting* CDialogCategories::FindSetting(const wxString& name
 
 void CDialogCategories::SetCategoryValues(CStringMapMap* values, CStringSet* removed)
 {
-  m_Values = m_Context.categories ? m_Context.categories->GetAllCategoryValues(m_SkinName) : CStringMapMap();
+  m_Values = m_Context.program.categories.GetAllCategoryValues(m_SkinName);
   if (removed)
   {
     m_CallerRemoved = removed;
@@ -145,7 +138,7 @@ void CDialogCategories::SetCategoryValues(CStringMapMap* values, CStringSet* rem
     for (const wxString& name : m_Removed) m_Values.erase(name);
   }
 
-  const wxString configured = m_Context.config ? m_Context.config->m_DefaultCategories.m_Value : wxString();
+  const wxString configured = m_Context.program.settings.m_DefaultCategories.m_Value;
   for (const wxString& name : CUtil::ParseStrings(configured, L";"))
   {
     m_ShownNames[wxGetTranslation(name)] = name;
@@ -336,8 +329,7 @@ wxString CDialogCategories::PropertyValue(wxPGProperty* property) const
       const auto icon = m_Icons.find(shown);
       return icon == m_Icons.end() ? wxString() : icon->second->m_ValuePath;
     }
-    const wxString values =
-        m_Context.categories ? m_Context.categories->GetSettingValues(m_SkinName, property->GetName()) : wxString();
+    const wxString values = m_Context.program.categories.GetSettingValues(m_SkinName, property->GetName());
     return CCategorySettingForm::ListValue(values, index, shown);
   }
   return property->GetValueAsString();
@@ -437,13 +429,8 @@ void CDialogCategories::OnClose(wxCloseEvent& /*event*/)
 
 void CDialogCategories::HandleClose()
 {
-  DialogPlace place;
-  if (m_Context.config && CUtil::SaveWindowPosition(this, place))
-  {
-    m_Context.config->SetDialogPosition(CConfig::c_DialogSection, c_PlaceKey, place.position);
-    m_Context.config->SetDialogSize(CConfig::c_DialogSection, c_PlaceKey, place.size);
-    m_Context.config->Save(false);
-  }
+  if (KeepDialogPlace(this, m_Context.program.settings, c_PlaceKey))
+    m_Context.program.settings.Save(false);
   if (m_Grid)
   {
     m_Grid->Destroy();

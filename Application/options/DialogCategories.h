@@ -15,9 +15,8 @@
 
 #include "options/CategoryIcons.h"
 #include "util/Collections.h"
+#include "windows/ProgramContext.h"
 
-class CCategoryManager;
-class CConfig;
 class wxButton;
 class wxCommandEvent;
 class wxListCtrl;
@@ -26,13 +25,15 @@ class wxPGProperty;
 class wxPropertyGrid;
 class wxPropertyGridEvent;
 
-// What the dialog is handed when it is made; any of it may be missing in
-// tests (the dialog then has no settings, no stored values or no place).
+// What the dialog is handed when it is made. Of the program it reads the
+// category manager (the declared settings and the stored values) and the
+// settings ("DefaultCategories", "CustomCategoryIconPath", its place).
 struct CategoriesContext
 {
-  CCategoryManager* categories = nullptr;  // the declared settings and the stored values
-  CConfig* config = nullptr;  // "DefaultCategories", "CustomCategoryIconPath", the dialog's place
-  wxString skinPath;          // as the skin manager records it (package, "skin.xml" or INI)
+  explicit CategoriesContext(const ProgramContext& program) : program(program) {}
+
+  ProgramContext program;
+  wxString skinPath;  // as the skin manager records it (package, "skin.xml" or INI)
   wxString applicationTitle;
 };
 

@@ -7,7 +7,10 @@
 #include <iterator>
 #include <tuple>
 
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
+#include <wx/filesys.h>
+#include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
@@ -16,6 +19,7 @@
 #include <wx/stopwatch.h>
 
 #include "config/Config.h"
+#include "config/DialogPlaces.h"
 #include "control/HelpPages.h"
 #include "dialogs/DialogMessage.h"
 #include "dialogs/HoverButton.h"
@@ -24,8 +28,13 @@
 #include "options/AdvancedSettings.h"
 #include "options/DialogCategories.h"
 #include "options/DialogSkinSettings.h"
+#include "options/OptionsAdvancedPage.h"
+#include "options/OptionsCalendarsPage.h"
+#include "options/OptionsGeneralPage.h"
+#include "options/OptionsHotkeysPage.h"
 #include "options/TreeData.h"
 #include "options/WizardCalendar.h"
+#include "util/ImageTools.h"
 #include "util/Log.h"
 #include "util/Util.h"
 
@@ -45,7 +54,12 @@ wxWindow* PageOrEmpty(wxWindow* page, wxWindow* parent)
 }
 }  // namespace
 
-CDialogOptions::CDialogOptions(const OptionsContext& context) : m_Context(context)
+CDialogOptions::CDialogOptions(const OptionsContext& context)
+    : m_Context(context),
+      m_GeneralPage(std::make_unique<COptionsGeneralPage>(*this, m_Context)),
+      m_CalendarsPage(std::make_unique<COptionsCalendarsPage>(*this, m_Context)),
+      m_AdvancedPage(std::make_unique<COptionsAdvancedPage>(*this, m_Context)),
+      m_HotkeysPage(std::make_unique<COptionsHotkeysPage>(*this, m_Context))
 {
   wxStopWatch watch;
   if (!Create(nullptr, 0, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, c_WindowName))
@@ -72,7 +86,7 @@ CDialogOptions::CDialogOptions(const OptionsContext& context) : m_Context(contex
   m_ButtonBar->SetFocus();
   BindEvents();
   Bind(wxEVT_IDLE, &CDialogOptions::OnIdleBuildPage, this);
-  UpdateControls();
+  m_GeneralPage->UpdateControls();
   CLog::DebugArgs(L"Opening the options dialog took %i ms", static_cast<int>(watch.TimeInMicro().GetValue() / 1000));
 }
 
@@ -84,7 +98,7 @@ CDialogOptions::~CDialogOptions()
   DestroySkinSettings();
   CloseSkinDialogs();
   CloseCategories();
-  ReleaseCalendars();
+  m_CalendarsPage->Release();
   for (Variable* variable : m_Variables) delete variable;
 }
 
@@ -158,17 +172,17 @@ wxWindow* CDialogOptions::EnsurePage(int id)
   wxWindow* page = nullptr;
   switch (id)
   {
-    case ID_PAGE_GENERAL: page = CreateGeneralPanel(); break;
-    case ID_PAGE_CALENDARS: page = CreateCalendarsPanel(); break;
+    case ID_PAGE_GENERAL: page = m_GeneralPage->Create(); break;
+    case ID_PAGE_CALENDARS: page = m_CalendarsPage->Create(); break;
     case ID_PAGE_SKINS: page = CreateSkinsPanel(); break;
-    default: page = CreateAdvancedPanel(); break;
+    default: page = m_AdvancedPage->Create(); break;
   }
   *slot = PageOrEmpty(page, this);
   (*slot)->Hide();
   if (id == ID_PAGE_SKINS)
   {
     // The view switch inverts the flag: the page opens in the stored view.
-    m_AdvancedView = !(m_Context.config && m_Context.config->m_AdvancedSkin.m_Value);
+    m_AdvancedView = !m_Context.program.settings.m_AdvancedSkin.m_Value;
     wxCommandEvent none;
     OnSkinsAdvanced(none);
   }
@@ -202,7 +216,7 @@ void CDialogOptions::OnIdleBuildPage(wxIdleEvent& event)
   event.Skip();
   // Nothing is built under the wizard's modal loop or for a dialog on its
   // way out.
-  if (m_Wizard || m_DestroyAfterWizard)
+  if (m_CalendarsPage->RunningWizard() || m_CalendarsPage->IsGoing())
     return;
   for (int id : c_PageOrder)
   {
@@ -251,38 +265,17 @@ void CDialogOptions::LayoutDialog()
 
 void CDialogOptions::PlaceDialog()
 {
-  DialogPlace place;
-  if (m_Context.config)
-  {
-    place.position = m_Context.config->GetDialogPosition(CConfig::c_DialogSection, c_WindowName);
-    place.size = m_Context.config->GetDialogSize(CConfig::c_DialogSection, c_WindowName);
-  }
-  CUtil::PlaceDialog(this, place, 0, wxSize(0, 0), false,
-                     m_Context.config && m_Context.config->m_KeepOnScreen.m_Value);
+  RestoreDialogPlace(this, m_Context.program.settings, c_WindowName);
 }
 
 void CDialogOptions::BindEvents()
 {
   for (int id : {ID_PAGE_GENERAL, ID_PAGE_CALENDARS, ID_PAGE_SKINS, ID_PAGE_HOTKEYS, ID_PAGE_ADVANCED})
     Bind(wxEVT_BUTTON, &CDialogOptions::OnChangePanel, this, id);
-  Bind(wxEVT_BUTTON, &CDialogOptions::OnGeneralCategories, this, 1011);
-  Bind(wxEVT_CHECKBOX, &CDialogOptions::OnGeneralAddYears, this, 1010);
-  for (const auto& type : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
-                           wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK,
-                           wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED})
-  {
-    Bind(type, &CDialogOptions::UpdateControlsScrollHandler, this, 1101);
-    Bind(type, &CDialogOptions::UpdateControlsScrollHandler, this, 1103);
-  }
   Bind(wxEVT_TEXT, &CDialogOptions::UpdateControlsHandler, this, 1302);
   Bind(wxEVT_LIST_ITEM_SELECTED, &CDialogOptions::UpdateControlsListHandler, this, 1300);
   Bind(wxEVT_LIST_ITEM_DESELECTED, &CDialogOptions::UpdateControlsListHandler, this, 1300);
-  Bind(wxEVT_BUTTON, &CDialogOptions::OnHotkeysSet, this, 1303);
-  Bind(wxEVT_BUTTON, &CDialogOptions::OnHotkeysAdd, this, 1304);
-  Bind(wxEVT_BUTTON, &CDialogOptions::OnHotkeysRemove, this, 1305);
   Bind(wxEVT_BUTTON, &CDialogOptions::OnResetSettings, this, ID_RESET_SETTINGS);
-  Bind(wxEVT_TEXT, &CDialogOptions::OnSearchText, this, ID_SEARCH_TEXT);
-  Bind(wxEVT_BUTTON, &CDialogOptions::OnClearSearch, this, ID_CLEAR_SEARCH);
   Bind(wxEVT_BUTTON, &CDialogOptions::OnHelp, this, ID_HELP);
   Bind(wxEVT_BUTTON, &CDialogOptions::OnOK, this, wxID_OK);
   Bind(wxEVT_BUTTON, &CDialogOptions::OnCancel, this, wxID_CANCEL);
@@ -297,11 +290,8 @@ bool CDialogOptions::Destroy()
   // OnCalendarsAdd, which must not return into a deleted dialog. The
   // wizard's action is waited for and its handler dropped now, before the
   // refresh replaces what they use; the dialog itself goes when Add returns.
-  if (m_Wizard)
+  if (m_CalendarsPage->AbortWizard())
   {
-    m_Wizard->Abort();
-    m_DestroyAfterWizard = true;
-    ReleaseCalendars();
     Hide();
     return true;
   }
@@ -312,29 +302,23 @@ bool CDialogOptions::Destroy()
   DestroySkinSettings();
   CloseSkinDialogs();
   CloseCategories();
-  ReleaseCalendars();
+  m_CalendarsPage->Release();
   m_SkinInfos.clear();
   m_CategoryValues.clear();
   m_RemovedCategories.clear();
-  m_Hotkeys.clear();
   for (Variable* variable : m_Variables) delete variable;
   m_Variables.clear();
   // A dialog that goes while it is active hears of no deactivation: the
   // menu bar would stay off.
-  if (Unbind(wxEVT_ACTIVATE, &CDialogOptions::OnActivate, this) && m_Context.host)
-    m_Context.host->EnableMenuBar(true);
+  if (Unbind(wxEVT_ACTIVATE, &CDialogOptions::OnActivate, this))
+    m_Context.host.EnableMenuBar(true);
   return wxDialog::Destroy();
 }
 
 void CDialogOptions::SavePlace()
 {
-  DialogPlace place;
-  if (m_Context.config && CUtil::SaveWindowPosition(this, place))
-  {
-    m_Context.config->SetDialogPosition(CConfig::c_DialogSection, c_WindowName, place.position);
-    m_Context.config->SetDialogSize(CConfig::c_DialogSection, c_WindowName, place.size);
-    m_Context.config->Save(false);
-  }
+  if (KeepDialogPlace(this, m_Context.program.settings, c_WindowName))
+    m_Context.program.settings.Save(false);
 }
 
 void CDialogOptions::HandleClose()
@@ -361,7 +345,7 @@ void CDialogOptions::OnChangePanel(wxCommandEvent& event)
       break;
     case ID_PAGE_CALENDARS:
       ShowPage(EnsurePage(ID_PAGE_CALENDARS));
-      UpdateCalendarControls();
+      m_CalendarsPage->UpdateControls();
       break;
     case ID_PAGE_HOTKEYS:
       ShowPage(nullptr);
@@ -374,22 +358,9 @@ void CDialogOptions::OnChangePanel(wxCommandEvent& event)
   Layout();
 }
 
-void CDialogOptions::SaveCalendarsPage()
-{
-  if (!m_Context.config)
-    return;
-  m_Context.config->SaveCalendars(m_Calendars);
-  for (CalendarItem& item : m_Calendars)
-    if (item.m_Handler)
-      item.m_Handler->SetSettings(item.m_Settings);
-  if (m_CalendarsGrid)
-    m_CalendarsGrid->Clear();
-}
-
 void CDialogOptions::RequestRefresh()
 {
-  if (m_Context.host)
-    m_Context.host->RequestRefresh();
+  m_Context.host.RequestRefresh();
 }
 
 void CDialogOptions::TellSettingsNotWritten()
@@ -406,28 +377,23 @@ void CDialogOptions::OnOK(wxCommandEvent& /*event*/)
     m_ButtonBar->SetFocus();
   // Values taken without being kept would be lost at the next start while
   // the closed dialog said they were taken: the dialog stays, nothing taken.
-  if (m_Context.config && !CConfig::CanWriteStore())
+  if (!CConfig::CanWriteStore())
   {
     TellSettingsNotWritten();
     return;
   }
   Hide();
-  if (m_Context.config)
+  m_GeneralPage->Write();
+  m_CalendarsPage->Save();
+  SaveSkinsPage();
+  m_AdvancedPage->Write();
+  // The file could still fail now (a full disk): the values are taken,
+  // but the user hears that they are not kept and may try again.
+  if (!m_Context.program.settings.Save(true))
   {
-    WriteGeneralPage();
-    SaveCalendarsPage();
-    ResetOfflineCopies();
-    SaveSkinsPage();
-    if (m_Advanced)
-      m_Advanced->ParseAdvancedSettings(m_AdvancedGrid);
-    // The file could still fail now (a full disk): the values are taken,
-    // but the user hears that they are not kept and may try again.
-    if (!m_Context.config->Save(true))
-    {
-      Show();
-      TellSettingsNotWritten();
-      return;
-    }
+    Show();
+    TellSettingsNotWritten();
+    return;
   }
   SaveCategories();
   RequestRefresh();
@@ -446,8 +412,7 @@ void CDialogOptions::OnClose(wxCloseEvent& /*event*/)
 
 void CDialogOptions::OnActivate(wxActivateEvent& event)
 {
-  if (m_Context.host)
-    m_Context.host->EnableMenuBar(!event.GetActive());
+  m_Context.host.EnableMenuBar(!event.GetActive());
   event.Skip();
 }
 
@@ -463,8 +428,7 @@ void CDialogOptions::OnHelp(wxCommandEvent& /*event*/)
       break;
     }
   }
-  if (m_Context.host)
-    m_Context.host->ShowHelp(page);
+  m_Context.host.ShowHelp(page);
 }
 
 void CDialogOptions::OnResetSettings(wxCommandEvent& /*event*/)
@@ -472,9 +436,7 @@ void CDialogOptions::OnResetSettings(wxCommandEvent& /*event*/)
   // The calendar list lives in the settings file and goes with it; the
   // calendars' own files stay where they are.
   EnsurePage(ID_PAGE_CALENDARS);
-  size_t calendars = m_Calendars.size();
-  if (m_Context.config)
-    calendars += m_Context.config->m_UnloadedCalendars.size();
+  const size_t calendars = m_CalendarsPage->Rows().size() + m_Context.program.settings.m_UnloadedCalendars.size();
   wxString text = _("This will reset all settings to default values. The default settings are applied immediately.");
   if (calendars > 0)
     text += L" " + wxString::Format(wxPLURAL("The calendar list goes too: %i calendar is removed from it.",
@@ -485,9 +447,33 @@ void CDialogOptions::OnResetSettings(wxCommandEvent& /*event*/)
   const int answer = CDialogMessage::Question(this, _("Do you want to reset all settings?"), text);
   if (answer != wxID_YES)
     return;
-  if (m_Context.config)
-    m_Context.config->ResetAllSettings();
+  m_Context.program.settings.ResetAllSettings();
   RequestRefresh();
   Destroy();
 }
 
+void CDialogOptions::SetArrowBitmaps(wxBitmapButton* button, const wxString& name)
+{
+  if (!button)
+    return;
+  std::unique_ptr<wxFSFile> file(CUtil::OpenResource(name));
+  if (!file)
+    return;
+  wxImage image(*file->GetStream(), wxBITMAP_TYPE_PNG);
+  if (!image.IsOk())
+    return;
+  wxImage disabled = image.Copy();
+  CImageTools::ChangeImage(disabled, 0, 0, 0, 0.5, 0);
+  button->SetBitmapLabel(wxBitmap(image));
+  button->SetBitmapDisabled(wxBitmap(disabled));
+}
+
+void CDialogOptions::UpdateControlsHandler(wxCommandEvent& /*event*/)
+{
+  m_GeneralPage->UpdateControls();
+}
+
+void CDialogOptions::UpdateControlsListHandler(wxListEvent& /*event*/)
+{
+  m_GeneralPage->UpdateControls();
+}

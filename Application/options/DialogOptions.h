@@ -1,7 +1,11 @@
 // CDialogOptions: the modeless options dialog with its four pages (General,
-// Calendars, Skins, Advanced). Nothing a page edits reaches the settings
-// before OK, which writes every page, saves and asks the control window for
-// the full refresh. At most one exists; it destroys itself when closed. Its
+// Calendars, Skins, Advanced). The dialog keeps the frame, the page switch,
+// OK, Cancel, help and the reset; the General, Calendars, Advanced and
+// hotkey pages are objects of their own (Options*Page) that own their
+// controls' state, while the Skins page still lives in the dialog
+// (DialogOptionsSkins.cpp and its neighbours). Nothing a page edits reaches
+// the settings before OK, which writes every page, saves and asks the
+// control window for the full refresh. At most one exists; it destroys itself when closed. Its
 // static helpers serve the control window's window-settings commands as
 // well. GUI thread only.
 #pragma once
@@ -23,35 +27,25 @@
 #include "skin/SkinInfo.h"
 #include "skin/Variable.h"
 #include "util/Collections.h"
+#include "windows/ProgramContext.h"
 #include "windows/WindowTypes.h"
 
 class wxBitmapButton;
-class wxButton;
-class wxCheckBox;
-class wxChoice;
 class wxHtmlLinkEvent;
 class wxIdleEvent;
-class wxListBox;
-class wxListCtrl;
 class wxListEvent;
-class wxPanel;
-class wxRadioBox;
-class wxSlider;
-class wxStaticText;
-class wxPropertyGrid;
-class wxPropertyGridEvent;
 class wxSizer;
-class wxTextCtrl;
 class wxTreeCtrl;
 class wxTreeEvent;
-class CAdvancedSettings;
 class CBitmapPanel;
 class CHtmlWindow;
+class COptionsAdvancedPage;
+class COptionsCalendarsPage;
+class COptionsGeneralPage;
+class COptionsHotkeysPage;
 class CSkinManager;
 class CDialogSkinSettings;
-class CHotkeyControl;
 class CTreeData;
-class CWizardCalendar;
 struct SkinData;
 
 class CCalendarHandler;
@@ -73,15 +67,14 @@ class COptionsHost
   virtual void EnableMenuBar(bool enable) = 0;
 };
 
-// What the dialog is handed when it is made; each may be null in tests
-// (a page without what it needs stays empty).
+// What the dialog is handed when it is made: the program's services and
+// what only the options dialogs need besides.
 struct OptionsContext
 {
-  CConfig* config = nullptr;
-  CCalendarManager* calendars = nullptr;  // its category manager too
-  CPluginManager* plugins = nullptr;      // kind names and support flags
-  const SkinData* skins = nullptr;        // the skins' languages for the advanced grid
-  COptionsHost* host = nullptr;
+  OptionsContext(const ProgramContext& program, COptionsHost& host) : program(program), host(host) {}
+
+  ProgramContext program;
+  COptionsHost& host;
   wxString applicationTitle;
   // The window layer's feature bits (CDesktopWindow::GetSupportFlags).
   int windowSupportFlags = 0;
@@ -91,8 +84,11 @@ struct OptionsContext
   // The script's "Hotkey_" functions, sorted; only the hotkey page reads
   // them, and this platform's dialog does not build that page.
   wxArrayString hotkeyFunctions;
-  // The installed skins: the Skins page lists, describes and deletes them.
-  CSkinManager* skinManager = nullptr;
+  // The skins as loaded now: their languages for the advanced grid and
+  // their windows' items. Null while the program has no skin loaded (at
+  // start-up before the first load, or a test with no skins), which the
+  // readers take as "no skin languages, no items".
+  const SkinData* loadedSkins = nullptr;
 };
 
 // Skin name -> its description, owned; null when none could be had.
@@ -139,20 +135,11 @@ class CDialogOptions : public wxDialog
   // Stores the position, then Destroy.
   void HandleClose();
 
-  wxWindow* CreateGeneralPanel();
-  wxWindow* CreateCalendarsPanel();
   wxWindow* CreateSkinsPanel();
-  // The advanced grid filled from the settings, with its search bar.
-  wxWindow* CreateAdvancedPanel();
-  wxWindow* CreateSearch(wxPanel* parent);
-  // The hotkey page from its resource; the dialog itself does not build it
-  // on this platform.
-  wxWindow* CreateHotkeysPanel();
-  void UpdateControls();
 
   // ---- Skin window records ----
   // These read and write the context's settings and look at the windows
-  // of its skins; without settings they leave the record as it is.
+  // of its loaded skins.
   // Fills every field but the variables and the tray elements.
   static void FillTreeData(const OptionsContext& context, CTreeData* data, const wxString& skin,
                            const wxString& window);
@@ -161,7 +148,7 @@ class CDialogOptions : public wxDialog
                                 const wxString& window);
   // New variables the caller owns; their stored values come from `config`
   // unless `defaults`.
-  static CVariableArray GetVariables(CConfig* config, SkinInfo* info, const wxString& skin,
+  static CVariableArray GetVariables(CConfig& config, SkinInfo* info, const wxString& skin,
                                      const wxString& window, bool defaults);
   // The dialog keeps ownership of these.
   CVariableArray GetVariables(const wxString& skin, const wxString& window, bool defaults);
@@ -170,7 +157,7 @@ class CDialogOptions : public wxDialog
   static bool HasItem(const SkinData* skins, const wxString& skin, const wxString& window, bool events);
   static bool HasItemRecursive(CItemArray& items, bool events);
   // Tray icon click actions of the pair.
-  static CStringMap GetActions(CConfig* config, const wxString& skin, const wxString& window);
+  static CStringMap GetActions(CConfig& config, const wxString& skin, const wxString& window);
 
   // ---- Skin settings dialogs ----
   // Null when a window of that name, or the settings dialog this parent
@@ -195,21 +182,6 @@ class CDialogOptions : public wxDialog
   void OnActivate(wxActivateEvent& event);
   void OnHelp(wxCommandEvent& event);
   void OnResetSettings(wxCommandEvent& event);
-  void OnGeneralCategories(wxCommandEvent& event);
-  void OnGeneralAddYears(wxCommandEvent& event);
-  void UpdateControlsScrollHandler(wxScrollEvent& event);
-  void UpdateControlsHandler(wxCommandEvent& event);
-  void UpdateControlsListHandler(wxListEvent& event);
-  void UpdateCalendarControlsHandler(wxCommandEvent& event);
-  void OnCalendarsAdd(wxCommandEvent& event);
-  void OnCalendarsRemove(wxCommandEvent& event);
-  void OnCalendarsDuplicate(wxCommandEvent& event);
-  void OnCalendarsUp(wxCommandEvent& event);
-  void OnCalendarsDown(wxCommandEvent& event);
-  void OnCalendarsResetOffline(wxCommandEvent& event);
-  void OnCalendarsAuthenticate(wxCommandEvent& event);
-  // A changed row is written into the selected calendar's item or rows.
-  void OnCalendarsChangeProperty(wxPropertyGridEvent& event);
   void OnSkinsAdvanced(wxCommandEvent& event);
   void OnSkinsSettings(wxCommandEvent& event);
   void OnSkinsCategories(wxCommandEvent& event);
@@ -222,48 +194,19 @@ class CDialogOptions : public wxDialog
   void OnSkinLinkClicked(wxHtmlLinkEvent& event);
   void OnDeleteSkin(wxCommandEvent& event);
   void OnOpenContainingFolder(wxCommandEvent& event);
-  void OnHotkeysSet(wxCommandEvent& event);
-  void OnHotkeysAdd(wxCommandEvent& event);
-  void OnHotkeysRemove(wxCommandEvent& event);
-  // Filters the advanced grid on every change of the search text.
-  void OnSearchText(wxCommandEvent& event);
-  void OnClearSearch(wxCommandEvent& event);
 
-  // ---- Fields (each page's Part adds its own) ----
-  // ---- Calendars page ----
-  // Rebuilds the grid, the buttons' states and 128/129 for the selected
-  // calendar; a single calendar is selected first.
-  void UpdateCalendarControls();
-  // The item for a handler the new-calendar wizard made and named (its id
-  // is the name): the page owns it from now on, selects it and rebuilds.
-  void AddCalendarFromWizard(std::unique_ptr<CCalendarHandler> handler);
-  // Deletes the handlers the page made and empties the list; once is
-  // enough, a second call finds nothing.
-  void ReleaseCalendars();
-  // Asks for a calendar's name; tests answer in place of the toolkit's
-  // prompt. Empty: the user cancelled.
-  static std::function<wxString(wxWindow* parent, const wxString& proposed)> c_CalendarNamePrompt;
+  // The pages in objects of their own; they live as long as the dialog.
+  COptionsGeneralPage& GeneralPage() { return *m_GeneralPage; }
+  COptionsCalendarsPage& CalendarsPage() { return *m_CalendarsPage; }
+  COptionsAdvancedPage& AdvancedPage() { return *m_AdvancedPage; }
+  // The hotkey page; the dialog itself does not build it on this platform.
+  COptionsHotkeysPage& HotkeysPage() { return *m_HotkeysPage; }
 
-  CCalendarArray m_Calendars;                 // the page's list; handlers per m_OwnsHandler
-  // Calendars whose offline copy "Reset offline copy" asked to reset: done
-  // at OK (ResetOfflineCopies), forgotten at Cancel.
-  wxArrayString m_OfflineResets;
-  CStringMap m_AllCategories;                 // translated name -> stored name
-  wxPropertyGrid* m_CalendarsGrid = nullptr;  // id 115
-  wxListBox* m_CalendarList = nullptr;        // id 1201
-  wxBitmapButton* m_CalendarUp = nullptr;     // id 1206
-  wxBitmapButton* m_CalendarDown = nullptr;   // id 1207
-  // The new-calendar wizard while Add runs it modally, else null.
-  CWizardCalendar* m_Wizard = nullptr;
-  // Set when the dialog was told to go while the wizard ran: Add destroys
-  // it once the wizard's loop has returned.
-  bool m_DestroyAfterWizard = false;
-  // ---- end of the Calendars page ----
- private:
-  // Up (-1) or down (1) one place, list and array alike; then rebuilds.
-  void MoveCalendar(int step);
+  // The arrow picture from the image archive, with a disabled look
+  // lightened halfway to white; the button keeps its resource bitmap when
+  // the archive has none.
+  static void SetArrowBitmaps(wxBitmapButton* button, const wxString& name);
 
- public:
   // ---- Skins page ----
   // Activates one window item of the available tree.
   void AddTreeItem(wxTreeItemId item);
@@ -302,24 +245,12 @@ class CDialogOptions : public wxDialog
   // they go before those are freed.
   void CloseSkinDialogs();
 
-  // The arrow picture from the image archive, with a disabled look
-  // lightened halfway to white; the button keeps its resource bitmap when
-  // the archive has none.
-  static void SetArrowBitmaps(wxBitmapButton* button, const wxString& name);
-
  public:
-  wxArrayInt m_LanguageIds;                   // parallel to the language choice
   wxTreeCtrl* m_AvailableTree = nullptr;      // id 1400
   wxTreeCtrl* m_ActiveTree = nullptr;         // id 1403
   bool m_AdvancedView = false;
   CSkinInfoMap m_SkinInfos;
   CVariableArray m_Variables;  // owned
-  CHotkeyArray m_Hotkeys;
-  wxPropertyGrid* m_AdvancedGrid = nullptr;
-  wxTextCtrl* m_SearchText = nullptr;       // id 1501
-  wxWindow* m_ClearSearchButton = nullptr;  // id 1502
-
-  OptionsContext m_Context;
 
   // ---- Frame ----
   CBitmapPanel* m_ButtonBar = nullptr;
@@ -328,25 +259,6 @@ class CDialogOptions : public wxDialog
   wxWindow* m_CalendarsPanel = nullptr;
   wxWindow* m_SkinsPanel = nullptr;
   wxWindow* m_AdvancedPanel = nullptr;
-
-  // ---- General page ----
-  wxChoice* m_FirstWeekday = nullptr;           // 1001
-  wxCheckBox* m_SmartWindows = nullptr;         // 1003
-  wxCheckBox* m_ClickThrough = nullptr;         // 1004
-  wxCheckBox* m_LockWindows = nullptr;          // 1005
-  wxChoice* m_Language = nullptr;               // 1007
-  wxRadioBox* m_WindowPosition = nullptr;       // 1008
-  wxCheckBox* m_EventsInTray = nullptr;         // 1009
-  wxCheckBox* m_AddYears = nullptr;             // 1010
-  wxWindow* m_AddYearsCategories = nullptr;     // 1011
-  wxSlider* m_TransparencyNormal = nullptr;     // 1101
-  wxStaticText* m_NormalPercent = nullptr;      // 1102
-  wxSlider* m_TransparencyMouseOver = nullptr;  // 1103
-  wxStaticText* m_MouseOverPercent = nullptr;   // 1104
-  wxString m_AddYearsCategoryList;              // pending, ";"-separated
-
-  // ---- Advanced page ----
-  std::unique_ptr<CAdvancedSettings> m_Advanced;
 
   // ---- Category settings (DialogOptionsCategories.cpp) ----
   // Opens the category settings dialog for `skin` (at `skinPath`, as the
@@ -361,13 +273,18 @@ class CDialogOptions : public wxDialog
   void CloseCategories();
   wxWeakRef<CDialogCategories> m_CategoriesDialog;
 
-  // ---- Hotkey page ----
-  wxListCtrl* m_HotkeysList = nullptr;     // 1300
-  wxChoice* m_HotkeysFunction = nullptr;   // 1301
-  CHotkeyControl* m_HotkeyEdit = nullptr;  // 1302
-  wxArrayString m_HotkeyFunctions;         // behind the choice's entries
-
  private:
+  OptionsContext m_Context;
+  // Made with the dialog, each page's controls only when the page is built.
+  std::unique_ptr<COptionsGeneralPage> m_GeneralPage;
+  std::unique_ptr<COptionsCalendarsPage> m_CalendarsPage;
+  std::unique_ptr<COptionsAdvancedPage> m_AdvancedPage;
+  std::unique_ptr<COptionsHotkeysPage> m_HotkeysPage;
+
+  // The hotkey page's edit and list once refreshed the General page's
+  // controls; they still do.
+  void UpdateControlsHandler(wxCommandEvent& event);
+  void UpdateControlsListHandler(wxListEvent& event);
   void BindEvents();
   void BuildButtonBar();
   void LayoutDialog();
@@ -383,19 +300,8 @@ class CDialogOptions : public wxDialog
   void OnIdleBuildPage(wxIdleEvent& event);
   // The pages' column, once laid out; pages built later join it.
   wxSizer* m_PageSizer = nullptr;
-  // The language choice and m_LanguageIds from the catalogue folders.
-  void FillLanguages();
-  void WriteGeneralPage();
-  void SaveCalendarsPage();
-  // For each calendar in m_OfflineResets: stops its worker, deletes its
-  // offline copy and, when it is on, starts a worker that reads it afresh.
-  void ResetOfflineCopies();
   void SavePlace();
   void RequestRefresh();
   // Says that OK could not keep the settings and the dialog stays open.
   void TellSettingsNotWritten();
-  // The "Hotkey_" function chosen in 1301, or "".
-  wxString ChosenHotkeyFunction() const;
-  // The first selected row of 1300, or -1.
-  long SelectedHotkeyRow() const;
 };

@@ -3,23 +3,14 @@
 // until its own OK, and then stores it.
 #include <wx/intl.h>
 
-#include "model/CalendarManager.h"
 #include "model/CategoryManager.h"
 #include "options/DialogCategories.h"
 #include "options/DialogOptions.h"
 
-namespace
-{
-CCategoryManager* Categories(const OptionsContext& context)
-{
-  return context.calendars ? context.calendars->GetCategoryManager() : nullptr;
-}
-}  // namespace
-
 bool CDialogOptions::ShowCategories(const wxString& skin, const wxString& skinPath)
 {
-  CCategoryManager* categories = Categories(m_Context);
-  if (!categories || categories->GetAllCategorySettings(skin).empty())
+  CCategoryManager& categories = m_Context.program.categories;
+  if (categories.GetAllCategorySettings(skin).empty())
     return false;
   if (m_CategoriesDialog)
   {
@@ -31,13 +22,11 @@ bool CDialogOptions::ShowCategories(const wxString& skin, const wxString& skinPa
   // when this dialog's OK comes after a Cancel in the other changes nothing.
   if (!m_CategoryValues.count(skin))
   {
-    m_CategoryValues[skin] = categories->GetAllCategoryValues(skin);
-    m_RemovedCategories[skin] = categories->GetRemovedCategories(skin);
+    m_CategoryValues[skin] = categories.GetAllCategoryValues(skin);
+    m_RemovedCategories[skin] = categories.GetRemovedCategories(skin);
   }
 
-  CategoriesContext context;
-  context.categories = categories;
-  context.config = m_Context.config;
+  CategoriesContext context(m_Context.program);
   context.skinPath = skinPath;
   context.applicationTitle = m_Context.applicationTitle;
   auto* dialog = new CDialogCategories(this, _("Categories"), skin, context);
@@ -49,15 +38,13 @@ bool CDialogOptions::ShowCategories(const wxString& skin, const wxString& skinPa
 
 void CDialogOptions::SaveCategories()
 {
-  CCategoryManager* categories = Categories(m_Context);
-  if (!categories)
-    return;
+  CCategoryManager& categories = m_Context.program.categories;
   for (const auto& [skin, values] : m_CategoryValues)
   {
     // Writing the values replaces the skin's whole group, its removed
     // categories included: they go back in afterwards.
-    categories->SetAllCategoryValues(skin, values);
-    categories->SetRemovedCategories(skin, m_RemovedCategories[skin]);
+    categories.SetAllCategoryValues(skin, values);
+    categories.SetRemovedCategories(skin, m_RemovedCategories[skin]);
   }
 }
 

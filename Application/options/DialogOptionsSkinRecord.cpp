@@ -97,93 +97,88 @@ void CDialogOptions::FillTreeData(const OptionsContext& context, CTreeData* data
   data->m_WindowIndex = 0;
   CUtil::SplitWindowID(window, data->m_WindowName, &data->m_WindowIndex);
   data->m_SkinName = skin;
-  CConfig* config = context.config;
-  if (!config)
-  {
-    CLog::Error(L"CDialogOptions::FillTreeData(): no settings");
-    return;
-  }
+  CConfig& config = context.program.settings;
   SkinWindowValues& v = data->m_Values;
-  v.m_Scale = config->m_WindowScale.Get(skin, window);
-  v.m_Visible = config->m_WindowVisible.Get(skin, window);
-  v.m_GrowUpwards = config->m_GrowUpwards.Get(skin, window);
-  v.m_WindowPosition = WindowPositionOverride(*config, skin, window);
+  v.m_Scale = config.m_WindowScale.Get(skin, window);
+  v.m_Visible = config.m_WindowVisible.Get(skin, window);
+  v.m_GrowUpwards = config.m_GrowUpwards.Get(skin, window);
+  v.m_WindowPosition = WindowPositionOverride(config, skin, window);
 
-  v.m_HasEventList = HasItem(context.skins, skin, window, true);
-  v.m_HideDismissedEvents = config->m_EventListHideDismissed.Get(skin, window);
-  v.m_HidePastEvents = config->m_EventListHidePastEvents.Get(skin, window);
-  v.m_ReverseEventSorting = config->m_EventListReverseSorting.Get(skin, window);
-  v.m_ShowEmptyDays = config->m_EventListShowEmptyDays.Get(skin, window);
+  v.m_HasEventList = HasItem(context.loadedSkins, skin, window, true);
+  v.m_HideDismissedEvents = config.m_EventListHideDismissed.Get(skin, window);
+  v.m_HidePastEvents = config.m_EventListHidePastEvents.Get(skin, window);
+  v.m_ReverseEventSorting = config.m_EventListReverseSorting.Get(skin, window);
+  v.m_ShowEmptyDays = config.m_EventListShowEmptyDays.Get(skin, window);
 
-  v.m_HasTodoList = HasItem(context.skins, skin, window, false);
-  v.m_TodoSorting = config->GetTodoListSorting(skin, window, true);
-  v.m_TodoSorting2 = config->GetTodoListSorting(skin, window, false);
-  v.m_ReversePrimarySorting = config->m_TodoListReversePrimarySorting.Get(skin, window);
-  v.m_ReverseSecondarySorting = config->m_TodoListReverseSecondarySorting.Get(skin, window);
-  v.m_EmptyAtTop = config->m_TodoListEmptyAtTop.Get(skin, window);
-  v.m_HideCompleted = config->m_TodoListHideCompleted.Get(skin, window);
-  v.m_HideCanceled = config->m_TodoListHideCanceled.Get(skin, window);
-  v.m_HideComing = config->m_TodoListHideComing.Get(skin, window);
+  v.m_HasTodoList = HasItem(context.loadedSkins, skin, window, false);
+  v.m_TodoSorting = config.GetTodoListSorting(skin, window, true);
+  v.m_TodoSorting2 = config.GetTodoListSorting(skin, window, false);
+  v.m_ReversePrimarySorting = config.m_TodoListReversePrimarySorting.Get(skin, window);
+  v.m_ReverseSecondarySorting = config.m_TodoListReverseSecondarySorting.Get(skin, window);
+  v.m_EmptyAtTop = config.m_TodoListEmptyAtTop.Get(skin, window);
+  v.m_HideCompleted = config.m_TodoListHideCompleted.Get(skin, window);
+  v.m_HideCanceled = config.m_TodoListHideCanceled.Get(skin, window);
+  v.m_HideComing = config.m_TodoListHideComing.Get(skin, window);
 
   data->m_Actions = GetActions(config, skin, window);
   if (IsTrayIcon(window))
-    data->m_TrayIconElement = config->m_TrayIconElement.Get(skin, wxString());
-  data->m_IncludedCalendars = CUtil::ParseStrings(config->m_IncludedCalendars.Get(skin, window), L";");
-  data->m_ExcludedCalendars = CUtil::ParseStrings(config->m_ExcludedCalendars.Get(skin, window), L";");
-  data->m_IncludedCategories = CUtil::ParseStrings(config->m_IncludedCategories.Get(skin, window), L";");
-  data->m_ExcludedCategories = CUtil::ParseStrings(config->m_ExcludedCategories.Get(skin, window), L";");
+    data->m_TrayIconElement = config.m_TrayIconElement.Get(skin, wxString());
+  data->m_IncludedCalendars = CUtil::ParseStrings(config.m_IncludedCalendars.Get(skin, window), L";");
+  data->m_ExcludedCalendars = CUtil::ParseStrings(config.m_ExcludedCalendars.Get(skin, window), L";");
+  data->m_IncludedCategories = CUtil::ParseStrings(config.m_IncludedCategories.Get(skin, window), L";");
+  data->m_ExcludedCategories = CUtil::ParseStrings(config.m_ExcludedCategories.Get(skin, window), L";");
 }
 
 void CDialogOptions::WriteSkinSettings(const OptionsContext& context, CTreeData* data, const wxString& skin,
                                        const wxString& window)
 {
-  CConfig* config = context.config;
-  if (!data || !config)
+  if (!data)
     return;
+  CConfig& config = context.program.settings;
   const SkinWindowValues& v = data->m_Values;
-  config->m_WindowScale.Set(skin, window, v.m_Scale);
-  config->m_WindowVisible.Set(skin, window, v.m_Visible);
-  config->m_GrowUpwards.Set(skin, window, v.m_GrowUpwards);
+  config.m_WindowScale.Set(skin, window, v.m_Scale);
+  config.m_WindowVisible.Set(skin, window, v.m_Visible);
+  config.m_GrowUpwards.Set(skin, window, v.m_GrowUpwards);
   if (v.m_WindowPosition != 0)
-    config->m_WindowPosition.Set(skin, window, v.m_WindowPosition - 1);
+    config.m_WindowPosition.Set(skin, window, v.m_WindowPosition - 1);
   else
-    config->m_WindowPosition.Clear(skin, window);
+    config.m_WindowPosition.Clear(skin, window);
 
   // A window that shows no such list keeps whatever its pair holds.
   if (v.m_HasTodoList)
   {
-    config->SetTodoListSorting(skin, window, static_cast<eTodoListSorting>(v.m_TodoSorting), true);
-    config->SetTodoListSorting(skin, window, static_cast<eTodoListSorting>(v.m_TodoSorting2), false);
-    SetBoth(config->m_TodoListReversePrimarySorting, skin, window, v.m_ReversePrimarySorting);
-    SetBoth(config->m_TodoListReverseSecondarySorting, skin, window, v.m_ReverseSecondarySorting);
-    SetBoth(config->m_TodoListEmptyAtTop, skin, window, v.m_EmptyAtTop);
-    SetBoth(config->m_TodoListHideCanceled, skin, window, v.m_HideCanceled);
-    SetBoth(config->m_TodoListHideCompleted, skin, window, v.m_HideCompleted);
-    SetBoth(config->m_TodoListHideComing, skin, window, v.m_HideComing);
+    config.SetTodoListSorting(skin, window, static_cast<eTodoListSorting>(v.m_TodoSorting), true);
+    config.SetTodoListSorting(skin, window, static_cast<eTodoListSorting>(v.m_TodoSorting2), false);
+    SetBoth(config.m_TodoListReversePrimarySorting, skin, window, v.m_ReversePrimarySorting);
+    SetBoth(config.m_TodoListReverseSecondarySorting, skin, window, v.m_ReverseSecondarySorting);
+    SetBoth(config.m_TodoListEmptyAtTop, skin, window, v.m_EmptyAtTop);
+    SetBoth(config.m_TodoListHideCanceled, skin, window, v.m_HideCanceled);
+    SetBoth(config.m_TodoListHideCompleted, skin, window, v.m_HideCompleted);
+    SetBoth(config.m_TodoListHideComing, skin, window, v.m_HideComing);
   }
   if (v.m_HasEventList)
   {
-    SetBoth(config->m_EventListHideDismissed, skin, window, v.m_HideDismissedEvents);
-    SetBoth(config->m_EventListHidePastEvents, skin, window, v.m_HidePastEvents);
-    SetBoth(config->m_EventListReverseSorting, skin, window, v.m_ReverseEventSorting);
-    SetBoth(config->m_EventListShowEmptyDays, skin, window, v.m_ShowEmptyDays);
+    SetBoth(config.m_EventListHideDismissed, skin, window, v.m_HideDismissedEvents);
+    SetBoth(config.m_EventListHidePastEvents, skin, window, v.m_HidePastEvents);
+    SetBoth(config.m_EventListReverseSorting, skin, window, v.m_ReverseEventSorting);
+    SetBoth(config.m_EventListShowEmptyDays, skin, window, v.m_ShowEmptyDays);
   }
 
   for (const Variable* variable : data->m_Variables)
   {
     if (variable)
-      config->WriteVariable(skin, window, variable->name, variable->value);
+      config.WriteVariable(skin, window, variable->name, variable->value);
   }
-  for (const auto& [action, text] : data->m_Actions) config->WriteVariable(skin, window, action, text);
+  for (const auto& [action, text] : data->m_Actions) config.WriteVariable(skin, window, action, text);
   if (!data->m_TrayIconElement.empty())
-    config->m_TrayIconElement.Set(skin, wxString(), data->m_TrayIconElement);
-  config->m_IncludedCalendars.Set(skin, window, CUtil::CreateStrings(data->m_IncludedCalendars));
-  config->m_ExcludedCalendars.Set(skin, window, CUtil::CreateStrings(data->m_ExcludedCalendars));
-  config->m_IncludedCategories.Set(skin, window, CUtil::CreateStrings(data->m_IncludedCategories));
-  config->m_ExcludedCategories.Set(skin, window, CUtil::CreateStrings(data->m_ExcludedCategories));
+    config.m_TrayIconElement.Set(skin, wxString(), data->m_TrayIconElement);
+  config.m_IncludedCalendars.Set(skin, window, CUtil::CreateStrings(data->m_IncludedCalendars));
+  config.m_ExcludedCalendars.Set(skin, window, CUtil::CreateStrings(data->m_ExcludedCalendars));
+  config.m_IncludedCategories.Set(skin, window, CUtil::CreateStrings(data->m_IncludedCategories));
+  config.m_ExcludedCategories.Set(skin, window, CUtil::CreateStrings(data->m_ExcludedCategories));
 }
 
-CVariableArray CDialogOptions::GetVariables(CConfig* config, SkinInfo* info, const wxString& skin,
+CVariableArray CDialogOptions::GetVariables(CConfig& config, SkinInfo* info, const wxString& skin,
                                             const wxString& window, bool defaults)
 {
   CVariableArray variables;
@@ -201,9 +196,9 @@ CVariableArray CDialogOptions::GetVariables(CConfig* config, SkinInfo* info, con
     auto* copy = new Variable(*variable);
     copy->skin = skin;
     copy->window = window;
-    if (!defaults && config)
+    if (!defaults)
     {
-      const wxString stored = config->ReadVariable(skin, window, variable->name);
+      const wxString stored = config.ReadVariable(skin, window, variable->name);
       if (!stored.empty())
         copy->value = stored;
     }
@@ -217,7 +212,7 @@ CVariableArray CDialogOptions::GetVariables(const wxString& skin, const wxString
   const auto found = m_SkinInfos.find(skin);
   if (found == m_SkinInfos.end())
     return CVariableArray();
-  CVariableArray variables = GetVariables(m_Context.config, found->second.get(), skin, window, defaults);
+  CVariableArray variables = GetVariables(m_Context.program.settings, found->second.get(), skin, window, defaults);
   for (Variable* variable : variables) m_Variables.Add(variable);
   return variables;
 }
@@ -249,15 +244,15 @@ bool CDialogOptions::HasItemRecursive(CItemArray& items, bool events)
   return false;
 }
 
-CStringMap CDialogOptions::GetActions(CConfig* config, const wxString& skin, const wxString& window)
+CStringMap CDialogOptions::GetActions(CConfig& config, const wxString& skin, const wxString& window)
 {
   CStringMap actions;
-  if (!IsTrayIcon(window) || !config)
+  if (!IsTrayIcon(window))
     return actions;
-  for (const wchar_t* key : c_ClickActions) actions[key] = config->ReadVariable(skin, window, key);
+  for (const wchar_t* key : c_ClickActions) actions[key] = config.ReadVariable(skin, window, key);
   // The older single double-click key wins, so writing the record back
   // carries it over to the newer one.
-  const wxString older = config->ReadVariable(skin, window, L"DoubleClickAction");
+  const wxString older = config.ReadVariable(skin, window, L"DoubleClickAction");
   if (!older.empty())
     actions[L"DoubleLeftClickAction"] = older;
   return actions;
@@ -286,17 +281,11 @@ CDialogSkinSettings* CDialogOptions::ShowSkinSettings(wxWindow* parent, wxString
   auto* dialog = new CDialogSkinSettings(parent, name, context);
   dialog->m_GlobalVariables = globals;
   dialog->m_OwnsGlobalVariables = owner;
-  if (context.config)
-  {
-    dialog->m_CalendarChoices = context.config->m_Calendars;
-  }
+  dialog->m_CalendarChoices = context.program.settings.m_Calendars;
   dialog->m_CalendarChoices.Add(_("[None]"));
-  if (CCategoryManager* categories = context.calendars ? context.calendars->GetCategoryManager() : nullptr)
-  {
-    dialog->m_CategoryNames = categories->GetAllCategories();
-    for (const auto& [translated, stored] : dialog->m_CategoryNames) dialog->m_CategoryChoices.Add(translated);
-    dialog->m_CategoryChoices.Sort();
-  }
+  dialog->m_CategoryNames = context.program.categories.GetAllCategories();
+  for (const auto& [translated, stored] : dialog->m_CategoryNames) dialog->m_CategoryChoices.Add(translated);
+  dialog->m_CategoryChoices.Sort();
   if (data)
   {
     dialog->m_Values = data->m_Values;

@@ -144,10 +144,9 @@ wxWindow* CDialogOptions::CreateSkinsPanel()
         wxALIGN_CENTER_VERTICAL | wxALL, 2);
 
   // Asked once: a description may need the whole skin loaded.
-  if (m_Context.skinManager)
-    for (const wxString& name : m_Context.skinManager->m_SkinNames)
-      if (m_SkinInfos.find(name) == m_SkinInfos.end())
-        m_SkinInfos.emplace(name, m_Context.skinManager->GetSkinInfo(name));
+  for (const wxString& name : m_Context.program.skins.m_SkinNames)
+    if (m_SkinInfos.find(name) == m_SkinInfos.end())
+      m_SkinInfos.emplace(name, m_Context.program.skins.GetSkinInfo(name));
 
   for (wxTreeCtrl* tree : {m_AvailableTree, m_ActiveTree})
     if (tree)
@@ -200,23 +199,20 @@ void CDialogOptions::FillActiveTree()
   for (int group = 0; group < GROUP_COUNT; ++group)
     m_SkinGroups[group] =
         m_ActiveTree->AppendItem(root, Translated(GroupName(eGroup(group))), IconOf(eGroup(group)));
-  if (m_Context.config)
+  for (const SkinConfig& entry : m_Context.program.settings.m_ActiveSkins)
   {
-    for (const SkinConfig& entry : m_Context.config->m_ActiveSkins)
-    {
-      wxString name;
-      int index = 0;
-      CUtil::SplitWindowID(entry.m_Window, name, &index);
-      // The stored id as a whole: "Alarm.1" is an ordinary window.
-      const eGroup group = GroupOf(entry.m_Window);
-      CTreeData* data = NewRecord(m_Context, entry.m_Skin, entry.m_Window, name, index);
-      const auto found = m_SkinInfos.find(entry.m_Skin);
-      if (found != m_SkinInfos.end() && found->second)
-        data->m_TrayElements = found->second->trayIconElements;
-      data->m_Variables = GetVariables(entry.m_Skin, entry.m_Window, false);
-      m_ActiveTree->AppendItem(m_SkinGroups[group], ActiveText(entry.m_Skin, Translated(name), index),
-                               IconOf(group), -1, data);
-    }
+    wxString name;
+    int index = 0;
+    CUtil::SplitWindowID(entry.m_Window, name, &index);
+    // The stored id as a whole: "Alarm.1" is an ordinary window.
+    const eGroup group = GroupOf(entry.m_Window);
+    CTreeData* data = NewRecord(m_Context, entry.m_Skin, entry.m_Window, name, index);
+    const auto found = m_SkinInfos.find(entry.m_Skin);
+    if (found != m_SkinInfos.end() && found->second)
+      data->m_TrayElements = found->second->trayIconElements;
+    data->m_Variables = GetVariables(entry.m_Skin, entry.m_Window, false);
+    m_ActiveTree->AppendItem(m_SkinGroups[group], ActiveText(entry.m_Skin, Translated(name), index),
+                             IconOf(group), -1, data);
   }
   for (const wxTreeItemId& group : m_SkinGroups) m_ActiveTree->Expand(group);
 }
@@ -232,9 +228,8 @@ void CDialogOptions::RebuildAvailableTree()
     m_AvailableTree->DeleteChildren(root);
   else
     root = m_AvailableTree->AddRoot(L"ROOT");
-  const wxString firstSkin = m_Context.config && !m_Context.config->m_ActiveSkins.empty()
-                                 ? m_Context.config->m_ActiveSkins.front().m_Skin
-                                 : wxString();
+  const CSkinConfigArray& active = m_Context.program.settings.m_ActiveSkins;
+  const wxString firstSkin = active.empty() ? wxString() : active.front().m_Skin;
   wxTreeItemId selected;
   for (const auto& [skin, info] : m_SkinInfos)
   {
@@ -478,7 +473,7 @@ void CDialogOptions::OnDeleteSkin(wxCommandEvent& /*event*/)
                                wxString::Format(_("If you select yes the skin \"%s\"\nwill be permanently deleted."), skin));
   if (answer != wxID_YES)
     return;
-  if (!m_Context.skinManager || !m_Context.skinManager->DeleteSkin(skin))
+  if (!m_Context.program.skins.DeleteSkin(skin))
   {
     CDialogMessage::Error(this, _("Delete failed!"), _("Unable to delete the skin."));
     return;
@@ -491,9 +486,9 @@ void CDialogOptions::OnDeleteSkin(wxCommandEvent& /*event*/)
 
 void CDialogOptions::OnOpenContainingFolder(wxCommandEvent& /*event*/)
 {
-  if (!m_AvailableTree || !m_MenuSkinItem.IsOk() || !m_Context.skinManager)
+  if (!m_AvailableTree || !m_MenuSkinItem.IsOk())
     return;
-  const wxString path = m_Context.skinManager->GetSkinPath(m_AvailableTree->GetItemText(m_MenuSkinItem));
+  const wxString path = m_Context.program.skins.GetSkinPath(m_AvailableTree->GetItemText(m_MenuSkinItem));
   if (path.empty())
     return;
   // The folder goes to the launcher as one argument, never into a command
@@ -577,15 +572,14 @@ void CDialogOptions::OnUpdateSkinSettings(wxCommandEvent& event)
     CLog::Error(L"CDialogOptions::OnUpdateSkinSettings(): Unable to set the skin window data. The window is "
                 L"missing.");
   }
-  if (m_Context.config)
-    for (const Variable* variable : dialog->m_GlobalVariables)
-      m_Context.config->WriteVariable(variable->skin, wxEmptyString, variable->name, variable->value);
+  for (const Variable* variable : dialog->m_GlobalVariables)
+    m_Context.program.settings.WriteVariable(variable->skin, wxEmptyString, variable->name, variable->value);
 }
 
 void CDialogOptions::OnSkinsCategories(wxCommandEvent& /*event*/)
 {
   const wxString skin = GetSelectedSkinName();
-  const wxString path = m_Context.skinManager ? m_Context.skinManager->GetSkinPath(skin) : wxString();
+  const wxString path = m_Context.program.skins.GetSkinPath(skin);
   if (!ShowCategories(skin, path))
     CDialogMessage::Information(
         this, _("Custom categories are not supported."),
@@ -623,10 +617,8 @@ wxString CDialogOptions::GetSelectedSkinName()
 
 void CDialogOptions::SaveSkinsPage()
 {
-  CConfig* config = m_Context.config;
-  if (!config)
-    return;
-  config->m_AdvancedSkin.m_Value = m_AdvancedView;
+  CConfig& config = m_Context.program.settings;
+  config.m_AdvancedSkin.m_Value = m_AdvancedView;
   CSkinConfigArray windows;
   if (m_AdvancedView)
   {
@@ -644,7 +636,7 @@ void CDialogOptions::SaveSkinsPage()
         WriteSkinSettings(m_Context, data, data->m_SkinName, id);
       }
     }
-    config->SaveActiveSkins(windows);
+    config.SaveActiveSkins(windows);
     return;
   }
   wxString skin;
@@ -654,7 +646,7 @@ void CDialogOptions::SaveSkinsPage()
   // Nothing chosen, or nothing known of the choice: the stored windows stay
   // rather than leaving the desktop without any.
   if (found != m_SkinInfos.end() && SimpleViewWindows(skin, found->second.get(), windows))
-    config->SaveActiveSkins(windows);
+    config.SaveActiveSkins(windows);
 }
 
 void CDialogOptions::CloseSkinDialogs()

@@ -16,6 +16,7 @@
 #include <wx/stattext.h>
 
 #include "config/Config.h"
+#include "config/DialogPlaces.h"
 #include "control/CustomEvent.h"
 #include "model/CategoryManager.h"
 #include "options/FolderProperty.h"
@@ -226,14 +227,7 @@ void CDialogSkinSettings::BuildWindow(const wxString& name)
   SetEscapeId(ID_CANCEL);
 
   SetName(c_WindowName);
-  DialogPlace place;
-  if (m_Context.config)
-  {
-    place.position = m_Context.config->GetDialogPosition(CConfig::c_DialogSection, c_WindowName);
-    place.size = m_Context.config->GetDialogSize(CConfig::c_DialogSection, c_WindowName);
-  }
-  CUtil::PlaceDialog(this, place, 0, c_DefaultSize, false,
-                     m_Context.config && m_Context.config->m_KeepOnScreen.m_Value);
+  RestoreDialogPlace(this, m_Context.program.settings, c_WindowName, c_DefaultSize);
 }
 
 void CDialogSkinSettings::Initialize(const wxString& skin, const wxString& window, int instance)
@@ -513,24 +507,18 @@ void CDialogSkinSettings::OnClose(wxCloseEvent& /*event*/)
 
 void CDialogSkinSettings::OnActivate(wxActivateEvent& event)
 {
-  if (m_Context.host)
-    m_Context.host->EnableMenuBar(!event.GetActive());
+  m_Context.host.EnableMenuBar(!event.GetActive());
   event.Skip();
 }
 
 void CDialogSkinSettings::HandleClose()
 {
-  DialogPlace place;
-  if (m_Context.config && CUtil::SaveWindowPosition(this, place))
-  {
-    m_Context.config->SetDialogPosition(CConfig::c_DialogSection, c_WindowName, place.position);
-    m_Context.config->SetDialogSize(CConfig::c_DialogSection, c_WindowName, place.size);
-    m_Context.config->Save(false);
-  }
+  if (KeepDialogPlace(this, m_Context.program.settings, c_WindowName))
+    m_Context.program.settings.Save(false);
   // Going while active, it hears of no deactivation: the menu bar would
   // stay off.
-  if (Unbind(wxEVT_ACTIVATE, &CDialogSkinSettings::OnActivate, this) && m_Context.host)
-    m_Context.host->EnableMenuBar(true);
+  if (Unbind(wxEVT_ACTIVATE, &CDialogSkinSettings::OnActivate, this))
+    m_Context.host.EnableMenuBar(true);
   Destroy();
 }
 

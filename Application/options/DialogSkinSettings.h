@@ -47,8 +47,8 @@ class CDialogSkinSettings : public wxDialog
 
   // `context`: its settings (calendar names, the dialog's place), its
   // category manager, the host that switches the menu bar, the title and
-  // the window layer's support bits; any of them may be missing.
-  CDialogSkinSettings(wxWindow* parent, const wxString& name, const OptionsContext& context = OptionsContext());
+  // the window layer's support bits.
+  CDialogSkinSettings(wxWindow* parent, const wxString& name, const OptionsContext& context);
   // Deletes the window variables, then the global ones, where owned.
   ~CDialogSkinSettings() override;
 

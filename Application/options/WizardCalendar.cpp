@@ -19,6 +19,7 @@
 #include "options/WizardPageCalendarCustom.h"
 #include "options/WizardRules.h"
 #include "util/Util.h"
+#include "windows/ProgramContext.h"
 
 namespace
 {
@@ -41,7 +42,7 @@ wxBitmap SideImage()
 
 // ---- CWizardPageCalendarPlugin ----
 
-CWizardPageCalendarPlugin::CWizardPageCalendarPlugin(wxWizard* parent, CPluginManager* plugins)
+CWizardPageCalendarPlugin::CWizardPageCalendarPlugin(wxWizard* parent, CPluginManager& kinds)
     : wxWizardPageSimple(parent)
 {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -50,9 +51,8 @@ CWizardPageCalendarPlugin::CWizardPageCalendarPlugin(wxWizard* parent, CPluginMa
              wxALL, 5);
 
   std::vector<wizard_rules::RegisteredKind> registered;
-  if (plugins)
-    for (const auto& plugin : plugins->GetPlugins())
-      registered.push_back({plugin->m_Name, plugin->m_EventFlags, plugin->m_TaskFlags});
+  for (const auto& plugin : kinds.GetPlugins())
+    registered.push_back({plugin->m_Name, plugin->m_EventFlags, plugin->m_TaskFlags});
   wxArrayString labels;
   for (const wizard_rules::OfferedKind& kind : wizard_rules::OfferedKinds(registered))
   {
@@ -136,12 +136,11 @@ void CWizardPageCalendarName::OnWizardPageChanging(wxWizardEvent& event)
 
 // ---- CWizardCalendar ----
 
-CWizardCalendar::CWizardCalendar(wxWindow* parent, const CCalendarArray& calendars, CPluginManager* plugins,
-                                 CConfig* config)
+CWizardCalendar::CWizardCalendar(wxWindow* parent, const CCalendarArray& calendars, const ProgramContext& program)
     : wxWizard(parent, wxID_ANY, _("Create a new calendar"), SideImage())
 {
-  m_KindPage = new CWizardPageCalendarPlugin(this, plugins);
-  m_SettingsPage = new CWizardPageCalendarCustom(this, plugins, config);
+  m_KindPage = new CWizardPageCalendarPlugin(this, program.kinds);
+  m_SettingsPage = new CWizardPageCalendarCustom(this, program.kinds, program.settings);
   m_NamePage = new CWizardPageCalendarName(this, calendars);
   wxWizardPageSimple::Chain(m_KindPage, m_SettingsPage);
   wxWizardPageSimple::Chain(m_SettingsPage, m_NamePage);

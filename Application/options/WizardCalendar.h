@@ -15,15 +15,15 @@
 class wxRadioBox;
 class wxTextCtrl;
 class CCalendarHandler;
-class CConfig;
 class CPluginManager;
+struct ProgramContext;
 class CWizardPageCalendarCustom;
 
 // Page 1: the offered kinds, the local file kind first and preselected.
 class CWizardPageCalendarPlugin : public wxWizardPageSimple
 {
  public:
-  CWizardPageCalendarPlugin(wxWizard* parent, CPluginManager* plugins);
+  CWizardPageCalendarPlugin(wxWizard* parent, CPluginManager& kinds);
 
   // The chosen kind's name; empty when none is chosen.
   wxString GetPlugin() const;
@@ -60,8 +60,9 @@ class CWizardCalendar : public wxWizard
 {
  public:
   // `calendars`: those configured, whose names the new one may not take.
-  // `plugins` makes the handlers, `config` keeps the file dialog's folder.
-  CWizardCalendar(wxWindow* parent, const CCalendarArray& calendars, CPluginManager* plugins, CConfig* config);
+  // Of the program, its kinds make the handlers and its settings keep the
+  // file dialog's folder.
+  CWizardCalendar(wxWindow* parent, const CCalendarArray& calendars, const ProgramContext& program);
 
   // Modal from page 1; true when Finish was accepted on the name page.
   bool Run();

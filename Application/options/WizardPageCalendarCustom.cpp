@@ -112,8 +112,8 @@ void CActionThread::Entry()
 
 // ---- CWizardPageCalendarCustom ----
 
-CWizardPageCalendarCustom::CWizardPageCalendarCustom(wxWizard* parent, CPluginManager* plugins, CConfig* config)
-    : wxWizardPageSimple(parent), m_Plugins(plugins), m_Config(config)
+CWizardPageCalendarCustom::CWizardPageCalendarCustom(wxWizard* parent, CPluginManager& kinds, CConfig& settings)
+    : wxWizardPageSimple(parent), m_Kinds(kinds), m_Settings(settings)
 {
   SetSizer(new wxBoxSizer(wxVERTICAL));
   Bind(wxEVT_WIZARD_PAGE_CHANGED, &CWizardPageCalendarCustom::OnWizardPageChanged, this);
@@ -201,8 +201,7 @@ void CWizardPageCalendarCustom::OnWizardPageChanged(wxWizardEvent& event)
 
 void CWizardPageCalendarCustom::Build(const wxString& kind)
 {
-  if (m_Plugins)
-    m_Handler = m_Plugins->CreateCalendarHandler(kind, c_ProvisionalId);
+  m_Handler = m_Kinds.CreateCalendarHandler(kind, c_ProvisionalId);
   if (!m_Handler)
   {
     CLog::WarningArgs(L"Unable to create calendar handler: %s.", kind);
@@ -375,14 +374,13 @@ bool CWizardPageCalendarCustom::ValidateAndSetSettings(bool skipCalendarQuestion
 
 void CWizardPageCalendarCustom::OnBrowse(wxCommandEvent& /*event*/)
 {
-  wxFileDialog dialog(this, wxFileSelectorPromptStr, m_Config ? m_Config->GetDefaultPath(c_FileDialogKind) : wxString());
+  wxFileDialog dialog(this, wxFileSelectorPromptStr, m_Settings.GetDefaultPath(c_FileDialogKind));
   if (dialog.ShowModal() != wxID_OK)
     return;
   for (const Field& field : m_Fields)
     if (ControlOf(field.row->m_Type) == ControlKind::File)
       static_cast<wxTextCtrl*>(field.control)->SetValue(dialog.GetPath());
-  if (m_Config)
-    m_Config->SetDefaultPath(c_FileDialogKind, dialog.GetDirectory());
+  m_Settings.SetDefaultPath(c_FileDialogKind, dialog.GetDirectory());
 }
 
 void CWizardPageCalendarCustom::OnComboSelect(wxCommandEvent& event)

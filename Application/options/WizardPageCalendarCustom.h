@@ -71,9 +71,8 @@ class CWizardPageCalendarCustom : public wxWizardPageSimple
     ID_BROWSE = 5999
   };
 
-  // `plugins` makes the handlers; `config` keeps the file dialog's folder.
-  // Either may be null (no handler, no remembered folder).
-  CWizardPageCalendarCustom(wxWizard* parent, CPluginManager* plugins, CConfig* config);
+  // `kinds` makes the handlers; `settings` keeps the file dialog's folder.
+  CWizardPageCalendarCustom(wxWizard* parent, CPluginManager& kinds, CConfig& settings);
   // Cancels a running action and waits for it before the handler can go.
   ~CWizardPageCalendarCustom() override;
 
@@ -122,8 +121,8 @@ class CWizardPageCalendarCustom : public wxWizardPageSimple
   // wizard when the page's content outgrew it.
   void FitToWizard();
 
-  CPluginManager* m_Plugins;
-  CConfig* m_Config;
+  CPluginManager& m_Kinds;
+  CConfig& m_Settings;
   std::unique_ptr<CCalendarHandler> m_Handler;
   CalendarHandlerSetting** m_Rows = nullptr;  // the handler's
   std::vector<Field> m_Fields;

@@ -5,18 +5,18 @@ set(SUBSYSTEM_SOURCES
   CategorySettingForm.cpp
   DialogCategories.cpp
   DialogOptions.cpp
-  DialogOptionsAdvanced.cpp
-  DialogOptionsCalendars.cpp
   DialogOptionsCategories.cpp
-  DialogOptionsGeneral.cpp
   DialogOptionsSkinRecord.cpp
-  DialogOptionsHotkeys.cpp
   DialogOptionsSkins.cpp
   DialogSkinSettings.cpp
   FolderProperty.cpp
   FontFaceProperty.cpp
   GeneralPage.cpp
   HotkeyControl.cpp
+  OptionsAdvancedPage.cpp
+  OptionsCalendarsPage.cpp
+  OptionsGeneralPage.cpp
+  OptionsHotkeysPage.cpp
   SkinPage.cpp
   TimeZoneGeometry.cpp
   TimeZoneMap.cpp

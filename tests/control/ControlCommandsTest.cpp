@@ -15,6 +15,7 @@
 #include <libical/ical.h>
 #include <lua.hpp>
 #include <wx/app.h>
+#include <wx/choice.h>
 #include <wx/ffile.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
@@ -39,6 +40,7 @@
 #include "model/TaskManager.h"
 #include "options/DialogOptions.h"
 #include "options/DialogSkinSettings.h"
+#include "options/OptionsProgram.h"
 #include "shell/HostBridge.h"
 #include "shell/Plumetra.h"
 #include "skin/SkinData.h"
@@ -258,7 +260,7 @@ TEST_F(Commands, WindowCommandsShowAndHideWindows)
 
 TEST_F(Commands, ConfirmedWindowSettingsWriteTheSkinsVariablesAndRefresh)
 {
-  CDialogSkinSettings dialog(nullptr, L"Month");
+  CDialogSkinSettings dialog(nullptr, L"Month", testing_seams::OptionsOf(testing_seams::SharedProgram()));
   dialog.m_SkinName = L"Clear";
   dialog.m_WindowId = L"Month";
   Variable accent;
@@ -529,12 +531,13 @@ TEST_F(Commands, TheOptionsCommandsShowOneDialogThatAnswersThroughThisWindow)
   ASSERT_EQ(1u, first.size());
   CDialogOptions* dialog = first[0];
   EXPECT_TRUE(dialog->IsShown());
-  ASSERT_NE(nullptr, dialog->m_FirstWeekday);
-  dialog->m_FirstWeekday->SetSelection(5);
+  auto* firstWeekday = wxDynamicCast(dialog->FindWindow(1001), wxChoice);
+  ASSERT_NE(nullptr, firstWeekday);
+  firstWeekday->SetSelection(5);
   // The menu bar's entry raises the same dialog with its edit.
   Run(5022);
   EXPECT_EQ(first, dialogs());
-  EXPECT_EQ(5, dialog->m_FirstWeekday->GetSelection());
+  EXPECT_EQ(5, firstWeekday->GetSelection());
 
   wxCommandEvent help(wxEVT_BUTTON, CDialogOptions::ID_HELP);
   dialog->GetEventHandler()->ProcessEvent(help);
@@ -548,7 +551,7 @@ TEST_F(Commands, TheOptionsCommandsShowOneDialogThatAnswersThroughThisWindow)
   EXPECT_EQ(0, m_Host.m_Refreshes);
   wxTheApp->ProcessPendingEvents();
   EXPECT_EQ(1, m_Host.m_Refreshes);
-  EXPECT_EQ(5, CConfig::Current()->m_FirstWeekday.m_Value);
+  EXPECT_EQ(5, m_Host.Program().settings.m_FirstWeekday.m_Value);
 }
 
 TEST_F(Commands, TheManagerCommandShowsOneWindowOverTheStore)

@@ -1,7 +1,7 @@
 // The advanced-settings grid: the rows a real property grid gets, the search
 // that narrows them, and the read-back of edited rows into the settings.
 #include "common/TextHelpers.h"
-#include "config/ConfigFixture.h"
+#include "options/OptionsConfigFixture.h"
 #include "util/AppPaths.h"
 
 #include <map>
@@ -46,7 +46,7 @@ class CLanguageSkin : public CBareSkin
 
 // The grid the options dialog shows, in a frame of its own, with a
 // configuration folder for secrets.
-class AdvancedSettingsTest : public CConfigFixture
+class AdvancedSettingsTest : public COptionsConfigFixture
 {
  protected:
   void SetUp() override

@@ -25,6 +25,8 @@
 #include "common/LoopbackServer.h"
 #include "common/TestSeams.h"
 #include "common/TextHelpers.h"
+#include "options/OptionsCalendarsPage.h"
+#include "options/OptionsProgram.h"
 #include "config/Config.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/HostFunctions.h"
@@ -52,6 +54,7 @@ class CWorkerKind : public CCalendarHandler
   CWorkerKind(const wxString& id, const wxString& offline)
       : CCalendarHandler(nullptr, id, L"Worker Kind"), m_Rows(4), m_Offline(offline)
   {
+    ++c_Alive;
     m_Rows[0].m_Label = L"Server";
     m_Rows[0].m_Type = Row::TYPE_TEXT;
     m_Rows[1].m_Label = L"Token";
@@ -61,7 +64,11 @@ class CWorkerKind : public CCalendarHandler
     m_Rows[3].m_Label = L"Colours";
     m_Rows[3].m_Type = Row::TYPE_HEADING;
   }
-  ~CWorkerKind() override { Stop(); }
+  ~CWorkerKind() override
+  {
+    Stop();
+    --c_Alive;
+  }
 
   std::unique_ptr<CCalendarHandler> Duplicate() override
   {
@@ -99,6 +106,7 @@ class CWorkerKind : public CCalendarHandler
   CHandlerSettingRows m_Rows;
   wxArrayString m_Changed;
   std::vector<bool> m_SignIns;
+  static inline int c_Alive = 0;
 
  private:
   void Stop()
@@ -145,8 +153,8 @@ class CalendarsPageTest : public testing::Test
       m_Dialog->Destroy();
     testing_seams::PumpUntil(50, [] { return false; });
     m_Calendars.Clear(wxString(), true);
-    CConfig::Current()->m_Calendars.Clear();
-    CDialogOptions::c_CalendarNamePrompt = nullptr;
+    m_Program.settings.m_Calendars.Clear();
+    COptionsCalendarsPage::c_NamePrompt = nullptr;
     wxConfigBase::Set(m_PreviousStore);
     m_Store->DisableAutoSave();
     m_Store.reset();
@@ -158,46 +166,46 @@ class CalendarsPageTest : public testing::Test
   {
     CCalendarHandler* handler = m_Calendars.CreateHandler(id, kind);
     EXPECT_NE(nullptr, handler) << kind;
-    CConfig::Current()->m_Calendars.Add(id);
+    m_Program.settings.m_Calendars.Add(id);
     return handler;
   }
   CWorkerKind* AddWorkerKind(const wxString& id)
   {
     auto* handler = static_cast<CWorkerKind*>(
         m_Calendars.AdoptHandler(std::make_unique<CWorkerKind>(id, m_Folder + id + L"-Offline.ics")));
-    CConfig::Current()->m_Calendars.Add(id);
+    m_Program.settings.m_Calendars.Add(id);
     return handler;
   }
 
   // The dialog as the user first meets it: only its first page built.
   CDialogOptions& OpenUnbuilt()
   {
-    OptionsContext context;
-    context.config = CConfig::Current();
-    context.calendars = &m_Calendars;
-    context.plugins = &m_Plugins;
-    context.applicationTitle = L"Plumetra";
-    m_Dialog = new CDialogOptions(context);
+    m_Dialog = new CDialogOptions(testing_seams::OptionsOf(m_Program));
     return *m_Dialog;
   }
   CDialogOptions& Open()
   {
     OpenUnbuilt().EnsureAllPages();
-    m_Dialog->UpdateCalendarControls();
+    m_Dialog->CalendarsPage().UpdateControls();
     return *m_Dialog;
   }
-  wxListBox& List() { return *m_Dialog->m_CalendarList; }
-  wxPropertyGrid& Grid() { return *m_Dialog->m_CalendarsGrid; }
+  wxListBox& List() { return *m_Dialog->CalendarsPage().List(); }
+  wxPropertyGrid& Grid() { return *m_Dialog->CalendarsPage().Grid(); }
   wxWindow* Window(int id) { return m_Dialog->FindWindow(id); }
   void Select(const wxString& name)
   {
     List().SetSelection(List().FindString(name, true));
-    m_Dialog->UpdateCalendarControls();
+    m_Dialog->CalendarsPage().UpdateControls();
   }
   void Click(void (CDialogOptions::*handler)(wxCommandEvent&))
   {
     wxCommandEvent event(wxEVT_BUTTON);
     (m_Dialog->*handler)(event);
+  }
+  void Click(void (COptionsCalendarsPage::*handler)(wxCommandEvent&))
+  {
+    wxCommandEvent event(wxEVT_BUTTON);
+    (m_Dialog->CalendarsPage().*handler)(event);
   }
   // The first row of that label, in the grid's order; null when none.
   wxPGProperty* Property(const wxString& label)
@@ -217,7 +225,7 @@ class CalendarsPageTest : public testing::Test
   wxArrayString Listed()
   {
     wxArrayString names;
-    for (const CalendarItem& item : m_Dialog->m_Calendars) names.Add(item.m_Name);
+    for (const CalendarItem& item : m_Dialog->CalendarsPage().Rows()) names.Add(item.m_Name);
     EXPECT_EQ(names, List().GetStrings()) << "the list shows the array";
     return names;
   }
@@ -225,7 +233,7 @@ class CalendarsPageTest : public testing::Test
   // proposed each time.
   void AnswerNames(std::vector<wxString> names)
   {
-    CDialogOptions::c_CalendarNamePrompt = [this, names, next = size_t(0)](wxWindow*,
+    COptionsCalendarsPage::c_NamePrompt = [this, names, next = size_t(0)](wxWindow*,
                                                                           const wxString& proposed) mutable {
       m_Proposed.Add(proposed);
       return next < names.size() ? names[next++] : wxString();
@@ -236,8 +244,9 @@ class CalendarsPageTest : public testing::Test
   wxString m_PreviousBackup;
   std::unique_ptr<wxFileConfig> m_Store;
   wxConfigBase* m_PreviousStore = nullptr;
-  CPluginManager m_Plugins;  // outlives the store
-  CCalendarManager m_Calendars;
+  testing_seams::TestProgram m_Program;
+  CPluginManager& m_Plugins = m_Program.kinds;
+  CCalendarManager& m_Calendars = m_Program.store;
   CDialogOptions* m_Dialog = nullptr;
   wxArrayString m_Proposed;
 };
@@ -248,8 +257,8 @@ TEST_F(CalendarsPageTest, SingleCalendarIsSelectedWithBothArrowsOff)
   Add(L"Work", L"iCalendar Format");
   Open();
   EXPECT_EQ(0, List().GetSelection());
-  EXPECT_FALSE(m_Dialog->m_CalendarUp->IsEnabled());
-  EXPECT_FALSE(m_Dialog->m_CalendarDown->IsEnabled());
+  EXPECT_FALSE(m_Dialog->CalendarsPage().UpButton()->IsEnabled());
+  EXPECT_FALSE(m_Dialog->CalendarsPage().DownButton()->IsEnabled());
   EXPECT_TRUE(Grid().IsEnabled());
   EXPECT_NE(nullptr, Property(L"Enabled"));
   EXPECT_TRUE(Window(1202)->IsEnabled()) << "Add opens the wizard";
@@ -263,7 +272,7 @@ TEST_F(CalendarsPageTest, WithoutSelectionTheGridIsEmptyAndTheKindButtonsHidden)
   Select(L"Team");
   EXPECT_TRUE(Window(129)->IsShown());
   List().SetSelection(wxNOT_FOUND);
-  m_Dialog->UpdateCalendarControls();
+  m_Dialog->CalendarsPage().UpdateControls();
   EXPECT_EQ(0u, Grid().GetRoot()->GetChildCount());
   EXPECT_FALSE(Grid().IsEnabled());
   for (int id : {1203, 1205, 1206, 1207}) EXPECT_FALSE(Window(id)->IsEnabled()) << id;
@@ -320,7 +329,7 @@ TEST_F(CalendarsPageTest, KindRowsShowTheirValuesWithThePasswordMasked)
 
   Grid().ChangePropertyValue(authentication, 1L);
   Grid().ChangePropertyValue(url, wxString(L"https://cal.test/other.ics"));
-  CalendarHandlerSetting** rows = m_Dialog->m_Calendars[0].m_Settings;
+  CalendarHandlerSetting** rows = m_Dialog->CalendarsPage().Rows()[0].m_Settings;
   bool seen = false;
   for (size_t i = 0; rows[i]; ++i)
   {
@@ -348,7 +357,7 @@ TEST_F(CalendarsPageTest, DuplicateProposesACopyAndRefusesNamesInUseOrWithSepara
   // "work" is taken: asked again with it; Cancel then ends.
   AnswerNames({L"work"});
   testing_seams::PrepareAnswer(5101);
-  Click(&CDialogOptions::OnCalendarsDuplicate);
+  Click(&COptionsCalendarsPage::OnDuplicate);
   ASSERT_EQ(1u, testing_seams::ShownMessages().size());
   EXPECT_EQ(L"Choose another name.", testing_seams::ShownMessages()[0].headline);
   EXPECT_EQ(L"A calendar called \"work\" already exists.", testing_seams::ShownMessages()[0].text);
@@ -360,7 +369,7 @@ TEST_F(CalendarsPageTest, DuplicateProposesACopyAndRefusesNamesInUseOrWithSepara
     SCOPED_TRACE(wxString(name).utf8_string());
     AnswerNames({name});
     testing_seams::PrepareAnswer(5100);
-    Click(&CDialogOptions::OnCalendarsDuplicate);
+    Click(&COptionsCalendarsPage::OnDuplicate);
     EXPECT_EQ(L"Illegal character!", testing_seams::ShownMessages().back().headline);
   }
   EXPECT_EQ(Names({L"Work", L"Web"}), Listed());
@@ -369,23 +378,23 @@ TEST_F(CalendarsPageTest, DuplicateProposesACopyAndRefusesNamesInUseOrWithSepara
   m_Proposed.Clear();
   AnswerNames({L"WEB", L"Work 2"});
   testing_seams::PrepareAnswer(5100);
-  Click(&CDialogOptions::OnCalendarsDuplicate);
+  Click(&COptionsCalendarsPage::OnDuplicate);
   ASSERT_EQ(2u, m_Proposed.size());
   EXPECT_EQ(L"WEB", m_Proposed[1]);
   EXPECT_EQ(Names({L"Work", L"Web", L"Work 2"}), Listed());
   EXPECT_EQ(2, List().GetSelection());
-  const CalendarItem& copy = m_Dialog->m_Calendars[2];
+  const CalendarItem& copy = m_Dialog->CalendarsPage().Rows()[2];
   EXPECT_TRUE(copy.m_OwnsHandler);
   EXPECT_EQ(L"Work 2", copy.m_Handler->m_CalendarId);
-  EXPECT_NE(m_Dialog->m_Calendars[0].m_Handler, copy.m_Handler);
+  EXPECT_NE(m_Dialog->CalendarsPage().Rows()[0].m_Handler, copy.m_Handler);
 
   // Regression: "Team:A" and "Team_A" were both taken, and shared one
   // offline copy file.
   AnswerNames({L"Team:A"});
-  Click(&CDialogOptions::OnCalendarsDuplicate);
+  Click(&COptionsCalendarsPage::OnDuplicate);
   AnswerNames({L"Team_A"});
   testing_seams::PrepareAnswer(5101);
-  Click(&CDialogOptions::OnCalendarsDuplicate);
+  Click(&COptionsCalendarsPage::OnDuplicate);
   EXPECT_EQ(L"Choose another name.", testing_seams::ShownMessages().back().headline);
   EXPECT_TRUE(testing_seams::ShownMessages().back().text.Contains(L"\"Team:A\"")) << "names the clash";
   EXPECT_EQ(Names({L"Work", L"Web", L"Work 2", L"Team:A"}), Listed());
@@ -401,14 +410,41 @@ TEST_F(CalendarsPageTest, DuplicateCopiesEditsAndRowsWithoutAGridRow)
   EXPECT_EQ(nullptr, Property(L"Token")) << "a hidden value has no row";
 
   AnswerNames({L"Sync copy"});
-  Click(&CDialogOptions::OnCalendarsDuplicate);
-  ASSERT_EQ(2u, m_Dialog->m_Calendars.size());
-  const CalendarItem& copy = m_Dialog->m_Calendars[1];
+  Click(&COptionsCalendarsPage::OnDuplicate);
+  ASSERT_EQ(2u, m_Dialog->CalendarsPage().Rows().size());
+  const CalendarItem& copy = m_Dialog->CalendarsPage().Rows()[1];
   EXPECT_EQ(45, copy.m_TimeOffset);
   ASSERT_NE(nullptr, copy.m_Settings);
   EXPECT_NE(source->m_Rows.Get(), copy.m_Settings);
   EXPECT_EQ(L"refresh-token", copy.m_Settings[1]->m_StringValue);
   EXPECT_EQ(L"https://sync.test", copy.m_Settings[0]->m_StringValue);
+}
+
+// A handler the page made goes with its row, or with the dialog; the
+// store's handlers stay the store's.
+TEST_F(CalendarsPageTest, HandlersThePageMadeGoWithTheirRowsOrTheDialog)
+{
+  CWorkerKind* stored = AddWorkerKind(L"Sync");
+  Open();
+  const int before = CWorkerKind::c_Alive;
+  AnswerNames({L"Sync copy"});
+  Click(&COptionsCalendarsPage::OnDuplicate);
+  m_Dialog->CalendarsPage().AddFromWizard(std::make_unique<CWorkerKind>(L"Fresh", m_Folder + L"fresh.ics"));
+  ASSERT_EQ(Names({L"Sync", L"Sync copy", L"Fresh"}), Listed());
+  EXPECT_EQ(before + 2, CWorkerKind::c_Alive);
+
+  Select(L"Sync copy");
+  Click(&COptionsCalendarsPage::OnRemove);
+  EXPECT_EQ(before + 1, CWorkerKind::c_Alive) << "the copy went with its row";
+  Select(L"Sync");
+  Click(&COptionsCalendarsPage::OnRemove);
+  EXPECT_EQ(Names({L"Fresh"}), Listed());
+  EXPECT_EQ(before + 1, CWorkerKind::c_Alive) << "the stored calendar's handler is the store's";
+  EXPECT_EQ(stored, m_Calendars.FindHandler(L"Sync"));
+
+  m_Dialog->Destroy();
+  m_Dialog = nullptr;
+  EXPECT_EQ(before, CWorkerKind::c_Alive) << "the wizard's handler went with the dialog";
 }
 
 TEST_F(CalendarsPageTest, MovesReorderTheListAndStopAtTheEnds)
@@ -417,21 +453,21 @@ TEST_F(CalendarsPageTest, MovesReorderTheListAndStopAtTheEnds)
   Open();
   const wxArrayString start = Listed();
   Select(L"A");
-  EXPECT_FALSE(m_Dialog->m_CalendarUp->IsEnabled());
-  Click(&CDialogOptions::OnCalendarsUp);
+  EXPECT_FALSE(m_Dialog->CalendarsPage().UpButton()->IsEnabled());
+  Click(&COptionsCalendarsPage::OnUp);
   EXPECT_EQ(start, Listed());
   Select(L"C");
-  EXPECT_FALSE(m_Dialog->m_CalendarDown->IsEnabled());
-  Click(&CDialogOptions::OnCalendarsDown);
+  EXPECT_FALSE(m_Dialog->CalendarsPage().DownButton()->IsEnabled());
+  Click(&COptionsCalendarsPage::OnDown);
   EXPECT_EQ(start, Listed());
 
-  Click(&CDialogOptions::OnCalendarsUp);
+  Click(&COptionsCalendarsPage::OnUp);
   EXPECT_EQ(Names({L"A", L"C", L"B"}), Listed());
   EXPECT_EQ(1, List().GetSelection());
-  EXPECT_TRUE(m_Dialog->m_CalendarUp->IsEnabled());
-  EXPECT_TRUE(m_Dialog->m_CalendarDown->IsEnabled());
+  EXPECT_TRUE(m_Dialog->CalendarsPage().UpButton()->IsEnabled());
+  EXPECT_TRUE(m_Dialog->CalendarsPage().DownButton()->IsEnabled());
 
-  Click(&CDialogOptions::OnCalendarsRemove);
+  Click(&COptionsCalendarsPage::OnRemove);
   EXPECT_EQ(Names({L"A", L"B"}), Listed());
 }
 
@@ -447,7 +483,7 @@ TEST_F(CalendarsPageTest, AKindRowLabelledLikeACommonRowIsShadowed)
   ASSERT_NE(nullptr, own);
   ASSERT_NE(Property(L"Enabled"), own);
   Grid().ChangePropertyValue(own, false);
-  EXPECT_FALSE(m_Dialog->m_Calendars[0].m_Enabled);
+  EXPECT_FALSE(m_Dialog->CalendarsPage().Rows()[0].m_Enabled);
   EXPECT_FALSE(handler->m_Rows[2].m_BoolValue);
   EXPECT_TRUE(handler->m_Changed.empty()) << "the kind hears nothing of a shadowed row";
 
@@ -461,14 +497,14 @@ TEST_F(CalendarsPageTest, VisualCategoryTypedTextIsStoredAndOfferedNextTime)
 {
   Add(L"Work", L"iCalendar Format");
   Open();
-  m_Dialog->m_AllCategories = {{L"Geschäft", L"Business"}};
-  m_Dialog->UpdateCalendarControls();
+  m_Dialog->CalendarsPage().SetCategories({{L"Geschäft", L"Business"}});
+  m_Dialog->CalendarsPage().UpdateControls();
   Grid().ChangePropertyValue(Property(L"Visual category"), wxString(L"Geschäft"));
-  EXPECT_EQ(L"Business", m_Dialog->m_Calendars[0].m_VisualCategory);
+  EXPECT_EQ(L"Business", m_Dialog->CalendarsPage().Rows()[0].m_VisualCategory);
   Grid().ChangePropertyValue(Property(L"Visual category"), wxString(L"Garden"));
-  EXPECT_EQ(L"Garden", m_Dialog->m_Calendars[0].m_VisualCategory);
+  EXPECT_EQ(L"Garden", m_Dialog->CalendarsPage().Rows()[0].m_VisualCategory);
 
-  m_Dialog->UpdateCalendarControls();
+  m_Dialog->CalendarsPage().UpdateControls();
   const wxPGChoices& choices = Property(L"Visual category")->GetChoices();
   wxArrayString offered;
   for (unsigned i = 0; i < choices.GetCount(); ++i) offered.Add(choices.GetLabel(i));
@@ -476,7 +512,7 @@ TEST_F(CalendarsPageTest, VisualCategoryTypedTextIsStoredAndOfferedNextTime)
   EXPECT_EQ(L"Garden", Property(L"Visual category")->GetValueAsString());
 
   Grid().ChangePropertyValue(Property(L"Visual category"), wxString());
-  EXPECT_EQ(L"", m_Dialog->m_Calendars[0].m_VisualCategory);
+  EXPECT_EQ(L"", m_Dialog->CalendarsPage().Rows()[0].m_VisualCategory);
 }
 
 TEST_F(CalendarsPageTest, AKindWithoutTimeZonesKeepsItsZone)
@@ -486,8 +522,8 @@ TEST_F(CalendarsPageTest, AKindWithoutTimeZonesKeepsItsZone)
   Open();
   EXPECT_EQ(nullptr, Property(L"Time zone"));
   Grid().ChangePropertyValue(Property(L"Read only"), true);
-  EXPECT_EQ(L"Europe/Paris", m_Dialog->m_Calendars[0].m_TimeZone);
-  EXPECT_TRUE(m_Dialog->m_Calendars[0].m_ReadOnly);
+  EXPECT_EQ(L"Europe/Paris", m_Dialog->CalendarsPage().Rows()[0].m_TimeZone);
+  EXPECT_TRUE(m_Dialog->CalendarsPage().Rows()[0].m_ReadOnly);
 }
 
 TEST_F(CalendarsPageTest, CalendarsOfAMissingKindAreHiddenAndTheirNamesTaken)
@@ -495,18 +531,18 @@ TEST_F(CalendarsPageTest, CalendarsOfAMissingKindAreHiddenAndTheirNamesTaken)
   Add(L"Work", L"iCalendar Format");
   CalendarItem lost;
   lost.m_Name = L"Lost";
-  CConfig::Current()->m_UnloadedCalendars.push_back(lost);
-  CConfig::Current()->m_UnloadedKinds.Add(L"No Such Kind");
-  CConfig::Current()->m_Calendars.Add(L"Gone");  // listed, but no handler
+  m_Program.settings.m_UnloadedCalendars.push_back(lost);
+  m_Program.settings.m_UnloadedKinds.Add(L"No Such Kind");
+  m_Program.settings.m_Calendars.Add(L"Gone");  // listed, but no handler
   Open();
   EXPECT_EQ(Names({L"Work"}), Listed());
 
   AnswerNames({L"lost"});
   testing_seams::PrepareAnswer(5101);
-  Click(&CDialogOptions::OnCalendarsDuplicate);
+  Click(&COptionsCalendarsPage::OnDuplicate);
   ASSERT_EQ(1u, testing_seams::ShownMessages().size());
   EXPECT_EQ(L"Choose another name.", testing_seams::ShownMessages()[0].headline);
-  EXPECT_EQ(1u, m_Dialog->m_Calendars.size());
+  EXPECT_EQ(1u, m_Dialog->CalendarsPage().Rows().size());
 }
 
 TEST_F(CalendarsPageTest, AddingTakesTheWizardsHandlerAndSelectsIt)
@@ -515,9 +551,9 @@ TEST_F(CalendarsPageTest, AddingTakesTheWizardsHandlerAndSelectsIt)
   Open();
   auto made = std::make_unique<CWorkerKind>(L"Fresh", m_Folder + L"fresh.ics");
   CWorkerKind* handler = made.get();
-  m_Dialog->AddCalendarFromWizard(std::move(made));
-  ASSERT_EQ(2u, m_Dialog->m_Calendars.size());
-  const CalendarItem& item = m_Dialog->m_Calendars[1];
+  m_Dialog->CalendarsPage().AddFromWizard(std::move(made));
+  ASSERT_EQ(2u, m_Dialog->CalendarsPage().Rows().size());
+  const CalendarItem& item = m_Dialog->CalendarsPage().Rows()[1];
   EXPECT_EQ(L"Fresh", item.m_Name);
   EXPECT_EQ(handler, item.m_Handler);
   EXPECT_TRUE(item.m_OwnsHandler);
@@ -528,8 +564,8 @@ TEST_F(CalendarsPageTest, AddingTakesTheWizardsHandlerAndSelectsIt)
   EXPECT_EQ(1, List().GetSelection());
   EXPECT_NE(nullptr, Property(L"Server"));
 
-  m_Dialog->AddCalendarFromWizard(nullptr);
-  EXPECT_EQ(2u, m_Dialog->m_Calendars.size());
+  m_Dialog->CalendarsPage().AddFromWizard(nullptr);
+  EXPECT_EQ(2u, m_Dialog->CalendarsPage().Rows().size());
 }
 
 TEST_F(CalendarsPageTest, AResetOfflineCopyStaysDeletedWhileTheCalendarKeepsItsState)
@@ -542,7 +578,7 @@ TEST_F(CalendarsPageTest, AResetOfflineCopyStaysDeletedWhileTheCalendarKeepsItsS
   EXPECT_TRUE(Window(128)->IsShown());
   EXPECT_TRUE(Window(128)->IsEnabled());
 
-  Click(&CDialogOptions::OnCalendarsResetOffline);
+  Click(&COptionsCalendarsPage::OnResetOffline);
   EXPECT_FALSE(Window(128)->IsEnabled());
   EXPECT_TRUE(handler->WorkerRunning()) << "nothing happens before OK";
   Click(&CDialogOptions::OnOK);
@@ -594,7 +630,7 @@ TEST_F(CalendarsPageTest, ResetOfflineCopyOfANetworkCalendarWaitsForOkAndReadsTh
   settings.m_KeepOfflineCopy = true;
   made->m_KeepOffline = true;
   auto* handler = static_cast<CNetworkHandler*>(m_Calendars.AdoptHandler(std::move(made)));
-  CConfig::Current()->m_Calendars.Add(L"Team");
+  m_Program.settings.m_Calendars.Add(L"Team");
   handler->Initialize(nullptr);
   handler->Read();
   const wxString offline = handler->GetOfflineCopy();
@@ -611,7 +647,7 @@ TEST_F(CalendarsPageTest, ResetOfflineCopyOfANetworkCalendarWaitsForOkAndReadsTh
   Open();
   Select(L"Team");
   ASSERT_TRUE(Window(128)->IsEnabled());
-  Click(&CDialogOptions::OnCalendarsResetOffline);
+  Click(&COptionsCalendarsPage::OnResetOffline);
   Click(&CDialogOptions::OnCancel);
   m_Dialog = nullptr;
   EXPECT_TRUE(handler->m_Enabled);
@@ -629,7 +665,7 @@ TEST_F(CalendarsPageTest, ResetOfflineCopyOfANetworkCalendarWaitsForOkAndReadsTh
   serve(event("replaced"));
   Open();
   Select(L"Team");
-  Click(&CDialogOptions::OnCalendarsResetOffline);
+  Click(&COptionsCalendarsPage::OnResetOffline);
   Click(&CDialogOptions::OnOK);
   m_Dialog = nullptr;
   EXPECT_TRUE(handler->m_Enabled);
@@ -645,7 +681,7 @@ TEST_F(CalendarsPageTest, AuthenticateAsksForASignInEvenWithAToken)
 {
   CWorkerKind* handler = AddWorkerKind(L"Sync");
   Open();
-  Click(&CDialogOptions::OnCalendarsAuthenticate);
+  Click(&COptionsCalendarsPage::OnAuthenticate);
   EXPECT_EQ(std::vector<bool>{true}, handler->m_SignIns);
 }
 
@@ -665,7 +701,7 @@ TEST_F(CalendarsPageTest, ResetSaysTheCalendarListGoesAndHowManyCalendars)
        L"Lost",
        L"The calendar list goes too: 4 calendars are removed from it."},
   };
-  CConfig::Current()->m_UnloadedCalendars.clear();
+  m_Program.settings.m_UnloadedCalendars.clear();
   for (const auto& row : cases)
   {
     SCOPED_TRACE(row.sentence);
@@ -674,7 +710,7 @@ TEST_F(CalendarsPageTest, ResetSaysTheCalendarListGoesAndHowManyCalendars)
     {
       CalendarItem lost;
       lost.m_Name = row.unloaded;
-      CConfig::Current()->m_UnloadedCalendars.push_back(lost);
+      m_Program.settings.m_UnloadedCalendars.push_back(lost);
     }
     // Pressed before the Calendars page was ever shown.
     OpenUnbuilt();
@@ -687,7 +723,7 @@ TEST_F(CalendarsPageTest, ResetSaysTheCalendarListGoesAndHowManyCalendars)
     m_Dialog->Destroy();
     m_Dialog = nullptr;
   }
-  CConfig::Current()->m_UnloadedCalendars.clear();
+  m_Program.settings.m_UnloadedCalendars.clear();
 }
 
 // Fault pinned: OK pressed before the other pages were built would write
@@ -697,7 +733,7 @@ TEST_F(CalendarsPageTest, OkStraightAfterOpeningWritesWhatOkWithEveryPageBuiltWr
 {
   Add(L"Work", L"iCalendar Format");
   Add(L"Web", L"Network Shared Calendar");
-  CConfig& config = *CConfig::Current();
+  CConfig& config = m_Program.settings;
   const bool advancedSkin = config.m_AdvancedSkin.m_Value;
   const CSkinConfigArray activeSkins = config.m_ActiveSkins;
   config.m_AdvancedSkin.m_Value = true;

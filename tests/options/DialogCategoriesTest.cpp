@@ -3,7 +3,7 @@
 // the property each setting becomes, the texts a change stores, add,
 // remove, clear, and what OK and Cancel hand back; then the options
 // dialog's keeping and storing of what the category dialog handed back.
-#include "config/ConfigFixture.h"
+#include "options/OptionsConfigFixture.h"
 
 #include <functional>
 #include <iterator>
@@ -29,7 +29,7 @@ namespace
 const wxString c_Skin = L"CategorySkin";
 const wxString c_Package = wxString(PLUMETRA_TEST_DATA_DIR) + L"/CategorySkin.p2skin";
 
-class DialogCategoriesTest : public CConfigFixture
+class DialogCategoriesTest : public COptionsConfigFixture
 {
  protected:
   void SetUp() override
@@ -77,9 +77,7 @@ class DialogCategoriesTest : public CConfigFixture
 
   CDialogCategories* Open()
   {
-    CategoriesContext context;
-    context.categories = &m_Manager;
-    context.config = &Config();
+    CategoriesContext context(m_Program.Context());
     context.skinPath = c_Package;
     context.applicationTitle = L"Plumetra";
     m_Dialog = new CDialogCategories(nullptr, wxString(), c_Skin, context);
@@ -130,7 +128,7 @@ class DialogCategoriesTest : public CConfigFixture
     return m_Dialog->GetValue(category, setting, L"<none>");
   }
 
-  CCategoryManager m_Manager;
+  CCategoryManager& m_Manager = m_Program.categories;
   CStringMapMap m_Values;
   CStringSet m_Removed;
   wxString m_Answer;
@@ -393,11 +391,7 @@ class OptionsCategoriesTest : public DialogCategoriesTest
     DialogCategoriesTest::SetUp();
     ASSERT_TRUE(LoadStagedResource(L"options.xrs"));
     m_Calendars.SetCategoryManager(&m_Manager);
-    OptionsContext context;
-    context.config = &Config();
-    context.calendars = &m_Calendars;
-    context.applicationTitle = L"Plumetra";
-    m_Options = new CDialogOptions(context);
+    m_Options = new CDialogOptions(testing_seams::OptionsOf(m_Program));
   }
 
   void TearDown() override
@@ -408,7 +402,7 @@ class OptionsCategoriesTest : public DialogCategoriesTest
     DialogCategoriesTest::TearDown();
   }
 
-  CCalendarManager m_Calendars;
+  CCalendarManager& m_Calendars = m_Program.store;
   CDialogOptions* m_Options = nullptr;
 };
 

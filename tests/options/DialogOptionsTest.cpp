@@ -1,7 +1,7 @@
 // The options dialog over a temporary settings file: what it shows, what OK
 // writes (and what it must not), Cancel, help, the reset, the advanced
 // search and the hotkey page's list operations.
-#include "config/ConfigFixture.h"
+#include "options/OptionsConfigFixture.h"
 
 #include <vector>
 
@@ -22,6 +22,9 @@
 #include "options/AdvancedSettings.h"
 #include "options/DialogOptions.h"
 #include "options/HotkeyControl.h"
+#include "options/OptionsAdvancedPage.h"
+#include "options/OptionsGeneralPage.h"
+#include "options/OptionsHotkeysPage.h"
 #include "options/OptionsResource.h"
 #include "platform/DesktopWindow.h"
 #include "util/AppPaths.h"
@@ -47,7 +50,7 @@ struct RecordingHost : COptionsHost
   std::vector<bool> menuBar;
 };
 
-class DialogOptionsTest : public CConfigFixture
+class DialogOptionsTest : public COptionsConfigFixture
 {
  protected:
   void SetUp() override
@@ -72,10 +75,7 @@ class DialogOptionsTest : public CConfigFixture
   // only the first, as a user meets the dialog.
   CDialogOptions* Open(int supportFlags = c_Composited, bool everyPage = true)
   {
-    OptionsContext context;
-    context.config = &Config();
-    context.host = &m_Host;
-    context.applicationTitle = L"Plumetra";
+    OptionsContext context = testing_seams::OptionsOf(m_Program, m_Host);
     context.windowSupportFlags = supportFlags;
     context.currentLanguage = wxLANGUAGE_ENGLISH;
     context.hotkeyFunctions = m_HotkeyFunctions;
@@ -143,7 +143,7 @@ TEST_F(DialogOptionsTest, OpensOnTheGeneralPageWithTheStoredValues)
   EXPECT_EQ(0, Find<wxSlider>(1103)->GetMin());
   ASSERT_GE(Find<wxChoice>(1007)->GetCount(), 2u);
   EXPECT_EQ(1, Find<wxChoice>(1007)->GetSelection()) << "English is the running language";
-  EXPECT_EQ(wxLANGUAGE_ENGLISH, m_Dialog->m_LanguageIds[1]);
+  EXPECT_EQ(wxLANGUAGE_ENGLISH, m_Dialog->GeneralPage().LanguageIds()[1]);
 }
 
 // The later pages are built when first shown, or on idle before that:
@@ -202,7 +202,7 @@ TEST_F(DialogOptionsTest, OkWritesTheGeneralPageAndAsksForTheRefresh)
   Find<wxRadioBox>(1008)->SetSelection(3);
   Find<wxSlider>(1101)->SetValue(200);
   Find<wxSlider>(1103)->SetValue(0);
-  m_Dialog->m_AddYearsCategoryList = L"Birthday;R&D";
+  m_Dialog->GeneralPage().SetAddYearsCategories(L"Birthday;R&D");
   Click(wxID_OK);
   EXPECT_TRUE(Closed());
   EXPECT_EQ(1, m_Host.refreshes);
@@ -359,15 +359,15 @@ TEST_F(DialogOptionsTest, TheSearchNarrowsTheGridAndHiddenEditsAreSaved)
 {
   Open();
   Click(CDialogOptions::ID_PAGE_ADVANCED);
-  wxPropertyGrid* grid = m_Dialog->m_AdvancedGrid;
+  wxPropertyGrid* grid = m_Dialog->AdvancedPage().Grid();
   ASSERT_NE(nullptr, grid);
-  wxPGProperty* fade = m_Dialog->m_Advanced->GetRow(Config().m_FadeDelay);
+  wxPGProperty* fade = m_Dialog->AdvancedPage().Settings()->GetRow(Config().m_FadeDelay);
   ASSERT_NE(nullptr, fade);
   fade->SetValue(wxVariant(777L));
-  EXPECT_FALSE(m_Dialog->m_ClearSearchButton->IsShown());
+  EXPECT_FALSE(m_Dialog->AdvancedPage().ClearSearchButton()->IsShown());
 
   Type(L"PROXY");
-  EXPECT_TRUE(m_Dialog->m_ClearSearchButton->IsShown());
+  EXPECT_TRUE(m_Dialog->AdvancedPage().ClearSearchButton()->IsShown());
   EXPECT_TRUE(fade->HasFlag(wxPG_PROP_HIDDEN));
   int shown = 0;
   for (auto row = grid->GetIterator(wxPG_ITERATE_PROPERTIES); !row.AtEnd(); ++row)
@@ -381,8 +381,8 @@ TEST_F(DialogOptionsTest, TheSearchNarrowsTheGridAndHiddenEditsAreSaved)
   EXPECT_GT(shown, 0);
 
   Click(CDialogOptions::ID_CLEAR_SEARCH);
-  EXPECT_EQ(L"", m_Dialog->m_SearchText->GetValue());
-  EXPECT_FALSE(m_Dialog->m_ClearSearchButton->IsShown());
+  EXPECT_EQ(L"", m_Dialog->AdvancedPage().SearchText()->GetValue());
+  EXPECT_FALSE(m_Dialog->AdvancedPage().ClearSearchButton()->IsShown());
   EXPECT_FALSE(fade->HasFlag(wxPG_PROP_HIDDEN));
 
   Type(L"proxy");
@@ -399,8 +399,8 @@ TEST_F(DialogOptionsTest, HotkeyListOperationsWorkOnTheDialogsOwnList)
   stored.m_Function = L"Hotkey_Zap";
   Config().m_Hotkeys.push_back(stored);
   Open();
-  ASSERT_NE(nullptr, m_Dialog->CreateHotkeysPanel());
-  wxListCtrl* list = m_Dialog->m_HotkeysList;
+  ASSERT_NE(nullptr, m_Dialog->HotkeysPage().Create());
+  wxListCtrl* list = m_Dialog->HotkeysPage().List();
   ASSERT_NE(nullptr, list);
   ASSERT_EQ(1, list->GetItemCount());
   EXPECT_EQ(L"Zap", list->GetItemText(0, 1));
@@ -412,20 +412,20 @@ TEST_F(DialogOptionsTest, HotkeyListOperationsWorkOnTheDialogsOwnList)
   ASSERT_EQ(2, list->GetItemCount());
   EXPECT_EQ(L"", list->GetItemText(1, 0));
   EXPECT_EQ(L"Show Today", list->GetItemText(1, 1));
-  ASSERT_EQ(2u, m_Dialog->m_Hotkeys.size());
-  EXPECT_EQ(L"Hotkey_Show_Today", m_Dialog->m_Hotkeys[1].m_Function);
+  ASSERT_EQ(2u, m_Dialog->HotkeysPage().Hotkeys().size());
+  EXPECT_EQ(L"Hotkey_Show_Today", m_Dialog->HotkeysPage().Hotkeys()[1].m_Function);
 
   // Remove without a selection only clears the field.
-  m_Dialog->m_HotkeyEdit->ChangeValue(L"typed");
+  m_Dialog->HotkeysPage().Edit()->ChangeValue(L"typed");
   Click(1305);
   EXPECT_EQ(2, list->GetItemCount());
-  EXPECT_EQ(L"", m_Dialog->m_HotkeyEdit->GetValue());
+  EXPECT_EQ(L"", m_Dialog->HotkeysPage().Edit()->GetValue());
 
   // Set with an empty field removes the selected row.
   list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
   Click(1303);
   ASSERT_EQ(1, list->GetItemCount());
-  ASSERT_EQ(1u, m_Dialog->m_Hotkeys.size());
-  EXPECT_EQ(L"Hotkey_Show_Today", m_Dialog->m_Hotkeys[0].m_Function);
+  ASSERT_EQ(1u, m_Dialog->HotkeysPage().Hotkeys().size());
+  EXPECT_EQ(L"Hotkey_Show_Today", m_Dialog->HotkeysPage().Hotkeys()[0].m_Function);
   EXPECT_EQ(1u, Config().m_Hotkeys.size()) << "the settings' list is not the page's";
 }

@@ -25,6 +25,7 @@
 #include "common/BenchHarness.h"
 #include "config/Config.h"
 #include "options/DialogOptions.h"
+#include "options/OptionsProgram.h"
 #include "util/AppPaths.h"
 
 namespace
@@ -39,9 +40,8 @@ OptionsContext Context()
   }();
   if (!loaded)
     fprintf(stderr, "options.xrs not found under %s\n", CAppPaths::Get(PATH_RESOURCES).utf8_str().data());
-  OptionsContext context;
-  context.config = CConfig::Current();
-  context.applicationTitle = L"Plumetra";
+  static testing_seams::TestProgram program;
+  OptionsContext context = testing_seams::OptionsOf(program);
   context.currentLanguage = wxLANGUAGE_ENGLISH;
   return context;
 }

@@ -2,7 +2,7 @@
 // how variable rows are made and read back, what OK hands its opener, a
 // second request for an open window, and the options dialog taking its
 // settings dialogs with it.
-#include "config/ConfigFixture.h"
+#include "options/OptionsConfigFixture.h"
 
 #include <memory>
 #include <vector>
@@ -34,7 +34,7 @@ struct Confirmed
   std::vector<wxString> variables;  // name=value, window ones then global ones
 };
 
-class SkinSettingsDialog : public CConfigFixture
+class SkinSettingsDialog : public COptionsConfigFixture
 {
  protected:
   void SetUp() override
@@ -73,9 +73,7 @@ class SkinSettingsDialog : public CConfigFixture
   CDialogSkinSettings* Open(CTreeData* data, int sections, CVariableArray globals = CVariableArray(),
                             int support = W::SUPPORT_ON_BOTTOM | W::SUPPORT_ON_DESKTOP, wxWindow* parent = nullptr)
   {
-    OptionsContext context;
-    context.config = &Config();
-    context.applicationTitle = L"Plumetra";
+    OptionsContext context = testing_seams::OptionsOf(m_Program);
     context.windowSupportFlags = support;
     CDialogSkinSettings* dialog =
         CDialogOptions::ShowSkinSettings(parent, L"Clock", data, globals, sections, false, context);
@@ -291,9 +289,7 @@ TEST_F(SkinSettingsDialog, SecondRequestForAnOpenWindowRaisesIt)
 // not outlive them.
 TEST_F(SkinSettingsDialog, OptionsDialogTakesItsSettingsDialogsWithIt)
 {
-  OptionsContext context;
-  context.config = &Config();
-  auto* options = new CDialogOptions(context);
+  auto* options = new CDialogOptions(testing_seams::OptionsOf(m_Program));
   auto* variable = new Variable;
   variable->skin = L"Nivelle4";
   variable->name = L"Accent";

@@ -2,7 +2,7 @@
 // each field read and written under its (skin, window id) pair, the
 // overrides that writing clears or leaves alone, the variables offered and
 // the queries that fill a record.
-#include "config/ConfigFixture.h"
+#include "options/OptionsConfigFixture.h"
 
 #include <functional>
 #include <memory>
@@ -44,7 +44,7 @@ class CLoadedWindows : public CWindowHost
   SkinData m_Skins;
 };
 
-class SkinWindowRecord : public CConfigFixture
+class SkinWindowRecord : public COptionsConfigFixture
 {
  protected:
   void SetUp() override
@@ -56,9 +56,8 @@ class SkinWindowRecord : public CConfigFixture
   // The test's settings and whatever skin windows the test loaded.
   OptionsContext Context()
   {
-    OptionsContext context;
-    context.config = &Config();
-    context.skins = m_Skins;
+    OptionsContext context = testing_seams::OptionsOf(m_Program);
+    context.loadedSkins = m_Skins;
     return context;
   }
 
@@ -299,11 +298,11 @@ TEST_F(SkinWindowRecord, TrayActionsTakeTheOlderDoubleClickKeyFirst)
     SCOPED_TRACE(row.name);
     Config().WriteVariable(c_Skin, L"TrayIcon", L"DoubleClickAction", row.older);
     Config().WriteVariable(c_Skin, L"TrayIcon", L"DoubleLeftClickAction", row.newer);
-    const CStringMap actions = CDialogOptions::GetActions(&Config(), c_Skin, L"TrayIcon");
+    const CStringMap actions = CDialogOptions::GetActions(Config(), c_Skin, L"TrayIcon");
     EXPECT_EQ(6u, actions.size());
     EXPECT_EQ(row.expected, actions.at(L"DoubleLeftClickAction"));
   }
-  EXPECT_TRUE(CDialogOptions::GetActions(&Config(), c_Skin, L"Clock").empty()) << "only the tray icon has actions";
+  EXPECT_TRUE(CDialogOptions::GetActions(Config(), c_Skin, L"Clock").empty()) << "only the tray icon has actions";
 
   Config().WriteVariable(c_Skin, L"TrayIcon", L"DoubleClickAction", L"C");
   CTreeData tray = Fill(L"TrayIcon");
@@ -343,7 +342,7 @@ TEST_F(SkinWindowRecord, VariablesLeaveHiddenOnesOutAndTakeStoredValuesUnlessDef
   for (const auto& row : rows)
   {
     SCOPED_TRACE(row.name);
-    CVariableArray variables = CDialogOptions::GetVariables(&Config(), row.info, c_Skin, row.window, row.defaults);
+    CVariableArray variables = CDialogOptions::GetVariables(Config(), row.info, c_Skin, row.window, row.defaults);
     wxString got;
     for (const Variable* variable : variables)
     {

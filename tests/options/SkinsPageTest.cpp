@@ -2,7 +2,7 @@
 // themselves: the two trees, activation and its numbering, the views, the
 // description pane and its links, the skin commands and what OK stores.
 #include "common/TextHelpers.h"
-#include "config/ConfigFixture.h"
+#include "options/OptionsConfigFixture.h"
 
 #include <fstream>
 #include <map>
@@ -38,7 +38,7 @@ struct Declared
   int support = 0;
 };
 
-class SkinsPageTest : public CConfigFixture
+class SkinsPageTest : public COptionsConfigFixture
 {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(LoadStagedResource(L"options.xrs")); }
@@ -52,17 +52,12 @@ class SkinsPageTest : public CConfigFixture
   }
 
   // The dialog over the stored active windows, with the descriptions of
-  // `skins` in place of what a skin manager would describe (null: none
-  // could be had).
-  CDialogOptions& Open(bool advanced, const std::map<wxString, const Declared*>& skins,
-                       CSkinManager* manager = nullptr)
+  // `skins` in place of what the program's skin manager would describe
+  // (null: none could be had).
+  CDialogOptions& Open(bool advanced, const std::map<wxString, const Declared*>& skins)
   {
     Config().m_AdvancedSkin.m_Value = advanced;
-    OptionsContext context;
-    context.config = &Config();
-    context.applicationTitle = L"Plumetra";
-    context.skinManager = manager;
-    m_Dialog = new CDialogOptions(context);
+    m_Dialog = new CDialogOptions(testing_seams::OptionsOf(m_Program));
     m_Dialog->EnsureAllPages();
     for (const auto& [name, declared] : skins)
     {
@@ -394,10 +389,9 @@ TEST_F(SkinsPageTest, DeletingASkinAsksAndTakesOnlyItsFile)
   const wxString folder = m_Folder + L"/My Skins/";
   ASSERT_TRUE(wxFileName::Mkdir(folder + L"Gone", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
   std::ofstream((folder + L"Gone/skin.xml").utf8_string()) << "<skin/>";
-  CSkinManager manager{testing_seams::Views()};
-  ASSERT_TRUE(manager.RescanSkins(folder));
+  ASSERT_TRUE(m_Program.Context().skins.RescanSkins(folder));
   Stored({{L"Gone", L"Clock"}});
-  Open(false, {{L"Gone", &m_Clocks}}, &manager);
+  Open(false, {{L"Gone", &m_Clocks}});
 
   // No menu for the windows of a skin.
   Switch();
@@ -430,7 +424,7 @@ TEST_F(SkinsPageTest, DeletingASkinAsksAndTakesOnlyItsFile)
 
 TEST_F(SkinsPageTest, AFailedDeletionSaysSoAndKeepsTheSkin)
 {
-  Open(false, {{L"A", &m_Clocks}});  // no skin manager knows it
+  Open(false, {{L"A", &m_Clocks}});  // the program's skin manager knows none
   m_Dialog->m_MenuSkinItem = SkinItem(L"A");
   testing_seams::PrepareAnswer(wxID_YES);
   testing_seams::PrepareAnswer(wxID_OK);
@@ -455,7 +449,7 @@ TEST_F(SkinsPageTest, ASettingsResultReachesTheWindowOfItsIdAndGlobalsAreWritten
   {
     SCOPED_TRACE(c.name);
     for (const wxTreeItemId& item : Children(Active(), Group(4))) Record(item)->m_Values.m_Scale = 100;
-    auto* dialog = new CDialogSkinSettings(m_Dialog, L"SkinSettings");
+    auto* dialog = new CDialogSkinSettings(m_Dialog, L"SkinSettings", testing_seams::OptionsOf(m_Program));
     dialog->m_SkinName = L"A";
     dialog->m_WindowId = c.windowId;
     dialog->m_Values.m_Scale = 150;

@@ -30,6 +30,8 @@
 #include "manager/ResourceLoading.h"
 #include "model/CalendarManager.h"
 #include "options/DialogOptions.h"
+#include "options/OptionsCalendarsPage.h"
+#include "options/OptionsProgram.h"
 #include "options/WizardCalendar.h"
 #include "options/WizardPageCalendarCustom.h"
 #include "shell/Plumetra.h"
@@ -163,7 +165,7 @@ class WizardTest : public testing::Test
     m_Plugins.RescanPlugins();
     m_Calendars.SetPluginManager(&m_Plugins);
     ASSERT_NE(nullptr, m_Calendars.CreateHandler(L"holidays", L"iCalendar Format"));
-    CConfig::Current()->m_Calendars.Add(L"holidays");
+    m_Program.settings.m_Calendars.Add(L"holidays");
   }
 
   void TearDown() override
@@ -175,7 +177,7 @@ class WizardTest : public testing::Test
     EXPECT_EQ(0, CHeldKind::c_Alive) << "every handler the wizard made is gone with the dialog";
     CPlumetra::RegisterCalendarKinds();
     m_Calendars.Clear(wxString(), true);
-    CConfig::Current()->m_Calendars.Clear();
+    m_Program.settings.m_Calendars.Clear();
     wxConfigBase::Set(m_PreviousStore);
     m_Store->DisableAutoSave();
     m_Store.reset();
@@ -185,14 +187,9 @@ class WizardTest : public testing::Test
 
   void Open()
   {
-    OptionsContext context;
-    context.config = CConfig::Current();
-    context.calendars = &m_Calendars;
-    context.plugins = &m_Plugins;
-    context.applicationTitle = L"Plumetra";
-    m_Dialog = new CDialogOptions(context);
+    m_Dialog = new CDialogOptions(testing_seams::OptionsOf(m_Program));
     m_Dialog->EnsureAllPages();
-    m_Dialog->UpdateCalendarControls();
+    m_Dialog->CalendarsPage().UpdateControls();
   }
 
   // Clicks Add and runs `script` inside the wizard's modal loop; a wizard
@@ -202,19 +199,19 @@ class WizardTest : public testing::Test
   {
     bool ran = false;
     wxTheApp->CallAfter([this, &ran, script] {
-      CWizardCalendar* wizard = m_Dialog->m_Wizard;
+      CWizardCalendar* wizard = m_Dialog->CalendarsPage().RunningWizard();
       if (!wizard)
         return;
       ran = true;
       script(*wizard);
-      if (m_Dialog && m_Dialog->m_Wizard && m_Dialog->m_Wizard->IsModal())
+      if (m_Dialog && m_Dialog->CalendarsPage().RunningWizard() && m_Dialog->CalendarsPage().RunningWizard()->IsModal())
       {
         CHeldKind::Release();
-        m_Dialog->m_Wizard->Abort();
+        m_Dialog->CalendarsPage().RunningWizard()->Abort();
       }
     });
     wxCommandEvent click(wxEVT_BUTTON, 1202);
-    m_Dialog->OnCalendarsAdd(click);
+    m_Dialog->CalendarsPage().OnAdd(click);
     return ran;
   }
 
@@ -271,8 +268,9 @@ class WizardTest : public testing::Test
   wxString m_PreviousBackup;
   std::unique_ptr<wxFileConfig> m_Store;
   wxConfigBase* m_PreviousStore = nullptr;
-  CPluginManager m_Plugins;
-  CCalendarManager m_Calendars;
+  testing_seams::TestProgram m_Program;
+  CPluginManager& m_Plugins = m_Program.kinds;
+  CCalendarManager& m_Calendars = m_Program.store;
   CDialogOptions* m_Dialog = nullptr;
 };
 }  // namespace

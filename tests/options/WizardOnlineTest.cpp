@@ -140,8 +140,8 @@ TEST_P(WizardOnlineTest, SelectCalendarSignsInAndOffersTheServicesCalendars)
     Press(wizard, wxID_FORWARD);
   }));
   EXPECT_TRUE(throbbed) << "the throbber plays while the calendars are looked up";
-  ASSERT_EQ(2u, m_Dialog->m_Calendars.size()) << "the wizard finished with the new calendar";
-  EXPECT_EQ(row.kind, m_Dialog->m_Calendars.back().m_Handler->m_KindName);
+  ASSERT_EQ(2u, m_Dialog->CalendarsPage().Rows().size()) << "the wizard finished with the new calendar";
+  EXPECT_EQ(row.kind, m_Dialog->CalendarsPage().Rows().back().m_Handler->m_KindName);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -259,6 +259,6 @@ TEST_F(WizardCalDAVTest, NamePageProposesTheCalendarChosenOnTheServer)
     Press(wizard, wxID_FORWARD);
   }));
   EXPECT_TRUE(Headlines().empty()) << Headlines()[0];
-  ASSERT_EQ(2u, m_Dialog->m_Calendars.size()) << "the wizard finished with the new calendar";
-  EXPECT_EQ(L"Work DAV", m_Dialog->m_Calendars.back().m_Handler->m_CalendarId);
+  ASSERT_EQ(2u, m_Dialog->CalendarsPage().Rows().size()) << "the wizard finished with the new calendar";
+  EXPECT_EQ(L"Work DAV", m_Dialog->CalendarsPage().Rows().back().m_Handler->m_CalendarId);
 }

@@ -47,13 +47,13 @@ TEST_F(WizardTest, LocalCalendarIsAddedAndSavedWithItsFile)
   }));
   EXPECT_EQ(Strings({L"The file name is missing."}), Headlines());
 
-  ASSERT_EQ(2u, m_Dialog->m_Calendars.size());
-  const CalendarItem& added = m_Dialog->m_Calendars.back();
+  ASSERT_EQ(2u, m_Dialog->CalendarsPage().Rows().size());
+  const CalendarItem& added = m_Dialog->CalendarsPage().Rows().back();
   EXPECT_EQ(L"Holidays2", added.m_Name);
   EXPECT_TRUE(added.m_OwnsHandler);
   EXPECT_EQ(L"Holidays2", added.m_Handler->m_CalendarId);
   EXPECT_EQ(file + L".ics", added.m_Settings[0]->m_StringValue);
-  EXPECT_EQ(1, m_Dialog->m_CalendarList->GetSelection());
+  EXPECT_EQ(1, m_Dialog->CalendarsPage().List()->GetSelection());
 
   // OK stores the calendar; made from the stored settings it writes its file.
   wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
@@ -93,7 +93,7 @@ TEST_F(WizardTest, NamePageRefusesNamesThatCannotBeIds)
                      L"Illegal character!", L"Illegal character!"}),
             Headlines());
   EXPECT_EQ(L"It's not allowed to use the tab character in the name.", testing_seams::ShownMessages().back().text);
-  EXPECT_EQ(1u, m_Dialog->m_Calendars.size()) << "a cancelled wizard adds nothing";
+  EXPECT_EQ(1u, m_Dialog->CalendarsPage().Rows().size()) << "a cancelled wizard adds nothing";
 }
 
 TEST_F(WizardTest, NothingMovesWhileTheActionRunsAndItsRowsComeAfter)
@@ -148,8 +148,8 @@ TEST_F(WizardTest, NothingMovesWhileTheActionRunsAndItsRowsComeAfter)
     Press(wizard, wxID_FORWARD);
   });
   EXPECT_TRUE(testing_seams::ShownMessages().empty());
-  ASSERT_EQ(2u, m_Dialog->m_Calendars.size());
-  EXPECT_EQ(L"Team", m_Dialog->m_Calendars.back().m_Handler->m_CalendarId);
+  ASSERT_EQ(2u, m_Dialog->CalendarsPage().Rows().size());
+  EXPECT_EQ(L"Team", m_Dialog->CalendarsPage().Rows().back().m_Handler->m_CalendarId);
 }
 
 TEST_F(WizardTest, FailedActionShowsItsMessageAndNextAsksForTheCalendar)
@@ -173,14 +173,14 @@ TEST_F(WizardTest, FailedActionShowsItsMessageAndNextAsksForTheCalendar)
     Press(wizard, wxID_CANCEL);
   });
   EXPECT_EQ(Strings({L"Please select the calendar."}), Headlines());
-  EXPECT_EQ(1u, m_Dialog->m_Calendars.size());
+  EXPECT_EQ(1u, m_Dialog->CalendarsPage().Rows().size());
 }
 
 TEST_F(WizardTest, WizardThatGoesWaitsForItsActionBeforeTheHandlerGoes)
 {
   // Shown without its own loop, so that it can go while the action is held;
   // the release comes from elsewhere while the GUI thread waits.
-  auto* wizard = new CWizardCalendar(nullptr, CCalendarArray(), &m_Plugins, CConfig::Current());
+  auto* wizard = new CWizardCalendar(nullptr, CCalendarArray(), m_Program.Context());
   ChooseKind(*wizard, c_HeldKindName);
   wizard->ShowPage(wizard->GetKindPage());
   wizard->Show();
@@ -220,7 +220,7 @@ TEST_F(WizardTest, FullRefreshDuringTheWizardEndsItAndWaitsForTheAction)
     EXPECT_FALSE(wizard.IsModal());
   });
   // Add has returned into the dialog, which then went.
-  EXPECT_TRUE(m_Dialog->m_Calendars.empty());
+  EXPECT_TRUE(m_Dialog->CalendarsPage().Rows().empty());
   m_Dialog = nullptr;
   testing_seams::PumpUntil(50, [] { return false; });
 }

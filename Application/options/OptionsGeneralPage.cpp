@@ -1,14 +1,14 @@
 // The options dialog's General page: built from "GeneralPanel", written
 // back by OK. Its rules (languages, categories, what this desktop offers)
 // are general_page's.
-#include "options/DialogOptions.h"
+#include "options/OptionsGeneralPage.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choicdlg.h>
 #include <wx/choice.h>
 #include <wx/intl.h>
-#include <wx/listctrl.h>
+#include <wx/panel.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
@@ -17,8 +17,8 @@
 
 #include "config/Config.h"
 #include "manager/HyperLink.h"
-#include "model/CalendarManager.h"
 #include "model/CategoryManager.h"
+#include "options/DialogOptions.h"
 #include "options/GeneralPage.h"
 #include "platform/DesktopWindow.h"
 #include "util/AppPaths.h"
@@ -35,17 +35,22 @@ Control* Find(wxWindow* panel, int id)
 
 general_page::Availability Available(const OptionsContext& context)
 {
-  const int type = context.config ? context.config->m_TransparencyType.m_Value : 0;
+  const int type = context.program.settings.m_TransparencyType.m_Value;
   return general_page::GetAvailability(type, context.windowSupportFlags);
 }
 }  // namespace
 
-wxWindow* CDialogOptions::CreateGeneralPanel()
+COptionsGeneralPage::COptionsGeneralPage(wxWindow& dialog, const OptionsContext& context)
+    : m_Dialog(dialog), m_Context(context)
 {
-  wxPanel* panel = wxXmlResource::Get()->LoadPanel(this, L"GeneralPanel");
+}
+
+wxWindow* COptionsGeneralPage::Create()
+{
+  wxPanel* panel = wxXmlResource::Get()->LoadPanel(&m_Dialog, L"GeneralPanel");
   if (!panel)
   {
-    CLog::Error(L"CDialogOptions::CreateGeneralPanel(): Unable to load the panel GeneralPanel");
+    CLog::Error(L"COptionsGeneralPage::Create(): Unable to load the panel GeneralPanel");
     return nullptr;
   }
   m_FirstWeekday = Find<wxChoice>(panel, 1001);
@@ -70,18 +75,16 @@ wxWindow* CDialogOptions::CreateGeneralPanel()
   }
 
   const general_page::Availability available = Available(m_Context);
-  if (CConfig* config = m_Context.config)
-  {
-    if (m_EventsInTray) m_EventsInTray->SetValue(config->m_EventsInTray.m_Value);
-    if (m_AddYears) m_AddYears->SetValue(config->m_AddYears.m_Value);
-    if (m_SmartWindows) m_SmartWindows->SetValue(config->m_SmartWindows.m_Value);
-    if (m_WindowPosition && config->m_WindowPosition.m_Value >= 0 &&
-        static_cast<unsigned>(config->m_WindowPosition.m_Value) < m_WindowPosition->GetCount())
-      m_WindowPosition->SetSelection(config->m_WindowPosition.m_Value);
-    if (m_LockWindows) m_LockWindows->SetValue(config->m_LockWindows.m_Value);
-    if (m_ClickThrough && available.clickThrough) m_ClickThrough->SetValue(config->m_ClickThrough.m_Value);
-    m_AddYearsCategoryList = config->m_AddYearsCategoryList.m_Value;
-  }
+  const CConfig& config = m_Context.program.settings;
+  if (m_EventsInTray) m_EventsInTray->SetValue(config.m_EventsInTray.m_Value);
+  if (m_AddYears) m_AddYears->SetValue(config.m_AddYears.m_Value);
+  if (m_SmartWindows) m_SmartWindows->SetValue(config.m_SmartWindows.m_Value);
+  if (m_WindowPosition && config.m_WindowPosition.m_Value >= 0 &&
+      static_cast<unsigned>(config.m_WindowPosition.m_Value) < m_WindowPosition->GetCount())
+    m_WindowPosition->SetSelection(config.m_WindowPosition.m_Value);
+  if (m_LockWindows) m_LockWindows->SetValue(config.m_LockWindows.m_Value);
+  if (m_ClickThrough && available.clickThrough) m_ClickThrough->SetValue(config.m_ClickThrough.m_Value);
+  m_AddYearsCategoryList = config.m_AddYearsCategoryList.m_Value;
   if (m_AddYearsCategories)
     m_AddYearsCategories->Enable(m_AddYears && m_AddYears->GetValue());
   if (m_ClickThrough && !available.clickThrough)
@@ -93,7 +96,7 @@ wxWindow* CDialogOptions::CreateGeneralPanel()
   {
     for (int day = 0; day < 7; ++day)
       m_FirstWeekday->Append(CUtil::GetWeekdayName(day, false, false, true));
-    const int first = m_Context.config ? m_Context.config->m_FirstWeekday.m_Value : 0;
+    const int first = config.m_FirstWeekday.m_Value;
     if (first >= 0 && first < 7)
       m_FirstWeekday->SetSelection(first);
   }
@@ -102,10 +105,9 @@ wxWindow* CDialogOptions::CreateGeneralPanel()
   if (m_TransparencyMouseOver) m_TransparencyMouseOver->SetRange(0, 255);
   const bool fading = m_Context.windowSupportFlags & CDesktopWindow::SUPPORT_FADING;
   if (m_TransparencyNormal)
-    m_TransparencyNormal->SetValue(fading && m_Context.config ? m_Context.config->m_TransparencyNormal.m_Value : 255);
+    m_TransparencyNormal->SetValue(fading ? config.m_TransparencyNormal.m_Value : 255);
   if (m_TransparencyMouseOver)
-    m_TransparencyMouseOver->SetValue(fading && m_Context.config ? m_Context.config->m_TransparencyMouseOver.m_Value
-                                                                 : 255);
+    m_TransparencyMouseOver->SetValue(fading ? config.m_TransparencyMouseOver.m_Value : 255);
   if (!available.transparency)
     for (wxWindow* control : {static_cast<wxWindow*>(m_TransparencyNormal), static_cast<wxWindow*>(m_NormalPercent),
                               static_cast<wxWindow*>(m_TransparencyMouseOver),
@@ -120,10 +122,20 @@ wxWindow* CDialogOptions::CreateGeneralPanel()
     m_WindowPosition->Enable(2, available.onBottom);
     m_WindowPosition->Enable(3, available.onDesktop);
   }
+
+  m_Dialog.Bind(wxEVT_BUTTON, &COptionsGeneralPage::OnCategories, this, 1011);
+  m_Dialog.Bind(wxEVT_CHECKBOX, &COptionsGeneralPage::OnAddYears, this, 1010);
+  for (const auto& type : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
+                           wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK,
+                           wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED})
+  {
+    m_Dialog.Bind(type, &COptionsGeneralPage::OnSlider, this, 1101);
+    m_Dialog.Bind(type, &COptionsGeneralPage::OnSlider, this, 1103);
+  }
   return panel;
 }
 
-void CDialogOptions::FillLanguages()
+void COptionsGeneralPage::FillLanguages()
 {
   if (!m_Language)
     return;
@@ -146,7 +158,7 @@ void CDialogOptions::FillLanguages()
   m_Language->SetSelection(general_page::IndexOfLanguage(languages, m_Context.currentLanguage));
 }
 
-void CDialogOptions::UpdateControls()
+void COptionsGeneralPage::UpdateControls()
 {
   const general_page::Availability available = Available(m_Context);
   if (m_ClickThrough)
@@ -171,42 +183,31 @@ void CDialogOptions::UpdateControls()
     m_MouseOverPercent->SetLabel(general_page::PercentLabel(m_TransparencyMouseOver->GetValue()));
 }
 
-void CDialogOptions::UpdateControlsScrollHandler(wxScrollEvent& /*event*/)
+void COptionsGeneralPage::OnSlider(wxScrollEvent& /*event*/)
 {
   UpdateControls();
 }
 
-void CDialogOptions::UpdateControlsHandler(wxCommandEvent& /*event*/)
+void COptionsGeneralPage::OnCategories(wxCommandEvent& /*event*/)
 {
-  UpdateControls();
-}
-
-void CDialogOptions::UpdateControlsListHandler(wxListEvent& /*event*/)
-{
-  UpdateControls();
-}
-
-void CDialogOptions::OnGeneralCategories(wxCommandEvent& /*event*/)
-{
-  CCategoryManager* manager = m_Context.calendars ? m_Context.calendars->GetCategoryManager() : nullptr;
-  const CStringMap categories = manager ? manager->GetAllCategories() : CStringMap();
+  const CStringMap categories = m_Context.program.categories.GetAllCategories();
   const wxArrayString choices = general_page::CategoryChoices(categories);
-  wxMultiChoiceDialog picker(this, _("Select the categories:"), _("Categories"), choices);
+  wxMultiChoiceDialog picker(&m_Dialog, _("Select the categories:"), _("Categories"), choices);
   picker.SetSelections(general_page::PreselectedCategories(m_AddYearsCategoryList, choices));
   if (picker.ShowModal() != wxID_OK)
     return;
   m_AddYearsCategoryList = general_page::StoredCategories(choices, picker.GetSelections(), categories);
 }
 
-void CDialogOptions::OnGeneralAddYears(wxCommandEvent& /*event*/)
+void COptionsGeneralPage::OnAddYears(wxCommandEvent& /*event*/)
 {
   if (m_AddYears && m_AddYearsCategories)
     m_AddYearsCategories->Enable(m_AddYears->GetValue());
 }
 
-void CDialogOptions::WriteGeneralPage()
+void COptionsGeneralPage::Write()
 {
-  CConfig& config = *m_Context.config;
+  CConfig& config = m_Context.program.settings;
   const wxString global;
   const general_page::Availability available = Available(m_Context);
   if (m_AddYears) config.m_AddYears.Set(global, global, m_AddYears->GetValue());

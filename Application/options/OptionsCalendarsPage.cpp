@@ -1,15 +1,12 @@
-// The options dialog's Calendars page: the list of configured calendars and
-// the grid of the selected one's settings. Edits stay in m_Calendars and
-// the rows until the dialog's OK.
-#include "options/DialogOptions.h"
+// The options dialog's Calendars page. The rules of its rows are
+// calendar_rows'; the page keeps the rows and shows them.
+#include "options/OptionsCalendarsPage.h"
 
 #include <algorithm>
 #include <memory>
 
 #include <wx/bmpbuttn.h>
 #include <wx/filefn.h>
-#include <wx/filesys.h>
-#include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/panel.h>
 #include <wx/propgrid/advprops.h>
@@ -26,15 +23,14 @@
 #include "model/CalendarManager.h"
 #include "model/CategoryManager.h"
 #include "options/CalendarRows.h"
+#include "options/DialogOptions.h"
 #include "options/TimeZoneProperty.h"
 #include "options/WizardCalendar.h"
-#include "util/ImageTools.h"
 #include "util/Log.h"
-#include "util/Util.h"
 
 using namespace calendar_rows;
 
-std::function<wxString(wxWindow*, const wxString&)> CDialogOptions::c_CalendarNamePrompt;
+std::function<wxString(wxWindow*, const wxString&)> COptionsCalendarsPage::c_NamePrompt;
 
 namespace
 {
@@ -118,44 +114,34 @@ GridValue ValueOf(wxPGProperty* property)
   return value;
 }
 
-wxArrayString UnloadedNames(const CConfig* config)
+wxArrayString UnloadedNames(const CConfig& config)
 {
   wxArrayString names;
-  if (config)
-    for (const CalendarItem& item : config->m_UnloadedCalendars) names.Add(item.m_Name);
+  for (const CalendarItem& item : config.m_UnloadedCalendars) names.Add(item.m_Name);
   return names;
 }
 }  // namespace
 
-void CDialogOptions::SetArrowBitmaps(wxBitmapButton* button, const wxString& name)
+COptionsCalendarsPage::COptionsCalendarsPage(CDialogOptions& dialog, const OptionsContext& context)
+    : m_Dialog(dialog), m_Context(context)
 {
-  if (!button)
-    return;
-  std::unique_ptr<wxFSFile> file(CUtil::OpenResource(name));
-  if (!file)
-    return;
-  wxImage image(*file->GetStream(), wxBITMAP_TYPE_PNG);
-  if (!image.IsOk())
-    return;
-  wxImage disabled = image.Copy();
-  CImageTools::ChangeImage(disabled, 0, 0, 0, 0.5, 0);
-  button->SetBitmapLabel(wxBitmap(image));
-  button->SetBitmapDisabled(wxBitmap(disabled));
 }
 
-wxWindow* CDialogOptions::CreateCalendarsPanel()
+COptionsCalendarsPage::~COptionsCalendarsPage() = default;
+
+wxWindow* COptionsCalendarsPage::Create()
 {
-  wxPanel* panel = wxXmlResource::Get()->LoadPanel(this, L"CalendarsPanel");
+  wxPanel* panel = wxXmlResource::Get()->LoadPanel(&m_Dialog, L"CalendarsPanel");
   if (!panel)
   {
-    CLog::Error(L"CDialogOptions::CreateCalendarsPanel(): No \"CalendarsPanel\" in the dialog resources");
-    return new wxPanel(this);
+    CLog::Error(L"COptionsCalendarsPage::Create(): No \"CalendarsPanel\" in the dialog resources");
+    return new wxPanel(&m_Dialog);
   }
   m_CalendarList = wxDynamicCast(panel->FindWindow(ID_CALENDARS_LIST), wxListBox);
   m_CalendarUp = wxDynamicCast(panel->FindWindow(ID_CALENDARS_UP), wxBitmapButton);
   m_CalendarDown = wxDynamicCast(panel->FindWindow(ID_CALENDARS_DOWN), wxBitmapButton);
-  SetArrowBitmaps(m_CalendarUp, L"arrow-up.png");
-  SetArrowBitmaps(m_CalendarDown, L"arrow-down.png");
+  CDialogOptions::SetArrowBitmaps(m_CalendarUp, L"arrow-up.png");
+  CDialogOptions::SetArrowBitmaps(m_CalendarDown, L"arrow-down.png");
 
   wxWindow* placeholder = panel->FindWindow(ID_CALENDARS_PLACEHOLDER);
   if (placeholder && placeholder->GetContainingSizer())
@@ -167,45 +153,43 @@ wxWindow* CDialogOptions::CreateCalendarsPanel()
     placeholder->Destroy();
     sizer->Add(m_CalendarsGrid, 1, wxEXPAND | wxALL, 5);
   }
-  if (m_Context.config && m_Context.calendars)
+  for (const wxString& name : m_Context.program.settings.m_Calendars)
   {
-    for (const wxString& name : m_Context.config->m_Calendars)
-    {
-      CCalendarHandler* handler = m_Context.calendars->FindHandler(name);
-      if (!handler)
-        continue;
-      CalendarItem item;
-      item.m_Name = name;
-      item.m_Enabled = handler->m_Enabled;
-      item.m_ReadOnly = handler->m_ReadOnly;
-      item.m_SuppressAlarms = handler->m_IgnoreAlarms;
-      item.m_DefaultAlarm = handler->m_DefaultAlarm;
-      item.m_VisualCategory = handler->m_VisualCategory;
-      item.m_TimeOffset = handler->m_TimeOffset;
-      item.m_TimeZone = handler->m_TimeZone;
-      item.m_Handler = handler;
-      item.m_Settings = handler->GetSettings(false);
-      m_Calendars.push_back(item);
-      if (m_CalendarList)
-        m_CalendarList->Append(name);
-    }
+    CCalendarHandler* handler = m_Context.program.store.FindHandler(name);
+    if (!handler)
+      continue;
+    CalendarItem item;
+    item.m_Name = name;
+    item.m_Enabled = handler->m_Enabled;
+    item.m_ReadOnly = handler->m_ReadOnly;
+    item.m_SuppressAlarms = handler->m_IgnoreAlarms;
+    item.m_DefaultAlarm = handler->m_DefaultAlarm;
+    item.m_VisualCategory = handler->m_VisualCategory;
+    item.m_TimeOffset = handler->m_TimeOffset;
+    item.m_TimeZone = handler->m_TimeZone;
+    item.m_Handler = handler;
+    item.m_Settings = handler->GetSettings(false);
+    m_Calendars.push_back(item);
+    if (m_CalendarList)
+      m_CalendarList->Append(name);
   }
-  if (m_Context.calendars && m_Context.calendars->GetCategoryManager())
-    m_AllCategories = m_Context.calendars->GetCategoryManager()->GetAllCategories();
+  m_AllCategories = m_Context.program.categories.GetAllCategories();
 
-  Bind(wxEVT_LISTBOX, &CDialogOptions::UpdateCalendarControlsHandler, this, ID_CALENDARS_LIST);
-  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsAdd, this, ID_CALENDARS_ADD);
-  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsRemove, this, ID_CALENDARS_REMOVE);
-  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsDuplicate, this, ID_CALENDARS_DUPLICATE);
-  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsUp, this, ID_CALENDARS_UP);
-  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsDown, this, ID_CALENDARS_DOWN);
-  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsResetOffline, this, ID_CALENDARS_RESET_OFFLINE);
-  Bind(wxEVT_BUTTON, &CDialogOptions::OnCalendarsAuthenticate, this, ID_CALENDARS_AUTHENTICATE);
-  Bind(wxEVT_PG_CHANGED, &CDialogOptions::OnCalendarsChangeProperty, this, ID_CALENDARS_GRID);
+  // Bound on the dialog, whose frame holds 128 and 129; the page goes with
+  // the dialog, so no binding outlives it.
+  m_Dialog.Bind(wxEVT_LISTBOX, &COptionsCalendarsPage::OnSelect, this, ID_CALENDARS_LIST);
+  m_Dialog.Bind(wxEVT_BUTTON, &COptionsCalendarsPage::OnAdd, this, ID_CALENDARS_ADD);
+  m_Dialog.Bind(wxEVT_BUTTON, &COptionsCalendarsPage::OnRemove, this, ID_CALENDARS_REMOVE);
+  m_Dialog.Bind(wxEVT_BUTTON, &COptionsCalendarsPage::OnDuplicate, this, ID_CALENDARS_DUPLICATE);
+  m_Dialog.Bind(wxEVT_BUTTON, &COptionsCalendarsPage::OnUp, this, ID_CALENDARS_UP);
+  m_Dialog.Bind(wxEVT_BUTTON, &COptionsCalendarsPage::OnDown, this, ID_CALENDARS_DOWN);
+  m_Dialog.Bind(wxEVT_BUTTON, &COptionsCalendarsPage::OnResetOffline, this, ID_CALENDARS_RESET_OFFLINE);
+  m_Dialog.Bind(wxEVT_BUTTON, &COptionsCalendarsPage::OnAuthenticate, this, ID_CALENDARS_AUTHENTICATE);
+  m_Dialog.Bind(wxEVT_PG_CHANGED, &COptionsCalendarsPage::OnChangeProperty, this, ID_CALENDARS_GRID);
   return panel;
 }
 
-void CDialogOptions::UpdateCalendarControls()
+void COptionsCalendarsPage::UpdateControls()
 {
   if (!m_CalendarList || !m_CalendarsGrid)
     return;
@@ -213,7 +197,7 @@ void CDialogOptions::UpdateCalendarControls()
     m_CalendarList->SetSelection(0);
   const int selection = m_CalendarList->GetSelection();
   const bool selected = selection >= 0 && static_cast<size_t>(selection) < m_Calendars.size();
-  for (int id : {ID_CALENDARS_REMOVE, ID_CALENDARS_DUPLICATE}) EnableById(this, id, selected);
+  for (int id : {ID_CALENDARS_REMOVE, ID_CALENDARS_DUPLICATE}) EnableById(&m_Dialog, id, selected);
   m_CalendarsGrid->Enable(selected);
   m_CalendarsGrid->Clear();
   const Arrows arrows = ArrowStates(static_cast<int>(m_Calendars.size()), selected ? selection : -1);
@@ -223,15 +207,15 @@ void CDialogOptions::UpdateCalendarControls()
     m_CalendarDown->Enable(arrows.down);
   if (!selected)
   {
-    ShowButton(this, ID_CALENDARS_RESET_OFFLINE, false);
-    ShowButton(this, ID_CALENDARS_AUTHENTICATE, false);
+    ShowButton(&m_Dialog, ID_CALENDARS_RESET_OFFLINE, false);
+    ShowButton(&m_Dialog, ID_CALENDARS_AUTHENTICATE, false);
     return;
   }
 
   const CalendarItem& item = m_Calendars[selection];
-  CPluginManager* plugins = m_Context.plugins;
-  const int eventFlags = plugins ? plugins->GetHandlerEventFlags(item.m_Handler) : 0;
-  const int flags = plugins ? plugins->GetHandlerFlags(item.m_Handler, true) | plugins->GetHandlerFlags(item.m_Handler, false) : 0;
+  CPluginManager& kinds = m_Context.program.kinds;
+  const int eventFlags = kinds.GetHandlerEventFlags(item.m_Handler);
+  const int flags = kinds.GetHandlerFlags(item.m_Handler, true) | kinds.GetHandlerFlags(item.m_Handler, false);
 
   m_CalendarsGrid->Append(new wxPropertyCategory(_("Common")));
   for (CommonField field : {CommonField::Enabled, CommonField::ReadOnly, CommonField::IgnoreAlarms})
@@ -266,21 +250,27 @@ void CDialogOptions::UpdateCalendarControls()
   m_CalendarsGrid->Refresh();
 
   const wxString offline = item.m_Handler->GetOfflineCopy();
-  ShowButton(this, ID_CALENDARS_RESET_OFFLINE, !offline.empty(),
+  ShowButton(&m_Dialog, ID_CALENDARS_RESET_OFFLINE, !offline.empty(),
              !offline.empty() && wxFileExists(offline) && m_OfflineResets.Index(item.m_Name) == wxNOT_FOUND);
-  ShowButton(this, ID_CALENDARS_AUTHENTICATE, (flags & CCalendarHandler::SUPPORT_AUTHENTICATE) != 0);
+  ShowButton(&m_Dialog, ID_CALENDARS_AUTHENTICATE, (flags & CCalendarHandler::SUPPORT_AUTHENTICATE) != 0);
 }
 
-void CDialogOptions::UpdateCalendarControlsHandler(wxCommandEvent& /*event*/)
+void COptionsCalendarsPage::OnSelect(wxCommandEvent& /*event*/)
 {
-  UpdateCalendarControls();
+  UpdateControls();
 }
 
-void CDialogOptions::OnCalendarsChangeProperty(wxPropertyGridEvent& event)
+int COptionsCalendarsPage::Selection() const
+{
+  const int selection = m_CalendarList ? m_CalendarList->GetSelection() : -1;
+  return selection >= 0 && static_cast<size_t>(selection) < m_Calendars.size() ? selection : -1;
+}
+
+void COptionsCalendarsPage::OnChangeProperty(wxPropertyGridEvent& event)
 {
   wxPGProperty* property = event.GetProperty();
-  const int selection = m_CalendarList ? m_CalendarList->GetSelection() : -1;
-  if (!property || selection < 0 || static_cast<size_t>(selection) >= m_Calendars.size())
+  const int selection = Selection();
+  if (!property || selection < 0)
     return;
   CalendarItem& item = m_Calendars[selection];
   // Rows are compared by label: a kind's row labelled like a common row is
@@ -300,40 +290,66 @@ void CDialogOptions::OnCalendarsChangeProperty(wxPropertyGridEvent& event)
     if (wxGetTranslation(item.m_Settings[i]->m_Label) == label)
       WriteRow(*item.m_Settings[i], value);
   if (item.m_Handler->SettingsChanged(item.m_Settings, label))
-    CallAfter(&CDialogOptions::UpdateCalendarControls);
+    m_Dialog.CallAfter([this] { UpdateControls(); });
 }
 
-void CDialogOptions::AddCalendarFromWizard(std::unique_ptr<CCalendarHandler> handler)
+void COptionsCalendarsPage::AddMade(CalendarItem item, std::unique_ptr<CCalendarHandler> handler)
+{
+  item.m_Handler = handler.get();
+  item.m_OwnsHandler = true;
+  m_Made.push_back(std::move(handler));
+  m_Calendars.push_back(item);
+  if (m_CalendarList)
+    m_CalendarList->SetSelection(m_CalendarList->Append(item.m_Name));
+}
+
+void COptionsCalendarsPage::AddFromWizard(std::unique_ptr<CCalendarHandler> handler)
 {
   if (handler)
   {
     CalendarItem item;
     item.m_Name = handler->m_CalendarId;
     item.m_Settings = handler->GetSettings(true);
-    item.m_Handler = handler.release();
-    item.m_OwnsHandler = true;
-    m_Calendars.push_back(item);
-    if (m_CalendarList)
-      m_CalendarList->SetSelection(m_CalendarList->Append(item.m_Name));
+    AddMade(item, std::move(handler));
   }
-  UpdateCalendarControls();
+  UpdateControls();
 }
 
-void CDialogOptions::ReleaseCalendars()
+void COptionsCalendarsPage::Release()
 {
-  for (CalendarItem& item : m_Calendars)
-    if (item.m_OwnsHandler)
-      delete item.m_Handler;
+  // The rows point into the handlers: they go first.
   m_Calendars.clear();
+  m_Made.clear();
 }
 
-void CDialogOptions::OnCalendarsAdd(wxCommandEvent& /*event*/)
+bool COptionsCalendarsPage::AbortWizard()
+{
+  if (!m_Wizard)
+    return false;
+  m_Wizard->Abort();
+  m_DestroyAfterWizard = true;
+  Release();
+  return true;
+}
+
+void COptionsCalendarsPage::Save()
+{
+  m_Context.program.settings.SaveCalendars(m_Calendars);
+  for (CalendarItem& item : m_Calendars)
+    if (item.m_Handler)
+      item.m_Handler->SetSettings(item.m_Settings);
+  if (m_CalendarsGrid)
+    m_CalendarsGrid->Clear();
+  ResetOfflineCopies();
+}
+
+void COptionsCalendarsPage::OnAdd(wxCommandEvent& /*event*/)
 {
   if (m_Wizard)
     return;
-  auto* wizard = new CWizardCalendar(this, m_Calendars, m_Context.plugins, m_Context.config);
+  auto* wizard = new CWizardCalendar(&m_Dialog, m_Calendars, m_Context.program);
   // Pages laid out for a 13-pixel font grow with a larger one.
-  const double factor = std::max(1.0, GetFont().GetPixelSize().GetHeight() / 13.0);
+  const double factor = std::max(1.0, m_Dialog.GetFont().GetPixelSize().GetHeight() / 13.0);
   const wxSize size = wizard->GetPageSize();
   wizard->SetPageSize(wxSize(static_cast<int>(size.GetWidth() * factor), static_cast<int>(size.GetHeight() * factor)));
 
@@ -345,43 +361,44 @@ void CDialogOptions::OnCalendarsAdd(wxCommandEvent& /*event*/)
   wizard->Destroy();
   if (m_DestroyAfterWizard)
   {
-    Destroy();
+    m_Dialog.Destroy();
     return;
   }
   if (finished)
-    AddCalendarFromWizard(std::move(handler));
+    AddFromWizard(std::move(handler));
 }
 
-void CDialogOptions::OnCalendarsRemove(wxCommandEvent& /*event*/)
+void COptionsCalendarsPage::OnRemove(wxCommandEvent& /*event*/)
 {
-  const int selection = m_CalendarList ? m_CalendarList->GetSelection() : -1;
-  if (selection >= 0 && static_cast<size_t>(selection) < m_Calendars.size())
+  const int selection = Selection();
+  if (selection >= 0)
   {
     m_CalendarList->Delete(selection);
-    const CalendarItem item = m_Calendars[selection];
+    const CCalendarHandler* handler = m_Calendars[selection].m_Handler;
     m_Calendars.erase(m_Calendars.begin() + selection);
-    if (item.m_OwnsHandler)
-      delete item.m_Handler;
+    m_Made.erase(std::remove_if(m_Made.begin(), m_Made.end(),
+                                [handler](const std::unique_ptr<CCalendarHandler>& made) { return made.get() == handler; }),
+                 m_Made.end());
   }
-  UpdateCalendarControls();
+  UpdateControls();
 }
 
-void CDialogOptions::OnCalendarsDuplicate(wxCommandEvent& /*event*/)
+void COptionsCalendarsPage::OnDuplicate(wxCommandEvent& /*event*/)
 {
-  const int selection = m_CalendarList ? m_CalendarList->GetSelection() : -1;
-  if (selection < 0 || static_cast<size_t>(selection) >= m_Calendars.size())
+  const int selection = Selection();
+  if (selection < 0)
     return;
   const CalendarItem source = m_Calendars[selection];
   wxString name = wxString::Format(_("Copy of %s"), source.m_Name);
   for (;;)
   {
-    if (c_CalendarNamePrompt)
-      name = c_CalendarNamePrompt(this, name);
+    if (c_NamePrompt)
+      name = c_NamePrompt(&m_Dialog, name);
     else
       name = wxGetTextFromUser(_("Please enter a name for the calendar."),
-                               _("Enter text") + L" .:. " + m_Context.applicationTitle, name, this, wxDefaultCoord,
+                               _("Enter text") + L" .:. " + m_Context.applicationTitle, name, &m_Dialog, wxDefaultCoord,
                                wxDefaultCoord, true);
-    const calendar_name::Verdict verdict = CheckName(name, m_Calendars, UnloadedNames(m_Context.config));
+    const calendar_name::Verdict verdict = CheckName(name, m_Calendars, UnloadedNames(m_Context.program.settings));
     if (verdict.problem == calendar_name::Problem::Empty)
       return;
     if (verdict.Accepted())
@@ -390,44 +407,41 @@ void CDialogOptions::OnCalendarsDuplicate(wxCommandEvent& /*event*/)
     if (verdict.problem != calendar_name::Problem::InUse &&
         verdict.problem != calendar_name::Problem::SharesOfflineCopy)
     {
-      CDialogMessage::Error(this, verdict.Headline(), verdict.Message());
+      CDialogMessage::Error(&m_Dialog, verdict.Headline(), verdict.Message());
       return;
     }
-    if (CDialogMessage::Information2(this, _("Choose another name."), verdict.Message()) != 5100)
+    if (CDialogMessage::Information2(&m_Dialog, _("Choose another name."), verdict.Message()) != 5100)
       return;
   }
 
   std::unique_ptr<CCalendarHandler> copy = source.m_Handler ? source.m_Handler->Duplicate() : nullptr;
   if (!copy)
   {
-    UpdateCalendarControls();
+    UpdateControls();
     return;
   }
   copy->m_CalendarId = name;
   CalendarItem item = source;
   item.m_Name = name;
   item.m_Settings = copy->GetSettings(false);
-  item.m_Handler = copy.release();
-  item.m_OwnsHandler = true;
   // The new set is read from the stored settings; the edits not yet saved
   // and the rows without a grid row come from the source's rows.
   CopyRows(source.m_Settings, item.m_Settings);
-  m_Calendars.push_back(item);
-  m_CalendarList->SetSelection(m_CalendarList->Append(name));
-  UpdateCalendarControls();
+  AddMade(item, std::move(copy));
+  UpdateControls();
 }
 
-void CDialogOptions::OnCalendarsUp(wxCommandEvent& /*event*/)
+void COptionsCalendarsPage::OnUp(wxCommandEvent& /*event*/)
 {
-  MoveCalendar(-1);
+  Move(-1);
 }
 
-void CDialogOptions::OnCalendarsDown(wxCommandEvent& /*event*/)
+void COptionsCalendarsPage::OnDown(wxCommandEvent& /*event*/)
 {
-  MoveCalendar(1);
+  Move(1);
 }
 
-void CDialogOptions::MoveCalendar(int step)
+void COptionsCalendarsPage::Move(int step)
 {
   const int selection = m_CalendarList ? m_CalendarList->GetSelection() : -1;
   const int moved = calendar_rows::Move(m_Calendars, selection, step);
@@ -438,21 +452,21 @@ void CDialogOptions::MoveCalendar(int step)
     m_CalendarList->Insert(text, moved);
     m_CalendarList->SetSelection(moved);
   }
-  UpdateCalendarControls();
+  UpdateControls();
 }
 
-void CDialogOptions::OnCalendarsResetOffline(wxCommandEvent& /*event*/)
+void COptionsCalendarsPage::OnResetOffline(wxCommandEvent& /*event*/)
 {
-  const int selection = m_CalendarList ? m_CalendarList->GetSelection() : -1;
-  if (selection < 0 || static_cast<size_t>(selection) >= m_Calendars.size())
+  const int selection = Selection();
+  if (selection < 0)
     return;
   // Only noted: Cancel must leave the calendar as it was, its worker running.
   if (m_OfflineResets.Index(m_Calendars[selection].m_Name) == wxNOT_FOUND)
     m_OfflineResets.Add(m_Calendars[selection].m_Name);
-  EnableById(this, ID_CALENDARS_RESET_OFFLINE, false);
+  EnableById(&m_Dialog, ID_CALENDARS_RESET_OFFLINE, false);
 }
 
-void CDialogOptions::ResetOfflineCopies()
+void COptionsCalendarsPage::ResetOfflineCopies()
 {
   for (CalendarItem& item : m_Calendars)
   {
@@ -469,7 +483,7 @@ void CDialogOptions::ResetOfflineCopies()
     handler->SetEnabled(false);
     handler->m_Enabled = enabled;
     if (wxFileExists(path) && !wxRemoveFile(path))
-      CLog::WarningArgs(L"CDialogOptions::ResetOfflineCopies(): Unable to delete %s", path);
+      CLog::WarningArgs(L"COptionsCalendarsPage::ResetOfflineCopies(): Unable to delete %s", path);
     // A calendar the page added has no worker yet: the refresh after OK
     // starts it.
     if (enabled && !item.m_OwnsHandler)
@@ -481,9 +495,9 @@ void CDialogOptions::ResetOfflineCopies()
   m_OfflineResets.Clear();
 }
 
-void CDialogOptions::OnCalendarsAuthenticate(wxCommandEvent& /*event*/)
+void COptionsCalendarsPage::OnAuthenticate(wxCommandEvent& /*event*/)
 {
-  const int selection = m_CalendarList ? m_CalendarList->GetSelection() : -1;
-  if (selection >= 0 && static_cast<size_t>(selection) < m_Calendars.size())
+  const int selection = Selection();
+  if (selection >= 0)
     m_Calendars[selection].m_Handler->RunPreSettingsAction(true);
 }

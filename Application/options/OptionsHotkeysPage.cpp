@@ -1,7 +1,7 @@
 // The options dialog's hotkey page. Global hotkeys are inert on this
 // platform, so the dialog does not build the page; its operations work on
-// the dialog's own hotkey list wherever the page is built.
-#include "options/DialogOptions.h"
+// the page's own hotkey list wherever the page is built.
+#include "options/OptionsHotkeysPage.h"
 
 #include <wx/choice.h>
 #include <wx/intl.h>
@@ -11,16 +11,22 @@
 #include <wx/xrc/xmlres.h>
 
 #include "config/Config.h"
+#include "options/DialogOptions.h"
 #include "options/HotkeyControl.h"
 #include "util/Log.h"
 #include "util/Util.h"
 
-wxWindow* CDialogOptions::CreateHotkeysPanel()
+COptionsHotkeysPage::COptionsHotkeysPage(wxWindow& dialog, const OptionsContext& context)
+    : m_Dialog(dialog), m_Context(context)
 {
-  wxPanel* panel = wxXmlResource::Get()->LoadPanel(this, L"HotkeysPanel");
+}
+
+wxWindow* COptionsHotkeysPage::Create()
+{
+  wxPanel* panel = wxXmlResource::Get()->LoadPanel(&m_Dialog, L"HotkeysPanel");
   if (!panel)
   {
-    CLog::Error(L"CDialogOptions::CreateHotkeysPanel(): Unable to load the panel HotkeysPanel");
+    CLog::Error(L"COptionsHotkeysPage::Create(): Unable to load the panel HotkeysPanel");
     return nullptr;
   }
   m_HotkeysList = wxDynamicCast(panel->FindWindow(1300), wxListCtrl);
@@ -29,7 +35,7 @@ wxWindow* CDialogOptions::CreateHotkeysPanel()
   wxSizer* sizer = placeholder ? placeholder->GetContainingSizer() : nullptr;
   if (!m_HotkeysList || !m_HotkeysFunction || !sizer)
   {
-    CLog::Error(L"CDialogOptions::CreateHotkeysPanel(): The panel HotkeysPanel lacks 1300, 1301 or 1302");
+    CLog::Error(L"COptionsHotkeysPage::Create(): The panel HotkeysPanel lacks 1300, 1301 or 1302");
     return panel;
   }
   m_HotkeyEdit = new CHotkeyControl(placeholder->GetParent(), 1302);
@@ -49,18 +55,20 @@ wxWindow* CDialogOptions::CreateHotkeysPanel()
   m_HotkeysList->InsertColumn(0, _("Hotkey"), wxLIST_FORMAT_LEFT, 160);
   m_HotkeysList->InsertColumn(1, _("Function"), wxLIST_FORMAT_LEFT, 200);
   m_Hotkeys.clear();
-  if (m_Context.config)
-    for (const HotkeyDefinition& hotkey : m_Context.config->m_Hotkeys)
-    {
-      m_Hotkeys.push_back(hotkey);
-      const long row = m_HotkeysList->InsertItem(m_HotkeysList->GetItemCount(),
-                                                 CHotkeyControl::ConvertHotkeyDefinitionToString(hotkey));
-      m_HotkeysList->SetItem(row, 1, CUtil::FixHotkeyString(hotkey.m_Function));
-    }
+  for (const HotkeyDefinition& hotkey : m_Context.program.settings.m_Hotkeys)
+  {
+    m_Hotkeys.push_back(hotkey);
+    const long row = m_HotkeysList->InsertItem(m_HotkeysList->GetItemCount(),
+                                               CHotkeyControl::ConvertHotkeyDefinitionToString(hotkey));
+    m_HotkeysList->SetItem(row, 1, CUtil::FixHotkeyString(hotkey.m_Function));
+  }
+  m_Dialog.Bind(wxEVT_BUTTON, &COptionsHotkeysPage::OnSet, this, 1303);
+  m_Dialog.Bind(wxEVT_BUTTON, &COptionsHotkeysPage::OnAdd, this, 1304);
+  m_Dialog.Bind(wxEVT_BUTTON, &COptionsHotkeysPage::OnRemove, this, 1305);
   return panel;
 }
 
-wxString CDialogOptions::ChosenHotkeyFunction() const
+wxString COptionsHotkeysPage::ChosenFunction() const
 {
   const int chosen = m_HotkeysFunction ? m_HotkeysFunction->GetSelection() : wxNOT_FOUND;
   if (chosen == wxNOT_FOUND || static_cast<size_t>(chosen) >= m_HotkeyFunctions.GetCount())
@@ -68,24 +76,24 @@ wxString CDialogOptions::ChosenHotkeyFunction() const
   return m_HotkeyFunctions[chosen];
 }
 
-long CDialogOptions::SelectedHotkeyRow() const
+long COptionsHotkeysPage::SelectedRow() const
 {
   return m_HotkeysList ? m_HotkeysList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) : -1;
 }
 
-void CDialogOptions::OnHotkeysSet(wxCommandEvent& event)
+void COptionsHotkeysPage::OnSet(wxCommandEvent& event)
 {
   if (!m_HotkeyEdit || !m_HotkeysList)
     return;
   if (m_HotkeyEdit->GetValue().empty())
   {
-    OnHotkeysRemove(event);
+    OnRemove(event);
     return;
   }
-  const long row = SelectedHotkeyRow();
+  const long row = SelectedRow();
   if (row >= 0 && static_cast<size_t>(row) < m_Hotkeys.size())
   {
-    const wxString function = ChosenHotkeyFunction();
+    const wxString function = ChosenFunction();
     m_HotkeysList->SetItem(row, 0, CHotkeyControl::ConvertHotkeyDefinitionToString(m_HotkeyEdit->m_Definition));
     m_HotkeysList->SetItem(row, 1, CUtil::FixHotkeyString(function));
     HotkeyDefinition& hotkey = m_Hotkeys[row];
@@ -96,12 +104,12 @@ void CDialogOptions::OnHotkeysSet(wxCommandEvent& event)
   m_HotkeyEdit->ChangeValue(wxEmptyString);
 }
 
-void CDialogOptions::OnHotkeysAdd(wxCommandEvent& /*event*/)
+void COptionsHotkeysPage::OnAdd(wxCommandEvent& /*event*/)
 {
   if (!m_HotkeyEdit || !m_HotkeysList)
     return;
   HotkeyDefinition hotkey = m_HotkeyEdit->m_Definition;
-  hotkey.m_Function = ChosenHotkeyFunction();
+  hotkey.m_Function = ChosenFunction();
   const long row = m_HotkeysList->InsertItem(m_HotkeysList->GetItemCount(),
                                              CHotkeyControl::ConvertHotkeyDefinitionToString(hotkey));
   m_HotkeysList->SetItem(row, 1, CUtil::FixHotkeyString(hotkey.m_Function));
@@ -109,11 +117,11 @@ void CDialogOptions::OnHotkeysAdd(wxCommandEvent& /*event*/)
   m_HotkeyEdit->ChangeValue(wxEmptyString);
 }
 
-void CDialogOptions::OnHotkeysRemove(wxCommandEvent& /*event*/)
+void COptionsHotkeysPage::OnRemove(wxCommandEvent& /*event*/)
 {
   if (!m_HotkeyEdit || !m_HotkeysList)
     return;
-  const long row = SelectedHotkeyRow();
+  const long row = SelectedRow();
   if (row >= 0 && static_cast<size_t>(row) < m_Hotkeys.size())
   {
     m_HotkeysList->DeleteItem(row);

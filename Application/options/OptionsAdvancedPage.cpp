@@ -1,7 +1,7 @@
 // The options dialog's Advanced page: the advanced settings' grid under a
 // search bar that narrows it. The rows and their read-back are
 // CAdvancedSettings'; the page only hosts them.
-#include "options/DialogOptions.h"
+#include "options/OptionsAdvancedPage.h"
 
 #include <wx/intl.h>
 #include <wx/panel.h>
@@ -13,15 +13,23 @@
 #include "dialogs/HoverButton.h"
 #include "manager/BitmapPanel.h"
 #include "options/AdvancedSettings.h"
+#include "options/DialogOptions.h"
 
 namespace
 {
 const int c_SearchBarHeight = 32;
 }  // namespace
 
-wxWindow* CDialogOptions::CreateAdvancedPanel()
+COptionsAdvancedPage::COptionsAdvancedPage(wxWindow& dialog, const OptionsContext& context)
+    : m_Dialog(dialog), m_Context(context)
 {
-  auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
+}
+
+COptionsAdvancedPage::~COptionsAdvancedPage() = default;
+
+wxWindow* COptionsAdvancedPage::Create()
+{
+  auto* panel = new wxPanel(&m_Dialog, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
   auto* page = new wxBoxSizer(wxVERTICAL);
   auto* search = new wxBoxSizer(wxHORIZONTAL);
   search->Add(new wxStaticText(panel, wxID_ANY, _("Search:")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
@@ -29,18 +37,23 @@ wxWindow* CDialogOptions::CreateAdvancedPanel()
   page->Add(search, 0, wxEXPAND | wxALL, 5);
 
   m_AdvancedGrid = new wxPropertyGrid(panel, 0, wxDefaultPosition, wxDefaultSize, wxPG_SPLITTER_AUTO_CENTER);
-  if (m_Context.config)
-  {
-    m_Advanced = std::make_unique<CAdvancedSettings>(*m_Context.config, m_Context.skins);
-    m_Advanced->FillAdvancedSettings(m_AdvancedGrid, m_Context.windowSupportFlags);
-  }
+  m_Advanced = std::make_unique<CAdvancedSettings>(m_Context.program.settings, m_Context.loadedSkins);
+  m_Advanced->FillAdvancedSettings(m_AdvancedGrid, m_Context.windowSupportFlags);
   m_AdvancedGrid->SetPropertyAttributeAll(wxPG_BOOL_USE_CHECKBOX, true);
   page->Add(m_AdvancedGrid, 1, wxEXPAND | wxALL, 5);
   panel->SetSizer(page);
+  m_Dialog.Bind(wxEVT_TEXT, &COptionsAdvancedPage::OnSearchText, this, CDialogOptions::ID_SEARCH_TEXT);
+  m_Dialog.Bind(wxEVT_BUTTON, &COptionsAdvancedPage::OnClearSearch, this, CDialogOptions::ID_CLEAR_SEARCH);
   return panel;
 }
 
-wxWindow* CDialogOptions::CreateSearch(wxPanel* parent)
+void COptionsAdvancedPage::Write()
+{
+  if (m_Advanced)
+    m_Advanced->ParseAdvancedSettings(m_AdvancedGrid);
+}
+
+wxWindow* COptionsAdvancedPage::CreateSearch(wxPanel* parent)
 {
   auto* bar = new CBitmapPanel(parent, false, wxDefaultSize);
   bar->SetStartImage(L"search-background-left.png");
@@ -50,9 +63,9 @@ wxWindow* CDialogOptions::CreateSearch(wxPanel* parent)
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->SetMinSize(-1, c_SearchBarHeight);
   row->AddSpacer(30);
-  m_SearchText = new wxTextCtrl(bar, ID_SEARCH_TEXT, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+  m_SearchText = new wxTextCtrl(bar, CDialogOptions::ID_SEARCH_TEXT, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
   row->Add(m_SearchText, 1, wxALIGN_CENTER_VERTICAL, 0);
-  m_ClearSearchButton = new CHoverButton(wxEmptyString, bar, ID_CLEAR_SEARCH, L"res/search-clear", wxEmptyString, false);
+  m_ClearSearchButton = new CHoverButton(wxEmptyString, bar, CDialogOptions::ID_CLEAR_SEARCH, L"res/search-clear", wxEmptyString, false);
   // Plain: a bare icon, no label and no pressed face.
   static_cast<CHoverButton*>(m_ClearSearchButton)->m_Plain = true;
   static_cast<CHoverButton*>(m_ClearSearchButton)->m_IconX = 0;
@@ -65,7 +78,7 @@ wxWindow* CDialogOptions::CreateSearch(wxPanel* parent)
   return bar;
 }
 
-void CDialogOptions::OnSearchText(wxCommandEvent& /*event*/)
+void COptionsAdvancedPage::OnSearchText(wxCommandEvent& /*event*/)
 {
   if (!m_SearchText)
     return;
@@ -79,7 +92,7 @@ void CDialogOptions::OnSearchText(wxCommandEvent& /*event*/)
   CAdvancedSettings::FilterAdvancedSettings(m_AdvancedGrid, text);
 }
 
-void CDialogOptions::OnClearSearch(wxCommandEvent& /*event*/)
+void COptionsAdvancedPage::OnClearSearch(wxCommandEvent& /*event*/)
 {
   if (m_SearchText)
     m_SearchText->SetValue(wxEmptyString);
