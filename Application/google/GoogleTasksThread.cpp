@@ -50,10 +50,7 @@ wxString TaskStringMember(const Json& object, const char* name)
 // service leaves "items" out of an empty page), or the root object alone.
 bool ExtractJsonResults(CGoogleTasksHandler* handler, const wxMemoryBuffer& body, Json& items, wxString& nextPage)
 {
-  const char* data = static_cast<const char*>(body.GetData());
-  std::string text(data ? data : "", body.GetDataLen());
-  if (!text.empty() && wxString::FromUTF8(text.data(), text.size()).empty())
-    text = Utf8(wxString(data, wxConvISO8859_1, body.GetDataLen()));
+  const std::string text = curl_transfer::BodyUtf8(body);
   Json root = CJsonReply::Parse(text);
   if (root.is_discarded() || !root.is_object())
   {

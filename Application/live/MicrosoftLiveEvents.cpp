@@ -15,10 +15,12 @@
 #include "live/MicrosoftLiveConvert.h"
 #include "live/MicrosoftLiveThread.h"
 #include "model/CalendarManager.h"
+#include "network/CurlTransfer.h"
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
 #include "util/Util.h"
 
+using curl_transfer::BodyText;
 using live_json::ExtractJsonResults;
 using live_json::Json;
 
