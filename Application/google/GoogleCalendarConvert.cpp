@@ -4,7 +4,6 @@
 #include <time.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <set>
 
 #include <libical/ical.h>
@@ -18,6 +17,7 @@
 #include "handlers/HostFunctions.h"
 #include "model/TimeConverter.h"
 #include "util/IcalWalk.h"
+#include "util/Util.h"
 
 using Json = CGoogleCalendarConvert::Json;
 
@@ -208,7 +208,7 @@ IcalComponentPtr CGoogleCalendarConvert::ToIcalEventComponent(
     if (!colourGaveCategory && Member(*shared, c_CategoriesKey))
       AddCategories(vevent, Text(*shared, c_CategoriesKey));
     if (Member(*shared, c_AckKey))
-      CreateXProperty(vevent, c_AckProperty, Text(*shared, c_AckKey));
+      CUtil::AddXProperty(vevent, c_AckProperty, Text(*shared, c_AckKey));
     if (Member(*shared, c_UrlKey))
       AddText(vevent, icalproperty_new_url(Utf8(Text(*shared, c_UrlKey)).c_str()));
   }
@@ -263,27 +263,27 @@ IcalComponentPtr CGoogleCalendarConvert::ToIcalEventComponent(
     AddRecurrence(vevent, *recurrence);
   const wxString status = Text(event, "status");
   if (!status.empty())
-    CreateXProperty(vevent, c_StatusProperty, status);
+    CUtil::AddXProperty(vevent, c_StatusProperty, status);
   const wxString series = Text(event, "recurringEventId");
   if (!series.empty())
-    CreateXProperty(vevent, c_OriginalProperty, c_UidPrefix + series);
+    CUtil::AddXProperty(vevent, c_OriginalProperty, c_UidPrefix + series);
   if (const Json* original = Member(event, "originalStartTime"))
   {
     if (Member(*original, "date"))
-      CreateXProperty(vevent, c_ExdateProperty, Text(*original, "date"));
+      CUtil::AddXProperty(vevent, c_ExdateProperty, Text(*original, "date"));
     if (Member(*original, "dateTime"))
-      CreateXProperty(vevent, c_ExdateProperty, Text(*original, "dateTime"));
+      CUtil::AddXProperty(vevent, c_ExdateProperty, Text(*original, "dateTime"));
   }
 
   if (!id.empty() && id != L"null" && !drop)
   {
     AddText(vevent, icalproperty_new_uid(Utf8(c_UidPrefix + id).c_str()));
-    CreateXProperty(vevent, c_EditProperty, calendarId + L"|" + EventAddress(calendarId, id));
+    CUtil::AddXProperty(vevent, c_EditProperty, calendarId + L"|" + EventAddress(calendarId, id));
     // The version the service handed out: an update names it, so a newer
     // change made elsewhere is never overwritten unseen.
     const wxString etag = Text(event, "etag");
     if (!etag.empty())
-      CreateXProperty(vevent, c_EtagProperty, etag);
+      CUtil::AddXProperty(vevent, c_EtagProperty, etag);
     return result;
   }
   if (drop)
@@ -398,7 +398,7 @@ IcalComponentPtr CGoogleCalendarConvert::CreateIcalAlarm(const Json& reminder)
   trigger.time = icaltime_null_time();
   trigger.duration = icaldurationtype_from_int(seconds);
   icalcomponent_add_property(alarm.get(), icalproperty_new_trigger(trigger));
-  CreateXProperty(alarm.get(), c_AlarmTypeProperty, method);
+  CUtil::AddXProperty(alarm.get(), c_AlarmTypeProperty, method);
   return alarm;
 }
 
@@ -411,9 +411,9 @@ std::string CGoogleCalendarConvert::ToGoogleEventComponent(icalcomponent* event,
   Json body = Json::object();
   const bool single = !icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
   if (icalproperty* summary = icalcomponent_get_first_property(event, ICAL_SUMMARY_PROPERTY))
-    body["summary"] = Utf8(ConvertString(icalproperty_get_summary(summary)));
+    body["summary"] = Utf8(CUtil::ConvertString(icalproperty_get_summary(summary)));
   if (icalproperty* description = icalcomponent_get_first_property(event, ICAL_DESCRIPTION_PROPERTY))
-    body["description"] = Utf8(ConvertString(icalproperty_get_description(description)));
+    body["description"] = Utf8(CUtil::ConvertString(icalproperty_get_description(description)));
   const icaltimetype start = CTimeConverter::GetIcalTime(event, ICAL_DTSTART_PROPERTY);
   if (IsUsable(start))
   {
@@ -430,7 +430,7 @@ std::string CGoogleCalendarConvert::ToGoogleEventComponent(icalcomponent* event,
                                : "opaque";
   }
   if (icalproperty* location = icalcomponent_get_first_property(event, ICAL_LOCATION_PROPERTY))
-    body["location"] = Utf8(ConvertString(icalproperty_get_location(location)));
+    body["location"] = Utf8(CUtil::ConvertString(icalproperty_get_location(location)));
 
   wxString categories;
   for (icalproperty* p : ical_walk::Properties(event, ICAL_CATEGORIES_PROPERTY))
@@ -440,7 +440,7 @@ std::string CGoogleCalendarConvert::ToGoogleEventComponent(icalcomponent* event,
       continue;
     if (!categories.empty())
       categories += L";";
-    categories += ConvertString(value);
+    categories += CUtil::ConvertString(value);
   }
   Json shared = Json::object();
   shared[c_CategoriesKey] = Utf8(categories);
@@ -453,12 +453,12 @@ std::string CGoogleCalendarConvert::ToGoogleEventComponent(icalcomponent* event,
       body["colorId"] = Utf8(colour->second);
     break;
   }
-  const wxString ack = GetXProperty(event, c_AckProperty);
+  const wxString ack = CUtil::GetXProperty(event, c_AckProperty);
   if (!ack.empty())
     shared[c_AckKey] = Utf8(ack);
   if (icalproperty* url = icalcomponent_get_first_property(event, ICAL_URL_PROPERTY))
     if (const char* value = icalproperty_get_url(url))
-      shared[c_UrlKey] = Utf8(ConvertString(value));
+      shared[c_UrlKey] = Utf8(CUtil::ConvertString(value));
   if (icalproperty* klass = icalcomponent_get_first_property(event, ICAL_CLASS_PROPERTY))
   {
     const icalproperty_class value = icalproperty_get_class(klass);
@@ -476,7 +476,7 @@ std::string CGoogleCalendarConvert::ToGoogleEventComponent(icalcomponent* event,
   if (!newEvent)
   {
     const char* uid = icalcomponent_get_uid(event);
-    const wxString text = ConvertString(uid);
+    const wxString text = CUtil::ConvertString(uid);
     if (text.empty())
       handler->Log(CLog::LOG_ERROR, L"The event is missing an UID.");
     else if (text.StartsWith(c_UidPrefix) && text.length() > wxStrlen(c_UidPrefix))
@@ -565,7 +565,7 @@ Json CGoogleCalendarConvert::CreateGoogleAlarms(icalcomponent* event)
   Json overrides = Json::array();
   for (icalcomponent* alarm : ical_walk::Children(event, ICAL_VALARM_COMPONENT))
   {
-    wxString method = GetXProperty(alarm, c_AlarmTypeProperty);
+    wxString method = CUtil::GetXProperty(alarm, c_AlarmTypeProperty);
     if (method.empty())
       method = L"popup";
     if (method == L"none")
@@ -590,7 +590,7 @@ Json CGoogleCalendarConvert::CreateGoogleAlarms(icalcomponent* event)
 wxString CGoogleCalendarConvert::GetEtag(icalcomponent* event)
 {
   // A header value: a line break in it would add headers of its own.
-  const wxString etag = GetXProperty(event, c_EtagProperty);
+  const wxString etag = CUtil::GetXProperty(event, c_EtagProperty);
   return etag.find_first_of(L"\r\n") == wxString::npos ? etag : wxString();
 }
 
@@ -603,7 +603,7 @@ wxString CGoogleCalendarConvert::EventAddress(const wxString& calendarId, const 
 wxString CGoogleCalendarConvert::GetGooglePath(icalcomponent* event, const wxString& calendarId,
                                                CGoogleCalendarHandler* handler)
 {
-  const wxString value = GetXProperty(event, c_EditProperty);
+  const wxString value = CUtil::GetXProperty(event, c_EditProperty);
   if (value.empty())
     return wxString();
   handler->LogArgs(CLog::LOG_DEBUG, L"The edit url for the event: %s", value);
@@ -633,43 +633,4 @@ wxString CGoogleCalendarConvert::GetGooglePath(icalcomponent* event, const wxStr
     return wxString();
   }
   return address;
-}
-
-// ---- libical helpers ----
-
-icalproperty* CGoogleCalendarConvert::GetFirstXProperty(icalcomponent* component, const char* name)
-{
-  if (!component)
-    return nullptr;
-  for (icalproperty* p : ical_walk::Properties(component, ICAL_X_PROPERTY))
-  {
-    const char* xName = icalproperty_get_x_name(p);
-    if (xName && strcmp(xName, name) == 0)
-      return p;
-  }
-  return nullptr;
-}
-
-wxString CGoogleCalendarConvert::GetXProperty(icalcomponent* component, const char* name)
-{
-  icalproperty* property = GetFirstXProperty(component, name);
-  return property ? ConvertString(icalproperty_get_x(property)) : wxString();
-}
-
-void CGoogleCalendarConvert::CreateXProperty(icalcomponent* component, const char* name,
-                                             const wxString& value)
-{
-  icalproperty* property = icalproperty_new_x(Utf8(value).c_str());
-  icalproperty_set_x_name(property, name);
-  icalcomponent_add_property(component, property);
-}
-
-wxString CGoogleCalendarConvert::ConvertString(const char* text)
-{
-  if (!text)
-    return wxString();
-  wxString result = wxString::FromUTF8(text);
-  if (result.empty() && *text)
-    result = wxString(text, wxConvLocal);
-  return result;
 }

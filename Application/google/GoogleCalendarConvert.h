@@ -73,12 +73,4 @@ class CGoogleCalendarConvert
   static wxString GetEtag(icalcomponent* event);
   // The address of `id` in `calendarId` (an id as the calendar list gives it).
   static wxString EventAddress(const wxString& calendarId, const wxString& id);
-
-  // ---- libical helpers ----
-  // The value of the first X property named exactly `name`; empty when none.
-  static wxString GetXProperty(icalcomponent* component, const char* name);
-  static icalproperty* GetFirstXProperty(icalcomponent* component, const char* name);
-  static void CreateXProperty(icalcomponent* component, const char* name, const wxString& value);
-  // UTF-8, else the local multibyte encoding; null gives an empty text.
-  static wxString ConvertString(const char* text);
 };

@@ -18,6 +18,7 @@
 #include "network/CurlTransfer.h"
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
+#include "util/Util.h"
 
 using namespace google_reply;
 
@@ -123,7 +124,7 @@ unsigned int CGoogleCalendarThread::DownloadItems(const wxString& path, Download
       if (!component)
         continue;
       ++count;
-      const wxString uid = CGoogleCalendarConvert::ConvertString(icalcomponent_get_uid(component.get()));
+      const wxString uid = CUtil::ConvertString(icalcomponent_get_uid(component.get()));
       if (!uid.empty())
         map[uid] = std::move(component);
     }
@@ -140,7 +141,7 @@ std::vector<IcalComponentPtr> CGoogleCalendarThread::CreateExceptions(DownloadMa
   {
     icalcomponent* component = entry.second.get();
     icalcomponent* master = nullptr;
-    const wxString original = CGoogleCalendarConvert::GetXProperty(component, "X-PLUMETRA-GOOGLE-ORIGINAL");
+    const wxString original = CUtil::GetXProperty(component, "X-PLUMETRA-GOOGLE-ORIGINAL");
     if (!original.empty())
     {
       const auto found = map.find(original);
@@ -149,7 +150,7 @@ std::vector<IcalComponentPtr> CGoogleCalendarThread::CreateExceptions(DownloadMa
                            L"Unable to create an exception. The original event doesn't exist. %s", original);
       else
       {
-        const wxString exdate = CGoogleCalendarConvert::GetXProperty(component, "X-PLUMETRA-GOOGLE-EXDATE");
+        const wxString exdate = CUtil::GetXProperty(component, "X-PLUMETRA-GOOGLE-EXDATE");
         if (!exdate.empty())
         {
           master = found->second.get();
@@ -166,16 +167,15 @@ std::vector<IcalComponentPtr> CGoogleCalendarThread::CreateExceptions(DownloadMa
         }
       }
     }
-    if (CGoogleCalendarConvert::GetXProperty(component, "X-PLUMETRA-GOOGLE-STATUS")
-            .IsSameAs(L"cancelled", false))
+    if (CUtil::GetXProperty(component, "X-PLUMETRA-GOOGLE-STATUS").IsSameAs(L"cancelled", false))
       cancelled.push_back(entry.first);
     else if (master)
     {
       // A series with moved instances cannot be edited as one here.
       if (!CPluginHandler::IsComponentReadOnly(master))
-        CGoogleCalendarConvert::CreateXProperty(master, "X-PLUMETRA-READONLY", L"1");
+        CUtil::AddXProperty(master, "X-PLUMETRA-READONLY", L"1");
       if (!CPluginHandler::IsComponentReadOnly(component))
-        CGoogleCalendarConvert::CreateXProperty(component, "X-PLUMETRA-READONLY", L"1");
+        CUtil::AddXProperty(component, "X-PLUMETRA-READONLY", L"1");
     }
   }
   for (const wxString& uid : cancelled)
@@ -313,9 +313,9 @@ void CGoogleCalendarThread::TakeConflict(const wxString& address, icalcomponent*
   char* text = icalcomponent_as_ical_string_r(component);
   const std::string local = text ? text : "";
   free(text);
-  const wxString kept = CConflictFile::Keep(
-      m_Settings->m_OfflineFolder.GetPath(), m_Handler->m_KindName + L"-" + m_Handler->m_CalendarId,
-      CGoogleCalendarConvert::ConvertString(icalcomponent_get_uid(component)), local);
+  const wxString kept = CConflictFile::Keep(m_Settings->m_OfflineFolder.GetPath(),
+                                            m_Handler->m_KindName + L"-" + m_Handler->m_CalendarId,
+                                            CUtil::ConvertString(icalcomponent_get_uid(component)), local);
   if (kept.empty())
     m_Handler->Log(CLog::LOG_ERROR, L"Unable to keep the local version of a refused item.");
   else
@@ -349,9 +349,8 @@ void CGoogleCalendarThread::TakeConflict(const wxString& address, icalcomponent*
     {
       IcalComponentPtr converted = CGoogleCalendarConvert::ToIcalEventComponent(
           item, m_Handler, m_Calendar.m_Id, m_Settings.get(), m_Calendar, nullptr);
-      const wxString uid = converted
-                               ? CGoogleCalendarConvert::ConvertString(icalcomponent_get_uid(converted.get()))
-                               : wxString();
+      const wxString uid =
+          converted ? CUtil::ConvertString(icalcomponent_get_uid(converted.get())) : wxString();
       if (!uid.empty())
         serverCopies[uid] = std::move(converted);
     }
@@ -362,7 +361,7 @@ void CGoogleCalendarThread::TakeConflict(const wxString& address, icalcomponent*
 
 wxString CGoogleCalendarThread::WriteFailure(icalcomponent* component, const wxString& what)
 {
-  wxString summary = CGoogleCalendarConvert::ConvertString(icalcomponent_get_summary(component));
+  wxString summary = CUtil::ConvertString(icalcomponent_get_summary(component));
   if (summary.empty())
     summary = _("*Empty*");
   return FailureFormat(what + summary);

@@ -51,10 +51,7 @@ inline Json ExtractJsonResults(CGoogleCalendarHandler* handler, const wxMemoryBu
                      static_cast<int>(body.GetDataLen()));
     return Json();
   }
-  const char* data = static_cast<const char*>(body.GetData());
-  std::string text(data ? data : "", body.GetDataLen());
-  if (!text.empty() && wxString::FromUTF8(text.data(), text.size()).empty())
-    text = Utf8(wxString(data, wxConvISO8859_1, body.GetDataLen()));
+  const std::string text = curl_transfer::BodyUtf8(body);
   const auto start = std::chrono::steady_clock::now();
   Json root = CJsonReply::Parse(text);
   const auto took =

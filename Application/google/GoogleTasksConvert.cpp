@@ -1,14 +1,12 @@
 #include "google/GoogleTasksConvert.h"
 
-#include <cstring>
-
 #include <libical/ical.h>
 #include <nlohmann/json.hpp>
 
 #include "config/ServiceAddresses.h"
 #include "google/GoogleTasksHandler.h"
 #include "network/CurlTransfer.h"
-#include "util/IcalWalk.h"
+#include "util/Util.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -28,7 +26,7 @@ namespace
 wxString MemberText(const Json& value)
 {
   if (value.is_string())
-    return CGoogleTasksConvert::ConvertString(value.get_ref<const std::string&>().c_str());
+    return CUtil::ConvertString(value.get_ref<const std::string&>().c_str());
   if (value.is_null())
     return wxString();
   return wxString::FromUTF8(value.dump().c_str());
@@ -130,12 +128,12 @@ IcalComponentPtr CGoogleTasksConvert::ToIcalTaskComponent(const Json& task, CGoo
   }
   if (const Json* deleted = TaskMember(task, "deleted"))
     if (MemberText(*deleted).Lower() == L"true")
-      CreateXProperty(component.get(), c_StatusProperty, c_CancelledStatus);
+      CUtil::AddXProperty(component.get(), c_StatusProperty, c_CancelledStatus);
   if (const Json* position = TaskMember(task, "position"))
   {
     const wxString text = MemberText(*position);
     if (!text.empty())
-      CreateXProperty(component.get(), c_PositionProperty, text);
+      CUtil::AddXProperty(component.get(), c_PositionProperty, text);
   }
   if (const Json* parent = TaskMember(task, "parent"))
   {
@@ -146,7 +144,8 @@ IcalComponentPtr CGoogleTasksConvert::ToIcalTaskComponent(const Json& task, CGoo
   if (!id.empty())
   {
     icalcomponent_add_property(component.get(), icalproperty_new_uid(Utf8(c_UidPrefix + id).c_str()));
-    CreateXProperty(component.get(), c_EditProperty, listId + L"|" + ListTasksUrl(listId) + L"/" + Encode(id));
+    CUtil::AddXProperty(component.get(), c_EditProperty,
+                        listId + L"|" + ListTasksUrl(listId) + L"/" + Encode(id));
     if (content)
       return component;
   }
@@ -161,9 +160,9 @@ std::string CGoogleTasksConvert::ToGoogleTaskComponent(icalcomponent* component,
 {
   Json task = Json::object();
   if (icalcomponent_get_first_property(component, ICAL_SUMMARY_PROPERTY))
-    task["title"] = Utf8(ConvertString(icalcomponent_get_summary(component)));
+    task["title"] = Utf8(CUtil::ConvertString(icalcomponent_get_summary(component)));
   if (icalcomponent_get_first_property(component, ICAL_DESCRIPTION_PROPERTY))
-    task["notes"] = Utf8(ConvertString(icalcomponent_get_description(component)));
+    task["notes"] = Utf8(CUtil::ConvertString(icalcomponent_get_description(component)));
   if (icalcomponent_get_status(component) == ICAL_STATUS_COMPLETED)
   {
     task["status"] = "completed";
@@ -194,7 +193,7 @@ std::string CGoogleTasksConvert::ToGoogleTaskComponent(icalcomponent* component,
       Log(handler, 1, L"The task is missing an UID.");
     else
     {
-      const wxString text = ConvertString(uid);
+      const wxString text = CUtil::ConvertString(uid);
       if (text.StartsWith(c_UidPrefix))
         task["id"] = Utf8(text.Mid(c_UidPrefixLength));
     }
@@ -270,44 +269,10 @@ wxString CGoogleTasksConvert::FormatTime(const icaltimetype& time)
   return text;
 }
 
-wxString CGoogleTasksConvert::ConvertString(const char* text)
-{
-  if (!text || !*text)
-    return wxString();
-  wxString converted = wxString::FromUTF8(text);
-  if (converted.empty())
-    converted = wxString(text, wxConvISO8859_1);
-  return converted;
-}
-
-void CGoogleTasksConvert::CreateXProperty(icalcomponent* component, const char* name, const wxString& value)
-{
-  icalproperty* property = icalproperty_new_x(Utf8(value).c_str());
-  icalproperty_set_x_name(property, name);
-  icalcomponent_add_property(component, property);
-}
-
-icalproperty* CGoogleTasksConvert::GetFirstXProperty(icalcomponent* component, const char* name)
-{
-  for (icalproperty* property : ical_walk::Properties(component, ICAL_X_PROPERTY))
-  {
-    const char* propertyName = icalproperty_get_x_name(property);
-    if (propertyName && strcmp(propertyName, name) == 0)
-      return property;
-  }
-  return nullptr;
-}
-
-wxString CGoogleTasksConvert::GetXProperty(icalcomponent* component, const char* name)
-{
-  icalproperty* property = GetFirstXProperty(component, name);
-  return property ? ConvertString(icalproperty_get_x(property)) : wxString();
-}
-
 wxString CGoogleTasksConvert::GetGooglePath(icalcomponent* component, const wxString& listId,
                                             CGoogleTasksHandler* handler)
 {
-  const wxString value = GetXProperty(component, c_EditProperty);
+  const wxString value = CUtil::GetXProperty(component, c_EditProperty);
   if (value.empty())
     return wxString();
   if (handler)

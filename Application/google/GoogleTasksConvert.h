@@ -43,13 +43,6 @@ public:
   // A date as "YYYY-MM-DD"; any other time with its own wall-clock fields as
   // "YYYY-MM-DDThh:mm:ss.000", with "Z" only when it is marked UTC.
   static wxString FormatTime(const icaltimetype& time);
-  // UTF-8, else Latin-1; null gives an empty text.
-  static wxString ConvertString(const char* text);
-
-  static void CreateXProperty(icalcomponent* component, const char* name, const wxString& value);
-  // The value of the first X- property named `name` (exact), or empty.
-  static wxString GetXProperty(icalcomponent* component, const char* name);
-  static icalproperty* GetFirstXProperty(icalcomponent* component, const char* name);
 
   // The address for an update or delete, or empty: no edit reference, one
   // naming another list (logged as a warning; the task counts as new) or an

@@ -19,6 +19,7 @@
 #include "util/AtomicFile.h"
 #include "util/JsonReply.h"
 #include "util/Clock.h"
+#include "util/Util.h"
 
 using curl_transfer::IsUnreachable;
 using curl_transfer::Utf8;
@@ -40,7 +41,7 @@ wxString TaskStringMember(const Json& object, const char* name)
   if (found == object.end() || found->is_null())
     return wxString();
   if (found->is_string())
-    return CGoogleTasksConvert::ConvertString(found->get_ref<const std::string&>().c_str());
+    return CUtil::ConvertString(found->get_ref<const std::string&>().c_str());
   return wxString::FromUTF8(found->dump().c_str());
 }
 
@@ -49,10 +50,7 @@ wxString TaskStringMember(const Json& object, const char* name)
 // service leaves "items" out of an empty page), or the root object alone.
 bool ExtractJsonResults(CGoogleTasksHandler* handler, const wxMemoryBuffer& body, Json& items, wxString& nextPage)
 {
-  const char* data = static_cast<const char*>(body.GetData());
-  std::string text(data ? data : "", body.GetDataLen());
-  if (!text.empty() && wxString::FromUTF8(text.data(), text.size()).empty())
-    text = Utf8(wxString(data, wxConvISO8859_1, body.GetDataLen()));
+  const std::string text = curl_transfer::BodyUtf8(body);
   Json root = CJsonReply::Parse(text);
   if (root.is_discarded() || !root.is_object())
   {
@@ -76,7 +74,7 @@ bool ExtractJsonResults(CGoogleTasksHandler* handler, const wxMemoryBuffer& body
 
 wxString Summary(icalcomponent* component)
 {
-  const wxString summary = CGoogleTasksConvert::ConvertString(icalcomponent_get_summary(component));
+  const wxString summary = CUtil::ConvertString(icalcomponent_get_summary(component));
   return summary.empty() ? wxString(L"*Empty*") : summary;
 }
 
@@ -292,7 +290,7 @@ unsigned int CGoogleTasksThread::DownloadItems(const wxString& address, CIcalCom
     IcalComponentPtr component = CGoogleTasksConvert::ToIcalTaskComponent(item, m_Handler, m_TaskListId);
     if (!component)
       continue;
-    const wxString uid = CGoogleTasksConvert::ConvertString(icalcomponent_get_uid(component.get()));
+    const wxString uid = CUtil::ConvertString(icalcomponent_get_uid(component.get()));
     if (uid.empty())
       continue;
     const auto found = tasks.find(uid);
@@ -322,7 +320,7 @@ CIcalComponentArray CGoogleTasksThread::CreateExceptions(CIcalComponentMap& task
   wxArrayString uids;
   for (auto& entry : tasks)
   {
-    const wxString status = CGoogleTasksConvert::GetXProperty(entry.second, CGoogleTasksConvert::c_StatusProperty);
+    const wxString status = CUtil::GetXProperty(entry.second, CGoogleTasksConvert::c_StatusProperty);
     if (status.IsSameAs(CGoogleTasksConvert::c_CancelledStatus, false))
     {
       deleted.Add(entry.second);
@@ -391,12 +389,12 @@ unsigned int CGoogleTasksThread::UploadTask(icalcomponent* component, COffline* 
   address += L"/move?key=" + ApiKey();
   if (icalproperty* related = icalcomponent_get_first_property(component, ICAL_RELATEDTO_PROPERTY))
   {
-    const wxString value = CGoogleTasksConvert::ConvertString(icalproperty_get_relatedto(related));
+    const wxString value = CUtil::ConvertString(icalproperty_get_relatedto(related));
     const wxString parentId = value.Mid(CGoogleTasksConvert::c_UidPrefixLength);
     if (!parentId.empty())
       address += L"&parent=" + CGoogleTasksConvert::Encode(parentId);
   }
-  const wxString previous = CGoogleTasksConvert::GetXProperty(component, CGoogleTasksConvert::c_PreviousProperty);
+  const wxString previous = CUtil::GetXProperty(component, CGoogleTasksConvert::c_PreviousProperty);
   if (previous.StartsWith(CGoogleTasksConvert::c_UidPrefix) &&
       previous.length() > CGoogleTasksConvert::c_UidPrefixLength)
     address += L"&previous=" + CGoogleTasksConvert::Encode(previous.Mid(CGoogleTasksConvert::c_UidPrefixLength));
@@ -415,14 +413,9 @@ void CGoogleTasksThread::QueuePlacement(icalcomponent* component, const wxString
 {
   IcalComponentPtr change(icalcomponent_new_clone(component));
   icalcomponent_set_uid(change.get(), curl_transfer::Utf8(CGoogleTasksConvert::c_UidPrefix + taskId).c_str());
-  while (icalproperty* edit = CGoogleTasksConvert::GetFirstXProperty(change.get(), CGoogleTasksConvert::c_EditProperty))
-  {
-    icalcomponent_remove_property(change.get(), edit);
-    icalproperty_free(edit);
-  }
-  CGoogleTasksConvert::CreateXProperty(change.get(), CGoogleTasksConvert::c_EditProperty,
-                                       m_TaskListId + L"|" + CGoogleTasksConvert::ListTasksUrl(m_TaskListId) + L"/" +
-                                           CGoogleTasksConvert::Encode(taskId));
+  CUtil::SetXProperty(change.get(), CGoogleTasksConvert::c_EditProperty,
+                      m_TaskListId + L"|" + CGoogleTasksConvert::ListTasksUrl(m_TaskListId) + L"/" +
+                          CGoogleTasksConvert::Encode(taskId));
   m_Handler->Log(CLog::LOG_MESSAGE,
                  L"The created task could not be placed yet; its place is sent with the next write.");
   m_Handler->CreateOperation(true, ASYNC_OPERATION_WRITE, std::move(change));
@@ -449,11 +442,11 @@ unsigned int CGoogleTasksThread::UploadItem(const wxString& address, const std::
       IcalComponentPtr converted = CGoogleTasksConvert::ToIcalTaskComponent(item, m_Handler, m_TaskListId);
       if (!converted)
         continue;
-      const wxString uid = CGoogleTasksConvert::ConvertString(icalcomponent_get_uid(converted.get()));
+      const wxString uid = CUtil::ConvertString(icalcomponent_get_uid(converted.get()));
       if (uid.StartsWith(CGoogleTasksConvert::c_UidPrefix))
         taskId = uid.Mid(CGoogleTasksConvert::c_UidPrefixLength);
       if (icalproperty* related = icalcomponent_get_first_property(converted.get(), ICAL_RELATEDTO_PROPERTY))
-        parent = CGoogleTasksConvert::ConvertString(icalproperty_get_relatedto(related));
+        parent = CUtil::ConvertString(icalproperty_get_relatedto(related));
       AddComponent(component, std::move(converted), offline);
     }
   }
@@ -475,7 +468,7 @@ void CGoogleTasksThread::StoreConflict(const Reply& reply, icalcomponent* compon
   free(ical);
   const wxString kept = CConflictFile::Keep(m_Settings->m_OfflineFolder.GetPath(),
                                             m_Handler->m_KindName + L"-" + m_Handler->m_CalendarId,
-                                            CGoogleTasksConvert::ConvertString(icalcomponent_get_uid(component)), text);
+                                            CUtil::ConvertString(icalcomponent_get_uid(component)), text);
   if (kept.empty())
     m_Handler->Log(CLog::LOG_ERROR, L"Unable to keep the local version of a refused task.");
   if (!m_Settings->m_SuppressErrors)

@@ -14,6 +14,7 @@
 #include "handlers/CSVFile.h"
 #include "handlers/HostFunctions.h"
 #include "util/IcalWalk.h"
+#include "util/Util.h"
 
 namespace
 {
@@ -539,7 +540,7 @@ void CCSVFormatHandler::CreateItemRows(CCSVFile& file, icalcomponent* component,
     if (++steps > maxSteps)
     {
       LogArgs(CLog::LOG_WARNING, L"Only the first %i occurrences of \"%s\" were looked at",
-              static_cast<int>(maxSteps), ConvertString(icalcomponent_get_summary(component)));
+              static_cast<int>(maxSteps), CUtil::ConvertString(icalcomponent_get_summary(component)));
       break;
     }
     icaltimetype baseSide = occurrence;
@@ -553,9 +554,11 @@ void CCSVFormatHandler::CreateItemRows(CCSVFile& file, icalcomponent* component,
       break;
     if (endlessStop && DayKey(begins) >= endlessStop)
     {
-      LogArgs(CLog::LOG_WARNING, L"\"%s\" repeats without end: only its occurrences before %i-%02i-%02i were exported",
-              ConvertString(icalcomponent_get_summary(component)), static_cast<int>(endlessStop / 10000),
-              static_cast<int>(endlessStop / 100 % 100), static_cast<int>(endlessStop % 100));
+      LogArgs(CLog::LOG_WARNING,
+              L"\"%s\" repeats without end: only its occurrences before %i-%02i-%02i were exported",
+              CUtil::ConvertString(icalcomponent_get_summary(component)),
+              static_cast<int>(endlessStop / 10000), static_cast<int>(endlessStop / 100 % 100),
+              static_cast<int>(endlessStop % 100));
       break;
     }
     if (!CheckRange(first, second))
@@ -614,7 +617,7 @@ wxArrayString CCSVFormatHandler::CreateRow(icalcomponent* component, bool task, 
   addText(ICAL_LOCATION_PROPERTY);
   {
     icalproperty* url = icalcomponent_get_first_property(component, ICAL_URL_PROPERTY);
-    row.Add(url ? ConvertString(icalproperty_get_url(url)) : wxString());
+    row.Add(url ? CUtil::ConvertString(icalproperty_get_url(url)) : wxString());
   }
   addTime(start);
   if (task)
@@ -654,7 +657,7 @@ wxArrayString CCSVFormatHandler::CreateRow(icalcomponent* component, bool task, 
 
   wxArrayString categories;
   for (icalproperty* category : ical_walk::Properties(component, ICAL_CATEGORIES_PROPERTY))
-    categories.Add(ConvertString(icalproperty_get_categories(category)));
+    categories.Add(CUtil::ConvertString(icalproperty_get_categories(category)));
   row.Add(wxJoin(categories, L';', 0));
   addText(ICAL_DESCRIPTION_PROPERTY);
   icalproperty* privacy = icalcomponent_get_first_property(component, ICAL_CLASS_PROPERTY);
@@ -716,16 +719,6 @@ wxDateTime CCSVFormatHandler::DateTimeFromIcalTime(const icaltimetype& time)
                     static_cast<wxDateTime::wxDateTime_t>(time.second));
 }
 
-wxString CCSVFormatHandler::ConvertString(const char* text)
-{
-  if (!text)
-    return wxString();
-  wxString result = wxString::FromUTF8(text);
-  if (result.empty() && *text)
-    result = wxString(text, wxConvLocal);
-  return result;
-}
-
 bool CCSVFormatHandler::GetProperty(icalcomponent* component, int kind, wxString& value)
 {
   icalvalue* data = FirstValue(component, kind);
@@ -733,7 +726,7 @@ bool CCSVFormatHandler::GetProperty(icalcomponent* component, int kind, wxString
     return false;
   const char* text = icalvalue_get_text(data);
   if (text)
-    value = ConvertString(text);
+    value = CUtil::ConvertString(text);
   return true;
 }
 

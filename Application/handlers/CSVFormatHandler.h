@@ -47,7 +47,6 @@ public:
   // `zone` may be null.
   void ConvertDateTime(const icaltimetype& time, icaltimezone* zone, wxString& date, wxString& clock);
   wxDateTime DateTimeFromIcalTime(const icaltimetype& time);
-  static wxString ConvertString(const char* text);
   // False when the component has no such property.
   bool GetProperty(icalcomponent* component, int kind, wxString& value);
   bool GetProperty(icalcomponent* component, int kind, wxDateTime& value);

@@ -6,6 +6,7 @@
 
 #include "handlers/HostFunctions.h"
 #include "util/IcalWalk.h"
+#include "util/Util.h"
 
 namespace
 {
@@ -131,11 +132,7 @@ bool CPluginHandler::IsComponentReadOnly(icalcomponent* component)
 
 void CPluginHandler::SetComponentAsReadOnly(icalcomponent* component)
 {
-  if (!component)
-    return;
-  icalproperty* property = icalproperty_new_x("1");
-  icalproperty_set_x_name(property, c_ReadOnlyProperty);
-  icalcomponent_add_property(component, property);
+  CUtil::AddXProperty(component, c_ReadOnlyProperty, L"1");
 }
 
 void CPluginHandler::Log(int level, const wxString& text)

@@ -10,6 +10,7 @@
 #include "model/CalendarManager.h"
 #include "platform/CalendarStore.h"
 #include "util/IcalWalk.h"
+#include "util/Util.h"
 
 namespace
 {
@@ -118,7 +119,7 @@ bool CiCalMacHandler::Write(CIcalComponentArray& components)
     for (size_t i = 0; i < components.GetCount(); i++)
     {
       icalcomponent* component = components[i];
-      const wxString oldUid = ConvertString(icalcomponent_get_uid(component));
+      const wxString oldUid = CUtil::ConvertString(icalcomponent_get_uid(component));
       IcalComponentPtr before(icalcomponent_new_clone(component));
       const int error = m_iCalWriteEvent(m_CalendarName.utf8_str(), component);
       if (error != 0)
@@ -128,7 +129,7 @@ bool CiCalMacHandler::Write(CIcalComponentArray& components)
       }
       // Checked whatever the result: the store may have given the item its
       // new UID before failing.
-      const wxString newUid = ConvertString(icalcomponent_get_uid(component));
+      const wxString newUid = CUtil::ConvertString(icalcomponent_get_uid(component));
       if (newUid == oldUid)
         continue;
       LogArgs(CLog::LOG_DEBUG, L"The task UIDs don't match (%s <> %s) -> replace the task.", oldUid, newUid);
@@ -252,16 +253,6 @@ void CiCalMacHandler::StopMonitor()
   m_MonitorThread.reset();
   if (m_iCalStopMonitorChanges)
     m_iCalStopMonitorChanges(m_MonitoredName.utf8_str());
-}
-
-wxString CiCalMacHandler::ConvertString(const char* text)
-{
-  if (!text)
-    return wxString();
-  wxString converted = wxString::FromUTF8(text);
-  if (converted.empty() && *text)
-    converted = wxString(text, wxConvLocal);
-  return converted;
 }
 
 void CiCalMacHandler::Log(int level, const wxString& text)

@@ -56,8 +56,6 @@ public:
   void WriteSettings();
   void StartMonitor();
   void StopMonitor();
-  // UTF-8, else the local 8-bit encoding; null gives "".
-  static wxString ConvertString(const char* text);
 
   // Lines start with the calendar id and ": ".
   void Log(int level, const wxString& text);

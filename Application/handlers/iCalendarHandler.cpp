@@ -35,6 +35,7 @@
 #include "util/Clock.h"
 #include "util/IcalWalk.h"
 #include "util/SeriesExceptions.h"
+#include "util/Util.h"
 
 namespace
 {
@@ -68,14 +69,6 @@ std::vector<icalcomponent*> TopLevel(icalset* set)
   return components;
 }
 
-std::vector<icalcomponent*> Children(icalcomponent* parent)
-{
-  std::vector<icalcomponent*> children;
-  for (icalcomponent* c : ical_walk::Children(parent, ICAL_ANY_COMPONENT))
-    children.push_back(c);
-  return children;
-}
-
 bool IsCalendar(icalcomponent* component)
 {
   return icalcomponent_isa(component) == ICAL_VCALENDAR_COMPONENT;
@@ -102,7 +95,7 @@ bool IsNamed(icalcomponent* component)
 int DropNameless(icalcomponent* parent)
 {
   int dropped = 0;
-  for (icalcomponent* child : Children(parent))
+  for (icalcomponent* child : ical_walk::Children(parent, ICAL_ANY_COMPONENT))
   {
     if (IsNamed(child))
     {
@@ -148,7 +141,7 @@ Shape ShapeOf(icalset* set)
   for (icalcomponent* top : TopLevel(set))
   {
     ++shape.topLevel;
-    shape.children += Children(top).size();
+    shape.children += ical_walk::Children(top, ICAL_ANY_COMPONENT).size();
   }
   return shape;
 }
@@ -188,15 +181,12 @@ icalcomponent* NewCalendar()
 
 void RemoveXProperties(icalcomponent* component)
 {
-  std::vector<icalproperty*> doomed;
   for (icalproperty* p : ical_walk::Properties(component, ICAL_X_PROPERTY))
-    doomed.push_back(p);
-  for (icalproperty* p : doomed)
   {
     icalcomponent_remove_property(component, p);
     icalproperty_free(p);
   }
-  for (icalcomponent* child : Children(component)) RemoveXProperties(child);
+  for (icalcomponent* child : ical_walk::Children(component, ICAL_ANY_COMPONENT)) RemoveXProperties(child);
 }
 
 // The copy an export writes: a DTSTAMP, and none of the program's own properties.
@@ -727,7 +717,7 @@ bool CiCalendarHandler::Import(CIcalComponentArray& components, const wxString& 
   {
     if (!IsCalendar(calendar))
       continue;
-    for (icalcomponent* child : Children(calendar))
+    for (icalcomponent* child : ical_walk::Children(calendar, ICAL_ANY_COMPONENT))
     {
       const icalcomponent_kind kind = icalcomponent_isa(child);
       if (kind == ICAL_VTIMEZONE_COMPONENT)
@@ -876,21 +866,8 @@ void CiCalendarHandler::WriteSettings()
 
 void CiCalendarHandler::UpdateXCalName(icalcomponent* calendar)
 {
-  if (m_CalendarId.empty() || !calendar)
-    return;
-  const wxScopedCharBuffer name = m_CalendarId.utf8_str();
-  for (icalproperty* p : ical_walk::Properties(calendar, ICAL_X_PROPERTY))
-  {
-    const char* xName = icalproperty_get_x_name(p);
-    if (!xName || strcmp(xName, "X-WR-CALNAME") != 0)
-      continue;
-    if (icalproperty_get_value(p))
-      icalproperty_set_x(p, name.data());
-    return;
-  }
-  icalproperty* property = icalproperty_new_x(name.data());
-  icalproperty_set_x_name(property, "X-WR-CALNAME");
-  icalcomponent_add_property(calendar, property);
+  if (!m_CalendarId.empty())
+    CUtil::UpdateXProperty(calendar, L"X-WR-CALNAME", m_CalendarId);
 }
 
 void CiCalendarHandler::Log(int level, const wxString& text)

@@ -13,18 +13,6 @@ namespace
 using curl_transfer::Utf8;
 }  // namespace
 
-wxString BodyText(const wxMemoryBuffer& body)
-{
-  const char* data = static_cast<const char*>(body.GetData());
-  const size_t length = body.GetDataLen();
-  if (!data || length == 0)
-    return wxString();
-  wxString text = wxString::FromUTF8(data, length);
-  if (text.empty())
-    text = wxString(data, wxConvISO8859_1, length);
-  return text;
-}
-
 wxString StringMember(const Json& object, const char* name)
 {
   return CJsonReply::StringMember(object, name);
@@ -38,10 +26,7 @@ Json ParseReply(CPluginHandler* handler, const wxMemoryBuffer& body, size_t maxB
                      static_cast<int>(body.GetDataLen()));
     return Json(Json::value_t::discarded);
   }
-  const char* data = static_cast<const char*>(body.GetData());
-  std::string text(data ? data : "", data ? body.GetDataLen() : 0);
-  if (!text.empty() && wxString::FromUTF8(text.data(), text.size()).empty())
-    text = Utf8(wxString(data, wxConvISO8859_1, body.GetDataLen()));
+  const std::string text = curl_transfer::BodyUtf8(body);
   const auto start = std::chrono::steady_clock::now();
   Json root = CJsonReply::Parse(text);
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);

@@ -14,8 +14,6 @@ namespace live_json
 {
 using Json = nlohmann::ordered_json;
 
-// A reply's bytes as text: UTF-8, else Latin-1, so no byte is lost.
-wxString BodyText(const wxMemoryBuffer& body);
 // The text of a string member; empty for a missing member or another type.
 wxString StringMember(const Json& object, const char* name);
 // The parsed reply; a discarded value (and a warning) for a reply that does

@@ -11,7 +11,7 @@
 #include "handlers/HostFunctions.h"
 #include "live/MicrosoftLiveHandler.h"
 #include "model/TimeConverter.h"
-#include "util/IcalWalk.h"
+#include "util/Util.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -174,7 +174,7 @@ IcalComponentPtr CMicrosoftLiveConvert::ToIcalEventComponent(const Json& item, C
   {
     // Occurrences share the series' id; the start keeps them apart.
     id += startText;
-    CreateXProperty(event.get(), c_ReadOnlyProperty, L"1");
+    CUtil::AddXProperty(event.get(), c_ReadOnlyProperty, L"1");
   }
   if (const Json* reminder = Member(item, "reminder_time"))
   {
@@ -202,8 +202,9 @@ IcalComponentPtr CMicrosoftLiveConvert::ToIcalEventComponent(const Json& item, C
     return nullptr;
   }
   icalcomponent_add_property(event.get(), icalproperty_new_uid(Utf8(c_UidPrefix + id).c_str()));
-  CreateXProperty(event.get(), c_EditProperty,
-                  liveCalendarId + L"|" + CServiceAddresses::Get(CServiceAddresses::LIVE_API) + L"/v5.0/" + id);
+  CUtil::AddXProperty(
+      event.get(), c_EditProperty,
+      liveCalendarId + L"|" + CServiceAddresses::Get(CServiceAddresses::LIVE_API) + L"/v5.0/" + id);
   return event;
 }
 
@@ -212,9 +213,10 @@ wxMemoryBuffer CMicrosoftLiveConvert::ToLiveEventComponent(icalcomponent* compon
 {
   Json body = Json::object();
   if (icalproperty* summary = icalcomponent_get_first_property(component, ICAL_SUMMARY_PROPERTY))
-    body["name"] = Utf8(ConvertString(icalproperty_get_summary(summary)));
+    body["name"] = Utf8(CUtil::ConvertString(icalproperty_get_summary(summary)));
   icalproperty* description = icalcomponent_get_first_property(component, ICAL_DESCRIPTION_PROPERTY);
-  body["description"] = description ? Utf8(ConvertString(icalproperty_get_description(description))) : "-";
+  body["description"] =
+      description ? Utf8(CUtil::ConvertString(icalproperty_get_description(description))) : "-";
 
   bool unknownZone = false;
   const icaltimetype start = TimeOf(component, ICAL_DTSTART_PROPERTY, unknownZone);
@@ -250,7 +252,7 @@ wxMemoryBuffer CMicrosoftLiveConvert::ToLiveEventComponent(icalcomponent* compon
         value == ICAL_TRANSP_TRANSPARENT || value == ICAL_TRANSP_TRANSPARENTNOCONFLICT ? "free" : "busy";
   }
   if (icalproperty* location = icalcomponent_get_first_property(component, ICAL_LOCATION_PROPERTY))
-    body["location"] = Utf8(ConvertString(icalproperty_get_location(location)));
+    body["location"] = Utf8(CUtil::ConvertString(icalproperty_get_location(location)));
   if (icalproperty* eventClass = icalcomponent_get_first_property(component, ICAL_CLASS_PROPERTY))
   {
     const icalproperty_class value = icalproperty_get_class(eventClass);
@@ -274,7 +276,7 @@ wxMemoryBuffer CMicrosoftLiveConvert::ToLiveEventComponent(icalcomponent* compon
       Log(handler, 1, L"The event is missing an UID.");
     else
     {
-      const wxString text = ConvertString(uid);
+      const wxString text = CUtil::ConvertString(uid);
       if (text.StartsWith(c_UidPrefix))
         body["id"] = Utf8(text.Mid(strlen(c_UidPrefix)));
     }
@@ -395,7 +397,7 @@ int CMicrosoftLiveConvert::GetLocalTimeOffset(const icaltimetype* time)
 wxString CMicrosoftLiveConvert::GetLivePath(icalcomponent* component, const wxString& liveCalendarId,
                                             CMicrosoftLiveHandler* handler)
 {
-  const wxString value = GetXProperty(component, c_EditProperty);
+  const wxString value = CUtil::GetXProperty(component, c_EditProperty);
   if (value.empty())
     return wxString();
   Log(handler, 16, wxString::Format(L"The edit url for the event: %s", value));
@@ -409,36 +411,4 @@ wxString CMicrosoftLiveConvert::GetLivePath(icalcomponent* component, const wxSt
       wxString::Format(L"The calendar in the edit url does not match %s - %s. Creating a new event...", calendar,
                        liveCalendarId));
   return wxString();
-}
-
-wxString CMicrosoftLiveConvert::ConvertString(const char* text)
-{
-  if (!text || !*text)
-    return wxString();
-  const wxString decoded = wxString::FromUTF8(text);
-  return decoded.empty() ? wxString(text, wxConvLocal) : decoded;
-}
-
-void CMicrosoftLiveConvert::CreateXProperty(icalcomponent* component, const wxString& name, const wxString& value)
-{
-  icalproperty* property = icalproperty_new_x(Utf8(value).c_str());
-  icalproperty_set_x_name(property, Utf8(name).c_str());
-  icalcomponent_add_property(component, property);
-}
-
-icalproperty* CMicrosoftLiveConvert::GetFirstXProperty(icalcomponent* component, const char* name)
-{
-  for (icalproperty* property : ical_walk::Properties(component, ICAL_X_PROPERTY))
-  {
-    const char* xName = icalproperty_get_x_name(property);
-    if (xName && strcmp(xName, name) == 0)
-      return property;
-  }
-  return nullptr;
-}
-
-wxString CMicrosoftLiveConvert::GetXProperty(icalcomponent* component, const wxString& name)
-{
-  icalproperty* property = GetFirstXProperty(component, Utf8(name).c_str());
-  return property ? ConvertString(icalproperty_get_x(property)) : wxString();
 }

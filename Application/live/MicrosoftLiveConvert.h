@@ -53,13 +53,4 @@ public:
   // names another Live calendar (compared with case; a warning line).
   static wxString GetLivePath(icalcomponent* component, const wxString& liveCalendarId,
                               CMicrosoftLiveHandler* handler);
-  // UTF-8, else the local 8-bit encoding; null gives "".
-  static wxString ConvertString(const char* text);
-
-  // Adds an X-property with both texts in UTF-8.
-  static void CreateXProperty(icalcomponent* component, const wxString& name, const wxString& value);
-  // The first X-property named exactly `name`, or null.
-  static icalproperty* GetFirstXProperty(icalcomponent* component, const char* name);
-  // Its value, or "".
-  static wxString GetXProperty(icalcomponent* component, const wxString& name);
 };

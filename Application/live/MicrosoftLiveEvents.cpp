@@ -15,9 +15,12 @@
 #include "live/MicrosoftLiveConvert.h"
 #include "live/MicrosoftLiveThread.h"
 #include "model/CalendarManager.h"
+#include "network/CurlTransfer.h"
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
+#include "util/Util.h"
 
+using curl_transfer::BodyText;
 using live_json::ExtractJsonResults;
 using live_json::Json;
 
@@ -32,7 +35,7 @@ bool IsEvent(icalcomponent* component)
 
 wxString UidOf(icalcomponent* component)
 {
-  return CMicrosoftLiveConvert::ConvertString(icalcomponent_get_uid(component));
+  return CUtil::ConvertString(icalcomponent_get_uid(component));
 }
 
 std::string IcalText(icalcomponent* component)
@@ -156,7 +159,7 @@ void CMicrosoftLiveThread::AddComponent(icalcomponent* sent, icalcomponent* retu
 
 wxString CMicrosoftLiveThread::Summary(icalcomponent* component)
 {
-  const wxString summary = CMicrosoftLiveConvert::ConvertString(icalcomponent_get_summary(component));
+  const wxString summary = CUtil::ConvertString(icalcomponent_get_summary(component));
   return summary.empty() ? wxString(_("*Empty*")) : summary;
 }
 

@@ -8,6 +8,7 @@
 #include "network/CalDAVTransfer.h"
 #include "network/CalDAVXml.h"
 #include "network/NetworkThread.h"
+#include "util/Util.h"
 
 using namespace caldav_transfer;
 
@@ -80,7 +81,7 @@ unsigned int CCalDAVThread::GetCalendarOptions()
   if (code == CURLE_OK && IsSuccess(status))
   {
     const std::string text(static_cast<const char*>(headers.GetData()), headers.GetDataLen());
-    if (!CCalDAVHandler::ConvertString(text.c_str()).Contains(L"calendar-access"))
+    if (!CUtil::ConvertString(text.c_str()).Contains(L"calendar-access"))
       m_Handler->Log(CLog::LOG_WARNING, L"The OPTIONS does not contain \"calendar-access\".");
     return SYNC_DONE;
   }

@@ -1,15 +1,11 @@
 #include "network/CalDAVHandler.h"
 
-#include <cstring>
-
-#include <libical/ical.h>
 #include <wx/config.h>
 #include <wx/intl.h>
 
 #include "network/CalDAVThread.h"
 #include "network/OnlineWorkerStart.h"
 #include "network/SettingRows.h"
-#include "util/IcalWalk.h"
 
 namespace
 {
@@ -137,56 +133,4 @@ std::unique_ptr<CalDAVSettings> CCalDAVHandler::DuplicateSettings()
   for (wxString* text : {&copy->m_Url, &copy->m_Username, &copy->m_Password, &copy->m_Calendar})
     *text = text->Clone();
   return copy;
-}
-
-icalproperty* CCalDAVHandler::GetFirstXProperty(icalcomponent* component, const char* name)
-{
-  if (!component || !name)
-    return nullptr;
-  for (icalproperty* property : ical_walk::Properties(component, ICAL_X_PROPERTY))
-  {
-    const char* xName = icalproperty_get_x_name(property);
-    if (xName && std::strcmp(xName, name) == 0)
-      return property;
-  }
-  return nullptr;
-}
-
-void CCalDAVHandler::RemoveXProperty(icalcomponent* component, const char* name)
-{
-  while (icalproperty* property = GetFirstXProperty(component, name))
-  {
-    icalcomponent_remove_property(component, property);
-    icalproperty_free(property);
-  }
-}
-
-void CCalDAVHandler::CreateXProperty(icalcomponent* component, const char* name, const wxString& value)
-{
-  if (!component || !name)
-    return;
-  RemoveXProperty(component, name);
-  const wxScopedCharBuffer bytes = value.utf8_str();
-  icalproperty* property = icalproperty_new_x(bytes.data());
-  icalproperty_set_x_name(property, name);
-  icalcomponent_add_property(component, property);
-}
-
-wxString CCalDAVHandler::GetXProperty(icalcomponent* component, const char* name)
-{
-  icalproperty* property = GetFirstXProperty(component, name);
-  if (!property)
-    return wxString();
-  icalvalue* value = icalproperty_get_value(property);
-  return value ? ConvertString(icalvalue_get_x(value)) : wxString();
-}
-
-wxString CCalDAVHandler::ConvertString(const char* text)
-{
-  if (!text)
-    return wxString();
-  wxString converted = wxString::FromUTF8(text);
-  if (converted.empty() && *text)
-    converted = wxString(text, wxConvLocal);
-  return converted;
 }

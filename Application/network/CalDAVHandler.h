@@ -44,15 +44,6 @@ public:
   wxArrayInt RunSettingsAction(wxString& error) override;
   bool IsValidCalendar(int flags, int required) override;
   std::unique_ptr<CalDAVSettings> DuplicateSettings() override;
-  // The program's X- properties of a component ("X-PLUMETRA-CALDAV-HREF",
-  // "X-PLUMETRA-CALDAV-ETAG"); `name` is the ASCII property name.
-  static icalproperty* GetFirstXProperty(icalcomponent* component, const char* name);
-  static void RemoveXProperty(icalcomponent* component, const char* name);
-  // Replaces every property of that name.
-  static void CreateXProperty(icalcomponent* component, const char* name, const wxString& value);
-  // Empty when there is none.
-  static wxString GetXProperty(icalcomponent* component, const char* name);
-  static wxString ConvertString(const char* text);
 
   // 1 events, 2 tasks, 3 both: "support", or what discovery found while it
   // is 0. Written by the sync thread, read by the GUI thread.

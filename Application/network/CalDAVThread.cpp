@@ -19,6 +19,7 @@
 #include "network/NetworkThread.h"
 #include "util/AppPaths.h"
 #include "util/Clock.h"
+#include "util/Util.h"
 
 using namespace caldav_transfer;
 
@@ -267,21 +268,21 @@ unsigned int CCalDAVThread::WriteItems(icalcomponent* component, COffline* offli
   }
   const wxString server = ExtractServerFromUrl(m_Settings->m_Url);
   const wxString collection = m_CalendarUrl.Mid(ExtractServerFromUrl(m_CalendarUrl).length());
-  wxString href = CCalDAVHandler::GetXProperty(component, c_HrefProperty);
+  wxString href = CUtil::GetXProperty(component, c_HrefProperty);
   wxString address = href.empty() ? wxString() : MakeAbsolute(href, L"item");
   const wxString hrefPath = address.Mid(ExtractServerFromUrl(address).length());
   const bool existing = !address.empty() && hrefPath.StartsWith(collection);
   std::string precondition;
   if (existing)
   {
-    const wxString etag = CCalDAVHandler::GetXProperty(component, c_EtagProperty);
+    const wxString etag = CUtil::GetXProperty(component, c_EtagProperty);
     precondition = etag.empty() ? "If-Match:*" : "If-Match: " + Utf8(etag);
   }
   else
   {
     const char* uid = icalcomponent_get_uid(component);
     address = m_CalendarUrl + (m_CalendarUrl.EndsWith(L"/") ? L"" : L"/") +
-              ResourceName(CCalDAVHandler::ConvertString(uid)) + L".ics";
+              ResourceName(CUtil::ConvertString(uid)) + L".ics";
     precondition = "If-None-Match: *";
   }
 
@@ -331,15 +332,15 @@ unsigned int CCalDAVThread::WriteItems(icalcomponent* component, COffline* offli
   {
     const wxString etag = FindHeader(ParseHeaders(headers), L"ETag");
     // Without a new tag the old one would make the next write fail for sure.
-    CCalDAVHandler::CreateXProperty(component, c_EtagProperty, etag);
+    CUtil::SetXProperty(component, c_EtagProperty, etag);
     if (!existing)
-      CCalDAVHandler::CreateXProperty(component, c_HrefProperty, address.Mid(ExtractServerFromUrl(address).length()));
+      CUtil::SetXProperty(component, c_HrefProperty, address.Mid(ExtractServerFromUrl(address).length()));
     Plumetra_AddComponent(icalcomponent_new_clone(component), m_Handler, CCalendarManager::MODE_OVERWRITE);
     // The resource's other parts changed their tag with it: a later save of
     // one with the old tag would be refused.
     for (icalcomponent* other : others)
     {
-      CCalDAVHandler::CreateXProperty(other, c_EtagProperty, etag);
+      CUtil::SetXProperty(other, c_EtagProperty, etag);
       Plumetra_AddComponent(icalcomponent_new_clone(other), m_Handler, CCalendarManager::MODE_OVERWRITE);
     }
     if (offline)
@@ -374,7 +375,7 @@ unsigned int CCalDAVThread::WriteItems(icalcomponent* component, COffline* offli
 
 unsigned int CCalDAVThread::RemoveItems(icalcomponent* component)
 {
-  const wxString href = CCalDAVHandler::GetXProperty(component, c_HrefProperty);
+  const wxString href = CUtil::GetXProperty(component, c_HrefProperty);
   if (href.empty())
   {
     m_Handler->Log(CLog::LOG_DEBUG, L"The item never reached the server; nothing to delete.");

@@ -10,6 +10,7 @@
 #include "network/CalDAVHandler.h"
 #include "util/XmlLoad.h"
 #include "util/IcalWalk.h"
+#include "util/Util.h"
 
 namespace
 {
@@ -67,8 +68,8 @@ void FileItems(const std::string& data, const wxString& href, const wxString& et
   for (icalcomponent* item : Items(parsed.get()))
   {
     IcalComponentPtr copy(icalcomponent_new_clone(item));
-    CCalDAVHandler::CreateXProperty(copy.get(), c_HrefProperty, href);
-    CCalDAVHandler::CreateXProperty(copy.get(), c_EtagProperty, etag);
+    CUtil::SetXProperty(copy.get(), c_HrefProperty, href);
+    CUtil::SetXProperty(copy.get(), c_EtagProperty, etag);
     if (icalcomponent_isa(copy.get()) == ICAL_VTIMEZONE_COMPONENT)
     {
       Plumetra_AddTimeZone(copy.release());

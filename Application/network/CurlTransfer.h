@@ -40,6 +40,33 @@ inline std::string Utf8(const wxString& text)
   return std::string(bytes.data(), bytes.length());
 }
 
+// A reply's bytes as text: UTF-8 when they are that, else ISO 8859-1, which
+// takes every byte, so a reply in a legacy encoding still reads.
+inline wxString BodyText(const wxMemoryBuffer& body)
+{
+  const char* data = static_cast<const char*>(body.GetData());
+  const size_t length = body.GetDataLen();
+  if (!data || length == 0)
+    return wxString();
+  wxString text = wxString::FromUTF8(data, length);
+  if (text.empty())
+    text = wxString(data, wxConvISO8859_1, length);
+  return text;
+}
+
+// The same reading as UTF-8 bytes, for parsers that take bytes: the reply
+// itself when it is UTF-8 already.
+inline std::string BodyUtf8(const wxMemoryBuffer& body)
+{
+  const char* data = static_cast<const char*>(body.GetData());
+  const size_t length = body.GetDataLen();
+  if (!data || length == 0)
+    return std::string();
+  if (!wxString::FromUTF8(data, length).empty())
+    return std::string(data, length);
+  return Utf8(wxString(data, wxConvISO8859_1, length));
+}
+
 // `text` as UTF-8 with every byte but the unreserved ones of RFC 3986
 // (letters, digits, "-", ".", "_", "~") written "%XX" in upper-case hex: a
 // form value or an address piece the services read back unchanged.

@@ -23,6 +23,7 @@
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
 #include "util/IcalWalk.h"
+#include "util/Util.h"
 
 using namespace curl_transfer;
 
@@ -47,15 +48,6 @@ std::vector<icalcomponent*> Calendars(icalcomponent* root)
   for (icalcomponent* child : ical_walk::Children(root, ICAL_VCALENDAR_COMPONENT))
     calendars.push_back(child);
   return calendars;
-}
-
-// Children of any kind, taken before the caller changes the list.
-std::vector<icalcomponent*> Children(icalcomponent* calendar)
-{
-  std::vector<icalcomponent*> children;
-  for (icalcomponent* child : ical_walk::Children(calendar, ICAL_ANY_COMPONENT))
-    children.push_back(child);
-  return children;
 }
 
 wxString UidOf(icalcomponent* component)
@@ -395,7 +387,7 @@ unsigned int CNetworkThread::DownloadData(IcalComponentPtr& calendar, COffline* 
 void CNetworkThread::MapAllComponents(CIcalComponentMap& map, icalcomponent* root)
 {
   for (icalcomponent* calendar : Calendars(root))
-    for (icalcomponent* child : Children(calendar))
+    for (icalcomponent* child : ical_walk::Children(calendar, ICAL_ANY_COMPONENT))
     {
       const wxString id = COffline::GetFullID(child);
       if (!id.empty())
@@ -429,7 +421,7 @@ void CNetworkThread::ReadComponents(icalcomponent* calendar)
 
 void CNetworkThread::ReadComponentFromCalendar(icalcomponent* calendar, int& tasks, int& events)
 {
-  for (icalcomponent* child : Children(calendar))
+  for (icalcomponent* child : ical_walk::Children(calendar, ICAL_ANY_COMPONENT))
   {
     switch (icalcomponent_isa(child))
     {
@@ -504,7 +496,7 @@ bool CNetworkThread::WriteComponentToCalendar(icalcomponent* calendar, icalcompo
   const wxString id = COffline::GetFullID(component);
   if (id.empty())
     return false;
-  for (icalcomponent* child : Children(calendar))
+  for (icalcomponent* child : ical_walk::Children(calendar, ICAL_ANY_COMPONENT))
   {
     if (COffline::GetFullID(child) != id)
       continue;
@@ -532,7 +524,7 @@ void CNetworkThread::RemoveComponentFromCalendar(icalcomponent* calendar, icalco
   // A whole item goes with its exceptions; a single exception goes alone.
   const bool single = HasRecurrenceId(component);
   const wxString id = COffline::GetFullID(component);
-  for (icalcomponent* child : Children(calendar))
+  for (icalcomponent* child : ical_walk::Children(calendar, ICAL_ANY_COMPONENT))
   {
     const bool match = single ? COffline::GetFullID(child) == id : UidOf(child) == uid;
     if (!match)
@@ -553,21 +545,8 @@ IcalComponentPtr CNetworkThread::CreateCalendar()
 
 void CNetworkThread::UpdateXCalName(icalcomponent* calendar)
 {
-  if (m_Handler->m_CalendarId.empty() || !calendar)
-    return;
-  const std::string name = Utf8(m_Handler->m_CalendarId);
-  for (icalproperty* property : ical_walk::Properties(calendar, ICAL_X_PROPERTY))
-  {
-    const char* xName = icalproperty_get_x_name(property);
-    if (!xName || std::strcmp(xName, "X-WR-CALNAME") != 0)
-      continue;
-    if (icalproperty_get_value(property))
-      icalproperty_set_value(property, icalvalue_new_x(name.c_str()));
-    return;
-  }
-  icalproperty* property = icalproperty_new_x(name.c_str());
-  icalproperty_set_x_name(property, "X-WR-CALNAME");
-  icalcomponent_add_property(calendar, property);
+  if (!m_Handler->m_CalendarId.empty())
+    CUtil::UpdateXProperty(calendar, L"X-WR-CALNAME", m_Handler->m_CalendarId);
 }
 
 unsigned int CNetworkThread::Finalize()

@@ -16,6 +16,7 @@
 #include "util/JsonReply.h"
 #include "util/SecretFilter.h"
 
+using curl_transfer::BodyText;
 using curl_transfer::CurlPtr;
 using curl_transfer::IsUnreachable;
 using curl_transfer::SlistPtr;
@@ -394,18 +395,6 @@ wxString COAuthWorker::FailureFormat(wxString line)
 {
   line.Replace(L"%", L"%%");
   return line + L"\n" + _("Server returned result: (%i) %i %s.");
-}
-
-wxString COAuthWorker::BodyText(const wxMemoryBuffer& body)
-{
-  const char* data = static_cast<const char*>(body.GetData());
-  const size_t length = body.GetDataLen();
-  if (length == 0)
-    return wxString();
-  wxString text = wxString::FromUTF8(data, length);
-  if (text.empty())
-    text = wxString(data, wxConvISO8859_1, length);
-  return text;
 }
 
 bool COAuthWorker::IsSuccess(int code, long status)

@@ -190,8 +190,6 @@ protected:
   // failure has nothing to say yet.
   bool RetriesAtOnce(int transferCode) const;
 
-  // A reply's bytes as text: UTF-8, else Latin-1, so no byte is lost.
-  static wxString BodyText(const wxMemoryBuffer& body);
   static bool IsSuccess(int code, long status);
   // Log text of an address or body: every credential hidden.
   static wxString Hidden(wxString text);

@@ -29,6 +29,7 @@
 #include "util/Clock.h"
 #include "util/Log.h"
 #include "util/SecretFilter.h"
+#include "util/Util.h"
 
 using curl_transfer::Utf8;
 
@@ -471,7 +472,7 @@ bool IsUsableTime(const icaltimetype& time)
 
 wxString UidOf(icalcomponent* component)
 {
-  return CRTMConvert::ConvertString(icalcomponent_get_uid(component));
+  return CUtil::ConvertString(icalcomponent_get_uid(component));
 }
 }  // namespace
 

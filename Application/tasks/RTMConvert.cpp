@@ -3,7 +3,6 @@
 #include <time.h>
 
 #include <libical/ical.h>
-#include <wx/strconv.h>
 #include <wx/tokenzr.h>
 #include <wx/xml/xml.h>
 
@@ -11,6 +10,7 @@
 #include "network/LocalTimeOffset.h"
 #include "tasks/XmlReply.h"
 #include "util/IcalWalk.h"
+#include "util/Util.h"
 
 const wchar_t CRTMConvert::c_DataNoteTitle[] = L"P2:data";
 const wchar_t CRTMConvert::c_DescriptionNoteTitle[] = L"P2:description";
@@ -80,11 +80,6 @@ long ReadNumber(const wxString& text)
   return text.ToLong(&value) ? value : 0;
 }
 
-wxString Text(const char* text)
-{
-  return CRTMConvert::ConvertString(text);
-}
-
 // The offset of the computer's zone at the local clock time that `utc`'s
 // fields name, daylight saving included.
 int LocalOffsetSeconds(const icaltimetype& utc)
@@ -142,16 +137,6 @@ wxString MonthlyBase(const icalrecurrencetype& rule, const icaltimetype& due)
 }
 }  // namespace
 
-wxString CRTMConvert::ConvertString(const char* text)
-{
-  if (!text)
-    return wxString();
-  wxString converted = wxString::FromUTF8(text);
-  if (converted.empty() && *text)
-    converted = wxString(text, *wxConvCurrent);
-  return converted;
-}
-
 int CRTMConvert::StatusToCode(int icalStatus)
 {
   for (const StatusCode& entry : c_StatusCodes)
@@ -181,18 +166,6 @@ wxString CRTMConvert::FormatTime(const icaltimetype& time)
   return text;
 }
 
-wxString CRTMConvert::GetXProperty(icalcomponent* component, const wxString& name)
-{
-  const std::string wanted(name.utf8_str());
-  for (icalproperty* property : ical_walk::Properties(component, ICAL_X_PROPERTY))
-  {
-    const char* propertyName = icalproperty_get_x_name(property);
-    if (propertyName && wanted == propertyName)
-      return icalproperty_get_value(property) ? Text(icalproperty_get_x(property)) : wxString();
-  }
-  return wxString();
-}
-
 bool CRTMConvert::GetRTMIds(icalcomponent* component, wxString& listId, wxString& seriesId, wxString& taskId,
                             CPluginHandler* handler)
 {
@@ -202,7 +175,7 @@ bool CRTMConvert::GetRTMIds(icalcomponent* component, wxString& listId, wxString
     LogError(handler, L"The task is missing an UID.");
     return false;
   }
-  const wxString uid = Text(uidText);
+  const wxString uid = CUtil::ConvertString(uidText);
   const size_t colon = uid.find(L':');
   if (colon == wxString::npos)
   {
@@ -212,7 +185,7 @@ bool CRTMConvert::GetRTMIds(icalcomponent* component, wxString& listId, wxString
   }
   listId = uid.Left(colon);
   seriesId = uid.Mid(colon + 1);
-  taskId = GetXProperty(component, c_TaskIdProperty);
+  taskId = CUtil::GetXProperty(component, c_TaskIdProperty);
   return true;
 }
 
@@ -262,7 +235,7 @@ RTMFields CRTMConvert::ToRTMFields(icalcomponent* component, CPluginHandler*)
   if (!component)
     return fields;
   if (const char* summary = icalcomponent_get_summary(component))
-    fields.name = Text(summary);
+    fields.name = CUtil::ConvertString(summary);
 
   const icaltimetype due = icalcomponent_get_due(component);
   if (IsUsable(due))
@@ -278,7 +251,7 @@ RTMFields CRTMConvert::ToRTMFields(icalcomponent* component, CPluginHandler*)
   if (IsUsable(start))
     fields.data += L"Start: " + FormatTime(start) + L"\n";
   if (const char* location = icalcomponent_get_location(component))
-    fields.data += L"Location: " + Text(location) + L"\n";
+    fields.data += L"Location: " + CUtil::ConvertString(location) + L"\n";
   fields.data += wxString::Format(L"Status: %i\n", StatusToCode(status));
   if (status == ICAL_STATUS_INPROCESS)
   {
@@ -286,10 +259,10 @@ RTMFields CRTMConvert::ToRTMFields(icalcomponent* component, CPluginHandler*)
     if (percent && icalproperty_get_value(percent))
       fields.data += wxString::Format(L"Percent: %i\n", icalproperty_get_percentcomplete(percent));
   }
-  const wxString lastAck = GetXProperty(component, L"X-PLUMETRA-LASTALARMACK");
+  const wxString lastAck = CUtil::GetXProperty(component, L"X-PLUMETRA-LASTALARMACK");
   if (!lastAck.empty())
     fields.data += L"LastAck: " + lastAck + L"\n";
-  const wxString position = GetXProperty(component, L"X-PLUMETRA-TASK-POSITION");
+  const wxString position = CUtil::GetXProperty(component, L"X-PLUMETRA-TASK-POSITION");
   if (!position.empty())
     fields.data += L"Position: " + position + L"\n";
   if (icalcomponent* alarm = icalcomponent_get_first_component(component, ICAL_VALARM_COMPONENT))
@@ -299,10 +272,10 @@ RTMFields CRTMConvert::ToRTMFields(icalcomponent* component, CPluginHandler*)
           wxString::Format(L"Trigger: %i\n", icaldurationtype_as_int(icalproperty_get_trigger(trigger).duration) / -60);
   }
 
-  fields.dataId = GetXProperty(component, c_DataIdProperty);
+  fields.dataId = CUtil::GetXProperty(component, c_DataIdProperty);
   if (const char* description = icalcomponent_get_description(component))
-    fields.description = Text(description);
-  fields.descriptionId = GetXProperty(component, c_DescriptionIdProperty);
+    fields.description = CUtil::ConvertString(description);
+  fields.descriptionId = CUtil::GetXProperty(component, c_DescriptionIdProperty);
 
   icalproperty* priority = icalcomponent_get_first_property(component, ICAL_PRIORITY_PROPERTY);
   if (priority && icalproperty_get_value(priority))
@@ -313,7 +286,9 @@ RTMFields CRTMConvert::ToRTMFields(icalcomponent* component, CPluginHandler*)
 
   for (icalproperty* category : ical_walk::Properties(component, ICAL_CATEGORIES_PROPERTY))
   {
-    wxString tag = icalproperty_get_value(category) ? Text(icalproperty_get_categories(category)) : wxString();
+    wxString tag = icalproperty_get_value(category)
+                       ? CUtil::ConvertString(icalproperty_get_categories(category))
+                       : wxString();
     if (tag.empty())
       continue;
     tag.Replace(L" ", L"_");
@@ -324,7 +299,7 @@ RTMFields CRTMConvert::ToRTMFields(icalcomponent* component, CPluginHandler*)
 
   fields.repeat = ConvertRecurrencyToRepeat(component);
   if (icalproperty* url = icalcomponent_get_first_property(component, ICAL_URL_PROPERTY))
-    fields.url = Text(icalproperty_get_url(url));
+    fields.url = CUtil::ConvertString(icalproperty_get_url(url));
   fields.completed = status == ICAL_STATUS_COMPLETED;
   return fields;
 }
@@ -420,13 +395,6 @@ void CRTMConvert::AddIcalProperty(icalcomponent* component, int kind, const int*
   icalcomponent_add_property(component, property);
 }
 
-void CRTMConvert::CreateXProperty(icalcomponent* component, const wxString& name, const wxString& value)
-{
-  icalproperty* property = icalproperty_new_x(value.utf8_str());
-  icalproperty_set_x_name(property, name.utf8_str());
-  icalcomponent_add_property(component, property);
-}
-
 namespace
 {
 // What the series' children leave for the properties that come after them.
@@ -465,9 +433,9 @@ void ReadDataNote(icalcomponent* component, const wxString& body, SeriesState& s
       CRTMConvert::AddIcalProperty(component, ICAL_PERCENTCOMPLETE_PROPERTY, &bounded);
     }
     else if (line.StartsWith(L"LastAck: ", &rest))
-      CRTMConvert::CreateXProperty(component, L"X-PLUMETRA-LASTALARMACK", rest);
+      CUtil::AddXProperty(component, L"X-PLUMETRA-LASTALARMACK", rest);
     else if (line.StartsWith(L"Position: ", &rest))
-      CRTMConvert::CreateXProperty(component, L"X-PLUMETRA-TASK-POSITION", rest);
+      CUtil::AddXProperty(component, L"X-PLUMETRA-TASK-POSITION", rest);
     else if (line.StartsWith(L"Trigger: ", &rest))
     {
       const long minutes = ReadNumber(rest);
@@ -498,12 +466,12 @@ void ReadNotes(icalcomponent* component, const wxXmlNode* notes, SeriesState& st
     if (title.IsSameAs(CRTMConvert::c_DescriptionNoteTitle, false))
     {
       CRTMConvert::AddIcalProperty(component, ICAL_DESCRIPTION_PROPERTY, text);
-      CRTMConvert::CreateXProperty(component, c_DescriptionIdProperty, id);
+      CUtil::AddXProperty(component, c_DescriptionIdProperty, id);
     }
     else if (title.IsSameAs(CRTMConvert::c_DataNoteTitle, false))
     {
       ReadDataNote(component, text, state, handler);
-      CRTMConvert::CreateXProperty(component, c_DataIdProperty, id);
+      CUtil::AddXProperty(component, c_DataIdProperty, id);
     }
   }
 }
@@ -638,6 +606,6 @@ IcalComponentPtr CRTMConvert::ToIcalComponent(const wxXmlNode* series, const wxS
     return nullptr;
   }
   AddIcalProperty(todo, ICAL_UID_PROPERTY, listId + L":" + seriesId);
-  CreateXProperty(todo, c_TaskIdProperty, state.taskId);
+  CUtil::AddXProperty(todo, c_TaskIdProperty, state.taskId);
   return component;
 }

@@ -48,8 +48,6 @@ public:
   // without a UID or a colon in it.
   static bool GetRTMIds(icalcomponent* component, wxString& listId, wxString& seriesId, wxString& taskId,
                         CPluginHandler* handler);
-  // The first extended property of exactly that name; empty when none.
-  static wxString GetXProperty(icalcomponent* component, const wxString& name);
 
   // ---- The service to VTODO ----
   // A new VTODO (the caller owns it) from one "taskseries" element; null,
@@ -64,9 +62,6 @@ public:
   // TEXT, or a URI for the URL property.
   static void AddIcalProperty(icalcomponent* component, int kind, const wxString& text);
   static void AddIcalProperty(icalcomponent* component, int kind, const int* value);
-  static void CreateXProperty(icalcomponent* component, const wxString& name, const wxString& value);
-  // UTF-8, else the locale's encoding when UTF-8 gives nothing; empty for null.
-  static wxString ConvertString(const char* text);
 
   // Codes of the "Status: " line, fixed by the notes already on the service.
   static int StatusToCode(int icalStatus);

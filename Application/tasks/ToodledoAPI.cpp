@@ -23,6 +23,7 @@
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
 #include "util/SecretFilter.h"
+#include "util/Util.h"
 
 using curl_transfer::Utf8;
 
@@ -69,27 +70,6 @@ wxString CToodledoAPI::MD5(const wxString& text)
   wxString digest;
   Plumetra_CalculateMD5(bytes.data(), static_cast<int>(bytes.size()), &digest);
   return digest.Lower();
-}
-
-wxString CToodledoAPI::ConvertString(const char* text)
-{
-  if (!text || !*text)
-    return wxString();
-  wxString converted = wxString::FromUTF8(text);
-  if (converted.empty())
-    converted = wxString(text, wxConvLocal);
-  return converted;
-}
-
-wxString CToodledoAPI::ExtractFromResponse(const wxString& reply, const wxString& tag)
-{
-  const wxString open = L"<" + tag + L">";
-  const size_t start = reply.find(open);
-  const size_t end = reply.find(L"</" + tag + L">");
-  if (start == wxString::npos || end == wxString::npos)
-    return wxString();
-  const size_t from = start + open.length();
-  return end > from ? reply.Mid(from, end - from) : wxString();
 }
 
 wxString CToodledoAPI::LogSafe(const wxString& url)
@@ -318,7 +298,7 @@ unsigned int CToodledoAPI::DownloadTasks(COffline* offline, const icaltimetype& 
     if (!task)
       continue;
     ++count;
-    const wxString uid = ConvertString(icalcomponent_get_uid(task.get()));
+    const wxString uid = CUtil::ConvertString(icalcomponent_get_uid(task.get()));
     if (!uid.empty())
       tasks[uid] = std::move(task);
   }
@@ -395,7 +375,7 @@ unsigned int CToodledoAPI::UploadTask(icalcomponent* component, COffline* offlin
 
 unsigned int CToodledoAPI::DeleteTask(icalcomponent* component)
 {
-  const wxString uid = component ? ConvertString(icalcomponent_get_uid(component)) : wxString();
+  const wxString uid = component ? CUtil::ConvertString(icalcomponent_get_uid(component)) : wxString();
   if (!uid.StartsWith(CToodledoAPI::c_UidPrefix) || uid.length() == CToodledoAPI::c_UidPrefixLength)
     return 0;
   CStringMap params;

@@ -77,10 +77,6 @@ public:
   static wxString EncodeString(const wxString& text);
   // MD5 of the UTF-8 bytes, 32 lower-case hex digits.
   static wxString MD5(const wxString& text);
-  // Empty for null; UTF-8, else the local character set.
-  static wxString ConvertString(const char* text);
-  // The text between the first "<tag>" and the first "</tag>"; raw text.
-  static wxString ExtractFromResponse(const wxString& reply, const wxString& tag);
   // The address as the log shows it: the values of "pass", "key" and "sig"
   // and every other secret removed.
   static wxString LogSafe(const wxString& url);

@@ -1,7 +1,6 @@
 #include "tasks/ToodledoConvert.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 
 #include <wx/tokenzr.h>
@@ -10,6 +9,7 @@
 #include "tasks/ToodledoAPI.h"
 #include "tasks/ToodledoHandler.h"
 #include "util/IcalWalk.h"
+#include "util/Util.h"
 
 const char CToodledoConvert::c_PositionProperty[] = "X-PLUMETRA-TASK-POSITION";
 const char CToodledoConvert::c_AlarmAckProperty[] = "X-PLUMETRA-LASTALARMACK";
@@ -190,13 +190,6 @@ wxArrayString CToodledoConvert::ParseStrings(const wxString& text, const wxStrin
   return pieces;
 }
 
-void CToodledoConvert::CreateXProperty(icalcomponent* component, const wxString& name, const wxString& value)
-{
-  icalproperty* property = icalproperty_new_x(value.utf8_str().data());
-  icalproperty_set_x_name(property, name.utf8_str().data());
-  icalcomponent_add_property(component, property);
-}
-
 icalcomponent* CToodledoConvert::ToIcalComponent(wxXmlNode* task, CToodledoHandler* handler, const wxString& folderId)
 {
   if (!task)
@@ -252,7 +245,7 @@ icalcomponent* CToodledoConvert::ToIcalComponent(wxXmlNode* task, CToodledoHandl
     else if (name == L"parent" && !value.empty())
       AddIcalProperty(component, ICAL_RELATEDTO_PROPERTY, CToodledoAPI::c_UidPrefix + value);
     else if (name == L"order" && !value.empty())
-      CreateXProperty(component, c_PositionProperty, value);
+      CUtil::AddXProperty(component, c_PositionProperty, value);
     else if (name == L"note" && !value.empty())
       AddIcalProperty(component, ICAL_DESCRIPTION_PROPERTY, value);
     else if (name == L"status" && !value.empty())
@@ -289,7 +282,7 @@ icalcomponent* CToodledoConvert::ToIcalComponent(wxXmlNode* task, CToodledoHandl
       {
         const wxArrayString parts = ParseStrings(piece, L"=");
         if (parts.size() == 2 && parts[0] == L"ACK")
-          CreateXProperty(component, c_AlarmAckProperty, parts[1]);
+          CUtil::AddXProperty(component, c_AlarmAckProperty, parts[1]);
       }
     }
     else if (name == L"repeat" && !value.empty())
@@ -424,11 +417,6 @@ void CToodledoConvert::CreateRecurrence(icalcomponent* component, wxString repea
 
 // ---- Writing ----
 
-wxString CToodledoConvert::ConvertString(const char* text)
-{
-  return CToodledoAPI::ConvertString(text);
-}
-
 wxString CToodledoConvert::EscapeJson(const wxString& text)
 {
   wxString out;
@@ -494,27 +482,17 @@ wxString CToodledoConvert::FormatTime(const icaltimetype& time)
   return wxString::Format(L"%lld", count);
 }
 
-wxString CToodledoConvert::GetXProperty(icalcomponent* component, const char* name)
-{
-  for (icalproperty* property : ical_walk::Properties(component, ICAL_X_PROPERTY))
-  {
-    const char* xName = icalproperty_get_x_name(property);
-    if (xName && std::strcmp(xName, name) == 0)
-      return ConvertString(icalproperty_get_x(property));
-  }
-  return wxString();
-}
-
 wxString CToodledoConvert::ToToodledoTask(icalcomponent* component, CToodledoHandler*, bool& isNew,
                                           const wxString& folderId)
 {
   wxString fields;
-  const wxString uid = ConvertString(icalcomponent_get_uid(component));
+  const wxString uid = CUtil::ConvertString(icalcomponent_get_uid(component));
   isNew = !uid.StartsWith(CToodledoAPI::c_UidPrefix);
   if (!isNew)
     fields += CreateField(L"id", CToodledoAPI::EncodeString(uid.Mid(CToodledoAPI::c_UidPrefixLength)));
 
-  fields += CreateField(L"title", EncodeText(ConvertString(icalcomponent_get_summary(component)), c_TitleLimit));
+  fields += CreateField(L"title",
+                        EncodeText(CUtil::ConvertString(icalcomponent_get_summary(component)), c_TitleLimit));
 
   // The limit counts the tags as the user wrote them, so a cut never
   // splits an escape.
@@ -524,7 +502,7 @@ wxString CToodledoConvert::ToToodledoTask(icalcomponent* component, CToodledoHan
   {
     if (left == 0)
       break;
-    const wxString tag = ConvertString(icalproperty_get_categories(p));
+    const wxString tag = CUtil::ConvertString(icalproperty_get_categories(p));
     if (tag.empty())
       continue;
     if (!tags.empty())
@@ -553,7 +531,8 @@ wxString CToodledoConvert::ToToodledoTask(icalcomponent* component, CToodledoHan
     if (!start.is_date)
       fields += CreateField(L"starttime", FormatTime(start));
   }
-  fields += CreateField(L"note", EncodeText(ConvertString(icalcomponent_get_description(component)), c_NoteLimit));
+  fields += CreateField(
+      L"note", EncodeText(CUtil::ConvertString(icalcomponent_get_description(component)), c_NoteLimit));
 
   icalcomponent* alarm = icalcomponent_get_first_component(component, ICAL_VALARM_COMPONENT);
   if (!alarm)
@@ -569,11 +548,11 @@ wxString CToodledoConvert::ToToodledoTask(icalcomponent* component, CToodledoHan
 
   if (icalproperty* related = icalcomponent_get_first_property(component, ICAL_RELATEDTO_PROPERTY))
   {
-    const wxString parent = ConvertString(icalproperty_get_relatedto(related));
+    const wxString parent = CUtil::ConvertString(icalproperty_get_relatedto(related));
     if (parent.StartsWith(CToodledoAPI::c_UidPrefix))
       fields += CreateField(L"parent", CToodledoAPI::EncodeString(parent.Mid(CToodledoAPI::c_UidPrefixLength)));
   }
-  const wxString ack = GetXProperty(component, c_AlarmAckProperty);
+  const wxString ack = CUtil::GetXProperty(component, c_AlarmAckProperty);
   if (!ack.empty())
     fields += CreateField(L"meta", CToodledoAPI::EncodeString(EscapeJson(L"ACK=" + ack)));
 

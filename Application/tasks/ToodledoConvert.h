@@ -31,7 +31,6 @@ public:
   static icaltimetype ParseTime(const wxString& timestamp, bool dateOnly);
   // Pieces between any of `delimiters`, trimmed; empty pieces dropped.
   static wxArrayString ParseStrings(const wxString& text, const wxString& delimiters);
-  static void CreateXProperty(icalcomponent* component, const wxString& name, const wxString& value);
   // Adds at most one RRULE for the repeat text; an unknown text is logged.
   static void CreateRecurrence(icalcomponent* component, wxString repeat, CToodledoHandler* handler);
 
@@ -47,10 +46,8 @@ public:
   static wxString EscapeJson(const wxString& text);
   // `text` cut to `limit` whole characters, escaped for JSON and the address.
   static wxString EncodeText(const wxString& text, size_t limit);
-  static wxString ConvertString(const char* text);
   // Seconds since 1970 as decimal text; "-1" only for an invalid time.
   static wxString FormatTime(const icaltimetype& time);
-  static wxString GetXProperty(icalcomponent* component, const char* name);
   // The repeat text of the first RRULE; empty when there is none to send.
   static wxString ConvertRecurrencyToRepeat(icalcomponent* component);
 

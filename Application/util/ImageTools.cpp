@@ -355,20 +355,11 @@ wxImage CImageTools::Mirror(bool horizontal, const wxImage& image)
 {
   if (!image.IsOk())
     return wxImage();
-  int w = image.GetWidth(), h = image.GetHeight();
-  wxImage result(w, h, false);
-  result.SetAlpha();
-  const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
-  for (int y = 0; y < h; y++)
-  {
-    for (int x = 0; x < w; x++)
-    {
-      size_t from = static_cast<size_t>(y) * w + x;
-      size_t to = horizontal ? static_cast<size_t>(y) * w + (w - 1 - x) : static_cast<size_t>(h - 1 - y) * w + x;
-      memcpy(result.GetData() + to * 3, image.GetData() + from * 3, 3);
-      result.GetAlpha()[to] = alpha ? alpha[from] : 255;
-    }
-  }
+  wxImage result = image.Mirror(horizontal);
+  // Composition reads the alpha plane only: a mask turns into transparency
+  // here, where it would otherwise show as its colour.
+  if (!result.HasAlpha())
+    result.InitAlpha();
   return result;
 }
 

@@ -32,7 +32,8 @@ public:
   // not lie wholly inside the image.
   static wxImage GetSubImage(const wxRect& rect, const wxImage& image);
   // Left to right when `horizontal`, else top to bottom. The result always
-  // has an alpha plane (opaque when the source has none).
+  // has an alpha plane: without one in the source, masked pixels get alpha 0
+  // and all others 255.
   static wxImage Mirror(bool horizontal, const wxImage& image);
   // In place; each alpha becomes alpha × factor truncated, limited to 0..255.
   static void MultiplyAlpha(double factor, wxImage& image);

@@ -290,6 +290,15 @@ public:
   static void RemoveXProperty(icalcomponent* component, const wxString& name);
   // Always leaves exactly one property of the name, also for an empty text.
   static void SetXProperty(icalcomponent* component, const wxString& name, const wxString& text);
+  // One more property of the name beside any there are; the text is stored
+  // as UTF-8.
+  static void AddXProperty(icalcomponent* component, const wxString& name, const wxString& text);
+  // The first property of the name takes the text where it stands, so a
+  // written file keeps its order; without one, one is added.
+  static void UpdateXProperty(icalcomponent* component, const wxString& name, const wxString& text);
+  // The text of the first property of the name (any value kind; others than
+  // text in their iCalendar notation), decoded as ConvertString does; empty
+  // when there is none.
   static wxString GetXProperty(icalcomponent* component, const wxString& name);
   // "X-PLUMETRA-READONLY" is "1"; unless `quiet`, warns the user on `parent`.
   static bool IsReadOnly(icalcomponent* component, wxWindow* parent, bool quiet);

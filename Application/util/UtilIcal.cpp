@@ -391,6 +391,21 @@ void CUtil::SetXProperty(icalcomponent* component, const wxString& name, const w
   if (!component)
     return;
   RemoveXProperty(component, name);
+  AddXProperty(component, name, text);
+}
+
+void CUtil::UpdateXProperty(icalcomponent* component, const wxString& name, const wxString& text)
+{
+  if (icalproperty* property = GetFirstXProperty(component, name))
+    icalproperty_set_value(property, icalvalue_new_x(text.utf8_string().c_str()));
+  else
+    AddXProperty(component, name, text);
+}
+
+void CUtil::AddXProperty(icalcomponent* component, const wxString& name, const wxString& text)
+{
+  if (!component)
+    return;
   icalproperty* property = icalproperty_new_x(text.utf8_string().c_str());
   icalproperty_set_x_name(property, name.utf8_string().c_str());
   icalcomponent_add_property(component, property);

@@ -16,6 +16,7 @@
 #include "model/TimeConverter.h"
 #include "util/Log.h"
 #include "util/IcalWalk.h"
+#include "util/Util.h"
 
 namespace
 {
@@ -160,7 +161,7 @@ TEST_F(GoogleCalendarConvertTest, AnEventResourceBecomesAVevent)
   icalcomponent* e = event.get();
   EXPECT_STREQ("GOOGLE-EVENT-abc123", icalcomponent_get_uid(e));
   EXPECT_EQ(L"work@group.test|https://api.google.test/calendar/v3/calendars/work@group.test/events/abc123",
-            CGoogleCalendarConvert::GetXProperty(e, "X-PLUMETRA-GOOGLE-EDIT"));
+            CUtil::GetXProperty(e, "X-PLUMETRA-GOOGLE-EDIT"));
   EXPECT_EQ("Planning", Property(e, ICAL_SUMMARY_PROPERTY));
   EXPECT_EQ("Room 4", Property(e, ICAL_LOCATION_PROPERTY));
   EXPECT_EQ(1, CountOf(e, ICAL_DESCRIPTION_PROPERTY));  // kept although empty
@@ -171,9 +172,9 @@ TEST_F(GoogleCalendarConvertTest, AnEventResourceBecomesAVevent)
   EXPECT_EQ("TRANSPARENT", Property(e, ICAL_TRANSP_PROPERTY));
   EXPECT_EQ("3", Property(e, ICAL_SEQUENCE_PROPERTY));
   EXPECT_EQ("https://example.test/a", Property(e, ICAL_URL_PROPERTY));
-  EXPECT_EQ(L"20120501T080000Z", CGoogleCalendarConvert::GetXProperty(e, "X-PLUMETRA-LASTALARMACK"));
-  EXPECT_EQ(L"confirmed", CGoogleCalendarConvert::GetXProperty(e, "X-PLUMETRA-GOOGLE-STATUS"));
-  EXPECT_EQ(L"GOOGLE-EVENT-series9", CGoogleCalendarConvert::GetXProperty(e, "X-PLUMETRA-GOOGLE-ORIGINAL"));
+  EXPECT_EQ(L"20120501T080000Z", CUtil::GetXProperty(e, "X-PLUMETRA-LASTALARMACK"));
+  EXPECT_EQ(L"confirmed", CUtil::GetXProperty(e, "X-PLUMETRA-GOOGLE-STATUS"));
+  EXPECT_EQ(L"GOOGLE-EVENT-series9", CUtil::GetXProperty(e, "X-PLUMETRA-GOOGLE-ORIGINAL"));
   // One per member of the original start, the date first.
   std::vector<std::string> exdates;
   for (icalproperty* p : ical_walk::Properties(e, ICAL_X_PROPERTY))
@@ -189,7 +190,7 @@ TEST_F(GoogleCalendarConvertTest, AnEventResourceBecomesAVevent)
   for (icalcomponent* a = icalcomponent_get_first_component(e, ICAL_VALARM_COMPONENT); a;
        a = icalcomponent_get_next_component(e, ICAL_VALARM_COMPONENT))
     alarms.emplace_back(
-        CGoogleCalendarConvert::GetXProperty(a, "X-PLUMETRA-ALARM-TYPE"),
+        CUtil::GetXProperty(a, "X-PLUMETRA-ALARM-TYPE"),
         icaldurationtype_as_int(
             icalproperty_get_trigger(icalcomponent_get_first_property(a, ICAL_TRIGGER_PROPERTY)).duration));
   const std::vector<std::pair<wxString, int>> expected = {{L"popup", -600}, {L"email", -3600}, {L"sms", 0}};
@@ -387,7 +388,7 @@ TEST_F(GoogleCalendarConvertTest, AnEventRoundTripsThroughTheService)
   EXPECT_EQ("20120501T110000 Europe/Helsinki", IcalText(icalcomponent_get_dtend(event.get())));
   icalcomponent* alarm = icalcomponent_get_first_component(event.get(), ICAL_VALARM_COMPONENT);
   ASSERT_NE(nullptr, alarm);
-  EXPECT_EQ(L"popup", CGoogleCalendarConvert::GetXProperty(alarm, "X-PLUMETRA-ALARM-TYPE"));
+  EXPECT_EQ(L"popup", CUtil::GetXProperty(alarm, "X-PLUMETRA-ALARM-TYPE"));
   EXPECT_EQ(
       -900,
       icaldurationtype_as_int(
@@ -425,8 +426,7 @@ TEST_F(GoogleCalendarConvertTest, TheTokenGoesOnlyToEventsOfThisCalendarAtTheSer
     SCOPED_TRACE(row.name);
     IcalComponentPtr event(icalcomponent_new_vevent());
     if (!row.edit.empty())
-      CGoogleCalendarConvert::CreateXProperty(event.get(), "X-PLUMETRA-GOOGLE-EDIT",
-                                              wxString::FromUTF8(row.edit));
+      CUtil::AddXProperty(event.get(), "X-PLUMETRA-GOOGLE-EDIT", wxString::FromUTF8(row.edit));
     EXPECT_EQ(wxString::FromUTF8(row.path),
               CGoogleCalendarConvert::GetGooglePath(event.get(), L"work@group.test", &m_Handler));
   }

@@ -7,6 +7,7 @@
 #include "NetworkTestSupport.h"
 #include "common/IcalText.h"
 #include "network/CalDAVThread.h"
+#include "util/Util.h"
 
 namespace
 {
@@ -92,14 +93,14 @@ TEST_F(CalDAVHandlerTest, EffectiveSupportDecidesWhichEditorMayStoreHere)
 TEST_F(CalDAVHandlerTest, XPropertiesAreReplacedNotAdded)
 {
   IcalComponentPtr event = ParseText(Vevent("x", "X", "X-PLUMETRA-CALDAV-ETAG:one\r\nX-PLUMETRA-CALDAV-ETAG:two\r\n"));
-  CCalDAVHandler::CreateXProperty(event.get(), "X-PLUMETRA-CALDAV-ETAG", L"\"ä3\"");
+  CUtil::SetXProperty(event.get(), "X-PLUMETRA-CALDAV-ETAG", L"\"ä3\"");
   int count = 0;
   for (icalproperty* p = icalcomponent_get_first_property(event.get(), ICAL_X_PROPERTY); p;
        p = icalcomponent_get_next_property(event.get(), ICAL_X_PROPERTY))
     ++count;
   EXPECT_EQ(1, count);
-  EXPECT_EQ(L"\"ä3\"", CCalDAVHandler::GetXProperty(event.get(), "X-PLUMETRA-CALDAV-ETAG"));
-  EXPECT_EQ(L"", CCalDAVHandler::GetXProperty(event.get(), "X-PLUMETRA-CALDAV-HREF"));
+  EXPECT_EQ(L"\"ä3\"", CUtil::GetXProperty(event.get(), "X-PLUMETRA-CALDAV-ETAG"));
+  EXPECT_EQ(L"", CUtil::GetXProperty(event.get(), "X-PLUMETRA-CALDAV-HREF"));
 }
 
 TEST_F(CalDAVHandlerTest, NamesAndAddresses)

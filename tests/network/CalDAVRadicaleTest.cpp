@@ -14,6 +14,7 @@
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "network/CalDAVThread.h"
+#include "util/Util.h"
 
 namespace
 {
@@ -234,7 +235,7 @@ TEST_F(CalDAVRadicaleTest, SavingASeriesOrItsMovedOccurrenceKeepsTheOtherOnTheSe
   } saves[] = {{occurrenceKey, "Standup later"}, {L"standup", "Standup of the team"}};
   auto tag = [&](const wxString& key) {
     IcalComponentPtr live = ParseText(Live(key));
-    return live ? CCalDAVHandler::GetXProperty(live.get(), "X-PLUMETRA-CALDAV-ETAG") : wxString();
+    return live ? CUtil::GetXProperty(live.get(), "X-PLUMETRA-CALDAV-ETAG") : wxString();
   };
   for (const auto& save : saves)
   {

@@ -16,6 +16,7 @@
 #include "handlers/Offline.h"
 #include "model/CalendarManager.h"
 #include "network/CalDAVThread.h"
+#include "util/Util.h"
 
 namespace
 {
@@ -247,8 +248,8 @@ TEST_F(CalDAVServerTest, WritesNameNewItemsSafelyKeepConflictsAndWaitForAnUnreac
   IcalComponentPtr created = ParseText(Vevent("{a/../b}", "New"));
   EXPECT_EQ(CThreadHelper::SYNC_DONE, thread->WriteItems(created.get(), nullptr));
   EXPECT_NE(std::string::npos, LastRequest().find("If-None-Match: *"));
-  EXPECT_EQ(L"xyz", CCalDAVHandler::GetXProperty(created.get(), "X-PLUMETRA-CALDAV-ETAG"));
-  EXPECT_EQ(L"/cal/a%2F..%2Fb.ics", CCalDAVHandler::GetXProperty(created.get(), "X-PLUMETRA-CALDAV-HREF"));
+  EXPECT_EQ(L"xyz", CUtil::GetXProperty(created.get(), "X-PLUMETRA-CALDAV-ETAG"));
+  EXPECT_EQ(L"/cal/a%2F..%2Fb.ics", CUtil::GetXProperty(created.get(), "X-PLUMETRA-CALDAV-HREF"));
   int mode = 0;
   EXPECT_NE(std::string::npos, PendingText(L"{a/../b}", &mode).find("X-PLUMETRA-CALDAV-ETAG:xyz"));
   EXPECT_EQ(CCalendarManager::MODE_OVERWRITE, mode);

@@ -7,6 +7,7 @@
 
 #include "NetworkTestSupport.h"
 #include "network/CalDAVXml.h"
+#include "util/Util.h"
 
 namespace
 {
@@ -63,7 +64,7 @@ protected:
   }
   wxString Property(const wxString& id, const char* name)
   {
-    return m_Components.count(id) ? CCalDAVHandler::GetXProperty(m_Components[id], name) : wxString(L"<none>");
+    return m_Components.count(id) ? CUtil::GetXProperty(m_Components[id], name) : wxString(L"<none>");
   }
   CIcalComponentMap m_Components;
   CStringMap m_Etags, m_Resources;

@@ -12,6 +12,7 @@
 #include "NetworkTestSupport.h"
 #include "common/TestSeams.h"
 #include "handlers/ThreadHelper.h"
+#include "network/CurlTransfer.h"
 #include "network/NetworkThread.h"
 #include "util/Log.h"
 
@@ -184,6 +185,26 @@ TEST(NetworkAddressTest, FtpPasswordCommandsAreHiddenInTheTrace)
   EXPECT_EQ(wxString::npos, trace.find(L"s3cret"));
   EXPECT_NE(wxString::npos, trace.find(L"USER anna"));
   EXPECT_NE(wxString::npos, trace.find(L"PASS <REMOVED FROM LOG>"));
+}
+
+// Every service's reply is read by this one rule, as text and as the bytes
+// its JSON parser takes.
+TEST(NetworkAddressTest, RepliesReadAsUtf8ElseLatin1)
+{
+  const std::pair<std::string, std::string> rows[] = {
+      {"", ""},
+      {"{\"a\":1}", "{\"a\":1}"},
+      {"K\xC3\xBChl \xE2\x82\xAC", "K\xC3\xBChl \xE2\x82\xAC"},  // UTF-8 as it is
+      {"K\xFChl", "K\xC3\xBChl"},                                // Latin-1
+      {"\x80 \xC3", "\xC2\x80 \xC3\x83"},                        // no byte is lost
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.first);
+    EXPECT_EQ(row.second, curl_transfer::BodyUtf8(Bytes(row.first)));
+    EXPECT_EQ(row.second, curl_transfer::BodyText(Bytes(row.first)).utf8_string());
+  }
+  EXPECT_EQ("", curl_transfer::BodyUtf8(wxMemoryBuffer()));
 }
 
 TEST_F(NetworkTransferTest, CompressedRepliesAreInflatedWhateverTheHeaderCase)

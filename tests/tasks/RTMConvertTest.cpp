@@ -12,6 +12,7 @@
 #include "handlers/PluginHandler.h"
 #include "tasks/RTMConvert.h"
 #include "tasks/XmlReply.h"
+#include "util/Util.h"
 
 using testing_ical::Line;
 using testing_ical::Parse;
@@ -215,7 +216,7 @@ TEST_F(RTMConvertTest, IdsComeFromTheUidAndTheTaskIdProperty)
   EXPECT_TRUE(testing_seams::LogContains(L"The task is missing an UID."));
   // Exact names only.
   IcalComponentPtr lower = Todo({"UID:1:2", "x-plumetra-rtm-task-id-other:5", "X-PLUMETRA-RTM-TASK-ID:6"});
-  EXPECT_EQ(L"6", CRTMConvert::GetXProperty(lower.get(), L"X-PLUMETRA-RTM-TASK-ID"));
+  EXPECT_EQ(L"6", CUtil::GetXProperty(lower.get(), L"X-PLUMETRA-RTM-TASK-ID"));
 }
 
 TEST_F(RTMConvertTest, ServiceTimesAreReadWithBoundsChecks)
@@ -271,7 +272,7 @@ TEST_F(RTMConvertTest, TheLowestOpenOccurrenceIsTheTask)
   {
     IcalComponentPtr todo = Series(std::string("<taskseries id=\"5\" name=\"n\">") + row.tasks + "</taskseries>");
     ASSERT_NE(nullptr, todo.get()) << row.tasks;
-    EXPECT_EQ(wxString(row.taskId), CRTMConvert::GetXProperty(todo.get(), L"X-PLUMETRA-RTM-TASK-ID")) << row.tasks;
+    EXPECT_EQ(wxString(row.taskId), CUtil::GetXProperty(todo.get(), L"X-PLUMETRA-RTM-TASK-ID")) << row.tasks;
     EXPECT_EQ(row.completed, Line(todo.get(), ICAL_STATUS_PROPERTY) == "STATUS:COMPLETED") << row.tasks;
     EXPECT_EQ("UID:7:5", Line(todo.get(), ICAL_UID_PROPERTY));
   }
@@ -296,7 +297,7 @@ TEST_F(RTMConvertTest, ATaskSeriesBecomesAVtodo)
   ASSERT_NE(nullptr, todo.get());
   icalcomponent* t = todo.get();
   EXPECT_EQ("UID:123:456", Line(t, ICAL_UID_PROPERTY));
-  EXPECT_EQ(L"9", CRTMConvert::GetXProperty(t, L"X-PLUMETRA-RTM-TASK-ID"));
+  EXPECT_EQ(L"9", CUtil::GetXProperty(t, L"X-PLUMETRA-RTM-TASK-ID"));
   EXPECT_EQ("SUMMARY:Buy milk", Line(t, ICAL_SUMMARY_PROPERTY));
   EXPECT_EQ("URL:https://example.org/m", Line(t, ICAL_URL_PROPERTY));
   EXPECT_EQ("CREATED:20100501T080000Z", Line(t, ICAL_CREATED_PROPERTY));
@@ -306,11 +307,11 @@ TEST_F(RTMConvertTest, ATaskSeriesBecomesAVtodo)
   EXPECT_EQ("LOCATION:Shop", Line(t, ICAL_LOCATION_PROPERTY));
   EXPECT_EQ("STATUS:IN-PROCESS", Line(t, ICAL_STATUS_PROPERTY));
   EXPECT_EQ("PERCENT-COMPLETE:40", Line(t, ICAL_PERCENTCOMPLETE_PROPERTY));
-  EXPECT_EQ(L"L1", CRTMConvert::GetXProperty(t, L"X-PLUMETRA-LASTALARMACK"));
-  EXPECT_EQ(L"2", CRTMConvert::GetXProperty(t, L"X-PLUMETRA-TASK-POSITION"));
-  EXPECT_EQ(L"n1", CRTMConvert::GetXProperty(t, L"X-PLUMETRA-RTM-DATA-ID"));
+  EXPECT_EQ(L"L1", CUtil::GetXProperty(t, L"X-PLUMETRA-LASTALARMACK"));
+  EXPECT_EQ(L"2", CUtil::GetXProperty(t, L"X-PLUMETRA-TASK-POSITION"));
+  EXPECT_EQ(L"n1", CUtil::GetXProperty(t, L"X-PLUMETRA-RTM-DATA-ID"));
   EXPECT_EQ("DESCRIPTION:Semi-skimmed", Lines(t, ICAL_DESCRIPTION_PROPERTY));
-  EXPECT_EQ(L"n2", CRTMConvert::GetXProperty(t, L"X-PLUMETRA-RTM-DESCRIPTION-ID"));
+  EXPECT_EQ(L"n2", CUtil::GetXProperty(t, L"X-PLUMETRA-RTM-DESCRIPTION-ID"));
   EXPECT_EQ("RRULE:FREQ=WEEKLY", Line(t, ICAL_RRULE_PROPERTY));
   EXPECT_EQ("DUE:20100504T220000Z", Line(t, ICAL_DUE_PROPERTY));
   EXPECT_EQ("PRIORITY:5", Line(t, ICAL_PRIORITY_PROPERTY));

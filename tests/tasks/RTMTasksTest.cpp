@@ -21,6 +21,7 @@
 #include "tasks/RTMHandler.h"
 #include "tasks/RTMThread.h"
 #include "util/Log.h"
+#include "util/Util.h"
 
 using testing_ical::Line;
 using testing_ical::Parse;
@@ -140,8 +141,9 @@ TEST_F(RTMTasksTest, ANewTaskIsAddedWithEveryFieldAndComesBackUnderTheServicesId
   CalendarComponent* returned = Pending(wxString::FromUTF8(uid.c_str()));
   ASSERT_NE(nullptr, returned);
   EXPECT_EQ(CCalendarManager::MODE_OVERWRITE, CCalendarManager::ModeOf(*returned));
-  EXPECT_EQ(tasks[0]["task"].get<std::string>(),
-            std::string(CRTMConvert::GetXProperty(returned->m_Component.get(), L"X-PLUMETRA-RTM-TASK-ID").utf8_str()));
+  EXPECT_EQ(
+      tasks[0]["task"].get<std::string>(),
+      std::string(CUtil::GetXProperty(returned->m_Component.get(), L"X-PLUMETRA-RTM-TASK-ID").utf8_str()));
   CalendarComponent* old = Pending(L"4f1e0c3a-9b7d-4e2a-8c61-guid");
   ASSERT_NE(nullptr, old);
   EXPECT_EQ(CCalendarManager::MODE_DELETE | CCalendarManager::MODE_KEEP_HANDLERS | CCalendarManager::MODE_FROM_HANDLER,
@@ -221,7 +223,7 @@ TEST_F(RTMTasksTest, AnExistingTaskSendsOnlyWhatDiffersFromTheService)
     const auto name = Call("rtm.tasks.setName");
     EXPECT_EQ("Report", name.at("name"));
     EXPECT_EQ(series, name.at("taskseries_id"));
-    const wxString uid = CRTMConvert::ConvertString(icalcomponent_get_uid(task.get()));
+    const wxString uid = CUtil::ConvertString(icalcomponent_get_uid(task.get()));
     EXPECT_EQ(row.writtenBack, Pending(uid) != nullptr);
   }
   const nlohmann::json stored = Task(series);

@@ -57,6 +57,10 @@ TEST(Base64, DecodesOnlyCompleteGroupsUpToTheFirstPad)
       {"Zm9v!Zm9v", ""},  // not Base64 at all
       {"Zm9v Zm9v", ""},
       {"Zm9vw6Q=", "foo\xc3\xa4"},
+      {"Zm9v\r\nYmFy", ""},     // line breaks are not skipped
+      {"Zh==", "f"},            // spare bits of the last character are ignored
+      {"Zm9vYmFy=", "foobar"},  // padding after whole groups
+      {"Zm9vYmFy==x", "foobar"},
   };
   for (const Row& row : rows)
   {

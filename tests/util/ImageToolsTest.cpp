@@ -361,6 +361,38 @@ TEST(ImageToolsMirror, FlipsColourAndAlpha)
   EXPECT_EQ(255, CImageTools::Mirror(true, wxImage(2, 2)).GetAlpha(1, 1));
 }
 
+// Regression: a mirrored image without alpha showed its mask colour where
+// the source was transparent.
+TEST(ImageToolsMirror, MaskedPixelsBecomeTransparentBothWays)
+{
+  wxImage image(3, 2);
+  for (int i = 0; i < 6; i++) image.SetRGB(i % 3, i / 3, 10 * (i + 1), 0, 0);
+  image.SetRGB(0, 0, 255, 0, 255);
+  image.SetRGB(2, 1, 255, 0, 255);
+  image.SetMaskColour(255, 0, 255);
+  struct Row
+  {
+    bool horizontal;
+    std::vector<std::vector<int>> reds;
+    std::vector<std::vector<int>> alphas;
+  };
+  const Row rows[] = {
+      {true, {{30, 20, 255}, {255, 50, 40}}, {{255, 255, 0}, {0, 255, 255}}},
+      {false, {{40, 50, 255}, {255, 20, 30}}, {{255, 255, 0}, {0, 255, 255}}},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.horizontal ? "across" : "down");
+    wxImage mirrored = CImageTools::Mirror(row.horizontal, image);
+    ASSERT_TRUE(mirrored.HasAlpha());
+    EXPECT_FALSE(mirrored.HasMask());
+    EXPECT_EQ(row.reds, Reds(mirrored));
+    EXPECT_EQ(row.alphas, Alphas(mirrored));
+  }
+  EXPECT_TRUE(image.HasMask());
+  EXPECT_FALSE(image.HasAlpha());
+}
+
 TEST(ImageToolsCopy, CopiesOwnTheirPixels)
 {
   wxImage original = Quad();

@@ -26,6 +26,14 @@ int Count(icalcomponent* component, icalproperty_kind kind)
 
 using testing_text::Utf8;
 
+// The X properties of a component in order, as "NAME:value".
+std::vector<std::string> XLines(icalcomponent* component)
+{
+  std::vector<std::string> lines;
+  for (icalproperty* p : ical_walk::Properties(component, ICAL_X_PROPERTY))
+    lines.push_back(std::string(icalproperty_get_x_name(p)) + ":" + icalproperty_get_x(p));
+  return lines;
+}
 }  // namespace
 
 // ---- Setting and reading texts ----
@@ -232,6 +240,85 @@ TEST(UtilIcalXProperties, NamesMatchWhole)
     SCOPED_TRACE(Utf8(row.asked));
     EXPECT_EQ(row.value, Utf8(CUtil::GetXProperty(event.get(), row.asked)));
   }
+}
+
+// Every sync kind reads its marks through this one reader: it must give
+// what they stored whatever the server added around it.
+TEST(UtilIcalXProperties, ReadsTheFirstValueOfTheNameAsText)
+{
+  struct Row
+  {
+    const char* name;
+    std::vector<std::string> lines;
+    const char* value;
+  };
+  const Row rows[] = {
+      {"absent", {"X-OTHER:x"}, ""},
+      {"present", {"X-PLUMETRA-MARK:abc"}, "abc"},
+      {"the first of several", {"X-PLUMETRA-MARK:one", "X-OTHER:x", "X-PLUMETRA-MARK:two"}, "one"},
+      {"parameters are not the value", {"X-PLUMETRA-MARK;X-PARAM=p;LANGUAGE=de:value"}, "value"},
+      {"escapes are undone", {"X-PLUMETRA-MARK:one\\, two\\; three\\nfour\\\\"}, "one, two; three\nfour\\"},
+      {"a quoted etag stays quoted", {"X-PLUMETRA-MARK:\"33a64df5\""}, "\"33a64df5\""},
+      {"UTF-8", {"X-PLUMETRA-MARK:Kalender \xC3\xBC"}, "Kalender \xC3\xBC"},
+      {"a typed text value", {"X-PLUMETRA-MARK;VALUE=TEXT:typed\\, text"}, "typed, text"},
+      {"a number", {"X-PLUMETRA-MARK;VALUE=INTEGER:42"}, "42"},
+      {"a time in its notation", {"X-PLUMETRA-MARK;VALUE=DATE-TIME:20200101T100000Z"}, "20200101T100000Z"},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    IcalComponentPtr todo = Parse("VTODO", row.lines);
+    EXPECT_EQ(row.value, Utf8(CUtil::GetXProperty(todo.get(), L"X-PLUMETRA-MARK")));
+  }
+
+  // Regression: readers that knew UTF-8 only lost a Latin-1 value on a UTF-8 locale.
+  IcalComponentPtr todo = Parse("VTODO", {});
+  icalproperty* latin1 = icalproperty_new_x("caf\xE9");
+  icalproperty_set_x_name(latin1, "X-PLUMETRA-MARK");
+  icalcomponent_add_property(todo.get(), latin1);
+  EXPECT_EQ("caf\xC3\xA9", Utf8(CUtil::GetXProperty(todo.get(), L"X-PLUMETRA-MARK")));
+}
+
+TEST(UtilIcalXProperties, WritersAddReplaceOrUpdateInPlace)
+{
+  using Writer = void (*)(icalcomponent*, const wxString&, const wxString&);
+  struct Row
+  {
+    const char* name;
+    Writer write;
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+  };
+  const std::vector<std::string> two = {"X-PLUMETRA-MARK:one", "X-OTHER:x", "X-PLUMETRA-MARK:two"};
+  const Row rows[] = {
+      {"add keeps those there",
+       CUtil::AddXProperty,
+       two,
+       {"X-PLUMETRA-MARK:one", "X-OTHER:x", "X-PLUMETRA-MARK:two", "X-PLUMETRA-MARK:new, 1"}},
+      {"set leaves one, last", CUtil::SetXProperty, two, {"X-OTHER:x", "X-PLUMETRA-MARK:new, 1"}},
+      {"update changes the first where it stands",
+       CUtil::UpdateXProperty,
+       two,
+       {"X-PLUMETRA-MARK:new, 1", "X-OTHER:x", "X-PLUMETRA-MARK:two"}},
+      {"update adds when there is none",
+       CUtil::UpdateXProperty,
+       {"X-OTHER:x"},
+       {"X-OTHER:x", "X-PLUMETRA-MARK:new, 1"}},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    IcalComponentPtr todo = Parse("VTODO", row.before);
+    row.write(todo.get(), L"X-PLUMETRA-MARK", L"new, 1");
+    EXPECT_EQ(row.after, XLines(todo.get()));
+    row.write(nullptr, L"X-PLUMETRA-MARK", L"x");
+  }
+
+  // What is written reads back the same after a round through the text form.
+  IcalComponentPtr todo = Parse("VTODO", {});
+  CUtil::SetXProperty(todo.get(), L"X-PLUMETRA-MARK", wxString::FromUTF8("a, b; c\nd\\ \xC3\xBC"));
+  IcalComponentPtr reread(icalcomponent_new_from_string(icalcomponent_as_ical_string(todo.get())));
+  EXPECT_EQ("a, b; c\nd\\ \xC3\xBC", Utf8(CUtil::GetXProperty(reread.get(), L"X-PLUMETRA-MARK")));
 }
 
 TEST(UtilIcalXProperties, ReadOnlyMarker)
