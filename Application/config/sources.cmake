@@ -12,3 +12,6 @@ set(SUBSYSTEM_SOURCES
   ServiceAddresses.cpp
   WindowSettings.cpp
 )
+
+# It calls the toolkit's GUI library (see ../CMakeLists.txt).
+set(SUBSYSTEM_OWN_OBJECTS DialogPlaces.cpp)
