@@ -291,11 +291,7 @@ void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
     case ID_ABOUT:
     case wxID_ABOUT:
     {
-      AboutContext about;
-      about.plugins = m_Host ? m_Host->GetPluginManager() : nullptr;
-      about.config = m_Host ? m_Host->GetConfig() : nullptr;
-      about.locale = wxGetLocale();
-      about.applicationTitle = m_Host ? m_Host->GetApplicationTitle() : wxString();
+      const AboutContext about{m_Host->Program(), wxGetLocale(), m_Host->GetApplicationTitle()};
       ShowSingleWindow<CDialogAbout>(WINDOW_NAME_ABOUT, true, about);
       break;
     }
@@ -319,14 +315,9 @@ void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
       break;
     case ID_MANAGER:
     {
-      ManagerContext context;
-      context.store = m_Host ? m_Host->GetCalendarManager() : nullptr;
-      context.alarms = m_Host ? m_Host->GetAlarmManager() : nullptr;
-      context.plugins = m_Host ? m_Host->GetPluginManager() : nullptr;
-      context.config = m_Host ? m_Host->GetConfig() : nullptr;
-      context.host = std::make_shared<CControlManagerHost>(m_Host, windows, context.config);
-      context.files = &HostOfControl<CManagerHostOfControl>(this, m_Host);
-      context.applicationTitle = m_Host ? m_Host->GetApplicationTitle() : wxString();
+      const ProgramContext& program = m_Host->Program();
+      const ManagerContext context{program, std::make_shared<CControlManagerHost>(*m_Host, program),
+                                   HostOfControl<CManagerHostOfControl>(this, m_Host), m_Host->GetApplicationTitle()};
       ShowSingleWindow<CDialogNewManager>(WINDOW_NAME_NEW_MANAGER, false, context);
       break;
     }

@@ -2,7 +2,6 @@
 
 #include "control/ControlHost.h"
 #include "dialogs/DialogBulkChange.h"
-#include "model/CalendarManager.h"
 #include "skin/SkinData.h"
 #include "windows/ViewContext.h"
 #include "windows/WindowAlarm.h"
@@ -10,14 +9,9 @@
 
 CWindowAlarm* CControlManagerHost::AlarmWindow() const
 {
-  SkinData* skins = m_Host ? m_Host->GetSkinData() : nullptr;
+  // No skins are loaded while a refresh runs, and a skin may have no alarm window.
+  SkinData* skins = m_Host.GetSkinData();
   return skins ? skins->alarmWindow.get() : nullptr;
-}
-
-void CControlManagerHost::RedrawAll()
-{
-  if (m_Host)
-    m_Host->RedrawWindows(false);
 }
 
 void CControlManagerHost::ResetSnooze(const wxString& uid)
@@ -34,25 +28,23 @@ void CControlManagerHost::ExtractAlarms()
 
 void CControlManagerHost::OpenEventEditor(CalendarComponent* component, const wxDateTime& date)
 {
-  if (m_Windows)
-    m_Windows->OpenEventEditor(component, date.IsValid() ? &date : nullptr, true, wxString());
+  m_Program.windows.OpenEventEditor(component, date.IsValid() ? &date : nullptr, true, wxString());
 }
 
 void CControlManagerHost::OpenTodoEditor(CalendarComponent* component)
 {
-  if (m_Windows)
-    m_Windows->OpenTodoEditor(component, TODO_SORT_ALPHABETICAL, nullptr, wxString(), wxString());
+  m_Program.windows.OpenTodoEditor(component, TODO_SORT_ALPHABETICAL, nullptr, wxString(), wxString());
 }
 
 int CControlManagerHost::ChangeFields(wxWindow* parent, const CComponentArray& components, bool events)
 {
   ViewContext context;
-  context.calendars = m_Host ? m_Host->GetCalendarManager() : nullptr;
-  context.alarms = m_Host ? m_Host->GetAlarmManager() : nullptr;
-  context.tasks = m_Host ? m_Host->GetTaskManager() : nullptr;
-  context.categories = context.calendars ? context.calendars->GetCategoryManager() : nullptr;
-  context.config = m_Config;
-  context.host = m_Windows;
+  context.calendars = &m_Program.store;
+  context.alarms = &m_Program.alarms;
+  context.tasks = &m_Program.tasks;
+  context.categories = &m_Program.categories;
+  context.config = &m_Program.settings;
+  context.host = &m_Program.windows;
   CDialogBulkChange dialog(parent, context, components, events);
   return dialog.ShowModal();
 }

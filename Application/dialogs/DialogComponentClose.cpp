@@ -160,11 +160,8 @@ void CDialogComponent::OnPrint(wxCommandEvent& /*event*/)
     return;
   CalendarComponent record;
   record.m_Component = std::move(component);
-  PrintContext context;
-  context.store = m_Stores.Calendars();
-  context.config = m_Stores.Context().config;
   RunModal([&] {
-    CDialogPrint::PrintComponent(&record, this, context);
+    CDialogPrint::PrintComponent(&record, this, *m_Stores.Calendars(), *m_Stores.Context().config);
     return 0;
   });
   ClosedDuringModal();

@@ -7,6 +7,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "config/Config.h"
+#include "config/DialogPlaces.h"
 #include "control/ControlWindow.h"
 #include "control/CustomEvent.h"
 #include "handlers/PluginManager.h"
@@ -56,14 +57,7 @@ CDialogAbout::CDialogAbout(const AboutContext& context) : m_Context(context)
   Bind(wxEVT_CLOSE_WINDOW, &CDialogAbout::OnClose, this);
 
   SetSize(500, 500);
-  DialogPlace place;
-  if (m_Context.config)
-  {
-    place.position = m_Context.config->GetDialogPosition(L"Dialog", c_PlaceKey);
-    place.size = m_Context.config->GetDialogSize(L"Dialog", c_PlaceKey);
-  }
-  CUtil::PlaceDialog(this, place, 0, wxSize(0, 0), false,
-                     m_Context.config && m_Context.config->m_KeepOnScreen.m_Value);
+  RestoreDialogPlace(this, m_Context.program.settings, c_PlaceKey);
   SetTitle(_("About") + L" .:. " + m_Context.applicationTitle);
 }
 
@@ -77,10 +71,9 @@ wxString CDialogAbout::BuildPage() const
   AboutFacts facts;
   facts.resourcesFolder = CAppPaths::Get(PATH_RESOURCES);
   facts.is64Bit = CUtil::Is64Bit();
-  if (m_Context.plugins)
-    for (const auto& kind : m_Context.plugins->GetPlugins())
-      if (kind)
-        facts.kinds.push_back({kind->m_Name, kind->m_Version});
+  for (const auto& kind : m_Context.program.kinds.GetPlugins())
+    if (kind)
+      facts.kinds.push_back({kind->m_Name, kind->m_Version});
   if (m_Context.locale)
   {
     facts.translator = about_page::FindTranslator(about_page::TranslatorFiles(
@@ -147,13 +140,8 @@ void CDialogAbout::OnVersionDownloaded(wxCommandEvent& event)
 
 void CDialogAbout::SavePlace()
 {
-  DialogPlace place;
-  if (m_Context.config && CUtil::SaveWindowPosition(this, place))
-  {
-    m_Context.config->SetDialogPosition(L"Dialog", c_PlaceKey, place.position);
-    m_Context.config->SetDialogSize(L"Dialog", c_PlaceKey, place.size);
-    m_Context.config->Save(false);
-  }
+  if (KeepDialogPlace(this, m_Context.program.settings, c_PlaceKey))
+    m_Context.program.settings.Save(false);
 }
 
 void CDialogAbout::OnOK(wxCommandEvent& /*event*/)

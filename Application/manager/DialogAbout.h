@@ -9,18 +9,18 @@
 #include <wx/string.h>
 
 #include "manager/WindowNames.h"
+#include "windows/ProgramContext.h"
 
 class wxLocale;
-class CConfig;
 class CDownloadThread;
-class CPluginManager;
 
-// What the about box is handed by whoever opens it; each may be null.
+// What the about box is handed by whoever opens it.
 struct AboutContext
 {
-  CPluginManager* plugins = nullptr;  // null: no calendar kinds listed
-  CConfig* config = nullptr;          // null: the placement is neither restored nor kept
-  const wxLocale* locale = nullptr;   // null: no translator line
+  ProgramContext program;
+  // The program's translation; null while it runs untranslated (no locale
+  // was set up), and then there is no translator line.
+  const wxLocale* locale = nullptr;
   wxString applicationTitle;
 };
 

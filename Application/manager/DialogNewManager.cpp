@@ -9,6 +9,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "config/Config.h"
+#include "config/DialogPlaces.h"
 #include "dialogs/HoverButton.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
@@ -18,7 +19,6 @@
 #include "manager/ToolButton.h"
 #include "model/ManagerRowBuilder.h"
 #include "util/Log.h"
-#include "util/Util.h"
 #include "windows/ContextMenu.h"
 
 using namespace manager_ids;
@@ -52,8 +52,8 @@ CDialogNewManager::CDialogNewManager(const ManagerContext& context) : m_Context(
     CLog::Error(L"CDialogNewManager::CDialogNewManager(): The frame NewManager lacks windows 1000 to 1004");
     return;
   }
-  if (m_Context.config)
-    m_ListBox->SetDateFormats({m_Context.config->m_DateFormat.m_Value, m_Context.config->m_TimeFormat.m_Value});
+  CConfig& settings = m_Context.program.settings;
+  m_ListBox->SetDateFormats({settings.m_DateFormat.m_Value, settings.m_TimeFormat.m_Value});
   CreateMenu();
   CreateTabs();
   m_ToolPanel = FindWindow(ID_TOOL_PANEL);
@@ -70,21 +70,14 @@ CDialogNewManager::CDialogNewManager(const ManagerContext& context) : m_Context(
   BindCommands();
   BindFileCommands();
 
-  m_ActiveFilter = m_Context.config ? m_Context.config->m_ManagerActiveFilter.m_Value : MANAGER_SHOW_ORIGINAL;
+  m_ActiveFilter = settings.m_ManagerActiveFilter.m_Value;
   ToggleToolbutton(m_ActiveFilter);
   RefreshList(false);
   if (m_SearchText)
     m_SearchText->SetFocus();
   Layout();
 
-  DialogPlace place;
-  if (m_Context.config)
-  {
-    place.position = m_Context.config->GetDialogPosition(L"Dialog", m_DialogName);
-    place.size = m_Context.config->GetDialogSize(L"Dialog", m_DialogName);
-  }
-  CUtil::PlaceDialog(this, place, 0, wxSize(800, 600), false,
-                     m_Context.config && m_Context.config->m_KeepOnScreen.m_Value);
+  RestoreDialogPlace(this, settings, m_DialogName, wxSize(800, 600));
 }
 
 CDialogNewManager::~CDialogNewManager() = default;
@@ -140,25 +133,23 @@ void CDialogNewManager::CreateMenu()
     wxMenu* file = bar->GetMenu(0);
     auto* import = new wxMenu;
     auto* exportMenu = new wxMenu;
-    if (m_Context.plugins)
-    {
-      for (const auto& kind : m_Context.plugins->GetPlugins())
-        if (kind && ((kind->m_EventFlags | kind->m_TaskFlags) & CCalendarHandler::SUPPORT_IMPORT) &&
-            m_ImportHandlers.size() < static_cast<size_t>(c_FileIdRange))
-        {
-          Append(import, ID_IMPORT_FIRST + static_cast<int>(m_ImportHandlers.size()), wxGetTranslation(kind->m_Name),
-                 L"import.png");
-          m_ImportHandlers.push_back(m_Context.plugins->CreateCalendarHandler(kind->m_Name, wxString()));
-        }
-      for (const auto& kind : m_Context.plugins->GetPlugins())
-        if (kind && ((kind->m_EventFlags | kind->m_TaskFlags) & CCalendarHandler::SUPPORT_EXPORT) &&
-            m_ExportHandlers.size() < static_cast<size_t>(c_FileIdRange))
-        {
-          Append(exportMenu, ID_EXPORT_FIRST + static_cast<int>(m_ExportHandlers.size()),
-                 wxGetTranslation(kind->m_Name), L"export.png");
-          m_ExportHandlers.push_back(m_Context.plugins->CreateCalendarHandler(kind->m_Name, wxString()));
-        }
-    }
+    CPluginManager& kinds = m_Context.program.kinds;
+    for (const auto& kind : kinds.GetPlugins())
+      if (kind && ((kind->m_EventFlags | kind->m_TaskFlags) & CCalendarHandler::SUPPORT_IMPORT) &&
+          m_ImportHandlers.size() < static_cast<size_t>(c_FileIdRange))
+      {
+        Append(import, ID_IMPORT_FIRST + static_cast<int>(m_ImportHandlers.size()), wxGetTranslation(kind->m_Name),
+               L"import.png");
+        m_ImportHandlers.push_back(kinds.CreateCalendarHandler(kind->m_Name, wxString()));
+      }
+    for (const auto& kind : kinds.GetPlugins())
+      if (kind && ((kind->m_EventFlags | kind->m_TaskFlags) & CCalendarHandler::SUPPORT_EXPORT) &&
+          m_ExportHandlers.size() < static_cast<size_t>(c_FileIdRange))
+      {
+        Append(exportMenu, ID_EXPORT_FIRST + static_cast<int>(m_ExportHandlers.size()),
+               wxGetTranslation(kind->m_Name), L"export.png");
+        m_ExportHandlers.push_back(kinds.CreateCalendarHandler(kind->m_Name, wxString()));
+      }
     CContextMenu::AppendSubMenu(file, _("Import"), L"import.png", import);
     CContextMenu::AppendSubMenu(file, _("Export"), L"export.png", exportMenu);
     file->AppendSeparator();
@@ -191,7 +182,7 @@ void CDialogNewManager::CreateMenu()
     m_ShowDescriptionsItem = view->FindItem(ID_SHOW_DESCRIPTIONS);
     if (m_ShowDescriptionsItem)
     {
-      m_ShowDescriptionsItem->Check(!m_Context.config || m_Context.config->m_ManagerShowDescriptions.m_Value);
+      m_ShowDescriptionsItem->Check(m_Context.program.settings.m_ManagerShowDescriptions.m_Value);
       m_ListBox->SetShowDescriptions(m_ShowDescriptionsItem->IsChecked());
     }
   }
@@ -252,17 +243,13 @@ wxWindow* CDialogNewManager::CreateSearch(wxWindow* panel)
 
 CListBoxComponentRows CDialogNewManager::CreateListItems(bool tasks, int showMode) const
 {
-  if (!m_Context.store)
-    return {};
-  return CManagerRowBuilder(*m_Context.store, m_Context.alarms).Build(tasks, showMode);
+  return CManagerRowBuilder(m_Context.program.store, &m_Context.program.alarms).Build(tasks, showMode);
 }
 
 int CDialogNewManager::SortColumn() const
 {
-  if (!m_Context.config)
-    return m_ShowTodos ? MANAGER_SORT_END : MANAGER_SORT_START;
-  return m_ShowTodos ? m_Context.config->m_ManagerTodoSortColumn.m_Value
-                     : m_Context.config->m_ManagerEventSortColumn.m_Value;
+  const CConfig& settings = m_Context.program.settings;
+  return m_ShowTodos ? settings.m_ManagerTodoSortColumn.m_Value : settings.m_ManagerEventSortColumn.m_Value;
 }
 
 void CDialogNewManager::RefreshList(bool keepState)
@@ -366,17 +353,11 @@ void CDialogNewManager::OnOK(wxCommandEvent& /*event*/)
 
 void CDialogNewManager::SavePlace()
 {
-  if (!m_Context.config)
-    return;
+  CConfig& settings = m_Context.program.settings;
   if (m_ShowDescriptionsItem)
-    m_Context.config->m_ManagerShowDescriptions.m_Value = m_ShowDescriptionsItem->IsChecked();
-  DialogPlace place;
-  if (CUtil::SaveWindowPosition(this, place))
-  {
-    m_Context.config->SetDialogPosition(L"Dialog", m_DialogName, place.position);
-    m_Context.config->SetDialogSize(L"Dialog", m_DialogName, place.size);
-  }
-  m_Context.config->Save(false);
+    settings.m_ManagerShowDescriptions.m_Value = m_ShowDescriptionsItem->IsChecked();
+  KeepDialogPlace(this, settings, m_DialogName);
+  settings.Save(false);
 }
 
 void CDialogNewManager::OnClose(wxCloseEvent& event)

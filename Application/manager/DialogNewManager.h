@@ -18,6 +18,7 @@
 #include "manager/ManagerIds.h"
 #include "manager/WindowNames.h"
 #include "model/ManagerRow.h"
+#include "windows/ProgramContext.h"
 
 class wxContextMenuEvent;
 class wxFocusEvent;
@@ -26,29 +27,21 @@ class wxMenu;
 class wxMenuItem;
 class wxPanel;
 class wxTextCtrl;
-class CAlarmManager;
 class CCalendarHandler;
-class CCalendarManager;
 class CComponentListBox;
-class CConfig;
 class CHoverButton;
 class CManagerFilesHost;
-class CPluginManager;
 class CToolButton;
 
-// What the manager window is handed by whoever opens it; each may be null.
+// What the manager window is handed by whoever opens it.
 struct ManagerContext
 {
-  CCalendarManager* store = nullptr;  // null: no rows
-  CAlarmManager* alarms = nullptr;    // null: no dismiss or snooze marks
-  CPluginManager* plugins = nullptr;  // null: empty Import and Export menus
-  CConfig* config = nullptr;          // null: the defaults, and nothing is kept
-  // Shared with the opener; null: no redraws, alarm window, editors or
-  // bulk change.
+  ProgramContext program;
+  // The editors, the alarm window and the bulk change; shared with the
+  // opener, never null.
   std::shared_ptr<CManagerHost> host;
-  // null: a backup holds the configuration directory's settings file and no
-  // calendar, and a restore cannot have the settings read again
-  CManagerFilesHost* files = nullptr;
+  // What backup and restore need of the application.
+  CManagerFilesHost& files;
   wxString applicationTitle;
 };
 

@@ -74,12 +74,12 @@ void CDialogNewManager::BindCommands()
 
 void CDialogNewManager::CopyOrMove(bool move)
 {
-  CCalendarManager* store = m_Context.store;
-  if (!store || !m_ListBox)
+  if (!m_ListBox)
     return;
+  CCalendarManager& store = m_Context.program.store;
   const wxArrayString uids = m_ListBox->GetSelectedItemGuids();
-  const wxArrayString choices = CManagerCommandRules::CopyTargets(
-      *store, m_Context.config ? m_Context.config->m_Calendars : wxArrayString(), m_ShowTodos);
+  const wxArrayString choices =
+      CManagerCommandRules::CopyTargets(store, m_Context.program.settings.m_Calendars, m_ShowTodos);
   if (choices.empty())
   {
     CDialogMessage::Warning(this, _("Operation failed!"),
@@ -92,7 +92,7 @@ void CDialogNewManager::CopyOrMove(bool move)
                                                choices);
   if (chosen == wxNOT_FOUND)
     return;
-  CCalendarHandler* target = store->FindHandler(choices[chosen]);
+  CCalendarHandler* target = store.FindHandler(choices[chosen]);
   if (!target)
   {
     CDialogMessage::Warning(this, _("Operation failed!"), _("You need to select at least one calendar for the events."));
@@ -107,58 +107,50 @@ void CDialogNewManager::CopyOrMove(bool move)
             "\"Yes\" only if you are completely sure you know what you are doing.")) != wxID_YES)
     return;
 
-  // The store takes a moved item out of its old calendars before it writes
-  // the new one, so a failed write would lose it: into a local calendar,
-  // whose write the command waits for, every item is copied first
-  // and leaves its calendars only once the target has written it. An online
-  // calendar only queues the write (the question above warned of that), and
-  // a second upload of an item it has not yet sent could make two of it.
-  const bool copyFirst = move && !online;
-  CHandlerArray targets;
-  targets.Add(target);
-  wxArrayString movable, readOnly;
-  int count = 0;
+  CComponentArray records;
   for (const wxString& uid : uids)
   {
-    CalendarComponent* record = store->GetComponent(uid);
-    if (!record || !record->m_Component)
-      continue;
-    int mode = CCalendarManager::MODE_WRITE;
-    if (move && CManagerCommandRules::StaysForMove(record))
-      readOnly.Add(uid);
-    else if (copyFirst)
-      movable.Add(uid);
-    else if (move)
-      mode |= CCalendarManager::MODE_MOVE;
-    store->AddComponent(Clone(record), targets, mode);
-    ++count;
+    CalendarComponent* record = store.GetComponent(uid);
+    if (record && record->m_Component)
+      records.Add(record);
   }
-  bool allWritten = true;
-  bool changed = store->FlushComponents(allWritten);
-  // The copies must be on the disk before the items leave their calendars.
-  if (copyFirst)
-    allWritten = store->WaitForWrites(target) && allWritten;
-  const bool moveSkipped = copyFirst && !allWritten;
-  if (allWritten && !movable.empty())
+  const TransferPlan plan = CManagerCommandRules::PlanTransfer(records, *target, move);
+  CHandlerArray targets;
+  targets.Add(target);
+  const auto hand = [&](const wxString& uid, int mode) {
+    if (CalendarComponent* record = store.GetComponent(uid))
+      store.AddComponent(Clone(record), targets, mode);
+  };
+  for (const wxString& uid : plan.copy)
+    hand(uid, CCalendarManager::MODE_WRITE);
+  for (const wxString& uid : plan.moveNow)
+    hand(uid, CCalendarManager::MODE_WRITE | CCalendarManager::MODE_MOVE);
+  bool flushWrote = true;
+  bool changed = store.FlushComponents(flushWrote);
+  const bool targetSaved = !plan.awaitTarget || store.WaitForWrites(target);
+  bool allWritten = flushWrote && targetSaved;
+  const bool moveSkipped = plan.awaitTarget && !allWritten;
+  // Only what the target holds now leaves its old calendars.
+  const std::vector<CalendarExit> exits = CManagerCommandRules::ExitsAfterCopy(plan, flushWrote, targetSaved);
+  if (!exits.empty())
   {
-    for (const wxString& uid : movable)
-      if (CalendarComponent* record = store->GetComponent(uid))
-        store->AddComponent(Clone(record), targets, CCalendarManager::MODE_WRITE | CCalendarManager::MODE_MOVE);
+    for (const CalendarExit& exit : exits)
+      hand(exit.uid, CCalendarManager::MODE_WRITE | CCalendarManager::MODE_MOVE);
     bool moved = true;
-    changed |= store->FlushComponents(moved);
-    allWritten = store->WaitForWrites(target) && moved;
+    changed |= store.FlushComponents(moved);
+    allWritten = store.WaitForWrites(target) && moved;
   }
   if (!changed && allWritten)
     return;
 
   wxString report = wxString::Format(move ? _("Moved %i items to these calendars:\n")
                                           : _("Copied %i items to these calendars:\n"),
-                                     count) +
+                                     static_cast<int>(plan.Count())) +
                     target->m_CalendarId + L"\n";
   if (online)
     report += _("\nImportant! Copying items to an online calendar takes some time so they won't be available until "
                 "after a while.");
-  if (!readOnly.empty())
+  if (!plan.keptReadOnly.empty())
     report += L"\n" + _("Some items were set as read-only and were copied instead moved.");
   if (allWritten)
     CDialogMessage::Information(this, _("Operation finished!"), report);
@@ -171,30 +163,26 @@ void CDialogNewManager::CopyOrMove(bool move)
     CDialogMessage::Warning(this, _("Operation failed!"), text);
   }
   RefreshList(true);
-  if (m_Context.host)
-    m_Context.host->RedrawAll();
 }
 
 void CDialogNewManager::OpenEditor(const wxString& uid)
 {
-  CManagerHost* host = m_Context.host.get();
-  if (!host)
-    return;
+  CManagerHost& host = *m_Context.host;
   if (uid.empty())
   {
     if (m_ShowTodos)
-      host->OpenTodoEditor(nullptr);
+      host.OpenTodoEditor(nullptr);
     else
-      host->OpenEventEditor(nullptr, CClock::Now());
+      host.OpenEventEditor(nullptr, CClock::Now());
     return;
   }
-  CalendarComponent* record = m_Context.store ? m_Context.store->GetComponent(uid) : nullptr;
+  CalendarComponent* record = m_Context.program.store.GetComponent(uid);
   if (!record || !record->m_Component)
     return;
   if (icalcomponent_isa(record->m_Component.get()) == ICAL_VEVENT_COMPONENT)
-    host->OpenEventEditor(record, wxDefaultDateTime);
+    host.OpenEventEditor(record, wxDefaultDateTime);
   else
-    host->OpenTodoEditor(record);
+    host.OpenTodoEditor(record);
 }
 
 void CDialogNewManager::OnButtonNew(wxCommandEvent& /*event*/)
@@ -219,7 +207,7 @@ void CDialogNewManager::OnButtonEdit(wxCommandEvent& /*event*/)
 
 void CDialogNewManager::OnButtonDelete(wxCommandEvent& /*event*/)
 {
-  if (!m_ListBox || !m_Context.store)
+  if (!m_ListBox)
     return;
   const wxArrayString selected = m_ListBox->GetSelectedItemGuids();
   if (selected.empty())
@@ -228,14 +216,13 @@ void CDialogNewManager::OnButtonDelete(wxCommandEvent& /*event*/)
                                 ? _("Do you want to delete the selected item?")
                                 : wxString::Format(_("Do you want to delete the selected %i items?"),
                                                    static_cast<int>(selected.size()));
-  const bool ask = !m_Context.config || m_Context.config->m_ShowDeleteConfirmations.m_Value;
-  if (ask && CDialogMessage::Question(this, L"Plumetra", question) != wxID_YES)
+  if (m_Context.program.settings.m_ShowDeleteConfirmations.m_Value &&
+      CDialogMessage::Question(this, L"Plumetra", question) != wxID_YES)
     return;
-  wxArrayString remaining = CManagerCommandRules::DeletionSet(*m_Context.store, selected);
-  m_Context.store->DeleteComponents(remaining);
+  CCalendarManager& store = m_Context.program.store;
+  wxArrayString remaining = CManagerCommandRules::DeletionSet(store, selected);
+  store.DeleteComponents(remaining);
   RefreshList(true);
-  if (m_Context.host)
-    m_Context.host->RedrawAll();
   if (remaining.empty())
     return;
   CDialogMessage::Information(this, _("Unable to delete some items."),
@@ -257,19 +244,19 @@ void CDialogNewManager::OnButtonMove(wxCommandEvent& /*event*/)
 
 void CDialogNewManager::OnButtonChangeFields(wxCommandEvent& /*event*/)
 {
-  if (!m_ListBox || !m_Context.store || !m_Context.host)
+  if (!m_ListBox)
     return;
+  CCalendarManager& store = m_Context.program.store;
   CComponentArray components;
   for (const wxString& uid : m_ListBox->GetSelectedItemGuids())
-    if (CalendarComponent* record = m_Context.store->GetComponent(uid))
+    if (CalendarComponent* record = store.GetComponent(uid))
       components.Add(record);
   if (m_Context.host->ChangeFields(this, components, !m_ShowTodos) != wxID_OK)
     return;
   bool allWritten = true;
-  if (!m_Context.store->FlushComponents(allWritten))
+  if (!store.FlushComponents(allWritten))
     return;
   RefreshList(true);
-  m_Context.host->RedrawAll();
 }
 
 // The selection commands change the selection without the list's own
@@ -343,10 +330,8 @@ void CDialogNewManager::OnResetAlarm(wxCommandEvent& event)
   {
     case COMMAND_RESET_SNOOZE:
       // The snooze lives only in the alarm bookkeeping, never in the calendars.
-      if (m_Context.host)
-        m_Context.host->ResetSnooze(uid);
-      if (m_Context.alarms)
-        m_Context.alarms->SetAlarmSnoozeTime(wxDefaultDateTime, uid);
+      m_Context.host->ResetSnooze(uid);
+      m_Context.program.alarms.SetAlarmSnoozeTime(wxDefaultDateTime, uid);
       RefreshList(true);
       break;
     case COMMAND_RESET_DISMISS: DismissAlarm(uid, false); break;
@@ -357,9 +342,9 @@ void CDialogNewManager::OnResetAlarm(wxCommandEvent& event)
 
 void CDialogNewManager::DismissAlarm(const wxString& uid, bool next)
 {
-  CCalendarManager* store = m_Context.store;
-  CalendarComponent* record = store ? store->GetComponent(uid) : nullptr;
-  if (!record || !record->m_Component || !m_Context.alarms)
+  CCalendarManager& store = m_Context.program.store;
+  CalendarComponent* record = store.GetComponent(uid);
+  if (!record || !record->m_Component)
     return;
   wxDateTime time;
   if (next)
@@ -368,33 +353,28 @@ void CDialogNewManager::DismissAlarm(const wxString& uid, bool next)
       return;
     time = record->m_Alarms.front()->m_Time;
   }
-  m_Context.alarms->SetAlarmDismissTime(time, record->m_Component.get(), nullptr);
-  store->UpdateAlarm(record);
-  if (m_Context.host)
-    m_Context.host->ExtractAlarms();
-  store->AddComponent(Clone(record), record->m_Handlers, CCalendarManager::MODE_SAVE);
+  m_Context.program.alarms.SetAlarmDismissTime(time, record->m_Component.get(), nullptr);
+  store.UpdateAlarm(record);
+  m_Context.host->ExtractAlarms();
+  store.AddComponent(Clone(record), record->m_Handlers, CCalendarManager::MODE_SAVE);
   bool allWritten = true;
-  store->FlushComponents(allWritten);
-  if (m_Context.host)
-    m_Context.host->RedrawAll();
+  store.FlushComponents(allWritten);
   RefreshList(true);
 }
 
 void CDialogNewManager::OnResetStatus(wxCommandEvent& event)
 {
-  CCalendarManager* store = m_Context.store;
-  CalendarComponent* record = store ? store->GetComponent(event.GetString()) : nullptr;
+  CCalendarManager& store = m_Context.program.store;
+  CalendarComponent* record = store.GetComponent(event.GetString());
   if (event.GetInt() != COMMAND_RESET_COMPLETED || !record || !record->m_Component)
     return;
   IcalComponentPtr clone = Clone(record);
   CTimeConverter::SetProperty(clone.get(), ICAL_COMPLETED_PROPERTY, nullptr, false, nullptr);
   const wxDateTime now = CClock::Now();
   CTimeConverter::SetProperty(clone.get(), ICAL_LASTMODIFIED_PROPERTY, &now, false, nullptr);
-  store->AddComponent(std::move(clone), record->m_Handlers, CCalendarManager::MODE_SAVE);
+  store.AddComponent(std::move(clone), record->m_Handlers, CCalendarManager::MODE_SAVE);
   bool allWritten = true;
-  store->FlushComponents(allWritten);
-  if (m_Context.host)
-    m_Context.host->RedrawAll();
+  store.FlushComponents(allWritten);
   RefreshList(true);
 }
 

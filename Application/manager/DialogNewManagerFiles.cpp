@@ -23,7 +23,6 @@
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "util/Clock.h"
-#include "util/Log.h"
 #include "util/Util.h"
 
 std::function<wxString(wxWindow*, const CDialogNewManager::FileRequest&)> CDialogNewManager::c_FileChooser;
@@ -69,10 +68,7 @@ void CDialogNewManager::BindFileCommands()
 
 void CDialogNewManager::OnMenuPrint(wxCommandEvent& /*event*/)
 {
-  PrintContext context;
-  context.store = m_Context.store;
-  context.config = m_Context.config;
-  CDialogPrint dialog(this, !m_ShowTodos, context);
+  CDialogPrint dialog(this, !m_ShowTodos, PrintContext{m_Context.program});
   // Every row the list holds, those the search hides too.
   dialog.SetItems(m_ListBox ? m_ListBox->GetAllItemGuids() : wxArrayString());
   dialog.SetSelected(m_ListBox ? m_ListBox->GetSelectedItemGuids() : wxArrayString());
@@ -89,14 +85,14 @@ wxString CDialogNewManager::ChooseFile(const FileRequest& request)
 
 wxString CDialogNewManager::PreviousBackupPath() const
 {
-  return m_Context.config ? m_Context.config->m_PreviousBackupPath.m_Value : wxString();
+  return m_Context.program.settings.m_PreviousBackupPath.m_Value;
 }
 
 bool CDialogNewManager::ChooseDayRange(wxDateTime& from, wxDateTime& to)
 {
   if (c_DayRangeChooser)
     return c_DayRangeChooser(this, from, to);
-  const int firstWeekday = m_Context.config ? m_Context.config->m_FirstWeekday.m_Value : 1;
+  const int firstWeekday = m_Context.program.settings.m_FirstWeekday.m_Value;
   CDialogDayRange dialog(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
                          firstWeekday);
   if (dialog.ShowModal() != wxID_OK)
@@ -117,9 +113,9 @@ void CDialogNewManager::OnMenuImport(wxCommandEvent& event)
                                                wxFD_OPEN | wxFD_FILE_MUST_EXIST});
   if (path.empty())
     return;
-  const wxArrayString calendars = m_Context.config ? m_Context.config->m_Calendars : wxArrayString();
   // The store's change notice redraws the desktop windows.
-  if (CDropTarget::Import(handler, path, m_Context.store, calendars, this, false))
+  if (CDropTarget::Import(handler, path, &m_Context.program.store, m_Context.program.settings.m_Calendars, this,
+                          false))
     RefreshList(false);
   else
     CDialogMessage::Error(this, L"Plumetra", _("Import failed!"));
@@ -153,9 +149,9 @@ void CDialogNewManager::OnMenuExport(wxCommandEvent& event)
   if (uids.empty())
     uids = m_ListBox->GetAllItemGuids();
 
-  const int flags = !m_Context.plugins ? 0
-                    : m_ShowTodos      ? m_Context.plugins->GetPluginTaskSupportFlags(handler->m_KindName)
-                                       : m_Context.plugins->GetPluginEventSupportFlags(handler->m_KindName);
+  CPluginManager& kinds = m_Context.program.kinds;
+  const int flags = m_ShowTodos ? kinds.GetPluginTaskSupportFlags(handler->m_KindName)
+                                : kinds.GetPluginEventSupportFlags(handler->m_KindName);
   if (flags & CCalendarHandler::SUPPORT_EXPORT_RANGE)
   {
     wxDateTime from = CClock::Today(), to = CClock::Today();
@@ -175,7 +171,7 @@ void CDialogNewManager::OnMenuExport(wxCommandEvent& event)
   CIcalComponentArray components;
   for (const wxString& uid : uids)
   {
-    CalendarComponent* item = m_Context.store ? m_Context.store->GetComponent(uid) : nullptr;
+    CalendarComponent* item = m_Context.program.store.GetComponent(uid);
     if (item && item->m_Component)
       components.Add(item->m_Component.get());
   }
@@ -220,12 +216,9 @@ void CDialogNewManager::OnMenuBackup(wxCommandEvent& /*event*/)
                                                wxFD_SAVE | wxFD_OVERWRITE_PROMPT});
   if (path.empty())
     return;
-  if (m_Context.config)
-    m_Context.config->m_PreviousBackupPath.m_Value = CUtil::ExtractPath(path);
-  const wxArrayString stored =
-      m_Context.files ? CBackupHelper::CreateBackup(path, m_Context.files->GetSettingsFile(),
-                                                    m_Context.files->GetBackupCalendarFiles())
-                      : CBackupHelper::CreateBackup(path, wxString(), CBackupCalendarFiles());
+  m_Context.program.settings.m_PreviousBackupPath.m_Value = CUtil::ExtractPath(path);
+  const wxArrayString stored = CBackupHelper::CreateBackup(path, m_Context.files.GetSettingsFile(),
+                                                           m_Context.files.GetBackupCalendarFiles());
   if (!wxFileName::FileExists(path))
   {
     CDialogMessage::Error(this, _("Write error!"), _("Unable to create the backup file."));
@@ -248,12 +241,10 @@ void CDialogNewManager::OnMenuRestore(wxCommandEvent& /*event*/)
     CDialogMessage::c_RememberPositions = true;
     return;
   }
-  if (m_Context.config)
-    m_Context.config->m_PreviousBackupPath.m_Value = CUtil::ExtractPath(path);
+  m_Context.program.settings.m_PreviousBackupPath.m_Value = CUtil::ExtractPath(path);
 
   wxString unplaced;
-  const bool restored = CBackupHelper::RestoreBackup(
-      this, path, m_Context.files ? m_Context.files->GetBackupCalendarFiles() : CBackupCalendarFiles(), unplaced);
+  const bool restored = CBackupHelper::RestoreBackup(this, path, m_Context.files.GetBackupCalendarFiles(), unplaced);
   if (!unplaced.empty())
     CDialogMessage::Warning(this, L"Plumetra", _("The archive contains unknown files:\n") + unplaced);
   else if (restored)
@@ -268,10 +259,7 @@ void CDialogNewManager::OnMenuRestore(wxCommandEvent& /*event*/)
 
 void CDialogNewManager::FinishRestore()
 {
-  if (m_Context.files)
-    m_Context.files->ReloadSettingsAndRefresh();
-  else
-    CLog::Warning(L"CDialogNewManager::OnMenuRestore(): no host reads the restored settings again");
+  m_Context.files.ReloadSettingsAndRefresh();
   m_ExportHandlers.clear();
   m_ImportHandlers.clear();
   // Neither place nor switches are stored: the settings are the restored ones now.

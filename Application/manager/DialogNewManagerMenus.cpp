@@ -69,10 +69,8 @@ void CopyMenu(const wxMenu& from, wxMenu* to)
 
 void CDialogNewManager::SetSortColumn(int value)
 {
-  if (!m_Context.config)
-    return;
-  (m_ShowTodos ? m_Context.config->m_ManagerTodoSortColumn : m_Context.config->m_ManagerEventSortColumn).m_Value =
-      value;
+  CConfig& settings = m_Context.program.settings;
+  (m_ShowTodos ? settings.m_ManagerTodoSortColumn : settings.m_ManagerEventSortColumn).m_Value = value;
 }
 
 wxMenu* CDialogNewManager::CreateSortMenu() const
@@ -125,11 +123,8 @@ void CDialogNewManager::OnSortReverse(wxCommandEvent& /*event*/)
 void CDialogNewManager::OnShowToggle(wxCommandEvent& event)
 {
   m_ActiveFilter = event.GetId();
-  if (m_Context.config)
-  {
-    m_Context.config->m_ManagerActiveFilter.m_Value = m_ActiveFilter;
-    m_Context.config->Save(false);
-  }
+  m_Context.program.settings.m_ManagerActiveFilter.m_Value = m_ActiveFilter;
+  m_Context.program.settings.Save(false);
   if (m_ListBox)
     m_ListBox->ClearItems();
   if (m_SearchText)

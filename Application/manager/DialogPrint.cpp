@@ -12,6 +12,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "config/Config.h"
+#include "config/DialogPlaces.h"
 #include "manager/HtmlWindow.h"
 #include "model/PrintMarkup.h"
 #include "platform/GraphicsPrintout.h"
@@ -159,15 +160,12 @@ CDialogPrint::CDialogPrint(wxWindow* parent, bool calendarTable, const PrintCont
   Bind(wxEVT_CLOSE_WINDOW, &CDialogPrint::OnClose, this);
 
   // A stored place is kept but never restored: the dialog only centres
-  // itself until one is stored.
+  // itself until one is stored, so it cannot go through RestoreDialogPlace.
+  CConfig& settings = m_Context.program.settings;
   DialogPlace place;
-  if (m_Context.config)
-  {
-    place.position = m_Context.config->GetDialogPosition(CConfig::c_DialogSection, c_DialogName);
-    place.size = m_Context.config->GetDialogSize(CConfig::c_DialogSection, c_DialogName);
-  }
-  CUtil::PlaceDialog(this, place, 0, wxSize(0, 0), true,
-                     m_Context.config && m_Context.config->m_KeepOnScreen.m_Value);
+  place.position = settings.GetDialogPosition(CConfig::c_DialogSection, c_DialogName);
+  place.size = settings.GetDialogSize(CConfig::c_DialogSection, c_DialogName);
+  CUtil::PlaceDialog(this, place, 0, wxSize(0, 0), true, settings.m_KeepOnScreen.m_Value);
 }
 
 CDialogPrint::~CDialogPrint() = default;
@@ -191,7 +189,7 @@ wxString CDialogPrint::CreatePages()
   // the next preview.
   if (m_HtmlPrinting)
     m_HtmlPrinting->GetPrintData()->SetOrientation(kind == PRINT_TABLE ? wxLANDSCAPE : wxPORTRAIT);
-  CPrintMarkup markup(m_Context.store, m_Context.config);
+  CPrintMarkup markup(&m_Context.program.store, &m_Context.program.settings);
   if (kind == PRINT_TABLE)
     return markup.CalendarTable(m_DateFrom ? m_DateFrom->GetValue() : wxDefaultDateTime,
                                 m_DateTo ? m_DateTo->GetValue() : wxDefaultDateTime,
@@ -199,15 +197,15 @@ wxString CDialogPrint::CreatePages()
   return markup.ItemPages(kind == PRINT_SELECTED ? m_Selected : m_Items);
 }
 
-wxString CDialogPrint::CreateFullItem(CalendarComponent* component, const PrintContext& context)
+wxString CDialogPrint::CreateFullItem(CalendarComponent* component, CCalendarManager& store, CConfig& settings)
 {
-  return CPrintMarkup(context.store, context.config).FullItem(component);
+  return CPrintMarkup(&store, &settings).FullItem(component);
 }
 
-wxString CDialogPrint::CreateBriefItem(CalendarComponent* component, const wxDateTime& date,
-                                       const PrintContext& context)
+wxString CDialogPrint::CreateBriefItem(CalendarComponent* component, const wxDateTime& date, CCalendarManager& store,
+                                       CConfig& settings)
 {
-  return CPrintMarkup(context.store, context.config).BriefItem(component, date);
+  return CPrintMarkup(&store, &settings).BriefItem(component, date);
 }
 
 std::unique_ptr<wxHtmlEasyPrinting> CDialogPrint::CreateHTMLPrinting(wxWindow* parent)
@@ -228,11 +226,12 @@ std::unique_ptr<wxHtmlEasyPrinting> CDialogPrint::CreateHTMLPrinting(wxWindow* p
   return printing;
 }
 
-void CDialogPrint::PrintComponent(CalendarComponent* component, wxWindow* parent, const PrintContext& context)
+void CDialogPrint::PrintComponent(CalendarComponent* component, wxWindow* parent, CCalendarManager& store,
+                                  CConfig& settings)
 {
   std::unique_ptr<wxHtmlEasyPrinting> printing = CreateHTMLPrinting(parent);
   printing->GetPrintData()->SetOrientation(wxPORTRAIT);
-  printing->PreviewText(CreateFullItem(component, context), wxString());
+  printing->PreviewText(CreateFullItem(component, store, settings), wxString());
 }
 
 void CDialogPrint::EnableRange(bool enable)
@@ -245,13 +244,8 @@ void CDialogPrint::EnableRange(bool enable)
 
 void CDialogPrint::SavePlace()
 {
-  DialogPlace place;
-  if (m_Context.config && CUtil::SaveWindowPosition(this, place))
-  {
-    m_Context.config->SetDialogPosition(CConfig::c_DialogSection, c_DialogName, place.position);
-    m_Context.config->SetDialogSize(CConfig::c_DialogSection, c_DialogName, place.size);
-    m_Context.config->Save(true);
-  }
+  if (KeepDialogPlace(this, m_Context.program.settings, c_DialogName))
+    m_Context.program.settings.Save(true);
 }
 
 void CDialogPrint::OnPreview(wxCommandEvent& /*event*/)

@@ -10,6 +10,8 @@
 #include <wx/datetime.h>
 #include <wx/dialog.h>
 
+#include "windows/ProgramContext.h"
+
 class wxCheckBox;
 class wxDatePickerCtrl;
 class wxHtmlEasyPrinting;
@@ -18,12 +20,10 @@ class CalendarComponent;
 class CCalendarManager;
 class CConfig;
 
-// What the print dialog and the one-item preview are handed by whoever opens
-// them; each may be null.
+// What the print dialog is handed by whoever opens it.
 struct PrintContext
 {
-  CCalendarManager* store = nullptr;  // null: no item is found, table days stay empty
-  CConfig* config = nullptr;          // null: default formats and first weekday, the place is not kept
+  ProgramContext program;
 };
 
 class CDialogPrint : public wxDialog
@@ -49,16 +49,18 @@ class CDialogPrint : public wxDialog
   // The document for the chosen kind; also turns the pages (portrait for
   // items, landscape for the table).
   wxString CreatePages();
-  // Empty for a record without iCalendar data.
-  static wxString CreateFullItem(CalendarComponent* component, const PrintContext& context);
-  static wxString CreateBriefItem(CalendarComponent* component, const wxDateTime& date,
-                                  const PrintContext& context);
+  // Empty for a record without iCalendar data. The store names the item's
+  // calendars; the settings give the formats.
+  static wxString CreateFullItem(CalendarComponent* component, CCalendarManager& store, CConfig& settings);
+  static wxString CreateBriefItem(CalendarComponent* component, const wxDateTime& date, CCalendarManager& store,
+                                  CConfig& settings);
   // A new printing object with the page header (product, version, and the
   // date and time of this call), the page-number footer, fonts and margins.
   static std::unique_ptr<wxHtmlEasyPrinting> CreateHTMLPrinting(wxWindow* parent);
   // Opens the print preview of one item; a null component or one without
   // iCalendar data previews an empty page.
-  static void PrintComponent(CalendarComponent* component, wxWindow* parent, const PrintContext& context);
+  static void PrintComponent(CalendarComponent* component, wxWindow* parent, CCalendarManager& store,
+                             CConfig& settings);
 
   // Where previews and prints go: empty, the toolkit's preview window and
   // printer; a path, a PDF file written there without any dialog (each

@@ -1,6 +1,7 @@
 // CManagerHost: what the manager window needs from the program around it
-// beyond the store: the desktop windows' redraw, the alarm window, the item
-// editors and the bulk change dialog. The opener of the window implements
+// beyond the store: the alarm window, the item editors and the bulk change
+// dialog. The desktop windows follow the manager's changes through the
+// store's change notice. The opener of the window implements
 // it and hands it over in ManagerContext; tests hand their own to watch the
 // calls. GUI thread only.
 #pragma once
@@ -18,8 +19,6 @@ class CManagerHost
  public:
   virtual ~CManagerHost() = default;
 
-  // Every desktop window lays out and repaints.
-  virtual void RedrawAll() = 0;
   // The alarm window, when there is one, forgets the UID's snooze.
   virtual void ResetSnooze(const wxString& uid) = 0;
   // The alarm window, when there is one, collects its alarms from the store again.

@@ -71,6 +71,45 @@ bool CManagerCommandRules::StaysForMove(CalendarComponent* record)
   return CUtil::IsReadOnly(record->m_Component.get(), nullptr, true);
 }
 
+TransferPlan CManagerCommandRules::PlanTransfer(const CComponentArray& records, const CCalendarHandler& target,
+                                               bool move)
+{
+  TransferPlan plan;
+  const bool online = IsOnlineKind(target.m_KindName);
+  plan.awaitTarget = move && !online;
+  for (CalendarComponent* record : records)
+  {
+    const wxString uid = CUtil::GetGUID(record->m_Component.get());
+    const bool stays = move && StaysForMove(record);
+    if (move && online && !stays)
+    {
+      plan.moveNow.Add(uid);
+      continue;
+    }
+    plan.copy.Add(uid);
+    if (stays)
+      plan.keptReadOnly.Add(uid);
+    if (!move || stays)
+      continue;
+    CalendarExit exit{uid, {}};
+    for (const CCalendarHandler* handler : record->m_Handlers)
+      if (handler != &target)
+        exit.calendars.Add(handler->m_CalendarId);
+    // An item that lies only in the target has nowhere to leave.
+    if (!exit.calendars.empty())
+      plan.moveAfter.push_back(std::move(exit));
+  }
+  return plan;
+}
+
+std::vector<CalendarExit> CManagerCommandRules::ExitsAfterCopy(const TransferPlan& plan, bool flushWrote,
+                                                               bool targetSaved)
+{
+  if (!flushWrote || !targetSaved)
+    return {};
+  return plan.moveAfter;
+}
+
 int CManagerCommandRules::SortValueForKey(int current, int key)
 {
   return current < 0 ? -key : key;

@@ -10,6 +10,7 @@
 #include <wx/listbox.h>
 
 #include "common/DialogLayoutCheck.h"
+#include "common/TestProgram.h"
 #include "dialogs/DialogDayRange.h"
 #include "dialogs/DialogEvent.h"
 #include "dialogs/DialogMessage.h"
@@ -198,7 +199,8 @@ TEST(DialogLayout, PrintDialogOpensWithNothingCut)
   {
     SCOPED_TRACE(calendarTable);
     layout_check::CGtkMessages gtk;
-    CDialogPrint dialog(nullptr, calendarTable, PrintContext());
+    testing_seams::TestProgram program;
+    CDialogPrint dialog(nullptr, calendarTable, PrintContext{program.Context()});
     ExpectWholeWhileModal([&] { return dialog.ShowModal(); },
                           calendarTable ? L"layout-print-table.png" : L"layout-print-items.png");
     EXPECT_EQ("", gtk.Text());

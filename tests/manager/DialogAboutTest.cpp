@@ -14,6 +14,7 @@
 
 #include "common/LoopbackServer.h"
 #include "common/VersionServer.h"
+#include "common/TestProgram.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
 #include "control/ControlWindow.h"
@@ -59,6 +60,7 @@ struct AboutBox : testing::Test
     wxCommandEvent click(wxEVT_BUTTON, 1001);
     m_Box->GetEventHandler()->ProcessEvent(click);
   }
+  testing_seams::TestProgram m_Program;
   CDialogAbout* m_Box = nullptr;
 };
 
@@ -93,13 +95,10 @@ struct AboutBoxWithServer : AboutBox
 
 TEST_F(AboutBox, PageNamesVersionAndEveryCalendarKind)
 {
-  CPluginManager plugins;
+  CPluginManager& plugins = m_Program.kinds;
   plugins.RescanPlugins();
   ASSERT_FALSE(plugins.GetPlugins().empty());
-  AboutContext context;
-  context.plugins = &plugins;
-  context.applicationTitle = "Plumetra 64-Bit 2.13.1";
-  Open(context);
+  Open(AboutContext{m_Program.Context(), nullptr, "Plumetra 64-Bit 2.13.1"});
   EXPECT_EQ("About", m_Box->GetName());
   EXPECT_EQ("About .:. Plumetra 64-Bit 2.13.1", m_Box->GetTitle());
   const wxString text = PageText();
@@ -125,9 +124,7 @@ TEST_F(AboutBox, GermanCatalogueNamesItsTranslator)
   wxFileName::Mkdir(program + "de", 0700, wxPATH_MKDIR_FULL);
   ASSERT_TRUE(wxCopyFile(PLUMETRA_MANAGER_DATA_DIR "/locale/de/plumetra2.po", program + "de/plumetra2.po"));
 
-  AboutContext context;
-  context.locale = &locale;
-  Open(context);
+  Open(AboutContext{m_Program.Context(), &locale, wxString()});
   wxRemoveFile(program + "de/plumetra2.po");
   const wxString text = PageText();
   EXPECT_TRUE(text.Contains("Greta Beispiel")) << text;
@@ -138,7 +135,7 @@ TEST_F(AboutBox, GermanCatalogueNamesItsTranslator)
 TEST_F(AboutBox, ACheckThatCannotStartGivesTheButtonBack)
 {
   CDialogAbout::c_StartUpdateCheck = [](wxEvtHandler*, bool) -> CDownloadThread* { return nullptr; };
-  Open(AboutContext());
+  Open(AboutContext{m_Program.Context(), nullptr, wxString()});
   testing_seams::PrepareAnswer(wxID_OK);
   ClickUpdate();
   ASSERT_EQ(1u, testing_seams::ShownMessages().size());
@@ -162,7 +159,7 @@ TEST_F(AboutBoxWithServer, CheckSaysWhatTheServerOffers)
     SCOPED_TRACE(row.served);
     const size_t before = testing_seams::ShownMessages().size();
     Serve(row.served, "/download/version");
-    Open(AboutContext());
+    Open(AboutContext{m_Program.Context(), nullptr, wxString()});
     bool waitedDisabled = false;
     testing_seams::WhileNextBoxIsShown([&] { waitedDisabled = !UpdateButton()->IsEnabled(); });
     testing_seams::PrepareAnswer(row.answer);
@@ -190,7 +187,7 @@ TEST_F(AboutBoxWithServer, ClosingDuringACheckAbortsTheDownload)
   CLog::c_Mask |= CLog::LOG_DEBUG;
   Serve("2.14\n", "/slow");
   const wxString address = wxString::FromUTF8(m_Server->Url("/slow"));
-  Open(AboutContext());
+  Open(AboutContext{m_Program.Context(), nullptr, wxString()});
   ClickUpdate();
   ASSERT_NE(nullptr, m_Box->m_UpdateThread);
   ASSERT_TRUE(PumpUntil(15000, [&] { return testing_seams::LogContains(L"Downloading: " + address); }));

@@ -3,7 +3,9 @@
 // sort, show mode and the right-click menus. Files are checked by parsing
 // them with libical.
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,8 +18,10 @@
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
+#include "ManagerTestHosts.h"
 #include "ResourceLoading.h"
 #include "common/IcalText.h"
+#include "common/TestProgram.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
 #include "dialogs/HoverButton.h"
@@ -73,7 +77,6 @@ class COnlineCalendar : public CCalendarHandler
 class CRecordingManagerHost : public CManagerHost
 {
  public:
-  void RedrawAll() override { ++m_Redraws; }
   void ResetSnooze(const wxString& uid) override { m_Snoozes.push_back(uid.ToStdString()); }
   void ExtractAlarms() override { ++m_Extracts; }
   void OpenEventEditor(CalendarComponent* component, const wxDateTime& date) override
@@ -95,7 +98,6 @@ class CRecordingManagerHost : public CManagerHost
   }
   static std::string Uid(CalendarComponent* component) { return icalcomponent_get_uid(component->m_Component.get()); }
 
-  int m_Redraws = 0;
   int m_Extracts = 0;
   std::vector<std::string> m_Snoozes;
   std::vector<std::string> m_Editors;
@@ -103,6 +105,43 @@ class CRecordingManagerHost : public CManagerHost
   std::vector<std::string> m_Changed;
   bool m_ChangedEvents = false;
   int m_ChangeFieldsAnswer = wxID_CANCEL;
+};
+
+// The desktop windows' redraws as the program brings them: every notice of
+// the store within one turn of the event loop gives one redraw after it.
+class CRedrawCounter : public CCalendarObserver
+{
+ public:
+  explicit CRedrawCounter(CCalendarManager& store) : m_Registration(store.AddObserver(this)) {}
+  void OnCalendarsChanged() override { Queue(); }
+  void OnComponentRemoved(const wxString& /*uid*/) override { Queue(); }
+  // The redraws so far, the one the last turn queued included.
+  int Redraws()
+  {
+    wxTheApp->ProcessPendingEvents();
+    return m_State->redraws;
+  }
+
+ private:
+  struct State
+  {
+    bool queued = false;
+    int redraws = 0;
+  };
+  void Queue()
+  {
+    if (m_State->queued)
+      return;
+    m_State->queued = true;
+    // The state outlives the counter while a redraw is still queued.
+    wxTheApp->CallAfter([state = m_State] {
+      state->queued = false;
+      ++state->redraws;
+    });
+  }
+
+  std::shared_ptr<State> m_State = std::make_shared<State>();
+  CCalendarObserverRegistration m_Registration;
 };
 
 std::vector<std::string> Strings(const wxArrayString& texts)
@@ -143,7 +182,6 @@ struct ManagerCommands : testing::Test
     ASSERT_TRUE(mkdtemp(folder));
     m_Folder = wxString::FromUTF8(folder);
     m_Plugins.RescanPlugins();
-    m_Store.SetPluginManager(&m_Plugins);
     m_Alarms.ReloadAlarms();
     m_Home = Local(L"Home");
     m_Work = Local(L"Work");
@@ -151,7 +189,7 @@ struct ManagerCommands : testing::Test
     m_Locked->m_ReadOnly = true;
     m_Dav = static_cast<COnlineCalendar*>(
         m_Store.AdoptHandler(std::make_unique<COnlineCalendar>(L"Dav", L"CalDAV Calendar")));
-    CConfig* config = CConfig::Current();
+    CConfig* config = &m_Settings;
     config->m_Calendars.Clear();
     for (const wchar_t* id : {L"Home", L"Work", L"Locked", L"Dav"})
       config->m_Calendars.Add(id);
@@ -202,14 +240,8 @@ struct ManagerCommands : testing::Test
 
   CDialogNewManager* Open()
   {
-    ManagerContext context;
-    context.store = &m_Store;
-    context.alarms = &m_Alarms;
-    context.plugins = &m_Plugins;
-    context.config = CConfig::Current();
-    context.host = m_Host;
-    context.applicationTitle = L"Plumetra";
-    m_Window = new CDialogNewManager(context);
+    m_Windows.emplace(m_Store);
+    m_Window = new CDialogNewManager(ManagerContext{m_Program.Context(), m_Host, m_Files, L"Plumetra"});
     m_Window->Show();
     PumpUntil(200, [] { return false; });
     return m_Window;
@@ -255,9 +287,13 @@ struct ManagerCommands : testing::Test
   const PresentedMessage& Last() const { return testing_seams::ShownMessages().back(); }
 
   wxString m_Folder;
-  CPluginManager m_Plugins;
-  CAlarmManager m_Alarms;
-  CCalendarManager m_Store;
+  testing_seams::TestProgram m_Program;
+  CPluginManager& m_Plugins = m_Program.kinds;
+  CAlarmManager& m_Alarms = m_Program.alarms;
+  CCalendarManager& m_Store = m_Program.store;
+  CConfig& m_Settings = m_Program.settings;
+  std::optional<CRedrawCounter> m_Windows;  // from the window's opening on
+  manager_testing::CQuietFilesHost m_Files;
   CCountingCalendar* m_Home = nullptr;
   CCountingCalendar* m_Work = nullptr;
   CCountingCalendar* m_Locked = nullptr;
@@ -287,7 +323,7 @@ TEST_F(ManagerCommands, CopyAddsTheTargetToEachItemAndWritesItThere)
   EXPECT_EQ((Uids{"e1", "e2", "e3"}), FileUids(Path(L"Home")));
   // A copy used to rewrite every calendar that held the items as well.
   EXPECT_EQ(homeWrites, m_Home->m_Writes);
-  EXPECT_EQ(1, m_Host->m_Redraws);
+  EXPECT_EQ(1, m_Windows->Redraws());
 }
 
 TEST_F(ManagerCommands, MoveTakesItemsOutOfTheirCalendarsButCopiesReadOnlyOnes)
@@ -319,7 +355,7 @@ TEST_F(ManagerCommands, MovingToAnOnlineCalendarAsksAndNoChangesNothing)
   EXPECT_EQ((Uids{"Home"}), Calendars("e1"));
   EXPECT_TRUE(m_Dav->m_Written.empty());
   EXPECT_EQ(homeWrites, m_Home->m_Writes);
-  EXPECT_EQ(0, m_Host->m_Redraws);
+  EXPECT_EQ(0, m_Windows->Redraws());
 }
 
 // An online calendar only queues what it is given: a second upload of an
@@ -364,7 +400,7 @@ TEST_F(ManagerCommands, AMoveWhoseTargetCannotWriteLeavesTheItemWhereItWas)
   // The target's file lies under a plain file: no write can succeed.
   std::ofstream(Path(L"Blocker").ToStdString()) << "x";
   m_Store.AdoptHandler(std::make_unique<CCountingCalendar>(L"Broken", Path(L"Blocker") + L"/broken.ics"));
-  CConfig::Current()->m_Calendars.Add(L"Broken");
+  m_Settings.m_Calendars.Add(L"Broken");
   Open();
   Select({"e1"});
   testing_seams::PrepareAnswer(3);  // Home, Work, Dav, Broken
@@ -383,8 +419,8 @@ TEST_F(ManagerCommands, TheTasksTabOffersOnlyCalendarsThatStoreTasks)
   auto off = std::make_unique<CCountingCalendar>(L"Off", Path(L"Off"));
   off->m_Enabled = false;
   m_Store.AdoptHandler(std::move(off));
-  CConfig::Current()->m_Calendars.Add(L"Mail");
-  CConfig::Current()->m_Calendars.Add(L"Off");
+  m_Settings.m_Calendars.Add(L"Mail");
+  m_Settings.m_Calendars.Add(L"Off");
   Open();
   testing_seams::PrepareAnswer(wxNOT_FOUND);
   Send(wxEVT_BUTTON, 1011);
@@ -405,7 +441,7 @@ TEST_F(ManagerCommands, CopyingWithNothingSelectedChangesNothingAndSaysNothing)
   EXPECT_EQ(1u, testing_seams::ShownMessages().size());
   EXPECT_EQ(0, m_Work->m_Writes);
   EXPECT_EQ(homeWrites, m_Home->m_Writes);
-  EXPECT_EQ(0, m_Host->m_Redraws);
+  EXPECT_EQ(0, m_Windows->Redraws());
 }
 
 TEST_F(ManagerCommands, DeletingATaskTakesItsSubTasksAtEveryDepth)
@@ -430,7 +466,7 @@ TEST_F(ManagerCommands, DeletingATaskTakesItsSubTasksAtEveryDepth)
 
 TEST_F(ManagerCommands, DeletingReportsTheReadOnlyItemsLeft)
 {
-  CConfig::Current()->m_ShowDeleteConfirmations.m_Value = false;
+  m_Settings.m_ShowDeleteConfirmations.m_Value = false;
   struct Row
   {
     const char* name;
@@ -498,6 +534,49 @@ TEST_F(ManagerCommands, ChangeFieldsHandsOverTheSelectionAndFlushesOnOk)
   Send(wxEVT_BUTTON, 1013);
   EXPECT_EQ((std::vector<std::string>{"e1", "e3"}), m_Host->m_Changed);
   EXPECT_TRUE(m_Host->m_ChangedEvents);
+}
+
+// The window asked for a redraw of every desktop window by hand after its
+// changes; each change now reaches the windows through the store's notice.
+TEST_F(ManagerCommands, EachChangeRedrawsTheWindowsOnceThroughTheStoresNotice)
+{
+  Add("VTODO", {"UID:done", "SUMMARY:Done", "STATUS:COMPLETED", "COMPLETED:20260601T100000Z"}, m_Home);
+  Flush();
+  m_Settings.m_ShowDeleteConfirmations.m_Value = false;
+  Open();
+  const struct
+  {
+    const char* name;
+    std::function<void()> change;
+    int redraws;
+  } rows[] = {
+      {"a delete",
+       [&] {
+         Select({"e1"});
+         Send(wxEVT_BUTTON, 1006);
+       },
+       1},
+      {"a move",
+       [&] {
+         Select({"e2"});
+         testing_seams::PrepareAnswer(1);  // Work
+         testing_seams::PrepareAnswer(wxID_OK);
+         Send(wxEVT_BUTTON, 1012);
+       },
+       1},
+      {"a dismiss", [&] { Custom(CUSTOM_EVENT_MANAGER_RESET_ALARM, L"e3", 1035); }, 1},
+      {"a completed time reset", [&] { Custom(CUSTOM_EVENT_MANAGER_RESET_STATUS, L"done", 1042); }, 1},
+      {"a snooze reset, which no calendar keeps", [&] { Custom(CUSTOM_EVENT_MANAGER_RESET_ALARM, L"e3", 1034); }, 0},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    const int before = m_Windows->Redraws();
+    row.change();
+    EXPECT_EQ(before + row.redraws, m_Windows->Redraws());
+  }
+  EXPECT_EQ(nullptr, m_Store.GetComponent(L"e1"));
+  EXPECT_EQ((Uids{"Work"}), Calendars("e2"));
 }
 
 TEST_F(ManagerCommands, AlarmResetsOfTheListWriteOnlyWhatLivesInTheCalendar)
@@ -592,7 +671,7 @@ TEST_F(ManagerCommands, EscapeClosesUnlessBusy)
 
 TEST_F(ManagerCommands, SortCommandsKeepTheDirectionPerList)
 {
-  CConfig* config = CConfig::Current();
+  CConfig* config = &m_Settings;
   config->m_ManagerEventSortColumn.m_Value = 3;
   Open();
   std::unique_ptr<wxMenu> menu(m_Window->CreateSortMenu());
@@ -630,7 +709,7 @@ TEST_F(ManagerCommands, ShowCurrentIsStoredAndEmptiesTheSearch)
   Open();
   m_Window->m_SearchText->SetValue(L"alpha");
   Send(wxEVT_BUTTON, 1015);
-  EXPECT_EQ(1015, CConfig::Current()->m_ManagerActiveFilter.m_Value);
+  EXPECT_EQ(1015, m_Settings.m_ManagerActiveFilter.m_Value);
   EXPECT_EQ(L"", m_Window->m_SearchText->GetValue());
   EXPECT_EQ(6u, Shown().size());
   EXPECT_TRUE(m_Window->m_ShowCurrentButton->m_Toggled);

@@ -20,7 +20,9 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
+#include "ManagerTestHosts.h"
 #include "ResourceLoading.h"
+#include "common/TestProgram.h"
 #include "common/IcalText.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
@@ -104,7 +106,6 @@ struct ManagerFiles : testing::Test
     wxFileName::Mkdir(m_Config, 0700);
     CAppPaths::SetConfig(m_Config);
     m_Plugins.RescanPlugins();
-    m_Store.SetPluginManager(&m_Plugins);
     m_Host.m_Store = &m_Store;
     m_Host.m_SettingsFile = m_Config + L"plumetra2.ini";
   }
@@ -126,7 +127,7 @@ struct ManagerFiles : testing::Test
     if (!handler)
       return nullptr;
     handler->m_FileName = m_Folder + id + L".ics";
-    CConfig::Current()->m_Calendars.Add(id);
+    m_Settings.m_Calendars.Add(id);
     return handler;
   }
   void Add(const std::string& kind, const std::vector<std::string>& lines, CCalendarHandler* calendar = nullptr)
@@ -142,13 +143,8 @@ struct ManagerFiles : testing::Test
 
   CDialogNewManager* Open()
   {
-    ManagerContext context;
-    context.store = &m_Store;
-    context.plugins = &m_Plugins;
-    context.config = CConfig::Current();
-    context.files = &m_Host;
-    context.applicationTitle = L"Plumetra";
-    m_Window = new CDialogNewManager(context);
+    m_Window = new CDialogNewManager(
+        ManagerContext{m_Program.Context(), std::make_shared<manager_testing::CQuietManagerHost>(), m_Host, L"Plumetra"});
     m_Window->Show();
     PumpUntil(200, [] { return false; });
     return m_Window;
@@ -199,8 +195,10 @@ struct ManagerFiles : testing::Test
   wxString m_Folder;
   wxString m_Config;
   CAppPaths::CScopedRestore m_Paths;
-  CPluginManager m_Plugins;
-  CCalendarManager m_Store;
+  testing_seams::TestProgram m_Program;
+  CPluginManager& m_Plugins = m_Program.kinds;
+  CCalendarManager& m_Store = m_Program.store;
+  CConfig& m_Settings = m_Program.settings;
   FilesHost m_Host;
   CDialogNewManager* m_Window = nullptr;
   std::vector<FileRequest> m_Requests;
@@ -417,7 +415,7 @@ TEST_F(ManagerFiles, BackupProposesTodaysNameInTheLastFolderAndListsWhatItStored
   CCalendarHandler* home = AddCalendar(L"Home");
   Add("VEVENT", {"UID:d", "SUMMARY:Dentist", "DTSTART:20150623T100000"}, home);
   Put(m_Host.m_SettingsFile, "[GlobalSettings]\nFirstRun=0\n");
-  CConfig::Current()->m_PreviousBackupPath.m_Value = m_Folder + L"earlier/";
+  m_Settings.m_PreviousBackupPath.m_Value = m_Folder + L"earlier/";
   wxFileName::Mkdir(m_Folder + L"backups", 0700);
   const wxString archive = m_Folder + L"backups/mine.zip";
   Open();
@@ -433,7 +431,7 @@ TEST_F(ManagerFiles, BackupProposesTodaysNameInTheLastFolderAndListsWhatItStored
   EXPECT_TRUE(wxFileName::FileExists(archive));
   EXPECT_EQ(std::vector<wxString>{L"Backup was successful."}, Headlines());
   EXPECT_EQ(L"The backup contains these files:\nplumetra2.ini\nHome.ics\n", testing_seams::ShownMessages()[0].text);
-  EXPECT_EQ(m_Folder + L"backups/", CConfig::Current()->m_PreviousBackupPath.m_Value);
+  EXPECT_EQ(m_Folder + L"backups/", m_Settings.m_PreviousBackupPath.m_Value);
 }
 
 TEST_F(ManagerFiles, ABackupReportWarnsOnlyWithoutAnICalendarFile)

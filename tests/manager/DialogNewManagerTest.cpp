@@ -8,7 +8,9 @@
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 
+#include "ManagerTestHosts.h"
 #include "ResourceLoading.h"
+#include "common/TestProgram.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
 #include "manager/ComponentListBox.h"
@@ -66,11 +68,7 @@ struct ManagerWindow : testing::Test
 
   CDialogNewManager* Open()
   {
-    ManagerContext context;
-    context.store = &m_Store;
-    context.config = CConfig::Current();
-    context.applicationTitle = L"Plumetra";
-    m_Window = new CDialogNewManager(context);
+    m_Window = new CDialogNewManager(ManagerContext{m_Program.Context(), m_Host, m_Files, L"Plumetra"});
     m_Window->Show();
     PumpUntil(200, [] { return false; });
     return m_Window;
@@ -85,13 +83,17 @@ struct ManagerWindow : testing::Test
     return uids;
   }
 
-  CCalendarManager m_Store;
+  testing_seams::TestProgram m_Program;
+  CCalendarManager& m_Store = m_Program.store;
+  CConfig& m_Settings = m_Program.settings;
+  std::shared_ptr<manager_testing::CQuietManagerHost> m_Host = std::make_shared<manager_testing::CQuietManagerHost>();
+  manager_testing::CQuietFilesHost m_Files;
   CDialogNewManager* m_Window = nullptr;
 };
 
 TEST_F(ManagerWindow, OpensWithTheEventsInStartOrderAndSelectionCommandsOff)
 {
-  CConfig::Current()->m_ManagerActiveFilter.m_Value = 1014;
+  m_Settings.m_ManagerActiveFilter.m_Value = 1014;
   Open();
   ASSERT_NE(nullptr, m_Window->m_ListBox);
   EXPECT_EQ(L"Manager .:. Plumetra", m_Window->GetTitle());
@@ -112,7 +114,7 @@ TEST_F(ManagerWindow, OpensWithTheEventsInStartOrderAndSelectionCommandsOff)
 
 TEST_F(ManagerWindow, UpcomingModeLeavesOutThePast)
 {
-  CConfig::Current()->m_ManagerActiveFilter.m_Value = 1016;
+  m_Settings.m_ManagerActiveFilter.m_Value = 1016;
   Open();
   EXPECT_EQ((std::vector<std::string>{"a", "b"}), Shown());
   EXPECT_TRUE(m_Window->m_ShowUpcomingButton->m_Toggled);
@@ -120,7 +122,7 @@ TEST_F(ManagerWindow, UpcomingModeLeavesOutThePast)
 
 TEST_F(ManagerWindow, AStoredModeThatIsNoneListsNothing)
 {
-  CConfig::Current()->m_ManagerActiveFilter.m_Value = 7;
+  m_Settings.m_ManagerActiveFilter.m_Value = 7;
   Open();
   EXPECT_TRUE(Shown().empty());
   EXPECT_FALSE(m_Window->m_ShowOriginalButton->m_Toggled);
@@ -130,7 +132,7 @@ TEST_F(ManagerWindow, AStoredModeThatIsNoneListsNothing)
 
 TEST_F(ManagerWindow, AClickSelectsARowAndEnablesTheSelectionCommands)
 {
-  CConfig::Current()->m_ManagerActiveFilter.m_Value = 1014;
+  m_Settings.m_ManagerActiveFilter.m_Value = 1014;
   Open();
   m_Window->Raise();
   PumpUntil(200, [] { return false; });
@@ -149,7 +151,7 @@ TEST_F(ManagerWindow, AClickSelectsARowAndEnablesTheSelectionCommands)
 
 TEST_F(ManagerWindow, TheStoresChangeNoticeBringsANewRowAndKeepsTheSelection)
 {
-  CConfig::Current()->m_ManagerActiveFilter.m_Value = 1014;
+  m_Settings.m_ManagerActiveFilter.m_Value = 1014;
   Open();
   m_Window->m_ListBox->Select(2, true);  // "b"
   Add("VEVENT", {"UID:new", "SUMMARY:New", "DTSTART:20260615T100000"});
@@ -165,13 +167,13 @@ TEST_F(ManagerWindow, TheStoresChangeNoticeBringsANewRowAndKeepsTheSelection)
 
 TEST_F(ManagerWindow, ClosingKeepsTheDescriptionsSwitch)
 {
-  CConfig::Current()->m_ManagerShowDescriptions.m_Value = true;
+  m_Settings.m_ManagerShowDescriptions.m_Value = true;
   Open();
   ASSERT_NE(nullptr, m_Window->m_ShowDescriptionsItem);
   EXPECT_TRUE(m_Window->m_ShowDescriptionsItem->IsChecked());
   m_Window->m_ShowDescriptionsItem->Check(false);
   m_Window->Close();
   m_Window = nullptr;
-  EXPECT_FALSE(CConfig::Current()->m_ManagerShowDescriptions.m_Value);
+  EXPECT_FALSE(m_Settings.m_ManagerShowDescriptions.m_Value);
 }
 }  // namespace

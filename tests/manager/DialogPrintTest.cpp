@@ -19,6 +19,7 @@
 
 #include "ResourceLoading.h"
 #include "common/LoopbackServer.h"
+#include "common/TestProgram.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
 #include "handlers/PluginManager.h"
@@ -126,11 +127,8 @@ class PrintDialog : public testing::Test
     m_Pdf = m_Folder + "/out.pdf";
     CDialogPrint::c_PdfTarget = wxString::FromUTF8(m_Pdf);
     m_Plugins.RescanPlugins();
-    m_Store.SetPluginManager(&m_Plugins);
-    m_Store.SetSettings(CConfig::Current());
-    CConfig::Current()->m_DateFormat.m_Value = L"%Y-%m-%d";
-    m_Context.store = &m_Store;
-    m_Context.config = CConfig::Current();
+    m_Store.SetSettings(&m_Settings);
+    m_Settings.m_DateFormat.m_Value = L"%Y-%m-%d";
   }
 
   void TearDown() override
@@ -177,9 +175,11 @@ class PrintDialog : public testing::Test
 
   std::string m_Folder;
   std::string m_Pdf;
-  CPluginManager m_Plugins;
-  CCalendarManager m_Store;
-  PrintContext m_Context;
+  testing_seams::TestProgram m_Program;
+  CPluginManager& m_Plugins = m_Program.kinds;
+  CCalendarManager& m_Store = m_Program.store;
+  CConfig& m_Settings = m_Program.settings;
+  PrintContext m_Context{m_Program.Context()};
   CDialogPrint* m_Dialog = nullptr;
 };
 }  // namespace
@@ -372,7 +372,7 @@ TEST_F(PrintDialog, PrintedTextsKeepTheirMarkupButFetchNothing)
   EXPECT_FALSE(pdf.Shows("<b>")) << pdf.text;
   // One item previewed from an editor goes the same way.
   remove(m_Pdf.c_str());
-  CDialogPrint::PrintComponent(m_Store.GetComponent("a"), nullptr, m_Context);
+  CDialogPrint::PrintComponent(m_Store.GetComponent("a"), nullptr, m_Store, m_Settings);
   EXPECT_TRUE(Pdf(m_Pdf).Shows("Bold words"));
   server->Stop();
   EXPECT_EQ("", ReadText(folder + "/requests"));
@@ -406,7 +406,7 @@ TEST_F(PrintDialog, HostileItemTextsPrintAsTextOnTheirOwnFewPages)
 
   // The one-item preview of an editor goes the same way.
   remove(m_Pdf.c_str());
-  CDialogPrint::PrintComponent(m_Store.GetComponent("c"), nullptr, m_Context);
+  CDialogPrint::PrintComponent(m_Store.GetComponent("c"), nullptr, m_Store, m_Settings);
   const Pdf nested(m_Pdf);
   EXPECT_TRUE(nested.Shows("end of the nesting")) << nested.text.substr(0, 400);
 }
@@ -415,7 +415,7 @@ TEST_F(PrintDialog, OneItemPreviewIsPortraitAndEmptyWithoutData)
 {
   CalendarComponent record;
   record.m_Component = Event({"UID:x", "SUMMARY:From the editor", "DTSTART:20260210T100000"});
-  CDialogPrint::PrintComponent(&record, nullptr, m_Context);
+  CDialogPrint::PrintComponent(&record, nullptr, m_Store, m_Settings);
   Pdf item(m_Pdf);
   EXPECT_EQ(1, item.pageCount);
   EXPECT_TRUE(item.Portrait());
@@ -424,8 +424,8 @@ TEST_F(PrintDialog, OneItemPreviewIsPortraitAndEmptyWithoutData)
 
   remove(m_Pdf.c_str());
   CalendarComponent empty;
-  CDialogPrint::PrintComponent(&empty, nullptr, m_Context);
-  CDialogPrint::PrintComponent(nullptr, nullptr, m_Context);
+  CDialogPrint::PrintComponent(&empty, nullptr, m_Store, m_Settings);
+  CDialogPrint::PrintComponent(nullptr, nullptr, m_Store, m_Settings);
   const Pdf blank(m_Pdf);
   EXPECT_EQ(1, blank.pageCount);
   EXPECT_FALSE(blank.Shows("Start:")) << blank.text;
@@ -439,7 +439,7 @@ TEST_F(PrintDialog, ClosingKeepsThePlaceButOpeningOnlyCentres)
   testing_seams::PumpUntil(200, [&] { return m_Dialog->GetPosition() == wxPoint(40, 50); });
   wxCommandEvent close(wxEVT_BUTTON, 5100);
   m_Dialog->GetEventHandler()->ProcessEvent(close);
-  EXPECT_EQ(m_Dialog->GetPosition(), CConfig::Current()->GetDialogPosition("Dialog", "Print"));
+  EXPECT_EQ(m_Dialog->GetPosition(), m_Settings.GetDialogPosition("Dialog", "Print"));
   m_Dialog->Destroy();
   Open(true);
   EXPECT_NE(wxPoint(40, 50), m_Dialog->GetPosition());

@@ -18,6 +18,7 @@
 
 #include "ResourceLoading.h"
 #include "common/BenchHarness.h"
+#include "common/TestProgram.h"
 #include "manager/DialogPrint.h"
 #include "model/ManagerRowBuilder.h"
 #include "model/PrintMarkup.h"
@@ -27,13 +28,15 @@ namespace
 using bench_harness::Loaded;
 
 // Made once outside the timed loops: the harness's host is found through
-// a call that writes the benchmark calendar's text each time.
+// a call that writes the benchmark calendar's text each time. The harness's
+// store and settings among the empty services of a test program, which
+// lives for the run as the harness's host does.
 PrintContext Context()
 {
-  PrintContext context;
-  context.store = &Loaded().m_Store;
-  context.config = CConfig::Current();
-  return context;
+  static const testing_seams::TestProgram* program = new testing_seams::TestProgram;
+  const ProgramContext& empty = program->Context();
+  return PrintContext{ProgramContext{Loaded().m_Store, empty.alarms, empty.tasks, empty.categories,
+                                     *CConfig::Current(), empty.kinds, empty.skins, empty.windows}};
 }
 
 // The UID of every row of the manager's event list, as it hands them over.
