@@ -47,9 +47,9 @@ void CControlManagerHost::OpenTodoEditor(CalendarComponent* component)
 int CControlManagerHost::ChangeFields(wxWindow* parent, const CComponentArray& components, bool events)
 {
   ViewContext context;
-  context.calendars = m_Host ? m_Host->GetCalendarManager() : nullptr;
-  context.alarms = m_Host ? m_Host->GetAlarmManager() : nullptr;
-  context.tasks = m_Host ? m_Host->GetTaskManager() : nullptr;
+  context.calendars = m_Windows ? m_Windows->GetCalendarManager() : nullptr;
+  context.alarms = m_Windows ? m_Windows->GetAlarmManager() : nullptr;
+  context.tasks = m_Windows ? m_Windows->GetTaskManager() : nullptr;
   context.categories = context.calendars ? context.calendars->GetCategoryManager() : nullptr;
   context.config = m_Config;
   context.host = m_Windows;
