@@ -39,6 +39,7 @@ extern "C"
 #include "platform/Launcher.h"
 #include "skin/SkinData.h"
 #include "skin/SkinInfo.h"
+#include "skin/SkinManager.h"
 #include "util/AppPaths.h"
 #include "util/Clock.h"
 #include "util/Log.h"
@@ -157,15 +158,10 @@ Host& HostOfControl(CControlWindow* window, CControlHost* application)
   return host;
 }
 
-CConfig& Settings()
-{
-  return *CConfig::Current();
-}
-
 // What the options dialog and the window settings dialogs are handed.
-OptionsContext MakeOptionsContext(CControlWindow* window, CControlHost& application)
+OptionsContext MakeOptionsContext(CControlWindow* window, CControlHost& application, const ProgramContext& program)
 {
-  OptionsContext options(application.Program(), HostOfControl<COptionsHostOfControl>(window, &application));
+  OptionsContext options(program, HostOfControl<COptionsHostOfControl>(window, &application));
   options.loadedSkins = application.GetSkinData();
   options.applicationTitle = application.GetApplicationTitle();
   options.windowSupportFlags = CDesktopWindow::GetSupportFlags();
@@ -173,9 +169,8 @@ OptionsContext MakeOptionsContext(CControlWindow* window, CControlHost& applicat
 }
 
 // The per-window list switches: 154-156, 172-176, 178 and 179.
-CConfigSetting<bool>* ListSetting(int id, bool& global)
+CConfigSetting<bool>* ListSetting(CConfig& config, int id, bool& global)
 {
-  CConfig& config = Settings();
   global = id == 156 || id == 179;
   switch (id)
   {
@@ -246,15 +241,14 @@ void CControlWindow::OnCommand(wxCommandEvent& event)
 
 CalendarComponent* CControlWindow::ClickedItem()
 {
-  CCalendarManager* manager = m_Host ? m_Host->GetCalendarManager() : nullptr;
-  if (!manager || m_MenuComponents.empty())
+  if (m_MenuComponents.empty())
     return nullptr;
-  return manager->GetComponent(m_MenuComponents[0]);
+  return m_Program.store.GetComponent(m_MenuComponents[0]);
 }
 
 void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
 {
-  CWindowHost* windows = CWindowHost::Current();
+  CWindowHost& windows = m_Program.windows;
   // Editors of new items take the window key once: a later editor opened
   // from elsewhere must not inherit that window's calendar filter.
   auto takeWindowKey = [this] {
@@ -268,7 +262,7 @@ void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
     case ID_OPTIONS:
     case wxID_PREFERENCES:
     {
-      OptionsContext options = MakeOptionsContext(this, *m_Host);
+      OptionsContext options = MakeOptionsContext(this, *m_Host, m_Program);
       // The stored choice, not the locale's language: "Default" resolves to
       // the system's language, and OK would then store that in its place.
       options.currentLanguage = options.program.settings.GetLanguage();
@@ -279,8 +273,7 @@ void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
       DeleteAllEvents();
       break;
     case ID_NEW_EVENT:
-      if (windows)
-        windows->OpenEventEditor(nullptr, &m_MenuDate, true, takeWindowKey());
+      windows.OpenEventEditor(nullptr, &m_MenuDate, true, takeWindowKey());
       break;
     case ID_REFRESH:
     {
@@ -291,22 +284,19 @@ void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
     case ID_ABOUT:
     case wxID_ABOUT:
     {
-      const AboutContext about{m_Host->Program(), wxGetLocale(), m_Host->GetApplicationTitle()};
+      const AboutContext about{m_Program, wxGetLocale(), m_Host->GetApplicationTitle()};
       ShowSingleWindow<CDialogAbout>(WINDOW_NAME_ABOUT, true, about);
       break;
     }
     case ID_NEW_TASK:
-      if (windows)
-        windows->OpenTodoEditor(nullptr, sorting, &m_MenuGroupValue, takeWindowKey(), wxString());
+      windows.OpenTodoEditor(nullptr, sorting, &m_MenuGroupValue, takeWindowKey(), wxString());
       break;
     case ID_EDIT_TASK:
-      if (!windows)
-        break;
       // A clicked task the store no longer has gives a new task.
       if (CalendarComponent* item = ClickedItem())
-        windows->OpenTodoEditor(item, TODO_SORT_ALPHABETICAL, nullptr, wxString(), wxString());
+        windows.OpenTodoEditor(item, TODO_SORT_ALPHABETICAL, nullptr, wxString(), wxString());
       else
-        windows->OpenTodoEditor(nullptr, TODO_SORT_ALPHABETICAL, nullptr, takeWindowKey(), wxString());
+        windows.OpenTodoEditor(nullptr, TODO_SORT_ALPHABETICAL, nullptr, takeWindowKey(), wxString());
       break;
     case ID_DELETE_ITEM:
     case ID_DELETE_ITEM_TOO:
@@ -315,52 +305,45 @@ void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
       break;
     case ID_MANAGER:
     {
-      const ProgramContext& program = m_Host->Program();
-      const ManagerContext context{program, std::make_shared<CControlManagerHost>(*m_Host, program),
+      const ManagerContext context{m_Program, std::make_shared<CControlManagerHost>(*m_Host, m_Program),
                                    HostOfControl<CManagerHostOfControl>(this, m_Host), m_Host->GetApplicationTitle()};
       ShowSingleWindow<CDialogNewManager>(WINDOW_NAME_NEW_MANAGER, false, context);
       break;
     }
     case ID_HELP:
     case wxID_HELP:
-      if (m_Host)
-        m_Host->ShowHelp(event.GetString().empty() ? wxString(help_pages::c_Main) : event.GetString());
+      m_Host->ShowHelp(event.GetString().empty() ? wxString(help_pages::c_Main) : event.GetString());
       break;
     case ID_EXIT:
     case wxID_EXIT:
       CLog::Debug(L"Exiting the application");
-      if (m_Host)
-        m_Host->ExitMainLoop();
+      m_Host->ExitMainLoop();
       break;
     case ID_EDIT_EVENT:
-      if (!windows)
-        break;
       if (CalendarComponent* item = ClickedItem())
-        windows->OpenEventEditor(item, &m_MenuDate, true, wxString());
+        windows.OpenEventEditor(item, &m_MenuDate, true, wxString());
       else
-        windows->OpenEventEditor(nullptr, &m_MenuDate, true, takeWindowKey());
+        windows.OpenEventEditor(nullptr, &m_MenuDate, true, takeWindowKey());
       break;
     case ID_DEBUG_LOG:
       // The desktop's default application for text files opens it.
       CLauncher::OpenFile(CAppPaths::Get(PATH_LOG) + L"plumetra2.log");
       break;
     case ID_NEW_SUBTASK:
-      if (windows)
-      {
-        const wxString parent = m_MenuComponents.empty() ? wxString() : m_MenuComponents[0];
-        windows->OpenTodoEditor(nullptr, sorting, &m_MenuGroupValue, takeWindowKey(), parent);
-      }
+    {
+      const wxString parent = m_MenuComponents.empty() ? wxString() : m_MenuComponents[0];
+      windows.OpenTodoEditor(nullptr, sorting, &m_MenuGroupValue, takeWindowKey(), parent);
       break;
+    }
     case ID_EXPAND_SUBTASKS:
     case ID_COLLAPSE_SUBTASKS:
     {
-      CTaskManager* tasks = m_Host ? m_Host->GetTaskManager() : nullptr;
-      if (!tasks || m_MenuComponents.empty())
+      if (m_MenuComponents.empty())
         break;
       if (id == ID_EXPAND_SUBTASKS)
-        tasks->ExpandSubtasks(m_MenuComponents[0]);
+        m_Program.tasks.ExpandSubtasks(m_MenuComponents[0]);
       else
-        tasks->CollapseSubtasks(m_MenuComponents[0]);
+        m_Program.tasks.CollapseSubtasks(m_MenuComponents[0]);
       m_Host->RedrawWindows(true);
       break;
     }
@@ -371,8 +354,6 @@ void CControlWindow::RunApplicationCommand(int id, wxCommandEvent& event)
 
 void CControlWindow::MoveDisplayedMonth(int id, wxCommandEvent& /*event*/)
 {
-  if (!m_Host)
-    return;
   const wxDateTime now = CClock::Now();
   wxDateTime month = m_Host->GetDisplayMonth();
   if (!month.IsValid())
@@ -399,7 +380,7 @@ void CControlWindow::MoveSchedule(int id, wxCommandEvent& event)
 {
   auto* menu = dynamic_cast<CContextMenu*>(event.GetEventObject());
   wxMenuItem* entry = menu ? menu->FindItem(id) : nullptr;
-  if (!entry || !m_Host)
+  if (!entry)
     return;
   const CWindowArray found = m_Host->FindWindows(entry->GetHelp());
   if (found.empty() || !found[0])
@@ -425,7 +406,7 @@ void CControlWindow::MoveSchedule(int id, wxCommandEvent& event)
 void CControlWindow::ToggleListSetting(int id, wxCommandEvent& /*event*/)
 {
   bool global = false;
-  CConfigSetting<bool>* setting = ListSetting(id, global);
+  CConfigSetting<bool>* setting = ListSetting(m_Program.settings, id, global);
   if (!setting)
     return;
   const bool value = !setting->Get(m_MenuSkin, m_MenuWindow);
@@ -433,49 +414,48 @@ void CControlWindow::ToggleListSetting(int id, wxCommandEvent& /*event*/)
   if (global)
     setting->Set(wxString(), wxString(), value);
   setting->Set(m_MenuSkin, m_MenuWindow, value);
-  Settings().Save(false);
-  if (m_Host)
-    m_Host->RedrawWindows(false);
+  m_Program.settings.Save(false);
+  m_Host->RedrawWindows(false);
 }
 
 void CControlWindow::SetTaskSorting(int id, wxCommandEvent& /*event*/)
 {
   const bool primary = id < ID_SECONDARY_SORT;
   const int key = id - (primary ? ID_PRIMARY_SORT : ID_SECONDARY_SORT);
-  Settings().SetTodoListSorting(m_MenuSkin, m_MenuWindow, static_cast<eTodoListSorting>(key), primary);
-  Settings().Save(false);
-  if (m_Host)
-    m_Host->RedrawWindows(false);
+  m_Program.settings.SetTodoListSorting(m_MenuSkin, m_MenuWindow, static_cast<eTodoListSorting>(key),
+                                        primary);
+  m_Program.settings.Save(false);
+  m_Host->RedrawWindows(false);
 }
 
 void CControlWindow::ChangeTaskStatus(int id, wxCommandEvent& /*event*/)
 {
-  CCalendarManager* manager = m_Host ? m_Host->GetCalendarManager() : nullptr;
+  CCalendarManager& manager = m_Program.store;
   CalendarComponent* task = ClickedItem();
-  if (!manager || !task)
+  if (!task)
     return;
   const int percent = id * 10 - 1580;
   // The sub-tasks are read before anything changes; the changes wait in
   // the pending map until the flush.
   CComponentArray subTasks;
   if (id <= ID_STATUS_PERCENT_90)
-    subTasks = manager->GetSubTasks(task->m_Component.get(), true);
+    subTasks = manager.GetSubTasks(task->m_Component.get(), true);
   if (icalcomponent* copy = HandleTaskStatus(task, id, percent))
-    manager->AddComponent(IcalComponentPtr(copy), task->m_Handlers, CCalendarManager::MODE_SAVE);
+    manager.AddComponent(IcalComponentPtr(copy), task->m_Handlers, CCalendarManager::MODE_SAVE);
   for (CalendarComponent* subTask : subTasks)
   {
     // Each copy goes back to the calendars that hold that sub-task: the
     // parent's calendars would duplicate it where it never was.
     if (icalcomponent* copy = HandleTaskStatus(subTask, id, percent))
-      manager->AddComponent(IcalComponentPtr(copy), subTask->m_Handlers, CCalendarManager::MODE_SAVE);
+      manager.AddComponent(IcalComponentPtr(copy), subTask->m_Handlers, CCalendarManager::MODE_SAVE);
   }
   bool allWritten = true;
-  manager->FlushComponents(allWritten);
+  manager.FlushComponents(allWritten);
 }
 
 void CControlWindow::RunAlarmCommand(int id, wxCommandEvent& /*event*/)
 {
-  SkinData* skins = m_Host ? m_Host->GetSkinData() : nullptr;
+  SkinData* skins = m_Host->GetSkinData();
   CWindowAlarm* alarms = skins ? skins->alarmWindow.get() : nullptr;
   if (!alarms)
     return;
@@ -490,8 +470,8 @@ void CControlWindow::RunAlarmCommand(int id, wxCommandEvent& /*event*/)
     // Snoozing takes entries out of the live list. "alarms.ini" is written
     // once, after the last one, not once per alarm.
     const wxArrayString shown = alarms->GetVisibleAlarmGUIDs();
-    const int seconds = Settings().m_AlarmDefaultSnoozeTime.m_Value;
-    CAlarmManager::CWriteBatch batch(m_Host ? m_Host->GetAlarmManager() : nullptr);
+    const int seconds = m_Program.settings.m_AlarmDefaultSnoozeTime.m_Value;
+    CAlarmManager::CWriteBatch batch(&m_Program.alarms);
     for (const wxString& uid : shown)
       alarms->Snooze(uid, wxTimeSpan::Seconds(seconds), false);
     return;
@@ -512,7 +492,7 @@ void CControlWindow::RunAlarmCommand(int id, wxCommandEvent& /*event*/)
   }
   // Entry i of the whole snooze list, as the alarm list numbers its entries.
   const size_t index = static_cast<size_t>(id - ID_FIRST_SNOOZE);
-  const CSnoozeTimeArray& choices = Settings().m_SnoozeTimes;
+  const CSnoozeTimeArray& choices = m_Program.settings.m_SnoozeTimes;
   if (index >= choices.size())
     return;
   alarms->Snooze(uid, wxTimeSpan::Seconds(choices[index].m_Minutes * 60LL), choices[index].m_BeforeTarget);
@@ -520,42 +500,36 @@ void CControlWindow::RunAlarmCommand(int id, wxCommandEvent& /*event*/)
 
 void CControlWindow::EditItemByNumber(int id, wxCommandEvent& /*event*/)
 {
-  CWindowHost* windows = CWindowHost::Current();
-  CCalendarManager* manager = m_Host ? m_Host->GetCalendarManager() : nullptr;
-  if (!windows)
-    return;
+  CWindowHost& windows = m_Program.windows;
   const size_t number = static_cast<size_t>(id - ID_EDIT_NTH);
   CalendarComponent* item =
-      manager && number < m_MenuComponents.size() ? manager->GetComponent(m_MenuComponents[number]) : nullptr;
+      number < m_MenuComponents.size() ? m_Program.store.GetComponent(m_MenuComponents[number]) : nullptr;
   if (item && item->m_Component && icalcomponent_isa(item->m_Component.get()) == ICAL_VTODO_COMPONENT)
-    windows->OpenTodoEditor(item, TODO_SORT_ALPHABETICAL, nullptr, wxString(), wxString());
+    windows.OpenTodoEditor(item, TODO_SORT_ALPHABETICAL, nullptr, wxString(), wxString());
   else if (item)
-    windows->OpenEventEditor(item, m_MenuDate.IsValid() ? &m_MenuDate : nullptr, true, wxString());
+    windows.OpenEventEditor(item, m_MenuDate.IsValid() ? &m_MenuDate : nullptr, true, wxString());
   else
-    windows->OpenEventEditor(nullptr, &m_MenuDate, true, wxString());
+    windows.OpenEventEditor(nullptr, &m_MenuDate, true, wxString());
 }
 
 void CControlWindow::DeleteItemByNumber(int id, wxCommandEvent& /*event*/)
 {
-  CCalendarManager* manager = m_Host ? m_Host->GetCalendarManager() : nullptr;
   const size_t number = static_cast<size_t>(id - ID_DELETE_NTH);
-  if (manager && number < m_MenuComponents.size())
-    DeleteComponent(manager->GetComponent(m_MenuComponents[number]));
+  if (number < m_MenuComponents.size())
+    DeleteComponent(m_Program.store.GetComponent(m_MenuComponents[number]));
 }
 
 void CControlWindow::SwitchCalendars(int id, wxCommandEvent& /*event*/)
 {
-  CCalendarManager* manager = m_Host ? m_Host->GetCalendarManager() : nullptr;
-  if (!manager)
-    return;
-  CConfig& config = Settings();
+  CCalendarManager& manager = m_Program.store;
+  CConfig& config = m_Program.settings;
   const wxArrayString names = config.m_Calendars;
   for (size_t i = 0; i < names.size(); ++i)
   {
     const bool all = id == ID_ENABLE_CALENDARS || id == ID_DISABLE_CALENDARS;
     if (!all && static_cast<int>(i) != id - ID_FIRST_CALENDAR)
       continue;
-    CCalendarHandler* handler = manager->FindHandler(names[i]);
+    CCalendarHandler* handler = manager.FindHandler(names[i]);
     if (!handler)
       continue;
     const bool enabled = all ? id == ID_ENABLE_CALENDARS : !handler->m_Enabled;
@@ -572,17 +546,17 @@ void CControlWindow::SwitchCalendars(int id, wxCommandEvent& /*event*/)
     }
     else
     {
-      manager->Clear(names[i], false);
+      manager.Clear(names[i], false);
     }
   }
   config.Save(true);
   bool allWritten = true;
-  manager->FlushComponents(allWritten);
+  manager.FlushComponents(allWritten);
 }
 
 void CControlWindow::SwitchWindows(int id, wxCommandEvent& /*event*/)
 {
-  SkinData* skins = m_Host ? m_Host->GetSkinData() : nullptr;
+  SkinData* skins = m_Host->GetSkinData();
   if (!skins)
     return;
   if (id == ID_TODAY)
@@ -595,7 +569,7 @@ void CControlWindow::SwitchWindows(int id, wxCommandEvent& /*event*/)
       ShowTodayWindow(true);
     return;
   }
-  CConfig& config = Settings();
+  CConfig& config = m_Program.settings;
   bool changed = false;
   for (size_t i = 0; i < skins->windows.size(); ++i)
   {
@@ -616,7 +590,7 @@ void CControlWindow::SwitchWindows(int id, wxCommandEvent& /*event*/)
 
 void CControlWindow::OpenWindowSettings(int id, wxCommandEvent& /*event*/)
 {
-  SkinData* skins = m_Host ? m_Host->GetSkinData() : nullptr;
+  SkinData* skins = m_Host->GetSkinData();
   if (!skins)
     return;
   CWindowContainer* window = nullptr;
@@ -628,8 +602,8 @@ void CControlWindow::OpenWindowSettings(int id, wxCommandEvent& /*event*/)
     return;
   const wxString skin = window->GetSkinName();
   const wxString name = window->m_Name;
-  std::unique_ptr<SkinInfo> info = m_Host->GetSkinInfo(skin);
-  const OptionsContext context = MakeOptionsContext(this, *m_Host);
+  std::unique_ptr<SkinInfo> info = m_Program.skins.GetSkinInfo(skin);
+  const OptionsContext context = MakeOptionsContext(this, *m_Host, m_Program);
   CVariableArray skinVariables =
       CDialogOptions::GetVariables(context.program.settings, info.get(), skin, wxString(), false);
   CTreeData data;
@@ -667,15 +641,15 @@ void CControlWindow::OnUpdateSkinSettings(wxCommandEvent& event)
     data.m_ExcludedCalendars = dialog->m_ExcludedCalendars;
     data.m_IncludedCategories = dialog->m_IncludedCategories;
     data.m_ExcludedCategories = dialog->m_ExcludedCategories;
-    CDialogOptions::WriteSkinSettings(MakeOptionsContext(this, *m_Host), &data, dialog->m_SkinName,
+    CDialogOptions::WriteSkinSettings(MakeOptionsContext(this, *m_Host, m_Program), &data, dialog->m_SkinName,
                                       dialog->m_WindowId);
     // Skin variables belong to the skin, whatever window opened the dialog.
     for (const Variable* variable : dialog->m_GlobalVariables)
     {
       if (variable)
-        Settings().WriteVariable(variable->skin, wxString(), variable->name, variable->value);
+        m_Program.settings.WriteVariable(variable->skin, wxString(), variable->name, variable->value);
     }
-    Settings().Save(true);
+    m_Program.settings.Save(true);
   }
   // After the dialog's own handler has returned and it has begun to close.
   wxCommandEvent refresh(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_SETTINGS);
@@ -695,7 +669,7 @@ void CControlWindow::RunScriptMenuItem(int id, wxCommandEvent& event)
     fromMainMenu = context && context->m_HasScriptItems;
   }
   const size_t index = static_cast<size_t>(id - ID_FIRST_SCRIPT_ITEM);
-  lua_State* state = m_Host ? m_Host->GetScriptState() : nullptr;
+  lua_State* state = m_Host->GetScriptState();
   if (!fromMainMenu || index >= m_ScriptMenuItems.size() || !state)
     return;
   const LuaMenuItemData& item = *m_ScriptMenuItems[index];

@@ -1,33 +1,23 @@
-// CControlHost: what the control window needs from the application around
-// it: the calendar store, the loaded skins, the window manager, the status
-// item, the script state, running actions, the full refresh, the redraws
-// that no change of the store brings, the displayed month, the backups at a change of date and the start-up
-// reference time that worker threads wait on. The application implements
-// it and hands it to the control window, which does not own it; tests give
-// their own. GUI thread only, except SetStartTime's store, which worker
-// threads read.
+// CControlHost: what the control window asks of the application around it
+// beyond the services of the program context: the loaded skins, the window
+// manager, the status item, the script state, running actions, the full
+// refresh, the redraws that no change of the store brings, the displayed
+// month, the backups at a change of date and the start-up reference time
+// that worker threads wait on. The application implements it and hands it
+// to the control window, which does not own it; tests give their own. GUI
+// thread only, except SetStartTime's store, which worker threads read.
 #pragma once
-
-#include <memory>
 
 #include <wx/datetime.h>
 #include <wx/string.h>
 
 #include "config/BackupHelper.h"
-#include "skin/SkinInfo.h"
 #include "windows/WindowTypes.h"
 
-class CAlarmManager;
-class CCalendarManager;
-class CTaskManager;
 class CWindowContainer;
-class CPluginManager;
-class CSkinManager;
-class CConfig;
 class CTrayIcon;
 class CWindowManager;
 struct Action;
-struct ProgramContext;
 struct SkinData;
 struct lua_State;
 
@@ -36,12 +26,8 @@ class CControlHost
  public:
   virtual ~CControlHost() = default;
 
-  // The services the program always has; they live as long as the host.
-  virtual const ProgramContext& Program() = 0;
-
-  // Each may be null while it does not exist.
-  virtual CCalendarManager* GetCalendarManager() = 0;
-  virtual CPluginManager* GetPluginManager() = 0;
+  // Each may be null while it does not exist: before the first full
+  // refresh, during one, and at shutdown.
   virtual SkinData* GetSkinData() = 0;
   virtual CWindowManager* GetWindowManager() = 0;
   virtual CTrayIcon* GetTrayIcon() = 0;
@@ -66,16 +52,6 @@ class CControlHost
 
   // What the menu commands need besides; a host without them goes without
   // (the application provides all of them).
-  // Each may be null.
-  virtual CAlarmManager* GetAlarmManager() { return nullptr; }
-  virtual CTaskManager* GetTaskManager() { return nullptr; }
-  // The skin's description, or null.
-  virtual std::unique_ptr<SkinInfo> GetSkinInfo(const wxString& /*skin*/) { return nullptr; }
-  // The installed skins, or null.
-  virtual CSkinManager* GetSkinManager() { return nullptr; }
-  // The settings the windows and dialogs opened from the menus are handed,
-  // or null.
-  virtual CConfig* GetConfig() { return nullptr; }
   // The title those windows and dialogs show.
   virtual wxString GetApplicationTitle() { return wxString(); }
   // The first day of the displayed month; invalid before start-up.

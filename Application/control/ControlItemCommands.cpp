@@ -74,9 +74,10 @@ icaltimetype AsAnchorTime(const wxDateTime& start, const icaltimetype& anchor)
 // its rule counts from first, even off the rule; the rule's; the RDATEs),
 // each as the item writes its times (AsAnchorTime) with its local instant;
 // stops when `visit` says so, at the end of the set or after
-// c_MaxOccurrenceSteps.
+// c_MaxOccurrenceSteps. weekendDays: the settings' weekend, which rules
+// that skip weekends count by.
 template <class Visit>
-void ForEachOccurrence(icalcomponent* component, Visit visit)
+void ForEachOccurrence(icalcomponent* component, int weekendDays, Visit visit)
 {
   icalrecurrencetype rule;
   icalproperty* anchorProperty = AnchorProperty(component);
@@ -85,7 +86,6 @@ void ForEachOccurrence(icalcomponent* component, Visit visit)
   const icaltimetype anchor = CTimeConverter::GetIcalTime(component, icalproperty_isa(anchorProperty));
   if (icaltime_is_null_time(anchor))
     return;
-  const int weekendDays = CConfig::Current()->m_WeekendDays.Get(wxEmptyString, wxEmptyString);
   COccurrenceCursor cursor(component, rule, anchor, nullptr, wxDefaultDateTime, weekendDays);
   int steps = 0;
   Occurrence occurrence;
@@ -98,7 +98,7 @@ void ForEachOccurrence(icalcomponent* component, Visit visit)
 
 // The occurrence shown on the local day of `day`: the last one that starts
 // before that day ends and still lasts into it. Null time when none does.
-icaltimetype OccurrenceOnDay(CalendarComponent* record, const wxDateTime& day)
+icaltimetype OccurrenceOnDay(CalendarComponent* record, const wxDateTime& day, int weekendDays)
 {
   icalcomponent* component = record->m_Component.get();
   wxDateTime start, end;
@@ -108,7 +108,7 @@ icaltimetype OccurrenceOnDay(CalendarComponent* record, const wxDateTime& day)
   const wxDateTime first = day.GetDateOnly();
   const wxDateTime next = first + wxDateSpan::Day();
   icaltimetype found = icaltime_null_time();
-  ForEachOccurrence(component, [&](const icaltimetype& occurrence, const wxDateTime& local) {
+  ForEachOccurrence(component, weekendDays, [&](const icaltimetype& occurrence, const wxDateTime& local) {
     if (local >= next)
       return false;
     if (local >= first || local + length > first)
@@ -156,8 +156,7 @@ bool RefusesDeletion(CalendarComponent* record)
 
 void CControlWindow::DeleteComponent(CalendarComponent* component)
 {
-  CCalendarManager* manager = m_Host ? m_Host->GetCalendarManager() : nullptr;
-  if (!component || !component->m_Component || !manager || RefusesDeletion(component))
+  if (!component || !component->m_Component || RefusesDeletion(component))
     return;
   icalcomponent* ical = component->m_Component.get();
   const wxString uid = CUtil::GetGUID(ical);
@@ -169,7 +168,7 @@ void CControlWindow::DeleteComponent(CalendarComponent* component)
   icalrecurrencetype rule;
   if (!CCalendarManager::ReadRule(ical, rule) || !m_MenuDate.IsValid())
   {
-    if (CConfig::Current()->m_ShowDeleteConfirmations.m_Value &&
+    if (m_Program.settings.m_ShowDeleteConfirmations.m_Value &&
         CDialogMessage::Question(nullptr, headline, brief) != wxID_YES)
       return;
     DeleteWhole(uid, task);
@@ -195,25 +194,26 @@ void CControlWindow::DeleteComponent(CalendarComponent* component)
 
 void CControlWindow::DeleteWhole(const wxString& uid, bool task)
 {
-  CCalendarManager* manager = m_Host->GetCalendarManager();
+  CCalendarManager& manager = m_Program.store;
   if (task)
   {
-    for (const wxString& subTask : manager->GetSubTaskGuids(uid, true))
-      manager->DeleteComponent(subTask, nullptr, true, false);
+    for (const wxString& subTask : manager.GetSubTaskGuids(uid, true))
+      manager.DeleteComponent(subTask, nullptr, true, false);
   }
-  manager->DeleteComponent(uid, nullptr, true, false);
+  manager.DeleteComponent(uid, nullptr, true, false);
 }
 
 void CControlWindow::DeleteOccurrence(CalendarComponent* component)
 {
-  CCalendarManager* manager = m_Host->GetCalendarManager();
+  CCalendarManager& manager = m_Program.store;
   icalcomponent* ical = component->m_Component.get();
   icaltimezone* zone = CTimeConverter::FindTimeZone(component);
   IcalComponentPtr copy(icalcomponent_new_clone(ical));
 
   // The clicked occurrence as the rule itself produced it, so that its
   // exclusion names exactly that instant in the item's own zone.
-  icaltimetype excluded = OccurrenceOnDay(component, m_MenuDate);
+  const int weekendDays = m_Program.settings.m_WeekendDays.Get(wxEmptyString, wxEmptyString);
+  icaltimetype excluded = OccurrenceOnDay(component, m_MenuDate, weekendDays);
   if (icaltime_is_null_time(excluded))
   {
     wxDateTime start, end;
@@ -229,24 +229,25 @@ void CControlWindow::DeleteOccurrence(CalendarComponent* component)
   // A task moves on to its next occurrence.
   if (IsTask(ical))
     CTimeConverter::SetProperty(copy.get(), ICAL_COMPLETED_PROPERTY, &m_MenuDate, false, zone);
-  manager->AddComponent(std::move(copy), component->m_Handlers, CCalendarManager::MODE_SAVE);
+  manager.AddComponent(std::move(copy), component->m_Handlers, CCalendarManager::MODE_SAVE);
   bool allWritten = true;
-  manager->FlushComponents(allWritten);
+  manager.FlushComponents(allWritten);
 }
 
 void CControlWindow::DeleteFollowing(CalendarComponent* component)
 {
-  CCalendarManager* manager = m_Host->GetCalendarManager();
+  CCalendarManager& manager = m_Program.store;
   icalcomponent* ical = component->m_Component.get();
   const wxDateTime clickedDay = m_MenuDate.GetDateOnly();
 
   // From the first occurrence on nothing would be left: an item without
   // occurrences must not stay stored.
   bool earlier = false;
-  ForEachOccurrence(ical, [&](const icaltimetype&, const wxDateTime& local) {
+  const int weekendDays = m_Program.settings.m_WeekendDays.Get(wxEmptyString, wxEmptyString);
+  ForEachOccurrence(ical, weekendDays, [&](const icaltimetype&, const wxDateTime& local) {
     if (local >= clickedDay)
       return false;
-    earlier = !manager->IsExceptionDate(ical, local);
+    earlier = !manager.IsExceptionDate(ical, local);
     return !earlier;
   });
   if (!earlier)
@@ -296,40 +297,37 @@ void CControlWindow::DeleteFollowing(CalendarComponent* component)
   if (IsTask(ical))
     CTimeConverter::SetProperty(copy.get(), ICAL_COMPLETED_PROPERTY, &m_MenuDate, false,
                                 CTimeConverter::FindTimeZone(component));
-  manager->AddComponent(std::move(copy), component->m_Handlers, CCalendarManager::MODE_SAVE);
+  manager.AddComponent(std::move(copy), component->m_Handlers, CCalendarManager::MODE_SAVE);
   bool allWritten = true;
-  manager->FlushComponents(allWritten);
+  manager.FlushComponents(allWritten);
 }
 
 void CControlWindow::DeleteAllEvents()
 {
-  CCalendarManager* manager = m_Host ? m_Host->GetCalendarManager() : nullptr;
-  if (!manager)
-    return;
+  CCalendarManager& manager = m_Program.store;
   // The deletions change the list the menu left.
   const wxArrayString uids = m_MenuComponents;
   wxString text;
   for (const wxString& uid : uids)
   {
-    if (CalendarComponent* item = manager->GetComponent(uid))
+    if (CalendarComponent* item = manager.GetComponent(uid))
       text += BriefText(item->m_Component.get()) + L"\n";
   }
-  if (CConfig::Current()->m_ShowDeleteConfirmations.m_Value &&
+  if (m_Program.settings.m_ShowDeleteConfirmations.m_Value &&
       CDialogMessage::Question(nullptr, _("Do you want to delete these items?"), text) != wxID_YES)
     return;
   for (const wxString& uid : uids)
   {
-    CalendarComponent* item = manager->GetComponent(uid);
+    CalendarComponent* item = manager.GetComponent(uid);
     if (item && item->m_Component && !CUtil::IsReadOnly(item->m_Component.get(), nullptr, false))
-      manager->DeleteComponent(item->m_Component.get(), nullptr);
+      manager.DeleteComponent(item->m_Component.get(), nullptr);
   }
 }
 
 icalcomponent* CControlWindow::HandleTaskStatus(CalendarComponent* task, int command, int percent)
 {
-  CCalendarManager* manager = m_Host ? m_Host->GetCalendarManager() : nullptr;
-  if (!manager || !task || !IsTask(task->m_Component.get()) ||
-      CUtil::IsReadOnly(task->m_Component.get(), nullptr, false))
+  CCalendarManager& manager = m_Program.store;
+  if (!task || !IsTask(task->m_Component.get()) || CUtil::IsReadOnly(task->m_Component.get(), nullptr, false))
     return nullptr;
   IcalComponentPtr copy(icalcomponent_new_clone(task->m_Component.get()));
   icaltimezone* zone = CTimeConverter::FindTimeZone(task);
@@ -338,14 +336,14 @@ icalcomponent* CControlWindow::HandleTaskStatus(CalendarComponent* task, int com
   switch (command)
   {
     case 157:
-      manager->SetComponentStatus(copy.get(), ICAL_STATUS_NEEDSACTION, 0, wxDefaultDateTime, zone);
+      manager.SetComponentStatus(copy.get(), ICAL_STATUS_NEEDSACTION, 0, wxDefaultDateTime, zone);
       closing = false;
       break;
-    case 169: manager->SetComponentStatus(copy.get(), ICAL_STATUS_COMPLETED, 0, wxDefaultDateTime, zone); break;
-    case 170: manager->SetComponentStatus(copy.get(), ICAL_STATUS_COMPLETED, 0, now, zone); break;
-    case 171: manager->SetComponentStatus(copy.get(), ICAL_STATUS_CANCELLED, 0, wxDefaultDateTime, zone); break;
+    case 169: manager.SetComponentStatus(copy.get(), ICAL_STATUS_COMPLETED, 0, wxDefaultDateTime, zone); break;
+    case 170: manager.SetComponentStatus(copy.get(), ICAL_STATUS_COMPLETED, 0, now, zone); break;
+    case 171: manager.SetComponentStatus(copy.get(), ICAL_STATUS_CANCELLED, 0, wxDefaultDateTime, zone); break;
     default:
-      manager->SetComponentStatus(copy.get(), ICAL_STATUS_INPROCESS, percent, wxDefaultDateTime, zone);
+      manager.SetComponentStatus(copy.get(), ICAL_STATUS_INPROCESS, percent, wxDefaultDateTime, zone);
       closing = false;
       break;
   }
@@ -353,7 +351,7 @@ icalcomponent* CControlWindow::HandleTaskStatus(CalendarComponent* task, int com
   {
     // Up to just before the next open occurrence's earliest alarm, so that
     // its alarms still come; past the due of a task that does not repeat.
-    const wxDateTime due = manager->CalculateDueTime(copy.get(), zone);
+    const wxDateTime due = manager.CalculateDueTime(copy.get(), zone);
     int offset = 0;
     bool first = true;
     for (const auto& alarm : task->m_Alarms)
@@ -367,16 +365,14 @@ icalcomponent* CControlWindow::HandleTaskStatus(CalendarComponent* task, int com
     const bool repeats = CCalendarManager::ReadRule(copy.get(), rule);
     const wxDateTime dismissed =
         due.IsValid() ? due + wxTimeSpan::Seconds(offset + (repeats ? -1 : 1)) : now;
-    CAlarmManager* alarms = m_Host->GetAlarmManager();
-    if (alarms)
-      alarms->SetAlarmDismissTime(dismissed, copy.get(), zone);
+    CAlarmManager& alarms = m_Program.alarms;
+    alarms.SetAlarmDismissTime(dismissed, copy.get(), zone);
     SkinData* skins = m_Host->GetSkinData();
     const wxString uid = CUtil::GetGUID(copy.get());
     // An empty identifier would dismiss every shown alarm.
     if (skins && skins->alarmWindow && !uid.empty())
     {
-      if (alarms)
-        alarms->SetAlarmSnoozeTime(wxDefaultDateTime, uid);
+      alarms.SetAlarmSnoozeTime(wxDefaultDateTime, uid);
       skins->alarmWindow->Dismiss(uid, false);
     }
   }

@@ -46,11 +46,6 @@ wxString NumberShortcut(const wxString& format, size_t index)
     return wxString();
   return wxString::Format(format, static_cast<int>((index + 1) % 10));
 }
-
-CConfig& MenuSettings()
-{
-  return *CConfig::Current();
-}
 }  // namespace
 
 void CControlWindow::CreateMenuBar()
@@ -118,7 +113,7 @@ CContextMenu* CControlWindow::CreateMenu(CWindowContainer* window, wxPoint point
   std::unique_ptr<wxMenu> itemMenu;
   if (window)
   {
-    const int scale = MenuSettings().m_WindowScale.Get(window->GetSkinName(), window->m_Name);
+    const int scale = m_Program.settings.m_WindowScale.Get(window->GetSkinName(), window->m_Name);
     const wxPoint inSkin = CUtil::GetScaledPosition(point, scale, true);
     for (const auto& item : window->m_Items)
     {
@@ -131,7 +126,7 @@ CContextMenu* CControlWindow::CreateMenu(CWindowContainer* window, wxPoint point
     }
   }
 
-  if (itemMenu && !MenuSettings().m_FullMenus.m_Value && !shiftHeld)
+  if (itemMenu && !m_Program.settings.m_FullMenus.m_Value && !shiftHeld)
   {
     if (auto* own = dynamic_cast<CContextMenu*>(itemMenu.get()))
     {
@@ -264,10 +259,10 @@ CContextMenu* CControlWindow::CreateWindowsMenu()
 {
   auto* menu = new CContextMenu();
   auto settingsMenu = std::make_unique<CContextMenu>();
-  SkinData* skins = m_Host ? m_Host->GetSkinData() : nullptr;
+  SkinData* skins = m_Host->GetSkinData();
   if (!skins)
     return menu;
-  CConfig& config = MenuSettings();
+  const CConfig& config = m_Program.settings;
 
   if (skins->todayWindow)
   {
@@ -320,12 +315,11 @@ CContextMenu* CControlWindow::CreateWindowsMenu()
 CContextMenu* CControlWindow::CreateCalendarsMenu()
 {
   auto* menu = new CContextMenu();
-  CCalendarManager* calendars = m_Host ? m_Host->GetCalendarManager() : nullptr;
-  const wxArrayString& names = MenuSettings().m_Calendars;
+  const wxArrayString& names = m_Program.settings.m_Calendars;
   size_t enabled = 0;
   for (size_t i = 0; i < names.size(); ++i)
   {
-    CCalendarHandler* handler = calendars ? calendars->FindHandler(names[i]) : nullptr;
+    CCalendarHandler* handler = m_Program.store.FindHandler(names[i]);
     if (!handler)
       continue;
     if (handler->m_Enabled)

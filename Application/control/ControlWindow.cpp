@@ -95,7 +95,7 @@ void PushString(lua_State* state, const wxString& text)
 }
 }  // namespace
 
-CControlWindow::CControlWindow(CControlHost* host)
+CControlWindow::CControlWindow(CControlHost& host, const ProgramContext& program)
     : wxFrame(nullptr, wxID_ANY, "Plumetra2 Control Window", wxDefaultPosition, wxDefaultSize, 0),
       m_TickTimer(this, TIMER_TICK),
       m_RedrawTimer(this, TIMER_REDRAW),
@@ -103,7 +103,8 @@ CControlWindow::CControlWindow(CControlHost* host)
       m_TrayTooltipTimer(this, TIMER_TRAY_TOOLTIP),
       m_ReloadTimer(this, TIMER_RELOAD),
       m_LastDate(CClock::Now()),
-      m_Host(host)
+      m_Host(&host),
+      m_Program(program)
 {
   SetSize(0, 0, 1, 1);
   static const struct
@@ -201,14 +202,13 @@ void CControlWindow::OnExecuteCommand(wxCommandEvent& event)
 {
   std::unique_ptr<Action> action(static_cast<Action*>(event.GetClientData()));
   event.SetClientData(nullptr);
-  if (action && m_Host)
+  if (action)
     m_Host->ExecuteAction(action.get());
 }
 
 void CControlWindow::OnRefreshSettings(wxCommandEvent& /*event*/)
 {
-  if (m_Host)
-    m_Host->RefreshSettings();
+  m_Host->RefreshSettings();
 }
 
 void CControlWindow::OnShowMessage(wxCommandEvent& event)
@@ -235,7 +235,7 @@ void CControlWindow::OnShowMessage(wxCommandEvent& event)
 
 void CControlWindow::OnInstallCommand(wxCommandEvent& event)
 {
-  CDropTarget::Install(wxFileName(event.GetString()), wxFileName(), event.GetInt() != 0);
+  CDropTarget::Install(m_Program, wxFileName(event.GetString()), wxFileName(), event.GetInt() != 0);
 }
 
 void CControlWindow::OnReloadComponents(wxCommandEvent& event)
@@ -294,35 +294,29 @@ void CControlWindow::OnAddCommand(wxCommandEvent& event)
 {
   const wxString text = event.GetString();
   wxArrayString targets;
-  IcalComponentPtr component = CQuickAdd::ParseString(text, targets, CConfig::Current());
+  IcalComponentPtr component = CQuickAdd::ParseString(text, targets, &m_Program.settings);
   if (!component)
   {
     CDialogMessage::Error(nullptr, _("Parse Error!"), _("Unable to create a new item from the string:\n") + text);
     return;
   }
-  CCalendarManager* manager = m_Host ? m_Host->GetCalendarManager() : nullptr;
-  CPluginManager* plugins = m_Host ? m_Host->GetPluginManager() : nullptr;
-  CConfig* config = CConfig::Current();
   const bool task = icalcomponent_isa(component.get()) == ICAL_VTODO_COMPONENT;
   CHandlerArray chosen;
   // The settings' calendar list gives the order: the store's own map has
   // none, and "the first candidate" must be the same one every time.
-  if (manager && plugins && config)
+  for (const wxString& calendarId : m_Program.settings.m_Calendars)
   {
-    for (const wxString& calendarId : config->m_Calendars)
+    CCalendarHandler* handler = m_Program.store.FindHandler(calendarId);
+    if (!handler || !handler->m_Enabled || handler->m_ReadOnly ||
+        !(m_Program.kinds.GetHandlerFlags(handler, task) & (task ? 0x40 : 0x20)))
+      continue;
+    if (targets.empty())
     {
-      CCalendarHandler* handler = manager->FindHandler(calendarId);
-      if (!handler || !handler->m_Enabled || handler->m_ReadOnly ||
-          !(plugins->GetHandlerFlags(handler, task) & (task ? 0x40 : 0x20)))
-        continue;
-      if (targets.empty())
-      {
-        chosen.Add(handler);
-        break;
-      }
-      if (targets.Index(handler->m_CalendarId, true) != wxNOT_FOUND)
-        chosen.Add(handler);
+      chosen.Add(handler);
+      break;
     }
+    if (targets.Index(handler->m_CalendarId, true) != wxNOT_FOUND)
+      chosen.Add(handler);
   }
   if (chosen.empty())
   {
@@ -330,7 +324,7 @@ void CControlWindow::OnAddCommand(wxCommandEvent& event)
     return;
   }
   // No flush: the next tick flushes and redraws.
-  manager->AddComponent(std::move(component), chosen, CCalendarManager::MODE_SAVE);
+  m_Program.store.AddComponent(std::move(component), chosen, CCalendarManager::MODE_SAVE);
 }
 
 
@@ -344,7 +338,7 @@ void CControlWindow::OnUpdateStatus(wxCommandEvent& event)
     values[L"status"] = c_Status[status];
   values[L"calendar"] = event.GetString();
   HandleLuaEvent(1001, values);
-  if (CTrayIcon* tray = m_Host ? m_Host->GetTrayIcon() : nullptr)
+  if (CTrayIcon* tray = m_Host->GetTrayIcon())
     tray->SetStatus(status, event.GetString());
 }
 
@@ -367,8 +361,6 @@ void CControlWindow::OnTimer(wxTimerEvent& event)
   // ticks come too: one wake a second for all of them.
   if (event.GetId() == TIMER_TICK)
     m_TickTimer.StartOnce(CTickTiming::WaitForNextSecond());
-  if (!m_Host || !m_Host->GetCalendarManager())
-    return;
   switch (event.GetId())
   {
     case TIMER_REDRAW:
@@ -406,20 +398,17 @@ void CControlWindow::RunTick()
   // What the sync threads filed goes live here; the store's change notice
   // brings the redraw.
   bool allWritten = true;
-  m_Host->GetCalendarManager()->FlushComponents(allWritten);
+  m_Program.store.FlushComponents(allWritten);
 
-  CConfig* config = CConfig::Current();
-  if (config)
+  CConfig& config = m_Program.settings;
+  // Written once a whole tick has passed without a new request.
+  int pending = config.m_PendingSaves;
+  if (pending != 0 && pending == m_LastSaveCount)
   {
-    // Written once a whole tick has passed without a new request.
-    int pending = config->m_PendingSaves;
-    if (pending != 0 && pending == m_LastSaveCount)
-    {
-      config->Save(true);
-      pending = 0;
-    }
-    m_LastSaveCount = pending;
+    config.Save(true);
+    pending = 0;
   }
+  m_LastSaveCount = pending;
 
   const wxDateTime now = CClock::Now();
   bool dateChanged = false;
@@ -434,15 +423,15 @@ void CControlWindow::RunTick()
     // what woke with it settles first, then everything is drawn again.
     if (now.GetHour() != 0 || now.GetMinute() != 0)
       m_RedrawTimer.StartOnce(c_DateChangeRedrawMs);
-    if (config && config->m_AutomaticBackups.m_Value > 0)
-      m_Host->OrganizeBackups(config->m_AutomaticBackups.m_Value);
+    if (config.m_AutomaticBackups.m_Value > 0)
+      m_Host->OrganizeBackups(config.m_AutomaticBackups.m_Value);
   }
 
   // The first tick's today window waits for the start's calendars.
   const bool waitForCalendars = m_FirstTick && m_Host->IsLoadingCalendars();
-  if ((dateChanged || m_FirstTick) && !waitForCalendars && config && config->m_EventsInTray.m_Value)
+  if ((dateChanged || m_FirstTick) && !waitForCalendars && config.m_EventsInTray.m_Value)
   {
-    if (config->m_ShowTrayIcon.m_Value)
+    if (config.m_ShowTrayIcon.m_Value)
       m_TrayTooltipTimer.StartOnce(c_TrayTooltipDelayMs);
     m_FirstTick = false;
     ShowTodayWindow(false);
@@ -456,38 +445,32 @@ void CControlWindow::ShowTrayTooltip()
 {
   SkinData* skins = m_Host->GetSkinData();
   CTrayIcon* tray = m_Host->GetTrayIcon();
-  CConfig* config = CConfig::Current();
-  if (!skins || !skins->tooltipWindow || !tray || !config)
+  if (!skins || !skins->tooltipWindow || !tray)
     return;
   const wxPoint position = tray->GetIconPos();
   if (position.x == -1 || position.y == -1)
     return;
   const wxPoint onScreen = CUtil::MapRectangleToScreen(wxRect(position, wxSize(0, 0)), 20, 0, true);
-  skins->tooltipWindow->ShowTrayTooltip(onScreen, config->m_TrayShowDurationSecs.m_Value * 1000);
+  skins->tooltipWindow->ShowTrayTooltip(onScreen, m_Program.settings.m_TrayShowDurationSecs.m_Value * 1000);
 }
 
 void CControlWindow::ReloadComponents(const wxString& calendarId)
 {
-  CCalendarManager* manager = m_Host ? m_Host->GetCalendarManager() : nullptr;
-  if (!manager)
-    return;
-  manager->Clear(calendarId, false);
-  if (CConfig* config = CConfig::Current())
+  CCalendarManager& manager = m_Program.store;
+  manager.Clear(calendarId, false);
+  for (const wxString& id : m_Program.settings.m_Calendars)
   {
-    for (const wxString& id : config->m_Calendars)
-    {
-      CCalendarHandler* handler = manager->FindHandler(id);
-      if (handler && handler->m_Enabled && (calendarId.empty() || calendarId == id))
-        handler->Read();
-    }
+    CCalendarHandler* handler = manager.FindHandler(id);
+    if (handler && handler->m_Enabled && (calendarId.empty() || calendarId == id))
+      handler->Read();
   }
   bool allWritten = true;
-  manager->FlushComponents(allWritten);
+  manager.FlushComponents(allWritten);
 }
 
 void CControlWindow::ShowTodayWindow(bool always)
 {
-  SkinData* skins = m_Host ? m_Host->GetSkinData() : nullptr;
+  SkinData* skins = m_Host->GetSkinData();
   if (!skins || !skins->todayWindow)
     return;
   CWindowContainer* today = skins->todayWindow.get();
@@ -515,8 +498,7 @@ void CControlWindow::ShowTodayWindow(bool always)
   }
   today->m_Impl.SetZPosition(static_cast<ePosition>(today->m_ZPosition));
   today->RedrawWindow(true, true);
-  CConfig* config = CConfig::Current();
-  if (config && config->m_TransparencyType.Get(skin, today->m_Name) != 0)
+  if (m_Program.settings.m_TransparencyType.Get(skin, today->m_Name) != 0)
     today->ShowWindow(false);
   if (always)
   {
@@ -527,25 +509,24 @@ void CControlWindow::ShowTodayWindow(bool always)
 
 void CControlWindow::HideTodayWindow()
 {
-  SkinData* skins = m_Host ? m_Host->GetSkinData() : nullptr;
+  SkinData* skins = m_Host->GetSkinData();
   if (skins && skins->todayWindow)
     skins->todayWindow->HideWindow(false);
 }
 
 void CControlWindow::ResumePower()
 {
-  CConfig* config = CConfig::Current();
-  const int resumeDelay = config ? config->m_ResumeDelaySecs.m_Value : 0;
+  const CConfig& config = m_Program.settings;
+  const int resumeDelay = config.m_ResumeDelaySecs.m_Value;
   CLog::DebugArgs(L"Resuming the power in %i secs...", resumeDelay);
   if (resumeDelay <= 0)
     return;
-  const int startupDelay = config->m_StartupDelaySecs.m_Value;
+  const int startupDelay = config.m_StartupDelaySecs.m_Value;
   // 64-bit seconds: no end in 2038.
   const wxDateTime now = CClock::Now();
   const long long seconds = now.IsValid() ? now.GetValue().GetValue() / 1000 : -1;
   const long long reference = seconds + resumeDelay - startupDelay;
-  if (m_Host)
-    m_Host->SetStartTime(reference);
+  m_Host->SetStartTime(reference);
   CLog::DebugArgs(L"Startup time set to %lld. Next check in %lld. Time is now %lld.", reference,
                   reference + startupDelay, seconds);
   m_ResumeTimer.StartOnce(resumeDelay * 1000);
@@ -569,7 +550,7 @@ void CControlWindow::OnApplicationActivated()
 
 void CControlWindow::OnFileDropped(const wxString& path)
 {
-  CDropTarget::Install(wxFileName(path), wxFileName(), false);
+  CDropTarget::Install(m_Program, wxFileName(path), wxFileName(), false);
 }
 
 void CControlWindow::SetMenuDate(wxDateTime date)
@@ -629,7 +610,7 @@ void CControlWindow::SetLuaEventHandler(int functionRef, int eventId, wxString e
 
 void CControlWindow::HandleLuaEvent(int eventId, const CStringMap& values)
 {
-  lua_State* state = m_Host ? m_Host->GetScriptState() : nullptr;
+  lua_State* state = m_Host->GetScriptState();
   if (!state)
     return;
   // A handler may register another one: the count is read each time.
@@ -709,7 +690,7 @@ void CControlWindow::OnScriptTimer(wxTimerEvent& event)
 {
   auto found = std::find_if(m_ScriptTimers.begin(), m_ScriptTimers.end(),
                             [&](const std::unique_ptr<TimerData>& record) { return record->id == event.GetId(); });
-  lua_State* state = m_Host ? m_Host->GetScriptState() : nullptr;
+  lua_State* state = m_Host->GetScriptState();
   if (found == m_ScriptTimers.end() || !state)
     return;
   const int function = (*found)->function;
@@ -740,7 +721,7 @@ void CControlWindow::OnScriptDownloaded(wxCommandEvent& event)
     return;
   const auto generation = m_DownloadGenerations.find(thread);
   const bool current = generation != m_DownloadGenerations.end() && generation->second == m_ScriptGeneration;
-  lua_State* state = m_Host ? m_Host->GetScriptState() : nullptr;
+  lua_State* state = m_Host->GetScriptState();
   // A download of a script state that a refresh replaced: its reference
   // means nothing in the new state.
   if (current && state)

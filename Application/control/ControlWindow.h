@@ -31,6 +31,7 @@
 #include "util/IcalHandles.h"
 #include "util/Collections.h"
 #include "windows/MenuContext.h"
+#include "windows/ProgramContext.h"
 
 class wxMenu;
 class wxMenuBar;
@@ -91,10 +92,10 @@ class CControlWindow : public wxFrame, public CMenuContext, private CDesktopNoti
     SCRIPT_MENU_LAST_ID = 19999
   };
 
-  // Hidden; starts the one-second tick. The host (not owned, may be null:
-  // then the handlers that need the application do nothing) must outlive
-  // the window.
-  explicit CControlWindow(CControlHost* host);
+  // Hidden; starts the one-second tick. The host (not owned) and the
+  // program's services must outlive the window; the dialogs and windows it
+  // opens are handed the program.
+  CControlWindow(CControlHost& host, const ProgramContext& program);
   ~CControlWindow() override;
 
   // ---- Custom command events ----
@@ -271,7 +272,8 @@ class CControlWindow : public wxFrame, public CMenuContext, private CDesktopNoti
   void DeleteOccurrence(CalendarComponent* component);
   void DeleteFollowing(CalendarComponent* component);
 
-  CControlHost* m_Host;  // not owned
+  CControlHost* const m_Host;  // not owned, never null
+  const ProgramContext m_Program;
   // Counts the script states: a download started by one that a full
   // refresh has replaced reports to nobody.
   unsigned m_ScriptGeneration = 0;

@@ -50,22 +50,17 @@ bool CanWriteTo(const wxString& folder)
 }
 
 // Offers the file to each calendar kind that imports; true once one did.
-bool ImportCalendarFile(const wxFileName& source, bool quiet)
+bool ImportCalendarFile(const ProgramContext& program, const wxFileName& source, bool quiet)
 {
-  CWindowHost* host = CWindowHost::Current();
-  CCalendarManager* manager = host ? host->GetCalendarManager() : nullptr;
-  CPluginManager* plugins = manager ? manager->GetPluginManager() : nullptr;
-  if (plugins)
+  for (const auto& plugin : program.kinds.GetPlugins())
   {
-    for (const auto& plugin : plugins->GetPlugins())
-    {
-      if (!((plugin->m_EventFlags | plugin->m_TaskFlags) & c_SupportImport))
-        continue;
-      std::unique_ptr<CCalendarHandler> handler = plugins->CreateCalendarHandler(plugin->m_Name, wxString());
-      if (handler && handler->CanImport(source.GetFullPath()) &&
-          CDropTarget::Import(handler.get(), source.GetFullPath(), nullptr, quiet))
-        return true;
-    }
+    if (!((plugin->m_EventFlags | plugin->m_TaskFlags) & c_SupportImport))
+      continue;
+    std::unique_ptr<CCalendarHandler> handler =
+        program.kinds.CreateCalendarHandler(plugin->m_Name, wxString());
+    if (handler && handler->CanImport(source.GetFullPath()) &&
+        CDropTarget::Import(handler.get(), source.GetFullPath(), program, nullptr, quiet))
+      return true;
   }
   CMessagePresenter::Error(nullptr, wxString::Format(_("Unknown file \"%s\"."), source.GetFullPath()),
                            _("The file cannot be imported into Plumetra."));
@@ -233,11 +228,11 @@ wxString CDropTarget::InstallQuestion(const wxString& file, const wxArrayString&
 bool CDropTarget::OnDropFiles(wxCoord /*x*/, wxCoord /*y*/, const wxArrayString& fileNames)
 {
   bool result = false;
-  for (const wxString& name : fileNames) result = Install(wxFileName(name), wxFileName(), false);
+  for (const wxString& name : fileNames) result = Install(m_Program, wxFileName(name), wxFileName(), false);
   return result;
 }
 
-bool CDropTarget::Install(wxFileName source, wxFileName target, bool quiet)
+bool CDropTarget::Install(const ProgramContext& program, wxFileName source, wxFileName target, bool quiet)
 {
   if (!target.HasName())
     target.SetName(source.GetName());
@@ -264,7 +259,7 @@ bool CDropTarget::Install(wxFileName source, wxFileName target, bool quiet)
   }
   else
   {
-    return ImportCalendarFile(source, quiet);
+    return ImportCalendarFile(program, source, quiet);
   }
 
   if (SameFile(source, target))
@@ -320,8 +315,7 @@ bool CDropTarget::Install(wxFileName source, wxFileName target, bool quiet)
                               wxString::Format(_("The file \"%s\" was installed successfully.."), file) + L"\n" +
                                   _("Please refresh Plumetra to see the changes."),
                               {{5100, _("&Refresh")}});
-    CWindowHost* host = CWindowHost::Current();
-    if (wxWindow* control = host ? host->GetCommandWindow() : nullptr)
+    if (wxWindow* control = program.windows.GetCommandWindow())
     {
       wxCommandEvent refresh(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_SETTINGS);
       control->GetEventHandler()->AddPendingEvent(refresh);

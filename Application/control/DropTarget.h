@@ -1,14 +1,16 @@
 // CDropTarget: the one entry through which a file the user hands to the
 // program is installed or imported: skin packages, skin add-ons and language
 // packages are installed, other files are offered to the calendar kinds that
-// import. Static helpers do the work; the drop target itself holds no data.
-// GUI thread only.
+// import. Static helpers do the work, into the program they are handed; the
+// drop target itself holds only that program. GUI thread only.
 #pragma once
 
 #include <wx/arrstr.h>
 #include <wx/dnd.h>
 #include <wx/filename.h>
 #include <wx/string.h>
+
+#include "windows/ProgramContext.h"
 
 class wxWindow;
 class CCalendarHandler;
@@ -17,17 +19,22 @@ class CCalendarManager;
 class CDropTarget : public wxFileDropTarget
 {
  public:
-  CDropTarget() = default;
+  // The program's services must outlive the target.
+  explicit CDropTarget(const ProgramContext& program) : m_Program(program) {}
 
   // Installs each file in turn; the result of the last, false for none.
   bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& fileNames) override;
 
   // source: the file; target: normally empty, at most the name to install a
-  // package under; quiet suppresses the closing report and the refresh.
-  static bool Install(wxFileName source, wxFileName target, bool quiet);
+  // package under; quiet suppresses the closing report and the refresh,
+  // which goes to the program's command window. Calendar files go to the
+  // program's calendar kinds that import.
+  static bool Install(const ProgramContext& program, wxFileName source, wxFileName target, bool quiet);
   // False only when the handler cannot read the file. The handler stays the
-  // caller's; parent may be null.
-  static bool Import(CCalendarHandler* handler, const wxString& path, wxWindow* parent, bool quiet);
+  // caller's; the items go to the program's store, whose calendars are
+  // offered in the order of its settings; parent may be null.
+  static bool Import(CCalendarHandler* handler, const wxString& path, const ProgramContext& program,
+                     wxWindow* parent, bool quiet);
   // The same into `store` (may be null: no calendar takes the items), whose
   // calendars are offered in the order of `calendarIds`.
   static bool Import(CCalendarHandler* handler, const wxString& path, CCalendarManager* store,
@@ -44,4 +51,7 @@ class CDropTarget : public wxFileDropTarget
   // since skin scripts run with Lua's full libraries. "" when there is
   // nothing to ask (a new package without scripts).
   static wxString InstallQuestion(const wxString& file, const wxArrayString& scripts, bool replaces);
+
+ private:
+  const ProgramContext m_Program;
 };

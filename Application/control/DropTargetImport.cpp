@@ -11,7 +11,6 @@
 #include "util/IcalHandles.h"
 #include "util/Log.h"
 #include "util/MessagePresenter.h"
-#include "windows/WindowHost.h"
 
 namespace
 {
@@ -42,12 +41,10 @@ wxArrayString Candidates(CCalendarManager& manager, const wxArrayString& calenda
 }
 }  // namespace
 
-bool CDropTarget::Import(CCalendarHandler* handler, const wxString& path, wxWindow* parent, bool quiet)
+bool CDropTarget::Import(CCalendarHandler* handler, const wxString& path, const ProgramContext& program,
+                         wxWindow* parent, bool quiet)
 {
-  CWindowHost* host = CWindowHost::Current();
-  CConfig* config = CConfig::Current();
-  return Import(handler, path, host ? host->GetCalendarManager() : nullptr,
-                config ? config->m_Calendars : wxArrayString(), parent, quiet);
+  return Import(handler, path, &program.store, program.settings.m_Calendars, parent, quiet);
 }
 
 bool CDropTarget::Import(CCalendarHandler* handler, const wxString& path, CCalendarManager* manager,

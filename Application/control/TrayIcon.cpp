@@ -105,15 +105,10 @@ wxImage DrawNumber(int number, wxSize size)
         image.SetAlpha(x, y, 0);
   return image;
 }
-
-wxWindow* CommandWindow()
-{
-  CWindowHost* host = CWindowHost::Current();
-  return host ? host->GetCommandWindow() : nullptr;
-}
 }  // namespace
 
-CTrayIcon::CTrayIcon() : m_AnimationTimer(this, ANIMATION_TIMER_ID)
+CTrayIcon::CTrayIcon(const ProgramContext& program)
+    : m_AnimationTimer(this, ANIMATION_TIMER_ID), m_Program(program)
 {
   Bind(wxEVT_TASKBAR_MOVE, &CTrayIcon::OnMouseMove, this);
   Bind(wxEVT_TASKBAR_LEFT_DOWN, &CTrayIcon::OnLeftDown, this);
@@ -147,25 +142,24 @@ void CTrayIcon::Initialize(CSkin* skin)
   m_OfflineImage = LoadOverlay(L"offline.png");
 }
 
-int CTrayIcon::NumberForToday()
+int CTrayIcon::NumberForToday(const CConfig& settings)
 {
-  CConfig* config = CConfig::Current();
   wxDateTime today = CClock::Now();
   if (!today.IsValid())
     today = wxDateTime::Now();
-  if (!config || config->m_TrayContent.m_Value != 1)
+  if (settings.m_TrayContent.m_Value != 1)
     return today.GetDay();
-  const int first = config->m_FirstWeekday.m_Value;
+  const int first = settings.m_FirstWeekday.m_Value;
   const int weekday = today.GetWeekDay();
   if (weekday != first)
     today -= wxDateSpan::Days(7 - ((7 - weekday + first) % 7));
-  today += wxDateSpan::Weeks(config->m_WeekNumberDelta.m_Value);
+  today += wxDateSpan::Weeks(settings.m_WeekNumberDelta.m_Value);
   return today.GetWeekOfYear(wxDateTime::Monday_First);
 }
 
 void CTrayIcon::UpdateIcon(bool rebuild)
 {
-  UpdateIcon(NumberForToday(), rebuild);
+  UpdateIcon(NumberForToday(m_Program.settings), rebuild);
 }
 
 void CTrayIcon::UpdateIcon(int number, bool rebuild)
@@ -173,11 +167,11 @@ void CTrayIcon::UpdateIcon(int number, bool rebuild)
   if (!m_Skin)
     return;
   m_Number = number;
-  CConfig* config = CConfig::Current();
+  const bool shown = m_Program.settings.m_ShowTrayIcon.m_Value;
   // There is no Dock here: the status item is the one surface.
-  if (!config || !config->m_ShowTrayIcon.m_Value || m_Element.empty())
+  if (!shown || m_Element.empty())
   {
-    if (config && config->m_ShowTrayIcon.m_Value)
+    if (shown)
       CLog::MessageArgs(L"CTrayIcon::UpdateIcon(): Unable to find the image \"%s\"", m_Element);
     RemoveIcon();
     return;
@@ -196,8 +190,7 @@ void CTrayIcon::UpdateIcon(int number, bool rebuild)
 
 void CTrayIcon::SetStatus(int status, wxString calendarId)
 {
-  CConfig* config = CConfig::Current();
-  if (config && !config->m_ShowTrayStatusIcons.m_Value)
+  if (!m_Program.settings.m_ShowTrayStatusIcons.m_Value)
   {
     m_Offline = m_Syncing = false;
     return;
@@ -216,8 +209,7 @@ void CTrayIcon::SetStatus(int status, wxString calendarId)
 
 wxPoint CTrayIcon::GetIconPos()
 {
-  CConfig* config = CConfig::Current();
-  if (!config || !config->m_ShowTrayIcon.m_Value || m_Element.empty() || !m_Skin || !IsIconInstalled())
+  if (!m_Program.settings.m_ShowTrayIcon.m_Value || m_Element.empty() || !m_Skin || !IsIconInstalled())
     return wxPoint(-1, -1);
   // The toolkit does not tell where the tray put the item: the pointer was
   // on it at its last event.
@@ -226,8 +218,7 @@ wxPoint CTrayIcon::GetIconPos()
 
 wxString CTrayIcon::GetIconText()
 {
-  CConfig* config = CConfig::Current();
-  wxString text = config ? config->m_TooltipFormat.m_Value : wxString();
+  wxString text = m_Program.settings.m_TooltipFormat.m_Value;
   if (text == L"Plumetra")
   {
     text += wxString::Format(L" v%i.%i.%i b%i", PLUMETRA_VERSION_MAJOR, PLUMETRA_VERSION_MINOR, PLUMETRA_VERSION_BUILD,
@@ -286,7 +277,7 @@ bool CTrayIcon::PostAction(const wxString& name)
 {
   if (name.empty() || !m_Skin)
     return false;
-  wxWindow* control = CommandWindow();
+  wxWindow* control = m_Program.windows.GetCommandWindow();
   if (!control)
     return true;
   auto* action = new Action;
@@ -299,15 +290,13 @@ bool CTrayIcon::PostAction(const wxString& name)
 
 wxString CTrayIcon::ReadAction(const wchar_t* name)
 {
-  CConfig* config = CConfig::Current();
-  return config && m_Skin ? config->ReadVariable(m_Skin->GetSkinName(), L"TrayIcon", name) : wxString();
+  return m_Skin ? m_Program.settings.ReadVariable(m_Skin->GetSkinName(), L"TrayIcon", name) : wxString();
 }
 
 void CTrayIcon::OnMouseMove(wxTaskBarIconEvent& /*event*/)
 {
   m_LastPointer = wxGetMousePosition();
-  CWindowHost* host = CWindowHost::Current();
-  SkinData* skins = host ? host->GetSkinData() : nullptr;
+  SkinData* skins = m_Program.windows.GetSkinData();
   if (!m_Skin || !skins || !skins->tooltipWindow)
     return;
   wxMouseEvent move(wxEVT_MOTION);
@@ -320,8 +309,7 @@ void CTrayIcon::OnLeftDown(wxTaskBarIconEvent& /*event*/)
   m_LastPointer = wxGetMousePosition();
   if (m_Skin && !PostAction(ReadAction(L"LeftClickAction")))
   {
-    CWindowHost* host = CWindowHost::Current();
-    CWindowContainer::BringAllWindowsOnTop(host ? host->GetSkinData() : nullptr);
+    CWindowContainer::BringAllWindowsOnTop(m_Program.windows.GetSkinData());
   }
 }
 
@@ -336,8 +324,7 @@ void CTrayIcon::OnRightDown(wxTaskBarIconEvent& event)
 
 void CTrayIcon::ResetMenuContext()
 {
-  CWindowHost* host = CWindowHost::Current();
-  if (CMenuContext* context = host ? host->GetMenuContext() : nullptr)
+  if (CMenuContext* context = m_Program.windows.GetMenuContext())
   {
     context->m_MenuDate = wxDefaultDateTime;
     context->m_MenuSorting = 9;
@@ -367,27 +354,25 @@ void CTrayIcon::OnMenuRequest(wxTaskBarIconEvent& /*event*/)
     return;
   m_LastPointer = wxGetMousePosition();
   ResetMenuContext();
-  CWindowHost* host = CWindowHost::Current();
-  wxMenu* menu = host ? host->CreateContextMenu(nullptr, wxPoint(0, 0)) : nullptr;
+  CWindowHost& host = m_Program.windows;
+  wxMenu* menu = host.CreateContextMenu(nullptr, wxPoint(0, 0));
   if (!menu)
     return;
   PopupMenu(menu);
-  host->DeleteContextMenu(menu);
+  host.DeleteContextMenu(menu);
 }
 
 void CTrayIcon::OnCommand(wxCommandEvent& event)
 {
-  CWindowHost* host = CWindowHost::Current();
-  if (!host)
-    return;
+  CWindowHost& host = m_Program.windows;
   // A script item is found through its menu, which lives only until the
   // pop-up ends: it runs now. Every other command waits in the queue.
   if (event.GetId() >= c_FirstScriptItem && event.GetId() <= c_LastScriptItem)
   {
-    host->RunCommand(event);
+    host.RunCommand(event);
     return;
   }
-  if (wxWindow* control = host->GetCommandWindow())
+  if (wxWindow* control = host.GetCommandWindow())
     control->GetEventHandler()->AddPendingEvent(event);
 }
 

@@ -4,7 +4,7 @@
 // It is the toolkit's task-bar icon itself; there is no Dock icon here.
 // Created at start-up and deleted at shutdown by the application object;
 // bound to a skin by the skin loading; reaches the control window through
-// the current window host. GUI thread only.
+// the program's window host. GUI thread only.
 #pragma once
 
 #include <wx/gdicmn.h>
@@ -16,7 +16,9 @@
 
 #include "skin/TrayIconBinding.h"
 #include "util/Collections.h"
+#include "windows/ProgramContext.h"
 
+class CConfig;
 class CSkin;
 
 class CTrayIcon : public wxTaskBarIcon, public CTrayIconBinding
@@ -35,8 +37,9 @@ class CTrayIcon : public wxTaskBarIcon, public CTrayIconBinding
     STATUS_SYNC = 2      // a transfer is running
   };
 
-  // Shows nothing until a skin is bound and UpdateIcon runs.
-  CTrayIcon();
+  // Shows nothing until a skin is bound and UpdateIcon runs. The program's
+  // services must outlive the item.
+  explicit CTrayIcon(const ProgramContext& program);
   // Stops the animation and hides the status item.
   ~CTrayIcon() override;
 
@@ -55,7 +58,7 @@ class CTrayIcon : public wxTaskBarIcon, public CTrayIconBinding
     m_Element = element;
   }
   // Today's day of the month, or with "TrayContent" 1 its week number.
-  static int NumberForToday();
+  static int NumberForToday(const CConfig& settings);
   // Redraws for today; rebuild removes and adds the item again.
   void UpdateIcon(bool rebuild);
   void UpdateIcon(int number, bool rebuild);
@@ -98,6 +101,8 @@ class CTrayIcon : public wxTaskBarIcon, public CTrayIconBinding
   wxMenu* CreatePopupMenu() override;
 
  private:
+  const ProgramContext m_Program;
+
   // Queues the skin's action to the control window; false when empty.
   bool PostAction(const wxString& name);
   // The bound skin's variable for the window "TrayIcon".

@@ -288,17 +288,14 @@ private:
   CPlumetra& m_App;
 };
 
-// The control window reaches the application's managers, script state,
-// refreshes and redraws through this host.
+// The control window reaches the application's skins, script state,
+// refreshes and redraws through this host; the services it is handed with
+// the program context.
 class CApplicationControlHost final : public CControlHost
 {
 public:
   explicit CApplicationControlHost(CPlumetra& app) : m_App(app) {}
 
-  const ProgramContext& Program() override { return *m_App.m_Program; }
-
-  CCalendarManager* GetCalendarManager() override { return m_App.m_CalendarManager.get(); }
-  CPluginManager* GetPluginManager() override { return m_App.m_PluginManager.get(); }
   SkinData* GetSkinData() override { return m_App.m_SkinData.get(); }
   CWindowManager* GetWindowManager() override { return m_App.m_WindowManager.get(); }
   CTrayIcon* GetTrayIcon() override { return m_App.m_TrayIcon.get(); }
@@ -310,14 +307,6 @@ public:
   void SetDisplayMonth(const wxDateTime& date) override { m_App.SetDisplayMonth(date); }
   void OrganizeBackups(int keep) override { m_App.OrganizeBackups(keep); }
   void SetStartTime(long long seconds) override { m_App.m_StartTime = seconds; }
-  CAlarmManager* GetAlarmManager() override { return m_App.m_AlarmManager.get(); }
-  CTaskManager* GetTaskManager() override { return m_App.m_TaskManager.get(); }
-  std::unique_ptr<SkinInfo> GetSkinInfo(const wxString& skin) override
-  {
-    return m_App.m_SkinManager ? m_App.m_SkinManager->GetSkinInfo(skin) : nullptr;
-  }
-  CSkinManager* GetSkinManager() override { return m_App.m_SkinManager.get(); }
-  CConfig* GetConfig() override { return m_App.m_Config.get(); }
   wxString GetApplicationTitle() override { return CPlumetra::GetApplicationTitle(); }
   wxDateTime GetDisplayMonth() override { return m_App.m_DisplayMonth; }
   CWindowArray FindWindows(const wxString& key) override { return m_App.FindWindows(key); }
@@ -623,7 +612,6 @@ bool CPlumetra::OnInit()
   CLog::DateTime(CLog::LOG_DEBUG, L"Display month:", m_DisplayMonth, false);
   CLog::VerboseArgs(L"Configuration directory: %s", GetPath(PATH_CONFIG));
 
-  m_ControlWindow = new CControlWindow(c_ControlHost.get());
   RegisterCalendarKinds();
   m_PluginManager = std::make_unique<CPluginManager>();
   m_CalendarManager = std::make_unique<CCalendarManager>();
@@ -642,11 +630,13 @@ bool CPlumetra::OnInit()
   m_Program = std::make_unique<ProgramContext>(ProgramContext{*m_CalendarManager, *m_AlarmManager, *m_TaskManager,
                                                               *m_CategoryManager, *m_Config, *m_PluginManager,
                                                               *m_SkinManager, *c_WindowHost});
+  // Made once the services it hands on exist; nothing above reaches it.
+  m_ControlWindow = new CControlWindow(*c_ControlHost, *m_Program);
   HandSettings();
   m_CategoryManager->SetSkinCategories(std::make_unique<CLoadedSkinCategories>(m_SkinData));
   m_CalendarRelay = std::make_unique<CCalendarRelay>(*m_CalendarManager, *this);
   m_HostBridge = std::make_unique<CHostBridge>(*this);
-  m_TrayIcon = std::make_unique<CTrayIcon>();
+  m_TrayIcon = std::make_unique<CTrayIcon>(*m_Program);
   m_IPCServer = std::make_unique<CIPCServer>();
   wxString service = CIPCServer::GetServiceName();
   if (CRequestSender::IsListening(service))

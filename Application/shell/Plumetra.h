@@ -284,6 +284,8 @@ public:
   std::unique_ptr<CAlarmManager> m_AlarmManager;
   std::unique_ptr<CWindowManager> m_WindowManager;
   std::unique_ptr<CTaskManager> m_TaskManager;
+  // Made once m_Program exists, and handed it. From ReleaseAll on it holds
+  // its events until it is gone, so it never reaches the services after them.
   CControlWindow* m_ControlWindow = nullptr;  // a top-level window: ends with Destroy()
   std::unique_ptr<CTrayIcon> m_TrayIcon;
   std::unique_ptr<wxSingleInstanceChecker> m_InstanceChecker;

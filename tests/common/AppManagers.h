@@ -1,9 +1,10 @@
 #pragma once
 
 // Installs and releases every manager of the application object, for tests
-// that run the program's own refresh or scripts against a folder of their own.
-// Release goes in the reverse order of install: the window manager's windows
-// still reach the stores while they close.
+// that run the program's own refresh or scripts against a folder of their own,
+// with the program context over them that the application hands its control
+// window. Release goes in the reverse order of install: the window manager's
+// windows still reach the stores while they close.
 
 #include <memory>
 
@@ -16,6 +17,8 @@
 #include "model/TaskManager.h"
 #include "shell/Plumetra.h"
 #include "skin/SkinManager.h"
+#include "windows/ProgramContext.h"
+#include "windows/WindowHost.h"
 #include "windows/WindowManager.h"
 
 namespace test_app
@@ -30,10 +33,14 @@ inline void InstallManagers(CPlumetra& app)
   app.m_AlarmManager = std::make_unique<CAlarmManager>();
   app.m_TaskManager = std::make_unique<CTaskManager>();
   app.m_WindowManager = std::make_unique<CWindowManager>(*CConfig::Current());
+  app.m_Program = std::make_unique<ProgramContext>(
+      ProgramContext{*app.m_CalendarManager, *app.m_AlarmManager, *app.m_TaskManager, *app.m_CategoryManager,
+                     *CConfig::Current(), *app.m_PluginManager, *app.m_SkinManager, *CWindowHost::Current()});
 }
 
 inline void ReleaseManagers(CPlumetra& app)
 {
+  app.m_Program.reset();
   app.m_WindowManager.reset();
   app.m_TaskManager.reset();
   app.m_AlarmManager.reset();

@@ -1,9 +1,8 @@
 // The control window commands' fixture: local calendar files in a folder
-// of the test's own, read into the application's store, and the hosts
+// of the test's own, read into the test program's store, and the hosts
 // that record what the commands ask of the application.
 #pragma once
 
-#include "common/TestProgram.h"
 #include <stdlib.h>
 
 #include <initializer_list>
@@ -25,6 +24,7 @@
 
 #include "common/TextFiles.h"
 #include "common/BareSkin.h"
+#include "common/TestProgram.h"
 #include "common/TestSeams.h"
 #include "common/TestViews.h"
 #include "config/Config.h"
@@ -77,14 +77,9 @@ inline wxArrayString Uids(std::initializer_list<const char*> uids)
 class CCommandHost : public CControlHost
 {
  public:
-  const ProgramContext& Program() override { return testing_seams::SharedProgram().Context(); }
-
- public:
   CCommandHost() : m_State(luaL_newstate()) { luaL_openlibs(m_State); }
   ~CCommandHost() override { lua_close(m_State); }
 
-  CCalendarManager* GetCalendarManager() override { return m_Store; }
-  CPluginManager* GetPluginManager() override { return nullptr; }
   SkinData* GetSkinData() override { return m_Skins; }
   CWindowManager* GetWindowManager() override { return nullptr; }
   CTrayIcon* GetTrayIcon() override { return nullptr; }
@@ -96,10 +91,6 @@ class CCommandHost : public CControlHost
   void SetDisplayMonth(const wxDateTime& date) override { m_Month = date; }
   void OrganizeBackups(int) override {}
   void SetStartTime(long long) override {}
-  CAlarmManager* GetAlarmManager() override { return m_Alarms; }
-  CTaskManager* GetTaskManager() override { return m_Tasks; }
-  // The test application's settings, which the fixture points at its folder.
-  CConfig* GetConfig() override { return CConfig::Current(); }
   wxString GetApplicationTitle() override { return L"Test"; }
   wxDateTime GetDisplayMonth() override { return m_Month; }
   CWindowArray FindWindows(const wxString& key) override
@@ -133,10 +124,7 @@ class CCommandHost : public CControlHost
   }
 
   lua_State* m_State;
-  CCalendarManager* m_Store = nullptr;
   SkinData* m_Skins = nullptr;
-  CAlarmManager* m_Alarms = nullptr;
-  CTaskManager* m_Tasks = nullptr;
   wxDateTime m_Month;
   std::string m_Redraws;  // 'A' redraw all, 'M' month windows, 'F' rebuilding
   std::vector<CWindowContainer*> m_RedrawnOne;
@@ -158,8 +146,9 @@ struct EditorCall
   wxString parent;
 };
 
-// The skin windows' host while a test runs: records the editors, hands the
-// alarm window the test's store and alarm bookkeeping.
+// The skin windows' host while a test runs, and the test program's: records
+// the editors, hands the alarm window the program's store and alarm
+// bookkeeping.
 class CEditorHost : public CWindowHost
 {
  public:
@@ -202,30 +191,27 @@ class CEditorHost : public CWindowHost
   std::vector<EditorCall> m_Calls;
 };
 
-// Local calendar files in a folder of the test's own, read into the
-// application's store; the settings file lies beside them.
+// Local calendar files in a folder of the test's own, read into the test
+// program's store; the settings file lies beside them. The program's
+// settings are the current ones while the test runs.
 struct Commands : ::testing::Test
 {
   void SetUp() override
   {
+    CConfig::SetCurrent(&m_Program.settings);
     char pattern[] = "/tmp/plumetra-commands-XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(pattern));
     m_Folder = wxString(pattern) + L"/";
     CAppPaths::SetConfig(m_Folder);
-    CPlumetra& app = wxGetApp();
-    app.m_PluginManager = std::make_unique<CPluginManager>();
-    app.m_PluginManager->RescanPlugins();
-    app.m_CalendarManager = std::make_unique<CCalendarManager>();
-    app.m_CalendarManager->SetPluginManager(app.m_PluginManager.get());
+    m_Program.kinds.RescanPlugins();
     m_Alarms.ReloadAlarms();
-    m_Host.m_Store = m_Editors.m_Store = app.m_CalendarManager.get();
-    m_Host.m_Alarms = m_Editors.m_Alarms = &m_Alarms;
-    m_Host.m_Tasks = &m_Tasks;
+    m_Editors.m_Store = &m_Program.store;
+    m_Editors.m_Alarms = &m_Alarms;
     m_Host.m_Skins = &m_Skins;
-    m_Bridge = std::make_unique<CHostBridge>(app);
+    m_Bridge = std::make_unique<CHostBridge>(wxGetApp());
     m_SettingsStore = CConfig::CreateStore(m_Folder + L"plumetra2.ini");
     m_PreviousStore = wxConfigBase::Set(m_SettingsStore.get());
-    m_Window = new CControlWindow(&m_Host);
+    m_Window = new CControlWindow(m_Host, m_Program.Context());
   }
   void TearDown() override
   {
@@ -234,14 +220,13 @@ struct Commands : ::testing::Test
     m_Skins.todayWindow.reset();
     m_Skins.windows.clear();
     m_Bridge.reset();
-    wxGetApp().m_CalendarManager.reset();
-    wxGetApp().m_PluginManager.reset();
+    CConfig::SetCurrent(m_PreviousSettings);
     wxConfigBase::Set(m_PreviousStore);
     m_SettingsStore.reset();
     wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
   }
 
-  CCalendarManager& Store() { return *m_Host.m_Store; }
+  CCalendarManager& Store() { return m_Program.store; }
   wxString File(const wxString& id) const { return m_Folder + id + L".ics"; }
   // A calendar of the settings' list over a file holding `components`.
   CiCalendarHandler* AddCalendar(const wxString& id, const std::string& components, bool readOnly = false)
@@ -253,7 +238,7 @@ struct Commands : ::testing::Test
       return nullptr;
     handler->m_FileName = File(id);
     handler->m_ReadOnly = readOnly;
-    CConfig::Current()->m_Calendars.Add(id);
+    m_Program.settings.m_Calendars.Add(id);
     handler->Read();
     bool written = true;
     Store().FlushComponents(written);
@@ -288,12 +273,14 @@ struct Commands : ::testing::Test
 
   wxString m_Folder;
   CAppPaths::CScopedRestore m_Paths;
-  CAlarmManager m_Alarms;
-  CTaskManager m_Tasks;
   CBareSkin m_Skin{L"Clear"};
   SkinData m_Skins;
   CCommandHost m_Host;
   CEditorHost m_Editors;
+  testing_seams::TestProgram m_Program{&m_Editors};
+  CAlarmManager& m_Alarms = m_Program.alarms;
+  CTaskManager& m_Tasks = m_Program.tasks;
+  CConfig* m_PreviousSettings = CConfig::Current();
   std::unique_ptr<CHostBridge> m_Bridge;
   std::unique_ptr<wxFileConfig> m_SettingsStore;
   wxConfigBase* m_PreviousStore = nullptr;

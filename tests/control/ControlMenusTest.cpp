@@ -3,7 +3,6 @@
 // calendars, months and schedule submenus; the commands reaching the
 // control window from every entry; the script items it borrows; the menu
 // bar; and the icons the entries name.
-#include "common/TestProgram.h"
 #include <memory>
 #include <set>
 #include <string>
@@ -17,6 +16,8 @@
 
 #include "common/BareSkin.h"
 #include "common/Catalogue.h"
+#include "common/QuietControlHost.h"
+#include "common/TestProgram.h"
 #include "common/TestSeams.h"
 #include "common/TestViews.h"
 #include "config/Config.h"
@@ -39,28 +40,12 @@ CConfig& Config()
   return *CConfig::Current();
 }
 
-// The skins and calendars are the test's.
-class CMenuHost : public CControlHost
+// The skins are the test's.
+class CMenuHost : public testing_seams::CQuietControlHost
 {
  public:
-  const ProgramContext& Program() override { return testing_seams::SharedProgram().Context(); }
-
- public:
-  CCalendarManager* GetCalendarManager() override { return m_Store; }
-  CPluginManager* GetPluginManager() override { return nullptr; }
   SkinData* GetSkinData() override { return m_Skins; }
-  CWindowManager* GetWindowManager() override { return nullptr; }
-  CTrayIcon* GetTrayIcon() override { return nullptr; }
-  lua_State* GetScriptState() override { return nullptr; }
-  void ExecuteAction(Action*) override {}
-  void RefreshSettings() override {}
-  void RedrawMonthWindows() override {}
-  void RedrawWindows(bool) override {}
-  void SetDisplayMonth(const wxDateTime&) override {}
-  void OrganizeBackups(int) override {}
-  void SetStartTime(long long) override {}
 
-  CCalendarManager* m_Store = nullptr;
   SkinData* m_Skins = nullptr;
 };
 
@@ -167,14 +152,17 @@ struct ControlMenus : ::testing::Test
 {
   void SetUp() override
   {
+    // The program's settings are the ones the test reads and writes.
+    CConfig::SetCurrent(&m_Program.settings);
     m_Host.m_Skins = &m_Skins;
-    m_Window = new CControlWindow(&m_Host);
+    m_Window = new CControlWindow(m_Host, m_Program.Context());
   }
   void TearDown() override
   {
     delete m_Window;
     m_Skins.windows.clear();
     m_Skins.todayWindow.reset();
+    CConfig::SetCurrent(m_PreviousSettings);
   }
 
   CMenuPtr Menu(CWindowContainer* window, wxPoint point, bool shift)
@@ -206,6 +194,8 @@ struct ControlMenus : ::testing::Test
   CBareSkin m_Skin{L"Test"};
   SkinData m_Skins;
   CMenuHost m_Host;
+  testing_seams::TestProgram m_Program;
+  CConfig* m_PreviousSettings = CConfig::Current();
   CControlWindow* m_Window = nullptr;
 };
 }  // namespace
@@ -458,8 +448,6 @@ struct CalendarMenus : ControlMenus
   void SetUp() override
   {
     m_Plugins.RescanPlugins();
-    m_Store.SetPluginManager(&m_Plugins);
-    m_Host.m_Store = &m_Store;
     ControlMenus::SetUp();
   }
   void Add(const wxString& id, bool handler, bool enabled)
@@ -473,8 +461,8 @@ struct CalendarMenus : ControlMenus
     Config().m_Calendars.Add(id);
   }
 
-  CPluginManager m_Plugins;
-  CCalendarManager m_Store;
+  CPluginManager& m_Plugins = m_Program.kinds;
+  CCalendarManager& m_Store = m_Program.store;
 };
 }  // namespace
 

@@ -1,4 +1,3 @@
-#include "common/TestProgram.h"
 #include <stdlib.h>
 
 #include <chrono>
@@ -19,6 +18,7 @@
 #include "common/TextFiles.h"
 #include "common/BareSkin.h"
 #include "common/LoopbackServer.h"
+#include "common/TestProgram.h"
 #include "common/TestSeams.h"
 #include "common/TestViews.h"
 #include "config/Config.h"
@@ -59,19 +59,14 @@ using testing_files::ReadText;
 using testing_files::WriteText;
 
 // A host with a script state; it counts the actions it ran and notes the
-// redraws, displayed months and backups it was asked for. The store, the
-// calendar kinds and the skins are the test's, when it gives them.
+// redraws, displayed months and backups it was asked for. The skins and the
+// window manager are the test's, when it gives them.
 class CTestHost : public CControlHost
 {
- public:
-  const ProgramContext& Program() override { return testing_seams::SharedProgram().Context(); }
-
  public:
   CTestHost() : m_State(luaL_newstate()) { luaL_openlibs(m_State); }
   ~CTestHost() override { lua_close(m_State); }
 
-  CCalendarManager* GetCalendarManager() override { return m_Store; }
-  CPluginManager* GetPluginManager() override { return m_Plugins; }
   SkinData* GetSkinData() override { return m_Skins; }
   CWindowManager* GetWindowManager() override { return m_Windows; }
   CTrayIcon* GetTrayIcon() override { return nullptr; }
@@ -101,8 +96,6 @@ class CTestHost : public CControlHost
 
   lua_State* m_State;
   std::vector<wxString> m_Actions;
-  CCalendarManager* m_Store = nullptr;
-  CPluginManager* m_Plugins = nullptr;
   SkinData* m_Skins = nullptr;
   CWindowManager* m_Windows = nullptr;
   std::vector<Clock::time_point> m_Redraws;      // without renewing
@@ -125,13 +118,25 @@ class CNoticeTimes : public CCalendarObserver
   CCalendarObserverRegistration m_Registration;
 };
 
+// The program's settings are the current ones while the test runs; its
+// windows are the application's, whose skins some tests fill.
 struct ControlWindowTest : ::testing::Test
 {
-  void SetUp() override { m_Window = new CControlWindow(&m_Host); }
-  void TearDown() override { delete m_Window; }
+  void SetUp() override
+  {
+    CConfig::SetCurrent(&m_Program.settings);
+    m_Window = new CControlWindow(m_Host, m_Program.Context());
+  }
+  void TearDown() override
+  {
+    delete m_Window;
+    CConfig::SetCurrent(m_PreviousSettings);
+  }
   void Pump() { wxTheApp->ProcessPendingEvents(); }
 
   CTestHost m_Host;
+  testing_seams::TestProgram m_Program{CWindowHost::Current()};
+  CConfig* m_PreviousSettings = CConfig::Current();
   CControlWindow* m_Window = nullptr;
 };
 }  // namespace
@@ -350,8 +355,8 @@ TEST_F(ControlWindowTest, ContextMenusWithIconsKeepTheTooltipQuietWhileTheyExist
 
 namespace
 {
-// Local calendars of the settings' list, each with its own .ics file, in a
-// store the host hands out.
+// Local calendars of the settings' list, each with its own .ics file, in
+// the program's store.
 struct LocalCalendars : ControlWindowTest
 {
   void SetUp() override
@@ -359,26 +364,17 @@ struct LocalCalendars : ControlWindowTest
     char pattern[] = "/tmp/plumetra-control-XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(pattern));
     m_Folder = wxString(pattern) + L"/";
-    // The calendar kinds hand what they read to the application's store.
-    CPlumetra& app = wxGetApp();
-    app.m_PluginManager = std::make_unique<CPluginManager>();
-    app.m_PluginManager->RescanPlugins();
-    app.m_CalendarManager = std::make_unique<CCalendarManager>();
-    app.m_CalendarManager->SetPluginManager(app.m_PluginManager.get());
-    m_Host.m_Store = app.m_CalendarManager.get();
-    m_Host.m_Plugins = app.m_PluginManager.get();
-    m_Bridge = std::make_unique<CHostBridge>(app);
+    m_Program.kinds.RescanPlugins();
+    m_Bridge = std::make_unique<CHostBridge>(wxGetApp());
     ControlWindowTest::SetUp();
   }
   void TearDown() override
   {
     ControlWindowTest::TearDown();
     m_Bridge.reset();
-    wxGetApp().m_CalendarManager.reset();
-    wxGetApp().m_PluginManager.reset();
     wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
   }
-  CCalendarManager& Store() { return *m_Host.m_Store; }
+  CCalendarManager& Store() { return m_Program.store; }
 
   CiCalendarHandler* AddCalendar(const wxString& id, bool readOnly = false)
   {
@@ -388,7 +384,7 @@ struct LocalCalendars : ControlWindowTest
       return nullptr;
     handler->m_FileName = File(id);
     handler->m_ReadOnly = readOnly;
-    CConfig::Current()->m_Calendars.Add(id);
+    m_Program.settings.m_Calendars.Add(id);
     return handler;
   }
   wxString File(const wxString& id) const { return m_Folder + id + L".ics"; }
@@ -549,7 +545,7 @@ TEST_F(DateChange, MovesTheWindowsToTheNewMonthShowsTodayAndAfterASleepRedrawsAg
     SCOPED_TRACE(row.name);
     CClock::Set(wxDateTime(31, wxDateTime::Jan, 2026, 23, 59, 0));
     delete m_Window;
-    m_Window = new CControlWindow(&m_Host);
+    m_Window = new CControlWindow(m_Host, m_Program.Context());
     m_Host.m_Months.clear();
     m_Host.m_Redraws.clear();
     m_Host.m_FullRedraws.clear();

@@ -21,6 +21,7 @@
 #include <wx/zipstrm.h>
 
 #include "common/HostileAlarms.h"
+#include "common/TestProgram.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
 #include "control/CustomEvent.h"
@@ -219,6 +220,7 @@ struct Installer : ::testing::Test
   CAppPaths::CScopedRestore m_Paths;
   wxString m_Folder;
   CInstallHost m_Host;
+  testing_seams::TestProgram m_Program{&m_Host};
   CCommandFrame* m_Commands = nullptr;
 };
 
@@ -249,7 +251,7 @@ TEST_F(Installer, SkinPackagesAreCopiedOrRefusedByWhatTheyHold)
     m_Commands->m_Events.clear();
     MakeZip(Source(row.file), row.items);
     testing_seams::PrepareAnswer(5100);
-    CDropTarget::Install(wxFileName(Source(row.file)), wxFileName(), false);
+    CDropTarget::Install(m_Program.Context(), wxFileName(Source(row.file)), wxFileName(), false);
     EXPECT_EQ(row.headlines, Headlines());
     if (*row.installedAs)
     {
@@ -268,7 +270,7 @@ TEST_F(Installer, SkinPackagesAreCopiedOrRefusedByWhatTheyHold)
 TEST_F(Installer, ASuccessfulReportOffersRefreshAndQuietModeShowsNothing)
 {
   MakeZip(Source(L"MySkin.p2skin"), c_Skin);
-  EXPECT_FALSE(CDropTarget::Install(wxFileName(Source(L"MySkin.p2skin")), wxFileName(), true));
+  EXPECT_FALSE(CDropTarget::Install(m_Program.Context(), wxFileName(Source(L"MySkin.p2skin")), wxFileName(), true));
   EXPECT_TRUE(testing_seams::ShownMessages().empty());
   EXPECT_TRUE(Queued().empty());
   EXPECT_TRUE(wxFileExists(Skins() + L"MySkin.p2skin"));
@@ -276,7 +278,7 @@ TEST_F(Installer, ASuccessfulReportOffersRefreshAndQuietModeShowsNothing)
   // Again, not quiet: the same package is there, so the user is asked.
   testing_seams::PrepareAnswer(wxID_YES);
   testing_seams::PrepareAnswer(5100);
-  EXPECT_TRUE(CDropTarget::Install(wxFileName(Source(L"MySkin.p2skin")), wxFileName(), false));
+  EXPECT_TRUE(CDropTarget::Install(m_Program.Context(), wxFileName(Source(L"MySkin.p2skin")), wxFileName(), false));
   ASSERT_EQ(2u, testing_seams::ShownMessages().size());
   const PresentedMessage& report = testing_seams::ShownMessages()[1];
   EXPECT_EQ(PresentedMessage::ICON_INFORMATION, report.icon);
@@ -290,7 +292,7 @@ TEST_F(Installer, ASuccessfulReportOffersRefreshAndQuietModeShowsNothing)
   testing_seams::Reset();
   m_Commands->m_Events.clear();
   testing_seams::PrepareAnswer(wxID_NO);
-  EXPECT_FALSE(CDropTarget::Install(wxFileName(Source(L"MySkin.p2skin")), wxFileName(), false));
+  EXPECT_FALSE(CDropTarget::Install(m_Program.Context(), wxFileName(Source(L"MySkin.p2skin")), wxFileName(), false));
   EXPECT_EQ(1u, testing_seams::ShownMessages().size());
   EXPECT_TRUE(Queued().empty());
 
@@ -298,7 +300,7 @@ TEST_F(Installer, ASuccessfulReportOffersRefreshAndQuietModeShowsNothing)
   testing_seams::Reset();
   const std::string before = Bytes(Skins() + L"MySkin.p2skin");
   testing_seams::PrepareAnswer(wxID_OK);
-  CDropTarget::Install(wxFileName(Skins() + L"MySkin.p2skin"), wxFileName(), false);
+  CDropTarget::Install(m_Program.Context(), wxFileName(Skins() + L"MySkin.p2skin"), wxFileName(), false);
   EXPECT_EQ(std::vector<wxString>{"Installation failed!"}, Headlines());
   EXPECT_EQ(before, Bytes(Skins() + L"MySkin.p2skin"));
 }
@@ -307,7 +309,7 @@ TEST_F(Installer, DropsInstallEveryFileInOrderAndAnswerWithTheLast)
 {
   MakeZip(Source(L"One.p2skin"), c_Skin);
   MakeZip(Source(L"Two.p2skin"), c_Skin);
-  CDropTarget target;
+  CDropTarget target(m_Program.Context());
   for (int answer : {5100, 5100, static_cast<int>(wxID_OK)}) testing_seams::PrepareAnswer(answer);
   wxArrayString files;
   for (const wchar_t* name : {L"One.p2skin", L"Two.p2skin", L"Three.zip"}) files.Add(Source(name));
@@ -355,7 +357,7 @@ TEST_F(Installer, LanguagePackagesWriteOnlyEntriesThatStayInsideAndAreWhole)
       WriteBytes(package, bytes);
     }
     testing_seams::PrepareAnswer(5100);
-    EXPECT_TRUE(CDropTarget::Install(wxFileName(package), wxFileName(), false));
+    EXPECT_TRUE(CDropTarget::Install(m_Program.Context(), wxFileName(package), wxFileName(), false));
     ASSERT_EQ(1u, testing_seams::ShownMessages().size());
     EXPECT_EQ(row.report, testing_seams::ShownMessages()[0].headline);
     wxArrayString files;
@@ -378,7 +380,7 @@ TEST_F(Installer, ALanguagePackageWhoseFilesAllExistAndAreKeptFails)
   MakeZip(Source(L"Deutsch.p2lang"), {{"de/plumetra.mo", "theirs"}});
   testing_seams::PrepareAnswer(wxID_NO);
   testing_seams::PrepareAnswer(wxID_OK);
-  EXPECT_TRUE(CDropTarget::Install(wxFileName(Source(L"Deutsch.p2lang")), wxFileName(), false));
+  EXPECT_TRUE(CDropTarget::Install(m_Program.Context(), wxFileName(Source(L"Deutsch.p2lang")), wxFileName(), false));
   EXPECT_EQ((std::vector<wxString>{"Plumetra", "The installation failed!"}), Headlines());
   EXPECT_EQ("mine", Bytes(locale + L"de/plumetra.mo"));
 }
@@ -408,7 +410,7 @@ struct AddOns : Installer
   bool Install(const wxString& name, const std::vector<ZipItem>& items)
   {
     MakeZip(Source(name), items);
-    return CDropTarget::Install(wxFileName(Source(name)), wxFileName(), false);
+    return CDropTarget::Install(m_Program.Context(), wxFileName(Source(name)), wxFileName(), false);
   }
   // The package is as it was and the merge left nothing behind.
   void ExpectUnchanged()
@@ -531,14 +533,13 @@ TEST_F(AddOns, TheProgramsPackageIsTheBaseOnlyWhenNewer)
 
 namespace
 {
-// Local calendars of the settings' list in a store of the test's own.
+// Local calendars of the settings' list in the test program's store.
 struct Imports : Installer
 {
   void SetUp() override
   {
     Installer::SetUp();
     m_Plugins.RescanPlugins();
-    m_Store.SetPluginManager(&m_Plugins);
     m_Host.m_Store = &m_Store;
   }
   CiCalendarHandler* AddCalendar(const wxString& id, const wxString& file)
@@ -548,14 +549,14 @@ struct Imports : Installer
     if (!handler)
       return nullptr;
     handler->m_FileName = file;
-    CConfig::Current()->m_Calendars.Add(id);
+    m_Program.settings.m_Calendars.Add(id);
     return handler;
   }
   wxString Calendar(const wxString& id) const { return m_Folder + id + L".ics"; }
   wxString Fixture() const { return wxString(PLUMETRA_CONTROL_DATA_DIR) + L"/import-five-events.ics"; }
 
-  CPluginManager m_Plugins;
-  CCalendarManager m_Store;
+  CPluginManager& m_Plugins = m_Program.kinds;
+  CCalendarManager& m_Store = m_Program.store;
 };
 }  // namespace
 
@@ -563,7 +564,7 @@ TEST_F(Imports, ACalendarFileGoesIntoTheOnlyCalendarWithItsCount)
 {
   AddCalendar(L"Home", Calendar(L"Home"));
   testing_seams::PrepareAnswer(wxID_OK);
-  EXPECT_TRUE(CDropTarget::Install(wxFileName(Fixture()), wxFileName(), false));
+  EXPECT_TRUE(CDropTarget::Install(m_Program.Context(), wxFileName(Fixture()), wxFileName(), false));
   ASSERT_EQ(1u, testing_seams::ShownMessages().size());
   // The file kind gives an item without a UID a new one as it reads it.
   EXPECT_EQ("Imported 5 items successfully.", testing_seams::ShownMessages()[0].text);
@@ -579,7 +580,7 @@ TEST_F(Imports, TheUserChoosesAmongSeveralCalendarsOrCancels)
   AddCalendar(L"Off", Calendar(L"Off"))->m_Enabled = false;
   testing_seams::PrepareAnswer(1);
   testing_seams::PrepareAnswer(wxID_OK);
-  EXPECT_TRUE(CDropTarget::Import(m_Store.FindHandler(L"Home"), Fixture(), nullptr, false));
+  EXPECT_TRUE(CDropTarget::Import(m_Store.FindHandler(L"Home"), Fixture(), m_Program.Context(), nullptr, false));
   ASSERT_EQ(2u, testing_seams::ShownMessages().size());
   EXPECT_EQ((wxArrayString{2, std::array<wxString, 2>{L"Home", L"Work"}.data()}), testing_seams::ShownMessages()[0].choices);
   EXPECT_TRUE(wxString::FromUTF8(Bytes(Calendar(L"Work"))).Contains("Choir"));
@@ -588,7 +589,7 @@ TEST_F(Imports, TheUserChoosesAmongSeveralCalendarsOrCancels)
   // Cancelled: even a quiet import says why nothing came in.
   testing_seams::PrepareAnswer(wxNOT_FOUND);
   testing_seams::PrepareAnswer(wxID_OK);
-  EXPECT_TRUE(CDropTarget::Import(m_Store.FindHandler(L"Home"), Fixture(), nullptr, true));
+  EXPECT_TRUE(CDropTarget::Import(m_Store.FindHandler(L"Home"), Fixture(), m_Program.Context(), nullptr, true));
   ASSERT_EQ(4u, testing_seams::ShownMessages().size());
   EXPECT_EQ("You need to select at least one calendar for the imported events", testing_seams::ShownMessages()[3].text);
   EXPECT_FALSE(wxFileExists(Calendar(L"Home")));
@@ -615,7 +616,7 @@ TEST_F(Imports, ItemsAlsoInASubscriptionStayThereAndOnlyTheChosenCalendarIsWritt
   m_Store.FlushComponents(allWritten);
 
   testing_seams::PrepareAnswer(wxID_OK);
-  EXPECT_TRUE(CDropTarget::Import(m_Store.FindHandler(L"Home"), Fixture(), nullptr, false));
+  EXPECT_TRUE(CDropTarget::Import(m_Store.FindHandler(L"Home"), Fixture(), m_Program.Context(), nullptr, false));
   EXPECT_EQ("Imported 5 items successfully.", testing_seams::ShownMessages().back().text);
   EXPECT_EQ(0, team->GetOperationCount(true));
   EXPECT_EQ(0, team->GetOperationCount(false));
@@ -635,7 +636,7 @@ TEST_F(Imports, ItemsThatCouldNotBeWrittenAreReportedNotCounted)
 {
   AddCalendar(L"Gone", m_Folder + L"missing-folder/Gone.ics");
   testing_seams::PrepareAnswer(wxID_OK);
-  EXPECT_TRUE(CDropTarget::Install(wxFileName(Fixture()), wxFileName(), false));
+  EXPECT_TRUE(CDropTarget::Install(m_Program.Context(), wxFileName(Fixture()), wxFileName(), false));
   ASSERT_EQ(1u, testing_seams::ShownMessages().size());
   EXPECT_EQ(PresentedMessage::ICON_WARNING, testing_seams::ShownMessages()[0].icon);
   EXPECT_TRUE(testing_seams::ShownMessages()[0].text.Contains("could not be written"));
@@ -646,7 +647,7 @@ TEST_F(Imports, AFileNoKindCanReadIsUnknownEvenWhenQuiet)
   AddCalendar(L"Home", Calendar(L"Home"));
   WriteBytes(Source(L"notes.txt"), "just some notes\n");
   testing_seams::PrepareAnswer(wxID_OK);
-  EXPECT_FALSE(CDropTarget::Install(wxFileName(Source(L"notes.txt")), wxFileName(), true));
+  EXPECT_FALSE(CDropTarget::Install(m_Program.Context(), wxFileName(Source(L"notes.txt")), wxFileName(), true));
   EXPECT_EQ(std::vector<wxString>{wxString::Format("Unknown file \"%s\".", Source(L"notes.txt"))}, Headlines());
 }
 
@@ -712,14 +713,14 @@ TEST_F(Installer, APackageWithScriptsIsInstalledOnlyOnceTheUserAgrees)
             CDropTarget::PackageScripts(Source(L"Scripted.p2skin")));
 
   testing_seams::PrepareAnswer(wxID_NO);
-  EXPECT_FALSE(CDropTarget::Install(wxFileName(Source(L"Scripted.p2skin")), wxFileName(), false));
+  EXPECT_FALSE(CDropTarget::Install(m_Program.Context(), wxFileName(Source(L"Scripted.p2skin")), wxFileName(), false));
   ASSERT_EQ(1u, testing_seams::ShownMessages().size());
   EXPECT_TRUE(testing_seams::ShownMessages()[0].text.Contains(L"scripts/clock.lua"));
   EXPECT_FALSE(wxFileExists(Skins() + L"Scripted.p2skin"));
 
   testing_seams::PrepareAnswer(wxID_YES);
   testing_seams::PrepareAnswer(5100);
-  EXPECT_TRUE(CDropTarget::Install(wxFileName(Source(L"Scripted.p2skin")), wxFileName(), false));
+  EXPECT_TRUE(CDropTarget::Install(m_Program.Context(), wxFileName(Source(L"Scripted.p2skin")), wxFileName(), false));
   EXPECT_TRUE(wxFileExists(Skins() + L"Scripted.p2skin"));
 }
 
@@ -749,7 +750,7 @@ TEST_F(Imports, ADroppedInvitationBringsNoAlarmProgram)
   }
   WriteBytes(Source(L"invitation.ics"), text + "END:VCALENDAR\r\n");
   testing_seams::PrepareAnswer(wxID_OK);
-  EXPECT_TRUE(CDropTarget::Install(wxFileName(Source(L"invitation.ics")), wxFileName(), false));
+  EXPECT_TRUE(CDropTarget::Install(m_Program.Context(), wxFileName(Source(L"invitation.ics")), wxFileName(), false));
   const std::string written = Bytes(Calendar(L"Home"));
   EXPECT_NE(std::string::npos, written.find("drop-" + std::to_string(n)));
   for (const char* trace : {"PLUMETRA-PROGRAM", "plumetra-program", "/bin/sh", "xterm", "run-me"})

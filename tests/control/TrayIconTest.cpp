@@ -9,6 +9,7 @@
 #include <wx/frame.h>
 
 #include "common/BareSkin.h"
+#include "common/TestProgram.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
 #include "control/CustomEvent.h"
@@ -52,11 +53,13 @@ class CTrayHost : public CWindowHost
 };
 
 // A skin whose status-item element is a strip of 31 plain frames, each
-// filled with one grey, and the program's own overlays.
+// filled with one grey, and the program's own overlays. The program's
+// settings are the current ones while the test runs.
 struct TrayIcon : ::testing::Test
 {
   void SetUp() override
   {
+    CConfig::SetCurrent(&m_Program.settings);
     m_SettingsFile = wxFileName::CreateTempFileName("tray");
     m_Previous = wxConfigBase::Set(
         new wxFileConfig(wxString(), wxString(), m_SettingsFile, wxString(), wxCONFIG_USE_LOCAL_FILE));
@@ -81,13 +84,16 @@ struct TrayIcon : ::testing::Test
     m_Commands->Destroy();
     delete wxConfigBase::Set(m_Previous);
     wxRemoveFile(m_SettingsFile);
+    CConfig::SetCurrent(m_PreviousSettings);
   }
 
   wxString m_SettingsFile;
   wxConfigBase* m_Previous = nullptr;
   CBareSkin m_Skin{L"Tray"};
-  CTrayIcon m_Tray;
   CTrayHost m_Host;
+  testing_seams::TestProgram m_Program{&m_Host};
+  CConfig* m_PreviousSettings = CConfig::Current();
+  CTrayIcon m_Tray{m_Program.Context()};
   CActionFrame* m_Commands = nullptr;
 };
 }  // namespace
@@ -113,7 +119,7 @@ TEST_F(TrayIcon, TheNumberIsTheDayOrTheWeekOfTheWeeksFirstDay)
     config.m_TrayContent.m_Value = row.content;
     config.m_FirstWeekday.m_Value = row.firstWeekday;
     config.m_WeekNumberDelta.m_Value = row.delta;
-    EXPECT_EQ(row.expected, CTrayIcon::NumberForToday());
+    EXPECT_EQ(row.expected, CTrayIcon::NumberForToday(config));
   }
 }
 
@@ -225,7 +231,8 @@ TEST_F(TrayIcon, MenuCommandsGoOnToTheControlWindow)
 TEST(TrayIconStrip, TheDayPicksItsOwnFrameOfTheBuiltInStrip)
 {
   CBareSkin skin(L"Builtin");
-  CTrayIcon tray;
+  testing_seams::TestProgram program;
+  CTrayIcon tray(program.Context());
   tray.Initialize(&skin);
   tray.SetElement(skin.CreateDefaultTray());
   auto* strip = dynamic_cast<CElementBitmap*>(skin.GetElement(L"default.trayicon.large"));

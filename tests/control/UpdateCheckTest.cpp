@@ -1,4 +1,3 @@
-#include "common/TestProgram.h"
 #include <stdlib.h>
 
 #include <chrono>
@@ -14,6 +13,8 @@
 #include <wx/filename.h>
 
 #include "common/LoopbackServer.h"
+#include "common/QuietControlHost.h"
+#include "common/TestProgram.h"
 #include "common/VersionServer.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
@@ -111,32 +112,13 @@ TEST(UpdateCheck, OnlyTheUserAskingHearsThatThereIsNothingOrThatItFailed)
 
 namespace
 {
-class CQuietHost : public CControlHost
-{
- public:
-  const ProgramContext& Program() override { return testing_seams::SharedProgram().Context(); }
-
- public:
-  CCalendarManager* GetCalendarManager() override { return nullptr; }
-  CPluginManager* GetPluginManager() override { return nullptr; }
-  SkinData* GetSkinData() override { return nullptr; }
-  CWindowManager* GetWindowManager() override { return nullptr; }
-  CTrayIcon* GetTrayIcon() override { return nullptr; }
-  lua_State* GetScriptState() override { return nullptr; }
-  void ExecuteAction(Action*) override {}
-  void RefreshSettings() override {}
-  void RedrawMonthWindows() override {}
-  void RedrawWindows(bool) override {}
-  void SetDisplayMonth(const wxDateTime&) override {}
-  void OrganizeBackups(int) override {}
-  void SetStartTime(long long) override {}
-};
-
 // The control window's check against a version server on 127.0.0.1.
 struct UpdateServer : ::testing::Test
 {
   void SetUp() override
   {
+    // The program's settings are the current ones while the test runs.
+    CConfig::SetCurrent(&m_Program.settings);
     m_Server = std::make_unique<CVersionServer>();
     ASSERT_TRUE(m_Server->Running());
     CConfig::Current()->m_CheckForUpdates.m_Value = 1;
@@ -147,18 +129,21 @@ struct UpdateServer : ::testing::Test
     CThreadHelper::c_Timing = m_Timing;
     delete m_Window;
     m_Server.reset();
+    CConfig::SetCurrent(m_PreviousSettings);
   }
   void Serve(const std::string& text) { m_Server->Serve(text); }
   void CheckAt(const std::string& path)
   {
     m_Server->PointAt(path);
-    m_Window = new CControlWindow(&m_Host);
+    m_Window = new CControlWindow(m_Host, m_Program.Context());
     m_Window->CheckForUpdates();
     ASSERT_NE(nullptr, m_Window->m_UpdateThread);
   }
 
   std::unique_ptr<CVersionServer> m_Server;
-  CQuietHost m_Host;
+  testing_seams::CQuietControlHost m_Host;
+  testing_seams::TestProgram m_Program;
+  CConfig* m_PreviousSettings = CConfig::Current();
   CControlWindow* m_Window = nullptr;
   CThreadHelper::Timing m_Timing;
 };

@@ -58,7 +58,7 @@ void AppFolderTest::Start(const wxString& skin, const std::vector<wxString>& win
   app.m_Config->Load();
   test_app::InstallManagers(app);
   app.m_DisplayMonth = wxDateTime(1, wxDateTime::Mar, 2015);
-  app.m_ControlWindow = new CControlWindow(&m_ControlHost);
+  app.m_ControlWindow = new CControlWindow(m_ControlHost, *app.m_Program);
 }
 
 void AppFolderTest::TearDown()

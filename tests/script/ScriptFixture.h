@@ -5,7 +5,6 @@
 // test's own.
 #pragma once
 
-#include "common/TestProgram.h"
 #include <stdlib.h>
 
 #include <memory>
@@ -21,6 +20,8 @@
 #include <wx/filename.h>
 
 #include "common/BareSkin.h"
+#include "common/QuietControlHost.h"
+#include "common/TestProgram.h"
 #include "common/TestSeams.h"
 #include "common/TextFiles.h"
 #include "config/Config.h"
@@ -40,6 +41,7 @@
 #include "util/AppPaths.h"
 #include "util/Util.h"
 #include "windows/WindowContainer.h"
+#include "windows/WindowHost.h"
 #include "windows/WindowManager.h"
 
 namespace script_test
@@ -57,30 +59,15 @@ inline std::string Calendar(const std::string& components)
 }
 
 // What the script functions reach through the control window's host.
-class CScriptTestHost : public CControlHost
+class CScriptTestHost : public testing_seams::CQuietControlHost
 {
- public:
-  const ProgramContext& Program() override { return testing_seams::SharedProgram().Context(); }
-
  public:
   CScriptTestHost() : m_State(luaL_newstate()) { luaL_openlibs(m_State); }
   ~CScriptTestHost() override { lua_close(m_State); }
 
-  CCalendarManager* GetCalendarManager() override { return m_Store; }
-  CPluginManager* GetPluginManager() override { return nullptr; }
   SkinData* GetSkinData() override { return m_Skins; }
   CWindowManager* GetWindowManager() override { return m_Windows; }
-  CTrayIcon* GetTrayIcon() override { return nullptr; }
   lua_State* GetScriptState() override { return m_State; }
-  void ExecuteAction(Action*) override {}
-  void RefreshSettings() override {}
-  void RedrawMonthWindows() override {}
-  void RedrawWindows(bool) override {}
-  void SetDisplayMonth(const wxDateTime&) override {}
-  void OrganizeBackups(int) override {}
-  void SetStartTime(long long) override {}
-  CAlarmManager* GetAlarmManager() override { return m_Alarms; }
-  CTaskManager* GetTaskManager() override { return m_Tasks; }
   // Keys are "skin::window", as the application resolves them.
   CWindowArray FindWindows(const wxString& key) override
   {
@@ -96,25 +83,48 @@ class CScriptTestHost : public CControlHost
   }
 
   lua_State* m_State;
-  CCalendarManager* m_Store = nullptr;
   SkinData* m_Skins = nullptr;
   CWindowManager* m_Windows = nullptr;
+};
+
+// The windows' host: the test program's store, alarms and task trees and
+// the test's window manager; no skins, month or command window.
+class CScriptWindowHost : public CWindowHost
+{
+ public:
+  SkinData* GetSkinData() override { return nullptr; }
+  CWindowManager* GetWindowManager() override { return m_Windows; }
+  wxDateTime GetDisplayMonth() override { return wxDefaultDateTime; }
+  wxWindow* GetCommandWindow() override { return nullptr; }
+  void ExecuteAction(Action*) override {}
+  void RedrawAll(bool, bool) override {}
+  wxString GetApplicationTitle() override { return L"Plumetra"; }
+  CCalendarManager* GetCalendarManager() override { return m_Store; }
+  CAlarmManager* GetAlarmManager() override { return m_Alarms; }
+  CTaskManager* GetTaskManager() override { return m_Tasks; }
+
+  CWindowManager* m_Windows = nullptr;
+  CCalendarManager* m_Store = nullptr;
   CAlarmManager* m_Alarms = nullptr;
   CTaskManager* m_Tasks = nullptr;
 };
 
-// The script functions' host: the test's control window and what its host
-// hands out; the month, redraws and settings files are not used here.
+// The script functions' host: the test's control window, what its host
+// hands out and the test program's store and task trees; the month, redraws
+// and settings files are not used here.
 class CFixtureScriptHost : public CScriptHost
 {
  public:
-  CFixtureScriptHost(CControlWindow* control, CScriptTestHost& host) : m_Control(control), m_Host(host) {}
+  CFixtureScriptHost(CControlWindow* control, CScriptTestHost& host, const ProgramContext& program)
+      : m_Control(control), m_Host(host), m_Program(program)
+  {
+  }
 
   CControlWindow* GetControlWindow() override { return m_Control; }
-  CCalendarManager* GetCalendarManager() override { return m_Host.GetCalendarManager(); }
+  CCalendarManager* GetCalendarManager() override { return &m_Program.store; }
   SkinData* GetSkinData() override { return m_Host.GetSkinData(); }
   CWindowManager* GetWindowManager() override { return m_Host.GetWindowManager(); }
-  CTaskManager* GetTaskManager() override { return m_Host.GetTaskManager(); }
+  CTaskManager* GetTaskManager() override { return &m_Program.tasks; }
   wxDateTime GetDisplayMonth() override { return wxDateTime(); }
   void SetDisplayMonth(const wxDateTime&) override {}
   void RedrawWindows(bool) override {}
@@ -128,34 +138,34 @@ class CFixtureScriptHost : public CScriptHost
  private:
   CControlWindow* m_Control;
   CScriptTestHost& m_Host;
+  const ProgramContext m_Program;
 };
 
 struct ScriptFixture : ::testing::Test
 {
   void SetUp() override
   {
+    // The program's settings are the current ones while the test runs.
+    CConfig::SetCurrent(&m_Program.settings);
     char pattern[] = "/tmp/plumetra-script-XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(pattern));
     m_Folder = wxString(pattern) + L"/";
     CAppPaths::SetConfig(m_Folder);
     CPlumetra& app = wxGetApp();
-    app.m_PluginManager = std::make_unique<CPluginManager>();
-    app.m_PluginManager->RescanPlugins();
-    app.m_CalendarManager = std::make_unique<CCalendarManager>();
-    app.m_CalendarManager->SetPluginManager(app.m_PluginManager.get());
+    m_Program.kinds.RescanPlugins();
     m_Alarms.ReloadAlarms();
-    m_Host.m_Store = app.m_CalendarManager.get();
-    m_Host.m_Alarms = &m_Alarms;
-    m_Host.m_Tasks = &m_Tasks;
     m_Host.m_Skins = &m_Skins;
-    app.m_WindowManager = std::make_unique<CWindowManager>(*CConfig::Current());
+    app.m_WindowManager = std::make_unique<CWindowManager>(m_Program.settings);
     app.m_WindowManager->Reload();
-    m_Host.m_Windows = app.m_WindowManager.get();
+    m_Host.m_Windows = m_WindowHost.m_Windows = app.m_WindowManager.get();
+    m_WindowHost.m_Store = &m_Program.store;
+    m_WindowHost.m_Alarms = &m_Alarms;
+    m_WindowHost.m_Tasks = &m_Tasks;
     m_Bridge = std::make_unique<CHostBridge>(app);
     m_SettingsStore = CConfig::CreateStore(m_Folder + L"plumetra2.ini");
     m_PreviousStore = wxConfigBase::Set(m_SettingsStore.get());
-    m_Window = new CControlWindow(&m_Host);
-    m_ScriptHost = std::make_unique<CFixtureScriptHost>(m_Window, m_Host);
+    m_Window = new CControlWindow(m_Host, m_Program.Context());
+    m_ScriptHost = std::make_unique<CFixtureScriptHost>(m_Window, m_Host, m_Program.Context());
     m_ScriptHost->Attach(State());
   }
   void TearDown() override
@@ -168,8 +178,7 @@ struct ScriptFixture : ::testing::Test
     m_Skins.skins.clear();
     m_Bridge.reset();
     wxGetApp().m_WindowManager.reset();
-    wxGetApp().m_CalendarManager.reset();
-    wxGetApp().m_PluginManager.reset();
+    CConfig::SetCurrent(m_PreviousSettings);
     wxConfigBase::Set(m_PreviousStore);
     m_SettingsStore.reset();
     wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
@@ -217,7 +226,7 @@ struct ScriptFixture : ::testing::Test
     return false;
   }
 
-  CCalendarManager& Store() { return *m_Host.m_Store; }
+  CCalendarManager& Store() { return m_Program.store; }
   wxString File(const wxString& id) const { return m_Folder + id + L".ics"; }
   // A local calendar of the settings' list over a file holding `components`.
   CiCalendarHandler* AddCalendar(const wxString& id, const std::string& components)
@@ -231,7 +240,7 @@ struct ScriptFixture : ::testing::Test
     if (!handler)
       return nullptr;
     handler->m_FileName = File(id);
-    CConfig::Current()->m_Calendars.Add(id);
+    m_Program.settings.m_Calendars.Add(id);
     handler->Read();
     bool written = true;
     Store().FlushComponents(written);
@@ -256,10 +265,14 @@ struct ScriptFixture : ::testing::Test
 
   wxString m_Folder;
   CAppPaths::CScopedRestore m_Paths;
-  CAlarmManager m_Alarms;
-  CTaskManager m_Tasks;
   SkinData m_Skins;
   CScriptTestHost m_Host;
+  // The current one: the windows a test makes reach the program's services.
+  CScriptWindowHost m_WindowHost;
+  testing_seams::TestProgram m_Program{&m_WindowHost};
+  CAlarmManager& m_Alarms = m_Program.alarms;
+  CTaskManager& m_Tasks = m_Program.tasks;
+  CConfig* m_PreviousSettings = CConfig::Current();
   std::unique_ptr<CHostBridge> m_Bridge;
   std::unique_ptr<wxFileConfig> m_SettingsStore;
   wxConfigBase* m_PreviousStore = nullptr;

@@ -46,11 +46,12 @@ lua_State* CStateControlHost::GetScriptState()
 
 void ScriptTest::SetUp()
 {
+  CConfig::SetCurrent(&m_Program.settings);
   CPlumetra& app = wxGetApp();
   app.m_LuaState.reset(luaL_newstate());
   luaL_openlibs(State());
   RegisterLuaFunctions(State(), &m_Host);
-  m_Control = new CControlWindow(&m_ControlHost);
+  m_Control = new CControlWindow(m_ControlHost, m_Program.Context());
   m_Host.m_Control = m_Control;
   // Bound last, so called first: the requests stop here and never reach
   // the program's own handlers (a quit would end the test run).
@@ -64,6 +65,7 @@ void ScriptTest::TearDown()
   delete m_Control;
   m_Control = nullptr;
   wxGetApp().m_LuaState.reset();
+  CConfig::SetCurrent(m_PreviousSettings);
 }
 
 lua_State* ScriptTest::State() const

@@ -3,7 +3,6 @@
 // and a script host that records what the functions asked of the program.
 #pragma once
 
-#include "common/TestProgram.h"
 #include <map>
 #include <memory>
 #include <string>
@@ -13,7 +12,9 @@
 #include <gtest/gtest.h>
 #include <wx/event.h>
 
-#include "control/ControlHost.h"
+#include "common/QuietControlHost.h"
+#include "common/TestProgram.h"
+#include "config/Config.h"
 #include "script/ScriptHost.h"
 #include "windows/WindowTypes.h"
 
@@ -63,25 +64,11 @@ class CRecordingScriptHost : public CScriptHost
 };
 
 // The control window's host: the application's script state, nothing else.
-class CStateControlHost : public CControlHost
+class CStateControlHost : public testing_seams::CQuietControlHost
 {
  public:
-  const ProgramContext& Program() override { return testing_seams::SharedProgram().Context(); }
-
- public:
-  CCalendarManager* GetCalendarManager() override { return nullptr; }
-  CPluginManager* GetPluginManager() override { return nullptr; }
   SkinData* GetSkinData() override { return m_Skins; }
-  CWindowManager* GetWindowManager() override { return nullptr; }
-  CTrayIcon* GetTrayIcon() override { return nullptr; }
   lua_State* GetScriptState() override;
-  void ExecuteAction(Action*) override {}
-  void RefreshSettings() override {}
-  void RedrawMonthWindows() override {}
-  void RedrawWindows(bool) override {}
-  void SetDisplayMonth(const wxDateTime&) override {}
-  void OrganizeBackups(int) override {}
-  void SetStartTime(long long) override {}
 
   SkinData* m_Skins = nullptr;
 };
@@ -107,6 +94,10 @@ class ScriptTest : public testing::Test
 
   CStateControlHost m_ControlHost;
   CRecordingScriptHost m_Host;
+  // The control window's services; its settings are the current ones
+  // while the test runs.
+  testing_seams::TestProgram m_Program{CWindowHost::Current()};
+  CConfig* m_PreviousSettings = CConfig::Current();
   CControlWindow* m_Control = nullptr;
 
  private:

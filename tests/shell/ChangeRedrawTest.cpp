@@ -58,11 +58,6 @@ class CCountedWindow : public CWindowContainer
 class CApplicationHost : public CControlHost
 {
  public:
-  const ProgramContext& Program() override { return testing_seams::SharedProgram().Context(); }
-
- public:
-  CCalendarManager* GetCalendarManager() override { return App().m_CalendarManager.get(); }
-  CPluginManager* GetPluginManager() override { return App().m_PluginManager.get(); }
   SkinData* GetSkinData() override { return App().m_SkinData.get(); }
   CWindowManager* GetWindowManager() override { return App().m_WindowManager.get(); }
   CTrayIcon* GetTrayIcon() override { return nullptr; }
@@ -111,7 +106,12 @@ class ChangeRedraws : public testing::Test
     app.m_Config->m_WindowVisible.Set(m_Month->GetSkinName(), m_Month->m_Name, true);
     app.m_CalendarRelay = std::make_unique<CCalendarRelay>(*app.m_CalendarManager, app);
     m_Bridge = std::make_unique<CHostBridge>(app);
-    m_Control = new CControlWindow(&m_Host);
+    // The application's store, settings and calendar kinds; the rest the
+    // test does not reach are the test program's.
+    const ProgramContext& rest = m_Program.Context();
+    m_Control = new CControlWindow(m_Host, ProgramContext{*app.m_CalendarManager, rest.alarms, rest.tasks,
+                                                          rest.categories, *app.m_Config, *app.m_PluginManager,
+                                                          rest.skins, rest.windows});
     app.m_ControlWindow = m_Control;
 
     CCalendarHandler* handler = app.m_CalendarManager->CreateHandler(L"home", L"iCalendar Format");
@@ -223,6 +223,7 @@ class ChangeRedraws : public testing::Test
   wxArrayString m_Calendars;
   wxString m_Selected;
   CApplicationHost m_Host;
+  testing_seams::TestProgram m_Program{CWindowHost::Current()};
   CControlWindow* m_Control = nullptr;
   CCountedWindow* m_Month = nullptr;
   CiCalendarHandler* m_Handler = nullptr;

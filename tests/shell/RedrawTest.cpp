@@ -9,6 +9,7 @@
 
 #include <wx/display.h>
 
+#include "common/ProgramWithSettings.h"
 #include "common/TestSeams.h"
 #include "common/TestViews.h"
 #include "config/Config.h"
@@ -286,7 +287,7 @@ TEST_F(RedrawingAll, EverythingHiddenIsAskedAboutOnlyWhenNothingCanBeReached)
     CPlumetra& app = wxGetApp();
     CConfig& config = *app.m_Config;
     if (c.trayIcon)
-      app.m_TrayIcon = std::make_unique<CTrayIcon>();
+      app.m_TrayIcon = std::make_unique<CTrayIcon>(testing_seams::ProgramWithSettings(config));
     else
       app.m_TrayIcon.reset();
     config.m_ShowTrayIcon.m_Value = c.showTrayIcon;

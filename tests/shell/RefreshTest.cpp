@@ -15,6 +15,7 @@
 #include "TestFiles.h"
 #include "util/AppPaths.h"
 #include "common/AppManagers.h"
+#include "common/QuietControlHost.h"
 #include "common/TestSeams.h"
 #include "common/TestViews.h"
 #include "config/BackupHelper.h"
@@ -169,7 +170,8 @@ TEST_F(UnfinishedRefresh, RequestsAndTicksArrivingWhileItsBoxIsUpWaitUntilItEnds
 {
   CPlumetra& app = wxGetApp();
   InstallManagers();
-  auto* window = new CControlWindow(nullptr);
+  testing_seams::CQuietControlHost host;
+  auto* window = new CControlWindow(host, *app.m_Program);
   app.m_ControlWindow = window;
   const bool wasInitialized = app.m_Initialized;
   app.m_Initialized = true;

@@ -8,6 +8,8 @@
 #include <libical/ical.h>
 #include <wx/frame.h>
 
+#include "common/QuietControlHost.h"
+#include "common/TestProgram.h"
 #include "common/TestSeams.h"
 #include "control/ControlWindow.h"
 #include "control/CustomEvent.h"
@@ -91,7 +93,9 @@ TEST(HostBridge, RequestsReachTheControlWindowQueuedAndItemsTheApplicationsStore
   CHostBridge bridge(app);
   EXPECT_FALSE(bridge.Post(CHostServices::REQUEST_RELOAD_CALENDAR, L"Work", 0, 0)) << "no control window yet";
 
-  CControlWindow* control = new CControlWindow(nullptr);
+  testing_seams::CQuietControlHost host;
+  testing_seams::TestProgram program(CWindowHost::Current());
+  CControlWindow* control = new CControlWindow(host, program.Context());
   CRequestRecorder recorder;
   control->PushEventHandler(&recorder);
   app.m_ControlWindow = control;
@@ -136,5 +140,6 @@ TEST(HostBridge, RequestsReachTheControlWindowQueuedAndItemsTheApplicationsStore
   app.m_CalendarManager.reset();
   app.m_ControlWindow = nullptr;
   control->PopEventHandler();
-  control->Destroy();
+  // At once: the window's tick must not reach the program after the test.
+  delete control;
 }

@@ -26,6 +26,7 @@
 #include "windows/WindowContainer.h"
 #include "windows/WindowTooltip.h"
 #include "util/Util.h"
+#include "common/ProgramWithSettings.h"
 #include "common/TestViews.h"
 
 namespace
@@ -100,7 +101,7 @@ class DefaultSkins : public CSkinFixture
 
   CCategoryHost m_Categories;
   CSkinManager m_Manager{testing_seams::Views()};
-  CTrayIcon m_Tray;
+  CTrayIcon m_Tray{testing_seams::ProgramWithSettings(*CConfig::Current())};
 };
 }  // namespace
 

@@ -26,6 +26,7 @@
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowTooltip.h"
+#include "common/ProgramWithSettings.h"
 #include "common/TestViews.h"
 
 namespace
@@ -844,7 +845,7 @@ TEST_F(SkinIniLoad, TheSkinManagerLoadsAnIniSkinWithItsWindows)
   CSkinManager manager{testing_seams::Views()};
   manager.m_SkinNames.Add(L"Old:skin.ini");
   manager.m_SkinPaths.Add(Path(L"Old/skin.ini"));
-  CTrayIcon tray;
+  CTrayIcon tray(testing_seams::ProgramWithSettings(*CConfig::Current()));
   std::unique_ptr<SkinData> data = manager.LoadSkin({{L"Old:skin.ini", L"Calendar"},
                                                      {L"Old:skin.ini", L"Todo List"},
                                                      {L"Old:skin.ini", L"Event List"},

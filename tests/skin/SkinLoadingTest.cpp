@@ -12,6 +12,7 @@
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowTooltip.h"
+#include "common/ProgramWithSettings.h"
 #include "common/TestViews.h"
 
 using testing_seams::PrepareAnswer;
@@ -45,7 +46,8 @@ class SkinLoading : public CSkinFixture
 
   CTestSkinFactory m_Factory;
   CSkinManager m_Manager{testing_seams::Views()};
-  CTrayIcon m_Tray;  // the status item every load binds
+  // The status item every load binds.
+  CTrayIcon m_Tray{testing_seams::ProgramWithSettings(*CConfig::Current())};
 };
 
 const wchar_t* const kNoWindows = L"The skin doesn't contain any windows.";
