@@ -551,7 +551,7 @@ TEST_F(Commands, TheOptionsCommandsShowOneDialogThatAnswersThroughThisWindow)
   EXPECT_EQ(0, m_Host.m_Refreshes);
   wxTheApp->ProcessPendingEvents();
   EXPECT_EQ(1, m_Host.m_Refreshes);
-  EXPECT_EQ(5, m_Host.Program().settings.m_FirstWeekday.m_Value);
+  EXPECT_EQ(5, CConfig::Current()->m_FirstWeekday.m_Value);
 }
 
 TEST_F(Commands, TheManagerCommandShowsOneWindowOverTheStore)
