@@ -3,10 +3,13 @@ set(SUBSYSTEM_SOURCES
   CalendarName.cpp
   Config.cpp
   ConfigCalendars.cpp
+  ConfigGroups.cpp
+  ConfigLists.cpp
   ConfigTable.cpp
   ConfigBase.cpp
   ConfigSetting.cpp
   ConfigStore.cpp
+  ConfigTemplates.cpp
   ConfigValue.cpp
   DialogPlaces.cpp
   ServiceAddresses.cpp

@@ -26,6 +26,8 @@
 #include "model/CalendarObserver.h"
 #include "model/EventSpanIndex.h"
 #include "model/ModelTypes.h"
+#include "model/PendingComponents.h"
+#include "model/StoreFiling.h"
 
 struct ComponentFilter;
 struct ComponentOccurrence;
@@ -115,9 +117,8 @@ public:
   // The same for an item of one calendar (a handler's read: no list of
   // handlers made and dropped per item). `handler` may be null: none.
   bool AddComponent(IcalComponentPtr component, CCalendarHandler* handler, int mode);
-  // Makes room for about `count` more pending items: a calendar's read
-  // knows how many it brings, and the pending table, grown item by item,
-  // spent much of a large load filing its entries again at each growth.
+  // Makes room for about `count` more pending items (a calendar's read
+  // knows how many it brings).
   void ExpectComponents(size_t count);
   // Applies the pending changes; true when the live store changed.
   // allWritten becomes false when a handler's Write failed; a save left to
@@ -130,6 +131,8 @@ public:
   // Blocks until the saves left to the background for `handler` (every
   // calendar when null) are done; false when one failed since the last wait.
   bool WaitForWrites(CCalendarHandler* handler);
+  // The task carries "X-PLUMETRA-SHOWINCALENDAR" as "1".
+  static bool IsMarkedForCalendars(icalcomponent* component);
   // Whether the calling thread is inside a flush of any store (a handler's
   // Write runs there, with the store's mutex held).
   static bool IsFlushingOnThisThread();
@@ -281,11 +284,16 @@ public:
   // Guards m_PendingComponents and the whole of a flush; recursive so that a
   // handler may add components from inside its Write.
   wxMutex m_Mutex{wxMUTEX_RECURSIVE};
-  CComponentMap m_Components;         // live store; GUI thread only
-  CComponentMap m_PendingComponents;  // changes waiting for the next flush
-  // The live events by the days they can be under way on.
-  CEventSpanIndex m_EventsBySpan;
-  CComponentArray m_Tasks;  // every live task, in filing order
+  CComponentMap m_Components;              // live store; GUI thread only
+  CPendingComponents m_PendingComponents;  // changes waiting for the next flush
+  // The live items filed for the queries, each event's span worked out
+  // when the filing first needs it.
+  CStoreFiling m_Filing{[this](CalendarComponent* record, int* firstDay, int* lastDay) {
+    return GetSpan(record, firstDay, lastDay);
+  }};
+  // The filing's day index and task list, as the views read them.
+  CEventSpanIndex& m_EventsBySpan = m_Filing.m_EventsBySpan;
+  CComponentArray& m_Tasks = m_Filing.m_Tasks;
   CHandlerMap m_Handlers;
   bool m_Flushing = false;
   bool m_SaveInBackground = false;
@@ -340,10 +348,6 @@ private:
   // `writtenTo`: for a record an add merged into, the calendars the add
   // named, which alone are written; null writes to every one that holds it.
   void FinishApplied(CalendarComponent* live, FlushBatch& batch, const CHandlerArray* writtenTo = nullptr);
-  // Pending adds since the last flush that delete or move an item (under
-  // m_Mutex): a flush into an empty store takes the pending table whole
-  // only without them.
-  size_t m_PendingDeletesAndMoves = 0;
   // The record's times, worked out when first asked for since its last change.
   ComponentTimes& Times(CalendarComponent* record);
   // Whether the day sort orders the record as a series: from its times once
@@ -377,26 +381,8 @@ private:
   int ComputeStatus(CalendarComponent* record);
   // CheckComponent with the day's bounds [dayStart, dayEnd) worked out.
   bool CheckComponentInDay(const wxDateTime& dayStart, const wxDateTime& dayEnd, CalendarComponent* record);
-  // The task carries "X-PLUMETRA-SHOWINCALENDAR" as "1".
-  static bool IsMarkedForCalendars(icalcomponent* component);
-  // Into the task list (tasks) or the filing queue (events).
-  void FileComponent(CalendarComponent* record);
-  // The queued events into the day index; the index is whole again. Runs
-  // before anything reads or changes the index and before a handler is
-  // called.
-  void FileQueued();
-  // Out of them, as filed when its component was of the given kind.
-  void UnfileComponent(CalendarComponent* record, int kind);
   // Takes the handler out of every record; records only it held are dropped.
   void DetachHandler(CCalendarHandler* handler);
-
-  // Events a flush has placed but not yet filed by their days, in the
-  // order they were placed: their spans are worked out when first needed.
-  std::vector<CalendarComponent*> m_FilingQueue;
-  // The tasks of m_Tasks marked to show in calendars, in the same order: a
-  // calendar's day query without the global setting reads only them
-  // instead of every task of the store on every day.
-  std::vector<CalendarComponent*> m_MarkedTasks;
 };
 
 // A view's ear on the store it reads: every change the store reports calls

@@ -12,6 +12,10 @@
 
 #include <wx/datetime.h>
 
+// m_Anchor holds a libical time by value: a file that includes this header
+// first must still compile.
+#include <libical/ical.h>
+
 #include "model/CalendarComponent.h"
 #include "util/IcalHandles.h"
 

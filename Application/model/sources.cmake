@@ -3,9 +3,12 @@ set(SUBSYSTEM_SOURCES
   BackgroundWrites.cpp
   BulkChange.cpp
   CalendarComponent.cpp
+  CalendarChanges.cpp
+  CalendarFields.cpp
   CalendarManager.cpp
   CalendarQueries.cpp
   CalendarRecurrence.cpp
+  CalendarSpans.cpp
   CategoryManager.cpp
   DueAlarms.cpp
   EventSpanIndex.cpp
@@ -16,10 +19,14 @@ set(SUBSYSTEM_SOURCES
   ManagerSortKeys.cpp
   OccurrenceCursor.cpp
   PendingAlarms.cpp
+  PendingComponents.cpp
   PrintMarkup.cpp
+  QueryOrder.cpp
   QuickAdd.cpp
+  RecordFilter.cpp
   RecurrenceForm.cpp
   RuleIterator.cpp
+  StoreFiling.cpp
   TaskManager.cpp
   TaskDrop.cpp
   TaskSortKey.cpp

@@ -15,6 +15,7 @@
 #include <wx/modalhook.h>
 #include <wx/window.h>
 
+#include "platform/DesktopGtk.h"
 #include "platform/DesktopNotices.h"
 #include "platform/DesktopWindow.h"
 #include "platform/WindowBackend.h"
@@ -27,33 +28,16 @@ extern "C" void gdk_x11_window_set_frame_sync_enabled(GdkWindow* window, gboolea
 
 namespace
 {
-// Owners of C handles, each released by its library's own call. A top-level
-// GtkWindow belongs to GTK once created, but destroying it is ours;
-// gdk_display_open hands us the one reference that gdk_display_close ends.
-template <auto Release>
-struct Releaser
-{
-  template <typename T>
-  void operator()(T* handle) const
-  {
-    Release(handle);
-  }
-};
-using WidgetPtr = std::unique_ptr<GtkWidget, Releaser<gtk_widget_destroy>>;
-using SurfacePtr = std::unique_ptr<cairo_surface_t, Releaser<cairo_surface_destroy>>;
-using RegionPtr = std::unique_ptr<cairo_region_t, Releaser<cairo_region_destroy>>;
-using DisplayPtr = std::unique_ptr<GdkDisplay, Releaser<gdk_display_close>>;
-using ConnectionPtr = std::unique_ptr<GDBusConnection, Releaser<g_object_unref>>;
-using CursorPtr = std::unique_ptr<GdkCursor, Releaser<g_object_unref>>;
-using CharsPtr = std::unique_ptr<gchar, Releaser<g_free>>;
-using StringsPtr = std::unique_ptr<gchar*, Releaser<g_strfreev>>;
-
-DisplayPtr c_PrivateDisplay;  // set only while tests use a display of their own
-
-GdkDisplay* DesktopDisplay()
-{
-  return c_PrivateDisplay ? c_PrivateDisplay.get() : gdk_display_get_default();
-}
+using desktop_gtk::CursorPtr;
+using desktop_gtk::CharsPtr;
+using desktop_gtk::DesktopDisplay;
+using desktop_gtk::QueryPointer;
+using desktop_gtk::RegionPtr;
+using desktop_gtk::SetUpProcess;
+using desktop_gtk::StringsPtr;
+using desktop_gtk::SurfacePtr;
+using desktop_gtk::WatchScreen;
+using desktop_gtk::WidgetPtr;
 
 bool DisplayIsComposited()
 {
@@ -65,113 +49,6 @@ bool DisplayIsComposited()
 int Clamp16(int value)
 {
   return std::clamp(value, -32768, 32767);
-}
-
-// The pointer's screen position and the held modifiers, asked of the
-// server itself: the keymap's own record of the modifiers only follows
-// changes it has been told about.
-GdkModifierType QueryPointer(wxPoint* point)
-{
-  GdkDisplay* display = DesktopDisplay();
-  GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
-  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-  GdkModifierType mask = static_cast<GdkModifierType>(0);
-  if (!pointer)
-    return mask;
-  GdkWindow* root = gdk_screen_get_root_window(gdk_display_get_default_screen(display));
-  gdouble x = 0, y = 0;
-  gdk_window_get_device_position_double(root, pointer, &x, &y, &mask);
-  if (point)
-    *point = wxPoint(static_cast<int>(x), static_cast<int>(y));
-  return mask;
-}
-
-// One connection that watches logind for the computer waking.
-struct SleepWatch
-{
-  ConnectionPtr connection;
-  guint subscription = 0;
-
-  ~SleepWatch() { Stop(); }
-  void Stop()
-  {
-    if (connection && subscription)
-      g_dbus_connection_signal_unsubscribe(connection.get(), subscription);
-    subscription = 0;
-    connection.reset();
-  }
-};
-SleepWatch c_SleepWatch;
-
-void OnPrepareForSleep(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
-                       GVariant* parameters, gpointer)
-{
-  if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)")))
-    return;
-  gboolean goingToSleep = FALSE;
-  g_variant_get(parameters, "(b)", &goingToSleep);
-  // We hold no inhibitor lock, so sleep is never delayed; only waking matters.
-  if (goingToSleep)
-  {
-    CLog::Debug(L"CDesktopWindow: the computer goes to sleep");
-    return;
-  }
-  CLog::Debug(L"CDesktopWindow: the computer woke up");
-  CDesktopNotices::ComputerWoke();
-}
-
-// sender: null accepts the signal from anyone (private test buses only).
-bool Subscribe(ConnectionPtr connection, const gchar* sender)
-{
-  c_SleepWatch.Stop();
-  if (!connection)
-    return false;
-  c_SleepWatch.subscription = g_dbus_connection_signal_subscribe(
-      connection.get(), sender, "org.freedesktop.login1.Manager", "PrepareForSleep", "/org/freedesktop/login1",
-      nullptr, G_DBUS_SIGNAL_FLAGS_NONE, OnPrepareForSleep, nullptr, nullptr);
-  c_SleepWatch.connection = std::move(connection);
-  return true;
-}
-
-void WatchSystemSleep()
-{
-  GError* error = nullptr;
-  ConnectionPtr bus(g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error));
-  if (!bus)
-  {
-    CLog::DebugArgs(L"CDesktopWindow::Create(): no system bus, sleep and wake are not followed: %s",
-                    wxString::FromUTF8(error ? error->message : ""));
-    g_clear_error(&error);
-    return;
-  }
-  Subscribe(std::move(bus), "org.freedesktop.login1");
-}
-
-void OnMonitorsChanged(GdkScreen*, gpointer)
-{
-  CLog::Debug(L"CDesktopWindow: the screen configuration changed");
-  CDesktopNotices::ScreensChanged();
-}
-
-// Every screen we made windows on tells the program when its monitors
-// change; each is connected once.
-void WatchScreen(GdkScreen* screen)
-{
-  static std::vector<GdkScreen*> c_Watched;
-  if (std::find(c_Watched.begin(), c_Watched.end(), screen) != c_Watched.end())
-    return;
-  c_Watched.push_back(screen);
-  g_signal_connect(screen, "monitors-changed", G_CALLBACK(OnMonitorsChanged), nullptr);
-  g_signal_connect(screen, "size-changed", G_CALLBACK(OnMonitorsChanged), nullptr);
-}
-
-void SetUpProcess()
-{
-  static bool c_Done = false;
-  if (c_Done)
-    return;
-  c_Done = true;
-  WatchSystemSleep();
 }
 
 // The rectangle of the image into the surface of the same size, as
@@ -576,95 +453,6 @@ struct CDesktopWindow::Events
     void Exit(wxDialog*) override { ModalDialogsChanged(-1); }
   };
 };
-
-namespace platform
-{
-bool SetDesktopDisplay(const wxString& name)
-{
-  if (name.empty())
-  {
-    c_PrivateDisplay.reset();
-    return true;
-  }
-  DisplayPtr display(gdk_display_open(name.utf8_str().data()));
-  if (!display)
-  {
-    CLog::ErrorArgs(L"platform::SetDesktopDisplay(): cannot open %s", name);
-    return false;
-  }
-  c_PrivateDisplay = std::move(display);
-  return true;
-}
-
-bool WatchSleepOnBus(const wxString& address)
-{
-  if (address.empty())
-  {
-    c_SleepWatch.Stop();
-    return true;
-  }
-  GError* error = nullptr;
-  ConnectionPtr bus(g_dbus_connection_new_for_address_sync(
-      address.utf8_str().data(),
-      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, &error));
-  if (!bus)
-  {
-    CLog::ErrorArgs(L"platform::WatchSleepOnBus(): %s", wxString::FromUTF8(error ? error->message : ""));
-    g_clear_error(&error);
-    return false;
-  }
-  return Subscribe(std::move(bus), nullptr);
-}
-
-wxPoint PointerPosition()
-{
-  wxPoint point;
-  QueryPointer(&point);
-  return point;
-}
-
-bool ModifierKeyHeld()
-{
-  return QueryPointer(nullptr) & (GDK_MOD1_MASK | GDK_SHIFT_MASK | GDK_CONTROL_MASK);
-}
-
-bool ShiftKeyHeld()
-{
-  return QueryPointer(nullptr) & GDK_SHIFT_MASK;
-}
-
-void ShowMenuImages()
-{
-  // The toolkit builds image menu items, which draw their image only when
-  // this (deprecated, still read) setting is on.
-  if (GtkSettings* settings = gtk_settings_get_default())
-    g_object_set(settings, "gtk-menu-images", TRUE, nullptr);
-}
-
-bool WorkAreaAt(wxPoint point, wxRect& area)
-{
-  GdkDisplay* display = DesktopDisplay();
-  if (!display)
-    return false;
-  // gdk_display_get_monitor_at_point falls back to the nearest monitor; a
-  // point outside every monitor must find none.
-  for (int i = 0; i < gdk_display_get_n_monitors(display); i++)
-  {
-    GdkMonitor* monitor = gdk_display_get_monitor(display, i);
-    GdkRectangle bounds;
-    gdk_monitor_get_geometry(monitor, &bounds);
-    if (!wxRect(bounds.x, bounds.y, bounds.width, bounds.height).Contains(point))
-      continue;
-    GdkRectangle work;
-    gdk_monitor_get_workarea(monitor, &work);
-    area = wxRect(work.x, work.y, work.width, work.height);
-    return true;
-  }
-  return false;
-}
-}  // namespace platform
 
 CDesktopWindow::CDesktopWindow(CDesktopWindowOwner& owner) : m_Owner(owner), m_Native(std::make_unique<Native>())
 {

@@ -13,6 +13,7 @@ set(SUBSYSTEM_SOURCES
   calendarstore/StoreNames.cpp
   calendarstore/StoreProtocol.cpp
   WindowBackendGtk.cpp
+  DesktopSessionGtk.cpp
   EditFieldGtk.cpp
   ListRowsGtk.cpp
   DesktopNotices.cpp
