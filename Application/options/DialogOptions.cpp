@@ -16,7 +16,6 @@
 #include <wx/stopwatch.h>
 
 #include "config/Config.h"
-#include "control/HelpPages.h"
 #include "dialogs/DialogMessage.h"
 #include "dialogs/HoverButton.h"
 #include "handlers/CalendarHandler.h"
@@ -28,6 +27,7 @@
 #include "options/WizardCalendar.h"
 #include "util/Log.h"
 #include "util/Util.h"
+#include "windows/HelpPages.h"
 
 namespace
 {

@@ -16,12 +16,12 @@
 #include <wx/stattext.h>
 
 #include "config/Config.h"
-#include "control/CustomEvent.h"
 #include "model/CategoryManager.h"
 #include "options/FolderProperty.h"
 #include "platform/DesktopWindow.h"
 #include "util/Log.h"
 #include "util/Util.h"
+#include "windows/CustomEvent.h"
 
 namespace
 {

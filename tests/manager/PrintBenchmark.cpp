@@ -18,7 +18,7 @@
 
 #include "ResourceLoading.h"
 #include "common/BenchHarness.h"
-#include "manager/DialogPrint.h"
+#include "dialogs/DialogPrint.h"
 #include "model/ManagerRowBuilder.h"
 #include "model/PrintMarkup.h"
 

@@ -10,7 +10,6 @@
 
 #include "common/TestSeams.h"
 #include "control/ControlWindow.h"
-#include "control/CustomEvent.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/PluginManager.h"
@@ -19,6 +18,7 @@
 #include "shell/HostBridge.h"
 #include "shell/Plumetra.h"
 #include "skin/SkinData.h"
+#include "windows/CustomEvent.h"
 
 // A kind the registry lists but cannot make would leave its calendars
 // without a handler after every start.

@@ -1,4 +1,4 @@
-#include "manager/DialogAbout.h"
+#include "control/DialogAbout.h"
 
 #include <wx/button.h>
 #include <wx/intl.h>
@@ -8,21 +8,21 @@
 
 #include "config/Config.h"
 #include "control/ControlWindow.h"
-#include "control/CustomEvent.h"
+#include "dialogs/HtmlWindow.h"
 #include "handlers/PluginManager.h"
 #include "manager/AboutPage.h"
-#include "manager/HtmlWindow.h"
 #include "network/DownloadThread.h"
 #include "util/AppPaths.h"
 #include "util/Log.h"
 #include "util/MessagePresenter.h"
 #include "util/Util.h"
+#include "windows/CustomEvent.h"
 
 namespace
 {
 const int ID_PAGE = 1000;
 const int ID_UPDATE = 1001;
-const wchar_t* const c_PlaceKey = L"About";
+const wchar_t* const c_AboutPlaceKey = L"About";
 }  // namespace
 
 CDialogAbout::UpdateStarter CDialogAbout::c_StartUpdateCheck = &CControlWindow::StartUpdateCheckThread;
@@ -59,8 +59,8 @@ CDialogAbout::CDialogAbout(const AboutContext& context) : m_Context(context)
   DialogPlace place;
   if (m_Context.config)
   {
-    place.position = m_Context.config->GetDialogPosition(L"Dialog", c_PlaceKey);
-    place.size = m_Context.config->GetDialogSize(L"Dialog", c_PlaceKey);
+    place.position = m_Context.config->GetDialogPosition(L"Dialog", c_AboutPlaceKey);
+    place.size = m_Context.config->GetDialogSize(L"Dialog", c_AboutPlaceKey);
   }
   CUtil::PlaceDialog(this, place, 0, wxSize(0, 0), false,
                      m_Context.config && m_Context.config->m_KeepOnScreen.m_Value);
@@ -150,8 +150,8 @@ void CDialogAbout::SavePlace()
   DialogPlace place;
   if (m_Context.config && CUtil::SaveWindowPosition(this, place))
   {
-    m_Context.config->SetDialogPosition(L"Dialog", c_PlaceKey, place.position);
-    m_Context.config->SetDialogSize(L"Dialog", c_PlaceKey, place.size);
+    m_Context.config->SetDialogPosition(L"Dialog", c_AboutPlaceKey, place.position);
+    m_Context.config->SetDialogSize(L"Dialog", c_AboutPlaceKey, place.size);
     m_Context.config->Save(false);
   }
 }

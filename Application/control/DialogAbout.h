@@ -8,7 +8,7 @@
 #include <wx/dialog.h>
 #include <wx/string.h>
 
-#include "manager/WindowNames.h"
+#include "windows/WindowNames.h"
 
 class wxLocale;
 class CConfig;

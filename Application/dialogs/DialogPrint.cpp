@@ -1,4 +1,4 @@
-#include "manager/DialogPrint.h"
+#include "dialogs/DialogPrint.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "config/Config.h"
-#include "manager/HtmlWindow.h"
+#include "dialogs/HtmlWindow.h"
 #include "model/PrintMarkup.h"
 #include "platform/GraphicsPrintout.h"
 #include "platform/PrintToPdf.h"
