@@ -6,7 +6,12 @@ ones only, and only the application object (layer 7) may call wxGetApp().
 A test under tests/<subsystem>/ may include headers of its own layer group
 (the library its binary links) and lower ones only. The layers come from
 cmake/Layers.cmake, the table the build uses.
-Exit status: 0 when nothing reaches upward, 1 otherwise.
+The folders must not include each other in a circle either, whatever their
+layers: folders of one layer may include each other, so the layer check alone
+lets a cycle between them through. Each cycle is printed with the includes
+that close it.
+Exit status: 0 when nothing reaches upward and no folders form a cycle other
+than the known ones (KNOWN_CYCLES), 1 otherwise.
 """
 import os
 import re
@@ -54,6 +59,83 @@ def target_folder(include, folder_of_file, app_dir):
     return None
 
 
+# Cycles that are known and not yet ended: printed, but they do not fail the
+# check. Each entry is the exact set of folders of one cycle, so a new cycle,
+# or one of these taking in another folder, still fails. Remove an entry once
+# its cycle is ended.
+# TODO: end these cycles: the handlers deliver into the store and read its
+# modes, categories and time zones while the store drives the handlers; a few
+# util helpers reach the key store, the launcher and the screen copy; the skin
+# loaders build the windows' items while the items draw with skin elements.
+KNOWN_CYCLES = [
+    {'handlers', 'model'},
+    {'platform', 'util'},
+    {'skin', 'windows'},
+]
+
+
+def folder_includes(app_dir, layers):
+    """{(from folder, to folder): ['file:line -> header', ...]} over every file
+    of each folder, its subfolders included."""
+    edges = {}
+    for folder in sorted(layers):
+        directory = os.path.join(app_dir, folder)
+        for parent, subfolders, names in os.walk(directory):
+            subfolders.sort()
+            for name in sorted(names):
+                if not name.endswith(SOURCE_ENDINGS):
+                    continue
+                path = os.path.join(parent, name)
+                for number, include, _ in includes(path):
+                    if include is None:
+                        continue
+                    target = target_folder(include, folder, app_dir)
+                    if target in layers and target != folder:
+                        where = os.path.relpath(path, ROOT)
+                        edges.setdefault((folder, target), []).append(f'{where}:{number} -> {include}')
+    return edges
+
+
+def folder_cycles(folders, edges):
+    """The strongly connected components of more than one folder, each sorted,
+    in a stable order (Tarjan's algorithm, iterative)."""
+    successors = {folder: sorted(b for (a, b) in edges if a == folder) for folder in folders}
+    index, low, on_stack, stack, found = {}, {}, set(), [], []
+    for root in sorted(folders):
+        if root in index:
+            continue
+        work = [(root, iter(successors[root]))]
+        index[root] = low[root] = len(index)
+        stack.append(root)
+        on_stack.add(root)
+        while work:
+            folder, pending = work[-1]
+            step = next(pending, None)
+            if step is not None:
+                if step not in index:
+                    index[step] = low[step] = len(index)
+                    stack.append(step)
+                    on_stack.add(step)
+                    work.append((step, iter(successors[step])))
+                elif step in on_stack:
+                    low[folder] = min(low[folder], index[step])
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[folder])
+            if low[folder] == index[folder]:
+                component = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    component.append(member)
+                    if member == folder:
+                        break
+                if len(component) > 1:
+                    found.append(sorted(component))
+    return sorted(found)
+
+
 def main():
     layers, groups, order = read_layers()
     app_dir = os.path.join(ROOT, 'Application')
@@ -98,18 +180,37 @@ def main():
                     problems.append(f'{where}: a test of the {groups[folder]} library includes "{include}"'
                                     f' of the {groups[target]} library')
 
+    edges = folder_includes(app_dir, layers)
+    cycles = folder_cycles(layers, edges)
+
     print('Layers (a folder includes its own layer and lower ones only):')
     for layer in sorted(set(layers.values())):
         folders = sorted(f for f in layers if layers[f] == layer)
         group = groups[folders[0]]
         print(f'  {layer}  {" ".join(folders):<40} library plumetra_{group}')
+    failed = False
     if problems:
         print(f'\n{len(problems)} upward reference(s):')
         for problem in problems:
             print('  ' + problem)
-        return 1
-    print('\nNo file reaches upward.')
-    return 0
+        failed = True
+    else:
+        print('\nNo file reaches upward.')
+    if cycles:
+        new = [component for component in cycles if set(component) not in KNOWN_CYCLES]
+        print(f'\n{len(cycles)} folder cycle(s), {len(new)} of them new:')
+        for component in cycles:
+            known = ' (known, not yet ended)' if set(component) in KNOWN_CYCLES else ''
+            print(f'  {" <-> ".join(component)}{known}:')
+            for (source, target), lines in sorted(edges.items()):
+                if source in component and target in component:
+                    print(f'    {source} -> {target} ({len(lines)})')
+                    for line in lines:
+                        print('      ' + line)
+        failed = failed or bool(new)
+    else:
+        print('No folders include each other in a cycle.')
+    return 1 if failed else 0
 
 
 if __name__ == '__main__':

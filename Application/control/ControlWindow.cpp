@@ -20,7 +20,7 @@ extern "C"
 #include "windows/EdgeLayout.h"
 #include "windows/TickTiming.h"
 #include "control/ControlHost.h"
-#include "control/DropTarget.h"
+#include "dialogs/DropTarget.h"
 #include "control/TrayIcon.h"
 #include "dialogs/DialogMessage.h"
 #include "handlers/CalendarHandler.h"
@@ -41,8 +41,6 @@ extern "C"
 #include "windows/WindowContainer.h"
 #include "windows/WindowManager.h"
 #include "windows/WindowTooltip.h"
-
-wxDEFINE_EVENT(wxEVT_CUSTOM_EVENT, wxCommandEvent);
 
 namespace
 {

@@ -23,9 +23,10 @@
 #include <wx/variant.h>
 #include <wx/weakref.h>
 
-#include "control/CustomEvent.h"
+#include "windows/CustomEvent.h"
 #include "dialogs/DialogComponent.h"
 #include "dialogs/DialogMessage.h"
+#include "dialogs/OpenEditors.h"
 #include "config/TodoSorting.h"
 #include "platform/DesktopNotices.h"
 #include "util/IcalHandles.h"
@@ -72,7 +73,7 @@ using CTimerArray = std::vector<std::unique_ptr<TimerData>>;
 WX_DEFINE_ARRAY_PTR(CDownloadThread*, CDownloaderArray);
 
 // The menu context (m_MenuComponents, m_MenuDate, ...) is the base CMenuContext.
-class CControlWindow : public wxFrame, public CMenuContext, private CDesktopNotices
+class CControlWindow : public wxFrame, public CMenuContext, public COpenEditors, private CDesktopNotices
 {
  public:
   // Timer ids.
@@ -215,6 +216,8 @@ class CControlWindow : public wxFrame, public CMenuContext, private CDesktopNoti
   wxMenuBar* m_MenuBar = nullptr;
   std::vector<std::unique_ptr<LuaHandlerData>> m_LuaHandlers;
   CDialogComponentArray m_Editors;  // open editors, not owned
+  void AddEditor(CDialogComponent* editor) override { m_Editors.Add(editor); }
+  void RemoveEditor(CDialogComponent* editor) override { m_Editors.Remove(editor); }
   int m_LastScriptMenuId = 0;
   std::vector<std::unique_ptr<CContextMenu>> m_ScriptMenus;
   std::vector<std::unique_ptr<LuaMenuItemData>> m_ScriptMenuItems;

@@ -12,7 +12,6 @@
 #include <wx/utils.h>
 
 #include "config/Config.h"
-#include "control/CustomEvent.h"
 #include "skin/ElementBitmap.h"
 #include "skin/Skin.h"
 #include "skin/SkinData.h"
@@ -20,6 +19,7 @@
 #include "util/Clock.h"
 #include "util/Log.h"
 #include "util/Util.h"
+#include "windows/CustomEvent.h"
 #include "windows/MenuContext.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowHost.h"

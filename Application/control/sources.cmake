@@ -1,11 +1,8 @@
 set(SUBSYSTEM_SOURCES
-  AddOnMerge.cpp
   ControlCommands.cpp
   ControlItemCommands.cpp
   ControlManagerHost.cpp
   ControlMenus.cpp
   ControlWindow.cpp
-  DropTarget.cpp
-  DropTargetImport.cpp
-  PackageArchive.cpp
+  DialogAbout.cpp
   TrayIcon.cpp)

@@ -23,10 +23,10 @@
 
 #include "config/ComponentTemplate.h"
 #include "config/Config.h"
-#include "control/ControlWindow.h"
 #include "dialogs/AutoCompleteComboBox.h"
 #include "dialogs/AutoCompleteTextCtrl.h"
 #include "dialogs/DialogComponentStores.h"
+#include "dialogs/OpenEditors.h"
 #include "handlers/CalendarHandler.h"
 #include "items/ItemCalendar.h"
 #include "model/CalendarComponent.h"
@@ -46,9 +46,9 @@ CItemCalendar* CDialogComponent::c_CalendarItem = nullptr;
 
 namespace
 {
-CControlWindow* ControlWindow(CWindowHost* host)
+COpenEditors* OpenEditors(CWindowHost* host)
 {
-  return host ? dynamic_cast<CControlWindow*>(host->GetCommandWindow()) : nullptr;
+  return host ? dynamic_cast<COpenEditors*>(host->GetCommandWindow()) : nullptr;
 }
 
 void InvalidateBestSizes(wxWindow* window)
@@ -63,8 +63,8 @@ void InvalidateBestSizes(wxWindow* window)
 CDialogComponent::CDialogComponent(const ViewContext& context, const wxString& windowKey)
     : m_Stores(context), m_WindowKey(windowKey)
 {
-  if (CControlWindow* control = ControlWindow(m_Stores.Context().host))
-    control->m_Editors.Add(this);
+  if (COpenEditors* editors = OpenEditors(m_Stores.Context().host))
+    editors->AddEditor(this);
 
   Bind(wxEVT_CLOSE_WINDOW, &CDialogComponent::OnClose, this);
   Bind(wxEVT_RIGHT_UP, &CDialogComponent::OnRightUp, this);
@@ -129,8 +129,8 @@ CDialogComponent::CDialogComponent(const ViewContext& context, const wxString& w
 
 CDialogComponent::~CDialogComponent()
 {
-  if (CControlWindow* control = ControlWindow(m_Stores.Context().host))
-    control->m_Editors.Remove(this);
+  if (COpenEditors* editors = OpenEditors(m_Stores.Context().host))
+    editors->RemoveEditor(this);
   m_Timer.Stop();
   for (AlarmControl* alarm : m_Alarms) delete alarm;
   m_Alarms.Clear();

@@ -11,19 +11,19 @@
 #include <libical/ical.h>
 
 #include "config/Config.h"
-#include "control/CustomEvent.h"
 #include "dialogs/DialogAlarm.h"
 #include "dialogs/DialogComponent.h"
 #include "dialogs/DialogComponentStores.h"
 #include "dialogs/DialogMessage.h"
-#include "manager/DialogPrint.h"
-#include "manager/WindowNames.h"
+#include "dialogs/DialogPrint.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "util/Log.h"
 #include "util/Util.h"
 #include "windows/ContextMenu.h"
+#include "windows/CustomEvent.h"
 #include "windows/WindowHost.h"
+#include "windows/WindowNames.h"
 
 void CDialogComponent::OnCancel(wxCommandEvent& /*event*/)
 {

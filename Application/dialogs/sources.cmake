@@ -1,6 +1,13 @@
 set(SUBSYSTEM_SOURCES
+  AddOnMerge.cpp
   DialogMessage.cpp
   DialogAuthenticate.cpp
+  DialogPrint.cpp
+  DropTarget.cpp
+  DropTargetImport.cpp
+  HtmlWindow.cpp
+  LinkTarget.cpp
+  PackageArchive.cpp
   WebPageView.cpp
   DialogAlarm.cpp
   AutoCompleteComboBox.cpp

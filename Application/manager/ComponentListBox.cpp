@@ -10,11 +10,11 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
-#include "control/CustomEvent.h"
 #include "util/Clock.h"
 #include "util/ImageTools.h"
 #include "util/TextShortening.h"
 #include "windows/ContextMenu.h"
+#include "windows/CustomEvent.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 // owns the rows it is handed, sorts them on keys prepared once per row set
 // (CManagerSortKeys) and shows those that pass the search; only the rows
 // in view are measured and drawn. Its column menus, category tags and keys never change
-// the calendar: they post wxEVT_CUSTOM_EVENT commands (control/CustomEvent.h)
+// the calendar: they post wxEVT_CUSTOM_EVENT commands (windows/CustomEvent.h)
 // that travel up to the manager window. Made by the manager window under
 // its parent; GUI thread.
 #pragma once

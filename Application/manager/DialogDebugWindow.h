@@ -10,7 +10,7 @@
 #include <wx/string.h>
 
 #include "manager/DebugTable.h"
-#include "manager/WindowNames.h"
+#include "windows/WindowNames.h"
 
 class wxListEvent;
 class wxListView;

@@ -13,12 +13,12 @@
 #include <wx/frame.h>
 #include <wx/string.h>
 
-#include "control/CustomEvent.h"
 #include "manager/ManagerHost.h"
 #include "manager/ManagerIds.h"
-#include "manager/WindowNames.h"
 #include "model/ManagerRow.h"
+#include "windows/CustomEvent.h"
 #include "windows/ProgramContext.h"
+#include "windows/WindowNames.h"
 
 class wxContextMenuEvent;
 class wxFocusEvent;

@@ -10,20 +10,20 @@
 
 #include "config/BackupHelper.h"
 #include "config/Config.h"
-#include "control/CustomEvent.h"
-#include "control/DropTarget.h"
 #include "dialogs/DialogDayRange.h"
 #include "dialogs/DialogMessage.h"
+#include "dialogs/DialogPrint.h"
+#include "dialogs/DropTarget.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
 #include "manager/ComponentListBox.h"
 #include "manager/DialogNewManager.h"
-#include "manager/DialogPrint.h"
 #include "manager/ManagerFilesHost.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "util/Clock.h"
 #include "util/Util.h"
+#include "windows/CustomEvent.h"
 
 std::function<wxString(wxWindow*, const CDialogNewManager::FileRequest&)> CDialogNewManager::c_FileChooser;
 std::function<bool(wxWindow*, wxDateTime&, wxDateTime&)> CDialogNewManager::c_DayRangeChooser;

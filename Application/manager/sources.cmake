@@ -6,15 +6,11 @@ set(SUBSYSTEM_SOURCES
   ComponentListInput.cpp
   ComponentListBox.cpp
   DebugTable.cpp
-  DialogAbout.cpp
   DialogDebugWindow.cpp
   DialogNewManager.cpp
   DialogNewManagerCommands.cpp
   DialogNewManagerMenus.cpp
   DialogNewManagerFiles.cpp
-  DialogPrint.cpp
-  HtmlWindow.cpp
   HyperLink.cpp
-  LinkTarget.cpp
   ToolButton.cpp
   ToolButtonLabel.cpp)

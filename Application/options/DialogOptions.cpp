@@ -20,7 +20,6 @@
 
 #include "config/Config.h"
 #include "config/DialogPlaces.h"
-#include "control/HelpPages.h"
 #include "dialogs/DialogMessage.h"
 #include "dialogs/HoverButton.h"
 #include "handlers/CalendarHandler.h"
@@ -37,6 +36,7 @@
 #include "util/ImageTools.h"
 #include "util/Log.h"
 #include "util/Util.h"
+#include "windows/HelpPages.h"
 
 namespace
 {

@@ -19,11 +19,10 @@
 #include <wx/xrc/xmlres.h>
 
 #include "config/Config.h"
-#include "control/CustomEvent.h"
 #include "dialogs/DialogMessage.h"
-#include "manager/HtmlWindow.h"
+#include "dialogs/HtmlWindow.h"
+#include "dialogs/LinkTarget.h"
 #include "manager/HyperLink.h"
-#include "manager/LinkTarget.h"
 #include "model/CalendarManager.h"
 #include "model/CategoryManager.h"
 #include "options/DialogSkinSettings.h"
@@ -34,6 +33,7 @@
 #include "util/Log.h"
 #include "util/Util.h"
 #include "windows/ContextMenu.h"
+#include "windows/CustomEvent.h"
 
 
 using namespace skin_page;

@@ -17,12 +17,12 @@
 
 #include "config/Config.h"
 #include "config/DialogPlaces.h"
-#include "control/CustomEvent.h"
 #include "model/CategoryManager.h"
 #include "options/FolderProperty.h"
 #include "platform/DesktopWindow.h"
 #include "util/Log.h"
 #include "util/Util.h"
+#include "windows/CustomEvent.h"
 
 namespace
 {

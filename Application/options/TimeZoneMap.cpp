@@ -4,9 +4,9 @@
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
-#include "control/CustomEvent.h"
 #include "util/ImageTools.h"
 #include "util/Log.h"
+#include "windows/CustomEvent.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CTimeZoneMap, wxControl);
 

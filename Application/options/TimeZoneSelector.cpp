@@ -9,9 +9,9 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
-#include "control/CustomEvent.h"
 #include "options/TimeZoneGeometry.h"
 #include "options/TimeZoneMap.h"
+#include "windows/CustomEvent.h"
 
 namespace
 {

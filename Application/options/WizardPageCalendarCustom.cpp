@@ -14,7 +14,6 @@
 #include <wx/textctrl.h>
 
 #include "config/Config.h"
-#include "control/CustomEvent.h"
 #include "dialogs/DialogMessage.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
@@ -23,6 +22,7 @@
 #include "options/WizardRules.h"
 #include "util/AppPaths.h"
 #include "util/Log.h"
+#include "windows/CustomEvent.h"
 
 using namespace wizard_rules;
 

@@ -9,7 +9,6 @@ extern "C"
 }
 
 #include "control/ControlWindow.h"
-#include "control/CustomEvent.h"
 #include "model/CalendarManager.h"
 #include "platform/Launcher.h"
 #include "platform/SoundPlayer.h"
@@ -20,6 +19,7 @@ extern "C"
 #include "util/BuildNumber.h"
 #include "util/Log.h"
 #include "util/MessagePresenter.h"
+#include "windows/CustomEvent.h"
 #include "windows/Item.h"
 #include "windows/WindowAlarm.h"
 

@@ -17,7 +17,6 @@ extern "C"
 #include "config/BackupHelper.h"
 #include "config/Config.h"
 #include "control/ControlWindow.h"
-#include "control/CustomEvent.h"
 #include "handlers/HostFunctions.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptHost.h"
@@ -25,6 +24,7 @@ extern "C"
 #include "util/Clock.h"
 #include "util/Log.h"
 #include "util/Util.h"
+#include "windows/CustomEvent.h"
 
 namespace
 {

@@ -2,10 +2,10 @@
 
 #include <wx/window.h>
 
-#include "control/CustomEvent.h"
 #include "model/CalendarManager.h"
 #include "shell/Plumetra.h"
 #include "skin/SkinData.h"
+#include "windows/CustomEvent.h"
 #include "windows/WindowAlarm.h"
 
 CCalendarRelay::CCalendarRelay(CCalendarManager& store, CPlumetra& app)

@@ -3,11 +3,11 @@
 #include <wx/filedlg.h>
 
 #include "control/ControlWindow.h"
-#include "control/CustomEvent.h"
 #include "dialogs/DialogAuthenticate.h"
 #include "model/CalendarManager.h"
 #include "model/CategoryManager.h"
 #include "shell/Plumetra.h"
+#include "windows/CustomEvent.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include <wx/log.h>
 
-#include "control/CustomEvent.h"
+#include "windows/CustomEvent.h"
 #include "platform/RuntimeDir.h"
 #include "util/Log.h"
 #include "shell/Plumetra.h"

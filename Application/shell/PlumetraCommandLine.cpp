@@ -12,11 +12,11 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 
-#include "control/CustomEvent.h"
 #include "util/AppPaths.h"
 #include "util/Log.h"
 #include "util/LogStream.h"
 #include "util/Util.h"
+#include "windows/CustomEvent.h"
 
 namespace
 {

@@ -1,5 +1,6 @@
 set(SUBSYSTEM_SOURCES
   ContextMenu.cpp
+  CustomEvent.cpp
   EdgeLayout.cpp
   FittedText.cpp
   Item.cpp

@@ -30,7 +30,7 @@
 #include "config/Config.h"
 #include "control/ControlHost.h"
 #include "control/ControlWindow.h"
-#include "control/CustomEvent.h"
+#include "windows/CustomEvent.h"
 #include "handlers/PluginManager.h"
 #include "handlers/iCalendarHandler.h"
 #include "model/AlarmManager.h"

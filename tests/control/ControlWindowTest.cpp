@@ -25,7 +25,7 @@
 #include "windows/ContextMenu.h"
 #include "control/ControlHost.h"
 #include "control/ControlWindow.h"
-#include "control/CustomEvent.h"
+#include "windows/CustomEvent.h"
 #include "dialogs/DialogMessage.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"

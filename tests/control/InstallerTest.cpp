@@ -24,8 +24,7 @@
 #include "common/TestProgram.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
-#include "control/CustomEvent.h"
-#include "control/DropTarget.h"
+#include "dialogs/DropTarget.h"
 #include "handlers/PluginManager.h"
 #include "handlers/iCalendarHandler.h"
 #include "model/CalendarComponent.h"
@@ -34,6 +33,7 @@
 #include "util/AppPaths.h"
 #include "util/Log.h"
 #include "util/MessagePresenter.h"
+#include "windows/CustomEvent.h"
 #include "windows/WindowHost.h"
 
 namespace

@@ -12,11 +12,11 @@
 #include "common/TestProgram.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
-#include "control/CustomEvent.h"
 #include "control/TrayIcon.h"
 #include "skin/ElementBitmap.h"
 #include "util/Clock.h"
 #include "util/Util.h"
+#include "windows/CustomEvent.h"
 #include "windows/WindowHost.h"
 
 namespace

@@ -23,7 +23,7 @@
 #include "config/Config.h"
 #include "dialogs/DialogEvent.h"
 #include "dialogs/DialogTestSupport.h"
-#include "manager/DialogPrint.h"
+#include "dialogs/DialogPrint.h"
 #include "dialogs/EditorTestSupport.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"

@@ -14,10 +14,10 @@
 #include "dialogs/DialogDayRange.h"
 #include "dialogs/DialogEvent.h"
 #include "dialogs/DialogMessage.h"
+#include "dialogs/DialogPrint.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/DialogTodo.h"
 #include "dialogs/EditorTestSupport.h"
-#include "manager/DialogPrint.h"
 #include "manager/ResourceLoading.h"
 #include "util/Clock.h"
 

@@ -8,10 +8,10 @@
 #include <wx/sckipc.h>
 
 #include "FuzzSupport.h"
-#include "control/CustomEvent.h"
 #include "shell/IPCServer.h"
 #include "shell/Plumetra.h"
 #include "util/Util.h"
+#include "windows/CustomEvent.h"
 
 // The request decoder lives beside the application object it posts to.
 wxIMPLEMENT_APP_NO_MAIN(CPlumetra);

@@ -12,10 +12,10 @@
 #include <wx/uiaction.h>
 
 #include "common/TestSeams.h"
-#include "control/CustomEvent.h"
 #include "manager/ComponentListBox.h"
 #include "manager/ComponentListInput.h"
 #include "util/Clock.h"
+#include "windows/CustomEvent.h"
 
 namespace
 {

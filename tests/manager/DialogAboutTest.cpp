@@ -21,8 +21,8 @@
 #include "handlers/PluginManager.h"
 #include "handlers/ThreadHelper.h"
 #include "ResourceLoading.h"
-#include "manager/DialogAbout.h"
-#include "manager/HtmlWindow.h"
+#include "control/DialogAbout.h"
+#include "dialogs/HtmlWindow.h"
 #include "util/AppPaths.h"
 #include "util/Log.h"
 

@@ -5,9 +5,9 @@
 
 #include "common/LoopbackServer.h"
 #include "common/TestSeams.h"
-#include "manager/HtmlWindow.h"
+#include "dialogs/HtmlWindow.h"
+#include "dialogs/LinkTarget.h"
 #include "manager/HyperLink.h"
-#include "manager/LinkTarget.h"
 
 namespace
 {

@@ -19,7 +19,7 @@
 #include "ResourceLoading.h"
 #include "common/BenchHarness.h"
 #include "common/TestProgram.h"
-#include "manager/DialogPrint.h"
+#include "dialogs/DialogPrint.h"
 #include "model/ManagerRowBuilder.h"
 #include "model/PrintMarkup.h"
 

@@ -11,12 +11,12 @@
 #include <wx/stattext.h>
 
 #include "common/TestSeams.h"
-#include "control/CustomEvent.h"
 #include "options/DialogOptions.h"
 #include "options/DialogSkinSettings.h"
 #include "options/OptionsResource.h"
 #include "options/TreeData.h"
 #include "platform/DesktopWindow.h"
+#include "windows/CustomEvent.h"
 
 namespace
 {

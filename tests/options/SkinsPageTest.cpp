@@ -17,13 +17,13 @@
 
 #include "common/TestSeams.h"
 #include "common/TestViews.h"
-#include "control/CustomEvent.h"
-#include "manager/HtmlWindow.h"
+#include "dialogs/HtmlWindow.h"
 #include "manager/ResourceLoading.h"
 #include "options/DialogOptions.h"
 #include "options/DialogSkinSettings.h"
 #include "options/TreeData.h"
 #include "skin/SkinManager.h"
+#include "windows/CustomEvent.h"
 
 namespace
 {

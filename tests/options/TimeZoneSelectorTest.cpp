@@ -13,11 +13,11 @@
 #include <wx/zipstrm.h>
 
 #include "common/TestSeams.h"
-#include "control/CustomEvent.h"
 #include "options/TimeZoneMap.h"
 #include "options/TimeZoneProperty.h"
 #include "options/TimeZoneSelector.h"
 #include "util/AppPaths.h"
+#include "windows/CustomEvent.h"
 
 // Last: X11's macros (None, Bool, Status) clash with the headers above.
 #include <X11/Xlib.h>

@@ -9,7 +9,7 @@
 #include "common/BareSkin.h"
 #include "common/TestSeams.h"
 #include "control/ControlWindow.h"
-#include "control/CustomEvent.h"
+#include "windows/CustomEvent.h"
 #include "model/CalendarManager.h"
 #include "model/CalendarComponent.h"
 #include "platform/SoundPlayer.h"

@@ -9,9 +9,9 @@
 
 #include "common/TestSeams.h"
 #include "control/ControlWindow.h"
-#include "control/CustomEvent.h"
 #include "script/ScriptInterface.h"
 #include "shell/Plumetra.h"
+#include "windows/CustomEvent.h"
 
 namespace script_test
 {

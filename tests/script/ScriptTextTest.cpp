@@ -11,9 +11,9 @@
 #include "ScriptTestSupport.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
-#include "control/CustomEvent.h"
 #include "script/ScriptInterface.h"
 #include "util/Clock.h"
+#include "windows/CustomEvent.h"
 
 using script_test::ScriptTest;
 

@@ -12,7 +12,7 @@
 
 #include "common/TestSeams.h"
 #include "util/AppPaths.h"
-#include "control/CustomEvent.h"
+#include "windows/CustomEvent.h"
 #include "shell/IPCServer.h"
 #include "util/Log.h"
 #include "shell/Plumetra.h"

@@ -15,7 +15,7 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
-#include "control/HelpPages.h"
+#include "windows/HelpPages.h"
 
 namespace
 {

@@ -9,11 +9,11 @@
 #include <wx/filename.h>
 
 #include "common/TestSeams.h"
-#include "control/CustomEvent.h"
 #include "platform/RuntimeDir.h"
 #include "shell/IPCServer.h"
 #include "shell/Plumetra.h"
 #include "util/Util.h"
+#include "windows/CustomEvent.h"
 
 using testing_seams::LogContains;
 

@@ -21,7 +21,7 @@
 #include "config/BackupHelper.h"
 #include "config/Config.h"
 #include "control/ControlWindow.h"
-#include "control/CustomEvent.h"
+#include "windows/CustomEvent.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
 #include "model/AlarmManager.h"

@@ -12,7 +12,6 @@
 #include "common/TestProgram.h"
 #include "common/TestSeams.h"
 #include "control/ControlWindow.h"
-#include "control/CustomEvent.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/PluginManager.h"
@@ -21,6 +20,7 @@
 #include "shell/HostBridge.h"
 #include "shell/Plumetra.h"
 #include "skin/SkinData.h"
+#include "windows/CustomEvent.h"
 
 // A kind the registry lists but cannot make would leave its calendars
 // without a handler after every start.

@@ -1,4 +1,4 @@
-#include "manager/DialogPrint.h"
+#include "dialogs/DialogPrint.h"
 
 #include <algorithm>
 
@@ -13,7 +13,7 @@
 
 #include "config/Config.h"
 #include "config/DialogPlaces.h"
-#include "manager/HtmlWindow.h"
+#include "dialogs/HtmlWindow.h"
 #include "model/PrintMarkup.h"
 #include "platform/GraphicsPrintout.h"
 #include "platform/PrintToPdf.h"

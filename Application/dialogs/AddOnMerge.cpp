@@ -14,8 +14,8 @@
 #include <wx/txtstrm.h>
 #include <wx/utils.h>
 
-#include "control/DropTarget.h"
-#include "control/PackageArchive.h"
+#include "dialogs/DropTarget.h"
+#include "dialogs/PackageArchive.h"
 #include "util/Log.h"
 #include "util/MessagePresenter.h"
 

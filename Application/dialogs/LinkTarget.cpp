@@ -1,4 +1,4 @@
-#include "manager/LinkTarget.h"
+#include "dialogs/LinkTarget.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-// Window names of the manager subsystem's top-level windows. The windows
+// Window names of the manager window, the debug window and the About box.
 // carry them (from their dialog resources or their constructors) so that an
 // open one can be found and the application can close them all.
 #pragma once

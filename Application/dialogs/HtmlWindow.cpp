@@ -1,8 +1,8 @@
-#include "manager/HtmlWindow.h"
+#include "dialogs/HtmlWindow.h"
 
 #include <wx/filesys.h>
 
-#include "manager/LinkTarget.h"
+#include "dialogs/LinkTarget.h"
 #include "platform/Launcher.h"
 #include "util/Log.h"
 

@@ -3,7 +3,7 @@
 #include <wx/intl.h>
 
 #include "config/Config.h"
-#include "control/DropTarget.h"
+#include "dialogs/DropTarget.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
 #include "model/CalendarManager.h"

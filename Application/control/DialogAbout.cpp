@@ -1,4 +1,4 @@
-#include "manager/DialogAbout.h"
+#include "control/DialogAbout.h"
 
 #include <wx/button.h>
 #include <wx/intl.h>
@@ -9,21 +9,21 @@
 #include "config/Config.h"
 #include "config/DialogPlaces.h"
 #include "control/ControlWindow.h"
-#include "control/CustomEvent.h"
+#include "dialogs/HtmlWindow.h"
 #include "handlers/PluginManager.h"
 #include "manager/AboutPage.h"
-#include "manager/HtmlWindow.h"
 #include "network/DownloadThread.h"
 #include "util/AppPaths.h"
 #include "util/Log.h"
 #include "util/MessagePresenter.h"
 #include "util/Util.h"
+#include "windows/CustomEvent.h"
 
 namespace
 {
 const int ID_PAGE = 1000;
 const int ID_UPDATE = 1001;
-const wchar_t* const c_PlaceKey = L"About";
+const wchar_t* const c_AboutPlaceKey = L"About";
 }  // namespace
 
 CDialogAbout::UpdateStarter CDialogAbout::c_StartUpdateCheck = &CControlWindow::StartUpdateCheckThread;
@@ -57,7 +57,7 @@ CDialogAbout::CDialogAbout(const AboutContext& context) : m_Context(context)
   Bind(wxEVT_CLOSE_WINDOW, &CDialogAbout::OnClose, this);
 
   SetSize(500, 500);
-  RestoreDialogPlace(this, m_Context.program.settings, c_PlaceKey);
+  RestoreDialogPlace(this, m_Context.program.settings, c_AboutPlaceKey);
   SetTitle(_("About") + L" .:. " + m_Context.applicationTitle);
 }
 
@@ -140,7 +140,7 @@ void CDialogAbout::OnVersionDownloaded(wxCommandEvent& event)
 
 void CDialogAbout::SavePlace()
 {
-  if (KeepDialogPlace(this, m_Context.program.settings, c_PlaceKey))
+  if (KeepDialogPlace(this, m_Context.program.settings, c_AboutPlaceKey))
     m_Context.program.settings.Save(false);
 }
 

@@ -8,8 +8,8 @@
 #include <wx/dialog.h>
 #include <wx/string.h>
 
-#include "manager/WindowNames.h"
 #include "windows/ProgramContext.h"
+#include "windows/WindowNames.h"
 
 class wxLocale;
 class CDownloadThread;

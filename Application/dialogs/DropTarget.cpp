@@ -1,4 +1,4 @@
-#include "control/DropTarget.h"
+#include "dialogs/DropTarget.h"
 
 #include <memory>
 
@@ -8,8 +8,7 @@
 #include <wx/log.h>
 #include <wx/window.h>
 
-#include "control/CustomEvent.h"
-#include "control/PackageArchive.h"
+#include "dialogs/PackageArchive.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
 #include "model/CalendarManager.h"
@@ -17,6 +16,7 @@
 #include "util/AtomicFile.h"
 #include "util/Log.h"
 #include "util/MessagePresenter.h"
+#include "windows/CustomEvent.h"
 #include "windows/WindowHost.h"
 
 namespace

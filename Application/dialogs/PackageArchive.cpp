@@ -1,4 +1,4 @@
-#include "control/PackageArchive.h"
+#include "dialogs/PackageArchive.h"
 
 #include <sys/stat.h>
 

@@ -1,0 +1,3 @@
+#include "windows/CustomEvent.h"
+
+wxDEFINE_EVENT(wxEVT_CUSTOM_EVENT, wxCommandEvent);
