@@ -16,7 +16,8 @@
 #include "windows/ItemGroupItem.h"
 
 // A row's coordinates as its layout evaluated them, with what they were
-// given and solved.
+// given and solved. Made and copied by the list's layout, beside which it
+// is defined.
 struct CListRowPlacement
 {
   int values[CItem::COORD_COUNT] = {};
