@@ -15,6 +15,7 @@
 #include <wx/dynarray.h>
 #include <wx/string.h>
 
+#include "lists/ListRowModel.h"
 #include "model/ModelTypes.h"
 #include "util/Collections.h"
 #include "skin/AppearanceContainer.h"
@@ -26,6 +27,7 @@
 class CalendarComponent;
 class CCalendarManager;
 class CItemGroupScroll;
+class wxTimer;
 
 // GUID "-" kind -> a row kept for re-use.
 using CItemGroupMap = std::unordered_map<wxString, std::unique_ptr<CItemGroupItem>, CTextHash, wxStringEqual>;
@@ -246,72 +248,8 @@ class CItemList : public CItem
   bool SplitKindKey(const wxString& key, unsigned long& kind, wxString& rest) const;
 
  private:
-  // A row's coordinates as its layout evaluated them, with what they were
-  // given and solved.
-  struct Placement
-  {
-    int values[COORD_COUNT] = {};
-    int offsets[COORD_COUNT] = {};
-    unsigned char given = 0, relative = 0, originBits = 0, solved = 0;
-
-    Placement() = default;
-    explicit Placement(const CItem& row);
-    void CopyTo(CItem& row) const;
-  };
-  // What a released row is: what its build gave it and where its layout
-  // placed it. Its children (a link button, the skin's items) are kept as
-  // they were.
-  struct RowModel
-  {
-    RowModel() = default;
-    RowModel(const RowModel&) = delete;
-    RowModel(RowModel&&) = default;
-    RowModel& operator=(RowModel&&) = default;
-
-    bool released = false;
-    unsigned long kind = 0;
-    wxString guid;
-    wxString text;
-    wxDateTime date;
-    wxVariant value;
-    int depth = 0;
-    bool multiline = true;
-    bool visible = true;
-    int linkRoom = 0;
-    wxSize itemSize;
-    CSharedAppearance looks;
-    std::vector<std::unique_ptr<CItem>> children;
-    Placement placement;
-    wxRect rect;  // as laid out, before m_RowsShift
-    // False for a row kept as its model from its build on until the list's
-    // layout has placed it: its placement and rect are not whole yet.
-    bool placed = false;
-    // The text width itemSize was fitted to in this layout; -1: none.
-    int fitWidth = -1;
-    // itemSize is a guess: the row is still to be fitted.
-    bool estimated = false;
-  };
-  // The models by index, in blocks of many that never move: a long build
-  // adds them row by row, a vector would copy every model as it grows
-  // (wxString has no move), and a deque gives a model this large a block
-  // of its own, an allocation per row.
-  class RowModels
-  {
-   public:
-    RowModel& operator[](size_t index) { return m_Blocks[index / c_Block][index % c_Block]; }
-    const RowModel& operator[](size_t index) const { return m_Blocks[index / c_Block][index % c_Block]; }
-    size_t size() const { return m_Size; }
-    // Models past a smaller size are emptied, as if made anew on growth.
-    void resize(size_t size);
-    void clear();
-
-   private:
-    static constexpr size_t c_Block = 16;
-    std::vector<std::unique_ptr<RowModel[]>> m_Blocks;
-    size_t m_Size = 0;
-  };
   // By row index, while any is released.
-  RowModels m_RowModels;
+  CListRowModels m_RowModels;
   size_t m_Released = 0;
   // Moved by Translate since the rows were laid out.
   wxPoint m_RowsShift;
@@ -319,12 +257,12 @@ class CItemList : public CItem
   bool m_StandardTooltips = false;
   void ReleaseRow(size_t index);
   // What a row is, moved from the row into `model` (its children too).
-  void ModelFromRow(CItemGroupItem& row, RowModel& model);
+  void ModelFromRow(CItemGroupItem& row, CListRowModel& model);
   // A row with no children of its own, shown, of a kind with a template:
   // its layout needs no object of its own, and one scratch row of its kind
   // measures and places it.
   bool IsPlainRow(const CItemGroupItem& row) const;
-  bool IsPlainModel(const RowModel& model) const;
+  bool IsPlainModel(const CListRowModel& model) const;
   // Rows of a long list past the first few are kept as their models from
   // the build on, and their objects handed to the next rows of the kind.
   std::vector<std::unique_ptr<CItemGroupItem>> m_SpareRows;  // by kind
@@ -342,7 +280,7 @@ class CItemList : public CItem
   CItem* LaidOutRow(size_t index);
   // The placement of a plain row whose x1 moves by `shift`, from its
   // kind's scratch row.
-  Placement CreatePlacement(unsigned long kind, int shift, bool first, bool reload);
+  CListRowPlacement CreatePlacement(unsigned long kind, int shift, bool first, bool reload);
   // Before a layout: released rows that are not plain are made again.
   void MakeUnplainRows();
   // A row's item id: its kind's template's, numbered by the kind. Made once
@@ -360,7 +298,7 @@ class CItemList : public CItem
   bool m_FitReady = false;  // the layout that guessed them is finished
   CItemGroupScroll* m_FitGroup = nullptr;
   class FitTimer;
-  std::unique_ptr<FitTimer> m_FitTimer;
+  std::unique_ptr<wxTimer> m_FitTimer;  // a FitTimer once made
   // The group the rows may be guessed in, or null: the list must be its
   // last item and as tall as its rows, so that a row fitted later moves
   // nothing but the rows below it and the group's contents.

@@ -1,5 +1,8 @@
 set(SUBSYSTEM_SOURCES
   ItemList.cpp
+  ItemListBuild.cpp
+  ItemListFitting.cpp
+  ItemListRows.cpp
   ItemListDates.cpp
   ItemListAlarm.cpp
   ItemListCalendar.cpp
@@ -10,4 +13,5 @@ set(SUBSYSTEM_SOURCES
   ItemListTodoMenus.cpp
   ItemListTodoRows.cpp
   ItemListTooltip.cpp
-  ListItemMaker.cpp)
+  ListItemMaker.cpp
+  ListRowModel.cpp)
