@@ -2,9 +2,9 @@
 
 #include "control/ControlHost.h"
 #include "dialogs/DialogBulkChange.h"
+#include "windows/ProgramContext.h"
 #include "model/CalendarManager.h"
 #include "skin/SkinData.h"
-#include "windows/ViewContext.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowHost.h"
 
@@ -46,13 +46,6 @@ void CControlManagerHost::OpenTodoEditor(CalendarComponent* component)
 
 int CControlManagerHost::ChangeFields(wxWindow* parent, const CComponentArray& components, bool events)
 {
-  ViewContext context;
-  context.calendars = m_Host ? m_Host->GetCalendarManager() : nullptr;
-  context.alarms = m_Host ? m_Host->GetAlarmManager() : nullptr;
-  context.tasks = m_Host ? m_Host->GetTaskManager() : nullptr;
-  context.categories = context.calendars ? context.calendars->GetCategoryManager() : nullptr;
-  context.config = m_Config;
-  context.host = m_Windows;
-  CDialogBulkChange dialog(parent, context, components, events);
+  CDialogBulkChange dialog(parent, m_Host->Program(), components, events);
   return dialog.ShowModal();
 }

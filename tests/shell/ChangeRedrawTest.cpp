@@ -18,6 +18,7 @@
 #include <wx/weakref.h>
 
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
 #include "config/Config.h"
 #include "control/ControlHost.h"
 #include "control/ControlWindow.h"
@@ -102,9 +103,8 @@ class ChangeRedraws : public testing::Test
     app.m_CalendarManager = std::make_unique<CCalendarManager>();
     app.m_CalendarManager->SetPluginManager(app.m_PluginManager.get());
     app.m_WindowManager = std::make_unique<CWindowManager>(*app.m_Config);
-    app.FillViewContext();
     auto skins = std::make_unique<SkinData>();
-    auto month = std::make_unique<CCountedWindow>(app.m_ViewContext);
+    auto month = std::make_unique<CCountedWindow>(testing_seams::Views());
     m_Month = month.get();
     skins->windows.push_back(std::move(month));
     app.m_SkinData = std::move(skins);
@@ -141,7 +141,6 @@ class ChangeRedraws : public testing::Test
     app.m_CalendarManager.reset();
     app.m_PluginManager.reset();
     app.m_WindowManager.reset();
-    app.FillViewContext();
     app.m_Config->m_Calendars = m_Calendars;
     app.m_Config->m_SelectedCalendars.m_Value = m_Selected;
     wxTheApp->ProcessPendingEvents();
@@ -191,7 +190,7 @@ class ChangeRedraws : public testing::Test
     }();
     ASSERT_TRUE(loaded);
     const wxDateTime day(12, wxDateTime::Mar, 2026);
-    wxWeakRef<CDialogEvent> editor = new CDialogEvent(wxGetApp().m_ViewContext, nullptr, &day, true, wxString());
+    wxWeakRef<CDialogEvent> editor = new CDialogEvent(testing_seams::Views(), nullptr, &day, true, wxString());
     editor->Show();
     editor->m_textCtrlSummary->SetValue(L"Edited");
     wxCommandEvent ok(wxEVT_BUTTON, 5100);
