@@ -309,12 +309,11 @@ void CDialogComponent::CreateAlarms(const CDialogStores& stores, icalcomponent* 
   }
   if (changed)
   {
-    {
-      CAlarmManager& manager = stores.Context().alarms;
-      manager.SetAlarmDismissTime(wxDateTime(), component, nullptr);
-      manager.SetAlarmSnoozeTime(wxDateTime(), CUtil::GetGUID(component));
-    }
+    CAlarmManager& manager = stores.Context().alarms;
+    manager.SetAlarmDismissTime(wxDateTime(), component, nullptr);
+    manager.SetAlarmSnoozeTime(wxDateTime(), CUtil::GetGUID(component));
   }
+
   for (AlarmControl* alarm : alarms)
   {
     const int unit = alarm->m_Unit ? std::clamp(alarm->m_Unit->GetSelection(), 0, 2) : 0;
