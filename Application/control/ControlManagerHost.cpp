@@ -2,8 +2,9 @@
 
 #include "control/ControlHost.h"
 #include "dialogs/DialogBulkChange.h"
+#include "windows/ProgramContext.h"
+#include "model/CalendarManager.h"
 #include "skin/SkinData.h"
-#include "windows/ViewContext.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowHost.h"
 
@@ -38,13 +39,6 @@ void CControlManagerHost::OpenTodoEditor(CalendarComponent* component)
 
 int CControlManagerHost::ChangeFields(wxWindow* parent, const CComponentArray& components, bool events)
 {
-  ViewContext context;
-  context.calendars = &m_Program.store;
-  context.alarms = &m_Program.alarms;
-  context.tasks = &m_Program.tasks;
-  context.categories = &m_Program.categories;
-  context.config = &m_Program.settings;
-  context.host = &m_Program.windows;
-  CDialogBulkChange dialog(parent, context, components, events);
+  CDialogBulkChange dialog(parent, m_Program, components, events);
   return dialog.ShowModal();
 }

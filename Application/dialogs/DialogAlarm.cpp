@@ -33,8 +33,8 @@ CDialogAlarm::CDialogAlarm(wxWindow* parent, const ViewContext& context) : m_Sto
   if (!wxXmlResource::Get()->LoadDialog(this, parent, c_WindowName))
     CLog::Error(L"CDialogAlarm::CDialogAlarm(): Unable to load the dialog AlarmSound");
   SetName(c_WindowName);
-  CWindowHost* host = m_Stores.Context().host;
-  SetTitle(_("Choose Alarm") + L" .:. " + (host ? host->GetApplicationTitle() : wxString()));
+  CWindowHost& host = m_Stores.Context().windows;
+  SetTitle(_("Choose Alarm") + L" .:. " + (host.GetApplicationTitle()));
 
   m_radioDefault = wxDynamicCast(FindWindow(1000), wxRadioButton);
   m_radioCustom = wxDynamicCast(FindWindow(1001), wxRadioButton);
@@ -91,8 +91,8 @@ void CDialogAlarm::UpdateControls()
   if (m_buttonBrowse) m_buttonBrowse->Enable(custom);
   if (m_textCtrlFile) m_textCtrlFile->Enable(custom);
   if (m_buttonPreviewCustom) m_buttonPreviewCustom->Enable(custom && fileGiven);
-  CConfig* config = m_Stores.Context().config;
-  const bool defaultFile = config && !config->m_DefaultAlarmFile.m_Value.empty();
+  CConfig& config = m_Stores.Context().settings;
+  const bool defaultFile = !config.m_DefaultAlarmFile.m_Value.empty();
   if (m_buttonPreviewDefault)
     m_buttonPreviewDefault->Enable(GetChoice() == ALARM_CHOICE_DEFAULT && defaultFile);
 }
@@ -143,8 +143,8 @@ wxString CDialogAlarm::GetPlaying()
 
 void CDialogAlarm::OnCustomBrowse(wxCommandEvent& /*event*/)
 {
-  CConfig* config = m_Stores.Context().config;
-  const wxString folder = config ? config->GetDefaultPath(L"AlarmFile") : wxString();
+  CConfig& config = m_Stores.Context().settings;
+  const wxString folder = config.GetDefaultPath(L"AlarmFile");
   wxString path;
   if (c_FileChooser)
     path = c_FileChooser(this, folder);
@@ -159,8 +159,7 @@ void CDialogAlarm::OnCustomBrowse(wxCommandEvent& /*event*/)
   {
     if (m_textCtrlFile)
       m_textCtrlFile->SetValue(path);
-    if (config)
-      config->SetDefaultPath(L"AlarmFile", wxFileName(path).GetPath());
+    config.SetDefaultPath(L"AlarmFile", wxFileName(path).GetPath());
   }
   UpdateControls();
 }
@@ -173,10 +172,9 @@ void CDialogAlarm::OnCustomPreview(wxCommandEvent& /*event*/)
 
 void CDialogAlarm::OnDefaultPreview(wxCommandEvent& /*event*/)
 {
-  if (CConfig* config = m_Stores.Context().config)
-    // The settings file may come from a backup: its default sound is only
-    // ever played, as the alarm window plays it.
-    PlaySound(config->m_DefaultAlarmFile.m_Value, false);
+  // The settings file may come from a backup: its default sound is only
+  // ever played, as the alarm window plays it.
+  PlaySound(m_Stores.Context().settings.m_DefaultAlarmFile.m_Value, false);
 }
 
 void CDialogAlarm::OnRadioButton(wxCommandEvent& /*event*/)

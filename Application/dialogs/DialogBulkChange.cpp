@@ -23,6 +23,7 @@
 #include <libical/ical.h>
 
 #include "config/Config.h"
+#include "config/DialogPlaces.h"
 #include "dialogs/DialogComponentStores.h"
 #include "dialogs/DialogMessage.h"
 #include "handlers/CalendarHandler.h"
@@ -39,6 +40,8 @@
 
 namespace
 {
+const wchar_t c_PlaceKey[] = L"BulkChange";
+
 // The support bit that switches a row off, 0 for rows every calendar takes.
 const int c_RowSupportBits[CDialogBulkChange::ROW_COUNT] = {
     0, 0, CCalendarHandler::SUPPORT_NO_LOCATION, CCalendarHandler::SUPPORT_NO_URL, 0x400000, 0,
@@ -61,10 +64,10 @@ CDialogBulkChange::CDialogBulkChange(wxWindow* parent, const ViewContext& contex
 {
   if (!wxXmlResource::Get()->LoadDialog(this, parent, L"BulkChange"))
     CLog::Error(L"CDialogBulkChange::CDialogBulkChange(): Unable to load the dialog BulkChange");
-  CWindowHost* host = m_Stores.Context().host;
+  CWindowHost& host = m_Stores.Context().windows;
   const wxString selected = wxString::Format(events ? _("%i events selected") : _("%i tasks selected"),
                                              static_cast<int>(m_Components.GetCount()));
-  SetTitle(_("Change Fields") + L" .:. " + (host ? host->GetApplicationTitle() : wxString()) + L" .:. " +
+  SetTitle(_("Change Fields") + L" .:. " + (host.GetApplicationTitle()) + L" .:. " +
            selected);
   SetMinSize(wxSize(600, 300));
   SetSize(wxSize(600, 500));
@@ -75,8 +78,7 @@ CDialogBulkChange::CDialogBulkChange(wxWindow* parent, const ViewContext& contex
     m_scrolledWindow->SetScrollRate(0, 5);
     m_ScrollSizer = m_scrolledWindow->GetSizer();
   }
-  if (CCategoryManager* categories = m_Stores.Categories())
-    m_Categories = categories->GetAllCategories();
+  m_Categories = m_Stores.Categories().GetAllCategories();
   for (CalendarComponent* record : m_Components)
     if (record)
       for (CCalendarHandler* handler : record->m_Handlers)
@@ -99,14 +101,7 @@ CDialogBulkChange::CDialogBulkChange(wxWindow* parent, const ViewContext& contex
     m_choiceType->SetSelection(events ? 0 : 1);
   SetControlVisibility(events);
 
-  CConfig* config = m_Stores.Context().config;
-  DialogPlace place;
-  if (config)
-  {
-    place.position = config->GetDialogPosition(L"Dialog", L"BulkChange");
-    place.size = config->GetDialogSize(L"Dialog", L"BulkChange");
-  }
-  CUtil::PlaceDialog(this, place, 0, wxSize(500, 500), false, config && config->m_KeepOnScreen.m_Value);
+  RestoreDialogPlace(this, m_Stores.Context().settings, c_PlaceKey, wxSize(500, 500));
 }
 
 CDialogBulkChange::~CDialogBulkChange()
@@ -240,11 +235,9 @@ void CDialogBulkChange::FillControlLists()
   }
 
   CDialogComponent::FillCategories(m_Stores, m_textCtrlCategories, nullptr, m_comboBoxCategories, m_buttonSelectCategories);
-  if (CConfig* config = m_Stores.Context().config)
-  {
-    if (m_textCtrlCategories) m_textCtrlCategories->ChangeValue(config->m_SelectedCategories.m_Value);
-    if (m_comboBoxCategories) m_comboBoxCategories->SetValue(config->m_SelectedCategories.m_Value);
-  }
+  const wxString& selected = m_Stores.Context().settings.m_SelectedCategories.m_Value;
+  if (m_textCtrlCategories) m_textCtrlCategories->ChangeValue(selected);
+  if (m_comboBoxCategories) m_comboBoxCategories->SetValue(selected);
 }
 
 void CDialogBulkChange::UpdateEnabledStates()
@@ -471,8 +464,8 @@ BulkChange CDialogBulkChange::CollectChange()
   if (TakesPart(ROW_CATEGORIES))
   {
     wxArrayString names = CUtil::ParseStrings(GetSelectedCategories(), L";");
-    CConfig* config = m_Stores.Context().config;
-    if (config && config->m_StoreEnglishCategories.m_Value)
+    CConfig& config = m_Stores.Context().settings;
+    if (config.m_StoreEnglishCategories.m_Value)
       for (wxString& name : names)
       {
         auto found = m_Categories.find(name);
@@ -523,7 +516,7 @@ void CDialogBulkChange::ApplySelectedFields(icalcomponent* component, icaltimezo
 {
   if (!component)
     return;
-  CollectChange().Apply(component, zone, m_Stores.Calendars());
+  CollectChange().Apply(component, zone, &m_Stores.Calendars());
   // The rows' alarms are subcomponents: written after the properties, as
   // before, whatever else changed.
   if (TakesPart(ROW_ALARMS))
@@ -543,9 +536,7 @@ CHandlerArray CDialogBulkChange::WritableTargets(CalendarComponent* record)
 
 void CDialogBulkChange::ApplySelectedFields()
 {
-  CCalendarManager* store = m_Stores.Calendars();
-  if (!store)
-    return;
+  CCalendarManager& store = m_Stores.Calendars();
   for (CalendarComponent* record : m_Components)
   {
     if (!record || !record->m_Component)
@@ -570,9 +561,9 @@ void CDialogBulkChange::ApplySelectedFields()
     const wxDateTime now = CClock::Now();
     CTimeConverter::SetProperty(copy.get(), ICAL_LASTMODIFIED_PROPERTY, &now, false, nullptr);
     const wxString oldUid = CUtil::GetGUID(source);
-    store->AddComponent(std::move(copy), targets, CCalendarManager::MODE_WRITE);
+    store.AddComponent(std::move(copy), targets, CCalendarManager::MODE_WRITE);
     if (converted)
-      store->DeleteComponent(oldUid, nullptr, true, false);
+      store.DeleteComponent(oldUid, nullptr, true, false);
   }
 }
 
@@ -597,10 +588,7 @@ void CDialogBulkChange::OnOK(wxCommandEvent& /*event*/)
     text += L"\n\n" + _("Note that changing the type between events and tasks will result to some loss of data.");
   if (CDialogMessage::Question(this, _("Are you sure you want to do this?"), text) == 5103)
     ApplySelectedFields();
-  CConfig* config = m_Stores.Context().config;
-  DialogPlace place;
-  if (config && CUtil::SaveWindowPosition(this, place))
-    config->SetDialogPosition(L"Dialog", L"BulkChange", place.position);
+  KeepDialogPlace(this, m_Stores.Context().settings, c_PlaceKey);
   if (IsModal())
     EndModal(5100);
   else
@@ -609,13 +597,7 @@ void CDialogBulkChange::OnOK(wxCommandEvent& /*event*/)
 
 void CDialogBulkChange::OnClose(wxCloseEvent& /*event*/)
 {
-  CConfig* config = m_Stores.Context().config;
-  DialogPlace place;
-  if (config && CUtil::SaveWindowPosition(this, place))
-  {
-    config->SetDialogPosition(L"Dialog", L"BulkChange", place.position);
-    config->SetDialogSize(L"Dialog", L"BulkChange", place.size);
-  }
+  KeepDialogPlace(this, m_Stores.Context().settings, c_PlaceKey);
   if (IsModal())
     EndModal(wxID_CANCEL);
 }

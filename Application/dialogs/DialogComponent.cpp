@@ -23,6 +23,7 @@
 
 #include "config/ComponentTemplate.h"
 #include "config/Config.h"
+#include "config/DialogPlaces.h"
 #include "dialogs/AutoCompleteComboBox.h"
 #include "dialogs/AutoCompleteTextCtrl.h"
 #include "dialogs/DialogComponentStores.h"
@@ -46,9 +47,9 @@ CItemCalendar* CDialogComponent::c_CalendarItem = nullptr;
 
 namespace
 {
-COpenEditors* OpenEditors(CWindowHost* host)
+COpenEditors* OpenEditors(CWindowHost& host)
 {
-  return host ? dynamic_cast<COpenEditors*>(host->GetCommandWindow()) : nullptr;
+  return dynamic_cast<COpenEditors*>(host.GetCommandWindow());
 }
 
 void InvalidateBestSizes(wxWindow* window)
@@ -63,7 +64,7 @@ void InvalidateBestSizes(wxWindow* window)
 CDialogComponent::CDialogComponent(const ViewContext& context, const wxString& windowKey)
     : m_Stores(context), m_WindowKey(windowKey)
 {
-  if (COpenEditors* editors = OpenEditors(m_Stores.Context().host))
+  if (COpenEditors* editors = OpenEditors(m_Stores.Context().windows))
     editors->AddEditor(this);
 
   Bind(wxEVT_CLOSE_WINDOW, &CDialogComponent::OnClose, this);
@@ -129,7 +130,7 @@ CDialogComponent::CDialogComponent(const ViewContext& context, const wxString& w
 
 CDialogComponent::~CDialogComponent()
 {
-  if (COpenEditors* editors = OpenEditors(m_Stores.Context().host))
+  if (COpenEditors* editors = OpenEditors(m_Stores.Context().windows))
     editors->RemoveEditor(this);
   m_Timer.Stop();
   for (AlarmControl* alarm : m_Alarms) delete alarm;
@@ -187,32 +188,29 @@ bool CDialogComponent::ClosedDuringModal()
 
 void CDialogComponent::OnSave(wxCommandEvent& /*event*/)
 {
-  CConfig* config = m_Stores.Context().config;
+  CConfig& config = m_Stores.Context().settings;
   if (!m_SaveFiled)
   {
     // Nothing reached a calendar: the editor keeps its changes.
     EnableMenuItems();
     return;
   }
-  if (config)
+  config.m_SelectedCategories.m_Value = GetSelectedCategories();
+  config.m_SelectedCalendars.m_Value = GetSelectedCalendars();
+  config.Save(false);
+  const wxString location = m_comboBoxLocation ? m_comboBoxLocation->GetValue() : wxString();
+  if (!location.empty())
   {
-    config->m_SelectedCategories.m_Value = GetSelectedCategories();
-    config->m_SelectedCalendars.m_Value = GetSelectedCalendars();
-    config->Save(false);
-    const wxString location = m_comboBoxLocation ? m_comboBoxLocation->GetValue() : wxString();
-    if (!location.empty())
-    {
-      wxArrayString locations = CUtil::ParseStrings(config->m_PreviousLocations.m_Value, L";");
-      const int at = locations.Index(location, true);
-      if (at != wxNOT_FOUND)
-        locations.RemoveAt(at);
-      locations.Insert(location, 0);
-      const int keep = std::max(0, config->m_PreviousLocationCount.m_Value);
-      while (static_cast<int>(locations.GetCount()) > keep)
-        locations.RemoveAt(locations.GetCount() - 1);
-      config->m_PreviousLocations.m_Value = wxJoin(locations, L';', 0);
-      config->Save(false);
-    }
+    wxArrayString locations = CUtil::ParseStrings(config.m_PreviousLocations.m_Value, L";");
+    const int at = locations.Index(location, true);
+    if (at != wxNOT_FOUND)
+      locations.RemoveAt(at);
+    locations.Insert(location, 0);
+    const int keep = std::max(0, config.m_PreviousLocationCount.m_Value);
+    while (static_cast<int>(locations.GetCount()) > keep)
+      locations.RemoveAt(locations.GetCount() - 1);
+    config.m_PreviousLocations.m_Value = wxJoin(locations, L';', 0);
+    config.Save(false);
   }
   m_IsStored = true;
   m_Changes = 0;
@@ -298,13 +296,12 @@ void CDialogComponent::InitializeControls()
     m_textCtrlCalendars->GetContainingSizer()->Layout();
 
   FillCategories(m_Stores, m_textCtrlCategories, m_labelCategories, m_comboBoxCategories, m_buttonSelectCategories);
-  if (CCategoryManager* categories = m_Stores.Categories())
-    m_AllCategories = categories->GetAllCategories();
+  m_AllCategories = m_Stores.Categories().GetAllCategories();
 
   if (m_comboBoxLocation)
-    if (CConfig* config = m_Stores.Context().config)
-      for (const wxString& location : CUtil::ParseStrings(config->m_PreviousLocations.m_Value, L";"))
-        m_comboBoxLocation->Append(location);
+    for (const wxString& location :
+         CUtil::ParseStrings(m_Stores.Context().settings.m_PreviousLocations.m_Value, L";"))
+      m_comboBoxLocation->Append(location);
 
   m_ImageSpeaker = CImageTools::LoadImageFromResources(L"speaker.png");
   m_ImageSpeakerFaded = CImageTools::Faded(m_ImageSpeaker);
@@ -397,8 +394,8 @@ void CDialogComponent::AppendMenuItems()
 
 void CDialogComponent::SelectDefaultCalendars()
 {
-  CConfig* config = m_Stores.Context().config;
-  wxString result = FilterCalendars(config ? config->m_SelectedCalendars.m_Value : wxString());
+  CConfig& config = m_Stores.Context().settings;
+  wxString result = FilterCalendars(config.m_SelectedCalendars.m_Value);
   if (result.empty())
   {
     const wxArrayString qualifying = GetEnabledCalendars();
@@ -430,13 +427,13 @@ void CDialogComponent::SelectCalendarEntry(const wxString& id)
 
 void CDialogComponent::UpdateControls()
 {
-  CCalendarManager* store = m_Stores.Calendars();
+  CCalendarManager& store = m_Stores.Calendars();
   int flags = -1;
   bool suppressAlarms = false;
   bool google = false;
   for (const wxString& id : CUtil::ParseStrings(GetSelectedCalendars(), L";"))
   {
-    CCalendarHandler* handler = store ? store->FindHandler(id) : nullptr;
+    CCalendarHandler* handler = store.FindHandler(id);
     if (!handler)
       continue;
     flags &= m_Stores.HandlerFlags(handler, m_IsTodo);
@@ -531,10 +528,8 @@ void CDialogComponent::EnableField(wxWindow* field, bool enable)
 
 bool CDialogComponent::HasAlarmWindow(const CDialogStores& stores)
 {
-  CConfig* config = stores.Context().config;
-  if (!config)
-    return false;
-  for (const SkinConfig& window : config->m_ActiveSkins)
+  CConfig& config = stores.Context().settings;
+  for (const SkinConfig& window : config.m_ActiveSkins)
     if (window.m_Window == L"Alarm")
       return true;
   return false;
@@ -663,13 +658,7 @@ void CDialogComponent::ShowTitleAndPlace(const wxString& kind, int openEditors)
 {
   m_TitleKind = kind;
   RefreshTitle();
-  if (CConfig* config = m_Stores.Context().config)
-  {
-    DialogPlace place;
-    place.position = config->GetDialogPosition(L"Dialog", m_DialogName);
-    place.size = config->GetDialogSize(L"Dialog", m_DialogName);
-    CUtil::PlaceDialog(this, place, openEditors, wxDefaultSize, false, config->m_KeepOnScreen.m_Value);
-  }
+  RestoreDialogPlace(this, m_Stores.Context().settings, m_DialogName, wxSize(0, 0), openEditors);
   // A size stored by an older layout may be too narrow for this one.
   GrowToContent();
 }
@@ -680,8 +669,8 @@ void CDialogComponent::RefreshTitle()
     return;
   const wxString startText =
       m_datePickerStart ? CUtil::FormatDate(m_datePickerStart->GetValue(), wxString()) : wxString();
-  CWindowHost* host = m_Stores.Context().host;
-  SetTitle(m_TitleKind + L" .:. " + startText + L" .:. " + (host ? host->GetApplicationTitle() : wxString()));
+  CWindowHost& host = m_Stores.Context().windows;
+  SetTitle(m_TitleKind + L" .:. " + startText + L" .:. " + (host.GetApplicationTitle()));
 }
 
 void CDialogComponent::ShowOwnTimeZone(CalendarComponent* item)

@@ -56,13 +56,13 @@ bool IsGoogleKind(const CCalendarHandler* handler)
 
 unsigned int CDialogComponent::GetMaxAlarmCount()
 {
-  CCalendarManager* store = m_Stores.Calendars();
+  CCalendarManager& store = m_Stores.Calendars();
   unsigned int result = 1;
   int position = -1;
   for (const wxString& id : CUtil::ParseStrings(GetSelectedCalendars(), L";"))
   {
     ++position;
-    CCalendarHandler* handler = store ? store->FindHandler(id) : nullptr;
+    CCalendarHandler* handler = store.FindHandler(id);
     if (!handler)
       continue;
     const int flags = m_Stores.HandlerFlags(handler, m_IsTodo);
@@ -309,12 +309,11 @@ void CDialogComponent::CreateAlarms(const CDialogStores& stores, icalcomponent* 
   }
   if (changed)
   {
-    if (CAlarmManager* manager = stores.Context().alarms)
-    {
-      manager->SetAlarmDismissTime(wxDateTime(), component, nullptr);
-      manager->SetAlarmSnoozeTime(wxDateTime(), CUtil::GetGUID(component));
-    }
+    CAlarmManager& manager = stores.Context().alarms;
+    manager.SetAlarmDismissTime(wxDateTime(), component, nullptr);
+    manager.SetAlarmSnoozeTime(wxDateTime(), CUtil::GetGUID(component));
   }
+
   for (AlarmControl* alarm : alarms)
   {
     const int unit = alarm->m_Unit ? std::clamp(alarm->m_Unit->GetSelection(), 0, 2) : 0;
@@ -351,10 +350,10 @@ void CDialogComponent::CreateAlarms(const CDialogStores& stores, icalcomponent* 
 
 void CDialogComponent::CreateAlarm(icalcomponent* component, icaltimezone* zone)
 {
-  CCalendarManager* store = m_Stores.Calendars();
+  CCalendarManager& store = m_Stores.Calendars();
   bool google = false;
   for (const wxString& id : CUtil::ParseStrings(GetSelectedCalendars(), L";"))
-    google = google || IsGoogleKind(store ? store->FindHandler(id) : nullptr);
+    google = google || IsGoogleKind(store.FindHandler(id));
   CreateAlarms(m_Stores, component, m_Alarms, (m_Changes & CHANGED_ALARMS) != 0, google, zone);
 }
 

@@ -11,6 +11,7 @@
 #include <libical/ical.h>
 
 #include "config/Config.h"
+#include "config/DialogPlaces.h"
 #include "dialogs/DialogAlarm.h"
 #include "dialogs/DialogComponent.h"
 #include "dialogs/DialogComponentStores.h"
@@ -109,19 +110,13 @@ void CDialogComponent::EndChooserAndStorePlace()
   if (auto* chooser = wxDynamicCast(wxWindow::FindWindowByName(CDialogAlarm::c_WindowName), wxDialog))
     if (chooser->IsModal())
       chooser->EndModal(0);
-  CConfig* config = m_Stores.Context().config;
-  DialogPlace place;
-  if (config && CUtil::SaveWindowPosition(this, place))
-  {
-    config->SetDialogPosition(L"Dialog", m_DialogName, place.position);
-    config->SetDialogSize(L"Dialog", m_DialogName, place.size);
-  }
+  KeepDialogPlace(this, m_Stores.Context().settings, m_DialogName);
 }
 
 void CDialogComponent::OnDelete(wxCommandEvent& /*event*/)
 {
-  CConfig* config = m_Stores.Context().config;
-  if (!config || config->m_ShowDeleteConfirmations.m_Value)
+  CConfig& config = m_Stores.Context().settings;
+  if (config.m_ShowDeleteConfirmations.m_Value)
   {
     const int answer = RunModal([this] {
       return CDialogMessage::Question(this, _("Are you sure you want to delete this item?"), wxString());
@@ -129,21 +124,18 @@ void CDialogComponent::OnDelete(wxCommandEvent& /*event*/)
     if (ClosedDuringModal() || answer != 5103)
       return;
   }
-  CCalendarManager* store = m_Stores.Calendars();
-  if (store)
-  {
-    if (m_IsTodo)
-      for (const wxString& uid : store->GetSubTaskGuids(m_UID, true))
-        store->DeleteComponent(uid, nullptr, true, false);
-    store->DeleteComponent(m_UID, nullptr, true, false);
-  }
+  CCalendarManager& store = m_Stores.Calendars();
+  if (m_IsTodo)
+    for (const wxString& uid : store.GetSubTaskGuids(m_UID, true))
+      store.DeleteComponent(uid, nullptr, true, false);
+  store.DeleteComponent(m_UID, nullptr, true, false);
   if (wxWindow* manager = wxWindow::FindWindowByName(WINDOW_NAME_NEW_MANAGER))
   {
     wxCommandEvent refresh(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_REFRESH_MANAGER);
     wxPostEvent(manager, refresh);
   }
   EndChooserAndStorePlace();
-  if (config && config->m_KeepEditorOpenDuringUpdate.m_Value)
+  if (config.m_KeepEditorOpenDuringUpdate.m_Value)
   {
     m_Changes = 0;
     WaitForWrite();
@@ -161,7 +153,7 @@ void CDialogComponent::OnPrint(wxCommandEvent& /*event*/)
   CalendarComponent record;
   record.m_Component = std::move(component);
   RunModal([&] {
-    CDialogPrint::PrintComponent(&record, this, *m_Stores.Calendars(), *m_Stores.Context().config);
+    CDialogPrint::PrintComponent(&record, this, m_Stores.Calendars(), m_Stores.Context().settings);
     return 0;
   });
   ClosedDuringModal();

@@ -38,8 +38,7 @@ namespace
 
 wxArrayString ConfiguredCalendars(const CDialogStores& stores)
 {
-  CConfig* config = stores.Context().config;
-  return config ? config->m_Calendars : wxArrayString();
+  return stores.Context().settings.m_Calendars;
 }
 
 // Puts `replacement` where `old` sat in its sizer (proportion 1, expanded,
@@ -73,8 +72,7 @@ wxBitmap TransparentBitmap(int width, int height)
 
 int CDialogStores::HandlerFlags(const CCalendarHandler* handler, bool task) const
 {
-  CCalendarManager* store = Calendars();
-  CPluginManager* plugins = store ? store->GetPluginManager() : nullptr;
+  CPluginManager* plugins = Calendars().GetPluginManager();
   return plugins ? plugins->GetHandlerFlags(handler, task) : 0;
 }
 
@@ -93,34 +91,33 @@ bool CDialogStores::ReportsWrites(const CCalendarHandler* handler)
 
 int CDialogStores::TimeStep() const
 {
-  const CConfig* config = m_Context.config;
-  return std::clamp(config ? config->m_TimeSpanInEditor.m_Value : 30, 1, 60);
+  const CConfig& config = m_Context.settings;
+  return std::clamp(config.m_TimeSpanInEditor.m_Value, 1, 60);
 }
 
 wxString CDialogStores::TimeFormat() const
 {
-  const CConfig* config = m_Context.config;
-  return config ? config->m_TimeFormat.m_Value : wxString();
+  return m_Context.settings.m_TimeFormat.m_Value;
 }
 
 bool CDialogStores::MultipleCalendars() const
 {
-  const CConfig* config = m_Context.config;
-  return config && config->m_AllowMultipleCalendars.m_Value;
+  const CConfig& config = m_Context.settings;
+  return config.m_AllowMultipleCalendars.m_Value;
 }
 
 bool CDialogStores::MultipleCategories() const
 {
-  const CConfig* config = m_Context.config;
-  return config && config->m_AllowMultipleCategories.m_Value;
+  const CConfig& config = m_Context.settings;
+  return config.m_AllowMultipleCategories.m_Value;
 }
 
 // ---- Calendars ----
 
 bool CDialogComponent::IsQualifying(const wxString& calendarId)
 {
-  CCalendarManager* store = m_Stores.Calendars();
-  CCalendarHandler* handler = store ? store->FindHandler(calendarId) : nullptr;
+  CCalendarManager& store = m_Stores.Calendars();
+  CCalendarHandler* handler = store.FindHandler(calendarId);
   return handler && handler->m_Enabled &&
          handler->IsValidCalendar(m_Stores.HandlerFlags(handler, m_IsTodo), m_CalendarRequirement);
 }
@@ -138,13 +135,11 @@ wxString CDialogComponent::FilterCalendars(wxString list)
       skin = m_WindowKey.Left(split);
       window = m_WindowKey.Mid(split + 2);
     }
-    if (CConfig* config = m_Stores.Context().config)
-    {
-      const wxString included = config->m_IncludedCalendars.Get(skin, window);
-      if (!included.empty())
-        list = included;
-      excluded = CUtil::ParseStrings(config->m_ExcludedCalendars.Get(skin, window), L";");
-    }
+    const CConfig& config = m_Stores.Context().settings;
+    const wxString included = config.m_IncludedCalendars.Get(skin, window);
+    if (!included.empty())
+      list = included;
+    excluded = CUtil::ParseStrings(config.m_ExcludedCalendars.Get(skin, window), L";");
   }
   wxArrayString kept;
   for (const wxString& id : CUtil::ParseStrings(list, L";"))
@@ -212,9 +207,9 @@ icaltimezone* CDialogComponent::FindCalendarTimezone()
 {
   if (m_TimeZone && m_TimeZone != icaltimezone_get_utc_timezone())
     return m_TimeZone;
-  CCalendarManager* store = m_Stores.Calendars();
+  CCalendarManager& store = m_Stores.Calendars();
   for (const wxString& id : CUtil::ParseStrings(GetSelectedCalendars(), L";"))
-    if (CCalendarHandler* handler = store ? store->FindHandler(id) : nullptr)
+    if (CCalendarHandler* handler = store.FindHandler(id))
       return handler->m_TimeZone.empty() ? nullptr : CTimeConverter::FindTimeZone(handler->m_TimeZone);
   return nullptr;
 }
@@ -224,10 +219,10 @@ icaltimezone* CDialogComponent::FindCalendarTimezone()
 void CDialogComponent::FillCategories(const CDialogStores& stores, wxTextCtrl*& text, wxStaticText* label, wxBitmapComboBox*& combo,
                                       wxButton* button)
 {
-  CCategoryManager* manager = stores.Categories();
-  const wxArrayString names = CCategoryManager::DisplayNames(manager ? manager->GetAllCategories() : CStringMap());
-  CConfig* config = stores.Context().config;
-  const wxString selected = config ? config->m_SelectedCategories.m_Value : wxString();
+  CCategoryManager& manager = stores.Categories();
+  const wxArrayString names = CCategoryManager::DisplayNames(manager.GetAllCategories());
+  CConfig& config = stores.Context().settings;
+  const wxString selected = config.m_SelectedCategories.m_Value;
 
   if (stores.MultipleCategories())
   {
@@ -358,8 +353,8 @@ wxBitmap* CDialogComponent::GetCategoryBitmap(const wxString& name)
 
 void CDialogComponent::CreateCategoryBitmaps(const CDialogStores& stores)
 {
-  CCategoryManager* manager = stores.Categories();
-  if (!c_CategoryBitmaps.empty() || !c_CalendarItem || stores.MultipleCategories() || !manager)
+  CCategoryManager& manager = stores.Categories();
+  if (!c_CategoryBitmaps.empty() || !c_CalendarItem || stores.MultipleCategories())
     return;
   wxStopWatch watch;
   const int day = CClock::Now().GetDay();
@@ -371,7 +366,7 @@ void CDialogComponent::CreateCategoryBitmaps(const CDialogStores& stores)
     return wxBitmap(image);
   };
   int count = 0;
-  for (const auto& entry : manager->GetAllCategories())
+  for (const auto& entry : manager.GetAllCategories())
   {
     c_CategoryBitmaps[entry.first] = draw(entry.first);
     ++count;

@@ -80,8 +80,8 @@ void CDialogComponent::InitializeRecurrence(const wxDateTime& date, bool keepWee
     m_radioMonthly[4]->SetLabel(_("On the last weekday of the month"));
   if (m_radioMonthly[5])
     m_radioMonthly[5]->SetLabel(_("On the last day of the month"));
-  CConfig* config = m_Stores.Context().config;
-  const int weekend = config ? config->m_WeekendDays.m_Value : 0x41;
+  CConfig& config = m_Stores.Context().settings;
+  const int weekend = config.m_WeekendDays.m_Value;
   auto weekendDay = [&](int day) { return CUtil::IsWeekend(DayOfMonth(date, day).GetWeekDay(), weekend); };
   const bool workingDay = !CUtil::IsWeekend(weekday, weekend);
   if (workingDay && (mday == 1 || (mday == 2 && weekendDay(1)) || (mday == 3 && weekendDay(1) && weekendDay(2))))

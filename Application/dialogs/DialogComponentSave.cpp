@@ -43,9 +43,9 @@ void SetUtcTime(icalcomponent* component, icalproperty_kind kind, const wxDateTi
 icalcomponent* CDialogComponent::CreateComponent(int kind, icaltimezone* zone)
 {
   IcalComponentPtr component;
-  CCalendarManager* store = m_Stores.Calendars();
-  if (!m_UID.empty() && store)
-    if (CalendarComponent* stored = store->GetComponent(m_UID); stored && stored->m_Component)
+  CCalendarManager& store = m_Stores.Calendars();
+  if (!m_UID.empty())
+    if (CalendarComponent* stored = store.GetComponent(m_UID); stored && stored->m_Component)
       component.reset(icalcomponent_new_clone(stored->m_Component.get()));
   m_BuiltFromStored = component != nullptr;
   if (!component)
@@ -70,9 +70,9 @@ icalcomponent* CDialogComponent::CreateComponent(int kind, icaltimezone* zone)
     CUtil::SetProperty(item, ICAL_SEQUENCE_PROPERTY, &sequence);
   }
 
-  CConfig* config = m_Stores.Context().config;
+  CConfig& config = m_Stores.Context().settings;
   wxArrayString categories = CUtil::ParseStrings(GetSelectedCategories(), L";");
-  if (config && config->m_StoreEnglishCategories.m_Value)
+  if (config.m_StoreEnglishCategories.m_Value)
     for (wxString& category : categories)
     {
       const auto found = m_AllCategories.find(category);
@@ -107,10 +107,10 @@ icalcomponent* CDialogComponent::CreateComponent(int kind, icaltimezone* zone)
 void CDialogComponent::AddComponent(icalcomponent* component)
 {
   IcalComponentPtr owned(component);
-  CCalendarManager* store = m_Stores.Calendars();
+  CCalendarManager& store = m_Stores.Calendars();
   CHandlerArray handlers;
   for (const wxString& id : CUtil::ParseStrings(GetSelectedCalendars(), L";"))
-    if (CCalendarHandler* handler = store ? store->FindHandler(id) : nullptr)
+    if (CCalendarHandler* handler = store.FindHandler(id))
       handlers.Add(handler);
   m_SaveFiled = !handlers.IsEmpty();
   if (!m_SaveFiled)
@@ -122,9 +122,9 @@ void CDialogComponent::AddComponent(icalcomponent* component)
     });
     return;
   }
-  store->AddComponent(std::move(owned), handlers, CCalendarManager::MODE_SAVE);
+  store.AddComponent(std::move(owned), handlers, CCalendarManager::MODE_SAVE);
   bool allWritten = true;
-  store->FlushComponents(allWritten);
+  store.FlushComponents(allWritten);
 }
 
 void CDialogComponent::OnOK(wxCommandEvent& /*event*/)
@@ -139,8 +139,8 @@ void CDialogComponent::OnOK(wxCommandEvent& /*event*/)
     // Nothing reached a calendar: the editor stays open with its changes.
     if (!m_SaveFiled)
       return;
-    CConfig* config = m_Stores.Context().config;
-    if (config && config->m_KeepEditorOpenDuringUpdate.m_Value)
+    CConfig& config = m_Stores.Context().settings;
+    if (config.m_KeepEditorOpenDuringUpdate.m_Value)
       WaitForWrite();
     else
     {
@@ -177,12 +177,12 @@ int CDialogComponent::SaveChanges()
 
 void CDialogComponent::WaitForWrite()
 {
-  CCalendarManager* store = m_Stores.Calendars();
+  CCalendarManager& store = m_Stores.Calendars();
   for (const wxString& id : CUtil::ParseStrings(GetSelectedCalendars(), L";"))
   {
     // Only kinds that report every write are awaited; the rest would keep
     // the editor waiting for ever.
-    CCalendarHandler* handler = store ? store->FindHandler(id) : nullptr;
+    CCalendarHandler* handler = store.FindHandler(id);
     if (!CDialogStores::ReportsWrites(handler))
       continue;
     m_PendingWrites.insert(id);
@@ -283,8 +283,8 @@ void CDialogComponent::SaveToFile(icalcomponent* component)
   }
   if (path.empty())
     return;
-  CCalendarManager* store = m_Stores.Calendars();
-  CPluginManager* plugins = store ? store->GetPluginManager() : nullptr;
+  CCalendarManager& store = m_Stores.Calendars();
+  CPluginManager* plugins = store.GetPluginManager();
   if (!plugins || !plugins->FindPlugin(L"iCalendar Format"))
     return;
   std::unique_ptr<CCalendarHandler> handler = plugins->CreateCalendarHandler(L"iCalendar Format", wxString());

@@ -16,9 +16,8 @@ public:
   explicit CDialogStores(const ViewContext& context) : m_Context(context) {}
 
   const ViewContext& Context() const { return m_Context; }
-  // Null while there is none.
-  CCalendarManager* Calendars() const { return m_Context.calendars; }
-  CCategoryManager* Categories() const { return m_Context.categories; }
+  CCalendarManager& Calendars() const { return m_Context.store; }
+  CCategoryManager& Categories() const { return m_Context.categories; }
   // The kind's support flags for tasks or events, without the write bit for a
   // read-only calendar; 0 without a plug-in manager.
   int HandlerFlags(const CCalendarHandler* handler, bool task) const;

@@ -26,21 +26,17 @@ namespace
 {
 wxString BoxCaption(const CDialogStores& stores, const wxString& title)
 {
-  CWindowHost* host = stores.Context().host;
-  return title + L" .:. " + (host ? host->GetApplicationTitle() : wxString());
+  return title + L" .:. " + stores.Context().windows.GetApplicationTitle();
 }
 
-CTemplateMap* TemplateSet(CConfig* config, bool tasks)
+CTemplateMap& TemplateSet(CConfig& config, bool tasks)
 {
-  if (!config)
-    return nullptr;
-  return tasks ? &config->m_TodoTemplates : &config->m_EventTemplates;
+  return tasks ? config.m_TodoTemplates : config.m_EventTemplates;
 }
 
 wxArrayString TemplateNames(const CDialogStores& stores, bool tasks)
 {
-  CConfig* config = stores.Context().config;
-  return config ? config->GetTemplateArray(tasks) : wxArrayString();
+  return stores.Context().settings.GetTemplateArray(tasks);
 }
 
 // The toolkit's single-choice box, first entry preselected; the chosen
@@ -97,10 +93,8 @@ void CDialogComponent::RefreshTemplateMenu()
 
 void CDialogComponent::SetDefaultTemplate()
 {
-  CConfig* config = m_Stores.Context().config;
-  if (!config)
-    return;
-  const wxString name = m_IsTodo ? config->m_DefaultTodoTemplate.m_Value : config->m_DefaultEventTemplate.m_Value;
+  CConfig& config = m_Stores.Context().settings;
+  const wxString name = m_IsTodo ? config.m_DefaultTodoTemplate.m_Value : config.m_DefaultEventTemplate.m_Value;
   if (name.empty())
     return;
   // Case counts here: a default that only matches in another case is stale.
@@ -128,11 +122,9 @@ void CDialogComponent::OnTemplate(wxCommandEvent& event)
   const int index = event.GetId() - 700;
   if (index < 0 || index >= static_cast<int>(names.GetCount()))
     return;
-  CTemplateMap* set = TemplateSet(m_Stores.Context().config, m_IsTodo);
-  if (!set)
-    return;
-  auto found = set->find(names[index].Lower());
-  if (found == set->end() || !found->second)
+  CTemplateMap& set = TemplateSet(m_Stores.Context().settings, m_IsTodo);
+  auto found = set.find(names[index].Lower());
+  if (found == set.end() || !found->second)
     return;
   SetFromTemplate(found->second.get());
   UpdateControls();
@@ -170,11 +162,9 @@ void CDialogComponent::OnSaveTemplate(wxCommandEvent& /*event*/)
     });
     return;
   }
-  CConfig* config = m_Stores.Context().config;
-  CTemplateMap* set = TemplateSet(config, m_IsTodo);
-  if (!set)
-    return;
-  if (set->count(name.Lower()) != 0)
+  CConfig& config = m_Stores.Context().settings;
+  CTemplateMap& set = TemplateSet(config, m_IsTodo);
+  if (set.count(name.Lower()) != 0)
   {
     const int answer = RunModal([&] {
       return CDialogMessage::Question(this, _("Do you want to overwrite the template?"),
@@ -183,7 +173,7 @@ void CDialogComponent::OnSaveTemplate(wxCommandEvent& /*event*/)
     if (ClosedDuringModal() || answer != 5103)
       return;
   }
-  config->AddTemplate(std::unique_ptr<ComponentTemplate>(CreateTemplate(name)), m_IsTodo);
+  config.AddTemplate(std::unique_ptr<ComponentTemplate>(CreateTemplate(name)), m_IsTodo);
   RefreshTemplateMenu();
 }
 
@@ -195,8 +185,7 @@ void CDialogComponent::OnDeleteTemplate(wxCommandEvent& /*event*/)
   const int index = RunModal([&] { return ChooseTemplate(m_Stores, this, _("Choose the template to delete:"), names); });
   if (ClosedDuringModal() || index < 0 || index >= static_cast<int>(names.GetCount()))
     return;
-  if (CConfig* config = m_Stores.Context().config)
-    config->DeleteTemplate(names[index], m_IsTodo);
+  m_Stores.Context().settings.DeleteTemplate(names[index], m_IsTodo);
   RefreshTemplateMenu();
 }
 
@@ -209,12 +198,10 @@ void CDialogComponent::OnSetTemplate(wxCommandEvent& /*event*/)
   const int index = RunModal([&] { return ChooseTemplate(m_Stores, this, message, names); });
   if (ClosedDuringModal() || index < 0 || index >= static_cast<int>(names.GetCount()))
     return;
-  CConfig* config = m_Stores.Context().config;
-  if (!config)
-    return;
+  CConfig& config = m_Stores.Context().settings;
   const wxString chosen = index == 0 ? wxString() : names[index];
-  (m_IsTodo ? config->m_DefaultTodoTemplate : config->m_DefaultEventTemplate).m_Value = chosen;
-  config->Save(false);
+  (m_IsTodo ? config.m_DefaultTodoTemplate : config.m_DefaultEventTemplate).m_Value = chosen;
+  config.Save(false);
 }
 
 void CDialogComponent::SetFromTemplate(ComponentTemplate* preset)
@@ -255,8 +242,8 @@ void CDialogComponent::SetFromTemplate(ComponentTemplate* preset)
   }
 
   const wxString calendars = FilterCalendars(preset->m_Calendars);
-  CConfig* config = m_Stores.Context().config;
-  const bool multiple = config && config->m_AllowMultipleCalendars.m_Value;
+  CConfig& config = m_Stores.Context().settings;
+  const bool multiple = config.m_AllowMultipleCalendars.m_Value;
   if (!calendars.empty())
   {
     if (multiple && m_textCtrlCalendars)

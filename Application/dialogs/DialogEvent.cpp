@@ -95,8 +95,8 @@ void CDialogEvent::InitializeControls()
 
 void CDialogEvent::UpdateControls()
 {
-  CCalendarManager* store = m_Stores.Calendars();
-  CCalendarHandler* handler = store ? store->FindHandler(GetSelectedCalendars()) : nullptr;
+  CCalendarManager& store = m_Stores.Calendars();
+  CCalendarHandler* handler = store.FindHandler(GetSelectedCalendars());
   const int flags = handler ? m_Stores.HandlerFlags(handler, false) : 0;
   const bool allDay = m_checkBoxAllDay && m_checkBoxAllDay->GetValue();
   if (m_comboBoxStartTime)
@@ -279,8 +279,8 @@ void CDialogEvent::InitializeFromDate(const wxDateTime& date, bool noTimeOfDay)
   if (!m_Start.IsValid() || m_End != m_Start)
     return;
   wxDateTime end = GetEnd(true);
-  CConfig* config = m_Stores.Context().config;
-  const int minutes = config ? std::max(0, config->m_DefaultEventDuration.m_Value) : 0;
+  CConfig& config = m_Stores.Context().settings;
+  const int minutes = std::max(0, config.m_DefaultEventDuration.m_Value);
   end += wxTimeSpan::Minutes(minutes);
   // An end that would fall on the next day leaves the end as it is.
   if (date.IsValid() && end.GetDay() == date.GetDay())

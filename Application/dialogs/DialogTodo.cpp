@@ -159,8 +159,8 @@ void CDialogTodo::UpdateControls()
     CDialogComponent::UpdateControls();
     return;
   }
-  CCalendarManager* store = m_Stores.Calendars();
-  CCalendarHandler* handler = store ? store->FindHandler(GetSelectedCalendars()) : nullptr;
+  CCalendarManager& store = m_Stores.Calendars();
+  CCalendarHandler* handler = store.FindHandler(GetSelectedCalendars());
   const int flags = handler ? m_Stores.HandlerFlags(handler, true) : 0;
   auto restricted = [flags](int bit) { return (flags & bit) != 0; };
 
@@ -260,9 +260,9 @@ icalcomponent* CDialogTodo::CreateComponent(int kind, icaltimezone* zone)
       GetTimeFromControl(m_comboBoxEndTime, due);
     // Google keeps a task's due day only.
     bool dateOnly = allDay;
-    CCalendarManager* store = m_Stores.Calendars();
+    CCalendarManager& store = m_Stores.Calendars();
     for (const wxString& id : CUtil::ParseStrings(GetSelectedCalendars(), L";"))
-      dateOnly = dateOnly || IsGoogleKind(store ? store->FindHandler(id) : nullptr);
+      dateOnly = dateOnly || IsGoogleKind(store.FindHandler(id));
     CTimeConverter::SetProperty(component, ICAL_DUE_PROPERTY, &due, dateOnly, dateOnly ? nullptr : zone);
     // DUE and DURATION must not both be present.
     CUtil::RemoveProperty(component, ICAL_DURATION_PROPERTY);
@@ -286,10 +286,7 @@ icalcomponent* CDialogTodo::CreateComponent(int kind, icaltimezone* zone)
   const int choice = m_comboBoxStatus ? m_comboBoxStatus->GetSelection() : 0;
   const int status = choice >= 0 && choice < 4 ? c_StatusWritten[choice] : ICAL_STATUS_NEEDSACTION;
   const int percent = m_comboBoxPercent ? LeadingNumber(m_comboBoxPercent->GetValue()) : 0;
-  if (CCalendarManager* store = m_Stores.Calendars())
-    store->SetComponentStatus(component, status, percent, wxDateTime(), nullptr);
-  else
-    icalcomponent_set_status(component, static_cast<icalproperty_status>(status));
+  m_Stores.Calendars().SetComponentStatus(component, status, percent, wxDateTime(), nullptr);
 
   if (icalproperty* shown = CUtil::GetFirstXProperty(component, c_ShowInCalendar))
   {
@@ -381,8 +378,8 @@ void CDialogTodo::InitializeFromTodo(CalendarComponent* record)
   bool allDay = true;
   CTimeConverter::GetStartAndEndTimes(record, start, due, allDay, m_TimeZone != nullptr);
 
-  CCalendarManager* store = m_Stores.Calendars();
-  switch (store ? store->GetComponentStatus(record) : 0)
+  CCalendarManager& store = m_Stores.Calendars();
+  switch (store.GetComponentStatus(record))
   {
     case ICAL_STATUS_INPROCESS: Select(m_comboBoxStatus, 1); break;
     case ICAL_STATUS_COMPLETED: Select(m_comboBoxStatus, 2); break;

@@ -127,16 +127,13 @@ void CItemCalendar::Initialize(const wxSize& windowSize)
   // The store lists the shown days' series once for all of them, rather
   // than once per day as the walk reaches each.
   m_Gathered.clear();
-  if (CCalendarManager* manager = Context().calendars)
-  {
-    const std::vector<wxDateTime> days = GetShownDays();
-    ComponentFilter filter = GetDayFilter();
-    std::vector<CComponentArray> components;
-    std::vector<std::vector<ComponentOccurrence>> instances;
-    manager->GetComponentsForDays(days, CCalendarManager::KIND_CALENDAR_ITEMS, &filter, components, instances);
-    for (size_t i = 0; i < days.size(); ++i)
-      m_Gathered[DayKey(days[i])] = GatheredDay{std::move(components[i]), std::move(instances[i])};
-  }
+  const std::vector<wxDateTime> days = GetShownDays();
+  ComponentFilter filter = GetDayFilter();
+  std::vector<CComponentArray> components;
+  std::vector<std::vector<ComponentOccurrence>> instances;
+  Context().store.GetComponentsForDays(days, CCalendarManager::KIND_CALENDAR_ITEMS, &filter, components, instances);
+  for (size_t i = 0; i < days.size(); ++i)
+    m_Gathered[DayKey(days[i])] = GatheredDay{std::move(components[i]), std::move(instances[i])};
   EnumDays(ACTION_LAYOUT, nullptr, nullptr);
   m_Gathered.clear();
   m_CreatedBoxes.clear();
@@ -169,9 +166,9 @@ TooltipClient* CItemCalendar::GetToolTip(const wxPoint& point)
     {
       cell.tried = true;
       CWindowTooltip* tooltip = CWindowHost::TooltipWindow();
-      CCalendarManager* manager = Context().calendars;
+      CCalendarManager& manager = Context().store;
       std::unique_ptr<TooltipClient> client;
-      if (tooltip && manager)
+      if (tooltip)
       {
         // Asked of the store now, not read from the day table: the items
         // the table points at may have left the store since the layout,
@@ -181,7 +178,7 @@ TooltipClient* CItemCalendar::GetToolTip(const wxPoint& point)
         ComponentFilter filter = GetDayFilter();
         CComponentArray components;
         std::vector<ComponentOccurrence> instances;
-        manager->GetComponent(components, cell.day, CCalendarManager::KIND_CALENDAR_ITEMS, &filter,
+        manager.GetComponent(components, cell.day, CCalendarManager::KIND_CALENDAR_ITEMS, &filter,
                               apart ? &instances : nullptr);
         client = tooltip->CreateTooltip(components, m_Window, cell.cell, cell.day, apart ? &instances : nullptr);
       }
@@ -208,7 +205,7 @@ wxRect CItemCalendar::Draw(wxImage& target, bool /*all*/)
 
 void CItemCalendar::FollowCategoryLooks()
 {
-  if (m_StoreWatch.Follow(Context().calendars))
+  if (m_StoreWatch.Follow(&Context().store))
     m_CategoryLooks.Forget();
   if (m_Skin)
     m_CategoryLooks.Follow(m_Skin->m_Categories, 1, WindowName());
@@ -467,25 +464,25 @@ void CItemCalendar::OnStoreChanged()
 
 void CItemCalendar::PrepareBesideShown()
 {
-  CCalendarManager* store = Context().calendars;
+  CCalendarManager& store = Context().store;
   // A month named in the skin, or today's week kept in place, shows the
   // same days whatever a step does.
-  if (!store || !m_Window || m_AbsoluteMonth || m_KeepTodayInPlace)
+  if (!m_Window || m_AbsoluteMonth || m_KeepTodayInPlace)
     return;
   const wxDateTime shown = GetDisplayDate(m_MonthOffset, false);
   if (!shown.IsValid())
     return;
-  if (m_Preparation && !m_Preparation->stale && m_Preparation->store == store && m_Preparation->shown == shown)
+  if (m_Preparation && !m_Preparation->stale && m_Preparation->store == &store && m_Preparation->shown == shown)
     return;
   auto preparation = std::make_unique<Preparation>(*this);
-  preparation->store = store;
+  preparation->store = &store;
   preparation->shown = shown;
   preparation->filter = GetDayFilter();
   // The months a step shows, as the display month steps: the next one
   // first, the one most often asked for.
   for (const int step : {1, -1})
   {
-    std::vector<wxDateTime> days = DaysShownFor(DisplayDate(Context().host, m_MonthOffset + step, false));
+    std::vector<wxDateTime> days = DaysShownFor(DisplayDate(Context().windows, m_MonthOffset + step, false));
     if (!days.empty())
       preparation->months.push_back(std::move(days));
   }
@@ -496,8 +493,8 @@ void CItemCalendar::PrepareBesideShown()
 bool CItemCalendar::PrepareSlice()
 {
   Preparation* preparation = m_Preparation.get();
-  CCalendarManager* store = Context().calendars;
-  if (!preparation || preparation->stale || !store || store != preparation->store ||
+  CCalendarManager& store = Context().store;
+  if (!preparation || preparation->stale || &store != preparation->store ||
       preparation->month >= preparation->months.size())
     return false;
   const auto begin = std::chrono::steady_clock::now();
@@ -520,7 +517,7 @@ bool CItemCalendar::PrepareSlice()
       // The index is whole once a query has filed what a flush queued;
       // an event it does not hold yet is left to the queries below.
       std::vector<CEventSpanIndex::Span> spans;
-      store->m_EventsBySpan.FindOverlapping(CCalendarManager::LocalDayNumber(monthDays.front()),
+      store.m_EventsBySpan.FindOverlapping(CCalendarManager::LocalDayNumber(monthDays.front()),
                                             CCalendarManager::LocalDayNumber(monthDays.back()), spans);
       preparation->events.reserve(spans.size());
       for (const CEventSpanIndex::Span& span : spans)
@@ -535,8 +532,8 @@ bool CItemCalendar::PrepareSlice()
       while (preparation->event < preparation->events.size() && MillisecondsSince(begin) < c_PrepareSliceMs)
       {
         CalendarComponent* event = preparation->events[preparation->event++];
-        store->GetTimes(event);
-        if (store->CheckFilter(&preparation->filter, event) && looks)
+        store.GetTimes(event);
+        if (store.CheckFilter(&preparation->filter, event) && looks)
           CategoryLooks(event);
       }
       continue;
@@ -561,14 +558,14 @@ bool CItemCalendar::PrepareSlice()
                                        monthDays.begin() + static_cast<std::ptrdiff_t>(last + 1));
     std::vector<CComponentArray> found;
     std::vector<std::vector<ComponentOccurrence>> instances;
-    store->GetComponentsForDays(days, CCalendarManager::KIND_CALENDAR_ITEMS, &preparation->filter, found, instances);
+    store.GetComponentsForDays(days, CCalendarManager::KIND_CALENDAR_ITEMS, &preparation->filter, found, instances);
     preparation->day = last + 1;
     // The events' looks are made already; the tasks shown in calendars
     // are not in the day index (those of the other days wait for the step).
     if (looks)
       for (const CComponentArray& day : found)
         for (CalendarComponent* record : day)
-          if (store->GetTimes(record).m_Task)
+          if (store.GetTimes(record).m_Task)
             CategoryLooks(record);
   }
   preparation->spentMs += MillisecondsSince(begin);

@@ -119,7 +119,7 @@ bool ByLayer(const std::unique_ptr<DrawableCalendarItem>& a, const std::unique_p
 ComponentFilter CItemCalendar::GetDayFilter()
 {
   ComponentFilter filter;
-  if (Context().config)
+  if (m_Window)
   {
     filter.m_IncludedCalendars = CUtil::ParseStrings(Settings().IncludedCalendars(), L";");
     filter.m_ExcludedCalendars = CUtil::ParseStrings(Settings().ExcludedCalendars(), L";");
@@ -131,9 +131,7 @@ ComponentFilter CItemCalendar::GetDayFilter()
 
 void CItemCalendar::GatherEvents(const wxDateTime& day, CEventPositionArray* positions)
 {
-  CCalendarManager* manager = Context().calendars;
-  if (!manager)
-    return;
+  CCalendarManager& manager = Context().store;
   auto components = std::make_unique<CComponentArray>();
   // One entry per instance: occurrences that overlap are drawn apart.
   std::vector<ComponentOccurrence> instances;
@@ -147,7 +145,7 @@ void CItemCalendar::GatherEvents(const wxDateTime& day, CEventPositionArray* pos
   else
   {
     ComponentFilter filter = GetDayFilter();
-    manager->GetComponent(*components, day, CCalendarManager::KIND_CALENDAR_ITEMS, &filter, &instances);
+    manager.GetComponent(*components, day, CCalendarManager::KIND_CALENDAR_ITEMS, &filter, &instances);
   }
   if (positions)
   {
@@ -166,7 +164,7 @@ void CItemCalendar::GatherEvents(const wxDateTime& day, CEventPositionArray* pos
         continue;
       auto record = std::make_unique<EventPosition>();
       record->component = component;
-      record->allDay = manager->GetTimes(component).m_AllDay;
+      record->allDay = manager.GetTimes(component).m_AllDay;
       record->start = start;
       record->end = start;
       if (start.IsValid())
@@ -267,7 +265,7 @@ void CItemCalendar::DrawDay(const wxDateTime& day, const wxDateTime& shown, wxIm
 {
   const wxString text = wxString::Format("%i", day.GetDay());
   const int index = day.GetDay();
-  const int weekendDays = Context().config ? Settings().WeekendDays() : 65;
+  const int weekendDays = (m_Window ? Settings().WeekendDays() : 65);
   const bool weekend = CUtil::IsWeekend(day, weekendDays);
   // Parity, not equality: with many rows shown the months alternate looks.
   const bool shownMonth = (static_cast<int>(day.GetMonth()) % 2) == (static_cast<int>(shown.GetMonth()) % 2);
@@ -416,9 +414,7 @@ wxRect CItemCalendar::DrawAllDays(wxImage& target, bool noCombining)
   std::sort(m_Drawables.begin(), m_Drawables.end(), ByLayer);
   auto drop = [](DrawableCalendarItem& drawable) { drawable.appearance.reset(); };
 
-  const int combining = noCombining || !Context().config
-                            ? 0
-                            : Settings().CombineCalendarIcons();
+  const int combining = noCombining || !m_Window ? 0 : Settings().CombineCalendarIcons();
   const size_t count = m_Drawables.size();
   if (combining == 1)
   {

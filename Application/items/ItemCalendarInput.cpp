@@ -94,9 +94,7 @@ eEventResult CItemCalendar::OnMouseMove(wxMouseEvent& event)
     const eEventResult result = box->OnMouseMove(event);
     if (result != EVENT_NOT_HANDLED)
       return result;
-    const CConfig* config = Context().config;
-    if (m_Window && m_Layout == LAYOUT_GRID && config &&
-        Settings().ScheduleMouseInteraction())
+    if (m_Window && m_Layout == LAYOUT_GRID && Settings().ScheduleMouseInteraction())
       m_Window->SetCursor(wxCURSOR_SIZING);
   }
   return EVENT_NOT_HANDLED;
@@ -118,8 +116,7 @@ eEventResult CItemCalendar::OnLeftDown(wxMouseEvent& event)
   const eEventResult result = box->OnLeftDown(event);
   if (result != EVENT_NOT_HANDLED)
     return result;
-  const CConfig* config = Context().config;
-  if (m_Layout != LAYOUT_GRID || !config || !Settings().ScheduleMouseInteraction())
+  if (m_Layout != LAYOUT_GRID || !m_Window || !Settings().ScheduleMouseInteraction())
     return EVENT_NOT_HANDLED;
   // A grid without cells has nowhere to drop.
   const wxRect cell = GetFirstDayRect();
@@ -153,8 +150,8 @@ eEventResult CItemCalendar::OnLeftUp(wxMouseEvent& event)
   if (m_Layer)
     m_Layer->dirty = true;
   const eEventResult result = CombineEventResult(EVENT_REDRAW_CHANGED, boxResult);
-  CCalendarManager* manager = Context().calendars;
-  if (!component || !component->m_Component || !m_Dragging || !manager)
+  CCalendarManager& manager = Context().store;
+  if (!component || !component->m_Component || !m_Dragging)
     return result;
 
   const wxRect cell = GetFirstDayRect();
@@ -195,11 +192,11 @@ eEventResult CItemCalendar::OnLeftUp(wxMouseEvent& event)
   {
     wxDateTime pressed = GetFirstDrawnDate();
     CUtil::AddDays(pressed, CellOffset(m_PressedPoint, cell));
-    occurrence = manager->CalculateNearestDate(ical, rule, start.IsValid() ? start : end, pressed);
+    occurrence = manager.CalculateNearestDate(ical, rule, start.IsValid() ? start : end, pressed);
     if (!occurrence.IsValid())
       return result;
   }
-  COccurrenceMove::Apply(*manager, component, newStart, newEnd, allDay, occurrence, allDay);
+  COccurrenceMove::Apply(manager, component, newStart, newEnd, allDay, occurrence, allDay);
   return EVENT_REDRAW_ALL;
 }
 
@@ -209,7 +206,7 @@ eEventResult CItemCalendar::OnLeftDoubleClick(wxMouseEvent& event)
   const wxDateTime day = HitTest(point);
   if (day.IsValid() && m_Window)
     m_Window->SendLuaEvent(LUA_EVENT_DAY_DOUBLE_CLICK, CStringMap{{L"date", DayText(day)}, {L"calendar", m_ID}});
-  CWindowHost* host = Context().host;
+  CWindowHost& host = Context().windows;
   const wxString key = SkinName() + L"::" + WindowName();
   if (GetItems(CALENDAR_EVENTTEXT))
   {
@@ -223,17 +220,16 @@ eEventResult CItemCalendar::OnLeftDoubleClick(wxMouseEvent& event)
         break;
       }
     }
-    if (!day.IsValid() || !host)
+    if (!day.IsValid())
       return EVENT_NOT_HANDLED;
     if (IsTask(component))
-      host->OpenTodoEditor(component, TODO_SORT_ALPHABETICAL, nullptr, key, wxString());
+      host.OpenTodoEditor(component, TODO_SORT_ALPHABETICAL, nullptr, key, wxString());
     else
-      host->OpenEventEditor(component, &day, true, key);
+      host.OpenEventEditor(component, &day, true, key);
     return EVENT_NOT_HANDLED;
   }
 
-  const CConfig* config = Context().config;
-  const int action = config ? Settings().DoubleClickCalendarAction() : 0;
+  const int action = m_Window ? Settings().DoubleClickCalendarAction() : 0;
   if (action == 3)
     return EVENT_NOT_HANDLED;
   wxString title;
@@ -242,30 +238,27 @@ eEventResult CItemCalendar::OnLeftDoubleClick(wxMouseEvent& event)
   {
     if (m_Window)
     {
-      const int scale = config ? Settings().WindowScale() : 100;
+      const int scale = m_Window ? Settings().WindowScale() : 100;
       const wxPoint at = CUtil::GetScaledPosition(point, scale, false);
       m_Window->PopupMenu(menu.get(), at.x, at.y - 20);
     }
     return EVENT_NOT_HANDLED;
   }
   menu.reset();
-  if (day.IsValid() && host)
-    host->OpenEventEditor(nullptr, &day, true, key);
+  if (day.IsValid())
+    host.OpenEventEditor(nullptr, &day, true, key);
   return EVENT_NOT_HANDLED;
 }
 
 eEventResult CItemCalendar::OnMouseWheel(wxMouseEvent& event)
 {
-  CWindowHost* host = Context().host;
-  const CConfig* config = Context().config;
-  if (!host)
-    return EVENT_REDRAW_MONTH;
-  wxDateTime month = host->GetDisplayMonth();
+  CWindowHost& host = Context().windows;
+  wxDateTime month = host.GetDisplayMonth();
   if (!month.IsValid())
     return EVENT_REDRAW_MONTH;
-  const int step = config ? Settings().CalendarWheelScroll() : -1;
+  const int step = m_Window ? Settings().CalendarWheelScroll() : -1;
   month += wxDateSpan::Months(event.GetWheelRotation() > 0 ? step : -step);
-  host->SetDisplayMonth(month);
+  host.SetDisplayMonth(month);
   return EVENT_REDRAW_MONTH;
 }
 
@@ -330,8 +323,8 @@ wxMenu* CItemCalendar::GetContextMenu(const wxPoint& point, wxString& title)
 
 wxMenu* CItemCalendar::GetContextMenu(const wxPoint& point, wxString& title, bool always)
 {
-  CWindowHost* host = Context().host;
-  CMenuContext* context = host ? host->GetMenuContext() : nullptr;
+  CWindowHost& host = Context().windows;
+  CMenuContext* context = host.GetMenuContext();
   if (context)
     context->m_MenuWindowKey = SkinName() + L"::" + WindowName();
   const wxDateTime day = HitTest(point);
@@ -351,8 +344,7 @@ wxMenu* CItemCalendar::GetContextMenu(const wxPoint& point, wxString& title, boo
   const CComponentArray components = GetComponentsForDay(day);
   if (components.IsEmpty() && !always)
     return nullptr;
-  const CConfig* config = Context().config;
-  const bool clean = !(config && Settings().DisableTextFormatting());
+  const bool clean = !(m_Window && Settings().DisableTextFormatting());
   auto menu = std::make_unique<CContextMenu>();
   auto remove = std::make_unique<wxMenu>();
   wxArrayString uids;

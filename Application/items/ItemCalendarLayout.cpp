@@ -76,7 +76,7 @@ wxDateTime CItemCalendar::FirstDrawnDateFor(const wxDateTime& shown)
   // lies ahead of today.
   if (m_KeepTodayInPlace)
     day = CClock::Today();
-  const int first = (Context().config ? Settings().FirstWeekday() : 1);
+  const int first = m_Window ? Settings().FirstWeekday() : 1;
   const int weekday = static_cast<int>(day.GetWeekDay());
   day -= wxDateSpan::Days(((weekday - first) % 7 + 7) % 7);
   if (m_RowsBefore != 0)
@@ -176,7 +176,7 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysGrid(eItemAction action, wxImag
   if (!shown.IsValid())
     return result;
   const wxString skin = SkinName(), window = WindowName();
-  const int firstWeekday = (Context().config ? Settings().FirstWeekday() : 1);
+  const int firstWeekday = m_Window ? Settings().FirstWeekday() : 1;
   wxDateTime day = GetFirstDrawnDate();
   const int firstDayColumn = grid.firstDayColumn;
   const int firstDayRow = grid.firstDayRow;
@@ -197,7 +197,7 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysGrid(eItemAction action, wxImag
   if (action == ACTION_DRAW && weekNumbers)
   {
     CAppearanceItemArray looks = m_Appearances.GetAppearances(CALENDAR_WEEKNUMS);
-    const int delta = (Context().config ? Settings().WeekNumberDelta() : 0);
+    const int delta = m_Window ? Settings().WeekNumberDelta() : 0;
     wxDateTime numberDate = day;
     wxDateTime rowDate = day;
     for (int r = firstDayRow; r < rows; ++r)
@@ -295,8 +295,8 @@ CItemCalendar::EnumResult CItemCalendar::EnumDaysHorizontal(eItemAction action, 
   if (!shown.IsValid())
     return result;
   const wxString skin = SkinName(), window = WindowName();
-  const int firstWeekday = (Context().config ? Settings().FirstWeekday() : 1);
-  const int delta = (Context().config ? Settings().WeekNumberDelta() : 0);
+  const int firstWeekday = m_Window ? Settings().FirstWeekday() : 1;
+  const int delta = m_Window ? Settings().WeekNumberDelta() : 0;
   CWindowTooltip* tooltip = action == ACTION_TOOLTIPS ? CWindowHost::TooltipWindow() : nullptr;
   CAppearanceItemArray weekdayLooks = m_Appearances.GetAppearances(CALENDAR_WEEKDAYS);
   CAppearanceItemArray weekLooks = m_Appearances.GetAppearances(CALENDAR_WEEKNUMS);

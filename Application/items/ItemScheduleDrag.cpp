@@ -75,7 +75,7 @@ void MarkDirty(CItemGroupScroll* group)
 
 bool Interactive(CWindowContainer* window)
 {
-  return window && window->Context().config && window->Settings().ScheduleMouseInteraction();
+  return window && window->Settings().ScheduleMouseInteraction();
 }
 }  // namespace
 
@@ -168,8 +168,8 @@ void CItemSchedule::RepositionDragItems()
     rect = StartAndEndTimesToRect(m_NewStart, m_NewEnd);
     CLog::DateTime(16, "Drag start", m_NewStart, false);
     CLog::DateTime(16, "Drag end", m_NewEnd, false);
-    const CConfig* config = Context().config;
-    const wxString format = config ? config->m_TimeFormat.m_Value : wxString();
+    const CConfig& config = Context().settings;
+    const wxString format = config.m_TimeFormat.m_Value;
     m_StartLabel->Set(L"text", CUtil::FormatTime(m_NewStart, format));
     const bool showEnd = rect.height > m_SnapStep;
     if (showEnd)
@@ -249,10 +249,8 @@ eEventResult CItemSchedule::OnLeftDown(wxMouseEvent& event)
   icalrecurrencetype rule;
   if (CCalendarManager::ReadRule(component, rule))
   {
-    CCalendarManager* manager = Context().calendars;
-    if (!manager)
-      return EVENT_NOT_HANDLED;
-    newStart = manager->CalculateNearestDate(component, rule, start, box->m_Date);
+    CCalendarManager& manager = Context().store;
+    newStart = manager.CalculateNearestDate(component, rule, start, box->m_Date);
     if (!newStart.IsValid())
       return EVENT_NOT_HANDLED;
     newEnd = newStart + (end - start);
@@ -363,8 +361,7 @@ eEventResult CItemSchedule::OnLeftUp(wxMouseEvent& event)
   const wxString key = m_Window ? m_Window->GetSkinName() + L"::" + m_Window->m_Name : wxString();
   if (!box)
   {
-    if (CWindowHost* host = Context().host)
-      host->OpenEventEditor(nullptr, &m_NewStart, false, key, m_NewEnd);
+    Context().windows.OpenEventEditor(nullptr, &m_NewStart, false, key, m_NewEnd);
     return EVENT_REDRAW_CHANGED;
   }
   CLog::DateTime(16, "Drop start", m_NewStart, false);
@@ -372,9 +369,9 @@ eEventResult CItemSchedule::OnLeftUp(wxMouseEvent& event)
   // An all-day event let go on the day it was grabbed stays as it is.
   if (m_PressDay.IsValid() && m_PressDay == m_NewStart)
     m_Moved = false;
-  CCalendarManager* manager = Context().calendars;
-  if (!m_Moved || !manager || !box->m_Component || !box->m_Component->m_Component)
+  CCalendarManager& manager = Context().store;
+  if (!m_Moved || !box->m_Component || !box->m_Component->m_Component)
     return EVENT_REDRAW_CHANGED;
-  COccurrenceMove::Apply(*manager, box->m_Component, m_NewStart, m_NewEnd, inAllDay, m_OccurrenceStart, inAllDay);
+  COccurrenceMove::Apply(manager, box->m_Component, m_NewStart, m_NewEnd, inAllDay, m_OccurrenceStart, inAllDay);
   return EVENT_REDRAW_ALL;
 }

@@ -177,16 +177,13 @@ eEventResult CItemSchedule::OnLeftDoubleClick(wxMouseEvent& event)
     result = m_GridGroup->OnLeftDoubleClick(event);
   if (result != EVENT_NOT_HANDLED || !date.IsValid())
     return result;
-  if (CWindowHost* host = Context().host)
-  {
-    const wxString key = m_Window ? m_Window->GetSkinName() + L"::" + m_Window->m_Name : wxString();
-    // A slot of the grid gives the new event its row; the all-day area a
-    // day with no end of its own.
-    wxDateTime end;
-    if (!allDay)
-      end = date + wxTimeSpan::Minutes(RowDuration());
-    host->OpenEventEditor(nullptr, &date, allDay, key, end);
-  }
+  const wxString key = m_Window ? m_Window->GetSkinName() + L"::" + m_Window->m_Name : wxString();
+  // A slot of the grid gives the new event its row; the all-day area a
+  // day with no end of its own.
+  wxDateTime end;
+  if (!allDay)
+    end = date + wxTimeSpan::Minutes(RowDuration());
+  Context().windows.OpenEventEditor(nullptr, &date, allDay, key, end);
   return EVENT_NOT_HANDLED;
 }
 
@@ -211,8 +208,8 @@ eEventResult CItemSchedule::OnKeyUp(wxKeyEvent& event)
 wxMenu* CItemSchedule::GetContextMenu(const wxPoint& point, wxString& title)
 {
   const wxDateTime date = GetHitDate(point);
-  CWindowHost* host = Context().host;
-  if (CMenuContext* context = host ? host->GetMenuContext() : nullptr)
+  CWindowHost& host = Context().windows;
+  if (CMenuContext* context = host.GetMenuContext())
   {
     context->m_MenuDate = date;
     // A task made from the menu that follows starts and is due that day.

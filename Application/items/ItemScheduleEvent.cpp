@@ -115,7 +115,7 @@ wxRect CItemScheduleEvent::Draw(wxImage& target, bool all)
   const wxString skinName = m_Window ? m_Window->GetSkinName() : wxString();
   const wxString windowName = m_Window ? m_Window->m_Name : wxString();
   AppearanceItem* textLook = FindTextAppearance();
-  if (!(Context().config ? Settings().ScheduleShowDescriptions() : true) || !textLook ||
+  if (!(m_Window ? Settings().ScheduleShowDescriptions() : true) || !textLook ||
       !m_FittedText)
     return background;
 
@@ -247,22 +247,19 @@ eEventResult CItemScheduleEvent::OnLeftDoubleClick(wxMouseEvent& /*event*/)
 {
   if (!m_Component)
     return EVENT_NOT_HANDLED;
-  CWindowHost* host = Context().host;
-  if (host)
-  {
-    if (IsTask(m_Component))
-      host->OpenTodoEditor(m_Component, TODO_SORT_ALPHABETICAL, nullptr, wxString(), wxString());
-    else
-      host->OpenEventEditor(m_Component, nullptr, true, wxString());
-  }
+  CWindowHost& host = Context().windows;
+  if (IsTask(m_Component))
+    host.OpenTodoEditor(m_Component, TODO_SORT_ALPHABETICAL, nullptr, wxString(), wxString());
+  else
+    host.OpenEventEditor(m_Component, nullptr, true, wxString());
   return EVENT_HANDLED_QUIET;
 }
 
 wxMenu* CItemScheduleEvent::GetContextMenu(const wxPoint& /*point*/, wxString& title)
 {
   auto menu = std::make_unique<CContextMenu>();
-  CWindowHost* host = Context().host;
-  CMenuContext* context = host ? host->GetMenuContext() : nullptr;
+  CWindowHost& host = Context().windows;
+  CMenuContext* context = host.GetMenuContext();
   if (m_Component && context)
   {
     context->m_MenuComponents.Clear();
@@ -372,30 +369,30 @@ void CItemScheduleEvent::CreateText(wxDateTime date)
     return;
   const wxString skinName = m_Window ? m_Window->GetSkinName() : wxString();
   const wxString windowName = m_Window ? m_Window->m_Name : wxString();
-  if (!(Context().config ? Settings().ScheduleShowDescriptions() : true))
+  if (!(m_Window ? Settings().ScheduleShowDescriptions() : true))
     return;
 
   m_Text.clear();
-  if ((Context().config ? Settings().ScheduleShowStartTime() : false))
+  if (m_Window && Settings().ScheduleShowStartTime())
   {
     wxDateTime start, end;
     bool allDay = false;
     if (CTimeConverter::GetStartAndEndTimes(m_Component, start, end, allDay, false) && start.IsValid() && !allDay)
     {
-      const CConfig* config = Context().config;
-      const wxString format = config ? config->m_TimeFormat.m_Value : wxString();
+      const CConfig& config = Context().settings;
+      const wxString format = config.m_TimeFormat.m_Value;
       m_Text += CUtil::FormatTime(start, format);
-      if ((Context().config ? Settings().ScheduleShowEndTime() : false) && end.IsValid() &&
+      if (m_Window && Settings().ScheduleShowEndTime() && end.IsValid() &&
           end != start)
         m_Text += " - " + CUtil::FormatTime(end, format);
       m_Text += " ";
     }
   }
   m_Text += CUtil::GetBriefText(m_Component->m_Component.get(), false, false);
-  if (!m_Text.empty() && Context().config && Context().config->m_AddYears.m_Value)
-    m_Text += m_Component->GetYearsFromStart(date, Context().config);
+  if (!m_Text.empty() && Context().settings.m_AddYears.m_Value)
+    m_Text += m_Component->GetYearsFromStart(date, &Context().settings);
   CUtil::ReplaceKeywords(m_Text, date);
-  if ((Context().config ? Settings().ScheduleShowLocation() : false))
+  if (m_Window && Settings().ScheduleShowLocation())
   {
     icalproperty* location =
         icalcomponent_get_first_property(m_Component->m_Component.get(), ICAL_LOCATION_PROPERTY);
@@ -403,7 +400,7 @@ void CItemScheduleEvent::CreateText(wxDateTime date)
     if (text && *text)
       m_Text += " (" + wxString::FromUTF8(text) + ")";
   }
-  if ((Context().config ? Settings().ScheduleShowCalendar() : false))
+  if (m_Window && Settings().ScheduleShowCalendar())
   {
     wxString ids;
     for (size_t i = 0; i < m_Component->m_Handlers.size(); ++i)

@@ -50,11 +50,10 @@ wxString WindowKey(CWindowContainer* window)
 
 void CItemSchedule::GetHours(int& startHour, int& endHour)
 {
-  const CConfig* config = Context().config;
   const wxString skin = WindowKey(m_Window);
   const wxString window = m_Window ? m_Window->m_Name : wxString();
-  startHour = config ? Settings().ScheduleStartHour() : 0;
-  endHour = config ? Settings().ScheduleEndHour() : 24;
+  startHour = m_Window ? Settings().ScheduleStartHour() : 0;
+  endHour = m_Window ? Settings().ScheduleEndHour() : 24;
   startHour = std::min(23, std::max(0, startHour));
   endHour = std::min(24, std::max(1, endHour));
   endHour = std::max(endHour, startHour + 1);
@@ -67,9 +66,9 @@ wxDateTime CItemSchedule::GetFirstDay()
     day += wxDateSpan::Days(1 - m_TodayPosition);
   else
   {
-    const CConfig* config = Context().config;
+    const CConfig& config = Context().settings;
     const int first =
-        config ? config->m_FirstWeekday.Get(WindowKey(m_Window), m_Window ? m_Window->m_Name : wxString()) : 1;
+        config.m_FirstWeekday.Get(WindowKey(m_Window), m_Window ? m_Window->m_Name : wxString());
     const int weekday = static_cast<int>(day.GetWeekDay());
     day -= wxDateSpan::Days(((weekday - first) % 7 + 7) % 7);
   }
@@ -271,10 +270,9 @@ void CItemSchedule::Initialize(const wxSize& windowSize)
         rowHeight * rowCount + m_TimeTopMargin + m_TimeBottomMargin);
   if (!m_AutoScroll)
   {
-    const CConfig* config = Context().config;
-    const int stored = config ? config->m_ScrollGroupPosition.Get(WindowKey(m_Window),
-                                                                  m_Window ? m_Window->m_Name : wxString())
-                              : 0;
+    const CConfig& config = Context().settings;
+    const int stored =
+        config.m_ScrollGroupPosition.Get(WindowKey(m_Window), m_Window ? m_Window->m_Name : wxString());
     m_GridGroup->SetScrollOffset(stored, true);
   }
   place(*m_AllDayGroup, wxRect(x + m_TimeWidth, y + m_WeekdayHeight, w - m_TimeWidth, allDayHeight),
@@ -308,11 +306,9 @@ int CItemSchedule::EventLineHeight()
 
 void CItemSchedule::GatherEvents(const wxDateTime& day, CEventPositionArray& timed, CEventPositionArray& allDay)
 {
-  CCalendarManager* manager = Context().calendars;
-  if (!manager)
-    return;
+  CCalendarManager& manager = Context().store;
   ComponentFilter filter;
-  if (Context().config)
+  if (m_Window)
   {
     filter.m_IncludedCalendars = CUtil::ParseStrings(Settings().IncludedCalendars(), L";");
     filter.m_ExcludedCalendars = CUtil::ParseStrings(Settings().ExcludedCalendars(), L";");
@@ -322,7 +318,7 @@ void CItemSchedule::GatherEvents(const wxDateTime& day, CEventPositionArray& tim
   CComponentArray components;
   // One entry per instance: occurrences that overlap are drawn apart.
   std::vector<ComponentOccurrence> instances;
-  manager->GetComponent(components, day, CCalendarManager::KIND_CALENDAR_ITEMS, &filter, &instances);
+  manager.GetComponent(components, day, CCalendarManager::KIND_CALENDAR_ITEMS, &filter, &instances);
   wxDateTime dayEnd = day;
   dayEnd.SetHour(23);
   dayEnd.SetMinute(59);
@@ -332,7 +328,7 @@ void CItemSchedule::GatherEvents(const wxDateTime& day, CEventPositionArray& tim
     CalendarComponent* component = components[i];
     // The day query returns only items with a start or an end, whose
     // all-day flag it has worked out.
-    const bool isAllDay = manager->GetTimes(component).m_AllDay;
+    const bool isAllDay = manager.GetTimes(component).m_AllDay;
     const wxDateTime occurrence = instances[i].m_Start;
     wxDateTime occurrenceEnd = occurrence;
     if (occurrence.IsValid())
@@ -410,9 +406,8 @@ void CItemSchedule::CreateEvent(CItemGroupScroll* group, CalendarComponent* comp
   if (!templates || !component || rect.width <= 0 || rect.height <= 0)
     return;
   CAppearanceItemArray looks = m_Appearances.GetAppearances(0);
-  const CConfig* config = Context().config;
   const wxString skin = WindowKey(m_Window), window = m_Window ? m_Window->m_Name : wxString();
-  const bool showIcons = config ? Settings().ShowUrlIcons() : false;
+  const bool showIcons = m_Window && Settings().ShowUrlIcons();
   const bool created = m_CreatedBoxes.size() == templates->size();
   for (size_t k = 0; k < templates->size(); ++k)
   {

@@ -86,9 +86,9 @@ void CListRowPlacement::CopyTo(CItem& row) const
   row.m_Solved = solved;
 }
 
-CCalendarManager* CItemList::GetCalendars() const
+CCalendarManager& CItemList::GetCalendars() const
 {
-  return Context().calendars;
+  return Context().store;
 }
 
 CItemList::CItemList(CSkin* skin, CWindowContainer* window) : CItem(skin, window)
@@ -439,8 +439,8 @@ TooltipClient* CItemList::GetToolTip(const wxPoint& point)
       continue;
     // Asked by UID: a flush may have replaced the row's record since the
     // build, and its pointer with it.
-    CCalendarManager* calendars = GetCalendars();
-    CalendarComponent* component = calendars ? calendars->GetComponent(row->m_GUID) : nullptr;
+    CCalendarManager& calendars = GetCalendars();
+    CalendarComponent* component = calendars.GetComponent(row->m_GUID);
     CWindowTooltip* tooltip = CWindowHost::TooltipWindow();
     if (!component || !tooltip)
       return nullptr;
@@ -641,7 +641,7 @@ void CItemList::SetSeparator(std::unique_ptr<CItemImage> image, const wxArrayInt
 CalendarComponent* CItemList::HitTest(const wxPoint& point, wxDateTime& date)
 {
   CalendarComponent* found = nullptr;
-  CCalendarManager* calendars = GetCalendars();
+  CCalendarManager& calendars = GetCalendars();
   FitRowsAbove(point.y - m_RowsShift.y + 1);
   for (size_t i = 0; i < m_Groups.size(); ++i)
   {
@@ -650,7 +650,7 @@ CalendarComponent* CItemList::HitTest(const wxPoint& point, wxDateTime& date)
     CItemGroupItem* row = Row(i);
     if (!row->GetTextRect().Contains(point))
       continue;
-    found = calendars && !row->m_GUID.empty() ? calendars->GetComponent(row->m_GUID) : nullptr;
+    found = !row->m_GUID.empty() ? calendars.GetComponent(row->m_GUID) : nullptr;
     date = row->m_Date;
   }
   return found;

@@ -118,7 +118,7 @@ class CItemList : public CItem
   CItemGroupItem* HitTest(const wxPoint& point);
 
   // The calendar store of the list's window; null in no window.
-  CCalendarManager* GetCalendars() const;
+  CCalendarManager& GetCalendars() const;
 
   // ---- Rows made near the view ----
   // A long list keeps a row object only for the rows within a view's height

@@ -111,12 +111,12 @@ wxString CItemListAlarm::FormatDueText(const wxDateTime& date, const wxDateTime&
 
 wxString CItemListAlarm::CreateItemText(CalendarComponent* component, const wxDateTime& base)
 {
-  const CConfig* config = Context().config;
+  const CConfig& config = Context().settings;
   const wxString skin = SkinName(), window = WindowName();
-  const auto flag = [&](const CConfigSetting<bool> CConfig::*member, bool fallback) {
-    return config ? (config->*member).Get(skin, window) : fallback;
+  const auto flag = [&](const CConfigSetting<bool> CConfig::*member) {
+    return (config.*member).Get(skin, window);
   };
-  const wxString timeFormat = config ? config->m_TimeFormat.m_Value : wxString();
+  const wxString timeFormat = config.m_TimeFormat.m_Value;
 
   wxDateTime start, end;
   bool allDay = false;
@@ -125,22 +125,22 @@ wxString CItemListAlarm::CreateItemText(CalendarComponent* component, const wxDa
     start = end;
 
   wxString text;
-  if (flag(&CConfig::m_AlarmShowStartTime, true) && start.IsValid() && !allDay)
+  if (flag(&CConfig::m_AlarmShowStartTime) && start.IsValid() && !allDay)
   {
     text = CUtil::FormatTime(start, timeFormat);
-    if (flag(&CConfig::m_AlarmShowEndTime, true) && end.IsValid() && end != start)
+    if (flag(&CConfig::m_AlarmShowEndTime) && end.IsValid() && end != start)
       text += L" - " + CUtil::FormatTime(end, timeFormat);
     text += L" ";
   }
   const ComponentFields& fields = CCalendarManager::GetFields(component);
   const wxString& brief = fields.m_Brief;
   text += brief;
-  if (!brief.empty() && flag(&CConfig::m_AddYears, true))
-    text += component->GetYearsFromStart(base, config);
+  if (!brief.empty() && flag(&CConfig::m_AddYears))
+    text += component->GetYearsFromStart(base, &config);
   CUtil::ReplaceKeywords(text, base);
-  if (flag(&CConfig::m_AlarmShowLocation, true) && !fields.m_Location.empty())
+  if (flag(&CConfig::m_AlarmShowLocation) && !fields.m_Location.empty())
     text += L" (" + fields.m_Location + L")";
-  if (flag(&CConfig::m_AlarmShowCalendar, false))
+  if (flag(&CConfig::m_AlarmShowCalendar))
   {
     wxString ids;
     for (size_t i = 0; i < component->m_Handlers.GetCount(); ++i)
@@ -166,12 +166,12 @@ void CItemListAlarm::Create(bool reload)
   m_Reload = reload;
 
   auto* window = dynamic_cast<CWindowAlarm*>(m_Window);
-  CCalendarManager* calendars = GetCalendars();
-  if (window && calendars)
+  CCalendarManager& calendars = GetCalendars();
+  if (window)
   {
     for (const wxString& guid : window->GetVisibleAlarmGUIDs())
     {
-      if (CalendarComponent* component = calendars->GetComponent(guid))
+      if (CalendarComponent* component = calendars.GetComponent(guid))
         m_Records.push_back(SortableAlarmItem{component->m_AlarmBaseTime, component});
     }
   }
@@ -179,11 +179,10 @@ void CItemListAlarm::Create(bool reload)
     return SortSortableAlarmItem(a, b) < 0;
   });
 
-  const CConfig* config = Context().config;
-  m_HeaderFormat = config ? Settings().EventListHeaderFormat() : wxString();
-  m_ShowFull = config ? Settings().ShowFullEventSummary() : true;
+  m_HeaderFormat = m_Window ? Settings().EventListHeaderFormat() : wxString();
+  m_ShowFull = m_Window ? Settings().ShowFullEventSummary() : true;
   // A window crowded with alarms keeps its headers short.
-  m_DueTexts = (config ? Settings().AlarmShowDueToEvent() : true) &&
+  m_DueTexts = (m_Window ? Settings().AlarmShowDueToEvent() : true) &&
                (!window || window->GetVisibleAlarmGUIDs().GetCount() < c_DueTextLimit);
   m_BuiltAt = CClock::Now();
   // The due texts count whole minutes: the rows hold until the next one.
@@ -296,25 +295,25 @@ int CItemListAlarm::CalculateY(int windowHeight, CItem* previous)
 
 eEventResult CItemListAlarm::OnLeftDoubleClick(wxMouseEvent& event)
 {
-  CWindowHost* host = Context().host;
-  CCalendarManager* calendars = GetCalendars();
+  CWindowHost& host = Context().windows;
+  CCalendarManager& calendars = GetCalendars();
   CItemGroupItem* row = HitTest(wxPoint(event.m_x, event.m_y));
-  if (!host || !calendars || !row || row->m_GUID.empty())
+  if (!row || row->m_GUID.empty())
     return EVENT_NOT_HANDLED;
-  CalendarComponent* component = calendars->GetComponent(row->m_GUID);
+  CalendarComponent* component = calendars.GetComponent(row->m_GUID);
   if (!component || !component->m_Component)
     return EVENT_NOT_HANDLED;
   if (icalcomponent_isa(component->m_Component.get()) == ICAL_VEVENT_COMPONENT)
-    host->OpenEventEditor(component, nullptr, true, wxString());
+    host.OpenEventEditor(component, nullptr, true, wxString());
   else
-    host->OpenTodoEditor(component, TODO_SORT_ALPHABETICAL, nullptr, wxString(), wxString());
+    host.OpenTodoEditor(component, TODO_SORT_ALPHABETICAL, nullptr, wxString(), wxString());
   return EVENT_NOT_HANDLED;
 }
 
 wxMenu* CItemListAlarm::GetContextMenu(const wxPoint& point, wxString& title)
 {
-  CWindowHost* host = Context().host;
-  CMenuContext* context = host ? host->GetMenuContext() : nullptr;
+  CWindowHost& host = Context().windows;
+  CMenuContext* context = host.GetMenuContext();
   if (context)
     context->m_MenuWindowKey = SkinName() + L"::" + WindowName();
   wxDateTime date;
@@ -339,22 +338,19 @@ wxMenu* CItemListAlarm::GetContextMenu(const wxPoint& point, wxString& title)
   add(ID_DISMISS, _("Dismiss"), L"accept.png");
   add(ID_DISMISS_ALL, _("Dismiss all"), L"accept.png");
   menu->AppendSeparator();
-  const CConfig* config = Context().config;
-  if (config)
+  const CConfig& config = Context().settings;
+  const CSnoozeTimeArray& snoozes = config.m_SnoozeTimes;
+  // The control window knows no ids past the last one; later entries
+  // get no item rather than someone else's command.
+  const size_t count = std::min(snoozes.size(), static_cast<size_t>(ID_LAST_SNOOZE - ID_FIRST_SNOOZE + 1));
+  for (size_t i = 0; i < count; ++i)
   {
-    const CSnoozeTimeArray& snoozes = config->m_SnoozeTimes;
-    // The control window knows no ids past the last one; later entries
-    // get no item rather than someone else's command.
-    const size_t count = std::min(snoozes.size(), static_cast<size_t>(ID_LAST_SNOOZE - ID_FIRST_SNOOZE + 1));
-    for (size_t i = 0; i < count; ++i)
-    {
-      wxString label = CUtil::FormatMinutesToString(snoozes[i].m_Minutes);
-      if (label.empty())
-        continue;
-      if (snoozes[i].m_BeforeTarget)
-        label += L" " + _("before target");
-      add(ID_FIRST_SNOOZE + static_cast<int>(i), _("Snooze") + L" " + label, L"time.png");
-    }
+    wxString label = CUtil::FormatMinutesToString(snoozes[i].m_Minutes);
+    if (label.empty())
+      continue;
+    if (snoozes[i].m_BeforeTarget)
+      label += L" " + _("before target");
+    add(ID_FIRST_SNOOZE + static_cast<int>(i), _("Snooze") + L" " + label, L"time.png");
   }
   add(ID_SNOOZE_ALL, _("Snooze all"), L"time.png");
   menu->AppendSeparator();

@@ -24,34 +24,31 @@ void CItemListCalendar::Create(bool reload)
 {
   ResetGroups();
   m_Components.Clear();
-  const CConfig* config = Context().config;
-  CCalendarManager* calendars = GetCalendars();
-  if (config && calendars)
+  const CConfig& config = Context().settings;
+  CCalendarManager& calendars = GetCalendars();
+  const wxString skin = m_Window ? m_Window->GetSkinName() : wxString();
+  const wxString window = m_Window ? m_Window->m_Name : wxString();
+  const wxArrayString included = CUtil::ParseStrings(Settings().IncludedCalendars(), L";");
+  const wxArrayString excluded = CUtil::ParseStrings(Settings().ExcludedCalendars(), L";");
+  for (const wxString& name : config.m_Calendars)
   {
-    const wxString skin = m_Window ? m_Window->GetSkinName() : wxString();
-    const wxString window = m_Window ? m_Window->m_Name : wxString();
-    const wxArrayString included = CUtil::ParseStrings(Settings().IncludedCalendars(), L";");
-    const wxArrayString excluded = CUtil::ParseStrings(Settings().ExcludedCalendars(), L";");
-    for (const wxString& name : config->m_Calendars)
-    {
-      if (!included.empty() && !CUtil::FindFromList(name, included))
-        continue;
-      if (!excluded.empty() && CUtil::FindFromList(name, excluded))
-        continue;
-      CCalendarHandler* handler = calendars->FindHandler(name);
-      if (!handler)
-        continue;
-      const unsigned long kind = handler->m_Enabled ? ROW_ACTIVE : ROW_INACTIVE;
-      auto row = CreateGroupItem(kind, wxString());
-      if (!row)
-        continue;
-      CAppearanceItemArray own = m_Appearances.GetAppearances(kind);
-      row->SetAppearance(CAppearanceContainer::CombineAppearances(&own, nullptr, -1));
-      row->m_Multiline = false;
-      row->SetText(name);
-      AddGroupItem(std::move(row));
-      m_Components.Add(nullptr);
-    }
+    if (!included.empty() && !CUtil::FindFromList(name, included))
+      continue;
+    if (!excluded.empty() && CUtil::FindFromList(name, excluded))
+      continue;
+    CCalendarHandler* handler = calendars.FindHandler(name);
+    if (!handler)
+      continue;
+    const unsigned long kind = handler->m_Enabled ? ROW_ACTIVE : ROW_INACTIVE;
+    auto row = CreateGroupItem(kind, wxString());
+    if (!row)
+      continue;
+    CAppearanceItemArray own = m_Appearances.GetAppearances(kind);
+    row->SetAppearance(CAppearanceContainer::CombineAppearances(&own, nullptr, -1));
+    row->m_Multiline = false;
+    row->SetText(name);
+    AddGroupItem(std::move(row));
+    m_Components.Add(nullptr);
   }
   CItemList::Create(reload);
 }

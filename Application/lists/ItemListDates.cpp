@@ -48,9 +48,8 @@ wxString CItemList::CreateStringFromDate(wxDateTime date, CWindowContainer* wind
     word = _("Yesterday");
   wxString phrase = L"%1";
 
-  const CConfig* config = window ? window->Context().config : nullptr;
-  const int firstWeekday = ((config ? window->Settings().FirstWeekday() : 1) % 7 + 7) % 7;
-  const bool byWeeks = config ? window->Settings().EventListAgeFromStartOfWeek() : true;
+  const int firstWeekday = ((window ? window->Settings().FirstWeekday() : 1) % 7 + 7) % 7;
+  const bool byWeeks = window ? window->Settings().EventListAgeFromStartOfWeek() : true;
   const int weekday = date.IsValid() ? static_cast<int>(date.GetWeekDay()) : 0;
   const wxString weekdayName = CUtil::GetWeekdayName(weekday, false, false, true);
 

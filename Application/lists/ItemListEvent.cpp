@@ -227,8 +227,8 @@ void CItemListEvent::Create(bool reload)
   else
   {
     m_SmartHideStatus = SMART_HIDE_NOTHING_TO_SHOW;
-    const CConfig* config = Context().config;
-    if ((!config || config->m_ShowEmptyListText.Get(SkinName(), WindowName())) && !m_EmptyText.empty())
+    const CConfig& config = Context().settings;
+    if ((config.m_ShowEmptyListText.Get(SkinName(), WindowName())) && !m_EmptyText.empty())
     {
       if (auto row = CreateGroupItem(ROW_EMPTY, wxString()))
       {
@@ -244,16 +244,16 @@ void CItemListEvent::Create(bool reload)
 
 CItemListEvent::Gathered& CItemListEvent::Gather(bool reload, const wxDateTime& now)
 {
-  CCalendarManager* calendars = GetCalendars();
+  CCalendarManager& calendars = GetCalendars();
   // Another store than the last build's: nothing kept came from it.
-  if (m_StoreWatch.Follow(calendars))
+  if (m_StoreWatch.Follow(&calendars))
     OnStoreChanged();
-  const CConfig* config = Context().config;
+  const CConfig& config = Context().settings;
   wxDateTime firstDay = now;
   CUtil::ResetTime(firstDay);
   const wxString skin = SkinName(), window = WindowName();
   const Gathered* kept = m_Gathered.get();
-  if (!reload && kept && !kept->stale && kept->store == calendars && kept->config == config &&
+  if (!reload && kept && !kept->stale && kept->store == &calendars && kept->config == &config &&
       kept->settings == CConfigBase::Generation() && kept->firstDay.IsValid() && kept->firstDay == firstDay &&
       kept->skin == skin && kept->window == window && kept->todayOnly == m_TodayOnly)
     return *m_Gathered;
@@ -261,8 +261,8 @@ CItemListEvent::Gathered& CItemListEvent::Gather(bool reload, const wxDateTime& 
   // The last build's records point into the entries it was made from.
   m_Records.clear();
   auto made = std::make_unique<Gathered>();
-  made->store = calendars;
-  made->config = config;
+  made->store = &calendars;
+  made->config = &config;
   made->settings = CConfigBase::Generation();
   made->firstDay = firstDay;
   made->skin = skin;
@@ -275,48 +275,46 @@ CItemListEvent::Gathered& CItemListEvent::Gather(bool reload, const wxDateTime& 
 
 void CItemListEvent::GatherDays(Gathered& gathered)
 {
-  const CConfig* config = gathered.config;
+  const CConfig& config = *gathered.config;
   const wxString& skin = gathered.skin;
   const wxString& window = gathered.window;
-  const auto flag = [&](const CConfigSetting<bool> CConfig::*member, bool fallback) {
-    return config ? (config->*member).Get(skin, window) : fallback;
+  const auto flag = [&](const CConfigSetting<bool> CConfig::*member) {
+    return (config.*member).Get(skin, window);
   };
-  const auto number = [&](const CConfigSetting<int> CConfig::*member, int fallback) {
-    return config ? (config->*member).Get(skin, window) : fallback;
+  const auto number = [&](const CConfigSetting<int> CConfig::*member) {
+    return (config.*member).Get(skin, window);
   };
 
   ComponentFilter filter;
-  if (config)
+  if (m_Window)
   {
     filter.m_IncludedCalendars = CUtil::ParseStrings(Settings().IncludedCalendars(), L";");
     filter.m_ExcludedCalendars = CUtil::ParseStrings(Settings().ExcludedCalendars(), L";");
     filter.m_IncludedCategories = CUtil::ParseStrings(Settings().IncludedCategories(), L";");
     filter.m_ExcludedCategories = CUtil::ParseStrings(Settings().ExcludedCategories(), L";");
   }
-  const bool grouping = number(&CConfig::m_EventListGroupMultidayEvents, 2) != 0;
+  const bool grouping = number(&CConfig::m_EventListGroupMultidayEvents) != 0;
   const CAnniversaryTranslationsScope anniversaries;
-  int first = -number(&CConfig::m_EventListShowPastEvents, 0);
-  int last = number(&CConfig::m_EventListShowFutureEvents, 6);
+  int first = -number(&CConfig::m_EventListShowPastEvents);
+  int last = number(&CConfig::m_EventListShowFutureEvents);
   if (m_TodayOnly)
     first = last = 0;
-  const bool emptyDays = flag(&CConfig::m_EventListShowEmptyDays, false);
-  const bool reverse = flag(&CConfig::m_EventListReverseSorting, false);
+  const bool emptyDays = flag(&CConfig::m_EventListShowEmptyDays);
+  const bool reverse = flag(&CConfig::m_EventListReverseSorting);
   gathered.grouping = grouping;
-  gathered.hidePast = flag(&CConfig::m_EventListHidePastEvents, false);
-  gathered.hideDismissed = flag(&CConfig::m_EventListHideDismissed, false);
+  gathered.hidePast = flag(&CConfig::m_EventListHidePastEvents);
+  gathered.hideDismissed = flag(&CConfig::m_EventListHideDismissed);
 
   TextParts parts;
-  parts.config = config;
+  parts.config = &config;
   parts.grouping = grouping;
-  parts.startTime = flag(&CConfig::m_EventListShowStartTime, true);
-  parts.endTime = flag(&CConfig::m_EventListShowEndTime, true);
-  parts.years = flag(&CConfig::m_AddYears, true);
-  parts.location = flag(&CConfig::m_EventListShowLocation, true);
-  parts.calendar = flag(&CConfig::m_EventListShowCalendar, false);
-  if (config)
-    parts.timeFormat = config->m_TimeFormat.m_Value;
-
-  CCalendarManager* calendars = GetCalendars();
+  parts.startTime = flag(&CConfig::m_EventListShowStartTime);
+  parts.endTime = flag(&CConfig::m_EventListShowEndTime);
+  parts.years = flag(&CConfig::m_AddYears);
+  parts.location = flag(&CConfig::m_EventListShowLocation);
+  parts.calendar = flag(&CConfig::m_EventListShowCalendar);
+  parts.timeFormat = config.m_TimeFormat.m_Value;
+  CCalendarManager& calendars = GetCalendars();
   CDayNumbers& days = gathered.days;
   std::vector<wxDateTime> shown;
   wxDateTime day = gathered.firstDay + wxDateSpan::Days(first);
@@ -327,8 +325,7 @@ void CItemListEvent::GatherDays(Gathered& gathered)
   // candidates and each series' occurrences again for every day.
   std::vector<CComponentArray> listed;
   std::vector<std::vector<ComponentOccurrence>> occurrences;
-  if (calendars)
-    calendars->GetComponentsForDays(shown, CCalendarManager::KIND_EVENTS, &filter, listed, occurrences);
+  calendars.GetComponentsForDays(shown, CCalendarManager::KIND_EVENTS, &filter, listed, occurrences);
   for (size_t d = 0; d < shown.size(); ++d)
   {
     day = shown[d];
@@ -342,8 +339,6 @@ void CItemListEvent::GatherDays(Gathered& gathered)
       marker.listDay = days.Of(day);
       gathered.entries.push_back(std::move(marker));
     }
-    if (!calendars)
-      continue;
     // One entry per instance: occurrences that overlap are listed apart.
     const CComponentArray& components = listed[d];
     const std::vector<ComponentOccurrence>& instances = occurrences[d];
@@ -355,7 +350,7 @@ void CItemListEvent::GatherDays(Gathered& gathered)
       const ComponentOccurrence& instance = instances[c];
       // The times the day query matched the event by, as
       // CTimeConverter::GetStartAndEndTimes gives them.
-      const ComponentTimes& times = calendars->GetTimes(component);
+      const ComponentTimes& times = calendars.GetTimes(component);
       wxDateTime start = times.m_Start, end = times.m_End;
       const bool allDay = times.m_AllDay;
       if (instance.m_Start.IsValid())
@@ -442,8 +437,7 @@ void CItemListEvent::GatherDays(Gathered& gathered)
 
 void CItemListEvent::SelectRecords(Gathered& gathered, const wxDateTime& now)
 {
-  CWindowHost* host = Context().host;
-  CAlarmManager* alarms = gathered.hideDismissed && host ? host->GetAlarmManager() : nullptr;
+  CAlarmManager* alarms = gathered.hideDismissed ? &Context().alarms : nullptr;
   // Grouped, the days each component is listed under so far: an occurrence
   // met again on a later day of its span is listed once.
   std::unordered_map<const CalendarComponent*, std::vector<int>> listedDays;
@@ -552,8 +546,7 @@ void CItemListEvent::CreateRows(bool reload, bool grouping, CDayNumbers& days)
 {
   const wxDateTime today = MidnightOf(CClock::Now());
   const int todayNumber = days.Of(today);
-  const bool showFull = Context().config ? Settings().ShowFullEventSummary()
-                                           : true;
+  const bool showFull = m_Window ? Settings().ShowFullEventSummary() : true;
   // Both invalid is no same day.
   const auto sameDay = [](int a, int b) { return a != c_NoDay && a == b; };
   if (m_Skin)
@@ -639,10 +632,9 @@ void CItemListEvent::CreateRows(bool reload, bool grouping, CDayNumbers& days)
 
 wxString CItemListEvent::CreateHeaderString(const SortableEventItem& record)
 {
-  const CConfig* config = Context().config;
   const wxString skin = SkinName(), window = WindowName();
-  const wxString format = config ? Settings().EventListHeaderFormat() : wxString();
-  const int group = config ? Settings().EventListGroupMultidayEvents() : 2;
+  const wxString format = m_Window ? Settings().EventListHeaderFormat() : wxString();
+  const int group = m_Window ? Settings().EventListGroupMultidayEvents() : 2;
   const auto words = [&](const wxDateTime& date) { return CreateStringFromDate(date, m_Window, format); };
   if (group == 0 || SameDay(record.m_StartDay, record.m_EndDay))
     return words(record.m_ListDay);
@@ -668,16 +660,14 @@ eEventResult CItemListEvent::OnTimer()
   const wxDateTime now = CClock::Now();
   if (!m_NextChange.IsValid() || !(m_NextChange < now) || IsTimerHeld(now))
     return EVENT_NOT_HANDLED;
-  CCalendarManager* calendars = GetCalendars();
-  if (!calendars)
-    return EVENT_NOT_HANDLED;
+  CCalendarManager& calendars = GetCalendars();
   for (const auto& record : m_Records)
   {
     if (!record->m_Component || record->m_Past)
       continue;
     // The record's pointer may have gone with a flush that did not rebuild
     // the list yet; the store answers for the UID.
-    CalendarComponent* component = calendars->GetComponent(record->m_Uid);
+    CalendarComponent* component = calendars.GetComponent(record->m_Uid);
     if (!component || !component->m_Component)
       continue;
     if (!record->m_EndTime.IsValid() || !(record->m_EndTime < now))
@@ -706,37 +696,35 @@ eEventResult CItemListEvent::OnTimer()
 
 eEventResult CItemListEvent::OnLeftDoubleClick(wxMouseEvent& event)
 {
-  CWindowHost* host = Context().host;
-  if (!host)
-    return EVENT_NOT_HANDLED;
+  CWindowHost& host = Context().windows;
   const wxString key = GetWindowKey();
   const wxPoint point(event.m_x, event.m_y);
-  CCalendarManager* calendars = GetCalendars();
+  CCalendarManager& calendars = GetCalendars();
   if (CItemGroupItem* row = HitTest(point))
   {
     CalendarComponent* component =
-        calendars && !row->m_GUID.empty() ? calendars->GetComponent(row->m_GUID) : nullptr;
+        !row->m_GUID.empty() ? calendars.GetComponent(row->m_GUID) : nullptr;
     if (component)
     {
       wxDateTime date = row->m_Date;
-      host->OpenEventEditor(component, &date, true, wxString());
+      host.OpenEventEditor(component, &date, true, wxString());
     }
     else if (row->m_Value.GetType() == L"datetime")
     {
       wxDateTime date = row->m_Value.GetDateTime();
-      host->OpenEventEditor(nullptr, &date, true, key);
+      host.OpenEventEditor(nullptr, &date, true, key);
     }
     return EVENT_NOT_HANDLED;
   }
   wxDateTime now = CClock::Now();
-  host->OpenEventEditor(nullptr, &now, true, key);
+  host.OpenEventEditor(nullptr, &now, true, key);
   return EVENT_NOT_HANDLED;
 }
 
 wxMenu* CItemListEvent::GetContextMenu(const wxPoint& point, wxString& title)
 {
-  CWindowHost* host = Context().host;
-  CMenuContext* context = host ? host->GetMenuContext() : nullptr;
+  CWindowHost& host = Context().windows;
+  CMenuContext* context = host.GetMenuContext();
   if (context)
     context->m_MenuWindowKey = GetWindowKey();
   auto* menu = new CContextMenu();
@@ -759,11 +747,11 @@ wxMenu* CItemListEvent::GetContextMenu(const wxPoint& point, wxString& title)
   CContextMenu::AppendMenuItem(menu, ID_DELETE_EVENT, _("Delete event"), L"delete.png", wxString(), false, nullptr);
   menu->AppendSeparator();
 
-  const CConfig* config = Context().config;
+  const CConfig& config = Context().settings;
   const wxString skin = SkinName(), window = WindowName();
   const auto check = [&](int id, const wxString& label, const CConfigSetting<bool> CConfig::*member) {
     wxMenuItem* item = menu->AppendCheckItem(id, label);
-    item->Check(config && (config->*member).Get(skin, window));
+    item->Check((config.*member).Get(skin, window));
   };
   check(ID_HIDE_DISMISSED, _("Hide dismissed events"), &CConfig::m_EventListHideDismissed);
   check(ID_HIDE_PAST, _("Hide past events"), &CConfig::m_EventListHidePastEvents);

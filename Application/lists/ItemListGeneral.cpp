@@ -99,10 +99,10 @@ void CItemListGeneral::Create(bool reload)
     row->AddLinkButton(record.m_Link, reload);
     AddGroupItem(std::move(row));
   }
-  const CConfig* config = Context().config;
+  const CConfig& config = Context().settings;
   const bool showEmpty =
-      config && config->m_ShowEmptyListText.Get(m_Window ? m_Window->GetSkinName() : wxString(),
-                                                m_Window ? m_Window->m_Name : wxString());
+      config.m_ShowEmptyListText.Get(m_Window ? m_Window->GetSkinName() : wxString(),
+                                     m_Window ? m_Window->m_Name : wxString());
   if (m_Records.empty() && showEmpty && !m_EmptyText.empty())
   {
     if (auto row = CreateGroupItem(ROW_EMPTY, wxString()))

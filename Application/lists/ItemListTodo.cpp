@@ -41,18 +41,18 @@ bool StartsWithNoCase(const wxString& key, const wchar_t* prefix, wxString& rest
   return true;
 }
 
-wxDateTime DueTime(CCalendarManager* calendars, CalendarComponent* task)
+wxDateTime DueTime(CCalendarManager& calendars, CalendarComponent* task)
 {
-  if (!calendars || !task || !task->m_Component)
+  if (!task || !task->m_Component)
     return wxDateTime();
-  return calendars->GetDueTime(task);
+  return calendars.GetDueTime(task);
 }
 
-wxDateTime StartTime(CCalendarManager* calendars, CalendarComponent* task)
+wxDateTime StartTime(CCalendarManager& calendars, CalendarComponent* task)
 {
-  if (!calendars || !task)
+  if (!task)
     return wxDateTime();
-  return calendars->CalculateTaskStartTime(task, CClock::Now());
+  return calendars.CalculateTaskStartTime(task, CClock::Now());
 }
 
 // The order of the status groups: needs action (and any other), in
@@ -148,14 +148,12 @@ wxString CItemListTodo::GetWindowKey() const
 
 eTodoListSorting CItemListTodo::PrimaryKey() const
 {
-  CConfig* config = Context().config;
-  return config ? config->GetTodoListSorting(SkinName(), WindowName(), true) : TODO_SORT_ALPHABETICAL;
+  return Context().settings.GetTodoListSorting(SkinName(), WindowName(), true);
 }
 
-CTaskManager* CItemListTodo::GetTaskManager() const
+CTaskManager& CItemListTodo::GetTaskManager() const
 {
-  CWindowHost* host = Context().host;
-  return host ? host->GetTaskManager() : nullptr;
+  return Context().tasks;
 }
 
 void CItemListTodo::SetProgressImage(std::unique_ptr<CItemImage> image)
@@ -172,13 +170,13 @@ void CItemListTodo::SetWindow(CWindowContainer* window)
 
 void CItemListTodo::ShowTodayOnly()
 {
-  CConfig* config = Context().config;
-  if (!config || !m_Window)
+  CConfig& config = Context().settings;
+  if (!m_Window)
     return;
   const wxString skin = m_Window->GetSkinName(), window = m_Window->m_Name;
   // What the user chose for the window stands.
   for (CConfigSetting<bool>* setting :
-       {&config->m_TodoListHideComing, &config->m_TodoListHideCanceled, &config->m_TodoListHideCompleted})
+       {&config.m_TodoListHideComing, &config.m_TodoListHideCanceled, &config.m_TodoListHideCompleted})
     if (!setting->HasValue(skin, window))
       setting->Set(skin, window, true);
 }
@@ -285,14 +283,14 @@ void CItemListTodo::Create(bool reload)
   ResetGroups();
   m_Components.Clear();
 
-  CConfig* config = Context().config;
+  CConfig& config = Context().settings;
   const wxString skin = SkinName(), window = WindowName();
-  const auto flag = [&](const CConfigSetting<bool> CConfig::*member, bool fallback) {
-    return config ? (config->*member).Get(skin, window) : fallback;
+  const auto flag = [&](const CConfigSetting<bool> CConfig::*member) {
+    return (config.*member).Get(skin, window);
   };
 
   ComponentFilter filter;
-  if (config)
+  if (m_Window)
   {
     filter.m_IncludedCalendars = CUtil::ParseStrings(Settings().IncludedCalendars(), L";");
     filter.m_ExcludedCalendars = CUtil::ParseStrings(Settings().ExcludedCalendars(), L";");
@@ -300,38 +298,34 @@ void CItemListTodo::Create(bool reload)
     filter.m_ExcludedCategories = CUtil::ParseStrings(Settings().ExcludedCategories(), L";");
   }
 
-  CCalendarManager* calendars = GetCalendars();
+  CCalendarManager& calendars = GetCalendars();
   // In the store's order: the records are sorted by keys of their own, and
   // the query's order, which costs a sort of every task, is looked for only
   // where two records tie on them.
   CComponentArray listed;
-  if (calendars)
-    calendars->GetTasks(listed, &filter);
+  calendars.GetTasks(listed, &filter);
   // Which tasks of the model have sub-tasks, found once: asked task by task
   // the model walks every task each time. The tree marks their records.
   m_Parents.clear();
-  if (calendars)
+  const CComponentArray& all = calendars.m_Tasks;
+  for (size_t i = 0; i < all.GetCount(); ++i)
   {
-    const CComponentArray& all = calendars->m_Tasks;
-    for (size_t i = 0; i < all.GetCount(); ++i)
-    {
-      if (i + c_ReadAhead < all.GetCount())
-        PrefetchTask(all[i + c_ReadAhead]);
-      CalendarComponent* task = all[i];
-      if (!task || !task->m_Component)
-        continue;
-      const wxString& parent = CCalendarManager::GetFields(task).m_RelatedTo;
-      if (!parent.empty())
-        m_Parents.push_back(&parent);
-    }
+    if (i + c_ReadAhead < all.GetCount())
+      PrefetchTask(all[i + c_ReadAhead]);
+    CalendarComponent* task = all[i];
+    if (!task || !task->m_Component)
+      continue;
+    const wxString& parent = CCalendarManager::GetFields(task).m_RelatedTo;
+    if (!parent.empty())
+      m_Parents.push_back(&parent);
   }
   m_BuildWindowName = WindowName();
   // The skin's looks may have changed since the last build.
   m_PlainLooks.clear();
-  m_BuildMultiline = config ? Settings().ShowFullTodoSummary() : true;
+  m_BuildMultiline = m_Window ? Settings().ShowFullTodoSummary() : true;
 
   const wxDateTime today = MidnightOf(CClock::Now());
-  const int coming = config ? Settings().TodoListShowComingTasks() : 0;
+  const int coming = m_Window ? Settings().TodoListShowComingTasks() : 0;
   CComponentArray soon;
   if (coming > 0)
   {
@@ -353,17 +347,17 @@ void CItemListTodo::Create(bool reload)
   const CComponentArray& tasks = coming > 0 ? soon : listed;
 
   const eTodoListSorting primary =
-      config ? config->GetTodoListSorting(skin, window, true) : TODO_SORT_ALPHABETICAL;
+      config.GetTodoListSorting(skin, window, true);
   eTodoListSorting secondary =
-      config ? config->GetTodoListSorting(skin, window, false) : TODO_SORT_ALPHABETICAL;
+      config.GetTodoListSorting(skin, window, false);
   if (secondary == primary)
     secondary = TODO_SORT_ALPHABETICAL;
-  const bool reversePrimary = flag(&CConfig::m_TodoListReversePrimarySorting, false);
-  const bool reverseSecondary = flag(&CConfig::m_TodoListReverseSecondarySorting, false);
-  const bool emptyAtTop = flag(&CConfig::m_TodoListEmptyAtTop, false);
-  const bool hideCompleted = flag(&CConfig::m_TodoListHideCompleted, false);
-  const bool hideCanceled = flag(&CConfig::m_TodoListHideCanceled, false);
-  const bool hideComing = flag(&CConfig::m_TodoListHideComing, false);
+  const bool reversePrimary = flag(&CConfig::m_TodoListReversePrimarySorting);
+  const bool reverseSecondary = flag(&CConfig::m_TodoListReverseSecondarySorting);
+  const bool emptyAtTop = flag(&CConfig::m_TodoListEmptyAtTop);
+  const bool hideCompleted = flag(&CConfig::m_TodoListHideCompleted);
+  const bool hideCanceled = flag(&CConfig::m_TodoListHideCanceled);
+  const bool hideComing = flag(&CConfig::m_TodoListHideComing);
 
   TextSettings textSettings = ReadTextSettings();
   // A task grouped under several values has a further record per group:
@@ -385,7 +379,7 @@ void CItemListTodo::Create(bool reload)
     CalendarComponent* task = tasks[i];
     if (!task || !task->m_Component)
       continue;
-    const int status = calendars->GetComponentStatus(task);
+    const int status = calendars.GetComponentStatus(task);
     if ((status == ICAL_STATUS_COMPLETED && hideCompleted) || (status == ICAL_STATUS_CANCELLED && hideCanceled))
       continue;
     if (hideComing)
@@ -489,7 +483,7 @@ void CItemListTodo::Create(bool reload)
   else
   {
     m_SmartHideStatus = SMART_HIDE_NOTHING_TO_SHOW;
-    if (flag(&CConfig::m_ShowEmptyListText, true) && !m_EmptyText.empty())
+    if (flag(&CConfig::m_ShowEmptyListText) && !m_EmptyText.empty())
     {
       if (auto row = CreateGroupItem(ROW_EMPTY, wxString()))
       {
@@ -523,16 +517,14 @@ CItemListTodo::TextSettings CItemListTodo::ReadTextSettings()
   TextSettings settings;
   settings.primary = PrimaryKey();
   settings.duePattern = _("[Due %x]");
-  CConfig* config = Context().config;
-  if (!config)
-    return settings;
+  CConfig& config = Context().settings;
   const wxString skin = SkinName(), window = WindowName();
   settings.showTime = Settings().TodoListShowTime();
   settings.showLocation = Settings().TodoListShowLocation();
   settings.showCalendar = Settings().TodoListShowCalendar();
   settings.showDue = Settings().TodoListShowDueTime();
-  settings.timeFormat = config->m_TimeFormat.m_Value;
-  settings.dateFormat = config->m_DateFormat.m_Value;
+  settings.timeFormat = config.m_TimeFormat.m_Value;
+  settings.dateFormat = config.m_DateFormat.m_Value;
   return settings;
 }
 
@@ -606,7 +598,7 @@ const wxArrayString& CItemListTodo::MakeSortKeys(SortableTodoItem& record, eTodo
 {
   static const wxArrayString c_NoGroups;
   CalendarComponent* task = record.m_Component;
-  CCalendarManager* calendars = GetCalendars();
+  CCalendarManager& calendars = GetCalendars();
   const wxArrayString* groups = &c_NoGroups;
   // The secondary key only orders: the record's group is the primary's,
   // which a new task of the group and a drop into it read. A secondary key
@@ -647,7 +639,7 @@ const wxArrayString& CItemListTodo::MakeSortKeys(SortableTodoItem& record, eTodo
       }
       case TODO_SORT_DUE_DATE:
         if (first)
-          record.m_GroupValue = m_BuildValues.Date(calendars ? calendars->GetDueDay(task) : wxDateTime());
+          record.m_GroupValue = m_BuildValues.Date(calendars.GetDueDay(task));
         sort = CTaskSortKey::FromDate(record.m_Due);
         break;
       case TODO_SORT_START_DATE:
@@ -659,7 +651,7 @@ const wxArrayString& CItemListTodo::MakeSortKeys(SortableTodoItem& record, eTodo
         break;
       }
       case TODO_SORT_STATUS:
-        ranked(StatusRank(calendars ? calendars->GetComponentStatus(task) : 0));
+        ranked(StatusRank(calendars.GetComponentStatus(task)));
         break;
       case TODO_SORT_PRIORITY: ranked(PriorityRank(CCalendarManager::GetFields(task).m_Priority)); break;
       case TODO_SORT_LOCATION:
@@ -686,9 +678,9 @@ const wxArrayString& CItemListTodo::MakeSortKeys(SortableTodoItem& record, eTodo
 
 void CItemListTodo::SortTiesAsQueried(const CComponentArray& listed, CSortableTodoItemArray& records)
 {
-  CCalendarManager* calendars = GetCalendars();
+  CCalendarManager& calendars = GetCalendars();
   CSortableTodoItemArray tied = CTaskTree::Ties(records);
-  if (!calendars || tied.empty())
+  if (tied.empty())
     return;
   // The tied tasks once each, in the query's order as `listed` has it:
   // records are made in that order, a task's listings one after the other.
@@ -698,7 +690,7 @@ void CItemListTodo::SortTiesAsQueried(const CComponentArray& listed, CSortableTo
   for (size_t i = 0; i < tied.size(); ++i)
     if (i == 0 || tied[i]->m_Component != tied[i - 1]->m_Component)
       tasks.Add(tied[i]->m_Component);
-  calendars->SortAsQueried(tasks, listed);
+  calendars.SortAsQueried(tasks, listed);
   std::unordered_map<const CalendarComponent*, std::uint64_t> rank;
   rank.reserve(tasks.GetCount());
   for (size_t i = 0; i < tasks.GetCount(); ++i) rank.emplace(tasks[i], i);
@@ -746,14 +738,13 @@ void CItemListTodo::SharedValues::Clear()
 
 void CItemListTodo::OrganizeTaskHierarchy(CSortableTodoItemArray& records)
 {
-  CTaskTree::Organize(records, GetTaskManager(), [this](const wxString& uid) { return GetItemPosition(uid); },
+  CTaskTree::Organize(records, &GetTaskManager(), [this](const wxString& uid) { return GetItemPosition(uid); },
                       &m_Parents);
 }
 
 void CItemListTodo::CreateHeaderLabels(eTodoListSorting key, CSortableTodoItemArray& records)
 {
-  CConfig* config = Context().config;
-  const wxString format = config ? Settings().TodoListHeaderFormat() : wxString();
+  const wxString format = m_Window ? Settings().TodoListHeaderFormat() : wxString();
   std::unordered_map<wxLongLong_t, const wxString*> dateLabels;
   const auto group = [](const SortableTodoItem* record) {
     return record->m_GroupValue ? CTaskSortKey::Text(*record->m_GroupValue) : wxString();
@@ -820,15 +811,15 @@ void CItemListTodo::SortArray(CSortableTodoItemArray& records)
 
 wxLongLong_t CItemListTodo::GetItemPosition(const wxString& uid) const
 {
-  CCalendarManager* calendars = GetCalendars();
-  CalendarComponent* task = calendars ? calendars->GetComponent(uid) : nullptr;
+  CCalendarManager& calendars = GetCalendars();
+  CalendarComponent* task = calendars.GetComponent(uid);
   if (!task || !task->m_Component)
     return 0;
   wxLongLong_t position = CTaskSortKey::Position(CUtil::GetXProperty(task->m_Component.get(), CTaskDrop::c_PositionProperty));
   if (position == 0)
   {
-    CConfig* config = Context().config;
-    position = config ? config->GetCustomTodoPosition(uid) : -1;
+    CConfig& config = Context().settings;
+    position = config.GetCustomTodoPosition(uid);
   }
   if (position == 0 || position == -1)
   {
@@ -842,8 +833,7 @@ wxLongLong_t CItemListTodo::GetItemPosition(const wxString& uid) const
 
 CPluginManager* CItemListTodo::Plugins() const
 {
-  CCalendarManager* calendars = GetCalendars();
-  return calendars ? calendars->GetPluginManager() : nullptr;
+  return GetCalendars().GetPluginManager();
 }
 
 bool CItemListTodo::FirstCalendarHasSubtasks(CalendarComponent* task) const

@@ -120,7 +120,7 @@ class CItemListTodo : public CItemList
 
   // The status entries of a task (check items, with the percentages in a
   // submenu where its calendars keep them).
-  static void AddTaskStatusMenu(wxMenu* menu, CalendarComponent* task, CCalendarManager* calendars);
+  static void AddTaskStatusMenu(wxMenu* menu, CalendarComponent* task, CCalendarManager& calendars);
   // The primary and secondary sort submenus; returns the primary key.
   eTodoListSorting AddSortMenus(wxMenu* menu);
 
@@ -173,8 +173,8 @@ class CItemListTodo : public CItemList
   // fields, for the build only.
   std::vector<const wxString*> m_Parents;
 
-  // The store of collapsed sub-task trees the list reads; null: all shown.
-  CTaskManager* GetTaskManager() const;
+  // The store of collapsed sub-task trees the list reads.
+  CTaskManager& GetTaskManager() const;
 
  private:
   wxString SkinName() const;

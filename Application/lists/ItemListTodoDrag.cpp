@@ -64,8 +64,8 @@ void CItemListTodo::DrawDragFeedback(size_t index, wxImage& target)
     return;
   m_DropDepth = CTaskDrop::DropDepth(m_DragRow->m_Depth, m_PointerPoint.x - m_PressPoint.x, c_LevelWidth,
                                      m_ParentCandidate ? m_ParentCandidate->m_Depth : -1);
-  CCalendarManager* calendars = GetCalendars();
-  CalendarComponent* dragged = calendars ? calendars->GetComponent(m_DragRow->m_GUID) : nullptr;
+  CCalendarManager& calendars = GetCalendars();
+  CalendarComponent* dragged = calendars.GetComponent(m_DragRow->m_GUID);
   if (dragged && !dragged->m_Handlers.IsEmpty() && !FirstCalendarHasSubtasks(dragged))
     m_DropDepth = 0;
   if (wxImage* image = bitmap(L"internal.todo.drag.target"))
@@ -80,11 +80,9 @@ void CItemListTodo::DrawDragFeedback(size_t index, wxImage& target)
 
 bool CItemListTodo::IsDragAllowed()
 {
-  CConfig* config = Context().config;
-  if (!config)
-    return false;
-  const eTodoListSorting primary = config->GetTodoListSorting(SkinName(), WindowName(), true);
-  const eTodoListSorting secondary = config->GetTodoListSorting(SkinName(), WindowName(), false);
+  CConfig& config = Context().settings;
+  const eTodoListSorting primary = config.GetTodoListSorting(SkinName(), WindowName(), true);
+  const eTodoListSorting secondary = config.GetTodoListSorting(SkinName(), WindowName(), false);
   return primary == TODO_SORT_CUSTOM || (secondary == TODO_SORT_CUSTOM && primary != TODO_SORT_ALPHABETICAL);
 }
 
@@ -161,8 +159,7 @@ eEventResult CItemListTodo::OnLeftUp(wxMouseEvent& event)
     return CItemList::OnLeftUp(event);
 
   eEventResult result = EVENT_REDRAW_CHANGED;
-  CCalendarManager* calendars = GetCalendars();
-  if (calendars && m_DragRow && m_DropRow &&
+  if (m_DragRow && m_DropRow &&
       (m_DragRow != m_DropRow || m_DropDepth != m_DragRow->m_Depth))
   {
     CLog::DebugArgs(L"Drag: %s", m_DragRow->m_GUID);
@@ -203,7 +200,7 @@ int CItemListTodo::RowIndex(const CItemGroupItem* row) const
 
 CTaskDrop CItemListTodo::DropRows() const
 {
-  CCalendarManager* calendars = GetCalendars();
+  CCalendarManager& calendars = GetCalendars();
   std::vector<TaskDropRow> rows(m_Groups.size());
   for (size_t i = 0; i < m_Groups.size(); ++i)
   {
@@ -211,7 +208,7 @@ CTaskDrop CItemListTodo::DropRows() const
     rows[i].m_Uid = guid;
     rows[i].m_Depth = RowDepth(i);
     rows[i].m_Position = GetItemPosition(guid);
-    CalendarComponent* task = calendars && !guid.empty() ? calendars->GetComponent(guid) : nullptr;
+    CalendarComponent* task = !guid.empty() ? calendars.GetComponent(guid) : nullptr;
     if (task && task->m_Component)
       CUtil::GetProperty(task->m_Component.get(), ICAL_RELATEDTO_PROPERTY, rows[i].m_Parent);
   }
@@ -220,8 +217,8 @@ CTaskDrop CItemListTodo::DropRows() const
 
 bool CItemListTodo::ApplyDrop()
 {
-  CCalendarManager* calendars = GetCalendars();
-  CalendarComponent* task = calendars->GetComponent(m_DragRow->m_GUID);
+  CCalendarManager& calendars = GetCalendars();
+  CalendarComponent* task = calendars.GetComponent(m_DragRow->m_GUID);
   if (!task || !task->m_Component)
     return false;
   for (size_t i = 0; i < m_Groups.size(); ++i)
@@ -255,13 +252,13 @@ bool CItemListTodo::ApplyDrop()
 
   CHandlerArray handlers = task->m_Handlers;
   CTaskDrop::MoveToGroup(PrimaryKey(), m_DragRow->m_Value, m_DropRow->m_Value, copy.get(), task, handlers,
-                         calendars);
+                         &calendars);
   // The merge compares modification times as instants.
   const wxDateTime now = CClock::Now();
   CTimeConverter::SetProperty(copy.get(), ICAL_LASTMODIFIED_PROPERTY, &now, false, icaltimezone_get_utc_timezone());
-  calendars->AddComponent(std::move(copy), handlers, CCalendarManager::MODE_WRITE | CCalendarManager::MODE_OVERWRITE);
+  calendars.AddComponent(std::move(copy), handlers, CCalendarManager::MODE_WRITE | CCalendarManager::MODE_OVERWRITE);
   bool allWritten = true;
-  calendars->FlushComponents(allWritten);
+  calendars.FlushComponents(allWritten);
   return true;
 }
 

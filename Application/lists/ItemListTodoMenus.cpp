@@ -18,36 +18,34 @@
 
 eEventResult CItemListTodo::OnLeftDoubleClick(wxMouseEvent& event)
 {
-  CWindowHost* host = Context().host;
-  if (!host)
-    return EVENT_NOT_HANDLED;
+  CWindowHost& host = Context().windows;
   const wxString key = SkinName() + L"::" + WindowName();
   const wxPoint point(event.m_x, event.m_y);
-  CCalendarManager* calendars = GetCalendars();
+  CCalendarManager& calendars = GetCalendars();
   const eTodoListSorting primary = PrimaryKey();
   if (CItemGroupItem* row = HitTest(point))
   {
-    CalendarComponent* task = calendars && !row->m_GUID.empty() ? calendars->GetComponent(row->m_GUID) : nullptr;
+    CalendarComponent* task = !row->m_GUID.empty() ? calendars.GetComponent(row->m_GUID) : nullptr;
     if (task)
     {
-      host->OpenTodoEditor(task, TODO_SORT_ALPHABETICAL, nullptr, wxString(), wxString());
+      host.OpenTodoEditor(task, TODO_SORT_ALPHABETICAL, nullptr, wxString(), wxString());
     }
     else
     {
       const wxVariant value = row->m_Value;
-      host->OpenTodoEditor(nullptr, primary, &value, key, wxString());
+      host.OpenTodoEditor(nullptr, primary, &value, key, wxString());
     }
     return EVENT_NOT_HANDLED;
   }
-  host->OpenTodoEditor(nullptr, primary, nullptr, key, wxString());
+  host.OpenTodoEditor(nullptr, primary, nullptr, key, wxString());
   return EVENT_NOT_HANDLED;
 }
 
-void CItemListTodo::AddTaskStatusMenu(wxMenu* menu, CalendarComponent* task, CCalendarManager* calendars)
+void CItemListTodo::AddTaskStatusMenu(wxMenu* menu, CalendarComponent* task, CCalendarManager& calendars)
 {
   if (!menu || !task || !task->m_Component)
     return;
-  const int status = calendars ? calendars->GetComponentStatus(task) : 0;
+  const int status = calendars.GetComponentStatus(task);
   int percent = 0;
   if (status == ICAL_STATUS_INPROCESS && !CUtil::GetProperty(task->m_Component.get(), ICAL_PERCENTCOMPLETE_PROPERTY, percent))
     percent = 0;
@@ -57,7 +55,7 @@ void CItemListTodo::AddTaskStatusMenu(wxMenu* menu, CalendarComponent* task, CCa
   if (!task->m_Handlers.IsEmpty())
   {
     int flags = -1;
-    CPluginManager* plugins = calendars ? calendars->GetPluginManager() : nullptr;
+    CPluginManager* plugins = calendars.GetPluginManager();
     for (size_t i = 0; i < task->m_Handlers.GetCount(); ++i)
       flags &= plugins ? plugins->GetHandlerFlags(task->m_Handlers[i], true) : 0;
     noPercent = (flags & CCalendarHandler::SUPPORT_NO_PERCENT) != 0;
@@ -79,7 +77,7 @@ void CItemListTodo::AddTaskStatusMenu(wxMenu* menu, CalendarComponent* task, CCa
   wxMenuItem* completed = menu->AppendCheckItem(ID_STATUS_COMPLETED, _("Completed"));
   if (icalcomponent_get_first_property(task->m_Component.get(), ICAL_RRULE_PROPERTY))
   {
-    const wxDateTime due = calendars ? calendars->GetDueTime(task) : wxDateTime();
+    const wxDateTime due = calendars.GetDueTime(task);
     if (!due.IsValid() || !(due > CClock::Now()))
       menu->AppendCheckItem(ID_STATUS_COMPLETED_TO_NOW, _("Completed to now"));
   }
@@ -91,14 +89,14 @@ void CItemListTodo::AddTaskStatusMenu(wxMenu* menu, CalendarComponent* task, CCa
 
 eTodoListSorting CItemListTodo::AddSortMenus(wxMenu* menu)
 {
-  CConfig* config = Context().config;
+  CConfig& config = Context().settings;
   const wxString skin = SkinName(), window = WindowName();
   const eTodoListSorting primary =
-      config ? config->GetTodoListSorting(skin, window, true) : TODO_SORT_ALPHABETICAL;
+      config.GetTodoListSorting(skin, window, true);
   const eTodoListSorting secondary =
-      config ? config->GetTodoListSorting(skin, window, false) : TODO_SORT_ALPHABETICAL;
+      config.GetTodoListSorting(skin, window, false);
   const auto flag = [&](const CConfigSetting<bool> CConfig::*member) {
-    return config && (config->*member).Get(skin, window);
+    return (config.*member).Get(skin, window);
   };
   const wxString labels[] = {_("Alphabetically"), _("By Category"), _("By Due Date"),
                              _("By Start Date"),  _("By Status"),   _("By Priority"),
@@ -137,8 +135,8 @@ eTodoListSorting CItemListTodo::AddSortMenus(wxMenu* menu)
 
 wxMenu* CItemListTodo::GetContextMenu(const wxPoint& point, wxString& title)
 {
-  CWindowHost* host = Context().host;
-  CMenuContext* context = host ? host->GetMenuContext() : nullptr;
+  CWindowHost& host = Context().windows;
+  CMenuContext* context = host.GetMenuContext();
   if (context)
     context->m_MenuWindowKey = GetWindowKey();
   auto* menu = new CContextMenu();
@@ -147,14 +145,14 @@ wxMenu* CItemListTodo::GetContextMenu(const wxPoint& point, wxString& title)
     context->m_MenuSkin = SkinName();
     context->m_MenuWindow = WindowName();
   }
-  CCalendarManager* calendars = GetCalendars();
+  CCalendarManager& calendars = GetCalendars();
   wxVariant group;
   wxArrayString uids;
   CalendarComponent* task = nullptr;
   if (CItemGroupItem* row = HitTest(point))
   {
     group = row->m_Value;
-    task = calendars && !row->m_GUID.empty() ? calendars->GetComponent(row->m_GUID) : nullptr;
+    task = !row->m_GUID.empty() ? calendars.GetComponent(row->m_GUID) : nullptr;
     if (task && !task->m_Component)
       task = nullptr;
     if (task)
@@ -162,10 +160,9 @@ wxMenu* CItemListTodo::GetContextMenu(const wxPoint& point, wxString& title)
       uids.Add(CUtil::GetGUID(task->m_Component.get()));
       if (context)
         context->m_MenuComponents = uids;
-      if (!calendars->GetSubTasks(task->m_Component.get(), false).IsEmpty())
+      if (!calendars.GetSubTasks(task->m_Component.get(), false).IsEmpty())
       {
-        CTaskManager* states = GetTaskManager();
-        const bool collapsed = states && states->AreSubtasksCollapsed(uids[0]);
+        const bool collapsed = GetTaskManager().AreSubtasksCollapsed(uids[0]);
         CContextMenu::AppendMenuItem(menu, ID_EXPAND, _("Expand"), L"expand.png", wxString(), false, nullptr)
             ->Enable(collapsed);
         CContextMenu::AppendMenuItem(menu, ID_COLLAPSE, _("Collapse"), L"collapse.png", wxString(), false, nullptr)
@@ -191,10 +188,10 @@ wxMenu* CItemListTodo::GetContextMenu(const wxPoint& point, wxString& title)
   CContextMenu::AppendMenuItem(menu, ID_DELETE_TASK, _("Delete task"), L"delete.png", wxString(), false, nullptr)
       ->Enable(!uids.empty());
   menu->AppendSeparator();
-  CConfig* config = Context().config;
+  CConfig& config = Context().settings;
   const wxString skin = SkinName(), window = WindowName();
   const auto check = [&](int id, const wxString& label, const CConfigSetting<bool> CConfig::*member) {
-    menu->AppendCheckItem(id, label)->Check(config && (config->*member).Get(skin, window));
+    menu->AppendCheckItem(id, label)->Check((config.*member).Get(skin, window));
   };
   check(ID_HIDE_COMPLETED, _("Hide completed tasks"), &CConfig::m_TodoListHideCompleted);
   check(ID_HIDE_CANCELED, _("Hide canceled tasks"), &CConfig::m_TodoListHideCanceled);

@@ -39,13 +39,13 @@ bool CItemListTodo::AddGroupItems(SortableTodoItem* record, int level)
 
 std::unique_ptr<CItemGroupItem> CItemListTodo::ChooseRow(SortableTodoItem* record, const wxDateTime& due)
 {
-  CCalendarManager* calendars = GetCalendars();
-  CTaskManager* states = GetTaskManager();
+  CCalendarManager& calendars = GetCalendars();
+  CTaskManager& states = GetTaskManager();
   CalendarComponent* task = record->m_Component;
   int variant = VARIANT_NO_SUBTASKS;
   const wxString& uid = *record->m_Uid;
   if (record->m_HasSubtasks)
-    variant = states && states->AreSubtasksCollapsed(uid) ? VARIANT_COLLAPSED : VARIANT_EXPANDED;
+    variant = states.AreSubtasksCollapsed(uid) ? VARIANT_COLLAPSED : VARIANT_EXPANDED;
   // Only a task listed more than once has further listings to count.
   const int ordinal =
       record->m_Shared ? m_Listings[std::wstring_view(uid.wx_str(), uid.length())]++ : 0;
@@ -62,7 +62,7 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::ChooseRow(SortableTodoItem* recor
   };
 
   std::unique_ptr<CItemGroupItem> row;
-  const int status = calendars ? calendars->GetComponentStatus(task) : 0;
+  const int status = calendars.GetComponentStatus(task);
   if (status == ICAL_STATUS_CANCELLED || status == ICAL_STATUS_COMPLETED)
   {
     row = attempt(status == ICAL_STATUS_CANCELLED ? ROW_CANCELLED : ROW_COMPLETED);
@@ -250,12 +250,12 @@ void CItemListTodo::DrawProgress(CItemGroupItem& row, wxImage& target)
 {
   if (!m_ProgressImage || row.m_GUID.empty())
     return;
-  CCalendarManager* calendars = GetCalendars();
-  CalendarComponent* task = calendars ? calendars->GetComponent(row.m_GUID) : nullptr;
+  CCalendarManager& calendars = GetCalendars();
+  CalendarComponent* task = calendars.GetComponent(row.m_GUID);
   if (!task || !task->m_Component)
     return;
   double fraction = 0;
-  const int status = calendars->GetComponentStatus(task);
+  const int status = calendars.GetComponentStatus(task);
   if (status == ICAL_STATUS_COMPLETED)
   {
     fraction = 1;

@@ -268,7 +268,7 @@ public:
   bool OpenEventEditor(CalendarComponent* component, const wxDateTime* date, bool dateOnly,
                        const wxString& windowKey, const wxDateTime& end) override
   {
-    auto* editor = new CDialogEvent(m_App.m_ViewContext, component, date, dateOnly, windowKey);
+    auto* editor = new CDialogEvent(*m_App.m_Program, component, date, dateOnly, windowKey);
     if (end.IsValid())
       editor->SetEnd(end);
     editor->Show(true);
@@ -278,7 +278,7 @@ public:
   bool OpenTodoEditor(CalendarComponent* component, eTodoListSorting sorting, const wxVariant* value,
                       const wxString& windowKey, const wxString& parentUid) override
   {
-    auto* editor = new CDialogTodo(m_App.m_ViewContext, component, sorting, value, windowKey, parentUid);
+    auto* editor = new CDialogTodo(*m_App.m_Program, component, sorting, value, windowKey, parentUid);
     editor->Show(true);
     editor->Raise();
     return true;
@@ -373,16 +373,6 @@ std::unique_ptr<CApplicationScriptHost> c_ScriptHost;
 CListItemMaker c_ListItemMaker;
 CCalendarItemMaker c_CalendarItemMaker;
 }  // namespace
-
-void CPlumetra::FillViewContext()
-{
-  m_ViewContext.calendars = m_CalendarManager.get();
-  m_ViewContext.alarms = m_AlarmManager.get();
-  m_ViewContext.tasks = m_TaskManager.get();
-  m_ViewContext.categories = m_CategoryManager.get();
-  m_ViewContext.config = m_Config.get();
-  m_ViewContext.host = c_WindowHost.get();
-}
 
 CScriptHost* CPlumetra::GetScriptHost()
 {
@@ -621,15 +611,16 @@ bool CPlumetra::OnInit()
   m_AlarmManager = std::make_unique<CAlarmManager>();
   m_WindowManager = std::make_unique<CWindowManager>(*m_Config);
   m_TaskManager = std::make_unique<CTaskManager>();
-  FillViewContext();
-  m_SkinManager = std::make_unique<CSkinManager>(m_ViewContext);
+  // The skin manager hands the views' part to the skins it reads, so it is
+  // made from that part before the whole context, which names it.
+  const ViewContext views{*m_CalendarManager, *m_AlarmManager, *m_TaskManager,
+                          *m_CategoryManager, *m_Config, *c_WindowHost};
+  m_SkinManager = std::make_unique<CSkinManager>(views);
   // The store's neighbours outlive it: ReleaseAll resets the store first.
   m_CalendarManager->SetAlarmManager(m_AlarmManager.get());
   m_CalendarManager->SetCategoryManager(m_CategoryManager.get());
   m_CalendarManager->SetPluginManager(m_PluginManager.get());
-  m_Program = std::make_unique<ProgramContext>(ProgramContext{*m_CalendarManager, *m_AlarmManager, *m_TaskManager,
-                                                              *m_CategoryManager, *m_Config, *m_PluginManager,
-                                                              *m_SkinManager, *c_WindowHost});
+  m_Program = std::make_unique<ProgramContext>(ProgramContext{views, *m_PluginManager, *m_SkinManager});
   // Made once the services it hands on exist; nothing above reaches it.
   m_ControlWindow = new CControlWindow(*c_ControlHost, *m_Program);
   HandSettings();

@@ -19,7 +19,6 @@
 #include "shell/CalendarLoad.h"
 #include "util/AppPaths.h"
 #include "windows/ProgramContext.h"
-#include "windows/ViewContext.h"
 #include "windows/WindowTypes.h"
 
 struct Action;
@@ -259,18 +258,14 @@ public:
   // returned, so that the normal shutdown runs. No box opens from then on.
   void RequestQuit();
   bool IsQuitting() const { return m_QuitRequested; }
-  // Points the view context at the current settings, managers and host.
-  void FillViewContext();
 
   // Members are public for the application's own files and the upper
   // layers' tests; the other layers get what they need handed to them.
   // The managers are torn down explicitly in OnExit in the designed order;
   // the declaration order here is the fallback order and matters too.
   std::unique_ptr<CConfig> m_Config;
-  // What the skin windows are handed: points at the members below and the
-  // window host; filled once they exist.
-  ViewContext m_ViewContext;
-  // Made once every service it names exists; gone before the first of them goes.
+  // Made once every service it names exists; gone before the first of them
+  // goes. It is also the view context the skin windows and editors are handed.
   std::unique_ptr<ProgramContext> m_Program;
   // The calendar model as the settings see it; installed from start to end.
   std::unique_ptr<CSettingsCalendars> m_SettingsCalendars;

@@ -328,7 +328,7 @@ void CPlumetra::FinishRefresh(bool todayWasShown, bool loadedInBackground)
   // The category samples are drawn by a calendar item the redraw lays out.
   CDialogComponent::ClearCategoryBitmaps();
   RedrawAll(true, false);
-  CDialogComponent::CreateCategoryBitmaps(CDialogStores(m_ViewContext));
+  CDialogComponent::CreateCategoryBitmaps(CDialogStores(*m_Program));
 
   for (const std::unique_ptr<CWindowContainer>& window : m_SkinData->windows)
     if (window && window->m_CreateAction)

@@ -241,8 +241,7 @@ bool CSkin::SetVariableValue(const wxString& window, const wxString& name, const
     return false;
   CLog::DebugArgs(L"Changed %s from %s to %s.", name, variable->value, value);
   variable->value = value;
-  if (m_Context.config)
-    m_Context.config->WriteVariable(m_Name, window, name, value);
+  m_Context.settings.WriteVariable(m_Name, window, name, value);
   return true;
 }
 
@@ -252,9 +251,9 @@ wxString CSkin::GetVariableValue(const wxString& window, const wxString& name)
   if (!variable)
     return wxString();
 
-  CConfig* config = m_Context.config;
+  CConfig& config = m_Context.settings;
   // The full window id: every instance of a window keeps its own value.
-  wxString value = config ? config->ReadVariable(m_Name, window, name) : wxString();
+  wxString value = config.ReadVariable(m_Name, window, name);
   if (value.empty())
     value = variable->value;
 
@@ -267,11 +266,11 @@ wxString CSkin::GetVariableValue(const wxString& window, const wxString& name)
   }
   else if (value.empty() && variable->type == L"timeformat")
   {
-    return FormatFallback(config ? config->m_TimeFormat.m_Value : wxString(), L"%#H:%M");
+    return FormatFallback(config.m_TimeFormat.m_Value, L"%#H:%M");
   }
   else if (value.empty() && variable->type == L"dateformat")
   {
-    return FormatFallback(config ? config->m_DateFormat.m_Value : wxString(), L"%#d.%#m.");
+    return FormatFallback(config.m_DateFormat.m_Value, L"%#d.%#m.");
   }
   return value;
 }

@@ -361,23 +361,21 @@ bool CSkinIni::ReadElements()
 
 void CSkinIni::ReadCategories(bool templatesOnly)
 {
-  CCategoryManager* manager = m_Context.categories;
-  if (!manager)
-    return;
-  manager->ClearCategorySettings(m_Name);
-  manager->AddCategorySetting(m_Name, ColorSetting(L"Text_color", L"255,255,255",
+  CCategoryManager& manager = m_Context.categories;
+  manager.ClearCategorySettings(m_Name);
+  manager.AddCategorySetting(m_Name, ColorSetting(L"Text_color", L"255,255,255",
                                                    _("The color of the text in calendar and in the lists.")));
-  manager->AddCategorySetting(m_Name,
+  manager.AddCategorySetting(m_Name,
                               ColorSetting(L"Tooltip_color", L"0,0,0", _("The color of the text in the tooltip.")));
   if (templatesOnly)
     return;
 
   // A copy: the manager may reload its list while looks are made.
-  const wxArrayString categories = manager->GetCustomCategories(m_Name);
+  const wxArrayString categories = manager.GetCustomCategories(m_Name);
   for (const wxString& category : categories)
   {
-    const wxString tooltipColor = manager->GetValue(m_Name, category, L"Tooltip_color", nullptr);
-    const wxString textColor = manager->GetValue(m_Name, category, L"Text_color", nullptr);
+    const wxString tooltipColor = manager.GetValue(m_Name, category, L"Tooltip_color", nullptr);
+    const wxString textColor = manager.GetValue(m_Name, category, L"Text_color", nullptr);
     CAppearanceItemArray items;
     items.Add(CategoryLook(AppearanceItem::TARGET_TOOLTIP, tooltipColor, ALIGN_TOP_LEFT, wxArrayInt()));
     items.Add(CategoryLook(AppearanceItem::TARGET_EVENT_LIST, textColor, m_EventListItemAlign,
@@ -463,8 +461,8 @@ std::unique_ptr<CWindowTooltip> CSkinIni::CreateTooltip()
 
   std::unique_ptr<CItem> list = m_TooltipItems[1]->Duplicate();
   list->SetWindow(window.get());
-  const CConfig* config = m_Context.config;
-  lists->SetMaxWidth(*list, config ? config->m_MaxTooltipWidth.m_Value : -1);
+  const CConfig& config = m_Context.settings;
+  lists->SetMaxWidth(*list, config.m_MaxTooltipWidth.m_Value);
   lists->SetTooltipList(*window, *list);
   window->AddItem(std::move(list));
   return window;

@@ -188,8 +188,8 @@ void CSkinIni::ParseMessageBox(wxFileConfig& config)
   if (list)
   {
     CSkinListItems* lists = CSkinListItems::Get();
-    const CConfig* settings = m_Context.config;
-    lists->SetMaxWidth(*list, settings ? settings->m_MaxAlarmWidth.m_Value : -1);
+    const CConfig& settings = m_Context.settings;
+    lists->SetMaxWidth(*list, settings.m_MaxAlarmWidth.m_Value);
     PlaceList(*list, margins, 0);
     // Slot 0 is the one the XML skins fill from the alarm's "header" node.
     auto* look = new AppearanceItem;

@@ -170,8 +170,8 @@ bool CSkinIni::LoadFont(const wxString& definition, const wxString& id)
   // A negative height is pixels at 96 per inch.
   if (height < 0)
     height = (-height * 72) / 96;
-  const CConfig* config = m_Context.config;
-  const int scale = config ? config->m_FontScale.Get(m_Name, wxString()) : 100;
+  const CConfig& config = m_Context.settings;
+  const int scale = config.m_FontScale.Get(m_Name, wxString());
   int size = ClampToInt(static_cast<long long>(std::trunc(scale / 100.0 * static_cast<double>(height))));
 
   const int slash = definition.Find(L'/', true);

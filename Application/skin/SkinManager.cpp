@@ -259,8 +259,8 @@ const CSkinConfigArray* CSkinManager::WindowsToLoad(const CSkinConfigArray& acti
     }
   }
 
-  const CConfig* config = m_Context.config;
-  const bool showTrayIcon = config && config->m_ShowTrayIcon.m_Value;
+  const CConfig& config = m_Context.settings;
+  const bool showTrayIcon = config.m_ShowTrayIcon.m_Value;
   bool desktopWindow = false;
   for (const SkinConfig& record : active)
     desktopWindow = desktopWindow || ShowsOnDesktop(record, showTrayIcon);
@@ -346,8 +346,7 @@ bool CSkinManager::UseDefaultWindows(int chosen, CSkinConfigArray& windows)
   const wxArrayString& names = info->defaultWindows.IsEmpty() ? info->windows : info->defaultWindows;
   for (const wxString& window : names)
     windows.push_back({skin, window});
-  if (CConfig* config = m_Context.config)
-    config->SaveActiveSkins(windows);
+  m_Context.settings.SaveActiveSkins(windows);
   return true;
 }
 

@@ -105,8 +105,8 @@ wxString CSkinXML::GetCategoryPropertyValue(wxXmlNode* node, const wxString& att
   wxString value = GetPropertyValue(node, attribute, defaultValue, false);
   if (!category.empty() && value.length() >= 2 && value.StartsWith(L"#") && value.EndsWith(L"#"))
   {
-    CCategoryManager* manager = m_Context.categories;
-    value = manager ? manager->GetValue(m_Name, category, value.Mid(1, value.length() - 2), nullptr) : wxString();
+    CCategoryManager& manager = m_Context.categories;
+    value = manager.GetValue(m_Name, category, value.Mid(1, value.length() - 2), nullptr);
   }
   // A referenced setting may hold an expression too.
   if (evaluate && value.length() >= 2)

@@ -64,9 +64,9 @@ wxArrayInt ColorList(const wxString& text)
 // The skin's size in the font scale, half as large again: the skin's
 // platform drew its points that much smaller. Truncated toward zero at each
 // step; held to the int range, since an absurd size must not wrap around.
-int ScaledFontSize(const CConfig* config, int size)
+int ScaledFontSize(const CConfig& config, int size)
 {
-  const int scale = config ? config->m_FontScale.m_Value : 100;
+  const int scale = config.m_FontScale.m_Value;
   const double points = std::trunc(std::trunc(size * static_cast<double>(scale) / 100.0) * 1.5);
   if (points >= static_cast<double>(INT_MAX))
     return INT_MAX;
@@ -171,7 +171,7 @@ std::unique_ptr<CElement> CSkinXML::ReadBitmapFont(wxXmlNode* node, const wxStri
 std::unique_ptr<CElement> CSkinXML::ReadFont(wxXmlNode* node, const wxString& id)
 {
   auto font = std::make_unique<CElementFont>(id);
-  font->m_Size = ScaledFontSize(m_Context.config, GetNumber(node, L"size", L"10", true, 10));
+  font->m_Size = ScaledFontSize(m_Context.settings, GetNumber(node, L"size", L"10", true, 10));
   font->m_Family = FontCode(c_Families, GetPropertyValue(node, L"family", L"DEFAULT", false), c_FontDefaultFamily);
   font->m_Style = FontCode(c_Styles, GetPropertyValue(node, L"style", L"NORMAL", false), c_FontNormal);
   font->m_Weight = FontCode(c_Weights, GetPropertyValue(node, L"weight", L"NORMAL", false), c_FontNormal);
@@ -244,7 +244,7 @@ void CSkinXML::ReadVariables(wxXmlNode* section)
 
     // Only for the log: the skin looks the stored value up whenever the
     // variable is used.
-    wxString stored = m_Context.config ? m_Context.config->ReadVariable(m_Name, window, name) : wxString();
+    wxString stored = m_Context.settings.ReadVariable(m_Name, window, name);
     if (stored.empty())
       stored = L"N/A";
     CLog::DebugArgs(L"Variable: %s: %s (Set to %s)", name, value, stored);
@@ -308,11 +308,9 @@ void CSkinXML::ReadCategories(bool templatesOnly)
 
 void CSkinXML::ReadCategoryTemplate(wxXmlNode* node)
 {
-  CCategoryManager* manager = m_Context.categories;
-  if (!manager)
-    return;
+  CCategoryManager& manager = m_Context.categories;
   // Each template replaces the settings of the ones before it.
-  manager->ClearCategorySettings(m_Name);
+  manager.ClearCategorySettings(m_Name);
   for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
   {
     if (child->GetType() != wxXML_ELEMENT_NODE || !child->GetName().IsSameAs(L"setting", false))
@@ -328,17 +326,15 @@ void CSkinXML::ReadCategoryTemplate(wxXmlNode* node)
     setting->m_Description = GetPropertyValue(child, L"description", wxString(), false);
     setting->m_Path = GetPropertyValue(child, L"path", wxString(), false);
     CUtil::AddPathSeparator(setting->m_Path);
-    manager->AddCategorySetting(m_Name, std::move(setting));
+    manager.AddCategorySetting(m_Name, std::move(setting));
   }
 }
 
 void CSkinXML::ReadCustomCategories(wxXmlNode* node)
 {
-  CCategoryManager* manager = m_Context.categories;
-  if (!manager)
-    return;
+  CCategoryManager& manager = m_Context.categories;
   // A copy: building an appearance may ask the manager again.
-  const wxArrayString categories = manager->GetCustomCategories(m_Name);
+  const wxArrayString categories = manager.GetCustomCategories(m_Name);
   for (const wxString& category : categories)
   {
     CAppearanceItemArray items = ParseAppearance(node, category, wxString(), true);
@@ -367,7 +363,7 @@ wxString CSkinXML::GetCategoryIconPath(const wxString& name)
   CUtil::AddPathSeparator(folder);
   if (wxFileName::FileExists(folder + name))
     return folder + name;
-  wxString iconFolder = m_Context.config ? m_Context.config->m_CustomCategoryIconPath.m_Value : wxString();
+  wxString iconFolder = m_Context.settings.m_CustomCategoryIconPath.m_Value;
   CUtil::AddPathSeparator(iconFolder);
   return iconFolder + name;
 }

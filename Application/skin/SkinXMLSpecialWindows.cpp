@@ -99,8 +99,8 @@ std::unique_ptr<CWindowTooltip> CSkinXML::CreateTooltip()
   const wxArrayInt margins = TextMargins(GetPropertyValue(node, L"textmargins", L"0,0,0,0", false));
   window->m_TextMargins = margins;
   PlaceList(*list, margins);
-  const CConfig* config = m_Context.config;
-  lists->SetMaxWidth(*list, config ? config->m_MaxTooltipWidth.m_Value : -1);
+  const CConfig& config = m_Context.settings;
+  lists->SetMaxWidth(*list, config.m_MaxTooltipWidth.m_Value);
   lists->SetTooltipList(*window, *list);
 
   for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
@@ -151,8 +151,8 @@ std::unique_ptr<CWindowAlarm> CSkinXML::CreateAlarm()
 
   std::unique_ptr<CItem> list = lists->CreateList(CSkinListItems::LIST_ALARM, this, window.get());
   PlaceList(*list, TextMargins(GetPropertyValue(node, L"textmargins", L"0,0,0,0", false)));
-  const CConfig* config = m_Context.config;
-  lists->SetMaxWidth(*list, config ? config->m_MaxAlarmWidth.m_Value : -1);
+  const CConfig& config = m_Context.settings;
+  lists->SetMaxWidth(*list, config.m_MaxAlarmWidth.m_Value);
 
   for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
     if (child->GetType() == wxXML_ELEMENT_NODE)
@@ -173,8 +173,8 @@ void CSkinXML::InitializeTrayIcon(CTrayIconBinding& icon)
     return;
   }
 
-  const CConfig* config = m_Context.config;
-  const wxString chosen = config ? config->m_TrayIconElement.Get(m_Name, wxString()) : wxString();
+  const CConfig& config = m_Context.settings;
+  const wxString chosen = config.m_TrayIconElement.Get(m_Name, wxString());
   // The user's choice wins; until it is met, a node marked for this
   // platform's kind of status item, else the first node.
   bool found = false;

@@ -50,8 +50,8 @@ CItem::~CItem()
 
 const ViewContext& CItem::Context() const
 {
-  static const ViewContext c_None;
-  return m_Window ? m_Window->Context() : c_None;
+  wxASSERT_MSG(m_Window || m_Skin, "an item belongs to a window or a skin");
+  return m_Window ? m_Window->Context() : m_Skin->Context();
 }
 
 const CWindowSettings& CItem::Settings() const
@@ -507,12 +507,12 @@ eEventResult CItem::CombineEventResult(eEventResult first, eEventResult second)
 
 wxDateTime CItem::GetDisplayDate(int offset, bool absolute) const
 {
-  return DisplayDate(Context().host, offset, absolute);
+  return DisplayDate(Context().windows, offset, absolute);
 }
 
-wxDateTime CItem::DisplayDate(CWindowHost* host, int offset, bool absolute)
+wxDateTime CItem::DisplayDate(CWindowHost& host, int offset, bool absolute)
 {
-  wxDateTime date = host ? host->GetDisplayMonth() : wxDateTime();
+  wxDateTime date = host.GetDisplayMonth();
   if (!date.IsValid())
     return date;
   if (absolute)

@@ -147,8 +147,8 @@ class CItem
   // The displayed month moved by `offset` months; with `absolute`, offset is
   // a month number (1 = January) of the displayed year.
   wxDateTime GetDisplayDate(int offset, bool absolute) const;
-  // The same for the month a host shows; invalid without a host.
-  static wxDateTime DisplayDate(CWindowHost* host, int offset, bool absolute);
+  // The same for the month a host shows; invalid while it shows none.
+  static wxDateTime DisplayDate(CWindowHost& host, int offset, bool absolute);
   // A text element's text size, or a bitmap element's frame size; 0 x 0
   // with a message for a missing or unsupported element.
   static wxSize GetElementSize(CSkin* skin, AppearanceItem* item, wxString text);
@@ -186,8 +186,8 @@ class CItem
   static wxRect DrawImage(wxImage* image, eAlign align, eScaling scaling, wxArrayInt& margins,
                           wxImage& target, wxRect rect);
 
-  // The context of the item's window; an empty one (every service null)
-  // while the item is in no window.
+  // The context of the item's window; while the item is in no window (a
+  // skin reader's template row), its skin's, which is the same program's.
   const ViewContext& Context() const;
   // The settings of the item's window; only for an item in a window.
   const CWindowSettings& Settings() const;

@@ -19,10 +19,12 @@ std::unique_ptr<Action> CopyOf(const std::unique_ptr<Action>& action)
 // so that a script that rebuilds the windows never pulls the button away
 // from under its own handler. The copy keeps the arguments as substituted
 // at the last layout. The host's queue holds it while a full refresh runs.
-void QueueAction(CWindowHost* host, Action* action)
+void QueueAction(CWindowHost& windows, Action* action)
 {
-  if (!host || !wxTheApp)
+  if (!wxTheApp)
     return;
+  // The queued run checks that the host still exists.
+  CWindowHost* host = &windows;
   std::unique_ptr<Action> queued(CUtil::CopyAction(action));
   if (host->QueueAction(queued.get()))
   {
@@ -310,7 +312,7 @@ eEventResult CItemButton::HandleMouseUp(wxMouseEvent& event, Action* action)
 {
   const bool wasPressed = m_State == STATE_PRESSED;
   if (wasPressed && m_Pressed && action && m_Rect.Contains(event.GetPosition()))
-    QueueAction(Context().host, action);
+    QueueAction(Context().windows, action);
   m_Pressed = false;
   // Any release ends the press, whichever mouse button it was.
   if (m_Window)
@@ -326,7 +328,7 @@ eEventResult CItemButton::HandleMouseUp(wxMouseEvent& event, Action* action)
 eEventResult CItemButton::HandleMouseDoubleClick(wxMouseEvent& /*event*/, Action* action)
 {
   if (action)
-    QueueAction(Context().host, action);
+    QueueAction(Context().windows, action);
   return EVENT_NOT_HANDLED;
 }
 

@@ -46,10 +46,10 @@ wxRect CItemEdit::FieldRect()
   // A box inside a group has its rectangle relative to the group; the field
   // lies on the window.
   const wxRect rect(ConvertToWindow(m_Rect.GetTopLeft()), m_Rect.GetSize());
-  CConfig* config = Context().config;
-  if (!config || !m_Window)
+  CConfig& config = Context().settings;
+  if (!m_Window)
     return rect;
-  const int scale = config->m_WindowScale.Get(m_Skin ? m_Skin->GetSkinName() : wxString(), m_Window->m_Name);
+  const int scale = config.m_WindowScale.Get(m_Skin ? m_Skin->GetSkinName() : wxString(), m_Window->m_Name);
   return CUtil::GetScaledRect(rect, scale, false);
 }
 
@@ -190,9 +190,7 @@ void CItemEdit::RunAction(Action* action)
   // stays valid whatever happens to the item meanwhile.
   if (!wxTheApp)
     return;
-  CWindowHost* host = Context().host;
-  if (!host)
-    return;
+  CWindowHost* host = &Context().windows;
   wxTheApp->CallAfter(
       [copy, host]
       {

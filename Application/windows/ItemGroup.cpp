@@ -148,8 +148,7 @@ void CItemGroup::DrawChildren(const wxSize& size, bool all)
     return;
   const wxString skin = m_Skin ? m_Skin->GetSkinName() : wxString();
   const wxString window = m_Window ? m_Window->m_Name : wxString();
-  CConfig* config = Context().config;
-  const bool outlines = config && Settings().AddSkinRectangles();
+  const bool outlines = m_Window && Settings().AddSkinRectangles();
   for (size_t i = 0; i < m_OwnLayer.items.size(); ++i)
   {
     CItem* child = m_OwnLayer.items[i];

@@ -163,12 +163,10 @@ void CItemGroupScroll::SaveThumb()
 
 void CItemGroupScroll::StoreOffset(int offset)
 {
-  CConfig* config = Context().config;
-  if (!config)
-    return;
-  config->m_ScrollGroupPosition.Set(m_Skin ? m_Skin->GetSkinName() : wxString(), m_Window ? m_Window->m_Name : wxString(),
+  CConfig& config = Context().settings;
+  config.m_ScrollGroupPosition.Set(m_Skin ? m_Skin->GetSkinName() : wxString(), m_Window ? m_Window->m_Name : wxString(),
                                     offset);
-  config->Save(false);
+  config.Save(false);
 }
 
 void CItemGroupScroll::MarkDirty()
@@ -388,10 +386,9 @@ eEventResult CItemGroupScroll::OnMouseWheel(wxMouseEvent& event)
 {
   if (!CanScroll())
     return EVENT_NOT_HANDLED;
-  CConfig* config = Context().config;
-  int step = config ? config->m_ListWheelScroll.Get(m_Skin ? m_Skin->GetSkinName() : wxString(),
-                                                    m_Window ? m_Window->m_Name : wxString())
-                    : 10;
+  CConfig& config = Context().settings;
+  int step = config.m_ListWheelScroll.Get(m_Skin ? m_Skin->GetSkinName() : wxString(),
+                                          m_Window ? m_Window->m_Name : wxString());
   if (step <= 0)
     step = 1;
   // The step is in thumb pixels, turned into content pixels; in a long list

@@ -91,16 +91,15 @@ wxRect CItemMonth::Draw(wxImage& target, bool /*all*/)
 
 eEventResult CItemMonth::OnMouseWheel(wxMouseEvent& event)
 {
-  const CConfig* config = Context().config;
   const wxString skin = m_Window ? m_Window->GetSkinName() : wxString();
   const wxString window = m_Window ? m_Window->m_Name : wxString();
-  const int step = config ? Settings().CalendarWheelScroll() : -1;
-  CWindowHost* host = Context().host;
-  wxDateTime month = host ? host->GetDisplayMonth() : wxDateTime();
+  const int step = m_Window ? Settings().CalendarWheelScroll() : -1;
+  CWindowHost& host = Context().windows;
+  wxDateTime month = host.GetDisplayMonth();
   if (month.IsValid())
   {
     month += wxDateSpan::Months(event.GetWheelRotation() > 0 ? step : -step);
-    host->SetDisplayMonth(month);
+    host.SetDisplayMonth(month);
   }
   return EVENT_REDRAW_MONTH;
 }

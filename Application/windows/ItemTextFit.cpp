@@ -246,8 +246,8 @@ wxSize CItem::FitMultilineString(const wxString& text, int maxLines, IElementTex
 
 bool CItem::TextFormatting() const
 {
-  const CConfig* config = Context().config;
-  return !config || !config->m_DisableTextFormatting.m_Value;
+  const CConfig& config = Context().settings;
+  return !config.m_DisableTextFormatting.m_Value;
 }
 
 wxSize CItem::FitString(FittedText*& piece, IElementTextable* element, int x, int width, bool wrap,

@@ -110,11 +110,11 @@ wxString CItemTime::FormatTime(const wxDateTime& time, const wxString& format) c
 
 int CItemTime::WeekNumber(const wxDateTime& time) const
 {
-  const CConfig* config = Context().config;
-  const int firstWeekday = config ? config->m_FirstWeekday.m_Value : 1;
+  const CConfig& config = Context().settings;
+  const int firstWeekday = config.m_FirstWeekday.m_Value;
   const wxString skin = m_Window ? m_Window->GetSkinName() : wxString();
   const wxString window = m_Window ? m_Window->m_Name : wxString();
-  const int delta = config ? Settings().WeekNumberDelta() : 0;
+  const int delta = m_Window ? Settings().WeekNumberDelta() : 0;
   wxDateTime start = time;
   const int weekday = static_cast<int>(start.GetWeekDay());
   // Back to the latest first day of the week.

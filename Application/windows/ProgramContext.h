@@ -9,23 +9,14 @@
 // caller's own context, as an optional. GUI thread only.
 #pragma once
 
-class CAlarmManager;
-class CCalendarManager;
-class CCategoryManager;
-class CConfig;
+#include "windows/ViewContext.h"
+
 class CPluginManager;
 class CSkinManager;
-class CTaskManager;
-class CWindowHost;
 
-struct ProgramContext
+// Handed wherever a view wants its ViewContext.
+struct ProgramContext : ViewContext
 {
-  CCalendarManager& store;
-  CAlarmManager& alarms;
-  CTaskManager& tasks;
-  CCategoryManager& categories;
-  CConfig& settings;
   CPluginManager& kinds;
   CSkinManager& skins;
-  CWindowHost& windows;
 };

@@ -1,9 +1,9 @@
 // ViewContext: what every skin window and its items are handed when they are
 // made: the calendar store with the alarm, task and category bookkeeping,
 // the program's settings, and the host that owns the windows (menus,
-// actions, redraw requests). The application fills one and keeps it for its
-// lifetime; tests fill their own from local objects. Any pointer may be null
-// in a test: the views then go without that service. GUI thread only.
+// actions, redraw requests). The program's context is one (ProgramContext
+// derives from it); tests hand real, empty services of their own. None of it
+// is ever null. GUI thread only.
 #pragma once
 
 class CAlarmManager;
@@ -15,10 +15,10 @@ class CWindowHost;
 
 struct ViewContext
 {
-  CCalendarManager* calendars = nullptr;
-  CAlarmManager* alarms = nullptr;
-  CTaskManager* tasks = nullptr;
-  CCategoryManager* categories = nullptr;
-  CConfig* config = nullptr;
-  CWindowHost* host = nullptr;
+  CCalendarManager& store;
+  CAlarmManager& alarms;
+  CTaskManager& tasks;
+  CCategoryManager& categories;
+  CConfig& settings;
+  CWindowHost& windows;
 };

@@ -65,7 +65,7 @@ CWindowAlarm::~CWindowAlarm()
 
 void CWindowAlarm::Create()
 {
-  m_ZPosition = m_Context.config->m_KeepAlarmOnTop.m_Value ? POSITION_ON_TOP : POSITION_NORMAL;
+  m_ZPosition = m_Context.settings.m_KeepAlarmOnTop.m_Value ? POSITION_ON_TOP : POSITION_NORMAL;
   CWindowContainer::Create();
   PrepareSound();
 }
@@ -74,7 +74,7 @@ void CWindowAlarm::PrepareSound()
 {
   if (!m_DefaultSound.empty())
     return;
-  wxFileName file(m_Context.config->m_DefaultAlarmFile.m_Value);
+  wxFileName file(m_Context.settings.m_DefaultAlarmFile.m_Value);
   file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE, CAppPaths::Get(PATH_PROGRAM));
   m_DefaultSound = file.GetFullPath();
   // The first alarm would otherwise wait on the GUI thread while the sound
@@ -99,33 +99,25 @@ bool CWindowAlarm::IsAlarmLayoutCurrent()
   return m_LaidOutGeneration == m_ShownGeneration && IsLayoutCurrent();
 }
 
-CCalendarManager* CWindowAlarm::Calendars()
+CCalendarManager& CWindowAlarm::Calendars()
 {
-  return m_Context.calendars;
+  return m_Context.store;
 }
 
-CAlarmManager* CWindowAlarm::AlarmStore()
+CAlarmManager& CWindowAlarm::AlarmStore()
 {
   return m_Context.alarms;
 }
 
 void CWindowAlarm::ExtractAlarmsFromComponents()
 {
-  CCalendarManager* calendars = Calendars();
-  const CPendingAlarms pending(AlarmStore());
-  PendingAlarmsChange change;
-  if (calendars)
-  {
-    // The first time every item is read; afterwards only the items whose
-    // alarms changed since, as the alarm bookkeeping noted them.
-    change = pending.Update(m_Alarms, calendars->m_Components, !m_Extracted, calendars->ItemsWithAlarms());
-    m_Extracted = true;
-  }
-  else
-  {
-    m_Alarms.clear();
-    change.whole = true;
-  }
+  CCalendarManager& calendars = Calendars();
+  const CPendingAlarms pending(&AlarmStore());
+  // The first time every item is read; afterwards only the items whose
+  // alarms changed since, as the alarm bookkeeping noted them.
+  const PendingAlarmsChange change =
+      pending.Update(m_Alarms, calendars.m_Components, !m_Extracted, calendars.ItemsWithAlarms());
+  m_Extracted = true;
   if (change.whole || change.items > 0)
     m_Due.Invalidate();
   // The rows read the items' texts: an edit of a shown item shows anew.
@@ -184,7 +176,7 @@ void CWindowAlarm::OnTimer(wxTimerEvent& /*event*/)
     for (const wxString& guid : m_VisibleAlarms) newAlarm = newAlarm || previous.count(guid) == 0;
   }
 
-  CConfig& config = *m_Context.config;
+  CConfig& config = m_Context.settings;
   if (ShowWindowIfNecessary(m_RedisplayRequested || newAlarm))
   {
     if (newAlarm)
@@ -216,7 +208,7 @@ void CWindowAlarm::OnTimer(wxTimerEvent& /*event*/)
 
 void CWindowAlarm::SoundAlarms(const std::vector<const AlarmComponent*>& alarms, const wxDateTime& now)
 {
-  CCalendarManager* calendars = Calendars();
+  CCalendarManager& calendars = Calendars();
   // At a start hundreds of alarms may be due at once: starting a player for
   // each only to stop it again kept the program busy for seconds.
   wxString lastFile;
@@ -224,7 +216,7 @@ void CWindowAlarm::SoundAlarms(const std::vector<const AlarmComponent*>& alarms,
   for (const AlarmComponent* alarm : alarms)
   {
     const wxString sound = alarm->sound.empty() ? m_DefaultSound : alarm->sound;
-    const CalendarComponent* record = calendars ? calendars->GetComponent(alarm->guid) : nullptr;
+    const CalendarComponent* record = calendars.GetComponent(alarm->guid);
     // The settings file can come from a backup like any calendar: its default
     // sound is only ever played.
     const AlarmSoundChoice choice = CAlarmSound::Choose(sound, record, !alarm->sound.empty() && alarm->soundMarked);
@@ -261,7 +253,7 @@ void CWindowAlarm::SoundAlarms(const std::vector<const AlarmComponent*>& alarms,
 void CWindowAlarm::PlayFile(const wxString& file, const wxDateTime& now)
 {
   StopSound();
-  const int loopSeconds = m_Context.config->m_LoopAlarmTime.m_Value;
+  const int loopSeconds = m_Context.settings.m_LoopAlarmTime.m_Value;
   wxString error;
   if (!m_Sound->Play(file, loopSeconds != 0, error))
   {
@@ -305,8 +297,8 @@ bool CWindowAlarm::ShowWindowIfNecessary(bool force)
   // already: it is only placed and drawn again.
   if (!IsAlarmLayoutCurrent())
     Initialize(false);
-  CWindowHost* host = m_Context.host;
-  CWindowManager* manager = host ? host->GetWindowManager() : nullptr;
+  CWindowHost& host = m_Context.windows;
+  CWindowManager* manager = host.GetWindowManager();
   const wxString skinName = GetSkinName();
   if (manager && manager->HasValue(skinName, L"Alarm"))
   {
@@ -319,7 +311,7 @@ bool CWindowAlarm::ShowWindowIfNecessary(bool force)
     // a reminder that hides the list it reminds of is read with neither.
     Centre(wxBOTH);
     if (manager)
-      Move(manager->FreePosition(host->GetSkinData(), this, m_Position, CEdgeLayout::c_Gap), false);
+      Move(manager->FreePosition(host.GetSkinData(), this, m_Position, CEdgeLayout::c_Gap), false);
   }
   m_Impl.SetZPosition(static_cast<ePosition>(m_ZPosition));
   RedrawWindow(true, true);
@@ -332,30 +324,29 @@ bool CWindowAlarm::ShowWindowIfNecessary(bool force)
 bool CWindowAlarm::Dismiss(const wxString& guid, bool record)
 {
   StopSound();
-  CCalendarManager* calendars = Calendars();
-  CAlarmManager* store = AlarmStore();
+  CCalendarManager& calendars = Calendars();
+  CAlarmManager& store = AlarmStore();
   bool found = false;
   // However many alarms go, "alarms.ini" is written once and the calendars
   // are flushed once, at the end: hundreds of alarms are due after days
   // away, and each write rewrites a whole file.
-  CAlarmManager::CWriteBatch batch(store);
+  CAlarmManager::CWriteBatch batch(&store);
   for (size_t i = 0; i < m_VisibleAlarms.size(); ++i)
   {
     const wxString visible = m_VisibleAlarms[i];
     if (!guid.empty() && visible != guid)
       continue;
-    CalendarComponent* item = calendars ? calendars->GetComponent(visible) : nullptr;
-    if (record && item && item->m_Component && store)
+    CalendarComponent* item = calendars.GetComponent(visible);
+    if (record && item && item->m_Component)
     {
-      store->SetAlarmDismissTime(CClock::Now(), item->m_Component.get(), CTimeConverter::FindTimeZone(item));
+      store.SetAlarmDismissTime(CClock::Now(), item->m_Component.get(), CTimeConverter::FindTimeZone(item));
       // Written back so that the dismissal travels with the item.
-      calendars->AddComponent(IcalComponentPtr(icalcomponent_new_clone(item->m_Component.get())), item->m_Handlers,
+      calendars.AddComponent(IcalComponentPtr(icalcomponent_new_clone(item->m_Component.get())), item->m_Handlers,
                               CCalendarManager::MODE_WRITE | CCalendarManager::MODE_OVERWRITE);
     }
     m_RedisplayRequested = true;
     ShownAlarmsMoved();
-    if (store)
-      store->SetAlarmSnoozeTime(wxDateTime(), visible);
+    store.SetAlarmSnoozeTime(wxDateTime(), visible);
     found = true;
     if (!guid.empty())
     {
@@ -365,11 +356,11 @@ bool CWindowAlarm::Dismiss(const wxString& guid, bool record)
   }
   if (guid.empty())
     m_VisibleAlarms.Clear();
-  if (record && calendars && found)
+  if (record && found)
   {
     // The flush brings the dismissed items' entries past the dismissal.
     bool allWritten = true;
-    calendars->FlushComponents(allWritten);
+    calendars.FlushComponents(allWritten);
   }
   if (m_VisibleAlarms.IsEmpty())
   {
@@ -382,8 +373,7 @@ bool CWindowAlarm::Dismiss(const wxString& guid, bool record)
 void CWindowAlarm::Snooze(const wxString& guid, wxTimeSpan span, bool beforeStart)
 {
   StopSound();
-  CCalendarManager* calendars = Calendars();
-  CalendarComponent* item = calendars ? calendars->GetComponent(guid) : nullptr;
+  CalendarComponent* item = Calendars().GetComponent(guid);
   if (item)
   {
     const wxDateTime now = CClock::Now();
@@ -405,8 +395,7 @@ void CWindowAlarm::Snooze(const wxString& guid, wxTimeSpan span, bool beforeStar
     }
     // Raising times may have broken the order the tick relies on.
     ResortAlarms();
-    if (CAlarmManager* store = AlarmStore())
-      store->SetAlarmSnoozeTime(snooze, guid);
+    AlarmStore().SetAlarmSnoozeTime(snooze, guid);
     CLog::DebugArgs(L"Snoozed until: %s", snooze.FormatISOCombined(L' '));
   }
   const int index = m_VisibleAlarms.Index(guid);
@@ -425,12 +414,11 @@ void CWindowAlarm::Snooze(const wxString& guid, wxTimeSpan span, bool beforeStar
 
 void CWindowAlarm::ResetSnooze(const wxString& guid)
 {
-  CCalendarManager* calendars = Calendars();
-  CAlarmManager* store = AlarmStore();
-  CalendarComponent* item = calendars ? calendars->GetComponent(guid) : nullptr;
-  if (!item || !store)
+  CAlarmManager& store = AlarmStore();
+  CalendarComponent* item = Calendars().GetComponent(guid);
+  if (!item)
     return;
-  const wxDateTime snoozed = store->GetAlarmSnoozeTime(guid);
+  const wxDateTime snoozed = store.GetAlarmSnoozeTime(guid);
   if (!snoozed.IsValid())
     return;
   const wxDateTime now = CClock::Now();

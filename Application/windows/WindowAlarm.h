@@ -97,8 +97,8 @@ class CWindowAlarm : public CWindowContainer
   // A file that does not play gives way to the default sound.
   void PlayFile(const wxString& file, const wxDateTime& now);
   void StopSound();
-  CCalendarManager* Calendars();
-  CAlarmManager* AlarmStore();
+  CCalendarManager& Calendars();
+  CAlarmManager& AlarmStore();
 
   std::unique_ptr<CSoundPlayer> m_Sound;
   // GStreamer loading on a worker (CSoundPlayer::Prepare) from Create (or

@@ -72,9 +72,7 @@ CWindowBase::CWindowBase(const wxString& name, CSkin* skin, const ViewContext& c
     : m_Name(name), m_Skin(skin), m_Cursor(wxCURSOR_ARROW), m_Impl(this), m_Context(context)
 {
   const wxString skinName = GetSkinName();
-  wxASSERT_MSG(context.config, "a window needs the settings");
-  CConfig& config = *context.config;
-  m_Settings = std::make_unique<CWindowSettings>(config, skinName, m_Name);
+  m_Settings = std::make_unique<CWindowSettings>(context.settings, skinName, m_Name);
   if (CWindowImplOSX::GetSupportFlags() & CWindowImplOSX::SUPPORT_FADING)
   {
     m_FadeDuration = Settings().FadeDuration();
@@ -96,7 +94,7 @@ CWindowBase::CWindowBase(const wxString& name, CSkin* skin, const ViewContext& c
 
 CWindowTooltip* CWindowBase::TooltipWindow() const
 {
-  return m_Context.host ? m_Context.host->GetTooltipWindow() : nullptr;
+  return m_Context.windows.GetTooltipWindow();
 }
 
 CWindowBase::~CWindowBase()
@@ -151,8 +149,7 @@ void CWindowBase::Centre(int direction)
 
 bool CWindowBase::PopupMenu(wxMenu* menu, int x, int y)
 {
-  CWindowHost* host = m_Context.host;
-  wxWindow* commands = host ? host->GetCommandWindow() : nullptr;
+  wxWindow* commands = m_Context.windows.GetCommandWindow();
   if (!menu || !commands)
     return false;
   // Commands go to the control window; the menu itself hangs on this window,
@@ -451,7 +448,7 @@ void CWindowBase::OnDelayedRedraw(wxCommandEvent& event)
     AddPendingEvent(next);
     return;
   }
-  CConfig& config = *m_Context.config;
+  CConfig& config = m_Context.settings;
   wxMilliSleep(std::max(0, config.m_CopyTransparencySleepTime.m_Value));
   RedrawContents(true);
   if (Settings().WindowVisible() && m_State != STATE_SMART_HIDDEN)
@@ -512,7 +509,6 @@ void CWindowBase::OnButtonHoldTimer(wxTimerEvent& /*event*/)
 {
   // Taken out first: the action may destroy this window.
   std::unique_ptr<Action> action = std::move(m_HoldAction);
-  CWindowHost* host = m_Context.host;
-  if (action && host)
-    host->ExecuteAction(action.get());
+  if (action)
+    m_Context.windows.ExecuteAction(action.get());
 }

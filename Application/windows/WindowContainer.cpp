@@ -103,9 +103,9 @@ void ClearRect(wxImage& image, const wxRect& rect)
 CWindowContainer::CWindowContainer(const wxString& name, CSkin* skin, const ViewContext& context)
     : CWindowBase(name, skin, context)
 {
-  CWindowHost* host = m_Context.host;
-  if (host && Settings().UseWindowNames())
-    m_Impl.SetTitle(m_Name + L" .:. " + host->GetApplicationTitle());
+  CWindowHost& host = m_Context.windows;
+  if (Settings().UseWindowNames())
+    m_Impl.SetTitle(m_Name + L" .:. " + host.GetApplicationTitle());
   m_PaintTimer.SetOwner(this);
   Bind(wxEVT_TIMER, &CWindowContainer::OnPaintTimer, this, m_PaintTimer.GetId());
   if (!c_ResizeImage.IsOk())
@@ -325,12 +325,12 @@ bool CWindowContainer::Initialize(bool reload)
   }
   SetSize(m_Size);
   DefineDrawLayers();
-  CWindowHost* host = m_Context.host;
-  if (m_InitAction && host)
-    host->ExecuteAction(m_InitAction.get());
+  CWindowHost& host = m_Context.windows;
+  if (m_InitAction)
+    host.ExecuteAction(m_InitAction.get());
   m_LaidOutFor.made = true;
   m_LaidOutFor.day = CClock::Today();
-  m_LaidOutFor.month = host ? host->GetDisplayMonth() : wxDateTime();
+  m_LaidOutFor.month = host.GetDisplayMonth();
   m_LaidOutFor.settings = CConfigBase::Generation();
   m_LaidOutFor.requested = requested;
   m_Ticking = true;
@@ -344,8 +344,8 @@ bool CWindowContainer::IsLayoutCurrent()
     return false;
   if (m_LaidOutFor.settings != CConfigBase::Generation() || !SameOrBothInvalid(m_LaidOutFor.day, CClock::Today()))
     return false;
-  CWindowHost* host = m_Context.host;
-  if (RedrawOnMonthChange() && !SameOrBothInvalid(m_LaidOutFor.month, host ? host->GetDisplayMonth() : wxDateTime()))
+  CWindowHost& host = m_Context.windows;
+  if (RedrawOnMonthChange() && !SameOrBothInvalid(m_LaidOutFor.month, host.GetDisplayMonth()))
     return false;
   if (m_LaidOutFor.requested != RequestedSize())
     return false;
@@ -370,8 +370,8 @@ void CWindowContainer::ApplyStoredSize(wxSize& size)
     CLog::WarningArgs(L"The window %s does not have width. Resizing will not work.", m_Name);
   if (m_SkinSize.y == -1 && (m_ResizeMode == RESIZE_MODE_VERTICAL || m_ResizeMode == RESIZE_MODE_BOTH))
     CLog::WarningArgs(L"The window %s does not have height. Resizing will not work.", m_Name);
-  CWindowHost* host = m_Context.host;
-  if (CWindowManager* manager = host ? host->GetWindowManager() : nullptr)
+  CWindowHost& host = m_Context.windows;
+  if (CWindowManager* manager = host.GetWindowManager())
   {
     const wxSize stored = manager->GetSize(GetSkinName(), m_Name);
     if (stored.x != -1 && m_SkinSize.x != -1)
@@ -383,7 +383,7 @@ void CWindowContainer::ApplyStoredSize(wxSize& size)
 
 bool CWindowContainer::LayOutItems(bool reload, const wxSize& requested)
 {
-  CConfig& config = *m_Context.config;
+  CConfig& config = m_Context.settings;
   for (const auto& item : m_Items) item->Create(reload);
   for (const auto& item : m_Items)
   {
@@ -543,9 +543,9 @@ void CWindowContainer::OnPaintTimer(wxTimerEvent& /*event*/)
     return;
   }
   // From a tick, a redraw of all windows means that time passed an item.
-  CWindowHost* host = m_Context.host;
-  if (result == EVENT_REDRAW_ALL && host)
-    host->RequestTimedRedraw();
+  CWindowHost& host = m_Context.windows;
+  if (result == EVENT_REDRAW_ALL)
+    host.RequestTimedRedraw();
   else
     ActOnResult(result);
   ScheduleTick();

@@ -59,9 +59,9 @@ eEventResult Dispatch(const CItems& items, eEventResult (CItem::*handler)(Event&
   return result;
 }
 
-CWindowArray SkinWindows(CWindowHost* host)
+CWindowArray SkinWindows(CWindowHost& host)
 {
-  SkinData* skins = host ? host->GetSkinData() : nullptr;
+  SkinData* skins = host.GetSkinData();
   return skins ? skins->WindowList() : CWindowArray();
 }
 
@@ -84,10 +84,10 @@ int s_WindowInputDepth = 0;
 class WindowInputScope
 {
  public:
-  explicit WindowInputScope(CWindowHost* host)
+  explicit WindowInputScope(CWindowHost& host)
   {
-    if (s_WindowInputDepth++ == 0 && host)
-      host->CatchUpWithStore();
+    if (s_WindowInputDepth++ == 0)
+      host.CatchUpWithStore();
   }
   ~WindowInputScope() { --s_WindowInputDepth; }
   WindowInputScope(const WindowInputScope&) = delete;
@@ -100,19 +100,17 @@ const int c_MoveZone = 3;
 
 void CWindowContainer::ActOnResult(int result)
 {
-  CWindowHost* host = m_Context.host;
+  CWindowHost& host = m_Context.windows;
   switch (result)
   {
     case EVENT_REDRAW_DIRTY:
     case EVENT_REDRAW_CHANGED: RedrawWindow(false, false); break;
     case EVENT_REDRAW_WINDOW: RedrawWindow(true, false); break;
     case EVENT_REDRAW_MONTH:
-      if (host)
-        host->RedrawMonthWindows();
+      host.RedrawMonthWindows();
       break;
     case EVENT_REDRAW_ALL:
-      if (host)
-        host->RequestRedraw();
+      host.RequestRedraw();
       break;
     default: break;
   }
@@ -126,10 +124,10 @@ void CWindowContainer::ToSkinCoordinates(wxMouseEvent& event)
 
 void CWindowContainer::OnLeftDown(wxMouseEvent& event)
 {
-  const WindowInputScope scope(m_Context.host);
-  CConfig& config = *m_Context.config;
+  const WindowInputScope scope(m_Context.windows);
+  CConfig& config = m_Context.settings;
   if (config.m_BringFrontOnClick.m_Value)
-    BringAllWindowsOnTop(m_Context.host ? m_Context.host->GetSkinData() : nullptr);
+    BringAllWindowsOnTop(m_Context.windows.GetSkinData());
   const wxPoint clicked = event.GetPosition();
   if (!HandleLuaEvent(&event))
     return;
@@ -154,7 +152,7 @@ void CWindowContainer::OnLeftDown(wxMouseEvent& event)
   {
     if (platform::ShiftKeyHeld())
     {
-      for (CWindowContainer* other : SkinWindows(m_Context.host))
+      for (CWindowContainer* other : SkinWindows(m_Context.windows))
       {
         if (!other || other == this || !other->m_Impl.IsShown())
           continue;
@@ -182,7 +180,7 @@ void CWindowContainer::OnLeftUp(wxMouseEvent& event)
   // pointer on this window, whatever the script or the items answer.
   if (m_Impl.HasCapture())
     m_Impl.ReleaseMouse();
-  const WindowInputScope scope(m_Context.host);
+  const WindowInputScope scope(m_Context.windows);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -197,7 +195,7 @@ void CWindowContainer::OnLeftUp(wxMouseEvent& event)
     if (TransparencyType() == TRANSPARENCY_COPY && m_Position != m_DragStart)
       RedrawWindow(false, true);
     const bool together = platform::ShiftKeyHeld();
-    for (CWindowContainer* window : SkinWindows(m_Context.host))
+    for (CWindowContainer* window : SkinWindows(m_Context.windows))
     {
       if (!window)
         continue;
@@ -222,7 +220,7 @@ void CWindowContainer::OnLeftUp(wxMouseEvent& event)
 
 void CWindowContainer::OnMouseMove(wxMouseEvent& event)
 {
-  const WindowInputScope scope(m_Context.host);
+  const WindowInputScope scope(m_Context.windows);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -259,14 +257,14 @@ void CWindowContainer::DragMove()
   wxMoveEvent moved(m_Position, 0);
   OnMove(moved);
 
-  CWindowHost* host = m_Context.host;
-  SkinData* skins = host ? host->GetSkinData() : nullptr;
+  CWindowHost& host = m_Context.windows;
+  SkinData* skins = host.GetSkinData();
   const bool special =
       skins && ((skins->alarmWindow && static_cast<CWindowContainer*>(skins->alarmWindow.get()) == this) ||
                 skins->todayWindow.get() == this);
   if (!platform::ShiftKeyHeld() || special)
     return;
-  for (CWindowContainer* other : SkinWindows(m_Context.host))
+  for (CWindowContainer* other : SkinWindows(m_Context.windows))
   {
     // Only the windows that joined at the press have an offset of this drag.
     if (!other || other == this || !other->m_Impl.IsShown() || !other->m_Dragging)
@@ -346,7 +344,7 @@ void CWindowContainer::UpdateResizeZone()
 
 void CWindowContainer::OnLeftDoubleClick(wxMouseEvent& event)
 {
-  const WindowInputScope scope(m_Context.host);
+  const WindowInputScope scope(m_Context.windows);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -357,7 +355,7 @@ void CWindowContainer::OnLeftDoubleClick(wxMouseEvent& event)
 
 void CWindowContainer::OnMiddleDoubleClick(wxMouseEvent& event)
 {
-  const WindowInputScope scope(m_Context.host);
+  const WindowInputScope scope(m_Context.windows);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -367,7 +365,7 @@ void CWindowContainer::OnMiddleDoubleClick(wxMouseEvent& event)
 
 void CWindowContainer::OnRightDoubleClick(wxMouseEvent& event)
 {
-  const WindowInputScope scope(m_Context.host);
+  const WindowInputScope scope(m_Context.windows);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -377,7 +375,7 @@ void CWindowContainer::OnRightDoubleClick(wxMouseEvent& event)
 
 void CWindowContainer::OnMiddleDown(wxMouseEvent& event)
 {
-  const WindowInputScope scope(m_Context.host);
+  const WindowInputScope scope(m_Context.windows);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -391,7 +389,7 @@ void CWindowContainer::OnMiddleDown(wxMouseEvent& event)
 
 void CWindowContainer::OnMiddleUp(wxMouseEvent& event)
 {
-  const WindowInputScope scope(m_Context.host);
+  const WindowInputScope scope(m_Context.windows);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -404,7 +402,7 @@ void CWindowContainer::OnMiddleUp(wxMouseEvent& event)
 
 void CWindowContainer::OnRightDown(wxMouseEvent& event)
 {
-  const WindowInputScope scope(m_Context.host);
+  const WindowInputScope scope(m_Context.windows);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -418,7 +416,7 @@ void CWindowContainer::OnRightDown(wxMouseEvent& event)
 
 void CWindowContainer::OnRightUp(wxMouseEvent& event)
 {
-  const WindowInputScope scope(m_Context.host);
+  const WindowInputScope scope(m_Context.windows);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -438,7 +436,7 @@ void CWindowContainer::OnRightUp(wxMouseEvent& event)
 
 void CWindowContainer::OnMouseWheel(wxMouseEvent& event)
 {
-  const WindowInputScope scope(m_Context.host);
+  const WindowInputScope scope(m_Context.windows);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -448,27 +446,26 @@ void CWindowContainer::OnMouseWheel(wxMouseEvent& event)
 
 void CWindowContainer::OnContextMenu(wxContextMenuEvent& event)
 {
-  const WindowInputScope scope(m_Context.host);
+  const WindowInputScope scope(m_Context.windows);
   CLog::DebugArgs(L"CWindowContainer::OnContextMenu: %p", static_cast<void*>(event.GetEventObject()));
   if (event.GetEventObject() || m_RightClickHandled)
   {
     event.Skip();
     return;
   }
-  CWindowHost* host = m_Context.host;
-  if (!host)
-    return;
-  const wxPoint client = m_Impl.ScreenToClient(event.GetPosition());
-  wxMenu* menu = host->CreateContextMenu(this, client);
+  CWindowHost& host = m_Context.windows;
+  const wxPoint client
+ = m_Impl.ScreenToClient(event.GetPosition());
+  wxMenu* menu = host.CreateContextMenu(this, client);
   if (!menu)
     return;
   PopupMenu(menu, client.x, client.y - 20);
-  host->DeleteContextMenu(menu);
+  host.DeleteContextMenu(menu);
 }
 
 void CWindowContainer::OnMouseEnter(wxMouseEvent& event)
 {
-  const WindowInputScope scope(m_Context.host);
+  const WindowInputScope scope(m_Context.windows);
   if (!HandleLuaEvent(&event))
     return;
   CWindowBase::OnMouseEnter(event);
@@ -476,7 +473,7 @@ void CWindowContainer::OnMouseEnter(wxMouseEvent& event)
 
 void CWindowContainer::OnMouseLeave(wxMouseEvent& event)
 {
-  const WindowInputScope scope(m_Context.host);
+  const WindowInputScope scope(m_Context.windows);
   if (!HandleLuaEvent(&event))
     return;
   // The next tick tells the items, within a second.
@@ -492,7 +489,7 @@ void CWindowContainer::OnMouseLeave(wxMouseEvent& event)
 
 void CWindowContainer::OnKeyDown(wxKeyEvent& event)
 {
-  const WindowInputScope scope(m_Context.host);
+  const WindowInputScope scope(m_Context.windows);
   const eEventResult result = Dispatch(m_Items, &CItem::OnKeyDown, event);
   if (m_Items.empty() || result == EVENT_NOT_HANDLED)
     event.Skip();
@@ -502,16 +499,16 @@ void CWindowContainer::OnKeyDown(wxKeyEvent& event)
 
 void CWindowContainer::OnKeyUp(wxKeyEvent& event)
 {
-  const WindowInputScope scope(m_Context.host);
+  const WindowInputScope scope(m_Context.windows);
   CLog::DebugArgs(L"CWindowContainer::OnKeyUp(%i)", event.GetKeyCode());
-  if (!m_Context.config->m_DisableShortcuts.m_Value)
+  if (!m_Context.settings.m_DisableShortcuts.m_Value)
   {
     const int id = ShortcutCommand(event);
-    CWindowHost* host = m_Context.host;
-    if (id != 0 && host)
+    CWindowHost& host = m_Context.windows;
+    if (id != 0)
     {
       wxCommandEvent command(wxEVT_NULL, id);
-      host->RunCommand(command);
+      host.RunCommand(command);
     }
   }
   const eEventResult result = Dispatch(m_Items, &CItem::OnKeyUp, event);
@@ -548,8 +545,8 @@ int CWindowContainer::ShortcutCommand(const wxKeyEvent& event)
         m_ScheduleOffset -= m_ScheduleStep;
       else if (key == WXK_RIGHT)
         m_ScheduleOffset += m_ScheduleStep;
-      if ((key == WXK_HOME || key == WXK_LEFT || key == WXK_RIGHT) && m_Context.host)
-        m_Context.host->RedrawOne(this);
+      if (key == WXK_HOME || key == WXK_LEFT || key == WXK_RIGHT)
+        m_Context.windows.RedrawOne(this);
     }
     else
     {

@@ -14,14 +14,14 @@
 
 namespace
 {
-bool RedrawingAll(CWindowHost* host)
+bool RedrawingAll(CWindowHost& host)
 {
-  return host && host->IsRedrawingAll();
+  return host.IsRedrawingAll();
 }
 
-CWindowManager* Manager(CWindowHost* host)
+CWindowManager* Manager(CWindowHost& host)
 {
-  return host ? host->GetWindowManager() : nullptr;
+  return host.GetWindowManager();
 }
 
 // One axis of snapping `start` (with `length`) against the other's
@@ -53,11 +53,11 @@ wxPoint CWindowContainer::SnapWindow(wxRect rect)
   if (platform::ModifierKeyHeld())
     return rect.GetTopLeft();
   const int distance = Settings().SnapDistance();
-  if (distance < 1 || RedrawingAll(m_Context.host) || rect.width <= 0 || rect.height <= 0)
+  if (distance < 1 || RedrawingAll(m_Context.windows) || rect.width <= 0 || rect.height <= 0)
     return rect.GetTopLeft();
 
-  CWindowHost* host = m_Context.host;
-  SkinData* skins = host ? host->GetSkinData() : nullptr;
+  CWindowHost& host = m_Context.windows;
+  SkinData* skins = host.GetSkinData();
   if (skins)
   {
     for (CWindowContainer* other : skins->WindowList())
@@ -90,7 +90,7 @@ wxPoint CWindowContainer::SnapWindow(const wxRect& rect, const wxRect& other)
 wxSize CWindowContainer::SnapResize(wxSize size)
 {
   const int d = Settings().SnapDistance();
-  if (platform::ModifierKeyHeld() || d < 1 || RedrawingAll(m_Context.host))
+  if (platform::ModifierKeyHeld() || d < 1 || RedrawingAll(m_Context.windows))
     return size;
   bool widthSnapped = false;
   if (m_SkinSize.x != -1 && size.x > m_SkinSize.x - d && size.x < m_SkinSize.x + d)
@@ -115,7 +115,7 @@ wxSize CWindowContainer::SnapResize(wxSize size)
 
 void CWindowContainer::StorePosition()
 {
-  CWindowManager* manager = Manager(m_Context.host);
+  CWindowManager* manager = Manager(m_Context.windows);
   if (!manager)
     return;
   wxPoint stored = m_Position;
@@ -136,10 +136,10 @@ void CWindowContainer::OnMove(wxMoveEvent& event)
       m_Position = event.GetPosition();
     StorePosition();
   }
-  if (!RedrawingAll(m_Context.host))
+  if (!RedrawingAll(m_Context.windows))
   {
-    if (CWindowManager* manager = Manager(m_Context.host))
-      manager->UpdateWindowLinks(m_Context.host ? m_Context.host->GetSkinData() : nullptr);
+    if (CWindowManager* manager = Manager(m_Context.windows))
+      manager->UpdateWindowLinks(m_Context.windows.GetSkinData());
   }
 }
 
@@ -151,10 +151,10 @@ void CWindowContainer::OnSize(wxSizeEvent& event)
     return;
   m_Size = event.GetSize();
   CLog::DebugArgs(L"Saved size to settings (%s): %i, %i", m_Name, m_Size.x, m_Size.y);
-  if (CWindowManager* manager = Manager(m_Context.host))
+  if (CWindowManager* manager = Manager(m_Context.windows))
   {
     manager->SetSize(GetSkinName(), m_Name, m_Size);
-    manager->UpdateWindowLinks(m_Context.host ? m_Context.host->GetSkinData() : nullptr);
+    manager->UpdateWindowLinks(m_Context.windows.GetSkinData());
   }
 }
 
@@ -175,7 +175,7 @@ void CWindowContainer::BringAllWindowsOnTop(SkinData* skins)
   // An alarm window kept on top by its own setting stays where it is.
   if (CWindowAlarm* alarm = skins->alarmWindow.get())
   {
-    if (alarm->m_State == STATE_SHOWN && !alarm->Context().config->m_KeepAlarmOnTop.m_Value)
+    if (alarm->m_State == STATE_SHOWN && !alarm->Context().settings.m_KeepAlarmOnTop.m_Value)
       alarm->m_Impl.KeepAbove(nullptr);
   }
 }

@@ -33,7 +33,7 @@ CWindowTooltip::CWindowTooltip(CSkin* skin, const ViewContext& context)
     : CWindowContainer("Tooltip", skin, context)
 {
   m_TextMargins.Add(0, 4);
-  CConfig& config = *m_Context.config;
+  CConfig& config = m_Context.settings;
   m_CheckInterval = ShowDelay();
   m_FadeDuration = (CWindowImplOSX::GetSupportFlags() & CWindowImplOSX::SUPPORT_FADING)
                        ? config.m_TooltipFadeDuration.Get(GetSkinName(), CTooltipContents::c_WindowName)
@@ -70,7 +70,7 @@ CWindowTooltip::~CWindowTooltip()
 
 int CWindowTooltip::ShowDelay() const
 {
-  return std::max(m_Context.config->m_TooltipShowDelay.m_Value, 1);
+  return std::max(m_Context.settings.m_TooltipShowDelay.m_Value, 1);
 }
 
 bool CWindowTooltip::MouseBusy(bool modifiers)
@@ -88,8 +88,7 @@ void CWindowTooltip::Close(bool immediately)
 
 void CWindowTooltip::SetOffset(wxPoint offset)
 {
-  const CConfig* config = m_Context.config;
-  const int scale = config ? Settings().WindowScale() : 100;
+  const int scale = Settings().WindowScale();
   m_Offset = CUtil::GetScaledPosition(offset, scale, false);
 }
 
@@ -143,7 +142,7 @@ void CWindowTooltip::MouseMove(CWindowContainer* window, wxMouseEvent& event)
                                       window->Settings().WindowScale(),
                                       false);
   }
-  else if (m_Context.config->m_EventsInTray.m_Value)
+  else if (m_Context.settings.m_EventsInTray.m_Value)
   {
     client = TrayClient();
   }
@@ -263,7 +262,7 @@ void CWindowTooltip::ShowTooltip(wxPoint anchor)
     m_Background->m_Margins = margins;
   }
 
-  const bool copied = m_Context.config->m_TransparencyType.Get(GetSkinName(), CTooltipContents::c_WindowName) == TRANSPARENCY_COPY;
+  const bool copied = m_Context.settings.m_TransparencyType.Get(GetSkinName(), CTooltipContents::c_WindowName) == TRANSPARENCY_COPY;
   if (copied)
     HideWindow(false);
   Move(position, false);
@@ -278,7 +277,7 @@ void CWindowTooltip::ShowTooltip(wxPoint anchor)
 
 void CWindowTooltip::ShowTrayTooltip(wxPoint point, int milliseconds)
 {
-  const int showTrayTip = m_Context.config->m_ShowTrayTip.m_Value;
+  const int showTrayTip = m_Context.settings.m_ShowTrayTip.m_Value;
   if (m_DisableCount < 0 || showTrayTip == 2)
     return;
   m_Anchor = point;
@@ -333,7 +332,7 @@ std::unique_ptr<TooltipClient> CWindowTooltip::CreateTooltip(CComponentArray& co
     instances = nullptr;
   if (components.empty())
     return nullptr;
-  CCalendarManager* calendars = m_Context.calendars;
+  CCalendarManager& calendars = m_Context.store;
   const wxString skinName = GetSkinName();
   auto client = std::make_unique<TooltipClient>();
   client->rect = rect;
@@ -345,8 +344,8 @@ std::unique_ptr<TooltipClient> CWindowTooltip::CreateTooltip(CComponentArray& co
       continue;
     auto text = std::make_unique<TooltipText>();
     text->header =
-        CTooltipContents::BuildHeader(record, date, calendars, *m_Context.config, instances ? &(*instances)[i] : nullptr);
-    text->text = CTooltipContents::BuildText(record, date, skinName, calendars, *m_Context.config);
+        CTooltipContents::BuildHeader(record, date, &calendars, m_Context.settings, instances ? &(*instances)[i] : nullptr);
+    text->text = CTooltipContents::BuildText(record, date, skinName, &calendars, m_Context.settings);
     if (m_Skin)
     {
       // The reader files the tooltip's category looks under the window

@@ -26,16 +26,18 @@ namespace test_app
 
 inline void InstallManagers(CPlumetra& app)
 {
-  app.m_SkinManager = std::make_unique<CSkinManager>(testing_seams::Views());
   app.m_PluginManager = std::make_unique<CPluginManager>();
   app.m_CalendarManager = std::make_unique<CCalendarManager>();
   app.m_CategoryManager = std::make_unique<CCategoryManager>();
   app.m_AlarmManager = std::make_unique<CAlarmManager>();
   app.m_TaskManager = std::make_unique<CTaskManager>();
   app.m_WindowManager = std::make_unique<CWindowManager>(*CConfig::Current());
-  app.m_Program = std::make_unique<ProgramContext>(
-      ProgramContext{*app.m_CalendarManager, *app.m_AlarmManager, *app.m_TaskManager, *app.m_CategoryManager,
-                     *CConfig::Current(), *app.m_PluginManager, *app.m_SkinManager, *CWindowHost::Current()});
+  // As the program makes them: the skins and the program's context from
+  // these managers, the settings and the application's window host.
+  const ViewContext views{*app.m_CalendarManager, *app.m_AlarmManager, *app.m_TaskManager, *app.m_CategoryManager,
+                          *CConfig::Current(), testing_seams::Views().windows};
+  app.m_SkinManager = std::make_unique<CSkinManager>(views);
+  app.m_Program = std::make_unique<ProgramContext>(ProgramContext{views, *app.m_PluginManager, *app.m_SkinManager});
 }
 
 inline void ReleaseManagers(CPlumetra& app)

@@ -11,7 +11,7 @@ namespace testing_seams
 inline ProgramContext ProgramWithSettings(CConfig& settings)
 {
   const ProgramContext& shared = SharedProgram().Context();
-  return ProgramContext{shared.store, shared.alarms, shared.tasks,  shared.categories,
-                        settings,     shared.kinds,  shared.skins, shared.windows};
+  return ProgramContext{ViewContext{shared.store, shared.alarms, shared.tasks, shared.categories, settings, shared.windows},
+                        shared.kinds, shared.skins};
 }
 }  // namespace testing_seams

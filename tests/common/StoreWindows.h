@@ -32,7 +32,6 @@ class CStoreWindows
     wxTheApp->ProcessPendingEvents();  // what earlier tests left queued
     app.m_CalendarManager = std::make_unique<CCalendarManager>();
     app.m_WindowManager = std::make_unique<CWindowManager>(*app.m_Config);
-    app.FillViewContext();
     app.m_CalendarRelay = std::make_unique<CCalendarRelay>(*app.m_CalendarManager, app);
     m_Calendar = std::make_unique<list_test::CLocalCalendar>(*app.m_CalendarManager, L"local", calendar);
   }
@@ -45,7 +44,6 @@ class CStoreWindows
     m_Calendar.reset();
     app.m_CalendarManager.reset();
     app.m_WindowManager.reset();
-    app.FillViewContext();
     wxTheApp->ProcessPendingEvents();
     CClock::Set(testing_seams::DefaultNow());
   }

@@ -15,6 +15,7 @@
 #include "config/Config.h"
 
 #ifdef PLUMETRA_TEST_WITH_APPLICATION
+#include "common/TestProgram.h"
 #include "shell/Plumetra.h"
 wxIMPLEMENT_APP_NO_MAIN(CPlumetra);
 #endif
@@ -88,9 +89,11 @@ int main(int argc, char** argv)
   testing_seams::SetConfigOwner([](std::unique_ptr<CConfig> config) {
     wxGetApp().m_Config = std::move(config);
     CConfig::SetCurrent(wxGetApp().m_Config.get());
-    wxGetApp().FillViewContext();
     wxGetApp().HandSettings();
   });
+  // Made now, while the application's window host is the current one: a
+  // program made during a test would keep that test's host past its end.
+  testing_seams::SharedProgram();
 #endif
   testing::UnitTest::GetInstance()->listeners().Append(new CSeamsListener);
 

@@ -61,16 +61,9 @@ class TestProgram
     store.SetAlarmManager(&alarms);
     store.SetCategoryManager(&categories);
     store.SetPluginManager(&kinds);
-    ViewContext views;
-    views.calendars = &store;
-    views.alarms = &alarms;
-    views.tasks = &tasks;
-    views.categories = &categories;
-    views.config = &settings;
-    views.host = &m_Host;
+    const ViewContext views{store, alarms, tasks, categories, settings, m_Host};
     m_Skins = std::make_unique<CSkinManager>(views);
-    m_Context = std::make_unique<ProgramContext>(
-        ProgramContext{store, alarms, tasks, categories, settings, kinds, *m_Skins, m_Host});
+    m_Context = std::make_unique<ProgramContext>(ProgramContext{views, kinds, *m_Skins});
   }
   TestProgram(const TestProgram&) = delete;
   TestProgram& operator=(const TestProgram&) = delete;
@@ -94,7 +87,9 @@ class TestProgram
 
 // One program for the whole test process, made at its first use around the
 // window host current then (a quiet one when there is none). For fixtures
-// whose host must hand a program out before the test has made one.
+// whose host must hand a program out before the test has made one, and the
+// services a view falls back on where a test brings none. The test main
+// makes it before the first test, so that its host is the application's.
 inline TestProgram& SharedProgram()
 {
   static TestProgram program(CWindowHost::Current());

@@ -454,4 +454,47 @@ TEST_F(BulkChangeTest, UnwritableItemsAreLeftAlone)
   ASSERT_EQ(1u, home.size()) << "no orphan instance in the file";
   EXPECT_STREQ("rw", icalcomponent_get_uid(home[0].get()));
 }
+
+// The dialog comes back where it was left, with its size, however it ended.
+// Regression: OK kept the position and dropped the size.
+TEST_F(BulkChangeTest, KeepsItsPlaceHoweverItEnds)
+{
+  CalendarComponent* record =
+      Stored("BEGIN:VEVENT\r\nUID:e1\r\nSUMMARY:Old\r\nDTSTART:20260601T090000Z\r\nEND:VEVENT\r\n", L"e1");
+  struct Ending
+  {
+    const char* name;
+    std::function<void(CDialogBulkChange&)> end;
+  };
+  const Ending endings[] = {
+      {"OK answered No",
+       [](CDialogBulkChange& dialog) {
+         testing_seams::PrepareAnswer(5104);
+         Click(&dialog, 5100);
+       }},
+      {"close box",
+       [](CDialogBulkChange& dialog) {
+         wxCloseEvent close(wxEVT_CLOSE_WINDOW, dialog.GetId());
+         close.SetEventObject(&dialog);
+         dialog.ProcessWindowEvent(close);
+       }},
+  };
+  int step = 0;
+  for (const Ending& ending : endings)
+  {
+    SCOPED_TRACE(ending.name);
+    const wxRect left(200 + 40 * step, 100 + 30 * step, 900 + 20 * step, 800 - 20 * step);
+    ++step;
+    CDialogBulkChange& dialog = Open({record}, true);
+    dialog.SetSize(left);
+    ending.end(dialog);
+    EXPECT_EQ(left.GetSize(), Config().GetDialogSize(L"Dialog", L"BulkChange"));
+    EXPECT_EQ(left.GetPosition(), Config().GetDialogPosition(L"Dialog", L"BulkChange"));
+
+    m_Dialog.reset();
+    CDialogBulkChange& again = Open({record}, true);
+    EXPECT_EQ(left.GetSize(), again.GetSize());
+    m_Dialog.reset();
+  }
+}
 }  // namespace

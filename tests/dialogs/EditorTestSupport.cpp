@@ -151,8 +151,10 @@ void EditorTest::SetUp()
   m_Plugins.RescanPlugins();
   m_Store.SetPluginManager(&m_Plugins);
   m_Host.m_Store = &m_Store;
-  // Editors the program opens are handed the application's view context.
-  wxGetApp().m_ViewContext.calendars = &m_Store;
+  // Editors the program opens are handed the application's context, which
+  // here names this test's store.
+  wxGetApp().m_Program = std::make_unique<ProgramContext>(
+      ProgramContext{testing_seams::Views(), m_Plugins, testing_seams::SharedProgram().Context().skins});
   Config().m_Calendars.Clear();
   AddCalendar(L"home");
 }
@@ -164,7 +166,7 @@ void EditorTest::TearDown()
       window->Destroy();
   Pump(50);
   m_Host.m_Store = nullptr;
-  wxGetApp().m_ViewContext.calendars = nullptr;
+  wxGetApp().m_Program.reset();
 }
 
 CiCalendarHandler* EditorTest::AddCalendar(const wxString& id, const wxString& kind)

@@ -8,6 +8,7 @@
 #include <wx/fileconf.h>
 
 #include "config/Config.h"
+#include "../common/TestProgram.h"
 #include "windows/ViewContext.h"
 
 namespace fuzz_support
@@ -16,12 +17,14 @@ namespace fuzz_support
 // with a view context on those settings and closes the file unwritten.
 inline void ReadWithSkinSettings(const wxString& folder, const std::function<void(const ViewContext&)>& read)
 {
+  // Real, empty services for each input, so that no input sees what an
+  // earlier one left in them.
+  testing_seams::TestProgram program;
   std::unique_ptr<wxFileConfig> store = CConfig::CreateStore(folder + L"config/plumetra2.ini");
   wxConfigBase::Set(store.get());
   {
-    ViewContext context;
-    context.config = CConfig::Current();
-    read(context);
+    read(ViewContext{program.store, program.alarms, program.tasks, program.categories, *CConfig::Current(),
+                     program.Context().windows});
   }
   wxConfigBase::Set(nullptr);
   store->DisableAutoSave();

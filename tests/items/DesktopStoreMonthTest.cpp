@@ -16,7 +16,10 @@
 #include "handlers/iCalMacHandler.h"
 #include "items/ItemCalendar.h"
 #include "MonthWindowSupport.h"
+#include "model/AlarmManager.h"
 #include "model/CalendarManager.h"
+#include "model/CategoryManager.h"
+#include "model/TaskManager.h"
 #include "model/TimeConverter.h"
 #include "platform/CalendarStoreBackends.h"
 #include "util/Clock.h"
@@ -74,10 +77,10 @@ TEST_F(DesktopStoreMonth, AnEventAnotherProgramPutInTheStoreShowsOnItsDay)
   CConfig& config = *CConfig::Current();
   CRecordingHost host;
   host.m_Month = wxDateTime(1, wxDateTime::Mar, 2026);
-  ViewContext context;
-  context.calendars = &store;
-  context.config = &config;
-  context.host = &host;
+  CAlarmManager alarms;
+  CTaskManager tasks;
+  CCategoryManager categories;
+  const ViewContext context{store, alarms, tasks, categories, config, host};
   CItemsSkin skin(context);
   auto window = std::make_unique<CWindowContainer>(L"Calendar", &skin, context);
   auto item = month_window_test::FillingMonth(&skin, window.get());

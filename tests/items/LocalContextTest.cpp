@@ -15,7 +15,10 @@
 #include "handlers/HostServices.h"
 #include "items/ItemCalendar.h"
 #include "MonthWindowSupport.h"
+#include "model/AlarmManager.h"
 #include "model/CalendarManager.h"
+#include "model/CategoryManager.h"
+#include "model/TaskManager.h"
 #include "util/Clock.h"
 #include "windows/SkinItemsSupport.h"
 
@@ -64,10 +67,10 @@ TEST(LocalViewContext, MonthWindowReadsItsOwnStoreAndSettings)
   bool allWritten = true;
   store.FlushComponents(allWritten);
 
-  ViewContext context;
-  context.calendars = &store;
-  context.config = &config;
-  context.host = &host;
+  CAlarmManager alarms;
+  CTaskManager tasks;
+  CCategoryManager categories;
+  const ViewContext context{store, alarms, tasks, categories, config, host};
 
   // Weeks start on Sunday for this window only (0 = Sunday).
   config.m_FirstWeekday.Set(L"Items", L"Calendar", 0);

@@ -35,8 +35,9 @@ PrintContext Context()
 {
   static const testing_seams::TestProgram* program = new testing_seams::TestProgram;
   const ProgramContext& empty = program->Context();
-  return PrintContext{ProgramContext{Loaded().m_Store, empty.alarms, empty.tasks, empty.categories,
-                                     *CConfig::Current(), empty.kinds, empty.skins, empty.windows}};
+  const ViewContext views{Loaded().m_Store, empty.alarms, empty.tasks, empty.categories, *CConfig::Current(),
+                          empty.windows};
+  return PrintContext{ProgramContext{views, empty.kinds, empty.skins}};
 }
 
 // The UID of every row of the manager's event list, as it hands them over.

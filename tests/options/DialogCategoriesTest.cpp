@@ -15,6 +15,7 @@
 #include <wx/propgrid/propgrid.h>
 
 #include "common/Catalogue.h"
+#include "common/TestProgram.h"
 #include "common/TestSeams.h"
 #include "manager/ResourceLoading.h"
 #include "model/CalendarManager.h"
@@ -60,8 +61,9 @@ class DialogCategoriesTest : public COptionsConfigFixture
   void Reload()
   {
     m_Manager.ReloadCustomCategories();
-    ViewContext views;
-    views.categories = &m_Manager;
+    testing_seams::TestProgram& program = testing_seams::SharedProgram();
+    const ViewContext views{program.store, program.alarms, program.tasks, m_Manager, program.settings,
+                            program.Context().windows};
     CSkinXML skin(c_Package, c_Skin, true, views);
     ASSERT_TRUE(skin.LoadSkin(false));
     ASSERT_EQ(7u, m_Manager.GetAllCategorySettings(c_Skin).size());

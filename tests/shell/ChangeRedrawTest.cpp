@@ -18,6 +18,7 @@
 #include <wx/weakref.h>
 
 #include "common/TestSeams.h"
+#include "common/TestViews.h"
 #include "config/Config.h"
 #include "control/ControlHost.h"
 #include "control/ControlWindow.h"
@@ -97,9 +98,8 @@ class ChangeRedraws : public testing::Test
     app.m_CalendarManager = std::make_unique<CCalendarManager>();
     app.m_CalendarManager->SetPluginManager(app.m_PluginManager.get());
     app.m_WindowManager = std::make_unique<CWindowManager>(*app.m_Config);
-    app.FillViewContext();
     auto skins = std::make_unique<SkinData>();
-    auto month = std::make_unique<CCountedWindow>(app.m_ViewContext);
+    auto month = std::make_unique<CCountedWindow>(testing_seams::Views());
     m_Month = month.get();
     skins->windows.push_back(std::move(month));
     app.m_SkinData = std::move(skins);
@@ -109,9 +109,8 @@ class ChangeRedraws : public testing::Test
     // The application's store, settings and calendar kinds; the rest the
     // test does not reach are the test program's.
     const ProgramContext& rest = m_Program.Context();
-    m_Control = new CControlWindow(m_Host, ProgramContext{*app.m_CalendarManager, rest.alarms, rest.tasks,
-                                                          rest.categories, *app.m_Config, *app.m_PluginManager,
-                                                          rest.skins, rest.windows});
+    const ViewContext views{*app.m_CalendarManager, rest.alarms, rest.tasks, rest.categories, *app.m_Config, rest.windows};
+    m_Control = new CControlWindow(m_Host, ProgramContext{views, *app.m_PluginManager, rest.skins});
     app.m_ControlWindow = m_Control;
 
     CCalendarHandler* handler = app.m_CalendarManager->CreateHandler(L"home", L"iCalendar Format");
@@ -141,7 +140,6 @@ class ChangeRedraws : public testing::Test
     app.m_CalendarManager.reset();
     app.m_PluginManager.reset();
     app.m_WindowManager.reset();
-    app.FillViewContext();
     app.m_Config->m_Calendars = m_Calendars;
     app.m_Config->m_SelectedCalendars.m_Value = m_Selected;
     wxTheApp->ProcessPendingEvents();
@@ -191,7 +189,7 @@ class ChangeRedraws : public testing::Test
     }();
     ASSERT_TRUE(loaded);
     const wxDateTime day(12, wxDateTime::Mar, 2026);
-    wxWeakRef<CDialogEvent> editor = new CDialogEvent(wxGetApp().m_ViewContext, nullptr, &day, true, wxString());
+    wxWeakRef<CDialogEvent> editor = new CDialogEvent(testing_seams::Views(), nullptr, &day, true, wxString());
     editor->Show();
     editor->m_textCtrlSummary->SetValue(L"Edited");
     wxCommandEvent ok(wxEVT_BUTTON, 5100);

@@ -384,7 +384,7 @@ TEST(ItemHelpers, DisplayDateMovesFromTheShownMonth)
   {
     SCOPED_TRACE(c.name);
     app.m_DisplayMonth = c.shown;
-    EXPECT_EQ(c.expected.FormatISOCombined(), CItem::DisplayDate(CWindowHost::Current(), c.offset, c.fromJanuary).FormatISOCombined());
+    EXPECT_EQ(c.expected.FormatISOCombined(), CItem::DisplayDate(*CWindowHost::Current(), c.offset, c.fromJanuary).FormatISOCombined());
   }
   app.m_DisplayMonth = saved;
 }
