@@ -14,3 +14,9 @@ set(SUBSYSTEM_SOURCES
   PlumetraRedraw.cpp
   PlumetraWatch.cpp
 )
+
+# Every file here reaches the application object. In a batch with another
+# folder's last files they made each program that needs one of those (a
+# manager benchmark, say) link the whole application, which only the
+# program and the tests that run it have.
+set(SUBSYSTEM_OWN_OBJECTS ${SUBSYSTEM_SOURCES})
