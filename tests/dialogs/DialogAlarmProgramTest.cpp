@@ -27,11 +27,13 @@ namespace
 {
 const wchar_t* const c_Program = L"notify-send 'Due: [summary]'";
 
-// `version` orders the rows' LAST-MODIFIED, so each read replaces the last.
+// `version` orders the rows' LAST-MODIFIED, so each read replaces the last,
+// and the item the last row fired (which the editor stamped with the time of
+// its write) too.
 std::string StoredEvent(const std::string& attach, int version)
 {
   return "BEGIN:VEVENT\r\nUID:stored-1\r\nSUMMARY:Alarmed\r\nDTSTART;TZID=Europe/Berlin:20260601T093000\r\n"
-         "LAST-MODIFIED:2026010" + std::to_string(version) + "T000000Z\r\n"
+         "LAST-MODIFIED:2099010" + std::to_string(version) + "T000000Z\r\n"
          "BEGIN:VALARM\r\nACTION:AUDIO\r\nTRIGGER:-PT5M\r\n" +
          attach + "\r\nEND:VALARM\r\nEND:VEVENT\r\n";
 }
