@@ -10,6 +10,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "config/Config.h"
+#include "config/DialogPlaces.h"
 #include "util/Log.h"
 #include "util/Util.h"
 
@@ -64,7 +65,7 @@ int wxCALLBACK CompareItems(wxIntPtr first, wxIntPtr second, wxIntPtr data)
 }
 }  // namespace
 
-CDialogDebugWindow::CDialogDebugWindow(CConfig* config, const wxString& applicationTitle) : m_Config(config)
+CDialogDebugWindow::CDialogDebugWindow(CConfig& settings, const wxString& applicationTitle) : m_Settings(settings)
 {
   if (!wxXmlResource::Get()->LoadFrame(this, nullptr, WINDOW_NAME_DEBUG))
   {
@@ -80,13 +81,7 @@ CDialogDebugWindow::CDialogDebugWindow(CConfig* config, const wxString& applicat
   Bind(wxEVT_BUTTON, &CDialogDebugWindow::OnOK, this, wxID_OK);
   Bind(wxEVT_CLOSE_WINDOW, &CDialogDebugWindow::OnClose, this);
 
-  DialogPlace place;
-  if (m_Config)
-  {
-    place.position = m_Config->GetDialogPosition(L"Dialog", c_DebugPlaceKey);
-    place.size = m_Config->GetDialogSize(L"Dialog", c_DebugPlaceKey);
-  }
-  CUtil::PlaceDialog(this, place, 0, wxSize(800, 600), false, m_Config && m_Config->m_KeepOnScreen.m_Value);
+  RestoreDialogPlace(this, m_Settings, c_DebugPlaceKey, wxSize(800, 600));
   CreatePages();
 }
 
@@ -273,12 +268,7 @@ void CDialogDebugWindow::OnOK(wxCommandEvent& /*event*/)
 
 void CDialogDebugWindow::OnClose(wxCloseEvent& /*event*/)
 {
-  DialogPlace place;
-  if (m_Config && CUtil::SaveWindowPosition(this, place))
-  {
-    m_Config->SetDialogPosition(L"Dialog", c_DebugPlaceKey, place.position);
-    m_Config->SetDialogSize(L"Dialog", c_DebugPlaceKey, place.size);
-    m_Config->Save(false);
-  }
+  if (KeepDialogPlace(this, m_Settings, c_DebugPlaceKey))
+    m_Settings.Save(false);
   Destroy();
 }

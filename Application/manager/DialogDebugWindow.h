@@ -22,7 +22,7 @@ class CDialogDebugWindow : public wxFrame
  public:
   // config may be null: the placement is then neither restored nor kept.
   // Without its dialog resource the window is not created.
-  explicit CDialogDebugWindow(CConfig* config, const wxString& applicationTitle);
+  CDialogDebugWindow(CConfig& settings, const wxString& applicationTitle);
   ~CDialogDebugWindow() override;
 
   // Each also updates an open window; a page that is new since the window
@@ -62,5 +62,5 @@ class CDialogDebugWindow : public wxFrame
   wxListView* AddPage(const wxString& page);
 
   wxNotebook* m_Notebook = nullptr;
-  CConfig* m_Config = nullptr;
+  CConfig& m_Settings;
 };

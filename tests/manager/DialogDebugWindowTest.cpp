@@ -5,6 +5,7 @@
 #include <wx/notebook.h>
 #include <wx/xrc/xmlres.h>
 
+#include "common/TestProgram.h"
 #include "common/TestSeams.h"
 #include "ResourceLoading.h"
 #include "manager/DialogDebugWindow.h"
@@ -31,7 +32,7 @@ struct DebugWindow : testing::Test
   }
   CDialogDebugWindow* OpenWindow()
   {
-    m_Window = new CDialogDebugWindow(nullptr, "Plumetra");
+    m_Window = new CDialogDebugWindow(m_Program.settings, "Plumetra");
     m_Window->Show();
     return m_Window;
   }
@@ -75,6 +76,7 @@ struct DebugWindow : testing::Test
     }
     return headers;
   }
+  testing_seams::TestProgram m_Program;
   CDialogDebugWindow* m_Window = nullptr;
 };
 }  // namespace
