@@ -1,5 +1,6 @@
 #include "manager/DialogNewManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <wx/intl.h>
@@ -77,7 +78,13 @@ CDialogNewManager::CDialogNewManager(const ManagerContext& context) : m_Context(
     m_SearchText->SetFocus();
   Layout();
 
-  RestoreDialogPlace(this, settings, m_DialogName, wxSize(800, 600));
+  // Never narrower than the tool buttons and a search field to type in: at
+  // the old fixed width the buttons took it all and left the field a circle.
+  int width = 800;
+  if (wxSizer* tools = m_ToolPanel->GetSizer())
+    width = std::max(width, tools->CalcMin().x + GetSize().x - m_ToolPanel->GetSize().x);
+  SetMinSize(wxSize(width, 500));
+  RestoreDialogPlace(this, settings, m_DialogName, wxSize(width, 600));
 }
 
 CDialogNewManager::~CDialogNewManager() = default;
@@ -237,6 +244,7 @@ wxWindow* CDialogNewManager::CreateSearch(wxWindow* panel)
   m_ClearSearchButton->Hide();
   sizer->Add(10, 0, 0, wxEXPAND);
   field->SetSizer(sizer);
+  field->SetMinSize(wxSize(field->FromDIP(180), 32));
   sizer->Layout();
   return field;
 }

@@ -176,4 +176,17 @@ TEST_F(ManagerWindow, ClosingKeepsTheDescriptionsSwitch)
   m_Window = nullptr;
   EXPECT_FALSE(m_Settings.m_ManagerShowDescriptions.m_Value);
 }
+
+// Regression: at its first opening the window was 800 px wide, the tool
+// buttons took it all and the search field shrank to its rounded ends.
+TEST_F(ManagerWindow, AFirstOpeningLeavesTheSearchFieldRoomToTypeIn)
+{
+  Open();
+  ASSERT_NE(nullptr, m_Window->m_SearchText);
+  EXPECT_GE(m_Window->m_SearchText->GetSize().x, 100);
+  const wxRect window = m_Window->GetClientRect();
+  const wxRect field(m_Window->ScreenToClient(m_Window->m_SearchText->GetScreenPosition()),
+                     m_Window->m_SearchText->GetSize());
+  EXPECT_TRUE(window.Contains(field)) << field.x << "+" << field.width << " in " << window.width;
+}
 }  // namespace
