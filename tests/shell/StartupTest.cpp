@@ -337,8 +337,12 @@ protected:
     // The first windows show before the calendars are in; the Today tile
     // and the reminders come only once they are.
     WaitFor(30, [&] { return LogContains(m_LogFile, L"Every calendar is in"); });
+    // The windows that come after the load (the Today tile, a reminder)
+    // map a moment later on a busy machine: the reading counts once it has
+    // held for a while, not at its first repeat.
     std::vector<Shown> last, now;
-    WaitFor(20, [&] {
+    auto heldSince = std::chrono::steady_clock::now();
+    WaitFor(30, [&] {
       last = now;
       now.clear();
       for (const wxString& id : wxSplit(wxString(OnDesktop("xdotool search --onlyvisible --pid " +
@@ -362,7 +366,10 @@ protected:
       }
       std::sort(now.begin(), now.end(), [](const Shown& a, const Shown& b) { return a.title < b.title; });
       const auto same = [](const Shown& a, const Shown& b) { return a.title == b.title && a.rect == b.rect; };
-      return !now.empty() && std::equal(now.begin(), now.end(), last.begin(), last.end(), same);
+      const auto reading = std::chrono::steady_clock::now();
+      if (now.empty() || !std::equal(now.begin(), now.end(), last.begin(), last.end(), same))
+        heldSince = reading;
+      return !now.empty() && reading - heldSince >= std::chrono::milliseconds(1500);
     });
     return now;
   }
