@@ -15,11 +15,11 @@
 #include <wx/dynarray.h>
 #include <wx/string.h>
 
-#include "model/ModelTypes.h"
+#include "handlers/HandlerTypes.h"
 #include "util/SettingsGroup.h"
 
 class wxConfigBase;
-class CCalendarManager;
+class CHandlerStore;
 class CCalendarRead;
 
 // One editable setting of a calendar kind, shown by the options dialog and
@@ -192,8 +192,8 @@ public:
   // makes or adopts the handler, before the handler's threads start, so
   // those threads read it without a lock. Null for a handler no store holds
   // (its items go nowhere). Not owned.
-  CCalendarManager* GetStore() const { return m_Store; }
-  void SetStore(CCalendarManager* store) { m_Store = store; }
+  CHandlerStore* GetStore() const { return m_Store; }
+  void SetStore(CHandlerStore* store) { m_Store = store; }
 
   wxConfigBase* m_Config;  // not owned
   wxString m_CalendarId;   // the calendar's configured "Name"
@@ -207,6 +207,6 @@ public:
   wxString m_TimeZone;          // empty: none
 
 private:
-  CCalendarManager* m_Store = nullptr;
+  CHandlerStore* m_Store = nullptr;
   unsigned m_ReadGeneration = 0;
 };

@@ -7,7 +7,7 @@
 #include "handlers/HostFunctions.h"
 #include "handlers/Offline.h"
 #include "handlers/PluginHandler.h"
-#include "model/CalendarManager.h"
+#include "handlers/AddModes.h"
 #include "util/AlarmProgram.h"
 #include "util/Clock.h"
 #include "util/Log.h"
@@ -29,8 +29,8 @@ void MergeOffline(CPluginHandler& handler, COffline& offline, const CIcalCompone
   // whatever their version, and the service is not asked to delete them.
   for (const IcalComponentPtr& item : offline.m_Drop)
     Plumetra_AddComponent(icalcomponent_new_clone(item.get()), &handler,
-                          CCalendarManager::MODE_DELETE | CCalendarManager::MODE_OVERWRITE |
-                              CCalendarManager::MODE_FROM_HANDLER);
+                          CAddModes::MODE_DELETE | CAddModes::MODE_OVERWRITE |
+                              CAddModes::MODE_FROM_HANDLER);
   lastSync = static_cast<int>(CClock::Now().GetTicks());
   Plumetra_WriteSetting(handler.m_KindName + L"/" + handler.m_CalendarId, L"LastSync",
                         wxString::Format(L"%i", lastSync));
@@ -43,8 +43,8 @@ void FileItem(CPluginHandler& handler, icalcomponent* component, bool deleted)
   // calendar: none of their alarms may run a program.
   CAlarmProgram::StripForeign(component);
   Plumetra_AddComponent(component, &handler,
-                        deleted ? CCalendarManager::MODE_DELETE | CCalendarManager::MODE_FROM_HANDLER
-                                : CCalendarManager::MODE_MERGE);
+                        deleted ? CAddModes::MODE_DELETE | CAddModes::MODE_FROM_HANDLER
+                                : CAddModes::MODE_MERGE);
 }
 
 void FileServerCopy(CPluginHandler& handler, IcalComponentPtr copy, COffline* offline, bool skipCompleted)
@@ -58,8 +58,8 @@ void FileServerCopy(CPluginHandler& handler, IcalComponentPtr copy, COffline* of
     offline->SaveChanges(skipCompleted);
   }
   Plumetra_AddComponent(copy.release(), &handler,
-                        CCalendarManager::MODE_FROM_HANDLER | CCalendarManager::MODE_KEEP_HANDLERS |
-                            CCalendarManager::MODE_OVERWRITE);
+                        CAddModes::MODE_FROM_HANDLER | CAddModes::MODE_KEEP_HANDLERS |
+                            CAddModes::MODE_OVERWRITE);
 }
 
 void FileWritten(CPluginHandler& handler, icalcomponent* sent, IcalComponentPtr returned, COffline* offline,
@@ -77,11 +77,11 @@ void FileWritten(CPluginHandler& handler, icalcomponent* sent, IcalComponentPtr 
     IcalComponentPtr old(icalcomponent_new_clone(sent));
     if (offline)
       offline->RemoveComponent(old.get());
-    Plumetra_AddComponent(old.release(), &handler, CCalendarManager::MODE_DELETE | CCalendarManager::MODE_FROM_HANDLER);
+    Plumetra_AddComponent(old.release(), &handler, CAddModes::MODE_DELETE | CAddModes::MODE_FROM_HANDLER);
   }
   CAlarmProgram::StripForeign(returned.get());
   if (offline)
     offline->WriteComponent(returned.get());
-  Plumetra_AddComponent(returned.release(), &handler, CCalendarManager::MODE_OVERWRITE | mode);
+  Plumetra_AddComponent(returned.release(), &handler, CAddModes::MODE_OVERWRITE | mode);
 }
 }  // namespace download_filing

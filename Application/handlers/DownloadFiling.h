@@ -1,13 +1,13 @@
 // How a read of an online calendar ends, for every sync thread alike: the
 // download is merged into the calendar's offline copy, then each item it
 // brought is filed in the handler's store. The rule lives here once:
-// downloaded items are filed as read (CCalendarManager::MODE_MERGE, so the
+// downloaded items are filed as read (CAddModes::MODE_MERGE, so the
 // newer version wins), deleted ones as deletions the handler is not told of
 // again, and the items the offline copy drops are taken out of the store
 // whatever their version. Sync thread.
 #pragma once
 
-#include "model/ModelTypes.h"
+#include "handlers/HandlerTypes.h"
 #include "util/IcalHandles.h"
 
 class COffline;

@@ -4,13 +4,13 @@
 #include <wx/thread.h>
 
 #include "config/Config.h"
+#include "handlers/AddModes.h"
 #include "handlers/CalendarHandler.h"
+#include "handlers/HandlerStore.h"
 #include "handlers/HostServices.h"
-#include "model/CalendarManager.h"
-#include "model/CategoryManager.h"
+#include "handlers/TimeZoneTable.h"
 #include "util/AppPaths.h"
 #include "util/IcalHandles.h"
-#include "model/TimeConverter.h"
 #include "util/Log.h"
 #include "util/Clock.h"
 #include "util/Md5.h"
@@ -32,7 +32,7 @@ void Post(CHostServices::eRequest request, const wxString& text, int number = 0,
 
 // The store that made or adopted the handler. It outlives the handler's
 // sync threads: deleting a handler stops them first.
-CCalendarManager* Store(const CCalendarHandler* handler)
+CHandlerStore* Store(const CCalendarHandler* handler)
 {
   return handler ? handler->GetStore() : nullptr;
 }
@@ -62,7 +62,7 @@ extern "C"
     if (!handler || !component)
       return;
     IcalComponentPtr owned(component);
-    CCalendarManager* store = Store(handler);
+    CHandlerStore* store = Store(handler);
     if (!store)
       return;
     if (handler->m_TimeOffset != 0)
@@ -73,12 +73,12 @@ extern "C"
   void Plumetra_RemoveComponent(icalcomponent* component, CCalendarHandler* handler)
   {
     IcalComponentPtr owned(component);
-    CCalendarManager* store = Store(handler);
+    CHandlerStore* store = Store(handler);
     if (!component || !store)
       return;
     CHandlerArray handlers;
     handlers.Add(handler);
-    store->AddComponent(std::move(owned), handlers, CCalendarManager::MODE_DELETE | CCalendarManager::MODE_OVERWRITE);
+    store->AddComponent(std::move(owned), handlers, CAddModes::MODE_DELETE | CAddModes::MODE_OVERWRITE);
   }
 
   void Plumetra_AddTimeZone(icalcomponent* timezone)
@@ -89,7 +89,7 @@ extern "C"
     icalproperty* property = icalcomponent_get_first_property(timezone, ICAL_TZID_PROPERTY);
     const char* text = property ? icalproperty_get_tzid(property) : nullptr;
     const wxString tzid = wxString::FromUTF8(text ? text : "");
-    if (CTimeConverter::FindTimeZone(tzid))
+    if (CTimeZoneTable::Find(tzid))
       return;
     IcalTimeZonePtr zone(icaltimezone_new());
     // The zone takes the component only when it accepts it (it needs a TZID).
@@ -98,17 +98,17 @@ extern "C"
     owned.release();
     // The table keeps its own copy and adds it only if no other thread has
     // added the same id meanwhile.
-    CTimeConverter::AddTimeZone(tzid, zone.get());
+    CTimeZoneTable::Add(tzid, zone.get());
   }
 
   icaltimezone* Plumetra_CheckForTimeZone(icalcomponent* component)
   {
-    return CTimeConverter::CheckForTimeZone(component);
+    return CTimeZoneTable::CheckForTimeZone(component);
   }
 
   icaltimezone* Plumetra_FindTimeZone(const wxString& tzid)
   {
-    return tzid.empty() ? nullptr : CTimeConverter::FindTimeZone(tzid);
+    return tzid.empty() ? nullptr : CTimeZoneTable::Find(tzid);
   }
 
   void Plumetra_Log(int level, const wchar_t* text)
@@ -133,7 +133,7 @@ extern "C"
   {
     // A modal box would run an event loop on a worker thread, or inside a
     // flush (which holds the store's mutex): both are queued instead.
-    if (!queued && (!wxThread::IsMain() || CCalendarManager::IsFlushingOnThisThread()))
+    if (!queued && (!wxThread::IsMain() || CHandlerStore::IsFlushingOnThisThread()))
       queued = true;
     if (queued)
     {
@@ -261,10 +261,8 @@ extern "C"
 
   void Plumetra_GetAllCategories(CCalendarHandler* handler, CStringMap& categories)
   {
-    categories.clear();
-    CCalendarManager* store = Store(handler);
-    if (CCategoryManager* manager = store ? store->GetCategoryManager() : nullptr)
-      categories = manager->GetAllCategories();
+    CHandlerStore* store = Store(handler);
+    categories = store ? store->GetAllCategories() : CStringMap();
   }
 
 }  // extern "C"

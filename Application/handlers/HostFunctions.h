@@ -30,7 +30,7 @@ extern "C"
   // Any thread. Takes the component (nothing happens when either pointer is
   // null); applies the handler's time offset and files it in the handler's
   // store (dropped when no store holds the handler). `mode`: the store's
-  // CCalendarManager::MODE_ bits, MODE_MERGE for an item as read.
+  // CAddModes bits, MODE_MERGE for an item as read.
   void Plumetra_AddComponent(icalcomponent* component, CCalendarHandler* handler, int mode);
   // Any thread. Takes the component; files its deletion in the handler's store.
   void Plumetra_RemoveComponent(icalcomponent* component, CCalendarHandler* handler);

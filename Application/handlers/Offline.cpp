@@ -11,7 +11,7 @@
 
 #include "handlers/HostFunctions.h"
 #include "handlers/PluginHandler.h"
-#include "model/CalendarManager.h"
+#include "handlers/AddModes.h"
 #include "util/AtomicFile.h"
 #include "util/IcalWalk.h"
 
@@ -157,7 +157,7 @@ void COffline::AddComponents(CCalendarHandler* handler)
   for (const auto& entry : m_Items)
     if (entry.second)
       Plumetra_AddComponent(icalcomponent_new_clone(entry.second.get()), handler,
-                            CCalendarManager::MODE_MERGE);
+                            CAddModes::MODE_MERGE);
 }
 
 void COffline::WriteComponent(icalcomponent* component)

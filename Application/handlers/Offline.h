@@ -13,7 +13,7 @@
 
 #include "handlers/HandlerLog.h"
 #include "util/IcalHandles.h"
-#include "model/ModelTypes.h"
+#include "handlers/HandlerTypes.h"
 
 class CCalendarHandler;
 

@@ -7,7 +7,7 @@
 #include "config/Config.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/iCalMonitorThread.h"
-#include "model/CalendarManager.h"
+#include "handlers/AddModes.h"
 #include "platform/CalendarStore.h"
 #include "util/IcalWalk.h"
 #include "util/Util.h"
@@ -18,8 +18,8 @@ namespace
 // leaves the model without a delete sent back to the store, the new one is
 // filed without being written anywhere.
 const int c_ModeDropReplaced =
-    CCalendarManager::MODE_DELETE | CCalendarManager::MODE_OVERWRITE | CCalendarManager::MODE_FROM_HANDLER;
-const int c_ModeFileOnly = CCalendarManager::MODE_OVERWRITE;
+    CAddModes::MODE_DELETE | CAddModes::MODE_OVERWRITE | CAddModes::MODE_FROM_HANDLER;
+const int c_ModeFileOnly = CAddModes::MODE_OVERWRITE;
 
 template <typename Function>
 void Resolve(Function& slot, Function function)
@@ -105,7 +105,7 @@ bool CiCalMacHandler::Read()
     if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT)
       continue;
     (kind == ICAL_VEVENT_COMPONENT ? events : tasks)++;
-    Plumetra_AddComponent(icalcomponent_new_clone(child), this, CCalendarManager::MODE_MERGE);
+    Plumetra_AddComponent(icalcomponent_new_clone(child), this, CAddModes::MODE_MERGE);
   }
   LogArgs(CLog::LOG_MESSAGE, L"Found %i events and %i tasks from Mac iCal", events, tasks);
   return true;

@@ -28,7 +28,8 @@
 #include "handlers/CalendarTextParse.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/MonitorThread.h"
-#include "model/CalendarManager.h"
+#include "handlers/AddModes.h"
+#include "handlers/HandlerStore.h"
 #include "util/AlarmProgram.h"
 #include "util/AppPaths.h"
 #include "util/AtomicFile.h"
@@ -518,7 +519,7 @@ public:
     }
     if (m_Outcome != PARSED)
       return Finish(false);
-    CCalendarManager* store = m_Handler.GetStore();
+    CHandlerStore* store = m_Handler.GetStore();
     if (m_Next == 0)
     {
       if (m_Pieces > 1)
@@ -534,7 +535,7 @@ public:
     {
       icalcomponent* item = m_Items[m_Next].release();
       ++(icalcomponent_isa(item) == ICAL_VEVENT_COMPONENT ? m_Events : m_Todos);
-      Plumetra_AddComponent(item, &m_Handler, CCalendarManager::MODE_MERGE);
+      Plumetra_AddComponent(item, &m_Handler, CAddModes::MODE_MERGE);
     }
     if (m_Next < m_Items.size())
       return false;
@@ -660,7 +661,7 @@ bool CiCalendarHandler::Read()
 std::unique_ptr<CCalendarRead> CiCalendarHandler::BeginRead()
 {
   // A save still under way would be read back without its change.
-  if (CCalendarManager* store = GetStore())
+  if (CHandlerStore* store = GetStore())
     store->WaitForWrites(this);
   return std::make_unique<CLocalFileRead>(*this, GetFullPath());
 }

@@ -8,6 +8,7 @@ set(SUBSYSTEM_SOURCES
   CSVFormatHandler.cpp
   DownloadFiling.cpp
   HandlerKinds.cpp
+  HandlerStore.cpp
   HostFunctions.cpp
   HostServices.cpp
   iCalendarHandler.cpp
@@ -19,4 +20,5 @@ set(SUBSYSTEM_SOURCES
   PluginHandler.cpp
   PluginManager.cpp
   ThreadHelper.cpp
+  TimeZoneTable.cpp
 )

@@ -143,16 +143,6 @@ struct CCalendarManager::FlushBatch
 
 namespace
 {
-// Flushes under way on this thread; the host functions ask it, as a
-// message box opened there would run an event loop with the mutex held.
-thread_local int t_FlushDepth = 0;
-
-struct FlushDepthGuard
-{
-  FlushDepthGuard() { ++t_FlushDepth; }
-  ~FlushDepthGuard() { --t_FlushDepth; }
-};
-
 // Warms what setting the alarms of a first load's records reads, for up to
 // ical_walk::c_WarmBatch of them: each one's calendar list, and of those
 // holding an alarm their first alarm's properties and, when the marks of a
@@ -181,11 +171,6 @@ void WarmAlarmReads(CalendarComponent* const* records, size_t count, bool readsM
 }
 }  // namespace
 
-bool CCalendarManager::IsFlushingOnThisThread()
-{
-  return t_FlushDepth > 0;
-}
-
 bool CCalendarManager::FlushComponents(bool& allWritten)
 {
   allWritten = true;
@@ -193,7 +178,7 @@ bool CCalendarManager::FlushComponents(bool& allWritten)
   if (m_Flushing || m_PendingComponents.empty())
     return false;
   m_Flushing = true;
-  const FlushDepthGuard depth;
+  const FlushingScope depth;
 
   FlushBatch batch;
   bool changed = false;

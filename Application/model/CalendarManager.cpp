@@ -10,6 +10,7 @@
 #include "handlers/HandlerKinds.h"
 #include "model/AlarmManager.h"
 #include "model/CalendarComponent.h"
+#include "model/CategoryManager.h"
 #include "model/PendingComponents.h"
 #include "util/Log.h"
 #include "util/Util.h"
@@ -134,6 +135,11 @@ void TellObservers(const CCalendarObserverList& registered, Call call)
   }
 }
 }  // namespace
+
+CStringMap CCalendarManager::GetAllCategories()
+{
+  return m_Categories ? m_Categories->GetAllCategories() : CStringMap();
+}
 
 CCalendarObserverRegistration CCalendarManager::AddObserver(CCalendarObserver* observer)
 {

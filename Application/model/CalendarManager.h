@@ -20,8 +20,9 @@
 #include <wx/string.h>
 #include <wx/thread.h>
 
+#include "handlers/AddModes.h"
+#include "handlers/HandlerStore.h"
 #include "model/BackgroundWrites.h"
-
 #include "util/IcalHandles.h"
 #include "model/CalendarObserver.h"
 #include "model/EventSpanIndex.h"
@@ -39,31 +40,11 @@ class CCategoryManager;
 class CConfig;
 class CPluginManager;
 
-class CCalendarManager
+// The mode bits of AddComponent (and of Plumetra_AddComponent, which hands
+// them on) are CAddModes', named through the store as CCalendarManager::MODE_*.
+class CCalendarManager : public CHandlerStore, public CAddModes
 {
 public:
-  // Mode bits of AddComponent (and of Plumetra_AddComponent, which hands
-  // them on). The values are stored by plug-ins and kept as they are.
-  // An item may stand in several calendars; it leaves one only when that
-  // calendar says so (a delete, a move, a re-read without it) or when the
-  // user's own save names its calendars anew (MODE_SAVE without
-  // MODE_KEEP_HANDLERS). Any other add joins the calendars it names to the
-  // item's, and is written to the calendars it names and to no other.
-  enum
-  {
-    MODE_MERGE = 0x0,           // no bit: the newer version wins, the handler lists join (a read)
-    MODE_WRITE = 0x1,           // write to the added record's writable handlers at the flush
-    MODE_OVERWRITE = 0x2,       // replace without comparing times
-    MODE_DELETE = 0x4,          // delete the UID
-    MODE_MOVE = 0x8,            // give the live record the new handler list
-    MODE_KEEP_HANDLERS = 0x10,  // with MODE_SAVE: the item's calendars stay, the named ones join them
-    MODE_FROM_HANDLER = 0x8000,  // came from the handler: a delete is not sent back to it
-    // The user's own change: replaces the item and its calendar list, and
-    // is written; a calendar left out of the list is told to remove it.
-    MODE_SAVE = MODE_WRITE | MODE_OVERWRITE,
-    // An import, a copy or a drop into the calendars the user chose.
-    MODE_SAVE_INTO = MODE_SAVE | MODE_KEEP_HANDLERS
-  };
   // Whether an add of this mode names the item's calendars whole, so that
   // a calendar it leaves out lets the item go: only the user's own save.
   static bool NamesEveryCalendar(int mode);
@@ -98,6 +79,8 @@ public:
   // Must outlive the store or be set back to null.
   void SetCategoryManager(CCategoryManager* categories) { m_Categories = categories; }
   CCategoryManager* GetCategoryManager() const { return m_Categories; }
+  // The category manager's map; empty without one.
+  CStringMap GetAllCategories() override;
   // Whether a calendar takes writes is the plug-in manager's answer; without
   // one no calendar is written to. Must outlive the store or be set back to
   // null.
@@ -113,13 +96,13 @@ public:
   // ---- Component store ----
   // Takes the component in every case. False when it was dropped (no UID,
   // or an instance whose master is unknown).
-  bool AddComponent(IcalComponentPtr component, const CHandlerArray& handlers, int mode);
+  bool AddComponent(IcalComponentPtr component, const CHandlerArray& handlers, int mode) override;
   // The same for an item of one calendar (a handler's read: no list of
   // handlers made and dropped per item). `handler` may be null: none.
-  bool AddComponent(IcalComponentPtr component, CCalendarHandler* handler, int mode);
+  bool AddComponent(IcalComponentPtr component, CCalendarHandler* handler, int mode) override;
   // Makes room for about `count` more pending items (a calendar's read
   // knows how many it brings).
-  void ExpectComponents(size_t count);
+  void ExpectComponents(size_t count) override;
   // Applies the pending changes; true when the live store changed.
   // allWritten becomes false when a handler's Write failed; a save left to
   // the background counts as written until WaitForWrites says otherwise.
@@ -130,12 +113,9 @@ public:
   void SaveInBackground(bool on) { m_SaveInBackground = on; }
   // Blocks until the saves left to the background for `handler` (every
   // calendar when null) are done; false when one failed since the last wait.
-  bool WaitForWrites(CCalendarHandler* handler);
+  bool WaitForWrites(CCalendarHandler* handler) override;
   // The task carries "X-PLUMETRA-SHOWINCALENDAR" as "1".
   static bool IsMarkedForCalendars(icalcomponent* component);
-  // Whether the calling thread is inside a flush of any store (a handler's
-  // Write runs there, with the store's mutex held).
-  static bool IsFlushingOnThisThread();
   // The live record, else the pending one, else null.
   CalendarComponent* GetComponent(const wxString& uid);
   // handler null: every handler. False when the UID is not live.

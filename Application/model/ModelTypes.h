@@ -1,4 +1,5 @@
-// Collections of the calendar model that cross subsystem boundaries.
+// Collections of the calendar model that cross subsystem boundaries (those
+// the calendar kinds share with the store are in handlers/HandlerTypes.h).
 // Arrays are non-owning views; the two maps of the component store own
 // their records and handlers.
 #pragma once
@@ -11,6 +12,7 @@
 #include <wx/hashmap.h>
 #include <wx/string.h>
 
+#include "handlers/HandlerTypes.h"
 #include "util/IcalHandles.h"
 #include "model/UidKey.h"
 
@@ -19,16 +21,6 @@ class CCalendarHandler;
 
 // Records of the component store, e.g. the result of a day query; not owned.
 WX_DEFINE_ARRAY_PTR(CalendarComponent*, CComponentArray);
-
-// The calendars that hold one component, in the order they were added; not owned.
-WX_DEFINE_ARRAY_PTR(CCalendarHandler*, CHandlerArray);
-
-// libical components handed to a handler's Write, Remove, Import and Export.
-// Not owned: whoever fills the array frees the components.
-WX_DEFINE_ARRAY_PTR(icalcomponent*, CIcalComponentArray);
-
-// Full id (UID, or UID "-" RECURRENCE-ID) -> libical component; not owned.
-WX_DECLARE_STRING_HASH_MAP(icalcomponent*, CIcalComponentMap);
 
 // UID -> record, owned by the component store (live and pending stores).
 using CComponentMap = std::unordered_map<CUidKey, std::unique_ptr<CalendarComponent>, UidKeyHash>;

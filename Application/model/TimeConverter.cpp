@@ -1,87 +1,19 @@
 #include "model/TimeConverter.h"
 
-#include <array>
-#include <atomic>
 #include <cstdlib>
 #include <ctime>
-#include <string>
 
 #include <libical/ical.h>
 
 #include "handlers/CalendarHandler.h"
 #include "model/CalendarComponent.h"
-#include "util/Log.h"
 #include "util/Util.h"
 #include "util/IcalWalk.h"
 
-CTimeZoneHashMap CTimeConverter::c_Timezones;
-std::mutex CTimeConverter::c_TimezonesMutex;
+CTimeZoneHashMap& CTimeConverter::c_Timezones = CTimeZoneTable::c_Zones;
 
 namespace
 {
-// A copy that converts on its own. icaltimezone_copy leaves the component
-// out and a copy without one reloads the system zone of its location: right
-// for a built-in zone, wrong for a calendar's VTIMEZONE, whose location
-// (X-LIC-LOCATION) may be absent or name something else. Such a zone gets a
-// clone of its own component.
-IcalTimeZonePtr CopyZone(icaltimezone* zone)
-{
-  icalcomponent* component = icaltimezone_get_component(zone);
-  if (!component)
-    return IcalTimeZonePtr(icaltimezone_copy(zone));
-  IcalTimeZonePtr copy(icaltimezone_new());
-  if (!icaltimezone_set_component(copy.get(), icalcomponent_new_clone(component)))
-    return nullptr;
-  return copy;
-}
-
-// Day queries read the same few TZIDs thousands of times. The zones last
-// found for them are kept per thread, so that a read costs a comparison
-// instead of a conversion, a lock and a hash. Any change of the table
-// starts a new generation, which forgets them all; names not found are not
-// kept (their lookup logs).
-std::atomic<unsigned> g_TableGeneration{0};
-
-struct FoundZone
-{
-  std::string tzid;
-  icaltimezone* zone = nullptr;
-  unsigned generation = 0;
-};
-
-thread_local std::array<FoundZone, 8> t_FoundZones;
-thread_local size_t t_NextFoundZone = 0;
-
-icaltimezone* RecentlyFound(const char* tzid)
-{
-  const unsigned generation = g_TableGeneration.load(std::memory_order_acquire);
-  for (const FoundZone& found : t_FoundZones)
-    if (found.zone && found.generation == generation && found.tzid == tzid)
-      return found.zone;
-  return nullptr;
-}
-
-void RememberFound(const char* tzid, icaltimezone* zone, unsigned generation)
-{
-  FoundZone& slot = t_FoundZones[t_NextFoundZone];
-  t_NextFoundZone = (t_NextFoundZone + 1) % t_FoundZones.size();
-  slot.tzid = tzid;
-  slot.zone = zone;
-  slot.generation = generation;
-}
-
-// Under c_TimezonesMutex, after every change of the table.
-void TableChanged()
-{
-  g_TableGeneration.fetch_add(1, std::memory_order_release);
-}
-
-icaltimezone* FindLocked(const wxString& name)
-{
-  auto found = CTimeConverter::c_Timezones.find(name);
-  return found == CTimeConverter::c_Timezones.end() ? nullptr : found->second.get();
-}
-
 // Components nest a few levels at most (a VCALENDAR in an XROOT); a
 // deeper chain is not a calendar's.
 const int c_MaxNesting = 8;
@@ -150,55 +82,6 @@ bool Standalone(icalcomponent* component)
   return icalcomponent_get_parent(component) == nullptr;
 }
 
-// The zone named by the property's TZID, else the zone of its value.
-icaltimezone* ZoneOf(icalproperty* property)
-{
-  if (!property)
-    return nullptr;
-  icalparameter* parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
-  if (!parameter)
-  {
-    if (!icalproperty_get_value(property))
-      return nullptr;
-    return const_cast<icaltimezone*>(icalvalue_get_datetime(icalproperty_get_value(property)).zone);
-  }
-  const char* tzidText = icalparameter_get_tzid(parameter);
-  if (!tzidText)
-    tzidText = "";
-  if (icaltimezone* zone = RecentlyFound(tzidText))
-    return zone;
-  const wxString tzid = wxString::FromUTF8(tzidText);
-  std::lock_guard<std::mutex> lock(CTimeConverter::c_TimezonesMutex);
-  const unsigned generation = g_TableGeneration.load(std::memory_order_relaxed);
-  if (icaltimezone* zone = FindLocked(tzid))
-  {
-    RememberFound(tzidText, zone, generation);
-    return zone;
-  }
-  wxArrayString parts = CUtil::ParseStrings(tzid, L"/");
-  if (parts.GetCount() < 2)
-  {
-    CLog::DebugArgs(L"Unable to find timezone: %s (not enough parts)", tzid);
-    return nullptr;
-  }
-  // Vendor prefixes come before the location, and locations have two or
-  // three parts (America/Argentina/Buenos_Aires): the longest known suffix wins.
-  wxString suffix;
-  for (size_t first = 0; first + 2 <= parts.GetCount(); ++first)
-  {
-    suffix.clear();
-    for (size_t i = first; i < parts.GetCount(); ++i)
-      suffix += (suffix.empty() ? wxString() : wxString(L"/")) + parts[i];
-    if (icaltimezone* zone = FindLocked(suffix))
-    {
-      RememberFound(tzidText, zone, generation);
-      return zone;
-    }
-  }
-  CLog::DebugArgs(L"Unable to find timezone: %s", parts[parts.GetCount() - 2] + L"/" + parts.Last());
-  return nullptr;
-}
-
 // `property` is where a time without zone takes its TZID from.
 wxDateTime TimeOrNothing(icaltimetype t, icalproperty* property, icaltimezone* zone, bool& allDay)
 {
@@ -207,7 +90,7 @@ wxDateTime TimeOrNothing(icaltimetype t, icalproperty* property, icaltimezone* z
   allDay = t.is_date != 0;
   // A standalone component's TZID reaches the table only here.
   if (!t.is_date && !t.zone)
-    t.zone = ZoneOf(property);
+    t.zone = CTimeZoneTable::ZoneOf(property);
   return CTimeConverter::DateTimeFromIcalTime(t, zone);
 }
 
@@ -271,52 +154,22 @@ void CTimeConverter::Initialize()
     tzset();
   }
   // Entries already present stay: other code may hold pointers to them.
-  icalarray* builtin = icaltimezone_get_builtin_timezones();
-  if (!builtin)
-    return;
-  std::lock_guard<std::mutex> lock(c_TimezonesMutex);
-  for (size_t i = 0; i < builtin->num_elements; ++i)
-  {
-    auto* zone = static_cast<icaltimezone*>(icalarray_element_at(builtin, i));
-    const char* location = icaltimezone_get_location(zone);
-    if (!location || !*location)
-      continue;
-    wxString name = wxString::FromUTF8(location);
-    if (c_Timezones.count(name))
-      continue;
-    IcalTimeZonePtr copy(icaltimezone_copy(zone));
-    if (copy)
-      c_Timezones.emplace(name, std::move(copy));
-  }
-  TableChanged();
+  CTimeZoneTable::AddBuiltInZones();
 }
 
 void CTimeConverter::Clear()
 {
-  std::lock_guard<std::mutex> lock(c_TimezonesMutex);
-  c_Timezones.clear();
-  TableChanged();
+  CTimeZoneTable::Clear();
 }
 
 void CTimeConverter::AddTimeZone(const wxString& name, icaltimezone* zone)
 {
-  if (!zone)
-    return;
-  std::lock_guard<std::mutex> lock(c_TimezonesMutex);
-  if (c_Timezones.count(name))
-    return;
-  IcalTimeZonePtr copy = CopyZone(zone);
-  if (copy)
-  {
-    c_Timezones.emplace(name, std::move(copy));
-    TableChanged();
-  }
+  CTimeZoneTable::Add(name, zone);
 }
 
 icaltimezone* CTimeConverter::FindTimeZone(const wxString& name)
 {
-  std::lock_guard<std::mutex> lock(c_TimezonesMutex);
-  return FindLocked(name);
+  return CTimeZoneTable::Find(name);
 }
 
 icaltimezone* CTimeConverter::FindTimeZone(CalendarComponent* record)
@@ -334,19 +187,14 @@ icaltimezone* CTimeConverter::FindTimeZone(CalendarComponent* record)
 
 icaltimezone* CTimeConverter::CheckForTimeZone(icalcomponent* component)
 {
-  icaltimezone* zone = GetTimeZoneFromDateTime(component, ICAL_DTSTART_PROPERTY);
-  if (!zone)
-    zone = GetTimeZoneFromDateTime(component, ICAL_DTEND_PROPERTY);
-  if (!zone)
-    zone = GetTimeZoneFromDateTime(component, ICAL_DUE_PROPERTY);
-  return zone;
+  return CTimeZoneTable::CheckForTimeZone(component);
 }
 
 icaltimezone* CTimeConverter::GetTimeZoneFromDateTime(icalcomponent* component, int kind)
 {
   if (!component)
     return nullptr;
-  return ZoneOf(icalcomponent_get_first_property(component, static_cast<icalproperty_kind>(kind)));
+  return CTimeZoneTable::ZoneOf(icalcomponent_get_first_property(component, static_cast<icalproperty_kind>(kind)));
 }
 
 icaltimezone* CTimeConverter::GetTimeZoneFromTime(CalendarComponent* record)
@@ -431,7 +279,7 @@ icaltimetype CTimeConverter::GetIcalTime(icalcomponent* component, int kind)
   if (icaltime_is_null_time(time) || !icaltime_is_valid_time(time))
     return icaltime_null_time();
   if (!time.is_date && !time.zone)
-    time.zone = ZoneOf(property);
+    time.zone = CTimeZoneTable::ZoneOf(property);
   return time;
 }
 
@@ -529,7 +377,7 @@ icaltimetype CTimeConverter::WithPropertyZone(icalcomponent* component, icalprop
   if (icaltimezone* own = root ? icalcomponent_get_timezone(root, tzid) : nullptr)
     time.zone = own;
   else
-    time.zone = ZoneOf(property);
+    time.zone = CTimeZoneTable::ZoneOf(property);
   return time;
 }
 

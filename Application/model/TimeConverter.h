@@ -1,7 +1,8 @@
-// CTimeConverter: the program's table of known time zones and every
-// conversion between libical times and wxDateTime. Static only. The GUI
-// thread builds, reads and clears the table; sync threads add zones and look
-// them up through Plumetra_AddTimeZone and Plumetra_FindTimeZone.
+// CTimeConverter: every conversion between libical times and wxDateTime,
+// and the program's access to its table of known time zones
+// (CTimeZoneTable). Static only. The GUI thread builds, reads and clears the
+// table; sync threads add zones and look them up through Plumetra_AddTimeZone
+// and Plumetra_FindTimeZone.
 //
 // A wxDateTime made without a target zone is an absolute instant; made with
 // one, it is that zone's wall-clock time held as a local time. Floating and
@@ -9,23 +10,18 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
-#include <unordered_map>
 #include <vector>
 
 #include <wx/datetime.h>
-#include <wx/hashmap.h>
 #include <wx/string.h>
 
+#include "handlers/TimeZoneTable.h"
 #include "util/IcalHandles.h"
 
 class CalendarComponent;
 
 // Dates read from a component, in property order.
 using CDateArray = std::vector<std::unique_ptr<wxDateTime>>;
-
-// Zone name (case-sensitive) -> zone, owned by the table.
-using CTimeZoneHashMap = std::unordered_map<wxString, IcalTimeZonePtr, wxStringHash, wxStringEqual>;
 
 class CTimeConverter
 {
@@ -101,8 +97,8 @@ public:
   static void SetProperty(icalcomponent* component, int kind, const wxDateTime* date, bool dateOnly,
                           icaltimezone* zone);
 
-  // Guarded by c_TimezonesMutex; entries are only added while the program
-  // runs and freed by Clear at shutdown.
-  static CTimeZoneHashMap c_Timezones;
-  static std::mutex c_TimezonesMutex;
+  // The table itself (CTimeZoneTable::c_Zones, guarded by its mutex);
+  // entries are only added while the program runs and freed by Clear at
+  // shutdown.
+  static CTimeZoneHashMap& c_Timezones;
 };
