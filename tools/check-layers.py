@@ -65,12 +65,10 @@ def target_folder(include, folder_of_file, app_dir):
 # its cycle is ended.
 # TODO: end these cycles: the handlers deliver into the store and read its
 # modes, categories and time zones while the store drives the handlers; a few
-# util helpers reach the key store, the launcher and the screen copy; the skin
-# loaders build the windows' items while the items draw with skin elements.
+# util helpers reach the key store, the launcher and the screen copy.
 KNOWN_CYCLES = [
     {'handlers', 'model'},
     {'platform', 'util'},
-    {'skin', 'windows'},
 ]
 
 
