@@ -63,12 +63,8 @@ def target_folder(include, folder_of_file, app_dir):
 # check. Each entry is the exact set of folders of one cycle, so a new cycle,
 # or one of these taking in another folder, still fails. Remove an entry once
 # its cycle is ended.
-# TODO: end these cycles: a few util helpers reach the key store, the
-# launcher and the screen copy; the skin loaders build the windows' items
-# while the items draw with skin elements.
 KNOWN_CYCLES = [
     {'platform', 'util'},
-    {'skin', 'windows'},
 ]
 
 

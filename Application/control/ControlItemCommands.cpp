@@ -16,7 +16,7 @@
 #include "model/CalendarManager.h"
 #include "model/OccurrenceCursor.h"
 #include "model/TimeConverter.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "util/Clock.h"
 #include "util/IcalWalk.h"
 #include "util/Log.h"

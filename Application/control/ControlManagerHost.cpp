@@ -4,7 +4,7 @@
 #include "dialogs/DialogBulkChange.h"
 #include "windows/ProgramContext.h"
 #include "model/CalendarManager.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowHost.h"
 

@@ -13,7 +13,7 @@
 #include "handlers/CalendarHandler.h"
 #include "model/CalendarManager.h"
 #include "platform/WindowBackend.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "util/Log.h"
 #include "util/Util.h"
 #include "windows/ContextMenu.h"

@@ -14,7 +14,7 @@
 #include "config/Config.h"
 #include "skin/ElementBitmap.h"
 #include "skin/Skin.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "util/BuildNumber.h"
 #include "util/Clock.h"
 #include "util/Log.h"

@@ -6,7 +6,7 @@
 
 #include <wx/string.h>
 
-#include "windows/ViewContext.h"
+#include "skin/ViewContext.h"
 
 class CCalendarHandler;
 

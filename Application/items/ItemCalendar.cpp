@@ -8,7 +8,7 @@
 #include "model/ComponentFilter.h"
 #include "skin/Skin.h"
 #include "util/Log.h"
-#include "windows/FittedText.h"
+#include "skin/FittedText.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowHost.h"
 #include "windows/WindowTooltip.h"

@@ -12,7 +12,7 @@
 
 #include "skin/AppearanceItem.h"
 #include "skin/AppearanceContainer.h"
-#include "windows/FittedText.h"
+#include "skin/FittedText.h"
 #include "windows/ItemImage.h"
 
 class CalendarComponent;

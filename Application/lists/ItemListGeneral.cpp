@@ -8,7 +8,7 @@
 #include "config/Config.h"
 #include "util/Log.h"
 #include "util/Util.h"
-#include "windows/FittedText.h"
+#include "skin/FittedText.h"
 #include "windows/ItemImage.h"
 #include "windows/WindowContainer.h"
 

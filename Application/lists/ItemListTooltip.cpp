@@ -2,7 +2,7 @@
 
 #include <wx/translation.h>
 
-#include "windows/FittedText.h"
+#include "skin/FittedText.h"
 #include "windows/WindowTooltip.h"
 
 CItemListTooltip::CItemListTooltip(CSkin* skin, CWindowContainer* window) : CItemList(skin, window)

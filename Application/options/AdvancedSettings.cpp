@@ -13,7 +13,7 @@
 #include "options/FolderProperty.h"
 #include "options/FontFaceProperty.h"
 #include "skin/Skin.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "util/PasswordManager.h"
 #include "windows/WindowImplOSX.h"
 

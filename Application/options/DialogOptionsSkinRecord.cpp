@@ -14,7 +14,7 @@
 #include "options/DialogSkinSettings.h"
 #include "options/TreeData.h"
 #include "platform/DesktopWindow.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "util/Log.h"
 #include "util/Util.h"
 #include "windows/ItemGroup.h"

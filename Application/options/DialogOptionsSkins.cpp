@@ -29,7 +29,7 @@
 #include "options/SkinPage.h"
 #include "options/TreeData.h"
 #include "platform/Launcher.h"
-#include "skin/SkinManager.h"
+#include "windows/skinset/SkinManager.h"
 #include "util/Log.h"
 #include "util/Util.h"
 #include "windows/ContextMenu.h"

@@ -13,7 +13,7 @@
 #include "script/ScriptCall.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptInterface.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "util/Log.h"
 #include "util/Util.h"
 #include "windows/WindowAlarm.h"

@@ -10,7 +10,7 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptInterface.h"
 #include "skin/Skin.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "util/Log.h"
 #include "windows/Item.h"
 #include "windows/WindowContainer.h"

@@ -4,7 +4,7 @@
 
 #include "model/CalendarManager.h"
 #include "shell/Plumetra.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "windows/CustomEvent.h"
 #include "windows/WindowAlarm.h"
 

@@ -13,7 +13,7 @@
 #include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
 #include "skin/SkinInfo.h"
-#include "skin/SkinManager.h"
+#include "windows/skinset/SkinManager.h"
 #include "util/MessagePresenter.h"
 #include "util/SettingsGroup.h"
 #include "windows/WindowImplOSX.h"

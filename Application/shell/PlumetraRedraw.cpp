@@ -15,7 +15,7 @@
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "util/Log.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "util/Clock.h"
 #include "util/LuaCall.h"
 #include "util/Util.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <wx/dynarray.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include "util/Util.h"
@@ -68,6 +69,11 @@ struct AppearanceItem
   bool operator==(const AppearanceItem& other) const;
   bool operator!=(const AppearanceItem& other) const { return !(*this == other); }
 };
+
+// Top-left corner of a box of `size` placed in `rect` by the alignment; a
+// rectangle of zero size is an anchor point. The skin's text elements and the
+// windows' items place what they draw by it alike.
+wxPoint AlignCoords(eAlign align, const wxRect& rect, const wxSize& size);
 
 // Items in insertion order, not owned: query results borrow them, and a list
 // handed to a container for storing hands its items over.

@@ -4,7 +4,6 @@
 #include "skin/AppearanceItem.h"
 #include "util/ImageTools.h"
 #include "util/Util.h"
-#include "windows/Item.h"
 
 namespace
 {
@@ -111,7 +110,7 @@ wxRect CElementBitmapFont::DrawText(CSkin* /*skin*/, wxString text, wxImage& tar
 {
   if (!item)
     return wxRect(0, 0, 0, 0);
-  const wxPoint at = CItem::AlignCoords(item->align, rect, GetSize(text));
+  const wxPoint at = AlignCoords(item->align, rect, GetSize(text));
   return Draw(target, at.x, at.y, text);
 }
 

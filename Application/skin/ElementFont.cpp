@@ -12,13 +12,12 @@
 #include <wx/thread.h>
 
 #include "config/Config.h"
+#include "platform/DesktopWindow.h"
 #include "skin/AppearanceItem.h"
 #include "skin/Skin.h"
 #include "util/ImageTools.h"
 #include "util/Log.h"
 #include "util/Util.h"
-#include "windows/Item.h"
-#include "windows/WindowImplOSX.h"
 
 namespace
 {
@@ -310,7 +309,7 @@ int CElementFont::GetHeight()
 
 bool CElementFont::CanDrawAlphaText()
 {
-  return (CWindowImplOSX::GetSupportFlags() & CWindowImplOSX::SUPPORT_ALPHA_TEXT) != 0;
+  return (CDesktopWindow::GetSupportFlags() & CDesktopWindow::SUPPORT_ALPHA_TEXT) != 0;
 }
 
 wxRect CElementFont::DrawText(CSkin* skin, wxString text, wxImage& target, const wxRect& rect,
@@ -389,7 +388,7 @@ wxRect CElementFont::DrawText(CSkin* skin, wxString text, wxImage& target, const
     measures.lines.emplace(key, line.image);
   }
 
-  const wxPoint at = CItem::AlignCoords(item->align, rect, line.size) - line.origin;
+  const wxPoint at = AlignCoords(item->align, rect, line.size) - line.origin;
   const wxRect drawn(at, line.canvas);
   CImageTools::AlphaBlit(line.image, wxRect(wxPoint(0, 0), line.canvas), target, drawn);
   return drawn;

@@ -7,7 +7,7 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
-#include "windows/FittedText.h"
+#include "skin/FittedText.h"
 
 class CSkin;
 struct AppearanceItem;

@@ -14,7 +14,6 @@
 #include "skin/SkinInfo.h"
 #include "util/MathParser.h"
 #include "util/Util.h"
-#include "windows/WindowContainer.h"
 
 namespace
 {

@@ -15,7 +15,7 @@
 #include "skin/AppearanceContainer.h"
 #include "skin/SkinTypes.h"
 #include "skin/Variable.h"
-#include "windows/ViewContext.h"
+#include "skin/ViewContext.h"
 
 struct lua_State;
 struct SkinInfo;

@@ -8,22 +8,8 @@ set(SUBSYSTEM_SOURCES
   ElementFont.cpp
   ElementGradient.cpp
   ElementSolid.cpp
-  LoadedSkinCategories.cpp
+  FittedText.cpp
   Skin.cpp
-  SkinData.cpp
   SkinInfo.cpp
-  SkinIni.cpp
-  SkinIniCalendar.cpp
-  SkinIniLists.cpp
-  SkinIniSections.cpp
-  SkinIniValues.cpp
   SkinCalendarItems.cpp
-  SkinListItems.cpp
-  SkinManager.cpp
-  SkinXML.cpp
-  SkinXMLAppearance.cpp
-  SkinXMLInfo.cpp
-  SkinXMLItems.cpp
-  SkinXMLLists.cpp
-  SkinXMLSections.cpp
-  SkinXMLSpecialWindows.cpp)
+  SkinListItems.cpp)

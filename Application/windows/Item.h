@@ -19,8 +19,8 @@
 
 #include "util/Util.h"
 #include "config/WindowSettings.h"
-#include "windows/FittedText.h"
-#include "windows/ViewContext.h"
+#include "skin/FittedText.h"
+#include "skin/ViewContext.h"
 #include "windows/WindowTypes.h"
 
 class wxMenu;

@@ -12,7 +12,7 @@
 #include <wx/variant.h>
 
 #include "skin/AppearanceItem.h"
-#include "windows/FittedText.h"
+#include "skin/FittedText.h"
 #include "windows/ItemGroup.h"
 #include "windows/ItemGroupTextBound.h"
 

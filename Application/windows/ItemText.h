@@ -5,7 +5,7 @@
 #pragma once
 
 #include "skin/AppearanceItem.h"
-#include "windows/FittedText.h"
+#include "skin/FittedText.h"
 #include "windows/Item.h"
 
 class CElement;

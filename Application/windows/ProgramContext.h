@@ -9,7 +9,7 @@
 // caller's own context, as an optional. GUI thread only.
 #pragma once
 
-#include "windows/ViewContext.h"
+#include "skin/ViewContext.h"
 
 class CPluginManager;
 class CSkinManager;

@@ -19,7 +19,7 @@
 #include <wx/timer.h>
 
 #include "config/WindowSettings.h"
-#include "windows/ViewContext.h"
+#include "skin/ViewContext.h"
 #include "windows/WindowImplOSX.h"
 
 class wxMenu;

@@ -11,7 +11,7 @@
 #include "util/Clock.h"
 #include "util/ImageTools.h"
 #include "util/Util.h"
-#include "windows/FittedText.h"
+#include "skin/FittedText.h"
 #include "windows/Item.h"
 #include "windows/ItemGroup.h"
 #include "windows/TickTiming.h"

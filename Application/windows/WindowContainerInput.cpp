@@ -8,7 +8,7 @@
 
 #include "config/Config.h"
 #include "platform/WindowBackend.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "util/Log.h"
 #include "util/Util.h"
 #include "windows/Item.h"

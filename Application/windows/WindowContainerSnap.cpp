@@ -5,7 +5,7 @@
 
 #include "config/Config.h"
 #include "platform/WindowBackend.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "util/Log.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"

@@ -5,7 +5,7 @@
 
 #include <wx/menu.h>
 
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "windows/WindowTooltip.h"
 
 namespace

@@ -11,7 +11,7 @@
 #include "util/AppPaths.h"
 #include "util/LocalIni.h"
 #include "util/Log.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "util/SettingsGroup.h"
 #include "util/Util.h"
 #include "windows/WindowContainer.h"

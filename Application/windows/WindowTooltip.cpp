@@ -12,7 +12,7 @@
 #include "skin/Skin.h"
 #include "util/Log.h"
 #include "util/Util.h"
-#include "windows/FittedText.h"
+#include "skin/FittedText.h"
 #include "windows/ItemImage.h"
 #include "windows/TooltipContents.h"
 #include "windows/WindowHost.h"

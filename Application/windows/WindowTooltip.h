@@ -18,7 +18,7 @@
 
 #include "util/IcalHandles.h"
 #include "model/ModelTypes.h"
-#include "windows/FittedText.h"
+#include "skin/FittedText.h"
 #include "windows/WindowContainer.h"
 
 class CItem;

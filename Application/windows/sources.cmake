@@ -2,7 +2,6 @@ set(SUBSYSTEM_SOURCES
   ContextMenu.cpp
   CustomEvent.cpp
   EdgeLayout.cpp
-  FittedText.cpp
   Item.cpp
   ItemTextFit.cpp
   ItemButton.cpp
@@ -29,4 +28,19 @@ set(SUBSYSTEM_SOURCES
   WindowImplOSX.cpp
   WindowManager.cpp
   WindowTooltip.cpp
-  TooltipContents.cpp)
+  TooltipContents.cpp
+  skinset/LoadedSkinCategories.cpp
+  skinset/SkinData.cpp
+  skinset/SkinIni.cpp
+  skinset/SkinIniCalendar.cpp
+  skinset/SkinIniLists.cpp
+  skinset/SkinIniSections.cpp
+  skinset/SkinIniValues.cpp
+  skinset/SkinManager.cpp
+  skinset/SkinXML.cpp
+  skinset/SkinXMLAppearance.cpp
+  skinset/SkinXMLInfo.cpp
+  skinset/SkinXMLItems.cpp
+  skinset/SkinXMLLists.cpp
+  skinset/SkinXMLSections.cpp
+  skinset/SkinXMLSpecialWindows.cpp)

@@ -16,7 +16,7 @@
 #include "model/CategoryManager.h"
 #include "model/TaskManager.h"
 #include "shell/Plumetra.h"
-#include "skin/SkinManager.h"
+#include "windows/skinset/SkinManager.h"
 #include "windows/ProgramContext.h"
 #include "windows/WindowHost.h"
 #include "windows/WindowManager.h"

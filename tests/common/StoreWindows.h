@@ -16,7 +16,7 @@
 #include "model/CalendarManager.h"
 #include "shell/CalendarRelay.h"
 #include "shell/Plumetra.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "util/Clock.h"
 #include "windows/WindowManager.h"
 

@@ -17,9 +17,9 @@
 #include "model/CalendarManager.h"
 #include "model/CategoryManager.h"
 #include "model/TaskManager.h"
-#include "skin/SkinManager.h"
+#include "windows/skinset/SkinManager.h"
 #include "windows/ProgramContext.h"
-#include "windows/ViewContext.h"
+#include "skin/ViewContext.h"
 #include "windows/WindowHost.h"
 
 namespace testing_seams

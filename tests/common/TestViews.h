@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "windows/ViewContext.h"
+#include "skin/ViewContext.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowHost.h"
 

@@ -41,7 +41,7 @@
 #include "options/DialogSkinSettings.h"
 #include "shell/HostBridge.h"
 #include "shell/Plumetra.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "util/AppPaths.h"
 #include "util/Clock.h"
 #include "util/Log.h"

@@ -42,7 +42,7 @@
 #include "options/OptionsProgram.h"
 #include "shell/HostBridge.h"
 #include "shell/Plumetra.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "util/AppPaths.h"
 #include "util/Clock.h"
 #include "util/Log.h"

@@ -27,7 +27,7 @@
 #include "handlers/PluginManager.h"
 #include "model/CalendarManager.h"
 #include "shell/Plumetra.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "util/Log.h"
 #include "windows/ContextMenu.h"
 #include "windows/Item.h"

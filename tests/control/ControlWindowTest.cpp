@@ -34,7 +34,7 @@
 #include "model/CalendarManager.h"
 #include "shell/HostBridge.h"
 #include "shell/Plumetra.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "util/Clock.h"
 #include "util/Log.h"
 #include "util/Util.h"

@@ -9,7 +9,7 @@
 
 #include "config/Config.h"
 #include "../common/TestProgram.h"
-#include "windows/ViewContext.h"
+#include "skin/ViewContext.h"
 
 namespace fuzz_support
 {

@@ -5,7 +5,7 @@
 #include "FuzzSupport.h"
 #include "SkinFuzzSupport.h"
 #include "skin/SkinInfo.h"
-#include "skin/SkinIni.h"
+#include "windows/skinset/SkinIni.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

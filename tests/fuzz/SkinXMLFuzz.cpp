@@ -8,7 +8,7 @@
 #include "FuzzSupport.h"
 #include "SkinFuzzSupport.h"
 #include "skin/SkinInfo.h"
-#include "skin/SkinXML.h"
+#include "windows/skinset/SkinXML.h"
 
 namespace
 {

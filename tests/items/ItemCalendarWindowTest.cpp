@@ -32,9 +32,9 @@
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "model/ComponentFilter.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "util/Clock.h"
-#include "windows/FittedText.h"
+#include "skin/FittedText.h"
 #include "windows/SkinItemsSupport.h"
 #include "windows/WindowTooltip.h"
 

@@ -33,7 +33,7 @@
 #include "model/CalendarManager.h"
 #include "model/CategoryManager.h"
 #include "model/TimeConverter.h"
-#include "skin/SkinXML.h"
+#include "windows/skinset/SkinXML.h"
 #include "util/Clock.h"
 #include "windows/SkinItemsSupport.h"
 #include "windows/WindowContainer.h"

@@ -18,7 +18,7 @@
 #include "common/TestSeams.h"
 #include "lists/ItemListAlarm.h"
 #include "model/CalendarComponent.h"
-#include "skin/SkinXML.h"
+#include "windows/skinset/SkinXML.h"
 #include "windows/WindowAlarm.h"
 
 namespace

@@ -21,7 +21,7 @@
 #include "common/TestSeams.h"
 #include "lists/ItemList.h"
 #include "model/CalendarComponent.h"
-#include "skin/SkinXML.h"
+#include "windows/skinset/SkinXML.h"
 #include "windows/ItemGroupScroll.h"
 #include "windows/WindowTooltip.h"
 

@@ -14,7 +14,7 @@
 #include "ListTestSupport.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
-#include "skin/SkinXML.h"
+#include "windows/skinset/SkinXML.h"
 
 namespace
 {

@@ -13,7 +13,7 @@
 #include "handlers/CalendarHandler.h"
 #include "lists/ItemListCalendar.h"
 #include "lists/ItemListTooltip.h"
-#include "windows/FittedText.h"
+#include "skin/FittedText.h"
 #include "windows/WindowTooltip.h"
 #include "common/TestViews.h"
 

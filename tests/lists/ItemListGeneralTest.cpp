@@ -12,7 +12,7 @@
 #include "config/Config.h"
 #include "lists/ItemListGeneral.h"
 #include "skin/AppearanceItem.h"
-#include "windows/FittedText.h"
+#include "skin/FittedText.h"
 #include "windows/SkinItemsSupport.h"
 
 namespace

@@ -11,8 +11,8 @@
 #include "config/Config.h"
 #include "lists/ItemListGeneral.h"
 #include "lists/ListItemMaker.h"
-#include "skin/SkinXML.h"
-#include "windows/FittedText.h"
+#include "windows/skinset/SkinXML.h"
+#include "skin/FittedText.h"
 #include "windows/SkinItemsSupport.h"
 #include "common/TestViews.h"
 

@@ -15,7 +15,7 @@
 #include "config/ComponentTemplate.h"
 #include "options/AdvancedSettings.h"
 #include "skin/Skin.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "skin/SkinInfo.h"
 #include "util/PasswordManager.h"
 #include "windows/WindowImplOSX.h"

@@ -22,7 +22,7 @@
 #include "model/CategoryManager.h"
 #include "options/DialogCategories.h"
 #include "options/DialogOptions.h"
-#include "skin/SkinXML.h"
+#include "windows/skinset/SkinXML.h"
 #include "util/AppPaths.h"
 
 namespace

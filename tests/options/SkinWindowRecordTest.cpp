@@ -13,7 +13,7 @@
 #include "lists/ItemListTodo.h"
 #include "options/DialogOptions.h"
 #include "options/TreeData.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "windows/ItemGroup.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowHost.h"

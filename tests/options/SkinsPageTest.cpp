@@ -22,7 +22,7 @@
 #include "options/DialogOptions.h"
 #include "options/DialogSkinSettings.h"
 #include "options/TreeData.h"
-#include "skin/SkinManager.h"
+#include "windows/skinset/SkinManager.h"
 #include "windows/CustomEvent.h"
 
 namespace

@@ -15,8 +15,8 @@
 #include "model/CategoryManager.h"
 #include "model/TaskManager.h"
 #include "shell/Plumetra.h"
-#include "skin/SkinData.h"
-#include "skin/SkinManager.h"
+#include "windows/skinset/SkinData.h"
+#include "windows/skinset/SkinManager.h"
 #include "util/AppPaths.h"
 #include "windows/WindowManager.h"
 

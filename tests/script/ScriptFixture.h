@@ -37,7 +37,7 @@
 #include "script/ScriptInterface.h"
 #include "shell/HostBridge.h"
 #include "shell/Plumetra.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "util/AppPaths.h"
 #include "util/Util.h"
 #include "windows/WindowContainer.h"

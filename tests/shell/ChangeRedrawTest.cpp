@@ -32,7 +32,7 @@
 #include "shell/CalendarRelay.h"
 #include "shell/HostBridge.h"
 #include "shell/Plumetra.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowManager.h"
 

@@ -16,7 +16,7 @@
 #include "control/TrayIcon.h"
 #include "model/CalendarManager.h"
 #include "shell/Plumetra.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "util/Util.h"
 #include "windows/EdgeLayout.h"
 #include "windows/WindowContainer.h"

@@ -15,7 +15,7 @@
 #include "lists/ListTestSupport.h"
 #include "lists/TodoTestSupport.h"
 #include "shell/Plumetra.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "util/Clock.h"
 #include "windows/ItemTime.h"
 

@@ -19,7 +19,7 @@
 #include "shell/CalendarRelay.h"
 #include "shell/HostBridge.h"
 #include "shell/Plumetra.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "windows/CustomEvent.h"
 
 // A kind the registry lists but cannot make would leave its calendars

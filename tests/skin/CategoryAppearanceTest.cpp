@@ -20,8 +20,8 @@
 #include "model/CategoryManager.h"
 #include "shell/Plumetra.h"
 #include "skin/CategoryLooksCache.h"
-#include "skin/LoadedSkinCategories.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/LoadedSkinCategories.h"
+#include "windows/skinset/SkinData.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <wx/filefn.h>
 
 #include "SkinFixture.h"
-#include "skin/SkinManager.h"
+#include "windows/skinset/SkinManager.h"
 #include "common/TestViews.h"
 
 namespace

@@ -7,7 +7,7 @@
 #include <lua5.2/lua.hpp>
 
 #include "SkinFixture.h"
-#include "skin/SkinManager.h"
+#include "windows/skinset/SkinManager.h"
 #include "common/TestViews.h"
 
 namespace

@@ -9,9 +9,9 @@
 
 #include "SkinFixture.h"
 #include "TestSkin.h"
-#include "skin/SkinIni.h"
-#include "skin/SkinManager.h"
-#include "skin/SkinXML.h"
+#include "windows/skinset/SkinIni.h"
+#include "windows/skinset/SkinManager.h"
+#include "windows/skinset/SkinXML.h"
 #include "common/TestViews.h"
 
 namespace

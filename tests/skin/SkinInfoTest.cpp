@@ -10,7 +10,7 @@
 #include "SkinFixture.h"
 #include "TestSkin.h"
 #include "skin/SkinInfo.h"
-#include "skin/SkinManager.h"
+#include "windows/skinset/SkinManager.h"
 #include "common/TestViews.h"
 
 namespace

@@ -8,7 +8,7 @@
 #include <wx/ffile.h>
 
 #include "SkinXMLFolder.h"
-#include "skin/SkinIni.h"
+#include "windows/skinset/SkinIni.h"
 #include "skin/SkinInfo.h"
 #include "common/TestViews.h"
 

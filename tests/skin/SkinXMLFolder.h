@@ -14,7 +14,7 @@
 #include "common/StoreSource.h"
 #include "model/CategoryManager.h"
 #include "skin/Color.h"
-#include "skin/SkinXML.h"
+#include "windows/skinset/SkinXML.h"
 #include "common/TestViews.h"
 
 class COpenSkinXML : public CSkinXML

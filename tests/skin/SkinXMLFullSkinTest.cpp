@@ -19,7 +19,7 @@
 #include "skin/ElementGradient.h"
 #include "skin/ElementSolid.h"
 #include "skin/SkinInfo.h"
-#include "skin/SkinManager.h"
+#include "windows/skinset/SkinManager.h"
 #include "util/ImageTools.h"
 
 namespace

@@ -14,7 +14,7 @@
 
 #include "SkinFixture.h"
 #include "common/TestSeams.h"
-#include "skin/SkinXML.h"
+#include "windows/skinset/SkinXML.h"
 #include "util/XmlLoad.h"
 #include "common/TestViews.h"
 

@@ -12,7 +12,7 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
-#include "skin/SkinXML.h"
+#include "windows/skinset/SkinXML.h"
 #include "windows/Item.h"
 #include "common/TestViews.h"
 

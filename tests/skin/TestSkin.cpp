@@ -1,7 +1,7 @@
 #include "TestSkin.h"
 
 #include "skin/SkinInfo.h"
-#include "skin/SkinManager.h"
+#include "windows/skinset/SkinManager.h"
 #include "skin/TrayIconBinding.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"

@@ -13,7 +13,7 @@
 #include "shell/Plumetra.h"
 #include "skin/AppearanceItem.h"
 #include "skin/ElementTextable.h"
-#include "windows/FittedText.h"
+#include "skin/FittedText.h"
 #include "windows/Item.h"
 #include "common/TestViews.h"
 

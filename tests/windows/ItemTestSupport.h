@@ -15,7 +15,7 @@
 #include "common/BareSkin.h"
 #include "skin/Skin.h"
 #include "skin/SkinInfo.h"
-#include "windows/FittedText.h"
+#include "skin/FittedText.h"
 #include "windows/Item.h"
 
 namespace item_test

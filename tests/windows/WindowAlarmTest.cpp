@@ -40,7 +40,7 @@
 #include "util/AppPaths.h"
 #include "util/Clock.h"
 #include "util/Util.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "windows/EdgeLayout.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowHost.h"

@@ -21,7 +21,7 @@
 #include "config/Config.h"
 #include "util/Log.h"
 #include "shell/Plumetra.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "util/Clock.h"
 #include "util/Util.h"
 #include "windows/ItemGroup.h"

@@ -14,7 +14,7 @@
 #include "config/Config.h"
 #include "shell/Plumetra.h"
 #include "shell/TestFiles.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowManager.h"
 

@@ -16,7 +16,7 @@
 #include "common/TestViews.h"
 #include "config/Config.h"
 #include "shell/Plumetra.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 #include "util/Clock.h"
 #include "windows/ItemTime.h"
 #include "windows/TickTiming.h"

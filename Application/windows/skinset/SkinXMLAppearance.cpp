@@ -2,7 +2,7 @@
 // categories, and the text effect of the items that draw text. While a
 // category template is read for one custom category, a value written
 // between two "#" stands for that category's setting of the name.
-#include "skin/SkinXML.h"
+#include "windows/skinset/SkinXML.h"
 
 #include <memory>
 

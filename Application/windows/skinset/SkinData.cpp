@@ -1,4 +1,4 @@
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 
 #include "skin/Skin.h"
 #include "windows/WindowAlarm.h"

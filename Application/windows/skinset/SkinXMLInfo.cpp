@@ -1,7 +1,7 @@
 // The XML skin reader's description of a loaded skin: the texts of its
 // "info" node, the windows it offers and opens by default, the special
 // windows it supports, its variables, add-on packages and tray icons.
-#include "skin/SkinXML.h"
+#include "windows/skinset/SkinXML.h"
 
 #include "skin/SkinInfo.h"
 

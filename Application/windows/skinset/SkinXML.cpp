@@ -1,4 +1,4 @@
-#include "skin/SkinXML.h"
+#include "windows/skinset/SkinXML.h"
 
 #include <algorithm>
 #include <climits>

@@ -2,7 +2,7 @@
 // whose lists the program fills and the skin only dresses, and the element
 // the status item shows. None of them sets the current window id: their
 // values take the variables of whichever window was built last.
-#include "skin/SkinXML.h"
+#include "windows/skinset/SkinXML.h"
 
 #include <memory>
 

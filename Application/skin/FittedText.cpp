@@ -1,4 +1,4 @@
-#include "windows/FittedText.h"
+#include "skin/FittedText.h"
 
 #include <algorithm>
 

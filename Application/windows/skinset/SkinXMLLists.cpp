@@ -1,7 +1,7 @@
 // The XML skin reader's list nodes: the script-filled, event, task and
 // calendar lists with their row templates by slot, their appearances, the
 // separator, the progress bar and the category blocks.
-#include "skin/SkinXML.h"
+#include "windows/skinset/SkinXML.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 // The INI skin reader as a whole: reading the file's sections in order,
 // the description pass, and the windows built from the template items.
-#include "skin/SkinIni.h"
+#include "windows/skinset/SkinIni.h"
 
 #include <algorithm>
 #include <cwchar>

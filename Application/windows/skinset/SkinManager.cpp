@@ -1,4 +1,4 @@
-#include "skin/SkinManager.h"
+#include "windows/skinset/SkinManager.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -21,10 +21,10 @@
 #include "util/AtomicFile.h"
 #include "util/Log.h"
 #include "skin/Skin.h"
-#include "skin/SkinData.h"
-#include "skin/SkinIni.h"
+#include "windows/skinset/SkinData.h"
+#include "windows/skinset/SkinIni.h"
 #include "skin/SkinInfo.h"
-#include "skin/SkinXML.h"
+#include "windows/skinset/SkinXML.h"
 #include "skin/TrayIconBinding.h"
 #include "util/LuaCall.h"
 #include "util/MessagePresenter.h"
@@ -33,7 +33,7 @@
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowTooltip.h"
-#include "skin/SkinIniRead.h"
+#include "windows/skinset/SkinIniRead.h"
 
 namespace
 {

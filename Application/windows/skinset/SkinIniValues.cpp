@@ -2,7 +2,7 @@
 // numbers, blue-green-red colours, font definitions, image names with frame
 // counts, the generated tooltip bubble and the old bang commands; and the
 // placement helpers every section parser shares.
-#include "skin/SkinIni.h"
+#include "windows/skinset/SkinIni.h"
 
 #include <algorithm>
 #include <climits>

@@ -14,7 +14,7 @@
 #include <wx/string.h>
 
 #include "config/ConfigTypes.h"
-#include "windows/ViewContext.h"
+#include "skin/ViewContext.h"
 
 struct lua_State;
 struct SkinData;

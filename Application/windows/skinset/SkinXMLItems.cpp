@@ -2,7 +2,7 @@
 // window, group or row template into items, and the readers of the kinds
 // that live beside the windows (images, buttons, texts, clocks, month and
 // year names, edit boxes and the three groups).
-#include "skin/SkinXML.h"
+#include "windows/skinset/SkinXML.h"
 
 #include <algorithm>
 #include <initializer_list>

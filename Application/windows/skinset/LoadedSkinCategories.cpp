@@ -1,7 +1,7 @@
-#include "skin/LoadedSkinCategories.h"
+#include "windows/skinset/LoadedSkinCategories.h"
 
 #include "skin/Skin.h"
-#include "skin/SkinData.h"
+#include "windows/skinset/SkinData.h"
 
 std::vector<CSkinCategorySource::SkinCategories> CLoadedSkinCategories::GetSkinCategories(bool declared) const
 {

@@ -2,7 +2,7 @@
 // "EventList" (the event list window), "MessageBox" (the alarm window) and
 // "ToolTip" (the tooltip window). Each makes a list item with its row looks
 // and row templates, an optional background and the window's buttons.
-#include "skin/SkinIni.h"
+#include "windows/skinset/SkinIni.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@
 #include "windows/ItemButton.h"
 #include "windows/ItemGroupItem.h"
 #include "windows/ItemImage.h"
-#include "skin/SkinIniRead.h"
+#include "windows/skinset/SkinIniRead.h"
 
 namespace
 {

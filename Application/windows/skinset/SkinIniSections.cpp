@@ -1,7 +1,7 @@
 // The INI skin reader's free sections: "Time…" clocks, "Button…" buttons
 // and "Image…" pictures placed in one of the skin's windows, and
 // "Profile…" looks for the events of a category.
-#include "skin/SkinIni.h"
+#include "windows/skinset/SkinIni.h"
 
 #include <memory>
 #include <vector>
@@ -12,7 +12,7 @@
 #include "windows/ItemButton.h"
 #include "windows/ItemImage.h"
 #include "windows/ItemTime.h"
-#include "skin/SkinIniRead.h"
+#include "windows/skinset/SkinIniRead.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 // appearances. Elements, colours and categories are read from the nodes the
 // loading walk gathered; variables, themes and languages while the walk
 // meets them.
-#include "skin/SkinXML.h"
+#include "windows/skinset/SkinXML.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,7 +1,7 @@
 // The INI skin reader's calendar window sections: the background, the year
 // and month names, the days item (a calendar) and the four parts drawn into
 // it: today, the weekday names, the event days and the week numbers.
-#include "skin/SkinIni.h"
+#include "windows/skinset/SkinIni.h"
 
 #include <wx/fileconf.h>
 
@@ -12,7 +12,7 @@
 #include "windows/ItemImage.h"
 #include "windows/ItemMonth.h"
 #include "windows/ItemYear.h"
-#include "skin/SkinIniRead.h"
+#include "windows/skinset/SkinIniRead.h"
 
 namespace
 {
