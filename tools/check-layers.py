@@ -69,7 +69,6 @@ def target_folder(include, folder_of_file, app_dir):
 # loaders build the windows' items while the items draw with skin elements.
 KNOWN_CYCLES = [
     {'handlers', 'model'},
-    {'platform', 'util'},
     {'skin', 'windows'},
 ]
 
