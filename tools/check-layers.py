@@ -64,7 +64,6 @@ def target_folder(include, folder_of_file, app_dir):
 # or one of these taking in another folder, still fails. Remove an entry once
 # its cycle is ended.
 KNOWN_CYCLES = [
-    {'platform', 'util'},
 ]
 
 

@@ -12,6 +12,7 @@ set(SUBSYSTEM_SOURCES
   ConfigTemplates.cpp
   ConfigValue.cpp
   DialogPlaces.cpp
+  PasswordManager.cpp
   ServiceAddresses.cpp
   WindowSettings.cpp
 )

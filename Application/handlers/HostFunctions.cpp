@@ -15,7 +15,7 @@
 #include "util/Clock.h"
 #include "util/Md5.h"
 #include "util/MessagePresenter.h"
-#include "util/PasswordManager.h"
+#include "config/PasswordManager.h"
 #include "util/Util.h"
 
 namespace

@@ -11,6 +11,7 @@
 #include "handlers/CalendarHandler.h"
 #include "model/CalendarComponent.h"
 #include "model/TimeConverter.h"
+#include "platform/Launcher.h"
 #include "skin/ElementBitmap.h"
 #include "skin/ElementBitmapFont.h"
 #include "skin/ElementTextable.h"
@@ -236,7 +237,7 @@ eEventResult CItemScheduleEvent::OnLeftUp(wxMouseEvent& event)
   LinkItem* hit = LinkHitTest(point - m_Rect.GetTopLeft(), m_FittedText.get());
   if (!hit || hit->state != LINK_PRESSED)
     return EVENT_NOT_HANDLED;
-  CUtil::ExecuteLink(hit->target);
+  CLauncher::OpenLink(hit->target);
   hit->state = LINK_HOVER;
   if (m_Layer)
     m_Layer->dirty = true;

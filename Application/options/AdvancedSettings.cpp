@@ -14,7 +14,7 @@
 #include "options/FontFaceProperty.h"
 #include "skin/Skin.h"
 #include "windows/skinset/SkinData.h"
-#include "util/PasswordManager.h"
+#include "config/PasswordManager.h"
 #include "windows/WindowImplOSX.h"
 
 namespace

@@ -1,7 +1,7 @@
 // The options dialog's frame: building and laying out the pages and the
 // page bar, the page switch, OK, Cancel, help, the reset of all settings
-// and the release of the dialog's records. The pages live in files of
-// their own (DialogOptionsGeneral.cpp, ...).
+// and the release of the dialog's records. The pages are objects of their
+// own (OptionsGeneralPage.cpp, ...).
 #include "options/DialogOptions.h"
 
 #include <iterator>
@@ -31,6 +31,7 @@
 #include "options/OptionsCalendarsPage.h"
 #include "options/OptionsGeneralPage.h"
 #include "options/OptionsHotkeysPage.h"
+#include "options/OptionsSkinsPage.h"
 #include "options/TreeData.h"
 #include "options/WizardCalendar.h"
 #include "util/ImageTools.h"
@@ -58,6 +59,7 @@ CDialogOptions::CDialogOptions(const OptionsContext& context)
     : m_Context(context),
       m_GeneralPage(std::make_unique<COptionsGeneralPage>(*this, m_Context)),
       m_CalendarsPage(std::make_unique<COptionsCalendarsPage>(*this, m_Context)),
+      m_SkinsPage(std::make_unique<COptionsSkinsPage>(*this, m_Context)),
       m_AdvancedPage(std::make_unique<COptionsAdvancedPage>(*this, m_Context)),
       m_HotkeysPage(std::make_unique<COptionsHotkeysPage>(*this, m_Context))
 {
@@ -95,11 +97,8 @@ CDialogOptions::~CDialogOptions()
   // The toolkit's part of the window outlives this one and may still report
   // a change of activation while it goes.
   Unbind(wxEVT_ACTIVATE, &CDialogOptions::OnActivate, this);
-  DestroySkinSettings();
-  CloseSkinDialogs();
-  CloseCategories();
+  m_SkinsPage->Release();
   m_CalendarsPage->Release();
-  for (Variable* variable : m_Variables) delete variable;
 }
 
 void CDialogOptions::BuildButtonBar()
@@ -174,18 +173,11 @@ wxWindow* CDialogOptions::EnsurePage(int id)
   {
     case ID_PAGE_GENERAL: page = m_GeneralPage->Create(); break;
     case ID_PAGE_CALENDARS: page = m_CalendarsPage->Create(); break;
-    case ID_PAGE_SKINS: page = CreateSkinsPanel(); break;
+    case ID_PAGE_SKINS: page = m_SkinsPage->Create(); break;
     default: page = m_AdvancedPage->Create(); break;
   }
   *slot = PageOrEmpty(page, this);
   (*slot)->Hide();
-  if (id == ID_PAGE_SKINS)
-  {
-    // The view switch inverts the flag: the page opens in the stored view.
-    m_AdvancedView = !m_Context.program.settings.m_AdvancedSkin.m_Value;
-    wxCommandEvent none;
-    OnSkinsAdvanced(none);
-  }
   // A page built after the frame takes the place, in the column and in the
   // tab order (before the page bar), that it would have had if it had been
   // built with the dialog.
@@ -297,17 +289,8 @@ bool CDialogOptions::Destroy()
   }
   // Emptied as they are released: the application's closing of all dialogs
   // may call this again on a dialog already on its way out.
-  // Open settings and category dialogs point into the variables and the
-  // category caches freed below.
-  DestroySkinSettings();
-  CloseSkinDialogs();
-  CloseCategories();
+  m_SkinsPage->Release();
   m_CalendarsPage->Release();
-  m_SkinInfos.clear();
-  m_CategoryValues.clear();
-  m_RemovedCategories.clear();
-  for (Variable* variable : m_Variables) delete variable;
-  m_Variables.clear();
   // A dialog that goes while it is active hears of no deactivation: the
   // menu bar would stay off.
   if (Unbind(wxEVT_ACTIVATE, &CDialogOptions::OnActivate, this))
@@ -385,7 +368,7 @@ void CDialogOptions::OnOK(wxCommandEvent& /*event*/)
   Hide();
   m_GeneralPage->Write();
   m_CalendarsPage->Save();
-  SaveSkinsPage();
+  m_SkinsPage->Write();
   m_AdvancedPage->Write();
   // The file could still fail now (a full disk): the values are taken,
   // but the user hears that they are not kept and may try again.
@@ -395,7 +378,7 @@ void CDialogOptions::OnOK(wxCommandEvent& /*event*/)
     TellSettingsNotWritten();
     return;
   }
-  SaveCategories();
+  m_SkinsPage->SaveCategories();
   RequestRefresh();
   HandleClose();
 }

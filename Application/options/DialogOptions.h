@@ -1,13 +1,12 @@
 // CDialogOptions: the modeless options dialog with its four pages (General,
 // Calendars, Skins, Advanced). The dialog keeps the frame, the page switch,
-// OK, Cancel, help and the reset; the General, Calendars, Advanced and
-// hotkey pages are objects of their own (Options*Page) that own their
-// controls' state, while the Skins page still lives in the dialog
-// (DialogOptionsSkins.cpp and its neighbours). Nothing a page edits reaches
-// the settings before OK, which writes every page, saves and asks the
-// control window for the full refresh. At most one exists; it destroys itself when closed. Its
-// static helpers serve the control window's window-settings commands as
-// well. GUI thread only.
+// OK, Cancel, help and the reset; the General, Calendars, Skins, Advanced
+// and hotkey pages are objects of their own (Options*Page) that own their
+// controls' state and the dialogs they open. Nothing a page edits reaches the settings before OK,
+// which writes every page, saves and asks the control window for the full
+// refresh. At most one exists; it destroys itself when closed. Its static
+// skin window helpers serve the control window's window-settings commands
+// as well. GUI thread only.
 #pragma once
 
 #include <functional>
@@ -31,18 +30,15 @@
 #include "windows/WindowTypes.h"
 
 class wxBitmapButton;
-class wxHtmlLinkEvent;
 class wxIdleEvent;
 class wxListEvent;
 class wxSizer;
-class wxTreeCtrl;
-class wxTreeEvent;
 class CBitmapPanel;
-class CHtmlWindow;
 class COptionsAdvancedPage;
 class COptionsCalendarsPage;
 class COptionsGeneralPage;
 class COptionsHotkeysPage;
+class COptionsSkinsPage;
 class CSkinManager;
 class CDialogSkinSettings;
 class CTreeData;
@@ -135,8 +131,6 @@ class CDialogOptions : public wxDialog
   // Stores the position, then Destroy.
   void HandleClose();
 
-  wxWindow* CreateSkinsPanel();
-
   // ---- Skin window records ----
   // These read and write the context's settings and look at the windows
   // of its loaded skins.
@@ -150,8 +144,6 @@ class CDialogOptions : public wxDialog
   // unless `defaults`.
   static CVariableArray GetVariables(CConfig& config, SkinInfo* info, const wxString& skin,
                                      const wxString& window, bool defaults);
-  // The dialog keeps ownership of these.
-  CVariableArray GetVariables(const wxString& skin, const wxString& window, bool defaults);
   // Whether the window as loaded shows an event list (events) or a task
   // list.
   static bool HasItem(const SkinData* skins, const wxString& skin, const wxString& window, bool events);
@@ -169,9 +161,6 @@ class CDialogOptions : public wxDialog
                                                const OptionsContext& context);
   // The open settings dialog of `opener` for the pair, or null.
   static CDialogSkinSettings* FindSkinSettings(wxWindow* opener, const wxString& skin, const wxString& window);
-  // Destroys the settings dialogs this one opened; they point at m_Variables,
-  // so this comes before those are freed.
-  void DestroySkinSettings();
   // ---- end of skin settings dialogs ----
 
   // ---- Event handlers ----
@@ -182,22 +171,11 @@ class CDialogOptions : public wxDialog
   void OnActivate(wxActivateEvent& event);
   void OnHelp(wxCommandEvent& event);
   void OnResetSettings(wxCommandEvent& event);
-  void OnSkinsAdvanced(wxCommandEvent& event);
-  void OnSkinsSettings(wxCommandEvent& event);
-  void OnSkinsCategories(wxCommandEvent& event);
-  void OnSkinsRight(wxCommandEvent& event);
-  void OnSkinsLeft(wxCommandEvent& event);
-  void OnSkinsSelectionChanged(wxTreeEvent& event);
-  void OnSkinsActiveDoubleClick(wxTreeEvent& event);
-  void OnSkinsAvailableDoubleClick(wxTreeEvent& event);
-  void OnSkinsAvailableContextMenu(wxTreeEvent& event);
-  void OnSkinLinkClicked(wxHtmlLinkEvent& event);
-  void OnDeleteSkin(wxCommandEvent& event);
-  void OnOpenContainingFolder(wxCommandEvent& event);
 
   // The pages in objects of their own; they live as long as the dialog.
   COptionsGeneralPage& GeneralPage() { return *m_GeneralPage; }
   COptionsCalendarsPage& CalendarsPage() { return *m_CalendarsPage; }
+  COptionsSkinsPage& SkinsPage() { return *m_SkinsPage; }
   COptionsAdvancedPage& AdvancedPage() { return *m_AdvancedPage; }
   // The hotkey page; the dialog itself does not build it on this platform.
   COptionsHotkeysPage& HotkeysPage() { return *m_HotkeysPage; }
@@ -207,51 +185,6 @@ class CDialogOptions : public wxDialog
   // the archive has none.
   static void SetArrowBitmaps(wxBitmapButton* button, const wxString& name);
 
-  // ---- Skins page ----
-  // Activates one window item of the available tree.
-  void AddTreeItem(wxTreeItemId item);
-  // The pane shows the skin of the available tree's selection.
-  void UpdateSkinDetails();
-  // A settings dialog this page opened was confirmed (event 2013).
-  void OnUpdateSkinSettings(wxCommandEvent& event);
-  // Skins of the active windows, in tree order, each once.
-  wxArrayString GetActiveSkinNames();
-  // The skin the category dialog opens for; "" when none.
-  wxString GetSelectedSkinName();
-
-  wxBitmapButton* m_SkinsRight = nullptr;  // id 1401
-  wxBitmapButton* m_SkinsLeft = nullptr;   // id 1402
-  wxWindow* m_SkinsSettings = nullptr;     // id 1407
-  wxWindow* m_SkinsView = nullptr;         // id 1405
-  CHtmlWindow* m_SkinDetails = nullptr;    // id 1404
-  wxTreeItemId m_SkinGroups[5];            // the active tree's groups, Alarm ... Windows
-  wxTreeItemId m_MenuSkinItem;             // where the context menu was opened last
-  CStringMapMapMap m_CategoryValues;       // per skin, once its category dialog opened
-  CStringSetMap m_RemovedCategories;
-  // Settings and category dialogs the page opened; see CloseSkinDialogs.
-  std::vector<wxWeakRef<wxWindow>> m_SkinDialogs;
-  // ---- end of the Skins page ----
- private:
-  // Binds the page's controls, trees and menu commands.
-  void BindSkinEvents();
-  void FillActiveTree();
-  // Rebuilds the available tree for the current view.
-  void RebuildAvailableTree();
-  // The arrows and 1407 follow the two trees' selections.
-  void UpdateSkinButtons();
-  // The active windows and their settings, written on OK.
-  void SaveSkinsPage();
-  // Settings and category dialogs hold the page's variables and caches:
-  // they go before those are freed.
-  void CloseSkinDialogs();
-
- public:
-  wxTreeCtrl* m_AvailableTree = nullptr;      // id 1400
-  wxTreeCtrl* m_ActiveTree = nullptr;         // id 1403
-  bool m_AdvancedView = false;
-  CSkinInfoMap m_SkinInfos;
-  CVariableArray m_Variables;  // owned
-
   // ---- Frame ----
   CBitmapPanel* m_ButtonBar = nullptr;
   // Null until built (EnsurePage).
@@ -260,24 +193,12 @@ class CDialogOptions : public wxDialog
   wxWindow* m_SkinsPanel = nullptr;
   wxWindow* m_AdvancedPanel = nullptr;
 
-  // ---- Category settings (DialogOptionsCategories.cpp) ----
-  // Opens the category settings dialog for `skin` (at `skinPath`, as the
-  // skin manager records it), or raises the one open. False, with nothing
-  // opened, when the skin declares no category setting.
-  bool ShowCategories(const wxString& skin, const wxString& skinPath);
-  // Stores the categories of every skin whose dialog was opened (OK of this
-  // dialog); the category dialog's Cancel leaves them as stored.
-  void SaveCategories();
-  // Destroys an open category dialog: it writes into m_CategoryValues and
-  // m_RemovedCategories.
-  void CloseCategories();
-  wxWeakRef<CDialogCategories> m_CategoriesDialog;
-
  private:
   OptionsContext m_Context;
   // Made with the dialog, each page's controls only when the page is built.
   std::unique_ptr<COptionsGeneralPage> m_GeneralPage;
   std::unique_ptr<COptionsCalendarsPage> m_CalendarsPage;
+  std::unique_ptr<COptionsSkinsPage> m_SkinsPage;
   std::unique_ptr<COptionsAdvancedPage> m_AdvancedPage;
   std::unique_ptr<COptionsHotkeysPage> m_HotkeysPage;
 

@@ -1,7 +1,7 @@
 // The record of one skin window's settings: reading it from the settings,
 // writing it back, the variables and queries that fill it, and opening the
-// dialog that edits it. All but the member GetVariables are static, as the
-// control window uses them without an options dialog.
+// dialog that edits it. Static, as the control window uses them without an
+// options dialog.
 #include <wx/app.h>
 #include <wx/toplevel.h>
 
@@ -207,16 +207,6 @@ CVariableArray CDialogOptions::GetVariables(CConfig& config, SkinInfo* info, con
   return variables;
 }
 
-CVariableArray CDialogOptions::GetVariables(const wxString& skin, const wxString& window, bool defaults)
-{
-  const auto found = m_SkinInfos.find(skin);
-  if (found == m_SkinInfos.end())
-    return CVariableArray();
-  CVariableArray variables = GetVariables(m_Context.program.settings, found->second.get(), skin, window, defaults);
-  for (Variable* variable : variables) m_Variables.Add(variable);
-  return variables;
-}
-
 bool CDialogOptions::HasItem(const SkinData* skins, const wxString& skin, const wxString& window, bool events)
 {
   CWindowContainer* loaded = skins ? LoadedWindow(*skins, skin, window) : nullptr;
@@ -320,20 +310,4 @@ CDialogSkinSettings* CDialogOptions::FindSkinSettings(wxWindow* opener, const wx
       return dialog;
   }
   return nullptr;
-}
-
-void CDialogOptions::DestroySkinSettings()
-{
-  for (wxWindow* each : wxTopLevelWindows)
-  {
-    auto* dialog = dynamic_cast<CDialogSkinSettings*>(each);
-    if (!dialog || dialog->GetParent() != this)
-      continue;
-    // What it still points at is ours and about to go; the toolkit deletes
-    // the window itself only at the next idle pass.
-    dialog->m_WindowVariables.Clear();
-    dialog->m_GlobalVariables.Clear();
-    if (!dialog->IsBeingDeleted())
-      dialog->Destroy();
-  }
 }

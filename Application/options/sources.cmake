@@ -5,9 +5,7 @@ set(SUBSYSTEM_SOURCES
   CategorySettingForm.cpp
   DialogCategories.cpp
   DialogOptions.cpp
-  DialogOptionsCategories.cpp
   DialogOptionsSkinRecord.cpp
-  DialogOptionsSkins.cpp
   DialogSkinSettings.cpp
   FolderProperty.cpp
   FontFaceProperty.cpp
@@ -17,6 +15,7 @@ set(SUBSYSTEM_SOURCES
   OptionsCalendarsPage.cpp
   OptionsGeneralPage.cpp
   OptionsHotkeysPage.cpp
+  OptionsSkinsPage.cpp
   SkinPage.cpp
   TimeZoneGeometry.cpp
   TimeZoneMap.cpp

@@ -4,9 +4,14 @@
 #include <vector>
 
 #include <gio/gio.h>
+#include <wx/file.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/uri.h>
 #include <wx/utils.h>
+
+#include "util/MessagePresenter.h"
 
 namespace
 {
@@ -98,4 +103,48 @@ bool CLauncher::OpenFile(const wxString& path)
 bool CLauncher::RunProgram(const wxArrayString& argv)
 {
   return Dispatch(LAUNCH_PROGRAM, argv);
+}
+
+void CLauncher::OpenLink(const wxString& target)
+{
+  if (target.empty())
+    return;
+
+  // An existing folder counts as existing too: offering to create it as a
+  // file could only end in a false "no write permission" error.
+  if (target.Contains(L"://") || wxFileName::Exists(target))
+  {
+    OpenUrl(target);
+    return;
+  }
+
+  wxFileName file(target);
+  wxString folder = file.GetPath();
+  if (folder.empty() || !wxFileName::DirExists(folder))
+  {
+    OpenUrl(target);
+    return;
+  }
+
+  wxString question = _("The file does not exist:\n%s");
+  question.Replace(L"%s", target, false);
+  if (CMessagePresenter::Question(nullptr, _("Do you want to create the file?"), question) == wxID_YES)
+  {
+    {
+      // The error box below is the report; the toolkit's own line would be
+      // a second one.
+      wxLogNull quiet;
+      wxFile created;
+      // No overwrite: a file that appeared meanwhile is not emptied.
+      created.Create(target, false);
+    }
+    if (!wxFileName::FileExists(target))
+    {
+      wxString headline = _("Unable to create the file \"%s\".");
+      headline.Replace(L"%s", file.GetFullPath(), false);
+      CMessagePresenter::Error(nullptr, headline, _("The folder does not have write permissions."));
+      return;
+    }
+  }
+  OpenUrl(target);
 }

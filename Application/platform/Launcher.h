@@ -26,6 +26,10 @@ public:
   static bool OpenUrl(const wxString& target);
   static bool OpenFile(const wxString& path);
   static bool RunProgram(const wxArrayString& argv);
+  // A link's target (a URL, file or folder) handed to the browser launcher;
+  // a missing file in an existing folder is first offered for creation
+  // through the message presenter. An empty target does nothing. GUI thread.
+  static void OpenLink(const wxString& target);
 
   // Replaces the desktop with `handler`; an empty handler restores it.
   static void SetHandler(Handler handler);

@@ -10,8 +10,8 @@ namespace platform
 {
 // The screen pixels under `area` (root-window coordinates) as an opaque
 // image of the area's size; parts off the screen stay black. Empty when the
-// area has no pixel on the screen or the display cannot be opened. The
-// caller bounds the size. An empty `display` means the one the environment
-// names.
+// area has no pixel on the screen, is larger than 8192 × 8192 pixels (with a
+// warning) or the display cannot be opened. An empty `display` means the one
+// the environment names.
 wxImage CopyScreenArea(const wxRect& area, const wxString& display = wxString());
 }  // namespace platform

@@ -7,8 +7,15 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "util/Log.h"
+
 namespace
 {
+// Areas come from skins and scripts, and the copy has the area's full size
+// even where little of it is on the screen; anything beyond this many pixels
+// (8192 × 8192) is a mistake, not a window.
+const long long c_MaxPixels = 8192LL * 8192LL;
+
 // A connection of our own: the toolkit's may not be X11 at all, and a
 // failing request on our connection cannot upset the toolkit's state.
 struct DisplayCloser
@@ -63,6 +70,12 @@ wxImage CopyScreenArea(const wxRect& area, const wxString& display)
 {
   if (area.width < 1 || area.height < 1)
     return wxImage();
+  if (static_cast<long long>(area.width) * area.height > c_MaxPixels)
+  {
+    CLog::WarningArgs(L"platform::CopyScreenArea(): The image size %dx%d is too large.", area.width,
+                      area.height);
+    return wxImage();
+  }
 
   DisplayPtr connection(XOpenDisplay(display.empty() ? nullptr : display.utf8_str().data()));
   if (!connection)

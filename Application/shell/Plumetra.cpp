@@ -69,7 +69,7 @@
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
 #include "util/MessagePresenter.h"
-#include "util/PasswordManager.h"
+#include "config/PasswordManager.h"
 #include "util/Util.h"
 #include "windows/WindowHost.h"
 #include "windows/WindowManager.h"

@@ -11,7 +11,6 @@
 #include <wx/fs_arc.h>
 #include <wx/log.h>
 
-#include "platform/ScreenCopy.h"
 #include "util/Log.h"
 #include "util/Util.h"
 
@@ -521,13 +520,6 @@ wxRect CImageTools::RotateBlit(double angle, const wxImage& source, const wxPoin
     }
   }
   return covered;
-}
-
-wxImage CImageTools::CopyDesktop(const wxRect& rect)
-{
-  if (!SizeAllowed(rect.width, rect.height, L"CImageTools::CopyDesktop()"))
-    return wxImage();
-  return platform::CopyScreenArea(rect);
 }
 
 wxImage CImageTools::CopyImage(const wxImage& image)

@@ -69,10 +69,6 @@ public:
   static wxRect RotateBlit(double angle, const wxImage& source, const wxPoint& centre, wxImage& destination,
                            const wxPoint& point, int mode);
 
-  // The screen pixels under the rectangle, opaque. Parts of the rectangle off
-  // the screen stay black; empty when none of it is on the screen or the
-  // display cannot be reached.
-  static wxImage CopyDesktop(const wxRect& rect);
   // Deep copy with its own colour and (when the source has one) alpha plane.
   static wxImage CopyImage(const wxImage& image);
   // One-pixel outline in the colour, alpha 255; pixels off the image skipped.

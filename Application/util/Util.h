@@ -241,9 +241,6 @@ public:
   static Action* CopyAction(Action* action);
   // The arguments as run-time arguments, for actions that no window fills in.
   static void FillRuntimeArguments(Action* action);
-  // Opens a link's target (a URL, file or folder); offers to create a
-  // missing file in an existing folder. An empty target does nothing.
-  static void ExecuteLink(const wxString& target);
   static void SplitWindowID(const wxString& id, wxString& name, int* index);
   static int CompareWindowID(const wxString& a, const wxString& b);
   static wxString FixHotkeyString(const wxString& name);

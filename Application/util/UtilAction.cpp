@@ -3,14 +3,9 @@
 #include <climits>
 
 #include <lua.hpp>
-#include <wx/file.h>
-#include <wx/filename.h>
 #include <wx/intl.h>
-#include <wx/log.h>
 
-#include "platform/Launcher.h"
 #include "util/Log.h"
-#include "util/MessagePresenter.h"
 
 namespace
 {
@@ -124,50 +119,6 @@ void CUtil::FillRuntimeArguments(Action* action)
   // fill its run-time arguments; without this it would run with none.
   if (action && action->runtimeArguments.empty())
     action->runtimeArguments = action->arguments;
-}
-
-void CUtil::ExecuteLink(const wxString& target)
-{
-  if (target.empty())
-    return;
-
-  // An existing folder counts as existing too: offering to create it as a
-  // file could only end in a false "no write permission" error.
-  if (target.Contains(L"://") || wxFileName::Exists(target))
-  {
-    CLauncher::OpenUrl(target);
-    return;
-  }
-
-  wxFileName file(target);
-  wxString folder = file.GetPath();
-  if (folder.empty() || !wxFileName::DirExists(folder))
-  {
-    CLauncher::OpenUrl(target);
-    return;
-  }
-
-  wxString question = _("The file does not exist:\n%s");
-  question.Replace(L"%s", target, false);
-  if (CMessagePresenter::Question(nullptr, _("Do you want to create the file?"), question) == wxID_YES)
-  {
-    {
-      // The error box below is the report; the toolkit's own line would be
-      // a second one.
-      wxLogNull quiet;
-      wxFile created;
-      // No overwrite: a file that appeared meanwhile is not emptied.
-      created.Create(target, false);
-    }
-    if (!wxFileName::FileExists(target))
-    {
-      wxString headline = _("Unable to create the file \"%s\".");
-      headline.Replace(L"%s", file.GetFullPath(), false);
-      CMessagePresenter::Error(nullptr, headline, _("The folder does not have write permissions."));
-      return;
-    }
-  }
-  CLauncher::OpenUrl(target);
 }
 
 void CUtil::SplitWindowID(const wxString& id, wxString& name, int* index)

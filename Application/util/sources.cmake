@@ -21,7 +21,6 @@ set(SUBSYSTEM_SOURCES
   MathOperation.cpp
   MathParser.cpp
   Md5.cpp
-  PasswordManager.cpp
   SettingsGroup.cpp
   SeriesExceptions.cpp
   SlotPool.cpp

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/Config.h"
+#include "platform/Launcher.h"
 #include "skin/ElementBitmap.h"
 #include "skin/ElementBitmapFont.h"
 #include "skin/ElementTextable.h"
@@ -532,7 +533,7 @@ eEventResult CItemGroupItem::OnLeftUp(wxMouseEvent& event)
     // rebuilt while that runs.
     const wxString target = hit->target;
     hit->state = LINK_HOVER;
-    CUtil::ExecuteLink(target);
+    CLauncher::OpenLink(target);
   }
   return CItemGroup::OnLeftUp(event);
 }

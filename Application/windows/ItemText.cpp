@@ -4,6 +4,7 @@
 
 #include <wx/intl.h>
 
+#include "platform/Launcher.h"
 #include "skin/Element.h"
 #include "skin/ElementTextable.h"
 #include "skin/Skin.h"
@@ -216,7 +217,7 @@ eEventResult CItemText::OnLeftUp(wxMouseEvent& event)
   const wxString target = link->target;
   link->state = LINK_HOVER;
   Changed();
-  CUtil::ExecuteLink(target);
+  CLauncher::OpenLink(target);
   return EVENT_REDRAW_CHANGED;
 }
 

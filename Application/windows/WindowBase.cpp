@@ -8,6 +8,7 @@
 
 #include "config/Config.h"
 #include "config/WindowSettings.h"
+#include "platform/ScreenCopy.h"
 #include "platform/WindowBackend.h"
 #include "util/Log.h"
 #include "skin/Skin.h"
@@ -195,7 +196,7 @@ void CWindowBase::SetTransparency(wxImage& image)
     RemoveShape();
     if (!m_Background.IsOk())
     {
-      m_Background = CImageTools::CopyDesktop(wxRect(m_Position, m_Size));
+      m_Background = platform::CopyScreenArea(wxRect(m_Position, m_Size));
       CLog::DebugArgs(L"CWindowBase::SetTransparency() Background copied (%i, %i, %i, %i)", m_Position.x,
                       m_Position.y, m_Size.x, m_Size.y);
     }

@@ -13,7 +13,7 @@
 #include "manager/BitmapPanel.h"
 #include "manager/ToolButton.h"
 #include "manager/ToolButtonLabel.h"
-#include "util/ImageTools.h"
+#include "platform/ScreenCopy.h"
 
 namespace
 {
@@ -130,7 +130,7 @@ namespace
 {
 wxColour ScreenPixel(wxWindow* window, const wxPoint& point)
 {
-  const wxImage shot = CImageTools::CopyDesktop(wxRect(window->ClientToScreen(point), wxSize(1, 1)));
+  const wxImage shot = platform::CopyScreenArea(wxRect(window->ClientToScreen(point), wxSize(1, 1)));
   return shot.IsOk() ? wxColour(shot.GetRed(0, 0), shot.GetGreen(0, 0), shot.GetBlue(0, 0)) : wxColour();
 }
 }  // namespace

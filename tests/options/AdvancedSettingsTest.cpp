@@ -17,7 +17,7 @@
 #include "skin/Skin.h"
 #include "windows/skinset/SkinData.h"
 #include "skin/SkinInfo.h"
-#include "util/PasswordManager.h"
+#include "config/PasswordManager.h"
 #include "windows/WindowImplOSX.h"
 
 namespace

@@ -22,6 +22,7 @@
 #include "model/CategoryManager.h"
 #include "options/DialogCategories.h"
 #include "options/DialogOptions.h"
+#include "options/OptionsSkinsPage.h"
 #include "windows/skinset/SkinXML.h"
 #include "util/AppPaths.h"
 
@@ -411,13 +412,13 @@ class OptionsCategoriesTest : public DialogCategoriesTest
 TEST_F(OptionsCategoriesTest, OKOfBothDialogsStoresTheCategories)
 {
   Store({{L"Old", {{L"Note", L"x"}}}});
-  EXPECT_FALSE(m_Options->ShowCategories(L"PlainSkin", wxString()));
-  ASSERT_TRUE(m_Options->ShowCategories(c_Skin, c_Package));
-  m_Dialog = m_Options->m_CategoriesDialog.get();
+  EXPECT_FALSE(m_Options->SkinsPage().ShowCategories(L"PlainSkin", wxString()));
+  ASSERT_TRUE(m_Options->SkinsPage().ShowCategories(c_Skin, c_Package));
+  m_Dialog = m_Options->SkinsPage().CategoriesDialog();
   ASSERT_NE(nullptr, m_Dialog);
   // A second request raises the open one.
-  EXPECT_TRUE(m_Options->ShowCategories(c_Skin, c_Package));
-  EXPECT_EQ(m_Dialog, m_Options->m_CategoriesDialog.get());
+  EXPECT_TRUE(m_Options->SkinsPage().ShowCategories(c_Skin, c_Package));
+  EXPECT_EQ(m_Dialog, m_Options->SkinsPage().CategoriesDialog());
 
   m_Dialog->SelectItem(Row(L"Old"));
   Click(CDialogCategories::ID_REMOVE);
@@ -444,8 +445,8 @@ TEST_F(OptionsCategoriesTest, OKOfBothDialogsStoresTheCategories)
 TEST_F(OptionsCategoriesTest, CancelOfTheCategoryDialogChangesNothingStored)
 {
   Store({{L"Old", {{L"Note", L"x"}}}}, {L"Work"});
-  ASSERT_TRUE(m_Options->ShowCategories(c_Skin, c_Package));
-  m_Dialog = m_Options->m_CategoriesDialog.get();
+  ASSERT_TRUE(m_Options->SkinsPage().ShowCategories(c_Skin, c_Package));
+  m_Dialog = m_Options->SkinsPage().CategoriesDialog();
   m_Dialog->SelectItem(Row(L"Old"));
   Click(CDialogCategories::ID_REMOVE);
   Click(wxID_CANCEL);
@@ -461,8 +462,8 @@ TEST_F(OptionsCategoriesTest, CancelOfTheCategoryDialogChangesNothingStored)
 
 TEST_F(OptionsCategoriesTest, TheCategoryDialogGoesBeforeTheMapsItWritesInto)
 {
-  ASSERT_TRUE(m_Options->ShowCategories(c_Skin, c_Package));
-  wxWeakRef<CDialogCategories> dialog = m_Options->m_CategoriesDialog.get();
+  ASSERT_TRUE(m_Options->SkinsPage().ShowCategories(c_Skin, c_Package));
+  wxWeakRef<CDialogCategories> dialog = m_Options->SkinsPage().CategoriesDialog();
   m_Options->Destroy();
   EXPECT_TRUE(!dialog || wxPendingDelete.Member(dialog.get()));
 }

@@ -285,15 +285,15 @@ TEST_F(SkinSettingsDialog, SecondRequestForAnOpenWindowRaisesIt)
   EXPECT_NE(nullptr, again) << "a dialog on its way out is not raised";
 }
 
-// The settings dialog points at variables the options dialog owns; it must
-// not outlive them.
+// The settings dialog points at variables the options dialog's page owns; it
+// must not outlive them.
 TEST_F(SkinSettingsDialog, OptionsDialogTakesItsSettingsDialogsWithIt)
 {
   auto* options = new CDialogOptions(testing_seams::OptionsOf(m_Program));
   auto* variable = new Variable;
   variable->skin = L"Nivelle4";
   variable->name = L"Accent";
-  options->m_Variables.Add(variable);
+  m_Owned.push_back(variable);
   CVariableArray globals;
   globals.Add(variable);
   CTreeData data = Record();

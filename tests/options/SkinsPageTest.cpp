@@ -21,6 +21,8 @@
 #include "manager/ResourceLoading.h"
 #include "options/DialogOptions.h"
 #include "options/DialogSkinSettings.h"
+#include "options/OptionsSkinsPage.h"
+#include "options/SkinPage.h"
 #include "options/TreeData.h"
 #include "windows/skinset/SkinManager.h"
 #include "windows/CustomEvent.h"
@@ -72,7 +74,7 @@ class SkinsPageTest : public COptionsConfigFixture
         info->author = L"Ann <ann>";
         info->trayIconElements = Names({L"tray.small"});
       }
-      m_Dialog->m_SkinInfos[name] = std::move(info);
+      Page().SkinInfos()[name] = std::move(info);
     }
     // Twice round the view switch: the available tree for these skins.
     Switch();
@@ -90,16 +92,17 @@ class SkinsPageTest : public COptionsConfigFixture
   void Switch()
   {
     wxCommandEvent click(wxEVT_BUTTON, 1405);
-    m_Dialog->OnSkinsAdvanced(click);
+    Page().OnSkinsAdvanced(click);
   }
-  void Call(void (CDialogOptions::*handler)(wxCommandEvent&))
+  void Call(void (COptionsSkinsPage::*handler)(wxCommandEvent&))
   {
     wxCommandEvent event(wxEVT_BUTTON);
-    (m_Dialog->*handler)(event);
+    (Page().*handler)(event);
   }
 
-  wxTreeCtrl& Available() { return *m_Dialog->m_AvailableTree; }
-  wxTreeCtrl& Active() { return *m_Dialog->m_ActiveTree; }
+  COptionsSkinsPage& Page() { return m_Dialog->SkinsPage(); }
+  wxTreeCtrl& Available() { return *Page().AvailableTree(); }
+  wxTreeCtrl& Active() { return *Page().ActiveTree(); }
 
   static std::vector<wxTreeItemId> Children(wxTreeCtrl& tree, const wxTreeItemId& parent)
   {
@@ -120,8 +123,8 @@ class SkinsPageTest : public COptionsConfigFixture
   wxString ActiveTexts()
   {
     wxString texts;
-    for (const wxTreeItemId& group : m_Dialog->m_SkinGroups)
-      texts += Active().GetItemText(group) + L":" + Texts(Active(), group) + L" ";
+    for (int group = 0; group < skin_page::GROUP_COUNT; ++group)
+      texts += Active().GetItemText(Group(group)) + L":" + Texts(Active(), Group(group)) + L" ";
     return texts.Trim();
   }
   CTreeData* Record(const wxTreeItemId& item) { return dynamic_cast<CTreeData*>(Active().GetItemData(item)); }
@@ -146,7 +149,7 @@ class SkinsPageTest : public COptionsConfigFixture
   void Activate(const wxTreeItemId& item)
   {
     Available().SelectItem(item);
-    Call(&CDialogOptions::OnSkinsRight);
+    Call(&COptionsSkinsPage::OnSkinsRight);
   }
   // Selects exactly these items of the active tree.
   void SelectActive(std::initializer_list<wxTreeItemId> items)
@@ -154,9 +157,9 @@ class SkinsPageTest : public COptionsConfigFixture
     Active().UnselectAll();
     for (const wxTreeItemId& item : items) Active().SelectItem(item, true);
     wxTreeEvent changed(wxEVT_TREE_SEL_CHANGED, &Active(), items.size() ? *items.begin() : wxTreeItemId());
-    m_Dialog->OnSkinsSelectionChanged(changed);
+    Page().OnSkinsSelectionChanged(changed);
   }
-  wxTreeItemId Group(int group) { return m_Dialog->m_SkinGroups[group]; }
+  wxTreeItemId Group(int group) { return Page().Group(group); }
 
   Declared m_Clocks{Names({L"Week", L"Clock", L"Month"}), Names({L"Clock"}),
                     SkinInfo::SUPPORT_ALARM | SkinInfo::SUPPORT_TRAY_ICON};
@@ -206,7 +209,7 @@ TEST_F(SkinsPageTest, TheViewSwitchRebuildsTheListAndHidesTheAdvancedControls)
   for (const auto& step : steps)
   {
     SCOPED_TRACE(step.label);
-    EXPECT_EQ(step.advanced, m_Dialog->m_AdvancedView);
+    EXPECT_EQ(step.advanced, Page().IsAdvancedView());
     EXPECT_EQ(step.label, view->GetLabel());
     EXPECT_EQ(step.windows, Texts(Available(), SkinItem(L"N")));
     for (wxWindow* advancedOnly : {static_cast<wxWindow*>(&Active()), m_Dialog->FindWindow(1401),
@@ -275,7 +278,7 @@ TEST_F(SkinsPageTest, DeactivatingEmptiesSelectedGroupsAndRemovesSelectedWindows
   const std::vector<wxTreeItemId> windows = Children(Active(), Group(4));
   // A window of a selected group goes with the group.
   SelectActive({Group(0), windows[0], Children(Active(), Group(3))[0], windows[1]});
-  Call(&CDialogOptions::OnSkinsLeft);
+  Call(&COptionsSkinsPage::OnSkinsLeft);
   EXPECT_EQ(L"Alarm: Today: Tooltip: TrayIcon: Windows:A - Month|", ActiveTexts());
 
   // The numbered instances left keep their numbers.
@@ -283,7 +286,7 @@ TEST_F(SkinsPageTest, DeactivatingEmptiesSelectedGroupsAndRemovesSelectedWindows
   m_Dialog->Destroy();
   Open(true, {{L"A", &m_Clocks}});
   SelectActive({Children(Active(), Group(4))[0]});
-  Call(&CDialogOptions::OnSkinsLeft);
+  Call(&COptionsSkinsPage::OnSkinsLeft);
   EXPECT_EQ(L"Alarm: Today: Tooltip: TrayIcon: Windows:A - Clock.2|", ActiveTexts());
 }
 
@@ -307,7 +310,7 @@ TEST_F(SkinsPageTest, TheButtonsFollowTheSelections)
     Active().UnselectAll();
     for (const wxTreeItemId& item : c.selected) Active().SelectItem(item, true);
     wxTreeEvent changed(wxEVT_TREE_SEL_CHANGED, &Active(), wxTreeItemId());
-    m_Dialog->OnSkinsSelectionChanged(changed);
+    Page().OnSkinsSelectionChanged(changed);
     EXPECT_EQ(c.left, m_Dialog->FindWindow(1402)->IsEnabled());
     EXPECT_EQ(c.settings, m_Dialog->FindWindow(1407)->IsEnabled());
     EXPECT_TRUE(m_Dialog->FindWindow(1401)->IsEnabled()) << "a skin is selected";
@@ -352,7 +355,7 @@ TEST_F(SkinsPageTest, OkInTheSimpleViewStoresTheSelectedSkinOrKeepsTheStoredWind
     if (c.select && wxString(c.select) == L"Null")
     {
       // Listed by an earlier view of the map, now without a description.
-      m_Dialog->m_SkinInfos[L"Null"] = nullptr;
+      Page().SkinInfos()[L"Null"] = nullptr;
       Available().SelectItem(Available().AppendItem(Available().GetRootItem(), L"Null"));
     }
     wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
@@ -370,13 +373,13 @@ TEST_F(SkinsPageTest, TheDescriptionFollowsTheSkinAndItsLinksOpenOnlyForWebAndMa
 {
   Open(true, {{L"A", &m_Clocks}, {L"B", &m_Plain}});
   Available().SelectItem(WindowItem(L"B", L"Day"));
-  EXPECT_NE(wxNOT_FOUND, m_Dialog->m_SkinDetails->ToText().Find(L"Ann <ann>")) << "shown as text, not markup";
+  EXPECT_NE(wxNOT_FOUND, Page().Details()->ToText().Find(L"Ann <ann>")) << "shown as text, not markup";
 
   for (const wchar_t* address :
        {L"https://skins.test/", L"MAILTO:ann@skins.test", L"file:///etc/passwd", L"javascript:alert(1)", L"#top"})
   {
     wxHtmlLinkEvent click(1404, wxHtmlLinkInfo(address));
-    m_Dialog->OnSkinLinkClicked(click);
+    Page().OnSkinLinkClicked(click);
   }
   const auto& launches = testing_seams::Launches();
   ASSERT_EQ(2u, launches.size());
@@ -396,39 +399,39 @@ TEST_F(SkinsPageTest, DeletingASkinAsksAndTakesOnlyItsFile)
   // No menu for the windows of a skin.
   Switch();
   wxTreeEvent onWindow(wxEVT_TREE_ITEM_MENU, &Available(), WindowItem(L"Gone", L"Clock"));
-  m_Dialog->OnSkinsAvailableContextMenu(onWindow);
-  EXPECT_FALSE(m_Dialog->m_MenuSkinItem.IsOk());
+  Page().OnSkinsAvailableContextMenu(onWindow);
+  EXPECT_FALSE(Page().MenuSkinItem().IsOk());
   Switch();
 
-  m_Dialog->m_MenuSkinItem = SkinItem(L"Gone");
-  Call(&CDialogOptions::OnOpenContainingFolder);
+  Page().SetMenuSkinItem(SkinItem(L"Gone"));
+  Call(&COptionsSkinsPage::OnOpenContainingFolder);
   ASSERT_EQ(1u, testing_seams::Launches().size());
   EXPECT_EQ(CLauncher::LAUNCH_FILE, testing_seams::Launches()[0].kind);
   EXPECT_EQ(Names({folder + L"Gone"}), testing_seams::Launches()[0].arguments) << "the folder as one argument";
 
   testing_seams::PrepareAnswer(wxID_NO);
-  Call(&CDialogOptions::OnDeleteSkin);
+  Call(&COptionsSkinsPage::OnDeleteSkin);
   EXPECT_TRUE(wxFileExists(folder + L"Gone/skin.xml"));
   EXPECT_EQ(L"Gone|", Texts(Available(), Available().GetRootItem()));
   EXPECT_NE(wxNOT_FOUND, testing_seams::ShownMessages().back().text.Find(L"\"Gone\"\nwill be permanently"));
 
   testing_seams::PrepareAnswer(wxID_YES);
-  Call(&CDialogOptions::OnDeleteSkin);
+  Call(&COptionsSkinsPage::OnDeleteSkin);
   EXPECT_FALSE(wxFileExists(folder + L"Gone/skin.xml"));
   EXPECT_TRUE(wxDirExists(folder + L"Gone"));
   EXPECT_EQ(L"", Texts(Available(), Available().GetRootItem()));
   EXPECT_EQ(L"Alarm: Today: Tooltip: TrayIcon: Windows:Gone - Clock|", ActiveTexts()) << "its windows stay";
-  Call(&CDialogOptions::OnDeleteSkin);  // the item went with the skin: nothing to ask about
+  Call(&COptionsSkinsPage::OnDeleteSkin);  // the item went with the skin: nothing to ask about
   EXPECT_EQ(2u, testing_seams::ShownMessages().size());
 }
 
 TEST_F(SkinsPageTest, AFailedDeletionSaysSoAndKeepsTheSkin)
 {
   Open(false, {{L"A", &m_Clocks}});  // the program's skin manager knows none
-  m_Dialog->m_MenuSkinItem = SkinItem(L"A");
+  Page().SetMenuSkinItem(SkinItem(L"A"));
   testing_seams::PrepareAnswer(wxID_YES);
   testing_seams::PrepareAnswer(wxID_OK);
-  Call(&CDialogOptions::OnDeleteSkin);
+  Call(&COptionsSkinsPage::OnDeleteSkin);
   EXPECT_EQ(L"Delete failed!", testing_seams::ShownMessages().back().headline);
   EXPECT_EQ(L"A|", Texts(Available(), Available().GetRootItem()));
 }
@@ -457,7 +460,7 @@ TEST_F(SkinsPageTest, ASettingsResultReachesTheWindowOfItsIdAndGlobalsAreWritten
     dialog->m_GlobalVariables.Add(&global);
     wxCommandEvent confirmed(wxEVT_CUSTOM_EVENT, CUSTOM_EVENT_SKIN_SETTINGS_CHANGED);
     confirmed.SetEventObject(dialog);
-    m_Dialog->OnUpdateSkinSettings(confirmed);
+    Page().OnUpdateSkinSettings(confirmed);
     const std::vector<wxTreeItemId> windows = Children(Active(), Group(4));
     for (size_t i = 0; i < windows.size(); ++i)
       EXPECT_EQ(int(i) == c.changed ? 150 : 100, Record(windows[i])->m_Values.m_Scale) << i;
@@ -473,17 +476,17 @@ TEST_F(SkinsPageTest, TheCategoryDialogOpensForThePagesSkinOrSaysItIsNotSupporte
   Stored({{L"B", L"Day"}, {L"A", L"Clock"}});
   Open(false, {{L"A", &m_Clocks}, {L"B", &m_Plain}});
   Available().SelectItem(SkinItem(L"A"));
-  EXPECT_EQ(L"A", m_Dialog->GetSelectedSkinName()) << "the simple view's selection";
+  EXPECT_EQ(L"A", Page().GetSelectedSkinName()) << "the simple view's selection";
   testing_seams::PrepareAnswer(wxID_OK);
-  Call(&CDialogOptions::OnSkinsCategories);
+  Call(&COptionsSkinsPage::OnSkinsCategories);
   const PresentedMessage& told = testing_seams::ShownMessages().back();
   EXPECT_EQ(L"Custom categories are not supported.", told.headline);
   EXPECT_NE(wxNOT_FOUND, told.text.Find(L"The skin \"A\" doesn't support"));
   Available().Unselect();
-  EXPECT_EQ(L"", m_Dialog->GetSelectedSkinName());
+  EXPECT_EQ(L"", Page().GetSelectedSkinName());
   Switch();
-  EXPECT_EQ(L"B", m_Dialog->GetSelectedSkinName()) << "the first active window's skin";
-  EXPECT_EQ(Names({L"B", L"A"}), m_Dialog->GetActiveSkinNames());
+  EXPECT_EQ(L"B", Page().GetSelectedSkinName()) << "the first active window's skin";
+  EXPECT_EQ(Names({L"B", L"A"}), Page().GetActiveSkinNames());
 }
 
 TEST_F(SkinsPageTest, TheDialogClosesItsSkinDialogsBeforeFreeingWhatTheyHold)
@@ -492,7 +495,7 @@ TEST_F(SkinsPageTest, TheDialogClosesItsSkinDialogsBeforeFreeingWhatTheyHold)
   auto* settings = new wxDialog(m_Dialog, wxID_ANY, L"Settings", wxDefaultPosition, wxDefaultSize,
                                 wxDEFAULT_DIALOG_STYLE, L"SkinSettings");
   settings->Show();
-  m_Dialog->m_SkinDialogs.emplace_back(settings);
+  Page().KeepDialog(settings);
   m_Dialog->Destroy();
   EXPECT_TRUE(wxPendingDelete.Member(settings));
   EXPECT_LT(wxPendingDelete.IndexOf(settings), wxPendingDelete.IndexOf(m_Dialog)) << "the dialogs go first";

@@ -17,6 +17,7 @@
 #include <wx/zipstrm.h>
 #include "ResourceChild.h"
 #include "common/TestSeams.h"
+#include "platform/ScreenCopy.h"
 #include "util/ImageTools.h"
 
 namespace
@@ -281,7 +282,7 @@ TEST(ImageToolsSizes, NonPositiveOrHugeSizesGiveEmptyResults)
     SCOPED_TRACE(testing::Message() << row.w << "x" << row.h);
     testing_seams::Reset();
     EXPECT_FALSE(CImageTools::CreateImage(row.w, row.h, 255).IsOk());
-    EXPECT_FALSE(CImageTools::CopyDesktop(wxRect(0, 0, row.w, row.h)).IsOk());
+    EXPECT_FALSE(platform::CopyScreenArea(wxRect(0, 0, row.w, row.h)).IsOk());
     EXPECT_FALSE(CImageTools::GetSubImage(wxRect(0, 0, row.w, row.h), Filled(4, 4, 0, 255)).IsOk());
     EXPECT_EQ(row.logged, testing_seams::LogContains(L"is too large")) << row.w;
   }

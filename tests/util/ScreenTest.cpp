@@ -8,7 +8,6 @@
 
 #include "common/TestSeams.h"
 #include "platform/ScreenCopy.h"
-#include "util/ImageTools.h"
 #include "util/Util.h"
 
 // ---- Keeping rectangles on the screen ----
@@ -57,7 +56,7 @@ TEST(ImageToolsDesktop, CopiesWhatIsOnTheScreen)
   for (int i = 0; i < 100; i++)
   {
     wxYield();
-    copy = CImageTools::CopyDesktop(wxRect(30, 25, 4, 3));
+    copy = platform::CopyScreenArea(wxRect(30, 25, 4, 3));
     if (copy.IsOk() && copy.GetRed(0, 0) == 200)
       break;
     wxMilliSleep(20);
@@ -76,14 +75,14 @@ TEST(ImageToolsDesktop, CopiesWhatIsOnTheScreen)
 TEST(ImageToolsDesktop, OffScreenOrUnreachableGivesEmptyOrBlack)
 {
   // Partly off the screen: full size, the off-screen part black and opaque.
-  wxImage partly = CImageTools::CopyDesktop(wxRect(-3, -3, 5, 5));
+  wxImage partly = platform::CopyScreenArea(wxRect(-3, -3, 5, 5));
   ASSERT_TRUE(partly.IsOk());
   EXPECT_EQ(wxSize(5, 5), partly.GetSize());
   EXPECT_EQ(0, partly.GetRed(0, 0));
   EXPECT_EQ(255, partly.GetAlpha(0, 0));
 
-  EXPECT_FALSE(CImageTools::CopyDesktop(wxRect(-50, -50, 10, 10)).IsOk());
-  EXPECT_FALSE(CImageTools::CopyDesktop(wxRect(100000, 10, 10, 10)).IsOk());
-  EXPECT_FALSE(CImageTools::CopyDesktop(wxRect(2147483000, 2147483000, 4000, 4000)).IsOk());
+  EXPECT_FALSE(platform::CopyScreenArea(wxRect(-50, -50, 10, 10)).IsOk());
+  EXPECT_FALSE(platform::CopyScreenArea(wxRect(100000, 10, 10, 10)).IsOk());
+  EXPECT_FALSE(platform::CopyScreenArea(wxRect(2147483000, 2147483000, 4000, 4000)).IsOk());
   EXPECT_FALSE(platform::CopyScreenArea(wxRect(0, 0, 10, 10), L"unix:54321").IsOk());
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command on a private session bus with a throw-away, unlocked keyring,
 # so key-store tests never touch the user's own secrets:
-#   tests/util/keyring-session.sh build/tests/util/test_util --gtest_filter='PasswordManagerTest.*'
+#   tests/config/keyring-session.sh build/tests/config/test_config --gtest_filter='PasswordManagerTest.*'
 set -euo pipefail
 home=$(mktemp -d /tmp/plumetra-keyring-XXXXXX)
 trap 'rm -rf "$home"' EXIT

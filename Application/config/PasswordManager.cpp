@@ -1,4 +1,4 @@
-#include "util/PasswordManager.h"
+#include "config/PasswordManager.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,8 +1,9 @@
 // The options dialog's Skins page: the trees of installed skins and of
 // active windows, the description pane, the simple and advanced views, and
 // the commands on one skin or one active window. Edits stay in the trees,
-// their records and the category caches until the dialog's OK.
-#include "options/DialogOptions.h"
+// their records and the category caches until the dialog's OK; the
+// category dialog's results wait in the page until then as well.
+#include "options/OptionsSkinsPage.h"
 
 #include <algorithm>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <wx/imaglist.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/toplevel.h>
 #include <wx/treectrl.h>
 #include <wx/xrc/xmlres.h>
 
@@ -34,7 +36,6 @@
 #include "util/Util.h"
 #include "windows/ContextMenu.h"
 #include "windows/CustomEvent.h"
-
 
 using namespace skin_page;
 
@@ -111,13 +112,33 @@ std::vector<wxTreeItemId> ChildrenOf(wxTreeCtrl* tree, const wxTreeItemId& paren
 }
 }  // namespace
 
-wxWindow* CDialogOptions::CreateSkinsPanel()
+COptionsSkinsPage::COptionsSkinsPage(CDialogOptions& dialog, const OptionsContext& context)
+    : m_Dialog(dialog), m_Context(context)
 {
-  wxPanel* panel = wxXmlResource::Get()->LoadPanel(this, L"SkinsPanel");
+}
+
+COptionsSkinsPage::~COptionsSkinsPage()
+{
+  Release();
+}
+
+wxWindow* COptionsSkinsPage::Create()
+{
+  m_Panel = BuildPanel();
+  // The view switch inverts the flag: the page opens in the stored view.
+  m_AdvancedView = !m_Context.program.settings.m_AdvancedSkin.m_Value;
+  wxCommandEvent none;
+  OnSkinsAdvanced(none);
+  return m_Panel;
+}
+
+wxWindow* COptionsSkinsPage::BuildPanel()
+{
+  wxPanel* panel = wxXmlResource::Get()->LoadPanel(&m_Dialog, L"SkinsPanel");
   if (!panel)
   {
-    CLog::Error(L"CDialogOptions::CreateSkinsPanel(): No \"SkinsPanel\" in the dialog resources");
-    return new wxPanel(this);
+    CLog::Error(L"COptionsSkinsPage::BuildPanel(): No \"SkinsPanel\" in the dialog resources");
+    return new wxPanel(&m_Dialog);
   }
   m_AvailableTree = wxDynamicCast(panel->FindWindow(ID_SKINS_AVAILABLE), wxTreeCtrl);
   m_ActiveTree = wxDynamicCast(panel->FindWindow(ID_SKINS_ACTIVE), wxTreeCtrl);
@@ -151,28 +172,32 @@ wxWindow* CDialogOptions::CreateSkinsPanel()
   for (wxTreeCtrl* tree : {m_AvailableTree, m_ActiveTree})
     if (tree)
       tree->AssignImageList(LoadTreeIcons());
-  SetArrowBitmaps(m_SkinsLeft, L"arrow-left.png");
-  SetArrowBitmaps(m_SkinsRight, L"arrow-right.png");
+  CDialogOptions::SetArrowBitmaps(m_SkinsLeft, L"arrow-left.png");
+  CDialogOptions::SetArrowBitmaps(m_SkinsRight, L"arrow-right.png");
   FillActiveTree();
-  BindSkinEvents();
+  BindEvents();
   return panel;
 }
 
-void CDialogOptions::BindSkinEvents()
+void COptionsSkinsPage::BindEvents()
 {
-  Bind(wxEVT_BUTTON, &CDialogOptions::OnSkinsAdvanced, this, ID_SKINS_VIEW);
-  Bind(wxEVT_BUTTON, &CDialogOptions::OnSkinsSettings, this, ID_SKINS_SETTINGS);
-  Bind(wxEVT_BUTTON, &CDialogOptions::OnSkinsCategories, this, ID_SKINS_CATEGORIES);
-  Bind(wxEVT_BUTTON, &CDialogOptions::OnSkinsRight, this, ID_SKINS_RIGHT);
-  Bind(wxEVT_BUTTON, &CDialogOptions::OnSkinsLeft, this, ID_SKINS_LEFT);
-  Bind(wxEVT_TREE_SEL_CHANGED, &CDialogOptions::OnSkinsSelectionChanged, this, ID_SKINS_AVAILABLE);
-  Bind(wxEVT_TREE_SEL_CHANGED, &CDialogOptions::OnSkinsSelectionChanged, this, ID_SKINS_ACTIVE);
-  Bind(wxEVT_TREE_ITEM_ACTIVATED, &CDialogOptions::OnSkinsActiveDoubleClick, this, ID_SKINS_ACTIVE);
-  Bind(wxEVT_TREE_ITEM_ACTIVATED, &CDialogOptions::OnSkinsAvailableDoubleClick, this, ID_SKINS_AVAILABLE);
-  Bind(wxEVT_TREE_ITEM_MENU, &CDialogOptions::OnSkinsAvailableContextMenu, this, ID_SKINS_AVAILABLE);
-  Bind(wxEVT_HTML_LINK_CLICKED, &CDialogOptions::OnSkinLinkClicked, this, ID_SKINS_DETAILS);
-  Bind(wxEVT_MENU, &CDialogOptions::OnDeleteSkin, this, ID_MENU_DELETE_SKIN);
-  Bind(wxEVT_MENU, &CDialogOptions::OnOpenContainingFolder, this, ID_MENU_OPEN_FOLDER);
+  m_Dialog.Bind(wxEVT_BUTTON, &COptionsSkinsPage::OnSkinsAdvanced, this, ID_SKINS_VIEW);
+  m_Dialog.Bind(wxEVT_BUTTON, &COptionsSkinsPage::OnSkinsSettings, this, ID_SKINS_SETTINGS);
+  m_Dialog.Bind(wxEVT_BUTTON, &COptionsSkinsPage::OnSkinsCategories, this, ID_SKINS_CATEGORIES);
+  m_Dialog.Bind(wxEVT_BUTTON, &COptionsSkinsPage::OnSkinsRight, this, ID_SKINS_RIGHT);
+  m_Dialog.Bind(wxEVT_BUTTON, &COptionsSkinsPage::OnSkinsLeft, this, ID_SKINS_LEFT);
+  m_Dialog.Bind(wxEVT_TREE_SEL_CHANGED, &COptionsSkinsPage::OnSkinsSelectionChanged, this,
+                ID_SKINS_AVAILABLE);
+  m_Dialog.Bind(wxEVT_TREE_SEL_CHANGED, &COptionsSkinsPage::OnSkinsSelectionChanged, this, ID_SKINS_ACTIVE);
+  m_Dialog.Bind(wxEVT_TREE_ITEM_ACTIVATED, &COptionsSkinsPage::OnSkinsActiveDoubleClick, this,
+                ID_SKINS_ACTIVE);
+  m_Dialog.Bind(wxEVT_TREE_ITEM_ACTIVATED, &COptionsSkinsPage::OnSkinsAvailableDoubleClick, this,
+                ID_SKINS_AVAILABLE);
+  m_Dialog.Bind(wxEVT_TREE_ITEM_MENU, &COptionsSkinsPage::OnSkinsAvailableContextMenu, this,
+                ID_SKINS_AVAILABLE);
+  m_Dialog.Bind(wxEVT_HTML_LINK_CLICKED, &COptionsSkinsPage::OnSkinLinkClicked, this, ID_SKINS_DETAILS);
+  m_Dialog.Bind(wxEVT_MENU, &COptionsSkinsPage::OnDeleteSkin, this, ID_MENU_DELETE_SKIN);
+  m_Dialog.Bind(wxEVT_MENU, &COptionsSkinsPage::OnOpenContainingFolder, this, ID_MENU_OPEN_FOLDER);
 }
 
 namespace
@@ -191,7 +216,7 @@ CTreeData* NewRecord(const OptionsContext& context, const wxString& skin, const 
 }
 }  // namespace
 
-void CDialogOptions::FillActiveTree()
+void COptionsSkinsPage::FillActiveTree()
 {
   if (!m_ActiveTree)
     return;
@@ -217,7 +242,7 @@ void CDialogOptions::FillActiveTree()
   for (const wxTreeItemId& group : m_SkinGroups) m_ActiveTree->Expand(group);
 }
 
-void CDialogOptions::RebuildAvailableTree()
+void COptionsSkinsPage::RebuildAvailableTree()
 {
   if (!m_AvailableTree)
     return;
@@ -256,13 +281,13 @@ void CDialogOptions::RebuildAvailableTree()
     m_AvailableTree->SelectItem(selected);
 }
 
-void CDialogOptions::OnSkinsAdvanced(wxCommandEvent& /*event*/)
+void COptionsSkinsPage::OnSkinsAdvanced(wxCommandEvent& /*event*/)
 {
   m_AdvancedView = !m_AdvancedView;
   if (m_SkinsView)
     m_SkinsView->SetLabel(m_AdvancedView ? _("<<< Simple") : _("Advanced >>>"));
   RebuildAvailableTree();
-  wxSizer* page = m_SkinsPanel ? m_SkinsPanel->GetSizer() : nullptr;
+  wxSizer* page = m_Panel ? m_Panel->GetSizer() : nullptr;
   if (page)
   {
     wxSizerItem* first = page->GetItemCount() > 0 ? page->GetItem(size_t(0)) : nullptr;
@@ -278,13 +303,13 @@ void CDialogOptions::OnSkinsAdvanced(wxCommandEvent& /*event*/)
   UpdateSkinButtons();
 }
 
-void CDialogOptions::OnSkinsAvailableDoubleClick(wxTreeEvent& /*event*/)
+void COptionsSkinsPage::OnSkinsAvailableDoubleClick(wxTreeEvent& /*event*/)
 {
   wxCommandEvent none;
   OnSkinsRight(none);
 }
 
-void CDialogOptions::OnSkinsRight(wxCommandEvent& /*event*/)
+void COptionsSkinsPage::OnSkinsRight(wxCommandEvent& /*event*/)
 {
   if (!m_AvailableTree || !m_ActiveTree)
     return;
@@ -298,7 +323,7 @@ void CDialogOptions::OnSkinsRight(wxCommandEvent& /*event*/)
     return;
   }
   const int answer = CDialogMessage::Custom(
-      this, CDialogMessage::ICON_QUESTION, _("Activate only default windows?"),
+      &m_Dialog, CDialogMessage::ICON_QUESTION, _("Activate only default windows?"),
       _("Do you want to activate only the default windows or all windows?") + L" " +
           _("Note that activating all windows can decrease the performance."),
       {{ANSWER_DEFAULT, _("&Default")}, {ANSWER_ALL, _("&All")}, {ANSWER_CANCEL, _("&Cancel")}});
@@ -319,7 +344,7 @@ void CDialogOptions::OnSkinsRight(wxCommandEvent& /*event*/)
   UpdateSkinButtons();
 }
 
-void CDialogOptions::AddTreeItem(wxTreeItemId item)
+void COptionsSkinsPage::AddTreeItem(wxTreeItemId item)
 {
   if (!m_AvailableTree || !m_ActiveTree || !item.IsOk())
     return;
@@ -371,7 +396,7 @@ void CDialogOptions::AddTreeItem(wxTreeItemId item)
   m_ActiveTree->Expand(parent);
 }
 
-void CDialogOptions::OnSkinsLeft(wxCommandEvent& /*event*/)
+void COptionsSkinsPage::OnSkinsLeft(wxCommandEvent& /*event*/)
 {
   if (!m_ActiveTree)
     return;
@@ -395,13 +420,13 @@ void CDialogOptions::OnSkinsLeft(wxCommandEvent& /*event*/)
   UpdateSkinButtons();
 }
 
-void CDialogOptions::OnSkinsSelectionChanged(wxTreeEvent& /*event*/)
+void COptionsSkinsPage::OnSkinsSelectionChanged(wxTreeEvent& /*event*/)
 {
   UpdateSkinDetails();
   UpdateSkinButtons();
 }
 
-void CDialogOptions::UpdateSkinButtons()
+void COptionsSkinsPage::UpdateSkinButtons()
 {
   if (m_SkinsRight && m_AvailableTree)
     m_SkinsRight->Enable(m_AvailableTree->GetSelection().IsOk());
@@ -417,7 +442,7 @@ void CDialogOptions::UpdateSkinButtons()
   }
 }
 
-void CDialogOptions::UpdateSkinDetails()
+void COptionsSkinsPage::UpdateSkinDetails()
 {
   if (!m_AvailableTree || !m_SkinDetails)
     return;
@@ -435,7 +460,7 @@ void CDialogOptions::UpdateSkinDetails()
   m_SkinDetails->SetPage(DescriptionPage(skin, found->second.get()));
 }
 
-void CDialogOptions::OnSkinLinkClicked(wxHtmlLinkEvent& event)
+void COptionsSkinsPage::OnSkinLinkClicked(wxHtmlLinkEvent& event)
 {
   // Only addresses for the browser or the mail program leave the dialog;
   // a skin's page is no place to open local files from.
@@ -444,15 +469,16 @@ void CDialogOptions::OnSkinLinkClicked(wxHtmlLinkEvent& event)
   if (target == eLinkTarget::BROWSER || target == eLinkTarget::MAIL)
     CLauncher::OpenUrl(address);
   else
-    CLog::WarningArgs(L"CDialogOptions::OnSkinLinkClicked(): Not opened: %s", address);
+    CLog::WarningArgs(L"COptionsSkinsPage::OnSkinLinkClicked(): Not opened: %s", address);
 }
 
 // ---- Commands on one skin or one active window ----
 
-void CDialogOptions::OnSkinsAvailableContextMenu(wxTreeEvent& event)
+void COptionsSkinsPage::OnSkinsAvailableContextMenu(wxTreeEvent& event)
 {
   const wxTreeItemId item = event.GetItem();
-  if (!m_AvailableTree || !item.IsOk() || m_AvailableTree->GetItemParent(item) != m_AvailableTree->GetRootItem())
+  if (!m_AvailableTree || !item.IsOk() ||
+      m_AvailableTree->GetItemParent(item) != m_AvailableTree->GetRootItem())
     return;
   m_MenuSkinItem = item;
   CContextMenu menu;
@@ -460,22 +486,22 @@ void CDialogOptions::OnSkinsAvailableContextMenu(wxTreeEvent& event)
                                wxEmptyString, false, nullptr);
   CContextMenu::AppendMenuItem(&menu, ID_MENU_DELETE_SKIN, _("Delete"), L"delete.png", wxEmptyString, false,
                                nullptr);
-  PopupMenu(&menu, ScreenToClient(m_AvailableTree->ClientToScreen(event.GetPoint())));
+  m_Dialog.PopupMenu(&menu, m_Dialog.ScreenToClient(m_AvailableTree->ClientToScreen(event.GetPoint())));
 }
 
-void CDialogOptions::OnDeleteSkin(wxCommandEvent& /*event*/)
+void COptionsSkinsPage::OnDeleteSkin(wxCommandEvent& /*event*/)
 {
   if (!m_AvailableTree || !m_MenuSkinItem.IsOk())
     return;
   const wxString skin = m_AvailableTree->GetItemText(m_MenuSkinItem);
-  const int answer =
-      CDialogMessage::Question(this, _("Do you want to delete the skin?"),
-                               wxString::Format(_("If you select yes the skin \"%s\"\nwill be permanently deleted."), skin));
+  const int answer = CDialogMessage::Question(
+      &m_Dialog, _("Do you want to delete the skin?"),
+      wxString::Format(_("If you select yes the skin \"%s\"\nwill be permanently deleted."), skin));
   if (answer != wxID_YES)
     return;
   if (!m_Context.program.skins.DeleteSkin(skin))
   {
-    CDialogMessage::Error(this, _("Delete failed!"), _("Unable to delete the skin."));
+    CDialogMessage::Error(&m_Dialog, _("Delete failed!"), _("Unable to delete the skin."));
     return;
   }
   // Its active windows and its description stay: they are saved on OK like
@@ -484,7 +510,7 @@ void CDialogOptions::OnDeleteSkin(wxCommandEvent& /*event*/)
   m_MenuSkinItem = wxTreeItemId();
 }
 
-void CDialogOptions::OnOpenContainingFolder(wxCommandEvent& /*event*/)
+void COptionsSkinsPage::OnOpenContainingFolder(wxCommandEvent& /*event*/)
 {
   if (!m_AvailableTree || !m_MenuSkinItem.IsOk())
     return;
@@ -496,13 +522,13 @@ void CDialogOptions::OnOpenContainingFolder(wxCommandEvent& /*event*/)
   CLauncher::OpenFile(wxFileName(path).GetPath(wxPATH_GET_VOLUME));
 }
 
-void CDialogOptions::OnSkinsActiveDoubleClick(wxTreeEvent& /*event*/)
+void COptionsSkinsPage::OnSkinsActiveDoubleClick(wxTreeEvent& /*event*/)
 {
   wxCommandEvent none;
   OnSkinsSettings(none);
 }
 
-void CDialogOptions::OnSkinsSettings(wxCommandEvent& /*event*/)
+void COptionsSkinsPage::OnSkinsSettings(wxCommandEvent& /*event*/)
 {
   if (!m_ActiveTree)
     return;
@@ -525,16 +551,16 @@ void CDialogOptions::OnSkinsSettings(wxCommandEvent& /*event*/)
     const CVariableArray variables = GetVariables(skin, wxEmptyString, false);
     for (Variable* variable : variables) globals.Add(variable);
   }
-  CDialogSkinSettings* dialog =
-      ShowSkinSettings(this, m_ActiveTree->GetItemText(item), data, globals, sections, false, m_Context);
+  CDialogSkinSettings* dialog = CDialogOptions::ShowSkinSettings(&m_Dialog, m_ActiveTree->GetItemText(item),
+                                                                 data, globals, sections, false, m_Context);
   if (!dialog)
     return;
-  dialog->Bind(wxEVT_CUSTOM_EVENT, &CDialogOptions::OnUpdateSkinSettings, this,
+  dialog->Bind(wxEVT_CUSTOM_EVENT, &COptionsSkinsPage::OnUpdateSkinSettings, this,
                CUSTOM_EVENT_SKIN_SETTINGS_CHANGED);
-  m_SkinDialogs.emplace_back(dialog);
+  KeepDialog(dialog);
 }
 
-void CDialogOptions::OnUpdateSkinSettings(wxCommandEvent& event)
+void COptionsSkinsPage::OnUpdateSkinSettings(wxCommandEvent& event)
 {
   auto* dialog = dynamic_cast<CDialogSkinSettings*>(event.GetEventObject());
   if (!dialog || !m_ActiveTree)
@@ -569,26 +595,27 @@ void CDialogOptions::OnUpdateSkinSettings(wxCommandEvent& event)
   }
   else
   {
-    CLog::Error(L"CDialogOptions::OnUpdateSkinSettings(): Unable to set the skin window data. The window is "
-                L"missing.");
+    CLog::Error(
+        L"COptionsSkinsPage::OnUpdateSkinSettings(): Unable to set the skin window data. The window is "
+        L"missing.");
   }
   for (const Variable* variable : dialog->m_GlobalVariables)
     m_Context.program.settings.WriteVariable(variable->skin, wxEmptyString, variable->name, variable->value);
 }
 
-void CDialogOptions::OnSkinsCategories(wxCommandEvent& /*event*/)
+void COptionsSkinsPage::OnSkinsCategories(wxCommandEvent& /*event*/)
 {
   const wxString skin = GetSelectedSkinName();
   const wxString path = m_Context.program.skins.GetSkinPath(skin);
   if (!ShowCategories(skin, path))
     CDialogMessage::Information(
-        this, _("Custom categories are not supported."),
+        &m_Dialog, _("Custom categories are not supported."),
         wxString::Format(_("The skin \"%s\" doesn't support custom category appearances so it's not possible "
                            "to edit them."),
                          skin));
 }
 
-wxArrayString CDialogOptions::GetActiveSkinNames()
+wxArrayString COptionsSkinsPage::GetActiveSkinNames()
 {
   wxArrayString names;
   if (!m_ActiveTree)
@@ -601,7 +628,7 @@ wxArrayString CDialogOptions::GetActiveSkinNames()
   return names;
 }
 
-wxString CDialogOptions::GetSelectedSkinName()
+wxString COptionsSkinsPage::GetSelectedSkinName()
 {
   if (m_AdvancedView)
   {
@@ -615,8 +642,10 @@ wxString CDialogOptions::GetSelectedSkinName()
 
 // ---- OK and the dialog's end ----
 
-void CDialogOptions::SaveSkinsPage()
+void COptionsSkinsPage::Write()
 {
+  if (!m_Panel)
+    return;
   CConfig& config = m_Context.program.settings;
   config.m_AdvancedSkin.m_Value = m_AdvancedView;
   CSkinConfigArray windows;
@@ -633,7 +662,7 @@ void CDialogOptions::SaveSkinsPage()
           continue;
         const wxString id = WindowId(data->m_WindowName, data->m_WindowIndex);
         windows.push_back({data->m_SkinName, id});
-        WriteSkinSettings(m_Context, data, data->m_SkinName, id);
+        CDialogOptions::WriteSkinSettings(m_Context, data, data->m_SkinName, id);
       }
     }
     config.SaveActiveSkins(windows);
@@ -649,10 +678,105 @@ void CDialogOptions::SaveSkinsPage()
     config.SaveActiveSkins(windows);
 }
 
-void CDialogOptions::CloseSkinDialogs()
+void COptionsSkinsPage::CloseSkinDialogs()
 {
   for (wxWeakRef<wxWindow>& dialog : m_SkinDialogs)
     if (dialog)
       dialog->Destroy();
   m_SkinDialogs.clear();
+}
+
+void COptionsSkinsPage::KeepDialog(wxWindow* dialog)
+{
+  m_SkinDialogs.emplace_back(dialog);
+}
+
+void COptionsSkinsPage::DestroySkinSettings()
+{
+  for (wxWindow* each : wxTopLevelWindows)
+  {
+    auto* dialog = dynamic_cast<CDialogSkinSettings*>(each);
+    if (!dialog || dialog->GetParent() != &m_Dialog)
+      continue;
+    // What it still points at is ours and about to go; the toolkit deletes
+    // the window itself only at the next idle pass.
+    dialog->m_WindowVariables.Clear();
+    dialog->m_GlobalVariables.Clear();
+    if (!dialog->IsBeingDeleted())
+      dialog->Destroy();
+  }
+}
+
+void COptionsSkinsPage::Release()
+{
+  // Open settings and category dialogs point into the variables and the
+  // category caches freed below.
+  DestroySkinSettings();
+  CloseSkinDialogs();
+  CloseCategories();
+  m_SkinInfos.clear();
+  m_CategoryValues.clear();
+  m_RemovedCategories.clear();
+  m_Variables.clear();
+}
+
+CVariableArray COptionsSkinsPage::GetVariables(const wxString& skin, const wxString& window, bool defaults)
+{
+  const auto found = m_SkinInfos.find(skin);
+  if (found == m_SkinInfos.end())
+    return CVariableArray();
+  CVariableArray variables =
+      CDialogOptions::GetVariables(m_Context.program.settings, found->second.get(), skin, window, defaults);
+  for (Variable* variable : variables) m_Variables.emplace_back(variable);
+  return variables;
+}
+
+// ---- Category settings ----
+
+bool COptionsSkinsPage::ShowCategories(const wxString& skin, const wxString& skinPath)
+{
+  CCategoryManager& categories = m_Context.program.categories;
+  if (categories.GetAllCategorySettings(skin).empty())
+    return false;
+  if (m_CategoriesDialog)
+  {
+    m_CategoriesDialog->Raise();
+    return true;
+  }
+
+  // Seeded from the file on the first opening, so that storing them again
+  // when this dialog's OK comes after a Cancel in the other changes nothing.
+  if (!m_CategoryValues.count(skin))
+  {
+    m_CategoryValues[skin] = categories.GetAllCategoryValues(skin);
+    m_RemovedCategories[skin] = categories.GetRemovedCategories(skin);
+  }
+
+  CategoriesContext context(m_Context.program);
+  context.skinPath = skinPath;
+  context.applicationTitle = m_Context.applicationTitle;
+  auto* dialog = new CDialogCategories(&m_Dialog, _("Categories"), skin, context);
+  m_CategoriesDialog = dialog;
+  dialog->Show();
+  dialog->SetCategoryValues(&m_CategoryValues[skin], &m_RemovedCategories[skin]);
+  return true;
+}
+
+void COptionsSkinsPage::SaveCategories()
+{
+  CCategoryManager& categories = m_Context.program.categories;
+  for (const auto& [skin, values] : m_CategoryValues)
+  {
+    // Writing the values replaces the skin's whole group, its removed
+    // categories included: they go back in afterwards.
+    categories.SetAllCategoryValues(skin, values);
+    categories.SetRemovedCategories(skin, m_RemovedCategories[skin]);
+  }
+}
+
+void COptionsSkinsPage::CloseCategories()
+{
+  if (m_CategoriesDialog)
+    m_CategoriesDialog->Destroy();
+  m_CategoriesDialog = nullptr;
 }

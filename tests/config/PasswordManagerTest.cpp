@@ -16,7 +16,7 @@
 #include "platform/KeyStore.h"
 #include "util/Log.h"
 #include "util/Cipher.h"
-#include "util/PasswordManager.h"
+#include "config/PasswordManager.h"
 #include "util/Util.h"
 
 namespace
@@ -37,7 +37,7 @@ bool LogMentions(const wxString& fragment)
 }
 
 // Items are only ever added, so only a throw-away Secret Service (the one
-// tests/util/keyring-session.sh starts) may be written to.
+// tests/config/keyring-session.sh starts) may be written to.
 bool PrivateKeyStore()
 {
   const char* mode = getenv("PLUMETRA_TEST_KEYRING");
@@ -257,7 +257,7 @@ TEST_F(PasswordManagerTest, NoKeyStoreFallsBackToRandomSeed)
 TEST_F(PasswordManagerTest, KeyStoreFormRoundTrips)
 {
   if (!PrivateKeyStore() || !KeyStoreAnswers())
-    GTEST_SKIP() << "needs a throw-away Secret Service (run through tests/util/keyring-session.sh)";
+    GTEST_SKIP() << "needs a throw-away Secret Service (run through tests/config/keyring-session.sh)";
   m_UseKeyStore = true;
 
   wxString name = FromUtf8("CalDAV-Kalender ü ") + CUtil::CreateGUID();
@@ -280,7 +280,7 @@ TEST_F(PasswordManagerTest, KeyStoreFormRoundTrips)
 TEST_F(PasswordManagerTest, ExistingKeyStoreItemIsNeverReplaced)
 {
   if (!PrivateKeyStore() || !KeyStoreAnswers())
-    GTEST_SKIP() << "needs a throw-away Secret Service (run through tests/util/keyring-session.sh)";
+    GTEST_SKIP() << "needs a throw-away Secret Service (run through tests/config/keyring-session.sh)";
   m_UseKeyStore = true;
 
   wxString name = L"Proxy-" + CUtil::CreateGUID();
