@@ -51,6 +51,15 @@ def includes(path):
                 yield number, None, line
 
 
+def source_files(directory):
+    """The sources of a folder and of its subfolders, in a steady order."""
+    for parent, subfolders, names in os.walk(directory):
+        subfolders.sort()
+        for name in sorted(names):
+            if name.endswith(SOURCE_ENDINGS):
+                yield os.path.join(parent, name)
+
+
 def target_folder(include, folder_of_file, app_dir):
     if '/' in include:
         return include.split('/')[0]
@@ -63,8 +72,7 @@ def target_folder(include, folder_of_file, app_dir):
 # check. Each entry is the exact set of folders of one cycle, so a new cycle,
 # or one of these taking in another folder, still fails. Remove an entry once
 # its cycle is ended.
-KNOWN_CYCLES = [
-]
+KNOWN_CYCLES = []
 
 
 def folder_includes(app_dir, layers):
@@ -72,20 +80,14 @@ def folder_includes(app_dir, layers):
     of each folder, its subfolders included."""
     edges = {}
     for folder in sorted(layers):
-        directory = os.path.join(app_dir, folder)
-        for parent, subfolders, names in os.walk(directory):
-            subfolders.sort()
-            for name in sorted(names):
-                if not name.endswith(SOURCE_ENDINGS):
+        for path in source_files(os.path.join(app_dir, folder)):
+            for number, include, _ in includes(path):
+                if include is None:
                     continue
-                path = os.path.join(parent, name)
-                for number, include, _ in includes(path):
-                    if include is None:
-                        continue
-                    target = target_folder(include, folder, app_dir)
-                    if target in layers and target != folder:
-                        where = os.path.relpath(path, ROOT)
-                        edges.setdefault((folder, target), []).append(f'{where}:{number} -> {include}')
+                target = target_folder(include, folder, app_dir)
+                if target in layers and target != folder:
+                    where = os.path.relpath(path, ROOT)
+                    edges.setdefault((folder, target), []).append(f'{where}:{number} -> {include}')
     return edges
 
 
@@ -138,12 +140,9 @@ def main():
         directory = os.path.join(app_dir, folder)
         if not os.path.isdir(directory):
             continue
-        for name in sorted(os.listdir(directory)):
-            if not name.endswith(SOURCE_ENDINGS):
-                continue
-            path = os.path.join(directory, name)
+        for path in source_files(directory):
             for number, include, line in includes(path):
-                where = f'Application/{folder}/{name}:{number}'
+                where = f'{os.path.relpath(path, ROOT)}:{number}'
                 if include is None:
                     if layers[folder] < 7:
                         problems.append(f'{where}: reaches the application object: {line.strip()}')
