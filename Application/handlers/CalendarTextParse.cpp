@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <new>
+#include <cstring>
+#include <memory>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -148,6 +149,48 @@ IcalComponentPtr ParseWhole(const std::string& text)
   return IcalComponentPtr(text.empty() ? nullptr : icalparser_parse_string(text.c_str()));
 }
 
+// A piece's text: the calendar's opening lines, a run of its items and its
+// closing lines, read where they lie in the file's text. Joined into a copy
+// first, they cost a pass over the whole file and as much fresh memory.
+struct PieceLines
+{
+  std::string_view m_Parts[3];
+  size_t m_Part = 0;
+};
+
+// The parser's line source over a piece, handing out what
+// icalparser_string_line_generator hands out over the joined text: each call
+// the next line with its line end, or the next bufSize - 1 bytes of a longer
+// one. Every part ends at a line end, so no line runs from one into the next.
+char* NextPieceLine(char* out, size_t bufSize, void* data)
+{
+  PieceLines& piece = *static_cast<PieceLines*>(data);
+  while (piece.m_Part < 3 && piece.m_Parts[piece.m_Part].empty()) ++piece.m_Part;
+  if (piece.m_Part == 3 || bufSize < 2)
+    return nullptr;
+  std::string_view& rest = piece.m_Parts[piece.m_Part];
+  const size_t newline = rest.find('\n');
+  const size_t size = std::min(newline == std::string_view::npos ? rest.size() : newline + 1, bufSize - 1);
+  std::memcpy(out, rest.data(), size);
+  out[size] = '\0';
+  rest.remove_prefix(size);
+  return out;
+}
+
+struct IcalParserDeleter
+{
+  void operator()(icalparser* parser) const { icalparser_free(parser); }
+};
+
+IcalComponentPtr ParsePiece(PieceLines lines)
+{
+  std::unique_ptr<icalparser, IcalParserDeleter> parser(icalparser_new());
+  if (!parser)
+    return nullptr;
+  icalparser_set_gen_data(parser.get(), &lines);
+  return IcalComponentPtr(icalparser_parse(parser.get(), NextPieceLine));
+}
+
 // libical's parser saves, lowers and restores the malformed-data error state,
 // one process-wide value, around every parse and some values. Run together,
 // parses could leave the lowered state behind for good; lowered beforehand,
@@ -182,19 +225,12 @@ std::vector<IcalComponentPtr> Parse(const std::string& text, const ParseOptions&
     auto parseRun = [&](size_t run) {
       const size_t from = run ? layout.m_ItemEnds[runEnds[run - 1] - 1] : layout.m_FirstItem;
       const size_t to = layout.m_ItemEnds[runEnds[run] - 1];
-      try
-      {
-        std::string piece;
-        piece.reserve(layout.m_FirstItem + (to - from) + (text.size() - layout.m_AfterLastItem));
-        piece.append(text, 0, layout.m_FirstItem).append(text, from, to - from).append(text, layout.m_AfterLastItem);
-        roots[run].reset(icalparser_parse_string(piece.c_str()));
-      }
-      catch (const std::bad_alloc&)
-      {
-        roots[run].reset();  // the whole text's parse below has its say
-      }
+      const std::string_view whole(text);
+      roots[run] = ParsePiece({{whole.substr(0, layout.m_FirstItem), whole.substr(from, to - from),
+                                whole.substr(layout.m_AfterLastItem)}});
     };
     {
+      // Also what icalparser_parse_string lowers it to around its parse.
       MalformedDataNotFatal lowered;
       std::vector<std::thread> workers;
       workers.reserve(runEnds.size());
@@ -212,13 +248,20 @@ std::vector<IcalComponentPtr> Parse(const std::string& text, const ParseOptions&
       parseRun(0);
       for (std::thread& worker : workers) worker.join();
     }
+    // Each piece's children counted and its zones found in one walk: a
+    // large calendar's tree lies far outside the caches by now.
+    std::vector<std::vector<icalcomponent*>> zones(runEnds.size());
     bool whole = true;
     for (size_t run = 0; run < runEnds.size() && whole; ++run)
     {
       icalcomponent* root = roots[run].get();
-      const size_t expected = runEnds[run] - (run ? runEnds[run - 1] : 0);
-      whole = root && icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT &&
-              static_cast<size_t>(icalcomponent_count_components(root, ICAL_ANY_COMPONENT)) == expected;
+      whole = root && icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT;
+      size_t children = 0;
+      for (icalcompiter it = icalcomponent_begin_component(root, ICAL_ANY_COMPONENT); whole && icalcompiter_deref(&it);
+           icalcompiter_next(&it), ++children)
+        if (run > 0 && icalcomponent_isa(icalcompiter_deref(&it)) == ICAL_VTIMEZONE_COMPONENT)
+          zones[run].push_back(icalcompiter_deref(&it));
+      whole = whole && children == runEnds[run] - (run ? runEnds[run - 1] : 0);
     }
     if (whole)
     {
@@ -226,14 +269,11 @@ std::vector<IcalComponentPtr> Parse(const std::string& text, const ParseOptions&
       // last one read first: the later pieces' zones join the first piece's
       // calendar in the file's order to come out as the single parse has them.
       for (size_t run = 1; run < roots.size(); ++run)
-      {
-        std::vector<icalcomponent*> zones = ical_walk::Children(roots[run].get(), ICAL_VTIMEZONE_COMPONENT);
-        for (auto zone = zones.rbegin(); zone != zones.rend(); ++zone)
+        for (auto zone = zones[run].rbegin(); zone != zones[run].rend(); ++zone)
         {
           icalcomponent_remove_component(roots[run].get(), *zone);
           icalcomponent_add_component(roots[0].get(), *zone);
         }
-      }
       return roots;
     }
     roots.clear();
@@ -257,8 +297,12 @@ void TakeItems(std::vector<IcalComponentPtr>& roots, const std::function<void(ic
           calendars.push_back(top);
     for (icalcomponent* calendar : calendars)
     {
-      for (icalcomponent* child : ical_walk::Children(calendar, ICAL_ANY_COMPONENT))
+      // One walk over a large calendar's items, each taken as it is met:
+      // the iterator stands on the next one before this one leaves the list.
+      for (icalcompiter it = icalcomponent_begin_component(calendar, ICAL_ANY_COMPONENT);
+           icalcomponent* child = icalcompiter_deref(&it);)
       {
+        icalcompiter_next(&it);
         const icalcomponent_kind kind = icalcomponent_isa(child);
         if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT && kind != ICAL_VTIMEZONE_COMPONENT)
           continue;

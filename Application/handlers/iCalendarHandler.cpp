@@ -480,26 +480,15 @@ public:
     std::vector<IcalComponentPtr> roots = calendar_text::Parse(text);
     std::string().swap(text);
     m_Pieces = roots.size();
-    size_t count = 0;
-    for (const IcalComponentPtr& root : roots)
-      count += static_cast<size_t>(icalcomponent_count_components(root.get(), ICAL_ANY_COMPONENT));
-    m_Items.reserve(count);
-    // A changed occurrence is filed under its series, which must be in the
-    // store first; the store's own flush keeps that order only within one
-    // flush, and the items may come in several.
-    std::vector<IcalComponentPtr> exceptions;
+    // Which items are changed occurrences is read as they are delivered,
+    // where the store's walk over their properties follows at once.
     calendar_text::TakeItems(roots, [&](icalcomponent* item) {
       IcalComponentPtr owned(item);
-      const icalcomponent_kind kind = icalcomponent_isa(item);
-      if (kind == ICAL_VTIMEZONE_COMPONENT)
+      if (icalcomponent_isa(item) == ICAL_VTIMEZONE_COMPONENT)
         m_Zones.push_back(std::move(owned));
-      else if (icalcomponent_get_first_property(item, ICAL_RECURRENCEID_PROPERTY))
-        exceptions.push_back(std::move(owned));
       else
         m_Items.push_back(std::move(owned));
     });
-    for (IcalComponentPtr& exception : exceptions)
-      m_Items.push_back(std::move(exception));
     m_Outcome = PARSED;
   }
 
@@ -530,14 +519,27 @@ public:
       if (store)
         store->ExpectComponents(m_Items.size());
     }
-    const size_t end = m_Items.size() - m_Next > count ? m_Next + count : m_Items.size();
-    for (; m_Next < end; ++m_Next)
+    // A changed occurrence is filed under its series, which must be in the
+    // store first; the store's own flush keeps that order only within one
+    // flush, and the items may come in several. So the series go first and
+    // the changed occurrences after them, each in the file's order.
+    // Setting one aside delivers nothing, so it takes nothing of `count`.
+    while (count > 0 && m_Next < m_Items.size())
     {
-      icalcomponent* item = m_Items[m_Next].release();
-      ++(icalcomponent_isa(item) == ICAL_VEVENT_COMPONENT ? m_Events : m_Todos);
-      Plumetra_AddComponent(item, &m_Handler, CAddModes::MODE_MERGE);
+      if (m_Next >= m_Warmed)
+        WarmItems();
+      IcalComponentPtr& item = m_Items[m_Next++];
+      if (icalcomponent_get_first_property(item.get(), ICAL_RECURRENCEID_PROPERTY))
+      {
+        m_Exceptions.push_back(std::move(item));
+        continue;
+      }
+      Add(item.release());
+      --count;
     }
-    if (m_Next < m_Items.size())
+    for (; count > 0 && m_NextException < m_Exceptions.size(); --count)
+      Add(m_Exceptions[m_NextException++].release());
+    if (m_Next < m_Items.size() || m_NextException < m_Exceptions.size())
       return false;
     m_Handler.LogArgs(CLog::LOG_MESSAGE, L"Read %i VEVENTs and %i VTODOs from file \"%s\"", m_Events, m_Todos,
                       m_Path);
@@ -547,11 +549,31 @@ public:
   bool Succeeded() const override { return m_Succeeded; }
 
 private:
+  void Add(icalcomponent* item)
+  {
+    ++(icalcomponent_isa(item) == ICAL_VEVENT_COMPONENT ? m_Events : m_Todos);
+    Plumetra_AddComponent(item, &m_Handler, CAddModes::MODE_MERGE);
+  }
+
+  // The items' property lists, which the store walks as each one is added,
+  // walked side by side for the next few items first: after the parse a
+  // large file's items lie far outside the caches, and walked one by one
+  // each list waits for its nodes in turn.
+  void WarmItems()
+  {
+    icalcomponent* batch[ical_walk::c_WarmBatch];
+    size_t taken = 0;
+    for (size_t i = m_Next; i < m_Items.size() && taken < ical_walk::c_WarmBatch; ++i) batch[taken++] = m_Items[i].get();
+    ical_walk::WarmProperties(batch, taken, ICAL_NO_PROPERTY);
+    m_Warmed = m_Next + taken;
+  }
+
   bool Finish(bool succeeded)
   {
     m_Succeeded = succeeded;
     m_Outcome = DELIVERED;
     std::vector<IcalComponentPtr>().swap(m_Items);
+    std::vector<IcalComponentPtr>().swap(m_Exceptions);
     return true;
   }
 
@@ -568,8 +590,11 @@ private:
   eOutcome m_Outcome = NOT_PARSED;
   size_t m_Pieces = 0;
   std::vector<IcalComponentPtr> m_Zones;
-  std::vector<IcalComponentPtr> m_Items;  // series first, then changed occurrences, each in the file's order
-  size_t m_Next = 0;                      // the first item not yet delivered
+  std::vector<IcalComponentPtr> m_Items;       // in the file's order
+  size_t m_Next = 0;                           // the first item not yet delivered or set aside
+  size_t m_Warmed = 0;                         // WarmItems has walked the items before this one
+  std::vector<IcalComponentPtr> m_Exceptions;  // changed occurrences, delivered after the rest
+  size_t m_NextException = 0;
   int m_Events = 0, m_Todos = 0;
   bool m_Succeeded = false;
 };

@@ -105,6 +105,12 @@ const SplitCase c_Cases[] = {
     {"FoldedCalendarPropertyBeforeTheItems",
      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-WR-CALDESC:a long\r\n  description\r\n" + Event("a") + Event("b") + c_Tail,
      true},
+    // Lines longer than the parser reads at once, before, in and at the end of items.
+    {"LinesLongerThanOneRead",
+     "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-WR-CALDESC:" + std::string(5000, 'h') + "\r\n" +
+         Event("a", "DESCRIPTION:" + std::string(5000, 'd') + "\r\n") + Event("b") +
+         Task("c", "X-LONG:" + std::string(300, 'x') + "\r\n") + "END:VCALENDAR",
+     true},
     // What the scan does not cut: the single parse decides.
     {"UnbalancedBegin", Calendar(Event("a") + "BEGIN:VEVENT\r\nUID:open\r\n" + Event("b")), false},
     {"EndWithoutBegin", Calendar(Event("a") + "END:VALARM\r\n" + Event("b")), false},

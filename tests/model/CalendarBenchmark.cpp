@@ -13,7 +13,8 @@
 //   HandlerLoad    the calendar handler's Read and the store's flush
 //   LoadBesideParse  libical's bare parse and the handler's load, one after
 //                  the other in each iteration, in the whole process's CPU
-//                  (every thread: the parse runs on several) and wall time;
+//                  (every thread: the parse runs on several), wall time
+//                  and minor page faults (fresh memory touched);
 //                  counters: medians of each and their ratios
 //   FlushAfterRead the flush alone, after the handler's Read
 //   MonthView      the 42 day queries of a month view (events and the tasks
@@ -176,6 +177,7 @@ struct ProcessClock
 {
   double cpu = 0;
   double wall = 0;
+  double faults = 0;  // minor page faults: fresh memory touched
 
   static ProcessClock Now()
   {
@@ -183,9 +185,13 @@ struct ProcessClock
     getrusage(RUSAGE_SELF, &usage);
     auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
     const auto wall = std::chrono::steady_clock::now().time_since_epoch();
-    return {ms(usage.ru_utime) + ms(usage.ru_stime), std::chrono::duration<double, std::milli>(wall).count()};
+    return {ms(usage.ru_utime) + ms(usage.ru_stime), std::chrono::duration<double, std::milli>(wall).count(),
+            static_cast<double>(usage.ru_minflt)};
   }
-  ProcessClock operator-(const ProcessClock& earlier) const { return {cpu - earlier.cpu, wall - earlier.wall}; }
+  ProcessClock operator-(const ProcessClock& earlier) const
+  {
+    return {cpu - earlier.cpu, wall - earlier.wall, faults - earlier.faults};
+  }
 };
 
 double Median(std::vector<double> values)
@@ -202,7 +208,7 @@ double Median(std::vector<double> values)
 // count the calling thread only.
 void LoadBesideParse(benchmark::State& state)
 {
-  std::vector<double> parseCpu, parseWall, loadCpu, loadWall;
+  std::vector<double> parseCpu, parseWall, loadCpu, loadWall, parseFaults, loadFaults;
   for (auto _ : state)
   {
     const ProcessClock beforeParse = ProcessClock::Now();
@@ -225,11 +231,15 @@ void LoadBesideParse(benchmark::State& state)
     parseWall.push_back(parse.wall);
     loadCpu.push_back(load.cpu);
     loadWall.push_back(load.wall);
+    parseFaults.push_back(parse.faults);
+    loadFaults.push_back(load.faults);
   }
   state.counters["parse_cpu_ms"] = Median(parseCpu);
   state.counters["load_cpu_ms"] = Median(loadCpu);
   state.counters["parse_wall_ms"] = Median(parseWall);
   state.counters["load_wall_ms"] = Median(loadWall);
+  state.counters["parse_faults"] = Median(parseFaults);
+  state.counters["load_faults"] = Median(loadFaults);
   state.counters["cpu_ratio"] = Median(parseCpu) > 0 ? Median(loadCpu) / Median(parseCpu) : 0;
   state.counters["wall_ratio"] = Median(parseWall) > 0 ? Median(loadWall) / Median(parseWall) : 0;
 }
