@@ -8,6 +8,7 @@
 
 #include "common/OnlineTestSupport.h"
 #include "live/MicrosoftLiveHandler.h"
+#include "model/CalendarManager.h"
 
 const wchar_t c_LiveKind[] = L"Outlook.com";
 const char c_LiveServiceCode[] = "M1a+b/c=d!e";

@@ -9,6 +9,7 @@
 #include "common/OnlineTestSupport.h"
 #include "common/TestSeams.h"
 #include "config/ServiceAddresses.h"
+#include "model/CalendarManager.h"
 #include "tasks/RTMAPI.h"
 #include "tasks/RTMHandler.h"
 
