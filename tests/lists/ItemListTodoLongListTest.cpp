@@ -1,6 +1,7 @@
 // A long task list keeps row objects only near what it last drew: the rows
 // far below still act as their tasks and lay out as made rows.
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "TodoListFixture.h"
@@ -13,6 +14,7 @@ using todo_test::Mouse;
 using todo_test::Drag;
 using todo_test::Rows;
 using todo_test::TodoList;
+using todo_test::RowTasks;
 
 // A long list keeps row objects only near what it last drew; a press, a
 // drag, a double-click and a rebuild after a collapse still reach the rows
@@ -173,6 +175,60 @@ TEST_F(TodoList, RowsKeptAsModelsLayOutAsMadeRows)
     EXPECT_EQ(0, memcmp(expected.GetData(), drawn.GetData(), 600 * 300 * 3));
     all.Translate(wxPoint(0, -offset));
     list.Translate(wxPoint(0, -offset));
+  }
+}
+
+// A window's rebuild takes its rows back from its last build, by task and
+// kind, and keeps the rows far down as their models: after the store grew,
+// with tasks listed under several categories and sub-tasks of sub-tasks,
+// after it listed fewer and after it listed them by calendar, the rows are
+// those of a new window built on the same store.
+TEST_F(TodoList, ARebuildListsAsANewWindow)
+{
+  const auto tasks = [](const std::string& prefix, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+    {
+      const std::string uid = prefix + std::to_string(i) + "@x";
+      const int day = 1 + i % 28;
+      std::string extra = "DUE:202603" + std::string(day < 10 ? "0" : "") + std::to_string(day) + "T090000\r\n";
+      if (i % 3 == 0)
+        extra += "CATEGORIES:Work\r\n";
+      if (i % 5 == 1)
+        extra += "CATEGORIES:Home\r\nCATEGORIES:Garden\r\n";
+      if (i % 7 == 2)
+        extra += "STATUS:COMPLETED\r\n";
+      if (i % 4 == 3 && i > 4)
+        extra += "RELATED-TO:" + prefix + std::to_string(i % 8 == 7 ? i - 4 : i - 1) + "@x\r\n";
+      text += Task(uid, prefix + " task " + std::to_string(i), extra);
+    }
+    return text;
+  };
+  const struct
+  {
+    const char* name;
+    std::function<void()> change;
+  } steps[] = {
+      {"first build", [] {}},
+      {"store grown", [&] { Calendar(tasks("b", 300), L"more"); }},
+      {"completed tasks hidden", [&] { Setting(&CConfig::m_TodoListHideCompleted, true); }},
+      {"listed by calendar", [&] { Sorting(TODO_SORT_CALENDAR, TODO_SORT_DUE_DATE); }},
+  };
+  Calendar(tasks("a", 40));
+  Sorting(TODO_SORT_CATEGORY, TODO_SORT_DUE_DATE);
+  CTodoListWindow kept;
+  kept.m_List->m_RowsOnDemand = true;
+  for (const auto& step : steps)
+  {
+    SCOPED_TRACE(step.name);
+    step.change();
+    kept.Build();
+    CTodoListWindow fresh;
+    fresh.m_List->m_RowsOnDemand = true;
+    fresh.Build();
+    ASSERT_GT(fresh.m_List->m_Groups.size(), 30u);
+    EXPECT_EQ(fresh.Rows(), kept.Rows());
+    EXPECT_EQ(RowTasks(*fresh.m_List), RowTasks(*kept.m_List));
   }
 }
 }  // namespace
