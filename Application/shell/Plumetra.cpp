@@ -239,7 +239,7 @@ public:
   void CatchUpWithStore() override { m_App.CatchUpWithStore(); }
   wxString GetApplicationTitle() override { return CPlumetra::GetApplicationTitle(); }
   lua_State* GetScriptState() override { return m_App.m_LuaState.get(); }
-  bool IsRedrawingAll() override { return m_App.m_Redrawing; }
+  bool IsRedrawingAll() override { return m_App.m_Redrawing || m_App.m_PassesInSlices > 0; }
   void RedrawOne(CWindowContainer* window) override
   {
     wxPoint cascade(0, 0);
@@ -672,7 +672,6 @@ void CPlumetra::CompleteStart()
   ShowReleaseNotes();
 
   m_Initialized = true;
-  m_Starting = false;
   if (!IsLoadingCalendars())
     ReleaseEarlyRequests();
   CLog::Debug(L"CPlumetra::CompleteStart(): The start is done");
@@ -680,7 +679,6 @@ void CPlumetra::CompleteStart()
 
 void CPlumetra::StartFailed()
 {
-  m_Starting = false;
   // A quit asked for while the start waited in a box: the normal shutdown.
   if (!m_QuitRequested)
   {
@@ -790,7 +788,6 @@ void CPlumetra::ReleaseAll()
   // steps reach the services released below.
   m_Steps->Clear();
   m_QueuedRedraw.reset();
-  m_Starting = false;
   // The backup logs and reads the settings file: it ends before either goes.
   WaitForBackup();
   EndCalendarLoad();

@@ -115,10 +115,6 @@ public:
   // and the refresh's finish (scripts, redraw, create actions) has not run
   // to its end yet.
   bool IsLoadingCalendars() const { return (m_CalendarLoad && m_CalendarLoad->IsRunning()) || m_FinishPending; }
-  // The start after OnInit still has steps to run (IsStarting), or ended in
-  // a failure that ends the run (HasStartFailed).
-  bool IsStarting() const { return m_Starting; }
-  bool HasStartFailed() const { return m_StartFailed; }
 
   // Lays out, places and repaints every skin window; `monthChangeOnly`
   // limits the work to the windows that show the displayed month;
@@ -345,6 +341,8 @@ public:
   // The work the start and the refresh's finish do from the event loop.
   // Made with the application object; its steps reach the members below.
   std::unique_ptr<CStepQueue> m_Steps;
+  // Redraws of all in slices begun and not yet through or dropped.
+  int m_PassesInSlices = 0;
   // A RequestRedrawInSlices waiting in m_Steps; true once served.
   std::shared_ptr<bool> m_QueuedRedraw;
   bool m_Initialized = false;
@@ -418,7 +416,7 @@ private:
   // counts on, which leaves it behind.
   unsigned m_RefreshGeneration = 0;
   bool m_FinishPending = false;
-  bool m_Starting = false;
+  // The start from the event loop failed: the run ends as a failed OnInit.
   bool m_StartFailed = false;
   // Turns while a quit waits for modal loops to return.
   std::unique_ptr<wxTimer> m_QuitTimer;

@@ -277,6 +277,11 @@ CStepQueue::Step CPlumetra::RedrawAllStep(bool force, std::shared_ptr<bool> serv
       if (!pass)
         return true;
       m_Redrawing = false;
+      // Until the pass is through the windows are placed by it alone: a
+      // window the window manager reports moved between two turns must
+      // neither snap nor link to a window not placed yet.
+      ++m_PassesInSlices;
+      pass->onEnd = [this] { --m_PassesInSlices; };
       return false;
     }
     ++pass->slices;
@@ -286,6 +291,11 @@ CStepQueue::Step CPlumetra::RedrawAllStep(bool force, std::shared_ptr<bool> serv
     if (more)
       return false;
     EndRedrawAll(*pass, true);
+    pass.reset();
+    // The links the moves between the turns left alone, from the windows'
+    // places as the pass left them.
+    if (m_WindowManager && m_SkinData)
+      m_WindowManager->UpdateWindowLinks(m_SkinData.get());
     return true;
   };
 }

@@ -324,7 +324,6 @@ bool CPlumetra::StartRefreshLoad(RefreshRun& run)
 
 void CPlumetra::StartInSlices()
 {
-  m_Starting = true;
   // Held, as RefreshSettings holds it, until the first redraw is through.
   auto run = std::make_shared<RefreshRun>(*this);
   auto background = std::make_shared<bool>(false);

@@ -4,6 +4,7 @@
 // same places. Made and used by the application object; GUI thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <wx/gdicmn.h>
@@ -16,6 +17,15 @@ struct SkinData;
 
 struct RedrawPass
 {
+  RedrawPass() = default;
+  RedrawPass(const RedrawPass&) = delete;
+  RedrawPass& operator=(const RedrawPass&) = delete;
+  ~RedrawPass()
+  {
+    if (onEnd)
+      onEnd();
+  }
+
   bool force = false;
   bool monthChangeOnly = false;
   bool keepCurrentLayouts = false;
@@ -34,4 +44,6 @@ struct RedrawPass
   unsigned long long storeChanges = 0;
   wxLongLong started;
   int slices = 0;
+  // Runs when the pass goes, whether it ran to its end or was dropped.
+  std::function<void()> onEnd;
 };

@@ -277,20 +277,21 @@ TEST_F(RedrawingAll, OneWindowPerTurnEndsWhereARedrawInOneGoPutsThem)
   auto notes = std::make_unique<CWindowContainer>(L"Notes", nullptr, testing_seams::Views());
   notes->m_SkinSize = wxSize(200, 60);
   app.m_SkinData->windows.insert(app.m_SkinData->windows.begin(), std::move(notes));
-  manager.SetLink(L"", L"Notes", L"::Month");
   const auto places = [&] {
     std::vector<wxPoint> at;
     for (const auto& window : app.m_SkinData->windows)
       at.push_back(window->m_Position);
     return at;
   };
-  // Never placed again, and nowhere yet.
+  // Never placed again, nowhere yet, and the notes hang from the month
+  // again (a pass's moves link the windows by where they ended).
   const auto forget = [&] {
     for (const auto& window : app.m_SkinData->windows)
     {
       manager.SetPosition(L"", window->m_Name, wxPoint(-1, -1));
       window->m_Position = wxPoint(-5000, -5000);
     }
+    manager.SetLink(L"", L"Notes", L"::Month");
   };
   const auto turnUntilDone = [&] {
     wxEventLoop loop;
