@@ -341,8 +341,10 @@ public:
   // The work the start and the refresh's finish do from the event loop.
   // Made with the application object; its steps reach the members below.
   std::unique_ptr<CStepQueue> m_Steps;
-  // Redraws of all in slices begun and not yet through or dropped.
+  // Redraws of all in slices begun and not yet through or dropped, and
+  // the latest of them.
   int m_PassesInSlices = 0;
+  RedrawPass* m_ActivePass = nullptr;
   // A RequestRedrawInSlices waiting in m_Steps; true once served.
   std::shared_ptr<bool> m_QueuedRedraw;
   bool m_Initialized = false;
@@ -392,8 +394,11 @@ private:
   // The same after a load in the background, queued: the redraw goes one
   // window a turn.
   void QueueFinishRefresh(bool todayWasShown);
-  // The parts before and after the finish's redraw.
-  void FinishRefreshScripts(bool loadedInBackground);
+  // The parts before and after the finish's redraw: the last flush (and,
+  // after a load in the background, the look for due alarms), then the
+  // scripts and hotkeys; the create actions and the today window.
+  void FinishRefreshFlush(bool loadedInBackground);
+  void FinishRefreshScripts();
   void FinishRefreshActions(bool todayWasShown, bool loadedInBackground);
   // The requests held back while the program started, to the control window.
   void ReleaseEarlyRequests();

@@ -281,7 +281,13 @@ CStepQueue::Step CPlumetra::RedrawAllStep(bool force, std::shared_ptr<bool> serv
       // window the window manager reports moved between two turns must
       // neither snap nor link to a window not placed yet.
       ++m_PassesInSlices;
-      pass->onEnd = [this] { --m_PassesInSlices; };
+      RedrawPass* const outer = m_ActivePass;
+      m_ActivePass = pass.get();
+      pass->onEnd = [this, outer, self = pass.get()] {
+        --m_PassesInSlices;
+        if (m_ActivePass == self)
+          m_ActivePass = outer;
+      };
       return false;
     }
     ++pass->slices;
@@ -339,8 +345,21 @@ void CPlumetra::MarkStoreChanged()
 
 void CPlumetra::CatchUpWithStore()
 {
-  if (m_StoreChanged && !m_Redrawing)
-    RedrawAll(false, false);
+  if (!m_StoreChanged || m_Redrawing)
+    return;
+  // A pass in slices begun after the last change has drawn its windows
+  // from the store as it is: only the windows it has not reached yet are
+  // behind, and they are drawn now, not every window again.
+  if (m_ActivePass && m_ActivePass->storeChanges == m_StoreChangeCount)
+  {
+    m_Redrawing = true;
+    while (RedrawNextWindow(*m_ActivePass))
+    {
+    }
+    m_Redrawing = false;
+    return;
+  }
+  RedrawAll(false, false);
 }
 
 bool CPlumetra::RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade, bool keepCurrentLayout)

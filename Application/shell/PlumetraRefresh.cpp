@@ -319,7 +319,10 @@ bool CPlumetra::StartRefreshLoad(RefreshRun& run)
   }
   m_CalendarLoad = std::make_unique<CCalendarLoad>(
       *m_CalendarManager, handlers, [this, todayWasShown = run.todayWasShown] { QueueFinishRefresh(todayWasShown); });
-  return m_CalendarLoad->StartInBackground();
+  const bool background = m_CalendarLoad->StartInBackground();
+  CLog::DebugArgs(L"CPlumetra::StartRefreshLoad(): %s", background ? L"The calendars load in the background"
+                                                                   : L"Every calendar is read");
+  return background;
 }
 
 void CPlumetra::StartInSlices()
@@ -344,7 +347,8 @@ void CPlumetra::StartInSlices()
     if (!*background)
     {
       m_CalendarLoad->Finish();
-      FinishRefreshScripts(false);
+      FinishRefreshFlush(false);
+      FinishRefreshScripts();
     }
     return true;
   });
@@ -364,7 +368,8 @@ void CPlumetra::FinishRefresh(bool todayWasShown, bool loadedInBackground)
   std::optional<RefreshingFlag> refreshing;
   if (loadedInBackground)
     refreshing.emplace(*this);
-  FinishRefreshScripts(loadedInBackground);
+  FinishRefreshFlush(loadedInBackground);
+  FinishRefreshScripts();
   RedrawAll(true, false);
   FinishRefreshActions(todayWasShown, loadedInBackground);
 }
@@ -384,11 +389,20 @@ void CPlumetra::QueueFinishRefresh(bool todayWasShown)
   auto redraw = std::make_shared<CStepQueue::Step>();
   // The redraw of every window after a large load is the longest part:
   // one window a turn, begun in the turn of the flush whose notice it serves.
-  m_Steps->Add([this, generation, refreshing, redraw] {
+  m_Steps->Add([this, generation, refreshing] {
     if (generation != m_RefreshGeneration)
       return true;
     refreshing->emplace(*this);
-    FinishRefreshScripts(true);
+    FinishRefreshFlush(true);
+    // The redraw the flush's notice asked for is the finish's own, begun
+    // in the next turn.
+    m_RedrawRequested = m_RedrawLaysOutAll = false;
+    return true;
+  });
+  m_Steps->Add([this, generation, redraw] {
+    if (generation != m_RefreshGeneration)
+      return true;
+    FinishRefreshScripts();
     *redraw = RedrawAllStep(true, nullptr);
     (*redraw)();
     return true;
@@ -404,7 +418,7 @@ void CPlumetra::QueueFinishRefresh(bool todayWasShown)
   });
 }
 
-void CPlumetra::FinishRefreshScripts(bool loadedInBackground)
+void CPlumetra::FinishRefreshFlush(bool loadedInBackground)
 {
   bool allWritten = true;
   m_CalendarManager->FlushComponents(allWritten);
@@ -412,7 +426,10 @@ void CPlumetra::FinishRefreshScripts(bool loadedInBackground)
   // the whole store.
   if (loadedInBackground && m_SkinData && m_SkinData->alarmWindow)
     m_SkinData->alarmWindow->ExtractAlarmsFromComponents();
+}
 
+void CPlumetra::FinishRefreshScripts()
+{
   RegisterLuaFunctions(m_LuaState.get(), GetScriptHost());
   {
     const wxString workingDirectory = wxGetCwd();

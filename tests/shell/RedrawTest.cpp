@@ -323,6 +323,31 @@ TEST_F(RedrawingAll, OneWindowPerTurnEndsWhereARedrawInOneGoPutsThem)
   EXPECT_TRUE(step());
   EXPECT_EQ(whole, places());
 
+  // Input to a window before the pass reached it: the windows behind the
+  // store are drawn at once, by the pass, not all of them again; a change
+  // since the pass began needs every window drawn again.
+  for (const bool changedSince : {false, true})
+  {
+    SCOPED_TRACE(changedSince ? "changed since" : "changed before");
+    forget();
+    const int redraws = testing_seams::CountLogLines(L"Redrawing all windows took");
+    app.MarkStoreChanged();
+    CStepQueue::Step pass = app.RedrawAllStep(true, nullptr);
+    pass();
+    pass();
+    if (changedSince)
+      app.MarkStoreChanged();
+    app.CatchUpWithStore();
+    EXPECT_EQ(redraws + (changedSince ? 1 : 0), testing_seams::CountLogLines(L"Redrawing all windows took"));
+    EXPECT_EQ(whole, places());
+    EXPECT_FALSE(app.m_Redrawing);
+    EXPECT_EQ(!changedSince, pass()) << "the pass is through once the catch-up drew its windows";
+    while (!pass())
+    {
+    }
+    EXPECT_FALSE(app.m_StoreChanged);
+  }
+
   // Asked for twice before it began: one pass, from the event loop.
   forget();
   const int passes = testing_seams::CountLogLines(L"Redrawing all windows one per turn took");
