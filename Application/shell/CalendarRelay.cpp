@@ -17,15 +17,24 @@ void CCalendarRelay::OnCalendarsChanged()
 {
   // While the calendars load, each slice's flush would walk the whole store
   // for due alarms; the load's end looks once.
-  if (m_App.m_SkinData && m_App.m_SkinData->alarmWindow && !m_App.IsLoadingCalendars())
+  const bool loading = m_App.m_CalendarLoad && m_App.m_CalendarLoad->IsRunning();
+  if (m_App.m_SkinData && m_App.m_SkinData->alarmWindow && !loading)
     m_App.m_SkinData->alarmWindow->ExtractAlarmsFromComponents();
   // Queued, as the redraw is: the store still holds its lock here, and the
   // manager window reads the store when it rebuilds its list. The load's
-  // slices are drawn only now and then; the refresh draws all at its end.
-  if (!m_App.IsLoadingCalendars() || m_App.m_CalendarLoad->IsRedrawDue())
+  // slices are drawn only now and then, a window a turn: at 100,000 items
+  // drawing them all at once held the windows for half a second. The
+  // refresh draws all at its end.
+  if (!loading)
+  {
     m_App.NoteStoreChange();
+  }
   else
-    m_App.m_StoreChanged = true;
+  {
+    m_App.MarkStoreChanged();
+    if (m_App.m_CalendarLoad->IsRedrawDue())
+      m_App.RequestRedrawInSlices();
+  }
   wxWindow* manager = wxWindow::FindWindowByName(L"NewManager");
   if (manager && manager->IsTopLevel())
   {

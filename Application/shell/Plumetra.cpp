@@ -239,7 +239,7 @@ public:
   void CatchUpWithStore() override { m_App.CatchUpWithStore(); }
   wxString GetApplicationTitle() override { return CPlumetra::GetApplicationTitle(); }
   lua_State* GetScriptState() override { return m_App.m_LuaState.get(); }
-  bool IsRedrawingAll() override { return m_App.m_Redrawing; }
+  bool IsRedrawingAll() override { return m_App.m_Redrawing || m_App.m_PassesInSlices > 0; }
   void RedrawOne(CWindowContainer* window) override
   {
     wxPoint cascade(0, 0);
@@ -403,10 +403,13 @@ CPlumetra::CPlumetra()
   CSkinListItems::Install(&c_ListItemMaker);
   CSkinCalendarItems::Install(&c_CalendarItemMaker);
   CItemCalendar::c_SampleSlot = &CDialogComponent::c_CalendarItem;
+  m_Steps = std::make_unique<CStepQueue>(*this);
 }
 
 CPlumetra::~CPlumetra()
 {
+  // Queued steps hold parts of a refresh that reach the members.
+  m_Steps.reset();
   c_WindowHost.reset();
   c_ControlHost.reset();
   c_ScriptHost.reset();
@@ -643,19 +646,19 @@ bool CPlumetra::OnInit()
 
   CPasswordManager::Initialize();
 
-  if (!RefreshSettings())
-  {
-    if (m_QuitRequested)
-    {
-      // A quit asked for while start-up waited in a box: the normal
-      // shutdown, once the loop runs.
-      CallAfter([this] { ExitMainLoop(); });
-      return true;
-    }
-    ReleaseAll();
-    return false;
-  }
+  // The rest runs from the event loop a step a turn: the skins, the
+  // windows and their first redraw took some 300 ms, during which the
+  // program answered nothing, not even the window manager.
+  StartInSlices();
+  // Until here nothing the user does reaches the program.
+  CLog::Debug(L"CPlumetra::OnInit(): Done; the event loop takes over");
+  if (m_QuitRequested)
+    CallAfter([this] { ExitMainLoop(); });
+  return true;
+}
 
+void CPlumetra::CompleteStart()
+{
   RemoveStaleTemporaries(m_CalendarManager.get());
   m_ControlWindow->CheckForUpdates();
   if (m_StartupEvent)
@@ -671,11 +674,21 @@ bool CPlumetra::OnInit()
   m_Initialized = true;
   if (!IsLoadingCalendars())
     ReleaseEarlyRequests();
-  // Until here nothing the user does reaches the program.
-  CLog::Debug(L"CPlumetra::OnInit(): Done; the event loop takes over");
-  if (m_QuitRequested)
-    CallAfter([this] { ExitMainLoop(); });
-  return true;
+  CLog::Debug(L"CPlumetra::CompleteStart(): The start is done");
+}
+
+void CPlumetra::StartFailed()
+{
+  // A quit asked for while the start waited in a box: the normal shutdown.
+  if (!m_QuitRequested)
+  {
+    ReleaseAll();
+    m_StartFailed = true;
+  }
+  // The main loop may not be the one turning (a box's is): it ends once
+  // control is back in it.
+  if (m_mainLoop)
+    m_mainLoop->ScheduleExit(m_StartFailed ? -1 : 0);
 }
 
 void CPlumetra::TakeRequest(std::unique_ptr<wxCommandEvent> request)
@@ -704,6 +717,9 @@ void CPlumetra::EndCalendarLoad()
     m_Config->SetRefreshStep(0);
   }
   m_CalendarLoad.reset();
+  // A finish still queued belonged to that load.
+  ++m_RefreshGeneration;
+  m_FinishPending = false;
 }
 
 void CPlumetra::ReleaseEarlyRequests()
@@ -768,6 +784,10 @@ void CPlumetra::WaitForBackup()
 
 void CPlumetra::ReleaseAll()
 {
+  // What the start or a refresh's finish still had to do goes first: its
+  // steps reach the services released below.
+  m_Steps->Clear();
+  m_QueuedRedraw.reset();
   // The backup logs and reads the settings file: it ends before either goes.
   WaitForBackup();
   EndCalendarLoad();
@@ -823,11 +843,15 @@ int CPlumetra::OnRun()
 {
   if (m_ForwardResult >= 0)
     return m_ForwardResult;
-  return wxApp::OnRun();
+  const int result = wxApp::OnRun();
+  return m_StartFailed ? -1 : result;
 }
 
 int CPlumetra::OnExit()
 {
+  // A failed start released everything already, as a failed OnInit does.
+  if (m_StartFailed)
+    return wxApp::OnExit();
   CLog::Debug(L"CPlumetra::OnExit()");
   CloseAllDialogs();
   // Scripts hear of the exit while they and their windows still exist.

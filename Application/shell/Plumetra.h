@@ -17,6 +17,7 @@
 #include <wx/timer.h>
 
 #include "shell/CalendarLoad.h"
+#include "shell/StepQueue.h"
 #include "util/AppPaths.h"
 #include "windows/ProgramContext.h"
 #include "windows/WindowTypes.h"
@@ -47,6 +48,7 @@ class wxCommandEvent;
 class wxFileName;
 class CIPCServer;
 class CEdgeLayout;
+struct RedrawPass;
 
 // Closes the script state; declared here so the header needs no Lua include.
 struct LuaStateDeleter
@@ -61,7 +63,8 @@ public:
   ~CPlumetra() override;
 
   bool OnInit() override;
-  // A start that handed its requests on ends here with their outcome.
+  // A start that handed its requests on ends here with their outcome; one
+  // that failed once the loop ran ends with the status of a failed OnInit.
   int OnRun() override;
   int OnExit() override;
   // With debug logging on, every event handler that keeps the GUI thread
@@ -108,8 +111,10 @@ public:
   // still be loading on return (IsLoadingCalendars); the scripts, the
   // windows' create actions and the today window follow once it is in.
   bool RefreshSettings();
-  // The refresh's start is done and its calendars still come in.
-  bool IsLoadingCalendars() const { return m_CalendarLoad && m_CalendarLoad->IsRunning(); }
+  // The refresh's start is done and its calendars still come in, or are in
+  // and the refresh's finish (scripts, redraw, create actions) has not run
+  // to its end yet.
+  bool IsLoadingCalendars() const { return (m_CalendarLoad && m_CalendarLoad->IsRunning()) || m_FinishPending; }
 
   // Lays out, places and repaints every skin window; `monthChangeOnly`
   // limits the work to the windows that show the displayed month;
@@ -123,10 +128,29 @@ public:
   // when every request since the last full redraw asked it to (time passing
   // an item asks so).
   void RequestRedraw(bool keepCurrentLayouts = false);
+  // One redraw of every window (not forced, every layout made again), one
+  // window per turn of the event loop, in RedrawAll's order and to its
+  // places; however often it is asked for before it begins, it runs once,
+  // and a redraw of all that lays every window out serves it. For redraws
+  // nobody asked for by hand: the load's progress.
+  void RequestRedrawInSlices();
+  // The pieces of a redraw of all: the pass as it begins (null without
+  // skins), its next window (false once every window is drawn) and its
+  // end. `inSlices`: the pass runs over several turns of the event loop.
+  std::unique_ptr<RedrawPass> BeginRedrawAll(bool force, bool monthChangeOnly, bool keepCurrentLayouts, bool inSlices);
+  bool RedrawNextWindow(RedrawPass& pass);
+  void EndRedrawAll(RedrawPass& pass, bool inSlices);
+  // A step that begins a forced or plain redraw of all on its first call
+  // and draws one window on each call after; done once the pass ended, or
+  // at once when `served` is set by then.
+  CStepQueue::Step RedrawAllStep(bool force, std::shared_ptr<bool> served);
   // The store's notices ask for a redraw and note that the windows may
   // point at records the store no longer holds; before a window handles
   // input, that redraw runs at once (unless one is running).
   void NoteStoreChange();
+  // Notes that the windows may point at records the store no longer
+  // holds, without asking for a redraw.
+  void MarkStoreChanged();
   void CatchUpWithStore();
   // Places, repaints, shows or hides one window; a visible window without a
   // stored position goes down the work area's edge during a redraw of all
@@ -313,6 +337,16 @@ public:
   bool m_RedrawRequested = false;  // a RequestRedraw waits for the event loop
   bool m_RedrawLaysOutAll = false;  // and some request for it needs every window laid out
   bool m_StoreChanged = false;  // since every window was last laid out
+  unsigned long long m_StoreChangeCount = 0;  // MarkStoreChanged calls so far
+  // The work the start and the refresh's finish do from the event loop.
+  // Made with the application object; its steps reach the members below.
+  std::unique_ptr<CStepQueue> m_Steps;
+  // Redraws of all in slices begun and not yet through or dropped, and
+  // the latest of them.
+  int m_PassesInSlices = 0;
+  RedrawPass* m_ActivePass = nullptr;
+  // A RequestRedrawInSlices waiting in m_Steps; true once served.
+  std::shared_ptr<bool> m_QueuedRedraw;
   bool m_Initialized = false;
   bool m_Portable = false;
   // Seconds since 1970 at start (or wake); worker threads read it.
@@ -336,9 +370,36 @@ public:
   void CleanOldLanguages();
 
 private:
+  class RefreshingFlag;
+  class RefreshRun;
+
+  // The refresh in stages, which RefreshSettings runs in one go and the
+  // start one per turn: up to the skins' names (false: none there), the
+  // skins and their windows (false: they failed), and the script state and
+  // the calendars' load (true: it runs in the background).
+  bool BeginRefresh(RefreshRun& run);
+  bool LoadRefreshSkins(RefreshRun& run);
+  bool StartRefreshLoad(RefreshRun& run);
+  // Queues the rest of OnInit's start: the refresh's stages, the first
+  // redraw one window a turn, and what follows a refresh at the start.
+  void StartInSlices();
+  // The start's last step: what OnInit did after its first refresh.
+  void CompleteStart();
+  // A start that cannot go on: ends the run as a failed OnInit did, or
+  // normally when a quit was asked for meanwhile.
+  void StartFailed();
   // The refresh's steps that wait for the calendars: scripts, hotkeys, a
   // full redraw, the create actions and the today window.
   void FinishRefresh(bool todayWasShown, bool loadedInBackground);
+  // The same after a load in the background, queued: the redraw goes one
+  // window a turn.
+  void QueueFinishRefresh(bool todayWasShown);
+  // The parts before and after the finish's redraw: the last flush (and,
+  // after a load in the background, the look for due alarms), then the
+  // scripts and hotkeys; the create actions and the today window.
+  void FinishRefreshFlush(bool loadedInBackground);
+  void FinishRefreshScripts();
+  void FinishRefreshActions(bool todayWasShown, bool loadedInBackground);
   // The requests held back while the program started, to the control window.
   void ReleaseEarlyRequests();
   // Stops a load under way (the items not yet in are dropped) before its
@@ -355,6 +416,13 @@ private:
   void FinishQuit();
 
   std::atomic<bool> m_QuitRequested{false};
+  int m_RefreshDepth = 0;  // RefreshingFlags alive
+  // A queued finish belongs to the load of this refresh; EndCalendarLoad
+  // counts on, which leaves it behind.
+  unsigned m_RefreshGeneration = 0;
+  bool m_FinishPending = false;
+  // The start from the event loop failed: the run ends as a failed OnInit.
+  bool m_StartFailed = false;
   // Turns while a quit waits for modal loops to return.
   std::unique_ptr<wxTimer> m_QuitTimer;
   std::future<void> m_Backup;

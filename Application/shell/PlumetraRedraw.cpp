@@ -2,6 +2,8 @@
 // their script actions.
 #include "shell/Plumetra.h"
 
+#include "shell/RedrawPass.h"
+
 #include <algorithm>
 
 #include <lua.hpp>
@@ -90,17 +92,43 @@ void CPlumetra::PutNewWindowsInTidyOrder(CWindowArray& windows)
 
 void CPlumetra::RedrawAll(bool force, bool monthChangeOnly, bool keepCurrentLayouts)
 {
+  std::unique_ptr<RedrawPass> pass = BeginRedrawAll(force, monthChangeOnly, keepCurrentLayouts, false);
+  if (!pass)
+    return;
+  while (RedrawNextWindow(*pass))
+  {
+  }
+  EndRedrawAll(*pass, false);
+}
+
+std::unique_ptr<RedrawPass> CPlumetra::BeginRedrawAll(bool force, bool monthChangeOnly, bool keepCurrentLayouts,
+                                                      bool inSlices)
+{
   if (m_WindowManager)
     m_WindowManager->UpdateScreenSize();
   const wxLongLong started = wxGetLocalTimeMillis();
   if (!m_SkinData)
-    return;
+    return nullptr;
+  auto pass = std::make_unique<RedrawPass>();
+  pass->force = force;
+  pass->monthChangeOnly = monthChangeOnly;
+  pass->keepCurrentLayouts = keepCurrentLayouts;
+  pass->skins = m_SkinData.get();
+  pass->started = started;
   // A full redraw serves a request queued before it: the start's own flush
   // asks for one just before the start draws every window anyway, which
   // doubled the start's work.
   if (!monthChangeOnly)
     m_RedrawRequested = m_RedrawLaysOutAll = false;
-  if (!monthChangeOnly && !keepCurrentLayouts)
+  if (!monthChangeOnly && !keepCurrentLayouts && m_QueuedRedraw)
+  {
+    *m_QueuedRedraw = true;
+    m_QueuedRedraw.reset();
+  }
+  // A window not drawn yet may still point at records the store let go:
+  // a pass in slices counts the store as caught up only once it is through.
+  pass->storeChanges = m_StoreChangeCount;
+  if (!monthChangeOnly && !keepCurrentLayouts && !inSlices)
     m_StoreChanged = false;
 
   m_Redrawing = true;
@@ -108,8 +136,6 @@ void CPlumetra::RedrawAll(bool force, bool monthChangeOnly, bool keepCurrentLayo
   if (tooltip)
     tooltip->DisableTooltip();
 
-  bool visible = false;
-  bool tipShown = false;
   if (!monthChangeOnly)
   {
     if (m_SkinData->alarmWindow)
@@ -119,10 +145,10 @@ void CPlumetra::RedrawAll(bool force, bool monthChangeOnly, bool keepCurrentLayo
       m_TrayIcon->UpdateIcon(m_Refreshing);
       // There is no Dock here: only the status item counts as a surface the
       // user can reach.
-      visible = m_Config->m_ShowTrayIcon.m_Value;
+      pass->visible = m_Config->m_ShowTrayIcon.m_Value;
       if (tooltip)
       {
-        tipShown = tooltip->m_Impl.IsShown();
+        pass->tipShown = tooltip->m_Impl.IsShown();
         // Today's events are gathered when the tray tooltip first shows:
         // at every event's end a large calendar's day of texts cost most of
         // the redraw.
@@ -139,34 +165,56 @@ void CPlumetra::RedrawAll(bool force, bool monthChangeOnly, bool keepCurrentLayo
     }
   }
 
-  wxPoint cascade(0, 0);
   // Windows never placed (a first start, another skin, another screen size)
   // stand along the edge of the main display's work area, clear of panels.
   const int mainDisplay = DisplayOf(wxPoint(0, 0));
-  CEdgeLayout layout(mainDisplay == wxNOT_FOUND ? wxRect() : wxDisplay(mainDisplay).GetClientArea());
+  if (mainDisplay != wxNOT_FOUND)
+    pass->layout = std::make_unique<CEdgeLayout>(wxDisplay(mainDisplay).GetClientArea());
+  pass->remaining = m_SkinData->WindowList();
+  pass->remaining.Remove(nullptr);
+  if (pass->layout)
+    PutNewWindowsInTidyOrder(pass->remaining);
+  return pass;
+}
+
+bool CPlumetra::RedrawNextWindow(RedrawPass& pass)
+{
+  // A refresh replaced the skin set the pass began on.
+  if (m_SkinData.get() != pass.skins)
+  {
+    pass.remaining.Clear();
+    pass.todayDone = true;
+    return false;
+  }
   // A script's redraw handler may run a redraw of all inside this one.
   CEdgeLayout* const outerLayout = m_NewWindowLayout;
-  m_NewWindowLayout = mainDisplay == wxNOT_FOUND ? nullptr : &layout;
-  CWindowArray remaining = m_SkinData->WindowList();
-  remaining.Remove(nullptr);
-  if (m_NewWindowLayout)
-    PutNewWindowsInTidyOrder(remaining);
-  while (!remaining.empty())
+  m_NewWindowLayout = pass.layout.get();
+  if (!pass.remaining.empty())
   {
     // A window is always placed after the window it hangs from.
-    CWindowContainer* window = FollowLinks(remaining[0], [&](CWindowContainer* from) {
-      return m_WindowManager->GetLinkedWindow(remaining, from);
+    CWindowContainer* window = FollowLinks(pass.remaining[0], [&](CWindowContainer* from) {
+      return m_WindowManager->GetLinkedWindow(pass.remaining, from);
     });
-    if (!monthChangeOnly || window->RedrawOnMonthChange())
-      visible = RedrawOne(window, force, cascade, keepCurrentLayouts) || visible;
-    remaining.Remove(window);
+    if (!pass.monthChangeOnly || window->RedrawOnMonthChange())
+      pass.visible = RedrawOne(window, pass.force, pass.cascade, pass.keepCurrentLayouts) || pass.visible;
+    pass.remaining.Remove(window);
   }
-  CWindowContainer* today = m_SkinData->todayWindow.get();
-  if (today && today->m_Impl.IsShown())
-    RedrawOne(today, force, cascade, keepCurrentLayouts);
+  else if (!pass.todayDone)
+  {
+    pass.todayDone = true;
+    CWindowContainer* today = m_SkinData->todayWindow.get();
+    if (today && today->m_Impl.IsShown())
+      RedrawOne(today, pass.force, pass.cascade, pass.keepCurrentLayouts);
+  }
   m_NewWindowLayout = outerLayout;
+  return !pass.remaining.empty() || !pass.todayDone;
+}
 
-  if (!monthChangeOnly && !visible && !m_SkinData->windows.empty() && m_Config->m_CheckHiddenWindows.m_Value)
+void CPlumetra::EndRedrawAll(RedrawPass& pass, bool inSlices)
+{
+  const bool sameSkins = m_SkinData && m_SkinData.get() == pass.skins;
+  if (sameSkins && !pass.monthChangeOnly && !pass.visible && !m_SkinData->windows.empty() &&
+      m_Config->m_CheckHiddenWindows.m_Value)
   {
     int answer = CDialogMessage::Question(
         m_ControlWindow, _("Everything is hidden."),
@@ -190,17 +238,80 @@ void CPlumetra::RedrawAll(bool force, bool monthChangeOnly, bool keepCurrentLayo
     }
   }
 
+  CWindowTooltip* tooltip = sameSkins ? m_SkinData->tooltipWindow.get() : nullptr;
   if (tooltip)
     tooltip->EnableTooltip(true);
   m_Redrawing = false;
+  if (inSlices && sameSkins && !pass.monthChangeOnly && !pass.keepCurrentLayouts &&
+      pass.storeChanges == m_StoreChangeCount)
+    m_StoreChanged = false;
 
-  if (tipShown && m_TrayIcon && m_SkinData && m_SkinData->tooltipWindow)
+  if (pass.tipShown && m_TrayIcon && tooltip)
   {
     wxPoint point = m_TrayIcon->GetIconPos();
     if (point.x != -1 && point.y != -1)
-      m_SkinData->tooltipWindow->ShowTrayTooltip(point, m_Config->m_TrayShowDurationSecs.m_Value * 1000);
+      tooltip->ShowTrayTooltip(point, m_Config->m_TrayShowDurationSecs.m_Value * 1000);
   }
-  CLog::DebugArgs(L"Redrawing all windows took %i ms", static_cast<int>((wxGetLocalTimeMillis() - started).GetValue()));
+  const int ms = static_cast<int>((wxGetLocalTimeMillis() - pass.started).GetValue());
+  // A pass in slices never held the GUI thread that long: its own line, so
+  // that it is not read as one block.
+  if (inSlices)
+    CLog::DebugArgs(L"Redrawing all windows one per turn took %i ms in %i turns", ms, pass.slices);
+  else
+    CLog::DebugArgs(L"Redrawing all windows took %i ms", ms);
+}
+
+CStepQueue::Step CPlumetra::RedrawAllStep(bool force, std::shared_ptr<bool> served)
+{
+  std::shared_ptr<RedrawPass> pass;
+  return [this, force, served, pass]() mutable {
+    if (served && *served)
+      return true;
+    if (!pass)
+    {
+      // The queued request is this pass from now on; it must not count as
+      // served by its own start.
+      if (served && m_QueuedRedraw == served)
+        m_QueuedRedraw.reset();
+      pass = BeginRedrawAll(force, false, false, true);
+      if (!pass)
+        return true;
+      m_Redrawing = false;
+      // Until the pass is through the windows are placed by it alone: a
+      // window the window manager reports moved between two turns must
+      // neither snap nor link to a window not placed yet.
+      ++m_PassesInSlices;
+      RedrawPass* const outer = m_ActivePass;
+      m_ActivePass = pass.get();
+      pass->onEnd = [this, outer, self = pass.get()] {
+        --m_PassesInSlices;
+        if (m_ActivePass == self)
+          m_ActivePass = outer;
+      };
+      return false;
+    }
+    ++pass->slices;
+    m_Redrawing = true;
+    const bool more = RedrawNextWindow(*pass);
+    m_Redrawing = false;
+    if (more)
+      return false;
+    EndRedrawAll(*pass, true);
+    pass.reset();
+    // The links the moves between the turns left alone, from the windows'
+    // places as the pass left them.
+    if (m_WindowManager && m_SkinData)
+      m_WindowManager->UpdateWindowLinks(m_SkinData.get());
+    return true;
+  };
+}
+
+void CPlumetra::RequestRedrawInSlices()
+{
+  if (m_QueuedRedraw || !m_Steps)
+    return;
+  m_QueuedRedraw = std::make_shared<bool>(false);
+  m_Steps->Add(RedrawAllStep(false, m_QueuedRedraw));
 }
 
 void CPlumetra::RequestRedraw(bool keepCurrentLayouts)
@@ -222,14 +333,33 @@ void CPlumetra::RequestRedraw(bool keepCurrentLayouts)
 
 void CPlumetra::NoteStoreChange()
 {
-  m_StoreChanged = true;
+  MarkStoreChanged();
   RequestRedraw();
+}
+
+void CPlumetra::MarkStoreChanged()
+{
+  m_StoreChanged = true;
+  ++m_StoreChangeCount;
 }
 
 void CPlumetra::CatchUpWithStore()
 {
-  if (m_StoreChanged && !m_Redrawing)
-    RedrawAll(false, false);
+  if (!m_StoreChanged || m_Redrawing)
+    return;
+  // A pass in slices begun after the last change has drawn its windows
+  // from the store as it is: only the windows it has not reached yet are
+  // behind, and they are drawn now, not every window again.
+  if (m_ActivePass && m_ActivePass->storeChanges == m_StoreChangeCount)
+  {
+    m_Redrawing = true;
+    while (RedrawNextWindow(*m_ActivePass))
+    {
+    }
+    m_Redrawing = false;
+    return;
+  }
+  RedrawAll(false, false);
 }
 
 bool CPlumetra::RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade, bool keepCurrentLayout)

@@ -42,29 +42,6 @@
 
 namespace
 {
-// m_Refreshing is set, and the control window holds what reaches it, for
-// exactly as long as the refresh runs, on every path; what it held is handed
-// back when it ends.
-class RefreshingFlag
-{
-public:
-  explicit RefreshingFlag(CPlumetra& app) : m_App(app)
-  {
-    m_App.m_Refreshing = true;
-    if (m_App.m_ControlWindow)
-      m_App.m_ControlWindow->HoldEvents();
-  }
-  ~RefreshingFlag()
-  {
-    m_App.m_Refreshing = false;
-    if (m_App.m_ControlWindow)
-      m_App.m_ControlWindow->ReleaseHeldEvents();
-  }
-
-private:
-  CPlumetra& m_App;
-};
-
 // Calendar handlers hand their own lines on only while the external bit is
 // set; none of theirs may land in the middle of the dump.
 class ExternalLogPaused
@@ -74,6 +51,48 @@ public:
   ~ExternalLogPaused() { CLog::c_Mask |= CLog::LOG_EXTERNAL; }
 };
 }  // namespace
+
+// m_Refreshing is set, and the control window holds what reaches it, for
+// exactly as long as some refresh runs, on every path; what it held is
+// handed back when the last one ends. A refresh's finish in slices holds one
+// across its turns, and a refresh may begin while it waits.
+class CPlumetra::RefreshingFlag
+{
+public:
+  explicit RefreshingFlag(CPlumetra& app) : m_App(app)
+  {
+    if (m_App.m_RefreshDepth++ > 0)
+      return;
+    m_App.m_Refreshing = true;
+    if (m_App.m_ControlWindow)
+      m_App.m_ControlWindow->HoldEvents();
+  }
+  ~RefreshingFlag()
+  {
+    if (--m_App.m_RefreshDepth > 0)
+      return;
+    m_App.m_Refreshing = false;
+    if (m_App.m_ControlWindow)
+      m_App.m_ControlWindow->ReleaseHeldEvents();
+  }
+  RefreshingFlag(const RefreshingFlag&) = delete;
+  RefreshingFlag& operator=(const RefreshingFlag&) = delete;
+
+private:
+  CPlumetra& m_App;
+};
+
+// What a refresh carries from one stage to the next.
+class CPlumetra::RefreshRun
+{
+public:
+  explicit RefreshRun(CPlumetra& app) { refreshing.emplace(app); }
+  std::optional<RefreshingFlag> refreshing;
+  // The today window goes with the old skins; the new one comes back up
+  // when the user had it open.
+  bool todayWasShown = false;
+  int unfinishedStep = 0;
+};
 
 wxString CPlumetra::RedactSettingsLine(const wxString& line)
 {
@@ -181,10 +200,25 @@ int CPlumetra::RecoverUnfinishedRefresh()
 
 bool CPlumetra::RefreshSettings()
 {
-  RefreshingFlag refreshing(*this);
-  // The today window goes with the old skins; the new one comes back up
-  // when the user had it open.
-  const bool todayWasShown = m_SkinData && m_SkinData->todayWindow && m_SkinData->todayWindow->m_Impl.IsShown();
+  RefreshRun run(*this);
+  if (!BeginRefresh(run) || !LoadRefreshSkins(run))
+    return false;
+  if (StartRefreshLoad(run))
+  {
+    // The windows show with what is in the store and fill as the calendars
+    // come; the scripts, the create actions and the today window wait for
+    // them all, as they always have.
+    RedrawAll(true, false);
+    return true;
+  }
+  m_CalendarLoad->Finish();
+  FinishRefresh(run.todayWasShown, false);
+  return true;
+}
+
+bool CPlumetra::BeginRefresh(RefreshRun& run)
+{
+  run.todayWasShown = m_SkinData && m_SkinData->todayWindow && m_SkinData->todayWindow->m_Impl.IsShown();
 
   EndCalendarLoad();
   CloseAllDialogs();
@@ -199,7 +233,7 @@ bool CPlumetra::RefreshSettings()
   }
   m_CalendarManager->Clear(wxEmptyString, true);
   m_PluginManager->RescanPlugins();
-  const int unfinishedStep = RecoverUnfinishedRefresh();
+  run.unfinishedStep = RecoverUnfinishedRefresh();
 
   ApplyLanguage();
 
@@ -229,12 +263,16 @@ bool CPlumetra::RefreshSettings()
 
   if (m_Config->m_FirstRun.m_Value)
     SetupInitialConfig(false);
-  if (unfinishedStep == 1 &&
+  if (run.unfinishedStep == 1 &&
       CDialogMessage::Question(m_ControlWindow, _("Startup error!"),
                                _("Plumetra was not able to load the selected skin. Do you want to use the default "
                                  "skin instead?")) == wxID_YES)
     SetupInitialConfig(true);
+  return true;
+}
 
+bool CPlumetra::LoadRefreshSkins(RefreshRun&)
+{
   m_Config->SetRefreshStep(1);
   std::unique_ptr<SkinData> skins = m_SkinManager->LoadSkin(m_Config->m_ActiveSkins, m_TrayIcon.get());
   if (!skins)
@@ -257,7 +295,11 @@ bool CPlumetra::RefreshSettings()
   m_Config->SetRefreshStep(2);
   m_SkinData.reset();
   m_SkinData = std::move(skins);
+  return true;
+}
 
+bool CPlumetra::StartRefreshLoad(RefreshRun& run)
+{
   wxPropertyGridInterface::SetBoolChoices(_("Yes"), _("No"));
   LogEnvironment();
 
@@ -275,19 +317,49 @@ bool CPlumetra::RefreshSettings()
     if (CCalendarHandler* handler = m_CalendarManager->FindHandler(id))
       handlers.push_back(handler);
   }
-  m_CalendarLoad = std::make_unique<CCalendarLoad>(*m_CalendarManager, handlers,
-                                                   [this, todayWasShown] { FinishRefresh(todayWasShown, true); });
-  if (m_CalendarLoad->StartInBackground())
-  {
-    // The windows show with what is in the store and fill as the calendars
-    // come; the scripts, the create actions and the today window wait for
-    // them all, as they always have.
-    RedrawAll(true, false);
+  m_CalendarLoad = std::make_unique<CCalendarLoad>(
+      *m_CalendarManager, handlers, [this, todayWasShown = run.todayWasShown] { QueueFinishRefresh(todayWasShown); });
+  const bool background = m_CalendarLoad->StartInBackground();
+  CLog::DebugArgs(L"CPlumetra::StartRefreshLoad(): %s", background ? L"The calendars load in the background"
+                                                                   : L"Every calendar is read");
+  return background;
+}
+
+void CPlumetra::StartInSlices()
+{
+  // Held, as RefreshSettings holds it, until the first redraw is through.
+  auto run = std::make_shared<RefreshRun>(*this);
+  auto background = std::make_shared<bool>(false);
+  m_Steps->Add([this, run] {
+    if (!BeginRefresh(*run))
+      StartFailed();
     return true;
-  }
-  m_CalendarLoad->Finish();
-  FinishRefresh(todayWasShown, false);
-  return true;
+  });
+  m_Steps->Add([this, run] {
+    if (!LoadRefreshSkins(*run))
+      StartFailed();
+    return true;
+  });
+  m_Steps->Add([this, run, background] {
+    *background = StartRefreshLoad(*run);
+    // Every calendar read at once: the finish's scripts come before the
+    // redraw, as in RefreshSettings.
+    if (!*background)
+    {
+      m_CalendarLoad->Finish();
+      FinishRefreshFlush(false);
+      FinishRefreshScripts();
+    }
+    return true;
+  });
+  m_Steps->Add(RedrawAllStep(true, nullptr));
+  m_Steps->Add([this, run, background] {
+    if (!*background)
+      FinishRefreshActions(run->todayWasShown, false);
+    run->refreshing.reset();
+    CompleteStart();
+    return true;
+  });
 }
 
 void CPlumetra::FinishRefresh(bool todayWasShown, bool loadedInBackground)
@@ -296,13 +368,68 @@ void CPlumetra::FinishRefresh(bool todayWasShown, bool loadedInBackground)
   std::optional<RefreshingFlag> refreshing;
   if (loadedInBackground)
     refreshing.emplace(*this);
+  FinishRefreshFlush(loadedInBackground);
+  FinishRefreshScripts();
+  RedrawAll(true, false);
+  FinishRefreshActions(todayWasShown, loadedInBackground);
+}
+
+void CPlumetra::QueueFinishRefresh(bool todayWasShown)
+{
+  // The finish draws every window: a redraw the load's last flush queued
+  // is served by it.
+  if (m_QueuedRedraw)
+  {
+    *m_QueuedRedraw = true;
+    m_QueuedRedraw.reset();
+  }
+  m_FinishPending = true;
+  const unsigned generation = m_RefreshGeneration;
+  auto refreshing = std::make_shared<std::optional<RefreshingFlag>>();
+  auto redraw = std::make_shared<CStepQueue::Step>();
+  // The redraw of every window after a large load is the longest part:
+  // one window a turn, begun in the turn of the flush whose notice it serves.
+  m_Steps->Add([this, generation, refreshing] {
+    if (generation != m_RefreshGeneration)
+      return true;
+    refreshing->emplace(*this);
+    FinishRefreshFlush(true);
+    // The redraw the flush's notice asked for is the finish's own, begun
+    // in the next turn.
+    m_RedrawRequested = m_RedrawLaysOutAll = false;
+    return true;
+  });
+  m_Steps->Add([this, generation, redraw] {
+    if (generation != m_RefreshGeneration)
+      return true;
+    FinishRefreshScripts();
+    *redraw = RedrawAllStep(true, nullptr);
+    (*redraw)();
+    return true;
+  });
+  m_Steps->Add([this, generation, redraw] { return generation != m_RefreshGeneration || !*redraw || (*redraw)(); });
+  m_Steps->Add([this, generation, todayWasShown, refreshing] {
+    if (generation != m_RefreshGeneration)
+      return true;
+    m_FinishPending = false;
+    FinishRefreshActions(todayWasShown, true);
+    refreshing->reset();
+    return true;
+  });
+}
+
+void CPlumetra::FinishRefreshFlush(bool loadedInBackground)
+{
   bool allWritten = true;
   m_CalendarManager->FlushComponents(allWritten);
   // The load's own flushes did not look for due alarms: each look walks
   // the whole store.
   if (loadedInBackground && m_SkinData && m_SkinData->alarmWindow)
     m_SkinData->alarmWindow->ExtractAlarmsFromComponents();
+}
 
+void CPlumetra::FinishRefreshScripts()
+{
   RegisterLuaFunctions(m_LuaState.get(), GetScriptHost());
   {
     const wxString workingDirectory = wxGetCwd();
@@ -327,7 +454,10 @@ void CPlumetra::FinishRefresh(bool todayWasShown, bool loadedInBackground)
     m_ControlWindow->RegisterHotkeys();
   // The category samples are drawn by a calendar item the redraw lays out.
   CDialogComponent::ClearCategoryBitmaps();
-  RedrawAll(true, false);
+}
+
+void CPlumetra::FinishRefreshActions(bool todayWasShown, bool loadedInBackground)
+{
   CDialogComponent::CreateCategoryBitmaps(CDialogStores(*m_Program));
 
   for (const std::unique_ptr<CWindowContainer>& window : m_SkinData->windows)

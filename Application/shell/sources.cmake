@@ -13,6 +13,7 @@ set(SUBSYSTEM_SOURCES
   PlumetraFirstRun.cpp
   PlumetraRedraw.cpp
   PlumetraWatch.cpp
+  StepQueue.cpp
 )
 
 # Every file here reaches the application object. In a batch with another

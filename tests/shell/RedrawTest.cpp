@@ -1,6 +1,8 @@
 // Where skin windows go (stored edges, the edge layout and the cascade of
 // never-placed windows, links and windows that grow upwards), computed on
 // plain rectangles, and the running of script actions.
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include <lua5.2/lua.hpp>
 
 #include <wx/display.h>
+#include <wx/evtloop.h>
 
 #include "common/ProgramWithSettings.h"
 #include "common/TestSeams.h"
@@ -16,6 +19,8 @@
 #include "control/TrayIcon.h"
 #include "model/CalendarManager.h"
 #include "shell/Plumetra.h"
+#include "shell/StepQueue.h"
+#include "util/Log.h"
 #include "windows/skinset/SkinData.h"
 #include "util/Util.h"
 #include "windows/EdgeLayout.h"
@@ -258,6 +263,107 @@ TEST_F(RedrawingAll, ANewWindowKeepsClearOfTheTodayTileAboutToComeUp)
     EXPECT_TRUE(area.Contains(month)) << c.name;
   }
   app.m_Config->m_EventsInTray.m_Value = eventsInTray;
+}
+
+// The start and the end of a load draw the windows one per turn of the
+// event loop; they must end where a redraw of all in one go puts them.
+TEST_F(RedrawingAll, OneWindowPerTurnEndsWhereARedrawInOneGoPutsThem)
+{
+  CPlumetra& app = wxGetApp();
+  CWindowManager& manager = *app.m_WindowManager;
+  const int mask = CLog::c_Mask;
+  CLog::c_Mask |= CLog::LOG_DEBUG;
+  // A third window hangs below the month and comes first in the list.
+  auto notes = std::make_unique<CWindowContainer>(L"Notes", nullptr, testing_seams::Views());
+  notes->m_SkinSize = wxSize(200, 60);
+  app.m_SkinData->windows.insert(app.m_SkinData->windows.begin(), std::move(notes));
+  const auto places = [&] {
+    std::vector<wxPoint> at;
+    for (const auto& window : app.m_SkinData->windows)
+      at.push_back(window->m_Position);
+    return at;
+  };
+  // Never placed again, nowhere yet, and the notes hang from the month
+  // again (a pass's moves link the windows by where they ended).
+  const auto forget = [&] {
+    for (const auto& window : app.m_SkinData->windows)
+    {
+      manager.SetPosition(L"", window->m_Name, wxPoint(-1, -1));
+      window->m_Position = wxPoint(-5000, -5000);
+    }
+    manager.SetLink(L"", L"Notes", L"::Month");
+  };
+  const auto turnUntilDone = [&] {
+    wxEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!app.m_Steps->IsEmpty() && std::chrono::steady_clock::now() < bound)
+      loop.DispatchTimeout(20);
+    return app.m_Steps->IsEmpty();
+  };
+  forget();
+  app.RedrawAll(true, false);
+  const std::vector<wxPoint> whole = places();
+  ASSERT_EQ(whole[1].y + app.m_SkinData->windows[1]->m_Size.y, whole[0].y) << "the notes below the month";
+
+  // Driven by hand: the first call begins, each one after draws one window.
+  forget();
+  CStepQueue::Step step = app.RedrawAllStep(true, nullptr);
+  EXPECT_FALSE(step());
+  size_t drawn = 0;
+  for (size_t turn = 1; turn <= 3; ++turn)
+  {
+    step();
+    const std::vector<wxPoint> now = places();
+    drawn = std::count_if(now.begin(), now.end(), [](const wxPoint& at) { return at != wxPoint(-5000, -5000); });
+    EXPECT_EQ(turn, drawn);
+    EXPECT_FALSE(app.m_Redrawing) << "between turns the windows take input";
+  }
+  // The Today window's turn ends it.
+  EXPECT_TRUE(step());
+  EXPECT_EQ(whole, places());
+
+  // Input to a window before the pass reached it: the windows behind the
+  // store are drawn at once, by the pass, not all of them again; a change
+  // since the pass began needs every window drawn again.
+  for (const bool changedSince : {false, true})
+  {
+    SCOPED_TRACE(changedSince ? "changed since" : "changed before");
+    forget();
+    const int redraws = testing_seams::CountLogLines(L"Redrawing all windows took");
+    app.MarkStoreChanged();
+    CStepQueue::Step pass = app.RedrawAllStep(true, nullptr);
+    pass();
+    pass();
+    if (changedSince)
+      app.MarkStoreChanged();
+    app.CatchUpWithStore();
+    EXPECT_EQ(redraws + (changedSince ? 1 : 0), testing_seams::CountLogLines(L"Redrawing all windows took"));
+    EXPECT_EQ(whole, places());
+    EXPECT_FALSE(app.m_Redrawing);
+    EXPECT_EQ(!changedSince, pass()) << "the pass is through once the catch-up drew its windows";
+    while (!pass())
+    {
+    }
+    EXPECT_FALSE(app.m_StoreChanged);
+  }
+
+  // Asked for twice before it began: one pass, from the event loop.
+  forget();
+  const int passes = testing_seams::CountLogLines(L"Redrawing all windows one per turn took");
+  app.RequestRedrawInSlices();
+  app.RequestRedrawInSlices();
+  ASSERT_TRUE(turnUntilDone());
+  EXPECT_EQ(whole, places());
+  EXPECT_EQ(passes + 1, testing_seams::CountLogLines(L"Redrawing all windows one per turn took"));
+
+  // A redraw of all in one go before it began serves it.
+  app.RequestRedrawInSlices();
+  app.RedrawAll(false, false);
+  ASSERT_TRUE(turnUntilDone());
+  EXPECT_EQ(passes + 1, testing_seams::CountLogLines(L"Redrawing all windows one per turn took"));
+  CLog::c_Mask = mask;
+  manager.SetLink(L"", L"Notes", wxString());
 }
 
 TEST_F(RedrawingAll, EverythingHiddenIsAskedAboutOnlyWhenNothingCanBeReached)

@@ -245,6 +245,22 @@ protected:
     return pid;
   }
 
+  // A calendar that takes the program some seconds to load.
+  static std::string LargeCalendar()
+  {
+    std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n";
+    for (int i = 0; i < 60000; ++i)
+      text += "BEGIN:VEVENT\r\nUID:load-" + std::to_string(i) +
+              "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260301T090000Z\r\nRRULE:FREQ=WEEKLY;COUNT=" +
+              std::to_string(i % 20 + 1) + "\r\nSUMMARY:Item " + std::to_string(i) + "\r\nEND:VEVENT\r\n";
+    return text + "END:VCALENDAR\r\n";
+  }
+  static bool WriteBytes(const wxString& path, const std::string& bytes)
+  {
+    wxFFile file(path, L"wb");
+    return file.IsOpened() && file.Write(bytes.data(), bytes.size()) == bytes.size();
+  }
+
   // Whether the process shows a window whose title starts with `title`.
   bool Shows(pid_t pid, const std::string& title)
   {
@@ -669,18 +685,9 @@ TEST_F(RunningProgram, AQuitDuringTheCalendarsLoadEndsCleanly)
   kill(pid, SIGTERM);
   ASSERT_EQ(0, WaitForEnd(pid));
 
-  std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n";
-  for (int i = 0; i < 60000; ++i)
-    text += "BEGIN:VEVENT\r\nUID:load-" + std::to_string(i) +
-            "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260301T090000Z\r\nRRULE:FREQ=WEEKLY;COUNT=" +
-            std::to_string(i % 20 + 1) + "\r\nSUMMARY:Item " + std::to_string(i) + "\r\nEND:VEVENT\r\n";
-  text += "END:VCALENDAR\r\n";
+  const std::string text = LargeCalendar();
   const wxString calendar = m_ConfigDir + L"Default.ics";
-  {
-    wxFFile file(calendar, L"wb");
-    ASSERT_TRUE(file.IsOpened());
-    ASSERT_TRUE(file.Write(text.data(), text.size()) == text.size());
-  }
+  ASSERT_TRUE(WriteBytes(calendar, text));
   wxRemoveFile(m_LogFile);
 
   pid = StartUp({"--debug"});
@@ -697,6 +704,39 @@ TEST_F(RunningProgram, AQuitDuringTheCalendarsLoadEndsCleanly)
   EXPECT_TRUE(after == wxString::FromUTF8(text.c_str())) << "the calendar file is left as it was";
   const wxString settings = ReadTextFile(m_ConfigDir + L"plumetra2.ini");
   EXPECT_TRUE(settings.Contains(L"RefreshStep=0")) << settings;
+}
+
+// The start goes on from the event loop, a step a turn, and its calendars
+// come after it: a request that arrives meanwhile waits for all of it and
+// then runs, once.
+TEST_F(RunningProgram, ARequestThatArrivesWhileTheStartIsUnderWayRunsOnceItIsDone)
+{
+  pid_t pid = StartUp({"--debug"});
+  ASSERT_GT(pid, 0) << ReadTextFile(m_LogFile);
+  kill(pid, SIGTERM);
+  ASSERT_EQ(0, WaitForEnd(pid));
+  const wxString calendar = m_ConfigDir + L"Default.ics";
+  ASSERT_TRUE(WriteBytes(calendar, LargeCalendar()));
+  wxRemoveFile(m_LogFile);
+
+  pid = Start({"--debug"});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitFor(30, [&] { return LogContains(m_LogFile, L"the event loop takes over"); }))
+      << ReadTextFile(m_LogFile);
+  const pid_t request = Start({"-a", "Dentist tomorrow 10:00"});
+  ASSERT_GT(request, 0);
+  EXPECT_EQ(0, WaitForEnd(request));
+  ASSERT_TRUE(WaitFor(30, [&] { return LogContains(m_LogFile, L"the request waits for it"); }))
+      << ReadTextFile(m_LogFile);
+  EXPECT_FALSE(LogContains(m_LogFile, L"Every calendar is in")) << "it came before the start was through";
+
+  ASSERT_TRUE(WaitFor(60, [&] { return ReadTextFile(calendar).Contains(L"SUMMARY:Dentist"); }))
+      << ReadTextFile(m_LogFile);
+  const wxString text = ReadTextFile(calendar);
+  EXPECT_EQ(text.find(L"SUMMARY:Dentist"), text.rfind(L"SUMMARY:Dentist")) << "added once";
+  EXPECT_TRUE(text.Contains(L"UID:load-59999")) << "added to the whole calendar";
+  kill(pid, SIGTERM);
+  EXPECT_EQ(0, WaitForEnd(pid)) << ReadTextFile(m_LogFile);
 }
 
 // At a first start the windows stood in one column down the middle of the

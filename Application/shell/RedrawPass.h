@@ -1,0 +1,49 @@
+// RedrawPass: one redraw of every skin window, as far as it has come. A
+// redraw of all runs a pass to its end in one go; a redraw in slices draws
+// one window of it per turn of the event loop, in the same order and to the
+// same places. Made and used by the application object; GUI thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <wx/gdicmn.h>
+#include <wx/longlong.h>
+
+#include "windows/EdgeLayout.h"
+#include "windows/WindowTypes.h"
+
+struct SkinData;
+
+struct RedrawPass
+{
+  RedrawPass() = default;
+  RedrawPass(const RedrawPass&) = delete;
+  RedrawPass& operator=(const RedrawPass&) = delete;
+  ~RedrawPass()
+  {
+    if (onEnd)
+      onEnd();
+  }
+
+  bool force = false;
+  bool monthChangeOnly = false;
+  bool keepCurrentLayouts = false;
+  // The skin set the pass began on; a pass outlived by it ends.
+  const SkinData* skins = nullptr;
+  // Some window or the status item can be reached.
+  bool visible = false;
+  bool tipShown = false;
+  wxPoint cascade{0, 0};
+  // Where never-placed windows go; none without a main display.
+  std::unique_ptr<CEdgeLayout> layout;
+  // The windows still to draw, in tidy order; the Today window after them.
+  CWindowArray remaining;
+  bool todayDone = false;
+  // The application's count of store notices when the pass began.
+  unsigned long long storeChanges = 0;
+  wxLongLong started;
+  int slices = 0;
+  // Runs when the pass goes, whether it ran to its end or was dropped.
+  std::function<void()> onEnd;
+};
