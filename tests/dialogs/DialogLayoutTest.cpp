@@ -116,9 +116,10 @@ TEST(DialogLayout, MessageBoxesShowTheirWholeText)
 TEST(DialogLayout, CalendarChooserShowsItsRowsWhole)
 {
   // Three calendars gave a list three rows high whose third row was cut,
-  // and GTK a critical for the scroll bar.
+  // and GTK a critical for the scroll bar; two calendars gave a list lower
+  // than the scroll bar, and the critical again.
   CRealBoxes real;
-  for (int count : {3, 12})
+  for (int count : {1, 2, 3, 12})
   {
     SCOPED_TRACE(count);
     layout_check::CGtkMessages gtk;
