@@ -26,6 +26,7 @@
 #include "config/DialogPlaces.h"
 #include "dialogs/DialogComponentStores.h"
 #include "dialogs/DialogMessage.h"
+#include "dialogs/DropDownEscape.h"
 #include "handlers/CalendarHandler.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
@@ -85,6 +86,7 @@ CDialogBulkChange::CDialogBulkChange(wxWindow* parent, const ViewContext& contex
         if (handler && m_Handlers.Index(handler) == wxNOT_FOUND)
           m_Handlers.Add(handler);
 
+  CloseDropDownsOnEscape(*this);
   Bind(wxEVT_BUTTON, &CDialogBulkChange::OnOK, this, 5100);
   Bind(wxEVT_CLOSE_WINDOW, &CDialogBulkChange::OnClose, this);
   Bind(wxEVT_BUTTON, &CDialogBulkChange::OnAddAlarm, this, 2113);

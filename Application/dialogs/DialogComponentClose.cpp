@@ -17,6 +17,7 @@
 #include "dialogs/DialogComponentStores.h"
 #include "dialogs/DialogMessage.h"
 #include "dialogs/DialogPrint.h"
+#include "dialogs/DropDownEscape.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "util/Log.h"
@@ -47,25 +48,10 @@ void CDialogComponent::OnCharHook(wxKeyEvent& event)
   OnCancel(cancel);
 }
 
-namespace
-{
-// The date pickers' calendars are popups of combo controls inside them.
-bool HasShownPopup(wxWindow* window)
-{
-  for (wxWindow* child : window->GetChildren())
-  {
-    if (auto* combo = wxDynamicCast(child, wxComboCtrl); combo && combo->IsPopupShown())
-      return true;
-    if (!child->IsTopLevel() && HasShownPopup(child))
-      return true;
-  }
-  return false;
-}
-}  // namespace
-
 bool CDialogComponent::DropDownOpen()
 {
-  return HasShownPopup(this);
+  // The date pickers' calendars are popups of combo controls inside them.
+  return ShownDropDown(this) != nullptr;
 }
 
 void CDialogComponent::OnClose(wxCloseEvent& event)

@@ -13,6 +13,7 @@
 
 #include "config/Config.h"
 #include "config/DialogPlaces.h"
+#include "dialogs/DropDownEscape.h"
 #include "dialogs/HtmlWindow.h"
 #include "model/PrintMarkup.h"
 #include "platform/GraphicsPrintout.h"
@@ -152,6 +153,7 @@ CDialogPrint::CDialogPrint(wxWindow* parent, bool calendarTable, const PrintCont
   SetTitle(_("Print items"));
   m_HtmlPrinting = CreateHTMLPrinting(this);
 
+  CloseDropDownsOnEscape(*this);
   Bind(wxEVT_BUTTON, &CDialogPrint::OnPreview, this, ID_PREVIEW);
   Bind(wxEVT_BUTTON, &CDialogPrint::OnPrint, this, ID_PRINT_BUTTON);
   Bind(wxEVT_BUTTON, &CDialogPrint::OnPageSetup, this, ID_PAGE_SETUP);

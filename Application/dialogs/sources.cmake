@@ -3,6 +3,7 @@ set(SUBSYSTEM_SOURCES
   DialogMessage.cpp
   DialogAuthenticate.cpp
   DialogPrint.cpp
+  DropDownEscape.cpp
   DropTarget.cpp
   DropTargetImport.cpp
   HtmlWindow.cpp

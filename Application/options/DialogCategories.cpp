@@ -16,6 +16,7 @@
 #include "config/Config.h"
 #include "config/DialogPlaces.h"
 #include "dialogs/DialogMessage.h"
+#include "dialogs/DropDownEscape.h"
 #include "model/CategoryManager.h"
 #include "options/CategorySettingForm.h"
 #include "util/Log.h"
@@ -59,6 +60,7 @@ CDialogCategories::CDialogCategories(wxWindow* parent, const wxString& title, co
 
   RestoreDialogPlace(this, m_Context.program.settings, c_PlaceKey, wxSize(400, 400));
 
+  CloseDropDownsOnEscape(*this);
   Bind(wxEVT_LIST_ITEM_SELECTED, &CDialogCategories::OnCategorySelected, this, ID_LIST);
   Bind(wxEVT_BUTTON, &CDialogCategories::OnAdd, this, ID_ADD);
   Bind(wxEVT_BUTTON, &CDialogCategories::OnRemove, this, ID_REMOVE);

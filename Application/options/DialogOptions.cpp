@@ -21,6 +21,7 @@
 #include "config/Config.h"
 #include "config/DialogPlaces.h"
 #include "dialogs/DialogMessage.h"
+#include "dialogs/DropDownEscape.h"
 #include "dialogs/HoverButton.h"
 #include "handlers/CalendarHandler.h"
 #include "manager/BitmapPanel.h"
@@ -86,6 +87,7 @@ CDialogOptions::CDialogOptions(const OptionsContext& context)
     general->UpdateOtherButtonStates();
   }
   m_ButtonBar->SetFocus();
+  CloseDropDownsOnEscape(*this);
   BindEvents();
   Bind(wxEVT_IDLE, &CDialogOptions::OnIdleBuildPage, this);
   m_GeneralPage->UpdateControls();

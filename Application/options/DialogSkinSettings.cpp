@@ -17,6 +17,7 @@
 
 #include "config/Config.h"
 #include "config/DialogPlaces.h"
+#include "dialogs/DropDownEscape.h"
 #include "model/CategoryManager.h"
 #include "options/FolderProperty.h"
 #include "platform/DesktopWindow.h"
@@ -161,6 +162,7 @@ CDialogSkinSettings::CDialogSkinSettings(wxWindow* parent, const wxString& name,
     return;
   }
   BuildWindow(name);
+  CloseDropDownsOnEscape(*this);
   Bind(wxEVT_BUTTON, &CDialogSkinSettings::OnOK, this, ID_OK);
   Bind(wxEVT_BUTTON, &CDialogSkinSettings::OnCancel, this, ID_CANCEL);
   Bind(wxEVT_CLOSE_WINDOW, &CDialogSkinSettings::OnClose, this);

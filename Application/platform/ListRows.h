@@ -9,6 +9,7 @@ class wxListBox;
 namespace list_rows
 {
 // Pixels of height for the list's first `rows` rows (all of them when it
-// holds fewer, one row's room when it holds none), its frame included.
+// holds fewer, but at least three rows' room, which its scroll bar needs),
+// its frame included.
 int HeightForRows(wxListBox& list, int rows);
 }  // namespace list_rows

@@ -36,7 +36,11 @@ int list_rows::HeightForRows(wxListBox& list, int rows)
   const int row = RowHeight(list.m_treeview);
   if (row <= 0)
     return list.GetBestSize().GetHeight();
-  const int shown = std::max(1, std::min(rows, static_cast<int>(list.GetCount())));
+  // The scroll bar is laid out inside the list even while it hides, and a
+  // list of one or two rows was lower than the bar's least height: GTK gave
+  // the bar less and complained. The bar reports no size while it hides.
+  const int c_LeastRows = 3;
+  const int shown = std::max(std::min(rows, c_LeastRows), std::min(rows, static_cast<int>(list.GetCount())));
 
   // The scrolled window adds its frame to the content's least height.
   gtk_scrolled_window_set_min_content_height(GTK_SCROLLED_WINDOW(scrolled), row * shown);

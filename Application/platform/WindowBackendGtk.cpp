@@ -5,11 +5,13 @@
 // desktop's notices to the whole program (waking, screens, activation, drops).
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include <gio/gio.h>
 #include <gtk/gtk.h>
+#include <wx/dialog.h>
 #include <wx/event.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
@@ -152,11 +154,11 @@ int KeyCodeOf(guint keyval)
 // Alarm and tooltip windows live in bands of their own above every skin
 // window; this list keeps the windows in creation order for restacking.
 std::vector<CDesktopWindow*> c_Windows;
-// Modal dialogs open now. While one runs, no desktop window of ours stays
-// above other windows: one kept above (an alarm, a skin window "on top")
-// covered the box in the middle of the screen and took the click meant for
-// its button.
-int c_ModalDialogs = 0;
+// Modal dialogs open now, the innermost last. While one runs, no desktop
+// window of ours stays above other windows: one kept above (an alarm, a skin
+// window "on top") covered the box in the middle of the screen and took the
+// click meant for its button.
+std::vector<wxDialog*> c_ModalDialogs;
 }  // namespace
 
 struct CDesktopWindow::Native
@@ -413,7 +415,7 @@ struct CDesktopWindow::Events
   // raises: alarm windows go up first, tooltips last, so tooltips end on top.
   static void RestackLevels()
   {
-    if (c_ModalDialogs > 0)
+    if (!c_ModalDialogs.empty())
       return;
     for (CDesktopWindowOwner::eBand band : {CDesktopWindowOwner::BAND_ALARM, CDesktopWindowOwner::BAND_TOOLTIP})
       for (CDesktopWindow* window : c_Windows)
@@ -421,16 +423,28 @@ struct CDesktopWindow::Events
           gdk_window_raise(window->m_Native->Gdk());
   }
 
+  // A window manager stacks a window it maps on top of its layer, over the
+  // box the user is answering; the window goes just below the box instead.
+  // It takes no focus either way (no focus on map).
+  static void StackBelowModalDialog(CDesktopWindow* self)
+  {
+    if (c_ModalDialogs.empty() || !self->m_Native->Gdk())
+      return;
+    GtkWidget* box = static_cast<GtkWidget*>(c_ModalDialogs.back()->GetHandle());
+    GdkWindow* boxWindow = box ? gtk_widget_get_window(box) : nullptr;
+    if (boxWindow && gdk_window_is_visible(boxWindow))
+      gdk_window_restack(self->m_Native->Gdk(), boxWindow, FALSE);
+  }
+
   // Applies the level asked for, unless a modal dialog runs.
   static void ApplyAbove(CDesktopWindow* self)
   {
     if (self->m_Native->window)
-      gtk_window_set_keep_above(self->m_Native->Gtk(), self->m_Native->above && c_ModalDialogs == 0);
+      gtk_window_set_keep_above(self->m_Native->Gtk(), self->m_Native->above && c_ModalDialogs.empty());
   }
 
-  static void ModalDialogsChanged(int change)
+  static void ModalDialogsChanged()
   {
-    c_ModalDialogs = std::max(0, c_ModalDialogs + change);
     for (CDesktopWindow* window : c_Windows)
       if (window->m_Native->above)
         ApplyAbove(window);
@@ -445,12 +459,19 @@ struct CDesktopWindow::Events
     ModalDialogWatch() { Register(); }
 
   protected:
-    int Enter(wxDialog*) override
+    int Enter(wxDialog* dialog) override
     {
-      ModalDialogsChanged(1);
+      c_ModalDialogs.push_back(dialog);
+      ModalDialogsChanged();
       return wxID_NONE;
     }
-    void Exit(wxDialog*) override { ModalDialogsChanged(-1); }
+    void Exit(wxDialog* dialog) override
+    {
+      const auto last = std::find(c_ModalDialogs.rbegin(), c_ModalDialogs.rend(), dialog);
+      if (last != c_ModalDialogs.rend())
+        c_ModalDialogs.erase(std::next(last).base());
+      ModalDialogsChanged();
+    }
   };
 };
 
@@ -559,6 +580,7 @@ bool CDesktopWindow::Show(bool show)
         gtk_editable_select_region(GTK_EDITABLE(moved), 0, 0);
       gtk_window_set_focus(m_Native->Gtk(), focus);
     }
+    Events::StackBelowModalDialog(this);
     Events::RestackLevels();
   }
   else

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/calctrl.h>
+#include <wx/combo.h>
 #include <wx/generic/calctrlg.h>
 #include <wx/listbox.h>
 
@@ -116,9 +117,10 @@ TEST(DialogLayout, MessageBoxesShowTheirWholeText)
 TEST(DialogLayout, CalendarChooserShowsItsRowsWhole)
 {
   // Three calendars gave a list three rows high whose third row was cut,
-  // and GTK a critical for the scroll bar.
+  // and GTK a critical for the scroll bar; two calendars gave a list lower
+  // than the scroll bar, and the critical again.
   CRealBoxes real;
-  for (int count : {3, 12})
+  for (int count : {1, 2, 3, 12})
   {
     SCOPED_TRACE(count);
     layout_check::CGtkMessages gtk;
@@ -205,4 +207,37 @@ TEST(DialogLayout, PrintDialogOpensWithNothingCut)
                           calendarTable ? L"layout-print-table.png" : L"layout-print-items.png");
     EXPECT_EQ("", gtk.Text());
   }
+}
+
+// Fault pinned: Escape in the open calendar of a date field closed the whole
+// print dialog; the dialog took the key for Cancel before the list saw it.
+TEST(DialogKeys, EscapeClosesAnOpenDateListBeforeThePrintDialog)
+{
+  ASSERT_TRUE(LoadStagedResource(L"print.xrs"));
+  testing_seams::TestProgram program;
+  CDialogPrint dialog(nullptr, true, PrintContext{program.Context()});
+  bool listOpened = false, listClosed = false, stayed = false, cancelled = false;
+  RunModal([&] { return dialog.ShowModal(); },
+           [&] {
+             auto* picker = FindChild<wxComboCtrl>(dialog);
+             ASSERT_NE(nullptr, picker);
+             PointAt(&dialog);
+             picker->Popup();
+             Pump(1000, [&] { return picker->IsPopupShown(); });
+             listOpened = picker->IsPopupShown();
+             PressKey(WXK_ESCAPE);
+             Pump(300, [&] { return !picker->IsPopupShown(); });
+             listClosed = !picker->IsPopupShown();
+             stayed = dialog.IsModal();
+             // With no list open the key is Cancel, as before.
+             PressKey(WXK_ESCAPE);
+             Pump(1000, [&] { return !dialog.IsModal(); });
+             cancelled = !dialog.IsModal();
+             if (dialog.IsModal())
+               dialog.EndModal(wxID_CANCEL);
+           });
+  ASSERT_TRUE(listOpened);
+  EXPECT_TRUE(listClosed);
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(cancelled);
 }

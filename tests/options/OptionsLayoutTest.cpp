@@ -10,7 +10,10 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <wx/choice.h>
+#include <wx/combo.h>
 #include <wx/combobox.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/weakref.h>
 
 #include "common/DialogLayoutCheck.h"
 
@@ -45,6 +48,20 @@ void ClickAndEscape(wxWindow* window)
   XTestFakeKeyEvent(display, escape, False, CurrentTime);
   XSync(display, False);
   Settle(150);
+}
+
+// A real Escape through XTest, with the keyboard given to `top` as a window
+// manager would give it.
+void PressEscape(wxWindow* top)
+{
+  Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  if (GdkWindow* native = gtk_widget_get_window(static_cast<GtkWidget*>(top->GetHandle())))
+    XSetInputFocus(display, GDK_WINDOW_XID(native), RevertToPointerRoot, CurrentTime);
+  const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
+  XTestFakeKeyEvent(display, escape, True, CurrentTime);
+  XTestFakeKeyEvent(display, escape, False, CurrentTime);
+  XSync(display, False);
+  Settle(300);
 }
 
 // The wizard's fixture: the options dialog over a settings file with one
@@ -184,4 +201,33 @@ TEST_F(OptionsLayout, WizardOpensInTheSamePlaceEachTime)
   ASSERT_EQ(3u, places.size());
   EXPECT_EQ(places[0], places[1]);
   EXPECT_EQ(places[0], places[2]);
+}
+
+// Fault pinned: Escape in an open list of the calendar's settings closed the
+// whole options dialog as Cancel, and the changes made in it were lost.
+TEST_F(OptionsLayout, EscapeClosesAnOpenListOfTheSettingsBeforeTheDialog)
+{
+  Open();
+  m_Dialog->Show();
+  wxCommandEvent click(wxEVT_BUTTON, CDialogOptions::ID_PAGE_CALENDARS);
+  m_Dialog->GetEventHandler()->ProcessEvent(click);
+  Settle(300);
+  wxPropertyGrid* grid = m_Dialog->CalendarsPage().Grid();
+  wxPGProperty* category = grid->GetPropertyByLabel(_("Visual category"));
+  ASSERT_NE(nullptr, category);
+  grid->SelectProperty(category, true);
+  Settle(200);
+  auto* list = wxDynamicCast(grid->GetEditorControl(), wxComboCtrl);
+  ASSERT_NE(nullptr, list);
+  list->Popup();
+  testing_seams::PumpUntil(1000, [&] { return list->IsPopupShown(); });
+  ASSERT_TRUE(list->IsPopupShown());
+
+  wxWeakRef<CDialogOptions> dialog(m_Dialog);
+  PressEscape(m_Dialog);
+  const bool open = dialog && !dialog->IsBeingDeleted();
+  if (!dialog)
+    m_Dialog = nullptr;
+  ASSERT_TRUE(open) << "the dialog stays open";
+  EXPECT_FALSE(list->IsPopupShown());
 }

@@ -8,13 +8,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/dialog.h>
 
 #include "PrivateDesktop.h"
 #include "common/TestSeams.h"
 #include "handlers/HostFunctions.h"
+#include "platform/DesktopGtk.h"
 #include "platform/DesktopNotices.h"
 #include "platform/WindowBackend.h"
 #include "util/Log.h"
@@ -333,6 +336,78 @@ TEST_F(ManagedDesktop, TooltipsStayAboveAlarmsAndAlarmsAboveSkinWindows)
   tooltip.m_Impl.Show(false);
   Pump(300);
   EXPECT_EQ(&alarm, clicked()) << "without the tooltip the alarm is on top";
+}
+
+// A box open and modal, and an alarm window first shown over it while the
+// box runs, as a reminder falls due while the user answers the box.
+template <bool WindowManager>
+class AlarmOverBox : public DesktopTest<WindowManager, false>
+{
+ protected:
+  struct Seen
+  {
+    bool alarmOnTop = true;  // the spot both cover shows the alarm
+    std::string active;        // the active window, where a window manager keeps one
+    std::string box;
+  };
+
+  Seen ShowAlarmOverBox()
+  {
+    PrivateDesktop& desktop = this->Desktop();
+    wxDialog box(nullptr, wxID_ANY, L"Box", wxPoint(250, 250), wxSize(200, 150));
+    // On the desktop under test, where the desktop windows are.
+    gtk_window_set_screen(GTK_WINDOW(box.GetHandle()), gdk_display_get_default_screen(desktop_gtk::DesktopDisplay()));
+    // Made hidden before the box opens, as the skin makes it.
+    RecordingWindow& alarm = this->template NewWindow<RecordingWindow>(L"Alarm");
+    alarm.m_Impl.Create(POSITION_NORMAL);
+    Seen seen;
+    box.CallAfter([&] {
+      if (PumpUntil([&] { return desktop.Mapped("Box"); }))
+      {
+        Pump(300);
+        // The middle of the box, wherever a window manager put it.
+        const std::string info = desktop.Run("xwininfo -id " + desktop.WindowId("Box"));
+        auto number = [&info](const char* label) {
+          const size_t at = info.find(label);
+          return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + std::strlen(label));
+        };
+        const wxPoint middle(number("Absolute upper-left X:") + number("Width:") / 2,
+                             number("Absolute upper-left Y:") + number("Height:") / 2);
+        // As the alarm window shows itself: its level is set before it maps.
+        alarm.m_Impl.SetZPosition(POSITION_ON_TOP);
+        alarm.Place(wxRect(middle - wxPoint(25, 25), wxSize(50, 50)), *wxBLUE);
+        if (PumpUntil([&] { return desktop.Mapped("Alarm"); }))
+        {
+          Pump(300);
+          // The alarm is plain blue; the box is drawn by the toolkit.
+          const wxImage spot = desktop.Screen(wxRect(middle, wxSize(1, 1)));
+          seen.alarmOnTop = spot.IsOk() && spot.GetRed(0, 0) < 40 && spot.GetGreen(0, 0) < 40 && spot.GetBlue(0, 0) > 215;
+          const std::string active = desktop.Run("xdotool getactivewindow 2>/dev/null");
+          seen.active = active.substr(0, active.find('\n'));
+        }
+      }
+      box.EndModal(wxID_OK);
+    });
+    box.ShowModal();
+    seen.box = desktop.WindowId("Box");
+    return seen;
+  }
+};
+using AlarmOverBoxManaged = AlarmOverBox<true>;
+using AlarmOverBoxBare = AlarmOverBox<false>;
+
+// Fault pinned: an alarm that first showed while a box was open mapped over
+// the box and hid it.
+TEST_F(AlarmOverBoxBare, AnAlarmFirstShownWhileABoxIsOpenStaysBelowTheBox)
+{
+  EXPECT_FALSE(ShowAlarmOverBox().alarmOnTop) << "the box stays on top";
+}
+
+TEST_F(AlarmOverBoxManaged, AnAlarmFirstShownWhileABoxIsOpenStaysBelowItAndTakesNoFocus)
+{
+  const Seen seen = ShowAlarmOverBox();
+  EXPECT_FALSE(seen.alarmOnTop) << "the box stays on top";
+  EXPECT_EQ(seen.box, seen.active) << "the box keeps the focus";
 }
 
 // ---- Process-wide answers ----
