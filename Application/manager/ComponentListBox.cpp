@@ -263,23 +263,7 @@ std::vector<size_t> CComponentListBox::Filtered(const wxString& filter)
 
 std::vector<char> CComponentListBox::SelectedPlaces() const
 {
-  std::vector<char> selected(m_Items.size(), 0);
-  const size_t count = GetSelectedCount();
-  if (count == 0)
-    return selected;
-  // The toolkit finds selected rows by testing each one; after a select
-  // all that is a look-up per row for an answer known at once.
-  if (count == m_Visible.size())
-  {
-    for (const size_t place : m_Visible)
-      selected[place] = 1;
-    return selected;
-  }
-  unsigned long cookie = 0;
-  for (int item = GetFirstSelected(cookie); item != wxNOT_FOUND; item = GetNextSelected(cookie))
-    if (static_cast<size_t>(item) < m_Visible.size())
-      selected[m_Visible[static_cast<size_t>(item)]] = 1;
-  return selected;
+  return SelectedAmong(m_Visible, m_Visible);
 }
 
 void CComponentListBox::SelectPlaces(const std::vector<char>& selected)
