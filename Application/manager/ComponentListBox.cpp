@@ -194,59 +194,76 @@ void CComponentListBox::SetFilter(const wxString& filter)
   // The toolkit keeps a selection by place: without this, a search would
   // leave selected whatever rows move into the selected places, and the
   // manager's delete would act on them.
-  const bool anySelected = GetSelectedCount() > 0;
-  const std::vector<char> selected = SelectedPlaces();
-  ApplyFilter(filter);
-  if (anySelected)
-    SelectPlaces(selected);
+  std::vector<size_t> shownBefore = std::move(m_Visible);
+  m_Visible = Filtered(filter);
+  if (m_Visible == shownBefore)
+  {
+    // The same rows in the same places: the toolkit's selection is still
+    // right, and asking it row by row was most of such a keystroke.
+    RefreshAll();
+    return;
+  }
+  const std::vector<char> selected = SelectedAmong(shownBefore, m_Visible);
+  SetItemCount(m_Visible.size());
+  SelectPlaces(selected);
   RefreshAll();
 }
 
-void CComponentListBox::ApplyFilter(const wxString& filter)
-{
-  const CManagerSearch search(filter);
-  m_Filter = search.GetText();
-  m_Visible.clear();
-  if (search.ShowsAll())
-  {
-    m_Visible = m_Order;
-  }
-  else
-  {
-    if (m_SearchTexts.size() != m_Items.size())
-      m_SearchTexts = CManagerSearch::FoldAll(m_Items);
-    // The texts are read in the order they lie in memory, not in sort
-    // order: jumping between them cost the search four times as much.
-    const wxDateTime now = CClock::Now();
-    std::vector<char> passes(m_Items.size(), 0);
-    for (size_t place = 0; place < m_Items.size(); ++place)
-      passes[place] = search.Matches(*m_Items[place], m_SearchTexts[place], now) ? 1 : 0;
-    for (const size_t place : m_Order)
-      if (passes[place])
-        m_Visible.push_back(place);
-  }
-  SetItemCount(m_Visible.size());
-}
-
-std::vector<char> CComponentListBox::SelectedPlaces() const
+std::vector<char> CComponentListBox::SelectedAmong(const std::vector<size_t>& shownBefore,
+                                                   const std::vector<size_t>& shownNow) const
 {
   std::vector<char> selected(m_Items.size(), 0);
   const size_t count = GetSelectedCount();
   if (count == 0)
     return selected;
-  // The toolkit finds selected rows by testing each one; after a select
-  // all that is a look-up per row for an answer known at once.
-  if (count == m_Visible.size())
+  if (count == shownBefore.size())
   {
-    for (const size_t place : m_Visible)
+    for (const size_t place : shownBefore)
       selected[place] = 1;
     return selected;
   }
-  unsigned long cookie = 0;
-  for (int item = GetFirstSelected(cookie); item != wxNOT_FOUND; item = GetNextSelected(cookie))
-    if (static_cast<size_t>(item) < m_Visible.size())
-      selected[m_Visible[static_cast<size_t>(item)]] = 1;
+  // The toolkit answers a row's selection by a search of its own; only the
+  // rows that stay shown are asked about, not every row shown before.
+  constexpr size_t c_NotShown = SIZE_MAX;
+  std::vector<size_t> indexOf(m_Items.size(), c_NotShown);
+  for (size_t index = 0; index < shownBefore.size(); ++index)
+    indexOf[shownBefore[index]] = index;
+  for (const size_t place : shownNow)
+    if (indexOf[place] != c_NotShown && IsSelected(indexOf[place]))
+      selected[place] = 1;
   return selected;
+}
+
+void CComponentListBox::ApplyFilter(const wxString& filter)
+{
+  m_Visible = Filtered(filter);
+  SetItemCount(m_Visible.size());
+}
+
+std::vector<size_t> CComponentListBox::Filtered(const wxString& filter)
+{
+  const CManagerSearch search(filter);
+  m_Filter = search.GetText();
+  if (search.ShowsAll())
+    return m_Order;
+  if (m_SearchTexts.size() != m_Items.size())
+    m_SearchTexts = CManagerSearch::FoldAll(m_Items);
+  // The texts are read in the order they lie in memory, not in sort
+  // order: jumping between them cost the search four times as much.
+  const wxDateTime now = CClock::Now();
+  std::vector<char> passes(m_Items.size(), 0);
+  for (size_t place = 0; place < m_Items.size(); ++place)
+    passes[place] = search.Matches(*m_Items[place], m_SearchTexts[place], now) ? 1 : 0;
+  std::vector<size_t> shown;
+  for (const size_t place : m_Order)
+    if (passes[place])
+      shown.push_back(place);
+  return shown;
+}
+
+std::vector<char> CComponentListBox::SelectedPlaces() const
+{
+  return SelectedAmong(m_Visible, m_Visible);
 }
 
 void CComponentListBox::SelectPlaces(const std::vector<char>& selected)

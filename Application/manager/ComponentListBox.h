@@ -123,6 +123,12 @@ class CComponentListBox : public wxVListBox
   // Shows the rows of m_Order that `filter` passes; the selection is left
   // to the caller.
   void ApplyFilter(const wxString& filter);
+  // The places of m_Order that `filter` passes, in that order; keeps the
+  // filter's text.
+  std::vector<size_t> Filtered(const wxString& filter);
+  // Which of the rows shown now were selected while `shownBefore` was
+  // shown (the toolkit still counting those), by place in m_Items.
+  std::vector<char> SelectedAmong(const std::vector<size_t>& shownBefore, const std::vector<size_t>& shownNow) const;
   // Which of m_Items are selected among the shown rows, by place in m_Items.
   std::vector<char> SelectedPlaces() const;
   // Selects exactly the shown rows flagged by place, in runs: selecting row

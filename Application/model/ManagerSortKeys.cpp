@@ -88,6 +88,16 @@ CManagerSortKeys::CManagerSortKeys(CListBoxComponentArray rows) : m_Rows(std::mo
   m_EndKey.reserve(count);
   m_Summaries.ends.reserve(count);
   m_Guids.ends.reserve(count);
+  // Grown a character at a time, the buffers moved their whole text at
+  // each doubling, into fresh pages.
+  size_t summaryLength = 0, guidLength = 0;
+  for (const ListBoxComponent* row : m_Rows)
+  {
+    summaryLength += row->m_Summary.length();
+    guidLength += row->m_Guid.length();
+  }
+  m_Summaries.buffer.reserve(summaryLength);
+  m_Guids.buffer.reserve(guidLength);
   for (size_t i = 0; i < count; ++i)
   {
     const ListBoxComponent& row = *m_Rows[i];

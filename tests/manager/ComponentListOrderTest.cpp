@@ -279,6 +279,33 @@ TEST_F(ListOrder, ASortKeepsTheSelectionTheFirstShownRowAndTheSearch)
   EXPECT_EQ(wxArrayString(1, deselected), m_List->GetSelectedItemGuids());
 }
 
+TEST_F(ListOrder, KeystrokesKeepTheSelectedRowsWhetherTheShownRowsChangeOrNot)
+{
+  m_List->SetListItems(PooledRows(300), false, MANAGER_SORT_START);
+  m_List->SetFilter(L"e");
+  ASSERT_GT(m_List->GetItemCount(), 60u);
+  for (size_t i = 0; i < m_List->GetItemCount(); i += 3)
+    m_List->Select(i, true);
+  m_List->ScrollToRow(20);
+  const size_t firstShown = m_List->GetVisibleRowsBegin();
+  const std::vector<wxString> shown = Shown();
+  const wxArrayString selected = m_List->GetSelectedItemGuids();
+
+  // The same search in capitals shows the same rows in the same places.
+  m_List->SetFilter(L"E");
+  EXPECT_EQ(shown, Shown());
+  EXPECT_EQ(selected, m_List->GetSelectedItemGuids());
+  EXPECT_EQ(firstShown, m_List->GetVisibleRowsBegin());
+
+  // Widening and narrowing again move the rows; the selection follows them.
+  m_List->SetFilter(L"");
+  ASSERT_GT(m_List->GetItemCount(), shown.size());
+  EXPECT_EQ(selected, m_List->GetSelectedItemGuids());
+  m_List->SetFilter(L"e");
+  EXPECT_EQ(shown, Shown());
+  EXPECT_EQ(selected, m_List->GetSelectedItemGuids());
+}
+
 // After select all, rows handed over afresh (another tab or show mode) all came selected, for a delete to take.
 TEST_F(ListOrder, RowsHandedOverAfreshComeUnselectedWhateverWasSelectedBefore)
 {
