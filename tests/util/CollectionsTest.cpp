@@ -39,6 +39,8 @@ TEST(ReserveMore, MakesRoomForTheWholeBatchAndLeavesAFullEnoughVectorAlone)
     EXPECT_GE(values.capacity(), c.atLeast) << c.size << "+" << c.more;
     EXPECT_GE(values.capacity(), c.size + c.more);
     if (c.size + c.more <= before)
+    {
       EXPECT_EQ(values.capacity(), before) << "a vector with room is not moved";
+    }
   }
 }
