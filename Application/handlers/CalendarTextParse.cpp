@@ -256,8 +256,12 @@ std::vector<IcalComponentPtr> Parse(const std::string& text, const ParseOptions&
     {
       icalcomponent* root = roots[run].get();
       whole = root && icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT;
+      // A piece that did not parse has no children to walk: libical flags a
+      // bad argument for a null component.
+      if (!whole)
+        break;
       size_t children = 0;
-      for (icalcompiter it = icalcomponent_begin_component(root, ICAL_ANY_COMPONENT); whole && icalcompiter_deref(&it);
+      for (icalcompiter it = icalcomponent_begin_component(root, ICAL_ANY_COMPONENT); icalcompiter_deref(&it);
            icalcompiter_next(&it), ++children)
         if (run > 0 && icalcomponent_isa(icalcompiter_deref(&it)) == ICAL_VTIMEZONE_COMPONENT)
           zones[run].push_back(icalcompiter_deref(&it));
