@@ -16,6 +16,7 @@
 #include "network/LocalTimeOffset.h"
 #include "handlers/HostFunctions.h"
 #include "model/TimeConverter.h"
+#include "util/IcalTime.h"
 #include "util/IcalWalk.h"
 #include "util/Util.h"
 
@@ -82,19 +83,14 @@ bool Digits(const wxString& text, size_t from, size_t count, int& value)
   return true;
 }
 
-bool IsUsable(const icaltimetype& time)
-{
-  return !icaltime_is_null_time(time) && icaltime_is_valid_time(time);
-}
-
 // The end as the component gives it: DTEND, else DTSTART plus DURATION.
 icaltimetype EventEnd(icalcomponent* event, const icaltimetype& start)
 {
   icaltimetype end = CTimeConverter::GetIcalTime(event, ICAL_DTEND_PROPERTY);
-  if (IsUsable(end))
+  if (ical_time::IsUsable(end))
     return end;
   icalproperty* duration = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY);
-  if (duration && IsUsable(start))
+  if (duration && ical_time::IsUsable(start))
     return icaltime_add(start, icalproperty_get_duration(duration));
   return icaltime_null_time();
 }
@@ -221,7 +217,7 @@ IcalComponentPtr CGoogleCalendarConvert::ToIcalEventComponent(
       continue;
     const icaltimetype time = TimeOf(*member, handler, calendar);
     // A time that did not parse says nothing: no property rather than year 0.
-    if (!IsUsable(time))
+    if (!ical_time::IsUsable(time))
       continue;
     if (part.second == ICAL_DTSTART_PROPERTY)
       icalcomponent_set_dtstart(vevent, time);
@@ -235,7 +231,7 @@ IcalComponentPtr CGoogleCalendarConvert::ToIcalEventComponent(
   if (!updated.empty())
   {
     const icaltimetype modified = ParseTime(updated, handler, wxString(), wxString());
-    if (IsUsable(modified))
+    if (ical_time::IsUsable(modified))
       icalcomponent_add_property(vevent, icalproperty_new_lastmodified(modified));
   }
 
@@ -415,12 +411,12 @@ std::string CGoogleCalendarConvert::ToGoogleEventComponent(icalcomponent* event,
   if (icalproperty* description = icalcomponent_get_first_property(event, ICAL_DESCRIPTION_PROPERTY))
     body["description"] = Utf8(CUtil::ConvertString(icalproperty_get_description(description)));
   const icaltimetype start = CTimeConverter::GetIcalTime(event, ICAL_DTSTART_PROPERTY);
-  if (IsUsable(start))
+  if (ical_time::IsUsable(start))
   {
     body["start"] = CreateTime(start, handler, single);
     const icaltimetype end = EventEnd(event, start);
     // The service wants an end: an event without one ends where it starts.
-    body["end"] = CreateTime(IsUsable(end) ? end : start, handler, single);
+    body["end"] = CreateTime(ical_time::IsUsable(end) ? end : start, handler, single);
   }
   if (icalproperty* transp = icalcomponent_get_first_property(event, ICAL_TRANSP_PROPERTY))
   {

@@ -13,6 +13,7 @@
 
 #include "handlers/CSVFile.h"
 #include "handlers/HostFunctions.h"
+#include "util/IcalTime.h"
 #include "util/IcalWalk.h"
 #include "util/Util.h"
 
@@ -52,11 +53,6 @@ Triple FindTriple(const wxString& text)
   triple.firstLength = a.length();
   triple.matched = true;
   return triple;
-}
-
-bool IsUsable(const icaltimetype& time)
-{
-  return !icaltime_is_null_time(time) && icaltime_is_valid_time(time);
 }
 
 // The value of the first property of the kind; null when there is none.
@@ -127,7 +123,7 @@ bool IsTrue(const wxString& text)
 icaltimetype EventEnd(icalcomponent* component, const icaltimetype& start)
 {
   icaltimetype end = icalcomponent_get_dtend(component);
-  return IsUsable(end) ? end : start;
+  return ical_time::IsUsable(end) ? end : start;
 }
 }  // namespace
 
@@ -424,8 +420,8 @@ IcalComponentPtr CCSVFormatHandler::CreateItem(CCSVFile& file, unsigned long row
   {
     const wxString& reminderDate = item(L"Reminder Date");
     icaltimetype reminder = ParseDateTime(reminderDate, item(L"Reminder Time"));
-    if (FindTriple(reminderDate).matched && FindTriple(referenceDate).matched && IsUsable(reminder) &&
-        IsUsable(reference))
+    if (FindTriple(reminderDate).matched && FindTriple(referenceDate).matched && ical_time::IsUsable(reminder) &&
+        ical_time::IsUsable(reference))
     {
       // Both are floating: their difference needs no zone.
       icaltimezone* utc = icaltimezone_get_utc_timezone();
@@ -487,7 +483,7 @@ void CCSVFormatHandler::CreateItemRows(CCSVFile& file, icalcomponent* component,
   for (icalproperty* exdate : ical_walk::Properties(component, ICAL_EXDATE_PROPERTY))
     excluded.push_back(DayKey(icalproperty_get_exdate(exdate)));
 
-  const bool startValid = IsUsable(start), endValid = IsUsable(end);
+  const bool startValid = ical_time::IsUsable(start), endValid = ical_time::IsUsable(end);
   bool baseIsStart;
   if (task || !startValid)
   {
@@ -534,7 +530,7 @@ void CCSVFormatHandler::CreateItemRows(CCSVFile& file, icalcomponent* component,
   if (!iterator)
     return;
   long steps = 0;
-  for (icaltimetype occurrence = icalrecur_iterator_next(iterator); IsUsable(occurrence);
+  for (icaltimetype occurrence = icalrecur_iterator_next(iterator); ical_time::IsUsable(occurrence);
        occurrence = icalrecur_iterator_next(iterator))
   {
     if (++steps > maxSteps)
@@ -549,7 +545,7 @@ void CCSVFormatHandler::CreateItemRows(CCSVFile& file, icalcomponent* component,
     icaltimetype& second = baseIsStart ? otherSide : baseSide;
     // Occurrences come in time order: once one starts after the range, none
     // later can touch it. A task without start begins at its due time.
-    const icaltimetype& begins = IsUsable(first) ? first : second;
+    const icaltimetype& begins = ical_time::IsUsable(first) ? first : second;
     if (lastDay && DayKey(begins) > lastDay)
       break;
     if (endlessStop && DayKey(begins) >= endlessStop)
@@ -569,7 +565,7 @@ void CCSVFormatHandler::CreateItemRows(CCSVFile& file, icalcomponent* component,
     {
       for (icaltimetype* side : {&first, &second})
       {
-        if (!IsUsable(*side))
+        if (!ical_time::IsUsable(*side))
           continue;
         *side = icaltime_add(*side, icaldurationtype_from_int(shift));
         side->zone = nullptr;
@@ -583,13 +579,13 @@ void CCSVFormatHandler::CreateItemRows(CCSVFile& file, icalcomponent* component,
 
 bool CCSVFormatHandler::CheckRange(icaltimetype start, icaltimetype end)
 {
-  if (!IsUsable(start))
+  if (!ical_time::IsUsable(start))
     start = end;
-  if (!IsUsable(end))
+  if (!ical_time::IsUsable(end))
     end = start;
-  if (m_EndDate.IsValid() && IsUsable(start) && DayKey(start) > DayKey(m_EndDate))
+  if (m_EndDate.IsValid() && ical_time::IsUsable(start) && DayKey(start) > DayKey(m_EndDate))
     return false;
-  if (!m_StartDate.IsValid() || !IsUsable(end))
+  if (!m_StartDate.IsValid() || !ical_time::IsUsable(end))
     return true;
   return DayKey(end) >= DayKey(m_StartDate);
 }
@@ -673,7 +669,7 @@ wxArrayString CCSVFormatHandler::CreateRow(icalcomponent* component, bool task, 
         icaltime_is_null_time(value.time) ? value.duration : icaldurationtype_null_duration();
     const icaltimetype& reference = task ? end : start;
     // Without a reference there is no alarm time to write.
-    addTime(IsUsable(reference) ? icaltime_add(reference, relative) : icaltime_null_time());
+    addTime(ical_time::IsUsable(reference) ? icaltime_add(reference, relative) : icaltime_null_time());
   }
   else
   {
@@ -687,7 +683,7 @@ wxArrayString CCSVFormatHandler::CreateRow(icalcomponent* component, bool task, 
 void CCSVFormatHandler::ConvertDateTime(const icaltimetype& time, icaltimezone* zone, wxString& date,
                                         wxString& clock)
 {
-  if (!IsUsable(time))
+  if (!ical_time::IsUsable(time))
     return;
   icaltimetype moment = time;
   icaltimezone* utc = icaltimezone_get_utc_timezone();

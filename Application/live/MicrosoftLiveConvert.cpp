@@ -11,6 +11,7 @@
 #include "handlers/HostFunctions.h"
 #include "live/MicrosoftLiveHandler.h"
 #include "model/TimeConverter.h"
+#include "util/IcalTime.h"
 #include "util/Util.h"
 
 using Json = nlohmann::ordered_json;
@@ -104,11 +105,6 @@ icaltimetype TimeOf(icalcomponent* component, icalproperty_kind kind, bool& unkn
   if (!time.is_date && !time.zone && icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER))
     unknownZone = true;
   return time;
-}
-
-bool IsUsable(const icaltimetype& time)
-{
-  return !icaltime_is_null_time(time) && icaltime_is_valid_time(time);
 }
 }  // namespace
 
@@ -226,12 +222,12 @@ wxMemoryBuffer CMicrosoftLiveConvert::ToLiveEventComponent(icalcomponent* compon
     Log(handler, 1, L"The event's time zone is not known, so its time cannot be sent.");
     return wxMemoryBuffer();
   }
-  if (icaltime_is_null_time(end) && IsUsable(start))
+  if (icaltime_is_null_time(end) && ical_time::IsUsable(start))
     if (icalproperty* duration = icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY))
       end = icaltime_add(start, icalproperty_get_duration(duration));
-  if (IsUsable(start))
+  if (ical_time::IsUsable(start))
     body["start_time"] = Utf8(FormatTime(&start));
-  if (!IsUsable(end))
+  if (!ical_time::IsUsable(end))
   {
     end = start;
     if (start.is_date)
@@ -240,7 +236,7 @@ wxMemoryBuffer CMicrosoftLiveConvert::ToLiveEventComponent(icalcomponent* compon
   else if (start.is_date && icaltime_compare(end, start) <= 0)
     icaltime_adjust(&end, 1, 0, 0, 0);
   // Without a start there is no end to derive, and no text to send for one.
-  if (IsUsable(end))
+  if (ical_time::IsUsable(end))
     body["end_time"] = Utf8(FormatTime(&end));
   if (start.is_date)
     body["is_all_day_event"] = true;

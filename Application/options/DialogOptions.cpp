@@ -26,8 +26,6 @@
 #include "handlers/CalendarHandler.h"
 #include "manager/BitmapPanel.h"
 #include "options/AdvancedSettings.h"
-#include "options/DialogCategories.h"
-#include "options/DialogSkinSettings.h"
 #include "options/OptionsAdvancedPage.h"
 #include "options/OptionsCalendarsPage.h"
 #include "options/OptionsGeneralPage.h"

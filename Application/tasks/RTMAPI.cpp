@@ -27,6 +27,7 @@
 #include "tasks/ServiceError.h"
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
+#include "util/IcalTime.h"
 #include "util/Log.h"
 #include "util/SecretFilter.h"
 #include "util/Util.h"
@@ -465,11 +466,6 @@ unsigned int Failed(unsigned int result)
   return result != 0 ? result : CThreadHelper::SYNC_FAILED;
 }
 
-bool IsUsableTime(const icaltimetype& time)
-{
-  return !icaltime_is_null_time(time) && icaltime_is_valid_time(time);
-}
-
 wxString UidOf(icalcomponent* component)
 {
   return CUtil::ConvertString(icalcomponent_get_uid(component));
@@ -698,7 +694,7 @@ unsigned int CRTMAPI::DeleteTask(const wxString& token, icalcomponent* component
 
 unsigned int CRTMAPI::DownloadTasks(const wxString& token, COffline* offline, const icaltimetype& lastRead)
 {
-  const bool incremental = IsUsableTime(lastRead);
+  const bool incremental = ical_time::IsUsable(lastRead);
   CStringMap params;
   params[L"api_key"] = c_ApiKey;
   params[L"auth_token"] = token;

@@ -9,6 +9,7 @@
 #include "handlers/PluginHandler.h"
 #include "network/LocalTimeOffset.h"
 #include "tasks/XmlReply.h"
+#include "util/IcalTime.h"
 #include "util/IcalWalk.h"
 #include "util/Util.h"
 
@@ -50,13 +51,6 @@ void LogError(CPluginHandler* handler, const wxString& text)
 {
   if (handler)
     handler->Log(CLog::LOG_ERROR, text);
-}
-
-// Named apart from the same helper in other files (IsUsable, IsUsableTime):
-// the batched build may compile any of them in one unit.
-bool IsTimeUsable(const icaltimetype& time)
-{
-  return !icaltime_is_null_time(time) && icaltime_is_valid_time(time);
 }
 
 // `count` decimal digits at `pos`; false when any is missing or no digit.
@@ -194,7 +188,7 @@ bool CRTMConvert::GetRTMIds(icalcomponent* component, wxString& listId, wxString
 wxString CRTMConvert::ConvertRecurrencyToRepeat(icalcomponent* component)
 {
   icalproperty* property = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY);
-  if (!property || !IsTimeUsable(icalcomponent_get_due(component)))
+  if (!property || !ical_time::IsUsable(icalcomponent_get_due(component)))
     return wxString();
   const icaltimetype due = icalcomponent_get_due(component);
   const icalrecurrencetype rule = icalproperty_get_rrule(property);
@@ -240,7 +234,7 @@ RTMFields CRTMConvert::ToRTMFields(icalcomponent* component, CPluginHandler*)
     fields.name = CUtil::ConvertString(summary);
 
   const icaltimetype due = icalcomponent_get_due(component);
-  if (IsTimeUsable(due))
+  if (ical_time::IsUsable(due))
   {
     fields.due = FormatTime(due);
     fields.hasDueTime = due.is_date ? L"0" : L"1";
@@ -250,7 +244,7 @@ RTMFields CRTMConvert::ToRTMFields(icalcomponent* component, CPluginHandler*)
   if (icalproperty* property = icalcomponent_get_first_property(component, ICAL_STATUS_PROPERTY))
     status = static_cast<int>(icalproperty_get_status(property));
   const icaltimetype start = icalcomponent_get_dtstart(component);
-  if (IsTimeUsable(start))
+  if (ical_time::IsUsable(start))
     fields.data += L"Start: " + FormatTime(start) + L"\n";
   if (const char* location = icalcomponent_get_location(component))
     fields.data += L"Location: " + CUtil::ConvertString(location) + L"\n";
