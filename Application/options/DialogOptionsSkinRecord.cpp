@@ -14,6 +14,7 @@
 #include "options/DialogSkinSettings.h"
 #include "options/TreeData.h"
 #include "platform/DesktopWindow.h"
+#include "platform/WindowPlace.h"
 #include "windows/skinset/SkinData.h"
 #include "util/Log.h"
 #include "util/Util.h"
@@ -295,7 +296,7 @@ CDialogSkinSettings* CDialogOptions::ShowSkinSettings(wxWindow* parent, wxString
   {
     dialog->Initialize(wxString(), wxString(), 0);
   }
-  dialog->Show();
+  window_place::ShowWhereAsked(*dialog);
   return dialog;
 }
 

@@ -16,6 +16,7 @@ set(SUBSYSTEM_SOURCES
   DesktopSessionGtk.cpp
   EditFieldGtk.cpp
   ListRowsGtk.cpp
+  WindowPlaceGtk.cpp
   DesktopNotices.cpp
   SoundPlayer.cpp
   PrintToPdf.cpp
@@ -30,4 +31,4 @@ set_property(SOURCE platform/HelperFiles.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   "PLUMETRA_HELPER_DIR=\"${CMAKE_INSTALL_FULL_LIBEXECDIR}/plumetra\"")
 
 # They call the toolkit's GUI library (see ../CMakeLists.txt).
-set(SUBSYSTEM_OWN_OBJECTS PrintToPdf.cpp GraphicsPrintout.cpp ListRowsGtk.cpp)
+set(SUBSYSTEM_OWN_OBJECTS PrintToPdf.cpp GraphicsPrintout.cpp ListRowsGtk.cpp WindowPlaceGtk.cpp)
