@@ -20,6 +20,7 @@
 #include "dialogs/DropDownEscape.h"
 #include "model/CategoryManager.h"
 #include "options/FolderProperty.h"
+#include "options/SettingsGrid.h"
 #include "platform/DesktopWindow.h"
 #include "util/Log.h"
 #include "util/Util.h"
@@ -194,15 +195,15 @@ void CDialogSkinSettings::BuildWindow(const wxString& name)
 
   auto* upper = new wxPanel(splitter);
   auto* variablesBox = new wxStaticBoxSizer(wxVERTICAL, upper, _("Variables"));
-  m_VariablesGrid = new wxPropertyGrid(variablesBox->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                       wxPG_SPLITTER_AUTO_CENTER | wxPG_TOOLTIPS);
+  m_VariablesGrid = new CSettingsGrid(variablesBox->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                      wxPG_SPLITTER_AUTO_CENTER | wxPG_TOOLTIPS);
   variablesBox->Add(m_VariablesGrid, 1, wxEXPAND);
   upper->SetSizer(variablesBox);
 
   auto* lower = new wxPanel(splitter);
   auto* settingsBox = new wxStaticBoxSizer(wxHORIZONTAL, lower, _("Window settings"));
-  m_SettingsGrid = new wxPropertyGrid(settingsBox->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                      wxPG_SPLITTER_AUTO_CENTER);
+  m_SettingsGrid = new CSettingsGrid(settingsBox->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                     wxPG_SPLITTER_AUTO_CENTER);
   settingsBox->Add(m_SettingsGrid, 1, wxEXPAND);
   m_SingleWindowText = new wxStaticText(settingsBox->GetStaticBox(), wxID_ANY,
                                         _("Settings can be shown only for a single window."), wxDefaultPosition,

@@ -14,6 +14,7 @@
 #include "manager/BitmapPanel.h"
 #include "options/AdvancedSettings.h"
 #include "options/DialogOptions.h"
+#include "options/SettingsGrid.h"
 
 namespace
 {
@@ -36,7 +37,7 @@ wxWindow* COptionsAdvancedPage::Create()
   search->Add(CreateSearch(panel), 1, wxEXPAND | wxALL, 5);
   page->Add(search, 0, wxEXPAND | wxALL, 5);
 
-  m_AdvancedGrid = new wxPropertyGrid(panel, 0, wxDefaultPosition, wxDefaultSize, wxPG_SPLITTER_AUTO_CENTER);
+  m_AdvancedGrid = new CSettingsGrid(panel, 0, wxDefaultPosition, wxDefaultSize, wxPG_SPLITTER_AUTO_CENTER);
   m_Advanced = std::make_unique<CAdvancedSettings>(m_Context.program.settings, m_Context.loadedSkins);
   m_Advanced->FillAdvancedSettings(m_AdvancedGrid, m_Context.windowSupportFlags);
   m_AdvancedGrid->SetPropertyAttributeAll(wxPG_BOOL_USE_CHECKBOX, true);

@@ -16,6 +16,7 @@ set(SUBSYSTEM_SOURCES
   OptionsGeneralPage.cpp
   OptionsHotkeysPage.cpp
   OptionsSkinsPage.cpp
+  SettingsGrid.cpp
   SkinPage.cpp
   TimeZoneGeometry.cpp
   TimeZoneMap.cpp

@@ -1,13 +1,20 @@
 // Where the toolkit puts windows: a top-level window shown at the place the
-// program asked for, also the first time under a window manager. GUI thread
-// only.
+// program asked for, also the first time under a window manager, and the
+// children of a window that scrolls its contents. GUI thread only.
 #pragma once
 
+#include <functional>
+
 class wxTopLevelWindow;
+class wxWindow;
 
 namespace window_place
 {
 // Shows the window at the position it was last moved to (or sized at) while
 // hidden; a window already shown is only shown again.
 void ShowWhereAsked(wxTopLevelWindow& window);
+
+// Runs `scroll`, a scroll of `parent`'s contents that moves its children with
+// them (wxWindow::ScrollWindow), with its hidden children moved quietly too.
+void ScrollWithHiddenChildren(wxWindow& parent, const std::function<void()>& scroll);
 }  // namespace window_place

@@ -1,5 +1,7 @@
 #include "platform/WindowPlace.h"
 
+#include <vector>
+
 #include <gtk/gtk.h>
 #include <wx/toplevel.h>
 
@@ -15,4 +17,34 @@ void window_place::ShowWhereAsked(wxTopLevelWindow& window)
   if (!window.IsShown())
     gtk_widget_realize(window.GetHandle());
   window.Show();
+}
+
+void window_place::ScrollWithHiddenChildren(wxWindow& parent, const std::function<void()>& scroll)
+{
+  // The toolkit's scroll gives every child widget a new allocation, which GTK
+  // refuses a hidden widget with a critical on the standard error. A
+  // property grid hides the editors of the row it leaves until the next idle
+  // time, and selecting a row partly out of sight scrolls at once. For the
+  // scroll the hidden children count as shown, but stay unmapped.
+  struct Hidden
+  {
+    GtkWidget* widget;
+    bool childVisible;
+  };
+  std::vector<Hidden> hidden;
+  for (wxWindow* child : parent.GetChildren())
+  {
+    GtkWidget* widget = child->IsTopLevel() ? nullptr : child->GetHandle();
+    if (!widget || gtk_widget_get_visible(widget))
+      continue;
+    hidden.push_back({widget, gtk_widget_get_child_visible(widget) != FALSE});
+    gtk_widget_set_child_visible(widget, FALSE);
+    gtk_widget_show(widget);
+  }
+  scroll();
+  for (const Hidden& each : hidden)
+  {
+    gtk_widget_hide(each.widget);
+    gtk_widget_set_child_visible(each.widget, each.childVisible);
+  }
 }

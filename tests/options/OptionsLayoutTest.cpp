@@ -16,6 +16,7 @@
 #include <wx/weakref.h>
 
 #include "common/DialogLayoutCheck.h"
+#include "options/OptionsAdvancedPage.h"
 
 namespace
 {
@@ -61,6 +62,41 @@ void PressEscape(wxWindow* top)
   XTestFakeKeyEvent(display, escape, True, CurrentTime);
   XTestFakeKeyEvent(display, escape, False, CurrentTime);
   XSync(display, False);
+  Settle(300);
+}
+
+// A real click at a point of the screen, through XTest.
+void ClickAt(const wxPoint& point)
+{
+  Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  XTestFakeMotionEvent(display, -1, point.x, point.y, CurrentTime);
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XSync(display, False);
+  Settle(300);
+}
+
+// The middle of the shown part of the grid's row that its bottom edge cuts,
+// in the label column, on the screen; (-1, -1) when no row is cut.
+wxPoint CutRowsLabel(wxPropertyGrid& grid)
+{
+  const int height = grid.GetClientSize().GetHeight();
+  for (auto it = grid.GetIterator(wxPG_ITERATE_VISIBLE); !it.AtEnd(); ++it)
+  {
+    wxRect row = grid.GetPropertyRect(*it, *it);
+    row.SetPosition(grid.CalcScrolledPosition(row.GetPosition()));
+    if (row.GetTop() < height && row.GetBottom() >= height)
+      return grid.ClientToScreen(wxPoint(grid.GetSplitterPosition() / 2, (row.GetTop() + height) / 2));
+  }
+  return wxPoint(-1, -1);
+}
+
+// Shows the dialog at the page of that page button.
+void ShowPage(CDialogOptions& dialog, int page)
+{
+  dialog.Show();
+  wxCommandEvent click(wxEVT_BUTTON, page);
+  dialog.GetEventHandler()->ProcessEvent(click);
   Settle(300);
 }
 
@@ -208,10 +244,7 @@ TEST_F(OptionsLayout, WizardOpensInTheSamePlaceEachTime)
 TEST_F(OptionsLayout, EscapeClosesAnOpenListOfTheSettingsBeforeTheDialog)
 {
   Open();
-  m_Dialog->Show();
-  wxCommandEvent click(wxEVT_BUTTON, CDialogOptions::ID_PAGE_CALENDARS);
-  m_Dialog->GetEventHandler()->ProcessEvent(click);
-  Settle(300);
+  ShowPage(*m_Dialog, CDialogOptions::ID_PAGE_CALENDARS);
   wxPropertyGrid* grid = m_Dialog->CalendarsPage().Grid();
   wxPGProperty* category = grid->GetPropertyByLabel(_("Visual category"));
   ASSERT_NE(nullptr, category);
@@ -230,4 +263,33 @@ TEST_F(OptionsLayout, EscapeClosesAnOpenListOfTheSettingsBeforeTheDialog)
     m_Dialog = nullptr;
   ASSERT_TRUE(open) << "the dialog stays open";
   EXPECT_FALSE(list->IsPopupShown());
+}
+
+// Fault pinned: clicking the half-shown last row of the Advanced page's grid
+// scrolled it with the editor of the row before hidden, and GTK logged a
+// critical for each of its widgets.
+TEST_F(OptionsLayout, ClickingTheCutLastRowOfTheAdvancedSettingsLogsNothing)
+{
+  Open();
+  ShowPage(*m_Dialog, CDialogOptions::ID_PAGE_ADVANCED);
+  wxPropertyGrid* grid = m_Dialog->AdvancedPage().Grid();
+  ASSERT_NE(nullptr, grid);
+  if (CutRowsLabel(*grid) == wxPoint(-1, -1))
+  {
+    // Rows that end with the grid: half a row more for the dialog.
+    m_Dialog->SetSize(m_Dialog->GetSize() + wxSize(0, grid->GetRowHeight() / 2));
+    Settle(300);
+  }
+  layout_check::CGtkMessages gtk;
+  // Each click selects the cut row, which then scrolls into sight and
+  // leaves the next one cut.
+  for (int clicks = 0; clicks < 3; ++clicks)
+  {
+    const wxPoint cut = CutRowsLabel(*grid);
+    ASSERT_NE(wxPoint(-1, -1), cut) << "click " << clicks;
+    const wxPGProperty* before = grid->GetSelection();
+    ClickAt(cut);
+    EXPECT_NE(before, grid->GetSelection()) << "click " << clicks << " selects another row";
+  }
+  EXPECT_EQ("", gtk.Text());
 }

@@ -1,0 +1,14 @@
+// CSettingsGrid: the property grid of the options' Advanced page and of the
+// skin settings dialog. A plain wxPropertyGrid but for its scroll, which
+// leaves the toolkit nothing to complain about. GUI thread only.
+#pragma once
+
+#include <wx/propgrid/propgrid.h>
+
+class CSettingsGrid : public wxPropertyGrid
+{
+ public:
+  using wxPropertyGrid::wxPropertyGrid;
+
+  void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override;
+};
