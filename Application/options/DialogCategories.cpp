@@ -19,6 +19,7 @@
 #include "dialogs/DropDownEscape.h"
 #include "model/CategoryManager.h"
 #include "options/CategorySettingForm.h"
+#include "options/SettingsGrid.h"
 #include "util/Log.h"
 #include "util/Util.h"
 
@@ -99,8 +100,8 @@ void CDialogCategories::BuildLayout()
   categories->SetSizerAndFit(listBox);
 
   auto* valueBox = new wxStaticBoxSizer(wxHORIZONTAL, values, _("Values"));
-  m_Grid = new wxPropertyGrid(valueBox->GetStaticBox(), ID_GRID, wxDefaultPosition, wxDefaultSize,
-                              wxPG_SPLITTER_AUTO_CENTER);
+  m_Grid = new CSettingsGrid(valueBox->GetStaticBox(), ID_GRID, wxDefaultPosition, wxDefaultSize,
+                             wxPG_SPLITTER_AUTO_CENTER);
   valueBox->Add(m_Grid, 1, wxEXPAND | wxALL, 0);
   values->SetSizerAndFit(valueBox);
 

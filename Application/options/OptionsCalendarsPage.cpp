@@ -24,6 +24,7 @@
 #include "model/CategoryManager.h"
 #include "options/CalendarRows.h"
 #include "options/DialogOptions.h"
+#include "options/SettingsGrid.h"
 #include "options/TimeZoneProperty.h"
 #include "options/WizardCalendar.h"
 #include "util/Log.h"
@@ -147,8 +148,8 @@ wxWindow* COptionsCalendarsPage::Create()
   if (placeholder && placeholder->GetContainingSizer())
   {
     wxSizer* sizer = placeholder->GetContainingSizer();
-    m_CalendarsGrid = new wxPropertyGrid(placeholder->GetParent(), ID_CALENDARS_GRID, wxDefaultPosition,
-                                         wxDefaultSize, wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER);
+    m_CalendarsGrid = new CSettingsGrid(placeholder->GetParent(), ID_CALENDARS_GRID, wxDefaultPosition,
+                                        wxDefaultSize, wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER);
     sizer->Detach(placeholder);
     placeholder->Destroy();
     sizer->Add(m_CalendarsGrid, 1, wxEXPAND | wxALL, 5);

@@ -1,6 +1,7 @@
-// CSettingsGrid: the property grid of the options' Advanced page and of the
-// skin settings dialog. A plain wxPropertyGrid but for its scroll, which
-// leaves the toolkit nothing to complain about. GUI thread only.
+// CSettingsGrid: the property grids of the options (the Advanced and
+// Calendars pages, the categories and the skin settings dialogs). A plain
+// wxPropertyGrid but for its scroll, which leaves the toolkit nothing to
+// complain about. GUI thread only.
 #pragma once
 
 #include <wx/propgrid/propgrid.h>
