@@ -314,8 +314,10 @@ CStepQueue::Step CPlumetra::RedrawAllStep(bool force, std::shared_ptr<bool> serv
     }
     ++pass->slices;
     // The window RedrawNextWindow draws next may first prepare its drawing
-    // over turns of its own.
-    if (m_SkinData.get() == pass->skins && !pass->keepCurrentLayouts && !pass->remaining.empty())
+    // over turns of its own; not once the store changed under the pass:
+    // what it prepared then would be stale by its drawing.
+    if (m_SkinData.get() == pass->skins && !pass->keepCurrentLayouts && !pass->remaining.empty() &&
+        pass->storeChanges == m_StoreChangeCount)
     {
       CWindowContainer* next = FollowLinks(pass->remaining[0], [&](CWindowContainer* from) {
         return m_WindowManager->GetLinkedWindow(pass->remaining, from);
