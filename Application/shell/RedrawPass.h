@@ -46,7 +46,7 @@ struct RedrawPass
   unsigned long long storeChanges = 0;
   wxLongLong started;
   int slices = 0;
-  // The window drawn next may first prepare over turns of their own what its
+  // The window drawn next may first prepare over turns of its own what its
   // drawing would do in one (a long list's records); this many turns at
   // most, so that one that never finishes is drawn all the same.
   static constexpr int c_MostPrepareTurns = 32;
