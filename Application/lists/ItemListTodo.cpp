@@ -268,141 +268,224 @@ wxString CItemListTodo::Get(const wxString& key)
 
 // ---- Building ----
 
-void CItemListTodo::Create(bool reload)
+bool CItemListTodo::BuildInputs::operator==(const BuildInputs& other) const
 {
-  // The rows the drag points at go now.
-  EndDrag();
-  // Its keys view the records' UIDs.
-  m_Listings.clear();
-  m_Records.clear();
-  m_AllRecords.clear();
-  m_BuildValues.Clear();
-  // A task listed under several groups has a row per listing: each is kept
-  // under its own key, or only the first would be re-used.
-  NumberFurtherListings();
-  ResetGroups();
-  m_Components.Clear();
+  const auto sameText = [](const TextSettings& a, const TextSettings& b) {
+    return a.showTime == b.showTime && a.showLocation == b.showLocation && a.showCalendar == b.showCalendar &&
+           a.showDue == b.showDue && a.primary == b.primary && a.timeFormat == b.timeFormat &&
+           a.dateFormat == b.dateFormat && a.duePattern == b.duePattern;
+  };
+  return hasWindow == other.hasWindow && includedCalendars == other.includedCalendars &&
+         excludedCalendars == other.excludedCalendars && includedCategories == other.includedCategories &&
+         excludedCategories == other.excludedCategories && coming == other.coming && today == other.today &&
+         primary == other.primary && secondary == other.secondary && reversePrimary == other.reversePrimary &&
+         reverseSecondary == other.reverseSecondary && emptyAtTop == other.emptyAtTop &&
+         hideCompleted == other.hideCompleted && hideCanceled == other.hideCanceled && hideComing == other.hideComing &&
+         headerFormat == other.headerFormat && sameText(text, other.text) && states == other.states;
+}
 
+CItemListTodo::BuildInputs CItemListTodo::ReadBuildInputs()
+{
+  BuildInputs inputs;
   CConfig& config = Context().settings;
   const wxString skin = SkinName(), window = WindowName();
   const auto flag = [&](const CConfigSetting<bool> CConfig::*member) {
     return (config.*member).Get(skin, window);
   };
-
-  ComponentFilter filter;
+  inputs.hasWindow = m_Window != nullptr;
   if (m_Window)
   {
-    filter.m_IncludedCalendars = CUtil::ParseStrings(Settings().IncludedCalendars(), L";");
-    filter.m_ExcludedCalendars = CUtil::ParseStrings(Settings().ExcludedCalendars(), L";");
-    filter.m_IncludedCategories = CUtil::ParseStrings(Settings().IncludedCategories(), L";");
-    filter.m_ExcludedCategories = CUtil::ParseStrings(Settings().ExcludedCategories(), L";");
+    inputs.includedCalendars = Settings().IncludedCalendars();
+    inputs.excludedCalendars = Settings().ExcludedCalendars();
+    inputs.includedCategories = Settings().IncludedCategories();
+    inputs.excludedCategories = Settings().ExcludedCategories();
+    inputs.coming = Settings().TodoListShowComingTasks();
+    inputs.headerFormat = Settings().TodoListHeaderFormat();
   }
+  inputs.today = MidnightOf(CClock::Now());
+  inputs.primary = config.GetTodoListSorting(skin, window, true);
+  inputs.secondary = config.GetTodoListSorting(skin, window, false);
+  if (inputs.secondary == inputs.primary)
+    inputs.secondary = TODO_SORT_ALPHABETICAL;
+  inputs.reversePrimary = flag(&CConfig::m_TodoListReversePrimarySorting);
+  inputs.reverseSecondary = flag(&CConfig::m_TodoListReverseSecondarySorting);
+  inputs.emptyAtTop = flag(&CConfig::m_TodoListEmptyAtTop);
+  inputs.hideCompleted = flag(&CConfig::m_TodoListHideCompleted);
+  inputs.hideCanceled = flag(&CConfig::m_TodoListHideCanceled);
+  inputs.hideComing = flag(&CConfig::m_TodoListHideComing);
+  inputs.text = ReadTextSettings();
+  inputs.states = GetTaskManager().m_TaskStates;
+  return inputs;
+}
 
+std::unique_ptr<CItemListTodo::PendingBuild> CItemListTodo::StartBuild()
+{
+  auto build = std::make_unique<PendingBuild>();
+  build->inputs = ReadBuildInputs();
+  build->text = build->inputs.text;
+  if (m_Window)
+  {
+    build->filter.m_IncludedCalendars = CUtil::ParseStrings(build->inputs.includedCalendars, L";");
+    build->filter.m_ExcludedCalendars = CUtil::ParseStrings(build->inputs.excludedCalendars, L";");
+    build->filter.m_IncludedCategories = CUtil::ParseStrings(build->inputs.includedCategories, L";");
+    build->filter.m_ExcludedCategories = CUtil::ParseStrings(build->inputs.excludedCategories, L";");
+  }
+  // The records of the build point at these; the last build's records are
+  // read for their tasks and due times only, never for these.
+  m_BuildValues.Clear();
+  // Any change of the store from here on leaves what is made stale.
+  m_PendingStale = false;
+  m_StoreWatch.Follow(&GetCalendars());
+  return build;
+}
+
+bool CItemListTodo::StepBuild(PendingBuild& build, size_t most)
+{
   CCalendarManager& calendars = GetCalendars();
-  // In the store's order: the records are sorted by keys of their own, and
-  // the query's order, which costs a sort of every task, is looked for only
-  // where two records tie on them.
-  CComponentArray listed;
-  calendars.GetTasks(listed, &filter);
-  // Which tasks of the model have sub-tasks, found once: asked task by task
-  // the model walks every task each time. The tree marks their records.
-  m_Parents.clear();
-  const CComponentArray& all = calendars.m_Tasks;
-  for (size_t i = 0; i < all.GetCount(); ++i)
+  const BuildInputs& inputs = build.inputs;
+  switch (build.stage)
   {
-    if (i + c_ReadAhead < all.GetCount())
-      PrefetchTask(all[i + c_ReadAhead]);
-    CalendarComponent* task = all[i];
-    if (!task || !task->m_Component)
-      continue;
-    const wxString& parent = CCalendarManager::GetFields(task).m_RelatedTo;
-    if (!parent.empty())
-      m_Parents.push_back(&parent);
-  }
-  m_BuildWindowName = WindowName();
-  // The skin's looks may have changed since the last build.
-  m_PlainLooks.clear();
-  m_BuildMultiline = m_Window ? Settings().ShowFullTodoSummary() : true;
-
-  const wxDateTime today = MidnightOf(CClock::Now());
-  const int coming = m_Window ? Settings().TodoListShowComingTasks() : 0;
-  CComponentArray soon;
-  if (coming > 0)
-  {
-    const wxDateTime limit = today + wxDateSpan::Days(coming);
-    for (size_t i = 0; i < listed.GetCount(); ++i)
+    case PendingBuild::READINGS:
     {
-      const wxDateTime start = StartTime(calendars, listed[i]);
-      if (start.IsValid())
+      // Which tasks of the model have sub-tasks, found once: asked task by
+      // task the model walks every task each time. The tree marks their
+      // records. The walk takes the store's first readings of each task
+      // (fields, state, due time), which the query and the records read
+      // again: after a load none is taken yet.
+      const CComponentArray& all = calendars.m_Tasks;
+      const size_t end = std::min(all.GetCount(), build.next + most);
+      for (size_t i = build.next; i < end; ++i)
       {
-        if (start < limit)
-          soon.Add(listed[i]);
-        continue;
+        if (i + c_ReadAhead < end)
+          PrefetchTask(all[i + c_ReadAhead]);
+        CalendarComponent* task = all[i];
+        if (!task || !task->m_Component)
+          continue;
+        const wxString& parent = CCalendarManager::GetFields(task).m_RelatedTo;
+        if (!parent.empty())
+          build.parents.push_back(&parent);
+        calendars.GetComponentStatus(task);
+        calendars.GetDueTime(task);
       }
-      const wxDateTime due = DueTime(calendars, listed[i]);
-      if (!due.IsValid() || due < limit)
-        soon.Add(listed[i]);
+      build.next = end;
+      if (end >= all.GetCount())
+      {
+        build.next = 0;
+        build.stage = PendingBuild::QUERY;
+      }
+      return true;
     }
-  }
-  const CComponentArray& tasks = coming > 0 ? soon : listed;
-
-  const eTodoListSorting primary =
-      config.GetTodoListSorting(skin, window, true);
-  eTodoListSorting secondary =
-      config.GetTodoListSorting(skin, window, false);
-  if (secondary == primary)
-    secondary = TODO_SORT_ALPHABETICAL;
-  const bool reversePrimary = flag(&CConfig::m_TodoListReversePrimarySorting);
-  const bool reverseSecondary = flag(&CConfig::m_TodoListReverseSecondarySorting);
-  const bool emptyAtTop = flag(&CConfig::m_TodoListEmptyAtTop);
-  const bool hideCompleted = flag(&CConfig::m_TodoListHideCompleted);
-  const bool hideCanceled = flag(&CConfig::m_TodoListHideCanceled);
-  const bool hideComing = flag(&CConfig::m_TodoListHideComing);
-
-  TextSettings textSettings = ReadTextSettings();
-  // A task grouped under several values has a further record per group:
-  // room for every listing, so that the array never moves.
-  size_t listings = tasks.GetCount();
-  if (primary == TODO_SORT_CATEGORY || primary == TODO_SORT_CALENDAR)
-    for (size_t i = 0; i < tasks.GetCount(); ++i)
-      if (tasks[i] && tasks[i]->m_Component)
+    case PendingBuild::QUERY:
+    {
+      // In the store's order: the records are sorted by keys of their own,
+      // and the query's order, which costs a sort of every task, is looked
+      // for only where two records tie on them.
+      calendars.GetTasks(build.listed, &build.filter);
+      if (inputs.coming > 0)
       {
-        const size_t groups = primary == TODO_SORT_CATEGORY ? CCalendarManager::GetFields(tasks[i]).m_Categories.size()
-                                                            : tasks[i]->m_Handlers.GetCount();
-        listings += groups > 1 ? groups - 1 : 0;
+        const wxDateTime limit = inputs.today + wxDateSpan::Days(inputs.coming);
+        for (size_t i = 0; i < build.listed.GetCount(); ++i)
+        {
+          const wxDateTime start = StartTime(calendars, build.listed[i]);
+          if (start.IsValid())
+          {
+            if (start < limit)
+              build.soon.Add(build.listed[i]);
+            continue;
+          }
+          const wxDateTime due = DueTime(calendars, build.listed[i]);
+          if (!due.IsValid() || due < limit)
+            build.soon.Add(build.listed[i]);
+        }
       }
-  m_AllRecords.reserve(listings);
-  for (size_t i = 0; i < tasks.GetCount(); ++i)
+      const CComponentArray& tasks = build.Tasks();
+      // A task grouped under several values has a further record per group:
+      // room for every listing, so that the array never moves.
+      size_t listings = tasks.GetCount();
+      if (inputs.primary == TODO_SORT_CATEGORY || inputs.primary == TODO_SORT_CALENDAR)
+        for (size_t i = 0; i < tasks.GetCount(); ++i)
+          if (tasks[i] && tasks[i]->m_Component)
+          {
+            const size_t groups = inputs.primary == TODO_SORT_CATEGORY
+                                      ? CCalendarManager::GetFields(tasks[i]).m_Categories.size()
+                                      : tasks[i]->m_Handlers.GetCount();
+            listings += groups > 1 ? groups - 1 : 0;
+          }
+      build.all.reserve(listings);
+      build.stage = PendingBuild::RECORDS;
+      return true;
+    }
+    case PendingBuild::RECORDS:
+    {
+      const CComponentArray& tasks = build.Tasks();
+      const size_t end = std::min(tasks.GetCount(), build.next + most);
+      MakeRecords(build, build.next, end);
+      build.next = end;
+      if (end >= tasks.GetCount())
+        build.stage = PendingBuild::ORDER;
+      return true;
+    }
+    case PendingBuild::ORDER:
+    {
+      // Each task's records in the order they were made: its first listing,
+      // then one per further group.
+      CSortableTodoItemArray& records = build.records;
+      records.reserve(build.all.size());
+      for (SortableTodoItem& record : build.all) records.push_back(&record);
+      m_Parents.swap(build.parents);
+      OrganizeTaskHierarchy(records);
+      // Its views last for the build only.
+      m_Parents.clear();
+      CreateHeaderLabels(inputs.primary, records);
+      SortArray(records);
+      SortTiesAsQueried(build.listed, records);
+      build.stage = PendingBuild::DONE;
+      return false;
+    }
+    case PendingBuild::DONE: break;
+  }
+  return false;
+}
+
+void CItemListTodo::MakeRecords(PendingBuild& build, size_t from, size_t to)
+{
+  CCalendarManager& calendars = GetCalendars();
+  const BuildInputs& inputs = build.inputs;
+  const eTodoListSorting primary = inputs.primary;
+  const CComponentArray& tasks = build.Tasks();
+  std::vector<SortableTodoItem>& all = build.all;
+  for (size_t i = from; i < to; ++i)
   {
-    if (i + c_ReadAhead < tasks.GetCount())
+    if (i + c_ReadAhead < to)
       PrefetchTask(tasks[i + c_ReadAhead]);
     CalendarComponent* task = tasks[i];
     if (!task || !task->m_Component)
       continue;
     const int status = calendars.GetComponentStatus(task);
-    if ((status == ICAL_STATUS_COMPLETED && hideCompleted) || (status == ICAL_STATUS_CANCELLED && hideCanceled))
+    if ((status == ICAL_STATUS_COMPLETED && inputs.hideCompleted) ||
+        (status == ICAL_STATUS_CANCELLED && inputs.hideCanceled))
       continue;
-    if (hideComing)
+    if (inputs.hideComing)
     {
       const wxDateTime start = StartTime(calendars, task);
-      if (start.IsValid() && MidnightOf(start) > today)
+      if (start.IsValid() && MidnightOf(start) > inputs.today)
         continue;
     }
-    const size_t made = m_AllRecords.size();
-    SortableTodoItem* record = &m_AllRecords.emplace_back();
+    const size_t made = all.size();
+    SortableTodoItem* record = &all.emplace_back();
     record->m_Due = DueTime(calendars, task);
     // Swapped in: wxString has no move, and assigning copied every text.
-    wxString text = CreateTodoString(task, record->m_Due, textSettings);
+    wxString text = CreateTodoString(task, record->m_Due, build.text);
     record->m_Text.swap(text);
     record->m_Component = task;
     record->m_Uid = &CCalendarManager::GetFields(task).m_Uid;
     record->m_PrimaryKey = primary;
-    record->m_SecondaryKey = secondary;
-    record->m_ReversePrimary = reversePrimary;
-    record->m_ReverseSecondary = reverseSecondary;
-    record->m_EmptyAtTop = emptyAtTop;
+    record->m_SecondaryKey = inputs.secondary;
+    record->m_ReversePrimary = inputs.reversePrimary;
+    record->m_ReverseSecondary = inputs.reverseSecondary;
+    record->m_EmptyAtTop = inputs.emptyAtTop;
     record->m_Order = made;
-    const wxArrayString& groups = MakeSortKeys(*record, primary, secondary);
+    const wxArrayString& groups = MakeSortKeys(*record, primary, inputs.secondary);
     record->m_Shared = groups.size() > 1;
     const auto listAs = [this, primary](SortableTodoItem& listing, const wxString& group) {
       listing.m_GroupValue = m_BuildValues.Text(group);
@@ -412,24 +495,68 @@ void CItemListTodo::Create(bool reload)
     for (size_t g = 1; g < groups.size(); ++g)
     {
       // Found again by place, should the array move after all.
-      m_AllRecords.push_back(m_AllRecords[made]);
-      m_AllRecords.back().m_Order = m_AllRecords.size() - 1;
-      listAs(m_AllRecords.back(), groups[g]);
+      all.push_back(all[made]);
+      all.back().m_Order = all.size() - 1;
+      listAs(all.back(), groups[g]);
     }
     if (!groups.empty())
-      listAs(m_AllRecords[made], groups[0]);
+      listAs(all[made], groups[0]);
   }
-  // Each task's records in the order they were made: its first listing,
-  // then one per further group.
-  CSortableTodoItemArray records;
-  records.reserve(m_AllRecords.size());
-  for (SortableTodoItem& record : m_AllRecords) records.push_back(&record);
+}
 
-  OrganizeTaskHierarchy(records);
-  CreateHeaderLabels(primary, records);
-  SortArray(records);
-  SortTiesAsQueried(listed, records);
-  m_Records = records;
+bool CItemListTodo::PrepareBuildStep()
+{
+  // A change since the preparation began: it starts again.
+  if (m_Pending && (m_PendingStale || !(m_Pending->inputs == ReadBuildInputs())))
+    m_Pending.reset();
+  if (m_Pending && m_Pending->stage == PendingBuild::DONE)
+    return false;
+  if (!m_Pending)
+  {
+    m_Pending = StartBuild();
+    return true;
+  }
+  StepBuild(*m_Pending, std::max<size_t>(m_TasksPerPrepareStep, 1));
+  return true;
+}
+
+void CItemListTodo::Create(bool reload)
+{
+  // The rows the drag points at go now.
+  EndDrag();
+  // Its keys view the records' UIDs.
+  m_Listings.clear();
+  // The records prepared over earlier turns serve while the store, the
+  // settings and the collapsed trees they were made from are unchanged;
+  // otherwise, or with none prepared, the build makes them now.
+  std::unique_ptr<PendingBuild> build = std::move(m_Pending);
+  if (build && !m_PendingStale && build->stage == PendingBuild::DONE && build->inputs == ReadBuildInputs())
+  {
+    CLog::DebugArgs(L"Task list %s: rows made from the records prepared ahead", WindowName());
+  }
+  else
+  {
+    build = StartBuild();
+    while (StepBuild(*build, SIZE_MAX))
+    {
+    }
+  }
+  m_PendingStale = false;
+  m_Records.clear();
+  m_AllRecords.clear();
+  m_AllRecords = std::move(build->all);
+  m_Records = std::move(build->records);
+  build.reset();
+  // A task listed under several groups has a row per listing: each is kept
+  // under its own key, or only the first would be re-used.
+  NumberFurtherListings();
+  ResetGroups();
+  m_Components.Clear();
+
+  m_BuildWindowName = WindowName();
+  // The skin's looks may have changed since the last build.
+  m_PlainLooks.clear();
+  m_BuildMultiline = m_Window ? Settings().ShowFullTodoSummary() : true;
 
   m_BuildNow = CClock::Now();
   // A row per record at most, beside the headers and separators: grown row
@@ -483,7 +610,7 @@ void CItemListTodo::Create(bool reload)
   else
   {
     m_SmartHideStatus = SMART_HIDE_NOTHING_TO_SHOW;
-    if (flag(&CConfig::m_ShowEmptyListText) && !m_EmptyText.empty())
+    if (Context().settings.m_ShowEmptyListText.Get(SkinName(), WindowName()) && !m_EmptyText.empty())
     {
       if (auto row = CreateGroupItem(ROW_EMPTY, wxString()))
       {
@@ -496,8 +623,6 @@ void CItemListTodo::Create(bool reload)
   // From the instant the rows were told at: a task falling due since then
   // is watched, and turns its row overdue at the next tick.
   m_NextChange = EarliestWatch(m_Records, m_BuildNow, WatchedDue);
-  // Its views last for the build only.
-  m_Parents.clear();
   CItemList::Create(reload);
 }
 

@@ -21,7 +21,10 @@
 
 #include "lists/ItemList.h"
 #include "config/TodoSorting.h"
+#include "model/CalendarManager.h"
+#include "model/ComponentFilter.h"
 #include "model/TaskTree.h"
+#include "util/Collections.h"
 #include "windows/ItemImage.h"
 
 class CPluginManager;
@@ -91,6 +94,11 @@ class CItemListTodo : public CItemList
   // Builds the records and rows from the model and the window's settings,
   // then lays them out. Ends a drag in progress.
   void Create(bool reload) override;
+  // Makes the next build's records a slice at a time: the store's readings
+  // of its tasks, the query, the records, then their tree and order. Create
+  // then only makes the rows, unless the store changed since or what the
+  // records were made from (settings, today, collapsed trees) differs.
+  bool PrepareBuildStep() override;
   wxRect Draw(wxImage& target, bool all) override;
   // A CContextMenu the caller owns; the point is in window coordinates.
   wxMenu* GetContextMenu(const wxPoint& point, wxString& title) override;
@@ -148,6 +156,9 @@ class CItemListTodo : public CItemList
   // the arithmetic would overflow). `previous` gets the UID of the task it
   // follows, or stays.
   wxLongLong_t CalculateNewPosition(const wxString& dropGuid, wxString& previous);
+
+  // The most tasks a step of PrepareBuildStep reads or makes records of.
+  size_t m_TasksPerPrepareStep = 4096;
 
   // The top-level records of the last build, sorted.
   CSortableTodoItemArray m_Records;
@@ -243,6 +254,61 @@ class CItemListTodo : public CItemList
     void Clear();
   };
   SharedValues m_BuildValues;
+  // What a build's records are made from besides the store.
+  struct BuildInputs
+  {
+    bool hasWindow = false;
+    wxString includedCalendars, excludedCalendars, includedCategories, excludedCategories;
+    int coming = 0;  // days of coming tasks shown; 0: all
+    wxDateTime today;
+    eTodoListSorting primary = TODO_SORT_ALPHABETICAL;
+    eTodoListSorting secondary = TODO_SORT_ALPHABETICAL;
+    bool reversePrimary = false;
+    bool reverseSecondary = false;
+    bool emptyAtTop = false;
+    bool hideCompleted = false;
+    bool hideCanceled = false;
+    bool hideComing = false;
+    wxString headerFormat;
+    TextSettings text;
+    CBooleanMap states;  // the collapsed sub-task trees
+    bool operator==(const BuildInputs& other) const;
+  };
+  BuildInputs ReadBuildInputs();
+  // A build's records on their way, made in steps that may lie turns apart.
+  struct PendingBuild
+  {
+    enum Stage
+    {
+      READINGS,  // the store's first readings, and the tasks' parents
+      QUERY,
+      RECORDS,
+      ORDER,  // tree, header labels and sort
+      DONE
+    };
+    Stage stage = READINGS;
+    BuildInputs inputs;
+    TextSettings text;
+    ComponentFilter filter;
+    size_t next = 0;  // the next task of the stage's walk
+    std::vector<const wxString*> parents;  // views of the tasks' fields
+    CComponentArray listed;
+    CComponentArray soon;
+    std::vector<SortableTodoItem> all;
+    CSortableTodoItemArray records;  // top level, once ordered
+    const CComponentArray& Tasks() const { return inputs.coming > 0 ? soon : listed; }
+  };
+  // Reads the inputs; the shared values start anew.
+  std::unique_ptr<PendingBuild> StartBuild();
+  // The next step, over `most` tasks at most where the stage walks tasks;
+  // false once the records are ordered.
+  bool StepBuild(PendingBuild& build, size_t most);
+  // The records of the tasks [from, to) of the build's tasks.
+  void MakeRecords(PendingBuild& build, size_t from, size_t to);
+  std::unique_ptr<PendingBuild> m_Pending;
+  // The store changed since the pending build began.
+  bool m_PendingStale = false;
+  CStoreChangeWatch m_StoreWatch{[this] { m_PendingStale = true; }};
   wxString CreateTodoString(CalendarComponent* task, const wxDateTime& due, TextSettings& settings);
   // Read once per build rather than per row.
   wxString m_BuildWindowName;

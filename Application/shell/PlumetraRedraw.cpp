@@ -14,6 +14,7 @@
 #include "control/ControlWindow.h"
 #include "control/TrayIcon.h"
 #include "dialogs/DialogMessage.h"
+#include "lists/ItemList.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "util/Log.h"
@@ -22,6 +23,7 @@
 #include "util/LuaCall.h"
 #include "util/Util.h"
 #include "windows/EdgeLayout.h"
+#include "windows/ItemGroup.h"
 #include "windows/WindowAlarm.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowManager.h"
@@ -29,6 +31,26 @@
 
 namespace
 {
+// One step of the work the items' next layout would do, by the first list
+// that has any left; false when none had.
+bool PrepareStep(std::vector<std::unique_ptr<CItem>>& items)
+{
+  for (const std::unique_ptr<CItem>& item : items)
+  {
+    if (auto* list = dynamic_cast<CItemList*>(item.get()))
+    {
+      if (list->PrepareBuildStep())
+        return true;
+    }
+    else if (auto* group = dynamic_cast<CItemGroup*>(item.get()))
+    {
+      if (PrepareStep(group->m_Children))
+        return true;
+    }
+  }
+  return false;
+}
+
 // A display's index for a point, wxNOT_FOUND when none holds it.
 int DisplayOf(const wxPoint& point)
 {
@@ -291,6 +313,27 @@ CStepQueue::Step CPlumetra::RedrawAllStep(bool force, std::shared_ptr<bool> serv
       return false;
     }
     ++pass->slices;
+    // The window RedrawNextWindow draws next may first prepare its drawing
+    // over turns of its own; not once the store changed under the pass:
+    // what it prepared then would be stale by its drawing.
+    if (m_SkinData.get() == pass->skins && !pass->keepCurrentLayouts && !pass->remaining.empty() &&
+        pass->storeChanges == m_StoreChangeCount)
+    {
+      CWindowContainer* next = FollowLinks(pass->remaining[0], [&](CWindowContainer* from) {
+        return m_WindowManager->GetLinkedWindow(pass->remaining, from);
+      });
+      if (pass->preparing != next)
+      {
+        pass->preparing = next;
+        pass->prepareTurns = 0;
+      }
+      if ((!pass->monthChangeOnly || next->RedrawOnMonthChange()) &&
+          pass->prepareTurns < RedrawPass::c_MostPrepareTurns && PrepareStep(next->m_Items))
+      {
+        ++pass->prepareTurns;
+        return false;
+      }
+    }
     m_Redrawing = true;
     const bool more = RedrawNextWindow(*pass);
     m_Redrawing = false;

@@ -1,7 +1,9 @@
 // RedrawPass: one redraw of every skin window, as far as it has come. A
 // redraw of all runs a pass to its end in one go; a redraw in slices draws
 // one window of it per turn of the event loop, in the same order and to the
-// same places. Made and used by the application object; GUI thread only.
+// same places; a window may first spend turns of its own preparing what
+// its drawing reads (CItemList::PrepareBuildStep). Made and used by the
+// application object; GUI thread only.
 #pragma once
 
 #include <functional>
@@ -44,6 +46,12 @@ struct RedrawPass
   unsigned long long storeChanges = 0;
   wxLongLong started;
   int slices = 0;
+  // The window drawn next may first prepare over turns of its own what its
+  // drawing would do in one (a long list's records); this many turns at
+  // most, so that one that never finishes is drawn all the same.
+  static constexpr int c_MostPrepareTurns = 32;
+  const CWindowContainer* preparing = nullptr;  // only compared: it may be gone
+  int prepareTurns = 0;
   // Runs when the pass goes, whether it ran to its end or was dropped.
   std::function<void()> onEnd;
 };
