@@ -57,6 +57,27 @@ bool StillAhead(const ListBoxComponent& row, const wxDateTime& now)
   return !row.m_End.IsValid() || row.m_End > now;
 }
 
+// The row's start, end and whether it lasts whole days, as
+// CTimeConverter::GetStartAndEndTimes reads them. The store works out every
+// event's times at its flush, from that same reading: taking them from
+// there spares walking the component's properties and converting its zone
+// again, most of a large list's keys.
+bool ReadTimes(CalendarComponent* record, ListBoxComponent& row)
+{
+  const ComponentTimes& times = record->m_Times;
+  if (times.m_Ready)
+  {
+    // The store puts a task's due in place of a start it lacks, and keeps
+    // the start as read in the sort start.
+    row.m_Start = times.m_Task ? times.m_SortStart : times.m_Start;
+    row.m_End = times.m_End;
+    return times.m_AllDay;
+  }
+  bool allDay = false;
+  CTimeConverter::GetStartAndEndTimes(record, row.m_Start, row.m_End, allDay, false);
+  return allDay;
+}
+
 // The texts of the few alarm lengths a calendar uses, made once per build:
 // formatting them for every row was a good part of a large list's build.
 using CAlarmTexts = std::unordered_map<int, wxString>;
@@ -109,6 +130,17 @@ void ReadTaskState(CCalendarManager& store, CalendarComponent* record, ListBoxCo
 }
 }  // namespace
 
+struct CManagerRowBuilder::SharedTexts
+{
+  CAlarmTexts alarms;
+  CCategoryNames categories;
+};
+
+CManagerRowBuilder::CManagerRowBuilder(CCalendarManager& store, CAlarmManager* alarms)
+    : m_Store(store), m_Alarms(alarms), m_Texts(std::make_shared<SharedTexts>())
+{
+}
+
 CListBoxComponentRows CManagerRowBuilder::Build(bool tasks, int showMode) const
 {
   switch (showMode)
@@ -122,25 +154,36 @@ CListBoxComponentRows CManagerRowBuilder::Build(bool tasks, int showMode) const
 
 CListBoxComponentRows CManagerRowBuilder::Build(bool tasks, bool current, bool upcoming) const
 {
+  return Make(tasks, current, upcoming, true);
+}
+
+CListBoxComponentRows CManagerRowBuilder::BuildKeys(bool tasks, int showMode) const
+{
+  switch (showMode)
+  {
+    case MANAGER_SHOW_ORIGINAL: return Make(tasks, false, false, false);
+    case MANAGER_SHOW_CURRENT: return Make(tasks, true, false, false);
+    case MANAGER_SHOW_UPCOMING: return Make(tasks, true, true, false);
+    default: return {};
+  }
+}
+
+CListBoxComponentRows CManagerRowBuilder::Make(bool tasks, bool current, bool upcoming, bool fill) const
+{
   const icalcomponent_kind kind = tasks ? ICAL_VTODO_COMPONENT : ICAL_VEVENT_COMPONENT;
   CListBoxComponentRows rows;
   rows.reserve(m_Store.m_Components.size());
-  CAlarmTexts alarmTexts;
-  CCategoryNames categoryNames;
+  SharedTexts texts;
   for (const auto& [key, owned] : m_Store.m_Components)
   {
     CalendarComponent* record = owned.get();
     icalcomponent* component = record ? record->m_Component.get() : nullptr;
     if (!component || icalcomponent_isa(component) != kind)
       continue;
-    const wxString uid = key.Text();
     auto row = std::make_unique<ListBoxComponent>();
-    row->m_Guid = uid;
-    bool allDay = false;
-    CTimeConverter::GetStartAndEndTimes(record, row->m_Start, row->m_End, allDay, false);
+    row->m_Guid = key.Text();
+    const bool allDay = ReadTimes(record, *row);
     CUtil::GetProperty(component, ICAL_SUMMARY_PROPERTY, row->m_Summary);
-    CUtil::GetProperty(component, ICAL_LOCATION_PROPERTY, row->m_Location);
-    CUtil::GetProperty(component, ICAL_DESCRIPTION_PROPERTY, row->m_Description);
     row->m_Frequency = ListBoxComponent::c_NoRecurrence;
     icalrecurrencetype rule;
     if (icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) && CCalendarManager::ReadRule(component, rule))
@@ -156,26 +199,13 @@ CListBoxComponentRows CManagerRowBuilder::Build(bool tasks, bool current, bool u
     row->m_AllDay = allDay;
     if (allDay && row->m_End.IsValid() && !tasks)
       row->m_End += wxDateSpan::Days(-1);
-    ReadAlarms(record, alarmTexts, *row);
-    if (m_Alarms)
-    {
-      row->m_DismissTime = m_Alarms->GetAlarmDismissTime(record);
-      row->m_SnoozeTime = m_Alarms->GetAlarmSnoozeTime(uid);
-    }
-    wxArrayString categories;
-    if (icalcomponent_get_first_property(component, ICAL_CATEGORIES_PROPERTY))
-      CUtil::GetAllProperties(component, ICAL_CATEGORIES_PROPERTY, categories);
-    Reserve(row->m_Categories, categories.size());
-    for (const wxString& category : categories)
-      row->m_Categories.Add(MadeOnce(categoryNames, category, [&category] { return wxGetTranslation(category); }));
-    Reserve(row->m_Calendars, record->m_Handlers.GetCount());
-    for (size_t i = 0; i < record->m_Handlers.GetCount(); ++i)
-      if (record->m_Handlers[i])
-        row->m_Calendars.Add(record->m_Handlers[i]->m_CalendarId);
-    CUtil::GetProperty(component, ICAL_URL_PROPERTY, row->m_Url);
+    // The sub-task tree orders the task rows.
     if (tasks)
-      ReadTaskState(m_Store, record, *row);
-    CUtil::GetProperty(component, ICAL_RELATEDTO_PROPERTY, row->m_ParentGuid);
+      CUtil::GetProperty(component, ICAL_RELATEDTO_PROPERTY, row->m_ParentGuid);
+    if (fill)
+      FillFrom(record, tasks, texts, *row);
+    else
+      row->m_Filled = false;
     rows.push_back(std::move(row));
   }
   if (tasks)
@@ -187,6 +217,54 @@ CListBoxComponentRows CManagerRowBuilder::Build(bool tasks, bool current, bool u
     LinkParents(linked);
   }
   return rows;
+}
+
+void CManagerRowBuilder::FillFrom(CalendarComponent* record, bool tasks, SharedTexts& texts,
+                                  ListBoxComponent& row) const
+{
+  icalcomponent* component = record->m_Component.get();
+  CUtil::GetProperty(component, ICAL_LOCATION_PROPERTY, row.m_Location);
+  CUtil::GetProperty(component, ICAL_DESCRIPTION_PROPERTY, row.m_Description);
+  ReadAlarms(record, texts.alarms, row);
+  if (m_Alarms)
+  {
+    row.m_DismissTime = m_Alarms->GetAlarmDismissTime(record);
+    row.m_SnoozeTime = m_Alarms->GetAlarmSnoozeTime(row.m_Guid);
+  }
+  wxArrayString categories;
+  if (icalcomponent_get_first_property(component, ICAL_CATEGORIES_PROPERTY))
+    CUtil::GetAllProperties(component, ICAL_CATEGORIES_PROPERTY, categories);
+  Reserve(row.m_Categories, categories.size());
+  for (const wxString& category : categories)
+    row.m_Categories.Add(MadeOnce(texts.categories, category, [&category] { return wxGetTranslation(category); }));
+  Reserve(row.m_Calendars, record->m_Handlers.GetCount());
+  for (size_t i = 0; i < record->m_Handlers.GetCount(); ++i)
+    if (record->m_Handlers[i])
+      row.m_Calendars.Add(record->m_Handlers[i]->m_CalendarId);
+  CUtil::GetProperty(component, ICAL_URL_PROPERTY, row.m_Url);
+  if (tasks)
+    ReadTaskState(m_Store, record, row);
+  else
+    CUtil::GetProperty(component, ICAL_RELATEDTO_PROPERTY, row.m_ParentGuid);
+  row.m_Filled = true;
+}
+
+void CManagerRowBuilder::Fill(ListBoxComponent& row) const
+{
+  if (row.m_Filled)
+    return;
+  row.m_Filled = true;
+  const auto found = m_Store.m_Components.find(row.m_Guid);
+  CalendarComponent* record = found == m_Store.m_Components.end() ? nullptr : found->second.get();
+  if (!record || !record->m_Component)
+    return;
+  FillFrom(record, icalcomponent_isa(record->m_Component.get()) == ICAL_VTODO_COMPONENT, *m_Texts, row);
+}
+
+CManagerRowFill CManagerRowBuilder::Filler(CCalendarManager& store, CAlarmManager* alarms)
+{
+  auto builder = std::make_shared<const CManagerRowBuilder>(store, alarms);
+  return [builder](ListBoxComponent& row) { builder->Fill(row); };
 }
 
 void CManagerRowBuilder::LinkParents(const CListBoxComponentArray& rows)
