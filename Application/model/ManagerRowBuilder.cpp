@@ -1,5 +1,6 @@
 #include "model/ManagerRowBuilder.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -13,6 +14,7 @@
 #include "model/TimeConverter.h"
 #include "util/Clock.h"
 #include "util/Collections.h"
+#include "util/IcalWalk.h"
 #include "util/Util.h"
 
 namespace
@@ -171,42 +173,35 @@ CListBoxComponentRows CManagerRowBuilder::BuildKeys(bool tasks, int showMode) co
 CListBoxComponentRows CManagerRowBuilder::Make(bool tasks, bool current, bool upcoming, bool fill) const
 {
   const icalcomponent_kind kind = tasks ? ICAL_VTODO_COMPONENT : ICAL_VEVENT_COMPONENT;
-  CListBoxComponentRows rows;
-  rows.reserve(m_Store.m_Components.size());
-  SharedTexts texts;
-  for (const auto& [key, owned] : m_Store.m_Components)
+  std::vector<const CComponentMap::value_type*> listed;
+  listed.reserve(m_Store.m_Components.size());
+  for (const auto& entry : m_Store.m_Components)
   {
-    CalendarComponent* record = owned.get();
+    const CalendarComponent* record = entry.second.get();
     icalcomponent* component = record ? record->m_Component.get() : nullptr;
-    if (!component || icalcomponent_isa(component) != kind)
-      continue;
-    auto row = std::make_unique<ListBoxComponent>();
-    row->m_Guid = key.Text();
-    const bool allDay = ReadTimes(record, *row);
-    CUtil::GetProperty(component, ICAL_SUMMARY_PROPERTY, row->m_Summary);
-    row->m_Frequency = ListBoxComponent::c_NoRecurrence;
-    icalrecurrencetype rule;
-    if (icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) && CCalendarManager::ReadRule(component, rule))
-    {
-      row->m_Frequency = rule.freq;
-      if (current)
-        MoveToOccurrence(m_Store, record, rule, upcoming, allDay, *row);
-    }
-    // Before the all-day end becomes the last day: an all-day event is still
-    // ahead for the whole of its last day.
-    if (upcoming && !StillAhead(*row, CClock::Now()))
-      continue;
-    row->m_AllDay = allDay;
-    if (allDay && row->m_End.IsValid() && !tasks)
-      row->m_End += wxDateSpan::Days(-1);
-    // The sub-task tree orders the task rows.
-    if (tasks)
-      CUtil::GetProperty(component, ICAL_RELATEDTO_PROPERTY, row->m_ParentGuid);
-    if (fill)
-      FillFrom(record, tasks, texts, *row);
-    else
-      row->m_Filled = false;
-    rows.push_back(std::move(row));
+    if (component && icalcomponent_isa(component) == kind)
+      listed.push_back(&entry);
+  }
+  CListBoxComponentRows rows;
+  rows.reserve(listed.size());
+  SharedTexts texts;
+  for (size_t first = 0; first < listed.size(); first += ical_walk::c_WarmBatch)
+  {
+    // After a large calendar's load its items lie outside the caches: their
+    // property lists walked side by side up to the summary wait for their
+    // misses together, not one after another.
+    const size_t count = std::min(ical_walk::c_WarmBatch, listed.size() - first);
+    icalcomponent* components[ical_walk::c_WarmBatch];
+    for (size_t i = 0; i < count; ++i)
+      components[i] = listed[first + i]->second->m_Component.get();
+    ical_walk::WarmProperties(components, count, ICAL_SUMMARY_PROPERTY);
+    for (size_t i = 0; i < count; ++i)
+      if (auto row = MakeRow(listed[first + i]->first, listed[first + i]->second.get(), tasks, current, upcoming))
+      {
+        if (fill)
+          FillFrom(listed[first + i]->second.get(), tasks, texts, *row);
+        rows.push_back(std::move(row));
+      }
   }
   if (tasks)
   {
@@ -217,6 +212,40 @@ CListBoxComponentRows CManagerRowBuilder::Make(bool tasks, bool current, bool up
     LinkParents(linked);
   }
   return rows;
+}
+
+std::unique_ptr<ListBoxComponent> CManagerRowBuilder::MakeRow(const CUidKey& uid, CalendarComponent* record,
+                                                              bool tasks, bool current, bool upcoming) const
+{
+  icalcomponent* component = record->m_Component.get();
+  auto row = std::make_unique<ListBoxComponent>();
+  row->m_Guid = uid.Text();
+  const bool allDay = ReadTimes(record, *row);
+  CUtil::GetProperty(component, ICAL_SUMMARY_PROPERTY, row->m_Summary);
+  row->m_Frequency = ListBoxComponent::c_NoRecurrence;
+  // The store's times say whether the item repeats: most items do not, and
+  // looking for a rule walks every one of their properties.
+  const bool mayRepeat = !record->m_Times.m_Ready || record->m_Times.m_Repeats;
+  icalrecurrencetype rule;
+  if (mayRepeat && icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) &&
+      CCalendarManager::ReadRule(component, rule))
+  {
+    row->m_Frequency = rule.freq;
+    if (current)
+      MoveToOccurrence(m_Store, record, rule, upcoming, allDay, *row);
+  }
+  // Before the all-day end becomes the last day: an all-day event is still
+  // ahead for the whole of its last day.
+  if (upcoming && !StillAhead(*row, CClock::Now()))
+    return nullptr;
+  row->m_AllDay = allDay;
+  if (allDay && row->m_End.IsValid() && !tasks)
+    row->m_End += wxDateSpan::Days(-1);
+  // The sub-task tree orders the task rows.
+  if (tasks)
+    CUtil::GetProperty(component, ICAL_RELATEDTO_PROPERTY, row->m_ParentGuid);
+  row->m_Filled = false;
+  return row;
 }
 
 void CManagerRowBuilder::FillFrom(CalendarComponent* record, bool tasks, SharedTexts& texts,

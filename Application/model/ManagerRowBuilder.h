@@ -9,6 +9,7 @@
 class CAlarmManager;
 class CCalendarManager;
 class CalendarComponent;
+class CUidKey;
 
 // The manager's three show modes; the numbers are stored in the settings.
 enum eManagerShowMode
@@ -53,6 +54,9 @@ class CManagerRowBuilder
   struct SharedTexts;
 
   CListBoxComponentRows Make(bool tasks, bool current, bool upcoming, bool fill) const;
+  // The row's keys (m_Filled false); null when the show mode leaves it out.
+  std::unique_ptr<ListBoxComponent> MakeRow(const CUidKey& uid, CalendarComponent* record, bool tasks, bool current,
+                                            bool upcoming) const;
   void FillFrom(CalendarComponent* record, bool tasks, SharedTexts& texts, ListBoxComponent& row) const;
 
   CCalendarManager& m_Store;
