@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <libical/ical.h>
+#include <wx/app.h>
 #include <wx/frame.h>
 
 #include "common/TestSeams.h"
@@ -433,6 +434,14 @@ TEST_F(ListOrder, RowsFilledInSlicesEndAsRowsHandedOverWhole)
     for (size_t i = 0; i < m_List->GetItemCount(); ++i)
       EXPECT_EQ(ShownTexts(*whole->GetShownRow(i)), ShownTexts(*m_List->GetShownRow(i))) << "row " << i;
   }
+
+  // The event loop's idle turns fill the rows unasked.
+  KeysAndFill idle = KeysOf(PooledRows(300));
+  m_List->SetListItems(std::move(idle.keys), false, MANAGER_SORT_START, std::move(idle.fill));
+  ASSERT_TRUE(m_List->IsFilling());
+  for (int turn = 0; turn < 1000 && m_List->IsFilling(); ++turn)
+    wxTheApp->ProcessIdle();
+  EXPECT_FALSE(m_List->IsFilling());
 }
 }  // namespace
 }  // namespace component_list_order
