@@ -94,6 +94,7 @@ CComponentListBox::CComponentListBox(wxWindow* parent, int id)
   Bind(wxEVT_TIMER, &CComponentListBox::OnTimer, this, c_HoverTimerId);
   Bind(wxEVT_KEY_DOWN, &CComponentListBox::OnKeyDown, this);
   Bind(wxEVT_MENU, &CComponentListBox::OnMenu, this, ID_MANAGER_LIST_MENU_FIRST, ID_MANAGER_LIST_MENU_LAST);
+  Bind(wxEVT_IDLE, &CComponentListBox::OnIdle, this);
 }
 
 CComponentListBox::~CComponentListBox() = default;
@@ -119,7 +120,8 @@ void CComponentListBox::LoadImages()
 
 // ---- Rows ----
 
-void CComponentListBox::SetListItems(CListBoxComponentRows rows, bool keepState, int sortColumn)
+void CComponentListBox::SetListItems(CListBoxComponentRows rows, bool keepState, int sortColumn,
+                                     CManagerRowFill fill)
 {
   c_SortColumn = sortColumn;
   size_t firstVisible = 0;
@@ -131,21 +133,18 @@ void CComponentListBox::SetListItems(CListBoxComponentRows rows, bool keepState,
       for (const wxString& uid : GetSelectedItemGuids())
         selected.insert(uid);
   }
-  // After a select all the toolkit counts every row as selected that it is
-  // not told otherwise of, rows to come included.
-  DeselectAll();
-  SetItemCount(0);
-  m_Visible.clear();
-  m_Order.clear();
-  m_SearchTexts.clear();
-  m_Keys.reset();
+  DropRows();
   m_Items = std::move(rows);
+  m_Fill = std::move(fill);
+  m_FillNext = m_Fill ? 0 : m_Items.size();
 
   CListBoxComponentArray places;
   places.reserve(m_Items.size());
   for (const auto& row : m_Items)
     places.push_back(row.get());
   m_Keys = std::make_unique<CManagerSortKeys>(std::move(places));
+  if (SortReadsTexts(sortColumn))
+    FinishFill();
   m_Order = m_Keys->Order(sortColumn, m_Formats.date);
 
   ApplyFilter(keepState ? m_Filter : wxString());
@@ -163,6 +162,51 @@ void CComponentListBox::SetListItems(CListBoxComponentRows rows, bool keepState,
   RefreshAll();
 }
 
+bool CComponentListBox::SortReadsTexts(int sortColumn)
+{
+  switch (CManagerRowOrder::KeyOf(sortColumn))
+  {
+    case MANAGER_SORT_START:
+    case MANAGER_SORT_END:
+    case MANAGER_SORT_SUMMARY: return false;
+    default: return true;
+  }
+}
+
+bool CComponentListBox::ContinueFill(std::chrono::milliseconds budget)
+{
+  // Rows between looks at the clock.
+  constexpr size_t c_Batch = 64;
+  const auto until = std::chrono::steady_clock::now() + budget;
+  while (m_FillNext < m_Items.size())
+  {
+    const size_t end = std::min(m_Items.size(), m_FillNext + c_Batch);
+    for (; m_FillNext < end; ++m_FillNext)
+      if (!m_Items[m_FillNext]->m_Filled)
+        m_Fill(*m_Items[m_FillNext]);
+    if (std::chrono::steady_clock::now() >= until)
+      break;
+  }
+  return IsFilling();
+}
+
+void CComponentListBox::FinishFill()
+{
+  for (; m_FillNext < m_Items.size(); ++m_FillNext)
+    if (!m_Items[m_FillNext]->m_Filled)
+      m_Fill(*m_Items[m_FillNext]);
+}
+
+void CComponentListBox::OnIdle(wxIdleEvent& event)
+{
+  event.Skip();
+  // A slice stays well within a frame, so that keys and clicks arriving
+  // during the fill are answered at once.
+  constexpr std::chrono::milliseconds c_Slice(20);
+  if (IsFilling() && ContinueFill(c_Slice))
+    event.RequestMore();
+}
+
 void CComponentListBox::SortList(int sortColumn)
 {
   c_SortColumn = sortColumn;
@@ -170,6 +214,8 @@ void CComponentListBox::SortList(int sortColumn)
     return;
   const size_t firstVisible = GetVisibleRowsBegin();
   const std::vector<char> selected = SelectedPlaces();
+  if (SortReadsTexts(sortColumn))
+    FinishFill();
   m_Order = m_Keys->Order(sortColumn, m_Formats.date);
   ApplyFilter(m_Filter);
   SelectPlaces(selected);
@@ -180,6 +226,13 @@ void CComponentListBox::SortList(int sortColumn)
 
 void CComponentListBox::ClearItems()
 {
+  DropRows();
+}
+
+void CComponentListBox::DropRows()
+{
+  // After a select all the toolkit counts every row as selected that it is
+  // not told otherwise of, rows to come included.
   DeselectAll();
   SetItemCount(0);
   m_Visible.clear();
@@ -187,6 +240,8 @@ void CComponentListBox::ClearItems()
   m_SearchTexts.clear();
   m_Keys.reset();
   m_Items.clear();
+  m_Fill = nullptr;
+  m_FillNext = 0;
 }
 
 void CComponentListBox::SetFilter(const wxString& filter)
@@ -247,7 +302,10 @@ std::vector<size_t> CComponentListBox::Filtered(const wxString& filter)
   if (search.ShowsAll())
     return m_Order;
   if (m_SearchTexts.size() != m_Items.size())
+  {
+    FinishFill();
     m_SearchTexts = CManagerSearch::FoldAll(m_Items);
+  }
   // The texts are read in the order they lie in memory, not in sort
   // order: jumping between them cost the search four times as much.
   const wxDateTime now = CClock::Now();
@@ -337,7 +395,14 @@ wxArrayString CComponentListBox::GetAllItemGuids() const
 
 const ListBoxComponent* CComponentListBox::GetShownRow(unsigned long index) const
 {
-  return index < m_Visible.size() ? m_Items[m_Visible[index]].get() : nullptr;
+  if (index >= m_Visible.size())
+    return nullptr;
+  // Whatever reads a shown row (drawing, measuring, the pointer) reads it
+  // whole.
+  ListBoxComponent& row = *m_Items[m_Visible[index]];
+  if (!row.m_Filled && m_Fill)
+    m_Fill(row);
+  return &row;
 }
 
 // ---- Layout ----

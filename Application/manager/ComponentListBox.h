@@ -8,6 +8,7 @@
 // its parent; GUI thread.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "model/ManagerSearch.h"
 #include "model/ManagerSortKeys.h"
 
+class wxIdleEvent;
 class wxMenu;
 
 class CComponentListBox : public wxVListBox
@@ -34,8 +36,19 @@ class CComponentListBox : public wxVListBox
 
   // Takes the rows (the previous ones go), sorts them by `sortColumn` and
   // shows them. keepState: the search, the selected UIDs and the first
-  // visible row stay; otherwise the search is cleared.
-  void SetListItems(CListBoxComponentRows rows, bool keepState, int sortColumn);
+  // visible row stay; otherwise the search is cleared. `fill` completes the
+  // rows that are not m_Filled: a row as it is first shown, the others in
+  // slices while the event loop is idle (ContinueFill), and every one
+  // before a search or a sort by a column other than the times and the
+  // summary, so that those see each row whole. Without it such rows stay
+  // as they came.
+  void SetListItems(CListBoxComponentRows rows, bool keepState, int sortColumn, CManagerRowFill fill = {});
+  // Fills rows not filled yet, in the order they were handed over, for
+  // about `budget` and at least a batch of them; false once none is left.
+  bool ContinueFill(std::chrono::milliseconds budget);
+  // Fills every row not filled yet.
+  void FinishFill();
+  bool IsFilling() const { return m_FillNext < m_Items.size(); }
   // Sorts the rows it holds again, keeping selection and scroll position.
   void SortList(int sortColumn);
   void ClearItems();
@@ -100,6 +113,7 @@ class CComponentListBox : public wxVListBox
   void OnTimer(wxTimerEvent& event);
   void OnKeyDown(wxKeyEvent& event);
   void OnMenu(wxCommandEvent& event);
+  void OnIdle(wxIdleEvent& event);
 
   wxTimer m_HoverTimer;
 
@@ -119,6 +133,11 @@ class CComponentListBox : public wxVListBox
   // Queues a command for the manager window on the list; it travels up.
   void PostCommand(int id, const wxString& text, int value);
   bool HoldsRow(const wxString& uid) const;
+  // Forgets the rows, their order, keys, search texts and fill.
+  void DropRows();
+  // Whether sorting by the column compares texts that only a filled row
+  // holds.
+  static bool SortReadsTexts(int sortColumn);
   void SelectAllRows();
   // Shows the rows of m_Order that `filter` passes; the selection is left
   // to the caller.
@@ -156,6 +175,8 @@ class CComponentListBox : public wxVListBox
   std::unique_ptr<CManagerSortKeys> m_Keys;  // of m_Items
   std::vector<size_t> m_Order;             // places in m_Items, in sort order
   std::vector<size_t> m_Visible;           // those the search passes, in the same order
+  CManagerRowFill m_Fill;                  // of the rows that are not m_Filled
+  size_t m_FillNext = 0;                   // the place in m_Items the slices fill next
   wxString m_Filter;
   // What the search reads of m_Items, by place; made at the first search
   // over a row set and dropped with it.

@@ -251,7 +251,7 @@ wxWindow* CDialogNewManager::CreateSearch(wxWindow* panel)
 
 CListBoxComponentRows CDialogNewManager::CreateListItems(bool tasks, int showMode) const
 {
-  return CManagerRowBuilder(m_Context.program.store, &m_Context.program.alarms).Build(tasks, showMode);
+  return CManagerRowBuilder(m_Context.program.store, &m_Context.program.alarms).BuildKeys(tasks, showMode);
 }
 
 int CDialogNewManager::SortColumn() const
@@ -264,7 +264,10 @@ void CDialogNewManager::RefreshList(bool keepState)
 {
   if (!m_ListBox)
     return;
-  m_ListBox->SetListItems(CreateListItems(m_ShowTodos, m_ActiveFilter), keepState, SortColumn());
+  // The window shows its first rows at once and reads the rest of them
+  // while it waits for the user.
+  m_ListBox->SetListItems(CreateListItems(m_ShowTodos, m_ActiveFilter), keepState, SortColumn(),
+                          CManagerRowBuilder::Filler(m_Context.program.store, &m_Context.program.alarms));
   UpdateToolbuttonStatus();
 }
 

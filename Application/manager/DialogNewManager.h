@@ -57,8 +57,9 @@ class CDialogNewManager : public wxFrame
   void CreateToolbar(wxWindow* panel);
   // Returns the search field's panel.
   wxWindow* CreateSearch(wxWindow* panel);
-  // Rows of the active tab in the show mode, unsorted; none for a mode
-  // that is not one of the three.
+  // Rows of the active tab in the show mode, unsorted, holding what sorts
+  // them (CManagerRowBuilder::BuildKeys); none for a mode that is not one
+  // of the three.
   CListBoxComponentRows CreateListItems(bool tasks, int showMode) const;
   // keepState: keep the selection, filter and scroll position.
   void RefreshList(bool keepState);

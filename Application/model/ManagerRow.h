@@ -1,9 +1,11 @@
 // ListBoxComponent: one row of the manager's list: what the list sorts,
 // filters, draws and describes of one event or task, read once from the
-// calendar store when the rows are built (CManagerRowBuilder). A plain
+// calendar store when the rows are built (CManagerRowBuilder). A row may be
+// made with its sort keys only and filled later (m_Filled). A plain
 // record; the list that is handed the rows owns them. GUI thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,7 +44,13 @@ struct ListBoxComponent
   wxArrayString m_Categories;  // translated for display
   ListBoxComponent* m_Parent = nullptr;  // the parent task's row; not owned
   int m_Depth = 0;                       // 0 for a top-level row
+  // False while the row holds only what sorting it needs: m_Guid,
+  // m_Summary, the times, m_AllDay, m_Frequency and, for a task, its parent
+  // link. Whoever made it fills in the rest (CManagerRowFill).
+  bool m_Filled = true;
 };
 
 using CListBoxComponentRows = std::vector<std::unique_ptr<ListBoxComponent>>;  // owning
 using CListBoxComponentArray = std::vector<ListBoxComponent*>;                // not owning
+// Reads the rest of a row that is not m_Filled and sets m_Filled.
+using CManagerRowFill = std::function<void(ListBoxComponent& row)>;

@@ -1,5 +1,6 @@
 #include "model/ManagerRowBuilder.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -13,6 +14,7 @@
 #include "model/TimeConverter.h"
 #include "util/Clock.h"
 #include "util/Collections.h"
+#include "util/IcalWalk.h"
 #include "util/Util.h"
 
 namespace
@@ -55,6 +57,27 @@ bool StillAhead(const ListBoxComponent& row, const wxDateTime& now)
   if (row.m_Start.IsValid())
     return row.m_Start > now || (row.m_End.IsValid() && row.m_End > now);
   return !row.m_End.IsValid() || row.m_End > now;
+}
+
+// The row's start, end and whether it lasts whole days, as
+// CTimeConverter::GetStartAndEndTimes reads them. The store works out every
+// event's times at its flush, from that same reading: taking them from
+// there spares walking the component's properties and converting its zone
+// again, most of a large list's keys.
+bool ReadTimes(CalendarComponent* record, ListBoxComponent& row)
+{
+  const ComponentTimes& times = record->m_Times;
+  if (times.m_Ready)
+  {
+    // The store puts a task's due in place of a start it lacks, and keeps
+    // the start as read in the sort start.
+    row.m_Start = times.m_Task ? times.m_SortStart : times.m_Start;
+    row.m_End = times.m_End;
+    return times.m_AllDay;
+  }
+  bool allDay = false;
+  CTimeConverter::GetStartAndEndTimes(record, row.m_Start, row.m_End, allDay, false);
+  return allDay;
 }
 
 // The texts of the few alarm lengths a calendar uses, made once per build:
@@ -109,6 +132,17 @@ void ReadTaskState(CCalendarManager& store, CalendarComponent* record, ListBoxCo
 }
 }  // namespace
 
+struct CManagerRowBuilder::SharedTexts
+{
+  CAlarmTexts alarms;
+  CCategoryNames categories;
+};
+
+CManagerRowBuilder::CManagerRowBuilder(CCalendarManager& store, CAlarmManager* alarms)
+    : m_Store(store), m_Alarms(alarms), m_Texts(std::make_shared<SharedTexts>())
+{
+}
+
 CListBoxComponentRows CManagerRowBuilder::Build(bool tasks, int showMode) const
 {
   switch (showMode)
@@ -122,61 +156,52 @@ CListBoxComponentRows CManagerRowBuilder::Build(bool tasks, int showMode) const
 
 CListBoxComponentRows CManagerRowBuilder::Build(bool tasks, bool current, bool upcoming) const
 {
-  const icalcomponent_kind kind = tasks ? ICAL_VTODO_COMPONENT : ICAL_VEVENT_COMPONENT;
-  CListBoxComponentRows rows;
-  rows.reserve(m_Store.m_Components.size());
-  CAlarmTexts alarmTexts;
-  CCategoryNames categoryNames;
-  for (const auto& [key, owned] : m_Store.m_Components)
+  return Make(tasks, current, upcoming, true);
+}
+
+CListBoxComponentRows CManagerRowBuilder::BuildKeys(bool tasks, int showMode) const
+{
+  switch (showMode)
   {
-    CalendarComponent* record = owned.get();
+    case MANAGER_SHOW_ORIGINAL: return Make(tasks, false, false, false);
+    case MANAGER_SHOW_CURRENT: return Make(tasks, true, false, false);
+    case MANAGER_SHOW_UPCOMING: return Make(tasks, true, true, false);
+    default: return {};
+  }
+}
+
+CListBoxComponentRows CManagerRowBuilder::Make(bool tasks, bool current, bool upcoming, bool fill) const
+{
+  const icalcomponent_kind kind = tasks ? ICAL_VTODO_COMPONENT : ICAL_VEVENT_COMPONENT;
+  std::vector<const CComponentMap::value_type*> listed;
+  listed.reserve(m_Store.m_Components.size());
+  for (const auto& entry : m_Store.m_Components)
+  {
+    const CalendarComponent* record = entry.second.get();
     icalcomponent* component = record ? record->m_Component.get() : nullptr;
-    if (!component || icalcomponent_isa(component) != kind)
-      continue;
-    const wxString uid = key.Text();
-    auto row = std::make_unique<ListBoxComponent>();
-    row->m_Guid = uid;
-    bool allDay = false;
-    CTimeConverter::GetStartAndEndTimes(record, row->m_Start, row->m_End, allDay, false);
-    CUtil::GetProperty(component, ICAL_SUMMARY_PROPERTY, row->m_Summary);
-    CUtil::GetProperty(component, ICAL_LOCATION_PROPERTY, row->m_Location);
-    CUtil::GetProperty(component, ICAL_DESCRIPTION_PROPERTY, row->m_Description);
-    row->m_Frequency = ListBoxComponent::c_NoRecurrence;
-    icalrecurrencetype rule;
-    if (icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) && CCalendarManager::ReadRule(component, rule))
-    {
-      row->m_Frequency = rule.freq;
-      if (current)
-        MoveToOccurrence(m_Store, record, rule, upcoming, allDay, *row);
-    }
-    // Before the all-day end becomes the last day: an all-day event is still
-    // ahead for the whole of its last day.
-    if (upcoming && !StillAhead(*row, CClock::Now()))
-      continue;
-    row->m_AllDay = allDay;
-    if (allDay && row->m_End.IsValid() && !tasks)
-      row->m_End += wxDateSpan::Days(-1);
-    ReadAlarms(record, alarmTexts, *row);
-    if (m_Alarms)
-    {
-      row->m_DismissTime = m_Alarms->GetAlarmDismissTime(record);
-      row->m_SnoozeTime = m_Alarms->GetAlarmSnoozeTime(uid);
-    }
-    wxArrayString categories;
-    if (icalcomponent_get_first_property(component, ICAL_CATEGORIES_PROPERTY))
-      CUtil::GetAllProperties(component, ICAL_CATEGORIES_PROPERTY, categories);
-    Reserve(row->m_Categories, categories.size());
-    for (const wxString& category : categories)
-      row->m_Categories.Add(MadeOnce(categoryNames, category, [&category] { return wxGetTranslation(category); }));
-    Reserve(row->m_Calendars, record->m_Handlers.GetCount());
-    for (size_t i = 0; i < record->m_Handlers.GetCount(); ++i)
-      if (record->m_Handlers[i])
-        row->m_Calendars.Add(record->m_Handlers[i]->m_CalendarId);
-    CUtil::GetProperty(component, ICAL_URL_PROPERTY, row->m_Url);
-    if (tasks)
-      ReadTaskState(m_Store, record, *row);
-    CUtil::GetProperty(component, ICAL_RELATEDTO_PROPERTY, row->m_ParentGuid);
-    rows.push_back(std::move(row));
+    if (component && icalcomponent_isa(component) == kind)
+      listed.push_back(&entry);
+  }
+  CListBoxComponentRows rows;
+  rows.reserve(listed.size());
+  SharedTexts texts;
+  for (size_t first = 0; first < listed.size(); first += ical_walk::c_WarmBatch)
+  {
+    // After a large calendar's load its items lie outside the caches: their
+    // property lists walked side by side up to the summary wait for their
+    // misses together, not one after another.
+    const size_t count = std::min(ical_walk::c_WarmBatch, listed.size() - first);
+    icalcomponent* components[ical_walk::c_WarmBatch];
+    for (size_t i = 0; i < count; ++i)
+      components[i] = listed[first + i]->second->m_Component.get();
+    ical_walk::WarmProperties(components, count, ICAL_SUMMARY_PROPERTY);
+    for (size_t i = 0; i < count; ++i)
+      if (auto row = MakeRow(listed[first + i]->first, listed[first + i]->second.get(), tasks, current, upcoming))
+      {
+        if (fill)
+          FillFrom(listed[first + i]->second.get(), tasks, texts, *row);
+        rows.push_back(std::move(row));
+      }
   }
   if (tasks)
   {
@@ -187,6 +212,88 @@ CListBoxComponentRows CManagerRowBuilder::Build(bool tasks, bool current, bool u
     LinkParents(linked);
   }
   return rows;
+}
+
+std::unique_ptr<ListBoxComponent> CManagerRowBuilder::MakeRow(const CUidKey& uid, CalendarComponent* record,
+                                                              bool tasks, bool current, bool upcoming) const
+{
+  icalcomponent* component = record->m_Component.get();
+  auto row = std::make_unique<ListBoxComponent>();
+  row->m_Guid = uid.Text();
+  const bool allDay = ReadTimes(record, *row);
+  CUtil::GetProperty(component, ICAL_SUMMARY_PROPERTY, row->m_Summary);
+  row->m_Frequency = ListBoxComponent::c_NoRecurrence;
+  // The store's times say whether the item repeats: most items do not, and
+  // looking for a rule walks every one of their properties.
+  const bool mayRepeat = !record->m_Times.m_Ready || record->m_Times.m_Repeats;
+  icalrecurrencetype rule;
+  if (mayRepeat && icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) &&
+      CCalendarManager::ReadRule(component, rule))
+  {
+    row->m_Frequency = rule.freq;
+    if (current)
+      MoveToOccurrence(m_Store, record, rule, upcoming, allDay, *row);
+  }
+  // Before the all-day end becomes the last day: an all-day event is still
+  // ahead for the whole of its last day.
+  if (upcoming && !StillAhead(*row, CClock::Now()))
+    return nullptr;
+  row->m_AllDay = allDay;
+  if (allDay && row->m_End.IsValid() && !tasks)
+    row->m_End += wxDateSpan::Days(-1);
+  // The sub-task tree orders the task rows.
+  if (tasks)
+    CUtil::GetProperty(component, ICAL_RELATEDTO_PROPERTY, row->m_ParentGuid);
+  row->m_Filled = false;
+  return row;
+}
+
+void CManagerRowBuilder::FillFrom(CalendarComponent* record, bool tasks, SharedTexts& texts,
+                                  ListBoxComponent& row) const
+{
+  icalcomponent* component = record->m_Component.get();
+  CUtil::GetProperty(component, ICAL_LOCATION_PROPERTY, row.m_Location);
+  CUtil::GetProperty(component, ICAL_DESCRIPTION_PROPERTY, row.m_Description);
+  ReadAlarms(record, texts.alarms, row);
+  if (m_Alarms)
+  {
+    row.m_DismissTime = m_Alarms->GetAlarmDismissTime(record);
+    row.m_SnoozeTime = m_Alarms->GetAlarmSnoozeTime(row.m_Guid);
+  }
+  wxArrayString categories;
+  if (icalcomponent_get_first_property(component, ICAL_CATEGORIES_PROPERTY))
+    CUtil::GetAllProperties(component, ICAL_CATEGORIES_PROPERTY, categories);
+  Reserve(row.m_Categories, categories.size());
+  for (const wxString& category : categories)
+    row.m_Categories.Add(MadeOnce(texts.categories, category, [&category] { return wxGetTranslation(category); }));
+  Reserve(row.m_Calendars, record->m_Handlers.GetCount());
+  for (size_t i = 0; i < record->m_Handlers.GetCount(); ++i)
+    if (record->m_Handlers[i])
+      row.m_Calendars.Add(record->m_Handlers[i]->m_CalendarId);
+  CUtil::GetProperty(component, ICAL_URL_PROPERTY, row.m_Url);
+  if (tasks)
+    ReadTaskState(m_Store, record, row);
+  else
+    CUtil::GetProperty(component, ICAL_RELATEDTO_PROPERTY, row.m_ParentGuid);
+  row.m_Filled = true;
+}
+
+void CManagerRowBuilder::Fill(ListBoxComponent& row) const
+{
+  if (row.m_Filled)
+    return;
+  row.m_Filled = true;
+  const auto found = m_Store.m_Components.find(row.m_Guid);
+  CalendarComponent* record = found == m_Store.m_Components.end() ? nullptr : found->second.get();
+  if (!record || !record->m_Component)
+    return;
+  FillFrom(record, icalcomponent_isa(record->m_Component.get()) == ICAL_VTODO_COMPONENT, *m_Texts, row);
+}
+
+CManagerRowFill CManagerRowBuilder::Filler(CCalendarManager& store, CAlarmManager* alarms)
+{
+  auto builder = std::make_shared<const CManagerRowBuilder>(store, alarms);
+  return [builder](ListBoxComponent& row) { builder->Fill(row); };
 }
 
 void CManagerRowBuilder::LinkParents(const CListBoxComponentArray& rows)

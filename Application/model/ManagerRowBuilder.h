@@ -8,6 +8,8 @@
 
 class CAlarmManager;
 class CCalendarManager;
+class CalendarComponent;
+class CUidKey;
 
 // The manager's three show modes; the numbers are stored in the settings.
 enum eManagerShowMode
@@ -21,7 +23,7 @@ class CManagerRowBuilder
 {
  public:
   // `alarms` may be null (no dismiss or snooze times).
-  CManagerRowBuilder(CCalendarManager& store, CAlarmManager* alarms) : m_Store(store), m_Alarms(alarms) {}
+  CManagerRowBuilder(CCalendarManager& store, CAlarmManager* alarms);
 
   // One row per live item of the kind (tasks or events), in the store's UID
   // order, unsorted. "Now" is CClock::Now(). A show mode other than the
@@ -29,6 +31,17 @@ class CManagerRowBuilder
   CListBoxComponentRows Build(bool tasks, int showMode) const;
   // The same with the show mode's two switches.
   CListBoxComponentRows Build(bool tasks, bool current, bool upcoming) const;
+  // The same rows holding only what sorting them needs (m_Filled false):
+  // the rest of each row costs most of a build and is read by Fill when
+  // the row is first drawn or searched.
+  CListBoxComponentRows BuildKeys(bool tasks, int showMode) const;
+  // Reads the rest of a row that BuildKeys made, from the live item of its
+  // UID as it is now, and sets m_Filled. A row whose item has left the
+  // store keeps its keys only (the store's change notice brings new rows).
+  void Fill(ListBoxComponent& row) const;
+  // Fill as a function for the list that holds the rows of BuildKeys; it
+  // refers to the store and the alarm manager, which must outlive it.
+  static CManagerRowFill Filler(CCalendarManager& store, CAlarmManager* alarms);
 
   // Sets m_Parent and m_Depth from m_ParentGuid. Depths come from walking
   // parent links to the top; a row on a RELATED-TO cycle (itself included)
@@ -36,6 +49,17 @@ class CManagerRowBuilder
   static void LinkParents(const CListBoxComponentArray& rows);
 
  private:
+  // The few alarm lengths and category names a calendar uses, made into
+  // texts once per builder.
+  struct SharedTexts;
+
+  CListBoxComponentRows Make(bool tasks, bool current, bool upcoming, bool fill) const;
+  // The row's keys (m_Filled false); null when the show mode leaves it out.
+  std::unique_ptr<ListBoxComponent> MakeRow(const CUidKey& uid, CalendarComponent* record, bool tasks, bool current,
+                                            bool upcoming) const;
+  void FillFrom(CalendarComponent* record, bool tasks, SharedTexts& texts, ListBoxComponent& row) const;
+
   CCalendarManager& m_Store;
   CAlarmManager* m_Alarms;
+  std::shared_ptr<SharedTexts> m_Texts;  // Fill's
 };

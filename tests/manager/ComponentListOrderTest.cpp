@@ -4,8 +4,10 @@
 // sorted by a plain comparison of lower-cased texts, the way every sort key
 // used to be built from its row, and filtered row by row.
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <libical/ical.h>
+#include <wx/app.h>
 #include <wx/frame.h>
 
 #include "common/TestSeams.h"
@@ -329,6 +332,116 @@ TEST_F(ListOrder, RowsHandedOverAfreshComeUnselectedWhateverWasSelectedBefore)
     m_List->SetFilter(L"e");
     EXPECT_EQ(0u, m_List->GetSelectedCount()) << "nor after a search";
   }
+}
+
+// The rows as made with their sort keys only, and a fill that completes
+// each from `whole` (the same rows, by UID).
+struct KeysAndFill
+{
+  CListBoxComponentRows keys;
+  CManagerRowFill fill;
+};
+
+KeysAndFill KeysOf(CListBoxComponentRows whole)
+{
+  auto byUid = std::make_shared<std::map<wxString, std::unique_ptr<ListBoxComponent>>>();
+  KeysAndFill made;
+  for (auto& row : whole)
+  {
+    auto key = std::make_unique<ListBoxComponent>();
+    key->m_Guid = row->m_Guid;
+    key->m_Summary = row->m_Summary;
+    key->m_Start = row->m_Start;
+    key->m_End = row->m_End;
+    key->m_AllDay = row->m_AllDay;
+    key->m_Frequency = row->m_Frequency;
+    key->m_ParentGuid = row->m_ParentGuid;
+    key->m_Filled = false;
+    made.keys.push_back(std::move(key));
+    (*byUid)[row->m_Guid] = std::move(row);
+  }
+  CListBoxComponentArray linked;
+  for (const auto& row : made.keys)
+    linked.push_back(row.get());
+  CManagerRowBuilder::LinkParents(linked);
+  made.fill = [byUid](ListBoxComponent& row) {
+    const ListBoxComponent& from = *byUid->at(row.m_Guid);
+    row.m_Location = from.m_Location;
+    row.m_Url = from.m_Url;
+    row.m_Description = from.m_Description;
+    row.m_AlarmTexts = from.m_AlarmTexts;
+    row.m_AlarmTimes = from.m_AlarmTimes;
+    row.m_DismissTime = from.m_DismissTime;
+    row.m_SnoozeTime = from.m_SnoozeTime;
+    row.m_Priority = from.m_Priority;
+    row.m_Status = from.m_Status;
+    row.m_PercentComplete = from.m_PercentComplete;
+    row.m_Completed = from.m_Completed;
+    row.m_Calendars = from.m_Calendars;
+    row.m_Categories = from.m_Categories;
+    row.m_Filled = true;
+  };
+  return made;
+}
+
+// What a shown row reads, as text.
+wxString ShownTexts(const ListBoxComponent& row)
+{
+  return row.m_Guid + L"|" + row.m_Summary + L"|" + row.m_Location + L"|" + row.m_Url + L"|" +
+         wxJoin(row.m_Calendars, L',') + L"|" + wxJoin(row.m_Categories, L',') + L"|" +
+         CManagerRowOrder::GetStatusText(row, false, c_Formats.date) + L"|" +
+         CManagerRowOrder::FormatDateString(row, c_Formats) + L"|" + wxString::Format(L"%d", row.m_Depth);
+}
+
+// A list filled in slices ends with the rows, order, search and selection
+// of one handed whole rows, whatever arrives while it fills.
+TEST_F(ListOrder, RowsFilledInSlicesEndAsRowsHandedOverWhole)
+{
+  const struct
+  {
+    const char* name;
+    void (*during)(CComponentListBox& list);
+  } cases[] = {
+      {"nothing", [](CComponentListBox&) {}},
+      {"a sort by the summary", [](CComponentListBox& list) { list.SortList(-MANAGER_SORT_SUMMARY); }},
+      {"a sort by the calendar", [](CComponentListBox& list) { list.SortList(MANAGER_SORT_CALENDAR); }},
+      {"a keystroke", [](CComponentListBox& list) { list.SetFilter(L"room"); }},
+      {"a term", [](CComponentListBox& list) { list.SetFilter(L"category:home"); }},
+      {"select all", [](CComponentListBox& list) { list.SelectAll(); }},
+  };
+  auto* whole = new CComponentListBox(m_Frame, 1004);
+  whole->SetSize(m_Frame->GetClientSize());
+  whole->SetDateFormats(c_Formats);
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    whole->SetListItems(PooledRows(300), false, MANAGER_SORT_START);
+    c.during(*whole);
+
+    KeysAndFill lazy = KeysOf(PooledRows(300));
+    m_List->SetListItems(std::move(lazy.keys), false, MANAGER_SORT_START, std::move(lazy.fill));
+    ASSERT_GT(m_List->GetItemCount(), 0u);
+    EXPECT_TRUE(m_List->GetShownRow(0)->m_Filled) << "a shown row is filled at once";
+    EXPECT_TRUE(m_List->ContinueFill(std::chrono::milliseconds(0)));
+    c.during(*m_List);
+    while (m_List->ContinueFill(std::chrono::milliseconds(0)))
+    {
+    }
+
+    EXPECT_EQ(whole->GetAllItemGuids(), m_List->GetAllItemGuids());
+    EXPECT_EQ(whole->GetSelectedItemGuids(), m_List->GetSelectedItemGuids());
+    ASSERT_EQ(whole->GetItemCount(), m_List->GetItemCount());
+    for (size_t i = 0; i < m_List->GetItemCount(); ++i)
+      EXPECT_EQ(ShownTexts(*whole->GetShownRow(i)), ShownTexts(*m_List->GetShownRow(i))) << "row " << i;
+  }
+
+  // The event loop's idle turns fill the rows unasked.
+  KeysAndFill idle = KeysOf(PooledRows(300));
+  m_List->SetListItems(std::move(idle.keys), false, MANAGER_SORT_START, std::move(idle.fill));
+  ASSERT_TRUE(m_List->IsFilling());
+  for (int turn = 0; turn < 1000 && m_List->IsFilling(); ++turn)
+    wxTheApp->ProcessIdle();
+  EXPECT_FALSE(m_List->IsFilling());
 }
 }  // namespace
 }  // namespace component_list_order

@@ -5,7 +5,9 @@
 // or RelWithDebInfo build:
 //   make bench_manager_list && xvfb-run -a ./tests/manager/bench_manager_list
 //
-//   Rows/1014   show original: build, hand over, sort by start
+//   Rows/1014   show original: the rows' keys built, handed over and sorted
+//               by start, as each refresh of the window does (the rest of
+//               the rows is filled afterwards while the window is idle)
 //   Rows/1015   show current
 //   Rows/1016   show upcoming
 //   Tasks/1014  the task tab: with the sub-task tree, sorted by due
@@ -13,9 +15,11 @@
 //               the same key reversed (two sorts per iteration; goal
 //               under 50 ms each)
 //   Paint       a 1000 x 800 list's visible rows, background and contents
-//   Open/1014   the manager opening: the rows built and handed to a new
-//               list, and its first screenful painted (goal: 300 ms at
-//               100,000 items)
+//   Open/1014   the manager opening, what the user waits for: the rows'
+//               keys built and handed to a new list, and its first
+//               screenful painted (goal: 300 ms at 100,000 items)
+//   OpenFilled/1014  the same and every row filled, as the idle slices do
+//               after the window shows
 //   SelectAll   select all and select none over every row
 //   Scroll      a page down and its rows painted
 //
@@ -78,7 +82,8 @@ void Rows(benchmark::State& state, bool tasks)
   const CManagerRowBuilder builder(store, nullptr);
   const int mode = static_cast<int>(state.range(0));
   for (auto _ : state)
-    Window().list->SetListItems(builder.Build(tasks, mode), true, tasks ? MANAGER_SORT_END : MANAGER_SORT_START);
+    Window().list->SetListItems(builder.BuildKeys(tasks, mode), true, tasks ? MANAGER_SORT_END : MANAGER_SORT_START,
+                                CManagerRowBuilder::Filler(store, nullptr));
   state.counters["rows"] = static_cast<double>(Window().list->GetRowCount());
 }
 
@@ -119,10 +124,11 @@ void Paint(benchmark::State& state)
 }
 }  // namespace
 
-void Open(benchmark::State& state)
+void OpenList(benchmark::State& state, bool filled)
 {
   ListWindow& window = Window();
-  const CManagerRowBuilder builder(Loaded().m_Store, nullptr);
+  CCalendarManager& store = Loaded().m_Store;
+  const CManagerRowBuilder builder(store, nullptr);
   wxBitmap target(window.list->GetClientSize());
   wxMemoryDC dc(target);
   size_t rows = 0;
@@ -132,14 +138,27 @@ void Open(benchmark::State& state)
     auto* list = new CPaintedList(window.frame, 1004);
     list->SetSize(window.frame->GetClientSize());
     state.ResumeTiming();
-    list->SetListItems(builder.Build(false, static_cast<int>(state.range(0))), false, MANAGER_SORT_START);
+    list->SetListItems(builder.BuildKeys(false, static_cast<int>(state.range(0))), false, MANAGER_SORT_START,
+                       CManagerRowBuilder::Filler(store, nullptr));
     list->PaintVisible(dc);
+    if (filled)
+      list->FinishFill();
     state.PauseTiming();
     rows = list->GetRowCount();
     delete list;
     state.ResumeTiming();
   }
   state.counters["rows"] = static_cast<double>(rows);
+}
+
+void Open(benchmark::State& state)
+{
+  OpenList(state, false);
+}
+
+void OpenFilled(benchmark::State& state)
+{
+  OpenList(state, true);
 }
 
 void SelectAll(benchmark::State& state)
@@ -172,6 +191,7 @@ void Scroll(benchmark::State& state)
 }
 
 BENCHMARK(Open)->Arg(MANAGER_SHOW_ORIGINAL)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenFilled)->Arg(MANAGER_SHOW_ORIGINAL)->Unit(benchmark::kMillisecond);
 BENCHMARK(SelectAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(Scroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(EventRows)->Name("Rows")->Arg(MANAGER_SHOW_ORIGINAL)->Arg(MANAGER_SHOW_CURRENT)->Arg(MANAGER_SHOW_UPCOMING)

@@ -35,10 +35,14 @@ CComponentListBox& List()
   return *list;
 }
 
+// The rows as the list holds them once its fill after the hand-over is
+// done, which the user's first keystroke meets.
 void HandOver()
 {
-  List().SetListItems(CManagerRowBuilder(bench_harness::Loaded().m_Store, nullptr).Build(false, MANAGER_SHOW_ORIGINAL),
-                      false, MANAGER_SORT_START);
+  CCalendarManager& store = bench_harness::Loaded().m_Store;
+  List().SetListItems(CManagerRowBuilder(store, nullptr).BuildKeys(false, MANAGER_SHOW_ORIGINAL), false,
+                      MANAGER_SORT_START, CManagerRowBuilder::Filler(store, nullptr));
+  List().FinishFill();
 }
 
 const wchar_t* const c_Typed[][2] = {

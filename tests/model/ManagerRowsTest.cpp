@@ -181,3 +181,112 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"BranchIntoCycle", {"x<z", "y<x", "z<y", "t<y", "u<t"}, {0, 0, 0, 1, 2}, {"", "", "", "y", "t"}}),
     [](const testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
 }  // namespace
+
+namespace
+{
+// What the list shows and searches of a row, column by column.
+std::map<std::string, std::string> RowColumnTexts(const ListBoxComponent& row)
+{
+  const ManagerDateFormats formats{L"%Y-%m-%d", L"%H:%M"};
+  const auto join = [](const wxArrayString& list) { return wxJoin(list, L'|').ToStdString(); };
+  std::string alarms;
+  for (size_t i = 0; i < row.m_AlarmTexts.size(); ++i)
+    alarms += row.m_AlarmTexts[i].ToStdString() + " at " +
+              (i < row.m_AlarmTimes.size() ? Print(row.m_AlarmTimes[i]) : "?") + ";";
+  return {{"uid", row.m_Guid.ToStdString()},
+          {"summary", row.m_Summary.ToStdString()},
+          {"location", row.m_Location.ToStdString()},
+          {"url", row.m_Url.ToStdString()},
+          {"description", row.m_Description.ToStdString()},
+          {"times", Print(row.m_Start) + " | " + Print(row.m_End) + (row.m_AllDay ? " all day" : "")},
+          {"date line", CManagerRowOrder::FormatDateString(row, formats).ToStdString()},
+          {"status", CManagerRowOrder::GetStatusText(row, false, formats.date).ToStdString()},
+          {"priority", CManagerRowOrder::GetPriorityText(row, false).ToStdString()},
+          {"recurrence", CManagerRowOrder::GetRecurrenceText(row).ToStdString()},
+          {"percent", std::to_string(row.m_PercentComplete)},
+          {"alarms", alarms},
+          {"dismissed", Print(row.m_DismissTime)},
+          {"snoozed", Print(row.m_SnoozeTime)},
+          {"categories", join(row.m_Categories)},
+          {"calendars", join(row.m_Calendars)},
+          {"parent", row.m_ParentGuid.ToStdString() + " / " +
+                         (row.m_Parent ? row.m_Parent->m_Guid.ToStdString() : "-") + " / " +
+                         std::to_string(row.m_Depth)}};
+}
+}  // namespace
+
+// Rows built with their sort keys only and filled when first shown read,
+// column by column, as rows built whole, in every show mode.
+TEST_F(ManagerRowBuilderTest, RowsFilledLaterReadAsRowsBuiltWhole)
+{
+  CRecordingHandler work(L"Work"), home(L"Home");
+  Add({"UID:e-allday", "SUMMARY:Holiday", "DTSTART;VALUE=DATE:20260612", "DTEND;VALUE=DATE:20260614",
+       "CATEGORIES:Home", "CATEGORIES:Errands"},
+      {&home});
+  Add({"UID:e-timed", "SUMMARY:Review", "LOCATION:Room 1", "URL:https://example.org/a",
+       "DESCRIPTION:Bring the papers", "DTSTART:20260612T100000", "DTEND:20260612T113000", "RELATED-TO:e-allday"},
+      {&work, &home});
+  Add({"UID:e-zoned", "SUMMARY:Call", "DTSTART;TZID=America/New_York:20260611T200000", "DURATION:PT1H"}, {&work});
+  Add({"UID:e-series", "SUMMARY:Standup", "DTSTART:20260101T090000", "DTEND:20260101T091500",
+       "RRULE:FREQ=DAILY;COUNT=400", "EXDATE:20260611T090000", "BEGIN:VALARM", "TRIGGER:-PT15M",
+       "ACTION:DISPLAY", "END:VALARM"});
+  AddTask({"UID:t-parent", "SUMMARY:Report", "DUE:20260615T170000", "PRIORITY:1", "STATUS:IN-PROCESS",
+           "PERCENT-COMPLETE:30", "CATEGORIES:Work", "BEGIN:VALARM", "TRIGGER:-PT1H", "ACTION:DISPLAY",
+           "END:VALARM"},
+          {&work});
+  AddTask({"UID:t-child", "SUMMARY:Figures", "DTSTART:20260601T090000", "DUE:20260612T090000",
+           "STATUS:COMPLETED", "COMPLETED:20260605T120000Z", "RELATED-TO:t-parent"});
+
+  for (const bool tasks : {false, true})
+    for (const int mode : {MANAGER_SHOW_ORIGINAL, MANAGER_SHOW_CURRENT, MANAGER_SHOW_UPCOMING})
+    {
+      SCOPED_TRACE(testing::Message() << (tasks ? "tasks" : "events") << ", mode " << mode);
+      const CManagerRowBuilder builder(*m_Store, nullptr);
+      const CListBoxComponentRows whole = builder.Build(tasks, mode);
+      const CListBoxComponentRows lazy = builder.BuildKeys(tasks, mode);
+      ASSERT_EQ(whole.size(), lazy.size());
+      ASSERT_FALSE(whole.empty());
+      for (size_t i = 0; i < whole.size(); ++i)
+      {
+        EXPECT_FALSE(lazy[i]->m_Filled);
+        builder.Fill(*lazy[i]);
+        EXPECT_TRUE(lazy[i]->m_Filled);
+        EXPECT_EQ(RowColumnTexts(*whole[i]), RowColumnTexts(*lazy[i]));
+      }
+    }
+
+  // The rows take the times the store worked out at its flush: they are
+  // the component's own, read afresh (a task's start stays empty without
+  // DTSTART).
+  for (const bool tasks : {false, true})
+    for (const auto& row : CManagerRowBuilder(*m_Store, nullptr).Build(tasks, MANAGER_SHOW_ORIGINAL))
+    {
+      SCOPED_TRACE(row->m_Guid.ToStdString());
+      CalendarComponent* record = m_Store->GetComponent(row->m_Guid);
+      ASSERT_NE(nullptr, record);
+      if (!tasks)
+        EXPECT_TRUE(record->m_Times.m_Ready);
+      wxDateTime start, end;
+      bool allDay = false;
+      CTimeConverter::GetStartAndEndTimes(record, start, end, allDay, false);
+      if (allDay && end.IsValid() && !tasks)
+        end += wxDateSpan::Days(-1);
+      EXPECT_EQ(Print(start) + " | " + Print(end), Print(row->m_Start) + " | " + Print(row->m_End));
+      EXPECT_EQ(allDay, row->m_AllDay);
+    }
+}
+
+// A row whose item left the store before it was filled keeps its keys.
+TEST_F(ManagerRowBuilderTest, ARowWhoseItemIsGoneKeepsItsKeysWhenFilled)
+{
+  const CManagerRowBuilder builder(*m_Store, nullptr);
+  CListBoxComponentRows rows = builder.BuildKeys(false, MANAGER_SHOW_ORIGINAL);
+  ASSERT_FALSE(rows.empty());
+  ListBoxComponent& row = *rows.front();
+  row.m_Guid = L"no-such-item";
+  const std::string times = Print(row.m_Start) + " | " + Print(row.m_End);
+  builder.Fill(row);
+  EXPECT_TRUE(row.m_Filled);
+  EXPECT_EQ(times, Print(row.m_Start) + " | " + Print(row.m_End));
+  EXPECT_TRUE(row.m_Calendars.IsEmpty());
+}
