@@ -236,7 +236,7 @@ public:
   void RedrawAll(bool force, bool monthChangeOnly) override { m_App.RedrawAll(force, monthChangeOnly); }
   void RequestRedraw() override { m_App.RequestRedraw(); }
   void RequestTimedRedraw() override { m_App.RequestRedraw(true); }
-  void CatchUpWithStore() override { m_App.CatchUpWithStore(); }
+  void CatchUpWithStore(CWindowContainer& input) override { m_App.CatchUpWithStore(&input); }
   wxString GetApplicationTitle() override { return CPlumetra::GetApplicationTitle(); }
   lua_State* GetScriptState() override { return m_App.m_LuaState.get(); }
   bool IsRedrawingAll() override { return m_App.m_Redrawing || m_App.m_PassesInSlices > 0; }

@@ -138,7 +138,9 @@ public:
   // skins), its next window (false once every window is drawn) and its
   // end. `inSlices`: the pass runs over several turns of the event loop.
   std::unique_ptr<RedrawPass> BeginRedrawAll(bool force, bool monthChangeOnly, bool keepCurrentLayouts, bool inSlices);
-  bool RedrawNextWindow(RedrawPass& pass);
+  // `toward`: a window still to draw that is wanted now; the windows it
+  // hangs from come first.
+  bool RedrawNextWindow(RedrawPass& pass, CWindowContainer* toward = nullptr);
   void EndRedrawAll(RedrawPass& pass, bool inSlices);
   // A step that begins a forced or plain redraw of all on its first call
   // and draws one window on each call after; done once the pass ended, or
@@ -151,7 +153,9 @@ public:
   // Notes that the windows may point at records the store no longer
   // holds, without asking for a redraw.
   void MarkStoreChanged();
-  void CatchUpWithStore();
+  // `input`: the window about to handle input, which alone must be current;
+  // none: every window.
+  void CatchUpWithStore(CWindowContainer* input = nullptr);
   // Places, repaints, shows or hides one window; a visible window without a
   // stored position goes down the work area's edge during a redraw of all
   // windows, otherwise it is stacked down the screen from `cascade`. True when the

@@ -199,7 +199,7 @@ std::unique_ptr<RedrawPass> CPlumetra::BeginRedrawAll(bool force, bool monthChan
   return pass;
 }
 
-bool CPlumetra::RedrawNextWindow(RedrawPass& pass)
+bool CPlumetra::RedrawNextWindow(RedrawPass& pass, CWindowContainer* toward)
 {
   // A refresh replaced the skin set the pass began on.
   if (m_SkinData.get() != pass.skins)
@@ -214,7 +214,7 @@ bool CPlumetra::RedrawNextWindow(RedrawPass& pass)
   if (!pass.remaining.empty())
   {
     // A window is always placed after the window it hangs from.
-    CWindowContainer* window = FollowLinks(pass.remaining[0], [&](CWindowContainer* from) {
+    CWindowContainer* window = FollowLinks(toward ? toward : pass.remaining[0], [&](CWindowContainer* from) {
       return m_WindowManager->GetLinkedWindow(pass.remaining, from);
     });
     if (!pass.monthChangeOnly || window->RedrawOnMonthChange())
@@ -386,18 +386,31 @@ void CPlumetra::MarkStoreChanged()
   ++m_StoreChangeCount;
 }
 
-void CPlumetra::CatchUpWithStore()
+void CPlumetra::CatchUpWithStore(CWindowContainer* input)
 {
   if (!m_StoreChanged || m_Redrawing)
     return;
   // A pass in slices begun after the last change has drawn its windows
   // from the store as it is: only the windows it has not reached yet are
-  // behind, and they are drawn now, not every window again.
+  // behind. Of those, the one taking input is drawn now (a pointer crossing
+  // a window while the pass ran drew every window left in one handler, half
+  // a second at 100,000 items); the pass draws the rest in its turns, and
+  // each of them catches up in turn if input reaches it first.
   if (m_ActivePass && m_ActivePass->storeChanges == m_StoreChangeCount)
   {
     m_Redrawing = true;
-    while (RedrawNextWindow(*m_ActivePass))
+    RedrawPass& pass = *m_ActivePass;
+    if (input && input != m_SkinData->todayWindow.get())
     {
+      while (pass.remaining.Index(input) != wxNOT_FOUND && RedrawNextWindow(pass, input))
+      {
+      }
+    }
+    else
+    {
+      while (RedrawNextWindow(pass))
+      {
+      }
     }
     m_Redrawing = false;
     return;

@@ -84,10 +84,10 @@ int s_WindowInputDepth = 0;
 class WindowInputScope
 {
  public:
-  explicit WindowInputScope(CWindowHost& host)
+  WindowInputScope(CWindowHost& host, CWindowContainer& window)
   {
     if (s_WindowInputDepth++ == 0)
-      host.CatchUpWithStore();
+      host.CatchUpWithStore(window);
   }
   ~WindowInputScope() { --s_WindowInputDepth; }
   WindowInputScope(const WindowInputScope&) = delete;
@@ -124,7 +124,7 @@ void CWindowContainer::ToSkinCoordinates(wxMouseEvent& event)
 
 void CWindowContainer::OnLeftDown(wxMouseEvent& event)
 {
-  const WindowInputScope scope(m_Context.windows);
+  const WindowInputScope scope(m_Context.windows, *this);
   CConfig& config = m_Context.settings;
   if (config.m_BringFrontOnClick.m_Value)
     BringAllWindowsOnTop(m_Context.windows.GetSkinData());
@@ -180,7 +180,7 @@ void CWindowContainer::OnLeftUp(wxMouseEvent& event)
   // pointer on this window, whatever the script or the items answer.
   if (m_Impl.HasCapture())
     m_Impl.ReleaseMouse();
-  const WindowInputScope scope(m_Context.windows);
+  const WindowInputScope scope(m_Context.windows, *this);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -220,7 +220,7 @@ void CWindowContainer::OnLeftUp(wxMouseEvent& event)
 
 void CWindowContainer::OnMouseMove(wxMouseEvent& event)
 {
-  const WindowInputScope scope(m_Context.windows);
+  const WindowInputScope scope(m_Context.windows, *this);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -344,7 +344,7 @@ void CWindowContainer::UpdateResizeZone()
 
 void CWindowContainer::OnLeftDoubleClick(wxMouseEvent& event)
 {
-  const WindowInputScope scope(m_Context.windows);
+  const WindowInputScope scope(m_Context.windows, *this);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -355,7 +355,7 @@ void CWindowContainer::OnLeftDoubleClick(wxMouseEvent& event)
 
 void CWindowContainer::OnMiddleDoubleClick(wxMouseEvent& event)
 {
-  const WindowInputScope scope(m_Context.windows);
+  const WindowInputScope scope(m_Context.windows, *this);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -365,7 +365,7 @@ void CWindowContainer::OnMiddleDoubleClick(wxMouseEvent& event)
 
 void CWindowContainer::OnRightDoubleClick(wxMouseEvent& event)
 {
-  const WindowInputScope scope(m_Context.windows);
+  const WindowInputScope scope(m_Context.windows, *this);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -375,7 +375,7 @@ void CWindowContainer::OnRightDoubleClick(wxMouseEvent& event)
 
 void CWindowContainer::OnMiddleDown(wxMouseEvent& event)
 {
-  const WindowInputScope scope(m_Context.windows);
+  const WindowInputScope scope(m_Context.windows, *this);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -389,7 +389,7 @@ void CWindowContainer::OnMiddleDown(wxMouseEvent& event)
 
 void CWindowContainer::OnMiddleUp(wxMouseEvent& event)
 {
-  const WindowInputScope scope(m_Context.windows);
+  const WindowInputScope scope(m_Context.windows, *this);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -402,7 +402,7 @@ void CWindowContainer::OnMiddleUp(wxMouseEvent& event)
 
 void CWindowContainer::OnRightDown(wxMouseEvent& event)
 {
-  const WindowInputScope scope(m_Context.windows);
+  const WindowInputScope scope(m_Context.windows, *this);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -416,7 +416,7 @@ void CWindowContainer::OnRightDown(wxMouseEvent& event)
 
 void CWindowContainer::OnRightUp(wxMouseEvent& event)
 {
-  const WindowInputScope scope(m_Context.windows);
+  const WindowInputScope scope(m_Context.windows, *this);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -436,7 +436,7 @@ void CWindowContainer::OnRightUp(wxMouseEvent& event)
 
 void CWindowContainer::OnMouseWheel(wxMouseEvent& event)
 {
-  const WindowInputScope scope(m_Context.windows);
+  const WindowInputScope scope(m_Context.windows, *this);
   if (!HandleLuaEvent(&event))
     return;
   ToSkinCoordinates(event);
@@ -446,7 +446,7 @@ void CWindowContainer::OnMouseWheel(wxMouseEvent& event)
 
 void CWindowContainer::OnContextMenu(wxContextMenuEvent& event)
 {
-  const WindowInputScope scope(m_Context.windows);
+  const WindowInputScope scope(m_Context.windows, *this);
   CLog::DebugArgs(L"CWindowContainer::OnContextMenu: %p", static_cast<void*>(event.GetEventObject()));
   if (event.GetEventObject() || m_RightClickHandled)
   {
@@ -465,7 +465,7 @@ void CWindowContainer::OnContextMenu(wxContextMenuEvent& event)
 
 void CWindowContainer::OnMouseEnter(wxMouseEvent& event)
 {
-  const WindowInputScope scope(m_Context.windows);
+  const WindowInputScope scope(m_Context.windows, *this);
   if (!HandleLuaEvent(&event))
     return;
   CWindowBase::OnMouseEnter(event);
@@ -473,7 +473,7 @@ void CWindowContainer::OnMouseEnter(wxMouseEvent& event)
 
 void CWindowContainer::OnMouseLeave(wxMouseEvent& event)
 {
-  const WindowInputScope scope(m_Context.windows);
+  const WindowInputScope scope(m_Context.windows, *this);
   if (!HandleLuaEvent(&event))
     return;
   // The next tick tells the items, within a second.
@@ -489,7 +489,7 @@ void CWindowContainer::OnMouseLeave(wxMouseEvent& event)
 
 void CWindowContainer::OnKeyDown(wxKeyEvent& event)
 {
-  const WindowInputScope scope(m_Context.windows);
+  const WindowInputScope scope(m_Context.windows, *this);
   const eEventResult result = Dispatch(m_Items, &CItem::OnKeyDown, event);
   if (m_Items.empty() || result == EVENT_NOT_HANDLED)
     event.Skip();
@@ -499,7 +499,7 @@ void CWindowContainer::OnKeyDown(wxKeyEvent& event)
 
 void CWindowContainer::OnKeyUp(wxKeyEvent& event)
 {
-  const WindowInputScope scope(m_Context.windows);
+  const WindowInputScope scope(m_Context.windows, *this);
   CLog::DebugArgs(L"CWindowContainer::OnKeyUp(%i)", event.GetKeyCode());
   if (!m_Context.settings.m_DisableShortcuts.m_Value)
   {

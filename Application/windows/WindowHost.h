@@ -77,11 +77,11 @@ class CWindowHost
   // CWindowContainer::IsLayoutCurrent holds and only draw it. Joined with
   // any other request, the other one's full layout wins.
   virtual void RequestTimedRedraw() { RequestRedraw(); }
-  // Called before a window handles input: a store change since the last
-  // layout may have freed records that the windows' rows, boxes and day
-  // tables still point at, so a host that queues its redraws lays the
-  // windows out now rather than after the input.
-  virtual void CatchUpWithStore() {}
+  // Called before `input` handles input: a store change since the last
+  // layout may have freed records that its rows, boxes and day tables still
+  // point at, so a host that queues its redraws lays that window out now
+  // rather than after the input.
+  virtual void CatchUpWithStore(CWindowContainer& /*input*/) {}
   virtual wxString GetApplicationTitle() = 0;
   // The calendar store and the alarm bookkeeping the alarm window works
   // on; either may be null (no alarms are found or stored then).

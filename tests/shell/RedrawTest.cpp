@@ -348,6 +348,29 @@ TEST_F(RedrawingAll, OneWindowPerTurnEndsWhereARedrawInOneGoPutsThem)
     EXPECT_FALSE(app.m_StoreChanged);
   }
 
+  // Input to one window before the pass reached it draws that window and
+  // the window it hangs from, not every window left: a pointer crossing a
+  // window during the pass after a large load drew them all in one handler.
+  {
+    forget();
+    app.MarkStoreChanged();
+    CStepQueue::Step pass = app.RedrawAllStep(true, nullptr);
+    pass();
+    CWindowContainer& notes = *app.m_SkinData->windows[0];
+    app.CatchUpWithStore(&notes);
+    const std::vector<wxPoint> now = places();
+    EXPECT_EQ(whole[0], now[0]) << "the window taking input";
+    EXPECT_EQ(whole[1], now[1]) << "the month it hangs from";
+    EXPECT_EQ(wxPoint(-5000, -5000), now[2]) << "left to the pass";
+    EXPECT_TRUE(app.m_StoreChanged) << "a window is still behind the store";
+    EXPECT_FALSE(app.m_Redrawing);
+    while (!pass())
+    {
+    }
+    EXPECT_EQ(whole, places());
+    EXPECT_FALSE(app.m_StoreChanged);
+  }
+
   // Asked for twice before it began: one pass, from the event loop.
   forget();
   const int passes = testing_seams::CountLogLines(L"Redrawing all windows one per turn took");
