@@ -495,8 +495,35 @@ void CPlumetra::InitResourceHandlers()
   done = true;
   wxFileSystem::AddHandler(new wxArchiveFSHandler);
   CHtmlWindow::RemoveNetworkHandlers();
-  wxXmlResource::Get()->InitAllHandlers();
   wxInitAllImageHandlers();
+}
+
+namespace
+{
+wxFileName DialogResourceFile(const wxString& folder, const wchar_t* name)
+{
+  wxFileName file(folder, name);
+  file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE);
+  return file;
+}
+
+bool LogMissing(const wxFileName& file)
+{
+  if (file.FileExists())
+    return false;
+  CLog::ErrorArgs(L"CPlumetra::LoadDialogResources(): Missing %s", file.GetFullPath());
+  return true;
+}
+}  // namespace
+
+bool CPlumetra::HasDialogResources(const wxString& folder)
+{
+  bool complete = true;
+  // Every file is looked for, so the log names all that are missing.
+  for (const wchar_t* name : c_DialogResourceFiles)
+    if (LogMissing(DialogResourceFile(folder, name)))
+      complete = false;
+  return complete;
 }
 
 void CPlumetra::RegisterCalendarKinds()
@@ -509,16 +536,19 @@ void CPlumetra::RegisterCalendarKinds()
 
 bool CPlumetra::LoadDialogResources(const wxString& folder)
 {
+  // Some 70 handler objects: made when the first resources are read.
+  static bool handlers = false;
+  if (!handlers)
+  {
+    wxXmlResource::Get()->InitAllHandlers();
+    handlers = true;
+  }
   bool complete = true;
   for (const wchar_t* name : c_DialogResourceFiles)
   {
-    wxFileName file(folder, name);
-    file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE);
-    if (!file.FileExists())
-    {
-      CLog::ErrorArgs(L"CPlumetra::LoadDialogResources(): Missing %s", file.GetFullPath());
+    const wxFileName file = DialogResourceFile(folder, name);
+    if (LogMissing(file))
       complete = false;
-    }
     // Every file is tried, so the log names all that are missing.
     if (!wxXmlResource::Get()->Load(file.GetFullPath()) && file.FileExists())
       CLog::ErrorArgs(L"CPlumetra::LoadDialogResources(): Unable to load %s", file.GetFullPath());
@@ -586,10 +616,10 @@ bool CPlumetra::OnInit()
   }
 
   AddCatalogLookupPaths();
-  AddLanguages();
-  CleanOldLanguages();
 
-  bool resources = LoadDialogResources(GetPath(PATH_RESOURCES));
+  // Only looked for here, so that a start without them still ends before
+  // anything else is set up; they are read from the event loop.
+  bool resources = HasDialogResources(GetPath(PATH_RESOURCES));
   // libical reads the system's time-zone database; no zone folder is shipped.
   CTimeConverter::Initialize();
   if (!resources)
@@ -624,8 +654,6 @@ bool CPlumetra::OnInit()
   m_CalendarManager->SetCategoryManager(m_CategoryManager.get());
   m_CalendarManager->SetPluginManager(m_PluginManager.get());
   m_Program = std::make_unique<ProgramContext>(ProgramContext{views, *m_PluginManager, *m_SkinManager});
-  // Made once the services it hands on exist; nothing above reaches it.
-  m_ControlWindow = new CControlWindow(*c_ControlHost, *m_Program);
   HandSettings();
   m_CategoryManager->SetSkinCategories(std::make_unique<CLoadedSkinCategories>(m_SkinData));
   m_CalendarRelay = std::make_unique<CCalendarRelay>(*m_CalendarManager, *this);
@@ -646,15 +674,36 @@ bool CPlumetra::OnInit()
 
   CPasswordManager::Initialize();
 
-  // The rest runs from the event loop a step a turn: the skins, the
-  // windows and their first redraw took some 300 ms, during which the
-  // program answered nothing, not even the window manager.
+  // The rest runs from the event loop a step a turn: the control window,
+  // the dialog resources, the skins, the windows and their first redraw.
+  // Until the loop turns the program answers nothing, not even the window
+  // manager.
   StartInSlices();
   // Until here nothing the user does reaches the program.
   CLog::Debug(L"CPlumetra::OnInit(): Done; the event loop takes over");
   if (m_QuitRequested)
     CallAfter([this] { ExitMainLoop(); });
   return true;
+}
+
+void CPlumetra::MakeControlWindow()
+{
+  // The first top-level window reads the toolkit's theme, the largest part
+  // of its making: a turn of its own.
+  m_ControlWindow = new CControlWindow(*c_ControlHost, *m_Program);
+  // The start's refresh began before it: what reaches the window waits for
+  // that refresh's end, as with every refresh.
+  if (m_RefreshDepth > 0)
+    m_ControlWindow->HoldEvents();
+}
+
+void CPlumetra::ReadStartResources()
+{
+  // A file that went missing since OnInit looked is logged; the dialogs
+  // that need it fail as they would with a broken file.
+  LoadDialogResources(GetPath(PATH_RESOURCES));
+  AddLanguages();
+  CleanOldLanguages();
 }
 
 void CPlumetra::CompleteStart()

@@ -270,15 +270,18 @@ public:
   // The lock file's name inside the runtime directory.
   static wxString GetInstanceLockName();
 
-  // The toolkit's handlers for archives (skin packages, the image archive),
-  // dialog resources and images. Once per process.
+  // The toolkit's handlers for archives (skin packages, the image archive)
+  // and images. Once per process.
   static void InitResourceHandlers();
   // Makes the calendar kinds of the service folders known to the handler
   // registry (the handlers' own kinds always are). Repeating it is harmless.
   static void RegisterCalendarKinds();
   // The eight dialog resource files, each handed to the toolkit's resource
-  // store whether it exists or not. False when any of them is missing.
+  // store (with its handlers, made on the first call) whether it exists or
+  // not. False when any of them is missing.
   static bool LoadDialogResources(const wxString& folder);
+  // The same look for missing files, each logged, without reading any.
+  static bool HasDialogResources(const wxString& folder);
   static const wchar_t* const c_DialogResourceFiles[8];
 
   // The platform's quit request (SIGTERM, SIGINT) and the Quit command:
@@ -307,8 +310,10 @@ public:
   std::unique_ptr<CAlarmManager> m_AlarmManager;
   std::unique_ptr<CWindowManager> m_WindowManager;
   std::unique_ptr<CTaskManager> m_TaskManager;
-  // Made once m_Program exists, and handed it. From ReleaseAll on it holds
-  // its events until it is gone, so it never reaches the services after them.
+  // Made by the start's first step, once m_Program exists, and handed it;
+  // requests that come before it wait in m_EarlyRequests. From ReleaseAll
+  // on it holds its events until it is gone, so it never reaches the
+  // services after them.
   CControlWindow* m_ControlWindow = nullptr;  // a top-level window: ends with Destroy()
   std::unique_ptr<CTrayIcon> m_TrayIcon;
   std::unique_ptr<wxSingleInstanceChecker> m_InstanceChecker;
@@ -387,6 +392,10 @@ private:
   // Queues the rest of OnInit's start: the refresh's stages, the first
   // redraw one window a turn, and what follows a refresh at the start.
   void StartInSlices();
+  // The start's first steps: the control window, then the dialog
+  // resources and the extra languages, which the refresh's language needs.
+  void MakeControlWindow();
+  void ReadStartResources();
   // The start's last step: what OnInit did after its first refresh.
   void CompleteStart();
   // A start that cannot go on: ends the run as a failed OnInit did, or

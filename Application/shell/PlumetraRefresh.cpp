@@ -330,6 +330,14 @@ void CPlumetra::StartInSlices()
   // Held, as RefreshSettings holds it, until the first redraw is through.
   auto run = std::make_shared<RefreshRun>(*this);
   auto background = std::make_shared<bool>(false);
+  m_Steps->Add([this] {
+    MakeControlWindow();
+    return true;
+  });
+  m_Steps->Add([this] {
+    ReadStartResources();
+    return true;
+  });
   m_Steps->Add([this, run] {
     if (!BeginRefresh(*run))
       StartFailed();

@@ -245,6 +245,30 @@ protected:
     return pid;
   }
 
+  // A first start, ended: the settings and the default calendar are there.
+  bool StartOnce()
+  {
+    const pid_t pid = StartUp({"--debug"});
+    if (pid <= 0)
+      return false;
+    kill(pid, SIGTERM);
+    return WaitForEnd(pid) == 0;
+  }
+
+  // Waits for the entry a request added to reach the calendar file, and
+  // checks that it is there once; the file's text, or "" when it never came.
+  wxString ExpectAddedOnce(const wxString& calendar, const wxString& summary)
+  {
+    if (!WaitFor(60, [&] { return ReadTextFile(calendar).Contains(summary); }))
+    {
+      ADD_FAILURE() << "no " << summary << " in " << calendar << "; log:\n" << ReadTextFile(m_LogFile);
+      return wxString();
+    }
+    const wxString text = ReadTextFile(calendar);
+    EXPECT_EQ(text.find(summary), text.rfind(summary)) << "added once";
+    return text;
+  }
+
   // A calendar that takes the program some seconds to load.
   static std::string LargeCalendar()
   {
@@ -730,11 +754,57 @@ TEST_F(RunningProgram, ARequestThatArrivesWhileTheStartIsUnderWayRunsOnceItIsDon
       << ReadTextFile(m_LogFile);
   EXPECT_FALSE(LogContains(m_LogFile, L"Every calendar is in")) << "it came before the start was through";
 
-  ASSERT_TRUE(WaitFor(60, [&] { return ReadTextFile(calendar).Contains(L"SUMMARY:Dentist"); }))
-      << ReadTextFile(m_LogFile);
-  const wxString text = ReadTextFile(calendar);
-  EXPECT_EQ(text.find(L"SUMMARY:Dentist"), text.rfind(L"SUMMARY:Dentist")) << "added once";
+  const wxString text = ExpectAddedOnce(calendar, L"SUMMARY:Dentist");
+  ASSERT_FALSE(text.empty());
   EXPECT_TRUE(text.Contains(L"UID:load-59999")) << "added to the whole calendar";
+  kill(pid, SIGTERM);
+  EXPECT_EQ(0, WaitForEnd(pid)) << ReadTextFile(m_LogFile);
+}
+
+// The control window comes a turn after the program listens: a request
+// handed over before it exists waits for the start and then runs, once.
+// The program is stopped the moment it listens, so the request is in the
+// socket before its event loop first turns.
+TEST_F(RunningProgram, ARequestSentTheMomentTheProgramListensRunsOnceTheStartIsThrough)
+{
+  ASSERT_TRUE(StartOnce()) << ReadTextFile(m_LogFile);
+  wxRemoveFile(m_LogFile);
+
+  const pid_t pid = Start({"--debug"});
+  ASSERT_GT(pid, 0);
+  // Looked for more often than WaitFor looks: the first turn follows within milliseconds.
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!Exists(Socket()) && std::chrono::steady_clock::now() < bound)
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  ASSERT_TRUE(Exists(Socket())) << ReadTextFile(m_LogFile);
+  ASSERT_EQ(0, kill(pid, SIGSTOP));
+  const pid_t request = Start({"-a", "Dentist tomorrow 10:00"});
+  ASSERT_GT(request, 0);
+  // The request connects and waits for its answer in the stopped program.
+  WaitFor(1, [] { return false; });
+  kill(pid, SIGCONT);
+  EXPECT_EQ(0, WaitForEnd(request));
+  ExpectAddedOnce(m_ConfigDir + L"Default.ics", L"SUMMARY:Dentist");
+  kill(pid, SIGTERM);
+  EXPECT_EQ(0, WaitForEnd(pid)) << ReadTextFile(m_LogFile);
+}
+
+// The extra languages are taught to the toolkit in a step of the start: a
+// stored one is still the language of the start's refresh.
+TEST_F(RunningProgram, AStoredExtraLanguageIsTheLanguageFromTheStart)
+{
+  ASSERT_TRUE(StartOnce()) << ReadTextFile(m_LogFile);
+  {
+    wxFileConfig settings(wxEmptyString, wxEmptyString, m_ConfigDir + L"plumetra2.ini", wxEmptyString,
+                          wxCONFIG_USE_LOCAL_FILE);
+    ASSERT_TRUE(settings.Write(L"GlobalSettings/LanguageName", L"l33t"));
+    ASSERT_TRUE(settings.Flush());
+  }
+  wxRemoveFile(m_LogFile);
+
+  const pid_t pid = StartUp({"--debug"});
+  ASSERT_GT(pid, 0) << ReadTextFile(m_LogFile);
+  EXPECT_TRUE(LogContains(m_LogFile, L"Language: Leet-Speak")) << ReadTextFile(m_LogFile);
   kill(pid, SIGTERM);
   EXPECT_EQ(0, WaitForEnd(pid)) << ReadTextFile(m_LogFile);
 }
