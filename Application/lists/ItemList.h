@@ -57,6 +57,11 @@ class CItemList : public CItem
   std::unique_ptr<CItem> Duplicate() override;
   // Lays the rows out; subclasses build the rows first.
   void Create(bool reload) override;
+  // Does one step of the work of the next Create ahead of it, for a redraw
+  // that spreads a window's work over turns of the event loop; false when
+  // nothing was left to do (the base list has nothing). Create uses what was
+  // prepared only while what it was made from still holds.
+  virtual bool PrepareBuildStep() { return false; }
   int CalculateX(int windowWidth, CItem* previous) override;
   int CalculateY(int windowHeight, CItem* previous) override;
   void Initialize(const wxSize& windowSize) override;

@@ -66,6 +66,11 @@ class CItemListEvent : public CItemList
   // Builds the records and rows from the model and the window's settings,
   // then lays them out.
   void Create(bool reload) override;
+  // Reads the shown days' events from the store a few days per step, so
+  // that the records' first reading is done, then gathers the entries the
+  // next build lists; false once the kept entries serve a build made now.
+  // Create gathers afresh whatever the store or the settings changed since.
+  bool PrepareBuildStep() override;
   // A CContextMenu the caller owns; the point is in window coordinates.
   wxMenu* GetContextMenu(const wxPoint& point, wxString& title) override;
   eEventResult OnLeftDoubleClick(wxMouseEvent& event) override;
@@ -115,12 +120,29 @@ class CItemListEvent : public CItemList
   // The gathered entries for a build at `now`, made again when anything
   // they were made from has changed (or `reload`).
   Gathered& Gather(bool reload, const wxDateTime& now);
+  // The kept entries serve a build of `calendars` whose first day is
+  // `firstDay`.
+  bool KeptServes(const CCalendarManager& calendars, const wxDateTime& firstDay) const;
+  // The window's calendar and category choices for the day query.
+  ComponentFilter DayFilter();
+  // The days listed when `firstDay` is today.
+  std::vector<wxDateTime> ShownDays(const wxDateTime& firstDay);
   void GatherDays(Gathered& gathered);
   // The entries the build at `now` lists, in list order, into m_Records.
   void SelectRecords(Gathered& gathered, const wxDateTime& now);
   void CreateRows(bool reload, bool grouping, CDayNumbers& days);
 
   std::unique_ptr<Gathered> m_Gathered;
+  // How far PrepareBuildStep has read the days it would gather (their
+  // index); it holds no record, so a change of the store only makes the
+  // reading it did useless.
+  struct Reading
+  {
+    const CCalendarManager* store = nullptr;
+    std::vector<wxDateTime> days;
+    size_t next = 0;
+  };
+  std::unique_ptr<Reading> m_Reading;
   // The store's changes make the gathered entries and kept looks stale.
   CStoreChangeWatch m_StoreWatch{[this] { OnStoreChanged(); }};
   void OnStoreChanged();
