@@ -206,6 +206,7 @@ void CItemListEvent::OnStoreChanged()
   m_CategoryLooks.Forget();
   if (m_Gathered)
     m_Gathered->stale = true;
+  m_Prepared.reset();
 }
 
 void CItemListEvent::Create(bool reload)
@@ -248,31 +249,39 @@ CItemListEvent::Gathered& CItemListEvent::Gather(bool reload, const wxDateTime& 
   // Another store than the last build's: nothing kept came from it.
   if (m_StoreWatch.Follow(&calendars))
     OnStoreChanged();
-  const CConfig& config = Context().settings;
   wxDateTime firstDay = now;
   CUtil::ResetTime(firstDay);
-  const wxString skin = SkinName(), window = WindowName();
-  if (!reload && KeptServes(calendars, firstDay))
+  if (!reload && Serves(m_Gathered.get(), calendars, firstDay))
     return *m_Gathered;
 
   // The last build's records point into the entries it was made from.
   m_Records.clear();
-  auto made = std::make_unique<Gathered>();
-  made->store = &calendars;
-  made->config = &config;
-  made->settings = CConfigBase::Generation();
-  made->firstDay = firstDay;
-  made->skin = skin;
-  made->window = window;
-  made->todayOnly = m_TodayOnly;
-  m_Gathered = std::move(made);
-  GatherDays(*m_Gathered);
+  if (!reload && Serves(m_Prepared.get(), calendars, firstDay))
+    m_Gathered = std::move(m_Prepared);
+  else
+    m_Gathered = GatherAfresh(calendars, firstDay);
+  m_Prepared.reset();
   return *m_Gathered;
 }
 
-bool CItemListEvent::KeptServes(const CCalendarManager& calendars, const wxDateTime& firstDay) const
+std::unique_ptr<CItemListEvent::Gathered> CItemListEvent::GatherAfresh(CCalendarManager& calendars,
+                                                                      const wxDateTime& firstDay)
 {
-  const Gathered* kept = m_Gathered.get();
+  auto made = std::make_unique<Gathered>();
+  made->store = &calendars;
+  made->config = &Context().settings;
+  made->settings = CConfigBase::Generation();
+  made->firstDay = firstDay;
+  made->skin = SkinName();
+  made->window = WindowName();
+  made->todayOnly = m_TodayOnly;
+  GatherDays(*made);
+  return made;
+}
+
+bool CItemListEvent::Serves(const Gathered* kept, const CCalendarManager& calendars,
+                            const wxDateTime& firstDay) const
+{
   return kept && !kept->stale && kept->store == &calendars && kept->config == &Context().settings &&
          kept->settings == CConfigBase::Generation() && kept->firstDay.IsValid() && kept->firstDay == firstDay &&
          kept->skin == SkinName() && kept->window == WindowName() && kept->todayOnly == m_TodayOnly;
@@ -313,7 +322,7 @@ bool CItemListEvent::PrepareBuildStep()
     OnStoreChanged();
   wxDateTime firstDay = CClock::Now();
   CUtil::ResetTime(firstDay);
-  if (KeptServes(calendars, firstDay))
+  if (Serves(m_Gathered.get(), calendars, firstDay) || Serves(m_Prepared.get(), calendars, firstDay))
   {
     m_Reading.reset();
     return false;
@@ -349,7 +358,9 @@ bool CItemListEvent::PrepareBuildStep()
     return true;
   }
   m_Reading.reset();
-  Gather(false, CClock::Now());
+  // Beside the entries the rows were built from, which their records point
+  // into until the next build.
+  m_Prepared = GatherAfresh(calendars, firstDay);
   return true;
 }
 

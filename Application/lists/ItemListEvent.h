@@ -68,8 +68,9 @@ class CItemListEvent : public CItemList
   void Create(bool reload) override;
   // Reads the shown days' events from the store a few days per step, so
   // that the records' first reading is done, then gathers the entries the
-  // next build lists; false once the kept entries serve a build made now.
-  // Create gathers afresh whatever the store or the settings changed since.
+  // next build lists, beside those the rows show; false once a build made
+  // now would gather nothing. Create gathers afresh when the store, the
+  // settings or the day changed since.
   bool PrepareBuildStep() override;
   // A CContextMenu the caller owns; the point is in window coordinates.
   wxMenu* GetContextMenu(const wxPoint& point, wxString& title) override;
@@ -120,9 +121,11 @@ class CItemListEvent : public CItemList
   // The gathered entries for a build at `now`, made again when anything
   // they were made from has changed (or `reload`).
   Gathered& Gather(bool reload, const wxDateTime& now);
-  // The kept entries serve a build of `calendars` whose first day is
+  // The entries as a build now gathers them from the store and the settings.
+  std::unique_ptr<Gathered> GatherAfresh(CCalendarManager& calendars, const wxDateTime& firstDay);
+  // `kept` (may be null) serves a build of `calendars` whose first day is
   // `firstDay`.
-  bool KeptServes(const CCalendarManager& calendars, const wxDateTime& firstDay) const;
+  bool Serves(const Gathered* kept, const CCalendarManager& calendars, const wxDateTime& firstDay) const;
   // The window's calendar and category choices for the day query.
   ComponentFilter DayFilter();
   // The days listed when `firstDay` is today.
@@ -133,6 +136,9 @@ class CItemListEvent : public CItemList
   void CreateRows(bool reload, bool grouping, CDayNumbers& days);
 
   std::unique_ptr<Gathered> m_Gathered;
+  // Gathered by PrepareBuildStep for the next build; dropped by a change of
+  // the store, and taken only while it serves.
+  std::unique_ptr<Gathered> m_Prepared;
   // How far PrepareBuildStep has read the days it would gather (their
   // index); it holds no record, so a change of the store only makes the
   // reading it did useless.

@@ -217,10 +217,15 @@ TEST_F(EventList, ABuildAfterItsPreparationListsWhatAWholeBuildDoes)
   EXPECT_EQ(whole.Rows(), prepared.Rows());
   EXPECT_FALSE(prepared.m_List->PrepareBuildStep()) << "the build's entries serve the next one";
 
-  // Prepared, then the store changes: the build lists the change.
+  // Prepared after a setting changed, then the store changes before the
+  // build: until the build the list keeps what it showed, and the build
+  // lists the change.
+  const wxString count = prepared.m_List->Get(L"count");
+  Setting(&CConfig::m_EventListShowLocation, false);
   prepare(prepared);
+  EXPECT_EQ(count, prepared.m_List->Get(L"count"));
+  EXPECT_EQ(whole.Rows(), prepared.Rows());
   ASSERT_TRUE(RenameStandup("WEEKLY"));
-  ASSERT_TRUE(prepared.m_List->PrepareBuildStep()) << "the kept entries are stale";
   prepared.Build();
   CEventListWindow edited;
   edited.Build();
@@ -228,6 +233,7 @@ TEST_F(EventList, ABuildAfterItsPreparationListsWhatAWholeBuildDoes)
   EXPECT_NE(whole.Rows(), prepared.Rows());
 
   // Prepared on one day and built on the next.
+  Setting(&CConfig::m_EventListShowLocation, true);
   prepare(prepared);
   CClock::Set(wxDateTime(18, wxDateTime::Feb, 2026, 10, 30, 0));
   prepared.Build();
