@@ -206,6 +206,7 @@ void CItemListEvent::OnStoreChanged()
   m_CategoryLooks.Forget();
   if (m_Gathered)
     m_Gathered->stale = true;
+  m_Prepared.reset();
 }
 
 void CItemListEvent::Create(bool reload)
@@ -248,29 +249,119 @@ CItemListEvent::Gathered& CItemListEvent::Gather(bool reload, const wxDateTime& 
   // Another store than the last build's: nothing kept came from it.
   if (m_StoreWatch.Follow(&calendars))
     OnStoreChanged();
-  const CConfig& config = Context().settings;
   wxDateTime firstDay = now;
   CUtil::ResetTime(firstDay);
-  const wxString skin = SkinName(), window = WindowName();
-  const Gathered* kept = m_Gathered.get();
-  if (!reload && kept && !kept->stale && kept->store == &calendars && kept->config == &config &&
-      kept->settings == CConfigBase::Generation() && kept->firstDay.IsValid() && kept->firstDay == firstDay &&
-      kept->skin == skin && kept->window == window && kept->todayOnly == m_TodayOnly)
+  if (!reload && Serves(m_Gathered.get(), calendars, firstDay))
     return *m_Gathered;
 
   // The last build's records point into the entries it was made from.
   m_Records.clear();
+  if (!reload && Serves(m_Prepared.get(), calendars, firstDay))
+    m_Gathered = std::move(m_Prepared);
+  else
+    m_Gathered = GatherAfresh(calendars, firstDay);
+  m_Prepared.reset();
+  return *m_Gathered;
+}
+
+std::unique_ptr<CItemListEvent::Gathered> CItemListEvent::GatherAfresh(CCalendarManager& calendars,
+                                                                      const wxDateTime& firstDay)
+{
   auto made = std::make_unique<Gathered>();
   made->store = &calendars;
-  made->config = &config;
+  made->config = &Context().settings;
   made->settings = CConfigBase::Generation();
   made->firstDay = firstDay;
-  made->skin = skin;
-  made->window = window;
+  made->skin = SkinName();
+  made->window = WindowName();
   made->todayOnly = m_TodayOnly;
-  m_Gathered = std::move(made);
-  GatherDays(*m_Gathered);
-  return *m_Gathered;
+  GatherDays(*made);
+  return made;
+}
+
+bool CItemListEvent::Serves(const Gathered* kept, const CCalendarManager& calendars,
+                            const wxDateTime& firstDay) const
+{
+  return kept && !kept->stale && kept->store == &calendars && kept->config == &Context().settings &&
+         kept->settings == CConfigBase::Generation() && kept->firstDay.IsValid() && kept->firstDay == firstDay &&
+         kept->skin == SkinName() && kept->window == WindowName() && kept->todayOnly == m_TodayOnly;
+}
+
+ComponentFilter CItemListEvent::DayFilter()
+{
+  ComponentFilter filter;
+  if (m_Window)
+  {
+    filter.m_IncludedCalendars = CUtil::ParseStrings(Settings().IncludedCalendars(), L";");
+    filter.m_ExcludedCalendars = CUtil::ParseStrings(Settings().ExcludedCalendars(), L";");
+    filter.m_IncludedCategories = CUtil::ParseStrings(Settings().IncludedCategories(), L";");
+    filter.m_ExcludedCategories = CUtil::ParseStrings(Settings().ExcludedCategories(), L";");
+  }
+  return filter;
+}
+
+std::vector<wxDateTime> CItemListEvent::ShownDays(const wxDateTime& firstDay)
+{
+  const CConfig& config = Context().settings;
+  const wxString skin = SkinName(), window = WindowName();
+  int first = -config.m_EventListShowPastEvents.Get(skin, window);
+  int last = config.m_EventListShowFutureEvents.Get(skin, window);
+  if (m_TodayOnly)
+    first = last = 0;
+  std::vector<wxDateTime> shown;
+  wxDateTime day = firstDay + wxDateSpan::Days(first);
+  for (int offset = first; offset <= last; ++offset, day += wxDateSpan::Days(1))
+    shown.push_back(day);
+  return shown;
+}
+
+bool CItemListEvent::PrepareBuildStep()
+{
+  CCalendarManager& calendars = GetCalendars();
+  if (m_StoreWatch.Follow(&calendars))
+    OnStoreChanged();
+  wxDateTime firstDay = CClock::Now();
+  CUtil::ResetTime(firstDay);
+  if (Serves(m_Gathered.get(), calendars, firstDay) || Serves(m_Prepared.get(), calendars, firstDay))
+  {
+    m_Reading.reset();
+    return false;
+  }
+  std::vector<wxDateTime> shown = ShownDays(firstDay);
+  if (!m_Reading || m_Reading->store != &calendars || m_Reading->days != shown)
+  {
+    m_Reading = std::make_unique<Reading>();
+    m_Reading->store = &calendars;
+    m_Reading->days = std::move(shown);
+  }
+  Reading& reading = *m_Reading;
+  if (reading.next < reading.days.size())
+  {
+    // A first reading of a busy calendar's week was most of the list's
+    // first build after a load; what it reads stays with the records, so
+    // the gathering after it finds them read. Some twenty steps at most,
+    // whatever the range.
+    const size_t count = (reading.days.size() + 19) / 20;
+    const size_t end = std::min(reading.days.size(), reading.next + count);
+    std::vector<wxDateTime> days(reading.days.begin() + static_cast<std::ptrdiff_t>(reading.next),
+                                 reading.days.begin() + static_cast<std::ptrdiff_t>(end));
+    reading.next = end;
+    ComponentFilter filter = DayFilter();
+    std::vector<CComponentArray> listed;
+    std::vector<std::vector<ComponentOccurrence>> occurrences;
+    calendars.GetComponentsForDays(days, CCalendarManager::KIND_EVENTS, &filter, listed, occurrences);
+    // The texts read the fields (the categories with them).
+    for (const CComponentArray& components : listed)
+      for (CalendarComponent* component : components)
+        if (component && component->m_Component)
+          CCalendarManager::GetFields(component);
+    return true;
+  }
+  m_Reading.reset();
+  // Beside the entries the rows were built from, which their records point
+  // into until the next build.
+  m_Prepared = GatherAfresh(calendars, firstDay);
+  return true;
 }
 
 void CItemListEvent::GatherDays(Gathered& gathered)
@@ -285,20 +376,9 @@ void CItemListEvent::GatherDays(Gathered& gathered)
     return (config.*member).Get(skin, window);
   };
 
-  ComponentFilter filter;
-  if (m_Window)
-  {
-    filter.m_IncludedCalendars = CUtil::ParseStrings(Settings().IncludedCalendars(), L";");
-    filter.m_ExcludedCalendars = CUtil::ParseStrings(Settings().ExcludedCalendars(), L";");
-    filter.m_IncludedCategories = CUtil::ParseStrings(Settings().IncludedCategories(), L";");
-    filter.m_ExcludedCategories = CUtil::ParseStrings(Settings().ExcludedCategories(), L";");
-  }
+  ComponentFilter filter = DayFilter();
   const bool grouping = number(&CConfig::m_EventListGroupMultidayEvents) != 0;
   const CAnniversaryTranslationsScope anniversaries;
-  int first = -number(&CConfig::m_EventListShowPastEvents);
-  int last = number(&CConfig::m_EventListShowFutureEvents);
-  if (m_TodayOnly)
-    first = last = 0;
   const bool emptyDays = flag(&CConfig::m_EventListShowEmptyDays);
   const bool reverse = flag(&CConfig::m_EventListReverseSorting);
   gathered.grouping = grouping;
@@ -316,10 +396,8 @@ void CItemListEvent::GatherDays(Gathered& gathered)
   parts.timeFormat = config.m_TimeFormat.m_Value;
   CCalendarManager& calendars = GetCalendars();
   CDayNumbers& days = gathered.days;
-  std::vector<wxDateTime> shown;
-  wxDateTime day = gathered.firstDay + wxDateSpan::Days(first);
-  for (int offset = first; offset <= last; ++offset, day += wxDateSpan::Days(1))
-    shown.push_back(day);
+  const std::vector<wxDateTime> shown = ShownDays(gathered.firstDay);
+  wxDateTime day;
   // All the shown days in one pass over their events: a series is listed
   // once for the range, where a query per day went through the store's
   // candidates and each series' occurrences again for every day.

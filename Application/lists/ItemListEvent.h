@@ -66,6 +66,12 @@ class CItemListEvent : public CItemList
   // Builds the records and rows from the model and the window's settings,
   // then lays them out.
   void Create(bool reload) override;
+  // Reads the shown days' events from the store a few days per step, so
+  // that the records' first reading is done, then gathers the entries the
+  // next build lists, beside those the rows show; false once a build made
+  // now would gather nothing. Create gathers afresh when the store, the
+  // settings or the day changed since.
+  bool PrepareBuildStep() override;
   // A CContextMenu the caller owns; the point is in window coordinates.
   wxMenu* GetContextMenu(const wxPoint& point, wxString& title) override;
   eEventResult OnLeftDoubleClick(wxMouseEvent& event) override;
@@ -115,12 +121,34 @@ class CItemListEvent : public CItemList
   // The gathered entries for a build at `now`, made again when anything
   // they were made from has changed (or `reload`).
   Gathered& Gather(bool reload, const wxDateTime& now);
+  // The entries as a build now gathers them from the store and the settings.
+  std::unique_ptr<Gathered> GatherAfresh(CCalendarManager& calendars, const wxDateTime& firstDay);
+  // `kept` (may be null) serves a build of `calendars` whose first day is
+  // `firstDay`.
+  bool Serves(const Gathered* kept, const CCalendarManager& calendars, const wxDateTime& firstDay) const;
+  // The window's calendar and category choices for the day query.
+  ComponentFilter DayFilter();
+  // The days listed when `firstDay` is today.
+  std::vector<wxDateTime> ShownDays(const wxDateTime& firstDay);
   void GatherDays(Gathered& gathered);
   // The entries the build at `now` lists, in list order, into m_Records.
   void SelectRecords(Gathered& gathered, const wxDateTime& now);
   void CreateRows(bool reload, bool grouping, CDayNumbers& days);
 
   std::unique_ptr<Gathered> m_Gathered;
+  // Gathered by PrepareBuildStep for the next build; dropped by a change of
+  // the store, and taken only while it serves.
+  std::unique_ptr<Gathered> m_Prepared;
+  // How far PrepareBuildStep has read the days it would gather (their
+  // index); it holds no record, so a change of the store only makes the
+  // reading it did useless.
+  struct Reading
+  {
+    const CCalendarManager* store = nullptr;
+    std::vector<wxDateTime> days;
+    size_t next = 0;
+  };
+  std::unique_ptr<Reading> m_Reading;
   // The store's changes make the gathered entries and kept looks stale.
   CStoreChangeWatch m_StoreWatch{[this] { OnStoreChanged(); }};
   void OnStoreChanged();

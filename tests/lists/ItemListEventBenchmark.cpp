@@ -21,6 +21,12 @@
 //   FirstAfterLoad/n  the same on a store whose series are not listed and
 //              whose fields are not read yet, as the start finds them, on
 //              14 December 2026, late in the calendar
+//   PreparedAfterLoad/n  FirstAfterLoadInGroup/n with the list's build
+//              prepared first in steps, as a redraw in slices gives it turns
+//              of its own: the time is the build after them; step_ms and
+//              steps: the longest step and how many there were
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -205,6 +211,46 @@ void FirstAfterLoadInGroup(benchmark::State& state)
   CClock::Set(pinned);
 }
 
+void PreparedAfterLoad(benchmark::State& state)
+{
+  const wxDateTime pinned = CClock::Now();
+  CClock::Set(wxDateTime(14, wxDateTime::Dec, 2026, 10, 30, 0));
+  CCalendarManager& store = Loaded().m_Store;
+  CConfig::Current()->m_EventListShowFutureEvents.Set(L"Items", L"Event List", static_cast<int>(state.range(0)));
+  wxImage image;
+  double longest = 0;
+  int steps = 0;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    Unread(store);
+    auto events = std::make_unique<EventListWindow>(true);
+    image = Blank(events->window);
+    longest = 0;
+    steps = 0;
+    for (;;)
+    {
+      const auto started = std::chrono::steady_clock::now();
+      const bool more = events->list->PrepareBuildStep();
+      const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - started;
+      longest = std::max(longest, spent.count());
+      if (!more)
+        break;
+      ++steps;
+    }
+    state.ResumeTiming();
+    events->frame->Create();
+    events->frame->Initialize(false);
+    benchmark::DoNotOptimize(events->Draw(image));
+    state.PauseTiming();
+    events.reset();
+    state.ResumeTiming();
+  }
+  state.counters["step_ms"] = longest;
+  state.counters["steps"] = steps;
+  CClock::Set(pinned);
+}
+
 void LateFit(benchmark::State& state)
 {
   Loaded();
@@ -251,6 +297,7 @@ BENCHMARK(First)->Arg(6)->Arg(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstAfterLoad)->Arg(6)->Arg(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstInGroup)->Arg(6)->Arg(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstAfterLoadInGroup)->Arg(6)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(PreparedAfterLoad)->Arg(6)->Arg(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(LateFit)->Arg(6)->Arg(30)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return bench_harness::Run(argc, argv); }

@@ -58,6 +58,24 @@ class EventList : public testing::Test
     }
   }
 
+  // The calendar's "standup@x" becomes "Daily" at 08:00, repeating at `freq`,
+  // written through the store; false when it is not there.
+  bool RenameStandup(const char* freq)
+  {
+    CalendarComponent* standup = m_Store.m_Store.GetComponent(L"standup@x");
+    if (!standup)
+      return false;
+    const CHandlerArray handlers = standup->m_Handlers;
+    m_Store.m_Store.AddComponent(
+        testing_ical::Parse("VEVENT", {"UID:standup@x", "DTSTAMP:20260217T000000Z", "SUMMARY:Daily",
+                                       "DTSTART:20260216T080000", "DTEND:20260216T081500",
+                                       std::string("RRULE:FREQ=") + freq}),
+        handlers, CCalendarManager::MODE_OVERWRITE);
+    bool allWritten = true;
+    m_Store.m_Store.FlushComponents(allWritten);
+    return true;
+  }
+
   CStoreServices m_Store;
   CEditorHost m_Host;
   std::unique_ptr<CLocalCalendar> m_Calendar;
@@ -149,15 +167,7 @@ TEST_F(EventList, KeptRowsFollowEditsTheDayAndTheFont)
     EXPECT_EQ(built[i], window.m_List->m_Groups[i].get()) << "row " << i << " is re-used";
 
   // The recurring event is edited: every day's row says so.
-  CalendarComponent* standup = m_Store.m_Store.GetComponent(L"standup@x");
-  ASSERT_NE(nullptr, standup);
-  const CHandlerArray handlers = standup->m_Handlers;
-  m_Store.m_Store.AddComponent(
-      testing_ical::Parse("VEVENT", {"UID:standup@x", "DTSTAMP:20260217T000000Z", "SUMMARY:Daily",
-                                     "DTSTART:20260216T080000", "DTEND:20260216T081500", "RRULE:FREQ=DAILY"}),
-      handlers, CCalendarManager::MODE_OVERWRITE);
-  bool allWritten = true;
-  m_Store.m_Store.FlushComponents(allWritten);
+  ASSERT_TRUE(RenameStandup("DAILY"));
   window.Build();
   const Rows edited = {"H:Today", "I:08:00 - 08:15 Daily", "I:09:05 - 10:00 Meeting", "S",
                        "H:Tomorrow", "I:08:00 - 08:15 Daily", "S",
@@ -183,6 +193,54 @@ TEST_F(EventList, KeptRowsFollowEditsTheDayAndTheFont)
       continue;
     EXPECT_EQ(row->m_Kind == CItemListEvent::ROW_ITEM ? 40 : 20, row->m_Rect.height);
   }
+}
+
+// A build after the preparation's steps lists what a build without them
+// does; a store change or a new day between the two is listed all the same.
+TEST_F(EventList, ABuildAfterItsPreparationListsWhatAWholeBuildDoes)
+{
+  Calendar(Event("standup@x", "Standup", "DTSTART:20260216T090000\r\nDTEND:20260216T091500\r\nRRULE:FREQ=WEEKLY\r\n") +
+           c_Week);
+  // More days than the preparation takes steps: some steps read several.
+  // (Few rows: a longer list keeps rows far down as models.)
+  Setting(&CConfig::m_EventListShowFutureEvents, 30);
+  const auto prepare = [](CEventListWindow& window) {
+    int steps = 0;
+    while (window.m_List->PrepareBuildStep())
+      ASSERT_LT(++steps, 32) << "the preparation ends within a redraw's turns";
+  };
+  CEventListWindow whole;
+  whole.Build();
+  CEventListWindow prepared;
+  prepare(prepared);
+  prepared.Build();
+  EXPECT_EQ(whole.Rows(), prepared.Rows());
+  EXPECT_FALSE(prepared.m_List->PrepareBuildStep()) << "the build's entries serve the next one";
+
+  // Prepared after a setting changed, then the store changes before the
+  // build: until the build the list keeps what it showed, and the build
+  // lists the change.
+  const wxString count = prepared.m_List->Get(L"count");
+  Setting(&CConfig::m_EventListShowLocation, false);
+  prepare(prepared);
+  EXPECT_EQ(count, prepared.m_List->Get(L"count"));
+  EXPECT_EQ(whole.Rows(), prepared.Rows());
+  ASSERT_TRUE(RenameStandup("WEEKLY"));
+  prepared.Build();
+  CEventListWindow edited;
+  edited.Build();
+  EXPECT_EQ(edited.Rows(), prepared.Rows());
+  EXPECT_NE(whole.Rows(), prepared.Rows());
+
+  // Prepared on one day and built on the next.
+  Setting(&CConfig::m_EventListShowLocation, true);
+  prepare(prepared);
+  CClock::Set(wxDateTime(18, wxDateTime::Feb, 2026, 10, 30, 0));
+  prepared.Build();
+  CEventListWindow nextDay;
+  nextDay.Build();
+  EXPECT_EQ(nextDay.Rows(), prepared.Rows());
+  EXPECT_NE(edited.Rows(), prepared.Rows());
 }
 
 TEST_F(EventList, RowTextsFollowTheirSettings)
