@@ -265,7 +265,9 @@ TEST_F(ManagerRowBuilderTest, RowsFilledLaterReadAsRowsBuiltWhole)
       CalendarComponent* record = m_Store->GetComponent(row->m_Guid);
       ASSERT_NE(nullptr, record);
       if (!tasks)
+      {
         EXPECT_TRUE(record->m_Times.m_Ready);
+      }
       wxDateTime start, end;
       bool allDay = false;
       CTimeConverter::GetStartAndEndTimes(record, start, end, allDay, false);
