@@ -104,22 +104,27 @@ void WarmTasks(CalendarComponent* const* tasks, size_t count, size_t from, bool 
   WarmRecords(tasks, count, from, ICAL_NO_PROPERTY, unread);
 }
 
-// One record's entries of a day query: one per instance under way on the
-// day for a caller that takes them apart, else one for the item.
-void AddDayEntries(CalendarComponent* record, bool perInstance, CComponentArray& out,
-                   std::vector<ComponentOccurrence>& instances)
+// One record's entries of a day query, each handed to `take`: one per
+// instance under way on the day for a caller that takes them apart, else
+// one for the item.
+template <typename Take>
+void EachDayEntry(CalendarComponent* record, bool perInstance, Take take)
 {
   if (!perInstance || record->m_DayOccurrences.empty())
   {
-    out.Add(record);
-    instances.push_back({record->m_OccurrenceStart, record->m_OccurrenceDuration});
+    take(ComponentOccurrence{record->m_OccurrenceStart, record->m_OccurrenceDuration});
     return;
   }
-  for (const ComponentOccurrence& instance : record->m_DayOccurrences)
-  {
+  for (const ComponentOccurrence& instance : record->m_DayOccurrences) take(instance);
+}
+
+void AddDayEntries(CalendarComponent* record, bool perInstance, CComponentArray& out,
+                   std::vector<ComponentOccurrence>& instances)
+{
+  EachDayEntry(record, perInstance, [&](const ComponentOccurrence& instance) {
     out.Add(record);
     instances.push_back(instance);
-  }
+  });
 }
 
 // What the day queries read of the store's tasks.
@@ -421,10 +426,21 @@ void CCalendarManager::GetComponentsForDays(const std::vector<wxDateTime>& days,
   for (size_t k = 0; k < count; ++k)
     ListDayTasks(*this, TaskSource{m_Settings, m_Tasks, m_Filing.MarkedTasks()}, kinds, days[k], starts[k], ends[k], filter,
                  inDay, [&](CalendarComponent* task) { AddDayEntries(task, true, out[k], added[k]); });
+  // The events' entries of all the days in the order they are found, put
+  // in their days' results once their numbers are known: each day's result
+  // grows once instead of step by step.
+  struct DayEntry
+  {
+    size_t day;
+    CalendarComponent* record;
+    ComponentOccurrence instance;
+  };
+  std::vector<DayEntry> found;
   if (kinds & KIND_EVENTS)
   {
     std::vector<CEventSpanIndex::Span> candidates;
     m_EventsBySpan.FindOverlapping(numbers.front(), numbers.back(), candidates);
+    found.reserve(candidates.size());
     CRecordFilter filterContext(filter, m_Categories);
     std::vector<CalendarComponent*> records;
     records.reserve(candidates.size());
@@ -477,15 +493,26 @@ void CCalendarManager::GetComponentsForDays(const std::vector<wxDateTime>& days,
           NarrowSpan(event);
         SpreadOccurrences(times, starts, ends, reach, spanHolds, passesFilter,
                           [&](size_t k, const ComponentOccurrence& instance) {
-                            out[k].Add(event);
-                            added[k].push_back(instance);
+                            found.push_back({k, event, instance});
                           });
         continue;
       }
       for (size_t k = 0; k < count; ++k)
         if (spanHolds(k) && CheckComponentInDay(starts[k], ends[k], event) && passesFilter())
-          AddDayEntries(event, true, out[k], added[k]);
+          EachDayEntry(event, true, [&](const ComponentOccurrence& instance) { found.push_back({k, event, instance}); });
     }
+  }
+  std::vector<size_t> perDay(count, 0);
+  for (const DayEntry& entry : found) ++perDay[entry.day];
+  for (size_t k = 0; k < count; ++k)
+  {
+    out[k].reserve(out[k].GetCount() + perDay[k]);
+    added[k].reserve(added[k].size() + perDay[k]);
+  }
+  for (const DayEntry& entry : found)
+  {
+    out[entry.day].Add(entry.record);
+    added[entry.day].push_back(entry.instance);
   }
   for (size_t k = 0; k < count; ++k)
     query_order::SortDayEntries(out[k], &occurrences[k], 0, added[k],
