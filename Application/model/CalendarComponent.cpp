@@ -1,5 +1,6 @@
 #include "model/CalendarComponent.h"
 
+#include <atomic>
 #include <new>
 #include <string>
 
@@ -147,9 +148,20 @@ void OccurrenceCursorDeleter::operator()(COccurrenceCursor* cursor) const
   delete cursor;
 }
 
+namespace
+{
+std::atomic<unsigned long long> g_TimesResets{0};
+}  // namespace
+
 void ComponentTimes::Reset()
 {
+  g_TimesResets.fetch_add(1, std::memory_order_relaxed);
   *this = ComponentTimes();
+}
+
+unsigned long long ComponentTimes::Resets()
+{
+  return g_TimesResets.load(std::memory_order_relaxed);
 }
 
 const wxString& ComponentTimes::Uid() const

@@ -113,7 +113,12 @@ struct ComponentSeries
 // listed or sorted record needs is held out of line.
 struct ComponentTimes
 {
+  // Empties the times of a changed component.
   void Reset();
+  // How many times any record's times were reset so far, on any thread:
+  // what was worked out from records' times outside them holds while this
+  // stays the same.
+  static unsigned long long Resets();
   // The first UID as CUtil::GetGUID reads it, once m_UidReady; empty before.
   const wxString& Uid() const;
 

@@ -352,6 +352,9 @@ private:
   // under way on a local day of [firstDay, lastDay] (LocalDayNumber): the
   // query passes over it without listing any.
   static bool CannotFallIn(const ComponentTimes& times, int firstDay, int lastDay);
+  // For a day on which CannotFallIn holds: the first later day it does not
+  // rule out.
+  static int FirstDayItMayFallOn(const ComponentTimes& times, int day);
   // LocalDayNumber of a day query's start, kept for the many items one
   // query checks.
   int DayNumberOf(const wxDateTime& dayStart);
@@ -360,7 +363,12 @@ private:
   // GetComponentStatus without keeping the answer.
   int ComputeStatus(CalendarComponent* record);
   // CheckComponent with the day's bounds [dayStart, dayEnd) worked out.
-  bool CheckComponentInDay(const wxDateTime& dayStart, const wxDateTime& dayEnd, CalendarComponent* record);
+  // When an event is not under way on the day and `quietTo` is given, it
+  // becomes the first later day (LocalDayNumber) the event may be under way
+  // on as far as its listed occurrences or its pattern tell, else the day
+  // after.
+  bool CheckComponentInDay(const wxDateTime& dayStart, const wxDateTime& dayEnd, CalendarComponent* record,
+                           int* quietTo = nullptr);
   // Takes the handler out of every record; records only it held are dropped.
   void DetachHandler(CCalendarHandler* handler);
 };

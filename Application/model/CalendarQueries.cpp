@@ -104,22 +104,27 @@ void WarmTasks(CalendarComponent* const* tasks, size_t count, size_t from, bool 
   WarmRecords(tasks, count, from, ICAL_NO_PROPERTY, unread);
 }
 
-// One record's entries of a day query: one per instance under way on the
-// day for a caller that takes them apart, else one for the item.
-void AddDayEntries(CalendarComponent* record, bool perInstance, CComponentArray& out,
-                   std::vector<ComponentOccurrence>& instances)
+// One record's entries of a day query, each handed to `take`: one per
+// instance under way on the day for a caller that takes them apart, else
+// one for the item.
+template <typename Take>
+void EachDayEntry(CalendarComponent* record, bool perInstance, Take take)
 {
   if (!perInstance || record->m_DayOccurrences.empty())
   {
-    out.Add(record);
-    instances.push_back({record->m_OccurrenceStart, record->m_OccurrenceDuration});
+    take(ComponentOccurrence{record->m_OccurrenceStart, record->m_OccurrenceDuration});
     return;
   }
-  for (const ComponentOccurrence& instance : record->m_DayOccurrences)
-  {
+  for (const ComponentOccurrence& instance : record->m_DayOccurrences) take(instance);
+}
+
+void AddDayEntries(CalendarComponent* record, bool perInstance, CComponentArray& out,
+                   std::vector<ComponentOccurrence>& instances)
+{
+  EachDayEntry(record, perInstance, [&](const ComponentOccurrence& instance) {
     out.Add(record);
     instances.push_back(instance);
-  }
+  });
 }
 
 // What the day queries read of the store's tasks.
@@ -283,13 +288,18 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
   if ((kinds & KIND_EVENTS) && date.IsValid())
   {
     std::vector<CalendarComponent*> events;
-    m_EventsBySpan.Find(LocalDayNumber(dayStart), events);
+    const int day = LocalDayNumber(dayStart);
+    m_EventsBySpan.Find(day, events);
     // Most of a large calendar's candidates are series that do not fall on
     // the day, each checked in a few steps once its record is in the cache:
     // the records a few places ahead are asked for while one is checked.
     // A series not listed yet reads its rule: the first query after a
     // load lists every open series of the calendar.
     const size_t ahead = 8;
+    // Those under way and passing the filter are moved to the front of
+    // `events` as they are found, and added once their number is known:
+    // the result grows once, not step by step.
+    size_t matched = 0;
     for (size_t i = 0; i < events.size(); ++i)
     {
       if (i % c_WarmBatch == 0)
@@ -304,9 +314,25 @@ bool CCalendarManager::GetComponent(CComponentArray& out, const wxDateTime& date
       if (i + ahead / 4 < events.size())
         PrefetchLatestOccurrence(events[i + ahead / 4]);
       CalendarComponent* event = events[i];
-      if (CheckComponentInDay(dayStart, dayEnd, event) && CheckFilter(filter, event))
-        add(event);
+      // A series not under way tells until when it is not: the index passes
+      // over it on those days (a view asks for the next ones) without
+      // reading it again.
+      int quietTo = 0;
+      if (!CheckComponentInDay(dayStart, dayEnd, event, &quietTo))
+      {
+        if (quietTo > day + 1)
+          m_EventsBySpan.NoteQuietDays(event, day, quietTo);
+        continue;
+      }
+      if (CheckFilter(filter, event))
+        events[matched++] = event;
     }
+    size_t entries = 0;
+    for (size_t i = 0; i < matched; ++i)
+      entries += perInstance ? std::max<size_t>(1, events[i]->m_DayOccurrences.size()) : 1;
+    out.reserve(out.GetCount() + entries);
+    instances.reserve(instances.size() + entries);
+    for (size_t i = 0; i < matched; ++i) add(events[i]);
   }
   // Without a day no task's times were read: their rules are looked for
   // instead (SortsAsSeries).
@@ -400,10 +426,21 @@ void CCalendarManager::GetComponentsForDays(const std::vector<wxDateTime>& days,
   for (size_t k = 0; k < count; ++k)
     ListDayTasks(*this, TaskSource{m_Settings, m_Tasks, m_Filing.MarkedTasks()}, kinds, days[k], starts[k], ends[k], filter,
                  inDay, [&](CalendarComponent* task) { AddDayEntries(task, true, out[k], added[k]); });
+  // The events' entries of all the days in the order they are found, put
+  // in their days' results once their numbers are known: each day's result
+  // grows once instead of step by step.
+  struct DayEntry
+  {
+    size_t day;
+    CalendarComponent* record;
+    ComponentOccurrence instance;
+  };
+  std::vector<DayEntry> found;
   if (kinds & KIND_EVENTS)
   {
     std::vector<CEventSpanIndex::Span> candidates;
     m_EventsBySpan.FindOverlapping(numbers.front(), numbers.back(), candidates);
+    found.reserve(candidates.size());
     CRecordFilter filterContext(filter, m_Categories);
     std::vector<CalendarComponent*> records;
     records.reserve(candidates.size());
@@ -456,15 +493,26 @@ void CCalendarManager::GetComponentsForDays(const std::vector<wxDateTime>& days,
           NarrowSpan(event);
         SpreadOccurrences(times, starts, ends, reach, spanHolds, passesFilter,
                           [&](size_t k, const ComponentOccurrence& instance) {
-                            out[k].Add(event);
-                            added[k].push_back(instance);
+                            found.push_back({k, event, instance});
                           });
         continue;
       }
       for (size_t k = 0; k < count; ++k)
         if (spanHolds(k) && CheckComponentInDay(starts[k], ends[k], event) && passesFilter())
-          AddDayEntries(event, true, out[k], added[k]);
+          EachDayEntry(event, true, [&](const ComponentOccurrence& instance) { found.push_back({k, event, instance}); });
     }
+  }
+  std::vector<size_t> perDay(count, 0);
+  for (const DayEntry& entry : found) ++perDay[entry.day];
+  for (size_t k = 0; k < count; ++k)
+  {
+    out[k].reserve(out[k].GetCount() + perDay[k]);
+    added[k].reserve(added[k].size() + perDay[k]);
+  }
+  for (const DayEntry& entry : found)
+  {
+    out[entry.day].Add(entry.record);
+    added[entry.day].push_back(entry.instance);
   }
   for (size_t k = 0; k < count; ++k)
     query_order::SortDayEntries(out[k], &occurrences[k], 0, added[k],
@@ -498,7 +546,7 @@ bool CCalendarManager::CheckComponent(const wxDateTime& date, CalendarComponent*
 }
 
 bool CCalendarManager::CheckComponentInDay(const wxDateTime& dayStart, const wxDateTime& dayEnd,
-                                           CalendarComponent* record)
+                                           CalendarComponent* record, int* quietTo)
 {
   if (!record || !record->m_Component)
     return false;
@@ -539,7 +587,11 @@ bool CCalendarManager::CheckComponentInDay(const wxDateTime& dayStart, const wxD
   {
     const int day = DayNumberOf(dayStart);
     if (CannotFallIn(times, day, day))
+    {
+      if (quietTo && !task)
+        *quietTo = FirstDayItMayFallOn(times, day);
       return false;
+    }
   }
   const wxDateTime from =
       dayStart - wxTimeSpan::Milliseconds(times.m_AllDay ? (times.m_LengthDays + 1) * 90000000LL : times.m_ReachMs);
@@ -547,8 +599,10 @@ bool CCalendarManager::CheckComponentInDay(const wxDateTime& dayStart, const wxD
     return false;
   if (times.m_Exhausted && !times.m_SpanNarrowed && !task)
     NarrowSpan(record);
-  const std::vector<wxDateTime>& starts = times.m_Series->m_Occurrences;
-  for (size_t i = std::lower_bound(starts.begin(), starts.end(), dayEnd) - starts.begin(); i-- > 0;)
+  const ComponentSeries& series = *times.m_Series;
+  const std::vector<wxDateTime>& starts = series.m_Occurrences;
+  const size_t after = std::lower_bound(starts.begin(), starts.end(), dayEnd) - starts.begin();
+  for (size_t i = after; i-- > 0;)
   {
     const wxDateTime& occurrence = starts[i];
     if (occurrence < from)
@@ -563,7 +617,20 @@ bool CCalendarManager::CheckComponentInDay(const wxDateTime& dayStart, const wxD
     record->m_DayOccurrences.push_back({occurrence, length});
   }
   if (record->m_DayOccurrences.empty())
+  {
+    // None under way on the day: none that starts before its end is under
+    // way later, so the next one listed is the first that can be (the
+    // list holds every occurrence from where it was listed from). A walk
+    // cut short by its limit leaves no next one and tells nothing.
+    if (quietTo && !task && (series.m_CoveredFrom <= dayEnd || series.m_CoveredFrom == series.m_FirstOccurrence))
+    {
+      if (after < starts.size())
+        *quietTo = LocalDayNumber(starts[after]);
+      else if (times.m_Exhausted)
+        *quietTo = CEventSpanIndex::c_Open;
+    }
     return false;
+  }
   std::reverse(record->m_DayOccurrences.begin(), record->m_DayOccurrences.end());
   record->m_OccurrenceStart = record->m_DayOccurrences.back().m_Start;
   record->m_OccurrenceDuration = record->m_DayOccurrences.back().m_DurationMs;

@@ -605,6 +605,24 @@ bool CCalendarManager::CannotFallIn(const ComponentTimes& times, int firstDay, i
   return true;
 }
 
+int CCalendarManager::FirstDayItMayFallOn(const ComponentTimes& times, int day)
+{
+  // Ruled out over a run of days means ruled out on each of them, and a
+  // longer run is ruled out less: the longest run from the next day is
+  // found by halving. A run longer than c_PatternMaxDays is never ruled out.
+  int holds = day;  // [day + 1, holds] is ruled out (none when it is day)
+  int fails = day + 1 + c_PatternMaxDays;
+  while (fails - holds > 1)
+  {
+    const int middle = holds + (fails - holds) / 2;
+    if (CannotFallIn(times, day + 1, middle))
+      holds = middle;
+    else
+      fails = middle;
+  }
+  return holds + 1;
+}
+
 bool CCalendarManager::ReadRule(icalcomponent* component, icalrecurrencetype& rule)
 {
   icalproperty* property = component ? icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) : nullptr;

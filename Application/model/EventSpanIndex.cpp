@@ -171,34 +171,58 @@ bool CEventSpanIndex::GetSpan(CalendarComponent* record, int& firstDay, int& las
   return true;
 }
 
+void CEventSpanIndex::NoteQuietDays(CalendarComponent* record, int fromDay, int toDay)
+{
+  const SpanIndexSlot* where = SlotOf(record);
+  if (!where || IsShort(where->first, where->last) || toDay <= fromDay)
+    return;
+  // Quiet days noted before a record's times changed may hide what the
+  // change brought to any record: all of them go.
+  const unsigned long long resets = ComponentTimes::Resets();
+  if (m_QuietAsOf != resets)
+  {
+    ForgetQuietDays();
+    m_QuietAsOf = resets;
+  }
+  Entry& entry = m_Long[where->longAt];
+  entry.quietFrom = fromDay;
+  entry.quietTo = toDay;
+}
+
+void CEventSpanIndex::ForgetQuietDays()
+{
+  for (Entry& entry : m_Long) entry.quietFrom = entry.quietTo = 0;
+}
+
 void CEventSpanIndex::Find(int day, std::vector<CalendarComponent*>& out) const
 {
-  std::vector<std::pair<unsigned long long, CalendarComponent*>> found;
   auto entries = m_Buckets.find(BucketOf(day));
-  found.reserve(m_Long.size() + (entries != m_Buckets.end() ? entries->second.size() : 0));
   auto earlier = [](const Entry& a, const Entry& b) { return a.filed < b.filed; };
   // Sorted once after the changes (a first view narrows many series at
   // once), not at every look-up, nor at every change.
   if (entries != m_Buckets.end() && !std::is_sorted(entries->second.begin(), entries->second.end(), earlier))
     std::sort(entries->second.begin(), entries->second.end(), earlier);
+  std::vector<const Entry*> near;
   if (entries != m_Buckets.end())
     for (const Entry& entry : entries->second)
       if (entry.first <= day && day <= entry.last)
-        found.emplace_back(entry.filed, entry.record);
-  const auto fromLong = found.begin() + static_cast<std::ptrdiff_t>(found.size());
+        near.push_back(&entry);
+  const bool quietHolds = m_QuietAsOf == ComponentTimes::Resets();
+  // Both lists are in filing order: merged as the long one is read, which
+  // in a large calendar holds thousands of open series, most of them quiet
+  // on any one day. A record is in one bucket or in the long list, never
+  // both.
+  size_t nextNear = 0;
   for (const Entry& entry : m_Long)
-    if (entry.first <= day && day <= entry.last && entry.record)
-      found.emplace_back(entry.filed, entry.record);
-  // Each list is in filing order now: two merge, which a day query of a
-  // large calendar (thousands of open series) does in one pass where a sort
-  // took most of its look-up. A record is in one bucket or in the long
-  // list, never both.
-  if (std::is_sorted(found.begin(), fromLong) && std::is_sorted(fromLong, found.end()))
-    std::inplace_merge(found.begin(), fromLong, found.end());
-  else
-    std::sort(found.begin(), found.end());
-  out.reserve(out.size() + found.size());
-  for (const auto& entry : found) out.push_back(entry.second);
+  {
+    if (!entry.record || day < entry.first || entry.last < day ||
+        (quietHolds && entry.quietFrom <= day && day < entry.quietTo))
+      continue;
+    for (; nextNear < near.size() && near[nextNear]->filed < entry.filed; ++nextNear)
+      out.push_back(near[nextNear]->record);
+    out.push_back(entry.record);
+  }
+  for (; nextNear < near.size(); ++nextNear) out.push_back(near[nextNear]->record);
 }
 
 void CEventSpanIndex::FindOverlapping(int firstDay, int lastDay, std::vector<Span>& out) const

@@ -2,7 +2,8 @@
 // can be under way on, from the first occurrence's day to the last one's
 // end, or open for a series without end. A day query reads only the events
 // whose span holds the day; which of them really fall on it is the store's
-// check. Window-free; GUI thread.
+// check, whose answer for the days up to a series' next occurrence the
+// index may keep (NoteQuietDays). Window-free; GUI thread.
 #pragma once
 
 #include <climits>
@@ -36,6 +37,15 @@ public:
   // Ends the record's span at lastDay where it ended later (or never),
   // keeping its place in the filing order.
   void Narrow(CalendarComponent* record, int lastDay);
+  // The record is under way on none of the days [fromDay, toDay) (the
+  // store's check, from the occurrences it listed): Find passes it over on
+  // them without reading the record. Kept for a long span only (a short one
+  // is read on its own few days), until the record is filed again, and only
+  // while no record's times are read again (ComponentTimes::Resets): a
+  // changed rule, an EXDATE or RDATE added, a new start or zone.
+  void NoteQuietDays(CalendarComponent* record, int fromDay, int toDay);
+  // Drops every record's quiet days.
+  void ForgetQuietDays();
   // False when the record was not filed.
   bool Remove(CalendarComponent* record);
   bool Contains(CalendarComponent* record) const;
@@ -43,7 +53,8 @@ public:
   bool GetSpan(CalendarComponent* record, int& firstDay, int& lastDay) const;
   // Appends every record whose span holds the day, each once, in the order
   // they were filed (one filed again comes after the others): a query's
-  // order does not depend on where the index keeps them.
+  // order does not depend on where the index keeps them. Records quiet on
+  // the day (NoteQuietDays) are left out.
   void Find(int day, std::vector<CalendarComponent*>& out) const;
   // Appends every record whose span meets [firstDay, lastDay], each once,
   // in the order they were filed: what Find gives for each of those days,
@@ -62,6 +73,9 @@ private:
     int last;
     unsigned long long filed;  // when it was filed
     CalendarComponent* record;
+    // NoteQuietDays' [quietFrom, quietTo) of a long span; empty at first.
+    int quietFrom = 0;
+    int quietTo = 0;
   };
   // Spans of up to c_ShortBuckets buckets are filed in each bucket they
   // touch; longer and open ones in one list that every query reads, with
@@ -87,9 +101,13 @@ private:
   unsigned long long m_Filed = 0;
   // Put in filing order by Find, which is why they may change there.
   mutable std::unordered_map<int, std::vector<Entry>> m_Buckets;
-  // Gaps (a null record) where records left, m_LongGaps of them.
+  // Gaps (a null record) where records left, m_LongGaps of them. Always
+  // in filing order (File), which Find's merge relies on.
   std::vector<Entry> m_Long;
   size_t m_LongGaps = 0;
+  // ComponentTimes::Resets() when the quiet days in m_Long were noted:
+  // they hold while it stays.
+  unsigned long long m_QuietAsOf = 0;
   // Where each record is filed (its span, from which its buckets follow,
   // and for a long one its place in m_Long, so that taking out one of many
   // does not search the list) is kept in the record, marked with this

@@ -314,9 +314,11 @@ void MonthView(benchmark::State& state)
   state.counters["entries"] = static_cast<double>(found);
 }
 
-// The lists of occurrences dropped, as a flush leaves a changed item.
+// The lists of occurrences dropped, as a flush leaves a changed item, and
+// with them what the day index learnt from them.
 void ForgetOccurrences(CCalendarManager& store)
 {
+  store.m_EventsBySpan.ForgetQuietDays();
   for (auto& entry : store.m_Components)
   {
     ComponentTimes& times = entry.second->m_Times;

@@ -2,6 +2,7 @@
 // that taking records out leaves the others findable.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -233,4 +234,64 @@ TEST(EventSpanIndex, AnyMixOfChangesFindsWhatAPlainListOfSpansHolds)
     }
   }
   EXPECT_EQ(plain.size(), index.Size());
+}
+
+// A long span's quiet days keep it out of the days they name and nowhere
+// else, and go wherever they could hide a day it is under way on again:
+// when it is filed anew, when any record's times are read again, or on
+// ForgetQuietDays. A short span is read on its own days and keeps none.
+TEST(EventSpanIndex, QuietDaysLeaveARecordOutOnThoseDaysUntilAnythingChanges)
+{
+  const int open = CEventSpanIndex::c_Open;
+  struct Step
+  {
+    const char* what;
+    std::function<void(CEventSpanIndex&)> change;
+    std::vector<int> on200, on229, on230, on199;
+  };
+  const std::vector<int> all{0, 1, 2, 3}, quiet{0, 2, 3};
+  const Step steps[] = {
+      {"noted", [](CEventSpanIndex&) {}, quiet, quiet, all, all},
+      {"narrowed, still long", [](CEventSpanIndex& index) { index.Narrow(Record(1), 5000); }, quiet, quiet, all, all},
+      {"others taken out and their gaps closed",
+       [](CEventSpanIndex& index) {
+         for (int i = 10; i < 20; ++i) index.Remove(Record(i));
+       },
+       quiet, quiet, all, all},
+      {"filed anew", [](CEventSpanIndex& index) { index.Add(Record(1), 100, open); }, {0, 2, 3, 1}, {0, 2, 3, 1},
+       {0, 2, 3, 1}, {0, 2, 3, 1}},
+  };
+  CEventSpanIndex index;
+  index.Add(Record(0), 150, 250);   // short: in the buckets
+  index.Add(Record(1), 100, open);  // long
+  index.Add(Record(2), 190, 240);
+  index.Add(Record(3), 0, 9000);
+  for (int i = 10; i < 20; ++i) index.Add(Record(i), 1000, open);
+  index.NoteQuietDays(Record(1), 200, 230);
+  index.NoteQuietDays(Record(0), 200, 230);
+  index.NoteQuietDays(Record(2), 200, 230);
+  for (const Step& step : steps)
+  {
+    SCOPED_TRACE(step.what);
+    step.change(index);
+    EXPECT_EQ(step.on200, Found(index, 200));
+    EXPECT_EQ(step.on229, Found(index, 229));
+    EXPECT_EQ(step.on230, Found(index, 230));
+    EXPECT_EQ(step.on199, Found(index, 199));
+  }
+
+  // Each way of dropping them, from the same quiet days.
+  const std::function<void(CEventSpanIndex&)> drops[] = {
+      [](CEventSpanIndex&) { Record(100)->m_Times.Reset(); },
+      [](CEventSpanIndex& index) { index.ForgetQuietDays(); },
+  };
+  for (const auto& drop : drops)
+  {
+    index.NoteQuietDays(Record(1), 200, open);
+    ASSERT_EQ(quiet, Found(index, 229));
+    ASSERT_EQ(std::vector<int>(), Found(index, 20000));
+    drop(index);
+    EXPECT_EQ((std::vector<int>{0, 2, 3, 1}), Found(index, 229));
+    EXPECT_EQ((std::vector<int>{1}), Found(index, 20000));
+  }
 }

@@ -476,6 +476,78 @@ TEST_F(QueryOrderTest, ChangesBetweenQueriesAreListed)
   }
 }
 
+// The day index passes a series over on the days up to its next occurrence
+// once a query found it quiet: every change that brings an occurrence into
+// those days must show at the next query, as in a store asked nothing
+// before. Each change lands in the days the series were quiet on when the
+// queries stopped, which are asked first.
+TEST_F(QueryOrderTest, ChangesIntoDaysASeriesWasQuietOnAreListed)
+{
+  const std::vector<wxDateTime> days = Days(Local(2026, 2, 20), 45);
+  const Lines third = {"UID:third", "SUMMARY:Third Tuesday", "DTSTAMP:20250101T000000Z", "DTSTART:20260120T100000",
+                       "DURATION:PT1H", "RRULE:FREQ=MONTHLY;BYDAY=3TU"};
+  const Lines monthly = {"UID:monthly", "SUMMARY:Monthly", "DTSTAMP:20250101T000000Z", "DTSTART:20260120T180000",
+                         "DURATION:PT1H", "RRULE:FREQ=MONTHLY"};
+  auto newer = [](Lines lines, std::initializer_list<std::string> more) {
+    lines[2] = "DTSTAMP:20260101T000000Z";
+    lines.insert(lines.end(), more);
+    return lines;
+  };
+  auto replaced = [](Lines lines, const std::string& line) {
+    lines[2] = "DTSTAMP:20260101T000000Z";
+    for (std::string& each : lines)
+      if (each.compare(0, line.find(':'), line, 0, line.find(':')) == 0)
+        each = line;
+    return lines;
+  };
+  struct Row
+  {
+    const char* name;
+    std::vector<Item> after;  // the calendar after the change
+    bool removeFirst;         // the series leaves the store before it comes back
+  } rows[] = {
+      {"an RDATE", {{newer(third, {"RDATE:20260325T100000"})}, {monthly}}, false},
+      {"another rule", {{replaced(third, "RRULE:FREQ=WEEKLY;BYDAY=TU")}, {monthly}}, false},
+      {"a longer occurrence", {{replaced(third, "DURATION:P3D")}, {monthly}}, false},
+      {"an EXDATE and an RDATE",
+       {{newer(third, {"EXDATE:20260317T100000", "RDATE:20260330T100000"})}, {monthly}}, false},
+      {"a later start of a monthly pattern", {{third}, {replaced(monthly, "DTSTART:20260126T180000")}}, false},
+      {"an occurrence moved",
+       {{third},
+        {monthly},
+        {{"UID:third", "SUMMARY:Third Tuesday moved", "DTSTAMP:20250101T000000Z", "RECURRENCE-ID:20260421T100000",
+          "DTSTART:20260401T150000", "DURATION:PT1H"}}},
+       false},
+      {"taken out and written anew", {{replaced(third, "RRULE:FREQ=WEEKLY;BYDAY=TU")}, {monthly}}, true},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    CCalendarManager store;
+    store.SetPluginManager(&m_Plugins);
+    Fill(store, {{third}, {monthly}});
+    for (const wxDateTime& day : days) Listing(store, day);
+    // Both series are passed over on the days the changes reach into.
+    std::vector<CalendarComponent*> candidates;
+    store.m_EventsBySpan.Find(CCalendarManager::LocalDayNumber(Local(2026, 3, 26)), candidates);
+    ASSERT_EQ(0, std::count(candidates.begin(), candidates.end(), store.GetComponent(L"third")));
+    ASSERT_EQ(0, std::count(candidates.begin(), candidates.end(), store.GetComponent(L"monthly")));
+
+    if (row.removeFirst)
+    {
+      ASSERT_TRUE(store.DeleteComponent(L"third", nullptr, true, true));
+    }
+    Fill(store, row.after);
+    const std::vector<Instances> expected = Fresh(row.after, days);
+    EXPECT_NE(Fresh({{third}, {monthly}}, days), expected);
+    for (size_t i = days.size(); i-- > 0;)
+    {
+      SCOPED_TRACE(Text(days[i]));
+      EXPECT_EQ(expected[i], Listing(store, days[i]));
+    }
+  }
+}
+
 // A yearly series, or a monthly one on one day, is passed over on days none
 // of its occurrences can reach, without listing it; everywhere else it
 // must list what a twin that is never passed over lists (an RDATE on its

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <set>
 
@@ -24,6 +25,17 @@ protected:
   QueryTest() : m_Work(L"Work"), m_Home(L"Home") {}
 
   CConfig& Config() { return *CConfig::Current(); }
+
+  // The item moved to the Home calendar, whose zone becomes `zone`.
+  void MoveHome(const char* uidLine, const wxString& zone)
+  {
+    m_Home.m_TimeZone = zone;
+    CHandlerArray home;
+    home.Add(&m_Home);
+    ASSERT_TRUE(m_Store->AddComponent(ParseComponent("VEVENT", {uidLine}), home, CCalendarManager::MODE_MOVE));
+    bool allWritten = true;
+    m_Store->FlushComponents(allWritten);
+  }
 
   CRecordingHandler m_Work;
   CRecordingHandler m_Home;
@@ -138,14 +150,50 @@ TEST_F(QueryTest, AnEventMovedToACalendarInAnotherZoneShowsOnItsNewDay)
   ASSERT_EQ(Summaries{"Early"}, Day(Local(2026, 3, 11), c_Events));
 
   // 02:00 in Berlin is 21:00 the evening before in New York.
-  m_Home.m_TimeZone = L"America/New_York";
-  CHandlerArray home;
-  home.Add(&m_Home);
-  ASSERT_TRUE(m_Store->AddComponent(ParseComponent("VEVENT", {"UID:early"}), home, CCalendarManager::MODE_MOVE));
-  bool allWritten = true;
-  m_Store->FlushComponents(allWritten);
+  MoveHome("UID:early", L"America/New_York");
   EXPECT_EQ(Summaries{"Early"}, Day(Local(2026, 3, 10), c_Events));
   EXPECT_EQ(Summaries{}, Day(Local(2026, 3, 11), c_Events));
+}
+
+// The same for a series on a day the index had found it quiet on before:
+// the move reads its times again, which must end what the index kept.
+TEST_F(QueryTest, ASeriesMovedToACalendarInAnotherZoneShowsOnItsNewDays)
+{
+  Add({"UID:early", "SUMMARY:Early", "DTSTART;TZID=Europe/Berlin:20260317T020000", "DURATION:PT1H",
+       "RRULE:FREQ=MONTHLY;BYDAY=3TU"},
+      {&m_Work});
+  for (int day = 17; day <= 31; ++day) Day(Local(2026, 3, day), c_Events);
+  std::vector<CalendarComponent*> candidates;
+  m_Store->m_EventsBySpan.Find(CCalendarManager::LocalDayNumber(Local(2026, 4, 20)), candidates);
+  ASSERT_TRUE(candidates.empty()) << "quiet up to its next occurrence, on 21 April";
+
+  MoveHome("UID:early", L"America/New_York");
+  EXPECT_EQ(Summaries{"Early"}, Day(Local(2026, 4, 20), c_Events));
+  EXPECT_EQ(Summaries{}, Day(Local(2026, 4, 21), c_Events));
+}
+
+// A calendar that goes takes its zone away from an item that stays in
+// another calendar: the item's times are read again where it is filed, and
+// the days the index found it quiet on in the old zone must not hide a day
+// it falls on now.
+TEST_F(QueryTest, ASeriesLeftInItsOtherCalendarShowsOnThatCalendarsDays)
+{
+  CCalendarHandler* tokyo = m_Store->AdoptHandler(std::make_unique<CRecordingHandler>(L"Tokyo"));
+  CCalendarHandler* plain = m_Store->AdoptHandler(std::make_unique<CRecordingHandler>(L"Plain"));
+  tokyo->m_TimeZone = L"Asia/Tokyo";
+  // 20:00 in Berlin is 03:00 or 04:00 the next morning in Tokyo.
+  Add({"UID:both", "SUMMARY:Both", "DTSTART;TZID=Europe/Berlin:20260317T200000", "DURATION:PT1H",
+       "RRULE:FREQ=MONTHLY;BYDAY=3TU"},
+      {tokyo, plain});
+  ASSERT_EQ(Summaries{"Both"}, Day(Local(2026, 3, 18), c_Events));
+  for (int day = 19; day <= 31; ++day) Day(Local(2026, 3, day), c_Events);
+  std::vector<CalendarComponent*> candidates;
+  m_Store->m_EventsBySpan.Find(CCalendarManager::LocalDayNumber(Local(2026, 4, 21)), candidates);
+  ASSERT_TRUE(candidates.empty()) << "quiet up to its next occurrence, on 22 April in Tokyo";
+
+  m_Store->DeleteHandler(L"Tokyo");
+  EXPECT_EQ(Summaries{"Both"}, Day(Local(2026, 4, 21), c_Events));
+  EXPECT_EQ(Summaries{}, Day(Local(2026, 4, 22), c_Events));
 }
 
 TEST_F(QueryTest, OccurrenceStartAndLengthAreRecorded)
