@@ -16,6 +16,7 @@
 
 #include "config/Config.h"
 #include "platform/ListRows.h"
+#include "platform/WindowPlace.h"
 #include "util/ImageTools.h"
 #include "util/Util.h"
 #include "windows/WindowHost.h"
@@ -278,6 +279,7 @@ int CDialogMessage::ShowModal()
   int answer = wxID_CANCEL;
   if (CMessagePresenter::Intercept(Describe(), answer))
     return answer;
+  window_place::RealizeForShow(*this);
   return wxDialog::ShowModal();
 }
 

@@ -14,6 +14,11 @@ namespace window_place
 // hidden; a window already shown is only shown again.
 void ShowWhereAsked(wxTopLevelWindow& window);
 
+// Makes the next show of a hidden window put it at the position it was last
+// moved to, for a caller that shows it itself (a modal dialog's ShowModal).
+// Nothing for a window already shown.
+void RealizeForShow(wxTopLevelWindow& window);
+
 // Runs `scroll`, a scroll of `parent`'s contents that moves its children with
 // them (wxWindow::ScrollWindow), with its hidden children moved quietly too.
 void ScrollWithHiddenChildren(wxWindow& parent, const std::function<void()>& scroll);

@@ -5,7 +5,7 @@
 #include <gtk/gtk.h>
 #include <wx/toplevel.h>
 
-void window_place::ShowWhereAsked(wxTopLevelWindow& window)
+void window_place::RealizeForShow(wxTopLevelWindow& window)
 {
   // The toolkit holds back the first show of a window whose frame size it
   // does not know yet: it creates the window, asks the window manager for
@@ -16,6 +16,11 @@ void window_place::ShowWhereAsked(wxTopLevelWindow& window)
   // already exists is shown at once, at the place asked for.
   if (!window.IsShown())
     gtk_widget_realize(window.GetHandle());
+}
+
+void window_place::ShowWhereAsked(wxTopLevelWindow& window)
+{
+  RealizeForShow(window);
   window.Show();
 }
 

@@ -5,52 +5,25 @@
 #include "options/OptionsConfigFixture.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
-#include <gtk/gtk.h>
-
+#include "common/FramePlace.h"
 #include "common/TestSeams.h"
 #include "options/DialogOptions.h"
 #include "options/DialogSkinSettings.h"
 #include "options/TreeData.h"
-#include "platform/DesktopGtk.h"
-#include "windows/PrivateDesktop.h"
 
 namespace
 {
 using desktop_test::PrivateDesktop;
-
-// The number after `label` in a tool's output; -1 when it is missing.
-int NumberAfter(const std::string& text, const std::string& label)
-{
-  const size_t at = text.find(label);
-  return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
-}
-
-// Where the window manager put the frame of the window titled `title`.
-wxPoint FrameOf(const PrivateDesktop& desktop, const std::string& title)
-{
-  const std::string id = desktop.WindowId(title);
-  const std::string info = desktop.Run("xwininfo -id " + id);
-  // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
-  const std::string extents = desktop.Run("xprop -id " + id + " _NET_FRAME_EXTENTS");
-  const size_t values = extents.find('=');
-  int left = 0, right = 0, top = 0;
-  if (values != std::string::npos)
-    std::sscanf(extents.c_str() + values + 1, " %d, %d, %d", &left, &right, &top);
-  return wxPoint(NumberAfter(info, "Absolute upper-left X:") - left,
-                 NumberAfter(info, "Absolute upper-left Y:") - top);
-}
 
 class SkinSettingsPlace : public COptionsConfigFixture
 {
  protected:
   void SetUp() override
   {
-    for (const char* program : {"Xvfb", "openbox", "xdotool", "xprop", "xwininfo"})
-      if (!desktop_test::HaveProgram(program))
-        GTEST_SKIP() << program << " is not installed";
+    if (const char* program = frame_place::MissingProgram())
+      GTEST_SKIP() << program << " is not installed";
     CConfigFixture::SetUp();
     Config().Clear();
   }
@@ -70,32 +43,29 @@ class SkinSettingsPlace : public COptionsConfigFixture
       desktop.Stop();
       return 3;
     }
-    // New windows, and the screen the dialog is placed on, are the private
-    // desktop's.
-    GdkDisplayManager* manager = gdk_display_manager_get();
-    GdkDisplay* saved = gdk_display_manager_get_default_display(manager);
-    gdk_display_manager_set_default_display(manager, desktop_gtk::DesktopDisplay());
-    CTreeData data;
-    data.m_SkinName = L"Nivelle4";
-    data.m_WindowName = L"Clock";
-    CDialogSkinSettings* dialog = CDialogOptions::ShowSkinSettings(
-        nullptr, L"Clock", &data, CVariableArray(),
-        CDialogSkinSettings::SECTION_SCALE | CDialogSkinSettings::SECTION_FILTERS, false,
-        testing_seams::OptionsOf(m_Program));
     int result = 2;
-    const std::string title = dialog ? dialog->GetTitle().ToStdString() : std::string();
-    if (dialog && desktop_test::PumpUntil([&] { return desktop.Mapped(title); }))
     {
-      // The window manager's last moves.
-      desktop_test::Pump(500);
-      const wxPoint frame = FrameOf(desktop, title);
-      std::fprintf(stderr, "frame at %d,%d\n", frame.x, frame.y);
-      result = frame == expected ? 0 : 1;
+      frame_place::OnPrivateDisplay onDesktop;
+      CTreeData data;
+      data.m_SkinName = L"Nivelle4";
+      data.m_WindowName = L"Clock";
+      CDialogSkinSettings* dialog = CDialogOptions::ShowSkinSettings(
+          nullptr, L"Clock", &data, CVariableArray(),
+          CDialogSkinSettings::SECTION_SCALE | CDialogSkinSettings::SECTION_FILTERS, false,
+          testing_seams::OptionsOf(m_Program));
+      const std::string title = dialog ? dialog->GetTitle().ToStdString() : std::string();
+      if (dialog && desktop_test::PumpUntil([&] { return desktop.Mapped(title); }))
+      {
+        // The window manager's last moves.
+        desktop_test::Pump(500);
+        const wxPoint frame = frame_place::FrameOf(desktop, title);
+        std::fprintf(stderr, "frame at %d,%d\n", frame.x, frame.y);
+        result = frame == expected ? 0 : 1;
+      }
+      if (dialog)
+        dialog->Destroy();
+      testing_seams::PumpUntil(100, [] { return false; });
     }
-    if (dialog)
-      dialog->Destroy();
-    testing_seams::PumpUntil(100, [] { return false; });
-    gdk_display_manager_set_default_display(manager, saved);
     desktop.Stop();
     return result;
   }
