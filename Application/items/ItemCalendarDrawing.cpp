@@ -118,15 +118,7 @@ bool ByLayer(const std::unique_ptr<DrawableCalendarItem>& a, const std::unique_p
 
 ComponentFilter CItemCalendar::GetDayFilter()
 {
-  ComponentFilter filter;
-  if (m_Window)
-  {
-    filter.m_IncludedCalendars = CUtil::ParseStrings(Settings().IncludedCalendars(), L";");
-    filter.m_ExcludedCalendars = CUtil::ParseStrings(Settings().ExcludedCalendars(), L";");
-    filter.m_IncludedCategories = CUtil::ParseStrings(Settings().IncludedCategories(), L";");
-    filter.m_ExcludedCategories = CUtil::ParseStrings(Settings().ExcludedCategories(), L";");
-  }
-  return filter;
+  return WindowFilter();
 }
 
 void CItemCalendar::GatherEvents(const wxDateTime& day, CEventPositionArray* positions)

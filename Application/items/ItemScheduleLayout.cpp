@@ -307,14 +307,7 @@ int CItemSchedule::EventLineHeight()
 void CItemSchedule::GatherEvents(const wxDateTime& day, CEventPositionArray& timed, CEventPositionArray& allDay)
 {
   CCalendarManager& manager = Context().store;
-  ComponentFilter filter;
-  if (m_Window)
-  {
-    filter.m_IncludedCalendars = CUtil::ParseStrings(Settings().IncludedCalendars(), L";");
-    filter.m_ExcludedCalendars = CUtil::ParseStrings(Settings().ExcludedCalendars(), L";");
-    filter.m_IncludedCategories = CUtil::ParseStrings(Settings().IncludedCategories(), L";");
-    filter.m_ExcludedCategories = CUtil::ParseStrings(Settings().ExcludedCategories(), L";");
-  }
+  ComponentFilter filter = WindowFilter();
   CComponentArray components;
   // One entry per instance: occurrences that overlap are drawn apart.
   std::vector<ComponentOccurrence> instances;

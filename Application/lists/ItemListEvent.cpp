@@ -289,15 +289,7 @@ bool CItemListEvent::Serves(const Gathered* kept, const CCalendarManager& calend
 
 ComponentFilter CItemListEvent::DayFilter()
 {
-  ComponentFilter filter;
-  if (m_Window)
-  {
-    filter.m_IncludedCalendars = CUtil::ParseStrings(Settings().IncludedCalendars(), L";");
-    filter.m_ExcludedCalendars = CUtil::ParseStrings(Settings().ExcludedCalendars(), L";");
-    filter.m_IncludedCategories = CUtil::ParseStrings(Settings().IncludedCategories(), L";");
-    filter.m_ExcludedCategories = CUtil::ParseStrings(Settings().ExcludedCategories(), L";");
-  }
-  return filter;
+  return WindowFilter();
 }
 
 std::vector<wxDateTime> CItemListEvent::ShownDays(const wxDateTime& firstDay)

@@ -60,6 +60,19 @@ const CWindowSettings& CItem::Settings() const
   return m_Window->Settings();
 }
 
+ComponentFilter CItem::WindowFilter() const
+{
+  ComponentFilter filter;
+  if (m_Window)
+  {
+    filter.m_IncludedCalendars = CUtil::ParseStrings(Settings().IncludedCalendars(), L";");
+    filter.m_ExcludedCalendars = CUtil::ParseStrings(Settings().ExcludedCalendars(), L";");
+    filter.m_IncludedCategories = CUtil::ParseStrings(Settings().IncludedCategories(), L";");
+    filter.m_ExcludedCategories = CUtil::ParseStrings(Settings().ExcludedCategories(), L";");
+  }
+  return filter;
+}
+
 CItem& CItem::operator=(const CItem& other)
 {
   if (this == &other)

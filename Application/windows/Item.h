@@ -19,6 +19,7 @@
 
 #include "util/Util.h"
 #include "config/WindowSettings.h"
+#include "model/ComponentFilter.h"
 #include "skin/FittedText.h"
 #include "skin/ViewContext.h"
 #include "windows/WindowTypes.h"
@@ -191,6 +192,9 @@ class CItem
   const ViewContext& Context() const;
   // The settings of the item's window; only for an item in a window.
   const CWindowSettings& Settings() const;
+  // The calendars and categories the item's window shows; everything for an
+  // item in no window.
+  ComponentFilter WindowFilter() const;
 
   // ---- Fields; the skin readers set several directly ----
   CSkin* m_Skin;                   // not owned
