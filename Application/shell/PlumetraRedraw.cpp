@@ -400,7 +400,8 @@ void CPlumetra::CatchUpWithStore(CWindowContainer* input)
   {
     m_Redrawing = true;
     RedrawPass& pass = *m_ActivePass;
-    if (input && input != m_SkinData->todayWindow.get())
+    const CWindowContainer* today = m_SkinData ? m_SkinData->todayWindow.get() : nullptr;
+    if (input && input != today)
     {
       while (pass.remaining.Index(input) != wxNOT_FOUND && RedrawNextWindow(pass, input))
       {
