@@ -251,7 +251,7 @@ wxWindow* CDialogNewManager::CreateSearch(wxWindow* panel)
 
 CListBoxComponentRows CDialogNewManager::CreateListItems(bool tasks, int showMode) const
 {
-  return CManagerRowBuilder(m_Context.program.store, &m_Context.program.alarms).BuildKeys(tasks, showMode);
+  return CManagerRowBuilder(m_Context.program.store, m_Context.program.alarms).BuildKeys(tasks, showMode);
 }
 
 int CDialogNewManager::SortColumn() const
@@ -267,7 +267,7 @@ void CDialogNewManager::RefreshList(bool keepState)
   // The window shows its first rows at once and reads the rest of them
   // while it waits for the user.
   m_ListBox->SetListItems(CreateListItems(m_ShowTodos, m_ActiveFilter), keepState, SortColumn(),
-                          CManagerRowBuilder::Filler(m_Context.program.store, &m_Context.program.alarms));
+                          CManagerRowBuilder::Filler(m_Context.program.store, m_Context.program.alarms));
   UpdateToolbuttonStatus();
 }
 

@@ -138,7 +138,7 @@ struct CManagerRowBuilder::SharedTexts
   CCategoryNames categories;
 };
 
-CManagerRowBuilder::CManagerRowBuilder(CCalendarManager& store, CAlarmManager* alarms)
+CManagerRowBuilder::CManagerRowBuilder(CCalendarManager& store, CAlarmManager& alarms)
     : m_Store(store), m_Alarms(alarms), m_Texts(std::make_shared<SharedTexts>())
 {
 }
@@ -255,11 +255,8 @@ void CManagerRowBuilder::FillFrom(CalendarComponent* record, bool tasks, SharedT
   CUtil::GetProperty(component, ICAL_LOCATION_PROPERTY, row.m_Location);
   CUtil::GetProperty(component, ICAL_DESCRIPTION_PROPERTY, row.m_Description);
   ReadAlarms(record, texts.alarms, row);
-  if (m_Alarms)
-  {
-    row.m_DismissTime = m_Alarms->GetAlarmDismissTime(record);
-    row.m_SnoozeTime = m_Alarms->GetAlarmSnoozeTime(row.m_Guid);
-  }
+  row.m_DismissTime = m_Alarms.GetAlarmDismissTime(record);
+  row.m_SnoozeTime = m_Alarms.GetAlarmSnoozeTime(row.m_Guid);
   wxArrayString categories;
   if (icalcomponent_get_first_property(component, ICAL_CATEGORIES_PROPERTY))
     CUtil::GetAllProperties(component, ICAL_CATEGORIES_PROPERTY, categories);
@@ -290,7 +287,7 @@ void CManagerRowBuilder::Fill(ListBoxComponent& row) const
   FillFrom(record, icalcomponent_isa(record->m_Component.get()) == ICAL_VTODO_COMPONENT, *m_Texts, row);
 }
 
-CManagerRowFill CManagerRowBuilder::Filler(CCalendarManager& store, CAlarmManager* alarms)
+CManagerRowFill CManagerRowBuilder::Filler(CCalendarManager& store, CAlarmManager& alarms)
 {
   auto builder = std::make_shared<const CManagerRowBuilder>(store, alarms);
   return [builder](ListBoxComponent& row) { builder->Fill(row); };

@@ -22,8 +22,7 @@ enum eManagerShowMode
 class CManagerRowBuilder
 {
  public:
-  // `alarms` may be null (no dismiss or snooze times).
-  CManagerRowBuilder(CCalendarManager& store, CAlarmManager* alarms);
+  CManagerRowBuilder(CCalendarManager& store, CAlarmManager& alarms);
 
   // One row per live item of the kind (tasks or events), in the store's UID
   // order, unsorted. "Now" is CClock::Now(). A show mode other than the
@@ -41,7 +40,7 @@ class CManagerRowBuilder
   void Fill(ListBoxComponent& row) const;
   // Fill as a function for the list that holds the rows of BuildKeys; it
   // refers to the store and the alarm manager, which must outlive it.
-  static CManagerRowFill Filler(CCalendarManager& store, CAlarmManager* alarms);
+  static CManagerRowFill Filler(CCalendarManager& store, CAlarmManager& alarms);
 
   // Sets m_Parent and m_Depth from m_ParentGuid. Depths come from walking
   // parent links to the top; a row on a RELATED-TO cycle (itself included)
@@ -60,6 +59,6 @@ class CManagerRowBuilder
   void FillFrom(CalendarComponent* record, bool tasks, SharedTexts& texts, ListBoxComponent& row) const;
 
   CCalendarManager& m_Store;
-  CAlarmManager* m_Alarms;
+  CAlarmManager& m_Alarms;
   std::shared_ptr<SharedTexts> m_Texts;  // Fill's
 };

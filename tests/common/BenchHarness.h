@@ -25,6 +25,7 @@
 #include "common/StoreHost.h"
 #include "config/Config.h"
 #include "handlers/iCalendarHandler.h"
+#include "model/AlarmManager.h"
 #include "model/CalendarManager.h"
 #include "model/TimeConverter.h"
 #include "util/Clock.h"
@@ -36,6 +37,13 @@ using CBenchHost = CStoreHost;
 
 // The installed host with `text` read into its store; the first call of a
 // run decides the text, later calls return the same host.
+// A real alarm store with nothing dismissed or snoozed.
+inline CAlarmManager& NoAlarms()
+{
+  static CAlarmManager alarms;
+  return alarms;
+}
+
 inline CBenchHost& Loaded(const std::string& text = bench_calendar::CalendarText())
 {
   static CBenchHost* host = [&text] {

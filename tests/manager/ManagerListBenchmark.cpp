@@ -79,11 +79,12 @@ ListWindow& Window()
 void Rows(benchmark::State& state, bool tasks)
 {
   CCalendarManager& store = Loaded().m_Store;
-  const CManagerRowBuilder builder(store, nullptr);
+  const CManagerRowBuilder builder(store, bench_harness::NoAlarms());
   const int mode = static_cast<int>(state.range(0));
   for (auto _ : state)
-    Window().list->SetListItems(builder.BuildKeys(tasks, mode), true, tasks ? MANAGER_SORT_END : MANAGER_SORT_START,
-                                CManagerRowBuilder::Filler(store, nullptr));
+    Window().list->SetListItems(builder.BuildKeys(tasks, mode), true,
+                                tasks ? MANAGER_SORT_END : MANAGER_SORT_START,
+                                CManagerRowBuilder::Filler(store, bench_harness::NoAlarms()));
   state.counters["rows"] = static_cast<double>(Window().list->GetRowCount());
 }
 
@@ -100,8 +101,9 @@ void TaskRows(benchmark::State& state)
 void SortChange(benchmark::State& state)
 {
   ListWindow& window = Window();
-  window.list->SetListItems(CManagerRowBuilder(Loaded().m_Store, nullptr).Build(false, MANAGER_SHOW_ORIGINAL), false,
-                            MANAGER_SORT_START);
+  window.list->SetListItems(
+      CManagerRowBuilder(Loaded().m_Store, bench_harness::NoAlarms()).Build(false, MANAGER_SHOW_ORIGINAL),
+      false, MANAGER_SORT_START);
   const int key = static_cast<int>(state.range(0));
   for (auto _ : state)
   {
@@ -114,8 +116,9 @@ void SortChange(benchmark::State& state)
 void Paint(benchmark::State& state)
 {
   ListWindow& window = Window();
-  window.list->SetListItems(CManagerRowBuilder(Loaded().m_Store, nullptr).Build(false, MANAGER_SHOW_ORIGINAL), false,
-                            MANAGER_SORT_START);
+  window.list->SetListItems(
+      CManagerRowBuilder(Loaded().m_Store, bench_harness::NoAlarms()).Build(false, MANAGER_SHOW_ORIGINAL),
+      false, MANAGER_SORT_START);
   window.list->ScrollToRow(window.list->GetItemCount() / 2);
   wxBitmap target(window.list->GetClientSize());
   wxMemoryDC dc(target);
@@ -128,7 +131,7 @@ void OpenList(benchmark::State& state, bool filled)
 {
   ListWindow& window = Window();
   CCalendarManager& store = Loaded().m_Store;
-  const CManagerRowBuilder builder(store, nullptr);
+  const CManagerRowBuilder builder(store, bench_harness::NoAlarms());
   wxBitmap target(window.list->GetClientSize());
   wxMemoryDC dc(target);
   size_t rows = 0;
@@ -139,7 +142,7 @@ void OpenList(benchmark::State& state, bool filled)
     list->SetSize(window.frame->GetClientSize());
     state.ResumeTiming();
     list->SetListItems(builder.BuildKeys(false, static_cast<int>(state.range(0))), false, MANAGER_SORT_START,
-                       CManagerRowBuilder::Filler(store, nullptr));
+                       CManagerRowBuilder::Filler(store, bench_harness::NoAlarms()));
     list->PaintVisible(dc);
     if (filled)
       list->FinishFill();
@@ -164,8 +167,9 @@ void OpenFilled(benchmark::State& state)
 void SelectAll(benchmark::State& state)
 {
   ListWindow& window = Window();
-  window.list->SetListItems(CManagerRowBuilder(Loaded().m_Store, nullptr).Build(false, MANAGER_SHOW_ORIGINAL), false,
-                            MANAGER_SORT_START);
+  window.list->SetListItems(
+      CManagerRowBuilder(Loaded().m_Store, bench_harness::NoAlarms()).Build(false, MANAGER_SHOW_ORIGINAL),
+      false, MANAGER_SORT_START);
   for (auto _ : state)
   {
     window.list->SelectAll();
@@ -177,8 +181,9 @@ void SelectAll(benchmark::State& state)
 void Scroll(benchmark::State& state)
 {
   ListWindow& window = Window();
-  window.list->SetListItems(CManagerRowBuilder(Loaded().m_Store, nullptr).Build(false, MANAGER_SHOW_ORIGINAL), false,
-                            MANAGER_SORT_START);
+  window.list->SetListItems(
+      CManagerRowBuilder(Loaded().m_Store, bench_harness::NoAlarms()).Build(false, MANAGER_SHOW_ORIGINAL),
+      false, MANAGER_SORT_START);
   wxBitmap target(window.list->GetClientSize());
   wxMemoryDC dc(target);
   size_t row = 0;

@@ -40,8 +40,9 @@ CComponentListBox& List()
 void HandOver()
 {
   CCalendarManager& store = bench_harness::Loaded().m_Store;
-  List().SetListItems(CManagerRowBuilder(store, nullptr).BuildKeys(false, MANAGER_SHOW_ORIGINAL), false,
-                      MANAGER_SORT_START, CManagerRowBuilder::Filler(store, nullptr));
+  List().SetListItems(
+      CManagerRowBuilder(store, bench_harness::NoAlarms()).BuildKeys(false, MANAGER_SHOW_ORIGINAL), false,
+      MANAGER_SORT_START, CManagerRowBuilder::Filler(store, bench_harness::NoAlarms()));
   List().FinishFill();
 }
 

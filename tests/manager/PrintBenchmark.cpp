@@ -45,7 +45,8 @@ const wxArrayString& AllUids()
 {
   static const wxArrayString uids = [] {
     wxArrayString all;
-    for (const auto& row : CManagerRowBuilder(Loaded().m_Store, nullptr).Build(false, MANAGER_SHOW_ORIGINAL))
+    for (const auto& row :
+         CManagerRowBuilder(Loaded().m_Store, bench_harness::NoAlarms()).Build(false, MANAGER_SHOW_ORIGINAL))
       all.Add(row->m_Guid);
     return all;
   }();

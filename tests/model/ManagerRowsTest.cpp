@@ -7,6 +7,7 @@
 #include <libical/ical.h>
 
 #include "StoreFixture.h"
+#include "model/AlarmManager.h"
 #include "model/ManagerRowBuilder.h"
 #include "model/ManagerRowOrder.h"
 #include "util/Clock.h"
@@ -43,10 +44,12 @@ class ManagerRowBuilderTest : public StoreFixture
   std::map<std::string, std::string> Rows(bool tasks, int mode)
   {
     std::map<std::string, std::string> out;
-    for (const auto& row : CManagerRowBuilder(*m_Store, nullptr).Build(tasks, mode))
+    for (const auto& row : CManagerRowBuilder(*m_Store, m_Alarms).Build(tasks, mode))
       out[row->m_Guid.ToStdString()] = Print(row->m_Start) + " | " + Print(row->m_End);
     return out;
   }
+
+  CAlarmManager m_Alarms;  // none dismissed or snoozed
 };
 
 TEST_F(ManagerRowBuilderTest, ShowModesMoveRecurringRowsAndDropWhatIsPast)
@@ -89,7 +92,8 @@ TEST_F(ManagerRowBuilderTest, RowsCarryAlarmsCalendarsAndTaskStateOnlyForTasks)
       {&work, &home});
   AddTask({"UID:task", "DUE:20260612T100000", "PRIORITY:5", "STATUS:IN-PROCESS", "PERCENT-COMPLETE:40"});
 
-  const CListBoxComponentRows events = CManagerRowBuilder(*m_Store, nullptr).Build(false, MANAGER_SHOW_ORIGINAL);
+  const CListBoxComponentRows events =
+      CManagerRowBuilder(*m_Store, m_Alarms).Build(false, MANAGER_SHOW_ORIGINAL);
   const ListBoxComponent* row = nullptr;
   for (const auto& each : events)
     if (each->m_Guid == L"full")
@@ -115,7 +119,8 @@ TEST_F(ManagerRowBuilderTest, RowsCarryAlarmsCalendarsAndTaskStateOnlyForTasks)
             std::vector<wxString>(row->m_Calendars.begin(), row->m_Calendars.end()));
   EXPECT_EQ(2u, row->m_Categories.size());
 
-  const CListBoxComponentRows tasks = CManagerRowBuilder(*m_Store, nullptr).Build(true, MANAGER_SHOW_ORIGINAL);
+  const CListBoxComponentRows tasks =
+      CManagerRowBuilder(*m_Store, m_Alarms).Build(true, MANAGER_SHOW_ORIGINAL);
   for (const auto& task : tasks)
   {
     if (task->m_Guid == L"task")
@@ -241,7 +246,7 @@ TEST_F(ManagerRowBuilderTest, RowsFilledLaterReadAsRowsBuiltWhole)
     for (const int mode : {MANAGER_SHOW_ORIGINAL, MANAGER_SHOW_CURRENT, MANAGER_SHOW_UPCOMING})
     {
       SCOPED_TRACE(testing::Message() << (tasks ? "tasks" : "events") << ", mode " << mode);
-      const CManagerRowBuilder builder(*m_Store, nullptr);
+      const CManagerRowBuilder builder(*m_Store, m_Alarms);
       const CListBoxComponentRows whole = builder.Build(tasks, mode);
       const CListBoxComponentRows lazy = builder.BuildKeys(tasks, mode);
       ASSERT_EQ(whole.size(), lazy.size());
@@ -259,7 +264,7 @@ TEST_F(ManagerRowBuilderTest, RowsFilledLaterReadAsRowsBuiltWhole)
   // the component's own, read afresh (a task's start stays empty without
   // DTSTART).
   for (const bool tasks : {false, true})
-    for (const auto& row : CManagerRowBuilder(*m_Store, nullptr).Build(tasks, MANAGER_SHOW_ORIGINAL))
+    for (const auto& row : CManagerRowBuilder(*m_Store, m_Alarms).Build(tasks, MANAGER_SHOW_ORIGINAL))
     {
       SCOPED_TRACE(row->m_Guid.ToStdString());
       CalendarComponent* record = m_Store->GetComponent(row->m_Guid);
@@ -281,7 +286,7 @@ TEST_F(ManagerRowBuilderTest, RowsFilledLaterReadAsRowsBuiltWhole)
 // A row whose item left the store before it was filled keeps its keys.
 TEST_F(ManagerRowBuilderTest, ARowWhoseItemIsGoneKeepsItsKeysWhenFilled)
 {
-  const CManagerRowBuilder builder(*m_Store, nullptr);
+  const CManagerRowBuilder builder(*m_Store, m_Alarms);
   CListBoxComponentRows rows = builder.BuildKeys(false, MANAGER_SHOW_ORIGINAL);
   ASSERT_FALSE(rows.empty());
   ListBoxComponent& row = *rows.front();
