@@ -323,13 +323,7 @@ std::unique_ptr<CItemListTodo::PendingBuild> CItemListTodo::StartBuild()
   auto build = std::make_unique<PendingBuild>();
   build->inputs = ReadBuildInputs();
   build->text = build->inputs.text;
-  if (m_Window)
-  {
-    build->filter.m_IncludedCalendars = CUtil::ParseStrings(build->inputs.includedCalendars, L";");
-    build->filter.m_ExcludedCalendars = CUtil::ParseStrings(build->inputs.excludedCalendars, L";");
-    build->filter.m_IncludedCategories = CUtil::ParseStrings(build->inputs.includedCategories, L";");
-    build->filter.m_ExcludedCategories = CUtil::ParseStrings(build->inputs.excludedCategories, L";");
-  }
+  build->filter = WindowFilter();
   // The records of the build point at these; the last build's records are
   // read for their tasks and due times only, never for these.
   m_BuildValues.Clear();
