@@ -137,6 +137,7 @@ void CComponentListBox::SetListItems(CListBoxComponentRows rows, bool keepState,
   m_Items = std::move(rows);
   m_Fill = std::move(fill);
   m_FillNext = m_Fill ? 0 : m_Items.size();
+  m_SearchTexts.reserve(m_Items.size());
 
   CListBoxComponentArray places;
   places.reserve(m_Items.size());
@@ -178,12 +179,15 @@ bool CComponentListBox::ContinueFill(std::chrono::milliseconds budget)
   // Rows between looks at the clock.
   constexpr size_t c_Batch = 64;
   const auto until = std::chrono::steady_clock::now() + budget;
-  while (m_FillNext < m_Items.size())
+  while (IsFilling())
   {
     const size_t end = std::min(m_Items.size(), m_FillNext + c_Batch);
     for (; m_FillNext < end; ++m_FillNext)
       if (!m_Items[m_FillNext]->m_Filled)
         m_Fill(*m_Items[m_FillNext]);
+    // Filled rows are folded for the search too: folding every row at the
+    // first keystroke held it for a tenth of a second at 100,000 rows.
+    CManagerSearch::FoldMore(m_Items, std::min(m_FillNext, m_SearchTexts.size() + c_Batch), m_SearchTexts);
     if (std::chrono::steady_clock::now() >= until)
       break;
   }
@@ -304,7 +308,7 @@ std::vector<size_t> CComponentListBox::Filtered(const wxString& filter)
   if (m_SearchTexts.size() != m_Items.size())
   {
     FinishFill();
-    m_SearchTexts = CManagerSearch::FoldAll(m_Items);
+    CManagerSearch::FoldMore(m_Items, m_Items.size(), m_SearchTexts);
   }
   // The texts are read in the order they lie in memory, not in sort
   // order: jumping between them cost the search four times as much.

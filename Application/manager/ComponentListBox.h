@@ -43,12 +43,14 @@ class CComponentListBox : public wxVListBox
   // summary, so that those see each row whole. Without it such rows stay
   // as they came.
   void SetListItems(CListBoxComponentRows rows, bool keepState, int sortColumn, CManagerRowFill fill = {});
-  // Fills rows not filled yet, in the order they were handed over, for
-  // about `budget` and at least a batch of them; false once none is left.
+  // Fills rows not filled yet, in the order they were handed over, and
+  // folds them for the search, for about `budget` and at least a batch of
+  // them; false once none is left.
   bool ContinueFill(std::chrono::milliseconds budget);
   // Fills every row not filled yet.
   void FinishFill();
-  bool IsFilling() const { return m_FillNext < m_Items.size(); }
+  // Also while rows wait to be folded for the search.
+  bool IsFilling() const { return m_FillNext < m_Items.size() || m_SearchTexts.size() < m_Items.size(); }
   // Sorts the rows it holds again, keeping selection and scroll position.
   void SortList(int sortColumn);
   void ClearItems();
@@ -178,8 +180,9 @@ class CComponentListBox : public wxVListBox
   CManagerRowFill m_Fill;                  // of the rows that are not m_Filled
   size_t m_FillNext = 0;                   // the place in m_Items the slices fill next
   wxString m_Filter;
-  // What the search reads of m_Items, by place; made at the first search
-  // over a row set and dropped with it.
+  // What the search reads of m_Items, by place, for the rows before its
+  // size: folded in the fill's slices, the rest at the first search over a
+  // row set, and dropped with it.
   std::vector<ManagerSearchTexts> m_SearchTexts;
   ManagerDateFormats m_Formats;
   bool m_ShowDescriptions = true;

@@ -161,13 +161,11 @@ ManagerSearchTexts CManagerSearch::Fold(const ListBoxComponent& row)
   return texts;
 }
 
-std::vector<ManagerSearchTexts> CManagerSearch::FoldAll(const CListBoxComponentRows& rows)
+void CManagerSearch::FoldMore(const CListBoxComponentRows& rows, size_t end, std::vector<ManagerSearchTexts>& texts)
 {
   CFoldedWords words;
-  std::vector<ManagerSearchTexts> texts(rows.size());
-  for (size_t i = 0; i < rows.size(); ++i)
-    FoldInto(*rows[i], words, texts[i]);
-  return texts;
+  for (size_t i = texts.size(); i < std::min(end, rows.size()); ++i)
+    FoldInto(*rows[i], words, texts.emplace_back());
 }
 
 bool CManagerSearch::AlarmMatches(const ListBoxComponent& row, const wxDateTime& now) const

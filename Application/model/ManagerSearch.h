@@ -65,9 +65,10 @@ class CManagerSearch
   // snooze still runs.
   bool Matches(const ListBoxComponent& row, const ManagerSearchTexts& texts, const wxDateTime& now) const;
   static ManagerSearchTexts Fold(const ListBoxComponent& row);
-  // Fold of each row, in the same order; the few status, priority and
-  // recurrence texts are translated and folded once per call.
-  static std::vector<ManagerSearchTexts> FoldAll(const CListBoxComponentRows& rows);
+  // Folds the rows from texts.size() on, up to `end`, onto `texts`, so
+  // that texts[i] is row i's; the few status, priority and recurrence
+  // texts are translated and folded once per call.
+  static void FoldMore(const CListBoxComponentRows& rows, size_t end, std::vector<ManagerSearchTexts>& texts);
 
   // Takes one term out of `text`: when `pattern` (case-free, its first
   // group the value) matches, removes every match from `text`, sets `bit`

@@ -435,6 +435,23 @@ TEST_F(ListOrder, RowsFilledInSlicesEndAsRowsHandedOverWhole)
       EXPECT_EQ(ShownTexts(*whole->GetShownRow(i)), ShownTexts(*m_List->GetShownRow(i))) << "row " << i;
   }
 
+  // A search after the slices folded every row for it finds what one over
+  // rows handed whole finds.
+  for (const wchar_t* typed : {L"room", L"category:home", L"status:completed"})
+  {
+    SCOPED_TRACE(wxString(typed));
+    whole->SetListItems(PooledRows(300), false, MANAGER_SORT_START);
+    KeysAndFill lazy = KeysOf(PooledRows(300));
+    m_List->SetListItems(std::move(lazy.keys), false, MANAGER_SORT_START, std::move(lazy.fill));
+    while (m_List->ContinueFill(std::chrono::milliseconds(0)))
+    {
+    }
+    whole->SetFilter(typed);
+    m_List->SetFilter(typed);
+    EXPECT_GT(m_List->GetItemCount(), 0u);
+    EXPECT_EQ(whole->GetAllItemGuids(), m_List->GetAllItemGuids());
+  }
+
   // The event loop's idle turns fill the rows unasked.
   KeysAndFill idle = KeysOf(PooledRows(300));
   m_List->SetListItems(std::move(idle.keys), false, MANAGER_SORT_START, std::move(idle.fill));

@@ -4,13 +4,16 @@
 // Run by hand under a display, in a Release or RelWithDebInfo build:
 //   make bench_manager_search && xvfb-run -a ./tests/manager/bench_manager_search
 //
-//   Keystroke/0      free text that many rows hold ("event 12" / "event 123")
-//   Keystroke/1      free text no row holds: every test runs on every row
+//   Keystroke/0      free text no row holds ("event 12" / "event 123"): every
+//                    test runs on every row
+//   Keystroke/1      free text that many rows hold ("meetin" / "meeting")
 //   Keystroke/2      a term ("category:wor" / "category:work")
 //   Keystroke/3      free text with every row selected, which the search
 //                    keeps for the rows it shows
-//   FirstKeystroke   the first search after the rows were handed over, which
-//                    also folds every row's texts
+//   FirstKeystroke   the first search after the rows were handed over and
+//                    the idle fill went through
+#include <chrono>
+
 #include <benchmark/benchmark.h>
 #include <wx/filesys.h>
 #include <wx/frame.h>
@@ -43,7 +46,9 @@ void HandOver()
   List().SetListItems(
       CManagerRowBuilder(store, bench_harness::NoAlarms()).BuildKeys(false, MANAGER_SHOW_ORIGINAL), false,
       MANAGER_SORT_START, CManagerRowBuilder::Filler(store, bench_harness::NoAlarms()));
-  List().FinishFill();
+  while (List().ContinueFill(std::chrono::milliseconds(20)))
+  {
+  }
 }
 
 const wchar_t* const c_Typed[][2] = {
