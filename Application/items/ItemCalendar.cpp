@@ -6,6 +6,8 @@
 
 #include "model/CalendarManager.h"
 #include "model/ComponentFilter.h"
+#include "config/ConfigBase.h"
+#include "util/Clock.h"
 #include "skin/Skin.h"
 #include "util/Log.h"
 #include "skin/FittedText.h"
@@ -129,11 +131,22 @@ void CItemCalendar::Initialize(const wxSize& windowSize)
   m_Gathered.clear();
   const std::vector<wxDateTime> days = GetShownDays();
   ComponentFilter filter = GetDayFilter();
-  std::vector<CComponentArray> components;
-  std::vector<std::vector<ComponentOccurrence>> instances;
-  Context().store.GetComponentsForDays(days, CCalendarManager::KIND_CALENDAR_ITEMS, &filter, components, instances);
-  for (size_t i = 0; i < days.size(); ++i)
-    m_Gathered[DayKey(days[i])] = GatheredDay{std::move(components[i]), std::move(instances[i])};
+  if (m_Ahead && m_Ahead->read && Serves(*m_Ahead, days, filter))
+  {
+    m_Gathered = std::move(m_Ahead->gathered);
+    CLog::DebugArgs(L"Calendar %s: laid out from the days read ahead", WindowName());
+  }
+  else
+  {
+    std::vector<CComponentArray> components;
+    std::vector<std::vector<ComponentOccurrence>> instances;
+    Context().store.GetComponentsForDays(days, CCalendarManager::KIND_CALENDAR_ITEMS, &filter, components,
+                                         instances);
+    for (size_t i = 0; i < days.size(); ++i)
+      m_Gathered[DayKey(days[i])] = GatheredDay{std::move(components[i]), std::move(instances[i])};
+  }
+  // Read once: the next layout may come after changes no notice tells.
+  m_Ahead.reset();
   EnumDays(ACTION_LAYOUT, nullptr, nullptr);
   m_Gathered.clear();
   m_CreatedBoxes.clear();
@@ -454,6 +467,13 @@ void CItemCalendar::PrepareTimer::Notify()
 void CItemCalendar::OnStoreChanged()
 {
   m_CategoryLooks.Forget();
+  if (m_Ahead)
+  {
+    // Marked, not freed: a step may be the caller.
+    m_Ahead->stale = true;
+    m_Ahead->events.clear();
+    m_Ahead->gathered.clear();
+  }
   if (!m_Preparation)
     return;
   // The timer may be the caller: the preparation is marked, not freed.
@@ -569,5 +589,106 @@ bool CItemCalendar::PrepareSlice()
             CategoryLooks(record);
   }
   preparation->spentMs += MillisecondsSince(begin);
+  return true;
+}
+
+bool CItemCalendar::Serves(const ShownAhead& ahead, const std::vector<wxDateTime>& days,
+                           const ComponentFilter& filter)
+{
+  return !ahead.stale && ahead.store == &Context().store && ahead.settings == CConfigBase::Generation() &&
+         ahead.today == CClock::Today() && ahead.days == days &&
+         ahead.filter.m_IncludedCalendars == filter.m_IncludedCalendars &&
+         ahead.filter.m_ExcludedCalendars == filter.m_ExcludedCalendars &&
+         ahead.filter.m_IncludedCategories == filter.m_IncludedCategories &&
+         ahead.filter.m_ExcludedCategories == filter.m_ExcludedCategories;
+}
+
+// The draw turn of a redraw after a load of a large store paid, for every
+// item of the shown days, the store's first-time work (times, sort keys,
+// occurrences) in its query and the first category looks in its drawing:
+// over 100 ms at 100,000 items. Here the events the day index holds for the
+// shown days are warmed in slices first, as PrepareSlice warms a month
+// beside, and the query that then finds them warm runs in a turn of its own.
+bool CItemCalendar::PrepareBuildStep()
+{
+  if (!m_Window)
+    return false;
+  CCalendarManager& store = Context().store;
+  const std::vector<wxDateTime> days = GetShownDays();
+  if (days.empty())
+    return false;
+  const bool looks = !m_IgnoreCategories && m_Skin;
+  if (looks)
+    FollowCategoryLooks();
+  else
+    m_StoreWatch.Follow(&store);
+  ComponentFilter filter = GetDayFilter();
+  if (m_Ahead && !Serves(*m_Ahead, days, filter))
+    m_Ahead.reset();
+  if (m_Ahead && m_Ahead->read)
+    return false;
+  if (!m_Ahead)
+  {
+    m_Ahead = std::make_unique<ShownAhead>();
+    m_Ahead->store = &store;
+    m_Ahead->settings = CConfigBase::Generation();
+    m_Ahead->today = CClock::Today();
+    m_Ahead->days = days;
+    m_Ahead->filter = filter;
+  }
+  ShownAhead& ahead = *m_Ahead;
+  const auto begin = std::chrono::steady_clock::now();
+  if (!ahead.eventsRead)
+  {
+    // The index is whole once a query has filed what a flush queued; an
+    // event it does not hold yet is left to the query.
+    std::vector<CEventSpanIndex::Span> spans;
+    store.m_EventsBySpan.FindOverlapping(CCalendarManager::LocalDayNumber(days.front()),
+                                          CCalendarManager::LocalDayNumber(days.back()), spans);
+    ahead.events.reserve(spans.size());
+    for (const CEventSpanIndex::Span& span : spans)
+      ahead.events.push_back(span.record);
+    ahead.eventsRead = true;
+  }
+  // Indexed anew each round: a store notice empties the list.
+  while (ahead.event < ahead.events.size() && MillisecondsSince(begin) < c_PrepareSliceMs)
+  {
+    CalendarComponent* event = ahead.events[ahead.event++];
+    store.GetTimes(event);
+    if (store.CheckFilter(&ahead.filter, event) && looks)
+      CategoryLooks(event);
+  }
+  // A query starts only at the beginning of a step.
+  if (ahead.stale || ahead.event < ahead.events.size() || MillisecondsSince(begin) >= c_PrepareQueryAfterMs)
+    return true;
+  ahead.events = std::vector<CalendarComponent*>();
+  std::vector<CComponentArray> components;
+  std::vector<std::vector<ComponentOccurrence>> instances;
+  if (ahead.day < days.size())
+  {
+    // The series' occurrences listed on to the end of the week, as
+    // PrepareSlice does: the first listing through a month was most of the
+    // query of its days.
+    const size_t last = std::min(ahead.day + c_QueryEveryDays, days.size()) - 1;
+    const size_t first = last + 1 >= c_QueryDays ? last + 1 - c_QueryDays : 0;
+    const std::vector<wxDateTime> week(days.begin() + static_cast<std::ptrdiff_t>(first),
+                                       days.begin() + static_cast<std::ptrdiff_t>(last + 1));
+    store.GetComponentsForDays(week, CCalendarManager::KIND_CALENDAR_ITEMS, &ahead.filter, components, instances);
+    ahead.day = last + 1;
+    return true;
+  }
+  store.GetComponentsForDays(days, CCalendarManager::KIND_CALENDAR_ITEMS, &ahead.filter, components, instances);
+  if (ahead.stale)
+    return true;
+  for (size_t i = 0; i < days.size(); ++i)
+  {
+    // The tasks shown in calendars are not in the day index.
+    if (looks)
+      for (CalendarComponent* record : components[i])
+        if (store.GetTimes(record).m_Task)
+          CategoryLooks(record);
+    ahead.gathered[DayKey(days[i])] = GatheredDay{std::move(components[i]), std::move(instances[i])};
+  }
+  ahead.read = true;
   return true;
 }

@@ -100,6 +100,13 @@ class CItemCalendar : public CItem
   wxMenu* GetContextMenu(const wxPoint& point, wxString& title, bool always);
   void SetLayer(DrawLayer* layer) override;
   bool RedrawOnMonthChange() override;
+  // Ahead of a redraw's draw turn, a slice of about 10 ms per call: each
+  // event of the shown days gets its first-time work and its category looks,
+  // the series' occurrences are listed on through the days a week at a
+  // time, and then the shown days are asked of the store in one query whose
+  // answer the next Initialize takes while it still serves (ShownAhead).
+  // False once that answer is ready, or without a window.
+  bool PrepareBuildStep() override;
   void Set(const wxString& key, const wxString& value) override;
   wxString Get(const wxString& key) override;
 
@@ -301,6 +308,28 @@ class CItemCalendar : public CItem
     PrepareTimer timer;
   };
   std::unique_ptr<Preparation> m_Preparation;
+  // The shown days read ahead by PrepareBuildStep. Initialize takes the
+  // answer only while nothing it came from changed: no store notice since
+  // (which marks it stale, as its records may be gone), the same store,
+  // settings, filter, shown days and today; else it asks as before.
+  struct ShownAhead
+  {
+    const CCalendarManager* store = nullptr;
+    unsigned long long settings = 0;  // CConfigBase::Generation()
+    wxDateTime today;
+    std::vector<wxDateTime> days;
+    ComponentFilter filter;
+    bool stale = false;
+    bool eventsRead = false;
+    std::vector<CalendarComponent*> events;  // from the day index
+    size_t event = 0;                        // the first not warmed yet
+    size_t day = 0;                          // the first day the warming queries have not passed
+    bool read = false;                       // `gathered` holds the query's answer
+    std::map<int, GatheredDay> gathered;     // by DayKey, as m_Gathered
+  };
+  // Whether `ahead` was made for what the calendar shows now.
+  bool Serves(const ShownAhead& ahead, const std::vector<wxDateTime>& days, const ComponentFilter& filter);
+  std::unique_ptr<ShownAhead> m_Ahead;
   std::unique_ptr<CItem> m_DragItem;
   CItem* m_DraggedBox = nullptr;  // one of m_EventBoxes
   bool m_Dragging = false;

@@ -61,7 +61,7 @@ class CItemList : public CItem
   // that spreads a window's work over turns of the event loop; false when
   // nothing was left to do (the base list has nothing). Create uses what was
   // prepared only while what it was made from still holds.
-  virtual bool PrepareBuildStep() { return false; }
+  bool PrepareBuildStep() override { return false; }
   int CalculateX(int windowWidth, CItem* previous) override;
   int CalculateY(int windowHeight, CItem* previous) override;
   void Initialize(const wxSize& windowSize) override;

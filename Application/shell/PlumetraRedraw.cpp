@@ -14,7 +14,6 @@
 #include "control/ControlWindow.h"
 #include "control/TrayIcon.h"
 #include "dialogs/DialogMessage.h"
-#include "lists/ItemList.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "util/Log.h"
@@ -31,18 +30,15 @@
 
 namespace
 {
-// One step of the work the items' next layout would do, by the first list
-// that has any left; false when none had.
+// One step of the work the items' next layout and drawing would do, by the
+// first item that has any left; false when none had.
 bool PrepareStep(std::vector<std::unique_ptr<CItem>>& items)
 {
   for (const std::unique_ptr<CItem>& item : items)
   {
-    if (auto* list = dynamic_cast<CItemList*>(item.get()))
-    {
-      if (list->PrepareBuildStep())
-        return true;
-    }
-    else if (auto* group = dynamic_cast<CItemGroup*>(item.get()))
+    if (item->PrepareBuildStep())
+      return true;
+    if (auto* group = dynamic_cast<CItemGroup*>(item.get()))
     {
       if (PrepareStep(group->m_Children))
         return true;

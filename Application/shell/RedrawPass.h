@@ -2,7 +2,7 @@
 // redraw of all runs a pass to its end in one go; a redraw in slices draws
 // one window of it per turn of the event loop, in the same order and to the
 // same places; a window may first spend turns of its own preparing what
-// its drawing reads (CItemList::PrepareBuildStep). Made and used by the
+// its drawing reads (CItem::PrepareBuildStep). Made and used by the
 // application object; GUI thread only.
 #pragma once
 
@@ -47,8 +47,9 @@ struct RedrawPass
   wxLongLong started;
   int slices = 0;
   // The window drawn next may first prepare over turns of its own what its
-  // drawing would do in one (a long list's records); this many turns at
-  // most, so that one that never finishes is drawn all the same.
+  // drawing would do in one (a long list's records, a month's days); this
+  // many turns at most, so that one that never finishes is drawn all the
+  // same.
   static constexpr int c_MostPrepareTurns = 32;
   const CWindowContainer* preparing = nullptr;  // only compared: it may be gone
   int prepareTurns = 0;

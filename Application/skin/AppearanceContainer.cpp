@@ -364,6 +364,14 @@ void CAppearanceContainer::CombineAppearance(COwnedAppearanceItems& target, cons
 COwnedAppearanceItems CAppearanceContainer::CreateCategoryAppearance(CalendarComponent* component, int place,
                                                                      const wxString& window)
 {
+  COwnedAppearanceItems result = CreateCategoryLooks(component, place, window);
+  AdjustPriorities(component, result);
+  return result;
+}
+
+COwnedAppearanceItems CAppearanceContainer::CreateCategoryLooks(CalendarComponent* component, int place,
+                                                                const wxString& window)
+{
   COwnedAppearanceItems result;
   // A skin without category looks has nothing to find: a list asks for
   // every row.
@@ -407,7 +415,6 @@ COwnedAppearanceItems CAppearanceContainer::CreateCategoryAppearance(CalendarCom
     if (!GetCategory(component, result, place, window))
       GetVisualCategory(component, result, place, window);
   }
-  AdjustPriorities(component, result);
   return result;
 }
 
@@ -499,11 +506,33 @@ void CAppearanceContainer::AdjustPriorities(CalendarComponent* component, COwned
   // Most items have no category look: their times need no reading.
   if (items.empty() || !component || !component->m_Component)
     return;
-  int bonus = RecurrenceBonus(component->m_Component.get());
+  AddToPriorities(items, PriorityBonus(component));
+}
+
+int CAppearanceContainer::PriorityBonus(CalendarComponent* component)
+{
+  if (!component || !component->m_Component)
+    return 0;
+  // The store's times, once read, are what the reading below gives (a
+  // missing start stands in at the end, which spans no day either), and a
+  // record that does not repeat has no rule: a month of a large calendar
+  // read each item's times from its component again for its looks.
+  const ComponentTimes& times = component->m_Times;
   wxDateTime start;
   wxDateTime end;
-  bool allDay = false;
-  CTimeConverter::GetStartAndEndTimes(component, start, end, allDay, false);
+  int bonus = 0;
+  if (times.m_Ready)
+  {
+    bonus = times.m_Repeats ? RecurrenceBonus(component->m_Component.get()) : 50;
+    start = times.m_Start;
+    end = times.m_End;
+  }
+  else
+  {
+    bonus = RecurrenceBonus(component->m_Component.get());
+    bool allDay = false;
+    CTimeConverter::GetStartAndEndTimes(component, start, end, allDay, false);
+  }
   if (start.IsValid() && end.IsValid())
   {
     // Among equal recurrences, a short event wins over one spanning many days.
@@ -511,6 +540,11 @@ void CAppearanceContainer::AdjustPriorities(CalendarComponent* component, COwned
     if (days >= 2)
       bonus -= days;
   }
+  return bonus;
+}
+
+void CAppearanceContainer::AddToPriorities(COwnedAppearanceItems& items, int bonus)
+{
   for (const std::unique_ptr<AppearanceItem>& item : items) item->priority = SaturatedAdd(item->priority, bonus);
 }
 

@@ -67,6 +67,9 @@ class CAppearanceContainer
   // Category appearances (on a skin's container). Results hold copies,
   // except FindCategory and FilterForWindow, which borrow.
   COwnedAppearanceItems CreateCategoryAppearance(CalendarComponent* component, int place, const wxString& window);
+  // The same before AdjustPriorities: what the record's categories and its
+  // calendars' visual categories alone decide.
+  COwnedAppearanceItems CreateCategoryLooks(CalendarComponent* component, int place, const wxString& window);
   bool GetVisualCategory(CalendarComponent* component, COwnedAppearanceItems& result, int place,
                          const wxString& window);
   bool GetCategory(CalendarComponent* component, COwnedAppearanceItems& result, int place,
@@ -75,6 +78,10 @@ class CAppearanceContainer
   // Moves the items that apply to the window and place out of the list.
   static CAppearanceItemArray FilterForWindow(CAppearanceItemArray& items, const wxString& window, int place);
   static void AdjustPriorities(CalendarComponent* component, COwnedAppearanceItems& items);
+  // What AdjustPriorities adds to every priority of a record's looks.
+  static int PriorityBonus(CalendarComponent* component);
+  // Adds `bonus` to every priority, held within the range of an int.
+  static void AddToPriorities(COwnedAppearanceItems& items, int bonus);
   // Every name of the index, in the order the names were first used.
   wxArrayString GetAllCategoryNames();
   // The visual category mode CreateCategoryAppearance follows (the user's

@@ -14,7 +14,9 @@
 
 #include <wx/string.h>
 
+#include "handlers/CalendarHandler.h"
 #include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
 #include "skin/AppearanceContainer.h"
 
 class CCategoryLooksCache
@@ -35,6 +37,7 @@ class CCategoryLooksCache
   {
     m_Looks.clear();
     m_Distinct.clear();
+    m_Sets.clear();
   }
 
  private:
@@ -52,7 +55,21 @@ class CCategoryLooksCache
   // same categories share one. (A copy per record kept some 95 MiB more
   // after eleven month steps at 100,000 items.)
   const COwnedAppearanceItems* Shared(COwnedAppearanceItems looks);
+  // The looks of a record not kept yet: merged once per category set (the
+  // record's categories and its calendars' visual ones), then raised by the
+  // record's priority bonus. A month of a large calendar shows thousands of
+  // records of a few such sets.
+  const COwnedAppearanceItems* Make(CalendarComponent* record);
+  static wxString SetKey(CalendarComponent* record);
 
+  // One category set's looks before the bonus, and the shared looks made
+  // from them for each bonus met.
+  struct Set
+  {
+    COwnedAppearanceItems looks;
+    std::unordered_map<int, const COwnedAppearanceItems*> byBonus;
+  };
+  std::unordered_map<wxString, Set, wxStringHash, wxStringEqual> m_Sets;
   std::unordered_map<const CalendarComponent*, Entry> m_Looks;
   std::unordered_multimap<size_t, std::unique_ptr<COwnedAppearanceItems>> m_Distinct;  // by the hash Shared reads
   CAppearanceContainer* m_Categories = nullptr;
@@ -62,7 +79,7 @@ class CCategoryLooksCache
   wxString m_Window;
 };
 
-// In the header: two small calls on the draw loop of the calendar items.
+// In the header: the calls on the draw loop of the calendar items.
 
 inline void CCategoryLooksCache::Follow(CAppearanceContainer& categories, int place, const wxString& window)
 {
@@ -88,8 +105,43 @@ inline const COwnedAppearanceItems& CCategoryLooksCache::Get(CalendarComponent* 
     return *found->second.looks;
   Entry& entry = m_Looks[record];
   entry.component = component;
-  entry.looks = Shared(m_Categories->CreateCategoryAppearance(record, m_Place, m_Window));
+  entry.looks = Make(record);
   return *entry.looks;
+}
+
+inline wxString CCategoryLooksCache::SetKey(CalendarComponent* record)
+{
+  // Each name with its length before it: no two sets give one key.
+  wxString key;
+  for (const wxString& name : CCalendarManager::GetCategories(record))
+    key << name.length() << L':' << name;
+  key << L'|';
+  for (const CCalendarHandler* handler : record->m_Handlers)
+    if (handler && !handler->m_VisualCategory.empty())
+      key << handler->m_VisualCategory.length() << L':' << handler->m_VisualCategory;
+  return key;
+}
+
+inline const COwnedAppearanceItems* CCategoryLooksCache::Make(CalendarComponent* record)
+{
+  if (!record || !record->m_Component)
+    return &None();
+  auto made = m_Sets.emplace(SetKey(record), Set());
+  Set& set = made.first->second;
+  if (made.second)
+    set.looks = m_Categories->CreateCategoryLooks(record, m_Place, m_Window);
+  // Most records have no category look: their times need no reading.
+  if (set.looks.empty())
+    return &None();
+  const int bonus = CAppearanceContainer::PriorityBonus(record);
+  auto shared = set.byBonus.find(bonus);
+  if (shared != set.byBonus.end())
+    return shared->second;
+  COwnedAppearanceItems looks;
+  looks.reserve(set.looks.size());
+  for (const auto& look : set.looks) looks.push_back(std::make_unique<AppearanceItem>(*look));
+  CAppearanceContainer::AddToPriorities(looks, bonus);
+  return set.byBonus[bonus] = Shared(std::move(looks));
 }
 
 inline const COwnedAppearanceItems* CCategoryLooksCache::Shared(COwnedAppearanceItems looks)

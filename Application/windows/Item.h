@@ -126,6 +126,11 @@ class CItem
   // A point relative to the parent group, in window coordinates.
   virtual wxPoint ConvertToWindow(wxPoint point);
   virtual bool RedrawOnMonthChange();
+  // One step of the work the next Initialize and Draw would do, done ahead
+  // of them by a redraw that spreads a window's work over turns of the event
+  // loop; false when nothing was left to do (most items have nothing). What
+  // was prepared is used only while what it was made from still holds.
+  virtual bool PrepareBuildStep() { return false; }
   // The earliest time at which what the last Create and Initialize made goes
   // stale by the clock alone (a listed event ends, a task falls due, a time
   // marker moves); invalid when only a new day or a change of what the item

@@ -27,11 +27,19 @@
 //                 prepare_ms and slices: the median time of all the slices
 //                 between two steps, and how many they were; and the
 //                 longest slice
+//   StepAhead     StepNewMonth with the window's steps ahead of its draw
+//                 turn (PrepareBuildStep, as a redraw in slices runs them)
+//                 done untimed before each step: the draw turn that is
+//                 left; ahead_ms, ahead_steps and longest_ahead_ms: the
+//                 median time of the steps before a turn, how many they
+//                 were, and the longest. Run it alone, like StepNewMonth:
+//                 both show April 2026 onwards for the first time
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -221,7 +229,7 @@ void Frame(benchmark::State& state)
 // window's preparation runs to its end between the steps, untimed. A first
 // visit costs what its month holds: the median step is a counter beside
 // the mean.
-void StepMonths(benchmark::State& state, const wxDateTime& from, bool prepared)
+void StepMonths(benchmark::State& state, const wxDateTime& from, bool prepared, bool ahead = false)
 {
   Loaded();
   LargeCalendar large(true);
@@ -234,24 +242,30 @@ void StepMonths(benchmark::State& state, const wxDateTime& from, bool prepared)
     large.calendar->Draw(image, true);
   }
   int months = 0;
-  std::vector<double> steps, preparations;
-  size_t slices = 0;
-  double longestSlice = 0;
+  std::vector<double> steps, preparations, aheads;
+  size_t slices = 0, aheadSteps = 0;
+  double longestSlice = 0, longestAhead = 0;
   auto since = [](const std::chrono::steady_clock::time_point& begin) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+  };
+  // Runs `step` while it has more (not at all unless `wanted`): the time of
+  // all, and the count and longest of the calls.
+  auto runAll = [&](bool wanted, const std::function<bool()>& step, size_t& count, double& longest) {
+    const auto all = std::chrono::steady_clock::now();
+    for (bool more = wanted; more; ++count)
+    {
+      const auto one = std::chrono::steady_clock::now();
+      more = step();
+      longest = std::max(longest, since(one));
+    }
+    return since(all);
   };
   for (auto _ : state)
   {
     state.PauseTiming();
-    const auto preparing = std::chrono::steady_clock::now();
-    for (bool more = prepared; more; ++slices)
-    {
-      const auto slice = std::chrono::steady_clock::now();
-      more = large.calendar->PrepareSlice();
-      longestSlice = std::max(longestSlice, since(slice));
-    }
-    preparations.push_back(since(preparing));
+    preparations.push_back(runAll(prepared, [&] { return large.calendar->PrepareSlice(); }, slices, longestSlice));
     large.host.m_Month = from + wxDateSpan::Months(++months);
+    aheads.push_back(runAll(ahead, [&] { return large.calendar->PrepareBuildStep(); }, aheadSteps, longestAhead));
     image = Blank(large.window);
     state.ResumeTiming();
     const auto begin = std::chrono::steady_clock::now();
@@ -269,11 +283,19 @@ void StepMonths(benchmark::State& state, const wxDateTime& from, bool prepared)
     state.counters["slices"] = static_cast<double>(slices) / static_cast<double>(preparations.size());
     state.counters["longest_slice_ms"] = longestSlice;
   }
+  if (ahead)
+  {
+    std::sort(aheads.begin(), aheads.end());
+    state.counters["ahead_ms"] = aheads[aheads.size() / 2];
+    state.counters["ahead_steps"] = static_cast<double>(aheadSteps) / static_cast<double>(aheads.size());
+    state.counters["longest_ahead_ms"] = longestAhead;
+  }
   state.counters["entries"] = static_cast<double>(Marked(*large.calendar));
 }
 
 void StepNewMonth(benchmark::State& state) { StepMonths(state, wxDateTime(1, wxDateTime::Mar, 2026), false); }
 void StepPrepared(benchmark::State& state) { StepMonths(state, wxDateTime(1, wxDateTime::Mar, 2027), true); }
+void StepAhead(benchmark::State& state) { StepMonths(state, wxDateTime(1, wxDateTime::Mar, 2026), false, true); }
 }  // namespace
 
 BENCHMARK(DayTable)->Unit(benchmark::kMillisecond);
@@ -283,5 +305,6 @@ BENCHMARK(DrawCategories)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawCategoriesMade)->Unit(benchmark::kMillisecond);
 BENCHMARK(StepNewMonth)->Iterations(12)->Repetitions(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(StepPrepared)->Iterations(6)->Repetitions(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(StepAhead)->Iterations(12)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return bench_harness::Run(argc, argv); }

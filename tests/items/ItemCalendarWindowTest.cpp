@@ -487,6 +487,18 @@ ShownMonth DrawnMonth(CWindowContainer& window, CItemCalendar& calendar)
   shown.pixels.insert(shown.pixels.end(), image.GetAlpha(), image.GetAlpha() + 140 * 120);
   return shown;
 }
+
+// What a window that never showed anything shows of `month` of 2026.
+ShownMonth FreshMonth(CItemsSkin& skin, CRecordingHost& host, int month)
+{
+  host.m_Month = wxDateTime(1, static_cast<wxDateTime::Month>(month - 1), 2026);
+  CWindowContainer window(L"Calendar", &skin, testing_seams::Views());
+  auto item = month_window_test::FillingMonth(&skin, &window);
+  CItemCalendar& calendar = *item;
+  window.AddItem(std::move(item));
+  window.Create();
+  return DrawnMonth(window, calendar);
+}
 }  // namespace
 
 // A window that prepared the months beside the one it shows before each
@@ -526,15 +538,7 @@ TEST_F(ItemCalendarWindow, PreparedStepsShowWhatAFreshWindowShows)
     }
     return shown;
   };
-  auto fresh = [&](int month) {
-    m_Host.m_Month = wxDateTime(1, static_cast<wxDateTime::Month>(month - 1), 2026);
-    CWindowContainer window(L"Calendar", &m_Skin, testing_seams::Views());
-    auto item = month_window_test::FillingMonth(&m_Skin, &window);
-    CItemCalendar& calendar = *item;
-    window.AddItem(std::move(item));
-    window.Create();
-    return DrawnMonth(window, calendar);
-  };
+  auto fresh = [&](int month) { return FreshMonth(m_Skin, m_Host, month); };
   // Each step after its preparation, and back; the store changes before
   // some of them.
   const struct
@@ -595,4 +599,76 @@ TEST_F(ItemCalendarWindow, PreparedStepsShowWhatAFreshWindowShows)
     EXPECT_FALSE(shown.days.empty());
   }
   CConfig::Current()->m_VisualCategoryMode.m_Value = 0;
+}
+
+// A month that read its days ahead of its draw turn (as a redraw in slices
+// has it do) draws what a month laid out and drawn whole draws: the same
+// items on each day and the same pixels. What it read serves only while
+// nothing it came from changed: after a store change, a step to another
+// month, a new day or a change of the window's settings it is left unused,
+// and the drawing is what a fresh window shows then.
+TEST_F(ItemCalendarWindow, DaysReadAheadDrawWhatAWholeDrawDraws)
+{
+  AddCategoryMarks(m_Skin);
+  CCalendarManager& store = m_Services.m_Store;
+  Store(store, m_Handler.get(),
+        "UID:work@elsewhere\r\nSUMMARY:Work\r\nCATEGORIES:Work\r\nDTSTART:20260305T090000\r\n"
+        "DTEND:20260305T100000\r\n",
+        CCalendarManager::MODE_MERGE);
+  Store(store, m_Handler.get(),
+        "UID:series@elsewhere\r\nSUMMARY:Series\r\nCATEGORIES:Home\r\nDTSTART:20260318T080000\r\n"
+        "DTEND:20260318T083000\r\nRRULE:FREQ=WEEKLY;COUNT=6\r\n",
+        CCalendarManager::MODE_MERGE);
+  CItemCalendar& calendar = Month();
+  CConfig& config = *CConfig::Current();
+  const wxString skin = m_Window->GetSkinName();
+  // Each change comes after the days of March were read ahead; the last
+  // ones stay for the rows after them.
+  const struct
+  {
+    const char* change;
+    std::function<void()> apply;
+    int month;  // shown after the change
+    bool serves;
+  } rows[] = {
+      {"none", [] {}, 3, true},
+      {"an item added on a shown day",
+       [&] {
+         Store(store, m_Handler.get(),
+               "UID:added@elsewhere\r\nSUMMARY:Added\r\nCATEGORIES:Work\r\nDTSTART:20260311T080000\r\n"
+               "DTEND:20260311T090000\r\n",
+               CCalendarManager::MODE_SAVE);
+       },
+       3, false},
+      {"an item's category changed",
+       [&] {
+         Store(store, m_Handler.get(),
+               "UID:work@elsewhere\r\nSUMMARY:Work\r\nCATEGORIES:Home\r\nDTSTART:20260305T090000\r\n"
+               "DTEND:20260305T100000\r\n",
+               CCalendarManager::MODE_SAVE);
+       },
+       3, false},
+      {"an item removed", [&] { ASSERT_TRUE(store.DeleteComponent(L"added@elsewhere", nullptr, true, true)); }, 3,
+       false},
+      {"a step to the next month",
+       [&] { m_Host.m_Month = wxDateTime(1, wxDateTime::Apr, 2026); }, 4, false},
+      {"the next day", [] { CClock::Set(wxDateTime(11, wxDateTime::Mar, 2026, 12, 0, 0)); }, 3, false},
+      {"the window's categories", [&] { config.m_ExcludedCategories.Set(skin, L"Calendar", L"Home"); }, 3, false},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.change);
+    m_Host.m_Month = wxDateTime(1, wxDateTime::Mar, 2026);
+    while (calendar.PrepareBuildStep())
+    {
+    }
+    ASSERT_TRUE(calendar.m_Ahead && calendar.m_Ahead->read) << "March's days read ahead";
+    row.apply();
+    EXPECT_EQ(row.serves, calendar.Serves(*calendar.m_Ahead, calendar.GetShownDays(), calendar.GetDayFilter()));
+    const ShownMonth shown = DrawnMonth(*m_Window, calendar);
+    EXPECT_EQ(nullptr, calendar.m_Ahead) << "taken or dropped by the layout";
+    EXPECT_TRUE(shown == FreshMonth(m_Skin, m_Host, row.month));
+    EXPECT_FALSE(shown.days.empty());
+  }
+  config.m_ExcludedCategories.Set(skin, L"Calendar", wxString());
 }

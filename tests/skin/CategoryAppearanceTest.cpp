@@ -17,6 +17,7 @@
 #include "config/Config.h"
 #include "handlers/CalendarHandler.h"
 #include "model/CalendarComponent.h"
+#include "model/CalendarManager.h"
 #include "model/CategoryManager.h"
 #include "shell/Plumetra.h"
 #include "skin/CategoryLooksCache.h"
@@ -507,4 +508,74 @@ TEST_F(CategoryAppearance, RecordsOfEqualLooksShareOneKeptSet)
   // What was handed out first still reads the same.
   EXPECT_EQ("work", Elements(work));
   EXPECT_EQ(workPriority, work[0]->priority);
+}
+
+// Kept looks are merged once per category set and then raised by each
+// record's own priority bonus: every record gets exactly what it is given
+// alone, in every category mode, whether a store read its times before or
+// not.
+TEST_F(CategoryAppearance, KeptLooksAreWhatEachRecordIsGivenAlone)
+{
+  Declare(L"Work", {{"work", 0, 5}, {"work-icon", 1, 0, 1}});
+  Declare(L"Away", {{"away", 0, 2}, {"away-icon", 1, 1, 1}});
+  Declare(L"Home", {{"home", 0, 7}});
+  CCalendarHandler* away = Calendar(L"Away");
+  CCalendarHandler* plain = Calendar(L"");
+  const struct
+  {
+    const char* name;
+    std::vector<std::string> lines;
+    std::vector<CCalendarHandler*> calendars;
+    const char* kind;
+  } rows[] = {
+      {"one hour", {"CATEGORIES:Work", "DTSTART:20260216T100000", "DTEND:20260216T110000"}, {plain}, "VEVENT"},
+      {"three days", {"CATEGORIES:Work", "DTSTART:20260216T100000", "DTEND:20260219T110000"}, {plain}, "VEVENT"},
+      {"daily", {"CATEGORIES:Work", "DTSTART:20260216T100000", "DTEND:20260216T110000", "RRULE:FREQ=DAILY"},
+       {plain}, "VEVENT"},
+      {"extra dates, no rule", {"CATEGORIES:Work", "DTSTART:20260216T100000", "RDATE:20260301T100000"}, {plain},
+       "VEVENT"},
+      {"an end without a start", {"CATEGORIES:Work", "DTEND:20260219T110000"}, {plain}, "VEVENT"},
+      {"no times", {"CATEGORIES:Work"}, {away}, "VEVENT"},
+      {"two categories", {"CATEGORIES:Work,Home", "DTSTART:20260216T100000"}, {away}, "VEVENT"},
+      {"the same two the other way round", {"CATEGORIES:Home,Work", "DTSTART:20260216T100000"}, {away}, "VEVENT"},
+      {"a visual category only", {"DTSTART;VALUE=DATE:20260216", "DTEND;VALUE=DATE:20260220"}, {away}, "VEVENT"},
+      {"two calendars", {"CATEGORIES:Home", "DTSTART:20260216T100000"}, {plain, away}, "VEVENT"},
+      {"a task from start to due", {"CATEGORIES:Home", "DTSTART:20260216T100000", "DUE:20260219T100000"}, {plain},
+       "VTODO"},
+      {"a task with a due only", {"CATEGORIES:Home", "DUE:20260219T100000"}, {plain}, "VTODO"},
+      {"a category the skin lacks", {"CATEGORIES:Sport", "DTSTART:20260216T100000"}, {away}, "VEVENT"},
+  };
+  const auto described = [](const COwnedAppearanceItems& items) {
+    std::string text;
+    for (const auto& item : items)
+      text += std::string(item->element.utf8_str()) + ":" + std::to_string(item->layer) + ":" +
+              std::to_string(item->priority) + " ";
+    return text;
+  };
+  CCalendarManager store;
+  for (int mode : {0, 1, 2})
+  {
+    for (bool timesRead : {false, true})
+    {
+      SCOPED_TRACE(std::string("mode ") + std::to_string(mode) + (timesRead ? ", times read" : ""));
+      SetMode(mode);
+      std::vector<std::unique_ptr<CalendarComponent>> records;
+      for (const auto& row : rows)
+      {
+        records.push_back(Component(row.lines, row.calendars, row.kind));
+        if (timesRead)
+          store.GetTimes(records.back().get());
+      }
+      CCategoryLooksCache looks;
+      looks.Follow(m_Skin, c_Day, L"Calendar");
+      for (size_t i = 0; i < records.size(); ++i)
+      {
+        SCOPED_TRACE(rows[i].name);
+        auto alone = Component(rows[i].lines, rows[i].calendars, rows[i].kind);
+        EXPECT_EQ(described(m_Skin.CreateCategoryAppearance(alone.get(), c_Day, L"Calendar")),
+                  described(looks.Get(records[i].get())));
+      }
+    }
+  }
+  SetMode(0);
 }
