@@ -2,8 +2,7 @@
 
 #include <atomic>
 
-#include <dlfcn.h>
-
+#include "platform/SharedLibrary.h"
 #include "util/Log.h"
 
 const char* const CCurlLibrary::c_FileName = "libcurl.so.4";
@@ -11,46 +10,27 @@ const char* const CCurlLibrary::c_FileName = "libcurl.so.4";
 namespace
 {
 std::atomic<bool> c_ProcessMade{false};
-
-template <typename Function>
-bool LookUp(void* library, const char* name, Function& function, std::string& error)
-{
-  function = reinterpret_cast<Function>(dlsym(library, name));
-  if (!function && error.empty())
-    error = std::string(name) + ": not found in " + CCurlLibrary::c_FileName;
-  return function != nullptr;
 }
-}  // namespace
 
 CCurlLibrary::CCurlLibrary(const char* fileName)
 {
-  // Local: the program's own definitions stay the ones every caller reaches.
-  void* library = dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
-  if (!library)
-  {
-    const char* reason = dlerror();
-    m_Error = reason ? reason : std::string(fileName) + ": cannot be loaded";
-    return;
-  }
-  bool complete = LookUp(library, "curl_global_init", m_GlobalInit, m_Error);
-  complete &= LookUp(library, "curl_global_cleanup", m_GlobalCleanup, m_Error);
-  complete &= LookUp(library, "curl_easy_cleanup", m_EasyCleanup, m_Error);
-  complete &= LookUp(library, "curl_easy_reset", m_EasyReset, m_Error);
-  complete &= LookUp(library, "curl_easy_perform", m_EasyPerform, m_Error);
-  complete &= LookUp(library, "curl_easy_setopt", m_EasySetopt, m_Error);
-  complete &= LookUp(library, "curl_easy_getinfo", m_EasyGetinfo, m_Error);
-  complete &= LookUp(library, "curl_easy_escape", m_EasyEscape, m_Error);
-  complete &= LookUp(library, "curl_easy_unescape", m_EasyUnescape, m_Error);
-  complete &= LookUp(library, "curl_free", m_Free, m_Error);
-  complete &= LookUp(library, "curl_slist_append", m_SlistAppend, m_Error);
-  complete &= LookUp(library, "curl_slist_free_all", m_SlistFreeAll, m_Error);
-  complete &= LookUp(library, "curl_easy_init", m_EasyInit, m_Error);
-  if (complete)
-    return;
+  CSharedLibrary library(fileName);
+  bool complete = library.LookUp("curl_global_init", m_GlobalInit);
+  complete &= library.LookUp("curl_global_cleanup", m_GlobalCleanup);
+  complete &= library.LookUp("curl_easy_cleanup", m_EasyCleanup);
+  complete &= library.LookUp("curl_easy_reset", m_EasyReset);
+  complete &= library.LookUp("curl_easy_perform", m_EasyPerform);
+  complete &= library.LookUp("curl_easy_setopt", m_EasySetopt);
+  complete &= library.LookUp("curl_easy_getinfo", m_EasyGetinfo);
+  complete &= library.LookUp("curl_easy_escape", m_EasyEscape);
+  complete &= library.LookUp("curl_easy_unescape", m_EasyUnescape);
+  complete &= library.LookUp("curl_free", m_Free);
+  complete &= library.LookUp("curl_slist_append", m_SlistAppend);
+  complete &= library.LookUp("curl_slist_free_all", m_SlistFreeAll);
+  complete &= library.LookUp("curl_easy_init", m_EasyInit);
   // A library that lacks one function counts as none: every call fails alike.
-  const std::string error = m_Error;
-  *this = CCurlLibrary(nullptr, error);
-  dlclose(library);
+  if (!complete)
+    *this = CCurlLibrary(nullptr, library.Error());
 }
 
 CCurlLibrary::CCurlLibrary(std::nullptr_t, const std::string& error) : m_Error(error) {}

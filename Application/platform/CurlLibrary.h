@@ -25,12 +25,10 @@ public:
   // The library's ABI name, as the system loader looks it up.
   static const char* const c_FileName;
 
-  // Loads fileName and looks up every function the program calls. When the
-  // file or one function is missing, no function is set and Error() holds
-  // the system loader's words; every call then fails as libcurl fails one
-  // whose handle it could not make.
-  // The library stays loaded for the process's life: libcurl keeps threads
-  // and global state, and unloading it under a thread ends the process.
+  // Loads fileName for good and looks up every function the program calls.
+  // When the file or one function is missing, no function is set and
+  // Error() holds the system loader's words; every call then fails as
+  // libcurl fails one whose handle it could not make.
   explicit CCurlLibrary(const char* fileName);
 
   // The process's table, loaded on the first call with

@@ -1,5 +1,7 @@
 set(SUBSYSTEM_SOURCES
   CurlLibrary.cpp
+  SharedLibrary.cpp
+  GStreamerLibrary.cpp
   KeyStoreSecret.cpp
   Launcher.cpp
   RuntimeDirUnix.cpp
@@ -34,6 +36,6 @@ set_property(SOURCE platform/HelperFiles.cpp APPEND PROPERTY COMPILE_DEFINITIONS
 # They call the toolkit's GUI library (see ../CMakeLists.txt).
 set(SUBSYSTEM_OWN_OBJECTS PrintToPdf.cpp GraphicsPrintout.cpp ListRowsGtk.cpp WindowPlaceGtk.cpp)
 
-# It defines the curl functions themselves, beside whatever a batch-mate
-# includes or names.
-set_property(SOURCE platform/CurlLibrary.cpp PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+# They define the libraries' functions themselves, beside whatever a
+# batch-mate includes or names.
+set_property(SOURCE platform/CurlLibrary.cpp platform/GStreamerLibrary.cpp PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
