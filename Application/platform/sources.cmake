@@ -1,4 +1,7 @@
 set(SUBSYSTEM_SOURCES
+  CurlLibrary.cpp
+  SharedLibrary.cpp
+  GStreamerLibrary.cpp
   KeyStoreSecret.cpp
   Launcher.cpp
   RuntimeDirUnix.cpp
@@ -32,3 +35,7 @@ set_property(SOURCE platform/HelperFiles.cpp APPEND PROPERTY COMPILE_DEFINITIONS
 
 # They call the toolkit's GUI library (see ../CMakeLists.txt).
 set(SUBSYSTEM_OWN_OBJECTS PrintToPdf.cpp GraphicsPrintout.cpp ListRowsGtk.cpp WindowPlaceGtk.cpp)
+
+# They define the libraries' functions themselves, beside whatever a
+# batch-mate includes or names.
+set_property(SOURCE platform/CurlLibrary.cpp platform/GStreamerLibrary.cpp PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)

@@ -389,7 +389,6 @@ CPlumetra::CPlumetra()
 {
   CLog::Initialize();
   m_StartTime = CClock::Now().GetValue().GetValue() / 1000;
-  curl_global_init(CURL_GLOBAL_ALL);
   // Skin images kept per language follow the program's own language.
   CElementBitmap::SetProgramLanguageSource([this]() -> wxString {
     if (!m_Locale)
