@@ -336,6 +336,9 @@ std::unique_ptr<CItemListTodo::PendingBuild> CItemListTodo::StartBuild()
   // The records of the build point at these; the last build's records are
   // read for their tasks and due times only, never for these.
   m_BuildValues.Clear();
+  // Their rows are made: what is left are the rows' old UIDs.
+  std::vector<RowReading>().swap(m_RowReadings);
+  m_CategoryLooks.clear();
   // Any change of the store from here on leaves what is made stale.
   m_PendingStale = false;
   m_StoreWatch.Follow(&GetCalendars());
@@ -511,6 +514,7 @@ void CItemListTodo::MakeRecords(PendingBuild& build, size_t from, size_t to)
     RowReading reading;
     reading.status = status;
     reading.priority = fields.m_Priority;
+    reading.uid = fields.m_Uid;
     reading.url = fields.m_Url.empty() ? nullptr : &fields.m_Url;
     if (m_Skin)
       reading.categoryLooks = KeepLooks(build.categoryLooks,

@@ -289,6 +289,9 @@ class CItemListTodo : public CItemList
   {
     int status = 0;  // an icalproperty_status
     int priority = 0;
+    // The task's UID, for its row to take (swapped in: wxString has no
+    // move); the row's last one once the row is made.
+    wxString uid;
     const wxString* url = nullptr;  // the task's fields' link, as m_Uid; null: none
     // The task's category looks, one of the build's sets; null: none.
     const COwnedAppearanceItems* categoryLooks = nullptr;
@@ -347,7 +350,7 @@ class CItemListTodo : public CItemList
   // The same for rows with category looks, by the set and the same key.
   std::map<std::pair<const COwnedAppearanceItems*, unsigned long>, CSharedAppearance> m_CategoryRowLooks;
   // The readings of m_AllRecords' tasks, by place, and the category looks
-  // they point at.
+  // they point at; for the rows of the build only.
   std::vector<RowReading> m_RowReadings;
   LooksSets m_CategoryLooks;
   bool m_BuildMultiline = true;

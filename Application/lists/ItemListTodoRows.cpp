@@ -98,7 +98,7 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
   record->m_DueWatch = due;
   record->m_Overdue = false;
   // The records are made with their readings, in one array each.
-  const RowReading& reading = m_RowReadings[static_cast<size_t>(record - m_AllRecords.data())];
+  RowReading& reading = m_RowReadings[static_cast<size_t>(record - m_AllRecords.data())];
   std::unique_ptr<CItemGroupItem> row = ChooseRow(record, due, reading);
   if (!row)
     return nullptr;
@@ -158,7 +158,9 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
     row->SetText(wxString());
   // The row keeps the text from here on: a large list held it twice.
   TakeRowText(*row, record->m_Text);
-  row->m_GUID = *record->m_Uid;
+  // Taken from the reading: a copy from the task's fields read memory long
+  // gone from the cache, for every row.
+  row->m_GUID.swap(reading.uid);
   row->m_Value = record->m_GroupValue ? *record->m_GroupValue : wxVariant();
   row->SetDate(due);
   return row;
