@@ -336,9 +336,6 @@ std::unique_ptr<CItemListTodo::PendingBuild> CItemListTodo::StartBuild()
   // The records of the build point at these; the last build's records are
   // read for their tasks and due times only, never for these.
   m_BuildValues.Clear();
-  // Their rows are made: what is left are the rows' old UIDs.
-  std::vector<RowReading>().swap(m_RowReadings);
-  m_CategoryLooks.clear();
   // Any change of the store from here on leaves what is made stale.
   m_PendingStale = false;
   m_StoreWatch.Follow(&GetCalendars());
@@ -657,6 +654,10 @@ void CItemListTodo::Create(bool reload)
       }
     }
   }
+  // The rows are made: what is left of the readings are the rows' old UIDs.
+  std::vector<RowReading>().swap(m_RowReadings);
+  m_CategoryRowLooks.clear();
+  m_CategoryLooks.clear();
   // From the instant the rows were told at: a task falling due since then
   // is watched, and turns its row overdue at the next tick.
   m_NextChange = EarliestWatch(m_Records, m_BuildNow, WatchedDue);

@@ -350,7 +350,7 @@ class CItemListTodo : public CItemList
   // The same for rows with category looks, by the set and the same key.
   std::map<std::pair<const COwnedAppearanceItems*, unsigned long>, CSharedAppearance> m_CategoryRowLooks;
   // The readings of m_AllRecords' tasks, by place, and the category looks
-  // they point at; for the rows of the build only.
+  // they point at; while Create makes the rows only.
   std::vector<RowReading> m_RowReadings;
   LooksSets m_CategoryLooks;
   bool m_BuildMultiline = true;
