@@ -277,7 +277,7 @@ int CItemList::CalculateX(int windowWidth, CItem* previous)
       // A model's text is bounded or measured on the scratch row once per
       // width: a layout's pass for the width and its pass for the places
       // give the rows the same.
-      CItemGroupItem& row = model ? LoadScratch(i) : *m_Groups[i];
+      CItemGroupItem& row = model ? LoadScratch(i, ScratchText::LEND) : *m_Groups[i];
       if (model && m_RowModels[i].fitWidth != width)
         row.m_ItemWidth = 0;
       row.m_LooksFits = &m_LooksFits;
@@ -287,6 +287,7 @@ int CItemList::CalculateX(int windowWidth, CItem* previous)
       row.m_MayEstimate = false;
       if (model)
       {
+        ReturnScratchText(i, row);
         CListRowModel& laid = m_RowModels[i];
         laid.itemSize = wxSize(row.m_ItemWidth, row.m_ItemHeight);
         laid.estimated = row.m_SizeEstimated;
@@ -321,7 +322,7 @@ int CItemList::CalculateY(int windowHeight, CItem* previous)
   {
     CItem* before = i == 0 ? static_cast<CItem*>(this) : LaidOutRow(i - 1);
     const bool model = !m_Groups[i];
-    CItemGroupItem& row = model ? LoadScratch(i) : *m_Groups[i];
+    CItemGroupItem& row = model ? LoadScratch(i, ScratchText::NONE) : *m_Groups[i];
     m_RowsHeight += row.GetTextAreaHeight();
     row.CalculateY(m_Values[COORD_Y1] + m_RowsHeight, before);
     if (model)
@@ -359,7 +360,7 @@ void CItemList::Initialize(const wxSize& windowSize)
       m_Groups[i]->Initialize(windowSize);
       continue;
     }
-    CItemGroupItem& row = LoadScratch(i);
+    CItemGroupItem& row = LoadScratch(i, ScratchText::NONE);
     row.Initialize(windowSize);
     m_RowModels[i].rect = row.m_Rect;
     m_RowModels[i].placed = true;

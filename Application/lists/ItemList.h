@@ -278,8 +278,18 @@ class CItemList : public CItem
   // one before it may be of one kind.
   std::vector<std::unique_ptr<CItemGroupItem>> m_ScratchRows;
   CItemGroupItem& ScratchRow(unsigned long kind, size_t slot);
+  // What the scratch row gets of its model's text: a copy; none, for a pass
+  // that reads sizes and places only; or the model's own, lent until
+  // ReturnScratchText. A long list's pass copied every text it read.
+  enum class ScratchText
+  {
+    COPY,
+    NONE,
+    LEND
+  };
   // The scratch row for the row at `index`, dressed as its model is.
-  CItemGroupItem& LoadScratch(size_t index);
+  CItemGroupItem& LoadScratch(size_t index, ScratchText text = ScratchText::COPY);
+  void ReturnScratchText(size_t index, CItemGroupItem& row) { row.m_Text.swap(m_RowModels[index].text); }
   // The row at an index as the layout sees it: the row, or the scratch row
   // that last laid out its model.
   CItem* LaidOutRow(size_t index);

@@ -162,12 +162,16 @@ CItemGroupItem& CItemList::ScratchRow(unsigned long kind, size_t slot)
   return *row;
 }
 
-CItemGroupItem& CItemList::LoadScratch(size_t index)
+CItemGroupItem& CItemList::LoadScratch(size_t index, ScratchText text)
 {
-  const CListRowModel& model = m_RowModels[index];
+  CListRowModel& model = m_RowModels[index];
   CItemGroupItem& row = ScratchRow(model.kind, index % 2);
   row.SetAppearance(model.looks);
-  row.SetText(model.text);
+  // SetText forgets what the row fitted for another model's text, whatever
+  // the text.
+  row.SetText(text == ScratchText::COPY ? model.text : wxString());
+  if (text == ScratchText::LEND)
+    row.m_Text.swap(model.text);
   row.m_ItemWidth = model.itemSize.x;
   row.m_ItemHeight = model.itemSize.y;
   row.m_Depth = model.depth;

@@ -281,7 +281,9 @@ bool CItemListTodo::BuildInputs::operator==(const BuildInputs& other) const
          primary == other.primary && secondary == other.secondary && reversePrimary == other.reversePrimary &&
          reverseSecondary == other.reverseSecondary && emptyAtTop == other.emptyAtTop &&
          hideCompleted == other.hideCompleted && hideCanceled == other.hideCanceled && hideComing == other.hideComing &&
-         headerFormat == other.headerFormat && sameText(text, other.text) && states == other.states;
+         headerFormat == other.headerFormat && sameText(text, other.text) && states == other.states &&
+         window == other.window && categories == other.categories &&
+         categoriesRevision == other.categoriesRevision && categoryMode == other.categoryMode;
 }
 
 CItemListTodo::BuildInputs CItemListTodo::ReadBuildInputs()
@@ -315,6 +317,13 @@ CItemListTodo::BuildInputs CItemListTodo::ReadBuildInputs()
   inputs.hideComing = flag(&CConfig::m_TodoListHideComing);
   inputs.text = ReadTextSettings();
   inputs.states = GetTaskManager().m_TaskStates;
+  inputs.window = window;
+  if (m_Skin)
+  {
+    inputs.categories = &m_Skin->m_Categories;
+    inputs.categoriesRevision = m_Skin->m_Categories.Revision();
+  }
+  inputs.categoryMode = CAppearanceContainer::CategoryMode();
   return inputs;
 }
 
@@ -406,6 +415,7 @@ bool CItemListTodo::StepBuild(PendingBuild& build, size_t most)
             listings += groups > 1 ? groups - 1 : 0;
           }
       build.all.reserve(listings);
+      build.readings.reserve(listings);
       build.stage = PendingBuild::RECORDS;
       return true;
     }
@@ -495,7 +505,34 @@ void CItemListTodo::MakeRecords(PendingBuild& build, size_t from, size_t to)
     }
     if (!groups.empty())
       listAs(all[made], groups[0]);
+    // Read here, where the task was just read: the row may be made turns
+    // later, with the task's memory long gone from the cache.
+    const ComponentFields& fields = CCalendarManager::GetFields(task);
+    RowReading reading;
+    reading.status = status;
+    reading.priority = fields.m_Priority;
+    reading.uid = fields.m_Uid;
+    reading.url = fields.m_Url.empty() ? nullptr : &fields.m_Url;
+    if (m_Skin)
+      reading.categoryLooks = KeepLooks(build.categoryLooks,
+                                        m_Skin->m_Categories.CreateCategoryAppearance(task, 4, inputs.window));
+    build.readings.resize(all.size(), reading);
   }
+}
+
+const COwnedAppearanceItems* CItemListTodo::KeepLooks(LooksSets& sets, COwnedAppearanceItems looks)
+{
+  if (looks.empty())
+    return nullptr;
+  const size_t hash = LooksHash(looks);
+  const auto range = sets.equal_range(hash);
+  for (auto kept = range.first; kept != range.second; ++kept)
+    if (SameLooks(*kept->second, looks))
+      return kept->second.get();
+  auto made = std::make_unique<const COwnedAppearanceItems>(std::move(looks));
+  const COwnedAppearanceItems* kept = made.get();
+  sets.emplace(hash, std::move(made));
+  return kept;
 }
 
 bool CItemListTodo::PrepareBuildStep()
@@ -539,6 +576,8 @@ void CItemListTodo::Create(bool reload)
   m_Records.clear();
   m_AllRecords.clear();
   m_AllRecords = std::move(build->all);
+  m_RowReadings = std::move(build->readings);
+  m_CategoryLooks = std::move(build->categoryLooks);
   m_Records = std::move(build->records);
   build.reset();
   // A task listed under several groups has a row per listing: each is kept
@@ -550,6 +589,7 @@ void CItemListTodo::Create(bool reload)
   m_BuildWindowName = WindowName();
   // The skin's looks may have changed since the last build.
   m_PlainLooks.clear();
+  m_CategoryRowLooks.clear();
   m_BuildMultiline = m_Window ? Settings().ShowFullTodoSummary() : true;
 
   m_BuildNow = CClock::Now();
@@ -614,6 +654,10 @@ void CItemListTodo::Create(bool reload)
       }
     }
   }
+  // The rows are made: what is left of the readings are the rows' old UIDs.
+  std::vector<RowReading>().swap(m_RowReadings);
+  m_CategoryRowLooks.clear();
+  m_CategoryLooks.clear();
   // From the instant the rows were told at: a task falling due since then
   // is watched, and turns its row overdue at the next tick.
   m_NextChange = EarliestWatch(m_Records, m_BuildNow, WatchedDue);

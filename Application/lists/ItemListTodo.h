@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -195,8 +196,10 @@ class CItemListTodo : public CItemList
   // The row of a record and its children; false when the record has none.
   bool AddGroupItems(SortableTodoItem* record, int level);
   std::unique_ptr<CItemGroupItem> FillGroupItemData(SortableTodoItem* record);
+  struct RowReading;
   // The row of the task's kind, or null; marks the record.
-  std::unique_ptr<CItemGroupItem> ChooseRow(SortableTodoItem* record, const wxDateTime& due);
+  std::unique_ptr<CItemGroupItem> ChooseRow(SortableTodoItem* record, const wxDateTime& due,
+                                            const RowReading& reading);
   void DrawProgress(CItemGroupItem& row, wxImage& target);
   void DrawDragFeedback(size_t index, wxImage& target);
   // Lets the pointer go and turns the tooltips back on after a press.
@@ -272,8 +275,32 @@ class CItemListTodo : public CItemList
     wxString headerFormat;
     TextSettings text;
     CBooleanMap states;  // the collapsed sub-task trees
+    // What the records' category looks are made for.
+    wxString window;
+    const CAppearanceContainer* categories = nullptr;  // only compared
+    unsigned long long categoriesRevision = 0;
+    int categoryMode = 0;
     bool operator==(const BuildInputs& other) const;
   };
+  // What a record's row shows of its task beside the record's own values,
+  // read with the record: the turn that makes the rows then reads no task,
+  // and each first read of a large store's task waits on memory.
+  struct RowReading
+  {
+    int status = 0;  // an icalproperty_status
+    int priority = 0;
+    // The task's UID, for its row to take (swapped in: wxString has no
+    // move); the row's last one once the row is made.
+    wxString uid;
+    const wxString* url = nullptr;  // the task's fields' link, as m_Uid; null: none
+    // The task's category looks, one of the build's sets; null: none.
+    const COwnedAppearanceItems* categoryLooks = nullptr;
+  };
+  // One of each set of category looks a build's records wear, by LooksHash.
+  using LooksSets = std::unordered_multimap<size_t, std::unique_ptr<const COwnedAppearanceItems>>;
+  // The set of `sets` equal to `looks`, kept there now if there is none;
+  // null for no looks.
+  static const COwnedAppearanceItems* KeepLooks(LooksSets& sets, COwnedAppearanceItems looks);
   BuildInputs ReadBuildInputs();
   // A build's records on their way, made in steps that may lie turns apart.
   struct PendingBuild
@@ -295,6 +322,8 @@ class CItemListTodo : public CItemList
     CComponentArray listed;
     CComponentArray soon;
     std::vector<SortableTodoItem> all;
+    std::vector<RowReading> readings;  // by the record's place in `all`
+    LooksSets categoryLooks;           // what `readings` point at
     CSortableTodoItemArray records;  // top level, once ordered
     const CComponentArray& Tasks() const { return inputs.coming > 0 ? soon : listed; }
   };
@@ -318,6 +347,12 @@ class CItemListTodo : public CItemList
   // The looks of rows without category looks, by row kind * 64 + priority
   // kind; made once per build.
   std::unordered_map<unsigned long, CSharedAppearance> m_PlainLooks;
+  // The same for rows with category looks, by the set and the same key.
+  std::map<std::pair<const COwnedAppearanceItems*, unsigned long>, CSharedAppearance> m_CategoryRowLooks;
+  // The readings of m_AllRecords' tasks, by place, and the category looks
+  // they point at; while Create makes the rows only.
+  std::vector<RowReading> m_RowReadings;
+  LooksSets m_CategoryLooks;
   bool m_BuildMultiline = true;
   // The rows of the last build as a drop sees them.
   CTaskDrop DropRows() const;

@@ -37,11 +37,10 @@ bool CItemListTodo::AddGroupItems(SortableTodoItem* record, int level)
   return true;
 }
 
-std::unique_ptr<CItemGroupItem> CItemListTodo::ChooseRow(SortableTodoItem* record, const wxDateTime& due)
+std::unique_ptr<CItemGroupItem> CItemListTodo::ChooseRow(SortableTodoItem* record, const wxDateTime& due,
+                                                         const RowReading& reading)
 {
-  CCalendarManager& calendars = GetCalendars();
   CTaskManager& states = GetTaskManager();
-  CalendarComponent* task = record->m_Component;
   int variant = VARIANT_NO_SUBTASKS;
   const wxString& uid = *record->m_Uid;
   if (record->m_HasSubtasks)
@@ -62,7 +61,7 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::ChooseRow(SortableTodoItem* recor
   };
 
   std::unique_ptr<CItemGroupItem> row;
-  const int status = calendars.GetComponentStatus(task);
+  const int status = reading.status;
   if (status == ICAL_STATUS_CANCELLED || status == ICAL_STATUS_COMPLETED)
   {
     row = attempt(status == ICAL_STATUS_CANCELLED ? ROW_CANCELLED : ROW_COMPLETED);
@@ -75,7 +74,7 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::ChooseRow(SortableTodoItem* recor
   }
   if (!row)
   {
-    const int priority = CCalendarManager::GetFields(task).m_Priority;
+    const int priority = reading.priority;
     if (priority >= 1 && priority <= 4)
       row = attempt(ROW_HIGH_PRIORITY);
     else if (priority == 5)
@@ -98,15 +97,13 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
   const wxDateTime due = record->m_Due;
   record->m_DueWatch = due;
   record->m_Overdue = false;
-  std::unique_ptr<CItemGroupItem> row = ChooseRow(record, due);
+  // The records are made with their readings, in one array each.
+  RowReading& reading = m_RowReadings[static_cast<size_t>(record - m_AllRecords.data())];
+  std::unique_ptr<CItemGroupItem> row = ChooseRow(record, due, reading);
   if (!row)
     return nullptr;
 
-  const ComponentFields& fields = CCalendarManager::GetFields(task);
-  COwnedAppearanceItems category;
-  if (m_Skin)
-    category = m_Skin->m_Categories.CreateCategoryAppearance(task, 4, m_BuildWindowName);
-  const int priority = fields.m_Priority;
+  const int priority = reading.priority;
   unsigned long priorityKind = 0;
   if (priority >= 1 && priority <= 4)
     priorityKind = ROW_HIGH_PRIORITY;
@@ -115,7 +112,9 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
   else if (priority >= 6)
     priorityKind = ROW_LOW_PRIORITY;
   const auto dress = [&]() {
-    CAppearanceItemArray borrowed = BorrowAppearanceItems(category);
+    CAppearanceItemArray borrowed;
+    if (reading.categoryLooks)
+      borrowed = BorrowAppearanceItems(*reading.categoryLooks);
     COwnedAppearanceItems extra;
     if (priorityKind)
     {
@@ -132,15 +131,19 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
     CAppearanceItemArray added = BorrowAppearanceItems(extra);
     return CAppearanceContainer::CombineAppearances(&own, &added, -1);
   };
-  if (!category.empty())
+  // A row's looks follow its kind, its priority and its category looks
+  // alone: made once per build for each, and worn by every such row.
+  const unsigned long looksKey = row->m_Kind * 64 + priorityKind;
+  if (reading.categoryLooks)
   {
-    row->SetAppearance(ShareLooks(dress()));
+    auto made = m_CategoryRowLooks.try_emplace(std::make_pair(reading.categoryLooks, looksKey));
+    if (made.second)
+      made.first->second = ShareLooks(dress());
+    row->SetAppearance(made.first->second);
   }
   else
   {
-    // Without category looks a row's looks follow its kind and priority
-    // alone: made once per build and worn by every such row.
-    auto made = m_PlainLooks.try_emplace(row->m_Kind * 64 + priorityKind);
+    auto made = m_PlainLooks.try_emplace(looksKey);
     if (made.second)
       made.first->second = ShareLooks(dress());
     row->SetAppearance(made.first->second);
@@ -148,14 +151,16 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
 
   const int linkRoom = row->m_LinkRoom;
   const bool multiline = row->m_Multiline;
-  row->AddLinkButton(fields.m_Url, false);
+  row->AddLinkButton(reading.url ? *reading.url : wxString(), false);
   row->m_Multiline = m_BuildMultiline;
   // The text is fitted again when the room for it or its wrapping changed.
   if (row->m_LinkRoom != linkRoom || row->m_Multiline != multiline)
     row->SetText(wxString());
   // The row keeps the text from here on: a large list held it twice.
   TakeRowText(*row, record->m_Text);
-  row->m_GUID = *record->m_Uid;
+  // Taken from the reading: a copy from the task's fields read memory long
+  // gone from the cache, for every row.
+  row->m_GUID.swap(reading.uid);
   row->m_Value = record->m_GroupValue ? *record->m_GroupValue : wxVariant();
   row->SetDate(due);
   return row;

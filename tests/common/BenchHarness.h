@@ -9,6 +9,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -77,6 +79,30 @@ inline wxImage Blank(const wxSize& size)
   image.InitAlpha();
   memset(image.GetAlpha(), 0, static_cast<size_t>(size.x) * size.y);
   return image;
+}
+
+// Runs `step` until it returns false, as a redraw in slices gives a list's
+// preparation turns of its own: the longest step in milliseconds and how
+// many steps had more to do.
+struct PreparedSteps
+{
+  double longestMs = 0;
+  int steps = 0;
+};
+template <class Step>
+PreparedSteps PrepareInSteps(Step step)
+{
+  PreparedSteps prepared;
+  for (;;)
+  {
+    const auto started = std::chrono::steady_clock::now();
+    const bool more = step();
+    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - started;
+    prepared.longestMs = std::max(prepared.longestMs, spent.count());
+    if (!more)
+      return prepared;
+    ++prepared.steps;
+  }
 }
 
 // The benchmarks' main: the view of a user in Berlin on 17 March 2026.

@@ -226,18 +226,10 @@ void PreparedAfterLoad(benchmark::State& state)
     Unread(store);
     auto events = std::make_unique<EventListWindow>(true);
     image = Blank(events->window);
-    longest = 0;
-    steps = 0;
-    for (;;)
-    {
-      const auto started = std::chrono::steady_clock::now();
-      const bool more = events->list->PrepareBuildStep();
-      const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - started;
-      longest = std::max(longest, spent.count());
-      if (!more)
-        break;
-      ++steps;
-    }
+    const bench_harness::PreparedSteps prepared =
+        bench_harness::PrepareInSteps([&] { return events->list->PrepareBuildStep(); });
+    longest = prepared.longestMs;
+    steps = prepared.steps;
     state.ResumeTiming();
     events->frame->Create();
     events->frame->Initialize(false);

@@ -23,6 +23,10 @@
 //            fields, state) were never taken, as the program's first build
 //            after a calendar's load meets them: the store's all-tasks
 //            query reads every task
+//   PreparedAfterLoad  FirstAfterLoadInGroup with the list's build
+//            prepared first in steps, as a redraw in slices gives it turns
+//            of its own: the time is the build after them; step_ms and
+//            steps: the longest step and how many there were
 // First and FirstAfterLoad count the heap the window holds after its first
 // build ("kept", bytes in use by malloc); after a load that includes the
 // readings the build took of the store's tasks.
@@ -314,6 +318,38 @@ void FirstAfterLoadInGroup(benchmark::State& state)
   FirstBuild(state, true, true);
 }
 
+void PreparedAfterLoad(benchmark::State& state)
+{
+  CCalendarManager& store = Loaded().m_Store;
+  wxImage image;
+  double longest = 0;
+  int steps = 0;
+  size_t rows = 0;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    for (CalendarComponent* task : store.m_Tasks)
+      task->m_Times.Reset();
+    auto tasks = std::make_unique<TodoListWindow>(true);
+    image = Blank(tasks->window);
+    const bench_harness::PreparedSteps prepared =
+        bench_harness::PrepareInSteps([&] { return tasks->list->PrepareBuildStep(); });
+    longest = prepared.longestMs;
+    steps = prepared.steps;
+    state.ResumeTiming();
+    tasks->frame->Create();
+    tasks->frame->Initialize(false);
+    benchmark::DoNotOptimize(tasks->Draw(image));
+    state.PauseTiming();
+    rows = tasks->list->m_Groups.size();
+    tasks.reset();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["step_ms"] = longest;
+  state.counters["steps"] = steps;
+}
+
 void Build(benchmark::State& state)
 {
   Loaded();
@@ -337,5 +373,6 @@ BENCHMARK(First)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstAfterLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstInGroup)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstAfterLoadInGroup)->Unit(benchmark::kMillisecond);
+BENCHMARK(PreparedAfterLoad)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return bench_harness::Run(argc, argv); }

@@ -3,7 +3,11 @@
 // made at once, and records made from what has changed since are not used.
 #include "TodoListFixture.h"
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common/TestSeams.h"
 
@@ -19,10 +23,11 @@ using todo_test::TodoList;
 const wchar_t* const c_Prepared = L"rows made from the records prepared ahead";
 
 // Sub-tasks two levels deep, a collapsed parent, a parent not in the store,
-// completed and overdue tasks, and a task under two categories.
+// completed and overdue tasks, a task under two categories and one with a
+// link.
 std::string Tasks()
 {
-  return Task("p@x", "Parent", "CATEGORIES:Work,Home\r\nDUE:20260217T180000\r\n") +
+  return Task("p@x", "Parent", "CATEGORIES:Work,Home\r\nDUE:20260217T180000\r\nURL:https://example.org/p\r\n") +
          Task("c1@x", "Child a", "RELATED-TO:p@x\r\nDUE:20260218T090000\r\nPRIORITY:1\r\n") +
          Task("c2@x", "Child b", "RELATED-TO:p@x\r\nSTATUS:COMPLETED\r\n") +
          Task("g@x", "Grandchild", "RELATED-TO:c1@x\r\nCATEGORIES:Home\r\n") +
@@ -30,6 +35,35 @@ std::string Tasks()
          Task("orphan@x", "Orphan", "RELATED-TO:gone@x\r\n") +
          Task("done@x", "Done", "STATUS:COMPLETED\r\nCATEGORIES:Home\r\n") +
          Task("late@x", "Late", "DUE:20260216T090000\r\nSTATUS:IN-PROCESS\r\n") + Task("lone@x", "Lone", "PRIORITY:7\r\n");
+}
+
+// "Work" tasks' rows red, "Home" ones green, in the task list only.
+void AddCategoryLooks(CTodoListWindow& window)
+{
+  for (const auto& category : {std::make_pair(L"Work", L"255, 0, 0, 255"), std::make_pair(L"Home", L"0, 255, 0, 255")})
+  {
+    auto* look = new AppearanceItem();
+    look->element = L"font";
+    look->color = category.second;
+    look->target = AppearanceItem::TARGET_TODO_LIST;
+    window.m_Skin.m_Categories.AddAppearanceItem(category.first, look);
+  }
+}
+
+// Each row's looks (element and colour of each layer, with its priority)
+// and whether it has room for a link button.
+std::vector<std::string> RowLooks(const CTodoListWindow& window)
+{
+  std::vector<std::string> rows;
+  for (size_t i = 0; i < window.m_List->m_Groups.size(); ++i)
+  {
+    const CItemGroupItem& row = *window.m_List->Row(i);
+    std::string text = row.m_Text.utf8_string() + (row.m_LinkRoom ? " [link]" : "") + ":";
+    for (const auto& look : row.Appearance())
+      text += " " + look->element.utf8_string() + "/" + look->color.utf8_string() + "/" + std::to_string(look->priority);
+    rows.push_back(text);
+  }
+  return rows;
 }
 
 // Prepares the window's next build two tasks a step, then builds it.
@@ -64,14 +98,35 @@ TEST_F(TodoList, PreparedRecordsGiveTheRowsOfAWholeBuild)
     Sorting(c.primary, c.secondary);
     Setting(&CConfig::m_TodoListHideCompleted, c.hideCompleted);
     CTodoListWindow whole(AllSlots(), true);
+    AddCategoryLooks(whole);
     whole.Build();
     CTodoListWindow prepared(AllSlots(), true);
+    AddCategoryLooks(prepared);
     const int used = testing_seams::CountLogLines(c_Prepared);
     BuildPrepared(prepared);
     EXPECT_EQ(used + 1, testing_seams::CountLogLines(c_Prepared));
     EXPECT_EQ(whole.Rows(), prepared.Rows());
     EXPECT_EQ(RowTasks(*whole.m_List), RowTasks(*prepared.m_List));
     EXPECT_EQ(whole.m_List->Get(L"count"), prepared.m_List->Get(L"count"));
+    // What the rows read of their tasks with the records: status,
+    // priority, link and category looks.
+    EXPECT_EQ(RowLooks(whole), RowLooks(prepared));
+  }
+  {
+    // The fixture reaches those readings: a link, and category looks on a
+    // task's row and its kind's looks beside them on another's.
+    CTodoListWindow window(AllSlots(), true);
+    AddCategoryLooks(window);
+    BuildPrepared(window);
+    ASSERT_TRUE(window.Row(L"Parent"));
+    EXPECT_NE(0, window.Row(L"Parent")->m_LinkRoom);
+    ASSERT_TRUE(window.Row(L"Done"));
+    const std::vector<std::string> looks = RowLooks(window);
+    EXPECT_NE(looks.end(), std::find_if(looks.begin(), looks.end(), [](const std::string& row) {
+                return row.rfind("Done", 0) == 0 && row.find("0, 255, 0, 255") != std::string::npos;
+              }));
+    ASSERT_TRUE(window.Row(L"Lone"));
+    EXPECT_EQ(0, window.Row(L"Lone")->m_LinkRoom);
   }
   // What the fixture holds, as the rows show it: a task under both of its
   // categories, its sub-tasks under its first listing (Work), the folded
@@ -95,12 +150,14 @@ TEST_F(TodoList, PreparedRecordsAreNotUsedAfterAChange)
   const struct
   {
     const char* name;
-    std::function<void()> change;
+    std::function<void(CTodoListWindow&)> change;
+    bool looks = false;  // the change gives the window category looks
   } cases[] = {
-      {"a tree folded", [this] { m_Host.m_States.m_TaskStates[L"p@x"] = true; }},
-      {"a setting", [this] { Setting(&CConfig::m_TodoListHideCompleted, true); }},
-      {"the store", [this] { Calendar(Task("new@x", "Newcomer"), L"other"); }},
-      {"the day", [] { CClock::Set(testing_seams::DefaultNow() + wxDateSpan::Day()); }},
+      {"a tree folded", [this](CTodoListWindow&) { m_Host.m_States.m_TaskStates[L"p@x"] = true; }},
+      {"a setting", [this](CTodoListWindow&) { Setting(&CConfig::m_TodoListHideCompleted, true); }},
+      {"the store", [this](CTodoListWindow&) { Calendar(Task("new@x", "Newcomer"), L"other"); }},
+      {"the day", [](CTodoListWindow&) { CClock::Set(testing_seams::DefaultNow() + wxDateSpan::Day()); }},
+      {"the skin's category looks", [](CTodoListWindow& window) { AddCategoryLooks(window); }, true},
   };
   for (const auto& c : cases)
   {
@@ -116,14 +173,17 @@ TEST_F(TodoList, PreparedRecordsAreNotUsedAfterAChange)
     while (prepared.m_List->PrepareBuildStep())
     {
     }
-    c.change();
+    c.change(prepared);
     const int used = testing_seams::CountLogLines(c_Prepared);
     prepared.Build();
     EXPECT_EQ(used, testing_seams::CountLogLines(c_Prepared));
     CTodoListWindow whole(AllSlots(), true);
+    if (c.looks)
+      AddCategoryLooks(whole);
     whole.Build();
     EXPECT_EQ(whole.Rows(), prepared.Rows());
     EXPECT_EQ(RowTasks(*whole.m_List), RowTasks(*prepared.m_List));
+    EXPECT_EQ(RowLooks(whole), RowLooks(prepared));
   }
 }
 }  // namespace
