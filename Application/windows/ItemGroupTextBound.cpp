@@ -9,6 +9,8 @@ namespace
 // Latin letters with their accents, digits and punctuation: characters that
 // no fallback font and no shaping across characters is expected for.
 constexpr unsigned c_BoundCodes = 0x250;
+// Codes whose pairs are kept in a table rather than a hash.
+constexpr unsigned c_PlainCodes = 0x80;
 // Sizes kept at most: several builds' worth of a long list's wrapped rows;
 // past it they start over.
 constexpr size_t c_KeptSizes = 65536;
@@ -42,6 +44,7 @@ bool CItemGroupTextBound::FitsOneLine(IElementTextable* element, const wxSize& s
     font.sample = sample;
     font.sizes.assign(c_BoundCodes, wxSize(-1, -1));
     font.pairs.clear();
+    font.plainPairs.assign(c_PlainCodes * c_PlainCodes, -1);
   }
   // The text as a whole is measured with the kerning and rounding between
   // its characters that they have not alone: each pair adds what it adds
@@ -64,15 +67,29 @@ bool CItemGroupTextBound::FitsOneLine(IElementTextable* element, const wxSize& s
     bound += size.x;
     if (previous)
     {
-      auto pair = font.pairs.try_emplace(previous << 16 | code, 0);
-      if (pair.second)
+      const auto measurePair = [&]
       {
         wxString both;
         both << wxUniChar(previous) << c;
         const int together = element->CalculateTextSize(both, nullptr).x;
-        pair.first->second = std::max(0, together - font.sizes[previous].x - size.x);
+        return std::max(0, together - font.sizes[previous].x - size.x);
+      };
+      // Most pairs of a list's texts are plain ASCII: a table, where a hash
+      // look-up per character was a fair part of a long list's layout.
+      if (previous < c_PlainCodes && code < c_PlainCodes)
+      {
+        int& extra = font.plainPairs[previous * c_PlainCodes + code];
+        if (extra < 0)
+          extra = measurePair();
+        bound += extra;
       }
-      bound += pair.first->second;
+      else
+      {
+        auto pair = font.pairs.try_emplace(previous << 16 | code, 0);
+        if (pair.second)
+          pair.first->second = measurePair();
+        bound += pair.first->second;
+      }
     }
     previous = code;
     if (bound > room)

@@ -59,12 +59,14 @@ class CItemGroupTextBound
   // Characters' sizes by code, below c_BoundCodes; (-1, -1): not measured
   // yet. By pair of codes (first << 16 | second), how many pixels the pair
   // measured together is wider than its two characters alone: kerning that
-  // moves them apart, and rounding.
+  // moves them apart, and rounding; pairs of ASCII codes in plainPairs, by
+  // first * 128 + second, -1 where not measured yet.
   struct Font
   {
     wxSize sample;
     std::vector<wxSize> sizes;
     std::unordered_map<unsigned, int> pairs;
+    std::vector<int> plainPairs;
   };
   std::unordered_map<IElementTextable*, Font> m_Fonts;
 
