@@ -190,8 +190,13 @@ for items in "${sizes[@]}"; do
     sleep 0.01
   done
   on_disk=$(awk -v a="$sent" -v b="$(date +%s%N)" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
-  sleep 1
-  add_block=$(tail -n +"$((lines + 1))" "$log" | sed -n 's/.*GUI thread busy \([0-9]*\) ms.*/\1/p' | sort -n | tail -1)
+  # Until the windows have shown it: the log gains nothing but the clock's
+  # redraw for two seconds.
+  previous=-1
+  while [[ $(grep -vc "Clock" "$log") -ne $previous ]]; do previous=$(grep -vc "Clock" "$log"); sleep 2; done
+  # A redraw in one go runs outside any timed handler: its own line counts.
+  add_block=$(tail -n +"$((lines + 1))" "$log" |
+    sed -n 's/.*GUI thread busy \([0-9]*\) ms.*/\1/p; s/.*Redrawing all windows took \([0-9]*\) ms.*/\1/p' | sort -n | tail -1)
   add_block=${add_block:-<50}
 
   sleep 2
