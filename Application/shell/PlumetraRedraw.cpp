@@ -373,7 +373,14 @@ void CPlumetra::RequestRedraw(bool keepCurrentLayouts)
 void CPlumetra::NoteStoreChange()
 {
   MarkStoreChanged();
-  RequestRedraw();
+  // A window a turn, as after a load: drawn in one go, an entry added to
+  // a store of 100,000 items held the windows for a quarter of a second,
+  // most of it the task list built whole. Input meanwhile catches up the
+  // window it reaches (CatchUpWithStore).
+  if (m_Steps)
+    RequestRedrawInSlices();
+  else
+    RequestRedraw();
 }
 
 void CPlumetra::MarkStoreChanged()

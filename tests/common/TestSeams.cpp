@@ -162,6 +162,17 @@ bool WaitForEvents(const std::function<bool()>& done, int ms)
   return done();
 }
 
+void RunQueuedWork()
+{
+  // Bounded: a window that keeps asking for idle time must not hang a test.
+  for (int turn = 0; turn < 10000; ++turn)
+  {
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
+    if (!wxAppConsole::GetInstance()->ProcessIdle() && !wxAppConsole::GetInstance()->HasPendingEvents())
+      return;
+  }
+}
+
 bool PumpUntil(int ms, const std::function<bool()>& done)
 {
   // Outside a running loop the toolkit dispatches nothing without one. The

@@ -62,6 +62,10 @@ bool WaitForEvents(const std::function<bool()>& done, int ms);
 // outside a running loop as in a test's own code.
 bool PumpUntil(int ms, const std::function<bool()>& done);
 
+// Runs what the GUI thread has queued, events and idle work alike, until
+// nothing asks for more: a redraw in slices takes a window per idle turn.
+void RunQueuedWork();
+
 // Installs the seams (called once by the test main).
 void Install();
 }  // namespace testing_seams

@@ -55,7 +55,12 @@ class TimedRedraw : public testing::Test
     m_Tasks = std::make_unique<CTodoListWindow>();
     m_App->Show(m_Events->m_Window, m_Tasks->m_Window);
   }
-  void TearDown() override { m_App.reset(); }
+  void TearDown() override
+  {
+    // Nothing queued may outlive the windows it draws.
+    testing_seams::RunQueuedWork();
+    m_App.reset();
+  }
 
   static CWindowContainer& Window(size_t index) { return *wxGetApp().m_SkinData->windows[index]; }
   static skin_items_test::CCompositeWindow& TaskWindow()
@@ -68,7 +73,7 @@ class TimedRedraw : public testing::Test
   {
     wxTimerEvent tick(Window(0).m_PaintTimer);
     Window(0).OnPaintTimer(tick);
-    wxTheApp->ProcessPendingEvents();
+    testing_seams::RunQueuedWork();
   }
   bool Lists(const std::string& summary) const
   {
@@ -103,7 +108,7 @@ TEST_F(TimedRedraw, AnEndedEventRebuildsItsListOnlyAndAStoreChangeAfterItRebuild
 
   // A deletion goes live at once and tells the windows.
   app.m_CalendarManager->DeleteComponent(L"review@x", nullptr, true, true);
-  wxTheApp->ProcessPendingEvents();
+  testing_seams::RunQueuedWork();
   EXPECT_EQ(eventBuilds + 2, m_Events->m_List->m_Builds);
   EXPECT_EQ(taskBuilds + 1, m_Tasks->m_List->m_Builds);
   EXPECT_FALSE(Lists("Review"));

@@ -92,7 +92,7 @@ class ChangeRedraws : public testing::Test
     ASSERT_NE(nullptr, mkdtemp(pattern));
     m_Folder = wxString(pattern) + L"/";
     CPlumetra& app = wxGetApp();
-    wxTheApp->ProcessPendingEvents();  // what earlier tests left queued
+    testing_seams::RunQueuedWork();  // what earlier tests left queued
     app.m_PluginManager = std::make_unique<CPluginManager>();
     app.m_PluginManager->RescanPlugins();
     app.m_CalendarManager = std::make_unique<CCalendarManager>();
@@ -127,10 +127,12 @@ class ChangeRedraws : public testing::Test
     m_Handler->Read();
     bool written = true;
     app.m_CalendarManager->FlushComponents(written);
-    wxTheApp->ProcessPendingEvents();
+    testing_seams::RunQueuedWork();
   }
   void TearDown() override
   {
+    // Nothing queued may outlive the store and windows it reads.
+    testing_seams::RunQueuedWork();
     CPlumetra& app = wxGetApp();
     app.m_ControlWindow = nullptr;
     delete m_Control;
@@ -142,7 +144,7 @@ class ChangeRedraws : public testing::Test
     app.m_WindowManager.reset();
     app.m_Config->m_Calendars = m_Calendars;
     app.m_Config->m_SelectedCalendars.m_Value = m_Selected;
-    wxTheApp->ProcessPendingEvents();
+    testing_seams::RunQueuedWork();
     wxFileName::Rmdir(m_Folder, wxPATH_RMDIR_RECURSIVE);
   }
 
@@ -246,7 +248,7 @@ TEST_F(ChangeRedraws, EveryWriterOfTheStoreRedrawsTheMonthWindowOnce)
     SCOPED_TRACE(row.what);
     m_Month->m_Redraws = 0;
     row.change();
-    wxTheApp->ProcessPendingEvents();
+    testing_seams::RunQueuedWork();
     EXPECT_EQ(1, m_Month->m_Redraws);
   }
 }
@@ -258,9 +260,9 @@ TEST_F(ChangeRedraws, NoticesOfOneTurnGiveOneRedrawAfterIt)
   store.DeleteComponent(L"file-1", nullptr, true, true);
   store.Clear(L"home", false);
   EXPECT_EQ(0, m_Month->m_Redraws) << "not while the writer still works";
-  wxTheApp->ProcessPendingEvents();
+  testing_seams::RunQueuedWork();
   EXPECT_EQ(1, m_Month->m_Redraws);
-  wxTheApp->ProcessPendingEvents();
+  testing_seams::RunQueuedWork();
   EXPECT_EQ(1, m_Month->m_Redraws) << "nothing left queued";
 }
 
@@ -273,13 +275,13 @@ TEST_F(ChangeRedraws, AFullRedrawServesTheRequestQueuedBeforeIt)
   app.RequestRedraw();
   app.RedrawAll(true, false);
   EXPECT_EQ(1, m_Month->m_Redraws);
-  wxTheApp->ProcessPendingEvents();
+  testing_seams::RunQueuedWork();
   EXPECT_EQ(1, m_Month->m_Redraws) << "the queued request was served";
 
   // A month step draws the month windows only: it serves no request.
   app.RequestRedraw();
   app.RedrawAll(false, true);
   const int afterStep = m_Month->m_Redraws;
-  wxTheApp->ProcessPendingEvents();
+  testing_seams::RunQueuedWork();
   EXPECT_EQ(afterStep + 1, m_Month->m_Redraws);
 }
