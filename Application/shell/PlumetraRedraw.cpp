@@ -376,8 +376,10 @@ void CPlumetra::NoteStoreChange()
   // A window a turn, as after a load: drawn in one go, an entry added to
   // a store of 100,000 items held the windows for a quarter of a second,
   // most of it the task list built whole. Input meanwhile catches up the
-  // window it reaches (CatchUpWithStore).
-  if (m_Steps)
+  // window it reaches (CatchUpWithStore). Not while the start or a refresh
+  // still runs its steps: with a pass queued behind theirs, the first
+  // start's windows now and then ended short of the screen's edge.
+  if (m_Steps && m_Steps->IsEmpty())
     RequestRedrawInSlices();
   else
     RequestRedraw();
