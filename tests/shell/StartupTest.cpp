@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -842,7 +843,14 @@ TEST_P(FirstStartLayout, PutsTheWindowsApartDownTheRightEdgeOfTheWorkArea)
       EXPECT_FALSE(shown[i].rect.Intersects(shown[j].rect)) << "apart from " << shown[j].title;
     rightmost = std::max(rightmost, shown[i].rect.GetRight());
   }
-  EXPECT_EQ(area.GetRight() - CEdgeLayout::c_Gap, rightmost) << "along the right edge";
+  std::ostringstream seen;
+  for (const Shown& window : shown)
+    seen << "\n  " << window.title << " at " << window.rect.x << "," << window.rect.y << " "
+         << window.rect.width << "x" << window.rect.height;
+  EXPECT_EQ(area.GetRight() - CEdgeLayout::c_Gap, rightmost)
+      << "along the right edge of the work area " << area.x << "," << area.y << " " << area.width << "x"
+      << area.height << "; the windows:" << seen.str() << "\n"
+      << ReadTextFile(m_LogFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FirstStartLayout,
