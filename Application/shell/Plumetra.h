@@ -134,6 +134,11 @@ public:
   // and a redraw of all that lays every window out serves it. For redraws
   // nobody asked for by hand: the load's progress.
   void RequestRedrawInSlices();
+  // Ends a pass in slices early when another queued behind it will draw
+  // what it has left; true when it did.
+  bool HandsOverToQueuedPass(RedrawPass& pass);
+  // A redraw of every window was queued behind the pass in slices under way.
+  void SupersedeActivePass();
   // The pieces of a redraw of all: the pass as it begins (null without
   // skins), its next window (false once every window is drawn) and its
   // end. `inSlices`: the pass runs over several turns of the event loop.

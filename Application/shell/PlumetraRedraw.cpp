@@ -260,7 +260,7 @@ void CPlumetra::EndRedrawAll(RedrawPass& pass, bool inSlices)
   if (tooltip)
     tooltip->EnableTooltip(true);
   m_Redrawing = false;
-  if (inSlices && sameSkins && !pass.monthChangeOnly && !pass.keepCurrentLayouts &&
+  if (inSlices && sameSkins && !pass.monthChangeOnly && !pass.keepCurrentLayouts && !pass.superseded &&
       pass.storeChanges == m_StoreChangeCount)
     m_StoreChanged = false;
 
@@ -294,6 +294,7 @@ CStepQueue::Step CPlumetra::RedrawAllStep(bool force, std::shared_ptr<bool> serv
       pass = BeginRedrawAll(force, false, false, true);
       if (!pass)
         return true;
+      pass->yields = m_Initialized;
       m_Redrawing = false;
       // Until the pass is through the windows are placed by it alone: a
       // window the window manager reports moved between two turns must
@@ -309,6 +310,12 @@ CStepQueue::Step CPlumetra::RedrawAllStep(bool force, std::shared_ptr<bool> serv
       return false;
     }
     ++pass->slices;
+    if (HandsOverToQueuedPass(*pass))
+    {
+      EndRedrawAll(*pass, true);
+      pass.reset();
+      return true;
+    }
     // The window RedrawNextWindow draws next may first prepare its drawing
     // over turns of its own; not once the store changed under the pass:
     // what it prepared then would be stale by its drawing.
@@ -345,6 +352,38 @@ CStepQueue::Step CPlumetra::RedrawAllStep(bool force, std::shared_ptr<bool> serv
   };
 }
 
+bool CPlumetra::HandsOverToQueuedPass(RedrawPass& pass)
+{
+  // The pass queued behind this one draws every window from the store as
+  // it is by then. Drawn here first, each window left would be drawn
+  // twice, and built whole, since nothing prepares for a pass the store has
+  // passed (the task list of 100,000 items held the windows a third of a
+  // second). Only where the queued pass would put every window left where
+  // this one would: a window never placed takes its spot from this pass's
+  // edge layout.
+  if (!pass.superseded || m_SkinData.get() != pass.skins || pass.keepCurrentLayouts || pass.monthChangeOnly)
+    return false;
+  for (CWindowContainer* window : pass.remaining)
+  {
+    const wxString skin = window->GetSkinName();
+    if (m_Config->m_WindowVisible.Get(skin, window->m_Name) &&
+        !m_WindowManager->HasValue(skin, window->m_Name))
+      return false;
+  }
+  pass.remaining.Clear();
+  pass.todayDone = true;
+  // Whether anything can be reached is for the queued pass to judge.
+  pass.visible = true;
+  CLog::Debug(L"A redraw of every window is queued: the windows this one has left are drawn by it");
+  return true;
+}
+
+void CPlumetra::SupersedeActivePass()
+{
+  if (m_ActivePass && m_ActivePass->yields)
+    m_ActivePass->superseded = true;
+}
+
 void CPlumetra::RequestRedrawInSlices()
 {
   if (m_QueuedRedraw || !m_Steps)
@@ -378,9 +417,14 @@ void CPlumetra::NoteStoreChange()
   // most of it the task list built whole. Input meanwhile catches up the
   // window it reaches (CatchUpWithStore). Not while the start or a refresh
   // still runs its steps: with a pass queued behind theirs, the first
-  // start's windows now and then ended short of the screen's edge.
-  if (m_Steps && m_Steps->IsEmpty())
+  // start's windows now and then ended short of the screen's edge. A pass
+  // of the running program still under way hands its windows over to the
+  // queued one (HandsOverToQueuedPass).
+  if (m_Steps && (m_Steps->IsEmpty() || (m_ActivePass && m_ActivePass->yields)))
+  {
     RequestRedrawInSlices();
+    SupersedeActivePass();
+  }
   else
     RequestRedraw();
 }

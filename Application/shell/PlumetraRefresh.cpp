@@ -392,6 +392,7 @@ void CPlumetra::QueueFinishRefresh(bool todayWasShown)
     m_QueuedRedraw.reset();
   }
   m_FinishPending = true;
+  SupersedeActivePass();
   const unsigned generation = m_RefreshGeneration;
   auto refreshing = std::make_shared<std::optional<RefreshingFlag>>();
   auto redraw = std::make_shared<CStepQueue::Step>();

@@ -44,6 +44,11 @@ struct RedrawPass
   bool todayDone = false;
   // The application's count of store notices when the pass began.
   unsigned long long storeChanges = 0;
+  // Begun once the start was through: a pass queued behind it to draw
+  // every window again may take over the windows it has left.
+  bool yields = false;
+  // Such a pass is queued.
+  bool superseded = false;
   wxLongLong started;
   int slices = 0;
   // The window drawn next may first prepare over turns of its own what its

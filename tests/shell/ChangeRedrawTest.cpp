@@ -4,10 +4,12 @@
 #include "common/TestProgram.h"
 #include <stdlib.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <libical/ical.h>
@@ -42,16 +44,28 @@ namespace
 class CCountedWindow : public CWindowContainer
 {
  public:
-  explicit CCountedWindow(const ViewContext& context) : CWindowContainer(L"Month", nullptr, context)
+  explicit CCountedWindow(const ViewContext& context, const wxString& name = L"Month")
+      : CWindowContainer(name, nullptr, context)
   {
     m_SkinSize = wxSize(200, 150);
     // It draws nothing, so it never really appears: as smart-hidden, a redraw
     // pass redraws it once instead of also showing it again.
     m_State = STATE_SMART_HIDDEN;
   }
-  void RedrawWindow(bool, bool) override { ++m_Redraws; }
+  void RedrawWindow(bool, bool) override
+  {
+    ++m_Redraws;
+    m_DrawnAt.push_back(wxGetApp().m_StoreChangeCount);
+  }
+  // Redraws from the store as it was after the given count of its notices.
+  int DrawsSince(unsigned long long changes) const
+  {
+    return static_cast<int>(std::count_if(m_DrawnAt.begin(), m_DrawnAt.end(),
+                                          [&](unsigned long long at) { return at > changes; }));
+  }
 
   int m_Redraws = 0;
+  std::vector<unsigned long long> m_DrawnAt;
 };
 
 // The control window's host over the application object, as the program
@@ -284,4 +298,39 @@ TEST_F(ChangeRedraws, AFullRedrawServesTheRequestQueuedBeforeIt)
   const int afterStep = m_Month->m_Redraws;
   testing_seams::RunQueuedWork();
   EXPECT_EQ(afterStep + 1, m_Month->m_Redraws);
+}
+
+// Fault: a change under the redraw pass that follows a large load drew the
+// windows in one go and then the pass drew the rest again, built whole (the
+// task list of 100,000 items held the windows a third of a second).
+TEST_F(ChangeRedraws, AChangeUnderAPassInSlicesDrawsEachWindowOnceFromTheChangedStore)
+{
+  CPlumetra& app = wxGetApp();
+  auto second = std::make_unique<CCountedWindow>(testing_seams::Views(), L"Tasks");
+  CCountedWindow* tasks = second.get();
+  app.m_SkinData->windows.push_back(std::move(second));
+  for (CCountedWindow* window : {m_Month, tasks})
+  {
+    app.m_Config->m_WindowVisible.Set(window->GetSkinName(), window->m_Name, true);
+    app.m_WindowManager->SetPosition(window->GetSkinName(), window->m_Name, wxPoint(10, 10));
+  }
+  // The start is through, as after a load in the background.
+  struct Started
+  {
+    explicit Started(CPlumetra& app) : m_App(app), m_Was(app.m_Initialized) { app.m_Initialized = true; }
+    ~Started() { m_App.m_Initialized = m_Was; }
+    CPlumetra& m_App;
+    const bool m_Was;
+  } started(app);
+
+  m_Month->m_Redraws = 0;
+  m_Month->m_DrawnAt.clear();
+  app.RequestRedrawInSlices();
+  for (int turn = 0; turn < 10 && m_Month->m_Redraws + tasks->m_Redraws == 0; ++turn) wxTheApp->ProcessIdle();
+  ASSERT_EQ(1, m_Month->m_Redraws + tasks->m_Redraws) << "the pass has drawn one window of two";
+  const unsigned long long before = app.m_StoreChangeCount;
+  FromScript();
+  ASSERT_LT(before, app.m_StoreChangeCount);
+  testing_seams::RunQueuedWork();
+  for (CCountedWindow* window : {m_Month, tasks}) EXPECT_EQ(1, window->DrawsSince(before)) << window->m_Name;
 }
