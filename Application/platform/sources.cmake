@@ -3,6 +3,7 @@ set(SUBSYSTEM_SOURCES
   SharedLibrary.cpp
   GStreamerLibrary.cpp
   CryptoLibrary.cpp
+  SecretLibrary.cpp
   KeyStoreSecret.cpp
   Launcher.cpp
   RuntimeDirUnix.cpp
@@ -40,4 +41,4 @@ set(SUBSYSTEM_OWN_OBJECTS PrintToPdf.cpp GraphicsPrintout.cpp ListRowsGtk.cpp Wi
 # They define the libraries' functions themselves, beside whatever a
 # batch-mate includes or names.
 set_property(SOURCE platform/CurlLibrary.cpp platform/GStreamerLibrary.cpp platform/CryptoLibrary.cpp
-  PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+  platform/SecretLibrary.cpp PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
