@@ -4,6 +4,7 @@ set(SUBSYSTEM_SOURCES
   GStreamerLibrary.cpp
   CryptoLibrary.cpp
   SecretLibrary.cpp
+  IcalSetLibrary.cpp
   KeyStoreSecret.cpp
   Launcher.cpp
   RuntimeDirUnix.cpp
@@ -41,4 +42,4 @@ set(SUBSYSTEM_OWN_OBJECTS PrintToPdf.cpp GraphicsPrintout.cpp ListRowsGtk.cpp Wi
 # They define the libraries' functions themselves, beside whatever a
 # batch-mate includes or names.
 set_property(SOURCE platform/CurlLibrary.cpp platform/GStreamerLibrary.cpp platform/CryptoLibrary.cpp
-  platform/SecretLibrary.cpp PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+  platform/SecretLibrary.cpp platform/IcalSetLibrary.cpp PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
