@@ -45,6 +45,23 @@ struct SecretValueDeleter
 };
 using SecretValuePtr = std::unique_ptr<SecretValue, SecretValueDeleter>;
 
+struct HashTableDeleter
+{
+  void operator()(GHashTable* table) const { g_hash_table_unref(table); }
+};
+using HashTablePtr = std::unique_ptr<GHashTable, HashTableDeleter>;
+
+// The item's attributes for the vector forms of libsecret's calls, which the
+// key store uses because they pass through a forwarding definition as they
+// are (platform/SecretLibrary.h). The table borrows both texts.
+HashTablePtr Attributes(const std::string& account)
+{
+  HashTablePtr attributes(g_hash_table_new(g_str_hash, g_str_equal));
+  g_hash_table_insert(attributes.get(), const_cast<char*>("service"), const_cast<char*>(c_Service));
+  g_hash_table_insert(attributes.get(), const_cast<char*>("account"), const_cast<char*>(account.c_str()));
+  return attributes;
+}
+
 // GDBus would otherwise try to autolaunch a session bus on the X display when
 // none is configured, leaving a stray bus daemon behind: no bus means no store.
 bool HasSessionBus()
@@ -80,8 +97,8 @@ bool IsAvailable()
 SecretValuePtr Lookup(const std::string& account, GErrorPtr& error)
 {
   GError* raw = nullptr;
-  SecretValue* value = secret_password_lookup_binary_sync(Schema(), nullptr, &raw, "service", c_Service,
-                                                          "account", account.c_str(), nullptr);
+  SecretValue* value =
+      secret_password_lookupv_binary_sync(Schema(), Attributes(account).get(), nullptr, &raw);
   error.reset(raw);
   return SecretValuePtr(value);
 }
@@ -101,9 +118,8 @@ CKeyStore::eResult CKeyStore::Add(const wxString& account, const void* secret, s
                                         "application/octet-stream"));
   std::string label = std::string(c_Service) + ": " + name;
   GError* raw = nullptr;
-  gboolean stored = secret_password_store_binary_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                                      value.get(), nullptr, &raw, "service", c_Service,
-                                                      "account", name.c_str(), nullptr);
+  gboolean stored = secret_password_storev_binary_sync(Schema(), Attributes(name).get(), SECRET_COLLECTION_DEFAULT,
+                                                       label.c_str(), value.get(), nullptr, &raw);
   error.reset(raw);
   if (!stored)
   {

@@ -2,6 +2,9 @@ set(SUBSYSTEM_SOURCES
   CurlLibrary.cpp
   SharedLibrary.cpp
   GStreamerLibrary.cpp
+  CryptoLibrary.cpp
+  SecretLibrary.cpp
+  IcalSetLibrary.cpp
   KeyStoreSecret.cpp
   Launcher.cpp
   RuntimeDirUnix.cpp
@@ -38,4 +41,5 @@ set(SUBSYSTEM_OWN_OBJECTS PrintToPdf.cpp GraphicsPrintout.cpp ListRowsGtk.cpp Wi
 
 # They define the libraries' functions themselves, beside whatever a
 # batch-mate includes or names.
-set_property(SOURCE platform/CurlLibrary.cpp platform/GStreamerLibrary.cpp PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+set_property(SOURCE platform/CurlLibrary.cpp platform/GStreamerLibrary.cpp platform/CryptoLibrary.cpp
+  platform/SecretLibrary.cpp platform/IcalSetLibrary.cpp PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
