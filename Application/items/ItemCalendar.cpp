@@ -125,6 +125,7 @@ void CItemCalendar::Initialize(const wxSize& windowSize)
   }
   m_EventBoxes.clear();
   m_DayComponents.clear();
+  m_DayLookOrder.clear();
   CreateBoxPrototypes(m_CreatedBoxes, GetItems(CALENDAR_EVENTTEXT));
   // The store lists the shown days' series once for all of them, rather
   // than once per day as the walk reaches each.

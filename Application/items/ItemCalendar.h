@@ -252,6 +252,9 @@ class CItemCalendar : public CItem
   std::vector<std::unique_ptr<CItemScheduleEvent>> m_CreatedBoxes;
   std::vector<std::unique_ptr<DrawableCalendarItem>> m_Drawables;
   CComponentArrayMap m_DayComponents;
+  // By DayKey: the day's items, each once, in the order their category
+  // looks fold, later ones winning ties of priority (see LookOrder).
+  std::map<int, std::vector<CalendarComponent*>> m_DayLookOrder;
   // During a layout: each shown day's entries (one per instance) with their
   // instances, read from the store in one query for all the days, taken
   // out as the walk reaches the day.

@@ -121,6 +121,9 @@ class CItemList : public CItem
   CalendarComponent* HitTest(const wxPoint& point, wxDateTime& date);
   // The first row whose text rectangle holds the point, or null.
   CItemGroupItem* HitTest(const wxPoint& point);
+  // False for a row that a list of whole rows only cannot hold: it is
+  // neither drawn nor handed the pointer.
+  virtual bool HoldsWhole(const CItem& row) const;
 
   // The calendar store of the list's window; null in no window.
   CCalendarManager& GetCalendars() const;
@@ -345,8 +348,6 @@ class CItemList : public CItem
   // what is left of them and returns null.
   std::unique_ptr<CItemGroupItem> TakeLastRow(unsigned long kind, const wxString& guid);
 
-  // False for a row that a list of whole rows only cannot hold.
-  bool HoldsWhole(const CItem& row) const;
   // Every visible row gets the event, none stops it; a handled result marks
   // the layer dirty.
   eEventResult ForwardToRows(wxMouseEvent& event, eEventResult (CItem::*handler)(wxMouseEvent&));

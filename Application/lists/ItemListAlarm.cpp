@@ -293,6 +293,28 @@ int CItemListAlarm::CalculateY(int windowHeight, CItem* previous)
   return result;
 }
 
+bool CItemListAlarm::HoldsWhole(const CItem& row) const
+{
+  if (!CItemList::HoldsWhole(row))
+    return false;
+  // Rows lie in order down the list: when the last is held, all are.
+  if (m_Groups.empty() || !m_Groups.back() || CItemList::HoldsWhole(*m_Groups.back()))
+    return true;
+  // A header whose item row the list cannot hold would stand alone at the
+  // list's foot, naming a day whose alarm lies out of sight.
+  for (size_t i = 0; i + 1 < m_Groups.size(); ++i)
+  {
+    if (m_Groups[i].get() != &row)
+      continue;
+    const CItemGroupItem& header = *m_Groups[i];
+    const CItemGroupItem* item = m_Groups[i + 1].get();
+    if (header.m_Separator || header.m_Kind != ROW_HEADER || !item || item->m_Separator || item->m_Kind != ROW_ITEM)
+      return true;
+    return CItemList::HoldsWhole(*item);
+  }
+  return true;
+}
+
 eEventResult CItemListAlarm::OnLeftDoubleClick(wxMouseEvent& event)
 {
   CWindowHost& host = Context().windows;

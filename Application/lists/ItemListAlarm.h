@@ -65,6 +65,9 @@ class CItemListAlarm : public CItemList
   int CalculateY(int windowHeight, CItem* previous) override;
   // How many of the shown alarms have rows in the last build.
   size_t AlarmsWithRows() const { return m_RecordsMade; }
+  // As the base holds rows, except that a header goes with its alarm's
+  // item row.
+  bool HoldsWhole(const CItem& row) const override;
   // A CContextMenu the caller owns, or null off the rows.
   wxMenu* GetContextMenu(const wxPoint& point, wxString& title) override;
   // Opens the editor of the row's item; the rows get no double-click.

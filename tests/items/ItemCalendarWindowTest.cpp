@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <libical/ical.h>
 
@@ -671,4 +673,57 @@ TEST_F(ItemCalendarWindow, DaysReadAheadDrawWhatAWholeDrawDraws)
     EXPECT_FALSE(shown.days.empty());
   }
   config.m_ExcludedCategories.Set(skin, L"Calendar", wxString());
+}
+
+namespace
+{
+// The items of Thursday 5 March whose looks compete in its cell: a "Work"
+// item from the evening before and a "Home" one of the morning rank alike
+// and go in that order by their starts, while a series (no look of its own)
+// compares with each by its time of day, which puts it before the evening
+// and after the morning: the day's list has no one order for the three.
+const char* const c_TiedDay[] = {
+    "UID:evening@elsewhere\r\nSUMMARY:Evening\r\nCATEGORIES:Work\r\nDTSTART:20260304T230000\r\n"
+    "DTEND:20260305T003000\r\n",
+    "UID:morning@elsewhere\r\nSUMMARY:Morning\r\nCATEGORIES:Home\r\nDTSTART:20260305T080000\r\n"
+    "DTEND:20260305T090000\r\n",
+    "UID:series@elsewhere\r\nSUMMARY:Series\r\nDTSTART:20260305T100000\r\nDTEND:20260305T110000\r\n"
+    "RRULE:FREQ=DAILY;COUNT=1\r\n",
+};
+}  // namespace
+
+// Two looks of one rank tinted a day by the order its items reached the
+// store, which a load's parse threads decide: two starts of the program on
+// one calendar tinted days differently.
+TEST_F(ItemCalendarWindow, TiedLooksTintADayAlikeInWhateverOrderTheItemsCame)
+{
+  AddCategoryMarks(m_Skin);
+  auto tint = [&](const std::vector<size_t>& order) {
+    CStoreHost services;
+    CHostServices* previous = CHostServices::Install(&services);
+    CiCalendarHandler handler(nullptr, L"local", L"iCalendar Format");
+    handler.SetStore(&services.m_Store);
+    for (size_t index : order) Store(services.m_Store, &handler, c_TiedDay[index], CCalendarManager::MODE_MERGE);
+    CWindowContainer window(L"Calendar", &m_Skin, testing_seams::Views());
+    auto item = month_window_test::FillingMonth(&m_Skin, &window);
+    CItemCalendar& calendar = *item;
+    window.AddItem(std::move(item));
+    window.Create();
+    EXPECT_TRUE(window.Initialize(false));
+    wxImage image(140, 120);
+    image.InitAlpha();
+    memset(image.GetAlpha(), 0, 140 * 120);
+    calendar.Draw(image, true);
+    CHostServices::Install(previous);
+    return ColoursIn(image, wxRect(60, 20, 20, 20));
+  };
+  // The later of the two by start wins, as the later item in the day's
+  // list wins where the list's order holds for all three.
+  const std::set<char> morning{'g'};
+  std::vector<size_t> order{0, 1, 2};
+  do
+  {
+    SCOPED_TRACE(::testing::Message() << "stored in the order " << order[0] << order[1] << order[2]);
+    EXPECT_EQ(morning, tint(order));
+  } while (std::next_permutation(order.begin(), order.end()));
 }

@@ -414,4 +414,51 @@ TEST_F(AlarmList, RowsReachTheBottomOfAWindowOfAFixedHeightAndNoFurther)
     ASSERT_EQ(m_List->m_Groups.size(), m_List->m_Components.GetCount());
   }
 }
+// A list that ends above its window's foot (the buttons of the default
+// skins' reminder lie there) shows a header only with its alarm's item row
+// below it, whatever the window's height.
+// Fault pinned: a header whose item row lay past the list's end stood alone
+// at its foot, naming a day whose alarm was out of sight.
+TEST_F(AlarmList, AHeaderShowsOnlyWithItsAlarm)
+{
+  Calendar(Event("call@x", "Call", "DTSTART:20260217T110000\r\nDTEND:20260217T113000\r\n") +
+           Event("talk@x", "Talk about the plans of the coming weeks with everyone on the team",
+                 "DTSTART:20260217T150000\r\nDTEND:20260217T160000\r\n") +
+           Event("fair@x", "Fair", "DTSTART;VALUE=DATE:20260218\r\nDTEND;VALUE=DATE:20260219\r\n"));
+  Show({{L"call@x", wxDateTime(17, wxDateTime::Feb, 2026, 11, 0)},
+        {L"talk@x", wxDateTime(17, wxDateTime::Feb, 2026, 15, 0)},
+        {L"fair@x", wxDateTime(18, wxDateTime::Feb, 2026)}});
+  m_List->Set(L"x2", L"0");
+  m_List->Set(L"y2", L"-10");
+  m_List->Set(L"origin2", L"BOTTOM-RIGHT");
+  m_Window->m_SkinSize = wxSize(400, 600);
+  const Rows all = Build();
+  ASSERT_EQ(8u, all.size());
+  const int full = m_List->m_Groups.back()->m_Rect.GetBottom() + 1 + 10;
+  size_t lastShown = 0;
+  for (int height = 10; height <= full; ++height)
+  {
+    SCOPED_TRACE(::testing::Message() << "window height " << height);
+    m_Window->m_SkinSize = wxSize(400, height);
+    Build();
+    const auto& rows = m_List->m_Groups;
+    size_t shown = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+      if (!m_List->HoldsWhole(*rows[i]))
+        continue;
+      shown = i + 1;
+      if (rows[i]->m_Kind == CItemListAlarm::ROW_HEADER && !rows[i]->m_Separator)
+      {
+        ASSERT_LT(i + 1, rows.size());
+        EXPECT_TRUE(m_List->HoldsWhole(*rows[i + 1])) << "the header of row " << i;
+      }
+    }
+    // A taller window never shows fewer rows, and the whole list shows at last.
+    EXPECT_GE(shown, lastShown);
+    lastShown = shown;
+  }
+  EXPECT_EQ(all.size(), lastShown);
+}
+
 }  // namespace
