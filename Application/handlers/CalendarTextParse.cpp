@@ -46,6 +46,16 @@ bool StartsWithNoCase(std::string_view line, std::string_view word)
   return true;
 }
 
+// Whether a line holds the end of its property's name. A plain loop:
+// find_first_of calls memchr over its two-character set once per character.
+bool EndsAName(std::string_view line)
+{
+  for (const char c : line)
+    if (c == ':' || c == ';')
+      return true;
+  return false;
+}
+
 // The line scan. It answers only for the shape it is sure libical reads the
 // same way in a piece as in the whole text: one VCALENDAR from the first line
 // to the last, its properties before its first item, nothing between items,
@@ -86,7 +96,7 @@ bool ScanItems(const std::string& text, ItemLayout& layout)
       // Properties of the calendar itself only before its first item.
       if (open.empty() || (open.size() == 1 && !layout.m_ItemEnds.empty()))
         return false;
-      last = line.find_first_of(":;") == std::string_view::npos ? Last::NameOpen : Last::Plain;
+      last = EndsAName(line) ? Last::Plain : Last::NameOpen;
       continue;
     }
     last = Last::BeginEnd;
