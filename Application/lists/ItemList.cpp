@@ -283,7 +283,6 @@ int CItemList::CalculateX(int windowWidth, CItem* previous)
       row.m_LooksFits = &m_LooksFits;
       row.m_MayEstimate = model && top > eager;
       row.CalculateX(width, before);
-      row.m_LooksFits = nullptr;
       row.m_MayEstimate = false;
       if (model)
       {
@@ -300,6 +299,7 @@ int CItemList::CalculateX(int windowWidth, CItem* previous)
       // Only a list that may guess counts its height.
       if (group && top <= eager)
         top += row.GetTextAreaHeight();
+      row.m_LooksFits = nullptr;
     }
     m_LooksFits.clear();
     if (m_Estimated > 0)
@@ -318,16 +318,20 @@ int CItemList::CalculateY(int windowHeight, CItem* previous)
   if (!(m_Solved & CoordBit(COORD_Y1)) || m_Groups.empty())
     return result;
   m_RowsHeight = 0;
+  m_LooksFits.clear();
   for (size_t i = 0; i < m_Groups.size(); ++i)
   {
     CItem* before = i == 0 ? static_cast<CItem*>(this) : LaidOutRow(i - 1);
     const bool model = !m_Groups[i];
     CItemGroupItem& row = model ? LoadScratch(i, ScratchText::NONE) : *m_Groups[i];
+    row.m_LooksFits = &m_LooksFits;
     m_RowsHeight += row.GetTextAreaHeight();
     row.CalculateY(m_Values[COORD_Y1] + m_RowsHeight, before);
+    row.m_LooksFits = nullptr;
     if (model)
       m_RowModels[i].placement = CListRowPlacement(row);
   }
+  m_LooksFits.clear();
   if (m_Solved & CoordBit(COORD_Y2))
   {
     result = m_Values[COORD_Y2];
