@@ -67,6 +67,9 @@ bool IsBareRow(const CItemGroupItem& row)
   return row.m_Visible && row.m_Children.empty() && !row.m_Separator && typeid(row) == typeid(CItemGroupItem);
 }
 
+// How many rows ahead a layout asks for a model's text.
+constexpr size_t c_TextReadAhead = 6;
+
 }  // namespace
 
 CListRowPlacement::CListRowPlacement(const CItem& row)
@@ -272,6 +275,10 @@ int CItemList::CalculateX(int windowWidth, CItem* previous)
     long long top = 0;
     for (size_t i = 0; i < m_Groups.size(); ++i)
     {
+      // The texts lie all over the heap and are read by the bound: asked
+      // for a few rows ahead, they come while the rows before are laid out.
+      if (i + c_TextReadAhead < m_Groups.size() && !m_Groups[i + c_TextReadAhead])
+        __builtin_prefetch(m_RowModels[i + c_TextReadAhead].text.wx_str());
       CItem* before = i == 0 ? static_cast<CItem*>(this) : LaidOutRow(i - 1);
       const bool model = !m_Groups[i];
       // A model's text is bounded or measured on the scratch row once per

@@ -625,8 +625,6 @@ void CItemGroupItem::SetSeparator(std::unique_ptr<CItemImage> separator)
 
 void CItemGroupItem::AddLinkButton(wxString link, bool /*flag*/)
 {
-  const wxString skin = m_Skin ? m_Skin->GetSkinName() : wxString();
-  const wxString window = m_Window ? m_Window->m_Name : wxString();
   if (m_Window && !Settings().ShowUrlIcons())
     return;
   CItem* existing = m_LinkRoom != 0 ? FindID(L"linkbutton") : nullptr;
