@@ -67,6 +67,9 @@ bool IsBareRow(const CItemGroupItem& row)
   return row.m_Visible && row.m_Children.empty() && !row.m_Separator && typeid(row) == typeid(CItemGroupItem);
 }
 
+// How many rows ahead a layout asks for a model's text.
+constexpr size_t c_TextReadAhead = 6;
+
 }  // namespace
 
 CListRowPlacement::CListRowPlacement(const CItem& row)
@@ -272,6 +275,10 @@ int CItemList::CalculateX(int windowWidth, CItem* previous)
     long long top = 0;
     for (size_t i = 0; i < m_Groups.size(); ++i)
     {
+      // The texts lie all over the heap and are read by the bound: asked
+      // for a few rows ahead, they come while the rows before are laid out.
+      if (i + c_TextReadAhead < m_Groups.size() && !m_Groups[i + c_TextReadAhead])
+        __builtin_prefetch(m_RowModels[i + c_TextReadAhead].text.wx_str());
       CItem* before = i == 0 ? static_cast<CItem*>(this) : LaidOutRow(i - 1);
       const bool model = !m_Groups[i];
       // A model's text is bounded or measured on the scratch row once per
@@ -283,7 +290,6 @@ int CItemList::CalculateX(int windowWidth, CItem* previous)
       row.m_LooksFits = &m_LooksFits;
       row.m_MayEstimate = model && top > eager;
       row.CalculateX(width, before);
-      row.m_LooksFits = nullptr;
       row.m_MayEstimate = false;
       if (model)
       {
@@ -300,6 +306,7 @@ int CItemList::CalculateX(int windowWidth, CItem* previous)
       // Only a list that may guess counts its height.
       if (group && top <= eager)
         top += row.GetTextAreaHeight();
+      row.m_LooksFits = nullptr;
     }
     m_LooksFits.clear();
     if (m_Estimated > 0)
@@ -318,16 +325,20 @@ int CItemList::CalculateY(int windowHeight, CItem* previous)
   if (!(m_Solved & CoordBit(COORD_Y1)) || m_Groups.empty())
     return result;
   m_RowsHeight = 0;
+  m_LooksFits.clear();
   for (size_t i = 0; i < m_Groups.size(); ++i)
   {
     CItem* before = i == 0 ? static_cast<CItem*>(this) : LaidOutRow(i - 1);
     const bool model = !m_Groups[i];
     CItemGroupItem& row = model ? LoadScratch(i, ScratchText::NONE) : *m_Groups[i];
+    row.m_LooksFits = &m_LooksFits;
     m_RowsHeight += row.GetTextAreaHeight();
     row.CalculateY(m_Values[COORD_Y1] + m_RowsHeight, before);
+    row.m_LooksFits = nullptr;
     if (model)
       m_RowModels[i].placement = CListRowPlacement(row);
   }
+  m_LooksFits.clear();
   if (m_Solved & CoordBit(COORD_Y2))
   {
     result = m_Values[COORD_Y2];

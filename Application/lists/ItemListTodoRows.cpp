@@ -91,8 +91,11 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::ChooseRow(SortableTodoItem* recor
 
 std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoItem* record)
 {
-  CalendarComponent* task = record->m_Component;
-  if (!task || !task->m_Component)
+  // Records are made only of tasks with a component, and records prepared
+  // ahead are dropped when the store changes: the task itself is not read
+  // again, where its memory, long gone from the cache, was a tenth of the
+  // rows' making.
+  if (!record->m_Component)
     return nullptr;
   const wxDateTime due = record->m_Due;
   record->m_DueWatch = due;

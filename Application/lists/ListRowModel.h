@@ -78,7 +78,10 @@ class CListRowModels
   void clear();
 
  private:
-  static constexpr size_t c_Block = 16;
+  // Large enough that a long list's build asks the heap for few blocks:
+  // after a calendar's load the heap is in many pieces, and finding room
+  // for a small block each 16 models was a tenth of a 20,000-row build.
+  static constexpr size_t c_Block = 128;
   std::vector<std::unique_ptr<CListRowModel[]>> m_Blocks;
   size_t m_Size = 0;
 };

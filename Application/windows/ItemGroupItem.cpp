@@ -224,10 +224,13 @@ CItemGroupItem::FitKey CItemGroupItem::CurrentFitKey(int width)
   FitKey key;
   if (m_LooksFits)
   {
-    auto known = m_LooksFits->find(m_Appearance.get());
-    if (known == m_LooksFits->end())
-      known = m_LooksFits->emplace(m_Appearance.get(), MeasureLooks()).first;
-    key.looks = known->second;
+    PassLooks& pass = LooksInPass();
+    if (!pass.measured)
+    {
+      pass.fit = MeasureLooks();
+      pass.measured = true;
+    }
+    key.looks = pass.fit;
   }
   else
   {
@@ -365,7 +368,28 @@ wxSize CItemGroupItem::CalculateItemSize(int width)
 
 // ---- Text area ----
 
+CItemGroupItem::PassLooks& CItemGroupItem::LooksInPass()
+{
+  auto made = m_LooksFits->try_emplace(m_Appearance.get());
+  PassLooks& pass = made.first->second;
+  if (made.second)
+  {
+    pass.looks = m_Appearance;
+    pass.textLayer = LookUpTextAppearance();
+  }
+  return pass;
+}
+
 AppearanceItem* CItemGroupItem::FindTextAppearance()
+{
+  // A layout asks for the text layer several times per row, and a long
+  // list's rows wear a few sets of looks; a separator's layer is its own.
+  if (m_LooksFits && !m_Separator)
+    return LooksInPass().textLayer;
+  return LookUpTextAppearance();
+}
+
+AppearanceItem* CItemGroupItem::LookUpTextAppearance()
 {
   const COwnedAppearanceItems& looks = Appearance();
   if (m_Separator)
@@ -601,8 +625,6 @@ void CItemGroupItem::SetSeparator(std::unique_ptr<CItemImage> separator)
 
 void CItemGroupItem::AddLinkButton(wxString link, bool /*flag*/)
 {
-  const wxString skin = m_Skin ? m_Skin->GetSkinName() : wxString();
-  const wxString window = m_Window ? m_Window->m_Name : wxString();
   if (m_Window && !Settings().ShowUrlIcons())
     return;
   CItem* existing = m_LinkRoom != 0 ? FindID(L"linkbutton") : nullptr;

@@ -42,9 +42,19 @@ class CItemGroupItem : public CItemGroup
 
     bool operator==(const LooksFit& other) const;
   };
-  // Held by a list for one layout of its rows, by their shared looks: rows
-  // that look alike measure the sample once.
-  using LooksFits = std::unordered_map<const COwnedAppearanceItems*, LooksFit>;
+  // What rows that look alike share in one layout pass: their text layer,
+  // found once, and what fitting takes from their looks, measured once.
+  struct PassLooks
+  {
+    CSharedAppearance looks;  // held: its address keys the pass's table
+    AppearanceItem* textLayer = nullptr;
+    bool measured = false;
+    LooksFit fit;
+  };
+  // Held by a list for one layout pass of its rows, by their shared looks;
+  // cleared before and after the pass, so that nothing in it outlives a
+  // change of the skin, the settings or the looks.
+  using LooksFits = std::unordered_map<const COwnedAppearanceItems*, PassLooks>;
 
   // kind: the row-kind index of the list that makes the row.
   CItemGroupItem(CSkin* skin, CWindowContainer* window, unsigned long kind);
@@ -146,6 +156,11 @@ class CItemGroupItem : public CItemGroup
   };
   FitKey CurrentFitKey(int width);
   LooksFit MeasureLooks();
+  // This row's looks in the pass's table (m_LooksFits set), made on first
+  // use.
+  PassLooks& LooksInPass();
+  // The text layer looked up in the skin by element name.
+  AppearanceItem* LookUpTextAppearance();
   FitKey m_Fitted;
   // The text's size from the bound for this key and width, with the fitting
   // left for later; false when the bound cannot tell.

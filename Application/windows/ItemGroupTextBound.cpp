@@ -15,20 +15,38 @@ constexpr unsigned c_PlainCodes = 0x80;
 // past it they start over.
 constexpr size_t c_KeptSizes = 65536;
 
-// Characters after which the fitting changes the text or cuts it into
-// pieces of its own: escapes, tabs and breaks always, link and mail marks
-// when formatting is on.
-bool ChangedByFitting(const wxString& text, bool formatting)
+// Where the fitting changes the text or cuts it into pieces of its own:
+// escapes, tabs and breaks always; link and mail marks, and list marks
+// opening the text, when formatting is on. Told a character at a time with
+// the two before it, so that a list's bound reads each text once:
+// whole-string searches for each mark were a fair part of a long list's
+// layout.
+bool ChangedAt(bool first, unsigned code, unsigned previous, unsigned earlier, bool formatting)
 {
-  if (text.find_first_of(L"\\\t\r\n") != wxString::npos)
+  if (code == L'\\' || code == L'\t' || code == L'\r' || code == L'\n')
     return true;
   if (!formatting)
     return false;
-  const wxUniChar first = text[0];
-  if (first == L'*' || first == L'#' || first == L'>')
+  if (first && (code == L'*' || code == L'#' || code == L'>'))
     return true;
-  return text.find(L"[[") != wxString::npos || text.find(L"://") != wxString::npos ||
-         text.find(L'@') != wxString::npos;
+  return code == L'@' || (!first && code == L'[' && previous == L'[') ||
+         (!first && code == L'/' && previous == L'/' && earlier == L':');
+}
+
+bool ChangedByFitting(const wxString& text, bool formatting)
+{
+  bool first = true;
+  unsigned previous = 0, earlier = 0;
+  for (const wxUniChar c : text)
+  {
+    const unsigned code = c.GetValue();
+    if (ChangedAt(first, code, previous, earlier, formatting))
+      return true;
+    first = false;
+    earlier = previous;
+    previous = code;
+  }
+  return false;
 }
 }  // namespace
 
@@ -36,7 +54,7 @@ bool CItemGroupTextBound::FitsOneLine(IElementTextable* element, const wxSize& s
                                              const wxString& text, int room, bool formatting, int& width,
                                              int& height)
 {
-  if (!element || text.empty() || room <= 0 || ChangedByFitting(text, formatting))
+  if (!element || text.empty() || room <= 0)
     return false;
   Font& font = m_Fonts[element];
   if (font.sizes.empty() || font.sample != sample)
@@ -51,11 +69,12 @@ bool CItemGroupTextBound::FitsOneLine(IElementTextable* element, const wxSize& s
   // measured together, and a pixel covers rounding the whole once more.
   long long bound = 1;
   int lineHeight = -1;
-  unsigned previous = 0;
+  // No code below 0x20 passes: 0 marks the text's start.
+  unsigned previous = 0, earlier = 0;
   for (const wxUniChar c : text)
   {
     const unsigned code = c.GetValue();
-    if (code < 0x20 || code >= c_BoundCodes)
+    if (code < 0x20 || code >= c_BoundCodes || ChangedAt(previous == 0, code, previous, earlier, formatting))
       return false;
     wxSize& size = font.sizes[code];
     if (size.x < 0)
@@ -91,6 +110,7 @@ bool CItemGroupTextBound::FitsOneLine(IElementTextable* element, const wxSize& s
         bound += pair.first->second;
       }
     }
+    earlier = previous;
     previous = code;
     if (bound > room)
       return false;

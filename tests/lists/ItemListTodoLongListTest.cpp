@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "TodoListFixture.h"
 
@@ -15,6 +16,7 @@ using todo_test::Drag;
 using todo_test::Rows;
 using todo_test::TodoList;
 using todo_test::RowTasks;
+using todo_test::AllSlots;
 
 // A long list keeps row objects only near what it last drew; a press, a
 // drag, a double-click and a rebuild after a collapse still reach the rows
@@ -229,6 +231,86 @@ TEST_F(TodoList, ARebuildListsAsANewWindow)
     ASSERT_GT(fresh.m_List->m_Groups.size(), 30u);
     EXPECT_EQ(fresh.Rows(), kept.Rows());
     EXPECT_EQ(RowTasks(*fresh.m_List), RowTasks(*kept.m_List));
+  }
+}
+}  // namespace
+
+namespace
+{
+// A font of other sizes than the block font it takes the place of.
+class CTallFont : public skin_items_test::CBlockFont
+{
+ public:
+  using CBlockFont::CBlockFont;
+  wxSize CalculateTextSize(const wxString& text, AppearanceItem*) override
+  {
+    return wxSize(13 * static_cast<int>(text.length()), 31);
+  }
+  int GetHeight() override { return 31; }
+};
+
+// A kept window laid out again after its skin's font was replaced or its
+// rows were cut to one line: the rows, made or kept as models, take the
+// places and sizes a new window gives them, and none keeps what its looks
+// measured before.
+TEST_F(TodoList, ALayoutAfterTheFontOrTheWrappingChangedMatchesANewWindow)
+{
+  std::string tasks;
+  for (int i = 0; i < 240; ++i)
+  {
+    std::string summary = "Task " + std::to_string(i);
+    if (i % 9 == 4)
+      summary += " whose summary is long enough to take two or three lines of the list in either font";
+    std::string extra;
+    if (i % 5 == 2)
+      extra += "PRIORITY:1\r\n";
+    if (i % 7 == 3)
+      extra += "STATUS:COMPLETED\r\n";
+    tasks += Task("t" + std::to_string(i) + "@x", summary, extra);
+  }
+  Calendar(tasks);
+  Sorting(TODO_SORT_STATUS, TODO_SORT_ALPHABETICAL);
+  Setting(&CConfig::m_ShowFullTodoSummary, true);
+  bool tall = false;
+  const struct
+  {
+    const char* name;
+    std::function<void()> change;
+  } steps[] = {
+      {"first build", [] {}},
+      {"a taller font", [&] { tall = true; }},
+      {"one line each", [this] { Setting(&CConfig::m_ShowFullTodoSummary, false); }},
+      {"the first font again", [&] { tall = false; }},
+  };
+  const auto wear = [&tall](CTodoListWindow& window) {
+    if (tall)
+      window.m_Skin.AddElement(new CTallFont(L"font"), true);
+    else
+      window.m_Skin.AddElement(new skin_items_test::CBlockFont(L"font"), true);
+  };
+  CTodoListWindow kept(AllSlots(), true);
+  kept.m_List->m_RowsOnDemand = true;
+  for (const auto& step : steps)
+  {
+    SCOPED_TRACE(step.name);
+    step.change();
+    wear(kept);
+    kept.Build();
+    CTodoListWindow fresh(AllSlots(), true);
+    fresh.m_List->m_RowsOnDemand = true;
+    wear(fresh);
+    fresh.Build();
+    CItemListTodo& list = *kept.m_List;
+    ASSERT_EQ(fresh.m_List->m_Groups.size(), list.m_Groups.size());
+    EXPECT_EQ(fresh.m_List->m_RowsHeight, list.m_RowsHeight);
+    size_t models = 0;
+    for (size_t i = 0; i < list.m_Groups.size(); ++i)
+    {
+      models += list.m_Groups[i] ? 0 : 1;
+      EXPECT_EQ(fresh.m_List->RowRect(i), list.RowRect(i)) << i;
+    }
+    EXPECT_GT(models, 0u) << "rows far down are kept as models";
+    EXPECT_EQ(fresh.Rows(), kept.Rows());
   }
 }
 }  // namespace

@@ -66,6 +66,14 @@ std::vector<std::string> RowLooks(const CTodoListWindow& window)
   return rows;
 }
 
+// Each row's place and size as laid out.
+std::vector<wxRect> RowRects(const CTodoListWindow& window)
+{
+  std::vector<wxRect> rects;
+  for (size_t i = 0; i < window.m_List->m_Groups.size(); ++i) rects.push_back(window.m_List->RowRect(i));
+  return rects;
+}
+
 // Prepares the window's next build two tasks a step, then builds it.
 void BuildPrepared(CTodoListWindow& window)
 {
@@ -111,6 +119,9 @@ TEST_F(TodoList, PreparedRecordsGiveTheRowsOfAWholeBuild)
     // What the rows read of their tasks with the records: status,
     // priority, link and category looks.
     EXPECT_EQ(RowLooks(whole), RowLooks(prepared));
+    // And where the layout put them.
+    EXPECT_EQ(RowRects(whole), RowRects(prepared));
+    EXPECT_EQ(whole.m_List->m_RowsHeight, prepared.m_List->m_RowsHeight);
   }
   {
     // The fixture reaches those readings: a link, and category looks on a

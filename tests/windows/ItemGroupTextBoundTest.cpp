@@ -118,33 +118,44 @@ TEST_P(ItemGroupTextBoundTest, OneLineOnlyWhereTheWholeTextTakesOne)
 
 TEST_P(ItemGroupTextBoundTest, TextsTheFittingChangesAreNeverBounded)
 {
+  // Without formatting, link and list marks are plain characters; with it,
+  // they count where they open the text or stand together as a mark.
   const struct
   {
     const wchar_t* text;
     bool formatting;
-  } refused[] = {
-      {L"", true},
-      {L"tab\there", false},
-      {L"first\\nsecond", false},
-      {L"first\nsecond", false},
-      {L"see http://example.org now", true},
-      {L"mail ann@example.org", true},
-      {L"[[target][shown]]", true},
-      {L"* bullet", true},
-      {L"# numbered", true},
-      {L"> quoted", true},
-      {L"\u65e5\u672c\u8a9e", true},   // outside the Latin ranges
-      {L"long \u2014 dash", true},
+    bool bounded;
+  } cases[] = {
+      {L"", true, false},
+      {L"tab\there", false, false},
+      {L"first\\nsecond", false, false},
+      {L"first\nsecond", false, false},
+      {L"see http://example.org now", true, false},
+      {L"mail ann@example.org", true, false},
+      {L"[[target][shown]]", true, false},
+      {L"see [[target]]", true, false},
+      {L"ends in [[", true, false},
+      {L"x://", true, false},
+      {L"@first", true, false},
+      {L"ends in \\", false, false},
+      {L"* bullet", true, false},
+      {L"# numbered", true, false},
+      {L"> quoted", true, false},
+      {L"\u65e5\u672c\u8a9e", true, false},   // outside the Latin ranges
+      {L"long \u2014 dash", true, false},
+      {L"* see http://example.org", false, true},
+      {L"* see http://example.org ann@x [[t]]", false, true},
+      {L"a * b # c > d", true, true},
+      {L"[a] [b] ]]", true, true},
+      {L"ratio 1:2/3, a:/b, a/ /b, :/ /", true, true},
+      {L"//:/", true, true},
   };
-  for (const auto& row : refused)
+  for (const auto& row : cases)
   {
     SCOPED_TRACE(wxString(row.text));
     int width = 0, height = 0;
-    EXPECT_FALSE(m_Bound.FitsOneLine(m_Font, Sample(), row.text, 100000, row.formatting, width, height));
+    EXPECT_EQ(row.bounded, m_Bound.FitsOneLine(m_Font, Sample(), row.text, 100000, row.formatting, width, height));
   }
-  // Without formatting, link and list marks are plain characters.
-  int width = 0, height = 0;
-  EXPECT_TRUE(m_Bound.FitsOneLine(m_Font, Sample(), L"* see http://example.org", 100000, false, width, height));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, ItemGroupTextBoundTest, testing::ValuesIn(c_Fonts));
