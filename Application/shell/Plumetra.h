@@ -161,6 +161,9 @@ public:
   // `input`: the window about to handle input, which alone must be current;
   // none: every window.
   void CatchUpWithStore(CWindowContainer* input = nullptr);
+  // Draws `input` alone where a pass queued to draw every window will come
+  // to the rest; false where it cannot.
+  bool CatchUpAlone(CWindowContainer* input);
   // Places, repaints, shows or hides one window; a visible window without a
   // stored position goes down the work area's edge during a redraw of all
   // windows, otherwise it is stacked down the screen from `cascade`. True when the
@@ -361,6 +364,12 @@ public:
   RedrawPass* m_ActivePass = nullptr;
   // A RequestRedrawInSlices waiting in m_Steps; true once served.
   std::shared_ptr<bool> m_QueuedRedraw;
+  // The windows input caught up alone while a redraw of all was on its way,
+  // since the store's last notice (counted) on the skin set named; only
+  // compared.
+  std::vector<const CWindowContainer*> m_CaughtUp;
+  unsigned long long m_CaughtUpChanges = 0;
+  const SkinData* m_CaughtUpSkins = nullptr;
   bool m_Initialized = false;
   bool m_Portable = false;
   // Seconds since 1970 at start (or wake); worker threads read it.

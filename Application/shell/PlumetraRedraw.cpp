@@ -439,6 +439,11 @@ void CPlumetra::CatchUpWithStore(CWindowContainer* input)
 {
   if (!m_StoreChanged || m_Redrawing)
     return;
+  // Drawn alone since the last change: it is as current as a pass would
+  // make it.
+  if (input && m_CaughtUpChanges == m_StoreChangeCount && m_CaughtUpSkins == m_SkinData.get() &&
+      std::find(m_CaughtUp.begin(), m_CaughtUp.end(), input) != m_CaughtUp.end())
+    return;
   // A pass in slices begun after the last change has drawn its windows
   // from the store as it is: only the windows it has not reached yet are
   // behind. Of those, the one taking input is drawn now (a pointer crossing
@@ -465,7 +470,37 @@ void CPlumetra::CatchUpWithStore(CWindowContainer* input)
     m_Redrawing = false;
     return;
   }
+  if (CatchUpAlone(input))
+    return;
   RedrawAll(false, false);
+}
+
+bool CPlumetra::CatchUpAlone(CWindowContainer* input)
+{
+  // No pass drawn from the store as it is has begun, but one that draws
+  // every window is queued (a change's) or will be (the load's finish): the window
+  // taking input is drawn now, once per change, and the queued pass comes
+  // to the rest. Drawn all in one go, a pointer crossing a window in those
+  // few turns held the windows 300 ms at 100,000 items.
+  const bool queued = (m_QueuedRedraw && !*m_QueuedRedraw) || IsLoadingCalendars();
+  if (!input || !queued || !m_SkinData || input == m_SkinData->todayWindow.get() || !m_WindowManager)
+    return false;
+  // A window never placed takes its spot from a pass's edge layout.
+  const wxString skin = input->GetSkinName();
+  if (m_Config->m_WindowVisible.Get(skin, input->m_Name) && !m_WindowManager->HasValue(skin, input->m_Name))
+    return false;
+  if (m_CaughtUpChanges != m_StoreChangeCount || m_CaughtUpSkins != m_SkinData.get())
+  {
+    m_CaughtUp.clear();
+    m_CaughtUpChanges = m_StoreChangeCount;
+    m_CaughtUpSkins = m_SkinData.get();
+  }
+  m_Redrawing = true;
+  wxPoint cascade(0, 0);
+  RedrawOne(input, false, cascade, false);
+  m_Redrawing = false;
+  m_CaughtUp.push_back(input);
+  return true;
 }
 
 bool CPlumetra::RedrawOne(CWindowContainer* window, bool force, wxPoint& cascade, bool keepCurrentLayout)

@@ -300,6 +300,34 @@ TEST_F(ChangeRedraws, AFullRedrawServesTheRequestQueuedBeforeIt)
   EXPECT_EQ(afterStep + 1, m_Month->m_Redraws);
 }
 
+// Fault: input reaching a window after a change, before the pass the change
+// queued had begun, drew every window in one go (300 ms at 100,000 items).
+TEST_F(ChangeRedraws, InputBeforeTheQueuedPassDrawsOnlyTheWindowItReaches)
+{
+  CPlumetra& app = wxGetApp();
+  auto second = std::make_unique<CCountedWindow>(testing_seams::Views(), L"Tasks");
+  CCountedWindow* tasks = second.get();
+  app.m_SkinData->windows.push_back(std::move(second));
+  for (CCountedWindow* window : {m_Month, tasks})
+  {
+    app.m_Config->m_WindowVisible.Set(window->GetSkinName(), window->m_Name, true);
+    app.m_WindowManager->SetPosition(window->GetSkinName(), window->m_Name, wxPoint(10, 10));
+  }
+  const unsigned long long before = app.m_StoreChangeCount;
+  FromScript();
+  ASSERT_TRUE(app.m_QueuedRedraw && !*app.m_QueuedRedraw) << "a pass in slices is queued";
+
+  app.CatchUpWithStore(m_Month);
+  EXPECT_EQ(1, m_Month->DrawsSince(before));
+  EXPECT_EQ(0, tasks->DrawsSince(before)) << "left to the queued pass";
+  app.CatchUpWithStore(m_Month);
+  EXPECT_EQ(1, m_Month->DrawsSince(before)) << "already current";
+
+  testing_seams::RunQueuedWork();
+  EXPECT_EQ(1, tasks->DrawsSince(before));
+  EXPECT_FALSE(app.m_StoreChanged) << "the pass caught every window up";
+}
+
 // Fault: a change under the redraw pass that follows a large load drew the
 // windows in one go and then the pass drew the rest again, built whole (the
 // task list of 100,000 items held the windows a third of a second).
