@@ -139,6 +139,8 @@ public:
   bool HandsOverToQueuedPass(RedrawPass& pass);
   // A redraw of every window was queued behind the pass in slices under way.
   void SupersedeActivePass();
+  // A shown window never placed yet.
+  bool AwaitsFirstPlace(const CWindowContainer& window) const;
   // The pieces of a redraw of all: the pass as it begins (null without
   // skins), its next window (false once every window is drawn) and its
   // end. `inSlices`: the pass runs over several turns of the event loop.

@@ -91,8 +91,7 @@ void CPlumetra::PutNewWindowsInTidyOrder(CWindowArray& windows)
   CWindowArray fresh;
   for (size_t i = 0; i < windows.size(); ++i)
   {
-    const wxString skin = windows[i]->GetSkinName();
-    if (!m_WindowManager->HasValue(skin, windows[i]->m_Name) && m_Config->m_WindowVisible.Get(skin, windows[i]->m_Name))
+    if (AwaitsFirstPlace(*windows[i]))
     {
       places.push_back(i);
       fresh.Add(windows[i]);
@@ -359,23 +358,27 @@ bool CPlumetra::HandsOverToQueuedPass(RedrawPass& pass)
   // twice, and built whole, since nothing prepares for a pass the store has
   // passed (the task list of 100,000 items held the windows a third of a
   // second). Only where the queued pass would put every window left where
-  // this one would: a window never placed takes its spot from this pass's
-  // edge layout.
+  // this one would.
   if (!pass.superseded || m_SkinData.get() != pass.skins || pass.keepCurrentLayouts || pass.monthChangeOnly)
     return false;
-  for (CWindowContainer* window : pass.remaining)
-  {
-    const wxString skin = window->GetSkinName();
-    if (m_Config->m_WindowVisible.Get(skin, window->m_Name) &&
-        !m_WindowManager->HasValue(skin, window->m_Name))
-      return false;
-  }
+  if (std::any_of(pass.remaining.begin(), pass.remaining.end(),
+                  [this](const CWindowContainer* window) { return AwaitsFirstPlace(*window); }))
+    return false;
   pass.remaining.Clear();
   pass.todayDone = true;
   // Whether anything can be reached is for the queued pass to judge.
   pass.visible = true;
   CLog::Debug(L"A redraw of every window is queued: the windows this one has left are drawn by it");
   return true;
+}
+
+bool CPlumetra::AwaitsFirstPlace(const CWindowContainer& window) const
+{
+  // Such a window takes its spot from a pass's edge layout, in the pass's
+  // order: drawn by another pass or alone, it would stand elsewhere.
+  const wxString skin = window.GetSkinName();
+  return m_Config->m_WindowVisible.Get(skin, window.m_Name) &&
+         !m_WindowManager->HasValue(skin, window.m_Name);
 }
 
 void CPlumetra::SupersedeActivePass()
@@ -485,9 +488,7 @@ bool CPlumetra::CatchUpAlone(CWindowContainer* input)
   const bool queued = (m_QueuedRedraw && !*m_QueuedRedraw) || IsLoadingCalendars();
   if (!input || !queued || !m_SkinData || input == m_SkinData->todayWindow.get() || !m_WindowManager)
     return false;
-  // A window never placed takes its spot from a pass's edge layout.
-  const wxString skin = input->GetSkinName();
-  if (m_Config->m_WindowVisible.Get(skin, input->m_Name) && !m_WindowManager->HasValue(skin, input->m_Name))
+  if (AwaitsFirstPlace(*input))
     return false;
   if (m_CaughtUpChanges != m_StoreChangeCount || m_CaughtUpSkins != m_SkinData.get())
   {

@@ -233,6 +233,22 @@ class ChangeRedraws : public testing::Test
     EXPECT_EQ(L"Changed", Summary(L"script-1"));
   }
 
+  // A second counted window beside the month, both shown and placed, so
+  // that a pass may leave either to another.
+  CCountedWindow* AddSecondPlacedWindow()
+  {
+    CPlumetra& app = wxGetApp();
+    auto second = std::make_unique<CCountedWindow>(testing_seams::Views(), L"Tasks");
+    CCountedWindow* tasks = second.get();
+    app.m_SkinData->windows.push_back(std::move(second));
+    for (CCountedWindow* window : {m_Month, tasks})
+    {
+      app.m_Config->m_WindowVisible.Set(window->GetSkinName(), window->m_Name, true);
+      app.m_WindowManager->SetPosition(window->GetSkinName(), window->m_Name, wxPoint(10, 10));
+    }
+    return tasks;
+  }
+
   wxString m_Folder;
   wxArrayString m_Calendars;
   wxString m_Selected;
@@ -305,14 +321,7 @@ TEST_F(ChangeRedraws, AFullRedrawServesTheRequestQueuedBeforeIt)
 TEST_F(ChangeRedraws, InputBeforeTheQueuedPassDrawsOnlyTheWindowItReaches)
 {
   CPlumetra& app = wxGetApp();
-  auto second = std::make_unique<CCountedWindow>(testing_seams::Views(), L"Tasks");
-  CCountedWindow* tasks = second.get();
-  app.m_SkinData->windows.push_back(std::move(second));
-  for (CCountedWindow* window : {m_Month, tasks})
-  {
-    app.m_Config->m_WindowVisible.Set(window->GetSkinName(), window->m_Name, true);
-    app.m_WindowManager->SetPosition(window->GetSkinName(), window->m_Name, wxPoint(10, 10));
-  }
+  CCountedWindow* tasks = AddSecondPlacedWindow();
   const unsigned long long before = app.m_StoreChangeCount;
   FromScript();
   ASSERT_TRUE(app.m_QueuedRedraw && !*app.m_QueuedRedraw) << "a pass in slices is queued";
@@ -334,14 +343,7 @@ TEST_F(ChangeRedraws, InputBeforeTheQueuedPassDrawsOnlyTheWindowItReaches)
 TEST_F(ChangeRedraws, AChangeUnderAPassInSlicesDrawsEachWindowOnceFromTheChangedStore)
 {
   CPlumetra& app = wxGetApp();
-  auto second = std::make_unique<CCountedWindow>(testing_seams::Views(), L"Tasks");
-  CCountedWindow* tasks = second.get();
-  app.m_SkinData->windows.push_back(std::move(second));
-  for (CCountedWindow* window : {m_Month, tasks})
-  {
-    app.m_Config->m_WindowVisible.Set(window->GetSkinName(), window->m_Name, true);
-    app.m_WindowManager->SetPosition(window->GetSkinName(), window->m_Name, wxPoint(10, 10));
-  }
+  CCountedWindow* tasks = AddSecondPlacedWindow();
   // The start is through, as after a load in the background.
   struct Started
   {
