@@ -33,26 +33,40 @@ icalproperty_kind Kind(int kind)
 }
 
 // A property's value as the text the program reads: the string of a textual
-// value, the iCalendar notation of any other; null when there is none.
+// value, borrowed from the value, or the iCalendar notation of any other,
+// made for the reader; null when there is none. The borrowed text lives as
+// long as the value: a first read after a load reads each item's summary,
+// and a copy of each cost an allocation and a free.
 // Getters of the wrong value kind would read an unrelated union member.
-IcalStringPtr ValueText(icalproperty* property)
+class ValueText
 {
-  icalvalue* value = property ? icalproperty_get_value(property) : nullptr;
-  if (!value)
-    return nullptr;
-  const char* text = nullptr;
-  switch (icalvalue_isa(value))
+ public:
+  explicit ValueText(icalproperty* property)
   {
-    case ICAL_TEXT_VALUE: text = icalvalue_get_text(value); break;
-    case ICAL_X_VALUE: text = icalvalue_get_x(value); break;
-    case ICAL_URI_VALUE: text = icalvalue_get_uri(value); break;
-    case ICAL_CALADDRESS_VALUE: text = icalvalue_get_caladdress(value); break;
-    case ICAL_STRING_VALUE: text = icalvalue_get_string(value); break;
-    case ICAL_NO_VALUE: return nullptr;
-    default: return IcalStringPtr(icalvalue_as_ical_string_r(value));
+    icalvalue* value = property ? icalproperty_get_value(property) : nullptr;
+    if (!value)
+      return;
+    switch (icalvalue_isa(value))
+    {
+      case ICAL_TEXT_VALUE: m_Text = icalvalue_get_text(value); break;
+      case ICAL_X_VALUE: m_Text = icalvalue_get_x(value); break;
+      case ICAL_URI_VALUE: m_Text = icalvalue_get_uri(value); break;
+      case ICAL_CALADDRESS_VALUE: m_Text = icalvalue_get_caladdress(value); break;
+      case ICAL_STRING_VALUE: m_Text = icalvalue_get_string(value); break;
+      case ICAL_NO_VALUE: break;
+      default:
+        m_Made.reset(icalvalue_as_ical_string_r(value));
+        m_Text = m_Made.get();
+        break;
+    }
   }
-  return text ? IcalStringPtr(icalmemory_strdup(text)) : nullptr;
-}
+  const char* get() const { return m_Text; }
+  explicit operator bool() const { return m_Text != nullptr; }
+
+ private:
+  const char* m_Text = nullptr;
+  IcalStringPtr m_Made;
+};
 
 // The X name is `name`, exactly. Our own names are ASCII and compared as
 // they stand, without a copy: a load asks every task for its mark.
@@ -283,7 +297,7 @@ void CUtil::GetAllProperties(icalcomponent* component, int kind, wxArrayString& 
   texts.clear();
   for (icalproperty* property : ical_walk::Properties(component, Kind(kind)))
   {
-    IcalStringPtr text = ValueText(property);
+    const ValueText text(property);
     if (text)
       texts.Add(ConvertString(text.get()));
   }
@@ -308,7 +322,7 @@ bool CUtil::GetPropertyText(icalproperty* property, wxString& text)
 {
   if (!property || !icalproperty_get_value(property))
     return false;
-  IcalStringPtr value = ValueText(property);
+  const ValueText value(property);
   if (value)
   {
     // Swapped in: wxString has no move, and assigning copied every text
@@ -413,7 +427,7 @@ void CUtil::AddXProperty(icalcomponent* component, const wxString& name, const w
 
 wxString CUtil::GetXProperty(icalcomponent* component, const wxString& name)
 {
-  IcalStringPtr text = ValueText(GetFirstXProperty(component, name));
+  const ValueText text(GetFirstXProperty(component, name));
   return text ? ConvertString(text.get()) : wxString();
 }
 
