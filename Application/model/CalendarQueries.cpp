@@ -479,6 +479,7 @@ void CCalendarManager::GetComponentsForDays(const std::vector<wxDateTime>& days,
       ComponentTimes& times = Times(event);
       if (CannotFallIn(times, numbers.front(), numbers.back()))
         continue;
+      const size_t foundBefore = found.size();
       // A series is listed once over all the days and its occurrences
       // handed to the days they are under way on; a single item's span is
       // its days already.
@@ -495,11 +496,21 @@ void CCalendarManager::GetComponentsForDays(const std::vector<wxDateTime>& days,
                           [&](size_t k, const ComponentOccurrence& instance) {
                             found.push_back({k, event, instance});
                           });
-        continue;
       }
-      for (size_t k = 0; k < count; ++k)
-        if (spanHolds(k) && CheckComponentInDay(starts[k], ends[k], event) && passesFilter())
-          EachDayEntry(event, true, [&](const ComponentOccurrence& instance) { found.push_back({k, event, instance}); });
+      else
+      {
+        for (size_t k = 0; k < count; ++k)
+          if (spanHolds(k) && CheckComponentInDay(starts[k], ends[k], event) && passesFilter())
+            EachDayEntry(event, true,
+                         [&](const ComponentOccurrence& instance) {
+                           found.push_back({k, event, instance});
+                         });
+      }
+      // The days' order reads the summary: read now, while the walk above
+      // has the record's properties in the cache, rather than by the sort
+      // after every other record has passed through it.
+      if (found.size() != foundBefore)
+        query_order::KeyOf(event);
     }
   }
   std::vector<size_t> perDay(count, 0);
