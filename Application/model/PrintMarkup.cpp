@@ -30,9 +30,22 @@ wxString Text(icalcomponent* component, icalproperty_kind kind)
 // times, converted from the item's calendar's zone.
 struct ItemTimes
 {
-  explicit ItemTimes(CalendarComponent* record)
+  // The store's reading of the times where there is a store: a month's
+  // table prints thousands of items at 100,000, and reading each one's
+  // times again walked its properties in memory the load left long ago.
+  // Its start is the one it read (a task's due stands in for a missing
+  // start only in its own fields).
+  ItemTimes(CalendarComponent* record, CCalendarManager* store)
   {
-    CTimeConverter::GetStartAndEndTimes(record, start, end, allDay, false);
+    if (!store)
+    {
+      CTimeConverter::GetStartAndEndTimes(record, start, end, allDay, false);
+      return;
+    }
+    const ComponentTimes& read = store->GetTimes(record);
+    start = read.m_SortStart;
+    end = read.m_End;
+    allDay = read.m_AllDay;
   }
   wxDateTime start;
   wxDateTime end;
@@ -159,7 +172,7 @@ wxString CPrintMarkup::FullItem(CalendarComponent* record) const
   if (!record || !record->m_Component)
     return wxString();
   icalcomponent* component = record->m_Component.get();
-  const ItemTimes times(record);
+  const ItemTimes times(record, m_Store);
   const wxDateTime& start = times.start;
   const wxDateTime& end = times.end;
   const bool allDay = times.allDay;
@@ -196,7 +209,7 @@ wxString CPrintMarkup::BriefItem(CalendarComponent* record, const wxDateTime& da
   if (!record || !record->m_Component)
     return wxString();
   icalcomponent* component = record->m_Component.get();
-  const ItemTimes times(record);
+  const ItemTimes times(record, m_Store);
   const wxString location = ItemText(Text(component, ICAL_LOCATION_PROPERTY));
   const wxString summary = ItemText(Text(component, ICAL_SUMMARY_PROPERTY));
 
