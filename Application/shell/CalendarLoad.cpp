@@ -15,8 +15,9 @@ namespace
 // Between two slices the event loop turns: input, painting and the
 // gathered redraw of the last slice come first.
 const int c_SlicePauseMs = 5;
-// How often the GUI thread looks whether the worker's parse is done.
-const int c_ParsePollMs = 20;
+// How often the GUI thread looks whether the worker's parse is done, or
+// whether the slices may go on.
+const int c_PollMs = 20;
 // Within one large calendar the windows are drawn again at most this often:
 // at 100,000 items a redraw of every window costs more than a slice.
 const int c_ProgressRedrawMs = 2500;
@@ -36,8 +37,8 @@ long long ProcessCpuMs()
 }  // namespace
 
 CCalendarLoad::CCalendarLoad(CCalendarManager& store, const std::vector<CCalendarHandler*>& handlers,
-                             std::function<void()> done)
-    : m_Store(store), m_Done(std::move(done))
+                             std::function<void()> done, std::function<bool()> held)
+    : m_Store(store), m_Done(std::move(done)), m_Held(std::move(held))
 {
   for (CCalendarHandler* handler : handlers)
   {
@@ -179,9 +180,13 @@ void CCalendarLoad::OnTimer(wxTimerEvent&)
 {
   if (!m_Running)
     return;
-  if (IsWaitingForParse())
+  // A slice under a redraw pass in slices would change the store the
+  // pass reads: the windows it has not reached yet could no longer prepare
+  // their drawing over turns of their own, and were built whole, the task
+  // list of 100,000 items holding the windows a quarter of a second.
+  if (IsWaitingForParse() || (m_Held && m_Held()))
   {
-    m_Timer.StartOnce(c_ParsePollMs);
+    m_Timer.StartOnce(c_PollMs);
     return;
   }
   const auto started = std::chrono::steady_clock::now();
