@@ -18,8 +18,13 @@ const int c_SlicePauseMs = 5;
 // How often the GUI thread looks whether the worker's parse is done, or
 // whether the slices may go on.
 const int c_PollMs = 20;
-// Within one large calendar the windows are drawn again at most this often:
-// at 100,000 items a redraw of every window costs more than a slice.
+// While one large calendar's items come in, the windows are drawn again at
+// most this often: at 100,000 items a redraw of every window costs more
+// than a slice. Counted from the calendar's first items, not from the
+// load's start: the windows had nothing new to show while it was parsed,
+// and a redraw a few slices before the calendar's end is drawn for nothing
+// (at 100,000 items one that fell among the last slices lengthened the load
+// by a third to half a second).
 const int c_ProgressRedrawMs = 2500;
 // The bounds of a slice's item count, whatever the last one took.
 const size_t c_MinSliceItems = 100;
@@ -158,6 +163,11 @@ bool CCalendarLoad::Step(size_t items, bool wait)
     entry.read.reset();
     ++m_Current;
     return m_Current >= m_Entries.size();
+  }
+  if (!entry.delivering)
+  {
+    entry.delivering = true;
+    m_LastRedraw = std::chrono::steady_clock::now();
   }
   const bool whole = entry.read->Deliver(items);
   Flush(whole || std::chrono::steady_clock::now() - m_LastRedraw >= std::chrono::milliseconds(c_ProgressRedrawMs));

@@ -5,7 +5,7 @@
 // the load's own, in the calendars' order; the GUI thread hands the parsed
 // items to the store in slices of a few tens of milliseconds, each followed
 // by a flush, whose change notice brings the windows' gathered redraw at a
-// calendar's end and every few seconds within a large one. While the
+// calendar's end and every few seconds of a large one's items. While the
 // windows' redraw reads the store the slices wait; the parse goes on. A
 // kind that reads only through Read is read on the GUI thread in its turn.
 // Owned by the application object; made, run and ended on the GUI thread.
@@ -67,6 +67,7 @@ private:
     wxString calendarId;
     std::unique_ptr<CCalendarRead> read;  // null: the kind reads only through Read
     bool parsed = false;                  // under m_Mutex
+    bool delivering = false;              // its first items went to the store
   };
 
   void Work();
@@ -89,6 +90,8 @@ private:
   size_t m_SliceItems = 500;   // adjusted to what a slice took
   bool m_Running = false;
   bool m_RedrawDue = false;
+  // The last flush that asked for a redraw, or the current calendar's first
+  // items when they came later.
   std::chrono::steady_clock::time_point m_LastRedraw;
   wxTimer m_Timer;
   std::mutex m_Mutex;
