@@ -32,7 +32,11 @@ struct ParseOptions
   unsigned m_Threads = 0;
 };
 
-constexpr unsigned c_MaxThreads = 4;
+// A parse beside others costs more CPU than alone, the more so the more run
+// at once (they share caches and memory): two threads shorten a large file's
+// load and keep its CPU near the single parse's; more spend much more CPU for
+// little more speed.
+constexpr unsigned c_MaxThreads = 2;
 
 // The parsed roots in the file's order: the one root of the single parse (none
 // for an empty text or a text libical makes nothing of), or one VCALENDAR per

@@ -15,10 +15,16 @@ namespace
 // Between two slices the event loop turns: input, painting and the
 // gathered redraw of the last slice come first.
 const int c_SlicePauseMs = 5;
-// How often the GUI thread looks whether the worker's parse is done.
-const int c_ParsePollMs = 20;
-// Within one large calendar the windows are drawn again at most this often:
-// at 100,000 items a redraw of every window costs more than a slice.
+// How often the GUI thread looks whether the worker's parse is done, or
+// whether the slices may go on.
+const int c_PollMs = 20;
+// While one large calendar's items come in, the windows are drawn again at
+// most this often: at 100,000 items a redraw of every window costs more
+// than a slice. Counted from the calendar's first items, not from the
+// load's start: the windows had nothing new to show while it was parsed,
+// and a redraw a few slices before the calendar's end is drawn for nothing
+// (at 100,000 items one that fell among the last slices lengthened the load
+// by a third to half a second).
 const int c_ProgressRedrawMs = 2500;
 // The bounds of a slice's item count, whatever the last one took.
 const size_t c_MinSliceItems = 100;
@@ -36,8 +42,8 @@ long long ProcessCpuMs()
 }  // namespace
 
 CCalendarLoad::CCalendarLoad(CCalendarManager& store, const std::vector<CCalendarHandler*>& handlers,
-                             std::function<void()> done)
-    : m_Store(store), m_Done(std::move(done))
+                             std::function<void()> done, std::function<bool()> held)
+    : m_Store(store), m_Done(std::move(done)), m_Held(std::move(held))
 {
   for (CCalendarHandler* handler : handlers)
   {
@@ -158,6 +164,11 @@ bool CCalendarLoad::Step(size_t items, bool wait)
     ++m_Current;
     return m_Current >= m_Entries.size();
   }
+  if (!entry.delivering)
+  {
+    entry.delivering = true;
+    m_LastRedraw = std::chrono::steady_clock::now();
+  }
   const bool whole = entry.read->Deliver(items);
   Flush(whole || std::chrono::steady_clock::now() - m_LastRedraw >= std::chrono::milliseconds(c_ProgressRedrawMs));
   if (!whole)
@@ -179,9 +190,13 @@ void CCalendarLoad::OnTimer(wxTimerEvent&)
 {
   if (!m_Running)
     return;
-  if (IsWaitingForParse())
+  // A slice under a redraw pass in slices would change the store the
+  // pass reads: the windows it has not reached yet could no longer prepare
+  // their drawing over turns of their own, and were built whole, the task
+  // list of 100,000 items holding the windows a quarter of a second.
+  if (IsWaitingForParse() || (m_Held && m_Held()))
   {
-    m_Timer.StartOnce(c_ParsePollMs);
+    m_Timer.StartOnce(c_PollMs);
     return;
   }
   const auto started = std::chrono::steady_clock::now();

@@ -5,7 +5,8 @@
 // the load's own, in the calendars' order; the GUI thread hands the parsed
 // items to the store in slices of a few tens of milliseconds, each followed
 // by a flush, whose change notice brings the windows' gathered redraw at a
-// calendar's end and every few seconds within a large one. A
+// calendar's end and every few seconds of a large one's items. While the
+// windows' redraw reads the store the slices wait; the parse goes on. A
 // kind that reads only through Read is read on the GUI thread in its turn.
 // Owned by the application object; made, run and ended on the GUI thread.
 #pragma once
@@ -32,8 +33,11 @@ class CCalendarLoad
 public:
   // `handlers` in the order their items go to the store; `done` runs on the
   // GUI thread once the last item of a load left to run in the background
-  // is in (never from Finish, never after the load ended early).
-  CCalendarLoad(CCalendarManager& store, const std::vector<CCalendarHandler*>& handlers, std::function<void()> done);
+  // is in (never from Finish, never after the load ended early). While
+  // `held` answers true, no slice hands items on (Finish does all the same);
+  // none: never held.
+  CCalendarLoad(CCalendarManager& store, const std::vector<CCalendarHandler*>& handlers,
+                std::function<void()> done, std::function<bool()> held = nullptr);
   // Ends the load where it stands: a parse under way is waited for, and
   // items not yet in the store are dropped.
   ~CCalendarLoad();
@@ -63,6 +67,7 @@ private:
     wxString calendarId;
     std::unique_ptr<CCalendarRead> read;  // null: the kind reads only through Read
     bool parsed = false;                  // under m_Mutex
+    bool delivering = false;              // its first items went to the store
   };
 
   void Work();
@@ -79,11 +84,14 @@ private:
 
   CCalendarManager& m_Store;
   std::function<void()> m_Done;
+  std::function<bool()> m_Held;
   std::vector<Entry> m_Entries;
   size_t m_Current = 0;        // the entry being handed on
   size_t m_SliceItems = 500;   // adjusted to what a slice took
   bool m_Running = false;
   bool m_RedrawDue = false;
+  // The last flush that asked for a redraw, or the current calendar's first
+  // items when they came later.
   std::chrono::steady_clock::time_point m_LastRedraw;
   wxTimer m_Timer;
   std::mutex m_Mutex;

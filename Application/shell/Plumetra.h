@@ -115,6 +115,11 @@ public:
   // and the refresh's finish (scripts, redraw, create actions) has not run
   // to its end yet.
   bool IsLoadingCalendars() const { return (m_CalendarLoad && m_CalendarLoad->IsRunning()) || m_FinishPending; }
+  // The calendars' load of a refresh over `handlers`, in the order their
+  // items go to the store; `done` as CCalendarLoad's. Its slices wait while
+  // a redraw of all in slices draws from the store as it was when it began.
+  std::unique_ptr<CCalendarLoad> MakeCalendarLoad(const std::vector<CCalendarHandler*>& handlers,
+                                                  std::function<void()> done);
 
   // Lays out, places and repaints every skin window; `monthChangeOnly`
   // limits the work to the windows that show the displayed month;

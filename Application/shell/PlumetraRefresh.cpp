@@ -2,6 +2,8 @@
 // made again from the settings files, the skins and the scripts.
 #include "shell/Plumetra.h"
 
+#include "shell/RedrawPass.h"
+
 #include <optional>
 
 #include <lua.hpp>
@@ -317,12 +319,22 @@ bool CPlumetra::StartRefreshLoad(RefreshRun& run)
     if (CCalendarHandler* handler = m_CalendarManager->FindHandler(id))
       handlers.push_back(handler);
   }
-  m_CalendarLoad = std::make_unique<CCalendarLoad>(
-      *m_CalendarManager, handlers, [this, todayWasShown = run.todayWasShown] { QueueFinishRefresh(todayWasShown); });
+  m_CalendarLoad = MakeCalendarLoad(
+      handlers, [this, todayWasShown = run.todayWasShown] { QueueFinishRefresh(todayWasShown); });
   const bool background = m_CalendarLoad->StartInBackground();
   CLog::DebugArgs(L"CPlumetra::StartRefreshLoad(): %s", background ? L"The calendars load in the background"
                                                                    : L"Every calendar is read");
   return background;
+}
+
+std::unique_ptr<CCalendarLoad> CPlumetra::MakeCalendarLoad(const std::vector<CCalendarHandler*>& handlers,
+                                                           std::function<void()> done)
+{
+  // A pass the store changed under since it began prepares nothing more:
+  // holding the items back then would only lengthen the load.
+  return std::make_unique<CCalendarLoad>(
+      *m_CalendarManager, handlers, std::move(done),
+      [this] { return m_ActivePass && m_ActivePass->storeChanges == m_StoreChangeCount; });
 }
 
 void CPlumetra::StartInSlices()

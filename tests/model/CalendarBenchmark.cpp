@@ -8,7 +8,7 @@
 // in four zones, UTC and floating, with all-day and multi-day items and the
 // zones' VTIMEZONEs. Compared with it:
 //   BareParse      libical's parse of the same file (read into memory first)
-//   PieceParse     the handler's parse of it: in pieces on up to four threads
+//   PieceParse     the handler's parse of it: in pieces on up to two threads
 //                  when the file is large enough
 //   HandlerLoad    the calendar handler's Read and the store's flush
 //   LoadBesideParse  libical's bare parse and the handler's load, one after

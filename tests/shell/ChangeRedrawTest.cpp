@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,11 +14,12 @@
 
 #include <gtest/gtest.h>
 #include <libical/ical.h>
-#include <lua5.2/lua.hpp>
+#include <wx/evtloop.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
+#include <lua5.2/lua.hpp>
 
 #include "common/TestSeams.h"
 #include "common/TestViews.h"
@@ -34,12 +36,46 @@
 #include "shell/CalendarRelay.h"
 #include "shell/HostBridge.h"
 #include "shell/Plumetra.h"
-#include "windows/skinset/SkinData.h"
+#include "windows/Item.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowManager.h"
+#include "windows/skinset/SkinData.h"
 
 namespace
 {
+// Drawn from what a redraw pass in slices prepared over turns of its own,
+// as a long list is: three steps for the store as it is, begun again after
+// any notice of the store. Each step keeps the GUI thread a few
+// milliseconds, as a long list's does, so that timers come between them.
+class CPreparedItem : public CItem
+{
+ public:
+  using CItem::CItem;
+  explicit CPreparedItem(const CPreparedItem* other) : CItem(other) {}
+  std::unique_ptr<CItem> Duplicate() override { return std::make_unique<CPreparedItem>(this); }
+  wxRect Draw(wxImage&, bool) override { return m_Rect; }
+  bool PrepareBuildStep() override
+  {
+    const unsigned long long changes = wxGetApp().m_StoreChangeCount;
+    if (m_PreparedFor != changes)
+    {
+      m_PreparedFor = changes;
+      m_Steps = 0;
+    }
+    if (m_Steps == c_Steps)
+      return false;
+    ++m_Steps;
+    std::this_thread::sleep_for(std::chrono::milliseconds(8));
+    return true;
+  }
+  bool IsPrepared() const { return m_PreparedFor == wxGetApp().m_StoreChangeCount && m_Steps == c_Steps; }
+
+ private:
+  static constexpr int c_Steps = 3;
+  unsigned long long m_PreparedFor = ~0ULL;
+  int m_Steps = 0;
+};
+
 // The month window: counts its redraws instead of drawing.
 class CCountedWindow : public CWindowContainer
 {
@@ -56,6 +92,13 @@ class CCountedWindow : public CWindowContainer
   {
     ++m_Redraws;
     m_DrawnAt.push_back(wxGetApp().m_StoreChangeCount);
+    m_DrawnItems.push_back(wxGetApp().m_CalendarManager->m_Components.size());
+    m_DrawnPrepared.push_back(std::all_of(m_Items.begin(), m_Items.end(),
+                                          [](const std::unique_ptr<CItem>& item)
+                                          {
+                                            auto* prepared = dynamic_cast<const CPreparedItem*>(item.get());
+                                            return !prepared || prepared->IsPrepared();
+                                          }));
   }
   // Redraws from the store as it was after the given count of its notices.
   int DrawsSince(unsigned long long changes) const
@@ -66,6 +109,10 @@ class CCountedWindow : public CWindowContainer
 
   int m_Redraws = 0;
   std::vector<unsigned long long> m_DrawnAt;
+  // At each redraw: the store's items, and whether its items were drawn
+  // from what they prepared for the store as it was.
+  std::vector<size_t> m_DrawnItems;
+  std::vector<bool> m_DrawnPrepared;
 };
 
 // The control window's host over the application object, as the program
@@ -148,6 +195,7 @@ class ChangeRedraws : public testing::Test
     // Nothing queued may outlive the store and windows it reads.
     testing_seams::RunQueuedWork();
     CPlumetra& app = wxGetApp();
+    app.m_CalendarLoad.reset();
     app.m_ControlWindow = nullptr;
     delete m_Control;
     m_Bridge.reset();
@@ -363,4 +411,63 @@ TEST_F(ChangeRedraws, AChangeUnderAPassInSlicesDrawsEachWindowOnceFromTheChanged
   ASSERT_LT(before, app.m_StoreChangeCount);
   testing_seams::RunQueuedWork();
   for (CCountedWindow* window : {m_Month, tasks}) EXPECT_EQ(1, window->DrawsSince(before)) << window->m_Name;
+}
+
+namespace
+{
+// Turns the event loop, timers and idle work alike, until `done` holds;
+// false when it never did.
+template <typename Predicate>
+bool TurnUntil(Predicate done)
+{
+  wxEventLoop loop;
+  wxEventLoopActivator active(&loop);
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done() && std::chrono::steady_clock::now() < bound) loop.DispatchTimeout(10);
+  return done();
+}
+}  // namespace
+
+// Fault: the load's slices went on under the redraw of every window that a
+// calendar's end asked for, each changing the store the pass read: the
+// windows it had not reached yet prepared nothing more and were built whole
+// (the task list of 100,000 items held the windows a quarter of a second).
+TEST_F(ChangeRedraws, ARedrawDuringTheLoadDrawsEachWindowOnceFromWhatItPrepared)
+{
+  CPlumetra& app = wxGetApp();
+  CCountedWindow* tasks = AddSecondPlacedWindow();
+  for (CCountedWindow* window : {m_Month, tasks})
+  {
+    window->m_Items.push_back(std::make_unique<CPreparedItem>(nullptr, window));
+    window->m_DrawnItems.clear();
+    window->m_DrawnPrepared.clear();
+  }
+  // A small calendar, whose end asks for the redraw, then one large enough
+  // to come in several slices.
+  WriteCalendar(Event("file-1", "Read") + Event("home-2", "Two"));
+  const int large = 3000;
+  std::string events;
+  for (int i = 0; i < large; ++i) events += Event(("work-" + std::to_string(i)).c_str(), "Work");
+  const std::string text =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n" + events + "END:VCALENDAR\r\n";
+  wxFFile(m_Folder + L"work.ics", "wb").Write(text.data(), text.size());
+  CCalendarHandler* work = app.m_CalendarManager->CreateHandler(L"work", L"iCalendar Format");
+  ASSERT_NE(nullptr, work);
+  dynamic_cast<CiCalendarHandler&>(*work).m_FileName = m_Folder + L"work.ics";
+  bool done = false;
+  app.m_CalendarLoad = app.MakeCalendarLoad({m_Handler, work}, [&] { done = true; });
+  ASSERT_TRUE(app.m_CalendarLoad->StartInBackground());
+
+  ASSERT_TRUE(TurnUntil([&] { return done; }));
+  testing_seams::RunQueuedWork();
+
+  // The windows filled as the calendars came: once with the first one in,
+  // once with both, never from a store the pass had not prepared them for.
+  const std::vector<size_t> filled = {2, 2 + large};
+  for (CCountedWindow* window : {m_Month, tasks})
+  {
+    SCOPED_TRACE(window->m_Name.ToStdString());
+    EXPECT_EQ(filled, window->m_DrawnItems);
+    EXPECT_EQ(std::vector<bool>(window->m_DrawnPrepared.size(), true), window->m_DrawnPrepared);
+  }
 }
