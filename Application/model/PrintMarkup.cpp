@@ -33,8 +33,9 @@ struct ItemTimes
   // The store's reading of the times where there is a store: a month's
   // table prints thousands of items at 100,000, and reading each one's
   // times again walked its properties in memory the load left long ago.
-  // Its start is the one it read (a task's due stands in for a missing
-  // start only in its own fields).
+  // The start is the one read from the item itself: the store's own start
+  // falls back to the end for its queries, which a printed line must not
+  // show as a start.
   ItemTimes(CalendarComponent* record, CCalendarManager* store)
   {
     if (!store)

@@ -2,8 +2,6 @@
 // made again from the settings files, the skins and the scripts.
 #include "shell/Plumetra.h"
 
-#include "shell/RedrawPass.h"
-
 #include <optional>
 
 #include <lua.hpp>
@@ -29,6 +27,7 @@
 #include "model/CategoryManager.h"
 #include "model/TaskManager.h"
 #include "script/ScriptInterface.h"
+#include "shell/RedrawPass.h"
 #include "util/Log.h"
 #include "skin/Skin.h"
 #include "util/Clock.h"
