@@ -440,7 +440,10 @@ void CCalendarManager::GetComponentsForDays(const std::vector<wxDateTime>& days,
   {
     std::vector<CEventSpanIndex::Span> candidates;
     m_EventsBySpan.FindOverlapping(numbers.front(), numbers.back(), candidates);
-    found.reserve(candidates.size());
+    // A series is found on several of the days: a busy month's grid finds
+    // about one and a half entries per candidate. Room for two spares the
+    // copy a growing list makes; pages never reached are never touched.
+    found.reserve(2 * candidates.size());
     CRecordFilter filterContext(filter, m_Categories);
     std::vector<CalendarComponent*> records;
     records.reserve(candidates.size());

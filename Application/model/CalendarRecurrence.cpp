@@ -24,10 +24,11 @@
 #include "model/TimeConverter.h"
 #include "util/AlarmProgram.h"
 #include "util/AlarmProgramRecords.h"
-#include "util/Log.h"
 #include "util/Clock.h"
-#include "util/Util.h"
 #include "util/IcalWalk.h"
+#include "util/LocalClock.h"
+#include "util/Log.h"
+#include "util/Util.h"
 
 namespace
 {
@@ -50,19 +51,9 @@ const size_t c_MaxKeptOccurrences = 4096;
 const size_t c_FirstListed = 8;
 const wxLongLong_t c_AlmostADayMs = 86399000;
 
-// The toolkit adds a date span through a 16-bit day of the month, so long
-// jumps go in steps it can hold.
-const int c_MaxDaysPerStep = 20000;
-
-wxDateTime AddDays(wxDateTime date, int days)
+wxDateTime AddDays(const wxDateTime& date, int days)
 {
-  while (date.IsValid() && days != 0)
-  {
-    const int step = std::max(-c_MaxDaysPerStep, std::min(c_MaxDaysPerStep, days));
-    date.Add(wxDateSpan::Days(step));
-    days -= step;
-  }
-  return date;
+  return local_clock::AddDays(date, days);
 }
 
 int RuleInterval(const icalrecurrencetype& rule)

@@ -7,8 +7,9 @@
 
 #include "handlers/CalendarHandler.h"
 #include "model/CalendarComponent.h"
-#include "util/Util.h"
 #include "util/IcalWalk.h"
+#include "util/LocalClock.h"
+#include "util/Util.h"
 
 CTimeZoneHashMap& CTimeConverter::c_Timezones = CTimeZoneTable::c_Zones;
 
@@ -32,9 +33,8 @@ wxDateTime LocalWallClock(const icaltimetype& t)
 {
   if (!IsPossible(t))
     return wxDefaultDateTime;
-  return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(t.day), static_cast<wxDateTime::Month>(t.month - 1),
-                    t.year, static_cast<wxDateTime::wxDateTime_t>(t.hour),
-                    static_cast<wxDateTime::wxDateTime_t>(t.minute), static_cast<wxDateTime::wxDateTime_t>(t.second));
+  return local_clock::FromWallClock(t.year, static_cast<wxDateTime::Month>(t.month - 1), t.day, t.hour,
+                                    t.minute, t.second);
 }
 
 // The first property of each kind that the time readers look at, found in

@@ -26,6 +26,7 @@ set(SUBSYSTEM_SOURCES
   SlotPool.cpp
   UtilAction.cpp
   UtilDate.cpp
+  LocalClock.cpp
   UtilDateWords.cpp
   UtilIcal.cpp
   UtilScreen.cpp

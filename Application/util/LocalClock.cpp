@@ -1,0 +1,222 @@
+#include "util/LocalClock.h"
+
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+// Within the namespace: the unity build joins this file with others whose
+// own helpers have the same names.
+namespace local_clock
+{
+namespace
+{
+// The toolkit converts through the C library from 1970 to 2037 and by a
+// fixed offset outside; the table keeps a year's margin from both ends.
+constexpr int c_FirstYear = 1971;
+constexpr int c_LastYear = 2036;
+constexpr long long c_SecondsPerDay = 86400;
+// A power of two: the days one view or one series asks for fit many times.
+constexpr size_t c_TableDays = 1024;
+// The toolkit adds a date span through a 16-bit day of the month, so long
+// jumps go in steps it can hold.
+constexpr int c_MaxDaysPerStep = 20000;
+
+long long FloorDiv(long long value, long long by)
+{
+  return value >= 0 ? value / by : -((-value + by - 1) / by);
+}
+
+// Days since 1 January 1970 of a proleptic Gregorian date (month 1-12).
+long long DayNumber(int year, int month, int day)
+{
+  const long long y = year - (month <= 2 ? 1 : 0);
+  const long long era = FloorDiv(y, 400);
+  const long long yearOfEra = y - era * 400;
+  const long long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  return era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear - 719468;
+}
+
+void CivilDate(long long number, int& year, int& month, int& day)
+{
+  const long long z = number + 719468;
+  const long long era = FloorDiv(z, 146097);
+  const long long dayOfEra = z - era * 146097;
+  const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const long long shifted = (5 * dayOfYear + 2) / 153;
+  day = static_cast<int>(dayOfYear - (153 * shifted + 2) / 5 + 1);
+  month = static_cast<int>(shifted < 10 ? shifted + 3 : shifted - 9);
+  year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+}
+
+int YearOf(long long number)
+{
+  int year = 0, month = 0, day = 0;
+  CivilDate(number, year, month, day);
+  return year;
+}
+
+bool InRange(int year)
+{
+  return year >= c_FirstYear && year <= c_LastYear;
+}
+
+// One local day: `steady` when each of its wall-clock times names exactly
+// one instant, all at `offset` seconds east of UTC.
+struct LocalDay
+{
+  long long number = LLONG_MIN;
+  long long offset = 0;
+  bool steady = false;
+};
+
+struct DayTable
+{
+  bool filled = false;
+  bool hasZone = false;
+  std::string zone;
+  std::array<LocalDay, c_TableDays> days;
+};
+
+// The C library's instant for the first second of a local day, as the
+// toolkit asks for it; false where the library moved the time (midnight
+// does not exist there).
+bool Midnight(int year, int month, int day, time_t& instant)
+{
+  std::tm parts{};
+  parts.tm_year = year - 1900;
+  parts.tm_mon = month - 1;
+  parts.tm_mday = day;
+  parts.tm_isdst = -1;
+  instant = std::mktime(&parts);
+  return instant != static_cast<time_t>(-1) && parts.tm_mday == day && parts.tm_hour == 0 &&
+         parts.tm_min == 0 && parts.tm_sec == 0;
+}
+
+bool OffsetAt(time_t instant, long& offset)
+{
+  std::tm parts{};
+  if (!localtime_r(&instant, &parts))
+    return false;
+  offset = parts.tm_gmtoff;
+  return true;
+}
+
+DayTable& Table()
+{
+  thread_local DayTable table;
+  // The C library reads TZ on every conversion; so does the table, and
+  // forgets every day when it changed.
+  const char* zone = std::getenv("TZ");
+  const bool hasZone = zone != nullptr;
+  if (!table.filled || hasZone != table.hasZone || (hasZone && table.zone != zone))
+  {
+    table.days.fill(LocalDay());
+    table.zone = hasZone ? zone : "";
+    table.hasZone = hasZone;
+    table.filled = true;
+  }
+  return table;
+}
+
+// By value: a later look-up may take the same slot.
+LocalDay Day(DayTable& table, long long number)
+{
+  LocalDay& slot = table.days[static_cast<size_t>(number) & (c_TableDays - 1)];
+  if (slot.number == number)
+    return slot;
+  slot = LocalDay();
+  slot.number = number;
+  int year = 0, month = 0, day = 0;
+  CivilDate(number, year, month, day);
+  time_t first = 0;
+  long before = 0, start = 0, end = 0, after = 0;
+  // One offset from a day before the day to a day after it: no wall-clock
+  // time of the day is skipped or happens twice by a change of up to a day
+  // next to it. (Two changes within a day that cancel out would go unseen.)
+  // An ambiguous time goes to the toolkit, where the C library's answer
+  // depends on the calls before it.
+  if (Midnight(year, month, day, first) && OffsetAt(first - c_SecondsPerDay, before) &&
+      OffsetAt(first, start) && OffsetAt(first + c_SecondsPerDay - 1, end) &&
+      OffsetAt(first + 2 * c_SecondsPerDay - 1, after) && before == start && end == start && after == start &&
+      number * c_SecondsPerDay - static_cast<long long>(first) == start)
+  {
+    slot.steady = true;
+    slot.offset = start;
+  }
+  return slot;
+}
+
+wxDateTime FromMilliseconds(long long milliseconds)
+{
+  return wxDateTime(wxLongLong(milliseconds));
+}
+
+wxDateTime ToolkitAddDays(wxDateTime date, int days)
+{
+  while (date.IsValid() && days != 0)
+  {
+    const int step = days > c_MaxDaysPerStep    ? c_MaxDaysPerStep
+                     : days < -c_MaxDaysPerStep ? -c_MaxDaysPerStep
+                                                : days;
+    date.Add(wxDateSpan::Days(step));
+    days -= step;
+  }
+  return date;
+}
+}  // namespace
+
+wxDateTime FromWallClock(int year, wxDateTime::Month month, int day, int hour, int minute, int second,
+                         int millisecond)
+{
+  if (InRange(year) && month >= wxDateTime::Jan && month <= wxDateTime::Dec && day >= 1 &&
+      day <= wxDateTime::GetNumberOfDays(month, year) && hour >= 0 && hour < 24 && minute >= 0 &&
+      minute < 60 && second >= 0 && second < 60 && millisecond >= 0 && millisecond < 1000)
+  {
+    const long long number = DayNumber(year, static_cast<int>(month) + 1, day);
+    const LocalDay local = Day(Table(), number);
+    if (local.steady)
+      return FromMilliseconds(
+          (number * c_SecondsPerDay + hour * 3600LL + minute * 60LL + second - local.offset) * 1000 +
+          millisecond);
+  }
+  return wxDateTime(
+      static_cast<wxDateTime::wxDateTime_t>(day), month, year, static_cast<wxDateTime::wxDateTime_t>(hour),
+      static_cast<wxDateTime::wxDateTime_t>(minute), static_cast<wxDateTime::wxDateTime_t>(second),
+      static_cast<wxDateTime::wxDateTime_t>(millisecond));
+}
+
+wxDateTime AddDays(const wxDateTime& date, int days)
+{
+  if (!date.IsValid() || days == 0)
+    return date;
+  const long long milliseconds = date.GetValue().GetValue();
+  const long long seconds = FloorDiv(milliseconds, 1000);
+  DayTable& table = Table();
+  // The local day lies within a day of the UTC one: that day's offset,
+  // if the instant's own local day has it too, gives the wall clock.
+  const long long utcDay = FloorDiv(seconds, c_SecondsPerDay);
+  if (InRange(YearOf(utcDay)))
+  {
+    const LocalDay near = Day(table, utcDay);
+    if (near.steady)
+    {
+      const long long wall = seconds + near.offset;
+      const long long wallDay = FloorDiv(wall, c_SecondsPerDay);
+      const LocalDay own = wallDay == utcDay ? near : Day(table, wallDay);
+      const long long target = wallDay + days;
+      if (own.steady && own.offset == near.offset && InRange(YearOf(wallDay)) && InRange(YearOf(target)))
+      {
+        const LocalDay there = Day(table, target);
+        if (there.steady)
+          return FromMilliseconds(
+              (target * c_SecondsPerDay + (wall - wallDay * c_SecondsPerDay) - there.offset) * 1000 +
+              (milliseconds - seconds * 1000));
+      }
+    }
+  }
+  return ToolkitAddDays(date, days);
+}
+}  // namespace local_clock

@@ -1,0 +1,27 @@
+// local_clock: the toolkit's conversions between a local wall-clock time
+// and an instant, answered from a per-thread table of the local days'
+// offsets where those days keep one offset from start to end.
+//
+// The toolkit asks the C library for every conversion, and each answer
+// there walks the zone's rules: a first month view after a large load makes
+// tens of thousands of them, for a few dozen distinct days. A day with a
+// change of offset (daylight-saving time, a skipped day), a year outside
+// 1971-2036 or an odd value is passed to the toolkit as before, so every
+// result equals the toolkit's own.
+//
+// The table follows TZ: a process that sets it anew (tests do) gets answers
+// for the new zone. Any thread may call; each keeps a table of its own.
+#pragma once
+
+#include <wx/datetime.h>
+
+namespace local_clock
+{
+// As wxDateTime(day, month, year, hour, minute, second, millisecond).
+wxDateTime FromWallClock(int year, wxDateTime::Month month, int day, int hour, int minute, int second,
+                         int millisecond = 0);
+// As date.Add(wxDateSpan::Days(days)): the same local time of day `days`
+// local days later (earlier when negative). An invalid date, or 0 days,
+// leaves the date as it is.
+wxDateTime AddDays(const wxDateTime& date, int days);
+}  // namespace local_clock

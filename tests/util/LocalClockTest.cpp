@@ -1,0 +1,157 @@
+#include "util/LocalClock.h"
+
+#include <ctime>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "common/ScopedTimeZone.h"
+
+namespace
+{
+struct ZoneRow
+{
+  const char* zone;
+  int year;  // a year with the edge, swept whole
+  wxDateTime::Month month;
+  int day;  // the edge's day, swept every ten minutes
+  const char* edge;
+};
+
+const ZoneRow c_Zones[] = {
+    {"Europe/Berlin", 2026, wxDateTime::Mar, 29, "02:00 goes to 03:00"},
+    {"America/New_York", 2011, wxDateTime::Nov, 6, "01:00-02:00 happens twice"},
+    {"Australia/Lord_Howe", 2026, wxDateTime::Apr, 5, "a half-hour change"},
+    {"Pacific/Apia", 2011, wxDateTime::Dec, 30, "a day skipped whole"},
+    {"America/Santiago", 2026, wxDateTime::Sep, 6, "midnight does not exist"},
+    {"America/Havana", 2026, wxDateTime::Mar, 8, "midnight goes to 01:00"},
+    {"America/St_Johns", 2011, wxDateTime::Mar, 13, "a change at 00:01, offset -3:30"},
+    {"Africa/Casablanca", 2026, wxDateTime::Feb, 15, "summer time suspended for a month"},
+    {"Asia/Kolkata", 2026, wxDateTime::Jun, 1, "no change, offset +5:30"},
+    {"Pacific/Kiritimati", 2026, wxDateTime::Jan, 1, "offset +14"},
+    {"UTC", 2026, wxDateTime::Jan, 1, "no zone rules"},
+};
+
+std::string Describe(const wxDateTime& time)
+{
+  return time.IsValid() ? (time.FormatISOCombined() + wxString::Format(" (%lld)", time.GetValue().GetValue()))
+                              .ToStdString()
+                        : "invalid";
+}
+
+long long WallSeconds(time_t instant)
+{
+  std::tm parts{};
+  localtime_r(&instant, &parts);
+  return static_cast<long long>(instant) + parts.tm_gmtoff;
+}
+
+// The C library's answer for a wall-clock time that happens twice depends
+// on the conversions asked before it, so the toolkit's own answer does too:
+// no other answer can be held to it.
+bool HappensTwice(const wxDateTime& time)
+{
+  const time_t instant = time.GetTicks();
+  for (long long apart : {1800, 3600, 7200})
+    if (WallSeconds(instant + apart) == WallSeconds(instant) ||
+        WallSeconds(instant - apart) == WallSeconds(instant))
+      return true;
+  return false;
+}
+}  // namespace
+
+// Every answer must equal the toolkit's own, in zones whose days change
+// their offset in each way the C library knows, and at the years where
+// the toolkit stops asking it.
+TEST(LocalClock, WallClockTimesGiveTheToolkitsInstants)
+{
+  const int times[][3] = {{0, 0, 0},  {0, 0, 30}, {0, 30, 0}, {1, 30, 0},  {2, 0, 0},
+                          {2, 30, 0}, {3, 0, 0},  {12, 0, 0}, {23, 30, 0}, {23, 59, 59}};
+  for (const ZoneRow& row : c_Zones)
+  {
+    ScopedTimeZone zone(row.zone);
+    SCOPED_TRACE(row.zone);
+    const int years[] = {row.year, 1970, 1971, 2036, 2037, 2040};
+    for (int year : years)
+    {
+      // Edge years are asked about their first and last days only.
+      const bool whole = year == row.year;
+      for (int month = wxDateTime::Jan; month <= wxDateTime::Dec; ++month)
+      {
+        const auto m = static_cast<wxDateTime::Month>(month);
+        for (int day = 1; day <= wxDateTime::GetNumberOfDays(m, year); ++day)
+        {
+          if (!whole && !(month == wxDateTime::Jan && day <= 2) && !(month == wxDateTime::Dec && day >= 30))
+            continue;
+          for (const auto& t : times)
+          {
+            const wxDateTime expected(static_cast<wxDateTime::wxDateTime_t>(day), m, year,
+                                      static_cast<wxDateTime::wxDateTime_t>(t[0]),
+                                      static_cast<wxDateTime::wxDateTime_t>(t[1]),
+                                      static_cast<wxDateTime::wxDateTime_t>(t[2]), 250);
+            const wxDateTime got = local_clock::FromWallClock(year, m, day, t[0], t[1], t[2], 250);
+            if (expected.IsValid() && HappensTwice(expected))
+              continue;
+            ASSERT_EQ(Describe(expected), Describe(got))
+                << row.edge << ": " << year << "-" << month + 1 << "-" << day << " " << t[0] << ":" << t[1]
+                << ":" << t[2];
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(LocalClock, AddingDaysGivesTheToolkitsAnswer)
+{
+  const int counts[] = {-400, -1, 1, 3, 366, 25000};
+  for (const ZoneRow& row : c_Zones)
+  {
+    ScopedTimeZone zone(row.zone);
+    SCOPED_TRACE(row.zone);
+    auto check = [&](const wxDateTime& from)
+    {
+      for (int days : counts)
+      {
+        wxDateTime expected = from;
+        for (int left = days; left != 0;)
+        {
+          const int step = left > 20000 ? 20000 : left;
+          expected.Add(wxDateSpan::Days(step));
+          left -= step;
+        }
+        if (expected.IsValid() && HappensTwice(expected))
+          continue;
+        ASSERT_EQ(Describe(expected), Describe(local_clock::AddDays(from, days)))
+            << row.edge << ": " << Describe(from) << " + " << days << " days";
+      }
+    };
+    // The whole year at odd steps, which fall on every hour of the day in
+    // turn; the edge's days every ten minutes.
+    const wxDateTime start(1, wxDateTime::Jan, row.year, 0, 0, 0, 125);
+    const wxDateTime end(1, wxDateTime::Jan, row.year + 1);
+    for (wxDateTime at = start; at < end; at += wxTimeSpan::Minutes(97)) check(at);
+    const wxDateTime edge =
+        wxDateTime(static_cast<wxDateTime::wxDateTime_t>(row.day), row.month, row.year) - wxTimeSpan::Days(2);
+    for (int step = 0; step < 5 * 24 * 6; ++step) check(edge + wxTimeSpan::Minutes(10 * step));
+    check(wxDateTime(1, wxDateTime::Jan, 1971, 0, 30));
+    check(wxDateTime(31, wxDateTime::Dec, 2036, 23, 30));
+  }
+  EXPECT_FALSE(local_clock::AddDays(wxDateTime(), 1).IsValid());
+}
+
+// The fault it pins: a table kept across a change of TZ would answer with
+// the first zone's offset.
+TEST(LocalClock, FollowsAChangeOfZone)
+{
+  wxDateTime berlin, newYork;
+  {
+    ScopedTimeZone zone("Europe/Berlin");
+    berlin = local_clock::FromWallClock(2026, wxDateTime::Jul, 1, 12, 0, 0);
+  }
+  {
+    ScopedTimeZone zone("America/New_York");
+    newYork = local_clock::FromWallClock(2026, wxDateTime::Jul, 1, 12, 0, 0);
+  }
+  EXPECT_EQ(6 * 3600 * 1000LL, (newYork - berlin).GetMilliseconds().GetValue());
+}
