@@ -107,8 +107,9 @@ bool OffsetAt(time_t instant, long& offset)
 DayTable& Table()
 {
   thread_local DayTable table;
-  // The C library reads TZ on every conversion; so does the table, and
-  // forgets every day when it changed.
+  // The C library's mktime reads TZ each time; so does the table, which
+  // forgets every day when it changed. (The day's own mktime comes before
+  // its localtime_r calls, which do not read TZ.)
   const char* zone = std::getenv("TZ");
   const bool hasZone = zone != nullptr;
   if (!table.filled || hasZone != table.hasZone || (hasZone && table.zone != zone))
