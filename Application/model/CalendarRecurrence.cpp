@@ -24,6 +24,7 @@
 #include "model/TimeConverter.h"
 #include "util/AlarmProgram.h"
 #include "util/AlarmProgramRecords.h"
+#include "util/CalendarDay.h"
 #include "util/Clock.h"
 #include "util/IcalWalk.h"
 #include "util/LocalClock.h"
@@ -302,25 +303,14 @@ const int c_PatternMaxDays = 800;
 // CCalendarManager::LocalDayNumber counts them.
 int PatternDayNumber(int year, int month, int day)
 {
-  const int y = month <= 2 ? year - 1 : year;
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const int yearOfEra = y - era * 400;
-  const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
+  return static_cast<int>(calendar_day::DayNumber(year, month, day));
 }
 
 // year * 12 + month - 1 of a day number.
 int PatternMonthOf(int dayNumber)
 {
-  const int z = dayNumber + 719468;
-  const int era = (z >= 0 ? z : z - 146096) / 146097;
-  const int dayOfEra = z - era * 146097;
-  const int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const int dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const int shifted = (5 * dayOfYear + 2) / 153;
-  const int month = shifted < 10 ? shifted + 3 : shifted - 9;
-  const int year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  int year = 0, month = 0, day = 0;
+  calendar_day::DateOfDay(dayNumber, year, month, day);
   return year * 12 + month - 1;
 }
 

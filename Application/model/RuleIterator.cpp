@@ -23,6 +23,8 @@
 
 #include <libical/ical.h>
 
+#include "util/CalendarDay.h"
+
 namespace
 {
 bool Listed(const short* list)
@@ -49,24 +51,12 @@ unsigned PlainWeekdays(const icalrecurrencetype& rule)
 // helpers go through a Julian-day routine for each step.
 long long DayNumber(const icaltimetype& time)
 {
-  const long long y = time.month <= 2 ? time.year - 1LL : time.year;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const long long yearOfEra = y - era * 400;
-  const long long dayOfYear = (153 * (time.month + (time.month > 2 ? -3 : 9)) + 2) / 5 + time.day - 1;
-  return era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear - 719468;
+  return calendar_day::DayNumber(time.year, time.month, time.day);
 }
 
 void SetDate(icaltimetype& time, long long number)
 {
-  const long long z = number + 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long long dayOfEra = z - era * 146097;
-  const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const long long shifted = (5 * dayOfYear + 2) / 153;
-  time.day = static_cast<int>(dayOfYear - (153 * shifted + 2) / 5 + 1);
-  time.month = static_cast<int>(shifted < 10 ? shifted + 3 : shifted - 9);
-  time.year = static_cast<int>(yearOfEra + era * 400 + (time.month <= 2 ? 1 : 0));
+  calendar_day::DateOfDay(number, time.year, time.month, time.day);
 }
 
 // Whole days from a to b (dates of the same calendar).

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <string>
 
+#include "util/CalendarDay.h"
+
 // Within the namespace: the unity build joins this file with others whose
 // own helpers have the same names.
 namespace local_clock
@@ -28,34 +30,13 @@ long long FloorDiv(long long value, long long by)
   return value >= 0 ? value / by : -((-value + by - 1) / by);
 }
 
-// Days since 1 January 1970 of a proleptic Gregorian date (month 1-12).
-long long DayNumber(int year, int month, int day)
-{
-  const long long y = year - (month <= 2 ? 1 : 0);
-  const long long era = FloorDiv(y, 400);
-  const long long yearOfEra = y - era * 400;
-  const long long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  return era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear - 719468;
-}
+// The days the table answers for.
+constexpr long long c_FirstDay = calendar_day::DayNumber(c_FirstYear, 1, 1);
+constexpr long long c_LastDay = calendar_day::DayNumber(c_LastYear, 12, 31);
 
-void CivilDate(long long number, int& year, int& month, int& day)
+bool DayInRange(long long number)
 {
-  const long long z = number + 719468;
-  const long long era = FloorDiv(z, 146097);
-  const long long dayOfEra = z - era * 146097;
-  const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const long long shifted = (5 * dayOfYear + 2) / 153;
-  day = static_cast<int>(dayOfYear - (153 * shifted + 2) / 5 + 1);
-  month = static_cast<int>(shifted < 10 ? shifted + 3 : shifted - 9);
-  year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
-}
-
-int YearOf(long long number)
-{
-  int year = 0, month = 0, day = 0;
-  CivilDate(number, year, month, day);
-  return year;
+  return number >= c_FirstDay && number <= c_LastDay;
 }
 
 bool InRange(int year)
@@ -131,7 +112,7 @@ LocalDay Day(DayTable& table, long long number)
   slot = LocalDay();
   slot.number = number;
   int year = 0, month = 0, day = 0;
-  CivilDate(number, year, month, day);
+  calendar_day::DateOfDay(number, year, month, day);
   time_t first = 0;
   long before = 0, start = 0, end = 0, after = 0;
   // One offset from a day before the day to a day after it: no wall-clock
@@ -176,7 +157,7 @@ wxDateTime FromWallClock(int year, wxDateTime::Month month, int day, int hour, i
       day <= wxDateTime::GetNumberOfDays(month, year) && hour >= 0 && hour < 24 && minute >= 0 &&
       minute < 60 && second >= 0 && second < 60 && millisecond >= 0 && millisecond < 1000)
   {
-    const long long number = DayNumber(year, static_cast<int>(month) + 1, day);
+    const long long number = calendar_day::DayNumber(year, static_cast<int>(month) + 1, day);
     const LocalDay local = Day(Table(), number);
     if (local.steady)
       return FromMilliseconds(
@@ -199,7 +180,7 @@ wxDateTime AddDays(const wxDateTime& date, int days)
   // The local day lies within a day of the UTC one: that day's offset,
   // if the instant's own local day has it too, gives the wall clock.
   const long long utcDay = FloorDiv(seconds, c_SecondsPerDay);
-  if (InRange(YearOf(utcDay)))
+  if (DayInRange(utcDay))
   {
     const LocalDay near = Day(table, utcDay);
     if (near.steady)
@@ -208,7 +189,7 @@ wxDateTime AddDays(const wxDateTime& date, int days)
       const long long wallDay = FloorDiv(wall, c_SecondsPerDay);
       const LocalDay own = wallDay == utcDay ? near : Day(table, wallDay);
       const long long target = wallDay + days;
-      if (own.steady && own.offset == near.offset && InRange(YearOf(wallDay)) && InRange(YearOf(target)))
+      if (own.steady && own.offset == near.offset && DayInRange(wallDay) && DayInRange(target))
       {
         const LocalDay there = Day(table, target);
         if (there.steady)
