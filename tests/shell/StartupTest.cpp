@@ -346,7 +346,15 @@ protected:
     Spawn({"trayer", "--edge", panelEdge, "--SetDockType", "true", "--SetPartialStrut", "true", "--height", "30",
            "--widthtype", "percent", "--width", "100", "--transparent", "false"},
           m_Display);
-    if (!WaitFor(20, [&] { return WorkArea().GetSize() != size && !WorkArea().IsEmpty(); }))
+    // One reading per look: two could straddle openbox's first setting of
+    // the property, an empty one passing the size test and a whole-screen
+    // one the emptiness test, before the panel took its room.
+    if (!WaitFor(20,
+                 [&]
+                 {
+                   const wxRect area = WorkArea();
+                   return !area.IsEmpty() && area.GetSize() != size;
+                 }))
       return why = "the panel took no room from the work area", false;
     if (compositor)
     {
