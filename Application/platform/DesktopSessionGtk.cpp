@@ -188,6 +188,15 @@ bool ShiftKeyHeld()
   return QueryPointer(nullptr) & GDK_SHIFT_MASK;
 }
 
+HeldKeys HeldModifierKeys()
+{
+  const GdkModifierType mask = QueryPointer(nullptr);
+  HeldKeys held;
+  held.shift = mask & GDK_SHIFT_MASK;
+  held.control = mask & GDK_CONTROL_MASK;
+  return held;
+}
+
 void ShowMenuImages()
 {
   // The toolkit builds image menu items, which draw their image only when

@@ -25,6 +25,14 @@ wxPoint PointerPosition();
 bool ModifierKeyHeld();
 // Whether Shift is held on the desktop display.
 bool ShiftKeyHeld();
+// Shift and Control on the desktop display, read in one question to the
+// display server.
+struct HeldKeys
+{
+  bool shift = false;
+  bool control = false;
+};
+HeldKeys HeldModifierKeys();
 // Menus show their entries' images from now on; the toolkit's default
 // hides them. Nothing without a display.
 void ShowMenuImages();

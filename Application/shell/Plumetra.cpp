@@ -29,50 +29,51 @@
 
 #include "config/BackupHelper.h"
 #include "config/Config.h"
-#include "windows/ContextMenu.h"
+#include "config/PasswordManager.h"
 #include "control/ControlHost.h"
 #include "control/ControlWindow.h"
-#include "windows/CustomEvent.h"
 #include "control/TrayIcon.h"
 #include "dialogs/DialogComponent.h"
 #include "dialogs/DialogEvent.h"
 #include "dialogs/DialogMessage.h"
 #include "dialogs/DialogTodo.h"
+#include "dialogs/HtmlWindow.h"
 #include "google/GoogleKinds.h"
-#include "items/CalendarItemMaker.h"
-#include "items/ItemCalendar.h"
 #include "handlers/CalendarHandler.h"
 #include "handlers/PluginManager.h"
+#include "items/CalendarItemMaker.h"
+#include "items/ItemCalendar.h"
+#include "lists/ListItemMaker.h"
 #include "live/LiveKinds.h"
-#include "dialogs/HtmlWindow.h"
 #include "model/AlarmManager.h"
 #include "model/CalendarManager.h"
 #include "model/CategoryManager.h"
+#include "model/SettingsCalendars.h"
 #include "model/TaskManager.h"
 #include "model/TimeConverter.h"
 #include "network/NetworkKinds.h"
+#include "platform/RequestSender.h"
+#include "platform/WindowBackend.h"
+#include "script/ScriptHost.h"
 #include "shell/CalendarRelay.h"
 #include "shell/HostBridge.h"
-#include "platform/RequestSender.h"
 #include "shell/IPCServer.h"
-#include "script/ScriptHost.h"
-#include "model/SettingsCalendars.h"
-#include "util/Log.h"
-#include "util/LogStream.h"
-#include "lists/ListItemMaker.h"
 #include "skin/ElementBitmap.h"
-#include "windows/skinset/LoadedSkinCategories.h"
-#include "windows/skinset/SkinData.h"
 #include "skin/SkinInfo.h"
-#include "windows/skinset/SkinManager.h"
 #include "tasks/TaskServiceKinds.h"
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
+#include "util/Log.h"
+#include "util/LogStream.h"
 #include "util/MessagePresenter.h"
-#include "config/PasswordManager.h"
 #include "util/Util.h"
+#include "windows/ContextMenu.h"
+#include "windows/CustomEvent.h"
 #include "windows/WindowHost.h"
 #include "windows/WindowManager.h"
+#include "windows/skinset/LoadedSkinCategories.h"
+#include "windows/skinset/SkinData.h"
+#include "windows/skinset/SkinManager.h"
 
 const wchar_t* const CPlumetra::c_DialogResourceFiles[8] = {
     L"event.xrs", L"todo.xrs", L"alarm.xrs", L"newmanager.xrs",
@@ -585,7 +586,10 @@ bool CPlumetra::OnInit()
   if (!CheckSingleInstance())
     return false;
 
-  m_ConfigFile = VerifyConfigurationFile(wxFileName::DirName(configPath));
+  // Asked once for both of the start's uses: each question waits for the
+  // display server, which a loaded desktop answers in milliseconds.
+  const platform::HeldKeys held = platform::HeldModifierKeys();
+  m_ConfigFile = VerifyConfigurationFile(wxFileName::DirName(configPath), held.shift && held.control);
   if (m_ConfigFile.empty())
   {
     ReleaseAll();
@@ -606,7 +610,7 @@ bool CPlumetra::OnInit()
   // places them against the process's start with this.
   CLog::DebugArgs(L"Log times count from %lld ms after 1970 UTC",
                   static_cast<long long>((wxGetUTCTimeMillis() - wxGetLocalTimeMillis()).GetValue() + CLog::c_StartTime));
-  if ((CLog::c_Mask & CLog::LOG_DEBUG) && wxGetKeyState(WXK_SHIFT))
+  if ((CLog::c_Mask & CLog::LOG_DEBUG) && held.shift)
   {
     // Shows where the toolkit's assertion failures end up.
     wxDateTime unset;

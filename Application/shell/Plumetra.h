@@ -92,11 +92,10 @@ public:
   void CloseAllDialogs();
 
   // Makes sure "plumetra2.ini" exists in `directory` (offering a reset when
-  // Shift and Control are held, and a restore from the newest backup when
-  // the file is missing or empty). Its full path, or "" when it can neither
-  // be found nor created (the user has been told).
-  wxString VerifyConfigurationFile(wxFileName directory);
-  // The same with the reset offer decided by the caller.
+  // `offerReset`, which a start sets while Shift and Control are held, and a
+  // restore from the newest backup when the file is missing or empty). Its
+  // full path, or "" when it can neither be found nor created (the user has
+  // been told).
   wxString VerifyConfigurationFile(wxFileName directory, bool offerReset);
   // A new settings store over m_ConfigFile and a settings object holding
   // every default; the caller loads the file afterwards.

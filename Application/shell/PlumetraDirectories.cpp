@@ -33,11 +33,6 @@ wxString CPlumetra::GetPath(PATH_TYPE kind) const
   return CAppPaths::Get(kind);
 }
 
-wxString CPlumetra::VerifyConfigurationFile(wxFileName directory)
-{
-  return VerifyConfigurationFile(directory, wxGetKeyState(WXK_SHIFT) && wxGetKeyState(WXK_CONTROL));
-}
-
 wxString CPlumetra::VerifyConfigurationFile(wxFileName directory, bool offerReset)
 {
   directory.SetFullName(kSettingsFileName);

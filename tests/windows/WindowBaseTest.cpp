@@ -11,8 +11,9 @@
 #include "PrivateDesktop.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
-#include "util/Log.h"
+#include "platform/WindowBackend.h"
 #include "shell/Plumetra.h"
+#include "util/Log.h"
 #include "util/Util.h"
 #include "windows/WindowBase.h"
 
@@ -241,6 +242,32 @@ TEST_F(CompositedDesktop, ClickThroughWhileOverUntilAModifierIsHeld)
   for (const char* step : {"keydown shift", "mousemove 320 220", "click 1", "keyup shift"}) Xdotool(step);
   EXPECT_EQ(1, window.Count(wxEVT_LEFT_DOWN));
   EXPECT_EQ(0, below.Count(wxEVT_LEFT_DOWN));
+}
+
+// A start offers to reset the settings only while both are held.
+TEST_F(BareDesktop, HeldModifierKeysTellShiftFromControl)
+{
+  const struct
+  {
+    const char* keys;  // as xdotool names them
+    bool shift;
+    bool control;
+  } rows[] = {
+      {"", false, false},         {"shift", true, false}, {"ctrl", false, true},
+      {"shift+ctrl", true, true}, {"alt", false, false},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.keys);
+    const std::string keys = row.keys;
+    if (!keys.empty())
+      Xdotool("keydown " + keys);
+    const platform::HeldKeys held = platform::HeldModifierKeys();
+    if (!keys.empty())
+      Xdotool("keyup " + keys);
+    EXPECT_EQ(row.shift, held.shift);
+    EXPECT_EQ(row.control, held.control);
+  }
 }
 
 // ---- Transparency modes ----
