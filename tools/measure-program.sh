@@ -135,10 +135,20 @@ for items in "${sizes[@]}"; do
   quit
   cp "$calendar" "$config/Default.ics"
   rm -f "$log"
+  # A quiet moment: the copy on disk and the first instance's end gone
+  # through, not left for the measured start's lock-file sync and X server.
+  sync
+  sleep 1
 
+  # The waits below look at the log with a grep and a sleep every 100 ms,
+  # which took the start being measured about 20 ms longer: until the start
+  # is through, the script only waits for a sleep begun before the launch.
+  sleep 1 &
+  quiet=$!
   launched=$(date +%s%3N)
   HOME="$home" "$program" --debug >/dev/null 2>&1 &
   pid=$!
+  wait "$quiet"
   wait_for "Window $MONTH_WINDOW shown" 1 600
   wait_for "Every calendar is in" 1 600
   # Settled: for two seconds the log gains nothing but the clock's
