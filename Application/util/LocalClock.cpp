@@ -39,11 +39,6 @@ bool DayInRange(long long number)
   return number >= c_FirstDay && number <= c_LastDay;
 }
 
-bool InRange(int year)
-{
-  return year >= c_FirstYear && year <= c_LastYear;
-}
-
 // One local day: `steady` when each of its wall-clock times names exactly
 // one instant, all at `offset` seconds east of UTC.
 struct LocalDay
@@ -153,8 +148,8 @@ wxDateTime ToolkitAddDays(wxDateTime date, int days)
 wxDateTime FromWallClock(int year, wxDateTime::Month month, int day, int hour, int minute, int second,
                          int millisecond)
 {
-  if (InRange(year) && month >= wxDateTime::Jan && month <= wxDateTime::Dec && day >= 1 &&
-      day <= wxDateTime::GetNumberOfDays(month, year) && hour >= 0 && hour < 24 && minute >= 0 &&
+  if (year >= c_FirstYear && year <= c_LastYear && month >= wxDateTime::Jan && month <= wxDateTime::Dec &&
+      day >= 1 && day <= wxDateTime::GetNumberOfDays(month, year) && hour >= 0 && hour < 24 && minute >= 0 &&
       minute < 60 && second >= 0 && second < 60 && millisecond >= 0 && millisecond < 1000)
   {
     const long long number = calendar_day::DayNumber(year, static_cast<int>(month) + 1, day);
