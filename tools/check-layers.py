@@ -10,8 +10,12 @@ The folders must not include each other in a circle either, whatever their
 layers: folders of one layer may include each other, so the layer check alone
 lets a cycle between them through. Each cycle is printed with the includes
 that close it.
-Exit status: 0 when nothing reaches upward and no folders form a cycle other
-than the known ones (KNOWN_CYCLES), 1 otherwise.
+No program file (a .h or .cpp under Application/) may be longer than
+MAX_LINES lines, as wc -l counts them: each longer one is printed with its
+length.
+Exit status: 0 when nothing reaches upward, no folders form a cycle other
+than the known ones (KNOWN_CYCLES) and no program file is too long, 1
+otherwise.
 """
 import os
 import re
@@ -66,6 +70,22 @@ def target_folder(include, folder_of_file, app_dir):
     if os.path.exists(os.path.join(app_dir, folder_of_file, include)):
         return folder_of_file
     return None
+
+
+# Past this many lines a program file is split by concern.
+MAX_LINES = 1000
+
+
+def long_files(app_dir):
+    """[(path from the root, lines)] of the program files over MAX_LINES
+    lines, in a steady order."""
+    found = []
+    for path in source_files(app_dir):
+        with open(path, 'rb') as source:
+            lines = source.read().count(b'\n')
+        if lines > MAX_LINES:
+            found.append((os.path.relpath(path, ROOT), lines))
+    return found
 
 
 # Cycles that are known and not yet ended: printed, but they do not fail the
@@ -202,6 +222,14 @@ def main():
         failed = failed or bool(new)
     else:
         print('No folders include each other in a cycle.')
+    too_long = long_files(app_dir)
+    if too_long:
+        print(f'\n{len(too_long)} program file(s) over {MAX_LINES:,} lines (split each by concern):')
+        for where, lines in too_long:
+            print(f'  {where}: {lines:,} lines')
+        failed = True
+    else:
+        print(f'No program file is over {MAX_LINES:,} lines.')
     return 1 if failed else 0
 
 

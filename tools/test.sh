@@ -10,7 +10,8 @@ if [ "${CI:-}" = true ] && [ -z "${CCACHE_DISABLE:-}" ]; then
   export CCACHE_DISABLE=1
 fi
 bash tools/deps.sh
-# The layers first: a file that reaches upward fails the run before the build.
+# The layers first: a file that reaches upward, a cycle of folders or a
+# program file over 1,000 lines fails the run before the build.
 python3 tools/check-layers.py
 bash tools/build.sh
 BUILD_DIR=${BUILD_DIR:-build}

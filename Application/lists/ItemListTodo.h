@@ -1,9 +1,10 @@
 // CItemListTodo: the list of the tasks of the calendar model, sorted by two
 // keys and grouped under header rows, with sub-tasks hanging under their
-// parents, progress bars and drag reordering. The sort keys and the tree
-// are the model's (CTaskSortKey, CTaskTree), as is where a drop lands
-// (CTaskDrop); the list keeps building, rows and drawing, drag and menus,
-// each in a file of its own (ItemListTodo*.cpp).
+// parents, progress bars and drag reordering. The records, with their sort
+// keys, tree and order, are the model's build (CTaskListBuild), as is where
+// a drop lands (CTaskDrop); the list reads its window's settings for the
+// build and keeps rows and drawing, drag and menus, each in a file of its
+// own (ItemListTodo*.cpp).
 // Owned by its window; GUI thread only.
 #pragma once
 
@@ -13,7 +14,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -23,7 +23,7 @@
 #include "lists/ItemList.h"
 #include "config/TodoSorting.h"
 #include "model/CalendarManager.h"
-#include "model/ComponentFilter.h"
+#include "model/TaskListBuild.h"
 #include "model/TaskTree.h"
 #include "util/Collections.h"
 #include "windows/ItemImage.h"
@@ -134,21 +134,7 @@ class CItemListTodo : public CItemList
   eTodoListSorting AddSortMenus(wxMenu* menu);
 
   // ---- Building ----
-  wxString CreateTodoString(CalendarComponent* task);
-  // The same with the task's due time already known.
-  wxString CreateTodoString(CalendarComponent* task, const wxDateTime& due);
-  // Hangs records under their parents' first listing; what is left in
-  // `records` are the top-level records. Records whose parent is collapsed
-  // or missing are dropped.
-  void OrganizeTaskHierarchy(CSortableTodoItemArray& records);
-  // Labels the records by the primary key, from their group values and
-  // primary sort keys.
-  void CreateHeaderLabels(eTodoListSorting key, CSortableTodoItemArray& records);
-  // Sorts the records and every child array; ties on both keys keep the
-  // records' m_Order.
-  static void SortArray(CSortableTodoItemArray& records);
-  // The task's manual position: its own property, the stored one, else one
-  // made from the UID.
+  // The task's manual position (CTaskListBuild::Position).
   wxLongLong_t GetItemPosition(const wxString& uid) const;
 
   // ---- Drag reordering ----
@@ -163,10 +149,7 @@ class CItemListTodo : public CItemList
 
   // The top-level records of the last build, sorted.
   CSortableTodoItemArray m_Records;
-  // Every record of the last build: children hang off their parents by
-  // pointer only, so a RELATED-TO cycle can neither leak nor loop. Made in
-  // one array sized for the tasks (a deque of records this large allocates
-  // each on its own); nothing points into it until all are made.
+  // Every record of the last build (CTaskListBuild::m_All).
   std::vector<SortableTodoItem> m_AllRecords;
   std::unique_ptr<CItemImage> m_ProgressImage;
 
@@ -181,9 +164,6 @@ class CItemListTodo : public CItemList
   bool m_DropAfter = true;
   int m_DropDepth = 0;
   wxDateTime m_LastRedraw;  // when the timer last redrew all windows
-  // The UIDs named by a RELATED-TO of some task of the model: the tasks'
-  // fields, for the build only.
-  std::vector<const wxString*> m_Parents;
 
   // The store of collapsed sub-task trees the list reads.
   CTaskManager& GetTaskManager() const;
@@ -196,7 +176,7 @@ class CItemListTodo : public CItemList
   // The row of a record and its children; false when the record has none.
   bool AddGroupItems(SortableTodoItem* record, int level);
   std::unique_ptr<CItemGroupItem> FillGroupItemData(SortableTodoItem* record);
-  struct RowReading;
+  using RowReading = CTaskListBuild::RowReading;
   // The row of the task's kind, or null; marks the record.
   std::unique_ptr<CItemGroupItem> ChooseRow(SortableTodoItem* record, const wxDateTime& due,
                                             const RowReading& reading);
@@ -215,65 +195,17 @@ class CItemListTodo : public CItemList
   // Listings given a row so far in this build, of each task listed more than
   // once; keys view the records' UIDs.
   std::unordered_map<std::wstring_view, int> m_Listings;
-  // What a task's text shows, read once per build rather than per task.
-  struct TextSettings
-  {
-    bool showTime = false;
-    bool showLocation = true;
-    bool showCalendar = false;
-    bool showDue = true;
-    eTodoListSorting primary = TODO_SORT_ALPHABETICAL;
-    wxString timeFormat;
-    wxString dateFormat;
-    wxString duePattern;  // the translated "[Due %x]"
-    // " [Due <date>]" of the last due instant formatted. Tasks sharing a
-    // due time often come together; a table of every instant cost more to
-    // fill and free than formatting a date again.
-    wxLongLong_t lastDue = 0;
-    wxString lastDueText;
-  };
-  TextSettings ReadTextSettings();
-  // Sets the record's primary sort key and group value, and its secondary
-  // key; returns the groups of a primary key that lists a task under each
-  // of several (empty for the others), one listing each. Valid until the
-  // next call or a change of the task.
-  const wxArrayString& MakeSortKeys(SortableTodoItem& record, eTodoListSorting primary, eTodoListSorting secondary);
-  wxArrayString m_CalendarNames;  // what MakeSortKeys returns for calendars
-  // Orders records tied on both keys as the store's all-tasks query orders
-  // their tasks, `listed` in the query's own order; then sorts again.
-  void SortTiesAsQueried(const CComponentArray& listed, CSortableTodoItemArray& records);
-  // The values the records of this build point at, one of each: their rows
-  // and headers share them.
-  struct SharedValues
-  {
-    std::unordered_map<wxString, wxVariant, CTextHash, wxStringEqual> texts;
-    std::unordered_map<wxLongLong_t, wxVariant> dates;  // invalid under the lowest number
-    std::unordered_map<long, wxVariant> numbers;
-    std::unordered_set<wxString, CTextHash, wxStringEqual> labels;
-    const wxVariant* Text(const wxString& text);
-    const wxVariant* Date(const wxDateTime& date);
-    const wxVariant* Number(long number);
-    const wxString* Label(const wxString& label);
-    void Clear();
-  };
-  SharedValues m_BuildValues;
-  // What a build's records are made from besides the store.
+  CTaskListBuild::TextSettings ReadTextSettings();
+  // The values the records of the last build point at.
+  CTaskListBuild::SharedValues m_BuildValues;
+  // What a build's records are made from: the model's inputs, and what the
+  // list reads for the build besides them.
   struct BuildInputs
   {
+    CTaskListBuild::Inputs records;
     bool hasWindow = false;
     wxString includedCalendars, excludedCalendars, includedCategories, excludedCategories;
-    int coming = 0;  // days of coming tasks shown; 0: all
-    wxDateTime today;
-    eTodoListSorting primary = TODO_SORT_ALPHABETICAL;
-    eTodoListSorting secondary = TODO_SORT_ALPHABETICAL;
-    bool reversePrimary = false;
-    bool reverseSecondary = false;
-    bool emptyAtTop = false;
-    bool hideCompleted = false;
-    bool hideCanceled = false;
-    bool hideComing = false;
     wxString headerFormat;
-    TextSettings text;
     CBooleanMap states;  // the collapsed sub-task trees
     // What the records' category looks are made for.
     wxString window;
@@ -281,20 +213,6 @@ class CItemListTodo : public CItemList
     unsigned long long categoriesRevision = 0;
     int categoryMode = 0;
     bool operator==(const BuildInputs& other) const;
-  };
-  // What a record's row shows of its task beside the record's own values,
-  // read with the record: the turn that makes the rows then reads no task,
-  // and each first read of a large store's task waits on memory.
-  struct RowReading
-  {
-    int status = 0;  // an icalproperty_status
-    int priority = 0;
-    // The task's UID, for its row to take (swapped in: wxString has no
-    // move); the row's last one once the row is made.
-    wxString uid;
-    const wxString* url = nullptr;  // the task's fields' link, as m_Uid; null: none
-    // The task's category looks, one of the build's sets; null: none.
-    const COwnedAppearanceItems* categoryLooks = nullptr;
   };
   // One of each set of category looks a build's records wear, by LooksHash.
   using LooksSets = std::unordered_multimap<size_t, std::unique_ptr<const COwnedAppearanceItems>>;
@@ -305,40 +223,26 @@ class CItemListTodo : public CItemList
   // A build's records on their way, made in steps that may lie turns apart.
   struct PendingBuild
   {
-    enum Stage
-    {
-      READINGS,  // the store's first readings, and the tasks' parents
-      QUERY,
-      RECORDS,
-      ORDER,  // tree, header labels and sort
-      DONE
-    };
-    Stage stage = READINGS;
+    PendingBuild(const BuildInputs& read, CCalendarManager& store, CTaskManager& states, CConfig& settings,
+                 const ComponentFilter& filter);
     BuildInputs inputs;
-    TextSettings text;
-    ComponentFilter filter;
-    size_t next = 0;  // the next task of the stage's walk
-    std::vector<const wxString*> parents;  // views of the tasks' fields
-    CComponentArray listed;
-    CComponentArray soon;
-    std::vector<SortableTodoItem> all;
-    std::vector<RowReading> readings;  // by the record's place in `all`
-    LooksSets categoryLooks;           // what `readings` point at
-    CSortableTodoItemArray records;  // top level, once ordered
-    const CComponentArray& Tasks() const { return inputs.coming > 0 ? soon : listed; }
+    CTaskListBuild records;
+    // Each record's category looks, by its place in the records; null:
+    // none. One of `looksSets`.
+    std::vector<const COwnedAppearanceItems*> looks;
+    LooksSets looksSets;
   };
-  // Reads the inputs; the shared values start anew.
+  // What the build asks of the list: its date headers and category looks.
+  class BuildView;
+  // Reads the inputs.
   std::unique_ptr<PendingBuild> StartBuild();
-  // The next step, over `most` tasks at most where the stage walks tasks;
-  // false once the records are ordered.
+  // The next step of the build, over `most` tasks at most where the stage
+  // walks tasks; false once the records are ordered.
   bool StepBuild(PendingBuild& build, size_t most);
-  // The records of the tasks [from, to) of the build's tasks.
-  void MakeRecords(PendingBuild& build, size_t from, size_t to);
   std::unique_ptr<PendingBuild> m_Pending;
   // The store changed since the pending build began.
   bool m_PendingStale = false;
   CStoreChangeWatch m_StoreWatch{[this] { m_PendingStale = true; }};
-  wxString CreateTodoString(CalendarComponent* task, const wxDateTime& due, TextSettings& settings);
   // Read once per build rather than per row.
   wxString m_BuildWindowName;
   // The time the rows' states are told at: one reading of the clock for
@@ -349,9 +253,11 @@ class CItemListTodo : public CItemList
   std::unordered_map<unsigned long, CSharedAppearance> m_PlainLooks;
   // The same for rows with category looks, by the set and the same key.
   std::map<std::pair<const COwnedAppearanceItems*, unsigned long>, CSharedAppearance> m_CategoryRowLooks;
-  // The readings of m_AllRecords' tasks, by place, and the category looks
-  // they point at; while Create makes the rows only.
+  // The readings of m_AllRecords' tasks and their category looks, by
+  // place, and the sets of looks these point at; while Create makes the
+  // rows only. A reading's UID is the row's last one once the row is made.
   std::vector<RowReading> m_RowReadings;
+  std::vector<const COwnedAppearanceItems*> m_RowLooks;
   LooksSets m_CategoryLooks;
   bool m_BuildMultiline = true;
   // The rows of the last build as a drop sees them.

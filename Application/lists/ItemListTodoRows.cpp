@@ -101,7 +101,9 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
   record->m_DueWatch = due;
   record->m_Overdue = false;
   // The records are made with their readings, in one array each.
-  RowReading& reading = m_RowReadings[static_cast<size_t>(record - m_AllRecords.data())];
+  const size_t place = static_cast<size_t>(record - m_AllRecords.data());
+  RowReading& reading = m_RowReadings[place];
+  const COwnedAppearanceItems* categoryLooks = m_RowLooks[place];
   std::unique_ptr<CItemGroupItem> row = ChooseRow(record, due, reading);
   if (!row)
     return nullptr;
@@ -116,8 +118,8 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
     priorityKind = ROW_LOW_PRIORITY;
   const auto dress = [&]() {
     CAppearanceItemArray borrowed;
-    if (reading.categoryLooks)
-      borrowed = BorrowAppearanceItems(*reading.categoryLooks);
+    if (categoryLooks)
+      borrowed = BorrowAppearanceItems(*categoryLooks);
     COwnedAppearanceItems extra;
     if (priorityKind)
     {
@@ -137,9 +139,9 @@ std::unique_ptr<CItemGroupItem> CItemListTodo::FillGroupItemData(SortableTodoIte
   // A row's looks follow its kind, its priority and its category looks
   // alone: made once per build for each, and worn by every such row.
   const unsigned long looksKey = row->m_Kind * 64 + priorityKind;
-  if (reading.categoryLooks)
+  if (categoryLooks)
   {
-    auto made = m_CategoryRowLooks.try_emplace(std::make_pair(reading.categoryLooks, looksKey));
+    auto made = m_CategoryRowLooks.try_emplace(std::make_pair(categoryLooks, looksKey));
     if (made.second)
       made.first->second = ShareLooks(dress());
     row->SetAppearance(made.first->second);

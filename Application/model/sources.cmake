@@ -29,6 +29,7 @@ set(SUBSYSTEM_SOURCES
   StoreFiling.cpp
   TaskManager.cpp
   TaskDrop.cpp
+  TaskListBuild.cpp
   TaskSortKey.cpp
   TaskTree.cpp
   TimeConverter.cpp

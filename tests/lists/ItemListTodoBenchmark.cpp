@@ -47,6 +47,8 @@
 #include "lists/ItemListTodo.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
+#include "model/TaskListBuild.h"
+#include "model/TaskTree.h"
 #include "skin/ElementFont.h"
 #include "skin/ElementSolid.h"
 #include "windows/ItemGroupItem.h"
@@ -193,6 +195,14 @@ void Order(benchmark::State& state)
     listings.back().m_ParentRecord = nullptr;
     listings.back().m_Children.clear();
   }
+  // Category headers read no dates.
+  struct NoDates : CTaskListBuild::View
+  {
+    wxString DateHeader(const wxDateTime&) override { return wxString(); }
+    void RecordsMade(CalendarComponent*, size_t) override {}
+  } view;
+  CTaskListBuild::SharedValues values;
+  const auto position = [&tasks](const wxString& uid) { return tasks.list->GetItemPosition(uid); };
   std::vector<SortableTodoItem> work;
   CSortableTodoItemArray records;
   size_t top = 0;
@@ -204,9 +214,9 @@ void Order(benchmark::State& state)
     for (SortableTodoItem& record : work)
       records.push_back(&record);
     state.ResumeTiming();
-    tasks.list->OrganizeTaskHierarchy(records);
-    tasks.list->CreateHeaderLabels(TODO_SORT_CATEGORY, records);
-    CItemListTodo::SortArray(records);
+    CTaskTree::Organize(records, &tasks.list->GetTaskManager(), position);
+    CTaskListBuild::MakeHeaderLabels(TODO_SORT_CATEGORY, records, values, view);
+    CTaskTree::Sort(records);
     top = records.size();
   }
   state.counters["listings"] = static_cast<double>(listings.size());
