@@ -798,6 +798,40 @@ TEST_F(RunningProgram, ARequestSentTheMomentTheProgramListensRunsOnceTheStartIsT
   EXPECT_EQ(0, WaitForEnd(pid)) << ReadTextFile(m_LogFile);
 }
 
+// "Running function "Initialised" failed: attempt to call a nil value" at
+// every start: the windows came up while the calendars loaded, before the
+// skin's script that defines their initialise action was read.
+TEST_F(RunningProgram, ASkinsScriptIsInBeforeItsWindowsAreFirstLaidOut)
+{
+  ASSERT_TRUE(StartOnce()) << ReadTextFile(m_LogFile);
+  const wxString skin = m_ConfigDir + L"skins/InitSkin/";
+  ASSERT_TRUE(wxFileName::Mkdir(skin, 0700, wxPATH_MKDIR_FULL));
+  for (const wchar_t* name : {L"skin.xml", L"script.lua"})
+    ASSERT_TRUE(wxCopyFile(wxString(PLUMETRA_TEST_DATA_DIR) + L"/InitSkin/" + name, skin + name));
+  {
+    wxFileConfig settings(wxEmptyString, wxEmptyString, m_ConfigDir + L"plumetra2.ini", wxEmptyString,
+                          wxCONFIG_USE_LOCAL_FILE);
+    settings.DeleteGroup(L"ActiveSkins");
+    settings.Write(L"ActiveSkins/Count", 1L);
+    settings.Write(L"ActiveSkins/Window1/Skin", L"InitSkin");
+    settings.Write(L"ActiveSkins/Window1/Name", L"Panel");
+    ASSERT_TRUE(settings.Flush());
+  }
+  wxRemoveFile(m_LogFile);
+
+  const pid_t pid = StartUp({"--debug"});
+  ASSERT_GT(pid, 0) << ReadTextFile(m_LogFile);
+  ASSERT_TRUE(WaitFor(30, [&] { return LogContains(m_LogFile, L"Every calendar is in"); })) << ReadTextFile(m_LogFile);
+  kill(pid, SIGTERM);
+  EXPECT_EQ(0, WaitForEnd(pid)) << ReadTextFile(m_LogFile);
+  const wxString log = ReadTextFile(m_LogFile);
+  const int script = log.Find(L"InitSkin: the script sees");
+  const int window = log.Find(L"InitSkin: InitSkin::Panel initialised");
+  ASSERT_NE(wxNOT_FOUND, script) << log;
+  EXPECT_TRUE(window != wxNOT_FOUND && script < window) << "the script first, then the window\n" << log;
+  EXPECT_FALSE(log.Contains(L"Running function")) << log;
+}
+
 // The extra languages are taught to the toolkit in a step of the start: a
 // stored one is still the language of the start's refresh.
 TEST_F(RunningProgram, AStoredExtraLanguageIsTheLanguageFromTheStart)
