@@ -750,8 +750,8 @@ void CPlumetra::TakeRequest(std::unique_ptr<wxCommandEvent> request)
   if (!m_ControlWindow || !m_Initialized || IsLoadingCalendars())
   {
     // Before the first full refresh there is no script state or window to
-    // serve the request, and until its calendars are in no script; the
-    // sender was told it was taken, so it waits.
+    // serve the request, and until its calendars are in none of the items
+    // it may name; the sender was told it was taken, so it waits.
     CLog::Message(L"CPlumetra::TakeRequest(): The program is still starting; the request waits for it");
     m_EarlyRequests.push_back(std::move(request));
     return;
@@ -763,8 +763,9 @@ void CPlumetra::EndCalendarLoad()
 {
   if (IsLoadingCalendars() && m_Config)
   {
-    // What could stop a refresh half-way (the scripts) has not run yet: the
-    // next refresh or start has nothing to recover from.
+    // The scripts are in, and what could still stop a refresh half-way
+    // (the create actions) has not run: the next refresh or start has
+    // nothing to recover from.
     m_CalendarLoad.reset();
     m_Config->SetRefreshStep(0);
   }

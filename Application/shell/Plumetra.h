@@ -107,12 +107,13 @@ public:
   // Reads the settings, the calendars and the skins and shows the windows.
   // False when no skin was found or the active skins failed to load, after
   // the user has been told. A calendar that is read in the background may
-  // still be loading on return (IsLoadingCalendars); the scripts, the
-  // windows' create actions and the today window follow once it is in.
+  // still be loading on return (IsLoadingCalendars); the scripts are loaded
+  // before any window is laid out, and the windows' create actions and the
+  // today window follow once every calendar is in.
   bool RefreshSettings();
   // The refresh's start is done and its calendars still come in, or are in
-  // and the refresh's finish (scripts, redraw, create actions) has not run
-  // to its end yet.
+  // and the refresh's finish (redraw, create actions) has not run to its
+  // end yet.
   bool IsLoadingCalendars() const { return (m_CalendarLoad && m_CalendarLoad->IsRunning()) || m_FinishPending; }
   // The calendars' load of a refresh over `handlers`, in the order their
   // items go to the store; `done` as CCalendarLoad's. Its slices wait while
@@ -421,18 +422,21 @@ private:
   // A start that cannot go on: ends the run as a failed OnInit did, or
   // normally when a quit was asked for meanwhile.
   void StartFailed();
-  // The refresh's steps that wait for the calendars: scripts, hotkeys, a
-  // full redraw, the create actions and the today window.
-  void FinishRefresh(bool todayWasShown, bool loadedInBackground);
-  // The same after a load in the background, queued: the redraw goes one
-  // window a turn.
+  // The refresh's steps after every calendar was read at once: the flush,
+  // scripts and hotkeys, a full redraw, the create actions and the today
+  // window.
+  void FinishRefresh(bool todayWasShown);
+  // What waits for a load in the background, queued: the last flush, a
+  // full redraw one window a turn, the create actions and the today window.
   void QueueFinishRefresh(bool todayWasShown);
-  // The parts before and after the finish's redraw: the last flush (and,
-  // after a load in the background, the look for due alarms), then the
-  // scripts and hotkeys; the create actions and the today window.
+  // The last flush (and, after a load in the background, the look for due
+  // alarms); the create actions and the today window.
   void FinishRefreshFlush(bool loadedInBackground);
-  void FinishRefreshScripts();
   void FinishRefreshActions(bool todayWasShown, bool loadedInBackground);
+  // The script interface, the common and the skins' scripts, the skins'
+  // categories and the hotkeys. Before the refresh's first redraw: a
+  // window's initialise action calls into the scripts.
+  void LoadRefreshScripts();
   // The requests held back while the program started, to the control window.
   void ReleaseEarlyRequests();
   // Stops a load under way (the items not yet in are dropped) before its
@@ -454,6 +458,8 @@ private:
   // counts on, which leaves it behind.
   unsigned m_RefreshGeneration = 0;
   bool m_FinishPending = false;
+  // The calendars' load hands nothing to the store meanwhile.
+  bool m_LoadingScripts = false;
   // The start from the event loop failed: the run ends as a failed OnInit.
   bool m_StartFailed = false;
   // Turns while a quit waits for modal loops to return.

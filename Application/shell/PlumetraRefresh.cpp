@@ -207,13 +207,15 @@ bool CPlumetra::RefreshSettings()
   if (StartRefreshLoad(run))
   {
     // The windows show with what is in the store and fill as the calendars
-    // come; the scripts, the create actions and the today window wait for
-    // them all, as they always have.
+    // come; the create actions and the today window wait for them all. The
+    // scripts cannot wait: every layout of a window runs its initialise
+    // action, which calls into them.
+    LoadRefreshScripts();
     RedrawAll(true, false);
     return true;
   }
   m_CalendarLoad->Finish();
-  FinishRefresh(run.todayWasShown, false);
+  FinishRefresh(run.todayWasShown);
   return true;
 }
 
@@ -330,10 +332,13 @@ std::unique_ptr<CCalendarLoad> CPlumetra::MakeCalendarLoad(const std::vector<CCa
                                                            std::function<void()> done)
 {
   // A pass the store changed under since it began prepares nothing more:
-  // holding the items back then would only lengthen the load.
+  // holding the items back then would only lengthen the load. While the
+  // scripts load, a box one of them opens turns the event loop: the load
+  // must not end in it, or its finish would lay the windows out and run
+  // their create actions against scripts only half read.
   return std::make_unique<CCalendarLoad>(
       *m_CalendarManager, handlers, std::move(done),
-      [this] { return m_ActivePass && m_ActivePass->storeChanges == m_StoreChangeCount; });
+      [this] { return m_LoadingScripts || (m_ActivePass && m_ActivePass->storeChanges == m_StoreChangeCount); });
 }
 
 void CPlumetra::StartInSlices()
@@ -361,14 +366,16 @@ void CPlumetra::StartInSlices()
   });
   m_Steps->Add([this, run, background] {
     *background = StartRefreshLoad(*run);
-    // Every calendar read at once: the finish's scripts come before the
-    // redraw, as in RefreshSettings.
+    // As in RefreshSettings: calendars read at once come before the
+    // scripts; the scripts come before the first redraw either way.
     if (!*background)
     {
       m_CalendarLoad->Finish();
       FinishRefreshFlush(false);
-      FinishRefreshScripts();
     }
+    LoadRefreshScripts();
+    // The category samples are drawn by a calendar item the redraw lays out.
+    CDialogComponent::ClearCategoryBitmaps();
     return true;
   });
   m_Steps->Add(RedrawAllStep(true, nullptr));
@@ -381,16 +388,13 @@ void CPlumetra::StartInSlices()
   });
 }
 
-void CPlumetra::FinishRefresh(bool todayWasShown, bool loadedInBackground)
+void CPlumetra::FinishRefresh(bool todayWasShown)
 {
-  // A refresh that loaded at once is still under its own flag.
-  std::optional<RefreshingFlag> refreshing;
-  if (loadedInBackground)
-    refreshing.emplace(*this);
-  FinishRefreshFlush(loadedInBackground);
-  FinishRefreshScripts();
+  FinishRefreshFlush(false);
+  LoadRefreshScripts();
+  CDialogComponent::ClearCategoryBitmaps();
   RedrawAll(true, false);
-  FinishRefreshActions(todayWasShown, loadedInBackground);
+  FinishRefreshActions(todayWasShown, false);
 }
 
 void CPlumetra::QueueFinishRefresh(bool todayWasShown)
@@ -422,7 +426,7 @@ void CPlumetra::QueueFinishRefresh(bool todayWasShown)
   m_Steps->Add([this, generation, redraw] {
     if (generation != m_RefreshGeneration)
       return true;
-    FinishRefreshScripts();
+    CDialogComponent::ClearCategoryBitmaps();
     *redraw = RedrawAllStep(true, nullptr);
     (*redraw)();
     return true;
@@ -448,8 +452,9 @@ void CPlumetra::FinishRefreshFlush(bool loadedInBackground)
     m_SkinData->alarmWindow->ExtractAlarmsFromComponents();
 }
 
-void CPlumetra::FinishRefreshScripts()
+void CPlumetra::LoadRefreshScripts()
 {
+  m_LoadingScripts = true;
   RegisterLuaFunctions(m_LuaState.get(), GetScriptHost());
   {
     const wxString workingDirectory = wxGetCwd();
@@ -472,8 +477,7 @@ void CPlumetra::FinishRefreshScripts()
 
   if (m_ControlWindow)
     m_ControlWindow->RegisterHotkeys();
-  // The category samples are drawn by a calendar item the redraw lays out.
-  CDialogComponent::ClearCategoryBitmaps();
+  m_LoadingScripts = false;
 }
 
 void CPlumetra::FinishRefreshActions(bool todayWasShown, bool loadedInBackground)

@@ -16,6 +16,7 @@
 #include "util/Util.h"
 #include "windows/WindowContainer.h"
 #include "windows/WindowHost.h"
+#include "windows/WindowPlace.h"
 
 namespace
 {
@@ -409,11 +410,10 @@ wxPoint CWindowManager::FreePosition(const SkinData* skins, const CWindowContain
     return wanted;
   const int display = wxDisplay::GetFromPoint(wanted);
   const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-  wxPoint spot = wanted;
-  std::vector<wxRect> taken = SeenWindowRects(skins, window);
-  for (wxRect& rect : taken)
-    rect.Inflate(gap);
-  if (!CUtil::FindFreeSpot(window->m_Size, area, taken, wanted, spot))
-    CLog::DebugArgs(L"CWindowManager::FreePosition(): no free place for %s", KeyOf(window));
-  return spot;
+  const CWindowPlace::Choice choice =
+      CWindowPlace::Choose(window->m_Size, area, SeenWindowRects(skins, window), wanted, gap);
+  if (!choice.free)
+    CLog::DebugArgs(L"CWindowManager::FreePosition(): no free place for %s; it covers the least of the others at %i,%i",
+                    KeyOf(window), choice.position.x, choice.position.y);
+  return choice.position;
 }

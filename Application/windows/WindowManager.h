@@ -91,11 +91,12 @@ class CWindowManager : public wxEvtHandler
   // when none.
   CWindowContainer* GetLinkedWindow(const CWindowArray& windows, CWindowContainer* window);
   // Where `window` (at its current size) goes when it has no place of its
-  // own: `wanted` when the window there lies inside the work area of the
-  // display holding that point and covers no other window the user sees,
-  // else the nearest such spot, else `wanted`. The windows the user sees are
-  // those shown and those meant to be shown at a place of their own;
-  // `gap` pixels are kept between the window and each of them.
+  // own, inside the work area of the display holding `wanted`: the free
+  // spot nearest `wanted` (CWindowPlace::Choose), `gap` pixels clear of the
+  // other windows the user sees where there is room for that; where no
+  // spot is free, the one where it covers the least of them and none
+  // whole. The windows the user sees are those shown and those meant to be
+  // shown at a place of their own.
   wxPoint FreePosition(const SkinData* skins, const CWindowContainer* window, const wxPoint& wanted, int gap = 0);
 
  private:

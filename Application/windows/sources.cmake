@@ -27,6 +27,7 @@ set(SUBSYSTEM_SOURCES
   WindowHost.cpp
   WindowImplOSX.cpp
   WindowManager.cpp
+  WindowPlace.cpp
   WindowTooltip.cpp
   TooltipContents.cpp
   skinset/LoadedSkinCategories.cpp

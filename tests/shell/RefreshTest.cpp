@@ -2,6 +2,7 @@
 // reset, a backup or keeping the settings, and each does what it says.
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -578,9 +579,11 @@ protected:
     WriteTextFile(m_Dir + file, text);
   }
 
-  // Settings that show the skin's month window, with these local calendars
-  // (name and file in the settings folder).
-  void LeaveSettingsWithCalendars(const std::vector<std::pair<wxString, wxString>>& calendars)
+  // Settings that show the skin's month window (or the named skin's
+  // window), with these local calendars (name and file in the settings
+  // folder).
+  void LeaveSettingsWithCalendars(const std::vector<std::pair<wxString, wxString>>& calendars,
+                                  const wxString& skin = L"Plain", const wxString& window = L"Month")
   {
     wxString extra = wxString::Format(L"[Calendars]\nCount=%i\n", static_cast<int>(calendars.size()));
     for (size_t i = 0; i < calendars.size(); ++i)
@@ -589,8 +592,7 @@ protected:
             << L"[iCalendar Format/" << calendars[i].first << L"]\nFilename=" << calendars[i].second << L"\n";
     WriteTextFile(wxGetApp().m_ConfigFile,
                   L"[GlobalSettings]\nRefreshStep=0\nFirstRun=0\nLanguage=58\n[ActiveSkins]\nCount=1\n"
-                  L"[ActiveSkins/Window1]\nSkin=Plain\nName=Month\n" +
-                      extra);
+                  L"[ActiveSkins/Window1]\nSkin=" + skin + L"\nName=" + window + L"\n" + extra);
     wxGetApp().ReloadConfig();
     wxGetApp().m_Config->Load();
   }
@@ -609,14 +611,14 @@ protected:
 };
 }  // namespace
 
-TEST_F(CalendarLoad, TheWindowsShowBeforeALargeCalendarIsInAndTheScriptsRunOnceItIs)
+TEST_F(CalendarLoad, TheWindowsShowWithTheScriptsBeforeALargeCalendarIsIn)
 {
   CPlumetra& app = wxGetApp();
   const int count = 5000;
   WriteCalendar(L"large.ics", L"large-", count);
   LeaveSettingsWithCalendars({{L"Large", L"large.ics"}});
-  size_t atScripts = 0;
-  m_Factory->Add(L"Plain").whileLoadingScripts = [&] { atScripts = app.m_CalendarManager->m_Components.size(); };
+  std::vector<size_t> atScripts;
+  m_Factory->Add(L"Plain").whileLoadingScripts = [&] { atScripts.push_back(app.m_CalendarManager->m_Components.size()); };
   CStoreSizes notices(*app.m_CalendarManager);
 
   ASSERT_TRUE(app.RefreshSettings());
@@ -625,12 +627,12 @@ TEST_F(CalendarLoad, TheWindowsShowBeforeALargeCalendarIsInAndTheScriptsRunOnceI
   ASSERT_TRUE(app.m_SkinData && app.m_SkinData->windows.size() == 1);
   EXPECT_EQ(CWindowBase::STATE_SHOWN, app.m_SkinData->windows[0]->m_State) << "shown with the store still empty";
   EXPECT_EQ(0u, app.m_CalendarManager->m_Components.size());
-  EXPECT_EQ(0u, atScripts);
-  EXPECT_EQ(2, StepOnDisk()) << "the scripts have not run yet";
+  EXPECT_EQ(std::vector<size_t>{0}, atScripts) << "the scripts are in before the windows show";
+  EXPECT_EQ(2, StepOnDisk()) << "the create actions have not run yet";
 
   ASSERT_TRUE(TurnUntil([&] { return !app.IsLoadingCalendars(); }));
   EXPECT_EQ(static_cast<size_t>(count), app.m_CalendarManager->m_Components.size());
-  EXPECT_EQ(static_cast<size_t>(count), atScripts) << "the scripts see every calendar";
+  EXPECT_EQ(std::vector<size_t>{0}, atScripts) << "read once";
   EXPECT_EQ(0, StepOnDisk());
   // The windows heard of the items as they came, slice by slice.
   ASSERT_GE(notices.m_Sizes.size(), 2u);
@@ -681,4 +683,44 @@ TEST_F(CalendarLoad, ACalendarThatCannotBeReadIsReportedAndTheOthersStillLoad)
   EXPECT_EQ(20u, app.m_CalendarManager->m_Components.size());
   EXPECT_TRUE(scriptsRan);
   EXPECT_EQ(0, StepOnDisk());
+}
+
+// "Running function "Initialised" failed: attempt to call a nil value": the
+// windows were laid out, running their initialise actions, while the
+// calendars loaded and before the skin's script that defines the function.
+TEST_F(CalendarLoad, ASkinsScriptIsInBeforeItsWindowsInitialiseActionsRun)
+{
+  CPlumetra& app = wxGetApp();
+  ASSERT_TRUE(wxFileName::Mkdir(m_Dir + L"skins/InitSkin", 0700, wxPATH_MKDIR_FULL));
+  for (const wchar_t* name : {L"skin.xml", L"script.lua"})
+    ASSERT_TRUE(wxCopyFile(wxString(PLUMETRA_TEST_DATA_DIR) + L"/InitSkin/" + name, m_Dir + L"skins/InitSkin/" + name));
+  const int count = 5000;
+  WriteCalendar(L"large.ics", L"large-", count);
+  LeaveSettingsWithCalendars({{L"Large", L"large.ics"}}, L"InitSkin", L"Panel");
+  const auto reports = [] {
+    std::vector<std::string> lines;
+    for (const wxString& line : testing_seams::LogLines())
+    {
+      const int at = line.Find(L"InitSkin: ");
+      if (at != wxNOT_FOUND)
+        lines.push_back(line.Mid(at).ToStdString());
+      else if (line.Contains(L"Running function"))
+        lines.push_back(line.ToStdString());
+    }
+    return lines;
+  };
+
+  ASSERT_TRUE(app.RefreshSettings());
+  ASSERT_TRUE(app.IsLoadingCalendars());
+  EXPECT_EQ((std::vector<std::string>{"InitSkin: the script sees 0 items",
+                                      "InitSkin: InitSkin::Panel initialised with 0 items"}),
+            reports())
+      << "the script, run while the store is still empty, then the window";
+
+  ASSERT_TRUE(TurnUntil([&] { return !app.IsLoadingCalendars(); }));
+  EXPECT_EQ(static_cast<size_t>(count), app.m_CalendarManager->m_Components.size());
+  const std::vector<std::string> atTheEnd = reports();
+  ASSERT_FALSE(atTheEnd.empty());
+  EXPECT_EQ("InitSkin: InitSkin::Panel initialised with " + std::to_string(count) + " items", atTheEnd.back())
+      << "laid out again once every calendar is in";
 }

@@ -798,6 +798,40 @@ TEST_F(RunningProgram, ARequestSentTheMomentTheProgramListensRunsOnceTheStartIsT
   EXPECT_EQ(0, WaitForEnd(pid)) << ReadTextFile(m_LogFile);
 }
 
+// "Running function "Initialised" failed: attempt to call a nil value" at
+// every start: the windows came up while the calendars loaded, before the
+// skin's script that defines their initialise action was read.
+TEST_F(RunningProgram, ASkinsScriptIsInBeforeItsWindowsAreFirstLaidOut)
+{
+  ASSERT_TRUE(StartOnce()) << ReadTextFile(m_LogFile);
+  const wxString skin = m_ConfigDir + L"skins/InitSkin/";
+  ASSERT_TRUE(wxFileName::Mkdir(skin, 0700, wxPATH_MKDIR_FULL));
+  for (const wchar_t* name : {L"skin.xml", L"script.lua"})
+    ASSERT_TRUE(wxCopyFile(wxString(PLUMETRA_TEST_DATA_DIR) + L"/InitSkin/" + name, skin + name));
+  {
+    wxFileConfig settings(wxEmptyString, wxEmptyString, m_ConfigDir + L"plumetra2.ini", wxEmptyString,
+                          wxCONFIG_USE_LOCAL_FILE);
+    settings.DeleteGroup(L"ActiveSkins");
+    settings.Write(L"ActiveSkins/Count", 1L);
+    settings.Write(L"ActiveSkins/Window1/Skin", L"InitSkin");
+    settings.Write(L"ActiveSkins/Window1/Name", L"Panel");
+    ASSERT_TRUE(settings.Flush());
+  }
+  wxRemoveFile(m_LogFile);
+
+  const pid_t pid = StartUp({"--debug"});
+  ASSERT_GT(pid, 0) << ReadTextFile(m_LogFile);
+  ASSERT_TRUE(WaitFor(30, [&] { return LogContains(m_LogFile, L"Every calendar is in"); })) << ReadTextFile(m_LogFile);
+  kill(pid, SIGTERM);
+  EXPECT_EQ(0, WaitForEnd(pid)) << ReadTextFile(m_LogFile);
+  const wxString log = ReadTextFile(m_LogFile);
+  const int script = log.Find(L"InitSkin: the script sees");
+  const int window = log.Find(L"InitSkin: InitSkin::Panel initialised");
+  ASSERT_NE(wxNOT_FOUND, script) << log;
+  EXPECT_TRUE(window != wxNOT_FOUND && script < window) << "the script first, then the window\n" << log;
+  EXPECT_FALSE(log.Contains(L"Running function")) << log;
+}
+
 // The extra languages are taught to the toolkit in a step of the start: a
 // stored one is still the language of the start's refresh.
 TEST_F(RunningProgram, AStoredExtraLanguageIsTheLanguageFromTheStart)
@@ -866,6 +900,90 @@ INSTANTIATE_TEST_SUITE_P(Screens, FirstStartLayout,
                                          FirstStartScreen{"Wide_PanelOnTheRight", {1366, 768}, "right"},
                                          FirstStartScreen{"Large_PanelAtTheBottom", {1920, 1080}, "bottom"}),
                          [](const testing::TestParamInfo<FirstStartScreen>& info) { return info.param.name; });
+
+// Windows turned on after the first start stood over each other at
+// 1366x768: the week hid the day whole and lay over the large calendar.
+struct LaterWindowsScreen
+{
+  const char* name;
+  wxSize size;
+  bool compositor;  // the first start's skin is Nivelle4 where windows can be see-through, else Tintabria
+  bool roomForAll;  // the work area has a free place for every window
+};
+
+class LaterWindows : public ProgramOnDesktop, public testing::WithParamInterface<LaterWindowsScreen>
+{
+};
+
+TEST_P(LaterWindows, TakeAFreePlaceWhereThereIsOneAndHideNoWindowWhole)
+{
+  const LaterWindowsScreen& screen = GetParam();
+  std::string why;
+  if (!StartDesktop(screen.size, "top", screen.compositor, why))
+    GTEST_SKIP() << why;
+  const wxRect area = WorkArea();
+  ASSERT_TRUE(StartOnce()) << ReadTextFile(m_LogFile);
+  {
+    // As the skin's settings page leaves them after the three were ticked.
+    wxFileConfig settings(wxEmptyString, wxEmptyString, m_ConfigDir + L"plumetra2.ini", wxEmptyString,
+                          wxCONFIG_USE_LOCAL_FILE);
+    long count = settings.Read(L"ActiveSkins/Count", 0L);
+    const wxString skin = settings.Read(L"ActiveSkins/Window1/Skin", wxString());
+    ASSERT_EQ(screen.compositor ? "Nivelle4" : "Tintabria", skin.ToStdString());
+    for (const wchar_t* name : {L"Day", L"Large Calendar", L"Week"})
+    {
+      const wxString group = wxString::Format(L"ActiveSkins/Window%li/", ++count);
+      settings.Write(group + L"Skin", skin);
+      settings.Write(group + L"Name", name);
+    }
+    settings.Write(L"ActiveSkins/Count", count);
+    ASSERT_TRUE(settings.Flush());
+  }
+
+  const pid_t pid = StartUp({"--debug"});
+  ASSERT_GT(pid, 0) << ReadTextFile(m_LogFile);
+  const std::vector<Shown> shown = Frames(pid);
+  std::ostringstream seen;
+  for (const Shown& window : shown)
+    seen << "\n  " << window.title << " at " << window.rect.x << "," << window.rect.y << " " << window.rect.width
+         << "x" << window.rect.height;
+  ASSERT_GE(shown.size(), 6u) << "the first start's windows and the three turned on:" << seen.str();
+  for (const Shown& window : shown)
+  {
+    SCOPED_TRACE(window.title + seen.str());
+    EXPECT_TRUE(area.Contains(window.rect)) << "inside the work area";
+    // The pixels of the window no other window lies over.
+    long long clear = 0;
+    for (int y = window.rect.y; y <= window.rect.GetBottom(); ++y)
+      for (int x = window.rect.x; x <= window.rect.GetRight(); ++x)
+        clear += std::none_of(shown.begin(), shown.end(), [&](const Shown& other) {
+          return &other != &window && other.rect.Contains(x, y);
+        });
+    const long long whole = static_cast<long long>(window.rect.width) * window.rect.height;
+    if (screen.roomForAll)
+    {
+      EXPECT_EQ(whole, clear) << "apart from every other window";
+    }
+    else
+    {
+      EXPECT_GE(2 * clear, whole) << "at least half of it in sight";
+    }
+    for (const Shown& other : shown)
+    {
+      if (&other == &window)
+        continue;
+      EXPECT_FALSE(window.rect.Contains(other.rect)) << "hides " << other.title << " whole";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, LaterWindows,
+    testing::Values(LaterWindowsScreen{"Tintabria_1366x768", {1366, 768}, false, false},
+                    LaterWindowsScreen{"Tintabria_1920x1080", {1920, 1080}, false, true},
+                    LaterWindowsScreen{"Nivelle4_1366x768", {1366, 768}, true, false},
+                    LaterWindowsScreen{"Nivelle4_1920x1080", {1920, 1080}, true, true}),
+    [](const testing::TestParamInfo<LaterWindowsScreen>& info) { return info.param.name; });
 
 TEST_F(ProgramOnDesktop, AWindowTheUserPlacedStaysWhereTheUserPutIt)
 {
