@@ -309,7 +309,12 @@ int CreateComponent(CScriptCall& call)
     uid = CUtil::CreateGUID();
     icalcomponent_set_uid(component.get(), uid.utf8_str().data());
   }
-  manager->AddComponent(std::move(component), targets, CCalendarManager::MODE_WRITE | CCalendarManager::MODE_OVERWRITE);
+  // As an import: the item joins the calendar named and stays in the others
+  // that hold it; named none, it is written to those it lies in.
+  if (targets.IsEmpty())
+    if (CalendarComponent* held = manager->GetComponent(uid))
+      targets = held->m_Handlers;
+  manager->AddComponent(std::move(component), targets, CCalendarManager::MODE_SAVE_INTO);
   call.PushText(uid);
   return 1;
 }

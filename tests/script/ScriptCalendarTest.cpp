@@ -2,6 +2,7 @@
 // replaced and deleted as iCalendar text and written to the calendar files,
 // texts that are not one event or task refused, task status reaching the
 // sub-tasks' own calendars, calendars switched with their script event.
+#include <set>
 #include <string>
 
 #include <libical/ical.h>
@@ -120,6 +121,47 @@ TEST_F(ScriptCalendar, UnknownCalendarsAndItemsChangeNothing)
   EXPECT_TRUE(testing_seams::LogContains(L"Lua_UpdateComponent(): The component doesn't exist."));
   EXPECT_TRUE(Store().m_PendingComponents.empty());
   EXPECT_EQ(nullptr, Item(L"stranger"));
+}
+
+// A text whose UID the store holds replaced the item's calendar list: named
+// another calendar, or none, the item was removed from the files of the
+// calendars it lay in (the only copy deleted from Default.ics).
+TEST_F(ScriptCalendar, CreatingAHeldItemKeepsItInItsOwnCalendars)
+{
+  const std::string changed =
+      "BEGIN:VEVENT\nUID:meeting\nDTSTAMP:20260102T080000Z\nDTSTART:20260217T100000Z\nSUMMARY:Changed\nEND:VEVENT\n";
+  const struct
+  {
+    const char* name;
+    const char* calendar;  // as the script names it
+    std::set<std::string> calendars;
+    bool defaultChanged;  // Default's file holds the new text
+  } rows[] = {
+      {"named another calendar", "'Work'", {"Default", "Work"}, false},
+      {"named none", "nil", {"Default"}, true},
+      {"named its own", "'Default'", {"Default"}, true},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    Store().Clear(wxEmptyString, true);
+    m_Program.settings.m_Calendars.Clear();
+    Store().SaveInBackground(false);
+    AddCalendar(L"Default", c_Meeting);
+    AddCalendar(L"Work", "");
+    Store().SaveInBackground(true);
+    Run("Plumetra_CreateComponent(" + Long(changed) + ", " + row.calendar + ")\nPlumetra_FlushComponents()");
+    ASSERT_TRUE(Store().WaitForWrites(nullptr));
+    std::set<std::string> calendars;
+    if (CalendarComponent* item = Item(L"meeting"))
+      for (CCalendarHandler* handler : item->m_Handlers) calendars.insert(handler->m_CalendarId.ToStdString());
+    EXPECT_EQ(row.calendars, calendars);
+    EXPECT_EQ(L"Changed", Summary(L"meeting"));
+    const wxString home = ReadText(File(L"Default"));
+    EXPECT_TRUE(home.Contains(L"UID:meeting")) << home;
+    EXPECT_EQ(row.defaultChanged, home.Contains(L"SUMMARY:Changed")) << home;
+    EXPECT_EQ(row.calendars.count("Work") == 1, ReadText(File(L"Work")).Contains(L"SUMMARY:Changed"));
+  }
 }
 
 // Sub-tasks go at once; the task itself at the next flush.
