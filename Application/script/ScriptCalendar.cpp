@@ -9,6 +9,7 @@
 #include "handlers/CalendarHandler.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
+#include "model/SeriesParts.h"
 #include "model/TaskManager.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptHost.h"
@@ -269,6 +270,18 @@ int DeleteComponent(CScriptCall& call)
   {
     for (const wxString& subTask : manager->GetSubTaskGuids(uid, true))
       manager->DeleteComponent(subTask, nullptr, true, false);
+  }
+  // A moved occurrence leaves its time excluded from its series in each
+  // calendar it goes from, or the series would show it there again at the
+  // next read.
+  if (CalendarComponent* series = series_parts::SeriesOf(*manager, item))
+  {
+    CHandlerArray holding;
+    for (CCalendarHandler* calendar : targets)
+      if (item->m_Handlers.Index(calendar) != wxNOT_FOUND && series->m_Handlers.Index(calendar) != wxNOT_FOUND)
+        holding.Add(calendar);
+    if (!holding.IsEmpty())
+      manager->AddComponent(series_parts::SeriesWithout(*series, *item), holding, CCalendarManager::MODE_SAVE_INTO);
   }
   manager->AddComponent(std::move(copy), targets, CCalendarManager::MODE_OVERWRITE | CCalendarManager::MODE_DELETE);
   return 0;
