@@ -18,6 +18,12 @@ namespace series_parts
 // occurrence or its series is not in the live store.
 CalendarComponent* SeriesOf(CCalendarManager& store, CalendarComponent* record);
 
+// `records` with the rest of each one's series beside it: for a moved
+// occurrence its series, for a series the moved occurrences the live store
+// holds of it (in the order of their RECURRENCE-IDs). Each record once,
+// where it is first met. Plain items stay as they are.
+CComponentArray WithWholeSeries(CCalendarManager& store, const CComponentArray& records);
+
 // A copy of the live `series` in which the time `occurrence` was moved
 // from stays excluded in the calendars' files too: the store's own
 // exclusion is written only while the occurrence is there to take its
