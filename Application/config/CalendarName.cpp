@@ -80,9 +80,20 @@ wxString Verdict::Message() const
   return wxString();
 }
 
-wxString FileForm(const wxString& name)
+wxString OfflineName(const wxString& kind, const wxString& calendarId)
 {
+  return kind + L"-" + calendarId + L"-Offline";
+}
+
+wxString OfflineFileName(const wxString& name)
+{
+  // The extension is appended, never swapped in: ids that differ only
+  // after a dot ("team.a", "team.b", e-mail addresses) must not share one
+  // copy.
   wxString safe = name;
+  if (safe.Lower().EndsWith(L".ics"))
+    safe.RemoveLast(4);
+  safe += L".ics";
   for (const wchar_t* c = L"\\/:*?\"<>|"; *c; ++c) safe.Replace(wxString(*c), L"_");
   // A name that parses as a fragment or query would lose its tail: escape
   // what a URI path cannot hold (blanks and non-ASCII become %-escapes of
@@ -117,11 +128,12 @@ Verdict Check(const wxString& name, const wxArrayString& taken)
   for (const wxString& other : taken)
     if (other.IsSameAs(name, false))
       return Refused(Problem::InUse, name);
-  // Without case too: a portable folder may sit on a file system that
-  // ignores it.
-  const wxString file = FileForm(name).Lower();
+  // Calendars of one kind differ in their ids alone; without case too: a
+  // portable folder may sit on a file system that ignores it.
+  const auto copyOf = [](const wxString& id) { return OfflineFileName(OfflineName(wxString(), id)).Lower(); };
+  const wxString file = copyOf(name);
   for (const wxString& other : taken)
-    if (FileForm(other).Lower() == file)
+    if (copyOf(other) == file)
       return Refused(Problem::SharesOfflineCopy, other);
   return verdict;
 }

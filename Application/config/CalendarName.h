@@ -38,9 +38,19 @@ struct Verdict
   wxString Message() const;
 };
 
-// The part of the offline copy's file name that comes from `name`, as
-// CThreadHelper::CreateOfflineFilePath makes it.
-wxString FileForm(const wxString& name);
+// What an online calendar's offline copy is named after:
+// "<kind>-<calendar id>-Offline", to which a kind may add a tail of its own
+// (the network kind "-" and its address's file name, the Outlook.com kind
+// ".ics").
+wxString OfflineName(const wxString& kind, const wxString& calendarId);
+
+// The offline copy's file name, without folder, of `name` as the kinds
+// make it (OfflineName): "\\ / : * ? \" < > |" become "_", what a URI path
+// cannot hold is %-escaped (blanks kept), and ".ics" is appended unless the
+// name ends in ".ics" already (any case; lower-cased then, as copies written
+// before have it). CThreadHelper::CreateOfflineFilePath and the check
+// below both go by it.
+wxString OfflineFileName(const wxString& name);
 
 // What the settings store can keep as a calendar's id; the store drops a
 // calendar whose stored name fails this at a load.

@@ -13,6 +13,7 @@
 #include <wx/intl.h>
 #include <wx/string.h>
 
+#include "config/CalendarName.h"
 #include "config/ServiceAddresses.h"
 #include "network/OAuthKindWorker.h"
 
@@ -46,7 +47,7 @@ protected:
   CGoogleWorker(Handler* handler, std::unique_ptr<Settings> settings, bool proxyPasswordPlain, const char* userAgent,
                 const char* tokenUserAgent)
       : Base(handler, std::move(settings), proxyPasswordPlain, userAgent, &c_Session,
-             handler->m_KindName + L"-" + handler->m_CalendarId + L"-Offline"),
+             calendar_name::OfflineName(handler->m_KindName, handler->m_CalendarId)),
         m_TokenUserAgent(tokenUserAgent)
   {
   }

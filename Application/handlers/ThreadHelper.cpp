@@ -280,17 +280,9 @@ void CThreadHelper::InitOfflineFile(const wxString& folder, const wxString& name
 
 wxFileName CThreadHelper::CreateOfflineFilePath(const wxString& folder, const wxString& name)
 {
-  // The extension is appended, never swapped in: ids that differ only
-  // after a dot ("team.a", "team.b", e-mail addresses) must not share one
-  // copy. A name that already ends in ".ics" keeps it, lower-cased as
-  // copies written before have it.
-  wxString safe = name;
-  if (safe.Lower().EndsWith(L".ics"))
-    safe.RemoveLast(4);
-  safe += L".ics";
   // The calendar names' check refuses a name whose copy would be another's
   // by the same rule.
-  wxFileName file(calendar_name::FileForm(safe));
+  wxFileName file(calendar_name::OfflineFileName(name));
   file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE, folder);
   return file;
 }

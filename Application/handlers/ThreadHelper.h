@@ -83,9 +83,8 @@ public:
   void QuitThread(wxThread* thread);
   // `name` as for CreateOfflineFilePath; keep false deletes the file.
   void InitOfflineFile(const wxString& folder, const wxString& name, bool keep);
-  // The offline copy of `name` in `folder`: `name` escaped, plus ".ics"
-  // unless it ends in ".ics" already (any case), so distinct names keep
-  // distinct copies.
+  // The offline copy of `name` (calendar_name::OfflineName, with a kind's
+  // tail) in `folder`, named by calendar_name::OfflineFileName.
   static wxFileName CreateOfflineFilePath(const wxString& folder, const wxString& name);
   void FlushOfflineQueue(CPluginHandler* handler, COffline* offline);
   // True once QuitThread was called; any thread.

@@ -19,6 +19,7 @@
 #include "model/CalendarManager.h"
 #include "model/ManagerCommandRules.h"
 #include "model/ManagerRowBuilder.h"
+#include "model/SeriesParts.h"
 #include "model/TimeConverter.h"
 #include "util/Clock.h"
 #include "util/Log.h"
@@ -114,6 +115,10 @@ void CDialogNewManager::CopyOrMove(bool move)
     if (record && record->m_Component)
       records.Add(record);
   }
+  // A series and its moved occurrences go as one, as one CalDAV resource
+  // holds them: a lone occurrence is dropped at the target's next read, and
+  // a series without its occurrences shows them at their old times.
+  records = series_parts::WithWholeSeries(store, records);
   const TransferPlan plan = CManagerCommandRules::PlanTransfer(records, *target, move);
   CHandlerArray targets;
   targets.Add(target);

@@ -26,6 +26,7 @@ set(SUBSYSTEM_SOURCES
   RecordFilter.cpp
   RecurrenceForm.cpp
   RuleIterator.cpp
+  SeriesParts.cpp
   StoreFiling.cpp
   TaskManager.cpp
   TaskDrop.cpp

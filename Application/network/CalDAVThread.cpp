@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -297,15 +298,33 @@ unsigned int CCalDAVThread::WriteItems(icalcomponent* component, COffline* offli
       for (auto& entry : map) icalcomponent_free(entry.second);
     }
   } freeFetched{fetched};
-  if (existing && IsPartOfSeries(component))
+  // A moved occurrence new to the server may belong to a series sent just
+  // before it, as a copy hands a series and its moved occurrences over one
+  // by one: without an offline copy it is looked for where its series
+  // would be. A new series asks nothing.
+  if (IsPartOfSeries(component) && (existing || offline || IsMovedOccurrence(component)))
   {
     if (offline)
       others = OtherParts(component, *offline);
     else
     {
-      FetchOtherParts(component, hrefPath, fetched);
+      FetchOtherParts(component, existing ? hrefPath : address.Mid(ExtractServerFromUrl(address).length()), fetched);
       for (auto& entry : fetched) others.push_back(entry.second);
     }
+  }
+  // A new part goes into the resource its series already has: one of its
+  // own would be refused by its name, or part it from its series.
+  const auto uploaded = std::find_if(others.begin(), others.end(), [](icalcomponent* other) {
+    return !CUtil::GetXProperty(other, c_HrefProperty).empty();
+  });
+  const wxString joined = existing || uploaded == others.end()
+                              ? wxString()
+                              : MakeAbsolute(CUtil::GetXProperty(*uploaded, c_HrefProperty), L"item");
+  if (!joined.empty())
+  {
+    address = joined;
+    const wxString etag = CUtil::GetXProperty(*uploaded, c_EtagProperty);
+    precondition = etag.empty() ? "If-Match:*" : "If-Match: " + Utf8(etag);
   }
   const std::string text = UploadText(component, others);
   CurlPtr curl(curl_easy_init());

@@ -15,6 +15,7 @@
 #include <wx/string.h>
 #include <wx/thread.h>
 
+#include "config/CalendarName.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/ThreadHelper.h"
 #include "util/Clock.h"
@@ -60,7 +61,7 @@ protected:
   // "<kind>-<calendar id>-Offline", the offline copy's usual name.
   static wxString OfflineNameOf(const Handler* handler)
   {
-    return handler->m_KindName + L"-" + handler->m_CalendarId + L"-Offline";
+    return calendar_name::OfflineName(handler->m_KindName, handler->m_CalendarId);
   }
 
   Handler* m_Handler;  // not owned

@@ -3,6 +3,7 @@
 #include <wx/config.h>
 #include <wx/intl.h>
 
+#include "config/CalendarName.h"
 #include "network/NetworkThread.h"
 #include "network/OnlineWorkerStart.h"
 #include "network/SettingRows.h"
@@ -78,7 +79,7 @@ std::unique_ptr<NetworkSettings> CNetworkHandler::DuplicateSettings()
 wxString CNetworkHandler::OfflineName(const wxString& kindName, const wxString& calendarId, const wxString& url)
 {
   const wxString file = url.Find(L'/') == wxNOT_FOUND ? url : url.AfterLast(L'/');
-  return kindName + L"-" + calendarId + L"-Offline" + L"-" + file;
+  return calendar_name::OfflineName(kindName, calendarId) + L"-" + file;
 }
 
 wxString CNetworkHandler::OfflineName() const

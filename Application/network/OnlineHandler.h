@@ -18,6 +18,7 @@
 #include <wx/intl.h>
 #include <wx/string.h>
 
+#include "config/CalendarName.h"
 #include "handlers/HostFunctions.h"
 #include "handlers/PluginHandler.h"
 #include "handlers/ThreadHelper.h"
@@ -91,7 +92,7 @@ public:
   virtual std::unique_ptr<Settings> DuplicateSettings() { return CopySettings(); }
   // The offline copy's name as the path helper takes it (GetOfflineCopy and
   // the worker agree on it).
-  virtual wxString OfflineName() const { return m_KindName + L"-" + m_CalendarId + L"-Offline"; }
+  virtual wxString OfflineName() const { return calendar_name::OfflineName(m_KindName, m_CalendarId); }
 
   // The running sync worker, or null.
   Worker* GetThread() { return m_Thread.get(); }

@@ -9,6 +9,7 @@
 #include "handlers/CalendarHandler.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
+#include "model/SeriesParts.h"
 #include "model/TaskManager.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptHost.h"
@@ -270,6 +271,18 @@ int DeleteComponent(CScriptCall& call)
     for (const wxString& subTask : manager->GetSubTaskGuids(uid, true))
       manager->DeleteComponent(subTask, nullptr, true, false);
   }
+  // A moved occurrence leaves its time excluded from its series in each
+  // calendar it goes from, or the series would show it there again at the
+  // next read.
+  if (CalendarComponent* series = series_parts::SeriesOf(*manager, item))
+  {
+    CHandlerArray holding;
+    for (CCalendarHandler* calendar : targets)
+      if (item->m_Handlers.Index(calendar) != wxNOT_FOUND && series->m_Handlers.Index(calendar) != wxNOT_FOUND)
+        holding.Add(calendar);
+    if (!holding.IsEmpty())
+      manager->AddComponent(series_parts::SeriesWithout(*series, *item), holding, CCalendarManager::MODE_SAVE_INTO);
+  }
   manager->AddComponent(std::move(copy), targets, CCalendarManager::MODE_OVERWRITE | CCalendarManager::MODE_DELETE);
   return 0;
 }
@@ -309,7 +322,12 @@ int CreateComponent(CScriptCall& call)
     uid = CUtil::CreateGUID();
     icalcomponent_set_uid(component.get(), uid.utf8_str().data());
   }
-  manager->AddComponent(std::move(component), targets, CCalendarManager::MODE_WRITE | CCalendarManager::MODE_OVERWRITE);
+  // As an import: the item joins the calendar named and stays in the others
+  // that hold it; named none, it is written to those it lies in.
+  if (targets.IsEmpty())
+    if (CalendarComponent* held = manager->GetComponent(uid))
+      targets = held->m_Handlers;
+  manager->AddComponent(std::move(component), targets, CCalendarManager::MODE_SAVE_INTO);
   call.PushText(uid);
   return 1;
 }

@@ -13,23 +13,49 @@ const char c_ReadOnlyName[] = "X-PLUMETRA-READONLY";
 // The parameter on a property the store added for its own showing.
 const char c_AddedName[] = "X-PLUMETRA-SHOWN";
 
-bool IsAdded(icalproperty* property)
+void MarkAdded(icalproperty* property)
+{
+  icalparameter* mark = icalparameter_new_x("1");
+  icalparameter_set_xname(mark, c_AddedName);
+  icalproperty_add_parameter(property, mark);
+}
+
+// The parameter that says so, or null.
+icalparameter* AddedMark(icalproperty* property)
 {
   for (icalparameter* p = icalproperty_get_first_parameter(property, ICAL_X_PARAMETER); p;
        p = icalproperty_get_next_parameter(property, ICAL_X_PARAMETER))
   {
     const char* name = icalparameter_get_xname(p);
     if (name && strcmp(name, c_AddedName) == 0)
-      return true;
+      return p;
   }
-  return false;
+  return nullptr;
 }
 
-void MarkAdded(icalproperty* property)
+// A date-time property's value and TZID as written.
+std::string DateTimeKey(icalproperty* property)
 {
-  icalparameter* mark = icalparameter_new_x("1");
-  icalparameter_set_xname(mark, c_AddedName);
-  icalproperty_add_parameter(property, mark);
+  const char* value = icalproperty_get_value_as_string(property);
+  std::string key = value ? value : "";
+  icalparameter* tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+  if (const char* zone = tzid ? icalparameter_get_tzid(tzid) : nullptr)
+    key += std::string(";") + zone;
+  return key;
+}
+
+bool IsAdded(icalproperty* property)
+{
+  return AddedMark(property) != nullptr;
+}
+
+// An EXDATE of the time of `recurrenceId`, in its zone.
+icalproperty* Exclusion(icalproperty* recurrenceId)
+{
+  icalproperty* exclusion = icalproperty_new_exdate(icalproperty_get_recurrenceid(recurrenceId));
+  if (icalparameter* tzid = icalproperty_get_first_parameter(recurrenceId, ICAL_TZID_PARAMETER))
+    icalproperty_add_parameter(exclusion, icalparameter_new_clone(tzid));
+  return exclusion;
 }
 
 bool IsReadOnlyProperty(icalproperty* property)
@@ -93,11 +119,23 @@ void MarkReadOnly(icalcomponent* component)
 
 icalproperty* NewExclusion(icalproperty* recurrenceId)
 {
-  icalproperty* exclusion = icalproperty_new_exdate(icalproperty_get_recurrenceid(recurrenceId));
-  if (icalparameter* tzid = icalproperty_get_first_parameter(recurrenceId, ICAL_TZID_PARAMETER))
-    icalproperty_add_parameter(exclusion, icalparameter_new_clone(tzid));
+  icalproperty* exclusion = Exclusion(recurrenceId);
   MarkAdded(exclusion);
   return exclusion;
+}
+
+void KeepExclusion(icalcomponent* series, icalproperty* recurrenceId)
+{
+  const std::string key = DateTimeKey(recurrenceId);
+  for (icalproperty* p : ical_walk::Properties(series, ICAL_EXDATE_PROPERTY))
+  {
+    if (DateTimeKey(p) != key)
+      continue;
+    if (icalparameter* mark = AddedMark(p))
+      icalproperty_remove_parameter_by_ref(p, mark);
+    return;
+  }
+  icalcomponent_add_property(series, Exclusion(recurrenceId));
 }
 
 void GiveOwnUid(icalcomponent* occurrence, const std::string& seriesUid)

@@ -37,6 +37,12 @@ void MarkReadOnly(icalcomponent* component);
 // store's; the caller adds it.
 icalproperty* NewExclusion(icalproperty* recurrenceId);
 
+// Makes the series' exclusion of `recurrenceId`'s time (matched by value
+// and TZID as written) the source's own, so that files keep it: the
+// store's mark comes off the one it added, or an exclusion is added when
+// the series has none.
+void KeepExclusion(icalcomponent* series, icalproperty* recurrenceId);
+
 // Gives the occurrence the UID the store files it under: `seriesUid`
 // followed by its RECURRENCE-ID's text.
 void GiveOwnUid(icalcomponent* occurrence, const std::string& seriesUid);

@@ -21,6 +21,7 @@
 #include "ManagerTestHosts.h"
 #include "ResourceLoading.h"
 #include "common/IcalText.h"
+#include "common/RestartedStore.h"
 #include "common/TestProgram.h"
 #include "common/TestSeams.h"
 #include "config/Config.h"
@@ -340,6 +341,53 @@ TEST_F(ManagerCommands, MoveTakesItemsOutOfTheirCalendarsButCopiesReadOnlyOnes)
   EXPECT_EQ((Uids{"Locked", "Work"}), Calendars("r1"));
   EXPECT_EQ((Uids{"e2", "e3"}), FileUids(Path(L"Home")));
   EXPECT_EQ((Uids{"e1", "r1"}), FileUids(Path(L"Work")));
+}
+
+// A copy handed over only the selected records: a moved occurrence reached
+// the target alone and its next read dropped it ("Unable to find the
+// original component"); a series went without its moved occurrence.
+TEST_F(ManagerCommands, ASeriesAndItsMovedOccurrenceReachTheTargetTogether)
+{
+  Add("VEVENT", {"UID:standup", "SUMMARY:Standup", "DTSTART:20260615T090000", "RRULE:FREQ=WEEKLY;COUNT=4"}, m_Home);
+  Add("VEVENT", {"UID:standup", "SUMMARY:Standup moved", "RECURRENCE-ID:20260622T090000",
+                 "DTSTART:20260623T140000"},
+      m_Home);
+  Flush();
+  m_Store.SaveInBackground(true);
+  const wxDateTime first(15, wxDateTime::Jun, 2026);
+  const std::vector<std::string> shown = {"Standup at 2026-06-15 09:00", "Standup at 2026-06-29 09:00",
+                                          "Standup at 2026-07-06 09:00", "Standup moved at 2026-06-23 14:00"};
+  ASSERT_EQ(shown, testing_restart::OccurrencesAfterRestart({Path(L"Home")}, first, 23));
+  Open();
+  const struct
+  {
+    const char* name;
+    std::string selected;
+    int command;
+    const wchar_t* report;
+  } rows[] = {
+      {"the occurrence copied", "standup20260622T090000", 1011, L"Copied 2 items to these calendars:\nWork\n"},
+      {"the series copied", "standup", 1011, L"Copied 2 items to these calendars:\nWork\n"},
+      // Both are read-only in the store, so a move copies them.
+      {"the occurrence moved", "standup20260622T090000", 1012,
+       L"Moved 2 items to these calendars:\nWork\n\nSome items were set as read-only and were copied instead moved."},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    Select({row.selected});
+    testing_seams::PrepareAnswer(1);  // Work
+    testing_seams::PrepareAnswer(wxID_OK);
+    Send(wxEVT_MENU, row.command);
+    ASSERT_TRUE(m_Store.WaitForWrites(nullptr));
+    EXPECT_EQ(row.report, Last().text);
+    EXPECT_EQ(shown, testing_restart::OccurrencesAfterRestart({Path(L"Work")}, first, 23));
+    EXPECT_EQ(shown, testing_restart::OccurrencesAfterRestart({Path(L"Home")}, first, 23));
+    EXPECT_FALSE(testing_seams::LogContains(L"Unable to find the original component"));
+    // Work as it was before the row.
+    m_Store.Clear(L"Work", false);
+    wxRemoveFile(Path(L"Work"));
+  }
 }
 
 TEST_F(ManagerCommands, MovingToAnOnlineCalendarAsksAndNoChangesNothing)

@@ -11,6 +11,8 @@
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
 #include "model/ManagerCommandRules.h"
+#include "model/SeriesParts.h"
+#include "util/Util.h"
 
 namespace
 {
@@ -152,3 +154,43 @@ TEST_F(ManagerTransfer, AMovedItemLeavesItsCalendarsOnlyAfterTheTargetWroteIt)
   }
 }
 }  // namespace
+
+namespace
+{
+TransferTexts Uids(const CComponentArray& records)
+{
+  TransferTexts out;
+  for (CalendarComponent* record : records)
+    out.push_back(CUtil::GetGUID(record->m_Component.get()).ToStdString());
+  return out;
+}
+}  // namespace
+
+// A copy handed over only the selected records: a moved occurrence went
+// without its series, and a series without its moved occurrences.
+TEST_F(ManagerTransfer, ASeriesTravelsWithItsMovedOccurrences)
+{
+  Add({"UID:shifted", "RECURRENCE-ID:20260109T100000", "DTSTART:20260109T080000"}, {m_Home});
+  // Its UID reads like an occurrence of "shifted", but it is an item of its own.
+  Add({"UID:shifted20260108T100000", "DTSTART:20260108T100000"}, {m_Home});
+  bool allWritten = true;
+  m_Store.FlushComponents(allWritten);
+  const std::string first = "shifted20260107T100000", second = "shifted20260109T100000";
+  const struct
+  {
+    const char* name;
+    TransferTexts selected;
+    TransferTexts handed;
+  } rows[] = {
+      {"a series brings its moved occurrences", {"shifted"}, {"shifted", first, second}},
+      {"an occurrence brings its series and the other occurrences", {second}, {"shifted", second, first}},
+      {"each once, in the order first met", {"plain", second, "shifted", first}, {"plain", "shifted", second, first}},
+      {"a series without moved occurrences and a plain item stay alone", {"series", "plain"}, {"series", "plain"}},
+      {"an item named like an occurrence", {"shifted20260108T100000"}, {"shifted20260108T100000"}},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(row.handed, Uids(series_parts::WithWholeSeries(m_Store, Records(row.selected))));
+  }
+}

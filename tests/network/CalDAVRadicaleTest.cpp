@@ -13,6 +13,7 @@
 #include "handlers/iCalendarHandler.h"
 #include "model/CalendarComponent.h"
 #include "model/CalendarManager.h"
+#include "model/SeriesParts.h"
 #include "network/CalDAVThread.h"
 #include "util/Util.h"
 
@@ -264,4 +265,48 @@ TEST_F(CalDAVRadicaleTest, SavingASeriesOrItsMovedOccurrenceKeepsTheOtherOnTheSe
   EXPECT_FALSE(Has(stored, "X-PLUMETRA-READONLY")) << stored;
   handler.reset();
   m_Store->SetPluginManager(nullptr);
+}
+
+// A series and its moved occurrence copied to the server together, as the
+// manager hands them over: the occurrence went up as a resource of its own
+// name, met its series' resource there and was refused.
+TEST_F(CalDAVRadicaleTest, ACopiedSeriesReachesTheServerWithItsMovedOccurrence)
+{
+  RegisterKinds();
+  m_Store->SaveInBackground(true);
+  for (const bool keepOffline : {false, true})
+  {
+    SCOPED_TRACE(keepOffline ? "with an offline copy" : "without an offline copy");
+    const std::string uid = keepOffline ? "standup" : "review";
+    const std::string path = Folder() + "/" + uid + ".ics";
+    WriteFile(path, Vcalendar(Vevent(uid, "Series", "RRULE:FREQ=WEEKLY;COUNT=4\r\n") + "BEGIN:VEVENT\r\nUID:" + uid +
+                              "\r\nDTSTAMP:20260101T000000Z\r\nRECURRENCE-ID:20260224T100000Z\r\n"
+                              "DTSTART:20260224T120000Z\r\nSUMMARY:Moved\r\nEND:VEVENT\r\n"));
+    auto file = std::make_unique<CiCalendarHandler>(nullptr, wxString::FromUTF8(uid.c_str()), L"iCalendar Format");
+    file->m_FileName = wxString::FromUTF8(path.c_str());
+    ASSERT_TRUE(m_Store->AdoptHandler(std::move(file))->Read());
+    auto server = MakeCalDAVHandler(L"Work", m_Server->Url("/"), "work", "anna", "secret");
+    server->m_KindSettings.m_KeepOfflineCopy = keepOffline;
+    server->Initialize(nullptr);
+    server->Read();
+    CCalendarHandler* work = m_Store->AdoptHandler(std::move(server));
+    const wxString occurrence = wxString::FromUTF8(uid.c_str()) + L"20260224T100000Z";
+    ASSERT_TRUE(WaitFor([&] { return Live(L"meeting") != "" && Live(occurrence) != ""; }));
+
+    CHandlerArray target;
+    target.Add(work);
+    CComponentArray selected;
+    selected.Add(m_Store->GetComponent(occurrence));
+    for (CalendarComponent* record : series_parts::WithWholeSeries(*m_Store, selected))
+      m_Store->AddComponent(IcalComponentPtr(icalcomponent_new_clone(record->m_Component.get())), target,
+                            CCalendarManager::MODE_WRITE);
+    bool allWritten = false;
+    m_Store->FlushComponents(allWritten);
+    ASSERT_TRUE(WaitFor([&] {
+      const std::string stored = Stored(uid + ".ics");
+      return Has(stored, "SUMMARY:Moved") && Has(stored, "RRULE:FREQ=WEEKLY");
+    })) << Stored(uid + ".ics");
+    EXPECT_TRUE(Messages().empty()) << Messages().front();
+  }
+  m_Store->Clear(wxEmptyString, true);
 }

@@ -2,13 +2,16 @@
 // replaced and deleted as iCalendar text and written to the calendar files,
 // texts that are not one event or task refused, task status reaching the
 // sub-tasks' own calendars, calendars switched with their script event.
+#include <set>
 #include <string>
+#include <vector>
 
 #include <libical/ical.h>
 
 #include "script/ScriptFixture.h"
 #include "util/Clock.h"
 #include "windows/WindowAlarm.h"
+#include "common/RestartedStore.h"
 #include "common/TestViews.h"
 
 using script_test::ReadText;
@@ -120,6 +123,85 @@ TEST_F(ScriptCalendar, UnknownCalendarsAndItemsChangeNothing)
   EXPECT_TRUE(testing_seams::LogContains(L"Lua_UpdateComponent(): The component doesn't exist."));
   EXPECT_TRUE(Store().m_PendingComponents.empty());
   EXPECT_EQ(nullptr, Item(L"stranger"));
+}
+
+// A text whose UID the store holds replaced the item's calendar list: named
+// another calendar, or none, the item was removed from the files of the
+// calendars it lay in (the only copy deleted from Default.ics).
+TEST_F(ScriptCalendar, CreatingAHeldItemKeepsItInItsOwnCalendars)
+{
+  const std::string changed =
+      "BEGIN:VEVENT\nUID:meeting\nDTSTAMP:20260102T080000Z\nDTSTART:20260217T100000Z\nSUMMARY:Changed\nEND:VEVENT\n";
+  const struct
+  {
+    const char* name;
+    const char* calendar;  // as the script names it
+    std::set<std::string> calendars;
+    bool defaultChanged;  // Default's file holds the new text
+  } rows[] = {
+      {"named another calendar", "'Work'", {"Default", "Work"}, false},
+      {"named none", "nil", {"Default"}, true},
+      {"named its own", "'Default'", {"Default"}, true},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    Store().Clear(wxEmptyString, true);
+    m_Program.settings.m_Calendars.Clear();
+    Store().SaveInBackground(false);
+    AddCalendar(L"Default", c_Meeting);
+    AddCalendar(L"Work", "");
+    Store().SaveInBackground(true);
+    Run("Plumetra_CreateComponent(" + Long(changed) + ", " + row.calendar + ")\nPlumetra_FlushComponents()");
+    ASSERT_TRUE(Store().WaitForWrites(nullptr));
+    std::set<std::string> calendars;
+    if (CalendarComponent* item = Item(L"meeting"))
+      for (CCalendarHandler* handler : item->m_Handlers) calendars.insert(handler->m_CalendarId.ToStdString());
+    EXPECT_EQ(row.calendars, calendars);
+    EXPECT_EQ(L"Changed", Summary(L"meeting"));
+    const wxString home = ReadText(File(L"Default"));
+    EXPECT_TRUE(home.Contains(L"UID:meeting")) << home;
+    EXPECT_EQ(row.defaultChanged, home.Contains(L"SUMMARY:Changed")) << home;
+    EXPECT_EQ(row.calendars.count("Work") == 1, ReadText(File(L"Work")).Contains(L"SUMMARY:Changed"));
+  }
+}
+
+// A moved occurrence was removed from the file without an exclusion on its
+// series, so the next start showed the series' own occurrence at its old
+// time again.
+TEST_F(ScriptCalendar, ADeletedMovedOccurrenceStaysDeletedAfterARestart)
+{
+  const std::string series =
+      "BEGIN:VEVENT\nUID:standup\nDTSTAMP:20260101T080000Z\nDTSTART:20260615T090000\n"
+      "RRULE:FREQ=WEEKLY;COUNT=4\nSUMMARY:Standup\nEND:VEVENT\n"
+      "BEGIN:VEVENT\nUID:standup\nDTSTAMP:20260101T080000Z\nRECURRENCE-ID:20260622T090000\n"
+      "DTSTART:20260623T140000\nSUMMARY:Standup moved\nEND:VEVENT\n"
+      "BEGIN:VEVENT\nUID:standup\nDTSTAMP:20260101T080000Z\nRECURRENCE-ID:20260629T090000\n"
+      "DTSTART:20260629T070000\nSUMMARY:Standup early\nEND:VEVENT\n";
+  const wxDateTime first(15, wxDateTime::Jun, 2026);
+  const std::vector<std::string> left = {"Standup at 2026-06-15 09:00", "Standup at 2026-07-06 09:00",
+                                         "Standup early at 2026-06-29 07:00"};
+  for (const char* calendar : {"nil", "'Home'"})
+  {
+    SCOPED_TRACE(calendar);
+    Store().Clear(wxEmptyString, true);
+    m_Program.settings.m_Calendars.Clear();
+    Store().SaveInBackground(false);
+    AddCalendar(L"Home", series);
+    Store().SaveInBackground(true);
+    ASSERT_NE(nullptr, Item(L"standup20260622T090000"));
+    Run(std::string("Plumetra_DeleteComponent('standup20260622T090000', ") + calendar +
+        ")\nPlumetra_FlushComponents()");
+    ASSERT_TRUE(Store().WaitForWrites(nullptr));
+    EXPECT_EQ(nullptr, Item(L"standup20260622T090000"));
+    EXPECT_NE(nullptr, Item(L"standup20260629T090000"));
+    EXPECT_EQ(left, testing_restart::OccurrencesAfterRestart({File(L"Home")}, first, 23));
+    // The file keeps the series as peers write it: the exclusion is its own,
+    // with none of the store's marks.
+    wxString text = ReadText(File(L"Home"));
+    EXPECT_FALSE(text.Contains(L"X-PLUMETRA")) << text;
+    EXPECT_EQ(1u, text.Replace(L"EXDATE:20260622T090000", L"EXDATE:20260622T090000")) << text;
+  }
 }
 
 // Sub-tasks go at once; the task itself at the next flush.
