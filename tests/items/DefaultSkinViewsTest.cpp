@@ -1,9 +1,10 @@
-// The default skins' Day and Week windows over a local calendar that saves
-// in the background, as the program runs them, on a pinned clock: the place
-// a person scrolls the schedule to holds through redraws and changes of the
-// store, and only a change of the days shown brings the current time back
-// into view. With PLUMETRA_VIEW_SHOTS set to a folder the composed windows
-// are saved there.
+// The default skins' Day, Week and Large Calendar windows over a local
+// calendar that saves in the background, as the program runs them, on a
+// pinned clock: the place a person scrolls the schedule to holds through
+// redraws and changes of the store, and only a change of the days shown
+// brings the current time back into view; a busy day's boxes stay readable
+// below the day's number and the day tells how many more it holds. With
+// PLUMETRA_VIEW_SHOTS set to a folder the composed windows are saved there.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -25,7 +26,9 @@
 #include "handlers/HostServices.h"
 #include "handlers/iCalendarHandler.h"
 #include "items/CalendarItemMaker.h"
+#include "items/ItemCalendar.h"
 #include "items/ItemSchedule.h"
+#include "items/ItemScheduleEvent.h"
 #include "model/CalendarManager.h"
 #include "util/Clock.h"
 #include "windows/SkinItemsSupport.h"
@@ -63,6 +66,7 @@ class DefaultSkinSchedule : public testing::TestWithParam<View>
   {
     testing_seams::Reset();
     CClock::Set(c_Now);
+    m_Host.m_Month = wxDateTime(1, wxDateTime::Mar, 2026);
     m_Previous = CHostServices::Install(&m_Services);
     m_PreviousMaker = CSkinCalendarItems::Install(&m_Maker);
     m_Services.m_Store.SaveInBackground(true);
@@ -96,9 +100,10 @@ class DefaultSkinSchedule : public testing::TestWithParam<View>
 
   // The skin's window moved into one that keeps its composed image, laid
   // out and drawn as the program shows it.
-  CItemSchedule* Show()
+  CItemSchedule* Show() { return Show<CItemSchedule>(GetParam()); }
+  template <typename Item>
+  Item* Show(const View& view)
   {
-    const View& view = GetParam();
     m_Skin = std::make_unique<CSkinXML>(wxString(PLUMETRA_STAGE_DIR) + L"/skins/" + view.skin + L"/skin.xml", view.skin,
                                         false, testing_seams::Views());
     if (!m_Skin->LoadSkin(false) || !m_Skin->ReadElements() || !m_Skin->ReadColors())
@@ -110,18 +115,18 @@ class DefaultSkinSchedule : public testing::TestWithParam<View>
     CWindowContainer* built = m_Built.get();
     m_Window = std::make_unique<CCompositeWindow>(view.window, m_Skin.get());
     m_Window->m_SkinSize = built->m_SkinSize;
-    CItemSchedule* schedule = nullptr;
+    Item* shown = nullptr;
     for (auto& item : built->m_Items)
     {
       item->SetWindow(m_Window.get());
-      if (auto* found = dynamic_cast<CItemSchedule*>(item.get()))
-        schedule = found;
+      if (auto* found = dynamic_cast<Item*>(item.get()))
+        shown = found;
       m_Window->AddItem(std::move(item));
     }
     built->m_Items.clear();
     m_Window->Create();
     Redraw();
-    return schedule;
+    return shown;
   }
 
   // What the program does to a window after a change of the store or at a
@@ -132,12 +137,13 @@ class DefaultSkinSchedule : public testing::TestWithParam<View>
     m_Window->RedrawContents(true);
   }
 
-  void Save(const wxString& what)
+  void Save(const wxString& what) { Save(GetParam(), what); }
+  void Save(const View& view, const wxString& what)
   {
     const char* folder = getenv("PLUMETRA_VIEW_SHOTS");
     if (folder && *folder && m_Window->m_Composite.IsOk())
-      m_Window->m_Composite.SaveFile(wxString::FromUTF8(folder) + L"/" + GetParam().skin + L"-" + GetParam().window +
-                                         L"-" + what + L".png",
+      m_Window->m_Composite.SaveFile(wxString::FromUTF8(folder) + L"/" + view.skin + L"-" + view.window + L"-" + what +
+                                         L".png",
                                      wxBITMAP_TYPE_PNG);
   }
 
@@ -162,6 +168,8 @@ class DefaultSkinSchedule : public testing::TestWithParam<View>
            schedule.m_GridGroup->GetContentOffset();
   }
 
+  // The window host of the windows made here: it shows March 2026.
+  skin_items_test::CRecordingHost m_Host;
   CStoreHost m_Services;
   CHostServices* m_Previous = nullptr;
   CCalendarItemMaker m_Maker;
@@ -246,5 +254,87 @@ INSTANTIATE_TEST_SUITE_P(Skins, DefaultSkinSchedule,
                          [](const testing::TestParamInfo<View>& info) {
                            return std::string(wxString(info.param.skin).ToStdString()) +
                                   wxString(info.param.window).ToStdString();
+                         });
+}  // namespace
+
+namespace
+{
+class DefaultSkinMonth : public DefaultSkinSchedule
+{
+};
+
+// With more than about three items on a day the boxes shrank to 2-3 pixel
+// strips without their titles, laid over the days' numbers.
+TEST_P(DefaultSkinMonth, BusyDaysShowBoxesALineHighBelowTheNumberAndCountTheRest)
+{
+  // Wednesday 11 March: eight items more than its two; Thursday: four and
+  // the trip that goes on into Friday.
+  for (int n = 0; n < 8; ++n)
+    SaveFromEditor("wed" + std::to_string(n), "20260311T0" + std::to_string(n + 1) + "0000");
+  for (int n = 0; n < 4; ++n)
+    SaveFromEditor("thu" + std::to_string(n), "20260312T0" + std::to_string(n + 1) + "0000");
+  CItemCalendar* month = Show<CItemCalendar>(GetParam());
+  ASSERT_NE(nullptr, month);
+  Save(L"busy");
+
+  const CItemCalendar::GridGeometry grid = month->GetGridGeometry();
+  ASSERT_TRUE(grid.valid);
+  // The day cell a point of the grid lies in.
+  const auto cellAt = [&](const wxPoint& point) {
+    const int left = month->m_Rect.x + CItemCalendar::CalcX(grid.firstDayColumn, grid.firstColumn, grid.column);
+    const int top = month->m_Rect.y + CItemCalendar::CalcY(grid.firstDayRow, grid.firstRow, grid.row);
+    return wxRect(left + (point.x - left) / grid.column * grid.column, top + (point.y - top) / grid.row * grid.row,
+                  grid.column, grid.row);
+  };
+  // A box's text is a line high; the skins give it no margin above or below.
+  const int line = month->EventLineHeight();
+  ASSERT_GT(line, 0);
+  struct Shown
+  {
+    wxRect rect;  // where it is drawn
+    wxRect text;  // where its text goes
+  };
+  std::vector<Shown> shown;
+  for (const auto& box : month->m_EventBoxes)
+    shown.push_back({box->m_Rect, static_cast<const CItemScheduleEvent*>(box.get())->m_TextRect});
+  for (const CItemCalendar::MoreMark& mark : month->m_MoreMarks)
+    shown.push_back({mark.rect, mark.rect});
+  for (const Shown& box : shown)
+  {
+    const wxRect cell = cellAt(box.rect.GetTopLeft());
+    const wxRect number = month->DayNumberRect(cell);
+    SCOPED_TRACE(testing::Message() << "box at " << box.rect.x << "," << box.rect.y << " " << box.rect.width << "x"
+                                    << box.rect.height);
+    EXPECT_GE(box.text.height, line);
+    EXPECT_GT(box.rect.y, number.GetBottom());
+    EXPECT_LE(box.rect.GetBottom(), cell.GetBottom());
+  }
+
+  // What a day shows, boxes and its mark, accounts for every item.
+  const auto shownOn = [&](int day) {
+    int count = 0;
+    for (const auto& item : month->m_EventBoxes)
+    {
+      const auto* box = static_cast<const CItemScheduleEvent*>(item.get());
+      if (box->m_Date.IsValid() && box->m_Date.GetDay() == day)
+        ++count;
+    }
+    for (const CItemCalendar::MoreMark& mark : month->m_MoreMarks)
+    {
+      long more = 0;
+      if (mark.day.GetDay() == day && mark.text.Mid(1).ToLong(&more) && mark.text.StartsWith(L"+"))
+        count += static_cast<int>(more);
+    }
+    return count;
+  };
+  EXPECT_EQ(10, shownOn(11));
+  EXPECT_EQ(5, shownOn(12));
+  EXPECT_FALSE(month->m_MoreMarks.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, DefaultSkinMonth,
+                         testing::Values(View{L"Tintabria", L"Large Calendar"}, View{L"Nivelle4", L"Large Calendar"}),
+                         [](const testing::TestParamInfo<View>& info) {
+                           return std::string(wxString(info.param.skin).ToStdString()) + "LargeCalendar";
                          });
 }  // namespace
