@@ -15,6 +15,7 @@
 #include "windows/WindowHost.h"
 #include "windows/WindowTooltip.h"
 #include "windows/LeadingInt.h"
+#include "windows/RectUnion.h"
 
 CItemCalendar** CItemCalendar::c_SampleSlot = nullptr;
 
@@ -124,6 +125,7 @@ void CItemCalendar::Initialize(const wxSize& windowSize)
     }
   }
   m_EventBoxes.clear();
+  m_MoreMarks.clear();
   m_DayComponents.clear();
   m_DayLookOrder.clear();
   CreateBoxPrototypes(m_CreatedBoxes, GetItems(CALENDAR_EVENTTEXT));
@@ -212,7 +214,9 @@ TooltipClient* CItemCalendar::GetToolTip(const wxPoint& point)
 wxRect CItemCalendar::Draw(wxImage& target, bool /*all*/)
 {
   FollowCategoryLooks();
-  const wxRect drawn = EnumDays(ACTION_DRAW, &target, nullptr).rect;
+  const wxRect days = EnumDays(ACTION_DRAW, &target, nullptr).rect;
+  // Over the days' grounds.
+  const wxRect drawn = UniteRects(days, DrawMoreMarks(target));
   PrepareBesideShown();
   return drawn;
 }

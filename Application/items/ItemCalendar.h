@@ -175,6 +175,14 @@ class CItemCalendar : public CItem
                             int last, bool vertical);
   // The boxes of one occurrence, one per template of the event box part.
   void CreateEvent(CalendarComponent* component, const wxRect& box, const wxDateTime& start);
+  // One line of the event boxes' text with its top and bottom margins, in
+  // pixels; 0 when the boxes draw no text.
+  int EventLineHeight();
+  // Where the day looks draw a day's number in `cell`; empty when they
+  // draw no text.
+  wxRect DayNumberRect(const wxRect& cell);
+  // Draws how many more items each day holds than its boxes show.
+  wxRect DrawMoreMarks(wxImage& target);
   // Lanes and boxes for a group's records; empties the list.
   void LayOutGroup(const wxDateTime& first, CEventPositionArray& positions, const wxRect& cell, int last,
                    bool vertical);
@@ -248,6 +256,15 @@ class CItemCalendar : public CItem
   CAppearanceContainer m_Appearances;  // by eCalendarItems
   CCalendarItems m_Items;
   std::vector<std::unique_ptr<CItem>> m_EventBoxes;
+  // Made by a layout beside the boxes: "+N" in a day's last lane where N of
+  // its items found no lane that fits.
+  struct MoreMark
+  {
+    wxRect rect;
+    wxString text;
+    wxDateTime day;
+  };
+  std::vector<MoreMark> m_MoreMarks;
   // During a layout: the event box templates as Create(false) leaves them.
   std::vector<std::unique_ptr<CItemScheduleEvent>> m_CreatedBoxes;
   std::vector<std::unique_ptr<DrawableCalendarItem>> m_Drawables;

@@ -12,6 +12,7 @@
 
 #include "config/Config.h"
 #include "handlers/HostServices.h"
+#include "items/DayCellLanes.h"
 #include "items/ItemSchedule.h"
 #include "items/ItemScheduleEvent.h"
 #include "model/CalendarComponent.h"
@@ -251,20 +252,28 @@ void CItemCalendar::CreateScheduleEvents(const wxDateTime& first, CEventPosition
   auto margin = [this](size_t index) {
     return index < m_EventAreaMargins.GetCount() ? m_EventAreaMargins[index] : 0;
   };
-  const wxRect inner(cell.x + margin(0), cell.y + margin(1), cell.width - margin(0) - margin(2),
-                     cell.height - margin(1) - margin(3));
+  // Boxes laid over the day's number hid it: the number keeps its place
+  // whatever the margins leave it.
+  const wxRect inner = day_cell_lanes::BesideNumber(
+      wxRect(cell.x + margin(0), cell.y + margin(1), cell.width - margin(0) - margin(2),
+             cell.height - margin(1) - margin(3)),
+      DayNumberRect(cell));
   // A cell with no room inside its margins places no box.
   if (inner.width <= 0 || inner.height <= 0)
     return;
   const int laneWidth = inner.width / lanes;
-  int laneHeight = inner.height / lanes;
-  if (m_EventMaxHeight > 0)
-    laneHeight = std::min(laneHeight, m_EventMaxHeight);
+  // Days in a column give each box a whole cell's height; days in a row
+  // share it among the lanes, each at least a line of the boxes' text.
+  day_cell_lanes::LaneFit fit;
+  fit.boxLanes = lanes;
+  if (!vertical)
+    fit = day_cell_lanes::FitLanes(inner.height, lanes, m_EventMaxHeight, EventLineHeight());
+  std::vector<day_cell_lanes::Span> spans;
   for (const auto& record : positions)
   {
     if (!record->start.IsValid())
       continue;
-    const int span = m_EventMaxHeight > 0 ? 1 : record->span;
+    int span = m_EventMaxHeight > 0 ? 1 : record->span;
     const bool allDay = record->allDay;
     const wxDateTime s = record->start < first ? first : record->start;
     const int d0 = CCalendarManager::DifferenceInDays(first, s);
@@ -273,10 +282,16 @@ void CItemCalendar::CreateScheduleEvents(const wxDateTime& first, CEventPosition
       --d1;
     d1 = std::min(d1, last);
     const int days = std::max(1, d1 - d0 + 1);
+    if (record->column > fit.boxLanes)
+    {
+      spans.push_back({d0, std::max(d0, d1), record->column});
+      continue;
+    }
+    span = std::max(1, std::min(span, fit.boxLanes - record->column + 1));
     wxRect box;
     if (!vertical)
-      box = wxRect(inner.x + d0 * cell.width, inner.y + (record->column - 1) * laneHeight, days * inner.width,
-                   span * laneHeight);
+      box = wxRect(inner.x + d0 * cell.width, inner.y + (record->column - 1) * fit.laneHeight, days * inner.width,
+                   span * fit.laneHeight);
     else
       box = wxRect(inner.x + (record->column - 1) * laneWidth, inner.y + d0 * cell.height, span * laneWidth,
                    days * inner.height);
@@ -284,6 +299,98 @@ void CItemCalendar::CreateScheduleEvents(const wxDateTime& first, CEventPosition
     if (box.width > 0 && box.height > 0)
       CreateEvent(record->component, box, record->start);
   }
+  const std::vector<int> more = day_cell_lanes::MorePerDay(spans, fit, last + 1);
+  for (size_t d = 0; d < more.size(); ++d)
+  {
+    if (more[d] == 0)
+      continue;
+    const int day = static_cast<int>(d);
+    m_MoreMarks.push_back({wxRect(inner.x + day * cell.width, inner.y + (fit.markLane - 1) * fit.laneHeight,
+                                  inner.width, fit.laneHeight),
+                           wxString::Format(L"+%i", more[d]), first + wxDateSpan::Days(day)});
+  }
+}
+
+int CItemCalendar::EventLineHeight()
+{
+  if (!m_Skin)
+    return 0;
+  CAppearanceItemArray looks = m_Appearances.GetAppearances(CALENDAR_EVENTTEXT);
+  // A box draws its text with the last look whose element draws text.
+  for (size_t i = looks.GetCount(); i-- > 0;)
+  {
+    auto* element = dynamic_cast<IElementTextable*>(m_Skin->GetElement(looks[i]->element));
+    if (!element)
+      continue;
+    int line = element->CalculateTextSize(L"Xg", looks[i]).y;
+    if (line <= 0)
+      line = element->GetHeight();
+    if (line <= 0)
+      return 0;
+    auto margin = [this](size_t index) {
+      return index < m_EventTextMargins.GetCount() ? std::max(0, m_EventTextMargins[index]) : 0;
+    };
+    return line + margin(1) + margin(3);
+  }
+  return 0;
+}
+
+wxRect CItemCalendar::DayNumberRect(const wxRect& cell)
+{
+  wxRect number;
+  if (!m_Skin)
+    return number;
+  for (int kind = CALENDAR_DAYS; kind <= CALENDAR_EXEVENTS; ++kind)
+  {
+    CAppearanceItemArray looks = m_Appearances.GetAppearances(kind);
+    for (AppearanceItem* look : looks)
+    {
+      if (!dynamic_cast<IElementTextable*>(m_Skin->GetElement(look->element)))
+        continue;
+      const wxSize size = GetElementSize(m_Skin, look, L"00");
+      wxPoint at = AlignCoords(look->align, cell, size);
+      if (look->offset.GetCount() >= 2)
+        at += wxPoint(look->offset[0], look->offset[1]);
+      number = UniteRects(number, wxRect(at, size));
+    }
+  }
+  return number;
+}
+
+wxRect CItemCalendar::DrawMoreMarks(wxImage& target)
+{
+  wxRect drawn;
+  auto* templates = GetItems(CALENDAR_EVENTTEXT);
+  if (m_MoreMarks.empty() || !m_Skin || !templates)
+    return drawn;
+  // A mark is drawn as a box of its own in the boxes' look: on the day's
+  // own ground (today's among them) the boxes' text colour may not read.
+  CItemScheduleEvent* ground = nullptr;
+  for (const auto& item : *templates)
+    if (!ground)
+      ground = dynamic_cast<CItemScheduleEvent*>(item.get());
+  CAppearanceItemArray looks = m_Appearances.GetAppearances(CALENDAR_EVENTTEXT);
+  COwnedAppearanceItems copies = CAppearanceContainer::CombineAppearances(&looks, nullptr, -1);
+  auto margin = [this](size_t index) {
+    return index < m_EventTextMargins.GetCount() ? m_EventTextMargins[index] : 0;
+  };
+  for (const MoreMark& mark : m_MoreMarks)
+  {
+    if (ground)
+    {
+      std::unique_ptr<CItem> copy = ground->Duplicate();
+      auto* box = static_cast<CItemScheduleEvent*>(copy.get());
+      box->Place(mark.rect, looks, m_EventTextMargins, nullptr, mark.day, false);
+      drawn = UniteRects(drawn, box->Draw(target, true));
+    }
+    // Where a box's text stands in its lane.
+    const wxRect text(mark.rect.x + margin(0), mark.rect.y + margin(1), mark.rect.width - margin(0) - margin(2),
+                      mark.rect.height - margin(1) - margin(3));
+    for (const auto& look : copies)
+      if (dynamic_cast<IElementTextable*>(m_Skin->GetElement(look->element)))
+        drawn = UniteRects(drawn, DrawItem(mark.text, 0, target, look.get(), text, text));
+  }
+  return drawn;
 }
 
 void CItemCalendar::CreateEvent(CalendarComponent* component, const wxRect& box, const wxDateTime& start)

@@ -124,6 +124,10 @@ class CItemSchedule : public CItem
   void CreateEvent(CItemGroupScroll* group, CalendarComponent* component, const wxRect& rect,
                    const wxDateTime& date);
 
+  // Hands a mouse event to the grid group; a scroll it makes is the
+  // person's chosen place.
+  eEventResult ToGrid(eEventResult (CItemGroupScroll::*handler)(wxMouseEvent&), wxMouseEvent& event);
+
   // Lays a template item out in the cell and draws it there.
   void DrawItem(CItem* item, const wxRect& cell, wxImage& target);
   // The day (and in the grid the row's time) under a window point; invalid
@@ -173,7 +177,12 @@ class CItemSchedule : public CItem
   bool m_ShowScrollBarAlways = false;
   bool m_AutoScroll = true;
   wxArrayInt m_EventTextMargins;  // four
-  wxDateTime m_LastAutoScroll;
+  wxDateTime m_LastAutoScroll;  // the markers' last move (and the grid's, while it follows now)
+  // The first shown day the grid's place belongs to (invalid before the
+  // first draw), and whether the person scrolled the grid since those days
+  // were first shown: a place they chose holds until other days are shown.
+  wxDateTime m_ScrolledFor;
+  bool m_PlaceChosen = false;
   wxDateTime m_LaidOutUntil;  // the start of the minute after the last layout
   std::unique_ptr<CItemGroupScroll> m_GridGroup;    // id "Grid"
   std::unique_ptr<CItemGroupScroll> m_AllDayGroup;  // id "AllDay"

@@ -201,7 +201,7 @@ eEventResult CItemSchedule::OnLeftDown(wxMouseEvent& event)
   }
   if (Widened(m_GridGroup->m_Rect).Contains(point))
   {
-    const eEventResult result = m_GridGroup->OnLeftDown(event);
+    const eEventResult result = ToGrid(&CItemGroupScroll::OnLeftDown, event);
     if (result != EVENT_NOT_HANDLED)
       return result;
   }
@@ -339,7 +339,7 @@ eEventResult CItemSchedule::OnMouseMove(wxMouseEvent& event)
     m_Window->SetCursor(zone == 1 ? wxCURSOR_SIZING : zone == 2 ? wxCURSOR_SIZENS : wxCURSOR_ARROW);
   }
   const eEventResult allDay = m_AllDayGroup->OnMouseMove(event);
-  return CombineEventResult(allDay, m_GridGroup->OnMouseMove(event));
+  return CombineEventResult(allDay, ToGrid(&CItemGroupScroll::OnMouseMove, event));
 }
 
 eEventResult CItemSchedule::OnLeftUp(wxMouseEvent& event)
@@ -351,7 +351,7 @@ eEventResult CItemSchedule::OnLeftUp(wxMouseEvent& event)
   if (!interactive || !m_DragBox || mode == DRAG_NONE)
   {
     const eEventResult allDay = m_AllDayGroup->OnLeftUp(event);
-    return CombineEventResult(allDay, m_GridGroup->OnLeftUp(event));
+    return CombineEventResult(allDay, ToGrid(&CItemGroupScroll::OnLeftUp, event));
   }
   const bool inAllDay = m_DragGroup == m_AllDayGroup.get();
   CItemScheduleEvent* box = m_DraggedBox;

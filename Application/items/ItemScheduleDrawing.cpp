@@ -1,7 +1,8 @@
 // The schedule's drawing and input: the weekday header and all-day title,
-// the grid kept at the current time and the current-time markers moved once
-// a minute, the date and the event box under a point, the double-click that
-// makes a new event, the wheel and the context menu.
+// the grid kept at the current time (until the person scrolls it) and the
+// current-time markers moved once a minute, the date and the event box
+// under a point, the double-click that makes a new event, the wheel and the
+// context menu.
 #include "items/ItemSchedule.h"
 
 #include <algorithm>
@@ -66,18 +67,30 @@ wxRect CItemSchedule::Draw(wxImage& target, bool all)
   }
 
   bool moved = false;
-  if (!m_LastAutoScroll.IsValid() || (now - m_LastAutoScroll).GetMilliseconds() > 60000)
+  const int minutes = (now.GetHour() - startHour) * 60 + now.GetMinute();
+  const bool minutePassed = !m_LastAutoScroll.IsValid() || (now - m_LastAutoScroll).GetMilliseconds() > 60000;
+  // The grid follows the current time once a minute until the person
+  // scrolls it; a place they chose holds through every redraw and change
+  // of the store (each minute, or the editor's save, had put the grid back
+  // at the current time) until other days are shown.
+  const wxDateTime firstDay = GetFirstDay();
+  const bool otherDays = !m_ScrolledFor.IsValid() || !m_ScrolledFor.IsEqualTo(firstDay);
+  if (otherDays)
+  {
+    m_ScrolledFor = firstDay;
+    m_PlaceChosen = false;
+  }
+  if (m_AutoScroll && (otherDays || (minutePassed && !m_PlaceChosen)))
+  {
+    const int visible = m_GridGroup->m_Rect.height;
+    const int content = std::max(m_GridGroup->m_ContentsHeight, 0);
+    const int offset =
+        static_cast<int>(-0.3 * visible + static_cast<double>(minutes * content / ((endHour - startHour) * 60)));
+    m_GridGroup->SetScrollOffset(offset, false);
+  }
+  if (minutePassed)
   {
     m_LastAutoScroll = now;
-    const int minutes = (now.GetHour() - startHour) * 60 + now.GetMinute();
-    if (m_AutoScroll)
-    {
-      const int visible = m_GridGroup->m_Rect.height;
-      const int content = std::max(m_GridGroup->m_ContentsHeight, 0);
-      const int offset =
-          static_cast<int>(-0.3 * visible + static_cast<double>(minutes * content / ((endHour - startHour) * 60)));
-      m_GridGroup->SetScrollOffset(offset, false);
-    }
     const int top = m_TimeTopMargin + RowHeight() * minutes / RowDuration();
     for (const auto& child : m_GridGroup->m_Children)
     {
@@ -193,8 +206,17 @@ eEventResult CItemSchedule::OnMouseWheel(wxMouseEvent& event)
   if (Widened(m_AllDayGroup->m_Rect).Contains(point))
     return m_AllDayGroup->OnMouseWheel(event);
   if (Widened(m_GridGroup->m_Rect).Contains(point))
-    return m_GridGroup->OnMouseWheel(event);
+    return ToGrid(&CItemGroupScroll::OnMouseWheel, event);
   return EVENT_NOT_HANDLED;
+}
+
+eEventResult CItemSchedule::ToGrid(eEventResult (CItemGroupScroll::*handler)(wxMouseEvent&), wxMouseEvent& event)
+{
+  const int offset = m_GridGroup->GetContentOffset();
+  const eEventResult result = (m_GridGroup.get()->*handler)(event);
+  if (m_GridGroup->GetContentOffset() != offset)
+    m_PlaceChosen = true;
+  return result;
 }
 
 eEventResult CItemSchedule::OnKeyUp(wxKeyEvent& event)

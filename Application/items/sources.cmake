@@ -1,5 +1,6 @@
 set(SUBSYSTEM_SOURCES
   CalendarItemMaker.cpp
+  DayCellLanes.cpp
   EventPosition.cpp
   ItemCalendar.cpp
   ItemCalendarInput.cpp

@@ -18,6 +18,12 @@ namespace
 {
 const wchar_t* const c_Document = L"<html><body>";
 const wchar_t* const c_DocumentEnd = L"</body></html>";
+// The toolkit's HTML printing keeps a division of this style on one page
+// when it fits on one.
+const wchar_t* const c_WeekStart =
+    L"<div style=\"page-break-inside:avoid\"><table border=\"0\" cellpadding=\"1\" width=\"100%\" "
+    L"bgcolor=\"#F0F0F0\" >";
+const wchar_t* const c_WeekEnd = L"</table></div>";
 
 wxString Text(icalcomponent* component, icalproperty_kind kind)
 {
@@ -312,12 +318,11 @@ wxString CPrintMarkup::CalendarTable(const wxDateTime& from, const wxDateTime& t
   const int firstWeekday = FirstWeekday();
   if (title)
     document += Title(from, to);
-  document += L"<table border=\"0\" cellpadding=\"1\" width=\"100%\" bgcolor=\"#F0F0F0\" >";
-  document += L"<tr><td width=\"2%\"></td>";
+  wxString weekdays = L"<tr><td width=\"2%\"></td>";
   for (int i = 0; i < 7; ++i)
-    document += L"<td width=\"14%\" bgcolor=\"#E0E0E0\"><center>" +
+    weekdays += L"<td width=\"14%\" bgcolor=\"#E0E0E0\"><center>" +
                 CUtil::GetWeekdayName((firstWeekday + i) % 7, false, false, true) + L"</center></td>";
-  document += L"</tr>";
+  weekdays += L"</tr>";
 
   std::vector<wxDateTime> days;
   wxDateTime week = WeekStart(from, firstWeekday);
@@ -345,7 +350,14 @@ wxString CPrintMarkup::CalendarTable(const wxDateTime& from, const wxDateTime& t
       // At the top of the cell, below its date, however tall the week's row.
       lines += L"<td width=\"14%\" valign=\"top\"><font size=1>" + items[k] + L"</font></td>";
     }
-    document += dates + L"</tr>" + lines + L"</tr>";
+    // A week is a table of its own that the page break goes round: in one
+    // table of all the weeks a break cut a week's row, leaving part of its
+    // items, or all of them below their dates, to the next page. The
+    // weekday names stay with the first week.
+    document += c_WeekStart;
+    if (first == 0)
+      document += weekdays;
+    document += dates + L"</tr>" + lines + L"</tr>" + c_WeekEnd;
   }
-  return document + L"</table>" + c_DocumentEnd;
+  return document + c_DocumentEnd;
 }

@@ -33,7 +33,9 @@ class CPrintMarkup
   wxString ItemPages(const wxArrayString& uids) const;
   // The whole document: weeks from the one holding `from` (starting on the
   // configured first weekday) while a week starts before `to`; the first
-  // week is always written. `title`: the month (or months) above the table.
+  // week is always written. Each week is a table of its own that a page
+  // break does not cut where it fits on a page; the first one also holds
+  // the weekday names. `title`: the month (or months) above the weeks.
   // An invalid bound gives a document without a table.
   wxString CalendarTable(const wxDateTime& from, const wxDateTime& to, bool title) const;
 

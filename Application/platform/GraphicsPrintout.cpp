@@ -210,4 +210,10 @@ bool CGraphicsPrintout::HasPage(int page)
 void CGraphicsPrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo)
 {
   m_Inner->GetPageInfo(minPage, maxPage, pageFrom, pageTo);
+  // The GTK printer asks before the pages are laid out, when the HTML
+  // printout names pages 1 to -1; its dialog took that for "Pages: 1" and a
+  // month printed as its first page only. No selection offers every page,
+  // however many the layout then makes.
+  if (pageFrom && pageTo && *pageTo < *pageFrom)
+    *pageFrom = *pageTo = 0;
 }

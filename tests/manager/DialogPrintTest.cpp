@@ -2,11 +2,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
 #include <libical/ical.h>
 #include <wx/checkbox.h>
 #include <wx/datectrl.h>
@@ -66,7 +70,7 @@ struct Pdf
       sscanf(info.c_str() + size + 10, " %lf x %lf", &width, &height);
     text = RunCommand("pdftotext -layout '" + path + "' - 2>/dev/null");
   }
-  // Where each word stands on the first page, in points from its top left.
+  // Where each word stands on a page, in points from its top left.
   struct Word
   {
     std::string text;
@@ -74,12 +78,17 @@ struct Pdf
     double top = 0;
     double bottom = 0;
   };
-  static std::vector<Word> Words(const std::string& path)
+  // The words of every page, page by page.
+  static std::vector<std::vector<Word>> Pages(const std::string& path)
   {
-    std::vector<Word> words;
-    const std::string boxes = RunCommand("pdftotext -bbox -f 1 -l 1 '" + path + "' - 2>/dev/null");
-    for (size_t at = boxes.find("<word "); at != std::string::npos; at = boxes.find("<word ", at + 1))
+    std::vector<std::vector<Word>> pages;
+    const std::string boxes = RunCommand("pdftotext -bbox '" + path + "' - 2>/dev/null");
+    for (size_t at = boxes.find('<'); at != std::string::npos; at = boxes.find('<', at + 1))
     {
+      if (boxes.compare(at, 6, "<page ") == 0)
+        pages.emplace_back();
+      if (boxes.compare(at, 6, "<word ") != 0 || pages.empty())
+        continue;
       Word word;
       double right = 0;
       const size_t text = boxes.find('>', at) + 1;
@@ -87,9 +96,14 @@ struct Pdf
                  &word.top, &right, &word.bottom) != 4)
         continue;
       word.text = boxes.substr(text, boxes.find('<', text) - text);
-      words.push_back(word);
+      pages.back().push_back(word);
     }
-    return words;
+    return pages;
+  }
+  static std::vector<Word> Words(const std::string& path)
+  {
+    std::vector<std::vector<Word>> pages = Pages(path);
+    return pages.empty() ? std::vector<Word>() : pages.front();
   }
 
   bool Landscape() const { return width > height && height > 0; }
@@ -110,6 +124,74 @@ IcalComponentPtr Event(const std::vector<std::string>& lines, const char* kind =
   text += std::string("END:") + kind + "\r\n";
   return IcalComponentPtr(icalcomponent_new_from_string(text.c_str()));
 }
+
+// Answers the toolkit's GTK print dialog, while it runs its own loop, as a
+// person printing to a file would: notes which pages it offers, chooses
+// "Print to File" with a PDF at `path`, and prints what it offered.
+class CPrintDialogAnswer
+{
+ public:
+  explicit CPrintDialogAnswer(const std::string& path) : m_Path(path)
+  {
+    m_Source = g_timeout_add(50, &CPrintDialogAnswer::Tick, this);
+  }
+  ~CPrintDialogAnswer()
+  {
+    if (m_Source)
+      g_source_remove(m_Source);
+  }
+
+  bool seen = false;
+  bool printed = false;
+  GtkPrintPages offered = GTK_PRINT_PAGES_CURRENT;
+
+ private:
+  static gboolean Tick(gpointer self) { return static_cast<CPrintDialogAnswer*>(self)->Step(); }
+
+  static GtkPrintUnixDialog* FindDialog()
+  {
+    GtkPrintUnixDialog* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* at = windows; at; at = at->next)
+      if (GTK_IS_PRINT_UNIX_DIALOG(at->data) && gtk_widget_get_visible(GTK_WIDGET(at->data)))
+        found = GTK_PRINT_UNIX_DIALOG(at->data);
+    g_list_free(windows);
+    return found;
+  }
+
+  gboolean Step()
+  {
+    ++m_Ticks;
+    GtkPrintUnixDialog* dialog = FindDialog();
+    if (dialog && !seen)
+    {
+      seen = true;
+      GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(dialog);
+      offered = gtk_print_settings_get_print_pages(settings);
+      gtk_print_settings_set_printer(settings, "Print to File");
+      gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, ("file://" + m_Path).c_str());
+      gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+      gtk_print_unix_dialog_set_settings(dialog, settings);
+      g_object_unref(settings);
+    }
+    GtkPrinter* printer = dialog ? gtk_print_unix_dialog_get_selected_printer(dialog) : nullptr;
+    if (printer && gtk_printer_is_virtual(printer) && m_Ticks > 4)
+    {
+      gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+      printed = true;
+    }
+    else if (m_Ticks < 200)
+      return G_SOURCE_CONTINUE;
+    else if (dialog)
+      gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    m_Source = 0;
+    return G_SOURCE_REMOVE;
+  }
+
+  std::string m_Path;
+  guint m_Source = 0;
+  int m_Ticks = 0;
+};
 
 class PrintDialog : public testing::Test
 {
@@ -268,6 +350,71 @@ TEST_F(PrintDialog, CalendarTablePrintsLandscapeWithHeaderWeeksAndEvents)
   EXPECT_LT(item->top, date->bottom + 6.0);
   // A page to look at by hand, kept beside the build.
   RunCommand("pdftoppm -png -r 60 -f 1 -l 1 '" + m_Pdf + "' '" + std::string(PLUMETRA_STAGE_DIR) + "/../print-table'");
+}
+
+// The GTK print dialog was told "page 1 to page -1" before the pages were
+// laid out and offered "Pages: 1": a month printed as page 1 of 2, its last
+// days missing. And a page break cut a week across its row: some of its
+// days' items, or all of them below their dates, went over to the next page.
+TEST_F(PrintDialog, PrintedMonthHasEveryPageWithEachWeekWholeOnOne)
+{
+  // GTK's own printer for files; no print server is asked.
+  setenv("GTK_PRINT_BACKENDS", "file", 1);
+  // A busy December: 10 to 13 all-day items a day, each named after its day.
+  std::vector<std::string> names;
+  for (int day = 1; day <= 31; ++day)
+    for (int n = 1; n <= 10 + day % 4; ++n)
+    {
+      char date[16];
+      snprintf(date, sizeof date, "202612%02d", day);
+      names.push_back("D" + std::to_string(day) + "n" + std::to_string(n));
+      Add({"UID:" + names.back(), "SUMMARY:" + names.back(), std::string("DTSTART;VALUE=DATE:") + date});
+    }
+  Open(true);
+  Choose(2);
+  m_Dialog->m_DateFrom->SetValue(wxDateTime(1, wxDateTime::Dec, 2026));
+  m_Dialog->m_DateTo->SetValue(wxDateTime(31, wxDateTime::Dec, 2026));
+  CDialogPrint::c_PdfTarget.clear();
+  remove(m_Pdf.c_str());
+  {
+    CPrintDialogAnswer answer(m_Pdf);
+    wxCommandEvent click(wxEVT_BUTTON, 1004);
+    m_Dialog->GetEventHandler()->ProcessEvent(click);
+    ASSERT_TRUE(answer.seen);
+    EXPECT_EQ(GTK_PRINT_PAGES_ALL, answer.offered);
+    ASSERT_TRUE(answer.printed);
+  }
+  const Pdf pdf(m_Pdf);
+  const std::vector<std::vector<Pdf::Word>> pages = Pdf::Pages(m_Pdf);
+  ASSERT_GE(pdf.pageCount, 2) << pdf.text;
+  ASSERT_EQ(static_cast<size_t>(pdf.pageCount), pages.size());
+  EXPECT_TRUE(pdf.Landscape()) << pdf.width << " x " << pdf.height;
+  const auto on = [](const std::vector<Pdf::Word>& words, const std::string& text) {
+    const auto word = std::find_if(words.begin(), words.end(), [&](const Pdf::Word& w) { return w.text == text; });
+    return word == words.end() ? nullptr : &*word;
+  };
+  for (size_t p = 0; p < pages.size(); ++p)
+    EXPECT_NE(nullptr, on(pages[p], std::to_string(p + 1) + "/" + std::to_string(pages.size()))) << "page " << p + 1;
+
+  // Every item, on the page of its day's date, in the date's column below it.
+  size_t found = 0;
+  for (size_t p = 0; p < pages.size(); ++p)
+    for (const Pdf::Word& item : pages[p])
+    {
+      int day = 0;
+      int n = 0;
+      if (sscanf(item.text.c_str(), "D%dn%d", &day, &n) != 2)
+        continue;
+      ++found;
+      const std::string date = day == 1 ? "2026-12-01" : std::to_string(day);
+      const bool below = std::any_of(pages[p].begin(), pages[p].end(), [&](const Pdf::Word& w) {
+        return w.text == date && std::abs(w.left - item.left) < 3.0 && w.bottom <= item.top + 1.0;
+      });
+      EXPECT_TRUE(below) << item.text << " on page " << p + 1;
+    }
+  EXPECT_EQ(names.size(), found) << pdf.text;
+  // The pages to look at by hand, kept beside the build.
+  RunCommand("pdftoppm -png -r 60 '" + m_Pdf + "' '" + std::string(PLUMETRA_STAGE_DIR) + "/../print-month'");
 }
 
 // The toolkit opened every preview at 650 x 500: at its zoom of 70%, the

@@ -238,8 +238,11 @@ TEST(PrintWeekStart, LastFirstWeekdayOnOrBeforeTheDay)
 
 namespace
 {
-const char* const c_TableHead =
-    "<table border=\"0\" cellpadding=\"1\" width=\"100%\" bgcolor=\"#F0F0F0\" ><tr><td width=\"2%\"></td>";
+// A week's table, kept on one page.
+const char* const c_WeekHead =
+    "<div style=\"page-break-inside:avoid\"><table border=\"0\" cellpadding=\"1\" width=\"100%\" "
+    "bgcolor=\"#F0F0F0\" >";
+const std::string c_TableHead = std::string(c_WeekHead) + "<tr><td width=\"2%\"></td>";
 
 std::string Weekdays(const std::vector<const char*>& names)
 {
@@ -259,7 +262,7 @@ std::string Week(const std::vector<const char*>& dates, int weekNumber, const st
           std::to_string(weekNumber) + "</center><br><br></font></td>";
   for (const char* day : days)
     week += std::string("<td width=\"14%\" valign=\"top\"><font size=1>") + day + "</font></td>";
-  return week + "</tr>";
+  return week + "</tr></table></div>";
 }
 
 struct TableCase
@@ -279,15 +282,13 @@ const std::vector<TableCase> c_TableCases = {
     {"MondayFirst", 1,
      std::string("<html><body>") + c_Title + c_TableHead +
          Weekdays({"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"}) +
-         Week({"2026-06-01", "2", "3", "4", "5", "6", "7"}, 23, {"", c_Dentist, "", "", "", "", ""}) +
-         Week({"8", "9", "10", "11", "12", "13", "14"}, 24, {"", "", c_Both, "", "", "", ""}) +
-         "</table></body></html>"},
+         Week({"2026-06-01", "2", "3", "4", "5", "6", "7"}, 23, {"", c_Dentist, "", "", "", "", ""}) + c_WeekHead +
+         Week({"8", "9", "10", "11", "12", "13", "14"}, 24, {"", "", c_Both, "", "", "", ""}) + "</body></html>"},
     {"SundayFirst", 0,
      std::string("<html><body>") + c_Title + c_TableHead +
          Weekdays({"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"}) +
-         Week({"31", "2026-06-01", "2", "3", "4", "5", "6"}, 22, {"", "", c_Dentist, "", "", "", ""}) +
-         Week({"7", "8", "9", "10", "11", "12", "13"}, 23, {"", "", "", c_Both, "", "", ""}) +
-         "</table></body></html>"},
+         Week({"31", "2026-06-01", "2", "3", "4", "5", "6"}, 22, {"", "", c_Dentist, "", "", "", ""}) + c_WeekHead +
+         Week({"7", "8", "9", "10", "11", "12", "13"}, 23, {"", "", "", c_Both, "", "", ""}) + "</body></html>"},
 };
 
 class PrintTableTest : public PrintMarkupTest, public testing::WithParamInterface<TableCase>
@@ -353,7 +354,7 @@ TEST_F(PrintMarkupTest, TableTitleNamesBothMonthsWhenTheRangeIsShort)
     SCOPED_TRACE(c.title);
     const std::string page = Markup().CalendarTable(c.from, c.to, true).ToStdString();
     EXPECT_NE(std::string::npos, page.find(std::string("<center><font size=+3><b>") + c.title +
-                                           "</b></font></center><br><table"))
+                                           "</b></font></center><br>" + c_WeekHead))
         << page.substr(0, 120);
   }
   const std::string untitled =
