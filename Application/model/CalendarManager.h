@@ -139,9 +139,10 @@ public:
   // `droppedHandlers` gets the calendars the item left (NamesEveryCalendar).
   bool MergeComponent(CalendarComponent* existing, std::unique_ptr<CalendarComponent> added,
                       CHandlerArray& droppedHandlers);
-  // Empty id: deletes the handlers when asked (which stops their threads),
-  // then empties the pending and live stores; otherwise flushes and detaches
-  // that one calendar's items.
+  // Flushes first, so that no change taken for a calendar is lost. Empty
+  // id: deletes the handlers when asked (which stops their threads, once
+  // their saves are done), then empties the pending and live stores;
+  // otherwise detaches that one calendar's items.
   void Clear(const wxString& calendarId, bool deleteHandlers);
 
   // ---- Handlers ----
@@ -371,6 +372,8 @@ private:
                            int* quietTo = nullptr);
   // Takes the handler out of every record; records only it held are dropped.
   void DetachHandler(CCalendarHandler* handler);
+  // Clear of every calendar without the flush.
+  void DropAll(bool deleteHandlers);
 };
 
 // A view's ear on the store it reads: every change the store reports calls
