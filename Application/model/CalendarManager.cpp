@@ -21,6 +21,8 @@ CCalendarManager::CCalendarManager() = default;
 
 CCalendarManager::~CCalendarManager()
 {
+  // What is still pending goes with the store: its owner saves first
+  // (FinishSaves).
   DropAll(true);
 }
 
@@ -458,6 +460,13 @@ bool CCalendarManager::Save(CCalendarHandler* handler, CBackgroundWrites::eKind 
 bool CCalendarManager::WaitForWrites(CCalendarHandler* handler)
 {
   return m_Writes.Wait(handler);
+}
+
+bool CCalendarManager::FinishSaves()
+{
+  bool allWritten = true;
+  FlushComponents(allWritten);
+  return m_Writes.Wait(nullptr) && allWritten;
 }
 
 bool CCalendarManager::NamesEveryCalendar(int mode)

@@ -114,6 +114,12 @@ public:
   // Blocks until the saves left to the background for `handler` (every
   // calendar when null) are done; false when one failed since the last wait.
   bool WaitForWrites(CCalendarHandler* handler) override;
+  // Applies the pending changes and blocks until every save, the ones left
+  // to the background included, is done: what the store took is in its
+  // calendars when this returns. The owner calls it before the store or
+  // anything a save uses (the time-zone table) goes; the destructor drops
+  // what is still pending. False when a save failed.
+  bool FinishSaves();
   // The task carries "X-PLUMETRA-SHOWINCALENDAR" as "1".
   static bool IsMarkedForCalendars(icalcomponent* component);
   // The live record, else the pending one, else null.

@@ -850,7 +850,11 @@ void CPlumetra::ReleaseAll()
     if (request->GetId() == CUSTOM_EVENT_EXECUTE_ACTION)
       delete static_cast<Action*>(request->GetClientData());
   m_EarlyRequests.clear();
-  CTimeConverter::Clear();
+  // What the store took reaches its calendars first, while everything its
+  // saves read is still there: a quit may come before the tick that would
+  // have saved it.
+  if (m_CalendarManager && !m_CalendarManager->FinishSaves())
+    CLog::Error(L"CPlumetra::ReleaseAll(): A calendar could not be saved");
   m_Refreshing = true;
   if (m_ControlWindow)
     m_ControlWindow->HoldEvents();
@@ -867,6 +871,8 @@ void CPlumetra::ReleaseAll()
   skins.reset();
   m_Program.reset();
   m_CalendarManager.reset();
+  // The calendars' threads, which look zones up, went with the store.
+  CTimeConverter::Clear();
   m_CalendarRelay.reset();
   m_SkinManager.reset();
   m_PluginManager.reset();
