@@ -1,7 +1,6 @@
 #include "shell/Plumetra.h"
 
 #include <algorithm>
-#include <csignal>
 #include <set>
 #include <vector>
 
@@ -191,12 +190,6 @@ void EndOpenModalBoxes()
     gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_DELETE_EVENT);
   else if (innermost->IsModal())
     innermost->EndModal(wxID_CANCEL);
-}
-
-void OnQuitSignal(int)
-{
-  // The toolkit calls this from its event loop, not from the signal context.
-  wxGetApp().RequestQuit();
 }
 
 // Top-level windows of that name that are not already on their way out.
@@ -576,8 +569,7 @@ bool CPlumetra::OnInit()
     return true;
 
   // The platform's quit request ends the run through the normal shutdown.
-  SetSignalHandler(SIGTERM, OnQuitSignal);
-  SetSignalHandler(SIGINT, OnQuitSignal);
+  WatchSessionEnd();
   wxString configPath = GetPath(PATH_CONFIG);
 
   // Skin packages and the image archive open through the virtual file system.

@@ -1,5 +1,6 @@
 // The ways a run ends right after the program took a change: a quit
-// signal, a save still queued at quit. The program runs as a user starts it, saving in the background,
+// signal, the desktop session's end (the display goes), a save still queued
+// at quit. The program runs as a user starts it, saving in the background,
 // on an X server of the test's own; afterwards the calendar file holds the
 // change.
 #include <signal.h>
@@ -58,14 +59,14 @@ protected:
 
 // A quick entry waits in the store for the next tick; a quit signal that
 // came first ended the run without it, after its sender had been told it
-// was taken.
+// was taken (and SIGHUP was not handled at all).
 TEST_F(QuitAfterChange, AnEntryJustBeforeAQuitSignalIsInTheFile)
 {
   const struct
   {
     const char* name;
     int signal;
-  } rows[] = {{"Terminate", SIGTERM}, {"Interrupt", SIGINT}};
+  } rows[] = {{"Terminate", SIGTERM}, {"Interrupt", SIGINT}, {"Hangup", SIGHUP}};
   for (const auto& row : rows)
   {
     SCOPED_TRACE(row.name);
@@ -76,6 +77,43 @@ TEST_F(QuitAfterChange, AnEntryJustBeforeAQuitSignalIsInTheFile)
     kill(pid, row.signal);
     EXPECT_EQ(0, WaitForEnd(pid)) << ReadTextFile(m_LogFile);
     EXPECT_TRUE(CalendarHolds(L"SUMMARY:" + summary)) << ReadTextFile(m_LogFile);
+  }
+}
+
+// The toolkit ended the process the moment its display went, with an entry
+// still waiting for its tick or its save under way: the file lacked it.
+TEST_F(QuitAfterChange, AnEntryJustBeforeTheDisplayGoesIsInTheFile)
+{
+  const struct
+  {
+    const char* name;
+    bool large;  // a calendar whose save takes a while
+  } rows[] = {{"WaitingForItsTick", false}, {"BeingSaved", true}};
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    if (row.large)
+    {
+      ASSERT_TRUE(WriteBytes(m_Calendar, LargeCalendar()));
+    }
+    std::string why;
+    ASSERT_TRUE(!m_Display.empty() || StartServer({1024, 768}, why)) << why;
+    const pid_t pid = StartWithCalendars();
+    ASSERT_GT(pid, 0) << ReadTextFile(m_LogFile);
+    const std::string summary = std::string(row.name) + " review";
+    ASSERT_TRUE(Send({"-a", summary + " tomorrow 10:00"})) << ReadTextFile(m_LogFile);
+    if (row.large)
+    {
+      ASSERT_TRUE(WaitFor(30, [&] { return LogContains(m_LogFile, L"Writing 1 components"); }))
+          << ReadTextFile(m_LogFile);
+    }
+    EndServer();
+    EXPECT_EQ(1, WaitForEnd(pid)) << "ended as the toolkit ends it, not by a crash\n" << ReadTextFile(m_LogFile);
+    EXPECT_TRUE(CalendarHolds(L"SUMMARY:" + summary)) << ReadTextFile(m_LogFile);
+    if (row.large)
+    {
+      EXPECT_TRUE(CalendarHolds(L"UID:load-59999")) << "the calendar is whole";
+    }
   }
 }
 
